@@ -199,3 +199,14 @@ TEST(Ini, WritesKeepOtherLinesAndUseCrlf) {
     EXPECT_EQ(readRaw(ini), "[files]\r\nA=one\r\n\r\n");
     EXPECT_FALSE(WritePrivateProfileString("s", "k", std::string("v"), d.file("no/such/dir/x.ini")));
 }
+
+#include "platform/file_exception.h"
+
+TEST(FileExceptions, CausesAndText) {
+    FileException e(FileException::CauseFromErrno(ENOENT), ENOENT, "/x/y.txt");
+    EXPECT_EQ(e.cause(), FileException::fileNotFound);
+    EXPECT_EQ(e.fileName(), "/x/y.txt");
+    EXPECT_NE(std::string(e.what()).find("/x/y.txt"), std::string::npos);
+    EXPECT_EQ(FileException::CauseFromErrno(EACCES), FileException::accessDenied);
+    EXPECT_EQ(static_cast<int>(FileException::endOfFile), 14);
+}
