@@ -1,0 +1,38 @@
+// How a fatal condition leaves the engine: the routine that meets it writes its
+// lines, sets the run status and throws; the entry point catches and returns
+// the status. The process never ends because of a run.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace engine {
+
+// Thrown after the run status has been set (and the messages written).
+class RunAborted : public std::runtime_error {
+public:
+    explicit RunAborted(const std::string& why) : std::runtime_error(why) {}
+};
+
+// A work-array index or block word outside its storage: a programming error
+// in the caller. The entry point writes the message and sets status 1.
+class BadPointer : public std::runtime_error {
+public:
+    BadPointer(const std::string& where, std::int64_t index, std::int64_t first, std::int64_t last)
+        : std::runtime_error(where + ": index " + std::to_string(index) + " outside " +
+                             std::to_string(first) + " ... " + std::to_string(last)),
+          index_(index) {}
+    std::int64_t index() const { return index_; }
+
+private:
+    std::int64_t index_;
+};
+
+// A loop that would otherwise run without end went past its bound.
+class LoopBoundExceeded : public std::runtime_error {
+public:
+    explicit LoopBoundExceeded(const std::string& what) : std::runtime_error(what) {}
+};
+
+}  // namespace engine

@@ -1,0 +1,143 @@
+// All state of one engine run: the work array, the shared records, the file
+// units and every value a routine keeps between calls, one struct per source
+// unit, each with reset(). Routines take `RunState& rs`; nothing static
+// carries state from one run to the next, so several runs can share a
+// process and a test builds its own.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/blocks.h"
+#include "engine/fortio/units.h"
+#include "engine/workarray.h"
+
+namespace engine {
+
+// A table in place of addresses: a word that would hold an address holds a
+// 1-based index into one of these (0 = none).
+template <typename T>
+class SideTable {
+public:
+    std::int32_t add(T value) {
+        items_.push_back(std::move(value));
+        return static_cast<std::int32_t>(items_.size());
+    }
+    bool valid(std::int32_t index) const { return index >= 1 && index <= static_cast<std::int32_t>(items_.size()); }
+    T& at(std::int32_t index) {
+        if (!valid(index)) throw BadPointer("side table", index, 1, static_cast<std::int64_t>(items_.size()));
+        return items_[static_cast<std::size_t>(index - 1)];
+    }
+    void clear() { items_.clear(); }
+    std::size_t size() const { return items_.size(); }
+
+private:
+    std::vector<T> items_;
+};
+
+// The main program's unit: the shared records of the engine data model and
+// the kept values of the message, log and clock routines.
+struct SimState {
+    Block<iax::kSize> iax;
+    Block<files::kSize> files;
+    Block<ctrl::kSize> ctrl;
+    Block<wctrl::kSize> wctrl;
+    Block<zqargs::kSize> zqargs;
+    Block<zqfile::kSize> zqfile;
+    Block<unitt::kSize> unitt;
+    Block<time_::kSize> time;
+    Block<irunpd::kSize> irunpd;
+    Block<weath::kSize> weath;
+    Block<report::kSize> report;
+    Block<ints::kSize> ints;
+    Block<ppdat0::kSize> ppdat0;
+    Block<title::kSize> title;
+    Block<holalt::kSize> holalt;  // holiday list (calendar)
+    Block<fptrs::kSize> fptrs;    // user FUNCTION tables
+    Block<fmptr::kSize> fmptr;
+
+    // Kept between calls of DAYSIM: the start time of the current program.
+    float daysimStart = 0.0f;
+    // Kept by the main program: its start time.
+    float runStart = 0.0f;
+
+    // Restores every record to its initial (library load) values.
+    void reset();
+};
+
+// Engine boundary with the host: the callback side table.
+using ProgressCallback = std::function<std::int32_t(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t)>;
+struct CsupportState {
+    SideTable<ProgressCallback> callbacks;
+    void reset() { callbacks.clear(); }
+};
+
+// Units whose records and kept values arrive with their own code. Each keeps
+// its blocks here so that a run resets them with the rest.
+struct XfcState {
+    void reset() {}
+};
+struct RepState {
+    void reset() {}
+};
+struct HrpState {
+    Block<hrpsta::kSize> hrpsta;
+    Block<nhrshr::kSize> nhrshr;
+    void reset() {
+        hrpsta.clear();
+        nhrshr.clear();
+    }
+};
+struct LdsState {
+    void reset() {}
+};
+struct SysState {
+    Block<fnsys::kSize> fnsys;
+    void reset() { fnsys.clear(); }
+};
+struct PltState {
+    void reset() {}
+};
+struct RfgState {
+    void reset() {}
+};
+struct EcoState {
+    void reset() {}
+};
+
+struct RunState {
+    // Allocates the work array once for this run state; tests may ask for a
+    // smaller store (the allocation state then reports that capacity).
+    explicit RunState(std::int32_t capacity = kWorkArrayCapacity);
+    RunState(const RunState&) = delete;
+    RunState& operator=(const RunState&) = delete;
+
+    WorkArray aa;
+    fortio::UnitTable io;
+
+    SimState sim;
+    CsupportState csupport;
+    XfcState xfc;
+    RepState rep;
+    HrpState hrp;
+    LdsState lds;
+    SysState sys;
+    PltState plt;
+    RfgState rfg;
+    EcoState eco;
+
+    // Everything back to the start of a run: units closed, work array
+    // cleared, every record at its initial values.
+    void reset();
+
+    // Shorthands for the words every routine tests.
+    std::int32_t status() const { return sim.wctrl.i(wctrl::kStatus); }
+    void setStatus(std::int32_t s) { sim.wctrl.setI(wctrl::kStatus, s); }
+    bool quiet() const { return sim.wctrl.i(wctrl::kQuiet) != 0; }
+    std::int32_t unitOf(int filesSlot) const { return sim.files.i(filesSlot); }
+};
+
+}  // namespace engine

@@ -1,0 +1,7 @@
+#include "engine/services.h"
+
+namespace engine {
+
+void VERSION(Word& w) { w.setTxt(kBuildTag); }
+
+}  // namespace engine
