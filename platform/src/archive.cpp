@@ -58,7 +58,12 @@ void RegisterRuntimeClass(const RuntimeClass* cls) {
     r.byName.emplace(cls->className, cls);
 }
 
+void EnsureTypedArraysRegistered();  // typed_arrays.cpp
+
 const RuntimeClass* FindRuntimeClass(const std::string& className) {
+    // The shared typed arrays are always creatable by name, even in a program
+    // that never names them itself.
+    EnsureTypedArraysRegistered();
     Registry& r = registry();
     std::lock_guard<std::mutex> lock(r.mutex);
     auto it = r.byName.find(className);
