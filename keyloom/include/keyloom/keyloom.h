@@ -1,0 +1,95 @@
+// Keyloom: the keyword dictionary of the input language Vetra.
+//
+// LoadVetraKeyFile fills three process-wide tables (commands, keywords,
+// symbols) from the binary keyword file, or from its archive cache while the
+// keyword file is unchanged. Every other export answers lookups from those
+// tables. Texts are 8-bit and NUL-terminated; results documented as BOOL are
+// 1 or 0. The tables are not locked: loads and lookups come from one thread.
+#pragma once
+
+#include <string>
+
+#if defined(_WIN32)
+#define KLOOM_API __declspec(dllexport)
+#else
+#define KLOOM_API __attribute__((visibility("default")))
+#endif
+
+// Pseudo keyword codes that every command has.
+enum KloomPseudoKeyword {
+    KLOOM_KEY_NAME = 0,
+    KLOOM_KEY_ACTION = 9988,  // the action word; only as the DBID part of "Action"
+    KLOOM_KEY_NAMEOPT = 9990,
+    KLOOM_KEY_PARAM_VALUE = 9991,
+    KLOOM_KEY_PARAM_TYPE = 9992,
+    KLOOM_KEY_UNITS = 9994,
+    KLOOM_KEY_G3PARENT = 9995,
+    KLOOM_KEY_G2PARENT = 9996,
+    KLOOM_KEY_GPARENT = 9997,
+    KLOOM_KEY_PARENT = 9998,
+    KLOOM_NOT_FOUND = 9999,
+    KLOOM_NOTIMP = 10000,
+};
+
+// The record that GetVetraInfo and GetVetraInfoFromKeyIdx fill.
+struct VetraInfo {
+    const char* commandName;  // in; may be NULL
+    const char* keywordName;  // in; NULL asks about the command alone
+    int commandIndex;         // in and out, 1-based
+    int keywordIndex;         // out of GetVetraInfo, in to GetVetraInfoFromKeyIdx
+    int keywordType;          // out
+    int unitsIndex;           // out
+    int numValues;            // out
+    int symbolType;           // out
+};
+
+extern "C" {
+
+// Loading (called by the outside libraries that set up the input language).
+KLOOM_API int LoadVetraKeyFile(const char* keywordFilePath, const char* version, const char* cachePath);
+
+// Name lookups.
+KLOOM_API int KLOOMGetVetraCommandIndex(const char* name, int keepAlternate);
+KLOOM_API int KLOOM_GetVetraComponentID(const char* name, int keepAlternate);
+KLOOM_API int KLOOMGetVetraKeywordIndex(const char* name, int command, int keywordSet);
+KLOOM_API int KLOOMGetVetraKeywordAndArrayIndices(const char* text, int* element, int command, int keywordSet);
+KLOOM_API int GetVetraInfo(VetraInfo* info, int keywordSet);
+KLOOM_API int GetVetraInfoFromKeyIdx(VetraInfo* info);
+KLOOM_API int GetVetraSymbolIndex(int symbolType, const char* name);
+KLOOM_API int KLOOMGetVetraSymbolValue(int* value, const char* name, int symbolType);
+
+// Table queries.
+KLOOM_API int KLOOMGetNumCommands(void);
+KLOOM_API int KLOOMGetNumKeywords(int command0, int allSets);
+KLOOM_API int KLOOMGetFirstKeywordIdx(int command0, int keywordSet);
+KLOOM_API int GetVetraNumKeywordSets(int command);
+KLOOM_API int KLOOM_GetMaxCommandOccurrences(int command);
+KLOOM_API int KLOOMGetCommandName(int command0, char* out, int fullName);
+KLOOM_API int KLOOMGetKeywordName(int keyword0, char* out, int fullName);
+KLOOM_API int KLOOMGetKeywordType(int keyword);
+KLOOM_API int KLOOMGetKeywordUnits(int keyword);
+KLOOM_API int GetVetraSymbolType(int command, int keyword);
+
+// Parent/child rules (commands 1-based).
+KLOOM_API int KLOOM_LegalParentChildPair(int command, int parentCommand);
+KLOOM_API int KLOOM_ComponentRequiresParent(int command);
+KLOOM_API int KLOOM_LoadParentComponentTypes(int command, int* out, int max);
+KLOOM_API int KLOOM_LoadChildComponentTypes(int command, int* out, int max);
+
+// Database identifiers from text.
+KLOOM_API int KLOOM_GetVetraParameterID(const char* text, int command, int* referencedCommand, int* keywordType,
+                                        int keywordSet);
+KLOOM_API int KLOOM_GetDatabaseID(const char* text, int command, int* referencedCommand, int keepAlternate,
+                                  int reportReference, int* keywordType, int keywordSet);
+KLOOM_API int KLOOM_DatabaseIDToCommand(int dbid);
+
+}  // extern "C"
+
+namespace keyloom {
+
+// Why the latest LoadVetraKeyFile failed, or what it had to repair (a damaged
+// cache that was rebuilt): names the file and the place. Empty after a clean
+// load.
+KLOOM_API std::string LastLoadMessage();
+
+}  // namespace keyloom

@@ -1,0 +1,3 @@
+#include "vetradict.h"
+#include <gtest/gtest.h>
+TEST(Vetradict, Placeholder) {}
