@@ -15,9 +15,17 @@ namespace {
 constexpr std::string_view kTags[4] = {" ***ERROR***", " **WARNING**", " **CAUTION**", " ***NOTE****"};
 constexpr unsigned kErrorBoxStyle = 0x2010;  // task-modal, error icon
 
+// Text of words for the listing: words never filled (all zero bits) print as
+// blanks rather than NUL characters.
+std::string shown(std::string s) {
+    for (char& c : s)
+        if (c == '\0') c = ' ';
+    return s;
+}
+
 std::string name8(const Word* w, int words) {
     if (!w) return std::string(static_cast<std::size_t>(words) * 4, ' ');
-    return textOf(w, words);
+    return shown(textOf(w, words));
 }
 
 std::int32_t intOf(const Word* w) { return w ? w->i() : 0; }
@@ -25,11 +33,11 @@ std::int32_t intOf(const Word* w) { return w ? w->i() : 0; }
 std::string programName(const RunState& rs, int chars) {
     int p = rs.sim.ctrl.i(ctrl::kProgram);
     if (p < 1 || p > ctrl::kPrograms) return std::string(static_cast<std::size_t>(chars), ' ');
-    return rs.sim.ctrl.txt(ctrl::programNameWord(p), ctrl::kProgramNameWords).substr(0, static_cast<std::size_t>(chars));
+    return shown(rs.sim.ctrl.txt(ctrl::programNameWord(p), ctrl::kProgramNameWords).substr(0, static_cast<std::size_t>(chars)));
 }
 
-std::string station(const RunState& rs) { return rs.sim.weath.txt(weath::kStation, weath::kStationWords); }
-std::string version(const RunState& rs) { return rs.sim.ctrl.txt(ctrl::kVersion, 2); }
+std::string station(const RunState& rs) { return shown(rs.sim.weath.txt(weath::kStation, weath::kStationWords)); }
+std::string version(const RunState& rs) { return shown(rs.sim.ctrl.txt(ctrl::kVersion, 2)); }
 
 void pageHead(RunState& rs) {
     const int p = rs.sim.ctrl.i(ctrl::kProgram);
@@ -40,10 +48,10 @@ void pageHead(RunState& rs) {
                         "    WEATHER FILE- " + station(rs));
     } else {
         const auto& t = rs.sim.title;
-        listing(rs, "1" + t.txt(title::titleWord(1), 20) + " Kelvo-" + version(rs) + "  " +
-                        rs.sim.time.txt(time_::kRunStamp, time_::kRunStampWords) + "RUN" +
+        listing(rs, "1" + shown(t.txt(title::titleWord(1), 20)) + " Kelvo-" + version(rs) + "  " +
+                        shown(rs.sim.time.txt(time_::kRunStamp, time_::kRunStampWords)) + "RUN" +
                         fortio::editI(rs.sim.time.i(time_::kRunNumber), 3));
-        listing(rs, " " + t.txt(title::titleWord(3), 30));
+        listing(rs, " " + shown(t.txt(title::titleWord(3), 30)));
         listing(rs, " REPORT- ATTN Simulation Messages For Review " + programName(rs, 12) + "Program" +
                         std::string(25, ' ') + "    WEATHER FILE- " + station(rs));
     }
@@ -190,7 +198,7 @@ void DAYSIM(RunState& rs, int mode) {
         return;
     }
     const float elapsed = elapsedSince(rs, rs.sim.daysimStart);
-    runLog(rs, "Finished " + programName(rs, 8) + " " + rs.sim.time.txt(time_::kRunStampLast) +
+    runLog(rs, "Finished " + programName(rs, 8) + " " + shown(rs.sim.time.txt(time_::kRunStampLast)) +
                    fortio::editI(rs.sim.time.i(time_::kRunNumber), 2) + " : Memory (wds) =" +
                    fortio::editI(rs.sim.iax.i(iax::kHighWater), 8) + ", Time (sec) =" +
                    fortio::editF(elapsed, 8, 2));
