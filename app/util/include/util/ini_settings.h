@@ -1,0 +1,43 @@
+// The program's settings in INI files beside the program.
+//
+// INI path 0 is the program folder + the program's file name (without
+// extension) + ".INI"; path 1 is the program folder + "TmRefrig.INI", the INI
+// file of the refrigeration edition. A negative INI index means the current
+// edition's file (0 after start, 1 once the refrigeration edition is chosen).
+// File names are matched without regard to case.
+#pragma once
+
+#include <string>
+
+namespace util {
+
+// Called once at start-up, before the edition is chosen. The module file is
+// the running program's file unless a caller (a test) names another.
+void InitINIFilePaths(const std::string& moduleFileName = std::string());
+
+// The program folder, ending with "/".
+const std::string& GetProgramFolder();
+// The INI path of an index (negative: the current one).
+const std::string& GetINIFilePath(int iniIndex = -1);
+int GetCurrentINIIndex();
+// Set by the edition choice at start-up (0 or 1).
+void SetCurrentINIIndex(int iniIndex);
+
+// The setting, or the default (null: empty) for a missing key. With
+// makeAbsolute, a value that is not absolute (no "/" or "\" at its start and
+// no ":" in it), the empty one included, gets the program folder in front;
+// such a completed value uses "/" throughout.
+std::string ReadINIString(const std::string& section, const std::string& key, const char* defaultValue,
+                          bool makeAbsolute, int iniIndex = -1);
+// Null value deletes the key. False when the file cannot be written.
+bool WriteINIString(const std::string& section, const std::string& key, const char* value, int iniIndex = -1);
+// Leading digits of the value (an optional sign first); the default for a
+// missing key.
+unsigned ReadINIInt(const std::string& section, const std::string& key, int defaultValue, int iniIndex = -1);
+// Writes the value as "%d".
+bool WriteINIInt(const std::string& section, const std::string& key, int value, int iniIndex = -1);
+
+// Completes a relative path against the program folder (the rule above).
+std::string MakeAbsoluteToProgramFolder(const std::string& value);
+
+}  // namespace util

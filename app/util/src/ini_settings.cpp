@@ -1,0 +1,86 @@
+#include "util/ini_settings.h"
+
+#include "platform/ini.h"
+#include "platform/numbers.h"
+#include "platform/paths.h"
+
+#include <mutex>
+
+namespace util {
+namespace {
+
+struct IniState {
+    std::string programFolder;
+    std::string iniPaths[2];
+    int currentIndex = 0;
+    bool initialised = false;
+};
+
+IniState& state() {
+    static IniState s;
+    return s;
+}
+
+void ensureInitialised() {
+    if (!state().initialised) InitINIFilePaths();
+}
+
+}  // namespace
+
+void InitINIFilePaths(const std::string& moduleFileName) {
+    IniState& s = state();
+    const std::string module =
+        platform::ToInternalPath(moduleFileName.empty() ? platform::ProgramFilePath() : moduleFileName);
+    s.programFolder = platform::FolderPart(module);
+    if (s.programFolder.empty()) s.programFolder = platform::ProgramFolder();
+    s.iniPaths[0] = s.programFolder + platform::StemPart(module) + ".INI";
+    s.iniPaths[1] = s.programFolder + "TmRefrig.INI";
+    s.initialised = true;
+}
+
+const std::string& GetProgramFolder() {
+    ensureInitialised();
+    return state().programFolder;
+}
+
+int GetCurrentINIIndex() { return state().currentIndex; }
+
+void SetCurrentINIIndex(int iniIndex) { state().currentIndex = (iniIndex == 1) ? 1 : 0; }
+
+const std::string& GetINIFilePath(int iniIndex) {
+    ensureInitialised();
+    // Only 0 and 1 exist; anything else (negative included) is the current one.
+    if (iniIndex != 0 && iniIndex != 1) iniIndex = state().currentIndex;
+    return state().iniPaths[iniIndex];
+}
+
+std::string MakeAbsoluteToProgramFolder(const std::string& value) {
+    if (platform::IsAbsolutePath(value)) return platform::ToInternalPath(value);
+    return GetProgramFolder() + platform::ToInternalPath(value);
+}
+
+std::string ReadINIString(const std::string& section, const std::string& key, const char* defaultValue,
+                          bool makeAbsolute, int iniIndex) {
+    const std::string path = platform::ResolvePathNoCase(GetINIFilePath(iniIndex));
+    std::string value =
+        platform::GetPrivateProfileString(section, key, defaultValue ? defaultValue : "", path);
+    return makeAbsolute ? MakeAbsoluteToProgramFolder(value) : value;
+}
+
+bool WriteINIString(const std::string& section, const std::string& key, const char* value, int iniIndex) {
+    const std::string path = platform::ResolvePathNoCase(GetINIFilePath(iniIndex));
+    return platform::WritePrivateProfileString(section, key,
+                                               value ? std::optional<std::string>(value) : std::nullopt, path);
+}
+
+unsigned ReadINIInt(const std::string& section, const std::string& key, int defaultValue, int iniIndex) {
+    const std::string path = platform::ResolvePathNoCase(GetINIFilePath(iniIndex));
+    return platform::GetPrivateProfileInt(section, key, defaultValue, path);
+}
+
+bool WriteINIInt(const std::string& section, const std::string& key, int value, int iniIndex) {
+    const std::string text = platform::FormatC("%d", value);
+    return WriteINIString(section, key, text.c_str(), iniIndex);
+}
+
+}  // namespace util

@@ -1,0 +1,91 @@
+#include "util/ini_settings.h"
+#include "util/startup.h"
+#include "util/ui_strings.h"
+
+#include "test_support.h"
+
+#include "platform/msgbox.h"
+
+#include <gtest/gtest.h>
+
+using namespace util;
+using testsupport::readRaw;
+using testsupport::TempDir;
+using testsupport::writeRaw;
+
+TEST(IniSettings, PathsFollowTheProgramFile) {
+    InitINIFilePaths("/opt/App/Termova");
+    EXPECT_EQ(GetProgramFolder(), "/opt/App/");
+    EXPECT_EQ(GetINIFilePath(0), "/opt/App/Termova.INI");
+    EXPECT_EQ(GetINIFilePath(1), "/opt/App/TmRefrig.INI");
+    InitINIFilePaths("C:\\App\\Termova.exe");  // a stored home-platform name
+    EXPECT_EQ(GetINIFilePath(0), "C:/App/Termova.INI");
+    EXPECT_EQ(GetINIFilePath(1), "C:/App/TmRefrig.INI");
+    InitINIFilePaths();
+    EXPECT_EQ(GetProgramFolder().back(), '/');
+}
+
+TEST(IniSettings, ReadWriteAndPathCompletion) {
+    TempDir d;
+    InitINIFilePaths(d.file("Termova"));
+    SetCurrentINIIndex(0);
+    writeRaw(d.file("termova.ini"),  // found without regard to case
+             "[files]\r\nAbs=C:\\Data\\x.txt\r\nNet=\\\\server\\share\\y\r\nRoot=/usr/share/z\r\n"
+             "Empty=\r\nUp=..\\lib\\w\r\nLong=" + std::string(300, 'v') + "\r\n");
+    struct Case { const char* key; const char* def; bool absolute; std::string want; } cases[] = {
+        {"UIStringFile", "Screens\\UIStrings.txt", true, d.folder() + "Screens/UIStrings.txt"},
+        {"Abs", nullptr, true, "C:/Data/x.txt"},
+        {"Net", nullptr, true, "//server/share/y"},
+        {"Root", nullptr, true, "/usr/share/z"},
+        {"Empty", "unused", true, d.folder()},
+        {"Up", nullptr, true, d.folder() + "../lib/w"},
+        {"Up", nullptr, false, "..\\lib\\w"},
+        {"Missing", nullptr, false, ""},
+        {"Long", nullptr, false, std::string(300, 'v')},  // no silent cut at 259
+    };
+    for (const auto& c : cases) EXPECT_EQ(ReadINIString("files", c.key, c.def, c.absolute, -1), c.want) << c.key;
+
+    EXPECT_TRUE(WriteINIInt("preferences", "Count", -5, -1));
+    EXPECT_EQ(static_cast<int>(ReadINIInt("preferences", "Count", 3, -1)), -5);
+    EXPECT_EQ(ReadINIInt("preferences", "Missing", 12, -1), 12u);
+    EXPECT_TRUE(WriteINIString("preferences", "Name", "value", 0));
+    EXPECT_EQ(ReadINIString("Preferences", "NAME", nullptr, false, 0), "value");
+    EXPECT_TRUE(WriteINIString("preferences", "Name", nullptr, 0));
+    EXPECT_EQ(ReadINIString("preferences", "Name", "gone", false, 0), "gone");
+    EXPECT_NE(readRaw(d.file("termova.ini")).find("Count=-5\r\n"), std::string::npos);
+}
+
+TEST(IniSettings, EditionSelectsTheFile) {
+    TempDir d;
+    InitINIFilePaths(d.file("Termova"));
+    writeRaw(d.file("Termova.INI"), "[s]\nk=standard\n");
+    writeRaw(d.file("TmRefrig.INI"), "[s]\nk=refrigeration\n");
+    SetCurrentINIIndex(1);
+    EXPECT_EQ(ReadINIString("s", "k", nullptr, false, -1), "refrigeration");
+    EXPECT_EQ(ReadINIString("s", "k", nullptr, false, 0), "standard");
+    EXPECT_EQ(ReadINIString("s", "k", nullptr, false, 7), "refrigeration");  // no such index: the current one
+    SetCurrentINIIndex(0);
+    EXPECT_EQ(ReadINIString("s", "k", nullptr, false, -1), "standard");
+}
+
+TEST(Startup, LoadsTheEditionsStringsOrStops) {
+    TempDir d;
+    std::filesystem::create_directories(d.path / "Screens");
+    std::filesystem::create_directories(d.path / "ScreensR");
+    writeRaw(d.file("Screens/UIStrings.txt"), "0, 0, \"standard\",\n-1\n");
+    writeRaw(d.file("ScreensR/UIStrings.txt"), "0, 0, \"refrigeration\",\n-1\n");
+    platform::ScopedMessageBoxCapture capture;
+    ASSERT_TRUE(InitApplicationUtilities(Edition::Standard, d.file("Termova")));
+    EXPECT_STREQ(GetUIString(0, 0), "standard");
+    ASSERT_TRUE(InitApplicationUtilities(Edition::Refrigeration, d.file("Termova")));
+    EXPECT_EQ(GetCurrentINIIndex(), 1);
+    EXPECT_STREQ(GetUIString(0, 0), "refrigeration");
+    EXPECT_TRUE(capture.requests().empty());
+
+    writeRaw(d.file("Termova.INI"), "[files]\nUIStringFile=Elsewhere\\none.txt\n");
+    EXPECT_FALSE(InitApplicationUtilities(Edition::Standard, d.file("Termova")));
+    ASSERT_EQ(capture.requests().size(), 1u);
+    EXPECT_EQ(capture.requests()[0].text, "Error initializing UI String Data.");
+    EXPECT_EQ(capture.requests()[0].caption, "Initialization Error");
+    SetCurrentINIIndex(0);
+}
