@@ -64,25 +64,6 @@ double Get(const HourValues& v, int f) {
   }
 }
 
-void Set(HourValues& v, int f, double x) {
-  switch (f) {
-    case kWetBulb: v.wet_bulb_f = x; break;
-    case kDryBulb: v.dry_bulb_f = x; break;
-    case kPressure: v.pressure_inhg = x; break;
-    case kCloudAmount: v.cloud_amount = static_cast<int>(x); break;
-    case kSnow: v.snow = static_cast<int>(x); break;
-    case kRain: v.rain = static_cast<int>(x); break;
-    case kWindDir: v.wind_dir_code = static_cast<int>(x); break;
-    case kHumidity: v.humidity_ratio = x; break;
-    case kDensity: v.density = x; break;
-    case kEnthalpy: v.enthalpy = x; break;
-    case kSolarTotal: v.solar_total = x; break;
-    case kSolarDirect: v.solar_direct = x; break;
-    case kCloudType: v.cloud_type = static_cast<int>(x); break;
-    default: v.wind_knots = x; break;
-  }
-}
-
 void PutI32(std::string& out, int32_t v) {
   const auto u = static_cast<uint32_t>(v);
   out.push_back(static_cast<char>(u & 0xFF));
@@ -154,15 +135,25 @@ PackedHour PackHour(const HourValues& v, int* clamped) {
 }
 
 HourValues UnpackHour(const PackedHour& w) {
+  // Truncating division and a remainder with the sign of the dividend, as the
+  // engine extracts the fields (the same as bit masks for the non-negative
+  // words this library writes).
+  const int32_t w1 = w[0], w2 = w[1], w3 = w[2], w4 = w[3];
   HourValues v;
-  for (int f = 0; f < kFieldCount; ++f) {
-    const FieldLayout& L = kLayout[f];
-    // Truncating division and remainder, as the engine extracts the fields.
-    const int64_t word = w[L.word];
-    const int64_t below = (word / (int64_t{1} << L.shift));
-    const int64_t stored = L.shift + L.bits >= 31 ? below : below % (int64_t{1} << L.bits);
-    Set(v, f, static_cast<double>(stored) * L.scale + L.offset);
-  }
+  v.wet_bulb_f = (w1 % 65536) / 256 - 99.0;
+  v.dry_bulb_f = w1 % 256 - 99.0;
+  v.pressure_inhg = (w1 / 65536) * 0.1 + 15.0;
+  v.cloud_amount = (w2 % 1024) / 64;
+  v.snow = (w2 % 64) / 32;
+  v.rain = (w2 % 32) / 16;
+  v.wind_dir_code = w2 % 16;
+  v.humidity_ratio = (w3 / 128) * 0.0001;
+  v.density = (w3 % 128) * 0.001 + 0.02;
+  v.enthalpy = (w4 / 2048) * 0.5 - 30.0;
+  v.solar_total = w2 / 1048576;
+  v.solar_direct = (w2 % 1048576) / 1024;
+  v.cloud_type = (w4 % 2048) / 128;
+  v.wind_knots = w4 % 128;
   return v;
 }
 
@@ -236,8 +227,12 @@ std::array<int, kFieldCount> WritePacked(const std::string& path, const WeatherY
 std::vector<PackedRecord> ReadPackedRecords(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
   if (!f) throw WeatherError(path + ": cannot open the weather file");
-  const std::string data((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  if (f.bad()) throw WeatherError(path + ": read error");
+  f.seekg(0, std::ios::end);
+  const std::streamoff length = f.tellg();
+  f.seekg(0, std::ios::beg);
+  if (length < 0) throw WeatherError(path + ": cannot read the weather file");
+  std::string data(static_cast<size_t>(length), '\0');
+  if (!f.read(data.data(), length)) throw WeatherError(path + ": read error");
   if (data.empty()) throw WeatherError(path + ": empty weather file");
   const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
   const size_t size = data.size();

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <numbers>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,38 @@ TEST(WeatherPacking, WordsOfAHandWorkedHour) {
   EXPECT_DOUBLE_EQ(u.solar_direct, 300);
   EXPECT_EQ(u.cloud_type, 2);
   EXPECT_DOUBLE_EQ(u.wind_knots, 12);
+}
+
+TEST(WeatherPacking, EveryFieldCombinationSurvivesUnpackAndRepack) {
+  // Words built from random stored values with the bit positions of the
+  // format, so the test checks the layout too: fields that overlap or spill
+  // into one another would not come back unchanged.
+  std::mt19937 gen(7);
+  auto r = [&](uint32_t n) { return static_cast<uint32_t>(gen() % n); };
+  for (int i = 0; i < 20000; ++i) {
+    const uint32_t db = r(256), wb = r(256), p = r(32768), cloud = r(11), snow = r(2), rain = r(2), dir = r(16);
+    const uint32_t wr = r(1u << 24), dens = r(128), h = r(1u << 20), tot = r(2048), dn = r(1024), ct = r(16),
+                   ws = r(128);
+    const PackedHour w{static_cast<int32_t>(db | wb << 8 | p << 16),
+                       static_cast<int32_t>(dir | rain << 4 | snow << 5 | cloud << 6 | dn << 10 | tot << 20),
+                       static_cast<int32_t>(dens | wr << 7), static_cast<int32_t>(ws | ct << 7 | h << 11)};
+    const HourValues v = UnpackHour(w);
+    ASSERT_DOUBLE_EQ(v.dry_bulb_f, double(db) - 99);
+    ASSERT_DOUBLE_EQ(v.wet_bulb_f, double(wb) - 99);
+    ASSERT_NEAR(v.pressure_inhg, p * 0.1 + 15, 1e-9);
+    ASSERT_EQ(v.cloud_amount, int(cloud));
+    ASSERT_EQ(v.snow, int(snow));
+    ASSERT_EQ(v.rain, int(rain));
+    ASSERT_EQ(v.wind_dir_code, int(dir));
+    ASSERT_NEAR(v.humidity_ratio, wr * 0.0001, 1e-9);
+    ASSERT_NEAR(v.density, dens * 0.001 + 0.02, 1e-12);
+    ASSERT_DOUBLE_EQ(v.enthalpy, h * 0.5 - 30);
+    ASSERT_DOUBLE_EQ(v.solar_total, tot);
+    ASSERT_DOUBLE_EQ(v.solar_direct, dn);
+    ASSERT_EQ(v.cloud_type, int(ct));
+    ASSERT_DOUBLE_EQ(v.wind_knots, ws);
+    ASSERT_EQ(PackHour(v), w) << i;
+  }
 }
 
 TEST(WeatherPacking, ValuesOutsideAFieldAreHeldAtItsLimitAndCounted) {

@@ -14,7 +14,7 @@
 //    Greenwich: 5 Eastern, 6 Central, 7 Mountain, 8 Pacific); 10 block number
 //    1-24 (INTEGER); 11 coded-file flag (INTEGER, 1); 12 clearness number of
 //    the month (REAL); 13 ground temperature of the month (REAL, degrees
-//    Rankine); 14 format code minus 1 (INTEGER).
+//    Rankine, F + 460); 14 format code minus 1 (INTEGER).
 //  * Hour h (1-24) of day slot s (1-16) occupies packed words
 //    (s-1)*96 + 4*(h-1) + 1 ... + 4. Their bit fields (w / 2^k truncating, and
 //    w mod 2^k), with value = stored x scale + offset:
