@@ -92,7 +92,7 @@ void READN(RunState& rs, int unit, Word* a, std::int32_t n) {
     if (rec.size() < want) {
         MSGSIM(rs, -1);
         messageLine(rs, "Record " + std::to_string(rs.io.recordNumber(unit)) + " of unit " + std::to_string(unit) +
-                            " (" + rs.io.fileName(unit) + ") holds " + std::to_string(rec.size() / 4) +
+                            " (" + (rs.io.fileName(unit).empty() ? std::string("scratch file") : rs.io.fileName(unit)) + ") holds " + std::to_string(rec.size() / 4) +
                             " words; " + std::to_string(n) + " expected");
         rs.setStatus(wctrl::kErrors);
         throw RunAborted("READN short record");
