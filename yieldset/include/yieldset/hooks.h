@@ -1,0 +1,51 @@
+// Hooks of the result-file reader for its host program and for tests.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "yieldset/yieldset.h"
+
+namespace yieldset {
+
+// The pause between two attempts to open a result file (20 attempts, 500 ms
+// apart). Tests install a function that only counts. An empty function
+// restores the real sleep. Returns the previous function.
+using SleepFunction = std::function<void(int milliseconds)>;
+YIELDSET_API SleepFunction SetSleepFunction(SleepFunction sleep);
+
+// The wait cursor shown while an hourly file is indexed: called with true
+// before and false after. The application installs one that sets its busy
+// cursor; the default does nothing.
+using WaitCursorHook = std::function<void(bool busy)>;
+YIELDSET_API WaitCursorHook SetWaitCursorHook(WaitCursorHook hook);
+
+// The diagnostic listing of the one-pass multiple-result read ("FindUniqueID_Mult
+// Dbg.txt"): written only when a folder is set here (empty: off, the default).
+YIELDSET_API void SetDebugListingFolder(const std::string& folder);
+
+// Counters for tests: how often a summary report file and the result list were
+// read from disk.
+struct LoadCounters {
+    int reportFileLoads = 0;
+    int resultListLoads = 0;
+};
+YIELDSET_API LoadCounters GetLoadCounters();
+
+// Forgets every cached file, the result list and the key table (tests).
+YIELDSET_API void ResetState();
+
+// The last error met while reading a file: the file and the place (byte
+// offset or line and column), for logs and messages.
+YIELDSET_API std::string LastErrorText();
+
+// Reads an hourly filter file (version, quoted name, words 14-60): false when
+// the file cannot be opened or read. A version other than 1 leaves the filter
+// holding only that version; an empty name is replaced by the file's path.
+YIELDSET_API bool ReadHourlyFilterFile(const std::string& path, HourlyFilter& filter);
+
+// True when a path names a file that is still being written (it ends in
+// YIELDSET_PARTIAL_SUFFIX, in any case).
+YIELDSET_API bool IsPartialResultName(const std::string& path);
+
+}  // namespace yieldset

@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "fixtures.h"
+#include "yieldset/hooks.h"
+#include "yieldset/yieldset.h"
+
+using yieldset_test::Expected;
+using yieldset_test::FilterWords;
+using yieldset_test::Path;
+
+namespace {
+
+class Hourly : public ::testing::Test {
+protected:
+    void SetUp() override {
+        yieldset::ResetState();
+        list_ = Path("list") + "/";
+        run_ = Path("run");
+    }
+    std::string list_, run_;
+};
+
+HourlySeriesQuery S(int key, int variable, const char* name = "") {
+    HourlySeriesQuery q{};
+    q.reportKey = key;
+    q.variable = variable;
+    q.status = 77;
+    std::snprintf(q.name, sizeof q.name, "%s", name);
+    return q;
+}
+
+HourlyFilter MakeFilter(const std::vector<int>& words) {
+    HourlyFilter f{};
+    f.version = 1;
+    std::int32_t* w = &f.periodKind;
+    for (std::size_t i = 0; i < words.size() && i < 47; ++i) w[i] = words[i];
+    return f;
+}
+
+void ExpectClose(const std::vector<float>& got, const std::vector<double>& want, int n) {
+    ASSERT_EQ(int(want.size()), n);
+    int bad = 0;
+    for (int i = 0; i < n; ++i) {
+        double tol = 1e-5 * std::max(1.0, std::fabs(want[std::size_t(i)]));
+        if (std::fabs(got[std::size_t(i)] - want[std::size_t(i)]) > tol) {
+            if (++bad < 5) ADD_FAILURE() << "value " << i << ": " << got[std::size_t(i)] << " != " << want[std::size_t(i)];
+        }
+    }
+    EXPECT_EQ(bad, 0);
+}
+
+}  // namespace
+
+TEST_F(Hourly, UnfilteredSeries) {
+    std::vector<float> v(8760);
+    EXPECT_EQ(KvR_GetSingleHourlyResult(list_.c_str(), run_.c_str(), 3, 1070, 5, v.data(), 8760,
+                                        "SPACE 2", nullptr, nullptr),
+              8760);
+    ExpectClose({v.begin(), v.begin() + 48}, Expected("lin_space2_var5"), 48);
+    // An empty name finds the building-wide series.
+    EXPECT_EQ(KvR_VBGetSingleHourlyResult(list_.c_str(), run_.c_str(), 3, 1153, 1, v.data(), 24,
+                                          "", nullptr),
+              24);
+    ExpectClose({v.begin(), v.begin() + 24}, Expected("lin_bl_var1_first"), 24);
+    // Several series one after another; the status words are set to 0.
+    HourlySeriesQuery qs[2] = {S(1114, 3), S(1070, 1, "SPACE 2")};
+    std::vector<float> two(2 * 8760);
+    EXPECT_EQ(KvR_GetMultipleHourlyResult(list_.c_str(), run_.c_str(), 3, two.data(), 2 * 8760, 2,
+                                          qs, nullptr, nullptr),
+              2 * 8760);
+    EXPECT_EQ(qs[0].status, 0);
+    EXPECT_EQ(qs[1].status, 0);
+    ExpectClose({two.begin() + 8700, two.begin() + 8760}, Expected("lin_global"), 60);
+    // A series that is not in the file gives zeros.
+    EXPECT_EQ(KvR_GetSingleHourlyResult(list_.c_str(), run_.c_str(), 3, 1070, 9, v.data(), 8760,
+                                        "SPACE-1", nullptr, nullptr),
+              8760);
+    EXPECT_EQ(v[0], 0.0f);
+    EXPECT_EQ(v[8759], 0.0f);
+}
+
+TEST_F(Hourly, DataEndingInFebruaryLeavesTheRestUndefined) {
+    std::vector<float> v(8760);
+    std::string march = Path("march");
+    std::string file = march + ".lin";
+    EXPECT_EQ(KvR_GetSingleHourlyResult(list_.c_str(), file.c_str(), 5, 1153, 1, v.data(), 8760, "",
+                                        nullptr, nullptr),
+              8760);
+    ExpectClose({v.begin(), v.begin() + 24}, Expected("lin_bl_var1_first"), 24);
+    EXPECT_NE(v[59 * 24 - 1], -99999.0f);
+    EXPECT_EQ(v[59 * 24], -99999.0f);
+    EXPECT_EQ(v[8759], -99999.0f);
+}
+
+TEST_F(Hourly, DamagedFilesAreReadErrors) {
+    std::vector<float> v(100);
+    for (const char* name : {"badyear.lin", "cut.lin", "noseries.lin", "manycomp.lin", "run.srp"}) {
+        EXPECT_EQ(KvR_GetSingleHourlyResult(list_.c_str(), Path(name).c_str(), 5, 1153, 1, v.data(),
+                                            100, "", nullptr, nullptr),
+                  -9)
+            << name;
+        EXPECT_EQ(v[0], -99999.0f);
+        EXPECT_NE(yieldset::LastErrorText().find(name), std::string::npos) << yieldset::LastErrorText();
+    }
+    EXPECT_EQ(KvR_GetSingleHourlyResult(list_.c_str(), run_.c_str(), 3, 1153, 1, nullptr, 10, "",
+                                        nullptr, nullptr),
+              -4);
+    EXPECT_EQ(KvR_GetSingleHourlyResult(list_.c_str(), run_.c_str(), 4, 1153, 1, v.data(), 10, "",
+                                        nullptr, nullptr),
+              -3);
+    EXPECT_EQ(KvR_GetMultipleHourlyResult(list_.c_str(), "", 3, v.data(), 10, 1, nullptr, nullptr,
+                                          nullptr),
+              -1);
+    EXPECT_EQ(KvR_GetSingleHourlyResult(list_.c_str(), Path("short.bin").c_str(), 5, 5000, 1,
+                                        v.data(), 10, "", nullptr, nullptr),
+              -9);
+}
+
+TEST_F(Hourly, WaitCursorWhileIndexing) {
+    std::vector<bool> calls;
+    auto old = yieldset::SetWaitCursorHook([&](bool busy) { calls.push_back(busy); });
+    std::vector<float> v(24);
+    EXPECT_EQ(KvR_GetSingleHourlyResult(list_.c_str(), run_.c_str(), 3, 1153, 1, v.data(), 24, "",
+                                        nullptr, nullptr),
+              24);
+    yieldset::SetWaitCursorHook(old);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_TRUE(calls[0]);
+    EXPECT_FALSE(calls[1]);
+}
+
+TEST_F(Hourly, WeatherFileQuantities) {
+    std::string bin = Path("weather.bin");
+    std::vector<float> v(4 * 8760);
+    for (int q = 1; q <= 4; ++q) {
+        EXPECT_EQ(KvR_GetSingleHourlyResult(list_.c_str(), bin.c_str(), 5, 5000, q, v.data(), 8760,
+                                            "", nullptr, nullptr),
+                  8760);
+        ExpectClose({v.begin(), v.begin() + 8760}, Expected("weather_q" + std::to_string(q)), 8760);
+    }
+    // Through a filter the report key selects the quantity: 5003 is the fourth.
+    HourlyFilter f = MakeFilter(FilterWords("feb_hourly"));
+    HourlySeriesQuery qs[1] = {S(5003, 1)};
+    EXPECT_EQ(KvR_GetMultipleHourlyResult(list_.c_str(), bin.c_str(), 5, v.data(), 8760, 1, qs, &f,
+                                          nullptr),
+              672);
+    const auto& q4 = Expected("weather_q4");
+    ExpectClose({v.begin(), v.begin() + 672}, {q4.begin() + 31 * 24, q4.begin() + 59 * 24}, 672);
+}
+
+TEST_F(Hourly, FiltersAgreeWithTheIndependentComputation) {
+    for (const char* name : {"feb_hourly", "week_monday", "daily_sum_work", "daily_max", "monthly_avg",
+                             "month_max_daily_sum", "month_peak_day_sum", "jan_peak_day",
+                             "spring_peak_week"}) {
+        SCOPED_TRACE(name);
+        const auto& want = Expected(std::string("filter_") + name);
+        HourlyFilter f = MakeFilter(FilterWords(name));
+        std::vector<float> v(8760);
+        int n = KvR_GetSingleHourlyResult(list_.c_str(), run_.c_str(), 3, 1153, 1, v.data(), 8760, "",
+                                          &f, nullptr);
+        ASSERT_EQ(n, int(want.size()));
+        ExpectClose({v.begin(), v.begin() + n}, want, n);
+        EXPECT_EQ(v[std::size_t(n)], -99999.0f);
+        // The same filter from its file.
+        std::vector<float> w(8760);
+        std::string file = Path(std::string(name) + ".flt");
+        EXPECT_EQ(KvR_VBGetSingleFilteredHourlyResult(list_.c_str(), run_.c_str(), 3, 1153, 1,
+                                                      w.data(), 8760, "", file.c_str(), nullptr),
+                  n);
+        EXPECT_EQ(v, w);
+    }
+}
+
+TEST_F(Hourly, CoincidentValuesAtTheSelectorsHours) {
+    HourlyFilter f = MakeFilter(FilterWords("coincident"));
+    HourlySeriesQuery selector = S(1153, 1);
+    std::vector<float> v(8760);
+    int n = KvR_GetSingleHourlyResult(list_.c_str(), run_.c_str(), 3, 1070, 1, v.data(), 8760,
+                                      "SPACE-1", &f, &selector);
+    ASSERT_EQ(n, 365);
+    ExpectClose({v.begin(), v.begin() + n}, Expected("coincident_space1"), n);
+    EXPECT_EQ(selector.status, 0);
+    // Two series with the selector, through the filter file.
+    HourlySeriesQuery qs[2] = {S(1070, 1, "SPACE-1"), S(1153, 1)};
+    std::vector<float> two(2 * 8760);
+    std::string file = Path("coincident.flt");
+    EXPECT_EQ(KvR_GetMultipleFilteredHourlyResult(list_.c_str(), run_.c_str(), 3, two.data(),
+                                                  2 * 8760, 2, qs, file.c_str(), &selector),
+              2 * 365);
+    ExpectClose({two.begin(), two.begin() + 365}, Expected("coincident_space1"), 365);
+    ExpectClose({two.begin() + 8760, two.begin() + 8760 + 365}, Expected("filter_daily_max"), 365);
+}
+
+TEST_F(Hourly, FilterFiles) {
+    HourlyFilter f{};
+    ASSERT_TRUE(yieldset::ReadHourlyFilterFile(Path("daily_max.flt"), f));
+    EXPECT_EQ(f.version, 1);
+    EXPECT_STREQ(f.name, "DAILY_MAX");
+    EXPECT_EQ(f.intervalKind, 4);
+    EXPECT_EQ(f.levelB, 5);
+    EXPECT_EQ(f.levelCLastHour, 23);
+    ASSERT_TRUE(yieldset::ReadHourlyFilterFile(Path("v2.flt"), f));
+    EXPECT_EQ(f.version, 2);
+    EXPECT_EQ(f.name[0], '\0');
+    EXPECT_EQ(f.intervalKind, 0);
+    ASSERT_TRUE(yieldset::ReadHourlyFilterFile(Path("noname.flt"), f));
+    EXPECT_EQ(std::string(f.name), Path("noname.flt").substr(0, 48));
+    EXPECT_EQ(f.month, 1);
+    EXPECT_FALSE(yieldset::ReadHourlyFilterFile(Path("cut.flt"), f));
+    EXPECT_FALSE(yieldset::ReadHourlyFilterFile(Path("none.flt"), f));
+    // A filter file that cannot be read fails the call.
+    std::vector<float> v(10);
+    std::string cut = Path("cut.flt");
+    EXPECT_EQ(KvR_GetSingleFilteredHourlyResult(list_.c_str(), run_.c_str(), 3, 1153, 1, v.data(),
+                                                10, "", cut.c_str(), nullptr),
+              -9);
+    std::string none = Path("none.flt");
+    EXPECT_EQ(KvR_GetMultipleFilteredHourlyResult(list_.c_str(), run_.c_str(), 3, v.data(), 10, 1,
+                                                  nullptr, none.c_str(), nullptr),
+              0);
+}
