@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <locale.h>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -309,8 +310,9 @@ Decimal toDecimal(double x) {
     std::snprintf(buf, sizeof buf, "%.160e", a);
     const char* e = std::strchr(buf, 'e');
     d.exp = std::atoi(e + 1);
-    d.digits.push_back(buf[0]);
-    for (const char* p = buf + 2; p < e; ++p) d.digits.push_back(*p);
+    // Only the digits are taken, so the locale's decimal point plays no part.
+    for (const char* p = buf; p < e; ++p)
+        if (*p >= '0' && *p <= '9') d.digits.push_back(*p);
     while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
     return d;
 }
@@ -677,6 +679,13 @@ std::vector<std::string> Format::write(const std::vector<OutItem>& items) const 
 
 namespace {
 
+// The C locale for number parsing; created once and never changed (it holds
+// no run state).
+locale_t cLocale() {
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return c;
+}
+
 struct InState {
     const std::vector<InItem>& items;
     const std::function<std::optional<std::string>()>& nextRecord;
@@ -814,8 +823,17 @@ struct InState {
         }
         if (c != 'F' && c != 'E' && c != 'D' && c != 'G' && c != 'S') bad("descriptor for REAL", std::string(1, c));
         std::string txt = realText(f, n.d < 0 ? 0 : n.d);
-        if (std::holds_alternative<float*>(it)) *std::get<float*>(it) = std::strtof(txt.c_str(), nullptr);
-        else *std::get<double*>(it) = std::strtod(txt.c_str(), nullptr);
+        // Parsed in the C locale whatever the process locale is.
+        char* stop = nullptr;
+        if (std::holds_alternative<float*>(it)) {
+            float v = strtof_l(txt.c_str(), &stop, cLocale());
+            if (stop != txt.c_str() + txt.size()) bad("real", f);
+            *std::get<float*>(it) = v;
+        } else {
+            double v = strtod_l(txt.c_str(), &stop, cLocale());
+            if (stop != txt.c_str() + txt.size()) bad("real", f);
+            *std::get<double*>(it) = v;
+        }
     }
 
     bool run(const std::vector<FormatNode>& list, std::size_t from = 0) {
