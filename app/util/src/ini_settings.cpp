@@ -83,4 +83,37 @@ bool WriteINIInt(const std::string& section, const std::string& key, int value, 
     return WriteINIString(section, key, text.c_str(), iniIndex);
 }
 
+namespace {
+UtilitySettings& settings() {
+    static UtilitySettings s;
+    return s;
+}
+}  // namespace
+
+void LoadUtilitySettings() {
+    UtilitySettings s;
+    const char* p = "preferences";
+    auto readInt = [&](const char* key, int def) { return static_cast<int>(ReadINIInt(p, key, def, -1)); };
+    static const char* const kRgb = "RGB";
+    for (int i = 0; i < 3; ++i) {
+        s.wizBackgroundFootprintColor[i] = readInt(
+            (std::string("WizBackgroundFootprintColor") + kRgb[i]).c_str(), s.wizBackgroundFootprintColor[i]);
+        s.wizBackgroundZoneColor[i] =
+            readInt((std::string("WizBackgroundZoneColor") + kRgb[i]).c_str(), s.wizBackgroundZoneColor[i]);
+    }
+    s.reportHeaderLineThickness = readInt("ReportHeaderLineThickness", 12);
+    s.reportFooterLineThickness = readInt("ReportFooterLineThickness", 12);
+    s.showDataStatusInToolTip = readInt("ShowDataStatusInToolTip", 1) != 0;
+    s.showWizardStatusInToolTip = readInt("ShowWizardStatusInToolTip", 0) != 0;
+    s.showVetraComKeyInToolTip = readInt("ShowVetraComKeyInToolTip", 0) != 0;
+    s.enforceInterfaceMode = readInt("EnforceInterfaceMode", 1) != 0;
+    s.displayHelpIDs = readInt("DisplayHelpIDs", 0) != 0;
+    s.displayRangeCautions = readInt("DisplayRangeCautions", 1) != 0;
+    s.wizardHelpFile = ReadINIString("files", "WizardHelpFile", "Help\\Tm_Wiz.chm", true, -1);
+    s.kelvoHelpFile = ReadINIString("files", "KelvoHelpFile", "Help\\Kelvo.chm", true, -1);
+    settings() = s;
+}
+
+const UtilitySettings& GetUtilitySettings() { return settings(); }
+
 }  // namespace util

@@ -14,6 +14,7 @@ const char* DefaultUIStringFile(Edition edition) {
 bool InitApplicationUtilities(Edition edition, const std::string& moduleFileName) {
     InitINIFilePaths(moduleFileName);
     SetCurrentINIIndex(edition == Edition::Refrigeration ? 1 : 0);
+    LoadUtilitySettings();
     const std::string file = ReadINIString("files", "UIStringFile", DefaultUIStringFile(edition), true, -1);
     if (LoadUIStrings(file) == 0) {
         platform::MessageBox("Error initializing UI String Data.", "Initialization Error",

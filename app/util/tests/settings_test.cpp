@@ -89,3 +89,25 @@ TEST(Startup, LoadsTheEditionsStringsOrStops) {
     EXPECT_EQ(capture.requests()[0].caption, "Initialization Error");
     SetCurrentINIIndex(0);
 }
+
+TEST(IniSettings, UtilitySettingsAndTheirDefaults) {
+    TempDir d;
+    InitINIFilePaths(d.file("Termova"));
+    SetCurrentINIIndex(0);
+    LoadUtilitySettings();
+    const UtilitySettings& s = GetUtilitySettings();
+    EXPECT_EQ(s.wizBackgroundFootprintColor[1], 160);
+    EXPECT_EQ(s.wizBackgroundZoneColor[2], 240);
+    EXPECT_EQ(s.reportHeaderLineThickness, 12);
+    EXPECT_TRUE(s.showDataStatusInToolTip);
+    EXPECT_FALSE(s.displayHelpIDs);
+    EXPECT_TRUE(s.displayRangeCautions);
+    EXPECT_EQ(s.wizardHelpFile, d.folder() + "Help/Tm_Wiz.chm");
+    EXPECT_EQ(s.kelvoHelpFile, d.folder() + "Help/Kelvo.chm");
+    writeRaw(d.file("Termova.INI"),
+             "[preferences]\nWizBackgroundZoneColorG=7\nEnforceInterfaceMode=0\n[files]\nKelvoHelpFile=/h/k.chm\n");
+    LoadUtilitySettings();
+    EXPECT_EQ(GetUtilitySettings().wizBackgroundZoneColor[1], 7);
+    EXPECT_FALSE(GetUtilitySettings().enforceInterfaceMode);
+    EXPECT_EQ(GetUtilitySettings().kelvoHelpFile, "/h/k.chm");
+}

@@ -37,6 +37,26 @@ unsigned ReadINIInt(const std::string& section, const std::string& key, int defa
 // Writes the value as "%d".
 bool WriteINIInt(const std::string& section, const std::string& key, int value, int iniIndex = -1);
 
+// The settings the utilities read for themselves, from the current edition's
+// INI file (section preferences unless noted; defaults in brackets).
+struct UtilitySettings {
+    int wizBackgroundFootprintColor[3] = {100, 160, 220};  // WizBackgroundFootprintColorR/G/B
+    int wizBackgroundZoneColor[3] = {100, 180, 240};       // WizBackgroundZoneColorR/G/B
+    int reportHeaderLineThickness = 12;                    // ReportHeaderLineThickness
+    int reportFooterLineThickness = 12;                    // ReportFooterLineThickness
+    bool showDataStatusInToolTip = true;                   // ShowDataStatusInToolTip [1]
+    bool showWizardStatusInToolTip = false;                // ShowWizardStatusInToolTip [0]
+    bool showVetraComKeyInToolTip = false;                 // ShowVetraComKeyInToolTip [0]
+    bool enforceInterfaceMode = true;                      // EnforceInterfaceMode [1]
+    bool displayHelpIDs = false;                           // DisplayHelpIDs [0]
+    bool displayRangeCautions = true;                      // DisplayRangeCautions [1]
+    std::string wizardHelpFile;                            // files/WizardHelpFile ["Help\Tm_Wiz.chm"], absolute
+    std::string kelvoHelpFile;                             // files/KelvoHelpFile ["Help\Kelvo.chm"], absolute
+};
+// Reads them (start-up does, after the edition is chosen).
+void LoadUtilitySettings();
+const UtilitySettings& GetUtilitySettings();
+
 // Completes a relative path against the program folder (the rule above).
 std::string MakeAbsoluteToProgramFolder(const std::string& value);
 
