@@ -397,6 +397,78 @@ TEST(WeatherEpw, MissingValuesAreInterpolated) {
   EXPECT_NE(e.find(path), std::string::npos) << e;
 }
 
+TEST(WeatherEpw, RainAndSnowFlagsFromPresentWeatherOrPrecipitation) {
+  TempDir tmp;
+  const std::vector<std::string> good = ReadLines(ReferenceWeather(kChicago));
+  auto set_field = [](std::string& row, int col, const std::string& value) {
+    size_t start = 0;
+    for (int i = 0; i < col; ++i) start = row.find(',', start) + 1;
+    size_t end = row.find(',', start);
+    if (end == std::string::npos) end = row.size();
+    row = row.substr(0, start) + value + row.substr(end);
+  };
+  struct Case {
+    const char* what;
+    const char* dry_bulb;
+    const char* observed;   // field 27
+    const char* codes;      // field 28
+    const char* precip;     // field 34, liquid precipitation depth
+    int rain, snow;
+  };
+  const Case cases[] = {
+      {"nothing observed", "5.0", "0", "999999999", "999", 0, 0},
+      {"drizzle (digit 2)", "5.0", "0", "959999999", "999", 1, 0},
+      {"freezing rain (digit 3)", "-1.0", "0", "995999999", "999", 1, 0},
+      {"snow (digit 4)", "-3.0", "0", "999199999", "999", 0, 1},
+      {"ice pellets (digit 9)", "-3.0", "0", "999999990", "999", 0, 1},
+      {"fog only (digit 7)", "5.0", "0", "999999499", "999", 0, 0},
+      {"no observation, 2 mm at 5 C", "5.0", "9", "999999999", "2.0", 1, 0},
+      {"no observation, 2 mm at -2 C", "-2.0", "9", "999999999", "2.0", 0, 1},
+      {"no observation, depth missing", "5.0", "9", "999999999", "999", 0, 0},
+  };
+  std::vector<std::string> lines = good;
+  const int first = 8 + 200;
+  for (size_t k = 0; k < std::size(cases); ++k) {
+    std::string& row = lines[first + k];
+    set_field(row, 6, cases[k].dry_bulb);
+    set_field(row, 7, "-5.0");
+    set_field(row, 26, cases[k].observed);
+    set_field(row, 27, cases[k].codes);
+    set_field(row, 33, cases[k].precip);
+  }
+  const std::string path = tmp / "flags.epw";
+  WriteLines(path, lines);
+  const WeatherYear y = ConvertEpw(ReadEpw(path));
+  for (size_t k = 0; k < std::size(cases); ++k) {
+    SCOPED_TRACE(cases[k].what);
+    EXPECT_EQ(y.hours[200 + k].rain, cases[k].rain);
+    EXPECT_EQ(y.hours[200 + k].snow, cases[k].snow);
+  }
+}
+
+TEST(WeatherEpw, CommandLineChecksItsArguments) {
+  TempDir tmp;
+  const std::string conv = std::string("\"") + WEATHER_EPW2WTH + "\" ";
+  const std::string in = "\"" + ReferenceWeather(kChicago) + "\" ";
+  const std::string out = tmp / "cli.bin";
+  const std::string quiet = " > /dev/null 2>&1";
+  EXPECT_EQ(RunCommand(conv + quiet), 2);
+  EXPECT_EQ(RunCommand(conv + "--station 123456789012345678901 " + in + out + quiet), 2);
+  EXPECT_EQ(RunCommand(conv + "--year 19x9 " + in + out + quiet), 2);
+  EXPECT_EQ(RunCommand(conv + "--clearness 3 " + in + out + quiet), 2);
+  EXPECT_EQ(RunCommand(conv + "--frobnicate " + in + out + quiet), 2);
+  EXPECT_FALSE(fs::exists(out));
+  EXPECT_EQ(RunCommand(conv + "--station \"O'HARE\" --year 2005 --clearness 0.9 " + in + out + quiet), 0);
+  const WeatherYear y = ReadPacked(out);
+  EXPECT_EQ(y.site.station, "O'HARE              ");
+  EXPECT_EQ(y.site.year, 2005);
+  EXPECT_NEAR(y.site.clearness[6], 0.9, 1e-6);
+  const std::string synth = std::string("\"") + WEATHER_WTHSYNTH + "\" ";
+  EXPECT_EQ(RunCommand(synth + "\"" + Env("TERMOVA_SOURCE_DIR", "/work/main") + "/data/weather/cities.txt\" \"" +
+                       tmp / "" + "\" Atlantis" + quiet),
+            1);
+}
+
 TEST(WeatherEpw, MalformedAndTruncatedFilesGiveClearErrors) {
   TempDir tmp;
   const std::vector<std::string> good = ReadLines(ReferenceWeather(kChicago));
