@@ -234,9 +234,9 @@ void CZqTextFile::ReadNextLine() {
         any = true;
         if (c == '\r') {
             int next = std::getc(file_);
-            if (next == '\n') {
-                c = '\n';
-            } else if (next != EOF) {
+            if (next == '\n' || next == EOF) {
+                c = '\n';  // CR LF, or a CR ending the file
+            } else {
                 std::ungetc(next, file_);
             }
         }

@@ -372,3 +372,9 @@ TEST(FileHelpers, FindNumberedFile) {
     EXPECT_FALSE(FindNumberedFile(noFolder, number));
     EXPECT_EQ(noFolder, "Logo_TL-*.jpg");
 }
+
+TEST(ZqTextFile, CarriageReturnAtTheEndOfTheFileEndsTheLine) {
+    Reader r("7\r");
+    r.f.ReadNextLine();
+    EXPECT_EQ(r.f.GetLineBuffer(), "7\n");
+}
