@@ -210,3 +210,20 @@ TEST(FileExceptions, CausesAndText) {
     EXPECT_EQ(FileException::CauseFromErrno(EACCES), FileException::accessDenied);
     EXPECT_EQ(static_cast<int>(FileException::endOfFile), 14);
 }
+
+TEST(Ini, MalformedFilesReadAsFarAsTheyGo) {
+    TempDir d;
+    const std::string ini = d.file("bad.ini");
+    std::string binary;
+    for (int i = 0; i < 3000; ++i) binary.push_back(static_cast<char>((i * 53 + 1) & 0xFF));
+    const std::string inputs[] = {binary, "[unclosed\nk=v\n", "=novalue\n[s]\n=\nk\n", std::string("[s]\nk=a\0b\n", 10)};
+    for (const std::string& in : inputs) {
+        writeRaw(ini, in);
+        (void)GetPrivateProfileString("s", "k", "d", ini);
+        (void)GetPrivateProfileInt("s", "k", 1, ini);
+        EXPECT_TRUE(WritePrivateProfileString("s", "new", std::string("1"), ini));
+        EXPECT_EQ(GetPrivateProfileString("s", "new", "", ini), "1");
+    }
+    writeRaw(ini, "[unclosed\nk=v\n");
+    EXPECT_EQ(GetPrivateProfileString("unclosed", "k", "d", ini), "v");  // the name runs to the line end
+}
