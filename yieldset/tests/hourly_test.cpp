@@ -218,7 +218,9 @@ TEST_F(Hourly, FilterFiles) {
                                                 10, "", cut.c_str(), nullptr),
               -9);
     std::string none = Path("none.flt");
+    HourlySeriesQuery qs[1] = {S(1153, 1)};
     EXPECT_EQ(KvR_GetMultipleFilteredHourlyResult(list_.c_str(), run_.c_str(), 3, v.data(), 10, 1,
-                                                  nullptr, none.c_str(), nullptr),
-              0);
+                                                  qs, none.c_str(), nullptr),
+              -9);
+    EXPECT_EQ(v[0], -99999.0f);
 }

@@ -160,6 +160,13 @@ TEST_F(Lists, KeyFileErrors) {
     EXPECT_EQ(KvR_LoadNHKData(Path("badquote").c_str()), -2);
     EXPECT_NE(yieldset::LastErrorText().find("missing ending quote"), std::string::npos);
     EXPECT_EQ(KvR_GetNumComponents(2010, -1), 0);
+    // A number where the word KEYOBJ belongs, a name without quotes.
+    EXPECT_EQ(KvR_LoadNHKData(Path("digit").c_str()), -2);
+    EXPECT_NE(yieldset::LastErrorText().find("line 1, column 1: word expected"), std::string::npos)
+        << yieldset::LastErrorText();
+    EXPECT_EQ(KvR_LoadNHKData(Path("noquote").c_str()), -2);
+    EXPECT_NE(yieldset::LastErrorText().find("missing starting quote"), std::string::npos);
+    EXPECT_EQ(capture.requests().size(), 4u);
 }
 
 TEST_F(Lists, CommandKeyMap) {

@@ -269,6 +269,14 @@ TEST_F(Summary, FileStillBeingWrittenIsNotRead) {
     EXPECT_FLOAT_EQ(v[0], 1.5f);
 }
 
+TEST_F(Summary, UpperCaseExtensionIsFound) {
+    std::string dir = yieldset_test::ScratchDir("upper");
+    yieldset_test::CopyFile(Path("run.srp"), dir + "RUN.SRP");
+    float v[1];
+    EXPECT_EQ(KvR_GetSingleResult(list_.c_str(), (dir + "RUN").c_str(), 2500002, v, 1, "", ""), 1);
+    EXPECT_FLOAT_EQ(v[0], 1.5f);
+}
+
 TEST_F(Summary, LockedFileIsRetriedThenFails) {
     std::string dir = yieldset_test::ScratchDir("locked");
     std::string run = dir + "run";

@@ -190,6 +190,7 @@ NHK = "\n".join([
     '   "SPACE-1", 3',
     '   "Space ""Two""", 1',
     '   "LONG-"  -',
+    '; a comment line inside a continued string',
     '   "NAME-SPACE", 3',
     'KEYOBJ, 2005, "Utility Rates", 2',
     '   "RATE-ONE", 0, "RATE-TWO", 0',
@@ -204,6 +205,10 @@ def key_files():
         f.write(NHK)
     with open(os.path.join(OUT, "open.NHK"), "w") as f:
         f.write('KEYOBJ 2010 "Spaces", 2 "SPACE-1", 3 "SPACE-2", 4\n')   # no closing word
+    with open(os.path.join(OUT, "digit.NHK"), "w") as f:
+        f.write('2010 KEYOBJ\n')
+    with open(os.path.join(OUT, "noquote.NHK"), "w") as f:
+        f.write('KEYOBJ 2010, Spaces, 1\n')
     with open(os.path.join(OUT, "badquote.NHK"), "w") as f:
         f.write('KEYOBJ 2010 "Spaces", 1, "SPACE-1\n 3\nEND\n')
 
