@@ -154,7 +154,7 @@ TEST_F(Hourly, WeatherFileQuantities) {
 TEST_F(Hourly, FiltersAgreeWithTheIndependentComputation) {
     for (const char* name : {"feb_hourly", "week_monday", "daily_sum_work", "daily_max", "monthly_avg",
                              "month_max_daily_sum", "month_peak_day_sum", "jan_peak_day",
-                             "spring_peak_week"}) {
+                             "spring_peak_week", "month_min_daily_sum", "daily_max_via_c"}) {
         SCOPED_TRACE(name);
         const auto& want = Expected(std::string("filter_") + name);
         HourlyFilter f = MakeFilter(FilterWords(name));

@@ -401,6 +401,18 @@ def filters():
         day = peak // 24
         out.append(sum(v[day * 24:day * 24 + 24]))
     add_filter("month_peak_day_sum", filter_words(0, 2, 1, b=7, c=0), out)
+    # Per month, the smallest daily sum (days summing to 0 are passed over).
+    out = []
+    for m in range(12):
+        best = None
+        for day in range(month_start(m) // 24, month_start(m + 1) // 24):
+            s = sum(v[day * 24:day * 24 + 24])
+            if s != 0 and (best is None or s < best):
+                best = s
+        out.append(best if best is not None else 0.0)
+    add_filter("month_min_daily_sum", filter_words(0, 2, 1, b=7, c=3), out)
+    # Daily maxima through level C over one-hour windows of a level-B maximum.
+    add_filter("daily_max_via_c", filter_words(0, 4, 1, b=1, c=0), maxima)
     # January as a date range, day steps, hourly output: the day of the peak hour.
     rng = range(0, 31 * 24)
     peak = max(rng, key=lambda k: (v[k], -k))
