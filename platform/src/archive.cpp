@@ -373,6 +373,19 @@ std::uint32_t Archive::ReadCount() {
     return ReadU32();
 }
 
+void SerializeStringArray(Archive& ar, std::vector<std::string>& items) {
+    if (ar.IsStoring()) {
+        if (items.size() > 0xFFFFFFFEu) ar.Fail(ArchiveException::badFormat, "list too long for the archive");
+        ar.WriteCount(static_cast<std::uint32_t>(items.size()));
+        for (const std::string& s : items) ar.WriteString(s);
+    } else {
+        const std::uint32_t n = ar.ReadCount();
+        ar.EnsureAvailable(n, "a list of strings");  // every string takes at least its length byte
+        items.reserve(items.size() + n);
+        for (std::uint32_t i = 0; i < n; ++i) items.push_back(ar.ReadString());
+    }
+}
+
 // ---------------------------------------------------------------------------
 
 void Archive::WriteClass(const RuntimeClass* cls) {

@@ -266,3 +266,42 @@ TEST(Archive, FileBackendRoundTrip) {
     std::filesystem::remove(path);
     EXPECT_THROW(FileStream("/nonexistent/dir/x.bin", FileStream::ForReading), ArchiveException);
 }
+
+TEST(Archive, ObjectAndStringLists) {
+    TNode a, b;
+    a.value = 1;
+    b.value = 2;
+    std::vector<TNode*> list = {&a, &b, &a, nullptr};
+    std::vector<std::string> names = {"x", "", "yz"};
+    Bytes bytes = store([&](Archive& ar) {
+        SerializeObjectArray(ar, list);
+        SerializeStringArray(ar, names);
+    });
+    const Bytes expect = {0x04, 0x00,                                                  // count
+                          0xFF, 0xFF, 0x01, 0x00, 0x05, 0x00, 'T', 'N', 'o', 'd', 'e', 1, 0, 0, 0, 0, 0,
+                          0x01, 0x80, 2, 0, 0, 0, 0, 0,                                // b
+                          0x02, 0x00,                                                  // a again
+                          0x00, 0x00,                                                  // null
+                          0x03, 0x00, 0x01, 'x', 0x00, 0x02, 'y', 'z'};
+    EXPECT_EQ(bytes, expect);
+    load(bytes, [](Archive& ar) {
+        std::vector<TNode*> back;
+        std::vector<std::string> strings;
+        SerializeObjectArray(ar, back);
+        SerializeStringArray(ar, strings);
+        ASSERT_EQ(back.size(), 4u);
+        EXPECT_EQ(back[0]->value, 1);
+        EXPECT_EQ(back[1]->value, 2);
+        EXPECT_EQ(back[2], back[0]);
+        EXPECT_EQ(back[3], nullptr);
+        EXPECT_EQ(strings, (std::vector<std::string>{"x", "", "yz"}));
+        delete back[0];
+        delete back[1];
+    });
+    // A count far beyond the data fails before anything is allocated.
+    EXPECT_EQ(loadFailure(Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}, [](Archive& ar) {
+                  std::vector<std::string> s;
+                  SerializeStringArray(ar, s);
+              }),
+              ArchiveException::endOfFile);
+}

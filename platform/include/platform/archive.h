@@ -335,6 +335,25 @@ private:
     unsigned objectSchema_ = 0;
 };
 
+// Object and string lists in the class library's list layout: WriteCount,
+// then each element (WriteObject / WriteString). Loading appends to items;
+// the objects read belong to the caller (a back-reference may repeat one).
+template <class T>
+void SerializeObjectArray(Archive& ar, std::vector<T*>& items) {
+    if (ar.IsStoring()) {
+        if (items.size() > 0xFFFFFFFEu) ar.Fail(ArchiveException::badFormat, "list too long for the archive");
+        ar.WriteCount(static_cast<std::uint32_t>(items.size()));
+        for (const T* item : items) ar.WriteObject(item);
+    } else {
+        const std::uint32_t n = ar.ReadCount();
+        ar.EnsureAvailable(2ull * n, "a list of objects");  // every element takes at least its tag
+        items.reserve(items.size() + n);
+        for (std::uint32_t i = 0; i < n; ++i) items.push_back(ar.ReadObjectAs<T>());
+    }
+}
+
+void SerializeStringArray(Archive& ar, std::vector<std::string>& items);
+
 // Converts UTF-16LE code units to Windows-1252 bytes ("?" for characters
 // outside it). Exposed for the readers of other formats.
 std::string Utf16ToWindows1252(const std::vector<std::uint16_t>& units);
