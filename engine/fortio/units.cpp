@@ -105,6 +105,15 @@ struct UnitTable::File {
 UnitTable::UnitTable() = default;
 UnitTable::~UnitTable() { closeAll(); }
 
+const Format& UnitTable::format(std::string_view text) {
+    auto it = formats_.find(text);
+    if (it != formats_.end()) return it->second;
+    // Run-time FORMAT texts are few; the bound only guards against a caller
+    // that builds a new text for every record.
+    if (formats_.size() >= 4096) formats_.clear();
+    return formats_.emplace(std::string(text), Format::parse(text)).first->second;
+}
+
 UnitTable::File& UnitTable::get(int unit, const char* op) {
     auto it = units_.find(unit);
     if (it == units_.end()) throw IoError(IoError::NotConnected, unit, "", 0, std::string(op) + " on a unit that is not open");

@@ -151,8 +151,12 @@ void ABT(RunState& rs) {
 }
 
 int MESSAGEBOX(RunState& rs, std::string_view text, std::string_view caption) {
+    return MESSAGEBOX(rs, text, caption, kErrorBoxStyle);
+}
+
+int MESSAGEBOX(RunState& rs, std::string_view text, std::string_view caption, unsigned style) {
     if (rs.quiet()) return 0;
-    return platform::MessageBox(std::string(text), std::string(caption), kErrorBoxStyle);
+    return platform::MessageBox(std::string(text), std::string(caption), style);
 }
 
 void CKAA(RunState& rs, std::int64_t n) {

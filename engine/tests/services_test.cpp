@@ -273,3 +273,21 @@ TEST(Initialsim, ClearsTheStartRecords) {
     EXPECT_EQ(rs.sim.irunpd.i(92), 0);
     EXPECT_EQ(rs.sys.fnsys.i(121), 0);
 }
+
+TEST(LoopBoundTest, EndsTheRunWithAMessageNamingTheLoop) {
+    RunFixture f(100);
+    EXPECT_EQ(runGuarded(f.rs, [&] {
+                  LoopBound bound("day loop", 366);
+                  for (;;) bound.tick();
+              }),
+              1);
+    auto l = afterHead(f.listing());
+    ASSERT_EQ(l.size(), 2u);
+    EXPECT_EQ(l[1], std::string(14, ' ') + "Programmer error:  loop bound exceeded: day loop did not end within 366 passes");
+}
+
+TEST(UnitFormats, CachedFormatTextsWriteTheSameRecords) {
+    RunFixture f(100);
+    for (int k = 0; k < 3; ++k) f.rs.io.write(f.rs.unitOf(files::kListing), "(1X,I3,F6.2)", {k, 0.5f * k});
+    EXPECT_EQ(f.listing(), (std::vector<std::string>{"   0  0.00", "   1  0.50", "   2  1.00"}));
+}

@@ -35,4 +35,21 @@ public:
     explicit LoopBoundExceeded(const std::string& what) : std::runtime_error(what) {}
 };
 
+// Bound for a loop that would otherwise run without end: tick() once per
+// pass; past the limit it throws LoopBoundExceeded naming the loop.
+class LoopBound {
+public:
+    LoopBound(const char* what, std::int64_t limit) : what_(what), limit_(limit) {}
+    void tick() {
+        if (++count_ > limit_)
+            throw LoopBoundExceeded(std::string(what_) + " did not end within " + std::to_string(limit_) + " passes");
+    }
+    std::int64_t count() const { return count_; }
+
+private:
+    const char* what_;
+    std::int64_t limit_;
+    std::int64_t count_ = 0;
+};
+
 }  // namespace engine

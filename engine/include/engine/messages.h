@@ -40,6 +40,8 @@ void MSGSIM(RunState& rs, int n, std::int32_t a);
 // Message box through the platform hook, task-modal error style; nothing when
 // the run is quiet (returns 0 then). Returns the answer.
 int MESSAGEBOX(RunState& rs, std::string_view text, std::string_view caption);
+// The same with the caller's style word (callers pass 0x2010).
+int MESSAGEBOX(RunState& rs, std::string_view text, std::string_view caption, unsigned style);
 
 // Capacity check before n words are taken from the work array. When the
 // words would reach the limit: listing lines, box, status 1, unwinds.

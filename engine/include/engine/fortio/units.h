@@ -96,9 +96,11 @@ public:
     // Formatted sequential.
     void writeLine(int unit, std::string_view record);
     void write(int unit, const Format& fmt, const std::vector<OutItem>& items);
+    // FORMAT texts are parsed once per unit table and kept.
     void write(int unit, std::string_view fmt, const std::vector<OutItem>& items) {
-        write(unit, Format::parse(fmt), items);
+        write(unit, format(fmt), items);
     }
+    const Format& format(std::string_view text);
     // Reads the next record; nullopt at end of file.
     std::optional<std::string> readLine(int unit);
     // Formatted READ; false at end of file.
@@ -112,6 +114,7 @@ public:
 private:
     File& get(int unit, const char* op);
     std::map<int, std::unique_ptr<File>> units_;
+    std::map<std::string, Format, std::less<>> formats_;
 };
 
 }  // namespace engine::fortio
