@@ -13,8 +13,9 @@ constexpr std::uint16_t kNewClassTag = 0xFFFF;
 constexpr std::uint16_t kClassTag = 0x8000;
 constexpr std::uint32_t kBigClassTag = 0x80000000u;
 constexpr std::uint16_t kBigObjectTag = 0x7FFF;
-// Longest class name we accept when reading (the writer stores the length as u16).
-constexpr std::uint16_t kMaxClassName = 64;
+// Longest class name a stored class tag may carry (the class library keeps
+// names in 64-character buffers, terminator included).
+constexpr std::uint16_t kMaxClassName = 63;
 
 struct Registry {
     std::mutex mutex;
@@ -405,7 +406,7 @@ void Archive::WriteClass(const RuntimeClass* cls) {
         return;
     }
     std::size_t len = std::strlen(cls->className);
-    if (len > 0xFFFF) Fail(ArchiveException::badClass, "class name too long");
+    if (len == 0 || len > kMaxClassName) Fail(ArchiveException::badClass, "class name too long to store");
     WriteU16(kNewClassTag);
     WriteU16(static_cast<std::uint16_t>(cls->schema));
     WriteU16(static_cast<std::uint16_t>(len));
