@@ -91,7 +91,8 @@ bool BuildHourlyIndex(const std::string& file, HourlyIndex& ix) {
     for (;;) {
         std::size_t at = c.pos;
         if (NextRecord(c, rec, why) != RecordStatus::Ok) break;  // end of data
-        if (rec.size() != want) break;
+        // Data records are written in one segment, all of the same size.
+        if (rec.size() != want || c.pos - at != want + 8) break;
         std::int32_t y = Le32(&rec[0]), m = Le32(&rec[4]), d = Le32(&rec[8]), h = Le32(&rec[12]);
         if (y == 0 && m == 0 && d == 0 && h == 0) break;
         ix.recordOffset.push_back(at + 4);
