@@ -378,3 +378,12 @@ TEST(ZqTextFile, CarriageReturnAtTheEndOfTheFileEndsTheLine) {
     r.f.ReadNextLine();
     EXPECT_EQ(r.f.GetLineBuffer(), "7\n");
 }
+
+TEST(ZqTextFile, CommentCharacterInsideATokenIsText) {
+    Reader r("  a;b, 5;6\n; whole line\n$x\n", ';');
+    EXPECT_EQ(r.f.ReadToken(false, false), "a;b");
+    EXPECT_EQ(r.f.ReadInt(), 5);  // "5;6" converts to 5
+    Reader dollar("$ input-language comment\nSPACE\n", '$');
+    EXPECT_EQ(dollar.f.ReadIdentifier(false), "SPACE");
+    EXPECT_EQ(dollar.f.GetLineNumber(), 2);
+}
