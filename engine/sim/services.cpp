@@ -84,6 +84,11 @@ void READN(RunState& rs, int unit, Word* a, std::int32_t n) {
     std::vector<std::uint8_t> rec;
     if (!rs.io.readRecord(unit, rec)) {
         MSGSIM(rs, 1);
+        // Name the file and the place, so a short input file can be found.
+        const std::string name = rs.io.fileName(unit);
+        messageLine(rs, "End of file on unit " + std::to_string(unit) + " (" +
+                            (name.empty() ? std::string("scratch file") : name) + ") after record " +
+                            std::to_string(rs.io.recordNumber(unit)));
         MESSAGEBOX(rs, "Error in READN, please report to support", "inside READN");
         rs.setStatus(wctrl::kErrors);
         throw RunAborted("READN end of file");

@@ -223,3 +223,36 @@ TEST_F(GfortranTest, GfortranReadsOurRecords) {
     };
     EXPECT_EQ(readLines(dir_ / "ours_check.txt"), expected);
 }
+
+TEST_F(GfortranTest, RoundingSweepOverBitPatternsMatches) {
+    // The same generator and patterns as the reference program.
+    std::int64_t seed = 12345;
+    auto next = [&]() {
+        seed = (seed * 48271) % 2147483647;
+        return seed;
+    };
+    auto fmt = Format::parse("(F12.4,1X,E14.6,1X,ES13.5,1X,G14.6,1X,F25.10,1X,E12.3E3,1X,1PE13.5)");
+    auto ref = readLines(dir_ / "fmt_sweep.txt");
+    ASSERT_EQ(ref.size(), 4000u);
+    int mismatches = 0;
+    for (int k = 1; k <= 4000; ++k) {
+        std::int64_t hi = next() % 65536;
+        std::int64_t lo = next() % 65536;
+        std::int64_t pat;
+        if (k % 2 == 1) {
+            pat = hi * 65536 + lo;
+        } else {
+            std::int64_t e = 100 + next() % 60;
+            pat = (hi % 2) * 2147483648LL + e * 8388608LL + (hi * 65536 + lo) % 8388608LL;
+        }
+        Word w;
+        w.bits = static_cast<std::uint32_t>(pat);
+        float x = w.r();
+        auto ours = fmt.write({x, x, x, x, x, x, x});
+        ASSERT_EQ(ours.size(), 1u);
+        if (ours[0] != ref[static_cast<std::size_t>(k - 1)] && ++mismatches <= 10)
+            ADD_FAILURE() << "pattern " << std::hex << w.bits << std::dec << "\n ours: " << ours[0]
+                          << "\n gfortran: " << ref[static_cast<std::size_t>(k - 1)];
+    }
+    EXPECT_EQ(mismatches, 0);
+}

@@ -227,7 +227,8 @@ TEST(Readn, ReadsOneRecordAndEndOfFileEndsTheRun) {
     EXPECT_EQ(runGuarded(f.rs, [&] { READN(f.rs, unit, keep, 3); }), 1);
     EXPECT_EQ(keep[0].i(), 7) << "the array keeps its old contents";
     EXPECT_EQ(afterHead(f.listing()),
-              (std::vector<std::string>{"0" + std::string(80, '*'), " ***ERROR***MISSING FILE FROM Vetra - CTRL"}));
+              (std::vector<std::string>{"0" + std::string(80, '*'), " ***ERROR***MISSING FILE FROM Vetra - CTRL",
+                                        std::string(14, ' ') + "End of file on unit 1 (scratch file) after record 1"}));
     ASSERT_EQ(cap.requests().size(), 1u);
     EXPECT_EQ(cap.requests()[0].text, "Error in READN, please report to support");
     EXPECT_EQ(cap.requests()[0].caption, "inside READN");

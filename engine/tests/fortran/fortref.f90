@@ -9,6 +9,9 @@
 ! 2. Writes OUTDIR/gf.bin: unformatted sequential records of known content.
 ! 3. Reads OUTDIR/ours.bin (written by the engine's layer) with the layout the
 !    test wrote and lists what it read to OUTDIR/ours_check.txt.
+! 4. Writes OUTDIR/fmt_sweep.txt: one line of six real fields for each of
+!    4000 REAL bit patterns drawn from a MINSTD generator (seed 12345): the
+!    odd draws anywhere in the range, the even ones between about 1E-8 and 1E10.
 program fortref
   implicit none
   character(len=1024) :: casefile, outdir, line, fmt, vals
@@ -25,6 +28,9 @@ program fortref
   character(len=4) :: t4
   real :: r1, r2, r3
   integer :: i1, i2
+  integer(8) :: seed, hi, lo, pat8
+  integer :: pat
+  real :: x
 
   call get_command_argument(1, casefile)
   call get_command_argument(2, outdir)
@@ -150,4 +156,25 @@ program fortref
   end if
   close(40)
   close(50)
+
+  ! ---- rounding sweep over REAL bit patterns
+  open(60, file=trim(outdir)//'/fmt_sweep.txt', status='replace', action='write')
+  seed = 12345_8
+  do k = 1, 4000
+    seed = mod(seed * 48271_8, 2147483647_8)
+    hi = mod(seed, 65536_8)
+    seed = mod(seed * 48271_8, 2147483647_8)
+    lo = mod(seed, 65536_8)
+    if (mod(k, 2) == 1) then
+      pat8 = hi * 65536_8 + lo
+    else
+      seed = mod(seed * 48271_8, 2147483647_8)
+      pat8 = mod(hi, 2_8) * 2147483648_8 + (100_8 + mod(seed, 60_8)) * 8388608_8 + mod(hi * 65536_8 + lo, 8388608_8)
+    end if
+    if (pat8 >= 2147483648_8) pat8 = pat8 - 4294967296_8
+    pat = int(pat8, 4)
+    x = transfer(pat, x)
+    write(60, '(F12.4,1X,E14.6,1X,ES13.5,1X,G14.6,1X,F25.10,1X,E12.3E3,1X,1PE13.5)') x, x, x, x, x, x, x
+  end do
+  close(60)
 end program fortref
