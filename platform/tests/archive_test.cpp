@@ -43,6 +43,18 @@ public:
 };
 TERMOVA_IMPLEMENT_SERIAL_VERSIONABLE(TOther, Object, 3)
 
+class TBase : public Object {
+    TERMOVA_DECLARE_DYNAMIC(TBase)
+};
+TERMOVA_IMPLEMENT_DYNAMIC(TBase, Object)
+
+class TDerived : public TBase {
+    TERMOVA_DECLARE_SERIAL(TDerived)
+public:
+    void Serialize(Archive&) override {}
+};
+TERMOVA_IMPLEMENT_SERIAL(TDerived, TBase, 4)
+
 Bytes store(const std::function<void(Archive&)>& f) {
     MemoryStream ms;
     Archive ar(ms, Archive::Store);
@@ -304,4 +316,17 @@ TEST(Archive, ObjectAndStringLists) {
                   SerializeStringArray(ar, s);
               }),
               ArchiveException::endOfFile);
+}
+
+TEST(Archive, DynamicBasesTakePartInKindTests) {
+    TDerived d;
+    Bytes bytes = store([&](Archive& ar) { ar.WriteObject(&d); });
+    load(bytes, [](Archive& ar) {
+        std::unique_ptr<TBase> o(ar.ReadObjectAs<TBase>());
+        ASSERT_NE(o, nullptr);
+        EXPECT_TRUE(o->IsKindOf(TERMOVA_RUNTIME_CLASS(TBase)));
+        EXPECT_FALSE(o->IsKindOf(TERMOVA_RUNTIME_CLASS(TNode)));
+    });
+    TBase base;
+    EXPECT_THROW(store([&](Archive& ar) { ar.WriteObject(&base); }), ArchiveException);  // not creatable by name
 }

@@ -101,6 +101,22 @@ public:                                                                  \
 #define TERMOVA_IMPLEMENT_SERIAL_VERSIONABLE(cls, base, schema) \
     TERMOVA_IMPLEMENT_SERIAL_IMPL(cls, base, schema, true)
 
+// Classes that are not created by name (abstract bases of serialised
+// classes) still get run-time class information for IsKindOf:
+// TERMOVA_DECLARE_DYNAMIC(CBase) in the class, TERMOVA_IMPLEMENT_DYNAMIC(CBase,
+// Object) in one source file.
+#define TERMOVA_DECLARE_DYNAMIC(cls)                                     \
+public:                                                                  \
+    static const ::platform::RuntimeClass class##cls;                    \
+    static const ::platform::RuntimeClass* GetThisClass() { return &class##cls; } \
+    const ::platform::RuntimeClass* GetRuntimeClass() const override {   \
+        return &class##cls;                                              \
+    }
+
+#define TERMOVA_IMPLEMENT_DYNAMIC(cls, base)                                       \
+    const ::platform::RuntimeClass cls::class##cls = {#cls, 0xFFFF, &base::class##base, \
+                                                      nullptr, false};
+
 #define TERMOVA_RUNTIME_CLASS(cls) (&cls::class##cls)
 
 // ---------------------------------------------------------------------------
