@@ -26,6 +26,14 @@ void WriteFixtures() {
     g_dir = std::string(tmpl) + "/";
     std::string cmd = std::string(python ? python : "python3") + " '" + writer + "' '" + g_dir + "'";
     if (std::system(cmd.c_str()) != 0) throw std::runtime_error("fixture writer failed: " + cmd);
+    // Files written by the Fortran compiler's own unformatted records, when
+    // the compiler is on the machine.
+    if (const char* fsrc = std::getenv("YIELDSET_FORTRAN_WRITER")) {
+        std::string build = "command -v gfortran >/dev/null 2>&1 && gfortran -o '" + g_dir +
+                            "write_results' '" + fsrc + "' && '" + g_dir + "write_results' '" +
+                            g_dir + "'";
+        if (std::system(build.c_str()) != 0) std::remove((g_dir + "fortran.srp").c_str());
+    }
     std::ifstream in(g_dir + "expected.txt");
     std::string line;
     while (std::getline(in, line)) {
