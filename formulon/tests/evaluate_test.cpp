@@ -369,6 +369,15 @@ TEST_F(Evaluate, OneHostValueIsAskedWithTheCallersContext) {
     EXPECT_EQ(ft::valueContexts[1], nullptr);
 }
 
+TEST_F(Evaluate, HostFunctionsGetTheCallersContext) {
+    int marker = 0;
+    ft::Result r = ft::eval("Global(1) + T(1, 2)", &marker);
+    EXPECT_EQ(r.number, 1 + 502);
+    ASSERT_EQ(ft::functionContexts.size(), 2u);
+    EXPECT_EQ(ft::functionContexts[0], &marker);
+    EXPECT_EQ(ft::functionContexts[1], &marker);
+}
+
 TEST_F(Evaluate, HostTypesAreValuedByTheHost) {
     HandList h;
     h.node(5).text("!").node(7, 1, 43, 2);

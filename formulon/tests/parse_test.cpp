@@ -336,3 +336,95 @@ TEST_F(Parse, ReadsTheSameWhateverTheLocale) {
 }
 
 }  // namespace
+
+namespace {
+
+// Host functions by code, as the rule processor knows them: name, alias and
+// argument count (-1 any).
+struct HostRow {
+    int code;
+    const char* name;
+    const char* alias;
+    int args;
+};
+const HostRow kHostRows[] = {
+    {21, "Global", "#G", -1}, {22, "Local", "#L", -1}, {23, "Parent", "#P", -1},
+    {24, "Parent2", "#P2", -1}, {25, "Parent3", "#P3", -1}, {26, "LocalRef", "#LR", -1},
+    {27, "ParentRef", "#PR", -1}, {28, "Parent2Ref", "#PR2", -1}, {29, "Parent3Ref", "#PR3", -1},
+    {30, "SymValue", "#SV", 1}, {31, "SumChildren", "#SC", -1}, {32, "SumAll", "#SA", 1},
+    {33, "RuleLibrary", "#RL", 2}, {34, "ChildRef", "#CR", 2}, {36, "ChildCount", "#CC", 1},
+    {37, "SumRevRef", "#SR", -1}, {38, "MaxChild", "#MC", -1}, {39, "MaxAll", "#MA", -1},
+    {40, "MaxRevRef", "#MR", -1}, {41, "CurrentTime", "#CT", 0}, {42, "Date", "#D", 3},
+    {43, "EnsureSymbolExists", "#ESE", 0}, {44, "EvalRulelist", "#ER", -1},
+    {45, "CreateChildren", "#CCH", -1}, {46, "DeleteChildren", "#DCH", -1},
+    {47, "CreateComp", "#CCO", -1}, {48, "DeleteComp", "#DCO", -1}, {49, "DeleteAllComps", "#DAC", -1},
+    {50, "StoreOrlimo", "#SB", 2}, {51, "LocalCompAssigned", "#LCA", -1},
+    {52, "ParentCompAssigned", "#PCA", -1}, {53, "LocalIsDefault", "#LID", -1},
+    {54, "ParentIsDefault", "#PID", -1}, {55, "CurrentYear", "#CY", 0}, {56, "MinChild", "#MIC", -1},
+    {57, "MinAll", "#MIA", -1}, {58, "MinRevRef", "#MIR", -1}, {59, "FltToStr", "#F2S", -1},
+    {60, "LocalSymbolString", "#LSS", -1}, {61, "ComponentIndex", "#COI", 0},
+    {62, "ChildIndex", "#CHI", -1}, {63, "MonthDayShift", "#MDS", 3}, {64, "ShiftProfile", "#SP", 2},
+    {65, "Format", "#FMT", -1}, {66, "LocalStatus", "#LST", -1}, {67, "ParentStatus", "#PST", -1},
+    {68, "PostError", "#PE", -1}, {69, "PostWarning", "#PW", -1}, {70, "CompExists", "#CE", 2},
+    {71, "GlobalSymbolString", "#GSS", -1}, {72, "WizardZoning", "#WZ", 2},
+    {73, "GlobalStatus", "#GST", -1}, {74, "AllocateActAreas", "#AAA", 0}, {75, "CountRefs", "#CRS", -1},
+    {76, "CompName", "#CN", 2}, {77, "CountUniqueParentRefs", "#CUPRS", -1},
+    {78, "CountNoRefs", "#CNRS", -1}, {79, "MaxRevRefComp", "#MRC", -1}, {80, "MaxAllComp", "#MAC", -1},
+    {81, "PositionShell", "#PS", 0}, {82, "ComponentCount", "#CMPC", 1},
+    {83, "FirstBitwiseMatchComp", "#FBMC", -1}, {84, "BitwiseMatchCount", "#BMC", -1},
+    {85, "UniqueComponentName", "#UCN", -1}, {86, "ZoneByActivityArea", "#ZBA", 0},
+    {87, "DefaultAdiabaticWallData", "#DAWD", 0}, {88, "NumDaysInMoDaRange", "#MDND", 2},
+    {89, "EnsureStringUniqueness", "#ESU", -1}, {90, "FileExists", "#FE", 1},
+    {91, "ImportComponentFromFile", "#ICFF", -1}, {92, "IndexOfLargestAssignedZone", "#ILAZ", -1},
+    {93, "EnsureChildAssigned", "#ECA", 0}, {94, "CreateChildZones", "#CCZ", 0},
+    {95, "SplitPath", "#SP", 2}, {96, "MaxRevRefArray", "#MRA", -1}, {97, "SetSeasonalDOWH", "#SSD", 0},
+    {98, "SetupOccupSensor_Base", "#SOSB", 1}, {99, "SetupOccupSensor_Measure", "#SOSM", 1},
+    {100, "SetupTimeclock_Base", "#STCB", 1}, {101, "SetupTimeclock_Measure", "#STCM", 1},
+    {102, "CalcNCCFloorFractions", "#CNFF", 0}, {103, "NumLibraries", "#NL", 1},
+    {104, "LibraryItemDescription", "#LD", 4}, {105, "MessageBox", "#MBX", -1},
+};
+
+std::string call(const char* name, int args) {
+    std::string text = std::string(name) + "(";
+    for (int i = 0; i < args; ++i) text += (i ? ", " : "") + std::to_string(i + 1);
+    return text + ")";
+}
+
+std::string numbers(int args) {
+    std::string out;
+    for (int i = 0; i < args; ++i) out += std::to_string(i + 1) + " ";
+    return out;
+}
+
+TEST(HostFunctions, EveryNameAndAliasGivesItsCodeAndArgumentCount) {
+    ft::resetHost();
+    EXPECT_EQ(sizeof kHostRows / sizeof kHostRows[0], 84u);  // 21-105 without 35
+    for (const HostRow& row : kHostRows) {
+        int args = row.args < 0 ? 2 : row.args;
+        for (const char* name : {row.name, row.alias}) {
+            int code = (std::string(name) == "#SP") ? 64 : row.code;  // the first #SP row wins
+            ft::Parsed p;
+            std::string text = call(name, args);
+            ft::parseInto(p, text.c_str());
+            EXPECT_EQ(p.error.code, 0) << text << ": " << p.error.text;
+            EXPECT_EQ(p.dump(), numbers(args) + "#" + std::to_string(code) + "/" + std::to_string(args)) << text;
+        }
+        if (row.args >= 0) {
+            ft::Parsed p;
+            std::string text = call(row.name, row.args + 1);
+            ft::parseInto(p, text.c_str());
+            EXPECT_EQ(p.error.code, 12) << text;
+            EXPECT_EQ(p.error.text, "Wrong number of arguments for '" + std::string(row.name) + "'");
+        } else {
+            ft::Parsed p;
+            std::string text = call(row.alias, 0) + " + " + call(row.name, 5);
+            ft::parseInto(p, text.c_str());
+            EXPECT_EQ(p.error.code, 0) << text;
+        }
+    }
+    ft::Parsed p;
+    ft::parseInto(p, "#x35(1)");  // no function 35: an ordinary host name
+    EXPECT_EQ(ft::seenNames.back().first, "#x35");
+}
+
+}  // namespace

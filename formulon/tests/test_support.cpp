@@ -11,6 +11,7 @@ std::map<std::string, Answer> names;
 std::vector<std::pair<std::string, int>> seenNames;
 std::vector<Report> reports;
 std::vector<void*> valueContexts;
+std::vector<void*> functionContexts;
 
 namespace {
 
@@ -99,6 +100,7 @@ void resetHost() {
     seenNames.clear();
     reports.clear();
     valueContexts.clear();
+    functionContexts.clear();
 }
 
 void nameCallback(const char* name, int* token, int functionCode, ExpTokenValue* value) {
@@ -143,6 +145,7 @@ int valueCallback(ExpNode* result, const ExpNode* node, void* context) {
 }
 
 void hostFunction(ExpNode** stack, int code, int argCount, void* context, ExpError* error) {
+    functionContexts.push_back(context);
     double sum = 0;
     for (int i = 0; i < argCount; ++i) {
         ExpNode* n = ExpxStackPop(stack);

@@ -34,6 +34,8 @@ struct Report {
 extern std::vector<Report> reports;
 // Contexts the value callback was given.
 extern std::vector<void*> valueContexts;
+// Contexts the host function was given.
+extern std::vector<void*> functionContexts;
 
 void resetHost();
 void nameCallback(const char* name, int* token, int functionCode, ExpTokenValue* value);
