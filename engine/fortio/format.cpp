@@ -4,9 +4,10 @@
 // default rounding mode. No locale is consulted anywhere.
 #include "engine/fortio/format.h"
 
+#include "platform/numbers.h"
+
 #include <algorithm>
 #include <cctype>
-#include <locale.h>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -307,7 +308,7 @@ Decimal toDecimal(double x) {
     d.zero = false;
     // 160 significant digits hold every REAL value exactly.
     char buf[256];
-    std::snprintf(buf, sizeof buf, "%.160e", a);
+    platform::SnprintfC(buf, sizeof buf, "%.160e", a);
     const char* e = std::strchr(buf, 'e');
     d.exp = std::atoi(e + 1);
     // Only the digits are taken, so the locale's decimal point plays no part.
@@ -679,12 +680,6 @@ std::vector<std::string> Format::write(const std::vector<OutItem>& items) const 
 
 namespace {
 
-// The C locale for number parsing; created once and never changed (it holds
-// no run state).
-locale_t cLocale() {
-    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return c;
-}
 
 struct InState {
     const std::vector<InItem>& items;
@@ -826,11 +821,11 @@ struct InState {
         // Parsed in the C locale whatever the process locale is.
         char* stop = nullptr;
         if (std::holds_alternative<float*>(it)) {
-            float v = strtof_l(txt.c_str(), &stop, cLocale());
+            float v = platform::StrtofC(txt.c_str(), &stop);
             if (stop != txt.c_str() + txt.size()) bad("real", f);
             *std::get<float*>(it) = v;
         } else {
-            double v = strtod_l(txt.c_str(), &stop, cLocale());
+            double v = platform::StrtodC(txt.c_str(), &stop);
             if (stop != txt.c_str() + txt.size()) bad("real", f);
             *std::get<double*>(it) = v;
         }

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/paths.h"
+
 namespace engine::fortio {
 
 namespace {
@@ -135,8 +137,14 @@ void UnitTable::open(int unit, const OpenSpec& spec) {
         file->atEnd = true;
     } else {
         if (spec.file.empty()) failOpen("no file name");
+        // Names may be written with "\\"; a name must carry its folder (no file
+        // is opened by bare name in the current directory); an existing file
+        // is found whatever the case of its name.
+        if (!platform::IsAbsolutePath(spec.file)) failOpen("the name has no folder");
+        file->spec.file = platform::ResolvePathNoCase(platform::ToInternalPath(spec.file));
+        const std::string& path = file->spec.file;
         struct stat st {};
-        bool exists = ::stat(spec.file.c_str(), &st) == 0;
+        bool exists = ::stat(path.c_str(), &st) == 0;
         if (exists && S_ISDIR(st.st_mode)) failOpen("it is a folder");
         const bool readOnly = spec.action == Action::Read;
         const char* mode = nullptr;
@@ -159,7 +167,7 @@ void UnitTable::open(int unit, const OpenSpec& spec) {
         case Status::Scratch:
             break;
         }
-        file->f = std::fopen(spec.file.c_str(), mode);
+        file->f = std::fopen(path.c_str(), mode);
         if (!file->f) failOpen(std::strerror(errno));
         if (spec.position == Position::Append) {
             fseeko(file->f, 0, SEEK_END);

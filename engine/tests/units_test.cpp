@@ -300,3 +300,22 @@ TEST_F(UnitsTest, FormattedWriteAndReadThroughFormats) {
     io.close(7);
     EXPECT_EQ(test::slurp(dir / "t.txt"), "   42    3.25\n name\n");
 }
+
+TEST_F(UnitsTest, NamesNeedAFolderAcceptBackslashesAndIgnoreCase) {
+    writeFile(dir / "HDRFIL.BIN", "");
+    OpenSpec s;
+    s.status = Status::Old;
+    s.action = Action::Read;
+    s.form = Form::Unformatted;
+    s.file = "HDRFIL.BIN";
+    EXPECT_THROW(io.open(1, s), IoError) << "a bare name is never opened in the current directory";
+    s.file = (dir / "hdrfil.bin").string();
+    io.open(1, s);
+    EXPECT_EQ(io.fileName(1), (dir / "HDRFIL.BIN").string());
+    std::string back = dir.string();
+    for (char& c : back)
+        if (c == '/') c = '\\';
+    s.file = back + "\\HdrFil.Bin";
+    io.open(2, s);
+    EXPECT_EQ(io.fileName(2), (dir / "HDRFIL.BIN").string());
+}
