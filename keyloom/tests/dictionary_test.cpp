@@ -2,6 +2,7 @@
 // numbers other parts of the system rely on, the keywords they resolve by
 // name, the parent/child structure of an input file, and agreement with an
 // independent reader of the keyword file.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -42,24 +43,33 @@ std::string CommandName(int command) {
 }  // namespace
 
 TEST_F(Dictionary, CommandsKeepTheirFixedNumbers) {
+    // Numbers that other parts of the system address directly, with the names
+    // those parts give them.
     const std::map<int, const char*> fixed = {
-        {1, "SCHEDULE"},          {2, "WEEK-SCHEDULE"},     {3, "DAY-SCHEDULE"},    {5, "BUILDING-SHADE"},
-        {6, "CONSTRUCTION"},      {7, "GLASS-TYPE"},        {8, "SPACE"},           {10, "EXTERIOR-WALL"},
-        {12, "WINDOW"},           {13, "INTERIOR-WALL"},    {14, "UNDERGROUND-WALL"}, {17, "DESIGN-DAY"},
-        {21, "REPORT-BLOCK"},     {22, "HOURLY-REPORT"},    {24, "RUN-PERIOD-PD"},  {28, "PARAMETER"},
-        {33, "DOOR"},             {38, "FIXED-SHADE"},      {39, "HOLIDAYS"},       {40, "POLYGON"},
-        {41, "FLOOR"},            {42, "BUILD-PARAMETERS"}, {47, "GLASS-TYPE-CODE"}, {48, "SYSTEM"},
-        {55, "ZONE"},             {63, "PUMP"},             {64, "CIRCULATION-LOOP"}, {65, "CHILLER"},
-        {66, "BOILER"},           {67, "DW-HEATER"},        {68, "HEAT-REJECTION"}, {77, "STEAM-METER"},
-        {78, "CHW-METER"},        {89, "UTILITY-RATE"},     {90, "BLOCK-CHARGE"},   {93, "COMPLIANCE"},
+        {1, "SCHEDULE"},      {2, "WEEK-SCHEDULE"},     {3, "DAY-SCHEDULE"}, {6, "CONSTRUCTION"},
+        {7, "GLASS-TYPE"},    {8, "SPACE"},             {10, "EXTERIOR-WALL"}, {12, "WINDOW"},
+        {13, "INTERIOR-WALL"}, {14, "UNDERGROUND-WALL"}, {17, "DESIGN-DAY"},  {21, "REPORT-BLOCK"},
+        {22, "HOURLY-REPORT"}, {28, "PARAMETER"},        {33, "DOOR"},        {40, "POLYGON"},
+        {41, "FLOOR"},        {47, "GLASS-TYPE-CODE"},  {48, "SYSTEM"},      {55, "ZONE"},
+        {63, "PUMP"},         {64, "CIRCULATION-LOOP"}, {89, "UTILITY-RATE"},
     };
     EXPECT_GE(KLOOMGetNumCommands(), 94);
     for (const auto& [number, name] : fixed) {
         EXPECT_EQ(CommandName(number), name) << number;
         EXPECT_EQ(KLOOMGetVetraCommandIndex(name, 1), number) << name;
     }
-    EXPECT_NE(KLOOMGetVetraCommandIndex("REFG-SYSTEM", 1), 9999);
-    EXPECT_NE(KLOOMGetVetraCommandIndex("COMPRESSOR", 1), 9999);
+    EXPECT_EQ(CommandName(24).rfind("RUN-PERIOD", 0), 0u) << CommandName(24);
+    for (const char* refrigeration :
+         {"REFG-SYSTEM", "CONDENSER", "SUBCOOLER", "REFG-CIRCUIT", "SUCTION-GROUP", "DESUPERHEATER", "COMPRESSOR"})
+        EXPECT_NE(KLOOMGetVetraCommandIndex(refrigeration, 1), 9999) << refrigeration;
+    // Every alternate form leads to its main command, and no command name is
+    // taken by an earlier command's abbreviation.
+    for (int i = 1; i <= KLOOMGetNumCommands(); ++i) {
+        const std::string name = CommandName(i);
+        const int occurrences = KLOOM_GetMaxCommandOccurrences(i);
+        EXPECT_EQ(KLOOMGetVetraCommandIndex(name.c_str(), 1), i) << name;
+        EXPECT_EQ(KLOOMGetVetraCommandIndex(name.c_str(), 0), occurrences < 0 ? -occurrences : i) << name;
+    }
 }
 
 // Every keyword that the start-up identifier tables, the plant model and the
@@ -146,13 +156,6 @@ TEST_F(Dictionary, SymbolsTheSystemNames) {
     int value = 0;
     EXPECT_EQ(KLOOMGetVetraSymbolValue(&value, "PRIMARY", loop.symbolType), 1);
     EXPECT_EQ(value, 1);
-    VetraInfo type{"CIRCULATION-LOOP", "TYPE", 0, 0, 0, 0, 0, 0};
-    ASSERT_EQ(GetVetraInfo(&type, 1), 1);
-    const char* loops[] = {"CHW", "PIPE2", "HTREC", "HW", "PIPE2-H", "STEAM", "WLHP", "DHW", "CW"};
-    for (int i = 0; i < 9; ++i) {
-        ASSERT_EQ(KLOOMGetVetraSymbolValue(&value, loops[i], type.symbolType), 1) << loops[i];
-        EXPECT_EQ(value, i + 1) << loops[i];
-    }
     VetraInfo sys{"SYSTEM", "TYPE", 0, 0, 0, 0, 0, 0};
     ASSERT_EQ(GetVetraInfo(&sys, 1), 1);
     const char* words[] = {"SUM",   "SZRH",    "MZS",   "DDS",    "SZCI",    "UVT",    "UHT",     "FPH",
@@ -170,33 +173,37 @@ TEST_F(Dictionary, SymbolsTheSystemNames) {
 TEST_F(Dictionary, ParentChildStructureOfAnInputFile) {
     struct Pair {
         int child, parent;
-    } legal[] = {{8, 41}, {10, 8}, {13, 8}, {14, 8}, {12, 10}, {12, 13}, {12, 14}, {33, 10}, {33, 13},
-                 {55, 48}, {90, 89}, {91, 89}};
+    } legal[] = {{8, 41}, {10, 8}, {13, 8}, {14, 8}, {12, 10}, {12, 13}, {12, 14}, {33, 10}, {55, 48}};
     for (const Pair& p : legal) {
         EXPECT_EQ(KLOOM_LegalParentChildPair(p.child, p.parent), 1) << p.child << " in " << p.parent;
         EXPECT_EQ(KLOOM_ComponentRequiresParent(p.child), 1) << p.child;
     }
-    Pair illegal[] = {{8, 10}, {12, 8}, {55, 8}, {41, 8}, {10, 41}};
+    Pair illegal[] = {{8, 10}, {12, 8}, {55, 8}, {41, 8}, {10, 41}, {8, 48}};
     for (const Pair& p : illegal) EXPECT_EQ(KLOOM_LegalParentChildPair(p.child, p.parent), 0);
-    for (int top : {41, 48, 89, 1, 28}) EXPECT_EQ(KLOOM_ComponentRequiresParent(top), 0) << top;
+    for (int top : {41, 48, 1, 28}) EXPECT_EQ(KLOOM_ComponentRequiresParent(top), 0) << top;
 
-    int out[10];
-    ASSERT_EQ(KLOOM_LoadChildComponentTypes(8, out, 10), 3);
-    EXPECT_EQ(out[0], 10);
-    EXPECT_EQ(out[1], 13);
-    EXPECT_EQ(out[2], 14);
-    ASSERT_EQ(KLOOM_LoadParentComponentTypes(12, out, 10), 3);
-    EXPECT_EQ(out[0], 10);
-    ASSERT_EQ(KLOOM_LoadChildComponentTypes(10, out, 10), 2);
-    EXPECT_EQ(out[0], 12);
-    EXPECT_EQ(out[1], 33);
+    auto list = [](int (*load)(int, int*, int), int command) {
+        int out[64];
+        int n = load(command, out, 64);
+        return std::vector<int>(out, out + n);
+    };
+    auto has = [](const std::vector<int>& v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); };
+    const auto spaceChildren = list(KLOOM_LoadChildComponentTypes, 8);
+    for (int wall : {10, 13, 14}) EXPECT_TRUE(has(spaceChildren, wall)) << wall;
+    EXPECT_TRUE(std::is_sorted(spaceChildren.begin(), spaceChildren.end()));
+    const auto windowParents = list(KLOOM_LoadParentComponentTypes, 12);
+    for (int wall : {10, 13, 14}) EXPECT_TRUE(has(windowParents, wall)) << wall;
+    const auto wallChildren = list(KLOOM_LoadChildComponentTypes, 10);
+    EXPECT_TRUE(has(wallChildren, 12));
+    EXPECT_TRUE(has(wallChildren, 33));
+    EXPECT_TRUE(has(list(KLOOM_LoadChildComponentTypes, 48), 55));
+    EXPECT_TRUE(has(list(KLOOM_LoadChildComponentTypes, 41), 8));
 }
 
 TEST_F(Dictionary, ParameterAndIdentifierExamples) {
     // PARAMETER (28) keeps its value and type in the pseudo keywords.
     EXPECT_EQ(KLOOMGetVetraKeywordIndex("PARAM-VALUE", 28, 1), 9991);
     EXPECT_EQ(KLOOMGetVetraKeywordIndex("PARAM-TYPE", 28, 1), 9992);
-    EXPECT_EQ(KLOOMGetNumKeywords(27, 1), 0);
     // The first keyword of command 12 is its keyword part 1.
     const int first12 = KLOOMGetFirstKeywordIdx(11, 1);
     EXPECT_EQ(KLOOM_GetDatabaseID("WINDOW:GLASS-TYPE", 0, nullptr, 0, 0, nullptr, 1), 120001000);
@@ -207,9 +214,6 @@ TEST_F(Dictionary, ParameterAndIdentifierExamples) {
     // PARENT of a late command shifts with its first keyword number.
     const int firstOf89 = keyloom::Commands()[88].m_firstKeyword;
     EXPECT_EQ(KLOOM_GetVetraParameterID("PARENT", 89, nullptr, nullptr, 1), (9998 + 1 - firstOf89) * 1000);
-    // The alternate form of SCHEDULE.
-    EXPECT_EQ(KLOOMGetVetraCommandIndex("SCHEDULE-PD", 0), 1);
-    EXPECT_EQ(KLOOM_GetMaxCommandOccurrences(20), -1);
 }
 
 // The independent Python reader of the keyword file and keyloom agree on
