@@ -2,8 +2,6 @@
 // application's text helpers use.
 #pragma once
 
-namespace extora {}
-
 // True for the digits, for every character of the user's positive and
 // negative sign and, when real is above 0, for every character of the
 // user's decimal separator and for "E" and "e". The terminating zero
