@@ -419,7 +419,8 @@ std::string editF(double x, int w, int d, int scale, bool plus) {
         fp = std::string(static_cast<std::size_t>(d) - r.size(), '0') + r;
         if (r == "0") fp = std::string(static_cast<std::size_t>(d), '0');
     }
-    if (ip == "0") ip.clear();
+    if (ip == "0" && d > 0) ip.clear();  // the zero before the point is optional only when digits follow it
+    if (ip.empty() && d == 0) ip = "0";
     std::string sign = v.neg ? "-" : (plus ? "+" : "");
     std::string body = ip + "." + fp;
     if (w == 0) return sign + body;  // minimal width: no optional leading zero
@@ -460,10 +461,17 @@ std::string editE(double x, int w, int d, int e, int scale, bool plus, char lett
     } else {
         mant = r.substr(0, static_cast<std::size_t>(k)) + "." + r.substr(static_cast<std::size_t>(k));
     }
+    std::string sign = v.neg ? "-" : (plus ? "+" : "");
+    if (w == 0) {
+        // Minimal width: the leading zero, the fewest exponent digits, and no
+        // exponent at all for zero.
+        if (optionalZero) mant = "0" + mant;
+        if (v.zero) return sign + mant;
+        return sign + mant + letter + (ex < 0 ? "-" : "+") + std::to_string(std::abs(ex));
+    }
     bool ok = true;
     std::string et = exponentText(ex, e, letter, ok);
     if (!ok) return stars(w);
-    std::string sign = v.neg ? "-" : (plus ? "+" : "");
     int need = static_cast<int>(sign.size() + mant.size() + et.size());
     if (optionalZero && need < w) {
         mant = "0" + mant;
@@ -490,21 +498,35 @@ std::string editES(double x, int w, int d, int e, bool plus) {
         }
     }
     std::string mant = r.substr(0, 1) + "." + r.substr(1);
+    std::string sign = v.neg ? "-" : (plus ? "+" : "");
+    if (w == 0) {
+        if (v.zero) return sign + mant;
+        return sign + mant + "E" + (E < 0 ? "-" : "+") + std::to_string(std::abs(E));
+    }
     bool ok = true;
     std::string et = exponentText(E, e, 'E', ok);
     if (!ok) return stars(w);
-    std::string sign = v.neg ? "-" : (plus ? "+" : "");
     std::string s = sign + mant + et;
     if (static_cast<int>(s.size()) > w) return stars(w);
     return rjust(s, w);
 }
 
+namespace {
+// G in minimal width writes the zero before the point that F0.d leaves out.
+std::string withLeadingZero(std::string s) {
+    std::size_t k = (!s.empty() && (s[0] == '-' || s[0] == '+')) ? 1 : 0;
+    if (k < s.size() && s[k] == '.') s.insert(k, "0");
+    return s;
+}
+}  // namespace
+
 std::string editG(double x, int w, int d, int e, int scale, bool plus) {
     if (auto s = special(x, w, plus)) return *s;
-    const int nblank = e < 0 ? 4 : e + 2;
+    const int nblank = w == 0 ? 0 : (e < 0 ? 4 : e + 2);
     Decimal v = toDecimal(x);
     if (v.zero) {
-        if (w - nblank <= 0 || d < 1) return stars(w);
+        if ((w > 0 && w - nblank <= 0) || d < 1) return stars(w);
+        if (w == 0) return withLeadingZero(editF(x, 0, d - 1, 0, plus));
         return editF(x, w - nblank, d - 1, 0, plus) + std::string(static_cast<std::size_t>(nblank), ' ');
     }
     if (d < 1) return editE(x, w, d, e, scale, plus);
@@ -512,7 +534,8 @@ std::string editG(double x, int w, int d, int e, int scale, bool plus) {
     int E = v.exp + (static_cast<int>(r.size()) > d ? 1 : 0);
     int N = E + 1;
     if (N >= 0 && N <= d) {
-        if (w - nblank <= 0) return stars(w);
+        if (w > 0 && w - nblank <= 0) return stars(w);
+        if (w == 0) return withLeadingZero(editF(x, 0, d - N, 0, plus));
         return editF(x, w - nblank, d - N, 0, plus) + std::string(static_cast<std::size_t>(nblank), ' ');
     }
     return editE(x, w, d, e, scale, plus);
@@ -527,22 +550,59 @@ struct OutState {
     std::size_t next = 0;
     std::vector<std::string> records;
     std::string cur;
-    std::size_t pos = 0;
     int scale = 0;
     bool plus = false;
     bool wroteData = false;  // a data item was edited since the format (re)started
     const std::string& fmt;
 
+    // Position editing as the Fortran run-time does it: moves are kept
+    // pending (so that trailing moves add no blanks) and are carried out
+    // before the next field or literal. A T position is taken relative to the
+    // blanks still pending, which is what the run-time prints for a T after
+    // an X or TR.
+    long head = 0;     // position of the last carried-out move or write
+    long skips = 0;    // pending move (negative: to the left)
+    long pending = 0;  // pending blanks beyond the written extent
+    long maxPos = 0;   // written extent
+
     void put(const std::string& s) {
-        if (pos > cur.size()) cur.append(pos - cur.size(), ' ');
-        if (pos + s.size() > cur.size()) cur.resize(pos + s.size(), ' ');
-        cur.replace(pos, s.size(), s);
-        pos += s.size();
+        head += skips;
+        if (head < 0) head = 0;
+        skips = pending = 0;
+        const auto at = static_cast<std::size_t>(head);
+        if (at > cur.size()) cur.append(at - cur.size(), ' ');
+        if (at + s.size() > cur.size()) cur.resize(at + s.size(), ' ');
+        cur.replace(at, s.size(), s);
+        head += static_cast<long>(s.size());
+        maxPos = std::max(maxPos, static_cast<long>(cur.size()));
+    }
+    void moveRight(long n) {
+        skips += n;
+        const long pos = head + skips - 1;
+        pending = pos - maxPos + 1;
+    }
+    void tab(long column) {
+        long pos = column - pending - 1;
+        setPos(pos);
+    }
+    void tabLeft(long n) {
+        if (head == 0) {
+            pending -= n;
+            skips -= n;
+            if (skips < 0) skips = 0;
+        }
+        setPos(head - n);
+    }
+    void setPos(long pos) {
+        if (pos < 0) pos = 0;
+        skips += pos - head;
+        pending += pos - head;
+        maxPos = std::max(maxPos, head);
     }
     void endRecord() {
         records.push_back(cur);
         cur.clear();
-        pos = 0;
+        head = skips = pending = maxPos = 0;
     }
     [[noreturn]] void mismatch(const FormatNode& n, const char* got) const {
         throw FormatError("format " + fmt + ": item " + std::to_string(next + 1) + " is " + got +
@@ -554,7 +614,7 @@ struct OutState {
         if (std::holds_alternative<std::int32_t>(it)) {
             std::int32_t v = std::get<std::int32_t>(it);
             if (c == 'I') return put(editI(v, n.w, n.d, plus));
-            if (c == 'G') return put(editI(v, n.w, -1, plus));
+            if (c == 'G') return put(editI(v, n.w, -1, plus));  // G0 gives I0
             mismatch(n, "INTEGER");
         }
         if (std::holds_alternative<bool>(it)) {
@@ -582,9 +642,14 @@ struct OutState {
         case 'E': return put(editE(x, n.w, n.d, n.e, scale, plus, 'E'));
         case 'D': return put(editE(x, n.w, n.d, -1, scale, plus, 'D'));
         case 'S': return put(editES(x, n.w, n.d, n.e, plus));
-        case 'G':
-            if (n.d < 0) mismatch(n, "REAL (G needs w.d)");
-            return put(editG(x, n.w, n.d, n.e, scale, plus));
+        case 'G': {
+            int d = n.d;
+            if (d < 0) {
+                if (n.w != 0) mismatch(n, "REAL (G needs w.d)");
+                d = std::holds_alternative<float>(it) ? 9 : 17;  // G0: every significant digit of the kind
+            }
+            return put(editG(x, n.w, d, n.e, scale, plus));
+        }
         default: mismatch(n, "REAL");
         }
     }
@@ -607,10 +672,10 @@ struct OutState {
                 }
                 break;
             case FormatNode::Literal: put(n.lit); break;
-            case FormatNode::X: pos += static_cast<std::size_t>(n.n); break;
-            case FormatNode::TR: pos += static_cast<std::size_t>(n.n); break;
-            case FormatNode::TL: pos = pos > static_cast<std::size_t>(n.n) ? pos - static_cast<std::size_t>(n.n) : 0; break;
-            case FormatNode::T: pos = static_cast<std::size_t>(n.n - 1); break;
+            case FormatNode::X:
+            case FormatNode::TR: moveRight(n.n); break;
+            case FormatNode::TL: tabLeft(n.n); break;
+            case FormatNode::T: tab(n.n); break;
             case FormatNode::Slash:
                 for (int r = 0; r < n.repeat; ++r) endRecord();
                 break;
@@ -657,7 +722,7 @@ Format Format::parse(std::string_view text) {
 std::vector<std::string> Format::write(const std::vector<OutItem>& items) const {
     if (!nodes_) throw FormatError("empty format");
     const auto& list = *nodes_;
-    OutState st{items, 0, {}, {}, 0, 0, false, false, text_};
+    OutState st{items, 0, {}, {}, 0, false, false, text_};
     if (!items.empty() && !hasData(list))
         throw FormatError("format " + text_ + " has no data edit descriptor for the items of the list");
     std::size_t from = 0;
