@@ -575,3 +575,22 @@ TEST(EmptyTables, EveryLookupAnswersNeutrally) {
     EXPECT_EQ(KLOOM_GetDatabaseID("SPACE:AREA", 0, &ref, 0, 0, &type, 1), -4);
     EXPECT_EQ(KLOOM_GetDatabaseID("AREA", 1, &ref, 0, 0, &type, 1), -1);
 }
+
+// Before the first load the tables are empty. Run on its own (the ctest entry
+// keyloom_unloaded sets KEYLOOM_UNLOADED=1) so that no other test loads first.
+TEST(Unloaded, LookupsBeforeAnyLoadAnswerAsUnknown) {
+    if (std::getenv("KEYLOOM_UNLOADED") == nullptr) GTEST_SKIP() << "runs alone as keyloom_unloaded";
+    char name[17] = "unchanged";
+    VetraInfo info{"SPACE", nullptr, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(KLOOMGetNumCommands(), 0);
+    EXPECT_EQ(keyloom::Keywords().GetSize(), 0);
+    EXPECT_EQ(KLOOMGetVetraCommandIndex("SPACE", 0), 9999);
+    EXPECT_EQ(KLOOMGetVetraKeywordIndex("AREA", 1, 1), 9999);
+    EXPECT_EQ(GetVetraInfo(&info, 1), 0);
+    EXPECT_EQ(KLOOMGetCommandName(0, name, 1), 0);
+    EXPECT_EQ(KLOOMGetKeywordName(0, name, 1), 0);
+    EXPECT_STREQ(name, "unchanged");
+    EXPECT_EQ(GetVetraSymbolIndex(100, "YES"), 0);
+    EXPECT_EQ(KLOOM_GetDatabaseID("SPACE:AREA", 0, nullptr, 0, 0, nullptr, 1), -4);
+    EXPECT_EQ(keyloom::LastLoadMessage(), "");
+}

@@ -15,7 +15,10 @@
 #define KLOOM_API __attribute__((visibility("default")))
 #endif
 
-// Pseudo keyword codes that every command has.
+// Pseudo keyword codes that every command has. 9989 is not one of them: no
+// text gives it, and as a keyword code it follows the rule of unknown codes
+// (type 0, no values), like every other code that is neither a keyword nor a
+// pseudo code below.
 enum KloomPseudoKeyword {
     KLOOM_KEY_NAME = 0,
     KLOOM_KEY_ACTION = 9988,  // the action word; only as the DBID part of "Action"
@@ -52,22 +55,33 @@ KLOOM_API int LoadVetraKeyFile(const char* keywordFilePath, const char* version,
 KLOOM_API int KLOOMGetVetraCommandIndex(const char* name, int keepAlternate);
 KLOOM_API int KLOOM_GetVetraComponentID(const char* name, int keepAlternate);
 KLOOM_API int KLOOMGetVetraKeywordIndex(const char* name, int command, int keywordSet);
+// "KEY[n]" gives KEY's code and the 0-based element n - 1; a text whose
+// brackets hold no number from 1 up gives 9999 (element 0).
 KLOOM_API int KLOOMGetVetraKeywordAndArrayIndices(const char* text, int* element, int command, int keywordSet);
 KLOOM_API int GetVetraInfo(VetraInfo* info, int keywordSet);
 KLOOM_API int GetVetraInfoFromKeyIdx(VetraInfo* info);
 KLOOM_API int GetVetraSymbolIndex(int symbolType, const char* name);
 KLOOM_API int KLOOMGetVetraSymbolValue(int* value, const char* name, int symbolType);
 
-// Table queries.
+// Table queries. Commands are 1-based unless the parameter is named command0;
+// keyword codes are 1-based positions in the keyword array (equal to the
+// absolute keyword numbers, which start at 1); keyword0 is that code minus 1.
+// KLOOMGetNumCommands answers 0 when no dictionary is loaded.
 KLOOM_API int KLOOMGetNumCommands(void);
 KLOOM_API int KLOOMGetNumKeywords(int command0, int allSets);
 KLOOM_API int KLOOMGetFirstKeywordIdx(int command0, int keywordSet);
 KLOOM_API int GetVetraNumKeywordSets(int command);
 KLOOM_API int KLOOM_GetMaxCommandOccurrences(int command);
+// Copy the name (fullName 1) or the abbreviation with its terminator into a
+// buffer of at least 17 characters; FALSE (buffer unchanged) for an invalid
+// index. Names are at most 16 characters, so no more than 17 bytes are written.
 KLOOM_API int KLOOMGetCommandName(int command0, char* out, int fullName);
 KLOOM_API int KLOOMGetKeywordName(int keyword0, char* out, int fullName);
+// One argument: the keyword code (absolute keyword index) or a pseudo code.
 KLOOM_API int KLOOMGetKeywordType(int keyword);
 KLOOM_API int KLOOMGetKeywordUnits(int keyword);
+// With keyword 0 the command is taken as 0-based (position 0 gives 0);
+// otherwise the symbol type of the keyword code.
 KLOOM_API int GetVetraSymbolType(int command, int keyword);
 
 // Parent/child rules (commands 1-based).
