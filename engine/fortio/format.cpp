@@ -346,6 +346,47 @@ std::string roundTo(const Decimal& v, int shift, int p) {
     return kept.substr(nz);
 }
 
+// printf in the C locale into a buffer large enough for the result.
+template <typename... A>
+std::string printC(std::size_t room, const char* fmt, A... args) {
+    char small[512];
+    if (room < sizeof small) {
+        int n = platform::SnprintfC(small, sizeof small, fmt, args...);
+        if (n >= 0 && static_cast<std::size_t>(n) < sizeof small) return std::string(small, static_cast<std::size_t>(n));
+    }
+    std::string big(room + 64, '\0');
+    int n = platform::SnprintfC(big.data(), big.size(), fmt, args...);
+    big.resize(n < 0 ? 0 : static_cast<std::size_t>(n));
+    return big;
+}
+
+// |x| rounded to nsig (>= 1) significant digits, half to even on the exact
+// value (the C library's conversion is exact): the digits and the decimal
+// exponent of the first one. Zero gives zeros and exponent 0.
+void significant(double a, int nsig, std::string& digits, int& exp10) {
+    digits.clear();
+    exp10 = 0;
+    if (a == 0.0) {
+        digits.assign(static_cast<std::size_t>(nsig), '0');
+        return;
+    }
+    std::string t = printC(static_cast<std::size_t>(nsig) + 16, "%.*e", nsig - 1, a);
+    std::size_t e = t.find('e');
+    for (std::size_t k = 0; k < e; ++k)
+        if (t[k] >= '0' && t[k] <= '9') digits.push_back(t[k]);
+    exp10 = std::atoi(t.c_str() + e + 1);
+}
+
+// |x| rounded to d decimals as an integer count of 10^-d ("0" for zero).
+std::string fixedDigits(double a, int d) {
+    std::string t = printC(static_cast<std::size_t>(d) + 330, "%.*f", d, a);
+    std::string r;
+    r.reserve(t.size());
+    for (char c : t)
+        if (c >= '0' && c <= '9' && !(r.empty() && c == '0')) r.push_back(c);
+    return r.empty() ? std::string("0") : r;
+}
+
 std::string stars(int w) { return std::string(static_cast<std::size_t>(std::max(w, 0)), '*'); }
 
 std::string rjust(const std::string& s, int w) {
@@ -409,8 +450,8 @@ std::string editI(std::int64_t v, int w, int m, bool plus) {
 
 std::string editF(double x, int w, int d, int scale, bool plus) {
     if (auto s = special(x, w, plus)) return *s;
-    Decimal v = toDecimal(x);
-    std::string r = roundTo(v, scale, -d);
+    const bool neg = std::signbit(x);
+    std::string r = scale == 0 ? fixedDigits(std::fabs(x), d) : roundTo(toDecimal(x), scale, -d);
     std::string ip, fp;
     if (static_cast<int>(r.size()) > d) {
         ip = r.substr(0, r.size() - static_cast<std::size_t>(d));
@@ -421,7 +462,7 @@ std::string editF(double x, int w, int d, int scale, bool plus) {
     }
     if (ip == "0" && d > 0) ip.clear();  // the zero before the point is optional only when digits follow it
     if (ip.empty() && d == 0) ip = "0";
-    std::string sign = v.neg ? "-" : (plus ? "+" : "");
+    std::string sign = neg ? "-" : (plus ? "+" : "");
     std::string body = ip + "." + fp;
     if (w == 0) return sign + body;  // minimal width: no optional leading zero
     int need = static_cast<int>(sign.size() + body.size());
@@ -438,21 +479,12 @@ std::string editE(double x, int w, int d, int e, int scale, bool plus, char lett
     const int k = scale;
     if (k <= -d || k >= d + 2) return stars(w);
     const int nsig = k <= 0 ? d + k : d + 1;
-    Decimal v = toDecimal(x);
+    const bool neg = std::signbit(x);
+    const bool zero = x == 0.0;
     std::string r;
-    int ex = 0;
-    if (v.zero) {
-        r = std::string(static_cast<std::size_t>(nsig), '0');
-        ex = 0;
-    } else {
-        int E = v.exp;
-        r = roundTo(v, 0, E - nsig + 1);
-        if (static_cast<int>(r.size()) > nsig) {
-            ++E;
-            r.resize(static_cast<std::size_t>(nsig));
-        }
-        ex = E + 1 - k;
-    }
+    int E = 0;
+    significant(std::fabs(x), nsig, r, E);
+    const int ex = zero ? 0 : E + 1 - k;
     std::string mant;
     bool optionalZero = false;
     if (k <= 0) {
@@ -461,12 +493,12 @@ std::string editE(double x, int w, int d, int e, int scale, bool plus, char lett
     } else {
         mant = r.substr(0, static_cast<std::size_t>(k)) + "." + r.substr(static_cast<std::size_t>(k));
     }
-    std::string sign = v.neg ? "-" : (plus ? "+" : "");
+    std::string sign = neg ? "-" : (plus ? "+" : "");
     if (w == 0) {
         // Minimal width: the leading zero, the fewest exponent digits, and no
         // exponent at all for zero.
         if (optionalZero) mant = "0" + mant;
-        if (v.zero) return sign + mant;
+        if (zero) return sign + mant;
         return sign + mant + letter + (ex < 0 ? "-" : "+") + std::to_string(std::abs(ex));
     }
     bool ok = true;
@@ -483,24 +515,15 @@ std::string editE(double x, int w, int d, int e, int scale, bool plus, char lett
 
 std::string editES(double x, int w, int d, int e, bool plus) {
     if (auto s = special(x, w, plus)) return *s;
-    Decimal v = toDecimal(x);
-    const int nsig = d + 1;
+    const bool neg = std::signbit(x);
+    const bool zero = x == 0.0;
     std::string r;
     int E = 0;
-    if (v.zero) {
-        r = std::string(static_cast<std::size_t>(nsig), '0');
-    } else {
-        E = v.exp;
-        r = roundTo(v, 0, E - nsig + 1);
-        if (static_cast<int>(r.size()) > nsig) {
-            ++E;
-            r.resize(static_cast<std::size_t>(nsig));
-        }
-    }
+    significant(std::fabs(x), d + 1, r, E);
     std::string mant = r.substr(0, 1) + "." + r.substr(1);
-    std::string sign = v.neg ? "-" : (plus ? "+" : "");
+    std::string sign = neg ? "-" : (plus ? "+" : "");
     if (w == 0) {
-        if (v.zero) return sign + mant;
+        if (zero) return sign + mant;
         return sign + mant + "E" + (E < 0 ? "-" : "+") + std::to_string(std::abs(E));
     }
     bool ok = true;
@@ -523,15 +546,15 @@ std::string withLeadingZero(std::string s) {
 std::string editG(double x, int w, int d, int e, int scale, bool plus) {
     if (auto s = special(x, w, plus)) return *s;
     const int nblank = w == 0 ? 0 : (e < 0 ? 4 : e + 2);
-    Decimal v = toDecimal(x);
-    if (v.zero) {
+    if (x == 0.0) {
         if ((w > 0 && w - nblank <= 0) || d < 1) return stars(w);
         if (w == 0) return withLeadingZero(editF(x, 0, d - 1, 0, plus));
         return editF(x, w - nblank, d - 1, 0, plus) + std::string(static_cast<std::size_t>(nblank), ' ');
     }
     if (d < 1) return editE(x, w, d, e, scale, plus);
-    std::string r = roundTo(v, 0, v.exp - d + 1);
-    int E = v.exp + (static_cast<int>(r.size()) > d ? 1 : 0);
+    std::string r;
+    int E = 0;
+    significant(std::fabs(x), d, r, E);
     int N = E + 1;
     if (N >= 0 && N <= d) {
         if (w > 0 && w - nblank <= 0) return stars(w);
