@@ -152,6 +152,55 @@ private:
     std::vector<std::uint8_t> bytes_;
 };
 
+// Parses "keyword <name> key=value ..." (tokens t) into a keyword.
+Keyword ParseKeyword(const std::vector<Token>& t, const std::string& where) {
+    if (t.size() < 2) throw SourceError(where + ": expected 'keyword <name> type=<n> ...'");
+    Keyword k;
+    k.name = t[1].text;
+    k.where = where;
+    CheckName(k.name, kKeywordNameWidth, where, "keyword name");
+    if (IsPseudoName(k.name))
+        throw SourceError(where + ": '" + k.name + "' is a pseudo keyword of every command");
+    bool haveType = false;
+    for (size_t i = 2; i < t.size(); ++i) {
+        size_t eq = t[i].text.find('=');
+        if (eq == std::string::npos || eq == 0)
+            throw SourceError(where + ": expected key=value, not '" + t[i].text + "'");
+        std::string key = t[i].text.substr(0, eq);
+        std::string value = t[i].text.substr(eq + 1);
+        if (key == "type") {
+            k.type = ParseInt(value, where, "the keyword type");
+            if (k.type < 1 || k.type > 20) throw SourceError(where + ": keyword types run from 1 to 20");
+            haveType = true;
+        } else if (key == "abbrev") {
+            k.abbreviation = value;
+            CheckName(k.abbreviation, kAbbreviationWidth, where, "keyword abbreviation");
+        } else if (key == "values") {
+            k.values = ParseInt(value, where, "the number of values");
+            if (k.values < 1) throw SourceError(where + ": a keyword has at least one value");
+        } else if (key == "units") {
+            k.units = ParseInt(value, where, "the units index");
+            if (k.units < 0) throw SourceError(where + ": the units index cannot be negative");
+        } else if (key == "symbols") {
+            k.symbols = value;
+            if (value.empty()) throw SourceError(where + ": empty symbols=");
+        } else if (key == "min") {
+            k.minimum = ParseFloat(value, where, "the minimum");
+            k.hasMinimum = true;
+        } else if (key == "max") {
+            k.maximum = ParseFloat(value, where, "the maximum");
+            k.hasMaximum = true;
+        } else if (key == "default") {
+            k.defaultText = value;
+            if (value.empty()) throw SourceError(where + ": empty default=");
+        } else {
+            throw SourceError(where + ": unknown keyword attribute '" + key + "'");
+        }
+    }
+    if (!haveType) throw SourceError(where + ": keyword '" + k.name + "' has no type=");
+    return k;
+}
+
 }  // namespace
 
 void Compiler::AddFile(const std::string& path) {
@@ -163,7 +212,9 @@ void Compiler::AddFile(const std::string& path) {
 }
 
 void Compiler::AddText(const std::string& fileName, const std::string& text) {
-    enum class State { Top, Symbols, Command } state = State::Top;
+    enum class State { Top, Symbols, Command, Group } state = State::Top;
+    std::vector<Keyword>* group = nullptr;
+    std::string groupWhere;
     SymbolList* list = nullptr;
     Command* command = nullptr;
     int currentSet = 0;  // 0: common keywords; k: keyword set k of a typed command
@@ -190,6 +241,13 @@ void Compiler::AddText(const std::string& fileName, const std::string& text) {
                 if (list->type < 100)
                     throw SourceError(where + ": symbol lists use symbol types from 100 up (1-99 name components)");
                 state = State::Symbols;
+            } else if (word == "group") {
+                if (t.size() != 2) throw SourceError(where + ": expected 'group <label>'");
+                auto [it, fresh] = groups_.emplace(t[1].text, std::vector<Keyword>{});
+                if (!fresh) throw SourceError(where + ": keyword group '" + t[1].text + "' is defined twice");
+                group = &it->second;
+                groupWhere = where;
+                state = State::Group;
             } else if (word == "command") {
                 if (t.size() != 3) throw SourceError(where + ": expected 'command <number> <name>'");
                 commands_.push_back(Command{});
@@ -201,7 +259,7 @@ void Compiler::AddText(const std::string& fileName, const std::string& text) {
                 currentSet = 0;
                 state = State::Command;
             } else {
-                throw SourceError(where + ": expected 'command' or 'symbols', not '" + t[0].text + "'");
+                throw SourceError(where + ": expected 'command', 'symbols' or 'group', not '" + t[0].text + "'");
             }
             continue;
         }
@@ -211,6 +269,13 @@ void Compiler::AddText(const std::string& fileName, const std::string& text) {
             state = State::Top;
             list = nullptr;
             command = nullptr;
+            group = nullptr;
+            continue;
+        }
+
+        if (state == State::Group) {
+            if (word != "keyword") throw SourceError(where + ": a keyword group holds only 'keyword' lines");
+            group->push_back(ParseKeyword(t, where));
             continue;
         }
 
@@ -261,51 +326,14 @@ void Compiler::AddText(const std::string& fileName, const std::string& text) {
                                   std::to_string(currentSet + 1));
             currentSet = k;
             command->sets.emplace_back();
-        } else if (word == "keyword") {
-            if (t.size() < 2) throw SourceError(where + ": expected 'keyword <name> type=<n> ...'");
+        } else if (word == "keyword" || word == "use") {
             Keyword k;
-            k.name = t[1].text;
-            k.where = where;
-            CheckName(k.name, kKeywordNameWidth, where, "keyword name");
-            if (IsPseudoName(k.name))
-                throw SourceError(where + ": '" + k.name + "' is a pseudo keyword of every command");
-            bool haveType = false;
-            for (size_t i = 2; i < t.size(); ++i) {
-                size_t eq = t[i].text.find('=');
-                if (eq == std::string::npos || eq == 0)
-                    throw SourceError(where + ": expected key=value, not '" + t[i].text + "'");
-                std::string key = t[i].text.substr(0, eq);
-                std::string value = t[i].text.substr(eq + 1);
-                if (key == "type") {
-                    k.type = ParseInt(value, where, "the keyword type");
-                    if (k.type < 1 || k.type > 20) throw SourceError(where + ": keyword types run from 1 to 20");
-                    haveType = true;
-                } else if (key == "abbrev") {
-                    k.abbreviation = value;
-                    CheckName(k.abbreviation, kAbbreviationWidth, where, "keyword abbreviation");
-                } else if (key == "values") {
-                    k.values = ParseInt(value, where, "the number of values");
-                    if (k.values < 1) throw SourceError(where + ": a keyword has at least one value");
-                } else if (key == "units") {
-                    k.units = ParseInt(value, where, "the units index");
-                    if (k.units < 0) throw SourceError(where + ": the units index cannot be negative");
-                } else if (key == "symbols") {
-                    k.symbols = value;
-                    if (value.empty()) throw SourceError(where + ": empty symbols=");
-                } else if (key == "min") {
-                    k.minimum = ParseFloat(value, where, "the minimum");
-                    k.hasMinimum = true;
-                } else if (key == "max") {
-                    k.maximum = ParseFloat(value, where, "the maximum");
-                    k.hasMaximum = true;
-                } else if (key == "default") {
-                    k.defaultText = value;
-                    if (value.empty()) throw SourceError(where + ": empty default=");
-                } else {
-                    throw SourceError(where + ": unknown keyword attribute '" + key + "'");
-                }
+            if (word == "keyword") {
+                k = ParseKeyword(t, where);
+            } else {
+                k.useGroup = needValue("use");
+                k.where = where;
             }
-            if (!haveType) throw SourceError(where + ": keyword '" + k.name + "' has no type=");
             if (currentSet == 0) command->common.push_back(std::move(k));
             else command->sets.back().push_back(std::move(k));
         } else {
@@ -314,9 +342,28 @@ void Compiler::AddText(const std::string& fileName, const std::string& text) {
     }
     if (state == State::Symbols) throw SourceError(list->where + ": symbol list has no 'end'");
     if (state == State::Command) throw SourceError(command->where + ": command has no 'end'");
+    if (state == State::Group) throw SourceError(groupWhere + ": keyword group has no 'end'");
 }
 
 std::vector<std::uint8_t> Compiler::Build() {
+    // Keyword groups: each 'use' stands for the group's keywords, in order.
+    auto expand = [&](std::vector<Keyword>& list) {
+        std::vector<Keyword> out;
+        for (Keyword& k : list) {
+            if (k.useGroup.empty()) {
+                out.push_back(std::move(k));
+                continue;
+            }
+            auto it = groups_.find(k.useGroup);
+            if (it == groups_.end()) throw SourceError(k.where + ": no keyword group '" + k.useGroup + "'");
+            out.insert(out.end(), it->second.begin(), it->second.end());
+        }
+        list = std::move(out);
+    };
+    for (Command& c : commands_) {
+        expand(c.common);
+        for (auto& set : c.sets) expand(set);
+    }
     // Commands: explicit numbers, unique, contiguous from 1.
     std::sort(commands_.begin(), commands_.end(),
               [](const Command& a, const Command& b) { return a.number < b.number; });

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -42,6 +43,7 @@ struct Keyword {
     std::int32_t flags = 0;
     std::int32_t defaultWord = 0;  // float bits for numbers, symbol value for symbols
     std::string where;             // file:line
+    std::string useGroup;          // non-empty: stands for the keywords of this group
 };
 
 struct Command {
@@ -95,6 +97,7 @@ public:
 private:
     std::vector<Command> commands_;
     std::vector<SymbolList> lists_;
+    std::map<std::string, std::vector<Keyword>> groups_;
 };
 
 // Reads the sources and writes the keyword file; returns 0, or 1 after

@@ -169,7 +169,7 @@ TEST(Vetradict, FaultsNameTheFileAndLine) {
         {"symbols 100 L\n A = 1\nend\ncommand 1 A\n keyword X type=2 symbols=L default=B\nend\n", "no symbol of L"},
         {"command 1 A\n keyword X type=4 default=text\nend\n", "takes only 'default=required'"},
         {"command 1 \"A\n", "missing closing quote"},
-        {"commands 1 A\n", "expected 'command' or 'symbols'"},
+        {"commands 1 A\n", "expected 'command', 'symbols' or 'group'"},
         {"", "no command defined"},
         {"command 1 A\n symtype 100\nend\n", "from 1 to 99"},
         {"command 1 A\n keyword X type=5 values=0\nend\n", "at least one value"},
@@ -194,4 +194,39 @@ TEST(Vetradict, CommandLineReportsFaultsAndWritesNothing) {
     FILE* f = std::fopen(out.c_str(), "rb");
     EXPECT_EQ(f, nullptr);
     if (f) std::fclose(f);
+}
+
+TEST(Vetradict, KeywordGroupsAreSharedByCommands) {
+    const char* text = R"(
+command 1 WINDOW
+  keyword HEIGHT type=5
+  use FINS
+end
+group FINS
+  keyword LEFT-FIN-D type=5 units=15 min=0
+  keyword RIGHT-FIN-D type=5 units=15 min=0
+end
+command 2 DOOR
+  use FINS
+  keyword WIDTH type=5
+end
+)";
+    vetradict::Compiler c;
+    c.AddText("g.vtd", text);
+    const auto b = c.Build();
+    const size_t k = 136;  // no symbols: keywords start right after the definitions record's length
+    EXPECT_EQ(Word(b, 84 + 12), 6);
+    EXPECT_EQ(Field(b, k + 64, 10), "LEFT-FIN-D");
+    EXPECT_EQ(Field(b, k + 128, 11), "RIGHT-FIN-D");
+    EXPECT_EQ(Field(b, k + 192, 10), "LEFT-FIN-D");
+    EXPECT_EQ(Field(b, k + 320, 5), "WIDTH");
+    EXPECT_EQ(Word(b, k + 64 + 24), 15);
+
+    EXPECT_NE(ErrorOf("command 1 A\n use NOPE\nend\n").find("t.vtd:2: no keyword group 'NOPE'"), std::string::npos);
+    EXPECT_NE(ErrorOf("group G\n keyword X type=5\nend\ngroup G\nend\ncommand 1 A\nend\n").find("defined twice"),
+              std::string::npos);
+    EXPECT_NE(ErrorOf("group G\n use H\nend\n").find("holds only 'keyword' lines"), std::string::npos);
+    EXPECT_NE(ErrorOf("group G\n keyword X type=5\n").find("keyword group has no 'end'"), std::string::npos);
+    EXPECT_NE(ErrorOf("group G\n keyword X type=5\nend\ncommand 1 A\n use G\n use G\nend\n").find("names two"),
+              std::string::npos);
 }
