@@ -347,6 +347,22 @@ bool UnitTable::readRecord(int unit, std::vector<std::uint8_t>& out) {
     return readFramed(f, &out);
 }
 
+bool UnitTable::readRecord(int unit, std::vector<Word>& out) {
+    std::vector<std::uint8_t> bytes;
+    if (!readRecord(unit, bytes)) {
+        out.clear();
+        return false;
+    }
+    if (bytes.size() % sizeof(Word) != 0) {
+        File& f = get(unit, "READ");
+        f.fail(IoError::Damaged, "record of " + std::to_string(bytes.size()) + " bytes is not a whole number of words",
+               f.record);
+    }
+    out.resize(bytes.size() / sizeof(Word));
+    if (!bytes.empty()) std::memcpy(out.data(), bytes.data(), bytes.size());
+    return true;
+}
+
 bool UnitTable::skipRecord(int unit) {
     File& f = get(unit, "READ");
     if (f.spec.form != Form::Unformatted) {

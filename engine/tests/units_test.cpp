@@ -319,3 +319,27 @@ TEST_F(UnitsTest, NamesNeedAFolderAcceptBackslashesAndIgnoreCase) {
     io.open(2, s);
     EXPECT_EQ(io.fileName(2), (dir / "HDRFIL.BIN").string());
 }
+
+TEST_F(UnitsTest, RecordsAsWords) {
+    std::string bytes;
+    std::string data;
+    putLE(data, 7);
+    data += "TEXT";
+    segment(bytes, data, false);
+    segment(bytes, "odd", false);
+    writeFile(dir / "w.bin", bytes);
+    io.open(1, unformatted(dir / "w.bin"));
+    std::vector<Word> w;
+    ASSERT_TRUE(io.readRecord(1, w));
+    ASSERT_EQ(w.size(), 2u);
+    EXPECT_EQ(w[0].i(), 7);
+    EXPECT_EQ(w[1].txt(), "TEXT");
+    try {
+        io.readRecord(1, w);
+        ADD_FAILURE() << "odd record accepted";
+    } catch (const IoError& e) {
+        EXPECT_EQ(e.kind(), IoError::Damaged);
+        EXPECT_NE(std::string(e.what()).find("record 2"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(io.readRecord(1, w));
+}

@@ -90,6 +90,9 @@ public:
     }
     // Reads the next record; false at end of file. A damaged record throws IoError.
     bool readRecord(int unit, std::vector<std::uint8_t>& out);
+    // The same as 32-bit words; a record whose length is not a whole number
+    // of words is a damaged file.
+    bool readRecord(int unit, std::vector<Word>& out);
     // Skips the next record; false at end of file.
     bool skipRecord(int unit);
 
