@@ -43,7 +43,7 @@ IoError::IoError(Kind kind, int unit, std::string file, std::int64_t record, con
 
 struct UnitTable::File {
     int unit = 0;
-    OpenSpec spec;
+    OpenOptions opts;
     std::FILE* f = nullptr;
     bool scratch = false;
     std::int64_t record = 0;  // records passed since the last positioning
@@ -54,7 +54,7 @@ struct UnitTable::File {
     ~File() {
         if (f) std::fclose(f);
     }
-    std::string name() const { return scratch ? std::string() : spec.file; }
+    std::string name() const { return scratch ? std::string() : opts.file; }
     [[noreturn]] void fail(IoError::Kind k, const std::string& what, std::int64_t rec = -1) const {
         throw IoError(k, unit, name(), rec < 0 ? record + 1 : rec, what);
     }
@@ -74,7 +74,7 @@ struct UnitTable::File {
         return static_cast<std::int64_t>(st.st_size);
     }
     void checkWrite() {
-        if (spec.action == Action::Read) fail(IoError::System, "unit is open for reading only");
+        if (opts.action == Action::Read) fail(IoError::System, "unit is open for reading only");
         to(Writing);
         if (!atEnd) {
             // A WRITE on a sequential file makes its record the last one.
@@ -87,14 +87,14 @@ struct UnitTable::File {
         }
     }
     void checkRead() {
-        if (spec.action == Action::Write) fail(IoError::System, "unit is open for writing only");
+        if (opts.action == Action::Write) fail(IoError::System, "unit is open for writing only");
         flushEol();
         to(Reading);
     }
     void put(const void* p, std::size_t n) {
         if (n && std::fwrite(p, 1, n, f) != n) fail(IoError::System, std::string("write failed: ") + std::strerror(errno));
     }
-    const char* eol() const { return spec.crlf ? "\r\n" : "\n"; }
+    const char* eol() const { return opts.crlf ? "\r\n" : "\n"; }
     void flushEol() {
         if (pendingEol) {
             to(Writing);
@@ -122,33 +122,33 @@ UnitTable::File& UnitTable::get(int unit, const char* op) {
     return *it->second;
 }
 
-void UnitTable::open(int unit, const OpenSpec& spec) {
+void UnitTable::open(int unit, const OpenOptions& opts) {
     close(unit);
     auto file = std::make_unique<File>();
     file->unit = unit;
-    file->spec = spec;
+    file->opts = opts;
     auto failOpen = [&](const std::string& why) {
-        throw IoError(IoError::OpenFailed, unit, spec.file, 0, "cannot open: " + why);
+        throw IoError(IoError::OpenFailed, unit, opts.file, 0, "cannot open: " + why);
     };
-    if (spec.status == Status::Scratch) {
+    if (opts.status == Status::Scratch) {
         file->scratch = true;
         file->f = std::tmpfile();
         if (!file->f) failOpen(std::strerror(errno));
         file->atEnd = true;
     } else {
-        if (spec.file.empty()) failOpen("no file name");
+        if (opts.file.empty()) failOpen("no file name");
         // Names may be written with "\\"; a name must carry its folder (no file
         // is opened by bare name in the current directory); an existing file
         // is found whatever the case of its name.
-        if (!platform::IsAbsolutePath(spec.file)) failOpen("the name has no folder");
-        file->spec.file = platform::ResolvePathNoCase(platform::ToInternalPath(spec.file));
-        const std::string& path = file->spec.file;
+        if (!platform::IsAbsolutePath(opts.file)) failOpen("the name has no folder");
+        file->opts.file = platform::ResolvePathNoCase(platform::ToInternalPath(opts.file));
+        const std::string& path = file->opts.file;
         struct stat st {};
         bool exists = ::stat(path.c_str(), &st) == 0;
         if (exists && S_ISDIR(st.st_mode)) failOpen("it is a folder");
-        const bool readOnly = spec.action == Action::Read;
+        const bool readOnly = opts.action == Action::Read;
         const char* mode = nullptr;
-        switch (spec.status) {
+        switch (opts.status) {
         case Status::Old:
             if (!exists) failOpen("it does not exist");
             mode = readOnly ? "rb" : "r+b";
@@ -169,7 +169,7 @@ void UnitTable::open(int unit, const OpenSpec& spec) {
         }
         file->f = std::fopen(path.c_str(), mode);
         if (!file->f) failOpen(std::strerror(errno));
-        if (spec.position == Position::Append) {
+        if (opts.position == Position::Append) {
             fseeko(file->f, 0, SEEK_END);
             file->atEnd = true;
         } else {
@@ -220,7 +220,7 @@ void UnitTable::rewind(int unit) {
 
 void UnitTable::endfile(int unit) {
     File& f = get(unit, "ENDFILE");
-    if (f.spec.action == Action::Read) f.fail(IoError::System, "ENDFILE on a unit open for reading only");
+    if (f.opts.action == Action::Read) f.fail(IoError::System, "ENDFILE on a unit open for reading only");
     f.flushEol();
     std::fflush(f.f);
     std::int64_t pos = f.tell();
@@ -231,7 +231,7 @@ void UnitTable::endfile(int unit) {
 
 void UnitTable::backspace(int unit) {
     File& f = get(unit, "BACKSPACE");
-    if (f.spec.carriage == Carriage::Asa) f.fail(IoError::System, "BACKSPACE is not available on a listing");
+    if (f.opts.carriage == Carriage::Asa) f.fail(IoError::System, "BACKSPACE is not available on a listing");
     f.flushEol();
     std::fflush(f.f);
     std::int64_t pos = f.tell();
@@ -241,7 +241,7 @@ void UnitTable::backspace(int unit) {
         return std::fgetc(f.f);
     };
     std::int64_t start = 0;
-    if (f.spec.form == Form::Formatted) {
+    if (f.opts.form == Form::Formatted) {
         std::int64_t k = pos - 1;
         if (byteAt(k) == '\n') --k;
         for (; k >= 0; --k)
@@ -273,11 +273,11 @@ void UnitTable::backspace(int unit) {
 
 void UnitTable::writeRecord(int unit, const void* data, std::size_t bytes) {
     File& f = get(unit, "WRITE");
-    if (f.spec.form != Form::Unformatted) f.fail(IoError::Format, "unformatted WRITE on a formatted unit");
+    if (f.opts.form != Form::Unformatted) f.fail(IoError::Format, "unformatted WRITE on a formatted unit");
     if (bytes > kLengthMask) f.fail(IoError::System, "record too long");
     f.checkWrite();
     const auto* p = static_cast<const unsigned char*>(data);
-    std::size_t seg = f.spec.segmentBytes ? f.spec.segmentBytes : bytes;
+    std::size_t seg = f.opts.segmentBytes ? f.opts.segmentBytes : bytes;
     if (seg == 0) seg = 1;
     std::size_t done = 0;
     do {
@@ -342,7 +342,7 @@ bool readFramed(UnitTable::File& f, std::vector<std::uint8_t>* out) {
 
 bool UnitTable::readRecord(int unit, std::vector<std::uint8_t>& out) {
     File& f = get(unit, "READ");
-    if (f.spec.form != Form::Unformatted) f.fail(IoError::Format, "unformatted READ on a formatted unit");
+    if (f.opts.form != Form::Unformatted) f.fail(IoError::Format, "unformatted READ on a formatted unit");
     f.checkRead();
     return readFramed(f, &out);
 }
@@ -365,7 +365,7 @@ bool UnitTable::readRecord(int unit, std::vector<Word>& out) {
 
 bool UnitTable::skipRecord(int unit) {
     File& f = get(unit, "READ");
-    if (f.spec.form != Form::Unformatted) {
+    if (f.opts.form != Form::Unformatted) {
         return readLine(unit).has_value();
     }
     f.checkRead();
@@ -374,9 +374,9 @@ bool UnitTable::skipRecord(int unit) {
 
 void UnitTable::writeLine(int unit, std::string_view rec) {
     File& f = get(unit, "WRITE");
-    if (f.spec.form != Form::Formatted) f.fail(IoError::Format, "formatted WRITE on an unformatted unit");
+    if (f.opts.form != Form::Formatted) f.fail(IoError::Format, "formatted WRITE on an unformatted unit");
     f.checkWrite();
-    if (f.spec.carriage == Carriage::Asa) {
+    if (f.opts.carriage == Carriage::Asa) {
         char c = rec.empty() ? ' ' : rec[0];
         std::string_view text = rec;
         bool control = c == ' ' || c == '0' || c == '1' || c == '+';
@@ -409,7 +409,7 @@ void UnitTable::write(int unit, const Format& fmt, const std::vector<OutItem>& i
 
 std::optional<std::string> UnitTable::readLine(int unit) {
     File& f = get(unit, "READ");
-    if (f.spec.form != Form::Formatted) f.fail(IoError::Format, "formatted READ on an unformatted unit");
+    if (f.opts.form != Form::Formatted) f.fail(IoError::Format, "formatted READ on an unformatted unit");
     f.checkRead();
     std::string s;
     int c;

@@ -83,7 +83,7 @@ protected:
     // Records of known content for the reference program to read.
     void writeOurRecords() {
         UnitTable io;
-        OpenSpec s;
+        OpenOptions s;
         s.file = (dir_ / "ours.bin").string();
         s.status = Status::Replace;
         s.form = Form::Unformatted;
@@ -172,7 +172,7 @@ TEST_F(GfortranTest, FormattedLinesMatchByteForByte) {
 
 TEST_F(GfortranTest, OurLayerReadsGfortranRecords) {
     UnitTable io;
-    OpenSpec s;
+    OpenOptions s;
     s.file = (dir_ / "gf.bin").string();
     s.status = Status::Old;
     s.form = Form::Unformatted;

@@ -182,7 +182,7 @@ TEST(Abt, WritesLinesClosesUnitsAndUnwinds) {
     setRun(f.rs, program::kLoads);
     platform::ScopedMessageBoxCapture cap;
     // A unit of the table that ABT closes, and the log unit that it keeps.
-    fortio::OpenSpec s;
+    fortio::OpenOptions s;
     s.status = fortio::Status::Scratch;
     s.form = fortio::Form::Unformatted;
     f.rs.io.open(f.rs.unitOf(files::kDesign), s);

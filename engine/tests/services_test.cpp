@@ -210,7 +210,7 @@ TEST(Kdiv, ConversionsByUnitType) {
 TEST(Readn, ReadsOneRecordAndEndOfFileEndsTheRun) {
     RunFixture f(100);
     platform::ScopedMessageBoxCapture cap;
-    fortio::OpenSpec s;
+    fortio::OpenOptions s;
     s.status = fortio::Status::Scratch;
     s.form = fortio::Form::Unformatted;
     const int unit = f.rs.unitOf(files::kStandard);
@@ -238,7 +238,7 @@ TEST(Readn, QuietRunShowsNoBoxAndShortRecordIsReported) {
     RunFixture f(100);
     f.rs.sim.wctrl.setI(wctrl::kQuiet, 1);
     platform::ScopedMessageBoxCapture cap;
-    fortio::OpenSpec s;
+    fortio::OpenOptions s;
     s.status = fortio::Status::Scratch;
     s.form = fortio::Form::Unformatted;
     f.rs.io.open(1, s);

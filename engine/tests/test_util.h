@@ -49,7 +49,7 @@ inline std::vector<std::string> lines(const std::string& text) {
 struct RunFixture {
     explicit RunFixture(std::int32_t capacity = 100000) : rs(capacity) {
         dir = freshDir("run");
-        fortio::OpenSpec s;
+        fortio::OpenOptions s;
         s.status = fortio::Status::Replace;
         s.crlf = false;
         s.file = (dir / "R.SIM").string();
@@ -71,7 +71,7 @@ struct RunFixture {
     std::vector<std::string> log() {
         rs.io.close(files::kLogUnit);
         auto l = lines(slurp(dir / "R.LOG"));
-        fortio::OpenSpec s;
+        fortio::OpenOptions s;
         s.crlf = false;
         s.file = (dir / "R.LOG").string();
         s.position = fortio::Position::Append;
@@ -79,7 +79,7 @@ struct RunFixture {
         return l;
     }
     void reopenListing() {
-        fortio::OpenSpec s;
+        fortio::OpenOptions s;
         s.crlf = false;
         s.position = fortio::Position::Append;
         s.file = (dir / "R.SIM").string();

@@ -30,8 +30,8 @@ void writeFile(const fs::path& p, const std::string& bytes) {
     out << bytes;
 }
 
-OpenSpec unformatted(const fs::path& p, Status st = Status::Old) {
-    OpenSpec s;
+OpenOptions unformatted(const fs::path& p, Status st = Status::Old) {
+    OpenOptions s;
     s.file = p.string();
     s.status = st;
     s.form = Form::Unformatted;
@@ -76,7 +76,7 @@ TEST_F(UnitsTest, ContinuedRecordsAreJoinedAndWrittenWithTheFlag) {
     io.close(1);
 
     // Our writer with a segment length of 4 bytes gives exactly this framing.
-    OpenSpec w = unformatted(dir / "ours.bin", Status::New);
+    OpenOptions w = unformatted(dir / "ours.bin", Status::New);
     w.segmentBytes = 4;
     io.open(2, w);
     io.writeRecord(2, "ABCDEFGHIJ", 10);
@@ -148,7 +148,7 @@ TEST_F(UnitsTest, DamagedAndTruncatedFilesGiveClearErrors) {
 
 TEST_F(UnitsTest, OpenStatuses) {
     const fs::path p = dir / "f.txt";
-    OpenSpec s;
+    OpenOptions s;
     s.file = p.string();
     s.status = Status::Old;
     EXPECT_THROW(io.open(1, s), IoError);
@@ -192,7 +192,7 @@ TEST_F(UnitsTest, OpenStatuses) {
 
 TEST_F(UnitsTest, ReadOnlyUnitRefusesWrites) {
     writeFile(dir / "r.txt", "a\n");
-    OpenSpec s;
+    OpenOptions s;
     s.file = (dir / "r.txt").string();
     s.status = Status::Old;
     s.action = Action::Read;
@@ -204,7 +204,7 @@ TEST_F(UnitsTest, ReadOnlyUnitRefusesWrites) {
 
 TEST_F(UnitsTest, FormattedRewindBackspaceEndfileAndLineEnds) {
     writeFile(dir / "m.txt", "first\r\nsecond\nthird");
-    OpenSpec s;
+    OpenOptions s;
     s.file = (dir / "m.txt").string();
     s.status = Status::Old;
     io.open(1, s);
@@ -225,7 +225,7 @@ TEST_F(UnitsTest, FormattedRewindBackspaceEndfileAndLineEnds) {
 }
 
 TEST_F(UnitsTest, UnformattedPositioningOnScratch) {
-    OpenSpec s;
+    OpenOptions s;
     s.status = Status::Scratch;
     s.form = Form::Unformatted;
     io.open(3, s);
@@ -258,7 +258,7 @@ TEST_F(UnitsTest, UnformattedPositioningOnScratch) {
 }
 
 TEST_F(UnitsTest, AsaListingBecomesPagedText) {
-    OpenSpec s;
+    OpenOptions s;
     s.file = (dir / "R.SIM").string();
     s.status = Status::Replace;
     s.carriage = Carriage::Asa;
@@ -282,7 +282,7 @@ TEST_F(UnitsTest, AsaListingBecomesPagedText) {
 }
 
 TEST_F(UnitsTest, FormattedWriteAndReadThroughFormats) {
-    OpenSpec s;
+    OpenOptions s;
     s.file = (dir / "t.txt").string();
     s.status = Status::Replace;
     s.crlf = false;
@@ -303,7 +303,7 @@ TEST_F(UnitsTest, FormattedWriteAndReadThroughFormats) {
 
 TEST_F(UnitsTest, NamesNeedAFolderAcceptBackslashesAndIgnoreCase) {
     writeFile(dir / "HDRFIL.BIN", "");
-    OpenSpec s;
+    OpenOptions s;
     s.status = Status::Old;
     s.action = Action::Read;
     s.form = Form::Unformatted;

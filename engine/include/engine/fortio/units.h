@@ -37,7 +37,7 @@ enum class Action { Read, Write, ReadWrite };
 enum class Position { AsIs, Rewind, Append };
 enum class Carriage { List, Asa };
 
-struct OpenSpec {
+struct OpenOptions {
     std::string file;  // ignored for scratch files
     Status status = Status::Unknown;
     Form form = Form::Formatted;
@@ -72,7 +72,7 @@ public:
     UnitTable& operator=(const UnitTable&) = delete;
 
     // OPEN. Opening a connected unit closes it first.
-    void open(int unit, const OpenSpec& spec);
+    void open(int unit, const OpenOptions& opts);
     // CLOSE (no effect on a unit that is not connected). Scratch files go away.
     void close(int unit, bool deleteFile = false);
     void closeAll();
