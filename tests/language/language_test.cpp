@@ -130,6 +130,13 @@ TEST_F(Language, HardCodedCommandNumbers) {
                              "CURVE-FIT", "EQUIP-CTRL", "LOAD-MANAGEMENT", "PROCESS-LOAD", "COMPLIANCE-DHW",
                              "BASELINE", "HEAT-EXCHANGER", "COMPONENT-COST"})
         EXPECT_NE(KLOOMGetVetraCommandIndex(name, 1), 9999) << name;
+    // Commands that the writer writes even when nothing refers to them, and the
+    // commands that have hourly-report keys, are real commands.
+    for (int n : {4, 5, 17, 18, 22, 24, 30, 38, 39, 41, 42, 46, 48, 59, 65, 66, 67, 68, 69, 70, 71, 73, 74,
+                  79, 81, 82, 86, 87, 88, 89, 93, 8, 10, 12, 13, 14, 33, 55, 63, 64, 75, 76, 77, 78, 80, 90, 91})
+        EXPECT_NE(CommandName(n).rfind("RESERVED-", 0), 0u) << n;
+    // Component images by TYPE value.
+    for (int n : {64, 71, 89}) EXPECT_GT(Keyword(n, "TYPE"), 0) << n;
     // Reserved numbers hold no keywords and no components.
     for (int reserved : {16, 26, 27, 29, 31, 32, 35, 36, 60, 61, 62, 84, 85, 94, 95}) {
         EXPECT_EQ(CommandName(reserved), "RESERVED-" + std::to_string(reserved));
