@@ -275,4 +275,35 @@ namespace fnsys { inline constexpr int kSize = 121; }
 namespace hrpsta { inline constexpr int kSize = 20; }
 namespace nhrshr { inline constexpr int kSize = 99; }
 
+// Records of the air side and the plant that the framework's summaries read.
+// BEPS: building areas (word 1 floor area, word 2 conditioned area) and the
+// values copied into the building summaries (words 3-4).
+namespace beps {
+inline constexpr int kFloorArea = 1;
+inline constexpr int kConditionedArea = 2;
+inline constexpr int kCopied1 = 3;
+inline constexpr int kCopied2 = 4;
+inline constexpr int kSize = 6;
+}  // namespace beps
+// REPRT1: word 2 the next free key of the HVAC report file.
+namespace reprt1 {
+inline constexpr int kNextKey = 2;
+inline constexpr int kSize = 2;
+}  // namespace reprt1
+// MISCD: air-side design data; word 24606 the heat units per electric unit.
+namespace miscd {
+inline constexpr int kBtuToKw = 24605;
+inline constexpr int kKwToBtu = 24606;
+inline constexpr int kNotGiven = 24607;
+inline constexpr int kSize = 24607;
+}  // namespace miscd
+// PTRPLT: the plant pointer record.
+namespace ptrplt {
+inline constexpr int kFirstMeter = 13;       // head of the meter chain (meter word 98)
+inline constexpr int kValuationRecord = 17;  // plant record with category factors in words 54-65
+inline constexpr int kSiteSummaryLine5 = 39;
+inline constexpr int kRefrigeration = 59;
+inline constexpr int kSize = 96;
+}  // namespace ptrplt
+
 }  // namespace engine
