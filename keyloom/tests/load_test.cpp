@@ -373,3 +373,32 @@ TEST(Cache, RecordsRoundTripThroughAnArchive) {
     EXPECT_EQ(back.GetRuntimeClass()->schema, 1u);
     EXPECT_EQ(c.GetRuntimeClass()->schema, 1u);
 }
+
+// Any byte of the file damaged: a clear answer, never a crash
+// or a read outside the file (the sanitizer build checks the latter).
+TEST(KeywordFile, DamagedHeaderBytesNeverCrash) {
+    TempDir dir;
+    const std::vector<std::uint8_t> good = SmallFile().Bytes();
+    for (size_t at = 0; at < good.size(); ++at) {
+        for (std::uint8_t value : {std::uint8_t{0x00}, std::uint8_t{0x7F}, std::uint8_t{0xFF}}) {
+            auto bad = good;
+            if (bad[at] == value) continue;
+            bad[at] = value;
+            WriteBytes(dir / "k.bin", bad);
+            int r = Load(dir / "k.bin", "");
+            if (r == 0) {
+                EXPECT_FALSE(keyloom::LastLoadMessage().empty()) << at;
+            } else {
+                EXPECT_EQ(keyloom::Keywords().GetSize(),
+                          keyloom::LastKeywordNumber() - keyloom::FirstKeywordNumber() + 1)
+                    << at;
+            }
+            // Lookups on whatever was loaded stay inside the tables.
+            char name[17];
+            KLOOMGetVetraKeywordIndex("VALUES", 2, -1);
+            KLOOMGetFirstKeywordIdx(1, 2);
+            KLOOMGetKeywordName(2, name, 1);
+            KLOOM_GetDatabaseID("DAY-SCHEDULE:VALUES[2]", 0, nullptr, 0, 0, nullptr, 1);
+        }
+    }
+}
