@@ -63,6 +63,7 @@ void RunState::reset() {
     plt.reset();
     rfg.reset();
     eco.reset();
+    spine.reset();
 }
 
 }  // namespace engine

@@ -12,7 +12,10 @@
 #include <vector>
 
 #include "engine/blocks.h"
+#include "engine/csupport/fwstate.h"
 #include "engine/fortio/units.h"
+#include "engine/repstate.h"
+#include "engine/spine.h"
 #include "engine/workarray.h"
 
 namespace engine {
@@ -72,7 +75,11 @@ struct SimState {
 using ProgressCallback = std::function<std::int32_t(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t)>;
 struct CsupportState {
     SideTable<ProgressCallback> callbacks;
-    void reset() { callbacks.clear(); }
+    FrameworkState fw;  // component framework: nodes, lists, histories, statistics, reports
+    void reset() {
+        callbacks.clear();
+        fw.reset();
+    }
 };
 
 // Units whose records and kept values arrive with their own code. Each keeps
@@ -80,26 +87,25 @@ struct CsupportState {
 struct XfcState {
     void reset() {}
 };
-struct RepState {
-    void reset() {}
-};
-struct HrpState {
-    Block<hrpsta::kSize> hrpsta;
-    Block<nhrshr::kSize> nhrshr;
-    void reset() {
-        hrpsta.clear();
-        nhrshr.clear();
-    }
-};
+// RepState and HrpState: engine/repstate.h.
 struct LdsState {
     void reset() {}
 };
 struct SysState {
     Block<fnsys::kSize> fnsys;
-    void reset() { fnsys.clear(); }
+    Block<beps::kSize> beps;
+    Block<reprt1::kSize> reprt1;
+    Block<miscd::kSize> miscd;
+    void reset() {
+        fnsys.clear();
+        beps.clear();
+        reprt1.clear();
+        miscd.clear();
+    }
 };
 struct PltState {
-    void reset() {}
+    Block<ptrplt::kSize> ptrplt;
+    void reset() { ptrplt.clear(); }
 };
 struct RfgState {
     void reset() {}
@@ -128,6 +134,7 @@ struct RunState {
     PltState plt;
     RfgState rfg;
     EcoState eco;
+    SpineState spine;  // main program, clock and weather reader
 
     // Everything back to the start of a run: units closed, work array
     // cleared, every record at its initial values.
