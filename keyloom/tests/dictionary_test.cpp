@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -223,7 +225,11 @@ TEST_F(Dictionary, IndependentReaderAgrees) {
     const char* source = std::getenv("TERMOVA_SOURCE_DIR");
     ASSERT_NE(python, nullptr);
     ASSERT_NE(source, nullptr);
-    std::string cmd = std::string(python) + " " + source + "/keyloom/tests/read_keyfile.py " + CompiledKeywordFile();
+    // The reader also writes the cache these tables must give, to compare
+    // with the one keyloom wrote in SetUp.
+    const std::string expectedCache = *dir_ / "expected-cache";
+    std::string cmd = std::string(python) + " " + source + "/keyloom/tests/read_keyfile.py " + CompiledKeywordFile() +
+                      " --cache 'Dictionary test' " + expectedCache;
     FILE* pipe = ::popen(cmd.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string listing;
@@ -316,4 +322,13 @@ TEST_F(Dictionary, IndependentReaderAgrees) {
     EXPECT_EQ(keywords, keys.GetSize());
     EXPECT_EQ(symbols, syms.GetSize());
     EXPECT_GT(dbids, 400);
+
+    const std::vector<char> want = [&] {
+        std::ifstream f(expectedCache, std::ios::binary);
+        return std::vector<char>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    }();
+    std::ifstream f(*dir_ / "cache", std::ios::binary);
+    const std::vector<char> got((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(want.empty());
+    EXPECT_TRUE(got == want) << "cache " << got.size() << " bytes, expected " << want.size();
 }

@@ -9,10 +9,14 @@ Prints a listing that the keyloom test compares with what the library loaded:
   symbol <index 1-based>|<name>|<type>|<value>
   dbid <COMMAND>:<KEYWORD>|<identifier>
 
+With --cache <version text> <output file> it also writes the archive cache that
+the tables must give for this keyword file (its time and size from os.stat).
+
 The identifiers are worked out here from the numbering rules: command x
 10,000,000 + (keyword number within the command's first keyword set) x 1,000,
 with alternate forms of commands giving their main command.
 """
+import os
 import struct
 import sys
 
@@ -25,7 +29,36 @@ def text(raw):
     return s.rstrip(" \t\r\n")
 
 
-def main(path):
+def archive_string(s):
+    b = s.encode("latin-1")
+    n = len(b)
+    if n < 255:
+        head = struct.pack("<B", n)
+    elif n < 0xFFFE:
+        head = b"\xff" + struct.pack("<H", n)
+    else:
+        head = b"\xff\xff\xff" + struct.pack("<I", n)
+    return head + b
+
+
+def cache_bytes(path, version, first, last, coms, keys, syms):
+    st = os.stat(path)
+    out = archive_string(version)
+    out += struct.pack("<IIii", int(st.st_mtime) & 0xFFFFFFFF, st.st_size & 0xFFFFFFFF, first, last)
+    out += struct.pack("<H", len(coms))
+    for name, abbrev, firstkw, perset, stype, setcode, occ, klass, parent in coms:
+        out += archive_string(name) + archive_string(abbrev)
+        out += struct.pack("<7i", firstkw, perset, stype, setcode, occ, klass, parent)
+    out += struct.pack("<H", len(keys))
+    for name, abbrev, units, ktype, values, stype in keys:
+        out += archive_string(name) + archive_string(abbrev) + struct.pack("<4i", units, ktype, values, stype)
+    out += struct.pack("<H", len(syms))
+    for name, stype, value in syms:
+        out += archive_string(name) + struct.pack("<2i", stype, value)
+    return out
+
+
+def main(path, cache=None):
     data = open(path, "rb").read()
     pos = 0
 
@@ -72,6 +105,11 @@ def main(path):
         coms.append((text(e[0:16]), text(e[16:24]), firstkw, perset, stype, setcode, occ, klass, parent))
     assert word() == n, "definitions record framing"
 
+    if cache is not None:
+        version, target = cache
+        with open(target, "wb") as f:
+            f.write(cache_bytes(path, version, first, last, coms, keys, syms))
+
     out = sys.stdout
     out.write("counts %d %d %d %d %d\n" % (ncom, nkey, nsym, first, last))
     for i, c in enumerate(coms, 1):
@@ -111,4 +149,7 @@ def main(path):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    if len(sys.argv) == 5 and sys.argv[2] == "--cache":
+        main(sys.argv[1], (sys.argv[3], sys.argv[4]))
+    else:
+        main(sys.argv[1])
