@@ -1,0 +1,176 @@
+// Cindrel: the building model of the input language Vetra, C exports.
+//
+// Every export works on the process's current model (cindrel::InstallModel in
+// model.h). Commands are 1-based dictionary indexes; keywords are absolute
+// keyword numbers (0 the component's name, 9998 the parent); a component is its
+// reference (from 1001 up) or -1 for the command's active one. Results named
+// BOOL are 1 or 0. Without a model every export answers its neutral value (0,
+// NULL or an empty text). Single-threaded: the user-interface thread only.
+#pragma once
+
+#include <cstdint>
+
+#if defined(_WIN32)
+#define CINDREL_API __declspec(dllexport)
+#else
+#define CINDREL_API __attribute__((visibility("default")))
+#endif
+
+// An error record as the error callback's readers see it (1,256 bytes).
+struct VetraErrorStruct {
+    std::int32_t status;     // 0: 1 error, 2 warning, 3 note
+    std::int32_t line;       // 1: input line (0 none)
+    std::int32_t column;     // 2: input column (0 none)
+    std::int32_t code;       // 3: error code
+    std::int32_t command;    // 4: command of the component in error (0 none)
+    std::int32_t keyword;    // 5: keyword (0 none)
+    std::int32_t symbol;     // 6: symbol index of the component in error (0 none)
+    std::int32_t element;    // 7: array index
+    char message[1024];      // blank padded
+    char input[100];         // the input text in which the error lies, blank padded
+    char underline[100];     // marks the erroneous characters under the input text
+};
+static_assert(sizeof(VetraErrorStruct) == 1256);
+
+// The short error record of VetraExpGetVetraErrorStruct (140 bytes).
+struct VetraErrorRecord {
+    std::int32_t keyword;
+    std::int32_t element;
+    std::int32_t reference;  // the component's reference; below 1001 a character position of an expression
+    char message[128];       // NUL terminated
+};
+static_assert(sizeof(VetraErrorRecord) == 140);
+
+typedef int (*CindrelErrorCallback)(int status);
+typedef int (*CindrelExtoraInitHook)(const char* iniName);
+
+extern "C" {
+
+// Model and start-up.
+CINDREL_API const void* GetVetraStruct(void);
+CINDREL_API int VetraDataValid(void);
+CINDREL_API void Cindrel_InitializeActiveRefs(void);
+CINDREL_API int VetraExpGetInputUnitsType(void);
+CINDREL_API int VetraExpGetOutputUnitsType(void);
+CINDREL_API int Cindrel_GetKelvoVersion(void);
+// Where the extension layer's Extora_Init is found: an installed hook first,
+// else the symbol Extora_Init when a loaded library defines it.
+CINDREL_API void Cindrel_SetExtoraInitHook(CindrelExtoraInitHook hook);
+
+// Values.
+CINDREL_API int CindrelRetrieveData(int command, int keyword, void* out, int component, int element, int a6, int a7,
+                                    int a8, int a9, int a10, int a11);
+CINDREL_API int CindrelSetData(int command, int keyword, const void* value, int component, int a5, int flag,
+                               int element, int status, int f1, int f2, int f3, int f4, int f5, int f6, int f7);
+CINDREL_API int CindrelRetrieveDefault(int user, int command, int keyword, void* out, int element, int component,
+                                       int a7);
+CINDREL_API int VetraExpRetrieveDefault(int user, int command, int keyword, void* out, int element, int component,
+                                        int a7);
+CINDREL_API int CindrelGetVetraDataType(int command, int keyword, int element, int component, int mode);
+CINDREL_API int VetraExpGetVetraDataType(int command, int keyword, int element, int component);
+CINDREL_API int VetraExpSetVetraDataType(int command, int keyword, int element, int component, int status);
+CINDREL_API int IsVetraReservedValue(const void* value);
+CINDREL_API int IsVetraUserSymbol(int symbol);
+CINDREL_API int CindrelGetExpressionText(int command, int keyword, int element, int component, char* out, int kind,
+                                         int keywordType);
+CINDREL_API int VetraArrayOrListMaxOrNumDefined(int command, int keyword, int component, int max, int a, int b, int c);
+CINDREL_API int VetraOKToAddListElement(int command, int keyword, int component, int a);
+CINDREL_API int VetraExpGetNumPolygonVertices(int reference);
+
+// Components and references.
+CINDREL_API int CindrelGetReferenceIndex(int command, int component, int flag);
+CINDREL_API int GetActiveVetraReference(int command);
+CINDREL_API int SetActiveVetraReference(int reference, int a);
+CINDREL_API void ResetActiveVetraReferenceFollowingDeletion(int command, int reference);
+CINDREL_API int VetraExpGetFirstCommandReference(int command);
+CINDREL_API int VetraExpGetCommandNumOccurences(int command);
+CINDREL_API int VetraExpGetCommandMaxOccurences(int command);
+CINDREL_API int VetraExpCanCreateAnother(int command);
+CINDREL_API int VetraExpGetCommandFromReference(int reference);
+CINDREL_API int VetraExpGetParentReference(int reference);
+CINDREL_API int VetraExpGetRefFromComAndSym(int command, int symbol);
+CINDREL_API int VetraExpGetSymbolIndexOfReference(int reference);
+CINDREL_API int VetraComRefToSymbolIndex(int command, int component, int a, int b, int c, int d);
+CINDREL_API int GetVetraRefErrorFlag(int reference);
+CINDREL_API int VetraRefErrorFlagReset(int reference);
+CINDREL_API void Cindrel_ClearReferenceList(void);
+CINDREL_API int Cindrel_AddToReferenceList(int reference);
+CINDREL_API int Cindrel_GetReferenceInList(int position);
+CINDREL_API int CindrelGetComponentType(int commandOrReference, int index, int a, int flag);
+CINDREL_API int CindrelGetComponentTypeFromKeywordIndex(int command, int keyword, int a);
+CINDREL_API int CindrelCreateObject(int command, int parent, const char* name);
+CINDREL_API int CindrelCreateParameter(const char* name, int numeric, const char* text);
+CINDREL_API int CindrelDeleteObject(int reference);
+CINDREL_API int VetraExpCopyComponent(int destination, int source, int mode);
+CINDREL_API int CindrelLoadLibraryEntry(int reference, int entry);
+CINDREL_API int VetraExpCanLoadFromLibrary(int command);
+CINDREL_API int CindrelInitLibFileIfNew(const char* path);
+
+// Keywords.
+CINDREL_API int VetraExpGetKeywordType(int keyword);
+CINDREL_API int VetraExpGetKeywordSymbolType(int keyword);
+CINDREL_API int VetraExpGetNumArrayElems(int keyword);
+CINDREL_API int VetraExpGetKeywordValueIndex(int keyword);
+CINDREL_API int VetraExpGetKeywordValueLength(int keyword);
+CINDREL_API float VetraExpGetKeywordMinValue(int keyword);
+CINDREL_API float VetraExpGetKeywordMaxValue(int keyword);
+CINDREL_API int VetraExpKeyTypeNonAltSymbolic(int keyword);
+CINDREL_API int VetraExpGetNumKeywords(int command, int component);
+CINDREL_API int VetraExpGetFirstKeyword(int command, int component);
+CINDREL_API int VetraExpGetCommandTypeOffsetKeywordIndex(int command, int keyword, int component, int flag);
+CINDREL_API int VetraExpGetTypeCommandKeywordIdx(int command);
+CINDREL_API int VetraExpGetSymbolTypeOfCommand(int command);
+CINDREL_API int VetraExpGetCommandFromSymbolType(int symbolType);
+CINDREL_API int VetraExpGetCommandFromKeyword(int keyword);
+CINDREL_API int VetraExpHasMultipleKeywordTables(int command);
+CINDREL_API int VetraExpGetCommandDefaultTableStart(int command);
+CINDREL_API int VetraExpCommandRequiresPhase2Default(int command);
+CINDREL_API int VetraGetSubtypeValues(int command, int keyword, int* values);
+
+// Symbols, names and parameters.
+CINDREL_API int VetraExpSymbolIndexToValue(int symbol);
+CINDREL_API int VetraExpSymbolIndexToName(int symbol, char* out);
+CINDREL_API int VetraExpSymbolIndexToType(int symbol);
+CINDREL_API int VetraExpSymbolValueAndTypeToIndex(int value, int symbolType);
+CINDREL_API int VetraExpSymbolNameToIndex(const char* name, int symbolType, int a);
+CINDREL_API int VetraExpIsDuplicateUName(const char* name, int symbolType);
+CINDREL_API int VetraExpIsCommandName(const char* name);
+CINDREL_API int VetraExpParameterNameToIndex(const char* name);
+CINDREL_API int VetraExpGetPreDefinedSymbolTableIndex(const char* name, int symbolType);
+CINDREL_API int VetraExpNegatePreDefinedSymbolTableIndex(int index);
+
+// Modification list.
+CINDREL_API const std::int32_t* VetraExpGetVetraMods(void);
+CINDREL_API int VetraExpGetNumVetraMods(void);
+CINDREL_API int VetraExpAddVetraMod(int lead, int keyword, int command, int element, int status, int reference,
+                                    int flags);
+CINDREL_API void VetraExpResetModStruct(void);
+
+// Errors.
+CINDREL_API int VetraExpGetNumVetraErrors(void);
+CINDREL_API const VetraErrorStruct* VetraExpGetErrorStruct(void);
+CINDREL_API const VetraErrorRecord* VetraExpGetVetraErrorStruct(void);
+CINDREL_API void VetraExpSetErrorStructInfo(CindrelErrorCallback callback, int maxStatus);
+CINDREL_API void VetraExpSetErrFileFlags(int a, int b, int c, int d);
+
+// Defaults and evaluation.
+CINDREL_API int VetraExpDefaultFillObject(int command, int component, int phase);
+CINDREL_API int VetraExpStoreOrCompareVetraDefaultValues(int command, int component, int store);
+CINDREL_API int VetraExpDefaultFillLinkedComponents(void);
+CINDREL_API int VetraExpEvaluateEntireCommand(int command, int component, int a, int b, int c, int d);
+CINDREL_API int VetraExpEvalAllDependencies(int a, int b, int c, int d);
+CINDREL_API int VetraExpDefaultModsAndLinksAndEvalAllDeps(int phase, int a, int b, int c, int d);
+CINDREL_API int VetraExpTagCompForReEval(int command, int component);
+CINDREL_API int Cindrel_TagAllComponentsForReEval(void);
+CINDREL_API int VetraExpEvalTaggedDependencies(void);
+CINDREL_API int VetraExpRemoveDepListBySymbol(int symbol);
+CINDREL_API int VetraRangeCheckComponent(int command, int component);
+CINDREL_API int VetraCheckComponents(char* buffer, int size);
+
+}  // extern "C"
+
+// The five-argument form of the modification call: (command, keyword,
+// element, component, status).
+inline int VetraExpAddVetraMod(int command, int keyword, int element, int component, int status) {
+    return VetraExpAddVetraMod(0, keyword, command, element, status, component, 0);
+}
