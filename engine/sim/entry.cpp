@@ -68,6 +68,12 @@ void openScratch(RunState& rs, int unit) {
 
 void clearWorkArray(RunState& rs) { rs.aa.clearAll(); }
 
+std::string trimmedName(const RunState& rs, int prog) {
+    std::string n = rs.sim.ctrl.txt(ctrl::programNameWord(prog), ctrl::kProgramNameWords);
+    while (!n.empty() && n.back() == ' ') n.pop_back();
+    return n;
+}
+
 // A note on the listing for a step this build cannot run.
 void notAvailable(RunState& rs, const std::string& what) {
     MSGSIM(rs, -4);
@@ -303,13 +309,19 @@ void kelvosimBody(RunState& rs) {
         if (!stdOk) {
             MSGSIM(rs, -1);
             messageLine(rs, "The standard file " + rs.io.fileName(stdUnit) + " ends before record " + std::to_string(R) +
-                                ", where the data of the " + ctrl.txt(ctrl::programNameWord(prog), 3) + " program begin.");
+                                ", where the data of the " + trimmedName(rs, prog) + " program begin.");
             return;
         }
         switch (prog) {
-        case program::kLoads: notAvailable(rs, "The LOADS program"); ++rs.spine.programsSkipped; break;
-        case program::kHvac: notAvailable(rs, "The HVAC program"); ++rs.spine.programsSkipped; break;
-        case program::kEconomics: notAvailable(rs, "The ECONOMICS program"); ++rs.spine.programsSkipped; break;
+        case program::kLoads:
+        case program::kHvac:
+        case program::kEconomics:
+            // A program this build cannot run still shows once in the host's
+            // progress, so the host can follow the run and cancel it.
+            notAvailable(rs, "The " + trimmedName(rs, prog) + " program");
+            ++rs.spine.programsSkipped;
+            DISPC(rs);
+            break;
         default: break;  // PLANT, REPORT, HOURLY-REP and SOLAR have nothing to run here
         }
         if (prog == program::kHvac && rs.sim.report.i(report::entry(15, 2)) != 0) chainEcon = false;
@@ -335,7 +347,7 @@ void kelvosimBody(RunState& rs) {
             break;
         }
     }
-    if (rs.spine.programsRun == 0) {
+    if (rs.spine.programsRun == 0 && rs.status() == wctrl::kRunning) {
         // Steps were asked for and none of them simulated anything.
         ctrl.setI(ctrl::kProgram, 0);
         MSGSIM(rs, -1);

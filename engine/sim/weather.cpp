@@ -7,7 +7,7 @@
 #include "engine/calendar.h"
 #include "engine/entry.h"
 #include "engine/messages.h"
-#include "engine/psychro.h"
+#include "engine/wetbulb.h"
 #include "engine/services.h"
 
 namespace engine {
@@ -223,7 +223,9 @@ void WTHINT(RunState& rs) {
     w.setR(wth::kDewPoint, DEWPT(W, P));
 }
 
-void GETTDV(RunState& rs) {
+// The valuation reader of the hourly-report unit replaces this one when it is
+// built into the library (a strong definition wins over this weak one).
+__attribute__((weak)) void GETTDV(RunState& rs) {
     rs.sim.files.setI(files::kTdv, 0);
     rs.spine.tdv.clear();
     const std::string station = rs.sim.weath.txt(weath::kStation, 1);

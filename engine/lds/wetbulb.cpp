@@ -1,4 +1,4 @@
-#include "engine/psychro.h"
+#include "engine/wetbulb.h"
 
 #include <cmath>
 
