@@ -1,0 +1,230 @@
+// The launcher and the command-line program against the real engine library:
+// run files written by the control-file writer and the weather packer.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "kelvoparse/control.h"
+#include "runnagate/runnagate.h"
+#include "weather/weatherpack.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+struct Shell {
+    int rc = -1;
+    std::string out;
+};
+
+Shell sh(const std::string& cmd) {
+    Shell r;
+    FILE* p = ::popen((cmd + " 2>&1").c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    const int st = ::pclose(p);
+    r.rc = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+// A run's folder: project/R.STD, R.CTL, engine/HDRFIL.BIN and a weather year.
+struct RunFiles {
+    fs::path root, project, engine, weather;
+    explicit RunFiles(const kelvoparse::ControlSpec& spec) {
+        static int n = 0;
+        root = fs::temp_directory_path() / ("runnagate_" + std::to_string(::getpid()) + "_" + std::to_string(++n));
+        fs::remove_all(root);
+        project = root / "project";
+        engine = root / "engine";
+        fs::create_directories(project);
+        fs::create_directories(engine);
+        {
+            // 130 one-word records: past the data of LOADS, HVAC (record 43)
+            // and ECONOMICS (record 122).
+            std::ofstream std(project / "R.STD", std::ios::binary);
+            const char rec[12] = {4, 0, 0, 0, 7, 0, 0, 0, 4, 0, 0, 0};
+            for (int k = 0; k < 130; ++k) std.write(rec, sizeof rec);
+        }
+        kelvoparse::WriteControlFile((project / "R.CTL").string(), spec);
+        std::ofstream(engine / "HDRFIL.BIN", std::ios::binary);
+        weather::WeatherYear y;
+        y.site.station = "TEST SITE";
+        y.site.year = 1999;
+        y.site.latitude = 40;
+        y.site.longitude = 90;
+        y.site.time_zone = 6;
+        y.site.clearness.fill(1.0);
+        y.site.ground_temp_r.fill(510.0);
+        weather::HourValues h;
+        h.dry_bulb_f = 50;
+        h.wet_bulb_f = 45;
+        h.pressure_inhg = 29.9;
+        h.humidity_ratio = 0.006;
+        h.density = 0.075;
+        h.enthalpy = 18;
+        y.hours.assign(weather::kHoursPerYear, h);
+        weather = root / "site.bin";
+        weather::WritePacked(weather.string(), y);
+    }
+    ~RunFiles() {
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+    runnagate::RunRequest request(const std::string& runFile = "R.STD") const {
+        runnagate::RunRequest r;
+        r.projectFolder = project.string();
+        r.engineFolder = engine.string();
+        r.runFile = runFile;
+        r.weatherPath = weather.string();
+        return r;
+    }
+    std::string cli(const std::string& extra = "") const {
+        return std::string(RUNNAGATE_CLI) + " --engine-dir " + engine.string() + " " + extra + " " +
+               (project / "R").string() + " " + weather.string();
+    }
+};
+
+kelvoparse::ControlSpec zeroSteps() { return kelvoparse::ControlSpec{}; }
+kelvoparse::ControlSpec loadsRun() {
+    kelvoparse::ControlSpec s;
+    s.steps = {{kelvoparse::kProgramLoads, 1}};
+    return s;
+}
+
+TEST(RunnagateCli, ZeroProgramControlFileFinishesWithTheLogLines) {
+    RunFiles f(zeroSteps());
+    const Shell r = sh(f.cli("--no-progress"));
+    EXPECT_EQ(r.rc, 0) << r.out;
+    EXPECT_NE(r.out.find("Start Kelvosim : Storage capacity = 20000000"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("End   Kelvosim : Total elapsed time of "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("runnagate: run R finished (0)"), std::string::npos) << r.out;
+    // The run's log has exactly the blank line, the start and the end line.
+    const std::string log = slurp(f.project / "R.LOG");
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3) << log;
+    EXPECT_EQ(log.rfind("\r\nStart Kelvosim", 0), 0u) << log;
+    // The listing is there under its final name, empty.
+    EXPECT_TRUE(fs::exists(f.project / "R.SIM"));
+    EXPECT_FALSE(fs::exists(f.project / "R.SIM.tmp"));
+    EXPECT_EQ(fs::file_size(f.project / "R.SIM"), 0u);
+}
+
+TEST(RunnagateCli, MissingStandardFileStopsWithTheListingAndTheMessage) {
+    RunFiles f(zeroSteps());
+    fs::remove(f.project / "R.STD");
+    const std::string stdName = (f.project / "R.STD").string();
+    Shell r = sh(f.cli("--no-progress"));
+    EXPECT_EQ(r.rc, 1) << r.out;
+    // The listing's first column is its carriage control (a blank: next line).
+    EXPECT_NE(r.out.find("\nERROR: Cannot open a required file: \n" + stdName + "\nIt does not exist or is in use. "
+                         "Correct this and retry."),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("Kelvo-2.2 Simulation Server SETUP: ERROR: Cannot open a required file \n\n" + stdName +
+                         "\n\nIt does not exist or is in use.  Please correct this problem and retry"),
+              std::string::npos)
+        << r.out;
+    // Quiet: the same listing, no message box.
+    r = sh(f.cli("--no-progress --quiet"));
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_NE(r.out.find("ERROR: Cannot open a required file: \n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Simulation Server SETUP"), std::string::npos) << r.out;
+}
+
+TEST(RunnagateCli, CommandLineErrors) {
+    EXPECT_EQ(sh(std::string(RUNNAGATE_CLI)).rc, 64);
+    EXPECT_EQ(sh(std::string(RUNNAGATE_CLI) + " --bogus a b").rc, 64);
+    const Shell r = sh(std::string(RUNNAGATE_CLI) + " --engine-lib /nonexistent/libnothing.so a b");
+    EXPECT_EQ(r.rc, 1);
+    EXPECT_NE(r.out.find("cannot load the engine library"), std::string::npos) << r.out;
+}
+
+TEST(RunnagateCli, ProgressNamesTheProgram) {
+    RunFiles f(loadsRun());
+    const Shell r = sh(f.cli());
+    EXPECT_EQ(r.rc, 1) << r.out;  // nothing could be simulated
+    EXPECT_NE(r.out.find("LOADS"), std::string::npos) << r.out;
+    for (const char* p : {"LOADS", "HVAC", "ECONOMICS"})
+        EXPECT_NE(r.out.find(std::string("The ") + p + " program is not available in this build of the engine: skipped."),
+                  std::string::npos)
+            << r.out;
+    EXPECT_NE(r.out.find("No simulation program ran: the run has no results."), std::string::npos) << r.out;
+}
+
+TEST(RunnagateLibrary, CancellingCallbackReturnsTwo) {
+    RunFiles f(loadsRun());
+    std::vector<std::vector<int>> calls;
+    auto cancel = [&](int p, int t, int m, int d, int y) {
+        calls.push_back({p, t, m, d, y});
+        return 1;
+    };
+    std::string why;
+    EXPECT_EQ(runnagate::RunSimulation(f.request(), cancel, {}, &why), runnagate::kCancelled) << why;
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0][0], 1);  // LOADS
+    // Continuing instead: the run did nothing and says so.
+    auto go = [&](int, int, int, int, int) { return 0; };
+    EXPECT_EQ(runnagate::RunSimulation(f.request(), go), runnagate::kErrors);
+    // A second run in the same process starts clean.
+    RunFiles zero(zeroSteps());
+    EXPECT_EQ(runnagate::RunSimulation(zero.request(), go), runnagate::kFinished);
+}
+
+TEST(RunnagateLibrary, MessagesGoToTheHostHandler) {
+    RunFiles f(zeroSteps());
+    fs::remove(f.engine / "HDRFIL.BIN");
+    std::vector<std::string> boxes;
+    auto show = [&](const std::string& text, const std::string& caption, unsigned style) {
+        boxes.push_back(caption + "|" + text + "|" + std::to_string(style));
+        return 1;
+    };
+    EXPECT_EQ(runnagate::RunSimulation(f.request(), {}, show), runnagate::kErrors);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("Kelvo-2.2 Simulation Server SETUP|"), std::string::npos);
+    EXPECT_NE(boxes[0].find("HDRFIL.BIN"), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find("|8208"), std::string::npos) << boxes[0];  // 0x2010, task-modal error box
+    // Quiet runs show none.
+    boxes.clear();
+    auto req = f.request();
+    req.quiet = true;
+    EXPECT_EQ(runnagate::RunSimulation(req, {}, show), runnagate::kErrors);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST(RunnagateLibrary, RequestChecks) {
+    RunFiles f(zeroSteps());
+    std::string why;
+    auto req = f.request();
+    req.weatherPath = "/" + std::string(300, 'w');
+    EXPECT_EQ(runnagate::RunSimulation(req, {}, {}, &why), runnagate::kErrors);
+    EXPECT_NE(why.find("longer than 256"), std::string::npos) << why;
+    req = f.request("sub/R.STD");
+    EXPECT_EQ(runnagate::RunSimulation(req, {}, {}, &why), runnagate::kErrors);
+    EXPECT_NE(why.find("plain file name"), std::string::npos) << why;
+    // Folders without a trailing separator get one; the run name stops at the first dot.
+    req = f.request("R.first.second");
+    EXPECT_EQ(runnagate::RunSimulation(req), runnagate::kFinished);
+    EXPECT_TRUE(fs::exists(f.project / "R.SIM"));
+    // The C entry used by the application.
+    EXPECT_EQ(Runnagate_RunSimulation((f.project.string() + "/").c_str(), (f.engine.string() + "/").c_str(), "R",
+                                      f.weather.string().c_str(), 1, nullptr),
+              0);
+    EXPECT_EQ(Runnagate_InitByName("/nonexistent/libkelvosolve.so"), 0);
+    EXPECT_EQ(Runnagate_InitByName("Kelvosolve"), 1);
+}
+
+}  // namespace
