@@ -11,9 +11,13 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -27,8 +31,7 @@ namespace extest {
 
 // Commands: 1 FLOOR, 2 SPACE (parent FLOOR), 3 INTERIOR-WALL (parent SPACE),
 // 4 PARAMETER, 5 LOOP (typed, 2 sets), 6 SCHEDULE, 7 UTILITY-RATE,
-// 8 BLOCK-CHARGE and 9 RATCHET (parents UTILITY-RATE), 10 PUMP (unnamed
-// components would not fit the reference layout; pumps are named).
+// 8 BLOCK-CHARGE and 9 RATCHET (parents UTILITY-RATE), 10 PUMP (at most 2).
 inline const char* kDictionary = R"(
 symbols 100 YES/NO
   NO = 0
@@ -51,6 +54,7 @@ command 1 FLOOR
   keyword AZIMUTH type=5 units=7 min=0 max=360 default=0
   keyword FLOOR-HEIGHT type=5 units=15 min=0 max=100 default=10
   keyword SHAPE-SCH type=2 symbols=@SCHEDULE
+  keyword ZONES type=10 values=4 symbols=@SPACE
 end
 
 command 2 SPACE
@@ -125,7 +129,7 @@ end
 
 command 10 PUMP
   symtype 10
-  max 20
+  max 2
   keyword FLOW type=5 units=52 default=0
 end
 )";
@@ -258,6 +262,8 @@ public:
     }
     void SetDefaultFloat(int c, int kw, int e, int t, float v) { SetDefault(c, kw, e, t, Bits(v)); }
     void SetRequiredDefault(int c, int kw, int e, int t) { SetDefaultFloat(c, kw, e, t, kRequired); }
+    void SetBlockWord(int ref, int i, std::int32_t v) { data_[static_cast<size_t>(references_[static_cast<size_t>(ref - 1)].dataStart + i)] = v; }
+    std::int32_t BlockWord(int ref, int i) const { return data_[static_cast<size_t>(references_[static_cast<size_t>(ref - 1)].dataStart + i)]; }
     void SetLike(int ref, int like) { references_[static_cast<size_t>(ref - 1)].like = like; }
     void SetLimits(int kw, float lo, float hi) { limits_[kw] = {lo, hi}; }
     int AddParameter(const std::string& name, bool numeric, float number, const std::string& text) {
@@ -284,7 +290,12 @@ public:
     std::int32_t Word(long long i) const { return data_[static_cast<size_t>(i)]; }
     static int Kw(const char* name, int command, int set = 1) { return KLOOMGetVetraKeywordIndex(name, command, set); }
 
-    std::vector<std::vector<int>> mods;
+    std::vector<std::vector<int>> mods;        // AddVetraMod arguments as given
+    std::vector<std::vector<int>> modRecords;  // the list GetVetraMods answers
+    void AddModRecord(int command, int keyword, int ref) { modRecords.push_back({0, command, keyword, 0, ref, 5, 0}); }
+    std::vector<std::vector<int>> filled;      // DefaultFillObject calls
+    std::vector<std::vector<int>> storeCompare;
+    std::set<int> phase2Commands;
     std::vector<int> removedDepSymbols;
     std::vector<std::vector<int>> evalCalls;
     std::vector<std::pair<int, int>> activeResets;
@@ -325,6 +336,11 @@ public:
         if (element >= k.numValues) return 0;
         const long long s = StatusIndex(command, ref, keyword, element);
         const int status = data_[static_cast<size_t>(s)] & 31;
+        if (status == 0) {
+            // Nothing stored: the value reads as the default of the component's type.
+            std::memcpy(out, &data_[static_cast<size_t>(DefaultIndex(command, keyword, element, SetOf(ref)))], 4);
+            return 0;
+        }
         std::memcpy(out, &data_[static_cast<size_t>(s + Cmd(command).valueDistance)], 4);
         return status;
     }
@@ -359,7 +375,9 @@ public:
     int IsUserSymbol(int command, int component, int, int, int, int) override {
         return GetReferenceIndex(command, component, 0) > 0 ? 1 : 0;
     }
-    int ArrayOrListMaxOrNumDefined(int, int keyword, int, int, int, int, int) override {
+    std::vector<int> arrayArgs;
+    int ArrayOrListMaxOrNumDefined(int command, int keyword, int component, int a, int b, int c, int d) override {
+        arrayArgs = {command, keyword, component, a, b, c, d};
         return keywords_[static_cast<size_t>(keyword - 1)].numValues;
     }
     int RecalcGeometryObject(int, int) override { return 1; }
@@ -417,8 +435,8 @@ public:
                    ? referenceList[static_cast<size_t>(position)] : 0;
     }
     const std::int32_t* GetVetraMods() override {
-        modWords_.assign(1, static_cast<std::int32_t>(mods.size()));
-        for (auto& m : mods) modWords_.insert(modWords_.end(), m.begin(), m.end());
+        modWords_.assign(1, static_cast<std::int32_t>(modRecords.size()));
+        for (auto& m : modRecords) modWords_.insert(modWords_.end(), m.begin(), m.end());
         return modWords_.data();
     }
     int AddVetraMod(int a, int keyword, int command, int b, int c, int d, int e) override {
@@ -433,9 +451,15 @@ public:
         removedDepSymbols.push_back(symbol);
         return 1;
     }
-    int DefaultFillObject(int, int, int) override { return 1; }
-    int StoreOrCompareDefaultValues(int, int, int) override { return 1; }
-    int CommandRequiresPhase2Default(int) override { return 0; }
+    int DefaultFillObject(int command, int reference, int phase) override {
+        filled.push_back({command, reference, phase});
+        return 1;
+    }
+    int StoreOrCompareDefaultValues(int command, int reference, int store) override {
+        storeCompare.push_back({command, reference, store});
+        return 1;
+    }
+    int CommandRequiresPhase2Default(int command) override { return phase2Commands.count(command) ? 1 : 0; }
 
     int inputUnits = 0;
 

@@ -13,6 +13,9 @@
 
 #include "extora/data_model.h"
 #include "extora/numeric_text.h"
+#include "extora/relations.h"
+#include "extora/settings.h"
+#include "extora/values.h"
 
 extern "C" {
 
