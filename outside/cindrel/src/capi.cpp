@@ -18,10 +18,9 @@ namespace {
 Model* M() { return CurrentModel(); }
 
 // A component argument (reference, or -1 for the active one) as a reference.
-int Ref(Model& m, int command, int component) {
-    if (component == -1) return m.Active(command);
-    return component;
-}
+// A component argument: -1 the active one, a reference of the command, or a
+// 0-based component index.
+int Ref(Model&, int command, int component) { return CindrelGetReferenceIndex(command, component, 0); }
 
 const cindrel::KeywordRecord* Key(int keyword) {
     Model* m = M();
@@ -424,15 +423,7 @@ int VetraExpSymbolNameToIndex(const char* name, int symbolType, int) {
             s = m->SymbolOfReference(ref);
     }
     if (s == 0 && symbolType > 99) s = m->EnumSymbol(symbolType, n);
-    if (s == 0 && symbolType <= 0) {
-        const cindrel::Tables t = m->tables();
-        for (int i = 1; i <= t.symbolCounts()[0] && s == 0; ++i)
-            if (t.symbol(i).symbolType > 99 && t.symbol(i).symbolType < 1000000 && VetraExpSymbolIndexToValue(i) >= -2147483647) {
-                char buf[33];
-                VetraExpSymbolIndexToName(i, buf);
-                if (n == buf) s = i;
-            }
-    }
+    if (s == 0 && symbolType <= 0) s = m->EnumSymbol(0, n);
     return s;
 }
 int VetraExpIsDuplicateUName(const char* name, int symbolType) {
@@ -479,7 +470,27 @@ const VetraErrorRecord* VetraExpGetVetraErrorStruct(void) { return M() ? M()->Er
 void VetraExpSetErrorStructInfo(CindrelErrorCallback callback, int maxStatus) {
     if (M()) M()->SetErrorCallback(callback, maxStatus);
 }
-void VetraExpSetErrFileFlags(int, int, int, int) {}
+void VetraExpSetErrFileFlags(int a, int b, int c, const char* file) {
+    if (!M()) return;
+    M()->errFileFlags[0] = a;
+    M()->errFileFlags[1] = b;
+    M()->errFileFlags[2] = c;
+    M()->errFileName = file ? file : "";
+}
+int Cindrel_TestSpeed(int command, int reference, int mode) {
+    Model* m = M();
+    if (!m) return 0;
+    int ref = Ref(*m, m->MainCommand(command), reference);
+    if (m->CommandOfReference(ref) == 0) return 0;
+    return m->TestSpeed(ref, mode);
+}
+int VetraRecalcGeometry(void) { return M() ? M()->RecalculateGeometry(0) : 0; }
+int VetraRecalcGeometryObject(int command, int component) {
+    Model* m = M();
+    if (!m) return 0;
+    int ref = Ref(*m, m->MainCommand(command), component);
+    return m->CommandOfReference(ref) ? m->RecalculateGeometry(ref) : 0;
+}
 
 // ------------------------------------------------------------------ defaults and evaluation
 

@@ -429,6 +429,11 @@ int Model::MainCommand(int command) const {
 }
 
 int Model::EnumSymbol(int symbolType, const std::string& name) const {
+    if (symbolType <= 0) {
+        for (const auto& [key, index] : enumSymbols_)
+            if (key.second == name) return index;
+        return 0;
+    }
     auto it = enumSymbols_.find({symbolType, name});
     return it == enumSymbols_.end() ? 0 : it->second;
 }
@@ -562,8 +567,13 @@ void Model::SlotDefault(int command, int set, int keyword, int element, std::int
     word = *WordAt(idx);
     status = *WordAt(idx - c.valueDistance) & 31;
     if (!userFirst && (status == kStatusUserDefault || status == kStatusUserDefaultExpr)) {
-        // The engine default of the dictionary.
+        // The engine default: an engine default expression, or the dictionary's.
         status = kStatusUndefined;
+        if (engineDefaultExpr_.count({command, set, k.dataOffset + element}) != 0) {
+            word = FloatBits(ReservedValue(kReservedUnevaluated));
+            status = kStatusDefaultExpr;
+            return;
+        }
         if (k.flags & 8) {
             word = FloatBits(ReservedValue(kReservedRequired));
         } else if ((k.flags & 4) && IsNumericType(k.type)) {
@@ -928,9 +938,9 @@ int Model::Store(int reference, int keyword, int element, const void* value, int
     const CommandRecord& cr = t.command(c);
     const KeywordRecord& kr = t.keyword(s.keyword);
     std::int32_t word = 0;
-    if (!IsTextType(type) && !IsExprStatus(status)) std::memcpy(&word, value, 4);
-    // -99999 (as a float or an integer) resets to the default.
-    if (!IsTextType(type) && !IsExprStatus(status) && IsResetWord(word)) {
+    if (!IsExprStatus(status)) std::memcpy(&word, value, IsTextType(type) ? strnlen(static_cast<const char*>(value), 4) : 4);
+    // -99999 (as a float or an integer) resets to the default; so does status 0 for a text.
+    if (!IsExprStatus(status) && (IsResetWord(word) || (IsTextType(type) && status == 0))) {
         bool ok = ResetToDefault(reference, s.keyword, element);
         if (ok) AddMod(c, s.keyword, element, reference, 0);
         return ok ? 1 : 0;
@@ -1161,8 +1171,10 @@ bool Model::SetDefaultExpression(int command, int keyword, int element, const st
     std::int32_t idx = c.defaultStart + (4 * (set - 1) + 3) * c.valueDistance + tables().keyword(keyword).dataOffset + element - 2;
     *WordAt(idx) = FloatBits(ReservedValue(kReservedUnevaluated));
     *WordAt(idx - c.valueDistance) = user ? kStatusUserDefaultExpr : kStatusDefaultExpr;
-    *WordAt(idx - 2 * c.valueDistance) = ExprId(text);
+    std::int32_t id = ExprId(text);
+    *WordAt(idx - 2 * c.valueDistance) = id;
     if (user) AddMod(command, keyword, element, 0, kStatusUserDefaultExpr);
+    else engineDefaultExpr_[{command, set, tables().keyword(keyword).dataOffset + element}] = id;
     return true;
 }
 
@@ -1186,8 +1198,16 @@ std::string Model::DefaultExpressionText(int command, int keyword, int element, 
     if (set < 1 || set > c.numSets) return "";
     std::int32_t idx = c.defaultStart + (4 * (set - 1) + 3) * c.valueDistance + tables().keyword(keyword).dataOffset + element - 2;
     int st = *WordAt(idx - c.valueDistance) & 31;
-    if (!(st == kStatusDefaultExpr || (user && st == kStatusUserDefaultExpr))) return "";
-    std::int32_t id = *WordAt(idx - 2 * c.valueDistance);
+    std::int32_t id = 0;
+    if (st == kStatusDefaultExpr || (user && st == kStatusUserDefaultExpr)) {
+        id = *WordAt(idx - 2 * c.valueDistance);
+    } else if (!user) {
+        auto it = engineDefaultExpr_.find({command, set, tables().keyword(keyword).dataOffset + element});
+        if (it == engineDefaultExpr_.end()) return "";
+        id = it->second;
+    } else {
+        return "";
+    }
     return id > 0 && id < static_cast<std::int32_t>(expressions_.size()) ? expressions_[static_cast<size_t>(id)] : "";
 }
 
@@ -1444,6 +1464,52 @@ int Model::CheckComponents(std::string* firstProblem) {
         }
     }
     return problems;
+}
+
+// ---------------------------------------------------------------- geometry
+
+bool Model::SetGeometry(int reference, int item, const std::vector<float>& triples) {
+    if (CommandOfReference(reference) == 0 || item < 0 || item > 9 || triples.size() % 3 != 0) return false;
+    std::int32_t n = static_cast<std::int32_t>(triples.size() / 3);
+    std::int32_t* slot = WordAt(tables().reference(reference).dataStart + kCompGeometryFirst + item);
+    std::int32_t at = *slot;
+    if (at <= 0 || *WordAt(at) < n) {
+        // A new record; the old one (if any) is too short.
+        at = Allocate(1 + 3 * n);
+        if (at < 0) return false;
+        *slot = at;
+    }
+    *WordAt(at) = n;
+    std::memcpy(WordAt(at + 1), triples.data(), triples.size() * 4);
+    return true;
+}
+
+std::vector<float> Model::Geometry(int reference, int item) const {
+    std::vector<float> out;
+    if (CommandOfReference(reference) == 0 || item < 0 || item > 9) return out;
+    std::int32_t at = *WordAt(tables().reference(reference).dataStart + kCompGeometryFirst + item);
+    if (at <= 0) return out;
+    out.resize(static_cast<size_t>(*WordAt(at)) * 3);
+    std::memcpy(out.data(), WordAt(at + 1), out.size() * 4);
+    return out;
+}
+
+int Model::RecalculateGeometry(int reference) { return geometryHook_ ? geometryHook_->Recalculate(*this, reference) : 0; }
+
+int Model::TestSpeed(int reference, int mode) {
+    int c = CommandOfReference(reference);
+    if (c == 0) return 0;
+    int operations = 0;
+    if (mode == 1) {
+        for (int i = 0; i < 100; ++i, ++operations) Evaluate(reference);
+        return operations;
+    }
+    const CommandRecord& cr = tables().command(c);
+    int first = cr.firstKeyword + (ComponentSet(reference) - 1) * cr.keywordsPerSet;
+    volatile std::int32_t sink = 0;
+    for (int i = 0; i < 1000; ++i)
+        for (int j = 0; j < cr.keywordsPerSet; ++j, ++operations) sink = sink + Get(reference, first + j, 0).word;
+    return operations;
 }
 
 // ---------------------------------------------------------------- parameters

@@ -260,3 +260,24 @@ TEST(Startup, ADamagedDictionaryGivesNoModelAndNamesTheFile) {
     EXPECT_NE(error.find("missing"), std::string::npos);
     std::remove(path.c_str());
 }
+
+TEST(Startup, TheSystemsDictionaryBuildsAModel) {
+    // Only facts that the dictionary's growth leaves alone.
+    const std::string path = std::string(std::getenv("TERMOVA_BIN_DIR") ? std::getenv("TERMOVA_BIN_DIR") : ".") +
+                             "/VetraKey.bin";
+    std::string error;
+    auto m = cindrel::Model::Create(path, &error);
+    ASSERT_TRUE(m) << error;
+    EXPECT_GT(m->NumCommands(), 40);
+    EXPECT_EQ(m->ParameterCommand(), 28);
+    const int space = m->CommandIndex("SPACE");
+    ASSERT_GT(space, 0);
+    int f = m->CreateComponent(m->CommandIndex("FLOOR"), "F1");
+    ASSERT_GT(f, 0) << (m->NumErrors() ? m->ErrorStruct(m->NumErrors() - 1)->message : "");
+    int s = m->CreateComponent(space, "S1");
+    ASSERT_GT(s, 0) << (m->NumErrors() ? m->ErrorStruct(m->NumErrors() - 1)->message : "");
+    EXPECT_EQ(m->Parent(s), f);
+    m->DefaultFill(s);
+    EXPECT_TRUE(m->DeleteComponent(f));
+    EXPECT_EQ(m->Parent(s), 0);
+}

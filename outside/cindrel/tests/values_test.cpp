@@ -334,3 +334,68 @@ TEST_F(Values, RangeChecksAndRequiredChecks) {
     model->SetNumber(space, K(kSpace, "AREA"), 0, 10.0f);
     EXPECT_EQ(VetraCheckComponents(buffer, 100), 0);
 }
+
+TEST_F(Values, EngineDefaultExpressionsSurviveAUserDefault) {
+    const int vol = K(kSpace, "VOLUME");
+    ASSERT_TRUE(model->SetDefaultExpression(kSpace, vol, 0, "{ 3 * 4 }", false));
+    ASSERT_TRUE(model->SetUserDefault(kSpace, vol, 0, 77.0f));
+    EXPECT_EQ(model->Get(space, vol, 0).status, cindrel::kStatusUserDefault);
+    char text[40];
+    EXPECT_EQ(CindrelGetExpressionText(kSpace, vol, 0, space, text, 2, -1), 9);
+    EXPECT_STREQ(text, "{ 3 * 4 }");
+    float out = 0;
+    EXPECT_EQ(CindrelRetrieveDefault(0, kSpace, vol, &out, 0, space, -1), cindrel::kStatusDefaultExpr);
+    EXPECT_EQ(CindrelRetrieveDefault(1, kSpace, vol, &out, 0, space, -1), cindrel::kStatusUserDefault);
+    EXPECT_FLOAT_EQ(out, 77.0f);
+}
+
+TEST_F(Values, TextsResetWithStatusZeroOrTheResetValue) {
+    const int d = K(kSpace, "DESCRIPTION");
+    model->SetText(space, d, 0, "Office");
+    float reset = -99999.0f;
+    ASSERT_EQ(CindrelSetData(kSpace, d, &reset, space, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1), 1);
+    EXPECT_EQ(model->Status(space, d, 0), 0);
+    EXPECT_EQ(model->Get(space, d, 0).text, "");
+    model->SetText(space, d, 0, "Office");
+    ASSERT_EQ(CindrelSetData(kSpace, d, "", space, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1), 1);
+    EXPECT_EQ(model->Status(space, d, 0), 0);
+}
+
+TEST_F(Values, GeometryRecordsAndTheGeometryHook) {
+    EXPECT_EQ(VetraRecalcGeometry(), 0);  // no geometry subsystem installed
+    ASSERT_TRUE(model->SetGeometry(floor, 0, {0, 0, 0, 10, 0, 0, 10, 5, 0}));
+    EXPECT_FALSE(model->SetGeometry(floor, 10, {}));
+    EXPECT_FALSE(model->SetGeometry(floor, 1, {1, 2}));
+    cindrel::Tables t = model->tables();
+    std::int32_t at = t.data()[t.reference(floor).dataStart + 0];
+    ASSERT_GT(at, 0);
+    EXPECT_EQ(t.data()[at], 3);
+    EXPECT_FLOAT_EQ(t.dataFloat()[at + 1 + 3 * 2 + 1], 5.0f);  // third point's y
+    // A shorter record reuses the block; a longer one gets a new block.
+    ASSERT_TRUE(model->SetGeometry(floor, 0, {1, 1, 1}));
+    EXPECT_EQ(t.data()[t.reference(floor).dataStart], at);
+    EXPECT_EQ(model->Geometry(floor, 0), (std::vector<float>{1, 1, 1}));
+    struct Box : cindrel::GeometryHook {
+        int Recalculate(Model& m, int ref) override {
+            ++calls;
+            return m.SetGeometry(ref > 0 ? ref : m.tables().command(kFloor).firstReference, 1, {0, 0, 0}) ? 1 : 0;
+        }
+        int calls = 0;
+    } hook;
+    model->SetGeometryHook(&hook);
+    EXPECT_EQ(VetraRecalcGeometryObject(kFloor, floor), 1);
+    EXPECT_EQ(VetraRecalcGeometry(), 1);
+    EXPECT_EQ(hook.calls, 2);
+    EXPECT_EQ(VetraRecalcGeometryObject(kFloor, 4242), 0);
+    model->SetGeometryHook(nullptr);
+}
+
+TEST_F(Values, SpeedTestAndDebugFileSettings) {
+    EXPECT_EQ(Cindrel_TestSpeed(kSpace, space, 0), 1000 * 9);
+    EXPECT_EQ(Cindrel_TestSpeed(kSpace, space, 1), 100);
+    EXPECT_EQ(Cindrel_TestSpeed(kSpace, 4242, 0), 0);
+    VetraExpSetErrFileFlags(1, 1, 1, "/tmp/p - ExpDump.txt");
+    EXPECT_EQ(model->errFileName, "/tmp/p - ExpDump.txt");
+    VetraExpSetErrFileFlags(0, 0, 0, nullptr);
+    EXPECT_EQ(model->errFileName, "");
+}

@@ -56,6 +56,9 @@ CINDREL_API int Cindrel_GetKelvoVersion(void);
 // Where the extension layer's Extora_Init is found: an installed hook first,
 // else the symbol Extora_Init when a loaded library defines it.
 CINDREL_API void Cindrel_SetExtoraInitHook(CindrelExtoraInitHook hook);
+// Times the model: mode 0 reads every value of the component 1,000 times,
+// mode 1 evaluates it 100 times; returns the number of operations made.
+CINDREL_API int Cindrel_TestSpeed(int command, int reference, int mode);
 
 // Values.
 CINDREL_API int CindrelRetrieveData(int command, int keyword, void* out, int component, int element, int a6, int a7,
@@ -151,7 +154,8 @@ CINDREL_API int VetraExpGetNumVetraErrors(void);
 CINDREL_API const VetraErrorStruct* VetraExpGetErrorStruct(void);
 CINDREL_API const VetraErrorRecord* VetraExpGetVetraErrorStruct(void);
 CINDREL_API void VetraExpSetErrorStructInfo(CindrelErrorCallback callback, int maxStatus);
-CINDREL_API void VetraExpSetErrFileFlags(int a, int b, int c, int d);
+// Expression debug file: two flags, a third word and the file (NULL none).
+CINDREL_API void VetraExpSetErrFileFlags(int a, int b, int c, const char* file);
 
 // Defaults and evaluation.
 CINDREL_API int VetraExpDefaultFillObject(int command, int component, int phase);
@@ -166,6 +170,10 @@ CINDREL_API int VetraExpEvalTaggedDependencies(void);
 CINDREL_API int VetraExpRemoveDepListBySymbol(int symbol);
 CINDREL_API int VetraRangeCheckComponent(int command, int component);
 CINDREL_API int VetraCheckComponents(char* buffer, int size);
+
+// Geometry, through the geometry hook of model.h (0 records without one).
+CINDREL_API int VetraRecalcGeometry(void);
+CINDREL_API int VetraRecalcGeometryObject(int command, int component);
 
 }  // extern "C"
 

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -34,6 +35,11 @@ enum DataStatus : int {
     kStatusUserDefaultExpr = 8,
     kStatusLinked = 9,             // taken from the component this one is like
     kStatusLinkedExpr = 10,
+    kStatusRuleset = 11,           // set by the compliance ruleset
+    kStatusRulesetExpr = 12,
+    kStatusRulesetLibrary = 13,
+    kStatusRulesetLibraryExpr = 14,
+    kStatusRulesetDefaultSymbol = 15,
 };
 
 // Reserved values, stored in a value's place (as float bits for numbers and as
@@ -58,6 +64,14 @@ struct ExpressionHook {
     virtual ~ExpressionHook() = default;
     virtual bool Evaluate(class Model& model, int reference, int keyword, int element, const std::string& text,
                           std::int32_t& valueWord, std::string& error) = 0;
+};
+
+// Geometry computation (the geometry subsystem installs one). Recalculates the
+// geometry records of one component (reference > 0) or of the whole model (0)
+// with Model::SetGeometry; returns the number of records written.
+struct GeometryHook {
+    virtual ~GeometryHook() = default;
+    virtual int Recalculate(class Model& model, int reference) = 0;
 };
 
 // One typed value for the C++ setters and getters.
@@ -156,6 +170,18 @@ public:
     int RangeCheck(int reference);            // limits; error records; returns violations
     int CheckComponents(std::string* firstProblem);  // required values missing
 
+    // Geometry records: a count n and n (x, y, z) triples, kept per component
+    // in items 0-9 of its block.
+    bool SetGeometry(int reference, int item, const std::vector<float>& triples);
+    std::vector<float> Geometry(int reference, int item) const;
+    void SetGeometryHook(GeometryHook* hook) { geometryHook_ = hook; }
+    int RecalculateGeometry(int reference);   // 0 records without a hook
+    int TestSpeed(int reference, int mode);   // 0 reads, 1 evaluations; returns the operations made
+
+    // The expression debug file settings.
+    int errFileFlags[3] = {0, 0, 0};
+    std::string errFileName;
+
     // Parameters (command 28 of the dictionary).
     int CreateParameter(const std::string& name, bool numeric, const std::string& text);  // 1-based, 0 failure
     int ParameterIndex(const std::string& name) const;
@@ -248,6 +274,8 @@ private:
     CindrelErrorCallback errorCallback_ = nullptr;
     int maxErrorStatus_ = 2;
     ExpressionHook* hook_ = nullptr;
+    GeometryHook* geometryHook_ = nullptr;
+    std::map<std::tuple<int, int, int>, std::int32_t> engineDefaultExpr_;  // (command, set, slot) -> expression
     friend class ModelBuilder;
 };
 
