@@ -119,10 +119,11 @@ bool findFormat(RunState& rs, std::int32_t f, LibFormat& out) {
 bool isValueCode(std::int32_t c) { return !(c > 1000 && c % 1000 != 0 && c / 1000 <= 4 && c % 1000 <= 299); }
 
 // Converts an old-form unit-literal code to the new form (with its line).
-std::int32_t newCode(RunState& rs, std::int32_t c) {
+std::int32_t newCode(RunState& rs, std::int32_t c, bool say) {
     if (c > 299 && c % 100 == 0 && c != 1000) {
         const std::int32_t n = (c / 10000 + 1) * 1000 + (c / 100) % 100;
-        listing(rs, " ****PROGRAMMER ERROR**** Unit literal uses old 21E format:" + editI(c, 6) + " Should be:" +
+        if (say)
+            listing(rs, " ****PROGRAMMER ERROR**** Unit literal uses old 21E format:" + editI(c, 6) + " Should be:" +
                         editI(n, 6));
         return n;
     }
@@ -157,7 +158,8 @@ void printFormat(RunState& rs, Prt3State& st, std::int32_t f, const Word* values
                             editI(f, 5) + "Nval=" + editI(nval, 5) + ")"});
         return;
     }
-    for (auto& c : fm.codes) c = newCode(rs, c);
+    const std::vector<std::int32_t> asStored = fm.codes;
+    for (auto& c : fm.codes) c = newCode(rs, c, false);
     const bool takesValues =
         fm.perRepetition > 0 && std::any_of(fm.codes.begin(), fm.codes.end(), [](std::int32_t c) { return isValueCode(c); });
     const std::int32_t avail = std::max<std::int32_t>(nval - (fm.firstValue - 1), 0);
@@ -172,6 +174,8 @@ void printFormat(RunState& rs, Prt3State& st, std::int32_t f, const Word* values
     }
     for (std::int32_t r = 0; r < reps; ++r) {
         if (!heading) pageIfNeeded(rs, st, fm.lines);
+        // Old-form codes are reported as the item list is built.
+        for (auto c : asStored) newCode(rs, c, true);
         std::vector<std::string> out;
         try {
             if (fm.codes.empty()) {
@@ -236,7 +240,7 @@ bool RDRR(RunState& rs) {
     }
     storeRunHeader(rs, rec);
     iax.setI(iax::kTop, 0);
-    rep.firstRecord = 0;
+    rep.firstRecord = 0;  // the first record is stored at the top (0)
     rep.endRecords = 0;
     std::int64_t recordNo = 1;
     for (;;) {
@@ -274,7 +278,6 @@ bool RDRR(RunState& rs) {
         GETAA(rs, n + 1);
         Word* dst = rs.aa.span(p + 1, n + 1);
         std::copy(rec.begin(), rec.end(), dst);
-        if (rep.firstRecord == 0) rep.firstRecord = p;
         rep.endRecords = p + n + 1;
     }
     return true;
@@ -282,7 +285,6 @@ bool RDRR(RunState& rs) {
 
 bool GETRRU(RunState& rs) {
     auto& rep = rs.rep;
-    if (rep.firstRecord == 0 && rep.endRecords == 0) return false;
     const std::int64_t p = rep.cursor < 0 ? rep.firstRecord : rep.cursor + 1 + rs.aa.i(rep.cursor + 1);
     if (p >= rep.endRecords) return false;
     rep.cursor = p;

@@ -93,11 +93,14 @@ struct HrpState {
     Block<hrpsta::kSize> hrpsta;
     Block<nhrshr::kSize> nhrshr;
     Block<tdvdat::kSize> tdvdat;
+    // Record buffer reused by the hourly writers (no allocation per hour).
+    std::vector<Word> record;
 
     void reset() {
         hrpsta.clear();
         nhrshr.clear();
         tdvdat.clear();
+        record.clear();
     }
 };
 
