@@ -6,11 +6,14 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "engine/blocks.h"
 
 namespace engine {
+
+struct RunState;
 
 // XPTRS: heads of the framework chains.
 namespace xptrs {
@@ -101,6 +104,15 @@ struct FrameworkState {
     // Name counts of the three attachment categories of the last GETATTACHMENTS.
     std::array<std::int32_t, attach::kCategories> attachCounts{};
 
+    // The plant's dispatchers that the summary-report driver passes its step
+    // codes to (ALLCOMPONENTS, PLANTREPORTS, REFGREPORTS). The plant program
+    // installs them when it reads its input; while none is installed the
+    // driver writes only the framework's own reports.
+    using StepHook = std::function<void(RunState&, std::int32_t)>;
+    StepHook allComponents;
+    StepHook plantReports;
+    StepHook refgReports;
+
     void reset() {
         xptrs.clear();
         xptrst.clear();
@@ -116,6 +128,9 @@ struct FrameworkState {
         lastNode = 0;
         lastHistory = 0;
         attachCounts = {};
+        allComponents = nullptr;
+        plantReports = nullptr;
+        refgReports = nullptr;
     }
 };
 

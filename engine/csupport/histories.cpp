@@ -1,0 +1,574 @@
+// Convergence histories: watched variables of one component between two
+// passes of the plant's successive substitution, their test against
+// tolerances, damping of oscillating updates, and the iteration flags of
+// histories and nodes, with the diagnostic tables of the listing.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/csupport/framework.h"
+#include "engine/fortio/format.h"
+#include "engine/messages.h"
+
+namespace engine {
+
+namespace {
+
+using fortio::editF;
+using fortio::editI;
+
+Word& W(RunState& rs, std::int64_t p, int k) { return rs.aa.w(p + k); }
+std::int32_t I(const RunState& rs, std::int64_t p, int k) { return rs.aa.i(p + k); }
+float R(const RunState& rs, std::int64_t p, int k) { return rs.aa.r(p + k); }
+std::int64_t chainBound(const RunState& rs) { return static_cast<std::int64_t>(rs.sim.iax.i(iax::kTop)) + 2; }
+
+bool isHistory(const RunState& rs, std::int32_t p) { return isTagged(rs, p, idents::kHistory); }
+bool isNode(const RunState& rs, std::int32_t p) { return isTagged(rs, p, idents::kNode); }
+bool isOtherList(const RunState& rs, std::int32_t p) { return isTagged(rs, p, idents::kOtherList); }
+bool isNodeList(const RunState& rs, std::int32_t p) { return isTagged(rs, p, idents::kNodeList); }
+
+template <typename F>
+void forEachHistory(RunState& rs, F&& f) {
+    LoopBound bound("history chain", chainBound(rs));
+    for (std::int32_t h = rs.csupport.fw.xptrs.i(xptrs::kFirstHistory); h > 0; h = I(rs, h, hist::kNext)) {
+        bound.tick();
+        if (!f(h)) return;
+    }
+}
+
+template <typename F>
+void forEachNode(RunState& rs, F&& f) {
+    LoopBound bound("node chain", chainBound(rs));
+    for (std::int32_t n = rs.csupport.fw.xptrs.i(xptrs::kFirstNode); n > 0; n = I(rs, n, node::kNext)) {
+        bound.tick();
+        if (!f(n)) return;
+    }
+}
+
+// Items of a list that are records of the wanted kind.
+template <typename Pred, typename F>
+void forEachItem(RunState& rs, std::int32_t list, Pred&& isKind, F&& f) {
+    const std::int32_t n = I(rs, list, lst::kCount);
+    for (std::int32_t i = 1; i <= n; ++i) {
+        const std::int32_t it = listItem(rs, list, i);
+        if (isKind(rs, it) && !f(it)) return;
+    }
+}
+
+void illegalMode(RunState& rs, std::string_view where) {
+    frameworkError(rs, {"PROGRAMMER ERROR: Illegal Mode in " + std::string(where)});
+}
+
+std::int32_t varCount(const RunState& rs, std::int32_t h) { return listCount(rs, I(rs, h, hist::kDampVars)); }
+std::int32_t varIndex(const RunState& rs, std::int32_t h, std::int32_t j) {
+    return listItem(rs, I(rs, h, hist::kDampVars), j);
+}
+
+std::string fixedText(std::string_view s, std::size_t n) {
+    std::string t(s.substr(0, std::min(n, s.size())));
+    t.resize(n, ' ');
+    return t;
+}
+
+}  // namespace
+
+std::int32_t NEWHISTORY(RunState& rs, std::int32_t type, std::int32_t word19, std::int32_t owner,
+                        std::int32_t iternode, std::int32_t source, std::int32_t /*spare*/, std::int32_t numdamp,
+                        float relax, const TestedVars& tested) {
+    auto& fw = rs.csupport.fw;
+    auto fail = [&] {
+        frameworkError(rs, {"PROGRAMMER ERROR:  Illegal parameter in history",
+                            "creation for component: " + componentName(rs, JPARENT(rs, owner))});
+        supportBox(rs, "Error setting up convergence history -");
+        rs.setStatus(wctrl::kErrors);
+    };
+    if (tested[0].index <= 0) {
+        fail();
+        return 0;
+    }
+    std::int32_t vars = 0;
+    if (isTagged(rs, source, idents::kVarList)) {
+        vars = source;
+    } else if (isNode(rs, source) || isNodeList(rs, source)) {
+        LISTADDVARS(rs, vars, source, 0);
+    } else if (source == 0) {
+        for (const auto& t : tested)
+            if (t.index != 0) LISTADDVARS(rs, vars, t.index, 0);
+    } else {
+        fail();
+        return 0;
+    }
+    if (vars == 0) {
+        fail();
+        return 0;
+    }
+    const std::int32_t nv = listCount(rs, vars);
+    const std::int32_t h = NEWRECORD(rs, hist::kHeaderWords + nv);
+    if (h == 0) return 0;
+    W(rs, h, 0) = fw.idents.w(idents::kHistory);
+    if (isHistory(rs, fw.lastHistory)) W(rs, fw.lastHistory, hist::kNext).setI(h);
+    else fw.xptrs.setI(xptrs::kFirstHistory, h);
+    fw.lastHistory = h;
+
+    int nt = 0;
+    while (nt < hist::kMaxTested && tested[static_cast<std::size_t>(nt)].index != 0) ++nt;
+    W(rs, h, hist::kNumTested).setI(nt);
+    bool bad = false;
+    for (int k = 1; k <= nt; ++k) {
+        const TestedVar& t = tested[static_cast<std::size_t>(k - 1)];
+        std::int32_t at = 0;
+        for (std::int32_t j = 1; j <= nv; ++j)
+            if (listItem(rs, vars, j) == t.index) {
+                at = j;
+                break;
+            }
+        if (at == 0 || !(t.tolerance > 0.0f) || t.mode < 1 || t.mode > 3) {
+            bad = true;
+            continue;
+        }
+        std::swap(W(rs, vars, lst::kCount + at), W(rs, vars, lst::kCount + k));
+        W(rs, h, hist::kTol + k).setR(t.tolerance);
+        W(rs, h, hist::kMode + k).setI(t.mode);
+    }
+    W(rs, h, hist::kBlankList).setI(LISTBLANK(rs, nv));
+    W(rs, h, hist::kType).setI(type);
+    W(rs, h, hist::kWord19).setI(word19);
+    W(rs, h, hist::kOwner).setI(owner);
+    W(rs, h, hist::kIterNode).setI(iternode);
+    W(rs, h, hist::kDampVars).setI(vars);
+    W(rs, h, hist::kNumStick).setI(hist::kNoLimit);
+    W(rs, h, hist::kNumDamp).setI(numdamp > 0 ? numdamp : hist::kNoLimit);
+    W(rs, h, hist::kRelax).setR(relax);
+    W(rs, h, hist::kR).setR(1.0f);
+    if (bad) fail();
+    return h;
+}
+
+namespace {
+
+void initOne(RunState& rs, std::int32_t h, bool keepFlag) {
+    for (int k = hist::kAccepted; k <= hist::kCalm; ++k) W(rs, h, k).setI(0);
+    W(rs, h, hist::kR).setR(1.0f);
+    W(rs, h, hist::kInit).setR(1.0f);
+    W(rs, h, hist::kAccel) = W(rs, h, hist::kRelax);
+    const std::int32_t nv = varCount(rs, h);
+    for (std::int32_t j = 1; j <= nv; ++j) W(rs, h, hist::kStored + j).setR(rs.aa.r(varIndex(rs, h, j)));
+    const std::int32_t nt = I(rs, h, hist::kNumTested);
+    for (std::int32_t k = 1; k <= nt; ++k) {
+        W(rs, h, hist::kChange + k).setR(0.0f);
+        W(rs, h, hist::kAccChange + k).setR(0.0f);
+    }
+    if (!keepFlag) W(rs, h, hist::kFlag).setI(1);
+}
+
+}  // namespace
+
+void HISTORYINIT(RunState& rs, std::int32_t s) {
+    if (isHistory(rs, s)) {
+        initOne(rs, s, false);
+    } else if (s == 1) {
+        forEachHistory(rs, [&](std::int32_t h) {
+            initOne(rs, h, I(rs, h, hist::kType) == 0);
+            return true;
+        });
+    } else if (isOtherList(rs, s) || isNodeList(rs, s)) {
+        forEachItem(rs, s, isHistory, [&](std::int32_t h) {
+            initOne(rs, h, false);
+            return true;
+        });
+    } else {
+        frameworkError(rs, {"PROGRAMMER ERROR: Illegal Mode in HistoryInit."});
+    }
+}
+
+void CNVGCHECK(RunState& rs, std::int32_t mode, std::int32_t h) {
+    if (!isHistory(rs, h)) return;
+    const std::int32_t n = I(rs, h, hist::kAccepted) + 1;
+    const bool damping = mode != 0 && n >= I(rs, h, hist::kNumDamp);
+    W(rs, h, hist::kFlag).setI(0);
+    float d = 1.0f;
+    bool oscillating = false;
+    const std::int32_t nt = I(rs, h, hist::kNumTested);
+    float Rf = R(rs, h, hist::kR);
+    for (std::int32_t k = 1; k <= nt; ++k) {
+        const float X = rs.aa.r(varIndex(rs, h, k));
+        const float P = R(rs, h, hist::kStored + k);
+        const float e = R(rs, h, hist::kTol + k);
+        const std::int32_t m = I(rs, h, hist::kMode + k);
+        const float D = X - P;
+        W(rs, h, hist::kChange + k).setR(D);
+        if (D == 0.0f) continue;  // passes, dk = 1
+        bool fails;
+        if (m == 1) {
+            fails = std::fabs(D) > e;
+        } else {
+            const float r = std::fabs(P) > 0.000001f ? D / P : D;
+            fails = std::fabs(r) > e;
+        }
+        if (fails) W(rs, h, hist::kFlag).setI(1);
+        float dk = 1.0f;
+        if (damping && P != hist::kUndefined && X != hist::kUndefined) {
+            const float A = R(rs, h, hist::kAccChange + k);
+            if (A == 0.0f) {
+                dk = Rf;
+            } else {
+                const float g = D / (A * Rf);
+                if (g <= 0.0f) {
+                    oscillating = true;
+                    dk = g > -0.4f ? Rf : 1.0f / (1.0f + std::fabs(g));
+                } else if (g > 0.8f && Rf < 0.5f && I(rs, h, hist::kCalm) > 2) {
+                    dk = std::min(Rf * R(rs, h, hist::kAccel), 0.5f);
+                } else {
+                    dk = Rf;
+                }
+            }
+        }
+        d = std::min(d, dk);
+    }
+    if (!oscillating) {
+        W(rs, h, hist::kOscillating).setI(0);
+        W(rs, h, hist::kCalm).setI(I(rs, h, hist::kCalm) + 1);
+    } else {
+        if (I(rs, h, hist::kOscillating) == 0) {
+            W(rs, h, hist::kEpisodes).setI(I(rs, h, hist::kEpisodes) + 1);
+            W(rs, h, hist::kOscillating).setI(1);
+        }
+        W(rs, h, hist::kCalm).setI(0);
+        if (I(rs, h, hist::kEpisodes) > 2) {
+            Rf = std::max(1.0f + 0.75f * (Rf - 1.0f), std::min(0.25f * R(rs, h, hist::kRelax), 1.1f));
+            W(rs, h, hist::kR).setR(Rf);
+        }
+        d = std::max(0.05f, std::min({d, Rf, 0.9f}));
+    }
+    if (d == 1.0f) d = Rf;
+    if (mode == 1) mode = I(rs, h, hist::kFlag) == 1 ? 2 : 0;
+    const std::int32_t nv = varCount(rs, h);
+    if (mode == 0) {
+        if (I(rs, h, hist::kAccepted) >= 1)
+            for (std::int32_t j = 1; j <= nv; ++j) rs.aa.setR(varIndex(rs, h, j), R(rs, h, hist::kStored + j));
+        return;
+    }
+    if (mode != 2) return;
+    for (std::int32_t j = 1; j <= nv; ++j) {
+        const std::int32_t idx = varIndex(rs, h, j);
+        float X = rs.aa.r(idx);
+        const float P = R(rs, h, hist::kStored + j);
+        bool damp = d < 1.0f && X != hist::kUndefined && P != hist::kUndefined;
+        if (damp && j <= nt && I(rs, h, hist::kMode + j) == 2 && X == 0.0f) damp = false;
+        if (damp) {
+            X = P + (X - P) * d;
+            rs.aa.setR(idx, X);
+        }
+        if (j <= nt) W(rs, h, hist::kAccChange + j) = W(rs, h, hist::kChange + j);
+        W(rs, h, hist::kStored + j).setR(X);
+    }
+    W(rs, h, hist::kR).setR(d);
+    W(rs, h, hist::kAccepted).setI(n);
+    if (I(rs, h, hist::kIterNode) != 0) ITERSETNODE(rs, I(rs, h, hist::kOwner), I(rs, h, hist::kIterNode));
+}
+
+void HSTYSETUP(RunState& rs) {
+    forEachHistory(rs, [&](std::int32_t h) {
+        const std::int32_t nt = I(rs, h, hist::kNumTested);
+        for (std::int32_t k = 1; k <= nt; ++k) {
+            if (I(rs, h, hist::kMode + k) != 3) continue;
+            const float x = rs.aa.r(varIndex(rs, h, k));
+            if (x != 0.0f) {
+                W(rs, h, hist::kTol + k).setR(std::fabs(x * R(rs, h, hist::kTol + k)));
+                W(rs, h, hist::kMode + k).setI(1);
+            } else {
+                W(rs, h, hist::kMode + k).setI(2);
+                MSGSIM(rs, -3);
+                messageLine(rs, "Component: " + componentName(rs, JPARENT(rs, h)) + " has a history block");
+                messageLine(rs, "with a Mode 3 error having a design value of zero.");
+                messageLine(rs, "Will be reset to Mode 2.  Khi/Jna/Variable:" + editI(h, 8) +
+                                    editI(I(rs, h, hist::kOwner), 8) + editI(k, 8));
+            }
+        }
+        return true;
+    });
+}
+
+void HSTYERROR(RunState& rs, std::int32_t h, std::int32_t v, float e) {
+    if (!isHistory(rs, h)) return;
+    const std::int32_t nt = I(rs, h, hist::kNumTested);
+    for (std::int32_t k = 1; k <= nt; ++k)
+        if (varIndex(rs, h, k) == v) {
+            W(rs, h, hist::kTol + k).setR(e);
+            return;
+        }
+}
+
+void HSTYCLEARFLAG(RunState& rs, std::int32_t s) {
+    auto clear = [&](std::int32_t h) {
+        W(rs, h, hist::kFlag).setI(0);
+        return true;
+    };
+    if (isOtherList(rs, s) || isNodeList(rs, s)) forEachItem(rs, s, isHistory, clear);
+    else if (isHistory(rs, s)) clear(s);
+    else if (s == 1) forEachHistory(rs, clear);
+    else illegalMode(rs, "HistoryClearFlag.");
+}
+
+std::int32_t NUMHSTYFLAGS(RunState& rs, std::int32_t s) {
+    std::int32_t sum = 0;
+    if (s == 1) {
+        forEachHistory(rs, [&](std::int32_t h) {
+            if (I(rs, h, hist::kType) > 0) sum += I(rs, h, hist::kFlag);
+            return true;
+        });
+    } else if (isOtherList(rs, s) || isNodeList(rs, s)) {
+        forEachItem(rs, s, isHistory, [&](std::int32_t h) {
+            sum += I(rs, h, hist::kFlag);
+            return true;
+        });
+    } else if (isHistory(rs, s)) {
+        sum = I(rs, s, hist::kFlag);
+    } else {
+        illegalMode(rs, "NumHstyFlags.");
+        return 0;
+    }
+    return sum;
+}
+
+std::int32_t ITERREQDHSTY(RunState& rs, std::int32_t s) {
+    bool any = false;
+    auto test = [&](std::int32_t h) {
+        if (I(rs, h, hist::kFlag) > 0) any = true;
+        return !any;
+    };
+    if (isHistory(rs, s)) {
+        test(s);
+    } else if (isOtherList(rs, s) || isNodeList(rs, s)) {
+        forEachItem(rs, s, isHistory, test);
+    } else if (s == 1) {
+        forEachHistory(rs, [&](std::int32_t h) { return I(rs, h, hist::kType) > 0 ? test(h) : true; });
+    } else {
+        illegalMode(rs, "IterReqdHsty.");
+        return 0;
+    }
+    return any ? 1 : 0;
+}
+
+void ITERSETHSTY(RunState& rs, std::int32_t value, std::int32_t h) {
+    if (!isHistory(rs, h)) return;
+    W(rs, h, hist::kFlag).setI(std::min(value, 1));
+}
+
+void ITERSETNODE(RunState& rs, std::int32_t value, std::int32_t s) {
+    if (isNodeList(rs, s)) {
+        forEachItem(rs, s, isNode, [&](std::int32_t n) {
+            W(rs, n, node::kIterFlag).setI(value);
+            return true;
+        });
+    } else if (isNode(rs, s)) {
+        W(rs, s, node::kIterFlag).setI(value);
+    } else if (s == 1) {
+        forEachNode(rs, [&](std::int32_t n) {
+            if (I(rs, n, node::kKey1) > 0) W(rs, n, node::kIterFlag).setI(value);
+            return true;
+        });
+    } else {
+        illegalMode(rs, "IterSetNode.");
+    }
+}
+
+std::int32_t ITERREQDNODE(RunState& rs, std::int32_t clear, std::int32_t s) {
+    bool any = false;
+    auto visit = [&](std::int32_t n) {
+        if (I(rs, n, node::kIterFlag) <= 0) return true;
+        any = true;
+        if (clear == 0) return false;
+        W(rs, n, node::kIterFlag).setI(0);
+        return true;
+    };
+    if (isNodeList(rs, s)) {
+        forEachItem(rs, s, isNode, visit);
+    } else if (s == 1) {
+        forEachNode(rs, [&](std::int32_t n) { return I(rs, n, node::kKey1) > 0 ? visit(n) : true; });
+    } else if (isNode(rs, s)) {
+        if (I(rs, s, node::kIterFlag) > 0) {
+            any = true;
+            if (clear == 1) W(rs, s, node::kIterFlag).setI(0);
+        }
+    } else {
+        illegalMode(rs, "IterReqdNode.");
+        return 0;
+    }
+    return any ? 1 : 0;
+}
+
+void DETACHHISTORY(RunState& rs, std::int32_t& h) {
+    if (h == 0) return;
+    if (!isHistory(rs, h)) {
+        frameworkError(rs, {"Programmer error:  DetachHistory passed invalid ptr."});
+        supportBox(rs, "Error deleting a convergence history -");
+        rs.setStatus(wctrl::kErrors);
+        return;
+    }
+    auto& fw = rs.csupport.fw;
+    W(rs, h, 0) = fw.idents.w(idents::kRemoved);
+    std::int32_t prev = 0;
+    const std::int32_t target = h;
+    LoopBound bound("history chain", chainBound(rs));
+    for (std::int32_t x = fw.xptrs.i(xptrs::kFirstHistory); x > 0 && x != target; x = I(rs, x, hist::kNext)) {
+        bound.tick();
+        prev = x;
+    }
+    const std::int32_t next = I(rs, h, hist::kNext);
+    if (prev == 0) fw.xptrs.setI(xptrs::kFirstHistory, next);
+    else W(rs, prev, hist::kNext).setI(next);
+    if (fw.lastHistory == h) fw.lastHistory = prev;
+    std::int32_t all = 0;
+    DETACHFROMLIST(rs, all, h);
+    h = 0;
+}
+
+void CNVGMSG2(RunState& rs, std::int32_t n, std::string_view label, std::int32_t component) {
+    const auto& t = rs.sim.time;
+    listing(rs, " Convergence failure: " + editI(n, 2) + " " + fixedText(label, 16) + " " + editI(t.i(time_::kMonth), 2) +
+                    "/" + editI(t.i(time_::kDay), 2) + "/" + editI(t.i(time_::kHour), 2) + " " +
+                    componentName(rs, JPARENT(rs, component)));
+}
+
+namespace {
+
+// The records a dump selector names, in order: 1 every record of the chain,
+// a list its items, else the record itself.
+template <typename IsKind, typename Each, typename F>
+bool dumpSelect(RunState& rs, std::int32_t s, IsKind&& isKind, Each&& eachOfChain, F&& f) {
+    if (s == 1) {
+        eachOfChain(f);
+    } else if (isOtherList(rs, s) || isNodeList(rs, s)) {
+        forEachItem(rs, s, isKind, [&](std::int32_t p) {
+            f(p);
+            return true;
+        });
+    } else if (isKind(rs, s)) {
+        f(s);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// Numbers as lines of `perLine` fields after a first-line lead and an indent.
+void numberLines(RunState& rs, const std::string& lead, const std::vector<std::string>& fields, int perLine,
+                 int indent) {
+    std::string line = lead;
+    int onLine = 0;
+    for (const auto& f : fields) {
+        if (onLine == perLine) {
+            listing(rs, line);
+            line = std::string(static_cast<std::size_t>(indent), ' ');
+            onLine = 0;
+        }
+        line += f;
+        ++onLine;
+    }
+    listing(rs, line);
+}
+
+}  // namespace
+
+void DUMPHSTYDAMP(RunState& rs, std::int32_t s) {
+    bool headed = false;
+    const bool single = isHistory(rs, s) && s != 1;
+    auto one = [&](std::int32_t h) {
+        if (!single) {
+            if (I(rs, h, hist::kFlag) == 0) return true;
+            if (s == 1 && I(rs, h, hist::kType) <= 0) return true;
+        }
+        if (!headed) {
+            listing(rs, "");
+            listing(rs, "  Failed History Damp Vars: ");
+            listing(rs, "  " + std::string(32, '-'));
+            headed = true;
+        }
+        std::vector<std::string> f;
+        const std::int32_t nv = varCount(rs, h);
+        for (std::int32_t j = 1; j <= nv; ++j) f.push_back(editF(rs.aa.r(varIndex(rs, h, j)), 10, 2));
+        numberLines(rs, "  " + componentName(rs, JPARENT(rs, h)), f, 10, 34);
+        return true;
+    };
+    if (!dumpSelect(rs, s, isHistory, [&](auto&& f) { forEachHistory(rs, f); }, one))
+        illegalMode(rs, "DumpHstyDamp.");
+}
+
+void DUMPHSTYTRACK(RunState& rs, std::int32_t s) {
+    bool headed = false;
+    auto one = [&](std::int32_t h) {
+        if (I(rs, h, hist::kFlag) == 0) return true;
+        if (s == 1 && I(rs, h, hist::kType) <= 0) return true;
+        if (!headed) {
+            listing(rs, "");
+            listing(rs, "  Failed History Subcomponents:      Damp"
+                        "   Value 1  Error 1   Value 2  Error 2"
+                        "   Value 3  Error 3   Value 4  Error 4"
+                        "   Value 5  Error 5   Value 6  Error 6");
+            std::string rule = "  --------------------------------  -----";
+            for (int g = 0; g < 3; ++g) rule += "   -------  -------   -------  -------";
+            listing(rs, rule);
+            headed = true;
+        }
+        std::string line = "  " + editI(h, 6) + "  " + componentName(rs, JPARENT(rs, h)).substr(0, 24) +
+                           editF(R(rs, h, hist::kR), 7, 3);
+        const std::int32_t nt = I(rs, h, hist::kNumTested);
+        for (std::int32_t k = 1; k <= nt; ++k)
+            line += editF(rs.aa.r(varIndex(rs, h, k)), 10, 3) + editF(R(rs, h, hist::kAccChange + k), 9, 3);
+        listing(rs, line);
+        return true;
+    };
+    if (!dumpSelect(rs, s, isHistory, [&](auto&& f) { forEachHistory(rs, f); }, one))
+        illegalMode(rs, "DumpHstyTrack.");
+}
+
+void DUMPHSTYPTRS(RunState& rs) {
+    listing(rs, "");
+    listing(rs, " HISTORY BLOCKs                         Khi      Type"
+                "     Jcomp  IterNode  DampVars  NumStick   NumDamp     Relax");
+    std::string rule = " " + std::string(32, '-');
+    for (int g = 0; g < 8; ++g) rule += "  --------";
+    listing(rs, rule);
+    forEachHistory(rs, [&](std::int32_t h) {
+        listing(rs, " " + componentName(rs, JPARENT(rs, h)) + editI(h, 10) + editI(I(rs, h, hist::kType), 10) +
+                        editI(I(rs, h, hist::kOwner), 10) + editI(I(rs, h, hist::kIterNode), 10) +
+                        editI(I(rs, h, hist::kDampVars), 10) + editI(I(rs, h, hist::kNumStick), 10) +
+                        editI(I(rs, h, hist::kNumDamp), 10) + editF(R(rs, h, hist::kRelax), 10, 1));
+        std::string tests(33, ' ');
+        const std::int32_t nt = I(rs, h, hist::kNumTested);
+        for (std::int32_t k = 1; k <= nt; ++k)
+            tests += editI(varIndex(rs, h, k), 7) + editF(R(rs, h, hist::kTol + k), 5, 2) +
+                     editI(I(rs, h, hist::kMode + k), 3) + "   ";
+        listing(rs, tests);
+        auto listLine = [&](std::string_view label, std::int32_t list) {
+            std::vector<std::string> f{editI(list, 10)};
+            const std::int32_t n = listCount(rs, list);
+            for (std::int32_t i = 1; i <= n; ++i) f.push_back(editI(listItem(rs, list, i), 10));
+            std::string lead(33 - label.size(), ' ');
+            numberLines(rs, lead + std::string(label), f, 10, 33);
+        };
+        listLine("ListDampVars", I(rs, h, hist::kDampVars));
+        if (I(rs, h, hist::kIterNode) > 0) listLine("ListIterNodes", I(rs, h, hist::kIterNode));
+        return true;
+    });
+}
+
+void DUMPITERNODES(RunState& rs, std::int32_t s) {
+    bool headed = false;
+    auto one = [&](std::int32_t n) {
+        if (I(rs, n, node::kIterFlag) <= 0) return true;
+        if (!headed) {
+            listing(rs, "");
+            listing(rs, "  Failed Node Subcomponents:          Type   Subtype  Set By");
+            listing(rs, "  --------------------------------  -------  -------  --------------------------------");
+            headed = true;
+        }
+        listing(rs, "  " + componentName(rs, JPARENT(rs, n)) + editI(I(rs, n, node::kType), 9) +
+                        editI(I(rs, n, node::kSubtype), 9) + "  " +
+                        componentName(rs, JPARENT(rs, I(rs, n, node::kIterFlag))));
+        return true;
+    };
+    if (!dumpSelect(rs, s, isNode, [&](auto&& f) { forEachNode(rs, f); }, one)) illegalMode(rs, "DumpIterNodes.");
+}
+
+}  // namespace engine

@@ -1,0 +1,186 @@
+// The component framework: typed records in the work array through which the
+// plant and refrigeration components meet. Nodes connect components, lists
+// group records, convergence histories watch a component's variables between
+// passes, end-use records split a component's energy among the end-use
+// categories, statistics blocks accumulate the values the reports need, and
+// report blocks name the statistics a summary prints.
+//
+// Word k of a framework record at pointer p is work-array word p + k; word 0
+// holds the record's 4-character tag. Routines that take a "pointer
+// variable" (a list, a node or a history the caller holds) take it by
+// reference and may set it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/runstate.h"
+
+namespace engine {
+
+// ---- record word numbering -------------------------------------------------
+
+namespace node {
+inline constexpr int kType = 1;
+inline constexpr int kSubtype = 2;
+inline constexpr int kEndUse = 3;
+inline constexpr int kWeight = 4;
+inline constexpr int kPrev = 5;
+inline constexpr int kNext = 6;
+inline constexpr int kKey1 = 7;
+inline constexpr int kKey2 = 8;
+inline constexpr int kOwner = 9;
+inline constexpr int kAttached = 10;
+inline constexpr int kLink = 11;
+inline constexpr int kStat8 = 12;
+inline constexpr int kIterFlag = 13;
+inline constexpr int kVars = 14;  // first variable
+inline constexpr int kSecondVar = 15;
+inline constexpr int kHeaderWords = 14;
+}  // namespace node
+
+namespace hist {
+inline constexpr int kNumStick = 1;
+inline constexpr int kNumDamp = 2;
+inline constexpr int kRelax = 3;
+inline constexpr int kNumTested = 4;
+inline constexpr int kTol = 4;    // tolerance of tested variable k at word 4 + k
+inline constexpr int kMode = 10;  // test mode of tested variable k at word 10 + k
+inline constexpr int kNext = 17;
+inline constexpr int kType = 18;
+inline constexpr int kWord19 = 19;
+inline constexpr int kOwner = 20;
+inline constexpr int kIterNode = 21;
+inline constexpr int kDampVars = 22;
+inline constexpr int kBlankList = 23;
+inline constexpr int kFlag = 24;
+inline constexpr int kAccepted = 25;
+inline constexpr int kOscillating = 26;
+inline constexpr int kEpisodes = 27;
+inline constexpr int kCalm = 28;
+inline constexpr int kChange = 28;    // change of tested variable k at the last test: word 28 + k
+inline constexpr int kAccChange = 34; // change at the last accepted update: word 34 + k
+inline constexpr int kR = 41;
+inline constexpr int kInit = 42;
+inline constexpr int kAccel = 43;
+inline constexpr int kStored = 43;    // last accepted value of damped variable j: word 43 + j
+inline constexpr int kHeaderWords = 44;
+inline constexpr int kMaxTested = 6;
+inline constexpr std::int32_t kNoLimit = 88888;
+inline constexpr float kUndefined = -88888.0f;
+}  // namespace hist
+
+namespace lst {
+inline constexpr int kPrevList = 1;
+inline constexpr int kCount = 2;
+inline constexpr int kItems = 3;  // item i (1-based) at word 2 + i
+}  // namespace lst
+
+namespace enduse {
+inline constexpr int kNext = 1;
+inline constexpr int kOwner = 2;
+inline constexpr int kFractions = 3;  // category c at word 2 + c
+inline constexpr int kCategories = 19;
+inline constexpr int kSetCategories = 18;
+inline constexpr int kWords = 22;
+}  // namespace enduse
+
+// Component records: name in words 0-7.
+inline constexpr int kNameWords = 8;
+
+// Meter records (the fields the framework reads).
+namespace meter {
+inline constexpr int kType = 23;
+inline constexpr int kFuel = 24;
+inline constexpr int kFactor = 26;
+inline constexpr int kEnergyUnit = 27;
+inline constexpr int kDemandUnit = 28;
+inline constexpr int kSourceDivisor = 29;
+inline constexpr int kNext = 98;
+inline constexpr int kListed = 99;
+inline constexpr int kStat3 = 106;
+inline constexpr int kStat11 = 107;
+inline constexpr int kHourEnergy = 142;
+inline constexpr int kValuation = 163;
+inline constexpr int kSteam = 1, kChilledWater = 2, kElectricity = 3, kFuelMeter = 4, kElectricSale = 5, kWater = 6;
+}  // namespace meter
+
+// ---- records and nodes -----------------------------------------------------
+
+// True when p is a word in use whose text is the tag of IDENTS word `which`.
+bool isTagged(const RunState& rs, std::int64_t p, int which);
+bool hasTag(const RunState& rs, std::int64_t p, std::string_view tag);
+// 32-character name in words 0-7 of the record at p (blanks for p <= 0).
+std::string componentName(const RunState& rs, std::int32_t p);
+
+std::int32_t NEWRECORD(RunState& rs, std::int32_t n);
+void NODEPROPERTIES(std::int32_t type, std::int32_t& words, std::int32_t& nvars);
+std::int32_t NEWNODE(RunState& rs, std::int32_t key1, std::int32_t key2, std::int32_t owner, std::int32_t attached,
+                     std::int32_t type, std::int32_t subtype, std::int32_t enduse, float weight);
+void DETACHNODE(RunState& rs, std::int32_t& p);
+std::int32_t LOCATENODE(RunState& rs, std::int32_t key1, std::int32_t key2, std::int32_t owner, std::int32_t attached,
+                        std::int32_t type, std::int32_t subtype);
+std::int32_t MATCHINGSUBTYPE(std::int32_t type, std::int32_t subtype);
+void LINKNODES(RunState& rs);
+std::int32_t KXXCOMPONENT(RunState& rs, std::int32_t nodeP);
+std::int32_t JPARENT(RunState& rs, std::int32_t p);
+std::int32_t GETATTACHMENTS(RunState& rs, std::int32_t component, std::int32_t nsides);
+void XFC_INITIAL(RunState& rs);
+
+// ---- lists and end uses ----------------------------------------------------
+
+void LISTADD(RunState& rs, std::int32_t& list, std::int32_t item);
+void LISTADDVARS(RunState& rs, std::int32_t& list, std::int32_t source, std::int32_t last);
+std::int32_t LISTBLANK(RunState& rs, std::int32_t n);
+void DETACHFROMLIST(RunState& rs, std::int32_t& list, std::int32_t item);
+void LISTNODES(RunState& rs, std::int32_t& list, std::int32_t key1, std::int32_t key2, std::int32_t owner,
+               std::int32_t attached, std::int32_t type, std::int32_t subtype);
+void LISTHSTYS(RunState& rs, std::int32_t& list, std::int32_t type, std::int32_t word19, std::int32_t owner);
+// source and target may be the same variable (the list is then changed in place).
+void LISTXNODES(RunState& rs, std::int32_t& source, std::int32_t& target);
+float SUMLIST(RunState& rs, std::int32_t list, std::int32_t offset, std::int32_t weighted);
+std::int32_t NEWENDUSE(RunState& rs, std::int32_t owner);
+void ENDUSECATEGORIES(RunState& rs, std::int32_t nodeP, const std::array<float, enduse::kSetCategories>& values);
+// Count and item i (1-based) of a list record.
+std::int32_t listCount(const RunState& rs, std::int32_t list);
+std::int32_t listItem(const RunState& rs, std::int32_t list, std::int32_t i);
+
+// ---- convergence histories -------------------------------------------------
+
+struct TestedVar {
+    std::int32_t index = 0;  // work-array index (0 = none)
+    float tolerance = 0.0f;
+    std::int32_t mode = 0;   // 1 absolute, 2 relative, 3 relative to the design value
+};
+using TestedVars = std::array<TestedVar, hist::kMaxTested>;
+
+std::int32_t NEWHISTORY(RunState& rs, std::int32_t type, std::int32_t word19, std::int32_t owner,
+                        std::int32_t iternode, std::int32_t source, std::int32_t spare, std::int32_t numdamp,
+                        float relax, const TestedVars& tested);
+void HISTORYINIT(RunState& rs, std::int32_t s);
+void CNVGCHECK(RunState& rs, std::int32_t mode, std::int32_t h);
+void HSTYSETUP(RunState& rs);
+void HSTYERROR(RunState& rs, std::int32_t h, std::int32_t v, float e);
+void HSTYCLEARFLAG(RunState& rs, std::int32_t s);
+std::int32_t NUMHSTYFLAGS(RunState& rs, std::int32_t s);
+std::int32_t ITERREQDHSTY(RunState& rs, std::int32_t s);
+void ITERSETHSTY(RunState& rs, std::int32_t value, std::int32_t h);
+void ITERSETNODE(RunState& rs, std::int32_t value, std::int32_t s);
+std::int32_t ITERREQDNODE(RunState& rs, std::int32_t clear, std::int32_t s);
+void DETACHHISTORY(RunState& rs, std::int32_t& h);
+void CNVGMSG2(RunState& rs, std::int32_t n, std::string_view label, std::int32_t component);
+void DUMPHSTYDAMP(RunState& rs, std::int32_t s);
+void DUMPHSTYTRACK(RunState& rs, std::int32_t s);
+void DUMPHSTYPTRS(RunState& rs);
+void DUMPITERNODES(RunState& rs, std::int32_t s);
+
+// ---- shared message forms --------------------------------------------------
+
+// Error-severity message with its lines (each from column 15).
+void frameworkError(RunState& rs, std::initializer_list<std::string_view> lines);
+// The programmer-error box: text + two line breaks + "Contact Kelvo Support".
+void supportBox(RunState& rs, std::string_view text, std::string_view caption = "HVAC Setup Errors");
+
+}  // namespace engine
