@@ -679,7 +679,11 @@ EXTORA_API int Extora_DeleteComponent(int command, int component) {
     if (t.symbolCounts != nullptr && c.symbolType > 0) {
         for (int s = 1; s <= t.symbolCounts[0]; ++s) {
             SymbolRecord* x = SymbolAt(t, s);
-            if (x != nullptr && s != symbol && x->symbolType == c.symbolType && x->value > symbolValue) x->value--;
+            if (x == nullptr || s == symbol || x->symbolType != c.symbolType || x->value <= symbolValue) continue;
+            // A model that mirrors the reference in the symbol's second word
+            // keeps it in step with the value.
+            if (x->word40 == x->value) x->word40--;
+            x->value--;
         }
     }
     if (sym != nullptr) {

@@ -12,6 +12,9 @@
 #include "platform/paths.h"
 
 namespace extora {
+
+DataModel* CindrelDataModel();
+
 namespace {
 
 DataModel* g_model = nullptr;
@@ -109,6 +112,8 @@ using namespace extora;
 extern "C" {
 
 EXTORA_API int Extora_Init(const char* iniName) {
+    // The data model that calls this is cindrel's, unless one is installed.
+    if (g_model == nullptr) g_model = CindrelDataModel();
     if (iniName != nullptr && iniName[0] != '\0') g_iniPath = platform::JoinPath(LibraryFolder(), iniName);
     if (CurrentTables() == nullptr) {
         g_initialised = false;

@@ -134,21 +134,24 @@ command 10 PUMP
 end
 )";
 
-// Compiles the dictionary into a temporary keyword file and loads it.
-inline void LoadDictionary(const std::string& text = kDictionary) {
+// Compiles the dictionary into a keyword file.
+inline void WriteDictionary(const std::string& path, const std::string& text = kDictionary) {
     vetradict::Compiler c;
     c.AddText("test.vtd", text);
     std::vector<std::uint8_t> bytes = c.Build();
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Compiles the dictionary into a temporary keyword file and loads it.
+inline void LoadDictionary(const std::string& text = kDictionary) {
     static int counter = 0;
     std::string dir = (std::filesystem::temp_directory_path() /
                        ("extora-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++)))
                           .string();
     std::filesystem::create_directories(dir);
     std::string key = dir + "/Key.bin";
-    {
-        std::ofstream out(key, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
+    WriteDictionary(key, text);
     ASSERT_TRUE(LoadVetraKeyFile(key.c_str(), "test", (dir + "/Key.cache").c_str())) << keyloom::LastLoadMessage();
     std::filesystem::remove_all(dir);
 }
