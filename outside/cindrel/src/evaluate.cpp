@@ -1,0 +1,387 @@
+// The data model's expression evaluator: formulon parses each expression
+// text once (names become host-value nodes that are valued at evaluation, so
+// a parsed list is reusable), values are read from the model, and every read
+// is recorded as a dependency so that a change re-evaluates what depends on it.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <set>
+#include <unordered_map>
+
+#include "cindrel/reader.h"
+#include "formulon/expression.hpp"
+#include "keyloom/keyloom.h"
+
+namespace cindrel {
+
+namespace {
+
+std::string UpperDash(std::string s) {
+    for (char& c : s) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (c == '_') c = '-';
+    }
+    return s;
+}
+
+bool IsNumericKeywordType(int t) { return t == 1 || t == 5 || t == 6 || t == 7 || t == 11 || t == 15 || t == 16; }
+bool IsSymbolKeywordType(int t) {
+    return t == 2 || t == 3 || t == 8 || t == 10 || t == 12 || t == 13 || t == 18 || t == 20;
+}
+
+// Host-value nodes at or above this number name an entry of the evaluator's
+// name table; 1.0 is formulon's own `default`.
+constexpr int kNameBase = 1000;
+
+}  // namespace
+
+class Evaluator : public ExpressionHook, public formulon::Host {
+public:
+    Evaluator() = default;
+    void Reset() { dependents.clear(); }
+
+    bool Evaluate(Model& model, int reference, int keyword, int element, const std::string& text,
+                  std::int32_t& valueWord, std::string& error) override;
+
+    formulon::NameAnswer resolveName(std::string_view name, int functionCode) override;
+    formulon::Value valueOf(const ExpNode& node) override;
+    void callFunction(formulon::FunctionCall& call) override;
+    void reportError(int, int, std::string_view text) override { reported_ = std::string(text); }
+
+    int maxDependencies = 12;
+    std::map<int, std::set<int>> dependents;  // source reference (or -parameter) -> dependent references
+
+private:
+    struct Name {
+        int level = 0;           // 0 this component, 1-3 its parents; -1 a parameter
+        std::string keyword;     // upper case, "-" for "_"
+        int element = 0;
+    };
+    struct Frame {
+        int reference, keyword, element;
+        std::set<int> reads;
+    };
+    int Ancestor(int reference, int level) const;
+    formulon::Value Read(int level, const std::string& keyword, int element);
+    formulon::Value Parameter(const std::string& name);
+    void Depend(int source);
+
+    Model* model_ = nullptr;  // the model being evaluated
+    std::vector<Name> names_;
+    std::map<std::string, int> nameIndex_;
+    std::unordered_map<std::string, formulon::Expression> parsed_;
+    std::vector<Frame> frames_;          // evaluations in progress (on-demand evaluation nests)
+    std::set<int> inProgress_;
+    std::string unknown_;
+    std::string reported_;
+    std::string readError_;
+};
+
+namespace {
+std::map<const Model*, std::unique_ptr<Evaluator>>& Registry() {
+    static std::map<const Model*, std::unique_ptr<Evaluator>> r;
+    return r;
+}
+}  // namespace
+
+// Evaluators are kept by model address; a fresh read starts with no
+// dependencies (a new model may lie where an old one was).
+Evaluator& InstallEvaluator(Model& model, bool fresh) {
+    auto& slot = Registry()[&model];
+    if (!slot) slot = std::make_unique<Evaluator>();
+    if (fresh) slot->Reset();
+    model.SetExpressionHook(slot.get());
+    return *slot;
+}
+
+Evaluator* EvaluatorOf(const Model& model) {
+    auto it = Registry().find(&model);
+    return it == Registry().end() ? nullptr : it->second.get();
+}
+
+void ForgetEvaluator(const Model* model) { Registry().erase(model); }
+
+Evaluator& InstallEvaluator(Model& model) { return InstallEvaluator(model, false); }
+
+void SetMaxDependencies(Model& model, int n) { InstallEvaluator(model).maxDependencies = n > 0 ? n : 12; }
+
+std::vector<int> Dependents(const Model& model, int reference) {
+    Evaluator* e = EvaluatorOf(model);
+    std::vector<int> out;
+    if (!e) return out;
+    auto it = e->dependents.find(reference);
+    if (it != e->dependents.end()) out.assign(it->second.begin(), it->second.end());
+    return out;
+}
+
+int EvaluateDependents(Model& model, int reference) {
+    Evaluator* e = EvaluatorOf(model);
+    if (!e) return 0;
+    // Breadth first over the dependency graph; each component once, so
+    // circular dependencies end.
+    std::set<int> seen{reference};
+    std::vector<int> queue{reference};
+    int errors = 0;
+    for (size_t i = 0; i < queue.size(); ++i) {
+        auto it = e->dependents.find(queue[i]);
+        if (it == e->dependents.end()) continue;
+        std::vector<int> next(it->second.begin(), it->second.end());
+        for (int d : next) {
+            if (!seen.insert(d).second) continue;
+            if (model.CommandOfReference(d) == 0) continue;
+            errors += model.Evaluate(d);
+            queue.push_back(d);
+        }
+    }
+    return errors;
+}
+
+int Evaluator::Ancestor(int reference, int level) const {
+    int r = reference;
+    for (int i = 0; i < level && r > 0; ++i) r = model_->Parent(r);
+    return r;
+}
+
+void Evaluator::Depend(int source) {
+    if (frames_.empty()) return;
+    Frame& f = frames_.back();
+    if (source == f.reference) return;
+    if (f.reads.count(source) == 0 && static_cast<int>(f.reads.size()) >= maxDependencies) return;
+    f.reads.insert(source);
+    dependents[source].insert(f.reference);
+}
+
+formulon::Value Evaluator::Read(int level, const std::string& keyword, int element) {
+    if (frames_.empty()) return formulon::Value::number(0);
+    int ref = Ancestor(frames_.back().reference, level);
+    if (ref <= 0 || model_->CommandOfReference(ref) == 0) {
+        readError_ = "The component has no parent " + std::to_string(level) + " level(s) up to read " + keyword + " from.";
+        return formulon::Value::number(0);
+    }
+    int command = model_->CommandOfReference(ref);
+    int k = model_->KeywordIndex(command, keyword, model_->ComponentSet(ref));
+    if (k == 0) {
+        readError_ = "'" + keyword + "' is not a keyword of the component read by the expression.";
+        return formulon::Value::number(0);
+    }
+    Depend(ref);
+    Value v = model_->Get(ref, k, element);
+    // A value given by an expression not evaluated yet is evaluated first
+    // (unless it is being evaluated: a circular reference).
+    if ((v.status % 2) == 0 && v.status > 0 && ReservedKindOf(v.word) == kReservedUnevaluated) {
+        if (inProgress_.count(ref) == 0) {
+            model_->Evaluate(ref);
+            v = model_->Get(ref, k, element);
+        } else {
+            readError_ = "Circular reference: " + keyword + " is itself waiting for this expression.";
+            return formulon::Value::number(0);
+        }
+    }
+    const KeywordRecord& kr = model_->tables().keyword(k);
+    if (kr.type == 4) return formulon::Value::text(v.text);
+    if (ReservedKindOf(v.word) != 0) {
+        readError_ = keyword + " has no value to read.";
+        return formulon::Value::number(0);
+    }
+    if (IsSymbolKeywordType(kr.type)) {
+        if (v.word <= 0 || v.word > model_->tables().symbolCounts()[0]) return formulon::Value::number(0);
+        return formulon::Value::number(model_->tables().symbol(v.word).value);
+    }
+    return formulon::Value::number(v.number);
+}
+
+formulon::Value Evaluator::Parameter(const std::string& name) {
+    int i = model_->ParameterIndex(name);
+    if (i == 0) {
+        // Parameters are matched exactly first, then in any letter case.
+        for (int j = 1; j <= model_->NumParameters() && i == 0; ++j) {
+            std::string n(model_->tables().parameter(j).name, 32);
+            while (!n.empty() && n.back() == ' ') n.pop_back();
+            if (UpperDash(n) == UpperDash(name)) i = j;
+        }
+    }
+    if (i == 0) {
+        readError_ = "No parameter is named '" + name + "'.";
+        return formulon::Value::number(0);
+    }
+    Depend(-i);
+    const ParameterRecord& p = model_->tables().parameter(i);
+    if (p.kind == 1) return formulon::Value::number(p.number);
+    std::string t(p.text, kParameterTextLength);
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    return formulon::Value::text(t);
+}
+
+formulon::NameAnswer Evaluator::resolveName(std::string_view name, int functionCode) {
+    std::string n(name);
+    // Inside Local(...), Parent(...) and the like a bare name is the keyword's name.
+    if (functionCode >= 21 && functionCode <= 29) return formulon::NameAnswer::Text(n);
+    Name entry;
+    size_t colon = n.find(':');
+    if (colon != std::string::npos) {
+        std::string head = UpperDash(n.substr(0, colon));
+        std::string rest = n.substr(colon + 1);
+        if (head == "LOCAL") entry.level = 0;
+        else if (head == "PARENT") entry.level = 1;
+        else if (head == "PARENT2") entry.level = 2;
+        else if (head == "PARENT3") entry.level = 3;
+        else {
+            unknown_ = n;
+            return formulon::NameAnswer{};
+        }
+        size_t b = rest.find('[');
+        if (b != std::string::npos) {
+            size_t e = rest.find(']', b);
+            int el = std::atoi(rest.substr(b + 1, e == std::string::npos ? std::string::npos : e - b - 1).c_str());
+            if (el < 1 || rest.find(':', b) != std::string::npos) {
+                unknown_ = n;
+                return formulon::NameAnswer{};
+            }
+            entry.element = el - 1;
+            rest = rest.substr(0, b);
+        }
+        entry.keyword = UpperDash(rest);
+    } else {
+        entry.level = -1;
+        entry.keyword = n;  // a parameter's name
+        bool found = false;
+        for (int j = 1; j <= model_->NumParameters() && !found; ++j) {
+            std::string pn(model_->tables().parameter(j).name, 32);
+            while (!pn.empty() && pn.back() == ' ') pn.pop_back();
+            found = UpperDash(pn) == UpperDash(n);
+        }
+        if (!found) {
+            unknown_ = n;
+            return formulon::NameAnswer{};
+        }
+    }
+    std::string key = std::to_string(entry.level) + ":" + entry.keyword + ":" + std::to_string(entry.element);
+    auto it = nameIndex_.find(key);
+    int id;
+    if (it != nameIndex_.end()) {
+        id = it->second;
+    } else {
+        id = static_cast<int>(names_.size());
+        names_.push_back(entry);
+        nameIndex_[key] = id;
+    }
+    return formulon::NameAnswer::HostValue(kNameBase + id);
+}
+
+formulon::Value Evaluator::valueOf(const ExpNode& node) {
+    int v = static_cast<int>(std::lround(node.value.number));
+    if (v >= kNameBase && v - kNameBase < static_cast<int>(names_.size())) {
+        const Name& n = names_[static_cast<size_t>(v - kNameBase)];
+        if (n.level < 0) return Parameter(n.keyword);
+        return Read(n.level, n.keyword, n.element);
+    }
+    // `default`: the dictionary's default of the value being evaluated.
+    if (!frames_.empty()) {
+        const Frame& f = frames_.back();
+        int c = model_->CommandOfReference(f.reference);
+        Value d = model_->Default(c, f.keyword, f.element, model_->ComponentSet(f.reference), false);
+        if (ReservedKindOf(d.word) == 0) return formulon::Value::number(d.number);
+    }
+    return formulon::Value::number(0);
+}
+
+void Evaluator::callFunction(formulon::FunctionCall& call) {
+    std::vector<formulon::Value> args = call.takeArguments();
+    int code = call.code();
+    if (code >= 22 && code <= 25) {
+        if (args.empty() || !args[0].isText()) {
+            call.push(formulon::Value::number(0));
+            call.setError(EXP_ERR_UNDEFINED_FUNCTION, "the first argument names a keyword");
+            return;
+        }
+        int element = args.size() > 1 && args[1].isNumber() ? static_cast<int>(args[1].asNumber()) - 1 : 0;
+        call.push(Read(code - 22, UpperDash(args[0].asText()), std::max(0, element)));
+        return;
+    }
+    if (code == 21) {
+        if (args.empty() || !args[0].isText()) {
+            call.push(formulon::Value::number(0));
+            call.setError(EXP_ERR_UNDEFINED_FUNCTION, "Global names a parameter");
+            return;
+        }
+        call.push(Parameter(args[0].asText()));
+        return;
+    }
+    if (code == 30) {
+        call.push(args.empty() ? formulon::Value::number(0) : args[0]);
+        return;
+    }
+    call.push(formulon::Value::number(0));
+    call.setError(EXP_ERR_UNDEFINED_FUNCTION, "this function is not available in the data model's expressions");
+}
+
+bool Evaluator::Evaluate(Model& model, int reference, int keyword, int element, const std::string& text,
+                         std::int32_t& valueWord, std::string& error) {
+    struct Restore {
+        Model*& slot;
+        Model* saved;
+        ~Restore() { slot = saved; }
+    } restore{model_, model_};
+    model_ = &model;
+    unknown_.clear();
+    readError_.clear();
+    reported_.clear();
+    auto it = parsed_.find(text);
+    if (it == parsed_.end()) {
+        formulon::Error perr;
+        formulon::Expression e = formulon::Expression::parse(text, this, &perr);
+        if (!perr.ok() || e.empty()) {
+            error = !unknown_.empty() ? "Unknown name '" + unknown_ + "' in the expression." : "The expression cannot be read: " + perr.text;
+            return false;
+        }
+        it = parsed_.emplace(text, std::move(e)).first;
+    }
+    frames_.push_back(Frame{reference, keyword, element, {}});
+    inProgress_.insert(reference);
+    formulon::Error eerr;
+    formulon::Value v = it->second.evaluate(this, &eerr);
+    inProgress_.erase(reference);
+    frames_.pop_back();
+    if (!readError_.empty()) {
+        error = readError_;
+        return false;
+    }
+    if (!eerr.ok()) {
+        error = "The expression cannot be evaluated: " + eerr.text;
+        return false;
+    }
+    if (!reported_.empty()) {
+        error = reported_;
+        return false;
+    }
+    const KeywordRecord& kr = model.tables().keyword(keyword);
+    if (IsNumericKeywordType(kr.type)) {
+        if (!v.isNumber() || !std::isfinite(v.asNumber())) {
+            error = "The expression gives no number.";
+            return false;
+        }
+        float f = static_cast<float>(v.asNumber());
+        std::memcpy(&valueWord, &f, 4);
+        return true;
+    }
+    if (IsSymbolKeywordType(kr.type)) {
+        int sym = 0;
+        if (v.isText()) {
+            sym = kr.symbolType >= 100 ? model.EnumSymbol(kr.symbolType, UpperDash(v.asText()))
+                                       : model.SymbolOfReference(model.NameToReference(v.asText()));
+        } else {
+            sym = model.SymbolByValueAndType(static_cast<int>(std::lround(v.asNumber())), kr.symbolType);
+        }
+        if (sym <= 0) {
+            error = "The expression gives no value of the keyword's list.";
+            return false;
+        }
+        valueWord = sym;
+        return true;
+    }
+    error = "An expression cannot give this keyword's value.";
+    return false;
+}
+
+}  // namespace cindrel

@@ -1,0 +1,811 @@
+// Reading Vetra input files into the model: the statements of the parser
+// (reader_lex.cpp) become components, values, defaults and parameters.
+//
+// The read runs in passes so that component references may point forward:
+// pass A creates the components (names, parents, parameters, units), pass B
+// stores their values, the last pass sets the command defaults, fills linked
+// values and evaluates the expressions. Nothing that can make the read
+// incomplete happens after pass B, and an incomplete import takes back what
+// it created, so the target model is either read into completely or left as
+// it was.
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <set>
+#include <tuple>
+#include <unordered_map>
+
+#include "cindrel/reader.h"
+#include "keyloom/keyloom.h"
+#include "reader_lex.h"
+
+namespace cindrel {
+
+void SetMaxDependencies(Model& model, int n);
+Evaluator& InstallEvaluator(Model& model, bool fresh);
+void ForgetEvaluator(const Model* model);
+
+namespace {
+
+using namespace reader;
+
+bool IsNumericType(int t) { return t == 1 || t == 5 || t == 6 || t == 7 || t == 11 || t == 15 || t == 16; }
+bool IsSymbolType(int t) { return t == 2 || t == 3 || t == 8 || t == 10 || t == 12 || t == 13 || t == 18 || t == 20; }
+
+std::string Trim(const char* p, size_t width) {
+    size_t n = 0;
+    while (n < width && p[n] != 0) ++n;
+    while (n > 0 && p[n - 1] == ' ') --n;
+    return std::string(p, n);
+}
+
+std::string FileName(const std::string& path) {
+    size_t s = path.find_last_of("/\\");
+    return s == std::string::npos ? path : path.substr(s + 1);
+}
+
+// A number as the input writes it: C-locale decimal, optional sign and exponent.
+bool ParseNumber(const std::string& w, float& out) {
+    if (w.empty() || w.size() > 64) return false;
+    const char* b = w.data();
+    const char* e = b + w.size();
+    if (*b == '+') ++b;
+    if (b == e) return false;
+    double d = 0;
+    auto r = std::from_chars(b, e, d);
+    if (r.ec != std::errc() || r.ptr != e || !std::isfinite(d)) return false;
+    if (std::fabs(d) > 3.4e38) return false;
+    out = static_cast<float>(d);
+    return true;
+}
+
+class Reader {
+public:
+    Reader(Model& m, const ReadOptions& o, bool import) : m_(m), opt_(o), import_(import) {
+        errorsBefore_ = m.NumErrors();
+        reported_ = errorsBefore_;
+        paramsBefore_ = m.NumParameters();
+        BuildLookups();
+    }
+
+    bool Run(std::unique_ptr<Source> main);
+    ReadResult Result() const;
+    void Diagnose(int status, int code, const std::string& message, const Pos& pos, int command = 0, int keyword = 0,
+                  int element = 0, int reference = 0);
+
+private:
+    void BuildLookups();
+    int CommandOf(const std::string& word) const;
+    int KeywordOf(int command, int set, const std::string& word);
+    bool Flush();                       // progress callbacks for new records; false: stop
+    bool PassA(std::vector<Statement>& st);
+    void PassB(std::vector<Statement>& st);
+    void Final(std::vector<Statement>& st);
+    int CreateFor(Statement& s);
+    void Parameters(Statement& s);
+    void Units(Statement& s);
+    void Values(Statement& s, int ref);
+    void Assign(int ref, int command, int set, const Assignment& a);
+    void StoreItem(int ref, int command, int set, int k, int e, const Item& v, const std::string& kwName);
+    void SetDefaults(Statement& s);
+    void Rollback();
+    void LocateEvaluationErrors(int from);
+    std::string Who(int ref) const;
+
+    Model& m_;
+    ReadOptions opt_;
+    bool import_;
+    std::vector<std::unique_ptr<Source>> sources_;
+    int errorsBefore_ = 0;
+    int reported_ = 0;
+    int paramsBefore_ = 0;
+    bool stop_ = false;
+    bool fatal_ = false;
+    std::unordered_map<std::string, int> commands_;
+    std::map<std::pair<int, int>, std::unordered_map<std::string, int>> keywords_;
+    std::unordered_map<int, int> lastByClass_;
+    std::vector<int> created_;
+    std::vector<int> refs_;             // by statement: the component (0 none)
+    std::map<std::tuple<int, int, int>, Pos> valuePos_;
+    std::unordered_map<int, Pos> componentPos_;
+};
+
+void Reader::BuildLookups() {
+    Tables t = m_.tables();
+    for (int c = 1; c <= m_.NumCommands(); ++c) {
+        const CommandRecord& r = t.command(c);
+        std::string a = Upper(Trim(r.abbreviation, 8));
+        if (!a.empty() && !commands_.count(a)) commands_[a] = c;
+    }
+    for (int c = 1; c <= m_.NumCommands(); ++c) commands_[Upper(Trim(t.command(c).name, 16))] = c;
+}
+
+int Reader::CommandOf(const std::string& word) const {
+    std::string u = Upper(word);
+    auto it = commands_.find(u);
+    if (it != commands_.end()) return it->second;
+    // The writer marks some commands with "-ZQ"; a dictionary without that
+    // form reads the command itself.
+    if (u.size() > 3 && u.compare(u.size() - 3, 3, "-ZQ") == 0) {
+        it = commands_.find(u.substr(0, u.size() - 3));
+        if (it != commands_.end()) return it->second;
+    }
+    return 0;
+}
+
+int Reader::KeywordOf(int command, int set, const std::string& word) {
+    auto key = std::make_pair(command, set);
+    auto it = keywords_.find(key);
+    if (it == keywords_.end()) {
+        std::unordered_map<std::string, int> map;
+        Tables t = m_.tables();
+        const CommandRecord& c = t.command(command);
+        for (int j = 0; j < c.keywordsPerSet; ++j) {
+            int k = c.firstKeyword + (set - 1) * c.keywordsPerSet + j;
+            const KeywordRecord& kr = t.keyword(k);
+            std::string n = Trim(kr.name, 16);
+            if (n.empty() || n[0] == '*') continue;
+            std::string a = Upper(Trim(kr.abbreviation, 8));
+            if (!a.empty() && !map.count(a)) map[a] = k;
+        }
+        for (int j = 0; j < c.keywordsPerSet; ++j) {
+            int k = c.firstKeyword + (set - 1) * c.keywordsPerSet + j;
+            std::string n = Trim(t.keyword(k).name, 16);
+            if (!n.empty() && n[0] != '*') map[Upper(n)] = k;
+        }
+        it = keywords_.emplace(key, std::move(map)).first;
+    }
+    std::string u = Upper(word);
+    auto f = it->second.find(u);
+    if (f != it->second.end()) return f->second;
+    // Names longer than 16 characters are cut as the dictionary cuts them.
+    if (u.size() > 16) {
+        f = it->second.find(u.substr(0, 16));
+        if (f != it->second.end()) return f->second;
+    }
+    return 0;
+}
+
+std::string Reader::Who(int ref) const {
+    int c = m_.CommandOfReference(ref);
+    if (c == 0) return "";
+    std::string cmd = Trim(m_.tables().command(c).name, 16);
+    std::string n = m_.Name(ref);
+    return n.empty() ? cmd : cmd + " \"" + n + "\"";
+}
+
+void Reader::Diagnose(int status, int code, const std::string& message, const Pos& pos, int command, int keyword,
+                      int element, int reference) {
+    std::string where, input, underline;
+    int line = 0, column = 0;
+    if (pos.source >= 0 && static_cast<size_t>(pos.source) < sources_.size()) {
+        const Source& s = *sources_[static_cast<size_t>(pos.source)];
+        line = pos.line;
+        column = pos.column;
+        where = FileName(s.path);
+        if (line > 0) where += ", line " + std::to_string(line) + ", column " + std::to_string(column);
+        where += ": ";
+        std::string l = s.Line(line);
+        // Show up to 99 characters of the line, shifted so that the marked
+        // characters are in view.
+        int start = 0;
+        if (column > 80) start = column - 40;
+        if (start > static_cast<int>(l.size())) start = static_cast<int>(l.size());
+        input = l.substr(static_cast<size_t>(start), 99);
+        for (int i = start; i < column - 1 && static_cast<int>(underline.size()) < 99; ++i)
+            underline += (i < static_cast<int>(l.size()) && l[static_cast<size_t>(i)] == '\t') ? '\t' : ' ';
+        int len = std::max(1, std::min(pos.length, 99 - static_cast<int>(underline.size())));
+        if (static_cast<int>(underline.size()) < 99) underline.append(static_cast<size_t>(len), '^');
+    }
+    m_.AddError(status, code, command, keyword, element, reference, where + message, input, underline, line, column);
+}
+
+bool Reader::Flush() {
+    for (; reported_ < m_.NumErrors(); ++reported_) {
+        const VetraErrorStruct* e = m_.ErrorStruct(reported_);
+        if (opt_.progress && opt_.progress(e->status == 1 ? 4 : 5, e->line, 0, 0) != 0) stop_ = true;
+    }
+    int errors = 0;
+    for (int i = errorsBefore_; i < m_.NumErrors(); ++i)
+        if (m_.ErrorStruct(i)->status == 1) ++errors;
+    if (errors > opt_.maxErrors && !fatal_) {
+        fatal_ = true;
+        Diagnose(1, kErrTooManyErrors, "More than " + std::to_string(opt_.maxErrors) + " errors: the read stops.", Pos{});
+    }
+    if (stop_ && !fatal_) {
+        fatal_ = true;
+        Diagnose(1, kErrStopped, "The read was stopped before its end; the model is left as it was.", Pos{});
+    }
+    if (fatal_) {
+        for (; reported_ < m_.NumErrors(); ++reported_)
+            if (opt_.progress) opt_.progress(4, m_.ErrorStruct(reported_)->line, 0, 0);
+    }
+    return !fatal_;
+}
+
+void Reader::Units(Statement& s) {
+    int in = m_.InputUnits(), out = m_.OutputUnits();
+    for (const Assignment& a : s.items) {
+        std::string k = Upper(a.keyword);
+        if (k == "VETRA") continue;
+        if (k == "INPUT-UNITS" || k == "OUTPUT-UNITS") {
+            std::string v = Upper(a.value.text);
+            int u = v == "METRIC" ? 1 : v == "ENGLISH" ? 0 : -1;
+            if (a.value.kind != Item::Word || u < 0) {
+                Diagnose(1, kErrBadValue, k + " is METRIC or ENGLISH.", a.value.kind == Item::Bad ? a.pos : a.value.pos);
+                continue;
+            }
+            (k == "INPUT-UNITS" ? in : out) = u;
+            continue;
+        }
+        Diagnose(2, kErrSyntax, "'" + a.keyword + "' is not an option of the INPUT line; it is ignored.", a.pos);
+    }
+    m_.SetUnits(in, out);
+}
+
+void Reader::Parameters(Statement& s) {
+    if (s.items.empty()) Diagnose(2, kErrSyntax, "A PARAMETER command without a parameter.", s.pos);
+    for (const Assignment& a : s.items) {
+        const std::string& name = a.keyword;
+        if (name.empty() || name.size() > 32) {
+            Diagnose(1, kErrSyntax, "A parameter's name has 1 to 32 characters.", a.pos, m_.ParameterCommand());
+            continue;
+        }
+        if (m_.ParameterIndex(name) > 0) {
+            Diagnose(1, kErrDuplicateName, "The parameter \"" + name + "\" is defined twice.", a.pos, m_.ParameterCommand());
+            continue;
+        }
+        const Item& v = a.value;
+        float f;
+        if (v.kind == Item::Word) {
+            if (!ParseNumber(v.text, f)) {
+                Diagnose(1, kErrBadNumber, "'" + v.text + "' is not a number (the parameter \"" + name + "\").", v.pos,
+                         m_.ParameterCommand());
+                continue;
+            }
+            m_.CreateParameter(name, true, v.text);
+        } else if (v.kind == Item::Name || v.kind == Item::Text) {
+            if (v.text.size() > static_cast<size_t>(kParameterTextLength)) {
+                Diagnose(1, kErrBadValue,
+                         "The text of the parameter \"" + name + "\" is longer than " +
+                             std::to_string(kParameterTextLength) + " characters.",
+                         v.pos, m_.ParameterCommand());
+                continue;
+            }
+            m_.CreateParameter(name, false, v.text);
+        } else if (v.kind != Item::Bad) {
+            Diagnose(1, kErrBadValue, "A parameter's value is a number or a quoted text.", v.pos, m_.ParameterCommand());
+        }
+    }
+}
+
+int Reader::CreateFor(Statement& s) {
+    int asked = CommandOf(s.command);
+    if (asked == 0) {
+        Diagnose(1, kErrUnknownCommand, "'" + s.command + "' is not a command.", s.commandPos);
+        return 0;
+    }
+    int c = m_.MainCommand(asked);
+    Tables t = m_.tables();
+    const CommandRecord& cr = t.command(c);
+    std::string cname = Trim(cr.name, 16);
+    if (cr.symbolType <= 0) {
+        if (s.named) Diagnose(2, kErrSyntax, "A " + cname + " has no name; \"" + s.name + "\" is ignored.", s.pos, c);
+        // A command of one component gathers every block written for it.
+        if (cr.referenceCapacity == 1 && cr.numComponents == 1) return cr.firstReference;
+    } else {
+        if (!s.named || s.name.empty()) {
+            Diagnose(1, kErrSyntax, "A " + cname + " needs a name: \"name\" = " + cname + ".", s.pos, c);
+            return 0;
+        }
+        if (s.name.size() > 32) {
+            Diagnose(1, kErrSyntax, "The name \"" + s.name + "\" is longer than 32 characters.", s.pos, c);
+            return 0;
+        }
+        if (int other = m_.NameToReference(s.name)) {
+            auto p = componentPos_.find(other);
+            std::string first = p != componentPos_.end() && p->second.source >= 0
+                                    ? " (first at line " + std::to_string(p->second.line) + ")"
+                                    : "";
+            Diagnose(1, kErrDuplicateName, "The name \"" + s.name + "\" is already used by " + Who(other) + first + ".",
+                     s.pos, c);
+            return 0;
+        }
+    }
+    if (cr.numComponents >= cr.referenceCapacity) {
+        Diagnose(1, kErrTooMany,
+                 "No more " + cname + " components can be created (at most " + std::to_string(cr.referenceCapacity) + ").",
+                 s.pos, c);
+        return 0;
+    }
+    int parent = 0;
+    if (cr.parentClass > 0) {
+        auto it = lastByClass_.find(cr.parentClass);
+        if (it != lastByClass_.end()) parent = it->second;
+        if (parent == 0 && !import_) {
+            Diagnose(1, kErrNoParent, "The " + cname + " \"" + s.name + "\" comes before any component that can hold it.",
+                     s.pos, c);
+            return 0;
+        }
+        if (parent == 0) {
+            bool any = false;
+            for (int pc = 1; pc <= m_.NumCommands() && !any; ++pc)
+                any = t.command(pc).classId == cr.parentClass && t.command(pc).activeReference > 0;
+            if (!any) {
+                Diagnose(1, kErrNoParent, "The " + cname + " \"" + s.name + "\" has no component that can hold it.",
+                         s.pos, c);
+                return 0;
+            }
+        }
+    }
+    int before = m_.NumErrors();
+    int ref = m_.CreateComponent(asked, s.named ? s.name : "", parent);
+    if (ref == 0) {
+        if (m_.NumErrors() == before) Diagnose(1, kErrNotStored, "The " + cname + " could not be created.", s.pos, c);
+        return 0;
+    }
+    created_.push_back(ref);
+    componentPos_[ref] = s.pos;
+    if (cr.classId > 0) lastByClass_[cr.classId] = ref;
+    return ref;
+}
+
+bool Reader::PassA(std::vector<Statement>& st) {
+    refs_.assign(st.size(), 0);
+    for (size_t i = 0; i < st.size(); ++i) {
+        Statement& s = st[i];
+        switch (s.kind) {
+            case Statement::Input: Units(s); break;
+            case Statement::Parameter: Parameters(s); break;
+            case Statement::Component: {
+                int ref = CreateFor(s);
+                refs_[i] = ref;
+                if (ref && opt_.progress &&
+                    opt_.progress(2, s.pos.source == 0 ? s.pos.line : 0, m_.CommandOfReference(ref), m_.SymbolOfReference(ref)) != 0)
+                    stop_ = true;
+                break;
+            }
+            default: break;
+        }
+        if (!Flush()) return false;
+    }
+    return true;
+}
+
+void Reader::StoreItem(int ref, int command, int set, int k, int e, const Item& v, const std::string& kwName) {
+    Tables t = m_.tables();
+    const KeywordRecord& kr = t.keyword(k);
+    const int type = kr.type;
+    const int capacity = std::max(1, static_cast<int>(kr.numValues));
+    auto fail = [&](int code, const std::string& msg, const Pos& p) { Diagnose(1, code, msg, p, command, k, e, ref); };
+    if (v.kind == Item::Bad) return;
+    if (e >= capacity) {
+        fail(kErrTooMany, kwName + " takes at most " + std::to_string(capacity) + " value" + (capacity > 1 ? "s." : "."), v.pos);
+        return;
+    }
+    if (type > 10 && e > m_.ListCount(ref, k)) {
+        fail(kErrBadValue, kwName + ": the values of a list follow one another without gaps.", v.pos);
+        return;
+    }
+    if (v.kind == Item::List) {
+        fail(kErrUnbalancedParen, "A list cannot hold another list.", v.pos);
+        return;
+    }
+    if (v.kind == Item::Default) {
+        if (type <= 10) return;  // the default stays
+        // A list has no gaps: the element takes the dictionary's default.
+        Value d = m_.Default(command, k, e, set, true);
+        std::int32_t w = d.word;
+        if (ReservedKindOf(w) != 0 || m_.Store(ref, k, e, &w, kStatusDefault) == 0)
+            fail(kErrBadValue, kwName + ": &D stands for a default, and this list element has none.", v.pos);
+        return;
+    }
+    valuePos_[{ref, k, e}] = v.pos;
+    if (v.kind == Item::Expr) {
+        if (type == 4) {
+            fail(kErrBadValue, kwName + " is a text; an expression cannot give it.", v.pos);
+            return;
+        }
+        if (!m_.SetExpression(ref, k, e, v.text)) fail(kErrNotStored, kwName + ": the expression could not be stored.", v.pos);
+        return;
+    }
+    if (IsNumericType(type)) {
+        float f = 0;
+        if (v.kind != Item::Word) {
+            fail(kErrBadValue, kwName + " takes a number.", v.pos);
+            return;
+        }
+        if (!ParseNumber(v.text, f)) {
+            fail(kErrBadNumber, "'" + v.text + "' is not a number (" + kwName + ").", v.pos);
+            return;
+        }
+        if ((type == 1 || type == 11) && f != std::floor(f) && f != -99999.0f) {
+            fail(kErrBadNumber, kwName + " takes a whole number, not " + v.text + ".", v.pos);
+            return;
+        }
+        if (f != -99999.0f && (((kr.flags & 1) && f < kr.minimum) || ((kr.flags & 2) && f > kr.maximum))) {
+            char lim[96];
+            std::snprintf(lim, sizeof lim, " lies outside %g to %g", (kr.flags & 1) ? kr.minimum : -HUGE_VALF,
+                          (kr.flags & 2) ? kr.maximum : HUGE_VALF);
+            fail(kErrOutOfRange, kwName + " = " + v.text + lim + "; the value is not kept.", v.pos);
+            return;
+        }
+        if (!m_.SetNumber(ref, k, e, f)) fail(kErrNotStored, kwName + ": the value could not be stored.", v.pos);
+        return;
+    }
+    if (IsSymbolType(type)) {
+        if (v.kind != Item::Word && v.kind != Item::Name) {
+            fail(kErrBadValue, kwName + " takes " + (kr.symbolType <= 99 ? "a component's name." : "one of its words."), v.pos);
+            return;
+        }
+        int sym = 0;
+        if (kr.symbolType > 0 && kr.symbolType <= 99) {
+            int target = m_.NameToReference(v.text);
+            int tc = m_.CommandOfReference(target);
+            if (target == 0 || tc == 0 || t.command(tc).symbolType != kr.symbolType) {
+                std::string kind;
+                int want = m_.tables().keyword(k).symbolType;
+                for (int c = 1; c <= m_.NumCommands(); ++c)
+                    if (t.command(c).symbolType == want && t.command(c).occurrences >= 0) {
+                        kind = Trim(t.command(c).name, 16);
+                        break;
+                    }
+                fail(kErrUndefinedReference,
+                     kwName + " = \"" + v.text + "\": no " + (kind.empty() ? "component" : kind) + " has this name.", v.pos);
+                return;
+            }
+            sym = m_.SymbolOfReference(target);
+        } else {
+            sym = m_.EnumSymbol(kr.symbolType, Upper(v.text));
+            if (sym == 0) sym = m_.EnumSymbol(kr.symbolType, v.text);
+            if (sym == 0) {
+                fail(kErrBadValue, "'" + v.text + "' is not one of the words " + kwName + " takes.", v.pos);
+                return;
+            }
+        }
+        if (!m_.SetSymbol(ref, k, e, sym)) fail(kErrNotStored, kwName + ": the value could not be stored.", v.pos);
+        return;
+    }
+    if (type == 4) {
+        if (v.kind == Item::Default) return;
+        size_t room = 32;
+        if (v.text.size() > room)
+            Diagnose(2, kErrBadValue, kwName + ": the text is cut to " + std::to_string(room) + " characters.", v.pos,
+                     command, k, e, ref);
+        if (!m_.SetText(ref, k, e, v.text.substr(0, room))) fail(kErrNotStored, kwName + ": the text could not be stored.", v.pos);
+        return;
+    }
+    fail(kErrBadValue, kwName + " cannot be given in an input file.", v.pos);
+}
+
+void Reader::Assign(int ref, int command, int set, const Assignment& a) {
+    int k = KeywordOf(command, set, a.keyword);
+    std::string cname = Trim(m_.tables().command(command).name, 16);
+    if (k == 0) {
+        std::string more;
+        if (m_.tables().command(command).numSets > 1) {
+            for (int other = 1; other <= m_.tables().command(command).numSets; ++other)
+                if (other != set && KeywordOf(command, other, a.keyword)) more = " of this TYPE";
+        }
+        Diagnose(1, kErrUnknownKeyword, "'" + a.keyword + "' is not a keyword of " + cname + more + ".", a.pos, command, 0, 0, ref);
+        return;
+    }
+    std::string kwName = Trim(m_.tables().keyword(k).name, 16);
+    int first = a.element < 0 ? 0 : a.element;
+    if (a.value.kind == Item::List) {
+        if (a.value.items.empty()) return;  // an empty list leaves the values as they are
+        for (size_t i = 0; i < a.value.items.size(); ++i)
+            StoreItem(ref, command, set, k, first + static_cast<int>(i), a.value.items[i], kwName);
+    } else {
+        StoreItem(ref, command, set, k, first, a.value, kwName);
+    }
+}
+
+void Reader::Values(Statement& s, int ref) {
+    int c = m_.CommandOfReference(ref);
+    std::string cname = Trim(m_.tables().command(c).name, 16);
+    if (s.hasLibrary) {
+        int entry = m_.LibraryEntryIndex(s.libraryEntry, c);
+        if (entry == 0 || !m_.LoadLibraryEntry(ref, entry))
+            Diagnose(1, kErrUndefinedReference, "No library entry \"" + s.libraryEntry + "\" of " + cname + " is known.",
+                     s.libraryPos, c, 0, 0, ref);
+    }
+    int typeKw = m_.TypeKeyword(c);
+    bool typeGiven = false;
+    for (const Assignment& a : s.items)
+        if (typeKw && KeywordOf(c, 1, a.keyword) == typeKw) {
+            Assign(ref, c, 1, a);
+            typeGiven = true;
+        }
+    if (s.hasLike) {
+        int like = m_.NameToReference(s.like);
+        if (like == 0 || m_.CommandOfReference(like) != c || like == ref) {
+            Diagnose(1, kErrUndefinedReference, "LIKE \"" + s.like + "\": no other " + cname + " has this name.", s.likePos,
+                     c, 0, 0, ref);
+        } else {
+            m_.SetLike(ref, like);
+            if (typeKw && !typeGiven) {
+                Value tv = m_.Get(like, typeKw, 0);
+                if (tv.status != 0 && ReservedKindOf(tv.word) == 0) m_.SetSymbol(ref, typeKw, 0, tv.word, kStatusLinked);
+            }
+        }
+    }
+    int set = std::max(1, m_.ComponentSet(ref));
+    for (const Assignment& a : s.items) {
+        if (typeKw && KeywordOf(c, 1, a.keyword) == typeKw) continue;
+        Assign(ref, c, set, a);
+    }
+}
+
+void Reader::PassB(std::vector<Statement>& st) {
+    for (size_t i = 0; i < st.size() && !fatal_; ++i) {
+        if (refs_[i] == 0) {
+            // A command that was not created: its values are not checked further.
+            continue;
+        }
+        Values(st[i], refs_[i]);
+        if (!Flush()) return;
+    }
+}
+
+void Reader::SetDefaults(Statement& s) {
+    int asked = CommandOf(s.command);
+    if (asked == 0) {
+        Diagnose(1, kErrUnknownCommand, "SET-DEFAULT FOR '" + s.command + "': not a command.", s.commandPos);
+        return;
+    }
+    int c = m_.MainCommand(asked);
+    std::string cname = Trim(m_.tables().command(c).name, 16);
+    int set = 1;
+    int typeKw = m_.TypeKeyword(c);
+    for (const Assignment& a : s.items) {
+        if (!typeKw || KeywordOf(c, 1, a.keyword) != typeKw) continue;
+        int sym = a.value.kind == Item::Word ? m_.EnumSymbol(m_.tables().keyword(typeKw).symbolType, Upper(a.value.text)) : 0;
+        int v = sym > 0 ? m_.tables().symbol(sym).value : 0;
+        if (v < 1 || v > m_.tables().command(c).numSets) {
+            Diagnose(1, kErrBadValue, "SET-DEFAULT FOR " + cname + ": '" + a.value.text + "' is not a TYPE of " + cname + ".",
+                     a.value.pos, c, typeKw);
+            return;
+        }
+        set = v;
+    }
+    for (const Assignment& a : s.items) {
+        int k = KeywordOf(c, set, a.keyword);
+        if (k != 0 && k == typeKw) continue;
+        if (k == 0) {
+            Diagnose(1, kErrUnknownKeyword, "'" + a.keyword + "' is not a keyword of " + cname + ".", a.pos, c);
+            continue;
+        }
+        const KeywordRecord& kr = m_.tables().keyword(k);
+        std::string kwName = Trim(kr.name, 16);
+        std::vector<Item> items = a.value.kind == Item::List ? a.value.items : std::vector<Item>{a.value};
+        int e = a.element < 0 ? 0 : a.element;
+        for (const Item& v : items) {
+            bool ok = true;
+            std::string why = kwName + ": this default cannot be kept.";
+            if (v.kind == Item::Default || v.kind == Item::Bad) {
+                ++e;
+                continue;
+            }
+            if (v.kind == Item::Expr) {
+                ok = m_.SetDefaultExpression(c, k, e, v.text, true, set);
+            } else if (IsNumericType(kr.type)) {
+                float f;
+                if (v.kind != Item::Word || !ParseNumber(v.text, f)) {
+                    Diagnose(1, kErrBadNumber, "'" + v.text + "' is not a number (" + kwName + ").", v.pos, c, k, e);
+                    ++e;
+                    continue;
+                }
+                ok = m_.SetUserDefault(c, k, e, f, set);
+            } else if (IsSymbolType(kr.type)) {
+                int sym = kr.symbolType <= 99 ? m_.SymbolOfReference(m_.NameToReference(v.text))
+                                              : m_.EnumSymbol(kr.symbolType, Upper(v.text));
+                if (sym == 0) {
+                    Diagnose(1, kr.symbolType <= 99 ? kErrUndefinedReference : kErrBadValue,
+                             "'" + v.text + "' is not a value " + kwName + " takes.", v.pos, c, k, e);
+                    ++e;
+                    continue;
+                }
+                ok = m_.SetUserDefaultSymbol(c, k, e, sym, set);
+            } else {
+                ok = false;
+                why = kwName + ": a default of a text or a list is not kept.";
+            }
+            if (!ok) Diagnose(1, kErrNotStored, why, v.pos, c, k, e);
+            ++e;
+        }
+    }
+}
+
+void Reader::LocateEvaluationErrors(int from) {
+    // Records raised while evaluating carry the component and keyword; the
+    // place of the expression in the file is added here.
+    for (int i = from; i < m_.NumErrors(); ++i) {
+        auto* e = const_cast<VetraErrorStruct*>(m_.ErrorStruct(i));
+        if (e->line != 0) continue;
+        const VetraErrorRecord* shortRecords = m_.ErrorRecords();
+        int ref = shortRecords ? shortRecords[i].reference : 0;
+        auto it = valuePos_.find({ref, e->keyword, e->element});
+        Pos p = it != valuePos_.end() ? it->second : Pos{};
+        if (it == valuePos_.end()) {
+            auto c = componentPos_.find(ref);
+            if (c == componentPos_.end()) continue;
+            p = c->second;
+        }
+        if (p.source < 0 || static_cast<size_t>(p.source) >= sources_.size()) continue;
+        const Source& s = *sources_[static_cast<size_t>(p.source)];
+        std::string prefix = FileName(s.path) + ", line " + std::to_string(p.line) + ", column " + std::to_string(p.column) + ": ";
+        std::string msg = prefix + Trim(e->message, sizeof e->message);
+        std::string input = s.Line(p.line).substr(0, 99);
+        std::string underline(static_cast<size_t>(std::min(std::max(p.column - 1, 0), 98)), ' ');
+        underline.append(static_cast<size_t>(std::max(1, std::min(p.length, 99 - static_cast<int>(underline.size())))), '^');
+        e->line = p.line;
+        e->column = p.column;
+        auto put = [](char* d, size_t w, const std::string& t) {
+            std::memset(d, ' ', w);
+            std::memcpy(d, t.data(), std::min(w, t.size()));
+        };
+        put(e->message, sizeof e->message, msg);
+        put(e->input, sizeof e->input, input);
+        put(e->underline, sizeof e->underline, underline);
+    }
+}
+
+void Reader::Final(std::vector<Statement>& st) {
+    for (Statement& s : st)
+        if (s.kind == Statement::SetDefault) SetDefaults(s);
+    m_.DefaultFillLinked();
+    InstallEvaluator(m_, !import_);
+    SetMaxDependencies(m_, opt_.maxDependencies);
+    int from = m_.NumErrors();
+    if (import_) {
+        for (int ref : created_) m_.Evaluate(ref);
+    } else {
+        m_.EvaluateAll();
+    }
+    LocateEvaluationErrors(from);
+    for (; reported_ < m_.NumErrors(); ++reported_)
+        if (opt_.progress) opt_.progress(m_.ErrorStruct(reported_)->status == 1 ? 4 : 5, m_.ErrorStruct(reported_)->line, 0, 0);
+}
+
+void Reader::Rollback() {
+    // Components in the reverse order of creation (each the last of its
+    // command, so no other reference moves), then the parameters.
+    for (auto it = created_.rbegin(); it != created_.rend(); ++it) m_.DeleteComponent(*it);
+    created_.clear();
+    m_.tables().parameterTable()[0] = paramsBefore_;
+}
+
+bool Reader::Run(std::unique_ptr<Source> main) {
+    if (opt_.progress && opt_.progress(1, 0, 0, 0) != 0) {
+        stop_ = true;
+        sources_.push_back(std::move(main));
+        Flush();
+        return false;
+    }
+    sources_.push_back(std::move(main));
+    Pos bin = FindBinary(*sources_[0], 0);
+    if (bin.line > 0) {
+        Diagnose(1, kErrBinaryFile, "The file holds binary data, not Vetra text; nothing is read.", bin);
+        fatal_ = true;
+        Flush();
+        return false;
+    }
+    std::vector<Statement> statements;
+    Parser parser(
+        sources_,
+        [this](int status, int code, const std::string& message, const Pos& pos) { Diagnose(status, code, message, pos); },
+        [this](const std::string& upper) {
+            return upper == "INPUT" || upper == "LIST" || upper == "END" || upper == "COMPUTE" || upper == "STOP" ||
+                   upper == "SET-DEFAULT" || upper == "PARAMETER" || CommandOf(upper) != 0;
+        });
+    bool parsed = parser.Parse(statements);
+    if (!parsed) fatal_ = true;
+    if (!Flush() || !PassA(statements)) {
+        if (import_) Rollback();
+        return false;
+    }
+    PassB(statements);
+    if (fatal_ || !Flush()) {
+        if (import_) Rollback();
+        return false;
+    }
+    if (opt_.progress && opt_.progress(3, 0, 0, 0) != 0) {
+        stop_ = true;
+        Flush();
+        if (import_) Rollback();
+        return false;
+    }
+    Final(statements);
+    return true;
+}
+
+ReadResult Reader::Result() const {
+    ReadResult r;
+    for (int i = errorsBefore_; i < m_.NumErrors(); ++i) {
+        int s = m_.ErrorStruct(i)->status;
+        if (s == 1) ++r.errors;
+        else if (s == 2) ++r.warnings;
+    }
+    r.components = static_cast<int>(created_.size());
+    return r;
+}
+
+ReadResult RunRead(Model& model, std::unique_ptr<Source> src, const std::string& path, bool loaded,
+                   const std::string& reason, const ReadOptions& options, bool import) {
+    Reader reader(model, options, import);
+    bool ok;
+    if (!loaded) {
+        reader.Diagnose(1, kErrFileUnreadable, "The input file '" + path + "' cannot be read (" + reason + ").", Pos{});
+        ok = false;
+    } else {
+        ok = reader.Run(std::move(src));
+    }
+    ReadResult r = reader.Result();
+    r.completed = ok;
+    if (!ok) r.components = 0;
+    return r;
+}
+
+void CopyErrors(const Model& from, int first, Model& to) {
+    const VetraErrorRecord* shortRecords = from.ErrorRecords();
+    for (int i = first; i < from.NumErrors(); ++i) {
+        const VetraErrorStruct* e = from.ErrorStruct(i);
+        (void)shortRecords;
+        to.AddError(e->status, e->code, e->command, e->keyword, e->element, 0, Trim(e->message, sizeof e->message),
+                    Trim(e->input, sizeof e->input), Trim(e->underline, sizeof e->underline), e->line, e->column);
+    }
+}
+
+}  // namespace
+
+ReadResult ImportFile(Model& model, const std::string& path, const ReadOptions& options) {
+    auto src = std::make_unique<Source>();
+    std::string reason;
+    bool loaded = LoadSource(path, *src, &reason);
+    return RunRead(model, std::move(src), path, loaded, reason, options, true);
+}
+
+ReadResult ImportText(Model& model, const std::string& name, const std::string& text, const ReadOptions& options) {
+    auto src = std::make_unique<Source>();
+    src->path = name;
+    src->text = text;
+    IndexLines(*src);
+    return RunRead(model, std::move(src), name, true, "", options, true);
+}
+
+std::unique_ptr<Model> ReadModel(const std::string& keywordFile, const std::string& path, const ReadOptions& options,
+                                 ReadResult* result, Model* errorSink) {
+    ReadResult local;
+    ReadResult& r = result ? *result : local;
+    r = ReadResult{};
+    std::string error;
+    std::unique_ptr<Model> m = Model::Create(keywordFile, &error);
+    if (!m) {
+        r.errors = 1;
+        if (errorSink)
+            errorSink->AddError(1, kErrFileUnreadable, 0, 0, 0, 0, "The keyword file cannot be loaded: " + error);
+        return nullptr;
+    }
+    m->SetErrorCallback(options.errorCallback, options.maxErrorStatus);
+    m->SetUnits(options.inputUnits, m->OutputUnits());
+    auto src = std::make_unique<Source>();
+    std::string reason;
+    bool loaded = LoadSource(path, *src, &reason);
+    r = RunRead(*m, std::move(src), path, loaded, reason, options, false);
+    if (!r.completed) {
+        if (errorSink) {
+            // The callback saw these records already; the copies stay quiet.
+            errorSink->SetErrorCallback(nullptr, options.maxErrorStatus);
+            CopyErrors(*m, 0, *errorSink);
+            errorSink->SetErrorCallback(options.errorCallback, options.maxErrorStatus);
+        }
+        ForgetEvaluator(m.get());
+        return nullptr;
+    }
+    return m;
+}
+
+}  // namespace cindrel

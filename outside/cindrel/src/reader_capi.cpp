@@ -1,0 +1,202 @@
+// C exports of reading, importing and the run's key file.
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "cindrel/reader.h"
+
+namespace cindrel {
+
+Evaluator& InstallEvaluator(Model& model, bool fresh);
+void ForgetEvaluator(const Model* model);
+
+namespace {
+
+struct FileDirInfo {
+    std::string folder, engine, file;
+};
+FileDirInfo& Dir() {
+    static FileDirInfo d;
+    return d;
+}
+std::string& KeywordFileOverride() {
+    static std::string s;
+    return s;
+}
+struct RememberedCallback {
+    CindrelErrorCallback callback = nullptr;
+    int maxStatus = 2;
+};
+RememberedCallback& Remembered() {
+    static RememberedCallback r;
+    return r;
+}
+std::string& MirrorText(int i) {
+    static std::string t[2];
+    return t[i];
+}
+
+std::string Join(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    char last = folder.back();
+    return last == '/' || last == '\\' ? folder + name : folder + "/" + name;
+}
+
+std::string Trim(const char* p, size_t width) {
+    size_t n = 0;
+    while (n < width && p[n] != 0) ++n;
+    while (n > 0 && p[n - 1] == ' ') --n;
+    return std::string(p, n);
+}
+
+ReadOptions Options(int units, int maxDeps, CindrelReadProgressCallback cb) {
+    ReadOptions o;
+    o.inputUnits = units ? 1 : 0;
+    o.maxDependencies = maxDeps > 0 ? maxDeps : 12;
+    o.progress = cb;
+    o.errorCallback = Remembered().callback;
+    o.maxErrorStatus = Remembered().maxStatus;
+    return o;
+}
+
+void Replace(std::unique_ptr<Model> m) {
+    Model* old = CurrentModel();
+    InstallModel(std::move(m));
+    if (old) ForgetEvaluator(old);
+}
+
+// The error listing beside the input: its path without the last three
+// characters, then "Vetra" (X.inp gives X.Vetra).
+void WriteListing(const Model& m, int from, const std::string& inputPath) {
+    if (inputPath.size() < 3) return;
+    std::string path = inputPath.substr(0, inputPath.size() - 3) + "Vetra";
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) return;
+    int n = 0;
+    for (int i = from; i < m.NumErrors(); ++i) {
+        const VetraErrorStruct* e = m.ErrorStruct(i);
+        const char* word = e->status == 1 ? "Error" : e->status == 2 ? "Warning" : "Note";
+        out << word << " " << e->code << ": " << Trim(e->message, sizeof e->message) << "\r\n";
+        std::string in = Trim(e->input, sizeof e->input), un = Trim(e->underline, sizeof e->underline);
+        if (!in.empty()) out << "    " << in << "\r\n";
+        if (!un.empty()) out << "    " << un << "\r\n";
+        ++n;
+    }
+    out << n << " message" << (n == 1 ? "" : "s") << "\r\n";
+}
+
+}  // namespace
+
+void SetKeywordFile(const std::string& path) { KeywordFileOverride() = path; }
+
+std::string KeywordFile() {
+    if (!KeywordFileOverride().empty()) return KeywordFileOverride();
+    std::error_code ec;
+    if (!Dir().engine.empty()) {
+        std::string p = Join(Dir().engine, "VetraKey.bin");
+        if (std::filesystem::exists(p, ec)) return p;
+    }
+    if (const char* bin = std::getenv("TERMOVA_BIN_DIR")) {
+        std::string p = Join(bin, "VetraKey.bin");
+        if (std::filesystem::exists(p, ec)) return p;
+    }
+    return "VetraKey.bin";
+}
+
+void RememberErrorCallback(CindrelErrorCallback callback, int maxStatus) {
+    Remembered().callback = callback;
+    Remembered().maxStatus = maxStatus;
+}
+
+}  // namespace cindrel
+
+using namespace cindrel;
+
+extern "C" {
+
+void CindrelInitFileDirInfo(const char* folder, const char* engineFolder, const char* fileName, int) {
+    Dir().folder = folder ? folder : "";
+    Dir().engine = engineFolder ? engineFolder : "";
+    Dir().file = fileName ? fileName : "";
+}
+
+int ReadKelvoVetraInputFile(int inputUnits, int noFile, int maxDependencies, int edition, int,
+                            CindrelReadProgressCallback callback) {
+    ReadOptions o = Options(inputUnits, maxDependencies, callback);
+    std::string path = Join(Dir().folder, Dir().file);
+    std::error_code ec;
+    if (noFile || Dir().file.empty() || !std::filesystem::exists(path, ec)) {
+        std::string error;
+        auto m = Model::Create(KeywordFile(), &error);
+        if (!m) return 1;
+        m->SetErrorCallback(o.errorCallback, o.maxErrorStatus);
+        m->SetUnits(o.inputUnits, 0);
+        m->edition = edition;
+        InstallEvaluator(*m, true);
+        Replace(std::move(m));
+        return 0;
+    }
+    Model* previous = CurrentModel();
+    std::unique_ptr<Model> sink;
+    if (!previous) {
+        std::string error;
+        sink = Model::Create(KeywordFile(), &error);
+        if (sink) sink->SetErrorCallback(o.errorCallback, o.maxErrorStatus);
+    }
+    Model* errorSink = previous ? previous : sink.get();
+    int sinkFrom = errorSink ? errorSink->NumErrors() : 0;
+    ReadResult r;
+    std::unique_ptr<Model> m = ReadModel(KeywordFile(), path, o, &r, errorSink);
+    if (!m) {
+        if (sink) Replace(std::move(sink));
+        if (errorSink) WriteListing(*CurrentModel(), sinkFrom, path);
+        return r.errors > 0 ? r.errors : 1;
+    }
+    m->edition = edition;
+    Model* installed = m.get();
+    Replace(std::move(m));
+    WriteListing(*installed, 0, path);
+    return r.errors;
+}
+
+int ImportKelvoVetraInputFile(int inputUnits, int, CindrelReadProgressCallback callback) {
+    ReadOptions o = Options(inputUnits, 12, callback);
+    std::string path = Join(Dir().folder, Dir().file);
+    if (!CurrentModel()) {
+        std::string error;
+        auto m = Model::Create(KeywordFile(), &error);
+        if (!m) return 1;
+        m->SetErrorCallback(o.errorCallback, o.maxErrorStatus);
+        m->SetUnits(o.inputUnits, 0);
+        Replace(std::move(m));
+    }
+    Model& m = *CurrentModel();
+    int from = m.NumErrors();
+    ReadResult r = ImportFile(m, path, o);
+    WriteListing(m, from, path);
+    return r.completed ? r.errors : std::max(1, r.errors);
+}
+
+int VetraExpSetMirrorPolyStrings(const char* first, const char* second) {
+    if (!first || !second || !*first || !*second) return 0;
+    MirrorText(0) = first;
+    MirrorText(1) = second;
+    return 1;
+}
+
+int CindrelWriteNHKFile(const char* projectFolder, const char*, const char* runFile) {
+    Model* m = CurrentModel();
+    if (!m) return -1;
+    std::string name = runFile ? runFile : "";
+    if (name.size() >= 4) {
+        std::string ext = name.substr(name.size() - 4);
+        for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (ext == ".inp") name.resize(name.size() - 4);
+    }
+    if (name.empty()) return -2;
+    return WriteNHKFile(*m, Join(projectFolder ? projectFolder : "", name) + ".NHK");
+}
+
+}  // extern "C"
