@@ -11,6 +11,7 @@
 #include "extora/relations.h"
 #include "internal.h"
 #include "keyloom/keyloom.h"
+#include "vaultry/vaultry.h"
 
 namespace extora {
 namespace {
@@ -292,7 +293,10 @@ void Renumber(std::int32_t& word, int r, int last) {
     else if (word > r && word <= last) --word;
 }
 
-int NumLibraryCategories(int command) { return g_categories ? g_categories(command) : 0; }
+// The main library's categories of a command, unless a counter is installed.
+int NumLibraryCategories(int command) {
+    return g_categories ? g_categories(command) : Vaultry_GetNumLibCategories(command);
+}
 
 }  // namespace
 

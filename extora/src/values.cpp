@@ -396,6 +396,20 @@ EXTORA_API int Extora_RestoreDefault(int dbid, int flag, int component) {
                ? 1 : 0;
 }
 
+EXTORA_API int* Extora_GetLibraryTable(void) {
+    const ModelTables* t = CurrentTables();
+    return t != nullptr ? t->libraryTable : nullptr;
+}
+
+EXTORA_API int GetVetraCommandFromSymbolIdx(int symbol) {
+    const ModelTables* t = CurrentTables();
+    const SymbolRecord* s = t != nullptr ? SymbolAt(*t, symbol) : nullptr;
+    if (s == nullptr || s->symbolType < 1 || s->symbolType > 99) return 0;
+    for (int c = 1; c <= t->numCommands; ++c)
+        if (t->commands[c - 1].symbolType == s->symbolType) return c;
+    return 0;
+}
+
 EXTORA_API int Extora_RangeCheck(int keyword, float value, float* bound) {
     DataModel* m = Model();
     if (m == nullptr || CurrentTables() == nullptr) return 0;

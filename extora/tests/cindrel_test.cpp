@@ -44,6 +44,9 @@ TEST_F(CindrelTest, InitFindsTheModel) {
     EXPECT_NE(extora::GetDataModel(), nullptr);
     EXPECT_TRUE(Extora_IsValidVetraCommand(2));
     EXPECT_FALSE(Extora_IsValidVetraCommand(model_->NumCommands() + 1));
+    int* library = Extora_GetLibraryTable();
+    ASSERT_NE(library, nullptr);
+    EXPECT_EQ(library[0], 0);
 }
 
 TEST_F(CindrelTest, ValuesRequiredKeywordsAndNames) {

@@ -257,6 +257,15 @@ TEST_F(ValuesTest, StatusesResetAndPassThroughs) {
     EXPECT_EQ(Extora_RangeCheck(area, 5, &bound), 0);
 }
 
+TEST_F(ValuesTest, CommandOfASymbol) {
+    EXPECT_EQ(GetVetraCommandFromSymbolIdx(model->SymbolOfRef(space)), 2);
+    EXPECT_EQ(GetVetraCommandFromSymbolIdx(model->SymbolOfRef(sched)), 6);
+    EXPECT_EQ(GetVetraCommandFromSymbolIdx(model->SymbolIndex(101, 3)), 0);  // an enumeration
+    EXPECT_EQ(GetVetraCommandFromSymbolIdx(0), 0);
+    EXPECT_EQ(GetVetraCommandFromSymbolIdx(100000), 0);
+    EXPECT_EQ(Extora_GetLibraryTable(), nullptr);  // the test model has no library table
+}
+
 TEST_F(ValuesTest, TypedKeywordBlocks) {
     const int chw = model->Add(5, "Chilled", 0, 1);
     const int hw = model->Add(5, "Hot", 0, 2);

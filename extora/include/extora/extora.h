@@ -90,6 +90,10 @@ EXTORA_API int Extora_GetFirstKeyword(int command, int component, int flag);
 EXTORA_API int Extora_GetCommandTypeOffsetKeywordIndex(int command, int keyword, int component, int flag);
 EXTORA_API int Extora_RestoreDefault(int dbid, int flag, int component);
 EXTORA_API int Extora_RangeCheck(int keyword, float value, float* bound);
+// The data model's library table block (word 0 the number of entries), or NULL.
+EXTORA_API int* Extora_GetLibraryTable(void);
+// The command whose components' names have the symbol's type, 0 if none.
+EXTORA_API int GetVetraCommandFromSymbolIdx(int symbol);
 
 // ---- Required keywords -----------------------------------------------------
 

@@ -9,8 +9,8 @@
 
 namespace extora {
 
-// Number of component-library categories of a command (0 none); installed by
-// the component-library layer. Without it no command has categories.
+// Number of component-library categories of a command (0 none). Without an
+// installed counter the main component library (vaultry) is asked.
 using LibraryCategoryCounter = std::function<int(int command)>;
 EXTORA_API void SetLibraryCategoryCounter(LibraryCategoryCounter counter);
 
