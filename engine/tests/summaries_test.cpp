@@ -1,0 +1,558 @@
+// Summary reports from fake meters: an electric, a fuel, an electric-sale
+// and a water meter with hand-set hourly values are run through the steps of
+// a two-month run; the report records are checked against values computed
+// by hand from those hours.
+//
+// Hours (node second variable = meter hourly energy, engine units):
+//   Jan 1 h1-h3: EM 10, 30, 20   FM 100, 0, 50   SM 4, 0, 0   WM 1000, 0, 0
+//   Feb 2 h5-h6: EM 40, 8        FM 0, 200       SM 0, 0      WM 0, 0
+// EM splits 0.25 / 0.75 into categories 1 and 3, FM all into category 2, SM
+// is category 1. So EM: Jan 15 / 45 (60), peak 30 at 1/2; Feb 12 / 36 (48),
+// peak 40 at 2/5; year 27 / 81 (108), peak 40 in month 2 day 2. FM: Jan 150,
+// peak 100 at 1/1; Feb 200 at 2/6; year 350. SM: year 4.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <variant>
+
+#include "engine/csupport/framework.h"
+#include "engine/csupport/statistics.h"
+#include "engine/csupport/summaries.h"
+#include "engine/messages.h"
+#include "platform/msgbox.h"
+#include "test_util.h"
+
+using namespace engine;
+using engine::test::RunFixture;
+
+namespace {
+
+using Words = std::vector<Word>;
+
+Words readRecords(const std::filesystem::path& p, std::vector<Words>& out) {
+    const std::string b = engine::test::slurp(p);
+    std::size_t at = 0;
+    while (at + 8 <= b.size()) {
+        std::uint32_t n;
+        std::memcpy(&n, b.data() + at, 4);
+        Words w(n / 4);
+        std::memcpy(w.data(), b.data() + at + 4, n);
+        out.push_back(w);
+        at += 8 + n;
+    }
+    return {};
+}
+
+// An expected record word: INTEGER, REAL (compared to 6 digits) or text.
+struct E {
+    std::variant<std::int32_t, float, std::string> v;
+    E(int i) : v(static_cast<std::int32_t>(i)) {}
+    E(double r) : v(static_cast<float>(r)) {}
+    E(const char* t) : v(std::string(t)) {}
+};
+using Exp = std::vector<E>;
+
+// Text of n words as expected words.
+void text(Exp& e, const std::string& s, int nwords) {
+    for (int k = 0; k < nwords; ++k) {
+        std::string w = static_cast<std::size_t>(k) * 4 < s.size() ? s.substr(static_cast<std::size_t>(k) * 4, 4) : "";
+        w.resize(4, ' ');
+        e.emplace_back(w.c_str());
+    }
+}
+void reals(Exp& e, std::initializer_list<double> v) {
+    for (double x : v) e.emplace_back(x);
+}
+void zeros(Exp& e, int n, bool real = true) {
+    for (int k = 0; k < n; ++k) real ? e.emplace_back(0.0) : e.emplace_back(0);
+}
+
+void expectRecord(const Words& got, const Exp& want, const std::string& what) {
+    ASSERT_EQ(got.size(), want.size()) << what;
+    for (std::size_t k = 0; k < want.size(); ++k) {
+        const auto& v = want[k].v;
+        if (auto i = std::get_if<std::int32_t>(&v)) EXPECT_EQ(got[k].i(), *i) << what << " word " << k;
+        else if (auto r = std::get_if<float>(&v)) EXPECT_NEAR(got[k].r(), *r, 1e-5 * std::max(1.0f, std::fabs(*r))) << what << " word " << k;
+        else EXPECT_EQ(got[k].txt(), std::get<std::string>(v)) << what << " word " << k;
+    }
+}
+
+struct Meter {
+    std::int32_t rec = 0, node = 0, s3 = 0, s4 = 0, s1 = 0;
+};
+
+struct Fixture {
+    RunFixture f;
+    RunState& rs = f.rs;
+    Meter em, fm, sm, wm;
+    std::int32_t psfE = 0, psfF = 0, pse = 0;
+    std::filesystem::path file;
+
+    Fixture() {
+        file = f.dir / "R.srp";
+        fortio::OpenOptions o;
+        o.file = file.string();
+        o.status = fortio::Status::Replace;
+        o.form = fortio::Form::Unformatted;
+        rs.io.open(rs.unitOf(files::kReport), o);
+        // English label set (units switch 0): codes 1-4.
+        auto label = [&](int u, const char* t) { rs.sim.unitt.setTxt(unitt::labelWord(false, u), 4, t); };
+        label(1, "KWH");
+        label(2, "KW");
+        label(3, "THERM");
+        label(4, "KBTU/HR");
+        rs.sim.time.setI(time_::kMonth, 1);
+        NEWRECORD(rs, 150);
+        em = meter("EM1", 3, 0, 0.5f, 1, 2, 0.5f);
+        fm = meter("FM1", 4, 1, 0.1f, 3, 4, 1.0f);
+        sm = meter("SM1", 5, 0, 1.0f, 1, 2, 1.0f);
+        wm = meter("WM1", 6, 0, 1.0f, 1, 2, 1.0f);
+        rs.plt.ptrplt.setI(ptrplt::kFirstMeter, em.rec);
+        link(em, fm);
+        link(fm, sm);
+        link(sm, wm);
+        const std::int32_t eE = NEWENDUSE(rs, em.rec);
+        rs.aa.setR(eE + 3, 0.25f);
+        rs.aa.setR(eE + 5, 0.75f);
+        const std::int32_t eF = NEWENDUSE(rs, fm.rec);
+        rs.aa.setR(eF + 4, 1.0f);
+        em.node = NEWNODE(rs, 1, 0, em.rec, 0, 11, 2, eE, 1.0f);
+        fm.node = NEWNODE(rs, 1, 0, fm.rec, 0, 11, 2, eF, 1.0f);
+        sm.node = NEWNODE(rs, 1, 0, sm.rec, 0, 11, 2, 1, 1.0f);
+        wm.node = NEWNODE(rs, 1, 0, wm.rec, 0, 11, 2, 1, 1.0f);
+        for (Meter* m : {&em, &fm, &sm, &wm}) {
+            m->s3 = NEWSTAT3(rs, m->node);
+            rs.aa.setI(m->rec + meter::kStat3, m->s3);
+        }
+        em.s4 = NEWSTAT4(rs, em.s3);
+        fm.s4 = NEWSTAT4(rs, fm.s3);
+        em.s1 = NEWSTAT1(rs, em.rec, meter::kHourEnergy, 1, 1.0f);
+        rs.sys.reprt1.setI(reprt1::kNextKey, 5);
+        psfE = NEWREPORT_PSF(rs, em.s3, em.s1, 0);
+        psfF = NEWREPORT_PSF(rs, fm.s3, 0, 0);
+        pse = NEWREPORT_PSE(rs, 3, em.s3, 0);
+        rs.sim.report.setI(report::kOrderPsB, 1);
+        rs.sim.report.setI(report::kOrderBeps, 1);
+        rs.sim.report.setI(report::kOrderBepu, 1);
+        rs.sys.miscd.setR(miscd::kKwToBtu, 3.0f);
+        rs.sys.beps.setR(beps::kFloorArea, 100.0f);
+        rs.sys.beps.setR(beps::kConditionedArea, 50.0f);
+        rs.sys.beps.setR(beps::kCopied1, 7.0f);
+        rs.sys.beps.setR(beps::kCopied2, 8.0f);
+    }
+    Meter meter(const char* name, int type, int fuel, float factor, int eu, int du, float divisor) {
+        Meter m;
+        m.rec = NEWRECORD(rs, 200);
+        rs.aa.setTxt(m.rec, kNameWords, name);
+        rs.aa.setI(m.rec + meter::kType, type);
+        rs.aa.setI(m.rec + meter::kFuel, fuel);
+        rs.aa.setR(m.rec + meter::kFactor, factor);
+        rs.aa.setI(m.rec + meter::kEnergyUnit, eu);
+        rs.aa.setI(m.rec + meter::kDemandUnit, du);
+        rs.aa.setR(m.rec + meter::kSourceDivisor, divisor);
+        rs.aa.setI(m.rec + meter::kListed, 1);
+        return m;
+    }
+    void link(const Meter& a, const Meter& b) { rs.aa.setI(a.rec + meter::kNext, b.rec); }
+    void hour(int month, int day, int h, float db, float wb, float e, float fu, float s, float w) {
+        rs.sim.time.setI(time_::kMonth, month);
+        rs.sim.time.setI(time_::kDay, day);
+        rs.sim.time.setI(time_::kScheduleHour, h);
+        rs.sim.weath.setR(15, db);
+        rs.sim.weath.setR(14, wb);
+        rs.aa.setR(em.node + node::kSecondVar, e);
+        rs.aa.setR(em.rec + meter::kHourEnergy, e);
+        rs.aa.setR(fm.node + node::kSecondVar, fu);
+        rs.aa.setR(sm.node + node::kSecondVar, s);
+        rs.aa.setR(wm.node + node::kSecondVar, w);
+        XFC_STATISTICS(rs, step::kHour);
+    }
+    void endMonth() {
+        XFC_STATISTICS(rs, step::kMonthEnd);
+        XFC_REPORTS(rs, step::kMonthReport);
+        XFC_STATISTICS(rs, step::kMonthStart);
+    }
+    // The steps of a run as the plant reader and the HVAC driver give them.
+    void run() {
+        for (int s : {50, 51}) XFC_REPORTS(rs, s);
+        REPORT_PSF(rs, step::kAnnounce, psfE);  // each meter announces its own reports
+        REPORT_PSF(rs, step::kAnnounce, psfF);
+        REPORT_PSE(rs, step::kAnnounce, pse);
+        XFC_REPORTS(rs, step::kAnnounce);
+        XFC_REPORTS(rs, step::kTitles);
+        XFC_STATISTICS(rs, step::kSetUp);
+        XFC_REPORTS(rs, step::kAfterSetUp);
+        hour(1, 1, 1, 20, 15, 10, 100, 4, 1000);
+        hour(1, 1, 2, 22, 16, 30, 0, 0, 0);
+        hour(1, 1, 3, 21, 15.5f, 20, 50, 0, 0);
+        endMonth();
+        hour(2, 2, 5, 30, 25, 40, 0, 0, 0);
+        hour(2, 2, 6, 31, 26, 8, 200, 0, 0);
+        endMonth();
+        XFC_STATISTICS(rs, step::kRunEnd);
+        XFC_REPORTS(rs, step::kYearReport);
+        XFC_REPORTS(rs, step::kSecondYear);
+        XFC_STATISTICS(rs, step::kYearStart);
+        XFC_REPORTS(rs, step::kEndReports);
+        rs.io.close(rs.unitOf(files::kReport));
+    }
+    std::vector<Words> records() {
+        std::vector<Words> r;
+        readRecords(file, r);
+        return r;
+    }
+};
+
+// (N, key, command, format or line code) of each record.
+std::vector<std::array<std::int32_t, 4>> heads(const std::vector<Words>& recs) {
+    std::vector<std::array<std::int32_t, 4>> h;
+    for (const auto& r : recs) h.push_back({r[0].i(), r.size() > 1 ? r[1].i() : 0, r.size() > 2 ? r[2].i() : 0,
+                                            r.size() > 3 ? r[3].i() : 0});
+    return h;
+}
+
+}  // namespace
+
+TEST(FrameworkSummaries, RecordsOfATwoMonthRunInOrder) {
+    Fixture x;
+    x.run();
+    EXPECT_EQ(x.rs.status(), 0);
+    const auto recs = x.records();
+    using H = std::array<std::int32_t, 4>;
+    const std::vector<H> want = {
+        // announcements: PS-F keys 5, 6 and PS-E key 7 taken at set-up, then PS-B 8, BEPS 9, BEPU 10
+        {4, 5, 4, 68}, {4, 6, 4, 68}, {4, 7, 4, 67}, {4, 8, 4, 21}, {4, 9, 4, 34}, {4, 10, 4, 69},
+        // titles
+        {22, 7, 6, 0}, {22, 5, 6, 0}, {22, 6, 6, 0},
+        // January: headings before the first month lines
+        {4, 7, 1, 1}, {81, 7, 1, 2}, {4, 5, 1, 1}, {85, 5, 1, 2}, {4, 6, 1, 1}, {85, 6, 1, 2},
+        // February
+        {81, 7, 1, 2}, {85, 5, 1, 2}, {85, 6, 1, 2},
+        // the year: PS-E, PS-F (with the type-1 line of the electric meter), PS-B, BEPS, BEPU
+        {80, 7, 1, 3}, {84, 5, 1, 3}, {5, 5, 1, 5}, {84, 6, 1, 3},
+        {16, 8, 1, 1}, {69, 8, 1, 2}, {69, 8, 1, 2},
+        {4, 9, 1, 1}, {22, 9, 1, 2}, {22, 9, 1, 2}, {22, 9, 1, 2}, {17, 9, 1, 3}, {12, 9, 1, 4},
+        {4, 10, 1, 1}, {24, 10, 1, 2}, {24, 10, 1, 2}, {24, 10, 1, 2}, {4, 10, 1, 5}, {16, 10, 1, 3},
+        {16, 10, 1, 3}, {6, 10, 1, 4},
+        // ends
+        {2, 7, 7, 0}, {2, 5, 7, 0}, {2, 6, 7, 0}, {2, 8, 7, 0}, {2, 9, 7, 0}, {2, 10, 7, 0}};
+    auto got = heads(recs);
+    for (auto& g : got)
+        if (g[0] <= 2 || g[2] == 6) g[3] = 0;  // ends and titles have no code word
+    EXPECT_EQ(got, want);
+    for (const auto& r : recs) EXPECT_EQ(static_cast<std::size_t>(r[0].i()) + 1, r.size()) << "N counts the words after it";
+}
+
+TEST(FrameworkSummaries, SiteEnergySummary) {
+    Fixture x;
+    x.run();
+    const auto recs = x.records();
+    // Electricity x 3 (the heat units per electric unit); the sale negated.
+    Exp em{22, 9, 1, 2, 18};
+    text(em, "EM1", 1);
+    text(em, "ELECTRICITY", 4);
+    reals(em, {81, 0, 243});
+    zeros(em, 9);
+    reals(em, {324});
+    expectRecord(recs[26], em, "electric line");
+    Exp fm{22, 9, 1, 2, 18};
+    text(fm, "FM1", 1);
+    text(fm, "NATURAL-GAS", 4);
+    reals(fm, {0, 350});
+    zeros(fm, 10);
+    reals(fm, {350});
+    expectRecord(recs[27], fm, "fuel line");
+    Exp sm{22, 9, 1, 2, 18};
+    text(sm, "SM1", 1);
+    text(sm, "ELECTRIC-SALE", 4);
+    reals(sm, {-12});
+    zeros(sm, 11);
+    reals(sm, {-12});
+    expectRecord(recs[28], sm, "sale line");
+    Exp tot{17, 9, 1, 3, 13};
+    reals(tot, {69, 350, 243});
+    zeros(tot, 9);
+    reals(tot, {662});
+    expectRecord(recs[29], tot, "column totals: the sale reduces them");
+    // S = 324 / 0.5 + 350 / 1 - 12 / 1 = 986; per area 100 (floor) and 50 (conditioned).
+    Exp sum{12, 9, 1, 4, 8};
+    reals(sum, {662, 6.62, 13.24, 986, 9.86, 19.72, 7, 8});
+    expectRecord(recs[30], sum, "summary line");
+}
+
+TEST(FrameworkSummaries, UtilityUnitsSummary) {
+    Fixture x;
+    x.run();
+    const auto recs = x.records();
+    Exp em{24, 10, 1, 2, 20};
+    text(em, "EM1", 1);
+    text(em, "ELECTRICITY", 4);
+    text(em, "KWH", 2);
+    reals(em, {27, 0, 81});
+    zeros(em, 9);
+    reals(em, {108});
+    expectRecord(recs[32], em, "electric line, values as they are");
+    Exp fm{24, 10, 1, 2, 20};
+    text(fm, "FM1", 1);
+    text(fm, "NATURAL-GAS", 4);
+    text(fm, "THERM", 2);
+    reals(fm, {0, 35});
+    zeros(fm, 10);
+    reals(fm, {35});
+    expectRecord(recs[33], fm, "fuel line x 0.1");
+    Exp sm{24, 10, 1, 2, 20};
+    text(sm, "SM1", 1);
+    text(sm, "ELECTRIC-SALE", 4);
+    text(sm, "KWH", 2);
+    reals(sm, {-4});
+    zeros(sm, 11);
+    reals(sm, {-4});
+    expectRecord(recs[34], sm, "sale line negated");
+    Exp u1{16, 10, 1, 3, 12};
+    text(u1, "ELECTRICITY", 3);
+    reals(u1, {104});
+    text(u1, "KWH", 2);
+    reals(u1, {1.04});
+    text(u1, "KWH", 2);
+    reals(u1, {2.08});
+    text(u1, "KWH", 2);
+    expectRecord(recs[36], u1, "electricity: 108 - 4");
+    Exp u2{16, 10, 1, 3, 12};
+    text(u2, "NATURAL-GAS", 3);
+    reals(u2, {35});
+    text(u2, "THERM", 2);
+    reals(u2, {0.35});
+    text(u2, "THERM", 2);
+    reals(u2, {0.7});
+    text(u2, "THERM", 2);
+    expectRecord(recs[37], u2, "natural gas; no line for the fuels of sum 0");
+    expectRecord(recs[38], Exp{6, 10, 1, 4, 2, 7.0, 8.0}, "last line");
+}
+
+TEST(FrameworkSummaries, MonthlyMeterProfile) {
+    Fixture x;
+    x.run();
+    const auto recs = x.records();
+    Exp head{16, 8, 1, 1, 12};
+    text(head, "JAN FEB MAR APR MAY JUN JUL AUG SEP OCT NOV DEC ", 12);
+    expectRecord(recs[22], head, "month names");
+    Exp em{69, 8, 1, 2, 65};
+    text(em, "EM1", 1);
+    text(em, "ELECTRICITY", 4);
+    text(em, "", 3);
+    text(em, "KWH", 3);
+    reals(em, {30, 24});
+    zeros(em, 10);
+    reals(em, {54});
+    text(em, "KW", 2);
+    reals(em, {15, 20});
+    zeros(em, 10);
+    reals(em, {20});
+    for (int v : {1, 2, 2, 5}) em.emplace_back(v);
+    zeros(em, 20, false);
+    for (int v : {2, 2}) em.emplace_back(v);
+    expectRecord(recs[23], em, "electric meter x 0.5");
+    Exp fm{69, 8, 1, 2, 65};
+    text(fm, "FM1", 1);
+    text(fm, "NATURAL-GAS", 4);
+    text(fm, "", 3);
+    text(fm, "THERM", 3);
+    reals(fm, {15, 20});
+    zeros(fm, 10);
+    reals(fm, {35});
+    text(fm, "KBTU/HR", 2);
+    reals(fm, {10, 20});
+    zeros(fm, 10);
+    reals(fm, {20});
+    for (int v : {1, 1, 2, 6}) fm.emplace_back(v);
+    zeros(fm, 20, false);
+    for (int v : {2, 2}) fm.emplace_back(v);
+    expectRecord(recs[24], fm, "fuel meter x 0.1");
+}
+
+TEST(FrameworkSummaries, MeterEndUseSummaryLines) {
+    Fixture x;
+    x.run();
+    const auto recs = x.records();
+    Exp t{22, 5, 6};
+    text(t, "PS-F Energy End-Use Summary for", 9);
+    text(t, "EM1", 8);
+    text(t, "", 3);
+    expectRecord(recs[7], t, "PS-F title");
+    Exp te{22, 7, 6};
+    text(te, "PS-E Energy End-Use Summary for all ", 9);
+    text(te, "Electric Meters", 8);
+    text(te, "", 3);
+    expectRecord(recs[6], te, "PS-E title");
+    // PS-F of EM, January, x 0.5; percentages 100 / 30 of the split.
+    Exp jan{85, 5, 1, 2, 81};
+    text(jan, "JAN", 1);
+    text(jan, "KWH", 2);
+    reals(jan, {7.5, 0, 22.5});
+    zeros(jan, 9);
+    reals(jan, {30});
+    text(jan, "KW", 2);
+    reals(jan, {3.75, 0, 11.25});
+    zeros(jan, 9);
+    reals(jan, {15});
+    for (int v : {1, 2, 0, 0, 1, 2}) jan.emplace_back(v);
+    zeros(jan, 18, false);
+    for (int v : {1, 2}) jan.emplace_back(v);
+    reals(jan, {3.75, 0, 11.25});
+    zeros(jan, 9);
+    reals(jan, {25, 0, 75});
+    zeros(jan, 9);
+    expectRecord(recs[12], jan, "PS-F January");
+    Exp yr{84, 5, 1, 3, 80};
+    text(yr, "KWH", 2);
+    reals(yr, {13.5, 0, 40.5});
+    zeros(yr, 9);
+    reals(yr, {54});
+    text(yr, "KW", 2);
+    reals(yr, {5, 0, 15});
+    zeros(yr, 9);
+    reals(yr, {20});
+    for (int v : {2, 2, 0, 0, 2, 2}) yr.emplace_back(v);
+    zeros(yr, 18, false);
+    for (int v : {2, 2}) yr.emplace_back(v);
+    reals(yr, {5, 0, 15});
+    zeros(yr, 9);
+    reals(yr, {25, 0, 75});
+    zeros(yr, 9);
+    expectRecord(recs[19], yr, "PS-F year");
+    expectRecord(recs[20], Exp{5, 5, 1, 5, 1, 54.0}, "year sum of the hourly energy x 0.5");
+    // PS-E January: the type-3 month area as it stands.
+    Exp pe{81, 7, 1, 2, 77};
+    text(pe, "JAN", 1);
+    reals(pe, {15, 0, 45});
+    zeros(pe, 9);
+    reals(pe, {60, 7.5, 0, 22.5});
+    zeros(pe, 9);
+    reals(pe, {30});
+    for (int v : {1, 2, 0, 0, 1, 2}) pe.emplace_back(v);
+    zeros(pe, 18, false);
+    for (int v : {1, 2}) pe.emplace_back(v);
+    reals(pe, {7.5, 0, 22.5});
+    zeros(pe, 9);
+    reals(pe, {25, 0, 75});
+    zeros(pe, 9);
+    expectRecord(recs[10], pe, "PS-E January");
+}
+
+TEST(FrameworkSummaries, NothingOrderedWritesNothing) {
+    RunFixture f;
+    const auto file = f.dir / "R.srp";
+    fortio::OpenOptions o;
+    o.file = file.string();
+    o.status = fortio::Status::Replace;
+    o.form = fortio::Form::Unformatted;
+    f.rs.io.open(f.rs.unitOf(files::kReport), o);
+    for (int s : {52, 53, 55, 57, 58, 59}) XFC_REPORTS(f.rs, s);
+    f.rs.io.close(f.rs.unitOf(files::kReport));
+    EXPECT_EQ(std::filesystem::file_size(file), 0u);
+}
+
+// One type-2 block, no type-5 block: K = 5 (text, sum, peak, two time words).
+TEST(FrameworkSummaries, LoadsAndEnergyUsageLines) {
+    RunFixture f;
+    RunState& rs = f.rs;
+    const auto file = f.dir / "R.srp";
+    fortio::OpenOptions o;
+    o.file = file.string();
+    o.status = fortio::Status::Replace;
+    o.form = fortio::Form::Unformatted;
+    rs.io.open(rs.unitOf(files::kReport), o);
+    NEWRECORD(rs, 150);
+    const std::int32_t c = NEWRECORD(rs, 40);
+    rs.aa.setTxt(c, kNameWords, "PUMP-1");
+    const std::int32_t v = NEWRECORD(rs, 1);
+    const std::int32_t s2 = NEWSTAT2(rs, v, 0, 0, 1.0f);
+    const std::int32_t s2b = NEWSTAT2(rs, v, 0, 0, 2.0f);
+    rs.sys.reprt1.setI(reprt1::kNextKey, 3);
+    const std::int32_t h = NEWREPORT_H(rs, c, 61, 1, 2, 3, {s2, 0, s2b, 0}, {0, 0, 0}, 0, 0, 0);
+    EXPECT_EQ(rs.aa.i(h + rph::kNumStat2), 1) << "blocks up to the first 0";
+    EXPECT_EQ(rs.aa.i(h + rph::kKey), 3);
+    rs.sim.time.setI(time_::kMonth, 4);
+    rs.sim.time.setI(time_::kDay, 9);
+    rs.sim.time.setI(time_::kScheduleHour, 13);
+    rs.aa.setR(v, 6.5f);
+    XFC_STATISTICS(rs, step::kHour);
+    REPORT_H(rs, step::kAnnounce, h);
+    XFC_REPORTS(rs, step::kTitles);
+    XFC_STATISTICS(rs, step::kMonthEnd);
+    XFC_REPORTS(rs, step::kMonthReport);
+    XFC_REPORTS(rs, step::kYearReport);
+    XFC_REPORTS(rs, step::kSecondYear);
+    XFC_REPORTS(rs, step::kEndReports);
+    rs.io.close(rs.unitOf(files::kReport));
+    std::vector<Words> recs;
+    readRecords(file, recs);
+    ASSERT_EQ(recs.size(), 6u) << "no second year line without its key";
+    expectRecord(recs[0], Exp{4, 3, 4, 61, 1}, "announcement");
+    Exp t{22, 3, 6};
+    text(t, "PS-H Loads and Energy Usage for ", 9);
+    text(t, "PUMP-1", 8);
+    text(t, "", 3);
+    expectRecord(recs[1], t, "title");
+    expectRecord(recs[2], Exp{4, 3, 1, 1, 0}, "heading");
+    expectRecord(recs[3], Exp{9, 3, 1, 2, 5, "APR ", 6.5, 6.5, 9, 13}, "month line");
+    expectRecord(recs[4], Exp{9, 3, 1, 3, 5, "YR  ", 6.5, 6.5, 4, 9}, "year line: month and day of the peak");
+    expectRecord(recs[5], Exp{2, 3, 7}, "end");
+}
+
+TEST(FrameworkSummaries, LimitLineAndValuedRatio) {
+    RunFixture f;
+    RunState& rs = f.rs;
+    const auto file = f.dir / "R.srp";
+    fortio::OpenOptions o;
+    o.file = file.string();
+    o.status = fortio::Status::Replace;
+    o.form = fortio::Form::Unformatted;
+    rs.io.open(rs.unitOf(files::kReport), o);
+    const std::int32_t v = NEWRECORD(rs, 2);
+    const std::int32_t b = NEWSTAT10(rs, v, v, v + 1, 1.5f, 0, 1);
+    rs.sim.time.setI(time_::kMonth, 8);
+    rs.sim.time.setI(time_::kDay, 20);
+    rs.sim.time.setI(time_::kScheduleHour, 16);
+    rs.sim.weath.setR(15, 95.0f);
+    rs.sim.weath.setR(14, 75.0f);
+    rs.aa.setR(v, 5.0f);
+    XFC_STATISTICS(rs, step::kHour);
+    XFC_STATISTICS(rs, step::kMonthEnd);
+    REPORT_S10(rs, b, 7, 12);
+    rs.io.close(rs.unitOf(files::kReport));
+    std::vector<Words> recs;
+    readRecords(file, recs);
+    ASSERT_EQ(recs.size(), 1u);
+    expectRecord(recs[0], Exp{12, 12, 1, 7, 8, 1.5, 1, 5.0, 8, 20, 16, 95.0, 75.0}, "limit line");
+    EXPECT_EQ(ratioDivisor(0.0f), 0.0001f) << "a valued sum over 0 energy reads x 10,000";
+    EXPECT_EQ(ratioDivisor(0.00005f), 0.0001f);
+    EXPECT_EQ(ratioDivisor(250.0f), 250.0f);
+    EXPECT_EQ(ratioDivisor(-40.0f), -40.0f) << "a sale meter's negative energy divides as it is";
+}
+
+TEST(FrameworkSummaries, ReportBlockChecks) {
+    RunFixture f;
+    platform::ScopedMessageBoxCapture cap;
+    RunState& rs = f.rs;
+    NEWRECORD(rs, 150);
+    const std::int32_t s2 = NEWSTAT2(rs, 5, 0, 0, 1.0f);
+    const std::int32_t b = NEWREPORT_PSF(rs, s2, 0, 0);
+    EXPECT_GT(b, 0) << "the block is still returned";
+    EXPECT_EQ(rs.status(), 1);
+    ASSERT_EQ(cap.requests().size(), 1u);
+    EXPECT_EQ(cap.requests()[0].text, "Error setting up Report PS-F -\n\r\n\rContact Kelvo Support");
+    NEWREPORT_I(rs, 5, 142, 1, 2, 3, {});
+    auto l = f.listing();
+    ASSERT_EQ(l.size(), 12u);
+    const std::string in(14, ' ');
+    EXPECT_EQ(l[6], in + "PROGRAMMER ERROR:  Type F report block was");
+    EXPECT_EQ(l[7], in + "passed a pointer to a statistics block of the wrong");
+    char buf[80];
+    std::snprintf(buf, sizeof buf, " type.  VarPtr:%7d Ident: $s2 ", s2);
+    EXPECT_EQ(l[8], in + buf);
+    EXPECT_EQ(l[10], in + "PROGRAMMER ERROR:  Type I report block has");
+    EXPECT_EQ(l[11], in + "no statistics blocks.");
+}
