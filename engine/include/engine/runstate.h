@@ -17,6 +17,7 @@
 #include "engine/repstate.h"
 #include "engine/spine.h"
 #include "engine/workarray.h"
+#include "engine/xfcstate.h"
 
 namespace engine {
 
@@ -84,9 +85,7 @@ struct CsupportState {
 
 // Units whose records and kept values arrive with their own code. Each keeps
 // its blocks here so that a run resets them with the rest.
-struct XfcState {
-    void reset() {}
-};
+// XfcState: engine/xfcstate.h.
 // RepState and HrpState: engine/repstate.h.
 struct LdsState {
     void reset() {}
