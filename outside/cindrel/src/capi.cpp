@@ -548,7 +548,7 @@ int Cindrel_TagAllComponentsForReEval(void) {
     return n;
 }
 int VetraExpEvalTaggedDependencies(void) { return M() ? M()->EvaluateTagged() : 0; }
-int VetraExpRemoveDepListBySymbol(int symbol) { return M() && symbol > 0 ? 1 : 0; }
+int VetraExpRemoveDepListBySymbol(int symbol) { return M() && M()->RemoveDependencies(symbol) ? 1 : 0; }
 int VetraRangeCheckComponent(int command, int component) {
     Model* m = M();
     if (!m) return 0;

@@ -777,7 +777,10 @@ bool Model::DeleteComponent(int reference) {
             shift(r.like);
         }
     }
-    if (sym > 0) ClearValuesNaming(sym, c.symbolType);
+    if (sym > 0) {
+        RemoveDependencies(sym);
+        ClearValuesNaming(sym, c.symbolType);
+    }
     // The later references of the command move down by one.
     for (int r = reference; r < last; ++r) t.reference(r) = t.reference(r + 1);
     std::memset(&t.reference(last), 0, sizeof(ReferenceRecord));
@@ -1391,6 +1394,14 @@ int Model::Evaluate(int reference) {
     return NumErrors() - errorsBefore;
 }
 
+bool Model::RemoveDependencies(int symbol) {
+    Tables t = tables();
+    if (symbol < 1 || symbol > t.symbolCounts()[0] || t.symbol(symbol).symbolType < 1 || t.symbol(symbol).symbolType > 99)
+        return false;
+    if (hook_) hook_->RemoveDependencies(*this, symbol);
+    return true;
+}
+
 int Model::EvaluateAll() {
     int errors = 0;
     for (int c = 1; c <= numCommands_; ++c)
@@ -1506,9 +1517,10 @@ int Model::TestSpeed(int reference, int mode) {
     }
     const CommandRecord& cr = tables().command(c);
     int first = cr.firstKeyword + (ComponentSet(reference) - 1) * cr.keywordsPerSet;
-    volatile std::int32_t sink = 0;
+    volatile std::uint32_t sink = 0;
     for (int i = 0; i < 1000; ++i)
-        for (int j = 0; j < cr.keywordsPerSet; ++j, ++operations) sink = sink + Get(reference, first + j, 0).word;
+        for (int j = 0; j < cr.keywordsPerSet; ++j, ++operations)
+            sink = sink + static_cast<std::uint32_t>(Get(reference, first + j, 0).word);
     return operations;
 }
 

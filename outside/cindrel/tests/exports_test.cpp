@@ -221,6 +221,32 @@ TEST_F(Exports, EvaluationCallsFillDefaultsAndTag) {
     EXPECT_EQ(VetraExpCommandRequiresPhase2Default(kSpace), 0);
 }
 
+TEST_F(Exports, UnitsEditionAndDependencyRemoval) {
+    EXPECT_EQ(VetraExpGetInputUnitsType(), 0);
+    cindrel::CurrentModel()->SetUnits(1, 0);
+    EXPECT_EQ(VetraExpGetInputUnitsType(), 1);
+    EXPECT_EQ(VetraExpGetOutputUnitsType(), 0);
+    EXPECT_EQ(Cindrel_GetKelvoVersion(), 0);
+    cindrel::CurrentModel()->edition = 1;
+    EXPECT_EQ(Cindrel_GetKelvoVersion(), 1);
+    struct Deps : cindrel::ExpressionHook {
+        bool Evaluate(cindrel::Model&, int, int, int, const std::string&, std::int32_t&, std::string&) override {
+            return false;
+        }
+        void RemoveDependencies(cindrel::Model&, int symbol) override { removed.push_back(symbol); }
+        std::vector<int> removed;
+    } hook;
+    cindrel::CurrentModel()->SetExpressionHook(&hook);
+    const int sym = VetraExpGetSymbolIndexOfReference(f2);
+    EXPECT_EQ(VetraExpRemoveDepListBySymbol(sym), 1);
+    EXPECT_EQ(VetraExpRemoveDepListBySymbol(1), 0);  // an enumeration names no component
+    EXPECT_EQ(VetraExpRemoveDepListBySymbol(0), 0);
+    // A deletion forgets the component's dependencies too.
+    CindrelDeleteObject(f2);
+    EXPECT_EQ(hook.removed, (std::vector<int>{sym, sym}));
+    cindrel::CurrentModel()->SetExpressionHook(nullptr);
+}
+
 TEST(Startup, InstallingAModelCallsTheExtensionLayersHook) {
     static std::string seen;
     static int calls = 0;

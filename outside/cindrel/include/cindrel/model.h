@@ -64,6 +64,8 @@ struct ExpressionHook {
     virtual ~ExpressionHook() = default;
     virtual bool Evaluate(class Model& model, int reference, int keyword, int element, const std::string& text,
                           std::int32_t& valueWord, std::string& error) = 0;
+    // Forgets what depends on the component named by the symbol (it is being deleted).
+    virtual void RemoveDependencies(class Model&, int /*symbol*/) {}
 };
 
 // Geometry computation (the geometry subsystem installs one). Recalculates the
@@ -167,6 +169,8 @@ public:
     void TagForReEval(int reference, bool on = true);
     int EvaluateTagged();
     void SetExpressionHook(ExpressionHook* hook) { hook_ = hook; }
+    ExpressionHook* expressionHook() const { return hook_; }
+    bool RemoveDependencies(int symbol);      // false for no component's symbol
     int RangeCheck(int reference);            // limits; error records; returns violations
     int CheckComponents(std::string* firstProblem);  // required values missing
 
