@@ -382,6 +382,10 @@ void PRT3(RunState& rs) {
         }
         const std::int32_t first = rep.libIndex[static_cast<std::size_t>(2 * st.report - 1)].i();
         const std::int32_t len = rep.libIndex[static_cast<std::size_t>(2 * st.report)].i();
+        if (len == 0) {  // a number the library leaves free
+            errorLines(rs, {" *** Unknown report #" + editI(st.report, 5) + " used"});
+            return;
+        }
         std::vector<Word> def(kMaxDefinitionWords);
         if (len < 22 || len > kMaxDefinitionWords) {
             libraryDamaged(rs, "report #" + std::to_string(st.report) + " has length " + std::to_string(len));
@@ -420,8 +424,9 @@ void PRT3(RunState& rs) {
             break;
         case 5: st.headingFormat = 0; st.headingValues.clear(); break;
         case 6: {
-            std::string t = n >= 24 ? shownText(values, rtitle::kWords) : shownText(values, std::max(n - 4, 0));
-            setReportTitle(rs, t);
+            // The 20 words after the command (words 4-23 of the stored record).
+            const int have = std::clamp(n - 2, 0, rtitle::kWords);
+            setReportTitle(rs, shownText(rep.hdata.data() + 3, have));
             break;
         }
         case 7: return;

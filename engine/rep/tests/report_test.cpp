@@ -299,3 +299,23 @@ TEST(Center, ShiftsByHalfTheTrailingBlankWords) {
     CENTER(b.data(), 3);
     EXPECT_EQ(textOf(b.data(), 3), std::string(12, ' '));
 }
+
+TEST(Prt3, TitleRecordAndPageCommands) {
+    Words title{I(22), I(100), I(6)};
+    addText(title, "LS-A Space Peak Loads Summary", 9);
+    addText(title, "SPACE ONE", 8);
+    addText(title, "WEATHER FILE", 3);
+    ReportRun f({rec({I(100), I(4), I(1), I(1)}), title, rec({I(100), I(1), I(2), I(2), R(1.0f), R(32.0f)}),
+                 rec({I(100), I(3), I(60), I(0)}), rec({I(100), I(1), I(2), I(2), R(2.0f), R(32.0f)}),
+                 rec({I(100), I(2), I(0), I(0)}), rec({I(100), I(1), I(2), I(2), R(3.0f), R(32.0f)}),
+                 rec({I(100), I(7), I(0), I(0)})});
+    EXPECT_EQ(f.run(), 0);
+    const std::string t = pad("LS-A Space Peak Loads Summary", 36) + pad("SPACE ONE", 32) + "WEATHER FILE";
+    // Sub-command 3 with 60 lines: 5 + 60 > 64 starts a page; sub-command 2 always does.
+    auto want = cat(pageHead(t, false), {"     1.00   32.00 DEG F   "});
+    want = cat(want, pageHead(t, true));
+    want.push_back("     2.00   32.00 DEG F   ");
+    want = cat(want, pageHead(t, true));
+    want.push_back("     3.00   32.00 DEG F   ");
+    EXPECT_EQ(f.listing(), want);
+}
