@@ -128,7 +128,7 @@ int IsVetraUserSymbol(int symbol) {
     Model* m = M();
     if (!m || symbol < 1 || symbol > m->tables().symbolCounts()[0]) return 0;
     const cindrel::SymbolRecord& s = m->tables().symbol(symbol);
-    return s.symbolType >= 1 && s.symbolType <= 99 && s.reference > 0 ? 1 : 0;
+    return s.symbolType >= 1 && s.symbolType <= 99 && s.value > 0 ? 1 : 0;
 }
 
 int CindrelGetExpressionText(int command, int keyword, int element, int component, char* out, int kind, int) {
@@ -419,7 +419,8 @@ int VetraExpSymbolNameToIndex(const char* name, int symbolType, int) {
     int s = 0;
     if (symbolType <= 0 || symbolType <= 99) {
         int ref = m->NameToReference(n);
-        if (ref > 0 && (symbolType <= 0 || m->tables().command(m->CommandOfReference(ref)).symbolType == symbolType))
+        if (ref > 0 && m->CommandOfReference(ref) > 0 &&
+            (symbolType <= 0 || m->tables().command(m->CommandOfReference(ref)).symbolType == symbolType))
             s = m->SymbolOfReference(ref);
     }
     if (s == 0 && symbolType > 99) s = m->EnumSymbol(symbolType, n);
@@ -430,7 +431,7 @@ int VetraExpIsDuplicateUName(const char* name, int symbolType) {
     Model* m = M();
     if (!m || !name) return 0;
     int ref = m->NameToReference(name);
-    if (ref > 0) {
+    if (ref > 0 && m->CommandOfReference(ref) > 0) {
         int type = m->tables().command(m->CommandOfReference(ref)).symbolType;
         if (symbolType <= 0 || type == symbolType) return m->SymbolOfReference(ref);
     }

@@ -289,6 +289,7 @@ bool Model::Build(std::string* error) {
         r.symbolType = syms[s - 1].m_symbolType;
         r.value = syms[s - 1].m_value;
         enumSymbols_[{r.symbolType, syms[s - 1].m_name}] = s;
+        enumByValue_.emplace(std::make_pair(r.symbolType, r.value), s);  // the first of equal values
     }
     t.symbolCounts()[0] = numDictSymbols_;
     t.symbolCounts()[1] = symbolCapacity_;
@@ -446,9 +447,8 @@ int Model::SymbolByValueAndType(int value, int symbolType) const {
         if (c > 0 && t.command(c).symbolType == symbolType) return t.reference(value).symbol;
         return 0;
     }
-    for (int s = 1; s <= numDictSymbols_; ++s)
-        if (t.symbol(s).symbolType == symbolType && t.symbol(s).value == value) return s;
-    return 0;
+    auto it = enumByValue_.find({symbolType, value});
+    return it == enumByValue_.end() ? 0 : it->second;
 }
 
 // ---------------------------------------------------------------- components
@@ -504,7 +504,7 @@ int Model::CreateComponent(int command, const std::string& name, int parent) {
             AddError(1, 103, command, 0, 0, 0, "A " + cname + " needs a name of 1 to 32 characters.");
             return 0;
         }
-        if (names_.count(name) != 0) {
+        if (LiveName(name) != 0) {
             AddError(1, 104, command, 0, 0, 0, "The name '" + name + "' is already used by another component.");
             return 0;
         }
@@ -631,10 +631,19 @@ bool Model::SetLike(int reference, int like) {
     return true;
 }
 
-int Model::NameToReference(const std::string& name) const {
+int Model::LiveName(const std::string& name) const {
+    // The extension layer deletes components in the tables themselves: a name
+    // counts only while its symbol still names a component under that name.
     auto it = names_.find(name);
     if (it == names_.end()) return 0;
-    return tables().symbol(it->second).value;
+    const SymbolRecord& r = tables().symbol(it->second);
+    if (r.symbolType < 1 || r.symbolType > 99 || r.value <= 0 || Trimmed(r.name, 32) != name) return 0;
+    return it->second;
+}
+
+int Model::NameToReference(const std::string& name) const {
+    int s = LiveName(name);
+    return s > 0 ? tables().symbol(s).value : 0;
 }
 
 std::string Model::Name(int reference) const {
@@ -715,7 +724,7 @@ bool Model::RenameComponent(int reference, const std::string& name) {
         AddError(1, 103, c, 0, 0, s, "A name must have 1 to 32 characters.");
         return false;
     }
-    if (names_.count(name) != 0) {
+    if (LiveName(name) != 0) {
         AddError(1, 104, c, 0, 0, s, "The name '" + name + "' is already used by another component.");
         return false;
     }

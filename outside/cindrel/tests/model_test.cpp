@@ -1,5 +1,6 @@
 // Components: create, names, parents, copy, rename, delete with renumbering,
 // the active component and the modification list after each change.
+#include <cstring>
 #include <vector>
 
 #include "fixture.h"
@@ -277,4 +278,29 @@ TEST_F(Components, ParametersLiveInTheParameterTable) {
     EXPECT_STREQ(text, "Fresno");
     CindrelRetrieveData(kParameter, KLOOM_KEY_PARAM_TYPE, &kind, 2, 0, 0, -1, -1, -1, 0, 2);
     EXPECT_EQ(kind, 0);
+}
+
+TEST_F(Components, AnExtensionLayerDeletionInTheTablesKeepsNamesConsistent) {
+    // The extension layer deletes by editing the tables: later references move
+    // down, the count drops, later symbols' values drop, the symbol is marked.
+    int f1 = model->CreateComponent(kFloor, "F1");
+    int f2 = model->CreateComponent(kFloor, "F2");
+    cindrel::Tables t(GetVetraStruct());
+    cindrel::CommandRecord& c = t.command(kFloor);
+    const int sym1 = t.reference(f1).symbol;
+    const int sym2 = t.reference(f2).symbol;
+    t.reference(f1) = t.reference(f2);
+    --c.numComponents;
+    --t.symbol(sym2).value;
+    cindrel::SymbolRecord& del = t.symbol(sym1);
+    std::memcpy(del.name, " Del: F1                        ", 32);
+    del.symbolType = 1000000;
+    del.value = 0;
+    ResetActiveVetraReferenceFollowingDeletion(kFloor, f1);
+    EXPECT_EQ(model->NameToReference("F1"), 0);
+    EXPECT_EQ(VetraExpIsDuplicateUName("F1", -1), 0);
+    EXPECT_EQ(model->NameToReference("F2"), f1);
+    EXPECT_EQ(IsVetraUserSymbol(sym1), 0);
+    EXPECT_EQ(model->CreateComponent(kFloor, "F1"), f2);  // the name is free again
+    EXPECT_EQ(GetActiveVetraReference(kFloor), f1);
 }

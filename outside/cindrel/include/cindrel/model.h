@@ -123,6 +123,7 @@ public:
     int CommandOfReference(int reference) const;  // 0 none
     int ComponentSet(int reference) const;        // 1-based keyword set
     int NameToReference(const std::string& name) const;  // 0 none
+    int LiveName(const std::string& name) const;         // symbol of a live component name, 0 none
     std::string Name(int reference) const;
     int SymbolOfReference(int reference) const;
     int Parent(int reference) const;
@@ -266,6 +267,7 @@ private:
     std::vector<int> commonCount_;       // by command: keywords common to every set
     std::unordered_map<std::string, int> names_;  // live component names -> symbol index
     std::map<std::pair<int, std::string>, int> enumSymbols_;
+    std::map<std::pair<int, int>, int> enumByValue_;
     std::vector<std::string> expressions_{""};    // expression texts by id (0 none)
     std::vector<std::pair<std::string, int>> predefined_;
     std::vector<std::vector<std::pair<int, Value>>> libraryValues_;
