@@ -219,8 +219,10 @@ void REPORT_BEPS(RunState& rs, std::int32_t mode) {
         forEachMeter(rs, [&](std::int32_t m) {
             if (I(rs, m, meter::kType) != type || I(rs, m, meter::kListed) != 1) return;
             auto v = yearSums3(rs, I(rs, m, meter::kStat3));
+            // Sales count against the totals; a category without energy stays
+            // +0 (no "-0." in the printed columns).
             if (type == meter::kElectricity || type == meter::kElectricSale)
-                for (auto& x : v) x *= type == meter::kElectricSale ? -elec : elec;
+                for (auto& x : v) x = type == meter::kElectricSale ? 0.0f - x * elec : x * elec;
             Rec r = line(k, 2);
             r.w(W(rs, m, 0)).words(meterName(rs, m), 4);
             for (int j = 0; j < 13; ++j) {
@@ -257,7 +259,7 @@ void REPORT_BEPS(RunState& rs, std::int32_t mode) {
             if (type == meter::kElectricSale) {
                 r.txt("ELECTRIC-SALE", 4);
                 for (int j = 0; j < 12; ++j) r.r(0.0f);
-                r.r(-v[12]);
+                r.r(0.0f - v[12]);
                 T[12] -= v[12];
                 r.countValues().write(rs);
                 return;
@@ -326,8 +328,8 @@ void REPORT_BEPU(RunState& rs, std::int32_t mode) {
                 slot = static_cast<std::size_t>(std::clamp(I(rs, m, meter::kFuel), 1, 7));
                 U[slot] += v[12];
                 break;
-            default:  // electric sale
-                for (auto& x : v) x = -x;
+            default:  // electric sale, against the totals
+                for (auto& x : v) x = 0.0f - x;
                 U[0] += v[12];
                 break;
             }

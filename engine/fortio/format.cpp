@@ -659,6 +659,17 @@ struct OutState {
             }
             mismatch(n, "CHARACTER");
         }
+        if (c == 'A' && std::holds_alternative<float>(it)) {
+            // A REAL word under A: its four characters, as the run-time does
+            // for text carried in numeric words.
+            char t[4];
+            const float f = std::get<float>(it);
+            std::memcpy(t, &f, 4);
+            const std::string s(t, 4);
+            if (n.w < 0 || static_cast<std::size_t>(n.w) == 4) return put(s);
+            if (static_cast<std::size_t>(n.w) > 4) return put(std::string(static_cast<std::size_t>(n.w) - 4, ' ') + s);
+            return put(s.substr(0, static_cast<std::size_t>(n.w)));
+        }
         double x = std::holds_alternative<float>(it) ? static_cast<double>(std::get<float>(it)) : std::get<double>(it);
         switch (c) {
         case 'F': return put(editF(x, n.w, n.d, scale, plus));

@@ -21,6 +21,7 @@
 #include "engine/csupport/statistics.h"
 #include "engine/csupport/summaries.h"
 #include "engine/messages.h"
+#include "engine/report.h"
 #include "platform/msgbox.h"
 #include "test_util.h"
 
@@ -90,7 +91,9 @@ struct Fixture {
     std::int32_t psfE = 0, psfF = 0, pse = 0;
     std::filesystem::path file;
 
-    Fixture() {
+    // blocks: the meters' PS-E and PS-F reports and the PS-B and utility
+    // summaries are ordered too; without, the site-energy summary alone.
+    explicit Fixture(bool blocks = true) {
         file = f.dir / "R.srp";
         fortio::OpenOptions o;
         o.file = file.string();
@@ -130,12 +133,14 @@ struct Fixture {
         fm.s4 = NEWSTAT4(rs, fm.s3);
         em.s1 = NEWSTAT1(rs, em.rec, meter::kHourEnergy, 1, 1.0f);
         rs.sys.reprt1.setI(reprt1::kNextKey, 5);
-        psfE = NEWREPORT_PSF(rs, em.s3, em.s1, 0);
-        psfF = NEWREPORT_PSF(rs, fm.s3, 0, 0);
-        pse = NEWREPORT_PSE(rs, 3, em.s3, 0);
-        rs.sim.report.setI(report::kOrderPsB, 1);
+        if (blocks) {
+            psfE = NEWREPORT_PSF(rs, em.s3, em.s1, 0);
+            psfF = NEWREPORT_PSF(rs, fm.s3, 0, 0);
+            pse = NEWREPORT_PSE(rs, 3, em.s3, 0);
+            rs.sim.report.setI(report::kOrderPsB, 1);
+            rs.sim.report.setI(report::kOrderBepu, 1);
+        }
         rs.sim.report.setI(report::kOrderBeps, 1);
-        rs.sim.report.setI(report::kOrderBepu, 1);
         rs.sys.miscd.setR(miscd::kKwToBtu, 3.0f);
         rs.sys.beps.setR(beps::kFloorArea, 100.0f);
         rs.sys.beps.setR(beps::kConditionedArea, 50.0f);
@@ -177,9 +182,11 @@ struct Fixture {
     // The steps of a run as the plant reader and the HVAC driver give them.
     void run() {
         for (int s : {50, 51}) XFC_REPORTS(rs, s);
-        REPORT_PSF(rs, step::kAnnounce, psfE);  // each meter announces its own reports
-        REPORT_PSF(rs, step::kAnnounce, psfF);
-        REPORT_PSE(rs, step::kAnnounce, pse);
+        if (psfE) {  // each meter announces its own reports
+            REPORT_PSF(rs, step::kAnnounce, psfE);
+            REPORT_PSF(rs, step::kAnnounce, psfF);
+            REPORT_PSE(rs, step::kAnnounce, pse);
+        }
         XFC_REPORTS(rs, step::kAnnounce);
         XFC_REPORTS(rs, step::kTitles);
         XFC_STATISTICS(rs, step::kSetUp);
@@ -555,4 +562,122 @@ TEST(FrameworkSummaries, ReportBlockChecks) {
     EXPECT_EQ(l[8], in + buf);
     EXPECT_EQ(l[10], in + "PROGRAMMER ERROR:  Type I report block has");
     EXPECT_EQ(l[11], in + "no statistics blocks.");
+}
+
+// The site-energy summary printed by the report generator with a layout of
+// format code 34 written for this test (the report library's own layouts are
+// its data); the expected page is written by hand from that layout and the
+// hand values of the meters above.
+namespace {
+
+Words libFormat(int lines, int first, int perRep, const std::vector<std::int32_t>& codes, const std::string& text) {
+    Words body{Word::fromI(lines), Word::fromI(first), Word::fromI(perRep), Word::fromI(static_cast<std::int32_t>(codes.size()))};
+    for (auto c : codes) body.push_back(Word::fromI(c));
+    for (std::size_t k = 0; k < text.size(); k += 4) body.push_back(Word::fromTxt(text.substr(k, 4)));
+    Words f{Word::fromI(static_cast<std::int32_t>(body.size()))};
+    f.insert(f.end(), body.begin(), body.end());
+    return f;
+}
+
+void writeFramed(const std::filesystem::path& p, const std::vector<Words>& recs) {
+    std::string bytes;
+    for (const auto& r : recs) {
+        const std::uint32_t n = static_cast<std::uint32_t>(r.size() * 4);
+        bytes.append(reinterpret_cast<const char*>(&n), 4);
+        bytes.append(reinterpret_cast<const char*>(r.data()), r.size() * 4);
+        bytes.append(reinterpret_cast<const char*>(&n), 4);
+    }
+    std::ofstream(p, std::ios::binary) << bytes;
+}
+
+std::string padTo(std::string s, std::size_t n) {
+    s.resize(n, ' ');
+    return s;
+}
+
+}  // namespace
+
+TEST(FrameworkSummaries, SiteEnergySummaryPrintsItsPage) {
+    Fixture x(false);
+    RunState& rs = x.rs;
+    // The report file's header record, then the summary's records.
+    Words header{Word::fromI(0), Word::fromI(2)};
+    auto addText = [&](const std::string& t, int n) {
+        for (int k = 0; k < n; ++k) header.push_back(Word::fromTxt(static_cast<std::size_t>(4 * k) < t.size() ? t.substr(4 * k, 4) : ""));
+    };
+    addText("Wed Dec 16 18:00:00 2026    ", 7);
+    header.push_back(Word::fromI(7));
+    addText("2.2-R47b", 2);
+    addText("", 50);
+    header.push_back(Word::fromI(1));
+    for (int k = 0; k < 90; ++k) header.push_back(Word::fromI(0));
+    addText("CHICAGO IL", 5);
+    ASSERT_EQ(header.size(), 158u);
+    rs.io.writeRecord(rs.unitOf(files::kReport), header);
+    x.run();
+    ASSERT_EQ(rs.status(), 0);
+
+    const std::vector<Words> formats = {
+        libFormat(2, 1, 0, {}, "(/1X,'METER',16X,'CATEGORIES 1-12 AND TOTAL')"),
+        libFormat(1, 1, 18, std::vector<std::int32_t>(18, 1000), "(1X,A4,1X,4A4,13F8.0)"),
+        libFormat(1, 1, 13, std::vector<std::int32_t>(13, 1000), "(1X,'TOTAL',16X,13F8.0)"),
+        libFormat(3, 1, 8, std::vector<std::int32_t>(8, 1000),
+                  "(/1X,'SITE',F10.0,2F10.2,'  SOURCE',F10.0,2F10.2/1X,'COPIED',2F10.2)"),
+        libFormat(1, 1, 0, {}, "(1X)")};
+    Words def;
+    const std::string title = "BEPS Building Energy Performance";
+    for (int k = 0; k < 20; ++k) def.push_back(Word::fromTxt(static_cast<std::size_t>(4 * k) < title.size() ? title.substr(4 * k, 4) : ""));
+    def.push_back(Word::fromI(static_cast<std::int32_t>(formats.size())));
+    def.push_back(Word::fromI(22));
+    for (const auto& f : formats) def.insert(def.end(), f.begin(), f.end());
+    std::vector<Words> lib = {{Word::fromI(0), Word::fromI(0), Word::fromI(0)}, {}, {}, {}};
+    Words index{Word::fromI(34)};
+    for (int k = 1; k <= 34; ++k) {
+        index.push_back(Word::fromI(1501));
+        index.push_back(Word::fromI(static_cast<std::int32_t>(def.size())));
+    }
+    index.resize(1500, Word::fromI(0));
+    lib.push_back(index);
+    def.resize(1500, Word::fromI(0));
+    lib.push_back(def);
+    const auto libFile = x.f.dir / "HDRFIL.BIN";
+    writeFramed(libFile, lib);
+    fortio::OpenOptions o;
+    o.form = fortio::Form::Unformatted;
+    o.status = fortio::Status::Old;
+    o.file = libFile.string();
+    rs.io.open(rs.unitOf(files::kReportLibrary), o);
+    o.file = x.file.string();
+    rs.io.open(rs.unitOf(files::kReport), o);
+    rs.sim.ctrl.setTxt(ctrl::kVersion, 2, "2.2-R47b");
+    RPTGEN(rs);
+    EXPECT_EQ(rs.status(), 0);
+
+    const std::string zero = "      0.";
+    auto times = [](const std::string& s, int n) {
+        std::string t;
+        for (int k = 0; k < n; ++k) t += s;
+        return t;
+    };
+    const std::vector<std::string> want = {
+        "1" + std::string(80, ' ') + " Kelvo-2.2-R47b  Wed Dec 16 18:00:00 2026    RUN  7",
+        " " + std::string(120, ' '),
+        " REPORT- " + padTo(title, 80) + "    WEATHER FILE- " + padTo("CHICAGO IL", 20),
+        " " + std::string(129, '-'),
+        "",
+        " METER                CATEGORIES 1-12 AND TOTAL",
+        " EM1  ELECTRICITY          81." + zero + "    243." + times(zero, 9) + "    324.",
+        " FM1  NATURAL-GAS     " + zero + "    350." + times(zero, 10) + "    350.",
+        " SM1  ELECTRIC-SALE       -12." + times(zero, 11) + "    -12.",
+        " TOTAL                     69.    350.    243." + times(zero, 9) + "    662.",
+        "",
+        " SITE      662.      6.62     13.24  SOURCE      986.      9.86     19.72",
+        " COPIED      7.00      8.00"};
+    EXPECT_EQ(x.f.listing(), want);
+}
+
+// Text carried in REAL words (names in report values) prints under A.
+TEST(FrameworkSummaries, RealWordsPrintAsTextUnderA) {
+    const float w = Word::fromTxt("EM1 ").r();
+    EXPECT_EQ(fortio::formatLine("(A4,'|',A2,'|',A6,'|',A)", {w, w, w, w}), "EM1 |EM|  EM1 |EM1 ");
 }
