@@ -81,17 +81,6 @@ EXTORA_API const int* Extora_GetPtrHourlyReportSymTypes(void) {
     return t != nullptr ? t->hourlyTypes : nullptr;
 }
 
-EXTORA_API int GetVetraCommandFromSymbolIdx(int symbol) {
-    const ModelTables* t = CurrentTables();
-    const SymbolRecord* s = t != nullptr ? SymbolAt(*t, symbol) : nullptr;
-    if (s == nullptr) return 0;
-    for (int c = 1; c <= t->numCommands; ++c) {
-        const CommandRecord& cr = t->commands[c - 1];
-        if (cr.occurrences >= 0 && cr.symbolType > 0 && cr.symbolType == s->symbolType) return c;
-    }
-    return 0;
-}
-
 EXTORA_API int VetraLoadSymbolList(CVetraSymTypeArray* array, int symbolType, int clearFirst, int keyword,
                                    int command, int component, int referenceFlag, int subtype, int includeOwn,
                                    int unusedOnly) {

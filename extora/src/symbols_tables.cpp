@@ -148,8 +148,7 @@ void ReadText(SymbolTable& table, const std::string& path) {
     table.Clear();
     for (;;) {
         // The end of the file at the start of a record ends the table as the
-        // end marker does.
-        if (file.PeekChar(true) == 0 && file.IsExhausted()) break;
+        // end marker does; anywhere else it is an error.
         std::string lead;
         try {
             lead = file.ReadQuotedString(true);

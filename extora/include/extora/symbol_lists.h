@@ -70,7 +70,6 @@ EXTORA_API int Extora_RepBlockTypeToResultSymType(int type);
 EXTORA_API int Extora_LoadVetraSymbolTypeArray(CVetraSymTypeArray* array, int symbolType, int values);
 EXTORA_API int Extora_GetNumHourlyReportSymTypes(int* count);
 EXTORA_API const int* Extora_GetPtrHourlyReportSymTypes(void);
-EXTORA_API int GetVetraCommandFromSymbolIdx(int symbol);
 
 // ---- Symbol lists for screens ---------------------------------------------
 

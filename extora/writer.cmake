@@ -1,0 +1,16 @@
+# The layer's geometry, library, symbol-list, plant and input-file writer
+# services, and their tests (included from CMakeLists.txt).
+target_sources(extora PRIVATE
+  src/model_read.cpp
+  src/symbols_tables.cpp
+  src/symbols_lists.cpp
+  src/writer_lines.cpp
+  src/writer_file.cpp
+)
+target_link_libraries(extora PRIVATE termova_textfile vaultry)
+
+termova_add_gtest(extora_writer_tests
+  SOURCES
+    tests/symbol_tables_test.cpp
+  LIBS extora platform vaultry termova_textfile vetradict_lib)
+add_dependencies(extora_writer_tests vetra_dictionary extora_data)
