@@ -74,6 +74,9 @@ CINDREL_API int VetraExpGetVetraDataType(int command, int keyword, int element, 
 CINDREL_API int VetraExpSetVetraDataType(int command, int keyword, int element, int component, int status);
 CINDREL_API int IsVetraReservedValue(const void* value);
 CINDREL_API int IsVetraUserSymbol(int symbol);
+// Copies the expression text (kind -1 the value's own, 8 the user default, 2 the
+// engine default) and answers its length, 0 none. Texts are kept to at most
+// 4,095 characters, so a buffer of 4,096 bytes always suffices.
 CINDREL_API int CindrelGetExpressionText(int command, int keyword, int element, int component, char* out, int kind,
                                          int keywordType);
 CINDREL_API int VetraArrayOrListMaxOrNumDefined(int command, int keyword, int component, int max, int a, int b, int c);
@@ -142,7 +145,9 @@ CINDREL_API int VetraExpParameterNameToIndex(const char* name);
 CINDREL_API int VetraExpGetPreDefinedSymbolTableIndex(const char* name, int symbolType);
 CINDREL_API int VetraExpNegatePreDefinedSymbolTableIndex(int index);
 
-// Modification list.
+// Modification list: [count, lead word, then 7-word records from word 2:
+// command, keyword (0 the component), element, reference, status, flags (1 a
+// deletion), 0]. The pointer holds until the next change of the model.
 CINDREL_API const std::int32_t* VetraExpGetVetraMods(void);
 CINDREL_API int VetraExpGetNumVetraMods(void);
 CINDREL_API int VetraExpAddVetraMod(int lead, int keyword, int command, int element, int status, int reference,
