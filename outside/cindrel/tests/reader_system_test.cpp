@@ -1,0 +1,152 @@
+// The reader on the system's own dictionary (VetraKey.bin): a file in the
+// wizard conversion's layout, and the hourly-report key file read back by the
+// result reader.
+#include <cstdlib>
+#include <fstream>
+
+#include "reader_support.h"
+#include "yieldset/yieldset.h"
+
+namespace {
+
+using cindrel::Model;
+using cindrel::ReadOptions;
+using cindrel::ReadResult;
+
+std::string SystemDictionary() {
+    const char* bin = std::getenv("TERMOVA_BIN_DIR");
+    return std::string(bin ? bin : ".") + "/VetraKey.bin";
+}
+
+const char* kWizardStyle =
+    "INPUT Vetra INPUT-UNITS METRIC ..\n"
+    "LIST COMMENTS ..\n"
+    "\n"
+    "##set1  NAME  value\n"
+    "\n"
+    "TITLE\n"
+    "   LINE-1           = *Wizard \"house\"*\n"
+    "   ..\n"
+    "\n"
+    "PARAMETER\n"
+    "   \"Glass Fraction\" = \"0.40\"  ..\n"
+    "$ ----------------------------------------------------------------\n"
+    "$ POLYGON commands for ShellWiz component 'Shell'\n"
+    "$ ----------------------------------------------------------------\n"
+    "\"Flr Polygon\" = POLYGON\n"
+    "   V1 = (     0.00,     0.00 )\n"
+    "   V2 = (   100.00,     0.00 )\n"
+    "   V3 = (   100.00,    50.00 )\n"
+    "   V4 = (     0.00,    50.00 )\n"
+    "   ..\n"
+    "\n"
+    "\"Ground Flr\" = FLOOR\n"
+    "   SHAPE            = POLYGON\n"
+    "   POLYGON          = \"Flr Polygon\"\n"
+    "   FLOOR-HEIGHT     = 13\n"
+    "   ..\n"
+    "\n"
+    "\"South Perim Spc, 1\" = SPACE\n"
+    "   POLYGON          = \"Flr Polygon\"\n"
+    "   ..\n"
+    "\"Core Spc\" = SPC\n"
+    "   ..\n"
+    "\n"
+    "\"Sys1 (PSZ)\" = SYSTEM\n"
+    "   TYPE             = PSZ\n"
+    "   ..\n"
+    "\"Zone 1\" = ZONE\n"
+    "   SPACE            = \"Core Spc\"\n"
+    "   ..\n"
+    "\"Elec Rate\" = UTILITY-RATE\n"
+    "   TYPE             = ELECTRICITY\n"
+    "   ..\n"
+    "\"Gas Rate\" = UTILITY-RATE\n"
+    "   TYPE             = NATURAL-GAS\n"
+    "   ..\n"
+    "\n"
+    "END ..\n"
+    "COMPUTE ..\n"
+    "STOP ..\n";
+
+TEST(ReaderSystem, WizardStyleFileAndKeyFile) {
+    rtest::TempDir dir;
+    std::string text = kWizardStyle;
+    ReadResult r;
+    auto m = cindrel::ReadModel(SystemDictionary(), dir.Write("wiz.inp", text), ReadOptions(), &r);
+    ASSERT_TRUE(m);
+    std::string messages;
+    for (int i = 0; i < m->NumErrors(); ++i) messages += rtest::Trim(m->ErrorStruct(i)->message, 1024) + "\n";
+    EXPECT_EQ(r.errors, 0) << messages;
+    EXPECT_EQ(m->InputUnits(), 1);
+    int floorCmd = m->CommandIndex("FLOOR"), spaceCmd = m->CommandIndex("SPACE");
+    ASSERT_EQ(floorCmd, 41);
+    ASSERT_EQ(spaceCmd, 8);
+    int floor = m->NameToReference("Ground Flr");
+    int south = m->NameToReference("South Perim Spc, 1");
+    int core = m->NameToReference("Core Spc");
+    ASSERT_GT(floor, 0);
+    ASSERT_GT(south, 0);
+    EXPECT_EQ(m->Parent(south), floor);
+    EXPECT_EQ(m->Parent(core), floor);
+    EXPECT_FLOAT_EQ(m->Get(floor, m->KeywordIndex(41, "FLOOR-HEIGHT"), 0).number, 13.0f);
+    int poly = m->NameToReference("Flr Polygon");
+    EXPECT_FLOAT_EQ(m->Get(poly, m->KeywordIndex(40, "V3"), 1).number, 50.0f);
+    int zone = m->NameToReference("Zone 1");
+    EXPECT_EQ(m->Parent(zone), m->NameToReference("Sys1 (PSZ)"));
+    EXPECT_EQ(m->Get(zone, m->KeywordIndex(55, "SPACE"), 0).word, m->SymbolOfReference(core));
+    EXPECT_EQ(m->ParameterIndex("Glass Fraction"), 1);
+
+    // The key file, read back by the result reader.
+    std::string base = (dir.path / "wiz").string();
+    ASSERT_EQ(cindrel::WriteNHKFile(*m, base + ".NHK"), 0);
+    ASSERT_EQ(KvR_LoadNHKData(base.c_str()), 0);
+    EXPECT_EQ(KvR_GetNumComponents(2070, -1), 2);  // spaces
+    EXPECT_EQ(KvR_GetNumComponents(2010, -1), 1);  // systems
+    EXPECT_EQ(KvR_GetNumComponents(2010, 19), 1);  // of TYPE PSZ
+    EXPECT_EQ(KvR_GetNumComponents(2019, -1), 1);  // zones
+    EXPECT_EQ(KvR_GetNumComponents(2005, -1), 2);  // utility rates
+    EXPECT_EQ(KvR_GetNumComponents(2005, 3), 1);   // electricity
+    EXPECT_EQ(KvR_GetNumComponents(2005, 4), 1);   // natural gas
+    EXPECT_EQ(KvR_GetNumComponents(2020, -1), 0);  // no walls
+    char name[64];
+    int subtype = -1;
+    ASSERT_GT(KvR_GetComponentName(2070, -1, 0, name, sizeof name), 0);
+    EXPECT_STREQ(name, "South Perim Spc, 1");
+    ASSERT_GT(KvR_GetComponentNameAndType(2005, -1, 1, name, sizeof name, &subtype), 0);
+    EXPECT_STREQ(name, "Gas Rate");
+    EXPECT_EQ(subtype, 4);
+
+    // A name holding a double quote survives the key file (doubled there).
+    ASSERT_TRUE(m->RenameComponent(core, "Core \"B\""));
+    ASSERT_EQ(cindrel::WriteNHKFile(*m, base + ".NHK"), 0);
+    ASSERT_EQ(KvR_LoadNHKData(base.c_str()), 0);
+    ASSERT_GT(KvR_GetComponentName(2070, -1, 1, name, sizeof name), 0);
+    EXPECT_STREQ(name, "Core \"B\"");
+
+    // The C export names the file after the run file.
+    cindrel::InstallModel(std::move(m));
+    std::string folder = dir.path.string() + "/";
+    EXPECT_EQ(CindrelWriteNHKFile(folder.c_str(), "", "wiz - Run 1.inp"), 0);
+    std::ifstream nhk(folder + "wiz - Run 1.NHK");
+    std::string first;
+    std::getline(nhk, first);
+    EXPECT_EQ(first.rfind("KEYOBJ ", 0), 0u) << first;
+    cindrel::InstallModel(nullptr);
+    EXPECT_EQ(CindrelWriteNHKFile(folder.c_str(), "", "x.inp"), -1);
+}
+
+TEST(ReaderSystem, RoundTripOnTheSystemDictionary) {
+    rtest::TempDir dir;
+    std::string text = kWizardStyle;
+    auto first = cindrel::ReadModel(SystemDictionary(), dir.Write("a.inp", text), ReadOptions(), nullptr);
+    ASSERT_TRUE(first);
+    std::string written = rtest::Writer(*first).Text();
+    ReadResult r;
+    auto second = cindrel::ReadModel(SystemDictionary(), dir.Write("b.inp", written), ReadOptions(), &r);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(r.errors, 0);
+    EXPECT_EQ(rtest::Dump(*first), rtest::Dump(*second)) << written;
+}
+
+}  // namespace

@@ -1,0 +1,498 @@
+// Reading Vetra text into the model: every construct, the round trip through
+// the tests' writer, malformed input, incomplete reads, expressions and the
+// C exports.
+#include <cstring>
+#include <set>
+
+#include "fixture.h"
+#include "reader_support.h"
+
+using cindrel::Model;
+using cindrel::ReadOptions;
+using cindrel::ReadResult;
+using rtest::TempDir;
+
+namespace {
+
+const char* kIncluded =
+    "$ polygons, read from an include file\r\n"
+    "\"P1\" = POLY\r\n"
+    "   V1 = ( 0, 0 )\r\n"
+    "   V2 = ( 10.5, 0 )\r\n"
+    "   V3 = ( 10.5, 20 )  ..\r\n"
+    "\"P2\" = POLYGON V1 = (0,0) V2 = (1e1 0) ..\r\n";
+
+const char* kMain =
+    "$ ----------------------------------------------------------------\r\n"
+    "$ A small building written by hand\r\n"
+    "INPUT Vetra INPUT-UNITS=METRIC ..\r\n"
+    "LIST COMMENTS ..\r\n"
+    "##set1  WINDOWS  4\r\n"
+    "##include polys.inc\r\n"
+    "TITLE LINE-1 = *Small office* ..\r\n"
+    "title line-2 = *second line* ..\r\n"
+    "PARAMETER \"Height\" = 12.5\r\n"
+    "          \"Owner\"  = \"ACME\"  ..\r\n"
+    "SET-DEFAULT FOR LOOP\r\n"
+    "   TYPE = HW\r\n"
+    "   HEAT-SETPT = 170\r\n"
+    "   ..\r\n"
+    "\"F1\" = FLOOR-ZQ\r\n"
+    "   azimuth          = 90\r\n"
+    "   FLOOR-HEIGHT     = {Height}\r\n"
+    "   SHAPE            = POLYGON\r\n"
+    "   POLYGON          = \"P9\"     $ defined further down\r\n"
+    "   ..\r\n"
+    "\"S1\" = SPACE\r\n"
+    "   AREA = 1000   VOLUME = {Local(AREA) *\r\n"
+    "                           Parent(\"FLOOR-HEIGHT\")}\r\n"
+    "   LOCATION = ( 1, &D, 3 )\r\n"
+    "   DAYLIGHTING = yes\r\n"
+    "   POLYGON = \"P2\"\r\n"
+    "   DESCRIPTION = *North office*\r\n"
+    "   NUMBER = 2\r\n"
+    "   LIGHTS = ( 1 2 3 )\r\n"
+    "   LIKE-SHAPES = ( BOX, POLYGON )\r\n"
+    "   ..\r\n"
+    "\"S2\" = ROOM LIKE \"S1\"\r\n"
+    "   AREA = 500 ..\r\n"
+    "S3 = SPACE   LOCATION[2] = 7  AREA = {Parent:FLOOR_HEIGHT * 10}  ..\r\n"
+    "\"L1\" = LOOP TYPE = CHW DESIGN-DT = 12 COOL-SETPT = 42 ..\r\n"
+    "\"L2\" = LOOP\r\n"
+    "   TYPE = HW\r\n"
+    "   ..\r\n"
+    "\"P9\" = POLYGON V1 = ( -1.5, 2.25 ) ..\r\n"
+    "END ..\r\n"
+    "COMPUTE ..\r\n"
+    "STOP ..\r\n"
+    "Nothing after STOP is read ( { \"\r\n";
+
+class ReaderTest : public ctest::ModelTest {
+protected:
+    std::unique_ptr<Model> Read(const std::string& path, ReadResult* r = nullptr, const ReadOptions& o = ReadOptions()) {
+        ReadResult local;
+        auto m = cindrel::ReadModel(ctest::DictionaryPath(), path, o, r ? r : &local);
+        return m;
+    }
+    // The records of a model as "code@line:column".
+    static std::vector<std::string> Codes(const Model& m) {
+        std::vector<std::string> out;
+        for (int i = 0; i < m.NumErrors(); ++i) {
+            const VetraErrorStruct* e = m.ErrorStruct(i);
+            out.push_back(std::to_string(e->code) + "@" + std::to_string(e->line) + ":" + std::to_string(e->column));
+        }
+        return out;
+    }
+    static std::string Messages(const Model& m) {
+        std::string s;
+        for (int i = 0; i < m.NumErrors(); ++i) s += rtest::Trim(m.ErrorStruct(i)->message, 1024) + "\n";
+        return s;
+    }
+    static float Num(const Model& m, int ref, int k, int e = 0) { return m.Get(ref, k, e).number; }
+    static std::string SymName(const Model& m, int ref, int k, int e = 0) {
+        std::int32_t w = m.Get(ref, k, e).word;
+        return rtest::Trim(m.tables().symbol(w).name, 32);
+    }
+    TempDir dir;
+};
+
+TEST_F(ReaderTest, EveryConstructReadsIntoTheExpectedModel) {
+    dir.Write("polys.inc", kIncluded);
+    ReadResult r;
+    auto m = Read(dir.Write("house.inp", kMain), &r);
+    ASSERT_TRUE(m);
+    EXPECT_TRUE(r.completed);
+    EXPECT_EQ(r.errors, 0) << Messages(*m);
+    EXPECT_EQ(r.warnings, 0) << Messages(*m);
+    EXPECT_EQ(m->InputUnits(), 1);
+    using namespace ctest;
+    auto K = [&](int c, const char* n, int set = 1) { return m->KeywordIndex(c, n, set); };
+
+    // TITLE: one component gathers both blocks.
+    const auto& title = m->tables().command(kTitle);
+    ASSERT_EQ(title.numComponents, 1);
+    EXPECT_EQ(m->Get(title.firstReference, K(kTitle, "LINE-1"), 0).text, "Small office");
+    EXPECT_EQ(m->Get(title.firstReference, K(kTitle, "LINE-2"), 0).text, "second line");
+
+    // Parameters.
+    ASSERT_EQ(m->NumParameters(), 2);
+    EXPECT_EQ(m->tables().parameter(1).kind, 1);
+    EXPECT_FLOAT_EQ(m->tables().parameter(1).number, 12.5f);
+    EXPECT_EQ(rtest::Trim(m->tables().parameter(2).text, 28), "ACME");
+
+    // Polygons from the include file, and the one defined after its use.
+    int p1 = m->NameToReference("P1"), p2 = m->NameToReference("P2"), p9 = m->NameToReference("P9");
+    ASSERT_GT(p1, 0);
+    ASSERT_GT(p2, 0);
+    ASSERT_GT(p9, 0);
+    EXPECT_FLOAT_EQ(Num(*m, p1, K(kPolygon, "V2"), 0), 10.5f);
+    EXPECT_FLOAT_EQ(Num(*m, p1, K(kPolygon, "V3"), 1), 20.0f);
+    EXPECT_FLOAT_EQ(Num(*m, p2, K(kPolygon, "V2"), 0), 10.0f);
+    EXPECT_FLOAT_EQ(Num(*m, p9, K(kPolygon, "V1"), 0), -1.5f);
+    EXPECT_FLOAT_EQ(Num(*m, p9, K(kPolygon, "V1"), 1), 2.25f);
+
+    // The floor: lower-case keyword, expression of a parameter, symbol word, forward reference.
+    int f1 = m->NameToReference("F1");
+    ASSERT_EQ(m->CommandOfReference(f1), kFloor);
+    EXPECT_EQ(m->Get(f1, K(kFloor, "AZIMUTH"), 0).status, cindrel::kStatusUser);
+    EXPECT_FLOAT_EQ(Num(*m, f1, K(kFloor, "AZIMUTH")), 90.0f);
+    EXPECT_EQ(m->Get(f1, K(kFloor, "FLOOR-HEIGHT"), 0).status, cindrel::kStatusUserExpr);
+    EXPECT_EQ(m->ExpressionText(f1, K(kFloor, "FLOOR-HEIGHT"), 0), "Height");
+    EXPECT_FLOAT_EQ(Num(*m, f1, K(kFloor, "FLOOR-HEIGHT")), 12.5f);
+    EXPECT_EQ(SymName(*m, f1, K(kFloor, "SHAPE")), "POLYGON");
+    EXPECT_EQ(m->Get(f1, K(kFloor, "POLYGON"), 0).word, m->SymbolOfReference(p9));
+
+    // The space: parent by order, expressions over two lines, arrays with &D, lists.
+    int s1 = m->NameToReference("S1");
+    ASSERT_EQ(m->CommandOfReference(s1), kSpace);
+    EXPECT_EQ(m->Parent(s1), f1);
+    EXPECT_FLOAT_EQ(Num(*m, s1, K(kSpace, "AREA")), 1000.0f);
+    EXPECT_FLOAT_EQ(Num(*m, s1, K(kSpace, "VOLUME")), 12500.0f);  // 1000 x 12.5
+    EXPECT_FLOAT_EQ(Num(*m, s1, K(kSpace, "LOCATION"), 0), 1.0f);
+    EXPECT_EQ(m->Get(s1, K(kSpace, "LOCATION"), 1).status, 0);
+    EXPECT_FLOAT_EQ(Num(*m, s1, K(kSpace, "LOCATION"), 2), 3.0f);
+    EXPECT_EQ(SymName(*m, s1, K(kSpace, "DAYLIGHTING")), "YES");
+    EXPECT_EQ(m->Get(s1, K(kSpace, "POLYGON"), 0).word, m->SymbolOfReference(p2));
+    EXPECT_EQ(m->Get(s1, K(kSpace, "DESCRIPTION"), 0).text, "North office");
+    EXPECT_FLOAT_EQ(Num(*m, s1, K(kSpace, "NUMBER")), 2.0f);
+    ASSERT_EQ(m->ListCount(s1, K(kSpace, "LIGHTS")), 3);
+    EXPECT_FLOAT_EQ(Num(*m, s1, K(kSpace, "LIGHTS"), 2), 3.0f);
+    ASSERT_EQ(m->ListCount(s1, K(kSpace, "LIKE-SHAPES")), 2);
+    EXPECT_EQ(SymName(*m, s1, K(kSpace, "LIKE-SHAPES"), 0), "BOX");
+    EXPECT_EQ(SymName(*m, s1, K(kSpace, "LIKE-SHAPES"), 1), "POLYGON");
+
+    // The alternate form is a space, like S1: its own area, S1's other values.
+    int s2 = m->NameToReference("S2");
+    ASSERT_EQ(m->CommandOfReference(s2), kSpace);
+    EXPECT_EQ(m->Like(s2), s1);
+    EXPECT_FLOAT_EQ(Num(*m, s2, K(kSpace, "AREA")), 500.0f);
+    EXPECT_EQ(m->Get(s2, K(kSpace, "DAYLIGHTING"), 0).status, cindrel::kStatusLinked);
+    EXPECT_EQ(SymName(*m, s2, K(kSpace, "DAYLIGHTING")), "YES");
+    EXPECT_FLOAT_EQ(Num(*m, s2, K(kSpace, "VOLUME")), 6250.0f);  // its own area x 12.5
+
+    // A bare name, an element given by index, a parent's value by the colon form.
+    int s3 = m->NameToReference("S3");
+    ASSERT_GT(s3, 0);
+    EXPECT_EQ(m->Parent(s3), f1);
+    EXPECT_FLOAT_EQ(Num(*m, s3, K(kSpace, "LOCATION"), 1), 7.0f);
+    EXPECT_EQ(m->Get(s3, K(kSpace, "LOCATION"), 0).status, 0);
+    EXPECT_FLOAT_EQ(Num(*m, s3, K(kSpace, "AREA")), 125.0f);
+
+    // Typed loops and the command default of the second keyword set.
+    int l1 = m->NameToReference("L1"), l2 = m->NameToReference("L2");
+    EXPECT_EQ(m->ComponentSet(l1), 1);
+    EXPECT_EQ(m->ComponentSet(l2), 2);
+    EXPECT_FLOAT_EQ(Num(*m, l1, K(kLoop, "COOL-SETPT", 1)), 42.0f);
+    EXPECT_FLOAT_EQ(Num(*m, l1, K(kLoop, "DESIGN-DT", 1)), 12.0f);
+    EXPECT_EQ(m->Get(l1, K(kLoop, "CHILLERS", 1), 0).status, cindrel::kStatusDefault);
+    EXPECT_FLOAT_EQ(Num(*m, l1, K(kLoop, "CHILLERS", 1)), 2.0f);
+    EXPECT_EQ(m->Get(l2, K(kLoop, "HEAT-SETPT", 2), 0).status, cindrel::kStatusUserDefault);
+    EXPECT_FLOAT_EQ(Num(*m, l2, K(kLoop, "HEAT-SETPT", 2)), 170.0f);
+}
+
+TEST_F(ReaderTest, ReadWriteReadGivesTheSameModel) {
+    dir.Write("polys.inc", kIncluded);
+    auto first = Read(dir.Write("house.inp", kMain));
+    ASSERT_TRUE(first);
+    std::string written = rtest::Writer(*first).Text();
+    ReadResult r;
+    auto second = Read(dir.Write("again.inp", written), &r);
+    ASSERT_TRUE(second) << written;
+    EXPECT_EQ(r.errors, 0) << Messages(*second) << written;
+    EXPECT_EQ(rtest::Dump(*first), rtest::Dump(*second)) << written;
+    // And once more: the written text is stable.
+    EXPECT_EQ(rtest::Writer(*second).Text(), written);
+}
+
+struct BadCase {
+    const char* name;
+    const char* text;
+    int code;      // the first record's code
+    int line, column;
+    bool completed;
+};
+
+TEST_F(ReaderTest, MalformedInputGivesLocatedErrors) {
+    const BadCase cases[] = {
+        {"unterminated command", "\"F1\" = FLOOR AZIMUTH = 10\n\"F2\" = FLOOR ..\n", 610, 1, 1, true},
+        {"truncated file", "\"P1\" = POLYGON\n   V1 = ( 1, 2 )\n   V2 = ( 3,", 614, 3, 9, true},
+        {"unknown command", "\"X\" = FLUR AZIMUTH = 1 ..\n", 611, 1, 7, true},
+        {"unknown bare command", "\n  FLUR AZIMUTH = 1 ..\n", 611, 2, 3, true},
+        {"unknown keyword", "\"F1\" = FLOOR AZIMOTH = 10 ..\n", 612, 1, 14, true},
+        {"bad number", "\"F1\" = FLOOR\n   AZIMUTH = 1O ..\n", 613, 2, 14, true},
+        {"integer expected", "\"F1\" = FLOOR ..\n\"S1\" = SPACE AREA = 1 NUMBER = 2.5 ..\n", 613, 2, 32, true},
+        {"unbalanced parenthesis", "\"P1\" = POLYGON V1 = ( 1, 2\n  V2 = ( 3, 4 ) ..\n", 614, 1, 21, true},
+        {"closing parenthesis alone", "\"P1\" = POLYGON V1 = ) ..\n", 614, 1, 21, true},
+        {"unbalanced brace", "\"F1\" = FLOOR AZIMUTH = {1 + 2\n   ..\n\"F2\" = FLOOR ..\n", 615, 1, 24, true},
+        {"closing brace alone", "\"F1\" = FLOOR AZIMUTH = 1 } ..\n", 615, 1, 26, true},
+        {"unclosed quote", "\"F1 = FLOOR ..\n", 616, 1, 1, true},
+        {"undefined reference", "\"F1\" = FLOOR POLYGON = \"NOPE\" ..\n", 617, 1, 24, true},
+        {"reference of the wrong kind", "\"F1\" = FLOOR ..\n\"F2\" = FLOOR POLYGON = \"F1\" ..\n", 617, 2, 24, true},
+        {"duplicate name", "\"F1\" = FLOOR ..\n\n\"F1\" = FLOOR ..\n", 618, 3, 1, true},
+        {"duplicate parameter", "PARAMETER \"A\" = 1 ..\nPARAMETER \"A\" = 2 ..\n", 618, 2, 11, true},
+        {"bad parameter number", "PARAMETER \"A\" = 1x ..\n", 613, 1, 17, true},
+        {"symbol not in the list", "\"F1\" = FLOOR SHAPE = ROUND ..\n", 619, 1, 22, true},
+        {"out of range", "\"F1\" = FLOOR AZIMUTH = 400 ..\n", 624, 1, 24, true},
+        {"too many values", "\"P1\" = POLYGON V1 = ( 1, 2, 3 ) ..\n", 622, 1, 29, true},
+        {"no parent", "\"S1\" = SPACE AREA = 1 ..\n", 621, 1, 1, true},
+        {"named command without a name", "FLOOR AZIMUTH = 1 ..\n", 620, 1, 1, true},
+        {"element index", "\"P1\" = POLYGON V1[0] = 1 ..\n", 620, 1, 16, true},
+        {"missing include", "\"F1\" = FLOOR ..\n##include nothere.inc\n\"F2\" = FLOOR ..\n", 603, 2, 1, false},
+        {"binary file", "\"F1\" = FLOOR ..\n\x01\x02\x03\x00\xff", 602, 2, 1, false},
+        {"bad expression", "\"F1\" = FLOOR\n   AZIMUTH = {Local(\"NOPE\") + 1} ..\n", 201, 2, 14, true},
+        {"unknown name in expression", "\"F1\" = FLOOR\n   AZIMUTH = {nothing * 2} ..\n", 201, 2, 14, true},
+        {"syntax error in expression", "\"F1\" = FLOOR\n   AZIMUTH = {1 +* 2} ..\n", 201, 2, 14, true},
+        {"value missing", "\"F1\" = FLOOR AZIMUTH = ..\n", 620, 1, 24, true},
+        {"only brackets", "((((((((((((\n", 620, 1, 1, true},
+    };
+    for (const BadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = dir.Write("bad.inp", c.text);
+        ReadResult r;
+        auto sink = Model::Create(ctest::DictionaryPath());
+        auto m = cindrel::ReadModel(ctest::DictionaryPath(), path, ReadOptions(), &r, sink.get());
+        EXPECT_EQ(r.completed, c.completed);
+        EXPECT_EQ(static_cast<bool>(m), c.completed);
+        const Model& records = m ? *m : *sink;
+        ASSERT_GT(records.NumErrors(), 0);
+        EXPECT_GT(r.errors, 0);
+        const VetraErrorStruct* e = records.ErrorStruct(0);
+        EXPECT_EQ(e->code, c.code) << Messages(records);
+        EXPECT_EQ(e->status, 1);
+        EXPECT_EQ(e->line, c.line) << Messages(records);
+        EXPECT_EQ(e->column, c.column) << Messages(records);
+        // The message names the file and the place; the mark sits under the column.
+        std::string msg = rtest::Trim(e->message, 1024);
+        EXPECT_EQ(msg.rfind("bad.inp, line " + std::to_string(c.line) + ", column " + std::to_string(c.column) + ": ", 0), 0u) << msg;
+        std::string underline = rtest::Trim(e->underline, 100);
+        ASSERT_GE(underline.size(), static_cast<size_t>(c.column));
+        EXPECT_EQ(underline[static_cast<size_t>(c.column - 1)], '^');
+    }
+}
+
+TEST_F(ReaderTest, ReadingGoesOnAfterAnErrorWhereItSafelyCan) {
+    ReadResult r;
+    auto m = Read(dir.Write("x.inp",
+                            "\"F1\" = FLOOR AZIMOTH = 10 AZIMUTH = 20 ..\n"
+                            "\"F2\" = FLOOR AZIMUTH = 30\n"      // not ended
+                            "\"F3\" = FLOOR AZIMUTH = 40 ..\n"
+                            "\"F1\" = FLOOR AZIMUTH = 50 ..\n"   // duplicate: dropped
+                            "\"S1\" = SPACE AREA = 5 POLYGON = \"P0\" ..\n"),
+                  &r);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(r.errors, 4) << Messages(*m);
+    int k = m->KeywordIndex(ctest::kFloor, "AZIMUTH");
+    EXPECT_FLOAT_EQ(Num(*m, m->NameToReference("F1"), k), 20.0f);
+    EXPECT_FLOAT_EQ(Num(*m, m->NameToReference("F2"), k), 30.0f);
+    EXPECT_FLOAT_EQ(Num(*m, m->NameToReference("F3"), k), 40.0f);
+    EXPECT_EQ(m->tables().command(ctest::kFloor).numComponents, 3);
+    int s1 = m->NameToReference("S1");
+    EXPECT_EQ(m->Parent(s1), m->NameToReference("F3"));
+    EXPECT_FLOAT_EQ(Num(*m, s1, m->KeywordIndex(ctest::kSpace, "AREA")), 5.0f);
+}
+
+TEST_F(ReaderTest, WizardStyleEmptyListIsAWarning) {
+    ReadResult r;
+    auto m = Read(dir.Write("w.inp",
+                            "INPUT Vetra INPUT-UNITS METRIC ..\n"
+                            "\"F1\" = FLOOR ..\n"
+                            "\"S1\" = SPACE\n"
+                            "   LIGHTS           = (\n"
+                            "   AREA             = 12\n"
+                            "   ..\n"),
+                  &r);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(r.errors, 0) << Messages(*m);
+    EXPECT_EQ(r.warnings, 1);
+    EXPECT_EQ(m->ErrorStruct(0)->code, 614);
+    EXPECT_EQ(m->ErrorStruct(0)->status, 2);
+    int s1 = m->NameToReference("S1");
+    EXPECT_EQ(m->ListCount(s1, m->KeywordIndex(ctest::kSpace, "LIGHTS")), 0);
+    EXPECT_FLOAT_EQ(Num(*m, s1, m->KeywordIndex(ctest::kSpace, "AREA")), 12.0f);
+    EXPECT_EQ(m->InputUnits(), 1);
+}
+
+TEST_F(ReaderTest, EveryTruncationOfTheFileReadsWithoutCrashing) {
+    dir.Write("polys.inc", kIncluded);
+    std::string text = kMain;
+    for (size_t n = 0; n <= text.size(); n += 3) {
+        std::string path = dir.Write("cut.inp", text.substr(0, n));
+        ReadResult r;
+        auto m = Read(path, &r);
+        // Complete, unless the cut falls inside the include line and names a
+        // file that does not exist.
+        if (!r.completed) {
+            ASSERT_FALSE(m);
+            EXPECT_NE(text.substr(0, n).find("##include"), std::string::npos) << n;
+        } else {
+            ASSERT_TRUE(m) << n;
+        }
+    }
+}
+
+TEST_F(ReaderTest, AnIncompleteImportLeavesTheModelAsItWas) {
+    cindrel::ModelBuilder(*model).Add("FLOOR", "Old").Set("AZIMUTH", 45);
+    cindrel::ModelBuilder(*model).Add("SPACE", "Old space", "Old").Set("AREA", 10);
+    model->CreateParameter("Kept", true, "1");
+    const auto before = rtest::Dump(*model);
+    // Missing include after good components.
+    ReadResult r = cindrel::ImportText(*model, (dir.path / "imp.inp").string(),
+                                       "\"New\" = FLOOR ..\nPARAMETER \"P\" = 2 ..\n\"S9\" = SPACE AREA = 4 ..\n##include gone.inc\n",
+                                       ReadOptions());
+    EXPECT_FALSE(r.completed);
+    EXPECT_EQ(rtest::Dump(*model), before);
+    EXPECT_EQ(model->ErrorStruct(model->NumErrors() - 1)->code, 603);
+
+    // The progress callback stops the read at the second component.
+    static int seen;
+    seen = 0;
+    ReadOptions o;
+    o.progress = [](int kind, long, int, int) { return kind == 2 && ++seen == 2 ? 1 : 0; };
+    r = cindrel::ImportText(*model, "imp.inp", "\"A\" = FLOOR ..\n\"B\" = FLOOR ..\n\"C\" = FLOOR ..\n", o);
+    EXPECT_FALSE(r.completed);
+    EXPECT_EQ(rtest::Dump(*model), before);
+    EXPECT_EQ(model->ErrorStruct(model->NumErrors() - 1)->code, cindrel::kErrStopped);
+
+    // A binary file.
+    r = cindrel::ImportText(*model, "imp.inp", std::string("\"A\" = FLOOR ..\n\0\0\0", 18), ReadOptions());
+    EXPECT_FALSE(r.completed);
+    EXPECT_EQ(rtest::Dump(*model), before);
+
+    // A complete import adds to the model; a space goes under the active floor.
+    r = cindrel::ImportText(*model, "imp.inp", "\"S7\" = SPACE AREA = {Parent(AZIMUTH) * 2} ..\n", ReadOptions());
+    EXPECT_TRUE(r.completed);
+    EXPECT_EQ(r.errors, 0);
+    int s7 = model->NameToReference("S7");
+    EXPECT_EQ(model->Parent(s7), model->NameToReference("Old"));
+    EXPECT_FLOAT_EQ(Num(*model, s7, K(ctest::kSpace, "AREA")), 90.0f);
+    EXPECT_EQ(model->NameToReference("Old space") > 0, true);
+}
+
+TEST_F(ReaderTest, TooManyErrorsEndTheRead) {
+    std::string text;
+    for (int i = 0; i < 30; ++i) text += "\"F" + std::to_string(i) + "\" = FLOOR AZIMUTH = x ..\n";
+    ReadOptions o;
+    o.maxErrors = 10;
+    ReadResult r;
+    auto m = Read(dir.Write("many.inp", text), &r, o);
+    EXPECT_FALSE(m);
+    EXPECT_FALSE(r.completed);
+}
+
+TEST_F(ReaderTest, LibraryEntriesAndLikeFromAnImport) {
+    int k = K(ctest::kFloor, "AZIMUTH");
+    cindrel::Value v;
+    v.status = cindrel::kStatusLibrary;
+    v.number = 270;
+    std::memcpy(&v.word, &v.number, 4);
+    ASSERT_GT(model->AddLibraryEntry("Lib floor", ctest::kFloor, 0, {{k, v}}), 0);
+    ReadResult r = cindrel::ImportText(*model, "lib.inp",
+                                       "\"F1\" = FLOOR LIBRARY-ENTRY \"Lib floor\"\n   FLOOR-HEIGHT = 11 ..\n"
+                                       "\"F2\" = FLOOR LIKE = \"F1\" ..\n"
+                                       "\"F3\" = FLOOR LIBRARY-ENTRY \"Nothing\" ..\n",
+                                       ReadOptions());
+    EXPECT_TRUE(r.completed);
+    EXPECT_EQ(r.errors, 1);
+    EXPECT_EQ(model->ErrorStruct(0)->code, cindrel::kErrUndefinedReference);
+    EXPECT_EQ(model->ErrorStruct(0)->line, 4);
+    int f1 = model->NameToReference("F1"), f2 = model->NameToReference("F2");
+    EXPECT_FLOAT_EQ(Num(*model, f1, k), 270.0f);
+    EXPECT_FLOAT_EQ(Num(*model, f1, K(ctest::kFloor, "FLOOR-HEIGHT")), 11.0f);
+    EXPECT_EQ(model->Like(f2), f1);
+    EXPECT_FLOAT_EQ(Num(*model, f2, K(ctest::kFloor, "FLOOR-HEIGHT")), 11.0f);
+}
+
+TEST_F(ReaderTest, AChangeReEvaluatesWhatDependsOnIt) {
+    ReadResult r;
+    auto m = Read(dir.Write("dep.inp",
+                            "PARAMETER \"H\" = 3 ..\n"
+                            "\"F1\" = FLOOR FLOOR-HEIGHT = 10 AZIMUTH = {Global(\"H\") * 10} ..\n"
+                            "\"S1\" = SPACE AREA = {Parent(\"FLOOR-HEIGHT\") * 2} VOLUME = {Local(AREA) * Local(\"AREA\")} ..\n"
+                            "\"S2\" = SPACE AREA = {Parent:FLOOR_HEIGHT + default} ..\n"),
+                  &r);
+    ASSERT_TRUE(m);
+    ASSERT_EQ(r.errors, 0) << Messages(*m);
+    int f1 = m->NameToReference("F1"), s1 = m->NameToReference("S1"), s2 = m->NameToReference("S2");
+    int area = m->KeywordIndex(ctest::kSpace, "AREA"), volume = m->KeywordIndex(ctest::kSpace, "VOLUME");
+    EXPECT_FLOAT_EQ(Num(*m, f1, m->KeywordIndex(ctest::kFloor, "AZIMUTH")), 30.0f);
+    EXPECT_FLOAT_EQ(Num(*m, s1, area), 20.0f);
+    EXPECT_FLOAT_EQ(Num(*m, s1, volume), 400.0f);
+    EXPECT_FLOAT_EQ(Num(*m, s2, area), 10.0f);  // AREA has no default: `default` reads 0
+    std::vector<int> deps = cindrel::Dependents(*m, f1);
+    EXPECT_EQ(std::set<int>(deps.begin(), deps.end()), (std::set<int>{s1, s2}));
+
+    m->SetNumber(f1, m->KeywordIndex(ctest::kFloor, "FLOOR-HEIGHT"), 0, 7.0f);
+    EXPECT_EQ(cindrel::EvaluateDependents(*m, f1), 0);
+    EXPECT_FLOAT_EQ(Num(*m, s1, area), 14.0f);
+    EXPECT_FLOAT_EQ(Num(*m, s1, volume), 196.0f);
+    EXPECT_FLOAT_EQ(Num(*m, s2, area), 7.0f);
+}
+
+TEST_F(ReaderTest, CircularExpressionsEnd) {
+    ReadResult r;
+    auto m = Read(dir.Write("loop.inp",
+                            "\"F1\" = FLOOR ..\n"
+                            "\"S1\" = SPACE AREA = {Local(VOLUME) + 1} VOLUME = {Local(AREA) + 1} ..\n"),
+                  &r);
+    ASSERT_TRUE(m);
+    EXPECT_GE(r.errors, 1);
+    EXPECT_EQ(cindrel::EvaluateDependents(*m, m->NameToReference("S1")) >= 0, true);
+}
+
+// The C exports: file and folder, the progress callback's kinds, the error
+// listing beside the input, and a failed read keeping the previous model.
+std::vector<std::pair<int, long>> g_calls;
+int Progress(int kind, long line, int, int) {
+    g_calls.emplace_back(kind, line);
+    return 0;
+}
+int g_errorCallbacks = 0;
+int ErrorCallback(int) { return ++g_errorCallbacks; }
+
+TEST_F(ReaderTest, CExportsReadImportAndKeepThePreviousModel) {
+    cindrel::SetKeywordFile(ctest::DictionaryPath());
+    cindrel::RememberErrorCallback(ErrorCallback, 2);
+    std::string folder = dir.path.string() + "/";
+    dir.Write("p.inp", "\"F1\" = FLOOR AZIMUTH = 10 ..\n\"F2\" = FLOOR AZIMOTH = 1 ..\n");
+    CindrelInitFileDirInfo(folder.c_str(), "", "p.inp", 0);
+    g_calls.clear();
+    g_errorCallbacks = 0;
+    EXPECT_EQ(ReadKelvoVetraInputFile(0, 0, 12, 0, 0, Progress), 1);
+    Model* m = cindrel::CurrentModel();
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->tables().command(ctest::kFloor).numComponents, 2);
+    std::vector<std::pair<int, long>> expect = {{1, 0}, {2, 1}, {2, 2}, {4, 2}, {3, 0}};
+    EXPECT_EQ(g_calls, expect);
+    EXPECT_EQ(g_errorCallbacks, 1);
+    std::ifstream listing(folder + "p.Vetra");
+    std::string first;
+    std::getline(listing, first);
+    EXPECT_NE(first.find("Error 612: p.inp, line 2, column 14:"), std::string::npos) << first;
+
+    // A read that cannot complete keeps the model and adds its records.
+    dir.Write("q.inp", "\"G1\" = FLOOR ..\n##include none.inc\n");
+    CindrelInitFileDirInfo(folder.c_str(), "", "q.inp", 0);
+    EXPECT_GE(ReadKelvoVetraInputFile(0, 0, 12, 0, 0, nullptr), 1);
+    EXPECT_EQ(cindrel::CurrentModel(), m);
+    EXPECT_EQ(m->NameToReference("G1"), 0);
+    EXPECT_EQ(VetraExpGetErrorStruct()->code, cindrel::kErrIncludeMissing);
+
+    // Import adds.
+    dir.Write("r.inp", "\"H1\" = FLOOR ..\n");
+    CindrelInitFileDirInfo(folder.c_str(), "", "r.inp", 0);
+    EXPECT_EQ(ImportKelvoVetraInputFile(0, 1, nullptr), 0);
+    EXPECT_GT(m->NameToReference("H1"), 0);
+    EXPECT_GT(m->NameToReference("F1"), 0);
+
+    // No file: an empty model.
+    EXPECT_EQ(ReadKelvoVetraInputFile(1, 1, 12, 0, 0, nullptr), 0);
+    ASSERT_TRUE(cindrel::CurrentModel());
+    EXPECT_EQ(cindrel::CurrentModel()->NameToReference("F1"), 0);
+    EXPECT_EQ(cindrel::CurrentModel()->InputUnits(), 1);
+    EXPECT_EQ(VetraExpSetMirrorPolyStrings("Mirror of", "(mirrored)"), 1);
+    EXPECT_EQ(VetraExpSetMirrorPolyStrings("", "x"), 0);
+    cindrel::RememberErrorCallback(nullptr, 2);
+    cindrel::SetKeywordFile("");
+}
+
+}  // namespace
