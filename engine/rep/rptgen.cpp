@@ -1,6 +1,7 @@
 // The report generator: reads a program's binary report file back, groups
 // the records by report id and prints each report on the listing.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <unordered_set>
 
@@ -80,6 +81,95 @@ bool isBlankText(const std::string& s) {
 }
 
 // ---- PRT3 helpers -------------------------------------------------------------
+
+// The data edit descriptors of a format text in the order the items meet
+// them (I, F, E, D, G, A, L), repeat counts expanded, and where format
+// reversion starts again (the last group at the outer level, else 0). Used
+// to hand a word printed as stored to an I descriptor as its INTEGER bits.
+struct Descriptors {
+    std::vector<char> seq;
+    std::size_t revert = 0;
+};
+void scanGroup(const std::string& t, std::size_t& i, Descriptors& d, int depth) {
+    while (i < t.size()) {
+        const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(t[i])));
+        if (c == ')') { ++i; return; }
+        if (c == '\'' || c == '"') {
+            const char q = t[i++];
+            while (i < t.size()) {
+                if (t[i] == q && i + 1 < t.size() && t[i + 1] == q) { i += 2; continue; }
+                if (t[i++] == q) break;
+            }
+            continue;
+        }
+        if (std::isdigit(static_cast<unsigned char>(c))) {
+            int n = 0;
+            while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) n = n * 10 + (t[i++] - '0');
+            const char nx = i < t.size() ? static_cast<char>(std::toupper(static_cast<unsigned char>(t[i]))) : ' ';
+            if (nx == 'H') { i += 1 + static_cast<std::size_t>(n); continue; }   // nH literal
+            if (nx == 'X' || nx == 'P') { ++i; continue; }
+            if (nx == '(') {
+                ++i;
+                const std::size_t start = d.seq.size();
+                Descriptors inner;
+                scanGroup(t, i, inner, depth + 1);
+                if (depth == 0) d.revert = start;
+                for (int k = 0; k < std::max(n, 1); ++k) d.seq.insert(d.seq.end(), inner.seq.begin(), inner.seq.end());
+                continue;
+            }
+            if (nx == 'I' || nx == 'F' || nx == 'E' || nx == 'D' || nx == 'G' || nx == 'A' || nx == 'L') {
+                ++i;
+                while (i < t.size() && (std::isdigit(static_cast<unsigned char>(t[i])) || t[i] == '.' ||
+                                        std::toupper(static_cast<unsigned char>(t[i])) == 'S' ||
+                                        std::toupper(static_cast<unsigned char>(t[i])) == 'N'))
+                    ++i;
+                for (int k = 0; k < std::max(n, 1); ++k) d.seq.push_back(nx);
+                continue;
+            }
+            continue;
+        }
+        if (c == '(') {
+            ++i;
+            const std::size_t start = d.seq.size();
+            Descriptors inner;
+            scanGroup(t, i, inner, depth + 1);
+            if (depth == 0) d.revert = start;
+            d.seq.insert(d.seq.end(), inner.seq.begin(), inner.seq.end());
+            continue;
+        }
+        if (c == 'T') {  // Tn, TLn, TRn
+            ++i;
+            while (i < t.size() && (std::isalnum(static_cast<unsigned char>(t[i])))) ++i;
+            continue;
+        }
+        if (c == 'I' || c == 'F' || c == 'E' || c == 'D' || c == 'G' || c == 'A' || c == 'L') {
+            d.seq.push_back(c);
+            ++i;
+            while (i < t.size() && (std::isdigit(static_cast<unsigned char>(t[i])) || t[i] == '.' ||
+                                    std::toupper(static_cast<unsigned char>(t[i])) == 'S' ||
+                                    std::toupper(static_cast<unsigned char>(t[i])) == 'N'))
+                ++i;
+            continue;
+        }
+        ++i;  // X, /, :, S, SP, SS, BN, BZ, separators
+    }
+}
+Descriptors descriptorsOf(const std::string& text) {
+    Descriptors d;
+    std::size_t i = text.find('(');
+    if (i == std::string::npos) return d;
+    ++i;
+    scanGroup(text, i, d, 0);
+    return d;
+}
+char descriptorOfItem(const Descriptors& d, std::size_t k) {
+    if (d.seq.empty()) return ' ';
+    if (k < d.seq.size()) return d.seq[k];
+    const std::size_t cycle = d.seq.size() - d.revert;
+    if (cycle == 0) return ' ';
+    return d.seq[d.revert + (k - d.seq.size()) % cycle];
+}
+
 
 struct LibFormat {
     std::int32_t lines = 0, firstValue = 1, perRepetition = 0;
@@ -187,6 +277,21 @@ void printFormat(RunState& rs, Prt3State& st, std::int32_t f, const Word* values
                                                  : std::max<std::int32_t>(nval - (fm.firstValue - 1), 0);
                 if (count < 0) count = 0;
                 auto items = WITCH(rs, fm.codes, values + from, count, labels);
+                // Words printed as stored meet an I descriptor as INTEGERs.
+                const Descriptors desc = descriptorsOf(fm.text);
+                std::size_t item = 0, vk = 0;
+                for (std::size_t idx = 0; item < items.size(); ++idx) {
+                    const std::int32_t c = fm.codes[idx % fm.codes.size()];
+                    if (isValueCode(c) && descriptorOfItem(desc, item) == 'I' && std::holds_alternative<float>(items[item])) {
+                        const float v = std::get<float>(items[item]);
+                        if (c == 1000 || c < 1 || c > 299)
+                            items[item] = values[from + static_cast<std::int32_t>(vk)].i();
+                        else
+                            items[item] = static_cast<std::int32_t>(std::lround(v));
+                    }
+                    if (isValueCode(c)) ++vk;
+                    ++item;
+                }
                 out = parsed->write(items);
             }
         } catch (const fortio::FormatError& e) {

@@ -319,3 +319,13 @@ TEST(Prt3, TitleRecordAndPageCommands) {
     want.push_back("     3.00   32.00 DEG F   ");
     EXPECT_EQ(f.listing(), want);
 }
+
+TEST(Prt3, WordsPrintedAsStoredMeetTextIntegerAndRealDescriptors) {
+    auto def = libDefinition("MONTHLY", {libFormat(1, 1, 3, {1000, 1000, 1000}, "(1X,A4,I4,F6.1)"),
+                                         libFormat(1, 1, 3, {1000}, "(1X,2(I3,1X),F5.1)")});
+    ReportRun f({rec({I(1), I(4), I(1), I(1)}), rec({I(1), I(1), I(1), I(6), Word::fromTxt("JAN "), I(12), R(5.5f), Word::fromTxt("FEB "), I(-3), R(0.0f)}),
+                 rec({I(1), I(1), I(2), I(3), I(4), I(5), R(6.5f)}), rec({I(1), I(7), I(0), I(0)})},
+                {def});
+    EXPECT_EQ(f.run(), 0);
+    EXPECT_EQ(f.listing(), cat(pageHead("MONTHLY", false), {" JAN   12   5.5", " FEB   -3   0.0", "   4   5   6.5"}));
+}
