@@ -180,6 +180,8 @@ void checkRestartFiles(RunState& rs) {
     }
 }
 
+}  // namespace
+
 // Report step after a program.
 bool reportStep(RunState& rs, std::int32_t rememberedTop) {
     rs.sim.ctrl.setI(ctrl::kProgram, program::kReport);
@@ -197,7 +199,7 @@ bool reportStep(RunState& rs, std::int32_t rememberedTop) {
 }
 
 // Hourly-report step after program p.
-bool hourlyStep(RunState& rs, std::int32_t p) {
+bool hourlyReportStep(RunState& rs, std::int32_t p) {
     const int modeWord = 144 + p;
     const std::int32_t m = rs.sim.report.i(modeWord);
     const std::string base = projectFolder(rs) + runName(rs);
@@ -244,6 +246,8 @@ bool hourlyStep(RunState& rs, std::int32_t p) {
     clearWorkArray(rs);
     return rs.status() == 0;
 }
+
+namespace {
 
 void kelvosimBody(RunState& rs) {
     auto& ctrl = rs.sim.ctrl;
@@ -331,7 +335,7 @@ void kelvosimBody(RunState& rs) {
         clearWorkArray(rs);
         DAYSIM(rs, 1);
         if (ctrl.i(ctrl::kReportFlag) != 0 && !reportStep(rs, top)) return;
-        if (ctrl.i(ctrl::kHourlyFlag) != 0 && !hourlyStep(rs, prog)) return;
+        if (ctrl.i(ctrl::kHourlyFlag) != 0 && !hourlyReportStep(rs, prog)) return;
 
         if (rs.status() != 0) return;
         if (chainHvac) {
@@ -493,6 +497,11 @@ std::int32_t runSim(RunState& rs) {
     rs.sim.wctrl.setI(wctrl::kQuiet, rs.sim.zqargs.i(zqargs::kQuiet));
     runGuarded(rs, [&] { SETUP(rs); });
     if (rs.status() == wctrl::kRunning) Kelvosim(rs);
+    finishRun(rs);
+    return rs.status();
+}
+
+void finishRun(RunState& rs) {
     for (int slot : {files::kListing, -1, files::kControl, files::kStandard, files::kDesign, files::kLoadsHandover,
                      files::kSystemsHandover, files::kPlot, files::kWeather, files::kReportLibrary, files::kReport,
                      files::kHourly}) {
@@ -505,7 +514,6 @@ std::int32_t runSim(RunState& rs) {
         if (std::filesystem::exists(tmp, ec)) std::filesystem::rename(tmp, name, ec);
     }
     rs.spine.pendingRenames.clear();
-    return rs.status();
 }
 
 namespace {

@@ -45,6 +45,12 @@ void SETUP(RunState& rs);
 void Kelvosim(RunState& rs);
 // Progress step.
 void DISPC(RunState& rs);
+// The report step and the hourly-report step after a program (false when the
+// run stops).
+bool reportStep(RunState& rs, std::int32_t rememberedTop);
+bool hourlyReportStep(RunState& rs, std::int32_t program);
+// End of RUN_SIM: closes the units and gives the result files their names.
+void finishRun(RunState& rs);
 
 // The run state the C exports work on (created by INIT_SIM).
 RunState& exportedRunState();

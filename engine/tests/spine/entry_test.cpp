@@ -199,6 +199,36 @@ TEST(Entry, SaveFilesOffAndStandardFileTooShort) {
         << r.listing();
 }
 
+TEST(Entry, HourlyDataFilesAreNumberedAcrossTheRun) {
+    RunFixture r;
+    r.rs.sim.wctrl.setI(wctrl::kQuiet, 1);
+    SETUP(r.rs);
+    ASSERT_EQ(r.rs.status(), 0);
+    fortio::OpenOptions scratch;  // the program's hourly file, as a program start leaves it
+    scratch.status = fortio::Status::Scratch;
+    scratch.form = fortio::Form::Unformatted;
+    r.rs.io.open(r.rs.unitOf(files::kHourly), scratch);
+    r.rs.sim.report.setI(144 + 1, 1);  // LOADS: binary hourly-data files
+    r.rs.sim.report.setI(144 + 2, 2);  // HVAC: the text file
+    EXPECT_TRUE(hourlyReportStep(r.rs, 1));
+    EXPECT_TRUE(hourlyReportStep(r.rs, 2));
+    EXPECT_TRUE(hourlyReportStep(r.rs, 1));
+    // The number runs on to 99 and then the step goes without files.
+    r.rs.spine.hourlyFileCounter = 99;
+    EXPECT_TRUE(hourlyReportStep(r.rs, 1));
+    EXPECT_EQ(r.rs.sim.report.i(144 + 1), 0);
+    finishRun(r.rs);
+    for (const char* f : {"R_HourlyDataHeaders01.BIN", "R_HourlyData01.BIN", "R_HourlyDataTitles.DAT",
+                          "R_HourlyData2_02.DAT", "R_HourlyDataHeaders03.BIN", "R_HourlyData03.BIN"})
+        EXPECT_TRUE(fs::exists(r.project / f)) << f;
+    EXPECT_FALSE(fs::exists(r.project / "R_HourlyData100.BIN"));
+    for (const auto& e : fs::directory_iterator(r.project)) EXPECT_NE(e.path().extension(), ".tmp") << e.path();
+    const std::string lst = r.listing();
+    EXPECT_NE(lst.find("HOURLY DATA FILE   2FROM PROG   2"), std::string::npos) << lst;
+    EXPECT_NE(lst.find("UNABLE TO OPEN ALL HOURLY DATA FILES FROM PROG   1"), std::string::npos) << lst;
+    EXPECT_NE(lst.find("numbered 01 ... 99"), std::string::npos) << lst;
+}
+
 TEST(Entry, HostTextsAndRunName) {
     RunFixture r;
     r.host("R.case.one");
