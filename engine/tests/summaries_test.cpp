@@ -90,10 +90,13 @@ struct Fixture {
     Meter em, fm, sm, wm;
     std::int32_t psfE = 0, psfF = 0, pse = 0;
     std::filesystem::path file;
+    bool valued = false;
 
     // blocks: the meters' PS-E and PS-F reports and the PS-B and utility
     // summaries are ordered too; without, the site-energy summary alone.
-    explicit Fixture(bool blocks = true) {
+    // tdv: a valuation file is in use; the electric and fuel meters get
+    // type-11 blocks and valued reports.
+    explicit Fixture(bool blocks = true, bool tdv = false) {
         file = f.dir / "R.srp";
         fortio::OpenOptions o;
         o.file = file.string();
@@ -132,11 +135,25 @@ struct Fixture {
         em.s4 = NEWSTAT4(rs, em.s3);
         fm.s4 = NEWSTAT4(rs, fm.s3);
         em.s1 = NEWSTAT1(rs, em.rec, meter::kHourEnergy, 1, 1.0f);
+        std::int32_t s11E = 0, s11F = 0;
+        if (tdv) {
+            rs.sim.files.setI(files::kTdv, 30);
+            const std::int32_t plant = NEWRECORD(rs, 80);
+            rs.plt.ptrplt.setI(ptrplt::kValuationRecord, plant);
+            rs.aa.setR(plant + 54, 2.0f);  // category factors 1-3
+            rs.aa.setR(plant + 55, 1.0f);
+            rs.aa.setR(plant + 56, 4.0f);
+            s11E = NEWSTAT11(rs, em.node);
+            s11F = NEWSTAT11(rs, fm.node);
+            rs.aa.setI(em.rec + meter::kStat11, s11E);
+            rs.aa.setI(fm.rec + meter::kStat11, s11F);
+        }
+        valued = tdv;
         rs.sys.reprt1.setI(reprt1::kNextKey, 5);
         if (blocks) {
-            psfE = NEWREPORT_PSF(rs, em.s3, em.s1, 0);
-            psfF = NEWREPORT_PSF(rs, fm.s3, 0, 0);
-            pse = NEWREPORT_PSE(rs, 3, em.s3, 0);
+            psfE = NEWREPORT_PSF(rs, em.s3, em.s1, s11E);
+            psfF = NEWREPORT_PSF(rs, fm.s3, 0, s11F);
+            pse = NEWREPORT_PSE(rs, 3, em.s3, s11E);
             rs.sim.report.setI(report::kOrderPsB, 1);
             rs.sim.report.setI(report::kOrderBepu, 1);
         }
@@ -169,6 +186,8 @@ struct Fixture {
         rs.sim.weath.setR(14, wb);
         rs.aa.setR(em.node + node::kSecondVar, e);
         rs.aa.setR(em.rec + meter::kHourEnergy, e);
+        rs.aa.setR(em.rec + meter::kValuation, month == 2 ? 2.0f : 1.0f);
+        rs.aa.setR(fm.rec + meter::kValuation, 1.0f);
         rs.aa.setR(fm.node + node::kSecondVar, fu);
         rs.aa.setR(sm.node + node::kSecondVar, s);
         rs.aa.setR(wm.node + node::kSecondVar, w);
@@ -680,4 +699,106 @@ TEST(FrameworkSummaries, SiteEnergySummaryPrintsItsPage) {
 TEST(FrameworkSummaries, RealWordsPrintAsTextUnderA) {
     const float w = Word::fromTxt("EM1 ").r();
     EXPECT_EQ(fortio::formatLine("(A4,'|',A2,'|',A6,'|',A)", {w, w, w, w}), "EM1 |EM|  EM1 |EM1 ");
+}
+
+// The first record with this key, command 1 and line code (the n-th such).
+const Words& findLine(const std::vector<Words>& recs, std::int32_t key, std::int32_t code, int nth = 1) {
+    static const Words none;
+    for (const auto& r : recs)
+        if (r.size() > 3 && r[1].i() == key && r[2].i() == 1 && r[3].i() == code && --nth == 0) return r;
+    return none;
+}
+
+// With a valuation file: EM's valued energy is its energy x the hour's
+// multiplier (1 in January, 2 in February) x the category factors 2 (cat 1)
+// and 4 (cat 3): January 30 / 180 (210, peak 105 at 1/2), February 48 / 288
+// (336, peak 280 at 2/5), year 78 / 468 (546). FM's factor for category 2 is
+// 1: year 350. V = 69 x 2 + 350 x 1 + 243 x 4 = 1460.
+TEST(FrameworkSummaries, ValuedReports) {
+    Fixture x(true, true);
+    x.run();
+    EXPECT_EQ(x.rs.status(), 0);
+    const auto recs = x.records();
+    using H = std::array<std::int32_t, 4>;
+    const std::vector<H> ann = {{4, 5, 4, 68}, {4, 6, 4, 96}, {4, 7, 4, 68}, {4, 8, 4, 97}, {4, 9, 4, 67},
+                                {4, 10, 4, 98}, {4, 11, 4, 21}, {4, 12, 4, 34}, {4, 13, 4, 95}, {4, 14, 4, 69}};
+    ASSERT_GE(recs.size(), ann.size());
+    for (std::size_t k = 0; k < ann.size(); ++k)
+        EXPECT_EQ((H{recs[k][0].i(), recs[k][1].i(), recs[k][2].i(), recs[k][3].i()}), ann[k]) << k;
+    Exp vt{22, 6, 6};
+    text(vt, "TDV3 TDV Energy End-Use Summary for", 9);
+    text(vt, "EM1", 8);
+    text(vt, "", 3);
+    bool found = false;
+    for (const auto& r : recs)
+        if (r.size() == 23 && r[1].i() == 6 && r[2].i() == 6) {
+            expectRecord(r, vt, "valued PS-F title");
+            found = true;
+        }
+    EXPECT_TRUE(found);
+
+    Exp em{22, 13, 1, 2, 18};
+    text(em, "EM1", 1);
+    text(em, "ELECTRICITY", 4);
+    reals(em, {78, 0, 468});
+    zeros(em, 9);
+    reals(em, {546});
+    expectRecord(findLine(recs, 13, 2, 1), em, "valued electric line");
+    Exp fm{22, 13, 1, 2, 18};
+    text(fm, "FM1", 1);
+    text(fm, "FUEL", 4);
+    reals(fm, {0, 350});
+    zeros(fm, 10);
+    reals(fm, {350});
+    expectRecord(findLine(recs, 13, 2, 2), fm, "valued fuel line under the meter-type name");
+    Exp sm{22, 13, 1, 2, 18};
+    text(sm, "SM1", 1);
+    text(sm, "ELECTRIC-SALE", 4);
+    zeros(sm, 13);
+    expectRecord(findLine(recs, 13, 2, 3), sm, "sale meter without a type-11 block");
+    Exp vt3{17, 13, 1, 3, 13};
+    reals(vt3, {78, 350, 468});
+    zeros(vt3, 9);
+    reals(vt3, {896});
+    expectRecord(findLine(recs, 13, 3), vt3, "valued totals");
+    Exp v4{12, 13, 1, 4, 8};
+    reals(v4, {1460, 14.6, 29.2, 896, 8.96, 17.92, 7, 8});
+    expectRecord(findLine(recs, 13, 4), v4, "valued summary line");
+
+    // Valued PS-F of EM, January: ratios 30 / 15, 0 / 0.0001, 180 / 45, 210 / 60;
+    // multipliers max 1, min 1, average 3 / 3.
+    Exp jan{73, 6, 1, 2, 69};
+    text(jan, "JAN", 1);
+    reals(jan, {30, 0, 180});
+    zeros(jan, 9);
+    reals(jan, {210, 15, 0, 90});
+    zeros(jan, 9);
+    reals(jan, {105});
+    for (int v : {1, 2, 0, 0, 1, 2}) jan.emplace_back(v);
+    zeros(jan, 18, false);
+    for (int v : {1, 2}) jan.emplace_back(v);
+    reals(jan, {2, 0, 4});
+    zeros(jan, 9);
+    reals(jan, {3.5, 1, 1, 1});
+    expectRecord(findLine(recs, 6, 2, 1), jan, "valued PS-F January");
+    Exp yr{72, 6, 1, 3, 68};
+    reals(yr, {78, 0, 468});
+    zeros(yr, 9);
+    reals(yr, {546, 40, 0, 240});
+    zeros(yr, 9);
+    reals(yr, {280});
+    for (int v : {2, 2, 0, 0, 2, 2}) yr.emplace_back(v);
+    zeros(yr, 18, false);
+    for (int v : {2, 2}) yr.emplace_back(v);
+    reals(yr, {78.0 / 27.0, 0, 468.0 / 81.0});
+    zeros(yr, 9);
+    reals(yr, {546.0 / 108.0, 2, 1, 1.4});
+    expectRecord(findLine(recs, 6, 3), yr, "valued PS-F year");
+    expectRecord(findLine(recs, 6, 4), Exp{5, 6, 1, 4, 1, 156.0}, "electric meter: energy x multiplier of the year");
+    EXPECT_TRUE(findLine(recs, 8, 4).empty()) << "no fuel line while category 13 is 0";
+    // Valued PS-E, January: the same 52 valued quantities and 13 ratios.
+    const Words& pe = findLine(recs, 10, 2, 1);
+    ASSERT_EQ(pe.size(), 71u);
+    EXPECT_FLOAT_EQ(pe[6].r(), 30.0f);
+    EXPECT_FLOAT_EQ(pe[70].r(), 3.5f);
 }
