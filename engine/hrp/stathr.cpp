@@ -33,13 +33,12 @@ std::int64_t blockStart(const RunState& rs, int level, int b) {
            static_cast<std::int64_t>(3 * (level - 1) + b) * totalValues(rs);
 }
 
-// Offset of report i's first value within a block (and within the hour's values).
+// Offset of report i's first value within a block and within the hour's
+// values: the reports' values stand one after another.
 std::int64_t valueOffset(const RunState& rs, int i) {
-    const auto& h = rs.hrp.hrpsta;
-    std::int64_t off = h.i(hrpsta::kFirstBlockOffset);
-    const int hdr = h.i(hrpsta::kHeaderWords);
-    for (int j = 1; j < i; ++j) off += hdr + rs.hrp.nhrshr.i(nhrshr::valuesWord(j));
-    return off + hdr;
+    std::int64_t off = 0;
+    for (int j = 1; j < i; ++j) off += rs.hrp.nhrshr.i(nhrshr::valuesWord(j));
+    return off;
 }
 
 // Folds one value into a minimum, maximum and sum by the missing-value rules.
@@ -130,13 +129,11 @@ void STAOUT(RunState& rs, int level) {
     for (int b = 0; b < 3; ++b) writeDateRecord(rs, c + b, nv, blockStart(rs, level, b));
     // Averages, formed in the sums block (it is reset after this).
     const std::int64_t sums = blockStart(rs, level, 2);
-    const int hdr = rs.hrp.hrpsta.i(hrpsta::kHeaderWords);
     for (int i = 1; i <= reportCount(rs); ++i) {
         const std::int32_t n = rs.hrp.nhrshr.i(nhrshr::valuesWord(i));
         const std::int32_t count = rs.hrp.nhrshr.i(nhrshr::countWord(i, level));
         const std::int64_t first = sums + valueOffset(rs, i);
         if (n < 1) continue;
-        if (hdr > 0) rs.aa.setI(first - hdr, rs.aa.i(first - hdr) + 4);
         Word* v = rs.aa.span(first, n);
         if (v[0].r() != kMissing && count > 0) {
             const float fc = static_cast<float>(count);

@@ -7,10 +7,11 @@
 // 29-32 (month) and 33-36 (run period).
 //
 // Summary buffers from HRPSTA word 7: for the day, month and run-period
-// levels in turn three blocks of NV words (minima, maxima, sums). Report i
-// (1-based) occupies, in the hour's values and in every block, HRPSTA word 3
-// header words and then its NHRSHR word 12 + 5i values; the first report
-// block starts HRPSTA word 1 words into a block.
+// levels in turn three blocks of NV words (minima, maxima, sums). The values
+// of report i (1-based, NHRSHR word 12 + 5i of them) follow those of the
+// reports before it, in the hour's values and in every block. HRPSTA words 1
+// and 3 (the program's first report block and its header length) describe
+// the program's own report-block records and are not read here.
 #pragma once
 
 #include <cstdint>

@@ -20,6 +20,10 @@ struct StatRun : RunFixture {
     StatRun() {
         auto& h = rs.hrp.hrpsta;
         h.setI(hrpsta::kReports, 2);
+        // The program's report-block pointer and header length (as LOADS
+        // sets them) do not move the values.
+        h.setI(hrpsta::kFirstBlockOffset, 90000);
+        h.setI(hrpsta::kHeaderWords, 47);
         h.setI(hrpsta::kFirstValue, static_cast<std::int32_t>(kHour0));
         h.setI(hrpsta::kLastValue, static_cast<std::int32_t>(kHour0 + 2));
         h.setI(hrpsta::kValuesPerHour, 3);
