@@ -907,3 +907,65 @@ TEST(FrameworkHistories, ConvergenceMessageAndDumps) {
     EXPECT_EQ(l[6], "  Failed Node Subcomponents:          Type   Subtype  Set By");
     EXPECT_EQ(l[8], "  HW-LOOP                                51        2  HW-LOOP                         ");
 }
+
+TEST(FrameworkHistories, PointerDumpAndDampDump) {
+    RunFixture f;
+    RunState& rs = f.rs;
+    skip100(rs);
+    const std::int32_t c = component(rs, "HW-LOOP");
+    const std::int32_t v = NEWRECORD(rs, 1);
+    rs.aa.setR(v, 12.5f);
+    TestedVars t{};
+    t[0] = {v, 0.1f, 1};
+    const std::int32_t h = NEWHISTORY(rs, 1, 0, c, 0, 0, 0, 1, 1.0f, t);
+    const std::int32_t vl = rs.aa.i(h + hist::kDampVars);
+    DUMPHSTYPTRS(rs);
+    HSTYCLEARFLAG(rs, h);
+    DUMPHSTYDAMP(rs, 1);  // not flagged: nothing
+    DUMPHSTYDAMP(rs, h);  // a single history is always dumped
+    auto l = f.listing();
+    ASSERT_EQ(l.size(), 10u);
+    EXPECT_EQ(l[0], "");
+    EXPECT_EQ(l[1], " HISTORY BLOCKs                         Khi      Type     Jcomp  IterNode  DampVars  NumStick"
+                    "   NumDamp     Relax");
+    EXPECT_EQ(l[2], " " + std::string(32, '-') + "  --------  --------  --------  --------  --------  --------"
+                    "  --------  --------");
+    char buf[200];
+    std::snprintf(buf, sizeof buf, " %-32s%10d%10d%10d%10d%10d%10d%10d%10.1f", "HW-LOOP", h, 1, c, 0, vl, 88888, 1, 1.0);
+    EXPECT_EQ(l[3], buf);
+    std::snprintf(buf, sizeof buf, "%33s%7d%5.2f%3d   ", "", v, 0.1, 1);
+    EXPECT_EQ(l[4], buf);
+    std::snprintf(buf, sizeof buf, "%33s%10d%10d", "ListDampVars", vl, v);
+    EXPECT_EQ(l[5], buf);
+    EXPECT_EQ(l[6], "");
+    EXPECT_EQ(l[7], "  Failed History Damp Vars: ");
+    EXPECT_EQ(l[8], "  " + std::string(32, '-'));
+    EXPECT_EQ(l[9], "  " + pad32("HW-LOOP") + "     12.50");
+}
+
+TEST(FrameworkHistories, InitOfAllKeepsTheFlagOfUntypedHistories) {
+    RunFixture f;
+    RunState& rs = f.rs;
+    skip100(rs);
+    const std::int32_t v = NEWRECORD(rs, 1);
+    TestedVars t{};
+    t[0] = {v, 0.1f, 1};
+    const std::int32_t typed = NEWHISTORY(rs, 2, 0, v, 0, 0, 0, 1, 1.0f, t);
+    const std::int32_t untyped = NEWHISTORY(rs, 0, 0, v, 0, 0, 0, 1, 1.0f, t);
+    HISTORYINIT(rs, 1);
+    EXPECT_EQ(rs.aa.i(typed + hist::kFlag), 1);
+    EXPECT_EQ(rs.aa.i(untyped + hist::kFlag), 0);
+    EXPECT_EQ(NUMHSTYFLAGS(rs, 1), 1);
+    std::int32_t l = 0;
+    LISTADD(rs, l, typed);
+    LISTADD(rs, l, untyped);
+    HISTORYINIT(rs, l);
+    EXPECT_EQ(NUMHSTYFLAGS(rs, l), 2);
+    EXPECT_EQ(ITERREQDHSTY(rs, l), 1);
+    EXPECT_EQ(rs.status(), 0);
+    HISTORYINIT(rs, 7);
+    EXPECT_EQ(rs.status(), 1);
+    auto lines = afterHead(f.listing());
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1], kIndent + "PROGRAMMER ERROR: Illegal Mode in HistoryInit.");
+}

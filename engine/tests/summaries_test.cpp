@@ -802,3 +802,63 @@ TEST(FrameworkSummaries, ValuedReports) {
     EXPECT_FLOAT_EQ(pe[6].r(), 30.0f);
     EXPECT_FLOAT_EQ(pe[70].r(), 3.5f);
 }
+
+// Two type-2 blocks: (4 x 2 + 5, key, 1, line code, 9, text, 2 sums, 2
+// peaks, 2 pairs of day and hour).
+TEST(FrameworkSummaries, DisplayFixtureLinesAndTheDriverSteps) {
+    RunFixture f;
+    RunState& rs = f.rs;
+    const auto file = f.dir / "R.srp";
+    fortio::OpenOptions o;
+    o.file = file.string();
+    o.status = fortio::Status::Replace;
+    o.form = fortio::Form::Unformatted;
+    rs.io.open(rs.unitOf(files::kReport), o);
+    NEWRECORD(rs, 150);
+    const std::int32_t c = NEWRECORD(rs, 40);
+    rs.aa.setTxt(c, kNameWords, "CASE-1");
+    const std::int32_t v = NEWRECORD(rs, 2);
+    const std::int32_t a = NEWSTAT2(rs, v, 0, 0, 1.0f), b = NEWSTAT2(rs, v + 1, 0, 0, 1.0f);
+    rs.sys.reprt1.setI(reprt1::kNextKey, 2);
+    std::array<std::int32_t, 12> blocks{};
+    blocks[0] = a;
+    blocks[1] = b;
+    const std::int32_t ri = NEWREPORT_I(rs, c, 142, 1, 2, 3, blocks);
+    std::vector<std::pair<char, int>> calls;
+    rs.csupport.fw.allComponents = [&](RunState&, std::int32_t m) { calls.push_back({'A', m}); };
+    rs.csupport.fw.plantReports = [&](RunState&, std::int32_t m) { calls.push_back({'P', m}); };
+    rs.csupport.fw.refgReports = [&](RunState&, std::int32_t m) { calls.push_back({'R', m}); };
+    rs.sim.time.setI(time_::kMonth, 6);
+    rs.sim.time.setI(time_::kDay, 11);
+    rs.sim.time.setI(time_::kScheduleHour, 14);
+    rs.aa.setR(v, 3.0f);
+    rs.aa.setR(v + 1, -2.0f);
+    XFC_STATISTICS(rs, step::kHour);
+    XFC_STATISTICS(rs, step::kMonthEnd);
+    REPORT_I(rs, step::kAnnounce, ri);
+    XFC_REPORTS(rs, 50);
+    XFC_REPORTS(rs, step::kAnnounce);
+    rs.plt.ptrplt.setI(ptrplt::kRefrigeration, 1);
+    XFC_REPORTS(rs, step::kAnnounce);
+    XFC_REPORTS(rs, step::kTitles);
+    XFC_REPORTS(rs, step::kMonthReport);
+    XFC_REPORTS(rs, step::kYearReport);
+    XFC_REPORTS(rs, step::kEndReports);
+    rs.io.close(rs.unitOf(files::kReport));
+    const std::vector<std::pair<char, int>> want = {{'A', 50}, {'P', 52}, {'P', 52}, {'R', 52}, {'A', 53},
+                                                    {'A', 55}, {'A', 57}, {'A', 59}};
+    EXPECT_EQ(calls, want);
+    std::vector<Words> recs;
+    readRecords(file, recs);
+    ASSERT_EQ(recs.size(), 6u);
+    expectRecord(recs[0], Exp{4, 2, 4, 142, 1}, "announcement");
+    Exp t{22, 2, 6};
+    text(t, "PS-I Loads and Energy Usage for ", 9);
+    text(t, "CASE-1", 8);
+    text(t, "", 3);
+    expectRecord(recs[1], t, "title");
+    expectRecord(recs[2], Exp{4, 2, 1, 1, 0}, "heading");
+    expectRecord(recs[3], Exp{13, 2, 1, 2, 9, "JUN ", 3.0, -2.0, 3.0, -2.0, 11, 14, 11, 14}, "month line");
+    expectRecord(recs[4], Exp{13, 2, 1, 3, 9, "YR  ", 3.0, -2.0, 3.0, -2.0, 6, 11, 6, 11}, "year line");
+    expectRecord(recs[5], Exp{2, 2, 7}, "end");
+}
