@@ -25,12 +25,12 @@ std::string MakeInput() {
     out << "INPUT ..\r\n\r\n";
     char line[128];
     for (int i = 0; i < kComponents; ++i) {
-        out << "\"Bulk component number " << i << "\" = BULK\r\n";
+        out << "\"Component " << i << "\" = BULK\r\n";
         for (int k = 1; k <= 7; ++k) {
             std::snprintf(line, sizeof line, "   B%-15d = %g\r\n", k, i * 0.25 + k);
             out << line;
         }
-        out << "   NEXT             = \"Bulk component number " << (i + 1) % kComponents << "\"\r\n";
+        out << "   NEXT             = \"Component " << (i + 1) % kComponents << "\"\r\n";
         out << "   ..\r\n\r\n";
     }
     out << "END ..\r\nCOMPUTE ..\r\nSTOP ..\r\n";

@@ -4,6 +4,7 @@
 
 #include "cindrel/cindrel.h"
 #include "cindrel/model.h"
+#include "cindrel/reader.h"
 #include "keyloom/keyloom.h"
 
 namespace cindrel {
@@ -470,6 +471,7 @@ const VetraErrorStruct* VetraExpGetErrorStruct(void) {
 const VetraErrorRecord* VetraExpGetVetraErrorStruct(void) { return M() ? M()->ErrorRecords() : nullptr; }
 void VetraExpSetErrorStructInfo(CindrelErrorCallback callback, int maxStatus) {
     if (M()) M()->SetErrorCallback(callback, maxStatus);
+    cindrel::RememberErrorCallback(callback, maxStatus);  // for the models the reader builds
 }
 void VetraExpSetErrFileFlags(int a, int b, int c, const char* file) {
     if (!M()) return;

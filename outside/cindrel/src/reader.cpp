@@ -402,8 +402,8 @@ void Reader::StoreItem(int ref, int command, int set, int k, int e, const Item& 
             fail(kErrBadValue, kwName + ": &D stands for a default, and this list element has none.", v.pos);
         return;
     }
-    valuePos_[{ref, k, e}] = v.pos;
     if (v.kind == Item::Expr) {
+        valuePos_[{ref, k, e}] = v.pos;  // for the records of its evaluation
         if (type == 4) {
             fail(kErrBadValue, kwName + " is a text; an expression cannot give it.", v.pos);
             return;
@@ -666,6 +666,8 @@ void Reader::Final(std::vector<Statement>& st) {
         m_.EvaluateAll();
     }
     LocateEvaluationErrors(from);
+    // A model read anew starts with no modifications.
+    if (!import_) m_.ResetMods();
     for (; reported_ < m_.NumErrors(); ++reported_)
         if (opt_.progress) opt_.progress(m_.ErrorStruct(reported_)->status == 1 ? 4 : 5, m_.ErrorStruct(reported_)->line, 0, 0);
 }

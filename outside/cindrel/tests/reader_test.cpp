@@ -451,7 +451,9 @@ int ErrorCallback(int) { return ++g_errorCallbacks; }
 
 TEST_F(ReaderTest, CExportsReadImportAndKeepThePreviousModel) {
     cindrel::SetKeywordFile(ctest::DictionaryPath());
-    cindrel::RememberErrorCallback(ErrorCallback, 2);
+    // The error callback set while no model exists reaches the model read.
+    cindrel::InstallModel(nullptr);
+    VetraExpSetErrorStructInfo(ErrorCallback, 2);
     std::string folder = dir.path.string() + "/";
     dir.Write("p.inp", "\"F1\" = FLOOR AZIMUTH = 10 ..\n\"F2\" = FLOOR AZIMOTH = 1 ..\n");
     CindrelInitFileDirInfo(folder.c_str(), "", "p.inp", 0);
