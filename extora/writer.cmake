@@ -6,6 +6,9 @@ target_sources(extora PRIVATE
   src/symbols_lists.cpp
   src/writer_lines.cpp
   src/writer_file.cpp
+  src/plant.cpp
+  src/geometry.cpp
+  src/library.cpp
 )
 target_link_libraries(extora PRIVATE termova_textfile vaultry)
 

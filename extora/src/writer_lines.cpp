@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cindrel/cindrel.h"
 #include "extora/writer.h"
 #include "internal.h"
 #include "model_read.h"
@@ -42,11 +43,20 @@ void Message(const std::string& text) {
     platform::MessageBox(text, "Extora", platform::MB_OK | platform::MB_ICONERROR);
 }
 
+// Without an installed source the texts come from the data-model library.
+// Its texts are at most 4,095 characters.
 std::string ValueExpression(int command, int keyword, int element, int ref) {
-    return g_expressions.value ? g_expressions.value(command, keyword, element, ref) : std::string();
+    if (g_expressions.value) return g_expressions.value(command, keyword, element, ref);
+    std::string buffer(4096, '\0');
+    const int n = CindrelGetExpressionText(command, keyword, element, ref, buffer.data(), 0, 0);
+    return n > 0 ? std::string(buffer.c_str()) : std::string();
 }
 std::string DefaultExpression(int command, int keyword, int element, int set) {
-    return g_expressions.userDefault ? g_expressions.userDefault(command, keyword, element, set) : std::string();
+    if (g_expressions.userDefault) return g_expressions.userDefault(command, keyword, element, set);
+    (void)set;
+    std::string buffer(4096, '\0');
+    const int n = CindrelGetExpressionText(command, keyword, element, 0, buffer.data(), 8, 0);
+    return n > 0 ? std::string(buffer.c_str()) : std::string();
 }
 
 // ---- Line breaking --------------------------------------------------------
