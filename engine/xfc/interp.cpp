@@ -638,7 +638,7 @@ void Machine::setPointer(std::int32_t k) {
             transferEntry(rs_, b_, e, j, 0, true, false);
         }
     }
-    statementStart();
+    sp_ = 0;
 }
 
 void Machine::read(std::int32_t operand) {
@@ -786,7 +786,7 @@ void Machine::run() {
         case op::kAssign: {
             if (operand < 1) fail("assignment to value 0");
             setValue(operand, top());
-            statementStart();
+            sp_ = 0;  // the stack is emptied; the argument list stays
             break;
         }
         case op::kArg: {

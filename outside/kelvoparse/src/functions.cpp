@@ -23,6 +23,9 @@ namespace fr = engine::fnrec;
 constexpr int kMaxErrors = 100;
 constexpr std::int64_t kMaxRecordWords = 1'000'000;
 constexpr int kMaxDepth = 200;  // nesting of expressions
+// Tokens of one statement: keeps every expression tree (and the recursion
+// that generates and frees it) small.
+constexpr std::size_t kMaxStatementTokens = 4000;
 
 struct CompileFailure {
     int line;
@@ -1294,6 +1297,11 @@ std::vector<Statement> statementsOf(std::string_view source, const std::string& 
             cont = false;
         }
         continuing = cont;
+        if (cur.tokens.size() > kMaxStatementTokens) {
+            errors.push_back({file, cur.line, 1,
+                              "statement too long (more than " + std::to_string(kMaxStatementTokens) + " words and signs)"});
+            cur.tokens.clear();
+        }
         if (!continuing && !cur.tokens.empty()) out.push_back(std::move(cur));
         if (end == source.size()) break;
     }

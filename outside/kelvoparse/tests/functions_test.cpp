@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstring>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -310,4 +311,46 @@ TEST(FunctionCompiler, MalformedTextNeverCrashes) {
     EXPECT_FALSE(r.ok());
     auto r2 = compileFunctions("FUNCTION F\nX = " + std::string(100000, '-') + "1\nEND\n");
     EXPECT_FALSE(r2.ok());
+    std::string sum = "FUNCTION F\nX = 1";
+    for (int k = 0; k < 100000; ++k) sum += "+1";
+    auto r3 = compileFunctions(sum + "\nEND\n");
+    ASSERT_FALSE(r3.ok());
+    EXPECT_NE(r3.errors[0].message.find("statement too long"), std::string::npos);
+    std::string cont = "FUNCTION F\nX = 1";
+    for (int k = 0; k < 3000; ++k) cont += " + 1 &\n";
+    EXPECT_FALSE(compileFunctions(cont + "\nEND\n").ok());
+}
+
+// The statement language reaches every instruction the interpreter has.
+TEST(FunctionCompiler, EveryOpcodeIsReachable) {
+    auto f = one(
+        "FUNCTION ALL\n"
+        "CALC X = SCRATCHA(1)\n"
+        "POINTER P = 2\n"
+        "LOCAL A = 1, B = 2\n"
+        "10 A = A + B - B * B / B\n"
+        "A = 2 - (A * B)\n"
+        "A = 2 / (A + B)\n"
+        "A = 2 ** (A + B)\n"
+        "A = A ** B\n"
+        "A = (A == B) + (A /= B) + (A > B) + (A >= B) + (A < B) + (A <= B)\n"
+        "A = (A .OR. B) + (A .AND. B) + (.NOT. (A + B)) - (A + B) + (-(A * B))\n"
+        "P = 3\n"
+        "IF (A .GT. B) GO TO 10\n"
+        "X = SIN(A)\n"
+        "PRINT '(F8.2)', A\n"
+        "READ (60) A\n"
+        "WRITE (60) A\n"
+        "END FILE 60\n"
+        "REWIND 60\n"
+        "IF (A > 100) STOP\n"
+        "GO TO 20\n"
+        "20 RETURN\n"
+        "END\n");
+    std::set<int> seen;
+    for (auto [op, operand] : code(f)) seen.insert(op);
+    for (int op = 1; op <= 41; ++op) {
+        if ((op >= 30 && op <= 33) || op == 35 || op == 36) continue;  // "nothing" instructions
+        EXPECT_TRUE(seen.count(op)) << "opcode " << op;
+    }
 }
