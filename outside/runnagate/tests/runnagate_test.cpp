@@ -1,7 +1,12 @@
 // The launcher and the command-line program against the real engine library:
 // run files written by the control-file writer and the weather packer.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <cstdio>
 #include <filesystem>
@@ -163,6 +168,42 @@ TEST(RunnagateCli, ProgressNamesTheProgram) {
                   std::string::npos)
             << r.out;
     EXPECT_NE(r.out.find("No simulation program ran: the run has no results."), std::string::npos) << r.out;
+}
+
+TEST(RunnagateCli, CtrlCCancelsTheRun) {
+    // The first program's data begin far into the standard file, so the run
+    // is still positioning it when the interrupt arrives.
+    kelvoparse::ControlSpec spec;
+    const int records = 2'000'000;
+    spec.steps = {{kelvoparse::kProgramLoads, records}};
+    RunFiles f(spec);
+    {
+        std::vector<char> buf(static_cast<std::size_t>(records) * 12);
+        for (int k = 0; k < records; ++k) {
+            char* r = &buf[static_cast<std::size_t>(k) * 12];
+            r[0] = 4, r[1] = r[2] = r[3] = 0, r[4] = 7, r[5] = r[6] = r[7] = 0, r[8] = 4, r[9] = r[10] = r[11] = 0;
+        }
+        std::ofstream(f.project / "R.STD", std::ios::binary | std::ios::trunc).write(buf.data(), static_cast<std::streamsize>(buf.size()));
+    }
+    const std::string out = (f.root / "cli.out").string();
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const std::string cmd = "exec " + f.cli("--no-progress") + " > " + out + " 2>&1";
+        ::execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    // The listing is opened (under its temporary name) after the handler is in place.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!fs::exists(f.project / "R.SIM.tmp") && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(fs::exists(f.project / "R.SIM.tmp"));
+    ::kill(pid, SIGINT);
+    int st = 0;
+    ASSERT_EQ(::waitpid(pid, &st, 0), pid);
+    ASSERT_TRUE(WIFEXITED(st)) << slurp(out);
+    EXPECT_EQ(WEXITSTATUS(st), 2) << slurp(out);
+    EXPECT_NE(slurp(out).find("runnagate: run R cancelled (2)"), std::string::npos) << slurp(out);
 }
 
 TEST(RunnagateLibrary, CancellingCallbackReturnsTwo) {
