@@ -92,5 +92,7 @@ TEST(ExtoraDbid, RoundTripOfTheCompiledDictionary) {
     std::string cache = (std::filesystem::temp_directory_path() / ("extora-dict-" + std::to_string(::getpid()))).string();
     ASSERT_TRUE(LoadVetraKeyFile(key.c_str(), "round-trip", cache.c_str())) << keyloom::LastLoadMessage();
     std::filesystem::remove(cache);
+    // WINDOW (command 12) and its first keyword, whole array.
+    EXPECT_EQ(Extora_ComKeyArrToDBID(12, KLOOMGetFirstKeywordIdx(11, 1), -1), 120001999);
     RoundTripEveryKeyword();
 }
