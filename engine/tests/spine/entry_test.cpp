@@ -109,6 +109,21 @@ TEST(Entry, MissingRequiredFilesStopAtTheFirst) {
     }
 }
 
+TEST(Entry, ListingThatCannotBeOpened) {
+    RunFixture r;
+    setHostText(r.rs, 'B', (r.root / "no-such-folder").string() + "/");
+    platform::ScopedMessageBoxCapture boxes;
+    EXPECT_EQ(runSim(r.rs), 1);
+    ASSERT_EQ(boxes.requests().size(), 1u);
+    EXPECT_NE(boxes.requests()[0].text.find((r.root / "no-such-folder" / "R.SIM").string()), std::string::npos);
+    EXPECT_FALSE(fs::exists(r.root / "no-such-folder"));
+    // Folders are used exactly as given: without the separator the names are glued on.
+    RunFixture g;
+    setHostText(g.rs, 'B', g.project.string());
+    EXPECT_EQ(runSim(g.rs), 1);  // there is no "projR.STD"
+    EXPECT_TRUE(fs::exists(g.root / "projR.SIM"));
+}
+
 TEST(Entry, QuietRunsShowNoBoxes) {
     RunFixture r;
     fs::remove(r.project / "R.CTL");
