@@ -8,7 +8,9 @@
 
 #include "engine/csupport.h"
 #include "engine/fortio/format.h"
+#include "engine/hourly.h"
 #include "engine/messages.h"
+#include "engine/report.h"
 #include "engine/services.h"
 #include "engine/weather.h"
 #include "platform/msgbox.h"
@@ -190,7 +192,7 @@ bool reportStep(RunState& rs, std::int32_t rememberedTop) {
     DAYSIM(rs, 0);
     rs.io.rewind(rs.unitOf(files::kReportLibrary));
     rs.io.rewind(rs.unitOf(files::kReport));
-    notAvailable(rs, "The report generator");
+    RPTGEN(rs);
     DAYSIM(rs, 1);
     rs.io.rewind(rs.unitOf(files::kReport));
     rs.sim.iax.setI(iax::kTop, rememberedTop);
@@ -238,7 +240,7 @@ bool hourlyReportStep(RunState& rs, std::int32_t p) {
     DISPC(rs);
     if (rs.status() != 0) return false;
     DAYSIM(rs, 0);
-    notAvailable(rs, "The hourly-report writer");
+    USERPR(rs);
     DAYSIM(rs, 1);
     rs.io.close(rs.unitOf(files::kHourlyHeaders));
     rs.io.close(rs.unitOf(files::kHourlyData));

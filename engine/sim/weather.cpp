@@ -6,6 +6,7 @@
 
 #include "engine/calendar.h"
 #include "engine/entry.h"
+#include "engine/hourly.h"
 #include "engine/messages.h"
 #include "engine/wetbulb.h"
 #include "engine/services.h"
@@ -221,59 +222,6 @@ void WTHINT(RunState& rs) {
     w.setR(wth::kDensity, P / ((t + 459.7f) * 0.754f * (1.0f + 1.605f * W)));
     w.setR(wth::kWetBulb, WBF(enthalpy, P));
     w.setR(wth::kDewPoint, DEWPT(W, P));
-}
-
-// The valuation reader of the hourly-report unit replaces this one when it is
-// built into the library (a strong definition wins over this weak one).
-__attribute__((weak)) void GETTDV(RunState& rs) {
-    rs.sim.files.setI(files::kTdv, 0);
-    rs.spine.tdv.clear();
-    const std::string station = rs.sim.weath.txt(weath::kStation, 1);
-    if (station.size() < 4 || station[0] != 'C' || station[1] != 'Z' || station[2] < '0' || station[2] > '9' ||
-        station[3] < '0' || station[3] > '9')
-        return;
-    const int zone = (station[2] - '0') * 10 + (station[3] - '0');
-    if (zone < 1 || zone > 16) return;
-    constexpr int kUnit = 30;
-    constexpr std::size_t kValues = 26280;
-    const std::string path = engineFolder(rs) + "TDVCTZ.BIN";
-    std::string problem;
-    bool corrupt = false;
-    try {
-        fortio::OpenOptions o;
-        o.file = path;
-        o.status = fortio::Status::Old;
-        o.form = fortio::Form::Unformatted;
-        o.action = fortio::Action::Read;
-        rs.io.open(kUnit, o);
-        for (int k = 0; k < 2 * (zone - 1) && problem.empty(); ++k)
-            if (!rs.io.skipRecord(kUnit)) problem = "end of file";
-        std::vector<Word> head, data;
-        if (problem.empty() && !rs.io.readRecord(kUnit, head)) problem = "end of file";
-        if (problem.empty() && !rs.io.readRecord(kUnit, data)) problem = "end of file";
-        if (problem.empty() && (head.empty() || data.size() < kValues)) problem = "short record";
-        if (problem.empty()) {
-            // Check sum: the integer parts of 10 x each of the three values of every hour.
-            std::int64_t sum = 0;
-            for (std::size_t k = 0; k < kValues; ++k) sum += static_cast<std::int64_t>(10.0f * data[k].r());
-            if (sum != head.back().i()) {
-                corrupt = true;
-            } else {
-                rs.spine.tdv.resize(kValues);
-                for (std::size_t k = 0; k < kValues; ++k) rs.spine.tdv[k] = data[k].r();
-            }
-        }
-    } catch (const fortio::IoError& e) {
-        problem = e.what();
-    }
-    rs.io.close(kUnit);
-    if (!problem.empty() || corrupt) {
-        rs.spine.tdv.clear();
-        MSGSIM(rs, -1);
-        messageLine(rs, corrupt ? "Time-Dependent Valuation data corrupt." : "Time-Dependent Valuation data not available.");
-        return;
-    }
-    rs.sim.files.setI(files::kTdv, kUnit);
 }
 
 }  // namespace engine

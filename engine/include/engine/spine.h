@@ -50,10 +50,6 @@ struct SpineState {
     // pressure, wind speed.
     std::array<float, 24> dayDryBulb{}, dayHumidity{}, dayPressure{}, dayWind{};
 
-    // Time-dependent valuation values of the station's climate zone (empty:
-    // none); FILES slot 4 holds the unit they were read from.
-    std::vector<float> tdv;
-
     void reset() { *this = SpineState{}; }
 };
 

@@ -80,7 +80,4 @@ void WTHINT(RunState& rs);
 std::int32_t weatherBlockOf(std::int32_t month, std::int32_t day);
 std::int32_t weatherSlotOf(std::int32_t day);
 
-// Time-dependent valuation data of the weather station's climate zone.
-void GETTDV(RunState& rs);
-
 }  // namespace engine
