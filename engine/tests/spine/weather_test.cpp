@@ -226,6 +226,45 @@ TEST(WeatherReader, MonthlyInputOverridesAndFormatCodes) {
     EXPECT_EQ(run.rs.sim.weath.txt(1, 2), "OVERRIDE");
 }
 
+TEST(WeatherReader, UncodedFileIsFormatOneWithWindInMph) {
+    auto dir = tempDir();
+    weather::WeatherYear y;
+    y.site.station = "OLD FILE";
+    y.site.format_code = 4;
+    y.site.clearness.fill(1.0);
+    y.site.ground_temp_r.fill(520);
+    weather::HourValues v;
+    v.dry_bulb_f = 70;
+    v.pressure_inhg = 29.9;
+    v.density = 0.074;
+    v.wind_knots = 10;
+    y.hours.assign(8760, v);
+    const std::string path = (dir / "f1.bin").string();
+    weather::WritePacked(path, y);
+    // Clear the coded-file flag (header word 11) of the first record.
+    {
+        std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
+        f.seekp(4 + 10 * 4);
+        const std::int32_t zero = 0;
+        f.write(reinterpret_cast<const char*>(&zero), 4);
+    }
+    WeatherRun run(path);
+    INIT0(run.rs, 0);
+    EXPECT_EQ(run.rs.sim.weath.i(wth::kFormat), 1);
+    EXPECT_EQ(run.rs.sim.weath.i(wth::kLayout), 1);
+    run.at(1, 5, 12);
+    EXPECT_FLOAT_EQ(run.rs.sim.weath.r(wth::kWindSpeed), 10.0f * 0.869f);
+    EXPECT_FLOAT_EQ(run.rs.sim.weath.r(wth::kDryBulb), 70.0f);
+    // With format code 4 the flag set: half-month layout word 2.
+    weather::WritePacked(path, y);
+    WeatherRun coded(path);
+    INIT0(coded.rs, 0);
+    EXPECT_EQ(coded.rs.sim.weath.i(wth::kFormat), 4);
+    EXPECT_EQ(coded.rs.sim.weath.i(wth::kLayout), 2);
+    coded.at(1, 5, 12);
+    EXPECT_FLOAT_EQ(coded.rs.sim.weath.r(wth::kWindSpeed), 10.0f);
+}
+
 TEST(WeatherReader, CaptureAndReplayOfADay) {
     auto dir = tempDir();
     weather::WeatherYear y;
