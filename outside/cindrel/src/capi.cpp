@@ -515,7 +515,9 @@ int VetraExpEvaluateEntireCommand(int command, int component, int, int, int, int
     if (!m) return 0;
     int ref = Ref(*m, m->MainCommand(command), component);
     if (m->CommandOfReference(ref) == 0) return 0;
-    return m->Evaluate(ref) == 0 ? 1 : 0;
+    int errors = m->Evaluate(ref);
+    cindrel::EvaluateDependents(*m, ref);  // what reads this component's values follows
+    return errors == 0 ? 1 : 0;
 }
 int VetraExpEvalAllDependencies(int, int, int, int) { return M() ? M()->EvaluateAll() : 0; }
 int VetraExpDefaultModsAndLinksAndEvalAllDeps(int phase, int, int, int, int) {
@@ -550,7 +552,7 @@ int Cindrel_TagAllComponentsForReEval(void) {
             m->TagForReEval(m->tables().command(c).firstReference + i);
     return n;
 }
-int VetraExpEvalTaggedDependencies(void) { return M() ? M()->EvaluateTagged() : 0; }
+int VetraExpEvalTaggedDependencies(void) { return M() ? cindrel::EvaluateTaggedAndDependents(*M()) : 0; }
 int VetraExpRemoveDepListBySymbol(int symbol) { return M() && M()->RemoveDependencies(symbol) ? 1 : 0; }
 int VetraRangeCheckComponent(int command, int component) {
     Model* m = M();

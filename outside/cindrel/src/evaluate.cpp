@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <tuple>
 #include <unordered_map>
 
 #include "cindrel/reader.h"
@@ -34,6 +35,21 @@ bool IsSymbolKeywordType(int t) {
 // name table; 1.0 is formulon's own `default`.
 constexpr int kNameBase = 1000;
 
+// Dependencies are kept by the symbol of a named component (stable when
+// other components are deleted and references move), by kUnnamedBase +
+// reference for unnamed ones, and by minus its index for a parameter.
+constexpr int kUnnamedBase = 100000000;
+int KeyOf(const Model& m, int reference) {
+    int s = m.SymbolOfReference(reference);
+    return s > 0 ? s : kUnnamedBase + reference;
+}
+int ReferenceOfKey(const Model& m, int key) {
+    if (key >= kUnnamedBase) return key - kUnnamedBase;
+    if (key <= 0 || key > m.tables().symbolCounts()[0]) return 0;
+    const SymbolRecord& r = m.tables().symbol(key);
+    return r.symbolType >= 1 && r.symbolType <= 99 ? r.value : 0;
+}
+
 }  // namespace
 
 class Evaluator : public ExpressionHook, public formulon::Host {
@@ -48,9 +64,14 @@ public:
     formulon::Value valueOf(const ExpNode& node) override;
     void callFunction(formulon::FunctionCall& call) override;
     void reportError(int, int, std::string_view text) override { reported_ = std::string(text); }
+    void RemoveDependencies(Model& model, int symbol) override {
+        (void)model;
+        dependents.erase(symbol);
+        for (auto& d : dependents) d.second.erase(symbol);
+    }
 
     int maxDependencies = 12;
-    std::map<int, std::set<int>> dependents;  // source reference (or -parameter) -> dependent references
+    std::map<int, std::set<int>> dependents;  // source key -> dependent keys (see KeyOf)
 
 private:
     struct Name {
@@ -72,7 +93,7 @@ private:
     std::map<std::string, int> nameIndex_;
     std::unordered_map<std::string, formulon::Expression> parsed_;
     std::vector<Frame> frames_;          // evaluations in progress (on-demand evaluation nests)
-    std::set<int> inProgress_;
+    std::set<std::tuple<int, int, int>> inProgress_;  // values being worked out
     std::string unknown_;
     std::string reported_;
     std::string readError_;
@@ -110,8 +131,10 @@ std::vector<int> Dependents(const Model& model, int reference) {
     Evaluator* e = EvaluatorOf(model);
     std::vector<int> out;
     if (!e) return out;
-    auto it = e->dependents.find(reference);
-    if (it != e->dependents.end()) out.assign(it->second.begin(), it->second.end());
+    auto it = e->dependents.find(KeyOf(model, reference));
+    if (it == e->dependents.end()) return out;
+    for (int key : it->second)
+        if (int r = ReferenceOfKey(model, key); r > 0 && model.CommandOfReference(r)) out.push_back(r);
     return out;
 }
 
@@ -124,16 +147,40 @@ int EvaluateDependents(Model& model, int reference) {
     std::vector<int> queue{reference};
     int errors = 0;
     for (size_t i = 0; i < queue.size(); ++i) {
-        auto it = e->dependents.find(queue[i]);
-        if (it == e->dependents.end()) continue;
-        std::vector<int> next(it->second.begin(), it->second.end());
-        for (int d : next) {
+        for (int d : Dependents(model, queue[i])) {
             if (!seen.insert(d).second) continue;
-            if (model.CommandOfReference(d) == 0) continue;
             errors += model.Evaluate(d);
             queue.push_back(d);
         }
     }
+    return errors;
+}
+
+int EvaluateParameterDependents(Model& model, int parameter) {
+    Evaluator* e = EvaluatorOf(model);
+    if (!e) return 0;
+    auto it = e->dependents.find(-parameter);
+    if (it == e->dependents.end()) return 0;
+    int errors = 0;
+    std::vector<int> keys(it->second.begin(), it->second.end());
+    for (int key : keys)
+        if (int r = ReferenceOfKey(model, key); r > 0 && model.CommandOfReference(r)) {
+            errors += model.Evaluate(r);
+            errors += EvaluateDependents(model, r);
+        }
+    return errors;
+}
+
+int EvaluateTaggedAndDependents(Model& model) {
+    Tables t = model.tables();
+    std::vector<int> tagged;
+    for (int c = 1; c <= model.NumCommands(); ++c)
+        for (int i = 0; i < t.command(c).numComponents; ++i) {
+            int ref = t.command(c).firstReference + i;
+            if (t.data()[t.reference(ref).dataStart + kCompTag]) tagged.push_back(ref);
+        }
+    int errors = model.EvaluateTagged();
+    for (int ref : tagged) errors += EvaluateDependents(model, ref);
     return errors;
 }
 
@@ -149,7 +196,8 @@ void Evaluator::Depend(int source) {
     if (source == f.reference) return;
     if (f.reads.count(source) == 0 && static_cast<int>(f.reads.size()) >= maxDependencies) return;
     f.reads.insert(source);
-    dependents[source].insert(f.reference);
+    int from = source < 0 ? source : KeyOf(*model_, source);
+    dependents[from].insert(KeyOf(*model_, f.reference));
 }
 
 formulon::Value Evaluator::Read(int level, const std::string& keyword, int element) {
@@ -167,16 +215,29 @@ formulon::Value Evaluator::Read(int level, const std::string& keyword, int eleme
     }
     Depend(ref);
     Value v = model_->Get(ref, k, element);
-    // A value given by an expression not evaluated yet is evaluated first
-    // (unless it is being evaluated: a circular reference).
+    // A value given by an expression not evaluated yet is worked out here
+    // from its text (the model stores it when it evaluates that value), unless
+    // it is being worked out already: a circular reference.
     if ((v.status % 2) == 0 && v.status > 0 && ReservedKindOf(v.word) == kReservedUnevaluated) {
-        if (inProgress_.count(ref) == 0) {
-            model_->Evaluate(ref);
-            v = model_->Get(ref, k, element);
-        } else {
+        auto slot = std::make_tuple(ref, k, element);
+        if (inProgress_.count(slot)) {
             readError_ = "Circular reference: " + keyword + " is itself waiting for this expression.";
             return formulon::Value::number(0);
         }
+        std::string text = model_->ExpressionText(ref, k, element);
+        std::int32_t word = 0;
+        std::string error;
+        std::string savedUnknown = unknown_, savedReported = reported_, savedRead = readError_;
+        bool ok = !text.empty() && Evaluate(*model_, ref, k, element, text, word, error);
+        unknown_ = savedUnknown;
+        reported_ = savedReported;
+        readError_ = savedRead;
+        if (!ok) {
+            readError_ = keyword + " cannot be evaluated: " + (error.empty() ? "no expression" : error);
+            return formulon::Value::number(0);
+        }
+        v.word = word;
+        std::memcpy(&v.number, &word, 4);
     }
     const KeywordRecord& kr = model_->tables().keyword(k);
     if (kr.type == 4) return formulon::Value::text(v.text);
@@ -337,11 +398,12 @@ bool Evaluator::Evaluate(Model& model, int reference, int keyword, int element, 
         }
         it = parsed_.emplace(text, std::move(e)).first;
     }
+    auto slot = std::make_tuple(reference, keyword, element);
     frames_.push_back(Frame{reference, keyword, element, {}});
-    inProgress_.insert(reference);
+    inProgress_.insert(slot);
     formulon::Error eerr;
     formulon::Value v = it->second.evaluate(this, &eerr);
-    inProgress_.erase(reference);
+    inProgress_.erase(slot);
     frames_.pop_back();
     if (!readError_.empty()) {
         error = readError_;

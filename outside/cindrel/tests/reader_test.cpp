@@ -37,6 +37,7 @@ const char* kMain =
     "   TYPE = HW\r\n"
     "   HEAT-SETPT = 170\r\n"
     "   ..\r\n"
+    "SET-DEFAULT FOR SPACE VOLUME = {Local(AREA) * 3} ..\r\n"
     "\"F1\" = FLOOR-ZQ\r\n"
     "   azimuth          = 90\r\n"
     "   FLOOR-HEIGHT     = {Height}\r\n"
@@ -177,6 +178,9 @@ TEST_F(ReaderTest, EveryConstructReadsIntoTheExpectedModel) {
     EXPECT_FLOAT_EQ(Num(*m, s3, K(kSpace, "LOCATION"), 1), 7.0f);
     EXPECT_EQ(m->Get(s3, K(kSpace, "LOCATION"), 0).status, 0);
     EXPECT_FLOAT_EQ(Num(*m, s3, K(kSpace, "AREA")), 125.0f);
+    // The command's default expression, evaluated for the space that gives no volume.
+    EXPECT_EQ(m->Get(s3, K(kSpace, "VOLUME"), 0).status, cindrel::kStatusUserDefaultExpr);
+    EXPECT_FLOAT_EQ(Num(*m, s3, K(kSpace, "VOLUME")), 375.0f);
 
     // Typed loops and the command default of the second keyword set.
     int l1 = m->NameToReference("L1"), l2 = m->NameToReference("L2");
@@ -406,6 +410,7 @@ TEST_F(ReaderTest, AChangeReEvaluatesWhatDependsOnIt) {
     ReadResult r;
     auto m = Read(dir.Write("dep.inp",
                             "PARAMETER \"H\" = 3 ..\n"
+                            "\"F0\" = FLOOR ..\n"
                             "\"F1\" = FLOOR FLOOR-HEIGHT = 10 AZIMUTH = {Global(\"H\") * 10} ..\n"
                             "\"S1\" = SPACE AREA = {Parent(\"FLOOR-HEIGHT\") * 2} VOLUME = {Local(AREA) * Local(\"AREA\")} ..\n"
                             "\"S2\" = SPACE AREA = {Parent:FLOOR_HEIGHT + default} ..\n"),
@@ -426,6 +431,29 @@ TEST_F(ReaderTest, AChangeReEvaluatesWhatDependsOnIt) {
     EXPECT_FLOAT_EQ(Num(*m, s1, area), 14.0f);
     EXPECT_FLOAT_EQ(Num(*m, s1, volume), 196.0f);
     EXPECT_FLOAT_EQ(Num(*m, s2, area), 7.0f);
+
+    // Deleting the floor before F1 moves F1's reference; its dependents stay
+    // known, and evaluating the command through the C export carries on to them.
+    ASSERT_TRUE(m->DeleteComponent(m->NameToReference("F0")));
+    f1 = m->NameToReference("F1");
+    m->SetNumber(f1, m->KeywordIndex(ctest::kFloor, "FLOOR-HEIGHT"), 0, 4.0f);
+    Model* raw = m.get();
+    cindrel::InstallModel(std::move(m));
+    EXPECT_EQ(VetraExpEvaluateEntireCommand(ctest::kFloor, f1, 1, 1, 1, 0), 1);
+    EXPECT_FLOAT_EQ(Num(*raw, s1, area), 8.0f);
+    EXPECT_FLOAT_EQ(Num(*raw, s1, volume), 64.0f);
+    EXPECT_FLOAT_EQ(Num(*raw, s2, area), 4.0f);
+
+    // Tagged components and what depends on them.
+    raw->SetNumber(f1, raw->KeywordIndex(ctest::kFloor, "FLOOR-HEIGHT"), 0, 5.0f);
+    EXPECT_EQ(VetraExpTagCompForReEval(ctest::kFloor, f1), 1);
+    EXPECT_EQ(VetraExpEvalTaggedDependencies(), 0);
+    EXPECT_FLOAT_EQ(Num(*raw, s1, area), 10.0f);
+
+    // A parameter's readers.
+    raw->tables().parameter(1).number = 4;
+    EXPECT_EQ(cindrel::EvaluateParameterDependents(*raw, 1), 0);
+    EXPECT_FLOAT_EQ(Num(*raw, f1, raw->KeywordIndex(ctest::kFloor, "AZIMUTH")), 40.0f);
 }
 
 TEST_F(ReaderTest, CircularExpressionsEnd) {

@@ -134,6 +134,10 @@ CINDREL_API Evaluator* EvaluatorOf(const Model& model);
 CINDREL_API int EvaluateDependents(Model& model, int reference);
 // The components whose expressions read a value of `reference`.
 CINDREL_API std::vector<int> Dependents(const Model& model, int reference);
+// Re-evaluates what reads the parameter (1-based index), and what depends on that.
+CINDREL_API int EvaluateParameterDependents(Model& model, int parameter);
+// Evaluates the components tagged for re-evaluation, then what depends on them.
+CINDREL_API int EvaluateTaggedAndDependents(Model& model);
 
 // Writes the hourly-report key file of the model. Returns 0 or -2.
 CINDREL_API int WriteNHKFile(const Model& model, const std::string& path);
