@@ -23,7 +23,8 @@ constexpr int kReferenceListCapacity = 20000;
 constexpr int kParameterCapacity = 4096;
 constexpr int kLinkCapacity = 3000;
 constexpr int kHourlyTypeCapacity = 256;
-constexpr std::int64_t kDataWords = 192LL * 1024 * 1024;  // reserved, committed on first touch
+constexpr std::int64_t kDataWords = 192LL * 1024 * 1024;  // reserved; opened in steps
+constexpr std::int64_t kDataStep = 1LL * 1024 * 1024;     // 4 MB
 
 std::int32_t FloatBits(float f) {
     std::int32_t w;
@@ -184,9 +185,26 @@ std::unique_ptr<Model> Model::Create(const std::string& keywordFile, std::string
 
 std::int32_t* Model::WordAt(std::int32_t index) const { return tables().data() + index; }
 
+// The data words are reserved without access and opened in steps as they are
+// used, so an unused reservation costs nothing even where memory is not
+// overcommitted. The allocator's limit word is always the opened end, with
+// room behind the next free word for allocations made through the table.
+bool Model::OpenData(std::int64_t words) {
+    std::int64_t want = std::min<std::int64_t>(kDataWords, (words + kDataStep - 1) / kDataStep * kDataStep);
+    if (want <= openWords_) return true;
+    unsigned char* from = reinterpret_cast<unsigned char*>(tables().data() + openWords_);
+    if (::mprotect(from, static_cast<size_t>(want - openWords_) * 4, PROT_READ | PROT_WRITE) != 0) return false;
+    openWords_ = want;
+    tables().listAllocator()[1] = static_cast<std::int32_t>(openWords_);
+    return true;
+}
+
 std::int32_t Model::Allocate(std::int32_t words) {
     std::int32_t* a = tables().listAllocator();
-    if (words < 0 || static_cast<std::int64_t>(a[0]) + words > a[1]) return -1;
+    if (words < 0 || static_cast<std::int64_t>(a[0]) + words > kDataWords) return -1;
+    if (!OpenData(static_cast<std::int64_t>(a[0]) + words + kDataStep / 2)) {
+        if (static_cast<std::int64_t>(a[0]) + words > a[1]) return -1;
+    }
     std::int32_t at = a[0];
     a[0] += words;
     return at;
@@ -241,18 +259,23 @@ bool Model::Build(std::string* error) {
     std::int64_t oHourly = place(4LL * kHourlyTypeCapacity);
     std::int64_t oLinks = place(40LL * linkCapacity_);
     std::int64_t oLinkCounters = place(8);
+    at = (at + 4095) / 4096 * 4096;  // the data words open by whole pages
     std::int64_t oData = place(4 * kDataWords);
     if (at > INT32_MAX) {
         if (error) *error = "the dictionary needs more model storage than 32-bit offsets address";
         return false;
     }
     arenaBytes_ = static_cast<size_t>(at);
-    void* p = ::mmap(nullptr, arenaBytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    void* p = ::mmap(nullptr, arenaBytes_, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (p == MAP_FAILED) {
         if (error) *error = "cannot reserve the model's storage";
         return false;
     }
     arena_ = static_cast<unsigned char*>(p);
+    if (::mprotect(arena_, static_cast<size_t>(oData), PROT_READ | PROT_WRITE) != 0) {
+        if (error) *error = "cannot open the model's tables";
+        return false;
+    }
     auto put = [&](int field, std::int64_t v) {
         std::int32_t w = static_cast<std::int32_t>(v);
         std::memcpy(arena_ + field, &w, 4);
@@ -278,7 +301,10 @@ bool Model::Build(std::string* error) {
     Tables t = tables();
     *reinterpret_cast<float*>(arena_ + oMarker) = ReservedValue(kReservedRequired);
     t.listAllocator()[0] = 1;  // data index 0 stays unused, so 0 means "none"
-    t.listAllocator()[1] = static_cast<std::int32_t>(kDataWords);
+    if (!OpenData(kDataStep)) {
+        if (error) *error = "cannot open the model's data words";
+        return false;
+    }
     t.linkCounters()[1] = linkCapacity_;
     std::memset(arena_ + oParams + 4, ' ', static_cast<size_t>(68LL * parameterCapacity_ + 4));
 

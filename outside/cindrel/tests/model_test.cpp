@@ -304,3 +304,22 @@ TEST_F(Components, AnExtensionLayerDeletionInTheTablesKeepsNamesConsistent) {
     EXPECT_EQ(model->CreateComponent(kFloor, "F1"), f2);  // the name is free again
     EXPECT_EQ(GetActiveVetraReference(kFloor), f1);
 }
+
+TEST_F(Components, TheDataWordsOpenAsTheyAreUsed) {
+    // 10,000 BULK components of 16 + 4 x 20 words each need several opening steps.
+    cindrel::Tables t(GetVetraStruct());
+    const std::int32_t firstLimit = t.listAllocator()[1];
+    const int b20 = K(kBulk, "B20");
+    for (int i = 0; i < 10000; ++i) {
+        int ref = model->CreateComponent(kBulk, "B" + std::to_string(i));
+        ASSERT_GT(ref, 0) << i;
+        ASSERT_EQ(model->SetNumber(ref, b20, 0, static_cast<float>(i)), 1);
+    }
+    EXPECT_EQ(model->CreateComponent(kBulk, "one too many"), 0);
+    EXPECT_GT(t.listAllocator()[1], firstLimit);
+    EXPECT_GT(t.listAllocator()[1], t.listAllocator()[0]);
+    const int first = t.command(kBulk).firstReference;
+    EXPECT_FLOAT_EQ(model->Get(first + 9999, b20, 0).number, 9999.0f);
+    EXPECT_FLOAT_EQ(model->Get(first + 5000, K(kBulk, "B7"), 0).number, 7.0f);  // its default
+    EXPECT_EQ(model->NameToReference("B4321"), first + 4321);
+}

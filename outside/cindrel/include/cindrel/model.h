@@ -245,6 +245,8 @@ private:
     bool Locate(int reference, int keyword, int element, Slot& s, bool forWrite) const;
     std::int32_t* WordAt(std::int32_t index) const;
     std::int32_t Allocate(std::int32_t words);
+    bool OpenData(std::int64_t words);
+    std::int64_t openWords_ = 0;
     int NewSymbol(const std::string& name, int type, int value, int command, int reference);
     void FillDefaults(int reference);
     void SlotDefault(int command, int set, int keyword, int element, std::int32_t& word, int& status,
