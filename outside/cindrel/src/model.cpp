@@ -1029,10 +1029,10 @@ int Model::Store(int reference, int keyword, int element, const void* value, int
             int keepWords = common < cr.keywordsPerSet ? t.keyword(cr.firstKeyword + common).dataOffset : cr.valueDistance;
             std::vector<std::int32_t> keep(b, b + cr.blockWords);
             b[kCompSet] = v - 1;
-            std::int32_t flag = b[kCompErrorFlag];
             FillDefaults(reference);
+            // The component's own words (geometry, flags, tag) stay; only the set changes.
+            std::copy(keep.begin(), keep.begin() + cr.statusStart, b);
             b[kCompSet] = v - 1;
-            b[kCompErrorFlag] = flag;
             for (int r = 0; r < 4; ++r)
                 for (int w = 0; w < keepWords; ++w) {
                     int o = cr.statusStart + r * cr.valueDistance + w;

@@ -180,10 +180,14 @@ TEST_F(Values, TypedCommandsSwitchKeywordSetsByTheirTypeValue) {
     EXPECT_EQ(model->ComponentSet(loop), 1);
     const int dt = K(kLoop, "DESIGN-DT");
     model->SetNumber(loop, dt, 0, 15.0f);
+    ASSERT_TRUE(model->SetGeometry(loop, 3, {1, 2, 3}));
+    const int flag = model->ErrorFlag(loop);
     ASSERT_EQ(model->SetSymbol(loop, type, 0, Sym(102, "HW")), 1);
     EXPECT_EQ(model->ComponentSet(loop), 2);
     EXPECT_EQ(CindrelGetComponentType(loop, -1, 0, -1), 2);
     EXPECT_EQ(CindrelGetComponentType(kLoop, 0, 0, 0), 2);
+    EXPECT_EQ(model->Geometry(loop, 3), (std::vector<float>{1, 2, 3}));  // the component's own words stay
+    EXPECT_EQ(model->ErrorFlag(loop), flag);
     // Common keywords keep their values; the set's own ones read set 2's defaults.
     EXPECT_FLOAT_EQ(model->Get(loop, dt, 0).number, 15.0f);
     const int heat = K(kLoop, "HEAT-SETPT", 2);
