@@ -329,3 +329,33 @@ TEST(Prt3, WordsPrintedAsStoredMeetTextIntegerAndRealDescriptors) {
     EXPECT_EQ(f.run(), 0);
     EXPECT_EQ(f.listing(), cat(pageHead("MONTHLY", false), {" JAN   12   5.5", " FEB   -3   0.0", "   4   5   6.5"}));
 }
+
+TEST(Rptgen, PostProcessingCopiesTheRunAndEveryRecordOfTheReport) {
+    ReportRun f({rec({I(100), I(4), I(1), I(3)}), rec({I(100), I(1), I(2), I(2), R(1.0f), R(32.0f)}),
+                 rec({I(100), I(7), I(0), I(0)})});
+    f.rs.sim.ppdat0.setI(ppdat0::kProgram, 1);
+    auto pp = f.dir / "R.RPP";
+    openUnformatted(f.rs, f.rs.unitOf(files::kReportWork), pp, fortio::Status::Replace);
+    EXPECT_EQ(f.run(), 0);
+    f.rs.io.close(f.rs.unitOf(files::kReportWork));
+    auto r = readRecords(pp);
+    ASSERT_EQ(r.size(), 8u);
+    // Run record: program, run stamp (8 words + version), titles, units switch,
+    // run-period count and 6 words per period.
+    EXPECT_EQ(r[0], (Words{I(1 + 10 + 50 + 1 + 1 + 6), I(-1)}));
+    EXPECT_EQ(r[1][0].i(), 1);
+    EXPECT_EQ(textOf(r[1].data() + 9, 2), "2.2-R47b");
+    EXPECT_EQ(r[1][62].i(), 1);
+    EXPECT_EQ(r[2], (Words{I(4), I(0)}));
+    EXPECT_EQ(r[3], (Words{I(100), I(4), I(1), I(3)}));
+    EXPECT_EQ(r[4], (Words{I(6), I(1)}));
+    EXPECT_EQ(r[6], (Words{I(4), I(2)}));
+    EXPECT_EQ(r[7], (Words{I(100), I(7), I(0), I(0)}));
+}
+
+TEST(Fchlib, CountPastTheCapacityWritesItsLine) {
+    RunFixture f;
+    Words dest(10);
+    EXPECT_FALSE(FCHLIB(f.rs, 1501, 12, dest.data(), 0, 10));
+    EXPECT_EQ(f.listing(), std::vector<std::string>{" *** ARRAY MAX =    10, FCHLIB ATTEMPTED TO USE    12 WORDS"});
+}
