@@ -15,5 +15,8 @@ target_link_libraries(extora PRIVATE termova_textfile vaultry)
 termova_add_gtest(extora_writer_tests
   SOURCES
     tests/symbol_tables_test.cpp
-  LIBS extora platform vaultry termova_textfile vetradict_lib)
+    tests/writer_test.cpp
+    tests/model_services_test.cpp
+  LIBS extora cindrel platform vaultry termova_textfile vetradict_lib)
+target_include_directories(extora_writer_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
 add_dependencies(extora_writer_tests vetra_dictionary extora_data)

@@ -99,6 +99,7 @@ EXTORA_API int LoadVetraLibraryInfo(const char* path, CVetraLibrary** out, const
     const ModelTables* t = CurrentTables();
     if (out != nullptr) *out = nullptr;
     if (t == nullptr || t->libraryTable == nullptr || path == nullptr) return -1;
+    wr::UseDictionaryInLibraries();
     CVetraLibrary* lib = nullptr;
     const int index = Vaultry_GetLibraryByFilename(&lib, path, name);
     if (index < 0 || lib == nullptr) return -1;
@@ -110,6 +111,7 @@ EXTORA_API int LoadVetraLibraryInfo(const char* path, CVetraLibrary** out, const
 EXTORA_API int LoadVetraLibraryInfoFromIndex(int category, const char* folder) {
     const ModelTables* t = CurrentTables();
     if (t == nullptr || t->libraryTable == nullptr) return 0;
+    wr::UseDictionaryInLibraries();
     CVetraLibrary* lib = nullptr;
     if (Vaultry_GetLibrary(&lib, category, 0) == 0 || lib == nullptr) return 0;
     const std::string dir = folder != nullptr && folder[0] != '\0' ? std::string(folder) : KelvoPath();

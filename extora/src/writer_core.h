@@ -36,6 +36,8 @@ int ComponentLines(std::string& out, const ModelTables& t, int command, int ref,
 // "RUN-PERIOD ", otherwise the 16-character field.
 std::string HeaderCommandWord(const ModelTables& t, int command, int alternate);
 
+// Installs the dictionary's command lookup in the component library.
+void UseDictionaryInLibraries();
 bool NameInLibrary(const std::string& name, int command, int library);
 
 }  // namespace extora::wr

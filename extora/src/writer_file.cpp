@@ -580,9 +580,19 @@ void SetLibraryNameTest(LibraryNameTest test) { g_nameTest = std::move(test); }
 
 namespace wr {
 
+void UseDictionaryInLibraries() {
+    // The component library finds the commands of its entries by name.
+    static const bool installed = [] {
+        vaultry::SetCommandLookup([](const char* n) { return KLOOMGetVetraCommandIndex(n, 0); });
+        return true;
+    }();
+    (void)installed;
+}
+
 bool NameInLibrary(const std::string& name, int command, int library) {
     if (name.empty()) return false;
     if (g_nameTest) return g_nameTest(name, command, library);
+    UseDictionaryInLibraries();
     return Vaultry_UNameInLibrary(name.c_str(), command, library) != 0;
 }
 

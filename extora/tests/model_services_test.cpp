@@ -1,0 +1,344 @@
+// The plant model, the geometry kinds and rules, the library table, the
+// user-library links and the library-entry writer, on a model of the
+// data-model library with the full dictionary.
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "cindrel/model.h"
+#include "extora/geometry.h"
+#include "extora/library.h"
+#include "extora/plant.h"
+#include "extora/writer.h"
+#include "keyloom/keyloom.h"
+#include "platform/msgbox.h"
+#include "vaultry/vaultry.h"
+#include "writer_fixture.h"
+
+namespace {
+
+int Cmd(const char* name) { return KLOOMGetVetraCommandIndex(name, 0); }
+
+class Services : public wtest::WriterFixture {
+protected:
+    int Ref(const char* name) { return model().NameToReference(name); }
+    int Kw(const char* command, const char* keyword, int set = 1) {
+        return model().KeywordIndex(Cmd(command), keyword, set);
+    }
+    // A geometry record of n points at the end of the model's data words;
+    // answers its data index.
+    std::int32_t AddRecord(int ref, int item, const std::vector<float>& coords) {
+        cindrel::Tables t = model().tables();
+        std::int32_t* a = t.listAllocator();
+        const std::int32_t at = a[0];
+        a[0] += 1 + static_cast<std::int32_t>(coords.size());
+        t.data()[at] = static_cast<std::int32_t>(coords.size() / 3);
+        std::memcpy(&t.data()[at + 1], coords.data(), coords.size() * 4);
+        t.data()[t.reference(ref).dataStart + item] = at;
+        return at;
+    }
+};
+
+// ---- Plant ----------------------------------------------------------------
+
+TEST_F(Services, PlantWithTwoLoopsAndTheirEquipment) {
+    b().Add("PUMP", "P-chw");
+    b().Add("PUMP", "P-ch");
+    b().Add("PUMP", "P-b");
+    b().Add("CIRCULATION-LOOP", "CHW").Set("TYPE", "CHW").Set("SUBTYPE", "PRIMARY").SetComponent("LOOP-PUMP", "P-chw");
+    b().Add("CIRCULATION-LOOP", "HW").Set("TYPE", "HW").Set("SUBTYPE", "PRIMARY").Set("PROCESS-FLOW", 3.0, 2);
+    b().Add("CIRCULATION-LOOP", "CHW-2").Set("TYPE", "CHW").Set("SUBTYPE", "SECONDARY").SetComponent("PRIMARY-LOOP", "CHW");
+    b().Add("CIRCULATION-LOOP", "HW-2").Set("TYPE", "HW").Set("SUBTYPE", "SECONDARY").SetComponent("PRIMARY-LOOP", "CHW");
+    b().Add("CHILLER", "Ch1").Set("TYPE", "ELEC-HERM-CENT").SetComponent("CHW-LOOP", "CHW")
+        .SetComponent("HTREC-LOOP", "HW").SetComponent("CHW-PUMP", "P-ch");
+    b().Add("BOILER", "B1").Set("TYPE", "HW-BOILER").SetComponent("HW-LOOP", "HW").SetComponent("HW-PUMP", "P-b");
+    b().Add("SYSTEM", "Sys").Set("TYPE", "SZRH").SetComponent("HW-LOOP", "HW").SetComponent("CHW-LOOP", "CHW");
+    platform::ScopedMessageBoxCapture boxes;
+    CVetraPlant plant;
+    ASSERT_FALSE(plant.Failed()) << "a name of the plant tables is not in the dictionary";
+    std::vector<CVetraCirculationLoop*> loops;
+    ASSERT_EQ(plant.GetLoops(loops, 1, -1), 2);
+    CVetraCirculationLoop* chw = loops[0];
+    EXPECT_EQ(chw->m_reference, Ref("CHW"));
+    EXPECT_EQ(chw->m_subtype, 1);
+    EXPECT_FALSE(chw->m_process);
+    ASSERT_EQ(plant.GetLoops(loops, 1, 2), 1);
+    EXPECT_EQ(loops[0]->m_reference, Ref("CHW-2"));
+    ASSERT_EQ(plant.GetLoops(loops, 4, -1), 2);
+    CVetraCirculationLoop* hw = loops[0];
+    EXPECT_TRUE(hw->m_process);
+    // Secondary loops under their primary, whatever its loop type.
+    ASSERT_EQ(chw->m_secondary.size(), 2u);
+    EXPECT_EQ(chw->m_secondary[0]->m_reference, Ref("CHW-2"));
+    EXPECT_EQ(chw->m_secondary[1]->m_reference, Ref("HW-2"));
+    // Roles.
+    ASSERT_EQ(chw->m_role[0].size(), 1u);
+    EXPECT_EQ(chw->m_role[0][0]->m_reference, Ref("Ch1"));
+    EXPECT_EQ(chw->m_role[0][0]->m_type, 3);
+    ASSERT_EQ(chw->m_role[1].size(), 1u);
+    EXPECT_EQ(chw->m_role[1][0]->m_reference, Ref("Sys"));
+    ASSERT_EQ(hw->m_role[0].size(), 1u);
+    EXPECT_EQ(hw->m_role[0][0]->m_reference, Ref("B1"));
+    ASSERT_EQ(hw->m_role[1].size(), 1u);
+    EXPECT_EQ(hw->m_role[1][0]->m_reference, Ref("Sys"));
+    ASSERT_EQ(hw->m_role[2].size(), 1u);
+    EXPECT_EQ(hw->m_role[2][0]->m_reference, Ref("Ch1"));
+    EXPECT_TRUE(hw->m_role[3].empty());
+    // Pumps.
+    ASSERT_NE(chw->m_pump, nullptr);
+    EXPECT_EQ(chw->m_pump->m_reference, Ref("P-chw"));
+    EXPECT_EQ(hw->m_pump, nullptr);
+    ASSERT_EQ(chw->m_role[0][0]->m_pumps.size(), 1u);
+    EXPECT_EQ(chw->m_role[0][0]->m_pumps[0]->m_reference, Ref("P-ch"));
+    ASSERT_EQ(hw->m_role[0][0]->m_pumps.size(), 1u);
+    EXPECT_EQ(hw->m_role[0][0]->m_pumps[0]->m_reference, Ref("P-b"));
+    // Queries.
+    platform::CLongArray refs;
+    EXPECT_EQ(plant.GetLoopReferences(refs, 4, -1), 2);
+    EXPECT_EQ(refs[0], Ref("HW"));
+    EXPECT_EQ(plant.GetLoopReferences(refs, 10, -1), 0);
+    EXPECT_EQ(plant.GetEquipmentType(64, Ref("HW")), 4);
+    EXPECT_EQ(plant.GetEquipmentType(65, Ref("Ch1")), 3);
+    EXPECT_EQ(plant.GetEquipmentType(66, 999999), 0);
+    EXPECT_STREQ(plant.GetLoopTypeAbbreviation(2), "2-Pipe");
+    EXPECT_STREQ(plant.GetLoopTypeAbbreviation(9), "CW");
+    EXPECT_EQ(plant.GetLoopTypeAbbreviation(0), nullptr);
+    EXPECT_EQ(plant.GetLoopTypeAbbreviation(10), nullptr);
+    // Deleting the first loop moves the later loop references down by one.
+    const int hwRef = Ref("HW");
+    plant.DecrementReferenceIndicesFollowingDeletion(Ref("CHW"));
+    EXPECT_EQ(hw->m_reference, hwRef - 1);
+    EXPECT_TRUE(boxes.requests().empty());
+}
+
+TEST_F(Services, PlantWithoutLoops) {
+    CVetraPlant plant;
+    ASSERT_FALSE(plant.Failed());
+    std::vector<CVetraCirculationLoop*> loops;
+    for (int t = 1; t <= 9; ++t) EXPECT_EQ(plant.GetLoops(loops, t, -1), 0);
+    EXPECT_TRUE(plant.Equipment().empty());
+}
+
+// ---- Geometry -------------------------------------------------------------
+
+TEST_F(Services, GeometryKindsAndScan) {
+    b().Add("FLOOR", "F1");
+    b().Add("SPACE", "S1", "F1");
+    b().Add("EXTERIOR-WALL", "Roof", "S1").Set("SURFACE-TYPE", "ROOF");
+    b().Add("EXTERIOR-WALL", "Wall", "S1").Set("SURFACE-TYPE", "WALL");
+    b().Add("EXTERIOR-WALL", "Plain", "S1");  // no SURFACE-TYPE given: no wall kind
+    b().Add("INTERIOR-WALL", "Loose").Set("SURFACE-TYPE", "WALL");  // no parent: not counted
+    model().SetParent(Ref("Loose"), 0);
+    b().Add("WINDOW", "W1", "Wall").Set("OVERHANG-D", 2.0);
+    b().Add("WINDOW", "W2", "Wall");
+    EXPECT_EQ(Extora_GetNumObjects(0), 1);
+    EXPECT_EQ(Extora_GetNumObjects(1), 1);
+    EXPECT_EQ(Extora_GetNumObjects(4), 1);   // walls
+    EXPECT_EQ(Extora_GetNumObjects(7), 1);   // roofs
+    EXPECT_EQ(Extora_GetNumObjects(5), 0);   // interior walls: the only one has no parent
+    EXPECT_EQ(Extora_GetNumObjects(12), 4);  // every window twice
+    EXPECT_EQ(Extora_GetNumObjects(14), 1);  // windows with an overhang
+    EXPECT_EQ(Extora_GetNumObjects(20), 0);
+    EXPECT_EQ(Extora_GetNumObjects(-1), 0);
+    std::vector<int> refs, items;
+    ASSERT_EQ(Extora_GetGeometryRefsAndOffsets(12, &refs, &items), 4);
+    EXPECT_EQ(refs, (std::vector<int>{Ref("W1"), Ref("W2"), Ref("W1"), Ref("W2")}));
+    EXPECT_EQ(items, (std::vector<int>{0, 0, 1, 1}));
+
+    // Records: usable when no coordinate is the missing marker.
+    const float missing = *model().tables().requiredMarker();
+    const std::int32_t good = AddRecord(Ref("W1"), 0, {0, 0, 0, 4, 0, 0, 4, 0, 3});
+    AddRecord(Ref("W1"), 1, {0, 0, 0, missing, 0, 0});
+    int stopped = 0;
+    const std::int32_t* r = Extora_GetGeometry(12, 0, &stopped);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(stopped, Ref("W1"));
+    EXPECT_EQ(r[0], 3);
+    EXPECT_EQ(Extora_GetGeometry(12, 2, &stopped), nullptr);  // W1's item 1 holds the marker
+    EXPECT_EQ(stopped, Ref("W1"));
+    EXPECT_EQ(Extora_GetGeometryPtrByRefIdx(12, Ref("W1"), 0), good);
+    EXPECT_NE(Extora_GetGeometryByRefIdx(12, Ref("W1"), 0), nullptr);
+    EXPECT_EQ(Extora_GetGeometryByRefIdx(12, Ref("W1"), 1), nullptr);
+    EXPECT_EQ(Extora_GetGeometryPtrByRefIdx(12, Ref("W1"), 10), 0);
+    EXPECT_EQ(Extora_GetGeometryWallChildInPlaneByRefIdx(Ref("W1")), Extora_GetGeometryByRefIdx(12, Ref("W1"), 0));
+    EXPECT_EQ(Extora_GetGeometryWallChildInPlaneByRefIdx(Ref("W2")), nullptr);
+
+    // A component in error is left out; the objects after it are still found.
+    model().SetErrorFlag(Ref("W1"), 1);
+    EXPECT_EQ(Extora_GetNumObjects(12), 2);
+    model().SetErrorFlag(Ref("W1"), 2);
+    EXPECT_EQ(Extora_GetNumObjects(12), 4);
+}
+
+TEST_F(Services, LightReferencePoints) {
+    b().Add("FLOOR", "F1");
+    b().Add("SPACE", "S1", "F1");
+    const int s = Ref("S1");
+    const float* p1 = nullptr;
+    const float* p2 = nullptr;
+    int v1 = 0, v2 = 0;
+    EXPECT_EQ(Extora_GetSpaceLRPGeometry(s, &p1, &v1, &p2, &v2), 0);
+    cindrel::Tables t = model().tables();
+    std::int32_t* a = t.listAllocator();
+    const std::int32_t at = a[0];
+    a[0] += 8;
+    const float pts[3] = {1, 2, 3};
+    std::memcpy(&t.data()[at], pts, 12);
+    t.data()[at + 3] = 7;
+    std::memcpy(&t.data()[at + 4], pts, 12);
+    const float missing = *t.requiredMarker();
+    std::memcpy(&t.data()[at + 5], &missing, 4);
+    t.data()[t.reference(s).dataStart + 8] = at;
+    EXPECT_EQ(Extora_GetSpaceLRPGeometry(s, &p1, &v1, &p2, &v2), 1);
+    EXPECT_EQ(v1, 7);
+    EXPECT_EQ(p1[2], 3.0f);
+    t.data()[t.reference(s).dataStart + 9] = at + 4;
+    EXPECT_EQ(Extora_GetSpaceLRPGeometry(s, &p1, &v1, &p2, &v2), 1);  // the second has a missing coordinate
+    std::memcpy(&t.data()[at + 5], &pts[1], 4);
+    EXPECT_EQ(Extora_GetSpaceLRPGeometry(s, &p1, &v1, &p2, &v2), 2);
+}
+
+TEST_F(Services, RefreshRules) {
+    const int space = Cmd("SPACE"), window = Cmd("WINDOW"), polygon = Cmd("POLYGON");
+    struct Case {
+        int command;
+        const char* keyword;
+        int recalc, refresh, daylight;
+    } cases[] = {
+        {space, "ZONE-TYPE", 1, 1, 0},    {space, "X", 1, 0, 0},          {space, "DAYLIGHTING", 0, 0, 1},
+        {space, "VIEW-AZIMUTH2", 0, 0, 1}, {window, "OVERHANG-D", 1, 0, 0}, {window, "GLASS-TYPE", 0, 0, 0},
+        {polygon, "V7", 1, 0, 0},         {Cmd("PUMP"), "HEAD", 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const int k = KLOOMGetVetraKeywordIndex(c.keyword, c.command, 1);
+        EXPECT_EQ(Extora_VetraComKeyRequiresGeometryRecalc(c.command, k), c.recalc) << c.keyword;
+        EXPECT_EQ(Extora_VetraComKeyRequiresGeometryRefresh(c.command, k), c.refresh) << c.keyword;
+        EXPECT_EQ(Extora_VetraComKeyRequiresDaylightGeometryRefresh(c.command, k), c.daylight) << c.keyword;
+    }
+    EXPECT_EQ(Extora_VetraComKeyRequiresGeometryRecalc(space, KLOOM_KEY_PARENT), 1);
+    EXPECT_EQ(Extora_CommandHasGeometry(40), 1);
+    EXPECT_EQ(Extora_CommandHasGeometry(9), 0);
+    // The modification list: count, then 7-word records.
+    const std::int32_t mods[] = {2, 0, Cmd("PUMP"), KLOOMGetVetraKeywordIndex("HEAD", Cmd("PUMP"), 1), 0, 0, 5, 0,
+                                 0, polygon, 123456, 0, 0, 5, 0};
+    EXPECT_EQ(Extora_VetraModRequiresGeometryRecalc(mods), 1);
+    EXPECT_EQ(Extora_VetraModRequiresGeometryRefresh(mods), 0);
+    const std::int32_t none[] = {0};
+    EXPECT_EQ(Extora_VetraModRequiresGeometryRecalc(none), 0);
+    EXPECT_EQ(Extora_VetraModRequiresGeometryRecalc(nullptr), 0);
+}
+
+// ---- Libraries --------------------------------------------------------------
+
+TEST_F(Services, LibraryTableCopy) {
+    CVetraLibrary big;
+    big.m_fileName = "big.lib";
+    for (int i = 0; i < 3500; ++i) {
+        CVetraLibEntry e;
+        e.m_name = "Entry " + std::to_string(i);
+        e.m_command = 63;
+        big.m_entries.Add(e);
+    }
+    extora::ResetLibraryCopy();
+    platform::ScopedMessageBoxCapture boxes;
+    EXPECT_EQ(extora::CopyLibraryToTable(big, 4), 3000);
+    EXPECT_EQ(boxes.requests().size(), 1u);  // the cut is reported
+    std::int32_t* table = Extora_GetLibraryTable();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table[0], 3000);
+    EXPECT_EQ(table[30001], 0);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(table + 1 + 10 * 2999), 32),
+              "Entry 2999                      ");
+    CVetraLibrary small;
+    CVetraLibEntry e;
+    e.m_name = "Only";
+    e.m_command = 65;
+    small.m_entries.Add(e);
+    EXPECT_EQ(extora::CopyLibraryToTable(small, 1), 1);
+    EXPECT_EQ(table[0], 1);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(table + 1), 32), "Only                            ");
+    EXPECT_EQ(table[1 + 8], 65);
+    EXPECT_EQ(table[1 + 9], 1);
+    // Entries behind the count are blanked up to the previous count.
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(table + 1 + 10 * 2999), 32), std::string(32, ' '));
+    EXPECT_EQ(table[1 + 10 * 2999 + 8], 0);
+}
+
+TEST_F(Services, LinksCheckBreakStoreAndCount) {
+    const int pump = Cmd("PUMP");
+    b().Add("PUMP", "P1");
+    const int ref = Ref("P1");
+    const int head = Kw("PUMP", "HEAD");
+    model().SetNumber(ref, head, 0, 60.0f, 3);  // a library value
+    ASSERT_EQ(Extora_StoreLibLinkData(pump, ref, "Lib Pump", 1, 0), 1);
+    const int link = Extora_GetLibLinkIndex(pump, ref);
+    EXPECT_GT(link, 0);
+    EXPECT_EQ(Extora_GetNumOrResetUserLibLinks(1), 1);
+    // Check mode answers and leaves the link alone.
+    EXPECT_EQ(Extora_CheckForOrBreakLibLink(pump, ref, 1), 1);
+    EXPECT_EQ(Extora_GetLibLinkIndex(pump, ref), link);
+    EXPECT_EQ(model().Status(ref, head, 0), 3);
+    // Breaking clears the link and makes the value a user value.
+    EXPECT_EQ(Extora_CheckForOrBreakLibLink(pump, ref, 0), 1);
+    EXPECT_EQ(Extora_GetLibLinkIndex(pump, ref), 0);
+    EXPECT_EQ(model().Status(ref, head, 0), 5);
+    EXPECT_EQ(Extora_CheckForOrBreakLibLink(pump, ref, 1), 0);
+    // Storing NULL clears the link and sends the library values back to their defaults.
+    model().SetNumber(ref, head, 0, 70.0f, 3);
+    ASSERT_EQ(Extora_StoreLibLinkData(pump, ref, "Lib Pump", 1, 0), 1);
+    ASSERT_EQ(Extora_StoreLibLinkData(pump, ref, nullptr, 0, 0), 1);
+    EXPECT_EQ(Extora_GetLibLinkIndex(pump, ref), 0);
+    EXPECT_NE(model().Status(ref, head, 0), 3);
+    EXPECT_NE(model().Status(ref, head, 0), 5);
+    // Reset mode of the user-link count.
+    ASSERT_EQ(Extora_StoreLibLinkData(pump, ref, "User Pump", 1, 0), 1);
+    EXPECT_EQ(Extora_GetNumOrResetUserLibLinks(0), 0);
+    EXPECT_EQ(Extora_GetLibLinkIndex(pump, ref), 0);
+    EXPECT_EQ(Extora_GetNumOrResetUserLibLinks(1), 0);
+}
+
+TEST_F(Services, LibraryEntryWriter) {
+    const std::string file = Dir() + "/user.lib";
+    std::ofstream(file, std::ios::binary) << "$CATEGORY PUMP 1 Pumps\r\nlast line without end";
+    b().Add("PUMP", "P1").Set("HEAD", 60.0).Set("FLOW", 2.5);
+    b().Add("DAY-SCHEDULE", "D1").Set("TYPE", "FRACTION");
+    auto* index = new CVetraOptionList(2);
+    const int line = Extora_LibraryWrite(file.c_str(), Cmd("PUMP"), Ref("P1"),
+                                         "A pump entry whose name is longer than thirty-two", "1", "First comment", "",
+                                         1, 0, 0, 0, 0, 0, nullptr, index, 0);
+    EXPECT_EQ(line, 3);
+    EXPECT_EQ(index->m_ids[0], model().tables().command(Cmd("PUMP")).symbolType);
+    EXPECT_EQ(index->m_texts[0], "\"A pump entry whose name is longer than thirty-two\"");
+    EXPECT_EQ(Extora_LibraryWrite(file.c_str(), Cmd("DAY-SCHEDULE"), Ref("D1"), "Day", "", "", "", 1, 0, 0, 0, 0, 0,
+                                  nullptr, nullptr, 0),
+              8);
+    const std::string expected = wtest::Crlf(
+        "$CATEGORY PUMP 1 Pumps\n"
+        "last line without end\n"
+        "$LIBRARY-ENTRY A pump entry whose name is longePUMP            1\n"
+        "$First comment" + std::string(67, ' ') + "\n"
+        "   HEAD             = 60\n"
+        "   FLOW             = 2.5\n"
+        "   ..\n"
+        "$LIBRARY-ENTRY Day                             DAY-SCHEDULE-ZQ \n"
+        "   TYPE             = FRACTION\n"
+        "   ..\n");
+    EXPECT_EQ(wtest::ReadFile(file), expected);
+    // The component library reads the entries back.
+    CVetraLibrary lib;
+    ASSERT_TRUE(lib.Load(file));
+    ASSERT_EQ(lib.m_entries.GetSize(), 2);
+    EXPECT_EQ(lib.m_entries.GetAt(0).m_name, "A pump entry whose name is longe");
+    EXPECT_EQ(lib.m_entries.GetAt(0).m_identifier, 3);
+    EXPECT_EQ(lib.m_entries.GetAt(1).m_identifier, 8);
+    // A file that cannot be opened: a negative cause, nothing written.
+    EXPECT_LT(Extora_LibraryWrite((Dir() + "/none/x.lib").c_str(), Cmd("PUMP"), Ref("P1"), "X", "", "", "", 1, 0, 0,
+                                  0, 0, 0, new CVetraOptionList(1), nullptr, 0),
+              0);
+    delete index;
+}
+
+}  // namespace

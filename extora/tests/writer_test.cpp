@@ -1,0 +1,266 @@
+// The input-file writer on a model of the data-model library with the full
+// dictionary: golden files written by hand from the layout rules, the
+// failure cases, and read -> write -> read -> write round trips.
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "cindrel/cindrel.h"
+#include "cindrel/model.h"
+#include "cindrel/reader.h"
+#include "extora/extora.h"
+#include "extora/settings.h"
+#include "extora/writer.h"
+#include "keyloom/keyloom.h"
+#include "platform/msgbox.h"
+#include "vaultry/vaultry.h"
+#include "writer_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using wtest::Crlf;
+using wtest::ReadFile;
+
+class WriterTest : public wtest::WriterFixture {};
+
+TEST_F(WriterTest, EmptyCommandOrderWritesOnlyTheHeader) {
+    WriteIni("[CommandOrder]\nMaxCommand=0\n");
+    b().Add("FLOOR", "F1").Set("FLOOR-HEIGHT", 12.0);
+    ASSERT_EQ(WriteVetraToFile(Out().c_str(), 0, 0), 1);
+    // The floor reaches no entry of the order: it is written after them.
+    EXPECT_EQ(ReadFile(Out()), Crlf("INPUT ..\n\n\n"
+                                    "\"F1\" = FLOOR           \n"
+                                    "   FLOOR-HEIGHT     = 12\n"
+                                    "   ..\n"));
+    model().DeleteComponent(model().NameToReference("F1"));
+    ASSERT_EQ(WriteVetraToFile(Out().c_str(), 0, 0), 1);
+    EXPECT_EQ(ReadFile(Out()), Crlf("INPUT ..\n\n\n"));
+}
+
+TEST_F(WriterTest, MetricHeader) {
+    WriteIni("[CommandOrder]\nMaxCommand=0\n");
+    model().SetUnits(1, 0);
+    ASSERT_EQ(WriteVetraToFile(Out().c_str(), 0, 0), 1);
+    EXPECT_EQ(ReadFile(Out()), Crlf("INPUT Vetra INPUT-UNITS=METRIC ..\n\n\n"));
+    model().SetUnits(0, 1);
+    ASSERT_EQ(WriteVetraToFile(Out().c_str(), 0, 0), 1);
+    EXPECT_EQ(ReadFile(Out()), Crlf("INPUT Vetra OUTPUT-UNITS=METRIC ..\n\n\n"));
+}
+
+// The layout rules: texts copied, line feeds, -ZQ headers, escaped names,
+// arrays with &D, line breaking with the nine-blank indent, expressions,
+// enumerations bare and names quoted, SET-DEFAULT blocks, the PARAMETER
+// block, children under their parents, primary loops first.
+TEST_F(WriterTest, GoldenLayout) {
+    WriteIni(
+        "[CommandOrder]\n"
+        "MaxCommand=12\n"
+        "Command1=write:$ Golden file\n"
+        "Command2=WRITE:\n"
+        "Command3=LineFeed\n"
+        "Command4=DAY-SCHEDULE\n"
+        "Command5=parameter\n"
+        "Command6=FLOOR\n"
+        "Command7=SPACE\n"
+        "Command8=PUMP\n"
+        "Command9=CIRCULATION-LOOP\n"
+        "Command10=NO-SUCH-COMMAND\n"
+        "Command11=\n"
+        "Command12=write:END ..\n"
+        "[Children]\n"
+        "MaxChild=1\n"
+        "Child1=space\n"
+        "[Parent-Child]\n"
+        "FLOOR=SPACE, NO-SUCH\n"
+        "SPACE=none\n");
+    b().Add("DAY-SCHEDULE", "Day \"A\"").Set("TYPE", "FRACTION").Set("VALUES", 0.5, 0).Set("VALUES", 1.25, 2);
+    b().Add("DAY-SCHEDULE", "Long").Set("TYPE", "FRACTION");
+    for (int e = 0; e < 24; ++e) b().Set("VALUES", 10 + 0.25 * e, e);
+    model().CreateParameter("Width", true, "30.5");
+    model().CreateParameter("A-longer-name", false, "abc");
+    const int floor = KLOOMGetVetraCommandIndex("FLOOR", 0);
+    ASSERT_TRUE(model().SetUserDefault(floor, model().KeywordIndex(floor, "FLOOR-HEIGHT"), 0, 10.0f));
+    b().Add("FLOOR", "F1").Set("FLOOR-HEIGHT", 12.0).Expr("Z", "2 * 3");
+    b().Add("SPACE", "S1", "F1").Set("ZONE-TYPE", "PLENUM");
+    b().Add("SPACE", "S0");
+    b().Add("PUMP", "P1").Set("HEAD", 60.0);
+    b().Add("CIRCULATION-LOOP", "L-sec").Set("TYPE", "CHW").Set("SUBTYPE", "SECONDARY");
+    b().Add("CIRCULATION-LOOP", "L-pri").Set("TYPE", "CHW").Set("SUBTYPE", "PRIMARY").SetComponent("LOOP-PUMP", "P1");
+    platform::ScopedMessageBoxCapture boxes;
+    ASSERT_EQ(WriteVetraToFile(Out().c_str(), 0, 0), 1);
+    const std::string expected =
+        "INPUT ..\n\n\n"
+        "$ Golden file\n"
+        "\n"
+        "\n"
+        "\"Day \"\"A\"\"\" = DAY-SCHEDULE-ZQ\n"
+        "   TYPE             = FRACTION\n"
+        "   VALUES           = ( 0.5, &D, 1.25 )\n"
+        "   ..\n"
+        "\"Long\" = DAY-SCHEDULE-ZQ\n"
+        "   TYPE             = FRACTION\n"
+        "   VALUES           = ( 10, 10.25, 10.5, 10.75, 11, 11.25, 11.5, 11.75, 12, \n"
+        "         12.25, 12.5, 12.75, 13, 13.25, 13.5, 13.75, 14, 14.25, 14.5, 14.75, \n"
+        "         15, 15.25, 15.5, 15.75 )\n"
+        "   ..\n"
+        "PARAMETER\n"
+        "   \"Width\"         = 30.5  ..\n"
+        "PARAMETER\n"
+        "   \"A-longer-name\" = \"abc\"  ..\n"
+        "SET-DEFAULT FOR FLOOR           \n"
+        "   FLOOR-HEIGHT     = 10\n"
+        "   ..\n"
+        "\n"
+        "\"F1\" = FLOOR           \n"
+        "   Z                = {2 * 3}\n"
+        "   FLOOR-HEIGHT     = 12\n"
+        "   ..\n"
+        "\"S1\" = SPACE           \n"
+        "   ZONE-TYPE        = PLENUM\n"
+        "   ..\n"
+        "\"S0\" = SPACE           \n"
+        "   ..\n"
+        "\"P1\" = PUMP            \n"
+        "   HEAD             = 60\n"
+        "   ..\n"
+        "\"L-pri\" = CIRCULATION-LOOP\n"
+        "   TYPE             = CHW\n"
+        "   SUBTYPE          = PRIMARY\n"
+        "   LOOP-PUMP        = \"P1\"\n"
+        "   ..\n"
+        "\"L-sec\" = CIRCULATION-LOOP\n"
+        "   TYPE             = CHW\n"
+        "   SUBTYPE          = SECONDARY\n"
+        "   ..\n"
+        "END ..\n";
+    EXPECT_EQ(ReadFile(Out()), Crlf(expected));
+    EXPECT_TRUE(extora::WriterMessages().empty());
+    // "parameter" in small letters names no command: the list skips it.
+    std::vector<std::uint16_t> commands;
+    ASSERT_EQ(PopulateVetraCommandArray(&commands), 1);
+    const std::vector<std::uint16_t> expectedCommands = {
+        static_cast<std::uint16_t>(KLOOMGetVetraCommandIndex("DAY-SCHEDULE", 0)),
+        static_cast<std::uint16_t>(floor),
+        static_cast<std::uint16_t>(KLOOMGetVetraCommandIndex("SPACE", 0)),
+        static_cast<std::uint16_t>(KLOOMGetVetraCommandIndex("PUMP", 0)),
+        static_cast<std::uint16_t>(KLOOMGetVetraCommandIndex("CIRCULATION-LOOP", 0))};
+    EXPECT_EQ(commands, expectedCommands);
+}
+
+TEST_F(WriterTest, EscapingKeepsNamesAndTextsInTheirFields) {
+    EXPECT_EQ(extora::QuoteName("a\"b"), "\"a\"\"b\"");
+    EXPECT_EQ(extora::QuoteName("x\r\ny"), "\"x  y\"");
+    EXPECT_EQ(extora::StarText("2*3"), "*2**3*");
+    EXPECT_EQ(extora::StarText("plain"), "*plain*");
+}
+
+TEST_F(WriterTest, NumbersReadBackExactlyInTheCLocale) {
+    const float cases[] = {0.0f, 1.0f, -2.5f, 0.1f, 123456.0f, 1234567.0f, 16777216.0f, 3.14159274f, 1e-7f, -99999.0f};
+    for (float v : cases) {
+        const std::string s = extora::FormatNumber(v);
+        EXPECT_EQ(std::strtof(s.c_str(), nullptr), v) << s;
+        EXPECT_EQ(s.find(','), std::string::npos);
+    }
+    EXPECT_EQ(extora::FormatNumber(0.5f), "0.5");
+    EXPECT_EQ(extora::FormatNumber(1234567.0f), "1234567");  // "%g" would give 1.23457e+06
+    EXPECT_EQ(extora::FormatNumber(12.0f), "12");
+}
+
+TEST_F(WriterTest, UncreatableFileReportsFailureAndKeepsTheOldFile) {
+    WriteIni("[CommandOrder]\nMaxCommand=0\n");
+    platform::ScopedMessageBoxCapture boxes;
+    EXPECT_EQ(WriteVetraToFile((Dir() + "/no/such/folder/x.inp").c_str(), 0, 0), 0);
+    EXPECT_FALSE(extora::WriterMessages().empty());
+    // A full device: the write fails and nothing replaces the target.
+    if (fs::exists("/dev/full")) {
+        std::ofstream(Out()) << "old";
+        // Writing to a folder that cannot take the temporary file fails too.
+        fs::permissions(Dir(), fs::perms::owner_read | fs::perms::owner_exec);
+        if (::access((Dir() + "/probe").c_str(), F_OK) != 0 && ::geteuid() != 0) {
+            EXPECT_EQ(WriteVetraToFile(Out().c_str(), 0, 0), 0);
+            EXPECT_EQ(ReadFile(Out()), "old");
+        }
+        fs::permissions(Dir(), fs::perms::owner_all);
+    }
+    EXPECT_EQ(WriteVetraToFile(nullptr, 0, 0), 0);
+}
+
+TEST_F(WriterTest, LeftoverChildIsReportedNotDropped) {
+    WriteIni("[CommandOrder]\nMaxCommand=1\nCommand1=FLOOR\n[Children]\nMaxChild=1\nChild1=SPACE\n");
+    b().Add("FLOOR", "F1").Set("FLOOR-HEIGHT", 12.0);
+    b().Add("SPACE", "S1", "F1").Set("ZONE-TYPE", "PLENUM");
+    platform::ScopedMessageBoxCapture boxes;
+    ASSERT_EQ(WriteVetraToFile(Out().c_str(), 0, 0), 1);
+    ASSERT_EQ(extora::WriterMessages().size(), 1u);
+    EXPECT_NE(extora::WriterMessages()[0].find("\"S1\""), std::string::npos);
+}
+
+TEST_F(WriterTest, LibraryRulesDecideWhatIsWritten) {
+    WriteLibrary("$LIBRARY-ENTRY Std Pump                        PUMP\n   ..\n");
+    WriteIni("[CommandOrder]\nMaxCommand=1\nCommand1=PUMP\n");
+    b().Add("PUMP", "Std Pump");                  // only defaults, in the standard library: not written
+    b().Add("PUMP", "Own Pump");                  // only defaults, not in the library: header only
+    b().Add("PUMP", "Std Pump 2").Set("HEAD", 5.0);  // a user value: in full
+    ASSERT_EQ(WriteVetraToFile(Out().c_str(), 0, 0), 1);
+    EXPECT_EQ(ReadFile(Out()), Crlf("INPUT ..\n\n\n"
+                                    "\"Own Pump\" = PUMP            \n"
+                                    "   ..\n"
+                                    "\"Std Pump 2\" = PUMP            \n"
+                                    "   HEAD             = 5\n"
+                                    "   ..\n"));
+}
+
+}  // namespace
+
+namespace {
+
+class RoundTrip : public wtest::WriterFixture {
+protected:
+    // Reads the file into a new current model; answers the reader's errors.
+    int Read(const std::string& path) {
+        CindrelInitFileDirInfo((fs::path(path).parent_path().string() + "/").c_str(), (wtest::BinDir() + "/").c_str(),
+                               fs::path(path).filename().c_str(), 0);
+        platform::ScopedMessageBoxCapture boxes;
+        const int errors = ReadKelvoVetraInputFile(0, 0, 0, 0, 0, nullptr);
+        for (int i = 0; i < VetraExpGetNumVetraErrors() && i < 10; ++i) {
+            const VetraErrorStruct& e = VetraExpGetErrorStruct()[i];
+            ADD_FAILURE() << path << ":" << e.line << ":" << e.column << ": "
+                          << std::string(e.message, strnlen(e.message, sizeof e.message));
+        }
+        return errors;
+    }
+};
+
+TEST_F(RoundTrip, EveryCommandFamilyReadsBackToTheSameFile) {
+    fs::copy_file(wtest::BinDir() + "/Extora.INI", Dir() + "/Extora.INI", fs::copy_options::overwrite_existing);
+    const std::string source = std::string(std::getenv("TERMOVA_SOURCE_DIR") ? std::getenv("TERMOVA_SOURCE_DIR") : "..") +
+                               "/extora/tests/data/families.inp";
+    fs::copy_file(source, Dir() + "/families.inp", fs::copy_options::overwrite_existing);
+    ASSERT_EQ(Read(Dir() + "/families.inp"), 0);
+    const std::string a = Dir() + "/a.inp", b = Dir() + "/b.inp", c = Dir() + "/c.inp";
+    ASSERT_EQ(WriteVetraToFile(a.c_str(), 0, 0), 1);
+    ASSERT_EQ(Read(a), 0);
+    ASSERT_EQ(WriteVetraToFile(b.c_str(), 0, 0), 1);
+    EXPECT_EQ(ReadFile(a), ReadFile(b));
+    ASSERT_EQ(Read(b), 0);
+    ASSERT_EQ(WriteVetraToFile(c.c_str(), 0, 0), 1);
+    EXPECT_EQ(ReadFile(b), ReadFile(c));
+    // Every component of the source is in the file.
+    const std::string text = ReadFile(a);
+    for (const char* name : {"\"Year\"", "\"Day On\"", "\"Week\"", "\"Occupancy\"", "\"Brick\"", "\"Plan\"",
+                             "\"South Window\"", "\"Store Door\"", "\"Basement\"", "\"Office Zone\"", "\"Comp 1\"",
+                             "\"Cond 1\"", "\"Suction Line\"", "\"Low Temp\"", "\"Energy Blocks\"", "\"Hourly 1\"",
+                             "LOADS-REPORT", "\"Site\"", "TITLE", "\"Height\""})
+        EXPECT_NE(text.find(name), std::string::npos) << name;
+    EXPECT_TRUE(extora::WriterMessages().empty()) << extora::WriterMessages()[0];
+}
+
+}  // namespace
