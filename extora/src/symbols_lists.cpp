@@ -219,13 +219,15 @@ EXTORA_API int Extora_RelocateOptionalList(int command, int keyword, int compone
     if (valueWord == nullptr || pointerWord == nullptr) return 0;
     int count = 0, capacity = 0, oldCapacity = 0;
     long long oldP = -1;
-    if (IsReserved(*valueWord)) {
+    // The list pointer is read from the pointer word; a reserved marker (or
+    // no pointer) there means the component has no list yet.
+    if (IsReserved(*valueWord) || IsReserved(*pointerWord) || *pointerWord < 1) {
         extra = 5;
         capacity = 5;
     } else if (startEmpty) {
         capacity = extra;
     } else {
-        oldP = *valueWord;
+        oldP = *pointerWord;
         const std::int32_t* cw = DataAt(*t, oldP - 1);
         const std::int32_t* capw = DataAt(*t, oldP);
         if (cw == nullptr || capw == nullptr || *capw < 0 || DataAt(*t, oldP + *capw) == nullptr) return 0;

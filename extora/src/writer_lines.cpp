@@ -176,8 +176,13 @@ bool KeywordLine(std::string& out, const ModelTables& t, int command, int ref, i
     if (!first.ok) return false;
     if (list) {
         if (!selected(first.status)) return false;
+        // The list's pointer word (a value distance beyond the value) names
+        // its elements; a reserved marker there means no elements.
+        const long long pointerWord = rd::StatusIndex(t, command, ref, keyword, 0) + 2LL * c->valueDistance;
+        const std::int32_t* pw = DataAt(t, pointerWord);
+        if (pw == nullptr || IsReserved(*pw)) return false;
         const long long p = rd::ListIndex(t, command, ref, keyword);
-        if (p < 0 || IsReserved(first.word)) return false;
+        if (p < 0) return false;
         const std::int32_t count = t.data[p - 1];
         const std::int32_t capacity = t.data[p];
         const int width = type == 14 ? 8 : 1;

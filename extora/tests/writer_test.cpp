@@ -253,6 +253,7 @@ TEST_F(RoundTrip, EveryCommandFamilyReadsBackToTheSameFile) {
     ASSERT_EQ(Read(b), 0);
     ASSERT_EQ(WriteVetraToFile(c.c_str(), 0, 0), 1);
     EXPECT_EQ(ReadFile(b), ReadFile(c));
+    if (const char* keep = std::getenv("EXTORA_KEEP_ROUND_TRIP")) fs::copy_file(a, keep, fs::copy_options::overwrite_existing);
     // Every component of the source is in the file.
     const std::string text = ReadFile(a);
     for (const char* name : {"\"Year\"", "\"Day On\"", "\"Week\"", "\"Occupancy\"", "\"Brick\"", "\"Plan\"",
@@ -260,6 +261,12 @@ TEST_F(RoundTrip, EveryCommandFamilyReadsBackToTheSameFile) {
                              "\"Cond 1\"", "\"Suction Line\"", "\"Low Temp\"", "\"Energy Blocks\"", "\"Hourly 1\"",
                              "LOADS-REPORT", "\"Site\"", "TITLE", "\"Height\""})
         EXPECT_NE(text.find(name), std::string::npos) << name;
+    // Lists, expressions and arrays keep their values.
+    for (const char* line : {"   MATERIAL         = ( \"Brick\" )\r\n", "   THICKNESS        = ( 0.33 )\r\n",
+                             "   WIDTH            = {6 * 2}\r\n", "   SUMMARY          = ( LS-A, LS-C )\r\n",
+                             "   VARIABLE-LIST    = ( 1, 2, 3 )\r\n", "   ELEC-METERS      = ( \"Main Meter\" )\r\n",
+                             "   SUCTION-SETPT-T  = -10\r\n", "   CAPACITY         = -1.5\r\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line;
     EXPECT_TRUE(extora::WriterMessages().empty()) << extora::WriterMessages()[0];
 }
 
