@@ -502,6 +502,42 @@ TEST_F(Functions, EngineUnitsAreRefused) {
     expectError("REWIND on unit 70 is not allowed: the engine uses that unit", 1);
 }
 
+TEST_F(Functions, FormattedReadOfAUserFileAndEndOfFile) {
+    {
+        std::FILE* f = std::fopen((fx.dir / "fort.61").string().c_str(), "wb");
+        std::fputs("  1.5 -2.25\r\n", f);
+        std::fclose(f);
+    }
+    compile(
+        "FUNCTION F\n"
+        "CALC A = SCRATCHA(1)\nCALC B = SCRATCHA(2)\nCALC H = TIME(4) INTEGER\nCALC S = SCRATCHA(3)\n"
+        "READ (61, '(F5.1,F6.2)') A, B\n"
+        "S = H\n"
+        "READ (61, '(F5.1)') A\n"
+        "END\n");
+    EXPECT_EQ(run(), wctrl::kErrors);
+    expectError("end of file on unit 61", 8);
+    EXPECT_FLOAT_EQ(scratchA(1), 0.0f);  // nothing written back after the error
+    // Without the second READ the values arrive.
+    compile("FUNCTION G\nCALC A = SCRATCHA(1)\nCALC B = SCRATCHA(2)\nCALC H = TIME(4) INTEGER\nCALC S = SCRATCHA(3)\n"
+            "REWIND 61\nREAD (61, '(F5.1,F6.2)') A, B\nS = H\nEND\n");
+    ASSERT_EQ(run("G"), 0);
+    EXPECT_FLOAT_EQ(scratchA(1), 1.5f);
+    EXPECT_FLOAT_EQ(scratchA(2), -2.25f);
+    EXPECT_FLOAT_EQ(scratchA(3), 5.0f);  // the schedule hour of TIME
+}
+
+TEST_F(Functions, EngineBookkeepingRecordsAreReadOnly) {
+    const char* records[] = {"FILES(1)", "FPTRS(16)", "IAX(1)", "INTS(2)"};
+    for (const char* r : records) {
+        SCOPED_TRACE(r);
+        compile(std::string("FUNCTION F\nCALC U = ") + r + " INTEGER\nU = U + 1\nEND\n");
+        EXPECT_EQ(run(), wctrl::kErrors);
+        expectError("is read-only to a FUNCTION");
+    }
+    EXPECT_EQ(rs.sim.ints.i(2), 1);
+}
+
 TEST_F(Functions, StopEndsTheRunNotTheProcess) {
     compile("FUNCTION F\nCALC S = SCRATCHA(1)\nS = 3\nSTOP\nEND\n");
     EXPECT_EQ(run(), wctrl::kErrors);
