@@ -79,3 +79,29 @@ TEST(ReportData, GeneratedValuationDataLoadsForEveryZone) {
         }
     }
 }
+
+TEST(ReportData, GeneralProjectDataFromTheCompiledLibrary) {
+    const auto lib = binDir() / "HDRFIL.BIN";
+    ASSERT_TRUE(std::filesystem::exists(lib)) << lib;
+    RunFixture f;
+    Words site{I(15), I(1), I(1), I(4), I(11)};
+    addText(site, "CHICAGO IL", 5);
+    for (Word w : {R(41.98f), R(-87.9f), R(673.0f), I(6), Word::fromTxt("CST "), R(0.0f)}) site.push_back(w);
+    std::vector<Words> all{runHeader(0, 1), rec({I(1), I(4), I(1), I(1)}), rec({I(1), I(1), I(1), I(0)}),
+                           rec({I(1), I(1), I(2), I(7), I(1), Word::fromTxt("JAN "), I(2026), I(31), Word::fromTxt("DEC "), I(2026), I(365)}),
+                           rec({I(1), I(1), I(3), I(0)}), site, rec({I(1), I(7), I(0), I(0)})};
+    writeRecords(f.dir / "R.lrp", all);
+    f.rs.sim.ctrl.setTxt(ctrl::kVersion, 2, "2.2-R47b");
+    setLabel(f.rs, 15, "M", "FT");
+    openUnformatted(f.rs, f.rs.unitOf(files::kReport), f.dir / "R.lrp");
+    openUnformatted(f.rs, f.rs.unitOf(files::kReportLibrary), lib);
+    EXPECT_EQ(runGuarded(f.rs, [&] { RPTGEN(f.rs); }), 0);
+    auto want = pageHead("LV-A General Project Data", false);
+    want.insert(want.end(),
+                {"", " RUN PERIODS", "     BEGIN DATE          END DATE      DAYS",
+                 "      1 JAN   2026        31 DEC   2026     365", "",
+                 " WEATHER STATION       LATITUDE LONGITUDE  ALTITUDE  TIME ZONE     AZIMUTH",
+                 " " + std::string(20, ' ') + "    (DEG)     (DEG)   (FT      )" + std::string(17, ' ') + "(DEG)",
+                 " CHICAGO IL              41.98    -87.90     673.0     6 CST          0.0"});
+    EXPECT_EQ(f.listing(), want);
+}
