@@ -20,3 +20,11 @@ termova_add_gtest(extora_writer_tests
   LIBS extora cindrel platform vaultry termova_textfile vetradict_lib)
 target_include_directories(extora_writer_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
 add_dependencies(extora_writer_tests vetra_dictionary extora_data)
+
+# Run from the bin folder: build-*/bin/extora_writer_bench.
+termova_add_benchmark(extora_writer_bench
+  SOURCES bench/writer_bench.cpp
+  LIBS extora cindrel platform)
+if(TARGET extora_writer_bench)
+  add_dependencies(extora_writer_bench vetra_dictionary extora_data)
+endif()

@@ -81,6 +81,8 @@ private:
     void RefrigerationBlock();
     void Leftovers();
     std::vector<std::string> ParentChildOf(int command);
+    // The known commands of the command's [Parent-Child] entry (read once).
+    const std::vector<int>& ParentChildCommands(int command);
     bool IsChildCommand(int command) const;
     int SubtypeValue(int ref, bool& ok) const;
 
@@ -95,6 +97,9 @@ private:
     std::set<int> parents_;                // references that have children
     std::set<std::string> children_;       // [Children] names, upper case
     std::map<int, std::vector<std::string>> parentChild_;
+    std::map<int, std::vector<int>> parentChildCommands_;
+    std::map<std::pair<int, int>, std::vector<int>> childrenOf_;  // (command, parent) -> references in order
+    int loopCommand_ = 0;                  // CIRCULATION-LOOP
     int primaryValue_ = -1;                // the PRIMARY value of CIRCULATION-LOOP SUBTYPE
 };
 
@@ -118,7 +123,10 @@ void FileWriter::Prepare() {
         if (cr.occurrences < 0 || cr.numComponents <= 0) continue;
         for (int ref : rd::Components(t_, c)) {
             const int parent = rd::Parent(t_, ref);
-            if (parent > 0) parents_.insert(parent);
+            if (parent > 0) {
+                parents_.insert(parent);
+                childrenOf_[{c, parent}].push_back(ref);
+            }
             for (int k : rd::ComponentKeywords(t_, c, ref)) {
                 const KeywordRecord& kr = *KeywordAt(t_, k);
                 if (!IsSymbolicType(kr.type) && kr.type != 20) continue;
@@ -142,6 +150,7 @@ void FileWriter::Prepare() {
         if (!name.empty()) children_.insert(Upper(name));
     }
     const int loop = KnownCommand("CIRCULATION-LOOP");
+    loopCommand_ = loop;
     if (loop > 0) {
         VetraInfo info{};
         info.commandName = "CIRCULATION-LOOP";
@@ -173,9 +182,18 @@ std::vector<std::string> FileWriter::ParentChildOf(int command) {
     return names;
 }
 
+const std::vector<int>& FileWriter::ParentChildCommands(int command) {
+    auto it = parentChildCommands_.find(command);
+    if (it != parentChildCommands_.end()) return it->second;
+    std::vector<int> commands;
+    for (const std::string& name : ParentChildOf(command))
+        if (const int c = KnownCommand(name)) commands.push_back(c);
+    return parentChildCommands_[command] = commands;
+}
+
 int FileWriter::SubtypeValue(int ref, bool& ok) const {
     ok = false;
-    const int loop = KnownCommand("CIRCULATION-LOOP");
+    const int loop = loopCommand_;
     const int set = rd::ComponentSet(t_, loop, ref);
     const int k = rd::KeywordCode("SUBTYPE", loop, set);
     if (k == 0) return 0;
@@ -196,13 +214,17 @@ void FileWriter::WriteCommand(int command, int parentFilter) {
         return;
     }
     const bool child = IsChildCommand(f.alternate != 0 ? f.alternate : f.main);
-    const std::vector<int> refs = rd::Components(t_, f.main);
+    // Under a parent only its own children need looking at.
+    static const std::vector<int> kNone;
+    const std::vector<int> all = parentFilter == 0 ? rd::Components(t_, f.main) : std::vector<int>();
+    auto it = parentFilter != 0 ? childrenOf_.find({f.main, parentFilter}) : childrenOf_.end();
+    const std::vector<int>& refs = parentFilter == 0 ? all : (it != childrenOf_.end() ? it->second : kNone);
     auto passes = [&](int ref) {
         const int parent = rd::Parent(t_, ref);
         if (parent == parentFilter) return true;
         return parentFilter == 0 && parent != 0 && !child;
     };
-    const bool twoPasses = f.main == KnownCommand("CIRCULATION-LOOP") && primaryValue_ >= 0;
+    const bool twoPasses = f.main == loopCommand_ && primaryValue_ >= 0;
     if (twoPasses) {
         std::vector<int> later;
         for (int ref : refs) {
@@ -223,10 +245,7 @@ void FileWriter::WriteCommand(int command, int parentFilter) {
 void FileWriter::WriteComponentAndChildren(const CommandForm& f, int ref) {
     if (considered_.count(ref) != 0) return;  // never twice in one file
     ComponentWriter(f, ref);
-    for (const std::string& name : ParentChildOf(f.alternate != 0 ? f.alternate : f.main)) {
-        const int child = KnownCommand(name);
-        if (child > 0) WriteCommand(child, ref);
-    }
+    for (int child : ParentChildCommands(f.alternate != 0 ? f.alternate : f.main)) WriteCommand(child, ref);
 }
 
 bool FileWriter::ComponentWriter(const CommandForm& f, int ref) {
@@ -397,10 +416,7 @@ void FileWriter::Defaults(int command) {
         any = true;
     }
     if (any) text += "\n";
-    for (const std::string& name : ParentChildOf(command)) {
-        const int child = KnownCommand(name);
-        if (child > 0) Defaults(rd::MainCommand(t_, child));
-    }
+    for (int child : ParentChildCommands(command)) Defaults(rd::MainCommand(t_, child));
 }
 
 void FileWriter::ParameterBlock() {
