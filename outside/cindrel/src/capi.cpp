@@ -16,7 +16,12 @@ using cindrel::Model;
 
 namespace {
 
-Model* M() { return CurrentModel(); }
+// While a read runs, its progress and error callbacks ask about the model
+// being read (their record, the name of the component just read).
+Model* M() {
+    if (Model* r = cindrel::ModelBeingRead()) return r;
+    return CurrentModel();
+}
 
 // A component argument (reference, or -1 for the active one) as a reference.
 // A component argument: -1 the active one, a reference of the command, or a

@@ -735,8 +735,18 @@ ReadResult Reader::Result() const {
     return r;
 }
 
+Model*& BeingRead() {
+    static Model* m = nullptr;
+    return m;
+}
+
 ReadResult RunRead(Model& model, std::unique_ptr<Source> src, const std::string& path, bool loaded,
                    const std::string& reason, const ReadOptions& options, bool import) {
+    struct Scope {
+        Model* saved;
+        explicit Scope(Model* m) : saved(BeingRead()) { BeingRead() = m; }
+        ~Scope() { BeingRead() = saved; }
+    } scope(&model);
     Reader reader(model, options, import);
     bool ok;
     if (!loaded) {
@@ -762,6 +772,8 @@ void CopyErrors(const Model& from, int first, Model& to) {
 }
 
 }  // namespace
+
+Model* ModelBeingRead() { return BeingRead(); }
 
 ReadResult ImportFile(Model& model, const std::string& path, const ReadOptions& options) {
     auto src = std::make_unique<Source>();

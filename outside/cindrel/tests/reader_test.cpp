@@ -470,8 +470,17 @@ TEST_F(ReaderTest, CircularExpressionsEnd) {
 // The C exports: file and folder, the progress callback's kinds, the error
 // listing beside the input, and a failed read keeping the previous model.
 std::vector<std::pair<int, long>> g_calls;
-int Progress(int kind, long line, int, int) {
+std::vector<std::string> g_details;
+int Progress(int kind, long line, int, int b) {
     g_calls.emplace_back(kind, line);
+    // The window asks the C exports about what it is told of: they answer
+    // from the model being read.
+    if (kind == 2 && b > 0) {
+        char name[64] = {0};
+        VetraExpSymbolIndexToName(b, name);
+        g_details.push_back(rtest::Trim(name, sizeof name));
+    }
+    if (kind == 4 && VetraExpGetErrorStruct()) g_details.push_back(std::to_string(VetraExpGetErrorStruct()->code));
     return 0;
 }
 int g_errorCallbacks = 0;
@@ -486,6 +495,7 @@ TEST_F(ReaderTest, CExportsReadImportAndKeepThePreviousModel) {
     dir.Write("p.inp", "\"F1\" = FLOOR AZIMUTH = 10 ..\n\"F2\" = FLOOR AZIMOTH = 1 ..\n");
     CindrelInitFileDirInfo(folder.c_str(), "", "p.inp", 0);
     g_calls.clear();
+    g_details.clear();
     g_errorCallbacks = 0;
     EXPECT_EQ(ReadKelvoVetraInputFile(0, 0, 12, 0, 0, Progress), 1);
     Model* m = cindrel::CurrentModel();
@@ -493,6 +503,7 @@ TEST_F(ReaderTest, CExportsReadImportAndKeepThePreviousModel) {
     EXPECT_EQ(m->tables().command(ctest::kFloor).numComponents, 2);
     std::vector<std::pair<int, long>> expect = {{1, 0}, {2, 1}, {2, 2}, {4, 2}, {3, 0}};
     EXPECT_EQ(g_calls, expect);
+    EXPECT_EQ(g_details, (std::vector<std::string>{"F1", "F2", "612"}));
     EXPECT_EQ(g_errorCallbacks, 1);
     std::ifstream listing(folder + "p.Vetra");
     std::string first;

@@ -151,5 +151,8 @@ CINDREL_API std::string KeywordFile();
 // callback export also reaches here, so a callback set before any model
 // exists is kept).
 CINDREL_API void RememberErrorCallback(CindrelErrorCallback callback, int maxStatus);
+// The model a read is building while its callbacks run (the C exports answer
+// from it then), else null.
+CINDREL_API Model* ModelBeingRead();
 
 }  // namespace cindrel
