@@ -4,6 +4,7 @@
 #include "engine/csupport/statistics.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/csupport/framework.h"
@@ -113,11 +114,17 @@ void forEachConnectedNode(RunState& rs, std::int32_t nodes, F&& f) {
     }
 }
 
-// Fraction of category c (1-19) in the end use a node designates: the
-// fractions of an end-use record, or all of it in a designated category.
-float fractionOf(const RunState& rs, std::int32_t designation, int c) {
-    if (isTagged(rs, designation, idents::kEndUse)) return R(rs, designation, enduse::kOwner + c);
-    return designation == c ? 1.0f : 0.0f;
+// Fractions of categories 1-19 in the end use a node designates: those of
+// an end-use record, or all of it in a designated category.
+std::array<float, enduse::kCategories> fractionsOf(const RunState& rs, std::int32_t designation) {
+    std::array<float, enduse::kCategories> f{};
+    if (isTagged(rs, designation, idents::kEndUse)) {
+        const Word* w = rs.aa.span(static_cast<std::int64_t>(designation) + enduse::kFractions, enduse::kCategories);
+        for (int c = 0; c < enduse::kCategories; ++c) f[static_cast<std::size_t>(c)] = w[c].r();
+    } else if (designation >= 1 && designation <= enduse::kCategories) {
+        f[static_cast<std::size_t>(designation - 1)] = 1.0f;
+    }
+    return f;
 }
 
 // ---- hourly accumulation ----
@@ -129,7 +136,9 @@ void hourType3(RunState& rs, std::int32_t b, const Stamp& t) {
         const float nv = R(rs, n, node::kSecondVar);
         const std::int32_t e = I(rs, n, node::kEndUse);
         v += nv;
-        for (int c = 1; c <= enduse::kCategories; ++c) x[c - 1] += nv * fractionOf(rs, e, c);
+        if (nv == 0.0f) return;
+        const auto fr = fractionsOf(rs, e);
+        for (int c = 0; c < enduse::kCategories; ++c) x[c] += nv * fr[static_cast<std::size_t>(c)];
     });
     using st::t3::month;
     for (int c = 1; c <= enduse::kCategories; ++c) {
@@ -155,9 +164,11 @@ void hourType11(RunState& rs, std::int32_t b, const Stamp& t) {
         const float mult = rs.aa.r(static_cast<std::int64_t>(m) + meter::kValuation);
         const float valued = R(rs, n, node::kSecondVar) * mult;
         float total = 0.0f;
+        const auto fr = valued != 0.0f ? fractionsOf(rs, e) : std::array<float, enduse::kCategories>{};
         for (int c = 1; c <= enduse::kSetCategories; ++c) {
+            if (valued == 0.0f) break;
             const float factor = plant > 0 ? R(rs, plant, 53 + c) : 1.0f;
-            const float amount = valued * fractionOf(rs, e, c) * factor;
+            const float amount = valued * fr[static_cast<std::size_t>(c - 1)] * factor;
             if (amount == 0.0f) continue;
             addR(rs, b, month(0, c), amount);
             peak(rs, b, month(1, c), month(2, c), month(3, c), month(4, c), month(5, c), amount, t);
