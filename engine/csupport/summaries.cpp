@@ -636,7 +636,7 @@ void REPORT_PSF(RunState& rs, std::int32_t mode, std::int32_t b) {
         for (int c = 1; c <= 12; ++c) r.r(R(rs, s3, at(6, c)) * f);
         const float pk = R(rs, s3, at(1, st::kTotal));
         const float P = pk > 0.0f ? 100.0f / pk : 0.0f;
-        for (int c = 1; c <= 12; ++c) r.r(P * R(rs, s3, at(6, c)));
+        for (int c = 1; c <= 12; ++c) r.r(P > 0.0f ? P * R(rs, s3, at(6, c)) : 0.0f);
         r.countValues().write(rs);
         if (year && s1 > 0) line(key, 5).r(R(rs, s1, st::t1::kYearSum) * f).countValues().write(rs);
         if (valued && isTagged(rs, s11, idents::statWord(11))) {

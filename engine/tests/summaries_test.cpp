@@ -862,3 +862,53 @@ TEST(FrameworkSummaries, DisplayFixtureLinesAndTheDriverSteps) {
     expectRecord(recs[4], Exp{13, 2, 1, 3, 9, "YR  ", 3.0, -2.0, 3.0, -2.0, 6, 11, 6, 11}, "year line");
     expectRecord(recs[5], Exp{2, 2, 7}, "end");
 }
+
+// PS-B names sub-meters; a total peak that is not positive gives PS-F
+// percentages of 0 (never -0).
+TEST(FrameworkSummaries, SubMeterTextAndPercentagesOfANegativePeak) {
+    Fixture x;
+    x.rs.aa.setI(x.fm.rec + meter::kListed, 2);
+    x.run();
+    const auto recs = x.records();
+    const Words& fm = findLine(recs, 8, 2, 2);
+    ASSERT_EQ(fm.size(), 70u);
+    EXPECT_EQ(textOf(&fm[10], 3), " (SUB-METER)");
+    int bepuMeters = 0;
+    for (const auto& r : recs)
+        if (r.size() > 5 && r[1].i() == 10 && r[2].i() == 1 && r[3].i() == 2) {
+            ++bepuMeters;
+            EXPECT_NE(r[5].txt(), "FM1 ") << "the sub-meter is left out of the utility summary";
+        }
+    EXPECT_EQ(bepuMeters, 2);
+
+    RunFixture f;
+    RunState& rs = f.rs;
+    const auto file = f.dir / "R.srp";
+    fortio::OpenOptions o;
+    o.file = file.string();
+    o.status = fortio::Status::Replace;
+    o.form = fortio::Form::Unformatted;
+    rs.io.open(rs.unitOf(files::kReport), o);
+    NEWRECORD(rs, 150);
+    const std::int32_t m = NEWRECORD(rs, 200);
+    rs.aa.setTxt(m, kNameWords, "SALE-1");
+    rs.aa.setI(m + meter::kType, 5);
+    rs.aa.setR(m + meter::kFactor, 1.0f);
+    const std::int32_t n = NEWNODE(rs, 1, 0, m, 0, 11, 2, 2, 1.0f);
+    const std::int32_t s3 = NEWSTAT3(rs, n);
+    const std::int32_t b = NEWREPORT_PSF(rs, s3, 0, 0);
+    rs.sim.time.setI(time_::kMonth, 3);
+    rs.aa.setR(n + node::kSecondVar, -6.0f);
+    XFC_STATISTICS(rs, step::kHour);
+    XFC_STATISTICS(rs, step::kMonthEnd);
+    REPORT_PSF(rs, step::kMonthReport, b);
+    rs.io.close(rs.unitOf(files::kReport));
+    std::vector<Words> r2;
+    readRecords(file, r2);
+    ASSERT_EQ(r2.size(), 2u);
+    const Words& line = r2[1];
+    ASSERT_EQ(line.size(), 86u);
+    EXPECT_EQ(line[8].r(), 0.0f);
+    EXPECT_EQ(line[9].r(), -6.0f) << "category 2";
+    for (int k = 74; k < 86; ++k) EXPECT_FALSE(std::signbit(line[static_cast<std::size_t>(k)].r())) << k;
+}
