@@ -359,3 +359,30 @@ TEST(Fchlib, CountPastTheCapacityWritesItsLine) {
     EXPECT_FALSE(FCHLIB(f.rs, 1501, 12, dest.data(), 0, 10));
     EXPECT_EQ(f.listing(), std::vector<std::string>{" *** ARRAY MAX =    10, FCHLIB ATTEMPTED TO USE    12 WORDS"});
 }
+
+TEST(Prt2, TwoAxesGiveTheAxisLegendAndBothScales) {
+    Words d{I(128), I(700), I(3), I(2), I(3)};
+    addText(d, "TWO AXES", 20);
+    d.push_back(R(0.0f)); d.push_back(R(-1.0f)); d.push_back(R(50.0f)); d.push_back(R(1.0f));
+    addText(d, "FIRST", 20);
+    addText(d, "SECOND", 20);
+    addText(d, "TEMP", 4); addText(d, "RATIO", 4);
+    d.resize(1 + 116, Word::fromTxt("    "));
+    d.push_back(R(1.0f));
+    d.push_back(R(2.0f));
+    d.resize(1 + 128, R(1.0f));
+    ReportRun f({d, rec({I(700), I(date(7, 4, 15)), R(25.0f), R(0.0f)}), rec({I(700), I(0)})});
+    EXPECT_EQ(f.run(), 0);
+    auto l = f.listing();
+    ASSERT_EQ(l.size(), 3u + 3u + 4u + 2u + 2u + 6u + 2u);
+    EXPECT_EQ(l[8], std::string(10, ' ') + "SYMBOL    DESCRIPTION    AXIS");
+    EXPECT_EQ(l[10], std::string(13, ' ') + "1      " + pad("TEMP", 16) + "1.");
+    EXPECT_EQ(l[11], std::string(13, ' ') + "2      " + pad("RATIO", 16) + "2.");
+    EXPECT_EQ(l[14], std::string(11 + 36, ' ') + pad("FIRST", 44));  // 18 blank words: 9 move it right
+    EXPECT_EQ(l[17], std::string(11 + 36, ' ') + pad("SECOND", 44));
+    EXPECT_EQ(l[18], "    -0.10000D+01        -0.60000D+00        -0.20000D+00         0.20000D+00         0.60000D+00         0.10000D+01");
+    // Both values at position 51 (25 of 0-50, 0 of -1-1): the second shows "*".
+    std::string row = "." + std::string(49, ' ') + "1" + std::string(49, ' ') + ".";
+    row[50] = '*';
+    EXPECT_EQ(l[20], " JUL  4 15 " + row);
+}
