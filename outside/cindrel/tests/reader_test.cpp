@@ -334,6 +334,32 @@ TEST_F(ReaderTest, EveryTruncationOfTheFileReadsWithoutCrashing) {
     }
 }
 
+TEST_F(ReaderTest, RandomPiecesOfTheLanguageReadWithoutCrashingOrHanging) {
+    // Texts glued from the language's own pieces, in random order: every read
+    // ends, and what it reports names a place.
+    const char* pieces[] = {"\"F1\"", "\"S1\"", "\"", "=", " = ", "FLOOR", "SPACE", "LOOP", "TYPE", "HW", "AREA",
+                            "AZIMUTH", "LIGHTS", "(", ")", ",", "..", " .. ", "{", "}", "{Local(AREA)}", "*", "*t*",
+                            "&D", "$ c\n", "\n", "##include x.inc\n", "##m a b\n", "1", "-2.5e3", "1e99", "LIKE",
+                            "LIBRARY-ENTRY", "SET-DEFAULT FOR", "PARAMETER", "INPUT", "STOP", "END", "V1[2]", "[", "]",
+                            " ", "\t", "\r\n", "x", "\xe9", "POLYGON", "\"P1\""};
+    unsigned seed = 12345;
+    auto next = [&]() { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    for (int round = 0; round < 300; ++round) {
+        std::string text;
+        int n = 1 + static_cast<int>(next() % 60);
+        for (int i = 0; i < n; ++i) text += pieces[next() % (sizeof pieces / sizeof pieces[0])];
+        ReadResult r;
+        auto sink = Model::Create(ctest::DictionaryPath());
+        auto m = cindrel::ReadModel(ctest::DictionaryPath(), dir.Write("f.inp", text), ReadOptions(), &r, sink.get());
+        const Model& records = m ? *m : *sink;
+        for (int i = 0; i < records.NumErrors(); ++i) {
+            const VetraErrorStruct* e = records.ErrorStruct(i);
+            ASSERT_TRUE(e->status == 1 || e->status == 2) << text;
+        }
+        ASSERT_EQ(static_cast<bool>(m), r.completed) << text;
+    }
+}
+
 TEST_F(ReaderTest, AnIncompleteImportLeavesTheModelAsItWas) {
     cindrel::ModelBuilder(*model).Add("FLOOR", "Old").Set("AZIMUTH", 45);
     cindrel::ModelBuilder(*model).Add("SPACE", "Old space", "Old").Set("AREA", 10);
