@@ -156,9 +156,12 @@ int RunSimulation(const RunRequest& request, const ProgressFn& progress, const M
     block[kQuiet - 1] = request.quiet ? 1 : 0;
     for (int k = 0; k < 4; ++k) putText(block, k, texts[k]);
     block[kCallback - 1] = progress ? e.registerCallback(&progressTrampoline, const_cast<ProgressFn*>(&progress)) : 0;
-    if (e.setMessageBox) e.setMessageBox(messages ? &messageTrampoline : nullptr, const_cast<MessageFn*>(&messages));
+    // The engine's boxes go to the host's handler for this run only; without
+    // one the engine keeps its own (headless: the text on standard error).
+    const bool routed = messages && e.setMessageBox;
+    if (routed) e.setMessageBox(&messageTrampoline, const_cast<MessageFn*>(&messages));
     const std::int32_t r = e.runSim();
-    if (e.setMessageBox) e.setMessageBox(nullptr, nullptr);
+    if (routed) e.setMessageBox(nullptr, nullptr);
     if (r == kFinished || r == kErrors || r == kCancelled) return r;
     if (error) *error = "the engine returned " + std::to_string(r);
     return kErrors;
