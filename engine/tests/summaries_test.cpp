@@ -96,7 +96,7 @@ struct Fixture {
     // summaries are ordered too; without, the site-energy summary alone.
     // tdv: a valuation file is in use; the electric and fuel meters get
     // type-11 blocks and valued reports.
-    explicit Fixture(bool blocks = true, bool tdv = false) {
+    explicit Fixture(bool blocks = true, bool tdv = false, bool bepu = false) {
         file = f.dir / "R.srp";
         fortio::OpenOptions o;
         o.file = file.string();
@@ -158,6 +158,7 @@ struct Fixture {
             rs.sim.report.setI(report::kOrderBepu, 1);
         }
         rs.sim.report.setI(report::kOrderBeps, 1);
+        if (bepu) rs.sim.report.setI(report::kOrderBepu, 1);
         rs.sys.miscd.setR(miscd::kKwToBtu, 3.0f);
         rs.sys.beps.setR(beps::kFloorArea, 100.0f);
         rs.sys.beps.setR(beps::kConditionedArea, 50.0f);
@@ -616,8 +617,8 @@ std::string padTo(std::string s, std::size_t n) {
 
 }  // namespace
 
-TEST(FrameworkSummaries, SiteEnergySummaryPrintsItsPage) {
-    Fixture x(false);
+TEST(FrameworkSummaries, BuildingSummariesPrintTheirPages) {
+    Fixture x(false, false, true);
     RunState& rs = x.rs;
     // The report file's header record, then the summary's records.
     Words header{Word::fromI(0), Word::fromI(2)};
@@ -649,16 +650,32 @@ TEST(FrameworkSummaries, SiteEnergySummaryPrintsItsPage) {
     def.push_back(Word::fromI(static_cast<std::int32_t>(formats.size())));
     def.push_back(Word::fromI(22));
     for (const auto& f : formats) def.insert(def.end(), f.begin(), f.end());
+    // The utility-units summary, format code 69.
+    const std::vector<Words> uformats = {
+        libFormat(2, 1, 0, {}, "(/1X,'UTILITY',14X,'CATEGORIES 1-12 AND TOTAL')"),
+        libFormat(1, 1, 20, std::vector<std::int32_t>(20, 1000), "(1X,A4,1X,4A4,1X,2A4,13F8.1)"),
+        libFormat(1, 1, 12, std::vector<std::int32_t>(12, 1000), "(1X,3A4,F10.1,1X,2A4,F10.3,1X,2A4,F10.3,1X,2A4)"),
+        libFormat(1, 1, 2, std::vector<std::int32_t>(2, 1000), "(1X,'COPIED',2F10.2)"),
+        libFormat(1, 1, 0, {}, "(1X,'TOTALS')")};
+    Words udef;
+    const std::string utitle = "BEPU Building Utility Performance";
+    for (int k = 0; k < 20; ++k) udef.push_back(Word::fromTxt(static_cast<std::size_t>(4 * k) < utitle.size() ? utitle.substr(4 * k, 4) : ""));
+    udef.push_back(Word::fromI(static_cast<std::int32_t>(uformats.size())));
+    udef.push_back(Word::fromI(22));
+    for (const auto& f : uformats) udef.insert(udef.end(), f.begin(), f.end());
     std::vector<Words> lib = {{Word::fromI(0), Word::fromI(0), Word::fromI(0)}, {}, {}, {}};
-    Words index{Word::fromI(34)};
-    for (int k = 1; k <= 34; ++k) {
-        index.push_back(Word::fromI(1501));
-        index.push_back(Word::fromI(static_cast<std::int32_t>(def.size())));
+    Words index{Word::fromI(69)};
+    const std::int32_t ufirst = 1501 + static_cast<std::int32_t>(def.size());
+    for (int k = 1; k <= 69; ++k) {
+        index.push_back(Word::fromI(k == 69 ? ufirst : 1501));
+        index.push_back(Word::fromI(static_cast<std::int32_t>(k == 69 ? udef.size() : def.size())));
     }
     index.resize(1500, Word::fromI(0));
     lib.push_back(index);
-    def.resize(1500, Word::fromI(0));
-    lib.push_back(def);
+    Words stream = def;
+    stream.insert(stream.end(), udef.begin(), udef.end());
+    stream.resize(1500, Word::fromI(0));
+    lib.push_back(stream);
     const auto libFile = x.f.dir / "HDRFIL.BIN";
     writeFramed(libFile, lib);
     fortio::OpenOptions o;
@@ -691,6 +708,20 @@ TEST(FrameworkSummaries, SiteEnergySummaryPrintsItsPage) {
         " TOTAL                     69.    350.    243." + times(zero, 9) + "    662.",
         "",
         " SITE      662.      6.62     13.24  SOURCE      986.      9.86     19.72",
+        " COPIED      7.00      8.00",
+        // the utility-units summary on its own page
+        "1" + std::string(80, ' ') + " Kelvo-2.2-R47b  Wed Dec 16 18:00:00 2026    RUN  7",
+        " " + std::string(120, ' '),
+        " REPORT- " + padTo(utitle, 80) + "    WEATHER FILE- " + padTo("CHICAGO IL", 20),
+        " " + std::string(129, '-'),
+        "",
+        " UTILITY              CATEGORIES 1-12 AND TOTAL",
+        " EM1  ELECTRICITY      KWH         27.0     0.0    81.0" + times("     0.0", 9) + "   108.0",
+        " FM1  NATURAL-GAS      THERM        0.0    35.0" + times("     0.0", 10) + "    35.0",
+        " SM1  ELECTRIC-SALE    KWH         -4.0" + times("     0.0", 11) + "    -4.0",
+        " TOTALS",
+        " ELECTRICITY      104.0 KWH          1.040 KWH          2.080 KWH     ",
+        " NATURAL-GAS       35.0 THERM        0.350 THERM        0.700 THERM   ",
         " COPIED      7.00      8.00"};
     EXPECT_EQ(x.f.listing(), want);
 }
