@@ -1,4 +1,6 @@
 // C exports of reading, importing and the run's key file.
+#include <dlfcn.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -96,6 +98,12 @@ std::string KeywordFile() {
     std::error_code ec;
     if (!Dir().engine.empty()) {
         std::string p = Join(Dir().engine, "VetraKey.bin");
+        if (std::filesystem::exists(p, ec)) return p;
+    }
+    // Beside this library, where the build puts the compiled dictionary.
+    Dl_info info;
+    if (dladdr(reinterpret_cast<void*>(&ReadKelvoVetraInputFile), &info) && info.dli_fname) {
+        std::string p = (std::filesystem::path(info.dli_fname).parent_path() / "VetraKey.bin").string();
         if (std::filesystem::exists(p, ec)) return p;
     }
     if (const char* bin = std::getenv("TERMOVA_BIN_DIR")) {

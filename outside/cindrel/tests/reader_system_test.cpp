@@ -136,6 +136,20 @@ TEST(ReaderSystem, WizardStyleFileAndKeyFile) {
     EXPECT_EQ(CindrelWriteNHKFile(folder.c_str(), "", "x.inp"), -1);
 }
 
+TEST(ReaderSystem, TheCReadFindsTheDictionaryBesideTheLibrary) {
+    rtest::TempDir dir;
+    dir.Write("w.inp", kWizardStyle);
+    std::string folder = dir.path.string() + "/";
+    CindrelInitFileDirInfo(folder.c_str(), "/nonexistent/engine/", "w.inp", 0);
+    ASSERT_TRUE(std::filesystem::exists(cindrel::KeywordFile()));
+    EXPECT_EQ(std::filesystem::path(cindrel::KeywordFile()).filename(), "VetraKey.bin");
+    EXPECT_EQ(ReadKelvoVetraInputFile(0, 0, 12, 0, 0, nullptr), 0);
+    ASSERT_TRUE(cindrel::CurrentModel());
+    EXPECT_EQ(VetraExpGetCommandNumOccurences(8), 2);
+    EXPECT_EQ(VetraExpGetInputUnitsType(), 1);
+    cindrel::InstallModel(nullptr);
+}
+
 TEST(ReaderSystem, RoundTripOnTheSystemDictionary) {
     rtest::TempDir dir;
     std::string text = kWizardStyle;

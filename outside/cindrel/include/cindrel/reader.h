@@ -144,7 +144,7 @@ CINDREL_API int WriteNHKFile(const Model& model, const std::string& path);
 CINDREL_API int KeyTypeOfCommand(int command);  // the hourly-report key type of a command, 0 none
 
 // The keyword file the C exports build models from: the one set here, else
-// VetraKey.bin in the engine folder, else in $TERMOVA_BIN_DIR.
+// VetraKey.bin in the engine folder, beside this library, or in $TERMOVA_BIN_DIR.
 CINDREL_API void SetKeywordFile(const std::string& path);
 CINDREL_API std::string KeywordFile();
 // The error callback and top status the next model read gets (the error
