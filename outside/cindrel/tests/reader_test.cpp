@@ -480,6 +480,11 @@ TEST_F(ReaderTest, AChangeReEvaluatesWhatDependsOnIt) {
     raw->tables().parameter(1).number = 4;
     EXPECT_EQ(cindrel::EvaluateParameterDependents(*raw, 1), 0);
     EXPECT_FLOAT_EQ(Num(*raw, f1, raw->KeywordIndex(ctest::kFloor, "AZIMUTH")), 40.0f);
+
+    // A deleted reader is forgotten.
+    ASSERT_TRUE(raw->DeleteComponent(s2));
+    EXPECT_EQ(cindrel::Dependents(*raw, f1), std::vector<int>{s1});
+    EXPECT_EQ(VetraExpEvaluateEntireCommand(ctest::kFloor, f1, 1, 1, 1, 0), 1);
 }
 
 TEST_F(ReaderTest, CircularExpressionsEnd) {
