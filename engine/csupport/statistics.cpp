@@ -355,6 +355,7 @@ void yearStart(RunState& rs) {
 }
 
 void runEnd(RunState& rs) {
+    if (rs.csupport.fw.curvesSummary) rs.csupport.fw.curvesSummary(rs, step::kRunEnd);
     forEachBlock(rs, 4, [&](std::int32_t b) {
         const std::int32_t s3 = I(rs, b, st::t4::kStat3);
         if (!isTagged(rs, s3, idents::statWord(3))) return;

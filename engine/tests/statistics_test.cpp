@@ -228,7 +228,10 @@ TEST(FrameworkStatistics, Type3EndUseTableAndType4Months) {
     rs.aa.setR(n + node::kSecondVar, -40.0f);
     XFC_STATISTICS(rs, step::kHour);
     XFC_STATISTICS(rs, step::kMonthEnd);
+    int curves = 0;
+    rs.csupport.fw.curvesSummary = [&](RunState&, std::int32_t mode) { curves += mode; };
     XFC_STATISTICS(rs, step::kRunEnd);
+    EXPECT_EQ(curves, 47) << "the curve-limits summary is written once, at the end of the run";
     EXPECT_EQ(R(rs, b, year(0, 20)), 20.0f);
     EXPECT_EQ(R(rs, b, year(1, 20)), -40.0f);
     EXPECT_EQ(I(rs, b, year(2, 20)), 2) << "the month of the year's peak";

@@ -112,6 +112,9 @@ struct FrameworkState {
     StepHook allComponents;
     StepHook plantReports;
     StepHook refgReports;
+    // The curve-limits summary of the performance curves, written by the
+    // statistics pass at the end of the run (installed by the air side).
+    StepHook curvesSummary;
 
     void reset() {
         xptrs.clear();
@@ -131,6 +134,7 @@ struct FrameworkState {
         allComponents = nullptr;
         plantReports = nullptr;
         refgReports = nullptr;
+        curvesSummary = nullptr;
     }
 };
 
