@@ -230,7 +230,9 @@ void REPORT_BEPS(RunState& rs, std::int32_t mode) {
                 T[static_cast<std::size_t>(j)] += v[static_cast<std::size_t>(j)];
             }
             r.countValues().write(rs);
-            S += v[12] / R(rs, m, meter::kSourceDivisor);
+            // A meter without a site-to-source divisor counts its site energy.
+            const float divisor = R(rs, m, meter::kSourceDivisor);
+            S += divisor != 0.0f ? v[12] / divisor : v[12];
         });
     }
     Rec totals = line(k, 3);
