@@ -185,15 +185,32 @@ struct Parser::Lexer {
         }
     }
 
+    // Names and texts carry no escapes, and the writers put a quote or an
+    // asterisk inside them as it is. A delimiter directly followed by a letter
+    // or digit is taken as part of the text when a later delimiter on the line
+    // can close it ("Joe"s room" is the name Joe"s room; *5*3 = 15* one text).
     Token Delimited(char quote, Pos p) {
         Advance();
-        std::string t;
-        while (!AtEnd() && At(i) != quote && At(i) != '\n') {
-            t += At(i);
-            Advance();
+        size_t end = i;
+        while (end < src->text.size() && src->text[end] != '\n') ++end;
+        size_t first = std::string::npos, closer = std::string::npos;
+        for (size_t k = i; k < end; ++k) {
+            if (src->text[k] != quote) continue;
+            if (first == std::string::npos) first = k;
+            unsigned char next = k + 1 < end ? static_cast<unsigned char>(src->text[k + 1]) : ' ';
+            if (!std::isalnum(next)) {
+                closer = k;
+                break;
+            }
         }
+        if (closer == std::string::npos) closer = first;
         Tok kind = quote == '"' ? Tok::Quoted : Tok::Text;
-        if (At(i) != quote) {
+        std::string t;
+        if (closer == std::string::npos) {
+            while (!AtEnd() && At(i) != '\n') {
+                t += At(i);
+                Advance();
+            }
             while (!t.empty() && t.back() == '\r') t.pop_back();
             p.length = static_cast<int>(t.size() + 1);
             Report(1, 616,
@@ -201,6 +218,10 @@ struct Parser::Lexer {
                                 : "A text between asterisks is not closed on its line.",
                    p);
             return Token{Tok::Bad, t, p};
+        }
+        while (i < closer) {
+            t += At(i);
+            Advance();
         }
         Advance();
         p.length = static_cast<int>(t.size() + 2);

@@ -398,6 +398,25 @@ TEST_F(ReaderTest, AnIncompleteImportLeavesTheModelAsItWas) {
     EXPECT_EQ(model->NameToReference("Old space") > 0, true);
 }
 
+TEST_F(ReaderTest, QuotesAndAsterisksInsideNamesAndTexts) {
+    // The writers put them in as they are.
+    ReadResult r;
+    auto m = Read(dir.Write("q.inp",
+                            "TITLE LINE-1 = *5*3 = 15* LINE-2 = *a* ..\n"
+                            "\"Joe\"s floor\" = FLOOR ..\n"
+                            "\"F2\" = FLOOR LIKE \"Joe\"s floor\" POLYGON = \"P1\" ..\n"
+                            "\"P1\" = POLYGON ..\n"),
+                  &r);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(r.errors, 0) << Messages(*m);
+    int title = m->tables().command(ctest::kTitle).firstReference;
+    EXPECT_EQ(m->Get(title, K(ctest::kTitle, "LINE-1"), 0).text, "5*3 = 15");
+    EXPECT_EQ(m->Get(title, K(ctest::kTitle, "LINE-2"), 0).text, "a");
+    int joe = m->NameToReference("Joe\"s floor");
+    ASSERT_GT(joe, 0);
+    EXPECT_EQ(m->Like(m->NameToReference("F2")), joe);
+}
+
 TEST_F(ReaderTest, TooManyErrorsEndTheRead) {
     std::string text;
     for (int i = 0; i < 30; ++i) text += "\"F" + std::to_string(i) + "\" = FLOOR AZIMUTH = x ..\n";
