@@ -943,3 +943,12 @@ TEST(FrameworkSummaries, SubMeterTextAndPercentagesOfANegativePeak) {
     EXPECT_EQ(line[9].r(), -6.0f) << "category 2";
     for (int k = 74; k < 86; ++k) EXPECT_FALSE(std::signbit(line[static_cast<std::size_t>(k)].r())) << k;
 }
+
+TEST(FrameworkSummaries, MeterWithoutSourceDivisorCountsItsSiteEnergy) {
+    Fixture x;
+    x.rs.aa.setR(x.sm.rec + meter::kSourceDivisor, 0.0f);
+    x.run();
+    const Words& sum = findLine(x.records(), 9, 4);
+    ASSERT_EQ(sum.size(), 13u);
+    EXPECT_FLOAT_EQ(sum[8].r(), 986.0f) << "648 + 350 - 12, not an infinite source total";
+}
