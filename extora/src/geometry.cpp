@@ -168,14 +168,14 @@ bool Passes(const ModelTables& t, const Slot& s, int command, int keyword, int r
     if (keyword == 0) return true;
     const KeywordRecord* k = KeywordAt(t, keyword);
     if (k == nullptr || k->type == 4 || k->type == 14) return false;
-    const rd::Element e = rd::Read(t, command, ref, keyword, 0);
-    if (!e.ok || e.status == 0 || IsReserved(e.word)) return false;
+    std::int32_t w = 0;
+    if (rd::ReadThroughModel(command, ref, keyword, 0, w) <= 0 || IsReserved(w)) return false;
     float value = 0;
     if (IsNumericType(k->type)) {
-        value = e.number();
+        std::memcpy(&value, &w, 4);
     } else {
         int v = 0;
-        if (!rd::SymbolValueOf(t, e.word, v)) return false;
+        if (!rd::SymbolValueOf(t, w, v)) return false;
         value = static_cast<float>(v);
     }
     return Compare(value, s.op, s.operand);

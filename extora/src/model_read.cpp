@@ -19,9 +19,9 @@ int ComponentSet(const ModelTables& t, int command, int ref) {
     const int sets = GetVetraNumKeywordSets(command);
     const int tk = TypeKeyword(command);
     if (sets < 2 || tk == 0) return 1;
-    const Element e = Read(t, command, ref, tk, 0);
+    std::int32_t w = 0;
     int value = 0;
-    if (!e.ok || Model() == nullptr || Model()->IsReservedValue(&e.word) != 0 || !SymbolValueOf(t, e.word, value))
+    if (ReadThroughModel(command, ref, tk, 0, w) <= 0 || Model()->IsReservedValue(&w) != 0 || !SymbolValueOf(t, w, value))
         return 1;
     return value >= 1 && value <= sets ? value : 1;
 }

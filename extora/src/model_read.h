@@ -172,6 +172,16 @@ inline bool SymbolValueOf(const ModelTables& t, std::int32_t symbol, int& value)
     return true;
 }
 
+// One value through the data model (defaults included): the data status, 0
+// when nothing was read; word gets the first four bytes.
+inline int ReadThroughModel(int command, int ref, int keyword, int element, std::int32_t& word) {
+    if (Model() == nullptr || keyword <= 0) return 0;
+    alignas(8) unsigned char buffer[512] = {0};
+    const int status = Model()->RetrieveData(command, keyword, buffer, ref, element, 0, -1, -1, -1, 0, 2);
+    std::memcpy(&word, buffer, 4);
+    return status;
+}
+
 // The absolute code of the keyword named name in the command's keyword set
 // (1-based), 0 when it does not exist.
 int KeywordCode(const char* name, int command, int set = 1);

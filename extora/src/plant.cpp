@@ -128,9 +128,10 @@ bool IsReserved(std::int32_t w) { return Model() != nullptr && Model()->IsReserv
 bool ReadFirst(const ModelTables& t, int command, int ref, const char* name, int set, std::int32_t& word, int element = 0) {
     const int code = rd::KeywordCode(name, command, set > 0 ? set : rd::ComponentSet(t, command, ref));
     if (code == 0) return false;
-    const rd::Element e = rd::Read(t, command, ref, code, element);
-    if (!e.ok || e.status == 0 || IsReserved(e.word)) return false;
-    word = e.word;
+    // Through the data model, so a value not given reads as its default.
+    std::int32_t w = 0;
+    if (rd::ReadThroughModel(command, ref, code, element, w) <= 0 || IsReserved(w)) return false;
+    word = w;
     return true;
 }
 

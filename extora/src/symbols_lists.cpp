@@ -28,9 +28,9 @@ int KeywordType(const ModelTables& t, int keyword) {
 bool TypeValueOf(const ModelTables& t, int command, int ref, int& value) {
     const int tk = rd::TypeKeyword(command) != 0 ? rd::TypeKeyword(command) : rd::KeywordCode("TYPE", command, 1);
     if (tk == 0) return false;
-    const rd::Element e = rd::Read(t, command, ref, tk, 0);
-    if (!e.ok || e.status == 0 || IsReserved(e.word)) return false;
-    return rd::SymbolValueOf(t, e.word, value);
+    std::int32_t w = 0;
+    if (rd::ReadThroughModel(command, ref, tk, 0, w) <= 0 || IsReserved(w)) return false;
+    return rd::SymbolValueOf(t, w, value);
 }
 
 // True when the component holds the symbol in any element of the keyword.

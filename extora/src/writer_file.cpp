@@ -197,9 +197,9 @@ int FileWriter::SubtypeValue(int ref, bool& ok) const {
     const int set = rd::ComponentSet(t_, loop, ref);
     const int k = rd::KeywordCode("SUBTYPE", loop, set);
     if (k == 0) return 0;
-    const rd::Element e = rd::Read(t_, loop, ref, k, 0);
+    std::int32_t w = 0;
     int value = 0;
-    if (!e.ok || e.status == 0 || IsReserved(e.word) || !rd::SymbolValueOf(t_, e.word, value)) return 0;
+    if (rd::ReadThroughModel(loop, ref, k, 0, w) <= 0 || IsReserved(w) || !rd::SymbolValueOf(t_, w, value)) return 0;
     ok = true;
     return value;
 }
