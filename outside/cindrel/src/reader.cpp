@@ -294,7 +294,7 @@ int Reader::CreateFor(Statement& s) {
     if (cr.symbolType <= 0) {
         if (s.named) Diagnose(2, kErrSyntax, "A " + cname + " has no name; \"" + s.name + "\" is ignored.", s.pos, c);
         // A command of one component gathers every block written for it.
-        if (cr.referenceCapacity == 1 && cr.numComponents == 1) return cr.firstReference;
+        if ((cr.referenceCapacity == 1 || opt_.modifyExisting) && cr.numComponents >= 1) return cr.firstReference;
     } else {
         if (!s.named || s.name.empty()) {
             Diagnose(1, kErrSyntax, "A " + cname + " needs a name: \"name\" = " + cname + ".", s.pos, c);
@@ -303,6 +303,9 @@ int Reader::CreateFor(Statement& s) {
         if (s.name.size() > 32) {
             Diagnose(1, kErrSyntax, "The name \"" + s.name + "\" is longer than 32 characters.", s.pos, c);
             return 0;
+        }
+        if (int other = m_.NameToReference(s.name); other && opt_.modifyExisting && m_.CommandOfReference(other) == c) {
+            return other;  // new values for an existing component
         }
         if (int other = m_.NameToReference(s.name)) {
             auto p = componentPos_.find(other);

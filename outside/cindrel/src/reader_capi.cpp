@@ -2,6 +2,7 @@
 #include <dlfcn.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -192,6 +193,29 @@ int VetraExpSetMirrorPolyStrings(const char* first, const char* second) {
     MirrorText(0) = first;
     MirrorText(1) = second;
     return 1;
+}
+
+int VetraExpInstallValues(const char* text) {
+    Model* m = CurrentModel();
+    if (!m) return 0;
+    int before = m->NumErrors();
+    if (text && *text) {
+        ReadOptions o = Options(m->InputUnits(), 12, nullptr);
+        o.modifyExisting = true;
+        ImportText(*m, Join(Dir().folder, "modifications"), text, o);
+    }
+    // Every component the modification list names, and what reads it.
+    std::vector<int> refs;
+    const std::int32_t* mods = m->Mods();
+    for (int i = 0; i < mods[0]; ++i) {
+        int ref = mods[2 + 7 * i + 3];
+        if (m->CommandOfReference(ref) && std::find(refs.begin(), refs.end(), ref) == refs.end()) refs.push_back(ref);
+    }
+    for (int ref : refs) {
+        m->Evaluate(ref);
+        EvaluateDependents(*m, ref);
+    }
+    return m->NumErrors() - before;
 }
 
 int CindrelWriteNHKFile(const char* projectFolder, const char*, const char* runFile) {

@@ -506,6 +506,28 @@ TEST_F(ReaderTest, AChangeReEvaluatesWhatDependsOnIt) {
     EXPECT_EQ(VetraExpEvaluateEntireCommand(ctest::kFloor, f1, 1, 1, 1, 0), 1);
 }
 
+TEST_F(ReaderTest, InstallValuesStoresModificationsAndReEvaluatesTheirReaders) {
+    ReadResult r = cindrel::ImportText(*model, "m.inp",
+                                       "\"F1\" = FLOOR FLOOR-HEIGHT = 10 ..\n"
+                                       "\"S1\" = SPACE AREA = {Parent(\"FLOOR-HEIGHT\") * 2} ..\n",
+                                       ReadOptions());
+    ASSERT_TRUE(r.completed);
+    int f1 = model->NameToReference("F1"), s1 = model->NameToReference("S1");
+    int area = K(ctest::kSpace, "AREA");
+    EXPECT_FLOAT_EQ(Num(*model, s1, area), 20.0f);
+    model->ResetMods();
+    // A text of new values for an existing component (and a new one).
+    EXPECT_EQ(VetraExpInstallValues("\"F1\" = FLOOR FLOOR-HEIGHT = 20 ..\n\"F2\" = FLOOR AZIMUTH = 5 .."), 0);
+    EXPECT_EQ(model->NameToReference("F1"), f1);
+    EXPECT_FLOAT_EQ(Num(*model, s1, area), 40.0f);
+    EXPECT_FLOAT_EQ(Num(*model, model->NameToReference("F2"), K(ctest::kFloor, "AZIMUTH")), 5.0f);
+    // No text: the values already stored, through the modification list.
+    model->ResetMods();
+    model->SetNumber(f1, K(ctest::kFloor, "FLOOR-HEIGHT"), 0, 3.0f);
+    EXPECT_EQ(VetraExpInstallValues(nullptr), 0);
+    EXPECT_FLOAT_EQ(Num(*model, s1, area), 6.0f);
+}
+
 TEST_F(ReaderTest, CircularExpressionsEnd) {
     ReadResult r;
     auto m = Read(dir.Write("loop.inp",

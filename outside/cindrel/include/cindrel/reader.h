@@ -55,6 +55,11 @@ CINDREL_API int ReadKelvoVetraInputFile(int inputUnits, int noFile, int maxDepen
 CINDREL_API int ImportKelvoVetraInputFile(int inputUnits, int flag, CindrelReadProgressCallback callback);
 // The two texts used for mirrored polygons; 0 when either is missing.
 CINDREL_API int VetraExpSetMirrorPolyStrings(const char* first, const char* second);
+// Installs modified values: a Vetra text (may be null or empty) whose
+// components are existing ones receiving values (new names create new
+// components), then the re-evaluation of everything that depends on a
+// component of the modification list. Returns the errors raised.
+CINDREL_API int VetraExpInstallValues(const char* text);
 // Writes <folder><run file without ".inp">.NHK. Returns 0, or -1 without a
 // model, -2 when the file cannot be written.
 CINDREL_API int CindrelWriteNHKFile(const char* projectFolder, const char* engineFolder, const char* runFile);
@@ -96,6 +101,7 @@ struct ReadOptions {
     int maxErrors = 1000;                        // more ends the read as incomplete
     CindrelErrorCallback errorCallback = nullptr; // set on a model read anew
     int maxErrorStatus = 2;
+    bool modifyExisting = false;                 // a component named as an existing one gets its values
 };
 
 struct ReadResult {
