@@ -221,7 +221,7 @@ EXTORA_API int Extora_RelocateOptionalList(int command, int keyword, int compone
     long long oldP = -1;
     // The list pointer is read from the pointer word; a reserved marker (or
     // no pointer) there means the component has no list yet.
-    if (IsReserved(*valueWord) || IsReserved(*pointerWord) || *pointerWord < 1) {
+    if (IsReserved(*pointerWord) || *pointerWord < 1) {
         extra = 5;
         capacity = 5;
     } else if (startEmpty) {

@@ -342,3 +342,98 @@ TEST_F(Services, LibraryEntryWriter) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- Symbol lists and list values -----------------------------------------
+
+TEST_F(Services, SymbolListsForScreens) {
+    b().Add("FLOOR", "F1");
+    b().Add("SPACE", "S1", "F1");
+    b().Add("SPACE", "S2", "F1");
+    b().Add("EXTERIOR-WALL", "E1", "S1");
+    b().Add("INTERIOR-WALL", "I1", "S1");
+    b().Add("UNDERGROUND-WALL", "U1", "S1");
+    CVetraSymTypeArray list;
+    // PARENT: every component of the parent class; doors take no interior walls.
+    EXPECT_EQ(VetraLoadSymbolList(&list, 0, 1, KLOOM_KEY_PARENT, Cmd("WINDOW"), -1, 0, 0, 0, 0), 3);
+    ASSERT_EQ(list.GetSize(), 3);
+    EXPECT_EQ(list[0].m_text, "E1");
+    EXPECT_EQ(list[1].m_text, "I1");
+    EXPECT_EQ(list[2].m_text, "U1");
+    EXPECT_EQ(VetraLoadSymbolList(&list, 0, 1, KLOOM_KEY_PARENT, Cmd("DOOR"), -1, 0, 0, 0, 0), 2);
+    EXPECT_EQ(list[1].m_text, "U1");
+
+    // Loops of one TYPE for a loop keyword; the unused-only filter.
+    b().Add("CIRCULATION-LOOP", "CHW").Set("TYPE", "CHW");
+    b().Add("CIRCULATION-LOOP", "HW").Set("TYPE", "HW");
+    b().Add("CIRCULATION-LOOP", "HW2").Set("TYPE", "HW");
+    b().Add("BOILER", "B1").Set("TYPE", "HW-BOILER").SetComponent("HW-LOOP", "HW");
+    b().Add("BOILER", "B2").Set("TYPE", "HW-BOILER");
+    const int boiler = Cmd("BOILER");
+    const int hwLoop = Kw("BOILER", "HW-LOOP");
+    const int loopType = model().tables().command(Cmd("CIRCULATION-LOOP")).symbolType;
+    EXPECT_EQ(VetraLoadSymbolList(&list, loopType, 1, hwLoop, boiler, Ref("B2"), 0, 4, 0, 0), 2);
+    EXPECT_EQ(list[0].m_text, "HW");
+    EXPECT_EQ(list[1].m_text, "HW2");
+    EXPECT_EQ(VetraLoadSymbolList(&list, loopType, 1, hwLoop, boiler, Ref("B2"), 0, 4, 0, 1), 1);  // HW is used by B1
+    EXPECT_EQ(list[0].m_text, "HW2");
+    EXPECT_EQ(list[0].m_value, model().SymbolOfReference(Ref("HW2")));
+    EXPECT_EQ(VetraLoadSymbolList(&list, loopType, 0, hwLoop, boiler, Ref("B2"), 0, 1, 0, 0), 1);  // appended
+    EXPECT_EQ(list.GetSize(), 2);
+    EXPECT_EQ(Extora_NumCurrentSymbolAssignments(boiler, hwLoop, model().SymbolOfReference(Ref("HW")), 0, 0), 1);
+    EXPECT_EQ(Extora_NumCurrentSymbolAssignments(boiler, hwLoop, model().SymbolOfReference(Ref("HW")), Ref("B1"), 0), 0);
+    EXPECT_EQ(Extora_NumCurrentSymbolAssignments(boiler, Kw("BOILER", "CAPACITY"), 1, 0, 0), 0);  // not symbolic
+    list.DeleteContents();
+    EXPECT_EQ(VetraLoadSymbolListFromRef(&list, loopType, boiler, Ref("B1")), 1);
+    EXPECT_EQ(list[0].m_text, "HW");
+    // Every enumerated symbol of a type, by value or by index.
+    list.DeleteContents();
+    const int zoneTypes = model().tables().keyword(Kw("SPACE", "ZONE-TYPE")).symbolType;
+    EXPECT_EQ(Extora_LoadVetraSymbolTypeArray(&list, zoneTypes, 1), 3);
+    EXPECT_EQ(list[2].m_text, "PLENUM");
+    EXPECT_EQ(list[2].m_value, 2);
+}
+
+TEST_F(Services, ListValuesShiftAndRelocate) {
+    const int block = Cmd("REPORT-BLOCK");
+    const int variables = Kw("REPORT-BLOCK", "VARIABLE-LIST");
+    b().Add("REPORT-BLOCK", "R1").Set("VARIABLE-LIST", 1.0, 0).Set("VARIABLE-LIST", 2.0, 1).Set("VARIABLE-LIST", 3.0, 2);
+    const int ref = Ref("R1");
+    ASSERT_EQ(model().ListCount(ref, variables), 3);
+    auto value = [&](int e) { return model().Get(ref, variables, e).number; };
+    // Offset 1 from 0 on three elements: 1 -> 2, then 0 -> 1.
+    ASSERT_EQ(Extora_ShiftOptionalList(block, variables, 0, 1, 3, ref, 0), 1);
+    EXPECT_EQ(value(0), 1.0f);
+    EXPECT_EQ(value(1), 1.0f);
+    EXPECT_EQ(value(2), 2.0f);
+    // Offset -1 from 1 with the defined count: 1 -> 0, 2 -> 1.
+    ASSERT_EQ(Extora_ShiftOptionalList(block, variables, 1, -1, -1, ref, 0), 1);
+    EXPECT_EQ(value(0), 1.0f);
+    EXPECT_EQ(value(1), 2.0f);
+    EXPECT_EQ(Extora_CopyOptionalListElement(block, variables, 0, 1, ref, 0), 1);
+    EXPECT_EQ(value(1), 1.0f);
+    // Relocation keeps the count and values and adds room.
+    const int capacity = model().ListCapacity(ref, variables);
+    const std::int32_t next = model().tables().listAllocator()[0];
+    ASSERT_EQ(Extora_RelocateOptionalList(block, variables, ref, 4, 0, 0), 1);
+    EXPECT_EQ(model().ListCapacity(ref, variables), capacity + 4);
+    EXPECT_EQ(model().ListCount(ref, variables), 3);
+    EXPECT_EQ(value(2), 2.0f);
+    EXPECT_EQ(model().tables().listAllocator()[0], next + 2 + capacity + 4);
+    // A component without a list gets an empty one with room for 5.
+    b().Add("REPORT-BLOCK", "R2");
+    ASSERT_EQ(Extora_RelocateOptionalList(block, variables, Ref("R2"), 1, 0, 0), 1);
+    EXPECT_EQ(model().ListCapacity(Ref("R2"), variables), 5);
+    EXPECT_EQ(model().ListCount(Ref("R2"), variables), 0);
+    // No room left in the list area: nothing changes.
+    std::int32_t* a = model().tables().listAllocator();
+    const std::int32_t limit = a[1];
+    a[1] = a[0] + 3;
+    EXPECT_EQ(Extora_RelocateOptionalList(block, variables, ref, 4, 0, 0), 0);
+    a[1] = limit;
+    EXPECT_EQ(model().ListCapacity(ref, variables), capacity + 4);
+    EXPECT_EQ(Extora_GetNumberOptionLists(block), 0);
+}
+
+}  // namespace
