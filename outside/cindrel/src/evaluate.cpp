@@ -4,6 +4,7 @@
 // is recorded as a dependency so that a change re-evaluates what depends on it.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <set>
@@ -60,6 +61,8 @@ public:
     bool Evaluate(Model& model, int reference, int keyword, int element, const std::string& text,
                   std::int32_t& valueWord, std::string& error) override;
 
+    bool EvaluateText(Model& model, int reference, int keyword, int element, const std::string& text,
+                      std::int32_t& valueWord, std::string& error);
     formulon::NameAnswer resolveName(std::string_view name, int functionCode) override;
     formulon::Value valueOf(const ExpNode& node) override;
     void callFunction(formulon::FunctionCall& call) override;
@@ -169,6 +172,38 @@ int EvaluateParameterDependents(Model& model, int parameter) {
             errors += EvaluateDependents(model, r);
         }
     return errors;
+}
+
+int DumpDependencies(const Model& model, const std::string& path) {
+    Evaluator* e = EvaluatorOf(model);
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return -1;
+    auto who = [&](int key) -> std::string {
+        if (key < 0) {
+            if (-key > model.NumParameters()) return "PARAMETER (deleted)";
+            std::string n(model.tables().parameter(-key).name, 32);
+            while (!n.empty() && n.back() == ' ') n.pop_back();
+            return "PARAMETER \"" + n + "\"";
+        }
+        int r = ReferenceOfKey(model, key);
+        int c = model.CommandOfReference(r);
+        if (r <= 0 || c == 0) return "(deleted component)";
+        std::string cname(model.tables().command(c).name, 16);
+        while (!cname.empty() && cname.back() == ' ') cname.pop_back();
+        return cname + " \"" + model.Name(r) + "\"";
+    };
+    int lines = 0;
+    std::fprintf(f, "Expression dependencies: each value source, then the components whose expressions read it\r\n");
+    if (e)
+        for (const auto& d : e->dependents) {
+            if (d.second.empty()) continue;
+            std::fprintf(f, "%s\r\n", who(d.first).c_str());
+            for (int k : d.second) std::fprintf(f, "    read by %s\r\n", who(k).c_str());
+            ++lines;
+        }
+    std::fprintf(f, "%d source%s\r\n", lines, lines == 1 ? "" : "s");
+    std::fclose(f);
+    return lines;
 }
 
 int EvaluateTaggedAndDependents(Model& model) {
@@ -379,6 +414,29 @@ void Evaluator::callFunction(formulon::FunctionCall& call) {
 
 bool Evaluator::Evaluate(Model& model, int reference, int keyword, int element, const std::string& text,
                          std::int32_t& valueWord, std::string& error) {
+    bool ok = EvaluateText(model, reference, keyword, element, text, valueWord, error);
+    // The expression debug file: one line per evaluation while it is on.
+    if (model.errFileFlags[0] && !model.errFileName.empty()) {
+        if (std::FILE* f = std::fopen(model.errFileName.c_str(), "ab")) {
+            int c = model.CommandOfReference(reference);
+            std::string cname = c ? std::string(model.tables().command(c).name, 16) : "";
+            while (!cname.empty() && cname.back() == ' ') cname.pop_back();
+            std::string kname(model.tables().keyword(keyword).name, 16);
+            while (!kname.empty() && kname.back() == ' ') kname.pop_back();
+            float number;
+            std::memcpy(&number, &valueWord, 4);
+            std::fprintf(f, "%s \"%s\" %s[%d] = {%s}: ", cname.c_str(), model.Name(reference).c_str(), kname.c_str(),
+                         element + 1, text.c_str());
+            if (ok) std::fprintf(f, "%g (word %d)\r\n", number, valueWord);
+            else std::fprintf(f, "error: %s\r\n", error.c_str());
+            std::fclose(f);
+        }
+    }
+    return ok;
+}
+
+bool Evaluator::EvaluateText(Model& model, int reference, int keyword, int element, const std::string& text,
+                             std::int32_t& valueWord, std::string& error) {
     struct Restore {
         Model*& slot;
         Model* saved;

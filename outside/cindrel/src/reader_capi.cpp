@@ -218,6 +218,15 @@ int VetraExpInstallValues(const char* text) {
     return m->NumErrors() - before;
 }
 
+int VetraExpDumpExpDepList(void) {
+    Model* m = CurrentModel();
+    if (!m) return 0;
+    std::string name = Dir().file.empty() ? "Vetra" : Dir().file;
+    size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot > 0) name.resize(dot);
+    return std::max(0, DumpDependencies(*m, Join(Dir().folder, name + " - ExpDeps.txt")));
+}
+
 int CindrelWriteNHKFile(const char* projectFolder, const char*, const char* runFile) {
     Model* m = CurrentModel();
     if (!m) return -1;

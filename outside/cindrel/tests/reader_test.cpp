@@ -500,6 +500,22 @@ TEST_F(ReaderTest, AChangeReEvaluatesWhatDependsOnIt) {
     EXPECT_EQ(cindrel::EvaluateParameterDependents(*raw, 1), 0);
     EXPECT_FLOAT_EQ(Num(*raw, f1, raw->KeywordIndex(ctest::kFloor, "AZIMUTH")), 40.0f);
 
+    // The dependency list and the expression debug file.
+    std::string folder = dir.path.string() + "/";
+    CindrelInitFileDirInfo(folder.c_str(), "", "dep.inp", 0);
+    EXPECT_EQ(VetraExpDumpExpDepList(), 2);  // F1 (read by S1 and S2) and the parameter (read by F1)
+    std::ifstream depFile(folder + "dep - ExpDeps.txt");
+    std::string all((std::istreambuf_iterator<char>(depFile)), std::istreambuf_iterator<char>());
+    EXPECT_NE(all.find("FLOOR \"F1\"\r\n    read by SPACE \"S1\"\r\n    read by SPACE \"S2\""), std::string::npos) << all;
+    EXPECT_NE(all.find("PARAMETER \"H\"\r\n    read by FLOOR \"F1\""), std::string::npos) << all;
+    VetraExpSetErrFileFlags(1, 1, 1, (folder + "dump.txt").c_str());
+    EXPECT_EQ(VetraExpEvaluateEntireCommand(ctest::kSpace, s1, 1, 1, 1, 0), 1);
+    VetraExpSetErrFileFlags(0, 0, 0, nullptr);
+    std::ifstream dump(folder + "dump.txt");
+    std::string line;
+    std::getline(dump, line);
+    EXPECT_EQ(line, "SPACE \"S1\" AREA[1] = {Parent(\"FLOOR-HEIGHT\") * 2}: 10 (word 1092616192)\r");
+
     // A deleted reader is forgotten.
     ASSERT_TRUE(raw->DeleteComponent(s2));
     EXPECT_EQ(cindrel::Dependents(*raw, f1), std::vector<int>{s1});

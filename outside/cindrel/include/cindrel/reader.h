@@ -60,6 +60,9 @@ CINDREL_API int VetraExpSetMirrorPolyStrings(const char* first, const char* seco
 // components), then the re-evaluation of everything that depends on a
 // component of the modification list. Returns the errors raised.
 CINDREL_API int VetraExpInstallValues(const char* text);
+// Writes the expression dependency list beside the file of
+// CindrelInitFileDirInfo ("<name> - ExpDeps.txt"). Returns the sources listed.
+CINDREL_API int VetraExpDumpExpDepList(void);
 // Writes <folder><run file without ".inp">.NHK. Returns 0, or -1 without a
 // model, -2 when the file cannot be written.
 CINDREL_API int CindrelWriteNHKFile(const char* projectFolder, const char* engineFolder, const char* runFile);
@@ -142,6 +145,9 @@ CINDREL_API int EvaluateDependents(Model& model, int reference);
 CINDREL_API std::vector<int> Dependents(const Model& model, int reference);
 // Re-evaluates what reads the parameter (1-based index), and what depends on that.
 CINDREL_API int EvaluateParameterDependents(Model& model, int parameter);
+// Writes the dependency list (each value source and its readers) to a file;
+// returns the number of sources, -1 when the file cannot be written.
+CINDREL_API int DumpDependencies(const Model& model, const std::string& path);
 // Evaluates the components tagged for re-evaluation, then what depends on them.
 CINDREL_API int EvaluateTaggedAndDependents(Model& model);
 
