@@ -203,6 +203,33 @@ TEST_F(WriterTest, LeftoverChildIsReportedNotDropped) {
     EXPECT_NE(extora::WriterMessages()[0].find("\"S1\""), std::string::npos);
 }
 
+TEST_F(WriterTest, RefrigerationBlockWritesComponentsAfterWhatTheyNameAndBreaksCycles) {
+    WriteIni("[CommandOrder]\nMaxCommand=1\nCommand1=refg-system\n");
+    b().Add("REFG-SYSTEM", "R").Set("DESIGN-COND-T", 105.0);
+    b().Add("SUBCOOLER", "Sub1");
+    b().Add("REFG-CIRCUIT", "C1").SetComponent("SUBCOOLER", "Sub1");
+    b().Add("REFG-CIRCUIT", "C2").SetComponent("REFG-SYSTEM", "R");
+    model().SetSymbol(model().NameToReference("Sub1"), model().KeywordIndex(KLOOMGetVetraCommandIndex("SUBCOOLER", 0), "LIQUID-CKT"), 0,
+                      model().SymbolOfReference(model().NameToReference("C1")));
+    platform::ScopedMessageBoxCapture boxes;
+    ASSERT_EQ(WriteVetraToFile(Out().c_str(), 0, 0), 1);
+    EXPECT_EQ(ReadFile(Out()), Crlf("INPUT ..\n\n\n"
+                                    "\"R\" = REFG-SYSTEM     \n"
+                                    "   DESIGN-COND-T    = 105\n"
+                                    "   ..\n"
+                                    "\"C2\" = REFG-CIRCUIT    \n"
+                                    "   REFG-SYSTEM      = \"R\"\n"
+                                    "   ..\n"
+                                    "\"Sub1\" = SUBCOOLER       \n"
+                                    "   LIQUID-CKT       = \"C1\"\n"
+                                    "   ..\n"
+                                    "\"C1\" = REFG-CIRCUIT    \n"
+                                    "   SUBCOOLER        = \"Sub1\"\n"
+                                    "   ..\n"));
+    ASSERT_EQ(extora::WriterMessages().size(), 1u);  // the cycle is noted
+    EXPECT_NE(extora::WriterMessages()[0].find("cycle"), std::string::npos);
+}
+
 TEST_F(WriterTest, LibraryRulesDecideWhatIsWritten) {
     WriteLibrary("$LIBRARY-ENTRY Std Pump                        PUMP\n   ..\n");
     WriteIni("[CommandOrder]\nMaxCommand=1\nCommand1=PUMP\n");
