@@ -107,6 +107,26 @@ TEST_F(VaultryTest, DamagedIndexFallsBackToMainLibrary) {
     EXPECT_EQ(Vaultry_UNameInLibrary("Office Sch", 1, 0), 1);
 }
 
+TEST_F(VaultryTest, ShortAndDamagedLinesReadWithoutHarm) {
+    Write("Odd.lib",
+          "$LIBRARY-ENTRY \n"                    // no name, no command
+          "$LIBRARY-ENTRY Short\n"               // name only, shorter than its column
+          "$CATEGORY\n$CATEGORY CHILLER x Bad\n$CATEGORY CHILLER 0 Zero\n"
+          "   ..\n"
+          "\x01\x02 binary junk \xff\n"
+          "$LIBRARY-ENTRY Cut Entry                       CHILL");  // cut short, no line end
+    CVetraLibrary lib;
+    ASSERT_TRUE(lib.Load((dir_ / "Odd.lib").string()));
+    ASSERT_EQ(lib.m_entries.GetSize(), 3);
+    EXPECT_EQ(lib.m_entries.GetAt(0).m_name, "");
+    EXPECT_EQ(lib.m_entries.GetAt(1).m_name, "Short");
+    EXPECT_EQ(lib.m_entries.GetAt(1).m_command, 0);
+    EXPECT_EQ(lib.m_entries.GetAt(2).m_name, "Cut Entry");
+    EXPECT_EQ(lib.m_entries.GetAt(2).m_command, 0);  // "CHILL" names no command
+    EXPECT_TRUE(lib.m_categories.empty());
+    EXPECT_EQ(lib.Find("", 0), -1);  // an empty name never matches
+}
+
 TEST_F(VaultryTest, NoMainLibrary) {
     vaultry::SetLibraryFolder((dir_ / "none").string());
     CVetraLibrary* lib = reinterpret_cast<CVetraLibrary*>(1);
