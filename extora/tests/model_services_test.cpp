@@ -437,3 +437,28 @@ TEST_F(Services, ListValuesShiftAndRelocate) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Services, LibraryFileIntoTheTableOnce) {
+    std::ofstream(Dir() + "/Pumps.lib", std::ios::binary)
+        << "$LIBRARY-ENTRY Small Pump                      PUMP\r\n   HEAD = 20\r\n   ..\r\n"
+           "$LIBRARY-ENTRY Large Pump                      PUMP\r\n   HEAD = 90\r\n   ..\r\n";
+    extora::ResetLibraryCopy();
+    CVetraLibrary* lib = nullptr;
+    const int index = LoadVetraLibraryInfo("Pumps.lib", &lib, Dir().c_str());
+    ASSERT_GE(index, 0);
+    ASSERT_NE(lib, nullptr);
+    std::int32_t* table = Extora_GetLibraryTable();
+    ASSERT_EQ(table[0], 2);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(table + 1 + 10), 32), "Large Pump                      ");
+    EXPECT_EQ(table[1 + 10 + 8], Cmd("PUMP"));
+    EXPECT_EQ(table[1 + 10 + 9], index);
+    table[0] = 0;  // the model already knows the file: no second copy
+    EXPECT_EQ(LoadVetraLibraryInfo("Pumps.lib", &lib, Dir().c_str()), index);
+    EXPECT_EQ(table[0], 0);
+    EXPECT_EQ(LoadVetraLibraryInfo("Missing.lib", &lib, Dir().c_str()), -1);
+    EXPECT_EQ(lib, nullptr);
+}
+
+}  // namespace

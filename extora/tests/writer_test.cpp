@@ -292,7 +292,8 @@ TEST_F(RoundTrip, EveryCommandFamilyReadsBackToTheSameFile) {
     for (const char* line : {"   MATERIAL         = ( \"Brick\" )\r\n", "   THICKNESS        = ( 0.33 )\r\n",
                              "   WIDTH            = {6 * 2}\r\n", "   SUMMARY          = ( LS-A, LS-C )\r\n",
                              "   VARIABLE-LIST    = ( 1, 2, 3 )\r\n", "   ELEC-METERS      = ( \"Main Meter\" )\r\n",
-                             "   SUCTION-SETPT-T  = -10\r\n", "   CAPACITY         = -1.5\r\n"})
+                             "   SUCTION-SETPT-T  = -10\r\n", "   CAPACITY         = -1.5\r\n",
+                             "\"Spare Pump\" = PUMP            \r\n   LIKE = \"CHW Pump\"\r\n   FLOW             = 80\r\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line;
     EXPECT_TRUE(extora::WriterMessages().empty()) << extora::WriterMessages()[0];
 }
