@@ -131,3 +131,227 @@ TEST(ReportLibrary, SummaryOfSpacesByFloorWithBuildingTotals) {
          "", Line().at(2, "BUILDING TOTALS").at(63, "   25.5").at(101, "     2500.").at(112, "     20500.")});
     EXPECT_EQ(p.lines, want);
 }
+
+TEST(ReportLibrary, ExteriorSurfacesWithTheOrientationSummaryOnANewPage) {
+    const std::int32_t k = 4;
+    const auto p = print({selectRec(k, 4), lineRec(k, 1, {I(1)}), formatRec(k, 4),
+                          lineRec(k, 5, cat({txt("WALL-N", 8), {R(0.55f), R(40.0f), R(0.08f), R(160.0f), R(0.174f), R(200.0f)},
+                                             txt("NORTH", 3), txt("OFFICE-1", 8)})),
+                          spacingRec(k, 4), markRec(k), formatRec(k, 2),
+                          lineRec(k, 3, cat({txt("NORTH", 3), {R(0.55f), R(0.08f), R(0.174f), R(40.0f), R(160.0f), R(200.0f)}})),
+                          lineRec(k, 3, cat({txt("BUILDING", 3), {R(0.55f), R(0.08f), R(0.174f), R(40.0f), R(160.0f), R(200.0f)}})),
+                          endRec(k)});
+    EXPECT_EQ(p.status, 0);
+    const std::string title = "LV-D Details of Exterior Surfaces in the Project";
+    auto want = pageOf(
+        title,
+        {"", Line().at(2, "NUMBER OF EXTERIOR SURFACES     1"), "",
+         Line().at(2, "SURFACE").at(36, "      WINDOW").at(49, "    WINDOW").at(60, "        WALL").at(73, "      WALL")
+             .at(84, " WALL+WINDOW").at(97, " WALL+WINDOW").at(110, "AZIMUTH"),
+         Line().at(36, "     U-VALUE").at(49, "      AREA").at(60, "     U-VALUE").at(73, "      AREA").at(84, "     U-VALUE")
+             .at(97, "        AREA").at(110, "SPACE"),
+         Line().at(36, "Btu/h-ft2-F ").at(49, "ft2     ").at(60, "Btu/h-ft2-F ").at(73, "ft2     ").at(84, "Btu/h-ft2-F ")
+             .at(97, "ft2     "),
+         Line().at(2, pad("WALL-N", 32)).at(36, "       0.550").at(49, "      40.0").at(60, "       0.080").at(73, "     160.0")
+             .at(84, "       0.174").at(97, "       200.0").at(110, "NORTH       "),
+         Line().at(4, "SPACE " + pad("OFFICE-1", 32))});
+    // The mark starts a continuation page with the summary captions under its head.
+    const auto head2 = pageHead(title, true);
+    want.insert(want.end(), head2.begin(), head2.end());
+    const auto row = [](const std::string& name) {
+        return std::string(Line().at(2, pad(name, 12)).at(16, "       0.550").at(30, "       0.080").at(44, "       0.174")
+                               .at(58, "      40.0").at(70, "     160.0").at(82, "      200.0"));
+    };
+    want.insert(want.end(),
+                {"",
+                 Line().at(2, "ORIENTATION").at(16, "      WINDOW").at(30, "        WALL").at(44, " WALL+WINDOW").at(58, "    WINDOW")
+                     .at(70, "      WALL").at(82, "WALL+WINDOW"),
+                 Line().at(16, "     U-VALUE").at(30, "     U-VALUE").at(44, "     U-VALUE").at(58, "      AREA").at(70, "      AREA")
+                     .at(82, "       AREA"),
+                 Line().at(16, "Btu/h-ft2-F ").at(30, "Btu/h-ft2-F ").at(44, "Btu/h-ft2-F ").at(58, "ft2     ").at(70, "ft2     ")
+                     .at(82, "ft2     "),
+                 row("NORTH"), row("BUILDING")});
+    EXPECT_EQ(p.lines, want);
+}
+
+namespace {
+const char* const kCategories[2][13] = {
+    {"  LIGHTS", "    TASK", "    MISC", "   SPACE", "   SPACE", "    HEAT", " PUMPS &", "    VENT", "  REFRIG", " HT PUMP",
+     "  DOMEST", "     EXT", "   TOTAL"},
+    {"        ", "  LIGHTS", "   EQUIP", " HEATING", " COOLING", "  REJECT", "     AUX", "    FANS", " DISPLAY", " SUPPLEM",
+     " HOT WTR", "   USAGE", ""}};
+std::string captionRow(int row, const std::string& gap) {
+    std::string s;
+    for (int c = 0; c < (row == 0 ? 13 : 12); ++c) s += gap + kCategories[row][c];
+    return s;
+}
+// Fixed-point fields written out by hand: each text is one field.
+std::string fields(std::initializer_list<const char*> f) {
+    std::string s;
+    for (const char* x : f) s += x;
+    return s;
+}
+}  // namespace
+
+TEST(ReportLibrary, SiteEnergySummaryOfTwoMeters) {
+    const std::int32_t k = 5;
+    auto meterLine = [&](const char* tag, const char* name, std::initializer_list<float> v) {
+        Words w = cat({txt(tag, 1), txt(name, 4)});
+        for (float x : v) w.push_back(R(x));
+        return lineRec(k, 2, w);
+    };
+    const auto p = print({selectRec(k, 34), lineRec(k, 1, {}),
+                          meterLine("EM1", "ELECTRICITY", {10.5f, 2.0f, 3.0f, 0.0f, 40.2f, 0.0f, 1.0f, 12.0f, 0.0f, 0.0f, 0.5f, 0.0f, 69.2f}),
+                          meterLine("GM1", "NATURAL-GAS", {0.0f, 0.0f, 0.0f, 120.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 15.5f, 0.0f, 135.5f}),
+                          lineRec(k, 3, {R(10.5f), R(2.0f), R(3.0f), R(120.0f), R(40.2f), R(0.0f), R(1.0f), R(12.0f), R(0.0f), R(0.0f),
+                                         R(16.0f), R(0.0f), R(204.7f)}),
+                          lineRec(k, 4, {R(204.7f), R(204.7f / 10000.0f), R(204.7f / 8000.0f), R(400.0f), R(0.04f), R(0.05f),
+                                         R(2.5f), R(0.75f)}),
+                          endRec(k)});
+    EXPECT_EQ(p.status, 0);
+    const std::string z = "     0.0";
+    const auto want = pageOf(
+        "BEPS Building Energy Performance",
+        {"", Line().at(23, captionRow(0, "")), Line().at(23, captionRow(1, "")), Line().at(2, "METER").at(7, "(MBTU)"),
+         " " + std::string(125, '-'),
+         Line().at(2, "EM1 ").at(7, pad("ELECTRICITY", 16)).at(23, fields({"    10.5", "     2.0", "     3.0", "     0.0", "    40.2",
+                                                                          "     0.0", "     1.0", "    12.0", "     0.0", "     0.0",
+                                                                          "     0.5", "     0.0", "    69.2"})),
+         Line().at(2, "GM1 ").at(7, pad("NATURAL-GAS", 16)).at(23, z + z + z + "   120.0" + z + z + z + z + z + z + "    15.5" + z +
+                                                                          "   135.5"),
+         Line().at(23, [] {
+             std::string s;
+             for (int c = 0; c < 13; ++c) s += " -------";
+             return s;
+         }()),
+         Line().at(7, "TOTAL").at(23, fields({"    10.5", "     2.0", "     3.0", "   120.0", "    40.2", "     0.0", "     1.0",
+                                             "    12.0", "     0.0", "     0.0", "    16.0", "     0.0", "   204.7"})),
+         "",
+         Line().at(2, "TOTAL SITE ENERGY").at(30, "      204.70 MBTU").at(50, "      20.5 KBTU/SQFT-YR GROSS-AREA")
+             .at(88, "      25.6 KBTU/SQFT-YR NET-AREA"),
+         Line().at(2, "TOTAL SOURCE ENERGY").at(30, "      400.00 MBTU").at(50, "      40.0 KBTU/SQFT-YR GROSS-AREA")
+             .at(88, "      50.0 KBTU/SQFT-YR NET-AREA"),
+         " PERCENT OF HOURS ANY SYSTEM ZONE OUTSIDE OF THROTTLING RANGE =    2.50",
+         " PERCENT OF HOURS ANY PLANT LOAD NOT SATISFIED                 =    0.75"});
+    EXPECT_EQ(p.lines, want);
+}
+
+TEST(ReportLibrary, ElectricEndUseSummaryMonthUnderTheWritersTitle) {
+    const std::int32_t k = 7;
+    Words month = txt("JAN", 1);
+    const float sums[13] = {1000, 0, 500, 0, 2500, 0, 0, 0, 0, 0, 0, 0, 4000};
+    const float peaks[13] = {5.5f, 0, 2, 0, 20, 0, 0, 0, 0, 0, 0, 0, 27.5f};
+    const float atPeak[12] = {5, 0, 2, 0, 20, 0, 0, 0, 0, 0, 0, 0};
+    const float pct[12] = {18.2f, 0, 7.3f, 0, 72.7f, 0, 0, 0, 0, 0, 0, 0};
+    for (float v : sums) month.push_back(R(v));
+    for (float v : peaks) month.push_back(R(v));
+    for (int c = 0; c < 13; ++c) {
+        month.push_back(I(12));
+        month.push_back(I(15));
+    }
+    for (float v : atPeak) month.push_back(R(v));
+    for (float v : pct) month.push_back(R(v));
+    ASSERT_EQ(month.size(), 77u);
+    const auto p = print({selectRec(k, 67), titleRec(k, "PS-E Energy End-Use Summary for all ", "Electric Meters"),
+                          lineRec(k, 1, {}), lineRec(k, 2, month), endRec(k)});
+    EXPECT_EQ(p.status, 0);
+    const std::string z0 = "       0.", z1 = "      0.0";
+    std::string pairs;
+    for (int c = 0; c < 13; ++c) pairs += "    12/15";
+    const auto want = pageOf(
+        "PS-E Energy End-Use Summary for all Electric Meters",
+        {"", Line().at(15, captionRow(0, " ")), Line().at(15, captionRow(1, " ")), Line().at(2, "MONTH").at(7, "UNITS"),
+         " " + std::string(129, '-'), "",
+         Line().at(2, "JAN ").at(7, "KWH").at(15, "    1000." + z0 + "     500." + z0 + "    2500." + z0 + z0 + z0 + z0 + z0 + z0 +
+                                                       z0 + "    4000."),
+         Line().at(7, "MAX KW").at(15, "      5.5" + z1 + "      2.0" + z1 + "     20.0" + z1 + z1 + z1 + z1 + z1 + z1 + z1 +
+                                              "     27.5"),
+         Line().at(7, "DAY/HR").at(15, pairs),
+         Line().at(7, "PEAK END").at(15, "      5.0" + z1 + "      2.0" + z1 + "     20.0" + z1 + z1 + z1 + z1 + z1 + z1 + z1),
+         Line().at(7, "PEAK PCT").at(15, "     18.2" + z1 + "      7.3" + z1 + "     72.7" + z1 + z1 + z1 + z1 + z1 + z1 + z1)});
+    EXPECT_EQ(p.lines, want);
+}
+
+// ---- every library number the engine writes ----
+
+namespace {
+
+struct LibReport {
+    std::string title;
+    std::vector<std::int32_t> perRepetition;  // per format
+};
+
+// Reads HDRFIL.BIN from its container layout: four dictionary records, the
+// index record, then the definitions as one word stream.
+std::map<int, LibReport> readLibrary() {
+    const auto recs = readRecords(libraryFile());
+    std::map<int, LibReport> out;
+    if (recs.size() < 5) return out;
+    Words stream;
+    for (std::size_t r = 5; r < recs.size(); ++r) stream.insert(stream.end(), recs[r].begin(), recs[r].end());
+    const auto& index = recs[4];
+    const int n = index[0].i();
+    for (int k = 1; k <= n; ++k) {
+        const std::int32_t first = index[static_cast<std::size_t>(2 * k - 1)].i(), len = index[static_cast<std::size_t>(2 * k)].i();
+        if (len == 0) continue;
+        const std::size_t at = static_cast<std::size_t>(first - 1501);
+        LibReport rep;
+        rep.title = shownText(&stream[at], 20);
+        const int nf = stream[at + 20].i();
+        std::size_t pos = at + static_cast<std::size_t>(stream[at + 21].i());  // word 22 + 1, 0-based
+        for (int f = 0; f < nf; ++f) {
+            const std::int32_t L = stream[pos].i();
+            rep.perRepetition.push_back(stream[pos + 3].i());
+            pos += static_cast<std::size_t>(L) + 1;
+        }
+        out[k] = rep;
+    }
+    return out;
+}
+
+const std::vector<int> kEngineReports = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 32, 33, 37, 39, 40, 41, 42, 43,
+                                         48, 49, 53, 21, 34, 95, 69, 67, 76, 77, 98, 99, 68, 96, 97};
+
+}  // namespace
+
+TEST(ReportLibrary, EveryReportNumberTheEngineWritesIsInTheLibrary) {
+    const auto lib = readLibrary();
+    for (int n : kEngineReports) {
+        SCOPED_TRACE(n);
+        auto it = lib.find(n);
+        ASSERT_NE(it, lib.end());
+        EXPECT_FALSE(it->second.title.find_first_not_of(' ') == std::string::npos);
+        EXPECT_FALSE(it->second.perRepetition.empty());
+    }
+}
+
+// Each format of each of those reports printed once with zero words in
+// English and metric runs: the definition is fetched (FCHLIB) and every
+// format text parses and takes its values without a report-step error.
+TEST(ReportLibrary, EveryFormatOfTheEngineReportsPrints) {
+    const auto lib = readLibrary();
+    for (bool metric : {false, true}) {
+        // The selection records come first, as the programs write them.
+        std::vector<Words> records;
+        std::int32_t key = 1;
+        for (int n : kEngineReports) records.push_back(selectRec(key++, n));
+        key = 1;
+        for (int n : kEngineReports) {
+            const auto& rep = lib.at(n);
+            for (std::size_t f = 0; f < rep.perRepetition.size(); ++f)
+                records.push_back(lineRec(key, static_cast<std::int32_t>(f + 1), Words(static_cast<std::size_t>(rep.perRepetition[f]), I(0))));
+            records.push_back(endRec(key));
+            ++key;
+        }
+        const auto p = print(records, metric);
+        EXPECT_EQ(p.status, 0) << metric;
+        int pages = 0;
+        for (const auto& l : p.lines) {
+            EXPECT_NE(l.rfind(" *** ", 0), 0u) << l;
+            EXPECT_EQ(l.find("Report #"), std::string::npos) << l;
+            EXPECT_LE(l.size(), 133u) << l;
+            if (l.rfind(" REPORT- ", 0) == 0) ++pages;
+        }
+        EXPECT_GE(pages, static_cast<int>(kEngineReports.size()));
+    }
+}
