@@ -87,6 +87,9 @@ Printed print(const std::vector<Words>& records, bool metric = false) {
     setLabel(f.rs, 9, "m2", "ft2");
     setLabel(f.rs, 10, "m3", "ft3");
     setLabel(f.rs, 29, "W/m2", "W/ft2");
+    setLabel(f.rs, 15, "m", "ft");
+    setLabel(f.rs, 27, "kg/m2", "lb/ft2");
+    setLabel(f.rs, 8, "C", "F");
     openUnformatted(f.rs, f.rs.unitOf(files::kReport), f.dir / "R.lrp");
     openUnformatted(f.rs, f.rs.unitOf(files::kReportLibrary), libraryFile());
     Printed p;
@@ -354,4 +357,32 @@ TEST(ReportLibrary, EveryFormatOfTheEngineReportsPrints) {
         }
         EXPECT_GE(pages, static_cast<int>(kEngineReports.size()));
     }
+}
+
+TEST(ReportLibrary, DetailsOfASpaceUnderItsOwnHeading) {
+    const std::int32_t k = 1001;
+    const auto p = print({selectRec(k, 3), titleRec(k, "LV-C Details of Space", "OFFICE-1"),
+                          lineRec(k, 1, cat({txt("OFFICE-1", 8), txt("FLOOR-1", 8)})),
+                          lineRec(k, 2, {R(10.0f), R(20.0f), R(0.0f), R(90.0f), R(2.0f), R(8.0f), R(1000.0f), R(8000.0f)}),
+                          lineRec(k, 3, cat({{I(5), I(3), I(1), I(1)}, txt("YES", 1), txt("NO", 1)})),
+                          lineRec(k, 4, {I(4), I(3), I(1), I(0)}), lineRec(k, 5, {R(30.0f), R(72.0f)}),
+                          spacingRec(k, 8), formatRec(k, 12),
+                          lineRec(k, 13, cat({txt("IWALL-1", 8), {R(120.0f)}, txt("PARTITION", 8), {R(0.35f)}})), endRec(k)});
+    EXPECT_EQ(p.status, 0);
+    const auto want = pageOf(
+        pad("LV-C Details of Space", 36) + "OFFICE-1",
+        {"", Line().at(2, "SPACE " + pad("OFFICE-1", 32)).at(50, "FLOOR " + pad("FLOOR-1", 32)), "",
+         Line().at(2, "ORIGIN  X     10.00").at(26, "Y     20.00").at(42, "Z      0.00").at(58, "AZIMUTH (DEG)   90.0")
+             .at(84, "MULTIPLIER     2."),
+         Line().at(2, "HEIGHT         8.00").at(26, "FLOOR AREA     1000.0").at(58, "VOLUME        8000.0")
+             .at(96, "(ft      ,ft2     ,ft3     )"),
+         "",
+         Line().at(2, "SURFACES    5").at(26, "EXTERIOR WALLS    3").at(50, "INTERIOR WALLS    1").at(74, "UNDERGROUND    1")
+             .at(94, "DAYLIGHTING YES ").at(114, "SUNSPACE NO  "),
+         Line().at(2, "OPENINGS    4").at(26, "EXTERIOR WINDOWS    3").at(50, "DOORS    1").at(74, "INTERIOR WINDOWS    0"),
+         Line().at(2, "FLOOR WEIGHT     30.0").at(26, "TEMPERATURE    72.0").at(50, "(lb/ft2  ,F       )"),
+         // The interior-wall captions are a page heading: they stand under
+         // the head of a following page, the wall line prints here.
+         Line().at(2, pad("IWALL-1", 32)).at(36, "     120.0").at(50, pad("PARTITION", 32)).at(86, "       0.350")});
+    EXPECT_EQ(p.lines, want);
 }
