@@ -101,6 +101,7 @@ private:
     int errorsBefore_ = 0;
     int reported_ = 0;
     int paramsBefore_ = 0;
+    int errorsRecorded_ = 0;
     bool stop_ = false;
     bool fatal_ = false;
     std::unordered_map<std::string, int> commands_;
@@ -178,6 +179,14 @@ std::string Reader::Who(int ref) const {
 
 void Reader::Diagnose(int status, int code, const std::string& message, const Pos& pos, int command, int keyword,
                       int element, int reference) {
+    // Past the error limit nothing more is recorded: the read ends incomplete.
+    if (fatal_ && code != kErrStopped && code != kErrTooManyErrors) return;
+    if (status == 1 && ++errorsRecorded_ > opt_.maxErrors) {
+        fatal_ = true;
+        m_.AddError(1, kErrTooManyErrors, 0, 0, 0, 0,
+                    "More than " + std::to_string(opt_.maxErrors) + " errors: the read stops.");
+        return;
+    }
     std::string where, input, underline;
     int line = 0, column = 0;
     if (pos.source >= 0 && static_cast<size_t>(pos.source) < sources_.size()) {
@@ -187,15 +196,15 @@ void Reader::Diagnose(int status, int code, const std::string& message, const Po
         where = FileName(s.path);
         if (line > 0) where += ", line " + std::to_string(line) + ", column " + std::to_string(column);
         where += ": ";
-        std::string l = s.Line(line);
         // Show up to 99 characters of the line, shifted so that the marked
         // characters are in view.
-        int start = 0;
-        if (column > 80) start = column - 40;
-        if (start > static_cast<int>(l.size())) start = static_cast<int>(l.size());
-        input = l.substr(static_cast<size_t>(start), 99);
-        for (int i = start; i < column - 1 && static_cast<int>(underline.size()) < 99; ++i)
-            underline += (i < static_cast<int>(l.size()) && l[static_cast<size_t>(i)] == '\t') ? '\t' : ' ';
+        int start = column > 80 ? column - 40 : 0;
+        std::string l = s.Line(line, static_cast<size_t>(start), 99);
+        input = l;
+        for (int i = start; i < column - 1 && static_cast<int>(underline.size()) < 99; ++i) {
+            size_t at = static_cast<size_t>(i - start);
+            underline += (at < l.size() && l[at] == '\t') ? '\t' : ' ';
+        }
         int len = std::max(1, std::min(pos.length, 99 - static_cast<int>(underline.size())));
         if (static_cast<int>(underline.size()) < 99) underline.append(static_cast<size_t>(len), '^');
     }
@@ -212,7 +221,8 @@ bool Reader::Flush() {
         if (m_.ErrorStruct(i)->status == 1) ++errors;
     if (errors > opt_.maxErrors && !fatal_) {
         fatal_ = true;
-        Diagnose(1, kErrTooManyErrors, "More than " + std::to_string(opt_.maxErrors) + " errors: the read stops.", Pos{});
+        m_.AddError(1, kErrTooManyErrors, 0, 0, 0, 0,
+                    "More than " + std::to_string(opt_.maxErrors) + " errors: the read stops.");
     }
     if (stop_ && !fatal_) {
         fatal_ = true;
@@ -641,7 +651,7 @@ void Reader::LocateEvaluationErrors(int from) {
         const Source& s = *sources_[static_cast<size_t>(p.source)];
         std::string prefix = FileName(s.path) + ", line " + std::to_string(p.line) + ", column " + std::to_string(p.column) + ": ";
         std::string msg = prefix + Trim(e->message, sizeof e->message);
-        std::string input = s.Line(p.line).substr(0, 99);
+        std::string input = s.Line(p.line, 0, 99);
         std::string underline(static_cast<size_t>(std::min(std::max(p.column - 1, 0), 98)), ' ');
         underline.append(static_cast<size_t>(std::max(1, std::min(p.length, 99 - static_cast<int>(underline.size())))), '^');
         e->line = p.line;
@@ -765,10 +775,9 @@ ReadResult RunRead(Model& model, std::unique_ptr<Source> src, const std::string&
 }
 
 void CopyErrors(const Model& from, int first, Model& to) {
-    const VetraErrorRecord* shortRecords = from.ErrorRecords();
+    // The references of the records named components of the discarded model.
     for (int i = first; i < from.NumErrors(); ++i) {
         const VetraErrorStruct* e = from.ErrorStruct(i);
-        (void)shortRecords;
         to.AddError(e->status, e->code, e->command, e->keyword, e->element, 0, Trim(e->message, sizeof e->message),
                     Trim(e->input, sizeof e->input), Trim(e->underline, sizeof e->underline), e->line, e->column);
     }

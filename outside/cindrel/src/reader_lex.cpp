@@ -28,13 +28,14 @@ std::string Upper(const std::string& s) {
     return u;
 }
 
-std::string Source::Line(int line) const {
+std::string Source::Line(int line, size_t from, size_t count) const {
     if (line < 1 || static_cast<size_t>(line) > lineStarts.size()) return "";
     size_t b = lineStarts[static_cast<size_t>(line - 1)];
     size_t e = text.find('\n', b);
     if (e == std::string::npos) e = text.size();
-    std::string l = text.substr(b, e - b);
-    if (!l.empty() && l.back() == '\r') l.pop_back();
+    if (from > e - b) return "";
+    std::string l = text.substr(b + from, std::min(count, e - b - from));
+    if (!l.empty() && l.back() == '\r' && b + from + l.size() == e) l.pop_back();
     return l;
 }
 
@@ -112,6 +113,10 @@ struct Parser::Lexer {
         ++i;
     }
     Pos Here(int length = 1) const { return Pos{index, line, col, length}; }
+    // A UTF-8 byte-order mark that some editors put first is not text.
+    void SkipByteOrderMark() {
+        if (src->text.compare(0, 3, "\xEF\xBB\xBF") == 0) i = 3;
+    }
     void Report(int status, int code, const std::string& m, const Pos& p) { (*diagnose)(status, code, m, p); }
 
     // A line whose first non-blank characters are "..": ends a runaway
@@ -340,6 +345,7 @@ bool Parser::OpenInclude(const Token& t) {
     lx->src = sources_.back().get();
     lx->index = index;
     lx->diagnose = &diagnose_;
+    lx->SkipByteOrderMark();
     lexers_.push_back(std::move(lx));
     return true;
 }
@@ -381,6 +387,7 @@ bool Parser::ParseValue(Item& v) {
         case Tok::LParen: {
             Token open = Take();
             v.kind = Item::List;
+            bool nested = false;
             for (;;) {
                 const Token& n = Peek();
                 if (n.kind == Tok::RParen) {
@@ -401,9 +408,11 @@ bool Parser::ParseValue(Item& v) {
                     return true;
                 }
                 if (n.kind == Tok::LParen) {
-                    diagnose_(1, 614, "A list cannot hold another list.", n.pos);
-                    Item inner;
-                    ParseValue(inner);
+                    // Read on as one list (no recursion: deep nesting cannot exhaust the
+                    // stack), reported once per list.
+                    if (!nested) diagnose_(1, 614, "A list cannot hold another list.", n.pos);
+                    nested = true;
+                    Take();
                     continue;
                 }
                 Item item;
@@ -520,6 +529,7 @@ bool Parser::Parse(std::vector<Statement>& out) {
     lx->src = sources_[0].get();
     lx->index = 0;
     lx->diagnose = &diagnose_;
+    lx->SkipByteOrderMark();
     lexers_.push_back(std::move(lx));
     while (!fatal_) {
         const Token& t = Peek();

@@ -15,7 +15,8 @@ struct Source {
     std::string path;
     std::string text;
     std::vector<size_t> lineStarts;  // offset of each line's first character (line 1 at [0])
-    std::string Line(int line) const;
+    // Characters of a line (without its line end), from a 0-based offset.
+    std::string Line(int line, size_t from = 0, size_t count = std::string::npos) const;
 };
 
 struct Pos {

@@ -417,6 +417,24 @@ TEST_F(ReaderTest, QuotesAndAsterisksInsideNamesAndTexts) {
     EXPECT_EQ(m->Like(m->NameToReference("F2")), joe);
 }
 
+TEST_F(ReaderTest, ByteOrderMarkAndDeepBrackets) {
+    ReadResult r;
+    auto m = Read(dir.Write("bom.inp", "\xEF\xBB\xBF\"F1\" = FLOOR AZIMUTH = 5 ..\n"), &r);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(r.errors, 0);
+    EXPECT_FLOAT_EQ(Num(*m, m->NameToReference("F1"), K(ctest::kFloor, "AZIMUTH")), 5.0f);
+    // A million opening brackets: errors, no stack exhaustion.
+    m = Read(dir.Write("deep.inp", "\"P1\" = POLYGON V1 = " + std::string(1000000, '(') + " ..\n"), &r);
+    EXPECT_TRUE(r.completed);
+    EXPECT_EQ(r.errors, 2);  // the nested list, and the list not closed
+    // Two hundred thousand errors on one line: the read stops at the limit.
+    std::string many;
+    for (int i = 0; i < 200000; ++i) many += "1 ";
+    m = Read(dir.Write("many.inp", "\"F1\" = FLOOR " + many + "..\n"), &r);
+    EXPECT_FALSE(r.completed);
+    EXPECT_FALSE(m);
+}
+
 TEST_F(ReaderTest, TooManyErrorsEndTheRead) {
     std::string text;
     for (int i = 0; i < 30; ++i) text += "\"F" + std::to_string(i) + "\" = FLOOR AZIMUTH = x ..\n";
