@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "extora/settings.h"
 #include "extora/symbol_lists.h"
 #include "keyloom/keyloom.h"
 #include "keyloom/records.h"
@@ -141,6 +142,27 @@ TEST_F(SymbolFiles, MalformedAndTruncatedFilesFailClearly) {
     }
     fs::remove(files_.textPath);
     EXPECT_FALSE(Load());
+}
+
+// Both tables through the INI file beside the library: [files] names in the
+// engine data folder given as the argument.
+TEST(ShippedSymbolData, LoadSymbolDataFromAFolder) {
+    const std::string work = (fs::temp_directory_path() / ("extora-sym-ini-" + std::to_string(::getpid()))).string();
+    fs::create_directories(work);
+    for (const char* f : {"Symbols.txt", "HourlySeries.txt", "VetraKey.bin"})
+        fs::copy_file(BinDir() + "/" + f, work + "/" + f, fs::copy_options::overwrite_existing);
+    extora::SetLibraryFolderForTesting(BinDir());
+    EXPECT_EQ(Extora_LoadSymbolData(1, work.c_str()), 1);
+    EXPECT_TRUE(fs::exists(work + "/HourlySeries.bin"));
+    std::string text;
+    EXPECT_EQ(Extora_GetSymbolString(2, 101, &text), 1);  // SCHEDULE-TYPE FRACTION
+    EXPECT_EQ(text, "Fraction");
+    fs::remove(work + "/Symbols.txt");
+    EXPECT_EQ(Extora_LoadSymbolData(0, work.c_str()), 0);
+    EXPECT_EQ(Extora_GetSymbolString(2, 101, &text), 0);
+    extora::SetLibraryFolderForTesting("");
+    extora::ClearSymbolTables();
+    fs::remove_all(work);
 }
 
 TEST(SymbolTypeMap, ReportBlockTypes) {
