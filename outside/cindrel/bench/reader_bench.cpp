@@ -37,8 +37,18 @@ std::string MakeInput() {
     return path;
 }
 
+// The input is written once and removed at exit.
+struct Input {
+    std::string path = MakeInput();
+    ~Input() {
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
+    }
+};
+
 void BM_ReadInputFile(benchmark::State& state) {
-    static const std::string path = MakeInput();
+    static const Input input;
+    const std::string& path = input.path;
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
     for (auto _ : state) {
         cindrel::ReadResult r;
