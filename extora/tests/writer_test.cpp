@@ -1,6 +1,8 @@
 // The input-file writer on a model of the data-model library with the full
 // dictionary: golden files written by hand from the layout rules, the
 // failure cases, and read -> write -> read -> write round trips.
+#include <algorithm>
+#include <set>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -296,6 +298,33 @@ TEST_F(RoundTrip, EveryCommandFamilyReadsBackToTheSameFile) {
                              "\"Spare Pump\" = PUMP            \r\n   LIKE = \"CHW Pump\"\r\n   FLOW             = 80\r\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line;
     EXPECT_TRUE(extora::WriterMessages().empty()) << extora::WriterMessages()[0];
+}
+
+}  // namespace
+
+namespace {
+
+class ShippedOrder : public wtest::WriterFixture {};
+
+// Every command that can have components is in the shipped command order
+// once, under its main name; the INI of the refrigeration edition too.
+TEST_F(ShippedOrder, CoversEveryCommandOnce) {
+    for (const char* ini : {"Extora.INI", "ExtoraR.ini"}) {
+        fs::copy_file(wtest::BinDir() + "/" + ini, Dir() + "/Extora.INI", fs::copy_options::overwrite_existing);
+        std::vector<std::uint16_t> order;
+        ASSERT_EQ(PopulateVetraCommandArray(&order), 1);
+        // The refrigeration block writes these with the refrigeration systems.
+        const std::set<std::string> block = {"CONDENSER", "SUBCOOLER", "REFG-CIRCUIT", "SUCTION-GROUP",
+                                              "DESUPERHEATER", "COMPRESSOR"};
+        for (int c = 1; c <= KLOOMGetNumCommands(); ++c) {
+            const cindrel::CommandRecord& cr = model().tables().command(c);
+            const int n = static_cast<int>(std::count(order.begin(), order.end(), c));
+            std::string name(cr.name, 16);
+            name.erase(name.find_last_not_of(' ') + 1);
+            if (cr.occurrences > 0 && block.count(name) == 0) EXPECT_EQ(n, 1) << ini << " " << name;
+            else EXPECT_EQ(n, 0) << ini << " " << std::string(cr.name, 16);
+        }
+    }
 }
 
 }  // namespace
