@@ -56,8 +56,7 @@ public:
     }
     int IsReservedValue(const void* value) override { return IsVetraReservedValue(value); }
     int IsUserSymbol(int command, int component, int listMode, int command2, int keyword, int element) override {
-        // The model's test takes the symbol of the component so named.
-        return IsVetraUserSymbol(VetraComRefToSymbolIndex(command, component, listMode, command2, keyword, element));
+        return IsVetraUserSymbol(command, component, listMode, command2, keyword, element);
     }
     int ArrayOrListMaxOrNumDefined(int command, int keyword, int component, int a, int b, int c, int d) override {
         return VetraArrayOrListMaxOrNumDefined(command, keyword, component, a, b, c, d);
@@ -101,6 +100,9 @@ public:
         return VetraExpStoreOrCompareVetraDefaultValues(command, reference, store);
     }
     int CommandRequiresPhase2Default(int command) override { return VetraExpCommandRequiresPhase2Default(command); }
+    void ComponentDeleted(int command, int reference, int symbol) override {
+        Cindrel_ComponentDeletedInTables(command, reference, symbol);
+    }
 
 private:
     ModelTables tables_;

@@ -704,6 +704,8 @@ EXTORA_API int Extora_DeleteComponent(int command, int component) {
     // 8. The model's own bookkeeping.
     m->ResetActiveReferenceFollowingDeletion(command, r);
     m->AddVetraMod(0, m->TypeCommandKeywordIdx(command), command, 0, 5, 0, 1);
+    // The model's state beside the tables follows before the re-evaluation.
+    m->ComponentDeleted(command, r, symbol);
     m->EvalAllDependencies(0, 0, 0, 1);
     return 0;
 }

@@ -6,7 +6,9 @@
 
 #include "cindrel/cindrel.h"
 #include "cindrel/model.h"
+#include "cindrel/reader.h"
 #include "extora/extora.h"
+#include "extora/settings.h"
 #include "platform/msgbox.h"
 #include "test_model.h"
 
@@ -128,4 +130,101 @@ TEST_F(CindrelTest, RelationsAndDeletion) {
     ASSERT_NE(mods, nullptr);
     EXPECT_GT(mods[0], 0);
     EXPECT_EQ(Extora_DeleteComponent(2, s3), -1);
+}
+
+TEST_F(CindrelTest, UserSymbolTestOfASingleValue) {
+    cindrel::ModelBuilder b(*model_);
+    b.Add("FLOOR", "F1");
+    const int s1 = b.Add("SPACE", "S1", "F1").ref();
+    const int lighting = Kw("LIGHTING-W", 2);
+    EXPECT_TRUE(Extora_IsVetraUserSymbol(2, s1, 0, -1, -1, -1));
+    EXPECT_TRUE(Extora_IsVetraUserSymbol(2, -1, 0, -1, -1, -1));
+    EXPECT_TRUE(Extora_IsVetraUserSymbol(2, s1, 0, -1, lighting, 2));
+    EXPECT_FALSE(Extora_IsVetraUserSymbol(2, s1, 0, -1, lighting, 3));   // LIGHTING-W holds three values
+    EXPECT_FALSE(Extora_IsVetraUserSymbol(2, s1, 0, -1, Kw("NEXT-TO", 3), 0));  // not a SPACE keyword
+    // Parameters are numbered from 1 and are the user's.
+    ASSERT_EQ(CindrelCreateParameter("WIDTH", 1, "2"), 1);
+    EXPECT_TRUE(Extora_IsVetraUserSymbol(4, 1, 0, -1, -1, -1));
+    EXPECT_FALSE(Extora_IsVetraUserSymbol(4, 2, 0, -1, -1, -1));
+    // A component named from the model's predefined symbols is not.
+    model_->AddPredefinedSymbol("Std space", 2);
+    const int standard = b.Add("SPACE", "Std space", "F1").ref();
+    ASSERT_GT(standard, 0);
+    EXPECT_FALSE(Extora_IsVetraUserSymbol(2, standard, 0, -1, Kw("AREA", 2), 0));
+}
+
+TEST_F(CindrelTest, DeletionReachesTheModelsOwnState) {
+    cindrel::ModelBuilder b(*model_);
+    b.Add("FLOOR", "F1");
+    const int s1 = b.Add("SPACE", "S1", "F1").ref();
+    const int s2 = b.Add("SPACE", "S2", "F1").ref();
+    const int s3 = b.Add("SPACE", "S3", "F1").ref();
+    const int w1 = b.Add("INTERIOR-WALL", "W1", "S1").SetComponent("NEXT-TO", "S3").ref();
+    const int nextTo = Kw("NEXT-TO", 3);
+    const int volume = Kw("VOLUME", 2);
+    const int s3Symbol = model_->SymbolOfReference(s3);
+    const int link = model_->AddLink("Lib space", true, s3Symbol);
+    ASSERT_GT(link, 0);
+    // S2's default values are stored; S2 moves down to S1's reference below.
+    VetraExpStoreOrCompareVetraDefaultValues(2, s2, 1);
+
+    ASSERT_EQ(Extora_DeleteComponent(2, s1), 0);
+    // A later change of the VOLUME default shows in S2's comparison, now made
+    // at its new reference, and in no other component's.
+    ASSERT_TRUE(model_->SetUserDefault(2, volume, 0, 7.0f));
+    model_->DefaultFill(s1);
+    model_->DefaultFill(s2);
+    EXPECT_EQ(model_->Get(s1, volume, 0).number, 7.0f);
+    EXPECT_EQ(VetraExpStoreOrCompareVetraDefaultValues(2, s1, 0), 1);
+    EXPECT_EQ(VetraExpStoreOrCompareVetraDefaultValues(2, s2, 0), 0);
+
+    // Deleting S3 (now at s2) clears W1's value naming it and the library link.
+    ASSERT_EQ(model_->Name(s2), "S3");
+    VetraExpResetModStruct();
+    ASSERT_EQ(Extora_DeleteComponent(2, s2), 0);
+    EXPECT_EQ(model_->Status(w1, nextTo, 0), cindrel::kStatusUndefined);
+    EXPECT_NE(model_->Get(w1, nextTo, 0).word, s3Symbol);
+    EXPECT_EQ(Extora_RetrieveAssignedComponentRef(Extora_ComKeyArrToDBID(3, nextTo, 0), 2, w1, -1), 0);
+    EXPECT_EQ(model_->tables().link(link).symbol, 0);
+    bool wallModified = false;
+    const std::int32_t* mods = VetraExpGetVetraMods();
+    for (int i = 0; i < mods[0]; ++i) {
+        const std::int32_t* rec = mods + 2 + 7 * i;
+        if (rec[0] == 3 && rec[1] == nextTo && rec[3] == w1) wallModified = true;
+    }
+    EXPECT_TRUE(wallModified);
+
+    // The deleted names can be given again.
+    EXPECT_EQ(VetraExpIsDuplicateUName("S3", -1), 0);
+    EXPECT_EQ(model_->NameToReference("S1"), 0);
+    const int again = b.Add("SPACE", "S3", "F1").ref();
+    EXPECT_EQ(again, s2);
+    EXPECT_EQ(model_->NameToReference("S3"), again);
+    EXPECT_GT(b.Add("SPACE", "S1", "F1").ref(), 0);
+    EXPECT_EQ(model_->Name(s1), "S2");
+}
+
+TEST_F(CindrelTest, AModelTheReaderMakesInitialisesTheLayer) {
+    // A new model made through the data model's own entry point, as the main
+    // program makes one, calls Extora_Init with the edition's INI name.
+    extora::SetDataModel(nullptr);
+    cindrel::SetKeywordFile(dir_ + "/Key.bin");
+    cindrel::SetExtoraIniName("ExtoraR.ini");
+    platform::ScopedMessageBoxCapture boxes;
+    EXPECT_EQ(ReadKelvoVetraInputFile(0, 1, 0, 1, 0, nullptr), 0);
+    model_ = cindrel::CurrentModel();
+    cindrel::SetExtoraIniName("");
+    cindrel::SetKeywordFile("");
+    ASSERT_NE(model_, nullptr);
+    EXPECT_TRUE(boxes.requests().empty());
+    EXPECT_TRUE(extora::IsInitialised());
+    EXPECT_NE(extora::GetDataModel(), nullptr);
+    const std::string ini = extora::IniPath();
+    EXPECT_EQ(ini.substr(ini.size() - 11), "ExtoraR.ini");
+    extora::SetLibraryFolderForTesting("");
+    // The layer reads the new model.
+    const int floor = CindrelCreateObject(1, 0, "F9");
+    ASSERT_GT(floor, 0);
+    EXPECT_EQ(Extora_GetComponentName(1, floor), std::string("F9"));
+    EXPECT_EQ(Extora_CreateVetraReferenceList(1, -1), 1);
 }

@@ -180,6 +180,13 @@ public:
     virtual int DefaultFillObject(int command, int reference, int phase) = 0;
     virtual int StoreOrCompareDefaultValues(int command, int reference, int store) = 0;
     virtual int CommandRequiresPhase2Default(int command) = 0;
+
+    // Called at the end of Extora_DeleteComponent, after the layer has moved
+    // the reference records and renumbered and marked the symbols, so that a
+    // model keeping state beside its tables (values naming the deleted
+    // component, library links, stored default values) follows the deletion.
+    // reference is the deleted component's old reference, symbol its symbol.
+    virtual void ComponentDeleted(int /*command*/, int /*reference*/, int /*symbol*/) {}
 };
 
 // Installs the model (NULL removes it); the layer does not own it.

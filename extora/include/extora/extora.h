@@ -114,7 +114,9 @@ EXTORA_API int Extora_IsComponentLinkable(int command, int component);
 EXTORA_API int Extora_GetSetLinkage(int command, int newLinkage, int component);
 EXTORA_API int Extora_ComponentReferencedByKeywordAssignment(int command, int component);
 // Deletes the component and keeps every reference consistent: 0 when deleted,
-// negative when the command or component is not valid.
+// negative when the command or component is not valid. After editing the
+// tables it calls the data model's ComponentDeleted (data_model.h), for
+// outside/cindrel Cindrel_ComponentDeletedInTables.
 EXTORA_API int Extora_DeleteComponent(int command, int component);
 
 }  // extern "C"

@@ -130,11 +130,30 @@ int IsVetraReservedValue(const void* value) {
     return cindrel::ReservedKindOf(w);
 }
 
-int IsVetraUserSymbol(int symbol) {
+int IsVetraUserSymbol(int command, int component, int, int, int keyword, int element) {
     Model* m = M();
-    if (!m || symbol < 1 || symbol > m->tables().symbolCounts()[0]) return 0;
-    const cindrel::SymbolRecord& s = m->tables().symbol(symbol);
-    return s.symbolType >= 1 && s.symbolType <= 99 && s.value > 0 ? 1 : 0;
+    if (!m) return 0;
+    command = m->MainCommand(command);
+    if (command == 0) return 0;
+    // Parameters are numbered from 1 and are always the user's.
+    if (command == m->ParameterCommand()) return component >= 1 && component <= m->NumParameters() ? 1 : 0;
+    const int ref = Ref(*m, command, component);
+    if (m->CommandOfReference(ref) != command) return 0;
+    const int sym = m->SymbolOfReference(ref);
+    if (sym > 0) {
+        const cindrel::SymbolRecord& s = m->tables().symbol(sym);
+        if (s.symbolType < 1 || s.symbolType > 99 || s.value != ref) return 0;
+        // A component named from the predefined-symbol table is the program's.
+        if (m->PredefinedIndex(m->Name(ref), s.symbolType) > 0) return 0;
+    }
+    // The name, the parent and the other pseudo keywords belong to the component.
+    if (keyword <= 0 || keyword >= KLOOM_KEY_ACTION) return 1;
+    const int k = m->ShiftKeywordToSet(command, keyword, m->ComponentSet(ref));
+    if (k == 0) return 0;
+    if (element < 0) return 1;
+    const cindrel::KeywordRecord& kr = m->tables().keyword(k);
+    if (kr.type > 10) return element < m->ListCapacity(ref, k) ? 1 : 0;
+    return element < std::max(1, static_cast<int>(kr.numValues)) ? 1 : 0;
 }
 
 int CindrelGetExpressionText(int command, int keyword, int element, int component, char* out, int kind, int) {
@@ -299,6 +318,9 @@ int CindrelCreateParameter(const char* name, int numeric, const char* text) {
     return m->CreateParameter(name ? name : "", numeric == 1, text ? text : "");
 }
 int CindrelDeleteObject(int reference) { return M() && M()->DeleteComponent(reference) ? 1 : 0; }
+int Cindrel_ComponentDeletedInTables(int command, int reference, int symbol) {
+    return M() && M()->ComponentDeletedInTables(command, reference, symbol) ? 1 : 0;
+}
 int VetraExpCopyComponent(int destination, int source, int mode) {
     return M() ? M()->CopyComponent(destination, source, mode) : 1;
 }

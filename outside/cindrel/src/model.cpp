@@ -833,16 +833,29 @@ bool Model::DeleteComponent(int reference) {
     if (sym > 0) {
         SymbolRecord& r = t.symbol(sym);
         std::string old = Trimmed(r.name, 32);
-        names_.erase(old);
         PutText(r.name, 32, " Del: " + old.substr(0, 26));
         r.command = -1;
         r.reference = -1;
         r.value = 0;
         r.symbolType = kDeletedSymbolType;
-        for (int l = 1; l <= t.linkCounters()[0]; ++l)
-            if (t.link(l).symbol == sym) t.link(l).symbol = 0;
     }
-    // Reference lists and stored defaults of later components move with them.
+    ForgetDeleted(reference, last, sym);
+    ResetActiveAfterDeletion(command, reference);
+    AddMod(command, TypeKeyword(command), 0, 0, kStatusUser, 1);
+    return true;
+}
+
+void Model::ForgetDeleted(int reference, int last, int symbol) {
+    Tables t = tables();
+    if (symbol > 0) {
+        for (auto it = names_.begin(); it != names_.end();) {
+            if (it->second == symbol) it = names_.erase(it);
+            else ++it;
+        }
+        for (int l = 1; l <= t.linkCounters()[0]; ++l)
+            if (t.link(l).symbol == symbol) t.link(l).symbol = 0;
+    }
+    // Stored defaults of later components move with them.
     std::map<std::pair<int, std::int64_t>, std::int32_t> moved;
     for (auto& [key, v] : storedDefaults_) {
         if (key.first == reference) continue;
@@ -850,8 +863,23 @@ bool Model::DeleteComponent(int reference) {
         moved[{r, key.second}] = v;
     }
     storedDefaults_.swap(moved);
-    ResetActiveAfterDeletion(command, reference);
-    AddMod(command, TypeKeyword(command), 0, 0, kStatusUser, 1);
+}
+
+bool Model::ComponentDeletedInTables(int command, int reference, int symbol) {
+    command = MainCommand(command);
+    if (command == 0) return false;
+    Tables t = tables();
+    const CommandRecord& c = t.command(command);
+    // The command has one component fewer: the old last reference is the
+    // first one past its components now.
+    const int last = c.firstReference + c.numComponents;
+    if (reference < c.firstReference || reference > last) return false;
+    if (symbol != 0) {
+        if (symbol < 1 || symbol > t.symbolCounts()[0] || t.symbol(symbol).symbolType != kDeletedSymbolType)
+            return false;
+        ClearValuesNaming(symbol, c.symbolType);
+    }
+    ForgetDeleted(reference, last, symbol);
     return true;
 }
 

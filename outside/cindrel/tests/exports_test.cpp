@@ -307,3 +307,62 @@ TEST(Startup, TheSystemsDictionaryBuildsAModel) {
     EXPECT_TRUE(m->DeleteComponent(f));
     EXPECT_EQ(m->Parent(s), 0);
 }
+
+TEST_F(Exports, UserSymbolTestOfComponentsAndSingleValues) {
+    const int pre = model->AddPredefinedSymbol("Std floor", 1);
+    const int standard = CindrelCreateObject(kFloor, 0, "Std floor");
+    ASSERT_GT(standard, 0);
+    ASSERT_EQ(VetraExpNegatePreDefinedSymbolTableIndex(pre), 1);  // taken into use
+    const int title = CindrelCreateObject(kTitle, 0, "");
+    ASSERT_GT(title, 0);
+    ASSERT_EQ(CindrelCreateParameter("HEIGHT", 1, "3.5"), 1);
+    struct Case {
+        int command, component, keyword, element, expected;
+    };
+    const Case cases[] = {
+        {kFloor, f1, -1, -1, 1},                       // the component itself
+        {kFloor, -1, -1, -1, 1},                       // the active one (F1)
+        {kFloor, 1, -1, -1, 1},                        // position 1: F2
+        {kFloor, standard, -1, -1, 0},                      // named from the predefined table
+        {kFloor, standard, K(kFloor, "AZIMUTH"), 0, 0},     // so are its values
+        {kSpace, f1, -1, -1, 0},                       // a component of another command
+        {kFloor, 4242, -1, -1, 0},
+        {99, f1, -1, -1, 0},
+        {kTitle, title, -1, -1, 1},                    // unnamed components are the user's
+        {kParameter, 1, -1, -1, 1},                    // parameter 1
+        {kParameter, 2, -1, -1, 0},
+        {kSpace, s1, K(kSpace, "AREA"), 0, 1},
+        {kSpace, s1, K(kSpace, "LOCATION"), 2, 1},     // the last of three values
+        {kSpace, s1, K(kSpace, "LOCATION"), 3, 0},     // past them
+        {kSpace, s1, K(kSpace, "LOCATION"), -1, 1},    // the whole array
+        {kSpace, s1, K(kSpace, "LIGHTS"), 2, 1},       // a list of capacity 3
+        {kSpace, s1, K(kSpace, "LIGHTS"), 3, 0},
+        {kSpace, s1, K(kFloor, "AZIMUTH"), 0, 0},      // a keyword of another command
+        {kSpace, s1, KLOOM_KEY_PARENT, 0, 1},          // pseudo keywords: the component's
+        {kSpace, s1, KLOOM_KEY_NAME, 0, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsVetraUserSymbol(c.command, c.component, 0, -1, c.keyword, c.element), c.expected)
+            << "command " << c.command << " component " << c.component << " keyword " << c.keyword << " element "
+            << c.element;
+    // The one-symbol form answers for the component the symbol names.
+    EXPECT_EQ(IsVetraUserSymbol(VetraExpGetSymbolIndexOfReference(f2)), 1);
+    EXPECT_EQ(IsVetraUserSymbol(VetraExpGetSymbolIndexOfReference(standard)), 0);
+    EXPECT_EQ(IsVetraUserSymbol(Sym(0, "BOX")), 0);  // an enumeration
+    EXPECT_EQ(IsVetraUserSymbol(0), 0);
+}
+
+TEST_F(Exports, DeletionInTheTablesRefusesALiveSymbol) {
+    const int p1 = CindrelCreateObject(kPolygon, 0, "P1");
+    ASSERT_GT(p1, 0);
+    const int polygon = K(kSpace, "POLYGON");
+    const int sym = VetraExpGetSymbolIndexOfReference(p1);
+    ASSERT_EQ(model->SetSymbol(s1, polygon, 0, sym), 1);
+    // Not a deletion: the symbol still names its component, or the reference
+    // lies outside the command.
+    EXPECT_EQ(Cindrel_ComponentDeletedInTables(kPolygon, p1, sym), 0);
+    EXPECT_EQ(Cindrel_ComponentDeletedInTables(kPolygon, p1 + 5, 0), 0);
+    EXPECT_EQ(Cindrel_ComponentDeletedInTables(99, p1, 0), 0);
+    EXPECT_EQ(model->Get(s1, polygon, 0).word, sym);
+    EXPECT_EQ(model->Status(s1, polygon, 0), cindrel::kStatusUser);
+}

@@ -73,7 +73,15 @@ CINDREL_API int CindrelGetVetraDataType(int command, int keyword, int element, i
 CINDREL_API int VetraExpGetVetraDataType(int command, int keyword, int element, int component);
 CINDREL_API int VetraExpSetVetraDataType(int command, int keyword, int element, int component, int status);
 CINDREL_API int IsVetraReservedValue(const void* value);
-CINDREL_API int IsVetraUserSymbol(int symbol);
+// TRUE when the component (command, component: -1 the active one, a
+// reference or a 0-based position; for the parameter command a parameter
+// number), or with keyword above 0 its single value (keyword, element; -1 the
+// whole array), is the user's own to edit. Components named from the
+// predefined-symbol table are the program's; a value must be one the
+// component holds (a keyword of its command, taken to the component's keyword
+// set, and an element within the keyword's values or list capacity). The list mode and second command are accepted as
+// the screens pass them and do not change the answer.
+CINDREL_API int IsVetraUserSymbol(int command, int component, int listMode, int command2, int keyword, int element);
 // Copies the expression text (kind -1 the value's own, 8 the user default, 2 the
 // engine default) and answers its length, 0 none. Texts are kept to at most
 // 4,095 characters, so a buffer of 4,096 bytes always suffices.
@@ -107,6 +115,18 @@ CINDREL_API int CindrelGetComponentTypeFromKeywordIndex(int command, int keyword
 CINDREL_API int CindrelCreateObject(int command, int parent, const char* name);
 CINDREL_API int CindrelCreateParameter(const char* name, int numeric, const char* text);
 CINDREL_API int CindrelDeleteObject(int reference);
+// Tells the model that a component was deleted by editing the tables directly
+// (the extension layer's deletion): reference records moved down, symbols
+// renumbered and the component's symbol marked deleted. The model then does
+// what its own deletion does beside the tables: symbolic values naming the
+// deleted symbol go back to their defaults (lists: the not-in-use marker),
+// user-library links to it are cleared, and the default values stored by
+// VetraExpStoreOrCompareVetraDefaultValues move with the later components.
+// reference is the deleted component's old reference, symbol its symbol (0
+// unnamed). Answers 1, or 0 when the arguments do not describe a deletion
+// just made (values are then left alone). The extension layer calls it at the
+// end of Extora_DeleteComponent.
+CINDREL_API int Cindrel_ComponentDeletedInTables(int command, int reference, int symbol);
 CINDREL_API int VetraExpCopyComponent(int destination, int source, int mode);
 CINDREL_API int CindrelLoadLibraryEntry(int reference, int entry);
 CINDREL_API int VetraExpCanLoadFromLibrary(int command);
@@ -181,6 +201,15 @@ CINDREL_API int VetraRecalcGeometry(void);
 CINDREL_API int VetraRecalcGeometryObject(int command, int component);
 
 }  // extern "C"
+
+// The one-symbol form of the user-symbol test: the component the symbol names.
+inline int IsVetraUserSymbol(int symbol) {
+    const int type = VetraExpSymbolIndexToType(symbol);
+    const int command = type >= 1 && type <= 99 ? VetraExpGetCommandFromSymbolType(type) : 0;
+    const int reference = VetraExpSymbolIndexToValue(symbol);
+    if (command <= 0 || reference <= 0 || VetraExpGetSymbolIndexOfReference(reference) != symbol) return 0;
+    return IsVetraUserSymbol(command, reference, 0, -1, -1, -1);
+}
 
 // The five-argument form of the modification call: (command, keyword,
 // element, component, status).

@@ -118,6 +118,9 @@ public:
     int CopyComponent(int destination, int source, int mode = 2);             // 0 success, else error code
     bool RenameComponent(int reference, const std::string& name);
     bool DeleteComponent(int reference);
+    // A deletion made in the tables by another library (references moved,
+    // symbol marked deleted): the state kept beside the tables follows it.
+    bool ComponentDeletedInTables(int command, int reference, int symbol);
     bool SetParent(int reference, int parent);
     bool SetLike(int reference, int like);
     int CommandOfReference(int reference) const;  // 0 none
@@ -257,6 +260,7 @@ private:
     std::int32_t ExprId(const std::string& text);
     bool EvaluateSlot(int reference, int keyword, int element);
     void ClearValuesNaming(int symbol, int symbolType);
+    void ForgetDeleted(int reference, int last, int symbol);
     std::string Trimmed(const char* p, int width) const;
 
     unsigned char* arena_ = nullptr;
