@@ -948,7 +948,8 @@ TEST(FrameworkSummaries, MeterWithoutSourceDivisorCountsItsSiteEnergy) {
     Fixture x;
     x.rs.aa.setR(x.sm.rec + meter::kSourceDivisor, 0.0f);
     x.run();
-    const Words& sum = findLine(x.records(), 9, 4);
+    const auto recs = x.records();
+    const Words& sum = findLine(recs, 9, 4);
     ASSERT_EQ(sum.size(), 13u);
     EXPECT_FLOAT_EQ(sum[8].r(), 986.0f) << "648 + 350 - 12, not an infinite source total";
 }
