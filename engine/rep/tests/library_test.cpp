@@ -90,6 +90,9 @@ Printed print(const std::vector<Words>& records, bool metric = false) {
     setLabel(f.rs, 15, "m", "ft");
     setLabel(f.rs, 27, "kg/m2", "lb/ft2");
     setLabel(f.rs, 8, "C", "F");
+    // English-to-metric factors of the unit table.
+    for (auto [type, factor] : {std::pair{9, 0.09290304f}, {10, 0.02831685f}, {29, 10.76391f}, {6, 5.678263f}, {15, 0.3048f}})
+        f.rs.sim.unitt.setR(unitt::kFactors + type - 1, factor);
     openUnformatted(f.rs, f.rs.unitOf(files::kReport), f.dir / "R.lrp");
     openUnformatted(f.rs, f.rs.unitOf(files::kReportLibrary), libraryFile());
     Printed p;
@@ -384,5 +387,27 @@ TEST(ReportLibrary, DetailsOfASpaceUnderItsOwnHeading) {
          // The interior-wall captions are a page heading: they stand under
          // the head of a following page, the wall line prints here.
          Line().at(2, pad("IWALL-1", 32)).at(36, "     120.0").at(50, pad("PARTITION", 32)).at(86, "       0.350")});
+    EXPECT_EQ(p.lines, want);
+}
+
+// A metric run converts the values with unit codes and prints the metric labels.
+TEST(ReportLibrary, SummaryOfSpacesInAMetricRun) {
+    const std::int32_t k = 2;
+    const auto p = print({selectRec(k, 2), lineRec(k, 1, {I(1), I(1), I(0)}), formatRec(k, 2),
+                          lineRec(k, 3, cat({txt("OFFICE-1", 8), {R(2.0f)}, txt("EXT", 1), {R(90.0f), R(1.5f), R(10.0f), R(0.75f)},
+                                             txt("AIR-CHANGE", 3), {R(0.5f), R(1000.0f), R(8000.0f)}})),
+                          endRec(k)},
+                         true);
+    EXPECT_EQ(p.status, 0);
+    const auto want = pageOf(
+        "LV-B Summary of Spaces Occurring in the Project",
+        {"", Line().at(2, "NUMBER OF SPACES     1").at(30, "EXTERIOR     1").at(50, "INTERIOR     0"), "",
+         Line().at(2, "SPACE").at(35, "  MULT").at(43, "TYPE").at(48, "  AZIM").at(55, " LIGHTS").at(63, " PEOPLE")
+             .at(71, "  EQUIP").at(80, "INFILTRATION").at(93, "    ACH").at(101, "      AREA").at(112, "     VOLUME"),
+         Line().at(48, " (DEG)").at(55, "W/m2    ").at(71, "W/m2    ").at(80, "METHOD").at(101, "m2      ").at(112, "m3      "),
+         " " + std::string(120, '-'),
+         // 1.5 W/ft2 = 16.15 W/m2, 0.75 W/ft2 = 8.07 W/m2, 1000 ft2 = 92.9 m2, 8000 ft3 = 226.5 m3.
+         Line().at(2, pad("OFFICE-1", 32)).at(35, "    2.").at(43, "EXT ").at(48, "   90.").at(55, "  16.15").at(63, "   10.0")
+             .at(71, "   8.07").at(80, "AIR-CHANGE  ").at(93, "   0.50").at(101, "       93.").at(112, "       227.")});
     EXPECT_EQ(p.lines, want);
 }
