@@ -90,8 +90,9 @@ Printed print(const std::vector<Words>& records, bool metric = false) {
     setLabel(f.rs, 15, "m", "ft");
     setLabel(f.rs, 27, "kg/m2", "lb/ft2");
     setLabel(f.rs, 8, "C", "F");
+    setLabel(f.rs, 64, "kW", "kBtu/h");
     // English-to-metric factors of the unit table.
-    for (auto [type, factor] : {std::pair{9, 0.09290304f}, {10, 0.02831685f}, {29, 10.76391f}, {6, 5.678263f}, {15, 0.3048f}})
+    for (auto [type, factor] : {std::pair{9, 0.09290304f}, {10, 0.02831685f}, {29, 10.76391f}, {6, 5.678263f}, {15, 0.3048f}, {64, 0.29307107f}})
         f.rs.sim.unitt.setR(unitt::kFactors + type - 1, factor);
     openUnformatted(f.rs, f.rs.unitOf(files::kReport), f.dir / "R.lrp");
     openUnformatted(f.rs, f.rs.unitOf(files::kReportLibrary), libraryFile());
@@ -410,4 +411,13 @@ TEST(ReportLibrary, SummaryOfSpacesInAMetricRun) {
          Line().at(2, pad("OFFICE-1", 32)).at(35, "    2.").at(43, "EXT ").at(48, "   90.").at(55, "  16.15").at(63, "   10.0")
              .at(71, "   8.07").at(80, "AIR-CHANGE  ").at(93, "   0.50").at(101, "       93.").at(112, "       227.")});
     EXPECT_EQ(p.lines, want);
+}
+
+// Space peak loads are thousands of Btu/h: a metric run shows them in kW.
+TEST(ReportLibrary, SpacePeakSumsInKilowattsInAMetricRun) {
+    const std::int32_t k = 101;
+    const auto p = print({selectRec(k, 32), lineRec(k, 4, cat({txt("SUM", 1), {R(100.0f), R(-50.0f)}})), endRec(k)}, true);
+    EXPECT_EQ(p.status, 0);
+    // 100 kBtu/h = 29.307 kW; -50 kBtu/h = -14.654 kW.
+    EXPECT_EQ(p.lines, pageOf("LS-A Space Peak Loads Summary", {" SUM " + std::string(36, ' ') + "   29.307" + std::string(33, ' ') + "  -14.654"}));
 }
