@@ -149,8 +149,9 @@ using namespace extora;
 
 CVetraPlant::CVetraPlant() {
     if (Init() == 0) {
+        // Reported to the message sink, not in a box: the caller asks Failed().
         m_failed = true;
-        wr::Message("CVetraPlant::Init() failed.");
+        wr::Note("CVetraPlant::Init() failed.");
     }
     static const char* kNames[9] = {"CHW", "2-Pipe", "HtRec", "HW", "2-PipeH", "Steam", "WLHP", "DHW", "CW"};
     for (int i = 0; i < 9; ++i) m_abbreviations[i] = kNames[i];

@@ -21,6 +21,8 @@ struct Line {
 
 void ClearMessages();
 void Message(const std::string& text);
+// Recorded with the messages and written to standard error, without a box.
+void Note(const std::string& text);
 std::string ValueExpression(int command, int keyword, int element, int ref);
 std::string DefaultExpression(int command, int keyword, int element, int set);
 int SymbolToWrite(const ModelTables& t, std::int32_t stored, int keywordType, bool& errant);

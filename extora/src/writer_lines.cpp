@@ -2,6 +2,7 @@
 // breaking, expressions and the escaping of names and texts.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -41,6 +42,11 @@ void ClearMessages() { g_messages.clear(); }
 void Message(const std::string& text) {
     g_messages.push_back(text);
     platform::MessageBox(text, "Extora", platform::MB_OK | platform::MB_ICONERROR);
+}
+
+void Note(const std::string& text) {
+    g_messages.push_back(text);
+    std::fprintf(stderr, "Extora: %s\n", text.c_str());
 }
 
 // Without an installed source the texts come from the data-model library.
