@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <map>
 
 #include "engine/messages.h"
@@ -291,7 +292,23 @@ struct LibReport {
 // Reads HDRFIL.BIN from its container layout: four dictionary records, the
 // index record, then the definitions as one word stream.
 std::map<int, LibReport> readLibrary() {
-    const auto recs = readRecords(libraryFile());
+    // The framed records: a byte count, the data, the byte count again.
+    std::vector<Words> recs;
+    {
+        const std::string b = slurp(libraryFile());
+        std::size_t at = 0;
+        while (at + 8 <= b.size()) {
+            std::uint32_t n = 0, tail = 0;
+            std::memcpy(&n, b.data() + at, 4);
+            if (at + 8 + n > b.size()) break;
+            std::memcpy(&tail, b.data() + at + 4 + n, 4);
+            if (tail != n) break;
+            Words w(n / 4);
+            if (n > 0) std::memcpy(w.data(), b.data() + at + 4, n);
+            recs.push_back(std::move(w));
+            at += 8 + n;
+        }
+    }
     std::map<int, LibReport> out;
     if (recs.size() < 5) return out;
     Words stream;
