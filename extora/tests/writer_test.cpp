@@ -232,6 +232,25 @@ TEST_F(WriterTest, RefrigerationBlockWritesComponentsAfterWhatTheyNameAndBreaksC
     EXPECT_NE(extora::WriterMessages()[0].find("cycle"), std::string::npos);
 }
 
+// Values that do not fit a line are written whole on lines of their own,
+// never left out.
+TEST_F(WriterTest, LongExpressionsAreWrittenWhole) {
+    WriteIni("[CommandOrder]\nMaxCommand=1\nCommand1=FLOOR\n");
+    const std::string longText = "1 + 2 + 3 + 4 + 5 + 6 + 7 + 8 + 9 + 10 + 11 + 12 + 13 + 14 + 15 + 16 + 17 + 18 + 19 + 20";
+    b().Add("FLOOR", "F1").Expr("X", longText).Expr("Y", "1 +\r\n2");
+    platform::ScopedMessageBoxCapture boxes;
+    ASSERT_EQ(WriteVetraToFile(Out().c_str(), 0, 0), 1);
+    EXPECT_EQ(ReadFile(Out()), Crlf("INPUT ..\n\n\n"
+                                    "\"F1\" = FLOOR           \n"
+                                    "   X                = \n"
+                                    "{" + longText + "}\n"
+                                    "   Y                = {1 +\n"
+                                    "2}\n"
+                                    "   ..\n"));
+    EXPECT_TRUE(extora::WriterMessages().empty());
+    EXPECT_TRUE(boxes.requests().empty());
+}
+
 TEST_F(WriterTest, LibraryRulesDecideWhatIsWritten) {
     WriteLibrary("$LIBRARY-ENTRY Std Pump                        PUMP\n   ..\n");
     WriteIni("[CommandOrder]\nMaxCommand=1\nCommand1=PUMP\n");
