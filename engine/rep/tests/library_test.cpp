@@ -334,7 +334,7 @@ std::map<int, LibReport> readLibrary() {
 }
 
 const std::vector<int> kEngineReports = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 32, 33, 37, 39, 40, 41, 42, 43,
-                                         48, 49, 53, 21, 34, 95, 69, 67, 76, 77, 98, 99, 68, 96, 97, 44, 45, 47};
+                                         48, 49, 53, 21, 34, 95, 69, 67, 76, 77, 98, 99, 68, 96, 97, 44, 45, 47, 61};
 
 }  // namespace
 
@@ -437,4 +437,43 @@ TEST(ReportLibrary, SpacePeakSumsInKilowattsInAMetricRun) {
     EXPECT_EQ(p.status, 0);
     // 100 kBtu/h = 29.307 kW; -50 kBtu/h = -14.654 kW.
     EXPECT_EQ(p.lines, pageOf("LS-A Space Peak Loads Summary", {" SUM " + std::string(36, ' ') + "   29.307" + std::string(33, ' ') + "  -14.654"}));
+}
+
+TEST(ReportLibrary, PumpMonthLineWithItsLoadBins) {
+    const std::int32_t k = 12;
+    Words month = txt("JAN", 1);
+    auto bins = [&](int base) {
+        for (int b = 0; b < 11; ++b) month.push_back(I(base + b));
+        month.push_back(I(744));
+    };
+    month.push_back(R(12.5f));
+    month.push_back(R(340.0f));
+    bins(1);
+    month.push_back(R(0.25f));
+    month.push_back(R(7.5f));
+    bins(20);
+    for (int v : {14, 15, 14, 16}) month.push_back(I(v));
+    bins(300);
+    ASSERT_EQ(month.size(), 45u);
+    const auto p = print({selectRec(k, 61), titleRec(k, "PS-H Loads and Energy Usage for ", "PUMP-1"), lineRec(k, 3, {}),
+                          lineRec(k, 4, month), endRec(k)});
+    EXPECT_EQ(p.status, 0);
+    auto binText = [](int base) {
+        std::string s;
+        for (int b = 0; b < 11; ++b) {
+            const std::string n = std::to_string(base + b);
+            s += std::string(7 - n.size(), ' ') + n;
+        }
+        return s + "    744";
+    };
+    const auto want = pageOf(
+        pad("PS-H Loads and Energy Usage for ", 36) + "PUMP-1",
+        {"", Line().at(30, "   0-10  10-20  20-30  30-40  40-50  50-60  60-70  70-80  80-90 90-100   >100  HOURS"),
+         Line().at(2, "MONTH").at(30, "--------------- HOURS IN EACH BIN, PERCENT OF RATED VALUE ---------------"), "",
+         Line().at(2, "JAN ").at(8, "HEAT TO FLUID (MBTU)").at(30, "      12.500").at(46, "ELECTRIC (KWH)").at(62, "       340.0"),
+         Line().at(8, "FLOW BINS").at(30, binText(1)),
+         Line().at(8, "PEAK HEAT (MBTU/HR)").at(30, "       0.250").at(46, "PEAK ELEC (KW)").at(62, "        7.50"),
+         Line().at(8, "SPEED BINS").at(30, binText(20)), Line().at(8, "TIME OF PEAK").at(30, "      14/ 15").at(62, "      14/ 16"),
+         Line().at(8, "POWER BINS").at(30, binText(300))});
+    EXPECT_EQ(p.lines, want);
 }
