@@ -462,3 +462,23 @@ TEST_F(Services, LibraryFileIntoTheTableOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Services, OwnComponentInSymbolLists) {
+    b().Add("PUMP", "P1");
+    b().Add("PUMP", "P2");
+    const int pump = Cmd("PUMP");
+    const int pumpType = model().tables().command(pump).symbolType;
+    const int loopPump = Kw("CIRCULATION-LOOP", "LOOP-PUMP");
+    CVetraSymTypeArray list;
+    EXPECT_EQ(VetraLoadSymbolList(&list, pumpType, 1, loopPump, pump, Ref("P1"), 0, 0, 0, 0), 1);
+    EXPECT_EQ(list[0].m_text, "P2");
+    EXPECT_EQ(VetraLoadSymbolList(&list, pumpType, 1, loopPump, pump, Ref("P1"), 0, 0, 1, 0), 2);
+    EXPECT_EQ(VetraLoadCommandSymbolList(&list, pump, 1, loopPump, 0, pump, Ref("P1"), 0), 2);
+    EXPECT_EQ(list[0].m_text, "P1");
+    EXPECT_EQ(VetraLoadCommandSymbolList(&list, Cmd("TITLE"), 1, 0, 0, 0, 0, 0), 0);
+    EXPECT_EQ(VetraLoadSymbolList(nullptr, pumpType, 1, loopPump, pump, 0, 0, 0, 0, 0), 0);
+}
+
+}  // namespace
