@@ -144,6 +144,8 @@ public:
     virtual int GetDataType(int command, int keyword, int element, int component) = 0;
     // 0 for an ordinary value, else the kind of reserved marker the 4 bytes hold.
     virtual int IsReservedValue(const void* value) = 0;
+    // TRUE when the component, or with keyword above 0 its single value, is
+    // the user's own to edit (the model's six-argument user-symbol test).
     virtual int IsUserSymbol(int command, int component, int listMode, int command2, int keyword, int element) = 0;
     virtual int ArrayOrListMaxOrNumDefined(int command, int keyword, int component, int a, int b, int c, int d) = 0;
     virtual int RecalcGeometryObject(int command, int component) = 0;
