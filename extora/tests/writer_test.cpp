@@ -307,7 +307,9 @@ TEST_F(RoundTrip, EveryCommandFamilyReadsBackToTheSameFile) {
     for (const char* name : {"\"Year\"", "\"Day On\"", "\"Week\"", "\"Occupancy\"", "\"Brick\"", "\"Plan\"",
                              "\"South Window\"", "\"Store Door\"", "\"Basement\"", "\"Office Zone\"", "\"Comp 1\"",
                              "\"Cond 1\"", "\"Suction Line\"", "\"Low Temp\"", "\"Energy Blocks\"", "\"Hourly 1\"",
-                             "LOADS-REPORT", "\"Site\"", "TITLE", "\"Height\""})
+                             "LOADS-REPORT", "\"Site\"", "TITLE", "\"Height\"",
+                             // a quote in a name and an asterisk in a text survive, escaped
+                             "\"Joe\"\"s Pump\"", "*every family, 2**3*"})
         EXPECT_NE(text.find(name), std::string::npos) << name;
     // Lists, expressions and arrays keep their values.
     for (const char* line : {"   MATERIAL         = ( \"Brick\" )\r\n", "   THICKNESS        = ( 0.33 )\r\n",

@@ -202,6 +202,13 @@ struct Parser::Lexer {
         for (size_t k = i; k < end; ++k) {
             if (src->text[k] != quote) continue;
             if (first == std::string::npos) first = k;
+            // A doubled delimiter is one character of the name or text (the
+            // writer escapes '"' as "" and '*' as **); an empty one ("" or **)
+            // is the delimiter closing at once.
+            if (k > i && k + 1 < end && src->text[k + 1] == quote) {
+                ++k;
+                continue;
+            }
             unsigned char next = k + 1 < end ? static_cast<unsigned char>(src->text[k + 1]) : ' ';
             if (!std::isalnum(next)) {
                 closer = k;
@@ -224,12 +231,15 @@ struct Parser::Lexer {
                    p);
             return Token{Tok::Bad, t, p};
         }
+        size_t start = i;
         while (i < closer) {
             t += At(i);
+            bool doubled = i > start && At(i) == quote && i + 1 < closer && At(i + 1) == quote;
             Advance();
+            if (doubled) Advance();
         }
         Advance();
-        p.length = static_cast<int>(t.size() + 2);
+        p.length = static_cast<int>(closer - start + 2);
         return Token{kind, t, p};
     }
 

@@ -417,6 +417,31 @@ TEST_F(ReaderTest, QuotesAndAsterisksInsideNamesAndTexts) {
     EXPECT_EQ(m->Like(m->NameToReference("F2")), joe);
 }
 
+TEST_F(ReaderTest, DoubledDelimitersAreOneCharacter) {
+    // The input-file writer escapes a '"' in a name as "" and a '*' in a text as **.
+    ReadResult r;
+    auto m = Read(dir.Write("dq.inp",
+                            "TITLE LINE-1 = *a**b* LINE-2 = *x** y* ..\n"
+                            "\"Say \"\"hi\"\" floor\" = FLOOR ..\n"
+                            "\"F2\" = FLOOR LIKE \"Say \"\"hi\"\" floor\" ..\n"),
+                  &r);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(r.errors, 0) << Messages(*m);
+    int title = m->tables().command(ctest::kTitle).firstReference;
+    EXPECT_EQ(m->Get(title, K(ctest::kTitle, "LINE-1"), 0).text, "a*b");
+    EXPECT_EQ(m->Get(title, K(ctest::kTitle, "LINE-2"), 0).text, "x* y");
+    int say = m->NameToReference("Say \"hi\" floor");
+    ASSERT_GT(say, 0);
+    EXPECT_EQ(m->Like(m->NameToReference("F2")), say);
+    // An empty text is the two delimiters with nothing between.
+    m = Read(dir.Write("empty.inp", "TITLE LINE-1 = ** LINE-2 = *z* ..\n"), &r);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(r.errors, 0) << Messages(*m);
+    title = m->tables().command(ctest::kTitle).firstReference;
+    EXPECT_EQ(m->Get(title, K(ctest::kTitle, "LINE-1"), 0).text, "");
+    EXPECT_EQ(m->Get(title, K(ctest::kTitle, "LINE-2"), 0).text, "z");
+}
+
 TEST_F(ReaderTest, ByteOrderMarkAndDeepBrackets) {
     ReadResult r;
     auto m = Read(dir.Write("bom.inp", "\xEF\xBB\xBF\"F1\" = FLOOR AZIMUTH = 5 ..\n"), &r);
