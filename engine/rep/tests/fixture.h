@@ -44,7 +44,7 @@ inline std::vector<Words> readRecords(const std::filesystem::path& p) {
         std::uint32_t n;
         std::memcpy(&n, b.data() + at, 4);
         Words w(n / 4);
-        std::memcpy(w.data(), b.data() + at + 4, n);
+        if (n > 0) std::memcpy(w.data(), b.data() + at + 4, n);
         out.push_back(w);
         at += 8 + n;
     }
