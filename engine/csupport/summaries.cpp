@@ -397,6 +397,21 @@ void REPORT_PSB(RunState& rs, std::int32_t mode) {
 
 // ---- report blocks ----
 
+// A meter report block needs a type-3 statistics block, and a type-11 one when
+// it is given; anything else is a programmer error written to the listing.
+static void checkStatPointers(RunState& rs, std::string_view report, const std::string& head, std::int32_t stat3,
+                       const std::string& label3, std::int32_t stat11, const std::string& label11) {
+    const char* wrongType = "passed a pointer to a statistics block of the wrong";
+    if (stat3 == 0)
+        blockError(rs, report, {head, "passed a pointer to a statistics block having a    ", "zero value."});
+    else if (!isTagged(rs, stat3, idents::statWord(3)))
+        blockError(rs, report, {head, wrongType,
+                                " type.  " + label3 + ptrText(stat3) + " Ident: " + componentName(rs, stat3).substr(0, 4)});
+    if (stat11 != 0 && !isTagged(rs, stat11, idents::statWord(11)))
+        blockError(rs, report, {head, wrongType,
+                                " type.  " + label11 + ptrText(stat11) + " Ident: " + componentName(rs, stat11).substr(0, 4)});
+}
+
 std::int32_t NEWREPORT_PSE(RunState& rs, std::int32_t meterType, std::int32_t stat3, std::int32_t stat11) {
     const std::int32_t b = NEWRECORD(rs, rpe::kWords);
     if (b == 0) return 0;
@@ -406,15 +421,7 @@ std::int32_t NEWREPORT_PSE(RunState& rs, std::int32_t meterType, std::int32_t st
     W(rs, b, rpe::kStat11).setI(stat11);
     W(rs, b, rpe::kKey).setI(takeKeys(rs, stat11 != 0 ? 2 : 1));
     chainReport(rs, b, xptrrp::kPsE, rpe::kNext);
-    const std::string head = "PROGRAMMER ERROR:  Type E report block was";
-    if (stat3 == 0)
-        blockError(rs, "PS-E", {head, "passed a pointer to a statistics block having a    ", "zero value."});
-    else if (!isTagged(rs, stat3, idents::statWord(3)))
-        blockError(rs, "PS-E", {head, "passed a pointer to a statistics block of the wrong",
-                                " type.  s3:" + ptrText(stat3) + " Ident: " + componentName(rs, stat3).substr(0, 4)});
-    if (stat11 != 0 && !isTagged(rs, stat11, idents::statWord(11)))
-        blockError(rs, "PS-E", {head, "passed a pointer to a statistics block of the wrong",
-                                " type.  s11:" + ptrText(stat11) + " Ident: " + componentName(rs, stat11).substr(0, 4)});
+    checkStatPointers(rs, "PS-E", "PROGRAMMER ERROR:  Type E report block was", stat3, "s3:", stat11, "s11:");
     return b;
 }
 
@@ -427,15 +434,7 @@ std::int32_t NEWREPORT_PSF(RunState& rs, std::int32_t stat3, std::int32_t stat1,
     W(rs, b, rpf::kStat11).setI(stat11);
     W(rs, b, rpf::kKey).setI(takeKeys(rs, stat11 != 0 ? 2 : 1));
     chainReport(rs, b, xptrrp::kPsF, rpf::kNext);
-    const std::string head = "PROGRAMMER ERROR:  Type F report block was";
-    if (stat3 == 0)
-        blockError(rs, "PS-F", {head, "passed a pointer to a statistics block having a    ", "zero value."});
-    else if (!isTagged(rs, stat3, idents::statWord(3)))
-        blockError(rs, "PS-F", {head, "passed a pointer to a statistics block of the wrong",
-                                " type.  VarPtr:" + ptrText(stat3) + " Ident: " + componentName(rs, stat3).substr(0, 4)});
-    if (stat11 != 0 && !isTagged(rs, stat11, idents::statWord(11)))
-        blockError(rs, "PS-F", {head, "passed a pointer to a statistics block of the wrong",
-                                " type.  VarPtr:" + ptrText(stat11) + " Ident: " + componentName(rs, stat11).substr(0, 4)});
+    checkStatPointers(rs, "PS-F", "PROGRAMMER ERROR:  Type F report block was", stat3, "VarPtr:", stat11, "VarPtr:");
     return b;
 }
 
