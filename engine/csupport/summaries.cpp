@@ -188,26 +188,36 @@ void chainReport(RunState& rs, std::int32_t b, int head, int nextWord) {
 
 float ratioDivisor(float sum) { return std::fabs(sum) >= 0.0001f ? sum : 0.0001f; }
 
+// The steps every building summary shares, its order word kept in the report
+// block: the announce step takes one key per format, announces each and keeps
+// the first key; the end of the reports closes each record. Answers the first
+// key when the year's report is due, else 0.
+static std::int32_t summaryStep(RunState& rs, std::int32_t mode, int orderWord, std::initializer_list<std::int32_t> formats) {
+    auto& rep = rs.sim.report;
+    const auto n = static_cast<std::int32_t>(formats.size());
+    if (mode == step::kAnnounce) {
+        const std::int32_t k = takeKeys(rs, n);
+        rep.setI(orderWord, k);
+        std::int32_t i = 0;
+        for (std::int32_t f : formats) announce(rs, k + i++, f);
+        return 0;
+    }
+    const std::int32_t k = rep.i(orderWord);
+    if (mode == step::kEndReports) {
+        for (std::int32_t i = 0; i < n; ++i) endRecord(rs, k + i);
+        return 0;
+    }
+    return mode == step::kYearReport ? k : 0;
+}
+
 // ---- building energy summaries ----
 
 void REPORT_BEPS(RunState& rs, std::int32_t mode) {
-    auto& rep = rs.sim.report;
-    if (rep.i(report::kOrderBeps) == 0) return;
+    if (rs.sim.report.i(report::kOrderBeps) == 0) return;
     const bool tdv = valuationInUse(rs);
-    if (mode == step::kAnnounce) {
-        const std::int32_t k = takeKeys(rs, tdv ? 2 : 1);
-        announce(rs, k, fmt::kBeps);
-        rep.setI(report::kOrderBeps, k);
-        if (tdv) announce(rs, k + 1, fmt::kBepsValued);
-        return;
-    }
-    const std::int32_t k = rep.i(report::kOrderBeps);
-    if (mode == step::kEndReports) {
-        endRecord(rs, k);
-        if (tdv) endRecord(rs, k + 1);
-        return;
-    }
-    if (mode != step::kYearReport) return;
+    const std::int32_t k = tdv ? summaryStep(rs, mode, report::kOrderBeps, {fmt::kBeps, fmt::kBepsValued})
+                               : summaryStep(rs, mode, report::kOrderBeps, {fmt::kBeps});
+    if (k == 0) return;
     rs.sys.reprt1.setI(reprt1::kNextKey, k);
     const auto& beps = rs.sys.beps;
     const float a1 = beps.r(beps::kFloorArea), a2 = beps.r(beps::kConditionedArea);
@@ -289,20 +299,9 @@ void REPORT_BEPS(RunState& rs, std::int32_t mode) {
 }
 
 void REPORT_BEPU(RunState& rs, std::int32_t mode) {
-    auto& rep = rs.sim.report;
-    if (rep.i(report::kOrderBepu) == 0) return;
-    if (mode == step::kAnnounce) {
-        const std::int32_t k = takeKeys(rs, 1);
-        announce(rs, k, fmt::kBepu);
-        rep.setI(report::kOrderBepu, k);
-        return;
-    }
-    const std::int32_t k = rep.i(report::kOrderBepu);
-    if (mode == step::kEndReports) {
-        endRecord(rs, k);
-        return;
-    }
-    if (mode != step::kYearReport) return;
+    if (rs.sim.report.i(report::kOrderBepu) == 0) return;
+    const std::int32_t k = summaryStep(rs, mode, report::kOrderBepu, {fmt::kBepu});
+    if (k == 0) return;
     const auto& beps = rs.sys.beps;
     const float a1 = beps.r(beps::kFloorArea), a2 = beps.r(beps::kConditionedArea);
     heading(rs, k, 1);
@@ -360,20 +359,9 @@ void REPORT_BEPU(RunState& rs, std::int32_t mode) {
 }
 
 void REPORT_PSB(RunState& rs, std::int32_t mode) {
-    auto& rep = rs.sim.report;
-    if (rep.i(report::kOrderPsB) == 0) return;
-    if (mode == step::kAnnounce) {
-        const std::int32_t k = takeKeys(rs, 1);
-        announce(rs, k, fmt::kPsB);
-        rep.setI(report::kOrderPsB, k);
-        return;
-    }
-    const std::int32_t k = rep.i(report::kOrderPsB);
-    if (mode == step::kEndReports) {
-        endRecord(rs, k);
-        return;
-    }
-    if (mode != step::kYearReport) return;
+    if (rs.sim.report.i(report::kOrderPsB) == 0) return;
+    const std::int32_t k = summaryStep(rs, mode, report::kOrderPsB, {fmt::kPsB});
+    if (k == 0) return;
     rs.sys.reprt1.setI(reprt1::kNextKey, k);
     Rec head = line(k, 1);
     head.words(&rs.sim.time.w(time_::kMonthNames), 12).countValues().write(rs);
