@@ -175,7 +175,9 @@ TEST(Rptgen, DamagedAndTruncatedReportFilesEndTheStepWithAMessage) {
         std::ofstream(f.reportFile, std::ios::binary | std::ios::trunc) << b;
         EXPECT_EQ(f.run(), 1);
         auto l = f.listing();
-        if (!c.line.empty()) EXPECT_TRUE(contains(l, c.line));
+        if (!c.line.empty()) {
+            EXPECT_TRUE(contains(l, c.line));
+        }
         EXPECT_TRUE(std::any_of(l.begin(), l.end(), [](const std::string& s) { return s.find("Report generator") != std::string::npos; }));
         EXPECT_FALSE(contains(l, "     1.00   32.00 DEG F   "));
     }
