@@ -10,14 +10,14 @@ target_sources(extora PRIVATE
   src/geometry.cpp
   src/library.cpp
 )
-target_link_libraries(extora PRIVATE termova_textfile vaultry)
+target_link_libraries(extora PRIVATE platform vaultry)
 
 termova_add_gtest(extora_writer_tests
   SOURCES
     tests/symbol_tables_test.cpp
     tests/writer_test.cpp
     tests/model_services_test.cpp
-  LIBS extora cindrel platform vaultry termova_textfile vetradict_lib)
+  LIBS extora cindrel platform vaultry vetradict_lib)
 target_include_directories(extora_writer_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
 add_dependencies(extora_writer_tests vetra_dictionary extora_data)
 

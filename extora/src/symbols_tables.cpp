@@ -15,7 +15,7 @@
 #include "platform/file_exception.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
-#include "util/zq_text_file.h"
+#include "platform/zq_text_file.h"
 
 namespace extora {
 namespace {

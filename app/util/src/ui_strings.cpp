@@ -1,7 +1,7 @@
 #include "util/ui_strings.h"
 
 #include "util/text_helpers.h"
-#include "util/zq_text_file.h"
+#include "platform/zq_text_file.h"
 
 #include "platform/msgbox.h"
 #include "platform/numbers.h"

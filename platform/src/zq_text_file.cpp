@@ -1,4 +1,4 @@
-#include "util/zq_text_file.h"
+#include "platform/zq_text_file.h"
 
 #include "platform/msgbox.h"
 #include "platform/numbers.h"

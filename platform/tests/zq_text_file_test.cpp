@@ -1,4 +1,4 @@
-#include "util/zq_text_file.h"
+#include "platform/zq_text_file.h"
 
 #include "test_support.h"
 
