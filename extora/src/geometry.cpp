@@ -271,11 +271,15 @@ EXTORA_API const std::int32_t* Extora_GetGeometry(int kind, int n, int* referenc
     return r.record;
 }
 
+}  // extern "C"
+
 EXTORA_API int Extora_GetGeometryRefsAndOffsets(int kind, std::vector<int>* references, std::vector<int>* items) {
     if (references != nullptr) references->clear();
     if (items != nullptr) items->clear();
     return Scan(kind, -1, references, items).count;
 }
+
+extern "C" {
 
 EXTORA_API int Extora_GetGeometryPtrByRefIdx(int kind, int reference, int item) {
     const ModelTables* t = CurrentTables();

@@ -28,6 +28,20 @@ inline std::string UpToBlank(const char* text, std::size_t size) {
     return std::string(text, n);
 }
 
+// The C form of a text output: copies at most outSize - 1 characters and a
+// terminator into out (nothing when out is NULL or outSize is below 1) and
+// answers the size the whole text needs, its length + 1.
+inline int CopyToBuffer(const std::string& text, char* out, int outSize) {
+    if (out != nullptr && outSize > 0) {
+        const std::size_t n = text.size() < static_cast<std::size_t>(outSize) ? text.size()
+                                                                               : static_cast<std::size_t>(outSize) - 1;
+        std::memcpy(out, text.data(), n);
+        out[n] = '\0';
+    }
+    const std::size_t needed = text.size() + 1;
+    return needed > 0x7fffffffu ? 0x7fffffff : static_cast<int>(needed);
+}
+
 // Checked table access: NULL when the index lies outside its table.
 const CommandRecord* CommandAt(const ModelTables& t, int command);
 const KeywordRecord* KeywordAt(const ModelTables& t, int keyword);

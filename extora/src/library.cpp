@@ -93,8 +93,6 @@ int CopyLibraryToTable(const CVetraLibrary& library, int index) {
 
 using namespace extora;
 
-extern "C" {
-
 EXTORA_API int LoadVetraLibraryInfo(const char* path, CVetraLibrary** out, const char* name) {
     const ModelTables* t = CurrentTables();
     if (out != nullptr) *out = nullptr;
@@ -107,6 +105,8 @@ EXTORA_API int LoadVetraLibraryInfo(const char* path, CVetraLibrary** out, const
     if (CindrelInitLibFileIfNew(lib->m_fileName.c_str())) CopyLibraryToTable(*lib, index);
     return index;
 }
+
+extern "C" {
 
 EXTORA_API int LoadVetraLibraryInfoFromIndex(int category, const char* folder) {
     const ModelTables* t = CurrentTables();
@@ -202,6 +202,8 @@ EXTORA_API int Extora_GetLibLinkIndex(int command, int component) {
     return sym != nullptr ? std::max(0, sym->link) : 0;
 }
 
+}  // extern "C"
+
 EXTORA_API int Extora_LibraryWrite(const char* libraryFile, int command, int component, const char* entryName,
                                    const char* commandSuffix, const char* comment1, const char* comment2,
                                    int writeUser, int writeDefaults, int writeKind9and10, int writeLibraryValues,
@@ -293,4 +295,3 @@ EXTORA_API int Extora_LibraryWrite(const char* libraryFile, int command, int com
     return lines + 1;
 }
 
-}  // extern "C"

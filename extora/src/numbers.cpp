@@ -118,8 +118,6 @@ void ResetNumberFormat() { g_format.reset(); }
 
 using namespace extora;
 
-extern "C" {
-
 EXTORA_API void Extora_FloatToString(std::string* out, float value, int decimals, int groupThousands) {
     if (out == nullptr) return;
     const NumberFormat& f = CurrentNumberFormat();
@@ -177,6 +175,8 @@ EXTORA_API void Extora_FloatToString(std::string* out, float value, int decimals
     default: *out = f.negativeSign + text; break;
     }
 }
+
+extern "C" {
 
 EXTORA_API double Extora_StringToFloat(const char* text) {
     if (text == nullptr) return 0.0;

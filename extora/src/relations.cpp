@@ -369,6 +369,8 @@ EXTORA_API int Extora_GetSetLinkage(int command, int newLinkage, int component) 
     return ref;
 }
 
+}  // extern "C"
+
 EXTORA_API int Extora_GetNumLinkages(int command, int component, int* count, int* current, CVetraSymTypeArray* array,
                                      int candidates) {
     if (array != nullptr) array->DeleteContents();
@@ -427,6 +429,8 @@ EXTORA_API int Extora_GetNumLinkages(int command, int component, int* count, int
     if (linkedToMe > 0 && fill.empty()) return 0;
     return 1;
 }
+
+extern "C" {
 
 EXTORA_API int Extora_GetNumKeywordAssignments(int command, int component, int* count, int* required,
                                                int* notRequired, int* requiredNotRecreatable,

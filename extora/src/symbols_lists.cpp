@@ -54,8 +54,6 @@ void AddEntry(CVetraSymTypeArray* a, const ModelTables& t, int symbol, int symbo
 
 using namespace extora;
 
-extern "C" {
-
 EXTORA_API int Extora_LoadVetraSymbolTypeArray(CVetraSymTypeArray* array, int symbolType, int values) {
     const ModelTables* t = CurrentTables();
     if (t == nullptr || array == nullptr) return 0;
@@ -69,6 +67,8 @@ EXTORA_API int Extora_LoadVetraSymbolTypeArray(CVetraSymTypeArray* array, int sy
     return added;
 }
 
+extern "C" {
+
 EXTORA_API int Extora_GetNumHourlyReportSymTypes(int* count) {
     const ModelTables* t = CurrentTables();
     const int n = t != nullptr && t->numHourlyTypes != nullptr ? *t->numHourlyTypes : 0;
@@ -80,6 +80,8 @@ EXTORA_API const int* Extora_GetPtrHourlyReportSymTypes(void) {
     const ModelTables* t = CurrentTables();
     return t != nullptr ? t->hourlyTypes : nullptr;
 }
+
+}  // extern "C"
 
 EXTORA_API int VetraLoadSymbolList(CVetraSymTypeArray* array, int symbolType, int clearFirst, int keyword,
                                    int command, int component, int referenceFlag, int subtype, int includeOwn,
@@ -178,6 +180,8 @@ EXTORA_API int VetraLoadSymbolListFromRef(CVetraSymTypeArray* array, int symbolT
     }
     return added;
 }
+
+extern "C" {
 
 EXTORA_API int Extora_NumCurrentSymbolAssignments(int command, int keyword, int symbol, int excludedReference,
                                                   int stopAt) {

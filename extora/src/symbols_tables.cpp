@@ -262,6 +262,8 @@ EXTORA_API int Extora_LoadSymbolData(int showErrors, const char* folder) {
     return all ? 1 : 0;
 }
 
+}  // extern "C"
+
 EXTORA_API int Extora_GetSymbolString(int value, int symbolType, std::string* out) {
     if (g_tables[0].Empty() || out == nullptr || value < 0) return 0;
     CVetraSymTypeArray* a = g_tables[0].Find(symbolType);
@@ -279,6 +281,14 @@ EXTORA_API int Extora_GetSymbolTypeArray(CVetraSymTypeArray** out, int symbolTyp
     if (g_tables[0].Empty() || out == nullptr) return 0;
     *out = g_tables[0].Find(symbolType);
     return 1;
+}
+
+extern "C" {
+
+EXTORA_API int Extora_GetSymbolStringToBuffer(int value, int symbolType, char* out, int outSize) {
+    std::string text;
+    if (Extora_GetSymbolString(value, symbolType, &text) == 0) return 0;
+    return CopyToBuffer(text, out, outSize);
 }
 
 EXTORA_API int Extora_RepBlockTypeToResultSymType(int t) {
@@ -307,6 +317,8 @@ EXTORA_API int Extora_RepBlockTypeToResultSymType(int t) {
     return 0;
 }
 
+}  // extern "C"
+
 EXTORA_API int Extora_GetHourlyResultSeriesArray(CVetraSymTypeArray** out, int reportBlockType) {
     if (out != nullptr) *out = nullptr;
     if (g_tables[1].Empty() || out == nullptr) return 0;
@@ -314,4 +326,3 @@ EXTORA_API int Extora_GetHourlyResultSeriesArray(CVetraSymTypeArray** out, int r
     return 1;
 }
 
-}  // extern "C"

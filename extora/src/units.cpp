@@ -22,8 +22,6 @@ static_assert(kNumUnits == 138);
 
 }  // namespace
 
-extern "C" {
-
 EXTORA_API int Extora_SetUnitsString(int unitsIndex, std::string* out, int unitSystem) {
     if (unitsIndex < 1 || unitsIndex > kNumUnits) {
         if (out != nullptr) out->clear();
@@ -37,6 +35,8 @@ EXTORA_API int Extora_SetUnitsString(int unitsIndex, std::string* out, int unitS
     if (out != nullptr) *out = unitSystem == 1 ? row.metric : row.english;
     return 1;
 }
+
+extern "C" {
 
 EXTORA_API int Extora_UnitsEnglishToMetric(int unitsIndex, double* value) {
     if (unitsIndex < 1 || unitsIndex > kNumUnits || value == nullptr) return 0;

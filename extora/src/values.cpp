@@ -202,6 +202,8 @@ EXTORA_API int Extora_RetrieveLong(int dbid, long* out, int* reserved, int compo
     return status;
 }
 
+}  // extern "C"
+
 EXTORA_API int Extora_RetrieveLiteral(int dbid, std::string* out, int* reserved, int component, int keywordType) {
     if (out != nullptr) out->clear();
     if (reserved != nullptr) *reserved = 0;
@@ -232,6 +234,16 @@ EXTORA_API int Extora_RetrieveLiteral(int dbid, std::string* out, int* reserved,
     return status;
 }
 
+extern "C" {
+
+EXTORA_API int Extora_RetrieveLiteralToBuffer(int dbid, char* out, int outSize, int* reserved, int component,
+                                              int keywordType, int* status) {
+    std::string text;
+    const int found = Extora_RetrieveLiteral(dbid, &text, reserved, component, keywordType);
+    if (status != nullptr) *status = found;
+    return CopyToBuffer(text, out, outSize);
+}
+
 EXTORA_API int Extora_RetrieveAssignedComponentRef(int dbid, int referencedCommand, int component,
                                                    int keywordType) {
     Address a;
@@ -248,6 +260,8 @@ EXTORA_API int Extora_RetrieveAssignedComponentRef(int dbid, int referencedComma
     if (ref < target->firstReference || ref >= target->firstReference + target->numComponents) return 0;
     return ref;
 }
+
+}  // extern "C"
 
 EXTORA_API int Extora_RetrieveStringAndStatus(int dbid, std::string* out, int* status, int* reserved,
                                               int keywordType, int groupThousands, int decimals, int /*unused*/,
@@ -320,6 +334,8 @@ EXTORA_API int Extora_RetrieveStringAndStatus(int dbid, std::string* out, int* s
     return made ? 1 : 0;
 }
 
+extern "C" {
+
 EXTORA_API const char* Extora_GetComponentName(int command, int component) {
     thread_local std::string name;
     if (!Extora_IsValidVetraCommand(command)) return nullptr;
@@ -332,6 +348,8 @@ EXTORA_API const char* Extora_GetComponentName(int command, int component) {
     name = Trimmed(s->name, sizeof s->name);
     return name.c_str();
 }
+
+}  // extern "C"
 
 EXTORA_API int Extora_AppendComKeyString(int dbid, std::string* text) {
     const int command = Extora_DBIDToCommand(dbid);
@@ -368,6 +386,8 @@ EXTORA_API int Extora_AppendComKeyString(int dbid, std::string* text) {
     if (bracket) *text += "[" + std::to_string(element + 1) + "]";
     return 1;
 }
+
+extern "C" {
 
 EXTORA_API int Extora_GetFirstKeyword(int command, int component, int flag) {
     if (!Extora_IsValidVetraCommand(command)) return 0;

@@ -636,6 +636,8 @@ EXTORA_API int WriteVetraToFile(const char* path, int librarySelector, int write
     return w.Write(platform::ToInternalPath(path)) ? 1 : 0;
 }
 
+}  // extern "C"
+
 EXTORA_API int PopulateVetraCommandArray(std::vector<std::uint16_t>* out) {
     if (out == nullptr) return 0;
     const int max = IniInt("CommandOrder", "MaxCommand", 0);
@@ -651,4 +653,3 @@ EXTORA_API int PopulateVetraCommandArray(std::vector<std::uint16_t>* out) {
     return 1;
 }
 
-}  // extern "C"

@@ -16,8 +16,13 @@
 //            uint32_t style); a null fn restores the headless default
 // One run at a time per loaded library; each RUN_SIM starts from a clean run
 // state (only the host block and the registered callbacks carry over).
+//
+// The header is valid C: the C++ interface stands behind __cplusplus.
 #pragma once
 
+#include <stdint.h>
+
+#ifdef __cplusplus
 #include <cstdint>
 #include <string>
 
@@ -58,11 +63,14 @@ RunState& exportedRunState();
 }  // namespace engine
 
 extern "C" {
-typedef std::int32_t (*KelvoProgressFn)(void* user, std::int32_t program, std::int32_t dayType, std::int32_t month,
-                                         std::int32_t day, std::int32_t year);
-typedef std::int32_t (*KelvoMessageBoxFn)(void* user, const char* text, const char* caption, std::uint32_t style);
-__attribute__((visibility("default"))) std::int32_t* INIT_SIM(void);
-__attribute__((visibility("default"))) std::int32_t RUN_SIM(void);
-__attribute__((visibility("default"))) std::int32_t KELVO_REGISTER_CALLBACK(KelvoProgressFn fn, void* user);
+#endif
+typedef int32_t (*KelvoProgressFn)(void* user, int32_t program, int32_t dayType, int32_t month,
+                                    int32_t day, int32_t year);
+typedef int32_t (*KelvoMessageBoxFn)(void* user, const char* text, const char* caption, uint32_t style);
+__attribute__((visibility("default"))) int32_t* INIT_SIM(void);
+__attribute__((visibility("default"))) int32_t RUN_SIM(void);
+__attribute__((visibility("default"))) int32_t KELVO_REGISTER_CALLBACK(KelvoProgressFn fn, void* user);
 __attribute__((visibility("default"))) void KELVO_SET_MESSAGE_BOX(KelvoMessageBoxFn fn, void* user);
+#ifdef __cplusplus
 }
+#endif

@@ -1,10 +1,14 @@
 // Component relations: linkages, keyword assignments, children, the
 // re-creation list, creation checks and filling defaults.
+//
+// The header is valid C: the C++ interface stands behind __cplusplus.
 #pragma once
 
+#include "extora/api.h"
+
+#ifdef __cplusplus
 #include <functional>
 
-#include "extora/api.h"
 #include "extora/symbols.h"
 
 namespace extora {
@@ -17,14 +21,8 @@ EXTORA_API void SetLibraryCategoryCounter(LibraryCategoryCounter counter);
 }  // namespace extora
 
 extern "C" {
+#endif
 
-// Fills array with the candidates this component may be linked to (or, with
-// candidates FALSE, the components linked to it): empty texts, references as
-// values. *count: the components linked to this one; *current: its own
-// linkage. 1, or 0 for an invalid component or when components are linked to
-// this one and the filled list is empty.
-EXTORA_API int Extora_GetNumLinkages(int command, int component, int* count, int* current, CVetraSymTypeArray* array,
-                                     int candidates);
 // Records of nine words: required, re-creatable, command, keyword, element,
 // referring reference, three subtype values. 0; 1 when more than maxRecords
 // assignments exist (the records stop there); 2 for an invalid component.
@@ -49,4 +47,16 @@ EXTORA_API int Extora_GetSymbolIndexOfComponentByData(int command, int n, const 
 EXTORA_API int Extora_OKToCreateComponent(int command, int typeSymbol);
 EXTORA_API int Extora_DefaultFillModifiedComponents(int phase, int storeAndCompare);
 
+#ifdef __cplusplus
 }  // extern "C"
+
+// ---- Linkage lists (C++ linkage) ------------------------------------------
+
+// Fills array with the candidates this component may be linked to (or, with
+// candidates FALSE, the components linked to it): empty texts, references as
+// values. *count: the components linked to this one; *current: its own
+// linkage. 1, or 0 for an invalid component or when components are linked to
+// this one and the filled list is empty.
+EXTORA_API int Extora_GetNumLinkages(int command, int component, int* count, int* current, CVetraSymTypeArray* array,
+                                     int candidates);
+#endif

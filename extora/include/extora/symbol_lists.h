@@ -8,12 +8,18 @@
 // Text records: "leading text", symbol type, value, "display text"; a
 // leading text beginning with END_SYMBOL_TABLE ends the table; ';' starts a
 // comment.
+//
+// The header is valid C: the classes and the functions that fill or hand out
+// symbol arrays and texts of any length (C++ linkage) stand behind
+// __cplusplus.
 #pragma once
 
+#include "extora/api.h"
+
+#ifdef __cplusplus
 #include <string>
 #include <vector>
 
-#include "extora/api.h"
 #include "extora/symbols.h"
 
 namespace platform {
@@ -55,31 +61,24 @@ EXTORA_API void ClearSymbolTables();
 }  // namespace extora
 
 extern "C" {
+#endif
 
 // ---- Display symbols and hourly series ------------------------------------
 
 // Loads both tables from the folder (NULL: [paths] KelvoPath); TRUE when both
 // loaded.
 EXTORA_API int Extora_LoadSymbolData(int showErrors, const char* folder);
-// The text of the first symbol of the type with the value; FALSE when the
-// table is empty, out is NULL, the value is negative or there is none.
-EXTORA_API int Extora_GetSymbolString(int value, int symbolType, std::string* out);
-EXTORA_API int Extora_GetSymbolTypeArray(CVetraSymTypeArray** out, int symbolType);
-EXTORA_API int Extora_GetHourlyResultSeriesArray(CVetraSymTypeArray** out, int reportBlockType);
+// The text Extora_GetSymbolString (below) gives, copied into out: at most
+// outSize - 1 characters and a terminator (nothing when out is NULL or
+// outSize is below 1). Answers the size the whole text needs, its length + 1,
+// or 0 when there is no such symbol.
+EXTORA_API int Extora_GetSymbolStringToBuffer(int value, int symbolType, char* out, int outSize);
 EXTORA_API int Extora_RepBlockTypeToResultSymType(int type);
-EXTORA_API int Extora_LoadVetraSymbolTypeArray(CVetraSymTypeArray* array, int symbolType, int values);
 EXTORA_API int Extora_GetNumHourlyReportSymTypes(int* count);
 EXTORA_API const int* Extora_GetPtrHourlyReportSymTypes(void);
 
 // ---- Symbol lists for screens ---------------------------------------------
 
-// Entries get the symbol's name, the symbol type and the 1-based symbol index.
-EXTORA_API int VetraLoadSymbolList(CVetraSymTypeArray* array, int symbolType, int clearFirst, int keyword,
-                                   int command, int component, int referenceFlag, int subtype, int includeOwn,
-                                   int unusedOnly);
-EXTORA_API int VetraLoadCommandSymbolList(CVetraSymTypeArray* array, int command, int clearFirst, int keyword,
-                                          int subtype, int keywordCommand, int component, int flag);
-EXTORA_API int VetraLoadSymbolListFromRef(CVetraSymTypeArray* array, int symbolType, int command, int component);
 EXTORA_API int Extora_NumCurrentSymbolAssignments(int command, int keyword, int symbol, int excludedReference,
                                                   int stopAt);
 
@@ -92,4 +91,27 @@ EXTORA_API int Extora_CopyOptionalListElement(int command, int keyword, int from
 EXTORA_API int Extora_ShiftOptionalList(int command, int keyword, int start, int offset, int count, int component,
                                         int flag);
 
+#ifdef __cplusplus
 }  // extern "C"
+
+// ---- Texts and symbol arrays (C++ linkage) ---------------------------------
+
+// The text of the first symbol of the type with the value; FALSE when the
+// table is empty, out is NULL, the value is negative or there is none.
+EXTORA_API int Extora_GetSymbolString(int value, int symbolType, std::string* out);
+// *out gets the table's array of the symbol type (display symbols) or of the
+// report block's series (hourly series), NULL when there is none; FALSE when
+// the table is not loaded or out is NULL.
+EXTORA_API int Extora_GetSymbolTypeArray(CVetraSymTypeArray** out, int symbolType);
+EXTORA_API int Extora_GetHourlyResultSeriesArray(CVetraSymTypeArray** out, int reportBlockType);
+EXTORA_API int Extora_LoadVetraSymbolTypeArray(CVetraSymTypeArray* array, int symbolType, int values);
+
+// Symbol lists for screens. Entries get the symbol's name, the symbol type
+// and the 1-based symbol index.
+EXTORA_API int VetraLoadSymbolList(CVetraSymTypeArray* array, int symbolType, int clearFirst, int keyword,
+                                   int command, int component, int referenceFlag, int subtype, int includeOwn,
+                                   int unusedOnly);
+EXTORA_API int VetraLoadCommandSymbolList(CVetraSymTypeArray* array, int command, int clearFirst, int keyword,
+                                          int subtype, int keywordCommand, int component, int flag);
+EXTORA_API int VetraLoadSymbolListFromRef(CVetraSymTypeArray* array, int symbolType, int command, int component);
+#endif

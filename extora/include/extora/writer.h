@@ -15,14 +15,17 @@
 // A '"' inside a name is written twice (""), a '*' inside a text twice (**),
 // so no name or text can end its field early; a line end inside either is
 // written as a blank.
+//
+// The header is valid C: the C++ interface stands behind __cplusplus.
 #pragma once
 
+#include "extora/api.h"
+
+#ifdef __cplusplus
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
-
-#include "extora/api.h"
 
 namespace extora {
 
@@ -73,13 +76,17 @@ EXTORA_API std::string StarText(const std::string& text);
 }  // namespace extora
 
 extern "C" {
+#endif
 
 // Writes the model to the file; 1 when the file was written completely, 0
 // when it could not be created or written (an existing file is then left as
 // it was). librarySelector: the library whose entries count as known (0
 // none); writeAll also writes values of the statuses 11 to 15.
 EXTORA_API int WriteVetraToFile(const char* path, int librarySelector, int writeAll);
-// The command indexes of the [CommandOrder] entries that are command names.
-EXTORA_API int PopulateVetraCommandArray(std::vector<std::uint16_t>* out);
-
+#ifdef __cplusplus
 }  // extern "C"
+
+// The command indexes of the [CommandOrder] entries that are command names
+// (C++ linkage).
+EXTORA_API int PopulateVetraCommandArray(std::vector<std::uint16_t>* out);
+#endif

@@ -5,9 +5,13 @@
 // keyword file is unchanged. Every other export answers lookups from those
 // tables. Texts are 8-bit and NUL-terminated; results documented as BOOL are
 // 1 or 0. The tables are not locked: loads and lookups come from one thread.
+//
+// The header is valid C: the C++ additions stand behind __cplusplus.
 #pragma once
 
+#ifdef __cplusplus
 #include <string>
+#endif
 
 #if defined(_WIN32)
 #define KLOOM_API __declspec(dllexport)
@@ -35,7 +39,7 @@ enum KloomPseudoKeyword {
 };
 
 // The record that GetVetraInfo and GetVetraInfoFromKeyIdx fill.
-struct VetraInfo {
+typedef struct VetraInfo {
     const char* commandName;  // in; may be NULL
     const char* keywordName;  // in; NULL asks about the command alone
     int commandIndex;         // in and out, 1-based
@@ -44,9 +48,11 @@ struct VetraInfo {
     int unitsIndex;           // out
     int numValues;            // out
     int symbolType;           // out
-};
+} VetraInfo;
 
+#ifdef __cplusplus
 extern "C" {
+#endif
 
 // Loading (called by the outside libraries that set up the input language).
 KLOOM_API int LoadVetraKeyFile(const char* keywordFilePath, const char* version, const char* cachePath);
@@ -97,6 +103,7 @@ KLOOM_API int KLOOM_GetDatabaseID(const char* text, int command, int* referenced
                                   int reportReference, int* keywordType, int keywordSet);
 KLOOM_API int KLOOM_DatabaseIDToCommand(int dbid);
 
+#ifdef __cplusplus
 }  // extern "C"
 
 namespace keyloom {
@@ -107,3 +114,4 @@ namespace keyloom {
 KLOOM_API std::string LastLoadMessage();
 
 }  // namespace keyloom
+#endif

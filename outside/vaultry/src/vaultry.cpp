@@ -205,6 +205,8 @@ VAULTRY_API int Vaultry_GetNumLibCategories(int command) {
 
 VAULTRY_API int VetraLib_GetNumLibCategories(int command) { return Vaultry_GetNumLibCategories(command); }
 
+}  // extern "C"
+
 VAULTRY_API int Vaultry_GetLibrary(CVetraLibrary** out, int number, int /*command*/) {
     CVetraLibrary* l = vaultry::Library(number);
     if (out != nullptr) *out = l;
@@ -227,11 +229,15 @@ VAULTRY_API int Vaultry_GetLibraryByFilename(CVetraLibrary** out, const char* pa
     return l->m_number;
 }
 
+extern "C" {
+
 VAULTRY_API int Vaultry_UNameInLibrary(const char* name, int command, int library) {
     if (name == nullptr) return 0;
     const CVetraLibrary* l = vaultry::Library(library);
     return l != nullptr && l->Find(name, command) >= 0 ? 1 : 0;
 }
+
+}  // extern "C"
 
 VAULTRY_API int Vaultry_GetLibCategoryArray(CVetraComLibCatArray* out, int command) {
     if (out == nullptr) return 0;
@@ -242,6 +248,8 @@ VAULTRY_API int Vaultry_GetLibCategoryArray(CVetraComLibCatArray* out, int comma
         if (c.m_command == command) out->m_items.push_back(c);
     return out->GetSize() > 0 ? 1 : 0;
 }
+
+extern "C" {
 
 VAULTRY_API int Vaultry_LibCategoryHasEntries(int command, int category) {
     for (int i = 0; i < vaultry::NumLibraries(); ++i) {

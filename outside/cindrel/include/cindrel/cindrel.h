@@ -6,9 +6,11 @@
 // reference (from 1001 up) or -1 for the command's active one. Results named
 // BOOL are 1 or 0. Without a model every export answers its neutral value (0,
 // NULL or an empty text). Single-threaded: the user-interface thread only.
+//
+// The header is valid C: the C++ additions stand behind __cplusplus.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 #if defined(_WIN32)
 #define CINDREL_API __declspec(dllexport)
@@ -17,34 +19,39 @@
 #endif
 
 // An error record as the error callback's readers see it (1,256 bytes).
-struct VetraErrorStruct {
-    std::int32_t status;     // 0: 1 error, 2 warning, 3 note
-    std::int32_t line;       // 1: input line (0 none)
-    std::int32_t column;     // 2: input column (0 none)
-    std::int32_t code;       // 3: error code
-    std::int32_t command;    // 4: command of the component in error (0 none)
-    std::int32_t keyword;    // 5: keyword (0 none)
-    std::int32_t symbol;     // 6: symbol index of the component in error (0 none)
-    std::int32_t element;    // 7: array index
+typedef struct VetraErrorStruct {
+    int32_t status;          // 0: 1 error, 2 warning, 3 note
+    int32_t line;            // 1: input line (0 none)
+    int32_t column;          // 2: input column (0 none)
+    int32_t code;            // 3: error code
+    int32_t command;         // 4: command of the component in error (0 none)
+    int32_t keyword;         // 5: keyword (0 none)
+    int32_t symbol;          // 6: symbol index of the component in error (0 none)
+    int32_t element;         // 7: array index
     char message[1024];      // blank padded
     char input[100];         // the input text in which the error lies, blank padded
     char underline[100];     // marks the erroneous characters under the input text
-};
-static_assert(sizeof(VetraErrorStruct) == 1256);
+} VetraErrorStruct;
 
 // The short error record of VetraExpGetVetraErrorStruct (140 bytes).
-struct VetraErrorRecord {
-    std::int32_t keyword;
-    std::int32_t element;
-    std::int32_t reference;  // the component's reference; below 1001 a character position of an expression
+typedef struct VetraErrorRecord {
+    int32_t keyword;
+    int32_t element;
+    int32_t reference;       // the component's reference; below 1001 a character position of an expression
     char message[128];       // NUL terminated
-};
+} VetraErrorRecord;
+
+#ifdef __cplusplus
+static_assert(sizeof(VetraErrorStruct) == 1256);
 static_assert(sizeof(VetraErrorRecord) == 140);
+#endif
 
 typedef int (*CindrelErrorCallback)(int status);
 typedef int (*CindrelExtoraInitHook)(const char* iniName);
 
+#ifdef __cplusplus
 extern "C" {
+#endif
 
 // Model and start-up.
 CINDREL_API const void* GetVetraStruct(void);
@@ -168,7 +175,7 @@ CINDREL_API int VetraExpNegatePreDefinedSymbolTableIndex(int index);
 // Modification list: [count, lead word, then 7-word records from word 2:
 // command, keyword (0 the component), element, reference, status, flags (1 a
 // deletion), 0]. The pointer holds until the next change of the model.
-CINDREL_API const std::int32_t* VetraExpGetVetraMods(void);
+CINDREL_API const int32_t* VetraExpGetVetraMods(void);
 CINDREL_API int VetraExpGetNumVetraMods(void);
 CINDREL_API int VetraExpAddVetraMod(int lead, int keyword, int command, int element, int status, int reference,
                                     int flags);
@@ -200,6 +207,7 @@ CINDREL_API int VetraCheckComponents(char* buffer, int size);
 CINDREL_API int VetraRecalcGeometry(void);
 CINDREL_API int VetraRecalcGeometryObject(int command, int component);
 
+#ifdef __cplusplus
 }  // extern "C"
 
 // The one-symbol form of the user-symbol test: the component the symbol names.
@@ -216,3 +224,4 @@ inline int IsVetraUserSymbol(int symbol) {
 inline int VetraExpAddVetraMod(int command, int keyword, int element, int component, int status) {
     return VetraExpAddVetraMod(0, keyword, command, element, status, component, 0);
 }
+#endif

@@ -28,13 +28,19 @@
 // goes on where it safely can. A read that cannot complete (the file cannot be
 // read, is binary, an include file is missing, the progress callback asks to
 // stop, too many errors) leaves the previous model as it was.
+//
+// The header is valid C: the C++ interface stands behind __cplusplus.
 #pragma once
 
+#include "cindrel/cindrel.h"
+
+#ifdef __cplusplus
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "cindrel/model.h"
+#endif
 
 // The progress callback of the read: kind 1 initialising, 2 a component was
 // read (a = its command, b = the symbol index of its name or 0), 3 final
@@ -42,7 +48,9 @@
 // A non-zero answer stops the read.
 typedef int (*CindrelReadProgressCallback)(int kind, long line, int a, int b);
 
+#ifdef __cplusplus
 extern "C" {
+#endif
 
 // Names the folder, the engine folder (where VetraKey.bin lies) and the file
 // of the next read (also the run file of the key-file writer).
@@ -67,6 +75,7 @@ CINDREL_API int VetraExpDumpExpDepList(void);
 // model, -2 when the file cannot be written.
 CINDREL_API int CindrelWriteNHKFile(const char* projectFolder, const char* engineFolder, const char* runFile);
 
+#ifdef __cplusplus
 }  // extern "C"
 
 namespace cindrel {
@@ -168,3 +177,4 @@ CINDREL_API void RememberErrorCallback(CindrelErrorCallback callback, int maxSta
 CINDREL_API Model* ModelBeingRead();
 
 }  // namespace cindrel
+#endif

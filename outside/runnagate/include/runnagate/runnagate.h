@@ -3,8 +3,11 @@
 // returns the engine's result: 0 finished, 1 stopped on errors, 2 cancelled.
 //
 // One run at a time per process: the engine library keeps one run state.
+//
+// The header is valid C: the C++ interface stands behind __cplusplus.
 #pragma once
 
+#ifdef __cplusplus
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -46,10 +49,13 @@ int RunSimulation(const RunRequest& request, const ProgressFn& progress = {}, co
 }  // namespace runnagate
 
 extern "C" {
+#endif
 // The C names the application calls. The edition flag does not change the run.
 __attribute__((visibility("default"))) int Runnagate_InitByName(const char* name);
 __attribute__((visibility("default"))) int Runnagate_RunSimulation(const char* projectFolder, const char* engineFolder,
                                                                    const char* runFile, const char* weatherPath,
                                                                    int edition,
                                                                    int (*callback)(int, int, int, int, int));
+#ifdef __cplusplus
 }
+#endif

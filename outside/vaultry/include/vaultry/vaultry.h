@@ -15,16 +15,20 @@
 // Vaultry_SetLibraryFolder, opened on first use. Every C function answers 0,
 // FALSE, a negative number or NULL when it cannot do its job; nothing throws.
 // Single-threaded, like its callers.
+//
+// The header is valid C: the classes and the functions that take them (C++
+// linkage) stand behind __cplusplus.
 #pragma once
-
-#include <string>
-#include <vector>
 
 #if defined(_WIN32)
 #define VAULTRY_API __declspec(dllexport)
 #else
 #define VAULTRY_API __attribute__((visibility("default")))
 #endif
+
+#ifdef __cplusplus
+#include <string>
+#include <vector>
 
 // One library entry.
 class VAULTRY_API CVetraLibEntry {
@@ -96,23 +100,14 @@ VAULTRY_API int NumLibraries();
 }  // namespace vaultry
 
 extern "C" {
+#endif
 
 // Number of categories of the command in the main library, 0 none.
 VAULTRY_API int Vaultry_GetNumLibCategories(int command);
 VAULTRY_API int VetraLib_GetNumLibCategories(int command);
-// The library of that number (0 the main library); TRUE when loaded. The
-// command argument is accepted for the callers that pass it and not used.
-VAULTRY_API int Vaultry_GetLibrary(CVetraLibrary** out, int number, int command);
-// Opens (or finds) the library file: an absolute path, or a name within the
-// folder argument (or the library folder when it is empty or a name that is
-// not a folder). Answers the library number, negative when the file cannot
-// be read.
-VAULTRY_API int Vaultry_GetLibraryByFilename(CVetraLibrary** out, const char* path, const char* folderOrName);
 // TRUE when the library (0 the main one) holds an entry of that name for the
 // command (any command when command is 0 or below).
 VAULTRY_API int Vaultry_UNameInLibrary(const char* name, int command, int library);
-// The command's categories of the main library; non-zero when there are any.
-VAULTRY_API int Vaultry_GetLibCategoryArray(CVetraComLibCatArray* out, int command);
 // TRUE when any open library has an entry of the command in the category.
 VAULTRY_API int Vaultry_LibCategoryHasEntries(int command, int category);
 // Records an entry that was just appended to the library's file (line = the
@@ -126,4 +121,19 @@ VAULTRY_API int Vaultry_SaveToLibrary(int library, int command, int line, int sy
 // when written. flag 1 writes every library; 0 only the user libraries.
 VAULTRY_API int Vaultry_SaveLibraryBinFile(int flag, const char* folder);
 
+#ifdef __cplusplus
 }  // extern "C"
+
+// ---- The library classes (C++ linkage) --------------------------------------
+
+// The library of that number (0 the main library); TRUE when loaded. The
+// command argument is accepted for the callers that pass it and not used.
+VAULTRY_API int Vaultry_GetLibrary(CVetraLibrary** out, int number, int command);
+// Opens (or finds) the library file: an absolute path, or a name within the
+// folder argument (or the library folder when it is empty or a name that is
+// not a folder). Answers the library number, negative when the file cannot
+// be read.
+VAULTRY_API int Vaultry_GetLibraryByFilename(CVetraLibrary** out, const char* path, const char* folderOrName);
+// The command's categories of the main library; non-zero when there are any.
+VAULTRY_API int Vaultry_GetLibCategoryArray(CVetraComLibCatArray* out, int command);
+#endif
