@@ -1,5 +1,6 @@
 // The display symbol table and the hourly-result series: text files, caches,
 // lookups and the shipped data.
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -76,6 +77,34 @@ TEST_F(SymbolFiles, ReadsRecordsAndLooksUp) {
     EXPECT_EQ(extora::SymbolTableSize(0), 3);
     EXPECT_EQ(Extora_GetSymbolString(3, 101, &text), 1);
     EXPECT_EQ(text, "Plenum space");
+}
+
+// The C form copies into the caller's buffer, never past its size, and
+// answers the size the whole text needs ("Plenum space": 12 characters + 1).
+TEST_F(SymbolFiles, BufferFormCopiesWithinTheSizeGiven) {
+    Write("Symbols.txt",
+          "\"PLENUM\", 101, 3, \"Plenum space\"\r\n"
+          "\"END_SYMBOL_TABLE\", 0, 0, \"\"\r\n");
+    ASSERT_TRUE(Load());
+    struct Case {
+        int size;
+        const char* copied;
+    };
+    for (const Case& c : {Case{13, "Plenum space"}, Case{40, "Plenum space"}, Case{12, "Plenum spac"},
+                          Case{6, "Plenu"}, Case{1, ""}}) {
+        char buffer[48];
+        std::memset(buffer, '#', sizeof buffer);
+        EXPECT_EQ(Extora_GetSymbolStringToBuffer(3, 101, buffer, c.size), 13) << c.size;
+        EXPECT_STREQ(buffer, c.copied) << c.size;
+        EXPECT_EQ(buffer[c.size], '#') << "written past the size " << c.size;
+    }
+    char untouched[4] = "abc";
+    EXPECT_EQ(Extora_GetSymbolStringToBuffer(3, 101, untouched, 0), 13);
+    EXPECT_STREQ(untouched, "abc");
+    EXPECT_EQ(Extora_GetSymbolStringToBuffer(3, 101, nullptr, 10), 13);
+    EXPECT_EQ(Extora_GetSymbolStringToBuffer(9, 101, untouched, 4), 0);  // no such symbol
+    EXPECT_EQ(Extora_GetSymbolStringToBuffer(-1, 101, untouched, 4), 0);
+    EXPECT_STREQ(untouched, "abc");
 }
 
 TEST_F(SymbolFiles, EndMarkerFirstGivesEmptyTableAndStillWritesCache) {

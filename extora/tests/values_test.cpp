@@ -1,3 +1,4 @@
+#include <cstring>
 #include <cstdlib>
 #include <ctime>
 
@@ -105,6 +106,33 @@ TEST_F(ValuesTest, RetrieveLiteralNamesAndTexts) {
     EXPECT_EQ(Extora_GetComponentName(2, -1), std::string("Office"));
     EXPECT_EQ(Extora_GetComponentName(2, space + 3), nullptr);
     EXPECT_EQ(Extora_GetComponentName(99, -1), nullptr);
+}
+
+// The C form of the literal: the status through the pointer, the text within
+// the buffer's size, the answer the size the whole text needs.
+TEST_F(ValuesTest, RetrieveLiteralIntoABuffer) {
+    model->SetText(space, comment, "North side");  // 10 characters
+    char buffer[16];
+    int reserved = -1;
+    int status = -1;
+    std::memset(buffer, '#', sizeof buffer);
+    EXPECT_EQ(Extora_RetrieveLiteralToBuffer(Id(comment), buffer, 6, &reserved, space, -1, &status), 11);
+    EXPECT_STREQ(buffer, "North");
+    EXPECT_EQ(buffer[6], '#');
+    EXPECT_EQ(status, 5);
+    EXPECT_EQ(reserved, 0);
+    EXPECT_EQ(Extora_RetrieveLiteralToBuffer(Id(comment), buffer, 11, nullptr, space, -1, nullptr), 11);
+    EXPECT_STREQ(buffer, "North side");
+    EXPECT_EQ(Extora_RetrieveLiteralToBuffer(Extora_ComKeyArrToDBID(2, 0, 8), buffer, 16, nullptr, space, -1,
+                                             &status), 6);
+    EXPECT_STREQ(buffer, "SPACE");
+    EXPECT_EQ(status, 5);
+    // No value: an empty text (size 1) and status 0; no buffer: only the size.
+    EXPECT_EQ(Extora_RetrieveLiteralToBuffer(Id(area), buffer, 16, nullptr, space, -1, &status), 1);
+    EXPECT_STREQ(buffer, "");
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(Extora_RetrieveLiteralToBuffer(Id(comment), nullptr, 16, nullptr, space, -1, &status), 11);
+    EXPECT_EQ(status, 5);
 }
 
 TEST_F(ValuesTest, AssignedComponentRef) {
