@@ -1,4 +1,5 @@
-// The shared text token file: reads a text file line by line into a fixed
+// The shared text token file of the platform layer (namespace util, the name
+// every caller uses): reads a text file line by line into a fixed
 // line buffer and hands out tokens (integers, reals, quoted strings, fields,
 // identifiers, comparison operators), skipping white space and comment lines;
 // writes the same tokens in fixed-width, comma-separated form. It counts lines
