@@ -128,6 +128,13 @@ bool ParseElement(const char* p, long& n) {
     return p[0] == ']' && p[1] == 0;
 }
 
+// Copies a name with its terminator; a name is at most kCompareWidth characters.
+int CopyName(const std::string& text, char* out) {
+    if (out == nullptr || text.size() > static_cast<size_t>(kCompareWidth)) return 0;
+    std::memcpy(out, text.c_str(), text.size() + 1);
+    return 1;
+}
+
 }  // namespace
 
 extern "C" {
@@ -252,12 +259,6 @@ int GetVetraNumKeywordSets(int command) {
 int KLOOM_GetMaxCommandOccurrences(int command) {
     if (!ValidCommand1(command)) return 0;
     return Com1(command).m_occurrences;
-}
-
-static int CopyName(const std::string& text, char* out) {
-    if (out == nullptr || text.size() > static_cast<size_t>(kCompareWidth)) return 0;
-    std::memcpy(out, text.c_str(), text.size() + 1);
-    return 1;
 }
 
 int KLOOMGetCommandName(int command0, char* out, int fullName) {

@@ -386,9 +386,25 @@ def extern_c_blocks(cpp_view):
             end = matching_brace(cpp_view, i)
             blocks.append((i + 1, cpp_view[i + 1:end]))
         else:
-            end = statement_end(cpp_view, i)
+            end = declaration_end(cpp_view, i)
             blocks.append((i, cpp_view[i:end + 1]))
     return blocks
+
+
+def declaration_end(code, start):
+    """End of one declaration: its ";" or the brace that closes its body."""
+    depth = 0
+    for j in range(start, len(code)):
+        c = code[j]
+        if c in "{(":
+            depth += 1
+        elif c in "})":
+            depth -= 1
+            if c == "}" and depth == 0:
+                return j
+        elif c == ";" and depth == 0:
+            return j
+    return len(code)
 
 
 def blank_strings(text):

@@ -149,6 +149,16 @@ class LayeringCheckTest(unittest.TestCase):
                           'lib/include/lib/lib.h:4: extern "C" stands outside a __cplusplus section',
                           "lib/include/lib/lib.h:3: the C view of the header holds the C++ keyword namespace")
 
+    def test_single_extern_c_declarations_are_checked_one_by_one(self):
+        header = ('#pragma once\n#ifdef __cplusplus\n#include <string>\n'
+                  'extern "C" inline int F(int n) { return n; }\n'
+                  'std::string G();\n'
+                  'extern "C" int H(std::string* out);\n#endif\n')
+        rc, out = self.run_tree({"lib/include/lib/lib.h": header})
+        self.assertEqual(rc, 1, out)
+        self.assertIn('lib/include/lib/lib.h:6: extern "C" declaration names "::"', out)
+        self.assertNotIn("lib.h:5:", out)
+
     def test_headers_without_c_exports_and_private_headers_are_not_checked(self):
         self.assert_passes({
             "lib/include/lib/cpp_only.h": "#pragma once\n#include <string>\nstd::string Name();\n",
