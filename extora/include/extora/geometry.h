@@ -14,6 +14,7 @@
 #include "extora/api.h"
 
 #ifdef __cplusplus
+#include <cstdint>
 #include <vector>
 
 extern "C" {

@@ -12,6 +12,10 @@
 
 #include <stdint.h>
 
+#ifdef __cplusplus
+#include <cstdint>
+#endif
+
 #if defined(_WIN32)
 #define CINDREL_API __declspec(dllexport)
 #else
