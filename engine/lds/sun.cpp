@@ -155,8 +155,10 @@ void WDTSUN(RunState& rs) {
     // is taken at the middle of its sunlit part.
     s.setI(sund::kSunUp, 1);
     float fraction = 1.0f;
+    // On a polar day (no sunset) every hour is a whole sunlit hour, the one
+    // around midnight too.
     const float d = hs - std::fabs(hNear);
-    if (d < kHourAngleStep) {
+    if (d < kHourAngleStep && hs < kPi) {
         h += towardNoon * (kHourAngleStep - d) * 0.5f;
         fraction = d * 3.8197f;
     }
