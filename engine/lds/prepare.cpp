@@ -363,7 +363,7 @@ void FFDIF(RunState& rs) {
     auto& s = rs.lds.sund;
     const Run walls{rs.lds.ptrbgn.i(ptrbgn::kFirstExteriorWall), rs.lds.size.i(size_::kExteriorWalls),
                     rs.lds.lens.i(lens::kExteriorWallLength)};
-    const bool trace = rs.sim.report.i(137) != 0;
+    const bool trace = rs.sim.report.i(report::entry(35, 1)) != 0;  // the debug trace
     rs.lds.cffdif.setI(cffdif::kRunning, 1);
     s.setI(sund::kSunUp, 1);
     for (std::int32_t iw = 0; iw < walls.count; ++iw) {

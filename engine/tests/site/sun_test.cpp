@@ -367,10 +367,20 @@ TEST(Sun3, SouthWallAtNoon) {
                                        130.0f, 0.0f);
     EXPECT_NEAR(v.r(wallv::kSkyFactor), sky, 2e-4f);
     EXPECT_NEAR(v.r(wallv::kDiffuse), v.r(wallv::kSkyPart) * 30.0f + 0.5f * 26.0f, 1e-3f);
-    // No diffuse: no sky factor.
+    // No diffuse: no sky factor. With the trace and LV-F selected, the
+    // listing gets the hour and eleven values.
     w.setR(wth::kDiffuseHorizontal, 0.0f);
+    run.rs.sim.report.setI(report::entry(35, 1), 1);
+    run.rs.sim.report.setI(report::entry(6, 1), 1);
+    run.rs.sim.time.setI(time_::kHour, 12);
     SUN3(run.rs, wall);
     EXPECT_EQ(v.r(wallv::kSkyFactor), 0.0f);
+    const std::string text = run.listingText();
+    EXPECT_NE(text.find("SUN3--IHR,-SKY-,-GND-,FS0,FG0,FFS,FFG,GM,BSCC,BG,RDIF,RDIR \r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("12     1.000     1.000     0.000     0.500     0.000     0.500     0.000     0.000    20.000    "
+                        "10.000   173.205\r\n"),
+              std::string::npos)
+        << text;
 }
 
 TEST(Helpers, SkyEmissivityAndCloudModifier) {
