@@ -287,6 +287,16 @@ TEST(WeatherFile, FormatSixTakesTheFileRadiation) {
     run.hour(13);
     EXPECT_EQ(w.r(wth::kDirectNormal), 300.0f);
     EXPECT_EQ(w.r(wth::kDiffuseHorizontal), 0.0f);
+    // A file of a later kind (7 and above) gets its diffuse the same way:
+    // the reader has no diffuse word of its own.
+    run.rs.sim.weath.setI(wth::kFormat, 7);
+    run.hour(12);
+    EXPECT_NEAR(w.r(wth::kDiffuseHorizontal), 250.0f - 200.0f * s.r(sund::kCosZenith), 1e-3f);
+    // A file of an older kind (below 5) leaves the radiation to the clear-sky model.
+    run.rs.sim.weath.setI(wth::kFormat, 4);
+    run.hour(12);
+    EXPECT_GT(s.r(sund::kClearDirect), 200.0f);
+    EXPECT_NE(w.r(wth::kDirectNormal), 200.0f);
 }
 
 TEST(SkyModel, CoefficientTable) {
