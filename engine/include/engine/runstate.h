@@ -14,6 +14,7 @@
 #include "engine/blocks.h"
 #include "engine/csupport/fwstate.h"
 #include "engine/fortio/units.h"
+#include "engine/lds/blocks.h"
 #include "engine/repstate.h"
 #include "engine/spine.h"
 #include "engine/workarray.h"
@@ -87,8 +88,43 @@ struct CsupportState {
 // its blocks here so that a run resets them with the rest.
 // XfcState: engine/xfcstate.h.
 // RepState and HrpState: engine/repstate.h.
+// LdsState: the loads program's records (engine/lds/blocks.h).
 struct LdsState {
-    void reset() {}
+    Block<sund::kSize> sund;
+    Block<locald::kSize> locald;
+    Block<const_::kSize> const_;
+    Block<wallv::kSize> wallv;
+    Block<infpar::kSize> infpar;
+    Block<cffdif::kSize> cffdif;
+    Block<bldpk::kSize> bldpk;
+    Block<psydes::kSize> psydes;
+    // Records of the standard-file reader that the sun and surface routines read.
+    Block<size_::kSize> size;
+    Block<ptrbgn::kSize> ptrbgn;
+    Block<lens::kSize> lens;
+    Block<clcflg::kSize> clcflg;
+    Block<daylt::kSize> daylt;
+    // Clears every record; CONST takes its initial values.
+    void reset() {
+        sund.clear();
+        locald.clear();
+        const_.clear();
+        const_.setR(const_::kRadiansPerDegree, const_::kRadiansPerDegreeValue);
+        const_.setR(const_::kHalfPi, const_::kHalfPiValue);
+        const_.setR(const_::kQuarterPi, const_::kQuarterPiValue);
+        const_.setTxt(const_::kBlanks, 1, "    ");
+        const_.setR(const_::kUndefined, const_::kUndefinedValue);
+        wallv.clear();
+        infpar.clear();
+        cffdif.clear();
+        bldpk.clear();
+        psydes.clear();
+        size.clear();
+        ptrbgn.clear();
+        lens.clear();
+        clcflg.clear();
+        daylt.clear();
+    }
 };
 struct SysState {
     Block<fnsys::kSize> fnsys;
