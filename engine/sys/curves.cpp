@@ -141,10 +141,10 @@ void checkIndependent(RunState& rs, std::int32_t j, Rec& c, int v, float& x, flo
     throw RunAborted(why);
 }
 
-[[noreturn]] void damaged(RunState& rs, std::int32_t j, int word, const std::string& what, std::int32_t value) {
+[[noreturn]] void damaged(RunState& rs, std::int32_t j, int word, const std::string& what, const std::string& value) {
     MSGSIM(rs, -1);
     messageLine(rs, "Curve: " + curveName(rs, j) + " has a damaged record:");
-    messageLine(rs, "word " + std::to_string(word) + " (" + what + ") holds" + editI(value, 12) + ".");
+    messageLine(rs, "word " + std::to_string(word) + " (" + what + ") holds" + value + ".");
     stop(rs, "damaged curve record");
 }
 
@@ -178,14 +178,17 @@ void setupCurve(RunState& rs, std::int32_t j, bool check) {
     Rec c = rec(rs, j);
     const std::int32_t form = c.i(curve::kForm);
     const std::int32_t nvar = c.i(curve::kVariables);
-    if (form < 1 || form > 3) damaged(rs, j, curve::kForm, "polynomial form", form);
-    if (nvar < 1 || nvar > 2) damaged(rs, j, curve::kVariables, "number of variables", nvar);
+    if (form < 1 || form > 3) damaged(rs, j, curve::kForm, "polynomial form", editI(form, 12));
+    if (nvar < 1 || nvar > 2) damaged(rs, j, curve::kVariables, "number of variables", editI(nvar, 12));
     const std::int32_t kind = c.i(curve::kKind);
     int type = 2 * (form - 1) + nvar;
     if ((kind == curve::kFullCubicKindA || kind == curve::kFullCubicKindB) && form == 3) type = curve::kFullCubic;
     c.setI(curve::kType, type);
-    for (int k : {curve::kXUnit, curve::kYUnit, curve::kZUnit})
-        c.setI(k, static_cast<std::int32_t>(std::floor(c.r(k) + 0.1f)));
+    for (int k : {curve::kXUnit, curve::kYUnit, curve::kZUnit}) {
+        const float u = std::floor(c.r(k) + 0.1f);
+        if (!(u >= 0.0f && u <= static_cast<float>(unitt::kUnitTypes))) damaged(rs, j, k, "unit type", g(c.r(k)));
+        c.setI(k, static_cast<std::int32_t>(u));
+    }
     const bool two = curve::twoVariables(type);
     setupLimits(c, curve::kXMin, curve::kXMax);
     if (two) setupLimits(c, curve::kYMin, curve::kYMax);
@@ -550,7 +553,7 @@ void CURVEINVERT(RunState& rs, std::int32_t component, std::int32_t j, std::int3
         }
         if (a[3] == 0.0) {
             const double d = a[1] * a[1] - 4.0 * a[2] * (a[0] - target);
-            if (d < 0.0) return -1;
+            if (!(d >= 0.0)) return -1;
             const double up = (-a[1] + std::sqrt(d)) / (2.0 * a[2]);    // slope +sqrt(d) there
             const double down = (-a[1] - std::sqrt(d)) / (2.0 * a[2]);  // slope -sqrt(d)
             const bool rising = c.r(vw.direction) > 0.0f;
@@ -681,7 +684,7 @@ void CURVEINVERTCUSTOM(RunState& rs, std::int32_t component, const std::array<fl
         roots[n++] = -qc / qb;
     } else {
         const double d = qb * qb - 4.0 * qa * qc;
-        if (d < 0.0) {
+        if (!(d >= 0.0)) {
             status = 2;
             warn("a custom curve but no valid root exists.");
             return;
@@ -699,7 +702,7 @@ void CURVEINVERTCUSTOM(RunState& rs, std::int32_t component, const std::array<fl
         // The root nearest the range, held at the nearer bound.
         auto gap = [&](double r) { return r < lo ? lo - r : r - hi; };
         pick = (n == 2 && gap(roots[1]) < gap(roots[0])) ? 1 : 0;
-        result = static_cast<float>(std::clamp(roots[pick], lo, hi));
+        result = std::isnan(roots[pick]) ? static_cast<float>(lo) : static_cast<float>(std::clamp(roots[pick], lo, hi));
     } else {
         result = static_cast<float>(roots[pick]);
     }

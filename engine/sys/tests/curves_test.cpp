@@ -160,6 +160,7 @@ TEST_F(Curves, AgreeWithTheIndependentEvaluation) {
     const auto rows = referenceCases();
     ASSERT_GT(rows.size(), 60u);
     int kinds[5] = {0, 0, 0, 0, 0};
+    int reported = 0;
     for (const auto& f : rows) {
         count = 0;
         std::size_t k = 2;
@@ -172,6 +173,7 @@ TEST_F(Curves, AgreeWithTheIndependentEvaluation) {
             EXPECT_EQ(I(j, curve::kXOutOfRange), num(f[k + 3])) << what;
             EXPECT_EQ(I(j, curve::kYOutOfRange), num(f[k + 4])) << what;
             EXPECT_EQ(I(j, curve::kZOutOfRange), num(f[k + 5])) << what;
+            reported += static_cast<int>(num(f[k + 3]) + num(f[k + 4]) + num(f[k + 5]));
             EXPECT_EQ(I(j, curve::kXExtrapolations) + I(j, curve::kYExtrapolations), 0) << what;
             ++kinds[0];
         } else if (f[0] == "pack") {
@@ -230,6 +232,12 @@ TEST_F(Curves, AgreeWithTheIndependentEvaluation) {
         }
     }
     for (int n : kinds) EXPECT_GT(n, 0);
+    // The custom cases that fail say why, once each.
+    EXPECT_EQ(occurrences("a custom curve but no valid root exists."), 1);
+    EXPECT_EQ(occurrences("a custom curve having no linear term."), 2);
+    EXPECT_EQ(occurrences("a custom curve, but the result is out of range."), 1);
+    EXPECT_EQ(occurrences("has tried to invert"), 4);
+    EXPECT_EQ(occurrences("is exceeding the limits."), reported) << "each out-of-range variable of a fresh curve";
 }
 
 TEST_F(Curves, NoCurveIsOne) {
@@ -363,6 +371,11 @@ TEST_F(Curves, NanInputIsOutOfRangeAndClamped) {
     EXPECT_EQ(I(j, curve::kXOutOfRange), 1);
     EXPECT_EQ(R(j, curve::kXMin), 0.0f);  // nothing widened towards NaN
     EXPECT_EQ(R(j, curve::kXMax), 10.0f);
+    // A curve of one variable has no polynomial in Y.
+    CurvePoly a{1.0, 2.0, 3.0, 4.0};
+    CURVEPACK(rs, j, 2, 1.0f, 1.0f, a);
+    EXPECT_EQ(a, (CurvePoly{1.0, 2.0, 3.0, 4.0}));
+    EXPECT_EQ(occurrences(" CurvePack called with illegal type"), 1);
 }
 
 TEST_F(Curves, ExtrapolationStopsAtTheZeroSlopePoint) {
@@ -565,6 +578,17 @@ TEST_F(Curves, DamagedRecordStopsTheSetUp) {
                   (std::vector<std::string>{kIndent + "Curve: " + pad("BROKEN", 32) + " has a damaged record:",
                                             kIndent + r.line}));
     }
+    // A unit-type word that no unit type rounds to.
+    rs.setStatus(0);
+    count = 0;
+    Spec u = coolingCapacity();
+    u.name = "BADUNIT";
+    u.yunit = 1.0e9f;
+    add(u);
+    EXPECT_EQ(runGuarded(rs, [&] { setup(); }), wctrl::kErrors);
+    EXPECT_EQ(linesFrom("has a damaged record", 2),
+              (std::vector<std::string>{kIndent + "Curve: " + pad("BADUNIT", 32) + " has a damaged record:",
+                                        kIndent + "word 15 (unit type) holds  0.100000E+10."}));
     // A record length too short for the curve words.
     rs.setStatus(0);
     count = 0;
