@@ -105,8 +105,8 @@ bool inside(float v, float lo, float hi) { return v >= lo && v <= hi; }  // fals
 // curve packed in that variable at (x, y); counts the extrapolation.
 void extrapolate(RunState& rs, std::int32_t j, Rec& c, int v, float x, float y) {
     const VarWords& vw = kVar[v];
-    c.count(vw.extrapolations);
     if (std::isnan(x) || std::isnan(y)) return;  // nothing to widen towards
+    c.count(vw.extrapolations);
     CurvePoly a{0.0, 0.0, 0.0, 0.0};
     CURVEPACK(rs, j, v == 0 ? 1 : 2, x, y, a);
     float lo = c.r(vw.min), hi = c.r(vw.max);
@@ -257,7 +257,8 @@ void summary(RunState& rs) {
     MSGSIM(rs, -2);
     messageLine(rs, outOfRange > 0 ? "Curves have exceeded the maximum allowed limits:"
                                    : "Curves have extrapolated beyond the original limits:");
-    messageLine(rs, std::string(43, ' ') + "---- CURVE LIMITS ----  ---- ACTUAL VALUES ---" + "    # Exceed    # Exceed");
+    messageLine(rs,
+                std::string(43, ' ') + "---- CURVE LIMITS ----  ---- ACTUAL VALUES ---" + "    # Exceed    # Exceed");
     messageLine(rs, " Curve" + std::string(38, ' ') + "  Minimum     Maximum     Minimum     Maximum" +
                         "  Fit Limits  Max Extrap");
     messageLine(rs, std::string(113, '-'));
@@ -660,7 +661,8 @@ void CURVEINVERTCUSTOM(RunState& rs, std::int32_t component, const std::array<fl
                                          {true, true, true, false, false, false},
                                          {true, true, true, true, true, true}};
     double c[7] = {0.0};
-    for (int k = 0; k < 6; ++k) c[k + 1] = kUses[type - 1][k] ? static_cast<double>(cf[static_cast<std::size_t>(k)]) : 0.0;
+    for (int k = 0; k < 6; ++k)
+        c[k + 1] = kUses[type - 1][k] ? static_cast<double>(cf[static_cast<std::size_t>(k)]) : 0.0;
     const bool forX = isolve == 1;
     const double v = forX ? xyz[1] : xyz[0];
     const double z = xyz[2];

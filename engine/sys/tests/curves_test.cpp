@@ -371,6 +371,12 @@ TEST_F(Curves, NanInputIsOutOfRangeAndClamped) {
     EXPECT_EQ(I(j, curve::kXOutOfRange), 1);
     EXPECT_EQ(R(j, curve::kXMin), 0.0f);  // nothing widened towards NaN
     EXPECT_EQ(R(j, curve::kXMax), 10.0f);
+    // A value exactly on a limit neither extrapolates nor reports.
+    EXPECT_EQ(CURVE(rs, kComponent, j, 10.0f, 0.0f), 7.0f);
+    EXPECT_EQ(CURVE(rs, kComponent, j, 0.0f, 0.0f), 2.0f);
+    EXPECT_EQ(I(j, curve::kXExtrapolations), 0);
+    EXPECT_EQ(I(j, curve::kXOutOfRange), 1);
+    EXPECT_EQ(R(j, curve::kXMax), 10.0f);
     // A curve of one variable has no polynomial in Y.
     CurvePoly a{1.0, 2.0, 3.0, 4.0};
     CURVEPACK(rs, j, 2, 1.0f, 1.0f, a);
