@@ -8,7 +8,7 @@
 #include "engine/entry.h"
 #include "engine/hourly.h"
 #include "engine/messages.h"
-#include "engine/wetbulb.h"
+#include "engine/psychro.h"
 #include "engine/services.h"
 
 namespace engine {

@@ -298,6 +298,35 @@ inline constexpr int kNotGiven = 24607;
 inline constexpr int kSize = 24607;
 }  // namespace miscd
 // PTRPLT: the plant pointer record.
+// PTRSYS: the air-side pointer block (record tables and the loop state of
+// the current system and zone).
+namespace ptrsys {
+inline constexpr int kVectors = 1;            // NVEC
+inline constexpr int kSchedules = 2;          // NSCHED
+inline constexpr int kFirstSchedule = 3;      // ITS
+inline constexpr int kCurves = 4;             // NCURVE
+inline constexpr int kFirstCurve = 5;         // ICURVE
+inline constexpr int kZones = 6;              // NZONE
+inline constexpr int kFirstZone = 7;          // IZ
+inline constexpr int kZoneLength = 8;         // NCZD
+inline constexpr int kCurrentZone = 9;        // IZP
+inline constexpr int kSunspace = 10;          // ITROM
+inline constexpr int kSystems = 11;           // NSYS
+inline constexpr int kFirstSystem = 12;       // IS
+inline constexpr int kSystemLength = 13;      // NSS
+inline constexpr int kCurrentSystem = 14;     // ISP
+inline constexpr int kSystemNumber = 15;      // ISYS
+inline constexpr int kSystemType = 16;        // ISYSTY
+inline constexpr int kSystemZones = 17;       // NZSYS
+inline constexpr int kFirstZoneInSystem = 18; // IZD1
+inline constexpr int kZoneInSystemLength = 19;  // NZD
+inline constexpr int kCurrentZoneInSystem = 20; // IZD
+inline constexpr int kZoneNumber = 21;        // IZN
+inline constexpr int kCurveLength = 22;       // length of a curve record
+inline constexpr int kZoneReports = 41;       // IRPTZ
+inline constexpr int kSize = 43;
+}  // namespace ptrsys
+
 namespace ptrplt {
 inline constexpr int kFirstMeter = 13;       // head of the meter chain (meter word 98)
 inline constexpr int kValuationRecord = 17;  // plant record with category factors in words 54-65

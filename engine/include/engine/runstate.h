@@ -127,15 +127,21 @@ struct LdsState {
     }
 };
 struct SysState {
+    Block<ptrsys::kSize> ptrsys;
     Block<fnsys::kSize> fnsys;
     Block<beps::kSize> beps;
     Block<reprt1::kSize> reprt1;
     Block<miscd::kSize> miscd;
+    // Curves whose points of zero slope inside their limits have been
+    // reported (record indices), so each curve is reported once.
+    std::vector<std::int32_t> curvesWithInflection;
     void reset() {
+        ptrsys.clear();
         fnsys.clear();
         beps.clear();
         reprt1.clear();
         miscd.clear();
+        curvesWithInflection.clear();
     }
 };
 struct PltState {

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "engine/lds/peaks.h"
-#include "engine/wetbulb.h"
+#include "engine/psychro.h"
 #include "fixture.h"
 
 namespace engine {

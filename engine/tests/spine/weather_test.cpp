@@ -13,8 +13,8 @@
 
 #include "engine/calendar.h"
 #include "engine/messages.h"
+#include "engine/psychro.h"
 #include "engine/weather.h"
-#include "engine/wetbulb.h"
 #include "platform/msgbox.h"
 #include "weather/weatherpack.h"
 

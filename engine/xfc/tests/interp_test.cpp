@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../../tests/test_util.h"
+#include "engine/curves.h"
 #include "engine/fnrecord.h"
 #include "engine/messages.h"
 #include "engine/services.h"
@@ -635,6 +636,41 @@ TEST_F(Functions, HvacSideTransfersNothing) {
     compile("FUNCTION D\nLOCAL Z\nCALL SETWORK(5, CURVE(1, 2, 2.95))\nEND\n");
     ASSERT_EQ(run("D", true), 0);
     EXPECT_FLOAT_EQ(rs.aa.r(5), 301.2f);
+}
+
+TEST_F(Functions, HvacCurveThroughTheAirSide) {
+    // Two curve records from word 700: a linear curve z = 2 + 0.5 x on
+    // 0 ... 10 and a bi-linear z = 1 + 0.25 x - 0.5 y.
+    const std::int32_t first = 700, length = curve::kMinimumLength;
+    auto curveRecord = [&](std::int32_t j, const char* name, int nvar, float c1, float c2, float c4) {
+        rs.aa.setTxt(j, curve::kNameWords, name);
+        rs.aa.setI(j + curve::kForm, 1);
+        rs.aa.setI(j + curve::kVariables, nvar);
+        for (int k : {curve::kYMin, curve::kYMax, curve::kZMin, curve::kZMax}) rs.aa.setR(j + k, curve::kUnset);
+        rs.aa.setR(j + curve::kXMin, 0.0f);
+        rs.aa.setR(j + curve::kXMax, 10.0f);
+        rs.aa.setR(j + curve::coefficient(1), c1);
+        rs.aa.setR(j + curve::coefficient(2), c2);
+        rs.aa.setR(j + curve::coefficient(4), c4);
+    };
+    curveRecord(first, "LIN", 1, 2.0f, 0.5f, 0.0f);
+    curveRecord(first + length, "BILIN", 2, 1.0f, 0.25f, -0.5f);
+    rs.sys.ptrsys.setI(ptrsys::kCurves, 2);
+    rs.sys.ptrsys.setI(ptrsys::kFirstCurve, first);
+    rs.sys.ptrsys.setI(ptrsys::kCurveLength, length);
+    CURVES(rs, 201);
+    compile("FUNCTION D\nLOCAL Z\nCALL SETWORK(5, CURVE(4, 0, 1))\nCALL SETWORK(6, CURVE(2, 3, 2))\n"
+            "CALL SETWORK(7, CURVE(12, 0, 1))\nCALL SETWORK(8, CURVE(5, 5, 0))\nEND\n");
+    ASSERT_EQ(run("D", true), 0);
+    EXPECT_FLOAT_EQ(rs.aa.r(5), 4.0f);
+    EXPECT_FLOAT_EQ(rs.aa.r(6), 0.0f);
+    EXPECT_FLOAT_EQ(rs.aa.r(7), 7.0f);  // held at X maximum 10
+    EXPECT_FLOAT_EQ(rs.aa.r(8), 1.0f);  // curve number 0: no curve
+    EXPECT_EQ(rs.aa.i(first + curve::kXOutOfRange), 1);
+    // A curve number beyond the curves read is an error of the run.
+    compile("FUNCTION E\nLOCAL Z\nCALL SETWORK(5, CURVE(1, 0, 3))\nEND\n");
+    EXPECT_EQ(run("E", true), wctrl::kErrors);
+    expectError("curve number");
 }
 
 TEST_F(Functions, DamagedStandardFile) {
