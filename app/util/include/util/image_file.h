@@ -14,6 +14,7 @@
 #include <QVector>
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,8 +48,11 @@ public:
 
     // 1 on success, 0 on failure (no pixel data is left after a failed read).
     // An empty name means the object's own file.
-    virtual int Read(const std::string& fileName = std::string()) = 0;
+    int Read(const std::string& fileName = std::string());
     virtual int Write(const std::string& fileName = std::string()) = 0;
+    // Reads from an open stream positioned at the image's first byte (the
+    // stream stays open).
+    virtual int ReadFromStream(std::FILE* stream) = 0;
 
     int GetWidth() const { return width_; }
     int GetHeight() const { return height_; }
@@ -128,7 +132,7 @@ protected:
 class CImageBMP : public CImageImpl {
 public:
     using CImageImpl::CImageImpl;
-    int Read(const std::string& fileName = std::string()) override;
+    int ReadFromStream(std::FILE* stream) override;
     int Write(const std::string& fileName = std::string()) override;
     // Reads a BMP held in memory (with or without its file header).
     int ReadFromMemory(const std::uint8_t* data, std::size_t size);
@@ -137,7 +141,7 @@ public:
 class CImageJPEG : public CImageImpl {
 public:
     using CImageImpl::CImageImpl;
-    int Read(const std::string& fileName = std::string()) override;
+    int ReadFromStream(std::FILE* stream) override;
     int Write(const std::string& fileName = std::string()) override;
     static constexpr int kColorCount = 128;  // colour images are quantised to at most this
     int GetQuality() const { return quality_; }
@@ -149,7 +153,7 @@ private:
 class CImageGIF : public CImageImpl {
 public:
     using CImageImpl::CImageImpl;
-    int Read(const std::string& fileName = std::string()) override;
+    int ReadFromStream(std::FILE* stream) override;
     // GIF87a, 8-bit indexes through the palette.
     int Write(const std::string& fileName = std::string()) override;
     static constexpr std::size_t kBufferSize = 16384;
@@ -158,7 +162,7 @@ public:
 class CImagePNG : public CImageImpl {
 public:
     using CImageImpl::CImageImpl;
-    int Read(const std::string& fileName = std::string()) override;
+    int ReadFromStream(std::FILE* stream) override;
     int Write(const std::string& fileName = std::string()) override;
     // Alpha is composited over this colour.
     static constexpr int kBackgroundRed = 31, kBackgroundGreen = 127, kBackgroundBlue = 255;

@@ -19,25 +19,22 @@ constexpr std::size_t kWriteChunk = 32768;
 // Larger files are no pictures of a data screen or a report page.
 constexpr std::uint64_t kMaxFileSize = std::uint64_t(1) << 30;
 
-bool readWholeFile(const std::string& name, std::vector<std::uint8_t>& data) {
-    std::FILE* f = std::fopen(name.c_str(), "rb");
-    if (!f) return false;
-    FileCloser closer(f);
-    if (std::fseek(f, 0, SEEK_END) != 0) return false;
-    const long size = std::ftell(f);
-    if (size < 0 || static_cast<std::uint64_t>(size) > kMaxFileSize) return false;
-    std::rewind(f);
-    data.resize(static_cast<std::size_t>(size));
+bool readRest(std::FILE* f, std::vector<std::uint8_t>& data) {
+    const long start = std::ftell(f);
+    if (start < 0 || std::fseek(f, 0, SEEK_END) != 0) return false;
+    const long end = std::ftell(f);
+    if (end < start || static_cast<std::uint64_t>(end - start) > kMaxFileSize) return false;
+    if (std::fseek(f, start, SEEK_SET) != 0) return false;
+    data.resize(static_cast<std::size_t>(end - start));
     return data.empty() || std::fread(data.data(), 1, data.size(), f) == data.size();
 }
 
 }  // namespace
 
-int CImageBMP::Read(const std::string& fileName) {
-    if (!fileName.empty()) fileName_ = fileName;
+int CImageBMP::ReadFromStream(std::FILE* f) {
     Clear();
     std::vector<std::uint8_t> data;
-    if (!readWholeFile(fileName_, data)) return 0;
+    if (!f || !readRest(f, data)) return 0;
     return ReadFromMemory(data.data(), data.size());
 }
 

@@ -85,6 +85,17 @@ using namespace image_detail;
 CImageImpl::CImageImpl(const std::string& fileName) : fileName_(fileName) {}
 CImageImpl::~CImageImpl() = default;
 
+int CImageImpl::Read(const std::string& fileName) {
+    if (!fileName.empty()) fileName_ = fileName;
+    Clear();
+    std::FILE* f = std::fopen(fileName_.c_str(), "rb");
+    if (!f) return 0;
+    FileCloser closer(f);
+    const int ok = ReadFromStream(f);
+    if (!ok) Clear();
+    return ok;
+}
+
 void CImageImpl::Clear() {
     dib_.clear();
     dib_.shrink_to_fit();

@@ -329,12 +329,9 @@ private:
 
 }  // namespace
 
-int CImageGIF::Read(const std::string& fileName) {
-    if (!fileName.empty()) fileName_ = fileName;
+int CImageGIF::ReadFromStream(std::FILE* f) {
     Clear();
-    std::FILE* f = std::fopen(fileName_.c_str(), "rb");
     if (!f) return 0;
-    FileCloser closer(f);
     GifReader in(f);
 
     std::uint8_t header[13];

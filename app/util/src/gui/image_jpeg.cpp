@@ -33,12 +33,9 @@ void outputMessage(j_common_ptr) {}
 
 }  // namespace
 
-int CImageJPEG::Read(const std::string& fileName) {
-    if (!fileName.empty()) fileName_ = fileName;
+int CImageJPEG::ReadFromStream(std::FILE* f) {
     Clear();
-    std::FILE* f = std::fopen(fileName_.c_str(), "rb");
     if (!f) return 0;
-    FileCloser closer(f);
 
     jpeg_decompress_struct cinfo;
     ErrorManager err;

@@ -18,12 +18,9 @@ void pngWarning(png_structp, png_const_charp) {}
 
 }  // namespace
 
-int CImagePNG::Read(const std::string& fileName) {
-    if (!fileName.empty()) fileName_ = fileName;
+int CImagePNG::ReadFromStream(std::FILE* f) {
     Clear();
-    std::FILE* f = std::fopen(fileName_.c_str(), "rb");
     if (!f) return 0;
-    FileCloser closer(f);
     // The library is created with its own version: it refuses any other.
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
     if (!png) return 0;
