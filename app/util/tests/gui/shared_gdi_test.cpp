@@ -123,6 +123,15 @@ TEST(SharedGDI, InitialisationWithInjectedFontAndScreen) {
     EXPECT_EQ(o.ReportFooterPen.width(), 5);
     EXPECT_EQ(o.ShadowPen.color(), GetSystemColor(SystemColor::ButtonShadow));
 
+    // The 3-D view defaults are read through the hook when one is installed.
+    int hookCalls = 0;
+    SetDefault3DViewSettingsReader([&] { ++hookCalls; });
+    InitSharedGDIObjects(&frame);
+    EXPECT_EQ(hookCalls, 1);
+    SetDefault3DViewSettingsReader(nullptr);
+    InitSharedGDIObjects(&frame);
+    EXPECT_EQ(hookCalls, 1);
+
     // Measuring the frame's font when none is given.
     SetMeasuredFont(0, 0);
     InitSharedGDIObjects(&frame);
