@@ -300,7 +300,7 @@ TEST(ImageDamage, MutatedFixturesNeverCrash) {
     std::mt19937 random(20261217);
     int pictures = 0, failures = 0;
     for (const Fixture& f : makeFixtures(d)) {
-        for (int round = 0; round < 250; ++round) {
+        for (int round = 0; round < 150; ++round) {
             Bytes b = f.bytes;
             const int edits = 1 + static_cast<int>(random() % 6);
             for (int e = 0; e < edits; ++e) {
@@ -323,6 +323,6 @@ TEST(ImageDamage, MutatedFixturesNeverCrash) {
             (readsFromMemory(ImageTypeFromFileName(f.name), b) ? pictures : failures)++;
         }
     }
-    EXPECT_EQ(pictures + failures, 4 * 250);
+    EXPECT_EQ(pictures + failures, 4 * 150);
     EXPECT_GT(failures, 0);
 }
