@@ -13,6 +13,9 @@ packages=(
   libvtk9-dev libvtk9-qt-dev
   # GUI
   qtbase5-dev libqt5charts5-dev libqt5opengl5-dev libqt5svg5-dev
+  # the screens ask for "Verdana", which Debian does not ship: the program
+  # substitutes DejaVu Sans, so text metrics are the same on every machine
+  fonts-dejavu-core
   # downloads, zip archives, project database
   libcurl4-openssl-dev libminizip-dev libsqlite3-dev
   # headless GUI and 3-D tests
