@@ -109,3 +109,39 @@ TEST(OrlimoDefinition, ShippedDefinitionLoads) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OrlimoSharedTypes, RoofSurfaceAndZone) {
+    CRoofSurface s("R1");
+    EXPECT_EQ(s.NumVertices(), 2);
+    EXPECT_EQ(s.GetEdgePoint1(), Roof3DPoint());
+    EXPECT_EQ(s.GetEdgePoint2(), Roof3DPoint());
+    EXPECT_EQ(s.NumPolyVertices(), 0);
+    EXPECT_EQ(s.GetPolyVertex(0), Roof3DPoint());
+    EXPECT_EQ(s.AddMissingSegIdx(4), 0);
+    EXPECT_EQ(s.AddMissingSegIdx(7), 1);
+    s.RemoveSegIdxs();
+    EXPECT_TRUE(s.m_missingSegs.empty());
+    s.SetProjectionMaximumVertex({1, 2, 3});
+    EXPECT_EQ(s.GetMaxProjectionVertex().z, 3);
+    Roof3DPoint p{1, 2, 3};
+    p.Clear();
+    EXPECT_EQ(p, Roof3DPoint());
+
+    CRoofZone z;
+    EXPECT_EQ(z.AddSurface(nullptr), -1);
+    EXPECT_EQ(z.NumSurfaces(), 0);
+    EXPECT_EQ(z.AddSurface(new CRoofSurface("a")), 0);
+    EXPECT_EQ(z.GetSurface(1), nullptr);
+    EXPECT_EQ(z.GetSurface(-1), nullptr);
+    EXPECT_EQ(z.GetSurface(0)->m_name, "a");
+    EXPECT_EQ(z.AddVertex({1, 0, 0}), 0);
+    z.InsertVertex(0, {2, 0, 0});
+    EXPECT_EQ(z.GetVertex(0).x, 2);
+    EXPECT_EQ(z.GetVertex(2), Roof3DPoint());
+    EXPECT_EQ(z.AddPolyVertex({5, 5, 0}), 0);
+    EXPECT_EQ(z.NumPolyVertices(), 1);
+}
+
+}  // namespace

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "orlimo/definition.h"
+#include "orlimo/shared_types.h"
 
 // Status values.
 enum OrlimoStatus : int {
