@@ -151,16 +151,21 @@ ORLIMO_API const void* ZIV_GetBDData(long id, int* dataType, void* reserved, int
 // --- writes -----------------------------------------------------------------
 // value points at an int (types 0, 2), a float (1) or NUL-ended text (3, and 4:
 // the referred object's name, empty for none). Answers 0 when stored, below 0
-// when refused.
+// when refused (a type that does not fit, a symbol not in the list, a
+// reference to no object of the referred class). Ranges are not checked
+// here: that is ZIV_PerformRangeCheck's job before the store.
 ORLIMO_API int ZIV_SetBDData(long id, int valueType, const void* value, int objectKind = 0, int object = -1,
-                             int status = ORLIMO_STATUS_USER_DEFINED, int reserved = 0, int checkRange = 1);
+                             int status = ORLIMO_STATUS_USER_DEFINED, int reserved1 = 0, int reserved2 = 1);
 // 0 no value, 1-8 the value's status. element is added to the id's element.
 ORLIMO_API int ZIV_GetBDDataStatus(long id, int element = 0, int object = -1);
 // Puts the definition's default back (status 1, or none without a default).
 ORLIMO_API int ZIV_DefaultProperty(long id, int* status, int element = 0, int object = -1);
 
 // --- item facts ---------------------------------------------------------------
+// The item's data type (pseudo identifiers: 3 for the name, 4 otherwise).
 ORLIMO_API int ZIV_GetBDDataType(long id);
+// The data type of what the item lists: for a reference, the referred
+// objects' names (3); otherwise the item's own type.
 ORLIMO_API int ZIV_GetCompDataType(long id);
 ORLIMO_API int ZIV_GetCompIsEditable(long id);
 ORLIMO_API int ZIV_GetItemHelpID(long id);
