@@ -1,0 +1,210 @@
+// Orlimo: the building database. It holds the project data (objects of the
+// classes of a compiled definition, values with statuses) and reads and writes
+// the project file (.zq2, an SQLite database written atomically).
+//
+// Identifiers: a class has a 16-bit id; a property id is
+//     class id x 1,000,000 + property number x 1,000 + element
+// (element 0 is the first). An id whose property part is 0 is a class-level
+// pseudo identifier, class id x 1,000,000 + k:
+//     k = 1  the class's current object (its name; writing a name makes that
+//            object current)
+//     k = 2  the object's name (writing renames it)
+//     k = 3  the object's parent (its name; writing a name sets the parent)
+//     k = 4  the object's parent, read only (a choice that may be undefined)
+//     k = 5  the current object, read only (a choice that may be undefined)
+// Object index -1 means the class's current object.
+//
+// Value statuses: 0 none, 1 program default, 2 rule default, 3 rule library,
+// 4 rule defined, 5 user default, 6 user library, 7 set by the program or the
+// user, 8 simulation result. Controls show status + 20.
+//
+// Every call answers 0, a negative number or NULL when it cannot do its job;
+// nothing throws. Failures that concern a file are also reported through
+// platform::MessageBox with the file's name, and ZIV_GetLastError keeps the
+// text. Single-threaded, like its callers.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "orlimo/definition.h"
+#include "orlimo/shared_types.h"
+
+// Status values.
+enum OrlimoStatus : int {
+    ORLIMO_STATUS_NONE = 0,
+    ORLIMO_STATUS_PROGRAM_DEFAULT = 1,
+    ORLIMO_STATUS_RULE_DEFAULT = 2,
+    ORLIMO_STATUS_RULE_LIBRARY = 3,
+    ORLIMO_STATUS_RULE_DEFINED = 4,
+    ORLIMO_STATUS_USER_DEFAULT = 5,
+    ORLIMO_STATUS_USER_LIBRARY = 6,
+    ORLIMO_STATUS_USER_DEFINED = 7,
+    ORLIMO_STATUS_SIM_RESULT = 8,
+};
+
+// Class-level pseudo identifiers (class id x 1,000,000 + one of these).
+enum OrlimoPseudoId : int {
+    ORLIMO_PSEUDO_CURRENT = 1,
+    ORLIMO_PSEUDO_NAME = 2,
+    ORLIMO_PSEUDO_PARENT = 3,
+    ORLIMO_PSEUDO_PARENT_CHOICE = 4,
+    ORLIMO_PSEUDO_CURRENT_CHOICE = 5,
+};
+
+// Object kinds: 0 user, 1 and 2 the two library kinds. ORLIMO_ANY_KIND counts
+// or indexes every object of the class.
+inline constexpr int ORLIMO_ANY_KIND = -1;
+// ZIV_GetCurrentObjectType when the class has no current object.
+inline constexpr int ORLIMO_NO_OBJECT = 3;
+
+// The database version written into every opened and saved project.
+inline constexpr int ORLIMO_DATABASE_VERSION = 20;
+
+// Upgrade maps for projects of an older database version (5): old component
+// types and where their properties go. A record with fileVersion 0 ends each
+// table.
+struct OrlimoTypeMapEntry {
+    int fileVersion;
+    int oldType;
+    const char* oldName;
+    const char* newTypes[5];  // ending at the first null or empty name
+};
+struct OrlimoPropertyMapEntry {
+    int fileVersion;
+    int oldType;
+    const char* property;     // null or empty: every other property of the old type
+    const char* newType;
+    const char* newProperty;  // null or empty: the same name
+    int flag;                 // 1 carries the value; 0 drops it into a placeholder
+};
+
+// The upgrade maps of database version 5 as the program hands them over.
+ORLIMO_API const OrlimoTypeMapEntry* OrlimoVersion5TypeMap();
+ORLIMO_API const OrlimoPropertyMapEntry* OrlimoVersion5PropertyMap();
+
+// --- start-up ---------------------------------------------------------------
+ORLIMO_API int ZIV_InitOrlimo(const char* definitionFile, int flag = 1);
+ORLIMO_API int ZIV_ReadUserDefaults(const char* file);
+ORLIMO_API void ZIV_CloseOrlimo();
+ORLIMO_API const char* ZIV_GetLastError();
+
+// --- project file -----------------------------------------------------------
+// Replaces the data with the file's. versionId (when above 0) receives the
+// current database version after the read. The missing files of the file lists
+// (ZIV_AddFileListDBIDEntry) are listed in ids (the DBID holding the path),
+// indexes (the object index) and names (the path), at most maxIds of them;
+// missingCount (when given) receives their number.
+ORLIMO_API int ZIV_ReadProjectFile(const char* path, int flag = 1, int option = 0, int reserved1 = 0,
+                                   const char* logExtension = ".zql", int reserved2 = 0, long versionId = 0,
+                                   int maxIds = 0, long* ids = nullptr, int reserved3 = 0,
+                                   const OrlimoTypeMapEntry* typeMap = nullptr,
+                                   const OrlimoPropertyMapEntry* propertyMap = nullptr, int reserved4 = 0,
+                                   int* indexes = nullptr, std::vector<std::string>* names = nullptr,
+                                   int* missingCount = nullptr);
+ORLIMO_API int ZIV_WriteProjectFile(const char* path, int flag = 1);
+// Appends one dated line to the project log; newProject 1 starts the log afresh.
+ORLIMO_API int ZIV_WriteLogFile(const char* text, const char* path, int newProject);
+
+// --- identifiers ------------------------------------------------------------
+ORLIMO_API int ZIV_GetDBComponentID(const char* name);
+// A property name of the given class, or (type 0) a reference text
+// "Type:Property[n]" with further ":Property[n]" parts through object-reference
+// properties. Below 1 when not found.
+ORLIMO_API long ZIV_GetDatabaseID(const char* text, int type = 0, int reserved1 = 0, int reserved2 = 0);
+// "Type:Property" (with "[n]" for element n above 0); false and empty when the
+// id names nothing.
+ORLIMO_API int ZIV_DBIDToDBCompParamString(long id, std::string& text);
+
+// --- objects ----------------------------------------------------------------
+ORLIMO_API int ZIV_GetNumObjects(int type, int kind = ORLIMO_ANY_KIND);
+// The name of object index (among the objects of that kind), or NULL with
+// *error set to 1.
+ORLIMO_API const char* ZIV_GetObject(int type, int* error, int index, int kind = ORLIMO_ANY_KIND,
+                                     int* kindOut = nullptr, int* listed = nullptr);
+// Creates an object (a unique name is made when name is NULL or taken) and
+// makes it current; NULL when the class refuses another.
+ORLIMO_API const char* ZIV_CreateObject(int type, const char* name = nullptr, int kind = 0, int reserved = 0,
+                                        int makeCurrent = 1, int applyDefaults = 1);
+ORLIMO_API int ZIV_DeleteObject(int type, int index);
+ORLIMO_API int ZIV_GetActiveObjectIndex(int type);
+ORLIMO_API int ZIV_SetActiveObjectIndex(int type, int index);
+ORLIMO_API int ZIV_GetCurrentObjectType(int type, int index = -1);
+// Objects of childType whose parent is object index of type.
+ORLIMO_API int ZIV_GetNumChildren(int type, int index, int reserved, int childType);
+ORLIMO_API const char* ZIV_GetClass(int type, int* error, int parents[5] = nullptr);
+
+// --- reads (non-zero when delivered) ----------------------------------------
+ORLIMO_API int ZIV_SetDataInteger(long id, int* out, int defaultValue = 0, int reserved = -1, int object = -1);
+ORLIMO_API int ZIV_SetDataFloat(long id, float* out, float defaultValue = 0, int keywordType = 0, int object = -1);
+ORLIMO_API int ZIV_SetDataString(long id, std::string& out, int reserved1 = 1, int reserved2 = 0, int reserved3 = -1,
+                                 int object = -1);
+// The value as text with its status and data type; reals with the given
+// decimals when decimalsFlag is set.
+ORLIMO_API int ZIV_SetDataStringAndStatus(long id, std::string& text, int* status, int decimalsFlag = 0,
+                                          int decimals = 0, int* dataType = nullptr, int object = -1);
+// Pointer to the stored value (int for integer and symbol, float for real,
+// NUL-ended text for text and reference) valid until the value changes; NULL
+// with *error 1 when there is none.
+ORLIMO_API const void* ZIV_GetBDData(long id, int* dataType, void* reserved, int* error, int object = -1);
+
+// --- writes -----------------------------------------------------------------
+// value points at an int (types 0, 2), a float (1) or NUL-ended text (3, and 4:
+// the referred object's name, empty for none). Answers 0 when stored, below 0
+// when refused (a type that does not fit, a symbol not in the list, a
+// reference to no object of the referred class). Ranges are not checked
+// here: that is ZIV_PerformRangeCheck's job before the store.
+ORLIMO_API int ZIV_SetBDData(long id, int valueType, const void* value, int objectKind = 0, int object = -1,
+                             int status = ORLIMO_STATUS_USER_DEFINED, int reserved1 = 0, int reserved2 = 1);
+// 0 no value, 1-8 the value's status. element is added to the id's element.
+ORLIMO_API int ZIV_GetBDDataStatus(long id, int element = 0, int object = -1);
+// Puts the definition's default back (status 1, or none without a default).
+ORLIMO_API int ZIV_DefaultProperty(long id, int* status, int element = 0, int object = -1);
+
+// --- item facts ---------------------------------------------------------------
+// The item's data type (pseudo identifiers: 3 for the name, 4 otherwise).
+ORLIMO_API int ZIV_GetBDDataType(long id);
+// The data type of what the item lists: for a reference, the referred
+// objects' names (3); otherwise the item's own type.
+ORLIMO_API int ZIV_GetCompDataType(long id);
+ORLIMO_API int ZIV_GetCompIsEditable(long id);
+ORLIMO_API int ZIV_GetItemHelpID(long id);
+ORLIMO_API int ZIV_GetTopicHelpID(long id);
+ORLIMO_API int ZIV_GetNumElements(long id);
+// For a reference property: the referred class, the filter DBID and value.
+ORLIMO_API int ZIV_GetPropertyTypeFromDBID(long id, int* referredClass, long* filterId, int* filterValue);
+struct OrlimoSymbolList;
+ORLIMO_API const OrlimoSymbolList* ZIV_GetSymbolListPointer(int* count, long id, int reserved = -1);
+ORLIMO_API const char* ZIV_GetSymbolData(int* value, const OrlimoSymbolList* list, int i);
+
+// --- checks -------------------------------------------------------------------
+// 1 when out of range (after its own message when showMessage), else 0.
+ORLIMO_API int ZIV_PerformRangeCheck(long id, double value, int reserved1 = 0, int reserved2 = 0, int object = -1,
+                                     int showMessage = 1, const char* label = nullptr);
+// The number of stored values outside their range.
+ORLIMO_API int ZIV_PerformErrorCheck(int quiet = 1);
+ORLIMO_API int ZIV_CanCreateAnotherChildObject(int parentType, int parentIndex, int childType);
+// Whether the object of the referred class may be stored in the reference id.
+ORLIMO_API int ZIV_CanAssignObject(long id, const char* objectName, int object = -1);
+ORLIMO_API int ZIV_CanCreateAnotherUserObject(int type);
+// Renames objects whose names repeat within a class; answers how many.
+ORLIMO_API int ZIV_CheckAndFixUserSymbolsWithDuplicateStrings();
+ORLIMO_API int ZIV_AddFileListDBIDEntry(long ownerId, int ownerElement, long listId, int listElement,
+                                        const char* folder, const char* pattern, const char* prompt);
+// Property names used by more than one class, one "Name: Class1, Class2" line
+// each: 0 none, above 0 lines written, below 0 error.
+ORLIMO_API int ZIV_WriteDuplicatePropertyNamesToFile(const char* file);
+
+namespace orlimo {
+// The loaded definition (empty before ZIV_InitOrlimo).
+ORLIMO_API const Definition& CurrentDefinition();
+// Loads a definition held in memory (tests and tools).
+ORLIMO_API int InitFromDefinition(const Definition& definition);
+// One line per value, "Class/Object[kind]/Property[element] type status value",
+// in class, object and property order; objects with their parent and the
+// current object per class. Compares two stores in tests.
+ORLIMO_API std::string DumpStore();
+// Test hook: the next project save fails after writing this many values
+// (-1: never).
+ORLIMO_API void SetSaveFailureAfterValues(long count);
+}  // namespace orlimo

@@ -1,0 +1,1052 @@
+// The building database: definition loading, objects, values and item facts.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "platform/clock.h"
+#include "platform/msgbox.h"
+#include "platform/paths.h"
+#include "state.h"
+
+
+
+using namespace orlimo;
+using namespace orlimo::detail;
+
+namespace orlimo::detail {
+
+State& S() {
+    static State state;
+    return state;
+}
+
+void Fail(const std::string& text) {
+    S().lastError = text;
+    platform::MessageBox(text, "Orlimo", platform::MB_OK | platform::MB_ICONERROR);
+}
+
+bool ValueFromText(const PropertyDef& p, const std::string& raw, Value& out) {
+    std::string text = raw;
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.pop_back();
+    size_t b = text.find_first_not_of(" \t");
+    text = b == std::string::npos ? std::string() : text.substr(b);
+    out = Value();
+    out.type = p.dataType;
+    const char* s = text.data();
+    const char* e = s + text.size();
+    switch (p.dataType) {
+        case kInteger:
+        case kSymbol: {
+            auto r = std::from_chars(s, e, out.i);
+            if (r.ec != std::errc() || r.ptr != e) {
+                if (p.dataType != kSymbol) return false;
+                for (const Symbol& sym : p.symbols)
+                    if (LowerAscii(sym.text) == LowerAscii(text)) {
+                        out.i = sym.value;
+                        return true;
+                    }
+                return false;
+            }
+            if (p.dataType == kSymbol) {
+                for (const Symbol& sym : p.symbols)
+                    if (sym.value == out.i) return true;
+                return false;
+            }
+            return true;
+        }
+        case kReal: {
+            double d;
+            auto r = std::from_chars(s, e, d);
+            if (r.ec != std::errc() || r.ptr != e) return false;
+            out.f = static_cast<float>(d);
+            return true;
+        }
+        default:
+            if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
+            out.s = text;
+            return true;
+    }
+}
+
+std::string ValueToText(const Value& v, int decimals) {
+    char buf[64];
+    switch (v.type) {
+        case kInteger:
+        case kSymbol:
+            return std::to_string(v.i);
+        case kReal:
+            if (decimals >= 0)
+                std::snprintf(buf, sizeof buf, "%.*f", decimals, static_cast<double>(v.f));
+            else
+                std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(v.f));
+            return buf;
+        case kText:
+        case kReference:
+            return v.s;
+        default:
+            return std::string();
+    }
+}
+
+}  // namespace orlimo::detail
+
+namespace {
+
+// A decoded identifier.
+struct Item {
+    int cls = -1;   // class index
+    int prop = -1;  // property index, -1 for a class-level pseudo id
+    int pseudo = 0;
+    int element = 0;
+    const ClassDef* c = nullptr;
+    const PropertyDef* p = nullptr;
+};
+
+bool Decode(long id, Item& it) {
+    State& st = S();
+    if (!st.ready || id <= 0) return false;
+    int classId = static_cast<int>(id / kClassFactor);
+    int rest = static_cast<int>(id % kClassFactor);
+    it.cls = st.def.classIndexById(classId);
+    if (it.cls < 0) return false;
+    it.c = &st.def.classes()[it.cls];
+    int number = rest / kPropertyFactor;
+    it.element = rest % kPropertyFactor;
+    if (number == 0) {
+        if (it.element < ORLIMO_PSEUDO_CURRENT || it.element > ORLIMO_PSEUDO_CURRENT_CHOICE) return false;
+        it.pseudo = it.element;
+        it.element = 0;
+        return true;
+    }
+    it.prop = st.def.propertyIndexByNumber(it.cls, number);
+    if (it.prop < 0) return false;
+    it.p = &it.c->properties[it.prop];
+    return it.element < it.p->count;
+}
+
+int ClassIndexOfType(int type) { return S().ready ? S().def.classIndexById(type) : -1; }
+
+orlimo::detail::Object* ObjectAt(int cls, int object) {
+    ClassData& cd = S().store.classes[cls];
+    if (object < 0) object = cd.current;
+    if (object < 0 || object >= static_cast<int>(cd.objects.size())) return nullptr;
+    return &cd.objects[object];
+}
+
+int FindObject(int cls, const std::string& name) {
+    const ClassData& cd = S().store.classes[cls];
+    for (size_t i = 0; i < cd.objects.size(); ++i)
+        if (cd.objects[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+// The value a read sees: stored, else user default, else definition default.
+const Value* EffectiveValue(const Item& it, const orlimo::detail::Object& obj) {
+    int key = ValueKey(it.p->number, it.element);
+    auto v = obj.values.find(key);
+    if (v != obj.values.end()) return &v->second;
+    const auto& ud = S().userDefaults[it.cls];
+    auto u = ud.find(key);
+    if (u != ud.end()) return &u->second;
+    const auto& dd = S().defaults[it.cls];
+    auto d = dd.find(key);
+    if (d != dd.end()) return &d->second;
+    return nullptr;
+}
+
+// Name delivered by a pseudo identifier; false when there is none to deliver.
+bool PseudoText(const Item& it, int object, std::string& out) {
+    ClassData& cd = S().store.classes[it.cls];
+    switch (it.pseudo) {
+        case ORLIMO_PSEUDO_CURRENT:
+        case ORLIMO_PSEUDO_CURRENT_CHOICE:
+            if (cd.current >= 0) {
+                out = cd.objects[cd.current].name;
+                return true;
+            }
+            out.clear();
+            return it.pseudo == ORLIMO_PSEUDO_CURRENT_CHOICE;
+        case ORLIMO_PSEUDO_NAME: {
+            auto* obj = ObjectAt(it.cls, object);
+            if (!obj) return false;
+            out = obj->name;
+            return true;
+        }
+        default: {
+            auto* obj = ObjectAt(it.cls, object);
+            if (!obj) return false;
+            out = obj->parentName;
+            return !out.empty() || it.pseudo == ORLIMO_PSEUDO_PARENT_CHOICE;
+        }
+    }
+}
+
+std::string UniqueName(int cls, const std::string& wanted) {
+    if (FindObject(cls, wanted) < 0) return wanted;
+    for (int n = 2;; ++n) {
+        std::string candidate = wanted + " (" + std::to_string(n) + ")";
+        if (FindObject(cls, candidate) < 0) return candidate;
+    }
+}
+
+void ResetStore() {
+    State& st = S();
+    st.store = Store();
+    st.store.classes.resize(st.def.classes().size());
+}
+
+int LoadDefinition(const orlimo::Definition& def) {
+    State& st = S();
+    st.def = def;
+    st.ready = true;
+    st.defaults.assign(def.classes().size(), {});
+    st.userDefaults.assign(def.classes().size(), {});
+    st.fileLists.clear();
+    for (size_t c = 0; c < def.classes().size(); ++c)
+        for (const PropertyDef& p : def.classes()[c].properties) {
+            if (p.defaultText.empty()) continue;
+            Value v;
+            if (!ValueFromText(p, p.defaultText, v)) continue;
+            v.status = ORLIMO_STATUS_PROGRAM_DEFAULT;
+            for (int e = 0; e < p.count; ++e) st.defaults[c][ValueKey(p.number, e)] = v;
+        }
+    ResetStore();
+    return 1;
+}
+
+// Resolves one "Name[n]" part: name and element (0 without subscript).
+bool SplitPart(std::string part, std::string& name, int& element) {
+    while (!part.empty() && part.back() == ' ') part.pop_back();
+    size_t b = part.find_first_not_of(' ');
+    if (b == std::string::npos) return false;
+    part = part.substr(b);
+    element = 0;
+    size_t open = part.find('[');
+    if (open == std::string::npos) {
+        name = part;
+        return !name.empty();
+    }
+    size_t close = part.find(']', open);
+    if (close == std::string::npos || close != part.size() - 1) return false;
+    name = part.substr(0, open);
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    std::string sub = part.substr(open + 1, close - open - 1);
+    auto r = std::from_chars(sub.data(), sub.data() + sub.size(), element);
+    return !name.empty() && r.ec == std::errc() && r.ptr == sub.data() + sub.size() && element >= 0;
+}
+
+long PropertyId(int cls, const std::string& part) {
+    std::string name;
+    int element;
+    if (!SplitPart(part, name, element)) return 0;
+    int p = S().def.propertyIndexByName(cls, name);
+    if (p < 0) return 0;
+    const PropertyDef& pd = S().def.classes()[cls].properties[p];
+    if (element >= pd.count) return 0;
+    return S().def.classes()[cls].id * kClassFactor + pd.number * kPropertyFactor + element;
+}
+
+}  // namespace
+
+namespace orlimo {
+const Definition& CurrentDefinition() { return S().def; }
+int InitFromDefinition(const Definition& definition) { return LoadDefinition(definition); }
+void SetSaveFailureAfterValues(long count) { S().failAfterValues = count; }
+
+std::string DumpStore() {
+    State& st = S();
+    std::ostringstream out;
+    if (!st.ready) return std::string();
+    for (size_t c = 0; c < st.store.classes.size(); ++c) {
+        const ClassDef& cdef = st.def.classes()[c];
+        const ClassData& cd = st.store.classes[c];
+        if (cd.objects.empty()) continue;
+        out << "class " << cdef.name << " current " << cd.current << "\n";
+        for (const auto& obj : cd.objects) {
+            std::string parent;
+            if (obj.parentClass > 0) {
+                int pc = st.def.classIndexById(obj.parentClass);
+                parent = (pc >= 0 ? st.def.classes()[pc].name : std::string("?")) + "/" + obj.parentName;
+            }
+            out << "object " << cdef.name << "/" << obj.name << " kind " << obj.kind << " listed " << obj.listed
+                << " parent " << parent << "\n";
+            for (const auto& [key, v] : obj.values) {
+                int p = st.def.propertyIndexByNumber(static_cast<int>(c), key / 1000);
+                out << "  " << (p >= 0 ? cdef.properties[p].name : std::string("?")) << "[" << key % 1000 << "] type "
+                    << v.type << " status " << v.status << " = " << ValueToText(v) << "\n";
+            }
+        }
+    }
+    return out.str();
+}
+}  // namespace orlimo
+
+// --- start-up ---------------------------------------------------------------
+
+int ZIV_InitOrlimo(const char* definitionFile, int) {
+    State& st = S();
+    std::string path = definitionFile ? definitionFile : "";
+    if (!platform::HasExtensionNoCase(path, ".bin")) {
+        Fail("Invalid Orlimo filename:\n   " + path);
+        return 0;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        Fail("Cannot open the building-database definition '" + path + "'.");
+        return 0;
+    }
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    orlimo::Definition def;
+    std::string error;
+    if (!def.fromBinary(bytes, error)) {
+        Fail("Error reading the building-database definition '" + path + "': " + error + ".");
+        return 0;
+    }
+    st.lastError.clear();
+    return LoadDefinition(def);
+}
+
+int ZIV_ReadUserDefaults(const char* file) {
+    State& st = S();
+    if (!st.ready || !file) return 0;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        Fail(std::string("Cannot open the user defaults file '") + file + "'.");
+        return 0;
+    }
+    std::vector<std::map<int, Value>> read(st.def.classes().size());
+    std::string line;
+    int lineNo = 0;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        size_t b = line.find_first_not_of(" \t");
+        if (b == std::string::npos || line[b] == ';' || line[b] == '#') continue;
+        size_t eq = line.find('=');
+        long id = eq == std::string::npos ? 0 : ZIV_GetDatabaseID(line.substr(0, eq).c_str(), 0);
+        Item it;
+        Value v;
+        if (id <= 0 || !Decode(id, it) || !it.p || !ValueFromText(*it.p, line.substr(eq + 1), v)) {
+            Fail(std::string("Error in the user defaults file '") + file + "', line " + std::to_string(lineNo) + ": " +
+                 line);
+            return 0;
+        }
+        v.status = ORLIMO_STATUS_USER_DEFAULT;
+        read[it.cls][ValueKey(it.p->number, it.element)] = v;
+    }
+    st.userDefaults.swap(read);
+    return 1;
+}
+
+void ZIV_CloseOrlimo() {
+    State& st = S();
+    st.def = orlimo::Definition();
+    st.ready = false;
+    st.store = Store();
+    st.defaults.clear();
+    st.userDefaults.clear();
+    st.fileLists.clear();
+}
+
+const char* ZIV_GetLastError() { return S().lastError.c_str(); }
+
+// --- project file -----------------------------------------------------------
+
+int ZIV_ReadProjectFile(const char* path, int, int, int, const char*, int, long versionId, int maxIds, long* ids, int,
+                        const OrlimoTypeMapEntry* typeMap, const OrlimoPropertyMapEntry* propertyMap, int,
+                        int* indexes, std::vector<std::string>* names, int* missingCount) {
+    State& st = S();
+    if (!st.ready || !path) return 0;
+    Store fresh;
+    std::string error;
+    if (!ReadProject(path, typeMap, propertyMap, fresh, error)) {
+        Fail(error);
+        return 0;
+    }
+    st.store.classes.swap(fresh.classes);
+    st.lastError.clear();
+    if (versionId > 0) {
+        int version = ORLIMO_DATABASE_VERSION;
+        Item it;
+        if (Decode(versionId, it) && it.p) {
+            int cls = it.cls;
+            if (st.store.classes[cls].objects.empty()) ZIV_CreateObject(it.c->id, nullptr);
+            float real = static_cast<float>(version);
+            if (it.p->dataType == kReal)
+                ZIV_SetBDData(versionId, kReal, &real, 0, -1, ORLIMO_STATUS_USER_DEFINED);
+            else if (it.p->dataType == kInteger)
+                ZIV_SetBDData(versionId, kInteger, &version, 0, -1, ORLIMO_STATUS_USER_DEFINED);
+            else
+                ZIV_SetBDData(versionId, kText, std::to_string(version).c_str(), 0, -1, ORLIMO_STATUS_USER_DEFINED);
+        }
+    }
+    // Missing files named by the file lists.
+    if (names) names->clear();
+    int missing = 0;
+    std::string folder = platform::FolderPart(path);
+    for (const FileListEntry& fl : st.fileLists) {
+        for (long listed : {fl.ownerId + fl.ownerElement, fl.listId > 0 ? fl.listId + fl.listElement : 0L}) {
+            Item it;
+            if (listed <= 0 || !Decode(listed, it) || !it.p || it.p->dataType != kText) continue;
+            const ClassData& cd = st.store.classes[it.cls];
+            for (size_t o = 0; o < cd.objects.size(); ++o) {
+                const Value* v = EffectiveValue(it, cd.objects[o]);
+                if (!v || v->s.empty()) continue;
+                std::string file = platform::IsAbsolutePath(v->s) ? platform::ToInternalPath(v->s)
+                                                                  : platform::JoinPath(folder, v->s);
+                struct stat sb;
+                if (stat(platform::ResolvePathNoCase(file).c_str(), &sb) == 0) continue;
+                if (missing < maxIds) {
+                    if (ids) ids[missing] = listed;
+                    if (indexes) indexes[missing] = static_cast<int>(o);
+                }
+                if (names && missing < maxIds) names->push_back(v->s);
+                ++missing;
+            }
+        }
+    }
+    if (missingCount) *missingCount = missing;
+    return 1;
+}
+
+int ZIV_WriteProjectFile(const char* path, int) {
+    State& st = S();
+    if (!st.ready || !path) return 0;
+    std::string error;
+    if (!WriteProject(path, st.store, error)) {
+        Fail(error);
+        return 0;
+    }
+    return 1;
+}
+
+int ZIV_WriteLogFile(const char* text, const char* path, int newProject) {
+    if (!path || !*path) return 0;
+    std::FILE* f = std::fopen(path, newProject ? "wb" : "ab");
+    if (!f) return 0;
+    platform::LocalTime t = platform::LocalNow();
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
+                  t.second);
+    std::string body = text ? text : "";
+    for (char& c : body)
+        if (c == '\r' || c == '\n') c = ' ';
+    bool ok = std::fprintf(f, "%s  %s\r\n", stamp, body.c_str()) > 0;
+    ok = std::fclose(f) == 0 && ok;
+    return ok ? 1 : 0;
+}
+
+// --- identifiers ------------------------------------------------------------
+
+int ZIV_GetDBComponentID(const char* name) {
+    if (!S().ready || !name) return 0;
+    int c = S().def.classIndexByName(name);
+    return c < 0 ? 0 : S().def.classes()[c].id;
+}
+
+long ZIV_GetDatabaseID(const char* textIn, int type, int, int) {
+    State& st = S();
+    if (!st.ready || !textIn) return 0;
+    std::string text = textIn;
+    std::vector<std::string> parts;
+    size_t pos = 0;
+    while (true) {
+        size_t colon = text.find(':', pos);
+        parts.push_back(text.substr(pos, colon == std::string::npos ? std::string::npos : colon - pos));
+        if (colon == std::string::npos) break;
+        pos = colon + 1;
+    }
+    int cls;
+    size_t first;
+    if (type > 0 && parts.size() == 1) {
+        cls = ClassIndexOfType(type);
+        first = 0;
+    } else {
+        std::string name;
+        int element;
+        if (parts.size() < 2 || !SplitPart(parts[0], name, element) || parts[0].find('[') != std::string::npos) return 0;
+        cls = st.def.classIndexByName(name);
+        first = 1;
+    }
+    if (cls < 0) return 0;
+    long id = 0;
+    for (size_t i = first; i < parts.size(); ++i) {
+        id = PropertyId(cls, parts[i]);
+        if (id <= 0) return 0;
+        if (i + 1 < parts.size()) {
+            Item it;
+            Decode(id, it);
+            if (!it.p || it.p->dataType != kReference) return 0;
+            cls = st.def.classIndexByName(it.p->refClass);
+            if (cls < 0) return 0;
+        }
+    }
+    return id;
+}
+
+int ZIV_DBIDToDBCompParamString(long id, std::string& text) {
+    text.clear();
+    Item it;
+    if (!Decode(id, it) || !it.p) return 0;
+    text = it.c->name + ":" + it.p->name;
+    if (it.element > 0) text += "[" + std::to_string(it.element) + "]";
+    return 1;
+}
+
+// --- objects ----------------------------------------------------------------
+
+int ZIV_GetNumObjects(int type, int kind) {
+    int c = ClassIndexOfType(type);
+    if (c < 0) return 0;
+    const auto& objs = S().store.classes[c].objects;
+    if (kind == ORLIMO_ANY_KIND) return static_cast<int>(objs.size());
+    return static_cast<int>(std::count_if(objs.begin(), objs.end(), [&](const auto& o) { return o.kind == kind; }));
+}
+
+const char* ZIV_GetObject(int type, int* error, int index, int kind, int* kindOut, int* listed) {
+    if (error) *error = 1;
+    int c = ClassIndexOfType(type);
+    if (c < 0 || index < 0) return nullptr;
+    int seen = 0;
+    for (const auto& o : S().store.classes[c].objects) {
+        if (kind != ORLIMO_ANY_KIND && o.kind != kind) continue;
+        if (seen++ == index) {
+            if (error) *error = 0;
+            if (kindOut) *kindOut = o.kind;
+            if (listed) *listed = o.listed ? 1 : 0;
+            return o.name.c_str();
+        }
+    }
+    return nullptr;
+}
+
+const char* ZIV_CreateObject(int type, const char* name, int kind, int, int makeCurrent, int) {
+    int c = ClassIndexOfType(type);
+    if (c < 0 || kind < 0 || kind > 2) return nullptr;
+    if (kind == 0 && !ZIV_CanCreateAnotherUserObject(type)) return nullptr;
+    State& st = S();
+    const ClassDef& cdef = st.def.classes()[c];
+    ClassData& cd = st.store.classes[c];
+    std::string wanted = name && *name ? name : cdef.name + " " + std::to_string(cd.objects.size() + 1);
+    orlimo::detail::Object obj;
+    obj.name = UniqueName(c, wanted);
+    obj.kind = kind;
+    obj.listed = cdef.listed;
+    // A new object belongs to the current object of its first parent class
+    // that has one.
+    for (const std::string& parent : cdef.parents) {
+        int pc = st.def.classIndexByName(parent);
+        if (pc >= 0 && st.store.classes[pc].current >= 0) {
+            obj.parentClass = st.def.classes()[pc].id;
+            obj.parentName = st.store.classes[pc].objects[st.store.classes[pc].current].name;
+            break;
+        }
+    }
+    cd.objects.push_back(std::move(obj));
+    int index = static_cast<int>(cd.objects.size()) - 1;
+    if (makeCurrent || cd.current < 0) cd.current = index;
+    return cd.objects[index].name.c_str();
+}
+
+int ZIV_DeleteObject(int type, int index) {
+    int c = ClassIndexOfType(type);
+    if (c < 0) return 0;
+    ClassData& cd = S().store.classes[c];
+    if (index < 0) index = cd.current;
+    if (index < 0 || index >= static_cast<int>(cd.objects.size())) return 0;
+    std::string name = cd.objects[index].name;
+    cd.objects.erase(cd.objects.begin() + index);
+    if (cd.current == index)
+        cd.current = cd.objects.empty() ? -1 : std::min(index, static_cast<int>(cd.objects.size()) - 1);
+    else if (cd.current > index)
+        --cd.current;
+    for (ClassData& other : S().store.classes)
+        for (auto& o : other.objects)
+            if (o.parentClass == type && o.parentName == name) {
+                o.parentClass = 0;
+                o.parentName.clear();
+            }
+    return 1;
+}
+
+int ZIV_GetActiveObjectIndex(int type) {
+    int c = ClassIndexOfType(type);
+    return c < 0 ? -1 : S().store.classes[c].current;
+}
+
+int ZIV_SetActiveObjectIndex(int type, int index) {
+    int c = ClassIndexOfType(type);
+    if (c < 0) return 0;
+    ClassData& cd = S().store.classes[c];
+    if (index < -1 || index >= static_cast<int>(cd.objects.size())) return 0;
+    cd.current = index;
+    return 1;
+}
+
+int ZIV_GetCurrentObjectType(int type, int index) {
+    int c = ClassIndexOfType(type);
+    if (c < 0) return ORLIMO_NO_OBJECT;
+    auto* obj = ObjectAt(c, index);
+    return obj ? obj->kind : ORLIMO_NO_OBJECT;
+}
+
+int ZIV_GetNumChildren(int type, int index, int, int childType) {
+    int c = ClassIndexOfType(type);
+    int cc = ClassIndexOfType(childType);
+    if (c < 0 || cc < 0) return 0;
+    auto* parent = ObjectAt(c, index);
+    if (!parent) return 0;
+    int n = 0;
+    for (const auto& o : S().store.classes[cc].objects)
+        if (o.parentClass == type && o.parentName == parent->name) ++n;
+    return n;
+}
+
+const char* ZIV_GetClass(int type, int* error, int parents[5]) {
+    if (error) *error = 1;
+    int c = ClassIndexOfType(type);
+    if (c < 0) return nullptr;
+    const ClassDef& cdef = S().def.classes()[c];
+    if (parents)
+        for (int i = 0; i < 5; ++i)
+            parents[i] = i < static_cast<int>(cdef.parents.size()) ? ZIV_GetDBComponentID(cdef.parents[i].c_str()) : 0;
+    if (error) *error = 0;
+    return cdef.name.c_str();
+}
+
+// --- reads ------------------------------------------------------------------
+
+int ZIV_SetDataInteger(long id, int* out, int defaultValue, int, int object) {
+    if (out) *out = defaultValue;
+    Item it;
+    if (!Decode(id, it)) return 0;
+    if (!it.p) {
+        if (it.pseudo == ORLIMO_PSEUDO_CURRENT || it.pseudo == ORLIMO_PSEUDO_CURRENT_CHOICE) {
+            int cur = S().store.classes[it.cls].current;
+            if (cur < 0 && it.pseudo == ORLIMO_PSEUDO_CURRENT) return 0;
+            if (out) *out = cur;
+            return 1;
+        }
+        return 0;
+    }
+    auto* obj = ObjectAt(it.cls, object);
+    const Value* v = obj ? EffectiveValue(it, *obj) : nullptr;
+    if (!v) return 0;
+    if (v->type == kReal) {
+        if (out) *out = static_cast<int>(std::lround(v->f));
+    } else if (v->type == kInteger || v->type == kSymbol) {
+        if (out) *out = v->i;
+    } else {
+        return 0;
+    }
+    return 1;
+}
+
+int ZIV_SetDataFloat(long id, float* out, float defaultValue, int, int object) {
+    if (out) *out = defaultValue;
+    Item it;
+    if (!Decode(id, it) || !it.p) return 0;
+    auto* obj = ObjectAt(it.cls, object);
+    const Value* v = obj ? EffectiveValue(it, *obj) : nullptr;
+    if (!v) return 0;
+    if (v->type == kReal) {
+        if (out) *out = v->f;
+    } else if (v->type == kInteger || v->type == kSymbol) {
+        if (out) *out = static_cast<float>(v->i);
+    } else {
+        return 0;
+    }
+    return 1;
+}
+
+int ZIV_SetDataString(long id, std::string& out, int, int, int, int object) {
+    out.clear();
+    Item it;
+    if (!Decode(id, it)) return 0;
+    if (!it.p) return PseudoText(it, object, out) ? 1 : 0;
+    auto* obj = ObjectAt(it.cls, object);
+    const Value* v = obj ? EffectiveValue(it, *obj) : nullptr;
+    if (!v) return 0;
+    if (v->type == kSymbol) {
+        for (const orlimo::Symbol& s : it.p->symbols)
+            if (s.value == v->i) {
+                out = s.text;
+                return 1;
+            }
+    }
+    out = ValueToText(*v);
+    return 1;
+}
+
+int ZIV_SetDataStringAndStatus(long id, std::string& text, int* status, int decimalsFlag, int decimals, int* dataType,
+                               int object) {
+    text.clear();
+    if (status) *status = ORLIMO_STATUS_NONE;
+    if (dataType) *dataType = -1;
+    Item it;
+    if (!Decode(id, it)) return 0;
+    if (!it.p) {
+        if (dataType) *dataType = it.pseudo == ORLIMO_PSEUDO_NAME ? kText : kReference;
+        if (!PseudoText(it, object, text)) return 0;
+        if (status) *status = ORLIMO_STATUS_USER_DEFINED;
+        return 1;
+    }
+    if (dataType) *dataType = it.p->dataType;
+    auto* obj = ObjectAt(it.cls, object);
+    const Value* v = obj ? EffectiveValue(it, *obj) : nullptr;
+    if (!v) return 0;
+    if (status) *status = v->status;
+    if (v->type == kSymbol) return ZIV_SetDataString(id, text, 1, 0, -1, object);
+    text = ValueToText(*v, decimalsFlag ? decimals : -1);
+    return 1;
+}
+
+const void* ZIV_GetBDData(long id, int* dataType, void*, int* error, int object) {
+    if (error) *error = 1;
+    Item it;
+    if (!Decode(id, it)) return nullptr;
+    if (!it.p) {
+        std::string& scratch = S().scratch;
+        if (!PseudoText(it, object, scratch)) return nullptr;
+        if (dataType) *dataType = it.pseudo == ORLIMO_PSEUDO_NAME ? kText : kReference;
+        if (error) *error = 0;
+        return scratch.c_str();
+    }
+    auto* obj = ObjectAt(it.cls, object);
+    const Value* v = obj ? EffectiveValue(it, *obj) : nullptr;
+    if (!v) return nullptr;
+    if (dataType) *dataType = v->type;
+    if (error) *error = 0;
+    switch (v->type) {
+        case kReal:
+            return &v->f;
+        case kInteger:
+        case kSymbol:
+            return &v->i;
+        default:
+            return v->s.c_str();
+    }
+}
+
+// --- writes -----------------------------------------------------------------
+
+int ZIV_SetBDData(long id, int valueType, const void* value, int, int object, int status, int, int) {
+    State& st = S();
+    Item it;
+    if (!Decode(id, it) || !value || status < 0 || status > 8) return -1;
+    if (!it.p) {
+        ClassData& cd = st.store.classes[it.cls];
+        if (it.pseudo == ORLIMO_PSEUDO_CURRENT) {
+            int index = valueType == kText || valueType == kReference
+                            ? FindObject(it.cls, static_cast<const char*>(value))
+                            : *static_cast<const int*>(value);
+            return index >= 0 && ZIV_SetActiveObjectIndex(it.c->id, index) ? 0 : -1;
+        }
+        if (valueType != kText && valueType != kReference) return -1;
+        std::string text = static_cast<const char*>(value);
+        auto* obj = ObjectAt(it.cls, object);
+        if (!obj) return -1;
+        if (it.pseudo == ORLIMO_PSEUDO_NAME) {
+            if (text.empty()) return -1;
+            int other = FindObject(it.cls, text);
+            if (other >= 0 && &cd.objects[other] != obj) return -1;
+            std::string old = obj->name;
+            obj->name = text;
+            // References and parents follow the rename.
+            for (size_t c = 0; c < st.store.classes.size(); ++c) {
+                const ClassDef& cdef = st.def.classes()[c];
+                for (auto& o : st.store.classes[c].objects) {
+                    if (o.parentClass == it.c->id && o.parentName == old) o.parentName = text;
+                    for (auto& [key, v] : o.values) {
+                        if (v.type != kReference || v.s != old) continue;
+                        int p = st.def.propertyIndexByNumber(static_cast<int>(c), key / 1000);
+                        if (p >= 0 && LowerAscii(cdef.properties[p].refClass) == LowerAscii(it.c->name)) v.s = text;
+                    }
+                }
+            }
+            return 0;
+        }
+        if (it.pseudo == ORLIMO_PSEUDO_PARENT) {
+            if (text.empty()) {
+                obj->parentClass = 0;
+                obj->parentName.clear();
+                return 0;
+            }
+            for (const std::string& parent : it.c->parents) {
+                int pc = st.def.classIndexByName(parent);
+                if (pc >= 0 && FindObject(pc, text) >= 0) {
+                    obj->parentClass = st.def.classes()[pc].id;
+                    obj->parentName = text;
+                    return 0;
+                }
+            }
+            return -1;
+        }
+        return -1;  // the choices (4 and 5) are read only
+    }
+    auto* obj = ObjectAt(it.cls, object);
+    if (!obj) return -1;
+    Value v;
+    v.type = it.p->dataType;
+    v.status = status;
+    switch (it.p->dataType) {
+        case kInteger:
+        case kSymbol:
+            if (valueType == kInteger || valueType == kSymbol)
+                v.i = *static_cast<const int*>(value);
+            else if (valueType == kReal)
+                v.i = static_cast<int>(std::lround(*static_cast<const float*>(value)));
+            else
+                return -1;
+            if (it.p->dataType == kSymbol &&
+                std::none_of(it.p->symbols.begin(), it.p->symbols.end(), [&](const orlimo::Symbol& s) { return s.value == v.i; }))
+                return -1;
+            break;
+        case kReal:
+            if (valueType == kReal)
+                v.f = *static_cast<const float*>(value);
+            else if (valueType == kInteger)
+                v.f = static_cast<float>(*static_cast<const int*>(value));
+            else
+                return -1;
+            if (!std::isfinite(v.f)) return -1;
+            break;
+        case kText:
+            if (valueType != kText) return -1;
+            v.s = static_cast<const char*>(value);
+            break;
+        case kReference: {
+            if (valueType != kText && valueType != kReference) return -1;
+            v.s = static_cast<const char*>(value);
+            int rc = st.def.classIndexByName(it.p->refClass);
+            if (!v.s.empty() && (rc < 0 || FindObject(rc, v.s) < 0)) return -1;
+            break;
+        }
+    }
+    obj->values[ValueKey(it.p->number, it.element)] = std::move(v);
+    return 0;
+}
+
+int ZIV_GetBDDataStatus(long id, int element, int object) {
+    Item it;
+    if (!Decode(id + element, it) || !it.p) return 0;
+    auto* obj = ObjectAt(it.cls, object);
+    const Value* v = obj ? EffectiveValue(it, *obj) : nullptr;
+    return v ? v->status : ORLIMO_STATUS_NONE;
+}
+
+int ZIV_DefaultProperty(long id, int* status, int element, int object) {
+    if (status) *status = ORLIMO_STATUS_NONE;
+    Item it;
+    if (!Decode(id + element, it) || !it.p) return -1;
+    auto* obj = ObjectAt(it.cls, object);
+    if (!obj) return -1;
+    obj->values.erase(ValueKey(it.p->number, it.element));
+    const Value* v = EffectiveValue(it, *obj);
+    if (status) *status = v ? v->status : ORLIMO_STATUS_NONE;
+    return 0;
+}
+
+// --- item facts -------------------------------------------------------------
+
+int ZIV_GetBDDataType(long id) {
+    Item it;
+    if (!Decode(id, it)) return -1;
+    if (!it.p) return it.pseudo == ORLIMO_PSEUDO_NAME ? kText : kReference;
+    return it.p->dataType;
+}
+
+int ZIV_GetCompDataType(long id) {
+    // The kind of object the item lists: for a reference, the data type of
+    // the referred class's name (text); else the item's own type.
+    Item it;
+    if (!Decode(id, it)) return -1;
+    if (it.p && it.p->dataType == kReference) return kText;
+    return ZIV_GetBDDataType(id);
+}
+
+int ZIV_GetCompIsEditable(long id) {
+    Item it;
+    if (!Decode(id, it)) return 0;
+    if (!it.p) return it.pseudo <= ORLIMO_PSEUDO_PARENT ? 1 : 0;
+    return it.p->editable ? 1 : 0;
+}
+
+int ZIV_GetItemHelpID(long id) {
+    Item it;
+    return Decode(id, it) && it.p ? it.p->itemHelpId : 0;
+}
+
+int ZIV_GetTopicHelpID(long id) {
+    Item it;
+    return Decode(id, it) && it.p ? it.p->topicHelpId : 0;
+}
+
+int ZIV_GetNumElements(long id) {
+    Item it;
+    if (!Decode(id, it)) return 0;
+    return it.p ? it.p->count : 1;
+}
+
+int ZIV_GetPropertyTypeFromDBID(long id, int* referredClass, long* filterId, int* filterValue) {
+    if (referredClass) *referredClass = 0;
+    if (filterId) *filterId = 0;
+    if (filterValue) *filterValue = -1;
+    Item it;
+    if (!Decode(id, it)) return -1;
+    if (!it.p) {
+        if (referredClass) {
+            int parent = it.c->parents.empty() ? 0 : ZIV_GetDBComponentID(it.c->parents[0].c_str());
+            *referredClass = it.pseudo == ORLIMO_PSEUDO_PARENT || it.pseudo == ORLIMO_PSEUDO_PARENT_CHOICE ? parent : it.c->id;
+        }
+        return ZIV_GetBDDataType(id);
+    }
+    if (it.p->dataType == kReference) {
+        if (referredClass) *referredClass = ZIV_GetDBComponentID(it.p->refClass.c_str());
+        if (filterId) *filterId = it.p->filterId;
+        if (filterValue) *filterValue = it.p->filterValue;
+    }
+    return it.p->dataType;
+}
+
+struct OrlimoSymbolList {
+    std::vector<orlimo::Symbol> symbols;
+};
+
+const OrlimoSymbolList* ZIV_GetSymbolListPointer(int* count, long id, int) {
+    if (count) *count = 0;
+    Item it;
+    if (!Decode(id, it) || !it.p || it.p->symbols.empty()) return nullptr;
+    if (count) *count = static_cast<int>(it.p->symbols.size());
+    // The definition's symbols live as long as the definition; the list
+    // object is the property's symbol vector seen through the public name.
+    return reinterpret_cast<const OrlimoSymbolList*>(&it.p->symbols);
+}
+
+const char* ZIV_GetSymbolData(int* value, const OrlimoSymbolList* list, int i) {
+    if (!list) return nullptr;
+    const auto& symbols = *reinterpret_cast<const std::vector<orlimo::Symbol>*>(list);
+    if (i < 0 || i >= static_cast<int>(symbols.size())) return nullptr;
+    if (value) *value = symbols[i].value;
+    return symbols[i].text.c_str();
+}
+
+// --- checks -----------------------------------------------------------------
+
+int ZIV_PerformRangeCheck(long id, double value, int, int, int, int showMessage, const char* label) {
+    Item it;
+    if (!Decode(id, it) || !it.p) return 0;
+    bool low = it.p->hasMin && value < it.p->minValue;
+    bool high = it.p->hasMax && value > it.p->maxValue;
+    if (!low && !high) return 0;
+    if (showMessage) {
+        char buf[256];
+        std::string name = label && *label ? label : it.c->name + ":" + it.p->name;
+        std::snprintf(buf, sizeof buf, "%s: %g is out of range (%s %g).", name.c_str(), value,
+                      low ? "minimum" : "maximum", low ? it.p->minValue : it.p->maxValue);
+        platform::MessageBox(buf, "Orlimo", platform::MB_OK | platform::MB_ICONWARNING);
+    }
+    return 1;
+}
+
+int ZIV_PerformErrorCheck(int) {
+    State& st = S();
+    int errors = 0;
+    for (size_t c = 0; c < st.store.classes.size(); ++c) {
+        const ClassDef& cdef = st.def.classes()[c];
+        for (const auto& o : st.store.classes[c].objects)
+            for (const auto& [key, v] : o.values) {
+                int p = st.def.propertyIndexByNumber(static_cast<int>(c), key / 1000);
+                if (p < 0 || (v.type != kInteger && v.type != kReal)) continue;
+                double d = v.type == kReal ? v.f : v.i;
+                const PropertyDef& pd = cdef.properties[p];
+                if ((pd.hasMin && d < pd.minValue) || (pd.hasMax && d > pd.maxValue)) ++errors;
+            }
+    }
+    return errors;
+}
+
+int ZIV_CanCreateAnotherChildObject(int parentType, int parentIndex, int childType) {
+    int pc = ClassIndexOfType(parentType);
+    int cc = ClassIndexOfType(childType);
+    if (pc < 0 || cc < 0 || !ObjectAt(pc, parentIndex)) return 0;
+    const ClassDef& child = S().def.classes()[cc];
+    bool isParent = std::any_of(child.parents.begin(), child.parents.end(),
+                                [&](const std::string& p) { return LowerAscii(p) == LowerAscii(S().def.classes()[pc].name); });
+    return isParent && ZIV_CanCreateAnotherUserObject(childType) ? 1 : 0;
+}
+
+int ZIV_CanAssignObject(long id, const char* objectName, int) {
+    Item it;
+    if (!Decode(id, it) || !it.p || it.p->dataType != kReference || !objectName) return 0;
+    int rc = S().def.classIndexByName(it.p->refClass);
+    return rc >= 0 && (!*objectName || FindObject(rc, objectName) >= 0) ? 1 : 0;
+}
+
+int ZIV_CanCreateAnotherUserObject(int type) {
+    int c = ClassIndexOfType(type);
+    if (c < 0) return 0;
+    int max = S().def.classes()[c].maxUserObjects;
+    return max == 0 || ZIV_GetNumObjects(type, 0) < max ? 1 : 0;
+}
+
+int ZIV_CheckAndFixUserSymbolsWithDuplicateStrings() {
+    State& st = S();
+    int fixed = 0;
+    for (size_t c = 0; c < st.store.classes.size(); ++c) {
+        auto& objs = st.store.classes[c].objects;
+        for (size_t i = 1; i < objs.size(); ++i) {
+            bool dup = false;
+            for (size_t j = 0; j < i && !dup; ++j) dup = objs[j].name == objs[i].name;
+            if (!dup) continue;
+            std::string base = objs[i].name;
+            objs[i].name.clear();
+            objs[i].name = UniqueName(static_cast<int>(c), base);
+            ++fixed;
+        }
+    }
+    return fixed;
+}
+
+int ZIV_AddFileListDBIDEntry(long ownerId, int ownerElement, long listId, int listElement, const char* folder,
+                             const char* pattern, const char* prompt) {
+    Item it;
+    if (!Decode(ownerId + ownerElement, it) || !it.p) return 0;
+    S().fileLists.push_back({ownerId, ownerElement, listId, listElement, folder ? folder : "", pattern ? pattern : "",
+                             prompt ? prompt : ""});
+    return 1;
+}
+
+int ZIV_WriteDuplicatePropertyNamesToFile(const char* file) {
+    State& st = S();
+    if (!st.ready || !file) return -1;
+    std::map<std::string, std::vector<std::string>> uses;
+    std::map<std::string, std::string> spelled;
+    for (const ClassDef& c : st.def.classes())
+        for (const PropertyDef& p : c.properties) {
+            uses[LowerAscii(p.name)].push_back(c.name);
+            spelled.emplace(LowerAscii(p.name), p.name);
+        }
+    std::string out;
+    int lines = 0;
+    for (const auto& [key, classes] : uses) {
+        if (classes.size() < 2) continue;
+        out += spelled[key] + ":";
+        for (size_t i = 0; i < classes.size(); ++i) out += (i ? ", " : " ") + classes[i];
+        out += "\r\n";
+        ++lines;
+    }
+    if (lines == 0) return 0;
+    std::FILE* f = std::fopen(file, "wb");
+    if (!f) return -1;
+    bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
+    ok = std::fclose(f) == 0 && ok;
+    return ok ? lines : -1;
+}

@@ -1,0 +1,81 @@
+// The library's state: the loaded definition, the project data and the
+// registries that outlive a project (user defaults, file lists).
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "orlimo/orlimo.h"
+
+namespace orlimo::detail {
+
+inline constexpr long kClassFactor = 1000000;
+inline constexpr long kPropertyFactor = 1000;
+
+struct Value {
+    int type = -1;  // -1: no value
+    int status = ORLIMO_STATUS_NONE;
+    int i = 0;
+    float f = 0;
+    std::string s;
+};
+
+// Key of a value within an object: property number x 1,000 + element.
+inline int ValueKey(int number, int element) { return number * 1000 + element; }
+
+struct Object {
+    std::string name;
+    int kind = 0;
+    bool listed = true;
+    int parentClass = 0;  // class id, 0 none
+    std::string parentName;
+    std::map<int, Value> values;
+};
+
+struct ClassData {
+    std::vector<Object> objects;
+    int current = -1;
+};
+
+struct Store {
+    std::vector<ClassData> classes;  // parallel to the definition's classes
+};
+
+struct FileListEntry {
+    long ownerId;
+    int ownerElement;
+    long listId;
+    int listElement;
+    std::string folder, pattern, prompt;
+};
+
+struct State {
+    Definition def;
+    bool ready = false;
+    Store store;
+    // Per class index and value key: the definition's defaults (status 1) and
+    // the user defaults (status 5).
+    std::vector<std::map<int, Value>> defaults;
+    std::vector<std::map<int, Value>> userDefaults;
+    std::vector<FileListEntry> fileLists;
+    std::string lastError;
+    long failAfterValues = -1;
+    std::string scratch;
+};
+
+State& S();
+
+// Sets the last error and shows it.
+void Fail(const std::string& text);
+
+// Typed value from text for a property (false when it does not fit).
+bool ValueFromText(const PropertyDef& p, const std::string& text, Value& out);
+std::string ValueToText(const Value& v, int decimals = -1);
+
+// The project file (project_file.cpp).
+bool ReadProject(const std::string& path, const OrlimoTypeMapEntry* typeMap, const OrlimoPropertyMapEntry* propMap,
+                 Store& out, std::string& error);
+bool WriteProject(const std::string& path, const Store& store, std::string& error);
+
+}  // namespace orlimo::detail

@@ -1,0 +1,147 @@
+// The definition source, its compiled form and the shipped definition.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "orlimo/orlimo.h"
+#include "platform/msgbox.h"
+#include "test_definition.h"
+
+namespace {
+
+std::string BinDir() {
+    const char* d = std::getenv("TERMOVA_BIN_DIR");
+    return d ? d : ".";
+}
+
+TEST(OrlimoDefinition, ParsesClassesAndProperties) {
+    orlimo::Definition def = TestDefinition();
+    ASSERT_EQ(def.classes().size(), 3u);
+    const auto& p = def.classes()[0];
+    EXPECT_EQ(p.name, "Project");
+    EXPECT_EQ(p.id, 1);
+    EXPECT_EQ(p.maxUserObjects, 1);
+    ASSERT_EQ(p.properties.size(), 7u);
+    EXPECT_EQ(p.properties[2].dataType, orlimo::kReal);
+    EXPECT_TRUE(p.properties[2].hasMin && p.properties[2].hasMax);
+    EXPECT_EQ(p.properties[3].symbols.size(), 2u);
+    EXPECT_EQ(p.properties[3].symbols[1].text, "Metric");
+    EXPECT_EQ(p.properties[4].count, 3);
+    EXPECT_EQ(p.properties[5].refClass, "Drawing");
+    EXPECT_EQ(def.classes()[2].parents, std::vector<std::string>{"Drawing"});
+    EXPECT_EQ(def.classIndexByName("zone"), 2);
+    EXPECT_EQ(def.propertyIndexByName(1, "SIZE"), 1);
+}
+
+TEST(OrlimoDefinition, RefusesFaultsNamingTheLine) {
+    struct Case {
+        const char* source;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"class A 1\nend\nclass a 2\nend\n", "x.odl(3): duplicate class name 'a'"},
+        {"class A 1\nend\nclass B 1\nend\n", "x.odl(3): duplicate class id 1 (class A)"},
+        {"class A 1\n 1 P integer\n 2 p real\nend\n", "x.odl(3): duplicate property name 'p' in class A"},
+        {"class A 1\n 1 P integer\n 1 Q real\nend\n", "x.odl(3): duplicate property number 1 (property P)"},
+        {"class A 1\n 1000 P integer\nend\n", "x.odl(2): invalid property number '1000'"},
+        {"class A 1\n 1 P float\nend\n", "x.odl(2): invalid type 'float'"},
+        {"class A 1\n 1 P symbol\nend\n", "x.odl(2): symbol property P needs symbols="},
+        {"class A 1\n 1 P integer default=x\nend\n", "x.odl(2): invalid default 'x'"},
+        {"class A 1\n 1 P text default=\"open\nend\n", "x.odl(2): unterminated quoted text"},
+        {"class A 40000\nend\n", "x.odl(1): invalid class id '40000'"},
+        {"class A 1\n", "x.odl(1): class A has no end"},
+        {" 1 P integer\n", "x.odl(1): property outside a class"},
+    };
+    for (const Case& c : cases) {
+        orlimo::Definition def;
+        std::string error;
+        EXPECT_FALSE(def.parseSource(c.source, "x.odl", error)) << c.source;
+        EXPECT_EQ(error, c.expected);
+    }
+    orlimo::Definition def;
+    std::string error;
+    ASSERT_TRUE(def.parseSource("class A 1\n 1 R reference ref=Nowhere\nend\n", "x.odl", error));
+    EXPECT_FALSE(def.finish(error));
+    EXPECT_EQ(error, "property A:R: unknown class 'Nowhere'");
+}
+
+TEST(OrlimoDefinition, BinaryRoundTripAndTruncation) {
+    orlimo::Definition def = TestDefinition();
+    auto bytes = def.toBinary();
+    orlimo::Definition back;
+    std::string error;
+    ASSERT_TRUE(back.fromBinary(bytes, error)) << error;
+    EXPECT_EQ(back.toBinary(), bytes);
+    for (size_t cut : {size_t(0), size_t(5), size_t(20), bytes.size() / 2, bytes.size() - 1}) {
+        std::vector<std::uint8_t> part(bytes.begin(), bytes.begin() + static_cast<long>(cut));
+        orlimo::Definition broken;
+        EXPECT_FALSE(broken.fromBinary(part, error)) << cut;
+        EXPECT_TRUE(broken.classes().empty());
+    }
+}
+
+TEST(OrlimoDefinition, InitRefusesBadFiles) {
+    platform::ScopedMessageBoxCapture capture;
+    EXPECT_EQ(ZIV_InitOrlimo("Orlimo.dat"), 0);
+    ASSERT_EQ(capture.requests().size(), 1u);
+    EXPECT_EQ(capture.requests()[0].text, "Invalid Orlimo filename:\n   Orlimo.dat");
+    std::string junk = testing::TempDir() + "/junk.bin";
+    std::ofstream(junk) << "not a definition";
+    EXPECT_EQ(ZIV_InitOrlimo(junk.c_str()), 0);
+    EXPECT_NE(std::string(ZIV_GetLastError()).find(junk), std::string::npos);
+}
+
+TEST(OrlimoDefinition, ShippedDefinitionLoads) {
+    std::string path = BinDir() + "/Orlimo.bin";
+    ASSERT_EQ(ZIV_InitOrlimo(path.c_str(), 1), 1) << ZIV_GetLastError();
+    EXPECT_EQ(orlimo::CurrentDefinition().classes().size(), 37u);
+    EXPECT_EQ(ZIV_GetDBComponentID("Project"), 1);
+    EXPECT_GT(ZIV_GetDatabaseID("Project:ClippingRange"), 1000000);
+    EXPECT_EQ(ZIV_GetNumElements(ZIV_GetDatabaseID("Project:ClippingRange")), 2);
+    EXPECT_EQ(ZIV_GetNumElements(ZIV_GetDatabaseID("Project:Render3DObjtype")), 20);
+    EXPECT_GT(ZIV_GetDatabaseID("ShellWiz:GTC_WindowFile[98]"), 0);
+    EXPECT_EQ(ZIV_GetDatabaseID("ShellWiz:GTC_WindowFile[99]"), 0);
+    EXPECT_EQ(ZIV_GetBDDataType(ZIV_GetDatabaseID("DiagData:CADFileComp")), orlimo::kReference);
+    EXPECT_GT(ZIV_GetDatabaseID("DiagData:CADFileComp:ScaleValue"), 0);
+    EXPECT_EQ(ZIV_GetBDDataType(ZIV_GetDatabaseID("FacetColor:ColorScheme")), orlimo::kSymbol);
+    ZIV_CloseOrlimo();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OrlimoSharedTypes, RoofSurfaceAndZone) {
+    CRoofSurface s("R1");
+    EXPECT_EQ(s.NumVertices(), 2);
+    EXPECT_EQ(s.GetEdgePoint1(), Roof3DPoint());
+    EXPECT_EQ(s.GetEdgePoint2(), Roof3DPoint());
+    EXPECT_EQ(s.NumPolyVertices(), 0);
+    EXPECT_EQ(s.GetPolyVertex(0), Roof3DPoint());
+    EXPECT_EQ(s.AddMissingSegIdx(4), 0);
+    EXPECT_EQ(s.AddMissingSegIdx(7), 1);
+    s.RemoveSegIdxs();
+    EXPECT_TRUE(s.m_missingSegs.empty());
+    s.SetProjectionMaximumVertex({1, 2, 3});
+    EXPECT_EQ(s.GetMaxProjectionVertex().z, 3);
+    Roof3DPoint p{1, 2, 3};
+    p.Clear();
+    EXPECT_EQ(p, Roof3DPoint());
+
+    CRoofZone z;
+    EXPECT_EQ(z.AddSurface(nullptr), -1);
+    EXPECT_EQ(z.NumSurfaces(), 0);
+    EXPECT_EQ(z.AddSurface(new CRoofSurface("a")), 0);
+    EXPECT_EQ(z.GetSurface(1), nullptr);
+    EXPECT_EQ(z.GetSurface(-1), nullptr);
+    EXPECT_EQ(z.GetSurface(0)->m_name, "a");
+    EXPECT_EQ(z.AddVertex({1, 0, 0}), 0);
+    z.InsertVertex(0, {2, 0, 0});
+    EXPECT_EQ(z.GetVertex(0).x, 2);
+    EXPECT_EQ(z.GetVertex(2), Roof3DPoint());
+    EXPECT_EQ(z.AddPolyVertex({5, 5, 0}), 0);
+    EXPECT_EQ(z.NumPolyVertices(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,315 @@
+// The project file: round trip, an independent read, atomic saves, damaged
+// files and the upgrade of version-5 projects.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "orlimo/orlimo.h"
+#include "platform/msgbox.h"
+#include "test_definition.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+class OrlimoProject : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(orlimo::InitFromDefinition(TestDefinition()), 1);
+        dir_ = testing::TempDir() + "/orlimo-project-" + testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        ZIV_CloseOrlimo();
+        fs::remove_all(dir_);
+    }
+    // A project with objects of every class, every data type, arrays,
+    // references, parents, kinds and several statuses.
+    static void BuildProject() {
+        ZIV_CreateObject(1, "Office 'North'; DROP TABLE objects; --");
+        ZIV_CreateObject(2, "Plan A");
+        ZIV_CreateObject(2, "Library plan", 2);
+        ZIV_SetActiveObjectIndex(2, 0);
+        ZIV_CreateObject(3, "Zone 1");
+        ZIV_CreateObject(3, "Zone 2");
+        ZIV_SetActiveObjectIndex(3, 0);
+        int version = 12, metric = 1, layers[5] = {1, -2, 3, 0, 2147483647};
+        float scale = 0.1f, camera[3] = {1.5f, -2.25f, 1e-7f}, size = 3.4028235e38f;
+        ZIV_SetBDData(Id(1, 1), orlimo::kText, "Caf\xe9 \"quoted\"\nsecond line");
+        ZIV_SetBDData(Id(1, 2), orlimo::kInteger, &version, 0, -1, ORLIMO_STATUS_SIM_RESULT);
+        ZIV_SetBDData(Id(1, 3), orlimo::kReal, &scale, 0, -1, ORLIMO_STATUS_RULE_LIBRARY);
+        ZIV_SetBDData(Id(1, 4), orlimo::kSymbol, &metric, 0, -1, ORLIMO_STATUS_RULE_DEFAULT);
+        for (int e = 0; e < 3; ++e) ZIV_SetBDData(Id(1, 5, e), orlimo::kReal, &camera[e], 0, -1, e + 1);
+        ZIV_SetBDData(Id(1, 6), orlimo::kText, "Plan A");
+        ZIV_SetBDData(Id(1, 7, 3), orlimo::kText, "");
+        ZIV_SetBDData(Id(2, 1), orlimo::kText, "plans/a.dxf", 0, 0);
+        ZIV_SetBDData(Id(2, 2), orlimo::kReal, &size, 0, 1, ORLIMO_STATUS_USER_LIBRARY);
+        for (int e = 0; e < 5; ++e) ZIV_SetBDData(Id(2, 3, e), orlimo::kInteger, &layers[e], 0, 0);
+        float area = 25;
+        ZIV_SetBDData(Id(3, 1), orlimo::kReal, &area, 0, 1);
+        ZIV_SetBDData(Id(3, 3), orlimo::kText, "Library plan", 0, 1);
+        ZIV_SetBDData(3 * 1000000L + ORLIMO_PSEUDO_PARENT, orlimo::kText, "Library plan", 0, 1);
+    }
+    std::string path(const char* name) const { return dir_ + "/" + name; }
+    std::string dir_;
+};
+
+TEST_F(OrlimoProject, RoundTripKeepsEveryValueAndStatus) {
+    BuildProject();
+    const std::string before = orlimo::DumpStore();
+    ASSERT_NE(before.find("status 8 = 12"), std::string::npos);
+    std::string file = path("p.zq2");
+    ASSERT_EQ(ZIV_WriteProjectFile(file.c_str(), 1), 1) << ZIV_GetLastError();
+    // A fresh library reads it back.
+    ZIV_CloseOrlimo();
+    orlimo::InitFromDefinition(TestDefinition());
+    EXPECT_EQ(orlimo::DumpStore(), "");
+    ASSERT_EQ(ZIV_ReadProjectFile(file.c_str(), 1), 1) << ZIV_GetLastError();
+    EXPECT_EQ(orlimo::DumpStore(), before);
+    // The save leaves no temporary file behind.
+    int files = 0;
+    for (auto& e : fs::directory_iterator(dir_)) files += e.is_regular_file();
+    EXPECT_EQ(files, 1);
+}
+
+TEST_F(OrlimoProject, PythonReadsTheSameValues) {
+    BuildProject();
+    std::string file = path("p.zq2");
+    ASSERT_EQ(ZIV_WriteProjectFile(file.c_str(), 1), 1);
+    std::string script = path("read.py");
+    std::ofstream(script) << R"(import sqlite3, sys
+con = sqlite3.connect('file:' + sys.argv[1] + '?mode=ro', uri=True)
+con.text_factory = bytes
+for k, v in con.execute('SELECT key, value FROM meta ORDER BY key'):
+    print('meta', k.decode(), v.decode())
+for row in con.execute('SELECT o.class_name, o.name, o.kind, o.is_current, o.parent_name, v.property, v.element, v.data_type, v.status, v.value FROM object_values v JOIN objects o ON o.id = v.object_id ORDER BY o.class_name, o.position, v.property, v.element'):
+    cls, name, kind, cur, parent, prop, el, dt, st, val = row
+    if isinstance(val, bytes):
+        val = val.decode('latin-1').encode('unicode_escape').decode()
+    elif isinstance(val, float):
+        val = repr(val)
+    print(cls.decode(), name.decode('latin-1'), kind, cur, (parent or b'').decode(), prop.decode(), el, dt, st, val)
+)";
+    std::string out = path("out.txt");
+    ASSERT_EQ(std::system(("python3 " + script + " " + file + " > " + out).c_str()), 0);
+    const std::string expected =
+        "meta database_version 20\n"
+        "meta format Termova project\n"
+        "meta format_version 1\n"
+        "Drawing Plan A 0 1 Office 'North'; DROP TABLE objects; -- FileName 0 3 7 plans/a.dxf\n"
+        "Drawing Plan A 0 1 Office 'North'; DROP TABLE objects; -- Layers 0 0 7 1\n"
+        "Drawing Plan A 0 1 Office 'North'; DROP TABLE objects; -- Layers 1 0 7 -2\n"
+        "Drawing Plan A 0 1 Office 'North'; DROP TABLE objects; -- Layers 2 0 7 3\n"
+        "Drawing Plan A 0 1 Office 'North'; DROP TABLE objects; -- Layers 3 0 7 0\n"
+        "Drawing Plan A 0 1 Office 'North'; DROP TABLE objects; -- Layers 4 0 7 2147483647\n"
+        "Drawing Library plan 2 0 Office 'North'; DROP TABLE objects; -- Size 0 1 6 3.4028234663852886e+38\n"
+        "Project Office 'North'; DROP TABLE objects; -- 0 1  Camera 0 1 1 1.5\n"
+        "Project Office 'North'; DROP TABLE objects; -- 0 1  Camera 1 1 2 -2.25\n"
+        "Project Office 'North'; DROP TABLE objects; -- 0 1  Camera 2 1 3 1.0000000116860974e-07\n"
+        "Project Office 'North'; DROP TABLE objects; -- 0 1  Name 0 3 7 Caf\\xe9 \"quoted\"\\nsecond line\n"
+        "Project Office 'North'; DROP TABLE objects; -- 0 1  Notes 3 3 7 \n"
+        "Project Office 'North'; DROP TABLE objects; -- 0 1  Plan 0 4 7 Plan A\n"
+        "Project Office 'North'; DROP TABLE objects; -- 0 1  Scale 0 1 3 0.10000000149011612\n"
+        "Project Office 'North'; DROP TABLE objects; -- 0 1  Units 0 2 2 1\n"
+        "Project Office 'North'; DROP TABLE objects; -- 0 1  Version 0 0 8 12\n"
+        "Zone Zone 2 0 0 Library plan Area 0 1 7 25.0\n"
+        "Zone Zone 2 0 0 Library plan Drawn 0 4 7 Library plan\n";
+    EXPECT_EQ(ReadAll(out), expected);
+}
+
+TEST_F(OrlimoProject, FailedSavesLeaveTheOldFile) {
+    BuildProject();
+    std::string file = path("p.zq2");
+    ASSERT_EQ(ZIV_WriteProjectFile(file.c_str(), 1), 1);
+    const std::string old = ReadAll(file);
+    float area = 99;
+    ZIV_SetBDData(Id(3, 1), orlimo::kReal, &area, 0, 0);
+    platform::ScopedMessageBoxCapture capture;
+    // Midway through the values.
+    orlimo::SetSaveFailureAfterValues(5);
+    EXPECT_EQ(ZIV_WriteProjectFile(file.c_str(), 1), 0);
+    EXPECT_EQ(ReadAll(file), old);
+    ASSERT_EQ(capture.requests().size(), 1u);
+    EXPECT_NE(capture.requests()[0].text.find(file), std::string::npos);
+    // A folder that does not take the file.
+    std::string blocked = path("not-a-folder");
+    std::ofstream(blocked) << "x";
+    EXPECT_EQ(ZIV_WriteProjectFile((blocked + "/p.zq2").c_str(), 1), 0);
+    if (geteuid() != 0) {
+        chmod(dir_.c_str(), 0555);
+        EXPECT_EQ(ZIV_WriteProjectFile(file.c_str(), 1), 0);
+        chmod(dir_.c_str(), 0755);
+        EXPECT_EQ(ReadAll(file), old);
+    }
+    int files = 0;
+    for (auto& e : fs::directory_iterator(dir_)) files += e.is_regular_file();
+    EXPECT_EQ(files, 2);  // the project and the blocking file: no temporary left
+    // The next save goes through.
+    EXPECT_EQ(ZIV_WriteProjectFile(file.c_str(), 1), 1);
+    EXPECT_NE(ReadAll(file), old);
+}
+
+TEST_F(OrlimoProject, DamagedAndForeignFilesFailAndKeepTheData) {
+    BuildProject();
+    std::string good = path("good.zq2");
+    ASSERT_EQ(ZIV_WriteProjectFile(good.c_str(), 1), 1);
+    const std::string bytes = ReadAll(good);
+    const std::string before = orlimo::DumpStore();
+    std::vector<std::pair<std::string, std::string>> cases;
+    for (size_t cut : {size_t(10), size_t(100), size_t(1024), bytes.size() / 2, bytes.size() - 100})
+        cases.push_back({"cut" + std::to_string(cut) + ".zq2", bytes.substr(0, cut)});
+    cases.push_back({"empty.zq2", ""});
+    cases.push_back({"text.zq2", "This is a text file, not a project.\r\n"});
+    for (auto& [name, content] : cases) std::ofstream(path(name.c_str()), std::ios::binary) << content;
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path("other.zq2").c_str(), &db), SQLITE_OK);
+        sqlite3_exec(db, "CREATE TABLE meta(key TEXT, value TEXT); INSERT INTO meta VALUES('format','Other');"
+                         "CREATE TABLE t(x)", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        cases.push_back({"other.zq2", ""});
+        ASSERT_EQ(sqlite3_open(path("noschema.zq2").c_str(), &db), SQLITE_OK);
+        sqlite3_exec(db, "CREATE TABLE t(x)", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        cases.push_back({"noschema.zq2", ""});
+    }
+    cases.push_back({"missing.zq2", ""});
+    fs::remove(path("missing.zq2"));
+    platform::ScopedMessageBoxCapture capture;
+    for (auto& [name, content] : cases) {
+        capture.clear();
+        std::string file = path(name.c_str());
+        EXPECT_EQ(ZIV_ReadProjectFile(file.c_str(), 1), 0) << name;
+        ASSERT_EQ(capture.requests().size(), 1u) << name;
+        EXPECT_NE(capture.requests()[0].text.find("'" + file + "'"), std::string::npos) << capture.requests()[0].text;
+        EXPECT_EQ(orlimo::DumpStore(), before) << name;
+    }
+}
+
+TEST_F(OrlimoProject, LaterDefinitionKeepsValuesByName) {
+    BuildProject();
+    std::string file = path("p.zq2");
+    ASSERT_EQ(ZIV_WriteProjectFile(file.c_str(), 1), 1);
+    // The new definition numbers Drawing's properties differently, adds one and
+    // drops Zone:Floor and the class Zone's Drawn reference type stays.
+    std::string source = kTestSource;
+    source.replace(source.find("  1 FileName text"), 17, "  9 FileName text\n  1 Added integer default=4");
+    orlimo::Definition def;
+    std::string error;
+    ASSERT_TRUE(def.parseSource(source, "later.odl", error)) << error;
+    ASSERT_TRUE(def.finish(error));
+    orlimo::InitFromDefinition(def);
+    ASSERT_EQ(ZIV_ReadProjectFile(file.c_str(), 1), 1) << ZIV_GetLastError();
+    std::string s;
+    EXPECT_TRUE(ZIV_SetDataString(Id(2, 9), s, 1, 0, -1, 0));
+    EXPECT_EQ(s, "plans/a.dxf");
+    int added = 0;
+    EXPECT_TRUE(ZIV_SetDataInteger(Id(2, 1), &added, 0, -1, 0));
+    EXPECT_EQ(added, 4);
+}
+
+TEST_F(OrlimoProject, VersionFiveProjectsAreUpgraded) {
+    // An old project in our own format: version 5, the old wizard types.
+    std::string source = kTestSource;
+    source += "class MainWiz 10\n 1 Coverage integer\n 2 DummyInt1 integer\n 3 DummyInt40 integer\n"
+              " 4 WizardType integer\nend\n"
+              "class ShellWiz 11\n 1 Coverage real\n 2 SkyltCoverage real\n 3 FlrToFlr real\nend\n"
+              "class HVACWiz 12\n 1 Sys1FanOnSeas1 integer\n 2 CoolOccTemp real\nend\n"
+              "class PrimWiz 13\n 1 CHWOnSeas1 integer\nend\n";
+    orlimo::Definition def;
+    std::string error;
+    ASSERT_TRUE(def.parseSource(source, "v20.odl", error)) << error;
+    ASSERT_TRUE(def.finish(error));
+    orlimo::InitFromDefinition(def);
+    std::string file = path("old.zq2");
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        const char* sql =
+            "CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+            "INSERT INTO meta VALUES('format','Termova project'),('format_version','1'),('database_version','5');"
+            "CREATE TABLE objects(id INTEGER PRIMARY KEY, class_name TEXT NOT NULL, position INTEGER NOT NULL,"
+            " name TEXT NOT NULL, kind INTEGER NOT NULL, listed INTEGER NOT NULL, is_current INTEGER NOT NULL,"
+            " parent_class TEXT, parent_name TEXT);"
+            "INSERT INTO objects VALUES(1,'Wizard',0,'Wiz',0,1,1,NULL,NULL),(2,'SkyWiz',0,'Wiz',0,1,1,NULL,NULL),"
+            "(3,'BldgOpWiz',0,'Wiz',0,1,1,NULL,NULL),(4,'Project',0,'P',0,1,1,NULL,NULL);"
+            "CREATE TABLE object_values(object_id INTEGER NOT NULL, property TEXT NOT NULL, element INTEGER NOT NULL,"
+            " data_type INTEGER NOT NULL, status INTEGER NOT NULL, value);"
+            "INSERT INTO object_values VALUES(1,'Coverage',0,0,7,3),(1,'WizardType',0,0,7,2),(1,'ScreenIdx',0,0,7,9),"
+            "(1,'FlrToFlr',0,1,7,13.5),(2,'Coverage',0,1,7,0.25),(3,'Sys1FanOnSeas1',0,0,7,6),"
+            "(3,'CHWOnSeas1',0,0,7,5),(3,'CoolOccTemp',0,1,7,74.0),(4,'Version',0,0,7,5);";
+        ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    // Without the maps the old file is refused.
+    {
+        platform::ScopedMessageBoxCapture capture;
+        EXPECT_EQ(ZIV_ReadProjectFile(file.c_str(), 1), 0);
+    }
+    const long versionId = Id(1, 2);
+    ASSERT_EQ(ZIV_ReadProjectFile(file.c_str(), 1, 0, 0, ".zql", 0, versionId, 0, nullptr, 0, OrlimoVersion5TypeMap(),
+                                  OrlimoVersion5PropertyMap()),
+              1)
+        << ZIV_GetLastError();
+    int i = 0;
+    float f = 0;
+    EXPECT_TRUE(ZIV_SetDataInteger(Id(10, 1), &i));  // Wizard:Coverage went to MainWiz
+    EXPECT_EQ(i, 3);
+    EXPECT_TRUE(ZIV_SetDataInteger(Id(10, 4), &i));
+    EXPECT_EQ(i, 2);
+    EXPECT_FALSE(ZIV_SetDataInteger(Id(10, 2), &i));  // ScreenIdx is dropped (flag 0)
+    EXPECT_TRUE(ZIV_SetDataFloat(Id(11, 3), &f));     // every other Wizard property: ShellWiz
+    EXPECT_EQ(f, 13.5f);
+    EXPECT_TRUE(ZIV_SetDataFloat(Id(11, 2), &f));     // SkyWiz:Coverage -> ShellWiz:SkyltCoverage
+    EXPECT_EQ(f, 0.25f);
+    EXPECT_FALSE(ZIV_SetDataFloat(Id(11, 1), &f));
+    EXPECT_TRUE(ZIV_SetDataInteger(Id(12, 1), &i));
+    EXPECT_EQ(i, 6);
+    EXPECT_TRUE(ZIV_SetDataInteger(Id(13, 1), &i));
+    EXPECT_EQ(i, 5);
+    EXPECT_FALSE(ZIV_SetDataFloat(Id(12, 2), &f));  // CoolOccTemp of BldgOpWiz went to ShellWiz: no such property
+    EXPECT_TRUE(ZIV_SetDataInteger(versionId, &i));
+    EXPECT_EQ(i, ORLIMO_DATABASE_VERSION);
+    EXPECT_EQ(ZIV_GetNumObjects(11), 1);
+}
+
+TEST_F(OrlimoProject, MissingFilesAreListed) {
+    BuildProject();
+    std::string file = path("p.zq2");
+    fs::create_directories(dir_ + "/plans");
+    ASSERT_EQ(ZIV_AddFileListDBIDEntry(Id(2, 1), 0, 0, 0, "", "*.dxf", "Drawing"), 1);
+    ASSERT_EQ(ZIV_WriteProjectFile(file.c_str(), 1), 1);
+    long ids[100];
+    int indexes[100];
+    std::vector<std::string> names;
+    int missing = -1;
+    ASSERT_EQ(ZIV_ReadProjectFile(file.c_str(), 1, 0, 0, ".zql", 0, 0, 100, ids, 0, nullptr, nullptr, 0, indexes,
+                                  &names, &missing),
+              1);
+    ASSERT_EQ(missing, 1);
+    EXPECT_EQ(ids[0], Id(2, 1));
+    EXPECT_EQ(indexes[0], 0);
+    EXPECT_EQ(names, std::vector<std::string>{"plans/a.dxf"});
+    std::ofstream(dir_ + "/plans/a.dxf") << "0\r\nEOF\r\n";
+    ASSERT_EQ(ZIV_ReadProjectFile(file.c_str(), 1, 0, 0, ".zql", 0, 0, 100, ids, 0, nullptr, nullptr, 0, indexes,
+                                  &names, &missing),
+              1);
+    EXPECT_EQ(missing, 0);
+}
+
+}  // namespace

@@ -1,0 +1,180 @@
+// Tesmar: the engine-support library. This header carries the data types the
+// program compiles itself (the error record, the engine-support object's
+// settings, the PDF objects); the library's operations come with the issues
+// that call them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/archive.h"
+
+// ---- Error record ------------------------------------------------------------
+
+enum KelvoModule : int { KELVO_MODULE_NONE = 0 };
+enum KelvoObjectType : int { KELVO_OBJECT_NONE = 0 };
+enum KelvoSeverity : int { KELVO_SEVERITY_NONE = 0, KELVO_SEVERITY_WARNING = 1, KELVO_SEVERITY_ERROR = 2 };
+enum KelvoErrorCode : int { KELVO_ERROR_NONE = 0 };
+
+class CKelvoBaseError : public platform::Object {
+public:
+    CKelvoBaseError() = default;
+    CKelvoBaseError(KelvoModule module, std::int32_t dbid, KelvoObjectType objectType, std::int32_t objectIdx,
+                    KelvoSeverity severity, KelvoErrorCode code, const std::string& message)
+        : m_module(module), m_dbid(dbid), m_objectType(objectType), m_objectIdx(objectIdx), m_severity(severity),
+          m_errorCode(code), m_message(message) {}
+
+    KelvoModule GetModule() const { return m_module; }
+    std::int32_t GetDBID() const { return m_dbid; }
+    KelvoObjectType GetObjectType() const { return m_objectType; }
+    std::int32_t GetObjectIdx() const { return m_objectIdx; }
+    KelvoSeverity GetSeverity() const { return m_severity; }
+    KelvoErrorCode GetErrorCode() const { return m_errorCode; }
+    const std::string& GetMessage() const { return m_message; }
+
+    KelvoModule m_module = KELVO_MODULE_NONE;
+    std::int32_t m_dbid = 0;
+    KelvoObjectType m_objectType = KELVO_OBJECT_NONE;
+    std::int32_t m_objectIdx = 0;
+    KelvoSeverity m_severity = KELVO_SEVERITY_NONE;
+    KelvoErrorCode m_errorCode = KELVO_ERROR_NONE;
+    std::string m_message;
+};
+
+// ---- Engine-support object (the members its setters touch) ----------------------
+
+class CKelvoBaseClass : public platform::Object {
+public:
+    void SetRuleSetID(const std::string& s) { m_ruleSetID = s; }
+    void SetRuleSetVersion(const std::string& s) { m_ruleSetVersion = s; }
+    void SetScreensFile(const std::string& s) { m_screensFile = s; }
+    void SetToolTipsFile(const std::string& s) { m_toolTipsFile = s; }
+    void AddCodeVersionLabel(const std::string& s) { m_codeVersionLabels.push_back(s); }
+    void AddCodeVersionValue(std::uint16_t v) { m_codeVersionValues.push_back(v); }
+    void AddCodeVersionDisplayFlag(std::uint16_t v) { m_codeVersionDisplayFlags.push_back(v); }
+    void SetCodeVersionRVName(const std::string& s) { m_codeVersionRVName = s; }
+    void SetCodeVersionVetraKey(const std::string& s) { m_codeVersionVetraKey = s; }
+    int GetKelvoUserLibIndex() const { return m_userLibIndex; }
+    int* GetLanguagePtr() { return &m_language; }
+
+    std::string m_ruleSetID, m_ruleSetVersion, m_screensFile, m_toolTipsFile;
+    std::vector<std::string> m_codeVersionLabels;
+    std::vector<std::uint16_t> m_codeVersionValues, m_codeVersionDisplayFlags;
+    std::string m_codeVersionRVName, m_codeVersionVetraKey;
+    int m_userLibIndex = 0;
+    int m_language = 0;
+};
+
+// ---- PDF objects ---------------------------------------------------------------------
+
+struct PDFPosition {
+    float x = 0, y = 0;
+    PDFPosition() = default;
+    PDFPosition(float px, float py) : x(px), y(py) {}
+};
+
+struct PDFRect {
+    float left = 0, top = 0, right = 0, bottom = 0;
+};
+
+class CPDFFile;
+
+class CPDFObject : public platform::Object {
+public:
+    CPDFObject() = default;
+    CPDFObject(CPDFObject* parent, const PDFRect& rect, const PDFPosition& position, int value = 0)
+        : m_parent(parent), m_rect(rect), m_position(position), m_value(value) {}
+    void SetStrokeColors(float r, float g, float b) {
+        m_stroke[0] = r;
+        m_stroke[1] = g;
+        m_stroke[2] = b;
+    }
+    void SetFillColors(float r, float g, float b) {
+        m_fill[0] = r;
+        m_fill[1] = g;
+        m_fill[2] = b;
+    }
+    CPDFObject* m_parent = nullptr;
+    PDFRect m_rect;
+    PDFPosition m_position;
+    int m_value = 0;  // line width, maximum length or style, by class
+    float m_fill[3] = {0, 0, 0};
+    float m_stroke[3] = {0, 0, 0};
+};
+
+class CPDFData : public platform::Object {
+public:
+    static constexpr int kNumeric = 2;
+    CPDFData() = default;
+    CPDFData(int dataType, double value) : m_dataType(dataType), m_value(value) {}
+    void SetStrokeColors(float r, float g, float b) {
+        m_stroke[0] = r;
+        m_stroke[1] = g;
+        m_stroke[2] = b;
+    }
+    int GetDataType() const { return m_dataType; }
+    double GetNumericData() const { return m_dataType == kNumeric ? m_value : -1; }
+    int m_dataType = 0;
+    double m_value = 0;
+    float m_stroke[3] = {0, 0, 0};
+};
+
+class CPDFSection : public CPDFObject {
+public:
+    explicit CPDFSection(CPDFFile* file) : m_file(file) {}
+    CPDFFile* m_file;
+    int m_first = 0, m_second = 0;
+};
+
+class CPDFString : public CPDFObject {
+public:
+    CPDFString(CPDFObject* parent, const PDFRect& rect, const PDFPosition& position)
+        : CPDFObject(parent, rect, position) {}
+};
+
+class CPDFLine : public CPDFObject {
+public:
+    CPDFLine(CPDFObject* parent, const PDFRect& rect, const PDFPosition& position, int lineWidth)
+        : CPDFObject(parent, rect, position, lineWidth) {}
+};
+
+class CPDFEditBox : public CPDFObject {
+public:
+    CPDFEditBox(CPDFObject* parent, const PDFRect& rect, const PDFPosition& position, int maxLength)
+        : CPDFObject(parent, rect, position, maxLength) {}
+    int m_fifteen = 15;
+};
+
+class CPDFCheckBox : public CPDFObject {
+public:
+    CPDFCheckBox(CPDFObject* parent, const PDFRect& rect, const PDFPosition& position, int style)
+        : CPDFObject(parent, rect, position, style) {}
+    int m_first = 1, m_second = 1;
+};
+
+class CPDFTable : public CPDFObject {
+public:
+    CPDFTable(CPDFObject* parent, const PDFRect& rect, const PDFPosition& position, int style)
+        : CPDFObject(parent, rect, position, style) {}
+    std::vector<int> m_columns;
+    std::vector<CPDFObject*> m_cells;
+    int m_one = 1, m_rows = 0, m_current = 0;
+};
+
+class CPDFImage : public CPDFObject {
+public:
+    CPDFImage(CPDFObject* parent, const PDFRect& rect, const PDFPosition& position, const std::string& fileName,
+              float scale)
+        : CPDFObject(parent, rect, position), m_fileName(fileName), m_scale(scale) {}
+    std::string m_fileName;
+    float m_scale;
+};
+
+class CPDFGroup : public CPDFObject {
+public:
+    CPDFGroup(CPDFObject* parent, const PDFRect& rect, const PDFPosition& position, int style)
+        : CPDFObject(parent, rect, position, style) {}
+    std::string m_title, m_subtitle;
+    std::vector<int> m_first, m_second;
+};
