@@ -105,6 +105,16 @@ TEST(OrlimoDefinition, ShippedDefinitionLoads) {
     EXPECT_EQ(ZIV_GetBDDataType(ZIV_GetDatabaseID("DiagData:CADFileComp")), orlimo::kReference);
     EXPECT_GT(ZIV_GetDatabaseID("DiagData:CADFileComp:ScaleValue"), 0);
     EXPECT_EQ(ZIV_GetBDDataType(ZIV_GetDatabaseID("FacetColor:ColorScheme")), orlimo::kSymbol);
+    // Names several classes share are listed, one line each.
+    std::string dups = testing::TempDir() + "/duplicate-names.txt";
+    int lines = ZIV_WriteDuplicatePropertyNamesToFile(dups.c_str());
+    EXPECT_GT(lines, 0);
+    std::ifstream in(dups, std::ios::binary);
+    std::string line;
+    bool found = false;
+    while (std::getline(in, line)) found = found || line.rfind("ScreenIDArray: MainWiz, ShellWiz, HVACWiz", 0) == 0;
+    EXPECT_TRUE(found);
+    EXPECT_LT(ZIV_WriteDuplicatePropertyNamesToFile((testing::TempDir() + "/no/such/folder.txt").c_str()), 0);
     ZIV_CloseOrlimo();
 }
 
