@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/blocks.h"
+#include "engine/lds/blocks.h"
 #include "engine/csupport/fwstate.h"
 #include "engine/fortio/units.h"
 #include "engine/repstate.h"
@@ -88,7 +89,39 @@ struct CsupportState {
 // XfcState: engine/xfcstate.h.
 // RepState and HrpState: engine/repstate.h.
 struct LdsState {
-    void reset() {}
+    Block<size_::kSize> size;
+    Block<ptrbgn::kSize> ptrbgn;
+    Block<lens::kSize> lens;
+    Block<daylt::kSize> daylt;
+    Block<bldfn::kSize> bldfn;
+    Block<desw::kSize> desw;
+    Block<isplst::kSize> isplst;
+    Block<bldva::kSize> bldva;
+    Block<clcflg::kSize> clcflg;
+    Block<runtim::kSize> runtim;
+    Block<bufers::kSize> bufers;
+    Block<hreps::kSize> hreps;
+    Block<sumbuf::kSize> sumbuf;
+    Block<monrep::kSize> monrep;
+    Block<iwcptr::kSize> iwcptr;
+    // Site blocks (the site set-up's).
+    Block<locald::kSize> locald;
+    Block<const_::kSize> const_;
+    Block<bldpk::kSize> bldpk;
+    // Kept by the standard-file reader.
+    std::int32_t iconb2 = 0;   // first layer record
+    std::int32_t mlylen = 0;   // layer record length (second LENS word of the file)
+    std::int32_t noth = 0, nith = 0, lmtb = 0, nshtot = 0;
+    std::int32_t nsurf = 0;    // exterior walls + underground surfaces
+    std::int32_t nbr = 0;      // building shades
+    std::int32_t ioth = 0, ilhb = 0, izqcmb = 0;
+    std::int32_t hrpBuffer = 0;  // P: the two-word GLOBAL / BUILDING-LOADS buffer pointer word
+    void reset() {
+        size.clear(); ptrbgn.clear(); lens.clear(); daylt.clear(); bldfn.clear(); desw.clear();
+        isplst.clear(); bldva.clear(); clcflg.clear(); runtim.clear(); bufers.clear(); hreps.clear();
+        sumbuf.clear(); monrep.clear(); iwcptr.clear(); locald.clear(); const_.clear(); bldpk.clear();
+        iconb2 = mlylen = noth = nith = lmtb = nshtot = nsurf = nbr = ioth = ilhb = izqcmb = hrpBuffer = 0;
+    }
 };
 struct SysState {
     Block<fnsys::kSize> fnsys;
