@@ -105,7 +105,7 @@ struct BoxRun {
         auto model = cindrel::ReadModel(dictionary(), (dir / (runName + ".inp")).string(), o, &r);
         if (!model) throw std::runtime_error("the box did not read");
         readErrors = r.errors;
-        for (int i = 0; i < model->NumErrors(); ++i) readMessages += std::string(model->ErrorStruct(i)->message) + "\n";
+        for (int i = 0; i < model->NumErrors(); ++i) readMessages += std::string(model->ErrorStruct(i)->message, 200) + "\n";
         cindrel::InstallModel(std::move(model));
         CindrelInitFileDirInfo((dir.string() + "/").c_str(), "", (runName + ".inp").c_str(), 0);
         writeResult = WriteVetraStdFile();
