@@ -288,3 +288,83 @@ TEST(StandardFileBox, MetricTwin) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string runCommand(const std::string& cmd) {
+    std::string out;
+    FILE* p = ::popen((cmd + " 2>&1").c_str(), "r");
+    if (!p) return out;
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    ::pclose(p);
+    return out;
+}
+
+std::map<std::string, std::string> keyed(const std::string& text) {
+    std::map<std::string, std::string> m;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        const auto sp = line.find(' ');
+        if (sp == std::string::npos) continue;
+        std::string key = line.substr(0, sp);
+        if (key == "segment") {
+            const auto sp2 = line.find(' ', sp + 1);
+            key += line.substr(sp, sp2 - sp);
+            m[key] = line.substr(sp2 + 1);
+        } else {
+            m[key] = line.substr(sp + 1);
+        }
+    }
+    return m;
+}
+
+// An independent reader (Python, standard library) of the written file:
+// framing, records per part, the header's fields by the shared layout.
+TEST(StandardFileBox, IndependentReaderAgrees) {
+    BoxRun run(stdtest::boxText(), false);
+    ASSERT_EQ(run.writeResult, 0);
+    const auto m = keyed(runCommand(std::string(KELVOPARSE_PYTHON) + " " + KELVOPARSE_PY_STD_READER + " " + run.std().string()));
+    ASSERT_TRUE(m.count("END")) << "reader output incomplete";
+    EXPECT_EQ(m.at("records"), "137");
+    EXPECT_EQ(m.at("LOADS-RECORDS"), "42");
+    EXPECT_EQ(m.at("HVAC-RECORDS"), "79");
+    EXPECT_EQ(m.at("ECONOMICS-RECORDS"), "16");
+    EXPECT_EQ(m.at("ECONOMICS-MARKER"), "0");
+    EXPECT_EQ(m.at("END"), "True");
+    EXPECT_EQ(m.at("FUNCTIONS"), "0");
+    EXPECT_EQ(m.at("PTRBGN"), m.at("PTRBGN-EXPECTED"));
+    EXPECT_EQ(m.at("PTRBGN"), "0 14 53 114 184 184 184 262 262 262 262 962 1022 1302 1302 1302 1322 1322 1336");
+    EXPECT_EQ(m.at("SIZE").substr(0, m.at("LENGTH-EXPECTED").size()), m.at("LENGTH-EXPECTED"));
+    EXPECT_EQ(m.at("SIZE"), "1383 0 1 1 60 1 0 78 0 0 0 5 1 1 0 0 1 0 1 1 2");
+    // The lengths of the writer's tables.
+    std::string lens;
+    for (int v : {lr::len::kWeightingFactors, lr::len::kLayer, lr::len::kConstruction, lr::len::kSurfaceShade, lr::len::kWindow,
+                  lr::len::kDoor, lr::len::kExteriorWall, lr::len::kUnderground, lr::len::kSpace, lr::len::kInteriorWall,
+                  lr::len::kFloor, lr::len::kReportBlock, lr::len::kHourlyReport, lr::len::kWallLink})
+        lens += (lens.empty() ? "" : " ") + std::to_string(v);
+    EXPECT_EQ(m.at("LENS"), lens);
+    for (const auto& t : kelvoparse::RecordTables())
+        if (t.length > 0 && std::string(t.kind) == "SPACE") EXPECT_EQ(t.length, 280);
+    EXPECT_EQ(m.at("segment 14"), "14 280");
+    EXPECT_EQ(m.at("segment 12"), "12 700");
+    EXPECT_EQ(m.at("TITLE1"), "ONE-SPACE BOX");
+    EXPECT_EQ(m.at("RUN"), "1");
+    EXPECT_EQ(m.at("STAMP").substr(6, 2), "20");
+    EXPECT_EQ(m.at("SITE"), "41.9800 87.9000 6 673.0000");
+    EXPECT_EQ(m.at("DST"), "1");
+    EXPECT_EQ(m.at("NRUNPD"), "3");
+    EXPECT_EQ(m.at("PERIODS"), "7 21 2001 7 21 2001 1 21 2001 1 21 2001 1 1 2001 12 31 2001");
+    EXPECT_EQ(m.at("DESW").substr(0, 29), "71 91 20 74 6 15 0 0 0 7 21 -");
+    EXPECT_EQ(m.at("HOLALT-MODES"), "2 2");
+    EXPECT_EQ(m.at("ISPLST"), "1 0");
+    EXPECT_EQ(m.at("HEADER-WORDS"), "624 624");
+    // Reports 1 (LV-A), 13 (LV-M), 16 (LS-A), 19 (LS-D).
+    std::string reports;
+    for (int k = 1; k <= 37; ++k) reports += (k > 1 ? " " : "") + std::string(k == 1 || k == 13 || k == 16 || k == 19 ? "1" : "0");
+    EXPECT_EQ(m.at("REPORTS"), reports);
+}
+
+}  // namespace
