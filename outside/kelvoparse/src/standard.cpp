@@ -91,7 +91,8 @@ std::vector<RecordTable> makeTables() {
                   K(lr::glass::kVisTrans, "GLASS-TYPE", "VIS-TRANS", WT::Real, 0, 0.9f)}});
     t.push_back({"POLYGON", 0, {D(lr::polygon::kCount, "vertices", WT::Integer), D(lr::polygon::kFirstVertex, "x, y, z in building coordinates", WT::Real)}});
     t.push_back({"WINDOW", lr::len::kWindow,
-                 {D(0, "name", WT::Text, 8), D(wi::kPolygon, "window polygon", WT::Index), D(wi::kGlassType, "GLASS-TYPE record", WT::Index),
+                 {D(0, "name", WT::Text, 8), D(wi::kPolygon, "window polygon", WT::Index), C(wi::kShade, 0, WT::Index),
+                  D(wi::kGlassType, "GLASS-TYPE record", WT::Index),
                   K(wi::kShadingSchedule, "WINDOW", "SHADING-SCHEDULE", WT::Schedule), K(wi::kConductSchedule, "WINDOW", "CONDUCT-SCHEDULE", WT::Schedule),
                   K(wi::kX, "WINDOW", "X", WT::Real, 15), K(wi::kY, "WINDOW", "Y", WT::Real, 15), K(wi::kHeight, "WINDOW", "HEIGHT", WT::Real, 15),
                   K(wi::kWidth, "WINDOW", "WIDTH", WT::Real, 15), D(wi::kArea, "HEIGHT x WIDTH", WT::Real),

@@ -375,6 +375,36 @@ inline constexpr int kScheduleNumber = 1;
 inline constexpr int kSchedule = 2;           // pointer, set by the reader
 }  // namespace bshade
 
+
+// The input words of each kind the engine reads (first word, count): the
+// writer has a table row for each, and every keyword row of the writer
+// lands on one. Words the reader itself sets are not input words.
+struct WordRun {
+    int first;
+    int count;
+};
+namespace input {
+inline constexpr WordRun kSpace[] = {
+    {0, 8}, {space::kWallCount, 6}, {space::kX, 11}, {space::kWeightingFactors, 1}, {space::kSpaceType, 1},
+    {space::kTemperatures, 12}, {space::kPeopleSchedule, 18}, {space::kSourcePower, 1}, {space::kPeopleLatent, 2},
+    {space::kLightingKw, 5}, {space::kTaskLightKw, 1}, {space::kEquipKw, 5}, {space::kEquipSensible, 5},
+    {space::kEquipLatent, 5}, {space::kSourceSensible, 4}, {space::kTaskLightWPerArea, 1}, {space::kDaylighting, 1},
+    {space::kLightingTypes, 5}, {space::kLinkedSpace, 1}, {space::kFloorMultiplier, 3}, {space::kFunctionNames, 24}};
+inline constexpr WordRun kExteriorWall[] = {
+    {0, 8}, {extwall::kPolygon, 6}, {extwall::kClass, 12}, {extwall::kAzimuth, 2}, {extwall::kConstruction, 1}};
+inline constexpr WordRun kWindow[] = {{0, 9}, {window::kShade, 1}, {window::kGlassType, 9}, {window::kVisTransSchedule, 3}};
+inline constexpr WordRun kDoor[] = {{0, 9}, {door::kConstruction, 1}, {door::kX, 6}};
+inline constexpr WordRun kUnderground[] = {
+    {0, 9}, {ugwall::kClass, 7}, {ugwall::kMultiplier, 1}, {ugwall::kUEffective, 1}, {ugwall::kAzimuth, 2},
+    {ugwall::kConstruction, 1}};
+inline constexpr WordRun kConstruction[] = {{0, 8}, {cons::kType, 5}};
+inline constexpr WordRun kLayer[] = {{0, 8}, {layer::kCount, 3}};
+inline constexpr WordRun kGlassType[] = {{0, 8}, {glass::kShadingCoef, 3}};
+inline constexpr WordRun kFloor[] = {{0, 8}, {floor_::kHasSpace, 9}};
+inline constexpr WordRun kReportBlock[] = {{repblock::kCode, 3}, {repblock::kList, 120}};
+inline constexpr WordRun kHourlyReport[] = {{hrep::kAppend, 2}, {hrep::kDestination, 1}, {hrep::kSchedule, 2}, {hrep::kBlocks, 32}};
+}  // namespace input
+
 // The header record: word positions (1-based) inside the record.
 namespace header {
 inline constexpr int kSize = 1;          // SIZE, 21 words
