@@ -368,3 +368,33 @@ TEST(StandardFileBox, IndependentReaderAgrees) {
 }
 
 }  // namespace
+
+namespace {
+
+// LV-M: the page against lines made by an independent script from the unit
+// table's source.
+TEST(StandardFileBox, LvmPageMatchesTheUnitTable) {
+    BoxRun run(stdtest::boxText());
+    ASSERT_EQ(run.status, 0);
+    const auto listing = run.listing();
+    std::size_t at = 0;
+    while (at < listing.size() && listing[at].find("REPORT- LV-M Kelvo-2.2 Units Conversion Table") == std::string::npos) ++at;
+    ASSERT_LT(at + 3, listing.size());
+    EXPECT_EQ(listing[at], "1 REPORT- LV-M Kelvo-2.2 Units Conversion Table ");
+    EXPECT_EQ(listing[at + 2], " " + std::string(129, '-'));
+    const std::string heading = listing[at + 3];
+    for (const char* w : {"ENGLISH", "MULTIPLIED BY", "GIVES", "METRIC"}) EXPECT_NE(heading.find(w), std::string::npos) << w;
+    const std::string want = runCommand(std::string(KELVOPARSE_PYTHON) + " " + KELVOPARSE_PY_LVM + " " + stdtest::sourceDir() +
+                                        "/data/units/unitt.txt");
+    std::vector<std::string> lines;
+    std::istringstream in(want);
+    std::string l;
+    while (std::getline(in, l)) lines.push_back(l);
+    ASSERT_GT(lines.size(), 100u);
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        ASSERT_LT(at + 4 + k, listing.size());
+        EXPECT_EQ(listing[at + 4 + k], lines[k]) << "line " << k;
+    }
+}
+
+}  // namespace
