@@ -138,5 +138,14 @@ def main():
     print("END", k == len(recs))
 
 
+def dump(path):
+    """Every record of a result file as its INTEGER words."""
+    for body in records(open(path, "rb").read()):
+        print(" ".join(str(v) for v in ints(body)))
+
+
 if __name__ == "__main__":
-    main()
+    if sys.argv[1] == "--records":
+        dump(sys.argv[2])
+    else:
+        main()

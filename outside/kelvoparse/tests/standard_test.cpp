@@ -398,3 +398,63 @@ TEST(StandardFileBox, LvmPageMatchesTheUnitTable) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::vector<std::int64_t>> resultRecords(const std::string& path) {
+    std::vector<std::vector<std::int64_t>> out;
+    std::istringstream in(runCommand(std::string(KELVOPARSE_PYTHON) + " " + KELVOPARSE_PY_STD_READER + " --records " + path));
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream ls(line);
+        std::vector<std::int64_t> r;
+        std::int64_t v;
+        while (ls >> v) r.push_back(v);
+        out.push_back(r);
+    }
+    return out;
+}
+
+std::int64_t word4(const char* s) {
+    std::uint32_t v = 0;
+    for (int c = 0; c < 4; ++c) v |= static_cast<std::uint32_t>(static_cast<unsigned char>(s[c])) << (8 * c);
+    return static_cast<std::int32_t>(v);
+}
+
+// The LOADS report file's header and selection records and the hourly
+// listing file's descriptor records, read back by the independent reader
+// and compared with records written by hand from the selection and
+// descriptor tables.
+TEST(StandardFileBox, ReportSelectionAndHourlyDescriptors) {
+    BoxRun run(stdtest::boxText());
+    ASSERT_EQ(run.status, 0);
+    run.rs->io.closeAll();
+    const auto lrp = resultRecords((run.dir / "box.lrp").string());
+    ASSERT_EQ(lrp.size(), 6u);
+    ASSERT_EQ(lrp[0].size(), 158u);
+    EXPECT_EQ(lrp[0][0], 0);
+    EXPECT_EQ(lrp[0][1], 1);    // LOADS
+    EXPECT_EQ(lrp[0][62], 3);   // run periods
+    EXPECT_EQ(lrp[0][63], 7);   // first period: 21 July
+    EXPECT_EQ(lrp[0][64], 21);
+    // LV-A (key 1, format 1); LV-M has no selection record. Two passes
+    // (two design days before the year): LS-A 100 + p (32), LS-D 300 + p (11).
+    const std::vector<std::vector<std::int64_t>> want = {
+        {4, 1, 4, 1, 1}, {4, 101, 4, 32, 1}, {4, 301, 4, 11, 1}, {4, 102, 4, 32, 1}, {4, 302, 4, 11, 1}};
+    for (std::size_t k = 0; k < want.size(); ++k) EXPECT_EQ(lrp[k + 1], want[k]) << "record " << k + 2;
+    EXPECT_EQ(run.rs->sim.ctrl.i(ctrl::kReportFlag), 1);
+    // The hourly listing file: header (one report), the report's 47 words,
+    // its block: "GLOBAL" in 32 characters, 114 + 1000, 3 variables.
+    const auto lin = resultRecords((run.dir / "box.lin").string());
+    ASSERT_EQ(lin.size(), 3u);
+    EXPECT_EQ(lin[0][0], 1);
+    EXPECT_EQ(lin[1].size(), 47u);
+    EXPECT_EQ(lin[1][lr::hrep::kDestination], 1);
+    EXPECT_EQ(lin[1][lr::hrep::kBlockCount], 1);
+    std::vector<std::int64_t> block = {word4("GLOB"), word4("AL  ")};
+    for (int k = 0; k < 6; ++k) block.push_back(word4("    "));
+    for (std::int64_t v : {1114, 3, 1, 2, 3}) block.push_back(v);
+    EXPECT_EQ(lin[2], block);
+}
+
+}  // namespace
