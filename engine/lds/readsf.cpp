@@ -573,6 +573,34 @@ void Reader::lvm() {
     for (const std::string& line : lvmLines(rs_)) listing(rs_, line);
 }
 
+// The LOADS blocks in the FUNCTION record table (by their names there).
+void bindLoadsRecords(RunState& rs) {
+    auto& l = rs.lds;
+    auto bind = [&](std::string_view name, Word* data, int size) {
+        for (int n = 1; n <= fnrec::kRecords; ++n)
+            if (functionRecordName(n) == name) bindFunctionRecord(rs, n, data, size);
+    };
+    bind("BEPS", rs.sys.beps.data(), beps::kSize);
+    bind("BLDFN", l.bldfn.data(), bldfn::kSize);
+    bind("BLDPK", l.bldpk.data(), bldpk::kSize);
+    bind("BLDVA", l.bldva.data(), bldva::kSize);
+    bind("BUFERS", l.bufers.data(), bufers::kSize);
+    bind("CLCFLG", l.clcflg.data(), clcflg::kSize);
+    bind("CONST", l.const_.data(), const_::kSize);
+    bind("DAYLT", l.daylt.data(), daylt::kSize);
+    bind("DESW", l.desw.data(), desw::kSize);
+    bind("HREPS", l.hreps.data(), hreps::kSize);
+    bind("ISPLST", l.isplst.data(), isplst::kSize);
+    bind("IWCPTR", l.iwcptr.data(), iwcptr::kSize);
+    bind("LENS", l.lens.data(), lens::kSize);
+    bind("LOCALD", l.locald.data(), locald::kSize);
+    bind("MONREP", l.monrep.data(), monrep::kSize);
+    bind("PTRBGN", l.ptrbgn.data(), ptrbgn::kSize);
+    bind("RUNTIM", l.runtim.data(), runtim::kSize);
+    bind("SIZE", l.size.data(), size_::kSize);
+    bind("SUMBUF", l.sumbuf.data(), sumbuf::kSize);
+}
+
 void Reader::run() {
     auto& l = rs_.lds;
     auto& iax = rs_.sim.iax;
@@ -588,6 +616,7 @@ void Reader::run() {
     readHeader();
     checkLayout();
     scanFunctionBlock();
+    bindLoadsRecords(rs_);
     FREAD(rs_, l.ptrbgn.i(ptrbgn::kIsched), sizeOf(size_::kNsched));
     if (rs_.status() != 0) return;
     for (int k = 0; k < bldfn::kCount; ++k)

@@ -673,6 +673,7 @@ void Writer::geometry() {
             std::vector<Vec3> corners;
             const double gross = surface(w, false, wr, corners);
             wr[ew::kPolygon] = addPolygon(corners);
+            if (corners.empty()) corners.push_back(Vec3{});
             const int c = target(w, "CONSTRUCTION");
             if (c) {
                 wr[ew::kConstruction] = consIndex_[c];
