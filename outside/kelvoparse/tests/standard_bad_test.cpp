@@ -157,4 +157,34 @@ TEST(StandardFileBad, RequiredValueMissing) {
     EXPECT_TRUE(named);
 }
 
+// A REPORT-BLOCK on a space (code 70, object 1): its object number becomes
+// the space's pointer and the space keeps the buffer start in word 253.
+TEST(StandardFileBad, ReportBlockOnASpaceGetsTheSpaceBuffer) {
+    BoxRun r(stdtest::boxText(), false);
+    Records recs = boxRecords(r);
+    auto& rb = recs[2 * (lr::seg::kReportBlocks - 1) + 1];
+    rb[lr::repblock::kCode] = lr::repblock::kSpace;
+    rb[lr::repblock::kObject] = 1;
+    writeBytes(r.std(), kelvoparse::RecordBytes(recs));
+    r.readLoads();
+    ASSERT_EQ(r.status, 0);
+    auto& a = r.rs->aa;
+    const std::int64_t b = r.rs->lds.ptrbgn.i(ptrbgn::kIrbb), sp = r.rs->lds.ptrbgn.i(ptrbgn::kIspb);
+    EXPECT_EQ(a.i(b + lr::repblock::kObject), sp);
+    EXPECT_EQ(a.i(b + lr::repblock::kSlots), 60);
+    EXPECT_NE(a.i(b + lr::repblock::kBuffer), 0);
+    EXPECT_EQ(a.i(sp + lr::space::kHourlyBuffer), a.i(b + lr::repblock::kBuffer));
+    EXPECT_EQ(r.rs->lds.hreps.i(hreps::kGlobalBuffer), 0);
+    // An object number past the spaces gets no buffer (a warning), no crash.
+    BoxRun r2(stdtest::boxText(), false);
+    Records recs2 = boxRecords(r2);
+    recs2[2 * (lr::seg::kReportBlocks - 1) + 1][lr::repblock::kCode] = lr::repblock::kSpace;
+    recs2[2 * (lr::seg::kReportBlocks - 1) + 1][lr::repblock::kObject] = 7;
+    writeBytes(r2.std(), kelvoparse::RecordBytes(recs2));
+    r2.readLoads();
+    EXPECT_EQ(r2.status, 0);
+    EXPECT_EQ(r2.rs->aa.i(r2.rs->lds.ptrbgn.i(ptrbgn::kIrbb) + lr::repblock::kBuffer), 0);
+    EXPECT_TRUE(has(r2.listing(), "names object 7"));
+}
+
 }  // namespace
