@@ -51,6 +51,30 @@
 // - NSURF (the number of exterior surfaces: exterior walls + underground
 //   surfaces) and NBR (the number of building shades, = NSHTOT) are not
 //   header words: the reader derives them and keeps them in LdsState.
+// - LOCALD words 19-30 hold the monthly wind values, month m in word
+//   18 + m (word 13 their reference, 0 when none is given); DAYLT words
+//   211-222 and 223-234 the monthly atmospheric moisture and turbidity.
+//   LOCALD 1, 2 and 4 (latitude, longitude, building azimuth) are written
+//   in degrees as entered; the site set-up converts them.
+// - DESW: word 1 of a design day (its leading value) is the day's minimum
+//   dry-bulb (maximum - range); words 5-6 the hours of the minimum and
+//   maximum (6 and 15); unknown values carry the undefined mark.
+// - The per-space area of step 5 (ISPCDB, PTRBGN word 19) is given to
+//   INITLZ as the word before its first word (the GETBUF pointer).
+// - FUNCTIONs: the data model has no FUNCTION texts yet, so the LOADS
+//   FUNCTION block is the closing (0, 0) only and the parts start at the
+//   records Kelvosim assumes (S, S + 42, S + 121). Once FUNCTIONs are
+//   written, each part's true first record goes into the control file's
+//   step pairs (programs 2 and 4) and Kelvosim takes it from there.
+// - The hourly-report set-up has a seventh block-type row, END-USE (150,
+//   20 value slots, its own word P + 3 of a three-word buffer P). The
+//   formatted file "HRPLDS01.FMT" gets its header and descriptor records as
+//   text lines of blank-separated INTEGER words. Both hourly files are
+//   opened in the project folder; an open failure is a message and status 1.
+// - An HOURLY-REPORT's name is in its words 9-16; its blocks (words 47..)
+//   are report-block indices (word offsets from IRBB) that the reader turns
+//   into pointers. A REPORT-BLOCK's object number past its kind gets no
+//   buffer (a warning).
 #pragma once
 
 #include <array>
