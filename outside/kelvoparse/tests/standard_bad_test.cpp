@@ -47,7 +47,9 @@ TEST(StandardFileBad, TruncatedAtEveryRecord) {
         for (int inside = 0; inside < 2; ++inside) {
             std::size_t cut = ends[static_cast<std::size_t>(k)];
             if (inside) cut += (ends[static_cast<std::size_t>(k) + 1] - cut) / 2;
-            BoxRun r(stdtest::boxText(), false);
+            BoxRun& r = run;
+            r.rs->io.closeAll();
+            r.rs = std::make_unique<engine::RunState>(200000);
             writeBytes(r.std(), std::vector<std::uint8_t>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut)));
             r.readLoads();
             EXPECT_EQ(r.status, 1) << "cut after " << cut << " bytes";

@@ -346,8 +346,7 @@ TEST(StandardFileBox, IndependentReaderAgrees) {
                   lr::len::kFloor, lr::len::kReportBlock, lr::len::kHourlyReport, lr::len::kWallLink})
         lens += (lens.empty() ? "" : " ") + std::to_string(v);
     EXPECT_EQ(m.at("LENS"), lens);
-    for (const auto& t : kelvoparse::RecordTables())
-        if (t.length > 0 && std::string(t.kind) == "SPACE") EXPECT_EQ(t.length, 280);
+    EXPECT_EQ(kelvoparse::RecordTableOf("SPACE").length, 280);
     EXPECT_EQ(m.at("segment 14"), "14 280");
     EXPECT_EQ(m.at("segment 12"), "12 700");
     EXPECT_EQ(m.at("TITLE1"), "ONE-SPACE BOX");

@@ -52,7 +52,9 @@ TEST(RecordTables, RowsLandOnInputWords) {
                 EXPECT_TRUE(covered.count(w) || (w < lr::kNameWords && covered.count(0)) ||
                             (kind == "REPORT-BLOCK" || kind == "HOURLY-REPORT"))
                     << kind << " input word " << w << " has no row";
-                if (covered.count(w)) EXPECT_EQ(covered[w], 1) << kind << " word " << w << " filled twice";
+                if (covered.count(w)) {
+                    EXPECT_EQ(covered[w], 1) << kind << " word " << w << " filled twice";
+                }
             }
     }
     // Every record length agrees with the shared lengths.
@@ -78,8 +80,9 @@ TEST(RecordTables, KeywordsExistInTheDictionary) {
             const int k = m->KeywordIndex(c, r.keyword);
             ASSERT_GT(k, 0) << r.command << " " << r.keyword;
             const auto& kw = m->tables().keyword(k);
-            if (r.type == kelvoparse::WordType::Real)
+            if (r.type == kelvoparse::WordType::Real) {
                 EXPECT_EQ(kw.unitsIndex, r.unitType) << r.command << " " << r.keyword;
+            }
         }
     EXPECT_GT(rows, 60);
 }
