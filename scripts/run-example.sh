@@ -2,8 +2,7 @@
 # Installs what is needed, builds the system and runs the main job.
 #
 # The engine cannot simulate a building yet: the loads, air-side, plant and
-# economics programs and the input processor's standard-file writer are still
-# to come. This runs the furthest step that exists end to end: the launcher
+# economics programs are still to come. This runs the furthest step that exists end to end: the launcher
 # loads the engine, which sets up a run on the project's own Chicago weather
 # year, follows the program chain (LOADS, HVAC, ECONOMICS) of the control
 # file, notes each program that is not built yet in the listing, and writes
@@ -19,19 +18,12 @@ bin="$build/bin"
 run="$build/example"
 rm -rf "$run"
 mkdir -p "$run"
-# One LOADS step; the engine chains HVAC and ECONOMICS after it.
-"$bin/kelvoparse-ctl" "$run/R.CTL" 1:1
-# No input processor yet: a placeholder standard file of empty records, long
-# enough to hold the start of every program's data (records 1, 43 and 122).
-python3 - "$run/R.STD" <<'PY'
-import struct, sys
-with open(sys.argv[1], "wb") as f:
-    for _ in range(130):
-        f.write(struct.pack("<iii", 4, 0, 4))
-PY
+# The one-space box: runnagate reads the input, writes R.STD, R.CTL and
+# R.NHK beside it and runs them.
+cp "$root/outside/kelvoparse/tests/data/box.inp" "$run/R.inp"
 
 set +e
-"$bin/runnagate" --engine-dir "$bin" "$run/R" "$bin/weather/Chicago_IL.bin"
+"$bin/runnagate" --engine-dir "$bin" "$run/R.inp" "$bin/weather/Chicago_IL.bin"
 rc=$?
 set -e
 echo

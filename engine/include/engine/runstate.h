@@ -90,6 +90,7 @@ struct CsupportState {
 // RepState and HrpState: engine/repstate.h.
 // LdsState: the loads program's records (engine/lds/blocks.h).
 struct LdsState {
+    // Site, sun and peak records.
     Block<sund::kSize> sund;
     Block<locald::kSize> locald;
     Block<const_::kSize> const_;
@@ -98,12 +99,30 @@ struct LdsState {
     Block<cffdif::kSize> cffdif;
     Block<bldpk::kSize> bldpk;
     Block<psydes::kSize> psydes;
-    // Records of the standard-file reader that the sun and surface routines read.
+    // Records of the standard-file reader.
     Block<size_::kSize> size;
     Block<ptrbgn::kSize> ptrbgn;
     Block<lens::kSize> lens;
-    Block<clcflg::kSize> clcflg;
     Block<daylt::kSize> daylt;
+    Block<bldfn::kSize> bldfn;
+    Block<desw::kSize> desw;
+    Block<isplst::kSize> isplst;
+    Block<bldva::kSize> bldva;
+    Block<clcflg::kSize> clcflg;
+    Block<runtim::kSize> runtim;
+    Block<bufers::kSize> bufers;
+    Block<hreps::kSize> hreps;
+    Block<sumbuf::kSize> sumbuf;
+    Block<monrep::kSize> monrep;
+    Block<iwcptr::kSize> iwcptr;
+    // Kept by the standard-file reader.
+    std::int32_t iconb2 = 0;   // first layer record
+    std::int32_t mlylen = 0;   // layer record length (second LENS word of the file)
+    std::int32_t noth = 0, nith = 0, lmtb = 0, nshtot = 0;
+    std::int32_t nsurf = 0;    // exterior walls + underground surfaces
+    std::int32_t nbr = 0;      // building shades
+    std::int32_t ioth = 0, ilhb = 0, izqcmb = 0;
+    std::int32_t hrpBuffer = 0;  // P: the two-word GLOBAL / BUILDING-LOADS buffer pointer word
     // Clears every record; CONST takes its initial values.
     void reset() {
         sund.clear();
@@ -119,11 +138,10 @@ struct LdsState {
         cffdif.clear();
         bldpk.clear();
         psydes.clear();
-        size.clear();
-        ptrbgn.clear();
-        lens.clear();
-        clcflg.clear();
-        daylt.clear();
+        size.clear(); ptrbgn.clear(); lens.clear(); daylt.clear(); bldfn.clear(); desw.clear();
+        isplst.clear(); bldva.clear(); clcflg.clear(); runtim.clear(); bufers.clear(); hreps.clear();
+        sumbuf.clear(); monrep.clear(); iwcptr.clear();
+        iconb2 = mlylen = noth = nith = lmtb = nshtot = nsurf = nbr = ioth = ilhb = izqcmb = hrpBuffer = 0;
     }
 };
 struct SysState {

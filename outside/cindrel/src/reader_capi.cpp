@@ -10,6 +10,8 @@
 
 #include "cindrel/reader.h"
 
+extern "C" int Kelvoparse_WriteStandardFiles(void* model, const char* folder, const char* runName) __attribute__((weak));
+
 namespace cindrel {
 
 Evaluator& InstallEvaluator(Model& model, bool fresh);
@@ -238,6 +240,33 @@ int CindrelWriteNHKFile(const char* projectFolder, const char*, const char* runF
     }
     if (name.empty()) return -2;
     return WriteNHKFile(*m, Join(projectFolder ? projectFolder : "", name) + ".NHK");
+}
+
+namespace {
+CindrelStdFileWriter& StdWriterSlot() {
+    static CindrelStdFileWriter writer = nullptr;
+    return writer;
+}
+}  // namespace
+
+void Cindrel_SetStdFileWriter(CindrelStdFileWriter writer) { StdWriterSlot() = writer; }
+
+int WriteVetraStdFile(void) {
+    Model* m = CurrentModel();
+    if (!m) return -1;
+    std::string name = Dir().file;
+    if (name.size() >= 4) {
+        std::string ext = name.substr(name.size() - 4);
+        for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (ext == ".inp") name.resize(name.size() - 4);
+    }
+    if (name.empty()) return -2;
+    CindrelStdFileWriter writer = StdWriterSlot() ? StdWriterSlot() : Kelvoparse_WriteStandardFiles;
+    if (!writer) {
+        m->AddError(1, 700, 0, 0, 0, 0, "standard file: the writer library (kelvoparse) is not loaded");
+        return -3;
+    }
+    return writer(m, Dir().folder.c_str(), name.c_str());
 }
 
 }  // extern "C"

@@ -4,6 +4,9 @@
 //
 // RUN names the run's files: /project/R or /project/R.STD both mean the
 // standard file R.STD, control file R.CTL and the listing R.SIM in /project.
+// An input file (/project/R.inp) is read first: its standard, control and
+// hourly-report key files (R.STD, R.CTL, R.NHK) are written beside it and
+// then run.
 // The exit status is the run's result: 0 finished, 1 stopped on errors,
 // 2 cancelled (Ctrl-C ends the run at the next simulated day); 64 for a
 // wrong command line.
@@ -18,6 +21,8 @@
 #include <sstream>
 #include <string>
 
+#include "cindrel/reader.h"
+#include "kelvoparse/standard.h"
 #include "runnagate/runnagate.h"
 
 namespace {
@@ -67,10 +72,60 @@ int usage(const char* why) {
     if (why) std::fprintf(stderr, "runnagate: %s\n", why);
     std::fprintf(stderr,
                  "usage: runnagate [--engine-dir DIR] [--engine-lib NAME|PATH] [--quiet] [--no-progress] RUN WEATHER\n"
-                 "  RUN      the run's files, e.g. /project/R or /project/R.STD\n"
+                 "  RUN      the run's files, e.g. /project/R or /project/R.STD, or its input file /project/R.inp\n"
                  "  WEATHER  the packed weather file\n"
                  "  --engine-dir  engine data folder (default: $TERMOVA_ENGINE_DIR, else the program's folder)\n");
     return 64;
+}
+
+std::string trimmed(const char* p, std::size_t n) {
+    std::size_t k = 0;
+    while (k < n && p[k]) ++k;
+    while (k > 0 && p[k - 1] == ' ') --k;
+    return std::string(p, k);
+}
+
+// Reads the input file and writes the run's standard, control and key
+// files beside it. Returns 0, or the exit status after the errors are shown.
+int writeRunFiles(const fs::path& input, const std::string& engineDir) {
+    std::string dict = engineDir + "/VetraKey.bin";
+    std::error_code ec;
+    if (!fs::exists(dict, ec)) dict = cindrel::KeywordFile();
+    cindrel::ReadOptions o;
+    o.inputUnits = 0;
+    cindrel::ReadResult r;
+    auto model = cindrel::ReadModel(dict, input.string(), o, &r);
+    auto report = [&](const cindrel::Model& m) {
+        for (int i = 0; i < m.NumErrors(); ++i) {
+            const VetraErrorStruct* e = m.ErrorStruct(i);
+            std::fprintf(stderr, "%s:%d: %s: %s\n", input.filename().string().c_str(), e->line,
+                         e->status == 1 ? "error" : "warning", trimmed(e->message, sizeof e->message).c_str());
+        }
+    };
+    if (!model || r.errors > 0) {
+        if (model) report(*model);
+        std::fprintf(stderr, "runnagate: %s could not be read (%d errors)\n", input.string().c_str(), r.errors);
+        return runnagate::kErrors;
+    }
+    cindrel::Model* m = model.get();
+    cindrel::InstallModel(std::move(model));
+    const std::string folder = input.parent_path().string() + "/";
+    const std::string file = input.filename().string();
+    CindrelInitFileDirInfo(folder.c_str(), engineDir.c_str(), file.c_str(), 0);
+    Cindrel_SetStdFileWriter(Kelvoparse_WriteStandardFiles);
+    const int before = m->NumErrors();
+    const int rc = WriteVetraStdFile();
+    if (rc != 0) {
+        for (int i = before; i < m->NumErrors(); ++i)
+            std::fprintf(stderr, "%s: error: %s\n", file.c_str(), trimmed(m->ErrorStruct(i)->message, sizeof m->ErrorStruct(i)->message).c_str());
+        std::fprintf(stderr, "runnagate: the standard file of %s was not written (%d)\n", file.c_str(), rc);
+        return runnagate::kErrors;
+    }
+    if (CindrelWriteNHKFile(folder.c_str(), engineDir.c_str(), file.c_str()) != 0) {
+        std::fprintf(stderr, "runnagate: the hourly-report key file of %s was not written\n", file.c_str());
+        return runnagate::kErrors;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -113,6 +168,15 @@ int main(int argc, char** argv) {
     }
 
     fs::path runPath = fs::absolute(run);
+    {
+        std::string ext = runPath.extension().string();
+        for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (ext == ".inp") {
+            const int rc = writeRunFiles(runPath, fs::absolute(engineDir).string());
+            if (rc != 0) return rc;
+            runPath.replace_extension(".STD");
+        }
+    }
     runnagate::RunRequest req;
     req.projectFolder = runPath.parent_path().string();
     req.runFile = runPath.filename().string();

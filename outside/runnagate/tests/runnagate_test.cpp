@@ -269,3 +269,51 @@ TEST(RunnagateLibrary, RequestChecks) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string boxInput() {
+    const char* src = std::getenv("TERMOVA_SOURCE_DIR");
+    return slurp(fs::path(src ? src : "..") / "outside/kelvoparse/tests/data/box.inp");
+}
+
+// An input file: read, its standard, control and key files written beside
+// it, then run (the LOADS program itself notes that it is not built yet).
+TEST(RunnagateCli, InputFileIsReadWrittenAndRun) {
+    RunFiles f(zeroSteps());
+    fs::remove(f.project / "R.STD");
+    fs::remove(f.project / "R.CTL");
+    std::ofstream(f.project / "R.inp", std::ios::binary) << boxInput();
+    fs::copy_file(fs::path(std::getenv("TERMOVA_BIN_DIR")) / "VetraKey.bin", f.engine / "VetraKey.bin");
+    const Shell r = sh(std::string(RUNNAGATE_CLI) + " --no-progress --engine-dir " + f.engine.string() + " " +
+                       (f.project / "R.inp").string() + " " + f.weather.string());
+    // The chain starts at LOADS; no program is built yet, so the run has no
+    // results and stops with status 1.
+    EXPECT_EQ(r.rc, 1) << r.out;
+    EXPECT_NE(r.out.find("Starting LOADS"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("not available in this build"), std::string::npos) << r.out;
+    ASSERT_TRUE(fs::exists(f.project / "R.STD"));
+    EXPECT_TRUE(fs::exists(f.project / "R.CTL"));
+    EXPECT_TRUE(fs::exists(f.project / "R.NHK"));
+    // Record 1 of the standard file: the first segment's (code 1, n 0).
+    const std::string s = slurp(f.project / "R.STD");
+    ASSERT_GE(s.size(), 16u);
+    EXPECT_EQ(s.substr(0, 16), std::string("\x08\0\0\0\x01\0\0\0\0\0\0\0\x08\0\0\0", 16));
+}
+
+// An input with an error: the error with its line, no standard file, status 1.
+TEST(RunnagateCli, InputFileWithErrorsStops) {
+    RunFiles f(zeroSteps());
+    fs::remove(f.project / "R.STD");
+    std::string text = boxInput();
+    text.replace(text.find("U-VALUE = 0.1 "), 14, "");
+    std::ofstream(f.project / "R.inp", std::ios::binary) << text;
+    fs::copy_file(fs::path(std::getenv("TERMOVA_BIN_DIR")) / "VetraKey.bin", f.engine / "VetraKey.bin");
+    const Shell r = sh(std::string(RUNNAGATE_CLI) + " --no-progress --engine-dir " + f.engine.string() + " " +
+                       (f.project / "R.inp").string() + " " + f.weather.string());
+    EXPECT_EQ(r.rc, 1) << r.out;
+    EXPECT_NE(r.out.find("U-VALUE"), std::string::npos) << r.out;
+    EXPECT_FALSE(fs::exists(f.project / "R.STD"));
+}
+
+}  // namespace

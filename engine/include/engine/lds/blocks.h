@@ -63,6 +63,7 @@ inline constexpr int kStationHeight = 18;
 // Words 19-30: one value per month (word 18 + month): the month's wind
 // height as read, its wind ratio once the site is set up.
 inline constexpr int kMonthlyBase = 18;
+inline constexpr int kMonthlyWind = 19;   // words 19-30: 18 + month
 constexpr int monthWord(int month) { return kMonthlyBase + month; }
 inline constexpr int kSolarMethod = 31;      // INTEGER
 inline constexpr int kHolidaySet = 32;       // INTEGER
@@ -155,40 +156,205 @@ inline constexpr int kSize = 72;
 }  // namespace psydes
 
 // ---------------------------------------------------------------------------
-// Words of the standard-file reader's records read by the sun and surface
-// routines. Minimal definitions: the reader's own definitions of these
-// records replace them.
+// Records of the standard-file reader.
+
+// SIZE: counts of the LOADS object kinds.
 namespace size_ {
-inline constexpr int kExteriorWalls = 12;    // NEW
-inline constexpr int kUndergroundSurfaces = 13;
-inline constexpr int kSpaces = 14;           // NSP
-inline constexpr int kDesignDays = 21;       // NDESDY
+inline constexpr int kLength = 1;   // words of the twenty segments
+inline constexpr int kNvect = 2;    // words of the building-shade segment
+inline constexpr int kNsched = 3;
+inline constexpr int kNwf = 4;
+inline constexpr int kNwpar = 5;    // words of the week-block / day-schedule area
+inline constexpr int kNcons = 6;
+inline constexpr int kNgt = 7;
+inline constexpr int kNgeo = 8;
+inline constexpr int kNgshad = 9;
+inline constexpr int kNwin = 10;
+inline constexpr int kNdoor = 11;
+inline constexpr int kNew = 12;
+inline constexpr int kNug = 13;
+inline constexpr int kNsp = 14;
+inline constexpr int kNiwp = 15;
+inline constexpr int kNiw = 16;
+inline constexpr int kNfl = 17;
+inline constexpr int kNwl = 18;
+inline constexpr int kNrb = 19;
+inline constexpr int kNhrp = 20;
+inline constexpr int kNdesdy = 21;
+// Names the sun and surface routines use.
+inline constexpr int kExteriorWalls = kNew;
+inline constexpr int kUndergroundSurfaces = kNug;
+inline constexpr int kSpaces = kNsp;
+inline constexpr int kDesignDays = kNdesdy;
 inline constexpr int kSize = 21;
 }  // namespace size_
+
+// PTRBGN: work-array pointer of each kind's first record (ICONB2, read
+// between ICONSB and IGTB, is kept in LdsState); word 19 the per-space area
+// of the reader's step 5.
 namespace ptrbgn {
-inline constexpr int kFirstExteriorWall = 10;  // IEWB
-inline constexpr int kFirstSpace = 12;         // ISPB
+inline constexpr int kIsched = 1;
+inline constexpr int kIwfb = 2;
+inline constexpr int kIwpb = 3;
+inline constexpr int kIconsb = 4;
+inline constexpr int kIgtb = 5;
+inline constexpr int kIgeob = 6;
+inline constexpr int kIshadb = 7;
+inline constexpr int kIwinb = 8;
+inline constexpr int kIdrb = 9;
+inline constexpr int kIewb = 10;
+inline constexpr int kIugb = 11;
+inline constexpr int kIspb = 12;
+inline constexpr int kIiwpb = 13;
+inline constexpr int kIiwb = 14;
+inline constexpr int kIflb = 15;
+inline constexpr int kIwlb = 16;
+inline constexpr int kIrbb = 17;
+inline constexpr int kIhrb = 18;
+inline constexpr int kIspcdb = 19;
+inline constexpr int kIzqcmb = 20;
+inline constexpr int kFirstExteriorWall = kIewb;
+inline constexpr int kFirstSpace = kIspb;
 inline constexpr int kSize = 26;
 }  // namespace ptrbgn
+
+// LENS: record lengths (the second length of the file, MLYLEN, is kept in
+// LdsState).
 namespace lens {
-inline constexpr int kWindowLength = 4;
-inline constexpr int kDoorLength = 5;
-inline constexpr int kExteriorWallLength = 6;
-inline constexpr int kUndergroundLength = 7;
-inline constexpr int kSpaceLength = 8;
+inline constexpr int kMwflen = 1;
+inline constexpr int kMrlen = 2;
+inline constexpr int kMshlen = 3;
+inline constexpr int kMwnlen = 4;
+inline constexpr int kMdrlen = 5;
+inline constexpr int kMxlen = 6;
+inline constexpr int kMulen = 7;
+inline constexpr int kMzlen = 8;
+inline constexpr int kMiwlen = 9;
+inline constexpr int kMfllen = 10;
+inline constexpr int kMrblen = 11;
+inline constexpr int kMhrlen = 12;
+inline constexpr int kMwllen = 13;
+inline constexpr int kHourBlock = 14;
+inline constexpr int kWindowLength = kMwnlen;
+inline constexpr int kDoorLength = kMdrlen;
+inline constexpr int kExteriorWallLength = kMxlen;
+inline constexpr int kUndergroundLength = kMulen;
+inline constexpr int kSpaceLength = kMzlen;
 inline constexpr int kSize = 14;
 }  // namespace lens
-namespace clcflg {
-inline constexpr int kDesignDayCountdown = 4;  // > 0 while a design day is simulated
-inline constexpr int kSize = 6;
-}  // namespace clcflg
+
+// DAYLT: daylighting; word 1 the number of daylit spaces, words 211-222 and
+// 223-234 the monthly atmospheric moisture and turbidity of the site.
 namespace daylt {
+inline constexpr int kDaylitSpaces = 1;
 // The hour's solar altitude (stored by storeSolarAltitude, sun.h).
 inline constexpr int kSolarAltitude = 37;    // radians
 inline constexpr int kSinAltitude = 38;
 inline constexpr int kSolarAltitudeDeg = 39; // degrees
 inline constexpr int kCosAltitude = 40;
+inline constexpr int kMoisture = 211;
+inline constexpr int kTurbidity = 223;
+inline constexpr int kReportBuffers = 241;  // words 241-245
+inline constexpr int kClearedFirst = 248;
+inline constexpr int kClearedLast = 688;
 inline constexpr int kSize = 688;
 }  // namespace daylt
+
+// BLDFN: the building's four FUNCTION names (4 words each), and their
+// pointers after the reader.
+namespace bldfn {
+inline constexpr int kNames = 1;
+inline constexpr int kNameWords = 4;
+inline constexpr int kCount = 4;
+inline constexpr int kPointers = 17;
+inline constexpr int kSize = 20;
+}  // namespace bldfn
+
+// DESW: two design days of 17 words.
+namespace desw {
+inline constexpr int kDayWords = 17;
+inline constexpr int kLeading = 1;
+inline constexpr int kDryBulbHigh = 2;
+inline constexpr int kRange = 3;
+inline constexpr int kWetBulb = 4;
+inline constexpr int kHourMin = 5;
+inline constexpr int kHourMax = 6;
+inline constexpr int kWindSpeed = 7;
+inline constexpr int kWindDirection = 8;
+inline constexpr int kCloud = 9;
+inline constexpr int kMonth = 10;
+inline constexpr int kDay = 11;
+inline constexpr int kGroundT = 12;
+inline constexpr int kSize = 34;
+constexpr int word(int day, int k) { return kDayWords * (day - 1) + k; }
+}  // namespace desw
+
+// ISPLST: words 1..NSP the calculation order (space numbers), words
+// 4097..4096+NSP the record index (0-based) of space number w.
+namespace isplst {
+inline constexpr int kOrder = 1;
+inline constexpr int kIndex = 4097;
+inline constexpr int kMaxSpaces = 4096;
+inline constexpr int kSize = 8192;
+}  // namespace isplst
+
+// BLDVA: building values: word 1 conditioned volume, 2 conditioned floor
+// area, 3 atmospheric pressure (inches of mercury).
+namespace bldva {
+inline constexpr int kVolume = 1;
+inline constexpr int kConditionedArea = 2;
+inline constexpr int kPressure = 3;
+inline constexpr int kSize = 10;
+}  // namespace bldva
+
+// CLCFLG: calculation flags; word 5 the calculation type LDSTYP.
+namespace clcflg {
+inline constexpr int kDesignDayCountdown = 4;  // > 0 while a design day is simulated
+inline constexpr int kLdstyp = 5;
+inline constexpr int kSize = 6;
+}  // namespace clcflg
+
+// RUNTIM: the current period (1 begin day, 2 begin month, ...).
+namespace runtim {
+inline constexpr int kBeginDay = 1;
+inline constexpr int kBeginMonth = 2;
+inline constexpr int kSize = 6;
+}  // namespace runtim
+
+// BUFERS: the LOADS-to-SYSTEMS hand-over buffers.
+namespace bufers {
+inline constexpr int kWord4 = 4;
+inline constexpr int kWord5 = 5;
+inline constexpr int kSize = 10;
+}  // namespace bufers
+
+// HREPS: hourly-report set-up of LOADS.
+namespace hreps {
+inline constexpr int kGlobalBuffer = 1;
+inline constexpr int kBuildingBuffer = 2;
+inline constexpr int kClassCount = 9;    // words 9-11
+inline constexpr int kClassValues = 12;  // words 12-14
+inline constexpr int kClassFirst = 15;   // words 15-17
+inline constexpr int kClassLast = 18;    // words 18-20
+inline constexpr int kExport = 21;
+inline constexpr int kSize = 26;
+}  // namespace hreps
+
+// SUMBUF: statistics area of the listing's hourly reports.
+namespace sumbuf {
+inline constexpr int kWords = 1;
+inline constexpr int kFirst = 2;
+inline constexpr int kLast = 3;
+inline constexpr int kSize = 3;
+}  // namespace sumbuf
+
+// MONREP: LS-F monthly values, six rows of twelve months.
+namespace monrep { inline constexpr int kSize = 72; }
+
+// IWCPTR: word 3 the number of interior walls.
+namespace iwcptr {
+inline constexpr int kCount = 3;
+inline constexpr int kSize = 3;
+}  // namespace iwcptr
 
 }  // namespace engine

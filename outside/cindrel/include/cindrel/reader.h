@@ -74,6 +74,15 @@ CINDREL_API int VetraExpDumpExpDepList(void);
 // Writes <folder><run file without ".inp">.NHK. Returns 0, or -1 without a
 // model, -2 when the file cannot be written.
 CINDREL_API int CindrelWriteNHKFile(const char* projectFolder, const char* engineFolder, const char* runFile);
+// Writes the engine's standard and control files (<folder><run file without
+// ".inp">.STD and .CTL) of the current model through the writer library
+// (kelvoparse, found as a weak symbol when it is loaded, or the one set
+// with Cindrel_SetStdFileWriter). Returns 0; 1 when the model has a problem (error
+// records added, no file written); 2 when a file cannot be written; -1
+// without a model, -2 without a run file, -3 without the writer.
+CINDREL_API int WriteVetraStdFile(void);
+typedef int (*CindrelStdFileWriter)(void* model, const char* folder, const char* runName);
+CINDREL_API void Cindrel_SetStdFileWriter(CindrelStdFileWriter writer);
 
 #ifdef __cplusplus
 }  // extern "C"

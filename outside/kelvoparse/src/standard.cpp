@@ -1,0 +1,1124 @@
+#include "kelvoparse/standard.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <map>
+
+#include "cindrel/reader.h"
+#include "engine/lds/records.h"
+#include "engine/calendar.h"
+#include "kelvoparse/control.h"
+
+namespace kelvoparse {
+
+namespace lr = engine::ldsrec;
+using WT = WordType;
+using WS = WordSource;
+
+namespace {
+
+constexpr float kUndef = lr::kUndefined;
+constexpr double kPi = 3.14159265358979323846;
+
+WordRow K(int word, const char* cmd, const char* kw, WT type, int units = 0, float dflt = 0.0f, int count = 1, int element = 0) {
+    WordRow r;
+    r.word = word;
+    r.source = WS::Keyword;
+    r.command = cmd;
+    r.keyword = kw;
+    r.type = type;
+    r.unitType = units;
+    r.defaultValue = dflt;
+    r.count = count;
+    r.element = element;
+    return r;
+}
+WordRow D(int word, const char* what, WT type, int count = 1) {
+    WordRow r;
+    r.word = word;
+    r.source = WS::Derived;
+    r.keyword = what;
+    r.type = type;
+    r.count = count;
+    return r;
+}
+WordRow C(int word, float value, WT type = WT::Real, int count = 1) {
+    WordRow r;
+    r.word = word;
+    r.source = WS::Constant;
+    r.type = type;
+    r.defaultValue = value;
+    r.count = count;
+    return r;
+}
+
+std::vector<RecordTable> makeTables() {
+    namespace sp = lr::space;
+    namespace ew = lr::extwall;
+    namespace wi = lr::window;
+    namespace dr = lr::door;
+    namespace ug = lr::ugwall;
+    namespace hd = lr::header;
+    std::vector<RecordTable> t;
+    t.push_back({"BUILDING-SHADE", lr::len::kBuildingShade,
+                 {D(lr::bshade::kPolygon, "shade polygon", WT::Index), K(lr::bshade::kScheduleNumber, "BUILDING-SHADE", "SHADING-SCHEDULE", WT::Schedule)}});
+    t.push_back({"SCHEDULE", lr::len::kSchedule,
+                 {D(engine::sched::kName, "name, 16 characters", WT::Text, 4), D(engine::sched::kBlockCount, "week blocks", WT::Integer),
+                  C(engine::sched::kCurrentBlock, 1, WT::Integer), D(engine::sched::kFirstBlockOffset, "first week block (offset from B)", WT::Index),
+                  K(13, "SCHEDULE", "TYPE", WT::Symbol)}});
+    t.push_back({"WEIGHTING-FACTORS", lr::len::kWeightingFactors, {C(lr::wfac::kFirst, 0, WT::Real, 5)}});
+    t.push_back({"WEEK-BLOCK", 0,
+                 {K(engine::sched::kLastMonth, "SCHEDULE", "MONTH", WT::Integer), K(engine::sched::kLastDay, "SCHEDULE", "DAY", WT::Integer),
+                  D(engine::sched::kDayTypeOffsets, "day schedules of WEEK-SCHEDULE DAY-SCHEDULES (offsets from B)", WT::Index, 10)}});
+    t.push_back({"DAY-SCHEDULE", 24, {K(0, "DAY-SCHEDULE", "VALUES", WT::Real, 0, 0, 24)}});
+    t.push_back({"CONSTRUCTION", lr::len::kConstruction,
+                 {D(0, "name", WT::Text, 8), K(lr::cons::kType, "CONSTRUCTION", "TYPE", WT::Symbol),
+                  D(lr::cons::kLayer, "LAYERS record", WT::Index), K(lr::cons::kAbsorptance, "CONSTRUCTION", "ABSORPTANCE", WT::Real, 0, 0.6f),
+                  K(lr::cons::kRoughness, "CONSTRUCTION", "ROUGHNESS", WT::Integer, 0, 3),
+                  K(lr::cons::kUValue, "CONSTRUCTION", "U-VALUE", WT::Real, 6)}});
+    t.push_back({"LAYERS", lr::len::kLayer,
+                 {D(0, "name", WT::Text, 8), D(lr::layer::kCount, "materials", WT::Integer),
+                  K(lr::layer::kInsideFilm, "LAYERS", "INSIDE-FILM-RES", WT::Real, 32, 0.68f),
+                  D(lr::layer::kResistance, "sum of MATERIAL RESISTANCE or THICKNESS / CONDUCTIVITY", WT::Real)}});
+    t.push_back({"GLASS-TYPE", lr::len::kGlassType,
+                 {D(0, "name", WT::Text, 8), K(lr::glass::kShadingCoef, "GLASS-TYPE", "SHADING-COEF", WT::Real, 0, 1),
+                  K(lr::glass::kConductance, "GLASS-TYPE", "GLASS-CONDUCT", WT::Real, 6, 1.09f),
+                  K(lr::glass::kVisTrans, "GLASS-TYPE", "VIS-TRANS", WT::Real, 0, 0.9f)}});
+    t.push_back({"POLYGON", 0, {D(lr::polygon::kCount, "vertices", WT::Integer), D(lr::polygon::kFirstVertex, "x, y, z in building coordinates", WT::Real)}});
+    t.push_back({"WINDOW", lr::len::kWindow,
+                 {D(0, "name", WT::Text, 8), D(wi::kPolygon, "window polygon", WT::Index), C(wi::kShade, 0, WT::Index),
+                  D(wi::kGlassType, "GLASS-TYPE record", WT::Index),
+                  K(wi::kShadingSchedule, "WINDOW", "SHADING-SCHEDULE", WT::Schedule), K(wi::kConductSchedule, "WINDOW", "CONDUCT-SCHEDULE", WT::Schedule),
+                  K(wi::kX, "WINDOW", "X", WT::Real, 15), K(wi::kY, "WINDOW", "Y", WT::Real, 15), K(wi::kHeight, "WINDOW", "HEIGHT", WT::Real, 15),
+                  K(wi::kWidth, "WINDOW", "WIDTH", WT::Real, 15), D(wi::kArea, "HEIGHT x WIDTH", WT::Real),
+                  K(wi::kMultiplier, "WINDOW", "MULTIPLIER", WT::Real, 0, 1), K(wi::kVisTransSchedule, "WINDOW", "VIS-TRANS-SCH", WT::Schedule),
+                  K(wi::kMaxSolarSchedule, "WINDOW", "MAX-SOLAR-SCH", WT::Schedule), K(wi::kOpenShadeSchedule, "WINDOW", "OPEN-SHADE-SCH", WT::Schedule)}});
+    t.push_back({"DOOR", lr::len::kDoor,
+                 {D(0, "name", WT::Text, 8), D(dr::kPolygon, "door polygon", WT::Index), D(dr::kConstruction, "CONSTRUCTION record", WT::Index),
+                  K(dr::kX, "DOOR", "X", WT::Real, 15), K(dr::kY, "DOOR", "Y", WT::Real, 15), K(dr::kHeight, "DOOR", "HEIGHT", WT::Real, 15),
+                  K(dr::kWidth, "DOOR", "WIDTH", WT::Real, 15), D(dr::kArea, "HEIGHT x WIDTH", WT::Real),
+                  K(dr::kMultiplier, "DOOR", "MULTIPLIER", WT::Real, 0, 1)}});
+    t.push_back({"EXTERIOR-WALL", lr::len::kExteriorWall,
+                 {D(0, "name", WT::Text, 8), D(ew::kPolygon, "wall polygon", WT::Index), C(ew::kShade, 0, WT::Index),
+                  D(ew::kWindowCount, "windows", WT::Integer), D(ew::kFirstWindow, "first WINDOW", WT::Index),
+                  D(ew::kDoorCount, "doors", WT::Integer), D(ew::kFirstDoor, "first DOOR", WT::Index),
+                  D(ew::kClass, "SURFACE-TYPE (or from the tilt)", WT::Integer), D(ew::kX, "origin x from LOCATION or X", WT::Real),
+                  D(ew::kY, "origin y", WT::Real), D(ew::kZ, "origin z", WT::Real), D(ew::kHeight, "HEIGHT or from LOCATION", WT::Real),
+                  D(ew::kWidth, "WIDTH or from LOCATION", WT::Real), D(ew::kGrossArea, "gross area", WT::Real),
+                  D(ew::kNetArea, "net area", WT::Real), K(ew::kMultiplier, "EXTERIOR-WALL", "MULTIPLIER", WT::Real, 0, 1),
+                  D(ew::kAbsorptance, "CONSTRUCTION ABSORPTANCE", WT::Real), D(ew::kRoughness, "CONSTRUCTION ROUGHNESS", WT::Integer),
+                  K(ew::kEmissivity, "EXTERIOR-WALL", "OUTSIDE-EMISS", WT::Real, 0, 0.9f),
+                  D(ew::kAzimuth, "AZIMUTH or from LOCATION", WT::Real), D(ew::kTilt, "TILT or from LOCATION", WT::Real),
+                  D(ew::kConstruction, "CONSTRUCTION record", WT::Index)}});
+    t.push_back({"UNDERGROUND-WALL", lr::len::kUnderground,
+                 {D(0, "name", WT::Text, 8), D(ug::kPolygon, "polygon", WT::Index), D(ug::kClass, "SURFACE-TYPE (or from the tilt)", WT::Integer),
+                  D(ug::kX, "origin x", WT::Real), D(ug::kY, "origin y", WT::Real), D(ug::kZ, "origin z", WT::Real),
+                  D(ug::kHeight, "HEIGHT or from LOCATION", WT::Real), D(ug::kWidth, "WIDTH or from LOCATION", WT::Real),
+                  D(ug::kArea, "area", WT::Real), K(ug::kMultiplier, "UNDERGROUND-WALL", "MULTIPLIER", WT::Real, 0, 1),
+                  K(ug::kUEffective, "UNDERGROUND-WALL", "U-EFFECTIVE", WT::Real, 6), D(ug::kAzimuth, "azimuth", WT::Real),
+                  D(ug::kTilt, "tilt", WT::Real), D(ug::kConstruction, "CONSTRUCTION record", WT::Index)}});
+    t.push_back({"SPACE", lr::len::kSpace,
+                 {D(0, "name", WT::Text, 8), D(sp::kWallCount, "exterior walls", WT::Integer), D(sp::kFirstWall, "first EXTERIOR-WALL", WT::Index),
+                  D(sp::kUgCount, "underground surfaces", WT::Integer), D(sp::kFirstUg, "first underground surface", WT::Index),
+                  C(sp::kIntWallCount, 0, WT::Integer), C(sp::kIntWallList, 0, WT::Index),
+                  D(sp::kX, "origin x, building coordinates", WT::Real), D(sp::kY, "origin y", WT::Real), D(sp::kZ, "origin z", WT::Real),
+                  K(sp::kAzimuth, "SPACE", "AZIMUTH", WT::Real, 7), D(sp::kHeight, "HEIGHT, else the floor's SPACE-HEIGHT or FLOOR-HEIGHT", WT::Real),
+                  D(sp::kFloorArea, "AREA or from the shape", WT::Real), D(sp::kVolume, "VOLUME or area x height", WT::Real),
+                  K(sp::kMultiplier, "SPACE", "MULTIPLIER", WT::Real, 0, 1), K(sp::kWidth, "SPACE", "WIDTH", WT::Real, 15),
+                  K(sp::kDepth, "SPACE", "DEPTH", WT::Real, 15), K(sp::kShape, "SPACE", "SHAPE", WT::Symbol),
+                  D(sp::kWeightingFactors, "weighting-factor record", WT::Index), D(sp::kSpaceType, "ZONE-TYPE + 1", WT::Integer),
+                  K(sp::kTemperatures, "SPACE", "TEMPERATURE", WT::Real, 8, 70, 12),
+                  K(sp::kPeopleSchedule, "SPACE", "PEOPLE-SCHEDULE", WT::Schedule),
+                  K(sp::kLightingSchedules, "SPACE", "LIGHTING-SCHEDUL", WT::Schedule, 0, 0, 5),
+                  K(sp::kEquipSchedules, "SPACE", "EQUIP-SCHEDULE", WT::Schedule, 0, 0, 5),
+                  K(sp::kTaskLightSchedule, "SPACE", "TASK-LIGHT-SCH", WT::Schedule),
+                  K(sp::kSourceSchedule, "SPACE", "SOURCE-SCHEDULE", WT::Schedule), K(sp::kInfSchedule, "SPACE", "INF-SCHEDULE", WT::Schedule),
+                  K(sp::kInfMethod, "SPACE", "INF-METHOD", WT::Symbol), K(sp::kInfFlowPerArea, "SPACE", "INF-FLOW/AREA", WT::Real, 67),
+                  K(sp::kAirChanges, "SPACE", "AIR-CHANGES/HR", WT::Real), K(sp::kSourceType, "SPACE", "SOURCE-TYPE", WT::Symbol),
+                  K(sp::kSourcePower, "SPACE", "SOURCE-POWER", WT::Real, 4),
+                  K(sp::kPeopleLatent, "SPACE", "PEOPLE-HG-LAT", WT::Real, 44, 205),
+                  K(sp::kPeopleSensible, "SPACE", "PEOPLE-HG-SENS", WT::Real, 44, 245),
+                  D(sp::kLightingKw, "LIGHTING-W/AREA x area x 0.001", WT::Real, 5), C(sp::kTaskLightKw, 0),
+                  D(sp::kEquipKw, "EQUIPMENT-W/AREA x area x 0.001", WT::Real, 5),
+                  K(sp::kEquipSensible, "SPACE", "EQUIP-SENSIBLE", WT::Real, 0, 1, 5),
+                  K(sp::kEquipLatent, "SPACE", "EQUIP-LATENT", WT::Real, 0, 0, 5),
+                  K(sp::kSourceSensible, "SPACE", "SOURCE-SENSIBLE", WT::Real, 0, 1),
+                  K(sp::kSourceLatent, "SPACE", "SOURCE-LATENT", WT::Real, 0, 0),
+                  K(sp::kPeople, "SPACE", "NUMBER-OF-PEOPLE", WT::Real, 0, kUndef),
+                  K(sp::kPeopleHeatGain, "SPACE", "PEOPLE-HEAT-GAIN", WT::Real, 44, 450),
+                  K(sp::kTaskLightWPerArea, "SPACE", "TASK-LT-W/AREA", WT::Real, 29),
+                  K(sp::kDaylighting, "SPACE", "DAYLIGHTING", WT::Symbol),
+                  K(sp::kLightingTypes, "SPACE", "LIGHTING-TYPE", WT::Symbol, 0, 1, 5),
+                  C(sp::kLinkedSpace, 0, WT::Integer),
+                  K(sp::kFloorMultiplier, "SPACE", "FLOOR-MULTIPLIER", WT::Real, 0, 1),
+                  K(sp::kSunspace, "SPACE", "SUNSPACE", WT::Symbol),
+                  K(sp::kAreaPerPerson, "SPACE", "AREA/PERSON", WT::Real, 9),
+                  C(sp::kFunctionNames, 0, WT::FunctionName, 24)}});
+    t.push_back({"INTERIOR-WALL", lr::len::kInteriorWall, {}});
+    t.push_back({"FLOOR", lr::len::kFloor,
+                 {D(0, "name", WT::Text, 8), D(lr::floor_::kHasSpace, "has spaces", WT::Integer), D(lr::floor_::kFirstSpace, "first SPACE", WT::Index),
+                  D(lr::floor_::kSpaceCount, "spaces", WT::Integer), K(lr::floor_::kX, "FLOOR", "X", WT::Real, 15),
+                  K(lr::floor_::kY, "FLOOR", "Y", WT::Real, 15), K(lr::floor_::kZ, "FLOOR", "Z", WT::Real, 15),
+                  K(lr::floor_::kAzimuth, "FLOOR", "AZIMUTH", WT::Real, 7), K(lr::floor_::kMultiplier, "FLOOR", "MULTIPLIER", WT::Real, 0, 1),
+                  K(lr::floor_::kHeight, "FLOOR", "FLOOR-HEIGHT", WT::Real, 15)}});
+    t.push_back({"WALL-LINK", lr::len::kWallLink, {}});
+    t.push_back({"REPORT-BLOCK", 0,
+                 {D(lr::repblock::kCode, "VARIABLE-TYPE: GLOBAL 114, BUILDING-LOADS 153, SPACE 70, EXTERIOR-WALL 20, WINDOW 50, DOOR 55", WT::Integer),
+                  D(lr::repblock::kObject, "object number (1-based)", WT::Integer), D(lr::repblock::kCount, "variables", WT::Integer),
+                  K(lr::repblock::kList, "REPORT-BLOCK", "VARIABLE-LIST", WT::Integer, 0, 0, 120)}});
+    t.push_back({"HOURLY-REPORT", 0,
+                 {C(lr::hrep::kAppend, 0, WT::Text, 2), D(lr::hrep::kDestination, "OPTION: REPORT 1, SAVE 3, REPORT-AND-SAVE 1", WT::Integer),
+                  K(lr::hrep::kSchedule, "HOURLY-REPORT", "REPORT-SCHEDULE", WT::Schedule),
+                  D(lr::hrep::kBlockCount, "REPORT-BLOCK list length", WT::Integer),
+                  K(lr::hrep::kBlocks, "HOURLY-REPORT", "REPORT-BLOCK", WT::Index, 0, 0, 32)}});
+    t.push_back({"HEADER", 0,
+                 {D(hd::kSize, "SIZE: LENGTH, NVECT and the counts", WT::Integer, hd::kSizeWords),
+                  D(hd::kPtrbgn, "PTRBGN: first record of each kind", WT::Integer, hd::kPtrbgnWords),
+                  D(hd::kLens, "LENS: record lengths", WT::Integer, hd::kLensWords),
+                  D(hd::kRunStamp, "run stamp (28 characters) and run number", WT::Text, 10),
+                  K(hd::kTitle, "TITLE", "LINE-1", WT::Text, 0, 0, 10), K(hd::kTitle + 10, "TITLE", "LINE-2", WT::Text, 0, 0, 10),
+                  K(hd::kTitle + 20, "TITLE", "LINE-3", WT::Text, 0, 0, 10), K(hd::kTitle + 30, "TITLE", "LINE-4", WT::Text, 0, 0, 10),
+                  K(hd::kTitle + 40, "TITLE", "LINE-5", WT::Text, 0, 0, 10),
+                  K(hd::kReports, "LOADS-REPORT", "VERIFICATION", WT::Integer, 0, 0, 14),
+                  K(hd::kReports + 15, "LOADS-REPORT", "SUMMARY", WT::Integer, 0, 0, 12),
+                  K(hd::kLatitude, "SITE-PARAMETERS", "LATITUDE", WT::Real, 7), K(hd::kLongitude, "SITE-PARAMETERS", "LONGITUDE", WT::Real, 7),
+                  K(hd::kTimeZone, "SITE-PARAMETERS", "TIME-ZONE", WT::Integer, 0, 8), K(hd::kAltitude, "SITE-PARAMETERS", "ALTITUDE", WT::Real, 15),
+                  K(hd::kDstFlag, "SITE-PARAMETERS", "DAYLIGHT-SAVINGS", WT::Symbol, 0, 1),
+                  K(hd::kGroundT, "SITE-PARAMETERS", "GROUND-T", WT::Real, 8, kUndef, 12),
+                  K(hd::kClearness, "SITE-PARAMETERS", "CLEARNESS", WT::Real, 0, kUndef, 12),
+                  C(hd::kMoisture, 0, WT::Real, 24), C(hd::kWind13, 0),
+                  K(hd::kWind13 + 1, "SITE-PARAMETERS", "WIND-SITE-COEF", WT::Real, 0, 1),
+                  K(hd::kWind13 + 2, "SITE-PARAMETERS", "WIND-SITE-EXP", WT::Real, 0, 0.15f),
+                  K(hd::kWind13 + 3, "SITE-PARAMETERS", "WIND-STN-COEF", WT::Real, 0, 1),
+                  K(hd::kWind13 + 4, "SITE-PARAMETERS", "WIND-STN-EXP", WT::Real, 0, 0.15f),
+                  K(hd::kWind13 + 5, "SITE-PARAMETERS", "WIND-STN-HEIGHT", WT::Real, 15, 33),
+                  C(hd::kMonthlyWind, 0, WT::Real, 12), K(hd::kAzimuth, "BUILD-PARAMETERS", "AZIMUTH", WT::Real, 7),
+                  C(hd::kLocald32, 0, WT::Integer), K(hd::kBgArea, "BUILD-PARAMETERS", "BUILDING-AREA", WT::Real, 9, kUndef),
+                  C(hd::kHeatPeak, 1, WT::Integer), C(hd::kHeatPeak + 1, 24, WT::Integer), C(hd::kCoolPeak, 1, WT::Integer),
+                  C(hd::kCoolPeak + 1, 24, WT::Integer), C(hd::kLocald11, 0, WT::Real, 2), C(hd::kFunctions, 0, WT::FunctionName, 16),
+                  C(hd::kLocald31, 0, WT::Integer), D(hd::kDesignDays, "DESIGN-DAY: two days of 17 words", WT::Real, 34),
+                  D(hd::kRunPeriods, "design days + RUN-PERIOD-PD", WT::Integer), D(hd::kRunDates, "period dates", WT::Integer, 90),
+                  C(hd::kLdstyp, 0, WT::Integer), C(hd::kNoth, 0, WT::Integer), C(hd::kNith, 0, WT::Integer), C(hd::kLmtb, 0, WT::Integer),
+                  D(hd::kHolidays, "HOLIDAYS of BUILD-PARAMETERS: TYPE NONE 1, ALTERNATE 3, OFFICIAL-US 2; MONTHS, DAYS", WT::Integer, 244),
+                  D(hd::kNshtot, "building shades", WT::Integer), D(hd::kSpaceList, "ISPLST", WT::Integer)}});
+    return t;
+}
+
+std::uint32_t bitsOf(float f) {
+    std::uint32_t b;
+    std::memcpy(&b, &f, 4);
+    return b;
+}
+
+void put32(std::vector<std::uint8_t>& b, std::uint32_t v) {
+    for (int k = 0; k < 4; ++k) b.push_back(static_cast<std::uint8_t>(v >> (8 * k)));
+}
+
+// Text into words, 4 characters a word, blank-padded.
+void putText(std::vector<std::int32_t>& rec, int first, int words, const std::string& s) {
+    for (int w = 0; w < words; ++w) {
+        std::uint32_t v = 0;
+        for (int c = 0; c < 4; ++c) {
+            const std::size_t k = static_cast<std::size_t>(4 * w + c);
+            const unsigned char ch = k < s.size() ? static_cast<unsigned char>(s[k]) : ' ';
+            v |= static_cast<std::uint32_t>(ch) << (8 * c);
+        }
+        rec[static_cast<std::size_t>(first + w)] = static_cast<std::int32_t>(v);
+    }
+}
+
+struct Vec3 {
+    double x = 0, y = 0, z = 0;
+};
+
+// Rectangle of a surface: origin, azimuth (outward normal, clockwise from
+// north) and tilt, width and height; corners counterclockwise seen from
+// outside.
+std::vector<Vec3> rectangle(Vec3 o, double azDeg, double tiltDeg, double width, double height) {
+    const double a = azDeg * kPi / 180, t = tiltDeg * kPi / 180;
+    const Vec3 u{-std::cos(a), std::sin(a), 0};
+    const Vec3 v{-std::cos(t) * std::sin(a), -std::cos(t) * std::cos(a), std::sin(t)};
+    auto at = [&](double p, double q) { return Vec3{o.x + p * u.x + q * v.x, o.y + p * u.y + q * v.y, o.z + p * u.z + q * v.z}; };
+    return {at(0, 0), at(width, 0), at(width, height), at(0, height)};
+}
+
+class Writer {
+public:
+    Writer(const cindrel::Model& m, const StandardFileOptions& o) : m_(m), t_(m.tables()), opt_(o), metric_(m.InputUnits() != 0) {}
+    StandardFile build();
+
+private:
+    const cindrel::Model& m_;
+    cindrel::Tables t_;
+    StandardFileOptions opt_;
+    bool metric_;
+    StandardFile out_;
+    std::vector<std::int32_t> seg_[lr::seg::kCount + 1];
+    std::map<int, int> scheduleNumber_, consIndex_, glassIndex_, spaceNumber_, wallNumber_, windowNumber_, doorNumber_;
+    std::map<int, int> rbIndex_;
+
+    int cmd(const char* name) const { return m_.CommandIndex(name); }
+    std::vector<int> components(const char* name) const {
+        std::vector<int> r;
+        const int c = cmd(name);
+        if (c <= 0) return r;
+        const auto& cr = t_.command(c);
+        for (int i = 0; i < cr.numComponents; ++i) r.push_back(cr.firstReference + i);
+        return r;
+    }
+    void error(int ref, const std::string& keyword, const std::string& message) {
+        out_.errors.push_back({ref > 0 ? m_.Name(ref) : std::string(), keyword, message});
+    }
+    int kwOf(int ref, const char* keyword) const { return m_.KeywordIndex(m_.CommandOfReference(ref), keyword, m_.ComponentSet(ref)); }
+    // A value as given, or the default; required values not given are errors.
+    bool given(int ref, const char* keyword, int element, cindrel::Value& v) {
+        const int k = kwOf(ref, keyword);
+        if (k <= 0) return false;
+        v = m_.Get(ref, k, element);
+        const int kind = cindrel::ReservedKindOf(v.word);
+        if (kind == cindrel::kReservedRequired) {
+            error(ref, keyword, "a required value is missing");
+            return false;
+        }
+        return kind == cindrel::kReservedNone && v.status != 0;
+    }
+    // Metric input to English. The dictionary's defaults are English
+    // already. The result is rounded to 6 significant digits, so that a
+    // round English value entered in metric comes back round (a total people
+    // gain of exactly 450 Btu/h must stay exactly 450).
+    float english(float v, int units, int status) const {
+        if (!metric_ || units <= 0) return v;
+        if (status == cindrel::kStatusDefault || status == cindrel::kStatusDefaultExpr) return v;
+        const UnitType& u = UnitTable()[static_cast<std::size_t>(units - 1)];
+        const double e = units == 8 ? static_cast<double>(v) / u.factor + 32.0 : static_cast<double>(v) / u.factor;
+        if (e == 0.0) return 0.0f;
+        const double scale = std::pow(10.0, std::floor(std::log10(std::fabs(e))) - 5);
+        return static_cast<float>(std::round(e / scale) * scale);
+    }
+    float num(int ref, const char* keyword, int units, float dflt, int element = 0) {
+        cindrel::Value v;
+        if (!given(ref, keyword, element, v)) return dflt;
+        return english(v.number, units, v.status);
+    }
+    int code(int ref, const char* keyword, int dflt, int element = 0) {
+        cindrel::Value v;
+        if (!given(ref, keyword, element, v)) return dflt;
+        if (v.word <= 0 || v.word > t_.symbolCounts()[0]) return dflt;
+        return t_.symbol(v.word).value;
+    }
+    // The component a reference keyword names, 0 none.
+    int target(int ref, const char* keyword, int element = 0) {
+        cindrel::Value v;
+        if (!given(ref, keyword, element, v)) return 0;
+        if (v.word <= 0 || v.word > t_.symbolCounts()[0]) return 0;
+        const auto& s = t_.symbol(v.word);
+        return s.symbolType < 100 ? s.reference : 0;
+    }
+    std::string text(int ref, const char* keyword) {
+        cindrel::Value v;
+        if (!given(ref, keyword, 0, v)) return "";
+        return v.text;
+    }
+    int scheduleOf(int ref, const char* keyword, int element = 0) {
+        const int s = target(ref, keyword, element);
+        if (!s) return 0;
+        auto it = scheduleNumber_.find(s);
+        return it == scheduleNumber_.end() ? 0 : it->second;
+    }
+    void fillKeywordRows(const char* kind, int ref, std::vector<std::int32_t>& rec, int base = 0);
+    void schedules();
+    void constructions();
+    void geometry();
+    void reports(std::vector<std::int32_t>& header);
+    std::vector<std::int32_t> header();
+    int addPolygon(const std::vector<Vec3>& v) {
+        auto& g = seg_[lr::seg::kPolygons];
+        const int index = static_cast<int>(g.size());
+        g.push_back(static_cast<std::int32_t>(v.size()));
+        for (const Vec3& p : v)
+            for (double c : {p.x, p.y, p.z}) g.push_back(static_cast<std::int32_t>(bitsOf(static_cast<float>(c))));
+        return index;
+    }
+};
+
+void Writer::fillKeywordRows(const char* kind, int ref, std::vector<std::int32_t>& rec, int base) {
+    for (const WordRow& r : RecordTableOf(kind).rows) {
+        for (int e = 0; e < r.count; ++e) {
+            const std::size_t w = static_cast<std::size_t>(base + r.word + e);
+            if (w >= rec.size()) continue;
+            if (r.source == WS::Constant) {
+                rec[w] = r.type == WT::Real ? static_cast<std::int32_t>(bitsOf(r.defaultValue)) : static_cast<std::int32_t>(r.defaultValue);
+                continue;
+            }
+            if (r.source != WS::Keyword) continue;
+            switch (r.type) {
+            case WT::Real: {
+                // A one-value keyword spread over several words takes its first value.
+                const int kw = kwOf(ref, r.keyword);
+                const int el = kw > 0 && t_.keyword(kw).numValues > r.element + e ? r.element + e : r.element;
+                rec[w] = static_cast<std::int32_t>(bitsOf(num(ref, r.keyword, r.unitType, r.defaultValue, el)));
+                break;
+            }
+            case WT::Integer: rec[w] = static_cast<std::int32_t>(num(ref, r.keyword, 0, r.defaultValue, r.element + e)); break;
+            case WT::Symbol: rec[w] = code(ref, r.keyword, static_cast<int>(r.defaultValue), r.element + e); break;
+            case WT::Schedule: rec[w] = scheduleOf(ref, r.keyword, r.element + e); break;
+            default: break;
+            }
+        }
+    }
+}
+
+void Writer::schedules() {
+    auto& T = seg_[lr::seg::kSchedules];
+    auto& B = seg_[lr::seg::kWeekBlocks];
+    const auto all = components("SCHEDULE");
+    int n = 0;
+    for (int s : all) scheduleNumber_[s] = ++n;
+    std::map<int, int> dayOffset;
+    std::vector<int> days;
+    // Week blocks first (12 words each), then the day schedules (24 words each).
+    std::vector<std::vector<std::pair<std::pair<int, int>, int>>> periods;
+    std::size_t blocks = 0;
+    for (int s : all) {
+        std::vector<std::pair<std::pair<int, int>, int>> p;
+        for (int e = 0; e < 52; ++e) {
+            const int wk = target(s, "WEEK-SCHEDULES", e);
+            if (!wk) break;
+            const int mo = static_cast<int>(num(s, "MONTH", 0, 12, e)), dy = static_cast<int>(num(s, "DAY", 0, 31, e));
+            p.push_back({{mo, dy}, wk});
+            for (int d = 0; d < 10; ++d) {
+                const int ds = target(wk, "DAY-SCHEDULES", d);
+                if (ds && !dayOffset.count(ds)) {
+                    dayOffset[ds] = 0;
+                    days.push_back(ds);
+                }
+            }
+        }
+        if (p.empty()) error(s, "WEEK-SCHEDULES", "the schedule names no week schedule");
+        blocks += p.size();
+        periods.push_back(p);
+    }
+    const int dayBase = static_cast<int>(12 * blocks);
+    for (std::size_t k = 0; k < days.size(); ++k) dayOffset[days[k]] = dayBase + 24 * static_cast<int>(k);
+    B.assign(static_cast<std::size_t>(dayBase) + 24 * days.size(), 0);
+    int blockWord = 0;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const int s = all[i];
+        std::vector<std::int32_t> rec(lr::len::kSchedule + 1, 0);  // words 1-13 (0 unused)
+        putText(rec, engine::sched::kName, engine::sched::kNameWords, m_.Name(s));
+        rec[engine::sched::kBlockCount] = static_cast<std::int32_t>(periods[i].size());
+        rec[engine::sched::kCurrentBlock] = 1;
+        rec[engine::sched::kFirstBlockOffset] = blockWord;
+        rec[13] = code(s, "TYPE", 0);
+        T.insert(T.end(), rec.begin() + 1, rec.end());
+        for (const auto& [end, wk] : periods[i]) {
+            B[static_cast<std::size_t>(blockWord)] = end.first;
+            B[static_cast<std::size_t>(blockWord + 1)] = end.second;
+            for (int d = 0; d < 10; ++d) {
+                const int ds = target(wk, "DAY-SCHEDULES", d);
+                if (!ds) error(wk, "DAY-SCHEDULES", "day type " + std::to_string(d + 1) + " has no day schedule");
+                B[static_cast<std::size_t>(blockWord + 2 + d)] = ds ? dayOffset[ds] : 0;
+            }
+            blockWord += 12;
+        }
+    }
+    for (int ds : days) {
+        const int off = dayOffset[ds];
+        for (int h = 0; h < 24; ++h) B[static_cast<std::size_t>(off + h)] = static_cast<std::int32_t>(bitsOf(num(ds, "VALUES", 0, 0, h)));
+    }
+}
+
+void Writer::constructions() {
+    auto& C = seg_[lr::seg::kConstructions];
+    auto& L = seg_[lr::seg::kLayers];
+    std::map<int, int> layerIndex;
+    for (int ly : components("LAYERS")) {
+        std::vector<std::int32_t> rec(lr::len::kLayer, 0);
+        putText(rec, 0, lr::kNameWords, m_.Name(ly));
+        fillKeywordRows("LAYERS", ly, rec);
+        float r = 0;
+        int n = 0;
+        for (int e = 0; e < 10; ++e) {
+            const int mat = target(ly, "MATERIAL", e);
+            if (!mat) break;
+            ++n;
+            if (code(mat, "TYPE", 1) == 2) {
+                r += num(mat, "RESISTANCE", 32, 0);
+            } else {
+                const float th = num(ly, "THICKNESS", 15, num(mat, "THICKNESS", 15, 0), e);
+                const float k = num(mat, "CONDUCTIVITY", 16, 0);
+                if (k > 0) r += th / k;
+            }
+        }
+        rec[lr::layer::kCount] = n;
+        rec[lr::layer::kResistance] = static_cast<std::int32_t>(bitsOf(r));
+        layerIndex[ly] = static_cast<int>(L.size());
+        L.insert(L.end(), rec.begin(), rec.end());
+    }
+    for (int c : components("CONSTRUCTION")) {
+        std::vector<std::int32_t> rec(lr::len::kConstruction, 0);
+        putText(rec, 0, lr::kNameWords, m_.Name(c));
+        fillKeywordRows("CONSTRUCTION", c, rec);
+        rec[lr::cons::kLayer] = -1;
+        if (rec[lr::cons::kType] == 2) {
+            const int ly = target(c, "LAYERS");
+            if (!ly) error(c, "LAYERS", "a layered construction names no LAYERS");
+            else rec[lr::cons::kLayer] = layerIndex[ly];
+        }
+        consIndex_[c] = static_cast<int>(C.size());
+        C.insert(C.end(), rec.begin(), rec.end());
+    }
+    auto& G = seg_[lr::seg::kGlassTypes];
+    for (int g : components("GLASS-TYPE")) {
+        std::vector<std::int32_t> rec(lr::len::kGlassType, 0);
+        putText(rec, 0, lr::kNameWords, m_.Name(g));
+        fillKeywordRows("GLASS-TYPE", g, rec);
+        glassIndex_[g] = static_cast<int>(G.size());
+        G.insert(G.end(), rec.begin(), rec.end());
+    }
+}
+
+void Writer::geometry() {
+    const double bazDeg = 0;  // polygons are in building coordinates (before the building azimuth)
+    (void)bazDeg;
+    auto& S = seg_[lr::seg::kSpaces];
+    auto& E = seg_[lr::seg::kExteriorWalls];
+    auto& U = seg_[lr::seg::kUnderground];
+    auto& W = seg_[lr::seg::kWindows];
+    auto& Dd = seg_[lr::seg::kDoors];
+    auto& F = seg_[lr::seg::kFloors];
+    auto& WF = seg_[lr::seg::kWeightingFactors];
+    const int cSpace = cmd("SPACE"), cWall = cmd("EXTERIOR-WALL"), cUg = cmd("UNDERGROUND-WALL"), cWin = cmd("WINDOW"), cDoor = cmd("DOOR");
+    const auto floors = components("FLOOR");
+    std::vector<std::pair<int, int>> spaces;  // (space, floor)
+    for (int f : floors)
+        for (int s : m_.Children(f, cSpace)) spaces.push_back({s, f});
+    for (int s : components("SPACE")) {
+        bool seen = false;
+        for (auto& p : spaces) seen = seen || p.first == s;
+        if (!seen) spaces.push_back({s, 0});
+    }
+    int number = 0;
+    for (auto& p : spaces) spaceNumber_[p.first] = ++number;
+    // Floors.
+    for (int f : floors) {
+        std::vector<std::int32_t> rec(lr::len::kFloor, 0);
+        putText(rec, 0, lr::kNameWords, m_.Name(f));
+        fillKeywordRows("FLOOR", f, rec);
+        int first = -1, count = 0;
+        for (std::size_t i = 0; i < spaces.size(); ++i)
+            if (spaces[i].second == f) {
+                if (first < 0) first = static_cast<int>(i);
+                ++count;
+            }
+        rec[lr::floor_::kHasSpace] = count > 0 ? 1 : 0;
+        rec[lr::floor_::kFirstSpace] = count > 0 ? first * lr::len::kSpace : 0;
+        rec[lr::floor_::kSpaceCount] = count;
+        F.insert(F.end(), rec.begin(), rec.end());
+    }
+    int wallNo = 0, winNo = 0, doorNo = 0;
+    for (std::size_t i = 0; i < spaces.size(); ++i) {
+        const int s = spaces[i].first, f = spaces[i].second;
+        std::vector<std::int32_t> rec(lr::len::kSpace, 0);
+        putText(rec, 0, lr::kNameWords, m_.Name(s));
+        fillKeywordRows("SPACE", s, rec);
+        auto R = [&](int w, float v) { rec[static_cast<std::size_t>(w)] = static_cast<std::int32_t>(bitsOf(v)); };
+        auto Rv = [&](int w) { float v; std::memcpy(&v, &rec[static_cast<std::size_t>(w)], 4); return v; };
+        // Floor placement.
+        const float fx = f ? num(f, "X", 15, 0) : 0, fy = f ? num(f, "Y", 15, 0) : 0, fz = f ? num(f, "Z", 15, 0) : 0;
+        const float faz = f ? num(f, "AZIMUTH", 7, 0) : 0;
+        const float sx = num(s, "X", 15, 0), sy = num(s, "Y", 15, 0), sz = num(s, "Z", 15, 0);
+        const double fa = faz * kPi / 180;
+        // Azimuths turn clockwise: a local (x, y) in the floor turns by -azimuth.
+        auto toBuilding = [&](double lx, double ly, double baseX, double baseY, double a) {
+            return std::pair<double, double>{baseX + lx * std::cos(a) + ly * std::sin(a), baseY - lx * std::sin(a) + ly * std::cos(a)};
+        };
+        const auto [ox, oy] = toBuilding(sx, sy, fx, fy, fa);
+        const double oz = fz + sz;
+        R(lr::space::kX, static_cast<float>(ox));
+        R(lr::space::kY, static_cast<float>(oy));
+        R(lr::space::kZ, static_cast<float>(oz));
+        float height = num(s, "HEIGHT", 15, 0);
+        if (height <= 0 && f) height = num(f, "SPACE-HEIGHT", 15, 0);
+        if (height <= 0 && f) height = num(f, "FLOOR-HEIGHT", 15, 0);
+        R(lr::space::kHeight, height);
+        const int shape = code(s, "SHAPE", 2);
+        // The space outline in its own coordinates.
+        std::vector<std::pair<double, double>> outline;
+        if (shape == 1) {
+            const double w = num(s, "WIDTH", 15, 0), d = num(s, "DEPTH", 15, 0);
+            if (w <= 0 || d <= 0) error(s, "WIDTH", "a SHAPE = BOX space needs WIDTH and DEPTH");
+            outline = {{0, 0}, {w, 0}, {w, d}, {0, d}};
+        } else if (shape == 2) {
+            const int poly = target(s, "POLYGON");
+            if (!poly) error(s, "POLYGON", "a SHAPE = POLYGON space names no POLYGON");
+            for (int v = 1; poly && v <= 120; ++v) {
+                const std::string kw = "V" + std::to_string(v);
+                cindrel::Value a;
+                if (!given(poly, kw.c_str(), 0, a)) break;
+                outline.push_back({num(poly, kw.c_str(), 15, 0, 0), num(poly, kw.c_str(), 15, 0, 1)});
+            }
+        }
+        double area = 0;
+        for (std::size_t k = 0; k < outline.size(); ++k) {
+            const auto& a = outline[k];
+            const auto& b = outline[(k + 1) % outline.size()];
+            area += a.first * b.second - b.first * a.second;
+        }
+        area = std::fabs(area) / 2;
+        const float givenArea = num(s, "AREA", 9, 0), givenVolume = num(s, "VOLUME", 10, 0);
+        const float floorArea = givenArea > 0 ? givenArea : static_cast<float>(area);
+        const float volume = givenVolume > 0 ? givenVolume : floorArea * height;
+        if (floorArea <= 0) error(s, "AREA", "the space has no floor area (AREA, or a BOX or POLYGON shape)");
+        R(lr::space::kFloorArea, floorArea);
+        R(lr::space::kVolume, volume);
+        rec[lr::space::kSpaceType] = code(s, "ZONE-TYPE", 0) + 1;
+        for (int k = 0; k < 5; ++k) {
+            R(lr::space::kLightingKw + k, num(s, "LIGHTING-W/AREA", 29, 0, k) * floorArea * 0.001f);
+            R(lr::space::kEquipKw + k, num(s, "EQUIPMENT-W/AREA", 29, 0, k) * floorArea * 0.001f);
+        }
+        rec[lr::space::kWeightingFactors] = static_cast<std::int32_t>(i) * lr::len::kWeightingFactors;
+        WF.insert(WF.end(), lr::len::kWeightingFactors, 0);
+        const double sa = (faz + Rv(lr::space::kAzimuth)) * kPi / 180;
+        auto vertex = [&](std::size_t k) {
+            const auto& p = outline[k % outline.size()];
+            const auto [bx, by] = toBuilding(p.first, p.second, ox, oy, sa);
+            return Vec3{bx, by, oz};
+        };
+        // Surfaces.
+        auto surface = [&](int w, bool underground, std::vector<std::int32_t>& wr, std::vector<Vec3>& corners) {
+            namespace ew = lr::extwall;
+            auto WR = [&](int k, float v) { wr[static_cast<std::size_t>(k)] = static_cast<std::int32_t>(bitsOf(v)); };
+            const int loc = code(w, "LOCATION", 0);
+            float az = num(w, "AZIMUTH", 7, 0), tilt = num(w, "TILT", 7, 90), width = num(w, "WIDTH", 15, 0), ht = num(w, "HEIGHT", 15, 0);
+            Vec3 o;
+            double gross = 0;
+            if (loc == 1 || loc == 2) {
+                if (outline.size() < 3) error(w, "LOCATION", "TOP or BOTTOM needs the space's shape");
+                for (std::size_t k = 0; k < outline.size(); ++k) {
+                    Vec3 v = vertex(loc == 1 ? k : outline.size() - 1 - k);
+                    if (loc == 1) v.z += height;
+                    corners.push_back(v);
+                }
+                tilt = loc == 1 ? 0.0f : 180.0f;
+                az = loc == 1 ? 180.0f : 0.0f;
+                gross = area;
+                if (shape == 1) {
+                    width = static_cast<float>(outline[1].first);
+                    ht = static_cast<float>(outline[2].second);
+                }
+                o = corners.empty() ? Vec3{} : corners[0];
+            } else {
+                if (loc >= 11) {
+                    const std::size_t k = static_cast<std::size_t>(loc - 11);
+                    if (k >= outline.size()) error(w, "LOCATION", "the space's shape has no vertex " + std::to_string(k + 1));
+                    else {
+                        const auto& a = outline[k];
+                        const auto& b = outline[(k + 1) % outline.size()];
+                        const double dx = b.first - a.first, dy = b.second - a.second;
+                        width = static_cast<float>(std::hypot(dx, dy));
+                        ht = height;
+                        tilt = 90;
+                        az = static_cast<float>(std::atan2(dy, -dx) * 180 / kPi);
+                        if (az < 0) az += 360;
+                        const auto [ax, ay] = toBuilding(a.first, a.second, 0, 0, 0);
+                        WR(ew::kX, static_cast<float>(ax));
+                        WR(ew::kY, static_cast<float>(ay));
+                        WR(ew::kZ, 0);
+                    }
+                } else {
+                    WR(ew::kX, num(w, "X", 15, 0));
+                    WR(ew::kY, num(w, "Y", 15, 0));
+                    WR(ew::kZ, num(w, "Z", 15, 0));
+                }
+                float lx, ly, lz;
+                std::memcpy(&lx, &wr[ew::kX], 4);
+                std::memcpy(&ly, &wr[ew::kY], 4);
+                std::memcpy(&lz, &wr[ew::kZ], 4);
+                const auto [bx, by] = toBuilding(lx, ly, ox, oy, sa);
+                o = Vec3{bx, by, oz + lz};
+                const double totalAz = az + faz + Rv(lr::space::kAzimuth);
+                corners = rectangle(o, totalAz, tilt, width, ht);
+                gross = static_cast<double>(width) * ht;
+            }
+            if (gross <= 0) error(w, "WIDTH", "the surface has no area");
+            WR(ew::kHeight, ht);
+            WR(ew::kWidth, width);
+            WR(ew::kAzimuth, az);
+            WR(ew::kTilt, tilt);
+            WR(underground ? lr::ugwall::kArea : ew::kGrossArea, static_cast<float>(gross));
+            int cls = 0;
+            const int st = code(w, "SURFACE-TYPE", 0);
+            if (st == 3) cls = 0;
+            else if (st == 2) cls = 1;
+            else if (st == 1) cls = 2;
+            else cls = tilt < 45 ? 2 : tilt > 135 ? 1 : 0;
+            wr[ew::kClass] = cls;
+            return gross;
+        };
+        const auto walls = m_.Children(s, cWall);
+        rec[lr::space::kWallCount] = static_cast<std::int32_t>(walls.size());
+        rec[lr::space::kFirstWall] = static_cast<std::int32_t>(E.size());
+        for (int w : walls) {
+            namespace ew = lr::extwall;
+            wallNumber_[w] = ++wallNo;
+            std::vector<std::int32_t> wr(lr::len::kExteriorWall, 0);
+            putText(wr, 0, lr::kNameWords, m_.Name(w));
+            fillKeywordRows("EXTERIOR-WALL", w, wr);
+            std::vector<Vec3> corners;
+            const double gross = surface(w, false, wr, corners);
+            wr[ew::kPolygon] = addPolygon(corners);
+            if (corners.empty()) corners.push_back(Vec3{});
+            const int c = target(w, "CONSTRUCTION");
+            if (c) {
+                wr[ew::kConstruction] = consIndex_[c];
+                wr[ew::kAbsorptance] = static_cast<std::int32_t>(bitsOf(num(c, "ABSORPTANCE", 0, 0.6f)));
+                wr[ew::kRoughness] = static_cast<std::int32_t>(num(c, "ROUGHNESS", 0, 3));
+            }
+            // Windows and doors on the wall plane.
+            const double a = (faz + Rv(lr::space::kAzimuth)) * kPi / 180;
+            float az, tilt;
+            std::memcpy(&az, &wr[ew::kAzimuth], 4);
+            std::memcpy(&tilt, &wr[ew::kTilt], 4);
+            (void)a;
+            double openings = 0;
+            const auto wins = m_.Children(w, cWin);
+            wr[ew::kWindowCount] = static_cast<std::int32_t>(wins.size());
+            wr[ew::kFirstWindow] = static_cast<std::int32_t>(W.size());
+            for (int g : wins) {
+                windowNumber_[g] = ++winNo;
+                std::vector<std::int32_t> gr(lr::len::kWindow, 0);
+                putText(gr, 0, lr::kNameWords, m_.Name(g));
+                fillKeywordRows("WINDOW", g, gr);
+                const float x = num(g, "X", 15, 0), y = num(g, "Y", 15, 0), h = num(g, "HEIGHT", 15, 0), wd = num(g, "WIDTH", 15, 0);
+                gr[lr::window::kArea] = static_cast<std::int32_t>(bitsOf(h * wd));
+                openings += static_cast<double>(h) * wd * num(g, "MULTIPLIER", 0, 1);
+                const auto base = rectangle(corners[0], az + faz + Rv(lr::space::kAzimuth), tilt, x, y);
+                gr[lr::window::kPolygon] = addPolygon(rectangle(base[2], az + faz + Rv(lr::space::kAzimuth), tilt, wd, h));
+                const int gt = target(g, "GLASS-TYPE");
+                gr[lr::window::kGlassType] = gt ? glassIndex_[gt] : 0;
+                W.insert(W.end(), gr.begin(), gr.end());
+            }
+            const auto doors = m_.Children(w, cDoor);
+            wr[ew::kDoorCount] = static_cast<std::int32_t>(doors.size());
+            wr[ew::kFirstDoor] = static_cast<std::int32_t>(Dd.size());
+            for (int d : doors) {
+                doorNumber_[d] = ++doorNo;
+                std::vector<std::int32_t> dr(lr::len::kDoor, 0);
+                putText(dr, 0, lr::kNameWords, m_.Name(d));
+                fillKeywordRows("DOOR", d, dr);
+                const float x = num(d, "X", 15, 0), y = num(d, "Y", 15, 0), h = num(d, "HEIGHT", 15, 0), wd = num(d, "WIDTH", 15, 0);
+                dr[lr::door::kArea] = static_cast<std::int32_t>(bitsOf(h * wd));
+                openings += static_cast<double>(h) * wd * num(d, "MULTIPLIER", 0, 1);
+                const auto base = rectangle(corners[0], az + faz + Rv(lr::space::kAzimuth), tilt, x, y);
+                dr[lr::door::kPolygon] = addPolygon(rectangle(base[2], az + faz + Rv(lr::space::kAzimuth), tilt, wd, h));
+                const int c2 = target(d, "CONSTRUCTION");
+                dr[lr::door::kConstruction] = c2 ? consIndex_[c2] : 0;
+                Dd.insert(Dd.end(), dr.begin(), dr.end());
+            }
+            if (openings > gross) error(w, "WINDOW", "the windows and doors are larger than the wall");
+            wr[ew::kNetArea] = static_cast<std::int32_t>(bitsOf(static_cast<float>(gross - openings)));
+            E.insert(E.end(), wr.begin(), wr.end());
+        }
+        const auto ugs = m_.Children(s, cUg);
+        rec[lr::space::kUgCount] = static_cast<std::int32_t>(ugs.size());
+        rec[lr::space::kFirstUg] = static_cast<std::int32_t>(U.size());
+        for (int u : ugs) {
+            std::vector<std::int32_t> ur(lr::len::kUnderground, 0);
+            putText(ur, 0, lr::kNameWords, m_.Name(u));
+            fillKeywordRows("UNDERGROUND-WALL", u, ur);
+            std::vector<Vec3> corners;
+            surface(u, true, ur, corners);
+            ur[lr::ugwall::kPolygon] = addPolygon(corners);
+            const int c = target(u, "CONSTRUCTION");
+            ur[lr::ugwall::kConstruction] = c ? consIndex_[c] : 0;
+            U.insert(U.end(), ur.begin(), ur.end());
+        }
+        S.insert(S.end(), rec.begin(), rec.end());
+    }
+    (void)cSpace;
+}
+
+void Writer::reports(std::vector<std::int32_t>& h) {
+    namespace hd = lr::header;
+    for (int r : components("LOADS-REPORT")) {
+        for (int e = 0; e < 20; ++e) {
+            const int v = code(r, "VERIFICATION", 0, e);
+            if (v == 99)
+                for (int k = 1; k <= 14; ++k) h[static_cast<std::size_t>(hd::kReports + k - 2)] = 1;
+            else if (v >= 1 && v <= 14)
+                h[static_cast<std::size_t>(hd::kReports + v - 2)] = 1;
+            const int s = code(r, "SUMMARY", 0, e);
+            if (s == 99)
+                for (int k = 16; k <= 27; ++k) h[static_cast<std::size_t>(hd::kReports + k - 2)] = 1;
+            else if (s >= 1 && s <= 12)
+                h[static_cast<std::size_t>(hd::kReports + 15 + s - 2)] = 1;
+        }
+    }
+    auto& RB = seg_[lr::seg::kReportBlocks];
+    const int cSpace = cmd("SPACE"), cWall = cmd("EXTERIOR-WALL"), cWin = cmd("WINDOW"), cDoor = cmd("DOOR");
+    for (int b : components("REPORT-BLOCK")) {
+        rbIndex_[b] = static_cast<int>(RB.size());
+        std::vector<std::int32_t> rec(lr::len::kReportBlock, 0);
+        int codeValue = 0, object = 0;
+        const int k = kwOf(b, "VARIABLE-TYPE");
+        cindrel::Value v;
+        if (given(b, "VARIABLE-TYPE", 0, v) && v.word > 0 && v.word <= t_.symbolCounts()[0]) {
+            const auto& sym = t_.symbol(v.word);
+            if (sym.symbolType < 100) {
+                const int c = sym.command, ref = sym.reference;
+                if (c == cSpace) codeValue = lr::repblock::kSpace, object = spaceNumber_[ref];
+                else if (c == cWall || m_.MainCommand(c) == cWall) codeValue = lr::repblock::kExteriorWall, object = wallNumber_[ref];
+                else if (c == cWin) codeValue = lr::repblock::kWindow, object = windowNumber_[ref];
+                else if (c == cDoor) codeValue = lr::repblock::kDoor, object = doorNumber_[ref];
+            } else {
+                codeValue = sym.value == 1 ? lr::repblock::kGlobal : sym.value == 2 ? lr::repblock::kBuildingLoads : sym.value;
+            }
+        }
+        (void)k;
+        rec[lr::repblock::kCode] = codeValue;
+        rec[lr::repblock::kObject] = object;
+        const int lk = kwOf(b, "VARIABLE-LIST");
+        const int n = lk > 0 ? m_.ListCount(b, lk) : 0;
+        rec[lr::repblock::kCount] = n;
+        for (int e = 0; e < n; ++e) rec.push_back(static_cast<std::int32_t>(num(b, "VARIABLE-LIST", 0, 0, e)));
+        RB.insert(RB.end(), rec.begin(), rec.end());
+    }
+    auto& HR = seg_[lr::seg::kHourlyReports];
+    for (int r : components("HOURLY-REPORT")) {
+        std::vector<std::int32_t> rec(lr::len::kHourlyReport, 0);
+        putText(rec, 9, 8, m_.Name(r));
+        putText(rec, lr::hrep::kAppend, 2, "");
+        const int opt = code(r, "OPTION", 1);
+        rec[lr::hrep::kDestination] = opt == 2 ? 3 : 1;
+        rec[lr::hrep::kSchedule] = scheduleOf(r, "REPORT-SCHEDULE");
+        int n = 0;
+        for (int e = 0; e < 32; ++e) {
+            const int b = target(r, "REPORT-BLOCK", e);
+            if (!b) break;
+            rec.push_back(rbIndex_[b]);
+            ++n;
+        }
+        rec[lr::hrep::kBlockCount] = n;
+        HR.insert(HR.end(), rec.begin(), rec.end());
+    }
+}
+
+std::vector<std::int32_t> Writer::header() {
+    namespace hd = lr::header;
+    const int nsp = static_cast<int>(spaceNumber_.size());
+    std::vector<std::int32_t> h(static_cast<std::size_t>(hd::words(nsp)), 0);
+    auto at = [&](int w) -> std::int32_t& { return h[static_cast<std::size_t>(w - 1)]; };
+    auto R = [&](int w, float v) { at(w) = static_cast<std::int32_t>(bitsOf(v)); };
+    std::vector<std::int32_t> dummy;
+    // Keyword and constant rows of the header (single components).
+    auto one = [&](const char* name) { auto c = components(name); return c.empty() ? 0 : c[0]; };
+    for (const WordRow& r : RecordTableOf("HEADER").rows) {
+        if (r.source == WS::Derived) continue;
+        for (int e = 0; e < r.count; ++e) {
+            const int w = r.word + e;
+            if (r.source == WS::Constant) {
+                at(w) = r.type == WT::Real ? static_cast<std::int32_t>(bitsOf(r.defaultValue)) : static_cast<std::int32_t>(r.defaultValue);
+                continue;
+            }
+            const int ref = one(r.command);
+            if (r.type == WT::Text) continue;
+            if (std::string(r.command) == "LOADS-REPORT") continue;
+            const int kw = ref ? kwOf(ref, r.keyword) : 0;
+            const int el = kw > 0 && t_.keyword(kw).numValues > r.element + e ? r.element + e : r.element;
+            switch (r.type) {
+            case WT::Real: R(w, ref ? num(ref, r.keyword, r.unitType, r.defaultValue, el) : r.defaultValue); break;
+            case WT::Integer: at(w) = static_cast<std::int32_t>(ref ? num(ref, r.keyword, 0, r.defaultValue, el) : r.defaultValue); break;
+            case WT::Symbol: at(w) = ref ? code(ref, r.keyword, static_cast<int>(r.defaultValue), el) : static_cast<int>(r.defaultValue); break;
+            default: break;
+            }
+        }
+    }
+    reports(h);
+    if (const int ti = one("TITLE"))
+        for (int k = 0; k < 5; ++k) {
+            const std::string kw = "LINE-" + std::to_string(k + 1);
+            std::vector<std::int32_t> words(10, 0);
+            putText(words, 0, 10, text(ti, kw.c_str()));
+            for (int w = 0; w < 10; ++w) at(hd::kTitle + 10 * k + w) = words[static_cast<std::size_t>(w)];
+        }
+    else {
+        std::vector<std::int32_t> words(50, 0);
+        putText(words, 0, 50, "");
+        for (int w = 0; w < 50; ++w) at(hd::kTitle + w) = words[static_cast<std::size_t>(w)];
+    }
+    // Run stamp: 28 characters with the year at 7-10, run number, two blank words.
+    std::string stamp = opt_.runStamp;
+    if (stamp.empty()) {
+        const std::time_t now = std::time(nullptr);
+        std::tm tm{};
+        gmtime_r(&now, &tm);
+        char buf[32];
+        std::strftime(buf, sizeof buf, "%m/%d/%Y %H:%M:%S", &tm);
+        stamp = buf;
+    }
+    std::vector<std::int32_t> st(10, 0);
+    putText(st, 0, 7, stamp);
+    st[7] = opt_.runNumber;
+    putText(st, 8, 2, "");
+    for (int w = 0; w < 10; ++w) at(hd::kRunStamp + w) = st[static_cast<std::size_t>(w)];
+    // Design days and run periods.
+    const auto dds = components("DESIGN-DAY");
+    const auto runs = components("RUN-PERIOD-PD");
+    if (dds.size() > 2) error(dds[2], "", "at most two design days are simulated; the others are not written");
+    const int nd = static_cast<int>(dds.size() > 2 ? 2 : dds.size());
+    const int year = runs.empty() ? 2001 : static_cast<int>(num(runs[0], "BEGIN-YEAR", 0, 2001));
+    if (nd + static_cast<int>(runs.size()) > 15) error(runs.back(), "", "at most 15 run periods");
+    int period = 0;
+    for (int k = 0; k < nd; ++k) {
+        const int d = dds[static_cast<std::size_t>(k)];
+        const float hi = num(d, "DRYBULB-HIGH", 8, 0), range = num(d, "DRYBULB-RANGE", 74, 0);
+        const int base = hd::kDesignDays + 17 * k;
+        R(base + 0, hi - range);
+        R(base + 1, hi);
+        R(base + 2, range);
+        R(base + 3, num(d, "WETBULB-AT-HIGH", 8, kUndef));
+        R(base + 4, 6);
+        R(base + 5, 15);
+        const int mo = static_cast<int>(num(d, "MONTH", 0, 7)), dy = static_cast<int>(num(d, "DAY", 0, 21));
+        R(base + 9, static_cast<float>(mo));
+        R(base + 10, static_cast<float>(dy));
+        R(base + 11, kUndef);
+        const int w0 = hd::kRunDates + 6 * period++;
+        at(w0) = mo; at(w0 + 1) = dy; at(w0 + 2) = year;
+        at(w0 + 3) = mo; at(w0 + 4) = dy + static_cast<int>(num(d, "NUMBER-OF-DAYS", 0, 1)) - 1; at(w0 + 5) = year;
+    }
+    for (int r : runs) {
+        if (period >= 15) break;
+        const int w0 = hd::kRunDates + 6 * period++;
+        at(w0) = static_cast<int>(num(r, "BEGIN-MONTH", 0, 1));
+        at(w0 + 1) = static_cast<int>(num(r, "BEGIN-DAY", 0, 1));
+        at(w0 + 2) = static_cast<int>(num(r, "BEGIN-YEAR", 0, 2001));
+        at(w0 + 3) = static_cast<int>(num(r, "END-MONTH", 0, 12));
+        at(w0 + 4) = static_cast<int>(num(r, "END-DAY", 0, 31));
+        at(w0 + 5) = static_cast<int>(num(r, "END-YEAR", 0, 2001));
+    }
+    at(hd::kRunPeriods) = period;
+    at(hd::kSize + 20) = nd;
+    // Holidays (both sets alike).
+    int mode = 2;
+    std::vector<std::pair<int, int>> list;
+    int hol = 0;
+    if (const int bp = one("BUILD-PARAMETERS")) hol = target(bp, "HOLIDAYS");
+    if (!hol) hol = one("HOLIDAYS");
+    if (hol) {
+        const int type = code(hol, "TYPE", 2);
+        mode = type == 0 ? engine::holalt::kModeNone : type == 1 ? engine::holalt::kModeUserList : 2;
+        const int km = kwOf(hol, "MONTHS");
+        const int n = km > 0 ? m_.ListCount(hol, km) : 0;
+        for (int e = 0; e < n && e < engine::holalt::kMaxHolidays; ++e)
+            list.push_back({static_cast<int>(num(hol, "MONTHS", 0, 1, e)), static_cast<int>(num(hol, "DAYS", 0, 1, e))});
+    }
+    for (int set = 1; set <= 2; ++set) {
+        at(hd::kHolidays - 1 + engine::holalt::countWord(set)) = mode == engine::holalt::kModeUserList ? static_cast<int>(list.size()) : 0;
+        at(hd::kHolidays - 1 + engine::holalt::modeWord(set)) = mode;
+        if (mode == engine::holalt::kModeUserList)
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                at(hd::kHolidays - 1 + engine::holalt::dayWord(set, static_cast<int>(i) + 1)) = list[i].second;
+                at(hd::kHolidays - 1 + engine::holalt::monthWord(set, static_cast<int>(i) + 1)) = list[i].first;
+            }
+    }
+    for (int k = 0; k < nsp; ++k) {
+        at(hd::kSpaceList + k) = k + 1;
+        at(hd::kSpaceList + nsp + k) = k;
+    }
+    (void)dummy;
+    return h;
+}
+
+StandardFile Writer::build() {
+    namespace hd = lr::header;
+    for (auto& s : seg_) s.clear();
+    schedules();
+    constructions();
+    geometry();
+    std::vector<std::int32_t> h = header();
+    // Counts, pointers and lengths of the laid-out segments.
+    std::int64_t start[lr::seg::kCount + 2];
+    std::int64_t next = 1;
+    for (int s = 1; s <= lr::seg::kCount; ++s) {
+        start[s] = next;
+        next += static_cast<std::int64_t>(seg_[s].size());
+    }
+    auto at = [&](int w) -> std::int32_t& { return h[static_cast<std::size_t>(w - 1)]; };
+    auto count = [&](int s, int len) { return static_cast<std::int32_t>(seg_[s].size() / static_cast<std::size_t>(len)); };
+    namespace sg = lr::seg;
+    namespace ln = lr::len;
+    const std::int32_t sizes[21] = {static_cast<std::int32_t>(next - 1), static_cast<std::int32_t>(seg_[sg::kBuildingShades].size()),
+                                    count(sg::kSchedules, ln::kSchedule), count(sg::kWeightingFactors, ln::kWeightingFactors),
+                                    static_cast<std::int32_t>(seg_[sg::kWeekBlocks].size()), count(sg::kConstructions, ln::kConstruction),
+                                    count(sg::kGlassTypes, ln::kGlassType), static_cast<std::int32_t>(seg_[sg::kPolygons].size()),
+                                    count(sg::kSurfaceShades, ln::kSurfaceShade), count(sg::kWindows, ln::kWindow),
+                                    count(sg::kDoors, ln::kDoor), count(sg::kExteriorWalls, ln::kExteriorWall),
+                                    count(sg::kUnderground, ln::kUnderground), count(sg::kSpaces, ln::kSpace),
+                                    static_cast<std::int32_t>(seg_[sg::kIntWallLists].size()), count(sg::kInteriorWalls, ln::kInteriorWall),
+                                    count(sg::kFloors, ln::kFloor), count(sg::kWallLinks, ln::kWallLink),
+                                    static_cast<std::int32_t>(components("REPORT-BLOCK").size()),
+                                    static_cast<std::int32_t>(components("HOURLY-REPORT").size()), at(hd::kSize + 20)};
+    for (int k = 0; k < 21; ++k) at(hd::kSize + k) = sizes[k];
+    // PTRBGN in the file: the clock's kinds (schedules, week blocks) point at
+    // the word before their first; the object kinds at their word 0.
+    for (int s = sg::kSchedules; s <= sg::kCount; ++s) {
+        const bool clock = s == sg::kSchedules || s == sg::kWeekBlocks;
+        at(hd::kPtrbgn + s - 2) = static_cast<std::int32_t>(clock ? start[s] - 1 : start[s]);
+    }
+    const std::int32_t lens[14] = {ln::kWeightingFactors, ln::kLayer, ln::kConstruction, ln::kSurfaceShade, ln::kWindow, ln::kDoor,
+                                   ln::kExteriorWall, ln::kUnderground, ln::kSpace, ln::kInteriorWall, ln::kFloor, ln::kReportBlock,
+                                   ln::kHourlyReport, ln::kWallLink};
+    for (int k = 0; k < 14; ++k) at(hd::kLens + k) = lens[k];
+    at(hd::kNshtot) = static_cast<std::int32_t>(seg_[sg::kBuildingShades].size() / ln::kBuildingShade);
+    // The records.
+    auto& rec = out_.records;
+    for (int s = 1; s <= sg::kCount; ++s) {
+        rec.push_back({s, static_cast<std::int32_t>(seg_[s].size())});
+        rec.push_back(seg_[s]);
+    }
+    rec.push_back(h);
+    rec.push_back({0, 0});  // FUNCTION block: no FUNCTIONs
+    // Air side: seven blocks, the FUNCTION attachment block, the pointer
+    // record, the plant's thirty blocks and integer record, the FUNCTION block.
+    out_.hvacFirst = static_cast<int>(rec.size()) + 1;
+    for (int b = 1; b <= 7; ++b) {
+        rec.push_back({b, 0});
+        rec.push_back({});
+    }
+    rec.push_back({0, 0});
+    rec.push_back({});
+    rec.push_back({0});
+    for (int b = 1; b <= 30; ++b) {
+        rec.push_back({b, 0});
+        rec.push_back({});
+    }
+    rec.push_back({0});
+    rec.push_back({0, 0});
+    // Economics: the marker (no data follow), seven empty blocks, the record.
+    out_.economicsFirst = static_cast<int>(rec.size()) + 1;
+    rec.push_back({0});
+    for (int b = 1; b <= 7; ++b) {
+        rec.push_back({b, 0});
+        rec.push_back({});
+    }
+    rec.push_back({0});
+    return std::move(out_);
+}
+
+}  // namespace
+
+std::string StandardFileError::text() const {
+    std::string s;
+    if (!component.empty()) s += component + ": ";
+    if (!keyword.empty()) s += keyword + ": ";
+    return s + message;
+}
+
+const std::vector<RecordTable>& RecordTables() {
+    static const std::vector<RecordTable> tables = makeTables();
+    return tables;
+}
+
+const RecordTable& RecordTableOf(const std::string& kind) {
+    for (const auto& t : RecordTables())
+        if (kind == t.kind) return t;
+    static const RecordTable none;
+    return none;
+}
+
+StandardFile BuildStandardFile(const cindrel::Model& model, const StandardFileOptions& options) {
+    Writer w(model, options);
+    return w.build();
+}
+
+std::vector<std::uint8_t> RecordBytes(const std::vector<std::vector<std::int32_t>>& records) {
+    std::vector<std::uint8_t> b;
+    for (const auto& r : records) {
+        const std::uint32_t n = static_cast<std::uint32_t>(r.size() * 4);
+        put32(b, n);
+        for (std::int32_t v : r) put32(b, static_cast<std::uint32_t>(v));
+        put32(b, n);
+    }
+    return b;
+}
+
+namespace {
+
+bool writeWhole(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& why) {
+    const std::string tmp = path + ".tmp";
+    {
+        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
+        if (!f) {
+            why = "cannot write " + tmp + ": " + std::strerror(errno);
+            return false;
+        }
+        f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        f.flush();
+        if (!f) {
+            std::remove(tmp.c_str());
+            why = "cannot write " + tmp;
+            return false;
+        }
+    }
+    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+        why = "cannot replace " + path + ": " + std::strerror(errno);
+        std::remove(tmp.c_str());
+        return false;
+    }
+    return true;
+}
+
+constexpr int kWriterErrorCode = 700;
+
+}  // namespace
+
+int WriteStandardFiles(cindrel::Model& model, const std::string& folder, const std::string& runName,
+                       const StandardFileOptions& options, std::vector<StandardFileError>* errors) {
+    StandardFile f = BuildStandardFile(model, options);
+    if (errors) *errors = f.errors;
+    if (!f.ok()) {
+        for (const auto& e : f.errors) {
+            const int ref = e.component.empty() ? 0 : model.NameToReference(e.component);
+            const int c = ref ? model.CommandOfReference(ref) : 0;
+            const int k = ref && !e.keyword.empty() ? model.KeywordIndex(c, e.keyword, model.ComponentSet(ref)) : 0;
+            model.AddError(1, kWriterErrorCode, c, k, 0, ref, "standard file: " + e.text());
+        }
+        return 1;
+    }
+    std::string dir = folder;
+    if (!dir.empty() && dir.back() != '/' && dir.back() != '\\') dir += '/';
+    const std::string base = dir + runName;
+    std::string why;
+    if (!writeWhole(base + ".STD", RecordBytes(f.records), why)) {
+        if (errors) errors->push_back({"", "", why});
+        model.AddError(1, kWriterErrorCode, 0, 0, 0, 0, "standard file: " + why);
+        return 2;
+    }
+    ControlSpec spec;
+    spec.steps.push_back({kProgramLoads, f.loadsFirst});
+    spec.unitsSystem = model.OutputUnits() ? 1 : 0;
+    try {
+        WriteControlFile(base + ".CTL", spec);
+    } catch (const ControlError& e) {
+        std::remove((base + ".STD").c_str());
+        if (errors) errors->push_back({"", "", e.what()});
+        model.AddError(1, kWriterErrorCode, 0, 0, 0, 0, std::string("control file: ") + e.what());
+        return 2;
+    }
+    return 0;
+}
+
+}  // namespace kelvoparse
+
+extern "C" __attribute__((visibility("default"))) int Kelvoparse_WriteStandardFiles(void* model, const char* folder,
+                                                                                    const char* runName) {
+    if (!model) return -1;
+    return kelvoparse::WriteStandardFiles(*static_cast<cindrel::Model*>(model), folder ? folder : "", runName ? runName : "");
+}

@@ -1,0 +1,192 @@
+// Damaged standard files and models the writer refuses: the LOADS reader
+// gives message 3 (or its own message) naming the file and the record and
+// status 1; nothing crashes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "standard_support.h"
+
+namespace {
+
+using namespace engine;
+namespace lr = engine::ldsrec;
+using stdtest::BoxRun;
+using Records = std::vector<std::vector<std::int32_t>>;
+
+// The box's records as the writer makes them.
+Records boxRecords(BoxRun& run) {
+    auto* m = cindrel::CurrentModel();
+    kelvoparse::StandardFile f = kelvoparse::BuildStandardFile(*m);
+    EXPECT_TRUE(f.ok());
+    (void)run;
+    return f.records;
+}
+
+void writeBytes(const stdtest::fs::path& p, const std::vector<std::uint8_t>& b) {
+    std::ofstream(p, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+bool has(const std::vector<std::string>& lines, const std::string& text) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+}
+
+constexpr const char* kMessage3 = "STANDARD FILE FROM LOADS    EMPTY OR INCOMPLETE";
+
+// Every cut at a record boundary of the LOADS part, and a cut inside each
+// record: message 3, status 1.
+TEST(StandardFileBad, TruncatedAtEveryRecord) {
+    BoxRun run(stdtest::boxText(), false);
+    ASSERT_EQ(run.writeResult, 0);
+    const Records recs = boxRecords(run);
+    const std::vector<std::uint8_t> whole = kelvoparse::RecordBytes(recs);
+    std::vector<std::size_t> ends{0};
+    for (const auto& r : recs) ends.push_back(ends.back() + 8 + 4 * r.size());
+    for (int k = 0; k < 42; ++k) {
+        for (int inside = 0; inside < 2; ++inside) {
+            std::size_t cut = ends[static_cast<std::size_t>(k)];
+            if (inside) cut += (ends[static_cast<std::size_t>(k) + 1] - cut) / 2;
+            BoxRun& r = run;
+            r.rs->io.closeAll();
+            r.rs = std::make_unique<engine::RunState>(200000);
+            writeBytes(r.std(), std::vector<std::uint8_t>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut)));
+            r.readLoads();
+            EXPECT_EQ(r.status, 1) << "cut after " << cut << " bytes";
+            EXPECT_EQ(r.rs->status(), wctrl::kErrors);
+            const auto l = r.listing();
+            std::string all;
+            for (const auto& x : l) all += x + "\n";
+            EXPECT_TRUE(has(l, kMessage3)) << "cut after " << cut << " bytes\n" << all;
+            EXPECT_TRUE(has(l, "box.STD")) << "cut after " << cut << " bytes\n" << all;
+        }
+    }
+    // The whole LOADS part alone reads.
+    BoxRun r(stdtest::boxText(), false);
+    writeBytes(r.std(), std::vector<std::uint8_t>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(ends[42])));
+    r.readLoads();
+    EXPECT_EQ(r.status, 0);
+}
+
+struct Mutation {
+    const char* what;
+    int record;   // 0-based record of the file
+    int word;     // 0-based word of the record (-1: the last)
+    std::int32_t value;
+    const char* expected;  // a text of the listing
+};
+
+// Segment k's count is record 2(k-1), its words record 2(k-1) + 1; the
+// header is record 40.
+TEST(StandardFileBad, CountsPointersAndReferences) {
+    const int spaces = 2 * (lr::seg::kSpaces - 1) + 1, walls = 2 * (lr::seg::kExteriorWalls - 1) + 1;
+    const int header = 40;
+    const Mutation cases[] = {
+        {"a count past the work array", 2 * (lr::seg::kPolygons - 1), 1, 0x7ffffff0, "does not fit the work array"},
+        {"a negative count", 0, 1, -5, "does not fit the work array"},
+        {"a space's first wall past its kind", spaces, lr::space::kFirstWall, 5 * lr::len::kExteriorWall, "no exterior-wall record"},
+        {"a first wall off a record start", spaces, lr::space::kFirstWall, 3, "no exterior-wall record"},
+        {"a wall's polygon past its kind", walls, lr::extwall::kPolygon, 78, "no polygon record"},
+        {"a wall's construction past its kind", walls, lr::extwall::kConstruction, 70, "no construction record"},
+        {"a schedule number past the schedules", spaces, lr::space::kPeopleSchedule, 2, "names schedule 2 of 1"},
+        {"a header pointer off the layout", header, lr::header::kPtrbgn + 12, 999, "the header says 999"},
+        {"LENGTH off the segments", header, lr::header::kSize - 1, 17, "LENGTH 17"},
+        {"too many spaces", header, lr::header::kSize + engine::size_::kNsp - 2, 5000, "5000 spaces"},
+    };
+    for (const Mutation& c : cases) {
+        BoxRun r(stdtest::boxText(), false);
+        Records recs = boxRecords(r);
+        auto& rec = recs[static_cast<std::size_t>(c.record)];
+        rec[static_cast<std::size_t>(c.word)] = c.value;
+        writeBytes(r.std(), kelvoparse::RecordBytes(recs));
+        r.readLoads();
+        EXPECT_EQ(r.status, 1) << c.what;
+        const auto l = r.listing();
+        EXPECT_TRUE(has(l, kMessage3)) << c.what;
+        EXPECT_TRUE(has(l, c.expected)) << c.what;
+    }
+}
+
+void setVertices(Records& recs, int polygonWord, const std::vector<float>& xyz) {
+    auto& g = recs[2 * (lr::seg::kPolygons - 1) + 1];
+    for (std::size_t k = 0; k < xyz.size(); ++k) std::memcpy(&g[static_cast<std::size_t>(polygonWord) + 1 + k], &xyz[k], 4);
+}
+
+// The south wall's polygon (the first one) with every corner on one line:
+// the Part's own message and box, status 1.
+TEST(StandardFileBad, CollinearPolygonStops) {
+    BoxRun r(stdtest::boxText(), false);
+    Records recs = boxRecords(r);
+    setVertices(recs, 0, {0, 0, 0, 10, 0, 0, 20, 0, 0, 40, 0, 0});
+    writeBytes(r.std(), kelvoparse::RecordBytes(recs));
+    r.readLoads();
+    EXPECT_EQ(r.status, 1);
+    const auto l = r.listing();
+    EXPECT_TRUE(has(l, "The polygon shape of EXTERIOR-WALL South"));
+    EXPECT_TRUE(has(l, "is illegal.  Correct shape and try again."));
+}
+
+// A first corner collinear with its neighbours: the list turns so that the
+// first good corner leads.
+TEST(StandardFileBad, CollinearFirstCornerRotates) {
+    BoxRun r(stdtest::boxText(), false);
+    Records recs = boxRecords(r);
+    // Triple i takes V(i), V(i+1), V(i+2): V1, V2, V3 on one line.
+    setVertices(recs, 0, {0, 0, 0, 20, 0, 0, 40, 0, 0, 40, 0, 10});
+    writeBytes(r.std(), kelvoparse::RecordBytes(recs));
+    r.readLoads();
+    EXPECT_EQ(r.status, 0);
+    auto& a = r.rs->aa;
+    const std::int64_t g = r.rs->lds.ptrbgn.i(ptrbgn::kIgeob);
+    // Triple 2 (V2, V3, V4) is the first good one: V2 leads.
+    const float want[12] = {20, 0, 0, 40, 0, 0, 40, 0, 10, 0, 0, 0};
+    for (int k = 0; k < 12; ++k) EXPECT_FLOAT_EQ(a.r(g + 1 + k), want[k]) << k;
+}
+
+// A required value missing: no file, an error record naming the component
+// and the keyword.
+TEST(StandardFileBad, RequiredValueMissing) {
+    BoxRun r(stdtest::replaceAll(stdtest::boxText(), "U-VALUE = 0.1 ", ""), false);
+    EXPECT_NE(r.writeResult, 0);
+    EXPECT_FALSE(stdtest::fs::exists(r.std()));
+    EXPECT_FALSE(stdtest::fs::exists(r.dir / "box.STD.tmp"));
+    auto* m = cindrel::CurrentModel();
+    bool named = false;
+    for (int i = 0; i < m->NumErrors(); ++i) {
+        const std::string msg(m->ErrorStruct(i)->message, sizeof m->ErrorStruct(i)->message);
+        named = named || (msg.find("Quick") != std::string::npos && msg.find("U-VALUE") != std::string::npos);
+    }
+    EXPECT_TRUE(named);
+}
+
+// A REPORT-BLOCK on a space (code 70, object 1): its object number becomes
+// the space's pointer and the space keeps the buffer start in word 253.
+TEST(StandardFileBad, ReportBlockOnASpaceGetsTheSpaceBuffer) {
+    BoxRun r(stdtest::boxText(), false);
+    Records recs = boxRecords(r);
+    auto& rb = recs[2 * (lr::seg::kReportBlocks - 1) + 1];
+    rb[lr::repblock::kCode] = lr::repblock::kSpace;
+    rb[lr::repblock::kObject] = 1;
+    writeBytes(r.std(), kelvoparse::RecordBytes(recs));
+    r.readLoads();
+    ASSERT_EQ(r.status, 0);
+    auto& a = r.rs->aa;
+    const std::int64_t b = r.rs->lds.ptrbgn.i(ptrbgn::kIrbb), sp = r.rs->lds.ptrbgn.i(ptrbgn::kIspb);
+    EXPECT_EQ(a.i(b + lr::repblock::kObject), sp);
+    EXPECT_EQ(a.i(b + lr::repblock::kSlots), 60);
+    EXPECT_NE(a.i(b + lr::repblock::kBuffer), 0);
+    EXPECT_EQ(a.i(sp + lr::space::kHourlyBuffer), a.i(b + lr::repblock::kBuffer));
+    EXPECT_EQ(r.rs->lds.hreps.i(hreps::kGlobalBuffer), 0);
+    // An object number past the spaces gets no buffer (a warning), no crash.
+    BoxRun r2(stdtest::boxText(), false);
+    Records recs2 = boxRecords(r2);
+    recs2[2 * (lr::seg::kReportBlocks - 1) + 1][lr::repblock::kCode] = lr::repblock::kSpace;
+    recs2[2 * (lr::seg::kReportBlocks - 1) + 1][lr::repblock::kObject] = 7;
+    writeBytes(r2.std(), kelvoparse::RecordBytes(recs2));
+    r2.readLoads();
+    EXPECT_EQ(r2.status, 0);
+    EXPECT_EQ(r2.rs->aa.i(r2.rs->lds.ptrbgn.i(ptrbgn::kIrbb) + lr::repblock::kBuffer), 0);
+    EXPECT_TRUE(has(r2.listing(), "names object 7"));
+}
+
+}  // namespace

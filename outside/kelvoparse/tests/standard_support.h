@@ -1,0 +1,180 @@
+// The one-space box through the data model's reader, the standard-file
+// writer and the engine's LOADS reader.
+#pragma once
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cindrel/reader.h"
+#include "engine/lds/blocks.h"
+#include "engine/lds/readsf.h"
+#include "engine/lds/records.h"
+#include "engine/runstate.h"
+#include "kelvoparse/control.h"
+#include "kelvoparse/standard.h"
+
+namespace stdtest {
+
+namespace fs = std::filesystem;
+
+inline std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+inline std::string sourceDir() {
+    const char* s = std::getenv("TERMOVA_SOURCE_DIR");
+    return s ? s : "..";
+}
+inline std::string dictionary() {
+    const char* bin = std::getenv("TERMOVA_BIN_DIR");
+    return std::string(bin ? bin : ".") + "/VetraKey.bin";
+}
+inline std::string boxText() { return slurp(sourceDir() + "/outside/kelvoparse/tests/data/box.inp"); }
+
+inline fs::path freshDir(const std::string& name) {
+    static int counter = 0;
+    auto d = fs::temp_directory_path() / ("kelvoparse_" + name + "_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
+    fs::remove_all(d);
+    fs::create_directories(d);
+    return d;
+}
+
+inline std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
+    std::size_t p = s.find(from);
+    if (p == std::string::npos) throw std::runtime_error("fixture text lacks " + from);
+    s.replace(p, from.size(), to);
+    return s;
+}
+
+inline std::string fmt(double v) {
+    char b[64];
+    std::snprintf(b, sizeof b, "%.9g", v);
+    return b;
+}
+
+// The box in metric input: every value with a unit converted with the
+// factors of data/units/unitt.txt (metric = English x factor; temperatures
+// (F - 32) x 5/9, temperature differences x 5/9).
+inline std::string metricBox(std::string s) {
+    const double ft = 0.3048, u = 5.678263, wft2 = 10.76391, btuhp = 0.29307107;
+    auto C = [](double f) { return (f - 32.0) * 5.0 / 9.0; };
+    s = replaceAll(s, "INPUT-UNITS ENGLISH", "INPUT-UNITS METRIC");
+    s = replaceAll(s, "ALTITUDE = 673", "ALTITUDE = " + fmt(673 * ft));
+    s = replaceAll(s, "DRYBULB-HIGH = 91 DRYBULB-RANGE = 20", "DRYBULB-HIGH = " + fmt(C(91)) + " DRYBULB-RANGE = " + fmt(20 * 5.0 / 9.0));
+    s = replaceAll(s, "WETBULB-AT-HIGH = 74", "WETBULB-AT-HIGH = " + fmt(C(74)));
+    s = replaceAll(s, "DRYBULB-HIGH = 2 DRYBULB-RANGE = 0", "DRYBULB-HIGH = " + fmt(C(2)) + " DRYBULB-RANGE = 0");
+    s = replaceAll(s, "U-VALUE = 0.1", "U-VALUE = " + fmt(0.1 * u));
+    s = replaceAll(s, "FLOOR-HEIGHT = 12", "FLOOR-HEIGHT = " + fmt(12 * ft));
+    s = replaceAll(s, "WIDTH = 40 DEPTH = 25 HEIGHT = 10",
+                   "WIDTH = " + fmt(40 * ft) + " DEPTH = " + fmt(25 * ft) + " HEIGHT = " + fmt(10 * ft));
+    s = replaceAll(s, "TEMPERATURE = ( 72 )", "TEMPERATURE = ( " + fmt(C(72)) + " )");
+    s = replaceAll(s, "PEOPLE-HEAT-GAIN = 450", "PEOPLE-HEAT-GAIN = " + fmt(450 * btuhp));
+    s = replaceAll(s, "PEOPLE-HG-SENS = 250", "PEOPLE-HG-SENS = " + fmt(250 * btuhp));
+    s = replaceAll(s, "PEOPLE-HG-LAT = 200", "PEOPLE-HG-LAT = " + fmt(200 * btuhp));
+    s = replaceAll(s, "LIGHTING-W/AREA = ( 1.5 )", "LIGHTING-W/AREA = ( " + fmt(1.5 * wft2) + " )");
+    s = replaceAll(s, "EQUIPMENT-W/AREA = ( 0.75 )", "EQUIPMENT-W/AREA = ( " + fmt(0.75 * wft2) + " )");
+    return s;
+}
+
+// A run: the input text read, written by WriteVetraStdFile and read by READSF.
+struct BoxRun {
+    fs::path dir;
+    std::unique_ptr<engine::RunState> rs;
+    std::int32_t status = -1;
+    int writeResult = -99;
+    std::string runName = "box";
+
+    explicit BoxRun(const std::string& text, bool read = true, std::int32_t capacity = 200000) {
+        dir = freshDir("std");
+        std::ofstream(dir / (runName + ".inp"), std::ios::binary) << text;
+        cindrel::ReadOptions o;
+        cindrel::ReadResult r;
+        auto model = cindrel::ReadModel(dictionary(), (dir / (runName + ".inp")).string(), o, &r);
+        if (!model) throw std::runtime_error("the box did not read");
+        readErrors = r.errors;
+        for (int i = 0; i < model->NumErrors(); ++i) readMessages += std::string(model->ErrorStruct(i)->message, 200) + "\n";
+        cindrel::InstallModel(std::move(model));
+        CindrelInitFileDirInfo((dir.string() + "/").c_str(), "", (runName + ".inp").c_str(), 0);
+        writeResult = WriteVetraStdFile();
+        rs = std::make_unique<engine::RunState>(capacity);
+        if (read && writeResult == 0) readLoads();
+    }
+    ~BoxRun() {
+        if (rs) rs->io.closeAll();
+        fs::remove_all(dir);
+    }
+    fs::path std() const { return dir / (runName + ".STD"); }
+
+    void openUnits() {
+        using namespace engine;
+        fortio::OpenOptions s;
+        s.status = fortio::Status::Replace;
+        s.crlf = false;
+        s.file = (dir / "R.SIM").string();
+        rs->io.open(rs->unitOf(files::kListing), s);
+        s.file = (dir / "R.LOG").string();
+        rs->io.open(files::kLogUnit, s);
+        fortio::OpenOptions u;
+        u.status = fortio::Status::Replace;
+        u.form = fortio::Form::Unformatted;
+        u.file = (dir / (runName + ".lrp")).string();
+        rs->io.open(rs->unitOf(files::kReport), u);
+        u.file = (dir / (runName + ".lin")).string();
+        rs->io.open(rs->unitOf(files::kHourly), u);
+        fortio::OpenOptions in;
+        in.status = fortio::Status::Old;
+        in.form = fortio::Form::Unformatted;
+        in.file = std().string();
+        rs->io.open(rs->unitOf(files::kStandard), in);
+        rs->sim.zqfile.setTxt(zqfile::kProjectFolder, zqfile::kTextWords, dir.string() + "/");
+        rs->sim.zqfile.setI(zqfile::kProjectFolderLen, static_cast<std::int32_t>(dir.string().size() + 1));
+        // The unit table as the control file gives it.
+        const auto& table = kelvoparse::UnitTable();
+        for (int k = 0; k < engine::unitt::kUnitTypes; ++k) {
+            const auto& t = table[static_cast<std::size_t>(k)];
+            rs->sim.unitt.setR(engine::unitt::kFactors + k, t.factor);
+            rs->sim.unitt.setTxt(engine::unitt::labelWord(true, k + 1), 4, t.metric);
+            rs->sim.unitt.setTxt(engine::unitt::labelWord(false, k + 1), 4, t.english);
+        }
+        // The site set-up's constants the reader uses.
+        rs->lds.const_.setR(engine::const_::kUndefined, -66666.0f);
+        rs->lds.const_.setR(engine::const_::kUnitFactor, table[79].factor);
+        rs->sim.ctrl.setI(engine::ctrl::kProgram, engine::program::kLoads);
+    }
+    void readLoads() {
+        openUnits();
+        engine::READSF(*rs, status);
+    }
+    std::vector<std::string> listing() {
+        rs->io.close(rs->unitOf(engine::files::kListing));
+        std::vector<std::string> out;
+        std::string cur;
+        for (char c : slurp(dir / "R.SIM")) {
+            if (c == '\n') {
+                out.push_back(cur);
+                cur.clear();
+            } else {
+                cur.push_back(c);
+            }
+        }
+        if (!cur.empty()) out.push_back(cur);
+        return out;
+    }
+    int readErrors = 0;
+    std::string readMessages;
+};
+
+}  // namespace stdtest

@@ -1,0 +1,90 @@
+// The writer's record tables against the shared record layouts and the
+// compiled dictionary.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <span>
+#include <string>
+
+#include "cindrel/model.h"
+#include "engine/lds/records.h"
+#include "kelvoparse/control.h"
+#include "kelvoparse/standard.h"
+
+namespace {
+
+namespace lr = engine::ldsrec;
+using kelvoparse::WordSource;
+
+const std::map<std::string, std::span<const lr::WordRun>>& inputs() {
+    static const std::map<std::string, std::span<const lr::WordRun>> m = {
+        {"SPACE", lr::input::kSpace},           {"EXTERIOR-WALL", lr::input::kExteriorWall},
+        {"WINDOW", lr::input::kWindow},         {"DOOR", lr::input::kDoor},
+        {"UNDERGROUND-WALL", lr::input::kUnderground}, {"CONSTRUCTION", lr::input::kConstruction},
+        {"LAYERS", lr::input::kLayer},          {"GLASS-TYPE", lr::input::kGlassType},
+        {"FLOOR", lr::input::kFloor},           {"REPORT-BLOCK", lr::input::kReportBlock},
+        {"HOURLY-REPORT", lr::input::kHourlyReport}};
+    return m;
+}
+
+bool inRuns(std::span<const lr::WordRun> runs, int w) {
+    for (const auto& r : runs)
+        if (w >= r.first && w < r.first + r.count) return true;
+    return false;
+}
+
+// Every row of a kind with an input table lands on input words; every input
+// word has a row.
+TEST(RecordTables, RowsLandOnInputWords) {
+    for (const auto& [kind, runs] : inputs()) {
+        const auto& t = kelvoparse::RecordTableOf(kind);
+        ASSERT_STREQ(t.kind, kind.c_str());
+        std::map<int, int> covered;
+        for (const auto& r : t.rows)
+            for (int k = 0; k < r.count; ++k) {
+                EXPECT_TRUE(inRuns(runs, r.word + k)) << kind << " row " << r.keyword << " word " << r.word + k;
+                ++covered[r.word + k];
+            }
+        for (const auto& run : runs)
+            for (int w = run.first; w < run.first + run.count; ++w) {
+                // Words 0-7 are the name; the table's name row stands for them.
+                EXPECT_TRUE(covered.count(w) || (w < lr::kNameWords && covered.count(0)) ||
+                            (kind == "REPORT-BLOCK" || kind == "HOURLY-REPORT"))
+                    << kind << " input word " << w << " has no row";
+                if (covered.count(w)) {
+                    EXPECT_EQ(covered[w], 1) << kind << " word " << w << " filled twice";
+                }
+            }
+    }
+    // Every record length agrees with the shared lengths.
+    EXPECT_EQ(kelvoparse::RecordTableOf("SPACE").length, lr::len::kSpace);
+    EXPECT_EQ(kelvoparse::RecordTableOf("EXTERIOR-WALL").length, lr::len::kExteriorWall);
+    EXPECT_EQ(kelvoparse::RecordTableOf("SCHEDULE").length, lr::len::kSchedule);
+}
+
+// Every keyword a row names exists in the compiled dictionary, in that
+// command, and its unit type is the row's (the writer converts by it).
+TEST(RecordTables, KeywordsExistInTheDictionary) {
+    const char* bin = std::getenv("TERMOVA_BIN_DIR");
+    std::string error;
+    auto m = cindrel::Model::Create(std::string(bin ? bin : ".") + "/VetraKey.bin", &error);
+    ASSERT_TRUE(m) << error;
+    int rows = 0;
+    for (const auto& t : kelvoparse::RecordTables())
+        for (const auto& r : t.rows) {
+            if (r.source != WordSource::Keyword) continue;
+            ++rows;
+            const int c = m->CommandIndex(r.command);
+            ASSERT_GT(c, 0) << r.command;
+            const int k = m->KeywordIndex(c, r.keyword);
+            ASSERT_GT(k, 0) << r.command << " " << r.keyword;
+            const auto& kw = m->tables().keyword(k);
+            if (r.type == kelvoparse::WordType::Real) {
+                EXPECT_EQ(kw.unitsIndex, r.unitType) << r.command << " " << r.keyword;
+            }
+        }
+    EXPECT_GT(rows, 60);
+}
+
+}  // namespace
