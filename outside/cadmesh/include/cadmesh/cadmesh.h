@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/archive.h"
-#include "util/dib.h"
+#include "platform/dib.h"
 
 struct Zq3DPoint {
     double x = 0, y = 0, z = 0;

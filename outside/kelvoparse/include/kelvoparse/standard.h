@@ -18,6 +18,7 @@
 // UnitTable(): value / factor, unit type 8 as C / factor + 32.
 #pragma once
 
+#ifdef __cplusplus
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -87,4 +88,9 @@ std::vector<std::uint8_t> RecordBytes(const std::vector<std::vector<std::int32_t
 
 // The data model's WriteVetraStdFile() reaches the writer through this
 // (also installed as its hook when the library loads).
-extern "C" int Kelvoparse_WriteStandardFiles(void* model, const char* folder, const char* runName);
+extern "C" {
+#endif
+int Kelvoparse_WriteStandardFiles(void* model, const char* folder, const char* runName);
+#ifdef __cplusplus
+}
+#endif

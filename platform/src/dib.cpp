@@ -1,5 +1,5 @@
 // The device-independent bitmap holder.
-#include "util/dib.h"
+#include "platform/dib.h"
 
 #include <cstring>
 

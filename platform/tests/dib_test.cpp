@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "util/dib.h"
+#include "platform/dib.h"
 
 namespace {
 
