@@ -4,10 +4,10 @@
 # The engine cannot simulate a building yet: the loads, air-side, plant and
 # economics programs and the input processor's standard-file writer are still
 # to come. This runs the furthest step that exists end to end: the launcher
-# loads the engine, which sets up a run on the project's own Chicago weather
-# year, follows the program chain (LOADS, HVAC, ECONOMICS) of the control
-# file, notes each program that is not built yet in the listing, and writes
-# the listing and run log.
+# loads the engine, which sets up a run on the measured Chicago O'Hare TMY3
+# year (data/weather/epw, packed at build time), follows the program chain
+# (LOADS, HVAC, ECONOMICS) of the control file, notes each program that is not
+# built yet in the listing, and writes the listing and run log.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
@@ -30,10 +30,11 @@ with open(sys.argv[1], "wb") as f:
         f.write(struct.pack("<iii", 4, 0, 4))
 PY
 
+weather="$bin/weather/Chicago_IL_TMY3.bin"
 set +e
-"$bin/runnagate" --engine-dir "$bin" "$run/R" "$bin/weather/Chicago_IL.bin"
+"$bin/runnagate" --engine-dir "$bin" "$run/R" "$weather"
 rc=$?
 set -e
 echo
-echo "run-example: the engine ran its run control on $bin/weather/Chicago_IL.bin with result $rc;"
+echo "run-example: the engine ran its run control on $weather with result $rc;"
 echo "run-example: no simulation program is built yet, so there are no results. Listing: $run/R.SIM"
