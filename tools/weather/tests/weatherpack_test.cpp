@@ -575,8 +575,10 @@ struct ListedEpw {
 
 // data/weather/epw/files.txt: packed name, EPW file, SHA-256 per line.
 std::vector<ListedEpw> ListedEpwFiles() {
+  const std::string path = std::string(WEATHER_EPW_DIR) + "/files.txt";
+  if (!fs::is_regular_file(path)) throw MissingFixture(path);
   std::vector<ListedEpw> list;
-  for (const std::string& line : ReadLines(std::string(WEATHER_EPW_DIR) + "/files.txt")) {
+  for (const std::string& line : ReadLines(path)) {
     if (line.empty() || line[0] == '#') continue;
     std::istringstream in(line);
     ListedEpw e;
