@@ -1,16 +1,9 @@
 # Shared build helpers.
 
-# The public reference files (weather) sit beside the checkout in ../shared/reference;
-# a checkout elsewhere on the machine finds them at the workplace's fixed place.
-if(NOT TERMOVA_REFERENCE_DIR)
-  foreach(candidate "${CMAKE_SOURCE_DIR}/../shared/reference" "/work/shared/reference")
-    if(EXISTS "${candidate}/weather")
-      get_filename_component(TERMOVA_REFERENCE_DIR "${candidate}" ABSOLUTE)
-      break()
-    endif()
-  endforeach()
-endif()
-set(TERMOVA_REFERENCE_DIR "${TERMOVA_REFERENCE_DIR}" CACHE PATH "Folder of the public reference files")
+# The public measured weather years (EPW) that tests, examples and the main job
+# use live in the repository; tests that read them get this folder as a compile
+# definition (see data/weather/epw/README.md).
+set(TERMOVA_EPW_DIR "${CMAKE_SOURCE_DIR}/data/weather/epw")
 
 # termova_add_gtest(<name> SOURCES <files...> LIBS <targets...> [ENV <VAR=value...>])
 # One GoogleTest executable per area, registered with CTest under <name>.
@@ -23,7 +16,7 @@ function(termova_add_gtest name)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     WORKING_DIRECTORY "${TERMOVA_BIN_DIR}"
-    ENVIRONMENT "TERMOVA_BIN_DIR=${TERMOVA_BIN_DIR};TERMOVA_SOURCE_DIR=${CMAKE_SOURCE_DIR};TERMOVA_REFERENCE_DIR=${TERMOVA_REFERENCE_DIR};QT_QPA_PLATFORM=offscreen;${ARG_ENV}")
+    ENVIRONMENT "TERMOVA_BIN_DIR=${TERMOVA_BIN_DIR};TERMOVA_SOURCE_DIR=${CMAKE_SOURCE_DIR};QT_QPA_PLATFORM=offscreen;${ARG_ENV}")
 endfunction()
 
 # termova_add_benchmark(<name> SOURCES <files...> LIBS <targets...>)

@@ -2,11 +2,13 @@
 # Installs what is needed, builds the system and runs the main job.
 #
 # The engine cannot simulate a building yet: the loads, air-side, plant and
-# economics programs are still to come. This runs the furthest step that exists end to end: the launcher
-# loads the engine, which sets up a run on the project's own Chicago weather
-# year, follows the program chain (LOADS, HVAC, ECONOMICS) of the control
-# file, notes each program that is not built yet in the listing, and writes
-# the listing and run log.
+# economics programs are still to come. This runs the furthest step that
+# exists end to end: the launcher reads a one-space box written in Vetra,
+# writes the engine's standard and control files, and loads the engine,
+# which sets up a run on the measured Chicago O'Hare TMY3
+# year (data/weather/epw, packed at build time), follows the program chain
+# (LOADS, HVAC, ECONOMICS) of the control file, notes each program that is not
+# built yet in the listing, and writes the listing and run log.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
@@ -22,10 +24,11 @@ mkdir -p "$run"
 # R.NHK beside it and runs them.
 cp "$root/outside/kelvoparse/tests/data/box.inp" "$run/R.inp"
 
+weather="$bin/weather/Chicago_IL_TMY3.bin"
 set +e
-"$bin/runnagate" --engine-dir "$bin" "$run/R.inp" "$bin/weather/Chicago_IL.bin"
+"$bin/runnagate" --engine-dir "$bin" "$run/R.inp" "$weather"
 rc=$?
 set -e
 echo
-echo "run-example: the engine ran its run control on $bin/weather/Chicago_IL.bin with result $rc;"
+echo "run-example: the engine ran its run control on $weather with result $rc;"
 echo "run-example: no simulation program is built yet, so there are no results. Listing: $run/R.SIM"

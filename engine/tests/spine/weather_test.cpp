@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -31,9 +32,12 @@ fs::path tempDir() {
     return d;
 }
 
+// A public weather file of data/weather/epw. A missing one stops the test
+// with one message naming it, before anything converts or reads it.
 std::string referenceEpw(const char* name) {
-    const char* dir = std::getenv("TERMOVA_REFERENCE_DIR");
-    return std::string(dir ? dir : "/work/shared/reference") + "/weather/" + name;
+    const std::string path = std::string(SPINE_EPW_DIR) + "/" + name;
+    if (!fs::is_regular_file(path)) throw std::runtime_error("weather fixture missing: " + path);
+    return path;
 }
 
 // A run state with the listing and the weather file open, as SETUP leaves them.
@@ -118,7 +122,7 @@ Converted convert(const char* epwName, const fs::path& dir) {
     Converted c;
     const std::string epw = referenceEpw(epwName);
     c.packed = (dir / "w.bin").string();
-    const std::string cmd = std::string(SPINE_EPW2WTH) + " " + epw + " " + c.packed + " > /dev/null 2>&1";
+    const std::string cmd = "\"" + std::string(SPINE_EPW2WTH) + "\" \"" + epw + "\" \"" + c.packed + "\" > /dev/null 2>&1";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
     c.expected = weather::ConvertEpw(weather::ReadEpw(epw));
     return c;

@@ -9,9 +9,16 @@
 
 namespace {
 
+// The Chicago year of data/weather/epw.
 std::string Reference() {
-  const char* r = std::getenv("TERMOVA_REFERENCE_DIR");
-  return std::string(r ? r : "/work/shared/reference") + "/weather/USA_IL_Chicago-OHare.Intl.AP.725300_TMY3.epw";
+  return std::string(WEATHER_EPW_DIR) + "/USA_IL_Chicago-OHare.Intl.AP.725300_TMY3.epw";
+}
+
+// False, with the benchmark skipped under a message naming the file, when the year is missing.
+bool HaveReference(benchmark::State& state) {
+  if (std::filesystem::is_regular_file(Reference())) return true;
+  state.SkipWithError(("weather file missing: " + Reference()).c_str());
+  return false;
 }
 
 std::string TempFile() {
@@ -20,6 +27,7 @@ std::string TempFile() {
 
 // EPW text to packed file: parse, convert (psychrometrics for every hour), write.
 void BM_ConvertEpwYear(benchmark::State& state) {
+  if (!HaveReference(state)) return;
   const std::string out = TempFile();
   for (auto _ : state) {
     const weather::WeatherYear y = weather::ConvertEpw(weather::ReadEpw(Reference()));
@@ -31,6 +39,7 @@ BENCHMARK(BM_ConvertEpwYear)->Unit(benchmark::kMillisecond);
 
 // Reading a packed year: all 24 records, checks, and 8760 unpacked hours.
 void BM_ReadPackedYear(benchmark::State& state) {
+  if (!HaveReference(state)) return;
   const std::string out = TempFile();
   weather::WritePacked(out, weather::ConvertEpw(weather::ReadEpw(Reference())));
   for (auto _ : state) benchmark::DoNotOptimize(weather::ReadPacked(out));
@@ -41,6 +50,7 @@ BENCHMARK(BM_ReadPackedYear)->Unit(benchmark::kMillisecond);
 
 // Unpacking alone, hour by hour, as a reader stepping through the year does.
 void BM_UnpackYear(benchmark::State& state) {
+  if (!HaveReference(state)) return;
   const std::string out = TempFile();
   weather::WritePacked(out, weather::ConvertEpw(weather::ReadEpw(Reference())));
   const auto records = weather::ReadPackedRecords(out);

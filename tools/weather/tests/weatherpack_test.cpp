@@ -3,6 +3,7 @@
 // damaged inputs, and the synthesised weather years.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <sstream>
 #include <numbers>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -29,8 +31,17 @@ std::string Env(const char* name, const std::string& fallback = "") {
   return v ? v : fallback;
 }
 
+// A fixture the repository lacks: the test stops with one message naming it
+// instead of reading an empty file.
+struct MissingFixture : std::runtime_error {
+  explicit MissingFixture(const std::string& path) : std::runtime_error("weather fixture missing: " + path) {}
+};
+
+// A public weather file of data/weather/epw.
 std::string ReferenceWeather(const std::string& file) {
-  return Env("TERMOVA_REFERENCE_DIR", "/work/shared/reference") + "/weather/" + file;
+  const std::string path = std::string(WEATHER_EPW_DIR) + "/" + file;
+  if (!fs::is_regular_file(path)) throw MissingFixture(path);
+  return path;
 }
 
 const char* const kChicago = "USA_IL_Chicago-OHare.Intl.AP.725300_TMY3.epw";
@@ -464,7 +475,7 @@ TEST(WeatherEpw, CommandLineChecksItsArguments) {
   EXPECT_EQ(y.site.year, 2005);
   EXPECT_NEAR(y.site.clearness[6], 0.9, 1e-6);
   const std::string synth = std::string("\"") + WEATHER_WTHSYNTH + "\" ";
-  EXPECT_EQ(RunCommand(synth + "\"" + Env("TERMOVA_SOURCE_DIR", "/work/main") + "/data/weather/cities.txt\" \"" +
+  EXPECT_EQ(RunCommand(synth + "\"" + std::string(WEATHER_FIGURES) + "\" \"" +
                        tmp / "" + "\" Atlantis" + quiet),
             1);
 }
@@ -554,6 +565,80 @@ TEST(WeatherEpw, ConverterFailsWithoutLeavingAnOutputFile) {
   EXPECT_NE(ErrorOf([&] { WritePacked(tmp / "no/such/dir/x.bin", y); }).find("cannot create"), std::string::npos);
 }
 
+// ---- The public weather files of the repository and their packed years -----------------
+
+namespace {
+
+struct ListedEpw {
+  std::string packed, epw, sha256;
+};
+
+// data/weather/epw/files.txt: packed name, EPW file, SHA-256 per line.
+std::vector<ListedEpw> ListedEpwFiles() {
+  const std::string path = std::string(WEATHER_EPW_DIR) + "/files.txt";
+  if (!fs::is_regular_file(path)) throw MissingFixture(path);
+  std::vector<ListedEpw> list;
+  for (const std::string& line : ReadLines(path)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream in(line);
+    ListedEpw e;
+    in >> e.packed >> e.epw >> e.sha256;
+    list.push_back(e);
+  }
+  return list;
+}
+
+// SHA-256 in hex of each file, in order, from Python's hashlib (one run for all).
+std::vector<std::string> Sha256(const std::vector<std::string>& paths) {
+  std::string cmd = std::string("\"") + WEATHER_PYTHON +
+                    "\" -c \"import hashlib,sys; [print(hashlib.sha256(open(p,'rb').read()).hexdigest()) for p in sys.argv[1:]]\"";
+  for (const std::string& p : paths) cmd += " \"" + p + "\"";
+  std::vector<std::string> out;
+  if (FILE* p = ::popen(cmd.c_str(), "r")) {
+    char buf[128];
+    while (std::fgets(buf, sizeof buf, p)) {
+      std::string line = buf;
+      while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+      out.push_back(line);
+    }
+    ::pclose(p);
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(WeatherEpwFiles, EveryFileIsListedAndIsTheFileItClaimsToBe) {
+  const std::vector<ListedEpw> list = ListedEpwFiles();
+  ASSERT_GE(list.size(), 9u);
+  std::vector<std::string> listed, paths;
+  for (const ListedEpw& e : list) {
+    EXPECT_EQ(e.sha256.size(), 64u) << e.epw;
+    listed.push_back(e.epw);
+    paths.push_back(ReferenceWeather(e.epw));
+  }
+  const std::vector<std::string> sums = Sha256(paths);
+  ASSERT_EQ(sums.size(), list.size());
+  for (size_t k = 0; k < list.size(); ++k) EXPECT_EQ(sums[k], list[k].sha256) << list[k].epw;
+  for (const auto& entry : fs::directory_iterator(WEATHER_EPW_DIR)) {
+    if (entry.path().extension() != ".epw") continue;
+    const std::string name = entry.path().filename().string();
+    EXPECT_NE(std::find(listed.begin(), listed.end(), name), listed.end()) << name << " is not in files.txt";
+  }
+}
+
+TEST(WeatherEpwFiles, BuiltFilesEqualAFreshConversion) {
+  TempDir tmp;
+  for (const ListedEpw& e : ListedEpwFiles()) {
+    SCOPED_TRACE(e.epw);
+    const std::string fresh = tmp / "fresh.bin";
+    WritePacked(fresh, ConvertEpw(ReadEpw(ReferenceWeather(e.epw))));
+    const std::string built = Env("TERMOVA_BIN_DIR", ".") + "/weather/" + e.packed + ".bin";
+    ASSERT_TRUE(fs::exists(built)) << built;
+    EXPECT_TRUE(ReadAll(fresh) == ReadAll(built)) << built << " differs from a fresh conversion";
+  }
+}
+
 // ---- Damaged packed files ------------------------------------------------------------------
 
 TEST(WeatherPackedFile, DamagedFilesGiveClearErrors) {
@@ -636,7 +721,7 @@ TEST(WeatherPackedFile, HeaderWordsSitWhereTheEngineReadsThem) {
 
 // ---- Synthesised years ----------------------------------------------------------------------
 
-std::string Figures() { return Env("TERMOVA_SOURCE_DIR", "/work/main") + "/data/weather/cities.txt"; }
+std::string Figures() { return WEATHER_FIGURES; }
 
 TEST(WeatherSynth, ClearSkyAndSunPositionFollowThePublishedModel) {
   // June, sun at the zenith: A * exp(-B) = 1092 * exp(-0.185) = 907.6 W/m2 and
