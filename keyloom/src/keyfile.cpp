@@ -64,6 +64,19 @@ private:
 
 }  // namespace
 
+bool CheckValueCounts(const Tables& t, const std::string& source, std::string& message) {
+    for (int i = 0; i < t.keywords.GetSize(); ++i) {
+        const CVetraKey& k = t.keywords[i];
+        if (k.m_numValues < 0 || k.m_numValues > kMaxKeywordValues) {
+            message = source + ": keyword " + std::to_string(static_cast<std::int64_t>(t.firstKeyword) + i) + " (" +
+                      k.m_name + ") has a value count of " + std::to_string(k.m_numValues) + "; it must be 0 to " +
+                      std::to_string(kMaxKeywordValues);
+            return false;
+        }
+    }
+    return true;
+}
+
 KeyFileResult ReadKeywordFile(const std::string& path, Tables& t, std::string& message) {
     t.Clear();
     std::ifstream in(path, std::ios::binary);
@@ -180,6 +193,7 @@ KeyFileResult ReadKeywordFile(const std::string& path, Tables& t, std::string& m
     if (trail != lead)
         return fail(c.Where() + ": the definitions record's closing length " + std::to_string(trail) +
                     " differs from its opening length " + std::to_string(lead));
+    if (!CheckValueCounts(t, path, message)) return fail(message);
 
     if (!listOk) {
         message = listMessage;
