@@ -9,7 +9,8 @@
 # target reads. A crash, a sanitizer report, a leak or an input running past
 # FUZZ_TIMEOUT seconds (default 10) fails the run; the input is kept as
 # build-fuzz/fuzz-work/<target>/crash-* (or timeout-*, leak-*, oom-*).
-# FUZZ_JOBS targets run at once (default: the number of cores).
+# FUZZ_JOBS targets run at once (default: the number of cores); FUZZ_RUNS ends a
+# target after that many inputs.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${FUZZ_BUILD_DIR:-$root/build-fuzz}"
@@ -48,7 +49,7 @@ run_one() {
   done
   local status=0
   TERMOVA_BIN_DIR="$build/bin" "$exe" -max_total_time="$seconds" -timeout="${FUZZ_TIMEOUT:-10}" \
-    -rss_limit_mb=2560 -print_final_stats=1 -artifact_prefix="$work/" \
+    ${FUZZ_RUNS:+-runs="$FUZZ_RUNS"} -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$work/" \
     "$work/corpus" "${seeds[@]}" > "$work/log" 2>&1 || status=$?
   local done_line execs
   done_line="$(grep -a -E '^#[0-9]+[[:space:]]+(DONE|pulse|NEW|REDUCE|INITED)' "$work/log" | tail -n 1 || true)"

@@ -37,10 +37,12 @@ int FuzzPlatformArchive(const std::uint8_t* data, std::size_t size) {
 int FuzzPlatformIni(const std::uint8_t* data, std::size_t size) {
     const std::string path = ScratchPath("fuzz.ini");
     WriteFile(path, data, size);
+    // Each lookup reads the file again: a bounded number of them.
+    int lookups = 0;
     for (const std::string& section : platform::GetPrivateProfileSectionNames(path)) {
         for (const std::string& key : platform::GetPrivateProfileKeys(section, path)) {
-            platform::GetPrivateProfileString(section, key, "", path);
-            platform::GetPrivateProfileString(section, key, "", path, 8);
+            if (++lookups > 24) return 0;
+            platform::GetPrivateProfileString(section, key, "", path, lookups % 2 == 0 ? 8 : 0);
             platform::GetPrivateProfileInt(section, key, -1, path);
         }
     }

@@ -84,7 +84,16 @@ KeyFileResult ReadKeywordFile(const std::string& path, Tables& t, std::string& m
         message = path + ": cannot open the keyword file";
         return KeyFileResult::Failed;
     }
-    std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Read in one piece: the file is a few hundred kilobytes.
+    std::vector<std::uint8_t> data;
+    in.seekg(0, std::ios::end);
+    const std::streamoff fileLength = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (fileLength > 0) {
+        data.resize(static_cast<size_t>(fileLength));
+        in.read(reinterpret_cast<char*>(data.data()), fileLength);
+        data.resize(static_cast<size_t>(in.gcount()));
+    }
     if (in.bad()) {
         message = path + ": cannot read the keyword file";
         return KeyFileResult::Failed;
