@@ -118,7 +118,12 @@ struct Model::Slot {
     std::int32_t status = 0, value = 0, list = 0, expr = 0;  // data indexes
 };
 
+void ForgetEvaluator(const Model* model);  // evaluate.cpp
+
+// A model takes its evaluator with it, so reading many models one after
+// another does not collect evaluators of models long gone.
 Model::~Model() {
+    ForgetEvaluator(this);
     if (arena_ != nullptr) ::munmap(arena_, arenaBytes_);
 }
 
