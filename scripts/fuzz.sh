@@ -59,7 +59,7 @@ run_one() {
     grep -a -m 5 -E 'ERROR|runtime error|SUMMARY|Test unit written' "$work/log" | sed 's/^/fuzz:   /' || true
     return 1
   fi
-  echo "fuzz: $name ok: ${execs:-?} runs; ${done_line#*cov:}" | sed 's/; \([0-9]\)/; cov: \1/'
+  echo "fuzz: $name ok: ${execs:-?} runs; cov:${done_line#*cov:}"
 }
 
 case "${1:-all}" in
