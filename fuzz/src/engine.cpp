@@ -133,6 +133,8 @@ int FuzzEngineFunction(const std::uint8_t* data, std::size_t size) {
         for (int h = 1; h <= 24; ++h) rs.aa.setR(400 + 100 * (n - 1) + h, static_cast<float>(n * 100 + h));
     }
     rs.sim.time.setI(time_::kScheduleHour, 5);
+    // A FUNCTION that loops for ever is stopped well before the run's limit.
+    rs.xfc.instructionLimit = 200000;
     run.openForReading(files::kStandard, path);
     rs.setStatus(0);
     if (runGuarded(rs, [&] { FREAD(rs, scheduleTable, 2); }) != 0) return 0;
