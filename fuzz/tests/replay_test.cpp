@@ -38,6 +38,19 @@ std::vector<std::string> BuildSeeds(const std::string& target) {
         all.erase(std::remove_if(all.begin(), all.end(), [](const std::string& p) { return fs::path(p).extension() != ".bin"; }),
                   all.end());
         if (!all.empty()) out.push_back(all.front());
+    } else if (target == "epw_reader") {
+        // A whole EPW year: the project's own copies, else the reference files.
+        for (const char* var : {"TERMOVA_SOURCE_DIR", "TERMOVA_REFERENCE_DIR"}) {
+            const char* base = std::getenv(var);
+            if (base == nullptr || !out.empty()) continue;
+            const fs::path dir = std::string(var) == "TERMOVA_SOURCE_DIR" ? fs::path(base) / "data" / "weather" / "epw"
+                                                                            : fs::path(base) / "weather";
+            for (const std::string& p : FilesIn(dir))
+                if (fs::path(p).extension() == ".epw") {
+                    out.push_back(p);
+                    break;
+                }
+        }
     } else if (target == "yieldset_list") {
         out = {(bin / "NHRList.txt").string()};
     } else if (target == "platform_ini") {
