@@ -8,6 +8,8 @@ packages=(
   build-essential g++ cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   gfortran python3
+  # the fuzz build (scripts/fuzz.sh): clang and its libFuzzer and sanitizer runtimes
+  clang libclang-rt-14-dev
   # the system's own dependencies
   zlib1g-dev libjpeg-dev libpng-dev
   libvtk9-dev libvtk9-qt-dev

@@ -358,7 +358,10 @@ void PRNTHR(Step& s, const Report& r, const Layout& lay, int off) {
     int used = 0;
     int pageNo = 0;
     for (std::size_t sp = 0; sp < lay.subPages.size(); ++sp) {
-        const auto [c0, c1] = lay.subPages[sp];
+        // Plain variables, not structured bindings: the lambdas below capture
+        // them, which clang accepts for bindings only from version 16.
+        const int c0 = lay.subPages[sp].first;
+        const int c1 = lay.subPages[sp].second;
         pageNo = 0;
         auto pageHead = [&]() {
             ++pageNo;

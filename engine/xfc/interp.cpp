@@ -23,9 +23,6 @@ using namespace fnrec;
 
 constexpr int kStackSize = 256;
 constexpr int kArgSize = 256;
-// Instructions one run of a FUNCTION may execute: far above any real
-// FUNCTION; a GO TO loop that never ends is stopped here.
-constexpr std::int64_t kInstructionLimit = 20'000'000;
 
 // Schedule records of the schedule table (13 words each: name in words 1-4,
 // today's day-schedule pointer in word 12).
@@ -689,13 +686,14 @@ void Machine::write(std::int32_t operand) {
 
 void Machine::run() {
     unit_ = rs_.unitOf(files::kListing);
-    LoopBound bound("FUNCTION instructions", kInstructionLimit);
+    const std::int64_t limit = rs_.xfc.instructionLimit;
+    LoopBound bound("FUNCTION instructions", limit);
     statementStart();
     for (;;) {
         try {
             bound.tick();
         } catch (const LoopBoundExceeded&) {
-            fail("more than " + num(kInstructionLimit) + " instructions in one run (a loop that never ends?)");
+            fail("more than " + num(limit) + " instructions in one run (a loop that never ends?)");
         }
         if (pc_ < 1 || pc_ > b_.codeSize)
             fail("ran past the end of its code (instruction " + num(pc_) + " of " + num(b_.codeSize) + ")");

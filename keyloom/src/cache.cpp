@@ -89,6 +89,8 @@ int ReadCache(const std::string& cachePath, const std::string& version, std::int
             t.keywords.GetSize() != 0)
             ar.Fail(ArchiveException::badFormat, "the keyword count disagrees with the keyword numbers");
         if (stream->Remaining() != 0) ar.Fail(ArchiveException::badFormat, "data after the symbol array");
+        std::string bad;
+        if (!CheckValueCounts(t, "the cached dictionary", bad)) ar.Fail(ArchiveException::badFormat, bad);
         return 1;
     } catch (const ArchiveException& e) {
         t.Clear();

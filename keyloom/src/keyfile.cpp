@@ -64,6 +64,19 @@ private:
 
 }  // namespace
 
+bool CheckValueCounts(const Tables& t, const std::string& source, std::string& message) {
+    for (int i = 0; i < t.keywords.GetSize(); ++i) {
+        const CVetraKey& k = t.keywords[i];
+        if (k.m_numValues < 0 || k.m_numValues > kMaxKeywordValues) {
+            message = source + ": keyword " + std::to_string(static_cast<std::int64_t>(t.firstKeyword) + i) + " (" +
+                      k.m_name + ") has a value count of " + std::to_string(k.m_numValues) + "; it must be 0 to " +
+                      std::to_string(kMaxKeywordValues);
+            return false;
+        }
+    }
+    return true;
+}
+
 KeyFileResult ReadKeywordFile(const std::string& path, Tables& t, std::string& message) {
     t.Clear();
     std::ifstream in(path, std::ios::binary);
@@ -71,7 +84,16 @@ KeyFileResult ReadKeywordFile(const std::string& path, Tables& t, std::string& m
         message = path + ": cannot open the keyword file";
         return KeyFileResult::Failed;
     }
-    std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Read in one piece: the file is a few hundred kilobytes.
+    std::vector<std::uint8_t> data;
+    in.seekg(0, std::ios::end);
+    const std::streamoff fileLength = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (fileLength > 0) {
+        data.resize(static_cast<size_t>(fileLength));
+        in.read(reinterpret_cast<char*>(data.data()), fileLength);
+        data.resize(static_cast<size_t>(in.gcount()));
+    }
     if (in.bad()) {
         message = path + ": cannot read the keyword file";
         return KeyFileResult::Failed;
@@ -180,6 +202,7 @@ KeyFileResult ReadKeywordFile(const std::string& path, Tables& t, std::string& m
     if (trail != lead)
         return fail(c.Where() + ": the definitions record's closing length " + std::to_string(trail) +
                     " differs from its opening length " + std::to_string(lead));
+    if (!CheckValueCounts(t, path, message)) return fail(message);
 
     if (!listOk) {
         message = listMessage;

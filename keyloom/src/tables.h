@@ -33,6 +33,10 @@ enum class KeyFileResult {
     Failed,          // not readable or damaged; the tables are empty
 };
 
+// Checks every keyword's value count against kMaxKeywordValues; false with a
+// message naming the keyword (its number and name) and the count.
+bool CheckValueCounts(const Tables& t, const std::string& source, std::string& message);
+
 // Reads the keyword file into `t` (cleared first). `message` names the file
 // and the place of any fault.
 KeyFileResult ReadKeywordFile(const std::string& path, Tables& t, std::string& message);

@@ -2,7 +2,9 @@
 // and coincident values.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <string>
 
 #include "internal.h"
 #include "textfile.h"
@@ -306,23 +308,40 @@ struct Plan {
     int cSel = 0;
 };
 
-Plan MakePlan(const HourlyFilter& f, const Context& cx) {
-    Plan p;
+// The day of the year (0 = 1 January) of a month and a day counted from 0
+// within it, formed wide so that no filter field can overflow it.
+std::int64_t DayOfYear(int month, std::int32_t day) { return std::int64_t(DaysBeforeMonth(month, false)) + day; }
+
+bool InsideYear(std::int64_t dayOfYear) { return dayOfYear >= 0 && dayOfYear * 24 < kHours; }
+
+// The plan of a filter; false (with `why`) when a day the filter places its
+// period by lies outside the year.
+bool MakePlan(const HourlyFilter& f, const Context& cx, Plan& p, std::string& why) {
+    p = Plan();
     p.periodKind = f.periodKind;
     p.intervalKind = std::clamp(f.intervalKind, 0, 5);
     int month = std::clamp(f.month, 0, 11);
     int day = std::max(f.day, 0);
+    auto outside = [&](const char* what, std::int32_t d, int m) {
+        why = std::string("hourly filter: ") + what + " " + std::to_string(d) + " of month " + std::to_string(m + 1) +
+              " lies outside the year";
+        return false;
+    };
+    const bool byMonthDay = f.placeByMonthDay == 1 && f.periodKind >= 2;
+    if (byMonthDay && f.periodKind != 2 && !InsideYear(DayOfYear(month, day))) return outside("day", f.day, month);
     if (f.periodKind == 0) {
         p.start = 0;
         p.length = kHours;
-    } else if (f.placeByMonthDay == 1 && f.periodKind >= 2) {
+    } else if (byMonthDay) {
         p.start = (DaysBeforeMonth(month, false) + (f.periodKind == 2 ? 0 : day)) * 24;
         p.length = f.periodKind == 2 ? DaysInMonth(month) * 24
                  : f.periodKind == 3 ? 168 : f.periodKind == 4 ? 24 : 1;
     } else {
         int m1 = std::clamp(f.rangeStartMonth, 0, 11), m2 = std::clamp(f.rangeEndMonth, 0, 11);
-        p.start = (DaysBeforeMonth(m1, false) + f.rangeStartDay) * 24;
-        p.length = (DaysBeforeMonth(m2, false) + f.rangeEndDay + 1) * 24 - p.start;
+        if (!InsideYear(DayOfYear(m1, f.rangeStartDay))) return outside("range start day", f.rangeStartDay, m1);
+        if (!InsideYear(DayOfYear(m2, f.rangeEndDay))) return outside("range end day", f.rangeEndDay, m2);
+        p.start = int(DayOfYear(m1, f.rangeStartDay) * 24);
+        p.length = int((DayOfYear(m2, f.rangeEndDay) + 1) * 24) - p.start;
     }
     if (p.length < 0 || p.length > kHours) p.length = 24;
     if (p.start < 0 || p.start > kHours) p.start = 0;
@@ -344,6 +363,8 @@ Plan MakePlan(const HourlyFilter& f, const Context& cx) {
 
     p.readStart = p.start;
     if (!p.levelA && !p.levelB) {
+        if ((f.periodKind == 3 || f.periodKind == 4) && !InsideYear(DayOfYear(month, day)))
+            return outside("day", f.day, month);
         int doy = DaysBeforeMonth(month, false) + day;
         if (f.periodKind == 3) {
             int dow0 = cx.jan1 ? DayOfWeekOfSerial(cx.jan1 + doy) - 1 : 0;
@@ -355,7 +376,7 @@ Plan MakePlan(const HourlyFilter& f, const Context& cx) {
         }
         p.readStart = std::min(p.readStart, kHours);
     }
-    return p;
+    return true;
 }
 
 // The level-B result of one output interval, as level A rewrites it: for a
@@ -611,7 +632,12 @@ int HourlyRead(const std::string& file, const std::vector<SeriesRequest>& series
             results.push_back(std::move(y));
         }
     } else {
-        Plan plan = MakePlan(*filter, cx);
+        Plan plan;
+        std::string why;
+        if (!MakePlan(*filter, cx, plan, why)) {
+            SetLastError(file + ": " + why);
+            return YS_ERR_READ;
+        }
         Output selOut;
         std::vector<float> selYear;
         if (selector) {

@@ -99,6 +99,12 @@ int DayOfWeekOfSerial(int serial);            // 1 Sunday .. 7 Saturday; 1 outsi
 // ---------------------------------------------------------------------------
 // Result list.
 
+// The most items one summary result has, and the most words of one item (a
+// text item fills at most a 32-character slot). The result list is refused
+// when an entry asks for more.
+inline constexpr std::int32_t kMaxResultItems = 100000;
+inline constexpr std::int32_t kMaxResultItemWords = 8;
+
 struct NHRListEntry {
     std::int32_t f[15] = {};
     std::int32_t id() const { return f[0]; }

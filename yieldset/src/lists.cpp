@@ -2,6 +2,8 @@
 // map between input-language commands and hourly-report key types.
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <stdexcept>
 #include <memory>
 
 #include "internal.h"
@@ -33,6 +35,18 @@ struct NHRListFileArray {
 };
 
 NHRListFileArray g_list;
+
+// An entry's counts size every read of its values: each must lie within what
+// a summary result can hold, or the list is damaged.
+void CheckEntry(const NHRListEntry& e, int line) {
+    auto check = [&](const char* what, std::int32_t v, std::int32_t most) {
+        if (v < 0 || v > most)
+            throw std::runtime_error("line " + std::to_string(line) + ": result " + std::to_string(e.id()) + ": " +
+                                     what + " " + std::to_string(v) + " is outside 0 to " + std::to_string(most));
+    };
+    check("item count", e.itemCount(), kMaxResultItems);
+    check("item length", e.itemLength(), kMaxResultItemWords);
+}
 
 int KindOf(std::int32_t id) { return id / 1000000 - 1; }
 
@@ -114,6 +128,7 @@ int LoadNHRList(const char* listDir) {
             NHRListEntry e;
             e.f[0] = id;
             for (int i = 1; i < 15; ++i) e.f[i] = file.ReadInt();
+            CheckEntry(e, file.lineNumber());
             int kind = KindOf(id);
             std::int32_t group = id / 1000;
             if (group != previousGroup) {
@@ -182,7 +197,11 @@ int KvR_GetNumItemsLengthTypeAndKeyIDs(int resultId, int* itemCount, int* totalL
     const NHRListEntry* e = LookupResult(resultId);
     if (!e) return 0;
     if (itemCount) *itemCount = e->itemCount();
-    if (totalLength) *totalLength = e->itemCount() * e->itemLength();
+    if (totalLength) {
+        // Both counts are checked on loading; the product is formed wide all the same.
+        std::int64_t total = std::int64_t(e->itemCount()) * e->itemLength();
+        *totalLength = int(std::clamp<std::int64_t>(total, INT32_MIN, INT32_MAX));
+    }
     if (valueType) *valueType = e->valueType();
     if (keyType) *keyType = e->keyType();
     if (secondKeyType) *secondKeyType = e->secondKeyType();

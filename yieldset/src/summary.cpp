@@ -146,12 +146,11 @@ struct Query {
     std::int32_t block = 0;
 
     bool isText() const { return e->valueType() == 2; }
-    void Start() {
-        std::size_t n = std::size_t(std::max(0, isText() && e->itemCount() == 1
-                                                    ? e->itemLength()
-                                                    : e->itemCount()));
-        values.assign(std::max<std::size_t>(n, std::size_t(std::max(0, e->itemCount()))),
-                      kUndefined);
+    // Room for the values the caller can take: at most `wanted` and at most the
+    // entry's item count (text goes to the text slot instead).
+    void Start(int wanted) {
+        int n = std::min(std::max(0, e->itemCount()), std::min(std::max(0, wanted), kMaxResultItems));
+        values.assign(std::size_t(n), kUndefined);
         std::memset(text, 0, sizeof text);
         counter = 0;
         anyTaken = gotValue = found = hasBlock = designDay = false;
@@ -187,9 +186,11 @@ bool TakeValues(const Record& r, Query& q, int& counter) {
     int first = e.firstPosition();
     if (e.singleRecord()) {
         int n = (q.isText() && e.itemCount() == 1) ? e.itemLength() : e.itemCount();
-        for (int i = 0; i < n; ++i) {
+        // Only the items inside the record's data words: positions first .. dc.
+        const long from = std::max(0L, 1L - long(first));
+        const long to = std::min(long(n), long(dc) - long(first) + 1);
+        for (long i = from; i < to; ++i) {
             long p = long(first) + i;
-            if (p < 1 || p > dc) continue;
             if (q.isText()) {
                 PutText(q, std::size_t(i) * 4, r.dataWord(int(p)), 4);
             } else if (std::size_t(i) < q.values.size()) {
@@ -243,8 +244,8 @@ bool FindBlock(const std::vector<Record>& recs, const Query& q, std::int32_t& bl
     return false;
 }
 
-void ReadOneQuery(const std::vector<Record>& recs, Query& q) {
-    q.Start();
+void ReadOneQuery(const std::vector<Record>& recs, Query& q, int wanted) {
+    q.Start(wanted);
     std::int32_t block = 0;
     if (!FindBlock(recs, q, block)) return;
     for (std::size_t i = 1; i < recs.size(); ++i) {
@@ -290,9 +291,9 @@ void WriteDebugListing(const std::vector<Record>& recs) {
 }
 
 // Several one-item queries served by one walk of the records.
-void ReadOnePass(const std::vector<Record>& recs, std::vector<Query*>& qs) {
+void ReadOnePass(const std::vector<Record>& recs, std::vector<Query*>& qs, int wanted) {
     WriteDebugListing(recs);
-    for (Query* q : qs) q->Start();
+    for (Query* q : qs) q->Start(wanted);
     std::set<std::int32_t> seen;
     for (std::size_t i = 1; i < recs.size(); ++i) {
         std::int32_t id = recs[i].id();
@@ -434,7 +435,7 @@ int SummarySingle(const std::string& file, const NHRListEntry& entry, const std:
     q.e = &entry;
     q.name = name;
     q.second = secondName;
-    ReadOneQuery(slot->records, q);
+    ReadOneQuery(slot->records, q, maxValues);
     int n = std::max(0, std::min(maxValues, entry.itemCount()));
     if (n == 1 && q.isText()) {
         if (q.found) {
@@ -445,7 +446,7 @@ int SummarySingle(const std::string& file, const NHRListEntry& entry, const std:
         return 1;
     }
     if (q.found && !q.isText())
-        for (int i = 0; i < n; ++i) values[i] = float(q.values[std::size_t(i)]);
+        for (int i = 0; i < n && std::size_t(i) < q.values.size(); ++i) values[i] = float(q.values[std::size_t(i)]);
     return n;
 }
 
@@ -472,9 +473,9 @@ int SummaryMultiple(const std::string& file, ResultQuery* queries, int queryCoun
     const Slot* slot = LoadReportFile(file);
     if (!slot) return YS_ERR_READ;
     if (queryCount > 1 && items == 1) {
-        ReadOnePass(slot->records, resolved);
+        ReadOnePass(slot->records, resolved, maxValues);
     } else {
-        for (Query* q : resolved) ReadOneQuery(slot->records, *q);
+        for (Query* q : resolved) ReadOneQuery(slot->records, *q, std::min(items, maxValues));
     }
     long long place = 0;
     for (Query* q : resolved) {
@@ -483,7 +484,7 @@ int SummaryMultiple(const std::string& file, ResultQuery* queries, int queryCoun
             if (!q->found) continue;
             if (q->isText()) {
                 if (k < kMaxTextWords) std::memcpy(&values[place], q->text + 4 * k, 4);
-            } else {
+            } else if (std::size_t(k) < q->values.size()) {
                 values[place] = float(q->values[std::size_t(k)]);
             }
         }

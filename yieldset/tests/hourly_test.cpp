@@ -224,3 +224,45 @@ TEST_F(Hourly, FilterFiles) {
               -9);
     EXPECT_EQ(v[0], -99999.0f);
 }
+
+TEST_F(Hourly, FilterDaysOutsideTheYearAreErrors) {
+    // Period words: 0 period, 1 interval, 2 placed by month/day, 4 month, 5 day,
+    // 18/19 range start month/day, 21/22 range end month/day (days from 0).
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> words;  // (word, value) over an hourly day filter
+        const char* named;                       // in the error; null: no error
+    } cases[] = {
+        {"the day of a day period", {{0, 4}, {2, 1}, {4, 0}, {5, 2147483647}}, "day 2147483647 of month 1"},
+        {"the day after 31 December", {{0, 4}, {2, 1}, {4, 11}, {5, 31}}, "day 31 of month 12"},
+        {"31 December itself", {{0, 4}, {2, 1}, {4, 11}, {5, 30}}, nullptr},
+        {"the day of a week period", {{0, 3}, {2, 1}, {4, 5}, {5, 400}}, "day 400 of month 6"},
+        {"a range start", {{0, 1}, {2, 0}, {18, 0}, {19, 2147483600}, {21, 0}, {22, 30}},
+         "range start day 2147483600 of month 1"},
+        {"a range start before the year", {{0, 1}, {2, 0}, {18, 0}, {19, -1}, {21, 0}, {22, 30}},
+         "range start day -1 of month 1"},
+        {"a range end", {{0, 1}, {2, 0}, {18, 0}, {19, 0}, {21, 11}, {22, 2147483647}},
+         "range end day 2147483647 of month 12"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Every day and hours 0-23 at each level, hourly output.
+        std::vector<int> words(47, 0);
+        words[1] = 5;
+        for (int first : {8, 25, 36})
+            for (int d = 0; d < 8; ++d) words[std::size_t(first + d)] = 1;
+        words[17] = words[34] = words[45] = 23;
+        for (const auto& [at, value] : c.words) words[std::size_t(at)] = value;
+        HourlyFilter f = MakeFilter(words);
+        std::vector<float> v(8760);
+        int n = KvR_GetSingleHourlyResult(list_.c_str(), run_.c_str(), 3, 1153, 1, v.data(), 8760, "", &f,
+                                          nullptr);
+        if (!c.named) {
+            EXPECT_EQ(n, 24);
+            continue;
+        }
+        EXPECT_EQ(n, YS_ERR_READ);
+        EXPECT_NE(yieldset::LastErrorText().find(c.named), std::string::npos) << yieldset::LastErrorText();
+        EXPECT_EQ(v[0], -99999.0f);
+    }
+}

@@ -185,3 +185,52 @@ TEST_F(Lists, CommandKeyMap) {
     EXPECT_EQ(KvR_NHKIDToVetraCommand(2011), 0);
     EXPECT_EQ(KvR_NHKIDToVetraCommand(0), 0);
 }
+
+TEST_F(Lists, DamagedCountsRefuseTheList) {
+    // One entry's item count or item length beyond what a summary result holds
+    // (3333333330 is read as the largest integer): the list is refused, with
+    // the list's error code, and no result query sizes anything by it.
+    struct Case {
+        const char* entry;
+        const char* named;
+    } cases[] = {
+        {"2500001, 500, 0, 1, 1, 1, 3333333330, 1, 1, 0, 0, 0, 0, 0, 0", "item count 2147483647"},
+        {"2500001, 500, 0, 1, 1, 1, -4, 1, 1, 0, 0, 0, 0, 0, 0", "item count -4"},
+        {"2500001, 500, 0, 1, 1, 2, 1, 65536, 1, 0, 0, 0, 0, 0, 0", "item length 65536"},
+        {"2500001, 500, 0, 1, 1, 2, 70000, 70000, 1, 0, 0, 0, 0, 0, 0", "item length 70000"},
+    };
+    platform::ScopedMessageBoxCapture capture;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        yieldset::ResetState();
+        std::string dir = yieldset_test::ScratchDir("list-damaged");
+        {
+            std::ofstream out(dir + "NHRList.txt");
+            out << "2500002, 500, 0, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0\n" << c.entry << "\n0\n";
+        }
+        EXPECT_EQ(KvR_LoadNHRList(dir.c_str()), YS_ERR_LIST_FILE);
+        const std::string why = yieldset::LastErrorText();
+        EXPECT_NE(why.find("line 2"), std::string::npos) << why;
+        EXPECT_NE(why.find("result 2500001"), std::string::npos) << why;
+        EXPECT_NE(why.find(c.named), std::string::npos) << why;
+        float v[4];
+        EXPECT_EQ(KvR_GetSingleResult(dir.c_str(), Path("run").c_str(), 2500001, v, 4, "", ""), YS_ERR_LIST_FILE);
+        EXPECT_EQ(v[0], -99999.0f);
+        int items = 0, total = 0;
+        EXPECT_EQ(KvR_GetNumItemsLengthTypeAndKeyIDs(2500001, &items, &total, nullptr, nullptr, nullptr), 0);
+    }
+}
+
+TEST_F(Lists, TotalLengthIsItemsTimesLength) {
+    // The largest counts a list may hold multiply without overflow.
+    std::string dir = yieldset_test::ScratchDir("list-widest");
+    {
+        std::ofstream out(dir + "NHRList.txt");
+        out << "2500001, 500, 0, 1, 1, 2, 100000, 8, 0, 0, 0, 0, 0, 0, 0\n0\n";
+    }
+    ASSERT_EQ(KvR_LoadNHRList(dir.c_str()), 0);
+    int items = 0, total = 0;
+    ASSERT_EQ(KvR_GetNumItemsLengthTypeAndKeyIDs(2500001, &items, &total, nullptr, nullptr, nullptr), 1);
+    EXPECT_EQ(items, 100000);
+    EXPECT_EQ(total, 800000);
+}

@@ -23,6 +23,10 @@ struct FnRecordView {
 // Performance curve number n at (x, y), supplied by the air side.
 using FnCurveHook = std::function<float(RunState&, std::int32_t n, float x, float y)>;
 
+// Instructions one run of a FUNCTION may execute: far above any real
+// FUNCTION; a GO TO loop that never ends is stopped here.
+inline constexpr std::int64_t kFunctionInstructionLimit = 20'000'000;
+
 struct XfcState {
     // Storage that only FUNCTIONs reach (records 50, 15 and 49).
     Block<4> scratchA;
@@ -47,6 +51,9 @@ struct XfcState {
     // Curve evaluation of the air side; kept across runs (it is code, not
     // run state). Unset: built-in 25 is an error of the run.
     FnCurveHook curve;
+    // The instruction limit of one run; kept across runs like the hook (a
+    // harness that runs many FUNCTIONs lowers it).
+    std::int64_t instructionLimit = kFunctionInstructionLimit;
 
     void reset() {
         scratchA.clear();

@@ -588,6 +588,18 @@ TEST_F(Functions, InstructionLevelEdgeCases) {
         EXPECT_EQ(run("Q"), wctrl::kErrors);
         expectError(c.says, 1);
     }
+    // A lowered instruction limit stops the same loop sooner.
+    {
+        rs.xfc.instructionLimit = 1000;
+        Asm loop;
+        loop.name = "L";
+        loop.local(1.0f);
+        loop.op(25, 1).op(34, 1);
+        load({loop.words()});
+        EXPECT_EQ(run("L"), wctrl::kErrors);
+        expectError("more than 1000 instructions", 1);
+        rs.xfc.instructionLimit = kFunctionInstructionLimit;
+    }
     // Stack overflow: 300 pushes in one statement.
     Asm a;
     a.name = "S";

@@ -113,6 +113,11 @@ inline bool VetraIsSymbolTypedKeywordType(int type) {
 
 namespace keyloom {
 
+// The most values one keyword may hold. The compiled dictionary's widest
+// keyword holds a few hundred; a larger count only comes from a damaged file,
+// and the models built from the dictionary size their tables by these counts.
+inline constexpr std::int32_t kMaxKeywordValues = 10000;
+
 // The process-wide tables (read-only outside the loader).
 KLOOM_API const CVetraComArray& Commands();
 KLOOM_API const CVetraKeyArray& Keywords();

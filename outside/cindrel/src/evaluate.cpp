@@ -103,9 +103,10 @@ private:
 };
 
 namespace {
+// Never destroyed: models still alive at exit drop their evaluators from it.
 std::map<const Model*, std::unique_ptr<Evaluator>>& Registry() {
-    static std::map<const Model*, std::unique_ptr<Evaluator>> r;
-    return r;
+    static auto* r = new std::map<const Model*, std::unique_ptr<Evaluator>>();
+    return *r;
 }
 }  // namespace
 

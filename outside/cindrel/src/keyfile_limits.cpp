@@ -22,7 +22,16 @@ bool ReadKeywordLimits(const std::string& path, std::vector<KeywordLimits>& out,
         message = path + ": cannot open the keyword file";
         return false;
     }
-    std::vector<std::uint8_t> d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Read in one piece: the file is a few hundred kilobytes.
+    std::vector<std::uint8_t> d;
+    in.seekg(0, std::ios::end);
+    const std::streamoff fileLength = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (fileLength > 0) {
+        d.resize(static_cast<size_t>(fileLength));
+        in.read(reinterpret_cast<char*>(d.data()), fileLength);
+        d.resize(static_cast<size_t>(in.gcount()));
+    }
     size_t pos = 0;
     auto where = [&](size_t at) { return path + " at byte " + std::to_string(at); };
     // Skips one framed record, returning its body's position and length.

@@ -25,6 +25,9 @@ constexpr int kLinkCapacity = 3000;
 constexpr int kHourlyTypeCapacity = 256;
 constexpr std::int64_t kDataWords = 192LL * 1024 * 1024;  // reserved; opened in steps
 constexpr std::int64_t kDataStep = 1LL * 1024 * 1024;     // 4 MB
+// All commands' default tables together; the compiled dictionary needs well
+// under a megaword.
+constexpr std::int64_t kDefaultTableWords = 16LL * 1024 * 1024;
 
 std::int32_t FloatBits(float f) {
     std::int32_t w;
@@ -115,7 +118,12 @@ struct Model::Slot {
     std::int32_t status = 0, value = 0, list = 0, expr = 0;  // data indexes
 };
 
+void ForgetEvaluator(const Model* model);  // evaluate.cpp
+
+// A model takes its evaluator with it, so reading many models one after
+// another does not collect evaluators of models long gone.
 Model::~Model() {
+    ForgetEvaluator(this);
     if (arena_ != nullptr) ::munmap(arena_, arenaBytes_);
 }
 
@@ -136,7 +144,11 @@ std::unique_ptr<Model> Model::Create(const std::string& keywordFile, std::string
         if (error) *error = message;
         return nullptr;
     }
-    if (!m->Build(error)) return nullptr;
+    std::string buildError;
+    if (!m->Build(&buildError)) {
+        if (error) *error = keywordFile + ": " + buildError;
+        return nullptr;
+    }
     Tables t = m->tables();
     for (int k = 1; k <= m->numKeywords_; ++k) {
         KeywordRecord& r = t.keyword(k);
@@ -325,6 +337,13 @@ bool Model::Build(std::string* error) {
     keywordSlots_.assign(static_cast<size_t>(numKeywords_) + 1, 0);
     for (int k = 1; k <= numKeywords_; ++k) {
         const CVetraKey& src = keys[k - 1];
+        if (src.m_numValues < 0 || src.m_numValues > keyloom::kMaxKeywordValues) {
+            if (error)
+                *error = "keyword " + std::to_string(k) + " (" + src.m_name + ") has a value count of " +
+                         std::to_string(src.m_numValues) + "; it must be 0 to " +
+                         std::to_string(keyloom::kMaxKeywordValues);
+            return false;
+        }
         KeywordRecord& r = t.keyword(k);
         PutText(r.name, 16, src.m_name);
         PutText(r.abbreviation, 8, src.m_abbreviation);
@@ -339,6 +358,7 @@ bool Model::Build(std::string* error) {
     for (int c = 1; c <= numCommands_; ++c)
         if (coms[c - 1].m_name == "PARAMETER") parameterCommand_ = c;
     std::int64_t nextRef = kFirstReference;
+    std::int64_t defaultWords = 0;
     for (int c = 1; c <= numCommands_; ++c) {
         const CVetraCom& src = coms[c - 1];
         CommandRecord& r = t.command(c);
@@ -357,20 +377,23 @@ bool Model::Build(std::string* error) {
         r.firstReference = static_cast<std::int32_t>(nextRef);
         nextRef += r.referenceCapacity;
         r.statusStart = kCompStatusStart;
-        int widest = 0;
+        std::int64_t widest = 0;
+        // A command's keyword sets lie inside the keyword array; a set without
+        // keywords is repeated no more often than there are keywords.
         bool ok = r.firstKeyword >= 1 && r.keywordsPerSet >= 0 &&
                   static_cast<std::int64_t>(r.firstKeyword) + static_cast<std::int64_t>(r.numSets) * r.keywordsPerSet - 1 <=
-                      numKeywords_;
+                      numKeywords_ &&
+                  r.numSets <= std::max(1, numKeywords_);
         if (!ok) {
             r.keywordsPerSet = 0;
             r.numSets = 1;
         }
         for (int s = 1; s <= r.numSets; ++s) {
-            int offset = 0;
+            std::int64_t offset = 0;
             for (int j = 0; j < r.keywordsPerSet; ++j) {
                 int k = r.firstKeyword + (s - 1) * r.keywordsPerSet + j;
                 KeywordRecord& kr = t.keyword(k);
-                kr.dataOffset = offset;
+                kr.dataOffset = static_cast<std::int32_t>(std::min<std::int64_t>(offset, kDefaultTableWords));
                 kr.command = c;
                 keywordSet_[static_cast<size_t>(k)] = s;
                 keywordSlots_[static_cast<size_t>(k)] = KeywordSlots(k);
@@ -392,9 +415,23 @@ bool Model::Build(std::string* error) {
             common = r.keywordsPerSet;
         }
         commonCount_[static_cast<size_t>(c)] = common;
-        r.valueDistance = std::max(1, widest);
+        // The default table holds four rows (status, value, list, expression)
+        // of the widest set's words per set; its size bounds every index the
+        // model later forms from a keyword's offset.
+        const std::int64_t distance = std::max<std::int64_t>(1, widest);
+        const std::int64_t tableWords = 2 + 4 * static_cast<std::int64_t>(r.numSets) * distance;
+        defaultWords += tableWords;
+        if (tableWords > kDefaultTableWords || defaultWords > kDefaultTableWords) {
+            if (error)
+                *error = "command " + std::to_string(c) + " (" + src.m_name + ") needs default tables of " +
+                         std::to_string(tableWords) + " words (" + std::to_string(r.numSets) + " keyword sets of " +
+                         std::to_string(distance) + " value words); the dictionary's tables may hold at most " +
+                         std::to_string(kDefaultTableWords);
+            return false;
+        }
+        r.valueDistance = static_cast<std::int32_t>(distance);
         r.blockWords = r.statusStart + 4 * r.valueDistance;
-        std::int32_t table = Allocate(2 + 4 * r.numSets * r.valueDistance);
+        std::int32_t table = Allocate(static_cast<std::int32_t>(tableWords));
         if (table < 0) {
             if (error) *error = "the dictionary's default tables do not fit the model's storage";
             return false;

@@ -1,9 +1,13 @@
 // The reader on the system's own dictionary (VetraKey.bin): a file in the
 // wizard conversion's layout, and the hourly-report key file read back by the
 // result reader.
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <vector>
 
+#include "keyloom/keyloom.h"
 #include "reader_support.h"
 #include "yieldset/yieldset.h"
 
@@ -161,6 +165,74 @@ TEST(ReaderSystem, RoundTripOnTheSystemDictionary) {
     ASSERT_TRUE(second);
     EXPECT_EQ(r.errors, 0);
     EXPECT_EQ(rtest::Dump(*first), rtest::Dump(*second)) << written;
+}
+
+// A copy of the system dictionary with keyword value counts overwritten, the
+// way a damaged file would hold them. The counts sit at byte 32 of each
+// 64-byte keyword definition, after the symbols in the third record.
+struct DamagedDictionary {
+    std::vector<char> bytes;
+    std::int64_t keywords = 0, firstKeywordAt = 0;
+
+    DamagedDictionary() {
+        std::ifstream in(SystemDictionary(), std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        std::int64_t pos = 4 + static_cast<std::int64_t>(Word(0)) + 4;  // past the list record
+        const std::int64_t counts = pos + 4;
+        const std::int64_t symbols = Word(counts + 4);
+        keywords = static_cast<std::int64_t>(Word(counts + 12)) - Word(counts + 16) + 1;
+        pos = counts + 44 + 4;
+        firstKeywordAt = pos + 4 + symbols * 64;
+    }
+    std::int32_t Word(std::int64_t at) const {
+        std::uint32_t u = 0;
+        for (int i = 0; i < 4; ++i) u |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+        return static_cast<std::int32_t>(u);
+    }
+    void SetCount(std::int64_t keyword, std::int32_t n) {
+        const std::int64_t at = firstKeywordAt + (keyword - 1) * 64 + 32;
+        for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(static_cast<std::uint32_t>(n) >> (8 * i));
+    }
+    std::string Write(const rtest::TempDir& dir) const {
+        return dir.Write("VetraKey.bin", std::string(bytes.begin(), bytes.end()));
+    }
+};
+
+TEST(ReaderSystem, DamagedValueCountsAreRefusedNamingKeywordAndCount) {
+    struct Case {
+        const char* what;
+        std::int64_t keyword;   // 0: every keyword
+        std::int32_t count;
+        std::vector<std::string> named;  // parts of the error
+    };
+    const std::vector<Case> cases = {
+        {"a count that wraps the layout", 1, 0x40000000, {"keyword 1 (TYPE)", "1073741824"}},
+        {"a negative count", 1, -5, {"keyword 1 (TYPE)", "-5"}},
+        {"a few hundred thousand on every keyword", 0, 300000, {"keyword 1 (TYPE)", "300000"}},
+        // Each count is allowed, but together they need more default table
+        // than a dictionary may: the command where they overflow is named.
+        {"allowed counts too many together", 0, 9000, {"command ", "default tables"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DamagedDictionary d;
+        ASSERT_GT(d.keywords, 1);
+        ASSERT_EQ(d.Word(d.firstKeywordAt + 32), 1);  // TYPE of SCHEDULE holds one value
+        for (std::int64_t k = 1; k <= d.keywords; ++k)
+            if (c.keyword == 0 || c.keyword == k) d.SetCount(k, c.count);
+        rtest::TempDir dir;
+        const std::string path = d.Write(dir);
+        std::string error;
+        EXPECT_FALSE(Model::Create(path, &error));
+        EXPECT_NE(error.find(path), std::string::npos) << error;
+        for (const std::string& part : c.named) EXPECT_NE(error.find(part), std::string::npos) << error;
+        if (c.named[0].rfind("keyword", 0) == 0) {
+            EXPECT_EQ(LoadVetraKeyFile(path.c_str(), "", nullptr), 0);
+            EXPECT_NE(keyloom::LastLoadMessage().find(c.named[0]), std::string::npos) << keyloom::LastLoadMessage();
+        }
+        ReadResult r;
+        EXPECT_FALSE(cindrel::ReadModel(path, dir.Write("a.inp", kWizardStyle), ReadOptions(), &r));
+    }
 }
 
 }  // namespace

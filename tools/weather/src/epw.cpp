@@ -222,7 +222,13 @@ EpwFile ReadEpw(const std::string& path) {
       ctx.Fail("expected month " + std::to_string(em) + " day " + std::to_string(ed) + " hour " +
                std::to_string(eh) + ", found " + Trim(f[cMonth]) + "/" + Trim(f[cDay]) + " hour " +
                Trim(f[cHour]));
-    if (index == 0) epw.first_year = static_cast<int>(ctx.Number(f, cYear, "year"));
+    if (index == 0) {
+      // The year names the calendar of the packed file: a whole year of our era.
+      const double year = ctx.Number(f, cYear, "year");
+      if (!(year >= 1 && year <= 9999) || year != std::floor(year))
+        ctx.Fail("field " + std::to_string(cYear + 1) + " (year): '" + Trim(f[cYear]) + "' is not a year from 1 to 9999");
+      epw.first_year = static_cast<int>(year);
+    }
 
     const double tdb = ctx.Value(f, cDryBulb, "dry-bulb temperature", 99.9);
     const double tdp = ctx.Value(f, cDewPoint, "dew-point temperature", 99.9);

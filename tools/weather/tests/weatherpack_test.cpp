@@ -535,6 +535,11 @@ TEST(WeatherEpw, MalformedAndTruncatedFilesGiveClearErrors) {
     l[7] = "DATA PERIODS,1,4,Data,Sunday, 1/ 1,12/31";
     cases.push_back({"sub-hourly", l, ":8: only hourly files (1 record per hour) can be converted"});
   }
+  for (const char* year : {"2e118", "-4", "1999.5"}) {
+    std::vector<std::string> l = good;
+    l[8] = year + l[8].substr(l[8].find(','));
+    cases.push_back({"year", l, std::string(":9: field 1 (year): '") + year + "' is not a year from 1 to 9999"});
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string path = tmp / "bad.epw";

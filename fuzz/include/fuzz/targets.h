@@ -1,0 +1,58 @@
+// Entry points of the fuzz targets: one function per reader of outside input.
+// Each takes one input as bytes, feeds it to its reader the way a damaged or
+// hostile file would reach it, and returns 0. A reader that crashes, hangs or
+// trips a sanitizer on some input is a fault; a reader that refuses the input
+// with an error is working as meant.
+//
+// The same functions serve the libFuzzer programs (built with clang, see
+// scripts/fuzz.sh) and the replay test run on every build.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace fuzz {
+
+using Entry = int (*)(const std::uint8_t* data, std::size_t size);
+
+int FuzzVetraReader(const std::uint8_t* data, std::size_t size);     // input-language text -> ReadModel
+int FuzzVetraKeyFile(const std::uint8_t* data, std::size_t size);    // keyword file -> dictionary and model
+int FuzzVetraKeyCache(const std::uint8_t* data, std::size_t size);   // dictionary cache body
+int FuzzFormulonParser(const std::uint8_t* data, std::size_t size);  // expression text
+int FuzzFormulonBlob(const std::uint8_t* data, std::size_t size);    // stored expression blob
+int FuzzYieldsetSummary(const std::uint8_t* data, std::size_t size); // summary report file
+int FuzzYieldsetHourly(const std::uint8_t* data, std::size_t size);  // hourly report file
+int FuzzYieldsetWeather(const std::uint8_t* data, std::size_t size); // packed weather file, result side
+int FuzzYieldsetFilter(const std::uint8_t* data, std::size_t size);  // hourly filter file
+int FuzzYieldsetList(const std::uint8_t* data, std::size_t size);    // result list NHRList.txt
+int FuzzYieldsetKeys(const std::uint8_t* data, std::size_t size);    // hourly-report key file .NHK
+int FuzzEngineWeather(const std::uint8_t* data, std::size_t size);   // packed weather file, engine side
+int FuzzEngineFunction(const std::uint8_t* data, std::size_t size);  // FUNCTION records: FREAD and the interpreter
+int FuzzFunctionCompiler(const std::uint8_t* data, std::size_t size);// FUNCTION source text
+int FuzzPlatformArchive(const std::uint8_t* data, std::size_t size); // binary archive of objects
+int FuzzPlatformIni(const std::uint8_t* data, std::size_t size);     // INI file
+int FuzzZqTextFile(const std::uint8_t* data, std::size_t size);      // token text file
+int FuzzEpwReader(const std::uint8_t* data, std::size_t size);       // EPW weather file and its conversion
+int FuzzPackedReader(const std::uint8_t* data, std::size_t size);    // packed weather file, tools side
+
+struct Target {
+    const char* name;  // folder name under fuzz/corpus and fuzz/repro, program name fuzz_<name>
+    Entry entry;
+};
+
+// Every target, in a fixed order.
+const std::vector<Target>& Targets();
+
+// The folder of the compiled data (VetraKey.bin, weather files): the
+// environment's TERMOVA_BIN_DIR, else the running program's own folder.
+std::string DataDir();
+
+// A file of this process's scratch folder (made on first use, removed at exit).
+std::string ScratchPath(const std::string& name);
+
+// Writes bytes to a file, replacing it.
+void WriteFile(const std::string& path, const std::uint8_t* data, std::size_t size);
+
+}  // namespace fuzz

@@ -1,0 +1,71 @@
+// The target list and the helpers every target shares.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "fuzz/targets.h"
+
+namespace fuzz {
+
+const std::vector<Target>& Targets() {
+    static const std::vector<Target> targets = {
+        {"vetra_reader", FuzzVetraReader},
+        {"vetra_keyfile", FuzzVetraKeyFile},
+        {"vetra_keycache", FuzzVetraKeyCache},
+        {"formulon_parser", FuzzFormulonParser},
+        {"formulon_blob", FuzzFormulonBlob},
+        {"yieldset_summary", FuzzYieldsetSummary},
+        {"yieldset_hourly", FuzzYieldsetHourly},
+        {"yieldset_weather", FuzzYieldsetWeather},
+        {"yieldset_filter", FuzzYieldsetFilter},
+        {"yieldset_list", FuzzYieldsetList},
+        {"yieldset_keys", FuzzYieldsetKeys},
+        {"engine_weather", FuzzEngineWeather},
+        {"engine_function", FuzzEngineFunction},
+        {"function_compiler", FuzzFunctionCompiler},
+        {"platform_archive", FuzzPlatformArchive},
+        {"platform_ini", FuzzPlatformIni},
+        {"zq_text_file", FuzzZqTextFile},
+        {"epw_reader", FuzzEpwReader},
+        {"packed_reader", FuzzPackedReader},
+    };
+    return targets;
+}
+
+std::string DataDir() {
+    if (const char* bin = std::getenv("TERMOVA_BIN_DIR"); bin != nullptr && *bin != 0) return bin;
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string(".") : self.parent_path().string();
+}
+
+namespace {
+
+struct Scratch {
+    std::filesystem::path dir;
+    Scratch() {
+        dir = std::filesystem::temp_directory_path() / ("termova-fuzz-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+    }
+    ~Scratch() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+};
+
+}  // namespace
+
+std::string ScratchPath(const std::string& name) {
+    static Scratch scratch;
+    return (scratch.dir / name).string();
+}
+
+void WriteFile(const std::string& path, const std::uint8_t* data, std::size_t size) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (size > 0) out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+}  // namespace fuzz

@@ -1,0 +1,82 @@
+// The platform readers: binary archives of objects, INI files and the token
+// text file.
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "fuzz/targets.h"
+#include "platform/archive.h"
+#include "platform/file_exception.h"
+#include "platform/ini.h"
+#include "util/zq_text_file.h"
+
+namespace fuzz {
+
+// The bytes are an archive: objects of any registered class are read one
+// after another until the archive ends or refuses.
+int FuzzPlatformArchive(const std::uint8_t* data, std::size_t size) {
+    platform::MemoryStream stream(std::vector<std::uint8_t>(data, data + size), "fuzz archive");
+    // A back-reference gives an object already read again: each is freed once,
+    // after the archive is done.
+    std::set<platform::Object*> objects;
+    try {
+        platform::Archive ar(stream, platform::Archive::Load);
+        for (int i = 0; i < 256; ++i) {
+            objects.insert(ar.ReadObject());
+            (void)ar.ReadString();
+            (void)ar.ReadCount();
+        }
+    } catch (const platform::ArchiveException&) {
+    }
+    for (platform::Object* o : objects) delete o;
+    return 0;
+}
+
+// The bytes are an INI file: every section and key is read.
+int FuzzPlatformIni(const std::uint8_t* data, std::size_t size) {
+    const std::string path = ScratchPath("fuzz.ini");
+    WriteFile(path, data, size);
+    // Each lookup reads the file again: a bounded number of them.
+    int lookups = 0;
+    for (const std::string& section : platform::GetPrivateProfileSectionNames(path)) {
+        for (const std::string& key : platform::GetPrivateProfileKeys(section, path)) {
+            if (++lookups > 24) return 0;
+            platform::GetPrivateProfileString(section, key, "", path, lookups % 2 == 0 ? 8 : 0);
+            platform::GetPrivateProfileInt(section, key, -1, path);
+        }
+    }
+    return 0;
+}
+
+// The first byte chooses the token readers used in turn; the rest is the
+// file. Reading stops at the first error (the file's end among them).
+int FuzzZqTextFile(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    const unsigned choice = data[0];
+    const std::string path = ScratchPath("fuzz.txt");
+    WriteFile(path, data + 1, size - 1);
+    util::CZqTextFile file;
+    if (!file.Open(path, util::CZqTextFile::modeRead)) return 0;
+    try {
+        for (unsigned step = 0; step < 4096; ++step) {
+            switch ((choice + step * (1 + (choice >> 4))) % 9) {
+            case 0: file.ReadInt(); break;
+            case 1: file.ReadFloat(); break;
+            case 2: file.ReadQuotedString(step % 2 == 0); break;
+            case 3: file.ReadToken(step % 3 == 0, step % 2 == 0); break;
+            case 4: file.ReadIdentifier(step % 2 == 0); break;
+            case 5: file.ReadField(step % 2 == 0, step % 3 == 0); break;
+            case 6: file.ReadComparisonOperator(); break;
+            case 7: file.SkipToText("END"); break;
+            default: file.SkipBlanksAndComments(); file.GetChar(); break;
+            }
+        }
+    } catch (const util::CZqFileException&) {
+    } catch (const platform::FileException&) {
+    }
+    file.Close();
+    return 0;
+}
+
+}  // namespace fuzz
