@@ -475,4 +475,44 @@ StackResult STACKOPT_fromRoom(const std::vector<Optics>& layers) {
     return r;
 }
 
+// ---------------------------------------------------------------------------
+ConvectionFactors BLDCONV(const BlindConvection& in) {
+    ConvectionFactors out;
+    auto orDefault = [](double t) { return t == 0.0 ? 288.0 : t; };
+    const double tb = orDefault(in.tBlind), to = orDefault(in.tOutside), ti = orDefault(in.tInside);
+    const double dOut = in.outermost ? 1e-5 : in.gapOutside;
+    const double dIn = in.innermost ? 1e-5 : in.gapInside;
+    const double d = dOut + dIn;
+    struct Space {
+        double k = 0.0, nu = 1.0, h = 0.0;
+    };
+    const Gas& g = in.gas;
+    auto space = [&](double t1, double t2, double width) {
+        Space sp;
+        const double tm = 0.5 * (t1 + t2);
+        sp.k = g.kA + g.kB * (tm - 273.0);
+        const double mu = g.muA + g.muB * (tm - 273.0);
+        const double rho = g.rhoA + g.rhoB * (tm - 273.0);
+        const double pr = g.prA + g.prB * (tm - 273.0);
+        double ra = 0.0;
+        if (mu > 0.0 && tm > 0.0) ra = 9.81 * width * width * width * std::fabs(t1 - t2) * rho * rho * pr / (tm * mu * mu);
+        sp.nu = std::pow(1.0 + std::pow(0.0303 * std::pow(std::max(0.0, ra), 0.402), 11.0), 1.0 / 11.0);
+        sp.h = width > 0.0 ? sp.k * sp.nu / width : 0.0;
+        return sp;
+    };
+    const Space so = space(to, tb, dOut), si = space(tb, ti, dIn), sc = space(to, ti, d);
+    const double f = in.coverage, s = in.spacing, w = in.width;
+    const double open = s * std::cos(in.defaultAngleDeg * kPi / 180.0);
+    double openness = 1.0;
+    if (f > 0.0) openness = s < w ? open / (w + open) : 1.0 - w * w / (s * (w + open));
+    auto factor = [&](const Space& side, double dSide) {
+        const double k = (1.0 - f) * (d / dSide) * sc.h + f * ((1.0 - openness) * side.h + openness * (d / dSide) * sc.h);
+        const double denom = sc.k * side.nu;
+        return denom > 0.0 ? k * dSide / denom : 1.0;
+    };
+    if (!in.outermost && dOut > 0.0) out.outside = factor(so, dOut);
+    if (!in.innermost && dIn > 0.0) out.inside = factor(si, dIn);
+    return out;
+}
+
 }  // namespace engine::blinds

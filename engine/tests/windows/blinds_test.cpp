@@ -273,3 +273,57 @@ TEST(Invert, InvertsAndReportsASingularMatrixOnTheListing) {
 }
 
 }  // namespace
+
+namespace {
+
+Gas air() {
+    Gas g;
+    g.kA = 0.0241;
+    g.kB = 7.6e-5;
+    g.muA = 1.72e-5;
+    g.muB = 4.9e-8;
+    g.rhoA = 1.292;
+    g.rhoB = -0.0044;
+    g.prA = 0.711;
+    g.prB = -8e-5;
+    return g;
+}
+
+TEST(Bldconv, ConductionOnlyLeavesTheGapsAloneAndConvectionRaisesThem) {
+    BlindConvection c;
+    c.coverage = 1.0;
+    c.spacing = 0.02;
+    c.width = 0.025;
+    c.gapOutside = 0.012;
+    c.gapInside = 0.012;
+    c.gas = air();
+    // Equal temperatures: no convection anywhere, each gap conducts as it is.
+    c.tBlind = c.tOutside = c.tInside = 290.0;
+    ConvectionFactors f = BLDCONV(c);
+    EXPECT_NEAR(f.outside, 1.0, 1e-12);
+    EXPECT_NEAR(f.inside, 1.0, 1e-12);
+    // Retracted blind: the gap carries the whole cavity's convection,
+    // factor = Nu(cavity) / Nu(gap) with k at the cavity mean.
+    c.coverage = 0.0;
+    c.tOutside = 260.0;
+    c.tInside = 294.0;
+    c.tBlind = 0.0;  // counts as 288 K
+    f = BLDCONV(c);
+    auto nu = [](double t1, double t2, double l) {
+        const double tm = 0.5 * (t1 + t2), dt = std::fabs(t1 - t2);
+        const double mu = 1.72e-5 + 4.9e-8 * (tm - 273), rho = 1.292 - 0.0044 * (tm - 273), pr = 0.711 - 8e-5 * (tm - 273);
+        const double ra = 9.81 * l * l * l * dt * rho * rho * pr / (tm * mu * mu);
+        return std::pow(1 + std::pow(0.0303 * std::pow(ra, 0.402), 11), 1.0 / 11);
+    };
+    EXPECT_NEAR(f.outside, nu(260, 294, 0.024) / nu(260, 288, 0.012), 1e-9);
+    EXPECT_NEAR(f.inside, nu(260, 294, 0.024) / nu(288, 294, 0.012), 1e-9);
+    EXPECT_GT(f.outside, 1.0);
+    // Outermost and innermost blinds leave the missing gap's factor at 1.
+    c.outermost = true;
+    c.innermost = true;
+    f = BLDCONV(c);
+    EXPECT_EQ(f.outside, 1.0);
+    EXPECT_EQ(f.inside, 1.0);
+}
+
+}  // namespace

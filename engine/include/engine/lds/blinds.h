@@ -173,4 +173,31 @@ StackResult STACKOPT(const std::vector<Optics>& layers);
 // absorptances indexed outermost first as well.
 StackResult STACKOPT_fromRoom(const std::vector<Optics>& layers);
 
+// --- Convection through a blind ---------------------------------------------------
+// Gas coefficients in SI, p = a + b (T - 273).
+struct Gas {
+    double kA = 0.0, kB = 0.0, muA = 0.0, muB = 0.0, rhoA = 0.0, rhoB = 0.0, prA = 0.0, prB = 0.0;
+};
+struct BlindConvection {
+    double coverage = 0.0;
+    double spacing = 0.0;        // m
+    double width = 0.0;          // m
+    double defaultAngleDeg = 0.0;
+    double tBlind = 0.0;         // K; 0 counts as 288 K
+    double tOutside = 0.0;       // layer on the outdoor side, or the outdoor air
+    double tInside = 0.0;        // layer on the room side, or the room
+    bool outermost = false;
+    bool innermost = false;
+    double gapOutside = 0.0;     // m, width of the gap on the outdoor side
+    double gapInside = 0.0;      // m, on the room side
+    Gas gas;                     // air of the gap on the outdoor side (room side for the outermost)
+};
+// Factors on the conductivity coefficients of the gaps on the outdoor side
+// and the room side of the blind (1 where that gap does not exist).
+struct ConvectionFactors {
+    double outside = 1.0;
+    double inside = 1.0;
+};
+ConvectionFactors BLDCONV(const BlindConvection& in);
+
 }  // namespace engine::blinds
