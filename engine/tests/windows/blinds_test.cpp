@@ -327,3 +327,20 @@ TEST(Bldconv, ConductionOnlyLeavesTheGapsAloneAndConvectionRaisesThem) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BlindLayer, SingularSlatMatrixRetractsTheBlindForTheHour) {
+    test::RunFixture f;
+    platform::ScopedMessageBoxCapture cap;
+    BlindLayer b = slats(0.6, 0.6, 0.1);
+    b.band.diffTrans = std::nan("");  // a slat value that is not a number
+    Optics o{};
+    EXPECT_FALSE(blindLayerOptics(f.rs, b, 0.3, 0.2, 1.0, true, true, o));
+    EXPECT_EQ(o, transparent());
+    EXPECT_EQ(f.listing(), (std::vector<std::string>{" Singular matrix."}));
+    EXPECT_TRUE(cap.requests().empty());
+    EXPECT_EQ(f.rs.status(), 0);
+}
+
+}  // namespace
