@@ -98,6 +98,9 @@ struct LdsState {
     Block<cffdif::kSize> cffdif;
     Block<bldpk::kSize> bldpk;
     Block<psydes::kSize> psydes;
+    Block<shdwc::kSize> shdwc;
+    Block<shadwf::kSize> shadwf;
+    Block<intsun::kSize> intsun;
     // Records of the standard-file reader that the sun and surface routines read.
     Block<size_::kSize> size;
     Block<ptrbgn::kSize> ptrbgn;
@@ -119,6 +122,9 @@ struct LdsState {
         cffdif.clear();
         bldpk.clear();
         psydes.clear();
+        shdwc.clear();
+        shadwf.clear();
+        intsun.clear();
         size.clear();
         ptrbgn.clear();
         lens.clear();

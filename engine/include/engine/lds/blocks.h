@@ -154,11 +154,54 @@ namespace psydes {
 inline constexpr int kSize = 72;
 }  // namespace psydes
 
+// SHDWC: the strip grid of the shading calculation's receiving polygon.
+// Words 1-6 the grid; word 6 + i the number of entries of strip i; then the
+// receiving polygon's local frame (origin F, unit axes u, v and normal w,
+// building coordinates), the projection slopes of the sun direction and the
+// strip count in use.
+namespace shdwc {
+inline constexpr int kStripWidth = 1;
+inline constexpr int kXMin = 2;
+inline constexpr int kXMax = 3;
+inline constexpr int kYMin = 4;
+inline constexpr int kYMax = 5;
+inline constexpr int kStartFactor = 6;       // s = 1e-9
+inline constexpr float kStartFactorValue = 1e-9f;
+inline constexpr int kMaxStrips = 200;
+constexpr int entryCount(int strip) { return kStartFactor + strip; }  // INTEGER, strip 1 .. kMaxStrips
+inline constexpr int kOrigin = kStartFactor + kMaxStrips + 1;  // 3 words each
+inline constexpr int kAxisU = kOrigin + 3;
+inline constexpr int kAxisV = kAxisU + 3;
+inline constexpr int kNormal = kAxisV + 3;
+inline constexpr int kSlopeX = kNormal + 3;  // kx = (u . sun) / (w . sun)
+inline constexpr int kSlopeY = kSlopeX + 1;  // ky = (v . sun) / (w . sun)
+inline constexpr int kStrips = kSlopeY + 1;  // INTEGER p
+inline constexpr int kSize = kStrips;
+}  // namespace shdwc
+
+// SHADWF: shading flags and the strip-entry area in the work array.
+namespace shadwf {
+inline constexpr int kFacesSun = 1;          // INTEGER: 1 when the receiving surface faces the sun
+inline constexpr int kAreaSize = 2;          // INTEGER: words of the strip-entry area
+inline constexpr int kAreaPointer = 3;       // INTEGER: work-array index of its first word
+inline constexpr int kCapacity = 4;          // INTEGER: entries per strip the area holds
+inline constexpr int kSize = 4;
+inline constexpr int kInitialAreaSize = 400; // reserved when the loads program starts
+}  // namespace shadwf
+
+// INTSUN: the receiving side and the interior-solar mode of the strips.
+namespace intsun {
+inline constexpr int kOrientation = 1;       // INTEGER +1 or -1: multiplier of the receiving normal
+inline constexpr int kInteriorMode = 2;      // INTEGER: non-zero for the interior-wall solar routine
+inline constexpr int kSize = 2;
+}  // namespace intsun
+
 // ---------------------------------------------------------------------------
 // Words of the standard-file reader's records read by the sun and surface
 // routines. Minimal definitions: the reader's own definitions of these
 // records replace them.
 namespace size_ {
+inline constexpr int kBuildingShades = 9;    // NGSHAD
 inline constexpr int kExteriorWalls = 12;    // NEW
 inline constexpr int kUndergroundSurfaces = 13;
 inline constexpr int kSpaces = 14;           // NSP
@@ -166,11 +209,13 @@ inline constexpr int kDesignDays = 21;       // NDESDY
 inline constexpr int kSize = 21;
 }  // namespace size_
 namespace ptrbgn {
+inline constexpr int kFirstShade = 7;          // ISHADB
 inline constexpr int kFirstExteriorWall = 10;  // IEWB
 inline constexpr int kFirstSpace = 12;         // ISPB
 inline constexpr int kSize = 26;
 }  // namespace ptrbgn
 namespace lens {
+inline constexpr int kShadeLength = 3;       // MSHLEN
 inline constexpr int kWindowLength = 4;
 inline constexpr int kDoorLength = 5;
 inline constexpr int kExteriorWallLength = 6;
