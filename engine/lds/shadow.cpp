@@ -98,15 +98,20 @@ void insertEntry(RunState& rs, std::int32_t i, float y, float factor) {
     const std::int32_t n = g.i(shdwc::entryCount(i));
     if (n + 1 > rs.lds.shadwf.i(shadwf::kCapacity)) growCapacity(rs, n + 1);
     const Strips s = stripsOf(rs);
-    auto& aa = rs.aa;
+    // Entries 1 .. n + 1 of the strip lie inside the area checked by the
+    // capacity growth.
+    Word* area = rs.aa.span(s.base, 2 * static_cast<std::int64_t>(n + 1) * s.p);
+    const std::int64_t stride = 2 * static_cast<std::int64_t>(s.p);
+    Word* slot = area + 2 * static_cast<std::int64_t>(i - 1) + n * stride;  // entry n + 1
     std::int32_t k = n;
-    while (k >= 1 && aa.r(s.word(k, i)) > y) {
-        aa.setR(s.word(k + 1, i), aa.r(s.word(k, i)));
-        aa.setR(s.word(k + 1, i) + 1, aa.r(s.word(k, i) + 1));
+    while (k >= 1 && (slot - stride)->r() > y) {
+        slot[0] = slot[-stride];
+        slot[1] = slot[1 - stride];
+        slot -= stride;
         --k;
     }
-    aa.setR(s.word(k + 1, i), y);
-    aa.setR(s.word(k + 1, i) + 1, factor);
+    slot[0].setR(y);
+    slot[1].setR(factor);
     g.setI(shdwc::entryCount(i), n + 1);
 }
 
