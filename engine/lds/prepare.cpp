@@ -7,6 +7,7 @@
 
 #include "engine/fortio/format.h"
 #include "engine/lds/blocks.h"
+#include "engine/lds/shadow.h"
 #include "engine/lds/surface_words.h"
 #include "engine/messages.h"
 #include "engine/services.h"
@@ -341,20 +342,8 @@ namespace {
 
 // Shading of the current sun direction (SUND words 9-11) for every exterior
 // surface: the shading calculation leaves each surface's shadowed fraction
-// (wall word 65, window word 92, door word 54).
-// HOOK: until the shading calculation is built no surface has shades, and
-// a surface without shades has a shadowed fraction of 0.
-void shadeDirection(RunState& rs, const Run& walls) {
-    auto& aa = rs.aa;
-    for (std::int32_t iw = 0; iw < walls.count; ++iw) {
-        const std::int64_t wall = walls.at(iw);
-        aa.setR(wall + extwall::kShadowed, 0.0f);
-        const Run wins = windowsOf(rs, wall);
-        for (std::int32_t k = 0; k < wins.count; ++k) aa.setR(wins.at(k) + window::kShadowed, 0.0f);
-        const Run doors = doorsOf(rs, wall);
-        for (std::int32_t k = 0; k < doors.count; ++k) aa.setR(doors.at(k) + door::kShadowed, 0.0f);
-    }
-}
+// in its first hourly word (wall word 65, window word 92, door word 54).
+void shadeDirection(RunState& rs, const Run&) { SHADOW(rs, 1); }
 
 }  // namespace
 

@@ -99,6 +99,9 @@ struct LdsState {
     Block<cffdif::kSize> cffdif;
     Block<bldpk::kSize> bldpk;
     Block<psydes::kSize> psydes;
+    Block<shdwc::kSize> shdwc;
+    Block<shadwf::kSize> shadwf;
+    Block<intsun::kSize> intsun;
     // Records of the standard-file reader.
     Block<size_::kSize> size;
     Block<ptrbgn::kSize> ptrbgn;
@@ -138,6 +141,9 @@ struct LdsState {
         cffdif.clear();
         bldpk.clear();
         psydes.clear();
+        shdwc.clear();
+        shadwf.clear();
+        intsun.clear();
         size.clear(); ptrbgn.clear(); lens.clear(); daylt.clear(); bldfn.clear(); desw.clear();
         isplst.clear(); bldva.clear(); clcflg.clear(); runtim.clear(); bufers.clear(); hreps.clear();
         sumbuf.clear(); monrep.clear(); iwcptr.clear();

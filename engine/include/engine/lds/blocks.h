@@ -155,6 +155,48 @@ namespace psydes {
 inline constexpr int kSize = 72;
 }  // namespace psydes
 
+// SHDWC: the strip grid of the shading calculation's receiving polygon.
+// Words 1-6 the grid; word 6 + i the number of entries of strip i; then the
+// receiving polygon's local frame (origin F, unit axes u, v and normal w,
+// building coordinates), the projection slopes of the sun direction and the
+// strip count in use.
+namespace shdwc {
+inline constexpr int kStripWidth = 1;
+inline constexpr int kXMin = 2;
+inline constexpr int kXMax = 3;
+inline constexpr int kYMin = 4;
+inline constexpr int kYMax = 5;
+inline constexpr int kStartFactor = 6;       // s = 1e-9
+inline constexpr float kStartFactorValue = 1e-9f;
+inline constexpr int kMaxStrips = 200;
+constexpr int entryCount(int strip) { return kStartFactor + strip; }  // INTEGER, strip 1 .. kMaxStrips
+inline constexpr int kOrigin = kStartFactor + kMaxStrips + 1;  // 3 words each
+inline constexpr int kAxisU = kOrigin + 3;
+inline constexpr int kAxisV = kAxisU + 3;
+inline constexpr int kNormal = kAxisV + 3;
+inline constexpr int kSlopeX = kNormal + 3;  // kx = (u . sun) / (w . sun)
+inline constexpr int kSlopeY = kSlopeX + 1;  // ky = (v . sun) / (w . sun)
+inline constexpr int kStrips = kSlopeY + 1;  // INTEGER p
+inline constexpr int kSize = kStrips;
+}  // namespace shdwc
+
+// SHADWF: shading flags and the strip-entry area in the work array.
+namespace shadwf {
+inline constexpr int kFacesSun = 1;          // INTEGER: 1 when the receiving surface faces the sun
+inline constexpr int kAreaSize = 2;          // INTEGER: words of the strip-entry area
+inline constexpr int kAreaPointer = 3;       // INTEGER: work-array index of its first word
+inline constexpr int kCapacity = 4;          // INTEGER: entries per strip the area holds
+inline constexpr int kSize = 4;
+inline constexpr int kInitialAreaSize = 400; // reserved when the loads program starts
+}  // namespace shadwf
+
+// INTSUN: the receiving side and the interior-solar mode of the strips.
+namespace intsun {
+inline constexpr int kOrientation = 1;       // INTEGER +1 or -1: multiplier of the receiving normal
+inline constexpr int kInteriorMode = 2;      // INTEGER: non-zero for the interior-wall solar routine
+inline constexpr int kSize = 2;
+}  // namespace intsun
+
 // ---------------------------------------------------------------------------
 // Records of the standard-file reader.
 
@@ -186,6 +228,7 @@ inline constexpr int kExteriorWalls = kNew;
 inline constexpr int kUndergroundSurfaces = kNug;
 inline constexpr int kSpaces = kNsp;
 inline constexpr int kDesignDays = kNdesdy;
+inline constexpr int kBuildingShades = kNgshad;
 inline constexpr int kSize = 21;
 }  // namespace size_
 
@@ -215,6 +258,7 @@ inline constexpr int kIspcdb = 19;
 inline constexpr int kIzqcmb = 20;
 inline constexpr int kFirstExteriorWall = kIewb;
 inline constexpr int kFirstSpace = kIspb;
+inline constexpr int kFirstShade = kIshadb;
 inline constexpr int kSize = 26;
 }  // namespace ptrbgn
 
@@ -240,6 +284,7 @@ inline constexpr int kDoorLength = kMdrlen;
 inline constexpr int kExteriorWallLength = kMxlen;
 inline constexpr int kUndergroundLength = kMulen;
 inline constexpr int kSpaceLength = kMzlen;
+inline constexpr int kShadeLength = kMshlen;
 inline constexpr int kSize = 14;
 }  // namespace lens
 

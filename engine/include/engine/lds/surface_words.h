@@ -6,6 +6,9 @@
 namespace engine {
 
 namespace extwall {
+inline constexpr int kPolygon = 8;           // pointer of the polygon record, 0 without one
+inline constexpr int kShades = 9;            // pointer of the wall's own first shade record, 0 without
+inline constexpr int kShadeCount = 10;       // number of the wall's own shade records (MSHLEN words each)
 inline constexpr int kFirstWindow = 11;
 inline constexpr int kWindowCount = 12;
 inline constexpr int kFirstDoor = 13;
@@ -15,12 +18,15 @@ inline constexpr int kGroundReflectance = 22;
 inline constexpr int kSkyFormFactor = 23;    // undefined mark when not given
 inline constexpr int kGroundFormFactor = 24;
 inline constexpr int kEmissivity = 27;
+inline constexpr int kStripCount = 30;       // strips of the shading calculation (its surfaces' too)
 inline constexpr int kHourly = 64;           // word 64 + hour: the hour's shadowed fraction (65-88)
 inline constexpr int kShadowed = 65;         // shadowed fraction of the current direction (form factors)
 inline constexpr int kSkyUnshaded = 66;      // form-factor sums
 inline constexpr int kSkyShaded = 67;
 inline constexpr int kGroundUnshaded = 68;
 inline constexpr int kGroundShaded = 69;
+inline constexpr int kGrossArea = 89;        // with the windows and doors
+inline constexpr int kNetArea = 90;          // without them
 inline constexpr int kSumX = 91;             // response-factor sums of the last hour
 inline constexpr int kSumY = 92;
 inline constexpr int kRestX = 93;
@@ -36,16 +42,23 @@ inline constexpr int kConstruction = 132;    // pointer of the construction reco
 }  // namespace extwall
 
 namespace window {
+inline constexpr int kPolygon = 8;
+inline constexpr int kShades = 10;           // the window's own shades (overhang, fins): first record
+inline constexpr int kShadeCount = 11;       // and their number
 inline constexpr int kSkyFormFactor = 16;
 inline constexpr int kGroundFormFactor = 17;
 inline constexpr int kGroundShaded = 91;     // form-factor sums
 inline constexpr int kHourly = 91;           // word 91 + hour: the hour's shadowed fraction (92-115)
 inline constexpr int kShadowed = 92;         // shadowed fraction of the current direction (form factors)
 inline constexpr int kSkyShaded = 94;
+inline constexpr int kArea = 118;
 inline constexpr int kGlassTemperature = 150;  // starts at the outdoor temperature (Rankine)
 }  // namespace window
 
 namespace door {
+inline constexpr int kPolygon = 8;
+inline constexpr int kShades = 10;           // the door's own shades: first record
+inline constexpr int kShadeCount = 11;       // and their number
 inline constexpr int kConstruction = 13;
 inline constexpr int kSkyFormFactor = 15;
 inline constexpr int kGroundFormFactor = 16;
@@ -53,7 +66,24 @@ inline constexpr int kGroundShaded = 53;     // form-factor sums
 inline constexpr int kHourly = 53;           // word 53 + hour: the hour's shadowed fraction (54-77)
 inline constexpr int kShadowed = 54;         // shadowed fraction of the current direction (form factors)
 inline constexpr int kSkyShaded = 56;
+inline constexpr int kArea = 78;
 }  // namespace door
+
+// Polygon record: word 0 the number of vertices n, then x, y, z of each
+// vertex in building coordinates (ft).
+namespace polygon {
+inline constexpr int kVertexCount = 0;
+constexpr int vertex(int i) { return 1 + 3 * (i - 1); }  // x of vertex i (1 .. n); y, z follow
+}  // namespace polygon
+
+// Shade record (MSHLEN words): building shades from ISHADB, a surface's own
+// shades from its shade pointer.
+namespace shade {
+inline constexpr int kPolygon = 0;           // pointer of the polygon record
+inline constexpr int kScheduleNumber = 1;    // transmittance schedule as read
+inline constexpr int kSchedule = 2;          // its schedule pointer, 0 without one
+inline constexpr int kTransmittance = 3;     // 0 opaque .. 1
+}  // namespace shade
 
 namespace space {
 inline constexpr int kExteriorWallCount = 8;

@@ -1,0 +1,427 @@
+#include "engine/lds/shadow.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/lds/blocks.h"
+#include "engine/lds/prepare.h"
+#include "engine/lds/surface_words.h"
+#include "engine/messages.h"
+
+namespace engine {
+
+namespace {
+
+static_assert(extwall::kShadowed == extwall::kHourly + 1 && window::kShadowed == window::kHourly + 1 &&
+                  door::kShadowed == door::kHourly + 1,
+              "the form factors read the first hourly word");
+
+constexpr float kStart = shdwc::kStartFactorValue;  // factor outside the receiving polygon
+constexpr double kMinFacing = 0.0092;                // cosine below which a surface faces away
+constexpr float kNoShading = 1.7e38f;                // sunlit area of a surface not computed
+constexpr double kMinHeight = 0.01;                  // ft: shorter heights between crossings count 0
+
+struct Vec {
+    double x, y, z;
+};
+Vec operator-(Vec a, Vec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+Vec operator+(Vec a, Vec b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+Vec operator*(double t, Vec a) { return {t * a.x, t * a.y, t * a.z}; }
+double dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+Vec cross(Vec a, Vec b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+
+Vec vertexOf(const RunState& rs, std::int64_t poly, int i) {
+    const std::int64_t k = poly + polygon::vertex(i);
+    return {rs.aa.r(k), rs.aa.r(k + 1), rs.aa.r(k + 2)};
+}
+
+Vec frameVec(const RunState& rs, int word) {
+    const auto& g = rs.lds.shdwc;
+    return {g.r(word), g.r(word + 1), g.r(word + 2)};
+}
+void setFrameVec(RunState& rs, int word, Vec v) {
+    auto& g = rs.lds.shdwc;
+    g.setR(word, static_cast<float>(v.x));
+    g.setR(word + 1, static_cast<float>(v.y));
+    g.setR(word + 2, static_cast<float>(v.z));
+}
+
+std::int32_t vertexCount(const RunState& rs, std::int64_t poly) { return codeWord(rs.aa.w(poly + polygon::kVertexCount)); }
+
+int orientation(const RunState& rs) { return rs.lds.intsun.i(intsun::kOrientation) < 0 ? -1 : 1; }
+
+// The strip-entry area: entry k (1 ..) of strip i (1 .. p) at words
+// 2 ((k - 1) p + (i - 1)) and + 1 of the area (height, factor), so that the
+// capacity per strip grows at the end of the area without moving entries.
+struct Strips {
+    RunState& rs;
+    std::int64_t base;
+    std::int32_t p;
+    std::int64_t word(std::int32_t k, std::int32_t i) const {
+        return base + 2 * ((static_cast<std::int64_t>(k) - 1) * p + (i - 1));
+    }
+};
+
+Strips stripsOf(RunState& rs) {
+    return {rs, rs.lds.shadwf.i(shadwf::kAreaPointer), rs.lds.shdwc.i(shdwc::kStrips)};
+}
+
+// The strip-entry area reserved on first use (the loads program reserves it
+// when it starts): just above the work array's top.
+void ensureArea(RunState& rs) {
+    auto& f = rs.lds.shadwf;
+    if (f.i(shadwf::kAreaPointer) > 0 && f.i(shadwf::kAreaSize) > 0) return;
+    CKAA(rs, shadwf::kInitialAreaSize);
+    f.setI(shadwf::kAreaSize, shadwf::kInitialAreaSize);
+    f.setI(shadwf::kAreaPointer, rs.sim.iax.i(iax::kTop) + 1);
+    f.setI(shadwf::kCapacity, 0);
+}
+
+// Grows the capacity per strip to `entries`; the area stays where it is and
+// gets longer, within the work array's limit.
+void growCapacity(RunState& rs, std::int32_t entries) {
+    auto& f = rs.lds.shadwf;
+    const std::int32_t p = rs.lds.shdwc.i(shdwc::kStrips);
+    const std::int64_t size = 2 * static_cast<std::int64_t>(entries) * p;
+    CKAA(rs, size);
+    // The area must lie inside the work array even when no limit is set.
+    rs.aa.span(f.i(shadwf::kAreaPointer), size);
+    f.setI(shadwf::kCapacity, entries);
+    f.setI(shadwf::kAreaSize, static_cast<std::int32_t>(size));
+}
+
+// Inserts (y, factor) into strip i in height order, after the entries of
+// the same height.
+void insertEntry(RunState& rs, std::int32_t i, float y, float factor) {
+    auto& g = rs.lds.shdwc;
+    const std::int32_t n = g.i(shdwc::entryCount(i));
+    if (n + 1 > rs.lds.shadwf.i(shadwf::kCapacity)) growCapacity(rs, n + 1);
+    const Strips s = stripsOf(rs);
+    // Entries 1 .. n + 1 of the strip lie inside the area checked by the
+    // capacity growth.
+    Word* area = rs.aa.span(s.base, 2 * static_cast<std::int64_t>(n + 1) * s.p);
+    const std::int64_t stride = 2 * static_cast<std::int64_t>(s.p);
+    Word* slot = area + 2 * static_cast<std::int64_t>(i - 1) + n * stride;  // entry n + 1
+    std::int32_t k = n;
+    while (k >= 1 && (slot - stride)->r() > y) {
+        slot[0] = slot[-stride];
+        slot[1] = slot[1 - stride];
+        slot -= stride;
+        --k;
+    }
+    slot[0].setR(y);
+    slot[1].setR(factor);
+    g.setI(shdwc::entryCount(i), n + 1);
+}
+
+// In the interior-solar mode the strips count the apertures: every strip's
+// first factor becomes 1 and the factors of its inner entries are inverted.
+void interiorInvert(RunState& rs) {
+    const Strips s = stripsOf(rs);
+    auto& aa = rs.aa;
+    for (std::int32_t i = 1; i <= s.p; ++i) {
+        const std::int32_t n = rs.lds.shdwc.i(shdwc::entryCount(i));
+        if (n < 1) continue;
+        aa.setR(s.word(1, i) + 1, 1.0f);
+        for (std::int32_t k = 2; k <= n - 1; ++k) {
+            const float f = aa.r(s.word(k, i) + 1);
+            if (f != 0.0f) aa.setR(s.word(k, i) + 1, 1.0f / f);
+        }
+    }
+}
+
+}  // namespace
+
+float SHDPAR(const float* x, const float* y, std::int32_t n) {
+    double a = 0.0;
+    for (std::int32_t i = 0; i < n; ++i) {
+        const std::int32_t j = i == 0 ? n - 1 : i - 1;
+        a += static_cast<double>(x[j]) * y[i] - static_cast<double>(x[i]) * y[j];
+    }
+    return static_cast<float>(0.5 * a);
+}
+
+void SHDWIN(RunState& rs, std::int64_t poly, std::int32_t strips) {
+    auto& g = rs.lds.shdwc;
+    auto& f = rs.lds.shadwf;
+    ensureArea(rs);
+    const std::int32_t p = std::clamp(strips, 1, shdwc::kMaxStrips);
+    g.setI(shdwc::kStrips, p);
+    g.setR(shdwc::kStartFactor, kStart);
+    f.setI(shadwf::kFacesSun, 0);
+    const std::int32_t n = vertexCount(rs, poly);
+    // Local frame from the first three vertices: F the foot of the
+    // perpendicular from V1 on the line V2-V3.
+    const Vec v1 = vertexOf(rs, poly, 1), v2 = vertexOf(rs, poly, 2), v3 = vertexOf(rs, poly, 3);
+    const Vec d23 = v3 - v2;
+    const double l23 = dot(d23, d23);
+    const Vec origin = l23 > 0.0 ? v2 + (dot(v2 - v1, v2 - v3) / l23) * d23 : v2;
+    const Vec up = v1 - origin;
+    const double lu = std::sqrt(l23), lv = std::sqrt(dot(up, up));
+    if (n < 3 || lu <= 0.0 || lv <= 0.0) {
+        // Collinear first vertices (the reader rotates these away): no
+        // frame, the surface is treated as facing away.
+        g.setI(shdwc::kStrips, 0);
+        return;
+    }
+    const Vec u = (1.0 / lu) * d23, v = (1.0 / lv) * up, w = cross(u, v);
+    setFrameVec(rs, shdwc::kOrigin, origin);
+    setFrameVec(rs, shdwc::kAxisU, u);
+    setFrameVec(rs, shdwc::kAxisV, v);
+    setFrameVec(rs, shdwc::kNormal, w);
+    std::vector<float> xs(static_cast<std::size_t>(n)), ys(static_cast<std::size_t>(n));
+    double xmin = 1e30, xmax = -1e30, ymin = 1e30, ymax = -1e30;
+    for (std::int32_t i = 0; i < n; ++i) {
+        const Vec d = vertexOf(rs, poly, i + 1) - origin;
+        xs[i] = static_cast<float>(dot(u, d));
+        ys[i] = static_cast<float>(dot(v, d));
+        xmin = std::min(xmin, static_cast<double>(xs[i]));
+        xmax = std::max(xmax, static_cast<double>(xs[i]));
+        ymin = std::min(ymin, static_cast<double>(ys[i]));
+        ymax = std::max(ymax, static_cast<double>(ys[i]));
+    }
+    g.setR(shdwc::kXMin, static_cast<float>(xmin));
+    g.setR(shdwc::kXMax, static_cast<float>(xmax));
+    g.setR(shdwc::kYMin, static_cast<float>(ymin));
+    g.setR(shdwc::kYMax, static_cast<float>(ymax));
+    g.setR(shdwc::kStripWidth, static_cast<float>((xmax - xmin) / p));
+    f.setI(shadwf::kCapacity, f.i(shadwf::kAreaSize) / (2 * p));
+    if (f.i(shadwf::kCapacity) < 2) growCapacity(rs, 2);
+    const Strips s = stripsOf(rs);
+    for (std::int32_t i = 1; i <= p; ++i) {
+        rs.aa.setR(s.word(1, i), static_cast<float>(ymin));
+        rs.aa.setR(s.word(1, i) + 1, kStart);
+        rs.aa.setR(s.word(2, i), static_cast<float>(ymax));
+        rs.aa.setR(s.word(2, i) + 1, 1.0f / kStart);
+        g.setI(shdwc::entryCount(i), 2);
+    }
+    const Vec sun{rs.lds.sund.r(sund::kCosX), rs.lds.sund.r(sund::kCosY), rs.lds.sund.r(sund::kCosZenith)};
+    const double c = dot(w, sun) * orientation(rs);
+    if (c < kMinFacing) return;
+    SHDWUN(rs, xs.data(), ys.data(), n, 1.0f / kStart);
+    g.setR(shdwc::kSlopeX, static_cast<float>(dot(u, sun) / c));
+    g.setR(shdwc::kSlopeY, static_cast<float>(dot(v, sun) / c));
+    f.setI(shadwf::kFacesSun, 1);
+}
+
+void SHDWS(RunState& rs, std::int64_t first, std::int32_t count, std::int32_t length, std::int64_t receiving) {
+    auto& aa = rs.aa;
+    const auto& g = rs.lds.shdwc;
+    if (g.i(shdwc::kStrips) <= 0) return;
+    const Vec origin = frameVec(rs, shdwc::kOrigin), u = frameVec(rs, shdwc::kAxisU), v = frameVec(rs, shdwc::kAxisV),
+              w = frameVec(rs, shdwc::kNormal);
+    const double kx = g.r(shdwc::kSlopeX), ky = g.r(shdwc::kSlopeY);
+    const int orient = orientation(rs);
+    const bool interior = rs.lds.intsun.i(intsun::kInteriorMode) != 0;
+    std::vector<double> lx, ly, lz;
+    std::vector<float> px, py;
+    for (std::int32_t r = 0; r < count; ++r) {
+        const std::int64_t rec = first + static_cast<std::int64_t>(r) * length;
+        const std::int64_t poly = aa.i(rec + shade::kPolygon);
+        if (poly <= 0 || poly == receiving) continue;
+        const std::int32_t n = vertexCount(rs, poly);
+        if (n <= 0) continue;
+        lx.resize(static_cast<std::size_t>(n));
+        ly.resize(lx.size());
+        lz.resize(lx.size());
+        for (std::int32_t i = 0; i < n; ++i) {
+            const Vec d = vertexOf(rs, poly, i + 1) - origin;
+            lx[i] = dot(u, d);
+            ly[i] = dot(v, d);
+            lz[i] = dot(w, d) * orient;
+        }
+        // The part in front of the plane (a vertex on the plane counts as in
+        // front, so a shade attached to the surface keeps its attached
+        // edge), projected along the rays.
+        px.clear();
+        py.clear();
+        for (std::int32_t i = 0; i < n; ++i) {
+            const std::int32_t j = i == 0 ? n - 1 : i - 1;
+            const double z1 = lz[j], z2 = lz[i];
+            if ((z1 > 0.0 && z2 < 0.0) || (z1 < 0.0 && z2 > 0.0)) {
+                px.push_back(static_cast<float>((lx[j] * z2 - lx[i] * z1) / (z2 - z1)));
+                py.push_back(static_cast<float>((ly[j] * z2 - ly[i] * z1) / (z2 - z1)));
+            }
+            if (z2 >= 0.0) {
+                px.push_back(static_cast<float>(lx[i] - kx * z2));
+                py.push_back(static_cast<float>(ly[i] - ky * z2));
+            }
+        }
+        if (px.empty() && !interior) continue;
+        // HOOK: a building shade's transmittance schedule replaces the
+        // transmittance word while the hour's schedule values are active;
+        // until the schedule values are built the word holds.
+        const float t = interior ? 0.0f : aa.r(rec + shade::kTransmittance);
+        SHDWUN(rs, px.data(), py.data(), static_cast<std::int32_t>(px.size()), t);
+    }
+}
+
+void SHDWUN(RunState& rs, const float* x, const float* y, std::int32_t n, float transmittance) {
+    const auto& g = rs.lds.shdwc;
+    const bool interior = rs.lds.intsun.i(intsun::kInteriorMode) != 0;
+    const std::int32_t p = g.i(shdwc::kStrips);
+    if (n > 0 && p > 0) {
+        float f = transmittance > kStart ? transmittance : kStart;
+        if (SHDPAR(x, y, n) < 0.0f) f = 1.0f / f;
+        const double width = g.r(shdwc::kStripWidth), xmin = g.r(shdwc::kXMin);
+        const float ymin = g.r(shdwc::kYMin), ymax = g.r(shdwc::kYMax);
+        for (std::int32_t i = 0; i < n; ++i) {
+            const std::int32_t j = i == 0 ? n - 1 : i - 1;
+            const double x1 = x[j], y1 = y[j], x2 = x[i], y2 = y[i];
+            // The strips whose centres lie in (min x, max x].
+            const std::int32_t i1 = std::max<std::int32_t>(
+                1, static_cast<std::int32_t>(std::floor((std::min(x1, x2) - xmin) / width + 0.5)) + 1);
+            const std::int32_t i2 = std::min<std::int32_t>(
+                p, static_cast<std::int32_t>(std::floor((std::max(x1, x2) - xmin) / width + 0.5)));
+            if (i1 > i2) continue;
+            const bool rightward = x2 >= x1;
+            const float factor = rightward ? f : 1.0f / f;
+            const double d = (rightward ? 1e-6 : -1e-6) * width;  // keeps a vertical edge finite
+            const double slope = (y2 - y1) / (x2 - x1 + d);
+            for (std::int32_t k = i1; k <= i2; ++k) {
+                const double xc = (k - 0.5) * width + xmin;
+                const float yc = std::clamp(static_cast<float>(y1 + (xc - x1) * slope), ymin, ymax);
+                insertEntry(rs, k, yc, factor);
+            }
+        }
+    }
+    if (interior) interiorInvert(rs);
+}
+
+float SHDWAR(RunState& rs) {
+    const auto& g = rs.lds.shdwc;
+    const std::int32_t p = g.i(shdwc::kStrips);
+    if (p <= 0) return 0.0f;
+    const bool interior = rs.lds.intsun.i(intsun::kInteriorMode) != 0;
+    const Strips s = stripsOf(rs);
+    const float ymin = g.r(shdwc::kYMin);
+    const std::int32_t cap = rs.lds.shadwf.i(shadwf::kCapacity);
+    const Word* area = rs.aa.span(s.base, 2 * static_cast<std::int64_t>(cap) * p);
+    double sum = 0.0;
+    for (std::int32_t i = 1; i <= p; ++i) {
+        // The product runs in double: several opaque shades over one spot
+        // multiply 1e-9 factors that single precision would lose.
+        double m = interior ? 1.0 : kStart;
+        double yPrev = ymin;
+        const std::int32_t n = g.i(shdwc::entryCount(i));
+        for (std::int32_t k = 2; k <= n; ++k) {
+            const std::int64_t at = 2 * ((static_cast<std::int64_t>(k) - 1) * p + (i - 1));
+            const double yk = area[at].r();
+            double dy = yk - yPrev;
+            if (std::fabs(dy) < kMinHeight) dy = 0.0;
+            sum += m * dy;
+            yPrev = yk;
+            m *= area[at + 1].r();
+        }
+    }
+    return static_cast<float>(sum * g.r(shdwc::kStripWidth));
+}
+
+namespace {
+
+struct ShadeRun {
+    std::int64_t first;
+    std::int32_t count;
+};
+
+struct Opening {
+    std::int64_t rec;
+    int polygonWord, areaWord, hourWord, shadesWord;
+};
+
+// The sunlit area of one receiving polygon under the shade runs; kNoShading
+// when the surface has no polygon, area or shades; facesSun false when it
+// faces away from the sun.
+float sunlitArea(RunState& rs, std::int64_t poly, float area, std::int32_t strips, const std::vector<ShadeRun>& runs,
+                 std::int32_t length, bool anyShades, bool& facesSun) {
+    facesSun = true;
+    if (poly <= 0 || area <= 0.0f || !anyShades) return kNoShading;
+    if (vertexCount(rs, poly) < 3) return kNoShading;
+    SHDWIN(rs, poly, strips);
+    if (rs.lds.shadwf.i(shadwf::kFacesSun) == 0) {
+        facesSun = false;
+        return 0.0f;
+    }
+    for (const ShadeRun& r : runs) SHDWS(rs, r.first, r.count, length, poly);
+    return SHDWAR(rs);
+}
+
+float shadedFraction(float area, float sunlit) {
+    if (area <= 0.0f || sunlit >= kNoShading) return 0.0f;
+    return std::clamp((area - sunlit) / area, 0.0f, 1.0f);
+}
+
+}  // namespace
+
+// The loads program computes the shading on the first day of each month and
+// keeps the 24 hourly fractions for the rest of the month; the form factors
+// call this once per sky direction with hour 1.
+void SHADOW(RunState& rs, std::int32_t hour) {
+    auto& aa = rs.aa;
+    const std::int32_t walls = rs.lds.size.i(size_::kExteriorWalls);
+    if (walls <= 0 || hour < 1 || hour > 24) return;
+    const std::int64_t firstWall = rs.lds.ptrbgn.i(ptrbgn::kFirstExteriorWall);
+    const std::int32_t wallLen = rs.lds.lens.i(lens::kExteriorWallLength);
+    const std::int32_t winLen = rs.lds.lens.i(lens::kWindowLength);
+    const std::int32_t doorLen = rs.lds.lens.i(lens::kDoorLength);
+    const std::int32_t shadeLen = rs.lds.lens.i(lens::kShadeLength);
+    const bool sunUp = rs.lds.sund.i(sund::kSunUp) != 0;
+    rs.lds.intsun.setI(intsun::kOrientation, 1);
+    rs.lds.intsun.setI(intsun::kInteriorMode, 0);
+    std::vector<ShadeRun> runs;
+    std::vector<Opening> openings;
+    for (std::int32_t iw = 0; iw < walls; ++iw) {
+        const std::int64_t wall = firstWall + static_cast<std::int64_t>(iw) * wallLen;
+        openings.clear();
+        const std::int64_t firstWin = aa.i(wall + extwall::kFirstWindow);
+        const std::int32_t nWin = codeWord(aa.w(wall + extwall::kWindowCount));
+        for (std::int32_t k = 0; k < nWin; ++k)
+            openings.push_back({firstWin + static_cast<std::int64_t>(k) * winLen, window::kPolygon, window::kArea,
+                                window::kHourly, window::kShades});
+        const std::int64_t firstDoor = aa.i(wall + extwall::kFirstDoor);
+        const std::int32_t nDoor = codeWord(aa.w(wall + extwall::kDoorCount));
+        for (std::int32_t k = 0; k < nDoor; ++k)
+            openings.push_back({firstDoor + static_cast<std::int64_t>(k) * doorLen, door::kPolygon, door::kArea,
+                                door::kHourly, door::kShades});
+        if (!sunUp) {
+            aa.setR(wall + extwall::kHourly + hour, 0.0f);
+            for (const Opening& o : openings) aa.setR(o.rec + o.hourWord + hour, 0.0f);
+            continue;
+        }
+        // Every surface of the wall sees the same shades: the wall's own,
+        // those of each of its windows and doors, and the building shades.
+        runs.clear();
+        bool any = false;
+        auto addRun = [&](std::int64_t first, std::int32_t count) {
+            if (first > 0 && count > 0) {
+                runs.push_back({first, count});
+                any = true;
+            }
+        };
+        addRun(aa.i(wall + extwall::kShades), codeWord(aa.w(wall + extwall::kShadeCount)));
+        for (const Opening& o : openings) addRun(aa.i(o.rec + o.shadesWord), codeWord(aa.w(o.rec + o.shadesWord + 1)));
+        addRun(rs.lds.ptrbgn.i(ptrbgn::kFirstShade), rs.lds.size.i(size_::kBuildingShades));
+        std::int32_t strips = codeWord(aa.w(wall + extwall::kStripCount));
+        if (strips <= 0) strips = kDefaultStripCount;
+
+        bool wallFaces = true;
+        const float gross = aa.r(wall + extwall::kGrossArea);
+        const float a = sunlitArea(rs, aa.i(wall + extwall::kPolygon), gross, strips, runs, shadeLen, any, wallFaces);
+        float sumOpenings = 0.0f;
+        for (const Opening& o : openings) {
+            const float area = aa.r(o.rec + o.areaWord);
+            bool faces = true;
+            const float lit = sunlitArea(rs, aa.i(o.rec + o.polygonWord), area, strips, runs, shadeLen, any, faces);
+            aa.setR(o.rec + o.hourWord + hour, faces ? shadedFraction(area, lit) : 0.0f);
+            // An opening not computed counts as sunlit in the wall's balance.
+            sumOpenings += lit >= kNoShading ? std::max(area, 0.0f) : lit;
+        }
+        const float net = aa.r(wall + extwall::kNetArea);
+        float f = 0.0f;
+        if (wallFaces && a < kNoShading && net > 0.0f) f = std::clamp((net - (a - sumOpenings)) / net, 0.0f, 1.0f);
+        aa.setR(wall + extwall::kHourly + hour, f);
+    }
+}
+
+}  // namespace engine
