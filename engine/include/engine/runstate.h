@@ -16,6 +16,7 @@
 #include "engine/fortio/units.h"
 #include "engine/lds/blocks.h"
 #include "engine/repstate.h"
+#include "engine/rfg/rfgstate.h"
 #include "engine/spine.h"
 #include "engine/workarray.h"
 #include "engine/xfcstate.h"
@@ -88,6 +89,7 @@ struct CsupportState {
 // its blocks here so that a run resets them with the rest.
 // XfcState: engine/xfcstate.h.
 // RepState and HrpState: engine/repstate.h.
+// RfgState: the refrigeration unit (engine/rfg/rfgstate.h).
 // LdsState: the loads program's records (engine/lds/blocks.h).
 struct LdsState {
     Block<sund::kSize> sund;
@@ -147,9 +149,6 @@ struct SysState {
 struct PltState {
     Block<ptrplt::kSize> ptrplt;
     void reset() { ptrplt.clear(); }
-};
-struct RfgState {
-    void reset() {}
 };
 struct EcoState {
     void reset() {}
