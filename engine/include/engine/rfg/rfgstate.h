@@ -1,12 +1,34 @@
 // The refrigeration unit's records and kept values, reset with the run.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/blocks.h"
 
 namespace engine {
+
+struct RunState;
+
+// The component routines the refrigeration frame calls. Each refrigeration
+// unit installs its routine in RfgState::routines; an empty slot does
+// nothing (the component acts on no mode), and a test installs doubles.
+enum class RfgRoutine : int {
+    kCircuitLiquid,            // type code 11
+    kCircuitSuction,           // 21
+    kCircuitDischarge,         // 31
+    kSubcoolerMechanical,      // 101
+    kSubcoolerFlash,           // 102
+    kSubcoolerEconomizer,      // 103
+    kDesuperheaterInjection,   // 201
+    kDesuperheaterRefgCooled,  // 202
+    kSuctionGroup,
+    kRefgPlant,
+    kCount
+};
+using RfgEntry = std::function<void(RunState&, std::int32_t mode, std::int32_t record)>;
 
 // LISTSR: the ordered list of refrigeration systems made by the sort.
 namespace listsr {
@@ -36,6 +58,8 @@ struct RfgState {
     // Refrigerant table rows (record pointer x 16 + row) whose use as a
     // lookup key has been reported, so each is reported once.
     std::vector<std::int64_t> badKeyRows;
+    // Wiring, not run state: kept across reset().
+    std::array<RfgEntry, static_cast<std::size_t>(RfgRoutine::kCount)> routines;
 
     // Back to the start of a run: no system list, the fixed codes in place.
     void reset() {
