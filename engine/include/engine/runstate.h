@@ -134,6 +134,7 @@ struct SysState {
     Block<beps::kSize> beps;
     Block<reprt1::kSize> reprt1;
     Block<miscd::kSize> miscd;
+    Block<hrpsys::kSize> hrpsys;
     // Curves whose points of zero slope inside their limits have been
     // reported (record indices), so each curve is reported once.
     std::vector<std::int32_t> curvesWithInflection;
@@ -143,6 +144,7 @@ struct SysState {
         beps.clear();
         reprt1.clear();
         miscd.clear();
+        hrpsys.clear();
         curvesWithInflection.clear();
     }
 };

@@ -26,6 +26,9 @@ enum class RfgRoutine : int {
     kDesuperheaterRefgCooled,  // 202
     kSuctionGroup,
     kRefgPlant,
+    kFixtureDisplay,           // display fixture, fixture type code 1
+    kCoilsOld,                 // the refrigerant-fed air coils (record 0)
+    kProcessLoad,              // the plant's refrigeration process loads
     kCount
 };
 using RfgEntry = std::function<void(RunState&, std::int32_t mode, std::int32_t record)>;
@@ -33,7 +36,7 @@ using RfgEntry = std::function<void(RunState&, std::int32_t mode, std::int32_t r
 // LISTSR: the ordered list of refrigeration systems made by the sort.
 namespace listsr {
 inline constexpr int kSystems = 1;  // framework list of every system, by level
-inline constexpr int kSize = 1;
+inline constexpr int kSize = 2;    // word 2 belongs to the block too
 }  // namespace listsr
 
 // REFGKY: the circuit side codes compared with circuit word 23.
