@@ -287,6 +287,25 @@ protected:
     }
 };
 
+// The shipped refrigerant tables are valid input: every keyword is known and
+// every row keeps its 40 values.
+TEST_F(RoundTrip, ShippedRefrigerantTablesReadWithoutErrors) {
+    fs::copy_file(wtest::BinDir() + "/Extora.INI", Dir() + "/Extora.INI", fs::copy_options::overwrite_existing);
+    const std::string source = std::string(std::getenv("TERMOVA_SOURCE_DIR") ? std::getenv("TERMOVA_SOURCE_DIR") : "..") +
+                               "/data/refrigerants/refrigerants.inp";
+    {
+        std::ofstream out(Dir() + "/refg.inp", std::ios::binary);
+        out << "INPUT ..\r\n" << ReadFile(source);
+    }
+    ASSERT_EQ(Read(Dir() + "/refg.inp"), 0);
+    const std::string a = Dir() + "/a.inp";
+    ASSERT_EQ(WriteVetraToFile(a.c_str(), 0, 0), 1);
+    const std::string text = ReadFile(a);
+    for (const char* name : {"\"R-22\"", "\"R-134a\"", "\"R-717\"", "TEMPERATURES", "PRESSURES", "LIQUID-DENSITY",
+                             "VAPOR-VOLUME", "LIQUID-ENTHALPY", "VAPOR-ENTHALPY", "LIQUID-CP", "VAPOR-CP", "-60", "140"})
+        EXPECT_NE(text.find(name), std::string::npos) << name;
+}
+
 TEST_F(RoundTrip, EveryCommandFamilyReadsBackToTheSameFile) {
     fs::copy_file(wtest::BinDir() + "/Extora.INI", Dir() + "/Extora.INI", fs::copy_options::overwrite_existing);
     const std::string source = std::string(std::getenv("TERMOVA_SOURCE_DIR") ? std::getenv("TERMOVA_SOURCE_DIR") : "..") +

@@ -335,4 +335,12 @@ inline constexpr int kRefrigeration = 59;
 inline constexpr int kSize = 96;
 }  // namespace ptrplt
 
+// HRPSYS: the air side's hourly-report table; entries of four words. Only the
+// words refrigeration writes are named here.
+namespace hrpsys {
+inline constexpr int kRefrigerationEntries = 116;  // first word of the eight refrigeration entries
+inline constexpr int kEntryWords = 4;
+inline constexpr int kSize = 146;
+}  // namespace hrpsys
+
 }  // namespace engine

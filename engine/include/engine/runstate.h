@@ -16,6 +16,7 @@
 #include "engine/fortio/units.h"
 #include "engine/lds/blocks.h"
 #include "engine/repstate.h"
+#include "engine/rfg/rfgstate.h"
 #include "engine/spine.h"
 #include "engine/workarray.h"
 #include "engine/xfcstate.h"
@@ -88,6 +89,7 @@ struct CsupportState {
 // its blocks here so that a run resets them with the rest.
 // XfcState: engine/xfcstate.h.
 // RepState and HrpState: engine/repstate.h.
+// RfgState: the refrigeration unit (engine/rfg/rfgstate.h).
 // LdsState: the loads program's records (engine/lds/blocks.h).
 struct LdsState {
     // Site, sun and peak records.
@@ -156,6 +158,7 @@ struct SysState {
     Block<beps::kSize> beps;
     Block<reprt1::kSize> reprt1;
     Block<miscd::kSize> miscd;
+    Block<hrpsys::kSize> hrpsys;
     // Curves whose points of zero slope inside their limits have been
     // reported (record indices), so each curve is reported once.
     std::vector<std::int32_t> curvesWithInflection;
@@ -165,15 +168,13 @@ struct SysState {
         beps.clear();
         reprt1.clear();
         miscd.clear();
+        hrpsys.clear();
         curvesWithInflection.clear();
     }
 };
 struct PltState {
     Block<ptrplt::kSize> ptrplt;
     void reset() { ptrplt.clear(); }
-};
-struct RfgState {
-    void reset() {}
 };
 struct EcoState {
     void reset() {}

@@ -1,0 +1,55 @@
+// The refrigeration frame: the hourly passes over the refrigeration systems,
+// the family dispatch and the node summation.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/runstate.h"
+
+namespace engine {
+
+// Hourly pass: mode 31 (load side, systems last to first) or 32 (supply
+// side, first to last); other modes return. Stops after any component call
+// that leaves the abort flag (run status 1) set.
+void REFRIGERATION(RunState& rs, std::int32_t mode);
+
+// Family entry of circuits, subcoolers and desuperheaters, by type code
+// (record word 25); unknown codes do nothing.
+void REFGNETWORKALGS(RunState& rs, std::int32_t mode, std::int32_t rec);
+// The suction group and the refrigeration system routines.
+void SUCTIONGROUP(RunState& rs, std::int32_t mode, std::int32_t group);
+void REFGPLANT(RunState& rs, std::int32_t mode, std::int32_t system);
+
+// Sum over the nodes linked to node jn (its word 11): net flow, mixed
+// enthalpy of the inflows, demand, extremes of required temperature,
+// pressure and pressure limit; stores the heat flow in jn and splits it
+// into end-use fractions when jn has an end use.
+void REFGNODE(RunState& rs, std::int32_t jn, float& flow, float& demand, float& h, float& tmin, float& pmin,
+              float& pmax, float& lmin, float& lmax);
+
+}  // namespace engine
+
+namespace engine {
+
+// Start of the air side: clears the system list, writes the refrigeration
+// entries of the hourly-report table and installs REFGREPORTS as the report
+// set-up step of the summaries.
+void REFRIGERATION_INITIAL(RunState& rs);
+// Orders the refrigeration components into levels and lists; components left
+// without a level are circularity errors (run status 1).
+void REFRIGERATION_SORT(RunState& rs);
+// One pass of the refrigeration sizing (modes 111 and 112).
+void REFRIGERATION_DESIGN(RunState& rs);
+// Report set-up: mode 52 only.
+void REFGREPORTS(RunState& rs, std::int32_t mode);
+// Checks that the components a1-a3 (0 = none) belong to one system;
+// otherwise the cross-connection error naming comp.
+void REFGX(RunState& rs, std::int32_t comp, std::int32_t a1, std::int32_t a2, std::int32_t a3);
+// System of a circuit, system or suction group; 0 for anything else.
+float REFGX_JRS(RunState& rs, std::int32_t j);
+
+// Family entries driven by the plant's dispatcher that the frame calls.
+void REFGFIXTUREALGS(RunState& rs, std::int32_t mode, std::int32_t rec);
+void REFGCOILS_OLD(RunState& rs, std::int32_t mode);
+
+}  // namespace engine

@@ -1,0 +1,82 @@
+// The refrigeration unit's records and kept values, reset with the run.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "engine/blocks.h"
+
+namespace engine {
+
+struct RunState;
+
+// The component routines the refrigeration frame calls. Each refrigeration
+// unit installs its routine in RfgState::routines; an empty slot does
+// nothing (the component acts on no mode), and a test installs doubles.
+enum class RfgRoutine : int {
+    kCircuitLiquid,            // type code 11
+    kCircuitSuction,           // 21
+    kCircuitDischarge,         // 31
+    kSubcoolerMechanical,      // 101
+    kSubcoolerFlash,           // 102
+    kSubcoolerEconomizer,      // 103
+    kDesuperheaterInjection,   // 201
+    kDesuperheaterRefgCooled,  // 202
+    kSuctionGroup,
+    kRefgPlant,
+    kFixtureDisplay,           // display fixture, fixture type code 1
+    kCoilsOld,                 // the refrigerant-fed air coils (record 0)
+    kProcessLoad,              // the plant's refrigeration process loads
+    kCount
+};
+using RfgEntry = std::function<void(RunState&, std::int32_t mode, std::int32_t record)>;
+
+// LISTSR: the ordered list of refrigeration systems made by the sort.
+namespace listsr {
+inline constexpr int kSystems = 1;  // framework list of every system, by level
+inline constexpr int kSize = 2;    // word 2 belongs to the block too
+}  // namespace listsr
+
+// REFGKY: the circuit side codes compared with circuit word 23.
+namespace refgky {
+inline constexpr int kLiquid = 1;
+inline constexpr int kSuction = 2;
+inline constexpr int kDischarge = 3;
+inline constexpr int kSize = 3;
+}  // namespace refgky
+
+// REFRIGERATION_DATA: fixed data of the refrigeration unit.
+namespace rfgdata {
+inline constexpr int kEndUseCategories = 9;  // number of end-use categories
+inline constexpr std::int32_t kEndUseCategoriesValue = 18;
+inline constexpr int kSize = 9;
+}  // namespace rfgdata
+
+struct RfgState {
+    Block<listsr::kSize> listsr;
+    Block<refgky::kSize> refgky;
+    Block<rfgdata::kSize> data;
+    // Refrigerant table rows (record pointer x 16 + row) whose use as a
+    // lookup key has been reported, so each is reported once.
+    std::vector<std::int64_t> badKeyRows;
+    // Wiring, not run state: kept across reset().
+    std::array<RfgEntry, static_cast<std::size_t>(RfgRoutine::kCount)> routines;
+
+    // Back to the start of a run: no system list, the fixed codes in place.
+    void reset() {
+        listsr.clear();
+        refgky.clear();
+        refgky.setI(refgky::kLiquid, 1);
+        refgky.setI(refgky::kSuction, 2);
+        refgky.setI(refgky::kDischarge, 3);
+        data.clear();
+        badKeyRows.clear();
+        data.setI(rfgdata::kEndUseCategories, rfgdata::kEndUseCategoriesValue);
+    }
+
+    RfgState() { reset(); }
+};
+
+}  // namespace engine

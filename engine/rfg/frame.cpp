@@ -1,0 +1,192 @@
+// The refrigeration frame: hourly passes over the systems in the order of
+// the sorted lists, the family dispatch, and the node summation the systems
+// and circuits use.
+#include "engine/rfg/frame.h"
+
+#include <algorithm>
+#include <array>
+
+#include "engine/csupport/framework.h"
+#include "engine/rfg/system.h"
+
+namespace engine {
+
+namespace rw = rfgwords;
+
+namespace {
+
+float R(const RunState& rs, std::int32_t p, int k) { return rs.aa.r(static_cast<std::int64_t>(p) + k); }
+std::int32_t I(const RunState& rs, std::int32_t p, int k) { return rs.aa.i(static_cast<std::int64_t>(p) + k); }
+
+void call(RunState& rs, RfgRoutine which, std::int32_t mode, std::int32_t rec) {
+    const auto& f = rs.rfg.routines[static_cast<std::size_t>(which)];
+    if (f) f(rs, mode, rec);
+}
+
+bool aborted(const RunState& rs) { return rs.status() == wctrl::kErrors; }
+
+// A node list or a history list asks for another visit. A list word of 0
+// (nothing of that kind was made) asks for nothing.
+bool asks(RunState& rs, std::int32_t clear, std::int32_t nodes, std::int32_t histories) {
+    const bool n = nodes != 0 && ITERREQDNODE(rs, clear, nodes) != 0;
+    const bool h = histories != 0 && ITERREQDHSTY(rs, histories) != 0;
+    return n || h;
+}
+
+std::int32_t count(const RunState& rs, std::int32_t list) { return list == 0 ? 0 : listCount(rs, list); }
+
+// Calls the network routine of each entry of a list, in the given direction;
+// false once a call has left the abort flag set.
+bool network(RunState& rs, std::int32_t mode, std::int32_t list, bool backwards) {
+    const std::int32_t n = count(rs, list);
+    for (std::int32_t k = 1; k <= n; ++k) {
+        const std::int32_t i = backwards ? n + 1 - k : k;
+        REFGNETWORKALGS(rs, mode, listItem(rs, list, i));
+        if (aborted(rs)) return false;
+    }
+    return true;
+}
+
+bool loadSide(RunState& rs, std::int32_t s) {
+    namespace sy = rw::system;
+    namespace sg = rw::suctiongroup;
+    if (!network(rs, 31, I(rs, s, sy::kLiquidSide), true)) return false;
+    const std::int32_t groups = I(rs, s, sy::kSuctionGroups);
+    for (std::int32_t k = count(rs, groups); k >= 1; --k) {
+        const std::int32_t g = listItem(rs, groups, k);
+        if (!asks(rs, 1, I(rs, g, sg::kAllNodes), I(rs, g, sg::kAllHistories))) continue;
+        if (!network(rs, 31, I(rs, g, sg::kSuctionSide), true)) return false;
+        if (asks(rs, 1, I(rs, g, sg::kOwnNodes), I(rs, g, sg::kOwnHistories))) {
+            SUCTIONGROUP(rs, 31, g);
+            if (aborted(rs)) return false;
+        }
+    }
+    if (!network(rs, 31, I(rs, s, sy::kDischargeSide), true)) return false;
+    if (asks(rs, 1, I(rs, s, sy::kOwnNodes), I(rs, s, sy::kOwnHistories))) {
+        REFGPLANT(rs, 31, s);
+        if (aborted(rs)) return false;
+    }
+    return true;
+}
+
+bool supplySide(RunState& rs, std::int32_t s) {
+    namespace sy = rw::system;
+    namespace sg = rw::suctiongroup;
+    if (asks(rs, 1, I(rs, s, sy::kOwnNodes), I(rs, s, sy::kOwnHistories))) {
+        REFGPLANT(rs, 32, s);
+        if (aborted(rs)) return false;
+    }
+    if (!network(rs, 32, I(rs, s, sy::kDischargeSide), false)) return false;
+    const std::int32_t groups = I(rs, s, sy::kSuctionGroups);
+    const std::int32_t ng = count(rs, groups);
+    for (std::int32_t k = 1; k <= ng; ++k) {
+        const std::int32_t g = listItem(rs, groups, k);
+        if (!asks(rs, 0, I(rs, g, sg::kAllNodes), I(rs, g, sg::kAllHistories))) continue;
+        if (asks(rs, 0, I(rs, g, sg::kOwnNodes), I(rs, g, sg::kOwnHistories))) {
+            SUCTIONGROUP(rs, 32, g);
+            if (aborted(rs)) return false;
+        }
+        if (!network(rs, 32, I(rs, g, sg::kSuctionSide), false)) return false;
+    }
+    return network(rs, 32, I(rs, s, sy::kLiquidSide), false);
+}
+
+}  // namespace
+
+void REFRIGERATION(RunState& rs, std::int32_t mode) {
+    if (mode != 31 && mode != 32) return;
+    const std::int32_t systems = rs.rfg.listsr.i(listsr::kSystems);
+    const std::int32_t n = count(rs, systems);
+    for (std::int32_t k = 1; k <= n; ++k) {
+        const std::int32_t s = listItem(rs, systems, mode == 31 ? n + 1 - k : k);
+        if (!asks(rs, 0, I(rs, s, rw::system::kAllNodes), I(rs, s, rw::system::kAllHistories))) continue;
+        if (!(mode == 31 ? loadSide(rs, s) : supplySide(rs, s))) return;
+    }
+}
+
+void REFGNETWORKALGS(RunState& rs, std::int32_t mode, std::int32_t rec) {
+    switch (I(rs, rec, rw::component::kTypeCode)) {
+        case 11: call(rs, RfgRoutine::kCircuitLiquid, mode, rec); break;
+        case 21: call(rs, RfgRoutine::kCircuitSuction, mode, rec); break;
+        case 31: call(rs, RfgRoutine::kCircuitDischarge, mode, rec); break;
+        case 101: call(rs, RfgRoutine::kSubcoolerMechanical, mode, rec); break;
+        case 102: call(rs, RfgRoutine::kSubcoolerFlash, mode, rec); break;
+        case 103: call(rs, RfgRoutine::kSubcoolerEconomizer, mode, rec); break;
+        case 201: call(rs, RfgRoutine::kDesuperheaterInjection, mode, rec); break;
+        case 202: call(rs, RfgRoutine::kDesuperheaterRefgCooled, mode, rec); break;
+        default: break;  // not a network component: nothing to do
+    }
+}
+
+void SUCTIONGROUP(RunState& rs, std::int32_t mode, std::int32_t group) {
+    call(rs, RfgRoutine::kSuctionGroup, mode, group);
+}
+
+void REFGPLANT(RunState& rs, std::int32_t mode, std::int32_t system) {
+    call(rs, RfgRoutine::kRefgPlant, mode, system);
+}
+
+void REFGNODE(RunState& rs, std::int32_t jn, float& flow, float& demand, float& h, float& tmin, float& pmin,
+              float& pmax, float& lmin, float& lmax) {
+    namespace nw = rw::node;
+    constexpr float kHigh = 88888.0f;
+    constexpr float kNone = -88888.0f;
+    constexpr float kSet = -888.0f;
+    flow = demand = h = 0.0f;
+    tmin = pmin = lmin = kHigh;
+    pmax = lmax = kNone;
+    const std::int32_t link = I(rs, jn, node::kLink);
+    if (link == 0) return;
+    const bool tracked = I(rs, jn, node::kEndUse) >= 1;
+    std::array<float, enduse::kSetCategories> amounts{};
+    float negative = 0.0f;
+    float heat = 0.0f;
+    // A list of nodes, or (a single partner) one node.
+    const bool isList = isTagged(rs, link, idents::kNodeList);
+    const std::int32_t n = isList ? listCount(rs, link) : 1;
+    for (std::int32_t i = 1; i <= n; ++i) {
+        const std::int32_t c = isList ? listItem(rs, link, i) : link;
+        if (c == 0) continue;
+        const float m = R(rs, c, node::kWeight);
+        const float q = R(rs, c, nw::kFlow) * m;
+        const float e = R(rs, c, nw::kHeat) * m;
+        if (q <= 0.0f) {
+            negative += q;
+        } else {
+            flow += q;
+            h += q * R(rs, c, nw::kEnthalpy);
+            heat += e;
+            pmin = std::min(pmin, R(rs, c, nw::kPressure));
+            pmax = std::max(pmax, R(rs, c, nw::kPressure));
+            if (tracked && e != 0.0f) {
+                const std::int32_t u = I(rs, c, node::kEndUse);
+                if (u >= 1 && u <= enduse::kSetCategories) {
+                    amounts[static_cast<std::size_t>(u - 1)] += e;
+                } else if (u > enduse::kSetCategories) {
+                    for (int k = 1; k <= enduse::kSetCategories; ++k)
+                        amounts[static_cast<std::size_t>(k - 1)] += e * R(rs, u, enduse::kOwner + k);
+                }
+            }
+        }
+        const float required = R(rs, c, nw::kRequiredFlow);
+        if (required > 0.0f) {
+            demand += required * m;
+            const float t = R(rs, c, nw::kRequiredTemp);
+            if (t > kSet) tmin = std::min(tmin, t);
+            const float l = R(rs, c, nw::kPressureLimit);
+            if (l > kSet) {
+                lmin = std::min(lmin, l);
+                lmax = std::max(lmax, l);
+            }
+        }
+    }
+    if (flow > 0.0f) h /= flow;
+    flow += negative;
+    demand = std::max(demand, flow);
+    if (tmin == kHigh) tmin = kNone;
+    if (lmin == kHigh) lmin = kNone;
+    rs.aa.setR(static_cast<std::int64_t>(jn) + nw::kHeat, heat);
+    if (tracked) ENDUSECATEGORIES(rs, jn, amounts);
+}
+
+}  // namespace engine

@@ -1,0 +1,290 @@
+// Refrigerant property tables: set-up, position and value, and the property
+// functions built on them. Every function locates its key once and reads
+// every row it needs at that one position.
+#include "engine/rfg/properties.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/fortio/format.h"
+#include "engine/messages.h"
+#include "engine/rfg/refrigerant.h"
+#include "engine/rfg/system.h"
+
+namespace engine {
+
+namespace rr = rfgwords::refrigerant;
+
+namespace {
+
+std::string refrigerantName(const RunState& rs, std::int32_t r) {
+    return rs.aa.txt(r + rr::kName, rr::kNameWords);
+}
+
+// Word index of point k of row `row`.
+std::int64_t pointWord(std::int32_t r, std::int32_t row, std::int32_t k) {
+    return static_cast<std::int64_t>(r) + rr::point(row, k);
+}
+
+void warnOutOfRange(RunState& rs, std::int32_t r, std::int32_t row, float x) {
+    if (rs.aa.i(r + rr::kWarned) != 0) return;
+    rs.aa.setI(r + rr::kWarned, 1);
+    MSGSIM(rs, -2);
+    messageLine(rs, "Table: " + refrigerantName(rs, r) + " has a lookup value out");
+    messageLine(rs, "of range.  Row/Value: " + fortio::editI(row, 2) + fortio::editF(x, 10, 2) +
+                        " First time: " + fortio::editI(rs.sim.time.i(time_::kMonth), 2) + "/" +
+                        fortio::editI(rs.sim.time.i(time_::kDay), 2) + "/" +
+                        fortio::editI(rs.sim.time.i(time_::kHour), 2));
+}
+
+// A key row that is not monotone: reported once per refrigerant and row, as
+// the hourly loop would otherwise repeat the lines and the box every lookup.
+void badKeyRow(RunState& rs, std::int32_t r, std::int32_t row) {
+    rs.setStatus(wctrl::kErrors);
+    auto& seen = rs.rfg.badKeyRows;
+    const std::int64_t key = static_cast<std::int64_t>(r) * 16 + row;
+    if (std::find(seen.begin(), seen.end(), key) != seen.end()) return;
+    seen.push_back(key);
+    MSGSIM(rs, -1);
+    messageLine(rs, "Table: " + refrigerantName(rs, r) + " has a row that is not");
+    messageLine(rs, "well behaved and cannot be used to lookup other values");
+    messageLine(rs, "(not continuously ascending or descending). Row: " + fortio::editI(row, 2));
+    MESSAGEBOX(rs, "Refrigerant row not all ascending or descending", "REFRIGERANT Errors");
+    rs.setStatus(wctrl::kErrors);
+}
+
+// The rows a property function reads at one position.
+struct Saturation {
+    float tsat, hl, hv, cpl, cpv;
+};
+
+Saturation saturationAt(RunState& rs, std::int32_t r, float pos) {
+    return {REFGTABLEVALUE(rs, r, rr::kRowTemperature, pos), REFGTABLEVALUE(rs, r, rr::kRowLiquidEnthalpy, pos),
+            REFGTABLEVALUE(rs, r, rr::kRowVaporEnthalpy, pos), REFGTABLEVALUE(rs, r, rr::kRowLiquidCp, pos),
+            REFGTABLEVALUE(rs, r, rr::kRowVaporCp, pos)};
+}
+
+float atPressure(RunState& rs, std::int32_t r, float p, std::int32_t row) {
+    return REFGTABLEVALUE(rs, r, row, REFGTABLEPOSITION(rs, r, rr::kRowPressure, p));
+}
+float atTemperature(RunState& rs, std::int32_t r, float t, std::int32_t row) {
+    return REFGTABLEVALUE(rs, r, row, REFGTABLEPOSITION(rs, r, rr::kRowTemperature, t));
+}
+
+void setUpOne(RunState& rs, std::int32_t r) {
+    std::int32_t n = rr::kPoints;
+    for (std::int32_t k = 1; k <= rr::kPoints; ++k) {
+        if (rs.aa.r(pointWord(r, 1, k)) == rr::kNotGiven) {
+            n = k - 1;
+            break;
+        }
+    }
+    rs.aa.setI(r + rr::kCount, n);
+    rs.aa.setI(r + rr::kWarned, 0);
+    for (std::int32_t j = 1; j <= rr::kRows; ++j) rs.aa.setI(r + rr::direction(j), rr::kNeither);
+    if (n == 0) {
+        // No points: every lookup would read past the table. The run fails here.
+        MSGSIM(rs, -1);
+        messageLine(rs, "Table: " + refrigerantName(rs, r) + " has no saturation points:");
+        messageLine(rs, "its TEMPERATURES row is empty.");
+        rs.setStatus(wctrl::kErrors);
+        for (int w = rr::kTempLow; w <= rr::kPressHigh; ++w) rs.aa.setR(r + w, rr::kNotGiven);
+        return;
+    }
+    for (std::int32_t j = 1; j <= rr::kRows; ++j) {
+        const float first = rs.aa.r(pointWord(r, j, 1));
+        if (first == rr::kNotGiven) break;
+        const bool descending = first >= rs.aa.r(pointWord(r, j, n));
+        std::int32_t flag = descending ? rr::kDescending : rr::kAscending;
+        for (std::int32_t k = 2; k <= n; ++k) {
+            const float prev = rs.aa.r(pointWord(r, j, k - 1));
+            const float cur = rs.aa.r(pointWord(r, j, k));
+            if (descending ? !(cur < prev) : !(cur > prev)) {
+                flag = rr::kNeither;
+                break;
+            }
+        }
+        // One point is no direction at all.
+        if (n == 1) flag = rr::kNeither;
+        rs.aa.setI(r + rr::direction(j), flag);
+    }
+    // Lowest and highest of rows 1 and 2, so a table given from hot to cold
+    // still gives its bounds the right way round.
+    const auto range = [&](std::int32_t row, int lowWord, int highWord) {
+        float a = rs.aa.r(pointWord(r, row, 1));
+        float b = rs.aa.r(pointWord(r, row, n));
+        if (a > b) std::swap(a, b);
+        rs.aa.setR(r + lowWord, a);
+        rs.aa.setR(r + highWord, b);
+    };
+    range(rr::kRowTemperature, rr::kTempLow, rr::kTempHigh);
+    range(rr::kRowPressure, rr::kPressLow, rr::kPressHigh);
+}
+
+}  // namespace
+
+void REFGTABLESETUP(RunState& rs) {
+    rs.rfg.badKeyRows.clear();
+    LoopBound bound("refrigerant chain", static_cast<std::int64_t>(rs.aa.capacity()) / rr::kMinLength + 1);
+    for (std::int32_t r = rs.plt.ptrplt.i(rr::kKind); r != 0; r = rs.aa.i(r + rr::kNext)) {
+        bound.tick();
+        setUpOne(rs, r);
+    }
+}
+
+float REFGTABLEPOSITION(RunState& rs, std::int32_t r, std::int32_t row, float x) {
+    const std::int32_t n = rs.aa.i(r + rr::kCount);
+    const std::int32_t flag = rs.aa.i(r + rr::direction(row));
+    if (n < 2 || (flag != rr::kAscending && flag != rr::kDescending)) {
+        badKeyRow(rs, r, row);
+        return 1.0f;
+    }
+    const Word* t = rs.aa.span(pointWord(r, row, 1), n);  // t[0] .. t[n-1]
+    std::int32_t lo = 0;
+    std::int32_t hi = n - 1;
+    if (flag == rr::kAscending) {
+        if (x < t[lo].r()) {
+            warnOutOfRange(rs, r, row, x);
+            return 1.0f;
+        }
+        if (x > t[hi].r()) {
+            warnOutOfRange(rs, r, row, x);
+            return static_cast<float>(n);
+        }
+        while (hi - lo > 1) {
+            const std::int32_t m = (lo + hi) / 2;
+            if (x >= t[m].r()) lo = m; else hi = m;
+        }
+    } else {
+        if (x > t[lo].r()) {
+            warnOutOfRange(rs, r, row, x);
+            return 1.0f;
+        }
+        if (x < t[hi].r()) {
+            warnOutOfRange(rs, r, row, x);
+            return static_cast<float>(n);
+        }
+        while (hi - lo > 1) {
+            const std::int32_t m = (lo + hi) / 2;
+            if (x >= t[m].r()) hi = m; else lo = m;
+        }
+    }
+    const float tlo = t[lo].r();
+    return static_cast<float>(lo + 1) + (x - tlo) / (t[hi].r() - tlo);
+}
+
+float REFGTABLEVALUE(RunState& rs, std::int32_t r, std::int32_t row, float p) {
+    const auto i = static_cast<std::int32_t>(p);
+    const float f = p - static_cast<float>(i);
+    const float a = rs.aa.r(pointWord(r, row, i));
+    if (f == 0.0f) return a;
+    return (1.0f - f) * a + f * rs.aa.r(pointWord(r, row, i + 1));
+}
+
+float REFGT_FP(RunState& rs, std::int32_t r, float p) { return atPressure(rs, r, p, rr::kRowTemperature); }
+float REFGP_FT(RunState& rs, std::int32_t r, float t) { return atTemperature(rs, r, t, rr::kRowPressure); }
+float REFGD_FP(RunState& rs, std::int32_t r, float p) { return atPressure(rs, r, p, rr::kRowLiquidDensity); }
+float REFGCP_LIQUID_FP(RunState& rs, std::int32_t r, float p) { return atPressure(rs, r, p, rr::kRowLiquidCp); }
+float REFGCP_LIQUID_FT(RunState& rs, std::int32_t r, float t) { return atTemperature(rs, r, t, rr::kRowLiquidCp); }
+float REFGCP_VAPOR_FP(RunState& rs, std::int32_t r, float p) { return atPressure(rs, r, p, rr::kRowVaporCp); }
+float REFGH_LIQUID_FT(RunState& rs, std::int32_t r, float t) {
+    return atTemperature(rs, r, t, rr::kRowLiquidEnthalpy);
+}
+float REFGH_VAPOR_FP(RunState& rs, std::int32_t r, float p) { return atPressure(rs, r, p, rr::kRowVaporEnthalpy); }
+float REFGH_VAPOR_FT(RunState& rs, std::int32_t r, float t) {
+    return atTemperature(rs, r, t, rr::kRowVaporEnthalpy);
+}
+
+float REFGH_LIQUID_FSP(RunState& rs, std::int32_t r, float s, float p) {
+    const float pos = REFGTABLEPOSITION(rs, r, rr::kRowPressure, p);
+    return REFGTABLEVALUE(rs, r, rr::kRowLiquidEnthalpy, pos) - REFGTABLEVALUE(rs, r, rr::kRowLiquidCp, pos) * s;
+}
+float REFGH_LIQUID_FTS(RunState& rs, std::int32_t r, float t, float s) {
+    const float pos = REFGTABLEPOSITION(rs, r, rr::kRowTemperature, t);
+    return REFGTABLEVALUE(rs, r, rr::kRowLiquidEnthalpy, pos) - REFGTABLEVALUE(rs, r, rr::kRowLiquidCp, pos) * s;
+}
+float REFGH_LIQUID_FTP(RunState& rs, std::int32_t r, float t, float p) {
+    const float pos = REFGTABLEPOSITION(rs, r, rr::kRowPressure, p);
+    const float tsat = REFGTABLEVALUE(rs, r, rr::kRowTemperature, pos);
+    return REFGTABLEVALUE(rs, r, rr::kRowLiquidEnthalpy, pos) -
+           REFGTABLEVALUE(rs, r, rr::kRowLiquidCp, pos) * std::max(0.0f, tsat - t);
+}
+float REFGH_VAPOR_FSP(RunState& rs, std::int32_t r, float s, float p) {
+    const float pos = REFGTABLEPOSITION(rs, r, rr::kRowPressure, p);
+    return REFGTABLEVALUE(rs, r, rr::kRowVaporEnthalpy, pos) + REFGTABLEVALUE(rs, r, rr::kRowVaporCp, pos) * s;
+}
+float REFGH_VAPOR_FTS(RunState& rs, std::int32_t r, float t, float s) {
+    const float pos = REFGTABLEPOSITION(rs, r, rr::kRowTemperature, t);
+    return REFGTABLEVALUE(rs, r, rr::kRowVaporEnthalpy, pos) + REFGTABLEVALUE(rs, r, rr::kRowVaporCp, pos) * s;
+}
+float REFGH_VAPOR_FTP(RunState& rs, std::int32_t r, float t, float p) {
+    const float pos = REFGTABLEPOSITION(rs, r, rr::kRowPressure, p);
+    const float tsat = REFGTABLEVALUE(rs, r, rr::kRowTemperature, pos);
+    return REFGTABLEVALUE(rs, r, rr::kRowVaporEnthalpy, pos) +
+           REFGTABLEVALUE(rs, r, rr::kRowVaporCp, pos) * std::max(0.0f, t - tsat);
+}
+
+float REFGH_FTP(RunState& rs, std::int32_t r, float t, float p, std::int32_t phase) {
+    const Saturation s = saturationAt(rs, r, REFGTABLEPOSITION(rs, r, rr::kRowPressure, p));
+    if (t < s.tsat) return s.hl - s.cpl * (s.tsat - t);
+    if (t > s.tsat) return s.hv + s.cpv * (t - s.tsat);
+    return phase == 1 ? s.hl : s.hv;
+}
+
+float REFGSUPER_FPH(RunState& rs, std::int32_t r, float p, float h) {
+    const float pos = REFGTABLEPOSITION(rs, r, rr::kRowPressure, p);
+    return (h - REFGTABLEVALUE(rs, r, rr::kRowVaporEnthalpy, pos)) / REFGTABLEVALUE(rs, r, rr::kRowVaporCp, pos);
+}
+float REFGSUPER_FTH(RunState& rs, std::int32_t r, float t, float h) {
+    const float pos = REFGTABLEPOSITION(rs, r, rr::kRowTemperature, t);
+    return (h - REFGTABLEVALUE(rs, r, rr::kRowVaporEnthalpy, pos)) / REFGTABLEVALUE(rs, r, rr::kRowVaporCp, pos);
+}
+float REFGT_LIQUID_FH(RunState& rs, std::int32_t r, float h) {
+    return REFGTABLEVALUE(rs, r, rr::kRowTemperature, REFGTABLEPOSITION(rs, r, rr::kRowLiquidEnthalpy, h));
+}
+
+float REFGT_FPH(RunState& rs, std::int32_t r, float p, float h) {
+    const Saturation s = saturationAt(rs, r, REFGTABLEPOSITION(rs, r, rr::kRowPressure, p));
+    if (h >= s.hv) return s.tsat + (h - s.hv) / s.cpv;
+    if (h > s.hl) return s.tsat;
+    return s.tsat + (h - s.hl) / s.cpl;
+}
+
+float REFGV_FPH(RunState& rs, std::int32_t r, float p, float h) {
+    const float pos = REFGTABLEPOSITION(rs, r, rr::kRowPressure, p);
+    const float hl = REFGTABLEVALUE(rs, r, rr::kRowLiquidEnthalpy, pos);
+    const float hv = REFGTABLEVALUE(rs, r, rr::kRowVaporEnthalpy, pos);
+    const float rhol = REFGTABLEVALUE(rs, r, rr::kRowLiquidDensity, pos);
+    const float vv = REFGTABLEVALUE(rs, r, rr::kRowVaporVolume, pos);
+    if (h >= hv) {
+        const float tsat = REFGTABLEVALUE(rs, r, rr::kRowTemperature, pos);
+        const float t = tsat + (h - hv) / REFGTABLEVALUE(rs, r, rr::kRowVaporCp, pos);
+        return vv * (t + 460.0f) / (tsat + 460.0f);
+    }
+    if (h > hl) {
+        const float x = (h - hl) / (hv - hl);
+        return (1.0f - x) / rhol + x * vv;
+    }
+    return 1.0f / rhol;
+}
+
+void REFGT_LIMITS(RunState& rs, std::int32_t r, float& tmin, float& tmax) {
+    const std::int32_t n = std::max<std::int32_t>(1, rs.aa.i(r + rr::kCount));
+    tmin = REFGTABLEVALUE(rs, r, rr::kRowTemperature, 1.0f);
+    tmax = REFGTABLEVALUE(rs, r, rr::kRowTemperature, static_cast<float>(n));
+    if (tmin > tmax) std::swap(tmin, tmax);
+}
+
+std::int32_t IA_REFGHREF(RunState& rs, std::int32_t jrs) {
+    const std::int32_t outlet = rs.aa.i(jrs + rfgwords::system::kOutletNode);
+    if (outlet == 0) {
+        MSGSIM(rs, -1);
+        messageLine(rs, "PROGRAMMER ERROR: IA_RefgHRef(Jrs) invoked prior to");
+        messageLine(rs, "establishing refg-system outlet node!");
+        rs.setStatus(wctrl::kErrors);
+        return 0;
+    }
+    return outlet + rfgwords::node::kEnthalpy;
+}
+
+}  // namespace engine

@@ -1,0 +1,376 @@
+// Refrigerant property tables: REFRIGERANT records built in the work array
+// and set up as the plant reader does. Values come from an independent Python
+// evaluation of the same table (table_reference.py) or are worked by hand;
+// message texts are written by hand from the message layouts.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/messages.h"
+#include "engine/rfg/properties.h"
+#include "engine/rfg/refrigerant.h"
+#include "engine/rfg/system.h"
+#include "engine/services.h"
+#include "platform/msgbox.h"
+#include "test_util.h"
+
+namespace engine {
+namespace {
+
+namespace rr = rfgwords::refrigerant;
+using test::RunFixture;
+using Rows = std::vector<std::vector<float>>;  // rows 1..8 (index 0..7)
+
+const std::string kIndent(kMessageIndent, ' ');
+std::string pad(const std::string& s, std::size_t n) { return s + std::string(n - s.size(), ' '); }
+
+// A smooth, curved table of n points: temperature -40 .. 120 F.
+Rows curvedTable(int n) {
+    Rows rows(8);
+    for (int k = 0; k < n; ++k) {
+        const double t = -40.0 + 160.0 * k / (n - 1);
+        const double tr = (t + 460.0) / 560.0;
+        rows[0].push_back(static_cast<float>(t));
+        rows[1].push_back(static_cast<float>(50.0 * std::exp(6.0 * (tr - 1.0)) * 3.0));
+        rows[2].push_back(static_cast<float>(90.0 - 0.12 * t - 0.0004 * t * t));
+        rows[3].push_back(static_cast<float>(4.0 * std::exp(-5.0 * (tr - 0.75))));
+        rows[4].push_back(static_cast<float>(12.0 + 0.28 * t + 0.0003 * t * t));
+        rows[5].push_back(static_cast<float>(100.0 + 0.11 * t - 0.0002 * t * t));
+        rows[6].push_back(static_cast<float>(0.28 + 0.0004 * t));
+        rows[7].push_back(static_cast<float>(0.17 + 0.0006 * t));
+    }
+    return rows;
+}
+
+class RefrigerantTables : public ::testing::Test {
+protected:
+    RunFixture fx{40000};
+    RunState& rs = fx.rs;
+    platform::ScopedMessageBoxCapture boxes;
+    std::int32_t last = 0;
+    std::int32_t next = 1001;
+
+    void SetUp() override {
+        INITIALSIM(rs);
+        GETAA(rs, 20000);
+        rs.sim.time.setI(time_::kMonth, 7);
+        rs.sim.time.setI(time_::kDay, 4);
+        rs.sim.time.setI(time_::kHour, 9);
+    }
+
+    // A REFRIGERANT record holding `rows` (further points and rows not given),
+    // chained after the previous one as the plant reader chains them.
+    std::int32_t add(const std::string& name, const Rows& rows) {
+        const std::int32_t r = next;
+        next += rr::kMinLength + 10;
+        rs.aa.setTxt(r + rr::kName, rr::kNameWords, name);
+        for (int j = 1; j <= rr::kRows; ++j)
+            for (int k = 1; k <= rr::kPoints; ++k) {
+                const auto& row = j <= static_cast<int>(rows.size()) ? rows[static_cast<std::size_t>(j - 1)]
+                                                                      : std::vector<float>{};
+                rs.aa.setR(r + rr::point(j, k),
+                           k <= static_cast<int>(row.size()) ? row[static_cast<std::size_t>(k - 1)] : rr::kNotGiven);
+            }
+        if (last == 0) rs.plt.ptrplt.setI(rr::kKind, r);
+        else rs.aa.setI(last + rr::kNext, r);
+        rs.aa.setI(r + rr::kPrevious, last);
+        last = r;
+        return r;
+    }
+    std::string listingText() {
+        std::string s;
+        for (const auto& l : fx.listing()) s += l + "\n";
+        return s;
+    }
+};
+
+// ---- Independent evaluation ------------------------------------------------
+
+struct Query {
+    std::string fn;
+    std::vector<float> args;
+};
+
+std::vector<double> reference(const Rows& rows, const std::vector<Query>& qs) {
+    const auto dir = test::freshDir("rfgref");
+    const auto in = dir / "in.txt";
+    {
+        std::ofstream f(in);
+        f.precision(9);
+        for (std::size_t j = 0; j < rows.size(); ++j) {
+            f << "row " << j + 1;
+            for (float v : rows[j]) f << ' ' << static_cast<double>(v);
+            f << '\n';
+        }
+        for (const auto& q : qs) {
+            f << q.fn;
+            for (float a : q.args) f << ' ' << static_cast<double>(a);
+            f << '\n';
+        }
+    }
+    const std::string cmd = std::string(RFG_PYTHON) + " " + RFG_TABLE_PY + " < " + in.string();
+    std::string out;
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (p) {
+        char buf[4096];
+        std::size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        EXPECT_EQ(::pclose(p), 0);
+    }
+    std::filesystem::remove_all(dir);
+    std::vector<double> v;
+    std::istringstream s(out);
+    double x;
+    while (s >> x) v.push_back(x);
+    return v;
+}
+
+float engineValue(RunState& rs, std::int32_t r, const Query& q) {
+    const auto& a = q.args;
+    if (q.fn == "T_FP") return REFGT_FP(rs, r, a[0]);
+    if (q.fn == "P_FT") return REFGP_FT(rs, r, a[0]);
+    if (q.fn == "D_FP") return REFGD_FP(rs, r, a[0]);
+    if (q.fn == "HL_FT") return REFGH_LIQUID_FT(rs, r, a[0]);
+    if (q.fn == "HV_FT") return REFGH_VAPOR_FT(rs, r, a[0]);
+    if (q.fn == "HV_FP") return REFGH_VAPOR_FP(rs, r, a[0]);
+    if (q.fn == "HL_FTP") return REFGH_LIQUID_FTP(rs, r, a[0], a[1]);
+    if (q.fn == "HV_FTP") return REFGH_VAPOR_FTP(rs, r, a[0], a[1]);
+    if (q.fn == "T_FPH") return REFGT_FPH(rs, r, a[0], a[1]);
+    if (q.fn == "V_FPH") return REFGV_FPH(rs, r, a[0], a[1]);
+    if (q.fn == "T_LIQUID_FH") return REFGT_LIQUID_FH(rs, r, a[0]);
+    ADD_FAILURE() << q.fn;
+    return 0.0f;
+}
+
+std::vector<Query> queriesFor(const Rows& rows) {
+    std::vector<Query> qs;
+    const auto& t = rows[0];
+    const auto& p = rows[1];
+    const std::size_t n = t.size();
+    // At every point, between points, and past both ends.
+    for (std::size_t k = 0; k < n; ++k) {
+        qs.push_back({"P_FT", {t[k]}});
+        qs.push_back({"T_FP", {p[k]}});
+        qs.push_back({"HL_FT", {t[k]}});
+        qs.push_back({"D_FP", {p[k]}});
+        if (k + 1 < n) {
+            const float tm = 0.3f * t[k] + 0.7f * t[k + 1];
+            const float pm = 0.6f * p[k] + 0.4f * p[k + 1];
+            qs.push_back({"P_FT", {tm}});
+            qs.push_back({"HV_FT", {tm}});
+            qs.push_back({"T_FP", {pm}});
+            qs.push_back({"HV_FP", {pm}});
+            qs.push_back({"HL_FTP", {tm - 7.0f, pm}});
+            qs.push_back({"HL_FTP", {tm + 30.0f, pm}});
+            qs.push_back({"HV_FTP", {tm + 25.0f, pm}});
+            qs.push_back({"HV_FTP", {tm - 25.0f, pm}});
+            for (float h : {-10.0f, 40.0f, 80.0f, 99.0f, 130.0f}) {
+                qs.push_back({"T_FPH", {pm, h}});
+                qs.push_back({"V_FPH", {pm, h}});
+            }
+            qs.push_back({"T_LIQUID_FH", {0.5f * (rows[4][k] + rows[4][k + 1])}});
+        }
+    }
+    for (float x : {t.front() - 30.0f, t.back() + 30.0f}) qs.push_back({"P_FT", {x}});
+    for (float x : {p.front() * 0.5f, p.back() * 2.0f}) {
+        qs.push_back({"T_FP", {x}});
+        qs.push_back({"T_FPH", {x, 110.0f}});
+    }
+    return qs;
+}
+
+void compareWithReference(RunState& rs, std::int32_t r, const Rows& rows) {
+    const auto qs = queriesFor(rows);
+    const auto want = reference(rows, qs);
+    ASSERT_EQ(want.size(), qs.size());
+    for (std::size_t i = 0; i < qs.size(); ++i) {
+        const double got = engineValue(rs, r, qs[i]);
+        EXPECT_NEAR(got, want[i], 2e-5 * (1.0 + std::fabs(want[i])))
+            << qs[i].fn << " " << qs[i].args[0] << (qs[i].args.size() > 1 ? " " + std::to_string(qs[i].args[1]) : "");
+    }
+}
+
+TEST_F(RefrigerantTables, AscendingTableAgreesWithIndependentEvaluation) {
+    const Rows rows = curvedTable(17);
+    const std::int32_t r = add("R-TEST", rows);
+    REFGTABLESETUP(rs);
+    EXPECT_EQ(rs.aa.i(r + rr::kCount), 17);
+    for (int j = 1; j <= 8; ++j) EXPECT_EQ(rs.aa.i(r + rr::direction(j)), j == 3 || j == 4 ? 2 : 1) << j;
+    for (int j = 9; j <= 12; ++j) EXPECT_EQ(rs.aa.i(r + rr::direction(j)), 0) << j;
+    compareWithReference(rs, r, rows);
+    EXPECT_EQ(rs.status(), 0);
+}
+
+TEST_F(RefrigerantTables, DescendingTableAgreesAndLimitsComeOutOrdered) {
+    Rows rows = curvedTable(11);
+    for (auto& row : rows) std::reverse(row.begin(), row.end());
+    const std::int32_t r = add("R-HOT-TO-COLD", rows);
+    REFGTABLESETUP(rs);
+    EXPECT_EQ(rs.aa.i(r + rr::direction(1)), 2);
+    EXPECT_EQ(rs.aa.i(r + rr::direction(2)), 2);
+    compareWithReference(rs, r, rows);
+    float tmin = 0, tmax = 0;
+    REFGT_LIMITS(rs, r, tmin, tmax);
+    EXPECT_FLOAT_EQ(tmin, -40.0f);
+    EXPECT_FLOAT_EQ(tmax, 120.0f);
+    // Lowest and highest, whatever the order of the table.
+    EXPECT_FLOAT_EQ(rs.aa.r(r + rr::kTempLow), -40.0f);
+    EXPECT_FLOAT_EQ(rs.aa.r(r + rr::kTempHigh), 120.0f);
+    EXPECT_FLOAT_EQ(rs.aa.r(r + rr::kPressLow), rows[1].back());
+    EXPECT_FLOAT_EQ(rs.aa.r(r + rr::kPressHigh), rows[1].front());
+}
+
+TEST_F(RefrigerantTables, FortyPointsHaveNoMarkerAndExactEnds) {
+    const Rows rows = curvedTable(40);
+    const std::int32_t r = add("R-FULL", rows);
+    REFGTABLESETUP(rs);
+    EXPECT_EQ(rs.aa.i(r + rr::kCount), 40);
+    EXPECT_FLOAT_EQ(REFGTABLEPOSITION(rs, r, 1, -40.0f), 1.0f);
+    EXPECT_FLOAT_EQ(REFGTABLEPOSITION(rs, r, 1, 120.0f), 40.0f);
+    EXPECT_FLOAT_EQ(REFGP_FT(rs, r, 120.0f), rows[1][39]);
+    EXPECT_FLOAT_EQ(REFGP_FT(rs, r, -40.0f), rows[1][0]);
+    compareWithReference(rs, r, rows);
+    float tmin = 0, tmax = 0;
+    REFGT_LIMITS(rs, r, tmin, tmax);
+    EXPECT_FLOAT_EQ(tmin, -40.0f);
+    EXPECT_FLOAT_EQ(tmax, 120.0f);
+    EXPECT_EQ(rs.status(), 0);
+}
+
+// Hand-worked: a three-point table.
+Rows smallTable() {
+    return {{0, 10, 20}, {30, 40, 60}, {80, 78, 76}, {2.0f, 1.5f, 1.0f},
+            {10, 14, 18}, {100, 102, 103}, {0.3f, 0.32f, 0.34f}, {0.2f, 0.22f, 0.24f}};
+}
+
+TEST_F(RefrigerantTables, OutOfRangeWarnsOncePerRefrigerantPerRun) {
+    const std::int32_t a = add("R-A", smallTable());
+    const std::int32_t b = add("R-B", smallTable());
+    REFGTABLESETUP(rs);
+    EXPECT_FLOAT_EQ(REFGT_FP(rs, a, 20.0f), 0.0f);     // below: first point
+    EXPECT_FLOAT_EQ(REFGT_FP(rs, a, 100.0f), 20.0f);   // above: last point
+    EXPECT_FLOAT_EQ(REFGP_FT(rs, a, -5.0f), 30.0f);
+    rs.sim.time.setI(time_::kHour, 10);
+    EXPECT_FLOAT_EQ(REFGH_LIQUID_FT(rs, b, 25.0f), 18.0f);
+    const std::string text = listingText();
+    const std::string first = kIndent + "Table: " + pad("R-A", 32) + " has a lookup value out\n" + kIndent +
+                              "of range.  Row/Value:  2     20.00 First time:  7/ 4/ 9\n";
+    const std::string second = kIndent + "Table: " + pad("R-B", 32) + " has a lookup value out\n" + kIndent +
+                               "of range.  Row/Value:  1     25.00 First time:  7/ 4/10\n";
+    EXPECT_NE(text.find(first), std::string::npos) << text;
+    EXPECT_NE(text.find(second), std::string::npos) << text;
+    std::size_t n = 0;
+    for (std::size_t p = text.find("**WARNING**"); p != std::string::npos; p = text.find("**WARNING**", p + 1)) ++n;
+    EXPECT_EQ(n, 2u);
+    EXPECT_EQ(rs.aa.i(a + rr::kWarned), 1);
+    EXPECT_EQ(rs.status(), 0);
+    EXPECT_TRUE(boxes.requests().empty());
+}
+
+TEST_F(RefrigerantTables, BranchEdgesOfStateFunctions) {
+    const std::int32_t r = add("R-S", smallTable());
+    REFGTABLESETUP(rs);
+    // P = 50: halfway between points 2 and 3: Tsat 15, hL 16, hV 102.5,
+    // cpL 0.33, cpV 0.23, rhoL 77, vV 1.25.
+    EXPECT_FLOAT_EQ(REFGT_FPH(rs, r, 50.0f, 102.5f), 15.0f);          // superheat 0
+    EXPECT_FLOAT_EQ(REFGT_FPH(rs, r, 50.0f, 16.0f), 15.0f);           // liquid branch, subcooling 0
+    EXPECT_FLOAT_EQ(REFGT_FPH(rs, r, 50.0f, 60.0f), 15.0f);           // two-phase
+    EXPECT_NEAR(REFGT_FPH(rs, r, 50.0f, 105.0f), 15.0f + 2.5f / 0.23f, 1e-4);
+    EXPECT_NEAR(REFGT_FPH(rs, r, 50.0f, 12.7f), 15.0f - 3.3f / 0.33f, 1e-4);
+    // Volume is continuous at both ends of the two-phase region.
+    EXPECT_NEAR(REFGV_FPH(rs, r, 50.0f, 16.0f), 1.0f / 77.0f, 1e-7);
+    EXPECT_NEAR(REFGV_FPH(rs, r, 50.0f, 16.0001f), 1.0f / 77.0f, 1e-5);
+    EXPECT_NEAR(REFGV_FPH(rs, r, 50.0f, 102.5f), 1.25f, 1e-6);
+    EXPECT_NEAR(REFGV_FPH(rs, r, 50.0f, 102.4999f), 1.25f, 1e-5);
+    EXPECT_NEAR(REFGV_FPH(rs, r, 50.0f, 59.25f), 0.5f / 77.0f + 0.5f * 1.25f, 1e-6);
+    EXPECT_NEAR(REFGV_FPH(rs, r, 50.0f, 102.5f + 0.23f * 20.0f), 1.25f * 495.0f / 475.0f, 1e-5);
+    // Phase at saturation exactly.
+    EXPECT_FLOAT_EQ(REFGH_FTP(rs, r, 15.0f, 50.0f, 1), 16.0f);
+    EXPECT_FLOAT_EQ(REFGH_FTP(rs, r, 15.0f, 50.0f, 2), 102.5f);
+    EXPECT_NEAR(REFGH_FTP(rs, r, 10.0f, 50.0f, 2), 16.0f - 0.33f * 5.0f, 1e-5);
+    EXPECT_NEAR(REFGH_FTP(rs, r, 25.0f, 50.0f, 1), 102.5f + 0.23f * 10.0f, 1e-5);
+    // Sub-cooling and superheat forms.
+    EXPECT_NEAR(REFGH_LIQUID_FSP(rs, r, 4.0f, 50.0f), 16.0f - 0.33f * 4.0f, 1e-5);
+    EXPECT_NEAR(REFGH_LIQUID_FTS(rs, r, 15.0f, 4.0f), 16.0f - 0.33f * 4.0f, 1e-5);
+    EXPECT_NEAR(REFGH_VAPOR_FSP(rs, r, 4.0f, 50.0f), 102.5f + 0.23f * 4.0f, 1e-5);
+    EXPECT_NEAR(REFGH_VAPOR_FTS(rs, r, 15.0f, 4.0f), 102.5f + 0.23f * 4.0f, 1e-5);
+    EXPECT_NEAR(REFGSUPER_FPH(rs, r, 50.0f, 100.0f), -2.5f / 0.23f, 1e-4);
+    EXPECT_NEAR(REFGSUPER_FTH(rs, r, 15.0f, 105.0f), 2.5f / 0.23f, 1e-4);
+    EXPECT_NEAR(REFGCP_LIQUID_FP(rs, r, 50.0f), 0.33f, 1e-6);
+    EXPECT_NEAR(REFGCP_LIQUID_FT(rs, r, 15.0f), 0.33f, 1e-6);
+    EXPECT_NEAR(REFGCP_VAPOR_FP(rs, r, 50.0f), 0.23f, 1e-6);
+    EXPECT_EQ(rs.status(), 0);
+}
+
+TEST_F(RefrigerantTables, NonMonotoneKeyRowIsAnErrorOnUseOnly) {
+    Rows rows = smallTable();
+    rows[1] = {30, 40, 40};  // pressure row with two equal neighbours
+    const std::int32_t r = add("R-FLAT", rows);
+    REFGTABLESETUP(rs);
+    EXPECT_EQ(rs.aa.i(r + rr::direction(2)), 0);
+    EXPECT_EQ(rs.status(), 0);
+    // Reading the row at a position is no error.
+    EXPECT_FLOAT_EQ(REFGTABLEVALUE(rs, r, 2, 1.5f), 35.0f);
+    EXPECT_FLOAT_EQ(REFGP_FT(rs, r, 5.0f), 35.0f);
+    EXPECT_EQ(rs.status(), 0);
+    // As a key: position 1.0, the error lines, the box and run status 1.
+    EXPECT_FLOAT_EQ(REFGTABLEPOSITION(rs, r, 2, 35.0f), 1.0f);
+    EXPECT_FLOAT_EQ(REFGT_FP(rs, r, 35.0f), 0.0f);
+    EXPECT_EQ(rs.status(), 1);
+    const std::string text = listingText();
+    const std::string want = kIndent + "Table: " + pad("R-FLAT", 32) + " has a row that is not\n" + kIndent +
+                             "well behaved and cannot be used to lookup other values\n" + kIndent +
+                             "(not continuously ascending or descending). Row:  2\n";
+    EXPECT_NE(text.find(" ***ERROR***"), std::string::npos) << text;
+    EXPECT_NE(text.find(want), std::string::npos) << text;
+    ASSERT_EQ(boxes.requests().size(), 1u);
+    EXPECT_EQ(boxes.requests()[0].text, "Refrigerant row not all ascending or descending");
+    EXPECT_EQ(boxes.requests()[0].caption, "REFRIGERANT Errors");
+}
+
+TEST_F(RefrigerantTables, EmptyTableIsASetUpError) {
+    add("R-OK", smallTable());
+    const std::int32_t r = add("R-EMPTY", Rows{});
+    REFGTABLESETUP(rs);
+    EXPECT_EQ(rs.aa.i(r + rr::kCount), 0);
+    EXPECT_EQ(rs.status(), 1);
+    const std::string text = listingText();
+    EXPECT_NE(text.find(kIndent + "Table: " + pad("R-EMPTY", 32) + " has no saturation points:"), std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("R-OK"), std::string::npos);
+}
+
+TEST_F(RefrigerantTables, ReferenceEnthalpyIsTheOutletNodeEnthalpyWord) {
+    const std::int32_t jrs = 5001;
+    rs.aa.setI(jrs + rfgwords::system::kOutletNode, 6000);
+    EXPECT_EQ(IA_REFGHREF(rs, jrs), 6023);
+    EXPECT_EQ(rs.status(), 0);
+    rs.aa.setI(jrs + rfgwords::system::kOutletNode, 0);
+    EXPECT_EQ(IA_REFGHREF(rs, jrs), 0);
+    EXPECT_EQ(rs.status(), 1);
+    const std::string text = listingText();
+    EXPECT_NE(text.find(kIndent + "PROGRAMMER ERROR: IA_RefgHRef(Jrs) invoked prior to\n" + kIndent +
+                        "establishing refg-system outlet node!\n"),
+              std::string::npos)
+        << text;
+}
+
+TEST(RfgState, ResetKeepsTheFixedCodes) {
+    RunState rs(1000);
+    rs.rfg.listsr.setI(listsr::kSystems, 77);
+    rs.reset();
+    EXPECT_EQ(rs.rfg.listsr.i(listsr::kSystems), 0);
+    EXPECT_EQ(rs.rfg.refgky.i(refgky::kLiquid), 1);
+    EXPECT_EQ(rs.rfg.refgky.i(refgky::kSuction), 2);
+    EXPECT_EQ(rs.rfg.refgky.i(refgky::kDischarge), 3);
+    EXPECT_EQ(rs.rfg.data.i(rfgdata::kEndUseCategories), 18);
+}
+
+}  // namespace
+}  // namespace engine
