@@ -7,6 +7,7 @@
 #include "platform/zq_text_file.h"
 #include "shell/app_context.h"
 #include "shell/global_ids.h"
+#include "shell/splash_about.h"
 #include "shell/type_strings.h"
 #include "tesmar/tesmar.h"
 #include "util/ini_settings.h"
@@ -207,9 +208,16 @@ bool CZq2App::LoadUIStringTable() {
 }
 
 void CZq2App::ShowSplashIfAllowed() {
-    // The splash window itself is not built yet; the decision is kept for it.
     m_splashWanted = g_bSplashAllowed && m_cmdInfo.showSplash &&
                      util::ReadINIInt("preferences", "ShowSplash", 1, -1) != 0;
+    if (!m_splashWanted) return;
+    auto* splash = new CZqSplashWnd(365, 2500);  // deletes itself when it closes
+    if (!splash->Create()) {
+        delete splash;
+        return;
+    }
+    m_splash = splash;
+    connect(splash, &QObject::destroyed, this, [this] { m_splash = nullptr; });
 }
 
 void CZq2App::ReadArrowSizes() {
@@ -294,7 +302,13 @@ void CZq2App::FinishProjectOpen() {
     // Switching to the project's stored mode is the main frame's (not built yet).
 }
 
+void CZq2App::OnAppAbout() {
+    CAboutDlg dialog(m_mainFrame.get());
+    dialog.exec();
+}
+
 int CZq2App::ExitInstance() {
+    if (m_splash) m_splash->close();
     m_stepLog.push_back(101);  // report viewers: none are started yet
     m_stepLog.push_back(102);
     delete m_pKelvoBase;

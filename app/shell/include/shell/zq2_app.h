@@ -62,6 +62,8 @@ public:
     int ExitInstance();
     // The hook every message box passes through: an empty caption becomes the
     // edition title (else the application name).
+    // Help > About (command 57664).
+    void OnAppAbout();
     int DoMessageBox(const std::string& text, unsigned style, const std::string& caption = std::string());
 
     // The steps of start-up.
@@ -108,6 +110,7 @@ public:
     bool m_viewTabbed = true;
     std::string m_frameObjectName;
     bool m_splashWanted = false;  // step 10 decided on a splash window
+    QWidget* m_splash = nullptr;  // the splash while it is on screen
 };
 
 // The application object.
