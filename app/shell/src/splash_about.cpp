@@ -240,7 +240,7 @@ void CAboutDlg::SelectPage(int page) {
         m_ticks = 0;
         m_pictureLine = false;
         m_canvas.fill(Qt::black);
-        m_currentLine = g_astrCredits[0];
+        m_currentLine = m_credits[0];
         m_timer.start();
     } else {
         m_timer.stop();
@@ -251,8 +251,8 @@ void CAboutDlg::SelectPage(int page) {
 
 void CAboutDlg::NextCreditLine() {
     ++m_creditIndex;
-    if (std::string(g_astrCredits[m_creditIndex]) == "END") m_creditIndex = 0;  // wrap without a pause
-    m_currentLine = g_astrCredits[m_creditIndex];
+    if (std::string(m_credits[m_creditIndex]) == "END") m_creditIndex = 0;  // wrap without a pause
+    m_currentLine = m_credits[m_creditIndex];
     m_ticks = 0;
     m_pictureLine = false;
     m_picture = QPixmap();

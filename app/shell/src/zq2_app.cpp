@@ -309,6 +309,7 @@ void CZq2App::OnAppAbout() {
 
 int CZq2App::ExitInstance() {
     if (m_splash) m_splash->close();
+    m_splash = nullptr;
     m_stepLog.push_back(101);  // report viewers: none are started yet
     m_stepLog.push_back(102);
     delete m_pKelvoBase;

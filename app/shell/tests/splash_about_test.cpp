@@ -101,4 +101,18 @@ TEST(About, CreditsWrapAfterEndWithoutAPause) {
     EXPECT_TRUE(dialog.CreditsTimer().isActive());
 }
 
+TEST(About, MissingPictureStopsTheCredits) {
+    LoadStrings();
+    static const char* const kLines[] = {"First", "\"NoSuchPicture\"\b", "END"};
+    shell::CAboutDlg dialog;
+    dialog.SetCreditLines(kLines);
+    platform::ScopedMessageBoxCapture capture;
+    dialog.SelectPage(shell::CAboutDlg::kCreditsPage);
+    for (int i = 0; i < 100 && dialog.CreditsTimer().isActive(); ++i) dialog.Tick();
+    EXPECT_FALSE(dialog.CreditsTimer().isActive());
+    ASSERT_EQ(capture.requests().size(), 1u);
+    EXPECT_EQ(capture.requests()[0].text,
+              "Could not find bitmap resource \"NoSuchPicture\". Be sure to assign the bitmap a QUOTED resource name");
+}
+
 }  // namespace

@@ -149,9 +149,28 @@ TEST_F(Startup, MissingKeywordFileStopsWithTheReason) {
     EXPECT_EQ(app().ExitInstance(), 1);
 }
 
+TEST_F(Startup, SplashOnlyWhenTheEditionAndThePreferenceAllowIt) {
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(app().m_splashWanted);
+    EXPECT_NE(app().m_splash, nullptr);
+    app().ExitInstance();
+    shell::ResetAppContext();
+    ASSERT_TRUE(Start({"--edition", "2"}));  // an edition without a splash
+    EXPECT_FALSE(app().m_splashWanted);
+    EXPECT_EQ(app().m_splash, nullptr);
+    app().ExitInstance();
+    shell::ResetAppContext();
+    std::ofstream(dir_ / "termova.INI", std::ios::app) << "[preferences]\r\nShowSplash=0\r\n";
+    ASSERT_TRUE(Start());
+    EXPECT_FALSE(app().m_splashWanted);
+    EXPECT_EQ(app().m_splash, nullptr);
+    app().ExitInstance();
+}
+
 TEST_F(Startup, EmbeddingStartsNoWindow) {
     ASSERT_TRUE(Start({"/Embedding"}));
     EXPECT_EQ(app().m_stepLog.back(), 19);
+    EXPECT_FALSE(app().m_splashWanted);
     EXPECT_EQ(app().m_mainFrame, nullptr);
     EXPECT_EQ(shell::g_bStartupComplete, 0);
     app().ExitInstance();

@@ -71,6 +71,8 @@ public:
     const std::string& CurrentCreditLine() const { return m_currentLine; }
     const QImage& CreditsCanvas() const { return m_canvas; }
     QString VersionText() const;
+    // Another list of credit lines (ending with "END"), for tests.
+    void SetCreditLines(const char* const* lines) { m_credits = lines; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -89,6 +91,7 @@ private:
     QStackedWidget* m_stack_ = nullptr;
     QTimer m_timer;
     QImage m_canvas;
+    const char* const* m_credits = g_astrCredits;
     int m_creditIndex = 0;
     int m_ticks = 0;          // ticks into the current line
     int m_lineHeight = 15;
