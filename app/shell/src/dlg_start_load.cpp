@@ -68,7 +68,7 @@ CDlgStartLoad::CDlgStartLoad(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("CDlgStartLoad"));
     setWindowTitle(QStringLiteral("Startup Options"));
     // Fixed layout in dialog units of the design font.
-    const int left = 12, width = 360;
+    const int left = 12, width = 400;
     auto place = [this](int id, QWidget* w, int x, int y, int wd, int ht) {
         w->setGeometry(x, y, wd, ht);
         w->setObjectName(QString::number(id));
@@ -91,12 +91,12 @@ CDlgStartLoad::CDlgStartLoad(QWidget* parent) : QDialog(parent) {
     radio(kWeatherRadio, 5, 168, -5);
     radio(kBlankRadio, 6, 194, -3);
     auto* ok = new QPushButton(UIText(1, 7), this);
-    place(kOK, ok, left, 230, 100, 28);
+    place(kOK, ok, left, 230, 120, 28);
     ok->setDefault(true);
     auto* overview = new QPushButton(UIText(1, 8), this);
-    place(kOverview, overview, left + 130, 230, 100, 28);
+    place(kOverview, overview, left + 140, 230, 120, 28);
     auto* exitButton = new QPushButton(UIText(1, 9), this);
-    place(kExit, exitButton, left + 260, 230, 100, 28);
+    place(kExit, exitButton, left + 280, 230, 120, 28);
     setFixedSize(left * 2 + width, 270);
     connect(ok, &QPushButton::clicked, this, &CDlgStartLoad::OnOK);
     connect(exitButton, &QPushButton::clicked, this, &CDlgStartLoad::OnExit);

@@ -13,6 +13,7 @@
 #include "util/ini_settings.h"
 #include "util/qt_support.h"
 #include "util/shared_gdi.h"
+#include "util/startup.h"
 #include "util/ui_strings.h"
 
 #include <QFileInfo>
@@ -198,13 +199,7 @@ void CZq2App::SetupEdition() {
 void CZq2App::RegisterWindowClass() { m_frameObjectName = g_strWindowClassName; }
 
 bool CZq2App::LoadUIStringTable() {
-    const std::string file = util::ReadINIString("files", "UIStringFile", g_strUIStringFile.c_str(), true, -1);
-    if (util::LoadUIStrings(file) == 0) {
-        platform::MessageBox("Error initializing UI String Data.", "Initialization Error",
-                             platform::MB_OK | platform::MB_ICONERROR);
-        return false;
-    }
-    return true;
+    return util::LoadUIStringTableFromSettings(g_strUIStringFile.c_str());
 }
 
 void CZq2App::ShowSplashIfAllowed() {

@@ -176,6 +176,23 @@ TEST_F(Startup, EmbeddingStartsNoWindow) {
     app().ExitInstance();
 }
 
+// Every UI string the start-up code, the About box and the start-up options ask for.
+TEST(UIStrings, EveryStringAskedForIsThere) {
+    for (const char* folder : {"/Screens/UIStrings.txt", "/ScreensR/UIStrings.txt"}) {
+        SCOPED_TRACE(folder);
+        ASSERT_NE(util::LoadUIStrings(BinDir() + folder), 0);
+        std::vector<std::pair<int, int>> asked;
+        for (int i = 0; i <= 9; ++i) asked.push_back({1, i});
+        for (int i = 0; i <= 8; ++i) asked.push_back({3, i});
+        for (int i : {0, 7, 8, 13, 16}) asked.push_back({4, i});
+        for (const auto& [group, index] : asked) {
+            const char* s = util::GetUIString(group, index);
+            ASSERT_NE(s, nullptr) << group << "," << index;
+            EXPECT_STRNE(s, "") << group << "," << index;
+        }
+    }
+}
+
 TEST(CommandLine, Forms) {
     auto a = shell::ParseCommandLine({"-automation"});
     EXPECT_TRUE(a.automated);
