@@ -5,17 +5,12 @@
 
 #include "platform/msgbox.h"
 
+#include <string>
+
 namespace util {
 
-const char* DefaultUIStringFile(Edition edition) {
-    return edition == Edition::Refrigeration ? "ScreensR\\UIStrings.txt" : "Screens\\UIStrings.txt";
-}
-
-bool InitApplicationUtilities(Edition edition, const std::string& moduleFileName) {
-    InitINIFilePaths(moduleFileName);
-    SetCurrentINIIndex(edition == Edition::Refrigeration ? 1 : 0);
-    LoadUtilitySettings();
-    const std::string file = ReadINIString("files", "UIStringFile", DefaultUIStringFile(edition), true, -1);
+bool LoadUIStringTableFromSettings(const char* defaultFile) {
+    const std::string file = ReadINIString("files", "UIStringFile", defaultFile, true, -1);
     if (LoadUIStrings(file) == 0) {
         platform::MessageBox("Error initializing UI String Data.", "Initialization Error",
                              platform::MB_OK | platform::MB_ICONERROR);

@@ -75,15 +75,18 @@ TEST(Startup, LoadsTheEditionsStringsOrStops) {
     writeRaw(d.file("Screens/UIStrings.txt"), "0, 0, \"standard\",\n-1\n");
     writeRaw(d.file("ScreensR/UIStrings.txt"), "0, 0, \"refrigeration\",\n-1\n");
     platform::ScopedMessageBoxCapture capture;
-    ASSERT_TRUE(InitApplicationUtilities(Edition::Standard, d.file("Termova")));
+    InitINIFilePaths(d.file("Termova"));
+    SetCurrentINIIndex(0);
+    ASSERT_TRUE(LoadUIStringTableFromSettings("Screens\\UIStrings.txt"));
     EXPECT_STREQ(GetUIString(0, 0), "standard");
-    ASSERT_TRUE(InitApplicationUtilities(Edition::Refrigeration, d.file("Termova")));
-    EXPECT_EQ(GetCurrentINIIndex(), 1);
+    SetCurrentINIIndex(1);
+    ASSERT_TRUE(LoadUIStringTableFromSettings("ScreensR\\UIStrings.txt"));
     EXPECT_STREQ(GetUIString(0, 0), "refrigeration");
     EXPECT_TRUE(capture.requests().empty());
 
+    SetCurrentINIIndex(0);
     writeRaw(d.file("Termova.INI"), "[files]\nUIStringFile=Elsewhere\\none.txt\n");
-    EXPECT_FALSE(InitApplicationUtilities(Edition::Standard, d.file("Termova")));
+    EXPECT_FALSE(LoadUIStringTableFromSettings("Screens\\UIStrings.txt"));
     ASSERT_EQ(capture.requests().size(), 1u);
     EXPECT_EQ(capture.requests()[0].text, "Error initializing UI String Data.");
     EXPECT_EQ(capture.requests()[0].caption, "Initialization Error");

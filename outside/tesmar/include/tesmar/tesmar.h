@@ -58,12 +58,37 @@ public:
     int GetKelvoUserLibIndex() const { return m_userLibIndex; }
     int* GetLanguagePtr() { return &m_language; }
 
+    // Start-up of the engine support (library tesmar_kelvo). Message language
+    // 0 English, 1 Spanish.
+    void PutLanguage(int language) { m_language = language == 1 ? 1 : 0; }
+    // Loads the keyword dictionary keywordFile from the engine folder (the
+    // folder text is completed with a final "/"), installs the data model,
+    // starts the extension layer with extensionIni (empty: Extora.INI) and
+    // checks that the input-processor and engine libraries are installed
+    // ("Name.dll" or "NameR.dll" stands for libname.so beside the program or
+    // in the engine folder). The engine-side keyword file is not needed.
+    // On failure the reason (file and cause) goes through platform::MessageBox
+    // and the answer is 0; else 1.
+    int InitKelvo(std::string& engineFolder, const std::string& keywordFile, const std::string& engineKeywordFile,
+                  const std::string& processorLibrary, const std::string& engineLibrary,
+                  const std::string& extensionIni);
+    // Reads a ruleset into the rule processor; *flag gets 1 on success, 0 on
+    // failure; the answer is the same.
+    int Kv_RuleProcRead(const std::string& path, int replace, int* flag);
+    // The folder of the report graphics.
+    void SetReportGraphicsPath(const std::string& s) { m_reportGraphicsPath = s; }
+    const std::string& GetReportGraphicsPath() const { return m_reportGraphicsPath; }
+    // The library file an engine library name stands for (empty when none is
+    // installed in the folders given).
+    static std::string FindLibrary(const std::string& name, const std::vector<std::string>& folders);
+
     std::string m_ruleSetID, m_ruleSetVersion, m_screensFile, m_toolTipsFile;
     std::vector<std::string> m_codeVersionLabels;
     std::vector<std::uint16_t> m_codeVersionValues, m_codeVersionDisplayFlags;
     std::string m_codeVersionRVName, m_codeVersionVetraKey;
     int m_userLibIndex = 0;
     int m_language = 0;
+    std::string m_reportGraphicsPath;
 };
 
 // ---- PDF objects ---------------------------------------------------------------------

@@ -1,0 +1,247 @@
+// Start-up and shut-down of the application object against a temporary
+// program folder, and the program itself from the build folder.
+#include "shell/app_context.h"
+#include "shell/type_strings.h"
+#include "shell/zq2_app.h"
+#include "platform/msgbox.h"
+#include "tesmar/tesmar.h"
+#include "util/ui_strings.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string BinDir() {
+    const char* v = std::getenv("TERMOVA_BIN_DIR");
+    return v ? v : ".";
+}
+
+class Startup : public ::testing::Test {
+protected:
+    void SetUp() override {
+        shell::ResetAppContext();
+        shell::ClearTypeStrings();
+        dir_ = fs::path(testing::TempDir()) / ("startup-" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        const fs::path bin = BinDir();
+        for (const char* f : {"VetraKey.bin", "termova.INI", "TmRefrig.INI", "Orlimo.bin"})
+            fs::copy_file(bin / f, dir_ / f);
+        fs::copy(bin / "Screens", dir_ / "Screens", fs::copy_options::recursive);
+        fs::copy(bin / "ScreensR", dir_ / "ScreensR", fs::copy_options::recursive);
+        previousSink_ = platform::SetHeadlessLogSink([this](const std::string& line) { log_.push_back(line); });
+    }
+    void TearDown() override {
+        platform::SetHeadlessLogSink(previousSink_);
+        fs::remove_all(dir_);
+    }
+    bool Start(QStringList extra = {}) {
+        QStringList args = {"--log-messages"};
+        args << extra;
+        return app().InitInstance(args, (dir_ / "termova").string());
+    }
+    // Rewrites the setting of the program folder's INI.
+    void SetReportingRuleset(const std::string& value) {
+        std::ifstream in(fs::path(BinDir()) / "termova.INI", std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string key = "ReportingRulesetFile=";
+        const auto at = text.find(key);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, text.find('\r', at) - at, key + value);
+        std::ofstream(dir_ / "termova.INI", std::ios::binary) << text;
+    }
+    static shell::CZq2App& app() { return *shell::GetZq2App(); }
+    fs::path dir_;
+    std::vector<std::string> log_;
+    platform::LogSink previousSink_;
+};
+
+TEST_F(Startup, RunsTheStepsInOrderAndShutsDown) {
+    ASSERT_NE(shell::GetZq2App(), nullptr);
+    ASSERT_TRUE(Start());
+    std::vector<int> steps;
+    for (int i = 1; i <= 21; ++i) steps.push_back(i);
+    EXPECT_EQ(app().m_stepLog, steps);
+    EXPECT_TRUE(log_.empty()) << log_.front();
+    EXPECT_EQ(shell::g_nEdition, 3);
+    EXPECT_EQ(shell::g_bStartupComplete, 1);
+    EXPECT_EQ(shell::g_bFileOnCommandLine, 0);
+    EXPECT_EQ(shell::g_bLauncherInitialised, 1);
+    EXPECT_EQ(app().m_pReportKelvoBase, nullptr);  // the shipped INI names no reporting ruleset
+    ASSERT_NE(app().m_mainFrame, nullptr);
+    EXPECT_EQ(app().m_mainFrame->objectName().toStdString(), "Termova");
+    EXPECT_STREQ(shell::GetComponentTypeString(10), "Exterior Wall");
+    EXPECT_EQ(app().m_hSpreadLib, nullptr);
+    EXPECT_EQ(app().ExitInstance(), 0);
+    steps.insert(steps.end(), {101, 102, 105});
+    EXPECT_EQ(app().m_stepLog, steps);
+    EXPECT_EQ(app().m_pKelvoBase, nullptr);
+}
+
+TEST_F(Startup, EditionFromTheCommandLine) {
+    ASSERT_TRUE(Start({"--edition", "10"}));
+    EXPECT_EQ(shell::g_nEdition, 10);
+    EXPECT_EQ(shell::g_nEditionVariant, 1);
+    EXPECT_EQ(app().m_mainFrame->objectName().toStdString(), "Termova-Refrigeration");
+    app().ExitInstance();
+}
+
+TEST_F(Startup, MissingUIStringFileEndsStartUp) {
+    fs::remove(dir_ / "Screens/UIStrings.txt");
+    EXPECT_FALSE(Start());
+    ASSERT_EQ(log_.size(), 1u);
+    EXPECT_EQ(log_[0], "Initialization Error: Error initializing UI String Data.");
+    EXPECT_EQ(app().m_stepLog.back(), 9);
+    app().ExitInstance();
+}
+
+TEST_F(Startup, MissingTypeAndStatusFilesAreShownAndStartUpGoesOn) {
+    fs::remove(dir_ / "Screens/VetraComponentTypes.txt");
+    fs::remove(dir_ / "Screens/VetraParentTypes.txt");
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(app().m_stepLog.back(), 21);
+    ASSERT_EQ(log_.size(), 2u);
+    EXPECT_EQ(log_[0], std::string(util::GetUIString(4, 0)) + ": " + util::GetUIString(4, 7));
+    EXPECT_EQ(log_[1], std::string(util::GetUIString(4, 0)) + ": " + util::GetUIString(4, 16));
+    EXPECT_STREQ(shell::GetComponentTypeString(10), "EXTERIOR-WALL");
+    app().ExitInstance();
+}
+
+TEST_F(Startup, ReportingRulesetOnlyWhenTheFileExists) {
+    for (const char* value : {"", "Rules\\None.rul"}) {
+        SCOPED_TRACE(value);
+        SetReportingRuleset(value);
+        ASSERT_TRUE(Start());
+        EXPECT_EQ(app().m_pReportKelvoBase, nullptr);
+        app().ExitInstance();
+        shell::ResetAppContext();
+    }
+    fs::create_directories(dir_ / "Rules");
+    fs::copy_file(fs::path(BinDir()) / "Rules/Startup.rul", dir_ / "Rules/Report.rul");
+    SetReportingRuleset("Rules\\Report.rul");
+    ASSERT_TRUE(Start());
+    ASSERT_NE(app().m_pReportKelvoBase, nullptr);
+    EXPECT_EQ(app().m_pReportKelvoBase->GetReportGraphicsPath(), (dir_ / "Screens/Graphs/").string());
+    app().ExitInstance();
+    EXPECT_EQ(std::count(app().m_stepLog.begin(), app().m_stepLog.end(), 103), 1);
+}
+
+TEST_F(Startup, MissingKeywordFileStopsWithTheReason) {
+    fs::remove(dir_ / "VetraKey.bin");
+    EXPECT_TRUE(Start());
+    EXPECT_EQ(app().m_stepLog.back(), 13);
+    EXPECT_EQ(app().m_exitStatus, 1);
+    ASSERT_EQ(log_.size(), 1u);
+    EXPECT_NE(log_[0].find((dir_ / "VetraKey.bin").string()), std::string::npos) << log_[0];
+    EXPECT_EQ(app().m_mainFrame, nullptr);
+    EXPECT_EQ(app().ExitInstance(), 1);
+}
+
+TEST_F(Startup, SplashOnlyWhenTheEditionAndThePreferenceAllowIt) {
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(app().m_splashWanted);
+    EXPECT_NE(app().m_splash, nullptr);
+    app().ExitInstance();
+    shell::ResetAppContext();
+    ASSERT_TRUE(Start({"--edition", "2"}));  // an edition without a splash
+    EXPECT_FALSE(app().m_splashWanted);
+    EXPECT_EQ(app().m_splash, nullptr);
+    app().ExitInstance();
+    shell::ResetAppContext();
+    std::ofstream(dir_ / "termova.INI", std::ios::app) << "[preferences]\r\nShowSplash=0\r\n";
+    ASSERT_TRUE(Start());
+    EXPECT_FALSE(app().m_splashWanted);
+    EXPECT_EQ(app().m_splash, nullptr);
+    app().ExitInstance();
+}
+
+TEST_F(Startup, EmbeddingStartsNoWindow) {
+    ASSERT_TRUE(Start({"/Embedding"}));
+    EXPECT_EQ(app().m_stepLog.back(), 19);
+    EXPECT_FALSE(app().m_splashWanted);
+    EXPECT_EQ(app().m_mainFrame, nullptr);
+    EXPECT_EQ(shell::g_bStartupComplete, 0);
+    app().ExitInstance();
+}
+
+// Every UI string the start-up code, the About box and the start-up options ask for.
+TEST(UIStrings, EveryStringAskedForIsThere) {
+    for (const char* folder : {"/Screens/UIStrings.txt", "/ScreensR/UIStrings.txt"}) {
+        SCOPED_TRACE(folder);
+        ASSERT_NE(util::LoadUIStrings(BinDir() + folder), 0);
+        std::vector<std::pair<int, int>> asked;
+        for (int i = 0; i <= 9; ++i) asked.push_back({1, i});
+        for (int i = 0; i <= 8; ++i) asked.push_back({3, i});
+        for (int i : {0, 7, 8, 13, 16}) asked.push_back({4, i});
+        for (const auto& [group, index] : asked) {
+            const char* s = util::GetUIString(group, index);
+            ASSERT_NE(s, nullptr) << group << "," << index;
+            EXPECT_STRNE(s, "") << group << "," << index;
+        }
+    }
+}
+
+TEST(CommandLine, Forms) {
+    auto a = shell::ParseCommandLine({"-automation"});
+    EXPECT_TRUE(a.automated);
+    EXPECT_FALSE(a.showSplash);
+    auto b = shell::ParseCommandLine({"--edition", "5", "House.zq2"});
+    EXPECT_EQ(b.edition, 5);
+    EXPECT_EQ(b.fileName, "House.zq2");
+    EXPECT_TRUE(b.showSplash);
+    EXPECT_EQ(shell::ParseCommandLine({"--edition", "x"}).edition, -1);
+}
+
+// The program itself, started from the build folder.
+int RunProgram(const std::string& program, const std::string& args, std::string& output) {
+    const std::string command = "QT_QPA_PLATFORM=offscreen '" + program + "' " + args + " 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return -1;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe)) {
+        // The platform plugin's own notes are not messages of the program.
+        const std::string line = buffer;
+        if (line.rfind("QStandardPaths:", 0) == 0 || line.rfind("This plugin does not support", 0) == 0) continue;
+        output += line;
+    }
+    const int status = ::pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(Program, StartsFromTheBuildFolderAndEnds) {
+    const char* program = std::getenv("TERMOVA_PROGRAM");
+    ASSERT_NE(program, nullptr);
+    std::string output;
+    EXPECT_EQ(RunProgram(program, "--log-messages --close-after-start", output), 0);
+    EXPECT_EQ(output, "");
+}
+
+TEST(Program, EndsWithStatusOneWithoutTheKeywordFile) {
+    const char* program = std::getenv("TERMOVA_PROGRAM");
+    ASSERT_NE(program, nullptr);
+    const fs::path dir = fs::path(testing::TempDir()) / ("program-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::copy_file(program, dir / "termova");
+    fs::permissions(dir / "termova", fs::perms::owner_all);
+    for (const char* f : {"termova.INI", "Orlimo.bin"}) fs::copy_file(fs::path(BinDir()) / f, dir / f);
+    fs::copy(fs::path(BinDir()) / "Screens", dir / "Screens", fs::copy_options::recursive);
+    std::string output;
+    EXPECT_EQ(RunProgram((dir / "termova").string(), "--log-messages --close-after-start", output), 1);
+    EXPECT_NE(output.find((dir / "VetraKey.bin").string()), std::string::npos) << output;
+    fs::remove_all(dir);
+}
+
+}  // namespace
