@@ -1,6 +1,6 @@
 #include "platform/zq_text_file.h"
 
-#include "test_support.h"
+#include "testsupport/temp_dir.h"
 
 #include "platform/msgbox.h"
 

@@ -2,7 +2,7 @@
 #include "util/startup.h"
 #include "util/ui_strings.h"
 
-#include "test_support.h"
+#include "testsupport/temp_dir.h"
 
 #include "platform/msgbox.h"
 

@@ -1,6 +1,6 @@
 #include "util/text_helpers.h"
 
-#include "test_support.h"
+#include "testsupport/temp_dir.h"
 
 #include "platform/ini.h"
 #include "platform/numbers.h"

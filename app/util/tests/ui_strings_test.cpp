@@ -1,6 +1,6 @@
 #include "util/ui_strings.h"
 
-#include "test_support.h"
+#include "testsupport/temp_dir.h"
 
 #include "platform/msgbox.h"
 

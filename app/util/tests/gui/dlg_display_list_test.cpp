@@ -2,7 +2,7 @@
 #include "util/ini_settings.h"
 #include "util/shared_gdi.h"
 
-#include "../test_support.h"
+#include "testsupport/temp_dir.h"
 #include "gui_test/grab.h"
 
 #include <QLabel>

@@ -1,7 +1,7 @@
 // Damaged image files: every reader fails cleanly, with no pixels.
 #include "util/image_file.h"
 
-#include "../test_support.h"
+#include "testsupport/temp_dir.h"
 #include "image_fixtures.h"
 
 #include <QImage>

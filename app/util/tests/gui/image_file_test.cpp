@@ -1,6 +1,6 @@
 #include "util/image_file.h"
 
-#include "../test_support.h"
+#include "testsupport/temp_dir.h"
 #include "image_fixtures.h"
 
 #include "platform/msgbox.h"

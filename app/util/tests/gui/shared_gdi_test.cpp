@@ -2,7 +2,7 @@
 #include "util/shared_gdi.h"
 #include "util/ui_strings.h"
 
-#include "../test_support.h"
+#include "testsupport/temp_dir.h"
 
 #include "platform/msgbox.h"
 #include "pondwick/pondwick.h"

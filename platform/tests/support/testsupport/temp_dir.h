@@ -1,4 +1,5 @@
-// Temporary folders and raw file access for the utility tests.
+// Temporary folders and raw file access, shared by the tests of the platform
+// layer and of the program's utilities.
 #pragma once
 
 #include <cstdint>
@@ -12,10 +13,10 @@ namespace testsupport {
 
 struct TempDir {
     std::filesystem::path path;
-    TempDir() {
+    explicit TempDir(const std::string& prefix = "termova_test_") {
         static int counter = 0;
         path = std::filesystem::temp_directory_path() /
-               ("termova_util_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
+               (prefix + std::to_string(::getpid()) + "_" + std::to_string(++counter));
         std::filesystem::create_directories(path);
     }
     ~TempDir() { std::filesystem::remove_all(path); }
