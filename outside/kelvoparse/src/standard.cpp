@@ -538,7 +538,9 @@ void Writer::geometry() {
         auto toBuilding = [&](double lx, double ly, double baseX, double baseY, double a) {
             return std::pair<double, double>{baseX + lx * std::cos(a) + ly * std::sin(a), baseY - lx * std::sin(a) + ly * std::cos(a)};
         };
-        const auto [ox, oy] = toBuilding(sx, sy, fx, fy, fa);
+        // Plain variables, not a structured binding: lambdas below use them.
+        const std::pair<double, double> origin = toBuilding(sx, sy, fx, fy, fa);
+        const double ox = origin.first, oy = origin.second;
         const double oz = fz + sz;
         R(lr::space::kX, static_cast<float>(ox));
         R(lr::space::kY, static_cast<float>(oy));
