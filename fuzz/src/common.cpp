@@ -31,6 +31,9 @@ const std::vector<Target>& Targets() {
         {"zq_text_file", FuzzZqTextFile},
         {"epw_reader", FuzzEpwReader},
         {"packed_reader", FuzzPackedReader},
+        {"loads_standard_file", FuzzLoadsStandardFile},
+        {"orlimo_project", FuzzOrlimoProject},
+        {"image_file", FuzzImageFile},
     };
     return targets;
 }

@@ -36,6 +36,9 @@ int FuzzPlatformIni(const std::uint8_t* data, std::size_t size);     // INI file
 int FuzzZqTextFile(const std::uint8_t* data, std::size_t size);      // token text file
 int FuzzEpwReader(const std::uint8_t* data, std::size_t size);       // EPW weather file and its conversion
 int FuzzPackedReader(const std::uint8_t* data, std::size_t size);    // packed weather file, tools side
+int FuzzLoadsStandardFile(const std::uint8_t* data, std::size_t size); // standard file -> the LOADS reader READSF
+int FuzzOrlimoProject(const std::uint8_t* data, std::size_t size);   // building-database project file .zq2
+int FuzzImageFile(const std::uint8_t* data, std::size_t size);       // BMP, JPEG, GIF and PNG image files
 
 struct Target {
     const char* name;  // folder name under fuzz/corpus and fuzz/repro, program name fuzz_<name>

@@ -1,0 +1,32 @@
+// The building database's project file (an SQLite file) read into the store
+// of the shipped definition Orlimo.bin: as it is, and with the upgrade maps
+// of version-5 projects.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fuzz/targets.h"
+#include "orlimo/orlimo.h"
+#include "platform/msgbox.h"
+
+namespace fuzz {
+
+int FuzzOrlimoProject(const std::uint8_t* data, std::size_t size) {
+    static const bool ready = ZIV_InitOrlimo((DataDir() + "/Orlimo.bin").c_str(), 1) == 1;
+    if (!ready) return 0;
+    const std::string path = ScratchPath("project.zq2");
+    WriteFile(path, data, size);
+    platform::ScopedMessageBoxCapture boxes;
+    if (ZIV_ReadProjectFile(path.c_str(), 1) == 1) (void)orlimo::DumpStore();
+    long ids[8] = {};
+    int indexes[8] = {};
+    std::vector<std::string> names;
+    int missing = 0;
+    WriteFile(path, data, size);
+    if (ZIV_ReadProjectFile(path.c_str(), 1, 0, 0, ".zql", 0, 0, 8, ids, 0, OrlimoVersion5TypeMap(),
+                            OrlimoVersion5PropertyMap(), 0, indexes, &names, &missing) == 1)
+        (void)orlimo::DumpStore();
+    return 0;
+}
+
+}  // namespace fuzz
