@@ -22,7 +22,7 @@ TEST(Film2, HandCases) {
     EXPECT_NEAR(hc, 0.289f * 7.762471f, 1e-4f);  // 10^0.89
     FILM2(530.0f, 530.0f, 1.5707963f, 0.9f, hr, 10.0f, 1, 6, hc);
     EXPECT_NEAR(hc, 0.391f * 4.111497f, 1e-4f);  // 10^0.614
-    // A warm wall 10 F above the air: natural part 1.375 x 10^0.33 / 7.238.
+    // A warm wall 10 F above the air: natural-convection term 1.375 x 10^0.33 / 7.238.
     const float hn = 1.375f * 2.137962f / 7.238f;
     const float hf = 0.289f * 7.762471f;
     const float h0 = std::sqrt(hn * hn + hf * hf);

@@ -683,25 +683,30 @@ void Writer::geometry() {
                 wr[ew::kRoughness] = static_cast<std::int32_t>(num(c, "ROUGHNESS", 0, 3));
             }
             // Windows and doors on the wall plane.
-            const double a = (faz + Rv(lr::space::kAzimuth)) * kPi / 180;
             float az, tilt;
             std::memcpy(&az, &wr[ew::kAzimuth], 4);
             std::memcpy(&tilt, &wr[ew::kTilt], 4);
-            (void)a;
             double openings = 0;
+            // One opening's record: name, keyword rows, area and polygon (its
+            // X, Y from the wall's first corner); its area x multiplier joins
+            // the wall's openings.
+            auto opening = [&](int g, const char* command, int length, int areaWord, int polygonWord) {
+                std::vector<std::int32_t> r(static_cast<std::size_t>(length), 0);
+                putText(r, 0, lr::kNameWords, m_.Name(g));
+                fillKeywordRows(command, g, r);
+                const float x = num(g, "X", 15, 0), y = num(g, "Y", 15, 0), h = num(g, "HEIGHT", 15, 0), wd = num(g, "WIDTH", 15, 0);
+                r[static_cast<std::size_t>(areaWord)] = static_cast<std::int32_t>(bitsOf(h * wd));
+                openings += static_cast<double>(h) * wd * num(g, "MULTIPLIER", 0, 1);
+                const auto base = rectangle(corners[0], az + faz + Rv(lr::space::kAzimuth), tilt, x, y);
+                r[static_cast<std::size_t>(polygonWord)] = addPolygon(rectangle(base[2], az + faz + Rv(lr::space::kAzimuth), tilt, wd, h));
+                return r;
+            };
             const auto wins = m_.Children(w, cWin);
             wr[ew::kWindowCount] = static_cast<std::int32_t>(wins.size());
             wr[ew::kFirstWindow] = static_cast<std::int32_t>(W.size());
             for (int g : wins) {
                 windowNumber_[g] = ++winNo;
-                std::vector<std::int32_t> gr(lr::len::kWindow, 0);
-                putText(gr, 0, lr::kNameWords, m_.Name(g));
-                fillKeywordRows("WINDOW", g, gr);
-                const float x = num(g, "X", 15, 0), y = num(g, "Y", 15, 0), h = num(g, "HEIGHT", 15, 0), wd = num(g, "WIDTH", 15, 0);
-                gr[lr::window::kArea] = static_cast<std::int32_t>(bitsOf(h * wd));
-                openings += static_cast<double>(h) * wd * num(g, "MULTIPLIER", 0, 1);
-                const auto base = rectangle(corners[0], az + faz + Rv(lr::space::kAzimuth), tilt, x, y);
-                gr[lr::window::kPolygon] = addPolygon(rectangle(base[2], az + faz + Rv(lr::space::kAzimuth), tilt, wd, h));
+                auto gr = opening(g, "WINDOW", lr::len::kWindow, lr::window::kArea, lr::window::kPolygon);
                 const int gt = target(g, "GLASS-TYPE");
                 gr[lr::window::kGlassType] = gt ? glassIndex_[gt] : 0;
                 W.insert(W.end(), gr.begin(), gr.end());
@@ -711,14 +716,7 @@ void Writer::geometry() {
             wr[ew::kFirstDoor] = static_cast<std::int32_t>(Dd.size());
             for (int d : doors) {
                 doorNumber_[d] = ++doorNo;
-                std::vector<std::int32_t> dr(lr::len::kDoor, 0);
-                putText(dr, 0, lr::kNameWords, m_.Name(d));
-                fillKeywordRows("DOOR", d, dr);
-                const float x = num(d, "X", 15, 0), y = num(d, "Y", 15, 0), h = num(d, "HEIGHT", 15, 0), wd = num(d, "WIDTH", 15, 0);
-                dr[lr::door::kArea] = static_cast<std::int32_t>(bitsOf(h * wd));
-                openings += static_cast<double>(h) * wd * num(d, "MULTIPLIER", 0, 1);
-                const auto base = rectangle(corners[0], az + faz + Rv(lr::space::kAzimuth), tilt, x, y);
-                dr[lr::door::kPolygon] = addPolygon(rectangle(base[2], az + faz + Rv(lr::space::kAzimuth), tilt, wd, h));
+                auto dr = opening(d, "DOOR", lr::len::kDoor, lr::door::kArea, lr::door::kPolygon);
                 const int c2 = target(d, "CONSTRUCTION");
                 dr[lr::door::kConstruction] = c2 ? consIndex_[c2] : 0;
                 Dd.insert(Dd.end(), dr.begin(), dr.end());
