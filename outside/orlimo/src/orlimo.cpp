@@ -1,4 +1,5 @@
 // The building database: definition loading, objects, values and item facts.
+#include <strings.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -453,7 +454,9 @@ int ZIV_GetDBComponentID(const char* name) {
 
 long ZIV_GetDatabaseID(const char* textIn, int type, int, int) {
     State& st = S();
-    if (!st.ready || !textIn) return 0;
+    if (!textIn) return 0;
+    if (strcasecmp(textIn, "DEFAULT") == 0) return ORLIMO_DEFAULT_KEY_ID;
+    if (!st.ready) return 0;
     std::string text = textIn;
     std::vector<std::string> parts;
     size_t pos = 0;

@@ -98,6 +98,9 @@ TEST(OrlimoDefinition, ShippedDefinitionLoads) {
     EXPECT_EQ(orlimo::CurrentDefinition().classes().size(), 37u);
     EXPECT_EQ(ZIV_GetDBComponentID("Project"), 1);
     EXPECT_GT(ZIV_GetDatabaseID("Project:ClippingRange"), 1000000);
+    // DEFAULT is the key of the object a screen shows, in any case.
+    EXPECT_EQ(ZIV_GetDatabaseID("DEFAULT"), ORLIMO_DEFAULT_KEY_ID);
+    EXPECT_EQ(ZIV_GetDatabaseID("default"), ORLIMO_DEFAULT_KEY_ID);
     EXPECT_EQ(ZIV_GetNumElements(ZIV_GetDatabaseID("Project:ClippingRange")), 2);
     EXPECT_EQ(ZIV_GetNumElements(ZIV_GetDatabaseID("Project:Render3DObjtype")), 20);
     EXPECT_GT(ZIV_GetDatabaseID("ShellWiz:GTC_WindowFile[98]"), 0);

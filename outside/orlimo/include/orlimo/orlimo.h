@@ -110,7 +110,10 @@ ORLIMO_API int ZIV_WriteLogFile(const char* text, const char* path, int newProje
 ORLIMO_API int ZIV_GetDBComponentID(const char* name);
 // A property name of the given class, or (type 0) a reference text
 // "Type:Property[n]" with further ":Property[n]" parts through object-reference
-// properties. Below 1 when not found.
+// properties. Below 1 when not found. The word DEFAULT (any case), the key
+// reference that stands for "the object the screen shows", answers
+// ORLIMO_DEFAULT_KEY_ID whatever the definition holds.
+#define ORLIMO_DEFAULT_KEY_ID 999L
 ORLIMO_API long ZIV_GetDatabaseID(const char* text, int type = 0, int reserved1 = 0, int reserved2 = 0);
 // "Type:Property" (with "[n]" for element n above 0); false and empty when the
 // id names nothing.
