@@ -521,3 +521,25 @@ TEST_F(Reader, DefaultsErrors) {
 }
 
 }  // namespace
+
+namespace {
+
+// The fuzz seed holds one record of nearly every kind: it reads, and its
+// cache gives the same store.
+TEST(ReaderSeed, FuzzSeedReadsAndRoundTrips) {
+    fvtest::LoadLanguage();
+    const char* src = std::getenv("TERMOVA_SOURCE_DIR");
+    ASSERT_NE(src, nullptr);
+    const std::string seed = std::string(src) + "/fuzz/corpus/formvane_dialogs/dialog.txt";
+    fvtest::Scratch scratch;
+    platform::ScopedMessageBoxCapture boxes;
+    const std::string cache = scratch.Path("seed.bin");
+    ASSERT_EQ(Formvane_ReadDialogDefinitions(nullptr, fvtest::KeyFile().c_str(), seed.c_str(), cache.c_str(), 1, 1), 1)
+        << fvtest::Joined(boxes);
+    const std::string fromText = fvtest::DumpDialogs();
+    ASSERT_EQ(Formvane_ReadDialogDefinitions(nullptr, fvtest::KeyFile().c_str(), seed.c_str(), cache.c_str(), 0, 1), 1);
+    EXPECT_EQ(fvtest::DumpDialogs(), fromText);
+    EXPECT_TRUE(boxes.requests().empty());
+}
+
+}  // namespace

@@ -222,6 +222,17 @@ TEST_P(Shipped, PicturesNamedExist) {
         });
 }
 
+// The independent decoder reads the caches back and counts what the text
+// files hold.
+TEST_P(Shipped, IndependentDecoderCountsWhatTheTextHolds) {
+    ASSERT_EQ(LoadAll(1), 1) << Joined(boxes_);
+    const std::string command = std::string(TERMOVA_PYTHON) + " " + FORMVANE_TESTS_DIR + "/decode_cache.py " +
+                                scratch_.Path("Dialogs.bin") + " " + Screens() + "/VetraDialogs.txt " +
+                                scratch_.Path("Diagrams.bin") + " " + Screens() + "/VetraAirSystemDiagrams.txt " +
+                                scratch_.Path("Pictures.bin") + " " + Screens() + "/PictureIDs.txt";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+}
+
 INSTANTIATE_TEST_SUITE_P(Editions, Shipped, ::testing::Values("Screens", "ScreensR"));
 
 }  // namespace

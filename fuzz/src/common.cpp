@@ -34,6 +34,7 @@ const std::vector<Target>& Targets() {
         {"loads_standard_file", FuzzLoadsStandardFile},
         {"orlimo_project", FuzzOrlimoProject},
         {"image_file", FuzzImageFile},
+        {"formvane_dialogs", FuzzFormvaneDialogs},
     };
     return targets;
 }

@@ -53,6 +53,8 @@ std::vector<std::string> BuildSeeds(const std::string& target) {
         }
     } else if (target == "yieldset_list") {
         out = {(bin / "NHRList.txt").string()};
+    } else if (target == "formvane_dialogs") {
+        out = {(bin / "Screens" / "VetraDialogs.txt").string()};
     } else if (target == "platform_ini") {
         out = {(bin / "Extora.INI").string()};
     }

@@ -39,6 +39,7 @@ int FuzzPackedReader(const std::uint8_t* data, std::size_t size);    // packed w
 int FuzzLoadsStandardFile(const std::uint8_t* data, std::size_t size); // standard file -> the LOADS reader READSF
 int FuzzOrlimoProject(const std::uint8_t* data, std::size_t size);   // building-database project file .zq2
 int FuzzImageFile(const std::uint8_t* data, std::size_t size);       // BMP, JPEG, GIF and PNG image files
+int FuzzFormvaneDialogs(const std::uint8_t* data, std::size_t size); // dialog and air-system diagram definition files
 
 struct Target {
     const char* name;  // folder name under fuzz/corpus and fuzz/repro, program name fuzz_<name>
