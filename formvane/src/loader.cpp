@@ -79,44 +79,89 @@ struct CacheWriter {
     }
 };
 
+// Decodes a cache held in memory: little-endian scalars and the archive's
+// length-prefixed texts, every read checked against the end of the data.
 struct CacheReader {
-    platform::Archive& ar;
-    void i(int& x) { x = ar.ReadI32(); }
-    void w(int& x) { x = ar.ReadU16(); }
-    void ws(int& x) { x = static_cast<std::int16_t>(ar.ReadU16()); }
-    void f(float& x) { x = ar.ReadFloat(); }
-    void s(std::string& x) { x = ar.ReadString(); }
-    int checkedCount(int n, std::uint64_t elementBytes) {
-        if (n < 0) ar.Fail(platform::ArchiveException::badFormat, "negative count");
-        ar.EnsureAvailable(static_cast<std::uint64_t>(n) * elementBytes, "list elements");
+    const std::uint8_t* data;
+    size_t size;
+    size_t pos = 0;
+    std::string name;
+
+    [[noreturn]] void Fail(platform::ArchiveException::Cause cause, const char* what) const {
+        throw platform::ArchiveException(cause, name, pos, what);
+    }
+    const std::uint8_t* Take(size_t n, const char* what) {
+        if (n > size - pos) Fail(platform::ArchiveException::endOfFile, what);
+        const std::uint8_t* p = data + pos;
+        pos += n;
+        return p;
+    }
+    std::uint32_t U32() {
+        const std::uint8_t* p = Take(4, "a 4-byte value");
+        return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+               (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+    }
+    std::uint16_t U16() {
+        const std::uint8_t* p = Take(2, "a 2-byte value");
+        return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+    }
+    std::string Text() {
+        size_t n = *Take(1, "a text length");
+        if (n == 0xFF) {
+            n = U16();
+            if (n == 0xFFFE) Fail(platform::ArchiveException::badFormat, "a wide text");
+            if (n == 0xFFFF) n = U32();
+        }
+        const std::uint8_t* p = Take(n, "the characters of a text");
+        return std::string(reinterpret_cast<const char*>(p), n);
+    }
+
+    void i(int& x) { x = static_cast<std::int32_t>(U32()); }
+    void w(int& x) { x = U16(); }
+    void ws(int& x) { x = static_cast<std::int16_t>(U16()); }
+    void f(float& x) {
+        const std::uint32_t u = U32();
+        std::memcpy(&x, &u, 4);
+    }
+    void s(std::string& x) { x = Text(); }
+    int checkedCount(int n, size_t elementBytes) {
+        if (n < 0) Fail(platform::ArchiveException::badFormat, "a negative count");
+        if (static_cast<std::uint64_t>(n) * elementBytes > size - pos)
+            Fail(platform::ArchiveException::endOfFile, "the elements of a list");
         return n;
     }
     void count(int& n, int max) {
-        n = ar.ReadI32();
-        if (n < 0 || n > max) ar.Fail(platform::ArchiveException::badFormat, "condition count out of range");
+        i(n);
+        if (n < 0 || n > max) Fail(platform::ArchiveException::badFormat, "a condition count out of range");
     }
     void floats(std::vector<float>& v) {
-        const int n = checkedCount(ar.ReadI32(), 4);
-        v.resize(static_cast<size_t>(n));
-        for (float& x : v) x = ar.ReadFloat();
+        int n = 0;
+        i(n);
+        v.resize(static_cast<size_t>(checkedCount(n, 4)));
+        for (float& x : v) f(x);
     }
     void stringsW(std::vector<std::string>& v) {
-        const int n = checkedCount(ar.ReadU16(), 1);
+        const int n = checkedCount(U16(), 1);
         v.clear();
-        for (int k = 0; k < n; ++k) v.push_back(ar.ReadString());
+        for (int k = 0; k < n; ++k) v.push_back(Text());
     }
     void pairs(std::vector<std::string>& texts, std::vector<int>& values) {
-        const int n = checkedCount(ar.ReadI32(), 5);
+        int n = 0;
+        i(n);
+        checkedCount(n, 5);
         texts.clear();
         values.clear();
         for (int k = 0; k < n; ++k) {
-            texts.push_back(ar.ReadString());
-            values.push_back(ar.ReadI32());
+            texts.push_back(Text());
+            int v = 0;
+            i(v);
+            values.push_back(v);
         }
     }
     template <class L>
     void readElements(L& l, int n) {
         using T = std::remove_pointer_t<typename decltype(l.m_items)::value_type>;
+        l.m_items.reserve(static_cast<size_t>(n));
         for (int k = 0; k < n; ++k) {
             auto e = std::make_unique<T>();
             T* p = e.get();
@@ -126,11 +171,13 @@ struct CacheReader {
     }
     template <class L>
     void listI(L& l) {
-        readElements(l, checkedCount(ar.ReadI32(), 1));
+        int n = 0;
+        i(n);
+        readElements(l, checkedCount(n, 1));
     }
     template <class L>
     void listW(L& l) {
-        readElements(l, checkedCount(ar.ReadU16(), 1));
+        readElements(l, checkedCount(U16(), 1));
     }
 };
 
@@ -182,6 +229,23 @@ bool StatFile(const std::string& path, std::int64_t& mtime, std::int64_t& size) 
     return true;
 }
 
+bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return false;
+    bool ok = true;
+    unsigned char buffer[65536];
+    for (;;) {
+        const size_t n = std::fread(buffer, 1, sizeof buffer, f);
+        bytes.insert(bytes.end(), buffer, buffer + n);
+        if (n < sizeof buffer) {
+            ok = std::ferror(f) == 0;
+            break;
+        }
+    }
+    std::fclose(f);
+    return ok;
+}
+
 bool SameNoCase(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (size_t k = 0; k < a.size(); ++k)
@@ -227,18 +291,6 @@ void WriteHeader(platform::Archive& ar, int kind) {
     ar.WriteString(BaseName(st.keywordFile));
     ar.WriteU32(static_cast<std::uint32_t>(keyTime));
     ar.WriteI32(static_cast<std::int32_t>(keySize));
-}
-
-void SkipHeader(platform::Archive& ar) {
-    const int version = ar.ReadI32();
-    if (version != kCacheVersion)
-        throw platform::ArchiveException(platform::ArchiveException::badSchema, ar.Name(), 0, "cache version");
-    ar.ReadString();
-    ar.ReadU32();
-    ar.ReadI32();
-    ar.ReadString();
-    ar.ReadU32();
-    ar.ReadI32();
 }
 
 void ClearKind(int kind) {
@@ -340,20 +392,23 @@ int Load(const void* owner, const char* keywordFile, const char* textFile, const
     ClearKind(kind);
 
     if (!alwaysParse && !cache.empty() && util::FileExists(cache) && HeaderMatches(key, text, cache, kCacheVersion)) {
-        std::unique_ptr<platform::FileStream> stream;
+        // The cache is read whole and decoded from memory.
+        std::vector<std::uint8_t> bytes;
+        if (!ReadWholeFile(cache, bytes)) return 0;
         try {
-            stream = std::make_unique<platform::FileStream>(cache, platform::FileStream::ForReading);
-        } catch (const std::exception&) {
-            return 0;
-        }
-        try {
-            platform::Archive ar(*stream, platform::Archive::Load);
-            SkipHeader(ar);
-            CacheReader r{ar};
+            CacheReader r{bytes.data(), bytes.size(), 0, cache};
+            int version = 0;
+            r.i(version);
+            if (version != kCacheVersion) r.Fail(platform::ArchiveException::badSchema, "the cache version");
+            int skip = 0;
+            r.Text();
+            r.i(skip);
+            r.i(skip);
+            r.Text();
+            r.i(skip);
+            r.i(skip);
             Body(r, kind);
-            if (stream->Remaining() != 0)
-                throw platform::ArchiveException(platform::ArchiveException::badFormat, cache, stream->Position(),
-                                                 "data after the last record");
+            if (r.pos != r.size) r.Fail(platform::ArchiveException::badFormat, "data after the last record");
             return 1;
         } catch (const std::exception& e) {
             // A damaged cache is no reason to fail: the text is read again.
