@@ -79,6 +79,10 @@ constexpr int kCacheVersion = 2;
 FORMVANE_API const std::vector<std::string>& LoadLog();
 FORMVANE_API void ClearLoadLog();
 
+/* The identifier of an icon-button bitmap by its name (compared without
+ * regard to case), -1 for a name not in the list. */
+FORMVANE_API int BitmapIDFromName(const std::string& name);
+
 /* The stores themselves (tests, and the screens that walk them). */
 FORMVANE_API CScrnKeyData& ScreenKeyStore();
 FORMVANE_API CAirSystemDiagramData& DiagramStore();
