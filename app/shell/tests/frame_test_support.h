@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 
@@ -60,7 +61,7 @@ public:
         return n;
     }
 
-protected:
+public:
     bool event(QEvent* e) override {
         if (util::ZqMessageEvent* m = util::AsZqMessage(e)) {
             received.push_back({m->type(), m->wParam(), m->lParam()});
@@ -100,7 +101,7 @@ public:
 };
 
 class FrameTest : public ::testing::Test {
-protected:
+public:
     void SetUp() override {
         shell::ResetAppContext();
         shell::ReleaseApplicationPalette();
