@@ -5,6 +5,7 @@
 #pragma once
 
 #include "orlimo/orlimo.h"
+#include "platform/ini.h"
 #include "platform/msgbox.h"
 #include "shell/app_context.h"
 #include "shell/frame_windows.h"
@@ -80,8 +81,9 @@ public:
     int selected = 0;
     bool OpenDocumentFile(const std::string& path) override {
         calls.push_back("OpenDocumentFile " + path);
-        if (openResult) SetPathName(path);
-        return openResult;
+        const bool ok = openResult && fs::exists(path);
+        if (ok) SetPathName(path);
+        return ok;
     }
     int OpenProject(const std::string& path, int a, int b, int c, int d, int e, int f) override {
         calls.push_back("OpenProject " + path + " " + std::to_string(a) + std::to_string(b) + std::to_string(c) +
@@ -133,6 +135,7 @@ public:
         shell::g_bExpDebugFile1 = shell::g_bExpDebugFile2 = 0;
     }
     void TearDown() override {
+        shell::g_pRecentFileList = nullptr;
         frame_.reset();
         platform::SetMessageBoxHandler(previous_);
         ZIV_CloseOrlimo();
