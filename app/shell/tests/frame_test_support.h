@@ -21,6 +21,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QDialog>
 
 #include <cstdlib>
