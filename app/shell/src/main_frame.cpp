@@ -17,6 +17,8 @@
 #include "util/vetra_data_bar.h"
 
 #include <QAction>
+#include <QBitmap>
+#include <QIcon>
 #include <QApplication>
 #include <QDockWidget>
 #include <QDragEnterEvent>
@@ -58,6 +60,15 @@ const std::map<int, const char*>& OtherMenuTexts() {
         {57664, "&About..."},
     };
     return texts;
+}
+
+// Image n of an image list bitmap: 16-pixel images, RGB(0, 128, 128) transparent.
+QIcon ImageListIcon(int bitmap, int n) {
+    const QPixmap strip(QStringLiteral(":/bitmaps/%1.png").arg(bitmap));
+    if (strip.isNull() || strip.width() < (n + 1) * 16) return {};
+    QPixmap image = strip.copy(n * 16, 0, 16, strip.height());
+    image.setMask(image.createMaskFromColor(QColor(0, 128, 128)));
+    return QIcon(image);
 }
 
 }  // namespace
@@ -288,6 +299,10 @@ void CMainFrame::CreateActions() {
         auto* a = new QAction(QString::fromStdString(MenuText(id)), this);
         a->setData(id);
         a->setObjectName(QString::number(id));
+        QString plain = a->text().section('\t', 0, 0);
+        plain.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove('&').replace(QChar(1), '&');
+        a->setIconText(plain);
+        a->setToolTip(plain);
         connect(a, &QAction::triggered, this, [this, id] { RunCommand(id); });
         m_actions[id] = a;
     };
@@ -383,7 +398,7 @@ int CMainFrame::CreateNavigationBar() {
     for (int id : ids) m_wndNavBar->addAction(Action(id));
     // Each module button in place of its toolbar button: the module's
     // caption under its picture.
-    const int h = 17 + m_wndNavBar->fontMetrics().height() + 8;
+    const int h = 28 + m_wndNavBar->fontMetrics().height() + 8;  // the module picture over its caption
     const std::vector<int> modules = resource == 381 ? std::vector<int>{0, 1, 3, 4} : ModulesOfEdition(0);
     for (size_t i = 0; i < ids.size(); ++i) {
         const int m = modules[i];
@@ -424,10 +439,12 @@ int CMainFrame::CreateControlBars() {
     m_projectTabs->setTabPosition(QTabWidget::South);
     if (g_bShowActionButtonWindow) {
         m_pActionButtons = CreateWindowOf("CViewActionButtons");
-        if (m_pActionButtons) m_projectTabs->addTab(m_pActionButtons, QString::fromStdString(UIText(29, 14)));
+        if (m_pActionButtons)
+            m_projectTabs->addTab(m_pActionButtons, ImageListIcon(510, 0), QString::fromStdString(UIText(29, 14)));
     }
     m_pProjectTree = CreateWindowOf("CTreeViewProject");
-    if (m_pProjectTree) m_projectTabs->addTab(m_pProjectTree, QString::fromStdString(UIText(29, 15)));
+    if (m_pProjectTree)
+        m_projectTabs->addTab(m_pProjectTree, ImageListIcon(510, 1), QString::fromStdString(UIText(29, 15)));
     if (g_bShowActionButtonWindow) m_projectTabs->setCurrentIndex(0);
     m_wndProjectTabs->setWidget(m_projectTabs);
     m_placements[kProjectTabsBarId] = {QSize(w, util::Y(200)), Qt::LeftDockWidgetArea};
@@ -441,9 +458,9 @@ int CMainFrame::CreateControlBars() {
     m_resultsTrees = new QTabWidget(m_wndResultsTrees);
     m_resultsTrees->setTabPosition(QTabWidget::South);
     m_pReportsTree = CreateWindowOf("CTreeViewReports");
-    if (m_pReportsTree) m_resultsTrees->addTab(m_pReportsTree, QStringLiteral("Reports"));
+    if (m_pReportsTree) m_resultsTrees->addTab(m_pReportsTree, ImageListIcon(370, 0), QStringLiteral("Reports"));
     m_pRunsTree = CreateWindowOf("CTreeViewRuns");
-    if (m_pRunsTree) m_resultsTrees->addTab(m_pRunsTree, QStringLiteral("Projects / Runs"));
+    if (m_pRunsTree) m_resultsTrees->addTab(m_pRunsTree, ImageListIcon(370, 1), QStringLiteral("Projects / Runs"));
     m_wndResultsTrees->setWidget(m_resultsTrees);
     m_placements[kResultsTreesBarId] = {QSize(w, util::Y(200)), Qt::LeftDockWidgetArea};
     // Data Window.

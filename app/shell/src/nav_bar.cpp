@@ -106,7 +106,9 @@ void CNavButton::Paint(QPainter& p, const NavButtonLook& look, bool hover) {
         if (!hover && look.active) f.setWeight(look.fontWeight == 800 ? QFont::ExtraBold : QFont::Light);
         p.setFont(f);
         p.setPen(m_textColor);
-        p.drawText(textRect, Qt::AlignHCenter | Qt::AlignBottom | Qt::TextSingleLine, text());
+        QString caption = text();
+        caption.replace(QStringLiteral("&&"), QStringLiteral("&"));
+        p.drawText(textRect, Qt::AlignHCenter | Qt::AlignBottom | Qt::TextSingleLine, caption);
     }
 }
 
