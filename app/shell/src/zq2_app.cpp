@@ -7,6 +7,7 @@
 #include "platform/zq_text_file.h"
 #include "shell/app_context.h"
 #include "shell/global_ids.h"
+#include "shell/main_frame_private.h"
 #include "shell/splash_about.h"
 #include "shell/type_strings.h"
 #include "tesmar/tesmar.h"
@@ -51,10 +52,13 @@ bool CZq2Doc::OpenDocumentFile(const std::string& path) {
     return true;
 }
 
-CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
-    statusBar()->showMessage(QStringLiteral("Ready"));
-    resize(800, 600);
+int CZq2Doc::OpenProject(const std::string& path, int, int, int, int, int, int) {
+    return OpenDocumentFile(path) ? 1 : 0;
 }
+
+bool CZq2Doc::SaveProjectAs(int) { return !m_path.empty() && ZIV_WriteProjectFile(m_path.c_str(), 1) != 0; }
+
+bool CZq2Doc::FileSave() { return SaveProjectAs(0); }
 
 CommandLineInfo ParseCommandLine(const QStringList& arguments) {
     CommandLineInfo info;
@@ -281,6 +285,12 @@ bool CZq2App::ProcessShellCommand() {
     m_mainFrame = std::make_unique<CMainFrame>();
     m_mainFrame->setObjectName(QString::fromStdString(m_frameObjectName));
     m_mainFrame->setWindowTitle(QString::fromStdString(g_strEditionTitle));
+    m_mainFrame->SetDocument(m_document.get());
+    if (m_cmdInfo.logMessages)
+        m_mainFrame->m_services.runModal = [](QDialog&) { return 0; };  // a headless run answers Exit
+    m_mainFrame->RegisterCommandHandler(ID_APP_ABOUT, [this] { OnAppAbout(); });
+    m_mainFrame->RegisterCommandHandler(ID_APP_EXIT, [this] { m_mainFrame->close(); });
+    if (m_mainFrame->OnCreate() < 0) return false;
     if (!m_cmdInfo.fileName.empty() && !m_document->OpenDocumentFile(m_cmdInfo.fileName)) return false;
     return true;
 }
@@ -294,7 +304,9 @@ void CZq2App::ShowMainWindow() {
 }
 
 void CZq2App::FinishProjectOpen() {
-    // Switching to the project's stored mode is the main frame's (not built yet).
+    // The main view: the mode and module stored in the project (input mode,
+    // module 0 without one).
+    if (m_mainFrame) m_mainFrame->SetProgramMode(-1, -1, true);
 }
 
 void CZq2App::OnAppAbout() {
@@ -319,6 +331,7 @@ int CZq2App::ExitInstance() {
     m_stepLog.push_back(105);
     ZIV_CloseOrlimo();
     m_mainFrame.reset();
+    ReleaseApplicationPalette();  // released with the shared drawing objects
     m_document.reset();
     g_pRecentFileList = nullptr;
     platform::SetMessageBoxHandler(nullptr);

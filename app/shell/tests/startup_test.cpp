@@ -41,6 +41,8 @@ protected:
             fs::copy_file(bin / f, dir_ / f);
         fs::copy(bin / "Screens", dir_ / "Screens", fs::copy_options::recursive);
         fs::copy(bin / "ScreensR", dir_ / "ScreensR", fs::copy_options::recursive);
+        // The main frame reads the start-up ruleset on its first creation.
+        fs::copy(bin / "Rules", dir_ / "Rules", fs::copy_options::recursive);
         previousSink_ = platform::SetHeadlessLogSink([this](const std::string& line) { log_.push_back(line); });
     }
     void TearDown() override {
@@ -112,7 +114,7 @@ TEST_F(Startup, MissingTypeAndStatusFilesAreShownAndStartUpGoesOn) {
     fs::remove(dir_ / "Screens/VetraParentTypes.txt");
     ASSERT_TRUE(Start());
     EXPECT_EQ(app().m_stepLog.back(), 21);
-    ASSERT_EQ(log_.size(), 2u);
+    ASSERT_EQ(log_.size(), 2u) << log_.back();
     EXPECT_EQ(log_[0], std::string(util::GetUIString(4, 0)) + ": " + util::GetUIString(4, 7));
     EXPECT_EQ(log_[1], std::string(util::GetUIString(4, 0)) + ": " + util::GetUIString(4, 16));
     EXPECT_STREQ(shell::GetComponentTypeString(10), "EXTERIOR-WALL");

@@ -1,0 +1,167 @@
+// The main frame's default services: the program's own calls, and for the
+// libraries that connect later the answers of an installation without their
+// data. Also the least form of the windows the frame hosts whose subsystems
+// come later (views, trees, action bars): a labelled placeholder that accepts
+// the calls the frame makes on it.
+#include "shell/frame_services.h"
+
+#include "cindrel/cindrel.h"
+#include "extora/extora.h"
+#include "orlimo/orlimo.h"
+#include "pondwick/wizard_data.h"
+#include "quorvel/quorvel.h"
+#include "shell/app_context.h"
+#include "shell/frame_windows.h"
+#include "shell/global_ids.h"
+#include "shell/main_frame.h"
+#include "shell/zq2_app.h"
+#include "tesmar/tesmar.h"
+#include "util/ini_settings.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QLabel>
+#include <QProcess>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace shell {
+
+CPlaceholderWindow::CPlaceholderWindow(const QString& className, QWidget* parent) : QWidget(parent) {
+    setObjectName(className);
+    setProperty("viewClass", className);
+    auto* layout = new QVBoxLayout(this);
+    auto* label = new QLabel(className, this);
+    label->setAlignment(Qt::AlignCenter);
+    label->setEnabled(false);
+    layout->addWidget(label);
+}
+
+void CPlaceholderWindow::RebuildTree(int module) { m_calls << QStringLiteral("RebuildTree %1").arg(module); }
+void CPlaceholderWindow::RefreshRunTree(const QString& path) { m_calls << QStringLiteral("RefreshRunTree ") + path; }
+void CPlaceholderWindow::EnableButton(int id, bool enable) {
+    m_calls << QStringLiteral("EnableButton %1 %2").arg(id).arg(enable ? 1 : 0);
+}
+
+namespace {
+
+// The identifier of a property of whichever object type holds it.
+int PropertyOfAnyType(const std::string& name) {
+    for (int g = 0; g < NumOrlimoPropertyGroups(); ++g) {
+        const OrlimoPropertyGroup& group = OrlimoPropertyGroupAt(g);
+        for (int i = 0; i < group.count; ++i)
+            if (name == group.names[i]) {
+                const int id = OrlimoPropertyID(group.type, name);
+                if (id > 0) return id;
+            }
+    }
+    return 0;
+}
+
+}  // namespace
+
+FrameServices DefaultFrameServices() {
+    FrameServices s;
+    s.initOrlimo = [](const std::string& file) { return ZIV_InitOrlimo(file.c_str(), 1); };
+    s.readUserDefaults = [](const std::string& file) { return ZIV_ReadUserDefaults(file.c_str()); };
+    s.loadWizardSimLibraries = [] {
+        // The wizards' simulation libraries are named by WizSimLibrary1..n;
+        // the wizards load them once they are part of the program.
+        for (int i = 1; i <= 99; ++i)
+            if (util::ReadINIString("files", "WizSimLibrary" + std::to_string(i), "", true, -1).empty()) break;
+    };
+    s.initializeComboboxDBIDs = [](std::string& error) { BDWX_InitializeComboboxDBIDs(error); };
+    s.initQuorvel = [] { InitQuorvelDLL(); };
+    s.loadRulesetFile = [] { return LoadRulesetFile(); };
+    s.screenData = [](const std::string& screens, const std::string& tips, const std::string& graphics,
+                      const std::string& folder) {
+        BDWX_ScreenData(screens.c_str(), tips.c_str(), graphics.c_str(), folder.c_str());
+    };
+    s.loadOrlimoIDs = [](std::string& message) { return LoadOrlimoIDs(message); };
+    s.setFloorPlanDatabaseIDs = [](int footprint, int x, int y, int orientation) {
+        BDWX_SetFloorPlanDatabaseIDs(footprint, x, y, orientation);
+    };
+    s.addFileListEntry = [](const FileListEntry& e) {
+        const int owner = PropertyOfAnyType(e.ownerProperty);
+        const int list = PropertyOfAnyType(e.listProperty);
+        if (owner <= 0 || list <= 0) return 0;
+        return ZIV_AddFileListDBIDEntry(owner, e.ownerElement, list, e.listElement, e.folder.c_str(),
+                                        e.pattern.c_str(), e.prompt.empty() ? nullptr : e.prompt.c_str());
+    };
+    s.loadFileSymbolList = [](const std::string&, const std::string&, const std::string&, const std::string&) {};
+    s.loadComponentBitmaps = [] {};
+    s.setupComplianceRulesetSymbolList = [] { return 1; };  // no rulesets installed: an empty list
+    s.loadVetraKeywordIDs = [](std::string& missing) { return LoadVetraKeywordIDs(missing); };
+    // The screen-definition library is connected where it is linked; until
+    // then there are no definitions to read.
+    auto noDefinitions = [](const std::string&, const std::string&, const std::string&, bool) { return 1; };
+    s.readPictureIDDefinitions = noDefinitions;
+    s.readDefaultsFile = noDefinitions;
+    s.readAirSystemDiagramDefinitions = noDefinitions;
+    s.readDialogDefinitions = [](const std::string&, const std::string&, const std::string&, bool, bool) { return 1; };
+    s.isDetailedEditAllowed = [](int) { return true; };
+    s.canRestoreDefaultValue = [](int, int status, int, int) { return status != 1; };
+    s.setActiveDataObject = [](int kind, int objectClass, int index, QObject* notify, int code) {
+        if (kind == 2) ZIV_SetActiveObjectIndex(objectClass, index);
+        if (notify) util::SendZqMessage(notify, util::WM_ZQ_ACTIVEOBJECTCHANGED, static_cast<util::ZqWParam>(code), 0);
+    };
+    s.complianceRulesetLoaded = [] { return false; };
+    s.vetraDataValid = [] { return VetraDataValid() != 0; };
+    s.commandCount = [](int command) { return VetraExpGetCommandNumOccurences(command); };
+    s.activeVetraReference = [](int command) { return GetActiveVetraReference(command); };
+    s.testSpeed = [](int command, int reference, int mode) { return Cindrel_TestSpeed(command, reference, mode); };
+    s.setErrFileFlags = [](int a, int b, int c, const char* file) { VetraExpSetErrFileFlags(a, b, c, file); };
+    s.reevaluateAll = [] {
+        Cindrel_TagAllComponentsForReEval();
+        VetraExpEvalAllDependencies(0, 0, 0, 0);
+    };
+    s.writeDuplicatePropertyNames = [](const std::string& file) {
+        return ZIV_WriteDuplicatePropertyNamesToFile(file.c_str());
+    };
+    s.dbidToCommand = [](int dbid) { return Extora_DBIDToCommand(dbid); };
+    s.dbidToKeyword = [](int dbid) { return Extora_DBIDToKeyword(dbid); };
+    s.itemDataStatus = [](int dbid, int dataMode, int arrayIndex, int& reference) {
+        if (dbid <= 0) return 0;
+        if (dataMode == 1) {
+            const int command = Extora_DBIDToCommand(dbid);
+            if (arrayIndex >= 0 && command > 0) {
+                reference = VetraExpGetFirstCommandReference(command) + arrayIndex;
+                return Extora_GetDataStatus(dbid, reference);
+            }
+            return Extora_GetDataStatus(dbid, -1);
+        }
+        return ZIV_GetBDDataStatus(dbid, arrayIndex < 0 ? 0 : arrayIndex);
+    };
+    s.createWindow = [](const std::string& className, CMainFrame*) -> QWidget* {
+        return new CPlaceholderWindow(QString::fromStdString(className));
+    };
+    s.runModal = [](QDialog& dialog) { return dialog.exec(); };
+    s.keywordHelpTopics = [](int, int) { return std::vector<FrameServices::HelpTopic>(); };
+    s.commandHelpTopics = [](int) { return std::vector<FrameServices::HelpTopic>(); };
+    s.helpGroupItems = [](int group, std::vector<long>& ids, std::vector<std::string>& titles) {
+        return BDWX_GetHelpGroupItemInfo(group, ids, titles);
+    };
+    s.openDocument = [](const std::string& path) {
+        const QString p = QString::fromStdString(path);
+        const QUrl url = p.contains("://") ? QUrl(p) : QUrl::fromLocalFile(p);
+        return QDesktopServices::openUrl(url);
+    };
+    s.engineSupportExists = [] { return GetZq2App() && GetZq2App()->m_pKelvoBase; };
+    // The engine support's weather export and LIKE removal connect here
+    // once the engine-support library offers them.
+    s.weatherDataToCSV = [](const std::string&, const std::string&, const std::string&) { return 0; };
+    s.eliminateAllVetraLikes = [] { return GetZq2App() && (GetZq2App()->m_pKelvoBase || GetZq2App()->m_pReportKelvoBase); };
+    s.generateOrlimoCSVReport = [](const std::string& definition, const std::string& base, std::string& error) {
+        return GenerateOrlimoCSVReport(definition.c_str(), base.c_str(), error, nullptr, nullptr);
+    };
+    s.startProgram = [](const std::string& program, const std::vector<std::string>& arguments) {
+        QStringList args;
+        for (const std::string& a : arguments) args << QString::fromStdString(a);
+        return QProcess::startDetached(QString::fromStdString(program), args);
+    };
+    s.beep = [] { QApplication::beep(); };
+    return s;
+}
+
+}  // namespace shell

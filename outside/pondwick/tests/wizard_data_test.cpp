@@ -1,0 +1,96 @@
+// The wizard dialogs' start-up records and the building-database CSV summary.
+#include "orlimo/orlimo.h"
+#include "pondwick/wizard_data.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string BinDir() {
+    const char* v = std::getenv("TERMOVA_BIN_DIR");
+    return v ? v : ".";
+}
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+TEST(PondwickWizardData, KeepsWhatItIsGiven) {
+    BDWX_ScreenData("a.txt", "b.txt", "g/", "s/");
+    BDWX_SetFloorPlanDatabaseIDs(3001001, 3002001, 3003001, 3004001);
+    std::string error = "old";
+    BDWX_InitializeComboboxDBIDs(error);
+    const BDWXScreenDataRecord& r = BDWX_GetScreenDataRecord();
+    EXPECT_TRUE(error.empty());
+    EXPECT_TRUE(r.comboboxDBIDsInitialised);
+    EXPECT_EQ(r.screensFile, "a.txt");
+    EXPECT_EQ(r.toolTipsFile, "b.txt");
+    EXPECT_EQ(r.graphicsFolder, "g/");
+    EXPECT_EQ(r.screensFolder, "s/");
+    EXPECT_EQ(r.floorPlanIds[0], 3001001);
+    EXPECT_EQ(r.floorPlanIds[3], 3004001);
+    std::vector<long> ids = {1};
+    std::vector<std::string> titles = {"x"};
+    EXPECT_EQ(BDWX_GetHelpGroupItemInfo(5, ids, titles), 0);
+    EXPECT_TRUE(ids.empty());
+    EXPECT_TRUE(titles.empty());
+}
+
+class OrlimoCsv : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(ZIV_InitOrlimo((BinDir() + "/Orlimo.bin").c_str()), 1);
+        dir_ = fs::path(testing::TempDir()) / ("pondwick-csv-" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        ZIV_CloseOrlimo();
+        fs::remove_all(dir_);
+    }
+    fs::path dir_;
+};
+
+TEST_F(OrlimoCsv, OneRowPerObjectWithTheListedColumns) {
+    const int project = ZIV_GetDBComponentID("Project");
+    ASSERT_GT(project, 0);
+    ASSERT_NE(ZIV_CreateObject(project, "Office, North"), nullptr);
+    const long nameId = ZIV_GetDatabaseID("Project:Name");
+    const long weatherId = ZIV_GetDatabaseID("Project:WeatherFile");
+    ASSERT_GT(weatherId, 0);
+    ASSERT_GT(nameId, 0);
+    const char* name = "Main \"A\" Office";
+    ASSERT_EQ(ZIV_SetBDData(nameId, 3, name), 0);
+    const char* weather = "CZ03.bin";
+    ASSERT_EQ(ZIV_SetBDData(weatherId, 3, weather), 0);
+    std::ofstream(dir_ / "def.csv") << "; summary\nProject:Name\nProject:WeatherFile\n";
+    std::string error;
+    ASSERT_EQ(GenerateOrlimoCSVReport((dir_ / "def.csv").c_str(), (dir_ / "out").c_str(), error, nullptr, nullptr),
+              1)
+        << error;
+    EXPECT_EQ(ReadAll(dir_ / "out.csv"),
+              "Object,Project:Name,Project:WeatherFile\r\n\"Office, North\",\"Main \"\"A\"\" Office\",CZ03.bin\r\n");
+}
+
+TEST_F(OrlimoCsv, ADefinitionNamingNothingIsAnErrorWithItsLine) {
+    std::ofstream(dir_ / "def.csv") << "Project:Name\nProject:NoSuchThing\n";
+    std::string error;
+    EXPECT_EQ(GenerateOrlimoCSVReport((dir_ / "def.csv").c_str(), (dir_ / "out").c_str(), error, nullptr, nullptr),
+              0);
+    EXPECT_NE(error.find("line 2"), std::string::npos) << error;
+    EXPECT_FALSE(fs::exists(dir_ / "out.csv"));
+    EXPECT_EQ(GenerateOrlimoCSVReport((dir_ / "none.csv").c_str(), (dir_ / "out").c_str(), error, nullptr, nullptr),
+              0);
+    EXPECT_NE(error.find("none.csv"), std::string::npos);
+}
+
+}  // namespace
