@@ -10,6 +10,7 @@
 #include "engine/csupport/summaries.h"
 #include "engine/curves.h"
 #include "engine/repstate.h"
+#include "engine/services.h"
 #include "internal.h"
 
 namespace engine {
@@ -26,12 +27,25 @@ constexpr int kReportPsF = 21;
 bool electric(std::int32_t type) { return type == m::kElectric || type == m::kElectricSale; }
 bool valuationInUse(const RunState& rs) { return rs.sim.files.i(files::kTdv) != 0; }
 
-std::vector<std::int32_t> meters(const RunState& rs) {
-    std::vector<std::int32_t> v;
-    const std::int32_t n = countOf(rs, pw::kind::kMeter);
-    if (firstOf(rs, pw::kind::kMeter) <= 0) return v;
-    for (std::int32_t i = 1; i <= n; ++i) v.push_back(recordAt(rs, pw::kind::kMeter, i));
-    return v;
+// The meter records in kind order (by position; no allocation).
+struct Meters {
+    std::int32_t first, count, length;
+    struct It {
+        std::int32_t p, length;
+        std::int32_t operator*() const { return p; }
+        It& operator++() {
+            p += length;
+            return *this;
+        }
+        bool operator!=(const It& o) const { return p != o.p; }
+    };
+    It begin() const { return {first, length}; }
+    It end() const { return {first + count * length, length}; }
+};
+Meters meters(const RunState& rs) {
+    const std::int32_t first = firstOf(rs, pw::kind::kMeter);
+    if (first <= 0) return {0, 0, 0};
+    return {first, countOf(rs, pw::kind::kMeter), lengthOf(rs, pw::kind::kMeter)};
 }
 
 void one(RunState& rs, std::int32_t mode, std::int32_t p) {
@@ -98,7 +112,8 @@ void createHistory(RunState& rs, std::int32_t p) {
 
 // Mode 10, both kinds: own loads of the hour and the valuation factor.
 void hourStart(RunState& rs, std::int32_t p) {
-    for (int w = m::kClearedFirst; w <= m::kClearedLast; ++w) setR(rs, p, w, 0.0f);
+    FILLN(Word::fromR(0.0f), rs.aa.span(p + m::kClearedFirst, m::kClearedLast - m::kClearedFirst + 1),
+          m::kClearedLast - m::kClearedFirst + 1);
     struct Set { int amount, schedule, category, countWord; };
     for (const Set& s : {Set{m::kSet1Amount, m::kSet1Schedule, m::kSet1Category, m::kSet1Count},
                          Set{m::kSet2Amount, m::kSet2Schedule, m::kSet2Category, m::kSet2Count}}) {
@@ -239,7 +254,9 @@ void METERNODE(RunState& rs, std::int32_t inputNode, float& total) {
     };
     if (links > 0) {
         if (isTagged(rs, links, idents::kNodeList)) {
-            for (std::int32_t i = 1; i <= listCount(rs, links); ++i) add(listItem(rs, links, i));
+            const std::int32_t n = I(rs, links, lst::kCount);
+            const Word* items = n > 0 ? rs.aa.span(links + lst::kItems, n) : nullptr;
+            for (std::int32_t i = 0; i < n; ++i) add(items[i].i());
         } else if (isTagged(rs, links, idents::kNode)) {
             add(links);
         }
