@@ -202,6 +202,9 @@ void METER_ELEC(RunState& rs, std::int32_t mode, std::int32_t meterRec) {
     switch (mode) {
     case 201:
         common(rs, mode, p, true);
+        // The meter's own equipment control, restored each hour where load
+        // management compares record indexes.
+        resolveComponent(rs, p, m::kOwnControl, pw::kind::kEquipCtrl);
         setI(rs, p, m::kLossCurve, I(rs, p, m::kLossCurve) > 0 ? JCURVE(rs, I(rs, p, m::kLossCurve)) : 0);
         return;
     case 110:

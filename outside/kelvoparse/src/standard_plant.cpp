@@ -25,6 +25,12 @@ std::int32_t bits(float f) {
     return b;
 }
 
+float real(std::int32_t w) {
+    float f;
+    std::memcpy(&f, &w, 4);
+    return f;
+}
+
 constexpr float kBtuPerMBtu = 1.0e6f;
 // Unit-table rows of the meters' energy and demand units.
 constexpr int kUnitMBtu = 50, kUnitMBtuPerHour = 34, kUnitKw = 28;
@@ -219,6 +225,21 @@ void PlantWriter::meters() {
             W((set ? mw::kSet2Category : mw::kSet1Category) + j) = l.category;
         }
         if (m.ref && controlOf.count(m.ref)) W(mw::kOwnControl) = controlOf[m.ref];
+        // Every meter gets its PS-F page when PS-F is asked for.
+        W(mw::kPsfWanted) = 1;
+        if (electric && m.ref) {
+            W(mw::kTransformerCapacity) = bits(num(m.ref, "XFORMER-CAPACITY", 28, 0.0f));
+            W(mw::kLossFraction) = bits(num(m.ref, "XFORMER-LOSS", 0, 0.0f));
+            // Curves are numbered in input order.
+            const int crv = target(m.ref, "XFORMER-LOSS-CRV");
+            if (crv) {
+                const auto curves = components("CURVE-FIT");
+                for (std::size_t k = 0; k < curves.size(); ++k)
+                    if (curves[k] == crv) W(mw::kLossCurve) = static_cast<std::int32_t>(k + 1);
+            }
+            if (real(W(mw::kLossFraction)) > 0.0f && !(real(W(mw::kTransformerCapacity)) > 0.0f))
+                error(m.ref, "XFORMER-CAPACITY", "a transformer loss needs the transformer's capacity");
+        }
     }
     // The options record: no categories left out of valuation.
     auto& o = record(pw::kind::kMeterOptions);

@@ -23,7 +23,7 @@ using stdtest::fs::path;
 
 const char* kPlantText = R"(
 "Utility" = ELEC-METER TYPE = UTILITY EXTERIOR-POWER = 2 EXTERIOR-SCH = "Occ"
-   EXTERIOR-EU = EXT-USAGE SOURCE-SITE-EFF = 0.35 ..
+   EXTERIOR-EU = EXT-USAGE SOURCE-SITE-EFF = 0.35 XFORMER-CAPACITY = 100 ..
 "Sub" = ELEC-METER TYPE = SUB-METER PARENT-METER = "Utility"
    INTERIOR-POWER = ( 1.5 0 3 ) INTERIOR-SCH = ( "Occ" "Occ" "Occ" )
    INTERIOR-EU = ( MISC-EQUIP MISC-EQUIP TASK-LIGHTS ) ..
@@ -103,6 +103,9 @@ TEST(StandardPlant, KeywordsLandOnTheWordsThePlantReads) {
     EXPECT_EQ(u[m::kSet1Category], 12);
     EXPECT_EQ(u[m::kSet1Amount + 1], 0);
     EXPECT_EQ(u[m::kOwnControl], 1) << "the EQUIP-CTRL whose METER names it";
+    EXPECT_EQ(u[m::kPsfWanted], 1);
+    EXPECT_FLOAT_EQ(real(u[m::kTransformerCapacity]), 100.0f);
+    EXPECT_FLOAT_EQ(real(u[m::kLossFraction]), 0.0f);
     const auto s = recordOf(w, 13, 2, m::kLength);
     EXPECT_EQ(s[m::kParent], 1);
     // The zero amount is left out: 1.5 (MISC-EQUIP 3) and 3 (TASK-LIGHTS 2).
@@ -238,6 +241,84 @@ TEST(StandardPlant, EngineReaderAgreesWithTheIndependentReader) {
     EXPECT_EQ(kinds, 5) << "kinds 10, 11, 12, 13, 17";
     EXPECT_EQ(std::to_string(rs.plt.ptrjsp.i(1)), py.at("PTRJSP"));
     EXPECT_EQ(py.at("FLAG 20"), "1");
+    rs.io.closeAll();
+    stdtest::fs::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// The written section read and set up by the engine (modes 201-209, node
+// linking, sort, equipment control, report set-up) and run for a weekday:
+// each meter's day total equals the sum of schedule x amount it meters.
+TEST(StandardPlant, SetUpAndAWeekdayOfMeters) {
+    const Written w = write(withPlant(kPlantText));
+    ASSERT_TRUE(w.file.ok());
+    const auto dir = stdtest::freshDir("plantday");
+    const path file = dir / "plant.std";
+    {
+        const auto bytes = kelvoparse::RecordBytes(w.plant);
+        std::ofstream o(file, std::ios::binary);
+        o.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    using namespace engine;
+    RunState rs(200000);
+    INITIALSIM(rs);
+    XFC_INITIAL(rs);
+    PLANT_INITIAL(rs);
+    platform::ScopedMessageBoxCapture cap;
+    fortio::OpenOptions s;
+    s.status = fortio::Status::Replace;
+    s.crlf = false;
+    s.file = (dir / "R.SIM").string();
+    rs.io.open(rs.unitOf(files::kListing), s);
+    fortio::OpenOptions u;
+    u.status = fortio::Status::Replace;
+    u.form = fortio::Form::Unformatted;
+    u.file = (dir / "p.rep").string();
+    rs.io.open(rs.unitOf(files::kReport), u);
+    fortio::OpenOptions in;
+    in.status = fortio::Status::Old;
+    in.form = fortio::Form::Unformatted;
+    in.file = file.string();
+    rs.io.open(rs.unitOf(files::kStandard), in);
+    // The weekday of the input's "Occ" schedule (schedule 1).
+    const float occ[24] = {0, 0, 0, 0, 0, 0, 0.1f, 0.5f, 1, 1, 1, 1, 0.8f, 1, 1, 1, 1, 0.5f, 0.2f, 0, 0, 0, 0, 0};
+    rs.plt.airSide.scheduleIndex = [](RunState&, std::int32_t n) { return n; };
+    rs.plt.airSide.scheduleValue = [&occ](RunState& r, std::int32_t) { return occ[(r.sim.time.i(time_::kHour) + 23) % 24]; };
+    runGuarded(rs, [&] {
+        MECHEQUIP_READ(rs, 1);
+        if (rs.status() == 0) MECHEQUIP_READ(rs, 2);
+    });
+    ASSERT_EQ(rs.status(), 0) << stdtest::slurp(dir / "R.SIM");
+    const std::int32_t m1 = rs.plt.ptrplt.i(13), len = rs.plt.ptrplt.i(73);
+    const std::int32_t ec = rs.plt.ptrplt.i(11);
+    namespace m = pw::meter;
+    EXPECT_EQ(rs.aa.i(m1 + len + m::kParent), m1);
+    EXPECT_EQ(rs.aa.i(m1 + m::kOwnControl), ec);
+    EXPECT_EQ(rs.aa.i(ec + pw::eqctrl::kObject), m1);
+    EXPECT_GT(rs.aa.i(m1 + m::kStat3), 0) << "mode 50 made the statistics record";
+    EXPECT_GT(rs.aa.i(m1 + m::kPsfReport), 0) << "PS-F asked for";
+    double day[3] = {0, 0, 0};
+    int imposed = 0;
+    runGuarded(rs, [&] {
+        for (int h = 1; h <= 24; ++h) {
+            rs.sim.time.setI(time_::kHour, h);
+            ALLCOMPONENTS(rs, 10);
+            LOADMANAGEMENT(rs, 10);
+            MECHEQUIP_SIM(rs, 31);
+            for (int i = 0; i < 3; ++i) day[i] += rs.aa.r(m1 + i * len + m::kHourTotal);
+            if (rs.aa.r(m1 + m::kImposedPriority) == 2.0f) ++imposed;
+        }
+    });
+    ASSERT_EQ(rs.status(), 0);
+    // Schedule sum of the weekday: 10.1. Sub: (1.5 + 3) x 10.1; Utility: its
+    // own 2 x 10.1 plus the sub-meter; Gas: 50,000 x 10.1 Btu.
+    EXPECT_NEAR(day[1], 4.5 * 10.1, 1e-3);
+    EXPECT_NEAR(day[0], 6.5 * 10.1, 1e-3);
+    EXPECT_NEAR(day[2], 50000.0 * 10.1, 1.0);
+    EXPECT_EQ(imposed, 8) << "the load-management group of limit 1 acts in the eight hours at 1.0";
     rs.io.closeAll();
     stdtest::fs::remove_all(dir);
 }
