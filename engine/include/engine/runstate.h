@@ -5,6 +5,7 @@
 // process and a test builds its own.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "engine/csupport/fwstate.h"
 #include "engine/fortio/units.h"
 #include "engine/lds/blocks.h"
+#include "engine/plt/words.h"
 #include "engine/repstate.h"
 #include "engine/rfg/rfgstate.h"
 #include "engine/spine.h"
@@ -172,9 +174,65 @@ struct SysState {
         curvesWithInflection.clear();
     }
 };
+// The plant reader (engine/plt); the default of the plant's read hook.
+void MECHEQUIP_READ(RunState& rs, std::int32_t pass);
+
 struct PltState {
     Block<ptrplt::kSize> ptrplt;
-    void reset() { ptrplt.clear(); }
+    Block<plantwords::listsp::kSize> listsp;   // loop sequence lists
+    Block<plantwords::mtrdat::kSize> mtrdat;   // meter lists by type
+    Block<plantwords::simdat::kSize> simdat;   // pass counter, failed hours
+    Block<plantwords::eqctrlblk::kSize> eqctrl;
+    Block<plantwords::ldmgmtblk::kSize> ldmgmt;
+    Block<plantwords::ptrjsp::kSize> ptrjsp;   // the parameters record
+    std::int32_t sweep = 0;                    // position K of the loop sweeps
+    bool cautionWritten = false;               // the hourly convergence caution of this run
+    std::array<std::int32_t, 7> pseReports{};  // PS-E report block of meter type t (word t)
+
+    // The plant families whose routines arrive with their own code. A family
+    // left empty acts on no mode. `rec` is the current record index (a family
+    // may move it, as the dispatch follows the record's next link).
+    using Family = std::function<void(RunState&, std::int32_t mode, std::int32_t& rec)>;
+    using Step = std::function<void(RunState&, std::int32_t mode)>;
+    struct Families {
+        Family pump, loop, circuit, bypass, process, fixture, dxCoil;
+        Family boiler, chillerRefgHx, waterHeater;  // PLANTEQUIPALGS codes 3101, 3206, 3301
+        Family refgNetwork, suction, compressor, condenser, refgSystem;
+        std::function<void(RunState&, std::int32_t rec)> fluidSetup;  // mode 201 only
+        Step coils, refgCoils;
+        Step refgHourly;                            // refrigeration pass, modes 31 and 32
+        std::function<void(RunState&)> refgSizing, refgSort, refgTables, curvesSetup;
+    } families;
+
+    // What the plant needs of the air side (installed by the air-side reader;
+    // while empty: schedule and zone numbers resolve to nothing, a schedule
+    // value is 0, and there are no systems or zones).
+    struct AirSide {
+        std::function<std::int32_t(RunState&, std::int32_t)> scheduleIndex;  // schedule number -> record
+        std::function<float(RunState&, std::int32_t)> scheduleValue;         // value of the hour
+        std::function<std::int32_t(RunState&, std::int32_t)> zoneIndex;      // zone number -> record
+        std::function<std::vector<std::int32_t>(RunState&)> systems;         // system records
+        std::function<std::vector<std::int32_t>(RunState&)> zones;           // zone records, system by system
+    } airSide;
+
+    // The plant reader as the air side calls it (modes 1 and 2).
+    std::function<void(RunState&, std::int32_t)> mechequipRead;
+
+    void reset() {
+        ptrplt.clear();
+        listsp.clear();
+        mtrdat.clear();
+        simdat.clear();
+        eqctrl.clear();
+        ldmgmt.clear();
+        ptrjsp.clear();
+        sweep = 0;
+        cautionWritten = false;
+        pseReports = {};
+        families = Families{};
+        airSide = AirSide{};
+        mechequipRead = MECHEQUIP_READ;
+    }
 };
 struct EcoState {
     void reset() {}

@@ -11,6 +11,7 @@
 
 #include "cindrel/reader.h"
 #include "engine/lds/records.h"
+#include "standard_plant.h"
 #include "engine/calendar.h"
 #include "kelvoparse/control.h"
 
@@ -995,11 +996,11 @@ StandardFile Writer::build() {
     rec.push_back({0, 0});
     rec.push_back({});
     rec.push_back({0});
-    for (int b = 1; b <= 30; ++b) {
-        rec.push_back({b, 0});
-        rec.push_back({});
+    {
+        stdplant::Context pc{m_, metric_, [this](int s) { return scheduleNumber_.count(s) ? scheduleNumber_.at(s) : 0; },
+                             0, &out_.errors, &out_.warnings};
+        stdplant::appendPlantSection(pc, rec);
     }
-    rec.push_back({0});
     rec.push_back({0, 0});
     // Economics: the marker (no data follow), seven empty blocks, the record.
     out_.economicsFirst = static_cast<int>(rec.size()) + 1;

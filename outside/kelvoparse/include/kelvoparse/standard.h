@@ -7,8 +7,10 @@
 // engine/include/engine/lds/records.h), the air-side part from record 43
 // (79 records: seven blocks, the FUNCTION attachment block, the pointer
 // record, the plant's 61 records, the FUNCTION block) and the economics
-// part from record 122 (marker, seven blocks, one record). The air-side,
-// plant and economics parts are written well-formed and empty for now.
+// part from record 122 (marker, seven blocks, one record). The plant
+// section (engine/include/engine/plt/words.h) holds the plant parameters,
+// the meters, their options, equipment controls and load management; the
+// air-side and economics parts are written well-formed and empty for now.
 //
 // Every LOADS record kind has a table (RecordTables()): one row per word
 // with its position, its source (a keyword of a command, a derived value or
@@ -70,6 +72,7 @@ struct StandardFile {
     std::vector<std::vector<std::int32_t>> records;
     int loadsFirst = 1, hvacFirst = 43, economicsFirst = 122;
     std::vector<StandardFileError> errors;
+    std::vector<std::string> warnings;  // accepted input that produces nothing
     bool ok() const { return errors.empty(); }
 };
 

@@ -1,0 +1,53 @@
+// Private helpers of the plant unit.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/csupport/framework.h"
+#include "engine/plant.h"
+#include "engine/plt/words.h"
+
+namespace engine::plt {
+
+namespace pw = plantwords;
+
+inline std::int32_t I(const RunState& rs, std::int64_t p, int k) { return rs.aa.i(p + k); }
+inline float R(const RunState& rs, std::int64_t p, int k) { return rs.aa.r(p + k); }
+inline void setI(RunState& rs, std::int64_t p, int k, std::int32_t v) { rs.aa.setI(p + k, v); }
+inline void setR(RunState& rs, std::int64_t p, int k, float v) { rs.aa.setR(p + k, v); }
+
+inline std::int32_t firstOf(const RunState& rs, int kind) { return rs.plt.ptrplt.i(pw::ptr::first(kind)); }
+inline std::int32_t countOf(const RunState& rs, int kind) { return rs.plt.ptrplt.i(pw::ptr::count(kind)); }
+inline std::int32_t lengthOf(const RunState& rs, int kind) { return rs.plt.ptrplt.i(pw::ptr::length(kind)); }
+// Index of record i (1-based) of a kind, by position (no check).
+inline std::int32_t recordAt(const RunState& rs, int kind, std::int32_t i) {
+    return firstOf(rs, kind) + (i - 1) * lengthOf(rs, kind);
+}
+// Plant flag of report number r (the third column of REPORT).
+inline bool plantFlag(const RunState& rs, int r) { return rs.sim.report.i(report::entry(r, 3)) != 0; }
+
+// Name of a component (32 characters, trailing blanks kept).
+inline std::string nameOf(const RunState& rs, std::int32_t p) { return componentName(rs, p); }
+std::string trimmed(std::string s);
+
+// Replaces the component number in word `word` of record `rec` by the index
+// of that component of `kind`; a number beyond the kind's count is an error
+// naming the kind, the record and the word (status 1; the word becomes 0).
+void resolveComponent(RunState& rs, std::int32_t rec, int word, int kind);
+// Schedule and zone numbers through the air side's hooks (0 when absent).
+std::int32_t scheduleIndex(RunState& rs, std::int32_t n);
+float scheduleValue(RunState& rs, std::int32_t index);
+std::int32_t zoneIndex(RunState& rs, std::int32_t n);
+
+// Error with lines and a message box (status 1).
+void errorBox(RunState& rs, std::initializer_list<std::string_view> lines, std::string_view box,
+              std::string_view caption);
+// Caution (severity 3) with lines.
+void caution(RunState& rs, std::initializer_list<std::string_view> lines);
+
+// Words in use (the bound of every walk over records).
+inline std::int64_t wordsInUse(const RunState& rs) { return rs.sim.iax.i(iax::kTop) + 1; }
+
+}  // namespace engine::plt

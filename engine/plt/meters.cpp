@@ -1,0 +1,347 @@
+// Utility meters: the meter tree's hourly sums with their end-use split,
+// scheduled own loads, the zones' electric loads, the transformer loss of
+// electric meters, the valuation factor of the hour, and the statistics and
+// PS-E / PS-F report records.
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "engine/csupport/statistics.h"
+#include "engine/csupport/summaries.h"
+#include "engine/curves.h"
+#include "engine/repstate.h"
+#include "engine/services.h"
+#include "internal.h"
+
+namespace engine {
+
+using namespace plt;
+namespace m = plantwords::meter;
+
+namespace {
+
+constexpr int kReportPsB = 17;
+constexpr int kReportPsE = 20;
+constexpr int kReportPsF = 21;
+
+bool electric(std::int32_t type) { return type == m::kElectric || type == m::kElectricSale; }
+bool valuationInUse(const RunState& rs) { return rs.sim.files.i(files::kTdv) != 0; }
+
+// The meter records in kind order (by position; no allocation).
+struct Meters {
+    std::int32_t first, count, length;
+    struct It {
+        std::int32_t p, length;
+        std::int32_t operator*() const { return p; }
+        It& operator++() {
+            p += length;
+            return *this;
+        }
+        bool operator!=(const It& o) const { return p != o.p; }
+    };
+    It begin() const { return {first, length}; }
+    It end() const { return {first + count * length, length}; }
+};
+Meters meters(const RunState& rs) {
+    const std::int32_t first = firstOf(rs, pw::kind::kMeter);
+    if (first <= 0) return {0, 0, 0};
+    return {first, countOf(rs, pw::kind::kMeter), lengthOf(rs, pw::kind::kMeter)};
+}
+
+void one(RunState& rs, std::int32_t mode, std::int32_t p) {
+    if (electric(I(rs, p, m::kType))) METER_ELEC(rs, mode, p);
+    else METER(rs, mode, p);
+}
+
+void addOwn(RunState& rs, std::int32_t meterRec, std::int32_t category, float value) {
+    if (meterRec <= 0 || category < 1 || category > m::kOwnCategories) return;
+    const int w = m::kOwnLoads + category - 1;
+    setR(rs, meterRec, w, R(rs, meterRec, w) + value);
+}
+
+// The zones' loads of the hour into categories 1-3 of their meters.
+void zoneLoads(RunState& rs) {
+    if (!rs.plt.airSide.zones) return;
+    namespace z = pw::zone;
+    for (std::int32_t zp : rs.plt.airSide.zones(rs)) {
+        const float mult = R(rs, zp, z::kMultiplier);
+        addOwn(rs, I(rs, zp, z::kLightsMeter), 1, mult * R(rs, zp, z::kLights));
+        addOwn(rs, I(rs, zp, z::kEquipmentMeter), 2, mult * R(rs, zp, z::kEquipment));
+        addOwn(rs, I(rs, zp, z::kOther1Meter), 3, mult * R(rs, zp, z::kOther1));
+        addOwn(rs, I(rs, zp, z::kOther2Meter), 3, mult * R(rs, zp, z::kOther2));
+        addOwn(rs, I(rs, zp, z::kOther3Meter), 3, mult * R(rs, zp, z::kOther3));
+    }
+}
+
+// Mode 201, both meter kinds.
+void resolve(RunState& rs, std::int32_t p) {
+    resolveComponent(rs, p, m::kParent, pw::kind::kMeter);
+    struct Set { int amount, schedule, category, countWord; };
+    for (const Set& s : {Set{m::kSet1Amount, m::kSet1Schedule, m::kSet1Category, m::kSet1Count},
+                         Set{m::kSet2Amount, m::kSet2Schedule, m::kSet2Category, m::kSet2Count}}) {
+        std::int32_t n = 0;
+        while (n < m::kLoadsPerSet && R(rs, p, s.amount + n) != 0.0f) ++n;
+        setI(rs, p, s.countWord, n);
+        for (int j = 0; j < n; ++j) setI(rs, p, s.schedule + j, scheduleIndex(rs, I(rs, p, s.schedule + j)));
+    }
+    // Unit codes held as reals; the factor arrives as its reciprocal.
+    setI(rs, p, m::kEnergyUnit, static_cast<std::int32_t>(R(rs, p, m::kEnergyUnit)));
+    setI(rs, p, m::kDemandUnit, static_cast<std::int32_t>(R(rs, p, m::kDemandUnit)));
+    const float f = R(rs, p, m::kFactor);
+    if (f != 0.0f) setR(rs, p, m::kFactor, 1.0f / f);
+}
+
+void createNodes(RunState& rs, std::int32_t p) {
+    const std::int32_t eu = NEWENDUSE(rs, p);
+    setI(rs, p, m::kOutputNode, NEWNODE(rs, 1, 0, p, I(rs, p, m::kParent), m::kNodeType, 2, eu, 1.0f));
+    setI(rs, p, m::kInputNode, NEWNODE(rs, 1, 0, p, 0, m::kNodeType, 1, eu, 1.0f));
+}
+
+void createHistory(RunState& rs, std::int32_t p) {
+    const std::int32_t out = I(rs, p, m::kOutputNode);
+    if (out <= 0) return;
+    const std::int32_t params = rs.plt.ptrjsp.i(pw::ptrjsp::kParameters);
+    float tol = params > 0 ? R(rs, params, pw::params::kLoadTolerance) : 0.0f;
+    if (!(tol > 0.0f)) tol = 0.001f;
+    TestedVars t{};
+    t[0] = TestedVar{out + node::kSecondVar, tol, 2};
+    // A change of this meter's total asks its parent to sum again.
+    const std::int32_t parentInput = I(rs, p, m::kParent) > 0 ? I(rs, I(rs, p, m::kParent), m::kInputNode) : 0;
+    setI(rs, p, m::kHistory, NEWHISTORY(rs, 1, 0, p, parentInput, 0, 3, 5, 1.5f, t));
+}
+
+// Mode 10, both kinds: own loads of the hour and the valuation factor.
+void hourStart(RunState& rs, std::int32_t p) {
+    FILLN(Word::fromR(0.0f), rs.aa.span(p + m::kClearedFirst, m::kClearedLast - m::kClearedFirst + 1),
+          m::kClearedLast - m::kClearedFirst + 1);
+    struct Set { int amount, schedule, category, countWord; };
+    for (const Set& s : {Set{m::kSet1Amount, m::kSet1Schedule, m::kSet1Category, m::kSet1Count},
+                         Set{m::kSet2Amount, m::kSet2Schedule, m::kSet2Category, m::kSet2Count}}) {
+        const std::int32_t n = std::clamp(I(rs, p, s.countWord), 0, m::kLoadsPerSet);
+        for (int j = 0; j < n; ++j)
+            addOwn(rs, p, I(rs, p, s.category + j), scheduleValue(rs, I(rs, p, s.schedule + j)) * R(rs, p, s.amount + j));
+    }
+    if (!valuationInUse(rs)) return;
+    const std::int32_t type = I(rs, p, m::kType);
+    const std::int32_t h = 24 * (rs.sim.time.i(time_::kDayCounter) - 1) + rs.sim.time.i(time_::kHour);
+    if (h < 1 || h > tdvdat::kHours) return;
+    const auto& t = rs.hrp.tdvdat;
+    if (type == m::kFuelMeter)
+        setR(rs, p, m::kValuation, t.r(tdvdat::valueWord(h, I(rs, p, m::kFuel) == 1 ? 2 : 3)) * 0.00001f);
+    else if (electric(type))
+        setR(rs, p, m::kValuation, t.r(tdvdat::valueWord(h, 1)));
+}
+
+// Mode 31, both kinds; returns the output node.
+std::int32_t simulate(RunState& rs, std::int32_t p) {
+    const std::int32_t in = I(rs, p, m::kInputNode);
+    const std::int32_t out = I(rs, p, m::kOutputNode);
+    float total = 0.0f;
+    if (in > 0) METERNODE(rs, in, total);
+    if (out > 0) setR(rs, out, node::kSecondVar, total);
+    return out;
+}
+
+void statistics(RunState& rs, std::int32_t p, bool elec) {
+    const std::int32_t out = I(rs, p, m::kOutputNode);
+    if (out <= 0) return;
+    setI(rs, p, m::kStat3, NEWSTAT3(rs, out));
+    if (valuationInUse(rs) && (elec || I(rs, p, m::kType) == m::kFuelMeter)) setI(rs, p, m::kStat11, NEWSTAT11(rs, out));
+    if (plantFlag(rs, kReportPsF) && I(rs, p, m::kPsfWanted) != 0) {
+        const std::int32_t s1 = elec ? NEWSTAT1(rs, p, m::kTransformerLoss, 1, 1.0f) : 0;
+        setI(rs, p, m::kPsfReport, NEWREPORT_PSF(rs, I(rs, p, m::kStat3), s1, I(rs, p, m::kStat11)));
+    }
+    if (plantFlag(rs, kReportPsB)) NEWSTAT4(rs, I(rs, p, m::kStat3));
+}
+
+void hourlyReport(RunState& rs, std::int32_t p, bool elec) {
+    const std::int32_t b = I(rs, p, m::kHourlyBlock) - 1;
+    const std::int32_t out = I(rs, p, m::kOutputNode);
+    if (b < 0 || out <= 0) return;
+    float v = R(rs, out, node::kSecondVar);
+    if (!elec) v *= R(rs, p, m::kFactor);
+    rs.aa.setR(b + 1, v);
+    if (elec) rs.aa.setR(b + 2, R(rs, p, m::kTransformerLoss));
+    const std::int32_t eu = I(rs, out, node::kEndUse);
+    for (int k = 3; k <= 15; ++k) rs.aa.setR(b + k, eu > 0 ? v * R(rs, eu, k) : 0.0f);
+    rs.aa.setR(b + 22, R(rs, p, m::kValuation));
+}
+
+void common(RunState& rs, std::int32_t mode, std::int32_t p, bool elec) {
+    switch (mode) {
+    case 201: resolve(rs, p); break;
+    case 203: createNodes(rs, p); break;
+    case 208: createHistory(rs, p); break;
+    case 10: hourStart(rs, p); break;
+    case 50: statistics(rs, p, elec); break;
+    case 52:
+        if (I(rs, p, m::kPsfReport) > 0) REPORT_PSF(rs, 52, I(rs, p, m::kPsfReport));
+        break;
+    case 62: hourlyReport(rs, p, elec); break;
+    default: break;
+    }
+}
+
+}  // namespace
+
+void METER(RunState& rs, std::int32_t mode, std::int32_t meterRec) {
+    const std::int32_t p = plantOwner(rs, meterRec);
+    if (p <= 0) return;
+    if (mode == 31) {
+        const std::int32_t out = simulate(rs, p);
+        if (out > 0) setR(rs, p, m::kHourTotal, R(rs, out, node::kSecondVar));
+        if (I(rs, p, m::kHistory) > 0) CNVGCHECK(rs, 1, I(rs, p, m::kHistory));
+        return;
+    }
+    common(rs, mode, p, false);
+}
+
+void METER_ELEC(RunState& rs, std::int32_t mode, std::int32_t meterRec) {
+    const std::int32_t p = plantOwner(rs, meterRec);
+    if (p <= 0) return;
+    switch (mode) {
+    case 201:
+        common(rs, mode, p, true);
+        // The meter's own equipment control, restored each hour where load
+        // management compares record indexes.
+        resolveComponent(rs, p, m::kOwnControl, pw::kind::kEquipCtrl);
+        setI(rs, p, m::kLossCurve, I(rs, p, m::kLossCurve) > 0 ? JCURVE(rs, I(rs, p, m::kLossCurve)) : 0);
+        return;
+    case 110:
+        setR(rs, p, m::kRatedLoss, R(rs, p, m::kTransformerCapacity) * R(rs, p, m::kLossFraction));
+        return;
+    case 10:
+        common(rs, mode, p, true);
+        setI(rs, p, m::kImposedControl, I(rs, p, m::kOwnControl));
+        setR(rs, p, m::kImposedPriority, 0.0f);
+        return;
+    case 31: {
+        const std::int32_t out = simulate(rs, p);
+        float loss = 0.0f;
+        const float rated = R(rs, p, m::kRatedLoss);
+        if (rated != 0.0f && out > 0) {
+            const float capacity = R(rs, p, m::kTransformerCapacity);
+            const float total = R(rs, out, node::kSecondVar);
+            const float ratio = capacity > 0.0f ? std::min(total / capacity, 1.0f) : 1.0f;
+            loss = CURVE(rs, p, I(rs, p, m::kLossCurve), ratio, 0.0f) * rated;
+            setR(rs, out, node::kSecondVar, total + loss);
+        }
+        setR(rs, p, m::kTransformerLoss, loss);
+        if (out > 0) setR(rs, p, m::kHourTotal, R(rs, out, node::kSecondVar));
+        if (I(rs, p, m::kHistory) > 0) CNVGCHECK(rs, 1, I(rs, p, m::kHistory));
+        return;
+    }
+    default:
+        common(rs, mode, p, true);
+    }
+}
+
+void METERNODE(RunState& rs, std::int32_t inputNode, float& total) {
+    total = 0.0f;
+    std::array<float, enduse::kSetCategories> sums{};
+    const bool split = I(rs, inputNode, node::kEndUse) > 0;
+    const std::int32_t links = I(rs, inputNode, node::kLink);
+    auto add = [&](std::int32_t x) {
+        const float value = R(rs, x, node::kSecondVar);
+        if (value == 0.0f) return;
+        const float e = value * R(rs, x, node::kWeight);
+        total += e;
+        if (!split || e == 0.0f) return;
+        const std::int32_t c = I(rs, x, node::kEndUse);
+        if (c >= 1 && c <= enduse::kSetCategories) {
+            sums[static_cast<std::size_t>(c - 1)] += e;
+        } else if (c > 0 && isTagged(rs, c, idents::kEndUse)) {
+            for (int i = 1; i <= enduse::kSetCategories; ++i)
+                sums[static_cast<std::size_t>(i - 1)] += e * R(rs, c, enduse::kOwner + i);
+        }
+    };
+    if (links > 0) {
+        if (isTagged(rs, links, idents::kNodeList)) {
+            const std::int32_t n = I(rs, links, lst::kCount);
+            const Word* items = n > 0 ? rs.aa.span(links + lst::kItems, n) : nullptr;
+            for (std::int32_t i = 0; i < n; ++i) add(items[i].i());
+        } else if (isTagged(rs, links, idents::kNode)) {
+            add(links);
+        }
+    }
+    const std::int32_t meterRec = I(rs, inputNode, node::kOwner);
+    if (meterRec > 0) {
+        for (int c = 1; c <= m::kOwnCategories; ++c) {
+            const float v = R(rs, meterRec, m::kOwnLoads + c - 1);
+            total += v;
+            sums[static_cast<std::size_t>(c - 1)] += v;
+        }
+    }
+    rs.aa.setR(static_cast<std::int64_t>(inputNode) + node::kSecondVar, total);
+    if (split) ENDUSECATEGORIES(rs, inputNode, sums);
+}
+
+void METERS(RunState& rs, std::int32_t mode) {
+    const auto all = meters(rs);
+    switch (mode) {
+    case 10:
+        for (std::int32_t p : all) one(rs, mode, p);
+        zoneLoads(rs);
+        return;
+    case 31:
+    case 111: {
+        if (mode == 111) {
+            for (std::int32_t p : all) one(rs, mode, p);
+            return;
+        }
+        for (int t : {3, 5, 4, 1, 2, 6}) {
+            const std::int32_t list = rs.plt.mtrdat.i(t);
+            if (list <= 0) continue;
+            for (std::int32_t i = listCount(rs, list); i >= 1; --i) {
+                const std::int32_t p = listItem(rs, list, i);
+                const std::int32_t in = I(rs, p, m::kInputNode);
+                const std::int32_t h = I(rs, p, m::kHistory);
+                bool run = in > 0 && ITERREQDNODE(rs, 1, in) != 0;
+                if (h > 0 && ITERREQDHSTY(rs, h) != 0) run = true;
+                if (run) one(rs, 31, p);
+            }
+        }
+        return;
+    }
+    case 50:
+        if (plantFlag(rs, kReportPsE)) {
+            for (int t = 1; t <= 4; ++t) {
+                std::int32_t list = 0;
+                for (std::int32_t p : all)
+                    if (I(rs, p, m::kType) == t && I(rs, p, m::kLevel) == 1) LISTADD(rs, list, I(rs, p, m::kOutputNode));
+                if (list <= 0) continue;
+                const std::int32_t s3 = NEWSTAT3(rs, list);
+                const std::int32_t s11 = (t >= 3 && valuationInUse(rs)) ? NEWSTAT11(rs, list) : 0;
+                rs.plt.pseReports[static_cast<std::size_t>(t)] = NEWREPORT_PSE(rs, t, s3, s11);
+            }
+        }
+        for (std::int32_t p : all) one(rs, mode, p);
+        return;
+    case 52:
+        for (int t = 1; t <= 6; ++t) {
+            const std::int32_t pse = rs.plt.pseReports[static_cast<std::size_t>(t)];
+            if (pse > 0) REPORT_PSE(rs, 52, pse);
+            for (std::int32_t p : all)
+                if (I(rs, p, m::kType) == t) one(rs, mode, p);
+        }
+        return;
+    case 201:
+        if (valuationInUse(rs)) {
+            const std::int32_t o = firstOf(rs, pw::kind::kMeterOptions);
+            if (o > 0) {
+                for (int c = 1; c <= 19; ++c) setR(rs, o, pw::options::kIncluded + c - 1, 1.0f);
+                for (int j = 0; j < pw::options::kExcludedCount; ++j) {
+                    const std::int32_t c = I(rs, o, pw::options::kExcluded + j);
+                    if (c == 0) break;
+                    if (c >= 1 && c <= 19) setR(rs, o, pw::options::kIncluded + c - 1, 0.0f);
+                }
+            }
+        }
+        for (std::int32_t p : all) one(rs, mode, p);
+        return;
+    default:
+        for (std::int32_t p : all) one(rs, mode, p);
+    }
+}
+
+}  // namespace engine

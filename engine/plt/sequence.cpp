@@ -1,0 +1,464 @@
+// The plant driver: the read of the plant section of the standard file and
+// the set-up, the sizing passes, the hourly sequence of forward and return
+// sweeps over the loop sequence lists, and the reports in sweep order.
+#include <string>
+#include <vector>
+
+#include "engine/csupport/summaries.h"
+#include "engine/fault.h"
+#include "engine/fortio/format.h"
+#include "engine/messages.h"
+#include "engine/services.h"
+#include "internal.h"
+
+namespace engine {
+
+using namespace plt;
+using fortio::editI;
+
+namespace {
+
+constexpr int kDesignPasses = 20;
+constexpr int kDesignWarningPass = 11;
+constexpr int kHourPasses = 50;
+constexpr int kHourCautionPass = 41;
+constexpr int kDumpReport = 32;
+constexpr int kDebugReport = 35;
+// The final record: expected length, PTRSYS word 34, 37 report flags, PTRPLT 1-90.
+constexpr int kFinalWords = 2 + report::kReports + pw::ptr::kReadWords;
+constexpr int kPtrsysWord = 34;
+
+// Read error or end of file in the plant section.
+void readFailure(RunState& rs, const std::string& where) {
+    Word a[2], b[2];
+    setText(a, 2, "STANDARD");
+    setText(b, 2, "PLANT");
+    MSGSIM(rs, 3, a, b);
+    messageLine(rs, where);
+    supportBox(rs, "Error reading PLANT standard file -", "Read_Plant Errors");
+    rs.setStatus(wctrl::kErrors);
+}
+
+std::string place(RunState& rs, int unit) {
+    const std::string name = rs.io.fileName(unit);
+    return "Plant section of " + (name.empty() ? std::string("the standard file") : name) + ", record " +
+           std::to_string(rs.io.recordNumber(unit) + 1);
+}
+
+// One record; false (after the failure message) when it is missing, damaged
+// or shorter than `need` words.
+bool readWords(RunState& rs, int unit, std::vector<Word>& rec, std::size_t need, const std::string& what) {
+    const std::string where = place(rs, unit) + " (" + what + ")";
+    try {
+        if (!rs.io.readRecord(unit, rec)) {
+            readFailure(rs, where + ": end of file");
+            return false;
+        }
+    } catch (const fortio::IoError& e) {
+        readFailure(rs, where + ": " + e.what());
+        return false;
+    }
+    if (rec.size() < need) {
+        readFailure(rs, where + ": " + std::to_string(rec.size()) + " words, " + std::to_string(need) + " expected");
+        return false;
+    }
+    return true;
+}
+
+void layoutError(RunState& rs, int kind, const std::string& text) {
+    errorBox(rs, {"Plant standard file: kind " + std::to_string(kind) + ": " + text},
+             "The PLANT standard file is damaged", "Read_Plant Errors");
+}
+
+void readPass(RunState& rs) {
+    const int unit = rs.unitOf(files::kStandard);
+    std::vector<Word> rec;
+    std::int32_t blockFirst[pw::kind::kCount + 1] = {};
+    std::int32_t blockWords[pw::kind::kCount + 1] = {};
+    for (int k = 1; k <= pw::kind::kCount; ++k) {
+        if (!readWords(rs, unit, rec, 2, "block " + std::to_string(k) + " header")) return;
+        const std::int32_t n = rec[1].i();
+        if (n < 0) {
+            layoutError(rs, k, "block length " + std::to_string(n) + " is negative");
+            return;
+        }
+        const std::int32_t top = rs.sim.iax.i(iax::kTop);
+        GETAA(rs, n);
+        blockFirst[k] = top + 1;
+        blockWords[k] = n;
+        if (!readWords(rs, unit, rec, static_cast<std::size_t>(n), "block " + std::to_string(k))) return;
+        for (std::int32_t j = 0; j < n; ++j) rs.aa.w(top + 1 + j) = rec[static_cast<std::size_t>(j)];
+    }
+    if (!readWords(rs, unit, rec, kFinalWords, "pointer record")) return;
+    const std::int32_t expected = rec[0].i();
+    const std::int32_t actual = rs.sim.iax.i(iax::kTop);
+    if (expected != actual) {
+        MSGSIM(rs, -1);
+        messageLine(rs, "Vetra and MechEquip_Read do not agree on the length of");
+        messageLine(rs, "the AA array after the PRIMARY read.  Please report");
+        messageLine(rs, "this message to your program supplier.");
+        messageLine(rs, "Vetra LEN=" + editI(expected, 7) + " MechEquip_Read IAX=" + editI(actual, 7));
+        supportBox(rs, "Mismatch between Vetra and PLANT file -", "Read_Plant Errors");
+        rs.setStatus(wctrl::kErrors);
+        return;
+    }
+    rs.sys.ptrsys.setI(kPtrsysWord, rec[1].i());
+    for (int r = 1; r <= report::kReports; ++r) rs.sim.report.setI(report::entry(r, 3), rec[static_cast<std::size_t>(1 + r)].i());
+    auto& ptr = rs.plt.ptrplt;
+    for (int w = 1; w <= pw::ptr::kReadWords; ++w) ptr.setI(w, rec[static_cast<std::size_t>(1 + report::kReports + w)].i());
+    // Each kind's records must lie inside the block read for it.
+    for (int k = 1; k <= pw::kind::kCount; ++k) {
+        const std::int32_t count = ptr.i(pw::ptr::count(k));
+        const std::int32_t len = ptr.i(pw::ptr::length(k));
+        const std::int32_t first = ptr.i(pw::ptr::first(k));
+        if (count < 0 || len < 0) {
+            layoutError(rs, k, "count " + std::to_string(count) + " or record length " + std::to_string(len) +
+                                   " is negative");
+            return;
+        }
+        if (count == 0) {
+            ptr.setI(pw::ptr::first(k), 0);
+            continue;
+        }
+        const std::int64_t blockEnd = static_cast<std::int64_t>(blockFirst[k]) + blockWords[k] - 1;
+        if (len == 0 || first < blockFirst[k] || first > blockEnd) {
+            layoutError(rs, k, "record 1 (word index " + std::to_string(first) + ", length " + std::to_string(len) +
+                                   ") lies outside its block of " + std::to_string(blockWords[k]) + " words");
+            return;
+        }
+        const std::int64_t last = static_cast<std::int64_t>(first) + static_cast<std::int64_t>(count) * len - 1;
+        if (last > blockEnd) {
+            const std::int64_t overrun = (blockEnd - first + 1) / len + 1;
+            layoutError(rs, k, "record " + std::to_string(overrun) + " of " + std::to_string(count) + " ends at word " +
+                                   std::to_string(len - 1) + " (index " + std::to_string(last) +
+                                   "), beyond its block of " + std::to_string(blockWords[k]) + " words");
+            return;
+        }
+    }
+    if (plantFlag(rs, kDumpReport) && actual > 0) DUMPIT(rs, "Plant as Read       ", rs.aa.span(1, actual), actual);
+    rs.plt.ptrjsp.setI(pw::ptrjsp::kParameters, ptr.i(pw::ptr::first(pw::kind::kParameters)));
+    SETNEXTPREVIOUS(rs);
+    rs.csupport.fw.allComponents = [](RunState& s, std::int32_t m) { ALLCOMPONENTS(s, m); };
+    rs.csupport.fw.plantReports = [](RunState& s, std::int32_t m) { PLANTREPORTS(s, m); };
+}
+
+void setupPass(RunState& rs) {
+    auto& f = rs.plt.families;
+    auto failed = [&] { return rs.status() != 0; };
+    if (firstOf(rs, pw::kind::kRefrigerant) > 0 && f.refgTables) f.refgTables(rs);
+    if (failed()) return;
+    if (f.curvesSetup) f.curvesSetup(rs);
+    for (int m : {201, 202, 203, 204}) {
+        if (failed()) return;
+        ALLCOMPONENTS(rs, m);
+    }
+    if (failed()) return;
+    LINKNODES(rs);
+    if (failed()) return;
+    PLANT_SORT(rs);
+    if (failed()) return;
+    if (f.refgSort) f.refgSort(rs);
+    for (int m : {205, 206, 208, 209}) {
+        if (failed()) return;
+        ALLCOMPONENTS(rs, m);
+    }
+    if (failed()) return;
+    LOADMANAGEMENT(rs, 209);
+    if (plantFlag(rs, kDebugReport)) {
+        ALLCOMPONENTS(rs, 210);
+        if (f.coils) f.coils(rs, 210);
+        DUMPHSTYPTRS(rs);
+    }
+    EQUIPCTRLSETUP(rs);
+    if (failed()) return;
+    for (int m : {50, 51, 52, 53}) XFC_REPORTS(rs, m);
+}
+
+// Gate of a component: its node (tested, cleared when asked) or its history flagged.
+bool gate(RunState& rs, std::int32_t rec, int nodeWord, int histWord, int clear) {
+    const std::int32_t n = I(rs, rec, nodeWord);
+    const std::int32_t h = I(rs, rec, histWord);
+    bool on = n > 0 && ITERREQDNODE(rs, clear, n) != 0;
+    if (h > 0 && ITERREQDHSTY(rs, h) != 0) on = true;
+    return on;
+}
+
+std::int32_t listOf(const RunState& rs, std::int32_t k) {
+    return (k >= 1 && k <= pw::listsp::kLists) ? rs.plt.listsp.i(k) : 0;
+}
+
+void call(RunState& rs, const PltState::Family& f, std::int32_t mode, std::int32_t rec) {
+    if (!f) return;
+    std::int32_t r = rec;
+    f(rs, mode, r);
+}
+
+// Process loads, bypasses and fixtures whose gate is set.
+void gatedOthers(RunState& rs, std::int32_t mode) {
+    auto& f = rs.plt.families;
+    LoopBound bound("plant hourly components", wordsInUse(rs));
+    for (std::int32_t p = firstOf(rs, pw::kind::kProcessLoad); p != 0 && rs.status() == 0; p = I(rs, p, pw::process::kNext)) {
+        bound.tick();
+        if (gate(rs, p, pw::process::kNode, pw::process::kHistory, 1)) call(rs, f.process, mode, p);
+    }
+    for (std::int32_t p = rs.plt.ptrplt.i(pw::ptr::kBypasses); p != 0 && rs.status() == 0; p = I(rs, p, pw::bypass::kNext)) {
+        bound.tick();
+        if (gate(rs, p, pw::bypass::kNode, pw::bypass::kHistory, 1)) call(rs, f.bypass, mode, p);
+    }
+    for (std::int32_t p = firstOf(rs, pw::kind::kFixture); p > 0 && rs.status() == 0; p = I(rs, p, pw::nextWord(pw::kind::kFixture))) {
+        bound.tick();
+        if (gate(rs, p, pw::fixture::kNode, pw::fixture::kHistory, 1)) call(rs, f.fixture, mode, p);
+    }
+}
+
+bool refrigerationExists(const RunState& rs) { return firstOf(rs, pw::kind::kRefgSystem) > 0; }
+
+}  // namespace
+
+void MECHEQUIP_READ(RunState& rs, std::int32_t pass) {
+    if (pass == 2) setupPass(rs);
+    else readPass(rs);
+}
+
+void PLANT_DESIGN(RunState& rs, std::int32_t& k) {
+    auto& f = rs.plt.families;
+    const std::int32_t list = listOf(rs, k);
+    if (list > 0) {
+        for (std::int32_t i = listCount(rs, list); i >= 1; --i) {
+            const std::int32_t lp = listItem(rs, list, i);
+            const std::int32_t circuits = I(rs, lp, pw::loop::kCircuits);
+            const std::int32_t nc = circuits > 0 ? listCount(rs, circuits) : 0;
+            for (std::int32_t j = nc; j >= 1; --j) {
+                call(rs, f.circuit, 111, listItem(rs, circuits, j));
+                if (rs.status() != 0) return;
+            }
+            call(rs, f.loop, 111, lp);
+            if (rs.status() != 0) return;
+            for (std::int32_t j = 1; j <= nc; ++j) {
+                call(rs, f.circuit, 112, listItem(rs, circuits, j));
+                if (rs.status() != 0) return;
+            }
+        }
+    }
+    ++k;
+}
+
+void PLANT(RunState& rs, std::int32_t mode, std::int32_t& k) {
+    auto& f = rs.plt.families;
+    namespace l = pw::loop;
+    namespace c = pw::circuit;
+    if (mode == 31) {
+        const std::int32_t list = listOf(rs, k);
+        if (list > 0) {
+            for (std::int32_t i = listCount(rs, list); i >= 1; --i) {
+                const std::int32_t lp = listItem(rs, list, i);
+                if (!gate(rs, lp, l::kWholeNode, l::kWholeHistory, 0)) continue;
+                const std::int32_t circuits = I(rs, lp, l::kCircuits);
+                const std::int32_t nc = circuits > 0 ? listCount(rs, circuits) : 0;
+                for (std::int32_t j = nc; j >= 1; --j) {
+                    const std::int32_t cr = listItem(rs, circuits, j);
+                    if (gate(rs, cr, c::kNode, c::kHistory, 1)) call(rs, f.circuit, 31, cr);
+                    if (rs.status() != 0) return;
+                }
+                if (gate(rs, lp, l::kOwnNode, l::kOwnHistory, 1)) call(rs, f.loop, 31, lp);
+                if (rs.status() != 0) return;
+            }
+        }
+        ++k;
+    } else if (mode == 32) {
+        --k;
+        const std::int32_t list = listOf(rs, k);
+        if (list <= 0) return;
+        for (std::int32_t i = 1; i <= listCount(rs, list); ++i) {
+            const std::int32_t lp = listItem(rs, list, i);
+            if (!gate(rs, lp, l::kWholeNode, l::kWholeHistory, 0)) continue;
+            if (gate(rs, lp, l::kOwnNode, l::kOwnHistory, 1)) call(rs, f.loop, 32, lp);
+            if (rs.status() != 0) return;
+            const std::int32_t circuits = I(rs, lp, l::kCircuits);
+            const std::int32_t nc = circuits > 0 ? listCount(rs, circuits) : 0;
+            for (std::int32_t j = 1; j <= nc; ++j) {
+                const std::int32_t cr = listItem(rs, circuits, j);
+                if (gate(rs, cr, c::kNode, c::kHistory, 1)) call(rs, f.circuit, 32, cr);
+                if (rs.status() != 0) return;
+            }
+        }
+    }
+}
+
+void MECHEQUIP_DESIGN(RunState& rs) {
+    auto& f = rs.plt.families;
+    auto& sd = rs.plt.simdat;
+    HISTORYINIT(rs, 1);
+    HSTYCLEARFLAG(rs, 1);
+    sd.setI(pw::simdat::kPass, 0);
+    if (rs.status() != 0) return;
+    for (;;) {
+        std::int32_t& k = rs.plt.sweep;
+        k = 1;
+        sd.setI(pw::simdat::kPass, sd.i(pw::simdat::kPass) + 1);
+        const std::int32_t pass = sd.i(pw::simdat::kPass);
+        if (f.coils) f.coils(rs, 111);
+        if (rs.status() != 0) return;
+        LoopBound bound("plant sizing components", wordsInUse(rs));
+        for (std::int32_t p = firstOf(rs, pw::kind::kProcessLoad); p != 0; p = I(rs, p, pw::process::kNext)) {
+            bound.tick();
+            call(rs, f.process, 111, p);
+            if (rs.status() != 0) return;
+        }
+        for (std::int32_t p = rs.plt.ptrplt.i(pw::ptr::kBypasses); p != 0; p = I(rs, p, pw::bypass::kNext)) {
+            bound.tick();
+            call(rs, f.bypass, 111, p);
+            if (rs.status() != 0) return;
+        }
+        if (refrigerationExists(rs)) {
+            if (rs.plt.listsp.i(pw::listsp::kHeatRecoveryFirst) == 1) PLANT_DESIGN(rs, k);
+            if (rs.status() != 0) return;
+            if (f.refgSizing) f.refgSizing(rs);
+            if (rs.status() != 0) return;
+        }
+        while (k <= pw::listsp::kLists && listOf(rs, k) > 0) {
+            const std::int32_t before = k;
+            PLANT_DESIGN(rs, k);
+            if (rs.status() != 0 || k == before) return;
+        }
+        METERS(rs, 111);
+        if (rs.status() != 0) return;
+        if (ITERREQDHSTY(rs, 1) == 0) return;
+        if (pass >= kDesignWarningPass) {
+            if (pass == kDesignWarningPass) {
+                MSGSIM(rs, -2);
+                messageLine(rs, "The plant design calculations failed to converge in");
+                messageLine(rs, "10 iterations.  Number failed:" + editI(NUMHSTYFLAGS(rs, 1), 3));
+            }
+            if (plantFlag(rs, kDebugReport)) {
+                DUMPHSTYTRACK(rs, 1);
+                DUMPHSTYDAMP(rs, 1);
+            }
+        }
+        if (pass >= kDesignPasses) return;
+    }
+}
+
+void MECHEQUIP_SIM(RunState& rs, std::int32_t mode) {
+    auto& f = rs.plt.families;
+    auto& sd = rs.plt.simdat;
+    HISTORYINIT(rs, 1);
+    if (mode == 31) {
+        LoopBound bound("circulation loops", wordsInUse(rs));
+        for (std::int32_t p = firstOf(rs, pw::kind::kLoop); p > 0; p = I(rs, p, pw::loop::kNext)) {
+            bound.tick();
+            call(rs, f.loop, 11, p);
+        }
+    }
+    sd.setI(pw::simdat::kPass, 0);
+    if (rs.status() != 0) return;
+    const bool loops = firstOf(rs, pw::kind::kLoop) > 0;
+    const bool refg = refrigerationExists(rs);
+    const bool heatRecoveryFirst = rs.plt.listsp.i(pw::listsp::kHeatRecoveryFirst) == 1;
+    bool converged = false;
+    while (!converged) {
+        sd.setI(pw::simdat::kPass, sd.i(pw::simdat::kPass) + 1);
+        const std::int32_t pass = sd.i(pw::simdat::kPass);
+        if (loops && f.coils) f.coils(rs, mode);
+        if (rs.status() != 0) return;
+        if (refg && f.refgCoils) f.refgCoils(rs, mode);
+        if (rs.status() != 0) return;
+        gatedOthers(rs, mode);
+        if (rs.status() != 0) return;
+        // Forward sweep.
+        std::int32_t& k = rs.plt.sweep;
+        k = 1;
+        if (heatRecoveryFirst) PLANT(rs, 31, k);
+        if (rs.status() != 0) return;
+        if (refg && f.refgHourly) f.refgHourly(rs, 31);
+        if (rs.status() != 0) return;
+        while (k <= pw::listsp::kLists && listOf(rs, k) > 0) {
+            const std::int32_t before = k;
+            PLANT(rs, 31, k);
+            if (rs.status() != 0 || k == before) return;
+        }
+        METERS(rs, 31);
+        if (rs.status() != 0) return;
+        LOADMANAGEMENT(rs, 30);
+        if (rs.status() != 0) return;
+        // Return sweep.
+        if (heatRecoveryFirst) {
+            while (k > 2) {
+                PLANT(rs, 32, k);
+                if (rs.status() != 0) return;
+            }
+            if (refg && f.refgHourly) f.refgHourly(rs, 32);
+            if (rs.status() != 0) return;
+            if (k > 1) PLANT(rs, 32, k);
+            if (rs.status() != 0) return;
+        } else {
+            while (k > 1) {
+                PLANT(rs, 32, k);
+                if (rs.status() != 0) return;
+            }
+            if (refg && f.refgHourly) f.refgHourly(rs, 32);
+            if (rs.status() != 0) return;
+        }
+        if (ITERREQDNODE(rs, 0, 1) == 0 && ITERREQDHSTY(rs, 1) == 0) {
+            converged = true;
+            break;
+        }
+        if (pass >= kHourCautionPass) {
+            if (pass == kHourCautionPass) {
+                if (!rs.plt.cautionWritten) {
+                    MSGSIM(rs, -3);
+                    rs.plt.cautionWritten = true;
+                }
+                sd.setI(pw::simdat::kFailedHours, sd.i(pw::simdat::kFailedHours) + 1);
+                const auto& t = rs.sim.time;
+                messageLine(rs, "MechEquip_Sim convergence failure" + editI(sd.i(pw::simdat::kFailedHours), 5) +
+                                    "  Mon/Day/Hr: " + editI(t.i(time_::kMonth), 2) + "/" + editI(t.i(time_::kDay), 2) +
+                                    "/" + editI(t.i(time_::kHour), 2));
+            }
+            if (plantFlag(rs, kDebugReport)) {
+                listing(rs, "  Iteration:" + editI(pass, 3));
+                DUMPHSTYTRACK(rs, 1);
+                DUMPITERNODES(rs, 1);
+                DUMPHSTYDAMP(rs, 1);
+            }
+        }
+        if (pass >= kHourPasses) break;
+    }
+    if (mode == 30) {
+        for (std::int32_t m = firstOf(rs, pw::kind::kMeter), n = 0; m > 0 && n < countOf(rs, pw::kind::kMeter);
+             m = I(rs, m, pw::meter::kNext), ++n) {
+            const std::int32_t in = I(rs, m, pw::meter::kInputNode);
+            if (in > 0) ITERSETNODE(rs, 1, in);
+        }
+        if (rs.plt.airSide.systems)
+            for (std::int32_t s : rs.plt.airSide.systems(rs)) {
+                const std::int32_t pn = I(rs, s, pw::system::kPlantNode);
+                if (pn > 0) ITERSETNODE(rs, 1, pn);
+            }
+    }
+}
+
+void PLANTREPORTS(RunState& rs, std::int32_t mode) {
+    if (mode != 52) return;
+    auto& f = rs.plt.families;
+    METERS(rs, 52);
+    for (std::int32_t k = 1; k <= pw::listsp::kLists && listOf(rs, k) > 0; ++k) {
+        const std::int32_t list = listOf(rs, k);
+        for (std::int32_t i = 1; i <= listCount(rs, list); ++i) {
+            const std::int32_t lp = listItem(rs, list, i);
+            call(rs, f.loop, 52, lp);
+            const std::int32_t circuits = I(rs, lp, pw::loop::kCircuits);
+            for (std::int32_t j = 1; circuits > 0 && j <= listCount(rs, circuits); ++j)
+                call(rs, f.circuit, 52, listItem(rs, circuits, j));
+            LoopBound bound("process loads", wordsInUse(rs));
+            for (std::int32_t p = firstOf(rs, pw::kind::kProcessLoad); p != 0; p = I(rs, p, pw::process::kNext)) {
+                bound.tick();
+                if (I(rs, p, pw::process::kLoop) == lp) call(rs, f.process, 52, p);
+            }
+        }
+    }
+}
+
+void PLANT_STATISTICS(RunState&, std::int32_t) {}
+
+}  // namespace engine

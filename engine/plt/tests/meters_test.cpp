@@ -1,0 +1,183 @@
+// Utility meters: a meter tree summed by hand (own scheduled loads, zone
+// loads, sub-meters), the end-use split, the transformer loss and the hour's
+// valuation factor.
+#include <gtest/gtest.h>
+
+#include "engine/curves.h"
+#include "engine/repstate.h"
+#include "engine/weather.h"
+#include "platform/msgbox.h"
+#include "plant_bench.h"
+
+namespace engine {
+namespace {
+
+namespace pw = plantwords;
+
+using test::PlantBench;
+namespace m = pw::meter;
+
+class MeterTree : public ::testing::Test {
+protected:
+    PlantBench b;
+    std::int32_t first = 0, zone = 0, curveRec = 0;
+    std::int32_t meter(int i) const { return first + m::kLength * (i - 1); }
+    void load(int i, int set, int j, float amount, std::int32_t schedule, std::int32_t category) {
+        const int a = set == 1 ? m::kSet1Amount : m::kSet2Amount;
+        const int s = set == 1 ? m::kSet1Schedule : m::kSet2Schedule;
+        const int c = set == 1 ? m::kSet1Category : m::kSet2Category;
+        b.rs.aa.setR(meter(i) + a + j - 1, amount);
+        b.rs.aa.setI(meter(i) + s + j - 1, schedule);
+        b.rs.aa.setI(meter(i) + c + j - 1, category);
+    }
+    void SetUp() override {
+        b.rs.plt.families = PltState::Families{};
+        // Schedule n has the value 1 / (2n): schedule 1 0.5, schedule 2 0.25.
+        b.rs.plt.airSide.scheduleIndex = [](RunState&, std::int32_t n) { return 500 + n; };
+        b.rs.plt.airSide.scheduleValue = [](RunState&, std::int32_t idx) { return 1.0f / (2.0f * static_cast<float>(idx - 500)); };
+        // A quadratic loss curve 0.2 + 0.3 r + 0.5 r^2 (curve 1), as set up.
+        curveRec = b.rs.sim.iax.i(iax::kTop) + 1;
+        GETAA(b.rs, 60);
+        b.rs.sys.ptrsys.setI(ptrsys::kFirstCurve, curveRec);
+        b.rs.sys.ptrsys.setI(ptrsys::kCurveLength, 60);
+        b.rs.sys.ptrsys.setI(ptrsys::kCurves, 1);
+        b.rs.aa.setI(curveRec + curve::kType, curve::kQuadratic);
+        b.rs.aa.setI(curveRec + curve::kVariables, 1);
+        b.rs.aa.setR(curveRec + curve::kXMin, 0.0f);
+        b.rs.aa.setR(curveRec + curve::kXMax, 2.0f);
+        b.rs.aa.setR(curveRec + curve::kYMin, -1.0e10f);
+        b.rs.aa.setR(curveRec + curve::kYMax, 1.0e10f);
+        b.rs.aa.setR(curveRec + curve::kZMin, -1.0e10f);
+        b.rs.aa.setR(curveRec + curve::kZMax, 1.0e10f);
+        b.rs.aa.setR(curveRec + curve::coefficient(1), 0.2f);
+        b.rs.aa.setR(curveRec + curve::coefficient(2), 0.3f);
+        b.rs.aa.setR(curveRec + curve::coefficient(3), 0.5f);
+
+        first = b.lay(pw::kind::kMeter, 4, m::kLength);
+        // 1 electric top; 2 and 3 electric under 1; 4 fuel top.
+        const int type[] = {3, 3, 3, 4};
+        for (int i = 1; i <= 4; ++i) {
+            b.rs.aa.setI(meter(i) + m::kType, type[i - 1]);
+            b.rs.aa.setR(meter(i) + m::kFactor, 1.0f);
+            b.rs.aa.setR(meter(i) + m::kEnergyUnit, 3.0f);
+        }
+        b.rs.aa.setI(meter(2) + m::kParent, 1);
+        b.rs.aa.setI(meter(3) + m::kParent, 1);
+        b.rs.aa.setI(meter(4) + m::kFuel, 1);
+        load(1, 1, 1, 2.0f, 1, 1);  // 2 kW x 0.5, category 1
+        load(2, 1, 1, 3.0f, 2, 2);  // 3 kW x 0.25, category 2
+        load(2, 2, 1, 1.0f, 1, 5);  // second set: 1 kW x 0.5, category 5
+        load(3, 1, 1, 4.0f, 2, 3);  // 4 x 0.25, category 3
+        load(3, 1, 2, 0.0f, 1, 4);  // a zero amount ends the set
+        load(3, 1, 3, 9.0f, 1, 4);  // ... so this one never counts
+        load(4, 1, 1, 100000.0f, 1, 1);
+        b.rs.aa.setR(meter(1) + m::kTransformerCapacity, 10.0f);
+        b.rs.aa.setR(meter(1) + m::kLossFraction, 0.02f);
+        b.rs.aa.setI(meter(1) + m::kLossCurve, 1);
+        // One zone, multiplier 2.
+        zone = b.rs.sim.iax.i(iax::kTop) + 1;
+        GETAA(b.rs, 400);
+        namespace z = pw::zone;
+        b.rs.aa.setR(zone + z::kMultiplier, 2.0f);
+        b.rs.aa.setR(zone + z::kLights, 0.7f);
+        b.rs.aa.setR(zone + z::kEquipment, 0.4f);
+        b.rs.aa.setR(zone + z::kOther1, 0.1f);
+        b.rs.aa.setR(zone + z::kOther2, 0.2f);
+        b.rs.aa.setR(zone + z::kOther3, 0.3f);
+        b.rs.aa.setI(zone + z::kLightsMeter, meter(2));
+        b.rs.aa.setI(zone + z::kEquipmentMeter, meter(3));
+        b.rs.aa.setI(zone + z::kOther1Meter, meter(1));
+        b.rs.aa.setI(zone + z::kOther2Meter, meter(1));
+        b.rs.aa.setI(zone + z::kOther3Meter, meter(3));
+        b.rs.plt.airSide.zones = [this](RunState&) { return std::vector<std::int32_t>{zone}; };
+
+        SETNEXTPREVIOUS(b.rs);
+        METERS(b.rs, 201);
+        METERS(b.rs, 203);
+        LINKNODES(b.rs);
+        PLANT_SORT(b.rs);
+        METERS(b.rs, 208);
+        METERS(b.rs, 110);
+        ASSERT_EQ(b.rs.status(), 0);
+    }
+    float total(int i) const { return b.rs.aa.r(meter(i) + m::kHourTotal); }
+    void hour() {
+        METERS(b.rs, 10);
+        MECHEQUIP_SIM(b.rs, 31);
+    }
+};
+
+TEST_F(MeterTree, ParentIsChildrenPlusOwn) {
+    EXPECT_EQ(b.rs.aa.i(meter(2) + m::kParent), meter(1));
+    EXPECT_EQ(b.rs.aa.i(meter(3) + m::kSet1Count), 1);
+    EXPECT_EQ(b.rs.aa.i(meter(2) + m::kSet2Count), 1);
+    EXPECT_EQ(b.rs.aa.i(meter(1) + m::kEnergyUnit), 3);
+    EXPECT_FLOAT_EQ(b.rs.aa.r(meter(1) + m::kRatedLoss), 0.2f);
+    hour();
+    ASSERT_EQ(b.rs.status(), 0);
+    // Meter 2: 3 x 0.25 + 1 x 0.5 + zone lights 2 x 0.7 = 2.65.
+    // Meter 3: 4 x 0.25 + zone equipment 2 x 0.4 + zone other 2 x 0.3 = 2.4.
+    // Meter 1 own: 2 x 0.5 + 2 x (0.1 + 0.2) = 1.6; before loss 6.65.
+    EXPECT_NEAR(total(2), 2.65f, 1e-5);
+    EXPECT_NEAR(total(3), 2.4f, 1e-5);
+    const double r = 6.65 / 10.0;
+    const double loss = (0.2 + 0.3 * r + 0.5 * r * r) * 0.2;
+    EXPECT_NEAR(b.rs.aa.r(meter(1) + m::kTransformerLoss), loss, 1e-5);
+    EXPECT_NEAR(total(1), 6.65 + loss, 1e-5);
+    EXPECT_NEAR(total(4), 100000.0f * 0.5f, 1e-2);
+    // End-use split of meter 1 (before loss): category 1 1.0 + 1.4, 2 0.75 +
+    // 0.8, 3 0.6 + 1.0 + 0.6, 5 0.5, over 6.65.
+    const std::int32_t eu = b.rs.aa.i(b.rs.aa.i(meter(1) + m::kInputNode) + node::kEndUse);
+    const double expected[] = {2.4, 1.55, 2.2, 0.0, 0.5};
+    for (int c = 1; c <= 5; ++c)
+        EXPECT_NEAR(b.rs.aa.r(eu + enduse::kOwner + c), expected[c - 1] / 6.65, 1e-5) << "category " << c;
+    // The next hour gives the same totals (the own loads are cleared hourly).
+    hour();
+    EXPECT_NEAR(total(2), 2.65f, 1e-5);
+    EXPECT_NEAR(total(1), 6.65 + loss, 1e-5);
+}
+
+TEST_F(MeterTree, TransformerBeyondCapacityUsesTheCurveAtOne) {
+    // Total 6.65 = 1.5 x 4.4333: part load 1.0, curve 1.0, loss = rated.
+    const float cap = 6.65f / 1.5f;
+    b.rs.aa.setR(meter(1) + m::kTransformerCapacity, cap);
+    METERS(b.rs, 110);
+    hour();
+    EXPECT_NEAR(b.rs.aa.r(meter(1) + m::kTransformerLoss), cap * 0.02f, 1e-6);
+    EXPECT_NEAR(total(1), 6.65f + cap * 0.02f, 1e-5);
+}
+
+TEST_F(MeterTree, ValuationFactorOfTheHour) {
+    b.rs.sim.files.setI(files::kTdv, 44);
+    b.rs.sim.time.setI(time_::kDayCounter, 32);
+    b.rs.sim.time.setI(time_::kHour, 5);
+    const int h = 24 * 31 + 5;
+    b.rs.hrp.tdvdat.setR(tdvdat::valueWord(h, 1), 7.5f);
+    b.rs.hrp.tdvdat.setR(tdvdat::valueWord(h, 2), 12345.0f);
+    b.rs.hrp.tdvdat.setR(tdvdat::valueWord(h, 3), 999.0f);
+    METERS(b.rs, 10);
+    EXPECT_FLOAT_EQ(b.rs.aa.r(meter(4) + m::kValuation), 12345.0f * 0.00001f);
+    EXPECT_FLOAT_EQ(b.rs.aa.r(meter(1) + m::kValuation), 7.5f);
+    b.rs.aa.setI(meter(4) + m::kFuel, 2);
+    METERS(b.rs, 10);
+    EXPECT_FLOAT_EQ(b.rs.aa.r(meter(4) + m::kValuation), 999.0f * 0.00001f);
+}
+
+TEST(MeterEmpty, NoNodesNoLoadsReportsZero) {
+    PlantBench b;
+    b.rs.plt.families = PltState::Families{};
+    const std::int32_t p = b.lay(pw::kind::kMeter, 1, m::kLength);
+    b.rs.aa.setI(p + m::kType, 2);
+    METERS(b.rs, 201);
+    METERS(b.rs, 203);
+    LINKNODES(b.rs);
+    PLANT_SORT(b.rs);
+    METERS(b.rs, 208);
+    METERS(b.rs, 10);
+    MECHEQUIP_SIM(b.rs, 31);
+    EXPECT_EQ(b.rs.status(), 0);
+    EXPECT_FLOAT_EQ(b.rs.aa.r(p + m::kHourTotal), 0.0f);
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,258 @@
+// The plant reader and the sizing and hourly sequences, driven directly with
+// plant sections built in the test and recording stand-ins of the families.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "engine/fault.h"
+#include "engine/messages.h"
+#include "platform/msgbox.h"
+#include "plant_bench.h"
+#include "section.h"
+
+namespace engine {
+namespace {
+
+namespace pw = plantwords;
+
+using test::PlantBench;
+using test::PlantSection;
+
+// A small plant: two meters (the second under the first), the parameters
+// record and one EQUIP-CTRL record.
+PlantSection fixture() {
+    PlantSection s;
+    s.base = 40;  // the air side's words
+    auto& m = s.add(13, 2, 170);
+    m.words[23] = 3;
+    m.words[170 + 23] = 3;
+    m.words[170 + 25] = 1;  // parent: meter 1
+    auto& p = s.add(10, 1, 30);
+    const float tol = 0.002f;
+    std::memcpy(&p.words[23], &tol, 4);
+    s.add(11, 1, 670);
+    s.reportFlags[19] = 1;  // PS-E
+    return s;
+}
+
+class PlantRead : public ::testing::Test {
+protected:
+    PlantBench b;
+    platform::ScopedMessageBoxCapture cap;
+    std::filesystem::path file() const { return b.fx.dir / "R.STD"; }
+    void read(const std::vector<std::uint8_t>& bytes, std::int32_t base) {
+        PlantSection::writeFile(file(), bytes);
+        PlantSection::open(b.rs, file());
+        GETAA(b.rs, base);
+        runGuarded(b.rs, [&] { MECHEQUIP_READ(b.rs, 1); });
+    }
+};
+
+TEST_F(PlantRead, PointersLinksAndFlagsAsWritten) {
+    const PlantSection s = fixture();
+    read(PlantSection::frame(s.records()), s.base);
+    ASSERT_EQ(b.rs.status(), 0);
+    // Blocks in kind order after the 40 words of the air side: kind 10 (30
+    // words) at 41, kind 11 (670) at 71, kind 13 (340) at 741.
+    const auto& ptr = b.rs.plt.ptrplt;
+    EXPECT_EQ(ptr.i(10), 41);
+    EXPECT_EQ(ptr.i(11), 71);
+    EXPECT_EQ(ptr.i(13), 741);
+    EXPECT_EQ(ptr.i(43), 2);
+    EXPECT_EQ(ptr.i(73), 170);
+    EXPECT_EQ(ptr.i(1), 0);
+    EXPECT_EQ(b.rs.sim.iax.i(iax::kTop), 40 + 30 + 670 + 340);
+    EXPECT_EQ(b.rs.plt.ptrjsp.i(1), 41);
+    EXPECT_FLOAT_EQ(b.rs.aa.r(41 + 23), 0.002f);
+    EXPECT_EQ(b.rs.aa.i(741 + 98), 911);
+    EXPECT_EQ(b.rs.aa.i(911 + 97), 741);
+    EXPECT_EQ(b.rs.aa.i(911 + 98), 0);
+    EXPECT_EQ(b.rs.aa.i(911 + 25), 1) << "component numbers stay numbers until mode 201";
+    EXPECT_EQ(b.rs.sim.report.i(report::entry(20, 3)), 1);
+    EXPECT_TRUE(static_cast<bool>(b.rs.csupport.fw.allComponents));
+    EXPECT_TRUE(cap.requests().empty());
+}
+
+TEST_F(PlantRead, CutAtEveryRecordBoundary) {
+    const PlantSection s = fixture();
+    const auto recs = s.records();
+    for (std::size_t cut = 0; cut < recs.size(); ++cut) {
+        PlantBench fresh;
+        platform::ScopedMessageBoxCapture c2;
+        const std::vector<std::vector<std::int32_t>> part(recs.begin(), recs.begin() + static_cast<long>(cut));
+        const auto path = fresh.fx.dir / "R.STD";
+        PlantSection::writeFile(path, PlantSection::frame(part));
+        PlantSection::open(fresh.rs, path);
+        runGuarded(fresh.rs, [&] { MECHEQUIP_READ(fresh.rs, 1); });
+        EXPECT_EQ(fresh.rs.status(), 1) << "cut after " << cut << " records";
+        const auto l = fresh.listing();
+        EXPECT_EQ(PlantBench::countContaining(l, "STANDARD FILE FROM PLANT    EMPTY OR INCOMPLETE"), 1) << cut;
+        ASSERT_EQ(c2.requests().size(), 1u) << cut;
+        EXPECT_EQ(c2.requests()[0].caption, "Read_Plant Errors");
+        EXPECT_EQ(c2.requests()[0].text, "Error reading PLANT standard file -\n\r\n\rContact Kelvo Support");
+    }
+}
+
+TEST_F(PlantRead, LengthOneWordOff) {
+    PlantSection s = fixture();
+    s.lengthAdjust = 1;
+    read(PlantSection::frame(s.records()), s.base);
+    EXPECT_EQ(b.rs.status(), 1);
+    const auto l = b.listing();
+    const std::string in(14, ' ');
+    EXPECT_EQ(PlantBench::countContaining(l, in + "Vetra and MechEquip_Read do not agree on the length of"), 1);
+    EXPECT_EQ(PlantBench::countContaining(l, in + "the AA array after the PRIMARY read.  Please report"), 1);
+    EXPECT_EQ(PlantBench::countContaining(l, in + "this message to your program supplier."), 1);
+    EXPECT_EQ(PlantBench::countContaining(l, in + "Vetra LEN=   1081 MechEquip_Read IAX=   1080"), 1);
+    ASSERT_EQ(cap.requests().size(), 1u);
+    EXPECT_EQ(cap.requests()[0].caption, "Read_Plant Errors");
+    EXPECT_EQ(cap.requests()[0].text, "Mismatch between Vetra and PLANT file -\n\r\n\rContact Kelvo Support");
+}
+
+TEST_F(PlantRead, RecordsOverrunningTheirBlock) {
+    PlantSection s = fixture();
+    auto recs = s.records();
+    // Pointer record: word 2 + 37 + 30 + 13 is the meter count; claim 3.
+    recs.back()[2 + 37 + 30 + 13 - 1] = 3;
+    read(PlantSection::frame(recs), s.base);
+    EXPECT_EQ(b.rs.status(), 1);
+    const auto l = b.listing();
+    EXPECT_EQ(PlantBench::countContaining(l, "kind 13: record 3 of 3 ends at word 169"), 1);
+}
+
+TEST_F(PlantRead, MutatedSectionsFailCleanly) {
+    const PlantSection s = fixture();
+    const auto good = PlantSection::frame(s.records());
+    std::mt19937 gen(4711);
+    for (int trial = 0; trial < 60; ++trial) {
+        PlantBench fresh;
+        platform::ScopedMessageBoxCapture c2;
+        auto bytes = good;
+        const int flips = 1 + trial % 4;
+        for (int f = 0; f < flips; ++f) {
+            std::uniform_int_distribution<std::size_t> pos(0, bytes.size() - 1);
+            bytes[pos(gen)] ^= static_cast<std::uint8_t>(1u << (gen() % 8));
+        }
+        const auto path = fresh.fx.dir / "R.STD";
+        PlantSection::writeFile(path, bytes);
+        PlantSection::open(fresh.rs, path);
+        GETAA(fresh.rs, s.base);
+        const std::int32_t status = runGuarded(fresh.rs, [&] {
+            MECHEQUIP_READ(fresh.rs, 1);
+            if (fresh.rs.status() == 0) MECHEQUIP_READ(fresh.rs, 2);
+        });
+        EXPECT_TRUE(status == 0 || status == 1) << trial;
+    }
+}
+
+// ---- the hourly and sizing sequences -----------------------------------------
+
+class PlantSequence : public ::testing::Test {
+protected:
+    PlantBench b;
+    std::vector<std::string> calls;
+    std::int32_t history(std::int32_t owner) {
+        TestedVars t{};
+        t[0] = TestedVar{owner + 30, 0.01f, 1};
+        return NEWHISTORY(b.rs, 1, 0, owner, 0, 0, 3, 5, 1.5f, t);
+    }
+    void SetUp() override {
+        b.rs.plt.families = PltState::Families{};
+        b.rs.sim.time.setI(time_::kMonth, 7);
+        b.rs.sim.time.setI(time_::kDay, 4);
+        b.rs.sim.time.setI(time_::kHour, 15);
+    }
+};
+
+TEST_F(PlantSequence, ConvergedHourRunsOnePass) {
+    const std::int32_t p = b.lay(pw::kind::kProcessLoad, 1, 80);
+    b.rs.aa.setI(p + 73, history(p));
+    int n = 0;
+    b.rs.plt.families.process = [&](RunState& rs, std::int32_t, std::int32_t& r) {
+        ++n;
+        HSTYCLEARFLAG(rs, rs.aa.i(r + 73));
+    };
+    MECHEQUIP_SIM(b.rs, 31);
+    EXPECT_EQ(n, 1);
+    EXPECT_EQ(b.rs.plt.simdat.i(1), 1);
+    EXPECT_EQ(b.rs.plt.simdat.i(2), 0);
+}
+
+TEST_F(PlantSequence, HourThatNeverConvergesRunsFiftyPasses) {
+    const std::int32_t p = b.lay(pw::kind::kProcessLoad, 1, 80);
+    b.rs.aa.setI(p + 73, history(p));
+    int n = 0;
+    b.rs.plt.families.process = [&](RunState& rs, std::int32_t, std::int32_t& r) {
+        ++n;
+        ITERSETHSTY(rs, 1, rs.aa.i(r + 73));
+    };
+    MECHEQUIP_SIM(b.rs, 31);
+    EXPECT_EQ(n, 50);
+    b.rs.sim.time.setI(time_::kHour, 16);
+    MECHEQUIP_SIM(b.rs, 31);
+    EXPECT_EQ(n, 100);
+    EXPECT_EQ(b.rs.plt.simdat.i(2), 2);
+    EXPECT_EQ(b.rs.status(), 0);
+    const auto l = b.listing();
+    EXPECT_EQ(PlantBench::countContaining(l, "**CAUTION**"), 1);
+    const std::string in(14, ' ');
+    EXPECT_EQ(PlantBench::countContaining(l, in + "MechEquip_Sim convergence failure    1  Mon/Day/Hr:  7/ 4/15"), 1);
+    EXPECT_EQ(PlantBench::countContaining(l, in + "MechEquip_Sim convergence failure    2  Mon/Day/Hr:  7/ 4/16"), 1);
+}
+
+TEST_F(PlantSequence, SizingPassesAndItsWarning) {
+    const std::int32_t p = b.lay(pw::kind::kProcessLoad, 1, 80);
+    const std::int32_t h = history(p);
+    int n = 0;
+    int stopAt = 0;
+    b.rs.plt.families.process = [&](RunState& rs, std::int32_t mode, std::int32_t&) {
+        EXPECT_EQ(mode, 111);
+        ++n;
+        if (n >= stopAt) HSTYCLEARFLAG(rs, h);
+        else ITERSETHSTY(rs, 1, h);
+    };
+    struct Case { int stopAt, passes, warnings; };
+    for (const Case& c : {Case{1, 1, 0}, Case{10, 10, 0}, Case{11, 11, 0}, Case{12, 12, 1}, Case{99, 20, 1}}) {
+        n = 0;
+        stopAt = c.stopAt;
+        const auto before = PlantBench::countContaining(b.listing(), "**WARNING**");
+        MECHEQUIP_DESIGN(b.rs);
+        EXPECT_EQ(n, c.passes) << c.stopAt;
+        EXPECT_EQ(PlantBench::countContaining(b.listing(), "**WARNING**") - before, c.warnings) << c.stopAt;
+    }
+    const auto l = b.listing();
+    EXPECT_GE(PlantBench::countContaining(l, std::string(14, ' ') + "The plant design calculations failed to converge in"), 1);
+    EXPECT_GE(PlantBench::countContaining(l, std::string(14, ' ') + "10 iterations.  Number failed:  1"), 1);
+}
+
+TEST_F(PlantSequence, PassOrderWithHeatRecoveryAndRefrigeration) {
+    const std::int32_t first = b.lay(pw::kind::kLoop, 2, 300);
+    const std::int32_t hr = first, chw = first + 300;
+    b.rs.aa.setI(hr + 23, 3);
+    b.rs.aa.setI(chw + 23, 1);
+    for (std::int32_t lp : {hr, chw}) {
+        b.rs.aa.setI(lp + 24, 1);
+        b.rs.aa.setI(lp + 128, history(lp));
+        b.rs.aa.setI(lp + 129, history(lp));
+    }
+    SETNEXTPREVIOUS(b.rs);
+    PLANT_SORT(b.rs);
+    ASSERT_EQ(b.rs.plt.listsp.i(11), 1);
+    b.lay(pw::kind::kRefgSystem, 1, 70);
+    auto& f = b.rs.plt.families;
+    f.loop = [&](RunState& rs, std::int32_t mode, std::int32_t& r) {
+        if (mode == 11) return;
+        calls.push_back((r == hr ? "HR" : "CHW") + std::to_string(mode));
+        if (mode == 32) {
+            HSTYCLEARFLAG(rs, rs.aa.i(r + 128));
+            HSTYCLEARFLAG(rs, rs.aa.i(r + 129));
+        }
+    };
+    f.refgHourly = [&](RunState&, std::int32_t mode) { calls.push_back("refg" + std::to_string(mode)); };
+    MECHEQUIP_SIM(b.rs, 31);
+    EXPECT_EQ(calls, (std::vector<std::string>{"HR31", "refg31", "CHW31", "CHW32", "refg32", "HR32"}));
+    EXPECT_EQ(b.rs.plt.simdat.i(1), 1);
+}
+
+}  // namespace
+}  // namespace engine

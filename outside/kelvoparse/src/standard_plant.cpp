@@ -1,0 +1,374 @@
+// The plant section of the standard file: the plant parameters, the meters
+// and their options, equipment controls and load management, the plant
+// report selections and the pointer record that places every kind's records
+// in the engine's work array after the air side's words.
+#include "standard_plant.h"
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "cindrel/tables.h"
+#include "engine/plt/words.h"
+#include "kelvoparse/control.h"
+
+namespace kelvoparse::stdplant {
+
+namespace pw = engine::plantwords;
+
+namespace {
+
+std::int32_t bits(float f) {
+    std::int32_t b;
+    std::memcpy(&b, &f, 4);
+    return b;
+}
+
+float real(std::int32_t w) {
+    float f;
+    std::memcpy(&f, &w, 4);
+    return f;
+}
+
+constexpr float kBtuPerMBtu = 1.0e6f;
+// Unit-table rows of the meters' energy and demand units.
+constexpr int kUnitMBtu = 50, kUnitMBtuPerHour = 34, kUnitKw = 28;
+
+class PlantWriter {
+public:
+    explicit PlantWriter(Context& c) : c_(c), m_(c.model), t_(c.model.tables()) {}
+    void build(std::vector<std::vector<std::int32_t>>& out);
+
+private:
+    Context& c_;
+    const cindrel::Model& m_;
+    cindrel::Tables t_;
+    std::map<int, std::vector<std::int32_t>> blocks_;  // kind -> words
+    std::map<int, int> count_;
+    std::vector<std::int32_t> flags_ = std::vector<std::int32_t>(37, 0);
+    std::map<int, int> meterNumber_, ecNumber_;
+
+    std::vector<int> components(const char* name) const {
+        std::vector<int> r;
+        const int c = m_.CommandIndex(name);
+        if (c <= 0) return r;
+        const auto& cr = t_.command(c);
+        for (int i = 0; i < cr.numComponents; ++i) r.push_back(cr.firstReference + i);
+        return r;
+    }
+    void error(int ref, const std::string& keyword, const std::string& message) {
+        if (c_.errors) c_.errors->push_back({ref > 0 ? m_.Name(ref) : std::string(), keyword, message});
+    }
+    int kwOf(int ref, const char* keyword) const {
+        return m_.KeywordIndex(m_.CommandOfReference(ref), keyword, m_.ComponentSet(ref));
+    }
+    bool given(int ref, const char* keyword, int element, cindrel::Value& v) const {
+        const int k = kwOf(ref, keyword);
+        if (k <= 0) return false;
+        v = m_.Get(ref, k, element);
+        return cindrel::ReservedKindOf(v.word) == cindrel::kReservedNone && v.status != 0;
+    }
+    float num(int ref, const char* keyword, int units, float dflt, int element = 0) const {
+        cindrel::Value v;
+        if (!given(ref, keyword, element, v)) return dflt;
+        if (!c_.metric || units <= 0 || v.status == cindrel::kStatusDefault || v.status == cindrel::kStatusDefaultExpr)
+            return v.number;
+        const UnitType& u = UnitTable()[static_cast<std::size_t>(units - 1)];
+        return static_cast<float>(units == 8 ? v.number / u.factor + 32.0 : v.number / u.factor);
+    }
+    int code(int ref, const char* keyword, int dflt, int element = 0) const {
+        cindrel::Value v;
+        if (!given(ref, keyword, element, v)) return dflt;
+        if (v.word <= 0 || v.word > t_.symbolCounts()[0]) return dflt;
+        return t_.symbol(v.word).value;
+    }
+    int target(int ref, const char* keyword, int element = 0) const {
+        cindrel::Value v;
+        if (!given(ref, keyword, element, v)) return 0;
+        if (v.word <= 0 || v.word > t_.symbolCounts()[0]) return 0;
+        const auto& s = t_.symbol(v.word);
+        return s.symbolType < 100 ? s.reference : 0;
+    }
+    std::vector<std::int32_t>& record(int kind) {
+        auto& b = blocks_[kind];
+        const std::int32_t len = recordLength(kind);
+        b.resize(b.size() + static_cast<std::size_t>(len), 0);
+        ++count_[kind];
+        return b;
+    }
+    static void putName(std::vector<std::int32_t>& b, std::size_t at, const std::string& name) {
+        std::string s = name.substr(0, 32);
+        s.resize(32, ' ');
+        for (int w = 0; w < 8; ++w) {
+            std::int32_t v;
+            std::memcpy(&v, s.data() + 4 * w, 4);
+            b[at + static_cast<std::size_t>(w)] = v;
+        }
+    }
+    void refuse();
+    void parameters();
+    void meters();
+    void equipmentControls();
+    void loadManagement();
+    void reportFlags();
+};
+
+void PlantWriter::refuse() {
+    // Commands whose components the plant cannot simulate: they would run and
+    // report no energy.
+    for (const char* name : {"HEAT-REJECTION", "ELEC-GENERATOR", "THERMAL-STORAGE", "HEAT-EXCHANGER", "GROUND-LOOP-HX"})
+        for (int ref : components(name))
+            error(ref, name, std::string("the plant does not simulate ") + name + " components; remove \"" + m_.Name(ref) + "\"");
+    const int refgHx = m_.EnumSymbol(309, "REFG-HX");
+    const int refgHxValue = refgHx > 0 ? t_.symbol(refgHx).value : -1;
+    for (int ref : components("CHILLER"))
+        if (code(ref, "TYPE", 0) != refgHxValue)
+            error(ref, "TYPE", "the plant simulates only CHILLER TYPE = REFG-HX; \"" + m_.Name(ref) + "\" is another type");
+}
+
+void PlantWriter::parameters() {
+    namespace p = pw::params;
+    const auto all = components("PLANT-PARAMETERS");
+    const int ref = all.empty() ? 0 : all.front();
+    auto& b = record(pw::kind::kParameters);
+    const std::size_t at = b.size() - static_cast<std::size_t>(p::kLength);
+    putName(b, at, "PLANT-PARAMETERS");
+    struct Row { int word; const char* kw; int units; float dflt; };
+    const Row rows[] = {{p::kLoadTolerance, "LOAD-TOLERANCE", 0, 0.01f},   {p::kFlowTolerance, "FLOW-TOLERANCE", 0, 0.01f},
+                        {p::kTempTolerance, "TEMP-TOLERANCE", 8, 0.1f},    {p::kHeadTolerance, "HEAD-TOLERANCE", 128, 0.1f},
+                        {p::kEnthalpyTolerance, "ENTHALPY-TOL", 41, 0.1f}, {p::kHumidityTolerance, "HUMIDITY-TOL", 45, 0.0001f}};
+    for (const Row& r : rows) {
+        float v = ref ? num(ref, r.kw, r.units, r.dflt) : r.dflt;
+        // A temperature tolerance is a difference: no offset.
+        if (r.units == 8 && c_.metric && ref) v = v - 32.0f;
+        b[at + static_cast<std::size_t>(r.word)] = bits(v);
+    }
+    // The relative tolerance of the available head has no keyword.
+    b[at + static_cast<std::size_t>(p::kRelHeadTolerance)] = bits(0.01f);
+}
+
+void PlantWriter::meters() {
+    namespace mw = pw::meter;
+    struct Meter { int ref; int type; const char* command; std::string name; };
+    std::vector<Meter> list;
+    auto addAll = [&](const char* command, int type) {
+        for (int ref : components(command)) list.push_back({ref, type, command, m_.Name(ref)});
+    };
+    addAll("ELEC-METER", mw::kElectric);
+    addAll("FUEL-METER", mw::kFuelMeter);
+    addAll("STEAM-METER", mw::kSteam);
+    addAll("CHW-METER", mw::kChilledWater);
+    bool elec = false, fuel = false;
+    for (const Meter& m : list) {
+        elec = elec || m.type == mw::kElectric;
+        fuel = fuel || m.type == mw::kFuelMeter;
+    }
+    // Every run meters its electricity and its fuel.
+    if (!elec) list.insert(list.begin(), {0, mw::kElectric, "ELEC-METER", "DEFAULT-ELEC-METER"});
+    if (!fuel) list.push_back({0, mw::kFuelMeter, "FUEL-METER", "DEFAULT-FUEL-METER"});
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i].ref) meterNumber_[list[i].ref] = static_cast<int>(i + 1);
+    // EQUIP-CTRL components that name a meter.
+    std::map<int, int> controlOf;
+    const auto ecs = components("EQUIP-CTRL");
+    for (std::size_t i = 0; i < ecs.size(); ++i) {
+        const int mt = target(ecs[i], "METER");
+        if (mt) controlOf[mt] = static_cast<int>(i + 1);
+    }
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const Meter& m = list[i];
+        auto& b = record(pw::kind::kMeter);
+        const std::size_t at = b.size() - static_cast<std::size_t>(mw::kLength);
+        auto W = [&](int w) -> std::int32_t& { return b[at + static_cast<std::size_t>(w)]; };
+        putName(b, at, m.name);
+        W(mw::kType) = m.type;
+        W(mw::kFuel) = m.type == mw::kFuelMeter ? (m.ref ? code(m.ref, "TYPE", 1) : 1) : 0;
+        const int parent = m.ref ? target(m.ref, "PARENT-METER") : 0;
+        W(mw::kParent) = parent ? meterNumber_[parent] : 0;
+        const bool electric = m.type == mw::kElectric;
+        // Engine units: kW on electric meters, Btu/h on the others; the
+        // meters report kWh / kW and MBtu / MBtu/h. The file holds the
+        // reciprocal of the factor.
+        W(mw::kFactor) = bits(electric ? 1.0f : kBtuPerMBtu);
+        W(mw::kEnergyUnit) = bits(electric ? 0.0f : static_cast<float>(kUnitMBtu));
+        W(mw::kDemandUnit) = bits(static_cast<float>(electric ? kUnitKw : kUnitMBtuPerHour));
+        W(mw::kSourceDivisor) = bits(m.ref ? num(m.ref, "SOURCE-SITE-EFF", 0, electric ? 0.3f : 1.0f) : (electric ? 0.3f : 1.0f));
+        // Scheduled loads: the exterior load, then the interior ones, each set
+        // of ten compacted (a zero amount ends a set).
+        struct Load { float amount; int schedule; int category; };
+        std::vector<Load> loads;
+        if (m.ref) {
+            const int units = electric ? 28 : 4;
+            if (kwOf(m.ref, "EXTERIOR-POWER") > 0) {
+                const float a = num(m.ref, "EXTERIOR-POWER", units, 0.0f);
+                if (a > 0.0f) loads.push_back({a, c_.scheduleNumber(target(m.ref, "EXTERIOR-SCH")), code(m.ref, "EXTERIOR-EU", 12)});
+            }
+            const int ik = kwOf(m.ref, "INTERIOR-POWER");
+            const int n = ik > 0 ? m_.ListCount(m.ref, ik) : 0;
+            for (int e = 0; e < n; ++e) {
+                const float a = num(m.ref, "INTERIOR-POWER", units, 0.0f, e);
+                if (a > 0.0f) loads.push_back({a, c_.scheduleNumber(target(m.ref, "INTERIOR-SCH", e)), code(m.ref, "INTERIOR-EU", 3, e)});
+            }
+        }
+        if (loads.size() > 2 * static_cast<std::size_t>(mw::kLoadsPerSet))
+            error(m.ref, "INTERIOR-POWER", "a meter takes at most 20 scheduled loads");
+        for (std::size_t k = 0; k < loads.size() && k < 20; ++k) {
+            const Load& l = loads[k];
+            if (l.category < 1 || l.category > mw::kOwnCategories)
+                error(m.ref, "INTERIOR-EU", "end-use category " + std::to_string(l.category) + " is not one of 1-18");
+            if (l.schedule == 0) error(m.ref, k == 0 ? "EXTERIOR-SCH" : "INTERIOR-SCH", "a scheduled load needs a schedule");
+            const int set = k < 10 ? 0 : 1;
+            const int j = static_cast<int>(k % 10);
+            W((set ? mw::kSet2Amount : mw::kSet1Amount) + j) = bits(l.amount);
+            W((set ? mw::kSet2Schedule : mw::kSet1Schedule) + j) = l.schedule;
+            W((set ? mw::kSet2Category : mw::kSet1Category) + j) = l.category;
+        }
+        if (m.ref && controlOf.count(m.ref)) W(mw::kOwnControl) = controlOf[m.ref];
+        // Every meter gets its PS-F page when PS-F is asked for.
+        W(mw::kPsfWanted) = 1;
+        if (electric && m.ref) {
+            W(mw::kTransformerCapacity) = bits(num(m.ref, "XFORMER-CAPACITY", 28, 0.0f));
+            W(mw::kLossFraction) = bits(num(m.ref, "XFORMER-LOSS", 0, 0.0f));
+            // Curves are numbered in input order.
+            const int crv = target(m.ref, "XFORMER-LOSS-CRV");
+            if (crv) {
+                const auto curves = components("CURVE-FIT");
+                for (std::size_t k = 0; k < curves.size(); ++k)
+                    if (curves[k] == crv) W(mw::kLossCurve) = static_cast<std::int32_t>(k + 1);
+            }
+            if (real(W(mw::kLossFraction)) > 0.0f && !(real(W(mw::kTransformerCapacity)) > 0.0f))
+                error(m.ref, "XFORMER-CAPACITY", "a transformer loss needs the transformer's capacity");
+        }
+    }
+    // The options record: no categories left out of valuation.
+    auto& o = record(pw::kind::kMeterOptions);
+    putName(o, o.size() - static_cast<std::size_t>(pw::options::kLength), "METER-OPTIONS");
+}
+
+void PlantWriter::equipmentControls() {
+    namespace e = pw::eqctrl;
+    const auto ecs = components("EQUIP-CTRL");
+    for (std::size_t i = 0; i < ecs.size(); ++i) ecNumber_[ecs[i]] = static_cast<int>(i + 1);
+    for (int ref : ecs) {
+        auto& b = record(pw::kind::kEquipCtrl);
+        const std::size_t at = b.size() - static_cast<std::size_t>(e::kLength);
+        auto W = [&](int w) -> std::int32_t& { return b[at + static_cast<std::size_t>(w)]; };
+        putName(b, at, m_.Name(ref));
+        const int meterRef = target(ref, "METER");
+        if (meterRef) {
+            if (m_.CommandOfReference(meterRef) != m_.CommandIndex("ELEC-METER")) error(ref, "METER", "the METER must be an ELEC-METER");
+            W(e::kControlledType) = e::kMeter;
+            W(e::kObject) = meterNumber_[meterRef];
+        } else if (target(ref, "SUCTION-GROUP") || target(ref, "REFG-SYSTEM") || target(ref, "CIRCULATION-LOOP")) {
+            error(ref, "CIRCULATION-LOOP", "equipment control of loops and refrigeration is not simulated yet");
+        }
+        for (int r = 1; r <= e::kRanges; ++r) W(e::kRangeLimit + r) = bits(num(ref, "LOAD-RANGES", 34, 0.0f, r - 1) * kBtuPerMBtu);
+        W(e::kSharing) = code(ref, "LOAD-SHARING", 2);
+    }
+}
+
+void PlantWriter::loadManagement() {
+    namespace l = pw::ldmgmt;
+    for (int ref : components("LOAD-MANAGEMENT")) {
+        auto& b = record(pw::kind::kLoadManagement);
+        const std::size_t at = b.size() - static_cast<std::size_t>(l::kLength);
+        auto W = [&](int w) -> std::int32_t& { return b[at + static_cast<std::size_t>(w)]; };
+        putName(b, at, m_.Name(ref));
+        const int type = code(ref, "TRIGGER-TYPE", 1);
+        W(l::kTriggerType) = type;
+        W(l::kAvailSchedule) = c_.scheduleNumber(target(ref, "AVAIL-SCHEDULE"));
+        W(l::kAvailValue) = bits(num(ref, "AVAIL-FLAG", 0, 1.0f));
+        if (type == l::kSchedule) W(l::kTrigger) = c_.scheduleNumber(target(ref, "TRIGGER-SCH"));
+        else if (type == l::kZone || type == l::kLoopLoad)
+            error(ref, type == l::kZone ? "TRIGGER-ZONE" : "TRIGGER-LOOP", "zone and loop triggers are not simulated yet");
+        for (int k = 1; k <= l::kGroups; ++k) {
+            W(l::kLimit + k) = bits(num(ref, "GROUP-LIMITS", 0, l::kUnset, k - 1));
+            W(l::kPriority + k) = bits(num(ref, "GROUP-PRIORITY", 0, 0.0f, k - 1));
+            const std::string kw = "EQUIP-CTRL-" + std::to_string(k);
+            const int ek = kwOf(ref, kw.c_str());
+            const int n = ek > 0 ? m_.ListCount(ref, ek) : 0;
+            for (int j = 0; j < n && j < l::kEntries; ++j) {
+                const int ec = target(ref, kw.c_str(), j);
+                W(l::control(k, j + 1)) = ec ? ecNumber_[ec] : 0;
+            }
+            for (const char* list : {"LOOPS-ON-", "LOOPS-OFF-"}) {
+                const std::string lk = list + std::to_string(k);
+                if (target(ref, lk.c_str(), 0)) error(ref, lk, "loops forced on or off are not simulated yet");
+            }
+        }
+    }
+}
+
+void PlantWriter::reportFlags() {
+    // PLANT-REPORT SUMMARY symbols to report numbers.
+    const std::map<int, int> summary = {{2, 17}, {5, 20}, {6, 21}, {8, 23}, {10, 26}, {11, 27}};
+    for (int ref : components("PLANT-REPORT")) {
+        const int k = kwOf(ref, "SUMMARY");
+        const int n = k > 0 ? m_.ListCount(ref, k) : 0;
+        for (int e = 0; e < n; ++e) {
+            const int v = code(ref, "SUMMARY", 0, e);
+            if (v == 99) {
+                for (const auto& [sym, rep] : summary) flags_[static_cast<std::size_t>(rep - 1)] = 1;
+            } else if (summary.count(v)) {
+                flags_[static_cast<std::size_t>(summary.at(v) - 1)] = 1;
+            } else if (v == 1 || v == 3 || v == 4 || v == 7 || v == 9) {
+                // Accepted, but no plant report writes these pages.
+                const char* names[] = {"", "PS-A", "", "PS-C", "PS-D", "", "", "PS-G", "", "PS-I"};
+                if (c_.warnings)
+                    c_.warnings->push_back("PLANT-REPORT \"" + m_.Name(ref) + "\": SUMMARY " + names[v] +
+                                           " is not produced by the plant");
+            }
+        }
+    }
+}
+
+}  // namespace
+
+std::int32_t recordLength(int kind) {
+    switch (kind) {
+    case pw::kind::kParameters: return pw::params::kLength;
+    case pw::kind::kMeter: return pw::meter::kLength;
+    case pw::kind::kMeterOptions: return pw::options::kLength;
+    case pw::kind::kEquipCtrl: return pw::eqctrl::kLength;
+    case pw::kind::kLoadManagement: return pw::ldmgmt::kLength;
+    default: return 0;
+    }
+}
+
+void PlantWriter::build(std::vector<std::vector<std::int32_t>>& out) {
+    refuse();
+    parameters();
+    meters();
+    equipmentControls();
+    loadManagement();
+    reportFlags();
+    std::int32_t first[31] = {}, count[31] = {}, length[31] = {};
+    std::int32_t top = c_.airSideWords;
+    for (int k = 1; k <= pw::kind::kCount; ++k) {
+        const auto it = blocks_.find(k);
+        const std::vector<std::int32_t> empty;
+        const auto& words = it == blocks_.end() ? empty : it->second;
+        out.push_back({0, static_cast<std::int32_t>(words.size())});
+        out.push_back(words);
+        if (!words.empty()) {
+            first[k] = top + 1;
+            count[k] = count_[k];
+            length[k] = recordLength(k);
+        }
+        top += static_cast<std::int32_t>(words.size());
+    }
+    std::vector<std::int32_t> fin{top, 0};
+    fin.insert(fin.end(), flags_.begin(), flags_.end());
+    for (int k = 1; k <= 30; ++k) fin.push_back(first[k]);
+    for (int k = 1; k <= 30; ++k) fin.push_back(count[k]);
+    for (int k = 1; k <= 30; ++k) fin.push_back(length[k]);
+    out.push_back(fin);
+}
+
+void appendPlantSection(Context& ctx, std::vector<std::vector<std::int32_t>>& records) {
+    PlantWriter w(ctx);
+    w.build(records);
+}
+
+}  // namespace kelvoparse::stdplant

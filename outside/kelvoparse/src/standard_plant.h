@@ -1,0 +1,33 @@
+// The plant section of the standard file (private to the writer): thirty
+// blocks in kind order, each a record (unused, n) and one record of n words,
+// then one INTEGER record: the work-array length the engine's plant reader
+// must reach, PTRSYS word 34, the plant column of REPORT for reports 1-37,
+// PTRPLT words 1-90. Record layouts: engine/include/engine/plt/words.h.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "cindrel/model.h"
+#include "kelvoparse/standard.h"
+
+namespace kelvoparse::stdplant {
+
+struct Context {
+    const cindrel::Model& model;
+    bool metric = false;                       // input in metric units
+    std::function<int(int ref)> scheduleNumber;  // a SCHEDULE component's number, 0 none
+    std::int32_t airSideWords = 0;             // work-array words in use before the plant section
+    std::vector<StandardFileError>* errors = nullptr;
+    std::vector<std::string>* warnings = nullptr;
+};
+
+// Appends the plant section's 61 records.
+void appendPlantSection(Context& ctx, std::vector<std::vector<std::int32_t>>& records);
+
+// The record lengths the writer uses (the engine computes none).
+std::int32_t recordLength(int kind);
+
+}  // namespace kelvoparse::stdplant

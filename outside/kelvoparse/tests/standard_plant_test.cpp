@@ -1,0 +1,326 @@
+// The plant section of the standard file: meters, the parameters, equipment
+// control and load management from Vetra text, checked word by word against
+// the input, read back by the engine's plant reader, and compared with an
+// independent Python reader of the section.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <set>
+
+#include "engine/csupport/framework.h"
+#include "engine/messages.h"
+#include "engine/plant.h"
+#include "engine/plt/words.h"
+#include "engine/services.h"
+#include "platform/msgbox.h"
+#include "standard_support.h"
+
+namespace {
+
+namespace pw = engine::plantwords;
+using stdtest::fs::path;
+
+const char* kPlantText = R"(
+"Utility" = ELEC-METER TYPE = UTILITY EXTERIOR-POWER = 2 EXTERIOR-SCH = "Occ"
+   EXTERIOR-EU = EXT-USAGE SOURCE-SITE-EFF = 0.35 XFORMER-CAPACITY = 100 ..
+"Sub" = ELEC-METER TYPE = SUB-METER PARENT-METER = "Utility"
+   INTERIOR-POWER = ( 1.5 0 3 ) INTERIOR-SCH = ( "Occ" "Occ" "Occ" )
+   INTERIOR-EU = ( MISC-EQUIP MISC-EQUIP TASK-LIGHTS ) ..
+"Gas" = FUEL-METER TYPE = LPG INTERIOR-POWER = ( 50000 ) INTERIOR-SCH = ( "Occ" )
+   INTERIOR-EU = ( DOMEST-HOT-WTR ) ..
+"EC" = EQUIP-CTRL METER = "Utility" LOAD-RANGES = ( 0.5 1 ) LOAD-SHARING = PROPORTIONAL ..
+"LM" = LOAD-MANAGEMENT TRIGGER-TYPE = SCHEDULE TRIGGER-SCH = "Occ"
+   GROUP-LIMITS = ( 1 0.5 ) GROUP-PRIORITY = ( 2 1 ) EQUIP-CTRL-1 = ( "EC" ) ..
+PLANT-PARAMETERS LOAD-TOLERANCE = 0.002 ..
+PLANT-REPORT SUMMARY = ( PS-E PS-F BEPS PS-A ) ..
+)";
+
+std::string withPlant(const std::string& plant) {
+    return stdtest::replaceAll(stdtest::boxText(), "END ..", plant + "\nEND ..");
+}
+
+struct Written {
+    kelvoparse::StandardFile file;
+    std::vector<std::vector<std::int32_t>> plant;  // the 61 records
+    int readErrors = 0;
+    std::string messages;
+};
+
+Written write(const std::string& text) {
+    Written w;
+    const auto dir = stdtest::freshDir("plant");
+    std::ofstream(dir / "p.inp", std::ios::binary) << text;
+    cindrel::ReadOptions o;
+    cindrel::ReadResult r;
+    auto model = cindrel::ReadModel(stdtest::dictionary(), (dir / "p.inp").string(), o, &r);
+    if (!model) throw std::runtime_error("the input did not read");
+    w.readErrors = r.errors;
+    for (int i = 0; i < model->NumErrors(); ++i) w.messages += std::string(model->ErrorStruct(i)->message, 200) + "\n";
+    w.file = kelvoparse::BuildStandardFile(*model);
+    const std::size_t first = static_cast<std::size_t>(w.file.hvacFirst - 1 + 17);
+    w.plant.assign(w.file.records.begin() + static_cast<long>(first), w.file.records.begin() + static_cast<long>(first + 61));
+    stdtest::fs::remove_all(dir);
+    return w;
+}
+
+float real(std::int32_t w) {
+    float f;
+    std::memcpy(&f, &w, 4);
+    return f;
+}
+
+// Record i (1-based) of kind k in the section's block k.
+std::vector<std::int32_t> recordOf(const Written& w, int kind, int i, int length) {
+    const auto& b = w.plant[static_cast<std::size_t>(2 * kind - 1)];
+    return std::vector<std::int32_t>(b.begin() + (i - 1) * length, b.begin() + i * length);
+}
+
+std::string name(const std::vector<std::int32_t>& r) {
+    std::string s(32, ' ');
+    std::memcpy(s.data(), r.data(), 32);
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+TEST(StandardPlant, KeywordsLandOnTheWordsThePlantReads) {
+    const Written w = write(withPlant(kPlantText));
+    ASSERT_EQ(w.readErrors, 0) << w.messages;
+    ASSERT_TRUE(w.file.ok()) << w.file.errors.front().text();
+    namespace m = pw::meter;
+    const auto& fin = w.plant.back();
+    ASSERT_EQ(fin.size(), 129u);
+    EXPECT_EQ(fin[2 + 37 + 30 + 13 - 1], 3) << "three meters, no default ones";
+    const auto u = recordOf(w, 13, 1, m::kLength);
+    EXPECT_EQ(name(u), "Utility");
+    EXPECT_EQ(u[m::kType], 3);
+    EXPECT_EQ(u[m::kParent], 0);
+    EXPECT_FLOAT_EQ(real(u[m::kFactor]), 1.0f);
+    EXPECT_FLOAT_EQ(real(u[m::kDemandUnit]), 28.0f);
+    EXPECT_FLOAT_EQ(real(u[m::kSourceDivisor]), 0.35f);
+    EXPECT_FLOAT_EQ(real(u[m::kSet1Amount]), 2.0f);
+    EXPECT_EQ(u[m::kSet1Schedule], 1);
+    EXPECT_EQ(u[m::kSet1Category], 12);
+    EXPECT_EQ(u[m::kSet1Amount + 1], 0);
+    EXPECT_EQ(u[m::kOwnControl], 1) << "the EQUIP-CTRL whose METER names it";
+    EXPECT_EQ(u[m::kPsfWanted], 1);
+    EXPECT_FLOAT_EQ(real(u[m::kTransformerCapacity]), 100.0f);
+    EXPECT_FLOAT_EQ(real(u[m::kLossFraction]), 0.0f);
+    const auto s = recordOf(w, 13, 2, m::kLength);
+    EXPECT_EQ(s[m::kParent], 1);
+    // The zero amount is left out: 1.5 (MISC-EQUIP 3) and 3 (TASK-LIGHTS 2).
+    EXPECT_FLOAT_EQ(real(s[m::kSet1Amount]), 1.5f);
+    EXPECT_EQ(s[m::kSet1Category], 3);
+    EXPECT_FLOAT_EQ(real(s[m::kSet1Amount + 1]), 3.0f);
+    EXPECT_EQ(s[m::kSet1Category + 1], 2);
+    EXPECT_EQ(s[m::kSet1Amount + 2], 0);
+    const auto g = recordOf(w, 13, 3, m::kLength);
+    EXPECT_EQ(g[m::kType], 4);
+    EXPECT_EQ(g[m::kFuel], 2);
+    EXPECT_FLOAT_EQ(real(g[m::kFactor]), 1.0e6f);
+    EXPECT_FLOAT_EQ(real(g[m::kEnergyUnit]), 50.0f);
+    EXPECT_FLOAT_EQ(real(g[m::kSet1Amount]), 50000.0f);
+    EXPECT_EQ(g[m::kSet1Category], 11);
+    const auto p = recordOf(w, 10, 1, pw::params::kLength);
+    EXPECT_FLOAT_EQ(real(p[pw::params::kLoadTolerance]), 0.002f);
+    EXPECT_FLOAT_EQ(real(p[pw::params::kFlowTolerance]), 0.01f);
+    EXPECT_FLOAT_EQ(real(p[pw::params::kHumidityTolerance]), 0.0001f);
+    const auto e = recordOf(w, 11, 1, pw::eqctrl::kLength);
+    EXPECT_EQ(e[pw::eqctrl::kControlledType], 6);
+    EXPECT_EQ(e[pw::eqctrl::kObject], 1);
+    EXPECT_FLOAT_EQ(real(e[pw::eqctrl::kRangeLimit + 1]), 500000.0f);
+    EXPECT_FLOAT_EQ(real(e[pw::eqctrl::kRangeLimit + 2]), 1000000.0f);
+    EXPECT_EQ(e[pw::eqctrl::kSharing], 1);
+    const auto l = recordOf(w, 12, 1, pw::ldmgmt::kLength);
+    EXPECT_EQ(l[pw::ldmgmt::kTriggerType], 1);
+    EXPECT_EQ(l[pw::ldmgmt::kTrigger], 1);
+    EXPECT_FLOAT_EQ(real(l[pw::ldmgmt::kAvailValue]), 1.0f);
+    EXPECT_FLOAT_EQ(real(l[pw::ldmgmt::kLimit + 1]), 1.0f);
+    EXPECT_FLOAT_EQ(real(l[pw::ldmgmt::kLimit + 2]), 0.5f);
+    EXPECT_FLOAT_EQ(real(l[pw::ldmgmt::kLimit + 3]), -66666.0f);
+    EXPECT_FLOAT_EQ(real(l[pw::ldmgmt::kPriority + 1]), 2.0f);
+    EXPECT_EQ(l[pw::ldmgmt::control(1, 1)], 1);
+    // PS-E (20), PS-F (21), BEPS (26); PS-A is accepted with a warning.
+    for (int r = 1; r <= 37; ++r)
+        EXPECT_EQ(fin[static_cast<std::size_t>(1 + r)], r == 20 || r == 21 || r == 26 ? 1 : 0) << "report " << r;
+    ASSERT_EQ(w.file.warnings.size(), 1u);
+    EXPECT_NE(w.file.warnings[0].find("PS-A is not produced"), std::string::npos);
+}
+
+TEST(StandardPlant, InputWithoutMetersGetsDefaultOnes) {
+    const Written w = write(stdtest::boxText());
+    ASSERT_TRUE(w.file.ok());
+    const auto& fin = w.plant.back();
+    EXPECT_EQ(fin[2 + 37 + 30 + 13 - 1], 2);
+    EXPECT_EQ(name(recordOf(w, 13, 1, pw::meter::kLength)), "DEFAULT-ELEC-METER");
+    EXPECT_EQ(name(recordOf(w, 13, 2, pw::meter::kLength)), "DEFAULT-FUEL-METER");
+    EXPECT_EQ(fin[2 + 37 + 30 + 10 - 1], 1) << "the parameters record is always written";
+    EXPECT_EQ(fin[2 + 37 + 30 + 17 - 1], 1) << "and the meter options record";
+}
+
+TEST(StandardPlant, CommandsThePlantCannotSimulateAreRefused) {
+    const Written w = write(withPlant(R"("Gen" = ELEC-GENERATOR ..)"));
+    ASSERT_FALSE(w.file.ok());
+    bool found = false;
+    for (const auto& e : w.file.errors)
+        if (e.component == "Gen" && e.message.find("ELEC-GENERATOR") != std::string::npos) found = true;
+    EXPECT_TRUE(found);
+}
+
+std::map<std::string, std::string> pythonRead(const path& file, int base) {
+    std::string out;
+    FILE* p = ::popen((std::string(KELVOPARSE_PYTHON) + " " + KELVOPARSE_PY_PLANT_READER + " " + file.string() + " " +
+                       std::to_string(base) + " 2>&1").c_str(), "r");
+    if (!p) return {};
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    ::pclose(p);
+    std::map<std::string, std::string> m;
+    std::istringstream in(out);
+    std::string line;
+    while (std::getline(in, line)) {
+        // Keys are the words before the last one: "NEXT 13 2", "KIND 13", ...
+        const auto sp = line.rfind(' ');
+        if (sp == std::string::npos) continue;
+        const std::string head = line.substr(0, sp);
+        if (head.rfind("KIND", 0) == 0) {
+            const auto s2 = line.find(' ', 5);
+            m[line.substr(0, s2)] = line.substr(s2 + 1);
+        } else {
+            m[head] = line.substr(sp + 1);
+        }
+    }
+    if (m.empty()) m["OUTPUT"] = out;
+    return m;
+}
+
+TEST(StandardPlant, EngineReaderAgreesWithTheIndependentReader) {
+    const Written w = write(withPlant(kPlantText));
+    ASSERT_TRUE(w.file.ok());
+    const auto dir = stdtest::freshDir("plantread");
+    const path file = dir / "plant.std";
+    {
+        const auto bytes = kelvoparse::RecordBytes(w.plant);
+        std::ofstream o(file, std::ios::binary);
+        o.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    const auto py = pythonRead(file, 0);
+    ASSERT_TRUE(py.count("LENGTH")) << (py.count("OUTPUT") ? py.at("OUTPUT") : "");
+    engine::RunState rs(100000);
+    engine::INITIALSIM(rs);
+    engine::PLANT_INITIAL(rs);
+    platform::ScopedMessageBoxCapture cap;
+    engine::fortio::OpenOptions in;
+    in.status = engine::fortio::Status::Old;
+    in.form = engine::fortio::Form::Unformatted;
+    in.file = file.string();
+    rs.io.open(rs.unitOf(engine::files::kStandard), in);
+    engine::runGuarded(rs, [&] { engine::MECHEQUIP_READ(rs, 1); });
+    ASSERT_EQ(rs.status(), 0);
+    EXPECT_EQ(std::to_string(rs.sim.iax.i(engine::iax::kTop)), py.at("LENGTH"));
+    int kinds = 0;
+    for (int k = 1; k <= 30; ++k) {
+        const auto& ptr = rs.plt.ptrplt;
+        const std::string key = "KIND " + std::to_string(k);
+        if (!py.count(key)) {
+            EXPECT_EQ(ptr.i(k), 0) << k;
+            continue;
+        }
+        ++kinds;
+        EXPECT_EQ(std::to_string(ptr.i(k)) + " " + std::to_string(ptr.i(30 + k)) + " " + std::to_string(ptr.i(60 + k)), py.at(key));
+        const int next = pw::nextWord(k), prev = pw::prevWord(k);
+        if (next == 0) continue;
+        for (int i = 1; i <= ptr.i(30 + k); ++i) {
+            const std::int32_t p = ptr.i(k) + (i - 1) * ptr.i(60 + k);
+            const std::string ki = std::to_string(k) + " " + std::to_string(i);
+            EXPECT_EQ(std::to_string(rs.aa.i(p + next)), py.at("NEXT " + ki)) << ki;
+            EXPECT_EQ(std::to_string(rs.aa.i(p + prev)), py.at("PREV " + ki)) << ki;
+        }
+    }
+    EXPECT_EQ(kinds, 5) << "kinds 10, 11, 12, 13, 17";
+    EXPECT_EQ(std::to_string(rs.plt.ptrjsp.i(1)), py.at("PTRJSP"));
+    EXPECT_EQ(py.at("FLAG 20"), "1");
+    rs.io.closeAll();
+    stdtest::fs::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// The written section read and set up by the engine (modes 201-209, node
+// linking, sort, equipment control, report set-up) and run for a weekday:
+// each meter's day total equals the sum of schedule x amount it meters.
+TEST(StandardPlant, SetUpAndAWeekdayOfMeters) {
+    const Written w = write(withPlant(kPlantText));
+    ASSERT_TRUE(w.file.ok());
+    const auto dir = stdtest::freshDir("plantday");
+    const path file = dir / "plant.std";
+    {
+        const auto bytes = kelvoparse::RecordBytes(w.plant);
+        std::ofstream o(file, std::ios::binary);
+        o.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    using namespace engine;
+    RunState rs(200000);
+    INITIALSIM(rs);
+    XFC_INITIAL(rs);
+    PLANT_INITIAL(rs);
+    platform::ScopedMessageBoxCapture cap;
+    fortio::OpenOptions s;
+    s.status = fortio::Status::Replace;
+    s.crlf = false;
+    s.file = (dir / "R.SIM").string();
+    rs.io.open(rs.unitOf(files::kListing), s);
+    fortio::OpenOptions u;
+    u.status = fortio::Status::Replace;
+    u.form = fortio::Form::Unformatted;
+    u.file = (dir / "p.rep").string();
+    rs.io.open(rs.unitOf(files::kReport), u);
+    fortio::OpenOptions in;
+    in.status = fortio::Status::Old;
+    in.form = fortio::Form::Unformatted;
+    in.file = file.string();
+    rs.io.open(rs.unitOf(files::kStandard), in);
+    // The weekday of the input's "Occ" schedule (schedule 1).
+    const float occ[24] = {0, 0, 0, 0, 0, 0, 0.1f, 0.5f, 1, 1, 1, 1, 0.8f, 1, 1, 1, 1, 0.5f, 0.2f, 0, 0, 0, 0, 0};
+    rs.plt.airSide.scheduleIndex = [](RunState&, std::int32_t n) { return n; };
+    rs.plt.airSide.scheduleValue = [&occ](RunState& r, std::int32_t) { return occ[(r.sim.time.i(time_::kHour) + 23) % 24]; };
+    runGuarded(rs, [&] {
+        MECHEQUIP_READ(rs, 1);
+        if (rs.status() == 0) MECHEQUIP_READ(rs, 2);
+    });
+    ASSERT_EQ(rs.status(), 0) << stdtest::slurp(dir / "R.SIM");
+    const std::int32_t m1 = rs.plt.ptrplt.i(13), len = rs.plt.ptrplt.i(73);
+    const std::int32_t ec = rs.plt.ptrplt.i(11);
+    namespace m = pw::meter;
+    EXPECT_EQ(rs.aa.i(m1 + len + m::kParent), m1);
+    EXPECT_EQ(rs.aa.i(m1 + m::kOwnControl), ec);
+    EXPECT_EQ(rs.aa.i(ec + pw::eqctrl::kObject), m1);
+    EXPECT_GT(rs.aa.i(m1 + m::kStat3), 0) << "mode 50 made the statistics record";
+    EXPECT_GT(rs.aa.i(m1 + m::kPsfReport), 0) << "PS-F asked for";
+    double day[3] = {0, 0, 0};
+    int imposed = 0;
+    runGuarded(rs, [&] {
+        for (int h = 1; h <= 24; ++h) {
+            rs.sim.time.setI(time_::kHour, h);
+            ALLCOMPONENTS(rs, 10);
+            LOADMANAGEMENT(rs, 10);
+            MECHEQUIP_SIM(rs, 31);
+            for (int i = 0; i < 3; ++i) day[i] += rs.aa.r(m1 + i * len + m::kHourTotal);
+            if (rs.aa.r(m1 + m::kImposedPriority) == 2.0f) ++imposed;
+        }
+    });
+    ASSERT_EQ(rs.status(), 0);
+    // Schedule sum of the weekday: 10.1. Sub: (1.5 + 3) x 10.1; Utility: its
+    // own 2 x 10.1 plus the sub-meter; Gas: 50,000 x 10.1 Btu.
+    EXPECT_NEAR(day[1], 4.5 * 10.1, 1e-3);
+    EXPECT_NEAR(day[0], 6.5 * 10.1, 1e-3);
+    EXPECT_NEAR(day[2], 50000.0 * 10.1, 1.0);
+    EXPECT_EQ(imposed, 8) << "the load-management group of limit 1 acts in the eight hours at 1.0";
+    rs.io.closeAll();
+    stdtest::fs::remove_all(dir);
+}
+
+}  // namespace
