@@ -9,6 +9,7 @@
 #include <set>
 
 #include "engine/csupport/framework.h"
+#include "engine/csupport/statistics.h"
 #include "engine/messages.h"
 #include "engine/plant.h"
 #include "engine/plt/words.h"
@@ -300,17 +301,28 @@ TEST(StandardPlant, SetUpAndAWeekdayOfMeters) {
     EXPECT_EQ(rs.aa.i(ec + pw::eqctrl::kObject), m1);
     EXPECT_GT(rs.aa.i(m1 + m::kStat3), 0) << "mode 50 made the statistics record";
     EXPECT_GT(rs.aa.i(m1 + m::kPsfReport), 0) << "PS-F asked for";
+    EXPECT_GT(rs.plt.pseReports[3], 0) << "PS-E of the electric meters";
+    EXPECT_GT(rs.plt.pseReports[4], 0) << "PS-E of the fuel meters";
+    EXPECT_EQ(rs.plt.pseReports[1], 0);
     double day[3] = {0, 0, 0};
     int imposed = 0;
     runGuarded(rs, [&] {
+        XFC_STATISTICS(rs, 119);
+        rs.sim.time.setI(time_::kMonth, 3);
+        rs.sim.time.setI(time_::kDay, 5);
         for (int h = 1; h <= 24; ++h) {
             rs.sim.time.setI(time_::kHour, h);
+            rs.sim.time.setI(time_::kScheduleHour, h);
             ALLCOMPONENTS(rs, 10);
             LOADMANAGEMENT(rs, 10);
             MECHEQUIP_SIM(rs, 31);
             for (int i = 0; i < 3; ++i) day[i] += rs.aa.r(m1 + i * len + m::kHourTotal);
             if (rs.aa.r(m1 + m::kImposedPriority) == 2.0f) ++imposed;
+            ALLCOMPONENTS(rs, 42);
+            XFC_STATISTICS(rs, 42);
         }
+        XFC_STATISTICS(rs, 45);
+        XFC_STATISTICS(rs, 47);
     });
     ASSERT_EQ(rs.status(), 0);
     // Schedule sum of the weekday: 10.1. Sub: (1.5 + 3) x 10.1; Utility: its
@@ -319,6 +331,13 @@ TEST(StandardPlant, SetUpAndAWeekdayOfMeters) {
     EXPECT_NEAR(day[0], 6.5 * 10.1, 1e-3);
     EXPECT_NEAR(day[2], 50000.0 * 10.1, 1.0);
     EXPECT_EQ(imposed, 8) << "the load-management group of limit 1 acts in the eight hours at 1.0";
+    // The meters' statistics (what PS-E, PS-F and PS-B print) hold the same sums.
+    const double expected[3] = {6.5 * 10.1, 4.5 * 10.1, 50000.0 * 10.1};
+    for (int i = 0; i < 3; ++i) {
+        const std::int32_t s3 = rs.aa.i(m1 + i * len + m::kStat3);
+        EXPECT_NEAR(rs.aa.r(s3 + st::t3::year(0, st::kTotal)), expected[i], expected[i] * 1e-5) << "meter " << i + 1;
+        EXPECT_NEAR(rs.aa.r(s3 + st::t3::year(1, st::kTotal)), i == 2 ? 50000.0 : (i == 0 ? 6.5 : 4.5), 1e-3) << "peak";
+    }
     rs.io.closeAll();
     stdtest::fs::remove_all(dir);
 }
