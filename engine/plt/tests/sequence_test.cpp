@@ -120,6 +120,14 @@ TEST_F(PlantRead, RecordsOverrunningTheirBlock) {
     EXPECT_EQ(PlantBench::countContaining(l, "kind 13: record 3 of 3 ends at word 169"), 1);
 }
 
+TEST_F(PlantRead, RecordsShorterThanThePlantReads) {
+    PlantSection s = fixture();
+    s.add(13, 2, 100);
+    read(PlantSection::frame(s.records()), s.base);
+    EXPECT_EQ(b.rs.status(), 1);
+    EXPECT_EQ(PlantBench::countContaining(b.listing(), "kind 13: record length 100 is below the 170 words the plant reads"), 1);
+}
+
 TEST_F(PlantRead, MutatedSectionsFailCleanly) {
     const PlantSection s = fixture();
     const auto good = PlantSection::frame(s.records());
