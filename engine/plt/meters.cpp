@@ -148,7 +148,7 @@ void statistics(RunState& rs, std::int32_t p, bool elec) {
     setI(rs, p, m::kStat3, NEWSTAT3(rs, out));
     if (valuationInUse(rs) && (elec || I(rs, p, m::kType) == m::kFuelMeter)) setI(rs, p, m::kStat11, NEWSTAT11(rs, out));
     if (plantFlag(rs, kReportPsF) && I(rs, p, m::kPsfWanted) != 0) {
-        const std::int32_t s1 = elec ? NEWSTAT1(rs, p, m::kTransformerLoss, 1, 1.0f) : 0;
+        const std::int32_t s1 = elec ? NEWSTAT1(rs, p, m::kHourTotal, 1, 1.0f) : 0;
         setI(rs, p, m::kPsfReport, NEWREPORT_PSF(rs, I(rs, p, m::kStat3), s1, I(rs, p, m::kStat11)));
     }
     if (plantFlag(rs, kReportPsB)) NEWSTAT4(rs, I(rs, p, m::kStat3));

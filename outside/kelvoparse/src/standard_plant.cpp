@@ -187,10 +187,10 @@ void PlantWriter::meters() {
         const int parent = m.ref ? target(m.ref, "PARENT-METER") : 0;
         W(mw::kParent) = parent ? meterNumber_[parent] : 0;
         const bool electric = m.type == mw::kElectric;
-        // Engine units: kW on electric meters, Btu/h on the others; the
-        // meters report kWh / kW and MBtu / MBtu/h. The file holds the
-        // reciprocal of the factor.
-        W(mw::kFactor) = bits(electric ? 1.0f : kBtuPerMBtu);
+        // Engine units: kW on electric meters, MBtu/h on the others (the
+        // units the building summaries print); the meters report kWh / kW
+        // and MBtu / MBtu/h, so the factor (held as its reciprocal) is 1.
+        W(mw::kFactor) = bits(1.0f);
         W(mw::kEnergyUnit) = bits(electric ? 0.0f : static_cast<float>(kUnitMBtu));
         W(mw::kDemandUnit) = bits(static_cast<float>(electric ? kUnitKw : kUnitMBtuPerHour));
         W(mw::kSourceDivisor) = bits(m.ref ? num(m.ref, "SOURCE-SITE-EFF", 0, electric ? 0.3f : 1.0f) : (electric ? 0.3f : 1.0f));
@@ -207,7 +207,8 @@ void PlantWriter::meters() {
             const int ik = kwOf(m.ref, "INTERIOR-POWER");
             const int n = ik > 0 ? m_.ListCount(m.ref, ik) : 0;
             for (int e = 0; e < n; ++e) {
-                const float a = num(m.ref, "INTERIOR-POWER", units, 0.0f, e);
+                float a = num(m.ref, "INTERIOR-POWER", units, 0.0f, e);
+                if (!electric) a /= kBtuPerMBtu;  // Btu/h as entered, MBtu/h in the engine
                 if (a > 0.0f) loads.push_back({a, c_.scheduleNumber(target(m.ref, "INTERIOR-SCH", e)), code(m.ref, "INTERIOR-EU", 3, e)});
             }
         }
