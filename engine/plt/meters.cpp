@@ -241,6 +241,8 @@ void METERNODE(RunState& rs, std::int32_t inputNode, float& total) {
     std::array<float, enduse::kSetCategories> sums{};
     const bool split = I(rs, inputNode, node::kEndUse) > 0;
     const std::int32_t links = I(rs, inputNode, node::kLink);
+    const Word endUseTag = rs.csupport.fw.idents.w(idents::kEndUse);
+    const std::int64_t top = rs.sim.iax.i(iax::kTop);
     auto add = [&](std::int32_t x) {
         const float value = R(rs, x, node::kSecondVar);
         if (value == 0.0f) return;
@@ -250,7 +252,7 @@ void METERNODE(RunState& rs, std::int32_t inputNode, float& total) {
         const std::int32_t c = I(rs, x, node::kEndUse);
         if (c >= 1 && c <= enduse::kSetCategories) {
             sums[static_cast<std::size_t>(c - 1)] += e;
-        } else if (c > 0 && isTagged(rs, c, idents::kEndUse)) {
+        } else if (c > 0 && c <= top && rs.aa.w(c) == endUseTag) {
             for (int i = 1; i <= enduse::kSetCategories; ++i)
                 sums[static_cast<std::size_t>(i - 1)] += e * R(rs, c, enduse::kOwner + i);
         }
