@@ -200,6 +200,21 @@ TEST(MeterNumbers, ParentBeyondTheCountNamesKindRecordAndWord) {
     EXPECT_EQ(PlantBench::countContaining(l, "component number 9 of plant kind 13, which has 2 records."), 1);
 }
 
+TEST(MeterOptions, CategoriesLeftOutOfValuation) {
+    PlantBench b;
+    b.rs.plt.families = PltState::Families{};
+    const std::int32_t o = b.lay(pw::kind::kMeterOptions, 1, pw::options::kLength);
+    b.rs.aa.setI(o + pw::options::kExcluded, 12);
+    b.rs.aa.setI(o + pw::options::kExcluded + 1, 1);
+    b.rs.aa.setI(o + pw::options::kExcluded + 3, 5);  // after the ending 0: not read
+    METERS(b.rs, 201);
+    EXPECT_FLOAT_EQ(b.rs.aa.r(o + pw::options::kIncluded), 0.0f) << "without valuation data nothing is set";
+    b.rs.sim.files.setI(files::kTdv, 44);
+    METERS(b.rs, 201);
+    for (int c = 1; c <= 19; ++c)
+        EXPECT_FLOAT_EQ(b.rs.aa.r(o + pw::options::kIncluded + c - 1), c == 1 || c == 12 ? 0.0f : 1.0f) << c;
+}
+
 TEST(MeterEmpty, NoNodesNoLoadsReportsZero) {
     PlantBench b;
     b.rs.plt.families = PltState::Families{};

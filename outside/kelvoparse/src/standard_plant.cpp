@@ -242,9 +242,21 @@ void PlantWriter::meters() {
                 error(m.ref, "XFORMER-CAPACITY", "a transformer loss needs the transformer's capacity");
         }
     }
-    // The options record: no categories left out of valuation.
+    // The options record: the end uses left out of time-dependent valuation.
     auto& o = record(pw::kind::kMeterOptions);
-    putName(o, o.size() - static_cast<std::size_t>(pw::options::kLength), "METER-OPTIONS");
+    const std::size_t oat = o.size() - static_cast<std::size_t>(pw::options::kLength);
+    putName(o, oat, "METER-OPTIONS");
+    const auto masters = components("MASTER-METERS");
+    if (!masters.empty()) {
+        const int ref = masters.front();
+        const int k = kwOf(ref, "TDV-EXCLUDED-EU");
+        const int n = k > 0 ? m_.ListCount(ref, k) : 0;
+        int j = 0;
+        for (int e = 0; e < n && j < pw::options::kExcludedCount; ++e) {
+            const int cat = code(ref, "TDV-EXCLUDED-EU", 0, e);
+            if (cat > 0) o[oat + static_cast<std::size_t>(pw::options::kExcluded + j++)] = cat;
+        }
+    }
 }
 
 void PlantWriter::equipmentControls() {

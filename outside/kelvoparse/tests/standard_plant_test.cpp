@@ -36,6 +36,7 @@ const char* kPlantText = R"(
 "LM" = LOAD-MANAGEMENT TRIGGER-TYPE = SCHEDULE TRIGGER-SCH = "Occ"
    GROUP-LIMITS = ( 1 0.5 ) GROUP-PRIORITY = ( 2 1 ) EQUIP-CTRL-1 = ( "EC" ) ..
 PLANT-PARAMETERS LOAD-TOLERANCE = 0.002 ..
+MASTER-METERS TDV-EXCLUDED-EU = ( EXT-USAGE LIGHTS ) ..
 PLANT-REPORT SUMMARY = ( PS-E PS-F BEPS PS-A PS-B ) ..
 )";
 
@@ -124,6 +125,10 @@ TEST(StandardPlant, KeywordsLandOnTheWordsThePlantReads) {
     EXPECT_FLOAT_EQ(real(g[m::kEnergyUnit]), 50.0f);
     EXPECT_FLOAT_EQ(real(g[m::kSet1Amount]), 0.05f) << "50,000 Btu/h as MBtu/h";
     EXPECT_EQ(g[m::kSet1Category], 11);
+    const auto opts = recordOf(w, 17, 1, pw::options::kLength);
+    EXPECT_EQ(opts[pw::options::kExcluded], 12);
+    EXPECT_EQ(opts[pw::options::kExcluded + 1], 1);
+    EXPECT_EQ(opts[pw::options::kExcluded + 2], 0);
     const auto p = recordOf(w, 10, 1, pw::params::kLength);
     EXPECT_FLOAT_EQ(real(p[pw::params::kLoadTolerance]), 0.002f);
     EXPECT_FLOAT_EQ(real(p[pw::params::kFlowTolerance]), 0.01f);
