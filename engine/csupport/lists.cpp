@@ -286,8 +286,10 @@ void ENDUSECATEGORIES(RunState& rs, std::int32_t nodeP, const std::array<float, 
     for (float x : values)
         if ((v > 0.0f && x > 0.0f) || (v < 0.0f && x < 0.0f)) sum += x;
     if (sum == 0.0) return;
+    // One division for the 18 fractions (the meters split every hour).
+    const double inverse = 1.0 / sum;
     for (int c = 1; c <= enduse::kSetCategories; ++c) {
-        const float f = static_cast<float>(values[static_cast<std::size_t>(c - 1)] / sum);
+        const float f = static_cast<float>(values[static_cast<std::size_t>(c - 1)] * inverse);
         W(rs, e, enduse::kOwner + c).setR(f < 0.0f ? 0.0f : f);
     }
 }

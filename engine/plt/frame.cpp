@@ -218,10 +218,12 @@ void SETNEXTPREVIOUS(RunState& rs) {
             continue;
         }
         const std::int32_t len = lengthOf(rs, k);
+        // The chain ends at the kind's last record whatever the file held
+        // there, so no walk leaves the kind's records.
         for (std::int32_t i = 1; i <= n; ++i) {
             const std::int32_t p = recordAt(rs, k, i);
-            if (i > 1) setI(rs, p, pw::prevWord(k), p - len);
-            if (i < n) setI(rs, p, pw::nextWord(k), p + len);
+            setI(rs, p, pw::prevWord(k), i > 1 ? p - len : 0);
+            setI(rs, p, pw::nextWord(k), i < n ? p + len : 0);
         }
     }
 }

@@ -2,6 +2,7 @@
 // a trigger (schedule, outdoor temperature, zone temperature, loop load).
 // Each imposition carries its group's priority; an object keeps only an
 // imposition of higher priority than the one it already holds this hour.
+#include <algorithm>
 #include <cmath>
 
 #include "engine/fortio/format.h"
@@ -62,15 +63,15 @@ void setup(RunState& rs, std::int32_t p) {
 }
 
 // The imposition words of the object an EQUIP-CTRL controls.
-struct Imposition { int control, priority, history; };
+struct Imposition { int control, priority, history, kind; };
 bool impositionOf(std::int32_t type, Imposition& w) {
     namespace l = pw::loop;
     switch (type) {
-    case 2: case 3: case 4: w = {l::kImposedA, l::kPriorityA, l::kHistory}; return true;
-    case 1: case 5: w = {l::kImposedB, l::kPriorityB, l::kHistory}; return true;
-    case 6: w = {pw::meter::kImposedControl, pw::meter::kImposedPriority, pw::meter::kHistory}; return true;
-    case 7: w = {pw::suction::kImposedControl, pw::suction::kImposedPriority, pw::suction::kHistory}; return true;
-    case 8: w = {pw::refgsystem::kImposedControl, pw::refgsystem::kImposedPriority, pw::refgsystem::kHistory}; return true;
+    case 2: case 3: case 4: w = {l::kImposedA, l::kPriorityA, l::kHistory, pw::kind::kLoop}; return true;
+    case 1: case 5: w = {l::kImposedB, l::kPriorityB, l::kHistory, pw::kind::kLoop}; return true;
+    case 6: w = {pw::meter::kImposedControl, pw::meter::kImposedPriority, pw::meter::kHistory, pw::kind::kMeter}; return true;
+    case 7: w = {pw::suction::kImposedControl, pw::suction::kImposedPriority, pw::suction::kHistory, pw::kind::kSuctionGroup}; return true;
+    case 8: w = {pw::refgsystem::kImposedControl, pw::refgsystem::kImposedPriority, pw::refgsystem::kHistory, pw::kind::kRefgSystem}; return true;
     default: return false;
     }
 }
@@ -89,6 +90,8 @@ void impose(RunState& rs, std::int32_t p, int k) {
         Imposition w{};
         const std::int32_t object = I(rs, c, pw::eqctrl::kObject);
         if (object <= 0 || !impositionOf(I(rs, c, pw::eqctrl::kControlledType), w)) continue;
+        // An object whose records are too short for the imposition words.
+        if (lengthOf(rs, w.kind) <= std::max(w.control, w.priority)) continue;
         if (priority > R(rs, object, w.priority)) {
             setR(rs, object, w.priority, priority);
             if (I(rs, object, w.control) != c) {
@@ -101,7 +104,7 @@ void impose(RunState& rs, std::int32_t p, int k) {
         const int count = I(rs, p, (on ? lm::kOnCount : lm::kOffCount) + k);
         for (int e = 1; e <= count; ++e) {
             const std::int32_t lp = I(rs, p, on ? lm::loopOn(k, e) : lm::loopOff(k, e));
-            if (lp <= 0) continue;
+            if (lp <= 0 || lengthOf(rs, pw::kind::kLoop) <= l::kForcedPriority) continue;
             if (priority > R(rs, lp, l::kForcedPriority)) {
                 setR(rs, lp, l::kForcedPriority, priority);
                 if (I(rs, lp, l::kForced) != on) {

@@ -148,7 +148,7 @@ void statistics(RunState& rs, std::int32_t p, bool elec) {
     setI(rs, p, m::kStat3, NEWSTAT3(rs, out));
     if (valuationInUse(rs) && (elec || I(rs, p, m::kType) == m::kFuelMeter)) setI(rs, p, m::kStat11, NEWSTAT11(rs, out));
     if (plantFlag(rs, kReportPsF) && I(rs, p, m::kPsfWanted) != 0) {
-        const std::int32_t s1 = elec ? NEWSTAT1(rs, p, m::kTransformerLoss, 1, 1.0f) : 0;
+        const std::int32_t s1 = elec ? NEWSTAT1(rs, p, m::kHourTotal, 1, 1.0f) : 0;
         setI(rs, p, m::kPsfReport, NEWREPORT_PSF(rs, I(rs, p, m::kStat3), s1, I(rs, p, m::kStat11)));
     }
     if (plantFlag(rs, kReportPsB)) NEWSTAT4(rs, I(rs, p, m::kStat3));
@@ -241,6 +241,8 @@ void METERNODE(RunState& rs, std::int32_t inputNode, float& total) {
     std::array<float, enduse::kSetCategories> sums{};
     const bool split = I(rs, inputNode, node::kEndUse) > 0;
     const std::int32_t links = I(rs, inputNode, node::kLink);
+    const Word endUseTag = rs.csupport.fw.idents.w(idents::kEndUse);
+    const std::int64_t top = rs.sim.iax.i(iax::kTop);
     auto add = [&](std::int32_t x) {
         const float value = R(rs, x, node::kSecondVar);
         if (value == 0.0f) return;
@@ -250,7 +252,7 @@ void METERNODE(RunState& rs, std::int32_t inputNode, float& total) {
         const std::int32_t c = I(rs, x, node::kEndUse);
         if (c >= 1 && c <= enduse::kSetCategories) {
             sums[static_cast<std::size_t>(c - 1)] += e;
-        } else if (c > 0 && isTagged(rs, c, idents::kEndUse)) {
+        } else if (c > 0 && c <= top && rs.aa.w(c) == endUseTag) {
             for (int i = 1; i <= enduse::kSetCategories; ++i)
                 sums[static_cast<std::size_t>(i - 1)] += e * R(rs, c, enduse::kOwner + i);
         }

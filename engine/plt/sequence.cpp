@@ -70,6 +70,21 @@ void layoutError(RunState& rs, int kind, const std::string& text) {
              "The PLANT standard file is damaged", "Read_Plant Errors");
 }
 
+// The words of each kind's records the plant frame reads (0: not read here).
+std::int32_t minimumLength(int kind) {
+    switch (kind) {
+    case pw::kind::kParameters: return pw::params::kLength;
+    case pw::kind::kEquipCtrl: return pw::eqctrl::kLength;
+    case pw::kind::kLoadManagement: return pw::ldmgmt::kLength;
+    case pw::kind::kMeter: return pw::meter::kLength;
+    case pw::kind::kMeterOptions: return pw::options::kLength;
+    default: {
+        const int next = pw::nextWord(kind);
+        return next > 0 ? next + 1 : 0;
+    }
+    }
+}
+
 void readPass(RunState& rs) {
     const int unit = rs.unitOf(files::kStandard);
     std::vector<Word> rec;
@@ -119,6 +134,12 @@ void readPass(RunState& rs) {
         if (count == 0) {
             ptr.setI(pw::ptr::first(k), 0);
             continue;
+        }
+        const std::int32_t least = minimumLength(k);
+        if (len < least) {
+            layoutError(rs, k, "record length " + std::to_string(len) + " is below the " + std::to_string(least) +
+                                   " words the plant reads");
+            return;
         }
         const std::int64_t blockEnd = static_cast<std::int64_t>(blockFirst[k]) + blockWords[k] - 1;
         if (len == 0 || first < blockFirst[k] || first > blockEnd) {

@@ -111,6 +111,33 @@ TEST_F(DefaultControl, OverloadSharedByNominalCapacity) {
     EXPECT_FLOAT_EQ(aux, 3);
 }
 
+TEST_F(DefaultControl, ThirteenUnitsNeedAnEquipCtrl) {
+    platform::ScopedMessageBoxCapture cap;
+    b.rs.aa.setTxt(owner, 8, "BIG LOOP");
+    std::vector<std::int32_t> units;
+    for (int i = 0; i < 13; ++i) units.push_back(unit(100, 100, 1));
+    list = 0;
+    for (auto u : units) LISTADD(b.rs, list, u);
+    run(500);
+    EXPECT_EQ(b.rs.status(), 1);
+    EXPECT_EQ(met, 0);
+    EXPECT_FLOAT_EQ(capacity, 0);
+    EXPECT_EQ(PlantBench::countContaining(b.listing(), "BIG LOOP"), 1);
+    ASSERT_EQ(cap.requests().size(), 1u);
+    EXPECT_EQ(cap.requests()[0].text, "Too many components for default control");
+    // Twelve are still chosen among: the best fit of 500 is five units.
+    b.rs.setStatus(0);
+    list = 0;
+    std::vector<std::int32_t> twelve;
+    for (int i = 0; i < 12; ++i) twelve.push_back(unit(100, 100, 1));
+    for (auto u : twelve) LISTADD(b.rs, list, u);
+    run(500);
+    EXPECT_EQ(b.rs.status(), 0);
+    EXPECT_EQ(met, 1);
+    EXPECT_FLOAT_EQ(capacity, 500);
+    for (int i = 0; i < 12; ++i) EXPECT_FLOAT_EQ(on(twelve[static_cast<std::size_t>(i)]), i < 5 ? 1.0f : 0.0f) << i;
+}
+
 class EquipCtrl : public ::testing::Test {
 protected:
     PlantBench b;

@@ -67,7 +67,8 @@ TEST(PlantLinks, NextAndPreviousByKind) {
     const std::int32_t m = b.lay(pw::kind::kMeter, 3, 170);
     const std::int32_t e = b.lay(pw::kind::kEquipCtrl, 2, 670);
     b.rs.plt.ptrplt.setI(pw::kind::kPump, 1234);  // a stale index with count 0
-    b.rs.aa.setI(m + 97, -7);                      // the first previous word keeps its value
+    b.rs.aa.setI(m + 97, -7);                      // stale links at the ends are cleared
+    b.rs.aa.setI(m + 340 + 98, 99999);
     SETNEXTPREVIOUS(b.rs);
     EXPECT_EQ(b.rs.plt.ptrplt.i(pw::kind::kPump), 0);
     EXPECT_EQ(b.rs.aa.i(m + 98), m + 170);
@@ -75,7 +76,7 @@ TEST(PlantLinks, NextAndPreviousByKind) {
     EXPECT_EQ(b.rs.aa.i(m + 170 + 98), m + 340);
     EXPECT_EQ(b.rs.aa.i(m + 340 + 97), m + 170);
     EXPECT_EQ(b.rs.aa.i(m + 340 + 98), 0);
-    EXPECT_EQ(b.rs.aa.i(m + 97), -7);
+    EXPECT_EQ(b.rs.aa.i(m + 97), 0);
     EXPECT_EQ(b.rs.aa.i(e + 507), e + 670);
     EXPECT_EQ(b.rs.aa.i(e + 670 + 506), e);
 }

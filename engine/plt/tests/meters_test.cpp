@@ -163,6 +163,58 @@ TEST_F(MeterTree, ValuationFactorOfTheHour) {
     EXPECT_FLOAT_EQ(b.rs.aa.r(meter(4) + m::kValuation), 999.0f * 0.00001f);
 }
 
+TEST_F(MeterTree, HourlyReportBlock) {
+    hour();
+    const std::int32_t blk = b.rs.sim.iax.i(iax::kTop) + 1;
+    GETAA(b.rs, 30);
+    b.rs.aa.setI(meter(1) + m::kHourlyBlock, blk + 1);
+    b.rs.aa.setI(meter(4) + m::kHourlyBlock, blk + 1 + 0);
+    b.rs.aa.setR(meter(1) + m::kValuation, 3.5f);
+    METER_ELEC(b.rs, 62, meter(1));
+    const double r = 6.65 / 10.0;
+    const double loss = (0.2 + 0.3 * r + 0.5 * r * r) * 0.2;
+    EXPECT_NEAR(b.rs.aa.r(blk + 1), 6.65 + loss, 1e-5);
+    EXPECT_NEAR(b.rs.aa.r(blk + 2), loss, 1e-6);
+    // Categories 1 (2.4 of 6.65) and 5 (0.5 of 6.65) of the total.
+    EXPECT_NEAR(b.rs.aa.r(blk + 3), (6.65 + loss) * 2.4 / 6.65, 1e-5);
+    EXPECT_NEAR(b.rs.aa.r(blk + 7), (6.65 + loss) * 0.5 / 6.65, 1e-5);
+    EXPECT_FLOAT_EQ(b.rs.aa.r(blk + 22), 3.5f);
+    // A fuel meter reports in its own unit: x word 26 (reciprocal of 1.0).
+    METER(b.rs, 62, meter(4));
+    EXPECT_NEAR(b.rs.aa.r(blk + 1), 50000.0, 1e-2);
+}
+
+TEST(MeterNumbers, ParentBeyondTheCountNamesKindRecordAndWord) {
+    PlantBench b;
+    platform::ScopedMessageBoxCapture cap;
+    b.rs.plt.families = PltState::Families{};
+    const std::int32_t p = b.lay(pw::kind::kMeter, 2, m::kLength);
+    b.rs.aa.setI(p + m::kType, 3);
+    b.rs.aa.setI(p + m::kLength + m::kType, 3);
+    b.rs.aa.setI(p + m::kLength + m::kParent, 9);
+    METERS(b.rs, 201);
+    EXPECT_EQ(b.rs.status(), 1);
+    EXPECT_EQ(b.rs.aa.i(p + m::kLength + m::kParent), 0);
+    const auto l = b.listing();
+    EXPECT_EQ(PlantBench::countContaining(l, "Component: METER 2 word 25 references"), 1);
+    EXPECT_EQ(PlantBench::countContaining(l, "component number 9 of plant kind 13, which has 2 records."), 1);
+}
+
+TEST(MeterOptions, CategoriesLeftOutOfValuation) {
+    PlantBench b;
+    b.rs.plt.families = PltState::Families{};
+    const std::int32_t o = b.lay(pw::kind::kMeterOptions, 1, pw::options::kLength);
+    b.rs.aa.setI(o + pw::options::kExcluded, 12);
+    b.rs.aa.setI(o + pw::options::kExcluded + 1, 1);
+    b.rs.aa.setI(o + pw::options::kExcluded + 3, 5);  // after the ending 0: not read
+    METERS(b.rs, 201);
+    EXPECT_FLOAT_EQ(b.rs.aa.r(o + pw::options::kIncluded), 0.0f) << "without valuation data nothing is set";
+    b.rs.sim.files.setI(files::kTdv, 44);
+    METERS(b.rs, 201);
+    for (int c = 1; c <= 19; ++c)
+        EXPECT_FLOAT_EQ(b.rs.aa.r(o + pw::options::kIncluded + c - 1), c == 1 || c == 12 ? 0.0f : 1.0f) << c;
+}
+
 TEST(MeterEmpty, NoNodesNoLoadsReportsZero) {
     PlantBench b;
     b.rs.plt.families = PltState::Families{};

@@ -120,6 +120,14 @@ TEST_F(PlantRead, RecordsOverrunningTheirBlock) {
     EXPECT_EQ(PlantBench::countContaining(l, "kind 13: record 3 of 3 ends at word 169"), 1);
 }
 
+TEST_F(PlantRead, RecordsShorterThanThePlantReads) {
+    PlantSection s = fixture();
+    s.add(13, 2, 100);
+    read(PlantSection::frame(s.records()), s.base);
+    EXPECT_EQ(b.rs.status(), 1);
+    EXPECT_EQ(PlantBench::countContaining(b.listing(), "kind 13: record length 100 is below the 170 words the plant reads"), 1);
+}
+
 TEST_F(PlantRead, MutatedSectionsFailCleanly) {
     const PlantSection s = fixture();
     const auto good = PlantSection::frame(s.records());
@@ -252,6 +260,42 @@ TEST_F(PlantSequence, PassOrderWithHeatRecoveryAndRefrigeration) {
     MECHEQUIP_SIM(b.rs, 31);
     EXPECT_EQ(calls, (std::vector<std::string>{"HR31", "refg31", "CHW31", "CHW32", "refg32", "HR32"}));
     EXPECT_EQ(b.rs.plt.simdat.i(1), 1);
+}
+
+TEST_F(PlantSequence, ReportsInSweepOrder) {
+    // Loops: 1 CHW, 2 HW; each with one circuit; process loads on loop 2 and loop 1.
+    const std::int32_t first = b.lay(pw::kind::kLoop, 2, 300);
+    const std::int32_t chw = first, hw = first + 300;
+    b.rs.aa.setI(chw + 23, 1);
+    b.rs.aa.setI(hw + 23, 4);
+    b.rs.aa.setI(chw + 24, 1);
+    b.rs.aa.setI(hw + 24, 1);
+    const std::int32_t c = b.lay(pw::kind::kFluidCircuit, 2, 70);
+    b.rs.aa.setI(c + 19, 1);
+    b.rs.aa.setI(c + 20, hw);
+    b.rs.aa.setI(c + 70 + 19, 1);
+    b.rs.aa.setI(c + 70 + 20, chw);
+    const std::int32_t pl = b.lay(pw::kind::kProcessLoad, 2, 80);
+    b.rs.aa.setI(pl + 26, hw);
+    b.rs.aa.setI(pl + 80 + 26, chw);
+    SETNEXTPREVIOUS(b.rs);
+    PLANT_SORT(b.rs);
+    auto& f = b.rs.plt.families;
+    auto rec = [&](const char* what) {
+        return [this, what, chw, hw, c, pl](RunState&, std::int32_t mode, std::int32_t& r) {
+            EXPECT_EQ(mode, 52);
+            std::string n = r == chw ? "CHW" : r == hw ? "HW" : r == c ? "C1" : r == c + 70 ? "C2" : r == pl ? "P1" : "P2";
+            calls.push_back(std::string(what) + " " + n);
+        };
+    };
+    f.loop = rec("loop");
+    f.circuit = rec("circuit");
+    f.process = rec("process");
+    PLANTREPORTS(b.rs, 52);
+    EXPECT_EQ(calls, (std::vector<std::string>{"loop CHW", "circuit C2", "process P2", "loop HW", "circuit C1", "process P1"}));
+    calls.clear();
+    PLANTREPORTS(b.rs, 53);
+    EXPECT_TRUE(calls.empty());
 }
 
 }  // namespace

@@ -187,10 +187,10 @@ void PlantWriter::meters() {
         const int parent = m.ref ? target(m.ref, "PARENT-METER") : 0;
         W(mw::kParent) = parent ? meterNumber_[parent] : 0;
         const bool electric = m.type == mw::kElectric;
-        // Engine units: kW on electric meters, Btu/h on the others; the
-        // meters report kWh / kW and MBtu / MBtu/h. The file holds the
-        // reciprocal of the factor.
-        W(mw::kFactor) = bits(electric ? 1.0f : kBtuPerMBtu);
+        // Engine units: kW on electric meters, MBtu/h on the others (the
+        // units the building summaries print); the meters report kWh / kW
+        // and MBtu / MBtu/h, so the factor (held as its reciprocal) is 1.
+        W(mw::kFactor) = bits(1.0f);
         W(mw::kEnergyUnit) = bits(electric ? 0.0f : static_cast<float>(kUnitMBtu));
         W(mw::kDemandUnit) = bits(static_cast<float>(electric ? kUnitKw : kUnitMBtuPerHour));
         W(mw::kSourceDivisor) = bits(m.ref ? num(m.ref, "SOURCE-SITE-EFF", 0, electric ? 0.3f : 1.0f) : (electric ? 0.3f : 1.0f));
@@ -207,7 +207,8 @@ void PlantWriter::meters() {
             const int ik = kwOf(m.ref, "INTERIOR-POWER");
             const int n = ik > 0 ? m_.ListCount(m.ref, ik) : 0;
             for (int e = 0; e < n; ++e) {
-                const float a = num(m.ref, "INTERIOR-POWER", units, 0.0f, e);
+                float a = num(m.ref, "INTERIOR-POWER", units, 0.0f, e);
+                if (!electric) a /= kBtuPerMBtu;  // Btu/h as entered, MBtu/h in the engine
                 if (a > 0.0f) loads.push_back({a, c_.scheduleNumber(target(m.ref, "INTERIOR-SCH", e)), code(m.ref, "INTERIOR-EU", 3, e)});
             }
         }
@@ -241,9 +242,21 @@ void PlantWriter::meters() {
                 error(m.ref, "XFORMER-CAPACITY", "a transformer loss needs the transformer's capacity");
         }
     }
-    // The options record: no categories left out of valuation.
+    // The options record: the end uses left out of time-dependent valuation.
     auto& o = record(pw::kind::kMeterOptions);
-    putName(o, o.size() - static_cast<std::size_t>(pw::options::kLength), "METER-OPTIONS");
+    const std::size_t oat = o.size() - static_cast<std::size_t>(pw::options::kLength);
+    putName(o, oat, "METER-OPTIONS");
+    const auto masters = components("MASTER-METERS");
+    if (!masters.empty()) {
+        const int ref = masters.front();
+        const int k = kwOf(ref, "TDV-EXCLUDED-EU");
+        const int n = k > 0 ? m_.ListCount(ref, k) : 0;
+        int j = 0;
+        for (int e = 0; e < n && j < pw::options::kExcludedCount; ++e) {
+            const int cat = code(ref, "TDV-EXCLUDED-EU", 0, e);
+            if (cat > 0) o[oat + static_cast<std::size_t>(pw::options::kExcluded + j++)] = cat;
+        }
+    }
 }
 
 void PlantWriter::equipmentControls() {

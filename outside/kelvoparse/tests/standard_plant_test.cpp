@@ -9,6 +9,9 @@
 #include <set>
 
 #include "engine/csupport/framework.h"
+#include "engine/csupport/statistics.h"
+#include "engine/csupport/summaries.h"
+#include "engine/report.h"
 #include "engine/messages.h"
 #include "engine/plant.h"
 #include "engine/plt/words.h"
@@ -33,7 +36,8 @@ const char* kPlantText = R"(
 "LM" = LOAD-MANAGEMENT TRIGGER-TYPE = SCHEDULE TRIGGER-SCH = "Occ"
    GROUP-LIMITS = ( 1 0.5 ) GROUP-PRIORITY = ( 2 1 ) EQUIP-CTRL-1 = ( "EC" ) ..
 PLANT-PARAMETERS LOAD-TOLERANCE = 0.002 ..
-PLANT-REPORT SUMMARY = ( PS-E PS-F BEPS PS-A ) ..
+MASTER-METERS TDV-EXCLUDED-EU = ( EXT-USAGE LIGHTS ) ..
+PLANT-REPORT SUMMARY = ( PS-E PS-F BEPS PS-A PS-B ) ..
 )";
 
 std::string withPlant(const std::string& plant) {
@@ -117,10 +121,14 @@ TEST(StandardPlant, KeywordsLandOnTheWordsThePlantReads) {
     const auto g = recordOf(w, 13, 3, m::kLength);
     EXPECT_EQ(g[m::kType], 4);
     EXPECT_EQ(g[m::kFuel], 2);
-    EXPECT_FLOAT_EQ(real(g[m::kFactor]), 1.0e6f);
+    EXPECT_FLOAT_EQ(real(g[m::kFactor]), 1.0f);
     EXPECT_FLOAT_EQ(real(g[m::kEnergyUnit]), 50.0f);
-    EXPECT_FLOAT_EQ(real(g[m::kSet1Amount]), 50000.0f);
+    EXPECT_FLOAT_EQ(real(g[m::kSet1Amount]), 0.05f) << "50,000 Btu/h as MBtu/h";
     EXPECT_EQ(g[m::kSet1Category], 11);
+    const auto opts = recordOf(w, 17, 1, pw::options::kLength);
+    EXPECT_EQ(opts[pw::options::kExcluded], 12);
+    EXPECT_EQ(opts[pw::options::kExcluded + 1], 1);
+    EXPECT_EQ(opts[pw::options::kExcluded + 2], 0);
     const auto p = recordOf(w, 10, 1, pw::params::kLength);
     EXPECT_FLOAT_EQ(real(p[pw::params::kLoadTolerance]), 0.002f);
     EXPECT_FLOAT_EQ(real(p[pw::params::kFlowTolerance]), 0.01f);
@@ -140,9 +148,9 @@ TEST(StandardPlant, KeywordsLandOnTheWordsThePlantReads) {
     EXPECT_FLOAT_EQ(real(l[pw::ldmgmt::kLimit + 3]), -66666.0f);
     EXPECT_FLOAT_EQ(real(l[pw::ldmgmt::kPriority + 1]), 2.0f);
     EXPECT_EQ(l[pw::ldmgmt::control(1, 1)], 1);
-    // PS-E (20), PS-F (21), BEPS (26); PS-A is accepted with a warning.
+    // PS-B (17), PS-E (20), PS-F (21), BEPS (26); PS-A is accepted with a warning.
     for (int r = 1; r <= 37; ++r)
-        EXPECT_EQ(fin[static_cast<std::size_t>(1 + r)], r == 20 || r == 21 || r == 26 ? 1 : 0) << "report " << r;
+        EXPECT_EQ(fin[static_cast<std::size_t>(1 + r)], r == 17 || r == 20 || r == 21 || r == 26 ? 1 : 0) << "report " << r;
     ASSERT_EQ(w.file.warnings.size(), 1u);
     EXPECT_NE(w.file.warnings[0].find("PS-A is not produced"), std::string::npos);
 }
@@ -287,6 +295,23 @@ TEST(StandardPlant, SetUpAndAWeekdayOfMeters) {
     const float occ[24] = {0, 0, 0, 0, 0, 0, 0.1f, 0.5f, 1, 1, 1, 1, 0.8f, 1, 1, 1, 1, 0.5f, 0.2f, 0, 0, 0, 0, 0};
     rs.plt.airSide.scheduleIndex = [](RunState&, std::int32_t n) { return n; };
     rs.plt.airSide.scheduleValue = [&occ](RunState& r, std::int32_t) { return occ[(r.sim.time.i(time_::kHour) + 23) % 24]; };
+    // The report file's header record, as the air-side driver writes it.
+    {
+        std::vector<Word> header{Word::fromI(0), Word::fromI(2)};
+        auto addText = [&](const std::string& t, int n) {
+            for (int k = 0; k < n; ++k)
+                header.push_back(Word::fromTxt(static_cast<std::size_t>(4 * k) < t.size() ? t.substr(4 * k, 4) : ""));
+        };
+        addText("Wed Dec 16 18:00:00 2026    ", 7);
+        header.push_back(Word::fromI(7));
+        addText("2.2-R47b", 2);
+        addText("", 50);
+        header.push_back(Word::fromI(1));
+        for (int k = 0; k < 90; ++k) header.push_back(Word::fromI(0));
+        addText("CHICAGO IL", 5);
+        rs.io.writeRecord(rs.unitOf(files::kReport), header);
+    }
+    rs.sys.reprt1.setI(reprt1::kNextKey, 5);
     runGuarded(rs, [&] {
         MECHEQUIP_READ(rs, 1);
         if (rs.status() == 0) MECHEQUIP_READ(rs, 2);
@@ -300,25 +325,127 @@ TEST(StandardPlant, SetUpAndAWeekdayOfMeters) {
     EXPECT_EQ(rs.aa.i(ec + pw::eqctrl::kObject), m1);
     EXPECT_GT(rs.aa.i(m1 + m::kStat3), 0) << "mode 50 made the statistics record";
     EXPECT_GT(rs.aa.i(m1 + m::kPsfReport), 0) << "PS-F asked for";
+    EXPECT_GT(rs.plt.pseReports[3], 0) << "PS-E of the electric meters";
+    EXPECT_GT(rs.plt.pseReports[4], 0) << "PS-E of the fuel meters";
+    EXPECT_EQ(rs.plt.pseReports[1], 0);
     double day[3] = {0, 0, 0};
+    float yearSum[3] = {0, 0, 0}, yearPeak[3] = {0, 0, 0};
     int imposed = 0;
     runGuarded(rs, [&] {
+        XFC_STATISTICS(rs, 119);
+        XFC_REPORTS(rs, 54);
+        rs.sim.time.setI(time_::kMonth, 3);
+        rs.sim.time.setI(time_::kDay, 5);
         for (int h = 1; h <= 24; ++h) {
             rs.sim.time.setI(time_::kHour, h);
+            rs.sim.time.setI(time_::kScheduleHour, h);
             ALLCOMPONENTS(rs, 10);
             LOADMANAGEMENT(rs, 10);
             MECHEQUIP_SIM(rs, 31);
             for (int i = 0; i < 3; ++i) day[i] += rs.aa.r(m1 + i * len + m::kHourTotal);
             if (rs.aa.r(m1 + m::kImposedPriority) == 2.0f) ++imposed;
+            ALLCOMPONENTS(rs, 42);
+            XFC_STATISTICS(rs, 42);
         }
+        XFC_STATISTICS(rs, 45);
+        XFC_REPORTS(rs, 55);
+        XFC_STATISTICS(rs, 44);
+        XFC_STATISTICS(rs, 47);
+        for (int i = 0; i < 3; ++i) {
+            const std::int32_t s3 = rs.aa.i(m1 + i * len + m::kStat3);
+            yearSum[i] = rs.aa.r(s3 + st::t3::year(0, st::kTotal));
+            yearPeak[i] = rs.aa.r(s3 + st::t3::year(1, st::kTotal));
+        }
+        XFC_REPORTS(rs, 57);
+        XFC_REPORTS(rs, 58);
+        XFC_STATISTICS(rs, 46);
+        XFC_REPORTS(rs, 59);
     });
     ASSERT_EQ(rs.status(), 0);
     // Schedule sum of the weekday: 10.1. Sub: (1.5 + 3) x 10.1; Utility: its
-    // own 2 x 10.1 plus the sub-meter; Gas: 50,000 x 10.1 Btu.
+    // own 2 x 10.1 plus the sub-meter; Gas: 0.05 MBtu/h x 10.1.
     EXPECT_NEAR(day[1], 4.5 * 10.1, 1e-3);
     EXPECT_NEAR(day[0], 6.5 * 10.1, 1e-3);
-    EXPECT_NEAR(day[2], 50000.0 * 10.1, 1.0);
+    EXPECT_NEAR(day[2], 0.05 * 10.1, 1e-5);
     EXPECT_EQ(imposed, 8) << "the load-management group of limit 1 acts in the eight hours at 1.0";
+    // The meters' statistics (what PS-E, PS-F and PS-B print) hold the same sums.
+    const double expected[3] = {6.5 * 10.1, 4.5 * 10.1, 0.05 * 10.1};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(yearSum[i], expected[i], expected[i] * 1e-5) << "meter " << i + 1;
+        EXPECT_NEAR(yearPeak[i], i == 2 ? 0.05 : (i == 0 ? 6.5 : 4.5), 1e-5) << "peak";
+    }
+    // The pages through the report generator with the shipped library.
+    rs.io.close(rs.unitOf(files::kReport));
+    fortio::OpenOptions o;
+    o.form = fortio::Form::Unformatted;
+    o.status = fortio::Status::Old;
+    o.file = std::string(std::getenv("TERMOVA_BIN_DIR") ? std::getenv("TERMOVA_BIN_DIR") : ".") + "/HDRFIL.BIN";
+    rs.io.open(rs.unitOf(files::kReportLibrary), o);
+    o.file = (dir / "p.rep").string();
+    rs.io.open(rs.unitOf(files::kReport), o);
+    rs.sim.ctrl.setTxt(ctrl::kVersion, 2, "2.2-R47b");
+    rs.io.close(rs.unitOf(files::kListing));
+    s.file = (dir / "R.PRT").string();
+    rs.io.open(rs.unitOf(files::kListing), s);
+    runGuarded(rs, [&] { RPTGEN(rs); });
+    rs.io.close(rs.unitOf(files::kListing));
+    const std::string pages = stdtest::slurp(dir / "R.PRT");
+    EXPECT_EQ(rs.status(), 0) << pages;
+    std::vector<std::string> lines;
+    {
+        std::istringstream in(pages);
+        std::string l;
+        while (std::getline(in, l)) lines.push_back(l);
+    }
+    auto after = [&](const std::string& title, const std::string& start) -> std::string {
+        bool in = false;
+        for (const auto& l : lines) {
+            if (l.find(title) != std::string::npos) in = true;
+            if (in && l.rfind(start, 0) == 0) return l;
+        }
+        return "";
+    };
+    // The numbers of a line after its caption.
+    auto numbers = [](const std::string& l, std::size_t from) {
+        std::vector<double> v;
+        std::istringstream in(l.substr(std::min(from, l.size())));
+        double x;
+        while (in >> x) v.push_back(x);
+        return v;
+    };
+    auto near = [](const std::vector<double>& got, const std::vector<double>& want, double tol) {
+        if (got.size() != want.size()) return false;
+        for (std::size_t k = 0; k < got.size(); ++k)
+            if (std::fabs(got[k] - want[k]) > tol) return false;
+        return true;
+    };
+    // PS-E of the electric meters: the year's kWh by category. Utility
+    // alone is a top meter: task lights 3 x 10.1, misc equipment 1.5 x 10.1,
+    // exterior 2 x 10.1, total 6.5 x 10.1.
+    const std::vector<double> utility = {0, 30.3, 15.15, 0, 0, 0, 0, 0, 0, 0, 0, 20.2, 65.65};
+    const std::string pse = after("PS-E Energy End-Use Summary for all Electric Meters", " YEAR KWH");
+    EXPECT_TRUE(near(numbers(pse, 9), utility, 0.5)) << pse;
+    // PS-F of each meter: the year line and the sum of the hourly energy.
+    const std::string psfU = after("PS-F Energy End-Use Summary for     Utility", " YEAR ");
+    EXPECT_TRUE(near(numbers(psfU, 5), utility, 0.05)) << psfU;
+    const std::string sumU = after("PS-F Energy End-Use Summary for     Utility", " YEAR SUM OF THE HOURLY METERED ENERGY");
+    EXPECT_TRUE(near(numbers(sumU, 39), {65.65}, 0.05)) << sumU;
+    const std::string psfS = after("PS-F Energy End-Use Summary for     Sub", " YEAR ");
+    EXPECT_TRUE(near(numbers(psfS, 5), {0, 30.3, 15.15, 0, 0, 0, 0, 0, 0, 0, 0, 0, 45.45}, 0.05)) << psfS;
+    // PS-E of the fuel meters and the fuel line of BEPS, in MBtu.
+    const std::string pseF = after("PS-E Energy End-Use Summary for all Fuel Meters", " YEAR MBTU");
+    EXPECT_TRUE(near(numbers(pseF, 10), {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.505, 0, 0.505}, 0.006)) << pseF;
+    const std::string beps = after("BEPS Building Energy Performance", " Gas  LPG");
+    EXPECT_TRUE(near(numbers(beps, 10), {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.505, 0, 0.505}, 0.06)) << beps;
+    // PS-B: the month and the year of each meter (kWh; MBtu for the fuel).
+    bool psbU = false;
+    for (std::size_t k = 0; k + 1 < lines.size(); ++k)
+        if (lines[k].rfind(" Util ELECTRICITY", 0) == 0 && near(numbers(lines[k + 1], 0), {0, 0, 65.65, 0, 0, 0, 0, 0, 0, 0, 0, 0, 65.65}, 0.5))
+            psbU = true;
+    EXPECT_TRUE(psbU) << pages;
+    // PS-F of the fuel meter in MBtu: 505,000 Btu of domestic hot water.
+    const std::string psfG = after("PS-F Energy End-Use Summary for     Gas", " YEAR ");
+    EXPECT_TRUE(near(numbers(psfG, 14), {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.505, 0, 0.505}, 0.05)) << psfG;
     rs.io.closeAll();
     stdtest::fs::remove_all(dir);
 }
