@@ -251,10 +251,10 @@ TEST(MeterPass, FifteenMinuteDemandFromSubHourlyValues) {
     Input in;
     in.meters = {{"EM1"}};
     in.subHourlyMeters = 1;
-    // Every hour 12 units; the 5-minute values are 1 except slots 4-6,
-    // which are 3 (one 15-minute window of 9): slot 13 holds 0.
+    // Every hour 12 units; the 5-minute values are 1 except values 5-7 of
+    // the hour, which are 3; the 13th value is 0.
     in.hourly = [](int, int, int, int) { return 12.0f; };
-    in.subHourly = [](int, int, int, int, int v) { return v >= 3 && v <= 5 ? 3.0f : (v == 12 ? 0.0f : 1.0f); };
+    in.subHourly = [](int, int, int, int, int v) { return v >= 4 && v <= 6 ? 3.0f : (v == 12 ? 0.0f : 1.0f); };
     Record r = rate("WINDOW", 3);
     r.i(ur::kMeters, 1).r(ur::kDemandInterval, 15.0f).months(ur::monthDemandPrice(1), 1.0f);
     Record s = r;
@@ -264,13 +264,13 @@ TEST(MeterPass, FifteenMinuteDemandFromSubHourlyValues) {
     EcoRun run;
     run.run(in);
     ASSERT_EQ(run.status, 0);
-    // Fixed windows: groups of slots 13-15, 16-18, ...: the second group
-    // (values 4-6 of the hour) sums to 9; 4 intervals per hour: 4 x 9 = 36,
-    // plus E - slot 25 = 12 - 0: 48.
+    // Fixed windows: values 1-3, 4-6, 7-9, 10-12 of the hour sum to 3, 7,
+    // 5, 3; 4 intervals per hour: 4 x 7 = 28, plus E - the 13th value
+    // = 12 - 0: 40.
     EXPECT_EQ(run.rateI(1, ur::kSteps), 3);
     EXPECT_FLOAT_EQ(run.rateR(1, ur::kIntervalsPerHour), 4.0f);
-    EXPECT_FLOAT_EQ(run.rateR(1, ur::meteredDemand(1)), 48.0f);
-    // Sliding windows find the same 9 (the 3s are consecutive): 48 too.
+    EXPECT_FLOAT_EQ(run.rateR(1, ur::meteredDemand(1)), 40.0f);
+    // Sliding windows find values 5-7: 9; 4 x 9 + 12 = 48.
     EXPECT_FLOAT_EQ(run.rateR(2, ur::meteredDemand(1)), 48.0f);
 }
 

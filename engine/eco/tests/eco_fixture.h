@@ -82,6 +82,8 @@ struct Input {
     std::int32_t marker = stdrec::kMarker;
     int truncateBlock = 0;   // block whose data record is written with half its words
     int endAfterBlock = 0;   // the standard file ends after this block
+    int designHeaderWords = dsn::kHeaderWords;  // fewer: a cut design-file header
+    int designMeterRecords = -1;                // meter records written (-1: all)
     float area1 = 0.0f, area2 = 0.0f, designSite = 0.0f, designSource = 0.0f;
     bool metric = false;
     // Hourly value of meter k (0-based) at month, day, hour.
@@ -234,8 +236,11 @@ struct EcoRun {
         h[dsn::kArea2 - 1].setR(in.area2);
         h[static_cast<std::size_t>(dsn::kHolalt - 1 + holalt::modeWord(1) - 1)].setI(holalt::kModeNone);
         h[static_cast<std::size_t>(dsn::kHolalt - 1 + holalt::modeWord(2) - 1)].setI(holalt::kModeNone);
+        h.resize(static_cast<std::size_t>(in.designHeaderWords));
         put(df, h);
+        int meterRecords = 0;
         for (const auto& m : in.meters) {
+            if (in.designMeterRecords >= 0 && meterRecords++ >= in.designMeterRecords) break;
             std::vector<Word> w(13);
             setText(w.data(), 8, m.name);
             w[8].setI(m.type);

@@ -53,6 +53,48 @@ TEST(Input, TruncatedOrMissingBlocksStopTheSection) {
     }
 }
 
+TEST(Input, CutDesignFileStopsTheSectionNamingTheFile) {
+    for (int mode = 0; mode < 2; ++mode) {
+        Input in = oneMeter();
+        in.meters.push_back({"EM2", 3});
+        Record r = rate("FLAT", 3);
+        r.i(ur::kMeters, 1).r(ur::kEnergyPrice, 1.0f);
+        in.rates = {r};
+        if (mode == 0) in.designHeaderWords = 100;
+        else in.designMeterRecords = 1;
+        platform::ScopedMessageBoxCapture boxes;
+        EcoRun run;
+        run.run(in);
+        EXPECT_EQ(run.rs.status(), 1) << mode;
+        EXPECT_TRUE(boxed(boxes, "Errors reading ECONOMICS standard file - ABORTING", "ECON Errors")) << mode;
+        const auto l = run.listing();
+        EXPECT_TRUE(listed(l, "R.DSN")) << mode;
+        if (mode == 0) EXPECT_TRUE(listed(l, "holds 100 words; 343 expected"));
+    }
+}
+
+TEST(Input, DumpSelectionPrintsThePointersAndTheWords) {
+    Input in = oneMeter();
+    Record r = rate("FLAT", 3);
+    r.i(ur::kMeters, 1).r(ur::kEnergyPrice, 1.0f);
+    in.rates = {r};
+    in.reports[rpt::kDump] = 1;
+    EcoRun run;
+    run.run(in);
+    ASSERT_EQ(run.status, 0);
+    const auto l = run.listing();
+    EXPECT_TRUE(listed(l, " Dump of ECONOMICS pointers"));
+    EXPECT_TRUE(listed(l, "     IUR   NUR   LUR   IBC   NBC   LBC   IRA   NRA   LRA"));
+    // One rate from word 1 (no schedules): IUR 1, 427 words; the empty
+    // block-charge and ratchet groups start after it.
+    EXPECT_TRUE(listed(l, "      1     1   427   428     0   304   428     0    39"));
+    EXPECT_TRUE(listed(l, "     IMC   NMC   LMC"));
+    EXPECT_TRUE(listed(l, "AA BEFORE DSNFIL"));
+    EXPECT_TRUE(listed(l, "AA ARRAY"));
+    EXPECT_TRUE(listed(l, "AA after DEFCHK"));
+    EXPECT_TRUE(listed(l, "UTRATE CALCULATIONS"));
+}
+
 TEST(Input, LengthMismatchWarnsAndRunsOn) {
     Input in = oneMeter();
     Record r = rate("FLAT", 3);
