@@ -108,6 +108,42 @@ TEST(Reports, IndependentReaderDecodesTheFile) {
     for (int id = 1; id <= 8; ++id) EXPECT_TRUE(listed(l, "END " + std::to_string(id))) << id;
 }
 
+// Component and equipment records in the input echo and the life-cycle
+// report: ROOF (2 x (100 + 50) first cost, 10 a year for 10 years at 0 %
+// discount and escalation: 200 recurring) and a CHILLER from the design
+// file (first costs 1000 and 500, multiplier 1.0).
+TEST(Reports, ComponentAndEquipmentLines) {
+    Input in = fixture(false);
+    Record roof(cc::kWords, "ROOF");
+    setText(roof.w.data() + cc::kDescription, 4, "INSULATION");
+    roof.r(cc::kQuantity, 2).r(cc::kMaterial, 100).r(cc::kLabor, 50).r(cc::kYearly, 10);
+    in.components = {roof};
+    Record ch(mc::kDesignWords, "CHILLER");
+    ch.r(mc::kFirst1, 1000).r(mc::kFirst2, 500);
+    in.equipment = {ch};
+    in.params = {parameters(0.0f, 0.0f, 0.0f, 10.0f)};
+    in.params[0].r(ba::kEquipmentMultiplier, 1.0f);
+    EcoRun run;
+    run.run(in);
+    ASSERT_EQ(run.status, 0);
+    int rc = 0;
+    const auto l = lines(sh(std::string(ECO_PYTHON) + " " + ECO_ERP_READER + " " + (run.dir / "R.erp").string(), rc));
+    ASSERT_EQ(rc, 0);
+    EXPECT_EQ(l.back(), "OK");
+    // Echo of the input (written before the costs): name (16 characters),
+    // quantity 2, description, replacement life 0, material, labour, yearly
+    // cost, the periodic words.
+    EXPECT_TRUE(listed(l, "DATA 1 3 17 t:ROOF t:____ t:____ t:____ r:2 t:INSU t:LATI t:ON__ t:____ i:0 r:100 r:50 r:10 i:0 i:0 i:0 i:0"))
+        << "component echo";
+    EXPECT_TRUE(listed(l, "DATA 1 4 17 t:CHIL t:LER_ t:____ t:____ r:1 t:EQUI t:PMEN t:T___ t:____ i:0 r:1000 r:500"));
+    EXPECT_FALSE(listed(l, "DATA 1 5 0"));
+    // Life cycle: first 300, replacement 0, recurring 10 x 20 = 200; total 500; first + replacement 300.
+    EXPECT_TRUE(listed(l, "DATA 3 2 13 t:ROOF t:____ t:____ t:____ t:____ t:____ t:____ t:____ r:300 i:0 r:200 r:500 r:300"));
+    EXPECT_TRUE(listed(l, "DATA 3 5 13 t:CHIL t:LER_ t:____ t:____ t:____ t:____ t:____ t:____ r:1500 i:0 i:0 r:1500 r:1500"));
+    EXPECT_TRUE(listed(l, "DATA 3 4 5 r:1800 i:0 r:200 r:2000 r:1800"));
+    EXPECT_FALSE(listed(l, "DATA 3 3 0"));
+}
+
 TEST(Reports, ResultReaderFindsTheEconomicsIdentifiers) {
     EcoRun run;
     run.run(fixture(false));
