@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/csupport.h"
+#include "engine/eco/eco.h"
 #include "engine/fortio/format.h"
 #include "engine/hourly.h"
 #include "engine/messages.h"
@@ -319,9 +320,13 @@ void kelvosimBody(RunState& rs) {
             return;
         }
         switch (prog) {
+        case program::kEconomics:
+            ECON(rs);
+            // A run without economics data has no economics results.
+            if (rs.eco.hasData) ++rs.spine.programsRun;
+            break;
         case program::kLoads:
         case program::kHvac:
-        case program::kEconomics:
             // A program this build cannot run still shows once in the host's
             // progress, so the host can follow the run and cancel it.
             notAvailable(rs, "The " + trimmedName(rs, prog) + " program");

@@ -234,8 +234,31 @@ struct PltState {
         mechequipRead = MECHEQUIP_READ;
     }
 };
+// The economics program: pointer table, run words, cost table, bill sum,
+// default prices, texts, and the hourly pass's day and sub-hourly tables
+// (sized from the meter and rate counts of the run).
+namespace eco_blocks {
+inline constexpr int kPtreco = 31;
+inline constexpr int kRunse = 5;
+inline constexpr int kCosts = 204;
+inline constexpr int kUtilityTypes = 13;
+inline constexpr int kTypeNameWords = 4;   // 16 characters
+inline constexpr int kValueWords = 2;      // 8 characters
+inline constexpr int kValueTexts = 10;
+inline constexpr int kNames = kUtilityTypes * kTypeNameWords + kValueTexts * kValueWords;
+}  // namespace eco_blocks
 struct EcoState {
-    void reset() {}
+    Block<eco_blocks::kPtreco> ptreco;
+    Block<eco_blocks::kRunse> runse;
+    Block<eco_blocks::kCosts> costs;
+    Block<1> utltys;
+    Block<eco_blocks::kUtilityTypes> dateco;  // default price by utility type
+    Block<eco_blocks::kNames> names;          // utility-type names, then the value words
+    std::vector<float> dayValues;   // 24 x meters of the current day
+    std::vector<float> subHourly;   // 24 x sub-hourly meters x 13
+    std::vector<float> slots;       // 25 per rate: the sub-hourly demand windows
+    std::int32_t hasData = 0;       // the run's standard file held economics data
+    void reset();
 };
 
 struct RunState {

@@ -32,8 +32,8 @@ void writeRecords(const fs::path& p, int n) {
 
 struct RunFixture {
     fs::path root, project, engine, weatherFile;
-    RunState rs{1000};
-    explicit RunFixture(const kelvoparse::ControlSpec& spec = {}) {
+    RunState rs;
+    explicit RunFixture(const kelvoparse::ControlSpec& spec = {}, std::int32_t capacity = 1000) : rs(capacity) {
         static int n = 0;
         root = fs::temp_directory_path() / ("spine_entry_" + std::to_string(::getpid()) + "_" + std::to_string(++n));
         fs::remove_all(root);
@@ -178,7 +178,7 @@ TEST(Entry, ProgramChainAndItsFiles) {
     spec.keepFiles = 0;
     spec.steps = {{1, 1}};
     spec.unitsSystem = 1;
-    RunFixture r(spec);
+    RunFixture r(spec, 5000);  // room for the economics program's scratch words
     std::vector<int> programs;
     r.rs.sim.zqargs.setI(zqargs::kCallback, r.rs.csupport.callbacks.add([&](std::int32_t p, std::int32_t, std::int32_t,
                                                                               std::int32_t, std::int32_t) {
@@ -198,7 +198,9 @@ TEST(Entry, ProgramChainAndItsFiles) {
     EXPECT_FALSE(fs::exists(r.project / "R.prp"));
     for (const auto& e : fs::directory_iterator(r.project)) EXPECT_NE(e.path().extension(), ".tmp") << e.path();
     const std::string lst = r.listing();
-    EXPECT_NE(lst.find("The ECONOMICS program is not available in this build of the engine: skipped."), std::string::npos);
+    // ECONOMICS runs; the standard file holds no economics data, so it has
+    // nothing to say.
+    EXPECT_EQ(lst.find("The ECONOMICS program is not available"), std::string::npos);
     EXPECT_NE(lst.find("No simulation program ran: the run has no results."), std::string::npos);
 }
 

@@ -14,6 +14,7 @@
 #include "standard_plant.h"
 #include "engine/calendar.h"
 #include "kelvoparse/control.h"
+#include "standard_economics.h"
 
 namespace kelvoparse {
 
@@ -1002,14 +1003,12 @@ StandardFile Writer::build() {
         stdplant::appendPlantSection(pc, rec);
     }
     rec.push_back({0, 0});
-    // Economics: the marker (no data follow), seven empty blocks, the record.
+    // Economics: its own copy of the schedule table, its records, the parameter record.
     out_.economicsFirst = static_cast<int>(rec.size()) + 1;
-    rec.push_back({0});
-    for (int b = 1; b <= 7; ++b) {
-        rec.push_back({b, 0});
-        rec.push_back({});
-    }
-    rec.push_back({0});
+    detail::AppendEconomicsPart({m_, seg_[lr::seg::kSchedules], seg_[lr::seg::kWeekBlocks], scheduleNumber_,
+                                 &h[static_cast<std::size_t>(hd::kRunStamp - 1)], &h[static_cast<std::size_t>(hd::kTitle - 1)],
+                                 out_.errors},
+                                rec);
     return std::move(out_);
 }
 

@@ -163,7 +163,7 @@ TEST(RunnagateCli, ProgressNamesTheProgram) {
     const Shell r = sh(f.cli());
     EXPECT_EQ(r.rc, 1) << r.out;  // nothing could be simulated
     EXPECT_NE(r.out.find("LOADS"), std::string::npos) << r.out;
-    for (const char* p : {"LOADS", "HVAC", "ECONOMICS"})
+    for (const char* p : {"LOADS", "HVAC"})
         EXPECT_NE(r.out.find(std::string("The ") + p + " program is not available in this build of the engine: skipped."),
                   std::string::npos)
             << r.out;
