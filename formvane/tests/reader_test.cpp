@@ -141,6 +141,10 @@ std::vector<ErrorCase> ErrorCases() {
         {23, false, Win() + "  EDIT 1001, 0, 0, 0, SITE-PARAMETERS, 0, LATITUDE, 2, STD, 1, 1, 1, 1, 0, \"L\", LEFT, 0, 0, 0,"
                            " LEFT, 0, 0, \"\"\nEND\n",
          "Array Index Exceeds Defined Array Size. Control ID: '1001'", false},
+        {23, false, Win() + "  CASE SITE-PARAMETERS, 0, GROUND-T, 13, =, 1, 0\n  ENDCASE\nEND\n",
+         "Array Index Exceeds Defined Array Size. Control ID: 'CASE Statement'", false},
+        {23, false, Win() + "  STATIC 0, SITE-PARAMETERS, 0, ALTITUDE, 4, 0, 1, 10, 20, 50, STD, LEFT, \"\", \"\", 1\nEND\n",
+         "Array Index Exceeds Defined Array Size. Control ID: 'line 2'", false},
         {24, false, Win() + "  ENDCASE\nEND\n", "ENDCASE Must Have A Corresponding CASE", false},
         {25, false, Win() + std::string(6, ' ') + [] {
              std::string c;
