@@ -4,6 +4,9 @@
 #include <cstring>
 
 #include "cindrel/cindrel.h"
+#include "cindrel/reader.h"
+#include "orlimo/orlimo.h"
+#include "platform/msgbox.h"
 #include "extora/extora.h"
 #include "keyloom/keyloom.h"
 #include "tesmar/tesmar.h"
@@ -25,6 +28,8 @@ constexpr float kUndefined = -99999.0f;
 
 CKelvoBaseClass* g_engineSupport = nullptr;
 const char* (*g_typeNames)(int) = nullptr;
+int g_detailedDisplayOptionDBID = 0;
+int g_evalCompRulesFollowingEdits = 1;
 int g_moduleBeingCreated = -1;
 int g_currentModule = 0;
 
@@ -337,6 +342,50 @@ bool CheckRulesetCondition(int code) {
     }
 }
 
+int IsRefInCurrentlyGatheringReqKeyValueList(int) { return 0; }
+
+void CollectModsNowUndefined(platform::CLongArray& references) {
+    const std::int32_t* mods = VetraExpGetVetraMods();
+    const int count = mods != nullptr ? mods[0] : 0;
+    for (int i = 0; i < count; ++i) {
+        const std::int32_t* r = mods + 2 + 7 * i;
+        const int command = r[0], keyword = r[1], element = r[2], reference = r[3];
+        if (references.Find(reference) >= 0) continue;
+        std::int32_t raw = 0;
+        if (ReadValue(command, keyword, element, reference, raw) && IsVetraReservedValue(&raw) == 1)
+            references.Add(reference);
+    }
+    for (int i = references.GetSize() - 1; i >= 0; --i)
+        if (IsRefInCurrentlyGatheringReqKeyValueList(references.GetAt(i))) references.RemoveAt(i);
+}
+
+void ApplyValueModifications(const char* modifications) {
+    if (modifications != nullptr && g_bComplianceRulesetActive && g_bImmediateEvaluation && g_engineSupport != nullptr) {
+        std::string message;
+        if (g_engineSupport->PostVetraModProcessing(message, g_evalCompRulesFollowingEdits) && !message.empty())
+            platform::MessageBox(message, "", platform::MB_OK | platform::MB_ICONINFORMATION);
+        return;
+    }
+    VetraExpInstallValues(modifications);
+}
+
+void SetEvalCompRulesFollowingEdits(int flag) { g_evalCompRulesFollowingEdits = flag; }
+
+void SetDetailedDisplayOptionDBID(int dbid) { g_detailedDisplayOptionDBID = dbid; }
+
+bool IsDetailedEditAllowed(int dbid) {
+    if (!GetUtilitySettings().enforceInterfaceMode) return true;
+    int mode = 0;
+    const long id = ZIV_GetDatabaseID("Project:InterfaceMode");
+    if (id > 0 && ZIV_SetDataInteger(id, &mode, 0, -1, -1) && mode == 1) return true;
+    return dbid != 0 && dbid == g_detailedDisplayOptionDBID;
+}
+
+int EvaluateCommand4() {
+    VetraExpEvaluateEntireCommand(4, GetActiveVetraReference(4), 0, 0, 1, 0);
+    return 1;
+}
+
 // --- descriptions -------------------------------------------------------------
 
 bool GetComponentCategoryTexts(std::string& qualifier, std::string& category, int reference) {
@@ -422,6 +471,28 @@ bool AppendReservedValueText(float value, std::string& text) {
     if (kind < 1 || kind > 4) return false;
     text += Ui(33, 45 + kind);
     return true;
+}
+
+void AppendInputErrorMessages(std::string& text) {
+    const int n = VetraExpGetNumVetraErrors();
+    const VetraErrorRecord* errors = VetraExpGetVetraErrorStruct();
+    if (errors == nullptr) return;
+    for (int i = 0; i < n; ++i) {
+        const VetraErrorRecord& e = errors[i];
+        const int command = e.reference > 1000 ? VetraExpGetCommandFromKeyword(e.keyword) : 0;
+        if (command > 0) {
+            const char* name = Extora_GetComponentName(command, e.reference);
+            text += TypeName(command) + " '" + (name ? name : "") + "' " + KeywordName(e.keyword);
+            if (e.element > 1) {
+                char buf[24];
+                std::snprintf(buf, sizeof buf, "[%ld]", static_cast<long>(e.element));
+                text += buf;
+            }
+            text += ":  ";
+        }
+        text += std::string(e.message, strnlen(e.message, sizeof e.message));
+        text += "\n";
+    }
 }
 
 }  // namespace util

@@ -207,6 +207,9 @@ TEST_F(WithModel, RangeChecks) {
     const int lat = KLOOMGetVetraKeywordIndex("LATITUDE", site, 1);
     EXPECT_EQ(CheckKeywordValueRange(site, lat, -91.0f, 1, message, 0), 0);
     EXPECT_NE(message.find("below the minimum of -90"), std::string::npos) << message;
+    // A reserved value fails at once.
+    EXPECT_EQ(CheckKeywordValueRange(site, lat, cindrel::ReservedValue(1), 1, message, 0), 0);
+    EXPECT_EQ(message, "The value entered is a reserved value and cannot be stored.");
     // An integer above its maximum is a caution: it passes, with the message
     // only while cautions are shown.
     const int zone = KLOOMGetVetraKeywordIndex("TIME-ZONE", site, 1);
@@ -249,6 +252,51 @@ TEST_F(WithModel, Descriptions) {
     std::string r;
     EXPECT_FALSE(AppendReservedValueText(5.0f, r));
     EXPECT_TRUE(r.empty());
+    EXPECT_TRUE(AppendReservedValueText(cindrel::ReservedValue(1), r));
+    EXPECT_EQ(r, "(required)");
+    EXPECT_TRUE(AppendReservedValueText(cindrel::ReservedValue(4), r));
+    EXPECT_EQ(r, "(required)(not yet filled)");
+}
+
+TEST_F(WithModel, ModificationsAndDefaults) {
+    const int dd = KLOOMGetVetraCommandIndex("DESIGN-DAY", 0);
+    const int ref = model_->CreateComponent(dd, "Summer");
+    ASSERT_GT(ref, 0);
+    SetActiveVetraReference(ref, 0);
+    const int high = KLOOMGetVetraKeywordIndex("DRYBULB-HIGH", dd, 1);
+    const int range = KLOOMGetVetraKeywordIndex("DRYBULB-RANGE", dd, 1);
+    VetraExpResetModStruct();
+    EXPECT_FALSE(IsComKeyModified(dd, high));
+    VetraExpAddVetraMod(dd, high, 0, ref, 5);
+    EXPECT_TRUE(IsComKeyModified(dd, high));
+    EXPECT_TRUE(IsDBIDModified(Extora_ComKeyArrToDBID(dd, high, 0)));
+    EXPECT_FALSE(IsComKeyModified(dd, range));
+    // DRYBULB-HIGH holds the required marker: its component is collected once.
+    Set(dd, "DRYBULB-HIGH", 0, cindrel::ReservedValue(1), ref);
+    platform::CLongArray refs;
+    CollectModsNowUndefined(refs);
+    CollectModsNowUndefined(refs);
+    ASSERT_EQ(refs.GetSize(), 1);
+    EXPECT_EQ(refs.GetAt(0), ref);
+    VetraExpResetModStruct();
+    // Restoring a default is offered for library, user and expression data
+    // (statuses 3-6) of a keyword whose default is not the required marker.
+    const int rangeId = Extora_ComKeyArrToDBID(dd, range, 0);
+    for (int status = 0; status <= 8; ++status)
+        EXPECT_EQ(CanRestoreDefaultValue(rangeId, status, ref, 0), status >= 3 && status <= 6) << status;
+    EXPECT_FALSE(CanRestoreDefaultValue(Extora_ComKeyArrToDBID(dd, 0, 0), 5, ref, 0));
+    // A required default is offered only for a linked component.
+    EXPECT_FALSE(CanRestoreDefaultValue(Extora_ComKeyArrToDBID(dd, high, 0), 5, ref, 0));
+    EXPECT_EQ(IsDetailedEditAllowed(0), !GetUtilitySettings().enforceInterfaceMode);
+    UtilitySettings s = GetUtilitySettings();
+    s.enforceInterfaceMode = false;
+    SetUtilitySettings(s);
+    EXPECT_TRUE(IsDetailedEditAllowed(0));
+    s.enforceInterfaceMode = true;
+    SetUtilitySettings(s);
+    SetDetailedDisplayOptionDBID(1234);
+    EXPECT_TRUE(IsDetailedEditAllowed(1234));
+    SetDetailedDisplayOptionDBID(0);
 }
 
 }  // namespace

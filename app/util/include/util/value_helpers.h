@@ -94,6 +94,27 @@ int RestoreDefaultValue(int dbid, int component);
 bool IsComKeyModified(int command, int keyword);
 bool IsDBIDModified(int dbid);
 bool CheckRulesetCondition(int code);
+// Appends the component reference of every modified value that is now a
+// required value not yet entered (kind 1), once, then drops the references
+// the required-values review is gathering.
+void CollectModsNowUndefined(platform::CLongArray& references);
+// The required-values review's gathering list (empty until that review is
+// built: the answer is 0).
+int IsRefInCurrentlyGatheringReqKeyValueList(int reference);
+// With a text, an active ruleset and immediate evaluation: the ruleset's
+// processing of the modifications (its message, if any, in a message box);
+// otherwise the data model installs the modified values.
+void ApplyValueModifications(const char* modifications);
+// The preference EvalCompRulesFollowingEdits handed to the ruleset (the
+// application installs it; 1 until then).
+void SetEvalCompRulesFollowingEdits(int flag);
+// True when the interface mode allows detailed editing: the preference
+// EnforceInterfaceMode is 0, or the project's InterfaceMode is 1, or the DBID
+// is the quality-control detailed-display option (SetDetailedDisplayOptionDBID).
+bool IsDetailedEditAllowed(int dbid);
+void SetDetailedDisplayOptionDBID(int dbid);
+// Evaluates the whole active component of command 4.
+int EvaluateCommand4();
 
 // --- Descriptions ------------------------------------------------------------
 
@@ -102,5 +123,8 @@ bool GetComponentCategoryTexts(std::string& qualifier, std::string& category, in
 bool FormatComponentDescription(int reference, std::string& text, int separator);
 bool FormatComponentKeywordDescription(int keyword, int element, int reference, std::string& text);
 bool AppendReservedValueText(float value, std::string& text);
+// Appends the data model's current errors, one line each; an error of a
+// component names its type, name and keyword ("[n]" above element 1) first.
+void AppendInputErrorMessages(std::string& text);
 
 }  // namespace util
