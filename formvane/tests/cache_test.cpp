@@ -199,6 +199,27 @@ TEST_F(Cache, DiagramBytes) {
     EXPECT_EQ(ReadBytes(cache), e.b);
 }
 
+// The building-database ID of an install rule's key does not fit 16 bits:
+// it comes back whole from the cache.
+TEST_F(Cache, InstallRuleKeyKeepsItsWholeIdentifier) {
+    const long key = ZIV_GetDatabaseID("Project:Name");
+    ASSERT_GT(key, 65535);
+    const std::string text = scratch_.Write(
+        "Diagrams.txt", "ICONINSTALL 4, 9, Project:Name, 3, 0, 1, 1, AND, SYSTEM, 1, TYPE, 0, =, DEFAULT\n"
+                        "DIAGWIN -1, -1, -1, -1\nEND\n");
+    const std::string cache = scratch_.Path("Diagrams.bin");
+    for (int always : {1, 0}) {
+        boxes_.clear();
+        ASSERT_EQ(Formvane_ReadAirSystemDiagramDefinitions(nullptr, KeyFile().c_str(), text.c_str(), cache.c_str(), always), 1)
+            << Joined(boxes_);
+        CBtnInstallInfo* b = nullptr;
+        ASSERT_TRUE(Formvane_GetBtnInstallInfo(&b, 4));
+        EXPECT_EQ(b->m_keyDBID, key) << always;
+        EXPECT_EQ(b->m_intAfterKey, 3);
+    }
+    EXPECT_TRUE(formvane::LoadLog().empty());
+}
+
 // --- staleness --------------------------------------------------------------
 
 TEST_F(Cache, HeaderRules) {

@@ -141,6 +141,10 @@ std::vector<ErrorCase> ErrorCases() {
         {23, false, Win() + "  EDIT 1001, 0, 0, 0, SITE-PARAMETERS, 0, LATITUDE, 2, STD, 1, 1, 1, 1, 0, \"L\", LEFT, 0, 0, 0,"
                            " LEFT, 0, 0, \"\"\nEND\n",
          "Array Index Exceeds Defined Array Size. Control ID: '1001'", false},
+        {23, false, Win() + "  CASE SITE-PARAMETERS, 0, GROUND-T, 13, =, 1, 0\n  ENDCASE\nEND\n",
+         "Array Index Exceeds Defined Array Size. Control ID: 'CASE Statement'", false},
+        {23, false, Win() + "  STATIC 0, SITE-PARAMETERS, 0, ALTITUDE, 4, 0, 1, 10, 20, 50, STD, LEFT, \"\", \"\", 1\nEND\n",
+         "Array Index Exceeds Defined Array Size. Control ID: 'line 2'", false},
         {24, false, Win() + "  ENDCASE\nEND\n", "ENDCASE Must Have A Corresponding CASE", false},
         {25, false, Win() + std::string(6, ' ') + [] {
              std::string c;
@@ -164,6 +168,8 @@ std::vector<ErrorCase> ErrorCases() {
         {0, false, Win() + "  RECT 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16\nEND\n", "Invalid Control Heading: 'RECT'", true},
         {0, false, Win() + "  MAINSPREAD SITE-PARAMETERS, -1, \"All\", 0\nEND\n", "Invalid Control Heading: 'MAINSPREAD'", true},
         {28, false, "MAINSPREAD NO-SUCH-COMMAND, -1, \"All\", 0\nEND\n", "Invalid Command/Keyword: NO-SUCH-COMMAND", false},
+        // Only commands 1 to 120 have main-spreadsheet lists.
+        {28, false, "MAINSPREAD NOTIMP, -1, \"All\", 0\nEND\n", "Invalid Command/Keyword: NOTIMP", false},
         {24, false, Win() + "  CASE SITE-PARAMETERS, 0, LATITUDE, 0, >, 1, 0\n" + Win("MODDLG 1002, 0, 0, -1, -1, 300, 400, 0") + "END\n",
          "ENDCASE Must Have A Corresponding CASE", false},
     };

@@ -14,6 +14,7 @@
 #include "extora/symbol_lists.h"
 #include "extora/writer.h"
 #include "formulon/formulon.h"
+#include "formvane/formvane.h"
 #include "keyloom/keyloom.h"
 #include "runnagate/runnagate.h"
 #include "vaultry/vaultry.h"
@@ -77,5 +78,17 @@ int main(void) {
     }
 
     if (failures == 0) printf("C exports called from C: all answers as expected\n");
+    /* formvane: nothing loaded, so no command has a dialog; the first
+     * icon-button bitmap is a BMP file, identifier 2498 is unused. */
+    {
+        int tab = 5;
+        const unsigned char* bytes = NULL;
+        int size = 0;
+        CSKDlgWin* win = NULL;
+        expect(Formvane_GetPropertiesDialogID(&tab, 1) == 0 && tab == 0, "Formvane_GetPropertiesDialogID");
+        expect(Formvane_GetDialogWindow(&win, 1000) == 0 && win == NULL, "Formvane_GetDialogWindow");
+        expect(Formvane_GetBitmap(2423, &bytes, &size) == 1 && bytes[0] == 'B' && size > 118, "Formvane_GetBitmap");
+        expect(Formvane_GetBitmap(2498, &bytes, &size) == 0 && bytes == NULL, "Formvane_GetBitmap unused id");
+    }
     return failures == 0 ? 0 : 1;
 }

@@ -116,4 +116,6 @@ void LoadUtilitySettings() {
 
 const UtilitySettings& GetUtilitySettings() { return settings(); }
 
+void SetUtilitySettings(const UtilitySettings& s) { settings() = s; }
+
 }  // namespace util

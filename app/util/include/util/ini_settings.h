@@ -56,6 +56,8 @@ struct UtilitySettings {
 // Reads them (start-up does, after the edition is chosen).
 void LoadUtilitySettings();
 const UtilitySettings& GetUtilitySettings();
+// Replaces them (the preferences after an edit; tests).
+void SetUtilitySettings(const UtilitySettings& settings);
 
 // Completes a relative path against the program folder (the rule above).
 std::string MakeAbsoluteToProgramFolder(const std::string& value);

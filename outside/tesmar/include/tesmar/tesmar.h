@@ -56,6 +56,25 @@ public:
     void SetCodeVersionRVName(const std::string& s) { m_codeVersionRVName = s; }
     void SetCodeVersionVetraKey(const std::string& s) { m_codeVersionVetraKey = s; }
     int GetKelvoUserLibIndex() const { return m_userLibIndex; }
+
+    // The compliance ruleset's checks on edited values, called only while a
+    // ruleset is active. With no ruleset loaded they accept every value,
+    // return no message and change nothing.
+    // Non-zero when the ruleset accepts the value of the DBID; else a message.
+    int PassesRangeCheck(int dbid, float value, std::string& message, int flag) {
+        (void)dbid, (void)value, (void)flag;
+        message.clear();
+        return 1;
+    }
+    // Non-zero when a message (after the ruleset's processing of the latest
+    // modifications) is to be shown.
+    int PostVetraModProcessing(std::string& message, int evaluateRules) {
+        (void)evaluateRules;
+        message.clear();
+        return 0;
+    }
+    // Re-defaults the symbol values that follow the DBID.
+    void DefaultSymbolValues(int dbid, int flag) { (void)dbid, (void)flag; }
     int* GetLanguagePtr() { return &m_language; }
 
     // Start-up of the engine support (library tesmar_kelvo). Message language
