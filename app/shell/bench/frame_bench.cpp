@@ -57,6 +57,7 @@ void BM_ModuleSwitch(benchmark::State& state) {
         module = (module + 1) % 6;
         f.SetInputModule(module, true);
         QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the replaced view
     }
 }
 BENCHMARK(BM_ModuleSwitch)->Unit(benchmark::kMillisecond);
@@ -68,6 +69,7 @@ void BM_ModeSwitch(benchmark::State& state) {
         mode = 1 - mode;
         f.SetProgramMode(mode, -1, true);
         QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 BENCHMARK(BM_ModeSwitch)->Unit(benchmark::kMillisecond);
