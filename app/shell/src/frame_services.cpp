@@ -153,9 +153,13 @@ FrameServices DefaultFrameServices() {
         CZq2App* app = GetZq2App();
         return app && app->m_pKelvoBase ? app->m_pKelvoBase->WeatherDataToCSV(engineFolder, weatherPath, csvPath) : 0;
     };
-    // The LIKE removal of the engine support connects here once that library
-    // offers it; until then only the engine-support object's presence counts.
-    s.eliminateAllVetraLikes = [] { return GetZq2App() && (GetZq2App()->m_pKelvoBase || GetZq2App()->m_pReportKelvoBase); };
+    s.eliminateAllVetraLikes = [] {
+        CZq2App* app = GetZq2App();
+        CKelvoBaseClass* base = app ? (app->m_pKelvoBase ? app->m_pKelvoBase : app->m_pReportKelvoBase) : nullptr;
+        if (!base) return false;
+        base->EliminateAllVetraLikes();
+        return true;
+    };
     s.generateOrlimoCSVReport = [](const std::string& definition, const std::string& base, std::string& error) {
         return GenerateOrlimoCSVReport(definition.c_str(), base.c_str(), error, nullptr, nullptr);
     };

@@ -83,6 +83,10 @@ public:
     // callers (the reader needs no engine file).
     int WeatherDataToCSV(const std::string& engineFolder, const std::string& weatherPath,
                          const std::string& csvPath);
+    // Breaks every LIKE of the input-language model: linked values become the
+    // components' own and the links are cleared. The number of components
+    // unlinked (0 without a model).
+    int EliminateAllVetraLikes();
     // The folder of the report graphics.
     void SetReportGraphicsPath(const std::string& s) { m_reportGraphicsPath = s; }
     const std::string& GetReportGraphicsPath() const { return m_reportGraphicsPath; }
