@@ -5,6 +5,10 @@
 
 #include <QTabWidget>
 #include <QTimer>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QDropEvent>
+#include <QUrl>
 
 namespace frametest {
 namespace {
@@ -456,6 +460,54 @@ TEST_F(FrameModes, FirstPaintOnlyOnceAndNotWithAFileOnTheCommandLine) {
     QApplication::processEvents();
     EXPECT_EQ(dialogs, 1);
     EXPECT_EQ(shell::g_bFirstPaint, 0);
+}
+
+}  // namespace
+}  // namespace frametest
+
+namespace frametest {
+namespace {
+
+TEST_F(FrameModes, DroppedFileOpensAsOnTheCommandLine) {
+    CMainFrame& f = MakeFrame();
+    std::ofstream(dir_ / "Dropped.zq2") << "x";
+    EXPECT_FALSE(f.OpenDroppedFile({QUrl("https://example.org/a.zq2")}));
+    EXPECT_TRUE(f.OpenDroppedFile({QUrl::fromLocalFile(QString::fromStdString((dir_ / "Dropped.zq2").string()))}));
+    ASSERT_EQ(document.calls.size(), 1u);
+    EXPECT_EQ(document.calls[0], "OpenDocumentFile " + (dir_ / "Dropped.zq2").string());
+    // The project's stored mode and module follow: a main view exists.
+    EXPECT_NE(f.GetMainView(), nullptr);
+}
+
+TEST_F(FrameModes, DeveloperEditionMenuThroughTheFrame) {
+    shell::g_nEdition = 0;
+    CMainFrame& f = MakeFrame();
+    EXPECT_EQ(f.MenuResource(), 129);
+    QStringList titles;
+    for (QAction* a : f.menuBar()->actions()) titles << a->text();
+    EXPECT_EQ(titles, QStringList({"&File", "&Edit", "&View", "&Mode", "&Tools", "&Help"}));
+    QMenu* tools = f.menuBar()->actions()[4]->menu();
+    ASSERT_NE(tools, nullptr);
+    QStringList popups;
+    for (QAction* a : tools->actions())
+        if (a->menu()) popups << a->menu()->title();
+    EXPECT_EQ(popups, QStringList({"DEER Analysis", "Developer Tools"}));
+    // The rules reach the menu's actions: the retired polygon dialog follows
+    // the count of command 40.
+    int count = 0;
+    f.m_services.commandCount = [&](int command) { return command == 40 ? count : 0; };
+    f.UpdateCommandUi();
+    EXPECT_FALSE(f.Action(shell::ID_POLYGON_DIALOG)->isEnabled());
+    count = 2;
+    f.UpdateCommandUi();
+    EXPECT_TRUE(f.Action(shell::ID_POLYGON_DIALOG)->isEnabled());
+    EXPECT_TRUE(f.Action(shell::ID_INPUT_MODE)->isChecked());
+    EXPECT_FALSE(f.Action(shell::ID_INPUT_MODE)->isEnabled());
+    // A command of a subsystem that is not built stays disabled until it registers.
+    EXPECT_FALSE(f.Action(shell::ID_PERFORM_SIMULATION)->isEnabled());
+    f.RegisterCommandHandler(shell::ID_PERFORM_SIMULATION, [] {});
+    f.UpdateCommandUi();
+    EXPECT_TRUE(f.Action(shell::ID_PERFORM_SIMULATION)->isEnabled());
 }
 
 }  // namespace
