@@ -512,3 +512,57 @@ TEST_F(FrameModes, DeveloperEditionMenuThroughTheFrame) {
 
 }  // namespace
 }  // namespace frametest
+
+namespace frametest {
+namespace {
+
+TEST_F(FrameModes, ProjectTabViewFollowsTheInterfaceMode) {
+    shell::g_bShowActionButtonWindow = 1;
+    CreateProject();
+    SetProjectInt("InterfaceMode", 0);
+    CMainFrame& f = MakeFrame();
+    QTabWidget* tabs = f.ProjectTabs();
+    EXPECT_EQ(tabs->currentWidget(), f.ActionButtonsView());
+    f.SelectProjectTabView("CTreeViewProject");
+    EXPECT_EQ(tabs->currentWidget(), f.ProjectTreeView());
+    f.SelectProjectTabView(nullptr);  // wizard data edit: the action buttons
+    EXPECT_EQ(tabs->currentWidget(), f.ActionButtonsView());
+    SetProjectInt("InterfaceMode", 1);
+    f.SelectProjectTabView(nullptr);
+    EXPECT_EQ(tabs->currentWidget(), f.ProjectTreeView());
+    shell::g_bEnforceInterfaceMode = 0;
+    SetProjectInt("InterfaceMode", 0);
+    f.SelectProjectTabView("CViewActionButtons");
+    f.SelectProjectTabView(nullptr);  // not enforced: the tree
+    EXPECT_EQ(tabs->currentWidget(), f.ProjectTreeView());
+    // Button 1123 lives on the results actions bar, the others on the action buttons.
+    f.EnableActionButton(1123, false);
+    f.EnableActionButton(1121, true);
+    EXPECT_TRUE(dynamic_cast<RecordingWindow*>(f.ResultsActionView())->Calls().contains("EnableButton 1123 0"));
+    EXPECT_TRUE(dynamic_cast<RecordingWindow*>(f.ActionButtonsView())->Calls().contains("EnableButton 1121 1"));
+}
+
+TEST_F(FrameModes, ReportAndRunSwitchesGoToTheViewAndTheRunsTree) {
+    CMainFrame& f = MakeFrame();
+    f.SetProgramMode(1, -1, true);
+    auto* view = View(f);
+    auto* runs = dynamic_cast<RecordingWindow*>(f.RunsTreeView());
+    ASSERT_NE(runs, nullptr);
+    view->received.clear();
+    EXPECT_EQ(util::SendZqMessage(&f, util::WM_ZQ_SWITCHREPORT, 3), 1);
+    ASSERT_EQ(view->Count(util::WM_ZQ_SWITCHREPORT), 1);
+    EXPECT_EQ(view->received.back().w, 3u);
+    EXPECT_EQ(view->received.back().l, reinterpret_cast<util::ZqLParam>(runs));
+    ASSERT_EQ(runs->Count(util::WM_ZQ_SWITCHREPORT), 1);
+    EXPECT_EQ(runs->received.back().l, 0);
+    EXPECT_EQ(util::SendZqMessage(&f, util::WM_ZQ_SWITCHPROJECTRUN), 1);
+    EXPECT_EQ(view->Count(util::WM_ZQ_SWITCHPROJECTRUN), 1);
+    // The runs tree is rebuilt for the document's path on entering results mode.
+    document.SetPathName("/p/Office.zq2");
+    f.SetProgramMode(0, -1, true);
+    f.SetProgramMode(1, -1, true);
+    EXPECT_TRUE(runs->Calls().contains("RefreshRunTree /p/Office.zq2"));
+}
+
+}  // namespace
+}  // namespace frametest
