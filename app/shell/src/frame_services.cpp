@@ -148,10 +148,18 @@ FrameServices DefaultFrameServices() {
         return QDesktopServices::openUrl(url);
     };
     s.engineSupportExists = [] { return GetZq2App() && GetZq2App()->m_pKelvoBase; };
-    // The engine support's weather export and LIKE removal connect here
-    // once the engine-support library offers them.
-    s.weatherDataToCSV = [](const std::string&, const std::string&, const std::string&) { return 0; };
-    s.eliminateAllVetraLikes = [] { return GetZq2App() && (GetZq2App()->m_pKelvoBase || GetZq2App()->m_pReportKelvoBase); };
+    s.weatherDataToCSV = [](const std::string& engineFolder, const std::string& weatherPath,
+                            const std::string& csvPath) {
+        CZq2App* app = GetZq2App();
+        return app && app->m_pKelvoBase ? app->m_pKelvoBase->WeatherDataToCSV(engineFolder, weatherPath, csvPath) : 0;
+    };
+    s.eliminateAllVetraLikes = [] {
+        CZq2App* app = GetZq2App();
+        CKelvoBaseClass* base = app ? (app->m_pKelvoBase ? app->m_pKelvoBase : app->m_pReportKelvoBase) : nullptr;
+        if (!base) return false;
+        base->EliminateAllVetraLikes();
+        return true;
+    };
     s.generateOrlimoCSVReport = [](const std::string& definition, const std::string& base, std::string& error) {
         return GenerateOrlimoCSVReport(definition.c_str(), base.c_str(), error, nullptr, nullptr);
     };

@@ -1043,11 +1043,15 @@ void CMainFrame::dragEnterEvent(QDragEnterEvent* e) {
 }
 
 void CMainFrame::dropEvent(QDropEvent* e) {
-    const QList<QUrl> urls = e->mimeData()->urls();
-    if (urls.isEmpty() || !m_document) return;
+    if (OpenDroppedFile(e->mimeData()->urls())) e->acceptProposedAction();
+}
+
+bool CMainFrame::OpenDroppedFile(const QList<QUrl>& urls) {
+    if (urls.isEmpty() || !m_document || !urls.front().isLocalFile()) return false;
     // A dropped file opens as one named on the command line.
-    if (m_document->OpenDocumentFile(urls.front().toLocalFile().toStdString())) SetProgramMode(-1, -1, true);
-    e->acceptProposedAction();
+    if (!m_document->OpenDocumentFile(urls.front().toLocalFile().toStdString())) return false;
+    SetProgramMode(-1, -1, true);
+    return true;
 }
 
 }  // namespace shell

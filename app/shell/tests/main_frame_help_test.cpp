@@ -1,6 +1,8 @@
 // Help, the help-group popup and the quick menu.
 #include "frame_test_support.h"
 
+#include <sstream>
+
 namespace frametest {
 namespace {
 
@@ -327,6 +329,40 @@ TEST_F(FrameHelp, QuickMenuEdges) {
     EXPECT_EQ(f.m_lastPopup[1].text, UI(10, 59) + "   (815)");
     EXPECT_TRUE(f.m_lastPopupRightAligned);
     EXPECT_LT(f.m_lastPopupPos.x(), 5000);
+}
+
+}  // namespace
+}  // namespace frametest
+
+namespace frametest {
+namespace {
+
+// Every entry of the shipped context maps names an existing page, and the
+// contexts the frame maps to are there.
+TEST(FrameHelpData, ContextMapsNameExistingPages) {
+    const fs::path help = fs::path(SourceDir()) / "data/help";
+    for (const char* set : {"Termova", "Tm_Wiz", "Kelvo"}) {
+        SCOPED_TRACE(set);
+        ASSERT_TRUE(fs::exists(help / (std::string(set) + ".html")));
+        std::ifstream map(help / (std::string(set) + ".map"));
+        ASSERT_TRUE(map.good());
+        std::string line;
+        int entries = 0;
+        while (std::getline(map, line)) {
+            if (line.empty() || line[0] == ';') continue;
+            std::istringstream in(line);
+            unsigned long id = 0;
+            std::string page;
+            ASSERT_TRUE(static_cast<bool>(in >> id >> page)) << line;
+            EXPECT_TRUE(fs::exists(help / page)) << page;
+            EXPECT_EQ(shell::HelpTopicOfContext((help / (std::string(set) + ".html")).string(), id),
+                      (help / page).string());
+            ++entries;
+        }
+        EXPECT_GT(entries, 0);
+    }
+    for (unsigned long id : {2ul, 100063ul, 100090ul, 100150ul})
+        EXPECT_FALSE(shell::HelpTopicOfContext((help / "Termova.html").string(), id).empty()) << id;
 }
 
 }  // namespace

@@ -5,6 +5,10 @@
 
 #include <QTabWidget>
 #include <QTimer>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QDropEvent>
+#include <QUrl>
 
 namespace frametest {
 namespace {
@@ -456,6 +460,108 @@ TEST_F(FrameModes, FirstPaintOnlyOnceAndNotWithAFileOnTheCommandLine) {
     QApplication::processEvents();
     EXPECT_EQ(dialogs, 1);
     EXPECT_EQ(shell::g_bFirstPaint, 0);
+}
+
+}  // namespace
+}  // namespace frametest
+
+namespace frametest {
+namespace {
+
+TEST_F(FrameModes, DroppedFileOpensAsOnTheCommandLine) {
+    CMainFrame& f = MakeFrame();
+    std::ofstream(dir_ / "Dropped.zq2") << "x";
+    EXPECT_FALSE(f.OpenDroppedFile({QUrl("https://example.org/a.zq2")}));
+    EXPECT_TRUE(f.OpenDroppedFile({QUrl::fromLocalFile(QString::fromStdString((dir_ / "Dropped.zq2").string()))}));
+    ASSERT_EQ(document.calls.size(), 1u);
+    EXPECT_EQ(document.calls[0], "OpenDocumentFile " + (dir_ / "Dropped.zq2").string());
+    // The project's stored mode and module follow: a main view exists.
+    EXPECT_NE(f.GetMainView(), nullptr);
+}
+
+TEST_F(FrameModes, DeveloperEditionMenuThroughTheFrame) {
+    shell::g_nEdition = 0;
+    CMainFrame& f = MakeFrame();
+    EXPECT_EQ(f.MenuResource(), 129);
+    QStringList titles;
+    for (QAction* a : f.menuBar()->actions()) titles << a->text();
+    EXPECT_EQ(titles, QStringList({"&File", "&Edit", "&View", "&Mode", "&Tools", "&Help"}));
+    QMenu* tools = f.menuBar()->actions()[4]->menu();
+    ASSERT_NE(tools, nullptr);
+    QStringList popups;
+    for (QAction* a : tools->actions())
+        if (a->menu()) popups << a->menu()->title();
+    EXPECT_EQ(popups, QStringList({"DEER Analysis", "Developer Tools"}));
+    // The rules reach the menu's actions: the retired polygon dialog follows
+    // the count of command 40.
+    int count = 0;
+    f.m_services.commandCount = [&](int command) { return command == 40 ? count : 0; };
+    f.UpdateCommandUi();
+    EXPECT_FALSE(f.Action(shell::ID_POLYGON_DIALOG)->isEnabled());
+    count = 2;
+    f.UpdateCommandUi();
+    EXPECT_TRUE(f.Action(shell::ID_POLYGON_DIALOG)->isEnabled());
+    EXPECT_TRUE(f.Action(shell::ID_INPUT_MODE)->isChecked());
+    EXPECT_FALSE(f.Action(shell::ID_INPUT_MODE)->isEnabled());
+    // A command of a subsystem that is not built stays disabled until it registers.
+    EXPECT_FALSE(f.Action(shell::ID_PERFORM_SIMULATION)->isEnabled());
+    f.RegisterCommandHandler(shell::ID_PERFORM_SIMULATION, [] {});
+    f.UpdateCommandUi();
+    EXPECT_TRUE(f.Action(shell::ID_PERFORM_SIMULATION)->isEnabled());
+}
+
+}  // namespace
+}  // namespace frametest
+
+namespace frametest {
+namespace {
+
+TEST_F(FrameModes, ProjectTabViewFollowsTheInterfaceMode) {
+    shell::g_bShowActionButtonWindow = 1;
+    CreateProject();
+    SetProjectInt("InterfaceMode", 0);
+    CMainFrame& f = MakeFrame();
+    QTabWidget* tabs = f.ProjectTabs();
+    EXPECT_EQ(tabs->currentWidget(), f.ActionButtonsView());
+    f.SelectProjectTabView("CTreeViewProject");
+    EXPECT_EQ(tabs->currentWidget(), f.ProjectTreeView());
+    f.SelectProjectTabView(nullptr);  // wizard data edit: the action buttons
+    EXPECT_EQ(tabs->currentWidget(), f.ActionButtonsView());
+    SetProjectInt("InterfaceMode", 1);
+    f.SelectProjectTabView(nullptr);
+    EXPECT_EQ(tabs->currentWidget(), f.ProjectTreeView());
+    shell::g_bEnforceInterfaceMode = 0;
+    SetProjectInt("InterfaceMode", 0);
+    f.SelectProjectTabView("CViewActionButtons");
+    f.SelectProjectTabView(nullptr);  // not enforced: the tree
+    EXPECT_EQ(tabs->currentWidget(), f.ProjectTreeView());
+    // Button 1123 lives on the results actions bar, the others on the action buttons.
+    f.EnableActionButton(1123, false);
+    f.EnableActionButton(1121, true);
+    EXPECT_TRUE(dynamic_cast<RecordingWindow*>(f.ResultsActionView())->Calls().contains("EnableButton 1123 0"));
+    EXPECT_TRUE(dynamic_cast<RecordingWindow*>(f.ActionButtonsView())->Calls().contains("EnableButton 1121 1"));
+}
+
+TEST_F(FrameModes, ReportAndRunSwitchesGoToTheViewAndTheRunsTree) {
+    CMainFrame& f = MakeFrame();
+    f.SetProgramMode(1, -1, true);
+    auto* view = View(f);
+    auto* runs = dynamic_cast<RecordingWindow*>(f.RunsTreeView());
+    ASSERT_NE(runs, nullptr);
+    view->received.clear();
+    EXPECT_EQ(util::SendZqMessage(&f, util::WM_ZQ_SWITCHREPORT, 3), 1);
+    ASSERT_EQ(view->Count(util::WM_ZQ_SWITCHREPORT), 1);
+    EXPECT_EQ(view->received.back().w, 3u);
+    EXPECT_EQ(view->received.back().l, reinterpret_cast<util::ZqLParam>(runs));
+    ASSERT_EQ(runs->Count(util::WM_ZQ_SWITCHREPORT), 1);
+    EXPECT_EQ(runs->received.back().l, 0);
+    EXPECT_EQ(util::SendZqMessage(&f, util::WM_ZQ_SWITCHPROJECTRUN), 1);
+    EXPECT_EQ(view->Count(util::WM_ZQ_SWITCHPROJECTRUN), 1);
+    // The runs tree is rebuilt for the document's path on entering results mode.
+    document.SetPathName("/p/Office.zq2");
+    f.SetProgramMode(0, -1, true);
+    f.SetProgramMode(1, -1, true);
+    EXPECT_TRUE(runs->Calls().contains("RefreshRunTree /p/Office.zq2"));
 }
 
 }  // namespace

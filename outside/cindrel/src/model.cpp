@@ -1447,6 +1447,40 @@ int Model::DefaultFillLinked() {
     return filled;
 }
 
+int Model::EliminateLikes() {
+    // First the linked values in place, then they turn into the component's own.
+    DefaultFillLinked();
+    Tables t = tables();
+    int unlinked = 0;
+    for (int c = 1; c <= numCommands_; ++c) {
+        const CommandRecord& cr = t.command(c);
+        for (int i = 0; i < cr.numComponents; ++i) {
+            const int ref = cr.firstReference + i;
+            if (Like(ref) == 0) continue;
+            const int set = ComponentSet(ref);
+            for (int j = 0; j < cr.keywordsPerSet; ++j) {
+                const int k = cr.firstKeyword + (set - 1) * cr.keywordsPerSet + j;
+                const KeywordRecord& kr = t.keyword(k);
+                if (kr.type > 10) continue;
+                for (int e = 0; e < std::max(1, static_cast<int>(kr.numValues)); ++e) {
+                    Slot mine;
+                    if (!Locate(ref, k, e, mine, false)) continue;
+                    std::int32_t* status = WordAt(mine.status);
+                    const int cur = *status & 31;
+                    if (cur != kStatusLinked && cur != kStatusLinkedExpr) continue;
+                    const int own = cur == kStatusLinked ? kStatusUser : kStatusUserExpr;
+                    *status = (*status & ~31) | own;
+                    AddMod(c, k, e, ref, own);
+                }
+            }
+            t.reference(ref).like = 0;
+            AddMod(c, 0, 0, ref, kStatusUser);
+            ++unlinked;
+        }
+    }
+    return unlinked;
+}
+
 bool Model::EvaluateSlot(int reference, int keyword, int element) {
     Slot s;
     if (!Locate(reference, keyword, element, s, false)) return false;

@@ -304,6 +304,24 @@ TEST_F(Values, LinkedComponentsTakeTheValuesTheyDoNotGive) {
     VetraExpDefaultFillLinkedComponents();
 }
 
+TEST_F(Values, EliminatingLikesMakesLinkedValuesOwn) {
+    int s2 = model->CreateComponent(kSpace, "S2", floor);
+    model->SetNumber(space, K(kSpace, "AREA"), 0, 300.0f);
+    model->SetNumber(s2, K(kSpace, "VOLUME"), 0, 9.0f);
+    ASSERT_TRUE(model->SetLike(s2, space));
+    EXPECT_EQ(model->EliminateLikes(), 1);
+    EXPECT_EQ(model->Like(s2), 0);
+    Value a = model->Get(s2, K(kSpace, "AREA"), 0);
+    EXPECT_EQ(a.status, cindrel::kStatusUser);
+    EXPECT_FLOAT_EQ(a.number, 300.0f);
+    EXPECT_EQ(model->Get(s2, K(kSpace, "VOLUME"), 0).status, cindrel::kStatusUser);
+    // The value no longer follows the former model.
+    model->SetNumber(space, K(kSpace, "AREA"), 0, 500.0f);
+    VetraExpDefaultFillLinkedComponents();
+    EXPECT_FLOAT_EQ(model->Get(s2, K(kSpace, "AREA"), 0).number, 300.0f);
+    EXPECT_EQ(model->EliminateLikes(), 0);
+}
+
 TEST_F(Values, DefaultFillAndStoreOrCompare) {
     const int h = K(kFloor, "FLOOR-HEIGHT");
     EXPECT_EQ(model->StoreOrCompareDefaults(floor, true), 0);

@@ -94,3 +94,8 @@ int CKelvoBaseClass::Kv_RuleProcRead(const std::string& path, int replace, int* 
     if (flag) *flag = ok;
     return ok;
 }
+
+int CKelvoBaseClass::EliminateAllVetraLikes() {
+    cindrel::Model* model = cindrel::CurrentModel();
+    return model ? model->EliminateLikes() : 0;
+}

@@ -12,7 +12,9 @@
 
 #include <QColor>
 #include <QMainWindow>
+#include <QList>
 #include <QPointer>
+#include <QUrl>
 
 #include <map>
 #include <memory>
@@ -219,6 +221,9 @@ public:
     void OnSpeedTest(int mode);
     void OnWebLink(int command);
     void OnOrlimoCSVSummary();
+
+    // Opens the first of the dropped files as one named on the command line.
+    bool OpenDroppedFile(const QList<QUrl>& urls);
 
     // ---- first paint ----
     void OnFirstPaint();

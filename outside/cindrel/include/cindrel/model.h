@@ -168,6 +168,10 @@ public:
     bool RequiresPhase2Default(int command) const;
     int StoreOrCompareDefaults(int reference, bool store);
     int DefaultFillLinked();
+    // Breaks every LIKE: the values a component takes from the one it is like
+    // become its own (status user, or user expression), and its like
+    // reference is cleared. Returns the number of components unlinked.
+    int EliminateLikes();
     int Evaluate(int reference);              // default fill + expressions; returns errors raised
     int EvaluateAll();
     void TagForReEval(int reference, bool on = true);

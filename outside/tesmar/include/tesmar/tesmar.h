@@ -94,6 +94,18 @@ public:
     // Reads a ruleset into the rule processor; *flag gets 1 on success, 0 on
     // failure; the answer is the same.
     int Kv_RuleProcRead(const std::string& path, int replace, int* flag);
+    // Writes the packed weather file weatherPath as CSV: a header line and one
+    // line per hour of the year (month, day, hour 1-24, dry-bulb and wet-bulb
+    // temperatures in F, the two solar values). The file is written beside
+    // csvPath and renamed into place when complete. 1 on success; 0 after a
+    // message naming the file and the cause. engineFolder is accepted for the
+    // callers (the reader needs no engine file).
+    int WeatherDataToCSV(const std::string& engineFolder, const std::string& weatherPath,
+                         const std::string& csvPath);
+    // Breaks every LIKE of the input-language model: linked values become the
+    // components' own and the links are cleared. The number of components
+    // unlinked (0 without a model).
+    int EliminateAllVetraLikes();
     // The folder of the report graphics.
     void SetReportGraphicsPath(const std::string& s) { m_reportGraphicsPath = s; }
     const std::string& GetReportGraphicsPath() const { return m_reportGraphicsPath; }
