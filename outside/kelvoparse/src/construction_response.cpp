@@ -198,7 +198,10 @@ ResponseFactors computeResponseFactors(const LayerStack& stack, int maxTerms) {
                                              std::sqrt(ch.cap[static_cast<std::size_t>(i)] * ch.cap[static_cast<std::size_t>(i + 1)]);
     }
     std::vector<double> lambda, v0, vl;
-    if (!tridiagonalEigen(d, e, lambda, v0, vl) || lambda.empty() || lambda[0] <= 0) return rf;
+    if (!tridiagonalEigen(d, e, lambda, v0, vl) || lambda.empty() || lambda[0] <= 0) {
+        rf.failed = true;
+        return rf;
+    }
     const double c0 = ch.cap.front(), cl = ch.cap.back();
     std::vector<double> a(lambda.size()), c(lambda.size());
     for (std::size_t m = 0; m < lambda.size(); ++m) {
@@ -209,17 +212,19 @@ ResponseFactors computeResponseFactors(const LayerStack& stack, int maxTerms) {
     const double r = std::exp(-lambda[0]);
     int kEnd = 2;
     while (kEnd < 20000 && std::pow(r, kEnd) > 1e-13) ++kEnd;
-    std::vector<double> X(static_cast<std::size_t>(kEnd)), Y(static_cast<std::size_t>(kEnd));
-    for (int k = 0; k < kEnd; ++k) {
-        double x = k == 0 ? ch.outer : 0.0, y = 0.0;
-        for (std::size_t m = 0; m < lambda.size(); ++m) {
-            const double p = pulse(lambda[m], k);
-            if (k > 0 && p == 0.0) continue;
-            x -= c[m] * p;
-            y += a[m] * p;
+    std::vector<double> X(static_cast<std::size_t>(kEnd), 0.0), Y(static_cast<std::size_t>(kEnd), 0.0);
+    X[0] = ch.outer;
+    for (std::size_t m = 0; m < lambda.size(); ++m) {
+        // Term k >= 1 of a mode is term 1 times e^(-(k - 1) lambda).
+        X[0] -= c[m] * pulse(lambda[m], 0);
+        Y[0] += a[m] * pulse(lambda[m], 0);
+        const double decay = std::exp(-lambda[m]);
+        double p = pulse(lambda[m], 1);
+        for (int k = 1; k < kEnd && std::fabs(p) > 1e-300; ++k) {
+            X[static_cast<std::size_t>(k)] -= c[m] * p;
+            Y[static_cast<std::size_t>(k)] += a[m] * p;
+            p *= decay;
         }
-        X[static_cast<std::size_t>(k)] = x;
-        Y[static_cast<std::size_t>(k)] = y;
     }
     // Where the series turns geometric.
     auto tailError = [&](int m) {

@@ -547,7 +547,9 @@ void Writer::constructions() {
                 rec[lr::cons::kLayer] = layerIndex[ly];
                 stack = stacks[ly];
             }
-            thermal::putConstructionTerms(thermal::computeResponseFactors(stack, lr::cons::kMaxTerms), rec);
+            const thermal::ResponseFactors rf = thermal::computeResponseFactors(stack, lr::cons::kMaxTerms);
+            if (rf.failed) error(c, "LAYERS", "the response factors of the layers could not be computed");
+            thermal::putConstructionTerms(rf, rec);
         } else {
             rec[lr::cons::kUValue] = static_cast<std::int32_t>(bitsOf(num(c, "U-VALUE", 6, 0)));
         }

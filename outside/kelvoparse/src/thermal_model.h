@@ -42,6 +42,7 @@ struct ResponseFactors {
     int terms = 0;             // n; 0 for a construction without mass (quick)
     double ratio = 0;
     std::vector<double> x, y;
+    bool failed = false;       // the chain's modes could not be found
 };
 ResponseFactors computeResponseFactors(const LayerStack& stack, int maxTerms);
 

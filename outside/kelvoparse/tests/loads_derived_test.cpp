@@ -181,6 +181,20 @@ TEST(ResponseFactors, LayeredWallsAgainstTransferMatrices) {
     }
 }
 
+TEST(ResponseFactors, MaterialWithoutConductivityRefused) {
+    std::string text = layeredBox("One", "One", "Floor");
+    text = replaceAll(text, "CONDUCTIVITY = 0.02 ", "");
+    BoxRun run(text, false);
+    EXPECT_EQ(run.writeResult, 1);
+    cindrel::ReadOptions o;
+    cindrel::ReadResult r;
+    auto model = cindrel::ReadModel(stdtest::dictionary(), (run.dir / "box.inp").string(), o, &r);
+    ASSERT_TRUE(model);
+    bool found = false;
+    for (const auto& e : kelvoparse::BuildStandardFile(*model).errors) found = found || (e.component == "Foam" && e.keyword == "CONDUCTIVITY");
+    EXPECT_TRUE(found);
+}
+
 TEST(ResponseFactors, MasslessLayersAreQuick) {
     BoxRun run(layeredBox("Air", "Air", "Air"));
     ASSERT_EQ(run.status, 0);
@@ -528,6 +542,7 @@ TEST(SpaceWords, GainsInfiltrationAndSurfaces) {
     EXPECT_FLOAT_EQ(a.r(w + ew::kMultiplier), 2.0f);
     EXPECT_EQ(a.i(w + ew::kClass), 3);
     EXPECT_EQ(a.i(w + ew::kGapFromArea), 1);
+    EXPECT_EQ(a.i(w + lr::len::kExteriorWall + ew::kClass), 0);  // the east wall is an ordinary wall
     EXPECT_EQ(a.i(w + ew::kDoorCount), 1);
     EXPECT_EQ(a.i(w + ew::kWindowCount), 0);
     EXPECT_FLOAT_EQ(a.r(w + ew::kGrossArea), 400.0f);
