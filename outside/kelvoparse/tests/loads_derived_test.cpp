@@ -389,6 +389,7 @@ TEST(WeightingFactors, LightAndHeavyBoxAgainstDirectSolution) {
                     sumGot += got[t];
                 }
                 EXPECT_LT(worst, 0.05 * peak) << k.name << " " << g.what << (profile ? " periodic" : " step");
+                if (std::getenv("WF_VERBOSE")) std::printf("%s %s %s: worst %.4f of the peak, sums %.5f\n", k.name, g.what, profile ? "periodic" : "step", worst / peak, sumGot / sumRef);
                 if (profile == 1) {
                     double gains = 0;
                     for (std::size_t t = from; t < q.size(); ++t) gains += q[t];
@@ -572,6 +573,24 @@ TEST(SpaceWords, LightingFractionsChecked) {
     const std::string self = replaceAll(base, "ZONE-TYPE = CONDITIONED", "ZONE-TYPE = CONDITIONED LIGHT-TO-OTHER = 0.2 LIGHT-RECV-SPACE = \"Box\"");
     BoxRun run3(self, false);
     EXPECT_EQ(run3.writeResult, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Metric input of the new keywords comes back in English units.
+TEST(DesignDays, MetricInputConverted) {
+    std::string text = stdtest::metricBox(stdtest::boxText());
+    text = replaceAll(text, "ZONE-TYPE = CONDITIONED", "ZONE-TYPE = CONDITIONED FLOOR-WEIGHT = " + stdtest::fmt(70 * 4.882428));
+    text = replaceAll(text, "MONTH = 7 DAY = 21 ..", "MONTH = 7 DAY = 21 WIND-SPEED = " + stdtest::fmt(10 * 0.5144444) + " GROUND-T = 20 ..");
+    BoxRun run(text);
+    ASSERT_EQ(run.readErrors, 0) << run.readMessages;
+    ASSERT_EQ(run.status, 0);
+    const std::int64_t sp = run.rs->lds.ptrbgn.i(engine::ptrbgn::kIspb);
+    EXPECT_NEAR(run.rs->aa.r(sp + lr::space::kFloorWeight), 70.0f, 1e-3);
+    EXPECT_NEAR(run.rs->lds.desw.r(engine::desw::word(1, engine::desw::kWindSpeed)), 10.0f, 1e-4);
+    EXPECT_NEAR(run.rs->lds.desw.r(engine::desw::word(1, engine::desw::kGroundT)), 68.0f, 1e-4);
 }
 
 }  // namespace
