@@ -307,7 +307,7 @@ void Reader::spaceFirstPass(std::int64_t sp, std::int32_t i) {
     auto& l = rs_.lds;
     functions(sp, space::kFunctionNames, space::kFunctionCount, space::kFunctions);
     schedules(sp, space::kPeopleSchedule, 6, "SPACE");
-    schedules(sp, space::kEquipSchedules, 6, "SPACE");
+    schedules(sp, space::kTaskLightSchedule, 6, "SPACE");  // task lighting and the five equipment schedules
     schedules(sp, space::kSourceSchedule, 2, "SPACE");
     schedules(sp, space::kSpareSchedule, 1, "SPACE");
     const float miss = l.const_.r(const_::kUndefined);

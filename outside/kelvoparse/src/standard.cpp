@@ -10,11 +10,13 @@
 #include <map>
 
 #include "cindrel/reader.h"
+#include "engine/lds/blocks.h"
 #include "engine/lds/records.h"
 #include "standard_plant.h"
 #include "engine/calendar.h"
 #include "kelvoparse/control.h"
 #include "standard_economics.h"
+#include "thermal_model.h"
 
 namespace kelvoparse {
 
@@ -80,9 +82,13 @@ std::vector<RecordTable> makeTables() {
     t.push_back({"DAY-SCHEDULE", 24, {K(0, "DAY-SCHEDULE", "VALUES", WT::Real, 0, 0, 24)}});
     t.push_back({"CONSTRUCTION", lr::len::kConstruction,
                  {D(0, "name", WT::Text, 8), K(lr::cons::kType, "CONSTRUCTION", "TYPE", WT::Symbol),
-                  D(lr::cons::kLayer, "LAYERS record", WT::Index), K(lr::cons::kAbsorptance, "CONSTRUCTION", "ABSORPTANCE", WT::Real, 0, 0.6f),
+                  K(lr::cons::kAbsorptance, "CONSTRUCTION", "ABSORPTANCE", WT::Real, 0, 0.6f),
                   K(lr::cons::kRoughness, "CONSTRUCTION", "ROUGHNESS", WT::Integer, 0, 3),
-                  K(lr::cons::kUValue, "CONSTRUCTION", "U-VALUE", WT::Real, 6)}});
+                  D(lr::cons::kLayer, "LAYERS record", WT::Index),
+                  D(lr::cons::kUValue, "U-VALUE, or 1 / (layers + INSIDE-FILM-RES)", WT::Real),
+                  D(lr::cons::kTerms, "response-factor terms (0 quick)", WT::Integer),
+                  D(lr::cons::kRatio, "common ratio", WT::Real),
+                  D(lr::cons::kFirstFactor, "outside, cross factors of each term (third word 0)", WT::Real, 3 * lr::cons::kMaxTerms)}});
     t.push_back({"LAYERS", lr::len::kLayer,
                  {D(0, "name", WT::Text, 8), D(lr::layer::kCount, "materials", WT::Integer),
                   K(lr::layer::kInsideFilm, "LAYERS", "INSIDE-FILM-RES", WT::Real, 32, 0.68f),
@@ -102,27 +108,38 @@ std::vector<RecordTable> makeTables() {
                   K(wi::kMaxSolarSchedule, "WINDOW", "MAX-SOLAR-SCH", WT::Schedule), K(wi::kOpenShadeSchedule, "WINDOW", "OPEN-SHADE-SCH", WT::Schedule)}});
     t.push_back({"DOOR", lr::len::kDoor,
                  {D(0, "name", WT::Text, 8), D(dr::kPolygon, "door polygon", WT::Index), D(dr::kConstruction, "CONSTRUCTION record", WT::Index),
+                  C(dr::kSkyFormFactor, kUndef), C(dr::kGroundFormFactor, kUndef),
+                  K(dr::kCrackCoefficient, "DOOR", "CRACK-COEF", WT::Real, 0, 0),
+                  K(dr::kMultiplier, "DOOR", "MULTIPLIER", WT::Real, 0, 1),
                   K(dr::kX, "DOOR", "X", WT::Real, 15), K(dr::kY, "DOOR", "Y", WT::Real, 15), K(dr::kHeight, "DOOR", "HEIGHT", WT::Real, 15),
                   K(dr::kWidth, "DOOR", "WIDTH", WT::Real, 15), D(dr::kArea, "HEIGHT x WIDTH", WT::Real),
-                  K(dr::kMultiplier, "DOOR", "MULTIPLIER", WT::Real, 0, 1)}});
+                  D(dr::kCrackLength, "crack length: the perimeter 2 (HEIGHT + WIDTH)", WT::Real)}});
     t.push_back({"EXTERIOR-WALL", lr::len::kExteriorWall,
                  {D(0, "name", WT::Text, 8), D(ew::kPolygon, "wall polygon", WT::Index), C(ew::kShade, 0, WT::Index),
-                  D(ew::kWindowCount, "windows", WT::Integer), D(ew::kFirstWindow, "first WINDOW", WT::Index),
-                  D(ew::kDoorCount, "doors", WT::Integer), D(ew::kFirstDoor, "first DOOR", WT::Index),
-                  D(ew::kClass, "SURFACE-TYPE (or from the tilt)", WT::Integer), D(ew::kX, "origin x from LOCATION or X", WT::Real),
-                  D(ew::kY, "origin y", WT::Real), D(ew::kZ, "origin z", WT::Real), D(ew::kHeight, "HEIGHT or from LOCATION", WT::Real),
-                  D(ew::kWidth, "WIDTH or from LOCATION", WT::Real), D(ew::kGrossArea, "gross area", WT::Real),
-                  D(ew::kNetArea, "net area", WT::Real), K(ew::kMultiplier, "EXTERIOR-WALL", "MULTIPLIER", WT::Real, 0, 1),
-                  D(ew::kAbsorptance, "CONSTRUCTION ABSORPTANCE", WT::Real), D(ew::kRoughness, "CONSTRUCTION ROUGHNESS", WT::Integer),
+                  C(ew::kShadeCount, 0, WT::Integer),
+                  D(ew::kFirstWindow, "first WINDOW", WT::Index), D(ew::kWindowCount, "windows", WT::Integer),
+                  D(ew::kFirstDoor, "first DOOR", WT::Index), D(ew::kDoorCount, "doors", WT::Integer),
+                  D(ew::kClass, "GAP-WALL 3 or 4, else SURFACE-TYPE (or from the tilt)", WT::Integer),
+                  C(ew::kGroundReflectance, 0.2f), C(ew::kSkyFormFactor, kUndef), C(ew::kGroundFormFactor, kUndef),
+                  K(ew::kCrackCoefficient, "EXTERIOR-WALL", "CRACK-COEF", WT::Real, 0, 0),
+                  D(ew::kRoughness, "CONSTRUCTION ROUGHNESS", WT::Integer),
                   K(ew::kEmissivity, "EXTERIOR-WALL", "OUTSIDE-EMISS", WT::Real, 0, 0.9f),
+                  D(ew::kAbsorptance, "CONSTRUCTION ABSORPTANCE", WT::Real),
+                  K(ew::kMultiplier, "EXTERIOR-WALL", "MULTIPLIER", WT::Real, 0, 1),
+                  D(ew::kX, "origin x from LOCATION or X", WT::Real), D(ew::kY, "origin y", WT::Real), D(ew::kZ, "origin z", WT::Real),
+                  D(ew::kHeight, "HEIGHT or from LOCATION", WT::Real),
+                  K(ew::kGapHeight, "EXTERIOR-WALL", "GAP-HEIGHT", WT::Real, 15, 0),
+                  D(ew::kWidth, "WIDTH or from LOCATION", WT::Real),
                   D(ew::kAzimuth, "AZIMUTH or from LOCATION", WT::Real), D(ew::kTilt, "TILT or from LOCATION", WT::Real),
+                  D(ew::kGapFromArea, "1 when a gap wall has no GAP-HEIGHT", WT::Integer),
+                  D(ew::kGrossArea, "gross area", WT::Real), D(ew::kNetArea, "net area", WT::Real),
                   D(ew::kConstruction, "CONSTRUCTION record", WT::Index)}});
     t.push_back({"UNDERGROUND-WALL", lr::len::kUnderground,
-                 {D(0, "name", WT::Text, 8), D(ug::kPolygon, "polygon", WT::Index), D(ug::kClass, "SURFACE-TYPE (or from the tilt)", WT::Integer),
+                 {D(0, "name", WT::Text, 8), D(ug::kPolygon, "polygon", WT::Index), D(ug::kClass, "SURFACE-TYPE FLOOR 2, else 0 (or from the tilt)", WT::Integer),
                   D(ug::kX, "origin x", WT::Real), D(ug::kY, "origin y", WT::Real), D(ug::kZ, "origin z", WT::Real),
                   D(ug::kHeight, "HEIGHT or from LOCATION", WT::Real), D(ug::kWidth, "WIDTH or from LOCATION", WT::Real),
                   D(ug::kArea, "area", WT::Real), K(ug::kMultiplier, "UNDERGROUND-WALL", "MULTIPLIER", WT::Real, 0, 1),
-                  K(ug::kUEffective, "UNDERGROUND-WALL", "U-EFFECTIVE", WT::Real, 6), D(ug::kAzimuth, "azimuth", WT::Real),
+                  K(ug::kUEffective, "UNDERGROUND-WALL", "U-EFFECTIVE", WT::Real, 6, -1), D(ug::kAzimuth, "azimuth", WT::Real),
                   D(ug::kTilt, "tilt", WT::Real), D(ug::kConstruction, "CONSTRUCTION record", WT::Index)}});
     t.push_back({"SPACE", lr::len::kSpace,
                  {D(0, "name", WT::Text, 8), D(sp::kWallCount, "exterior walls", WT::Integer), D(sp::kFirstWall, "first EXTERIOR-WALL", WT::Index),
@@ -135,28 +152,37 @@ std::vector<RecordTable> makeTables() {
                   K(sp::kDepth, "SPACE", "DEPTH", WT::Real, 15), K(sp::kShape, "SPACE", "SHAPE", WT::Symbol),
                   D(sp::kWeightingFactors, "weighting-factor record", WT::Index), D(sp::kSpaceType, "ZONE-TYPE + 1", WT::Integer),
                   K(sp::kTemperatures, "SPACE", "TEMPERATURE", WT::Real, 8, 70, 12),
+                  D(sp::kFloorWeight, "FLOOR-WEIGHT, or the mass per ft2 of the floor of the room model", WT::Real),
                   K(sp::kPeopleSchedule, "SPACE", "PEOPLE-SCHEDULE", WT::Schedule),
                   K(sp::kLightingSchedules, "SPACE", "LIGHTING-SCHEDUL", WT::Schedule, 0, 0, 5),
-                  K(sp::kEquipSchedules, "SPACE", "EQUIP-SCHEDULE", WT::Schedule, 0, 0, 5),
                   K(sp::kTaskLightSchedule, "SPACE", "TASK-LIGHT-SCH", WT::Schedule),
+                  K(sp::kEquipSchedules, "SPACE", "EQUIP-SCHEDULE", WT::Schedule, 0, 0, 5),
                   K(sp::kSourceSchedule, "SPACE", "SOURCE-SCHEDULE", WT::Schedule), K(sp::kInfSchedule, "SPACE", "INF-SCHEDULE", WT::Schedule),
-                  K(sp::kInfMethod, "SPACE", "INF-METHOD", WT::Symbol), K(sp::kInfFlowPerArea, "SPACE", "INF-FLOW/AREA", WT::Real, 67),
-                  K(sp::kAirChanges, "SPACE", "AIR-CHANGES/HR", WT::Real), K(sp::kSourceType, "SPACE", "SOURCE-TYPE", WT::Symbol),
+                  K(sp::kLightingTypes, "SPACE", "LIGHTING-TYPE", WT::Symbol, 0, 1, 5),
+                  K(sp::kSourceType, "SPACE", "SOURCE-TYPE", WT::Symbol, 0, 2),
                   K(sp::kSourcePower, "SPACE", "SOURCE-POWER", WT::Real, 4),
+                  K(sp::kInfMethod, "SPACE", "INF-METHOD", WT::Symbol),
+                  K(sp::kAirChanges, "SPACE", "AIR-CHANGES/HR", WT::Real),
+                  K(sp::kInfFlowPerArea, "SPACE", "INF-FLOW/AREA", WT::Real, 67),
+                  D(sp::kStackHeight, "ZNEUTRAL-LEVEL x space height", WT::Real),
                   K(sp::kPeopleLatent, "SPACE", "PEOPLE-HG-LAT", WT::Real, 44, 205),
                   K(sp::kPeopleSensible, "SPACE", "PEOPLE-HG-SENS", WT::Real, 44, 245),
-                  D(sp::kLightingKw, "LIGHTING-W/AREA x area x 0.001", WT::Real, 5), C(sp::kTaskLightKw, 0),
+                  D(sp::kLightingKw, "LIGHTING-W/AREA x area x 0.001", WT::Real, 5),
+                  K(sp::kLightingToSpace, "SPACE", "LIGHT-TO-SPACE", WT::Real, 0, 1),
+                  C(sp::kTaskLightKw, 0),
                   D(sp::kEquipKw, "EQUIPMENT-W/AREA x area x 0.001", WT::Real, 5),
-                  K(sp::kEquipSensible, "SPACE", "EQUIP-SENSIBLE", WT::Real, 0, 1, 5),
                   K(sp::kEquipLatent, "SPACE", "EQUIP-LATENT", WT::Real, 0, 0, 5),
+                  K(sp::kEquipSensible, "SPACE", "EQUIP-SENSIBLE", WT::Real, 0, 1, 5),
                   K(sp::kSourceSensible, "SPACE", "SOURCE-SENSIBLE", WT::Real, 0, 1),
                   K(sp::kSourceLatent, "SPACE", "SOURCE-LATENT", WT::Real, 0, 0),
                   K(sp::kPeople, "SPACE", "NUMBER-OF-PEOPLE", WT::Real, 0, kUndef),
                   K(sp::kPeopleHeatGain, "SPACE", "PEOPLE-HEAT-GAIN", WT::Real, 44, 450),
+                  K(sp::kResInfCoefficients, "SPACE", "RES-INF-COEF", WT::Real, 0, 0, 3),
                   K(sp::kTaskLightWPerArea, "SPACE", "TASK-LT-W/AREA", WT::Real, 29),
                   K(sp::kDaylighting, "SPACE", "DAYLIGHTING", WT::Symbol),
-                  K(sp::kLightingTypes, "SPACE", "LIGHTING-TYPE", WT::Symbol, 0, 1, 5),
-                  C(sp::kLinkedSpace, 0, WT::Integer),
+                  K(sp::kLightingToOther, "SPACE", "LIGHT-TO-OTHER", WT::Real, 0, 0),
+                  K(sp::kLightingToReturn, "SPACE", "LIGHT-TO-RETURN", WT::Real, 0, 0),
+                  D(sp::kLinkedSpace, "LIGHT-RECV-SPACE: its space number", WT::Integer),
                   K(sp::kFloorMultiplier, "SPACE", "FLOOR-MULTIPLIER", WT::Real, 0, 1),
                   K(sp::kSunspace, "SPACE", "SUNSPACE", WT::Symbol),
                   K(sp::kAreaPerPerson, "SPACE", "AREA/PERSON", WT::Real, 9),
@@ -263,6 +289,10 @@ private:
     std::vector<std::int32_t> seg_[lr::seg::kCount + 1];
     std::map<int, int> scheduleNumber_, consIndex_, glassIndex_, spaceNumber_, wallNumber_, windowNumber_, doorNumber_;
     std::map<int, int> rbIndex_;
+    std::map<int, thermal::LayerStack> consStack_;  // a construction's layers (none for U-VALUE), outside first
+    thermal::LayerStack layerStack(int layers);
+    std::vector<std::int32_t> weightingRecord(int space, std::vector<thermal::RoomSurface>& room, float floorArea, float height,
+                                              float& floorWeight);
 
     int cmd(const char* name) const { return m_.CommandIndex(name); }
     std::vector<int> components(const char* name) const {
@@ -375,6 +405,58 @@ void Writer::fillKeywordRows(const char* kind, int ref, std::vector<std::int32_t
     }
 }
 
+thermal::LayerStack Writer::layerStack(int ly) {
+    thermal::LayerStack st;
+    st.insideFilm = num(ly, "INSIDE-FILM-RES", 32, 0.68f);
+    for (int e = 0; e < 10; ++e) {
+        const int mat = target(ly, "MATERIAL", e);
+        if (!mat) break;
+        thermal::Slab sl;
+        if (code(mat, "TYPE", 1) == 2) {
+            sl.resistance = num(mat, "RESISTANCE", 32, 0);
+        } else {
+            sl.thickness = num(ly, "THICKNESS", 15, num(mat, "THICKNESS", 15, 0), e);
+            sl.conductivity = num(mat, "CONDUCTIVITY", 16, 0);
+            sl.density = num(mat, "DENSITY", 12, 0);
+            sl.specificHeat = num(mat, "SPECIFIC-HEAT", 5, 0);
+            if (sl.thickness <= 0 || sl.conductivity <= 0)
+                error(mat, "CONDUCTIVITY", "a PROPERTIES material needs THICKNESS and CONDUCTIVITY");
+            else if (!sl.hasMass())
+                sl.resistance = sl.thickness / sl.conductivity;
+        }
+        st.layers.push_back(sl);
+    }
+    return st;
+}
+
+// The space's weighting-factor record: FLOOR-WEIGHT given, the
+// precalculated factors of that floor weight (0: loads equal gains);
+// otherwise the room model of the space's own surfaces.
+std::vector<std::int32_t> Writer::weightingRecord(int s, std::vector<thermal::RoomSurface>& room, float floorArea, float height,
+                                                  float& floorWeight) {
+    std::vector<std::int32_t> rec(lr::len::kWeightingFactors, 0);
+    thermal::RoomWeights w;
+    cindrel::Value v;
+    if (given(s, "FLOOR-WEIGHT", 0, v)) {
+        floorWeight = num(s, "FLOOR-WEIGHT", 27, 0);
+        w = thermal::floorWeightFactors(floorWeight, floorArea, height);
+    } else {
+        bool hasFloor = false;
+        for (const auto& r : room) hasFloor = hasFloor || r.floor;
+        if (!hasFloor && floorArea > 0) room.push_back(thermal::defaultFloor(floorArea));
+        double mass = 0, area = 0;
+        for (const auto& r : room)
+            if (r.floor) {
+                mass += thermal::massPerArea(r.layers) * r.area;
+                area += r.area;
+            }
+        floorWeight = area > 0 ? static_cast<float>(mass / area) : 0.0f;
+        w = thermal::roomWeightingFactors(room);
+    }
+    thermal::putWeights(w, rec);
+    return rec;
+}
+
 void Writer::schedules() {
     auto& T = seg_[lr::seg::kSchedules];
     auto& B = seg_[lr::seg::kWeekBlocks];
@@ -439,26 +521,17 @@ void Writer::constructions() {
     auto& C = seg_[lr::seg::kConstructions];
     auto& L = seg_[lr::seg::kLayers];
     std::map<int, int> layerIndex;
+    std::map<int, thermal::LayerStack> stacks;
     for (int ly : components("LAYERS")) {
         std::vector<std::int32_t> rec(lr::len::kLayer, 0);
         putText(rec, 0, lr::kNameWords, m_.Name(ly));
         fillKeywordRows("LAYERS", ly, rec);
+        thermal::LayerStack stack = layerStack(ly);
+        rec[lr::layer::kCount] = static_cast<std::int32_t>(stack.layers.size());
         float r = 0;
-        int n = 0;
-        for (int e = 0; e < 10; ++e) {
-            const int mat = target(ly, "MATERIAL", e);
-            if (!mat) break;
-            ++n;
-            if (code(mat, "TYPE", 1) == 2) {
-                r += num(mat, "RESISTANCE", 32, 0);
-            } else {
-                const float th = num(ly, "THICKNESS", 15, num(mat, "THICKNESS", 15, 0), e);
-                const float k = num(mat, "CONDUCTIVITY", 16, 0);
-                if (k > 0) r += th / k;
-            }
-        }
-        rec[lr::layer::kCount] = n;
+        for (const auto& sl : stack.layers) r += static_cast<float>(sl.r());
         rec[lr::layer::kResistance] = static_cast<std::int32_t>(bitsOf(r));
+        stacks[ly] = stack;
         layerIndex[ly] = static_cast<int>(L.size());
         L.insert(L.end(), rec.begin(), rec.end());
     }
@@ -467,11 +540,22 @@ void Writer::constructions() {
         putText(rec, 0, lr::kNameWords, m_.Name(c));
         fillKeywordRows("CONSTRUCTION", c, rec);
         rec[lr::cons::kLayer] = -1;
+        thermal::LayerStack stack;
+        stack.insideFilm = 0.68;
         if (rec[lr::cons::kType] == 2) {
             const int ly = target(c, "LAYERS");
             if (!ly) error(c, "LAYERS", "a layered construction names no LAYERS");
-            else rec[lr::cons::kLayer] = layerIndex[ly];
+            else {
+                rec[lr::cons::kLayer] = layerIndex[ly];
+                stack = stacks[ly];
+            }
+            const thermal::ResponseFactors rf = thermal::computeResponseFactors(stack, lr::cons::kMaxTerms);
+            if (rf.failed) error(c, "LAYERS", "the response factors of the layers could not be computed");
+            thermal::putConstructionTerms(rf, rec);
+        } else {
+            rec[lr::cons::kUValue] = static_cast<std::int32_t>(bitsOf(num(c, "U-VALUE", 6, 0)));
         }
+        consStack_[c] = stack;
         consIndex_[c] = static_cast<int>(C.size());
         C.insert(C.end(), rec.begin(), rec.end());
     }
@@ -587,7 +671,7 @@ void Writer::geometry() {
             R(lr::space::kEquipKw + k, num(s, "EQUIPMENT-W/AREA", 29, 0, k) * floorArea * 0.001f);
         }
         rec[lr::space::kWeightingFactors] = static_cast<std::int32_t>(i) * lr::len::kWeightingFactors;
-        WF.insert(WF.end(), lr::len::kWeightingFactors, 0);
+        std::vector<thermal::RoomSurface> room;  // the space's room-side surfaces for its weighting factors
         const double sa = (faz + Rv(lr::space::kAzimuth)) * kPi / 180;
         auto vertex = [&](std::size_t k) {
             const auto& p = outline[k % outline.size()];
@@ -598,6 +682,9 @@ void Writer::geometry() {
         auto surface = [&](int w, bool underground, std::vector<std::int32_t>& wr, std::vector<Vec3>& corners) {
             namespace ew = lr::extwall;
             auto WR = [&](int k, float v) { wr[static_cast<std::size_t>(k)] = static_cast<std::int32_t>(bitsOf(v)); };
+            // The two record kinds keep the geometry in different words.
+            const int wX = underground ? lr::ugwall::kX : ew::kX, wY = underground ? lr::ugwall::kY : ew::kY;
+            const int wZ = underground ? lr::ugwall::kZ : ew::kZ;
             const int loc = code(w, "LOCATION", 0);
             float az = num(w, "AZIMUTH", 7, 0), tilt = num(w, "TILT", 7, 90), width = num(w, "WIDTH", 15, 0), ht = num(w, "HEIGHT", 15, 0);
             Vec3 o;
@@ -631,19 +718,19 @@ void Writer::geometry() {
                         az = static_cast<float>(std::atan2(dy, -dx) * 180 / kPi);
                         if (az < 0) az += 360;
                         const auto [ax, ay] = toBuilding(a.first, a.second, 0, 0, 0);
-                        WR(ew::kX, static_cast<float>(ax));
-                        WR(ew::kY, static_cast<float>(ay));
-                        WR(ew::kZ, 0);
+                        WR(wX, static_cast<float>(ax));
+                        WR(wY, static_cast<float>(ay));
+                        WR(wZ, 0);
                     }
                 } else {
-                    WR(ew::kX, num(w, "X", 15, 0));
-                    WR(ew::kY, num(w, "Y", 15, 0));
-                    WR(ew::kZ, num(w, "Z", 15, 0));
+                    WR(wX, num(w, "X", 15, 0));
+                    WR(wY, num(w, "Y", 15, 0));
+                    WR(wZ, num(w, "Z", 15, 0));
                 }
                 float lx, ly, lz;
-                std::memcpy(&lx, &wr[ew::kX], 4);
-                std::memcpy(&ly, &wr[ew::kY], 4);
-                std::memcpy(&lz, &wr[ew::kZ], 4);
+                std::memcpy(&lx, &wr[static_cast<std::size_t>(wX)], 4);
+                std::memcpy(&ly, &wr[static_cast<std::size_t>(wY)], 4);
+                std::memcpy(&lz, &wr[static_cast<std::size_t>(wZ)], 4);
                 const auto [bx, by] = toBuilding(lx, ly, ox, oy, sa);
                 o = Vec3{bx, by, oz + lz};
                 const double totalAz = az + faz + Rv(lr::space::kAzimuth);
@@ -651,8 +738,8 @@ void Writer::geometry() {
                 gross = static_cast<double>(width) * ht;
             }
             if (gross <= 0) error(w, "WIDTH", "the surface has no area");
-            WR(ew::kHeight, ht);
-            WR(ew::kWidth, width);
+            WR(underground ? lr::ugwall::kHeight : ew::kHeight, ht);
+            WR(underground ? lr::ugwall::kWidth : ew::kWidth, width);
             WR(ew::kAzimuth, az);
             WR(ew::kTilt, tilt);
             WR(underground ? lr::ugwall::kArea : ew::kGrossArea, static_cast<float>(gross));
@@ -662,7 +749,8 @@ void Writer::geometry() {
             else if (st == 2) cls = 1;
             else if (st == 1) cls = 2;
             else cls = tilt < 45 ? 2 : tilt > 135 ? 1 : 0;
-            wr[ew::kClass] = cls;
+            if (underground) cls = cls == 1 ? 2 : 0;
+            wr[underground ? lr::ugwall::kClass : ew::kClass] = cls;
             return gross;
         };
         const auto walls = m_.Children(s, cWall);
@@ -711,6 +799,9 @@ void Writer::geometry() {
                 auto gr = opening(g, "WINDOW", lr::len::kWindow, lr::window::kArea, lr::window::kPolygon);
                 const int gt = target(g, "GLASS-TYPE");
                 gr[lr::window::kGlassType] = gt ? glassIndex_[gt] : 0;
+                room.push_back(thermal::roomSurface(thermal::LayerStack{}, static_cast<double>(num(g, "HEIGHT", 15, 0)) * num(g, "WIDTH", 15, 0) *
+                                                                              num(g, "MULTIPLIER", 0, 1) * num(w, "MULTIPLIER", 0, 1),
+                                                    false));
                 W.insert(W.end(), gr.begin(), gr.end());
             }
             const auto doors = m_.Children(w, cDoor);
@@ -721,9 +812,23 @@ void Writer::geometry() {
                 auto dr = opening(d, "DOOR", lr::len::kDoor, lr::door::kArea, lr::door::kPolygon);
                 const int c2 = target(d, "CONSTRUCTION");
                 dr[lr::door::kConstruction] = c2 ? consIndex_[c2] : 0;
+                const float dh = num(d, "HEIGHT", 15, 0), dw = num(d, "WIDTH", 15, 0);
+                dr[lr::door::kCrackLength] = static_cast<std::int32_t>(bitsOf(2 * (dh + dw)));
+                if (c2)
+                    room.push_back(thermal::roomSurface(consStack_[c2], static_cast<double>(dh) * dw * num(d, "MULTIPLIER", 0, 1) *
+                                                                            num(w, "MULTIPLIER", 0, 1),
+                                                        false));
                 Dd.insert(Dd.end(), dr.begin(), dr.end());
             }
             if (openings > gross) error(w, "WINDOW", "the windows and doors are larger than the wall");
+            const float wallMult = num(w, "MULTIPLIER", 0, 1);
+            if (c) room.push_back(thermal::roomSurface(consStack_[c], (gross - openings) * wallMult, wr[ew::kClass] == 1));
+            // A gap wall: its kind, and its gap height (from the area when not given).
+            const int gap = code(w, "GAP-WALL", 0);
+            if (gap == 3 || gap == 4) {
+                wr[ew::kClass] = gap;
+                wr[ew::kGapFromArea] = num(w, "GAP-HEIGHT", 15, 0) > 0 ? 0 : 1;
+            }
             wr[ew::kNetArea] = static_cast<std::int32_t>(bitsOf(static_cast<float>(gross - openings)));
             E.insert(E.end(), wr.begin(), wr.end());
         }
@@ -739,8 +844,25 @@ void Writer::geometry() {
             ur[lr::ugwall::kPolygon] = addPolygon(corners);
             const int c = target(u, "CONSTRUCTION");
             ur[lr::ugwall::kConstruction] = c ? consIndex_[c] : 0;
+            float ua;
+            std::memcpy(&ua, &ur[lr::ugwall::kArea], 4);
+            if (c) room.push_back(thermal::roomSurface(consStack_[c], ua * num(u, "MULTIPLIER", 0, 1), ur[lr::ugwall::kClass] == 2));
             U.insert(U.end(), ur.begin(), ur.end());
         }
+        float floorWeight = 0;
+        const std::vector<std::int32_t> wf = weightingRecord(s, room, floorArea, height, floorWeight);
+        WF.insert(WF.end(), wf.begin(), wf.end());
+        R(lr::space::kFloorWeight, floorWeight);
+        R(lr::space::kStackHeight, num(s, "ZNEUTRAL-LEVEL", 0, 0.5f) * height);
+        // Lighting heat: to the space, the return air and another space.
+        const float toSpace = num(s, "LIGHT-TO-SPACE", 0, 1), toReturn = num(s, "LIGHT-TO-RETURN", 0, 0),
+                    toOther = num(s, "LIGHT-TO-OTHER", 0, 0);
+        if (toSpace + toReturn + toOther > 1.0001f)
+            error(s, "LIGHT-TO-SPACE", "LIGHT-TO-SPACE, LIGHT-TO-RETURN and LIGHT-TO-OTHER add up to more than 1");
+        const int other = target(s, "LIGHT-RECV-SPACE");
+        if (toOther > 0 && !other) error(s, "LIGHT-RECV-SPACE", "LIGHT-TO-OTHER names no LIGHT-RECV-SPACE");
+        if (other == s) error(s, "LIGHT-RECV-SPACE", "a space cannot pass its lighting heat to itself");
+        rec[lr::space::kLinkedSpace] = other && spaceNumber_.count(other) ? spaceNumber_[other] : 0;
         S.insert(S.end(), rec.begin(), rec.end());
     }
     (void)cSpace;
@@ -872,28 +994,39 @@ std::vector<std::int32_t> Writer::header() {
     // Design days and run periods.
     const auto dds = components("DESIGN-DAY");
     const auto runs = components("RUN-PERIOD-PD");
-    if (dds.size() > 2) error(dds[2], "", "at most two design days are simulated; the others are not written");
+    // DESW holds two design days: a third is refused, not dropped.
+    for (std::size_t k = 2; k < dds.size(); ++k)
+        error(dds[k], "", "at most two DESIGN-DAYs can be simulated (this is design day " + std::to_string(k + 1) + ")");
     const int nd = static_cast<int>(dds.size() > 2 ? 2 : dds.size());
     const int year = runs.empty() ? 2001 : static_cast<int>(num(runs[0], "BEGIN-YEAR", 0, 2001));
     if (nd + static_cast<int>(runs.size()) > 15) error(runs.back(), "", "at most 15 run periods");
     int period = 0;
     for (int k = 0; k < nd; ++k) {
+        namespace dw = engine::desw;
         const int d = dds[static_cast<std::size_t>(k)];
         const float hi = num(d, "DRYBULB-HIGH", 8, 0), range = num(d, "DRYBULB-RANGE", 74, 0);
-        const int base = hd::kDesignDays + 17 * k;
-        R(base + 0, hi - range);
-        R(base + 1, hi);
-        R(base + 2, range);
-        R(base + 3, num(d, "WETBULB-AT-HIGH", 8, kUndef));
-        R(base + 4, 6);
-        R(base + 5, 15);
+        const int base = hd::kDesignDays + dw::kDayWords * k - 1;  // word 1 of the day at base + 1
+        // The day's number as HOLIDA takes it: 1 heating (day type 9), 2 cooling (10).
+        R(base + dw::kLeading, code(d, "TYPE", 1) == 2 ? 1.0f : 2.0f);
+        R(base + dw::kDryBulbHigh, hi);
+        R(base + dw::kRange, range);
+        R(base + dw::kWetBulb, num(d, "WETBULB-AT-HIGH", 8, kUndef));
+        R(base + dw::kHourMin, num(d, "HOUR-OF-MIN", 0, 6));
+        R(base + dw::kHourMax, num(d, "HOUR-OF-MAX", 0, 15));
+        R(base + dw::kWindSpeed, num(d, "WIND-SPEED", 31, 0));
+        R(base + dw::kWindDirection, num(d, "WIND-DIRECTION", 0, 0));
+        R(base + dw::kCloud, num(d, "CLOUD-AMOUNT", 0, 0));
         const int mo = static_cast<int>(num(d, "MONTH", 0, 7)), dy = static_cast<int>(num(d, "DAY", 0, 21));
-        R(base + 9, static_cast<float>(mo));
-        R(base + 10, static_cast<float>(dy));
-        R(base + 11, kUndef);
+        R(base + dw::kMonth, static_cast<float>(mo));
+        R(base + dw::kDay, static_cast<float>(dy));
+        R(base + dw::kGroundT, num(d, "GROUND-T", 8, kUndef));
+        static constexpr int kMonthDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        if (mo < 1 || mo > 12 || dy < 1 || dy > kMonthDays[mo - 1]) error(d, "DAY", "the design day's date does not exist");
+        if (num(d, "NUMBER-OF-DAYS", 0, 1) != 1) error(d, "NUMBER-OF-DAYS", "a design day is simulated as one day; NUMBER-OF-DAYS must be 1");
+        // One period of one day per design day, first in IRUNPD.
         const int w0 = hd::kRunDates + 6 * period++;
         at(w0) = mo; at(w0 + 1) = dy; at(w0 + 2) = year;
-        at(w0 + 3) = mo; at(w0 + 4) = dy + static_cast<int>(num(d, "NUMBER-OF-DAYS", 0, 1)) - 1; at(w0 + 5) = year;
+        at(w0 + 3) = mo; at(w0 + 4) = dy; at(w0 + 5) = year;
     }
     for (int r : runs) {
         if (period >= 15) break;

@@ -19,14 +19,14 @@ using stdtest::BoxRun;
 // The layout of the box's twenty segments, by hand: sizes of each kind in
 // segment order, laid from work-array word 1.
 //   shades 0; schedules 13 (1..13); weighting factors 40 (14..53); week
-//   blocks 12 + 2 day schedules x 24 = 60 (54..113); constructions 70
-//   (114..183); layers 0; glass 0; polygons 4 walls x 13 + roof 13 + slab 13
-//   = 78 (184..261); shades, windows, doors 0; exterior walls 5 x 140
-//   (262..961); underground 60 (962..1021); spaces 280 (1022..1301); lists,
-//   interior walls 0; floors 20 (1302..1321); wall links 0; report blocks
-//   11 + 3 (1322..1335); hourly reports 47 + 1 (1336..1383).
-constexpr int kIsched = 0, kIwfb = 14, kIwpb = 53, kIconsb = 114, kIgeob = 184, kIewb = 262, kIugb = 962, kIspb = 1022,
-              kIflb = 1302, kIrbb = 1322, kIhrb = 1336, kLength = 1383;
+//   blocks 12 + 2 day schedules x 24 = 60 (54..113); constructions 320
+//   (114..433); layers 0; glass 0; polygons 4 walls x 13 + roof 13 + slab 13
+//   = 78 (434..511); shades, windows, doors 0; exterior walls 5 x 140
+//   (512..1211); underground 60 (1212..1271); spaces 280 (1272..1551); lists,
+//   interior walls 0; floors 20 (1552..1571); wall links 0; report blocks
+//   11 + 3 (1572..1585); hourly reports 47 + 1 (1586..1633).
+constexpr int kIsched = 0, kIwfb = 14, kIwpb = 53, kIconsb = 114, kIgeob = 434, kIewb = 512, kIugb = 1212, kIspb = 1272,
+              kIflb = 1552, kIrbb = 1572, kIhrb = 1586, kLength = 1633;
 
 constexpr float kKwPerBtuh = 0.00029307107f;
 
@@ -55,7 +55,7 @@ TEST(StandardFileBox, LayoutAndHeaderBlocks) {
     EXPECT_EQ(l.ptrbgn.i(ptrbgn::kIwfb), kIwfb);
     EXPECT_EQ(l.ptrbgn.i(ptrbgn::kIwpb), kIwpb);
     EXPECT_EQ(l.ptrbgn.i(ptrbgn::kIconsb), kIconsb);
-    EXPECT_EQ(l.iconb2, 184);
+    EXPECT_EQ(l.iconb2, 434);
     EXPECT_EQ(l.ptrbgn.i(ptrbgn::kIgeob), kIgeob);
     EXPECT_EQ(l.ptrbgn.i(ptrbgn::kIewb), kIewb);
     EXPECT_EQ(l.ptrbgn.i(ptrbgn::kIugb), kIugb);
@@ -88,16 +88,17 @@ TEST(StandardFileBox, LayoutAndHeaderBlocks) {
         const bool on = k == 1 || k == 13 || k == 16 || k == 19;
         EXPECT_EQ(rs.sim.report.i(report::entry(k, 1)), on ? 1 : 0) << "report " << k;
     }
-    // Design days: leading value = high - range, high, range, wet bulb,
-    // hours, month and day; the ground temperature left to the weather file.
-    EXPECT_FLOAT_EQ(l.desw.r(desw::word(1, desw::kLeading)), 71.0f);
+    // Design days: leading value = the design-day number HOLIDA takes (2 the
+    // cooling day, 1 the heating day), high, range, wet bulb, hours, month
+    // and day; the ground temperature left to the weather file.
+    EXPECT_FLOAT_EQ(l.desw.r(desw::word(1, desw::kLeading)), 2.0f);
     EXPECT_FLOAT_EQ(l.desw.r(desw::word(1, desw::kDryBulbHigh)), 91.0f);
     EXPECT_FLOAT_EQ(l.desw.r(desw::word(1, desw::kRange)), 20.0f);
     EXPECT_FLOAT_EQ(l.desw.r(desw::word(1, desw::kWetBulb)), 74.0f);
     EXPECT_FLOAT_EQ(l.desw.r(desw::word(1, desw::kMonth)), 7.0f);
     EXPECT_FLOAT_EQ(l.desw.r(desw::word(1, desw::kDay)), 21.0f);
     EXPECT_FLOAT_EQ(l.desw.r(desw::word(1, desw::kGroundT)), -66666.0f);
-    EXPECT_FLOAT_EQ(l.desw.r(desw::word(2, desw::kLeading)), 2.0f);
+    EXPECT_FLOAT_EQ(l.desw.r(desw::word(2, desw::kLeading)), 1.0f);
     EXPECT_FLOAT_EQ(l.desw.r(desw::word(2, desw::kWetBulb)), -66666.0f);
     // Periods: the two design days, then the year.
     const auto& rp = rs.sim.irunpd;
@@ -193,7 +194,7 @@ TEST(StandardFileBox, SpaceAndSurfaceWords) {
     namespace u = lr::ugwall;
     EXPECT_EQ(a.i(kIugb + u::kPolygon), kIgeob + 65);
     EXPECT_EQ(a.i(kIugb + u::kConstruction), kIconsb);
-    EXPECT_EQ(a.i(kIugb + u::kClass), 1);
+    EXPECT_EQ(a.i(kIugb + u::kClass), 2);  // a floor
     EXPECT_FLOAT_EQ(a.r(kIugb + u::kArea), 1000.0f);
     // The construction.
     EXPECT_FLOAT_EQ(a.r(kIconsb + lr::cons::kUValue), 0.1f);
@@ -336,9 +337,9 @@ TEST(StandardFileBox, IndependentReaderAgrees) {
     EXPECT_EQ(m.at("END"), "True");
     EXPECT_EQ(m.at("FUNCTIONS"), "0");
     EXPECT_EQ(m.at("PTRBGN"), m.at("PTRBGN-EXPECTED"));
-    EXPECT_EQ(m.at("PTRBGN"), "0 14 53 114 184 184 184 262 262 262 262 962 1022 1302 1302 1302 1322 1322 1336");
+    EXPECT_EQ(m.at("PTRBGN"), "0 14 53 114 434 434 434 512 512 512 512 1212 1272 1552 1552 1552 1572 1572 1586");
     EXPECT_EQ(m.at("SIZE").substr(0, m.at("LENGTH-EXPECTED").size()), m.at("LENGTH-EXPECTED"));
-    EXPECT_EQ(m.at("SIZE"), "1383 0 1 1 60 1 0 78 0 0 0 5 1 1 0 0 1 0 1 1 2");
+    EXPECT_EQ(m.at("SIZE"), "1633 0 1 1 60 1 0 78 0 0 0 5 1 1 0 0 1 0 1 1 2");
     // The lengths of the writer's tables.
     std::string lens;
     for (int v : {lr::len::kWeightingFactors, lr::len::kLayer, lr::len::kConstruction, lr::len::kSurfaceShade, lr::len::kWindow,
@@ -356,7 +357,7 @@ TEST(StandardFileBox, IndependentReaderAgrees) {
     EXPECT_EQ(m.at("DST"), "1");
     EXPECT_EQ(m.at("NRUNPD"), "3");
     EXPECT_EQ(m.at("PERIODS"), "7 21 2001 7 21 2001 1 21 2001 1 21 2001 1 1 2001 12 31 2001");
-    EXPECT_EQ(m.at("DESW").substr(0, 29), "71 91 20 74 6 15 0 0 0 7 21 -");
+    EXPECT_EQ(m.at("DESW").substr(0, 28), "2 91 20 74 6 15 0 0 0 7 21 -");
     EXPECT_EQ(m.at("HOLALT-MODES"), "2 2");
     EXPECT_EQ(m.at("ISPLST"), "1 0");
     EXPECT_EQ(m.at("HEADER-WORDS"), "624 624");

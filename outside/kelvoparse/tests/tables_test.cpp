@@ -87,4 +87,58 @@ TEST(RecordTables, KeywordsExistInTheDictionary) {
     EXPECT_GT(rows, 60);
 }
 
+// The loads program's keywords land on the words its routines read by name.
+TEST(RecordTables, LoadsKeywordsOnNamedWords) {
+    namespace sp = lr::space;
+    namespace ew = lr::extwall;
+    namespace dr = lr::door;
+    struct Want {
+        const char* kind;
+        const char* keyword;
+        int word;
+    };
+    const Want wants[] = {
+        {"SPACE", "PEOPLE-SCHEDULE", sp::kPeopleSchedule},   {"SPACE", "LIGHTING-SCHEDUL", sp::kLightingSchedules},
+        {"SPACE", "TASK-LIGHT-SCH", sp::kTaskLightSchedule}, {"SPACE", "EQUIP-SCHEDULE", sp::kEquipSchedules},
+        {"SPACE", "SOURCE-SCHEDULE", sp::kSourceSchedule},   {"SPACE", "INF-SCHEDULE", sp::kInfSchedule},
+        {"SPACE", "LIGHTING-TYPE", sp::kLightingTypes},      {"SPACE", "SOURCE-TYPE", sp::kSourceType},
+        {"SPACE", "SOURCE-POWER", sp::kSourcePower},         {"SPACE", "INF-METHOD", sp::kInfMethod},
+        {"SPACE", "AIR-CHANGES/HR", sp::kAirChanges},        {"SPACE", "INF-FLOW/AREA", sp::kInfFlowPerArea},
+        {"SPACE", "PEOPLE-HG-LAT", sp::kPeopleLatent},       {"SPACE", "PEOPLE-HG-SENS", sp::kPeopleSensible},
+        {"SPACE", "LIGHT-TO-SPACE", sp::kLightingToSpace},   {"SPACE", "EQUIP-LATENT", sp::kEquipLatent},
+        {"SPACE", "EQUIP-SENSIBLE", sp::kEquipSensible},     {"SPACE", "SOURCE-SENSIBLE", sp::kSourceSensible},
+        {"SPACE", "SOURCE-LATENT", sp::kSourceLatent},       {"SPACE", "NUMBER-OF-PEOPLE", sp::kPeople},
+        {"SPACE", "PEOPLE-HEAT-GAIN", sp::kPeopleHeatGain},  {"SPACE", "RES-INF-COEF", sp::kResInfCoefficients},
+        {"SPACE", "TASK-LT-W/AREA", sp::kTaskLightWPerArea}, {"SPACE", "LIGHT-TO-OTHER", sp::kLightingToOther},
+        {"SPACE", "LIGHT-TO-RETURN", sp::kLightingToReturn}, {"EXTERIOR-WALL", "CRACK-COEF", ew::kCrackCoefficient},
+        {"EXTERIOR-WALL", "OUTSIDE-EMISS", ew::kEmissivity}, {"EXTERIOR-WALL", "MULTIPLIER", ew::kMultiplier},
+        {"EXTERIOR-WALL", "GAP-HEIGHT", ew::kGapHeight},     {"DOOR", "CRACK-COEF", dr::kCrackCoefficient},
+        {"DOOR", "MULTIPLIER", dr::kMultiplier},             {"DOOR", "HEIGHT", dr::kHeight},
+        {"DOOR", "WIDTH", dr::kWidth},                       {"CONSTRUCTION", "ABSORPTANCE", lr::cons::kAbsorptance},
+        {"CONSTRUCTION", "ROUGHNESS", lr::cons::kRoughness}, {"CONSTRUCTION", "TYPE", lr::cons::kType},
+        {"LAYERS", "INSIDE-FILM-RES", lr::layer::kInsideFilm}};
+    for (const Want& w : wants) {
+        int found = -1;
+        for (const auto& r : kelvoparse::RecordTableOf(w.kind).rows)
+            if (r.source == WordSource::Keyword && std::string(r.keyword) == w.keyword) found = r.word;
+        EXPECT_EQ(found, w.word) << w.kind << " " << w.keyword;
+    }
+    // The derived words the loads program reads have rows too.
+    struct Derived {
+        const char* kind;
+        int word;
+    };
+    const Derived derived[] = {{"SPACE", sp::kFloorWeight},    {"SPACE", sp::kStackHeight},     {"SPACE", sp::kLinkedSpace},
+                               {"SPACE", sp::kLightingKw},     {"SPACE", sp::kEquipKw},         {"EXTERIOR-WALL", ew::kClass},
+                               {"EXTERIOR-WALL", ew::kGapFromArea}, {"EXTERIOR-WALL", ew::kGrossArea}, {"EXTERIOR-WALL", ew::kNetArea},
+                               {"EXTERIOR-WALL", ew::kConstruction}, {"DOOR", dr::kArea},         {"DOOR", dr::kCrackLength},
+                               {"DOOR", dr::kConstruction},    {"CONSTRUCTION", lr::cons::kUValue}, {"CONSTRUCTION", lr::cons::kTerms},
+                               {"CONSTRUCTION", lr::cons::kRatio}, {"CONSTRUCTION", lr::cons::kFirstFactor}};
+    for (const Derived& d : derived) {
+        bool found = false;
+        for (const auto& r : kelvoparse::RecordTableOf(d.kind).rows) found = found || (r.word == d.word && r.source != WordSource::Keyword);
+        EXPECT_TRUE(found) << d.kind << " word " << d.word;
+    }
+}
+
 }  // namespace

@@ -56,9 +56,19 @@
 //   211-222 and 223-234 the monthly atmospheric moisture and turbidity.
 //   LOCALD 1, 2 and 4 (latitude, longitude, building azimuth) are written
 //   in degrees as entered; the site set-up converts them.
-// - DESW: word 1 of a design day (its leading value) is the day's minimum
-//   dry-bulb (maximum - range); words 5-6 the hours of the minimum and
-//   maximum (6 and 15); unknown values carry the undefined mark.
+// - DESW holds at most two design days (the writer refuses a third with
+//   an error naming it). Word 1 of a day (its leading value) is the day's
+//   design-day number as HOLIDA takes it: 1 a heating day (day type 9), 2 a
+//   cooling day (day type 10); DESIGN-DAY TYPE (COOLING 1, HEATING 2) is
+//   mapped by the writer. The day's starting outdoor temperature is its
+//   mean, maximum - range / 2 (not an average with word 1). Words 5-6 the
+//   hours of the minimum and maximum (default 6 and 15), 7 the wind speed
+//   (knots, as the weather file), 8 the wind direction (the weather file's
+//   code 0-15, north 0, clockwise by 22.5 deg), 9 the cloud amount
+//   (tenths), 10-11 month and day, 12 the ground temperature (F); words
+//   13-17 are 0 in the file; an unknown wet-bulb or ground temperature
+//   carries the undefined mark. The design days' periods come first in
+//   IRUNPD, one day each, in the order of the design days.
 // - The per-space area of step 5 (ISPCDB, PTRBGN word 19) is given to
 //   INITLZ as the word before its first word (the GETBUF pointer).
 // - FUNCTIONs: the data model has no FUNCTION texts yet, so the LOADS
@@ -115,10 +125,10 @@ namespace len {
 inline constexpr int kSchedule = 13;
 inline constexpr int kWeightingFactors = 40;  // MWFLEN
 inline constexpr int kLayer = 24;             // MLYLEN (second LENS word)
-inline constexpr int kConstruction = 70;      // MRLEN
+inline constexpr int kConstruction = 320;     // MRLEN: room for cons::kMaxTerms terms
 inline constexpr int kSurfaceShade = 20;      // MSHLEN
 inline constexpr int kWindow = 330;           // MWNLEN
-inline constexpr int kDoor = 90;              // MDRLEN
+inline constexpr int kDoor = 110;             // MDRLEN (words to 106)
 inline constexpr int kExteriorWall = 140;     // MXLEN
 inline constexpr int kUnderground = 60;       // MULEN
 inline constexpr int kSpace = 280;            // MZLEN
@@ -151,38 +161,44 @@ inline constexpr int kMultiplier = 22;
 inline constexpr int kWidth = 23;
 inline constexpr int kDepth = 24;
 inline constexpr int kShape = 25;             // 1 box, 2 polygon, 3 no shape
+inline constexpr int kFloorWeight = 28;       // lb/ft2: FLOOR-WEIGHT, or the mass of the floor the room model used
 inline constexpr int kWeightingFactors = 31;  // index (IWFB)
 inline constexpr int kSpaceType = 32;         // 1 conditioned, 2 unconditioned, 3 plenum
 inline constexpr int kTemperatures = 33;      // words 33-44, F (Rankine after the reader)
 inline constexpr int kTemperatureCount = 12;
 inline constexpr int kPeopleSchedule = 45;
 inline constexpr int kLightingSchedules = 46; // words 46-50
-inline constexpr int kEquipSchedules = 51;    // words 51-55
-inline constexpr int kTaskLightSchedule = 56;
+inline constexpr int kTaskLightSchedule = 51;
+inline constexpr int kEquipSchedules = 52;    // words 52-56
 inline constexpr int kSourceSchedule = 57;
 inline constexpr int kInfSchedule = 58;
-inline constexpr int kInfMethod = 59;
-inline constexpr int kInfFlowPerArea = 60;    // cfm/ft2
-inline constexpr int kAirChanges = 61;
-inline constexpr int kSourceType = 62;
+inline constexpr int kLightingTypes = 59;     // words 59-63
+inline constexpr int kSourceType = 64;        // SOURCE-TYPE value: 1 electric, 2 gas, 3 hot water (end-use slots), 4 process
 inline constexpr int kSourcePower = 65;       // Btu/h
+inline constexpr int kInfMethod = 66;         // 0 none, 1 air change, 2 crack, 3 residential, 4 S-G
+inline constexpr int kAirChanges = 67;        // per hour
+inline constexpr int kInfFlowPerArea = 68;    // cfm/ft2
+inline constexpr int kStackHeight = 69;       // crack method: ZNEUTRAL-LEVEL x height (ft)
 inline constexpr int kPeopleLatent = 70;      // Btu/h per person
 inline constexpr int kPeopleSensible = 71;
 inline constexpr int kLightingKw = 72;        // words 72-76: W/ft2 x area x 0.001
+inline constexpr int kLightingToSpace = 77;   // fraction of the lighting heat to the space
 inline constexpr int kTaskLightKw = 82;
 inline constexpr int kEquipKw = 83;           // words 83-87
-inline constexpr int kEquipSensible = 88;     // words 88-92
-inline constexpr int kEquipLatent = 93;       // words 93-97
+inline constexpr int kEquipLatent = 88;       // words 88-92
+inline constexpr int kEquipSensible = 93;     // words 93-97
 inline constexpr int kSourceSensible = 98;
 inline constexpr int kSourceLatent = 99;
 inline constexpr int kPeople = 100;           // number of people (undefined mark when not given)
 inline constexpr int kPeopleHeatGain = 101;   // total per person, Btu/h
+inline constexpr int kResInfCoefficients = 102;  // words 102-104: RES-INF-COEF (method 3)
 inline constexpr int kLightingBtuh = 105;     // words 105-109, set by the reader
 inline constexpr int kTaskLightWPerArea = 110;
 inline constexpr int kEquipBtuh = 111;        // words 111-115, set by the reader
 inline constexpr int kDaylighting = 117;
-inline constexpr int kLightingTypes = 120;    // words 120-124
 inline constexpr int kSpareSchedule = 137;    // a schedule the reader converts; not filled yet
+inline constexpr int kLightingToOther = 141;  // fraction passed to the space of word 151
+inline constexpr int kLightingToReturn = 146; // fraction to the return air
 inline constexpr int kLinkedSpace = 151;      // a space number, pointer after the reader
 inline constexpr int kFloorMultiplier = 166;
 inline constexpr int kSunspace = 167;
@@ -207,32 +223,40 @@ inline constexpr int kSourceSensibleTotal = 265;
 inline constexpr int kSourceLatentTotal = 266;
 }  // namespace space
 
-// EXTERIOR-WALL record (MXLEN words); roofs are exterior walls.
+// EXTERIOR-WALL record (MXLEN words); roofs are exterior walls. The
+// engine's own words of the record are in lds/surface_words.h.
 namespace extwall {
 inline constexpr int kPolygon = 8;            // index (IGEOB)
 inline constexpr int kShade = 9;              // index (ISHADB) when non-zero
-inline constexpr int kWindowCount = 10;
+inline constexpr int kShadeCount = 10;        // the wall's own shade records
 inline constexpr int kFirstWindow = 11;       // index (IWINB)
-inline constexpr int kDoorCount = 12;
+inline constexpr int kWindowCount = 12;
 inline constexpr int kFirstDoor = 13;         // index (IDRB)
+inline constexpr int kDoorCount = 14;
 inline constexpr int kHourlyBuffer = 15;
 inline constexpr int kOther = 18;             // index (IOTHB)
-inline constexpr int kClass = 20;             // 0 wall, 1 floor, 2 roof (4 sunspace)
-inline constexpr int kX = 21;                 // origin, building coordinates (ft)
-inline constexpr int kY = 22;
-inline constexpr int kZ = 23;
-inline constexpr int kHeight = 24;
-inline constexpr int kWidth = 25;
-inline constexpr int kGrossArea = 26;         // ft2
-inline constexpr int kNetArea = 27;           // less windows and doors
-inline constexpr int kMultiplier = 28;
-inline constexpr int kAbsorptance = 29;
-inline constexpr int kRoughness = 30;
-inline constexpr int kEmissivity = 31;
+inline constexpr int kClass = 20;             // 0 wall, 1 floor, 2 roof, 3 vented gap wall, 4 sunspace gap wall
+inline constexpr int kGroundReflectance = 22;
+inline constexpr int kSkyFormFactor = 23;     // undefined mark: from the tilt
+inline constexpr int kGroundFormFactor = 24;
+inline constexpr int kCrackCoefficient = 25;  // cfm per ft2 at a unit pressure^0.8
+inline constexpr int kRoughness = 26;         // the construction's
+inline constexpr int kEmissivity = 27;
+inline constexpr int kAbsorptance = 29;       // the construction's
+inline constexpr int kMultiplier = 31;
+inline constexpr int kX = 32;                 // origin (ft), in the space's coordinates
+inline constexpr int kY = 33;
+inline constexpr int kZ = 34;
+inline constexpr int kHeight = 35;
+inline constexpr int kGapHeight = 36;         // gap walls: GAP-HEIGHT (ft)
+inline constexpr int kWidth = 37;
 inline constexpr int kAzimuth = 38;           // deg, relative to the space
 inline constexpr int kTilt = 39;              // deg
+inline constexpr int kGapFromArea = 41;       // 1: gap height = sqrt(gross area)
 inline constexpr int kWallLinks = 74;         // list of wall-link indices (IWLB), 0 ends
 inline constexpr int kWallLinkMax = 8;
+inline constexpr int kGrossArea = 89;         // ft2, with the windows and doors
+inline constexpr int kNetArea = 90;           // without them
 inline constexpr int kFunctionNames = 97;     // words 97-104: two names
 inline constexpr int kFunctions = 105;        // words 105-106
 inline constexpr int kConstruction = 132;     // index (ICONSB)
@@ -274,27 +298,32 @@ inline constexpr int kPolygon = 8;
 inline constexpr int kHourlyBuffer = 9;
 inline constexpr int kShade = 10;
 inline constexpr int kConstruction = 13;      // index (ICONSB)
-inline constexpr int kX = 15;
-inline constexpr int kY = 16;
-inline constexpr int kHeight = 17;
-inline constexpr int kWidth = 18;
-inline constexpr int kArea = 19;
+inline constexpr int kSkyFormFactor = 15;     // undefined mark: from the tilt
+inline constexpr int kGroundFormFactor = 16;
+inline constexpr int kCrackCoefficient = 17;  // cfm per ft of crack at a unit pressure^0.5
 inline constexpr int kMultiplier = 20;
+inline constexpr int kX = 21;
+inline constexpr int kY = 22;
+inline constexpr int kHeight = 23;
+inline constexpr int kWidth = 24;
+inline constexpr int kArea = 78;              // HEIGHT x WIDTH
 inline constexpr int kFunctionNames = 79;     // words 79-86: two names
+inline constexpr int kCrackLength = 106;      // the door's perimeter, ft
 }  // namespace door
 
-// Underground surface record (MULEN words).
+// Underground surface record (MULEN words); the engine's words as in
+// lds/surface_words.h.
 namespace ugwall {
 inline constexpr int kPolygon = 8;
-inline constexpr int kClass = 20;
+inline constexpr int kClass = 9;              // 2 a floor, 0 a wall
+inline constexpr int kMultiplier = 13;
+inline constexpr int kArea = 19;
+inline constexpr int kUEffective = 20;        // U-EFFECTIVE, -1 when not given (the construction's)
 inline constexpr int kX = 21;
 inline constexpr int kY = 22;
 inline constexpr int kZ = 23;
 inline constexpr int kHeight = 24;
 inline constexpr int kWidth = 25;
-inline constexpr int kArea = 26;
-inline constexpr int kMultiplier = 28;
-inline constexpr int kUEffective = 30;
 inline constexpr int kAzimuth = 38;
 inline constexpr int kTilt = 39;
 inline constexpr int kConstruction = 47;      // index (ICONSB)
@@ -315,12 +344,29 @@ inline constexpr int kWallLinks = 74;
 }  // namespace intwall
 
 // CONSTRUCTION record (MRLEN words).
+// - Word 12 is the U-value from the outside surface to the room air: the
+//   outside film excluded, the inside film included (for LAYERS the sum of
+//   the layers' resistances and INSIDE-FILM-RES; U-VALUE as given), so that
+//   a quick wall and a response-factor wall of the same layers agree.
+// - Word 13 the number N of response-factor terms (0: a quick
+//   construction: TYPE U-VALUE, or LAYERS without mass), word 14 their
+//   common ratio, words 18 + 3k and 19 + 3k (k = 0 .. N - 1) the outside
+//   and cross factors. Term N - 1 starts the geometric tail, so each series
+//   sums to word 12: X_0 + .. + X_(N-2) + X_(N-1) / (1 - ratio) = U. The
+//   running sums of a wall live in the wall (surface_words.h words 91-94,
+//   started by EXTPRP), not here.
 namespace cons {
 inline constexpr int kType = 8;               // 1 U-value, 2 layers
-inline constexpr int kLayer = 9;              // index (ICONB2) of its layers, -1 none
-inline constexpr int kAbsorptance = 10;
-inline constexpr int kRoughness = 11;
-inline constexpr int kUValue = 12;            // Btu/h-ft2-F
+inline constexpr int kAbsorptance = 9;
+inline constexpr int kRoughness = 10;
+inline constexpr int kLayer = 11;             // index (ICONB2) of its layers, -1 none
+inline constexpr int kUValue = 12;            // Btu/h-ft2-F, see above
+inline constexpr int kTerms = 13;
+inline constexpr int kRatio = 14;
+inline constexpr int kFirstFactor = 18;
+inline constexpr int kMaxTerms = 100;
+constexpr int outsideFactor(int k) { return kFirstFactor + 3 * k; }
+constexpr int crossFactor(int k) { return kFirstFactor + 1 + 3 * k; }
 }  // namespace cons
 
 // LAYERS record (MLYLEN words).
@@ -357,10 +403,17 @@ inline constexpr int kMultiplier = 15;
 inline constexpr int kHeight = 16;
 }  // namespace floor_
 
-// Weighting-factor record (MWFLEN words): words 30-34 the space's
-// air-temperature weighting factors.
+// Weighting-factor record (MWFLEN words): five groups of the coefficients
+// V0, V1, V2, W1, W2 of Q_t = V0 q_t + V1 q_(t-1) + V2 q_(t-2) +
+// W1 Q_(t-1) + W2 Q_(t-2). Words 0-9 and 35-39 are 0.
 namespace wfac {
+inline constexpr int kSolar = 10;             // solar through the windows (on the floor)
+inline constexpr int kLighting = 15;
+inline constexpr int kTaskLighting = 20;
+inline constexpr int kInternal = 25;          // equipment, sources, people
+inline constexpr int kConduction = 30;        // the envelope's conduction gains
 inline constexpr int kFirst = 30;
+inline constexpr int kGroupWords = 5;
 }
 
 // Schedule records: the clock's layout (engine/calendar.h `sched::`).
@@ -409,19 +462,22 @@ struct WordRun {
 };
 namespace input {
 inline constexpr WordRun kSpace[] = {
-    {0, 8}, {space::kWallCount, 6}, {space::kX, 11}, {space::kWeightingFactors, 1}, {space::kSpaceType, 1},
-    {space::kTemperatures, 12}, {space::kPeopleSchedule, 18}, {space::kSourcePower, 1}, {space::kPeopleLatent, 2},
-    {space::kLightingKw, 5}, {space::kTaskLightKw, 1}, {space::kEquipKw, 5}, {space::kEquipSensible, 5},
-    {space::kEquipLatent, 5}, {space::kSourceSensible, 4}, {space::kTaskLightWPerArea, 1}, {space::kDaylighting, 1},
-    {space::kLightingTypes, 5}, {space::kLinkedSpace, 1}, {space::kFloorMultiplier, 3}, {space::kFunctionNames, 24}};
+    {0, 8}, {space::kWallCount, 6}, {space::kX, 11}, {space::kFloorWeight, 1}, {space::kWeightingFactors, 1},
+    {space::kSpaceType, 1}, {space::kTemperatures, 12}, {space::kPeopleSchedule, 33},
+    {space::kTaskLightKw, 1}, {space::kEquipKw, 5}, {space::kEquipLatent, 5}, {space::kEquipSensible, 5},
+    {space::kSourceSensible, 7}, {space::kTaskLightWPerArea, 1}, {space::kDaylighting, 1},
+    {space::kLightingToOther, 1}, {space::kLightingToReturn, 1}, {space::kLinkedSpace, 1},
+    {space::kFloorMultiplier, 3}, {space::kFunctionNames, 24}};
 inline constexpr WordRun kExteriorWall[] = {
-    {0, 8}, {extwall::kPolygon, 6}, {extwall::kClass, 12}, {extwall::kAzimuth, 2}, {extwall::kConstruction, 1}};
+    {0, 8}, {extwall::kPolygon, 7}, {extwall::kClass, 1}, {extwall::kGroundReflectance, 6}, {extwall::kAbsorptance, 1},
+    {extwall::kMultiplier, 9}, {extwall::kGapFromArea, 1}, {extwall::kGrossArea, 2}, {extwall::kConstruction, 1}};
 inline constexpr WordRun kWindow[] = {{0, 9}, {window::kShade, 1}, {window::kGlassType, 9}, {window::kVisTransSchedule, 3}};
-inline constexpr WordRun kDoor[] = {{0, 9}, {door::kConstruction, 1}, {door::kX, 6}};
+inline constexpr WordRun kDoor[] = {{0, 9}, {door::kConstruction, 1}, {door::kSkyFormFactor, 3}, {door::kMultiplier, 5},
+                                    {door::kArea, 1}, {door::kCrackLength, 1}};
 inline constexpr WordRun kUnderground[] = {
-    {0, 9}, {ugwall::kClass, 7}, {ugwall::kMultiplier, 1}, {ugwall::kUEffective, 1}, {ugwall::kAzimuth, 2},
+    {0, 8}, {ugwall::kPolygon, 2}, {ugwall::kMultiplier, 1}, {ugwall::kArea, 7}, {ugwall::kAzimuth, 2},
     {ugwall::kConstruction, 1}};
-inline constexpr WordRun kConstruction[] = {{0, 8}, {cons::kType, 5}};
+inline constexpr WordRun kConstruction[] = {{0, 8}, {cons::kType, 7}, {cons::kFirstFactor, 3 * cons::kMaxTerms}};
 inline constexpr WordRun kLayer[] = {{0, 8}, {layer::kCount, 3}};
 inline constexpr WordRun kGlassType[] = {{0, 8}, {glass::kShadingCoef, 3}};
 inline constexpr WordRun kFloor[] = {{0, 8}, {floor_::kHasSpace, 9}};
@@ -472,5 +528,12 @@ inline constexpr int kSpaceList = 623;   // ISPLST 1..NSP, then 4097..4096+NSP
 inline constexpr int kFixedWords = 622;
 constexpr int words(int nsp) { return kFixedWords + 2 * nsp; }
 }  // namespace header
+
+// Every named word lies inside its record.
+static_assert(door::kCrackLength < len::kDoor);
+static_assert(extwall::kConstruction < len::kExteriorWall);
+static_assert(cons::crossFactor(cons::kMaxTerms - 1) < len::kConstruction);
+static_assert(space::kSourceLatentTotal < len::kSpace);
+static_assert(wfac::kConduction + wfac::kGroupWords <= len::kWeightingFactors);
 
 }  // namespace engine::ldsrec

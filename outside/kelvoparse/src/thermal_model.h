@@ -1,0 +1,131 @@
+// Private to the writer: the conduction models behind two derived inputs of
+// the LOADS records, the response factors of layered constructions
+// (construction_response.cpp) and the weighting factors of a space
+// (weighting_factors.cpp). English units throughout: ft, Btu/h-ft-F,
+// lb/ft3, Btu/lb-F, h-ft2-F/Btu, hours.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace kelvoparse::thermal {
+
+// One layer of a construction. A layer without mass (a RESISTANCE material,
+// or no density or specific heat) is a pure resistance.
+struct Slab {
+    double thickness = 0;      // ft
+    double conductivity = 0;   // Btu/h-ft-F
+    double density = 0;        // lb/ft3
+    double specificHeat = 0;   // Btu/lb-F
+    double resistance = 0;     // h-ft2-F/Btu, used when the layer has no mass
+    bool hasMass() const { return thickness > 0 && conductivity > 0 && density > 0 && specificHeat > 0; }
+    double r() const { return hasMass() ? thickness / conductivity : resistance; }
+};
+
+// A construction: its layers from the outside in, then the inside film.
+struct LayerStack {
+    std::vector<Slab> layers;
+    double insideFilm = 0;     // h-ft2-F/Btu
+    bool hasMass() const;
+    double resistance() const; // layers and inside film
+};
+
+// Response factors for unit triangular pulses of the outside surface
+// temperature one hour wide at the base, the room air held at 0:
+// x[k] the heat entering the outside surface and y[k] the heat reaching the
+// room air (through the inside film) k hours after the pulse's peak. The
+// last term x[n-1], y[n-1] starts a geometric tail of common ratio `ratio`
+// (term n - 1 + j = ratio^j x[n-1]), so that the whole series sums to u.
+struct ResponseFactors {
+    double u = 0;              // outside surface to room air, inside film included
+    int terms = 0;             // n; 0 for a construction without mass (quick)
+    double ratio = 0;
+    std::vector<double> x, y;
+    bool failed = false;       // the chain's modes could not be found
+};
+ResponseFactors computeResponseFactors(const LayerStack& stack, int maxTerms);
+
+// Eigenvalues (ascending) of the symmetric tridiagonal matrix with
+// diagonal d and off-diagonal e (e[i] joins i and i + 1), with the first and
+// last components of the unit eigenvectors. False when it fails to converge.
+bool tridiagonalEigen(std::vector<double> d, std::vector<double> e, std::vector<double>& values,
+                      std::vector<double>& first, std::vector<double>& last);
+
+// A chain of nodes: capacitance of each node and the conductances between
+// node i and i + 1 (per ft2). Built from layers by finite volumes, cells no
+// thicker than a tenth of the hourly penetration depth.
+struct Chain {
+    std::vector<double> cap;       // Btu/ft2-F
+    std::vector<double> link;      // link[i] between node i and i + 1
+    double outer = 0;              // conductance from the first layer's outer face to node 0
+    double inner = 0;              // from the last node to the last layer's inner face
+};
+Chain discretise(const std::vector<Slab>& layers, int maxNodes);
+
+// Weighting factors of one gain group: Q_t = v0 q_t + v1 q_(t-1) +
+// v2 q_(t-2) + w1 Q_(t-1) + w2 Q_(t-2).
+struct Weights {
+    double v0 = 1, v1 = 0, v2 = 0, w1 = 0, w2 = 0;
+    double steadyGain() const { return (v0 + v1 + v2) / (1 - w1 - w2); }
+};
+
+// One room-side surface of a space: its area and its layers from the room
+// side inward (the far side taken as adiabatic); glass has no layers.
+struct RoomSurface {
+    double area = 0;               // ft2
+    std::vector<Slab> layers;      // room side first
+    double film = 0.68;            // combined inside film resistance
+    bool floor = false;            // receives the solar gain
+};
+
+// Radiant fractions of the gain groups (the rest is convective and a load
+// at once) and the split of the combined inside film.
+inline constexpr double kRadiantConduction = 0.6;  // conduction through the envelope
+inline constexpr double kRadiantLighting = 0.6;
+inline constexpr double kRadiantTaskLighting = 0.5;
+inline constexpr double kRadiantInternal = 0.4;    // equipment, sources, people
+inline constexpr double kRadiantFilm = 0.9;        // radiative part of the film, Btu/h-ft2-F
+inline constexpr double kSlabDensity = 140;        // concrete of a FLOOR-WEIGHT slab, lb/ft3
+inline constexpr double kSlabConductivity = 1.0;
+inline constexpr double kSlabSpecificHeat = 0.2;
+
+// The five groups in record order: solar (floor), lighting, task lighting,
+// equipment-sources-people, conduction.
+struct RoomWeights {
+    std::array<Weights, 5> group;
+};
+RoomWeights roomWeightingFactors(const std::vector<RoomSurface>& surfaces);
+// The precalculated factors of a space asking for a floor weight: a square
+// room of the space's floor area and height with light partitions and a
+// concrete floor of that weight (lb/ft2). Weight 0: loads equal gains.
+RoomWeights floorWeightFactors(double floorWeight, double floorArea, double height);
+
+// The film split used by the room model: radiative and convective parts of
+// a combined film resistance.
+void splitFilm(double film, double& radiative, double& convective);
+
+}  // namespace kelvoparse::thermal
+
+#include <cstdint>
+
+namespace kelvoparse::thermal {
+
+// Words 12-14 and 18 + 3k, 19 + 3k of a construction record.
+void putConstructionTerms(const ResponseFactors& rf, std::vector<std::int32_t>& record);
+// Words 10-34 of a weighting-factor record (the five groups in order).
+void putWeights(const RoomWeights& weights, std::vector<std::int32_t>& record);
+
+}  // namespace kelvoparse::thermal
+
+namespace kelvoparse::thermal {
+
+// The floor the room model gives a space without a floor surface of its
+// own: 4 in of concrete (the FLOOR-WEIGHT slab's material).
+RoomSurface defaultFloor(double area);
+// Mass per ft2 of layers (lb/ft2).
+double massPerArea(const std::vector<Slab>& layers);
+// A room-side surface of a construction's layers (outside first).
+RoomSurface roomSurface(const LayerStack& stack, double area, bool floor);
+
+}  // namespace kelvoparse::thermal
