@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/calendar.h"
+#include "engine/design_file.h"
 #include "engine/fault.h"
 #include "engine/lds/blocks.h"
 #include "engine/lds/design_words.h"
@@ -220,7 +221,7 @@ void DESFOU(RunState& rs, std::int64_t a, std::int64_t, std::int64_t) {
         (void)R;
         if (base > 0)
             for (int j = 1; j <= 60; ++j) aa.w(base + j) = A[static_cast<std::size_t>(j)];
-        for (int j = 1; j <= designfile::kSpaceAWords; ++j) rec2.push_back(A[static_cast<std::size_t>(j)]);
+        for (int j = 1; j <= 50; ++j) rec2.push_back(A[static_cast<std::size_t>(j)]);
         rec2.push_back(Word::fromR(0.0f));                       // B(1)
         rec2.push_back(aa.w(sp + 17));                           // B(2): the space's floor height
     }
@@ -241,11 +242,11 @@ void DESFOU(RunState& rs, std::int64_t a, std::int64_t, std::int64_t) {
             rec2.push_back(aa.w(w + 59));
         }
     }
-    // Annual building totals: heating, cooling and the end uses.
+    // The building's peak heating, cooling and latent loads, the pressure.
     const auto& m = l.drv;
-    rec2.push_back(Word::fromR(m.annualHeating));
-    rec2.push_back(Word::fromR(m.annualCooling));
-    rec2.push_back(Word::fromR(m.annualEndUse));
+    rec2.push_back(l.bldpk.w(bldpk::kHeatLoad));
+    rec2.push_back(l.bldpk.w(bldpk::kCoolLoad));
+    rec2.push_back(l.bldpk.w(bldpk::kCoolSecond));
     rec2.push_back(Word::fromR(l.bldva.r(bldva::kPressure)));
     rec2.push_back(rs.sim.time.w(time_::kDstOption));
     // The design dry-bulbs: heating (building heating peak) before cooling.
@@ -260,12 +261,21 @@ void DESFOU(RunState& rs, std::int64_t a, std::int64_t, std::int64_t) {
         for (int h = 1; h <= 24; ++h) rec2.push_back(m.deshq.w(deshq::hourWord(d, deshq::kWind, h)));
         for (int h = 1; h <= 24; ++h) rec2.push_back(m.deshq.w(deshq::hourWord(d, deshq::kCloud, h)));
     }
-    for (int d = 1; d <= 2; ++d)
+    // The design-day type of each design-day period.
+    const std::int32_t nd = std::clamp(l.size.i(size_::kNdesdy), 0, design_file::rec2::kMaxDesignDays);
+    for (int d = 1; d <= nd; ++d)
         rec2.push_back(Word::fromI(static_cast<std::int32_t>(std::lround(m.deshq.r(deshq::leadingWord(d))))));
-    rec2.push_back(Word::fromR(0.0f));  // the trailing value
-    const std::vector<Word> rec1 = {
-        Word::fromI(rs.sim.irunpd.i(irunpd::kCount)), Word::fromI(nsp), Word::fromI(niw > 0 ? 5 * niw : 1),
-        Word::fromI(l.size.i(size_::kNdesdy)), Word::fromI(l.bufers.i(bufers::kWord5)), Word::fromI(1)};
+    rec2.push_back(Word::fromR(0.0f));  // the one wall-data word
+    namespace R1 = design_file::rec1;
+    std::vector<Word> rec1(R1::kWords);
+    rec1[R1::kRunPeriods - 1] = Word::fromI(rs.sim.irunpd.i(irunpd::kCount));
+    rec1[R1::kSpaces - 1] = Word::fromI(nsp);
+    rec1[R1::kAttachWords - 1] = Word::fromI(niw > 0 ? design_file::rec2::kWallEntryWords * niw : 1);
+    rec1[R1::kDesignDayPeriods - 1] = Word::fromI(nd);
+    rec1[R1::kHourBlockLength - 1] = Word::fromI(l.bufers.i(bufers::kWord5));
+    rec1[R1::kWallWords - 1] = Word::fromI(1);
+    if (static_cast<int>(rec2.size()) != design_file::rec2::words(nsp, rec1[R1::kAttachWords - 1].i(), nd, 1))
+        throw BadPointer("design file record 2 words", static_cast<std::int64_t>(rec2.size()), 0, 0);
     (void)walls;
     const int unit = rs.unitOf(files::kDesign);
     rs.io.writeRecord(unit, rec1);

@@ -198,7 +198,7 @@ TEST(DesignFile, WhatTheAirSideReads) {
     EXPECT_EQ(r["space1_B2"], "12");
     EXPECT_EQ(r["pressure"], "29.5");
     EXPECT_EQ(r["period1"], "7 21 0 0 0 0");
-    EXPECT_EQ(r["leading"], "2 0");
+    EXPECT_EQ(r["types"], "2");  // the design day's type
     std::istringstream hours(r["day1_db"]);
     std::vector<double> db;
     for (double v; hours >> v;) db.push_back(v);

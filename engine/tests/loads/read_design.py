@@ -42,7 +42,7 @@ def main():
         print("space%d_B2 %.6g" % (s + 1, f(k + 51)))
         k += 52
     k += niw_words
-    print("annual %.6g %.6g %.6g" % (f(k), f(k + 1), f(k + 2)))
+    print("peaks %.6g %.6g %.6g" % (f(k), f(k + 1), f(k + 2)))
     k += 3
     print("pressure %.6g" % f(k))
     k += 1
@@ -56,8 +56,8 @@ def main():
         print("day%d_wb %s" % (d + 1, " ".join("%.4f" % f(k + 24 + h) for h in range(24))))
         print("day%d_w %s" % (d + 1, " ".join("%.6f" % f(k + 48 + h) for h in range(24))))
         k += 120
-    print("leading %d %d" % (i(k), i(k + 1)))
-    k += 2 + trailing
+    print("types", " ".join(str(i(k + d)) for d in range(ndesign)))
+    k += ndesign + trailing
     print("consumed", k)
     r3 = recs[2] if len(recs) > 2 else b""
     print("rec3words", len(r3) // 4)

@@ -124,6 +124,12 @@ TEST(LoadsRun, AnnualBoxWithChicagoWeather) {
     EXPECT_EQ(d["rec2words"], d["consumed"]);
     EXPECT_EQ(d["rec3words"], "306");
     EXPECT_EQ(d["space1_name"], "Box");
+    // The building's peaks: heating below 0, cooling above.
+    std::istringstream peaks(d["peaks"]);
+    double qh = 0, qc = 0;
+    peaks >> qh >> qc;
+    EXPECT_LE(qh, 0.0);
+    EXPECT_GT(qc, 0.0);
     // The design days' maxima and minima (91 F with a 20 F range, 2 F flat).
     std::istringstream hours(d["day1_db"] + " " + d["day2_db"]);
     std::vector<double> db;
