@@ -64,7 +64,7 @@ Prepared& prepared(int n) {
     p.engineDir = p.root / "engine";
     fs::create_directories(p.project);
     fs::create_directories(p.engineDir);
-    std::ofstream(p.engineDir / "HDRFIL.BIN", std::ios::binary);
+    fs::copy_file(LOADS_REPORT_LIBRARY, p.engineDir / "HDRFIL.BIN");
     std::ofstream(p.project / "R.inp", std::ios::binary) << copies(n);
     cindrel::ReadOptions o;
     cindrel::ReadResult r;
@@ -88,7 +88,10 @@ void AnnualLoads(benchmark::State& state) {
         engine::setHostText(*rs, 'C', "R.STD");
         engine::setHostText(*rs, 'D', LOADS_CHICAGO);
         rs->sim.zqargs.setI(engine::zqargs::kQuiet, 1);
-        if (engine::runSim(*rs) != 0) state.SkipWithError("the loads run failed");
+        if (engine::runSim(*rs) != 0) {
+            state.SkipWithError(("the loads run failed; see " + (p.project / "R.SIM").string()).c_str());
+            break;
+        }
     }
     state.counters["zones"] = n;
 }
