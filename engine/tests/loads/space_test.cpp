@@ -298,6 +298,21 @@ TEST(SpaceHour, WeightedLoadsOfAPeriodicDaySumToTheGains) {
     }
 }
 
+TEST(SpaceHour, AGroupWithoutCoefficientsPassesTheGains) {
+    // A weighting-factor record of zeros would cancel every gain: the
+    // loads are the gains.
+    Space s;
+    const float none[5][5] = {};
+    s.weighting(none);
+    auto& aa = s.rs.aa;
+    aa.setI(Space::kSpace + S::kPeopleSchedule, s.constant(1.0f));
+    aa.setR(Space::kSpace + S::kPeopleSensible, 700.0f);
+    s.rs.lds.clcflg.setI(clc::kFirstHour, 1);
+    for (int h = 0; h < 3; ++h) s.hour();
+    EXPECT_FLOAT_EQ(s.z(znewhr::kPeopleSensible), 700.0f);
+    EXPECT_FLOAT_EQ(s.z(znewhr::kSensibleLoad), 700.0f);
+}
+
 TEST(AirGapFilm, RegimesByHand) {
     // k and G at the mean temperature; Gr = G |T1 - T2| L^3.
     auto expected = [](double t1, double t2, double tm, double p, double H, double L) {

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -124,6 +125,13 @@ TEST(LoadsRun, AnnualBoxWithChicagoWeather) {
     EXPECT_EQ(d["rec2words"], d["consumed"]);
     EXPECT_EQ(d["rec3words"], "306");
     EXPECT_EQ(d["space1_name"], "Box");
+    // The loads hourly file ends with its end record 0, 0, 0, 0, 1, 0.
+    const std::string lin = slurp(b.project / "R.lin");
+    ASSERT_GE(lin.size(), 32u);
+    std::int32_t tail[8];
+    std::memcpy(tail, lin.data() + lin.size() - 32, 32);
+    const std::int32_t want[8] = {24, 0, 0, 0, 0, 1, 0, 24};
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(tail[k], want[k]) << k;
     // The building's peaks: heating below 0, cooling above.
     std::istringstream peaks(d["peaks"]);
     double qh = 0, qc = 0;
