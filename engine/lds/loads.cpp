@@ -203,6 +203,13 @@ void LOADS(RunState& rs, bool* verifyOnly) {
             break;
         }
         auto& t = rs.sim.time;
+        // The clock at the day before the period's first day (each day
+        // advances the day counter and the weekday first).
+        {
+            const std::int32_t doy = IDOYR(rs, bm, bd);
+            t.setI(time_::kDayCounter, doy - 1);
+            t.setI(time_::kDayOfWeek, IDOWK(by, doy) - 1);
+        }
         for (std::int32_t year = by; year <= ey && !stopped; ++year) {
             t.setI(time_::kYear, year);
             const std::int32_t m1 = year == by ? bm : 1, m2 = year == ey ? em : 12;
