@@ -336,6 +336,16 @@ void DAYCLC(RunState& rs, std::int32_t history, std::int32_t, std::int32_t, std:
             if (rs.status() != 0) return;
             const float load = z.r(znewhr::kSensibleLoad);
             if (real) {
+                // The components as the reports take them: delayed into the
+                // wall and roof words, solar and infiltration in their place,
+                // the underground surfaces together, the lighting loads.
+                auto fold = [&](int to, float v) { z.setR(to, v); };
+                fold(znewhr::kWallConduction, z.r(znewhr::kWallConduction) + z.r(znewhr::kWallDelayed));
+                fold(znewhr::kRoofConduction, z.r(znewhr::kRoofConduction) + z.r(znewhr::kRoofDelayed));
+                fold(znewhr::kWallDelayed, z.r(znewhr::kSolar));
+                fold(znewhr::kRoofDelayed, z.r(znewhr::kInfSensible));
+                fold(znewhr::kUgFloor, z.r(znewhr::kUgFloor) + z.r(znewhr::kUgWall));
+                fold(znewhr::kUgWall, z.r(znewhr::kLightingLoad) + z.r(znewhr::kTaskLighting));
                 // Space peaks (a load of 0 counts as heating; ties take the
                 // later hour).
                 const std::int64_t hs = history + 1 + static_cast<std::int64_t>(spacehist::kWords) * k - 1;

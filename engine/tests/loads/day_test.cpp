@@ -91,6 +91,12 @@ TEST(DayLoop, ClosedBoxUnderARepeatedDayShowsNoDrift) {
         if (n == 30) day30 = v;
     }
     ASSERT_EQ(d.rs.status(), 0);
+    // The building's heating sums of the last hour: the folded wall word
+    // (quick and delayed conduction together) is the whole sensible load.
+    const auto& b = d.rs.lds.drv.bldhrv;
+    EXPECT_LT(b.r(bldhrv::kHeating), 0.0f);
+    EXPECT_NEAR(b.r(bldhrv::kHeating + 2), b.r(bldhrv::kHeating), std::fabs(b.r(bldhrv::kHeating)) * 1e-5);
+    EXPECT_EQ(b.r(bldhrv::kCooling), 0.0f);
     for (int h = 0; h < 24; ++h) {
         const std::size_t k = static_cast<std::size_t>(h) * kDayRecordSpaceWords;
         EXPECT_LT(day2[k], 0.0f) << h + 1;  // a winter day: heating all day
