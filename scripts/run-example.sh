@@ -31,4 +31,5 @@ rc=$?
 set -e
 echo
 echo "run-example: the engine ran its run control on $weather with result $rc;"
-echo "run-example: no simulation program is built yet, so there are no results. Listing: $run/R.SIM"
+echo "run-example: the loads program simulated the box (design file $run/R.DSN); the air-side, plant and"
+echo "run-example: economics programs are not built yet. Listing: $run/R.SIM"

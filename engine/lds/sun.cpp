@@ -1,5 +1,7 @@
 #include "engine/lds/sun.h"
 
+#include "engine/lds/loads.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -30,9 +32,7 @@ float clampUnit(float x) { return std::max(-1.0f, std::min(1.0f, x)); }
 
 // The weather of a design-day hour comes from the design-day generator
 // (DESWTH), which fills WEATH for TIME word 9 like the weather reader does.
-// HOOK: until the design days are built the design-day pass keeps the
-// WEATH values already there.
-void designDayWeather(RunState&) {}
+void designDayWeather(RunState& rs) { DESWTH(rs); }
 
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include "engine/entry.h"
+#include "engine/lds/loads.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -325,7 +326,23 @@ void kelvosimBody(RunState& rs) {
             // A run without economics data has no economics results.
             if (rs.eco.hasData) ++rs.spine.programsRun;
             break;
-        case program::kLoads:
+        case program::kLoads: {
+            // The host sees the program start (and may cancel) before the
+            // standard file is read; then once per simulated day.
+            DISPC(rs);
+            if (rs.status() != wctrl::kRunning) break;
+            bool verifyOnly = false;
+            LOADS(rs, &verifyOnly);
+            ++rs.spine.programsRun;
+            // A verification-only input ends normally: its report step runs
+            // and no air-side program follows.
+            if (verifyOnly) {
+                chainHvac = false;
+                chainEcon = false;
+                ctrl.setI(ctrl::kReportFlag, 1);
+            }
+            break;
+        }
         case program::kHvac:
             // A program this build cannot run still shows once in the host's
             // progress, so the host can follow the run and cancel it.

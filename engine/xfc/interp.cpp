@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/drand.h"
 #include "engine/fortio/format.h"
 #include "engine/messages.h"
 #include "engine/psychro.h"
@@ -498,11 +499,9 @@ float Machine::builtin(int n) {
     case fn::kExp: r = std::exp(a1); break;
     case fn::kRandom: {
         auto& fptrs = rs_.sim.fptrs;
-        std::int64_t x = static_cast<std::int64_t>(fptrs.r(18) * 566927.0f);
-        x = (3612 * x + 5701) % 566927;
-        const float seed = (static_cast<float>(x) + 0.5f) * 1.7638955E-6f;
+        float seed = fptrs.r(18);
+        r = DRAND(seed);
         fptrs.setR(18, seed);
-        r = seed;
         break;
     }
     case fn::kSqrt:

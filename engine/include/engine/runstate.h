@@ -17,6 +17,8 @@
 #include "engine/fortio/units.h"
 #include "engine/lds/blocks.h"
 #include "engine/plt/words.h"
+#include "engine/lds/window_blocks.h"
+#include "engine/lds/driver_blocks.h"
 #include "engine/repstate.h"
 #include "engine/rfg/rfgstate.h"
 #include "engine/spine.h"
@@ -122,6 +124,13 @@ struct LdsState {
     Block<sumbuf::kSize> sumbuf;
     Block<monrep::kSize> monrep;
     Block<iwcptr::kSize> iwcptr;
+    // Window, blind and sunspace records (engine/lds/window_blocks.h).
+    Block<winv::kSize> winv;
+    Block<blgeo::kSize> blgeo;
+    Block<blrun::kSize> blrun;
+    Block<dayl2::kSize> dayl2;
+    std::int32_t istfb = 0;    // first word of the sunspace solar-transfer table
+    std::int32_t lstft = 0;    // its length in words
     // Kept by the standard-file reader.
     std::int32_t iconb2 = 0;   // first layer record
     std::int32_t mlylen = 0;   // layer record length (second LENS word of the file)
@@ -130,6 +139,8 @@ struct LdsState {
     std::int32_t nbr = 0;      // building shades
     std::int32_t ioth = 0, ilhb = 0, izqcmb = 0;
     std::int32_t hrpBuffer = 0;  // P: the two-word GLOBAL / BUILDING-LOADS buffer pointer word
+    // Records of the day and hour loop (lds/driver_blocks.h).
+    LdsDriverBlocks drv;
     // Clears every record; CONST takes its initial values.
     void reset() {
         sund.clear();
@@ -151,7 +162,10 @@ struct LdsState {
         size.clear(); ptrbgn.clear(); lens.clear(); daylt.clear(); bldfn.clear(); desw.clear();
         isplst.clear(); bldva.clear(); clcflg.clear(); runtim.clear(); bufers.clear(); hreps.clear();
         sumbuf.clear(); monrep.clear(); iwcptr.clear();
+        winv.clear(); blgeo.clear(); blrun.clear(); dayl2.clear();
+        istfb = lstft = 0;
         iconb2 = mlylen = noth = nith = lmtb = nshtot = nsurf = nbr = ioth = ilhb = izqcmb = hrpBuffer = 0;
+        drv.reset();
     }
 };
 struct SysState {

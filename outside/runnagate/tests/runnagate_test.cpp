@@ -161,13 +161,12 @@ TEST(RunnagateCli, CommandLineErrors) {
 TEST(RunnagateCli, ProgressNamesTheProgram) {
     RunFiles f(loadsRun());
     const Shell r = sh(f.cli());
-    EXPECT_EQ(r.rc, 1) << r.out;  // nothing could be simulated
+    // The standard file holds no loads data: the loads program's set-up
+    // stops, and nothing after it runs.
+    EXPECT_EQ(r.rc, 1) << r.out;
     EXPECT_NE(r.out.find("LOADS"), std::string::npos) << r.out;
-    for (const char* p : {"LOADS", "HVAC"})
-        EXPECT_NE(r.out.find(std::string("The ") + p + " program is not available in this build of the engine: skipped."),
-                  std::string::npos)
-            << r.out;
-    EXPECT_NE(r.out.find("No simulation program ran: the run has no results."), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Errors during LOADS setup - ABORTING"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("The HVAC program is not available"), std::string::npos) << r.out;
 }
 
 TEST(RunnagateCli, CtrlCCancelsTheRun) {
@@ -278,7 +277,7 @@ std::string boxInput() {
 }
 
 // An input file: read, its standard, control and key files written beside
-// it, then run (the LOADS program itself notes that it is not built yet).
+// it, then run.
 TEST(RunnagateCli, InputFileIsReadWrittenAndRun) {
     RunFiles f(zeroSteps());
     fs::remove(f.project / "R.STD");
@@ -287,11 +286,12 @@ TEST(RunnagateCli, InputFileIsReadWrittenAndRun) {
     fs::copy_file(fs::path(std::getenv("TERMOVA_BIN_DIR")) / "VetraKey.bin", f.engine / "VetraKey.bin");
     const Shell r = sh(std::string(RUNNAGATE_CLI) + " --no-progress --engine-dir " + f.engine.string() + " " +
                        (f.project / "R.inp").string() + " " + f.weather.string());
-    // The chain starts at LOADS; no program is built yet, so the run has no
-    // results and stops with status 1.
+    // The chain starts at LOADS, which simulates the box; the report step
+    // after it finds the test's empty report library and stops the run.
     EXPECT_EQ(r.rc, 1) << r.out;
     EXPECT_NE(r.out.find("Starting LOADS"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("not available in this build"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Finished LOADS"), std::string::npos) << r.out;
+    EXPECT_TRUE(fs::exists(f.project / "R.DSN"));
     ASSERT_TRUE(fs::exists(f.project / "R.STD"));
     EXPECT_TRUE(fs::exists(f.project / "R.CTL"));
     EXPECT_TRUE(fs::exists(f.project / "R.NHK"));

@@ -1,0 +1,207 @@
+// The loads program run in-process on the one-space box: its Vetra input
+// through the data model's reader and the standard-file writer, then the
+// engine's main program on a run state the test keeps, so the counts of the
+// run (days simulated, hand-over day records) can be checked; the design
+// file is read back by an independent Python reader.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cindrel/reader.h"
+#include "engine/csupport.h"
+#include "engine/entry.h"
+#include "engine/lds/loads.h"
+#include "engine/runstate.h"
+#include "kelvoparse/standard.h"
+#include "weather/weatherpack.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::string boxText() { return slurp(fs::path(LOADS_SOURCE_DIR) / "outside/kelvoparse/tests/data/box.inp"); }
+
+std::string replaced(std::string s, const std::string& from, const std::string& to) {
+    const auto p = s.find(from);
+    if (p == std::string::npos) throw std::runtime_error("the box text lacks " + from);
+    s.replace(p, from.size(), to);
+    return s;
+}
+
+struct BoxRun {
+    fs::path root, project, engineDir;
+    std::unique_ptr<engine::RunState> rs = std::make_unique<engine::RunState>(2'000'000);
+    std::int32_t status = -1;
+    engine::ProgressCallback cancelAfter;
+
+    explicit BoxRun(const std::string& text) {
+        static int n = 0;
+        root = fs::temp_directory_path() / ("loads_run_" + std::to_string(::getpid()) + "_" + std::to_string(++n));
+        fs::remove_all(root);
+        project = root / "project";
+        engineDir = root / "engine";
+        fs::create_directories(project);
+        fs::create_directories(engineDir);
+        fs::copy_file(LOADS_REPORT_LIBRARY, engineDir / "HDRFIL.BIN");
+        std::ofstream(project / "R.inp", std::ios::binary) << text;
+        cindrel::ReadOptions o;
+        cindrel::ReadResult r;
+        auto model = cindrel::ReadModel(LOADS_DICTIONARY, (project / "R.inp").string(), o, &r);
+        if (!model || r.errors > 0) throw std::runtime_error("the box did not read");
+        cindrel::InstallModel(std::move(model));
+        CindrelInitFileDirInfo((project.string() + "/").c_str(), (engineDir.string() + "/").c_str(), "R.inp", 0);
+        Cindrel_SetStdFileWriter(Kelvoparse_WriteStandardFiles);
+        if (WriteVetraStdFile() != 0) throw std::runtime_error("the standard file was not written");
+    }
+    ~BoxRun() {
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+    std::int32_t run(const std::string& weatherPath) {
+        engine::initSim(*rs);
+        engine::setHostText(*rs, 'A', engineDir.string() + "/");
+        engine::setHostText(*rs, 'B', project.string() + "/");
+        engine::setHostText(*rs, 'C', "R.STD");
+        engine::setHostText(*rs, 'D', weatherPath);
+        rs->sim.zqargs.setI(engine::zqargs::kQuiet, 1);
+        if (cancelAfter) rs->sim.zqargs.setI(engine::zqargs::kCallback, engine::registerCallback(*rs, cancelAfter));
+        status = engine::runSim(*rs);
+        return status;
+    }
+    std::string listing() const { return slurp(project / "R.SIM"); }
+};
+
+std::map<std::string, std::string> readDesign(const fs::path& file) {
+    const std::string cmd = std::string(LOADS_PYTHON) + " " + LOADS_DESIGN_READER + " " + file.string();
+    std::map<std::string, std::string> out;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return out;
+    char line[8192];
+    while (fgets(line, sizeof line, p)) {
+        std::string s(line);
+        while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+        const auto sp = s.find(' ');
+        out[s.substr(0, sp)] = sp == std::string::npos ? "" : s.substr(sp + 1);
+    }
+    pclose(p);
+    return out;
+}
+
+// The annual run of the box with the Chicago year: two design days and a
+// year, each period's first day eight times.
+TEST(LoadsRun, AnnualBoxWithChicagoWeather) {
+    // Without the verification-only ending (the box asks for LV reports).
+    BoxRun b(boxText());
+    ASSERT_EQ(b.run(LOADS_CHICAGO), 0) << b.listing();
+    const auto& drv = b.rs->lds.drv;
+    // 2 design days x 8 passes + 365 days + 7 warm-up passes of 1 January.
+    EXPECT_EQ(drv.daysSimulated, 2 * 8 + 365 + 7);
+    EXPECT_EQ(drv.dayRecords, drv.daysSimulated);
+    // One hour of the day record: 11 words for the one space.
+    EXPECT_EQ(b.rs->lds.lens.i(engine::lens::kHourBlock), engine::kDayRecordSpaceWords);
+    EXPECT_EQ(b.rs->lds.bufers.i(4) - b.rs->lds.bufers.i(3) + 1, 24 * engine::kDayRecordSpaceWords);
+    // The clock ends on 31 December 2001, a Monday (1 is Sunday).
+    EXPECT_EQ(b.rs->sim.time.i(engine::time_::kDayCounter), 365);
+    EXPECT_EQ(b.rs->sim.time.i(engine::time_::kDayOfWeek), 2);
+    // Real passes count their hours: 2 design days and 365 days.
+    EXPECT_EQ(drv.hrcntl.i(engine::hrcntl::kHours1), 24 * (2 + 365));
+    auto d = readDesign(b.project / "R.DSN");
+    ASSERT_EQ(d["records"], "3") << b.listing();
+    EXPECT_EQ(d["rec1"], "3 1 1 2 11 1");
+    EXPECT_EQ(d["rec2words"], d["consumed"]);
+    EXPECT_EQ(d["rec3words"], "306");
+    EXPECT_EQ(d["space1_name"], "Box");
+    // The loads hourly file ends with its end record 0, 0, 0, 0, 1, 0.
+    const std::string lin = slurp(b.project / "R.lin");
+    ASSERT_GE(lin.size(), 32u);
+    std::int32_t tail[8];
+    std::memcpy(tail, lin.data() + lin.size() - 32, 32);
+    const std::int32_t want[8] = {24, 0, 0, 0, 0, 1, 0, 24};
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(tail[k], want[k]) << k;
+    // The building's peaks: heating below 0, cooling above.
+    std::istringstream peaks(d["peaks"]);
+    double qh = 0, qc = 0;
+    peaks >> qh >> qc;
+    EXPECT_LE(qh, 0.0);
+    EXPECT_GT(qc, 0.0);
+    // The design days' maxima and minima (91 F with a 20 F range, 2 F flat).
+    std::istringstream hours(d["day1_db"] + " " + d["day2_db"]);
+    std::vector<double> db;
+    for (double v; hours >> v;) db.push_back(v);
+    ASSERT_EQ(db.size(), 48u);
+    double lo1 = 1e9, hi1 = -1e9;
+    for (int h = 0; h < 24; ++h) {
+        lo1 = std::min(lo1, db[static_cast<std::size_t>(h)]);
+        hi1 = std::max(hi1, db[static_cast<std::size_t>(h)]);
+    }
+    EXPECT_NEAR(hi1, 91.0, 1e-3);
+    EXPECT_NEAR(lo1, 71.0, 1e-3);
+    EXPECT_NEAR(db[24], 2.0, 1e-3);
+}
+
+// A schedule that ends before the run period: message 9, the box and status 1.
+TEST(LoadsRun, AScheduleEndingBeforeTheRunStops) {
+    BoxRun b(replaced(boxText(), "MONTH = ( 12 ) DAY = ( 31 )", "MONTH = ( 11 ) DAY = ( 30 )"));
+    EXPECT_EQ(b.run(LOADS_CHICAGO), 1);
+    const std::string l = b.listing();
+    EXPECT_NE(l.find("Occ              = SCHEDULE NOT DEFINED FOR ENTIRE RUN-PERIOD"), std::string::npos) << l;
+    // It stopped on 1 December, the first day without a schedule value.
+    EXPECT_EQ(b.rs->lds.drv.daysSimulated, 2 * 8 + 8 + 334);
+    EXPECT_EQ(b.rs->lds.drv.dayRecords, 2 * 8 + 8 + 333);
+}
+
+// Sets word `word` of the standard file's header record (record 41) to v.
+void patchHeader(const fs::path& file, int word, std::int32_t v) {
+    std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+    std::streamoff pos = 0;
+    for (int r = 1; r < 41; ++r) {
+        std::int32_t n = 0;
+        f.seekg(pos);
+        f.read(reinterpret_cast<char*>(&n), 4);
+        pos += 8 + n;
+    }
+    f.seekp(pos + 4 + 4 * (word - 1));
+    f.write(reinterpret_cast<const char*>(&v), 4);
+}
+
+// A verification-only input (the report-only selection in the header):
+// status 0 and the note, nothing simulated, the report step runs.
+TEST(LoadsRun, VerificationOnlyEndsWithStatusZero) {
+    BoxRun b(boxText());
+    patchHeader(b.project / "R.STD", 115 + 14, 1);  // report 15 of the LOADS reports
+    EXPECT_EQ(b.run(LOADS_CHICAGO), 0) << b.listing();
+    const std::string l = b.listing();
+    EXPECT_NE(l.find("VERIFICATION is REPORT-ONLY - No Simulation"), std::string::npos) << l;
+    EXPECT_EQ(b.rs->lds.drv.daysSimulated, 0);
+    // The report step ran: the report generator read the report file.
+    EXPECT_TRUE(fs::exists(b.project / "R.lrp"));
+}
+
+// A callback that cancels: the run ends with 2 at the next day.
+TEST(LoadsRun, CancellingCallbackEndsTheRunWithTwo) {
+    BoxRun b(boxText());
+    int calls = 0;
+    b.cancelAfter = [&calls](int, int, int, int, int) { return ++calls >= 40 ? 1 : 0; };
+    EXPECT_EQ(b.run(LOADS_CHICAGO), 2);
+    EXPECT_GE(calls, 40);
+    EXPECT_LT(b.rs->lds.drv.daysSimulated, 60);
+}
+
+}  // namespace
