@@ -1,0 +1,120 @@
+// The loads design file: its three records as the air side reads them, and
+// the HVAC section that the air side appends at the end of its run.
+//
+// The loads program writes records 1-3 (unformatted, the engine's record
+// framing); the air-side reader is the consumer, so these positions are the
+// layout both sides keep. Word numbers count from 1 within a record. Words
+// are 32 bits: INTEGER words are int32, REAL words are float.
+#pragma once
+
+#include <cstdint>
+
+namespace engine::design_file {
+
+// ---- Record 1: six INTEGERs -------------------------------------------------
+namespace rec1 {
+inline constexpr int kRunPeriods = 1;          // number of run periods (BUF word 142)
+inline constexpr int kSpaces = 2;              // number of spaces with design data
+inline constexpr int kAttachWords = 3;         // NATTCH: words of the interior-wall block (5 per wall, 1 when none)
+inline constexpr int kDesignDayPeriods = 4;    // number of design-day periods (DESHRQ word 3)
+inline constexpr int kHourBlockLength = 5;     // words of one hour's block in the loads buffer (BUFERS word 5)
+inline constexpr int kWallWords = 6;           // number of trailing wall-data words (at least 1)
+inline constexpr int kWords = 6;
+}  // namespace rec1
+
+// ---- Record 2 ------------------------------------------------------------
+// In order: the 90 run-period words (INTEGER); per space 52 REAL design
+// values; NATTCH REAL interior-wall words; four REAL building values; TIME
+// word 20 (INTEGER); four REAL design conditions; 360 REAL design-day
+// weather words; one INTEGER design-day type per design-day period; the
+// REAL wall-data words.
+namespace rec2 {
+inline constexpr int kRunPeriodWords = 90;     // BUF words 1-90: 15 periods x 6 words
+inline constexpr int kFirstRunPeriodWord = 1;
+inline constexpr int kSpaceValues = 52;        // REAL values per space
+inline constexpr int kSpaceValuesToZone = 48;  // the first 48 go to the zone data record
+inline constexpr int kSpaceName = 1;           // within a space's values: 16 characters in values 1-4
+inline constexpr int kSpaceNameWords = 4;
+// The interior-wall block: 5 REAL words per wall.
+inline constexpr int kWallEntryWords = 5;
+inline constexpr int kWallFromSpace = 1;       // serial number of the first space
+inline constexpr int kWallToSpace = 2;         // serial number of the second space
+inline constexpr int kWallConductance = 3;     // area / (1/U + film resistance)
+inline constexpr int kWallWord26 = 4;          // interior-wall words 26 and 59
+inline constexpr int kWallWord59 = 5;
+// After the interior-wall block, offsets from its end (0-based):
+inline constexpr int kBldgQH = 0;              // building peak heating load (REAL)
+inline constexpr int kBldgQC = 1;              // building peak cooling load
+inline constexpr int kBldgQL = 2;              // building peak latent load
+inline constexpr int kBldgP = 3;               // site barometric pressure, inHg
+inline constexpr int kTime20 = 4;              // TIME word 20 (INTEGER)
+inline constexpr int kDbtMin = 5;              // heating design dry-bulb, F
+inline constexpr int kDbtMax = 6;              // cooling design dry-bulb, F
+inline constexpr int kWMin = 7;                // heating design humidity ratio
+inline constexpr int kWMax = 8;                // cooling design humidity ratio
+inline constexpr int kDesignWeather = 9;       // first of the 360 design-day weather words
+inline constexpr int kDesignWeatherWords = 360;  // DESHRQ words 4-363
+inline constexpr int kDesignDaySlots = 3;
+inline constexpr int kDesignDayQuantities = 5; // per slot: dry-bulb, wet-bulb, humidity ratio, wind, cloud (24 each)
+inline constexpr int kHours = 24;
+inline constexpr int kMaxDesignDays = 3;
+
+// Word (1-based) of space s's value v (both 1-based).
+constexpr int spaceValue(int s, int v) { return kRunPeriodWords + (s - 1) * kSpaceValues + v; }
+// First word of the interior-wall block.
+constexpr int firstAttach(int nSpaces) { return kRunPeriodWords + nSpaces * kSpaceValues + 1; }
+// First word after the interior-wall block (offsets kBldgQH ... count from it).
+constexpr int afterAttach(int nSpaces, int nAttach) { return firstAttach(nSpaces) + nAttach; }
+// First design-day type word.
+constexpr int firstDesignType(int nSpaces, int nAttach) {
+    return afterAttach(nSpaces, nAttach) + kDesignWeather + kDesignWeatherWords;
+}
+// First wall-data word.
+constexpr int firstWallData(int nSpaces, int nAttach, int nDesignDays) {
+    return firstDesignType(nSpaces, nAttach) + nDesignDays;
+}
+// Words of record 2.
+constexpr int words(int nSpaces, int nAttach, int nDesignDays, int nWallWords) {
+    return firstWallData(nSpaces, nAttach, nDesignDays) + nWallWords - 1;
+}
+}  // namespace rec2
+
+// ---- Record 3: the loads end-of-run record (306 words) ----------------------
+namespace rec3 {
+inline constexpr int kBeps = 1;                // BEPS words 1-6 (REAL)
+inline constexpr int kBepsWords = 6;
+inline constexpr int kGroundTemps = 7;         // WEATH words 37-48
+inline constexpr int kWeath49 = 19;            // WEATH words 49-60
+inline constexpr int kMonthWords = 12;
+inline constexpr int kLocald = 31;             // LOCALD words 1-32
+inline constexpr int kLocaldWords = 32;
+inline constexpr int kHolalt = 63;             // HOLALT words 1-244 (INTEGER)
+inline constexpr int kHolaltWords = 244;
+inline constexpr int kWords = 306;
+}  // namespace rec3
+
+// ---- The HVAC section (appended by the air side at the end of its run) ----
+// Header record: plant kind-13 count, kind-18 count (INTEGER); BEPS words 5,
+// 6 (REAL); design-day periods, run periods (INTEGER); 90 run-period words;
+// BEPS words 1, 2 (REAL); HOLALT words 1-244; TIME word 20.
+namespace hvac {
+inline constexpr int kKind13Count = 1;
+inline constexpr int kKind18Count = 2;
+inline constexpr int kBeps5 = 3;
+inline constexpr int kBeps6 = 4;
+inline constexpr int kDesignDayPeriods = 5;
+inline constexpr int kRunPeriods = 6;
+inline constexpr int kRunPeriodWords = 7;      // 90 words
+inline constexpr int kBeps1 = 97;
+inline constexpr int kBeps2 = 98;
+inline constexpr int kHolalt = 99;             // 244 words
+inline constexpr int kTime20 = 343;
+inline constexpr int kHeaderWords = 343;
+// Then one record per plant component of kinds 1-5 on the meter chain:
+// 8 name words, kind code, capacity (REAL), record words 27, 28, 25.
+inline constexpr int kComponentWords = 13;
+// Then one record per component of plant kind 18: its first 34 words.
+inline constexpr int kKind18Words = 34;
+}  // namespace hvac
+
+}  // namespace engine::design_file
