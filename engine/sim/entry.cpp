@@ -12,6 +12,7 @@
 #include "engine/messages.h"
 #include "engine/report.h"
 #include "engine/services.h"
+#include "engine/sys/hvac.h"
 #include "engine/weather.h"
 #include "platform/msgbox.h"
 
@@ -319,8 +320,12 @@ void kelvosimBody(RunState& rs) {
             return;
         }
         switch (prog) {
-        case program::kLoads:
         case program::kHvac:
+            ++rs.spine.programsRun;
+            SYSTEM(rs);
+            DISPC(rs);
+            break;
+        case program::kLoads:
         case program::kEconomics:
             // A program this build cannot run still shows once in the host's
             // progress, so the host can follow the run and cancel it.

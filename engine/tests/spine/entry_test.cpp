@@ -186,20 +186,24 @@ TEST(Entry, ProgramChainAndItsFiles) {
         return 0;
     }));
     r.rs.sim.zqargs.setI(zqargs::kQuiet, 1);
-    EXPECT_EQ(runSim(r.rs), 1);  // no program could simulate: not a success
-    EXPECT_EQ(programs, (std::vector<int>{1, 2, 4}));
+    // LOADS is skipped; HVAC runs and stops at its set-up (the 1000-word
+    // work array is below the 1024 words it asks for), so ECONOMICS is not
+    // chained.
+    EXPECT_EQ(runSim(r.rs), 1);
+    EXPECT_EQ(programs, (std::vector<int>{1}));  // HVAC stopped before its first progress step
     EXPECT_EQ(r.rs.sim.ctrl.i(ctrl::kUnitsSwitch), 1);
     const std::string log = r.log();
     EXPECT_NE(log.find("Starting LOADS   : SAVE-FILES is On , weather is ENTRY TEST          \r\n"), std::string::npos) << log;
     EXPECT_NE(log.find("Starting HVAC    : SAVE-FILES is On , weather is ENTRY TEST"), std::string::npos) << log;
-    EXPECT_NE(log.find("Starting ECONOMIC\r\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Starting ECONOMIC\r\n"), std::string::npos) << log;
     EXPECT_NE(log.find("Finished LOADS   "), std::string::npos) << log;
-    for (const char* ext : {".lrp", ".srp", ".erp", ".lin", ".sin"}) EXPECT_TRUE(fs::exists(r.project / (std::string("R") + ext))) << ext;
+    for (const char* ext : {".lrp", ".srp", ".lin", ".sin"}) EXPECT_TRUE(fs::exists(r.project / (std::string("R") + ext))) << ext;
     EXPECT_FALSE(fs::exists(r.project / "R.prp"));
+    EXPECT_FALSE(fs::exists(r.project / "R.erp"));
     for (const auto& e : fs::directory_iterator(r.project)) EXPECT_NE(e.path().extension(), ".tmp") << e.path();
     const std::string lst = r.listing();
-    EXPECT_NE(lst.find("The ECONOMICS program is not available in this build of the engine: skipped."), std::string::npos);
-    EXPECT_NE(lst.find("No simulation program ran: the run has no results."), std::string::npos);
+    EXPECT_NE(lst.find("The LOADS program is not available in this build of the engine: skipped."), std::string::npos);
+    EXPECT_NE(lst.find("EXCEEDED STORAGE CAPACITY OF     1000 WORDS."), std::string::npos) << lst;
 }
 
 TEST(Entry, SaveFilesOffAndStandardFileTooShort) {
