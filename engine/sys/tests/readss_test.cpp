@@ -2,6 +2,7 @@
 // references bound, structure errors, damaged files, the report file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -431,4 +432,64 @@ TEST(Readss, LoadsDataBlocks) {
         EXPECT_TRUE(run.listed("Only one REPORT-BLOCK with VARIABLE-TYPE="));
         EXPECT_TRUE(run.listed("LOADS-DATA is allowed"));
     }
+}
+
+TEST(Readss, HourlyReportFilesLiveInTheProjectFolder) {
+    Building b = fixture();
+    b.reportBlocks = {{10, 2, 3}, {19, 1, 2}, {114, 0, 1}};
+    b.hourlyReports = {{3, {1, 2}}, {4, {3}}, {1, {3}}};
+    HvacRun run("hrp");
+    run.open(b);
+    INITIALSYS(*run.rs);
+    PLANT_INITIAL(*run.rs);
+    READSS(*run.rs);
+    auto& rs = *run.rs;
+    ASSERT_EQ(rs.status(), 0);
+    EXPECT_EQ(rs.sys.hrpsys.i(hrpsys::kStepFlag), 1);
+    EXPECT_EQ(rs.sys.hrpsys.i(hrpsys::kBinaryReports), 1);
+    EXPECT_EQ(rs.sys.hrpsys.i(hrpsys::kFormattedReports), 1);
+    EXPECT_EQ(rs.sys.hrpsys.i(hrpsys::kClassValues), 1);
+    EXPECT_EQ(rs.sys.hrpsys.i(hrpsys::kClassValues + 1), 5);
+    EXPECT_EQ(rs.hrp.nhrshr.i(97), 1);
+    EXPECT_EQ(rs.sys.sumbuf.i(air::sumbuf::kWords), 9);
+    rs.io.close(rs.unitOf(19));
+    rs.io.close(rs.unitOf(20));
+    ASSERT_TRUE(fs::exists(run.dir / "HRPSYS01.BIN"));
+    ASSERT_TRUE(fs::exists(run.dir / "HRPSYS01.FMT"));
+    // The binary file, read with the framing alone: the common header (word 1
+    // the number of reports, word 2 the program), the report's fixed words,
+    // one record per block: the object's name, the code + 1000, the count and
+    // the variables.
+    const auto recs = readRecords(run.dir / "HRPSYS01.BIN");
+    ASSERT_EQ(recs.size(), 4u);
+    ASSERT_EQ(recs[0].size(), 158u);
+    EXPECT_EQ(recs[0][0], 1);
+    EXPECT_EQ(recs[0][1], 2);
+    EXPECT_EQ(recs[1].size(), 47u);
+    EXPECT_EQ(recs[1][8], 3);
+    const Rec& sysBlock = recs[2];
+    ASSERT_EQ(sysBlock.size(), 8u + 2 + 3);
+    Rec name(8);
+    text(name, 0, 8, "VAV-1");
+    EXPECT_TRUE(std::equal(name.begin(), name.end(), sysBlock.begin()));
+    EXPECT_EQ(sysBlock[8], 1010);
+    EXPECT_EQ(sysBlock[9], 3);
+    EXPECT_EQ(sysBlock[10], 1);
+    EXPECT_EQ(sysBlock[12], 3);
+    text(name, 0, 8, "BOX");
+    EXPECT_TRUE(std::equal(name.begin(), name.end(), recs[3].begin()));
+    EXPECT_EQ(recs[3][8], 1019);
+    // The formatted file: the same records as lines of integers.
+    std::ifstream fmt(run.dir / "HRPSYS01.FMT");
+    std::string first;
+    std::getline(fmt, first);
+    EXPECT_EQ(first.substr(0, 4), "1 2 ");
+    std::string line, last;
+    while (std::getline(fmt, line)) last = line;
+    std::istringstream words(last);
+    std::vector<std::string> ws;
+    for (std::string w; words >> w;) ws.push_back(w);
+    ASSERT_GE(ws.size(), 10u);
+    EXPECT_EQ(ws[8], "1114");  // the GLOBAL block
+    EXPECT_EQ(ws[9], "1");
 }

@@ -161,13 +161,13 @@ TEST(RunnagateCli, CommandLineErrors) {
 TEST(RunnagateCli, ProgressNamesTheProgram) {
     RunFiles f(loadsRun());
     const Shell r = sh(f.cli());
-    EXPECT_EQ(r.rc, 1) << r.out;  // nothing could be simulated
+    EXPECT_EQ(r.rc, 1) << r.out;  // LOADS is skipped; HVAC finds no air-side data
     EXPECT_NE(r.out.find("LOADS"), std::string::npos) << r.out;
-    for (const char* p : {"LOADS", "HVAC", "ECONOMICS"})
-        EXPECT_NE(r.out.find(std::string("The ") + p + " program is not available in this build of the engine: skipped."),
-                  std::string::npos)
-            << r.out;
-    EXPECT_NE(r.out.find("No simulation program ran: the run has no results."), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("The LOADS program is not available in this build of the engine: skipped."), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("HVAC       starting"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Error reading HVAC standard file - ABORTING"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Starting ECONOMIC"), std::string::npos) << r.out;
 }
 
 TEST(RunnagateCli, CtrlCCancelsTheRun) {
