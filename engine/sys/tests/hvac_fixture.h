@@ -109,6 +109,7 @@ struct Building {
     // HOURLY-REPORTs (destination code, report-block numbers).
     std::vector<std::array<int, 3>> reportBlocks;
     std::vector<std::pair<int, std::vector<int>>> hourlyReports;
+    std::string hourlyWords01;  // words 0-1 of each HOURLY-REPORT ("HEATPUMP", "APPENDED")
 };
 
 inline int keywordWord(const ar::KeywordWord* t, std::size_t n, const char* kw) {
@@ -204,7 +205,7 @@ inline std::vector<Rec> hvacPart(const Building& b) {
     const std::int32_t rbWords = static_cast<std::int32_t>(blocks[7].size());
     for (const auto& hr : b.hourlyReports) {
         Rec r(ar::kHourlyReportLength, 0);
-        text(r, 0, 2, "");
+        text(r, 0, 2, b.hourlyWords01);
         text(r, 9, 8, "HOURLY");
         r[2] = 1;
         r[8] = hr.first;

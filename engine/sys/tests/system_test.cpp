@@ -205,3 +205,29 @@ TEST(Zerosys, ClearsAndSetsTheWordsOfEachMode) {
         }
     }
 }
+
+// The heat-pump output file: in the project folder, a new file per run, its
+// end record at the end of the run.
+TEST(System, TheHeatPumpFileIsNewForEachRun) {
+    Building b = oneZone();
+    b.periods = {{1, 1, 2001, 1, 1, 2001}};
+    b.reportBlocks = {{114, 0, 1}};
+    b.hourlyReports = {{1, {1}}};
+    b.hourlyWords01 = "HEATPUMP";
+    HvacRun run("hpout");
+    std::vector<std::string> lines;
+    for (int k = 0; k < 2; ++k) {
+        run.rs = std::make_unique<RunState>(400000);
+        run.open(b);
+        run.rs->sim.wctrl.setI(wctrl::kQuiet, 1);
+        SYSTEM(*run.rs);
+        ASSERT_EQ(run.rs->status(), 0);
+        run.rs->io.closeAll();
+        std::ifstream in(run.dir / "HPOUT.");
+        lines.clear();
+        for (std::string l; std::getline(in, l);) lines.push_back(l);
+        ASSERT_EQ(lines.size(), 2u) << k;
+    }
+    EXPECT_EQ(lines[0].substr(0, 21), "   -1  -1  -1  -1   1");
+    EXPECT_EQ(lines[1].substr(0, 14), "          0.00");
+}
