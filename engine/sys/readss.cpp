@@ -612,20 +612,24 @@ void Reader::run() {
     scanFunctionBlock();
     FREAD(rs_, p_.i(ptrsys::kFirstSchedule) - 1, p_.i(ptrsys::kSchedules));
     if (rs_.status() != 0) return;
-    // 6. Hooks.
+    // 6. Hooks. A name of blanks or zeros names no FUNCTION.
+    auto hook = [&](const Word* name) -> std::int32_t {
+        bool none = true;
+        for (int k = 0; k < 4; ++k) none = none && (name[k].bits == 0 || name[k].txt() == "    ");
+        return none ? 0 : FNATT(rs_, name);
+    };
     s.fnsys.clear();
     for (int k = 0; k < fnsys::kSize * air::buf::kAttachmentWords; k += air::buf::kAttachmentWords)
-        if (s.buf.i(air::buf::kAttachments + k) != 0)
-            s.fnsys.setI(k / 4 + 1, FNATT(rs_, &s.buf.w(air::buf::kAttachments + k)));
+        s.fnsys.setI(k / 4 + 1, hook(&s.buf.w(air::buf::kAttachments + k)));
     for (int i = 1; i <= p_.i(ptrsys::kSystems); ++i) {
         const std::int32_t sy = system(i);
-        aa_.setI(sy + sys::kHook, FNATT(rs_, aa_.span(sy + sys::kHookNames, 4)));
-        aa_.setI(sy + sys::kHookEnd, FNATT(rs_, aa_.span(sy + sys::kHookNames + 4, 4)));
+        aa_.setI(sy + sys::kHook, hook(aa_.span(sy + sys::kHookNames, 4)));
+        aa_.setI(sy + sys::kHookEnd, hook(aa_.span(sy + sys::kHookNames + 4, 4)));
     }
     for (int i = 1; i <= p_.i(ptrsys::kZones); ++i) {
         const std::int32_t z = zoneRec(i);
-        aa_.setI(z + zone::kHooks, FNATT(rs_, aa_.span(z + zone::kHookNames, 4)));
-        aa_.setI(z + zone::kHooks + 1, FNATT(rs_, aa_.span(z + zone::kHookNames + 4, 4)));
+        aa_.setI(z + zone::kHooks, hook(aa_.span(z + zone::kHookNames, 4)));
+        aa_.setI(z + zone::kHooks + 1, hook(aa_.span(z + zone::kHookNames + 4, 4)));
     }
     // 7. The design file.
     readDesignFile();

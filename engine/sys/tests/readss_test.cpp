@@ -81,6 +81,7 @@ TEST(Readss, ReadsTheBlocksAndBindsReferences) {
     EXPECT_EQ(p.i(ptrsys::kZoneEntries), 7);
     EXPECT_EQ(p.i(ptrsys::kPlantWord), 77);
     EXPECT_FALSE(run.listed("do not agree"));
+    EXPECT_FALSE(run.listed("NOT DEFINED IN INPUT"));  // blank hook names name no FUNCTION
     // Schedule numbers become JSCHED = 13 n + ITS - 2; curves JCURVE.
     auto zoneAt = [&](int n) { return iz + (n - 1) * ar::kZoneLength; };
     auto sysAt = [&](int n) { return is + (n - 1) * ar::kSystemLength; };

@@ -360,7 +360,10 @@ void Air::zonesAndSystems() {
         rec[ar::zone::kNaturalVentilation] = 0;
         rec[ar::zone::kInteriorWalls] = walls;
         rec[ar::zone::kSunspace] = sun;
-        for (int h = 0; h < 2; ++h) text(rec, ar::zone::kHookNames + 4 * h, 4, textOf(z, "FUNCTION", h));
+        for (int h = 0; h < 2; ++h) {
+            const std::string f = textOf(z, "FUNCTION", h);
+            if (!f.empty()) text(rec, ar::zone::kHookNames + 4 * h, 4, f);  // no FUNCTION: zeros
+        }
         Z.insert(Z.end(), rec.begin(), rec.end());
     }
     auto& S = block_[ar::block::kSystems];
@@ -374,7 +377,10 @@ void Air::zonesAndSystems() {
         rec[ar::sys::kZoneCount] = static_cast<std::int32_t>(kids.size());
         rec[ar::sys::kFirstZoneEntry] = kids.empty() ? 0 : entry + 1;
         if (kids.empty()) error(s, "", "the SYSTEM serves no ZONE");
-        for (int h = 0; h < 2; ++h) text(rec, ar::sys::kHookNames + 4 * h, 4, textOf(s, "FUNCTION", h));
+        for (int h = 0; h < 2; ++h) {
+            const std::string f = textOf(s, "FUNCTION", h);
+            if (!f.empty()) text(rec, ar::sys::kHookNames + 4 * h, 4, f);
+        }
         S.insert(S.end(), rec.begin(), rec.end());
         for (int z : kids) {
             std::vector<std::int32_t> e(ar::kZoneEntryLength, 0);

@@ -112,6 +112,7 @@ void expectBuilding(AirRun& a) {
     auto& rs = a.rs();
     ASSERT_EQ(rs.status(), 0);
     EXPECT_FALSE(a.run.listed("do not agree"));
+    EXPECT_FALSE(a.run.listed("NOT DEFINED IN INPUT"));
     const auto& p = rs.sys.ptrsys;
     EXPECT_EQ(p.i(ptrsys::kSystems), 5);
     EXPECT_EQ(p.i(ptrsys::kZones), 7);
