@@ -68,7 +68,7 @@ void readEmptyPlant(RunState& rs) {
 
 }  // namespace
 
-void MECHEQUIP_READ(RunState& rs, int mode) {
+void plantRead(RunState& rs, int mode) {
     if (rs.sys.plant.mechequipRead) {
         rs.sys.plant.mechequipRead(rs, mode);
         return;
@@ -87,19 +87,19 @@ void MECHEQUIP_READ(RunState& rs, int mode) {
     }
 }
 
-void MECHEQUIP_DESIGN(RunState& rs) {
+void plantDesign(RunState& rs) {
     if (rs.sys.plant.mechequipDesign) rs.sys.plant.mechequipDesign(rs);
 }
-void MECHEQUIP_SIM(RunState& rs, int mode) {
+void plantSim(RunState& rs, int mode) {
     if (rs.sys.plant.mechequipSim) rs.sys.plant.mechequipSim(rs, mode);
 }
-void PLANT_STATISTICS(RunState& rs, int mode) {
+void plantStatistics(RunState& rs, int mode) {
     if (rs.sys.plant.plantStatistics) rs.sys.plant.plantStatistics(rs, mode);
 }
-void LOADMANAGEMENT(RunState& rs, int mode) {
+void plantLoadManagement(RunState& rs, int mode) {
     if (rs.sys.plant.loadManagement) rs.sys.plant.loadManagement(rs, mode);
 }
-void ALLCOMPONENTS(RunState& rs, int mode) {
+void allComponents(RunState& rs, int mode) {
     if (rs.csupport.fw.allComponents) rs.csupport.fw.allComponents(rs, mode);
 }
 

@@ -518,7 +518,7 @@ void Reader::runPeriodCheck() {
 }
 
 void Reader::plantSetUp() {
-    MECHEQUIP_READ(rs_, 2);
+    plantRead(rs_, 2);
     if (rs_.status() != 0) return;
     const auto& pp = rs_.plt.ptrplt;
     const std::int32_t first = pp.i(ptrplt_air::first(ptrplt_air::kMeterKind));
@@ -603,7 +603,7 @@ void Reader::run() {
     readPointer();
     checkLayout();
     // 4. The plant's part.
-    MECHEQUIP_READ(rs_, 1);
+    plantRead(rs_, 1);
     if (rs_.status() != 0) return;
     // The building HVAC summary record (read by the day loop, the reports
     // and the bookkeeping); nothing else creates it.

@@ -410,7 +410,7 @@ void SYSTEM(RunState& rs) {
                 }
                 ZEROSYS(rs, 1);
                 if (!design) {
-                    PLANT_STATISTICS(rs, 45);
+                    plantStatistics(rs, 45);
                     XFC_STATISTICS(rs, 45);
                     XFC_REPORTS(rs, 55);
                     XFC_STATISTICS(rs, 44);
@@ -423,8 +423,8 @@ void SYSTEM(RunState& rs) {
     const std::int32_t status = rs.status();
     rs.setStatus(0);
     REPOUT(rs, 1, 0);
-    ALLCOMPONENTS(rs, 47);
-    PLANT_STATISTICS(rs, 47);
+    allComponents(rs, 47);
+    plantStatistics(rs, 47);
     XFC_STATISTICS(rs, 47);
     XFC_REPORTS(rs, 57);
     XFC_REPORTS(rs, 58);

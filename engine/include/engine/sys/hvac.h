@@ -71,15 +71,18 @@ void READSS(RunState& rs);
 // Index of the day-pointer word of schedule n (13 n + ITS - 2); 0 for n <= 0.
 std::int32_t JSCHED(const RunState& rs, std::int32_t n);
 
-// The plant as the air side calls it: the installed hook, or the least form
-// (no plant components).
-void MECHEQUIP_READ(RunState& rs, int mode);
-void MECHEQUIP_DESIGN(RunState& rs);
-void MECHEQUIP_SIM(RunState& rs, int mode);
-void PLANT_STATISTICS(RunState& rs, int mode);
-void LOADMANAGEMENT(RunState& rs, int mode);
+// The plant's entry points (MECHEQUIP_READ, MECHEQUIP_DESIGN, MECHEQUIP_SIM,
+// PLANT_STATISTICS, LOADMANAGEMENT) as the air side calls them: the hook the
+// plant installs in rs.sys.plant, or the least form (no plant components:
+// plantRead reads the empty plant part). ALLCOMPONENTS goes through the
+// framework's hook.
+void plantRead(RunState& rs, int mode);
+void plantDesign(RunState& rs);
+void plantSim(RunState& rs, int mode);
+void plantStatistics(RunState& rs, int mode);
+void plantLoadManagement(RunState& rs, int mode);
 // The component framework's dispatch (nothing when no hook is installed).
-void ALLCOMPONENTS(RunState& rs, int mode);
+void allComponents(RunState& rs, int mode);
 
 // Routines of later units, called here; until they land they do nothing.
 void DAYCLS(RunState& rs);
