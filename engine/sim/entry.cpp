@@ -14,6 +14,7 @@
 #include "engine/messages.h"
 #include "engine/report.h"
 #include "engine/services.h"
+#include "engine/sys/hvac.h"
 #include "engine/weather.h"
 #include "platform/msgbox.h"
 
@@ -76,12 +77,6 @@ std::string trimmedName(const RunState& rs, int prog) {
     std::string n = rs.sim.ctrl.txt(ctrl::programNameWord(prog), ctrl::kProgramNameWords);
     while (!n.empty() && n.back() == ' ') n.pop_back();
     return n;
-}
-
-// A note on the listing for a step this build cannot run.
-void notAvailable(RunState& rs, const std::string& what) {
-    MSGSIM(rs, -4);
-    messageLine(rs, what + " is not available in this build of the engine: skipped.");
 }
 
 const char* const kReportExt[4] = {".lrp", ".srp", ".prp", ".erp"};
@@ -321,6 +316,11 @@ void kelvosimBody(RunState& rs) {
             return;
         }
         switch (prog) {
+        case program::kHvac:
+            ++rs.spine.programsRun;
+            SYSTEM(rs);
+            DISPC(rs);
+            break;
         case program::kEconomics:
             ECON(rs);
             // A run without economics data has no economics results.
@@ -343,13 +343,6 @@ void kelvosimBody(RunState& rs) {
             }
             break;
         }
-        case program::kHvac:
-            // A program this build cannot run still shows once in the host's
-            // progress, so the host can follow the run and cancel it.
-            notAvailable(rs, "The " + trimmedName(rs, prog) + " program");
-            ++rs.spine.programsSkipped;
-            DISPC(rs);
-            break;
         default: break;  // PLANT, REPORT, HOURLY-REP and SOLAR have nothing to run here
         }
         if (prog == program::kHvac && rs.sim.report.i(report::entry(15, 2)) != 0) chainEcon = false;

@@ -323,7 +323,27 @@ inline constexpr int kZoneInSystemLength = 19;  // NZD
 inline constexpr int kCurrentZoneInSystem = 20; // IZD
 inline constexpr int kZoneNumber = 21;        // IZN
 inline constexpr int kCurveLength = 22;       // length of a curve record
+inline constexpr int kReportBlocks = 23;      // NRB
+inline constexpr int kHourlyReports = 24;     // NHRP
+inline constexpr int kFirstReportBlock = 25;  // IRB
+inline constexpr int kFirstHourlyReport = 26; // IHRP
+inline constexpr int kReportBlockLength = 27; // fixed part of a REPORT-BLOCK record
+inline constexpr int kHourlyReportLength = 28;  // fixed part of an HOURLY-REPORT record
+inline constexpr int kAttachments = 29;       // IATT: the design file's interior-wall block
+inline constexpr int kPlantCount = 30;
+inline constexpr int kPlantIndex = 31;
+inline constexpr int kWeekBlocks = 32;        // word before the first week-block word (the clock's B)
+inline constexpr int kLpr = 33;               // kept as read
+inline constexpr int kPlantWord = 34;         // set by the plant reader
+inline constexpr int kZoneEntries = 35;       // number of zone-in-system records
+inline constexpr int kHourKey = 36;           // day x 32 + hour
+inline constexpr int kFirstZoneEntry = 37;    // first zone-in-system record
+inline constexpr int kDesignSpaces = 38;      // spaces with design data
+inline constexpr int kReportCount = 39;       // HVAC report instances (the report-step flag)
+inline constexpr int kSystemReportCount = 40; // selected system reports
 inline constexpr int kZoneReports = 41;       // IRPTZ
+inline constexpr int kSupplementary = 42;     // system word 925 of the last system that has it
+inline constexpr int kWeatherKey = 43;
 inline constexpr int kSize = 43;
 }  // namespace ptrsys
 
@@ -338,9 +358,24 @@ inline constexpr int kSize = 96;
 // HRPSYS: the air side's hourly-report table; entries of four words. Only the
 // words refrigeration writes are named here.
 namespace hrpsys {
+inline constexpr int kActive = 2;                  // non-zero while hourly reports of the air side are active
 inline constexpr int kRefrigerationEntries = 116;  // first word of the eight refrigeration entries
 inline constexpr int kEntryWords = 4;
-inline constexpr int kSize = 146;
+// Block-type table: row k (8 ... 35) at words 4k + 4 ... 4k + 7 (code,
+// value slots, buffer-pointer word of the object's record, unused).
+inline constexpr int kFirstRow = 8;
+inline constexpr int kLastRow = 35;
+constexpr int rowWord(int k) { return 4 * k + 4; }
+inline constexpr int kLoadsDataSlots = 57;         // row 13: words the LOADS-DATA block takes
+inline constexpr int kLoadsDataOpen = 58;          // row 13: > 0 while HRPLDS01.BIN is open
+inline constexpr int kStepFlag = 208;              // reports of class 1 (the hourly-report step)
+inline constexpr int kBinaryReports = 209;         // reports of class 2 (HRPSYS01.BIN)
+inline constexpr int kFormattedReports = 210;      // reports of class 3 (HRPSYS01.FMT)
+inline constexpr int kClassFirst = 211;            // words 211-213: first value word per class
+inline constexpr int kClassValues = 214;           // words 214-216: values per class
+inline constexpr int kClassLast = 217;             // words 217-219: last value word per class
+inline constexpr int kStatistics = 221;            // words of the statistics area
+inline constexpr int kSize = 221;
 }  // namespace hrpsys
 
 }  // namespace engine

@@ -22,6 +22,7 @@
 #include "engine/repstate.h"
 #include "engine/rfg/rfgstate.h"
 #include "engine/spine.h"
+#include "engine/sys/blocks.h"
 #include "engine/workarray.h"
 #include "engine/xfcstate.h"
 
@@ -168,6 +169,20 @@ struct LdsState {
         drv.reset();
     }
 };
+struct RunState;
+
+// The plant's entry points as the air side calls them. The plant installs
+// its own; an empty hook runs the least form (an empty plant): reading the
+// empty plant section, designing and simulating no components.
+struct PlantHooks {
+    std::function<void(RunState&, int)> mechequipRead;      // modes 1 (read), 2 (set-up)
+    std::function<void(RunState&)> mechequipDesign;
+    std::function<void(RunState&, int)> mechequipSim;
+    std::function<void(RunState&, int)> plantStatistics;
+    std::function<void(RunState&, int)> loadManagement;
+    std::function<void(RunState&)> plantInitial;           // clears the plant's own blocks
+};
+
 struct SysState {
     Block<ptrsys::kSize> ptrsys;
     Block<fnsys::kSize> fnsys;
@@ -175,9 +190,47 @@ struct SysState {
     Block<reprt1::kSize> reprt1;
     Block<miscd::kSize> miscd;
     Block<hrpsys::kSize> hrpsys;
+    Block<air::buf::kSize> buf;
+    Block<air::deshrq::kSize> deshrq;
+    Block<air::hrcnt::kSize> hrcnt;
+    Block<air::runtim::kSize> runtim;
+    Block<air::bufers::kSize> bufers;
+    Block<air::sumbuf::kSize> sumbuf;
+    Block<air::shp::kSize> shp;
+    Block<air::ssresy::kSize> ssresy;
+    Block<air::rsvvtd::kSize> rsvvtd;
+    Block<air::desdat::kSize> desdat;
+    Block<air::systd::kSize> systd;
+    Block<air::zoned::kSize> zoned;
+    Block<air::dsystd::kSize> dsystd;
+    Block<air::ddsdat::kSize> ddsdat;
+    Block<air::dhwdat::kSize> dhwdat;
+    Block<air::farray::kSize> farray;
+    Block<air::fzzz1::kSize> fzzz1;
+    Block<air::fzzz2::kSize> fzzz2;
+    Block<air::fzzz3::kSize> fzzz3;
+    Block<air::fzzz4::kSize> fzzz4;
+    Block<air::fzzz5::kSize> fzzz5;
+    Block<air::nvndat::kSize> nvndat;
+    Block<air::piudat::kSize> piudat;
+    Block<air::plantd::kSize> plantd;
+    Block<air::shpz::kSize> shpz;
+    Block<air::sspReport::kSize> sspReport;
+    Block<air::rqlsch::kSize> rqlsch;
+    Block<air::tromwl::kSize> tromwl;
+    Block<air::wsedat::kSize> wsedat;
+    Block<air::enduse::kSize> enduse;
+    Block<1> dsctrl;
+    // Hour counts of the HOURLY-REPORTs that print (destination below 3),
+    // one per report, kept apart from TITLE.
+    std::vector<std::int32_t> hourlyReportHours;
+    // Reading state of READSS: zones found in more than one system.
+    std::int32_t duplicateZones = 0;
     // Curves whose points of zero slope inside their limits have been
     // reported (record indices), so each curve is reported once.
     std::vector<std::int32_t> curvesWithInflection;
+    // Wiring, not run state: reset() keeps the installed plant hooks.
+    PlantHooks plant;
     void reset() {
         ptrsys.clear();
         fnsys.clear();
@@ -185,6 +238,39 @@ struct SysState {
         reprt1.clear();
         miscd.clear();
         hrpsys.clear();
+        buf.clear();
+        deshrq.clear();
+        hrcnt.clear();
+        runtim.clear();
+        bufers.clear();
+        sumbuf.clear();
+        shp.clear();
+        ssresy.clear();
+        rsvvtd.clear();
+        desdat.clear();
+        systd.clear();
+        zoned.clear();
+        dsystd.clear();
+        ddsdat.clear();
+        dhwdat.clear();
+        farray.clear();
+        fzzz1.clear();
+        fzzz2.clear();
+        fzzz3.clear();
+        fzzz4.clear();
+        fzzz5.clear();
+        nvndat.clear();
+        piudat.clear();
+        plantd.clear();
+        shpz.clear();
+        sspReport.clear();
+        rqlsch.clear();
+        tromwl.clear();
+        wsedat.clear();
+        enduse.clear();
+        dsctrl.clear();
+        hourlyReportHours.clear();
+        duplicateZones = 0;
         curvesWithInflection.clear();
     }
 };

@@ -197,6 +197,7 @@ TEST(Entry, ProgramChainAndItsFiles) {
     EXPECT_EQ(log.find("Starting HVAC"), std::string::npos) << log;
     for (const char* ext : {".lrp", ".lin"}) EXPECT_TRUE(fs::exists(r.project / (std::string("R") + ext))) << ext;
     EXPECT_FALSE(fs::exists(r.project / "R.prp"));
+    EXPECT_FALSE(fs::exists(r.project / "R.erp"));
     for (const auto& e : fs::directory_iterator(r.project)) EXPECT_NE(e.path().extension(), ".tmp") << e.path();
     const std::string lst = r.listing();
     EXPECT_NE(lst.find("EXCEEDED STORAGE CAPACITY OF     1000 WORDS."), std::string::npos) << lst;

@@ -6,6 +6,9 @@
 #include <sstream>
 
 #include "../tests/standard_support.h"
+#include "engine/sys/hvac.h"
+#include "hvac_fixture.h"
+#include "kelvoparse/control.h"
 
 namespace {
 
@@ -31,6 +34,22 @@ std::string fiftySpaces() {
     }
     s << tail;
     return s.str();
+}
+
+// The same building with ten VAVS systems of five zones each.
+std::string fiftyZones() {
+    std::string text = fiftySpaces();
+    std::ostringstream s;
+    s << "\"Cap\" = CURVE-FIT TYPE = QUADRATIC INPUT-TYPE = COEFFICIENTS COEFFICIENTS = ( 0.8 0.25 -0.05 ) ..\n";
+    for (int y = 0; y < 10; ++y) {
+        s << "\"V" << y << "\" = SYSTEM TYPE = VAVS SUPPLY-FLOW = 5000 COOL-CAP-FT = \"Cap\" FAN-SCHEDULE = \"Occ\" ..\n";
+        for (int z = 0; z < 5; ++z) {
+            const int k = 5 * y + z;
+            s << "\"Z" << k << "\" = ZONE SPACE = \"S" << k / 10 << "-" << k % 10 << "\" COOL-TEMP-SCH = \"Occ\" ..\n";
+        }
+    }
+    const std::size_t at = text.find("LOADS-REPORT");
+    return text.insert(at, s.str());
 }
 
 void BM_WriteStandardFile(benchmark::State& state) {
@@ -60,5 +79,29 @@ void BM_ReadStandardFile(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReadStandardFile)->Unit(benchmark::kMillisecond);
+
+// The air-side part alone: written from the model, then read by READSS
+// (with a design file of fifty spaces).
+void BM_AirsidePart(benchmark::State& state) {
+    stdtest::BoxRun run(fiftyZones(), false);
+    if (run.writeResult != 0) state.SkipWithError("the writer failed");
+    cindrel::Model* m = cindrel::CurrentModel();
+    hvactest::Building b;
+    b.spaces = 50;
+    const auto design = hvactest::designFile(b);
+    for (auto _ : state) {
+        const auto file = kelvoparse::BuildStandardFile(*m);
+        state.PauseTiming();
+        std::vector<hvactest::Rec> part(file.records.begin() + (file.hvacFirst - 1), file.records.end());
+        hvactest::HvacRun air("bench");
+        air.open(part, design);
+        state.ResumeTiming();
+        engine::INITIALSYS(*air.rs);
+        engine::PLANT_INITIAL(*air.rs);
+        engine::READSS(*air.rs);
+        if (air.rs->status() != 0) state.SkipWithError("READSS failed");
+    }
+}
+BENCHMARK(BM_AirsidePart)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "kelvoparse/control.h"
 #include "standard_economics.h"
 #include "thermal_model.h"
+#include "standard_airside.h"
 
 namespace kelvoparse {
 
@@ -1123,16 +1124,22 @@ StandardFile Writer::build() {
     // Air side: seven blocks, the FUNCTION attachment block, the pointer
     // record, the plant's thirty blocks and integer record, the FUNCTION block.
     out_.hvacFirst = static_cast<int>(rec.size()) + 1;
-    for (int b = 1; b <= 7; ++b) {
-        rec.push_back({b, 0});
-        rec.push_back({});
+    std::int32_t airWords = 0;
+    {
+        AirsideInput air;
+        air.model = &m_;
+        air.schedules = &seg_[lr::seg::kSchedules];
+        air.weekBlocks = &seg_[lr::seg::kWeekBlocks];
+        air.scheduleNumber = &scheduleNumber_;
+        air.spaceNumber = &spaceNumber_;
+        air.spaces = &seg_[lr::seg::kSpaces];
+        air.runStamp = &h[static_cast<std::size_t>(hd::kRunStamp - 1)];
+        air.title = &h[static_cast<std::size_t>(hd::kTitle - 1)];
+        airWords = WriteAirsidePart(air, rec, out_.errors);
     }
-    rec.push_back({0, 0});
-    rec.push_back({});
-    rec.push_back({0});
     {
         stdplant::Context pc{m_, metric_, [this](int s) { return scheduleNumber_.count(s) ? scheduleNumber_.at(s) : 0; },
-                             0, &out_.errors, &out_.warnings};
+                             airWords, &out_.errors, &out_.warnings};
         stdplant::appendPlantSection(pc, rec);
     }
     rec.push_back({0, 0});

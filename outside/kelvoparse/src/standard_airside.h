@@ -1,0 +1,31 @@
+// The air-side part of the standard file: what the writer of the loads part
+// hands over, and the routine that writes the part's first 17 records (the
+// seven blocks, the FUNCTION attachment block and the pointer record).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "cindrel/model.h"
+#include "kelvoparse/standard.h"
+
+namespace kelvoparse {
+
+struct AirsideInput {
+    const cindrel::Model* model = nullptr;
+    const std::vector<std::int32_t>* schedules = nullptr;   // 13-word schedule records
+    const std::vector<std::int32_t>* weekBlocks = nullptr;  // week blocks, then day schedules
+    const std::map<int, int>* scheduleNumber = nullptr;     // SCHEDULE reference -> number
+    const std::map<int, int>* spaceNumber = nullptr;        // SPACE reference -> loads position
+    const std::vector<std::int32_t>* spaces = nullptr;      // the loads SPACE records
+    const std::int32_t* runStamp = nullptr;                 // 10 words (TIME 10-19)
+    const std::int32_t* title = nullptr;                    // 50 words
+};
+
+// Appends the air-side blocks, the attachment block and the pointer record;
+// answers the work-array words the blocks take (the plant section follows them).
+std::int32_t WriteAirsidePart(const AirsideInput& in, std::vector<std::vector<std::int32_t>>& records,
+                              std::vector<StandardFileError>& errors);
+
+}  // namespace kelvoparse
