@@ -15,6 +15,7 @@
 #include "engine/csupport/fwstate.h"
 #include "engine/fortio/units.h"
 #include "engine/lds/blocks.h"
+#include "engine/lds/window_blocks.h"
 #include "engine/repstate.h"
 #include "engine/rfg/rfgstate.h"
 #include "engine/spine.h"
@@ -120,6 +121,13 @@ struct LdsState {
     Block<sumbuf::kSize> sumbuf;
     Block<monrep::kSize> monrep;
     Block<iwcptr::kSize> iwcptr;
+    // Window, blind and sunspace records (engine/lds/window_blocks.h).
+    Block<winv::kSize> winv;
+    Block<blgeo::kSize> blgeo;
+    Block<blrun::kSize> blrun;
+    Block<dayl2::kSize> dayl2;
+    std::int32_t istfb = 0;    // first word of the sunspace solar-transfer table
+    std::int32_t lstft = 0;    // its length in words
     // Kept by the standard-file reader.
     std::int32_t iconb2 = 0;   // first layer record
     std::int32_t mlylen = 0;   // layer record length (second LENS word of the file)
@@ -149,6 +157,8 @@ struct LdsState {
         size.clear(); ptrbgn.clear(); lens.clear(); daylt.clear(); bldfn.clear(); desw.clear();
         isplst.clear(); bldva.clear(); clcflg.clear(); runtim.clear(); bufers.clear(); hreps.clear();
         sumbuf.clear(); monrep.clear(); iwcptr.clear();
+        winv.clear(); blgeo.clear(); blrun.clear(); dayl2.clear();
+        istfb = lstft = 0;
         iconb2 = mlylen = noth = nith = lmtb = nshtot = nsurf = nbr = ioth = ilhb = izqcmb = hrpBuffer = 0;
     }
 };

@@ -4,14 +4,11 @@
 
 #include <cstdint>
 
+#include "engine/lds/interior.h"
 #include "engine/runstate.h"
 
 namespace engine {
 
-// Interior-wall preparation of a space (record word 0 at `space`).
-void IWPRP(RunState& rs, std::int32_t space);
-// Sunspace set-up after the verification reports.
-void SPMISC(RunState& rs);
 // Verification reports LV-A .. LV-J (k = 1 .. 10) and LV-N.
 void RLV(RunState& rs, int k);
 void RLVN(RunState& rs);

@@ -83,3 +83,47 @@ struct WindowHourResult {
 WindowHourResult simpleGlassHour(const SimpleGlassHour& in);
 
 }  // namespace engine::window
+
+namespace engine {
+
+// What the exterior-wall routine hands CALWIN for the current wall and hour.
+struct CalwinWall {
+    std::int32_t wall = 0;        // exterior-wall record pointer
+    std::int32_t space = 0;       // space record pointer
+    float roomR = 0.0f;           // room temperature of the hour, degrees Rankine
+    std::int32_t leeward = 0;     // the wall's leeward flag of the hour (exterior film)
+    std::int32_t crackMethod = 0; // non-zero: the space's infiltration is by cracks
+    float crackPressure = 0.0f;   // pressure difference across the cracks (CALEXT's dp)
+};
+
+// What CALWIN adds for the wall's windows: the space hour record's words 5
+// (conduction incl. absorbed solar and frame), 20 (transmitted solar), 26
+// (crack flow), 28 (conductance) and 37 (a device closed), each already
+// times the window and wall multipliers, and the gap values of a gap wall
+// (types 3 and 4: TWVHR words 1-4; the space words stay 0 for those walls).
+// CALWIN adds to these fields; the caller clears them when it wants.
+struct CalwinSums {
+    float conduction = 0.0f;      // space hour word 5
+    float solar = 0.0f;           // word 20
+    float crack = 0.0f;           // word 26
+    float conductance = 0.0f;     // word 28
+    std::int32_t deviceClosed = 0;// word 37 (set to 1, never cleared)
+    float gap[4] = {};            // TWVHR words 1-4 (set, gap walls only)
+    std::int32_t failed = 0;      // 1: the glazing solution failed (WCTRL set); stop the hour
+};
+
+// Window heat balance of every window of in.wall for the current hour
+// (TIME, WEATH, SUND, window words 116 and 320-324 set by the caller).
+void CALWIN(RunState& rs, const CalwinWall& in, CalwinSums& out);
+
+// Blind and layer-stack optics of the window at pointer `window` on the
+// exterior wall `wall` for the current sun (SUND words 9-11). mode 0 the
+// hourly solar and thermal values (solar band), 1 blinds retracted, 2 the
+// blinds as controlled (visible band), 3 the slat angle slatAngleDeg
+// (degrees, visible band). value: the reference of the control types 4
+// (deploy or close when the schedule value is below it). outdoorK, roomK:
+// the temperatures the blind convection uses.
+void CALBLD(RunState& rs, std::int32_t wall, std::int32_t window, std::int32_t mode, float slatAngleDeg,
+            float value, float outdoorK, float roomK);
+
+}  // namespace engine

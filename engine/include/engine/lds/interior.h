@@ -1,0 +1,40 @@
+// Interior walls and interior windows of the loads program, the solar
+// distribution of sunspaces and the sunspace set-up.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/runstate.h"
+
+namespace engine {
+
+// Checks and prepares the interior walls (and their windows) of the space
+// at pointer `space` while the standard file is read. A wall between a
+// sunspace and another space without dimensions stops the run (status 1).
+void IWPRP(RunState& rs, std::int32_t space);
+
+// The hour's transfer fractions (sun direction of SUND words 9-11) from
+// every sunlit exterior window of each sunspace to its bounding interior
+// walls and their windows; hour 1 clears the table first.
+void IWSTF(RunState& rs, std::int32_t hour);
+
+// Sunlit area (ft2) of the interior surface whose polygon record is at
+// `target` in the beam through the exterior window `window`, with the
+// given subdivision (strip) count.
+float IWSHAD(RunState& rs, std::int32_t window, std::int32_t target, std::int32_t subdivisions);
+
+// Optical values of the interior window at pointer `window` at the
+// incidence whose cosine is c: its words 140-142 and WINV.
+void IWINET(RunState& rs, std::int32_t window, float c);
+
+// Solar distribution of the space at pointer `space` for hour `hour`:
+// interior-window conductances, the solar the sunspace passes through its
+// interior windows and absorbs in its interior walls; solarGain (the
+// space's transmitted solar of the hour, space hour word 20) is reduced by
+// what leaves, not below 0.
+void IWSOL(RunState& rs, std::int32_t space, std::int32_t hour, float& solarGain);
+
+// Sunspace checks and set-up after the verification reports.
+void SPMISC(RunState& rs);
+
+}  // namespace engine
