@@ -128,6 +128,9 @@ struct LdsState {
     Block<dayl2::kSize> dayl2;
     std::int32_t istfb = 0;    // first word of the sunspace solar-transfer table
     std::int32_t lstft = 0;    // its length in words
+    // Random number of the manual shade controls (0 .. 1), installed by the
+    // loads driver; without it a shade closes whenever its control says so.
+    std::function<float()> drand;
     // Kept by the standard-file reader.
     std::int32_t iconb2 = 0;   // first layer record
     std::int32_t mlylen = 0;   // layer record length (second LENS word of the file)

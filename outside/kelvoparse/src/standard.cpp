@@ -13,6 +13,7 @@
 #include "engine/lds/records.h"
 #include "engine/calendar.h"
 #include "kelvoparse/control.h"
+#include "standard_windows.h"
 
 namespace kelvoparse {
 
@@ -86,18 +87,32 @@ std::vector<RecordTable> makeTables() {
                   K(lr::layer::kInsideFilm, "LAYERS", "INSIDE-FILM-RES", WT::Real, 32, 0.68f),
                   D(lr::layer::kResistance, "sum of MATERIAL RESISTANCE or THICKNESS / CONDUCTIVITY", WT::Real)}});
     t.push_back({"GLASS-TYPE", lr::len::kGlassType,
-                 {D(0, "name", WT::Text, 8), K(lr::glass::kShadingCoef, "GLASS-TYPE", "SHADING-COEF", WT::Real, 0, 1),
+                 {D(0, "name", WT::Text, 8), C(lr::glass::kLayeredFlag, -1, WT::Integer),
+                  K(lr::glass::kShadingCoef, "GLASS-TYPE", "SHADING-COEF", WT::Real, 0, 1),
                   K(lr::glass::kConductance, "GLASS-TYPE", "GLASS-CONDUCT", WT::Real, 6, 1.09f),
-                  K(lr::glass::kVisTrans, "GLASS-TYPE", "VIS-TRANS", WT::Real, 0, 0.9f)}});
+                  K(lr::glass::kVisTrans, "GLASS-TYPE", "VIS-TRANS", WT::Real, 0, 0.9f),
+                  D(21, "emissivity 0.84", WT::Real),
+                  D(26, "reference clear pane x SHADING-COEF: transmittance cubic 26-29, absorptance fit 30-33, diffuse 34-35", WT::Real, 10)}});
     t.push_back({"POLYGON", 0, {D(lr::polygon::kCount, "vertices", WT::Integer), D(lr::polygon::kFirstVertex, "x, y, z in building coordinates", WT::Real)}});
     t.push_back({"WINDOW", lr::len::kWindow,
                  {D(0, "name", WT::Text, 8), D(wi::kPolygon, "window polygon", WT::Index), C(wi::kShade, 0, WT::Index),
                   D(wi::kGlassType, "GLASS-TYPE record", WT::Index),
                   K(wi::kShadingSchedule, "WINDOW", "SHADING-SCHEDULE", WT::Schedule), K(wi::kConductSchedule, "WINDOW", "CONDUCT-SCHEDULE", WT::Schedule),
-                  K(wi::kX, "WINDOW", "X", WT::Real, 15), K(wi::kY, "WINDOW", "Y", WT::Real, 15), K(wi::kHeight, "WINDOW", "HEIGHT", WT::Real, 15),
-                  K(wi::kWidth, "WINDOW", "WIDTH", WT::Real, 15), D(wi::kArea, "HEIGHT x WIDTH", WT::Real),
-                  K(wi::kMultiplier, "WINDOW", "MULTIPLIER", WT::Real, 0, 1), K(wi::kVisTransSchedule, "WINDOW", "VIS-TRANS-SCH", WT::Schedule),
-                  K(wi::kMaxSolarSchedule, "WINDOW", "MAX-SOLAR-SCH", WT::Schedule), K(wi::kOpenShadeSchedule, "WINDOW", "OPEN-SHADE-SCH", WT::Schedule)}});
+                  K(wi::kFrameWidth, "WINDOW", "FRAME-WIDTH", WT::Real, 15), K(wi::kMultiplier, "WINDOW", "MULTIPLIER", WT::Real, 0, 1),
+                  C(wi::kThermTolerance, 0.01f),
+                  K(wi::kX, "WINDOW", "X", WT::Real, 15), K(wi::kY, "WINDOW", "Y", WT::Real, 15),
+                  K(wi::kWidth, "WINDOW", "WIDTH", WT::Real, 15), K(wi::kHeight, "WINDOW", "HEIGHT", WT::Real, 15),
+                  K(wi::kShadeType, "WINDOW", "WIN-SHADE-TYPE", WT::Symbol),
+                  K(wi::kMaxSolarSchedule, "WINDOW", "MAX-SOLAR-SCH", WT::Schedule), K(wi::kVisTransSchedule, "WINDOW", "VIS-TRANS-SCH", WT::Schedule),
+                  K(wi::kOpenShadeSchedule, "WINDOW", "OPEN-SHADE-SCH", WT::Schedule),
+                  K(wi::kManualProbability, "WINDOW", "SUN-CTRL-PROB", WT::Real, 0, 1),
+                  K(wi::kSchedule37, "WINDOW", "GLARE-CTRL-SCH", WT::Schedule), K(wi::kSchedule38, "WINDOW", "SHADE-SCHED-2", WT::Schedule),
+                  D(wi::kGlassType2, "SWITCH-GLASS record", WT::Index), K(wi::kSwitchControl, "WINDOW", "SWITCH-CONTROL", WT::Symbol),
+                  K(wi::kSwitchLower, "WINDOW", "SWITCH-SET-LO", WT::Real), K(wi::kSwitchUpper, "WINDOW", "SWITCH-SET-HI", WT::Real),
+                  K(wi::kSchedule43, "WINDOW", "SWITCH-SCHEDULE", WT::Schedule),
+                  K(wi::kFrameConductance, "WINDOW", "FRAME-CONDUCT", WT::Real, 6), K(wi::kSpacerType, "WINDOW", "SPACER-TYPE", WT::Symbol, 0, 5),
+                  K(wi::kFrameAbsorptance, "WINDOW", "FRAME-ABS", WT::Real, 0, 0.7f),
+                  D(wi::kArea, "HEIGHT x WIDTH", WT::Real), C(wi::kUnswitched, 1)}});
     t.push_back({"DOOR", lr::len::kDoor,
                  {D(0, "name", WT::Text, 8), D(dr::kPolygon, "door polygon", WT::Index), D(dr::kConstruction, "CONSTRUCTION record", WT::Index),
                   K(dr::kX, "DOOR", "X", WT::Real, 15), K(dr::kY, "DOOR", "Y", WT::Real, 15), K(dr::kHeight, "DOOR", "HEIGHT", WT::Real, 15),
@@ -478,6 +493,7 @@ void Writer::constructions() {
         std::vector<std::int32_t> rec(lr::len::kGlassType, 0);
         putText(rec, 0, lr::kNameWords, m_.Name(g));
         fillKeywordRows("GLASS-TYPE", g, rec);
+        windows::simpleGlass(num(g, "SHADING-COEF", 0, 1), num(g, "GLASS-CONDUCT", 6, 1.09f), num(g, "VIS-TRANS", 0, 0.9f), rec);
         glassIndex_[g] = static_cast<int>(G.size());
         G.insert(G.end(), rec.begin(), rec.end());
     }
@@ -709,6 +725,10 @@ void Writer::geometry() {
                 auto gr = opening(g, "WINDOW", lr::len::kWindow, lr::window::kArea, lr::window::kPolygon);
                 const int gt = target(g, "GLASS-TYPE");
                 gr[lr::window::kGlassType] = gt ? glassIndex_[gt] : 0;
+                // The reader relocates a non-zero switched-glass index only (0: none), so the first
+                // GLASS-TYPE cannot serve as a switched glass.
+                const int sg = target(g, "SWITCH-GLASS");
+                gr[lr::window::kGlassType2] = sg && sg != gt ? glassIndex_[sg] : 0;
                 W.insert(W.end(), gr.begin(), gr.end());
             }
             const auto doors = m_.Children(w, cDoor);
