@@ -454,7 +454,7 @@ void SPMISC(RunState& rs) {
             }
         }
         if (convective > 1) {
-            char n[8];
+            char n[16];
             std::snprintf(n, sizeof n, "%3d", convective);
             stop(rs,
                  {"SPACE " + nameOf(rs, sp) + " has " + n + " SUNSPACE common WALLs with",

@@ -769,6 +769,15 @@ void Reader::run() {
         reloc(s, bshade::kPolygon, seg::kPolygons, "BUILDING-SHADE");
         aa_.setI(s + bshade::kSchedule, schedule(s, bshade::kScheduleNumber, "BUILDING-SHADE"));
     }
+    // The surfaces' own shades (overhangs, fins, recesses): polygon and
+    // transmittance schedule; a polygon word of -1 marks the writer's empty
+    // first record.
+    for (std::int32_t k = 0; k < sizeOf(size_::kNgshad); ++k) {
+        const std::int64_t s = kind(seg::kSurfaceShades).base + static_cast<std::int64_t>(k) * l.lens.i(lens::kMshlen);
+        if (aa_.i(s + bshade::kPolygon) < 0) aa_.setI(s + bshade::kPolygon, 0);
+        else reloc(s, bshade::kPolygon, seg::kPolygons, "shade");
+        aa_.setI(s + bshade::kSchedule, schedule(s, bshade::kScheduleNumber, "shade"));
+    }
     // Step 19.
     if (sizeOf(size_::kNiw) > 0) interiorWallHeat();
     // Step 20.

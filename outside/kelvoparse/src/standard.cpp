@@ -13,6 +13,7 @@
 #include "engine/lds/records.h"
 #include "engine/calendar.h"
 #include "kelvoparse/control.h"
+#include "standard_shades.h"
 #include "standard_windows.h"
 
 namespace kelvoparse {
@@ -95,7 +96,8 @@ std::vector<RecordTable> makeTables() {
                   D(26, "reference clear pane x SHADING-COEF: transmittance cubic 26-29, absorptance fit 30-33, diffuse 34-35", WT::Real, 10)}});
     t.push_back({"POLYGON", 0, {D(lr::polygon::kCount, "vertices", WT::Integer), D(lr::polygon::kFirstVertex, "x, y, z in building coordinates", WT::Real)}});
     t.push_back({"WINDOW", lr::len::kWindow,
-                 {D(0, "name", WT::Text, 8), D(wi::kPolygon, "window polygon", WT::Index), C(wi::kShade, 0, WT::Index),
+                 {D(0, "name", WT::Text, 8), D(wi::kPolygon, "window polygon", WT::Index),
+                  D(wi::kShade, "first own shade (overhang, fins, recess)", WT::Index), D(wi::kShadeCount, "own shades", WT::Integer),
                   D(wi::kGlassType, "GLASS-TYPE record", WT::Index),
                   K(wi::kShadingSchedule, "WINDOW", "SHADING-SCHEDULE", WT::Schedule), K(wi::kConductSchedule, "WINDOW", "CONDUCT-SCHEDULE", WT::Schedule),
                   K(wi::kFrameWidth, "WINDOW", "FRAME-WIDTH", WT::Real, 15), K(wi::kMultiplier, "WINDOW", "MULTIPLIER", WT::Real, 0, 1),
@@ -114,7 +116,9 @@ std::vector<RecordTable> makeTables() {
                   K(wi::kFrameAbsorptance, "WINDOW", "FRAME-ABS", WT::Real, 0, 0.7f),
                   D(wi::kArea, "HEIGHT x WIDTH", WT::Real), C(wi::kUnswitched, 1)}});
     t.push_back({"DOOR", lr::len::kDoor,
-                 {D(0, "name", WT::Text, 8), D(dr::kPolygon, "door polygon", WT::Index), D(dr::kConstruction, "CONSTRUCTION record", WT::Index),
+                 {D(0, "name", WT::Text, 8), D(dr::kPolygon, "door polygon", WT::Index),
+                  D(dr::kShade, "first own shade (overhang, fins, recess)", WT::Index), D(dr::kShadeCount, "own shades", WT::Integer),
+                  D(dr::kConstruction, "CONSTRUCTION record", WT::Index),
                   K(dr::kX, "DOOR", "X", WT::Real, 15), K(dr::kY, "DOOR", "Y", WT::Real, 15), K(dr::kHeight, "DOOR", "HEIGHT", WT::Real, 15),
                   K(dr::kWidth, "DOOR", "WIDTH", WT::Real, 15), D(dr::kArea, "HEIGHT x WIDTH", WT::Real),
                   K(dr::kMultiplier, "DOOR", "MULTIPLIER", WT::Real, 0, 1)}});
@@ -351,6 +355,57 @@ private:
     void geometry();
     void reports(std::vector<std::int32_t>& header);
     std::vector<std::int32_t> header();
+    // The opening's polygon (behind its SETBACK) and its own shades.
+    std::pair<std::vector<Vec3>, std::vector<std::vector<Vec3>>> openingShades(int g, const std::vector<Vec3>& rect, float wd, float h) {
+        shades::OpeningFrame f;
+        const double w = wd > 0 ? wd : 1.0, hh = h > 0 ? h : 1.0;
+        f.origin = {rect[0].x, rect[0].y, rect[0].z};
+        f.u = {(rect[1].x - rect[0].x) / w, (rect[1].y - rect[0].y) / w, (rect[1].z - rect[0].z) / w};
+        f.v = {(rect[3].x - rect[0].x) / hh, (rect[3].y - rect[0].y) / hh, (rect[3].z - rect[0].z) / hh};
+        f.width = wd;
+        f.height = h;
+        shades::OpeningShadeInput in;
+        in.setback = num(g, "SETBACK", 15, 0);
+        in.overhangA = num(g, "OVERHANG-A", 15, 0);
+        in.overhangB = num(g, "OVERHANG-B", 15, 0);
+        in.overhangW = num(g, "OVERHANG-W", 15, 0);
+        in.overhangD = num(g, "OVERHANG-D", 15, 0);
+        in.overhangAngle = num(g, "OVERHANG-ANGLE", 7, 90);
+        in.leftA = num(g, "LEFT-FIN-A", 15, 0);
+        in.leftB = num(g, "LEFT-FIN-B", 15, 0);
+        in.leftH = num(g, "LEFT-FIN-H", 15, 0);
+        in.leftD = num(g, "LEFT-FIN-D", 15, 0);
+        in.rightA = num(g, "RIGHT-FIN-A", 15, 0);
+        in.rightB = num(g, "RIGHT-FIN-B", 15, 0);
+        in.rightH = num(g, "RIGHT-FIN-H", 15, 0);
+        in.rightD = num(g, "RIGHT-FIN-D", 15, 0);
+        const shades::OpeningShades s = shades::openingShades(f, in);
+        auto conv = [](const shades::Polygon& p) {
+            std::vector<Vec3> v;
+            for (const auto& q : p) v.push_back(Vec3{q.x, q.y, q.z});
+            return v;
+        };
+        std::vector<std::vector<Vec3>> list;
+        for (const auto& p : s.shades) list.push_back(conv(p));
+        return {conv(s.opening), list};
+    }
+    // Opaque shade records of an opening: first index at word `at`, count at word at + 1.
+    // The segment starts with an empty record (polygon -1), so that index 0 never names a shade.
+    void placeShades(const std::vector<std::vector<Vec3>>& list, std::vector<std::int32_t>& r, int at) {
+        if (list.empty()) return;
+        auto& ss = seg_[lr::seg::kSurfaceShades];
+        if (ss.empty()) {
+            ss.assign(lr::len::kSurfaceShade, 0);
+            ss[0] = -1;
+        }
+        r[static_cast<std::size_t>(at)] = static_cast<std::int32_t>(ss.size());
+        r[static_cast<std::size_t>(at) + 1] = static_cast<std::int32_t>(list.size());
+        for (const auto& p : list) {
+            std::vector<std::int32_t> rec(lr::len::kSurfaceShade, 0);
+            rec[0] = addPolygon(p);
+            ss.insert(ss.end(), rec.begin(), rec.end());
+        }
+    }
     int addPolygon(const std::vector<Vec3>& v) {
         auto& g = seg_[lr::seg::kPolygons];
         const int index = static_cast<int>(g.size());
@@ -714,7 +769,10 @@ void Writer::geometry() {
                 r[static_cast<std::size_t>(areaWord)] = static_cast<std::int32_t>(bitsOf(h * wd));
                 openings += static_cast<double>(h) * wd * num(g, "MULTIPLIER", 0, 1);
                 const auto base = rectangle(corners[0], az + faz + Rv(lr::space::kAzimuth), tilt, x, y);
-                r[static_cast<std::size_t>(polygonWord)] = addPolygon(rectangle(base[2], az + faz + Rv(lr::space::kAzimuth), tilt, wd, h));
+                const auto rect = rectangle(base[2], az + faz + Rv(lr::space::kAzimuth), tilt, wd, h);
+                const auto own = openingShades(g, rect, wd, h);
+                r[static_cast<std::size_t>(polygonWord)] = addPolygon(own.first);
+                placeShades(own.second, r, polygonWord + 2);
                 return r;
             };
             const auto wins = m_.Children(w, cWin);

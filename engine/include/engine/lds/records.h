@@ -243,6 +243,7 @@ namespace window {
 inline constexpr int kPolygon = 8;
 inline constexpr int kHourlyBuffer = 9;
 inline constexpr int kShade = 10;             // index (ISHADB) when non-zero
+inline constexpr int kShadeCount = 11;        // its own shades (overhang, fins, recess)
 inline constexpr int kGlassType = 12;         // index (IGTB)
 inline constexpr int kShadingSchedule = 13;
 inline constexpr int kConductSchedule = 14;
@@ -284,6 +285,7 @@ namespace door {
 inline constexpr int kPolygon = 8;
 inline constexpr int kHourlyBuffer = 9;
 inline constexpr int kShade = 10;
+inline constexpr int kShadeCount = 11;
 inline constexpr int kConstruction = 13;      // index (ICONSB)
 inline constexpr int kX = 15;
 inline constexpr int kY = 16;
@@ -430,10 +432,10 @@ inline constexpr WordRun kSpace[] = {
     {space::kLightingTypes, 5}, {space::kLinkedSpace, 1}, {space::kFloorMultiplier, 3}, {space::kFunctionNames, 24}};
 inline constexpr WordRun kExteriorWall[] = {
     {0, 8}, {extwall::kPolygon, 6}, {extwall::kClass, 12}, {extwall::kAzimuth, 2}, {extwall::kConstruction, 1}};
-inline constexpr WordRun kWindow[] = {{0, 9},  {window::kShade, 1},      {window::kGlassType, 3}, {window::kFrameWidth, 7},
+inline constexpr WordRun kWindow[] = {{0, 9},  {window::kShade, 2},      {window::kGlassType, 3}, {window::kFrameWidth, 7},
                                       {28, 5}, {window::kSchedule37, 7}, {window::kFrameConductance, 3}, {window::kArea, 1},
                                       {window::kUnswitched, 1}};
-inline constexpr WordRun kDoor[] = {{0, 9}, {door::kConstruction, 1}, {door::kX, 6}};
+inline constexpr WordRun kDoor[] = {{0, 9}, {door::kShade, 2}, {door::kConstruction, 1}, {door::kX, 6}};
 inline constexpr WordRun kUnderground[] = {
     {0, 9}, {ugwall::kClass, 7}, {ugwall::kMultiplier, 1}, {ugwall::kUEffective, 1}, {ugwall::kAzimuth, 2},
     {ugwall::kConstruction, 1}};
