@@ -72,6 +72,7 @@ bool windows(RunState& rs, std::int64_t sp, std::int64_t wall, std::int32_t leew
     in.space = static_cast<std::int32_t>(sp);
     in.roomR = z.r(znewhr::kAirTemp);
     in.leeward = leeward;
+    in.windSpeed = z.r(znewhr::kWind);
     in.crackMethod = z.i(znewhr::kInfMethod) == 2 ? 1 : 0;
     in.crackPressure = dp;
     CalwinSums out;

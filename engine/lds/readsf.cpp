@@ -315,7 +315,15 @@ void Reader::spaceFirstPass(std::int64_t sp, std::int32_t i) {
         aa_.r(sp + space::kAreaPerPerson) > 0.0f)
         aa_.setR(sp + space::kPeople, aa_.r(sp + space::kFloorArea) / aa_.r(sp + space::kAreaPerPerson));
     if (aa_.r(sp + space::kPeople) == miss) aa_.setR(sp + space::kPeople, 0.0f);
-    if (aa_.i(sp + space::kIntWallCount) > 0) reloc(sp, space::kIntWallList, seg::kIntWallLists, "SPACE");
+    if (aa_.i(sp + space::kIntWallCount) > 0) {
+        // The space's list names every interior wall it touches; its
+        // entries become interior-wall pointers.
+        const std::int32_t list = reloc(sp, space::kIntWallList, seg::kIntWallLists, "SPACE");
+        const Kind& lk = kind(seg::kIntWallLists);
+        if (list + aa_.i(sp + space::kIntWallCount) > lk.base + lk.words)
+            fail("the SPACE record " + name(sp) + ": its interior-wall list runs past the kind");
+        for (std::int32_t k = 0; k < aa_.i(sp + space::kIntWallCount); ++k) reloc(list, k, seg::kInteriorWalls, "SPACE");
+    }
     if (sizeOf(size_::kNwf) > 0) reloc(sp, space::kWeightingFactors, seg::kWeightingFactors, "SPACE");
     const std::int32_t w = aa_.i(sp + space::kLinkedSpace);
     if (w != 0) {
@@ -399,7 +407,7 @@ void Reader::surfaces(std::int64_t sp) {
                     }
                     aa_.setI(g + window::kLinkClass, links == 0 ? -1 : aa_.i(g + window::kLinkKind) != 0 ? 3 : 2);
                     for (int j = 0; j < 3; ++j) aa_.setI(g + window::kLinkWords + j, j < links ? aa_.i(g + window::kWallLinks + j) : 0);
-                    functions(g, window::kFunctionNames, 3, window::kFunctionNames + 12);
+                    functions(g, window::kFunctionNames, 3, window::kFunctions);
                 }
             }
             const std::int32_t nd = aa_.i(w + extwall::kDoorCount);
@@ -760,6 +768,15 @@ void Reader::run() {
         const std::int64_t s = kind(seg::kBuildingShades).base + static_cast<std::int64_t>(k) * len::kBuildingShade;
         reloc(s, bshade::kPolygon, seg::kPolygons, "BUILDING-SHADE");
         aa_.setI(s + bshade::kSchedule, schedule(s, bshade::kScheduleNumber, "BUILDING-SHADE"));
+    }
+    // The surfaces' own shades (overhangs, fins, recesses): polygon and
+    // transmittance schedule; a polygon word of -1 marks the writer's empty
+    // first record.
+    for (std::int32_t k = 0; k < sizeOf(size_::kNgshad); ++k) {
+        const std::int64_t s = kind(seg::kSurfaceShades).base + static_cast<std::int64_t>(k) * l.lens.i(lens::kMshlen);
+        if (aa_.i(s + bshade::kPolygon) < 0) aa_.setI(s + bshade::kPolygon, 0);
+        else reloc(s, bshade::kPolygon, seg::kPolygons, "shade");
+        aa_.setI(s + bshade::kSchedule, schedule(s, bshade::kScheduleNumber, "shade"));
     }
     // Step 19.
     if (sizeOf(size_::kNiw) > 0) interiorWallHeat();

@@ -170,7 +170,10 @@ void SHDWIN(RunState& rs, std::int64_t poly, std::int32_t strips) {
     setFrameVec(rs, shdwc::kAxisU, u);
     setFrameVec(rs, shdwc::kAxisV, v);
     setFrameVec(rs, shdwc::kNormal, w);
-    std::vector<float> xs(static_cast<std::size_t>(n)), ys(static_cast<std::size_t>(n));
+    auto& xs = rs.lds.shadeScratch.xs;
+    auto& ys = rs.lds.shadeScratch.ys;
+    xs.resize(static_cast<std::size_t>(n));
+    ys.resize(static_cast<std::size_t>(n));
     double xmin = 1e30, xmax = -1e30, ymin = 1e30, ymax = -1e30;
     for (std::int32_t i = 0; i < n; ++i) {
         const Vec d = vertexOf(rs, poly, i + 1) - origin;
@@ -214,8 +217,12 @@ void SHDWS(RunState& rs, std::int64_t first, std::int32_t count, std::int32_t le
     const double kx = g.r(shdwc::kSlopeX), ky = g.r(shdwc::kSlopeY);
     const int orient = orientation(rs);
     const bool interior = rs.lds.intsun.i(intsun::kInteriorMode) != 0;
-    std::vector<double> lx, ly, lz;
-    std::vector<float> px, py;
+    const std::int32_t hour = rs.lds.shadeHour > 0 ? rs.lds.shadeHour : rs.sim.time.i(time_::kHour);
+    auto& lx = rs.lds.shadeScratch.lx;
+    auto& ly = rs.lds.shadeScratch.ly;
+    auto& lz = rs.lds.shadeScratch.lz;
+    auto& px = rs.lds.shadeScratch.px;
+    auto& py = rs.lds.shadeScratch.py;
     for (std::int32_t r = 0; r < count; ++r) {
         const std::int64_t rec = first + static_cast<std::int64_t>(r) * length;
         const std::int64_t poly = aa.i(rec + shade::kPolygon);
@@ -249,10 +256,14 @@ void SHDWS(RunState& rs, std::int64_t first, std::int32_t count, std::int32_t le
             }
         }
         if (px.empty() && !interior) continue;
-        // HOOK: a building shade's transmittance schedule replaces the
-        // transmittance word while the hour's schedule values are active;
-        // until the schedule values are built the word holds.
-        const float t = interior ? 0.0f : aa.r(rec + shade::kTransmittance);
+        // A shade's transmittance schedule gives the hour's transmittance
+        // in place of its transmittance word.
+        float t = interior ? 0.0f : aa.r(rec + shade::kTransmittance);
+        const std::int32_t sched = aa.i(rec + shade::kSchedule);
+        if (!interior && sched > 0 && hour >= 1 && hour <= 24) {
+            const std::int32_t today = aa.i(static_cast<std::int64_t>(sched) + 1);
+            t = std::clamp(aa.r(static_cast<std::int64_t>(today) + hour), 0.0f, 1.0f);
+        }
         SHDWUN(rs, px.data(), py.data(), static_cast<std::int32_t>(px.size()), t);
     }
 }
@@ -369,6 +380,7 @@ void SHADOW(RunState& rs, std::int32_t hour) {
     const bool sunUp = rs.lds.sund.i(sund::kSunUp) != 0;
     rs.lds.intsun.setI(intsun::kOrientation, 1);
     rs.lds.intsun.setI(intsun::kInteriorMode, 0);
+    rs.lds.shadeHour = hour;
     std::vector<ShadeRun> runs;
     std::vector<Opening> openings;
     for (std::int32_t iw = 0; iw < walls; ++iw) {

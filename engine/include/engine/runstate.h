@@ -132,6 +132,13 @@ struct LdsState {
     Block<dayl2::kSize> dayl2;
     std::int32_t istfb = 0;    // first word of the sunspace solar-transfer table
     std::int32_t lstft = 0;    // its length in words
+    std::int32_t shadeHour = 0;  // the hour SHADOW is computing (shade transmittance schedules)
+    // Buffers the shading routines reuse from call to call (no values are
+    // kept in them between calls).
+    struct ShadeScratch {
+        std::vector<double> lx, ly, lz;
+        std::vector<float> px, py, xs, ys;
+    } shadeScratch;
     // Kept by the standard-file reader.
     std::int32_t iconb2 = 0;   // first layer record
     std::int32_t mlylen = 0;   // layer record length (second LENS word of the file)
@@ -164,7 +171,7 @@ struct LdsState {
         isplst.clear(); bldva.clear(); clcflg.clear(); runtim.clear(); bufers.clear(); hreps.clear();
         sumbuf.clear(); monrep.clear(); iwcptr.clear();
         winv.clear(); blgeo.clear(); blrun.clear(); dayl2.clear();
-        istfb = lstft = 0;
+        istfb = lstft = shadeHour = 0;
         iconb2 = mlylen = noth = nith = lmtb = nshtot = nsurf = nbr = ioth = ilhb = izqcmb = hrpBuffer = 0;
         drv.reset();
     }

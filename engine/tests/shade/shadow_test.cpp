@@ -144,6 +144,22 @@ TEST(Shadow, TransmittanceLetsThroughItsShare) {
     }
 }
 
+TEST(Shadow, TransmittanceScheduleGivesTheHoursValue) {
+    Square s;
+    s.addBuildingShade({{-5, 0, 5}, {15, 0, 5}, {15, -100, 5}, {-5, -100, 5}}, 0.0f);
+    // Schedule pointer word P (word P + 1 points at today's values, hour h at + h).
+    const std::int64_t p = 30000, day = 30100;
+    s.rs.aa.setI(Scene::kBuildingShades + shade::kSchedule, static_cast<std::int32_t>(p));
+    s.rs.aa.setI(p + 1, static_cast<std::int32_t>(day));
+    s.rs.aa.setR(day + 3, 0.5f);
+    s.rs.aa.setR(day + 4, 1.0f);
+    s.sun({0, -std::sqrt(0.5), std::sqrt(0.5)});
+    SHADOW(s.rs, 3);
+    EXPECT_NEAR(s.rs.aa.r(s.w + extwall::kHourly + 3), 0.5f * 0.5f, 1e-3f);
+    SHADOW(s.rs, 4);
+    EXPECT_NEAR(s.rs.aa.r(s.w + extwall::kHourly + 4), 0.0f, 1e-3f);
+}
+
 TEST(Shadow, ParallelShadeProjectsCongruently) {
     Square s;
     // A 4 x 4 ft square 2 ft in front; the sun direction (1, -1, 0.5) moves

@@ -18,6 +18,8 @@
 #include "standard_economics.h"
 #include "thermal_model.h"
 #include "standard_airside.h"
+#include "standard_shades.h"
+#include "standard_windows.h"
 
 namespace kelvoparse {
 
@@ -95,20 +97,37 @@ std::vector<RecordTable> makeTables() {
                   K(lr::layer::kInsideFilm, "LAYERS", "INSIDE-FILM-RES", WT::Real, 32, 0.68f),
                   D(lr::layer::kResistance, "sum of MATERIAL RESISTANCE or THICKNESS / CONDUCTIVITY", WT::Real)}});
     t.push_back({"GLASS-TYPE", lr::len::kGlassType,
-                 {D(0, "name", WT::Text, 8), K(lr::glass::kShadingCoef, "GLASS-TYPE", "SHADING-COEF", WT::Real, 0, 1),
+                 {D(0, "name", WT::Text, 8), C(lr::glass::kLayeredFlag, -1, WT::Integer),
+                  K(lr::glass::kShadingCoef, "GLASS-TYPE", "SHADING-COEF", WT::Real, 0, 1),
                   K(lr::glass::kConductance, "GLASS-TYPE", "GLASS-CONDUCT", WT::Real, 6, 1.09f),
-                  K(lr::glass::kVisTrans, "GLASS-TYPE", "VIS-TRANS", WT::Real, 0, 0.9f)}});
+                  K(lr::glass::kVisTrans, "GLASS-TYPE", "VIS-TRANS", WT::Real, 0, 0.9f),
+                  D(21, "emissivity 0.84", WT::Real),
+                  D(26, "reference clear pane x SHADING-COEF: transmittance cubic 26-29, absorptance fit 30-33, diffuse 34-35", WT::Real, 10)}});
     t.push_back({"POLYGON", 0, {D(lr::polygon::kCount, "vertices", WT::Integer), D(lr::polygon::kFirstVertex, "x, y, z in building coordinates", WT::Real)}});
     t.push_back({"WINDOW", lr::len::kWindow,
-                 {D(0, "name", WT::Text, 8), D(wi::kPolygon, "window polygon", WT::Index), C(wi::kShade, 0, WT::Index),
+                 {D(0, "name", WT::Text, 8), D(wi::kPolygon, "window polygon", WT::Index),
+                  D(wi::kShade, "first own shade (overhang, fins, recess)", WT::Index), D(wi::kShadeCount, "own shades", WT::Integer),
                   D(wi::kGlassType, "GLASS-TYPE record", WT::Index),
                   K(wi::kShadingSchedule, "WINDOW", "SHADING-SCHEDULE", WT::Schedule), K(wi::kConductSchedule, "WINDOW", "CONDUCT-SCHEDULE", WT::Schedule),
-                  K(wi::kX, "WINDOW", "X", WT::Real, 15), K(wi::kY, "WINDOW", "Y", WT::Real, 15), K(wi::kHeight, "WINDOW", "HEIGHT", WT::Real, 15),
-                  K(wi::kWidth, "WINDOW", "WIDTH", WT::Real, 15), D(wi::kArea, "HEIGHT x WIDTH", WT::Real),
-                  K(wi::kMultiplier, "WINDOW", "MULTIPLIER", WT::Real, 0, 1), K(wi::kVisTransSchedule, "WINDOW", "VIS-TRANS-SCH", WT::Schedule),
-                  K(wi::kMaxSolarSchedule, "WINDOW", "MAX-SOLAR-SCH", WT::Schedule), K(wi::kOpenShadeSchedule, "WINDOW", "OPEN-SHADE-SCH", WT::Schedule)}});
+                  K(wi::kFrameWidth, "WINDOW", "FRAME-WIDTH", WT::Real, 15), K(wi::kMultiplier, "WINDOW", "MULTIPLIER", WT::Real, 0, 1),
+                  C(wi::kThermTolerance, 0.01f),
+                  K(wi::kX, "WINDOW", "X", WT::Real, 15), K(wi::kY, "WINDOW", "Y", WT::Real, 15),
+                  K(wi::kWidth, "WINDOW", "WIDTH", WT::Real, 15), K(wi::kHeight, "WINDOW", "HEIGHT", WT::Real, 15),
+                  K(wi::kShadeType, "WINDOW", "WIN-SHADE-TYPE", WT::Symbol),
+                  K(wi::kMaxSolarSchedule, "WINDOW", "MAX-SOLAR-SCH", WT::Schedule), K(wi::kVisTransSchedule, "WINDOW", "VIS-TRANS-SCH", WT::Schedule),
+                  K(wi::kOpenShadeSchedule, "WINDOW", "OPEN-SHADE-SCH", WT::Schedule),
+                  K(wi::kManualProbability, "WINDOW", "SUN-CTRL-PROB", WT::Real, 0, 1),
+                  K(wi::kSchedule37, "WINDOW", "GLARE-CTRL-SCH", WT::Schedule), K(wi::kSchedule38, "WINDOW", "SHADE-SCHED-2", WT::Schedule),
+                  D(wi::kGlassType2, "SWITCH-GLASS record", WT::Index), K(wi::kSwitchControl, "WINDOW", "SWITCH-CONTROL", WT::Symbol),
+                  K(wi::kSwitchLower, "WINDOW", "SWITCH-SET-LO", WT::Real), K(wi::kSwitchUpper, "WINDOW", "SWITCH-SET-HI", WT::Real),
+                  K(wi::kSchedule43, "WINDOW", "SWITCH-SCHEDULE", WT::Schedule),
+                  K(wi::kFrameConductance, "WINDOW", "FRAME-CONDUCT", WT::Real, 6), K(wi::kSpacerType, "WINDOW", "SPACER-TYPE", WT::Symbol, 0, 5),
+                  K(wi::kFrameAbsorptance, "WINDOW", "FRAME-ABS", WT::Real, 0, 0.7f),
+                  D(wi::kArea, "HEIGHT x WIDTH", WT::Real), C(wi::kUnswitched, 1)}});
     t.push_back({"DOOR", lr::len::kDoor,
-                 {D(0, "name", WT::Text, 8), D(dr::kPolygon, "door polygon", WT::Index), D(dr::kConstruction, "CONSTRUCTION record", WT::Index),
+                 {D(0, "name", WT::Text, 8), D(dr::kPolygon, "door polygon", WT::Index),
+                  D(dr::kShade, "first own shade (overhang, fins, recess)", WT::Index), D(dr::kShadeCount, "own shades", WT::Integer),
+                  D(dr::kConstruction, "CONSTRUCTION record", WT::Index),
                   C(dr::kSkyFormFactor, kUndef), C(dr::kGroundFormFactor, kUndef),
                   K(dr::kCrackCoefficient, "DOOR", "CRACK-COEF", WT::Real, 0, 0),
                   K(dr::kMultiplier, "DOOR", "MULTIPLIER", WT::Real, 0, 1),
@@ -369,6 +388,57 @@ private:
     void geometry();
     void reports(std::vector<std::int32_t>& header);
     std::vector<std::int32_t> header();
+    // The opening's polygon (behind its SETBACK) and its own shades.
+    std::pair<std::vector<Vec3>, std::vector<std::vector<Vec3>>> openingShades(int g, const std::vector<Vec3>& rect, float wd, float h) {
+        shades::OpeningFrame f;
+        const double w = wd > 0 ? wd : 1.0, hh = h > 0 ? h : 1.0;
+        f.origin = {rect[0].x, rect[0].y, rect[0].z};
+        f.u = {(rect[1].x - rect[0].x) / w, (rect[1].y - rect[0].y) / w, (rect[1].z - rect[0].z) / w};
+        f.v = {(rect[3].x - rect[0].x) / hh, (rect[3].y - rect[0].y) / hh, (rect[3].z - rect[0].z) / hh};
+        f.width = wd;
+        f.height = h;
+        shades::OpeningShadeInput in;
+        in.setback = num(g, "SETBACK", 15, 0);
+        in.overhangA = num(g, "OVERHANG-A", 15, 0);
+        in.overhangB = num(g, "OVERHANG-B", 15, 0);
+        in.overhangW = num(g, "OVERHANG-W", 15, 0);
+        in.overhangD = num(g, "OVERHANG-D", 15, 0);
+        in.overhangAngle = num(g, "OVERHANG-ANGLE", 7, 90);
+        in.leftA = num(g, "LEFT-FIN-A", 15, 0);
+        in.leftB = num(g, "LEFT-FIN-B", 15, 0);
+        in.leftH = num(g, "LEFT-FIN-H", 15, 0);
+        in.leftD = num(g, "LEFT-FIN-D", 15, 0);
+        in.rightA = num(g, "RIGHT-FIN-A", 15, 0);
+        in.rightB = num(g, "RIGHT-FIN-B", 15, 0);
+        in.rightH = num(g, "RIGHT-FIN-H", 15, 0);
+        in.rightD = num(g, "RIGHT-FIN-D", 15, 0);
+        const shades::OpeningShades s = shades::openingShades(f, in);
+        auto conv = [](const shades::Polygon& p) {
+            std::vector<Vec3> v;
+            for (const auto& q : p) v.push_back(Vec3{q.x, q.y, q.z});
+            return v;
+        };
+        std::vector<std::vector<Vec3>> list;
+        for (const auto& p : s.shades) list.push_back(conv(p));
+        return {conv(s.opening), list};
+    }
+    // Opaque shade records of an opening: first index at word `at`, count at word at + 1.
+    // The segment starts with an empty record (polygon -1), so that index 0 never names a shade.
+    void placeShades(const std::vector<std::vector<Vec3>>& list, std::vector<std::int32_t>& r, int at) {
+        if (list.empty()) return;
+        auto& ss = seg_[lr::seg::kSurfaceShades];
+        if (ss.empty()) {
+            ss.assign(lr::len::kSurfaceShade, 0);
+            ss[0] = -1;
+        }
+        r[static_cast<std::size_t>(at)] = static_cast<std::int32_t>(ss.size());
+        r[static_cast<std::size_t>(at) + 1] = static_cast<std::int32_t>(list.size());
+        for (const auto& p : list) {
+            std::vector<std::int32_t> rec(lr::len::kSurfaceShade, 0);
+            rec[0] = addPolygon(p);
+            ss.insert(ss.end(), rec.begin(), rec.end());
+        }
+    }
     int addPolygon(const std::vector<Vec3>& v) {
         auto& g = seg_[lr::seg::kPolygons];
         const int index = static_cast<int>(g.size());
@@ -565,6 +635,7 @@ void Writer::constructions() {
         std::vector<std::int32_t> rec(lr::len::kGlassType, 0);
         putText(rec, 0, lr::kNameWords, m_.Name(g));
         fillKeywordRows("GLASS-TYPE", g, rec);
+        windows::simpleGlass(num(g, "SHADING-COEF", 0, 1), num(g, "GLASS-CONDUCT", 6, 1.09f), num(g, "VIS-TRANS", 0, 0.9f), rec);
         glassIndex_[g] = static_cast<int>(G.size());
         G.insert(G.end(), rec.begin(), rec.end());
     }
@@ -789,7 +860,10 @@ void Writer::geometry() {
                 r[static_cast<std::size_t>(areaWord)] = static_cast<std::int32_t>(bitsOf(h * wd));
                 openings += static_cast<double>(h) * wd * num(g, "MULTIPLIER", 0, 1);
                 const auto base = rectangle(corners[0], az + faz + Rv(lr::space::kAzimuth), tilt, x, y);
-                r[static_cast<std::size_t>(polygonWord)] = addPolygon(rectangle(base[2], az + faz + Rv(lr::space::kAzimuth), tilt, wd, h));
+                const auto rect = rectangle(base[2], az + faz + Rv(lr::space::kAzimuth), tilt, wd, h);
+                const auto own = openingShades(g, rect, wd, h);
+                r[static_cast<std::size_t>(polygonWord)] = addPolygon(own.first);
+                placeShades(own.second, r, polygonWord + 2);
                 return r;
             };
             const auto wins = m_.Children(w, cWin);
@@ -803,6 +877,10 @@ void Writer::geometry() {
                 room.push_back(thermal::roomSurface(thermal::LayerStack{}, static_cast<double>(num(g, "HEIGHT", 15, 0)) * num(g, "WIDTH", 15, 0) *
                                                                               num(g, "MULTIPLIER", 0, 1) * num(w, "MULTIPLIER", 0, 1),
                                                     false));
+                // The reader relocates a non-zero switched-glass index only (0: none), so the first
+                // GLASS-TYPE cannot serve as a switched glass.
+                const int sg = target(g, "SWITCH-GLASS");
+                gr[lr::window::kGlassType2] = sg && sg != gt ? glassIndex_[sg] : 0;
                 W.insert(W.end(), gr.begin(), gr.end());
             }
             const auto doors = m_.Children(w, cDoor);

@@ -34,6 +34,11 @@ void IWINET(RunState& rs, std::int32_t window, float c);
 // what leaves, not below 0.
 void IWSOL(RunState& rs, std::int32_t space, std::int32_t hour, float& solarGain);
 
+// The solar of the hour that the interior windows of the sunspaces next to
+// the space at pointer `space` pass into it (Btu/h, times the windows'
+// multipliers), as IWSOL of each sunspace left it.
+float sunspaceSolarInto(const RunState& rs, std::int32_t space);
+
 // Sunspace checks and set-up after the verification reports.
 void SPMISC(RunState& rs);
 

@@ -127,7 +127,7 @@ inline constexpr int kWeightingFactors = 40;  // MWFLEN
 inline constexpr int kLayer = 24;             // MLYLEN (second LENS word)
 inline constexpr int kConstruction = 320;     // MRLEN: room for cons::kMaxTerms terms
 inline constexpr int kSurfaceShade = 20;      // MSHLEN
-inline constexpr int kWindow = 330;           // MWNLEN
+inline constexpr int kWindow = 332;           // MWNLEN (words 0-331)
 inline constexpr int kDoor = 110;             // MDRLEN (words to 106)
 inline constexpr int kExteriorWall = 140;     // MXLEN
 inline constexpr int kUnderground = 60;       // MULEN
@@ -137,7 +137,7 @@ inline constexpr int kFloor = 20;             // MFLLEN
 inline constexpr int kReportBlock = 11;       // MRBLEN, the fixed part (list follows)
 inline constexpr int kHourlyReport = 47;      // MHRLEN, the fixed part (blocks follow)
 inline constexpr int kWallLink = 10;          // MWLLEN
-inline constexpr int kGlassType = 50;
+inline constexpr int kGlassType = 131;        // words 0-130
 inline constexpr int kBuildingShade = 8;
 }  // namespace len
 
@@ -267,27 +267,39 @@ namespace window {
 inline constexpr int kPolygon = 8;
 inline constexpr int kHourlyBuffer = 9;
 inline constexpr int kShade = 10;             // index (ISHADB) when non-zero
+inline constexpr int kShadeCount = 11;        // its own shades (overhang, fins, recess)
 inline constexpr int kGlassType = 12;         // index (IGTB)
 inline constexpr int kShadingSchedule = 13;
 inline constexpr int kConductSchedule = 14;
-inline constexpr int kX = 15;
-inline constexpr int kY = 16;
-inline constexpr int kHeight = 17;
-inline constexpr int kWidth = 18;
-inline constexpr int kArea = 19;
-inline constexpr int kMultiplier = 20;
+inline constexpr int kFrameWidth = 20;        // ft
+inline constexpr int kMultiplier = 21;
+inline constexpr int kThermTolerance = 22;    // K
+inline constexpr int kX = 23;
+inline constexpr int kY = 24;
+inline constexpr int kWidth = 25;
+inline constexpr int kHeight = 26;
 inline constexpr int kShadeType = 28;         // 0 without a shading schedule
-inline constexpr int kVisTransSchedule = 29;
-inline constexpr int kMaxSolarSchedule = 30;
-inline constexpr int kOpenShadeSchedule = 31;
+inline constexpr int kMaxSolarSchedule = 29;
+inline constexpr int kVisTransSchedule = 30;
+inline constexpr int kOpenShadeSchedule = 31; // the device's temperature-control schedule
+inline constexpr int kManualProbability = 32;
+inline constexpr int kFrameConductance = 60;
+inline constexpr int kSpacerType = 61;        // 1-4, 5 no edge correction
+inline constexpr int kFrameAbsorptance = 62;
+inline constexpr int kArea = 118;             // glass area (HEIGHT x WIDTH)
+inline constexpr int kUnswitched = 149;
 inline constexpr int kSchedule37 = 37;
 inline constexpr int kSchedule38 = 38;
 inline constexpr int kGlassType2 = 39;        // index (IGTB)
+inline constexpr int kSwitchControl = 40;     // 0 none, 1-7
+inline constexpr int kSwitchLower = 41;
+inline constexpr int kSwitchUpper = 42;
 inline constexpr int kSchedule43 = 43;
 inline constexpr int kWallLinks = 75;         // words 75-83
 inline constexpr int kWallLinkMax = 9;
 inline constexpr int kLinkKind = 86;
-inline constexpr int kFunctionNames = 87;     // words 87-98: three names
+inline constexpr int kFunctionNames = 119;    // words 119-130: three names
+inline constexpr int kFunctions = 135;        // words 135-137: their pointers
 inline constexpr int kLinkClass = 324;
 inline constexpr int kLinkWords = 326;        // words 326-328
 }  // namespace window
@@ -297,6 +309,7 @@ namespace door {
 inline constexpr int kPolygon = 8;
 inline constexpr int kHourlyBuffer = 9;
 inline constexpr int kShade = 10;
+inline constexpr int kShadeCount = 11;
 inline constexpr int kConstruction = 13;      // index (ICONSB)
 inline constexpr int kSkyFormFactor = 15;     // undefined mark: from the tilt
 inline constexpr int kGroundFormFactor = 16;
@@ -377,10 +390,13 @@ inline constexpr int kResistance = 10;        // sum of the materials' resistanc
 }  // namespace layer
 
 // GLASS-TYPE record.
+// Simple glass: word 9 = -1, then the words of engine/lds/window_words.h
+// (glass_type::), which the writer derives from these three.
 namespace glass {
-inline constexpr int kShadingCoef = 8;
-inline constexpr int kConductance = 9;
-inline constexpr int kVisTrans = 10;
+inline constexpr int kLayeredFlag = 9;
+inline constexpr int kShadingCoef = 10;
+inline constexpr int kConductance = 11;
+inline constexpr int kVisTrans = 12;
 }  // namespace glass
 
 // Polygon (IGEOB): word 0 vertex count n, then n (x, y, z) in building
@@ -471,15 +487,17 @@ inline constexpr WordRun kSpace[] = {
 inline constexpr WordRun kExteriorWall[] = {
     {0, 8}, {extwall::kPolygon, 7}, {extwall::kClass, 1}, {extwall::kGroundReflectance, 6}, {extwall::kAbsorptance, 1},
     {extwall::kMultiplier, 9}, {extwall::kGapFromArea, 1}, {extwall::kGrossArea, 2}, {extwall::kConstruction, 1}};
-inline constexpr WordRun kWindow[] = {{0, 9}, {window::kShade, 1}, {window::kGlassType, 9}, {window::kVisTransSchedule, 3}};
-inline constexpr WordRun kDoor[] = {{0, 9}, {door::kConstruction, 1}, {door::kSkyFormFactor, 3}, {door::kMultiplier, 5},
-                                    {door::kArea, 1}, {door::kCrackLength, 1}};
+inline constexpr WordRun kWindow[] = {{0, 9},  {window::kShade, 2},      {window::kGlassType, 3}, {window::kFrameWidth, 7},
+                                      {28, 5}, {window::kSchedule37, 7}, {window::kFrameConductance, 3}, {window::kArea, 1},
+                                      {window::kUnswitched, 1}};
+inline constexpr WordRun kDoor[] = {{0, 9}, {door::kShade, 2}, {door::kConstruction, 1}, {door::kSkyFormFactor, 3},
+                                    {door::kMultiplier, 5}, {door::kArea, 1}, {door::kCrackLength, 1}};
 inline constexpr WordRun kUnderground[] = {
     {0, 8}, {ugwall::kPolygon, 2}, {ugwall::kMultiplier, 1}, {ugwall::kArea, 7}, {ugwall::kAzimuth, 2},
     {ugwall::kConstruction, 1}};
 inline constexpr WordRun kConstruction[] = {{0, 8}, {cons::kType, 7}, {cons::kFirstFactor, 3 * cons::kMaxTerms}};
 inline constexpr WordRun kLayer[] = {{0, 8}, {layer::kCount, 3}};
-inline constexpr WordRun kGlassType[] = {{0, 8}, {glass::kShadingCoef, 3}};
+inline constexpr WordRun kGlassType[] = {{0, 8}, {glass::kLayeredFlag, 4}, {21, 1}, {26, 10}};
 inline constexpr WordRun kFloor[] = {{0, 8}, {floor_::kHasSpace, 9}};
 inline constexpr WordRun kReportBlock[] = {{repblock::kCode, 3}, {repblock::kList, 120}};
 inline constexpr WordRun kHourlyReport[] = {{hrep::kAppend, 2}, {hrep::kDestination, 1}, {hrep::kSchedule, 2}, {hrep::kBlocks, 32}};

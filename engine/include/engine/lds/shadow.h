@@ -43,6 +43,6 @@ float SHDWAR(RunState& rs);
 void SHADOW(RunState& rs, std::int32_t hour);
 
 // The strip count of a wall when its record gives none.
-inline constexpr std::int32_t kDefaultStripCount = 100;
+inline constexpr std::int32_t kDefaultStripCount = 50;
 
 }  // namespace engine

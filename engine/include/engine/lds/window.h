@@ -92,6 +92,7 @@ struct CalwinWall {
     std::int32_t space = 0;       // space record pointer
     float roomR = 0.0f;           // room temperature of the hour, degrees Rankine
     std::int32_t leeward = 0;     // the wall's leeward flag of the hour (exterior film)
+    float windSpeed = 0.0f;       // the wind the exterior film routine takes (as CALEXT gives FILM2)
     std::int32_t crackMethod = 0; // non-zero: the space's infiltration is by cracks
     float crackPressure = 0.0f;   // pressure difference across the cracks (CALEXT's dp)
 };
