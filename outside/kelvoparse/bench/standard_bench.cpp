@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "../tests/standard_support.h"
+#include "engine/plant.h"
 #include "engine/sys/hvac.h"
 #include "hvac_fixture.h"
 #include "kelvoparse/control.h"

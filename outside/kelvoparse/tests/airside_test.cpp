@@ -9,6 +9,7 @@
 
 #include "engine/curves.h"
 #include "engine/messages.h"
+#include "engine/plant.h"
 #include "engine/sys/hvac.h"
 #include "engine/sys/records.h"
 #include "hvac_fixture.h"
