@@ -7,6 +7,7 @@
 #include "engine/curves.h"
 #include "engine/fault.h"
 #include "engine/messages.h"
+#include "engine/plt/bypass.h"
 #include "engine/plt/fluid.h"
 #include "engine/rfg/frame.h"
 #include "engine/rfg/properties.h"
@@ -101,6 +102,7 @@ void PLANT_INITIAL(RunState& rs) {
     f.refgTables = [](RunState& s) { REFGTABLESETUP(s); };
     f.curvesSetup = [](RunState& s) { CURVES(s, 201); };
     f.fluidSetup = [](RunState& s, std::int32_t p) { H2OSETUP(s, p); };
+    f.bypass = [](RunState& s, std::int32_t mode, std::int32_t& rec) { FLUIDBYPASS(s, mode, rec); };
 }
 
 std::int32_t plantOwner(const RunState& rs, std::int32_t p) {
