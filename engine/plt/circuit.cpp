@@ -109,6 +109,55 @@ void FLUIDCIRCUIT_DQDESIGN(RunState& rs, std::int32_t circuit) {
     if (pipe > 0 && flow > 0.0f) setR(rs, pipe, cr::kPipeUa, -c * flow * std::log(1.0f - r));
 }
 
+void FLUIDNODE(RunState& rs, std::int32_t p, FluidNodeSums& s) {
+    constexpr float kUndefined = -88888.0f, kHigh = 88888.0f;
+    const bool isNode = p > 0 && isTagged(rs, p, idents::kNode);
+    const std::int32_t list = isNode ? I(rs, p, node::kLink) : p;
+    const float remembered = s.temperature;
+    s = FluidNodeSums{};
+    s.lowTarget = kHigh;
+    s.lowHead = kHigh;
+    s.highTarget = kUndefined;
+    s.highRequired = kUndefined;
+    float positive = 0, negative = 0, heat = 0, tsum = 0;
+    const std::int32_t n = list > 0 ? listCount(rs, list) : 0;
+    for (std::int32_t k = 1; k <= n; ++k) {
+        const std::int32_t item = listItem(rs, list, k);
+        if (item <= 0) continue;
+        const float m = R(rs, item, node::kWeight);
+        const float f = R(rs, item, fn::kFlow) * m;
+        s.demand = std::max(s.demand, R(rs, item, 26));
+        if (f > 0.0f) {
+            positive += f;
+            s.sum17 += m * R(rs, item, 17);
+            s.sum18 += m * R(rs, item, fn::kFlowScaled);
+            heat += R(rs, item, fn::kHeatFlow) * m;
+            tsum += f * R(rs, item, fn::kTemperature);
+            s.lowHead = std::min(s.lowHead, R(rs, item, fn::kAvailableHead));
+        } else if (f < 0.0f) {
+            negative += f;
+            s.sum17 += m * R(rs, item, 17);
+            s.sum18 += m * R(rs, item, fn::kFlowScaled);
+        }
+        if (R(rs, item, fn::kMinFlow) > 0.0f) {
+            s.minFlow += m * R(rs, item, fn::kMinFlow);
+            s.onFraction += (1.0f - s.onFraction) * R(rs, item, node::kVars);
+            const float target = R(rs, item, fn::kTarget);
+            if (target > kUndefined) {
+                s.lowTarget = std::min(s.lowTarget, target);
+                s.highTarget = std::max(s.highTarget, target);
+            }
+            const float required = R(rs, item, fn::kRequiredHead);
+            if (required > kUndefined) s.highRequired = std::max(s.highRequired, required);
+        }
+    }
+    s.temperature = positive > 0.0f ? tsum / positive : remembered;
+    s.netFlow = positive + negative;
+    s.minFlow = std::max(s.minFlow, s.netFlow);
+    if (s.lowTarget == kHigh) s.lowTarget = kUndefined;
+    if (isNode) setR(rs, p, fn::kHeatFlow, heat);
+}
+
 float circuitStoredHeat(RunState& rs, std::int32_t circuit, float flow) {
     const float m = flow * capacityFactor(rs, circuit);
     const float cap = R(rs, circuit, cr::kCapacity), stored = R(rs, circuit, cr::kStoredStart);

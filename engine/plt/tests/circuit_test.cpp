@@ -186,3 +186,68 @@ TEST_F(Circuit, DesignDropBase) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+class Aggregate : public ::testing::Test {
+protected:
+    PlantBench b;
+    RunState& rs = b.rs;
+    std::int32_t item(float m, float flow, float t, float w17, float w18, float heat, float minFlow, float on,
+                      float target, float head, float required, float demand) {
+        const std::int32_t n = NEWNODE(rs, 1, 0, 1, 0, 51, 1, 0, m);
+        rs.aa.setR(n + fn::kFlow, flow);
+        rs.aa.setR(n + fn::kTemperature, t);
+        rs.aa.setR(n + 17, w17);
+        rs.aa.setR(n + fn::kFlowScaled, w18);
+        rs.aa.setR(n + fn::kHeatFlow, heat);
+        rs.aa.setR(n + fn::kMinFlow, minFlow);
+        rs.aa.setR(n + node::kVars, on);
+        rs.aa.setR(n + fn::kTarget, target);
+        rs.aa.setR(n + fn::kAvailableHead, head);
+        rs.aa.setR(n + fn::kRequiredHead, required);
+        rs.aa.setR(n + 26, demand);
+        return n;
+    }
+};
+
+TEST_F(Aggregate, ItemsOfANode) {
+    // Items first: a list grows only while it is the last record.
+    const std::int32_t a = item(2, 5, 140, 3, 4, 100, 5, 0.5f, 130, 40, 20, 1);
+    const std::int32_t c = item(1, 10, 110, 1, 1, -50, 0, 0.9f, 999, 30, 99, 0);
+    const std::int32_t d = item(1, -3, 50, 2, 2, 70, 2, 0.5f, 150, 5, 35, 0);
+    const std::int32_t n = NEWNODE(rs, 1, 1, 1, 0, 52, 1, 0, 1.0f);
+    std::int32_t list = 0;
+    for (std::int32_t i : {a, c, d}) LISTADD(rs, list, i);
+    rs.aa.setI(n + node::kLink, list);
+    FluidNodeSums s;
+    s.temperature = 60.0f;
+    FLUIDNODE(rs, n, s);
+    EXPECT_FLOAT_EQ(s.netFlow, 17.0f);                          // 10 + 10 - 3
+    EXPECT_FLOAT_EQ(s.temperature, (10 * 140 + 10 * 110) / 20.0f);  // flow-weighted, inflows only
+    EXPECT_FLOAT_EQ(s.sum17, 9.0f);
+    EXPECT_FLOAT_EQ(s.sum18, 11.0f);
+    EXPECT_FLOAT_EQ(rs.aa.r(n + fn::kHeatFlow), 150.0f);
+    EXPECT_FLOAT_EQ(s.lowHead, 30.0f);
+    EXPECT_FLOAT_EQ(s.minFlow, 17.0f);  // 2 x 5 + 2 = 12, but not below the net flow
+    EXPECT_FLOAT_EQ(s.onFraction, 0.75f);
+    EXPECT_FLOAT_EQ(s.lowTarget, 130.0f);
+    EXPECT_FLOAT_EQ(s.highTarget, 150.0f);
+    EXPECT_FLOAT_EQ(s.highRequired, 35.0f);
+    EXPECT_FLOAT_EQ(s.demand, 1.0f);
+}
+
+TEST_F(Aggregate, NothingAttached) {
+    const std::int32_t n = NEWNODE(rs, 1, 1, 1, 0, 52, 1, 0, 1.0f);
+    FluidNodeSums s;
+    s.temperature = 60.0f;
+    FLUIDNODE(rs, n, s);
+    EXPECT_EQ(s.netFlow, 0.0f);
+    EXPECT_EQ(s.temperature, 60.0f);
+    EXPECT_EQ(s.lowTarget, -88888.0f);
+    EXPECT_EQ(s.highTarget, -88888.0f);
+}
+
+}  // namespace
+}  // namespace engine

@@ -41,6 +41,18 @@ inline constexpr int kPipeSurface = 18;
 inline constexpr int kZoneTemperature = 344;  // zone word of the hour's temperature
 }  // namespace plantwords::circuitrec
 
+// What FLUIDNODE gathers from the items attached to a node.
+struct FluidNodeSums {
+    float onFraction = 0, demand = 0, netFlow = 0, sum17 = 0, sum18 = 0, minFlow = 0;
+    float temperature = 0;  // in: the temperature kept when nothing flows in
+    float lowTarget = 0, highTarget = 0, lowHead = 0, highRequired = 0;
+};
+// Aggregates the items attached to a node (its attachment list, node word
+// 11) or the items of a list record: flows, flow-weighted temperature, the
+// on fraction, demand flag, targets and heads; a node gets the heat-flow sum
+// in its word 15.
+void FLUIDNODE(RunState& rs, std::int32_t nodeOrList, FluidNodeSums& s);
+
 // Heat the circuit's pipe exchanges this hour: direction 1 from the entering
 // temperature forwards, 2 backwards (the entering temperature that gives the
 // leaving one). enteringTemp -88888: the inlet (1) or far (2) node's temperature.
