@@ -4,6 +4,7 @@
 // in the test.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 
 #include "engine/messages.h"
@@ -277,6 +278,117 @@ TEST_F(Loop, DhwReturnFlowWithoutPump) {
     EXPECT_EQ(PlantBench::countContaining(l, "but does not have a pump."), 1);
     ASSERT_EQ(boxes.requests().size(), 1u);
     EXPECT_EQ(boxes.requests()[0].text, "Plant design error - no recirc pump");
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// A hot-water loop without pump, pipe loss or stored heat: a return circuit
+// and a supply circuit stand-in, and a fixture heater in group 3 that heats
+// the mixed inlet to its target within its capacity.
+class LoopHour : public ::testing::Test {
+protected:
+    PlantBench b;
+    RunState& rs = b.rs;
+    std::int32_t loop = 0, heater = 0, heaterNode = 0, ret = 0, sup = 0;
+    int calls = 0;
+    bool wobble = false;  // a heater that never settles
+    void SetUp() override {
+        loop = b.lay(pw::kind::kLoop, 1, lr::kLength);
+        rs.aa.setI(loop + lp::kType, lp::kHw);
+        rs.aa.setI(loop + lr::kOperation, 1);
+        rs.aa.setR(loop + pw::loopfluid::kCapacityFactor, 500.0f);
+        rs.aa.setR(loop + lr::kShare, -66666.0f);
+        rs.aa.setI(loop + lp::kForced, lp::kNotForced);
+        std::int32_t r = loop;
+        FLUIDPLANT(rs, 203, r);
+        heater = b.lay(pw::kind::kBoiler, 1, 80);
+        rs.aa.setI(heater + pw::component::kFamilyCode, pw::family::kBoilerHotWater);
+        const std::int32_t circuit = NEWRECORD(rs, 90);
+        ret = NEWNODE(rs, loop, 0, circuit, loop, 52, 2, 0, 1.0f);
+        sup = NEWNODE(rs, loop, 0, circuit, loop, 51, 1, 0, 1.0f);
+        heaterNode = NEWNODE(rs, loop, 0, heater, loop, 53, 4, 0, 1.0f);
+        LINKNODES(rs);
+        FLUIDPLANT(rs, 208, r);
+        rs.aa.setR(heaterNode + pw::connection::kCapacity, 1.0e6f);
+        rs.plt.families.boiler = [this](RunState& s, std::int32_t mode, std::int32_t& rec) {
+            if (mode != ls::kHeat + 30) return;
+            ++calls;
+            const std::int32_t group = s.aa.i(rec + node::kLink);
+            const std::int32_t mixed = s.aa.i(loop + lr::kMixedNode);
+            const float f = s.aa.r(mixed + fn::kFlow), tin = s.aa.r(mixed + fn::kTemperature);
+            float tout = std::min(s.aa.r(group + fn::kTarget), tin + s.aa.r(rec + pw::connection::kCapacity) / (f * 500.0f));
+            if (wobble) tout += (calls % 2 ? 3.0f : -3.0f);
+            s.aa.setR(rec + fn::kFlow, f);
+            s.aa.setR(rec + fn::kTemperature, tout);
+            s.aa.setR(rec + fn::kHeatFlow, f * 500.0f * (tout - tin));
+            s.aa.setR(rec + fn::kMinFlow, f);
+        };
+        // 20 gpm returning at 160 F, drawn by the supply circuit.
+        for (std::int32_t n : {ret, sup}) {
+            rs.aa.setR(n + fn::kFlow, 20.0f);
+            rs.aa.setR(n + fn::kFlowScaled, 20.0f);
+            rs.aa.setR(n + fn::kMinFlow, 20.0f);
+            rs.aa.setR(n + node::kVars, 1.0f);
+            rs.aa.setR(n + 26, 1.0f);
+        }
+        rs.aa.setR(ret + fn::kTemperature, 160.0f);
+        rs.aa.setR(rs.aa.i(loop + lr::kOutletNode) + fn::kTemperature, 180.0f);
+        rs.aa.setR(loop + lr::kSetpoint, 180.0f);
+        rs.aa.setI(loop + lr::kDayState, ls::kHeat);
+        FLUIDPLANT(rs, 11, r);
+    }
+    void pass() {
+        std::int32_t r = loop;
+        FLUIDPLANT(rs, 31, r);
+    }
+};
+
+TEST_F(LoopHour, HeaterCarriesTheLoad) {
+    pass();
+    // Load of the attached items: 20 gpm x 500 x (180 - 160) = 200,000 Btu/h.
+    EXPECT_NEAR(rs.aa.r(heaterNode + fn::kHeatFlow), 200000.0f, 200000.0f * 0.001f);
+    EXPECT_NEAR(rs.aa.r(loop + lp::kLoad), 200000.0f, 1.0f);
+    EXPECT_FLOAT_EQ(rs.aa.r(loop + lr::kOutletTemp), 180.0f);
+    EXPECT_FLOAT_EQ(rs.aa.r(rs.aa.i(loop + lr::kOutletNode) + fn::kTemperature), 180.0f);
+    EXPECT_EQ(rs.aa.i(loop + lr::kLastPassState), ls::kHeat);
+    EXPECT_EQ(b.countContaining(b.listing(), "Central Plant: "), 0);
+}
+
+TEST_F(LoopHour, CapacityLimitsTheOutlet) {
+    rs.aa.setR(heaterNode + pw::connection::kCapacity, 100000.0f);  // half the load
+    pass();
+    // 160 + 100,000 / (20 x 500) = 170 F.
+    EXPECT_FLOAT_EQ(rs.aa.r(loop + lr::kOutletTemp), 170.0f);
+}
+
+TEST_F(LoopHour, ForcedOff) {
+    rs.aa.setI(loop + lp::kForced, 0);
+    pass();
+    EXPECT_EQ(rs.aa.i(loop + lr::kPassState), ls::kOff);
+    EXPECT_EQ(rs.aa.r(loop + lp::kLoad), 0.0f);
+    EXPECT_EQ(calls, 0);
+}
+
+TEST_F(LoopHour, NoDemandTurnsTheLoopOff) {
+    for (std::int32_t n : {ret, sup}) rs.aa.setR(n + 26, 0.0f);
+    pass();
+    EXPECT_EQ(rs.aa.i(loop + lr::kPassState), ls::kOff);
+    EXPECT_EQ(rs.aa.r(rs.aa.i(loop + lr::kOutletNode) + fn::kFlow), 0.0f);
+}
+
+TEST_F(LoopHour, HardHourStopsAtTwentyWithOneWarning) {
+    wobble = true;
+    pass();
+    EXPECT_EQ(calls, 20);
+    const auto l = b.listing();
+    EXPECT_EQ(b.countContaining(l, "Central Plant: LOOP 1" + std::string(26, ' ') + " failed to"), 1);
+    EXPECT_EQ(b.countContaining(l, "converge in 10 iterations.  Number failed:"), 1);
+    // The outlet stays within the target band.
+    EXPECT_LE(std::fabs(rs.aa.r(loop + lr::kOutletTemp) - 180.0f), 10.0f);
 }
 
 }  // namespace

@@ -30,6 +30,8 @@ inline constexpr int kCoolControl = 65;
 inline constexpr int kCoolSetpoint = 66;
 inline constexpr int kCoolReset = 67;
 inline constexpr int kCoolSetpointSch = 68;
+inline constexpr int kThrottling = 69;
+inline constexpr int kShare = 70;          // group-2 share; -66666 not given
 inline constexpr int kPump = 78;
 inline constexpr int kPumpPosition = 79;
 inline constexpr int kMeter = 98;
@@ -40,6 +42,7 @@ inline constexpr int kMixedNode = 113;
 inline constexpr int kGroup1Node = 114;     // groups 1-3 at 114-116
 inline constexpr int kOutletNode = 117;
 inline constexpr int kPrimaryCount = 121;
+inline constexpr int kInternalHistories = 130;
 inline constexpr int kStatistic = 131;
 inline constexpr int kDesignFlow = 142;
 inline constexpr int kDesignFlowInv = 143;
@@ -54,14 +57,16 @@ inline constexpr int kSetpoint = 299;
 inline constexpr int kTarget = 300;
 inline constexpr int kOutletTemp = 301;
 inline constexpr int kSavedOutlet = 314;
+inline constexpr int kMakeupTemp = 318;
+inline constexpr int kEndOfPass = 333;
 inline constexpr int kHeatAvailable = 334;
 inline constexpr int kCoolAvailable = 335;
 inline constexpr int kLength = 340;
 inline constexpr std::int32_t kNoPass = -99999;
 }  // namespace plantwords::looprec
 
-// The loop family routine (modes 201, 203, 205, 10, 11, 111, 119; other
-// modes return at once). rec is the loop record index.
+// The loop family routine (modes 201, 203, 205, 208, 10, 11, 31, 32, 111,
+// 119; other modes return at once). rec is the loop record index.
 void FLUIDPLANT(RunState& rs, std::int32_t mode, std::int32_t& rec);
 
 }  // namespace engine
