@@ -139,6 +139,8 @@ void hourPrep(RunState& rs, std::int32_t p) {
 }
 
 void setup201(RunState& rs, std::int32_t p) {
+    setI(rs, p, lr::kSupplyCircuit, NEWFLUIDCIRCUIT(rs, p, 1));
+    setI(rs, p, lr::kReturnCircuit, NEWFLUIDCIRCUIT(rs, p, 2));
     resolveComponent(rs, p, lp::kServing, pw::kind::kLoop);
     resolveComponent(rs, p, lr::kPump, pw::kind::kPump);
     resolveComponent(rs, p, lr::kFluid, pw::kind::kFluid);

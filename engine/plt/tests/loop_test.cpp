@@ -10,6 +10,7 @@
 #include "engine/messages.h"
 #include "engine/plt/bypass.h"
 #include "engine/plt/fluid.h"
+#include "engine/plt/circuit.h"
 #include "engine/plt/loop.h"
 #include "engine/weather.h"
 #include "platform/msgbox.h"
@@ -389,6 +390,89 @@ TEST_F(LoopHour, HardHourStopsAtTwentyWithOneWarning) {
     EXPECT_EQ(b.countContaining(l, "converge in 10 iterations.  Number failed:"), 1);
     // The outlet stays within the target band.
     EXPECT_LE(std::fabs(rs.aa.r(loop + lr::kOutletTemp) - 180.0f), 10.0f);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+namespace cr = plantwords::circuitrec;
+
+// A hot-water loop set up through the frame's families: its two circuits, a
+// coil stand-in on them and a fixture heater in group 3; one hour swept by hand.
+TEST(LoopWithCircuits, SetUpAndOneHour) {
+    PlantBench b;
+    RunState& rs = b.rs;
+    const std::int32_t loop = b.lay(pw::kind::kLoop, 1, lr::kLength);
+    rs.aa.setI(loop + lp::kType, lp::kHw);
+    rs.aa.setI(loop + lr::kOperation, 1);
+    rs.aa.setR(loop + lr::kShare, -66666.0f);
+    rs.aa.setR(loop + 29, 4.0f);   // transit time: 2 minutes per circuit
+    rs.aa.setR(loop + 41, 2.0f);   // 2-inch pipe
+    rs.aa.setR(loop + 42, 4.0f);   // rated velocity 4 ft/s
+    rs.aa.setR(loop + 40, 0.0018f);
+    SETNEXTPREVIOUS(rs);
+    ALLCOMPONENTS(rs, 201);
+    const std::int32_t sc = rs.aa.i(loop + lr::kSupplyCircuit), rc = rs.aa.i(loop + lr::kReturnCircuit);
+    ASSERT_GT(sc, 0);
+    ASSERT_GT(rc, 0);
+    EXPECT_EQ(rs.aa.txt(sc, 1), "$Jfs");
+    EXPECT_EQ(rs.aa.txt(rc, 1), "$Jfr");
+    EXPECT_EQ(rs.plt.ptrplt.i(pw::ptr::count(pw::kind::kFluidCircuit)), 2);
+    EXPECT_EQ(rs.aa.i(sc + cr::kLoop), loop);  // resolved in the circuits' own mode 201
+    EXPECT_FLOAT_EQ(rs.aa.r(sc + cr::kTransitTime), 2.0f);
+    ALLCOMPONENTS(rs, 202);
+    ALLCOMPONENTS(rs, 203);
+    const std::int32_t coil = NEWRECORD(rs, 40), heater = b.lay(pw::kind::kBoiler, 1, 80);
+    rs.aa.setI(heater + pw::component::kFamilyCode, pw::family::kBoilerHotWater);
+    const std::int32_t draw = NEWNODE(rs, loop, 0, coil, sc, 51, 1, 0, 1.0f);
+    const std::int32_t back = NEWNODE(rs, loop, 0, coil, rc, 52, 2, 0, 1.0f);
+    const std::int32_t hn = NEWNODE(rs, loop, 0, heater, loop, 53, 4, 0, 1.0f);
+    LINKNODES(rs);
+    for (int m : {205, 208, 209}) ALLCOMPONENTS(rs, m);
+    EXPECT_EQ(rs.status(), 0);
+    EXPECT_EQ(rs.aa.i(loop + lr::kPrimaryCount), 1);
+    rs.aa.setR(hn + pw::connection::kCapacity, 1.0e6f);
+    rs.plt.families.boiler = [&](RunState& s, std::int32_t mode, std::int32_t& rec) {
+        if (mode != ls::kHeat + 30) return;
+        const std::int32_t mixed = s.aa.i(loop + lr::kMixedNode);
+        const float f = s.aa.r(mixed + fn::kFlow), tin = s.aa.r(mixed + fn::kTemperature);
+        const float tout = std::min(s.aa.r(s.aa.i(rec + node::kLink) + fn::kTarget),
+                                    tin + s.aa.r(rec + pw::connection::kCapacity) / (f * 500.0f));
+        s.aa.setR(rec + fn::kFlow, f);
+        s.aa.setR(rec + fn::kTemperature, tout);
+        s.aa.setR(rec + fn::kHeatFlow, f * 500.0f * (tout - tin));
+    };
+    // The coil draws 20 gpm and returns it at 160 F.
+    for (std::int32_t n : {draw, back}) {
+        rs.aa.setR(n + fn::kFlow, 20.0f);
+        rs.aa.setR(n + fn::kFlowScaled, 20.0f);
+        rs.aa.setR(n + fn::kMinFlow, 20.0f);
+        rs.aa.setR(n + node::kVars, 1.0f);
+        rs.aa.setR(n + 26, 1.0f);
+        rs.aa.setR(n + fn::kTarget, 180.0f);
+    }
+    rs.aa.setR(back + fn::kTemperature, 160.0f);
+    rs.aa.setR(loop + pw::loopfluid::kCapacityFactor, 500.0f);
+    rs.aa.setR(loop + lr::kSetpoint, 180.0f);
+    rs.aa.setR(rs.aa.i(loop + lr::kOutletNode) + fn::kTemperature, 180.0f);
+    rs.aa.setI(loop + lr::kDayState, ls::kHeat);
+    rs.aa.setI(loop + lp::kForced, lp::kNotForced);
+    std::int32_t r = loop, s1 = sc, r1 = rc;
+    FLUIDPLANT(rs, 11, r);
+    FLUIDCIRCUITALGS(rs, 31, s1);
+    FLUIDCIRCUITALGS(rs, 31, r1);
+    FLUIDPLANT(rs, 31, r);
+    FLUIDCIRCUITALGS(rs, 32, s1);
+    FLUIDCIRCUITALGS(rs, 32, r1);
+    EXPECT_NEAR(rs.aa.r(hn + fn::kHeatFlow), 200000.0f, 200.0f);
+    EXPECT_FLOAT_EQ(rs.aa.r(loop + lr::kOutletTemp), 180.0f);
+    // The supply circuit carries the loop's supply to the loads.
+    EXPECT_FLOAT_EQ(rs.aa.r(rs.aa.i(sc + cr::kFarNode) + fn::kTemperature), 180.0f);
+    EXPECT_FLOAT_EQ(rs.aa.r(sc + cr::kHourFlow), 20.0f);
+    EXPECT_EQ(rs.status(), 0);
 }
 
 }  // namespace
