@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/curves.h"
 #include "engine/messages.h"
 #include "engine/plt/bypass.h"
 #include "engine/plt/circuit.h"
@@ -187,6 +188,53 @@ void checks205(RunState& rs, std::int32_t p) {
         messageLine(rs, "all hours, and no primary equipment energy will be ");
         messageLine(rs, "calculated.");
     }
+}
+
+// Design temperatures, freezing point, concentration and the design fluid
+// properties.
+void design110(RunState& rs, std::int32_t p) {
+    const std::int32_t type = I(rs, p, lp::kType);
+    const bool coolType = type == lp::kChw || type == lp::kTwoPipe || type == lp::kHeatRecovery || type == lp::kWlhp ||
+                          type == lp::kCw;
+    const float dt = R(rs, p, lr::kDesignDt);
+    const float design = R(rs, p, coolType ? lr::kCoolDesignT : lr::kHeatDesignT);
+    setOutletTemperature(rs, p, design);
+    setR(rs, p, lr::kDesignMean, coolType ? design + 0.5f * dt : design - 0.5f * dt);
+    if (type == lp::kDhw) {
+        float inlet = R(rs, p, lr::kDhwInlet);
+        if (inlet == kNotGiven) {
+            inlet = 999.0f;
+            for (int m = 37; m <= 48; ++m) inlet = std::min(inlet, rs.sim.weath.r(m));
+            inlet -= 460.0f;
+        }
+        setR(rs, p, lr::kDhwDesignInlet, inlet);
+    }
+    setR(rs, p, lr::kOutletTemp, design);
+    const std::int32_t fluid = I(rs, p, lr::kFluid);
+    float freezing = 32.0f;
+    if (fluid > 0 && I(rs, fluid, plantwords::fluid::kKindCode) != plantwords::fluid::kWater) {
+        const std::int32_t curveRec = I(rs, fluid, plantwords::fluid::kFreezeCurve);
+        const float given = R(rs, p, lr::kConcGiven);
+        if (given > 0.0f) {
+            setR(rs, p, plantwords::loopfluid::kConcentration, given);
+            float x = 32.0f, y = 0.0f;
+            std::int32_t status = 0;
+            if (curveRec > 0) CURVEINVERT(rs, fluid, curveRec, 1, x, y, given, status);
+            freezing = x;
+        } else {
+            freezing = R(rs, p, lr::kFreezingGiven);
+            setR(rs, p, plantwords::loopfluid::kConcentration,
+                 curveRec > 0 ? CURVE(rs, fluid, curveRec, freezing, 0.0f) : 0.0f);
+        }
+    }
+    if (freezing >= R(rs, p, lr::kOutletTemp)) {
+        MSGSIM(rs, -2);
+        messageLine(rs, "Plant: " + loopName(rs, p) + " has a specified design");
+        messageLine(rs, "temperature less than the freezing point.");
+        messageLine(rs, "Design/Freeze:" + fortio::editF(R(rs, p, lr::kOutletTemp), 8, 1) + fortio::editF(freezing, 8, 1));
+    }
+    H2OPROP_FT(rs, p, R(rs, p, lr::kDesignMean));
+    setR(rs, p, lr::kDesignViscosity, R(rs, p, plantwords::loopfluid::kViscosity));
 }
 
 void sizing111(RunState& rs, std::int32_t p) {
@@ -485,6 +533,7 @@ void FLUIDPLANT(RunState& rs, std::int32_t mode, std::int32_t& rec) {
     case 205: checks205(rs, p); break;
     case 10: dayStart(rs, p); break;
     case 11: hourPrep(rs, p); break;
+    case 110: design110(rs, p); break;
     case 111: sizing111(rs, p); break;
     case 119: after119(rs, p); break;
     default: break;

@@ -17,6 +17,7 @@
 #include "engine/curves.h"
 #include "engine/messages.h"
 #include "engine/plt/fluid.h"
+#include "engine/plt/loop.h"
 #include "platform/msgbox.h"
 #include "plant_bench.h"
 
@@ -410,6 +411,36 @@ TEST(SurfaceFilm, ByHand) {
     const double expected = std::pow(80.0, -0.181) * std::pow(20.0, 0.266) * std::sqrt(1.0 + 12.77);
     EXPECT_NEAR(SURFACEFILMADJ(90.0f, 70.0f, 10.0f), expected, 1e-5);
     EXPECT_EQ(SURFACEFILMADJ(60.0f, 70.0f, 10.0f), 0.0f);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+namespace lr = plantwords::looprec;
+
+TEST_F(Fluids, LoopDesignProperties) {
+    // A chilled-water loop: design 44 F, 10 F range: properties at the 49 F mean.
+    rs.aa.setI(loop + plantwords::loop::kType, plantwords::loop::kChw);
+    rs.aa.setR(loop + lr::kCoolDesignT, 44.0f);
+    rs.aa.setR(loop + lr::kDesignDt, 10.0f);
+    std::int32_t r = loop;
+    FLUIDPLANT(rs, 110, r);
+    EXPECT_FLOAT_EQ(W(loop, lr::kDesignMean), 49.0f);
+    EXPECT_FLOAT_EQ(W(loop, lr::kOutletTemp), 44.0f);
+    float rho, mu, cp, k;
+    H2OPROP_RATED(rs, water, 49.0f, 0.0f, rho, mu, cp, k);
+    EXPECT_FLOAT_EQ(W(loop, lf::kDensity), rho);
+    EXPECT_FLOAT_EQ(W(loop, lr::kDesignViscosity), mu);
+    EXPECT_EQ(b.countContaining(b.listing(), "temperature less than the freezing point."), 0);
+    // Water freezes at 32 F: a 30 F design is warned of.
+    rs.aa.setR(loop + lr::kCoolDesignT, 30.0f);
+    FLUIDPLANT(rs, 110, r);
+    const auto l = b.listing();
+    EXPECT_EQ(b.countContaining(l, "Plant: HW LOOP" + std::string(25, ' ') + " has a specified design"), 1);
+    EXPECT_EQ(b.countContaining(l, "Design/Freeze:    30.0    32.0"), 1);
 }
 
 }  // namespace

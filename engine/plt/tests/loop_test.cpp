@@ -477,3 +477,30 @@ TEST(LoopWithCircuits, SetUpAndOneHour) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(LoopWithCircuits, SupplyCircuitBypass) {
+    PlantBench b;
+    RunState& rs = b.rs;
+    const std::int32_t loop = b.lay(pw::kind::kLoop, 1, lr::kLength);
+    rs.aa.setI(loop + lp::kType, lp::kHw);
+    rs.aa.setR(loop + 44, 6.0f);  // bypass design flow
+    SETNEXTPREVIOUS(rs);
+    ALLCOMPONENTS(rs, 201);
+    ALLCOMPONENTS(rs, 202);
+    const std::int32_t by = rs.plt.ptrplt.i(pw::ptr::kBypasses);
+    ASSERT_GT(by, 0);
+    namespace bp = plantwords::bypassrec;
+    EXPECT_EQ(rs.aa.i(by + bp::kOwner), rs.aa.i(loop + lr::kSupplyCircuit));
+    EXPECT_EQ(rs.aa.i(by + bp::kFrom), rs.aa.i(loop + lr::kSupplyCircuit));
+    EXPECT_EQ(rs.aa.i(by + bp::kTo), rs.aa.i(loop + lr::kReturnCircuit));
+    EXPECT_EQ(rs.aa.i(by + bp::kKind), 2);
+    EXPECT_FLOAT_EQ(rs.aa.r(by + bp::kDesignFlow), 6.0f);
+    EXPECT_FLOAT_EQ(rs.aa.r(by + bp::kDesignHead), 10.0f);
+    EXPECT_EQ(rs.aa.i(by + bp::kNext), 0);
+}
+
+}  // namespace
+}  // namespace engine

@@ -11,6 +11,8 @@ namespace plantwords::looprec {
 inline constexpr int kDesignDt = 26;
 inline constexpr int kFlowRatio = 27;
 inline constexpr int kFluid = 32;
+inline constexpr int kFreezingGiven = 33;
+inline constexpr int kConcGiven = 34;
 inline constexpr int kSecondFluid = 35;
 inline constexpr int kMinFlowRatio = 43;
 inline constexpr int kOperation = 52;       // 1-4
@@ -35,6 +37,7 @@ inline constexpr int kShare = 70;          // group-2 share; -66666 not given
 inline constexpr int kPump = 78;
 inline constexpr int kPumpPosition = 79;
 inline constexpr int kMeter = 98;
+inline constexpr int kDhwInlet = 101;      // -66666 not given
 inline constexpr int kHeatControlRec = 99;
 inline constexpr int kCoolControlRec = 100;
 inline constexpr int kInletNode = 112;
@@ -49,6 +52,9 @@ inline constexpr int kReturnCircuit = 137;
 inline constexpr int kDesignFlow = 142;
 inline constexpr int kDesignFlowInv = 143;
 inline constexpr int kMinFlow = 144;
+inline constexpr int kDesignViscosity = 139;
+inline constexpr int kDesignMean = 153;
+inline constexpr int kDhwDesignInlet = 196;
 inline constexpr int kDayState = 287;
 inline constexpr int kPassState = 288;
 inline constexpr int kLastPassState = 289;
@@ -67,7 +73,7 @@ inline constexpr int kLength = 340;
 inline constexpr std::int32_t kNoPass = -99999;
 }  // namespace plantwords::looprec
 
-// The loop family routine (modes 201, 203, 205, 208, 10, 11, 31, 32, 111,
+// The loop family routine (modes 201, 203, 205, 208, 10, 11, 31, 32, 110, 111,
 // 119; other modes return at once). rec is the loop record index.
 void FLUIDPLANT(RunState& rs, std::int32_t mode, std::int32_t& rec);
 
