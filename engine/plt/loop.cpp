@@ -62,6 +62,8 @@ bool available(RunState& rs, std::int32_t p, float reference, bool cooling) {
     }
 }
 
+void callItems(RunState& rs, std::int32_t groupNode, std::int32_t mode);
+
 void setOutletTemperature(RunState& rs, std::int32_t p, float t) {
     const std::int32_t out = I(rs, p, lr::kOutletNode);
     if (out > 0) setR(rs, out, fn::kTemperature, t);
@@ -249,7 +251,43 @@ void sizing111(RunState& rs, std::int32_t p) {
         return;
     }
     const float ratio = R(rs, p, lr::kFlowRatio) > 0.0f ? R(rs, p, lr::kFlowRatio) : 1.0f;
-    setR(rs, p, lr::kDesignFlow, flow * ratio);
+    const float design = flow * ratio;
+    setR(rs, p, lr::kDesignFlow, design);
+    // Design head: the outlet's required head plus the largest required head
+    // of each group's equipment.
+    float head = R(rs, out, fn::kRequiredHead);
+    for (int g = 0; g < 3; ++g) {
+        const std::int32_t node = I(rs, p, lr::kGroup1Node + g);
+        const std::int32_t list = node > 0 ? I(rs, node, node::kLink) : 0;
+        float largest = 0.0f;
+        for (std::int32_t k = 1; list > 0 && k <= listCount(rs, list); ++k)
+            largest = std::max(largest, R(rs, listItem(rs, list, k), fn::kRequiredHead));
+        head += largest;
+    }
+    setR(rs, p, lr::kDesignHead, head);
+    // Design loads from the mixed inlet (the returning fluid) to the supply.
+    const std::int32_t type = I(rs, p, lp::kType);
+    const std::int32_t in = I(rs, p, lr::kInletNode);
+    const float c = R(rs, p, plantwords::loopfluid::kCapacityFactor);
+    const float tmix = R(rs, in, fn::kTemperature), tsup = R(rs, out, fn::kTemperature);
+    if (type == lp::kChw || type == lp::kTwoPipe || type == lp::kHeatRecovery || type == lp::kWlhp || type == lp::kCw) {
+        setR(rs, p, lr::kCoolDesignDt, tmix - tsup);
+        setR(rs, p, lr::kCoolDesignLoad, std::max(design * c * (tmix - tsup), 0.0f));
+    }
+    if (type == lp::kTwoPipe || type == lp::kWlhp) {
+        setR(rs, p, lr::kHeatDesignDt, R(rs, p, lr::kDesignDt));
+        setR(rs, p, lr::kHeatDesignLoad, design * c * R(rs, p, lr::kDesignDt));
+    } else if (type == lp::kHw || type == lp::kDhw) {
+        setR(rs, p, lr::kHeatDesignDt, tsup - tmix);
+        setR(rs, p, lr::kHeatDesignLoad, std::max(design * c * (tsup - tmix), 0.0f));
+    }
+    for (int g = 1; g < 3; ++g) {
+        const std::int32_t node = I(rs, p, lr::kGroup1Node + g);
+        if (node > 0 && attachments(rs, node) > 0) {
+            setR(rs, node, fn::kFlow, design);
+            callItems(rs, node, 111);
+        }
+    }
 }
 
 void after119(RunState& rs, std::int32_t p) {

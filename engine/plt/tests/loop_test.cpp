@@ -265,6 +265,36 @@ TEST_F(Loop, DesignFlowAndMinimum) {
     EXPECT_EQ(rs.status(), 0);
 }
 
+TEST_F(Loop, DesignLoadsAndHead) {
+    struct Case {
+        int type;
+        float supply, mixed;
+        int loadWord, dtWord;
+        float load, dt;
+    };
+    // 20 gpm x 500 Btu/h per gpm F x the design range.
+    const Case cases[] = {
+        {lp::kHw, 180.0f, 160.0f, lr::kHeatDesignLoad, lr::kHeatDesignDt, 200000.0f, 20.0f},
+        {lp::kChw, 44.0f, 54.0f, lr::kCoolDesignLoad, lr::kCoolDesignDt, 100000.0f, 10.0f},
+        {lp::kHw, 180.0f, 190.0f, lr::kHeatDesignLoad, lr::kHeatDesignDt, 0.0f, -10.0f},  // never below 0
+    };
+    std::int32_t r = loop;
+    FLUIDPLANT(rs, 203, r);
+    const std::int32_t out = I(lr::kOutletNode), in = I(lr::kInletNode);
+    setR(pw::loopfluid::kCapacityFactor, 500.0f);
+    rs.aa.setR(out + fn::kFlow, 20.0f);
+    rs.aa.setR(out + fn::kRequiredHead, 12.0f);
+    for (const auto& c : cases) {
+        set(lp::kType, c.type);
+        rs.aa.setR(out + fn::kTemperature, c.supply);
+        rs.aa.setR(in + fn::kTemperature, c.mixed);
+        FLUIDPLANT(rs, 111, r);
+        EXPECT_FLOAT_EQ(R(c.loadWord), c.load);
+        EXPECT_FLOAT_EQ(R(c.dtWord), c.dt);
+        EXPECT_FLOAT_EQ(R(lr::kDesignHead), 12.0f);  // no equipment: the outlet's required head
+    }
+}
+
 TEST_F(Loop, DhwReturnFlowWithoutPump) {
     set(lp::kType, lp::kDhw);
     std::int32_t r = loop;
