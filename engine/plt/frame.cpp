@@ -7,6 +7,10 @@
 #include "engine/curves.h"
 #include "engine/fault.h"
 #include "engine/messages.h"
+#include "engine/plt/bypass.h"
+#include "engine/plt/circuit.h"
+#include "engine/plt/loop.h"
+#include "engine/plt/fluid.h"
 #include "engine/rfg/frame.h"
 #include "engine/rfg/properties.h"
 #include "engine/services.h"
@@ -99,6 +103,10 @@ void PLANT_INITIAL(RunState& rs) {
     f.refgSort = [](RunState& s) { REFRIGERATION_SORT(s); };
     f.refgTables = [](RunState& s) { REFGTABLESETUP(s); };
     f.curvesSetup = [](RunState& s) { CURVES(s, 201); };
+    f.fluidSetup = [](RunState& s, std::int32_t p) { H2OSETUP(s, p); };
+    f.bypass = [](RunState& s, std::int32_t mode, std::int32_t& rec) { FLUIDBYPASS(s, mode, rec); };
+    f.loop = [](RunState& s, std::int32_t mode, std::int32_t& rec) { FLUIDPLANT(s, mode, rec); };
+    f.circuit = [](RunState& s, std::int32_t mode, std::int32_t& rec) { FLUIDCIRCUITALGS(s, mode, rec); };
 }
 
 std::int32_t plantOwner(const RunState& rs, std::int32_t p) {

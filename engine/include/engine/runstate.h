@@ -295,6 +295,7 @@ struct PltState {
     std::int32_t sweep = 0;                    // position K of the loop sweeps
     bool cautionWritten = false;               // the hourly convergence caution of this run
     std::array<std::int32_t, 7> pseReports{};  // PS-E report block of meter type t (word t)
+    std::int32_t lastBypass = 0;               // the bypass record made last (new ones link behind it)
 
     // The plant families whose routines arrive with their own code. A family
     // left empty acts on no mode. `rec` is the current record index (a family
@@ -336,6 +337,7 @@ struct PltState {
         sweep = 0;
         cautionWritten = false;
         pseReports = {};
+        lastBypass = 0;
         families = Families{};
         airSide = AirSide{};
         mechequipRead = MECHEQUIP_READ;

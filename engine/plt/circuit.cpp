@@ -1,0 +1,465 @@
+// Fluid circuits: pipe heat exchange, design pipe loss, stored heat and the
+// design pressure-drop base.
+#include "engine/plt/circuit.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/messages.h"
+#include "engine/plt/bypass.h"
+#include "engine/plt/fluid.h"
+#include "engine/plt/loop.h"
+#include "engine/weather.h"
+#include "internal.h"
+
+namespace engine {
+
+using namespace plt;
+namespace cr = plantwords::circuitrec;
+namespace fn = plantwords::fluidnode;
+namespace lf = plantwords::loopfluid;
+
+namespace {
+
+constexpr float kAskNode = -88888.0f;
+
+float capacityFactor(const RunState& rs, std::int32_t circuit) {
+    const std::int32_t loop = I(rs, circuit, cr::kLoop);
+    return loop > 0 ? R(rs, loop, lf::kCapacityFactor) : 0.0f;
+}
+
+float surroundings(RunState& rs, std::int32_t circuit) {
+    switch (I(rs, circuit, cr::kSurroundings)) {
+    case 1: {
+        const std::int32_t zone = I(rs, circuit, cr::kZone);
+        return zone > 0 ? R(rs, zone, cr::kZoneTemperature) : rs.sim.weath.r(wth::kDryBulb);
+    }
+    case 2: return rs.sim.weath.r(wth::kDryBulb);
+    case 3: {
+        const std::int32_t s = I(rs, circuit, cr::kFixedSchedule);
+        return s == 0 ? R(rs, circuit, cr::kFixedT) : scheduleValue(rs, s);
+    }
+    case 4: {
+        const int month = std::clamp(rs.sim.time.i(time_::kMonth), 1, 12);
+        return rs.sim.weath.r(36 + month) - 460.0f;
+    }
+    default: return rs.sim.weath.r(wth::kDryBulb);
+    }
+}
+
+}  // namespace
+
+void FLUIDCIRCUIT_DQ(RunState& rs, std::int32_t pipeNode, std::int32_t direction, float enteringTemp, float& heat,
+                     float& change) {
+    heat = 0.0f;
+    change = 0.0f;
+    if (pipeNode <= 0) return;
+    const std::int32_t circuit = I(rs, pipeNode, node::kOwner);
+    if (circuit <= 0) return;
+    const std::int32_t in = I(rs, circuit, cr::kInletNode), far = I(rs, circuit, cr::kFarNode);
+    const float flow = in > 0 ? R(rs, in, fn::kFlow) : 0.0f;
+    const float c = capacityFactor(rs, circuit);
+    const float ts = surroundings(rs, circuit);
+    float t = enteringTemp;
+    if (t == kAskNode) {
+        const std::int32_t n = direction == 2 ? far : in;
+        t = n > 0 ? R(rs, n, fn::kTemperature) : ts;
+    }
+    const float ua = R(rs, pipeNode, cr::kPipeUa);
+    if (flow > 0.00001f && c > 0.0f) {
+        const float e = 1.0f - std::exp(-ua / (c * flow));
+        change = (ts - t) * e;
+        if (direction == 2 && e < 1.0f) change /= (1.0f - e);
+        heat = change * c * flow;
+    } else {
+        change = (ts - R(rs, circuit, cr::kMixLast)) * R(rs, circuit, cr::kDecay);
+        heat = change * R(rs, circuit, cr::kCapacity);
+    }
+    // Without a UA the pipe surface takes the entering temperature.
+    const float surface = ua > 0.0f ? ts - heat / ua : t;
+    setR(rs, pipeNode, cr::kPipeSurface, surface);
+    setR(rs, circuit, cr::kMix, surface);
+}
+
+void FLUIDCIRCUIT_DQDESIGN(RunState& rs, std::int32_t circuit) {
+    const float c = capacityFactor(rs, circuit), flow = R(rs, circuit, cr::kDesignFlow);
+    const std::int32_t pipe = I(rs, circuit, cr::kPipeNode);
+    const float ua = R(rs, circuit, cr::kUa), dt = R(rs, circuit, cr::kDesignDt);
+    const float diff = R(rs, circuit, cr::kDesignDifference);
+    if (ua > 0.0f) {
+        if (pipe > 0) setR(rs, pipe, cr::kPipeUa, ua);
+        const float cf = c * flow;
+        setR(rs, circuit, cr::kPipeDesignDt, cf > 0.0f ? (1.0f - std::exp(-ua / cf)) * diff : diff);
+        return;
+    }
+    if (dt == 0.0f) return;
+    setR(rs, circuit, cr::kPipeDesignDt, dt);
+    // The change must be smaller than the fluid-to-surroundings difference
+    // (same sign) for a pipe UA to exist.
+    const float r = diff != 0.0f ? dt / diff : 0.0f;
+    if (diff == 0.0f || r >= 1.0f || 1.0f / r < 0.5f) {
+        MSGSIM(rs, -2);
+        messageLine(rs, "In Circulation-Loop: " + nameOf(rs, I(rs, circuit, cr::kLoop)));
+        messageLine(rs, "the pipe");
+        messageLine(rs, "thermal losses based on the SUPPLY-LOSS-DT,");
+        messageLine(rs, "HT-SETPT-T, and environmental temperature are");
+        messageLine(rs, "either excessive or impossible.  Check these");
+        messageLine(rs, "values for consistency.");
+        return;
+    }
+    if (pipe > 0 && flow > 0.0f) setR(rs, pipe, cr::kPipeUa, -c * flow * std::log(1.0f - r));
+}
+
+void FLUIDNODE(RunState& rs, std::int32_t p, FluidNodeSums& s) {
+    constexpr float kUndefined = -88888.0f, kHigh = 88888.0f;
+    const bool isNode = p > 0 && isTagged(rs, p, idents::kNode);
+    const std::int32_t list = isNode ? I(rs, p, node::kLink) : p;
+    const float remembered = s.temperature;
+    s = FluidNodeSums{};
+    s.lowTarget = kHigh;
+    s.lowHead = kHigh;
+    s.highTarget = kUndefined;
+    s.highRequired = kUndefined;
+    float positive = 0, negative = 0, heat = 0, tsum = 0;
+    const std::int32_t n = list > 0 ? listCount(rs, list) : 0;
+    for (std::int32_t k = 1; k <= n; ++k) {
+        const std::int32_t item = listItem(rs, list, k);
+        if (item <= 0) continue;
+        const float m = R(rs, item, node::kWeight);
+        const float f = R(rs, item, fn::kFlow) * m;
+        s.demand = std::max(s.demand, R(rs, item, 26));
+        if (f > 0.0f) {
+            positive += f;
+            s.sum17 += m * R(rs, item, 17);
+            s.sum18 += m * R(rs, item, fn::kFlowScaled);
+            heat += R(rs, item, fn::kHeatFlow) * m;
+            tsum += f * R(rs, item, fn::kTemperature);
+            s.lowHead = std::min(s.lowHead, R(rs, item, fn::kAvailableHead));
+        } else if (f < 0.0f) {
+            negative += f;
+            s.sum17 += m * R(rs, item, 17);
+            s.sum18 += m * R(rs, item, fn::kFlowScaled);
+        }
+        if (R(rs, item, fn::kMinFlow) > 0.0f) {
+            s.minFlow += m * R(rs, item, fn::kMinFlow);
+            s.onFraction += (1.0f - s.onFraction) * R(rs, item, node::kVars);
+            const float target = R(rs, item, fn::kTarget);
+            if (target > kUndefined) {
+                s.lowTarget = std::min(s.lowTarget, target);
+                s.highTarget = std::max(s.highTarget, target);
+            }
+            const float required = R(rs, item, fn::kRequiredHead);
+            if (required > kUndefined) s.highRequired = std::max(s.highRequired, required);
+        }
+    }
+    s.temperature = positive > 0.0f ? tsum / positive : remembered;
+    s.netFlow = positive + negative;
+    s.minFlow = std::max(s.minFlow, s.netFlow);
+    if (s.lowTarget == kHigh) s.lowTarget = kUndefined;
+    if (isNode) setR(rs, p, fn::kHeatFlow, heat);
+}
+
+
+// ---- the circuit record and its family routine --------------------------------
+
+namespace {
+
+namespace lr = plantwords::looprec;
+namespace ls = plantwords::loopstate;
+
+float half(const RunState& rs, std::int32_t loop, int w) { return 0.5f * R(rs, loop, w); }
+
+std::int32_t loadsNode(const RunState& rs, std::int32_t c) {
+    return I(rs, c, cr::kType) == 1 ? I(rs, c, cr::kFarNode) : I(rs, c, cr::kInletNode);
+}
+
+void copySums(RunState& rs, std::int32_t n, const FluidNodeSums& s) {
+    setR(rs, n, node::kVars, s.onFraction);
+    setR(rs, n, 26, s.demand);
+    setR(rs, n, fn::kFlow, s.netFlow);
+    setR(rs, n, 17, s.sum17);
+    setR(rs, n, fn::kFlowScaled, s.sum18);
+    setR(rs, n, fn::kMinFlow, s.minFlow);
+}
+
+float hourFlow(const RunState& rs, std::int32_t n, std::int32_t loop) {
+    if (!(R(rs, n, fn::kFlow) > 0.0f)) return 0.0f;
+    float f = 0.0f;
+    if (R(rs, n, node::kVars) > 0.0f) f += R(rs, n, 17) / R(rs, n, node::kVars);
+    const float on = R(rs, loop, lr::kOnFraction);
+    if (on > 0.0f) f += R(rs, n, fn::kFlowScaled) / on;
+    return f;
+}
+
+void circuitSetup(RunState& rs, std::int32_t c, std::int32_t mode) {
+    const std::int32_t loop = I(rs, c, cr::kLoop);
+    switch (mode) {
+    case 201:
+        resolveComponent(rs, c, cr::kLoop, pw::kind::kLoop);
+        resolveComponent(rs, c, cr::kMeter, pw::kind::kMeter);
+        resolveComponent(rs, c, cr::kEconomics, pw::kind::kEconomics);
+        break;
+    case 202:
+        setI(rs, c, cr::kSub,
+             NEWFLUIDPROPERTIES(rs, c, loop, plantwords::fluidsub::kTube, R(rs, c, cr::kRatedVelocity), 4000.0f, 2000.0f,
+                                0.25f, 0.0f, 0.0f, R(rs, c, cr::kDiameter), R(rs, c, cr::kRoughness),
+                                I(rs, loop, lr::kSecondFluid), R(rs, loop, 36), R(rs, loop, 37), 0.0f, 0.0f));
+        if (I(rs, c, cr::kType) == 1 && R(rs, c, cr::kBypassFlow) > 0.0f)
+            NEWFLUIDBYPASS(rs, c, loop, 2, R(rs, c, cr::kBypassFlow), 10.0f, c, I(rs, loop, lr::kReturnCircuit));
+        break;
+    case 203: {
+        const bool supply = I(rs, c, cr::kType) == 1;
+        const std::int32_t eu = NEWENDUSE(rs, c);
+        // Supply: the inlet draws from the loop's outlet, the loads hang on the
+        // far node. Return: the loads deliver into the inlet, the far node
+        // delivers into the loop's inlet.
+        const int t = supply ? 51 : 52;
+        setI(rs, c, cr::kInletNode, NEWNODE(rs, loop, 0, c, supply ? loop : 0, t, supply ? 1 : 1, eu, 1.0f));
+        setI(rs, c, cr::kFarNode, NEWNODE(rs, loop, 0, c, supply ? 0 : loop, t, supply ? 2 : 2, 0, 1.0f));
+        setI(rs, c, cr::kPipeNode, NEWNODE(rs, loop, 0, c, 0, 31, 1, 0, 1.0f));
+        break;
+    }
+    case 205: {
+        std::int32_t list = 0;
+        LISTNODES(rs, list, 0, 0, c, 0, 0, 0);
+        setI(rs, c, cr::kNodeList, list);
+        break;
+    }
+    case 208: {
+        const std::int32_t n = loadsNode(rs, c);
+        const std::int32_t params = rs.plt.ptrjsp.i(pw::ptrjsp::kParameters);
+        TestedVars t{};
+        t[0] = TestedVar{n + fn::kTemperature, params > 0 ? R(rs, params, pw::params::kTempTolerance) : 0.1f, 1};
+        t[1] = TestedVar{n + fn::kAvailableHead, params > 0 ? R(rs, params, pw::params::kRelHeadTolerance) : 0.05f, 2};
+        setI(rs, c, cr::kHistory, NEWHISTORY(rs, loop, 0, c, 0, n, 0, 0, 1.0f, t));
+        break;
+    }
+    case 209: {
+        std::int32_t list = 0;
+        LISTHSTYS(rs, list, 0, 0, c);
+        setI(rs, c, cr::kHistoryList, list);
+        break;
+    }
+    default: break;
+    }
+}
+
+void circuitSizing(RunState& rs, std::int32_t c) {
+    const std::int32_t loop = I(rs, c, cr::kLoop);
+    const bool supply = I(rs, c, cr::kType) == 1;
+    const std::int32_t in = I(rs, c, cr::kInletNode), far = I(rs, c, cr::kFarNode);
+    const std::int32_t loads = supply ? far : in, other = supply ? in : far;
+    FluidNodeSums s;
+    s.temperature = R(rs, loads, fn::kTemperature);
+    FLUIDNODE(rs, loads, s);
+    copySums(rs, loads, s);
+    setR(rs, c, cr::kDesignFlow, s.netFlow);
+    if (!(s.netFlow > 0.0f)) return;
+    setR(rs, other, fn::kFlow, s.netFlow);
+    setR(rs, other, fn::kMinFlow, s.netFlow);
+    FLUIDCIRCUIT_DQDESIGN(rs, c);
+    const float dt = R(rs, c, cr::kPipeDesignDt);
+    if (supply) {
+        const bool heat = I(rs, loop, lr::kDayState) == ls::kHeat;
+        const float ft = heat ? s.highTarget : s.lowTarget;
+        setR(rs, far, fn::kTarget, ft);
+        setR(rs, in, fn::kTarget, ft - dt);
+    } else {
+        setR(rs, far, fn::kTemperature, s.temperature + dt);
+    }
+    const float drop = FLUIDDP_DESIGN(rs, I(rs, c, cr::kSub), s.netFlow, circuitDesignDropBase(rs, c));
+    setR(rs, c, cr::kDesignDrop, drop);
+    if (supply) setR(rs, in, fn::kRequiredHead, R(rs, far, fn::kRequiredHead) + drop);
+    else setR(rs, far, fn::kAvailableHead, s.lowHead + drop);
+    const float volume = R(rs, c, cr::kVolumeGiven) > 0.0f ? R(rs, c, cr::kVolumeGiven) : s.netFlow * R(rs, c, cr::kTransitTime);
+    setR(rs, c, cr::kVolume, volume);
+    setR(rs, c, cr::kCapacity, volume * capacityFactor(rs, c) * 0.01666667f);
+}
+
+void circuitAfterSizing(RunState& rs, std::int32_t c) {
+    const std::int32_t loop = I(rs, c, cr::kLoop);
+    const bool supply = I(rs, c, cr::kType) == 1;
+    const std::int32_t in = I(rs, c, cr::kInletNode), far = I(rs, c, cr::kFarNode);
+    const std::int32_t loads = supply ? far : in;
+    const std::int32_t list = I(rs, loads, node::kLink);
+    const std::string name = nameOf(rs, loop);
+    if (list <= 0 || listCount(rs, list) == 0) {
+        MSGSIM(rs, -2);
+        messageLine(rs, "Fluid-Circuit: " + name + " has no attached");
+        messageLine(rs, "loads.");
+    } else if (!(R(rs, c, cr::kDesignFlow) > 0.0f) && (supply || I(rs, loop, pw::loop::kType) != pw::loop::kDhw)) {
+        MSGSIM(rs, -2);
+        messageLine(rs, "Fluid-Circuit: " + name + " has zero");
+        messageLine(rs, supply ? "design flow from its loads." : "design refrigerant flow from its loads.");
+    }
+    setR(rs, c, cr::kMix, 0.5f * (R(rs, in, fn::kTemperature) + R(rs, far, fn::kTemperature)));
+    setR(rs, c, cr::kStoredEnd, R(rs, c, cr::kCapacity) * R(rs, c, cr::kMix));
+}
+
+void heatFlows(RunState& rs, std::int32_t c, float flow) {
+    const std::int32_t loop = I(rs, c, cr::kLoop);
+    const float cf = capacityFactor(rs, c), to = R(rs, loop, lr::kOutletTemp);
+    for (int w : {cr::kInletNode, cr::kFarNode}) {
+        const std::int32_t n = I(rs, c, w);
+        setR(rs, n, fn::kHeatFlow, flow * cf * (R(rs, n, fn::kTemperature) - to));
+    }
+}
+
+void circuitHour(RunState& rs, std::int32_t c, std::int32_t mode) {
+    const std::int32_t loop = I(rs, c, cr::kLoop);
+    const bool supply = I(rs, c, cr::kType) == 1;
+    const std::int32_t in = I(rs, c, cr::kInletNode), far = I(rs, c, cr::kFarNode);
+    const std::int32_t sub = I(rs, c, cr::kSub);
+    const float cf = capacityFactor(rs, c);
+    if (supply && mode == 31) {  // demand sweep
+        FluidNodeSums s;
+        s.temperature = R(rs, far, fn::kTemperature);
+        FLUIDNODE(rs, far, s);
+        copySums(rs, far, s);
+        copySums(rs, in, s);
+        if (s.minFlow > 0.0f) {
+            const float on = s.onFraction;
+            const float drop = FLUIDDP(rs, sub, on > 0.0f ? s.minFlow / on : s.minFlow);
+            const float req = s.highRequired;
+            setR(rs, in, fn::kRequiredHead, req < -888.0f ? -88888.0f : req + drop);
+            const float ft = I(rs, loop, lr::kDayState) == ls::kHeat ? s.highTarget : s.lowTarget;
+            setR(rs, far, fn::kTarget, ft);
+            setR(rs, in, fn::kTarget, ft < -888.0f ? -88888.0f : ft - R(rs, c, cr::kStoredChange));
+        }
+        CNVGCHECK(rs, 1, I(rs, c, cr::kHistory));
+        setR(rs, in, fn::kHeatFlow, R(rs, in, fn::kFlow) * cf * (R(rs, in, fn::kTemperature) - R(rs, loop, lr::kOutletTemp)));
+    } else if (supply) {  // forward sweep
+        const std::int32_t feed = I(rs, in, node::kLink);
+        if (feed > 0) {
+            setR(rs, in, fn::kTemperature, R(rs, feed, fn::kTemperature));
+            setR(rs, in, fn::kAvailableHead, R(rs, feed, fn::kAvailableHead));
+        }
+        float t = R(rs, in, fn::kTemperature);
+        setR(rs, c, cr::kMix, t);
+        if (R(rs, in, fn::kFlow) > 0.0f) t += circuitStoredHeat(rs, c, R(rs, in, fn::kFlow));
+        setR(rs, far, fn::kTemperature, t);
+        const float q = hourFlow(rs, in, loop);
+        setR(rs, c, cr::kHourFlow, q);
+        const float drop = q > 0.0f ? FLUIDDP(rs, sub, q) : 0.0f;
+        setR(rs, c, cr::kHourDrop, drop);
+        setR(rs, far, fn::kAvailableHead, R(rs, in, fn::kAvailableHead) - drop);
+        CNVGCHECK(rs, 1, I(rs, c, cr::kHistory));
+        heatFlows(rs, c, R(rs, far, fn::kFlow));
+    } else if (mode == 31) {  // return circuit, forward sweep
+        FluidNodeSums s;
+        s.temperature = R(rs, in, fn::kTemperature);
+        FLUIDNODE(rs, in, s);
+        copySums(rs, in, s);
+        copySums(rs, far, s);
+        setR(rs, in, fn::kTemperature, s.temperature);
+        float t = s.temperature;
+        setR(rs, c, cr::kMix, t);
+        if (s.netFlow > 0.0f) t += circuitStoredHeat(rs, c, s.netFlow);
+        setR(rs, far, fn::kTemperature, t);
+        heatFlows(rs, c, R(rs, far, fn::kFlow));
+        CNVGCHECK(rs, 1, I(rs, c, cr::kHistory));
+    } else {  // return circuit, return sweep
+        const std::int32_t feed = I(rs, far, node::kLink);
+        if (feed > 0) setR(rs, far, fn::kAvailableHead, R(rs, feed, fn::kAvailableHead));
+        const float q = hourFlow(rs, in, loop);
+        setR(rs, c, cr::kHourFlow, q);
+        const float drop = q > 0.0f ? FLUIDDP(rs, sub, q) : 0.0f;
+        setR(rs, c, cr::kHourDrop, drop);
+        setR(rs, in, fn::kAvailableHead, R(rs, far, fn::kAvailableHead) + drop);
+        const float minimum = R(rs, in, fn::kMinFlow), on = R(rs, in, node::kVars);
+        setR(rs, in, fn::kRequiredHead,
+             R(rs, far, fn::kRequiredHead) + (minimum > 0.0f ? FLUIDDP(rs, sub, on > 0.0f ? minimum / on : minimum) : 0.0f));
+        CNVGCHECK(rs, 1, I(rs, c, cr::kHistory));
+    }
+}
+
+}  // namespace
+
+std::int32_t NEWFLUIDCIRCUIT(RunState& rs, std::int32_t loop, std::int32_t type) {
+    const std::int32_t c = NEWRECORD(rs, cr::kLength);
+    if (c == 0) return 0;
+    auto& ptr = rs.plt.ptrplt;
+    const int k = pw::kind::kFluidCircuit;
+    // Append to the circuit list.
+    std::int32_t last = ptr.i(pw::ptr::first(k));
+    if (last <= 0) {
+        ptr.setI(pw::ptr::first(k), c);
+        ptr.setI(pw::ptr::length(k), cr::kLength);
+    } else {
+        LoopBound bound("fluid circuit chain", wordsInUse(rs));
+        while (I(rs, last, pw::nextWord(k)) > 0) {
+            bound.tick();
+            last = I(rs, last, pw::nextWord(k));
+        }
+        setI(rs, last, pw::nextWord(k), c);
+        setI(rs, c, pw::prevWord(k), last);
+    }
+    ptr.setI(pw::ptr::count(k), ptr.i(pw::ptr::count(k)) + 1);
+    const bool supply = type == 1;
+    rs.aa.setTxt(c, 1, supply ? "$Jfs" : "$Jfr");
+    setI(rs, c, cr::kCircuitKind, I(rs, loop, pw::loop::kType) + (supply ? 0 : 10));
+    setI(rs, c, cr::kOne, 1);
+    setI(rs, c, cr::kType, type);
+    setI(rs, c, cr::kAttachment, 1);
+    const std::int32_t firstLoop = firstOf(rs, pw::kind::kLoop), len = lengthOf(rs, pw::kind::kLoop);
+    setI(rs, c, cr::kLoop, len > 0 ? (loop - firstLoop) / len + 1 : 1);
+    setR(rs, c, cr::kGivenDrop, half(rs, loop, 30));
+    setR(rs, c, 24, R(rs, loop, 31));
+    setR(rs, c, 25, R(rs, loop, 39));
+    for (int w = 0; w < 3; ++w) setR(rs, c, cr::kRoughness + w, R(rs, loop, 40 + w));
+    setR(rs, c, cr::kVolumeGiven, half(rs, loop, 28));
+    setR(rs, c, cr::kTransitTime, half(rs, loop, 29));
+    if (supply) setR(rs, c, cr::kBypassFlow, R(rs, loop, 44));
+    setR(rs, c, 33, R(rs, loop, 82));
+    const int loss[3] = {supply ? 86 : 88, supply ? 87 : 89, supply ? 91 : 90};
+    for (int w = 0; w < 3; ++w) rs.aa.w(c + cr::kUa + w) = rs.aa.w(loop + loss[w]);
+    for (int w = 0; w < 4; ++w) rs.aa.w(c + cr::kSurroundings + w) = rs.aa.w(loop + 92 + w);
+    rs.aa.w(c + 45) = rs.aa.w(loop + 103);
+    rs.aa.w(c + 46) = rs.aa.w(loop + 104);
+    return c;
+}
+
+void FLUIDCIRCUITALGS(RunState& rs, std::int32_t mode, std::int32_t& rec) {
+    const std::int32_t c = plantOwner(rs, rec);
+    if (c <= 0) return;
+    const std::int32_t type = I(rs, c, cr::kType);
+    if (type != 1 && type != 2) return;
+    switch (mode) {
+    case 201:
+    case 202:
+    case 203:
+    case 205:
+    case 208:
+    case 209: circuitSetup(rs, c, mode); break;
+    case 10:
+        setR(rs, c, cr::kMixLast, R(rs, c, cr::kMix));
+        setR(rs, c, cr::kStoredStart, R(rs, c, cr::kStoredEnd));
+        break;
+    case 111: circuitSizing(rs, c); break;
+    case 119: circuitAfterSizing(rs, c); break;
+    case 31:
+    case 32: circuitHour(rs, c, mode); break;
+    default: break;
+    }
+}
+
+float circuitStoredHeat(RunState& rs, std::int32_t circuit, float flow) {
+    const float m = flow * capacityFactor(rs, circuit);
+    const float cap = R(rs, circuit, cr::kCapacity), stored = R(rs, circuit, cr::kStoredStart);
+    if (!(m > 0.0f) || m + cap <= 0.0f) return 0.0f;
+    const float mixed = (m * R(rs, circuit, cr::kMix) + stored) / (m + cap);
+    setR(rs, circuit, cr::kStoredEnd, mixed * cap);
+    const float change = (stored - mixed * cap) / m;
+    setR(rs, circuit, cr::kStoredChange, change);
+    return change;
+}
+
+float circuitDesignDropBase(const RunState& rs, std::int32_t circuit) {
+    const float given = R(rs, circuit, cr::kGivenDrop);
+    if (given != 0.0f) return given;
+    const float length = R(rs, circuit, cr::kPipeLength);
+    if (length > 0.0f) return length * 6.0f * 0.01f;
+    return R(rs, circuit, cr::kTransitTime) * 60.0f * 4.0f * 6.0f * 0.01f;
+}
+
+}  // namespace engine

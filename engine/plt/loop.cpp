@@ -1,0 +1,581 @@
+// Circulation loops: set-up, checks, the day's state and setpoint, the
+// hour's preparation and the sizing checks.
+#include "engine/plt/loop.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/curves.h"
+#include "engine/messages.h"
+#include "engine/plt/bypass.h"
+#include "engine/plt/circuit.h"
+#include "engine/plt/fluid.h"
+#include "engine/weather.h"
+#include "internal.h"
+
+namespace engine {
+
+using namespace plt;
+namespace lr = plantwords::looprec;
+namespace ls = plantwords::loopstate;
+namespace fn = plantwords::fluidnode;
+namespace lp = plantwords::loop;
+
+namespace {
+
+constexpr float kNotGiven = -66666.0f;
+constexpr int kMaxIterations = 20;
+
+std::string loopName(const RunState& rs, std::int32_t p) { return nameOf(rs, p); }
+
+// Entries of a node's attachment list (node word 11).
+std::int32_t attachments(const RunState& rs, std::int32_t n) {
+    if (n <= 0) return 0;
+    const std::int32_t list = I(rs, n, node::kLink);
+    return list > 0 ? listCount(rs, list) : 0;
+}
+
+std::int32_t runCounter(const RunState& rs, std::int32_t p) {
+    const std::int32_t s = I(rs, p, lr::kStatistic);
+    return s > 0 ? I(rs, s, 10) : 0;
+}
+
+// Availability by an operation mode: schedule value exactly 1 available,
+// <= 0 not, anything else a temperature the reference must reach (cooling:
+// at or above it; heating: at or below it).
+bool available(RunState& rs, std::int32_t p, float reference, bool cooling) {
+    switch (I(rs, p, lr::kOperation)) {
+    case 1:
+    case 2: return true;
+    case 3: {
+        const float c = R(rs, p, lr::kChangeover);
+        return cooling ? reference >= c : reference <= c;
+    }
+    case 4: {
+        const float v = scheduleValue(rs, I(rs, p, cooling ? lr::kCoolSchedule : lr::kHeatSchedule));
+        if (v == 1.0f) return true;
+        if (v <= 0.0f) return false;
+        return cooling ? reference >= v : reference <= v;
+    }
+    default: return false;
+    }
+}
+
+void callItems(RunState& rs, std::int32_t groupNode, std::int32_t mode);
+
+void setOutletTemperature(RunState& rs, std::int32_t p, float t) {
+    const std::int32_t out = I(rs, p, lr::kOutletNode);
+    if (out > 0) setR(rs, out, fn::kTemperature, t);
+}
+
+// Setpoint of a heating (or cooling) state by its control code.
+void daySetpoint(RunState& rs, std::int32_t p, bool cooling, float offset) {
+    const int control = I(rs, p, cooling ? lr::kCoolControl : lr::kHeatControl);
+    switch (control) {
+    case 1: setR(rs, p, lr::kSetpoint, R(rs, p, cooling ? lr::kCoolSetpoint : lr::kHeatSetpoint)); break;
+    case 3: {
+        const float v = scheduleValue(rs, I(rs, p, cooling ? lr::kCoolSetpointSch : lr::kHeatSetpointSch));
+        if (v != R(rs, p, lr::kSetpoint)) {
+            setOutletTemperature(rs, p, v + offset);
+            setR(rs, p, lr::kSetpoint, v);
+        }
+        break;
+    }
+    case 4:
+        if (runCounter(rs, p) < 0) setOutletTemperature(rs, p, R(rs, p, cooling ? lr::kCoolDesignT : lr::kHeatDesignT));
+        break;
+    default: break;  // reset schedules (control 2) come with the air side's reset service
+    }
+}
+
+void dayStart(RunState& rs, std::int32_t p) {
+    setI(rs, p, lp::kImposedA, I(rs, p, lr::kHeatControlRec));
+    setI(rs, p, lp::kImposedB, I(rs, p, lr::kCoolControlRec));
+    setI(rs, p, lp::kPriorityA, 0);
+    setI(rs, p, lp::kPriorityB, 0);
+    setI(rs, p, lp::kForcedPriority, 0);
+    setI(rs, p, lp::kForced, lp::kNotForced);
+    if (runCounter(rs, p) == 1) setR(rs, p, lr::kSavedOutlet, R(rs, p, lr::kOutletTemp));
+    // Reference temperature.
+    float reference = rs.sim.weath.r(wth::kDryBulb);
+    if (I(rs, p, lr::kReferenceKind) == 1 && I(rs, p, lr::kReferenceZone) > 0)
+        reference = R(rs, I(rs, p, lr::kReferenceZone), pw::zone::kTemperature);
+    setR(rs, p, lr::kReference, reference);
+    // State of the day.
+    const std::int32_t type = I(rs, p, lp::kType);
+    std::int32_t state = ls::kFloat;
+    if (type == lp::kChw || type == lp::kTwoPipe || type == lp::kHeatRecovery || type == lp::kCw)
+        state = available(rs, p, reference, true) ? ls::kCool : ls::kOff;
+    if (type == lp::kTwoPipe || type == lp::kHw || type == lp::kDhw) {
+        if (available(rs, p, reference, false)) {
+            if (state != ls::kCool) state = ls::kHeat;
+        } else if (state != ls::kCool) {
+            state = ls::kOff;
+        }
+    }
+    setI(rs, p, lr::kAllowedState, state);
+    const std::int32_t avail = I(rs, p, lr::kAvailSchedule);
+    if (avail > 0 && scheduleValue(rs, avail) == 0.0f) {
+        setI(rs, p, lr::kAllowedState, ls::kOff);
+        if (!(type == lp::kDhw && I(rs, p, lr::kPumpPosition) != 1)) state = ls::kOff;
+    }
+    setI(rs, p, lr::kDayState, state);
+    setI(rs, p, lr::kPassState, state);
+    setI(rs, p, lr::kLastPassState, lr::kNoPass);
+    setR(rs, p, lr::kOnFraction, state == ls::kOff ? 0.0f : 1.0f);
+    // Setpoint.
+    const float offset = runCounter(rs, p) > 0 ? R(rs, p, lr::kTarget) - R(rs, p, lr::kSetpoint) : 0.0f;
+    if (state == ls::kHeat) daySetpoint(rs, p, false, offset);
+    else if (state == ls::kCool) daySetpoint(rs, p, true, offset);
+    else if (state == ls::kFloat && runCounter(rs, p) < 0) setOutletTemperature(rs, p, R(rs, p, lr::kSavedOutlet));
+}
+
+void hourPrep(RunState& rs, std::int32_t p) {
+    const std::int32_t state = I(rs, p, lr::kDayState);
+    setI(rs, p, lr::kPassState, state);
+    setI(rs, p, lr::kLastPassState, lr::kNoPass);
+    setR(rs, p, lr::kOnFraction, state == ls::kOff ? 0.0f : 1.0f);
+    const bool heat = state == ls::kFloat || state == ls::kHeat, cool = state == ls::kFloat || state == ls::kCool;
+    setR(rs, p, lr::kHeatAvailable, heat ? 1.0f : 0.0f);
+    setR(rs, p, lr::kCoolAvailable, cool ? 1.0f : 0.0f);
+}
+
+void setup201(RunState& rs, std::int32_t p) {
+    setI(rs, p, lr::kSupplyCircuit, NEWFLUIDCIRCUIT(rs, p, 1));
+    setI(rs, p, lr::kReturnCircuit, NEWFLUIDCIRCUIT(rs, p, 2));
+    resolveComponent(rs, p, lp::kServing, pw::kind::kLoop);
+    resolveComponent(rs, p, lr::kPump, pw::kind::kPump);
+    resolveComponent(rs, p, lr::kFluid, pw::kind::kFluid);
+    resolveComponent(rs, p, lr::kSecondFluid, pw::kind::kFluid);
+    resolveComponent(rs, p, lr::kHeatControlRec, pw::kind::kEquipCtrl);
+    resolveComponent(rs, p, lr::kCoolControlRec, pw::kind::kEquipCtrl);
+    resolveComponent(rs, p, lr::kMeter, pw::kind::kMeter);
+    for (int w : {53, 54, 55, 62, 63, 67, 68, 95, 97, 102}) setI(rs, p, w, scheduleIndex(rs, I(rs, p, w)));
+    setI(rs, p, lr::kReferenceZone, zoneIndex(rs, I(rs, p, lr::kReferenceZone)));
+    setR(rs, p, lr::kHeatAvailable, 1.0f);
+    setR(rs, p, lr::kCoolAvailable, 1.0f);
+    setR(rs, p, plantwords::loopfluid::kCapacityFactor, 500.4f);
+    const std::pair<int, int> copies[] = {{59, 328}, {64, 329}, {75, 332}, {65, 330}, {60, 331}, {77, 327}, {76, 326}};
+    for (const auto& c : copies) rs.aa.w(p + c.second) = rs.aa.w(p + c.first);
+}
+
+void nodes203(RunState& rs, std::int32_t p) {
+    setI(rs, p, lr::kInletNode, NEWNODE(rs, p, p, p, 0, 52, 1, 0, 1.0f));
+    setI(rs, p, lr::kOutletNode, NEWNODE(rs, p, p, p, 0, 51, 2, NEWENDUSE(rs, p), 1.0f));
+    for (int k = 0; k < 4; ++k) setI(rs, p, lr::kMixedNode + k, NEWNODE(rs, p, 0, p, 0, 53, -(k + 1), 0, 1.0f));
+}
+
+void checks205(RunState& rs, std::int32_t p) {
+    const std::string name = loopName(rs, p);
+    if (attachments(rs, I(rs, p, lr::kInletNode)) == 0) {
+        MSGSIM(rs, -1);
+        messageLine(rs, "Plant: " + name + " has no return circuits");
+        MESSAGEBOX(rs, "Plant design error - no return circuits", "CIRCULATION-LOOP Errors");
+        rs.setStatus(wctrl::kErrors);
+    }
+    if (attachments(rs, I(rs, p, lr::kOutletNode)) == 0) {
+        MSGSIM(rs, -1);
+        messageLine(rs, "Plant: " + name + " has no supply circuits");
+        MESSAGEBOX(rs, "Plant design error - no supply circuits", "CIRCULATION-LOOP Errors");
+        rs.setStatus(wctrl::kErrors);
+    }
+    std::int32_t primary = 0;
+    for (int g = 0; g < 3; ++g) primary += attachments(rs, I(rs, p, lr::kGroup1Node + g));
+    setI(rs, p, lr::kPrimaryCount, primary);
+    if (primary == 0) {
+        MSGSIM(rs, -2);
+        messageLine(rs, "Plant: " + name + " has no primary equipment.");
+        messageLine(rs, "The supply temperature setpoint will be maintained");
+        messageLine(rs, "all hours, and no primary equipment energy will be ");
+        messageLine(rs, "calculated.");
+    }
+}
+
+// Design temperatures, freezing point, concentration and the design fluid
+// properties.
+void design110(RunState& rs, std::int32_t p) {
+    const std::int32_t type = I(rs, p, lp::kType);
+    const bool coolType = type == lp::kChw || type == lp::kTwoPipe || type == lp::kHeatRecovery || type == lp::kWlhp ||
+                          type == lp::kCw;
+    const float dt = R(rs, p, lr::kDesignDt);
+    const float design = R(rs, p, coolType ? lr::kCoolDesignT : lr::kHeatDesignT);
+    setOutletTemperature(rs, p, design);
+    setR(rs, p, lr::kDesignMean, coolType ? design + 0.5f * dt : design - 0.5f * dt);
+    if (type == lp::kDhw) {
+        float inlet = R(rs, p, lr::kDhwInlet);
+        if (inlet == kNotGiven) {
+            inlet = 999.0f;
+            for (int m = 37; m <= 48; ++m) inlet = std::min(inlet, rs.sim.weath.r(m));
+            inlet -= 460.0f;
+        }
+        setR(rs, p, lr::kDhwDesignInlet, inlet);
+    }
+    setR(rs, p, lr::kOutletTemp, design);
+    const std::int32_t fluid = I(rs, p, lr::kFluid);
+    float freezing = 32.0f;
+    if (fluid > 0 && I(rs, fluid, plantwords::fluid::kKindCode) != plantwords::fluid::kWater) {
+        const std::int32_t curveRec = I(rs, fluid, plantwords::fluid::kFreezeCurve);
+        const float given = R(rs, p, lr::kConcGiven);
+        if (given > 0.0f) {
+            setR(rs, p, plantwords::loopfluid::kConcentration, given);
+            float x = 32.0f, y = 0.0f;
+            std::int32_t status = 0;
+            if (curveRec > 0) CURVEINVERT(rs, fluid, curveRec, 1, x, y, given, status);
+            freezing = x;
+        } else {
+            freezing = R(rs, p, lr::kFreezingGiven);
+            setR(rs, p, plantwords::loopfluid::kConcentration,
+                 curveRec > 0 ? CURVE(rs, fluid, curveRec, freezing, 0.0f) : 0.0f);
+        }
+    }
+    if (freezing >= R(rs, p, lr::kOutletTemp)) {
+        MSGSIM(rs, -2);
+        messageLine(rs, "Plant: " + loopName(rs, p) + " has a specified design");
+        messageLine(rs, "temperature less than the freezing point.");
+        messageLine(rs, "Design/Freeze:" + fortio::editF(R(rs, p, lr::kOutletTemp), 8, 1) + fortio::editF(freezing, 8, 1));
+    }
+    H2OPROP_FT(rs, p, R(rs, p, lr::kDesignMean));
+    setR(rs, p, lr::kDesignViscosity, R(rs, p, plantwords::loopfluid::kViscosity));
+}
+
+void sizing111(RunState& rs, std::int32_t p) {
+    const std::int32_t out = I(rs, p, lr::kOutletNode);
+    const float flow = out > 0 ? R(rs, out, fn::kFlow) : 0.0f;
+    if (!(flow > 0.0f)) {
+        MSGSIM(rs, -1);
+        messageLine(rs, "Plant: " + loopName(rs, p) + " has no design flow.");
+        messageLine(rs, "Verify that plant is attached to one or more loads.");
+        MESSAGEBOX(rs, "Plant design error - no design flow", "CIRCULATION-LOOP Errors");
+        rs.setStatus(wctrl::kErrors);
+        return;
+    }
+    const float ratio = R(rs, p, lr::kFlowRatio) > 0.0f ? R(rs, p, lr::kFlowRatio) : 1.0f;
+    const float design = flow * ratio;
+    setR(rs, p, lr::kDesignFlow, design);
+    // Design head: the outlet's required head plus the largest required head
+    // of each group's equipment.
+    float head = R(rs, out, fn::kRequiredHead);
+    for (int g = 0; g < 3; ++g) {
+        const std::int32_t node = I(rs, p, lr::kGroup1Node + g);
+        const std::int32_t list = node > 0 ? I(rs, node, node::kLink) : 0;
+        float largest = 0.0f;
+        for (std::int32_t k = 1; list > 0 && k <= listCount(rs, list); ++k)
+            largest = std::max(largest, R(rs, listItem(rs, list, k), fn::kRequiredHead));
+        head += largest;
+    }
+    setR(rs, p, lr::kDesignHead, head);
+    // Design loads from the mixed inlet (the returning fluid) to the supply.
+    const std::int32_t type = I(rs, p, lp::kType);
+    const std::int32_t in = I(rs, p, lr::kInletNode);
+    const float c = R(rs, p, plantwords::loopfluid::kCapacityFactor);
+    const float tmix = R(rs, in, fn::kTemperature), tsup = R(rs, out, fn::kTemperature);
+    if (type == lp::kChw || type == lp::kTwoPipe || type == lp::kHeatRecovery || type == lp::kWlhp || type == lp::kCw) {
+        setR(rs, p, lr::kCoolDesignDt, tmix - tsup);
+        setR(rs, p, lr::kCoolDesignLoad, std::max(design * c * (tmix - tsup), 0.0f));
+    }
+    if (type == lp::kTwoPipe || type == lp::kWlhp) {
+        setR(rs, p, lr::kHeatDesignDt, R(rs, p, lr::kDesignDt));
+        setR(rs, p, lr::kHeatDesignLoad, design * c * R(rs, p, lr::kDesignDt));
+    } else if (type == lp::kHw || type == lp::kDhw) {
+        setR(rs, p, lr::kHeatDesignDt, tsup - tmix);
+        setR(rs, p, lr::kHeatDesignLoad, std::max(design * c * (tsup - tmix), 0.0f));
+    }
+    for (int g = 1; g < 3; ++g) {
+        const std::int32_t node = I(rs, p, lr::kGroup1Node + g);
+        if (node > 0 && attachments(rs, node) > 0) {
+            setR(rs, node, fn::kFlow, design);
+            callItems(rs, node, 111);
+        }
+    }
+}
+
+void after119(RunState& rs, std::int32_t p) {
+    const std::int32_t type = I(rs, p, lp::kType);
+    const bool coolType = type == lp::kChw || type == lp::kTwoPipe || type == lp::kHeatRecovery || type == lp::kCw;
+    setR(rs, p, lr::kSavedOutlet, R(rs, p, coolType ? lr::kCoolDesignT : lr::kHeatDesignT));
+    const float design = R(rs, p, lr::kDesignFlow);
+    setR(rs, p, lr::kMinFlow, design * R(rs, p, lr::kMinFlowRatio));
+    if (design > 0.0f) setR(rs, p, lr::kDesignFlowInv, 1.0f / design);
+    const std::int32_t in = I(rs, p, lr::kInletNode);
+    if (type == lp::kDhw && I(rs, p, lr::kPump) == 0 && in > 0 && R(rs, in, fn::kFlow) > 0.0f) {
+        MSGSIM(rs, -1);
+        messageLine(rs, "DHW Plant: " + loopName(rs, p) + " has a return flow");
+        messageLine(rs, "but does not have a pump.");
+        MESSAGEBOX(rs, "Plant design error - no recirc pump", "CIRCULATION-LOOP Errors");
+        rs.setStatus(wctrl::kErrors);
+    }
+}
+
+
+// ---- histories (mode 208) and the hourly balance (modes 31, 32) ----------------
+
+float paramTolerance(const RunState& rs, int word, float fallback) {
+    const std::int32_t params = rs.plt.ptrjsp.i(pw::ptrjsp::kParameters);
+    return params > 0 ? R(rs, params, word) : fallback;
+}
+
+void histories208(RunState& rs, std::int32_t p) {
+    const float tt = paramTolerance(rs, pw::params::kTempTolerance, 0.1f);
+    const float ht = paramTolerance(rs, pw::params::kRelHeadTolerance, 0.05f);
+    auto watch = [&](std::int32_t n) {
+        TestedVars t{};
+        t[0] = TestedVar{n + fn::kTemperature, tt, 1};
+        t[1] = TestedVar{n + fn::kAvailableHead, ht, 2};
+        return t;
+    };
+    std::int32_t internal = 0;
+    std::vector<std::int32_t> made;
+    for (int k = 0; k < 4; ++k) {
+        const std::int32_t n = I(rs, p, lr::kMixedNode + k);
+        if (n <= 0 || (k > 0 && attachments(rs, n) == 0)) continue;
+        const std::int32_t h = NEWHISTORY(rs, 0, -p, p, 0, n, 5, 0, 1.0f, watch(n));
+        setI(rs, p, lp::kHistory - 4 + k, h);  // words 122-125
+        made.push_back(h);
+    }
+    const std::int32_t out = I(rs, p, lr::kOutletNode);
+    if (out > 0) setI(rs, p, lp::kHistory, NEWHISTORY(rs, p, p, p, I(rs, out, node::kLink), out, 5, 10, 1.25f, watch(out)));
+    for (std::int32_t h : made) LISTADD(rs, internal, h);
+    setI(rs, p, lr::kInternalHistories, internal);
+}
+
+// Flow of a node for the pass: word 18 over the loop's on fraction plus word
+// 17 over the node's own; the minimum flow when that is 0.
+float passFlow(const RunState& rs, std::int32_t n, float on) {
+    float f = on > 0.0f ? R(rs, n, fn::kFlowScaled) / on : 0.0f;
+    if (R(rs, n, node::kVars) > 0.0f) f += R(rs, n, 17) / R(rs, n, node::kVars);
+    return f == 0.0f ? R(rs, n, fn::kMinFlow) : f;
+}
+
+void storeSums(RunState& rs, std::int32_t n, const FluidNodeSums& s, bool temperature) {
+    setR(rs, n, node::kVars, s.onFraction);
+    setR(rs, n, fn::kFlow, s.netFlow);
+    setR(rs, n, 17, s.sum17);
+    setR(rs, n, fn::kFlowScaled, s.sum18);
+    setR(rs, n, fn::kMinFlow, s.minFlow);
+    setR(rs, n, 26, s.demand);
+    if (temperature) setR(rs, n, fn::kTemperature, s.temperature);
+}
+
+// Setpoint of the heating or cooling side as a floating loop tests it.
+float sideSetpoint(RunState& rs, std::int32_t p, bool cooling) {
+    switch (I(rs, p, cooling ? lr::kCoolControl : lr::kHeatControl)) {
+    case 1: return R(rs, p, cooling ? lr::kCoolSetpoint : lr::kHeatSetpoint);
+    case 3: return scheduleValue(rs, I(rs, p, cooling ? lr::kCoolSetpointSch : lr::kHeatSetpointSch));
+    case 4: return R(rs, p, cooling ? lr::kCoolDesignT : lr::kHeatDesignT);
+    default: return R(rs, p, lr::kSetpoint);
+    }
+}
+
+void callItems(RunState& rs, std::int32_t groupNode, std::int32_t mode) {
+    const std::int32_t list = I(rs, groupNode, node::kLink);
+    const std::int32_t n = list > 0 ? listCount(rs, list) : 0;
+    for (std::int32_t k = 1; k <= n; ++k) {
+        std::int32_t item = listItem(rs, list, k);
+        PLANTEQUIPALGS(rs, mode, item);
+    }
+}
+
+void loopOff(RunState& rs, std::int32_t p, std::int32_t mode) {
+    setI(rs, p, lr::kPassState, ls::kOff);
+    setR(rs, p, lp::kLoad, 0.0f);
+    for (int w : {lr::kInletNode, lr::kOutletNode}) {
+        const std::int32_t n = I(rs, p, w);
+        if (n <= 0) continue;
+        setR(rs, n, fn::kFlow, 0.0f);
+        setR(rs, n, fn::kAvailableHead, 0.0f);
+        setR(rs, n, fn::kRequiredHead, 0.0f);
+    }
+    setI(rs, p, lr::kLastPassState, ls::kOff);
+    for (int g = 0; g < 3; ++g) {
+        const std::int32_t node = I(rs, p, lr::kGroup1Node + g);
+        if (node <= 0 || attachments(rs, node) == 0) continue;
+        const std::int32_t list = I(rs, node, node::kLink);
+        for (std::int32_t k = 1; k <= listCount(rs, list); ++k) setR(rs, listItem(rs, list, k), fn::kFlow, 0.0f);
+        callItems(rs, node, 30);
+        if (g > 0) callItems(rs, node, mode + 7);
+    }
+    CNVGCHECK(rs, mode == 31 ? 0 : 1, I(rs, p, lp::kHistory));
+}
+
+void hourlyPass(RunState& rs, std::int32_t p, std::int32_t mode) {
+    for (int w = 272; w <= 286; ++w) setR(rs, p, w, 0.0f);
+    const std::int32_t out = I(rs, p, lr::kOutletNode), in = I(rs, p, lr::kInletNode);
+    if (out <= 0 || in <= 0) return;
+    FluidNodeSums so, si;
+    so.temperature = R(rs, out, fn::kTemperature);
+    si.temperature = R(rs, in, fn::kTemperature);
+    FLUIDNODE(rs, out, so);
+    FLUIDNODE(rs, in, si);
+    storeSums(rs, out, so, false);
+    storeSums(rs, in, si, true);
+    // State of the pass.
+    const std::int32_t type = I(rs, p, lp::kType), op = I(rs, p, lr::kOperation);
+    std::int32_t state = I(rs, p, lr::kPassState);
+    const std::int32_t forced = I(rs, p, lp::kForced);
+    float on = 1.0f;
+    if (forced == 0) {
+        state = ls::kOff;
+    } else if (forced == 1) {
+        if (state == ls::kOff) state = ls::kFloat;
+    } else {
+        const float demand = std::max(so.demand, si.demand);
+        if (op == 1 && demand == 0.0f && type != lp::kDhw) state = ls::kOff;
+        if (op == 2 && demand < 2.0f) state = ls::kOff;
+        if (op == 2) on = R(rs, out, node::kVars);
+    }
+    if (state == ls::kOff) on = 0.0f;
+    setI(rs, p, lr::kPassState, state);
+    setR(rs, p, lr::kOnFraction, on);
+    if (state == ls::kOff || !(on > 0.0f)) {
+        loopOff(rs, p, mode);
+        return;
+    }
+    const float tin = R(rs, in, fn::kTemperature), range = R(rs, p, lr::kThrottling);
+    if (state == ls::kFloat) {
+        if (sideSetpoint(rs, p, true) - 0.5f * range < tin) state = ls::kCool;
+        else if (sideSetpoint(rs, p, false) + 0.5f * range > tin) state = ls::kHeat;
+        setI(rs, p, lr::kPassState, state);
+    }
+    // Flows.
+    float outFlow = passFlow(rs, out, on), inFlow = passFlow(rs, in, on), makeup = 0.0f, recirc = 0.0f;
+    const float tmk = R(rs, p, lr::kMakeupTemp);
+    if (type == lp::kDhw && outFlow > 0.0f) {
+        makeup = std::max(outFlow - inFlow, 0.0f);
+        if (makeup < 0.0001f * outFlow) makeup = 0.0f;
+        if (inFlow < R(rs, p, lr::kMinFlow)) {
+            recirc = R(rs, p, lr::kMinFlow) - inFlow;
+            setR(rs, out, fn::kRequiredHead, std::max(R(rs, out, fn::kRequiredHead), 2.0f));
+        }
+        outFlow = inFlow + makeup + recirc;
+    }
+    if (outFlow > R(rs, out, fn::kMinFlow)) setR(rs, out, fn::kMinFlow, outFlow);
+    if (!(outFlow > 0.0f)) {
+        loopOff(rs, p, mode);
+        return;
+    }
+    const float c = R(rs, p, plantwords::loopfluid::kCapacityFactor);
+    const float tout = R(rs, out, fn::kTemperature);
+    const float load = makeup * c * (tmk - tout) + inFlow * c * (tin - tout);
+    const float sp = R(rs, p, lr::kSetpoint);
+    const std::int32_t internal = I(rs, p, lr::kInternalHistories);
+    float target = sp, last = tout;
+    for (int it = 1; it <= kMaxIterations; ++it) {
+        float tmix = (inFlow * tin + recirc * tout + makeup * tmk) / outFlow;
+        const float capSum = R(rs, p, 305) + R(rs, p, 308) + R(rs, p, 311);
+        state = I(rs, p, lr::kPassState);
+        if (state == ls::kHeat) {
+            const float h = -std::min(load, 0.0f);
+            setR(rs, p, lp::kLoad, h);
+            if (I(rs, p, lr::kHeatControl) == 4)
+                target = std::clamp(R(rs, out, fn::kTarget) + 1.0f, R(rs, p, 75), R(rs, p, 74));
+            else
+                target = capSum > 0.0f ? sp + range * std::clamp(0.5f - h / capSum, -0.5f, 0.5f) : sp;
+            if (target <= tmix) {
+                setI(rs, p, lr::kPassState, ls::kFloat);
+                tmix = std::min(tmix, target + 50.0f);
+            }
+        } else if (state == ls::kCool) {
+            const float q = std::max(load, 0.0f);
+            setR(rs, p, lp::kLoad, q);
+            if (I(rs, p, lr::kCoolControl) == 4)
+                target = (type == lp::kWlhp || type == lp::kCw)
+                             ? R(rs, p, lr::kCoolDesignT)
+                             : std::clamp(R(rs, out, fn::kTarget) - 1.0f, R(rs, p, 75), R(rs, p, 74));
+            else
+                target = capSum > 0.0f ? sp + range * std::clamp(q / capSum - 0.5f, -0.5f, 0.5f) : sp;
+            if (target >= tmix) setI(rs, p, lr::kPassState, ls::kFloat);
+        }
+        state = I(rs, p, lr::kPassState);
+        if (state == ls::kFloat) target = tmix;
+        setR(rs, p, lr::kTarget, target);
+        const std::int32_t mixed = I(rs, p, lr::kMixedNode);
+        setR(rs, mixed, fn::kTemperature, tmix);
+        setR(rs, mixed, fn::kFlow, outFlow);
+        CNVGCHECK(rs, 2, I(rs, p, lp::kHistory - 4));
+        float prev = tmix;
+        for (int g = 0; g < 3; ++g) {
+            const std::int32_t node = I(rs, p, lr::kGroup1Node + g);
+            if (node <= 0) continue;
+            if (attachments(rs, node) == 0) {
+                setR(rs, node, fn::kTemperature, prev);
+                setR(rs, node, fn::kFlow, outFlow);
+                continue;
+            }
+            float gt = target;
+            if (g == 1) {
+                const float c2 = R(rs, p, 308), c3 = R(rs, p, 311), given = R(rs, p, lr::kShare);
+                float share = given != kNotGiven ? given : (c2 > 0.0f ? c2 / (c2 + c3) : 0.5f);
+                gt = (c2 == 0.0f && given != 1.0f) ? prev : prev + (target - prev) * share;
+            }
+            setR(rs, node, fn::kTarget, gt);
+            setR(rs, node, fn::kFlow, outFlow);
+            callItems(rs, node, state + (g == 0 ? 21 : 20));
+            float cap = 0.0f, aux = 0.0f;
+            std::int32_t met = 0;
+            const float groupLoad = outFlow * c * std::fabs(gt - prev);
+            const std::int32_t ctrl = state == ls::kHeat ? I(rs, p, lp::kImposedA) : I(rs, p, lp::kImposedB);
+            if (g > 0 && (state == ls::kHeat || state == ls::kCool) && ctrl > 0)
+                FLUID_EQUIPCTRL(rs, ctrl, I(rs, node, node::kLink), groupLoad, cap, aux, met);
+            else
+                FLUID_EQUIPCTRLDEFAULT(rs, I(rs, node, node::kLink), groupLoad, cap, aux, met);
+            setR(rs, p, 305 + 3 * g, cap);
+            callItems(rs, node, state + (g == 0 ? 31 : 30));
+            FluidNodeSums gs;
+            gs.temperature = prev;
+            FLUIDNODE(rs, node, gs);
+            setR(rs, node, fn::kTemperature, gs.temperature);
+            CNVGCHECK(rs, 2, I(rs, p, lp::kHistory - 3 + g));
+            prev = gs.temperature;
+        }
+        last = prev;
+        if (internal <= 0 || ITERREQDHSTY(rs, internal) == 0) break;
+        if (it >= 11) DUMPHSTYTRACK(rs, internal);
+        if (it == 11) {
+            MSGSIM(rs, -2);
+            const auto& t = rs.sim.time;
+            messageLine(rs, "Central Plant: " + loopName(rs, p) + " failed to");
+            messageLine(rs, "converge in 10 iterations.  Number failed:" + fortio::editI(NUMHSTYFLAGS(rs, internal), 5));
+            messageLine(rs, "Mon/Day/Hr: " + fortio::editI(t.i(time_::kMonth), 2) + "/" +
+                                fortio::editI(t.i(time_::kDay), 2) + "/" + fortio::editI(t.i(time_::kHour), 2));
+        }
+    }
+    // Outlet.
+    const float outT = std::clamp(last, target - 10.0f, target + 10.0f);
+    setR(rs, out, fn::kTemperature, outT);
+    setR(rs, out, fn::kFlow, outFlow);
+    setR(rs, in, fn::kFlow, inFlow);
+    setI(rs, p, lr::kLastPassState, I(rs, p, lr::kPassState));
+    CNVGCHECK(rs, mode == 31 ? 0 : 1, I(rs, p, lp::kHistory));
+    setR(rs, p, lr::kOutletTemp, outT);
+    setR(rs, p, lp::kLoad, R(rs, p, lp::kLoad) * on);
+    for (int g = 1; g < 3; ++g) {
+        const std::int32_t node = I(rs, p, lr::kGroup1Node + g);
+        if (node > 0 && attachments(rs, node) > 0) callItems(rs, node, mode + 7);
+    }
+    if (I(rs, p, plantwords::loopfluid::kModelFlag) == 2) H2OPROP_FT(rs, p, 0.5f * (tin + outT));
+    setR(rs, p, lr::kEndOfPass, outT);
+}
+
+}  // namespace
+
+void FLUIDPLANT(RunState& rs, std::int32_t mode, std::int32_t& rec) {
+    const std::int32_t p = plantOwner(rs, rec);
+    if (p <= 0) return;
+    switch (mode) {
+    case 201: setup201(rs, p); break;
+    case 203: nodes203(rs, p); break;
+    case 208: histories208(rs, p); break;
+    case 31:
+    case 32: hourlyPass(rs, p, mode); break;
+    case 205: checks205(rs, p); break;
+    case 10: dayStart(rs, p); break;
+    case 11: hourPrep(rs, p); break;
+    case 110: design110(rs, p); break;
+    case 111: sizing111(rs, p); break;
+    case 119: after119(rs, p); break;
+    default: break;
+    }
+}
+
+}  // namespace engine
