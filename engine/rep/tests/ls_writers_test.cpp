@@ -634,3 +634,55 @@ TEST(LoadsSummaryWriters, BadModeAndShortBlockStopTheRunWithAMessage) {
         if (s.find("LS-E block holds 10 words") != std::string::npos) named = true;
     EXPECT_TRUE(named);
 }
+
+namespace {
+
+// Prints report records through the report generator with the compiled
+// library, behind the run header and the selection record of the key.
+std::vector<std::string> printed(const std::vector<Words>& records, std::int32_t key, std::int32_t report, int* status) {
+    RunFixture f;
+    std::vector<Words> all{runHeader(0, 1)};
+    Words sel{I(4), I(key), I(4), I(report), I(1)};
+    all.push_back(sel);
+    all.insert(all.end(), records.begin(), records.end());
+    writeRecords(f.dir / "P.lrp", all);
+    f.rs.sim.ctrl.setTxt(ctrl::kVersion, 2, "2.2-R47b");
+    setLabel(f.rs, 8, "C", "F");
+    setLabel(f.rs, 64, "kW", "kBtu/h");
+    openUnformatted(f.rs, f.rs.unitOf(files::kReport), f.dir / "P.lrp");
+    openUnformatted(f.rs, f.rs.unitOf(files::kReportLibrary), libraryFile());
+    *status = runGuarded(f.rs, [&] { RPTGEN(f.rs); });
+    if (*status == 0) *status = f.rs.status();
+    return f.listing();
+}
+
+}  // namespace
+
+TEST(LoadsSummaryWriters, BuildingMonthlyPagePrintsThroughTheLibrary) {
+    ASSERT_TRUE(std::filesystem::exists(libraryFile()));
+    LsRun run;
+    run.f.rs.lds.hreps.setTxt(24, 3, "");
+    run.f.rs.lds.const_.setR(const_::kUnitFactor, 0.5f);
+    std::vector<float> mon(lsrep::kMonrepWords, 0.0f);
+    const float jan[14] = {1.5e6f, 15, 14, 95, 75, 12000, -2e6f, 3, 6, -5, -6, -20000, 1000, 30};
+    for (int r = 0; r < 14; ++r) mon[static_cast<std::size_t>(12 * r)] = jan[r];
+    RLSD(run.f.rs, 1, mon);
+    int status = -1;
+    const auto lines = printed(run.records(), 301, 11, &status);
+    EXPECT_EQ(status, 0);
+    std::vector<std::string> want = pageHead("LS-D Building Monthly Loads Summary", false);
+    want.push_back("");   // line 2: (1X), an empty record on the listing
+    want.push_back(" " + std::string("     COOLING  TIME  DRY- WET-  MAXIMUM   HEATING  TIME  DRY- WET-  MAXIMUM  ELEC-      MAXIMUM"));
+    want.push_back(" " + std::string("     ENERGY   OF    BULB BULB  COOLING   ENERGY   OF    BULB BULB  HEATING  TRICAL     ELEC"));
+    want.push_back(" " + std::string("MONTH (MBTU) DY HR  TEMP TEMP  LOAD(KBTU/HR)(MBTU) DY HR TEMP TEMP  LOAD(KBTU/HR) ENERGY(KWH) LOAD(KW)"));
+    want.push_back(" " + std::string("----- -------- ----- ---------- -------- -------- ----- ---------- -------- ---------- --------"));
+    // 1.5e6 x 1e-6, 12000 x 0.001, -2e6 x 1e-6, -20000 x 0.001, 1000 x 0.5, 30 x 0.5.
+    want.push_back(" JAN     1.500 15 14  95.  75.   12.000   -2.000  3  6  -5.  -6.  -20.000      500.    15.00");
+    for (int m = 1; m < 12; ++m)
+        want.push_back(" " + std::string(time_::kMonthNameTexts[static_cast<std::size_t>(m)]) +
+                       "    0.000  0  0   0.   0.    0.000    0.000  0  0   0.   0.    0.000        0.     0.00");
+    want.push_back(" " + std::string(5, ' ') + "--------" + std::string(25, ' ') + "--------" + std::string(25, ' ') + "----------");
+    want.push_back(" TOT     1.500" + std::string(25, ' ') + "   -2.000" + std::string(25, ' ') + "      500.");
+    want.push_back(" MAX " + std::string(25, ' ') + "   12.000" + std::string(25, ' ') + "  -20.000" + std::string(10, ' ') + "    15.00");
+    EXPECT_EQ(lines, want);
+}

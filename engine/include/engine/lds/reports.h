@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "engine/runstate.h"
 
@@ -82,5 +83,20 @@ void RLSK(RunState& rs, int mode, std::int32_t pass, std::span<const std::int32_
 // after the month lines.
 void RLSL(RunState& rs, int mode, std::int32_t pass, std::span<const std::int32_t> spaces, std::span<float> blocks,
           std::span<float> hrcntl);
+
+// Verification reports, called by the standard-file reader through RLV
+// (k = 1 .. 10; lds/later.h): LV-A run periods and site, LV-B spaces by
+// floor, LV-E underground surfaces, LV-F interior surfaces, LV-I
+// constructions.
+void RLVA(RunState& rs);
+void RLVB(RunState& rs);
+void RLVE(RunState& rs);
+void RLVF(RunState& rs);
+void RLVI(RunState& rs);
+// LV-N helpers: one entry of n vertices (4 to a line, continuation lines
+// with a blank name field) and the 24-character name field of a record at
+// nesting level 0-2.
+void RLVN1(RunState& rs, const std::string& field, const float* xyz, std::int32_t n);
+std::string RLVN2(const RunState& rs, std::int64_t record, int level);
 
 }  // namespace engine
