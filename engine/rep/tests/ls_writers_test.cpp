@@ -83,9 +83,13 @@ void expectWellFormed(const std::vector<Words>& recs) {
     for (const auto& r : recs) {
         ASSERT_GE(r.size(), 3u);
         EXPECT_EQ(r[0].i(), static_cast<std::int32_t>(r.size() - 1));
-        if (typeOf(r) == 1) EXPECT_EQ(r[4].i(), static_cast<std::int32_t>(r.size() - 5));
-        if (typeOf(r) == 6) EXPECT_EQ(r.size(), 23u);
-        if (typeOf(r) == 6) ++open[keyOf(r)];
+        if (typeOf(r) == 1) {
+            EXPECT_EQ(r[4].i(), static_cast<std::int32_t>(r.size() - 5));
+        }
+        if (typeOf(r) == 6) {
+            EXPECT_EQ(r.size(), 23u);
+            ++open[keyOf(r)];
+        }
         if (typeOf(r) == 7) --open[keyOf(r)];
     }
     for (const auto& kv : open) EXPECT_EQ(kv.second, 0) << "key " << kv.first;

@@ -3,10 +3,13 @@
 // values worked out by hand from the input words.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "engine/lds/later.h"
 #include "engine/lds/records.h"
 #include "engine/lds/reports.h"
 #include "engine/messages.h"
+#include "engine/report.h"
 #include "fixture.h"
 
 using namespace engine;
@@ -367,4 +370,92 @@ TEST(LoadsVerificationWriters, CoordinateGeometryPage) {
         }
         EXPECT_EQ(std::vector<std::string>(lines.begin() + 4, lines.end()), want) << (metric ? "metric" : "English");
     }
+}
+
+namespace {
+
+std::filesystem::path libraryFile() {
+    const char* d = std::getenv("TERMOVA_BIN_DIR");
+    return (d ? std::filesystem::path(d) : std::filesystem::current_path()) / "HDRFIL.BIN";
+}
+
+// A printed line built from texts placed at record columns (column 1 is the
+// carriage-control blank).
+struct Line {
+    std::string s = " ";
+    Line& at(std::size_t col, const std::string& t) {
+        if (s.size() < col - 1 + t.size()) s.resize(col - 1 + t.size(), ' ');
+        s.replace(col - 1, t.size(), t);
+        return *this;
+    }
+    operator std::string() const { return s; }
+};
+
+}  // namespace
+
+TEST(LoadsVerificationWriters, SpacesByFloorPagePrintsThroughTheLibrary) {
+    ASSERT_TRUE(std::filesystem::exists(libraryFile()));
+    LvRun run;
+    auto& rs = run.f.rs;
+    rs.lds.size.setI(size_::kNsp, 2);
+    rs.lds.size.setI(size_::kNfl, 1);
+    run.name(kFloors, "FLOOR-1");
+    run.I(kFloors + floor_::kHasSpace, 1);
+    run.I(kFloors + floor_::kFirstSpace, kSpaces);
+    run.I(kFloors + floor_::kSpaceCount, 2);
+    const std::int32_t s1 = kSpaces, s2 = kSpaces + kMz;
+    // OFFICE-1: 1.5 kW of lights and 0.75 kW of equipment on 1000 ft2.
+    run.name(s1, "OFFICE-1");
+    run.R(s1 + space::kMultiplier, 2);
+    run.R(s1 + space::kFloorMultiplier, 1);
+    run.I(s1 + space::kWallCount, 1);
+    run.R(s1 + space::kAzimuth, 90);
+    run.R(s1 + space::kFloorArea, 1000);
+    run.R(s1 + space::kVolume, 8000);
+    run.R(s1 + space::kLightingKw, 1.5f);
+    run.R(s1 + space::kEquipKw, 0.75f);
+    run.R(s1 + space::kPeople, 10);
+    run.I(s1 + space::kInfMethod, 1);
+    run.R(s1 + space::kAirChanges, 0.5f);
+    // CORE: 1.125 kW and 0.5 kW on 500 ft2 give 2.25 and 1.00 W/ft2.
+    run.name(s2, "CORE");
+    run.R(s2 + space::kMultiplier, 1);
+    run.R(s2 + space::kFloorMultiplier, 1);
+    run.R(s2 + space::kFloorArea, 500);
+    run.R(s2 + space::kVolume, 4500);
+    run.R(s2 + space::kLightingKw, 1.125f);
+    run.R(s2 + space::kEquipKw, 0.5f);
+    run.R(s2 + space::kPeople, 5.5f);
+    run.I(s2 + space::kInfMethod, 2);
+    RLVB(rs);
+    auto recs = run.records();
+    // Behind the run header and LV-B's selection record.
+    std::vector<Words> all{runHeader(0, 1), {I(4), I(2), I(4), I(2), I(1)}};
+    all.insert(all.end(), recs.begin(), recs.end());
+    RunFixture p;
+    writeRecords(p.dir / "P.lrp", all);
+    p.rs.sim.ctrl.setTxt(ctrl::kVersion, 2, "2.2-R47b");
+    setLabel(p.rs, 9, "m2", "ft2");
+    setLabel(p.rs, 10, "m3", "ft3");
+    setLabel(p.rs, 29, "W/m2", "W/ft2");
+    openUnformatted(p.rs, p.rs.unitOf(files::kReport), p.dir / "P.lrp");
+    openUnformatted(p.rs, p.rs.unitOf(files::kReportLibrary), libraryFile());
+    std::int32_t status = runGuarded(p.rs, [&] { RPTGEN(p.rs); });
+    if (status == 0) status = p.rs.status();
+    EXPECT_EQ(status, 0);
+    const std::string rule = " " + std::string(120, '-');
+    auto want = pageHead("LV-B Summary of Spaces Occurring in the Project", false);
+    for (const std::string& l : std::vector<std::string>{
+             "", Line().at(2, "NUMBER OF SPACES     2").at(30, "EXTERIOR     1").at(50, "INTERIOR     1"), "",
+             Line().at(2, "SPACE").at(35, "  MULT").at(43, "TYPE").at(48, "  AZIM").at(55, " LIGHTS").at(63, " PEOPLE")
+                 .at(71, "  EQUIP").at(80, "INFILTRATION").at(93, "    ACH").at(101, "      AREA").at(112, "     VOLUME"),
+             Line().at(48, " (DEG)").at(55, "W/ft2   ").at(71, "W/ft2   ").at(80, "METHOD").at(101, "ft2     ").at(112, "ft3     "),
+             rule, "", Line().at(2, "FLOOR FLOOR-1" + std::string(25, ' ')),
+             Line().at(2, pad("OFFICE-1", 32)).at(35, "    2.").at(43, "EXT ").at(48, "   90.").at(55, "   1.50").at(63, "   10.0")
+                 .at(71, "   0.75").at(80, "AIR-CHANGE  ").at(93, "   0.50").at(101, "     1000.").at(112, "      8000."),
+             Line().at(2, pad("CORE", 32)).at(35, "    1.").at(43, "INT ").at(48, "    0.").at(55, "   2.25").at(63, "    5.5")
+                 .at(71, "   1.00").at(80, "CRACK       ").at(101, "      500.").at(112, "      4500."),
+             "", Line().at(2, "BUILDING TOTALS").at(63, "   25.5").at(101, "     2500.").at(112, "     20500.")})
+        want.push_back(l);
+    EXPECT_EQ(p.listing(), want);
 }
