@@ -6,7 +6,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <map>
+#include <sstream>
 
 #include "engine/lds/records.h"
 #include "engine/lds/reports.h"
@@ -646,8 +648,7 @@ namespace {
 std::vector<std::string> printed(const std::vector<Words>& records, std::int32_t key, std::int32_t report, int* status) {
     RunFixture f;
     std::vector<Words> all{runHeader(0, 1)};
-    Words sel{I(4), I(key), I(4), I(report), I(1)};
-    all.push_back(sel);
+    if (report != 0) all.push_back({I(4), I(key), I(4), I(report), I(1)});
     all.insert(all.end(), records.begin(), records.end());
     writeRecords(f.dir / "P.lrp", all);
     f.rs.sim.ctrl.setTxt(ctrl::kVersion, 2, "2.2-R47b");
@@ -689,4 +690,84 @@ TEST(LoadsSummaryWriters, BuildingMonthlyPagePrintsThroughTheLibrary) {
     want.push_back(" TOT     1.500" + std::string(25, ' ') + "   -2.000" + std::string(25, ' ') + "      500.");
     want.push_back(" MAX " + std::string(25, ' ') + "   12.000" + std::string(25, ' ') + "  -20.000" + std::string(10, ' ') + "    15.00");
     EXPECT_EQ(lines, want);
+}
+
+TEST(LoadsSummaryWriters, EveryReportPrintsThroughTheLibrary) {
+    ASSERT_TRUE(std::filesystem::exists(libraryFile()));
+    LsRun run;
+    run.f.rs.lds.hreps.setTxt(24, 3, "");
+    run.f.rs.sim.time.setI(time_::kMonth, 1);
+    auto t = peakTable(3);
+    for (std::size_t i = 0; i < 3; ++i) {
+        word(t, i, 25) = 1000.0f * static_cast<float>(i);   // space 1 without a cooling peak
+        word(t, i, 11) = -500.0f;
+    }
+    std::vector<float> mon(lsrep::kMonrepWords, 1.0f), lse(3 * lsrep::kComponentBlock, 1.0f), g(lsrep::kDaylightBlock, 1.0f),
+        h(lsrep::kReductionBlock, 1.0f), j(lsrep::kFrequencyBlock, 1.0f), k(4 * lsrep::kFuelBlock, 1.0f),
+        l(3 * lsrep::kManagementBlock, 1.0f), hours{720.0f, 8760.0f};
+    RLSA(run.f.rs, 1, run.spaces, t);
+    RLSB(run.f.rs, 1, run.spaces, t);
+    RLSC(run.f.rs, 1);
+    RLSD(run.f.rs, 1, mon);
+    for (int mode : {1, 2, 3}) {
+        RLSE(run.f.rs, mode, 1, run.spaces, lse);
+        RLSF(run.f.rs, mode, 1, mon);
+        RLSG(run.f.rs, mode, 1, run.spaces, g);
+        RLSH(run.f.rs, mode, 1, run.spaces, h);
+        RLSI(run.f.rs, mode, 1, mon);
+        RLSJ(run.f.rs, mode, 1, run.spaces, j);
+        RLSK(run.f.rs, mode, 1, run.spaces, k);
+        RLSL(run.f.rs, mode, 1, run.spaces, l, hours);
+    }
+    const auto recs = run.records();
+    expectWellFormed(recs);
+    // Selection records of every key written, with the library number of its report.
+    const std::map<std::int32_t, std::int32_t> library = {{1, 32}, {20, 33}, {2, 48}, {3, 11}, {5, 37}, {8, 49},
+                                                          {9, 39}, {11, 40}, {13, 41}, {14, 42}, {16, 43}, {18, 53}};
+    auto reportOf = [&](std::int32_t key) {
+        const std::int32_t lead = key < 10000 ? key / 100 : key / 10000;
+        return library.at(lead);
+    };
+    // Each line record's value count is the count of its format line in the
+    // library source (formats numbered from 1 within each report).
+    if (const char* src = std::getenv("TERMOVA_SOURCE_DIR")) {
+        std::ifstream in(std::filesystem::path(src) / "data" / "reports" / "20-loads-summary.hdr");
+        ASSERT_TRUE(in.good());
+        std::map<std::pair<std::int32_t, std::int32_t>, std::int32_t> counts;
+        std::string text;
+        std::int32_t report = 0, k = 0;
+        while (std::getline(in, text)) {
+            std::istringstream ls(text);
+            std::string word;
+            ls >> word;
+            if (word == "report") {
+                ls >> report;
+                k = 0;
+            } else if (word == "format") {
+                std::int32_t lines = 0, first = 0, n = 0;
+                ls >> lines >> first >> n;
+                counts[{report, ++k}] = n;
+            }
+        }
+        for (const auto& r : recs) {
+            if (typeOf(r) != 1) continue;
+            const auto at = counts.find({reportOf(keyOf(r)), lineOf(r)});
+            ASSERT_NE(at, counts.end()) << "key " << keyOf(r) << " line " << lineOf(r);
+            EXPECT_EQ(ival(r, 0), at->second) << "key " << keyOf(r) << " line " << lineOf(r);
+        }
+    }
+    std::vector<Words> all;
+    std::vector<std::int32_t> keys;
+    for (const auto& r : recs)
+        if (typeOf(r) == 6) keys.push_back(keyOf(r));
+    for (std::int32_t key : keys) all.push_back({I(4), I(key), I(4), I(reportOf(key)), I(1)});
+    all.insert(all.end(), recs.begin(), recs.end());
+    int status = -1;
+    std::vector<Words> noHeader(all);
+    const auto lines = printed(noHeader, 0, 0, &status);
+    EXPECT_EQ(status, 0);
+    std::size_t pages = 0;
+    for (const auto& s : lines)
+        if (s.rfind(" REPORT- LS-", 0) == 0) ++pages;
+    EXPECT_GE(pages, keys.size());
 }
