@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
 
 #include "engine/lds/later.h"
 #include "engine/lds/records.h"
@@ -458,4 +461,53 @@ TEST(LoadsVerificationWriters, SpacesByFloorPagePrintsThroughTheLibrary) {
              "", Line().at(2, "BUILDING TOTALS").at(63, "   25.5").at(101, "     2500.").at(112, "     20500.")})
         want.push_back(l);
     EXPECT_EQ(p.listing(), want);
+}
+
+TEST(LoadsVerificationWriters, ValueCountsMatchTheLibrary) {
+    const char* src = std::getenv("TERMOVA_SOURCE_DIR");
+    if (src == nullptr) GTEST_SKIP() << "TERMOVA_SOURCE_DIR is not set";
+    std::ifstream in(std::filesystem::path(src) / "data" / "reports" / "10-loads-verification.hdr");
+    ASSERT_TRUE(in.good());
+    std::map<std::pair<std::int32_t, std::int32_t>, std::int32_t> counts;
+    std::string text;
+    std::int32_t report = 0, k = 0;
+    while (std::getline(in, text)) {
+        std::istringstream ls(text);
+        std::string word;
+        ls >> word;
+        if (word == "report") {
+            ls >> report;
+            k = 0;
+        } else if (word == "format") {
+            std::int32_t lines = 0, first = 0, n = 0;
+            ls >> lines >> first >> n;
+            counts[{report, ++k}] = n;
+        }
+    }
+    // A run with every object kind the writers walk.
+    LvRun run;
+    auto& rs = run.f.rs;
+    rs.sim.irunpd.setI(irunpd::kCount, 1);
+    for (int k2 = 0; k2 < 6; ++k2) rs.sim.irunpd.setI(irunpd::periodWord(1) + k2, k2 % 3 == 2 ? 2026 : 1);
+    rs.lds.size.setI(size_::kNsp, 2);
+    rs.lds.size.setI(size_::kNfl, 1);
+    rs.lds.size.setI(size_::kNug, 1);
+    rs.lds.size.setI(size_::kNiw, 1);
+    rs.lds.size.setI(size_::kNcons, 1);
+    run.I(kFloors + floor_::kHasSpace, 1);
+    run.I(kFloors + floor_::kFirstSpace, kSpaces);
+    run.I(kFloors + floor_::kSpaceCount, 2);
+    run.I(kSpaces + space::kInfMethod, 1);
+    run.I(kSpaces + kMz + space::kInfMethod, 2);
+    for (int k2 : {1, 2, 5, 6, 9}) RLV(rs, k2);
+    const auto recs = run.records();
+    std::size_t lines = 0;
+    for (const auto& r : recs) {
+        if (typeOf(r) != 1) continue;
+        ++lines;
+        const auto at = counts.find({r[1].i(), lineOf(r)});
+        ASSERT_NE(at, counts.end()) << "key " << r[1].i() << " line " << lineOf(r);
+        EXPECT_EQ(ival(r, 0), at->second) << "key " << r[1].i() << " line " << lineOf(r);
+    }
+    EXPECT_GT(lines, 10u);
 }
