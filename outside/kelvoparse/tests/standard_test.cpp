@@ -430,7 +430,9 @@ TEST(StandardFileBox, ReportSelectionAndHourlyDescriptors) {
     ASSERT_EQ(run.status, 0);
     run.rs->io.closeAll();
     const auto lrp = resultRecords((run.dir / "box.lrp").string());
-    ASSERT_EQ(lrp.size(), 6u);
+    // Header, five selection records, then LV-A's records: line 1, one line 2
+    // per run period, line 3, line 4 (site) and the end record.
+    ASSERT_EQ(lrp.size(), 6u + 7u);
     ASSERT_EQ(lrp[0].size(), 158u);
     EXPECT_EQ(lrp[0][0], 0);
     EXPECT_EQ(lrp[0][1], 1);    // LOADS
@@ -442,6 +444,20 @@ TEST(StandardFileBox, ReportSelectionAndHourlyDescriptors) {
     const std::vector<std::vector<std::int64_t>> want = {
         {4, 1, 4, 1, 1}, {4, 101, 4, 32, 1}, {4, 301, 4, 11, 1}, {4, 102, 4, 32, 1}, {4, 302, 4, 11, 1}};
     for (std::size_t k = 0; k < want.size(); ++k) EXPECT_EQ(lrp[k + 1], want[k]) << "record " << k + 2;
+    const std::int32_t before[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+    const std::vector<std::int64_t> lines = {1, 2, 2, 2, 3, 4};
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        const auto& r = lrp[6 + k];
+        EXPECT_EQ(r[1], 1);
+        EXPECT_EQ(r[2], 1);
+        EXPECT_EQ(r[3], lines[k]);
+        if (lines[k] != 2) continue;
+        const std::int64_t* p = &lrp[0][63 + 6 * (k - 1)];   // month, day, year of begin and end
+        EXPECT_EQ(r[4], 7);
+        EXPECT_EQ(r[5], p[1]);
+        EXPECT_EQ(r[11], before[p[3] - 1] + p[4] - before[p[0] - 1] - p[1] + 1 + 365 * (p[5] - p[2])) << "period " << k;
+    }
+    EXPECT_EQ(lrp[12], (std::vector<std::int64_t>{2, 1, 7}));
     EXPECT_EQ(run.rs->sim.ctrl.i(ctrl::kReportFlag), 1);
     // The hourly listing file: header (one report), the report's 47 words,
     // its block: "GLOBAL" in 32 characters, 114 + 1000, 3 variables.
