@@ -168,10 +168,16 @@ TEST(Readss, EveryCutOfTheStandardFileIsAnError) {
         PLANT_INITIAL(*run.rs);
         READSS(*run.rs);
         EXPECT_EQ(run.rs->status(), 1) << "cut at record " << cut;
-        EXPECT_EQ(boxes.count("Error reading HVAC standard file - ABORTING"), 1) << "cut at record " << cut;
+        // A cut in the air-side blocks is the air-side reader's error; a cut
+        // in the plant section that follows them is the plant reader's.
+        int plantBoxes = 0;
+        for (const auto& r : boxes.seen) plantBoxes += r.caption == "Read_Plant Errors";
+        EXPECT_EQ(boxes.count("Error reading HVAC standard file - ABORTING") + plantBoxes, 1) << "cut at record " << cut;
         const auto l = run.listing();
         bool msg = false;
-        for (const auto& s : l) msg = msg || (s.find("STANDARD") != std::string::npos && s.find("Vetra") != std::string::npos);
+        for (const auto& s : l)
+            msg = msg || (s.find("STANDARD") != std::string::npos &&
+                          (s.find("Vetra") != std::string::npos || s.find("PLANT") != std::string::npos));
         EXPECT_TRUE(msg) << "cut at record " << cut;
         // No report file presented as complete: nothing was written to it.
         EXPECT_TRUE(readRecords(run.dir / "R.srp").empty());

@@ -47,6 +47,7 @@ std::string withPlant(const std::string& plant) {
 struct Written {
     kelvoparse::StandardFile file;
     std::vector<std::vector<std::int32_t>> plant;  // the 61 records
+    std::int32_t airWords = 0;                      // work-array words of the air-side blocks before them
     int readErrors = 0;
     std::string messages;
 };
@@ -64,6 +65,8 @@ Written write(const std::string& text) {
     w.file = kelvoparse::BuildStandardFile(*model);
     const std::size_t first = static_cast<std::size_t>(w.file.hvacFirst - 1 + 17);
     w.plant.assign(w.file.records.begin() + static_cast<long>(first), w.file.records.begin() + static_cast<long>(first + 61));
+    // The plant's first indices follow the seven air-side blocks (header {b, n}, then n words).
+    for (int b = 0; b < 7; ++b) w.airWords += w.file.records[static_cast<std::size_t>(w.file.hvacFirst - 1 + 2 * b)][1];
     stdtest::fs::remove_all(dir);
     return w;
 }
@@ -213,7 +216,7 @@ TEST(StandardPlant, EngineReaderAgreesWithTheIndependentReader) {
         std::ofstream o(file, std::ios::binary);
         o.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
-    const auto py = pythonRead(file, 0);
+    const auto py = pythonRead(file, w.airWords);
     ASSERT_TRUE(py.count("LENGTH")) << (py.count("OUTPUT") ? py.at("OUTPUT") : "");
     engine::RunState rs(100000);
     engine::INITIALSIM(rs);
@@ -224,7 +227,10 @@ TEST(StandardPlant, EngineReaderAgreesWithTheIndependentReader) {
     in.form = engine::fortio::Form::Unformatted;
     in.file = file.string();
     rs.io.open(rs.unitOf(engine::files::kStandard), in);
-    engine::runGuarded(rs, [&] { engine::MECHEQUIP_READ(rs, 1); });
+    engine::runGuarded(rs, [&] {
+        engine::GETAA(rs, w.airWords);  // the air-side blocks the plant section follows
+        engine::MECHEQUIP_READ(rs, 1);
+    });
     ASSERT_EQ(rs.status(), 0);
     EXPECT_EQ(std::to_string(rs.sim.iax.i(engine::iax::kTop)), py.at("LENGTH"));
     int kinds = 0;
@@ -313,6 +319,7 @@ TEST(StandardPlant, SetUpAndAWeekdayOfMeters) {
     }
     rs.sys.reprt1.setI(reprt1::kNextKey, 5);
     runGuarded(rs, [&] {
+        GETAA(rs, w.airWords);  // the air-side blocks the plant section follows
         MECHEQUIP_READ(rs, 1);
         if (rs.status() == 0) MECHEQUIP_READ(rs, 2);
     });

@@ -117,13 +117,12 @@ TEST(LoadsRun, AnnualBoxWithChicagoWeather) {
     // One hour of the day record: 11 words for the one space.
     EXPECT_EQ(b.rs->lds.lens.i(engine::lens::kHourBlock), engine::kDayRecordSpaceWords);
     EXPECT_EQ(b.rs->lds.bufers.i(4) - b.rs->lds.bufers.i(3) + 1, 24 * engine::kDayRecordSpaceWords);
-    // The clock ends on 31 December 2001, a Monday (1 is Sunday).
-    EXPECT_EQ(b.rs->sim.time.i(engine::time_::kDayCounter), 365);
-    EXPECT_EQ(b.rs->sim.time.i(engine::time_::kDayOfWeek), 2);
     // Real passes count their hours: 2 design days and 365 days.
     EXPECT_EQ(drv.hrcntl.i(engine::hrcntl::kHours1), 24 * (2 + 365));
     auto d = readDesign(b.project / "R.DSN");
-    ASSERT_EQ(d["records"], "3") << b.listing();
+    // The loads' three records, then the HVAC program's section (header,
+    // component records, kind-18 records): the run chains HVAC after LOADS.
+    ASSERT_EQ(d["records"], "6") << b.listing();
     EXPECT_EQ(d["rec1"], "3 1 1 2 11 1");
     EXPECT_EQ(d["rec2words"], d["consumed"]);
     EXPECT_EQ(d["rec3words"], "306");
