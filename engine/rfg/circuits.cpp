@@ -10,6 +10,7 @@
 
 #include "engine/csupport/framework.h"
 #include "engine/messages.h"
+#include "engine/plant.h"
 #include "engine/rfg/frame.h"
 #include "engine/rfg/network.h"
 #include "engine/rfg/properties.h"
@@ -464,6 +465,51 @@ void hourlyReport(Circ& c, Kind kd) {
     }
 }
 
+// The attachment word and the kind of the attached component, by feed code.
+int feedWord(std::int32_t feed) {
+    switch (feed) {
+        case 1: return cw::kFeedSystem;
+        case 2: return cw::kFeedGroup;
+        case 3: return cw::kFeedSubcooler;
+        case 4: return cw::kFeedDesuperheater;
+        case 6: return cw::kFeedCircuit;
+        default: return 0;
+    }
+}
+std::int32_t feedKind(std::int32_t feed) {
+    switch (feed) {
+        case 1: return 29;
+        case 2: return 25;
+        case 3: return 23;
+        case 4: return 26;
+        case 6: return 22;
+        default: return 0;
+    }
+}
+
+// The circuit's nodes: the load and outlet nodes of its side (the one facing
+// the attached component carries it) and the attachment node.
+void setup203(Circ& c, Kind kd) {
+    RunState& rs = c.rs;
+    const std::int32_t sys = c.i(cw::kSystem);
+    const std::int32_t owner = kd == Kind::kSuction ? -c.i(cw::kSuctionGroup) : 0;
+    const int w = feedWord(c.i(cw::kFeed));
+    const std::int32_t attached = w != 0 ? c.i(w) : 0;
+    const std::int32_t cls = kd == Kind::kLiquid ? 61 : kd == Kind::kSuction ? 62 : 63;
+    const std::int32_t eu = sys != 0 ? NEWENDUSE(rs, sys) : 0;
+    const bool nearIsLoad = kd == Kind::kLiquid;
+    const std::int32_t a = NEWNODE(rs, sys, owner, c.k, nearIsLoad ? attached : 0, cls, 1, eu, 1.0f);
+    const std::int32_t b = NEWNODE(rs, sys, owner, c.k, nearIsLoad ? 0 : attached, cls, 2, eu, 1.0f);
+    const std::int32_t at = NEWNODE(rs, sys, owner, c.k, 0, 68, 1, 0, 1.0f);
+    for (auto n : {a, b, at}) {
+        c.nset(n, nw::kRequiredTemp, kNone);
+        c.nset(n, nw::kPressureLimit, kNone);
+    }
+    rs.aa.setI(static_cast<std::int64_t>(c.k) + cw::kLoadNode, a);
+    rs.aa.setI(static_cast<std::int64_t>(c.k) + cw::kOutNode, b);
+    rs.aa.setI(static_cast<std::int64_t>(c.k) + cw::kAttachNode, at);
+}
+
 void circuit(RunState& rs, std::int32_t mode, std::int32_t k, Kind kd) {
     Circ c{rs, k};
     switch (mode) {
@@ -482,6 +528,16 @@ void circuit(RunState& rs, std::int32_t mode, std::int32_t k, Kind kd) {
         case 111: design111(c, kd); break;
         case 112: design112(c, kd); break;
         case 119: design119(c, kd); break;
+        case 201: {
+            auto put = [&](int w, std::int32_t v) { rs.aa.setI(static_cast<std::int64_t>(k) + w, v); };
+            put(cw::kEndUse, JCOMPONENT(rs, 18, c.i(cw::kEndUse)));
+            put(cw::kSuctionGroup, JCOMPONENT(rs, 25, c.i(cw::kSuctionGroup)));
+            put(cw::kSystem, JCOMPONENT(rs, 29, c.i(cw::kSystem)));
+            const int w = feedWord(c.i(cw::kFeed));
+            if (w != 0) put(w, JCOMPONENT(rs, feedKind(c.i(cw::kFeed)), c.i(w)));
+            break;
+        }
+        case 203: setup203(c, kd); break;
         case 205: {
             const std::int32_t sys = c.i(cw::kSystem);
             if (sys != 0) {
@@ -489,6 +545,10 @@ void circuit(RunState& rs, std::int32_t mode, std::int32_t k, Kind kd) {
                            rs.aa.i(static_cast<std::int64_t>(sys) + rfgwords::system::kRefrigerant));
                 rs.aa.setI(static_cast<std::int64_t>(k) + cw::kRefHeat, IA_REFGHREF(rs, sys));
             }
+            std::int32_t list = 0;
+            for (int w : {cw::kLoadNode, cw::kOutNode, cw::kAttachNode})
+                if (c.i(w) != 0) LISTADD(rs, list, c.i(w));
+            rs.aa.setI(static_cast<std::int64_t>(k) + cw::kNodes, list);
             if (kd == Kind::kDischarge) {
                 const std::int32_t at = c.i(cw::kAttachNode);
                 rs.aa.setI(static_cast<std::int64_t>(k) + cw::kHasHtrec,

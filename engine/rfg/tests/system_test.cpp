@@ -753,6 +753,33 @@ TEST_F(Circuits, AttachmentNeverGetsMoreThanTheCircuitFlow) {
     EXPECT_FLOAT_EQ(nodeR(k, cw::kOutNode, nw::kFlow), 500);
 }
 
+TEST_F(Circuits, SetupMakesTheNodesOfEachSide) {
+    const Sys y = system("SYS", 10);
+    struct C {
+        int type, cls;
+        bool nearAttached;
+    } cases[] = {{11, 61, true}, {21, 62, false}, {31, 63, false}};
+    for (const auto& c : cases) {
+        const std::int32_t k = record("CKT", 90);
+        rs.aa.setI(k + cw::kTypeCode, c.type);
+        rs.aa.setI(k + cw::kSystem, y.s);
+        rs.aa.setI(k + cw::kFeed, 1);
+        rs.aa.setI(k + cw::kFeedSystem, y.s);
+        REFGNETWORKALGS(rs, 203, k);
+        REFGNETWORKALGS(rs, 205, k);
+        const std::int32_t a = I(k, cw::kLoadNode), b = I(k, cw::kOutNode), at = I(k, cw::kAttachNode);
+        EXPECT_EQ(I(a, node::kType), c.cls);
+        EXPECT_EQ(I(a, node::kSubtype), 1);
+        EXPECT_EQ(I(b, node::kSubtype), 2);
+        EXPECT_EQ(I(at, node::kType), 68);
+        EXPECT_EQ(I(c.nearAttached ? a : b, node::kAttached), y.s);
+        EXPECT_EQ(I(c.nearAttached ? b : a, node::kAttached), 0);
+        EXPECT_EQ(listCount(rs, I(k, cw::kNodes)), 3);
+        EXPECT_EQ(I(k, cw::kRefrigerant), refg);
+        EXPECT_EQ(I(k, cw::kRefHeat), I(y.s, sy::kOutletNode) + nw::kEnthalpy);
+    }
+}
+
 TEST(RunDrop, HandValues) {
     EXPECT_NEAR(refgRunDrop(1, 2, 0), 3.6553, 1e-3);
     EXPECT_NEAR(refgRunDrop(1, 1, 1.1f), 1.1649, 1e-3);
