@@ -371,8 +371,8 @@ void design119(Sys& y) {
     y.set(sy::kSetpoint, tc);
     if (y.i(sy::kHistory) != 0) {
         const float dp = y.psat(tc) - y.psat(tc - 0.5f);
-        HSTYERROR(rs, y.i(sy::kHistory), 1, dp);
-        HSTYERROR(rs, y.i(sy::kHistory), 4, dp);
+        HSTYERROR(rs, y.i(sy::kHistory), lo + nw::kPressure, dp);
+        HSTYERROR(rs, y.i(sy::kHistory), di + nw::kPressure, dp);
     }
 }
 
@@ -426,6 +426,41 @@ void setup205(Sys& y) {
     y.setI(sy::kOwnNodes, l);
 }
 
+// The convergence history over the outlet's pressure, enthalpy and
+// temperature and the discharge inlet's pressure; a change asks the
+// circuits on both sides to run again.
+void setup208(Sys& y) {
+    RunState& rs = y.rs;
+    const std::int32_t di = y.i(sy::kDischargeInlet), lo = y.i(sy::kOutletNode);
+    std::int32_t links = 0;
+    for (auto n : {di, lo}) {
+        const std::int32_t l = rs.aa.i(static_cast<std::int64_t>(n) + node::kLink);
+        if (l != 0) LISTADD(rs, links, l);
+    }
+    const std::int32_t par = rs.plt.ptrjsp.i(plantwords::ptrjsp::kParameters);
+    // Without a parameter record (or a tolerance of 0) a small default keeps
+    // the history valid.
+    auto tol = [&](int w) {
+        const float v = par > 0 ? rs.aa.r(static_cast<std::int64_t>(par) + w) : 0.0f;
+        return v > 0.0f ? v : 0.01f;
+    };
+    namespace pp = plantwords::params;
+    TestedVars t{};
+    t[0] = TestedVar{lo + nw::kPressure, tol(pp::kHeadTolerance), 1};
+    t[1] = TestedVar{lo + nw::kEnthalpy, tol(pp::kEnthalpyTolerance), 1};
+    t[2] = TestedVar{lo + nw::kTemperature, tol(pp::kTempTolerance), 1};
+    t[3] = TestedVar{di + nw::kPressure, tol(pp::kHeadTolerance), 1};
+    y.setI(sy::kHistory, NEWHISTORY(rs, y.s, y.s, y.s, links, 0, 0, 10, 1.25f, t));
+}
+
+void setup209(Sys& y) {
+    std::int32_t all = 0, own = 0;
+    LISTHSTYS(y.rs, all, y.s, 0, 0);
+    LISTHSTYS(y.rs, own, y.s, y.s, 0);
+    y.setI(sy::kAllHistories, all);
+    y.setI(sy::kOwnHistories, own);
+}
+
 void hourlyReport(Sys& y) {
     RunState& rs = y.rs;
     const std::int64_t b = y.i(sy::kHourlyBlock);
@@ -471,6 +506,8 @@ void REFGSYSTEM(RunState& rs, std::int32_t mode, std::int32_t s) {
             break;
         case 203: setup203(y); break;
         case 205: setup205(y); break;
+        case 208: setup208(y); break;
+        case 209: setup209(y); break;
         default: break;
     }
 }

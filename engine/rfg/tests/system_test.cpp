@@ -406,6 +406,24 @@ TEST_F(Rig, SetupFindsMissingCircuits) {
     EXPECT_NE(listingText().find("hours, and no condenser energy will be calculated."), std::string::npos);
 }
 
+TEST_F(Rig, HistoryWatchesTheOutletAndTakesTheDesignPressureError) {
+    const Sys y = system("SYS", 1000);
+    REFGSYSTEM(rs, 208, y.s);
+    REFGSYSTEM(rs, 209, y.s);
+    ASSERT_EQ(rs.status(), 0) << listingText();
+    const std::int32_t h = I(y.s, sy::kHistory);
+    ASSERT_NE(h, 0);
+    EXPECT_EQ(I(h, hist::kType), y.s);
+    EXPECT_EQ(I(h, hist::kOwner), y.s);
+    EXPECT_EQ(listCount(rs, I(y.s, sy::kOwnHistories)), 1);
+    REFGSYSTEM(rs, 119, y.s);
+    // P(100) - P(99.5) = 0.5 psi on the straight-line table.
+    EXPECT_NEAR(R(h, hist::kTol + 1), 0.5f, 1e-4);
+    EXPECT_NEAR(R(h, hist::kTol + 4), 0.5f, 1e-4);
+    hour(y.s);
+    EXPECT_EQ(rs.status(), 0);
+}
+
 // ---- equipment control -----------------------------------------------------
 
 class Units : public Rig {
