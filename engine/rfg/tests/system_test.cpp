@@ -798,6 +798,40 @@ TEST_F(Circuits, SetupMakesTheNodesOfEachSide) {
     }
 }
 
+TEST_F(Rig, HourlyReportValuesInTheirOrder) {
+    const Sys y = system("SYS", 1000);
+    const std::int32_t block = NEWRECORD(rs, 12);
+    rs.aa.setI(y.s + sy::kHourlyBlock, block);
+    rs.aa.setR(I(y.s, sy::kDischargeInlet) + nw::kPressure, 117);
+    hour(y.s);
+    REFGSYSTEM(rs, 62, y.s);
+    // Discharge at 117 psia (Tsat 97, hv 109.7), h 120: superheated by
+    // (120 - 109.7) / 0.2 = 51.5 F. Liquid 95 F saturated at 115 psia.
+    const float want[12] = {81500, 0, 1000, 97 + 51.5f, 117, 120, 1000, 95, 95, 115, 38.5f, 95};
+    for (int k = 0; k < 12; ++k) EXPECT_NEAR(R(block, k), want[k], 1e-3f * std::max(1.0f, std::fabs(want[k]))) << k + 1;
+}
+
+TEST_F(Circuits, HourlyReportValuesInTheirOrder) {
+    const std::int32_t k = circuit(11, 1000, 0);
+    const std::int32_t block = NEWRECORD(rs, 28);
+    rs.aa.setI(k + cw::kHourlyBlock, block);
+    const std::int32_t a = I(k, cw::kLoadNode), b = I(k, cw::kOutNode);
+    const int words[8] = {15, 16, 18, 19, 20, 21, 22, 23};
+    for (int j = 0; j < 8; ++j) {
+        rs.aa.setR(a + words[j], 10.0f + static_cast<float>(j));
+        rs.aa.setR(b + words[j], 20.0f + static_cast<float>(j));
+    }
+    REFGCIRCUIT_LIQUID(rs, 62, k);
+    // (h2 - h1) x flow1 = (27 - 17) x 11; h2 - h1 = 10; p2 - p1 = 25 - 15.
+    EXPECT_FLOAT_EQ(R(block, 0), 110);
+    EXPECT_FLOAT_EQ(R(block, 1), 10);
+    EXPECT_FLOAT_EQ(R(block, 2), 10);
+    for (int j = 0; j < 8; ++j) {
+        EXPECT_FLOAT_EQ(R(block, 3 + j), 10.0f + static_cast<float>(j)) << j;
+        EXPECT_FLOAT_EQ(R(block, 11 + j), 20.0f + static_cast<float>(j)) << j;
+    }
+}
+
 TEST(RunDrop, HandValues) {
     EXPECT_NEAR(refgRunDrop(1, 2, 0), 3.6553, 1e-3);
     EXPECT_NEAR(refgRunDrop(1, 1, 1.1f), 1.1649, 1e-3);
