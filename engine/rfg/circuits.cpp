@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/csupport/framework.h"
+#include "engine/csupport/summaries.h"
 #include "engine/messages.h"
 #include "engine/plant.h"
 #include "engine/rfg/frame.h"
@@ -520,6 +521,9 @@ void circuit(RunState& rs, std::int32_t mode, std::int32_t k, Kind kd) {
             if (kd == Kind::kSuction) mode == 31 ? suction31(c) : suction32(c);
             if (kd == Kind::kDischarge) mode == 31 ? discharge31(c) : discharge32(c);
             check(c, mode == 31 ? cw::kLoadHistory : cw::kSupplyHistory);
+            break;
+        case 52:
+            if (c.i(cw::kReportRecord) != 0) REPORT_H(rs, 52, c.i(cw::kReportRecord));
             break;
         case 62: hourlyReport(c, kd); break;
         case 110:

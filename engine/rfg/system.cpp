@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/csupport/framework.h"
+#include "engine/csupport/summaries.h"
 #include "engine/messages.h"
 #include "engine/plant.h"
 #include "engine/plt/words.h"
@@ -489,6 +490,10 @@ void REFGSYSTEM(RunState& rs, std::int32_t mode, std::int32_t s) {
         case 10: startOfHour(y); break;
         case 31:
         case 32: hourly(y, mode); break;
+        case 52:
+            if (y.i(sy::kReportRecord) != 0) REPORT_H(rs, 52, y.i(sy::kReportRecord));
+            for (auto c : linked(rs, y.i(sy::kCondOutlet))) condenser(rs, 52, c);
+            break;
         case 62: hourlyReport(y); break;
         case 110: design110(y); break;
         case 111: design111(y); break;

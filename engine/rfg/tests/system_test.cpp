@@ -424,6 +424,14 @@ TEST_F(Rig, HistoryWatchesTheOutletAndTakesTheDesignPressureError) {
     EXPECT_EQ(rs.status(), 0);
 }
 
+TEST_F(Rig, ReportSetUpReachesEveryCondenser) {
+    const Sys y = system("SYS", 10);
+    condensers(y.s, {100, 200});
+    REFGSYSTEM(rs, 52, y.s);
+    ASSERT_EQ(condCalls.size(), 2u);
+    for (const auto& c : condCalls) EXPECT_NE(c.find(":52"), std::string::npos) << c;
+}
+
 // ---- equipment control -----------------------------------------------------
 
 class Units : public Rig {
