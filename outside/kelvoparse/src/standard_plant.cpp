@@ -4,6 +4,8 @@
 // in the engine's work array after the air side's words.
 #include "standard_plant.h"
 
+#include "standard_refrigeration.h"
+
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -273,8 +275,11 @@ void PlantWriter::equipmentControls() {
             if (m_.CommandOfReference(meterRef) != m_.CommandIndex("ELEC-METER")) error(ref, "METER", "the METER must be an ELEC-METER");
             W(e::kControlledType) = e::kMeter;
             W(e::kObject) = meterNumber_[meterRef];
-        } else if (target(ref, "SUCTION-GROUP") || target(ref, "REFG-SYSTEM") || target(ref, "CIRCULATION-LOOP")) {
-            error(ref, "CIRCULATION-LOOP", "equipment control of loops and refrigeration is not simulated yet");
+        } else if (stdrefg::equipCtrlRow(c_, ref, &W(0))) {
+            W(e::kSharing) = code(ref, "LOAD-SHARING", 2);
+            continue;
+        } else if (target(ref, "CIRCULATION-LOOP")) {
+            error(ref, "CIRCULATION-LOOP", "equipment control of loops is not simulated yet");
         }
         for (int r = 1; r <= e::kRanges; ++r) W(e::kRangeLimit + r) = bits(num(ref, "LOAD-RANGES", 34, 0.0f, r - 1) * kBtuPerMBtu);
         W(e::kSharing) = code(ref, "LOAD-SHARING", 2);
@@ -345,6 +350,8 @@ std::int32_t recordLength(int kind) {
     case pw::kind::kMeterOptions: return pw::options::kLength;
     case pw::kind::kEquipCtrl: return pw::eqctrl::kLength;
     case pw::kind::kLoadManagement: return pw::ldmgmt::kLength;
+    case 29: return stdrefg::kSystemLength;
+    case 22: return stdrefg::kCircuitLength;
     default: return 0;
     }
 }
@@ -355,6 +362,7 @@ void PlantWriter::build(std::vector<std::vector<std::int32_t>>& out) {
     meters();
     equipmentControls();
     loadManagement();
+    stdrefg::appendRefrigeration(c_, blocks_, count_);
     reportFlags();
     std::int32_t first[31] = {}, count[31] = {}, length[31] = {};
     std::int32_t top = c_.airSideWords;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "engine/blocks.h"
@@ -29,6 +30,7 @@ enum class RfgRoutine : int {
     kFixtureDisplay,           // display fixture, fixture type code 1
     kCoilsOld,                 // the refrigerant-fed air coils (record 0)
     kProcessLoad,              // the plant's refrigeration process loads
+    kCondenser,                // a system's condenser (record = the condenser)
     kCount
 };
 using RfgEntry = std::function<void(RunState&, std::int32_t mode, std::int32_t record)>;
@@ -54,6 +56,11 @@ inline constexpr std::int32_t kEndUseCategoriesValue = 18;
 inline constexpr int kSize = 9;
 }  // namespace rfgdata
 
+// Puts the system, circuit and equipment-control routines of the unit in
+// their slots of the routines table (engine/rfg/system.cpp).
+void installRefrigerationRoutines(
+    std::array<RfgEntry, static_cast<std::size_t>(RfgRoutine::kCount)>& table);
+
 struct RfgState {
     Block<listsr::kSize> listsr;
     Block<refgky::kSize> refgky;
@@ -63,6 +70,17 @@ struct RfgState {
     std::vector<std::int64_t> badKeyRows;
     // Wiring, not run state: kept across reset().
     std::array<RfgEntry, static_cast<std::size_t>(RfgRoutine::kCount)> routines;
+    // Schedule values for the refrigeration routines (schedule pointer in,
+    // value of the hour out): plain and reset schedules. Wiring, kept by
+    // reset(); an empty hook gives 0 (the schedule asks for nothing).
+    std::function<float(RunState&, std::int32_t)> scheduleValue;
+    std::function<float(RunState&, std::int32_t)> resetScheduleValue;
+    // Components already told that their units had no capacity or design
+    // flow to share the refrigerant by (one caution each per run).
+    std::vector<std::int32_t> equalShareWarned;
+    // Per system: the liquid temperature last set by the backflood rule
+    // with a margin (0 until that system backfloods).
+    std::vector<std::pair<std::int32_t, float>> backfloodFloor;
 
     // Back to the start of a run: no system list, the fixed codes in place.
     void reset() {
@@ -73,10 +91,15 @@ struct RfgState {
         refgky.setI(refgky::kDischarge, 3);
         data.clear();
         badKeyRows.clear();
+        equalShareWarned.clear();
+        backfloodFloor.clear();
         data.setI(rfgdata::kEndUseCategories, rfgdata::kEndUseCategoriesValue);
     }
 
-    RfgState() { reset(); }
+    RfgState() {
+        reset();
+        installRefrigerationRoutines(routines);
+    }
 };
 
 }  // namespace engine

@@ -1,0 +1,575 @@
+// Refrigerant circuits: liquid, suction and discharge pipe runs of a system,
+// with flow- and volume-scaled pressure drops, heat gain, the suction
+// regulator and the discharge heat-recovery take-off.
+#include "engine/rfg/circuits.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "engine/csupport/framework.h"
+#include "engine/csupport/summaries.h"
+#include "engine/messages.h"
+#include "engine/plant.h"
+#include "engine/rfg/frame.h"
+#include "engine/rfg/network.h"
+#include "engine/rfg/properties.h"
+#include "engine/rfg/refrigerant.h"
+#include "engine/rfg/system.h"
+
+namespace engine {
+
+float refgRunDrop(float designDrop, float flowRatio, float vratio) {
+    float dp = designDrop * std::pow(std::max(flowRatio, 0.0f), 1.87f);
+    if (vratio > 0.0f) dp *= std::pow(vratio, 1.6f);
+    return dp;
+}
+
+namespace {
+
+namespace cw = rfgwords::circuit;
+namespace nw = rfgwords::node;
+namespace rw = rfgwords::refrigerant;
+
+constexpr float kNone = -88888.0f;
+constexpr float kSet = -888.0f;
+constexpr int kWeathDryBulb = 15;
+
+struct Circ {
+    RunState& rs;
+    std::int32_t k;
+    float r(int w) const { return rs.aa.r(static_cast<std::int64_t>(k) + w); }
+    std::int32_t i(int w) const { return rs.aa.i(static_cast<std::int64_t>(k) + w); }
+    void set(int w, float v) { rs.aa.setR(static_cast<std::int64_t>(k) + w, v); }
+    float n(std::int32_t p, int w) const { return rs.aa.r(static_cast<std::int64_t>(p) + w); }
+    void nset(std::int32_t p, int w, float v) { rs.aa.setR(static_cast<std::int64_t>(p) + w, v); }
+    std::int32_t refg() const { return i(cw::kRefrigerant); }
+    std::int32_t partner(std::int32_t p) const { return rs.aa.i(static_cast<std::int64_t>(p) + node::kLink); }
+    float href() const { return i(cw::kRefHeat) != 0 ? rs.aa.r(i(cw::kRefHeat)) : 0.0f; }
+    void heat(std::int32_t p) { nset(p, nw::kHeat, (n(p, nw::kEnthalpy) - href()) * n(p, nw::kFlow)); }
+    float ratio(float m) const { return m * r(cw::kDesignFlowInv); }
+    float v(float p, float h) const { return REFGV_FPH(rs, refg(), p, h); }
+    float tableFirstP() const { return refg() ? rs.aa.r(static_cast<std::int64_t>(refg()) + rw::kPressLow) : 0.0f; }
+    float tableLastP() const { return refg() ? rs.aa.r(static_cast<std::int64_t>(refg()) + rw::kPressHigh) : 1e10f; }
+    float tableLastT() const { return refg() ? rs.aa.r(static_cast<std::int64_t>(refg()) + rw::kTempHigh) : 1e10f; }
+    // Vapour drop of the run or of the regulator (design drop d).
+    float vdrop(float d, float m, float p, float h, int densityWord) const {
+        return refgRunDrop(d, ratio(m), v(p, h) * r(densityWord));
+    }
+};
+
+void sumInto(Circ& c, std::int32_t p, bool largestLimit) {
+    float flow, demand, h, tmin, pmin, pmax, lmin, lmax;
+    REFGNODE(c.rs, p, flow, demand, h, tmin, pmin, pmax, lmin, lmax);
+    c.nset(p, nw::kFlow, flow);
+    c.nset(p, nw::kRequiredFlow, demand);
+    c.nset(p, nw::kRequiredTemp, tmin);
+    c.nset(p, nw::kPressureLimit, largestLimit ? lmax : lmin);
+    if (flow > 0.0f) c.nset(p, nw::kEnthalpy, h);
+}
+
+// Hourly gate: the circuit acts when its nodes or histories ask (a circuit
+// whose lists were never made always acts).
+bool acts(Circ& c) {
+    const std::int32_t nodes = c.i(cw::kNodes), hist = c.i(cw::kHistories);
+    if (nodes == 0 && hist == 0) return true;
+    const bool a = nodes != 0 && ITERREQDNODE(c.rs, 1, nodes) != 0;
+    const bool b = hist != 0 && ITERREQDHSTY(c.rs, hist) != 0;
+    return a || b;
+}
+
+void check(Circ& c, int w) {
+    if (c.i(w) != 0) CNVGCHECK(c.rs, 1, c.i(w));
+}
+
+std::string f101(float v) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%10.1f", static_cast<double>(v));
+    return b;
+}
+
+// ---- liquid ---------------------------------------------------------------
+
+void liquid31(Circ& c) {
+    const std::int32_t a = c.i(cw::kLoadNode), b = c.i(cw::kOutNode);
+    sumInto(c, b, true);
+    c.nset(a, nw::kFlow, c.n(b, nw::kFlow));
+    c.nset(a, nw::kRequiredFlow, c.n(b, nw::kRequiredFlow));
+    const float m = c.n(a, nw::kRequiredFlow);
+    if (m > 0.0f) {
+        const float dp = refgRunDrop(c.r(cw::kDesignDrop), c.ratio(m), 0.0f);
+        const float l = c.n(b, nw::kPressureLimit);
+        c.nset(a, nw::kPressureLimit, l >= kSet ? std::min(l + dp, c.tableLastP()) : kNone);
+        const float t = c.n(b, nw::kRequiredTemp);
+        c.nset(a, nw::kRequiredTemp, t >= kSet ? std::min(t - c.r(cw::kTempRise), c.tableLastT()) : kNone);
+    }
+}
+
+void liquid32(Circ& c) {
+    RunState& rs = c.rs;
+    const std::int32_t a = c.i(cw::kLoadNode), b = c.i(cw::kOutNode);
+    const std::int32_t src = c.partner(a);
+    if (src != 0) {
+        c.nset(a, nw::kPressure, c.n(src, nw::kPressure));
+        c.nset(a, nw::kEnthalpy, c.n(src, nw::kEnthalpy));
+    }
+    c.heat(a);
+    const float m = c.n(a, nw::kFlow);
+    c.nset(b, nw::kEnthalpy, c.n(a, nw::kEnthalpy));
+    c.nset(b, nw::kPressure, c.n(a, nw::kPressure) - refgRunDrop(c.r(cw::kDesignDrop), c.ratio(m), 0.0f));
+    float q = 0.0f;
+    if (c.r(cw::kTempRise) != 0.0f && m > 0.0f) {
+        const float dh = REFGCP_LIQUID_FP(rs, c.refg(), c.n(a, nw::kPressure)) * c.r(cw::kTempRise);
+        c.nset(b, nw::kEnthalpy, c.n(b, nw::kEnthalpy) + dh);
+        q = dh * m;
+    }
+    c.set(cw::kHeatGain, q);
+    c.nset(b, nw::kHeat, c.n(a, nw::kHeat) + q);
+    c.nset(b, nw::kTemperature, REFGT_FPH(rs, c.refg(), c.n(b, nw::kPressure), c.n(b, nw::kEnthalpy)));
+}
+
+// ---- suction --------------------------------------------------------------
+
+void suction31(Circ& c) {
+    RunState& rs = c.rs;
+    const std::int32_t a = c.i(cw::kLoadNode), b = c.i(cw::kOutNode);
+    sumInto(c, a, false);
+    c.heat(a);
+    const float m = c.n(a, nw::kFlow);
+    c.nset(b, nw::kFlow, m);
+    c.nset(b, nw::kEnthalpy, c.n(a, nw::kEnthalpy));
+    float q = 0.0f;
+    if (c.r(cw::kTempRise) != 0.0f && m > 0.0f) {
+        const float dh = REFGCP_VAPOR_FP(rs, c.refg(), c.n(a, nw::kPressure)) * c.r(cw::kTempRise);
+        c.nset(b, nw::kEnthalpy, c.n(b, nw::kEnthalpy) + dh);
+        q = dh * m;
+    }
+    c.set(cw::kHeatGain, q);
+    c.heat(b);
+    const float req = c.n(a, nw::kRequiredFlow);
+    c.nset(b, nw::kRequiredFlow, req);
+    if (req > 0.0f) {
+        if (c.i(cw::kRegulator) >= 1) {
+            const float p73 = c.r(cw::kRegulatorP);
+            const float dpr = c.vdrop(c.r(cw::kRegulatorDp), req, p73, c.n(b, nw::kEnthalpy), cw::kDensity3);
+            c.nset(b, nw::kPressureLimit, std::max(p73 - dpr, c.tableFirstP()));
+        } else {
+            const float l = c.n(a, nw::kPressureLimit);
+            if (l >= kSet) {
+                const float dp = c.vdrop(c.r(cw::kDesignDrop), req, l, c.n(a, nw::kEnthalpy), cw::kDensity1);
+                c.nset(b, nw::kPressureLimit, std::max(l - dp, c.tableFirstP()));
+            } else {
+                c.nset(b, nw::kPressureLimit, kNone);
+            }
+        }
+    }
+}
+
+void suction32(Circ& c) {
+    const std::int32_t a = c.i(cw::kLoadNode), b = c.i(cw::kOutNode);
+    const std::int32_t g = c.partner(b);
+    float p = g != 0 ? c.n(g, nw::kPressure) : c.n(b, nw::kPressure);
+    c.nset(b, nw::kPressure, p);
+    const float m = c.n(b, nw::kFlow);
+    const float h = c.n(b, nw::kEnthalpy);
+    if (c.i(cw::kRegulator) >= 1)
+        p = std::max(p + c.vdrop(c.r(cw::kRegulatorDp), m, p, h, cw::kDensity2), c.r(cw::kRegulatorP));
+    p += c.vdrop(c.r(cw::kDesignDrop), m, p, h, cw::kDensity3);
+    c.nset(a, nw::kPressure, p);
+}
+
+// ---- discharge ------------------------------------------------------------
+
+bool attachmentAsks(const Circ& c) {
+    const std::int32_t at = c.i(cw::kAttachNode);
+    return at != 0 && c.n(at, nw::kRequiredFlow) > 0.0f;
+}
+
+void discharge31(Circ& c) {
+    RunState& rs = c.rs;
+    const std::int32_t a = c.i(cw::kLoadNode), b = c.i(cw::kOutNode), at = c.i(cw::kAttachNode);
+    sumInto(c, a, true);
+    c.nset(a, nw::kFlow, std::max(0.0f, c.n(a, nw::kFlow)));
+    c.nset(a, nw::kRequiredFlow, std::max(0.0f, c.n(a, nw::kRequiredFlow)));
+    c.heat(a);
+    c.nset(b, nw::kFlow, c.n(a, nw::kFlow));
+    c.nset(b, nw::kRequiredFlow, c.n(a, nw::kRequiredFlow));
+    c.nset(b, nw::kEnthalpy, c.n(a, nw::kEnthalpy));
+    c.nset(b, nw::kPressureLimit, c.n(a, nw::kPressureLimit));
+    const bool hr = c.i(cw::kHasHtrec) == 1 && at != 0;
+    if (hr) {
+        c.nset(at, nw::kCapacityFlow, 0.8f * c.n(a, nw::kFlow));
+        float flow, demand, h, tmin, pmin, pmax, lmin, lmax;
+        REFGNODE(rs, at, flow, demand, h, tmin, pmin, pmax, lmin, lmax);
+        c.nset(at, nw::kRequiredFlow, demand);
+        c.nset(at, nw::kPressureLimit, lmax);
+        if (demand > 0.0f) {
+            const float fa = std::min(demand, c.n(a, nw::kFlow));
+            c.nset(at, nw::kFlow, fa);
+            if (flow > 0.0f) c.nset(at, nw::kEnthalpy, h);
+            const float ha = c.n(at, nw::kEnthalpy);
+            c.nset(at, nw::kHeat, (ha - c.n(a, nw::kEnthalpy)) * fa);
+            const float f55 = c.n(b, nw::kFlow);
+            if (f55 > 0.0f) c.nset(b, nw::kEnthalpy, ((f55 - fa) * c.n(b, nw::kEnthalpy) + ha * fa) / f55);
+        } else {
+            c.nset(at, nw::kFlow, 0.0f);
+        }
+        const std::int32_t sys = c.i(cw::kSystem);
+        if (c.i(cw::kHtrecCtrl) == 0 && sys != 0 && c.rs.aa.i(static_cast<std::int64_t>(sys) + rfgwords::system::kHtrecCtrl) == 3)
+            c.nset(b, nw::kPressureLimit, std::max(c.n(b, nw::kPressureLimit), c.n(at, nw::kPressureLimit)));
+        const float l = c.n(b, nw::kPressureLimit);
+        if (l > kSet) {
+            const float d = c.r(cw::kRegulatorDpOff) != 0.0f ? c.r(cw::kRegulatorDpOff) : c.r(cw::kRegulatorDp);
+            c.nset(b, nw::kPressureLimit,
+                   l - c.vdrop(d, c.n(b, nw::kRequiredFlow), l, c.n(a, nw::kEnthalpy), cw::kDensity1));
+        }
+    }
+    float q = 0.0f;
+    if (c.r(cw::kTempRise) != 0.0f && c.n(a, nw::kFlow) > 0.0f) {
+        const float dh = REFGCP_VAPOR_FP(rs, c.refg(), c.n(a, nw::kPressure)) * c.r(cw::kTempRise);
+        c.nset(b, nw::kEnthalpy, c.n(b, nw::kEnthalpy) + dh);
+        q = dh * c.n(b, nw::kFlow);
+    }
+    c.set(cw::kHeatGain, q);
+    const float req = c.n(b, nw::kRequiredFlow);
+    if (req > 0.0f) {
+        const float l = c.n(b, nw::kPressureLimit);
+        c.nset(b, nw::kPressureLimit,
+               l >= kSet ? l - c.vdrop(c.r(cw::kDesignDrop), req, c.n(b, nw::kPressure), c.n(b, nw::kEnthalpy),
+                                       cw::kDensity2)
+                         : kNone);
+    }
+    c.heat(b);
+}
+
+float scheduleOf(RunState& rs, std::int32_t p) { return rs.rfg.scheduleValue ? rs.rfg.scheduleValue(rs, p) : 0.0f; }
+float resetOf(RunState& rs, std::int32_t p) {
+    return rs.rfg.resetScheduleValue ? rs.rfg.resetScheduleValue(rs, p) : 0.0f;
+}
+
+void discharge32(Circ& c) {
+    RunState& rs = c.rs;
+    const std::int32_t a = c.i(cw::kLoadNode), b = c.i(cw::kOutNode), at = c.i(cw::kAttachNode);
+    const std::int32_t sysSide = c.partner(b);
+    if (sysSide != 0) c.nset(b, nw::kPressure, c.n(sysSide, nw::kPressure));
+    const float pb = c.n(b, nw::kPressure);
+    const float dp = c.vdrop(c.r(cw::kDesignDrop), c.n(b, nw::kFlow), pb, c.n(b, nw::kEnthalpy), cw::kDensity2);
+    float p = std::max(pb + dp, c.tableFirstP());
+    // The compressor end keeps the run's drop, with or without heat recovery.
+    if (c.i(cw::kHasHtrec) == 1 && at != 0) {
+        const bool asks = attachmentAsks(c);
+        const float d = (asks || c.r(cw::kRegulatorDpOff) == 0.0f) ? c.r(cw::kRegulatorDp) : c.r(cw::kRegulatorDpOff);
+        p += c.vdrop(d, c.n(a, nw::kFlow), p, c.n(a, nw::kEnthalpy), cw::kDensity1);
+        float reg = 0.0f;
+        const float p75 = c.r(cw::kRegulatedP);
+        switch (c.i(cw::kHtrecCtrl)) {
+            case 1: reg = p75; break;
+            case 2: reg = asks ? p75 : 0.0f; break;
+            case 3: {
+                const float s = scheduleOf(rs, c.i(cw::kHtrecSchedule));
+                if (s == 1.0f || (s != 0.0f && rs.sim.weath.r(kWeathDryBulb) < s)) reg = p75;
+                break;
+            }
+            case 4: reg = REFGP_FT(rs, c.refg(), resetOf(rs, c.i(cw::kHtrecResetSchedule))); break;
+            case 5: reg = c.n(at, nw::kPressureLimit); break;
+            default: break;
+        }
+        p = std::max(reg, p);
+    }
+    c.nset(a, nw::kPressure, p);
+    c.nset(a, nw::kTemperature, REFGT_FPH(rs, c.refg(), p, c.n(a, nw::kEnthalpy)));
+}
+
+// ---- design ---------------------------------------------------------------
+
+enum class Kind { kLiquid, kSuction, kDischarge };
+
+std::int32_t loadEnd(const Circ& c, Kind kd) { return c.i(kd == Kind::kLiquid ? cw::kOutNode : cw::kLoadNode); }
+std::int32_t sourceEnd(const Circ& c, Kind kd) {
+    return c.i(kd == Kind::kLiquid ? cw::kLoadNode : cw::kOutNode);
+}
+
+void design110(Circ& c) {
+    const std::int32_t g = c.i(cw::kSuctionGroup);
+    float t = g != 0 ? c.rs.aa.r(static_cast<std::int64_t>(g) + 26) : -66666.0f;
+    if (t == -66666.0f) t = -30.0f;
+    c.nset(c.i(cw::kLoadNode), nw::kPressure, REFGP_FT(c.rs, c.refg(), t));
+}
+
+void design111(Circ& c, Kind kd) {
+    const std::int32_t le = loadEnd(c, kd), se = sourceEnd(c, kd);
+    sumInto(c, le, kd != Kind::kSuction);
+    float f = c.r(cw::kDesignFlowIn) > 0.0f ? c.r(cw::kDesignFlowIn)
+                                             : (c.r(cw::kDesignFlow) > 0.0f ? c.r(cw::kDesignFlow) : c.n(le, nw::kFlow));
+    c.nset(le, nw::kFlow, f);
+    c.nset(se, nw::kFlow, f);
+    c.nset(se, nw::kRequiredFlow, c.n(le, nw::kRequiredFlow));
+    c.heat(le);
+    float h = c.n(le, nw::kEnthalpy);
+    if (kd != Kind::kLiquid && c.r(cw::kTempRise) != 0.0f)
+        h += REFGCP_VAPOR_FP(c.rs, c.refg(), c.n(le, nw::kPressure)) * c.r(cw::kTempRise);
+    if (kd != Kind::kLiquid) c.nset(se, nw::kEnthalpy, h);
+    const float l = c.n(le, nw::kPressureLimit);
+    switch (kd) {
+        case Kind::kLiquid: {
+            const float t = c.n(le, nw::kRequiredTemp);
+            c.nset(se, nw::kRequiredTemp, t >= kSet ? t - c.r(cw::kTempRise) : kNone);
+            c.nset(se, nw::kPressureLimit, l >= kSet ? l + c.r(cw::kDesignDrop) : kNone);
+            break;
+        }
+        case Kind::kSuction: {
+            float lim = l >= kSet ? l - c.r(cw::kDesignDrop) : kNone;
+            if (c.i(cw::kRegulator) >= 1 && lim >= kSet)
+                lim = std::min(lim - c.r(cw::kRegulatorDp), c.r(cw::kRegulatorP) - c.r(cw::kRegulatorDp));
+            c.nset(se, nw::kPressureLimit, lim);
+            break;
+        }
+        case Kind::kDischarge:
+            c.nset(se, nw::kPressure, c.n(le, nw::kPressure) - c.r(cw::kDesignDrop) - c.r(cw::kRegulatorDp));
+            break;
+    }
+}
+
+void design112(Circ& c, Kind kd) {
+    RunState& rs = c.rs;
+    const std::int32_t refg = c.refg();
+    const std::int32_t a = c.i(cw::kLoadNode), b = c.i(cw::kOutNode);
+    switch (kd) {
+        case Kind::kLiquid: {
+            const std::int32_t src = c.partner(a);
+            if (src != 0) {
+                c.nset(a, nw::kPressure, c.n(src, nw::kPressure));
+                c.nset(a, nw::kEnthalpy, c.n(src, nw::kEnthalpy));
+            }
+            const float pn = c.n(a, nw::kPressure);
+            float pf = pn;
+            if (c.r(cw::kDesignDT) > 0.0f) {
+                pf = REFGP_FT(rs, refg, REFGT_FP(rs, refg, pn) - c.r(cw::kDesignDT));
+                c.set(cw::kDesignDrop, pn - pf);
+            }
+            c.nset(b, nw::kPressure, pf);
+            float h = c.n(a, nw::kEnthalpy);
+            if (c.r(cw::kTempRise) != 0.0f) h += REFGCP_LIQUID_FP(rs, refg, pn) * c.r(cw::kTempRise);
+            c.nset(b, nw::kEnthalpy, h);
+            c.nset(b, nw::kTemperature, REFGT_FPH(rs, refg, pf, h));
+            check(c, cw::kSupplyHistory);
+            break;
+        }
+        case Kind::kSuction: {
+            const std::int32_t g = c.partner(b);
+            const float pg = g != 0 ? c.n(g, nw::kPressure) : c.n(b, nw::kPressure);
+            float p = pg + c.r(cw::kDesignDrop);
+            if (c.i(cw::kRegulator) >= 1) {
+                c.set(cw::kRegulatorP, c.r(cw::kRegulatorT) == cw::kNoRegulatorT
+                                           ? pg + c.r(cw::kRegulatorDp)
+                                           : REFGP_FT(rs, refg, c.r(cw::kRegulatorT)));
+                p = std::max(pg + c.r(cw::kRegulatorDp), c.r(cw::kRegulatorP));
+            }
+            if (c.r(cw::kDesignDT) > 0.0f) {
+                p = REFGP_FT(rs, refg, REFGT_FP(rs, refg, pg) + c.r(cw::kDesignDT));
+                c.set(cw::kDesignDrop, p - pg);
+            }
+            c.nset(a, nw::kPressure, p);
+            break;
+        }
+        case Kind::kDischarge: {
+            const std::int32_t sysSide = c.partner(b);
+            if (sysSide != 0) c.nset(b, nw::kPressure, c.n(sysSide, nw::kPressure));
+            const float pb = c.n(b, nw::kPressure);
+            float p = pb;
+            if (c.i(cw::kHasHtrec) == 1) {
+                p = pb + c.r(cw::kRegulatorDp);
+                if (c.r(cw::kHtrecSetptT) != 0.0f) {
+                    c.set(cw::kRegulatedP, REFGP_FT(rs, refg, c.r(cw::kHtrecSetptT)));
+                    p = std::max(p, c.r(cw::kRegulatedP));
+                }
+            }
+            if (c.r(cw::kDesignDT) > 0.0f) {
+                const float q = REFGP_FT(rs, refg, REFGT_FP(rs, refg, p) + c.r(cw::kDesignDT));
+                c.set(cw::kDesignDrop, q - p);
+                p = q;
+            }
+            c.nset(a, nw::kPressure, p);
+            break;
+        }
+    }
+}
+
+void design119(Circ& c, Kind kd) {
+    RunState& rs = c.rs;
+    const std::int32_t le = loadEnd(c, kd);
+    const std::string name = componentName(rs, c.k);
+    const bool loads = rs.aa.i(static_cast<std::int64_t>(le) + node::kLink) != 0;
+    const float design = c.n(le, nw::kFlow);
+    if (kd != Kind::kDischarge && !loads) {
+        MSGSIM(rs, -2);
+        messageLine(rs, "Refg-Circuit: " + name + " has no attached");
+        messageLine(rs, "loads.");
+    } else if (loads && design == 0.0f) {
+        MSGSIM(rs, -2);
+        messageLine(rs, "Refg-Circuit: " + name + " has zero");
+        messageLine(rs, "design refrigerant flow from its loads.");
+    }
+    const float spec = c.r(cw::kDesignFlowIn);
+    if (spec > 0.0f && spec < 0.95f * design) {
+        MSGSIM(rs, -3);
+        messageLine(rs, "Refg-Circuit: " + name + " has a specified");
+        messageLine(rs, "flow = " + f101(spec) + ", but the design flow = " + f101(design));
+    }
+    c.set(cw::kDesignFlow, design);
+    c.set(cw::kDesignFlowInv, design > 0.0f ? 1.0f / design : 0.0f);
+    const std::int32_t refg = c.refg();
+    const std::int32_t a = c.i(cw::kLoadNode), b = c.i(cw::kOutNode);
+    auto pair = [&](int w, float vol) {
+        c.set(w, vol > 0.0f ? 1.0f / vol : 0.0f);
+        c.set(w + 1, vol);
+    };
+    if (kd == Kind::kLiquid) {
+        const std::int32_t src = c.partner(a);
+        const float d1 = REFGD_FP(rs, refg, src != 0 ? c.n(src, nw::kPressure) : c.n(a, nw::kPressure));
+        const float d2 = REFGD_FP(rs, refg, c.n(b, nw::kPressure));
+        pair(cw::kDensity1, d1 > 0.0f ? 1.0f / d1 : 0.0f);
+        pair(cw::kDensity2, d2 > 0.0f ? 1.0f / d2 : 0.0f);
+        return;
+    }
+    pair(cw::kDensity1, c.v(c.n(a, nw::kPressure), c.n(a, nw::kEnthalpy)));
+    if (kd == Kind::kSuction) {
+        const std::int32_t g = c.partner(b);
+        pair(cw::kDensity2, c.v(g != 0 ? c.n(g, nw::kPressure) : c.n(b, nw::kPressure), c.n(b, nw::kEnthalpy)));
+    } else {
+        pair(cw::kDensity2, c.v(c.n(b, nw::kPressure), c.n(b, nw::kEnthalpy)));
+    }
+    pair(cw::kDensity3, c.v(c.n(a, nw::kPressure) - c.r(cw::kDesignDrop), c.n(b, nw::kEnthalpy)));
+}
+
+void hourlyReport(Circ& c, Kind kd) {
+    const std::int64_t blk = c.i(cw::kHourlyBlock);
+    if (blk == 0) return;
+    RunState& rs = c.rs;
+    const std::int32_t a = c.i(cw::kLoadNode), b = c.i(cw::kOutNode), at = c.i(cw::kAttachNode);
+    if (kd == Kind::kSuction) {
+        c.nset(a, nw::kTemperature, REFGT_FPH(rs, c.refg(), c.n(a, nw::kPressure), c.n(a, nw::kEnthalpy)));
+        c.nset(b, nw::kTemperature, REFGT_FPH(rs, c.refg(), c.n(b, nw::kPressure), c.n(b, nw::kEnthalpy)));
+    }
+    std::int64_t q = blk;
+    auto put = [&](float v) { rs.aa.setR(q++, v); };
+    put((c.n(b, nw::kEnthalpy) - c.n(a, nw::kEnthalpy)) * c.n(a, nw::kFlow));
+    put(c.n(b, nw::kEnthalpy) - c.n(a, nw::kEnthalpy));
+    put(c.n(b, nw::kPressure) - c.n(a, nw::kPressure));
+    const int words[8] = {15, 16, 18, 19, 20, 21, 22, 23};
+    for (int w : words) put(c.n(a, w));
+    for (int w : words) put(c.n(b, w));
+    if (kd == Kind::kDischarge && c.i(cw::kHasHtrec) == 1 && at != 0) {
+        for (int w : words) put(c.n(at, w));
+        put(REFGT_FP(rs, c.refg(), c.n(at, nw::kPressure)));
+    }
+}
+
+// The attachment word and the kind of the attached component, by feed code.
+int feedWord(std::int32_t feed) {
+    switch (feed) {
+        case 1: return cw::kFeedSystem;
+        case 2: return cw::kFeedGroup;
+        case 3: return cw::kFeedSubcooler;
+        case 4: return cw::kFeedDesuperheater;
+        case 6: return cw::kFeedCircuit;
+        default: return 0;
+    }
+}
+std::int32_t feedKind(std::int32_t feed) {
+    switch (feed) {
+        case 1: return 29;
+        case 2: return 25;
+        case 3: return 23;
+        case 4: return 26;
+        case 6: return 22;
+        default: return 0;
+    }
+}
+
+// The circuit's nodes: the load and outlet nodes of its side (the one facing
+// the attached component carries it) and the attachment node.
+void setup203(Circ& c, Kind kd) {
+    RunState& rs = c.rs;
+    const std::int32_t sys = c.i(cw::kSystem);
+    const std::int32_t owner = kd == Kind::kSuction ? -c.i(cw::kSuctionGroup) : 0;
+    const int w = feedWord(c.i(cw::kFeed));
+    const std::int32_t attached = w != 0 ? c.i(w) : 0;
+    const std::int32_t cls = kd == Kind::kLiquid ? 61 : kd == Kind::kSuction ? 62 : 63;
+    const std::int32_t eu = sys != 0 ? NEWENDUSE(rs, sys) : 0;
+    const bool nearIsLoad = kd == Kind::kLiquid;
+    const std::int32_t a = NEWNODE(rs, sys, owner, c.k, nearIsLoad ? attached : 0, cls, 1, eu, 1.0f);
+    const std::int32_t b = NEWNODE(rs, sys, owner, c.k, nearIsLoad ? 0 : attached, cls, 2, eu, 1.0f);
+    const std::int32_t at = NEWNODE(rs, sys, owner, c.k, 0, 68, 1, 0, 1.0f);
+    for (auto n : {a, b, at}) {
+        c.nset(n, nw::kRequiredTemp, kNone);
+        c.nset(n, nw::kPressureLimit, kNone);
+    }
+    rs.aa.setI(static_cast<std::int64_t>(c.k) + cw::kLoadNode, a);
+    rs.aa.setI(static_cast<std::int64_t>(c.k) + cw::kOutNode, b);
+    rs.aa.setI(static_cast<std::int64_t>(c.k) + cw::kAttachNode, at);
+}
+
+void circuit(RunState& rs, std::int32_t mode, std::int32_t k, Kind kd) {
+    Circ c{rs, k};
+    switch (mode) {
+        case 31:
+        case 32:
+            if (!acts(c)) return;
+            if (kd == Kind::kLiquid) mode == 31 ? liquid31(c) : liquid32(c);
+            if (kd == Kind::kSuction) mode == 31 ? suction31(c) : suction32(c);
+            if (kd == Kind::kDischarge) mode == 31 ? discharge31(c) : discharge32(c);
+            check(c, mode == 31 ? cw::kLoadHistory : cw::kSupplyHistory);
+            break;
+        case 52:
+            if (c.i(cw::kReportRecord) != 0) REPORT_H(rs, 52, c.i(cw::kReportRecord));
+            break;
+        case 62: hourlyReport(c, kd); break;
+        case 110:
+            if (kd == Kind::kSuction) design110(c);
+            break;
+        case 111: design111(c, kd); break;
+        case 112: design112(c, kd); break;
+        case 119: design119(c, kd); break;
+        case 201: {
+            auto put = [&](int w, std::int32_t v) { rs.aa.setI(static_cast<std::int64_t>(k) + w, v); };
+            put(cw::kEndUse, JCOMPONENT(rs, 18, c.i(cw::kEndUse)));
+            put(cw::kSuctionGroup, JCOMPONENT(rs, 25, c.i(cw::kSuctionGroup)));
+            put(cw::kSystem, JCOMPONENT(rs, 29, c.i(cw::kSystem)));
+            const int w = feedWord(c.i(cw::kFeed));
+            if (w != 0) put(w, JCOMPONENT(rs, feedKind(c.i(cw::kFeed)), c.i(w)));
+            break;
+        }
+        case 203: setup203(c, kd); break;
+        case 205: {
+            const std::int32_t sys = c.i(cw::kSystem);
+            if (sys != 0) {
+                rs.aa.setI(static_cast<std::int64_t>(k) + cw::kRefrigerant,
+                           rs.aa.i(static_cast<std::int64_t>(sys) + rfgwords::system::kRefrigerant));
+                rs.aa.setI(static_cast<std::int64_t>(k) + cw::kRefHeat, IA_REFGHREF(rs, sys));
+            }
+            std::int32_t list = 0;
+            for (int w : {cw::kLoadNode, cw::kOutNode, cw::kAttachNode})
+                if (c.i(w) != 0) LISTADD(rs, list, c.i(w));
+            rs.aa.setI(static_cast<std::int64_t>(k) + cw::kNodes, list);
+            if (kd == Kind::kDischarge) {
+                const std::int32_t at = c.i(cw::kAttachNode);
+                rs.aa.setI(static_cast<std::int64_t>(k) + cw::kHasHtrec,
+                           at != 0 && rs.aa.i(static_cast<std::int64_t>(at) + node::kLink) != 0 ? 1 : 0);
+            }
+            break;
+        }
+        default: break;
+    }
+}
+
+}  // namespace
+
+void REFGCIRCUIT_LIQUID(RunState& rs, std::int32_t mode, std::int32_t k) { circuit(rs, mode, k, Kind::kLiquid); }
+void REFGCIRCUIT_SUCTION(RunState& rs, std::int32_t mode, std::int32_t k) { circuit(rs, mode, k, Kind::kSuction); }
+void REFGCIRCUIT_DISCHARGE(RunState& rs, std::int32_t mode, std::int32_t k) {
+    circuit(rs, mode, k, Kind::kDischarge);
+}
+
+}  // namespace engine

@@ -1,0 +1,29 @@
+// The refrigeration records of the plant section (private to the writer):
+// REFG-SYSTEM (kind 29) and REFG-CIRCUIT (kind 22) records, and the
+// refrigeration rows of EQUIP-CTRL. Word positions: engine/rfg/system.h and
+// engine/rfg/network.h.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "standard_plant.h"
+
+namespace kelvoparse::stdrefg {
+
+inline constexpr std::int32_t kSystemLength = 90;
+inline constexpr std::int32_t kCircuitLength = 78;
+
+// Appends every REFG-SYSTEM record to blocks[29] and every REFG-CIRCUIT
+// record to blocks[22], counting them in count.
+void appendRefrigeration(stdplant::Context& ctx, std::map<int, std::vector<std::int32_t>>& blocks,
+                         std::map<int, int>& count);
+
+// EQUIP-CTRL component ref controlling a suction group or a refrigeration
+// system: controlled type (word 23), object number (24) and the range
+// limits as refrigerant flows (lb/hr). rec points at word 0 of the record.
+// False when the control names neither.
+bool equipCtrlRow(stdplant::Context& ctx, int ref, std::int32_t* rec);
+
+}  // namespace kelvoparse::stdrefg
