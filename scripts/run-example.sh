@@ -7,8 +7,8 @@
 # writes the engine's standard and control files, and loads the engine,
 # which sets up a run on the measured Chicago O'Hare TMY3
 # year (data/weather/epw, packed at build time), follows the program chain
-# (LOADS, HVAC, ECONOMICS) of the control file, notes each program that is not
-# built yet in the listing, and writes the listing and run log.
+# (LOADS, HVAC, ECONOMICS) of the control file, and writes the listing, the
+# report files and the run log.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
@@ -31,5 +31,5 @@ rc=$?
 set -e
 echo
 echo "run-example: the engine ran its run control on $weather with result $rc;"
-echo "run-example: the loads program simulated the box (design file $run/R.DSN); the air-side, plant and"
-echo "run-example: economics programs are not built yet. Listing: $run/R.SIM"
+echo "run-example: the loads program simulated the box (design file $run/R.DSN); the HVAC and economics"
+echo "run-example: programs followed (their system components are still to come). Listing: $run/R.SIM"
