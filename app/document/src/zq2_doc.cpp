@@ -4,6 +4,7 @@
 
 #include "cindrel/cindrel.h"
 #include "cindrel/reader.h"
+#include "extora/geometry.h"
 #include "extora/library.h"
 #include "extora/writer.h"
 #include "orlimo/orlimo.h"
@@ -255,6 +256,8 @@ bool CZq2Doc::OnNewDocument() {
         return true;
     }
     m_2DLoaded = m_3DLoaded = false;
+    Load2DGeometry(false);
+    Load3DGeometry(false);
     ReadCameraData();
     frame->m_nProjectReady = 1;
     frame->SetProgramMode(-1, -1, true);
@@ -597,6 +600,8 @@ int CZq2Doc::OpenProject(const std::string& pathIn, int updateViews, int readOpt
                 InitActiveRefs(true);
                 result = 1;
                 m_2DLoaded = m_3DLoaded = false;
+                Load2DGeometry(true);
+                Load3DGeometry(true);
                 ReadCameraData();
                 int version = 0;
                 ReadProjectInt("OrlimoVersion", version);
@@ -907,6 +912,186 @@ int CZq2Doc::FindCADDrawing(const std::string& path) const {
     for (size_t i = 0; i < m_drawings.size(); ++i)
         if (m_drawings[i]->GetPathFileName() == path) return static_cast<int>(i);
     return -1;
+}
+
+}  // namespace shell
+
+// --- geometry caches and picking ------------------------------------------------------
+
+
+namespace shell {
+
+namespace {
+constexpr long long kBytesPerPiece = 143360;  // page file per piece of 3-D geometry
+}
+
+void CZq2Doc::Delete2DGeometry() {
+    m_floors.clear();
+    m_selected2D = nullptr;
+}
+
+void CZq2Doc::Delete3DGeometry() {
+    m_3DObjects.clear();
+    m_pickedComponents.clear();
+    m_geometryErrors.clear();
+    m_selectedComponent = nullptr;
+}
+
+void CZq2Doc::Load2DGeometry(bool showStatus) {
+    if (m_2DLoaded) return;
+    m_2DLoaded = true;
+    Delete2DGeometry();
+    if (showStatus) Status(UI(12, 0));
+    std::vector<int> references, offsets;
+    Extora_GetGeometryRefsAndOffsets(0, &references, &offsets);
+    for (size_t i = 0; i < references.size() && i < offsets.size(); ++i) {
+        const int32_t* record = Extora_GetGeometryByRefIdx(0, references[i], offsets[i]);
+        if (!record || record[0] <= 0) continue;
+        auto floor = std::make_unique<C2DFloorGeoData>();
+        floor->kind = 0;
+        floor->reference = references[i];
+        floor->points = record[0];
+        m_floors.push_back(std::move(floor));
+    }
+    if (m_currentFloor < 0 || m_currentFloor >= static_cast<int>(m_floors.size())) m_currentFloor = 0;
+    if (showStatus) Status("");
+}
+
+bool CZq2Doc::Load3DGeometry(bool showStatus) {
+    if (m_3DLoaded) return false;
+    m_3DLoaded = true;
+    Delete3DGeometry();
+    if (showStatus) Status(UI(12, 1));
+    int v = 0;
+    if (ReadProjectInt("Render3DMethod", v)) m_render3DMethod = v;
+    if (ReadProjectInt("Manip3DMethod", v)) m_manip3DMethod = v;
+    if (ReadProjectInt("Background3D", v)) m_background3D = v;
+    bool shown[20] = {};
+    const long kindsId = ProjectID("Render3DObjtype");
+    long long total = 0;
+    for (int k = 0; k < 20; ++k) {
+        int on = 0;
+        shown[k] = kindsId > 0 && ZIV_GetBDDataStatus(kindsId + k) > 0 && ZIV_SetDataInteger(kindsId + k, &on) && on > 0;
+        if (shown[k]) total += Extora_GetNumObjects(k);
+    }
+    if (total > 0) m_has3DObjects = true;
+    bool build = true;
+    const long availableMB = m_services.availableMemoryMB ? m_services.availableMemoryMB() : 0;
+    if (total * kBytesPerPiece > static_cast<long long>(availableMB) * 1024 * 1024) {
+        char text[512];
+        std::snprintf(text, sizeof text, (UI(12, 22) + UI(12, 23)).c_str(),
+                      static_cast<int>(total * kBytesPerPiece / (1024 * 1024)), static_cast<int>(availableMB));
+        build = m_services.confirmMemory
+                    ? m_services.confirmMemory(text)
+                    : platform::MessageBox(text, g_strEditionTitle, platform::MB_OKCANCEL | platform::MB_ICONQUESTION) ==
+                          platform::IDOK;
+    }
+    if (build) {
+        for (int k = 0; k < 20; ++k) {
+            if (!shown[k] && k != 4 && k != 7) continue;
+            auto object = std::make_unique<CVetraObjectData>();
+            object->kind = k;
+            object->hidden = !shown[k];
+            if (m_services.buildObject) {
+                object->success = m_services.buildObject(*object);
+            } else {
+                const int n = Extora_GetNumObjects(k);
+                for (int i = 0; i < n; ++i) {
+                    int reference = 0;
+                    const int32_t* record = Extora_GetGeometry(k, i, &reference);
+                    if (!record || record[0] <= 0) continue;
+                    auto piece = std::make_unique<CVtkComponentData>();
+                    piece->kind = k;
+                    piece->reference = reference;
+                    object->pieces.push_back(std::move(piece));
+                }
+            }
+            const bool ok = object->success;
+            m_3DObjects.push_back(std::move(object));
+            if (!ok) {
+                Delete3DGeometry();
+                if (showStatus) Status("");
+                return false;
+            }
+        }
+    }
+    if (showStatus) Status("");
+    return true;
+}
+
+int CZq2Doc::CollectPickedComponents(const std::vector<PickedActor>& picked, const double p[3]) {
+    m_pickedComponents.clear();
+    std::vector<double> distances;
+    int count = 0;
+    for (const auto& object : m_3DObjects)
+        for (const auto& piece : object->pieces) {
+            if (!(piece->flags & 1) || !piece->actor) continue;
+            for (const PickedActor& a : picked) {
+                if (a.actor != piece->actor) continue;
+                double d = 0;
+                for (int i = 0; i < 3; ++i) d += (a.position[i] - p[i]) * (a.position[i] - p[i]);
+                size_t at = 0;
+                while (at < distances.size() && !(distances[at] > d)) ++at;
+                distances.insert(distances.begin() + static_cast<long>(at), d);
+                m_pickedComponents.insert(m_pickedComponents.begin() + static_cast<long>(at), piece.get());
+                ++count;
+                break;
+            }
+        }
+    return count;
+}
+
+bool CZq2Doc::SelectGeometryObject(bool* foundIn2D, int reference, int kind) {
+    bool found = false;
+    auto select = [this, &found](C2DGeoData& g, int floor) {
+        if (m_selected2D) m_selected2D->Deselect();
+        g.selected = true;
+        m_selected2D = &g;
+        m_currentFloor = floor;
+        found = true;
+    };
+    for (size_t f = 0; f < m_floors.size() && !found; ++f) {
+        C2DFloorGeoData& floor = *m_floors[f];
+        if (floor.kind == kind && floor.reference == reference) {
+            select(floor, static_cast<int>(f));
+            break;
+        }
+        for (auto& space : floor.children) {
+            if (found) break;
+            if (space->kind == kind) {
+                if (space->reference == reference) select(*space, static_cast<int>(f));
+                continue;
+            }
+            for (auto& wall : space->children) {
+                if (found) break;
+                if (wall->kind == kind) {
+                    if (wall->reference == reference) select(*wall, static_cast<int>(f));
+                    continue;
+                }
+                for (auto* list : {&wall->doors, &wall->windows})
+                    for (auto& g : *list)
+                        if (!found && g->kind == kind && g->reference == reference) select(*g, static_cast<int>(f));
+            }
+        }
+    }
+    if (foundIn2D) *foundIn2D = found;
+    for (const auto& object : m_3DObjects) {
+        if (kind >= 0 && object->kind != kind) continue;
+        for (const auto& piece : object->pieces)
+            if (piece->reference == reference) {
+                if (m_selectedComponent && m_selectedComponent != piece.get()) m_selectedComponent->Unhighlight();
+                m_selectedComponent = piece.get();
+                return true;
+            }
+    }
+    return false;
+}
+
+void CZq2Doc::SelectPickedComponent(int n) {
+    if (n < 0 || n >= static_cast<int>(m_pickedComponents.size())) return;
+    CVtkComponentData* piece = m_pickedComponents[static_cast<size_t>(n)];
+    if (m_selectedComponent && m_selectedComponent != piece) m_selectedComponent->Unhighlight();
+    m_selectedComponent = piece;
 }
 
 }  // namespace shell

@@ -6,6 +6,7 @@
 #include "cindrel/cindrel.h"
 #include "cindrel/model.h"
 #include "cindrel/reader.h"
+#include "extora/geometry.h"
 #include "orlimo/orlimo.h"
 #include "platform/msgbox.h"
 #include "shell/app_context.h"
@@ -644,6 +645,135 @@ TEST_F(DocumentTest, DrawingsLoadRelativeToTheProjectAndSkipDwg) {
     ZIV_SetDataInteger(offset, &levels, 0, -1, 0);
     EXPECT_EQ(stored, "plan.dxf");
     EXPECT_EQ(levels, 2);
+}
+
+}  // namespace
+
+namespace {
+
+std::unique_ptr<shell::CVtkComponentData> Piece(int kind, int reference, const void* actor) {
+    auto p = std::make_unique<shell::CVtkComponentData>();
+    p->kind = kind;
+    p->reference = reference;
+    p->actor = actor;
+    return p;
+}
+
+TEST_F(DocumentTest, ThreeDCacheLoadsOnceAndBuildsKindsFourAndSeven) {
+    auto doc = MakeDoc();
+    ASSERT_EQ(doc->InitNewProject("Geo", nullptr, false), 0);
+    for (int k = 0; k < 20; ++k) {
+        const int off = 0;
+        ZIV_SetBDData(ID("Render3DObjtype") + k, 0, &off, 0, -1, 7);
+    }
+    std::vector<int> built;
+    doc->m_services.buildObject = [&](shell::CVetraObjectData& o) {
+        built.push_back(o.kind * 10 + (o.hidden ? 1 : 0));
+        return true;
+    };
+    doc->m_3DLoaded = false;
+    EXPECT_TRUE(doc->Load3DGeometry(false));
+    EXPECT_EQ(built, (std::vector<int>{41, 71}));
+    EXPECT_FALSE(doc->m_has3DObjects);
+    ASSERT_EQ(doc->m_3DObjects.size(), 2u);
+    // A second load without clearing does nothing.
+    EXPECT_FALSE(doc->Load3DGeometry(false));
+    EXPECT_EQ(built.size(), 2u);
+    EXPECT_EQ(doc->m_3DObjects.size(), 2u);
+    // A failed build empties the cache.
+    doc->m_3DLoaded = false;
+    doc->m_services.buildObject = [](shell::CVetraObjectData& o) { return o.kind != 7; };
+    EXPECT_FALSE(doc->Load3DGeometry(false));
+    EXPECT_TRUE(doc->m_3DObjects.empty());
+}
+
+TEST_F(DocumentTest, DeclinedMemoryQuestionLeavesAnEmptyCache) {
+    const std::string path = MakeProject("Mem", kHouse);
+    auto doc = MakeDoc();
+    ASSERT_TRUE(doc->OpenDocumentFile(path));
+    // Every kind shown; the pieces counted are what the model holds.
+    const int on = 1;
+    for (int k = 0; k < 20; ++k) ZIV_SetBDData(ID("Render3DObjtype") + k, 0, &on, 0, -1, 7);
+    int pieces = 0;
+    for (int k = 0; k < 20; ++k) pieces += Extora_GetNumObjects(k);
+    ASSERT_GT(pieces, 0);
+    doc->m_services.availableMemoryMB = [] { return 0L; };
+    int asked = 0;
+    doc->m_services.confirmMemory = [&](const std::string& text) {
+        ++asked;
+        EXPECT_NE(text.find(UI(12, 23)), std::string::npos);
+        return false;
+    };
+    doc->m_3DLoaded = false;
+    EXPECT_TRUE(doc->Load3DGeometry(false));
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(doc->m_3DObjects.empty());
+    EXPECT_TRUE(doc->m_has3DObjects);
+    EXPECT_TRUE(doc->m_3DLoaded);
+}
+
+TEST_F(DocumentTest, PickingKeepsTheOrderOfEqualDistancesAndSelectsAnyKind) {
+    CZq2Doc doc;
+    int a1, a2, a3, a4;
+    auto o1 = std::make_unique<shell::CVetraObjectData>();
+    o1->kind = 1;
+    o1->pieces.push_back(Piece(1, 11, &a1));
+    o1->pieces.push_back(Piece(1, 12, &a2));
+    auto o2 = std::make_unique<shell::CVetraObjectData>();
+    o2->kind = 4;
+    o2->pieces.push_back(Piece(4, 21, &a3));
+    o2->pieces.push_back(Piece(4, 22, &a4));
+    o2->pieces.back()->flags = 0;  // not drawn as a normal piece
+    doc.m_3DObjects.push_back(std::move(o1));
+    doc.m_3DObjects.push_back(std::move(o2));
+    const double p[3] = {0, 0, 0};
+    // Squared distances by hand: a1 9, a2 4, a3 4, a4 (not drawn) 1.
+    std::vector<shell::PickedActor> picked = {{&a3, {0, 2, 0}}, {&a1, {3, 0, 0}}, {&a2, {0, 0, 2}}, {&a4, {1, 0, 0}}};
+    EXPECT_EQ(doc.CollectPickedComponents(picked, p), 3);
+    ASSERT_EQ(doc.m_pickedComponents.size(), 3u);
+    EXPECT_EQ(doc.m_pickedComponents[0]->reference, 12);  // a2 walked before a3
+    EXPECT_EQ(doc.m_pickedComponents[1]->reference, 21);
+    EXPECT_EQ(doc.m_pickedComponents[2]->reference, 11);
+    doc.SelectPickedComponent(2);
+    EXPECT_EQ(doc.m_selectedComponent->reference, 11);
+    bool in2D = true;
+    EXPECT_TRUE(doc.SelectGeometryObject(&in2D, 21, -1));
+    EXPECT_FALSE(in2D);
+    EXPECT_EQ(doc.m_selectedComponent->reference, 21);
+    EXPECT_FALSE(doc.SelectGeometryObject(&in2D, 21, 1));  // the kind given must match
+    // The 2-D search compares kinds as given: a window below a wall.
+    auto floor = std::make_unique<shell::C2DFloorGeoData>();
+    auto space = std::make_unique<shell::C2DGeoData>();
+    space->kind = 1;
+    space->reference = 5;
+    auto wall = std::make_unique<shell::C2DGeoData>();
+    wall->kind = 3;
+    wall->reference = 6;
+    auto window = std::make_unique<shell::C2DGeoData>();
+    window->kind = 12;
+    window->reference = 7;
+    wall->windows.push_back(std::move(window));
+    space->children.push_back(std::move(wall));
+    floor->children.push_back(std::move(space));
+    doc.m_floors.push_back(std::make_unique<shell::C2DFloorGeoData>());
+    doc.m_floors.push_back(std::move(floor));
+    doc.SelectGeometryObject(&in2D, 7, 12);
+    EXPECT_TRUE(in2D);
+    EXPECT_EQ(doc.m_currentFloor, 1);
+    EXPECT_EQ(doc.m_selected2D->reference, 7);
+    doc.SelectGeometryObject(&in2D, 7, 3);
+    EXPECT_FALSE(in2D);
+}
+
+TEST_F(DocumentTest, CurrentFloorOutOfRangeBecomesZero) {
+    const std::string path = MakeProject("Floors", kHouse);
+    auto doc = MakeDoc();
+    ASSERT_TRUE(doc->OpenDocumentFile(path));
+    doc->m_currentFloor = 5;
+    doc->m_2DLoaded = false;
+    doc->Load2DGeometry(false);
+    EXPECT_LT(static_cast<int>(doc->m_floors.size()), 5);
+    EXPECT_EQ(doc->m_currentFloor, 0);
 }
 
 }  // namespace

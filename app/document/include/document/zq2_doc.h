@@ -57,6 +57,42 @@ struct CreateProjectAnswers {
     std::string inputFile;
 };
 
+// A floor, space, wall, door or window of the plan views.
+struct C2DGeoData {
+    int kind = 0;
+    int reference = 0;
+    bool selected = false;
+    std::vector<std::unique_ptr<C2DGeoData>> children;  // spaces of a floor, walls of a space
+    std::vector<std::unique_ptr<C2DGeoData>> doors, windows;
+    void Deselect() { selected = false; }
+};
+// One floor with its geometry record's point count.
+struct C2DFloorGeoData : C2DGeoData {
+    int points = 0;
+};
+// One piece of 3-D geometry: its kind, component and drawing flags (bit 1:
+// drawn as a normal piece). The actor comes with the 3-D view.
+struct CVtkComponentData {
+    int kind = 0;
+    int reference = 0;
+    int flags = 1;
+    const void* actor = nullptr;
+    bool highlighted = false;
+    void Unhighlight() { highlighted = false; }
+};
+// The pieces of one component kind.
+struct CVetraObjectData {
+    int kind = 0;
+    bool hidden = false;  // built though the kind is not shown (kinds 4 and 7)
+    bool success = true;
+    std::vector<std::unique_ptr<CVtkComponentData>> pieces;
+};
+// A picked actor with the position the picker found on it.
+struct PickedActor {
+    const void* actor = nullptr;
+    double position[3] = {0, 0, 0};
+};
+
 // Everything the document asks of the rest of the program. The defaults are
 // the program's own calls; tests replace them.
 struct DocumentServices {
@@ -77,6 +113,11 @@ struct DocumentServices {
     // The drawing file dialog when a drawing was not found: true with the
     // chosen path.
     std::function<bool(std::string& path)> chooseDrawing;
+    // The 3-D memory question: true to build.
+    std::function<bool(const std::string& text)> confirmMemory;
+    // Builds the pieces of one kind (default: one per geometry record of
+    // the extension layer); false when the build failed.
+    std::function<bool(CVetraObjectData&)> buildObject;
     // Posts a command to the main window (File Open 57601, Exit 57665).
     std::function<void(int)> postCommand;
     // The path goes to the recent-file list.
@@ -131,6 +172,24 @@ public:
     void ClearInputErrors() { m_errorStore.clear(); }
     // The error callback's record of one error.
     void AddInputError(const VetraErrorStore& e) { m_errorStore.push_back(e); }
+
+    // Geometry caches and picking.
+    void Load2DGeometry(bool showStatus);
+    bool Load3DGeometry(bool showStatus);
+    void Delete2DGeometry();
+    void Delete3DGeometry();
+    int CollectPickedComponents(const std::vector<PickedActor>& picked, const double pickPosition[3]);
+    bool SelectGeometryObject(bool* foundIn2D, int reference, int kind);
+    void SelectPickedComponent(int n);
+    std::vector<std::unique_ptr<C2DFloorGeoData>> m_floors;
+    int m_currentFloor = 0;
+    C2DGeoData* m_selected2D = nullptr;
+    std::vector<std::unique_ptr<CVetraObjectData>> m_3DObjects;
+    CVtkComponentData* m_selectedComponent = nullptr;
+    std::vector<CVtkComponentData*> m_pickedComponents;
+    std::vector<CVtkComponentData*> m_geometryErrors;
+    bool m_has3DObjects = false;
+    int m_render3DMethod = 0, m_manip3DMethod = 0, m_background3D = 0;
 
     // CAD drawings.
     void LoadCADDrawings(const std::string& projectPath);
