@@ -747,7 +747,11 @@ bool CZq2Doc::SaveProject(const std::string& pathIn, bool writeInputFile) {
         const std::string log = path.size() > 4 ? path.substr(0, path.size() - 4) + ".zql" : std::string();
         m_logFile = log;
         bool ok = true;
-        if (!log.empty() && !m_services.writeLogFile(UI(12, 10), log, 0)) ok = false;
+        if (!log.empty() && !m_services.writeLogFile(UI(12, 10), log, 0)) {
+            platform::MessageBox("The project log could not be written:\n   " + log, g_strEditionTitle,
+                                 platform::MB_OK | platform::MB_ICONSTOP);
+            ok = false;
+        }
         if (writeInputFile) {
             Status(UI(12, 11));
             const std::string input = path.substr(0, path.size() - 3) + "inp";

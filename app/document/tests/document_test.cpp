@@ -777,3 +777,17 @@ TEST_F(DocumentTest, CurrentFloorOutOfRangeBecomesZero) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DocumentTest, AFailedLogWriteIsReportedAndKeepsTheDocumentModified) {
+    auto doc = MakeDoc();
+    ASSERT_EQ(doc->InitNewProject("Log", nullptr, false), 0);
+    doc->m_services.writeLogFile = [](const std::string&, const std::string&, int) { return 0; };
+    boxes.clear();
+    EXPECT_FALSE(doc->SaveProject(doc->PathName(), true));
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_TRUE(BoxWith("Log.zql"));
+}
+
+}  // namespace
