@@ -46,20 +46,6 @@ void ShowInformation(int group, int index) {
 
 }  // namespace
 
-bool CZq2Doc::OpenDocumentFile(const std::string& path) {
-    if (!util::FileExists(path)) return false;
-    m_path = path;
-    return true;
-}
-
-int CZq2Doc::OpenProject(const std::string& path, int, int, int, int, int, int) {
-    return OpenDocumentFile(path) ? 1 : 0;
-}
-
-bool CZq2Doc::SaveProjectAs(int) { return !m_path.empty() && ZIV_WriteProjectFile(m_path.c_str(), 1) != 0; }
-
-bool CZq2Doc::FileSave() { return SaveProjectAs(0); }
-
 CommandLineInfo ParseCommandLine(const QStringList& arguments) {
     CommandLineInfo info;
     for (int i = 0; i < arguments.size(); ++i) {
@@ -272,6 +258,15 @@ void CZq2App::LoadStatusLists() {
 void CZq2App::CreateDocumentTemplate() {
     m_viewTabbed = g_bMainViewTabbed != 0;
     m_document = std::make_unique<CZq2Doc>();
+    m_document->m_services.addToRecentFiles = [this](const std::string& path) {
+        for (auto it = m_recentFiles.begin(); it != m_recentFiles.end(); ++it)
+            if (*it == path) {
+                m_recentFiles.erase(it);
+                break;
+            }
+        m_recentFiles.insert(m_recentFiles.begin(), path);
+        if (m_recentFiles.size() > 10) m_recentFiles.resize(10);
+    };
 }
 
 bool CZq2App::ProcessShellCommand() {

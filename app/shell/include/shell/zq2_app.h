@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QStringList>
 
+#include "document/zq2_doc.h"
 #include "shell/main_frame.h"
 
 #include <memory>
@@ -17,35 +18,6 @@
 class CKelvoBaseClass;
 
 namespace shell {
-
-// The project document (completed by the document work). The roads the
-// main frame takes are virtual, so the document work (and tests) give them.
-class CZq2Doc : public QObject {
-    Q_OBJECT
-public:
-    explicit CZq2Doc(QObject* parent = nullptr) : QObject(parent) {}
-    // Opens a project file; false when it cannot be opened.
-    virtual bool OpenDocumentFile(const std::string& path);
-    // The project open road: (path, and six flags as the callers pass them);
-    // 0 on failure.
-    virtual int OpenProject(const std::string& path, int a, int b, int c, int d, int e, int f);
-    // Save As (saveAs 1) or save under the current name (0).
-    virtual bool SaveProjectAs(int saveAs);
-    virtual bool FileSave();
-    // Selects the active component's geometry: bit 1 when something was
-    // selected in 3-D, bit 2 in 2-D.
-    virtual int SelectActiveGeometryObject() { return 0; }
-    virtual void ClearHighlighted3DComponent() {}
-    virtual void Deselect2DObject() {}
-    const std::string& PathName() const { return m_path; }
-    void SetPathName(const std::string& path) { m_path = path; }
-    void SetModifiedFlag(bool modified) { m_modified = modified; }
-    bool IsModified() const { return m_modified; }
-
-private:
-    std::string m_path;
-    bool m_modified = false;
-};
 
 // What the command line asks for.
 struct CommandLineInfo {

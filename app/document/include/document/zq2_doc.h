@@ -1,0 +1,265 @@
+// The project document: the in-memory side of the open project. The building
+// description itself lives in the building database (orlimo) and the
+// input-language data model (cindrel); the document runs the roads that put
+// them in memory (open, new, reading the input file) and back on disk (save),
+// and keeps the camera, lights and caches derived from the project.
+//
+// Paths may hold "\" or "/"; the path arithmetic accepts both. The process's
+// current directory is never changed: the reader is told the input file's
+// folder instead.
+#pragma once
+
+#include <QObject>
+
+#include "cadmesh/autocad_data.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace shell {
+
+// The camera of the 3-D view, as far as the document keeps it.
+struct DocCamera {
+    double viewAngle = 30;
+    bool perspective = true;
+    double parallelScale = 1;
+    double position[3] = {0, 0, 1};
+    double focalPoint[3] = {0, 0, 0};
+    double viewUp[3] = {0, 1, 0};
+    double viewPlaneNormal[3] = {0, 0, 1};
+    double clippingRange[2] = {0.01, 1000.01};
+    // The normal from the focal point towards the position, of length 1.
+    void ComputeViewPlaneNormal();
+};
+
+struct DocLight {
+    double intensity = 1;
+    double position[3] = {0, 0, 1};
+    double focalPoint[3] = {0, 0, 0};
+};
+
+// One error the data model reported while an input file was read.
+struct VetraErrorStore {
+    int severity = 0;
+    long line = 0;
+    std::string message;
+};
+
+// What the "Create Project from Vetra File" dialog hands over.
+struct CreateProjectAnswers {
+    std::string projectName;
+    std::string newProjectFile;  // relative to projectsFolder, may hold folders
+    std::string weatherFile;
+    std::string libraryFile;
+    std::string projectsFolder;  // ends with a separator
+    std::string inputFile;
+};
+
+// A floor, space, wall, door or window of the plan views.
+struct C2DGeoData {
+    int kind = 0;
+    int reference = 0;
+    bool selected = false;
+    std::vector<std::unique_ptr<C2DGeoData>> children;  // spaces of a floor, walls of a space
+    std::vector<std::unique_ptr<C2DGeoData>> doors, windows;
+    void Deselect() { selected = false; }
+};
+// One floor with its geometry record's point count.
+struct C2DFloorGeoData : C2DGeoData {
+    int points = 0;
+};
+// One piece of 3-D geometry: its kind, component and drawing flags (bit 1:
+// drawn as a normal piece). The actor comes with the 3-D view.
+struct CVtkComponentData {
+    int kind = 0;
+    int reference = 0;
+    int flags = 1;
+    const void* actor = nullptr;
+    bool highlighted = false;
+    void Unhighlight() { highlighted = false; }
+};
+// The pieces of one component kind.
+struct CVetraObjectData {
+    int kind = 0;
+    bool hidden = false;  // built though the kind is not shown (kinds 4 and 7)
+    bool success = true;
+    std::vector<std::unique_ptr<CVtkComponentData>> pieces;
+};
+// A picked actor with the position the picker found on it.
+struct PickedActor {
+    const void* actor = nullptr;
+    double position[3] = {0, 0, 0};
+};
+
+// Everything the document asks of the rest of the program. The defaults are
+// the program's own calls; tests replace them.
+struct DocumentServices {
+    // The create-project dialog for an input file: true on OK.
+    std::function<bool(const std::string& inputFile, CreateProjectAnswers&)> createProjectDialog;
+    // The input-file error dialog: true when the user keeps the model.
+    std::function<bool(int errors, bool continueFlag, const std::string& listing, bool noFile)> inputErrorDialog;
+    // The error manager after a read with errors.
+    std::function<void(const std::vector<VetraErrorStore>&)> showErrorManager;
+    // Writers of the save road (project file, log, input file).
+    std::function<int(const std::string&)> writeProjectFile;
+    std::function<int(const std::string& text, const std::string& path, int newProject)> writeLogFile;
+    std::function<int(const std::string& path, int library, int all)> writeInputFile;
+    // The reader (no-file flag, maximum dependencies, reader flag): errors.
+    std::function<int(int units, int noFile, int maxDeps, int readerFlag)> readInputFile;
+    // Loads the user component library: its handle, below 0 on failure.
+    std::function<int(const std::string& path, const std::string& name)> loadLibrary;
+    // The drawing file dialog when a drawing was not found: true with the
+    // chosen path.
+    std::function<bool(std::string& path)> chooseDrawing;
+    // The 3-D memory question: true to build.
+    std::function<bool(const std::string& text)> confirmMemory;
+    // Builds the pieces of one kind (default: one per geometry record of
+    // the extension layer); false when the build failed.
+    std::function<bool(CVetraObjectData&)> buildObject;
+    // Posts a command to the main window (File Open 57601, Exit 57665).
+    std::function<void(int)> postCommand;
+    // The path goes to the recent-file list.
+    std::function<void(const std::string&)> addToRecentFiles;
+    // Free memory in MB for the 3-D question.
+    std::function<long()> availableMemoryMB;
+};
+
+class CZq2Doc : public QObject {
+public:
+    explicit CZq2Doc(QObject* parent = nullptr);
+    ~CZq2Doc() override;
+
+    DocumentServices m_services;
+
+    // --- the class library's roles ------------------------------------------
+    // Opens a project file through the open road; false when it failed (the
+    // previous path and the recent list stay as they were).
+    virtual bool OpenDocumentFile(const std::string& path);
+    virtual bool OnOpenDocument(const std::string& path);
+    virtual bool OnNewDocument();
+    virtual bool OnSaveDocument(const std::string& path);
+    // Save prompt, and the save sequence of Save and Save As.
+    bool SaveModified();
+    bool DoSave(const std::string& path, bool replace);
+    // ".inp" paths are ignored; the log path follows the project path.
+    void SetPathName(const std::string& path, bool addToRecent = true);
+    const std::string& PathName() const { return m_path; }
+    const std::string& LogFile() const { return m_logFile; }
+    void SetModifiedFlag(bool modified) { m_modified = modified; }
+    bool IsModified() const { return m_modified; }
+
+    // --- own roads -----------------------------------------------------------
+    virtual int OpenProject(const std::string& path, int updateViews, int readOption, int readRuns,
+                            int checkRates, int pauseErrors, int pauseWarnings);
+    bool CreateProjectFromInputFile(const CreateProjectAnswers& answers);
+    int InitNewProject(const char* name, const char* folder, bool batch);
+    bool SaveProject(const std::string& path, bool writeInputFile);
+    virtual bool SaveProjectAs(int flag);
+    virtual bool FileSave();
+    bool PromptSaveModified(bool okCancel);
+
+    // Reading the input file.
+    void SplitProjectPath(std::string& folder, std::string& engineFolder, std::string& name, const char* path,
+                          bool inputName) const;
+    void GetUserLibraryPath(std::string& fullPath, std::string& name) const;
+    bool LoadUserLibrary();
+    int ReadInputFile(int inputUnits, bool noFile, const std::string& path, bool keepResult, bool readerFlag,
+                      int pauseErrors, int pauseWarnings);
+    int ReloadInputFile(const std::string& path);
+    void InitActiveRefs(bool full);
+    void ClearInputErrors() { m_errorStore.clear(); }
+    // The error callback's record of one error.
+    void AddInputError(const VetraErrorStore& e) { m_errorStore.push_back(e); }
+
+    // Geometry caches and picking.
+    void Load2DGeometry(bool showStatus);
+    bool Load3DGeometry(bool showStatus);
+    void Delete2DGeometry();
+    void Delete3DGeometry();
+    int CollectPickedComponents(const std::vector<PickedActor>& picked, const double pickPosition[3]);
+    bool SelectGeometryObject(bool* foundIn2D, int reference, int kind);
+    void SelectPickedComponent(int n);
+    std::vector<std::unique_ptr<C2DFloorGeoData>> m_floors;
+    int m_currentFloor = 0;
+    C2DGeoData* m_selected2D = nullptr;
+    std::vector<std::unique_ptr<CVetraObjectData>> m_3DObjects;
+    CVtkComponentData* m_selectedComponent = nullptr;
+    std::vector<CVtkComponentData*> m_pickedComponents;
+    std::vector<CVtkComponentData*> m_geometryErrors;
+    bool m_has3DObjects = false;
+    int m_render3DMethod = 0, m_manip3DMethod = 0, m_background3D = 0;
+
+    // CAD drawings.
+    void LoadCADDrawings(const std::string& projectPath);
+    void StoreCADFilePath(const std::string& drawingPath, const char* basePath, int drawing);
+    void StoreCADFilePaths(const std::string& projectPath);
+    int FindCADDrawing(const std::string& path) const;
+    void DeleteCADDrawings() { m_drawings.clear(); }
+    std::vector<std::unique_ptr<CAutoCadData>> m_drawings;
+
+    // Camera.
+    void SaveCameraState();
+    void ResetCamera();
+    void ApplyCameraState();
+    void ReadCameraData();
+    void WriteCameraData();
+
+    // The main frame's geometry selection (filled by the geometry work).
+    virtual int SelectActiveGeometryObject() { return 0; }
+    virtual void ClearHighlighted3DComponent() {}
+    virtual void Deselect2DObject() {}
+
+    // --- state the tests and the views read ----------------------------------
+    DocCamera m_camera;
+    DocLight m_lights[5];  // camera, right, left, bottom, top
+    bool m_cameraIsDefault = true;
+    float m_clippingRange[2] = {0, 0};
+    float m_focalPoint[3] = {0, 0, 0};
+    float m_position[3] = {0, 0, 0};
+    float m_viewUp[3] = {0, 0, 0};
+    float m_viewAngle = 0;
+    int m_userLibrary = 0;
+    int m_inputErrors = 0;
+    int m_saveAsFlag = 0;
+    int m_wizardType = -1;
+    std::string m_wizardProjectName;
+    bool m_3DLoaded = false;
+    bool m_2DLoaded = false;
+    int m_runSettings[3] = {1, 0, 0};
+    std::vector<VetraErrorStore> m_errorStore;
+    // The folder the last read was told (the input file's folder).
+    std::string m_readFolder;
+    std::string m_readName;
+    int m_lastPause = 0;
+
+private:
+    int Report(const std::string& text, unsigned style);
+    void Status(const std::string& text);
+    bool HasProject() const;
+    std::string m_path;
+    std::string m_logFile;
+    bool m_modified = false;
+};
+
+// Project name " 1", " 2" ... (up to 9999) after the base name while the
+// project or its input file exists under the projects folder.
+std::string MakeUniqueProjectName(const std::string& base = "Project");
+
+// The drawing path relative to the base (a project file's path): the number
+// of folder levels to climb from the base, 0 with the full path when the
+// drawing does not lie below one of the base's folders (or the base is
+// untitled). Both separators are accepted; the result uses "/".
+std::string RelativeDrawingPath(const std::string& drawing, const std::string& base, int& levels);
+// The stored drawing path joined to the base after climbing the levels; the
+// stored name alone when the base is too short.
+std::string ResolveDrawingPath(const std::string& stored, const std::string& base, int levels);
+// The drawing's scale factor: units per foot over the scale value; 1 for
+// units outside 0-3 or a scale value of 0.
+double DrawingScaleFactor(int scaleUnits, float scaleValue);
+
+// The path with "\" turned into "/".
+std::string SlashPath(const std::string& path);
+
+}  // namespace shell

@@ -1,0 +1,1101 @@
+// The project document's roads: open, new, save, reading the input file and
+// the camera kept in the project.
+#include "document/zq2_doc.h"
+
+#include "cindrel/cindrel.h"
+#include "cindrel/reader.h"
+#include "extora/geometry.h"
+#include "extora/library.h"
+#include "extora/writer.h"
+#include "orlimo/orlimo.h"
+#include "platform/msgbox.h"
+#include "platform/zq_text_file.h"
+#include "quorvel/quorvel.h"
+#include "shell/app_context.h"
+#include "shell/global_ids.h"
+#include "shell/main_frame.h"
+#include "shell/versions.h"
+#include "util/ini_settings.h"
+#include "util/ui_strings.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+namespace shell {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kFileOpenCommand = 57601;
+constexpr int kExitCommand = 57665;
+constexpr int kDatabaseVersion = 20;
+
+std::string UI(int group, int index) {
+    const char* s = util::GetUIString(group, index);
+    return s ? s : "";
+}
+
+std::string Format(const std::string& pattern, const std::string& a) {
+    std::string out;
+    const size_t at = pattern.find("%s");
+    if (at == std::string::npos) return pattern;
+    out = pattern.substr(0, at) + a + pattern.substr(at + 2);
+    return out;
+}
+
+bool EndsWithNoCase(const std::string& s, const std::string& tail) {
+    if (s.size() < tail.size()) return false;
+    for (size_t i = 0; i < tail.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(s[s.size() - tail.size() + i])) !=
+            std::tolower(static_cast<unsigned char>(tail[i])))
+            return false;
+    }
+    return true;
+}
+
+bool SameNoCase(const std::string& a, const std::string& b) { return a.size() == b.size() && EndsWithNoCase(a, b); }
+
+long ProjectID(const char* property) { return OrlimoPropertyID("Project", property); }
+
+bool ReadProjectInt(const char* property, int& value) {
+    const long id = ProjectID(property);
+    return id > 0 && ZIV_SetDataInteger(id, &value, 0) != 0;
+}
+
+void SetProjectInt(const char* property, int value, int status = ORLIMO_STATUS_USER_DEFINED) {
+    const long id = ProjectID(property);
+    if (id > 0) ZIV_SetBDData(id, 0, &value, 0, -1, status);
+}
+
+void SetProjectString(const char* property, const std::string& value) {
+    const long id = ProjectID(property);
+    if (id > 0) ZIV_SetBDData(id, 3, value.c_str(), 0, -1, ORLIMO_STATUS_USER_DEFINED);
+}
+
+// The document whose read is running: the data model's error callback adds
+// its records there.
+CZq2Doc* g_pReadingDocument = nullptr;
+
+int ErrorCallback(int status) {
+    if (!g_pReadingDocument) return 0;
+    VetraErrorStore e;
+    e.severity = status;
+    if (const VetraErrorStruct* s = VetraExpGetErrorStruct()) {
+        e.line = s->line;
+        std::string m(s->message, strnlen(s->message, sizeof(s->message)));
+        while (!m.empty() && m.back() == ' ') m.pop_back();
+        e.message = m;
+    }
+    g_pReadingDocument->AddInputError(e);
+    return 0;
+}
+
+long AvailableMemoryMB() {
+    std::ifstream in("/proc/meminfo");
+    std::string key;
+    long value = 0, total = 0;
+    std::string unit;
+    while (in >> key >> value >> unit) {
+        if (key == "MemAvailable:" || key == "SwapFree:") total += value;
+    }
+    return total / 1024;
+}
+
+}  // namespace
+
+void* g_pActiveBatchProgressWnd = nullptr;
+std::vector<std::string> g_batchLog;
+
+void LogBatchProgress(const std::string& text) { g_batchLog.push_back(text); }
+
+std::string SlashPath(const std::string& path) {
+    std::string p = path;
+    for (char& c : p)
+        if (c == '\\') c = '/';
+    return p;
+}
+
+std::string MakeUniqueProjectName(const std::string& base) {
+    const std::string root =
+        SlashPath(util::ReadINIString("paths", "ProjectPath", "Projects\\", true));
+    const std::string folder = root.empty() || root.back() == '/' ? root : root + "/";
+    auto taken = [&folder](const std::string& name) {
+        const std::string f = folder + name + "/" + name;
+        return util::FileExists(f + ".zq2") || util::FileExists(f + ".inp");
+    };
+    if (!taken(base)) return base;
+    for (long n = 1; n <= 9999; ++n) {
+        const std::string name = base + " " + std::to_string(n);
+        if (!taken(name)) return name;
+    }
+    return base + " 9999";
+}
+
+void DocCamera::ComputeViewPlaneNormal() {
+    double d[3];
+    double len = 0;
+    for (int i = 0; i < 3; ++i) {
+        d[i] = position[i] - focalPoint[i];
+        len += d[i] * d[i];
+    }
+    len = std::sqrt(len);
+    if (len <= 0) return;
+    for (int i = 0; i < 3; ++i) viewPlaneNormal[i] = d[i] / len;
+}
+
+CZq2Doc::CZq2Doc(QObject* parent) : QObject(parent) {
+    static const char* const keys[5] = {"CameraLightIntensityPercent", "RightLightIntensityPercent",
+                                        "LeftLightIntensityPercent", "BottomLightIntensityPercent",
+                                        "TopLightIntensityPercent"};
+    static const int defaults[5] = {100, 40, 40, 40, 40};
+    for (int i = 0; i < 5; ++i)
+        m_lights[i].intensity =
+            static_cast<int>(util::ReadINIInt("Default3DGeometryViewSettings", keys[i], defaults[i])) * 0.01;
+    m_services.writeProjectFile = [](const std::string& p) { return ZIV_WriteProjectFile(p.c_str(), 1); };
+    m_services.writeLogFile = [](const std::string& t, const std::string& p, int n) {
+        return ZIV_WriteLogFile(t.c_str(), p.c_str(), n);
+    };
+    m_services.writeInputFile = [](const std::string& p, int lib, int all) {
+        return WriteVetraToFile(p.c_str(), lib, all);
+    };
+    m_services.readInputFile = [](int units, int noFile, int maxDeps, int readerFlag) {
+        return ReadKelvoVetraInputFile(units, noFile, maxDeps, g_nInputReaderFlag, readerFlag, nullptr);
+    };
+    m_services.loadLibrary = [](const std::string& path, const std::string& name) {
+        return LoadVetraLibraryInfo(path.c_str(), nullptr, name.c_str());
+    };
+    m_services.createProjectDialog = [](const std::string&, CreateProjectAnswers&) { return false; };
+    m_services.inputErrorDialog = [](int errors, bool, const std::string& listing, bool) {
+        const std::string text = std::to_string(errors) + " errors were found in the input file.\nThey are listed in\n   " +
+                                 listing + "\n\nKeep the building description read?";
+        return platform::MessageBox(text, g_strEditionTitle, platform::MB_OKCANCEL | platform::MB_ICONSTOP) ==
+               platform::IDOK;
+    };
+    m_services.showErrorManager = [](const std::vector<VetraErrorStore>& errors) {
+        std::string text;
+        for (const VetraErrorStore& e : errors)
+            text += "line " + std::to_string(e.line) + ": " + e.message + "\n";
+        platform::MessageBox(text, UI(48, 0), platform::MB_OK);
+    };
+    m_services.postCommand = [](int id) {
+        if (CMainFrame* f = GetMainFrame()) f->PostCommand(id);
+    };
+    m_services.addToRecentFiles = [](const std::string&) {};
+    m_services.availableMemoryMB = AvailableMemoryMB;
+    ResetCamera();
+}
+
+CZq2Doc::~CZq2Doc() {
+    if (g_pReadingDocument == this) g_pReadingDocument = nullptr;
+}
+
+int CZq2Doc::Report(const std::string& text, unsigned style) {
+    if (g_pActiveBatchProgressWnd) {
+        LogBatchProgress(text);
+        return platform::IDOK;
+    }
+    return platform::MessageBox(text, g_strEditionTitle, style);
+}
+
+void CZq2Doc::Status(const std::string& text) { SetMainFrameStatusText(text.c_str()); }
+
+bool CZq2Doc::HasProject() const {
+    const int type = OrlimoTypeID("Project");
+    return type > 0 && ZIV_GetNumObjects(type) > 0;
+}
+
+// --- path and the class library's roles ---------------------------------------
+
+void CZq2Doc::SetPathName(const std::string& path, bool addToRecent) {
+    if (EndsWithNoCase(path, ".inp")) return;
+    m_path = path;
+    m_logFile = path.size() > 4 ? path.substr(0, path.size() - 4) + ".zql" : std::string();
+    if (addToRecent && !path.empty() && m_services.addToRecentFiles) m_services.addToRecentFiles(path);
+}
+
+bool CZq2Doc::OpenDocumentFile(const std::string& path) { return OnOpenDocument(path); }
+
+bool CZq2Doc::OnOpenDocument(const std::string& path) {
+    if (path.empty()) return false;
+    if (!EndsWithNoCase(path, ".inp") && !util::FileExists(path)) {
+        platform::MessageBox("The file could not be opened:\n   " + path, g_strEditionTitle,
+                             platform::MB_OK | platform::MB_ICONSTOP);
+        return false;
+    }
+    // The path becomes the document's only when the road succeeded.
+    const std::string previousPath = m_path;
+    const std::string previousLog = m_logFile;
+    if (!EndsWithNoCase(path, ".inp")) {
+        m_path = path;
+        m_logFile = path.size() > 4 ? path.substr(0, path.size() - 4) + ".zql" : std::string();
+    }
+    const int ok = OpenProject(path, 1, 0, 1, 1, -1, -1);
+    if (!ok) {
+        if (m_path == path) {
+            m_path = previousPath;
+            m_logFile = previousLog;
+        }
+        return false;
+    }
+    if (m_services.addToRecentFiles) m_services.addToRecentFiles(m_path);
+    return true;
+}
+
+bool CZq2Doc::OnNewDocument() {
+    if (!g_bStartupComplete) return true;
+    CMainFrame* frame = GetMainFrame();
+    if (frame) frame->m_nProjectReady = 0;
+    const int result = InitNewProject(nullptr, nullptr, false);
+    if (!frame) return true;
+    if (result != 0) {
+        m_services.postCommand(kExitCommand);
+        return true;
+    }
+    m_2DLoaded = m_3DLoaded = false;
+    Load2DGeometry(false);
+    Load3DGeometry(false);
+    ReadCameraData();
+    frame->m_nProjectReady = 1;
+    frame->SetProgramMode(-1, -1, true);
+    frame->SelectProjectTabView(nullptr);
+    return true;
+}
+
+bool CZq2Doc::OnSaveDocument(const std::string& path) { return SaveProject(path, true); }
+
+bool CZq2Doc::SaveModified() { return PromptSaveModified(false); }
+
+bool CZq2Doc::DoSave(const std::string& path, bool replace) {
+    std::string target = path.empty() ? m_path : path;
+    if (target.empty() || SameNoCase(target, "C:\\Untitled")) return false;  // no save dialog yet
+    if (!OnSaveDocument(target)) return false;  // nothing deleted: the writers leave old files as they were
+    if (replace) SetPathName(target, true);
+    return true;
+}
+
+bool CZq2Doc::PromptSaveModified(bool okCancel) {
+    if (!m_modified) return true;
+    std::string name = m_path.empty() ? UI(12, 1) : m_path;
+    int answer;
+    if (okCancel) {
+        answer = platform::MessageBox(UI(12, 18) + name + UI(12, 19) + UI(12, 20), g_strEditionTitle,
+                                      platform::MB_OKCANCEL | platform::MB_ICONQUESTION);
+    } else {
+        answer = platform::MessageBox("Save changes to " + name + "?", g_strEditionTitle,
+                                      platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION);
+    }
+    if (answer == platform::IDCANCEL) return false;
+    if (answer == platform::IDNO) return true;
+    FileSave();
+    return true;
+}
+
+bool CZq2Doc::FileSave() { return DoSave(m_path, true); }
+
+bool CZq2Doc::SaveProjectAs(int flag) {
+    m_saveAsFlag = flag;
+    const bool ok = DoSave(std::string(), true);
+    m_saveAsFlag = 0;
+    return ok;
+}
+
+// --- camera ---------------------------------------------------------------------
+
+void CZq2Doc::ResetCamera() {
+    m_camera.viewAngle = 30;
+    m_camera.perspective = true;
+    m_camera.parallelScale = 1;
+    for (int i = 0; i < 3; ++i) {
+        m_camera.position[i] = 1;
+        m_camera.focalPoint[i] = 0;
+        m_camera.viewUp[i] = i == 2 ? 1 : 0;
+    }
+    m_camera.ComputeViewPlaneNormal();
+}
+
+void CZq2Doc::SaveCameraState() {
+    for (int i = 0; i < 2; ++i) m_clippingRange[i] = static_cast<float>(m_camera.clippingRange[i]);
+    for (int i = 0; i < 3; ++i) {
+        m_position[i] = static_cast<float>(m_camera.position[i]);
+        m_focalPoint[i] = static_cast<float>(m_camera.focalPoint[i]);
+        m_viewUp[i] = static_cast<float>(m_camera.viewUp[i]);
+    }
+    m_viewAngle = static_cast<float>(m_camera.viewAngle);
+    m_cameraIsDefault = false;
+    m_modified = true;
+}
+
+void CZq2Doc::ApplyCameraState() {
+    if (!m_cameraIsDefault) {
+        for (int i = 0; i < 2; ++i) m_camera.clippingRange[i] = m_clippingRange[i];
+        for (int i = 0; i < 3; ++i) {
+            m_camera.focalPoint[i] = m_focalPoint[i];
+            m_camera.position[i] = m_position[i];
+        }
+        m_camera.ComputeViewPlaneNormal();
+        for (int i = 0; i < 3; ++i) m_camera.viewUp[i] = m_viewUp[i];
+        m_camera.viewAngle = m_viewAngle;
+    }
+    for (int i = 0; i < 3; ++i) {
+        m_lights[0].position[i] = m_camera.position[i];
+        for (DocLight& l : m_lights) l.focalPoint[i] = m_camera.focalPoint[i];
+    }
+}
+
+void CZq2Doc::ReadCameraData() {
+    m_cameraIsDefault = true;
+    int use = 0;
+    if (HasProject() && ReadProjectInt("UseCameraData", use) && use > 0) {
+        float values[12];
+        const long ids[5] = {ProjectID("ClippingRange"), ProjectID("FocalPoint"), ProjectID("Position"),
+                             ProjectID("ViewUpVector"), ProjectID("ViewAngle")};
+        const int counts[5] = {2, 3, 3, 3, 1};
+        bool all = true;
+        int k = 0;
+        for (int p = 0; p < 5 && all; ++p)
+            for (int e = 0; e < counts[p] && all; ++e) {
+                all = ids[p] > 0 && ZIV_GetBDDataStatus(ids[p] + e) > 0 && ZIV_SetDataFloat(ids[p] + e, &values[k++]) != 0;
+            }
+        if (all) {
+            m_clippingRange[0] = values[0];
+            m_clippingRange[1] = values[1];
+            for (int i = 0; i < 3; ++i) {
+                m_focalPoint[i] = values[2 + i];
+                m_position[i] = values[5 + i];
+                m_viewUp[i] = values[8 + i];
+            }
+            m_viewAngle = values[11];
+            m_cameraIsDefault = false;
+        }
+    }
+    if (m_cameraIsDefault) ResetCamera();
+    ApplyCameraState();
+}
+
+void CZq2Doc::WriteCameraData() {
+    if (m_cameraIsDefault || !HasProject()) return;
+    SetProjectInt("UseCameraData", 1);
+    auto put = [](const char* property, const float* v, int n) {
+        const long id = ProjectID(property);
+        if (id <= 0) return;
+        for (int i = 0; i < n; ++i) ZIV_SetBDData(id + i, 1, &v[i], 0, -1, ORLIMO_STATUS_USER_DEFINED);
+    };
+    put("ClippingRange", m_clippingRange, 2);
+    put("FocalPoint", m_focalPoint, 3);
+    put("Position", m_position, 3);
+    put("ViewUpVector", m_viewUp, 3);
+    put("ViewAngle", &m_viewAngle, 1);
+}
+
+// --- reading the input file ---------------------------------------------------------
+
+void CZq2Doc::SplitProjectPath(std::string& folder, std::string& engineFolder, std::string& name, const char* path,
+                               bool inputName) const {
+    const std::string p = SlashPath(path ? std::string(path) : m_path);
+    engineFolder = SlashPath(util::ReadINIString("paths", "KelvoPath", "", true));
+    if (!engineFolder.empty() && engineFolder.back() != '/') engineFolder += '/';
+    const size_t slash = p.rfind('/');
+    folder = slash == std::string::npos ? std::string() : p.substr(0, slash + 1);
+    name = slash == std::string::npos ? p : p.substr(slash + 1);
+    if (inputName && name.size() >= 4) name = name.substr(0, name.size() - 4) + ".inp";
+}
+
+void CZq2Doc::GetUserLibraryPath(std::string& fullPath, std::string& name) const {
+    fullPath.clear();
+    name.clear();
+    std::string value;
+    const long id = ProjectID("LibraryFile");
+    if (id <= 0 || ZIV_GetBDDataStatus(id) <= 0 || !ZIV_SetDataString(id, value) || value.empty()) return;
+    std::string folder, engine, n;
+    SplitProjectPath(folder, engine, n, "", false);
+    name = value;
+    fullPath = engine + SlashPath(value);
+    if (!util::FileExists(fullPath)) {
+        platform::MessageBox(Format(UI(12, 4), fullPath), g_strEditionTitle, platform::MB_OK);
+        fullPath.clear();
+    }
+}
+
+bool CZq2Doc::LoadUserLibrary() {
+    m_userLibrary = 0;
+    Status(UI(12, 3));
+    std::string fullPath, name;
+    GetUserLibraryPath(fullPath, name);
+    if (!fullPath.empty()) {
+        const int handle = m_services.loadLibrary(fullPath, name);
+        if (handle < 0) {
+            platform::MessageBox(Format(UI(12, 5), fullPath), g_strEditionTitle, platform::MB_OK);
+            return false;
+        }
+        m_userLibrary = handle;
+        util::WriteINIString("paths", "LastUserLib", name.c_str());
+    }
+    return true;
+}
+
+int CZq2Doc::ReadInputFile(int inputUnits, bool noFile, const std::string& path, bool keepResult, bool readerFlag,
+                           int pauseErrors, int pauseWarnings) {
+    std::string folder, engine, name;
+    SplitProjectPath(folder, engine, name, path.c_str(), true);
+    CindrelInitFileDirInfo(folder.c_str(), engine.c_str(), name.c_str(), 0);
+    m_readFolder = folder;
+    m_readName = name;
+    if (!util::FileExists(folder + name)) noFile = true;
+    int maxDeps = 12;
+    const long depsId = ProjectID("MaxExpDeps");
+    if (depsId > 0) ZIV_SetDataInteger(depsId, &maxDeps, 12);
+    ClearInputErrors();
+    if (!VetraExpSetMirrorPolyStrings(UI(20, 0).c_str(), UI(20, 1).c_str()))
+        platform::MessageBox(UI(20, 2), UI(4, 0), platform::MB_OK | platform::MB_ICONINFORMATION);
+    VetraExpSetErrorStructInfo(ErrorCallback, static_cast<int>(util::ReadINIInt("preferences", "MaxVetraErrorStatus", 2)));
+    // The load-progress window comes with the project-file commands; until
+    // then every read runs without it (and writes no read log).
+    g_pReadingDocument = this;
+    const int result = m_services.readInputFile(inputUnits, noFile ? 1 : 0, maxDeps, readerFlag ? 1 : 0);
+    g_pReadingDocument = nullptr;
+    m_inputErrors = result;
+    int errors = 0, warnings = 0;
+    for (const VetraErrorStore& e : m_errorStore) (e.severity == 1 ? errors : warnings) += e.severity <= 2 ? 1 : 0;
+    m_lastPause = errors > 0 ? pauseErrors : warnings > 0 ? pauseWarnings : 0;
+    if (keepResult) return result;
+    if (result < 1) return 0;
+    const int action = static_cast<int>(util::ReadINIInt("preferences", "VetraErrorAction", 2));
+    const std::string full = folder + name;
+    const std::string listing = full.substr(0, full.size() >= 3 ? full.size() - 3 : 0) + "Vetra";
+    if (g_pActiveBatchProgressWnd) {
+        if (action > 1) {
+            char buf[2048];
+            std::snprintf(buf, sizeof buf, UI(10, 218).c_str(), result, listing.c_str());
+            LogBatchProgress(buf);
+        }
+        return 0;
+    }
+    if (action == 4) return 1;
+    if (action > 1) return m_services.inputErrorDialog(result, action == 2, listing, noFile) ? 0 : 1;
+    return 0;
+}
+
+int CZq2Doc::ReloadInputFile(const std::string& path) {
+    Status(UI(12, 7));
+    int result = 0;
+    if (LoadUserLibrary()) {
+        std::string folder, engine, name;
+        SplitProjectPath(folder, engine, name, path.c_str(), true);
+        if (folder.empty() || !util::DirectoryExists(folder)) {
+            folder = SlashPath(util::ReadINIString("paths", "ProjectPath", "Projects\\", true));
+            if (!folder.empty() && folder.back() != '/') folder += '/';
+            name = "temp.inp";
+        }
+        CindrelInitFileDirInfo(folder.c_str(), engine.c_str(), name.c_str(), 0);
+        m_readFolder = folder;
+        m_readName = name;
+        result = ReadKelvoVetraInputFile(0, 1, 12, g_nInputReaderFlag, 0, nullptr);
+    }
+    Status("");
+    return result;
+}
+
+void CZq2Doc::InitActiveRefs(bool) { Cindrel_InitializeActiveRefs(); }
+
+// --- open road --------------------------------------------------------------------
+
+int CZq2Doc::OpenProject(const std::string& pathIn, int updateViews, int readOption, int readRuns, int,
+                         int pauseErrors, int pauseWarnings) {
+    (void)readRuns;
+    std::string path = pathIn;
+    if (path.empty()) return 0;
+    CMainFrame* frame = GetMainFrame();
+    if (path.size() > 4 && EndsWithNoCase(path, ".inp")) {
+        bool create = true;
+        const std::string project = path.substr(0, path.size() - 4) + ".zq2";
+        if (util::FileExists(project) && !g_pActiveBatchProgressWnd) {
+            create = platform::MessageBox(
+                         "A corresponding project file already exists for this Vetra input.\n\nPress 'OK' to create a new "
+                         "project based on this Vetra input file, or\n'Cancel' to select another file to open.",
+                         g_strEditionTitle, platform::MB_OKCANCEL | platform::MB_ICONQUESTION) == platform::IDOK;
+        }
+        CreateProjectAnswers answers;
+        if (create && m_services.createProjectDialog(path, answers) && CreateProjectFromInputFile(answers)) {
+            path = SlashPath(answers.projectsFolder + answers.newProjectFile);
+            SetPathName(path, true);
+        } else {
+            SetPathName("C:\\Untitled", false);
+            m_services.postCommand(kFileOpenCommand);
+            return 0;
+        }
+    }
+    if (!EndsWithNoCase(path, ".zq2")) {
+        Report(UI(12, 12), platform::MB_OK | platform::MB_ICONSTOP);
+        return 0;
+    }
+    LoadRulesetFile();
+    m_wizardType = -1;
+    m_wizardProjectName.clear();
+    if (frame) frame->m_nProjectReady = 0;
+    Status(UI(12, 13));
+    int result = 0;
+    bool abandon = false;
+    std::vector<long> ids(100, 0);
+    std::vector<int> indexes(100, -1);
+    std::vector<std::string> names;
+    const int read = ZIV_ReadProjectFile(path.c_str(), 1, readOption, 0, ".zql", 0, ProjectID("OrlimoVersion"), 100,
+                                         ids.data(), 0, OrlimoVersion5TypeMap(), OrlimoVersion5PropertyMap(), 0,
+                                         indexes.data(), &names);
+    if (!read) {
+        // The building database's own message, naming the file.
+        const char* why = ZIV_GetLastError();
+        std::string text = why && *why ? std::string(why) : std::string();
+        if (text.find(path) == std::string::npos)
+            text = "The project file could not be read:\n   " + path + (text.empty() ? "" : "\n\n" + text);
+        Report(text, platform::MB_OK | platform::MB_ICONSTOP);
+    } else {
+        bool unitsOk = true;
+        int units = 0;
+        if (!ReadProjectInt("InputUnitsType", units) || ZIV_GetBDDataStatus(ProjectID("InputUnitsType")) <= 0)
+            SetProjectInt("InputUnitsType", g_nVetraInputUnitsType);
+        else
+            unitsOk = units == g_nVetraInputUnitsType;
+        if (ZIV_GetBDDataStatus(ProjectID("OutputUnitsType")) <= 0)
+            SetProjectInt("OutputUnitsType", g_nVetraOutputUnitsType);
+        if (!unitsOk) {
+            Report(UI(12, 21), platform::MB_OK | platform::MB_ICONSTOP);
+        } else {
+            Status(UI(12, 14));
+            RuleProcEvalList("OpenOrNewProject");
+            if (ZIV_GetBDDataStatus(ProjectID("LibraryFile")) <= 0 && !g_strUserLibraryFile.empty())
+                SetProjectString("LibraryFile", g_strUserLibraryFile);
+            // Interface flags of projects that lack them.
+            const int wizType = OrlimoTypeID("MainWiz");
+            const bool hasWizard = wizType > 0 && ZIV_GetNumObjects(wizType) > 0;
+            auto needsSetting = [](const char* property) {
+                const int s = ZIV_GetBDDataStatus(ProjectID(property));
+                return s <= 0 || s >= 9;
+            };
+            bool set = false;
+            if (needsSetting("InterfaceMode")) {
+                SetProjectInt("InterfaceMode", hasWizard ? 0 : 1);
+                set = true;
+            }
+            if (needsSetting("AllowWizard")) {
+                SetProjectInt("AllowWizard", hasWizard ? 1 : 0);
+                set = true;
+            }
+            if (set) m_modified = true;
+            for (int pass = 1; pass <= 49; ++pass)
+                if (ZIV_CheckAndFixUserSymbolsWithDuplicateStrings() <= 0) break;
+            Status(UI(12, 24));
+            LoadCADDrawings(path);
+            Status("");
+            if (LoadUserLibrary()) {
+                Status(UI(12, 16));
+                if (ReadInputFile(g_nVetraInputUnitsType, false, path, false, true, pauseErrors, pauseWarnings) != 0)
+                    abandon = true;
+            }
+            if (!abandon) {
+                Status(UI(12, 17));
+                InitActiveRefs(true);
+                result = 1;
+                m_2DLoaded = m_3DLoaded = false;
+                Load2DGeometry(true);
+                Load3DGeometry(true);
+                ReadCameraData();
+                int version = 0;
+                ReadProjectInt("OrlimoVersion", version);
+                SetProjectInt("OrlimoVersion", kDatabaseVersion);
+                if (m_inputErrors > 0 && !g_pActiveBatchProgressWnd) m_services.showErrorManager(m_errorStore);
+            }
+        }
+    }
+    Status("");
+    if (frame) frame->m_nProjectReady = 1;
+    if (abandon) {
+        m_services.postCommand(kExitCommand);
+    } else if (updateViews && frame) {
+        if (g_bStartupComplete) {
+            frame->SetProgramMode(-1, -1, true);
+            frame->SelectProjectTabView(nullptr);
+        } else {
+            g_bProjectOpenedDuringStartup = 1;
+        }
+    }
+    return result;
+}
+
+bool CZq2Doc::CreateProjectFromInputFile(const CreateProjectAnswers& answers) {
+    std::string folder = SlashPath(answers.projectsFolder);
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    std::string relative = SlashPath(answers.newProjectFile);
+    std::string error;
+    size_t slash;
+    while ((slash = relative.find('/')) != std::string::npos && slash > 0) {
+        folder += relative.substr(0, slash + 1);
+        relative = relative.substr(slash + 1);
+        if (!util::DirectoryExists(folder)) util::CreateAndEnterDirectory(folder);
+    }
+    if (!util::DirectoryExists(folder)) {
+        error = "Error creating new project directory:\n\n   " + folder;
+    } else {
+        Status("Creating new project.");
+        const std::string target = folder + (relative.size() >= 4 ? relative.substr(0, relative.size() - 4) : relative) + ".inp";
+        std::error_code ec;
+        fs::copy_file(SlashPath(answers.inputFile), target, fs::copy_options::overwrite_existing, ec);
+        if (ec) {
+            error = "Error copying Vetra input file from:\n   " + answers.inputFile + "\nto:\n   " + target;
+        } else {
+            LoadRulesetFile();
+            m_wizardType = -1;
+            m_wizardProjectName.clear();
+            if (!ZIV_CreateObject(OrlimoTypeID("Project"), answers.projectName.c_str(), 0, 0, 1, 1)) {
+                error = "Error creating new project component.";
+            } else {
+                SetProjectInt("InputUnitsType", g_nVetraInputUnitsType);
+                SetProjectInt("OutputUnitsType", g_nVetraOutputUnitsType);
+                SetProjectInt("ProductCode", g_nEdition);
+                SetProjectInt("InterfaceMode", 1);
+                SetProjectInt("AllowWizard", 0);
+                SetProjectString("WeatherFile", answers.weatherFile);
+                SetProjectString("LibraryFile", answers.libraryFile);
+                StoreProgramVersion();
+                const std::string project = folder + relative;
+                if (!m_services.writeProjectFile(project)) error = "Error writing project file:\n\n   " + project;
+            }
+        }
+        Status("");
+    }
+    if (!error.empty()) {
+        platform::MessageBox(error, g_strEditionTitle, platform::MB_OK);
+        return false;
+    }
+    return true;
+}
+
+// --- new and save roads --------------------------------------------------------------
+
+int CZq2Doc::InitNewProject(const char* nameIn, const char* folderIn, bool batch) {
+    DeleteCADDrawings();
+    m_wizardType = -1;
+    m_wizardProjectName.clear();
+    LoadRulesetFile();
+    const std::string name = nameIn ? std::string(nameIn) : MakeUniqueProjectName();
+    if (!ZIV_CreateObject(OrlimoTypeID("Project"), name.c_str(), 0, 0, 1, 1)) {
+        platform::MessageBox(UI(12, 6), g_strEditionTitle, platform::MB_OK);
+        return 0;
+    }
+    SetProjectInt("InputUnitsType", g_nVetraInputUnitsType);
+    SetProjectInt("OutputUnitsType", g_nVetraOutputUnitsType);
+    SetProjectInt("ProductCode", g_nEdition);
+    RuleProcEvalList("OpenOrNewProject");
+    if (ZIV_GetBDDataStatus(ProjectID("LibraryFile")) <= 0 && !g_strUserLibraryFile.empty())
+        SetProjectString("LibraryFile", g_strUserLibraryFile);
+    SetProjectInt("InterfaceMode", batch ? 0 : 1);
+    if (batch) SetProjectInt("AllowWizard", 1);
+    m_modified = true;
+    std::string folder;
+    if (folderIn) {
+        folder = SlashPath(folderIn);
+        if (!folder.empty() && folder.back() != '/') folder += '/';
+    } else {
+        folder = SlashPath(util::ReadINIString("paths", "ProjectPath", "Projects\\", true));
+        if (!folder.empty() && folder.back() != '/') folder += '/';
+        folder += name + "/";
+    }
+    const std::string project = folder + name + ".zq2";
+    util::CreateAndEnterDirectory(project);
+    SetPathName(project, false);
+    if (LoadUserLibrary()) {
+        Status(UI(12, 7));
+        const int r = ReadInputFile(g_nVetraInputUnitsType, true, project, false, true, -1, -1);
+        if (r != 0) {
+            Status("");
+            return r;
+        }
+    }
+    if (!m_logFile.empty()) m_services.writeLogFile(UI(12, 8), m_logFile, 1);
+    if (m_inputErrors > 0 && !batch) m_services.showErrorManager(m_errorStore);
+    Status("");
+    return 0;
+}
+
+bool CZq2Doc::SaveProject(const std::string& pathIn, bool writeInputFile) {
+    const std::string path = SlashPath(pathIn);
+    {
+        // The file must be creatable; an existing one is left as it is.
+        const bool existed = util::FileExists(path);
+        std::ofstream probe(path, std::ios::app);
+        if (!probe) {
+            platform::MessageBox("The project file cannot be written:\n   " + path, g_strEditionTitle,
+                                 platform::MB_OK | platform::MB_ICONSTOP);
+            return false;
+        }
+        probe.close();
+        if (!existed) {
+            std::error_code ec;
+            fs::remove(path, ec);
+        }
+    }
+    SetProjectInt("OrlimoVersion", kDatabaseVersion);
+    StoreProgramVersion();
+    if (writeInputFile) WriteCameraData();
+    StoreCADFilePaths(path);
+    Status(UI(12, 9));
+    bool result = false;
+    if (m_services.writeProjectFile(path)) {
+        const std::string log = path.size() > 4 ? path.substr(0, path.size() - 4) + ".zql" : std::string();
+        m_logFile = log;
+        bool ok = true;
+        if (!log.empty() && !m_services.writeLogFile(UI(12, 10), log, 0)) {
+            platform::MessageBox("The project log could not be written:\n   " + log, g_strEditionTitle,
+                                 platform::MB_OK | platform::MB_ICONSTOP);
+            ok = false;
+        }
+        if (writeInputFile) {
+            Status(UI(12, 11));
+            const std::string input = path.substr(0, path.size() - 3) + "inp";
+            if (!m_services.writeInputFile(input, m_userLibrary, 0)) {
+                platform::MessageBox(Format(UI(12, 40), input), g_strEditionTitle,
+                                     platform::MB_OK | platform::MB_ICONSTOP);
+                ok = false;
+            }
+        }
+        if (ok) m_modified = false;
+        result = ok;
+    }
+    Status("");
+    return result;
+}
+
+}  // namespace shell
+
+// --- CAD drawings -------------------------------------------------------------------
+
+namespace shell {
+
+std::string RelativeDrawingPath(const std::string& drawingIn, const std::string& baseIn, int& levels) {
+    const std::string drawing = SlashPath(drawingIn);
+    std::string base = SlashPath(baseIn);
+    levels = 0;
+    std::string relative = drawing;
+    auto startsNoCase = [](const std::string& s, const std::string& head) {
+        if (s.size() < head.size()) return false;
+        for (size_t i = 0; i < head.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(s[i])) != std::tolower(static_cast<unsigned char>(head[i])))
+                return false;
+        return true;
+    };
+    if (base.size() > 4 && !SameNoCase(SlashPath(base), "C:/Untitled")) {
+        int count = 0;
+        size_t slash;
+        while (levels == 0 && (slash = base.rfind('/')) != std::string::npos && slash > 0) {
+            base = base.substr(0, slash + 1);
+            ++count;
+            if (base.size() < drawing.size() && startsNoCase(drawing, base)) {
+                levels = count;
+                relative = drawing.substr(base.size());
+            }
+            base.pop_back();
+        }
+    }
+    return relative;
+}
+
+std::string ResolveDrawingPath(const std::string& storedIn, const std::string& baseIn, int levels) {
+    const std::string stored = SlashPath(storedIn);
+    std::string base = SlashPath(baseIn);
+    if (levels <= 0 || base.empty()) return stored;
+    int climbed = 0;
+    while (climbed < levels && !base.empty()) {
+        const size_t slash = base.rfind('/');
+        base = slash == std::string::npos ? std::string() : base.substr(0, slash);
+        if (!base.empty()) ++climbed;
+    }
+    if (!base.empty() && climbed == levels) return base + "/" + stored;
+    return stored;
+}
+
+double DrawingScaleFactor(int scaleUnits, float scaleValue) {
+    const double perFoot = CadUnitsPerFoot(scaleUnits);
+    if (perFoot <= 0 || scaleValue == 0) return 1;
+    return perFoot / scaleValue;
+}
+
+void CZq2Doc::LoadCADDrawings(const std::string& projectPath) {
+    DeleteCADDrawings();
+    const int type = OrlimoTypeID("CADFile");
+    if (type <= 0) return;
+    const long fileId = OrlimoPropertyID("CADFile", "FileName");
+    const long offsetId = OrlimoPropertyID("CADFile", "FilePathOffset");
+    const int count = ZIV_GetNumObjects(type);
+    for (int i = 0; i < count; ++i) {
+        int error = 0;
+        const char* n = ZIV_GetObject(type, &error, i);
+        const std::string name = n && !error ? n : "";
+        std::string file;
+        int offset = 0;
+        if (fileId <= 0 || offsetId <= 0 || ZIV_GetBDDataStatus(fileId, 0, i) <= 0 ||
+            !ZIV_SetDataString(fileId, file, 1, 0, -1, i) || ZIV_GetBDDataStatus(offsetId, 0, i) <= 0 ||
+            !ZIV_SetDataInteger(offsetId, &offset, 0, -1, i) || file.empty() || name.empty())
+            continue;
+        auto drawing = std::make_unique<CAutoCadData>();
+        drawing->SetOrlimoCADFileComponentIndex(i);
+        const std::string stored = file;
+        file = ResolveDrawingPath(file, projectPath, offset);
+        bool changed = false;
+        if (!util::FileExists(file)) {
+            changed = true;
+            if (util::FileExists(SlashPath(stored))) {
+                file = SlashPath(stored);
+            } else {
+                const std::string missing = file;
+                file.clear();
+                if (platform::MessageBox(Format(UI(12, 25), missing), g_strEditionTitle,
+                                         platform::MB_YESNO | platform::MB_ICONQUESTION) == platform::IDYES &&
+                    m_services.chooseDrawing) {
+                    std::string chosen;
+                    if (m_services.chooseDrawing(chosen)) file = chosen;
+                }
+            }
+        }
+        if (file.empty() || !util::FileExists(file)) continue;
+        if (!drawing->ReadFile(file, name, 0)) {
+            platform::MessageBox(Format(UI(12, 26), file) + "\n\n" + drawing->Error(), g_strEditionTitle,
+                                 platform::MB_OK);
+            continue;
+        }
+        drawing->CloseFile();
+        m_drawings.push_back(std::move(drawing));
+        CAutoCadData& d = *m_drawings.back();
+        if (changed) StoreCADFilePath(file, nullptr, static_cast<int>(m_drawings.size()) - 1);
+        int units = 0;
+        float scale = 0, x = 0, y = 0, azimuth = 0;
+        auto readFloat = [i](const char* p, float& v) {
+            const long id = OrlimoPropertyID("CADFile", p);
+            return id > 0 && ZIV_GetBDDataStatus(id, 0, i) > 0 && ZIV_SetDataFloat(id, &v, 0, 0, i) != 0;
+        };
+        const long unitsId = OrlimoPropertyID("CADFile", "ScaleUnits");
+        if (unitsId > 0 && ZIV_GetBDDataStatus(unitsId, 0, i) > 0 && ZIV_SetDataInteger(unitsId, &units, 0, -1, i) &&
+            readFloat("ScaleValue", scale) && readFloat("OriginX", x) && readFloat("OriginY", y) &&
+            readFloat("Azimuth", azimuth)) {
+            if (CadUnitsPerFoot(units) <= 0)
+                std::fprintf(stderr, "Drawing %s: scale units %d unknown; the drawing keeps its own scale.\n",
+                             file.c_str(), units);
+            d.SetUnits(units);
+            d.SetScaleFactor(DrawingScaleFactor(units, scale));
+            d.SetOriginX(x);
+            d.SetOriginY(y);
+            d.SetAzimuth(azimuth);
+        }
+    }
+}
+
+void CZq2Doc::StoreCADFilePath(const std::string& drawingPath, const char* basePath, int drawing) {
+    if (drawingPath.empty() || !util::FileExists(drawingPath)) return;
+    const std::string base = basePath ? std::string(basePath) : m_path;
+    int levels = 0;
+    const std::string relative = RelativeDrawingPath(drawingPath, base, levels);
+    if (drawing < 0 || drawing >= static_cast<int>(m_drawings.size()) || !m_drawings[drawing]) return;
+    const int component = m_drawings[drawing]->GetOrlimoCADFileComponentIndex();
+    if (component < 0) return;
+    const long fileId = OrlimoPropertyID("CADFile", "FileName");
+    const long offsetId = OrlimoPropertyID("CADFile", "FilePathOffset");
+    if (fileId > 0) ZIV_SetBDData(fileId, 3, relative.c_str(), 0, component, ORLIMO_STATUS_USER_DEFINED);
+    if (offsetId > 0) ZIV_SetBDData(offsetId, 0, &levels, 0, component, ORLIMO_STATUS_USER_DEFINED);
+}
+
+void CZq2Doc::StoreCADFilePaths(const std::string& projectPath) {
+    for (size_t i = 0; i < m_drawings.size(); ++i) {
+        const std::string& p = m_drawings[i]->GetPathFileName();
+        if (!p.empty() && util::FileExists(p)) StoreCADFilePath(p, projectPath.c_str(), static_cast<int>(i));
+    }
+}
+
+int CZq2Doc::FindCADDrawing(const std::string& path) const {
+    for (size_t i = 0; i < m_drawings.size(); ++i)
+        if (m_drawings[i]->GetPathFileName() == path) return static_cast<int>(i);
+    return -1;
+}
+
+}  // namespace shell
+
+// --- geometry caches and picking ------------------------------------------------------
+
+
+namespace shell {
+
+namespace {
+constexpr long long kBytesPerPiece = 143360;  // page file per piece of 3-D geometry
+}
+
+void CZq2Doc::Delete2DGeometry() {
+    m_floors.clear();
+    m_selected2D = nullptr;
+}
+
+void CZq2Doc::Delete3DGeometry() {
+    m_3DObjects.clear();
+    m_pickedComponents.clear();
+    m_geometryErrors.clear();
+    m_selectedComponent = nullptr;
+}
+
+void CZq2Doc::Load2DGeometry(bool showStatus) {
+    if (m_2DLoaded) return;
+    m_2DLoaded = true;
+    Delete2DGeometry();
+    if (showStatus) Status(UI(12, 0));
+    std::vector<int> references, offsets;
+    Extora_GetGeometryRefsAndOffsets(0, &references, &offsets);
+    for (size_t i = 0; i < references.size() && i < offsets.size(); ++i) {
+        const int32_t* record = Extora_GetGeometryByRefIdx(0, references[i], offsets[i]);
+        if (!record || record[0] <= 0) continue;
+        auto floor = std::make_unique<C2DFloorGeoData>();
+        floor->kind = 0;
+        floor->reference = references[i];
+        floor->points = record[0];
+        m_floors.push_back(std::move(floor));
+    }
+    if (m_currentFloor < 0 || m_currentFloor >= static_cast<int>(m_floors.size())) m_currentFloor = 0;
+    if (showStatus) Status("");
+}
+
+bool CZq2Doc::Load3DGeometry(bool showStatus) {
+    if (m_3DLoaded) return false;
+    m_3DLoaded = true;
+    Delete3DGeometry();
+    if (showStatus) Status(UI(12, 1));
+    int v = 0;
+    if (ReadProjectInt("Render3DMethod", v)) m_render3DMethod = v;
+    if (ReadProjectInt("Manip3DMethod", v)) m_manip3DMethod = v;
+    if (ReadProjectInt("Background3D", v)) m_background3D = v;
+    bool shown[20] = {};
+    const long kindsId = ProjectID("Render3DObjtype");
+    long long total = 0;
+    for (int k = 0; k < 20; ++k) {
+        int on = 0;
+        shown[k] = kindsId > 0 && ZIV_GetBDDataStatus(kindsId + k) > 0 && ZIV_SetDataInteger(kindsId + k, &on) && on > 0;
+        if (shown[k]) total += Extora_GetNumObjects(k);
+    }
+    if (total > 0) m_has3DObjects = true;
+    bool build = true;
+    const long availableMB = m_services.availableMemoryMB ? m_services.availableMemoryMB() : 0;
+    if (total * kBytesPerPiece > static_cast<long long>(availableMB) * 1024 * 1024) {
+        char text[512];
+        std::snprintf(text, sizeof text, (UI(12, 22) + UI(12, 23)).c_str(),
+                      static_cast<int>(total * kBytesPerPiece / (1024 * 1024)), static_cast<int>(availableMB));
+        build = m_services.confirmMemory
+                    ? m_services.confirmMemory(text)
+                    : platform::MessageBox(text, g_strEditionTitle, platform::MB_OKCANCEL | platform::MB_ICONQUESTION) ==
+                          platform::IDOK;
+    }
+    if (build) {
+        for (int k = 0; k < 20; ++k) {
+            if (!shown[k] && k != 4 && k != 7) continue;
+            auto object = std::make_unique<CVetraObjectData>();
+            object->kind = k;
+            object->hidden = !shown[k];
+            if (m_services.buildObject) {
+                object->success = m_services.buildObject(*object);
+            } else {
+                const int n = Extora_GetNumObjects(k);
+                for (int i = 0; i < n; ++i) {
+                    int reference = 0;
+                    const int32_t* record = Extora_GetGeometry(k, i, &reference);
+                    if (!record || record[0] <= 0) continue;
+                    auto piece = std::make_unique<CVtkComponentData>();
+                    piece->kind = k;
+                    piece->reference = reference;
+                    object->pieces.push_back(std::move(piece));
+                }
+            }
+            const bool ok = object->success;
+            m_3DObjects.push_back(std::move(object));
+            if (!ok) {
+                Delete3DGeometry();
+                if (showStatus) Status("");
+                return false;
+            }
+        }
+    }
+    if (showStatus) Status("");
+    return true;
+}
+
+int CZq2Doc::CollectPickedComponents(const std::vector<PickedActor>& picked, const double p[3]) {
+    m_pickedComponents.clear();
+    std::vector<double> distances;
+    int count = 0;
+    for (const auto& object : m_3DObjects)
+        for (const auto& piece : object->pieces) {
+            if (!(piece->flags & 1) || !piece->actor) continue;
+            for (const PickedActor& a : picked) {
+                if (a.actor != piece->actor) continue;
+                double d = 0;
+                for (int i = 0; i < 3; ++i) d += (a.position[i] - p[i]) * (a.position[i] - p[i]);
+                size_t at = 0;
+                while (at < distances.size() && !(distances[at] > d)) ++at;
+                distances.insert(distances.begin() + static_cast<long>(at), d);
+                m_pickedComponents.insert(m_pickedComponents.begin() + static_cast<long>(at), piece.get());
+                ++count;
+                break;
+            }
+        }
+    return count;
+}
+
+bool CZq2Doc::SelectGeometryObject(bool* foundIn2D, int reference, int kind) {
+    bool found = false;
+    auto select = [this, &found](C2DGeoData& g, int floor) {
+        if (m_selected2D) m_selected2D->Deselect();
+        g.selected = true;
+        m_selected2D = &g;
+        m_currentFloor = floor;
+        found = true;
+    };
+    for (size_t f = 0; f < m_floors.size() && !found; ++f) {
+        C2DFloorGeoData& floor = *m_floors[f];
+        if (floor.kind == kind && floor.reference == reference) {
+            select(floor, static_cast<int>(f));
+            break;
+        }
+        for (auto& space : floor.children) {
+            if (found) break;
+            if (space->kind == kind) {
+                if (space->reference == reference) select(*space, static_cast<int>(f));
+                continue;
+            }
+            for (auto& wall : space->children) {
+                if (found) break;
+                if (wall->kind == kind) {
+                    if (wall->reference == reference) select(*wall, static_cast<int>(f));
+                    continue;
+                }
+                for (auto* list : {&wall->doors, &wall->windows})
+                    for (auto& g : *list)
+                        if (!found && g->kind == kind && g->reference == reference) select(*g, static_cast<int>(f));
+            }
+        }
+    }
+    if (foundIn2D) *foundIn2D = found;
+    for (const auto& object : m_3DObjects) {
+        if (kind >= 0 && object->kind != kind) continue;
+        for (const auto& piece : object->pieces)
+            if (piece->reference == reference) {
+                if (m_selectedComponent && m_selectedComponent != piece.get()) m_selectedComponent->Unhighlight();
+                m_selectedComponent = piece.get();
+                return true;
+            }
+    }
+    return false;
+}
+
+void CZq2Doc::SelectPickedComponent(int n) {
+    if (n < 0 || n >= static_cast<int>(m_pickedComponents.size())) return;
+    CVtkComponentData* piece = m_pickedComponents[static_cast<size_t>(n)];
+    if (m_selectedComponent && m_selectedComponent != piece) m_selectedComponent->Unhighlight();
+    m_selectedComponent = piece;
+}
+
+}  // namespace shell
