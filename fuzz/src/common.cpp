@@ -32,6 +32,7 @@ const std::vector<Target>& Targets() {
         {"epw_reader", FuzzEpwReader},
         {"packed_reader", FuzzPackedReader},
         {"loads_standard_file", FuzzLoadsStandardFile},
+        {"hvac_standard_file", FuzzHvacStandardFile},
         {"orlimo_project", FuzzOrlimoProject},
         {"image_file", FuzzImageFile},
         {"formvane_dialogs", FuzzFormvaneDialogs},

@@ -37,6 +37,7 @@ int FuzzZqTextFile(const std::uint8_t* data, std::size_t size);      // token te
 int FuzzEpwReader(const std::uint8_t* data, std::size_t size);       // EPW weather file and its conversion
 int FuzzPackedReader(const std::uint8_t* data, std::size_t size);    // packed weather file, tools side
 int FuzzLoadsStandardFile(const std::uint8_t* data, std::size_t size); // standard file -> the LOADS reader READSF
+int FuzzHvacStandardFile(const std::uint8_t* data, std::size_t size);  // air-side part of the standard file -> READSS
 int FuzzOrlimoProject(const std::uint8_t* data, std::size_t size);   // building-database project file .zq2
 int FuzzImageFile(const std::uint8_t* data, std::size_t size);       // BMP, JPEG, GIF and PNG image files
 int FuzzFormvaneDialogs(const std::uint8_t* data, std::size_t size); // dialog and air-system diagram definition files
