@@ -15,6 +15,7 @@
 #include "standard_plant.h"
 #include "engine/calendar.h"
 #include "kelvoparse/control.h"
+#include "english_units.h"
 #include "standard_economics.h"
 #include "thermal_model.h"
 #include "standard_airside.h"
@@ -343,15 +344,7 @@ private:
     // already. The result is rounded to 6 significant digits, so that a
     // round English value entered in metric comes back round (a total people
     // gain of exactly 450 Btu/h must stay exactly 450).
-    float english(float v, int units, int status) const {
-        if (!metric_ || units <= 0) return v;
-        if (status == cindrel::kStatusDefault || status == cindrel::kStatusDefaultExpr) return v;
-        const UnitType& u = UnitTable()[static_cast<std::size_t>(units - 1)];
-        const double e = units == 8 ? static_cast<double>(v) / u.factor + 32.0 : static_cast<double>(v) / u.factor;
-        if (e == 0.0) return 0.0f;
-        const double scale = std::pow(10.0, std::floor(std::log10(std::fabs(e))) - 5);
-        return static_cast<float>(std::round(e / scale) * scale);
-    }
+    float english(float v, int units, int status) const { return EnglishValue(v, units, status, metric_); }
     float num(int ref, const char* keyword, int units, float dflt, int element = 0) {
         cindrel::Value v;
         if (!given(ref, keyword, element, v)) return dflt;

@@ -7,6 +7,7 @@
 
 #include "cindrel/reader.h"
 #include "engine/eco/words.h"
+#include "english_units.h"
 #include "kelvoparse/control.h"
 #include "kelvoparse/economics.h"
 
@@ -170,15 +171,7 @@ public:
         }
         return kind == cindrel::kReservedNone && v.status != 0;
     }
-    float english(float v, int units, int status) const {
-        if (!metric_ || units <= 0) return v;
-        if (status == cindrel::kStatusDefault || status == cindrel::kStatusDefaultExpr) return v;
-        const UnitType& u = UnitTable()[static_cast<std::size_t>(units - 1)];
-        const double e = static_cast<double>(v) / u.factor;
-        if (e == 0.0) return 0.0f;
-        const double scale = std::pow(10.0, std::floor(std::log10(std::fabs(e))) - 5);
-        return static_cast<float>(std::round(e / scale) * scale);
-    }
+    float english(float v, int units, int status) const { return EnglishValue(v, units, status, metric_); }
     float num(int ref, const char* keyword, int units, float dflt, int element = 0) {
         cindrel::Value v;
         if (!given(ref, keyword, element, v)) return dflt;
