@@ -17,6 +17,7 @@
 #include "engine/services.h"
 #include "engine/sys/hvac.h"
 #include "engine/sys/records.h"
+#include "engine/sys/routines.h"
 #include "engine/weather.h"
 
 namespace engine {
@@ -296,6 +297,7 @@ void SYSTEM(RunState& rs) {
     PLANT_INITIAL(rs);
     REFRIGERATION_INITIAL(rs);
     XFC_INITIAL(rs);
+    installSystemTypes(rs);
     READSS(rs);
     if (rs.status() != 0) {
         MESSAGEBOX(rs, "Errors during HVAC simulation setup - ABORTING", "HVAC Errors", kInfoBox);

@@ -190,6 +190,10 @@ struct PlantHooks {
     std::function<void(RunState&)> plantInitial;           // clears the plant's own blocks
 };
 
+// The hourly routine of a system type (the current system is the PTRSYS
+// loop state); the dispatch table holds one per type code.
+using SystemRoutine = void (*)(RunState& rs);
+
 struct SysState {
     Block<ptrsys::kSize> ptrsys;
     Block<fnsys::kSize> fnsys;
@@ -238,6 +242,10 @@ struct SysState {
     std::vector<std::int32_t> curvesWithInflection;
     // Wiring, not run state: reset() keeps the installed plant hooks.
     PlantHooks plant;
+    // Wiring, not run state: the system-type dispatch table, index = type
+    // code 1-32 (entry 0 unused); an empty entry is a type whose routine is
+    // not built. reset() keeps it.
+    std::array<SystemRoutine, 33> systemTypes{};
     void reset() {
         ptrsys.clear();
         fnsys.clear();

@@ -1,5 +1,4 @@
-// Routines of later units that the HVAC program calls, and the plant's
-// entry points as the HVAC program reaches them.
+// The plant's entry points as the HVAC program reaches them.
 #include <string>
 #include <vector>
 
@@ -9,15 +8,6 @@
 #include "engine/sys/hvac.h"
 
 namespace engine {
-
-// The day loop, the design calculations and the report writers arrive with
-// their own units; until then the HVAC program runs through them unchanged.
-void DAYCLS(RunState&) {}
-void DESIGN(RunState&) {}
-void REPOUT(RunState&, int, int) {}
-void SVA(RunState&) {}
-void SVB(RunState&) {}
-void SORT(RunState&, std::int64_t, std::int32_t, std::int32_t) {}
 
 // The plant's entry points as the HVAC program calls them: a hook installed
 // in rs.sys.plant (tests install recording doubles) wins; otherwise the
