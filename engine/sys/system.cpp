@@ -15,6 +15,7 @@
 #include "engine/psychro.h"
 #include "engine/rfg/frame.h"
 #include "engine/services.h"
+#include "engine/sys/dayloop.h"
 #include "engine/sys/hvac.h"
 #include "engine/sys/records.h"
 #include "engine/sys/routines.h"
@@ -334,6 +335,8 @@ void SYSTEM(RunState& rs) {
     hs.setI(18, h.i(219));
     hs.setI(19, h.i(213));
     rs.sim.weath.w(16) = s.miscd.w(miscd_air::kBldgP);
+    // A system type without a routine in this build stops the run here.
+    if (!checkSystemTypes(rs)) return;
     // 6.
     const std::int32_t nrun = s.buf.i(air::buf::kPeriodCount);
     const std::int32_t nd = s.deshrq.i(air::deshrq::kDesignDays);

@@ -9,6 +9,7 @@
 #include "engine/plant.h"
 #include "engine/sys/hvac.h"
 #include "engine/sys/records.h"
+#include "dayloop_files.h"
 #include "hvac_fixture.h"
 #include "platform/msgbox.h"
 
@@ -39,6 +40,7 @@ struct SysRun {
     HvacRun run{"sys"};
     explicit SysRun(const Building& b, bool plantLoads = true) {
         run.open(b);
+        prepareDays(run, b);
         run.rs->sim.wctrl.setI(wctrl::kQuiet, 1);
         run.rs->sim.ctrl.setI(ctrl::kSaveFiles, plantLoads ? 1 : 0);
         SYSTEM(*run.rs);
@@ -73,7 +75,8 @@ TEST(System, PeriodsOfOneDayAMonthAndAcrossMonthsAndYears) {
         const int dow0 = IDOWK(c.period[2], start);
         EXPECT_EQ(rs.sim.time.i(time_::kDayOfWeek), (dow0 - 1 + c.days) % 7 + 1);
         EXPECT_EQ(rs.sys.deshrq.i(air::deshrq::kWarmups), 7);
-        EXPECT_EQ(rs.sys.deshrq.i(air::deshrq::kPass), 0);
+        // The first day runs seven warm-up passes; every pass counts.
+        EXPECT_EQ(rs.sys.deshrq.i(air::deshrq::kPass), 7 + c.days);
         EXPECT_EQ(rs.sys.deshrq.i(air::deshrq::kDesignPeriod), 0);
         EXPECT_EQ(rs.sys.buf.i(air::buf::kCurrentPeriod), 1);
     }
@@ -220,6 +223,7 @@ TEST(System, TheHeatPumpFileIsNewForEachRun) {
     for (int k = 0; k < 2; ++k) {
         run.rs = std::make_unique<RunState>(400000);
         run.open(b);
+        prepareDays(run, b);
         run.rs->sim.wctrl.setI(wctrl::kQuiet, 1);
         SYSTEM(*run.rs);
         ASSERT_EQ(run.rs->status(), 0);

@@ -1,0 +1,216 @@
+// Whole days of the HVAC program through SYSTEM and DAYCLS on the test
+// writer's buildings: the warm-up passes and their loads records, the design
+// days, daylight saving, a routine that stops the run, the type check before
+// the first day, and a loads hourly file that ends early, is short or damaged.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+
+#include "dayloop_files.h"
+#include "dayloop_fixture.h"
+#include "engine/calendar.h"
+#include "engine/plant.h"
+#include "engine/sys/dayloop.h"
+#include "engine/sys/routines.h"
+#include "engine/weather.h"
+
+using namespace hvactest;
+using namespace engine;
+using looptest::calls;
+using looptest::installRecorders;
+using looptest::onCall;
+namespace lp = engine::air::loop;
+
+namespace {
+
+Building building(int type, int systems = 1) {
+    Building b;
+    b.schedules = 1;
+    b.curves = 0;
+    for (int s = 1; s <= systems; ++s) {
+        b.zones.push_back({"ROOM-" + std::to_string(s), 1, s, 0, 0});
+        b.systems.push_back({"AIR-" + std::to_string(s), type, {s}, 0, 0});
+    }
+    b.periods = {{3, 5, 2001, 3, 5, 2001}};
+    b.hourBlock = 11 * systems;  // 11 words per loads space
+    return b;
+}
+
+struct Day {
+    HvacRun run{"day"};
+    Building b;
+    explicit Day(const Building& bb, int records = -1, const std::function<float(int, int)>& value = nullptr,
+                 int words = -1)
+        : b(bb) {
+        run.open(b);
+        installRecorders(*run.rs);
+        openLoadsFile(run, b, records >= 0 ? records : loadsRecordsFor(b), value, words);
+        openWeatherYear(run);
+        run.rs->sim.wctrl.setI(wctrl::kQuiet, 1);
+        run.rs->sim.ctrl.setI(ctrl::kSaveFiles, 1);
+    }
+    RunState& rs() { return *run.rs; }
+    void go() { SYSTEM(*run.rs); }
+};
+
+}  // namespace
+
+// The first day of a period runs eight passes, each with its own loads
+// record; the hours count in the last pass only.
+TEST(DayRun, EightPassesOfTheFirstDayEachReadingItsRecord) {
+    Building b = building(2);
+    b.periods = {{3, 5, 2001, 3, 6, 2001}};
+    // Record r: word 0 of every hour block (the space's load) holds r.
+    Day d(b, -1, [](int r, int k) { return k % 11 == 0 ? static_cast<float>(r) : 0.0f; });
+    std::vector<float> loads;
+    std::vector<std::int32_t> runHours;
+    onCall() = [&](RunState& rs) {
+        if (rs.sim.time.i(time_::kHour) != 1) return;
+        const std::int64_t z = rs.sys.ptrsys.i(ptrsys::kFirstZone);
+        loads.push_back(rs.aa.r(z + 271));
+        runHours.push_back(rs.sys.hrcnt.i(air::hrcnt::kRunHours));
+    };
+    d.go();
+    ASSERT_EQ(d.rs().status(), 0) << d.run.listed("ERROR");
+    // 8 passes of 5 March, one of 6 March: one call per hour.
+    EXPECT_EQ(calls().size(), static_cast<std::size_t>(9 * 24));
+    ASSERT_EQ(loads.size(), 9u);
+    for (int k = 0; k < 9; ++k) EXPECT_EQ(loads[static_cast<std::size_t>(k)], static_cast<float>(k)) << k;
+    // Hour counts: 0 during the warm-up passes, then 1 at hour 1 of pass 8.
+    for (int k = 0; k < 7; ++k) EXPECT_EQ(runHours[static_cast<std::size_t>(k)], 0) << k;
+    EXPECT_EQ(runHours[7], 1);
+    EXPECT_EQ(runHours[8], 25);
+    EXPECT_EQ(d.rs().sys.hrcnt.i(air::hrcnt::kRunHours), 48);
+    EXPECT_EQ(d.rs().sys.deshrq.i(air::deshrq::kPass), 9);
+    // The air factors of the last hour (the system record's 78 F and 0.008
+    // at a period start): 0.754 x 537.7 x 1.01284 / 29.0 = 14.1593 ft3/lb,
+    // CONS(1) = 0.24352 x 60 / 14.1593 = 1.03191 (29.0 inHg in the fixture).
+    EXPECT_NEAR(d.rs().sys.miscd.r(miscd_air::kCons1), 0.24352f * 60.0f / (0.754f * 537.7f * 1.01284f / 29.0f), 1e-4f);
+}
+
+TEST(DayRun, SystemsRunInOrderEveryHour) {
+    Day d(building(9, 2));
+    d.go();
+    ASSERT_EQ(d.rs().status(), 0);
+    ASSERT_EQ(calls().size(), static_cast<std::size_t>(8 * 24 * 2));
+    for (std::size_t k = 0; k < calls().size(); ++k) {
+        EXPECT_EQ(calls()[k].system, static_cast<std::int32_t>(k % 2 + 1));
+        EXPECT_EQ(calls()[k].hour, static_cast<std::int32_t>((k / 2) % 24 + 1));
+        EXPECT_EQ(calls()[k].code, 9);
+    }
+}
+
+TEST(DayRun, ARoutineThatSetsTheStatusEndsTheDayAtOnce) {
+    Day d(building(9, 2));
+    onCall() = [](RunState& rs) {
+        if (rs.sim.time.i(time_::kHour) == 3 && rs.sys.ptrsys.i(ptrsys::kSystemNumber) == 1) rs.setStatus(1);
+    };
+    d.go();
+    EXPECT_EQ(d.rs().status(), 1);
+    // Hours 1 and 2 for both systems, hour 3 for the first only.
+    EXPECT_EQ(calls().size(), 5u);
+}
+
+TEST(DayRun, DesignDayTypeAndWeatherFromTheDesignArrays) {
+    Building b = building(2);
+    b.periods = {{7, 21, 2001, 7, 21, 2001}, {1, 1, 2001, 1, 1, 2001}};
+    b.designDays = 1;
+    Day d(b);
+    std::map<int, float> db;
+    std::map<int, std::int32_t> dayType;
+    onCall() = [&](RunState& rs) {
+        if (rs.sys.deshrq.i(air::deshrq::kDesignPeriod) != 1) return;
+        db[rs.sim.time.i(time_::kHour)] = rs.sim.weath.r(wth::kDryBulb);
+        dayType[rs.sim.time.i(time_::kHour)] = rs.sim.time.i(time_::kDayType);
+    };
+    d.go();
+    ASSERT_EQ(d.rs().status(), 0);
+    // The fixture's design weather word k is k: hour h's dry-bulb is word
+    // 3 + h of DESHRQ, value h - 1; the day type is the design type 9.
+    for (int h = 1; h <= 24; ++h) {
+        EXPECT_EQ(db[h], static_cast<float>(h - 1)) << h;
+        EXPECT_EQ(dayType[h], 9) << h;
+    }
+    EXPECT_EQ(calls().size(), static_cast<std::size_t>(2 * 8 * 24));
+}
+
+TEST(DayRun, TheScheduleHourWrapsOnADaylightSavingDay) {
+    Building b = building(2);
+    b.periods = {{7, 4, 2001, 7, 4, 2001}};
+    Day d(b);
+    std::map<int, std::int32_t> sh;
+    onCall() = [&](RunState& rs) { sh[rs.sim.time.i(time_::kHour)] = rs.sim.time.i(time_::kScheduleHour); };
+    d.go();
+    ASSERT_EQ(d.rs().status(), 0);
+    ASSERT_EQ(d.rs().sim.time.i(time_::kDst), 1);
+    EXPECT_EQ(sh[1], 2);
+    EXPECT_EQ(sh[23], 24);
+    EXPECT_EQ(sh[24], 1);
+    // The hour key of hour 24: 4 x 32 + 1.
+    EXPECT_EQ(d.rs().sys.ptrsys.i(ptrsys::kHourKey), 129);
+}
+
+TEST(DayRun, ATypeWithoutARoutineStopsBeforeTheFirstDay) {
+    Day d(building(19));
+    d.rs().sys.systemTypes = {};
+    d.go();
+    EXPECT_EQ(d.rs().status(), 1);
+    EXPECT_TRUE(calls().empty());
+    EXPECT_EQ(d.rs().io.recordNumber(d.rs().unitOf(files::kLoadsHandover)), 0);
+    EXPECT_TRUE(d.run.listed(" SYSTEM AIR-1 of SYSTEM-TYPE PSZ cannot be simulated"));
+}
+
+TEST(DayRun, TheLoadsFileEndingEarlyStopsTheRun) {
+    Day d(building(2), 5);
+    d.go();
+    EXPECT_EQ(d.rs().status(), 1);
+    EXPECT_EQ(calls().size(), static_cast<std::size_t>(5 * 24));
+    EXPECT_TRUE(d.run.listed(" ****** EOF ON LOADS FILE IN SYSTEMS ******"));
+    // The end of the run still ran: the design file has its HVAC section.
+    d.rs().io.close(d.rs().unitOf(files::kDesign));
+    EXPECT_EQ(readRecords(d.run.dir / "R.DSN").size(), 4u);
+}
+
+TEST(DayRun, AShortDayRecordIsNamedNotReadPast) {
+    Day d(building(2), 8, nullptr, 24 * 11 - 1);
+    d.go();
+    EXPECT_EQ(d.rs().status(), 1);
+    EXPECT_TRUE(calls().empty());
+    EXPECT_TRUE(d.run.listed(" ****** EOF ON LOADS FILE IN SYSTEMS ******"));
+    EXPECT_TRUE(d.run.listed("holds 263 words; the loads buffer needs 264"));
+}
+
+TEST(DayRun, ADamagedLoadsFileStopsTheRun) {
+    Day d(building(2));
+    d.rs().io.close(d.rs().unitOf(files::kLoadsHandover));
+    {
+        std::ofstream o(d.run.dir / "R.LDH", std::ios::binary | std::ios::trunc);
+        const std::int32_t n = 24 * 11 * 4;
+        o.write(reinterpret_cast<const char*>(&n), 4);
+        const std::vector<char> half(n / 2, 0);
+        o.write(half.data(), static_cast<std::streamsize>(half.size()));
+    }
+    fortio::OpenOptions u;
+    u.status = fortio::Status::Old;
+    u.form = fortio::Form::Unformatted;
+    u.file = (d.run.dir / "R.LDH").string();
+    d.rs().io.open(d.rs().unitOf(files::kLoadsHandover), u);
+    d.go();
+    EXPECT_EQ(d.rs().status(), 1);
+    EXPECT_TRUE(calls().empty());
+    EXPECT_TRUE(d.run.listed(" ****** EOF ON LOADS FILE IN SYSTEMS ******"));
+}
+
+TEST(DayRun, TheAirFactorsBeforeTheFirstHour) {
+    HvacRun run("factors");
+    Building b = building(2);
+    run.open(b);
+    INITIALSYS(*run.rs);
+    PLANT_INITIAL(*run.rs);
+    READSS(*run.rs);
+    ASSERT_EQ(run.rs->status(), 0);
+    EXPECT_FLOAT_EQ(run.rs->sys.miscd.r(miscd_air::kCons1), 1.08f);
+    EXPECT_FLOAT_EQ(run.rs->sys.miscd.r(miscd_air::kCons2), 4790.0f);
+    EXPECT_FLOAT_EQ(run.rs->sys.miscd.r(miscd_air::kCons3), 0.363f);
+}
