@@ -4,6 +4,7 @@
 // the first day, and a loads hourly file that ends early, is short or damaged.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 #include <map>
 
@@ -213,4 +214,27 @@ TEST(DayRun, TheAirFactorsBeforeTheFirstHour) {
     EXPECT_FLOAT_EQ(run.rs->sys.miscd.r(miscd_air::kCons1), 1.08f);
     EXPECT_FLOAT_EQ(run.rs->sys.miscd.r(miscd_air::kCons2), 4790.0f);
     EXPECT_FLOAT_EQ(run.rs->sys.miscd.r(miscd_air::kCons3), 0.363f);
+}
+
+// The hourly-report activity of the hour: each HOURLY-REPORT adds the
+// integer part of its schedule's value (no schedule: 1.0) to HRPSYS word 2
+// and to word 2 + its type word, past the warm-up passes only.
+TEST(DayRun, HourlyReportActivityPastTheWarmUpPasses) {
+    Building b = building(2);
+    b.reportBlocks = {{114, 0, 1}};
+    b.hourlyReports = {{1, {1}}, {3, {1}}};
+    Day d(b);
+    std::vector<std::array<std::int32_t, 5>> seen;
+    onCall() = [&](RunState& rs) {
+        if (rs.sim.time.i(time_::kHour) != 5) return;
+        seen.push_back({rs.sys.hrpsys.i(2), rs.sys.hrpsys.i(3), rs.sys.hrpsys.i(4), rs.sys.hrpsys.i(5),
+                        rs.sys.hrpsys.i(6)});
+    };
+    d.go();
+    ASSERT_EQ(d.rs().status(), 0);
+    ASSERT_EQ(seen.size(), 8u);
+    for (int k = 0; k < 7; ++k) EXPECT_EQ(seen[static_cast<std::size_t>(k)][0], 0) << k;
+    const std::array<std::int32_t, 5> want = {2, 1, 0, 1, 0};
+    EXPECT_EQ(seen[7], want);
+    EXPECT_EQ(d.rs().hrp.nhrshr.i(98), 24);
 }

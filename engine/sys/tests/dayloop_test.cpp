@@ -260,6 +260,15 @@ TEST(DayLoop, NightCycleCoolingDemandFromTheSteadyState) {
     EXPECT_EQ(S(n.h, n.sy, lp::sysw::kCoolDemand), 1.0f);
     EXPECT_EQ(S(n.h, n.sy, ar::sys::kFanOn), 1.0f);
     EXPECT_EQ(S(n.h, n.sy, ar::sys::kHotDeckFan), 1.0f);
+    // The second pass loads the demands back for the routine.
+    float demand = 0, fan = 0;
+    onCall() = [&](RunState& rs) {
+        demand = rs.sys.systd.r(lp::systd::kCoolDemand);
+        fan = rs.sys.systd.r(lp::systd::kFan);
+    };
+    ASSERT_TRUE(daySecondPass(*n.h, 1, 1, false));
+    EXPECT_EQ(demand, 1.0f);
+    EXPECT_EQ(fan, 1.0f);
     // A float below the cooling limit: no demand, the fan stays off.
     NightCycle m(790.0f);  // 70 + 5 = 75
     dayFirstPass(*m.h, 1);
