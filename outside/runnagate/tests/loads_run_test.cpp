@@ -216,3 +216,21 @@ TEST(LoadsRun, ASystemTypeWithoutARoutineStopsTheHvacProgram) {
     EXPECT_EQ(b.rs->sys.deshrq.i(engine::air::deshrq::kPass), 0);
     EXPECT_EQ(b.rs->sys.hrcnt.i(engine::air::hrcnt::kRunHours), 0);
 }
+
+// Cancelling during the HVAC program (the box without systems): result 2,
+// the HVAC days done are kept and the run stops at the next day pass.
+TEST(LoadsRun, CancellingDuringTheHvacProgramEndsTheRunWithTwo) {
+    BoxRun b(boxText());
+    int hvacCalls = 0;
+    b.cancelAfter = [&hvacCalls](int program, int, int, int, int) {
+        if (program != engine::program::kHvac) return 0;
+        return ++hvacCalls >= 30 ? 1 : 0;
+    };
+    EXPECT_EQ(b.run(LOADS_CHICAGO), 2) << b.listing();
+    EXPECT_GE(hvacCalls, 30);
+    // Two design days of eight passes, then seven warm-up passes and the
+    // first real days of the year: the run stopped inside the year.
+    const std::int32_t hours = b.rs->sys.hrcnt.i(engine::air::hrcnt::kRunHours);
+    EXPECT_GT(hours, 0);
+    EXPECT_LT(hours, 24 * 10);
+}
