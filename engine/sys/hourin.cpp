@@ -150,7 +150,7 @@ void HOURIN(RunState& rs) {
         setZ(281, aa.r(at + 9));
         setZ(282, aa.r(at + 10));
         setZ(273, Z(277) + Z(278) + Z(279) + Z(280));
-        if (sun > 0)
+        if (sun > 0 && sun + 3 <= aa.capacity())
             for (int v = 0; v < 4; ++v) aa.setR(sun + v, val(at + 11 + v));
         // 4. The zone-in-system record that serves the zone.
         std::int64_t e = 0;
