@@ -234,3 +234,42 @@ TEST(LoadsRun, CancellingDuringTheHvacProgramEndsTheRunWithTwo) {
     EXPECT_GT(hours, 0);
     EXPECT_LT(hours, 24 * 10);
 }
+
+namespace {
+// A routine in the dispatch entry of SUM for the year run below: it sums the
+// zone's load of every hour that counts outside the design days.
+struct YearSums {
+    double load = 0.0;
+    int hours = 0;
+};
+YearSums& yearSums() {
+    static YearSums s;
+    return s;
+}
+void sumZoneLoads(engine::RunState& rs) {
+    if (rs.sys.deshrq.i(engine::air::deshrq::kDesignPeriod) != 0) return;
+    if (rs.sys.deshrq.i(engine::air::deshrq::kPass) <= rs.sys.deshrq.i(engine::air::deshrq::kWarmups)) return;
+    const std::int64_t e = rs.sys.ptrsys.i(engine::ptrsys::kFirstZoneInSystem);
+    yearSums().load += rs.aa.r(rs.aa.i(e) + 271);
+    ++yearSums().hours;
+}
+}  // namespace
+
+// The box with a SUM system whose hourly routine is the test's own: LOADS
+// and HVAC run the year (result 0), and the zone loads the HVAC program
+// reads hour by hour add up to the loads program's own annual heating and
+// cooling totals (one space, multiplier 1).
+TEST(LoadsRun, TheHvacProgramReadsTheLoadsOfEveryHour) {
+    BoxRun b(replaced(boxText(), "END ..", "\"Air\" = SYSTEM TYPE = SUM ..\n\"Box-Z\" = ZONE SPACE = \"Box\" ..\nEND .."));
+    yearSums() = {};
+    b.rs->sys.systemTypes[1] = &sumZoneLoads;
+    ASSERT_EQ(b.run(LOADS_CHICAGO), 0) << b.listing();
+    EXPECT_EQ(yearSums().hours, 8760);
+    EXPECT_LT(b.rs->lds.drv.annualHeating, 0.0f);
+    EXPECT_GT(b.rs->lds.drv.annualCooling, 0.0f);
+    const auto& drv = b.rs->lds.drv;
+    // The loads program sums in single precision: a relative 2e-3 covers it.
+    const double heat = drv.annualHeating, cool = drv.annualCooling;
+    EXPECT_NEAR(yearSums().load, heat + cool, 2e-3 * std::max(1.0, std::fabs(heat) + std::fabs(cool)));
+    EXPECT_EQ(b.rs->sys.hrcnt.i(engine::air::hrcnt::kRunHours), 8760);
+}
