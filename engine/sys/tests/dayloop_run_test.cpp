@@ -238,3 +238,14 @@ TEST(DayRun, HourlyReportActivityPastTheWarmUpPasses) {
     EXPECT_EQ(seen[7], want);
     EXPECT_EQ(d.rs().hrp.nhrshr.i(98), 24);
 }
+
+TEST(DayRun, AZoneThatNoSystemServesIsNamed) {
+    Building b = building(2);
+    b.zones.push_back({"ATTIC", 1, 2, 0, 0});
+    b.hourBlock = 22;
+    Day d(b);
+    d.go();
+    EXPECT_EQ(d.rs().status(), 1);
+    EXPECT_TRUE(calls().empty());
+    EXPECT_TRUE(d.run.listed(" ZONE ATTIC is not served by any SYSTEM."));
+}
