@@ -128,6 +128,13 @@ ScreenServices MakeDefaults() {
     s.queueActiveObject = DefaultQueue;
     s.confirmScheduleTypeChange = DefaultScheduleQuestion;
     s.beep = [] { QApplication::beep(); };
+    s.complianceDisplay = [](int, bool& editable) {
+        editable = true;
+        return true;
+    };
+    s.postToMainView = [](QEvent::Type t, util::ZqWParam w, util::ZqLParam l) {
+        shell::PostToMainFrameActiveView(t, w, l);
+    };
     s.runModal = [](QDialog* d) { return d->exec(); };
     return s;
 }

@@ -336,7 +336,6 @@ void CZqCtrlComboBox::ShowValue() {
             b_.predefined = !Extora_IsVetraUserSymbol(command, b_.reference, 0, 0, 0, 0);
         if (!(symbolType_ >= 100 && count() > 0))
             FillSymbolCombo(this, b_.dbid, undefinedEntry_, createCommand_, libraryCommand_, symbolType_, rulesetList_);
-        notApplicableShown_ = false;
         util::AdjustComboDropWidth(this, 0);
         int status = 0, reserved = 0;
         long value = 0;
@@ -344,12 +343,17 @@ void CZqCtrlComboBox::ShowValue() {
             value = GetActiveVetraReference(command);
             status = value > 0 ? 5 : 0;
         } else {
-            status = Extora_RetrieveLong(b_.dbid, &value, &reserved, component, b_.dataType, 1);
+            // Lists of the symbol table hold values; component lists hold symbol indexes.
+            status = Extora_RetrieveLong(b_.dbid, &value, &reserved, component, b_.dataType, symbolType_ >= 100 ? 0 : 1);
         }
         b_.reservedCode = reserved;
         b_.status = status;
         if (!b_.fixedKeyword && reserved == 2) {
             ShowNotApplicable();
+        } else {
+            HideNotApplicable();
+        }
+        if (notApplicableShown_) {
         } else if (g_bGatheringTypeChangeInputs && (status == 9 || status == 10)) {
             setCurrentIndex(-1);
         } else if (!b_.fixedKeyword && reserved == 1) {
@@ -495,7 +499,8 @@ bool CZqCtrlComboBox::CommitSource1() {
             real = static_cast<float>(choice);
             isReal = true;
         } else {
-            word = choice;
+            word = symbolType_ >= 100 ? VetraExpSymbolValueAndTypeToIndex(choice, symbolType_) : choice;
+            if (word <= 0) ok = false;
         }
         if (ok && keyword == VetraExpGetTypeCommandKeywordIdx(command) &&
             !Services().checkComponentTypeChange(command, word, dialog, component))

@@ -4,6 +4,8 @@
 // replaces them in place when it lands); tests record and script them.
 #pragma once
 
+#include "util/zq_messages.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -42,6 +44,11 @@ struct ScreenServices {
     std::function<bool(QWidget* parent)> confirmScheduleTypeChange;
     // Every refused key press.
     std::function<void()> beep;
+    // With a compliance ruleset active: whether the ruleset shows an item
+    // (editable set from its answer). Without a ruleset nothing asks.
+    std::function<bool(int dbid, bool& editable)> complianceDisplay;
+    // Posts to the main frame's main or active view.
+    std::function<void(QEvent::Type type, util::ZqWParam w, util::ZqLParam l)> postToMainView;
     // Runs a modal dialog (tests close it themselves); its result.
     std::function<int(class QDialog* dialog)> runModal;
 };
