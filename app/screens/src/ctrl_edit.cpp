@@ -215,7 +215,12 @@ bool CZqCtrlEdit::CommitSource1() {
     std::string message;
     const bool numeric = IsNumericInputType(b_.dataType);
     float value = 0;
-    if (numeric) {
+    // An emptied number goes back to its default (the reset value), rather
+    // than being read as a zero the user never typed.
+    const bool emptied = numeric && QString::fromStdString(typed).trimmed().isEmpty();
+    if (emptied) {
+        value = -99999.0f;
+    } else if (numeric) {
         value = static_cast<float>(Extora_StringToFloat(typed.c_str()));
         if (!util::CheckKeywordValueRange(command, keyword, value, decimals_, message, element)) {
             if (linked) Services().clearLibraryLinkBreak(component);

@@ -295,13 +295,14 @@ bool CZqDialog::RequiredInputsCheck(int result) {
         if (command == 0) command = b->Command();
         if (auto* e = qobject_cast<CZqCtrlEdit*>(w)) {
             const int status = static_cast<int>(util::SendZqMessage(e, util::WM_ZQ_GETDATASTATUS));
-            if (status != 5 && status != 6) e->setModified(true);
-            const bool empty = e->text().isEmpty();
-            if (e->isModified() && !e->Commit()) return false;
-            if (empty) {
+            // An empty text is an input still missing: it is not written (a
+            // numeric zero would pass for an entered value).
+            if (e->text().trimmed().isEmpty()) {
                 complete = false;
                 break;
             }
+            if (status != 5 && status != 6) e->setModified(true);
+            if (e->isModified() && !e->Commit()) return false;
         } else if (auto* c = qobject_cast<CZqCtrlComboBox*>(w)) {
             if (c->currentIndex() < 0) {
                 complete = false;
