@@ -200,6 +200,13 @@ void Beep() {
     if (Services().beep) Services().beep();
 }
 
+QWidget* ParentOf(QWidget* control) {
+    QWidget* p = control ? control->parentWidget() : nullptr;
+    for (QWidget* w = p; w; w = w->parentWidget())
+        if (w->property("zqDataDialog").toBool()) return w;
+    return p;
+}
+
 void SendDataModified(QWidget* from, util::ZqWParam w, util::ZqLParam l) {
     QObject* frame = Services().topLevelFrame ? Services().topLevelFrame(from) : nullptr;
     if (frame) util::SendZqMessage(frame, util::WM_ZQ_DATAMODIFIED, w, l);
@@ -249,12 +256,8 @@ void RaiseQuickMenu(QWidget* w, Binding& b, int extra) {
 bool SendHelpContext(QWidget* w, Binding& b) {
     if (b.dbid < 0) return false;
     FillRecordRect(w, b);
-    if (QWidget* p = w->parentWidget()) {
-        // Page controls lie on the tab surfaces: the dialog owns the help.
-        QWidget* target = p;
-        while (target && !target->property("zqDataDialog").toBool() && target->parentWidget()) target = target->parentWidget();
-        util::SendZqMessage(target ? target : p, util::WM_ZQ_SETHELPCONTEXT, reinterpret_cast<util::ZqWParam>(&b.help), 0);
-    }
+    if (QWidget* p = ParentOf(w))
+        util::SendZqMessage(p, util::WM_ZQ_SETHELPCONTEXT, reinterpret_cast<util::ZqWParam>(&b.help), 0);
     return true;
 }
 

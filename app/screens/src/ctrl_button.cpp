@@ -82,7 +82,7 @@ bool CZqButtonBinding::WriteValue() {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         ok = VetraSetData(command, keyword, &v, component, 0, util::g_bImmediateEvaluation, element, 5, 0, 1, 0, 0, 1, 1,
                           1) != 0;
-        if (ok && Services().processVetraMods(w->parentWidget(), true)) {
+        if (ok && Services().processVetraMods(binding::ParentOf(w), true)) {
             b.status = Extora_GetDataStatus(Extora_ComKeyArrToDBID(command, keyword, element), component);
             if (linked) Extora_CheckForOrBreakLibLink(command, component, 0);
         } else {
@@ -97,7 +97,7 @@ bool CZqButtonBinding::WriteValue() {
     }
     binding::SendDataModified(w, 0, 0);
     if (util::g_bImmediateEvaluation) Services().refreshAfterVetraMods(false, false);
-    util::PostZqMessage(w->parentWidget(), util::WM_ZQ_DATACHANGED, 0, b.dbid);
+    util::PostZqMessage(binding::ParentOf(w), util::WM_ZQ_DATACHANGED, 0, b.dbid);
     return true;
 }
 
@@ -108,7 +108,7 @@ void CZqButtonBinding::Press() {
         if (frame)
             util::PostZqMessage(frame, util::WM_ZQ_BUTTONACTION,
                                 static_cast<util::ZqWParam>(actionArgument) * 65536u + static_cast<util::ZqWParam>(value),
-                                reinterpret_cast<util::ZqLParam>(w->parentWidget()));
+                                reinterpret_cast<util::ZqLParam>(binding::ParentOf(w)));
     }
 }
 
@@ -217,7 +217,7 @@ void CZqCtrlButton::keyReleaseEvent(QKeyEvent* e) {
 }
 void CZqCtrlButton::keyPressEvent(QKeyEvent* e) {
     if (QuickOrHelp(this, b, e)) return;
-    QWidget* p = parentWidget();
+    QWidget* p = binding::ParentOf(this);
     switch (e->key()) {
         case Qt::Key_Tab:
         case Qt::Key_Right:

@@ -406,7 +406,7 @@ bool CZqCtrlComboBox::Commit() {
     if (popupOpen_ || filling_) return false;
     if (b_.source == 1) return CommitSource1();
     if (b_.source == 2) return CommitSource2();
-    util::PostZqMessage(parentWidget(), util::WM_ZQ_COMMITCTRL, static_cast<util::ZqWParam>(controlId_), 0);
+    util::PostZqMessage(binding::ParentOf(this), util::WM_ZQ_COMMITCTRL, static_cast<util::ZqWParam>(controlId_), 0);
     return true;
 }
 
@@ -441,7 +441,7 @@ bool CZqCtrlComboBox::CommitSource1() {
         ShowValue();
         return false;
     }
-    if (keyword0 == 0 && util::SendZqMessage(parentWidget(), util::WM_ZQ_ISDATASCREEN) == 0) {
+    if (keyword0 == 0 && util::SendZqMessage(binding::ParentOf(this), util::WM_ZQ_ISDATASCREEN) == 0) {
         ShowValue();
         return false;
     }
@@ -511,7 +511,7 @@ bool CZqCtrlComboBox::CommitSource1() {
             const void* data = isReal ? static_cast<const void*>(&real) : static_cast<const void*>(&word);
             stored = VetraSetData(command, keyword, data, component, 0, util::g_bImmediateEvaluation, element, status, 0,
                                   isReal ? 1 : 0, 0, 0, 1, 1, 1) != 0;
-            if (stored && Services().processVetraMods(parentWidget(), true)) {
+            if (stored && Services().processVetraMods(binding::ParentOf(this), true)) {
                 b_.status = Extora_GetDataStatus(Extora_ComKeyArrToDBID(command, keyword, element), component);
                 if (linked) Extora_CheckForOrBreakLibLink(command, component, 0);
             } else {
@@ -522,14 +522,14 @@ bool CZqCtrlComboBox::CommitSource1() {
     if (linked) Services().clearLibraryLinkBreak(component);
     if (stored) {
         binding::SendDataModified(this, 0, 0);
-        if (parentWidget() && util::g_bImmediateEvaluation) {
+        if (binding::ParentOf(this) && util::g_bImmediateEvaluation) {
             const bool parent = keyword0 == KLOOM_KEY_PARENT;
             Services().refreshAfterVetraMods(parent && Extora_CommandHasGeometry(command), parent);
         }
     } else {
         ShowValue();
     }
-    util::PostZqMessage(parentWidget(), util::WM_ZQ_DATACHANGED, 0, b_.dbid);
+    util::PostZqMessage(binding::ParentOf(this), util::WM_ZQ_DATACHANGED, 0, b_.dbid);
     if (stored) ShowValue();
     return stored;
 }
@@ -569,8 +569,8 @@ bool CZqCtrlComboBox::CommitSource2() {
     }
     b_.status = ZIV_GetBDDataStatus(b_.dbid) + 20;
     binding::SendDataModified(this, 2, b_.dbid);
-    if (object) util::SendZqMessage(parentWidget(), util::WM_ZQ_DBVALUESTORED);
-    util::PostZqMessage(parentWidget(), util::WM_ZQ_DATACHANGED, 0, b_.dbid);
+    if (object) util::SendZqMessage(binding::ParentOf(this), util::WM_ZQ_DBVALUESTORED);
+    util::PostZqMessage(binding::ParentOf(this), util::WM_ZQ_DATACHANGED, 0, b_.dbid);
     return true;
 }
 

@@ -233,7 +233,7 @@ bool CZqCtrlEdit::CommitSource1() {
         const void* data = numeric ? static_cast<const void*>(&value) : static_cast<const void*>(typed.c_str());
         ok = VetraSetData(command, keyword, data, component, 0, util::g_bImmediateEvaluation, element, 5, 0,
                           numeric ? 1 : 0, 0, 0, 1, 1, 1) != 0;
-        if (ok && Services().processVetraMods(parentWidget(), true)) {
+        if (ok && Services().processVetraMods(binding::ParentOf(this), true)) {
             b_.status = Extora_GetDataStatus(Extora_ComKeyArrToDBID(command, keyword, element), component);
             if (linked) Extora_CheckForOrBreakLibLink(command, component, 0);
         } else {
@@ -245,7 +245,7 @@ bool CZqCtrlEdit::CommitSource1() {
     if (!message.empty()) platform::MessageBox(message, "", platform::MB_OK | platform::MB_ICONINFORMATION);
     binding::SendDataModified(this, 0, 0);
     if (util::g_bImmediateEvaluation) Services().refreshAfterVetraMods(false, false);
-    util::PostZqMessage(parentWidget(), util::WM_ZQ_DATACHANGED, 0, b_.dbid);
+    util::PostZqMessage(binding::ParentOf(this), util::WM_ZQ_DATACHANGED, 0, b_.dbid);
     return true;
 }
 
@@ -279,8 +279,8 @@ bool CZqCtrlEdit::CommitSource2() {
     }
     b_.status = ZIV_GetBDDataStatus(b_.dbid) + 20;
     binding::SendDataModified(this, 2, b_.dbid);
-    util::SendZqMessage(parentWidget(), util::WM_ZQ_DBVALUESTORED, 0, 0);
-    util::PostZqMessage(parentWidget(), util::WM_ZQ_DATACHANGED, 0, b_.dbid);
+    util::SendZqMessage(binding::ParentOf(this), util::WM_ZQ_DBVALUESTORED, 0, 0);
+    util::PostZqMessage(binding::ParentOf(this), util::WM_ZQ_DATACHANGED, 0, b_.dbid);
     return true;
 }
 

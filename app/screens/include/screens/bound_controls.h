@@ -52,6 +52,9 @@ struct Binding {
 
 // Shared steps of the bound controls.
 namespace binding {
+// The control's parent as its messages see it: the data dialog it lies on
+// (page controls are children of the tab surfaces), else its parent widget.
+QWidget* ParentOf(QWidget* control);
 // Sends WM_ZQ_DATAMODIFIED (w, l) to the top-level frame.
 void SendDataModified(QWidget* from, util::ZqWParam w, util::ZqLParam l);
 // True when the parent is the required-inputs dialog.
