@@ -133,7 +133,7 @@ private:
 
 // ---------------------------------------------------------------------------
 
-// Item data of the special entries (source 1).
+// Item data of the extra entries (source 1).
 inline constexpr int kEntryUndefined = 9997;
 inline constexpr int kEntryCreateNew = 9998;
 inline constexpr int kEntryFromLibrary = 9999;
