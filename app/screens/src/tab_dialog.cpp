@@ -299,6 +299,10 @@ void CZqTabDialog::BuildBlock(const CSKCase* root, QWidget* surface, QPoint orig
 void CZqTabDialog::DestroyControls(int kind) {
     auto destroyOn = [](QWidget* surface) {
         if (!surface) return;
+        // Typing not yet written is written first (the control would otherwise
+        // lose it when it goes without its focus-out).
+        for (CZqCtrlEdit* e : surface->findChildren<CZqCtrlEdit*>())
+            if (e->isModified()) e->Commit();
         for (QWidget* w : surface->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
             if (IsBoundControl(w) || qobject_cast<CZqCtrlPicture*>(w)) delete w;
     };

@@ -20,6 +20,7 @@
 #include "platform/msgbox.h"
 #include "util/shared_gdi.h"
 #include "util/ui_strings.h"
+#include "util/active_object.h"
 #include "util/value_helpers.h"
 #include "util/zq_messages.h"
 
