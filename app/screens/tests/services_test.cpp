@@ -169,3 +169,70 @@ TEST_F(Paths, TypingIsWrittenBeforeATabSwitchAndDefaultsComeBack) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace screens;
+using sctest::ScreensTest;
+
+class More : public ScreensTest {};
+
+TEST_F(More, AMissingDefaultEntryIsReportedAndTheControlStillMade) {
+    NewComponent("SPACE", "Hall");
+    sctest::DataHost host;
+    // No defaults are loaded in this process: every keyword misses its entry.
+    CZqCtrlEdit e(nullptr);
+    ASSERT_TRUE(e.Create(QRect(0, 0, 100, 20), &host, 1, 1, 0, "", 1, Dbid("SPACE", "AREA"), -1, 0, 0, false, true, -1,
+                         -1, false));
+    ASSERT_EQ(boxes.size(), 1u);
+    char text[256];
+    std::snprintf(text, sizeof text, "%s\n   Com=%d,  Type=%d,  Key=%d", UI(15, 9).c_str(), Cmd("SPACE"),
+                  CindrelGetComponentType(GetActiveVetraReference(Cmd("SPACE")), -1, 0, 0), Key(Cmd("SPACE"), "AREA"));
+    EXPECT_EQ(boxes[0].text, text);
+    EXPECT_EQ(boxes[0].caption, UI(15, 16));
+    EXPECT_EQ(e.Bound().itemHelpId, 0);
+    EXPECT_EQ(e.text(), "");
+    e.setParent(nullptr);
+}
+
+TEST_F(More, ScreenDialogRebuildsOnItsCaseKeywordAndRefreshesOnData) {
+    const int space = NewComponent("SPACE", "Hall");
+    ASSERT_TRUE(LoadDialogs(
+        "FILE_STRUCT_VERSION, 3\n"
+        "MODDLG 1000, 0, 0, 10, 10, 200, 300, 0, SPACE, \"S\", NOTIMP, 0, NOTIMP, 0, NOTIMP, 0, NOTIMP, 0\n"
+        "  EDIT 1001, 0, 0, 0, SPACE, 0, AREA, 0, STD, 100, 10, 18, 80, 0, 3, \"Area\", RIGHT, -90, 0, 1, LEFT, 4, 0,"
+        " \"\"\n"
+        "  CASE SPACE, 0, AZIMUTH, 0, >, 1, 10\n"
+        "  EDIT 1002, 0, 0, 0, SPACE, 0, HEIGHT, 0, STD, 100, 40, 18, 80, 0, 3, \"Height\", RIGHT, -90, 0, 1, LEFT, 4,"
+        " 0, \"\"\n"
+        "  ENDCASE\n"
+        "END\n"));
+    CZqDialog d(true, 1000, 1000, nullptr);
+    d.OnInitDialog();
+    EXPECT_EQ(d.findChildren<CZqCtrlEdit*>().size(), 1);
+    VetraExpResetModStruct();
+    SetFloat("SPACE", "AREA", 12.0f, space);
+    util::SendZqMessage(&d, util::WM_ZQ_REFRESHDATA);
+    ASSERT_EQ(d.findChildren<CZqCtrlEdit*>().size(), 1);
+    EXPECT_EQ(d.findChildren<CZqCtrlEdit*>()[0]->text(), "12");
+    VetraExpResetModStruct();
+    SetFloat("SPACE", "AZIMUTH", 20.0f, space);
+    util::SendZqMessage(&d, util::WM_ZQ_REFRESHDATA);
+    EXPECT_EQ(d.findChildren<CZqCtrlEdit*>().size(), 2);
+    // WM_ZQ_DATACHANGED refreshes every child.
+    model_->Store(space, Key(Cmd("SPACE"), "HEIGHT"), 0, [] {
+        static float v = 9.0f;
+        return static_cast<const void*>(&v);
+    }(), 5);
+    util::SendZqMessage(&d, util::WM_ZQ_DATACHANGED, 0, 0);
+    bool shown = false;
+    for (CZqCtrlEdit* e : d.findChildren<CZqCtrlEdit*>()) shown |= e->text() == "9";
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(util::SendZqMessage(&d, util::WM_ZQ_ISDATASCREEN), 1);
+    // Other windows press its buttons.
+    d.show();
+    util::SendZqMessage(&d, util::WM_ZQ_PRESSCANCEL);
+    EXPECT_EQ(d.result(), platform::IDCANCEL);
+}
+
+}  // namespace
