@@ -1,5 +1,6 @@
 // The binding shared by the bound controls and the services' least forms.
 #include "screens/bound_controls.h"
+#include "screens/data_dialogs.h"
 #include "screens/screen_services.h"
 
 #include "cindrel/cindrel.h"
@@ -256,8 +257,11 @@ void RaiseQuickMenu(QWidget* w, Binding& b, int extra) {
 bool SendHelpContext(QWidget* w, Binding& b) {
     if (b.dbid < 0) return false;
     FillRecordRect(w, b);
-    if (QWidget* p = ParentOf(w))
+    if (QWidget* p = ParentOf(w)) {
         util::SendZqMessage(p, util::WM_ZQ_SETHELPCONTEXT, reinterpret_cast<util::ZqWParam>(&b.help), 0);
+        // The default help handling: the dialog's context-help command.
+        if (auto* tabbed = qobject_cast<CZqTabDialog*>(p)) tabbed->OnContextHelp();
+    }
     return true;
 }
 
