@@ -552,15 +552,28 @@ bool CZqCtrlComboBox::CommitSource2() {
     if (b_.dbid % 1000000 / 1000 == 0 && (b_.dbid % 10 == 4 || b_.dbid % 10 == 5)) return false;
     const int index = currentIndex();
     if (index < 0) return false;
-    const int choice = itemData(index).toInt();
-    if (choice > kDatabaseCreateBase) return false;  // the create-new entry promises nothing yet
+    int choice = itemData(index).toInt();
+    std::string created;
+    if (choice > kDatabaseCreateBase) {
+        // The create-new entry makes an object of the class with a unique
+        // default name and stores it as the choice.
+        const char* name = ZIV_CreateObject(choice - kDatabaseCreateBase);
+        if (!name) {
+            ShowValue();
+            return false;
+        }
+        created = name;
+        choice = 0;
+    }
     int answer = -1;
     bool object = false;
     if (listKind_ == 3 && b_.dataType == 2) {
         answer = ZIV_SetBDData(b_.dbid, 2, &choice, 0, -1, 7, 0, 1);
     } else {
         object = true;
-        const std::string text = undefinedEntry_ && index == 0 ? std::string() : itemText(index).toStdString();
+        std::string text = undefinedEntry_ && index == 0 ? std::string() : itemText(index).toStdString();
+        if (!created.empty()) text = created;
+        else if (choice >= 1 && choice <= 2 && listKind_ != 1 && text.size() >= 12) text.resize(text.size() - 12);
         answer = ZIV_SetBDData(b_.dbid, 3, text.c_str(), choice, -1, 7, 0, 1);
     }
     if (answer < 0) {
@@ -571,6 +584,7 @@ bool CZqCtrlComboBox::CommitSource2() {
     binding::SendDataModified(this, 2, b_.dbid);
     if (object) util::SendZqMessage(binding::ParentOf(this), util::WM_ZQ_DBVALUESTORED);
     util::PostZqMessage(binding::ParentOf(this), util::WM_ZQ_DATACHANGED, 0, b_.dbid);
+    if (!created.empty()) ShowValue();  // the new object joins the list
     return true;
 }
 

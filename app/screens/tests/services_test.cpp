@@ -236,3 +236,36 @@ TEST_F(More, ScreenDialogRebuildsOnItsCaseKeywordAndRefreshesOnData) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace screens;
+
+class Database : public sctest::ScreensTest {};
+
+TEST_F(Database, TheCreateNewEntryMakesAnObjectAndStoresIt) {
+    const long property = ZIV_GetDatabaseID("DiagData:CADFileComp");
+    ASSERT_GT(property, 0);
+    const int diag = static_cast<int>(property / 1000000);
+    ASSERT_NE(ZIV_CreateObject(diag, "Diagram"), nullptr);
+    sctest::DataHost host;
+    CZqCtrlComboBox c(nullptr);
+    ASSERT_TRUE(c.Create(QRect(0, 0, 160, 200), &host, 1, 1, 24, "drawing", 2, static_cast<int>(property), 4, 1, 1, true,
+                         -1, -1, 0, 0, 0, false, 4));
+    EXPECT_EQ(c.ListKind(), 2);
+    const int create = [&] {
+        for (int i = 0; i < c.count(); ++i)
+            if (c.itemData(i).toInt() > kDatabaseCreateBase) return i;
+        return -1;
+    }();
+    if (create < 0) GTEST_SKIP() << "the database offers no new object of the class here";
+    EXPECT_TRUE(c.Choose(create));
+    int type = 0, error = 0;
+    const void* v = ZIV_GetBDData(property, &type, nullptr, &error);
+    ASSERT_NE(v, nullptr);
+    EXPECT_FALSE(std::string(static_cast<const char*>(v)).empty());
+    EXPECT_EQ(c.currentText().toStdString(), static_cast<const char*>(v));
+    c.setParent(nullptr);
+}
+
+}  // namespace
