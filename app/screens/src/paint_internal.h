@@ -1,0 +1,38 @@
+// Painting shared by the screen-defined and the tabbed dialogs.
+#pragma once
+
+#include <QColor>
+#include <QRect>
+
+#include <string>
+
+class CSKCaseLabel;
+class CSKControl;
+class CSKLabel;
+class CSKLine;
+class CSKRect;
+class QPainter;
+class QWidget;
+
+namespace screens::paint {
+
+// The value text of a STATIC item (prefix, value, suffix, units); false when
+// the value cannot be retrieved.
+bool ValueText(const CSKControl& item, std::string& text);
+// Draws a value text at (x, y) pixels in the surface (negative from the
+// right and bottom); the box it filled (empty for a point).
+QRect DrawValueText(QPainter& p, const CSKControl& item, int x, int y, QWidget* surface, bool opaque);
+// A label and its etched line at (x, y) pixels.
+void DrawLabel(QPainter& p, const CSKLabel& label, int x, int y, bool grey);
+// The label and units of a control item beside the control's rectangle.
+void DrawControlLabel(QPainter& p, const CSKControl& item, const QRect& control, bool grey);
+// Lines and rectangles of a block at scale 1, moved down by offsetY.
+void DrawLine(QPainter& p, const CSKLine& line, int offsetY);
+void DrawRect(QPainter& p, const CSKRect& rect, int offsetY);
+// The shared-font text colours.
+QColor NormalText();
+QColor GreyText();
+// Whether the control shows the not-applicable state.
+bool ShowsNotApplicable(QWidget* control);
+
+}  // namespace screens::paint

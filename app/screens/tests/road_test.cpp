@@ -1,0 +1,218 @@
+// The edit road end to end, in-process and offscreen: a project opened by the
+// document's open road, the shipped properties dialog of a SPACE, a new AREA
+// typed and entered, the frame told before the dialog, the project marked
+// modified, saved, reopened with the value and its status.
+#include "screens/bound_controls.h"
+#include "screens/data_dialogs.h"
+#include "screens/screen_services.h"
+
+#include "cindrel/cindrel.h"
+#include "cindrel/model.h"
+#include "cindrel/reader.h"
+#include "document/zq2_doc.h"
+#include "extora/extora.h"
+#include "extora/symbol_lists.h"
+#include "formvane/formvane.h"
+#include "gui_test/grab.h"
+#include "keyloom/keyloom.h"
+#include "orlimo/orlimo.h"
+#include "platform/msgbox.h"
+#include "shell/app_context.h"
+#include "shell/global_ids.h"
+#include "shell/main_frame.h"
+#include "util/ini_settings.h"
+#include "util/shared_gdi.h"
+#include "util/ui_strings.h"
+#include "util/value_helpers.h"
+
+#include <QCoreApplication>
+#include <QTabBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace screens;
+
+std::string Bin() {
+    const char* v = std::getenv("TERMOVA_BIN_DIR");
+    return v ? v : ".";
+}
+
+// Records the order in which the frame and the dialog receive messages.
+class OrderFilter : public QObject {
+public:
+    OrderFilter(std::vector<std::string>& log, const char* who) : log_(log), who_(who) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (util::ZqMessageEvent* m = util::AsZqMessage(e))
+            if (m->type() == util::WM_ZQ_DATAMODIFIED || m->type() == util::WM_ZQ_DATACHANGED)
+                log_.push_back(std::string(who_) + ":" + util::ZqMessageName(m->type()));
+        return false;
+    }
+
+private:
+    std::vector<std::string>& log_;
+    const char* who_;
+};
+
+class Road : public ::testing::Test {
+protected:
+    void SetUp() override {
+        shell::ResetAppContext();
+        dir_ = fs::path(testing::TempDir()) / ("screens-road-" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "Projects");
+        std::ofstream(dir_ / "termova.INI") << "[paths]\nProjectPath=" << (dir_ / "Projects").string()
+                                            << "/\nKelvoPath=" << Bin() << "/\n[files]\nRulesetFile=" << Bin()
+                                            << "/Rules/Startup.rul\n";
+        util::InitINIFilePaths((dir_ / "termova").string());
+        util::SetCurrentINIIndex(0);
+        ASSERT_NE(util::LoadUIStrings(Bin() + "/Screens/UIStrings.txt"), 0);
+        ASSERT_EQ(ZIV_InitOrlimo((Bin() + "/Orlimo.bin").c_str()), 1);
+        std::string message;
+        ASSERT_TRUE(shell::LoadOrlimoIDs(message)) << message;
+        ASSERT_TRUE(Extora_LoadSymbolData(0, (Bin() + "/").c_str()));
+        previous_ = platform::SetMessageBoxHandler([this](const platform::MessageBoxRequest& r) {
+            boxes.push_back(r.text);
+            return platform::SafeDefaultAnswer(r.style);
+        });
+        shell::g_bStartupComplete = 1;
+        shell::g_strEditionTitle = "Termova";
+        util::SetMeasuredFont(16, 7);
+        util::SetScreenClientSizeOverride(QSize(1280, 1000));
+        util::InitSharedGDIObjects(nullptr);
+        util::g_bImmediateEvaluation = 1;
+        ResetScreenServices();
+    }
+    void TearDown() override {
+        ResetScreenServices();
+        platform::SetMessageBoxHandler(previous_);
+        ZIV_CloseOrlimo();
+        fs::remove_all(dir_);
+    }
+    fs::path dir_;
+    std::vector<std::string> boxes;
+    platform::MessageBoxHandler previous_;
+};
+
+CZqCtrlEdit* FindEdit(QWidget* root, int dbid) {
+    for (CZqCtrlEdit* e : root->findChildren<CZqCtrlEdit*>())
+        if (e->Bound().dbid == dbid) return e;
+    return nullptr;
+}
+
+TEST_F(Road, AnAreaTypedInTheSpaceDialogIsStoredSavedAndReopened) {
+    std::string path;
+    {
+        // A saved project with one space.
+        shell::CZq2Doc doc;
+        ASSERT_EQ(doc.InitNewProject("Road", nullptr, false), 0);
+        path = doc.PathName();
+        std::ofstream(path.substr(0, path.size() - 3) + "inp")
+            << "\"Ground Floor\" = FLOOR ..\n\"Office\" = SPACE AREA = 1200 ..\n";
+        ASSERT_EQ(doc.ReadInputFile(0, false, path, false, true, -1, -1), 0);
+        ASSERT_TRUE(doc.SaveProject(path, true));
+    }
+    ZIV_CloseOrlimo();
+    ASSERT_EQ(ZIV_InitOrlimo((Bin() + "/Orlimo.bin").c_str()), 1);
+    ASSERT_EQ(ReadKelvoVetraInputFile(0, 1, 12, 0, 0, nullptr), 0);
+    shell::CZq2Doc doc;
+    ASSERT_TRUE(doc.OpenDocumentFile(path));
+    doc.SetModifiedFlag(false);
+    const int space = KLOOMGetVetraCommandIndex("SPACE", 0);
+    ASSERT_GT(space, 0);
+    const int areaDbid = Extora_ComKeyArrToDBID(space, KLOOMGetVetraKeywordIndex("AREA", space, 1), 0);
+    const int office = cindrel::CurrentModel()->NameToReference("Office");
+    ASSERT_GT(office, 0);
+    SetActiveVetraReference(office, 0);
+
+    shell::CMainFrame frame;
+    shell::SetMainFrame(&frame);
+    frame.SetDocument(&doc);
+    InstallFrameHandlers();
+
+    ASSERT_TRUE(Formvane_ReadDialogDefinitions(nullptr, (Bin() + "/VetraKey.bin").c_str(),
+                                               (Bin() + "/Screens/VetraDialogs.txt").c_str(), "", 1, 0));
+    Formvane_ReadPictureIDDefinitions(nullptr, (Bin() + "/VetraKey.bin").c_str(),
+                                      (Bin() + "/Screens/PictureIDs.txt").c_str(), "", 1);
+    int tab = 0;
+    const int id = Formvane_GetPropertiesDialogID(&tab, space);
+    ASSERT_GT(id, 0);
+
+    CZqTabDialog dialog(id, tab, nullptr, space, 0, false);
+    dialog.show();
+    QCoreApplication::processEvents();
+    ASSERT_NE(dialog.Sheet(), nullptr);
+    // The AREA edit, on whichever sub-tab of the space's page holds it.
+    CZqCtrlEdit* area = FindEdit(&dialog, areaDbid);
+    for (int s = 0; !area && dialog.SubTabCtrl() && s < dialog.SubTabCtrl()->Bar()->count(); ++s) {
+        dialog.SelectSubTab(s);
+        area = FindEdit(&dialog, areaDbid);
+    }
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->text(), "1,200.00");  // the shipped item shows 2 decimals
+
+    std::vector<std::string> order;
+    OrderFilter onFrame(order, "frame"), onDialog(order, "dialog");
+    frame.installEventFilter(&onFrame);
+    dialog.installEventFilter(&onDialog);
+    int sets = 0;
+    VetraExpResetModStruct();
+    area->setFocus();
+    area->selectAll();
+    QTest::keyClicks(area, "2500");
+    QTest::keyClick(area, Qt::Key_Return);
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    // One store: one modification of the data model, for AREA.
+    for (int i = 0; i < VetraExpGetNumVetraMods(); ++i) ++sets;
+    EXPECT_EQ(sets, 1);
+    ASSERT_EQ(order.size(), 2u);
+    EXPECT_EQ(order[0], "frame:WM_ZQ_DATAMODIFIED");
+    EXPECT_EQ(order[1], "dialog:WM_ZQ_DATACHANGED");
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(area->text(), "2,500.00");
+    EXPECT_EQ(Extora_GetDataStatus(areaDbid, office), 5);
+    frame.removeEventFilter(&onFrame);
+    dialog.removeEventFilter(&onDialog);
+
+    // Grabs of every page and sub-page.
+    QTabBar* tabs = dialog.TabCtrl() ? dialog.TabCtrl()->Bar() : nullptr;
+    Services().ensurePrerequisiteComponents = [](int, QWidget*) { return true; };
+    for (int t = 0; tabs && t < tabs->count(); ++t) {
+        dialog.SelectTab(t);
+        const int subs = dialog.SubTabCtrl() ? dialog.SubTabCtrl()->Bar()->count() : 1;
+        for (int s = 0; s < subs; ++s) {
+            if (dialog.SubTabCtrl()) dialog.SelectSubTab(s);
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(guitest::SaveGrab(&dialog, "tab" + std::to_string(t) + "-" + std::to_string(s)).empty());
+        }
+    }
+    dialog.done(1);
+
+    // Save, reopen: the value is there with status 5.
+    ASSERT_TRUE(doc.SaveProject(path, true));
+    EXPECT_FALSE(doc.IsModified());
+    shell::SetMainFrame(nullptr);
+    ZIV_CloseOrlimo();
+    ASSERT_EQ(ZIV_InitOrlimo((Bin() + "/Orlimo.bin").c_str()), 1);
+    ASSERT_EQ(ReadKelvoVetraInputFile(0, 1, 12, 0, 0, nullptr), 0);
+    shell::CZq2Doc again;
+    ASSERT_TRUE(again.OpenDocumentFile(path));
+    const int reopened = cindrel::CurrentModel()->NameToReference("Office");
+    ASSERT_GT(reopened, 0);
+    float value = 0;
+    int reserved = 0;
+    EXPECT_EQ(Extora_RetrieveFloat(areaDbid, &value, &reserved, reopened, -1), 5);
+    EXPECT_FLOAT_EQ(value, 2500.0f);
+}
+
+}  // namespace
