@@ -2,7 +2,8 @@
 // periods and site (LV-A), the spaces by floor (LV-B), the underground
 // surfaces (LV-E), the interior surfaces (LV-F) and the constructions
 // (LV-I), read from the work array the standard-file reader built; and the
-// coordinate-geometry page LV-N, printed on the listing.
+// coordinate-geometry page LV-N, printed on the listing. The detailed pages
+// LV-C, LV-D, LV-G, LV-H and LV-J are in reports_lv_details.cpp.
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -15,77 +16,12 @@
 #include "engine/lds/reports.h"
 #include "engine/messages.h"
 #include "engine/report.h"
+#include "lv_records.h"
 
 namespace engine {
 
-namespace {
-
 using namespace ldsrec;
-
-// One record under construction: N, key, type, then the words.
-class Rec {
-public:
-    Rec(std::int32_t key, std::int32_t type) {
-        w_.push_back(Word::fromI(0));
-        w_.push_back(Word::fromI(key));
-        w_.push_back(Word::fromI(type));
-    }
-    Rec& i(std::int32_t v) { w_.push_back(Word::fromI(v)); return *this; }
-    Rec& r(float v) { w_.push_back(Word::fromR(v)); return *this; }
-    Rec& w(const Word& v) { w_.push_back(v); return *this; }
-    Rec& t(std::string_view s, int words) {
-        for (int k = 0; k < words; ++k) {
-            const std::size_t at = static_cast<std::size_t>(k) * 4;
-            w_.push_back(Word::fromTxt(at < s.size() ? s.substr(at, std::min<std::size_t>(4, s.size() - at)) : std::string_view()));
-        }
-        return *this;
-    }
-    Rec& name(const RunState& rs, std::int64_t record) {
-        for (int k = 0; k < kNameWords; ++k) w_.push_back(record > 0 ? rs.aa.w(record + k) : Word::fromTxt("    "));
-        return *this;
-    }
-    void write(RunState& rs) {
-        w_[0].setI(static_cast<std::int32_t>(w_.size() - 1));
-        rs.io.writeRecord(rs.unitOf(files::kReport), std::span<const Word>(w_));
-    }
-    void writeLine(RunState& rs) {
-        w_[4].setI(static_cast<std::int32_t>(w_.size() - 5));
-        write(rs);
-    }
-
-private:
-    std::vector<Word> w_;
-};
-
-Rec line(std::int32_t key, std::int32_t k) {
-    Rec r(key, 1);
-    r.i(k).i(0);
-    return r;
-}
-void emptyLine(RunState& rs, std::int32_t key, std::int32_t k) { line(key, k).writeLine(rs); }
-void spacing(RunState& rs, std::int32_t key, std::int32_t s) { Rec(key, 3).i(s).write(rs); }
-void format(RunState& rs, std::int32_t key, std::int32_t f) { Rec(key, 4).i(f).i(0).write(rs); }
-void endOf(RunState& rs, std::int32_t key) { Rec(key, 7).write(rs); }
-
-const char* const kInfiltration[] = {"NO-INFILT.", "AIR-CHANGE", "CRACK", "RESIDENTIAL", "S-G"};
-const char* const kWallTypes[] = {"STANDARD", "AIR", "ADIABATIC", "INTERNAL"};
-const char* const kTimeZones[] = {"EST", "CST", "MST", "PST", "AST", "HST", "EDT", "CDT", "MDT", "PDT", "ADT", "HDT"};
-
-std::string_view infiltrationText(std::int32_t code) {
-    return code >= 0 && code <= 4 ? kInfiltration[code] : std::string_view();
-}
-std::string_view wallTypeText(std::int32_t code) { return code >= 1 && code <= 4 ? kWallTypes[code - 1] : std::string_view(); }
-std::string_view constructionKind(const RunState& rs, std::int64_t c) {
-    return c > 0 && rs.aa.i(c + cons::kTerms) > 0 ? "DELAYED" : "QUICK";
-}
-
-std::int32_t count(const RunState& rs, int which) { return rs.lds.size.i(which); }
-std::int64_t record(const RunState& rs, int base, int length, std::int32_t k) {
-    return rs.lds.ptrbgn.i(base) + static_cast<std::int64_t>(k) * rs.lds.lens.i(length);
-}
-float ratio(float a, float b) { return b != 0.0f ? a / b : 0.0f; }
-
-}  // namespace
+using namespace lvrec;
 
 void RLVA(RunState& rs) {
     const std::int32_t key = 1;
@@ -221,9 +157,14 @@ void RLV(RunState& rs, int k) {
     switch (k) {
     case 1: RLVA(rs); return;
     case 2: RLVB(rs); return;
+    case 3: RLVC(rs); return;
+    case 4: RLVD(rs); return;
     case 5: RLVE(rs); return;
     case 6: RLVF(rs); return;
+    case 7: RLVG(rs); return;
+    case 8: RLVH(rs); return;
     case 9: RLVI(rs); return;
+    case 10: RLVJ(rs); return;
     default:
         // The other verification reports are not written yet: say so on the
         // listing rather than leave the selected report silently empty.
@@ -316,7 +257,7 @@ void RLVN(RunState& rs) {
             if (w <= 0) continue;
             polygonEntry(rs, w, 1, rs.aa.i(w + intwall::kPolygon));
             const std::int64_t firstWin = rs.aa.i(w + intwall::kWindow);
-            for (std::int32_t j = 0; j < rs.aa.i(w + 51); ++j) {
+            for (std::int32_t j = 0; j < rs.aa.i(w + intwall::kWindowCount); ++j) {
                 const std::int64_t g = firstWin + static_cast<std::int64_t>(j) * mw;
                 polygonEntry(rs, g, 2, rs.aa.i(g + window::kPolygon));
             }

@@ -146,8 +146,8 @@ TEST(ReportLibrary, ExteriorSurfacesWithTheOrientationSummaryOnANewPage) {
                           lineRec(k, 5, cat({txt("WALL-N", 8), {R(0.55f), R(40.0f), R(0.08f), R(160.0f), R(0.174f), R(200.0f)},
                                              txt("NORTH", 3), txt("OFFICE-1", 8)})),
                           spacingRec(k, 4), markRec(k), formatRec(k, 2),
-                          lineRec(k, 3, cat({txt("NORTH", 3), {R(0.55f), R(0.08f), R(0.174f), R(40.0f), R(160.0f), R(200.0f)}})),
-                          lineRec(k, 3, cat({txt("BUILDING", 3), {R(0.55f), R(0.08f), R(0.174f), R(40.0f), R(160.0f), R(200.0f)}})),
+                          lineRec(k, 3, cat({txt("NORTH", 4), {R(0.55f), R(0.08f), R(0.174f), R(40.0f), R(160.0f), R(200.0f)}})),
+                          lineRec(k, 3, cat({txt("BUILDING", 4), {R(0.55f), R(0.08f), R(0.174f), R(40.0f), R(160.0f), R(200.0f)}})),
                           endRec(k)});
     EXPECT_EQ(p.status, 0);
     const std::string title = "LV-D Details of Exterior Surfaces in the Project";
@@ -167,17 +167,17 @@ TEST(ReportLibrary, ExteriorSurfacesWithTheOrientationSummaryOnANewPage) {
     const auto head2 = pageHead(title, true);
     want.insert(want.end(), head2.begin(), head2.end());
     const auto row = [](const std::string& name) {
-        return std::string(Line().at(2, pad(name, 12)).at(16, "       0.550").at(30, "       0.080").at(44, "       0.174")
-                               .at(58, "      40.0").at(70, "     160.0").at(82, "      200.0"));
+        return std::string(Line().at(2, pad(name, 16)).at(20, "       0.550").at(34, "       0.080").at(48, "       0.174")
+                               .at(62, "      40.0").at(74, "     160.0").at(86, "      200.0"));
     };
     want.insert(want.end(),
                 {"",
-                 Line().at(2, "ORIENTATION").at(16, "      WINDOW").at(30, "        WALL").at(44, " WALL+WINDOW").at(58, "    WINDOW")
-                     .at(70, "      WALL").at(82, "WALL+WINDOW"),
-                 Line().at(16, "     U-VALUE").at(30, "     U-VALUE").at(44, "     U-VALUE").at(58, "      AREA").at(70, "      AREA")
-                     .at(82, "       AREA"),
-                 Line().at(16, "Btu/h-ft2-F ").at(30, "Btu/h-ft2-F ").at(44, "Btu/h-ft2-F ").at(58, "ft2     ").at(70, "ft2     ")
-                     .at(82, "ft2     "),
+                 Line().at(2, "ORIENTATION").at(20, "      WINDOW").at(34, "        WALL").at(48, " WALL+WINDOW").at(62, "    WINDOW")
+                     .at(74, "      WALL").at(86, "WALL+WINDOW"),
+                 Line().at(20, "     U-VALUE").at(34, "     U-VALUE").at(48, "     U-VALUE").at(62, "      AREA").at(74, "      AREA")
+                     .at(86, "       AREA"),
+                 Line().at(20, "Btu/h-ft2-F ").at(34, "Btu/h-ft2-F ").at(48, "Btu/h-ft2-F ").at(62, "ft2     ").at(74, "ft2     ")
+                     .at(86, "ft2     "),
                  row("NORTH"), row("BUILDING")});
     EXPECT_EQ(p.lines, want);
 }

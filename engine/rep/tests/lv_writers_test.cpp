@@ -1,13 +1,15 @@
-// The loads verification writers LV-A, LV-B, LV-E, LV-F and LV-I: records
+// The loads verification writers LV-A .. LV-J: records
 // written from a small work-array image laid by the test, checked against
 // values worked out by hand from the input words.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
 
+#include "engine/calendar.h"
 #include "engine/lds/later.h"
 #include "engine/lds/records.h"
 #include "engine/lds/reports.h"
@@ -291,11 +293,11 @@ TEST(LoadsVerificationWriters, UndergroundInteriorSurfacesAndConstructions) {
 
 TEST(LoadsVerificationWriters, ReportsNotYetWrittenSayTheyAreMissing) {
     LvRun run;
-    RLV(run.f.rs, 4);
+    RLV(run.f.rs, 11);
     EXPECT_TRUE(run.records().empty());
     std::size_t said = 0;
     for (const auto& l : run.f.listing())
-        if (l.find("LV-D is not written") != std::string::npos) ++said;
+        if (l.find("LV-K is not written") != std::string::npos) ++said;
     EXPECT_EQ(said, 1u);
 }
 
@@ -463,6 +465,420 @@ TEST(LoadsVerificationWriters, SpacesByFloorPagePrintsThroughTheLibrary) {
     EXPECT_EQ(p.listing(), want);
 }
 
+
+namespace {
+
+// Records of the detailed pages: exterior walls, windows, glass, polygons,
+// schedules and shades at their own places in the work array.
+constexpr std::int32_t kWalls = 7000, kWins = 8000, kGlass = 9400, kPoly = 9600, kSch = 9800, kWeek = 10000,
+                       kShades = 11000;
+constexpr std::int32_t kMx = 140, kMw = 332, kMsh = 20;
+
+struct DetailRun : LvRun {
+    DetailRun() {
+        auto& rs = f.rs;
+        rs.lds.lens.setI(lens::kMxlen, kMx);
+        rs.lds.lens.setI(lens::kMwnlen, kMw);
+        rs.lds.lens.setI(lens::kMshlen, kMsh);
+        rs.lds.ptrbgn.setI(ptrbgn::kIwinb, kWins);
+        rs.lds.ptrbgn.setI(ptrbgn::kIshadb, kShades);
+        rs.lds.ptrbgn.setI(ptrbgn::kIsched, kSch);
+        rs.lds.ptrbgn.setI(ptrbgn::kIwpb, kWeek);
+    }
+    // Simple glass: shading coefficient, conductance (no outside film),
+    // visible transmittance, the transmittance cubic's coefficients.
+    void simpleGlass(std::int32_t g, float sc, float c, float vis, const float t[4]) {
+        I(g + 9, -1);
+        R(g + 10, sc);
+        R(g + 11, c);
+        R(g + 12, vis);
+        for (int k = 0; k < 4; ++k) R(g + 26 + k, t[k]);
+    }
+    void polygon(std::int32_t at, std::initializer_list<float> xyz) {
+        I(at, static_cast<std::int32_t>(xyz.size() / 3));
+        std::int32_t k = 1;
+        for (float v : xyz) R(at + k++, v);
+    }
+};
+
+}  // namespace
+
+TEST(LoadsVerificationWriters, OrientationRowsAreCentredOnTheirDirection) {
+    // The row of an outward azimuth a: its sort value is (a + 22.5) mod 360,
+    // and each 45-degree sector is centred on its direction.
+    struct Case {
+        float azimuth;
+        int row;
+    };
+    for (const Case& c : {Case{0, 1}, Case{22, 1}, Case{23, 2}, Case{44, 2}, Case{67, 2}, Case{68, 3}, Case{90, 3},
+                          Case{134, 4}, Case{180, 5}, Case{200, 5}, Case{270, 7}, Case{315, 8}, Case{337, 8}, Case{338, 1},
+                          Case{350, 1}}) {
+        const float value = std::fmod(c.azimuth + 22.5f, 360.0f);
+        EXPECT_EQ(orientationRow(value), c.row) << c.azimuth;
+    }
+    EXPECT_EQ(orientationRow(999.0f), 9);
+    EXPECT_EQ(orientationRow(9999.0f), 10);
+}
+
+TEST(LoadsVerificationWriters, ExteriorSurfacesByOrientationWithSummary) {
+    DetailRun run;
+    auto& rs = run.f.rs;
+    rs.lds.size.setI(size_::kNsp, 1);
+    rs.lds.size.setI(size_::kNfl, 1);
+    rs.lds.size.setI(size_::kNew, 3);
+    rs.lds.locald.setR(locald::kBuildingAzimuth, 20.0f * const_::kRadiansPerDegreeValue);
+    run.I(kFloors + floor_::kHasSpace, 1);
+    run.I(kFloors + floor_::kFirstSpace, kSpaces);
+    run.I(kFloors + floor_::kSpaceCount, 1);
+    run.R(kFloors + floor_::kAzimuth, 30);
+    const std::int32_t sp = kSpaces, c = kCons, cu = kCons + kMr;
+    run.name(sp, "OFFICE");
+    run.R(sp + space::kMultiplier, 2);
+    run.R(sp + space::kFloorMultiplier, 1);
+    run.R(sp + space::kAzimuth, 10);
+    run.I(sp + space::kWallCount, 3);
+    run.I(sp + space::kFirstWall, kWalls);
+    run.I(sp + space::kUgCount, 1);
+    run.I(sp + space::kFirstUg, kUg);
+    run.name(c, "WALLS");
+    run.R(c + cons::kUValue, 0.2f);
+    run.name(cu, "SLAB");
+    run.R(cu + cons::kUValue, 0.1f);
+    // Wall A faces 30 + 10 + 20 + 30 = 90 (east), 100 ft2, one window; the
+    // roof; wall C faces 290 + 60 = 350 (north), 10 ft2.
+    const std::int32_t wa = kWalls, wb = kWalls + kMx, wc = kWalls + 2 * kMx;
+    const float gross[3] = {100, 50, 10}, az[3] = {30, 0, 290};
+    const std::int32_t cls[3] = {0, 2, 0};
+    const char* names[3] = {"EAST-WALL", "ROOF", "NORTH-WALL"};
+    for (int k = 0; k < 3; ++k) {
+        const std::int32_t w = kWalls + k * kMx;
+        run.name(w, names[k]);
+        run.I(w + extwall::kClass, cls[k]);
+        run.R(w + extwall::kMultiplier, 1);
+        run.R(w + extwall::kGrossArea, gross[k]);
+        run.R(w + extwall::kAzimuth, az[k]);
+        run.R(w + extwall::kTilt, k == 1 ? 0.0f : 90.0f);
+        run.I(w + extwall::kConstruction, c);
+    }
+    run.I(wa + extwall::kWindowCount, 1);
+    run.I(wa + extwall::kFirstWindow, kWins);
+    run.name(kWins, "WIN-1");
+    run.R(kWins + window::kWidth, 4);
+    run.R(kWins + window::kHeight, 5);
+    run.R(kWins + window::kFrameWidth, 0.25f);
+    run.R(kWins + window::kMultiplier, 1);
+    run.R(kWins + window::kFrameConductance, 2.0f);
+    run.I(kWins + window::kGlassType, kGlass);
+    const float t[4] = {0.1f, 0.2f, 0.3f, 0.1f};
+    run.simpleGlass(kGlass, 0.8f, 1.0f, 0.7f, t);
+    run.name(kUg, "FLOOR-SLAB");
+    run.R(kUg + ugwall::kArea, 80);
+    run.R(kUg + ugwall::kMultiplier, 1);
+    run.I(kUg + ugwall::kConstruction, cu);
+    RLV(rs, 4);
+    const auto recs = run.records();
+    // Hand values with the 0.4 film: window U 1 / (1 + 0.4); frame
+    // conductance 1 / (1 / 2.00001 + 0.4); glass 20 ft2, with the frame
+    // 4.5 x 5.5 = 24.75 ft2, times the space multiplier 2.
+    const double uGlass = 1.0 / (1.0 / 1.0 + 0.4), uFrame = 1.0 / (1.0 / 2.00001 + 0.4);
+    const double winArea = 24.75 * 2, winUA = (uGlass * 20 + (24.75 - 20) * uFrame) * 2;
+    const double wallU = 1.0 / (1.0 / 0.2 + 0.4);
+    const double eastGross = 200, eastNet = eastGross - winArea;
+    const double eastOverall = (eastNet * wallU + winUA) / eastGross;
+    // Sorted: north (12.5), east (112.5), roof (9999); then the slab.
+    ASSERT_EQ(recs.size(), 2u + 6u + 1u + 1u + 1u + 7u + 1u);
+    EXPECT_EQ(ival(recs[0], 1), 3);
+    EXPECT_EQ(typeOf(recs[1]), 4);
+    const Words& north = recs[2];
+    EXPECT_EQ(text(north, 5, 8), pad("NORTH-WALL", 32));
+    EXPECT_EQ(text(north, 19, 3), pad("NORTH", 12));
+    const Words& east = recs[4];
+    EXPECT_EQ(lineOf(east), 5);
+    EXPECT_EQ(ival(east, 0), 25);
+    EXPECT_EQ(text(east, 5, 8), pad("EAST-WALL", 32));
+    EXPECT_NEAR(val(east, 9), winUA / winArea, 1e-5);
+    EXPECT_NEAR(val(east, 10), winArea, 1e-4);
+    EXPECT_NEAR(val(east, 11), wallU, 1e-6);
+    EXPECT_NEAR(val(east, 12), eastNet, 1e-4);
+    EXPECT_NEAR(val(east, 13), eastOverall, 1e-6);
+    EXPECT_NEAR(val(east, 14), eastGross, 1e-4);
+    EXPECT_EQ(text(east, 19, 3), pad("EAST", 12));
+    EXPECT_EQ(text(east, 22, 8), pad("OFFICE", 32));
+    EXPECT_EQ(text(recs[6], 19, 3), pad("ROOF", 12));
+    const Words& slab = recs[8];
+    EXPECT_EQ(text(slab, 19, 3), "UNDERGRND   ");
+    EXPECT_NEAR(val(slab, 12), 160, 1e-4);
+    EXPECT_NEAR(val(slab, 11), 0.1, 1e-6);
+    EXPECT_EQ(typeOf(recs[9]), 2);
+    EXPECT_EQ(typeOf(recs[10]), 4);
+    EXPECT_EQ(recs[10][3].i(), 2);
+    // Summary rows with area: NORTH, EAST, ROOF, ALL WALLS, WALLS+ROOFS,
+    // UNDERGRND, BUILDING -- gross areas and overall U by hand.
+    struct Row {
+        const char* text;
+        double window, net, gross, overallUA;
+    };
+    const double northGross = 20, roofGross = 100, slabArea = 160;
+    const Row rows[7] = {{"NORTH", 0, northGross, northGross, northGross * wallU},
+                         {"EAST", winArea, eastNet, eastGross, eastOverall * eastGross},
+                         {"ROOF", 0, roofGross, roofGross, roofGross * wallU},
+                         {"ALL WALLS", winArea, eastNet + northGross, eastGross + northGross, eastOverall * eastGross + northGross * wallU},
+                         {"    WALLS+ROOFS", winArea, eastNet + northGross + roofGross, eastGross + northGross + roofGross,
+                          eastOverall * eastGross + (northGross + roofGross) * wallU},
+                         {"    UNDERGRND", 0, slabArea, slabArea, slabArea * 0.1},
+                         {"BUILDING", winArea, eastNet + northGross + roofGross + slabArea,
+                          eastGross + northGross + roofGross + slabArea,
+                          eastOverall * eastGross + (northGross + roofGross) * wallU + slabArea * 0.1}};
+    for (int k = 0; k < 7; ++k) {
+        const Words& r = recs[static_cast<std::size_t>(11 + k)];
+        const Row& w = rows[k];
+        EXPECT_EQ(lineOf(r), 3) << w.text;
+        EXPECT_EQ(ival(r, 0), 10) << w.text;
+        EXPECT_EQ(text(r, 5, 4), pad(w.text, 16));
+        EXPECT_NEAR(val(r, 5), w.window > 0 ? winUA / winArea : 0.0, 1e-5) << w.text;
+        EXPECT_NEAR(val(r, 7), w.overallUA / w.gross, 1e-6) << w.text;
+        EXPECT_NEAR(val(r, 8), w.window, 1e-4) << w.text;
+        EXPECT_NEAR(val(r, 9), w.net, 1e-3) << w.text;
+        EXPECT_NEAR(val(r, 10), w.gross, 1e-3) << w.text;
+    }
+    EXPECT_NEAR(val(recs[16], 6), 0.1, 1e-6);   // UNDERGRND's wall U
+    EXPECT_EQ(typeOf(recs[18]), 7);
+}
+
+TEST(LoadsVerificationWriters, DetailsOfASpace) {
+    DetailRun run;
+    auto& rs = run.f.rs;
+    rs.lds.size.setI(size_::kNsp, 2);
+    rs.lds.size.setI(size_::kNsched, 1);
+    const std::int32_t sp = kSpaces, other = kSpaces + kMz, iw = kIw, c = kCons;
+    run.f.rs.aa.setTxt(kSch + 1, 4, "OCCUPIED");
+    const std::int32_t schedule = kSch + 11;   // the pointer form of schedule 1
+    run.name(sp, "OFFICE");
+    run.name(other, "HALL");
+    run.R(sp + space::kX, 1);
+    run.R(sp + space::kY, 2);
+    run.R(sp + space::kZ, 3);
+    run.R(sp + space::kAzimuth, 45);
+    run.R(sp + space::kMultiplier, 2);
+    run.R(sp + space::kFloorMultiplier, 3);
+    run.R(sp + space::kFloorArea, 400);
+    run.R(sp + space::kVolume, 3200);
+    run.I(sp + space::kIntWallCount, 1);
+    run.I(sp + space::kIntWallList, 9900);
+    run.I(9900, iw);
+    run.I(sp + space::kDaylighting, 2);          // the second daylit space
+    run.R(sp + space::kFloorWeight, 70);
+    run.R(sp + space::kTemperatures, 532);       // 72 F in Rankine
+    run.I(sp + space::kInfMethod, 1);
+    run.I(sp + space::kInfSchedule, schedule);
+    run.R(sp + space::kAirChanges, 0.5f);
+    run.R(sp + space::kInfFlowPerArea, 0.01f);
+    run.R(sp + 257, 40);                         // infiltration flow, cfm
+    run.I(sp + space::kPeopleSchedule, schedule);
+    run.R(sp + space::kPeople, 8);
+    run.R(sp + space::kPeopleSensibleTotal, 2000);
+    run.R(sp + space::kPeopleLatentTotal, 1600);
+    // The first lighting entry is unused, the second set.
+    run.I(sp + space::kLightingSchedules + 1, schedule);
+    run.I(sp + space::kLightingTypes + 1, 4);
+    run.R(sp + space::kLightingKw + 1, 0.6f);
+    run.R(sp + space::kLightingToSpace, 0.9f);
+    run.name(iw, "PARTITION");
+    run.R(iw + intwall::kArea, 120);
+    run.I(iw + intwall::kConstruction, c);
+    run.R(iw + intwall::kFilm, 0.5f);
+    run.I(iw + intwall::kType, 1);
+    run.I(iw + intwall::kSpaceA, sp);
+    run.I(iw + intwall::kSpaceB, other);
+    run.I(iw + intwall::kWindowCount, 2);
+    run.name(c, "STUD");
+    run.R(c + cons::kUValue, 0.25f);
+    run.I(c + cons::kTerms, 5);                  // delayed: the film is added
+    RLVC(rs);
+    auto recs = run.records();
+    // Only the first space's report (the second has no objects).
+    std::vector<Words> a;
+    for (const auto& r : recs)
+        if (r[1].i() == 1001) a.push_back(r);
+    ASSERT_FALSE(a.empty());
+    EXPECT_EQ(typeOf(a[0]), 6);
+    EXPECT_EQ(a[0][0].i(), 22);
+    EXPECT_EQ(text(a[0], 3, 9), pad("LV-C Details of Space", 36));
+    EXPECT_EQ(text(a[0], 12, 8), pad("OFFICE", 32));
+    EXPECT_EQ(text(a[1], 13, 8), pad("NO-FLOOR", 32));
+    const Words& size = a[2];
+    EXPECT_EQ(val(size, 4), 45.0f);
+    EXPECT_EQ(val(size, 5), 6.0f);               // 2 x 3
+    EXPECT_EQ(val(size, 6), 8.0f);               // 3200 / 400
+    const Words& counts = a[3];
+    EXPECT_EQ(ival(counts, 1), 1);
+    EXPECT_EQ(ival(counts, 3), 1);
+    EXPECT_EQ(text(counts, 9, 2), "YES NO  ");
+    EXPECT_EQ(ival(a[4], 1), 2);                 // openings: the interior wall's two windows
+    EXPECT_EQ(ival(a[4], 4), 2);
+    EXPECT_EQ(val(a[5], 1), 70.0f);
+    EXPECT_NEAR(val(a[5], 2), 72.0f, 1e-4f);
+    const Words& inf = a[6];
+    EXPECT_EQ(lineOf(inf), 6);
+    EXPECT_EQ(ival(inf, 0), 13);
+    EXPECT_EQ(text(inf, 5, 8), pad("OCCUPIED", 32));
+    EXPECT_EQ(text(inf, 13, 3), "AIR-CHANGE  ");
+    EXPECT_NEAR(val(inf, 12), 0.5 * 3200 / (400 * 60.0) + 0.01, 1e-6);   // flow per area
+    EXPECT_NEAR(val(inf, 13), 40 * 60 / 3200.0 + 0.5, 1e-6);             // air changes
+    const Words& people = a[7];
+    EXPECT_EQ(lineOf(people), 7);
+    EXPECT_EQ(val(people, 9), 8.0f);
+    EXPECT_EQ(val(people, 10), 50.0f);
+    EXPECT_EQ(val(people, 11), 250.0f);
+    EXPECT_EQ(val(people, 12), 200.0f);
+    // The second lighting entry without the spacing and format of the first.
+    const Words& light = a[8];
+    EXPECT_EQ(lineOf(light), 27);
+    EXPECT_EQ(text(light, 13, 4), pad("INCAND", 16));
+    EXPECT_NEAR(val(light, 13), 1.5, 1e-6);      // 1000 x 0.6 / 400 W/ft2
+    EXPECT_EQ(typeOf(a[9]), 3);
+    EXPECT_EQ(a[9][3].i(), 8);
+    EXPECT_EQ(typeOf(a[10]), 4);
+    EXPECT_EQ(a[10][3].i(), 12);
+    const Words& wall = a[11];
+    EXPECT_EQ(lineOf(wall), 13);
+    EXPECT_EQ(val(wall, 9), 120.0f);
+    EXPECT_NEAR(val(wall, 18), 1.0 / (1.0 / 0.25 + 0.5), 1e-6);
+    const Words& next = a[14];
+    EXPECT_EQ(lineOf(next), 30);
+    EXPECT_EQ(text(next, 13, 2), "DELAYED ");
+    EXPECT_EQ(text(next, 15, 3), pad("STANDARD", 12));
+    EXPECT_EQ(text(next, 18, 8), pad("HALL", 32));
+    EXPECT_EQ(typeOf(a.back()), 7);
+    EXPECT_EQ(a.size(), 16u);
+}
+
+TEST(LoadsVerificationWriters, SchedulesGroupedByDaySchedule) {
+    DetailRun run;
+    auto& rs = run.f.rs;
+    rs.lds.size.setI(size_::kNsched, 2);
+    // Schedule 1 (FRACTION): block 1 through 30 June, every day type on day
+    // schedule A (offset 24); block 2 through 31 December, Monday to Friday
+    // on B (offset 48), the rest on A. Schedule 2 (RESET-TEMP) on C (72).
+    auto& aa = rs.aa;
+    aa.setTxt(kSch + 1, 4, "OFFICE");
+    aa.setI(kSch + sched::kBlockCount, 2);
+    aa.setI(kSch + sched::kFirstBlockOffset, 0);
+    aa.setI(kSch + 13, 2);
+    aa.setTxt(kSch + 13 + 1, 4, "SUPPLY-RESET");
+    aa.setI(kSch + 13 + sched::kBlockCount, 1);
+    aa.setI(kSch + 13 + sched::kFirstBlockOffset, 108);
+    aa.setI(kSch + 13 + 13, 11);
+    auto block = [&](std::int32_t at, std::int32_t month, std::int32_t day, const std::int32_t days[10]) {
+        aa.setI(kWeek + at + 1, month);
+        aa.setI(kWeek + at + 2, day);
+        for (int t = 0; t < 10; ++t) aa.setI(kWeek + at + 3 + t, days[t]);
+    };
+    const std::int32_t all[10] = {24, 24, 24, 24, 24, 24, 24, 24, 24, 24};
+    const std::int32_t week[10] = {24, 48, 48, 48, 48, 48, 24, 24, 24, 24};
+    const std::int32_t reset[10] = {72, 72, 72, 72, 72, 72, 72, 72, 72, 72};
+    block(0, 6, 30, all);
+    block(12, 12, 31, week);
+    block(108, 12, 31, reset);
+    for (int h = 1; h <= 24; ++h) {
+        aa.setR(kWeek + 24 + h, 0.5f);
+        aa.setR(kWeek + 48 + h, static_cast<float>(h) / 24.0f);
+        aa.setR(kWeek + 72 + h, static_cast<float>(100 - h));
+    }
+    RLV(rs, 7);
+    const auto recs = run.records();
+    std::vector<Words> lines;
+    for (const auto& r : recs)
+        if (typeOf(r) == 1) lines.push_back(r);
+    ASSERT_EQ(lines.size(), 1u + 1u + 1u + 1u + 1u + 2u + 1u + 1u + 1u);
+    EXPECT_EQ(ival(lines[0], 1), 2);
+    EXPECT_EQ(text(lines[1], 5, 8), pad("OFFICE", 32));
+    EXPECT_EQ(text(lines[1], 13, 3), pad("FRACTION", 12));
+    EXPECT_EQ(ival(lines[2], 1), 30);
+    EXPECT_EQ(ival(lines[2], 2), 6);
+    // One group: its line shows SUN to HOL (HDD and CDD lie beyond 8 words).
+    EXPECT_EQ(lineOf(lines[3]), 4);
+    EXPECT_EQ(ival(lines[3], 0), 32);
+    EXPECT_EQ(text(lines[3], 5, 8), "SUN MON TUE WED THU FRI SAT HOL ");
+    EXPECT_EQ(val(lines[3], 9), 0.5f);
+    EXPECT_EQ(ival(lines[4], 1), 31);
+    EXPECT_EQ(text(lines[5], 5, 8), "SUN SAT HOL HDD CDD             ");
+    EXPECT_EQ(text(lines[6], 5, 8), "MON TUE WED THU FRI             ");
+    EXPECT_FLOAT_EQ(val(lines[6], 32), 1.0f);
+    EXPECT_FLOAT_EQ(val(lines[6], 9), 1.0f / 24.0f);
+    EXPECT_EQ(text(lines[7], 13, 3), pad("RESET-TEMP", 12));
+    EXPECT_EQ(lineOf(lines[9]), 7);
+    EXPECT_EQ(ival(lines[9], 0), 18);
+    EXPECT_EQ(val(lines[9], 18), 90.0f);
+    // Every group is preceded by spacing 11, every period by spacing 2.
+    std::size_t elevens = 0;
+    for (const auto& r : recs)
+        if (typeOf(r) == 3 && r[3].i() == 11) ++elevens;
+    EXPECT_EQ(elevens, 4u);
+}
+
+TEST(LoadsVerificationWriters, WindowsAndShades) {
+    DetailRun run;
+    auto& rs = run.f.rs;
+    rs.lds.size.setI(size_::kNwin, 1);
+    run.name(kWins, "WIN-1");
+    run.R(kWins + window::kMultiplier, 3);
+    run.R(kWins + window::kWidth, 4);
+    run.R(kWins + window::kHeight, 5);
+    run.R(kWins + window::kFrameWidth, 0.5f);
+    run.R(kWins + window::kX, 2);
+    run.R(kWins + window::kY, 1);
+    run.R(kWins + window::kSetback, 0.25f);
+    run.R(kWins + window::kFrameConductance, 1.0f);
+    run.I(kWins + window::kGlassType, kGlass);
+    const float t[4] = {0.2f, 0.3f, 0.2f, 0.1f};
+    run.simpleGlass(kGlass, 0.7f, 0.5f, 0.6f, t);
+    // Shades: a vertical rectangle facing north, a horizontal overhang facing
+    // down, a triangle.
+    rs.lds.size.setI(size_::kNgshad, 3);
+    run.polygon(kPoly, {10, 0, 3, 0, 0, 3, 0, 0, 5, 10, 0, 5});
+    run.polygon(kPoly + 20, {0, 0, 3, 10, 0, 3, 10, -2, 3, 0, -2, 3});
+    run.polygon(kPoly + 40, {0, 0, 0, 1, 0, 0, 0, 1, 0});
+    for (int k = 0; k < 3; ++k) {
+        run.I(kShades + k * kMsh + bshade::kPolygon, kPoly + 20 * k);
+        run.I(kShades + k * kMsh + bshade::kScheduleNumber, k + 1);
+    }
+    RLV(rs, 8);
+    RLV(rs, 10);
+    const auto recs = run.records();
+    ASSERT_EQ(recs.size(), 7u + 5u);
+    const Words& w = recs[2];
+    EXPECT_EQ(ival(w, 0), 16);
+    EXPECT_EQ(val(w, 10), 20.0f);                // glass area
+    EXPECT_EQ(val(w, 15), 5.0f * 6.0f - 20.0f);  // frame area
+    EXPECT_NEAR(val(w, 16), 1.0 / (1.0 / 1.0001 + 0.29872146), 1e-6);
+    const Words& g = recs[5];
+    EXPECT_EQ(ival(g, 0), 14);
+    EXPECT_EQ(val(g, 9), 0.25f);
+    EXPECT_FLOAT_EQ(val(g, 10), 0.7f);
+    EXPECT_EQ(ival(g, 11), 1);
+    EXPECT_NEAR(val(g, 12), 1.0 / (1.0 / 0.5 + 0.29872146), 1e-6);
+    EXPECT_FLOAT_EQ(val(g, 13), 0.6f);
+    EXPECT_FLOAT_EQ(val(g, 14), 0.8f);           // the cubic at normal incidence
+    // LV-J: two rectangles, one other.
+    EXPECT_EQ(ival(recs[7], 1), 3);
+    EXPECT_EQ(ival(recs[7], 2), 2);
+    EXPECT_EQ(ival(recs[7], 3), 1);
+    const Words& wall = recs[9];
+    EXPECT_EQ(ival(wall, 0), 12);
+    EXPECT_EQ(ival(wall, 5), 1);
+    EXPECT_FLOAT_EQ(val(wall, 6), 2.0f);         // height
+    EXPECT_FLOAT_EQ(val(wall, 7), 10.0f);        // width
+    EXPECT_NEAR(val(wall, 8), 0.0, 1e-4);        // faces north
+    EXPECT_NEAR(val(wall, 9), 90.0, 1e-4);
+    EXPECT_EQ(val(wall, 10), 10.0f);
+    EXPECT_EQ(val(wall, 12), 3.0f);
+    const Words& overhang = recs[10];
+    EXPECT_EQ(ival(overhang, 5), 2);
+    EXPECT_NEAR(val(overhang, 9), 180.0, 1e-4);  // faces down
+    EXPECT_EQ(typeOf(recs[11]), 7);
+}
+
 TEST(LoadsVerificationWriters, ValueCountsMatchTheLibrary) {
     const char* src = std::getenv("TERMOVA_SOURCE_DIR");
     if (src == nullptr) GTEST_SKIP() << "TERMOVA_SOURCE_DIR is not set";
@@ -485,7 +901,7 @@ TEST(LoadsVerificationWriters, ValueCountsMatchTheLibrary) {
         }
     }
     // A run with every object kind the writers walk.
-    LvRun run;
+    DetailRun run;
     auto& rs = run.f.rs;
     rs.sim.irunpd.setI(irunpd::kCount, 1);
     for (int k2 = 0; k2 < 6; ++k2) rs.sim.irunpd.setI(irunpd::periodWord(1) + k2, k2 % 3 == 2 ? 2026 : 1);
@@ -499,15 +915,40 @@ TEST(LoadsVerificationWriters, ValueCountsMatchTheLibrary) {
     run.I(kFloors + floor_::kSpaceCount, 2);
     run.I(kSpaces + space::kInfMethod, 1);
     run.I(kSpaces + kMz + space::kInfMethod, 2);
-    for (int k2 : {1, 2, 5, 6, 9}) RLV(rs, k2);
+    // The first space: every gain entry, an exterior wall with a window and
+    // a door, the underground surface and the interior wall.
+    const std::int32_t sp = kSpaces;
+    for (int w : {space::kPeopleSchedule, space::kLightingSchedules, space::kTaskLightSchedule, space::kEquipSchedules,
+                  space::kSourceSchedule})
+        run.I(sp + w, kSch + 11);
+    rs.lds.size.setI(size_::kNsched, 1);
+    run.I(kSch + sched::kBlockCount, 1);
+    run.I(kSch + 13, 11);
+    run.I(sp + space::kWallCount, 1);
+    run.I(sp + space::kFirstWall, kWalls);
+    run.I(kWalls + extwall::kWindowCount, 1);
+    run.I(kWalls + extwall::kFirstWindow, kWins);
+    run.I(kWalls + extwall::kDoorCount, 1);
+    run.I(sp + space::kUgCount, 1);
+    run.I(sp + space::kFirstUg, kUg);
+    run.I(sp + space::kIntWallCount, 1);
+    run.I(sp + space::kIntWallList, 9900);
+    run.I(9900, kIw);
+    rs.lds.size.setI(size_::kNew, 1);
+    rs.lds.size.setI(size_::kNwin, 1);
+    rs.lds.size.setI(size_::kNgshad, 1);
+    run.polygon(kPoly, {0, 0, 3, 10, 0, 3, 10, -2, 3, 0, -2, 3});
+    run.I(kShades + bshade::kPolygon, kPoly);
+    for (int k2 = 1; k2 <= 10; ++k2) RLV(rs, k2);
     const auto recs = run.records();
     std::size_t lines = 0;
     for (const auto& r : recs) {
         if (typeOf(r) != 1) continue;
         ++lines;
-        const auto at = counts.find({r[1].i(), lineOf(r)});
+        const std::int32_t report = r[1].i() > 1000 ? 3 : r[1].i();   // LV-C: keys 1000 + space
+        const auto at = counts.find({report, lineOf(r)});
         ASSERT_NE(at, counts.end()) << "key " << r[1].i() << " line " << lineOf(r);
         EXPECT_EQ(ival(r, 0), at->second) << "key " << r[1].i() << " line " << lineOf(r);
     }
-    EXPECT_GT(lines, 10u);
+    EXPECT_GT(lines, 40u);
 }

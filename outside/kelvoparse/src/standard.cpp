@@ -114,6 +114,7 @@ std::vector<RecordTable> makeTables() {
                   C(wi::kThermTolerance, 0.01f),
                   K(wi::kX, "WINDOW", "X", WT::Real, 15), K(wi::kY, "WINDOW", "Y", WT::Real, 15),
                   K(wi::kWidth, "WINDOW", "WIDTH", WT::Real, 15), K(wi::kHeight, "WINDOW", "HEIGHT", WT::Real, 15),
+                  K(wi::kSetback, "WINDOW", "SETBACK", WT::Real, 15, 0),
                   K(wi::kShadeType, "WINDOW", "WIN-SHADE-TYPE", WT::Symbol),
                   K(wi::kMaxSolarSchedule, "WINDOW", "MAX-SOLAR-SCH", WT::Schedule), K(wi::kVisTransSchedule, "WINDOW", "VIS-TRANS-SCH", WT::Schedule),
                   K(wi::kOpenShadeSchedule, "WINDOW", "OPEN-SHADE-SCH", WT::Schedule),
@@ -309,7 +310,8 @@ private:
     StandardFile out_;
     std::vector<std::int32_t> seg_[lr::seg::kCount + 1];
     std::map<int, int> scheduleNumber_, consIndex_, glassIndex_, spaceNumber_, wallNumber_, windowNumber_, doorNumber_;
-    std::map<int, int> rbIndex_;
+    std::map<int, int> rbIndex_;       // the loads part's REPORT-BLOCKs
+    std::int32_t loadsReportBlocks_ = 0, loadsHourlyReports_ = 0;
     std::map<int, thermal::LayerStack> consStack_;  // a construction's layers (none for U-VALUE), outside first
     thermal::LayerStack layerStack(int layers);
     std::vector<std::int32_t> weightingRecord(int space, std::vector<thermal::RoomSurface>& room, float floorArea, float height,
@@ -567,10 +569,14 @@ void Writer::schedules() {
         for (const auto& [end, wk] : periods[i]) {
             B[static_cast<std::size_t>(blockWord)] = end.first;
             B[static_cast<std::size_t>(blockWord + 1)] = end.second;
-            for (int d = 0; d < 10; ++d) {
+            // DAY-SCHEDULES lists MON .. SUN, HOL, HDD, CDD; the week block
+            // holds the calendar's day types 1-10: SUN .. SAT, HOL, HDD, CDD.
+            static constexpr int kListPosition[10] = {6, 0, 1, 2, 3, 4, 5, 7, 8, 9};
+            for (int t = 0; t < 10; ++t) {
+                const int d = kListPosition[t];
                 const int ds = target(wk, "DAY-SCHEDULES", d);
-                if (!ds) error(wk, "DAY-SCHEDULES", "day type " + std::to_string(d + 1) + " has no day schedule");
-                B[static_cast<std::size_t>(blockWord + 2 + d)] = ds ? dayOffset[ds] : 0;
+                if (!ds) error(wk, "DAY-SCHEDULES", "element " + std::to_string(d + 1) + " names no day schedule");
+                B[static_cast<std::size_t>(blockWord + 2 + t)] = ds ? dayOffset[ds] : 0;
             }
             blockWord += 12;
         }
@@ -941,6 +947,8 @@ void Writer::geometry() {
 }
 
 void Writer::reports(std::vector<std::int32_t>& h) {
+    rbIndex_.clear();
+    loadsReportBlocks_ = loadsHourlyReports_ = 0;
     namespace hd = lr::header;
     for (int r : components("LOADS-REPORT")) {
         for (int e = 0; e < 20; ++e) {
@@ -958,14 +966,18 @@ void Writer::reports(std::vector<std::int32_t>& h) {
     }
     auto& RB = seg_[lr::seg::kReportBlocks];
     const int cSpace = cmd("SPACE"), cWall = cmd("EXTERIOR-WALL"), cWin = cmd("WINDOW"), cDoor = cmd("DOOR");
+    const int cSystem = cmd("SYSTEM"), cZone = cmd("ZONE");
     for (int b : components("REPORT-BLOCK")) {
-        rbIndex_[b] = static_cast<int>(RB.size());
         std::vector<std::int32_t> rec(lr::len::kReportBlock, 0);
         int codeValue = 0, object = 0;
-        const int k = kwOf(b, "VARIABLE-TYPE");
+        bool hvac = false;
         cindrel::Value v;
         if (given(b, "VARIABLE-TYPE", 0, v) && v.word > 0 && v.word <= t_.symbolCounts()[0]) {
             const auto& sym = t_.symbol(v.word);
+            // The blocks of a SYSTEM or ZONE, BUILDING-HVAC and LOADS-DATA
+            // belong to the air-side part of the file.
+            hvac = sym.symbolType < 100 ? sym.command == cSystem || sym.command == cZone : sym.value == 3 || sym.value == 151;
+            if (hvac) continue;
             if (sym.symbolType < 100) {
                 const int c = sym.command, ref = sym.reference;
                 if (c == cSpace) codeValue = lr::repblock::kSpace, object = spaceNumber_[ref];
@@ -976,7 +988,8 @@ void Writer::reports(std::vector<std::int32_t>& h) {
                 codeValue = sym.value == 1 ? lr::repblock::kGlobal : sym.value == 2 ? lr::repblock::kBuildingLoads : sym.value;
             }
         }
-        (void)k;
+        rbIndex_[b] = static_cast<int>(RB.size());
+        ++loadsReportBlocks_;
         rec[lr::repblock::kCode] = codeValue;
         rec[lr::repblock::kObject] = object;
         const int lk = kwOf(b, "VARIABLE-LIST");
@@ -987,6 +1000,16 @@ void Writer::reports(std::vector<std::int32_t>& h) {
     }
     auto& HR = seg_[lr::seg::kHourlyReports];
     for (int r : components("HOURLY-REPORT")) {
+        // A report with an air-side block is the HVAC program's (the air-side
+        // part writes it, or refuses a mix of LOADS and HVAC blocks).
+        bool hvac = false;
+        for (int e = 0; e < 32; ++e) {
+            const int b = target(r, "REPORT-BLOCK", e);
+            if (!b) break;
+            if (!rbIndex_.count(b)) hvac = true;
+        }
+        if (hvac) continue;
+        ++loadsHourlyReports_;
         std::vector<std::int32_t> rec(lr::len::kHourlyReport, 0);
         putText(rec, 9, 8, m_.Name(r));
         putText(rec, lr::hrep::kAppend, 2, "");
@@ -1170,8 +1193,7 @@ StandardFile Writer::build() {
                                     count(sg::kUnderground, ln::kUnderground), count(sg::kSpaces, ln::kSpace),
                                     static_cast<std::int32_t>(seg_[sg::kIntWallLists].size()), count(sg::kInteriorWalls, ln::kInteriorWall),
                                     count(sg::kFloors, ln::kFloor), count(sg::kWallLinks, ln::kWallLink),
-                                    static_cast<std::int32_t>(components("REPORT-BLOCK").size()),
-                                    static_cast<std::int32_t>(components("HOURLY-REPORT").size()), at(hd::kSize + 20)};
+                                    loadsReportBlocks_, loadsHourlyReports_, at(hd::kSize + 20)};
     for (int k = 0; k < 21; ++k) at(hd::kSize + k) = sizes[k];
     // PTRBGN in the file: the clock's kinds (schedules, week blocks) point at
     // the word before their first; the object kinds at their word 0.

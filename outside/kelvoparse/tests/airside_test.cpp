@@ -295,11 +295,30 @@ TEST(AirsideRecordTables, KeywordsExistAndLandOnOneWordEach) {
             EXPECT_EQ(k.ref, ar::Ref::None) << k.keyword;
 }
 
+TEST(AirsideStandardFile, HvacHourlyReportsStayOutOfTheLoadsPart) {
+    std::string s = buildingText();
+    s = stdtest::replaceAll(s, "\"Hourly\" = HOURLY-REPORT REPORT-SCHEDULE = \"Occ\" REPORT-BLOCK = ( \"Globals\" )",
+                            "\"SysB\" = REPORT-BLOCK VARIABLE-TYPE = BUILDING-HVAC VARIABLE-LIST = ( 1 ) ..\n"
+                            "\"SysHourly\" = HOURLY-REPORT REPORT-SCHEDULE = \"Occ\" REPORT-BLOCK = ( \"SysB\" ) ..\n"
+                            "\"Hourly\" = HOURLY-REPORT REPORT-SCHEDULE = \"Occ\" REPORT-BLOCK = ( \"Globals\" )");
+    // The loads part keeps the GLOBAL block and its report; the building
+    // HVAC block and its report are the air side's alone.
+    stdtest::BoxRun box(s);
+    ASSERT_EQ(box.writeResult, 0) << box.readMessages;
+    ASSERT_EQ(box.status, 0);
+    EXPECT_EQ(box.rs->lds.size.i(size_::kNrb), 1);
+    EXPECT_EQ(box.rs->lds.size.i(size_::kNhrp), 1);
+    AirRun a(s);
+    ASSERT_EQ(a.rs().status(), 0);
+    EXPECT_EQ(a.rs().sys.ptrsys.i(ptrsys::kReportBlocks), 2);    // GLOBAL serves both programs
+    EXPECT_EQ(a.rs().sys.ptrsys.i(ptrsys::kHourlyReports), 1);
+}
+
 TEST(AirsideStandardFile, AnHourlyReportMixingLoadsAndHvacBlocksIsAnError) {
     std::string s = buildingText();
     s = stdtest::replaceAll(s, "\"Hourly\" = HOURLY-REPORT REPORT-SCHEDULE = \"Occ\" REPORT-BLOCK = ( \"Globals\" )",
-                            "\"SysB\" = REPORT-BLOCK VARIABLE-TYPE = \"Vav\" VARIABLE-LIST = ( 1 ) ..\n"
-                            "\"SpB\" = REPORT-BLOCK VARIABLE-TYPE = \"Box\" VARIABLE-LIST = ( 1 ) ..\n"
+                            "\"SysB\" = REPORT-BLOCK VARIABLE-TYPE = BUILDING-HVAC VARIABLE-LIST = ( 1 ) ..\n"
+                            "\"SpB\" = REPORT-BLOCK VARIABLE-TYPE = BUILDING-LOADS VARIABLE-LIST = ( 1 ) ..\n"
                             "\"Hourly\" = HOURLY-REPORT REPORT-SCHEDULE = \"Occ\" REPORT-BLOCK = ( \"SysB\" \"SpB\" )");
     stdtest::BoxRun box(s, false);
     EXPECT_NE(box.writeResult, 0);

@@ -215,12 +215,13 @@ TEST(StandardFileBox, SchedulesAndHourlyReport) {
     EXPECT_EQ(a.i(kIsched + sched::kCurrentBlock), 1);
     EXPECT_EQ(a.i(kIsched + sched::kFirstBlockOffset), 0);
     EXPECT_EQ(a.i(kIsched + 13), 2);
-    // Week block: through 31 December; weekdays and the cooling design day on
-    // OccDay (offset 12), the weekend, holidays and the heating design day on
-    // OffDay (offset 36).
+    // Week block: through 31 December. DAY-SCHEDULES lists MON .. SUN, HOL,
+    // HDD, CDD; the block holds the calendar's day types SUN .. SAT, HOL, HDD,
+    // CDD: Monday to Friday and the cooling design day on OccDay (offset 12),
+    // Sunday, Saturday, holidays and the heating design day on OffDay (36).
     EXPECT_EQ(a.i(kIwpb + 1), 12);
     EXPECT_EQ(a.i(kIwpb + 2), 31);
-    const int want[10] = {12, 12, 12, 12, 12, 36, 36, 36, 36, 12};
+    const int want[10] = {36, 12, 12, 12, 12, 12, 36, 36, 36, 12};
     for (int d = 0; d < 10; ++d) EXPECT_EQ(a.i(kIwpb + 3 + d), want[d]) << d;
     const float occ[24] = {0, 0, 0, 0, 0, 0, 0.1f, 0.5f, 1, 1, 1, 1, 0.8f, 1, 1, 1, 1, 0.5f, 0.2f, 0, 0, 0, 0, 0};
     for (int h = 1; h <= 24; ++h) EXPECT_FLOAT_EQ(a.r(kIwpb + 12 + h), occ[h - 1]) << h;

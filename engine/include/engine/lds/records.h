@@ -278,6 +278,7 @@ inline constexpr int kX = 23;
 inline constexpr int kY = 24;
 inline constexpr int kWidth = 25;
 inline constexpr int kHeight = 26;
+inline constexpr int kSetback = 27;
 inline constexpr int kShadeType = 28;         // 0 without a shading schedule
 inline constexpr int kMaxSolarSchedule = 29;
 inline constexpr int kVisTransSchedule = 30;
@@ -351,6 +352,7 @@ inline constexpr int kArea = 16;
 inline constexpr int kFilm = 18;              // added resistance
 inline constexpr int kType = 26;
 inline constexpr int kWindow = 50;            // index (IWINB)
+inline constexpr int kWindowCount = 51;
 inline constexpr int kAirWall = 57;
 inline constexpr int kConstruction = 66;      // index (ICONSB)
 inline constexpr int kWallLinks = 74;
@@ -487,7 +489,7 @@ inline constexpr WordRun kSpace[] = {
 inline constexpr WordRun kExteriorWall[] = {
     {0, 8}, {extwall::kPolygon, 7}, {extwall::kClass, 1}, {extwall::kGroundReflectance, 6}, {extwall::kAbsorptance, 1},
     {extwall::kMultiplier, 9}, {extwall::kGapFromArea, 1}, {extwall::kGrossArea, 2}, {extwall::kConstruction, 1}};
-inline constexpr WordRun kWindow[] = {{0, 9},  {window::kShade, 2},      {window::kGlassType, 3}, {window::kFrameWidth, 7},
+inline constexpr WordRun kWindow[] = {{0, 9},  {window::kShade, 2},      {window::kGlassType, 3}, {window::kFrameWidth, 8},
                                       {28, 5}, {window::kSchedule37, 7}, {window::kFrameConductance, 3}, {window::kArea, 1},
                                       {window::kUnswitched, 1}};
 inline constexpr WordRun kDoor[] = {{0, 9}, {door::kShade, 2}, {door::kConstruction, 1}, {door::kSkyFormFactor, 3},

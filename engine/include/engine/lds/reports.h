@@ -86,13 +86,22 @@ void RLSL(RunState& rs, int mode, std::int32_t pass, std::span<const std::int32_
 
 // Verification reports, called by the standard-file reader through RLV
 // (k = 1 .. 10; lds/later.h): LV-A run periods and site, LV-B spaces by
-// floor, LV-E underground surfaces, LV-F interior surfaces, LV-I
-// constructions.
+// floor, LV-C one report per space (key 1000 + space number), LV-D exterior
+// surfaces by orientation, LV-E underground surfaces, LV-F interior
+// surfaces, LV-G schedules, LV-H windows, LV-I constructions, LV-J shades.
 void RLVA(RunState& rs);
 void RLVB(RunState& rs);
+void RLVC(RunState& rs);
+void RLVD(RunState& rs);
 void RLVE(RunState& rs);
 void RLVF(RunState& rs);
+void RLVG(RunState& rs);
+void RLVH(RunState& rs);
 void RLVI(RunState& rs);
+void RLVJ(RunState& rs);
+// Row 1-14 of LV-D's orientation table for a wall's sort value (999 a floor,
+// 9999 a roof, else the outward azimuth + 22.5 modulo 360).
+int orientationRow(float sortValue);
 // LV-N helpers: one entry of n vertices (4 to a line, continuation lines
 // with a blank name field) and the 24-character name field of a record at
 // nesting level 0-2.
