@@ -261,7 +261,7 @@ void designSystem(Ctx& c, int i) {
         }
     } else {
         systemAirFlows(c);
-        if (c.kind == 0) centralCoils(c);
+        if (c.kind != 1 && c.kind != 2) centralCoils(c);
         systemClosing(c);
     }
     // Capacity ratios.

@@ -571,3 +571,75 @@ TEST(DesignMessages, PartlySpecifiedSystemKeepsItsGivenValues) {
     for (int w = sysw::kFirst; w <= sysw::kLast; ++w) EXPECT_TRUE(std::isfinite(r.SW(1, w))) << w;
     for (int w = zisw::kFirst; w <= zisw::kLast; ++w) EXPECT_TRUE(std::isfinite(r.E(1, 1, w))) << w;
 }
+
+TEST(DesignMessages, TableOfFindings) {
+    struct Case {
+        const char* name;
+        void (*setUp)(Rig&);
+        const char* text;
+        int status;  // run status afterwards
+        int flag;    // design error flag afterwards
+    };
+    const Case cases[] = {
+        {"control zone", [](Rig& r) { r.si(1, "TYPE", 2); r.rs.aa.setI(r.zone(1) + ar::zone::kType, 2); },
+         " is the CONTROL-ZONE in SYSTEM", 1, 1},
+        {"conditioned duct zone",
+         [](Rig& r) { r.sr(1, "DUCT-DT", 2.0f); r.rs.aa.setI(r.system(1) + sysWord("DUCT-ZONE"), static_cast<std::int32_t>(r.zone(1))); },
+         "DUCT-LOSS-ZONE must be either a plenum", 1, 1},
+        {"condenser", [](Rig& r) { r.si(1, "TYPE", 19); r.si(1, "CONDENSER-TYPE", 2); }, "has a water-cooled condenser,", 1, 1},
+        {"sum exhaust", [](Rig& r) { r.si(1, "TYPE", 1); r.zr(1, "EXHAUST-FLOW", 500.0f); }, "has unused EXHAUST-CFM specified.", 1, 0},
+        {"heat-pump exhaust", [](Rig& r) { r.si(1, "TYPE", 15); r.zr(1, "EXHAUST-FLOW", 500.0f); },
+         "This has been converted to outside air.", 0, 0},
+        {"no supply fan", [](Rig& r) { r.rs.aa.setI(r.zone(1) + ar::zone::kType, 3); }, "NO SUPPLY FAN CFM FOR SYSTEM", 1, 1},
+        {"small cooling difference", [](Rig& r) { r.zr(1, "DESIGN-COOL-T", 58.0f); }, " has a design cooling", 0, 0},
+        {"zero outside air", [](Rig&) {}, " has zero outside air for design calculations", 0, 0},
+        {"dds type", [](Rig& r) { r.si(1, "DDS-TYPE", 2); }, "All system types except dual-duct and multizone", 0, 0},
+        {"max oa", [](Rig& r) { r.zr(1, "OUTSIDE-AIR-FLOW", 10.0f); r.sr(1, "MAX-OA-FRACTION", 0.5f); },
+         "MAX-OA-FRACTION has been reset to ", 0, 0},
+    };
+    for (const Case& c : cases) {
+        Rig r(1, {{1}});
+        c.setUp(r);
+        r.run();
+        EXPECT_EQ(r.count(c.text), 1) << c.name;
+        EXPECT_EQ(r.rs.status(), c.status) << c.name;
+        EXPECT_EQ(r.rs.sys.desdat.i(air::desdat::kErrorFlag), c.flag) << c.name;
+        EXPECT_EQ(r.count("FATAL DESIGN ERRORS"), c.status) << c.name;
+    }
+}
+
+TEST(DesignCoils, ZoneUnitHeatPumpCapacityWarning) {
+    for (float f : {1.15f, 1.16f}) {
+        Rig r(1, {{1}});
+        r.si(1, "TYPE", 9);
+        r.sr(1, "HP-REF-CAP-RATIO", 1.0f);
+        r.zr(1, "ASSIGNED-FLOW", 800.0f);
+        r.zr(1, "HEATING-CAPACITY", -20000.0f);
+        r.zr(1, "COOLING-CAPACITY", 20000.0f * f);
+        r.run();
+        EXPECT_EQ(r.count("is inconsistent with a "), f > 1.155f ? 1 : 0) << f;
+        // The given capacities are kept.
+        EXPECT_FLOAT_EQ(r.E(1, 1, zisw::kHeatCapZ), -20000.0f);
+        EXPECT_FLOAT_EQ(r.E(1, 1, zisw::kCoolCapZ), 20000.0f * f);
+    }
+}
+
+TEST(DesignSystems, DuctConductanceUsesTheDuctTemperatureChange) {
+    // With a conductance the design takes DUCT-DT from DUCTDT for the supply
+    // flow, MIN-SUPPLY-T as the leaving temperature (kind 2, mode 0); by hand
+    // for UA 500, 10000 cfm and a 90 F duct zone: e = 1 - exp(-500 / 10800)
+    // = 0.045241 and the change (55 - 90 e) / (1 - e) to 55 is 1.6585 F.
+    const double e = 1.0 - std::exp(-500.0 / (1.08 * 10000.0));
+    EXPECT_NEAR(e, 0.045241, 1e-6);
+    EXPECT_NEAR(55.0 - (55.0 - 90.0 * e) / (1.0 - e), 1.6585, 1e-4);
+    Rig r(2, {{1, 2}});
+    r.rs.aa.setI(r.zone(2) + ar::zone::kType, 3);
+    r.zr(2, "DESIGN-COOL-T", 90.0f);
+    r.zr(1, "ASSIGNED-FLOW", 10000.0f);
+    r.sr(1, "DUCT-UA", 500.0f);
+    r.run();
+    const float dt = r.S(1, "DUCT-DT");
+    EXPECT_TRUE(std::isfinite(dt));
+    EXPECT_NEAR(r.SW(1, sysw::kDuctDt), dt, 1e-6f);
+    EXPECT_NEAR(r.SW(1, sysw::kCoilLeavingT), 55.0f - dt, 1e-4f);
+}
