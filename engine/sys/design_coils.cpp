@@ -7,6 +7,7 @@
 #include "design_internal.h"
 #include "engine/curves.h"
 #include "engine/psychro.h"
+#include "engine/sys/routines.h"
 
 namespace engine::dsnimpl {
 
@@ -190,6 +191,18 @@ void centralCoils(Ctx& c) {
     c.setS(sysw::kCoolCapGiven, coolGiven ? 1.0f : 0.0f);
     if (t == 26) {
         EVAPDS(c.rs, 2);
+    } else if (t == 25) {
+        // Rating of the evaporative section: 95 F / 75 F outdoors, 80 F /
+        // 67 F indoors, at 29.92 inHg.
+        const float pr = 29.92f;
+        const float tdb = curveAt(c, kw::sys("PTGSD-ENT-CAP-FT"), 67.0f, 75.0f);
+        const float w = std::exp(curveAt(c, kw::sys("PTGSD-ENT-EIR-FT"), 67.0f, 75.0f)) * 0.0001f;
+        float eff = 0.0f, tout = tdb, twb = WBFS(tdb, w, pr);
+        EVAPDR(c.rs, supply, c.s(S::kDirectEff), supply, tdb, twb, eff, tout, twb);
+        const float wout = WFDBWB(tout, twb, pr);
+        const float w80 = WFDBWB(80.0f, 67.0f, pr), w95 = WFDBWB(95.0f, 75.0f, pr);
+        c.setS(S::kCoolCap, supply * 60.0f * (enthalpy(80.0f, w80) - enthalpy(tout, wout)) / specificVolume(95.0f, w95, pr));
+        c.setS(S::kCoolSh, c1 * supply * (80.0f - tout));
     } else if (t != 16) {
         dsnf::CoolIn in;
         in.tmax = tmax;

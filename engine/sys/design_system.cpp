@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "design_internal.h"
+#include "engine/curves.h"
 #include "engine/psychro.h"
 #include "engine/sys/routines.h"
 
@@ -36,6 +37,26 @@ void fanPressure(Ctx& c, int dtWord, int kwWord, int staticWord, int effWord, in
         c.setS(mechWord, mech);
     }
     if (motorInAir && mech > 0.0f) c.setS(dtWord, poe * eff / mech);
+}
+
+// The evaporative section of a PTSGD system: its entering state from the
+// section's two curves at (67, WB), the leaving temperature from EVAPDR as
+// MIN-SUPPLY-T, and the heating supply temperature.
+void ptsgdSection(Ctx& c, float wb) {
+    auto curve = [&](int word, float x, float y) {
+        const std::int32_t cv = c.si(word);
+        return cv > 0 && cv <= c.aa.capacity() ? CURVE(c.rs, static_cast<std::int32_t>(c.sy), cv, x, y) : 1.0f;
+    };
+    const float tdb = curve(kw::sys("PTGSD-ENT-CAP-FT"), 67.0f, wb);
+    const float w = std::exp(curve(kw::sys("PTGSD-ENT-EIR-FT"), 67.0f, wb)) * 0.0001f;
+    const float twb = WBFS(tdb, w, c.bldgp);
+    float eff = 0.0f, tout = tdb, twbout = twb;
+    const float flow = c.s(S::kSupplyFlow);
+    EVAPDR(c.rs, flow, c.s(S::kDirectEff), flow, tdb, twb, eff, tout, twbout);
+    c.setS(S::kMinSupplyT, tout);
+    const float po = c.s(S::kMinOa);
+    const float heat = po * c.dbtmin + (1.0f - po) * 80.0f;
+    c.setS(S::kMaxSupplyT, heat - safeDiv(c.s(S::kHeatCap), c.c1 * flow * c.s(S::kMinFlowRatio)));
 }
 
 }  // namespace
@@ -146,6 +167,7 @@ void systemPreparation(Ctx& c) {
             oa += q * m;
         }
         if (c.s(S::kSupplyFlow) > 0.0f) c.setS(S::kMinOa, oa / c.s(S::kSupplyFlow));
+        if (t == 25) ptsgdSection(c, wb);
         if (t == 26) EVAPDS(c.rs, 1);
     }
     // 13. Supply temperatures.
@@ -421,6 +443,37 @@ void systemAirFlows(Ctx& c) {
             c.atEntry(k);
             if (c.z <= 0 || c.z > c.aa.capacity() || c.zi(Z::kType) != 1) continue;
             DESPIU(c.rs);
+        }
+        // The return air each induced-air zone can give.
+        if (c.dump) {
+            listing(c.rs, " PIU system level return air calcs for SYSTEM " + c.sysName());
+            c.values({{"RCFM", rcfm}, {"RCFMH", c.s(sysw::kRcfmh)}});
+        }
+        for (int k = 1; k <= c.zones(); ++k) {
+            c.atEntry(k);
+            if (c.z <= 0 || c.z > c.aa.capacity() || c.zi(Z::kType) != 1) continue;
+            const std::int64_t iz = c.aa.i(c.z + Z::kInducedZone);
+            if (iz <= 0 || iz > c.aa.capacity() || iz == c.z) continue;
+            std::int64_t ie = 0;
+            for (int j = 1; j <= c.zones(); ++j)
+                if (c.aa.i(c.entryRec(j) + ar::zis::kZone) == iz) ie = c.entryRec(j);
+            const float ff = c.e(zisw::kFanFlow);
+            const float indC = std::max(0.0f, ff - c.e(zisw::kCfmax)), indH = std::max(0.0f, ff - c.e(zisw::kCfmaxh));
+            const float zexh = c.aa.r(iz + Z::kExhaust);
+            const float retC = ie > 0 ? std::max(0.0f, c.aa.r(ie + zisw::kCfmax) - zexh) : 0.0f;
+            const float retH = ie > 0 ? std::max(0.0f, c.aa.r(ie + zisw::kCfmaxh) - zexh) : 0.0f;
+            const float m = c.mult();
+            if (indC * m > retC || indH * m > retH) {
+                c.warning({"The PIU fan powered box in ZONE " + c.zoneName(), "(which has a MULTIPLIER of " + fortio::editF(m, 6, 1) + ")",
+                           "has a cooling mode induced air flow of " + fortio::editF(indC, 7, 1),
+                           "and a heating mode induced air flow of " + fortio::editF(indH, 7, 1),
+                           "One or both of these exceed the allowed flow from", "its INDUCED-AIR-ZONE " + c.zoneName(iz),
+                           "which has a cooling mode return air flow of " + fortio::editF(retC, 7, 1),
+                           "and a heating mode return air flow of " + fortio::editF(retH, 7, 1),
+                           "For this reason this PIU box is being changed to induce",
+                           "air from its own ZONE rather than the one specified."});
+                c.aa.setI(c.z + Z::kInducedZone, static_cast<std::int32_t>(c.z));
+            }
         }
     }
 }

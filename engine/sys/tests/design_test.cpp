@@ -643,3 +643,33 @@ TEST(DesignSystems, DuctConductanceUsesTheDuctTemperatureChange) {
     EXPECT_NEAR(r.SW(1, sysw::kDuctDt), dt, 1e-6f);
     EXPECT_NEAR(r.SW(1, sysw::kCoilLeavingT), 55.0f - dt, 1e-4f);
 }
+
+TEST(DesignSubroutines, PiuBoxInducingMoreThanItsZoneReturnsInducesFromItself) {
+    Rig r(2, {{1, 2}});
+    r.si(1, "TYPE", 23);
+    for (int z : {1, 2}) r.zi(z, "TERMINAL-TYPE", 3);
+    r.zr(1, "ASSIGNED-FLOW", 1000.0f);
+    r.zr(1, "ZONE-FAN-FLOW", 3000.0f);  // 2000 cfm induced
+    r.zr(2, "ASSIGNED-FLOW", 500.0f);   // returns only 500
+    r.rs.aa.setI(r.zone(1) + zoneWord("INDUCED-AIR-ZONE"), static_cast<std::int32_t>(r.zone(2)));
+    r.run();
+    EXPECT_EQ(r.count("The PIU fan powered box in ZONE "), 1);
+    EXPECT_EQ(r.rs.aa.i(r.zone(1) + zoneWord("INDUCED-AIR-ZONE")), static_cast<std::int32_t>(r.zone(1)));
+}
+
+TEST(DesignCoils, PackagedEvaporativeRating) {
+    // No section curves (1.0): entering 1 F and exp(1) x 0.0001; with no
+    // direct effectiveness the leaving state is the entering one.
+    Rig r(1, {{1}});
+    r.si(1, "TYPE", 25);
+    r.sr(1, "SUPPLY-FLOW", 1000.0f);
+    r.run();
+    // The leaving humidity ratio follows from the leaving dry-bulb and wet-bulb.
+    const float p = 29.92f, w = WFDBWB(1.0f, WBFS(1.0f, std::exp(1.0f) * 0.0001f, p), p);
+    const float w80 = WFDBWB(80.0f, 67.0f, p), w95 = WFDBWB(95.0f, 75.0f, p);
+    const float h80 = 0.24f * 80.0f + w80 * (1061.0f + 0.444f * 80.0f), h1 = 0.24f * 1.0f + w * (1061.0f + 0.444f);
+    const float v95 = 0.754f * (95.0f + 459.7f) * (1.0f + 1.605f * w95) / p;
+    EXPECT_NEAR(r.S(1, "MIN-SUPPLY-T"), 1.0f, 1e-5f);
+    EXPECT_NEAR(r.S(1, "COOLING-CAPACITY"), 1000.0f * 60.0f * (h80 - h1) / v95, 2.0f);
+    EXPECT_NEAR(r.S(1, "COOL-SH-CAP"), 1.08f * 1000.0f * 79.0f, 0.5f);
+}
