@@ -352,6 +352,7 @@ void systemAirFlows(Ctx& c) {
                               {"HEATCAPZ", c.e(zisw::kHeatCapZ)}, {"ERMAXD", c.e(zisw::kErMaxD)}});
                 }
             }
+            if (c.kind == 3 && !(c.zr(Z::kAssigned) > 0.0f)) DESIND(c.rs);  // induction units at the new flow
             add(c, sysw::kCfms, mlt * c.e(zisw::kCfmax));
             add(c, sysw::kCfmh, mlt * c.e(zisw::kCfmaxh));
             add(c, sysw::kOaTotal, mlt * c.e(zisw::kOaMin));

@@ -673,3 +673,28 @@ TEST(DesignCoils, PackagedEvaporativeRating) {
     EXPECT_NEAR(r.S(1, "COOLING-CAPACITY"), 1000.0f * 60.0f * (h80 - h1) / v95, 2.0f);
     EXPECT_NEAR(r.S(1, "COOL-SH-CAP"), 1.08f * 1000.0f * 79.0f, 0.5f);
 }
+
+TEST(DesignZones, AdjustLoadsAcrossInteriorWalls) {
+    // Wall block: (space 1, space 2, UA 100) and (space 1, space 5, UA 50);
+    // space 5 is no zone: a flagged error naming the wall.
+    Rig r(2, {{1, 2}});
+    const std::int64_t iatt = r.rs.aa.capacity() - 100;
+    r.rs.sys.ptrsys.setI(ptrsys::kAttachments, static_cast<std::int32_t>(iatt));
+    const float walls[] = {1, 2, 100, 0, 0, 1, 5, 50, 0, 0};
+    for (int k = 0; k < 10; ++k) r.rs.aa.setR(iatt + k, walls[k]);
+    for (int z : {1, 2}) {
+        r.rs.aa.setI(r.zone(z) + ar::zone::kLoadsSpace, z);
+        r.design(z, zonew::kTLoads, 75.0f);
+    }
+    r.rs.aa.setI(r.zone(1) + ar::zone::kInteriorWalls, 2);
+    r.rs.aa.setI(r.zone(2) + ar::zone::kInteriorWalls, 1);
+    r.zi(1, "SIZING-OPTION", 1);
+    r.zr(2, "DESIGN-COOL-T", 80.0f);
+    r.design(1, zonew::kQmax, 1000.0f);
+    r.run();
+    // QCINT = ((80 - 76) - (75 - 75)) x 100; QCEXT = 0 (no conductance, no infiltration).
+    EXPECT_NEAR(r.design(1, zonew::kQmax), 1400.0f, 0.01f);
+    EXPECT_EQ(r.count(" attached wall #  2 is NEXT-TO LOADS SPACE "), 1);
+    EXPECT_EQ(r.rs.sys.desdat.i(air::desdat::kErrorFlag), 1);
+    EXPECT_EQ(r.rs.status(), 1);
+}
