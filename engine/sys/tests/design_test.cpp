@@ -698,3 +698,50 @@ TEST(DesignZones, AdjustLoadsAcrossInteriorWalls) {
     EXPECT_EQ(r.rs.sys.desdat.i(air::desdat::kErrorFlag), 1);
     EXPECT_EQ(r.rs.status(), 1);
 }
+
+// Odd inputs of every system type: the records never hold a NaN or an
+// infinity afterwards (the findings are messages, not numbers).
+TEST(DesignMessages, OddInputsLeaveFiniteRecords) {
+    std::uint32_t seed = 12345u;
+    auto next = [&seed]() {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / 16777216.0f;  // [0, 1)
+    };
+    auto pick = [&](std::initializer_list<float> v) {
+        const auto n = static_cast<std::size_t>(next() * static_cast<float>(v.size()));
+        return *(v.begin() + std::min(n, v.size() - 1));
+    };
+    const char* sysReal[] = {"SUPPLY-FLOW", "MIN-SUPPLY-T", "MAX-SUPPLY-T", "DUCT-AIR-LOSS", "DUCT-DT", "DUCT-UA",
+                             "SUPPLY-STATIC", "SUPPLY-EFF", "COIL-BF", "COOLING-CAPACITY", "HEATING-CAPACITY",
+                             "COOL-SH-CAP", "INDUCTION-RATIO", "MIN-FLOW-RATIO", "MIN-OUTSIDE-AIR", "REHEAT-DELTA-T",
+                             "HEAT-SET-T", "MAX-HUMIDITY", "SIZING-RATIO", "HP-REF-CAP-RATIO", "RATED-FLOW"};
+    const char* zoneReal[] = {"DESIGN-COOL-T", "DESIGN-HEAT-T", "ASSIGNED-FLOW", "EXHAUST-FLOW", "OUTSIDE-AIR-FLOW",
+                              "DESIGN-COOL-LOAD", "DESIGN-HEAT-LOAD", "MIN-FLOW-RATIO", "COOLING-CAPACITY",
+                              "COOL-SH-CAP", "HEATING-CAPACITY", "ZONE-FAN-FLOW", "ZONE-FAN-RATIO", "REHEAT-DELTA-T"};
+    for (int type = 1; type <= 32; ++type) {
+        for (int round = 0; round < 3; ++round) {
+            Rig r(3, {{1, 2, 3}});
+            r.si(1, "TYPE", type);
+            r.si(1, "HEAT-SOURCE", static_cast<std::int32_t>(pick({0, 1, 4, -1})));
+            r.si(1, "ZONE-HEAT-SOURCE", static_cast<std::int32_t>(pick({0, 1, -1})));
+            r.si(1, "DDS-TYPE", static_cast<std::int32_t>(pick({0, 1, 2})));
+            for (const char* k : sysReal) r.sr(1, k, pick({0.0f, 0.0f, 1.0f, 0.5f, 55.0f, 1000.0f, -3.0f, 1e6f}));
+            for (int z = 1; z <= 3; ++z) {
+                for (const char* k : zoneReal) r.zr(z, k, pick({0.0f, 0.0f, 70.0f, 1.0f, 1000.0f, -500.0f, 1e5f}));
+                r.zi(z, "TERMINAL-TYPE", static_cast<std::int32_t>(pick({1, 2, 3, 4})));
+                r.rs.aa.setI(r.zone(z) + ar::zone::kType, static_cast<std::int32_t>(pick({1, 1, 2, 3})));
+                r.rs.aa.setR(r.zone(z) + ar::zone::kVolume, pick({0.0f, 1000.0f}));
+                r.rs.aa.setR(r.zone(z) + ar::zone::kArea, pick({0.0f, 100.0f}));
+                r.design(z, zonew::kQpPeakC, pick({0.0f, 5000.0f}));
+                r.design(z, zonew::kQlPeakC, pick({0.0f, 2000.0f}));
+            }
+            r.run();
+            for (int w = sysw::kFirst; w <= sysw::kLast; ++w) ASSERT_TRUE(std::isfinite(r.SW(1, w))) << type << " word " << w;
+            for (const char* k : sysReal) ASSERT_TRUE(std::isfinite(r.S(1, k))) << type << " " << k;
+            for (int z = 1; z <= 3; ++z) {
+                for (int w = zisw::kFirst; w <= zisw::kLast; ++w) ASSERT_TRUE(std::isfinite(r.E(1, z, w))) << type << " word " << w;
+                for (const char* k : zoneReal) ASSERT_TRUE(std::isfinite(r.Z(z, k))) << type << " " << k;
+            }
+        }
+    }
+}
