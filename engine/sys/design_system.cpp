@@ -458,11 +458,12 @@ void systemAirFlows(Ctx& c) {
             std::int64_t ie = 0;
             for (int j = 1; j <= c.zones(); ++j)
                 if (c.aa.i(c.entryRec(j) + ar::zis::kZone) == iz) ie = c.entryRec(j);
+            if (ie == 0) continue;  // a zone of another system: its return is not known here
             const float ff = c.e(zisw::kFanFlow);
             const float indC = std::max(0.0f, ff - c.e(zisw::kCfmax)), indH = std::max(0.0f, ff - c.e(zisw::kCfmaxh));
             const float zexh = c.aa.r(iz + Z::kExhaust);
-            const float retC = ie > 0 ? std::max(0.0f, c.aa.r(ie + zisw::kCfmax) - zexh) : 0.0f;
-            const float retH = ie > 0 ? std::max(0.0f, c.aa.r(ie + zisw::kCfmaxh) - zexh) : 0.0f;
+            const float retC = std::max(0.0f, c.aa.r(ie + zisw::kCfmax) - zexh);
+            const float retH = std::max(0.0f, c.aa.r(ie + zisw::kCfmaxh) - zexh);
             const float m = c.mult();
             if (indC * m > retC || indH * m > retH) {
                 c.warning({"The PIU fan powered box in ZONE " + c.zoneName(), "(which has a MULTIPLIER of " + fortio::editF(m, 6, 1) + ")",
