@@ -745,3 +745,28 @@ TEST(DesignMessages, OddInputsLeaveFiniteRecords) {
         }
     }
 }
+
+TEST(DesignZoneUnits, HeatingRunsFirstForHeatSourcesAndHeatPumps) {
+    struct Case {
+        int type, source;
+        bool heatFirst;
+    };
+    const Case cases[] = {{22, 1, true}, {22, 0, false}, {15, 0, true}};
+    for (const Case& c : cases) {
+        Rig r(1, {{1}});
+        r.si(1, "TYPE", c.type);
+        r.si(1, "HEAT-SOURCE", c.source);
+        r.zr(1, "ASSIGNED-FLOW", 500.0f);
+        r.dumps();
+        r.run();
+        int heat = -1, cool = -1, n = 0;
+        for (const auto& l : r.listing()) {
+            if (heat < 0 && l.find("ZONE UNIT HEATING CALCULATION") != std::string::npos) heat = n;
+            if (cool < 0 && l.find("ZONE UNIT COOLING CALULATION") != std::string::npos) cool = n;
+            ++n;
+        }
+        ASSERT_GE(heat, 0);
+        ASSERT_GE(cool, 0);
+        EXPECT_EQ(heat < cool, c.heatFirst) << c.type << " " << c.source;
+    }
+}
