@@ -135,16 +135,22 @@ void expectBuilding(AirRun& a) {
     EXPECT_EQ(a.si(2, "COOL-CAP-FT"), p.i(ptrsys::kFirstCurve));
     EXPECT_EQ(a.si(2, "COOL-EIR-FT"), p.i(ptrsys::kFirstCurve) + ar::kCurveLength);
     // English values (a metric input converted by the writer).
-    EXPECT_NEAR(a.sr(2, "SUPPLY-FLOW"), 2000.0f, 0.01f);
+    // READSS ends with the design calculations, which change a few of the
+    // words: the given SUPPLY-FLOW is taken at the site's pressure ratio PR;
+    // without a zone heat source the reheat differences are cleared; the
+    // throttling range is halved; without a baseboard source the zone's
+    // baseboard is cleared.
+    const float pr = rs.sys.miscd.r(miscd_air::kPressureRatio);
+    EXPECT_NEAR(a.sr(2, "SUPPLY-FLOW"), 2000.0f * pr, 0.01f);
     EXPECT_NEAR(a.sr(2, "MIN-SUPPLY-T"), 100.0f, 1e-3f);
-    EXPECT_NEAR(a.sr(2, "REHEAT-DELTA-T"), 30.0f, 1e-3f);
+    EXPECT_NEAR(a.sr(2, "REHEAT-DELTA-T"), 0.0f, 1e-3f);
     EXPECT_NEAR(a.sr(2, "SUPPLY-STATIC"), 0.5f, 1e-5f);
     EXPECT_NEAR(a.sr(3, "COOLING-CAPACITY"), 36000.0f, 0.5f);
     EXPECT_NEAR(a.zr(1, "DESIGN-COOL-T"), 100.0f, 1e-3f);
     EXPECT_NEAR(a.zr(2, "ASSIGNED-FLOW"), 400.0f, 0.01f);
-    EXPECT_NEAR(a.zr(2, "THROTTLING-RANGE"), 3.0f, 1e-4f);
-    EXPECT_NEAR(a.zr(2, "REHEAT-DELTA-T"), 25.0f, 1e-3f);
-    EXPECT_NEAR(rs.aa.r(a.zone(2) + ar::zone::kBaseboard), -5000.0f, 0.1f);
+    EXPECT_NEAR(a.zr(2, "THROTTLING-RANGE"), 1.5f, 1e-4f);
+    EXPECT_NEAR(a.zr(2, "REHEAT-DELTA-T"), 0.0f, 1e-3f);
+    EXPECT_NEAR(rs.aa.r(a.zone(2) + ar::zone::kBaseboard), 0.0f, 0.1f);
     // Symbols as the engine keeps them.
     EXPECT_EQ(rs.aa.i(a.sys(2) + ar::sys::kFanPlacement), 1);   // DRAW-THRU
     EXPECT_EQ(rs.aa.i(a.sys(2) + ar::sys::kNightCycle), 2);     // the first zone only

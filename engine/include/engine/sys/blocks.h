@@ -105,7 +105,11 @@ inline constexpr int kSize = 4;
 namespace desdat {
 inline constexpr int kErrorFlag = 4;
 inline constexpr int kPlantFailed = 5;
-inline constexpr int kSize = 5;
+// Words 6-9 belong to the design (see sys/design.h); the two once-per-run
+// caution flags of the design follow.
+inline constexpr int kCautionSource = 10;
+inline constexpr int kCautionMidpoint = 11;
+inline constexpr int kSize = 11;
 }  // namespace desdat
 
 // Further blocks INITIALSYS clears, by size.

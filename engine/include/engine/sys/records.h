@@ -73,9 +73,9 @@ inline constexpr int kWords = 121;
 }  // namespace ptr
 
 // Record lengths.
-inline constexpr int kSystemLength = 1500;     // NSS
+inline constexpr int kSystemLength = 1700;     // NSS (words 1500-1699: the design results)
 inline constexpr int kZoneLength = 400;        // NCZD
-inline constexpr int kZoneEntryLength = 600;   // NZD
+inline constexpr int kZoneEntryLength = 700;   // NZD (words 600-699: the design values)
 inline constexpr int kCurveLength = 60;        // curve record length (at least 59)
 inline constexpr int kReportBlockLength = 11;  // as the loads program's (list follows)
 inline constexpr int kHourlyReportLength = 47; // as the loads program's (blocks follow)
@@ -529,6 +529,10 @@ inline constexpr KeywordWord kZoneKeywords[] = {
     {"ZONE-FAN-FLOW", 337, 1, Field::Real, 25, Ref::None},
     {"ZONE-FAN-RATIO", 338, 1, Field::Real, 0, Ref::None},
     {"ZONE-FAN-KW/FLOW", 339, 1, Field::Real, 56, Ref::None},
+    {"Z-ZONE", 340, 1, Field::Real, 15, Ref::None},
+    {"ZNEUTRAL-LEVEL", 341, 1, Field::Real, 0, Ref::None},
+    {"HOR-VENT-FRAC", 342, 1, Field::Real, 0, Ref::None},
+    {"FRAC-VENT-AREA", 343, 1, Field::Real, 0, Ref::None},
 };
 
 // Word of a keyword in a table; -1 when the table has no such keyword.
