@@ -260,6 +260,30 @@ TEST(DaylightFactors, InterReflectedPartOfABoxIsTheSplitFluxExpression) {
     EXPECT_NEAR(lit - black, expect, 0.01 * expect);
 }
 
+TEST(DaylightFactors, SunThroughASkylightGivesASunFactorOfOne) {
+    // 40 N: the highest grid altitude is 73.5 deg. From the point 5 ft below
+    // the skylight's centre the sun due south at 73.5 deg meets the roof
+    // 5 / tan(73.5 deg) = 1.48 ft south of the centre, inside the 6 x 6 ft
+    // opening: with transmittance 1 and a black room the sun's factor is
+    // DNSOL sin h / (DNSOL sin h + 0.0001) = 1. At 10 deg it meets the roof
+    // 28 ft away: no sun.
+    Room r;
+    r.skylight(5, 6, 6);
+    DCOF(r.rs);
+    ASSERT_EQ(r.rs.status(), 0);
+    const auto& d = r.rs.lds.dayl;
+    float a, b;
+    r.unpack(r.block(), d.azimuths * (d.altitudes - 1) + 3, 1, 0, a, b);
+    EXPECT_NEAR(b, 1.0, 2e-4);
+    r.unpack(r.block(), 3, 1, 0, a, b);
+    EXPECT_FLOAT_EQ(b, 0.0f);
+    // The window-luminance factor of the sky part is positive, the background factor 0 in a black room.
+    r.unpack(r.block(), 3, 1, 1, a, b);
+    EXPECT_GT(a, 0.0f);
+    r.unpack(r.block(), 3, 1, 2, a, b);
+    EXPECT_FLOAT_EQ(a, 0.0f);
+}
+
 TEST(DaylightFactors, GridNodeGivesTheStoredFactorsAndBetweenNodesTheBilinearValue) {
     Room r;
     DCOF(r.rs);
@@ -302,6 +326,43 @@ TEST(DaylightFactors, GridNodeGivesTheStoredFactorsAndBetweenNodesTheBilinearVal
 }
 
 // ---- The hour -----------------------------------------------------------------------
+
+TEST(DaylightHour, ExteriorIlluminanceFromTheWeatherByHand) {
+    Room r;
+    r.sunUp(30.0f);
+    auto& w = r.rs.sim.weath;
+    w.setR(wth::kDirectNormal, 200.0f);
+    w.setR(wth::kDiffuseHorizontal, 50.0f);
+    w.setR(wth::kCloudAmount, 5.0f);
+    w.setR(wth::kDewPoint, 50.0f);
+    DEXTIL(r.rs);
+    const auto& d = r.rs.lds.dayl;
+    const double f = 1 - (0.5 - 0.2) * 1.25;   // clear fraction
+    const double water = std::exp(0.07 * (50 - 32) * 5.0 / 9.0 - 0.075);
+    const double a = 30 * kPi / 180;
+    const double k = (1 - std::exp((24 * 0.1 - 8) * a)) * (99 + 4.7 * water - 52.4 * 0.1);
+    const double btuh = 0.29307107;   // W per Btu/h
+    EXPECT_NEAR(d.clearFraction, f, 1e-6);
+    EXPECT_NEAR(d.directSun, 200 * std::sin(a) * btuh * k, 1e-3 * 200 * btuh * k);
+    EXPECT_NEAR(d.clearDiffuse, 50 * btuh * f * 125.4, 1e-3);
+    EXPECT_NEAR(d.overcastDiffuse, 50 * btuh * (1 - f) * 125.4, 1e-3);
+    // A clear sky: all of the diffuse light is clear-sky light.
+    w.setR(wth::kCloudAmount, 1.0f);
+    DEXTIL(r.rs);
+    EXPECT_FLOAT_EQ(d.overcastDiffuse, 0.0f);
+    // The sun down: nothing; the calculated sky likewise.
+    r.rs.lds.sund.setI(sund::kSunUp, 0);
+    DEXTIL(r.rs);
+    EXPECT_FLOAT_EQ(d.directSun + d.clearDiffuse + d.overcastDiffuse, 0.0f);
+    DAVAIL(r.rs);
+    EXPECT_FLOAT_EQ(d.hourClear[11] + d.hourDirect[11] + d.hourOvercast[11], 0.0f);
+    // Calculated sky with the sun up: the hour's values from the sky models.
+    r.sunUp(30.0f);
+    daylightGrid(r.rs);
+    DAVAIL(r.rs);
+    EXPECT_NEAR(d.hourOvercast[11], 7 * kPi / 9 * 92.9 * (8.6 * 0.5 + 0.123), 0.05);
+    EXPECT_NEAR(d.beamEfficacy[11], (1 - std::exp((24 * 0.1 - 8) * a)) * (99 + 4.7 * 2.54 - 52.4 * 0.1), 1e-3);
+}
 
 TEST(DaylightHour, GlareIndexOfOneWindowAndPointByHand) {
     Room r;
