@@ -7,6 +7,7 @@
 #include "engine/entry.h"
 #include "engine/fault.h"
 #include "engine/lds/blocks.h"
+#include "engine/lds/daylight.h"
 #include "engine/lds/driver_words.h"
 #include "engine/lds/interior.h"
 #include "engine/lds/loads.h"
@@ -61,7 +62,6 @@ void errorExit(RunState& rs, bool verification) {
 bool supported(RunState& rs) {
     const auto& l = rs.lds;
     std::vector<std::string> missing;
-    if (l.daylt.i(daylt::kDaylitSpaces) > 0) missing.push_back("the DAYLIGHTING of a SPACE");
     if (l.size.i(size_::kNwin) > 0) missing.push_back("WINDOWs (the window heat balance)");
     const std::int32_t nsp = l.size.i(size_::kNsp);
     for (std::int32_t w = 1; w <= nsp; ++w) {
@@ -163,6 +163,11 @@ void LOADS(RunState& rs, bool* verifyOnly) {
     const std::int32_t lastValue = nd - np + 1;
     INITLZ(rs, l.clcflg.i(clcflg::kDesignDayCountdown), l.ptrbgn.i(ptrbgn::kIspcdb));
     if (rs.status() != 0) return errorExit(rs, false);
+    // 4. The daylight factors of the daylit spaces.
+    if (l.daylt.i(daylt::kDaylitSpaces) > 0) {
+        DCOF(rs);
+        if (rs.status() != 0) return errorExit(rs, false);
+    }
     const std::int32_t history = l.ptrbgn.i(ptrbgn::kIspcdb);
     // Space peaks start from 0 (a load of 0 counts as heating).
     if (nd > 0) {
@@ -307,6 +312,11 @@ void DAYCLC(RunState& rs, std::int32_t history, std::int32_t, std::int32_t, std:
         // 3. Weather and sun.
         WDTSUN(rs);
         storeSolarAltitude(rs);
+        // Daylighting: the hour's exterior illuminances (calculated skies on design days).
+        if (!l.dayl.spaces.empty()) {
+            if (drv.deshq.i(deshq::kCurrent) > 0) DAVAIL(rs);
+            else DEXTIL(rs);
+        }
         // 5. Building FUNCTION, point 1.
         if (l.bldfn.i(bldfn::kPointers) > 0) FINTL(rs, l.bldfn.i(bldfn::kPointers), 0.0f);
         // 6. Shading on the first day of a month.
@@ -332,6 +342,11 @@ void DAYCLC(RunState& rs, std::int32_t history, std::int32_t, std::int32_t, std:
                 if (rs.status() != 0) return;
             }
             aa.setR(sp + P::kLightMultiplier, 1.0f);
+            // Daylighting: the points' illuminance and the lighting multiplier.
+            if (daylitSpace(rs, sp) != nullptr) {
+                DINTIL(rs, sp);
+                DLTSYS(rs, sp);
+            }
             CALOTH(rs, sp);
             if (rs.status() != 0) return;
             const float load = z.r(znewhr::kSensibleLoad);

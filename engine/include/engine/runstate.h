@@ -19,6 +19,7 @@
 #include "engine/plt/words.h"
 #include "engine/lds/window_blocks.h"
 #include "engine/lds/driver_blocks.h"
+#include "engine/lds/daylight_blocks.h"
 #include "engine/repstate.h"
 #include "engine/rfg/rfgstate.h"
 #include "engine/spine.h"
@@ -149,6 +150,7 @@ struct LdsState {
     std::int32_t hrpBuffer = 0;  // P: the two-word GLOBAL / BUILDING-LOADS buffer pointer word
     // Records of the day and hour loop (lds/driver_blocks.h).
     LdsDriverBlocks drv;
+    DaylightState dayl;  // daylighting (lds/daylight_blocks.h)
     // Clears every record; CONST takes its initial values.
     void reset() {
         sund.clear();
@@ -174,6 +176,7 @@ struct LdsState {
         istfb = lstft = shadeHour = 0;
         iconb2 = mlylen = noth = nith = lmtb = nshtot = nsurf = nbr = ioth = ilhb = izqcmb = hrpBuffer = 0;
         drv.reset();
+        dayl.reset();
     }
 };
 struct RunState;

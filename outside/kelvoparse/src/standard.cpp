@@ -19,6 +19,7 @@
 #include "standard_economics.h"
 #include "thermal_model.h"
 #include "standard_airside.h"
+#include "standard_daylight.h"
 #include "standard_shades.h"
 #include "standard_windows.h"
 
@@ -378,6 +379,18 @@ private:
         return it == scheduleNumber_.end() ? 0 : it->second;
     }
     void fillKeywordRows(const char* kind, int ref, std::vector<std::int32_t>& rec, int base = 0);
+    // The daylighting words' view of one component.
+    daylight::Source daylightSource(int ref) {
+        daylight::Source d;
+        d.num = [this, ref](const char* k, int units, float dflt, int e) { return num(ref, k, units, dflt, e); };
+        d.given = [this, ref](const char* k, int e) {
+            cindrel::Value v;
+            return given(ref, k, e, v);
+        };
+        d.code = [this, ref](const char* k, int dflt) { return code(ref, k, dflt); };
+        d.schedule = [this, ref](const char* k) { return scheduleOf(ref, k); };
+        return d;
+    }
     void schedules();
     void constructions();
     void geometry();
@@ -689,6 +702,7 @@ void Writer::geometry() {
         // Floor placement.
         const float fx = f ? num(f, "X", 15, 0) : 0, fy = f ? num(f, "Y", 15, 0) : 0, fz = f ? num(f, "Z", 15, 0) : 0;
         const float faz = f ? num(f, "AZIMUTH", 7, 0) : 0;
+        if (code(s, "DAYLIGHTING", 0) != 0) daylight::spaceWords(daylightSource(s), faz, rec);
         const float sx = num(s, "X", 15, 0), sy = num(s, "Y", 15, 0), sz = num(s, "Z", 15, 0);
         const double fa = faz * kPi / 180;
         // Azimuths turn clockwise: a local (x, y) in the floor turns by -azimuth.
@@ -871,6 +885,7 @@ void Writer::geometry() {
             for (int g : wins) {
                 windowNumber_[g] = ++winNo;
                 auto gr = opening(g, "WINDOW", lr::len::kWindow, lr::window::kArea, lr::window::kPolygon);
+                daylight::windowWords(daylightSource(g), gr);
                 const int gt = target(g, "GLASS-TYPE");
                 gr[lr::window::kGlassType] = gt ? glassIndex_[gt] : 0;
                 room.push_back(thermal::roomSurface(thermal::LayerStack{}, static_cast<double>(num(g, "HEIGHT", 15, 0)) * num(g, "WIDTH", 15, 0) *
