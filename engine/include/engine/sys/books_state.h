@@ -41,6 +41,8 @@ struct BooksState {
     // Indexed by system number 1..NSYS (entry 0 unused); sized on first use.
     std::vector<std::array<std::int32_t, books::kSsnWords>> ssn;
     std::vector<std::array<Word, books::kProfileWords>> profile;
+    // The LOADS-DATA record of the current reported hour (empty: none read).
+    std::vector<Word> loadsData;
     // Wiring, not run state (reset() keeps it): the furnace model as the
     // bookkeeping calls it (q, capacity, source kind). Empty: FURNAC is
     // called and its results are taken from the furnace's result words.
@@ -48,6 +50,7 @@ struct BooksState {
     void reset() {
         ssn.clear();
         profile.clear();
+        loadsData.clear();
     }
 };
 
