@@ -3,10 +3,17 @@
 // extremes and times worked out here from the hourly values alone.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
+#include "engine/hourly.h"
 #include "engine/psychro.h"
 #include "engine/runstate.h"
 #include "engine/sys/books.h"
@@ -538,4 +545,186 @@ TEST(Books, SortKeepsEqualKeysInInputOrder) {
     const int order1[] = {4, 2, 5, 6, 1, 3};
     for (int r = 0; r < 6; ++r) EXPECT_EQ(rs.aa.i(10 + 4 * r + 3), order1[r]) << r;
     SORT(rs, 10, 0, 4);  // nothing to sort
+}
+
+namespace {
+
+// Hourly reports built in the work array: REPORT-BLOCKs from word 12000,
+// HOURLY-REPORTs from 12400, value areas from 13000.
+struct Hourly : Books {
+    static constexpr std::int32_t kBlocks = 12000, kReports = 12400, kValues = 13000, kGlobal = 14000,
+                                  kSumBuf = 14100;
+    std::vector<std::int32_t> block;  // record index of each REPORT-BLOCK
+    std::int32_t next = kBlocks, nextReport = kReports, nextValue = kValues;
+    int nBlocks = 0, nReports = 0;
+    Hourly() {
+        auto& p = rs.sys.ptrsys;
+        p.setI(ptrsys::kFirstReportBlock, kBlocks);
+        p.setI(ptrsys::kReportBlockLength, 11);
+        p.setI(ptrsys::kFirstHourlyReport, kReports);
+        p.setI(ptrsys::kHourlyReportLength, 47);
+        rs.sys.hrpsys.setI(hrpsys::kActive, 1);
+        rs.sys.hrpsys.setI(hrpsys::kClassFirst, kValues);
+    }
+    std::int32_t addBlock(std::int32_t code, std::int32_t buffer, std::int32_t slots, std::vector<std::int32_t> vars) {
+        const std::int32_t b = next;
+        rs.aa.setI(b + 0, buffer);
+        rs.aa.setI(b + 1, slots);
+        rs.aa.setI(b + 8, code);
+        rs.aa.setI(b + 10, static_cast<std::int32_t>(vars.size()));
+        for (std::size_t k = 0; k < vars.size(); ++k) rs.aa.setI(b + 11 + static_cast<std::int32_t>(k), vars[k]);
+        next += 11 + static_cast<std::int32_t>(vars.size());
+        rs.sys.ptrsys.setI(ptrsys::kReportBlocks, ++nBlocks);
+        return b;
+    }
+    std::int32_t addReport(std::vector<std::int32_t> blocks, std::int32_t values) {
+        const std::int32_t r = nextReport;
+        rs.aa.setI(r + 0, nextValue);
+        rs.aa.setI(r + 1, values);
+        rs.aa.setI(r + 46, static_cast<std::int32_t>(blocks.size()));
+        for (std::size_t k = 0; k < blocks.size(); ++k) rs.aa.setI(r + 47 + static_cast<std::int32_t>(k), blocks[k]);
+        nextReport += 47 + static_cast<std::int32_t>(blocks.size());
+        nextValue += values;
+        rs.sys.ptrsys.setI(ptrsys::kHourlyReports, ++nReports);
+        rs.sys.hrpsys.setI(hrpsys::kClassLast + 2, nextValue + 4);  // four spare words of the area
+        return r;
+    }
+    float v(std::int32_t k) const { return rs.aa.r(k); }
+};
+
+}  // namespace
+
+TEST(Books, HourlyReportsGatherTheSlotsOfTheirBlocks) {
+    Hourly h;
+    auto& rs = h.rs;
+    auto& aa = rs.aa;
+    // The system's buffer (slots 1-291) and the summary's (slots 1-10).
+    aa.setI(Books::kSys + ar::sys::kHourlyBuffer, Books::kBuf);
+    aa.setI(Books::kSum + summary::kHourlyBuffer, Hourly::kSumBuf);
+    for (int n = 1; n <= 291; ++n) aa.setR(Books::kBuf + n - 1, 100.0f + n);
+    for (int n = 1; n <= 10; ++n) aa.setR(Books::kSum + n, 50.0f + n);
+    rs.sim.time.setI(time_::kYear, 2001);
+    rs.sim.time.setI(time_::kMonth, 7);
+    rs.sim.time.setI(time_::kDay, 9);
+    rs.sim.time.setI(time_::kHour, 13);
+    rs.sim.weath.setR(12, 0.5f);
+    rs.sim.weath.setI(18, 3);  // INTEGER word (slot 7)
+    // Two blocks on the one system share its buffer; a global block; a block
+    // without a buffer; the building block.
+    const std::int32_t b1 = h.addBlock(10, Books::kBuf, 291, {2, 5});
+    const std::int32_t b2 = h.addBlock(10, Books::kBuf, 291, {291});
+    const std::int32_t bg = h.addBlock(114, Hourly::kGlobal, 59, {1, 7, 38, 41});
+    const std::int32_t b0 = h.addBlock(10, 0, 291, {1, 2, 3});
+    const std::int32_t bs = h.addBlock(152, Hourly::kSumBuf, 10, {10, 1});
+    const std::int32_t r1 = h.addReport({b1, b0, b2, bg}, 7);
+    const std::int32_t r2 = h.addReport({bs}, 2);
+    bookHourEnd(rs);
+    const std::int32_t a1 = aa.i(r1), a2 = aa.i(r2);
+    EXPECT_FLOAT_EQ(h.v(a1 + 0), 102.0f);
+    EXPECT_FLOAT_EQ(h.v(a1 + 1), 105.0f);
+    EXPECT_FLOAT_EQ(h.v(a1 + 2), 391.0f);
+    EXPECT_FLOAT_EQ(h.v(a1 + 3), 0.5f);     // global slot 1: weather word 12
+    EXPECT_FLOAT_EQ(h.v(a1 + 4), 3.0f);     // slot 7: the INTEGER word as REAL
+    EXPECT_FLOAT_EQ(h.v(a1 + 5), 2001.0f);  // slot 38: the year
+    EXPECT_FLOAT_EQ(h.v(a1 + 6), 13.0f);    // slot 41: the hour
+    EXPECT_FLOAT_EQ(h.v(a2 + 0), 60.0f);    // the building totals: word 10, then word 1
+    EXPECT_FLOAT_EQ(h.v(a2 + 1), 51.0f);
+    // The words of the area no report filled hold the not-reported mark.
+    for (int k = 0; k < 4; ++k) EXPECT_FLOAT_EQ(h.v(a2 + 2 + k), -99999.0f);
+    // Each report counted the hour.
+    EXPECT_EQ(aa.i(r1 + 2), 1);
+    EXPECT_EQ(aa.i(r2 + 2), 1);
+}
+
+TEST(Books, LoadsDataOfAnotherHourGivesItsMark) {
+    Hourly h;
+    auto& rs = h.rs;
+    const auto dir = std::filesystem::temp_directory_path() / ("books_lds_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    {
+        // Records of 8 REAL values: the reported hour first, values 6-8 reported.
+        std::ofstream o(dir / "L.BIN", std::ios::binary);
+        for (float hour : {1.0f, 2.0f, 4.0f}) {
+            const float rec[8] = {hour, 0, 0, 0, 0, 10.0f * hour, 20.0f * hour, 30.0f * hour};
+            const std::int32_t n = 32;
+            o.write(reinterpret_cast<const char*>(&n), 4);
+            o.write(reinterpret_cast<const char*>(rec), 32);
+            o.write(reinterpret_cast<const char*>(&n), 4);
+        }
+    }
+    fortio::OpenOptions u;
+    u.status = fortio::Status::Old;
+    u.form = fortio::Form::Unformatted;
+    u.file = (dir / "L.BIN").string();
+    const int unit = rs.unitOf(21);
+    rs.io.open(unit, u);
+    rs.sys.hrpsys.setI(hrpsys::kLoadsDataOpen, unit);
+    rs.sys.hrpsys.setI(hrpsys::kLoadsDataSlots, 8);
+    const std::int32_t bl = h.addBlock(151, 0, 0, {});
+    const std::int32_t r = h.addReport({bl}, 3);
+    const float want[][3] = {{20, 40, 60}, {-77777, -77777, -77777}, {40, 80, 120}, {-77777, -77777, -77777}};
+    for (int hour = 2; hour <= 5; ++hour) {
+        rs.hrp.nhrshr.setI(98, hour);
+        bookHourEnd(rs);
+        for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(rs.aa.r(rs.aa.i(r) + k), want[hour - 2][k]) << hour << " " << k;
+    }
+    // The file ended at hour 5: nothing more is read in the run.
+    EXPECT_EQ(rs.sys.hrpsys.i(220), 1);
+    rs.io.closeAll();
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Books, HpoutLinesAndTheStatisticsControl) {
+    Hourly h;
+    auto& rs = h.rs;
+    const auto dir = std::filesystem::temp_directory_path() / ("books_hp_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    fortio::OpenOptions o;
+    o.status = fortio::Status::Replace;
+    o.crlf = false;
+    o.file = (dir / "HPOUT.").string();
+    rs.io.open(47, o);
+    rs.sys.shp.setI(air::shp::kHpoutUnit, 47);
+    rs.sys.shp.setI(air::shp::kHpoutActive, 1);
+    rs.aa.setI(Books::kSys + ar::sys::kHourlyBuffer, Books::kBuf);
+    for (int n = 1; n <= 12; ++n) rs.aa.setR(Books::kBuf + n - 1, 1.25f * n - 3.0f);
+    const std::int32_t b = h.addBlock(10, Books::kBuf, 291, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+    const std::int32_t r = h.addReport({b}, 12);
+    rs.sim.time.setI(time_::kYear, 2001);
+    rs.sim.time.setI(time_::kMonth, 3);
+    rs.sim.time.setI(time_::kDay, 5);
+    rs.sim.time.setI(time_::kHour, 7);
+    for (int w = 3; w <= 7; ++w) rs.sys.hrpsys.setI(w, w * 10);
+    // The export of the statistics step writes two words to its file.
+    rs.hrp.hrpsta.setI(hrpsta::kExportFirst, Hourly::kValues);
+    rs.hrp.hrpsta.setI(hrpsta::kExportLast, Hourly::kValues + 1);
+    fortio::OpenOptions u;
+    u.status = fortio::Status::Replace;
+    u.form = fortio::Form::Unformatted;
+    u.file = (dir / "EXPORT.BIN").string();
+    rs.io.open(rs.unitOf(files::kHourlyResult1), u);
+    bookHourEnd(rs);
+    rs.io.close(47);
+    std::ifstream in(dir / "HPOUT.");
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    // Written from the layout: I5 year, I4 month, day, hour, count; then
+    // ten values a line, one blank and F13.2 each.
+    auto f13 = [](double x) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%13.2f", x);
+        return std::string(buf);
+    };
+    std::string l1 = " ", l2 = " ";
+    for (int n = 1; n <= 10; ++n) l1 += f13(1.25 * n - 3.0);
+    for (int n = 11; n <= 12; ++n) l2 += f13(1.25 * n - 3.0);
+    const std::vector<std::string> want = {" 2001   3   5   7  12", l1, l2};
+    EXPECT_EQ(lines, want);
+    // The first report's hour is not counted while HPOUT takes it.
+    EXPECT_EQ(rs.aa.i(r + 2), 0);
+    EXPECT_EQ(rs.hrp.hrpsta.i(hrpsta::kActive), 30 + 40);
+    EXPECT_EQ(rs.hrp.hrpsta.i(hrpsta::kExportOn), 50);
+    EXPECT_EQ(rs.hrp.hrpsta.i(20), 60 + 70);
+    rs.io.closeAll();
+    std::filesystem::remove_all(dir);
 }
