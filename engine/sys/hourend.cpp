@@ -83,7 +83,8 @@ void bookHourEnd(RunState& rs) {
     if (nhrp <= 0) return;
     const std::int64_t ihrp = p.i(ptrsys::kFirstHourlyReport);
     const std::int32_t lhr = p.i(ptrsys::kHourlyReportLength);
-    float firstSchedule = 0.0f;
+    // The first report's schedule value decides the HPOUT record.
+    const float firstSchedule = SCHVAL(rs, aa.i(ihrp + 45));
 
     if (h.i(hrpsys::kActive) != 0) {
         // 1. The buffers.
@@ -113,7 +114,6 @@ void bookHourEnd(RunState& rs) {
         for (std::int32_t k = 0; k < nhrp; ++k) {
             const std::int32_t nb = std::max(0, aa.i(r + 46));
             const float sched = SCHVAL(rs, aa.i(r + 45));
-            if (k == 0) firstSchedule = sched;
             const std::int32_t room = aa.i(r + 1);
             if (room != 0 && sched != 0.0f) {
                 if (!(hourCount36 || (k == 0 && hpout && sched > 0.0f))) aa.setI(r + 2, aa.i(r + 2) + 1);

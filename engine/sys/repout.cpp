@@ -236,12 +236,11 @@ void Writer::monthly(const ReportInstance& r) {
         reals(v, s_, 471, 478);
         line(2, v);
         break;
-    case 58: {  // SUPL: the month's words are cleared once written
+    case 58: {  // SUPL
         const std::int64_t u = SI(sys::kSupplementary);
         if (u <= 0) break;
         v.r(aa_.r(u)).r(aa_.r(u + 1)).r(aa_.r(u + 2)).i(aa_.i(u + 5)).r(aa_.r(u + 3)).r(aa_.r(u + 4));
         line(2, v);
-        for (int k = 0; k <= 5; ++k) aa_.setI(u + k, 0);
         break;
     }
     case 62:  // SS-P heating
@@ -580,6 +579,10 @@ void REPOUT(RunState& rs, int endOfRun, int design) {
         for (int i = 1; i <= p.i(ptrsys::kSystems); ++i) {
             const std::int64_t s = p.i(ptrsys::kFirstSystem) + static_cast<std::int64_t>(i - 1) * p.i(ptrsys::kSystemLength);
             for (int k = 0; k < 8; ++k) aa.setR(s + 710 + k, aa.r(s + 710 + k) + aa.r(s + 471 + k));
+            // The evaporative/desiccant record's month words start again.
+            const std::int64_t u = aa.i(s + sys::kSupplementary);
+            if (u > 0)
+                for (int k = 0; k <= 5; ++k) aa.setI(u + k, 0);
         }
         for (const ReportInstance& r : all)
             if (r.library == 65 && r.kind == 2)
