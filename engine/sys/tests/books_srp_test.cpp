@@ -7,8 +7,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/plant.h"
 #include "engine/sys/hvac.h"
 #include "hvac_fixture.h"
+#include "yieldset/yieldset.h"
 
 using namespace hvactest;
 using namespace engine;
@@ -48,4 +50,32 @@ TEST(BooksSrp, EveryDataRecordKeepsTheKeyOfItsSelectionRecord) {
     out << in.rdbuf();
     EXPECT_EQ(rc, 0) << out.str();
     EXPECT_NE(out.str().find("ok:"), std::string::npos) << out.str();
+}
+
+TEST(BooksSrp, TheResultReaderFindsTheSvaValues) {
+    HvacRun run("books_sva");
+    run.open(allReports());
+    auto& rs = *run.rs;
+    rs.sim.wctrl.setI(wctrl::kQuiet, 1);
+    INITIALSYS(rs);
+    PLANT_INITIAL(rs);
+    READSS(rs);
+    ASSERT_EQ(rs.status(), 0);
+    // The design values SV-A prints for the second system (VAV-1).
+    const std::int32_t s = rs.sys.ptrsys.i(ptrsys::kFirstSystem) + ar::kSystemLength;
+    rs.aa.setR(s + 927, 5000.0f);   // floor area
+    rs.aa.setR(s + 76, 0.25f);      // outside-air ratio
+    rs.aa.setR(s + 195, 36000.0f);  // cooling capacity, printed in thousands
+    rs.aa.setR(s + 214, -48000.0f); // heating capacity
+    SVA(rs);
+    rs.io.close(rs.unitOf(files::kReport));
+    const char* bin = std::getenv("TERMOVA_BIN_DIR");
+    const std::string listDir = std::string(bin ? bin : ".") + "/";
+    const std::string project = (run.dir / "R").string();
+    const std::pair<int, float> want[] = {{2201003, 5000.0f}, {2201005, 0.25f}, {2201006, 36.0f}, {2201008, -48.0f}};
+    for (const auto& [id, v] : want) {
+        float got[2] = {0, 0};
+        EXPECT_EQ(KvR_GetSingleResult(listDir.c_str(), project.c_str(), id, got, 1, "VAV-1", ""), 1) << id;  // one item
+        EXPECT_FLOAT_EQ(got[0], v) << id;
+    }
 }
