@@ -16,6 +16,7 @@
 #include "engine/rfg/frame.h"
 #include "engine/services.h"
 #include "engine/sys/dayloop.h"
+#include "engine/sys/books.h"
 #include "engine/sys/hvac.h"
 #include "engine/sys/records.h"
 #include "engine/sys/routines.h"
@@ -278,6 +279,7 @@ void ZEROSYS(RunState& rs, int mode) {
             clearWords(rs, sy, sys::kStateFlag + 1, sys::kStateFlag + sys::kStateWords);
         }
     }
+    booksZero(rs, mode);
     // 7.
     s.rsvvtd.setR(air::rsvvtd::kCoolingShare, 1.0f);
     s.rsvvtd.setR(air::rsvvtd::kHeatingShare, 1.0f);

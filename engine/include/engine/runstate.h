@@ -24,6 +24,7 @@
 #include "engine/rfg/rfgstate.h"
 #include "engine/spine.h"
 #include "engine/sys/blocks.h"
+#include "engine/sys/books_state.h"
 #include "engine/workarray.h"
 #include "engine/xfcstate.h"
 
@@ -249,7 +250,9 @@ struct SysState {
     // code 1-32 (entry 0 unused); an empty entry is a type whose routine is
     // not built. reset() keeps it.
     std::array<SystemRoutine, 33> systemTypes{};
+    BooksState books;  // bookkeeping of the system reports (engine/sys/books.cpp)
     void reset() {
+        books.reset();
         ptrsys.clear();
         fnsys.clear();
         beps.clear();

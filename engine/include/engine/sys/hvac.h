@@ -88,7 +88,8 @@ void DESIGN(RunState& rs);
 void REPOUT(RunState& rs, int endOfRun, int design);
 void SVA(RunState& rs);
 void SVB(RunState& rs);
-// Sorts n records of len words at work-array index first by their first word.
+// Sorts n records of len words at work-array index first by their first two
+// words (equal keys keep their order).
 void SORT(RunState& rs, std::int64_t first, std::int32_t n, std::int32_t len);
 
 // The report instances of the HVAC report file in order, as READSS writes

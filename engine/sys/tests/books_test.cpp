@@ -1,0 +1,730 @@
+// The bookkeeping of a system's hour and of the day, RPTZON, USERSR, USERZR
+// and SORT on records built word by word in the work array, against sums,
+// extremes and times worked out here from the hourly values alone.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/hourly.h"
+#include "engine/psychro.h"
+#include "engine/runstate.h"
+#include "engine/sys/books.h"
+#include "engine/sys/hvac.h"
+#include "engine/sys/records.h"
+#include "engine/sys/routines.h"
+#include "engine/weather.h"
+
+using namespace engine;
+namespace ar = engine::airrec;
+
+namespace {
+
+// One system of type `type` with two conditioned zones, a summary record
+// and an hourly buffer, placed at fixed work-array indices.
+struct Books {
+    static constexpr std::int32_t kSys = 1000, kZis = 3000, kZone = 5000, kSum = 7000, kBuf = 8000;
+    std::unique_ptr<RunState> owner = std::make_unique<RunState>(20000);
+    RunState& rs = *owner;
+    explicit Books(int type = 13) {
+        auto& p = rs.sys.ptrsys;
+        p.setI(ptrsys::kSystems, 1);
+        p.setI(ptrsys::kFirstSystem, kSys);
+        p.setI(ptrsys::kSystemLength, ar::kSystemLength);
+        p.setI(ptrsys::kCurrentSystem, kSys);
+        p.setI(ptrsys::kZoneInSystemLength, 600);
+        p.setI(ptrsys::kSystemReportCount, 3);
+        rs.plt.ptrplt.setI(ptrplt_air::kSummary, kSum);
+        auto& aa = rs.aa;
+        aa.setI(kSys + ar::sys::kType, type);
+        aa.setI(kSys + ar::sys::kZoneCount, 2);
+        aa.setI(kSys + ar::sys::kFirstZoneEntry, kZis);
+        for (int j = 0; j < 2; ++j) {
+            aa.setI(kZis + 600 * j + ar::zis::kZone, kZone + 400 * j);
+            aa.setI(kZone + 400 * j + ar::zone::kType, 1);
+            aa.setR(kZone + 400 * j + 192, 100.0f * (j + 1));  // weights 100 and 200
+            aa.setR(kZone + 400 * j + ar::zone::kMultiplier, 1.0f);
+        }
+        rs.sys.miscd.setR(miscd::kBtuToKw, 0.25f);  // a round factor keeps the sums exact
+        rs.sys.miscd.setR(miscd_air::kBldgP, 29.92f);
+        rs.sys.deshrq.setI(air::deshrq::kPass, 8);
+        rs.sys.deshrq.setI(air::deshrq::kWarmups, 7);
+        rs.sim.time.setI(time_::kMonth, 7);
+        for (int m = 1; m <= 12; ++m) rs.sim.time.setTxt(time_::kMonthNames - 1 + m, 1, "M" + std::to_string(m));
+        aa.setR(kSys + 594, 1.0f);
+    }
+    void select(int k) { rs.sim.report.setI(report::entry(k, 2), 1); }
+    float S(int n) const { return rs.aa.r(kSys + n); }
+    std::int32_t SI(int n) const { return rs.aa.i(kSys + n); }
+    // The hour loop's part before the bookkeeping: time, keys, cleared words.
+    void hour(int day, int h, float db, float wb) {
+        rs.sim.time.setI(time_::kDay, day);
+        rs.sim.time.setI(time_::kHour, h);
+        rs.sys.ptrsys.setI(ptrsys::kHourKey, day * 32 + h);
+        const std::int32_t wk = static_cast<std::int32_t>(db + 128.1f) * 256 + static_cast<std::int32_t>(wb + 128.1f);
+        rs.sys.ptrsys.setI(ptrsys::kWeatherKey, wk);
+        rs.sim.weath.setR(wth::kDryBulb, db);
+        for (int n : {421, 422, 423, 779}) rs.aa.setR(kSys + n, 0.0f);
+        for (int n = 1; n <= 10; ++n) rs.aa.setR(kSum + n, 0.0f);
+        rs.sys.systd.clear(1, air::systd::kSize);
+    }
+};
+
+struct HourValues {
+    float qc, qh, elec, fan, fanOn;
+};
+
+// 72 hours of a fixture system: cooling in steps of 500 (0.5 at hour 5
+// counts as none), heating in steps of -200, electric 0-30, fan energy 2-4
+// and the fan on from 6 to 17 h.
+HourValues valuesOf(int t) {
+    HourValues v;
+    v.qc = t == 5 ? 0.5f : static_cast<float>((t * 7) % 11) * 500.0f;
+    v.qh = -static_cast<float>((t * 5) % 13) * 200.0f;
+    v.elec = static_cast<float>(t % 4) * 10.0f;
+    v.fan = 2.0f + static_cast<float>(t % 3);
+    v.fanOn = (t % 24 >= 6 && t % 24 < 18) ? 1.0f : 0.0f;
+    return v;
+}
+
+void runHour(Books& b, int t) {
+    const HourValues v = valuesOf(t);
+    b.hour(t / 24 + 1, t % 24 + 1, 60.0f + static_cast<float>(t % 24), 50.0f);
+    b.rs.sys.systd.setR(6, v.qc);
+    b.rs.sys.systd.setR(5, v.qh);
+    b.rs.sys.systd.setR(33, v.fan);
+    b.rs.sys.systd.setR(23, v.fanOn);
+    b.rs.aa.setR(Books::kSys + ar::sys::kHourElectric, v.elec);
+    b.rs.aa.setR(Books::kZis + ar::zis::kTemperature, 70.0f);
+    b.rs.aa.setR(Books::kZis + 600 + ar::zis::kTemperature, 76.0f);
+    bookSystemHour(b.rs);
+}
+
+}  // namespace
+
+TEST(Books, MonthAndRunSumsExtremesAndTimesFollowTheHours) {
+    Books b;
+    const int hours = 72;
+    for (int t = 0; t < hours; ++t) runHour(b, t);
+    // Independent sums and extremes of the fixture's values.
+    double sc = 0, sh = 0, se = 0, fanC = 0, fanH = 0, fanB = 0, fanN = 0;
+    float mc = 0, mh = 0;
+    int nc = 0, nh = 0, nb = 0, nn = 0, nnOn = 0, on = 0;
+    std::vector<float> qc(hours), qh(hours);
+    for (int t = 0; t < hours; ++t) {
+        const HourValues v = valuesOf(t);
+        qc[t] = v.qc < 1.0f ? 0.0f : v.qc;
+        qh[t] = v.qh > -1.0f ? 0.0f : v.qh;
+        sc += qc[t];
+        sh += qh[t];
+        se += v.elec;
+        mc = std::max(mc, qc[t]);
+        mh = std::min(mh, qh[t]);
+        const bool c = qc[t] > 0, h = qh[t] < 0;
+        nc += c;
+        nh += h;
+        nb += c && h;
+        nn += !c && !h;
+        nnOn += !c && !h && v.fanOn != 0;
+        on += v.fanOn != 0;
+        if (c) fanC += v.fan;
+        if (h) fanH += v.fan;
+        if (c && h) fanB += v.fan;
+        if (!c && !h) fanN += v.fan;
+    }
+    // The time of an extreme is the last hour that equals it.
+    int tc = 0, th = 0;
+    for (int t = 0; t < hours; ++t) {
+        if (qc[t] == mc) tc = t;
+        if (qh[t] == mh) th = t;
+    }
+    EXPECT_FLOAT_EQ(b.S(424), sc);
+    EXPECT_FLOAT_EQ(b.S(425), sh);
+    EXPECT_FLOAT_EQ(b.S(426), se);
+    EXPECT_FLOAT_EQ(b.S(597), sc);
+    EXPECT_FLOAT_EQ(b.S(598), sh);
+    EXPECT_FLOAT_EQ(b.S(562), mc);
+    EXPECT_FLOAT_EQ(b.S(563), mh);
+    EXPECT_FLOAT_EQ(b.S(741), mc);
+    EXPECT_FLOAT_EQ(b.S(742), mh);
+    EXPECT_EQ(b.SI(584), (tc / 24 + 1) * 32 + tc % 24 + 1);
+    EXPECT_EQ(b.SI(585), (th / 24 + 1) * 32 + th % 24 + 1);
+    EXPECT_EQ(b.SI(765), 7 * 32 + tc / 24 + 1);
+    EXPECT_EQ(b.SI(764), 7 * 32 + th / 24 + 1);
+    // Weather key of the cooling peak hour: dry-bulb 60 + hour index, wet-bulb 50.
+    EXPECT_EQ(b.SI(586), (188 + tc % 24) * 256 + 178);
+    EXPECT_FLOAT_EQ(b.S(595), qh[tc]);
+    // Hour counts and fan energies by load.
+    EXPECT_EQ(b.SI(479), nc);
+    EXPECT_EQ(b.SI(480), nh);
+    EXPECT_EQ(b.SI(481), nb);
+    EXPECT_EQ(b.SI(451), nn);
+    EXPECT_EQ(b.SI(452), nnOn);
+    EXPECT_EQ(b.SI(619), nc);
+    EXPECT_EQ(b.SI(457), on);
+    EXPECT_EQ(b.SI(458), hours - on);
+    EXPECT_EQ(b.SI(446), on);
+    EXPECT_FLOAT_EQ(b.S(453), fanC);
+    EXPECT_FLOAT_EQ(b.S(454), fanH);
+    EXPECT_FLOAT_EQ(b.S(455), fanB);
+    EXPECT_FLOAT_EQ(b.S(456), fanN);
+    EXPECT_FLOAT_EQ(b.rs.aa.r(Books::kSum + 191), fanC);
+    EXPECT_FLOAT_EQ(b.rs.aa.r(Books::kSum + 194), fanN);
+    EXPECT_FLOAT_EQ(b.rs.aa.r(Books::kSum + 335), fanC);
+    // The zones' mean weighted 1:2 is 74; it adds every hour.
+    EXPECT_FLOAT_EQ(b.S(459), 74.0f * hours);
+    // The building totals hold the last hour.
+    EXPECT_FLOAT_EQ(b.rs.aa.r(Books::kSum + 1), qc[hours - 1]);
+    EXPECT_FLOAT_EQ(b.rs.aa.r(Books::kSum + 2), qh[hours - 1]);
+    EXPECT_FLOAT_EQ(b.rs.aa.r(Books::kSum + 7), valuesOf(hours - 1).fan);
+}
+
+TEST(Books, AZeroHourMovesTheTimeOfAZeroExtreme) {
+    Books b;
+    for (int h = 1; h <= 3; ++h) {
+        b.hour(4, h, 50.0f, 40.0f);
+        bookSystemHour(b.rs);
+        EXPECT_EQ(b.SI(584), 4 * 32 + h);  // 0 = 0 before any cooling
+    }
+}
+
+TEST(Books, WithoutSystemReportsOnlyTheFirstThreeValuesAreKept) {
+    Books b;
+    b.rs.sys.ptrsys.setI(ptrsys::kSystemReportCount, 0);
+    b.hour(1, 1, 50.0f, 40.0f);
+    b.rs.sys.systd.setR(6, 2000.0f);
+    b.rs.sys.systd.setR(9, -300.0f);   // V4
+    b.rs.sys.systd.setR(33, 5.0f);     // V6
+    b.rs.sys.systd.setR(23, 1.0f);
+    bookSystemHour(b.rs);
+    EXPECT_FLOAT_EQ(b.S(424), 2000.0f);
+    EXPECT_FLOAT_EQ(b.S(425), -300.0f);
+    EXPECT_FLOAT_EQ(b.S(427), 0.0f);
+    EXPECT_FLOAT_EQ(b.S(429), 0.0f);
+    EXPECT_EQ(b.SI(457), 0);
+    EXPECT_EQ(b.SI(479), 0);
+}
+
+TEST(Books, HeatSourcesLandInTheirWords) {
+    // Meters: electric component at 9000, fuel component at 9500, DHW at 9800.
+    struct Case {
+        int quantity;  // SYSTD word
+        int kindWord;
+        int kind;
+        float s422, s423, systd46, elec130, fuel127, fuel130, dhw127;
+    };
+    // q = -400 (heating); f = 0.25 so t = -100; the furnace returns fuel 30,
+    // standby 2, aux 3.
+    const Case cases[] = {
+        {5, 21, 0, -400, 0, 0, 0, 0, 0, 0},
+        {5, 21, 1, 0, 100, 100, 0, 0, 0, 0},
+        {5, 21, 2, 0, 0, 0, 3, -30, 2, 0},
+        {9, 24, 0, -400, 0, 0, 0, 0, 0, 0},
+        {9, 24, 1, 0, 0, 0, 0, 0, 0, 0},
+        {81, 220, 0, -400, 0, 0, 0, 0, 0, 0},
+        {81, 220, 2, 0, 0, 0, 0, 0, 0, 0},
+        {10, 23, 0, -400, 0, 0, 0, 0, 0, 0},
+        {10, 23, 1, 0, 100, 100, 0, 0, 0, 100},
+        {10, 23, 2, 0, 0, 0, 3, -30, 2, 0},
+        {11, 30, 0, -400, 0, 0, 0, 0, 0, 0},
+        {11, 30, 1, 0, 100, 100, 100, 0, 0, 0},
+        {11, 30, 2, 0, 0, 0, 3, 0, 2 - 30, 0},
+    };
+    for (const Case& c : cases) {
+        Books b;
+        b.rs.sys.books.furnace = [](RunState&, float, float, float) { return FurnaceResult{30, 2, 3, 0.75f}; };
+        auto& aa = b.rs.aa;
+        aa.setI(Books::kSys + 375, 9000);
+        aa.setI(Books::kSys + 382, 9500);
+        aa.setI(Books::kSys + 372, 9800);
+        for (int w : {21, 23, 24, 30, 220}) aa.setI(Books::kSys + w, -1);
+        aa.setI(Books::kSys + c.kindWord, c.kind);
+        b.hour(1, 1, 40.0f, 30.0f);
+        b.rs.sys.systd.setR(24, 1.0f);  // heating available (SYSTD 11 is multiplied by it)
+        b.rs.sys.systd.setR(c.quantity, -400.0f);
+        bookSystemHour(b.rs);
+        const std::string what = "SYSTD " + std::to_string(c.quantity) + " kind " + std::to_string(c.kind);
+        EXPECT_FLOAT_EQ(b.S(422), c.s422) << what;
+        EXPECT_FLOAT_EQ(b.S(423), c.s423) << what;
+        EXPECT_FLOAT_EQ(b.rs.sys.systd.r(46), c.systd46) << what;
+        EXPECT_FLOAT_EQ(aa.r(9000 + 130), c.elec130) << what;
+        EXPECT_FLOAT_EQ(aa.r(9500 + 127), c.fuel127) << what;
+        EXPECT_FLOAT_EQ(aa.r(9500 + 130), c.fuel130) << what;
+        EXPECT_FLOAT_EQ(aa.r(9800 + 127), c.dhw127) << what;
+        if (c.quantity == 11 && c.kind == 0) EXPECT_FLOAT_EQ(aa.r(Books::kSys + 977), -400.0f);
+    }
+}
+
+TEST(Books, TheSensibleRatioIsHeldWithinItsBounds) {
+    struct Case {
+        float qc, latent, r;
+    };
+    // r = (Qc - latent) / (Qc + 1): 999/1000 -> 0.999; a large latent part
+    // gives below 0.1 -> 0.1; a negative latent part above 1 -> 1.0.
+    const Case cases[] = {{999.0f, 0.0f, 999.0f / 1000.0f}, {999.0f, 990.0f, 0.1f}, {999.0f, -500.0f, 1.0f}};
+    for (const Case& c : cases) {
+        Books b;
+        b.hour(1, 1, 80.0f, 70.0f);
+        b.rs.sys.systd.setR(6, c.qc);
+        b.rs.sys.systd.setR(48, c.latent);
+        b.rs.sys.systd.setR(110, 50.0f);
+        bookSystemHour(b.rs);
+        EXPECT_FLOAT_EQ(b.rs.sys.systd.r(110), 50.0f / c.r) << c.latent;
+        // System word 421 took the cooling load: the summary's daily total adds it.
+        EXPECT_FLOAT_EQ(b.rs.aa.r(Books::kSum + 367), c.qc + 50.0f / c.r) << c.latent;
+    }
+}
+
+TEST(Books, HumidityBinsTakeTheIntegerPartOfRhLessAHalf) {
+    const float rh[] = {0.0f, 10.4f, 10.6f, 50.0f, 100.0f};
+    const int bin[] = {1, 1, 2, 5, 10};
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(books::humidityBin(rh[k]), bin[k]) << rh[k];
+}
+
+TEST(Books, LoadRatioBins) {
+    const float ratio[] = {0.0f, 0.05f, 0.95f, 1.0f, 1.5f};
+    const int bin[] = {1, 1, 10, 11, 11};
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(books::loadBin(ratio[k] * 400.0f, -400.0f), bin[k]) << ratio[k];
+    // A reference below 1.0E-6 counts against 1.0E-6.
+    EXPECT_EQ(books::loadBin(0.0f, 0.0f), 1);
+    EXPECT_EQ(books::loadBin(1.0e-7f, 0.0f), 2);
+}
+
+TEST(Books, SsnCountsTheHourInItsBinAndHour) {
+    Books b;
+    b.select(29);
+    // Zone temperatures 70 and 76 weighted 1:2 give 74 F; the humidity ratio
+    // for 55 % at 74 F from the moist-air functions.
+    const float w = WFUNC(74.0f, 55.0f, 29.92f);
+    for (int h : {3, 3, 7}) {
+        b.hour(2, h, 80.0f, 60.0f);
+        b.rs.aa.setR(Books::kSys + 773, w);
+        b.rs.sys.systd.setR(23, 1.0f);
+        b.rs.aa.setR(Books::kZis + ar::zis::kTemperature, 70.0f);
+        b.rs.aa.setR(Books::kZis + 600 + ar::zis::kTemperature, 76.0f);
+        bookSystemHour(b.rs);
+    }
+    const std::int32_t* bins = books::ssnOf(b.rs, Books::kSys);
+    const int bin = (static_cast<int>(RHFUNC(74.0f, w, 29.92f) - 0.5f)) / 10 + 1;
+    EXPECT_EQ(bin, 6);
+    EXPECT_EQ(bins[books::ssnWord(3, bin)], 2);
+    EXPECT_EQ(bins[books::ssnWord(7, bin)], 1);
+    EXPECT_EQ(bins[11 * 3], 2);
+    EXPECT_EQ(bins[books::ssnWord(25, bin)], 3);
+    EXPECT_EQ(bins[11 * 25], 3);
+    // A fan that only cycles (not exactly 1.0) is not counted.
+    b.hour(2, 9, 80.0f, 60.0f);
+    b.rs.sys.systd.setR(23, 0.5f);
+    bookSystemHour(b.rs);
+    EXPECT_EQ(bins[11 * 25], 3);
+    // Zeroed at the start of a run period.
+    booksZero(b.rs, 4);
+    EXPECT_EQ(bins[11 * 25], 0);
+}
+
+TEST(Books, TheDailyProfileKeepsThePeakDaysAndTheirMarks) {
+    Books b;
+    b.select(25);
+    // Day 1: cooling 1000 at every hour (total 24000), heating -500 at hour 1.
+    // Day 2: cooling peak 5000 at hour 14 only (total 5000), heating -2000 at hour 2.
+    // Day 3: cooling 1100 at every hour (total 26400, the largest), no heating.
+    auto cooling = [](int d, int h) { return d == 1 ? 1000.0f : d == 2 ? (h == 14 ? 5000.0f : 0.0f) : 1100.0f; };
+    auto heating = [](int d, int h) { return d == 1 && h == 1 ? -500.0f : d == 2 && h == 2 ? -2000.0f : 0.0f; };
+    for (int d = 1; d <= 3; ++d) {
+        for (int h = 1; h <= 24; ++h) {
+            b.hour(d, h, 70.0f + d, 60.0f);
+            b.rs.sys.systd.setR(6, cooling(d, h));
+            b.rs.sys.systd.setR(5, heating(d, h));
+            b.rs.sys.systd.setR(110, cooling(d, h) > 0 ? 10.0f : 0.0f);  // the mark of a cooling hour
+            bookSystemHour(b.rs);
+        }
+        bookDayEnd(b.rs);
+    }
+    const Word* j = books::profileOf(b.rs, Books::kSys);
+    EXPECT_EQ(j[books::kPeakCoolDate].i(), 7 * 32 + 2);
+    EXPECT_EQ(j[books::kPeakHeatDate].i(), 7 * 32 + 2);
+    EXPECT_EQ(j[books::kDayCoolDate].i(), 7 * 32 + 3);
+    EXPECT_FLOAT_EQ(j[books::kDayCoolTotal].r(), 26400.0f);
+    EXPECT_FLOAT_EQ(j[96 + 14].r(), 5000.0f);
+    EXPECT_FLOAT_EQ(j[96 + 13].r(), 0.0f);
+    EXPECT_FLOAT_EQ(j[144 + 2].r(), -2000.0f);
+    EXPECT_FLOAT_EQ(j[218 + 5].r(), 1100.0f);
+    // Weather key of day 3 (dry-bulb 73) in the largest-total day's copy.
+    EXPECT_EQ(j[266 + 5].i(), 201 * 256 + 188);
+    // Marks: tens digit from day 2 (only hour 14 cooled), units digit from day 3 (all hours).
+    EXPECT_EQ(j[314 + 14].i(), 11);
+    EXPECT_EQ(j[314 + 13].i(), 1);
+    // The sensible ratio of a cooling hour: (1100 - 0) / 1101.
+    EXPECT_FLOAT_EQ(j[242 + 1].r(), 1100.0f / 1101.0f);
+    // The building's largest daily cooling total: day 3, 24 hours of system
+    // word 421 + SYSTD 110 divided by the hour's sensible ratio 1100 / 1101.
+    EXPECT_NEAR(b.rs.aa.r(Books::kSum + 366), 24.0 * (1100.0 + 10.0 * 1101.0 / 1100.0), 0.05);
+}
+
+TEST(Books, EvaporativeSumsAndHours) {
+    Books b;
+    const std::int32_t u = 9000;
+    b.rs.aa.setI(Books::kSys + ar::sys::kSupplementary, u);
+    for (int h = 1; h <= 3; ++h) {
+        b.hour(1, h, 90.0f, 70.0f);
+        auto& d = b.rs.sys.dsystd;
+        d.clear(1, air::dsystd::kSize);
+        d.setR(28, 1.0f * h);
+        d.setR(36, 2.0f);
+        d.setR(29, 3.0f);
+        d.setR(37, 4.0f);
+        d.setR(30, h == 2 ? 0.0f : 5.0f);
+        d.setR(38, 6.0f);
+        d.setR(26, 7.0f);
+        d.setR(35, 8.0f);
+        d.setR(25, 9.0f);
+        bookSystemHour(b.rs);
+    }
+    const auto& aa = b.rs.aa;
+    const float want[5] = {1 + 2 + 3 + 3 * 2.0f, 3 * 7.0f, 10 + 3 * 6.0f, 3 * 15.0f, 3 * 9.0f};
+    for (int k = 0; k < 5; ++k) {
+        EXPECT_FLOAT_EQ(aa.r(u + k), want[k]) << k;
+        EXPECT_FLOAT_EQ(aa.r(u + 6 + k), want[k]) << k;
+    }
+    EXPECT_EQ(aa.i(u + 5), 2);
+    EXPECT_EQ(aa.i(u + 11), 2);
+}
+
+TEST(Books, RptzonSumsExtremesRangeAndBins) {
+    Books b(9);  // fan coils: zone SS-P sets
+    b.select(23);
+    auto& rs = b.rs;
+    auto& aa = rs.aa;
+    const std::int32_t e = Books::kZis;
+    rs.sys.ptrsys.setI(ptrsys::kCurrentZoneInSystem, e);
+    aa.setR(e + ar::zis::kFlow, 400.0f);
+    aa.setI(Books::kSys + ar::sys::kKind, 0);
+    struct Hour {
+        float load, ez, qbb, qzh, qzc, t, z6, z4, z2;
+    };
+    const Hour hours[] = {
+        {500, 3, -10, -200, 0, 71, 0, 200, 0},
+        {-300, 5, -40, -700, 50, 68, 2, 0, 40},
+        {800, 2, 0, 0, 900, 77, -2, 400, 380},
+        {100, 5, -5, -700, 900, 74, 0, 600, 20},
+    };
+    int h = 0;
+    for (const Hour& x : hours) {
+        ++h;
+        b.hour(3, h, 50.0f + h, 40.0f);
+        rs.sys.systd.setR(23, 1.0f);
+        aa.setR(e + ar::zis::kExtraction, x.load);
+        aa.setR(e + ar::zis::kTemperature, x.t);
+        auto& zd = rs.sys.zoned;
+        zd.clear(1, air::zoned::kSize);
+        zd.setR(40, x.ez);
+        zd.setR(5, x.qbb);
+        zd.setR(22, x.qzh);
+        zd.setR(23, x.qzc);
+        zd.setR(6, x.z6);
+        zd.setR(4, x.z4);
+        zd.setR(2, x.z2);
+        zd.setR(56, 0.5f * h);
+        RPTZON(rs);
+    }
+    EXPECT_FLOAT_EQ(aa.r(e + 25), 1400.0f);
+    EXPECT_FLOAT_EQ(aa.r(e + 26), -300.0f);
+    EXPECT_FLOAT_EQ(aa.r(e + 119), 1400.0f);
+    EXPECT_FLOAT_EQ(aa.r(e + 27), 15.0f);
+    EXPECT_FLOAT_EQ(aa.r(e + 28), -55.0f);
+    EXPECT_FLOAT_EQ(aa.r(e + 29), -1600.0f);
+    EXPECT_FLOAT_EQ(aa.r(e + 30), 1850.0f);
+    EXPECT_FLOAT_EQ(aa.r(e + 90), 5.0f);
+    EXPECT_FLOAT_EQ(aa.r(e + 91), -40.0f);
+    EXPECT_FLOAT_EQ(aa.r(e + 92), -700.0f);
+    EXPECT_FLOAT_EQ(aa.r(e + 93), 900.0f);
+    // Equal extremes at hours 2 and 4 (heating) and 3 and 4 (cooling): the last hour's time.
+    EXPECT_EQ(aa.i(e + 105), 3 * 32 + 4);
+    EXPECT_EQ(aa.i(e + 106), 3 * 32 + 4);
+    EXPECT_EQ(aa.i(e + 107), (54 + 128) * 256 + 168);
+    EXPECT_EQ(aa.i(e + 194), 7 * 32 + 3);
+    EXPECT_FLOAT_EQ(aa.r(e + 115), 77.0f);
+    EXPECT_FLOAT_EQ(aa.r(e + 116), 68.0f);
+    EXPECT_EQ(aa.i(e + 118), 1);
+    EXPECT_EQ(aa.i(e + 117), 1);
+    EXPECT_EQ(aa.i(e + 229), 1);
+    // SS-R: ZONED word 4 against 400 cfm: 0.5 -> bin 6, 1.0 -> 11, 1.5 -> 11.
+    EXPECT_EQ(aa.i(e + 202 + 5), 1);
+    EXPECT_EQ(aa.i(e + 202 + 10), 2);
+    EXPECT_EQ(aa.i(e + 213), 3);
+    // SS-P: ZONED word 2 against 400: 40 -> bin 2, 380 -> bin 10, 20 -> bin 1.
+    EXPECT_EQ(aa.i(e + 61), 1);
+    EXPECT_EQ(aa.i(e + 62), 1);
+    EXPECT_EQ(aa.i(e + 70), 1);
+    EXPECT_EQ(aa.i(e + 72), 3);
+    EXPECT_EQ(aa.i(e + 166), 3);
+    // Its sum and peak of ZONED word 56: hours 2-4, 1.0 + 1.5 + 2.0.
+    EXPECT_FLOAT_EQ(aa.r(e + 33), 4.5f);
+    EXPECT_FLOAT_EQ(aa.r(e + 96), 2.0f);
+    EXPECT_EQ(aa.i(e + 111), 3 * 32 + 4);
+}
+
+TEST(Books, RptzonSkipsTheWarmupPasses) {
+    Books b;
+    b.rs.sys.deshrq.setI(air::deshrq::kPass, 3);
+    b.rs.sys.ptrsys.setI(ptrsys::kCurrentZoneInSystem, Books::kZis);
+    b.rs.aa.setR(Books::kZis + ar::zis::kExtraction, 500.0f);
+    RPTZON(b.rs);
+    EXPECT_FLOAT_EQ(b.rs.aa.r(Books::kZis + 25), 0.0f);
+}
+
+TEST(Books, UsersrSlotsHoldTheWordsTheMapNames) {
+    Books b;
+    auto& rs = b.rs;
+    rs.aa.setI(Books::kSys + ar::sys::kHourlyBuffer, Books::kBuf);
+    rs.aa.setR(Books::kSys + ar::sys::kHourElectric, 12.5f);
+    for (int n = 1; n <= air::systd::kSize; ++n) rs.sys.systd.setR(n, 1000.0f + n);
+    for (int n = 1; n <= air::dsystd::kSize; ++n) rs.sys.dsystd.setR(n, 2000.0f + n);
+    for (int n = 1; n <= 60; ++n) rs.sys.shp.setR(n, 3000.0f + n);
+    for (int n = 1; n <= 12; ++n) rs.sys.ddsdat.setR(n, 4000.0f + n);
+    for (int n = 1; n <= 15; ++n) rs.sys.wsedat.setR(n, 5000.0f + n);
+    rs.sys.miscd.setR(miscd_air::kCons1, 1.08f);
+    USERSR(rs, Books::kSys);
+    auto slot = [&](int n) { return rs.aa.r(Books::kBuf + n - 1); };
+    struct Row {
+        int first, last;
+        float base;  // slot n holds base + (n - first + offset)
+        int offset;
+    };
+    const Row rows[] = {{1, 26, 1000, 1},   {30, 31, 1030, 0},  {33, 39, 1033, 0}, {41, 89, 1041, 0},
+                        {90, 120, 2000, 1}, {121, 124, 2035, 0}, {139, 153, 5000, 1}, {155, 214, 3000, 1},
+                        {215, 226, 4000, 1}};
+    for (const Row& r : rows)
+        for (int n = r.first; n <= r.last; ++n) EXPECT_FLOAT_EQ(slot(n), r.base + (n - r.first + r.offset)) << n;
+    EXPECT_FLOAT_EQ(slot(32), 12.5f);   // system word 423 through SYSTD 32
+    EXPECT_FLOAT_EQ(slot(27), 1.08f);   // the sensible air factor
+    EXPECT_FLOAT_EQ(slot(125), 1106.0f);
+    EXPECT_FLOAT_EQ(slot(126), 0.25f);
+    EXPECT_FLOAT_EQ(slot(128), 1109.0f);
+    EXPECT_FLOAT_EQ(slot(268), 1107.0f);
+    EXPECT_FLOAT_EQ(slot(290), 1108.0f);
+    EXPECT_FLOAT_EQ(slot(134), 0.0f);   // not written
+}
+
+TEST(Books, UserzrSlotsHoldTheWordsTheMapNames) {
+    Books b;
+    auto& rs = b.rs;
+    const std::int32_t e = Books::kZis, d = Books::kZone;
+    rs.aa.setI(d + ar::zone::kHourlyBuffer, Books::kBuf);
+    for (int n = 1; n <= 60; ++n) rs.sys.zoned.setR(n, 100.0f + n);
+    for (int n : {1, 4, 5, 182, 183, 297, 300}) rs.aa.setR(e + n, 7000.0f + n);
+    for (int n : {235, 238, 272, 273, 274, 276}) rs.aa.setR(d + n, 8000.0f + n);
+    for (int n = 1; n <= 15; ++n) rs.sys.wsedat.setR(n, 5000.0f + n);
+    USERZR(rs, e, d);
+    auto slot = [&](int n) { return rs.aa.r(Books::kBuf + n - 1); };
+    const std::pair<int, float> expect[] = {
+        {1, 7297}, {2, 8272}, {3, 8273}, {4, 8274}, {5, 7300}, {6, 7001}, {7, 7004}, {8, 7005}, {9, 8276},
+        {10, 0},   {11, 101}, {55, 145}, {56, 8235}, {57, 8238}, {58, 149}, {60, 151}, {61, -152}, {62, 153},
+        {63, 7183}, {64, -7182}, {75, 5001}, {86, 5012}, {70, 0}, {87, 0}};
+    for (const auto& [n, v] : expect) EXPECT_FLOAT_EQ(slot(n), v) << n;
+}
+
+TEST(Books, SortKeepsEqualKeysInInputOrder) {
+    RunState rs(200);
+    // Rows of 4 words: two keys, a value, a tag giving the input order.
+    const int rows[][4] = {{3, 1, 10, 1}, {1, 2, 11, 2}, {3, 1, 12, 3}, {1, 1, 13, 4}, {1, 2, 14, 5}, {2, 9, 15, 6}};
+    for (int r = 0; r < 6; ++r)
+        for (int k = 0; k < 4; ++k) rs.aa.setI(10 + 4 * r + k, rows[r][k]);
+    SORT(rs, 10, 6, 4);
+    const int order[] = {4, 2, 5, 6, 1, 3};
+    for (int r = 0; r < 6; ++r) EXPECT_EQ(rs.aa.i(10 + 4 * r + 3), order[r]) << r;
+    // One key word only: rows with the same first word keep their order.
+    sortRows(rs, 10, 6, 1, 4);
+    const int order1[] = {4, 2, 5, 6, 1, 3};
+    for (int r = 0; r < 6; ++r) EXPECT_EQ(rs.aa.i(10 + 4 * r + 3), order1[r]) << r;
+    SORT(rs, 10, 0, 4);  // nothing to sort
+}
+
+namespace {
+
+// Hourly reports built in the work array: REPORT-BLOCKs from word 12000,
+// HOURLY-REPORTs from 12400, value areas from 13000.
+struct Hourly : Books {
+    static constexpr std::int32_t kBlocks = 12000, kReports = 12400, kValues = 13000, kGlobal = 14000,
+                                  kSumBuf = 14100;
+    std::vector<std::int32_t> block;  // record index of each REPORT-BLOCK
+    std::int32_t next = kBlocks, nextReport = kReports, nextValue = kValues;
+    int nBlocks = 0, nReports = 0;
+    Hourly() {
+        auto& p = rs.sys.ptrsys;
+        p.setI(ptrsys::kFirstReportBlock, kBlocks);
+        p.setI(ptrsys::kReportBlockLength, 11);
+        p.setI(ptrsys::kFirstHourlyReport, kReports);
+        p.setI(ptrsys::kHourlyReportLength, 47);
+        rs.sys.hrpsys.setI(hrpsys::kActive, 1);
+        rs.sys.hrpsys.setI(hrpsys::kClassFirst, kValues);
+    }
+    std::int32_t addBlock(std::int32_t code, std::int32_t buffer, std::int32_t slots, std::vector<std::int32_t> vars) {
+        const std::int32_t b = next;
+        rs.aa.setI(b + 0, buffer);
+        rs.aa.setI(b + 1, slots);
+        rs.aa.setI(b + 8, code);
+        rs.aa.setI(b + 10, static_cast<std::int32_t>(vars.size()));
+        for (std::size_t k = 0; k < vars.size(); ++k) rs.aa.setI(b + 11 + static_cast<std::int32_t>(k), vars[k]);
+        next += 11 + static_cast<std::int32_t>(vars.size());
+        rs.sys.ptrsys.setI(ptrsys::kReportBlocks, ++nBlocks);
+        return b;
+    }
+    std::int32_t addReport(std::vector<std::int32_t> blocks, std::int32_t values) {
+        const std::int32_t r = nextReport;
+        rs.aa.setI(r + 0, nextValue);
+        rs.aa.setI(r + 1, values);
+        rs.aa.setI(r + 46, static_cast<std::int32_t>(blocks.size()));
+        for (std::size_t k = 0; k < blocks.size(); ++k) rs.aa.setI(r + 47 + static_cast<std::int32_t>(k), blocks[k]);
+        nextReport += 47 + static_cast<std::int32_t>(blocks.size());
+        nextValue += values;
+        rs.sys.ptrsys.setI(ptrsys::kHourlyReports, ++nReports);
+        rs.sys.hrpsys.setI(hrpsys::kClassLast + 2, nextValue + 4);  // four spare words of the area
+        return r;
+    }
+    float v(std::int32_t k) const { return rs.aa.r(k); }
+};
+
+}  // namespace
+
+TEST(Books, HourlyReportsGatherTheSlotsOfTheirBlocks) {
+    Hourly h;
+    auto& rs = h.rs;
+    auto& aa = rs.aa;
+    // The system's buffer (slots 1-291) and the summary's (slots 1-10).
+    aa.setI(Books::kSys + ar::sys::kHourlyBuffer, Books::kBuf);
+    aa.setI(Books::kSum + summary::kHourlyBuffer, Hourly::kSumBuf);
+    for (int n = 1; n <= 291; ++n) aa.setR(Books::kBuf + n - 1, 100.0f + n);
+    for (int n = 1; n <= 10; ++n) aa.setR(Books::kSum + n, 50.0f + n);
+    rs.sim.time.setI(time_::kYear, 2001);
+    rs.sim.time.setI(time_::kMonth, 7);
+    rs.sim.time.setI(time_::kDay, 9);
+    rs.sim.time.setI(time_::kHour, 13);
+    rs.sim.weath.setR(12, 0.5f);
+    rs.sim.weath.setI(18, 3);  // INTEGER word (slot 7)
+    // Two blocks on the one system share its buffer; a global block; a block
+    // without a buffer; the building block.
+    const std::int32_t b1 = h.addBlock(10, Books::kBuf, 291, {2, 5});
+    const std::int32_t b2 = h.addBlock(10, Books::kBuf, 291, {291});
+    const std::int32_t bg = h.addBlock(114, Hourly::kGlobal, 59, {1, 7, 38, 41});
+    const std::int32_t b0 = h.addBlock(10, 0, 291, {1, 2, 3});
+    const std::int32_t bs = h.addBlock(152, Hourly::kSumBuf, 10, {10, 1});
+    const std::int32_t r1 = h.addReport({b1, b0, b2, bg}, 7);
+    const std::int32_t r2 = h.addReport({bs}, 2);
+    bookHourEnd(rs);
+    const std::int32_t a1 = aa.i(r1), a2 = aa.i(r2);
+    EXPECT_FLOAT_EQ(h.v(a1 + 0), 102.0f);
+    EXPECT_FLOAT_EQ(h.v(a1 + 1), 105.0f);
+    EXPECT_FLOAT_EQ(h.v(a1 + 2), 391.0f);
+    EXPECT_FLOAT_EQ(h.v(a1 + 3), 0.5f);     // global slot 1: weather word 12
+    EXPECT_FLOAT_EQ(h.v(a1 + 4), 3.0f);     // slot 7: the INTEGER word as REAL
+    EXPECT_FLOAT_EQ(h.v(a1 + 5), 2001.0f);  // slot 38: the year
+    EXPECT_FLOAT_EQ(h.v(a1 + 6), 13.0f);    // slot 41: the hour
+    EXPECT_FLOAT_EQ(h.v(a2 + 0), 60.0f);    // the building totals: word 10, then word 1
+    EXPECT_FLOAT_EQ(h.v(a2 + 1), 51.0f);
+    // The words of the area no report filled hold the not-reported mark.
+    for (int k = 0; k < 4; ++k) EXPECT_FLOAT_EQ(h.v(a2 + 2 + k), -99999.0f);
+    // Each report counted the hour.
+    EXPECT_EQ(aa.i(r1 + 2), 1);
+    EXPECT_EQ(aa.i(r2 + 2), 1);
+}
+
+TEST(Books, LoadsDataOfAnotherHourGivesItsMark) {
+    Hourly h;
+    auto& rs = h.rs;
+    const auto dir = std::filesystem::temp_directory_path() / ("books_lds_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    {
+        // Records of 8 REAL values: the reported hour first, values 6-8 reported.
+        std::ofstream o(dir / "L.BIN", std::ios::binary);
+        for (float hour : {1.0f, 2.0f, 4.0f}) {
+            const float rec[8] = {hour, 0, 0, 0, 0, 10.0f * hour, 20.0f * hour, 30.0f * hour};
+            const std::int32_t n = 32;
+            o.write(reinterpret_cast<const char*>(&n), 4);
+            o.write(reinterpret_cast<const char*>(rec), 32);
+            o.write(reinterpret_cast<const char*>(&n), 4);
+        }
+    }
+    fortio::OpenOptions u;
+    u.status = fortio::Status::Old;
+    u.form = fortio::Form::Unformatted;
+    u.file = (dir / "L.BIN").string();
+    const int unit = rs.unitOf(21);
+    rs.io.open(unit, u);
+    rs.sys.hrpsys.setI(hrpsys::kLoadsDataOpen, unit);
+    rs.sys.hrpsys.setI(hrpsys::kLoadsDataSlots, 8);
+    const std::int32_t bl = h.addBlock(151, 0, 0, {});
+    const std::int32_t r = h.addReport({bl}, 3);
+    const float want[][3] = {{20, 40, 60}, {-77777, -77777, -77777}, {40, 80, 120}, {-77777, -77777, -77777}};
+    for (int hour = 2; hour <= 5; ++hour) {
+        rs.hrp.nhrshr.setI(98, hour);
+        bookHourEnd(rs);
+        for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(rs.aa.r(rs.aa.i(r) + k), want[hour - 2][k]) << hour << " " << k;
+    }
+    // The file ended at hour 5: nothing more is read in the run.
+    EXPECT_EQ(rs.sys.hrpsys.i(220), 1);
+    rs.io.closeAll();
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Books, HpoutLinesAndTheStatisticsControl) {
+    Hourly h;
+    auto& rs = h.rs;
+    const auto dir = std::filesystem::temp_directory_path() / ("books_hp_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    fortio::OpenOptions o;
+    o.status = fortio::Status::Replace;
+    o.crlf = false;
+    o.file = (dir / "HPOUT.").string();
+    rs.io.open(47, o);
+    rs.sys.shp.setI(air::shp::kHpoutUnit, 47);
+    rs.sys.shp.setI(air::shp::kHpoutActive, 1);
+    rs.aa.setI(Books::kSys + ar::sys::kHourlyBuffer, Books::kBuf);
+    for (int n = 1; n <= 12; ++n) rs.aa.setR(Books::kBuf + n - 1, 1.25f * n - 3.0f);
+    const std::int32_t b = h.addBlock(10, Books::kBuf, 291, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+    const std::int32_t r = h.addReport({b}, 12);
+    rs.sim.time.setI(time_::kYear, 2001);
+    rs.sim.time.setI(time_::kMonth, 3);
+    rs.sim.time.setI(time_::kDay, 5);
+    rs.sim.time.setI(time_::kHour, 7);
+    for (int w = 3; w <= 7; ++w) rs.sys.hrpsys.setI(w, w * 10);
+    // The export of the statistics step writes two words to its file.
+    rs.hrp.hrpsta.setI(hrpsta::kExportFirst, Hourly::kValues);
+    rs.hrp.hrpsta.setI(hrpsta::kExportLast, Hourly::kValues + 1);
+    fortio::OpenOptions u;
+    u.status = fortio::Status::Replace;
+    u.form = fortio::Form::Unformatted;
+    u.file = (dir / "EXPORT.BIN").string();
+    rs.io.open(rs.unitOf(files::kHourlyResult1), u);
+    bookHourEnd(rs);
+    rs.io.close(47);
+    std::ifstream in(dir / "HPOUT.");
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    // Written from the layout: I5 year, I4 month, day, hour, count; then
+    // ten values a line, one blank and F13.2 each.
+    auto f13 = [](double x) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%13.2f", x);
+        return std::string(buf);
+    };
+    std::string l1 = " ", l2 = " ";
+    for (int n = 1; n <= 10; ++n) l1 += f13(1.25 * n - 3.0);
+    for (int n = 11; n <= 12; ++n) l2 += f13(1.25 * n - 3.0);
+    const std::vector<std::string> want = {" 2001   3   5   7  12", l1, l2};
+    EXPECT_EQ(lines, want);
+    // The first report's hour is not counted while HPOUT takes it.
+    EXPECT_EQ(rs.aa.i(r + 2), 0);
+    EXPECT_EQ(rs.hrp.hrpsta.i(hrpsta::kActive), 30 + 40);
+    EXPECT_EQ(rs.hrp.hrpsta.i(hrpsta::kExportOn), 50);
+    EXPECT_EQ(rs.hrp.hrpsta.i(20), 60 + 70);
+    rs.io.closeAll();
+    std::filesystem::remove_all(dir);
+}
