@@ -2,6 +2,8 @@
 // the camera kept in the project.
 #include "document/zq2_doc.h"
 
+#include "document/batch_progress.h"
+
 #include "cindrel/cindrel.h"
 #include "cindrel/reader.h"
 #include "extora/geometry.h"
@@ -106,11 +108,6 @@ long AvailableMemoryMB() {
 }
 
 }  // namespace
-
-void* g_pActiveBatchProgressWnd = nullptr;
-std::vector<std::string> g_batchLog;
-
-void LogBatchProgress(const std::string& text) { g_batchLog.push_back(text); }
 
 std::string SlashPath(const std::string& path) {
     std::string p = path;
