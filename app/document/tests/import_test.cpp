@@ -123,6 +123,13 @@ public:
         util::SetCurrentINIIndex(0);
     }
     static std::string Data(const std::string& name) { return std::string(DOC_TEST_DATA) + "/" + name; }
+    // A fixture copied to the test's folder (the reader writes its error
+    // listing beside the file it reads).
+    std::string Copy(const std::string& name) const {
+        const fs::path to = dir_ / name;
+        fs::copy_file(Data(name), to, fs::copy_options::overwrite_existing);
+        return to.string();
+    }
     static bool Exists(const std::string& name) {
         return cindrel::CurrentModel() && cindrel::CurrentModel()->NameToReference(name) > 0;
     }
@@ -356,12 +363,12 @@ TEST_F(ImportTest, ErrorActions) {
             EXPECT_GE(errors, 1);
             return r.dialogAnswer;
         };
-        EXPECT_EQ(shell::ImportInputFile(Data("import_bad.inp"), folder_, nullptr, doc_.get()), r.exitResult)
+        EXPECT_EQ(shell::ImportInputFile(Copy("import_bad.inp"), folder_, nullptr, doc_.get()), r.exitResult)
             << r.action;
         EXPECT_EQ(dialogs, r.dialogs) << r.action;
         if (dialogs) {
             EXPECT_EQ(flag, r.flag) << r.action;
-            EXPECT_EQ(listing, Data("import_bad.Vetra"));
+            EXPECT_EQ(listing, (dir_ / "import_bad.Vetra").string());
         }
         EXPECT_EQ(doc_->IsModified(), r.modified) << r.action;
     }
@@ -385,7 +392,7 @@ TEST_F(ImportTest, ProgressWindowPausesAndReviews) {
             }
         };
     });
-    EXPECT_FALSE(shell::ImportInputFile(Data("import_bad.inp"), folder_, nullptr, doc_.get()));
+    EXPECT_FALSE(shell::ImportInputFile(Copy("import_bad.inp"), folder_, nullptr, doc_.get()));
     EXPECT_EQ(progressWindows, 1);
     EXPECT_EQ(finalReviews, 1);
     EXPECT_EQ(pauseTicks, 50);
