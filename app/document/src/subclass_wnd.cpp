@@ -30,6 +30,11 @@ QEvent::Type QueryReflectorMessage() {
     return type;
 }
 
+util::ZqMessageEvent* AsReflectedMessage(QEvent* e) {
+    const int t = static_cast<int>(e->type()) - kReflectedMessageBase;
+    return util::IsZqMessage(t) ? dynamic_cast<util::ZqMessageEvent*>(e) : nullptr;
+}
+
 // The filter that binds one window to its chain of objects. It lives as long
 // as the window and deletes itself after detaching every object when the
 // window is destroyed.

@@ -33,6 +33,10 @@ QEvent::Type QueryReflectorMessage();
 // The offset of a reflected message's number.
 inline constexpr int kReflectedMessageBase = 0x2000;
 
+// A reflected program message as the child's subclass object receives it
+// (its number is the parent's message + 0x2000), or null for any other event.
+util::ZqMessageEvent* AsReflectedMessage(QEvent* event);
+
 // What a reflected message carries.
 struct ReflectionRecord {
     int message = 0;  // the parent's message + 0x2000
