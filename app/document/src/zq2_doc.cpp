@@ -3,6 +3,8 @@
 #include "document/zq2_doc.h"
 
 #include "document/batch_progress.h"
+#include "document/dlg_vetra_to_project.h"
+#include "document/file_commands.h"
 
 #include "cindrel/cindrel.h"
 #include "cindrel/reader.h"
@@ -16,6 +18,7 @@
 #include "shell/app_context.h"
 #include "shell/global_ids.h"
 #include "shell/main_frame.h"
+#include "shell/main_frame_private.h"
 #include "shell/versions.h"
 #include "util/ini_settings.h"
 #include "util/ui_strings.h"
@@ -165,7 +168,7 @@ CZq2Doc::CZq2Doc(QObject* parent) : QObject(parent) {
     m_services.loadLibrary = [](const std::string& path, const std::string& name) {
         return LoadVetraLibraryInfo(path.c_str(), nullptr, name.c_str());
     };
-    m_services.createProjectDialog = [](const std::string&, CreateProjectAnswers&) { return false; };
+    m_services.createProjectDialog = RunCreateProjectDialog;
     m_services.inputErrorDialog = [](int errors, bool, const std::string& listing, bool) {
         const std::string text = std::to_string(errors) + " errors were found in the input file.\nThey are listed in\n   " +
                                  listing + "\n\nKeep the building description read?";
@@ -246,10 +249,17 @@ bool CZq2Doc::OnNewDocument() {
     if (!g_bStartupComplete) return true;
     CMainFrame* frame = GetMainFrame();
     if (frame) frame->m_nProjectReady = 0;
+    const bool wizard = g_nNewProjectChoice == 1;
     const int result = InitNewProject(nullptr, nullptr, false);
+    g_nNewProjectChoice = 0;
     if (!frame) return true;
     if (result != 0) {
         m_services.postCommand(kExitCommand);
+        return true;
+    }
+    if (wizard) {
+        frame->m_nProjectReady = 1;
+        util::PostZqMessage(frame, util::WM_ZQ_STARTWIZARD, 0, g_nNewProjectWizardKind);
         return true;
     }
     m_2DLoaded = m_3DLoaded = false;

@@ -2,6 +2,9 @@
 // on hand-written fixtures (tests/data). The expected ".imp" texts and ".log"
 // lines are written out here from the rules of the pre-processor.
 #include "document/batch_progress.h"
+#include "document/dlg_file_new.h"
+#include "document/file_commands.h"
+#include "document/file_dialog.h"
 #include "document/import.h"
 #include "document/open_progress.h"
 #include "document/zq2_doc.h"
@@ -15,8 +18,13 @@
 #include "platform/msgbox.h"
 #include "shell/app_context.h"
 #include "shell/global_ids.h"
+#include "shell/main_frame_private.h"
 #include "util/ini_settings.h"
 #include "util/ui_strings.h"
+
+#include <QDialog>
+#include <QPushButton>
+#include <QRadioButton>
 
 #include <gtest/gtest.h>
 
@@ -107,6 +115,10 @@ public:
         doc_->SetModifiedFlag(false);
     }
     void TearDown() override {
+        shell::SetFileDialogHook(nullptr);
+        shell::ResetFileCommandServices();
+        shell::g_nNewProjectChoice = 0;
+        shell::g_nNewProjectWizardKind = -1;
         shell::SetOpenProgressWindowHook(nullptr);
         shell::SetBatchProgressWindowHook(nullptr);
         platform::SetMessageBoxHandler(previous_);
@@ -142,6 +154,10 @@ public:
             out.push_back(std::regex_replace(l, stamp, ""));
         }
         return out;
+    }
+    static std::string UI(int g, int i) {
+        const char* s = util::GetUIString(g, i);
+        return s ? s : "";
     }
     bool BoxWith(const std::string& part) const {
         for (const std::string& b : boxes)
@@ -398,6 +414,220 @@ TEST_F(ImportTest, ProgressWindowPausesAndReviews) {
     EXPECT_EQ(pauseTicks, 50);
     const std::string log = ReadText(folder_ + "import_bad Vetra Import.log");
     EXPECT_NE(log.find("Error Encountered"), std::string::npos) << log;
+}
+
+// ---- the file commands ----------------------------------------------------------------
+
+// File New over EnableWizards and AllowBlankSlate: what the document's
+// new-document step sees.
+TEST_F(ImportTest, FileNewChoices) {
+    struct Row {
+        int enableWizards, allowBlank, pending;
+        int dialogResult, dialogChoice, dialogKind;  // the options dialog (-1: not expected)
+        int wizardAnswer, wizardKind;                // "Which Wizard?" (-1: not expected)
+        bool newDocument;
+        int choiceSeen, kindSeen;
+    };
+    const int A = QDialog::Accepted, R = QDialog::Rejected;
+    const Row rows[] = {
+        {0, 0, 0, -1, 0, 0, -1, 0, true, 2, -1},  // no wizards: a plain project
+        {0, 1, 0, -1, 0, 0, -1, 0, true, 2, -1},
+        {1, 1, 0, A, 1, 0, -1, 0, true, 2, -1},   // options: blank
+        {1, 1, 0, A, 0, 1, -1, 0, true, 1, 1},    // options: wizard, design development
+        {1, 1, 0, R, 0, 0, -1, 0, false, 0, -1},  // options cancelled: nothing
+        {1, 0, 0, -1, 0, 0, 1, 1, true, 1, 1},    // Which Wizard? OK
+        {1, 0, 0, -1, 0, 0, 0, 0, false, 0, -1},  // Which Wizard? cancelled: nothing (ruling)
+        {1, 1, 2, -1, 0, 0, -1, 0, true, 2, -1},  // a pending choice shows no dialog
+    };
+    for (const Row& r : rows) {
+        shell::g_bEnableWizards = r.enableWizards;
+        shell::g_bAllowBlankSlate = r.allowBlank;
+        shell::g_nNewProjectChoice = r.pending;
+        shell::g_nNewProjectWizardKind = -1;
+        int dialogs = 0, wizards = 0, news = 0, choiceSeen = -9, kindSeen = -9;
+        auto& s = shell::GetFileCommandServices();
+        s.runFileNewDialog = [&](shell::CDlgFileNew& d) {
+            ++dialogs;
+            EXPECT_EQ(d.m_nChoice, 0);
+            d.m_nChoice = r.dialogChoice;
+            d.m_nWizardKind = r.dialogKind;
+            return r.dialogResult;
+        };
+        s.chooseWizard = [&](int& kind) {
+            ++wizards;
+            kind = r.wizardKind;
+            return r.wizardAnswer == 1;
+        };
+        s.newDocument = [&](shell::CZq2Doc&) {
+            ++news;
+            choiceSeen = shell::g_nNewProjectChoice;
+            kindSeen = shell::g_nNewProjectWizardKind;
+            return true;
+        };
+        shell::OnFileNew(nullptr, doc_.get());
+        const std::string row = std::to_string(r.enableWizards) + std::to_string(r.allowBlank) + std::to_string(r.pending);
+        EXPECT_EQ(dialogs, r.dialogResult >= 0 ? 1 : 0) << row;
+        EXPECT_EQ(wizards, r.wizardAnswer >= 0 ? 1 : 0) << row;
+        EXPECT_EQ(news, r.newDocument ? 1 : 0) << row;
+        if (r.newDocument) {
+            EXPECT_EQ(choiceSeen, r.choiceSeen) << row;
+            EXPECT_EQ(kindSeen, r.kindSeen) << row;
+        }
+        EXPECT_EQ(shell::g_nNewProjectChoice, 0) << row;
+    }
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(ImportTest, FileNewAsksAboutAModifiedProjectFirst) {
+    shell::g_bEnableWizards = 0;
+    int news = 0;
+    shell::GetFileCommandServices().newDocument = [&](shell::CZq2Doc&) { return ++news > 0; };
+    doc_->SetModifiedFlag(true);
+    answers = {platform::IDCANCEL};
+    shell::OnFileNew(nullptr, doc_.get());
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(news, 0);
+    EXPECT_TRUE(doc_->IsModified());
+    answers = {platform::IDNO};
+    shell::OnFileNew(nullptr, doc_.get());
+    EXPECT_EQ(news, 1);
+    EXPECT_FALSE(doc_->IsModified());
+}
+
+TEST_F(ImportTest, NewDocumentStepConsumesTheChoice) {
+    shell::g_nNewProjectChoice = 2;
+    EXPECT_TRUE(doc_->OnNewDocument());
+    EXPECT_EQ(shell::g_nNewProjectChoice, 0);
+}
+
+TEST_F(ImportTest, FileOpenCancelled) {
+    std::vector<int> posted;
+    shell::GetFileCommandServices().postCommand = [&](int id) { posted.push_back(id); };
+    shell::SetFileDialogHook([](const shell::FileDialogRequest&, std::string&) { return false; });
+    // With a project: nothing.
+    shell::OnFileOpen(nullptr, doc_.get());
+    EXPECT_TRUE(posted.empty());
+    // Without one: File New.
+    ZIV_CloseOrlimo();
+    ASSERT_EQ(ZIV_InitOrlimo((BinDir() + "/Orlimo.bin").c_str()), 1);
+    shell::g_nNewProjectChoice = 2;
+    shell::OnFileOpen(nullptr, doc_.get());
+    EXPECT_EQ(posted, std::vector<int>{57600});
+    EXPECT_EQ(shell::g_nNewProjectChoice, 0);
+}
+
+TEST_F(ImportTest, FileOpenOfTheOpenProjectAsks) {
+    shell::FileDialogRequest seen;
+    shell::SetFileDialogHook([&](const shell::FileDialogRequest& r, std::string& path) {
+        seen = r;
+        path = project_;
+        return true;
+    });
+    std::vector<std::string> opened;
+    shell::GetFileCommandServices().openDocument = [&](shell::CZq2Doc& d, const std::string& p) {
+        opened.push_back(d.PathName() + "|" + p);
+        return true;
+    };
+    doc_->SetPathName(project_, false);
+    struct Row {
+        bool modified;
+        int answer;
+        bool reread;
+    };
+    for (const Row& r : {Row{false, platform::IDYES, true}, Row{true, platform::IDYES, true}, Row{true, platform::IDNO, false}}) {
+        doc_->SetPathName(project_, false);
+        doc_->SetModifiedFlag(r.modified);
+        boxes.clear();
+        opened.clear();
+        answers = {r.answer};
+        shell::OnFileOpen(nullptr, doc_.get());
+        ASSERT_EQ(boxes.size(), 1u);
+        const std::string expected = UI(10, 138) + (r.modified ? UI(10, 139) : std::string()) + UI(10, 140);
+        EXPECT_EQ(boxes[0], expected);
+        if (r.reread) {
+            EXPECT_EQ(opened, std::vector<std::string>{"-reinitializing-|" + project_});
+            EXPECT_FALSE(doc_->IsModified());
+        } else {
+            EXPECT_TRUE(opened.empty());
+            EXPECT_TRUE(doc_->IsModified());
+        }
+    }
+    // The open dialog: its title, start folder and entries.
+    EXPECT_TRUE(seen.open);
+    EXPECT_EQ(seen.title, "Open");
+    EXPECT_EQ(seen.startFolder, fs::path(project_).parent_path().string());
+    ASSERT_EQ(seen.filters.size(), 2u);
+    EXPECT_EQ(seen.filters[0].second, "*.zq2");
+    EXPECT_EQ(seen.filters[1], (std::pair<std::string, std::string>{"Vetra Input Files (*.inp)", "*.inp"}));
+    EXPECT_TRUE(seen.fileMustExist);
+}
+
+TEST_F(ImportTest, ProjectFileMustLieUnderTheProjectsFolder) {
+    std::string answer;
+    shell::SetFileDialogHook([&](const shell::FileDialogRequest& r, std::string& path) {
+        EXPECT_FALSE(r.open);
+        EXPECT_EQ(r.title, "Save As");
+        EXPECT_TRUE(r.overwritePrompt);
+        path = answer;
+        return true;
+    });
+    answer = (dir_ / "Elsewhere/New.zq2").string();
+    std::string path;
+    EXPECT_TRUE(shell::PromptForProjectFileName(path, nullptr, true, doc_.get()));
+    EXPECT_TRUE(path.empty());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "New project file must reside under the main projects directory.\n\n   " +
+                            (dir_ / "Projects").string() + "/");
+    answer = (dir_ / "PROJECTS/New/New.zq2").string();  // compared without case
+    EXPECT_TRUE(shell::PromptForProjectFileName(path, nullptr, true, doc_.get()));
+    EXPECT_EQ(path, answer);
+    answer = (dir_ / "Elsewhere/New.zq2").string();
+    EXPECT_TRUE(shell::PromptForProjectFileName(path, nullptr, false, doc_.get()));
+    EXPECT_EQ(path, answer);
+    shell::SetFileDialogHook([](const shell::FileDialogRequest&, std::string&) { return false; });
+    EXPECT_FALSE(shell::PromptForProjectFileName(path, nullptr, true, doc_.get()));
+}
+
+TEST_F(ImportTest, ImportCommand) {
+    shell::FileDialogRequest seen;
+    const std::string input = Copy("import_clean.inp");
+    shell::SetFileDialogHook([&](const shell::FileDialogRequest& r, std::string& path) {
+        seen = r;
+        path = input;
+        return true;
+    });
+    WriteIni("[preferences]\nShowVetraReadProgress=0\n");
+    // Refused in wizard-data edit mode.
+    int mode = 0;
+    ASSERT_GE(ZIV_SetBDData(shell::OrlimoPropertyID("Project", "InterfaceMode"), 0, &mode, 0, -1, 7), 0);
+    shell::OnImportFile(nullptr, doc_.get());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], UI(10, 158));
+    EXPECT_FALSE(Exists("Lab"));
+    EXPECT_TRUE(seen.title.empty());  // no dialog
+    // Detailed mode: the file is imported without pre-processing (No).
+    mode = 1;
+    ASSERT_GE(ZIV_SetBDData(shell::OrlimoPropertyID("Project", "InterfaceMode"), 0, &mode, 0, -1, 7), 0);
+    boxes.clear();
+    answers = {platform::IDNO};
+    shell::OnImportFile(nullptr, doc_.get());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], UI(10, 159));
+    EXPECT_TRUE(Exists("Lab"));
+    EXPECT_TRUE(doc_->IsModified());
+    EXPECT_EQ(seen.title, "Import");
+    EXPECT_EQ(seen.defaultSuffix, "inp");
+    ASSERT_EQ(seen.filters.size(), 2u);
+    EXPECT_EQ(seen.filters[1], (std::pair<std::string, std::string>{"All Files (*.*)", "*.*"}));
+    // The update rule.
+    shell::g_bEnableFileImport = 1;
+    shell::g_nProgramMode = 0;
+    EXPECT_TRUE(shell::OnUpdateImportFile());
+    shell::g_nProgramMode = 1;
+    EXPECT_FALSE(shell::OnUpdateImportFile());
+    shell::g_nProgramMode = 0;
+    shell::g_bEnableFileImport = 0;
+    EXPECT_FALSE(shell::OnUpdateImportFile());
 }
 
 }  // namespace
