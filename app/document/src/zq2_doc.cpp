@@ -5,6 +5,7 @@
 #include "document/batch_progress.h"
 #include "document/dlg_vetra_to_project.h"
 #include "document/file_commands.h"
+#include "document/open_progress.h"
 
 #include "cindrel/cindrel.h"
 #include "cindrel/reader.h"
@@ -163,7 +164,9 @@ CZq2Doc::CZq2Doc(QObject* parent) : QObject(parent) {
         return WriteVetraToFile(p.c_str(), lib, all);
     };
     m_services.readInputFile = [](int units, int noFile, int maxDeps, int readerFlag) {
-        return ReadKelvoVetraInputFile(units, noFile, maxDeps, g_nInputReaderFlag, readerFlag, nullptr);
+        // The load-progress window of the read, when the document made one.
+        return ReadKelvoVetraInputFile(units, noFile, maxDeps, g_nInputReaderFlag, readerFlag,
+                                       g_pActiveOpenProgressWnd ? ReadProgressCallback : nullptr);
     };
     m_services.loadLibrary = [](const std::string& path, const std::string& name) {
         return LoadVetraLibraryInfo(path.c_str(), nullptr, name.c_str());
@@ -459,15 +462,31 @@ int CZq2Doc::ReadInputFile(int inputUnits, bool noFile, const std::string& path,
     if (!VetraExpSetMirrorPolyStrings(UI(20, 0).c_str(), UI(20, 1).c_str()))
         platform::MessageBox(UI(20, 2), UI(4, 0), platform::MB_OK | platform::MB_ICONINFORMATION);
     VetraExpSetErrorStructInfo(ErrorCallback, static_cast<int>(util::ReadINIInt("preferences", "MaxVetraErrorStatus", 2)));
-    // The load-progress window comes with the project-file commands; until
-    // then every read runs without it (and writes no read log).
     g_pReadingDocument = this;
-    const int result = m_services.readInputFile(inputUnits, noFile ? 1 : 0, maxDeps, readerFlag ? 1 : 0);
+    int result = 0;
+    int errors = 0, warnings = 0;
+    if (!noFile && util::ReadINIInt("preferences", "ShowVetraReadProgress", 1) != 0) {
+        // The load-progress window with its read log beside the input file.
+        const std::string stem = name.size() >= 4 ? name.substr(0, name.size() - 4) : name;
+        const int lines = util::CountFileLines(folder + name);
+        COpenProgressWnd window(nullptr, true, folder + stem + " Vetra Read.log");
+        window.SetRange(0, lines > 0 ? lines : 0, 1);
+        COpenProgressWnd* previous = g_pActiveOpenProgressWnd;
+        g_pActiveOpenProgressWnd = &window;
+        result = m_services.readInputFile(inputUnits, 0, maxDeps, readerFlag ? 1 : 0);
+        g_pActiveOpenProgressWnd = previous;
+        errors = window.m_errors;
+        warnings = window.m_warnings;
+        m_lastPause = errors > 0 ? pauseErrors : warnings > 0 ? pauseWarnings : 0;
+        if (window.m_bShowDetails && m_lastPause != 0) window.Pause(m_lastPause);
+        window.Hide();
+    } else {
+        result = m_services.readInputFile(inputUnits, noFile ? 1 : 0, maxDeps, readerFlag ? 1 : 0);
+        for (const VetraErrorStore& e : m_errorStore) (e.severity == 1 ? errors : warnings) += e.severity <= 2 ? 1 : 0;
+        m_lastPause = errors > 0 ? pauseErrors : warnings > 0 ? pauseWarnings : 0;
+    }
     g_pReadingDocument = nullptr;
     m_inputErrors = result;
-    int errors = 0, warnings = 0;
-    for (const VetraErrorStore& e : m_errorStore) (e.severity == 1 ? errors : warnings) += e.severity <= 2 ? 1 : 0;
-    m_lastPause = errors > 0 ? pauseErrors : warnings > 0 ? pauseWarnings : 0;
     if (keepResult) return result;
     if (result < 1) return 0;
     const int action = static_cast<int>(util::ReadINIInt("preferences", "VetraErrorAction", 2));

@@ -4,6 +4,7 @@
 #include "document/zq2_doc.h"
 
 #include "document/batch_progress.h"
+#include "document/open_progress.h"
 
 #include "cindrel/cindrel.h"
 #include "cindrel/model.h"
@@ -71,8 +72,16 @@ public:
         shell::g_bStartupComplete = 1;
         shell::g_strEditionTitle = "Termova";
         shell::g_pActiveBatchProgressWnd = nullptr;
+        // The reads' progress windows pause without waiting for real time.
+        shell::SetOpenProgressWindowHook([](shell::COpenProgressWnd& w) {
+            w.m_tickInterval = 0;
+            w.m_onPauseTick = [&w](int) {
+                if (w.m_bFinalReview) w.OnContinue();
+            };
+        });
     }
     void TearDown() override {
+        shell::SetOpenProgressWindowHook(nullptr);
         platform::SetMessageBoxHandler(previous_);
         ZIV_CloseOrlimo();
         fs::remove_all(dir_);
@@ -521,6 +530,8 @@ TEST_F(DocumentTest, ProgramOpensTheProjectOfOpenFileAndExit) {
     const char* program = std::getenv("TERMOVA_PROGRAM");
     ASSERT_NE(program, nullptr);
     const std::string path = MakeProject("Exit", kHouse);
+    // The read made here writes its log; the program's read must not.
+    fs::remove(dir_ / "Projects/Exit/Exit Vetra Read.log");
     const fs::path run = dir_ / "program";
     fs::create_directories(run);
     for (const auto& entry : fs::directory_iterator(BinDir())) {

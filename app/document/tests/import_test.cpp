@@ -113,6 +113,8 @@ public:
         ASSERT_GT(KLOOMGetNumCommands(), 0);
         folder_ = fs::path(project_).parent_path().string() + "/";
         doc_->SetModifiedFlag(false);
+        setupWindows = progressWindows;
+        progressWindows = 0;
     }
     void TearDown() override {
         shell::SetFileDialogHook(nullptr);
@@ -170,7 +172,7 @@ public:
     std::unique_ptr<shell::CZq2Doc> doc_;
     std::vector<std::string> boxes;
     std::vector<int> answers;
-    int progressWindows = 0, finalReviews = 0;
+    int progressWindows = 0, finalReviews = 0, setupWindows = 0;
     platform::MessageBoxHandler previous_;
 };
 
@@ -628,6 +630,20 @@ TEST_F(ImportTest, ImportCommand) {
     shell::g_nProgramMode = 0;
     shell::g_bEnableFileImport = 0;
     EXPECT_FALSE(shell::OnUpdateImportFile());
+}
+
+// The document's read shows the load-progress window and writes the read
+// log beside the input file.
+TEST_F(ImportTest, ReadInputFileShowsTheWindowAndWritesTheReadLog) {
+    EXPECT_EQ(setupWindows, 1);  // the read of the set-up
+    const std::string log = ReadText(folder_ + "Base Vetra Read.log");
+    EXPECT_NE(log.find("Initializing..."), std::string::npos) << log;
+    EXPECT_TRUE(std::regex_search(log, std::regex("Line     4:  [^\r\n]*Office\r\n"))) << log;
+    WriteIni("[preferences]\nShowVetraReadProgress=0\n");
+    fs::remove(folder_ + "Base Vetra Read.log");
+    ASSERT_EQ(doc_->ReadInputFile(0, false, project_, false, true, -1, -1), 0);
+    EXPECT_EQ(progressWindows, 0);
+    EXPECT_FALSE(fs::exists(folder_ + "Base Vetra Read.log"));
 }
 
 }  // namespace
