@@ -64,6 +64,7 @@ std::vector<std::pair<std::string, std::string>> ParseFilterString(const std::st
 std::string StandardDialogTitle(int stringId) {
     if (stringId == 61440) return "Open";
     if (stringId == 61441) return "Save As";
+    if (stringId == 61442) return "Save Copy As";
     return std::string();
 }
 

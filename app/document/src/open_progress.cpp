@@ -123,6 +123,13 @@ void CEditLog::KillTimer() {
     m_timerId = 0;
 }
 
+void CEditLog::OnFinalMessage() {
+    QMutexLocker lock(&m_lock);
+    m_edit = nullptr;
+    m_timerId = 0;
+    m_flushPending = false;
+}
+
 void CEditLog::OnFlushTimer() {
     if (Flush(true)) KillTimer();
 }

@@ -280,8 +280,22 @@ bool CZq2Doc::OnSaveDocument(const std::string& path) { return SaveProject(path,
 bool CZq2Doc::SaveModified() { return PromptSaveModified(false); }
 
 bool CZq2Doc::DoSave(const std::string& path, bool replace) {
-    std::string target = path.empty() ? m_path : path;
-    if (target.empty() || SameNoCase(target, "C:\\Untitled")) return false;  // no save dialog yet
+    std::string target = path;
+    if (target.empty() || SameNoCase(target, "C:\\Untitled")) {
+        // Ask for the file: the project's name cut at the first character a
+        // file name cannot carry, with the project extension.
+        std::string name = SlashPath(m_path);
+        name = name.substr(name.rfind('/') == std::string::npos ? 0 : name.rfind('/') + 1);
+        if (name.size() > 4 && EndsWithNoCase(name, ".zq2")) name = name.substr(0, name.size() - 4);
+        if (name.empty() || SameNoCase(name, "C:\\Untitled") || SameNoCase(name, "Untitled")) name = UI(12, 1);
+        const size_t cut = name.find_first_of(" #%;/\\");
+        if (cut != std::string::npos) name = name.substr(0, cut);
+        target = name + ".zq2";
+        if (!PromptFileName(target, replace ? 61441 : 61442, kOfnHideReadOnly | kOfnPathMustExist, false, this,
+                            nullptr) ||
+            target.empty())
+            return false;
+    }
     if (!OnSaveDocument(target)) return false;  // nothing deleted: the writers leave old files as they were
     if (replace) SetPathName(target, true);
     return true;

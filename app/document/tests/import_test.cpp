@@ -18,6 +18,7 @@
 #include "platform/msgbox.h"
 #include "shell/app_context.h"
 #include "shell/global_ids.h"
+#include "shell/main_frame.h"
 #include "shell/main_frame_private.h"
 #include "util/ini_settings.h"
 #include "util/ui_strings.h"
@@ -644,6 +645,56 @@ TEST_F(ImportTest, ReadInputFileShowsTheWindowAndWritesTheReadLog) {
     ASSERT_EQ(doc_->ReadInputFile(0, false, project_, false, true, -1, -1), 0);
     EXPECT_EQ(progressWindows, 0);
     EXPECT_FALSE(fs::exists(folder_ + "Base Vetra Read.log"));
+}
+
+// Save As asks through the project file dialog; cancel saves nothing.
+TEST_F(ImportTest, SaveAsAsksForTheFile) {
+    shell::FileDialogRequest seen;
+    std::string answer;
+    shell::SetFileDialogHook([&](const shell::FileDialogRequest& r, std::string& path) {
+        seen = r;
+        if (answer.empty()) return false;
+        path = answer;
+        return true;
+    });
+    EXPECT_FALSE(doc_->SaveProjectAs(0));
+    EXPECT_EQ(seen.title, "Save As");
+    EXPECT_FALSE(seen.open);
+    EXPECT_EQ(seen.initialFile, "Base.zq2");
+    EXPECT_EQ(doc_->PathName(), project_);
+    answer = (dir_ / "Projects/Copy.zq2").string();
+    EXPECT_TRUE(doc_->SaveProjectAs(0));
+    EXPECT_EQ(doc_->PathName(), answer);
+    EXPECT_TRUE(fs::exists(answer));
+    EXPECT_TRUE(fs::exists(dir_ / "Projects/Copy.inp"));
+}
+
+// With a main frame: an import without errors asks whether to evaluate
+// everything again, and Yes does it.
+TEST_F(ImportTest, ReevaluationQuestionAfterAnImportWithoutErrors) {
+    WriteIni("[preferences]\nShowVetraReadProgress=0\n");
+    shell::CMainFrame frame;
+    ASSERT_EQ(shell::GetMainFrame(), &frame);
+    int reevaluations = 0;
+    frame.m_services.reevaluateAll = [&] { ++reevaluations; };
+    const std::string question = UI(10, 262) + UI(10, 263) + UI(10, 264);
+    answers = {platform::IDYES};
+    EXPECT_FALSE(shell::ImportInputFile(Copy("import_clean.inp"), folder_, &frame, doc_.get()));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], question);
+    EXPECT_EQ(reevaluations, 1);
+    // With errors there is no question.
+    boxes.clear();
+    WriteIni("[preferences]\nShowVetraReadProgress=0\nVetraErrorAction=1\n");
+    EXPECT_FALSE(shell::ImportInputFile(Copy("import_bad.inp"), folder_, &frame, doc_.get()));
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(reevaluations, 1);
+    // No: nothing evaluated.
+    answers = {platform::IDNO};
+    std::ofstream(dir_ / "more.inp") << "\"More\" = SPACE ..\n";
+    EXPECT_FALSE(shell::ImportInputFile((dir_ / "more.inp").string(), folder_, &frame, doc_.get()));
+    EXPECT_EQ(reevaluations, 1);
+    EXPECT_TRUE(Exists("More"));
 }
 
 }  // namespace

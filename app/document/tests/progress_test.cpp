@@ -229,6 +229,19 @@ TEST(EditLog, ScrolledUpViewGetsTheTextFromTheTimerWithoutMoving) {
     EXPECT_TRUE(log.PendingText().isEmpty());
 }
 
+TEST(EditLog, OutlivesItsEditBox) {
+    shell::CEditLog log(nullptr, 500);
+    {
+        QPlainTextEdit edit;
+        log.SetEditCtrl(&edit);
+        log.AddText("kept\n", true, false);
+    }
+    EXPECT_EQ(log.EditCtrl(), nullptr);
+    log.AddText("more\n", true, false);  // nothing to post to
+    EXPECT_EQ(log.PendingText().toStdString(), "kept\nmore\n");
+    QCoreApplication::processEvents();
+}
+
 // ---- the window ------------------------------------------------------------------------
 
 class ProgressTest : public ::testing::Test {

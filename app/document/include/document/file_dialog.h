@@ -36,7 +36,7 @@ bool RunFileDialog(const FileDialogRequest& request, std::string& path);
 std::vector<std::pair<std::string, std::string>> ParseFilterString(const std::string& filter);
 
 // The title of the class library's standard string ids (61440 "Open",
-// 61441 "Save As"); empty for others.
+// 61441 "Save As", 61442 "Save Copy As"); empty for others.
 std::string StandardDialogTitle(int stringId);
 
 }  // namespace shell

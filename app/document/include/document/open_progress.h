@@ -60,6 +60,8 @@ public:
     QString PendingText() const;
 
     bool OnMessage(QEvent* event, util::ZqResult* result) override;
+    // The edit box was destroyed: the log forgets it (text keeps pending).
+    void OnFinalMessage() override;
 
 private:
     void KillTimer();
