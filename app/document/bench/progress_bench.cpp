@@ -122,6 +122,30 @@ BENCHMARK(BM_ReadInput500ZonesWithoutWindow)->Unit(benchmark::kMillisecond);
 void BM_ReadInput500ZonesWindowWithDetails(benchmark::State& state) { Read(state, true); }
 BENCHMARK(BM_ReadInput500ZonesWindowWithDetails)->Unit(benchmark::kMillisecond);
 
+// The parts: creating and destroying the window, and 4,000 component
+// reports to a window with details on.
+void BM_WindowCreateAndDestroy(benchmark::State& state) {
+    S();
+    util::WriteINIString("preferences", "ShowVetraReadDetails", "1");
+    for (auto _ : state) {
+        shell::COpenProgressWnd w(nullptr, true, std::string());
+        w.Hide();
+    }
+}
+BENCHMARK(BM_WindowCreateAndDestroy)->Unit(benchmark::kMillisecond);
+
+void BM_FourThousandComponentReports(benchmark::State& state) {
+    S();
+    util::WriteINIString("preferences", "ShowVetraReadDetails", "1");
+    shell::COpenProgressWnd w(nullptr, true, std::string());
+    w.SetRange(0, 4000, 1);
+    shell::g_pActiveOpenProgressWnd = &w;
+    for (auto _ : state)
+        for (int line = 1; line <= 4000; ++line) shell::ReadProgressCallback(2, line, 8, 0);
+    shell::g_pActiveOpenProgressWnd = nullptr;
+}
+BENCHMARK(BM_FourThousandComponentReports)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {

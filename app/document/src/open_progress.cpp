@@ -390,6 +390,8 @@ void COpenProgressWnd::ResetControls() {
     m_processing->hide();
     m_message->clear();
     m_message->hide();
+    m_processingText.clear();
+    m_messageText.clear();
     m_bar->setValue(m_bar->minimum());
     m_bAbort = false;
     m_position = 0;
@@ -475,6 +477,7 @@ void COpenProgressWnd::PauseStep() {
 
 void COpenProgressWnd::Pause(int seconds) {
     if (m_bPaused) return;  // no pause inside a pause
+    RefreshControls();
     if (seconds == -1) {
         ResetControls();
         m_bar->hide();
@@ -517,9 +520,12 @@ void COpenProgressWnd::Pause(int seconds) {
 
 int COpenProgressWnd::Progress(int kind, long line, int a, int b) {
     if (m_bAbort) {
-        m_status->setText(kTextAborting);
-        m_processing->clear();
-        m_message->clear();
+        m_statusText = kTextAborting;
+        m_statusFromCounts = false;
+        m_processingText.clear();
+        m_messageText.clear();
+        m_textsChanged = true;
+        RefreshControls();
         PumpMessages();
         if (m_logFile.is_open()) {
             m_logFile << kTextAborting << "\r\n";
@@ -529,32 +535,33 @@ int COpenProgressWnd::Progress(int kind, long line, int a, int b) {
     }
     std::string logText;
     if (kind == 1 || kind == 3) {
-        m_status->setText(kind == 1 ? kTextInitializing : kTextFinalProcessing);
-        m_processing->clear();
+        m_statusText = kind == 1 ? kTextInitializing : kTextFinalProcessing;
+        m_statusFromCounts = false;
+        m_processingText.clear();
+        m_textsChanged = true;
         logText = std::string(kind == 1 ? kTextInitializing : kTextFinalProcessing) + "\r\n";
     } else {
         if (kind == 2) ++m_components;
         if (kind == 4) ++m_errors;
         if (kind == 5) ++m_warnings;
         if (line > 0 && line < 1000000) g_lCurrentLine = line;
-        std::string status = Printf("Line %li:  %li Components", g_lCurrentLine, static_cast<long>(m_components));
-        if (m_errors + m_warnings > 0)
-            status += ", " + Printf("%li", static_cast<long>(m_errors)) + " Errors, " +
-                      Printf("%li", static_cast<long>(m_warnings)) + " Warnings";
-        else
-            status += " Processed";
-        m_status->setText(FromWindows1252(status.c_str()));
+        m_statusFromCounts = true;
+        m_textsChanged = true;
         if (kind == 2) {
             const char* type = GetComponentTypeString(a);
             std::string text = type ? type : "";
             char name[64] = {0};
             if (b != 0 && VetraExpSymbolIndexToName(b, name) > 0 && name[0]) text += std::string(":  ") + name;
-            if (line == g_lCurrentLine)
-                logText = Printf("Line%6ld:  %s\r\n", line, text.c_str());
-            else
-                logText = Printf("Line%6ld:  %s (lLineNum = %ld)\r\n", g_lCurrentLine, text.c_str(), line);
-            m_processing->setText(FromWindows1252((kTextProcessing + text).c_str()));
-            m_message->clear();
+            char head[64];
+            if (line == g_lCurrentLine) {
+                std::snprintf(head, sizeof head, "Line%6ld:  ", line);
+                logText = head + text + "\r\n";
+            } else {
+                std::snprintf(head, sizeof head, "Line%6ld:  ", g_lCurrentLine);
+                logText = head + text + " (lLineNum = " + std::to_string(line) + ")\r\n";
+            }
+            m_processingText = kTextProcessing + text;
+            m_messageText.clear();
         } else if (kind == 4 || kind == 5) {
             if (const VetraErrorStruct* e = VetraExpGetErrorStruct()) {
                 const std::string message = Trimmed(e->message, std::min<size_t>(sizeof e->message, 1024));
@@ -576,19 +583,48 @@ int COpenProgressWnd::Progress(int kind, long line, int a, int b) {
                     logText = Printf("Line%6ld:  %s Encountered (no message provided) (lLineNum = %ld)\r\n",
                                      g_lCurrentLine, word, line);
                 const std::string shown = message.size() < 88 ? "\n" + detail : detail;
-                m_message->setText(FromWindows1252(shown.c_str()));
+                m_messageText = shown;
             }
         }
     }
     if (m_logFile.is_open() && !logText.empty()) {
         m_logFile << logText;
-        m_logFile.flush();
+        if (kind != 2) m_logFile.flush();  // component lines go out with the next message or at the end
     }
-    if (!logText.empty()) m_editLog.AddTextA(logText.c_str(), m_bShowDetails, false);
-    SetPos(static_cast<int>(g_lCurrentLine));
-    PumpMessages();
+    m_logBoxText += logText;
+    m_position = static_cast<int>(g_lCurrentLine);
+    if (kind != 2 || !m_sincePump.isValid() || m_sincePump.elapsed() >= m_pumpInterval) {
+        RefreshControls();
+        PumpMessages();
+        m_sincePump.restart();
+    }
     if ((kind == 4 && m_bPauseOnErrors) || (kind == 5 && m_bPauseOnWarnings)) Pause(10);
     return m_bAbort ? 1 : 0;
+}
+
+void COpenProgressWnd::RefreshControls() {
+    if (!m_logBoxText.empty()) {
+        m_editLog.AddTextA(m_logBoxText.c_str(), m_bShowDetails, false);
+        m_logBoxText.clear();
+    }
+    if (m_textsChanged) {
+        if (m_statusFromCounts) {
+            char buf[160];
+            int n = std::snprintf(buf, sizeof buf, "Line %li:  %li Components", g_lCurrentLine,
+                                  static_cast<long>(m_components));
+            if (m_errors + m_warnings > 0)
+                std::snprintf(buf + n, sizeof buf - static_cast<size_t>(n), ", %li Errors, %li Warnings",
+                              static_cast<long>(m_errors), static_cast<long>(m_warnings));
+            else
+                std::snprintf(buf + n, sizeof buf - static_cast<size_t>(n), " Processed");
+            m_statusText = buf;
+        }
+        m_status->setText(FromWindows1252(m_statusText.c_str()));
+        m_processing->setText(FromWindows1252(m_processingText.c_str()));
+        m_message->setText(FromWindows1252(m_messageText.c_str()));
+        m_textsChanged = false;
+    }
+    SetPos(m_position);
 }
 
 int ReadProgressCallback(int kind, long line, int a, int b) {

@@ -288,6 +288,7 @@ TEST_F(ProgressTest, CallbackKindsGiveTheStatusAndLogLines) {
     const std::string logPath = (dir_ / "read.log").string();
     COpenProgressWnd w(nullptr, true, logPath);
     w.m_tickInterval = 0;
+    w.m_pumpInterval = 0;  // every report shown at once
     w.m_bPauseOnErrors = w.m_bPauseOnWarnings = false;
     shell::g_pActiveOpenProgressWnd = &w;
     auto status = [&w] { return Text(w.Item(COpenProgressWnd::kStatus)); };
@@ -426,6 +427,7 @@ TEST_F(ProgressTest, AbortAndEscapeEndAPauseAtOnce) {
 
 TEST_F(ProgressTest, ShowDetailsLaysOutAgainAndCentres) {
     COpenProgressWnd w(nullptr, true, std::string());
+    w.m_pumpInterval = 0;
     ASSERT_FALSE(w.m_bShowDetails);
     EXPECT_FALSE(w.Item(COpenProgressWnd::kLog)->isVisible());
     const int shortHeight = w.height();

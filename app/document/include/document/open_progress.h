@@ -13,6 +13,7 @@
 
 #include "document/subclass_wnd.h"
 
+#include <QElapsedTimer>
 #include <QFont>
 #include <QMutex>
 #include <QString>
@@ -122,6 +123,10 @@ public:
     // The pause's tick in milliseconds (tests give 0: one tick per turn of
     // the event loop) and an observer called after every tick.
     int m_tickInterval = 190;
+    // Components are reported many times a second: events are handled at
+    // most this often while they come (messages, the start, the end and an
+    // abort always handle them at once).
+    int m_pumpInterval = 40;
     std::function<void(int counter)> m_onPauseTick;
     bool LogFileOpen() const { return m_logFile.is_open(); }
     CEditLog& EditLog() { return m_editLog; }
@@ -154,6 +159,14 @@ private:
     CEditLog m_editLog;
     QEventLoop* m_pauseLoop = nullptr;
     bool m_buttonShown = false;
+    QElapsedTimer m_sincePump;
+    // The texts the next refresh puts into the lines (set by the callback,
+    // shown when events are handled).
+    std::string m_statusText, m_processingText, m_messageText;
+    bool m_textsChanged = false;
+    bool m_statusFromCounts = false;  // the status line is the line and the counts
+    std::string m_logBoxText;         // log lines not yet handed to the log box
+    void RefreshControls();
     int m_fullHeight = 0;
 };
 
