@@ -5,6 +5,7 @@
 #include "document/open_progress.h"
 #include "document/zq2_doc.h"
 
+#include "cindrel/reader.h"
 #include "orlimo/orlimo.h"
 #include "platform/msgbox.h"
 #include "shell/app_context.h"
@@ -121,6 +122,24 @@ BENCHMARK(BM_ReadInput500ZonesWithoutWindow)->Unit(benchmark::kMillisecond);
 
 void BM_ReadInput500ZonesWindowWithDetails(benchmark::State& state) { Read(state, true); }
 BENCHMARK(BM_ReadInput500ZonesWindowWithDetails)->Unit(benchmark::kMillisecond);
+
+// The reader's own share of a read with a callback: one that does nothing.
+int NoProgress(int, long, int, int) { return 0; }
+void BM_ReadInput500ZonesEmptyCallback(benchmark::State& state) {
+    Setup& s = S();
+    if (!s.error.empty()) {
+        state.SkipWithError(s.error.c_str());
+        return;
+    }
+    util::WriteINIString("preferences", "ShowVetraReadProgress", "0");
+    auto plain = s.doc->m_services.readInputFile;
+    s.doc->m_services.readInputFile = [](int units, int noFile, int maxDeps, int readerFlag) {
+        return ReadKelvoVetraInputFile(units, noFile, maxDeps, shell::g_nInputReaderFlag, readerFlag, NoProgress);
+    };
+    for (auto _ : state) s.doc->ReadInputFile(0, false, s.path, true, true, 0, 0);
+    s.doc->m_services.readInputFile = plain;
+}
+BENCHMARK(BM_ReadInput500ZonesEmptyCallback)->Unit(benchmark::kMillisecond);
 
 // The parts: creating and destroying the window, and 4,000 component
 // reports to a window with details on.

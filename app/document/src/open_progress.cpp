@@ -92,6 +92,7 @@ void CEditLog::SetEditCtrl(QPlainTextEdit* edit) {
     if (!edit) return;
     Subclass(edit, false);
     edit->setMaximumBlockCount(0);  // no limit on the text
+    edit->setUndoRedoEnabled(false);  // a log has nothing to undo
 }
 
 void CEditLog::AddText(const QString& text, bool flush, bool convertLineFeeds) {
@@ -593,10 +594,14 @@ int COpenProgressWnd::Progress(int kind, long line, int a, int b) {
     }
     m_logBoxText += logText;
     m_position = static_cast<int>(g_lCurrentLine);
-    if (kind != 2 || !m_sincePump.isValid() || m_sincePump.elapsed() >= m_pumpInterval) {
+    // The clock is read only every 16th report: reports come in thousands.
+    const bool due = kind != 2 || m_pumpInterval <= 0 || !m_sincePump.isValid() ||
+                     ((++m_reportsSincePump & 15) == 0 && m_sincePump.elapsed() >= m_pumpInterval);
+    if (due) {
         RefreshControls();
         PumpMessages();
         m_sincePump.restart();
+        m_reportsSincePump = 0;
     }
     if ((kind == 4 && m_bPauseOnErrors) || (kind == 5 && m_bPauseOnWarnings)) Pause(10);
     return m_bAbort ? 1 : 0;

@@ -160,6 +160,7 @@ private:
     QEventLoop* m_pauseLoop = nullptr;
     bool m_buttonShown = false;
     QElapsedTimer m_sincePump;
+    unsigned m_reportsSincePump = 0;
     // The texts the next refresh puts into the lines (set by the callback,
     // shown when events are handled).
     std::string m_statusText, m_processingText, m_messageText;
