@@ -697,4 +697,18 @@ TEST_F(ImportTest, ReevaluationQuestionAfterAnImportWithoutErrors) {
     EXPECT_TRUE(Exists("More"));
 }
 
+// A file that writes nothing imports nothing and shows the summary.
+TEST_F(ImportTest, NothingWrittenImportsNothing) {
+    platform::ScopedFixedTime clock(kMarch27);
+    std::ofstream(dir_ / "nothing.inp") << "INPUT ..\n\"Office\" = SPACE ..\nSTOP ..\n";
+    std::string imp;
+    EXPECT_FALSE(shell::PreprocessAndImportInputFile((dir_ / "nothing.inp").string(), folder_, nullptr, doc_.get(), &imp));
+    EXPECT_EQ(ReadText(imp), "");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "Import pre-processing summary:\n   0 components written\n   1 duplicate components skipped\n"
+                        "   2 statements skipped\n");
+    EXPECT_EQ(progressWindows, 0);
+    EXPECT_FALSE(doc_->IsModified());
+}
+
 }  // namespace
