@@ -446,7 +446,7 @@ bool ImportInputFile(const std::string& inputPath, const std::string& projectFol
     if (util::ReadINIInt("preferences", "ShowVetraReadProgress", 1) != 0) {
         const std::string stem = name.size() >= 4 ? name.substr(0, name.size() - 4) : name;
         const std::string logPath = projectFolder + stem + " Vetra Import.log";
-        const int lines = util::CountFileLines(inputPath);
+        const int lines = CountTextLines(inputPath);
         COpenProgressWnd window(nullptr, true, logPath);
         window.SetRange(0, lines > 0 ? lines : 0, 1);
         COpenProgressWnd* previous = g_pActiveOpenProgressWnd;

@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <cstdarg>
 #include <cstring>
+#include <vector>
 
 namespace shell {
 
@@ -169,7 +170,9 @@ bool CEditLog::Flush(bool force) {
     if (atEnd && atBottom) {
         QTextCursor c(m_edit->document());
         c.movePosition(QTextCursor::End);
+        c.beginEditBlock();
         c.insertText(shown);
+        c.endEditBlock();
         m_edit->setTextCursor(c);
         m_edit->ensureCursorVisible();
     } else {
@@ -179,7 +182,9 @@ bool CEditLog::Flush(bool force) {
         const int anchor = user.anchor(), position = user.position();
         QTextCursor c(m_edit->document());
         c.movePosition(QTextCursor::End);
+        c.beginEditBlock();
         c.insertText(shown);
+        c.endEditBlock();
         QTextCursor restore(m_edit->document());
         restore.setPosition(anchor);
         restore.setPosition(position, QTextCursor::KeepAnchor);
@@ -630,6 +635,22 @@ void COpenProgressWnd::RefreshControls() {
         m_textsChanged = false;
     }
     SetPos(m_position);
+}
+
+int CountTextLines(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return 0;
+    std::vector<char> block(1 << 16);
+    long lines = 0;
+    char last = '\n';
+    size_t n;
+    while ((n = std::fread(block.data(), 1, block.size(), f)) > 0) {
+        lines += std::count(block.begin(), block.begin() + static_cast<std::ptrdiff_t>(n), '\n');
+        last = block[n - 1];
+    }
+    std::fclose(f);
+    if (last != '\n') ++lines;
+    return lines > 0x7fffffff ? 0x7fffffff : static_cast<int>(lines);
 }
 
 int ReadProgressCallback(int kind, long line, int a, int b) {

@@ -482,7 +482,7 @@ int CZq2Doc::ReadInputFile(int inputUnits, bool noFile, const std::string& path,
     if (!noFile && util::ReadINIInt("preferences", "ShowVetraReadProgress", 1) != 0) {
         // The load-progress window with its read log beside the input file.
         const std::string stem = name.size() >= 4 ? name.substr(0, name.size() - 4) : name;
-        const int lines = util::CountFileLines(folder + name);
+        const int lines = CountTextLines(folder + name);
         COpenProgressWnd window(nullptr, true, folder + stem + " Vetra Read.log");
         window.SetRange(0, lines > 0 ? lines : 0, 1);
         COpenProgressWnd* previous = g_pActiveOpenProgressWnd;

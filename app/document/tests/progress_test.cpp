@@ -242,6 +242,20 @@ TEST(EditLog, OutlivesItsEditBox) {
     QCoreApplication::processEvents();
 }
 
+TEST(CountTextLines, CountsALastLineWithoutItsEnd) {
+    const fs::path p = fs::path(testing::TempDir()) / ("lines-" + std::to_string(::getpid()) + ".txt");
+    struct Row {
+        const char* text;
+        int lines;
+    };
+    for (const Row& r : {Row{"", 0}, Row{"a", 1}, Row{"a\n", 1}, Row{"a\nb", 2}, Row{"\n\n\n", 3}, Row{"a\r\nb\r\n", 2}}) {
+        std::ofstream(p, std::ios::binary) << r.text;
+        EXPECT_EQ(shell::CountTextLines(p.string()), r.lines) << r.text;
+    }
+    fs::remove(p);
+    EXPECT_EQ(shell::CountTextLines(p.string()), 0);
+}
+
 // ---- the window ------------------------------------------------------------------------
 
 class ProgressTest : public ::testing::Test {

@@ -180,6 +180,11 @@ extern long g_lCurrentLine;
 // pause's tick and observer there); null: nothing.
 void SetOpenProgressWindowHook(std::function<void(COpenProgressWnd&)> hook);
 
+// The number of lines of a text file (a last line without its line end
+// counts), read in large blocks; 0 when it cannot be read. The progress
+// bar's range.
+int CountTextLines(const std::string& path);
+
 // The reader's progress callback: kinds 1 initialising, 2 a component, 3
 // final processing, 4 an error, 5 a warning. Returns the abort flag; 1 with
 // no active window.
