@@ -2,6 +2,11 @@
 // the camera kept in the project.
 #include "document/zq2_doc.h"
 
+#include "document/batch_progress.h"
+#include "document/dlg_vetra_to_project.h"
+#include "document/file_commands.h"
+#include "document/open_progress.h"
+
 #include "cindrel/cindrel.h"
 #include "cindrel/reader.h"
 #include "extora/geometry.h"
@@ -14,6 +19,7 @@
 #include "shell/app_context.h"
 #include "shell/global_ids.h"
 #include "shell/main_frame.h"
+#include "shell/main_frame_private.h"
 #include "shell/versions.h"
 #include "util/ini_settings.h"
 #include "util/ui_strings.h"
@@ -107,11 +113,6 @@ long AvailableMemoryMB() {
 
 }  // namespace
 
-void* g_pActiveBatchProgressWnd = nullptr;
-std::vector<std::string> g_batchLog;
-
-void LogBatchProgress(const std::string& text) { g_batchLog.push_back(text); }
-
 std::string SlashPath(const std::string& path) {
     std::string p = path;
     for (char& c : p)
@@ -163,12 +164,14 @@ CZq2Doc::CZq2Doc(QObject* parent) : QObject(parent) {
         return WriteVetraToFile(p.c_str(), lib, all);
     };
     m_services.readInputFile = [](int units, int noFile, int maxDeps, int readerFlag) {
-        return ReadKelvoVetraInputFile(units, noFile, maxDeps, g_nInputReaderFlag, readerFlag, nullptr);
+        // The load-progress window of the read, when the document made one.
+        return ReadKelvoVetraInputFile(units, noFile, maxDeps, g_nInputReaderFlag, readerFlag,
+                                       g_pActiveOpenProgressWnd ? ReadProgressCallback : nullptr);
     };
     m_services.loadLibrary = [](const std::string& path, const std::string& name) {
         return LoadVetraLibraryInfo(path.c_str(), nullptr, name.c_str());
     };
-    m_services.createProjectDialog = [](const std::string&, CreateProjectAnswers&) { return false; };
+    m_services.createProjectDialog = RunCreateProjectDialog;
     m_services.inputErrorDialog = [](int errors, bool, const std::string& listing, bool) {
         const std::string text = std::to_string(errors) + " errors were found in the input file.\nThey are listed in\n   " +
                                  listing + "\n\nKeep the building description read?";
@@ -249,10 +252,17 @@ bool CZq2Doc::OnNewDocument() {
     if (!g_bStartupComplete) return true;
     CMainFrame* frame = GetMainFrame();
     if (frame) frame->m_nProjectReady = 0;
+    const bool wizard = g_nNewProjectChoice == 1;
     const int result = InitNewProject(nullptr, nullptr, false);
+    g_nNewProjectChoice = 0;
     if (!frame) return true;
     if (result != 0) {
         m_services.postCommand(kExitCommand);
+        return true;
+    }
+    if (wizard) {
+        frame->m_nProjectReady = 1;
+        util::PostZqMessage(frame, util::WM_ZQ_STARTWIZARD, 0, g_nNewProjectWizardKind);
         return true;
     }
     m_2DLoaded = m_3DLoaded = false;
@@ -270,8 +280,22 @@ bool CZq2Doc::OnSaveDocument(const std::string& path) { return SaveProject(path,
 bool CZq2Doc::SaveModified() { return PromptSaveModified(false); }
 
 bool CZq2Doc::DoSave(const std::string& path, bool replace) {
-    std::string target = path.empty() ? m_path : path;
-    if (target.empty() || SameNoCase(target, "C:\\Untitled")) return false;  // no save dialog yet
+    std::string target = path;
+    if (target.empty() || SameNoCase(target, "C:\\Untitled")) {
+        // Ask for the file: the project's name cut at the first character a
+        // file name cannot carry, with the project extension.
+        std::string name = SlashPath(m_path);
+        name = name.substr(name.rfind('/') == std::string::npos ? 0 : name.rfind('/') + 1);
+        if (name.size() > 4 && EndsWithNoCase(name, ".zq2")) name = name.substr(0, name.size() - 4);
+        if (name.empty() || SameNoCase(name, "C:\\Untitled") || SameNoCase(name, "Untitled")) name = UI(12, 1);
+        const size_t cut = name.find_first_of(" #%;/\\");
+        if (cut != std::string::npos) name = name.substr(0, cut);
+        target = name + ".zq2";
+        if (!PromptFileName(target, replace ? 61441 : 61442, kOfnHideReadOnly | kOfnPathMustExist, false, this,
+                            nullptr) ||
+            target.empty())
+            return false;
+    }
     if (!OnSaveDocument(target)) return false;  // nothing deleted: the writers leave old files as they were
     if (replace) SetPathName(target, true);
     return true;
@@ -452,15 +476,31 @@ int CZq2Doc::ReadInputFile(int inputUnits, bool noFile, const std::string& path,
     if (!VetraExpSetMirrorPolyStrings(UI(20, 0).c_str(), UI(20, 1).c_str()))
         platform::MessageBox(UI(20, 2), UI(4, 0), platform::MB_OK | platform::MB_ICONINFORMATION);
     VetraExpSetErrorStructInfo(ErrorCallback, static_cast<int>(util::ReadINIInt("preferences", "MaxVetraErrorStatus", 2)));
-    // The load-progress window comes with the project-file commands; until
-    // then every read runs without it (and writes no read log).
     g_pReadingDocument = this;
-    const int result = m_services.readInputFile(inputUnits, noFile ? 1 : 0, maxDeps, readerFlag ? 1 : 0);
+    int result = 0;
+    int errors = 0, warnings = 0;
+    if (!noFile && util::ReadINIInt("preferences", "ShowVetraReadProgress", 1) != 0) {
+        // The load-progress window with its read log beside the input file.
+        const std::string stem = name.size() >= 4 ? name.substr(0, name.size() - 4) : name;
+        const int lines = CountTextLines(folder + name);
+        COpenProgressWnd window(nullptr, true, folder + stem + " Vetra Read.log");
+        window.SetRange(0, lines > 0 ? lines : 0, 1);
+        COpenProgressWnd* previous = g_pActiveOpenProgressWnd;
+        g_pActiveOpenProgressWnd = &window;
+        result = m_services.readInputFile(inputUnits, 0, maxDeps, readerFlag ? 1 : 0);
+        g_pActiveOpenProgressWnd = previous;
+        errors = window.m_errors;
+        warnings = window.m_warnings;
+        m_lastPause = errors > 0 ? pauseErrors : warnings > 0 ? pauseWarnings : 0;
+        if (window.m_bShowDetails && m_lastPause != 0) window.Pause(m_lastPause);
+        window.Hide();
+    } else {
+        result = m_services.readInputFile(inputUnits, noFile ? 1 : 0, maxDeps, readerFlag ? 1 : 0);
+        for (const VetraErrorStore& e : m_errorStore) (e.severity == 1 ? errors : warnings) += e.severity <= 2 ? 1 : 0;
+        m_lastPause = errors > 0 ? pauseErrors : warnings > 0 ? pauseWarnings : 0;
+    }
     g_pReadingDocument = nullptr;
     m_inputErrors = result;
-    int errors = 0, warnings = 0;
-    for (const VetraErrorStore& e : m_errorStore) (e.severity == 1 ? errors : warnings) += e.severity <= 2 ? 1 : 0;
-    m_lastPause = errors > 0 ? pauseErrors : warnings > 0 ? pauseWarnings : 0;
     if (keepResult) return result;
     if (result < 1) return 0;
     const int action = static_cast<int>(util::ReadINIInt("preferences", "VetraErrorAction", 2));

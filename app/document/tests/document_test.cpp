@@ -3,6 +3,9 @@
 // on small projects written through the building database and the writer.
 #include "document/zq2_doc.h"
 
+#include "document/batch_progress.h"
+#include "document/open_progress.h"
+
 #include "cindrel/cindrel.h"
 #include "cindrel/model.h"
 #include "cindrel/reader.h"
@@ -26,10 +29,6 @@
 #include <unistd.h>
 #include <vector>
 
-namespace shell {
-extern void* g_pActiveBatchProgressWnd;
-extern std::vector<std::string> g_batchLog;
-}  // namespace shell
 
 namespace {
 
@@ -73,9 +72,16 @@ public:
         shell::g_bStartupComplete = 1;
         shell::g_strEditionTitle = "Termova";
         shell::g_pActiveBatchProgressWnd = nullptr;
-        shell::g_batchLog.clear();
+        // The reads' progress windows pause without waiting for real time.
+        shell::SetOpenProgressWindowHook([](shell::COpenProgressWnd& w) {
+            w.m_tickInterval = 0;
+            w.m_onPauseTick = [&w](int) {
+                if (w.m_bFinalReview) w.OnContinue();
+            };
+        });
     }
     void TearDown() override {
+        shell::SetOpenProgressWindowHook(nullptr);
         platform::SetMessageBoxHandler(previous_);
         ZIV_CloseOrlimo();
         fs::remove_all(dir_);
@@ -230,21 +236,21 @@ TEST_F(DocumentTest, ReadInputFileErrorActions) {
             EXPECT_EQ(errors, 3);
             return r.keepModel;
         };
-        int batchWindow = 0;
+        shell::CBatchProgressWnd batchWindow(nullptr, "Batch", true, "Status", std::string(), std::string());
         shell::g_pActiveBatchProgressWnd = r.batch ? &batchWindow : nullptr;
-        shell::g_batchLog.clear();
         EXPECT_EQ(doc.ReadInputFile(0, false, "C:\\P\\X.zq2", false, true, -1, -1), r.result) << r.action;
         EXPECT_EQ(dialogs, r.dialogs) << r.action;
         if (dialogs) {
             EXPECT_EQ(flag, r.flag) << r.action;
             EXPECT_EQ(listing, "C:/P/X.Vetra");
         }
-        EXPECT_EQ(static_cast<int>(shell::g_batchLog.size()), r.batchLines) << r.action;
+        EXPECT_EQ(static_cast<int>(batchWindow.LoggedLines().size()), r.batchLines) << r.action;
         EXPECT_EQ(doc.m_inputErrors, 3);
         // Keep result: the reader's count, no dialog.
         dialogs = 0;
         EXPECT_EQ(doc.ReadInputFile(0, false, "C:\\P\\X.zq2", true, true, -1, -1), 3);
         EXPECT_EQ(dialogs, 0);
+        shell::g_pActiveBatchProgressWnd = nullptr;
     }
     shell::g_pActiveBatchProgressWnd = nullptr;
 }
@@ -524,6 +530,8 @@ TEST_F(DocumentTest, ProgramOpensTheProjectOfOpenFileAndExit) {
     const char* program = std::getenv("TERMOVA_PROGRAM");
     ASSERT_NE(program, nullptr);
     const std::string path = MakeProject("Exit", kHouse);
+    // The read made here writes its log; the program's read must not.
+    fs::remove(dir_ / "Projects/Exit/Exit Vetra Read.log");
     const fs::path run = dir_ / "program";
     fs::create_directories(run);
     for (const auto& entry : fs::directory_iterator(BinDir())) {

@@ -646,6 +646,12 @@ void CMainFrame::RegisterCommandHandler(int id, std::function<void()> handler) {
     }
 }
 
+bool CMainFrame::HandlerEnabled(int id) const {
+    if (m_handlers.count(id) == 0) return false;
+    auto rule = m_updateRules.find(id);
+    return rule == m_updateRules.end() || !rule->second || rule->second();
+}
+
 CommandState CMainFrame::CurrentCommandState() const {
     CommandState s;
     s.programMode = g_nProgramMode;
@@ -676,7 +682,7 @@ void CMainFrame::UpdateCommandUi() {
         if (FindFrameCommand(id))
             ui = EvaluateCommandUi(id, s);
         else
-            ui.enabled = m_handlers.count(id) != 0;
+            ui.enabled = HandlerEnabled(id);
         action->setEnabled(ui.enabled);
         if (ui.checked || action->isCheckable()) {
             action->setCheckable(true);
@@ -689,7 +695,7 @@ void CMainFrame::UpdateCommandUi() {
 
 void CMainFrame::RunCommand(int id) {
     const CommandState s = CurrentCommandState();
-    const bool enabled = FindFrameCommand(id) ? EvaluateCommandUi(id, s).enabled : m_handlers.count(id) != 0;
+    const bool enabled = FindFrameCommand(id) ? EvaluateCommandUi(id, s).enabled : HandlerEnabled(id);
     if (!enabled) return;
     if (auto it = m_handlers.find(id); it != m_handlers.end()) {
         it->second();

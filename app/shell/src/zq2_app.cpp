@@ -1,5 +1,6 @@
 #include "shell/zq2_app.h"
 
+#include "document/file_commands.h"
 #include "orlimo/orlimo.h"
 #include "platform/ini.h"
 #include "platform/msgbox.h"
@@ -285,6 +286,7 @@ bool CZq2App::ProcessShellCommand() {
         m_mainFrame->m_services.runModal = [](QDialog&) { return 0; };  // a headless run answers Exit
     m_mainFrame->RegisterCommandHandler(ID_APP_ABOUT, [this] { OnAppAbout(); });
     m_mainFrame->RegisterCommandHandler(ID_APP_EXIT, [this] { m_mainFrame->close(); });
+    RegisterFileCommands(*m_mainFrame);
     if (m_mainFrame->OnCreate() < 0) return false;
     if (!m_cmdInfo.fileName.empty() && !m_document->OpenDocumentFile(m_cmdInfo.fileName)) return false;
     return true;

@@ -160,6 +160,9 @@ public:
     // Gives a command of another subsystem its handler; it is then enabled
     // by its rule.
     void RegisterCommandHandler(int id, std::function<void()> handler);
+    // An enable rule for a command outside the frame's table that has a
+    // handler (without one, a handler alone enables it).
+    void SetCommandUpdateRule(int id, std::function<bool()> enabled) { m_updateRules[id] = std::move(enabled); }
     CommandState CurrentCommandState() const;
     // Applies the enable and check rules to every action.
     void UpdateCommandUi();
@@ -333,6 +336,8 @@ private:
     std::map<int, QAction*> m_actions;
     bool m_bActionsCreated = false;
     std::map<int, std::function<void()>> m_handlers;
+    std::map<int, std::function<bool()>> m_updateRules;
+    bool HandlerEnabled(int id) const;
     std::map<int, std::function<util::ZqResult(util::ZqWParam, util::ZqLParam)>> m_messageHandlers;
     int m_menuResource = 128;
     QTimer* m_idleTimer = nullptr;
