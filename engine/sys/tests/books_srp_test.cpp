@@ -9,6 +9,7 @@
 
 #include "engine/plant.h"
 #include "engine/sys/hvac.h"
+#include "dayloop_files.h"
 #include "hvac_fixture.h"
 #include "yieldset/yieldset.h"
 
@@ -28,6 +29,7 @@ Building allReports() {
                  {"FC-1", 9, {5}, 0, 0, 4}, {"PIU-1", 23, {6, 7}, 3, 0}};
     b.designDays = 1;
     b.periods = {{7, 21, 2001, 7, 21, 2001}, {1, 30, 2001, 2, 2, 2001}};
+    b.hourBlock = 11 * 7;   // the loads hour block of seven spaces
     b.reports[1] = 1;
     for (int k = 16; k <= 30; ++k) b.reports[k] = 1;
     return b;
@@ -37,9 +39,13 @@ Building allReports() {
 
 TEST(BooksSrp, EveryDataRecordKeepsTheKeyOfItsSelectionRecord) {
     HvacRun run("books_srp");
-    run.open(allReports());
+    const Building b = allReports();
+    run.open(b);
+    prepareDays(run, b);
     run.rs->sim.wctrl.setI(wctrl::kQuiet, 1);
     SYSTEM(*run.rs);
+    if (run.rs->status() != 0)
+        for (const auto& l : run.listing()) ADD_FAILURE() << l;
     ASSERT_EQ(run.rs->status(), 0);
     run.rs->io.close(run.rs->unitOf(files::kReport));
     const std::string cmd = std::string(SYS_PYTHON) + " " + SYS_SRP_DATA_PY + " " + (run.dir / "R.srp").string() +

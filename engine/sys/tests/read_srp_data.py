@@ -100,7 +100,10 @@ def main():
                 fail("SV-A record of %s: %s" % (name, w[:5]))
             lines.append((w[3], w[4]))
             i += 1
-        want = [(2, 12), (5, 0)] + [(6, 19)] * len(zones)
+        # The design gives every system but the summation system a supply
+        # fan flow, so its supply-fan line follows the system line.
+        fan = [(3, 0), (4, 16)] if typ != 1 else []
+        want = [(2, 12)] + fan + [(5, 0)] + [(6, 19)] * len(zones)
         if lines != want:
             fail("SV-A lines of %s: %s, expected %s" % (name, lines, want))
         if out[i][0] != [2, key, 7]:

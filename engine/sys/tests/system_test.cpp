@@ -231,8 +231,10 @@ TEST(System, TheHeatPumpFileIsNewForEachRun) {
         std::ifstream in(run.dir / "HPOUT.");
         lines.clear();
         for (std::string l; std::getline(in, l);) lines.push_back(l);
-        ASSERT_EQ(lines.size(), 2u) << k;
+        // The head, two lines for each of the day's 24 hours, the end.
+        ASSERT_EQ(lines.size(), 2u + 48u) << k;
     }
-    EXPECT_EQ(lines[0].substr(0, 21), "   -1  -1  -1  -1   1");
-    EXPECT_EQ(lines[1].substr(0, 14), "          0.00");
+    EXPECT_EQ(lines[0].substr(0, 21), " 2001   1   1   1   1");
+    EXPECT_EQ(lines[48].substr(0, 21), "   -1  -1  -1  -1   1");
+    EXPECT_EQ(lines[49].substr(0, 14), "          0.00");
 }
