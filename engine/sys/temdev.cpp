@@ -308,8 +308,8 @@ void TEMDEV(RunState& rs, int mode) {
             const int nwalls = c.zi(zonew::kWallCount);
             for (int w = 0; walls > 0 && w < nwalls; ++w) {
                 const std::int32_t q = walls + 3 * w;
-                const int s = aa.i(q + 1);
-                const float u = aa.r(q + 2);
+                const int s = aa.i(q);
+                const float u = aa.r(q + 1);
                 if (s < 1 || s > tromwl::kMaxSlots) continue;
                 const float tref = rs.sys.miscd.r(kTrefBase + s);
                 s0 += u * (fs.tromwl.r(tromwl::slotNow(s)) - tref);
@@ -400,12 +400,9 @@ void TEMDEV(RunState& rs, int mode) {
         c.setE(2, tzone);
         c.setE(zisw::kT, tref);
         publishSlot(fs, tref);
-        if (qnmet > 1.0f) {
-            c.setS(sysw::kLoadNotMet, 1.0f);
-            sd.setR(systd::kQNMSys, sd.r(systd::kQNMSys) + qnmet);
-        } else if (qnmet < -1.0f) {
-            c.setS(sysw::kLoadNotMet, 1.0f);
-        }
+        // Held zones flag a load not met only beyond 1 % of the capacity
+        // (above); the hour's unmet cooling is still summed.
+        if (qnmet > 1.0f) sd.setR(systd::kQNMSys, sd.r(systd::kQNMSys) + qnmet);
         frameHook(rs, hook::kTemdevEnd2, 3.0f);
         return;
     }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/services.h"
+#include "engine/sys/records.h"
 #include "engine/sys/frame.h"
 #include "engine/sys/routines.h"
 #include "engine/weather.h"

@@ -69,6 +69,8 @@ struct FrameState {
     bool zoneIndexBuilt = false;
     // The current zone's slot in the zone-temperature table (zone word 221).
     std::int32_t slot = 0;
+    // Sub-steps of the last sunspace exchange (0: none ran).
+    std::int32_t lastSubSteps = 0;
     // What a TEMDEV trial (mode 1) computed but did not commit, for the
     // final call (mode 3) of the same zone: the light heat kept in the zone,
     // the outdoor-reset baseboard heat, and the Trombe wall after its hour.
@@ -90,6 +92,7 @@ struct FrameState {
         zoneEntryOfZone.clear();
         zoneIndexBuilt = false;
         slot = 0;
+        lastSubSteps = 0;
         pending = Pending{};
     }
 };
