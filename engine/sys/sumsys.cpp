@@ -74,12 +74,13 @@ void summation(RunState& rs, bool userFunctions) {
             zd.setR(zoned::kQZC, qzc);
             sd.setR(systd::kQHSys, sd.r(systd::kQHSys) + mult * qzh);
             sd.setR(systd::kQCSys, sd.r(systd::kQCSys) + mult * qzc);
-            if (qzh < 0.0f) serveZoneHeat(rs, qzh, heatCap, heatSource, mult);
+            // Served every hour: an idle furnace still burns its standby fuel.
+            serveZoneHeat(rs, qzh, heatCap, heatSource, mult);
         }
         // 4. After the heating.
         frameHook(rs, hk.heat, 0.0f);
         // 5. The baseboards.
-        if (!userFlag && zd.r(zoned::kQBB) < 0.0f)
+        if (!userFlag)
             serveZoneHeat(rs, zd.r(zoned::kQBB), aa.r(izp + zonew::kBaseboard), zoneSource, mult);
         // 6. After the zone; the zone's hour results.
         frameHook(rs, hk.afterZone, 0.0f);

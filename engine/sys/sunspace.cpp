@@ -5,6 +5,7 @@
 // history array.
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/messages.h"
 #include "engine/sys/frame.h"
@@ -56,9 +57,11 @@ std::int32_t entryOfZone(RunState& rs, std::int32_t izp) {
     return fs.zoneEntryOfZone[static_cast<std::size_t>(n)];
 }
 
-void partnerMissing(RunState& rs) {
+void partnerMissing(RunState& rs, std::int32_t izp, int slot) {
     MSGSIM(rs, -1);
     listing(rs, " No ZP1-ZP2NXT match in subroutine SSFCOR");
+    listing(rs, " Standard file: ZONE " + rs.aa.txt(izp, 8) + " interior wall to slot " + std::to_string(slot) +
+                    " (wall words 34-35): no zone of a system in that slot");
     MESSAGEBOX(rs, "Cannot find ZONE pointers - ABORTING", "SSFCOR Errors");
     rs.sim.wctrl.setI(wctrl::kStatus, wctrl::kErrors);
 }
@@ -150,10 +153,17 @@ void SSFCOR(RunState& rs, int mode) {
         const std::int32_t pnum = pslot >= 1 ? static_cast<std::int32_t>(rs.sys.miscd.r(kSlotZones + pslot)) : 0;
         const std::int32_t pzp = pnum >= 1 ? iz + (pnum - 1) * nczd : 0;
         const std::int32_t pzd = pzp > 0 ? entryOfZone(rs, pzp) : 0;
-        if (pzd == 0 || pslot < 1 || pslot > tromwl::kMaxSlots) return partnerMissing(rs);
+        if (pzd == 0 || pslot < 1 || pslot > tromwl::kMaxSlots) return partnerMissing(rs, izp, pslot);
         const float mp = std::max(aa.r(pzp + zonew::kMultiplier), 1.0f);
         const float tp = fs.tromwl.r(tromwl::slotNow(pslot));
         const int aftype = aa.i(wr + 30);
+        if (aftype < 1 || aftype > 6) {
+            MSGSIM(rs, -1);
+            listing(rs, " Standard file: ZONE " + aa.txt(izp, 8) + " interior wall word 30 (air-flow type) is " +
+                            std::to_string(aftype) + ", not 1-6");
+            rs.sim.wctrl.setI(wctrl::kStatus, wctrl::kErrors);
+            return;
+        }
         // Availability of the exchange (read from the sunspace).
         const std::int32_t szp = currentIsS ? izp : pzp, szd = currentIsS ? izd : pzd;
         const std::int32_t zzp = currentIsS ? pzp : izp, zzd = currentIsS ? pzd : izd;

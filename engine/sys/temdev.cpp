@@ -666,7 +666,8 @@ void TEMDEV(RunState& rs, int mode) {
 
         // 9. Duct and terminal accounting.
         if (ductZone && fanon > 0.0f) {
-            const float tzmean = zd.r(zoned::kTZMean);
+            // The system routine's hour mean when it set one, else this call's.
+            const float tzmean = zd.r(zoned::kTZMean) != 0.0f ? zd.r(zoned::kTZMean) : 0.5f * (tzone + tznew);
             const float fanfr = rs.sys.shp.r(shpw::kFanFr);
             const float sh1 = rs.sys.rsvvtd.r(air::rsvvtd::kCoolingShare);
             const float sh2 = rs.sys.rsvvtd.r(air::rsvvtd::kHeatingShare);

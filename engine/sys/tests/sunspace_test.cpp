@@ -112,6 +112,15 @@ TEST_F(Sunspace, MissingPartnerStopsTheRun) {
     EXPECT_EQ(boxes.requests().back().caption, "SSFCOR Errors");
 }
 
+TEST_F(Sunspace, AirFlowTypeOutsideTheCodesIsAnError) {
+    aa.setI(kWall + 30, 7);
+    SSFCOR(rs, 1);
+    EXPECT_EQ(rs.sim.wctrl.i(wctrl::kStatus), wctrl::kErrors);
+    const std::string l = listingText();
+    EXPECT_NE(l.find("ZONE ZONE-2"), std::string::npos);
+    EXPECT_NE(l.find("word 30 (air-flow type) is 7, not 1-6"), std::string::npos);
+}
+
 TEST(Rshftw, MovesUpOnePlace) {
     float a[4] = {1, 2, 3, 4};
     RSHFTW(a, 4);

@@ -277,10 +277,13 @@ TEST_F(Summation, ElectricHeatIsTheHeatingTimesTheMultiplier) {
 TEST_F(Summation, FurnaceHeatBurnsFuel) {
     setSI(airrec::sys::kHeatSource, 2);
     setS(228, 1.25f);
-    loads(-4000.0f, 0.0f, 0.0f);
+    setS(227, 100.0f);
+    loads(-4000.0f, 0.0f, 1000.0f);
     SUMSYS(rs);
-    // PLRF = 4,000 / 20,000; fuel = 20,000 x 1.25 (curve 1.0) = 25,000.
-    EXPECT_FLOAT_EQ(rs.sys.systd.r(systd::kFuelH), 25000.0f);
+    // Zone 1: PLRF = 4,000 / 20,000; fuel 20,000 x 1.25 (curve 1.0) = 25,000
+    // and standby (1 - 0.2) x 100. Zones 2 (two of them) and 3 idle: standby
+    // 100 each.
+    EXPECT_FLOAT_EQ(rs.sys.systd.r(systd::kFuelH), 25000.0f + 80.0f + 2.0f * 100.0f + 100.0f);
 }
 
 TEST_F(Summation, NoOperationSchedulesRunEverything) {
