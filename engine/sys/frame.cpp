@@ -1,9 +1,11 @@
 // Services the system-type routines share: schedule values, user-function
 // hooks, the zone heat service, and the furnace model FURNAC.
 #include <algorithm>
+#include <string>
 
 #include "engine/blocks.h"
 #include "engine/curves.h"
+#include "engine/messages.h"
 #include "engine/sys/frame.h"
 #include "engine/sys/routines.h"
 #include "engine/weather.h"
@@ -16,6 +18,17 @@ using namespace frame;
 float frameSchedule(const RunState& rs, std::int32_t j) {
     if (rs.sys.frame.scheduleValue) return rs.sys.frame.scheduleValue(rs, j);
     return SCHVAL(rs, j);
+}
+
+bool frameRecordInRange(RunState& rs, std::int32_t izp, int word, const char* what, std::int64_t p,
+                        std::int64_t words) {
+    const std::int64_t top = rs.sim.iax.i(iax::kTop);
+    if (p >= 1 && words >= 0 && p + words <= top) return true;
+    MSGSIM(rs, -1);
+    listing(rs, " Standard file: ZONE " + rs.aa.txt(izp, 8) + " word " + std::to_string(word) + " (" + what +
+                    ") names a record outside the work array");
+    rs.sim.wctrl.setI(wctrl::kStatus, wctrl::kErrors);
+    return false;
 }
 
 void frameHook(RunState& rs, int k, float cp) {

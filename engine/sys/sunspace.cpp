@@ -135,16 +135,26 @@ void SSFCOR(RunState& rs, int mode) {
     const int mySlot = aa.i(izp + zonew::kSlot);
     zd.clear(zoned::kWallSteady, zoned::kExchangeFan);
     const std::int32_t list = aa.i(izp + zonew::kWallList);
-    const int nwalls = list > 0 ? aa.i(izp + zonew::kWallCount) : 0;
+    const int nwalls = list != 0 ? aa.i(izp + zonew::kWallCount) : 0;
+    if (list != 0 && (nwalls < 0 || nwalls > 1000 ||
+                      !frameRecordInRange(rs, izp, zonew::kWallList, "interior walls to sunspaces", list,
+                                          3 * static_cast<std::int64_t>(nwalls))))
+        return;
     int exchanging = 0;
     for (int w = 0; w < nwalls; ++w) {
         const std::int32_t wr = aa.i(list + 3 * w + 2);
-        if (wr > 0 && aa.i(wr + 25) != 0 && aa.i(wr + 30) != 1) ++exchanging;
+        if (wr > 0 && wr + 30 <= rs.sim.iax.i(iax::kTop) && aa.i(wr + 25) != 0 && aa.i(wr + 30) != 1) ++exchanging;
     }
     bool firstCoupled = true;
     for (int w = 0; w < nwalls; ++w) {
         const std::int32_t wr = aa.i(list + 3 * w + 2);
-        if (wr <= 0 || aa.i(wr + 25) == 0) continue;
+        if (wr == 0) continue;
+        if (!frameRecordInRange(rs, izp, zonew::kWallList, "sunspace wall record", wr, 37)) return;
+        const int nterms = aa.i(wr + 23);
+        if (nterms < 0 || nterms > 1000 ||
+            !frameRecordInRange(rs, izp, zonew::kWallList, "sunspace wall record", wr, 36 + 7 * static_cast<std::int64_t>(nterms)))
+            return;
+        if (aa.i(wr + 25) == 0) continue;
         rs.sys.ptrsys.setI(ptrsys::kSunspace, wr);
         const bool exchangeHere = exchanging > 0 || firstCoupled;
         firstCoupled = false;

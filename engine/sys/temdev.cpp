@@ -284,6 +284,12 @@ void TEMDEV(RunState& rs, int mode) {
             // 3.1 Trombe wall.
             fs.tromwl.setR(tromwl::kWallHeat, 0.0f);
             const std::int32_t t = c.zi(zonew::kTrombe);
+            if (t != 0) {
+                const std::int32_t nt = t > 0 && t + 23 <= rs.sim.iax.i(iax::kTop) ? aa.i(t + 23) : -1;
+                const bool ok = nt >= 0 && nt <= 1000;
+                if (!frameRecordInRange(rs, c.izp, zonew::kTrombe, "Trombe-wall record", ok ? t : -1, 37 + 3 * nt))
+                    return;
+            }
             if (t > 0) {
                 std::vector<Word> before, state;
                 const int nw = trombeWords(rs, t);
@@ -305,7 +311,11 @@ void TEMDEV(RunState& rs, int mode) {
             // 3.2 Interior walls to sunspaces.
             float s0 = 0.0f, s1 = 0.0f, s2 = 0.0f;
             const std::int32_t walls = c.zi(zonew::kWallList);
-            const int nwalls = c.zi(zonew::kWallCount);
+            const int nwalls = walls != 0 ? c.zi(zonew::kWallCount) : 0;
+            if (walls != 0 && (nwalls < 0 || nwalls > 1000 ||
+                               !frameRecordInRange(rs, c.izp, zonew::kWallList, "interior walls to sunspaces", walls,
+                                                   3 * static_cast<std::int64_t>(nwalls))))
+                return;
             for (int w = 0; walls > 0 && w < nwalls; ++w) {
                 const std::int32_t q = walls + 3 * w;
                 const int s = aa.i(q);

@@ -178,6 +178,24 @@ TEST_F(ZoneTemp, LoadMemoryWrapsFrom96To1) {
     EXPECT_FLOAT_EQ(S(sysw::kMemoryCool), 1000.0f - 400.0f + erz);
 }
 
+TEST_F(ZoneTemp, RecordWordsOutsideTheWorkArrayAreErrors) {
+    const struct { int word; std::int32_t value; const char* what; } cases[] = {
+        {zonew::kTrombe, 2000000000, "word 200 (Trombe-wall record)"},
+        {zonew::kWallList, -5, "word 170 (interior walls to sunspaces)"}};
+    for (const auto& c : cases) {
+        rs.sim.wctrl.setI(wctrl::kStatus, 0);
+        setZI(1, zonew::kTrombe, 0);
+        setZI(1, zonew::kWallList, 0);
+        setZI(1, zonew::kWallCount, 1);
+        setZI(1, c.word, c.value);
+        hourOf(1, 1000.0f);
+        EXPECT_EQ(rs.sim.wctrl.i(wctrl::kStatus), wctrl::kErrors) << c.what;
+        const std::string l = listingText();
+        EXPECT_NE(l.find(std::string("Standard file: ZONE ZONE-1") ), std::string::npos);
+        EXPECT_NE(l.find(c.what), std::string::npos) << c.what;
+    }
+}
+
 class DuctZone : public ZoneTemp {
 protected:
     void SetUp() override {

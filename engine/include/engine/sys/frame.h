@@ -340,6 +340,12 @@ void frameHook(RunState& rs, int k, float cp);
 // FURNAC with the capacity cap and the furnace meters. Multiplier mult.
 void serveZoneHeat(RunState& rs, float q, float cap, int src, float mult);
 
+// True when the record of `words` words at index p lies within the work
+// array's words in use; otherwise writes the error naming the zone record
+// izp and its word, and stops the run (status 1).
+bool frameRecordInRange(RunState& rs, std::int32_t izp, int word, const char* what, std::int64_t p,
+                        std::int64_t words);
+
 // ---- Zone temperature helpers -----------------------------------------------
 // Intercept AZONE of the current zone's load line (prevE, prevT: QEXT and
 // TZONE at call time).

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/blocks.h"
@@ -58,9 +59,27 @@ inline constexpr int kSize = 28 + 4 * kMaxSlots;
 }  // namespace tromwl
 }  // namespace frame
 
+// A block kept on the heap (the zone-temperature table is large, and run
+// states live on the stack in places).
+template <int N>
+class HeapBlock {
+public:
+    HeapBlock() : b_(std::make_unique<Block<N>>()) {}
+    Word& w(int k) { return b_->w(k); }
+    const Word& w(int k) const { return b_->w(k); }
+    std::int32_t i(int k) const { return b_->i(k); }
+    float r(int k) const { return b_->r(k); }
+    void setI(int k, std::int32_t v) { b_->setI(k, v); }
+    void setR(int k, float v) { b_->setR(k, v); }
+    void clear() { b_->clear(); }
+
+private:
+    std::unique_ptr<Block<N>> b_;
+};
+
 struct FrameState {
     Block<frame::ffuel::kSize> ffuel;
-    Block<frame::tromwl::kSize> tromwl;
+    HeapBlock<frame::tromwl::kSize> tromwl;
     // DRSVAL wrote its OUTSIDE-HI = OUTSIDE-LO error in this run period.
     bool resetWarned = false;
     // Zone record -> its zone-in-system record (built once per run by the
