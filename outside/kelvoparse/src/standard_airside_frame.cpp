@@ -16,6 +16,7 @@ namespace ar = engine::airrec;
 namespace cv = engine::curve;
 
 constexpr int kZoneTemperatureSwitch = 25;
+constexpr int kFanMode = 131;           // 1: fans cycle with the load (also: baseboards first)
 constexpr int kDuctZone = 364;          // zone-in-system number of the duct zone
 constexpr int kDuctUa = 944;
 constexpr int kLeakPath = 953;          // 3: the duct zone is a plenum
@@ -49,12 +50,17 @@ int FillFrameWords(FrameBlocks& b) {
     const int coolCapWord = ar::wordOf(ar::kZoneKeywords, "COOLING-CAPACITY");
     const int auxWord = ar::wordOf(ar::kSystemKeywords, "FURNACE-AUX");
     const int plrWord = ar::wordOf(ar::kSystemKeywords, "FURNACE-HIR-FPLR");
+    const int fanModeWord = ar::wordOf(ar::kSystemKeywords, "INDOOR-FAN-MODE");
     int defaultPlr = 0, added = 0;
     for (std::size_t s = 0; s < ns; ++s) {
         std::int32_t* rec = b.systems.data() + s * ar::kSystemLength;
         // Zones follow their weighting-factor temperatures (0 would hold them
         // at the loads' reference temperature and ignore the schedules).
         rec[kZoneTemperatureSwitch] = 1;
+        // INDOOR-FAN-MODE (0 CONTINUOUS, 1 INTERMITTENT) is the one word the
+        // fan-cycling families and the baseboard-first rule of the zone
+        // temperature read.
+        rec[kFanMode] = rec[fanModeWord] == 1 ? 1 : 0;
         // Duct conductance and duct zone.
         rec[kDuctUa] = rec[uaWord];
         const int dz = rec[ductZoneWord];

@@ -18,7 +18,7 @@ namespace ar = engine::airrec;
 
 const char* kSum = R"(
 "Sum" = SYSTEM TYPE = SUM HEAT-SOURCE = FURNACE FURNACE-HIR = 1.25 FURNACE-AUX = 1365.188
-   DUCT-UA = 150 DUCT-ZONE = "Box-Z" ..
+   DUCT-UA = 150 DUCT-ZONE = "Box-Z" INDOOR-FAN-MODE = INTERMITTENT ..
 "Box-Z" = ZONE SPACE = "Box" HEATING-CAPACITY = -30000 COOLING-CAPACITY = 24000 ..
 )";
 
@@ -50,6 +50,7 @@ TEST(AirsideFrameWords, SummationSystemWithAFurnace) {
     const std::int32_t s = rs.sys.ptrsys.i(ptrsys::kFirstSystem);
     const std::int32_t e = rs.aa.i(s + ar::sys::kFirstZoneEntry);
     EXPECT_EQ(rs.aa.i(s + 25), 1);                   // zones follow their temperatures
+    EXPECT_EQ(rs.aa.i(s + 131), 1);                  // INDOOR-FAN-MODE = INTERMITTENT
     EXPECT_FLOAT_EQ(rs.aa.r(s + 944), 150.0f);       // the duct conductance
     EXPECT_EQ(rs.aa.i(s + 364), e);                  // the duct zone's zone-in-system record
     EXPECT_EQ(rs.aa.i(s + 953), 0);                  // not a plenum
