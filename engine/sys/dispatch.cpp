@@ -8,7 +8,15 @@ void installSystemTypes(RunState& rs) {
     auto put = [&t](int code, SystemRoutine r) {
         if (!t[code]) t[code] = r;
     };
-    (void)put;  // each system family adds its type codes here
+    // The summation system; the codes with no routine of their own (10, 12
+    // and 30-32) run it too.
+    put(1, SUMSYS);
+    put(24, FNSYS1);
+    put(10, SUMSYS);
+    put(12, SUMSYS);
+    put(30, SUMSYS);
+    put(31, SUMSYS);
+    put(32, SUMSYS);
 }
 
 }  // namespace engine

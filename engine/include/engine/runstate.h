@@ -25,6 +25,7 @@
 #include "engine/spine.h"
 #include "engine/sys/blocks.h"
 #include "engine/sys/books_state.h"
+#include "engine/sys/frame_state.h"
 #include "engine/workarray.h"
 #include "engine/xfcstate.h"
 
@@ -236,6 +237,7 @@ struct SysState {
     Block<air::wsedat::kSize> wsedat;
     Block<air::enduse::kSize> enduse;
     Block<1> dsctrl;
+    FrameState frame;  // the system-type frame (engine/sys/frame_state.h)
     // Hour counts of the HOURLY-REPORTs that print (destination below 3),
     // one per report, kept apart from TITLE.
     std::vector<std::int32_t> hourlyReportHours;
@@ -290,6 +292,7 @@ struct SysState {
         wsedat.clear();
         enduse.clear();
         dsctrl.clear();
+        frame.reset();
         hourlyReportHours.clear();
         duplicateZones = 0;
         curvesWithInflection.clear();

@@ -12,6 +12,7 @@
 #include "engine/lds/records.h"
 #include "engine/sys/records.h"
 #include "english_units.h"
+#include "standard_airside_frame.h"
 #include "kelvoparse/control.h"
 #include "kelvoparse/standard_airside.h"
 
@@ -459,6 +460,13 @@ std::int32_t Air::write(std::vector<std::vector<std::int32_t>>& records) {
     block_[ar::block::kWeekBlocks] = *in_.weekBlocks;
     curves();
     zonesAndSystems();
+    {
+        // The frame's derived words; its default curves follow the input's.
+        FrameBlocks fb{block_[ar::block::kZones], block_[ar::block::kSystems], block_[ar::block::kZoneEntries],
+                       block_[ar::block::kCurves], static_cast<int>(curveNumber_.size())};
+        const int added = FillFrameWords(fb);
+        for (int k = 1; k <= added; ++k) curveNumber_[-k] = static_cast<int>(curveNumber_.size()) + 1;
+    }
     reports();
     std::int32_t start[ar::block::kCount + 1] = {};
     std::int32_t top = 0;

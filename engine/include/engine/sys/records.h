@@ -549,7 +549,7 @@ constexpr int wordOf(const KeywordWord (&table)[N], const char* keyword) {
 
 // The words of a record the reader converts: every keyword word of a
 // reference kind, and the words the writer fills with numbers.
-inline constexpr RefWord kSystemRefs[] = {{sys::kFirstZoneEntry, 1, Ref::ZoneEntry}};
+inline constexpr RefWord kSystemRefs[] = {{sys::kFirstZoneEntry, 1, Ref::ZoneEntry}, {364, 1, Ref::ZoneEntry}};
 inline constexpr RefWord kZoneEntryRefs[] = {{zis::kZone, 1, Ref::Zone}};
 
 // CURVE-FIT record words the writer fills (see engine/curves.h for the rest).

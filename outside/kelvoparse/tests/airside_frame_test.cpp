@@ -1,0 +1,69 @@
+// The system-type frame's words of the air-side part: a box building with a
+// SYSTEM TYPE = SUM served by a furnace through the writer, read by the
+// engine's READSS.
+#include <gtest/gtest.h>
+
+#include "engine/curves.h"
+#include "engine/plant.h"
+#include "engine/sys/hvac.h"
+#include "engine/sys/records.h"
+#include "hvac_fixture.h"
+#include "kelvoparse/standard_airside.h"
+#include "standard_support.h"
+
+namespace {
+
+using namespace engine;
+namespace ar = engine::airrec;
+
+const char* kSum = R"(
+"Sum" = SYSTEM TYPE = SUM HEAT-SOURCE = FURNACE FURNACE-HIR = 1.25 FURNACE-AUX = 1365.188
+   DUCT-UA = 150 DUCT-ZONE = "Box-Z" INDOOR-FAN-MODE = INTERMITTENT ..
+"Box-Z" = ZONE SPACE = "Box" HEATING-CAPACITY = -30000 COOLING-CAPACITY = 24000 ..
+)";
+
+struct FrameRun {
+    stdtest::BoxRun box;
+    hvactest::HvacRun run{"frame"};
+    explicit FrameRun(const std::string& text) : box(text, false) {
+        if (box.writeResult != 0) return;
+        const auto all = hvactest::readRecords(box.std());
+        std::vector<hvactest::Rec> part(all.begin() + 42, all.end());
+        hvactest::Building b;
+        b.spaces = 1;
+        run.open(part, hvactest::designFile(b));
+        const auto& table = kelvoparse::UnitTable();
+        for (int k = 0; k < unitt::kUnitTypes; ++k)
+            run.rs->sim.unitt.setR(unitt::kFactors + k, table[static_cast<std::size_t>(k)].factor);
+        INITIALSYS(*run.rs);
+        PLANT_INITIAL(*run.rs);
+        READSS(*run.rs);
+    }
+};
+
+TEST(AirsideFrameWords, SummationSystemWithAFurnace) {
+    std::string text = stdtest::replaceAll(stdtest::boxText(), "LOADS-REPORT", std::string(kSum) + "LOADS-REPORT");
+    FrameRun f(text);
+    ASSERT_EQ(f.box.writeResult, 0) << f.box.readMessages;
+    RunState& rs = *f.run.rs;
+    ASSERT_EQ(rs.status(), 0);
+    const std::int32_t s = rs.sys.ptrsys.i(ptrsys::kFirstSystem);
+    const std::int32_t e = rs.aa.i(s + ar::sys::kFirstZoneEntry);
+    EXPECT_EQ(rs.aa.i(s + 25), 1);                   // zones follow their temperatures
+    EXPECT_EQ(rs.aa.i(s + 131), 1);                  // INDOOR-FAN-MODE = INTERMITTENT
+    EXPECT_FLOAT_EQ(rs.aa.r(s + 944), 150.0f);       // the duct conductance
+    EXPECT_EQ(rs.aa.i(s + 364), e);                  // the duct zone's zone-in-system record
+    EXPECT_EQ(rs.aa.i(s + 953), 0);                  // not a plenum
+    EXPECT_NEAR(rs.aa.r(s + 308), 0.4f, 1e-4f);      // 1,365.188 Btu/h of auxiliary power = 0.4 kW
+    EXPECT_FLOAT_EQ(rs.aa.r(s + 228), 1.25f);
+    EXPECT_FLOAT_EQ(rs.aa.r(e + 13), -30000.0f);     // SUMSYS capacities
+    EXPECT_FLOAT_EQ(rs.aa.r(e + 14), 24000.0f);
+    // The default part-load curve: fuel in proportion to the load.
+    const std::int32_t c = rs.aa.i(s + 229);
+    ASSERT_GT(c, 0);
+    EXPECT_EQ(rs.sys.ptrsys.i(ptrsys::kCurves), 1);
+    EXPECT_NEAR(CURVE(rs, s, c, 0.5f, 0.5f), 0.5f, 1e-6f);
+    EXPECT_NEAR(CURVE(rs, s, c, 1.0f, 1.0f), 1.0f, 1e-6f);
+}
+
+}  // namespace
