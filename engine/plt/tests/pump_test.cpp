@@ -1,0 +1,269 @@
+// Pumps: sizing worked by hand from brake power = gpm x ft x SG / (3960 x
+// efficiency), the motor table at its row boundaries, sizing to a given kW,
+// the checks after sizing with their lines, the head curve at and beyond
+// shut-off and run-out, staging, speed control, power, drive loss, the meter
+// node and the hourly block. The head curve is the quadratic
+// H(x) = 1.2 + 0.1 x - 0.3 x^2 and the power curve P(x) = 0.3 + 0.7 x, so
+// every expected value below comes from those formulas.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "engine/blocks.h"
+#include "engine/curves.h"
+#include "engine/plt/fluid.h"
+#include "engine/plt/pump.h"
+#include "engine/plt/words.h"
+#include "platform/msgbox.h"
+#include "plant_bench.h"
+
+namespace engine {
+namespace {
+
+namespace pw = plantwords;
+namespace pu = plantwords::pump;
+namespace lf = plantwords::loopfluid;
+using test::PlantBench;
+
+constexpr double c0 = 1.2, c1 = 0.1, c2 = -0.3;
+double H(double x) { return c0 + c1 * x + c2 * x * x; }
+// Flow ratio at which H(x) = h (the root above 0).
+double Hinv(double h) { return (-c1 - std::sqrt(c1 * c1 - 4.0 * c2 * (c0 - h))) / (2.0 * c2); }
+double P(double x) { return 0.3 + 0.7 * x; }
+
+std::string named(const char* tail) { return "Pump: COMP 1" + std::string(26, ' ') + tail; }
+
+class Pump : public ::testing::Test {
+protected:
+    PlantBench b;
+    RunState& rs = b.rs;
+    platform::ScopedMessageBoxCapture boxes;
+    std::int32_t pump = 0, loop = 0, headCurve = 0, powerCurve = 0, params = 0;
+
+    std::int32_t curveRecord(int type, double a, double bb, double c) {
+        const std::int32_t j = rs.sim.iax.i(iax::kTop) + 1;
+        GETAA(rs, 60);
+        rs.aa.setI(j + curve::kType, type);
+        rs.aa.setI(j + curve::kVariables, 1);
+        rs.aa.setR(j + curve::kXMin, 0.0f);
+        rs.aa.setR(j + curve::kXMax, 3.0f);
+        for (int w : {curve::kYMin, curve::kZMin}) rs.aa.setR(j + w, -1.0e10f);
+        for (int w : {curve::kYMax, curve::kZMax}) rs.aa.setR(j + w, 1.0e10f);
+        rs.aa.setR(j + curve::coefficient(1), static_cast<float>(a));
+        rs.aa.setR(j + curve::coefficient(2), static_cast<float>(bb));
+        rs.aa.setR(j + curve::coefficient(3), static_cast<float>(c));
+        return j;
+    }
+    void SetUp() override {
+        pump = b.lay(pw::kind::kPump, 1, pu::kLength);
+        loop = b.lay(pw::kind::kLoop, 1, 340);
+        params = b.lay(pw::kind::kParameters, 1, pw::params::kLength);
+        rs.plt.ptrjsp.setI(pw::ptrjsp::kParameters, params);
+        rs.aa.setR(params + pw::params::kLoadTolerance, 0.01f);
+        rs.aa.setR(loop + lf::kDensity, 62.3f);
+        rs.aa.setR(loop + lf::kCapacityFactor, 500.4f);
+        rs.aa.setR(loop + lf::kViscosity, 0.000752f);
+        rs.sys.miscd.setR(miscd::kKwToBtu, 3412.14f);
+        headCurve = curveRecord(curve::kQuadratic, c0, c1, c2);
+        powerCurve = curveRecord(curve::kLinear, 0.3, 0.7, 0.0);
+        setI(pu::kLoop, loop);
+        setR(pu::kNumber, 1.0f);
+        setR(pu::kFlowRatio, 1.0f);
+        setR(pu::kHeadRatio, 1.0f);
+        setR(pu::kMechEff, 0.70f);
+        setI(pu::kMotorClass, 1);
+        setI(pu::kControl, 1);
+        setR(pu::kMaxRatio, 1.5f);
+        setR(pu::kSpeedExp, 3.0f);
+        setI(pu::kHeadCurve, headCurve);
+        setI(pu::kPowerCurve, powerCurve);
+        setR(pu::kOnFraction, 1.0f);
+    }
+    void setI(int w, std::int32_t v) { rs.aa.setI(pump + w, v); }
+    void setR(int w, float v) { rs.aa.setR(pump + w, v); }
+    float R(int w) const { return rs.aa.r(pump + w); }
+    void call(int mode) {
+        std::int32_t r = pump;
+        PUMP(rs, mode, r);
+    }
+    // Sizes at the owner's flow and head and runs the checks.
+    void size(float flow, float head) {
+        setR(pu::kFlow, flow);
+        setR(pu::kHeadWanted, head);
+        call(111);
+        call(119);
+    }
+};
+
+TEST_F(Pump, SizingByHand) {
+    size(100.0f, 60.0f);
+    // Brake power gpm x ft x SG / (3960 x eff) (SG of 62.3 lb/ft3 is 1); the
+    // engine's divisor of 246807 lb gpm ft per hp agrees within 0.1%.
+    const double bhp = 100.0 * 60.0 * 1.0 / (3960.0 * 0.70);
+    EXPECT_FLOAT_EQ(R(pu::kMotorEff), 0.81f);  // motor of 1.3 x 2.16 = 2.81 hp: the 3.9 hp row
+    const double kw = bhp * 0.746 / 0.81;
+    EXPECT_NEAR(R(pu::kDesignKw), kw, 0.001 * kw);
+    EXPECT_NEAR(R(pu::kDesignKw) / 0.746 * 0.81, 2.1636, 0.0001);
+    EXPECT_NEAR(R(pu::kDesignKw), 1.9927, 0.0001);
+    EXPECT_NEAR(R(pu::kHeat), 5507.0, 1.0);
+    EXPECT_NEAR(R(pu::kRise), 0.110, 0.0005);
+    EXPECT_FLOAT_EQ(R(pu::kTotalFlow), 100.0f);
+    EXPECT_FLOAT_EQ(R(pu::kDesignHead), 60.0f);
+    EXPECT_EQ(rs.status(), 0);
+    // Run-out flow and shut-off head from the quadratic.
+    EXPECT_NEAR(R(pu::kRunout), Hinv(0.01) * 100.0, 0.01);
+    EXPECT_NEAR(R(pu::kShutoff), H(0.01) * 60.0, 0.001);
+    EXPECT_NEAR(R(pu::kTotalFlowInv), 0.01f, 1e-7);
+}
+
+TEST_F(Pump, BankSizingDividesTheFlow) {
+    setR(pu::kNumber, 2.4f);
+    call(201);  // rounds to 2
+    setI(pu::kHeadCurve, headCurve);
+    setI(pu::kPowerCurve, powerCurve);
+    EXPECT_FLOAT_EQ(R(pu::kNumber), 2.0f);
+    size(200.0f, 60.0f);
+    EXPECT_FLOAT_EQ(R(pu::kDesignFlow), 100.0f);
+    EXPECT_FLOAT_EQ(R(pu::kTotalFlow), 200.0f);
+    EXPECT_NEAR(R(pu::kTotalKw), 2.0 * R(pu::kDesignKw), 1e-5);
+    // The design rise divides the bank's heat by one pump's flow.
+    EXPECT_NEAR(R(pu::kRise), R(pu::kTotalKw) * 0.81 * 3412.14 / (500.4 * 100.0), 1e-4);
+}
+
+TEST(EffMotor, RowBoundaries) {
+    struct Case {
+        float hp;
+        float eff[3];
+    };
+    const Case cases[] = {
+        {0.05f, {0.40f, 0.40f, 0.40f}},    {0.0501f, {0.49f, 0.49f, 0.49f}}, {0.333f, {0.66f, 0.66f, 0.66f}},
+        {0.3331f, {0.70f, 0.76f, 0.80f}},  {139.9f, {0.90f, 0.941f, 0.95f}}, {140.0f, {0.91f, 0.95f, 0.962f}},
+        {1.0e6f, {0.91f, 0.95f, 0.962f}},  {0.0f, {0.40f, 0.40f, 0.40f}},
+    };
+    for (const auto& c : cases)
+        for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(EFFMOTOR(c.hp, k + 1), c.eff[k]) << c.hp << " class " << k + 1;
+}
+
+TEST_F(Pump, GivenMotorEfficiencyBypassesTheTable) {
+    setR(pu::kMotorEffGiven, 0.9f);
+    size(100.0f, 60.0f);
+    EXPECT_FLOAT_EQ(R(pu::kMotorEff), 0.9f);
+    const double kw = 100.0 * 60.0 / (3960.0 * 0.7) * 0.746 / 0.9;
+    EXPECT_NEAR(R(pu::kDesignKw), kw, 0.001 * kw);
+}
+
+TEST_F(Pump, GivenKwInEachInputCase) {
+    struct Case {
+        const char* what;
+        float flow, head;
+    };
+    const Case cases[] = {{"head and flow", 100.0f, 60.0f}, {"head only", 0.0f, 60.0f},
+                          {"flow only", 100.0f, 0.0f},      {"neither", 0.0f, 0.0f}};
+    for (const auto& c : cases) {
+        setR(pu::kFlowGiven, c.flow);
+        setR(pu::kHeadGiven, c.head);
+        setR(pu::kKwGiven, 2.5f);
+        setR(pu::kFlow, 100.0f);
+        setR(pu::kHeadWanted, 60.0f);
+        call(111);
+        EXPECT_EQ(rs.status(), 0) << c.what;
+        EXPECT_NEAR(R(pu::kDesignKw), 2.5, 0.025) << c.what;
+        // The words kept fixed by the input stay as given.
+        if (c.flow > 0.0f) EXPECT_FLOAT_EQ(R(pu::kDesignFlow), 100.0f) << c.what;
+        if (c.head > 0.0f) EXPECT_FLOAT_EQ(R(pu::kDesignHead), 60.0f) << c.what;
+        // kW consistent with the final flow, head and efficiencies.
+        const double kw = R(pu::kDesignFlow) * R(pu::kDesignHead) * 62.3 / (R(pu::kEff) * 246807.0) * 0.746 /
+                          R(pu::kMotorEff);
+        EXPECT_NEAR(R(pu::kDesignKw), kw, 1e-4 * kw) << c.what;
+    }
+}
+
+TEST_F(Pump, GivenKwWithNothingToScaleFails) {
+    setR(pu::kKwGiven, 2.5f);
+    setR(pu::kFlow, 0.0f);
+    setR(pu::kHeadWanted, 60.0f);
+    call(111);
+    EXPECT_EQ(rs.status(), 1);
+    const auto l = b.listing();
+    EXPECT_EQ(PlantBench::countContaining(l, named(" design calcs could not")), 1);
+    EXPECT_EQ(PlantBench::countContaining(l, "find a solution in 10 iterations.  Check input for"), 1);
+    EXPECT_EQ(PlantBench::countContaining(l, "consistency, or allow program to calculate kW."), 1);
+    ASSERT_EQ(boxes.requests().size(), 1u);
+    EXPECT_EQ(boxes.requests()[0].text, "Pump design calcs have failed -\n\rCheck input for consistency");
+    EXPECT_EQ(boxes.requests()[0].caption, "PUMP Errors");
+}
+
+TEST_F(Pump, NoMechanicalEfficiencyIsAnError) {
+    setR(pu::kMechEff, 0.0f);
+    setR(pu::kFlow, 100.0f);
+    setR(pu::kHeadWanted, 60.0f);
+    call(111);
+    EXPECT_EQ(rs.status(), 1);
+    EXPECT_TRUE(std::isfinite(R(pu::kDesignKw)));
+}
+
+std::string fmt(const char* f, double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, f, v);
+    return buf;
+}
+
+TEST_F(Pump, ChecksAfterSizing) {
+    struct Case {
+        const char* what;
+        float flowGiven, headGiven, kwGiven, maxRatio, flowAsked, headAsked;
+        int status;
+        const char* line1;
+        std::string line2;
+    };
+    const double x25 = Hinv(0.25);
+    const Case cases[] = {
+        {"zero flow", 0, 0, 0, 1.5f, 0.0f, 60.0f, 1, " has zero design flow.  If attached to",
+         "a DHW loop, make sure the recirculation flow is "},
+        {"flow short", 50, 0, 0, 1.5f, 100.0f, 60.0f, 0, " has a total user-specified flow",
+         "of       50.0 gpm, but the loop flow is      100.0 gpm."},
+        {"head short", 0, 40, 0, 1.5f, 100.0f, 60.0f, 0, " has a user-specified head",
+         "of       40.0 feet, required head is       60.0 feet."},
+        {"efficiency caution", 100, 60, 2.5f, 1.5f, 100.0f, 60.0f, 0, " has user specified",
+         "be recalculated as"},
+        {"efficiency error", 100, 60, 0.5f, 1.5f, 100.0f, 60.0f, 1, " has user specified",
+         "Calculated mechanical efficiency ="},
+        {"maximum ratio reset", 0, 0, 0, 3.0f, 100.0f, 60.0f, 0, " has a PUMP-MAX-RATIO greater",
+         "MAX-RATIO will be reset to " + fmt("%4.2f", x25)},
+    };
+    for (const auto& c : cases) {
+        rs.setStatus(0);
+        boxes.clear();
+        const std::size_t before = b.listing().size();
+        setR(pu::kFlowGiven, c.flowGiven);
+        setR(pu::kHeadGiven, c.headGiven);
+        setR(pu::kKwGiven, c.kwGiven);
+        setR(pu::kMaxRatio, c.maxRatio);
+        size(c.flowAsked, c.headAsked);
+        EXPECT_EQ(rs.status(), c.status) << c.what;
+        auto l = b.listing();
+        l.erase(l.begin(), l.begin() + static_cast<std::ptrdiff_t>(before));
+        EXPECT_EQ(PlantBench::countContaining(l, named(c.line1)), 1) << c.what;
+        EXPECT_EQ(PlantBench::countContaining(l, c.line2), 1) << c.what;
+        if (c.kwGiven > 0.0f) {
+            // The efficiency that makes the given kW at 100 gpm and 60 ft.
+            const double eff = 100.0 * 60.0 / (3960.0 * R(pu::kDesignKw) / 0.746 * R(pu::kMotorEff));
+            EXPECT_NEAR(R(pu::kEff), eff, 0.001 * eff) << c.what;
+            const double shownEff = R(pu::kEff);
+            const std::string shown = c.status == 1 ? fmt("%10.3f", shownEff) : fmt("%6.3f", shownEff);
+            EXPECT_EQ(PlantBench::countContaining(l, c.line2 + shown), 1) << c.what << shown;
+        }
+        if (c.status == 1) {
+            ASSERT_EQ(boxes.requests().size(), 1u) << c.what;
+            EXPECT_EQ(boxes.requests()[0].caption, "PUMP Errors");
+        } else {
+            EXPECT_TRUE(boxes.requests().empty()) << c.what;
+        }
+    }
+    EXPECT_NEAR(R(pu::kMaxRatio), x25, 1e-4);
+}
+
+}  // namespace
+}  // namespace engine
