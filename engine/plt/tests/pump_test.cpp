@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/blocks.h"
+#include "engine/csupport/framework.h"
 #include "engine/curves.h"
 #include "engine/plt/fluid.h"
 #include "engine/plt/pump.h"
@@ -263,6 +264,209 @@ TEST_F(Pump, ChecksAfterSizing) {
         }
     }
     EXPECT_NEAR(R(pu::kMaxRatio), x25, 1e-4);
+}
+
+
+// ---- the hour ---------------------------------------------------------------
+
+class PumpHour : public Pump {
+protected:
+    double kw1 = 0;
+    void SetUp() override {
+        Pump::SetUp();
+        size(100.0f, 60.0f);
+        kw1 = R(pu::kDesignKw);
+    }
+    void run(float flow, float head, float on = 1.0f) {
+        setR(pu::kFlow, flow);
+        setR(pu::kHeadWanted, head);
+        setR(pu::kOnFraction, on);
+        call(31);
+    }
+};
+
+TEST_F(PumpHour, HeadAtAFlow) {
+    const double runout = Hinv(0.01) * 100.0;
+    struct Case {
+        float flow;
+        double head;
+    };
+    const Case cases[] = {{50.0f, H(0.5) * 60.0}, {0.0f, H(0.0) * 60.0}, {static_cast<float>(runout) + 0.01f, 0.01},
+                          {300.0f, 0.01}};
+    for (const auto& c : cases) {
+        setR(pu::kFlow, c.flow);
+        call(21);
+        EXPECT_NEAR(R(pu::kHead), c.head, 1e-3) << c.flow;
+    }
+}
+
+TEST_F(PumpHour, FlowAtAHead) {
+    struct Case {
+        float head;
+        double flow;
+    };
+    const Case cases[] = {{80.0f, 0.01},                                    // beyond shut-off
+                          {static_cast<float>(H(0.01) * 60.0) + 0.01f, 0.01},
+                          {60.0f, 100.0},                                   // design point
+                          {66.0f, Hinv(1.1) * 100.0},
+                          {30.0f, 150.0}};                                  // limited to the maximum ratio
+    for (const auto& c : cases) {
+        setR(pu::kHeadWanted, c.head);
+        call(22);
+        EXPECT_NEAR(R(pu::kFlow), c.flow, 0.01) << c.head;
+    }
+}
+
+TEST_F(PumpHour, OneSpeedSinglePump) {
+    run(50.0f, 40.0f);
+    EXPECT_FLOAT_EQ(R(pu::kSpeed), 1.0f);
+    EXPECT_FLOAT_EQ(R(pu::kRunning), 1.0f);
+    EXPECT_NEAR(R(pu::kHead), H(0.5) * 60.0, 1e-3);
+    EXPECT_NEAR(R(pu::kPowerValue), P(0.5), 1e-6);
+    const double e = kw1 * P(0.5);
+    EXPECT_NEAR(R(pu::kKw), e, 1e-5);
+    EXPECT_NEAR(R(pu::kHeat), e * 3412.14 * 0.81, 0.01);
+    EXPECT_NEAR(R(pu::kRise), e * 3412.14 * 0.81 / (500.4 * 50.0), 1e-5);
+    EXPECT_FLOAT_EQ(R(pu::kLossHour), 0.0f);
+    // Half the hour on: half the energy.
+    run(50.0f, 40.0f, 0.5f);
+    EXPECT_NEAR(R(pu::kKw), 0.5 * e, 1e-5);
+}
+
+TEST_F(PumpHour, BeyondShutOffAndRunOut) {
+    run(50.0f, 100.0f);  // head wanted above shut-off: at most 0.01 gpm
+    EXPECT_FLOAT_EQ(R(pu::kFlow), 0.01f);
+    EXPECT_NEAR(R(pu::kHead), H(0.0001) * 60.0, 1e-3);
+    run(300.0f, 10.0f);  // beyond run-out: cut to it
+    EXPECT_NEAR(R(pu::kFlow), Hinv(0.01) * 100.0, 0.01);
+    EXPECT_NEAR(R(pu::kHead), 0.6, 0.01);
+}
+
+TEST_F(Pump, StagingBringsInAPumpJustAboveAMultiple) {
+    setR(pu::kNumber, 3.0f);
+    size(300.0f, 60.0f);
+    struct Case {
+        float flow;
+        float running;
+    };
+    // One pump at full speed and 60 ft moves Hinv(1.0) x 100 = 100 gpm.
+    const Case cases[] = {{99.0f, 1}, {100.0f, 1}, {101.0f, 2}, {199.9f, 2}, {200.0f, 2}, {200.5f, 3}, {290.0f, 3}};
+    for (const auto& c : cases) {
+        setR(pu::kFlow, c.flow);
+        setR(pu::kHeadWanted, 60.0f);
+        call(31);
+        EXPECT_FLOAT_EQ(R(pu::kRunning), c.running) << c.flow;
+        EXPECT_FLOAT_EQ(R(pu::kSpeed), 1.0f);  // one speed: staged, never slowed
+        EXPECT_NEAR(R(pu::kStageFlow), 100.0, 1e-3);
+        const double x = c.flow / (100.0 * c.running);
+        EXPECT_NEAR(R(pu::kKw), R(pu::kDesignKw) * P(x) * c.running, 1e-4) << c.flow;
+    }
+}
+
+// Speed that makes head h (ft) at flow ratio x: c0 s^2 + c1 x s + c2 x^2 = h / 60.
+double speedFor(double x, double h) {
+    const double a = c0, bb = c1 * x, c = c2 * x * x - h / 60.0;
+    return (-bb + std::sqrt(bb * bb - 4.0 * a * c)) / (2.0 * a);
+}
+
+TEST_F(PumpHour, SpeedControl) {
+    const double root = speedFor(0.5, 40.0);
+    ASSERT_GT(root, 0.5);
+    ASSERT_LT(root, 0.95);
+    struct Case {
+        int control;
+        float low;
+        double speed;
+    };
+    const Case cases[] = {
+        {pu::kVarSpeed, 0.3f, root},  {pu::kVarSpeed, 0.95f, 0.95},  // variable speed: not below the minimum
+        {pu::kTwoSpeed, 0.5f, 1.0},   {pu::kTwoSpeed, 0.95f, 0.95},  // two speeds: low only when the root is at or below it
+    };
+    setR(pu::kDriveLoss, 0.05f);
+    call(111);  // design drive loss
+    for (const auto& c : cases) {
+        setI(pu::kControl, c.control);
+        setR(pu::kMinSpeed, c.low);
+        run(50.0f, 40.0f);
+        const double s = c.speed;
+        EXPECT_NEAR(R(pu::kSpeed), s, 1e-4) << c.control << " " << c.low;
+        EXPECT_NEAR(R(pu::kFullSpeedRatio), 0.5 / s, 1e-4);
+        EXPECT_NEAR(R(pu::kSpeedPower), s * s * s, 1e-4);
+        EXPECT_NEAR(R(pu::kHead), H(0.5 / s) * 60.0 * s * s, 1e-3);
+        if (s == root) EXPECT_NEAR(R(pu::kHead), 40.0, 0.01);  // the root makes the head wanted
+        const double e = kw1 * s * s * s * P(0.5 / s);
+        const double loss = c.control == pu::kVarSpeed ? 0.05 * kw1 : 0.0;  // no loss curve: 1.0
+        EXPECT_NEAR(R(pu::kLossHour), loss, 1e-5);
+        EXPECT_NEAR(R(pu::kKw), e + loss, 1e-4);
+        EXPECT_NEAR(R(pu::kHeat), e * 3412.14 * 0.81, 0.05);  // the drive loss stays out of the fluid
+    }
+    // No time on: no drive loss and no division by zero.
+    setI(pu::kControl, pu::kVarSpeed);
+    run(50.0f, 40.0f, 0.0f);
+    EXPECT_EQ(R(pu::kKw), 0.0f);
+    EXPECT_EQ(R(pu::kLossHour), 0.0f);
+}
+
+TEST_F(PumpHour, SpeedExponent) {
+    setI(pu::kControl, pu::kVarSpeed);
+    setR(pu::kSpeedExp, 2.5f);
+    run(50.0f, 40.0f);
+    const double s = speedFor(0.5, 40.0);
+    EXPECT_NEAR(R(pu::kKw), kw1 * std::pow(s, 2.5) * P(0.5 / s), 1e-4);
+}
+
+TEST_F(PumpHour, MeterNodeFlaggedOnlyWhenThePowerMoves) {
+    const std::int32_t meter = NEWNODE(rs, 1, 0, pump, 0, 11, 1, 0, 1.0f);
+    call(203);
+    const std::int32_t node = rs.aa.i(pump + pu::kMeter);
+    ASSERT_GT(node, 0);
+    EXPECT_EQ(rs.aa.i(node + node::kType), 11);
+    EXPECT_EQ(rs.aa.i(node + node::kSubtype), 2);
+    EXPECT_EQ(rs.aa.i(node + node::kEndUse), 7);
+    EXPECT_EQ(rs.aa.i(node + node::kKey1), loop);
+    rs.aa.setI(node + node::kLink, meter);
+    run(50.0f, 40.0f);
+    EXPECT_EQ(rs.aa.i(meter + node::kIterFlag), pump);
+    EXPECT_NEAR(rs.aa.r(node + node::kSecondVar), R(pu::kKw), 1e-7);
+    rs.aa.setI(meter + node::kIterFlag, 0);
+    run(50.0f, 40.0f);  // the same power: no flag
+    EXPECT_EQ(rs.aa.i(meter + node::kIterFlag), 0);
+    run(50.2f, 40.0f);  // within the 1% load tolerance
+    EXPECT_EQ(rs.aa.i(meter + node::kIterFlag), 0);
+    run(60.0f, 40.0f);
+    EXPECT_EQ(rs.aa.i(meter + node::kIterFlag), pump);
+    rs.aa.setI(meter + node::kIterFlag, 0);
+    call(30);  // off: the meter loses the pump's power and is flagged
+    EXPECT_EQ(rs.aa.i(meter + node::kIterFlag), pump);
+    EXPECT_EQ(rs.aa.r(node + node::kSecondVar), 0.0f);
+    EXPECT_EQ(R(pu::kFlow), 0.0f);
+    EXPECT_EQ(R(pu::kHeadWanted), -88888.0f);
+    for (int w = pu::kRunning; w <= pu::kPowerValue; ++w) EXPECT_EQ(R(w), 0.0f) << w;
+}
+
+TEST_F(PumpHour, HourlyBlockOfSeventeenValues) {
+    const std::int32_t block = rs.sim.iax.i(iax::kTop) + 1;
+    GETAA(rs, 18);
+    rs.aa.setR(block + 17, -5.0f);  // the word past the block
+    setI(pu::kHourlyBlock, block);  // block pointer + 1: values at block .. block + 16
+    setI(pu::kControl, pu::kVarSpeed);
+    run(50.0f, 40.0f);
+    call(62);
+    const int words[] = {67, 80, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79, 81, 82, 83};
+    for (int k = 0; k < 17; ++k) EXPECT_EQ(rs.aa.r(block + k), R(words[k])) << k;
+    EXPECT_EQ(rs.aa.r(block + 17), -5.0f);
+    // The block-type row of pumps holds 17 slots.
+    EXPECT_EQ(rs.sys.hrpsys.i(4 * 15 + 4), 61);
+    EXPECT_EQ(rs.sys.hrpsys.i(4 * 15 + 5), pu::kHourlyValues);
+}
+
+TEST(PumpLabels, ByControlAndBank) {
+    EXPECT_STREQ(pumpControlLabel(1, 1), "   ONE-SPEED");
+    EXPECT_STREQ(pumpControlLabel(2, 1), "   TWO-SPEED");
+    EXPECT_STREQ(pumpControlLabel(3, 1), "   VAR-SPEED");
+    EXPECT_STREQ(pumpControlLabel(1, 2), "      STAGED");
+    EXPECT_STREQ(pumpControlLabel(2, 3), "2-SPD&STAGED");
+    EXPECT_STREQ(pumpControlLabel(3, 4), "  VFD&STAGED");
 }
 
 }  // namespace
