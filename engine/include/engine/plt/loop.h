@@ -74,6 +74,11 @@ inline constexpr int kMakeupTemp = 318;
 inline constexpr int kEndOfPass = 333;
 inline constexpr int kHeatAvailable = 334;
 inline constexpr int kCoolAvailable = 335;
+inline constexpr int kHeadRange = 84;       // head setpoint change across the flow range
+inline constexpr int kHeadControl = 85;     // 1 from the outlet's required head, 2 from word 152
+inline constexpr int kHeadInUse = 152;
+inline constexpr int kHeadSetpoint = 302;   // head setpoint of the pass
+inline constexpr int kGroupHeadChange = 303; // groups 1-3 at 303, 306, 309
 inline constexpr int kLength = 340;
 inline constexpr std::int32_t kNoPass = -99999;
 }  // namespace plantwords::looprec
