@@ -9,9 +9,12 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "engine/blocks.h"
+#include "engine/fortio/units.h"
+#include "test_util.h"
 #include "engine/csupport/framework.h"
 #include "engine/curves.h"
 #include "engine/plt/fluid.h"
@@ -172,8 +175,12 @@ TEST_F(Pump, GivenKwInEachInputCase) {
         EXPECT_EQ(rs.status(), 0) << c.what;
         EXPECT_NEAR(R(pu::kDesignKw), 2.5, 0.025) << c.what;
         // The words kept fixed by the input stay as given.
-        if (c.flow > 0.0f) EXPECT_FLOAT_EQ(R(pu::kDesignFlow), 100.0f) << c.what;
-        if (c.head > 0.0f) EXPECT_FLOAT_EQ(R(pu::kDesignHead), 60.0f) << c.what;
+        if (c.flow > 0.0f) {
+            EXPECT_FLOAT_EQ(R(pu::kDesignFlow), 100.0f) << c.what;
+        }
+        if (c.head > 0.0f) {
+            EXPECT_FLOAT_EQ(R(pu::kDesignHead), 60.0f) << c.what;
+        }
         // kW consistent with the final flow, head and efficiencies.
         const double kw = R(pu::kDesignFlow) * R(pu::kDesignHead) * 62.3 / (R(pu::kEff) * 246807.0) * 0.746 /
                           R(pu::kMotorEff);
@@ -393,7 +400,9 @@ TEST_F(PumpHour, SpeedControl) {
         EXPECT_NEAR(R(pu::kFullSpeedRatio), 0.5 / s, 1e-4);
         EXPECT_NEAR(R(pu::kSpeedPower), s * s * s, 1e-4);
         EXPECT_NEAR(R(pu::kHead), H(0.5 / s) * 60.0 * s * s, 1e-3);
-        if (s == root) EXPECT_NEAR(R(pu::kHead), 40.0, 0.01);  // the root makes the head wanted
+        if (s == root) {
+            EXPECT_NEAR(R(pu::kHead), 40.0, 0.01);  // the root makes the head wanted
+        }
         const double e = kw1 * s * s * s * P(0.5 / s);
         const double loss = c.control == pu::kVarSpeed ? 0.05 * kw1 : 0.0;  // no loss curve: 1.0
         EXPECT_NEAR(R(pu::kLossHour), loss, 1e-5);
@@ -467,6 +476,81 @@ TEST(PumpLabels, ByControlAndBank) {
     EXPECT_STREQ(pumpControlLabel(1, 2), "      STAGED");
     EXPECT_STREQ(pumpControlLabel(2, 3), "2-SPD&STAGED");
     EXPECT_STREQ(pumpControlLabel(3, 4), "  VFD&STAGED");
+}
+
+
+// The two summary records of mode 54, read back from the framed report file
+// by a reader of its own: each record is a byte count, the words, the count again.
+TEST_F(Pump, SummaryRecordsReadBack) {
+    const auto file = b.fx.dir / "R.srp";
+    fortio::OpenOptions o;
+    o.file = file.string();
+    o.status = fortio::Status::Replace;
+    o.form = fortio::Form::Unformatted;
+    rs.io.open(rs.unitOf(files::kReport), o);
+    rs.sim.report.setI(report::entry(pu::kPshReport, 3), 1);
+    rs.sys.reprt1.setI(reprt1::kNextKey, 7);
+    setR(pu::kNumber, 2.0f);
+    setI(pu::kControl, pu::kVarSpeed);
+    setI(pu::kReportPsH, 1);
+    setI(pu::kServed, loop);
+    size(200.0f, 60.0f);
+    call(50);
+    ASSERT_GT(rs.aa.i(pump + pu::kPshBlock), 0);
+    ASSERT_GT(rs.aa.i(pump + pu::kHeadStat), 0);
+    call(54);
+    rs.io.close(rs.unitOf(files::kReport));
+    const std::string bytes = test::slurp(file);
+    std::vector<std::vector<std::int32_t>> recs;
+    for (std::size_t at = 0; at + 8 <= bytes.size();) {
+        std::uint32_t n = 0, tail = 0;
+        std::memcpy(&n, bytes.data() + at, 4);
+        ASSERT_LE(at + 8 + n, bytes.size());
+        std::memcpy(&tail, bytes.data() + at + 4 + n, 4);
+        ASSERT_EQ(n, tail);
+        std::vector<std::int32_t> w(n / 4);
+        std::memcpy(w.data(), bytes.data() + at + 4, n);
+        recs.push_back(w);
+        at += 8 + n;
+    }
+    ASSERT_EQ(recs.size(), 2u);
+    const std::int32_t key = 7;
+    EXPECT_EQ(recs[0], (std::vector<std::int32_t>{5, key, 1, 1, 1, 2}));
+    const auto& r = recs[1];
+    ASSERT_EQ(r.size(), 21u);
+    EXPECT_EQ(r[0], 20);
+    EXPECT_EQ(r[1], key);
+    EXPECT_EQ(r[2], 1);
+    EXPECT_EQ(r[3], 2);
+    EXPECT_EQ(r[4], 16);
+    std::string served(32, ' ');
+    std::memcpy(served.data(), &r[5], 32);
+    EXPECT_EQ(served, "LOOP 1" + std::string(26, ' '));
+    auto real = [&](std::size_t i) {
+        float f;
+        std::memcpy(&f, &r[i], 4);
+        return f;
+    };
+    EXPECT_FLOAT_EQ(real(13), 200.0f);
+    EXPECT_FLOAT_EQ(real(14), 60.0f);
+    EXPECT_FLOAT_EQ(real(15), R(pu::kTotalKw));
+    std::string label(12, ' ');
+    std::memcpy(label.data(), &r[16], 12);
+    EXPECT_EQ(label, "  VFD&STAGED");
+    EXPECT_FLOAT_EQ(real(19), 0.7f);
+    EXPECT_FLOAT_EQ(real(20), R(pu::kMotorEff));
+}
+
+TEST_F(Pump, NoPshPageWithoutTheFlagOrTheReport) {
+    for (int flag : {0, 1}) {
+        rs.sim.report.setI(report::entry(pu::kPshReport, 3), flag);
+        setI(pu::kReportPsH, 1 - flag);
+        setI(pu::kPshBlock, 0);
+        call(50);
+        EXPECT_EQ(rs.aa.i(pump + pu::kPshBlock), 0) << flag;
+        EXPECT_GT(rs.aa.i(pump + pu::kHeadStat), 0);
+        call(54);  // nothing to write, no file open: no failure
+    }
 }
 
 }  // namespace
