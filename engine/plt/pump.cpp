@@ -33,6 +33,8 @@ constexpr float kBrakeDivisor = 246807.0f;    // gpm ft lb/ft3 per hp (3960 x 62
 constexpr float kHpToKw = 0.746f;
 constexpr int kMaxSizingPasses = 11;
 constexpr const char* kCaption = "PUMP Errors";
+// Spare record words holding the last head-curve inversion.
+constexpr int kCacheCurve = 84, kCacheRatio = 85, kCacheRoot = 86;
 
 struct MotorRow {
     float hp;
@@ -81,11 +83,24 @@ float headCurve(RunState& rs, std::int32_t p, float x) { return CURVE(rs, p, I(r
 
 // Flow ratio at which the head curve gives `ratio`; false without a root.
 bool invertHead(RunState& rs, std::int32_t p, float ratio, float& x) {
+    // The hour asks for the same head ratio call after call (a fixed head
+    // setpoint): the last inversion is kept in the record's spare words.
+    if (I(rs, p, kCacheCurve) == I(rs, p, pu::kHeadCurve) && I(rs, p, kCacheCurve) != 0 &&
+        R(rs, p, kCacheRatio) == ratio) {
+        x = R(rs, p, kCacheRoot);
+        return true;
+    }
     float y = 0.0f;
     std::int32_t status = 0;
     x = 1.0f;
     CURVEINVERT(rs, p, I(rs, p, pu::kHeadCurve), 1, x, y, ratio, status);
-    return status == 0 || status == -6;
+    const bool ok = status == 0 || status == -6;
+    if (ok) {
+        setI(rs, p, kCacheCurve, I(rs, p, pu::kHeadCurve));
+        setR(rs, p, kCacheRatio, ratio);
+        setR(rs, p, kCacheRoot, x);
+    }
+    return ok;
 }
 
 // Flags the node linked to the pump's meter node for iteration.
@@ -277,22 +292,37 @@ void off30(RunState& rs, std::int32_t p) {
 }
 
 // Speed ratio at which the bank's running pumps make the head wanted at
-// flow ratio x: root in 0 .. 1.2 of c0 s^2 + c1 x s + c2 x^2 = head ratio.
+// flow ratio x: the root in 0 .. 1.2 of c0 s^2 + c1 x s + c2 x^2 = head ratio
+// (the affinity laws on the quadratic head curve), solved in closed form;
+// a root outside the range is clamped to it, no root keeps full speed.
 float speedRoot(RunState& rs, std::int32_t p, float x, float headRatio) {
     const std::int32_t j = I(rs, p, pu::kHeadCurve);
-    float c0 = 1.0f, c1 = 0.0f, c2 = 0.0f;
+    double c0 = 1.0, c1 = 0.0, c2 = 0.0;
     if (j > 0) {
         c0 = R(rs, j, curve::coefficient(1));
         c1 = R(rs, j, curve::coefficient(2));
         c2 = R(rs, j, curve::coefficient(3));
     }
-    const std::array<float, 6> c = {c2 * x * x, c1 * x, c0, 0.0f, 0.0f, 0.0f};
-    std::array<float, 3> xyz = {1.0f, 0.0f, headRatio};
-    float other = 0.0f;
-    std::int32_t status = 0;
-    CURVEINVERTCUSTOM(rs, p, c, 3, 1, xyz, other, 0.0f, 1.2f, status);
-    if (status != 0 && status != -6) return 1.0f;
-    return xyz[0];
+    const double a = c0, b = c1 * x, c = c2 * x * x - headRatio;
+    constexpr double lo = 0.0, hi = 1.2;
+    double r1, r2;
+    if (std::fabs(a) < 1e-12) {
+        if (std::fabs(b) < 1e-12) return 1.0f;
+        r1 = r2 = -c / b;
+    } else {
+        const double d = b * b - 4.0 * a * c;
+        if (d < 0.0) return 1.0f;
+        const double q = -0.5 * (b + (b >= 0.0 ? std::sqrt(d) : -std::sqrt(d)));
+        r1 = q / a;
+        r2 = q != 0.0 ? c / q : r1;
+    }
+    auto inside = [&](double r) { return r >= lo && r <= hi; };
+    if (inside(r1) && inside(r2)) return static_cast<float>(std::max(r1, r2));
+    if (inside(r1)) return static_cast<float>(r1);
+    if (inside(r2)) return static_cast<float>(r2);
+    auto gap = [&](double r) { return r < lo ? lo - r : r - hi; };
+    const double nearest = gap(r1) <= gap(r2) ? r1 : r2;
+    return static_cast<float>(std::clamp(nearest, lo, hi));
 }
 
 void hour31(RunState& rs, std::int32_t p) {
@@ -337,7 +367,8 @@ void hour31(RunState& rs, std::int32_t p) {
     }
     // Power and heat.
     const float running = R(rs, p, pu::kRunning);
-    const float sp = std::pow(s, R(rs, p, pu::kSpeedExp));
+    const float ex = R(rs, p, pu::kSpeedExp);
+    const float sp = s == 1.0f ? 1.0f : ex == 3.0f ? s * s * s : std::pow(s, ex);
     setR(rs, p, pu::kSpeedPower, sp);
     const float x = f1 * running > 0.0f ? R(rs, p, pu::kFlow) / (f1 * running) : 0.0f;
     setR(rs, p, pu::kRunRatio, x);
