@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/csupport/summaries.h"
 #include "engine/curves.h"
 #include "engine/messages.h"
 #include "engine/plt/bypass.h"
@@ -670,6 +671,15 @@ void FLUIDPLANT(RunState& rs, std::int32_t mode, std::int32_t& rec) {
         }
         break;
     case 203: nodes203(rs, p); break;
+    case 52:
+        // The loop's own page, then its pump's and its equipment's.
+        REPORT_H(rs, mode, I(rs, p, lr::kReportBlock));
+        callPump(rs, pumpOf(rs, p), mode);
+        for (int g = 1; g < 3; ++g) {
+            const std::int32_t node = I(rs, p, lr::kGroup1Node + g);
+            if (node > 0 && attachments(rs, node) > 0) callItems(rs, node, mode);
+        }
+        break;
     case 208: histories208(rs, p); break;
     case 31:
     case 32: hourlyPass(rs, p, mode); break;

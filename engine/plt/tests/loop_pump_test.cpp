@@ -6,16 +6,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/blocks.h"
 #include "engine/csupport/framework.h"
 #include "engine/curves.h"
+#include "engine/fortio/units.h"
 #include "engine/plt/bypass.h"
 #include "engine/plt/circuit.h"
 #include "engine/plt/fluid.h"
 #include "engine/plt/loop.h"
 #include "engine/plt/pump.h"
 #include "plant_bench.h"
+#include "test_util.h"
 
 namespace engine {
 namespace {
@@ -200,6 +203,33 @@ TEST_P(LoopPump, LoopOffStopsThePump) {
     float total = 1.0f;
     METERNODE(rs, meterIn, total);
     EXPECT_EQ(total, 0.0f);
+}
+
+TEST_P(LoopPump, ReportAnnouncementReachesThePump) {
+    const auto file = b.fx.dir / "R.srp";
+    fortio::OpenOptions o;
+    o.file = file.string();
+    o.status = fortio::Status::Replace;
+    o.form = fortio::Form::Unformatted;
+    rs.io.open(rs.unitOf(files::kReport), o);
+    rs.sim.report.setI(report::entry(pu::kPshReport, 3), 1);
+    rs.sys.reprt1.setI(reprt1::kNextKey, 5);
+    rs.aa.setI(pump + pu::kReportPsH, 1);
+    design(20.0f, 30.0f);
+    std::int32_t q = pump, r = loop;
+    PUMP(rs, 50, q);
+    ASSERT_GT(rs.aa.i(pump + pu::kPshBlock), 0);
+    FLUIDPLANT(rs, 52, r);
+    rs.io.close(rs.unitOf(files::kReport));
+    // One record: count 4, key 5, command 4 (announce), report 61, 1.
+    const std::string bytes = test::slurp(file);
+    ASSERT_EQ(bytes.size(), 4u + 20u + 4u);
+    std::int32_t w[5];
+    std::memcpy(w, bytes.data() + 4, 20);
+    EXPECT_EQ(w[0], 4);
+    EXPECT_EQ(w[1], 5);
+    EXPECT_EQ(w[2], 4);
+    EXPECT_EQ(w[3], 61);
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, LoopPump, ::testing::Values(1, 2),

@@ -47,6 +47,7 @@ inline constexpr int kOutletNode = 117;
 inline constexpr int kPrimaryCount = 121;
 inline constexpr int kInternalHistories = 130;
 inline constexpr int kStatistic = 131;
+inline constexpr int kReportBlock = 132;   // the loop's PS-H block
 inline constexpr int kSupplyCircuit = 136;
 inline constexpr int kReturnCircuit = 137;
 inline constexpr int kDesignFlow = 142;
