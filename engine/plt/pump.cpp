@@ -201,6 +201,9 @@ void noHeadRoot(RunState& rs, std::int32_t p, const char* ratio) {
 }
 
 void checks119(RunState& rs, std::int32_t p) {
+    // A pump that nothing serves is never sized nor run (the writer warns of
+    // it): nothing to check.
+    if (I(rs, p, pu::kServed) == 0 && R(rs, p, pu::kDesignFlow) == 0.0f) return;
     if (R(rs, p, pu::kDesignFlow) == 0.0f) {
         errorBox(rs,
                  {pumpLine(rs, p, " has zero design flow.  If attached to"),

@@ -241,6 +241,7 @@ TEST_F(Pump, ChecksAfterSizing) {
         {"maximum ratio reset", 0, 0, 0, 3.0f, 100.0f, 60.0f, 0, " has a PUMP-MAX-RATIO greater",
          "MAX-RATIO will be reset to " + fmt("%4.2f", x25)},
     };
+    setI(pu::kServed, loop);
     for (const auto& c : cases) {
         rs.setStatus(0);
         boxes.clear();
@@ -551,6 +552,15 @@ TEST_F(Pump, NoPshPageWithoutTheFlagOrTheReport) {
         EXPECT_GT(rs.aa.i(pump + pu::kHeadStat), 0);
         call(54);  // nothing to write, no file open: no failure
     }
+}
+
+
+TEST_F(Pump, APumpNothingServesIsNotChecked) {
+    setR(pu::kFlow, 0.0f);
+    setR(pu::kHeadWanted, 0.0f);
+    call(119);
+    EXPECT_EQ(rs.status(), 0);
+    EXPECT_TRUE(boxes.requests().empty());
 }
 
 }  // namespace
