@@ -10,6 +10,7 @@
 #include "engine/plt/bypass.h"
 #include "engine/plt/circuit.h"
 #include "engine/plt/loop.h"
+#include "engine/plt/pump.h"
 #include "engine/plt/fluid.h"
 #include "engine/rfg/frame.h"
 #include "engine/rfg/properties.h"
@@ -81,7 +82,7 @@ void PLANT_INITIAL(RunState& rs) {
     // Rows 14-27 of the air side's hourly-report block-type table: block-type
     // code, value slots, the record word holding the buffer pointer.
     struct Row { int row, code, slots, word; };
-    static constexpr Row kRows[] = {{14, 62, 50, 133}, {15, 61, 16, 54}, {16, 63, 36, 169}, {17, 64, 25, 78},
+    static constexpr Row kRows[] = {{14, 62, 50, 133}, {15, 61, 17, 54}, {16, 63, 36, 169}, {17, 64, 25, 78},
                                     {18, 65, 36, 67},  {19, 66, 30, 99}, {21, 68, 36, 69},  {22, 69, 15, 60},
                                     {23, 85, 25, 105}, {24, 86, 15, 75}, {27, 92, 20, 114}};
     for (const Row& r : kRows) {
@@ -107,6 +108,7 @@ void PLANT_INITIAL(RunState& rs) {
     f.bypass = [](RunState& s, std::int32_t mode, std::int32_t& rec) { FLUIDBYPASS(s, mode, rec); };
     f.loop = [](RunState& s, std::int32_t mode, std::int32_t& rec) { FLUIDPLANT(s, mode, rec); };
     f.circuit = [](RunState& s, std::int32_t mode, std::int32_t& rec) { FLUIDCIRCUITALGS(s, mode, rec); };
+    f.pump = [](RunState& s, std::int32_t mode, std::int32_t& rec) { PUMPALGS(s, mode, rec); };
 }
 
 std::int32_t plantOwner(const RunState& rs, std::int32_t p) {

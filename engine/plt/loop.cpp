@@ -6,11 +6,13 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/csupport/summaries.h"
 #include "engine/curves.h"
 #include "engine/messages.h"
 #include "engine/plt/bypass.h"
 #include "engine/plt/circuit.h"
 #include "engine/plt/fluid.h"
+#include "engine/plt/pump.h"
 #include "engine/weather.h"
 #include "internal.h"
 
@@ -21,6 +23,7 @@ namespace lr = plantwords::looprec;
 namespace ls = plantwords::loopstate;
 namespace fn = plantwords::fluidnode;
 namespace lp = plantwords::loop;
+namespace pu = plantwords::pump;
 
 namespace {
 
@@ -63,6 +66,15 @@ bool available(RunState& rs, std::int32_t p, float reference, bool cooling) {
 }
 
 void callItems(RunState& rs, std::int32_t groupNode, std::int32_t mode);
+
+// The loop's pump (0 = none) and its position (1 supply side, 2 return side).
+std::int32_t pumpOf(const RunState& rs, std::int32_t p) { return I(rs, p, lr::kPump); }
+bool supplySide(const RunState& rs, std::int32_t p) { return I(rs, p, lr::kPumpPosition) == 1; }
+void callPump(RunState& rs, std::int32_t pump, std::int32_t mode) {
+    if (pump <= 0) return;
+    std::int32_t r = pump;
+    PUMPALGS(rs, mode, r);
+}
 
 void setOutletTemperature(RunState& rs, std::int32_t p, float t) {
     const std::int32_t out = I(rs, p, lr::kOutletNode);
@@ -265,6 +277,16 @@ void sizing111(RunState& rs, std::int32_t p) {
         head += largest;
     }
     setR(rs, p, lr::kDesignHead, head);
+    const std::int32_t pump = pumpOf(rs, p);
+    if (pump > 0) {
+        const std::int32_t inNode = I(rs, p, lr::kInletNode);
+        setR(rs, pump, pu::kHeadWanted, head);
+        setR(rs, pump, pu::kFlow, supplySide(rs, p) || inNode <= 0 ? design : R(rs, inNode, fn::kFlow) * ratio);
+        callPump(rs, pump, 111);
+        if (rs.status() != 0) return;
+        // The head left for the circuits: the pump's design head less what the equipment needs.
+        setR(rs, out, fn::kAvailableHead, R(rs, pump, pu::kDesignHead) - (head - R(rs, out, fn::kRequiredHead)));
+    }
     // Design loads from the mixed inlet (the returning fluid) to the supply.
     const std::int32_t type = I(rs, p, lp::kType);
     const std::int32_t in = I(rs, p, lr::kInletNode);
@@ -387,6 +409,7 @@ void loopOff(RunState& rs, std::int32_t p, std::int32_t mode) {
         setR(rs, n, fn::kRequiredHead, 0.0f);
     }
     setI(rs, p, lr::kLastPassState, ls::kOff);
+    callPump(rs, pumpOf(rs, p), 30);
     for (int g = 0; g < 3; ++g) {
         const std::int32_t node = I(rs, p, lr::kGroup1Node + g);
         if (node <= 0 || attachments(rs, node) == 0) continue;
@@ -454,6 +477,43 @@ void hourlyPass(RunState& rs, std::int32_t p, std::int32_t mode) {
         loopOff(rs, p, mode);
         return;
     }
+    // Head setpoint of the pass: 0.5 x the head range above its base at no
+    // flow, 0.5 x below it at design flow.
+    const float hr = std::clamp(0.5f - outFlow * R(rs, p, lr::kDesignFlowInv), -0.5f, 0.5f);
+    if (I(rs, p, lr::kHeadControl) == 1)
+        setR(rs, p, lr::kHeadSetpoint, R(rs, out, fn::kRequiredHead) + R(rs, p, lr::kHeadRange) * hr);
+    else if (I(rs, p, lr::kHeadControl) == 2)
+        setR(rs, p, lr::kHeadSetpoint, R(rs, p, lr::kHeadInUse) + R(rs, p, lr::kHeadRange) * hr);
+    const std::int32_t pump = pumpOf(rs, p);
+    const bool supplyPump = pump > 0 && supplySide(rs, p), returnPump = pump > 0 && !supplyPump;
+    if (pump > 0) {
+        setR(rs, pump, pu::kOnFraction, on);
+        setR(rs, pump, pu::kFlow, R(rs, supplyPump ? out : in, fn::kMinFlow));
+        callPump(rs, pump, 21);
+        if (rs.status() != 0) return;
+    }
+    // Starting heads of the mixed inlet and the equipment groups.
+    const std::int32_t mixedNode = I(rs, p, lr::kMixedNode);
+    std::int32_t groupNode[3];
+    for (int g = 0; g < 3; ++g) groupNode[g] = I(rs, p, lr::kGroup1Node + g);
+    auto head = [&](std::int32_t n, int w) { return n > 0 ? R(rs, n, w) : 0.0f; };
+    auto setHead = [&](std::int32_t n, int w, float v) {
+        if (n > 0) setR(rs, n, w, v);
+    };
+    const float pumpHead = pump > 0 ? R(rs, pump, pu::kHead) : 0.0f;
+    auto change = [&](int g) { return R(rs, p, lr::kGroupHeadChange + 3 * g); };
+    if (returnPump) {
+        setHead(mixedNode, fn::kAvailableHead, type == lp::kDhw ? 888.0f : pumpHead);
+        setHead(groupNode[2], fn::kRequiredHead, R(rs, p, lr::kHeadSetpoint));
+        setHead(groupNode[2], fn::kAvailableHead, R(rs, out, fn::kRequiredHead));
+    } else {
+        setHead(mixedNode, fn::kAvailableHead, R(rs, in, fn::kAvailableHead));
+        setHead(groupNode[2], fn::kRequiredHead, R(rs, p, lr::kHeadSetpoint) - pumpHead);
+        setHead(groupNode[2], fn::kAvailableHead, R(rs, out, fn::kRequiredHead) - pumpHead);
+    }
+    setHead(groupNode[1], fn::kAvailableHead, head(groupNode[2], fn::kAvailableHead) - change(2));
+    setHead(groupNode[0], fn::kAvailableHead, head(groupNode[1], fn::kAvailableHead) - change(1));
+    setHead(groupNode[1], fn::kRequiredHead, head(groupNode[2], fn::kRequiredHead) - change(2));
     const float c = R(rs, p, plantwords::loopfluid::kCapacityFactor);
     const float tout = R(rs, out, fn::kTemperature);
     const float load = makeup * c * (tmk - tout) + inFlow * c * (tin - tout);
@@ -462,21 +522,25 @@ void hourlyPass(RunState& rs, std::int32_t p, std::int32_t mode) {
     float target = sp, last = tout;
     for (int it = 1; it <= kMaxIterations; ++it) {
         float tmix = (inFlow * tin + recirc * tout + makeup * tmk) / outFlow;
+        if (returnPump) tmix += R(rs, pump, pu::kRise);
+        const float pumpHeat = pump > 0 ? R(rs, pump, pu::kHeat) : 0.0f;
+        const float supplyRise = supplyPump ? R(rs, pump, pu::kRise) : 0.0f;
         const float capSum = R(rs, p, 305) + R(rs, p, 308) + R(rs, p, 311);
         state = I(rs, p, lr::kPassState);
         if (state == ls::kHeat) {
-            const float h = -std::min(load, 0.0f);
+            const float h = -std::min(load + pumpHeat, 0.0f);
             setR(rs, p, lp::kLoad, h);
             if (I(rs, p, lr::kHeatControl) == 4)
                 target = std::clamp(R(rs, out, fn::kTarget) + 1.0f, R(rs, p, 75), R(rs, p, 74));
             else
                 target = capSum > 0.0f ? sp + range * std::clamp(0.5f - h / capSum, -0.5f, 0.5f) : sp;
+            target -= supplyRise;
             if (target <= tmix) {
                 setI(rs, p, lr::kPassState, ls::kFloat);
                 tmix = std::min(tmix, target + 50.0f);
             }
         } else if (state == ls::kCool) {
-            const float q = std::max(load, 0.0f);
+            const float q = std::max(load + pumpHeat, 0.0f);
             setR(rs, p, lp::kLoad, q);
             if (I(rs, p, lr::kCoolControl) == 4)
                 target = (type == lp::kWlhp || type == lp::kCw)
@@ -484,6 +548,7 @@ void hourlyPass(RunState& rs, std::int32_t p, std::int32_t mode) {
                              : std::clamp(R(rs, out, fn::kTarget) - 1.0f, R(rs, p, 75), R(rs, p, 74));
             else
                 target = capSum > 0.0f ? sp + range * std::clamp(q / capSum - 0.5f, -0.5f, 0.5f) : sp;
+            target -= supplyRise;
             if (target >= tmix) setI(rs, p, lr::kPassState, ls::kFloat);
         }
         state = I(rs, p, lr::kPassState);
@@ -497,9 +562,11 @@ void hourlyPass(RunState& rs, std::int32_t p, std::int32_t mode) {
         for (int g = 0; g < 3; ++g) {
             const std::int32_t node = I(rs, p, lr::kGroup1Node + g);
             if (node <= 0) continue;
+            const std::int32_t before = g == 0 ? mixedNode : groupNode[g - 1];
             if (attachments(rs, node) == 0) {
                 setR(rs, node, fn::kTemperature, prev);
                 setR(rs, node, fn::kFlow, outFlow);
+                setR(rs, p, lr::kGroupHeadChange + 3 * g, 0.0f);  // nothing in the group changes the head
                 continue;
             }
             float gt = target;
@@ -527,6 +594,25 @@ void hourlyPass(RunState& rs, std::int32_t p, std::int32_t mode) {
             setR(rs, node, fn::kTemperature, gs.temperature);
             CNVGCHECK(rs, 2, I(rs, p, lp::kHistory - 3 + g));
             prev = gs.temperature;
+            setR(rs, p, lr::kGroupHeadChange + 3 * g, head(node, fn::kAvailableHead) - head(before, fn::kAvailableHead));
+        }
+        // Heads back from group 3.
+        setHead(groupNode[1], fn::kAvailableHead, head(groupNode[2], fn::kAvailableHead) - change(2));
+        setHead(groupNode[0], fn::kAvailableHead, head(groupNode[1], fn::kAvailableHead) - change(1));
+        setHead(groupNode[1], fn::kRequiredHead, head(groupNode[2], fn::kRequiredHead) - change(2));
+        setHead(groupNode[0], fn::kRequiredHead, head(groupNode[1], fn::kRequiredHead) - change(1));
+        setHead(mixedNode, fn::kRequiredHead, head(groupNode[0], fn::kRequiredHead) - change(0));
+        // The pump at the hour's flow and the head it must make.
+        if (pump > 0) {
+            if (supplyPump) {
+                setR(rs, pump, pu::kHeadWanted, R(rs, p, lr::kHeadSetpoint) - head(groupNode[2], fn::kAvailableHead));
+                setR(rs, pump, pu::kFlow, outFlow);
+            } else {
+                setR(rs, pump, pu::kHeadWanted, head(mixedNode, fn::kRequiredHead));
+                setR(rs, pump, pu::kFlow, inFlow + recirc);
+            }
+            callPump(rs, pump, R(rs, pump, pu::kFlow) > 0.0f ? 31 : 30);
+            if (rs.status() != 0) return;
         }
         last = prev;
         if (internal <= 0 || ITERREQDHSTY(rs, internal) == 0) break;
@@ -540,7 +626,20 @@ void hourlyPass(RunState& rs, std::int32_t p, std::int32_t mode) {
                                 fortio::editI(t.i(time_::kDay), 2) + "/" + fortio::editI(t.i(time_::kHour), 2));
         }
     }
-    // Outlet.
+    // Outlet, by the pump's position.
+    if (supplyPump) {
+        setR(rs, out, fn::kAvailableHead, head(groupNode[2], fn::kAvailableHead) + R(rs, pump, pu::kHead));
+        last += R(rs, pump, pu::kRise);
+    } else if (returnPump) {
+        setHead(mixedNode, fn::kAvailableHead, R(rs, pump, pu::kHead));
+        for (int g = 0; g < 3; ++g)
+            setHead(groupNode[g], fn::kAvailableHead,
+                    head(g == 0 ? mixedNode : groupNode[g - 1], fn::kAvailableHead) + change(g));
+        setR(rs, out, fn::kAvailableHead, head(groupNode[2], fn::kAvailableHead));
+    } else {
+        setR(rs, out, fn::kAvailableHead,
+             I(rs, p, lr::kPrimaryCount) == 0 ? R(rs, p, lr::kHeadSetpoint) : head(groupNode[2], fn::kAvailableHead));
+    }
     const float outT = std::clamp(last, target - 10.0f, target + 10.0f);
     setR(rs, out, fn::kTemperature, outT);
     setR(rs, out, fn::kFlow, outFlow);
@@ -564,7 +663,23 @@ void FLUIDPLANT(RunState& rs, std::int32_t mode, std::int32_t& rec) {
     if (p <= 0) return;
     switch (mode) {
     case 201: setup201(rs, p); break;
+    case 202:
+        // The pump learns what it serves and whose fluid it moves.
+        if (pumpOf(rs, p) > 0) {
+            setI(rs, pumpOf(rs, p), pu::kServed, p);
+            setI(rs, pumpOf(rs, p), pu::kLoop, p);
+        }
+        break;
     case 203: nodes203(rs, p); break;
+    case 52:
+        // The loop's own page, then its pump's and its equipment's.
+        REPORT_H(rs, mode, I(rs, p, lr::kReportBlock));
+        callPump(rs, pumpOf(rs, p), mode);
+        for (int g = 1; g < 3; ++g) {
+            const std::int32_t node = I(rs, p, lr::kGroup1Node + g);
+            if (node > 0 && attachments(rs, node) > 0) callItems(rs, node, mode);
+        }
+        break;
     case 208: histories208(rs, p); break;
     case 31:
     case 32: hourlyPass(rs, p, mode); break;

@@ -313,6 +313,7 @@ struct PltState {
     bool cautionWritten = false;               // the hourly convergence caution of this run
     std::array<std::int32_t, 7> pseReports{};  // PS-E report block of meter type t (word t)
     std::int32_t lastBypass = 0;               // the bypass record made last (new ones link behind it)
+    Block<plantwords::hxdat::kSize> hxdat;     // heat-exchanger working storage (HXDAT)
 
     // The plant families whose routines arrive with their own code. A family
     // left empty acts on no mode. `rec` is the current record index (a family
@@ -355,6 +356,7 @@ struct PltState {
         cautionWritten = false;
         pseReports = {};
         lastBypass = 0;
+        hxdat.clear();
         families = Families{};
         airSide = AirSide{};
         mechequipRead = MECHEQUIP_READ;

@@ -3,6 +3,7 @@
 // the FUNCTION attachment list and the pointer record. Word positions come
 // from engine/include/engine/sys/records.h, shared with the engine's reader.
 #include "standard_airside.h"
+#include "standard_pumps.h"
 
 #include <cmath>
 #include <cstring>
@@ -291,6 +292,7 @@ void Air::curves() {
             rec[static_cast<std::size_t>(cv::coefficient(static_cast<int>(e) + 1))] = bits(static_cast<float>(coef[e]));
         C.insert(C.end(), rec.begin(), rec.end());
     }
+    n = stdpumps::appendDefaultCurves(m_, C, ar::kCurveLength, n, curveNumber_);  // pumps that name no curve
 }
 
 void Air::zonesAndSystems() {

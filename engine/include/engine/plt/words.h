@@ -342,3 +342,16 @@ inline constexpr int kSize = 1;
 }  // namespace ptrjsp
 
 }  // namespace engine::plantwords
+
+// HXDAT: working storage of the heat-exchanger routines (engine/plt/hx.cpp).
+namespace engine::plantwords::hxdat {
+inline constexpr int kTolerance = 1;  // relative tolerance of the flow search of HX mode 3
+inline constexpr int kCode = 2;       // flow-arrangement code (integer)
+inline constexpr int kUa = 3;
+inline constexpr int kCs = 4;         // supply-side capacity rate
+inline constexpr int kCd = 5;         // demand-side capacity rate
+inline constexpr int kCmin = 6;
+inline constexpr int kEff = 7;
+inline constexpr int kEffCmin = 8;    // effectiveness x Cmin of the last evaluation
+inline constexpr int kSize = 8;
+}  // namespace engine::plantwords::hxdat
