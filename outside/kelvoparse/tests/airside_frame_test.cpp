@@ -16,10 +16,14 @@ namespace {
 using namespace engine;
 namespace ar = engine::airrec;
 
+// The ducts run through an unconditioned attic (a duct zone must be a
+// plenum or unconditioned).
 const char* kSum = R"(
+"Attic" = SPACE SHAPE = BOX WIDTH = 20 DEPTH = 10 HEIGHT = 4 ZONE-TYPE = UNCONDITIONED ..
 "Sum" = SYSTEM TYPE = SUM HEAT-SOURCE = FURNACE FURNACE-HIR = 1.25 FURNACE-AUX = 1365.188
-   DUCT-UA = 150 DUCT-ZONE = "Box-Z" INDOOR-FAN-MODE = INTERMITTENT ..
+   DUCT-UA = 150 DUCT-ZONE = "Attic-Z" INDOOR-FAN-MODE = INTERMITTENT ..
 "Box-Z" = ZONE SPACE = "Box" HEATING-CAPACITY = -30000 COOLING-CAPACITY = 24000 ..
+"Attic-Z" = ZONE SPACE = "Attic" TYPE = UNCONDITIONED ..
 )";
 
 struct FrameRun {
@@ -30,7 +34,7 @@ struct FrameRun {
         const auto all = hvactest::readRecords(box.std());
         std::vector<hvactest::Rec> part(all.begin() + 42, all.end());
         hvactest::Building b;
-        b.spaces = 1;
+        b.spaces = 2;
         run.open(part, hvactest::designFile(b));
         const auto& table = kelvoparse::UnitTable();
         for (int k = 0; k < unitt::kUnitTypes; ++k)
@@ -46,13 +50,15 @@ TEST(AirsideFrameWords, SummationSystemWithAFurnace) {
     FrameRun f(text);
     ASSERT_EQ(f.box.writeResult, 0) << f.box.readMessages;
     RunState& rs = *f.run.rs;
+    if (rs.status() != 0)
+        for (const auto& l : f.run.listing()) ADD_FAILURE() << l;
     ASSERT_EQ(rs.status(), 0);
     const std::int32_t s = rs.sys.ptrsys.i(ptrsys::kFirstSystem);
     const std::int32_t e = rs.aa.i(s + ar::sys::kFirstZoneEntry);
     EXPECT_EQ(rs.aa.i(s + 25), 1);                   // zones follow their temperatures
     EXPECT_EQ(rs.aa.i(s + 131), 1);                  // INDOOR-FAN-MODE = INTERMITTENT
     EXPECT_FLOAT_EQ(rs.aa.r(s + 944), 150.0f);       // the duct conductance
-    EXPECT_EQ(rs.aa.i(s + 364), e);                  // the duct zone's zone-in-system record
+    EXPECT_EQ(rs.aa.i(s + 364), e + ar::kZoneEntryLength);   // the attic's zone-in-system record
     EXPECT_EQ(rs.aa.i(s + 953), 0);                  // not a plenum
     EXPECT_NEAR(rs.aa.r(s + 308), 0.4f, 1e-4f);      // 1,365.188 Btu/h of auxiliary power = 0.4 kW
     EXPECT_FLOAT_EQ(rs.aa.r(s + 228), 1.25f);
