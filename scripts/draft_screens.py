@@ -50,7 +50,7 @@ ROWS_WIN = 16           # a command with at most this many rows gets a dialog wi
 COL_X = (170, 540)      # control x of the two columns
 LABEL_DX = -170
 CTRL_W = 110
-UNITS_DX = 114
+UNITS_DX = 4            # units text: this far right of the control's right edge
 
 
 class Keyword:
