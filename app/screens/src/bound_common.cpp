@@ -326,4 +326,30 @@ CZqButtonBinding* ButtonBindingOf(QObject* o) {
     return nullptr;
 }
 
+namespace binding {
+
+bool AnswerControlMessage(QEvent* e, const std::function<void()>& show, const std::function<bool()>& commit,
+                          int status, bool notApplicable) {
+    util::ZqMessageEvent* m = util::AsZqMessage(e);
+    if (!m) return false;
+    const QEvent::Type t = m->type();
+    if (t == util::WM_ZQ_REFRESHCTRL) {
+        show();
+        m->setAnswer(0);
+    } else if (t == util::WM_ZQ_GETDATASTATUS) {
+        m->setAnswer(status);
+    } else if (t == util::WM_ZQ_GETNOTAPPLICABLE) {
+        m->setAnswer(notApplicable ? 1 : 0);
+    } else if (commit && t == util::WM_ZQ_COMMITCTRL) {
+        m->setAnswer(commit() ? 1 : 0);
+    } else if (commit && t == util::WM_ZQ_RESERVED5) {
+        m->setAnswer(0);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace binding
+
 }  // namespace screens

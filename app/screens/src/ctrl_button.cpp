@@ -169,22 +169,7 @@ QAbstractButton* CreateBoundButton(QWidget* parent, const CSKControl* item, int 
 
 namespace {
 bool HandleButtonMessage(CZqButtonBinding& bb, QEvent* e) {
-    util::ZqMessageEvent* m = util::AsZqMessage(e);
-    if (!m) return false;
-    if (m->type() == util::WM_ZQ_REFRESHCTRL) {
-        bb.ShowValue();
-        m->setAnswer(0);
-        return true;
-    }
-    if (m->type() == util::WM_ZQ_GETDATASTATUS) {
-        m->setAnswer(bb.b.status);
-        return true;
-    }
-    if (m->type() == util::WM_ZQ_GETNOTAPPLICABLE) {
-        m->setAnswer(bb.b.notApplicable ? 1 : 0);
-        return true;
-    }
-    return false;
+    return binding::AnswerControlMessage(e, [&bb] { bb.ShowValue(); }, nullptr, bb.b.status, bb.b.notApplicable);
 }
 
 bool QuickOrHelp(QWidget* w, Binding& b, QKeyEvent* k) {

@@ -589,30 +589,9 @@ bool CZqCtrlComboBox::CommitSource2() {
 }
 
 bool CZqCtrlComboBox::event(QEvent* e) {
-    if (util::ZqMessageEvent* m = util::AsZqMessage(e)) {
-        const QEvent::Type t = m->type();
-        if (t == util::WM_ZQ_REFRESHCTRL) {
-            ShowValue();
-            m->setAnswer(0);
-            return true;
-        }
-        if (t == util::WM_ZQ_COMMITCTRL) {
-            m->setAnswer(Commit() ? 1 : 0);
-            return true;
-        }
-        if (t == util::WM_ZQ_GETDATASTATUS) {
-            m->setAnswer(b_.status);
-            return true;
-        }
-        if (t == util::WM_ZQ_GETNOTAPPLICABLE) {
-            m->setAnswer(notApplicableShown_ ? 1 : 0);
-            return true;
-        }
-        if (t == util::WM_ZQ_RESERVED5) {
-            m->setAnswer(0);
-            return true;
-        }
-    }
+    if (binding::AnswerControlMessage(
+            e, [this] { ShowValue(); }, [this] { return Commit(); }, b_.status, notApplicableShown_))
+        return true;
     return QComboBox::event(e);
 }
 

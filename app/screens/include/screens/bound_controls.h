@@ -8,6 +8,8 @@
 // posted to the parent. Controls are children of their dialog and go with it.
 #pragma once
 
+#include <functional>
+
 #include "util/zq_messages.h"
 
 #include <QCheckBox>
@@ -73,6 +75,11 @@ std::string UIText(int group, int index);
 void Beep();
 // Looks up the help ids of an explicitly created source-1 control.
 void LookUpHelpIds(Binding& b, bool combo);
+// Answers the control messages a bound control takes: refresh (show), data
+// status, not-applicable mark and, for controls that commit (commit given),
+// the commit and reserved message 5. False for any other event.
+bool AnswerControlMessage(QEvent* e, const std::function<void()>& show, const std::function<bool()>& commit,
+                          int status, bool notApplicable);
 }  // namespace binding
 
 // ---------------------------------------------------------------------------
