@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include "doc_fixture.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -28,38 +30,25 @@ namespace fs = std::filesystem;
 using shell::CDlgFileNew;
 using shell::CDlgVetraToProject;
 
-std::string BinDir() {
-    const char* v = std::getenv("TERMOVA_BIN_DIR");
-    return v ? v : ".";
-}
+using doctest::BinDir;
 
-class DialogTest : public ::testing::Test {
+class DialogTest : public ::testing::Test, public doctest::ScriptedBoxes {
 public:
     void SetUp() override {
         shell::ResetAppContext();
-        dir_ = fs::path(testing::TempDir()) / ("dlg-" + std::to_string(::getpid()) + "-" +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
+        dir_ = doctest::TestFolder("dlg");
         for (const char* d : {"Projects", "Weather", "Engine", "Data"}) fs::create_directories(dir_ / d);
         std::ofstream(dir_ / "Weather/City.bin") << "w";
         std::ofstream(dir_ / "Engine/UserLib.dat") << "l";
         std::ofstream(dir_ / "Data/Office.inp") << "\"Office\" = SPACE ..\n";
         WriteIni("LastSimWthr=City.bin\nLastUserLib=UserLib.dat\n");
         ASSERT_NE(util::LoadUIStrings(BinDir() + "/Screens/UIStrings.txt"), 0);
-        previous_ = platform::SetMessageBoxHandler([this](const platform::MessageBoxRequest& r) {
-            boxes.push_back(r.text);
-            if (!answers.empty()) {
-                const int a = answers.front();
-                answers.erase(answers.begin());
-                return a;
-            }
-            return platform::SafeDefaultAnswer(r.style);
-        });
+        InstallBoxes();
         shell::g_strEditionTitle = "Termova";
     }
     void TearDown() override {
         shell::SetFileDialogHook(nullptr);
-        platform::SetMessageBoxHandler(previous_);
+        RemoveBoxes();
         fs::remove_all(dir_);
     }
     void WriteIni(const std::string& extra) {
@@ -75,9 +64,6 @@ public:
         qobject_cast<QLineEdit*>(d.Item(id))->setText(QString::fromStdString(text));
     }
     fs::path dir_;
-    std::vector<std::string> boxes;
-    std::vector<int> answers;
-    platform::MessageBoxHandler previous_;
 };
 
 // ---- New Project Options ----------------------------------------------------------------

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include "doc_fixture.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -35,40 +37,22 @@ namespace {
 namespace fs = std::filesystem;
 using shell::CZq2Doc;
 
-std::string BinDir() {
-    const char* v = std::getenv("TERMOVA_BIN_DIR");
-    return v ? v : ".";
-}
+using doctest::BinDir;
 
-std::string ReadText(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using doctest::ReadText;
 
-class DocumentTest : public ::testing::Test {
+class DocumentTest : public ::testing::Test, public doctest::ScriptedBoxes {
 public:
     void SetUp() override {
         shell::ResetAppContext();
-        dir_ = fs::path(testing::TempDir()) / ("doc-" + std::to_string(::getpid()) + "-" +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
+        dir_ = doctest::TestFolder("doc");
         fs::create_directories(dir_ / "Projects");
         WriteIni("");
         ASSERT_NE(util::LoadUIStrings(BinDir() + "/Screens/UIStrings.txt"), 0);
         ASSERT_EQ(ZIV_InitOrlimo((BinDir() + "/Orlimo.bin").c_str()), 1);
         std::string message;
         ASSERT_TRUE(shell::LoadOrlimoIDs(message)) << message;
-        previous_ = platform::SetMessageBoxHandler([this](const platform::MessageBoxRequest& r) {
-            boxes.push_back(r.text);
-            if (!answers.empty()) {
-                const int a = answers.front();
-                answers.erase(answers.begin());
-                return a;
-            }
-            return platform::SafeDefaultAnswer(r.style);
-        });
+        InstallBoxes();
         shell::g_bStartupComplete = 1;
         shell::g_strEditionTitle = "Termova";
         shell::g_pActiveBatchProgressWnd = nullptr;
@@ -82,7 +66,7 @@ public:
     }
     void TearDown() override {
         shell::SetOpenProgressWindowHook(nullptr);
-        platform::SetMessageBoxHandler(previous_);
+        RemoveBoxes();
         ZIV_CloseOrlimo();
         fs::remove_all(dir_);
     }
@@ -133,11 +117,6 @@ public:
         ZIV_SetDataString(ID(p), v);
         return v;
     }
-    bool BoxWith(const std::string& part) const {
-        for (const std::string& b : boxes)
-            if (b.find(part) != std::string::npos) return true;
-        return false;
-    }
     // A saved project with a model read from the given input text.
     std::string MakeProject(const std::string& name, const std::string& input) {
         auto doc = MakeDoc();
@@ -150,12 +129,9 @@ public:
     }
 
     fs::path dir_;
-    std::vector<std::string> boxes;
-    std::vector<int> answers;
     std::vector<std::string> writes, recent;
     std::vector<int> posted;
     int managed = 0;
-    platform::MessageBoxHandler previous_;
 };
 
 const char* const kHouse =

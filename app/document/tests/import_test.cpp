@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include "doc_fixture.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -43,17 +45,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string BinDir() {
-    const char* v = std::getenv("TERMOVA_BIN_DIR");
-    return v ? v : ".";
-}
+using doctest::BinDir;
 
-std::string ReadText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using doctest::ReadText;
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> out;
@@ -69,28 +63,18 @@ std::vector<std::string> Lines(const std::string& text) {
 // 27 March 2009, noon UTC: the same day in every time zone of the test machines.
 constexpr std::int64_t kMarch27 = 1238155200;
 
-class ImportTest : public ::testing::Test {
+class ImportTest : public ::testing::Test, public doctest::ScriptedBoxes {
 public:
     void SetUp() override {
         shell::ResetAppContext();
-        dir_ = fs::path(testing::TempDir()) / ("imp-" + std::to_string(::getpid()) + "-" +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
+        dir_ = doctest::TestFolder("imp");
         fs::create_directories(dir_ / "Projects");
         WriteIni("");
         ASSERT_NE(util::LoadUIStrings(BinDir() + "/Screens/UIStrings.txt"), 0);
         ASSERT_EQ(ZIV_InitOrlimo((BinDir() + "/Orlimo.bin").c_str()), 1);
         std::string message;
         ASSERT_TRUE(shell::LoadOrlimoIDs(message)) << message;
-        previous_ = platform::SetMessageBoxHandler([this](const platform::MessageBoxRequest& r) {
-            boxes.push_back(r.text);
-            if (!answers.empty()) {
-                const int a = answers.front();
-                answers.erase(answers.begin());
-                return a;
-            }
-            return platform::SafeDefaultAnswer(r.style);
-        });
+        InstallBoxes();
         shell::g_bStartupComplete = 1;
         shell::g_strEditionTitle = "Termova";
         // No pause of the load-progress window waits for real time.
@@ -124,7 +108,7 @@ public:
         shell::g_nNewProjectWizardKind = -1;
         shell::SetOpenProgressWindowHook(nullptr);
         shell::SetBatchProgressWindowHook(nullptr);
-        platform::SetMessageBoxHandler(previous_);
+        RemoveBoxes();
         doc_.reset();
         ZIV_CloseOrlimo();
         fs::remove_all(dir_);
@@ -162,19 +146,11 @@ public:
         const char* s = util::GetUIString(g, i);
         return s ? s : "";
     }
-    bool BoxWith(const std::string& part) const {
-        for (const std::string& b : boxes)
-            if (b.find(part) != std::string::npos) return true;
-        return false;
-    }
 
     fs::path dir_;
     std::string project_, folder_;
     std::unique_ptr<shell::CZq2Doc> doc_;
-    std::vector<std::string> boxes;
-    std::vector<int> answers;
     int progressWindows = 0, finalReviews = 0, setupWindows = 0;
-    platform::MessageBoxHandler previous_;
 };
 
 TEST(ImportTables, Membership) {
