@@ -3,7 +3,7 @@
 // shown and its details on, against the same read without the window.
 // Offscreen, with its own QApplication.
 #include "document/open_progress.h"
-#include "document/zq2_doc.h"
+#include "tower.h"
 
 #include "cindrel/reader.h"
 #include "orlimo/orlimo.h"
@@ -28,76 +28,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ProgramFolder() {
-    char buffer[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    std::string self = n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string("./x");
-    return self.substr(0, self.rfind('/') + 1);
-}
-
-std::string Building() {
-    std::string t = "\"Floor 1\" = FLOOR ..\n";
-    for (int s = 1; s <= 500; ++s) {
-        t += "\"S" + std::to_string(s) + "\" = SPACE ..\n";
-        for (int w = 1; w <= 4; ++w) {
-            const std::string wall = "S" + std::to_string(s) + " W" + std::to_string(w);
-            t += "\"" + wall + "\" = EXTERIOR-WALL ..\n";
-            if (w <= 2) t += "\"" + wall + " Win\" = WINDOW ..\n";
-        }
-    }
-    for (int y = 1; y <= 10; ++y) {
-        t += "\"Sys" + std::to_string(y) + "\" = SYSTEM ..\n";
-        for (int z = 1; z <= 50; ++z) {
-            const int s = (y - 1) * 50 + z;
-            t += "\"Z" + std::to_string(s) + "\" = ZONE SPACE = \"S" + std::to_string(s) + "\" ..\n";
-        }
-    }
-    t += "\"Boiler 1\" = BOILER ..\n";
-    return t;
-}
-
-struct Setup {
-    fs::path dir;
-    std::string path;
-    std::unique_ptr<shell::CZq2Doc> doc;
-    std::string error;
-    Setup() {
-        const std::string bin = ProgramFolder();
-        dir = fs::temp_directory_path() / ("progress-bench-" + std::to_string(::getpid()));
-        fs::create_directories(dir / "Projects");
-        std::ofstream(dir / "termova.INI") << "[paths]\nProjectPath=" << (dir / "Projects").string()
-                                           << "/\nKelvoPath=" << bin << "\n[files]\nRulesetFile=" << bin
-                                           << "Rules/Startup.rul\n[preferences]\nShowVetraReadProgress=0\n";
-        util::InitINIFilePaths((dir / "termova").string());
-        util::SetCurrentINIIndex(0);
-        platform::SetMessageBoxHandler([this](const platform::MessageBoxRequest& r) {
-            if (error.empty()) error = r.text;
-            return platform::SafeDefaultAnswer(r.style);
-        });
-        util::LoadUIStrings(bin + "Screens/UIStrings.txt");
-        util::InitSharedGDIObjects(nullptr);
-        std::string message;
-        if (ZIV_InitOrlimo((bin + "Orlimo.bin").c_str()) != 1 || !shell::LoadOrlimoIDs(message)) {
-            error = "the building database did not start";
-            return;
-        }
-        shell::g_bStartupComplete = 1;
-        doc = std::make_unique<shell::CZq2Doc>();
-        doc->InitNewProject("Tower", nullptr, false);
-        path = doc->PathName();
-        std::ofstream(path.substr(0, path.size() - 3) + "inp") << Building();
-        if (doc->ReadInputFile(0, false, path, true, true, 0, 0) != 0 && error.empty())
-            error = "the generated building has errors";
-    }
-    ~Setup() {
-        doc.reset();
-        ZIV_CloseOrlimo();
-        fs::remove_all(dir);
-    }
-};
+using Setup = towerbench::Tower;
 
 Setup& S() {
-    static Setup s;
+    static Setup s("progress-bench", true);
     return s;
 }
 
