@@ -77,6 +77,10 @@ std::int32_t today(const RunState& rs) {
     return rs.sim.time.i(time_::kMonth) * 32 + rs.sim.time.i(time_::kDay);
 }
 
+// SUMSYS and RESYS run their furnaces zone by zone inside the system
+// routine: a central furnace here would burn a second standby fuel.
+bool zoneFurnaces(std::int32_t type) { return type == 1 || type == 17; }
+
 bool fanOffTypes(std::int32_t type) { return type == 1 || (type >= 6 && type <= 8); }
 
 }  // namespace
@@ -171,7 +175,7 @@ void bookSystemHour(RunState& rs) {
             const float t = q * f;
             electric(t);
             PEAKSYSDIST(rs, -t, static_cast<std::int32_t>(s));
-        } else if (kind == 2 || kind == 3) {
+        } else if ((kind == 2 || kind == 3) && !zoneFurnaces(type)) {
             const FurnaceResult r = fuelFired(sys::kHeatSource, kHeatingCapacity, q);
             if (heatPump && kind == 2) {
                 shp.setR(12, q);

@@ -330,6 +330,27 @@ TEST(Books, FurnaceHeatSourceTakesTheFurnaceResults) {
     }
 }
 
+TEST(Books, SumsysAndResysServeTheirFurnacesThemselves) {
+    // Types 1 and 17 call the furnace per zone in their own routine: the
+    // bookkeeping adds no central furnace (no standby fuel at q = 0), while
+    // a type 13 system with the same furnace burns its standby 20.
+    for (int type : {1, 17, 13}) {
+        Books b(type);
+        auto& aa = b.rs.aa;
+        aa.setI(Books::kSys + 382, 9500);
+        for (int w : {21, 23, 24, 30, 220}) aa.setI(Books::kSys + w, -1);
+        aa.setI(Books::kSys + 21, 2);
+        aa.setR(Books::kSys + 227, 20.0f);
+        aa.setR(Books::kSys + 228, 1.25f);
+        aa.setR(Books::kSys + ar::wordOf(ar::kSystemKeywords, "HEATING-CAPACITY"), -1000.0f);
+        b.hour(1, 1, 40.0f, 30.0f);
+        bookSystemHour(b.rs);
+        const float standby = type == 13 ? 20.0f : 0.0f;
+        EXPECT_FLOAT_EQ(aa.r(9500 + 130), standby) << type;
+        EXPECT_FLOAT_EQ(b.rs.sys.systd.r(45), standby) << type;
+    }
+}
+
 TEST(Books, TheSensibleRatioIsHeldWithinItsBounds) {
     struct Case {
         float qc, latent, r;
