@@ -20,6 +20,7 @@
 
 #include "engine/psychro.h"
 #include "engine/sys/books.h"
+#include "engine/sys/frame.h"
 #include "engine/sys/hvac.h"
 #include "engine/sys/records.h"
 #include "engine/sys/routines.h"
@@ -52,11 +53,20 @@ void extreme(WorkArray& aa, std::int64_t k, float v) {
     if (v < 0.0f && v < aa.r(k)) aa.setR(k, v);
 }
 
+// A central furnace serving q with capacity cap: FURNAC leaves the fuel
+// input, the standby fuel, the auxiliary electric input and the part-load
+// ratio of the call in FFUEL words 1-4 (already times the multiplier 1.0).
 FurnaceResult furnace(RunState& rs, float q, float cap, float src) {
     if (rs.sys.books.furnace) return rs.sys.books.furnace(rs, q, cap, src);
     FURNAC(rs, q, cap, src, 1.0f);
-    return {};  // the furnace's result words land with its unit
+    const auto& w = rs.sys.frame.ffuel;
+    return {w.r(frame::ffuel::kFuel), w.r(frame::ffuel::kPilot), w.r(frame::ffuel::kAux), w.r(frame::ffuel::kPlr)};
 }
+
+// The capacities the central furnace is sized to: the heating coil's for the
+// heating coil and the humidifier, the preheat coil's for the preheat.
+constexpr int kHeatingCapacity = wordOf(kSystemKeywords, "HEATING-CAPACITY");
+constexpr int kPreheatCapacity = wordOf(kSystemKeywords, "PREHEAT-CAPACITY");
 
 void component(RunState& rs, std::int64_t s, int systemWord, int word, float delta) {
     const std::int32_t c = rs.aa.i(s + systemWord);
@@ -66,6 +76,10 @@ void component(RunState& rs, std::int64_t s, int systemWord, int word, float del
 std::int32_t today(const RunState& rs) {
     return rs.sim.time.i(time_::kMonth) * 32 + rs.sim.time.i(time_::kDay);
 }
+
+// SUMSYS and RESYS run their furnaces zone by zone inside the system
+// routine: a central furnace here would burn a second standby fuel.
+bool zoneFurnaces(std::int32_t type) { return type == 1 || type == 17; }
 
 bool fanOffTypes(std::int32_t type) { return type == 1 || (type >= 6 && type <= 8); }
 
@@ -144,8 +158,8 @@ void bookSystemHour(RunState& rs) {
         addR(aa, s + sys::kHourElectric, -t);
         sd.setR(46, sd.r(46) - t);
     };
-    auto fuelFired = [&](int kindWord, float q) {
-        const float cap = aa.r(s + kindWord + 1);
+    auto fuelFired = [&](int kindWord, int capacityWord, float q) {
+        const float cap = aa.r(s + capacityWord);
         const FurnaceResult r = furnace(rs, q, cap, static_cast<float>(aa.i(s + kindWord)));
         component(rs, s, 375, 130, r.aux);
         component(rs, s, 382, 127, -r.fuel);
@@ -161,8 +175,8 @@ void bookSystemHour(RunState& rs) {
             const float t = q * f;
             electric(t);
             PEAKSYSDIST(rs, -t, static_cast<std::int32_t>(s));
-        } else if (kind == 2 || kind == 3) {
-            const FurnaceResult r = fuelFired(sys::kHeatSource, q);
+        } else if ((kind == 2 || kind == 3) && !zoneFurnaces(type)) {
+            const FurnaceResult r = fuelFired(sys::kHeatSource, kHeatingCapacity, q);
             if (heatPump && kind == 2) {
                 shp.setR(12, q);
                 shp.setR(11, r.word4);
@@ -185,7 +199,7 @@ void bookSystemHour(RunState& rs) {
             electric(t);
             component(rs, s, 372, 127, -t);
         } else if (kind == 2 || kind == 3) {
-            fuel = fuelFired(sys::kPreheatSource, q).fuel;
+            fuel = fuelFired(sys::kPreheatSource, kPreheatCapacity, q).fuel;
         }
         if (heatPump && kind != 9) {
             shp.setR(15, shp.r(15) + q);
@@ -204,7 +218,7 @@ void bookSystemHour(RunState& rs) {
             electric(t);
             component(rs, s, 375, 130, -t);
         } else if (kind == 2 || kind == 3) {
-            const FurnaceResult r = furnace(rs, q, aa.r(s + 31), static_cast<float>(kind));
+            const FurnaceResult r = furnace(rs, q, aa.r(s + kHeatingCapacity), static_cast<float>(kind));
             component(rs, s, 375, 130, r.aux);
             component(rs, s, 382, 130, r.standby - r.fuel);
             fuel = r.fuel;

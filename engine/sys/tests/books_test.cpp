@@ -17,6 +17,7 @@
 #include "engine/psychro.h"
 #include "engine/runstate.h"
 #include "engine/sys/books.h"
+#include "engine/sys/frame.h"
 #include "engine/sys/hvac.h"
 #include "engine/sys/records.h"
 #include "engine/sys/routines.h"
@@ -259,6 +260,94 @@ TEST(Books, HeatSourcesLandInTheirWords) {
         EXPECT_FLOAT_EQ(aa.r(9500 + 130), c.fuel130) << what;
         EXPECT_FLOAT_EQ(aa.r(9800 + 127), c.dhw127) << what;
         if (c.quantity == 11 && c.kind == 0) EXPECT_FLOAT_EQ(aa.r(Books::kSys + 977), -400.0f);
+    }
+}
+
+TEST(Books, FurnaceHeatSourceTakesTheFurnaceResults) {
+    // The system's furnace: standby fuel 20, heat-input ratio 1.25 with no
+    // part-load curve (value 1.0) and no loss curve, auxiliary power 0.5 kW;
+    // the heating coil's capacity -1000, the preheat coil's -800. With the
+    // heat-pump flag set, KWTOBTU = 4.
+    //   heating coil q = -400: PLR = 0.4, fuel = -1000 x 1.25 = -1250,
+    //     standby = (1 - 0.4) x 20 = 12, aux = 0.4 x 0.5 = 0.2;
+    //   preheat q = -400: PLR = 0.5, fuel = -800 x 1.25 = -1000,
+    //     standby = 10, aux = 0.25;
+    //   idle heating coil (q = -5 above -10): standby 20 only.
+    // SHP 11-13 take the part-load ratio, q and -fuel of a heating-coil
+    // furnace; SHP 15 and 16 q and -fuel of the preheat; SHP 14 the
+    // furnace's aux x KWTOBTU + standby.
+    struct Case {
+        int quantity, kindWord;
+        float q;
+        float aux130, fuel127, fuel130, fuelh, elech, s423, shp11, shp12, shp13, shp14, shp15, shp16;
+    };
+    const Case cases[] = {
+        {5, 21, -400, 0.2f, 1250, 12, 1262, 0.2f, 0.2f, 0.4f, -400, 1250, 12.8f, 0, 0},
+        {10, 23, -400, 0.25f, 1000, 10, 1010, 0.25f, 0.25f, 0, 0, 0, 11.0f, -400, 1000},
+        {5, 21, -5, 0, 0, 20, 20, 0, 0, 0, -5, 0, 20, 0, 0},
+    };
+    for (const Case& c : cases) {
+        Books b;
+        auto& aa = b.rs.aa;
+        const std::int64_t s = Books::kSys;
+        aa.setI(s + 375, 9000);
+        aa.setI(s + 382, 9500);
+        for (int w : {21, 23, 24, 30, 220}) aa.setI(s + w, -1);
+        aa.setI(s + c.kindWord, 2);
+        aa.setR(s + 227, 20.0f);
+        aa.setR(s + 228, 1.25f);
+        aa.setI(s + 229, 0);
+        aa.setI(s + 231, 0);
+        aa.setR(s + 308, 0.5f);
+        aa.setR(s + ar::wordOf(ar::kSystemKeywords, "HEATING-CAPACITY"), -1000.0f);
+        aa.setR(s + ar::wordOf(ar::kSystemKeywords, "PREHEAT-CAPACITY"), -800.0f);
+        b.rs.sys.miscd.setR(miscd::kKwToBtu, 4.0f);
+        b.hour(1, 1, 40.0f, 30.0f);
+        b.rs.sys.shp.clear(1, 60);
+        b.rs.sys.shp.setR(61, 1.0f);
+        b.rs.sys.systd.setR(c.quantity, c.q);
+        bookSystemHour(b.rs);
+        const std::string what = "SYSTD " + std::to_string(c.quantity) + " q " + std::to_string(c.q);
+        const auto& sd = b.rs.sys.systd;
+        const auto& shp = b.rs.sys.shp;
+        EXPECT_FLOAT_EQ(aa.r(9000 + 130), c.aux130) << what;
+        EXPECT_FLOAT_EQ(aa.r(9500 + 127), c.fuel127) << what;
+        EXPECT_FLOAT_EQ(aa.r(9500 + 130), c.fuel130) << what;
+        EXPECT_FLOAT_EQ(sd.r(45), c.fuelh) << what;
+        EXPECT_FLOAT_EQ(sd.r(46), c.elech) << what;
+        EXPECT_FLOAT_EQ(b.S(423), c.s423) << what;
+        EXPECT_FLOAT_EQ(b.S(426), c.s423) << what;  // V3, the month's electric sum
+        EXPECT_FLOAT_EQ(b.S(422), 0.0f) << what;    // nothing left for the plant
+        EXPECT_FLOAT_EQ(shp.r(11), c.shp11) << what;
+        EXPECT_FLOAT_EQ(shp.r(12), c.shp12) << what;
+        EXPECT_FLOAT_EQ(shp.r(13), c.shp13) << what;
+        EXPECT_FLOAT_EQ(shp.r(14), c.shp14) << what;
+        EXPECT_FLOAT_EQ(shp.r(15), c.shp15) << what;
+        EXPECT_FLOAT_EQ(shp.r(16), c.shp16) << what;
+        const auto& f = b.rs.sys.frame.ffuel;
+        EXPECT_FLOAT_EQ(f.r(frame::ffuel::kPlr), c.q < -10.0f ? -c.q / (c.quantity == 5 ? 1000.0f : 800.0f) : 0.0f)
+            << what;
+    }
+}
+
+TEST(Books, SumsysAndResysServeTheirFurnacesThemselves) {
+    // Types 1 and 17 call the furnace per zone in their own routine: the
+    // bookkeeping adds no central furnace (no standby fuel at q = 0), while
+    // a type 13 system with the same furnace burns its standby 20.
+    for (int type : {1, 17, 13}) {
+        Books b(type);
+        auto& aa = b.rs.aa;
+        aa.setI(Books::kSys + 382, 9500);
+        for (int w : {21, 23, 24, 30, 220}) aa.setI(Books::kSys + w, -1);
+        aa.setI(Books::kSys + 21, 2);
+        aa.setR(Books::kSys + 227, 20.0f);
+        aa.setR(Books::kSys + 228, 1.25f);
+        aa.setR(Books::kSys + ar::wordOf(ar::kSystemKeywords, "HEATING-CAPACITY"), -1000.0f);
+        b.hour(1, 1, 40.0f, 30.0f);
+        bookSystemHour(b.rs);
+        const float standby = type == 13 ? 20.0f : 0.0f;
+        EXPECT_FLOAT_EQ(aa.r(9500 + 130), standby) << type;
+        EXPECT_FLOAT_EQ(b.rs.sys.systd.r(45), standby) << type;
     }
 }
 

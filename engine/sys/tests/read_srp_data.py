@@ -12,10 +12,16 @@ system-report data records against the rules of the report records:
   closing selection record (library 1, flag 0) under a new key;
 - the end of the design days writes only the design-day SS-J instances;
 - each month of the weather-file period writes one line per instance that
-  has a monthly line (the short SS-I line when there was no cooling);
-- the end of the run writes every other instance's annual lines and end.
+  has a monthly line: the days of both months count hours, so SS-K writes
+  its averages; SS-I takes the short form exactly when the system's SS-A
+  line of that month shows no cooling (S424 = 0);
+- the end of the run writes every other instance's annual lines and end:
+  SS-K's averages because the last month counted hours, and an SS-L fan
+  line for each fan whose power the system's SV-A fan lines show positive
+  (supply S103, hot deck S127) and for a return fan with a flow (S109).
 Exit 0 when all hold; otherwise the first difference."""
 import os
+import struct
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -23,14 +29,26 @@ import read_srp  # noqa: E402  (the record decoding and the test building)
 
 MONTHS = 2
 # Monthly line of each library report: (format, values including the month).
+# SS-I (35) is (2, 11) in a month with cooling, (6, 7) without (see ssi()).
 MONTHLY = {45: (3, 15), 46: (2, 13), 51: (2, 5), 44: (3, 15), 28: (2, 9), 29: (2, 13), 31: (2, 11),
-           35: (6, 7), 50: (2, 17), 56: (2, 9), 58: (2, 7), 62: (3, 41), 63: (3, 41), 65: (2, 21),
-           66: (2, 21), 47: (3, 15), 30: (2, 9)}
+           35: None, 50: (2, 17), 56: (2, 9), 58: (2, 7), 62: (3, 41), 63: (3, 41), 65: (2, 21),
+           66: (2, 21), 47: (3, 15), 30: (2, 9), 52: (2, 12)}
 EMPTY6 = [(3, 0), (4, 0), (5, 0), (6, 0), (5, 0), (4, 0)]
 
 
-def annual(lib, zones):
-    """Annual lines (format, count) of an instance; zones: conditioned zones of its system."""
+def ssi(cooling):
+    """The SS-I monthly line: month, three values, the ratio and the DH (two
+    INTEGERs), three values; without cooling the ratio and the DH are left out."""
+    return (2, 1 + 3 + 1 + 2 + 3) if cooling else (6, 1 + 3 + 3)
+
+
+def real(r, word):
+    return struct.unpack_from("<f", r, 4 * word)[0]
+
+
+def annual(lib, zones, fans=0):
+    """Annual lines (format, count) of an instance; zones: conditioned zones of
+    its system; fans: SS-L fan lines (name of two words and the run energy)."""
     table = {
         45: [(4, 0), (5, 3), (6, 3), (11, 1), (12, 1)],
         46: [(3, 0), (4, 10)],
@@ -41,9 +59,9 @@ def annual(lib, zones):
         31: [(3, 0), (4, 5), (5, 5)],
         35: [(3, 0), (4, 4), (5, 3)],
         36: [(1, 6)] + [(2, 14)] * 24 + [(3, 0), (5, 1), (4, 2), (6, 11)],
-        52: [],  # no counted hours in the last month
+        52: [(3, 11)],  # the last month counted hours
         72: [(2, 24)] * zones + [(5, 4)],
-        50: [(3, 0), (4, 16), (5, 0), (7, 1)],  # no fan has a flow without the design step
+        50: [(3, 0), (4, 16), (5, 0)] + [(6, 3)] * fans + [(7, 1)],
         54: [(2, 27)] * 10 + EMPTY6,
         62: [(4, 41)],
         63: [(4, 41)],
@@ -86,6 +104,7 @@ def main():
             name_of[w[1]] = read_srp.text(r, 12, 8)
         i += 1
     # SV-A.
+    fans_of = {}
     for n, (name, typ, _, zones) in enumerate(read_srp.SYSTEMS):
         key = -n
         w, r = out[i]
@@ -94,12 +113,20 @@ def main():
             fail("SV-A title of %s: %s" % (name, w[:3]))
         lines = []
         i += 1
+        fans = 0
         while out[i][0][2] != 7:
-            w = out[i][0]
+            w, r = out[i]
             if w[1] != key or w[2] != 1 or w[4] != w[0] - 4:
                 fail("SV-A record of %s: %s" % (name, w[:5]))
             lines.append((w[3], w[4]))
+            # Fan lines: the name (words 5-6), then flow, static, power (S103,
+            # S127, S109 for the return fan's flow) ...
+            if w[3] in (4, 14) and real(r, 9) > 0.0:
+                fans += 1
+            if w[3] == 15 and real(r, 9) > 0.0:
+                fans += 1
             i += 1
+        fans_of[name] = fans
         # The design gives every system but the summation system a supply
         # fan flow, so its supply-fan line follows the system line.
         fan = [(3, 0), (4, 16)] if typ != 1 else []
@@ -163,17 +190,34 @@ def main():
     for k in design_keys:
         if per_key[k] != annual(36, 0):
             fail("design-day SS-J of key %d: %s" % (k, per_key[k][:3]))
+    # The system each instance belongs to: the last system title before it.
+    system_of = {}
+    current = None
+    for k, lib, _ in sel_want:
+        if k <= 0:
+            continue
+        nm = name_of.get(k, "")
+        if nm in zones_of:
+            current = nm
+        system_of[k] = current
     # 2. The months: one line per instance with a monthly line, in key order.
     monthly = [k for k, lib, _ in sel_want if lib in MONTHLY and k > 0]
     for m in range(MONTHS):
+        cooling = {}
         for k in monthly:
             w, r = rest[j]
             want = MONTHLY[lib_of[k]]
+            if lib_of[k] == 35:
+                if system_of[k] not in cooling:
+                    fail("month %d: SS-I of key %d before its system's SS-A" % (m + 1, k))
+                want = ssi(cooling[system_of[k]])
             if w[1] != k or (w[3], w[4]) != want:
                 fail("month %d: record %s, expected key %d %s" % (m + 1, w[:5], k, want))
             month = read_srp.text(r, 5, 1)
             if month != ("JAN", "FEB")[m]:
                 fail("month %d line of key %d named %r" % (m + 1, k, month))
+            if lib_of[k] == 44:  # SS-A: the month's cooling S424 (in millions) follows the name
+                cooling[system_of[k]] = real(r, 6) != 0.0
             j += 1
     # 3. The end of the run: every other instance in key order.
     per_key = {}
@@ -185,21 +229,12 @@ def main():
     want_order = [k for k, _, _ in sel_want if k > 0 and k not in design_keys]
     if order != want_order:
         fail("end-of-run instances %s, expected %s" % (order[:8], want_order[:8]))
-    system_of = {}
-    current = None
-    for k, lib, _ in sel_want:
-        if k <= 0:
-            continue
-        nm = name_of.get(k, "")
-        if nm in zones_of:
-            current = nm
-        system_of[k] = current
     for k in want_order:
         lib = lib_of[k]
         zones = len(zones_of.get(system_of.get(k), [])) if lib == 72 else 0
-        if per_key[k] != annual(lib, zones):
-            fail("annual lines of key %d (library %d): %s, expected %s" % (k, lib, per_key[k][:4],
-                                                                          annual(lib, zones)[:4]))
+        want = annual(lib, zones, fans_of.get(system_of.get(k), 0))
+        if per_key[k] != want:
+            fail("annual lines of key %d (library %d): %s, expected %s" % (k, lib, per_key[k][:4], want[:4]))
     if 1 not in per_key or lib_of[1] != 45:
         fail("SS-D does not hold key 1")
     print("ok: %d data records" % len(rest))
