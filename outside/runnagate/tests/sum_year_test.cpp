@@ -301,3 +301,22 @@ INSTANTIATE_TEST_SUITE_P(Buildings, SumYear,
                          [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
 
 }  // namespace
+
+namespace {
+
+// The example building of scripts/run-example.sh (the box with a SUM system
+// and electric heat) runs its year, and its totals add up the same way.
+TEST(SumYearExample, TheExampleBuildingRunsItsYear) {
+    SumRun b(slurp(fs::path(SUM_SOURCE_DIR) / "examples/box-sum.inp"));
+    hours() = {};
+    ASSERT_EQ(b.run(false), 0) << b.listing();
+    const Hours& h = hours();
+    EXPECT_EQ(h.hours, 8760);
+    auto near = [](double got, double want) { return std::fabs(got - want) <= 2e-3 * std::max(1.0, std::fabs(want)); };
+    EXPECT_GT(h.zoneCool, 0.0);
+    EXPECT_LT(h.zoneHeat, 0.0);
+    EXPECT_TRUE(near(h.annual[0], h.zoneCool)) << h.annual[0] << " " << h.zoneCool;
+    EXPECT_TRUE(near(h.annual[2], h.zoneElectric - h.zoneHeat / 3412.97)) << h.annual[2];
+}
+
+}  // namespace
