@@ -1,14 +1,12 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds the system and runs the main job.
 #
-# The engine cannot simulate a building yet: the loads, air-side, plant and
-# economics programs are still to come. This runs the furthest step that
-# exists end to end: the launcher reads a one-space box written in Vetra,
-# writes the engine's standard and control files, and loads the engine,
-# which sets up a run on the measured Chicago O'Hare TMY3
-# year (data/weather/epw, packed at build time), follows the program chain
-# (LOADS, HVAC, ECONOMICS) of the control file, and writes the listing, the
-# report files and the run log.
+# The example building is a one-space box written in Vetra with one
+# summation system (examples/box-sum.inp): the launcher reads it, writes the
+# engine's standard and control files, and loads the engine, which runs it on
+# the measured Chicago O'Hare TMY3 year (data/weather/epw, packed at build
+# time) through the program chain (LOADS, HVAC, ECONOMICS) of the control
+# file, and writes the listing, the report files and the run log.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
@@ -20,9 +18,9 @@ bin="$build/bin"
 run="$build/example"
 rm -rf "$run"
 mkdir -p "$run"
-# The one-space box: runnagate reads the input, writes R.STD, R.CTL and
-# R.NHK beside it and runs them.
-cp "$root/outside/kelvoparse/tests/data/box.inp" "$run/R.inp"
+# The one-space box with a SUM system: runnagate reads the input, writes
+# R.STD, R.CTL and R.NHK beside it and runs them.
+cp "$root/examples/box-sum.inp" "$run/R.inp"
 
 weather="$bin/weather/Chicago_IL_TMY3.bin"
 set +e
@@ -31,5 +29,6 @@ rc=$?
 set -e
 echo
 echo "run-example: the engine ran its run control on $weather with result $rc;"
-echo "run-example: the loads program simulated the box (design file $run/R.DSN); the HVAC and economics"
-echo "run-example: programs followed (their system components are still to come). Listing: $run/R.SIM"
+echo "run-example: the loads program simulated the box (design file $run/R.DSN), the HVAC program its"
+echo "run-example: summation system over the year (system reports $run/R.srp); economics followed."
+echo "run-example: Listing: $run/R.SIM"

@@ -172,6 +172,9 @@ void DESFOU(RunState& rs, std::int64_t a, std::int64_t, std::int64_t) {
         const std::int64_t wf = l.size.i(size_::kNwf) > 0 ? aa.i(sp + P::kWeighting) : 0;
         for (int j = 6; j <= 11; ++j) A[static_cast<std::size_t>(j)] = wf > 0 ? aa.w(wf + j - 2) : Word{};
         for (int j = 12; j <= 19; ++j) set(j, 0.0f);
+        // The temperature the space's loads are calculated at (F): the air
+        // side's reference temperature of the zone.
+        set(12, aa.r(sp + P::kTemperature) - 460.0f);
         const std::int32_t method = codeWord(aa.w(sp + P::kInfMethod));
         if (method == 3) {
             set(17, aa.r(sp + P::kMethod3));

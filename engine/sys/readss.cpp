@@ -646,7 +646,8 @@ void Reader::run() {
             listing(rs_, " SYSTEMS SPACE number " + fortio::editI(i, 4) + " is LOADS SPACE number " + fortio::editI(sp, 4) + " (" +
                              trimmed(aa_.txt(b, df::rec2::kSpaceNameWords)) + ") which is ZONE number " + fortio::editI(i, 4) +
                              " (" + name(z) + ")");
-        for (int v = 1; v <= df::rec2::kSpaceValuesToZone; ++v) aa_.w(z + zone::designWord(v)) = aa_.w(b + v - 1);
+        for (int v = 1; v <= df::rec2::kSpaceValuesToZone; ++v)
+            if (zone::designCopied(v)) aa_.w(z + zone::designWord(v)) = aa_.w(b + v - 1);
     }
     const std::int32_t day = 24 * s.bufers.i(air::bufers::kHourBlock);
     s.bufers.setI(air::bufers::kBuildingLength, day);

@@ -329,7 +329,12 @@ void TEMDEV(RunState& rs, int mode) {
             zd.setR(zoned::kQIWSS, s0 + s1 * p1 + s2 * p2);
             // 3.3 Weighting coefficients.
             const float area = c.z(zonew::kFloorArea);
-            const float g0 = cc * c.e(zisw::kInfiltration) + c.z(zonew::kCond0) + c.z(173) * area;
+            float g0 = cc * c.e(zisw::kInfiltration) + c.z(zonew::kCond0) + c.z(173) * area;
+            // A zone with nothing at its air node (no air-temperature
+            // weighting factors, no envelope conductance, no infiltration)
+            // would leave its temperature undefined: its air keeps at least
+            // its own heat capacity over the hour.
+            if (!(g0 > 0.0f)) g0 = std::max(cc * c.z(zonew::kVolume) / 60.0f, 1.0f);
             const float g1 = (cc * c.e(301) + c.z(zonew::kCond1)) * p1 + c.z(174) * area;
             const float g2 = (cc * c.e(302) + c.z(zonew::kCond2)) * p2 + c.z(175) * area;
             const float g3 = c.z(176) * area;

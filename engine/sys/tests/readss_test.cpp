@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "engine/messages.h"
 #include "engine/psychro.h"
@@ -107,8 +109,21 @@ TEST(Readss, ReadsTheBlocksAndBindsReferences) {
     // Design values: space s's value v at the zone's designWord(v) (the writer put 100 s + v).
     EXPECT_FLOAT_EQ(rs.aa.r(zoneAt(3) + ar::zone::designWord(20)), 320.0f);
     EXPECT_FLOAT_EQ(rs.aa.r(zoneAt(3) + ar::zone::designWord(48)), 348.0f);
-    EXPECT_EQ(ar::zone::designWord(31), 200);
-    EXPECT_EQ(ar::zone::designWord(32), 202);
+    // The words the frame and the hour loop read them at: the air-temperature
+    // weighting factors g0-g3, p1, p2 (values 6-11) at 173-178, the
+    // reference temperature (12) at 179, the infiltration coefficients
+    // (17-19) at 184-186, floor area and volume (24, 25) at 191-192, the
+    // conduction and solar weighting factors (39-48) at 206-215.
+    for (const auto& [v, w] : std::vector<std::pair<int, int>>{
+             {5, 172}, {6, 173}, {9, 176}, {10, 177}, {11, 178}, {12, 179}, {17, 184}, {19, 186},
+             {24, 191}, {25, 192}, {32, 199}, {35, 202}, {39, 206}, {43, 210}, {44, 211}, {48, 215}}) {
+        EXPECT_EQ(ar::zone::designWord(v), w) << v;
+        EXPECT_FLOAT_EQ(rs.aa.r(zoneAt(3) + w), 300.0f + v) << v;
+    }
+    // The name (values 1-4) and values 33-34 are not copied: words 168-171
+    // and 200-201 keep what the air side put there (201 the loads position).
+    for (int v : {1, 2, 3, 4, 33, 34}) EXPECT_FALSE(ar::zone::designCopied(v)) << v;
+    for (int w : {168, 169, 170, 171, 200}) EXPECT_NE(rs.aa.r(zoneAt(3) + w), 300.0f + (w - 167)) << w;
     EXPECT_EQ(rs.aa.i(zoneAt(3) + ar::zone::kLoadsSpace), 3);
     // Design globals, run periods, the site record.
     EXPECT_FLOAT_EQ(rs.sys.miscd.r(miscd_air::kBldgP), 29.0f);

@@ -81,6 +81,23 @@ TEST_F(ZoneTemp, OneCoolingHourByHand) {
     EXPECT_EQ(before, after);  // a trial keeps the histories
 }
 
+// A zone with no weighting factors, no envelope and no infiltration: G0 is
+// the air's heat capacity over the hour, CONS(1) x volume / 60, so with the
+// cooling capacity exceeded E = 3,000 and T = Tref + (Q - E) / G0.
+TEST_F(ZoneTemp, AZoneWithNothingAtItsAirNodeKeepsItsAirCapacity) {
+    for (int w = 173; w <= 178; ++w) setZ(1, w, 0.0f);
+    setZ(1, zonew::kVolume, 10000.0f);
+    setE(1, zisw::kQCAvl, 3000.0f);
+    setE(1, zisw::kQHAvl, -3000.0f);
+    hourOf(1, 5000.0f);
+    const double g0 = rs.sys.miscd.r(kCons1) * 10000.0 / 60.0;
+    ASSERT_GT(g0, 0.0);
+    EXPECT_NEAR(rs.sys.zoned.r(zoned::kG0), g0, 1e-3 * g0);
+    EXPECT_NEAR(E(1, zisw::kQExt), 3000.0, 1e-2);
+    const double t = 72.0 + 2000.0 / g0;
+    EXPECT_NEAR(E(1, zisw::kT), t, 1e-3 * t);
+}
+
 TEST_F(ZoneTemp, DeadBandWithNoMinimumFloats) {
     setE(1, zisw::kSavedA, 500.0f * 72.0f);
     setE(1, zisw::kSavedG0, 500.0f);

@@ -253,7 +253,7 @@ TEST(AirsideRecordTables, KeywordsExistAndLandOnOneWordEach) {
                 EXPECT_FALSE(w >= ar::sys::kMonthFirst && w <= ar::sys::kRunLast) << w;
                 EXPECT_FALSE(w >= ar::sys::kHookNames && w < ar::sys::kFree) << w;
             } else {
-                EXPECT_FALSE(w >= ar::zone::kDesignFirst && w <= ar::zone::designWord(48)) << w;
+                EXPECT_FALSE(w >= ar::zone::kDesignFirst && w <= ar::zone::kDesignLast) << w;
                 EXPECT_FALSE(w >= ar::zone::kInitialTemperature && w <= ar::zone::kHookNames + 7) << w;
             }
         }

@@ -119,9 +119,9 @@ inline constexpr int kFirstWindow = 218;
 inline constexpr int kCoolSchedule = 303;  // COOL-TEMP-SCH
 inline constexpr int kHeatSchedule = 304;  // HEAT-TEMP-SCH
 // Infiltration coefficients of the zone's SPACE (methods 3 and 4).
-inline constexpr int kInfC1 = 186;
-inline constexpr int kInfC2 = 187;
-inline constexpr int kInfC3 = 188;
+inline constexpr int kInfC1 = 184;         // design values 17-19
+inline constexpr int kInfC2 = 185;
+inline constexpr int kInfC3 = 186;
 }  // namespace zd
 
 // Zone-in-system words the loop reads and writes.

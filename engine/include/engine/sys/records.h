@@ -216,11 +216,20 @@ inline constexpr int kFuelMeter = 136;
 inline constexpr int kHeatingFlowSchedule = 142;
 inline constexpr int kMinFlowSource = 145;  // -1 cold deck, 0 snap-acting, 1 hot deck
 inline constexpr int kHourlyBuffer = 169;   // hourly-report buffer (block-type row 11)
-// Design values 1-48 of the zone's loads space (the design file), at words
-// 170-200 and 202-218: value v at designWord(v). Word 201 is kept for the
-// loads position.
-inline constexpr int kDesignFirst = 170;
-constexpr int designWord(int v) { return v <= 31 ? kDesignFirst - 1 + v : kDesignFirst + v; }
+// Design values of the zone's loads space (the design file's 48 values per
+// space): value v lands at word 167 + v, so the loads side's air-temperature
+// weighting factors (values 6-11) are words 173-178, its reference
+// temperature (12) 179, the infiltration coefficients (17-19) 184-186, the
+// envelope conductance (20) 187, floor area and volume (24, 25) 191 and 192,
+// the conduction weighting factors (39-43) 206-210 and the solar ones
+// (44-48) 211-215. Values 1-4 (the space's name: words 168-171, where the
+// air side keeps its hot-water loop and the interior-wall list) and 33-34
+// (words 200-201: the Trombe-wall record and the loads position, written by
+// the air side) are not copied.
+inline constexpr int kDesignFirst = 172;     // word of value 5, the first copied
+inline constexpr int kDesignLast = 215;      // word of value 48, the last copied
+constexpr int designWord(int v) { return 167 + v; }
+constexpr bool designCopied(int v) { return (v >= 5 && v <= 32) || (v >= 35 && v <= 48); }
 inline constexpr int kLoadsSpace = 201;     // the SPACE's position among the loads spaces (1-based)
 inline constexpr int kElectric = 273;       // the zone's own electric power of the hour
 inline constexpr int kFree = 300;           // first free word of the keywords named only by keyword
