@@ -300,6 +300,10 @@ void METERS(RunState& rs, std::int32_t mode) {
                 const std::int32_t h = I(rs, p, m::kHistory);
                 bool run = in > 0 && ITERREQDNODE(rs, 1, in) != 0;
                 if (h > 0 && ITERREQDHSTY(rs, h) != 0) run = true;
+                // The meter's own output node is flagged with every node at
+                // the start of the hour; the meter that sums it clears it.
+                const std::int32_t out = I(rs, p, m::kOutputNode);
+                if (out > 0) ITERREQDNODE(rs, 1, out);
                 if (run) one(rs, 31, p);
             }
         }

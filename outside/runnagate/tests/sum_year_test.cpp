@@ -317,6 +317,8 @@ TEST(SumYearExample, TheExampleBuildingRunsItsYear) {
     EXPECT_LT(h.zoneHeat, 0.0);
     EXPECT_TRUE(near(h.annual[0], h.zoneCool)) << h.annual[0] << " " << h.zoneCool;
     EXPECT_TRUE(near(h.annual[2], h.zoneElectric - h.zoneHeat / 3412.97)) << h.annual[2];
+    // A plant of meters alone settles in every hour.
+    EXPECT_EQ(b.listing().find("convergence failure"), std::string::npos);
 }
 
 }  // namespace
