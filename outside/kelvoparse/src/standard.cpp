@@ -827,6 +827,7 @@ void Writer::geometry() {
             WR(underground ? lr::ugwall::kWidth : ew::kWidth, width);
             WR(ew::kAzimuth, az);
             WR(ew::kTilt, tilt);
+            if (!underground) windows::wallOrientation(az + faz + Rv(lr::space::kAzimuth), tilt, wr);
             WR(underground ? lr::ugwall::kArea : ew::kGrossArea, static_cast<float>(gross));
             int cls = 0;
             const int st = code(w, "SURFACE-TYPE", 0);

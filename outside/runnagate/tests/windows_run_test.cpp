@@ -1,0 +1,257 @@
+// The loads program with windows, in-process: the box with a window on its
+// south and east walls through the data model's reader, the standard-file
+// writer and the engine's main program; then the window heat balance of the
+// run's own records on hours the test sets, against values worked here from
+// the film, glass and sun formulas.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "cindrel/reader.h"
+#include "engine/csupport.h"
+#include "engine/entry.h"
+#include "engine/lds/blocks.h"
+#include "engine/lds/loads.h"
+#include "engine/lds/surface_words.h"
+#include "engine/lds/window.h"
+#include "engine/lds/window_words.h"
+#include "engine/runstate.h"
+#include "engine/weather.h"
+#include "kelvoparse/standard.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace wr = engine::window_rec;
+namespace gt = engine::glass_type;
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::string replaced(std::string s, const std::string& from, const std::string& to) {
+    const auto p = s.find(from);
+    if (p == std::string::npos) throw std::runtime_error("the box text lacks " + from);
+    s.replace(p, from.size(), to);
+    return s;
+}
+
+// The box with a 10 x 5 ft window on the south and on the east wall, both
+// of the glass type given (shading coefficient, conductance Btu/h ft2 F).
+std::string boxWithWindows(double sc, double conductance) {
+    std::string t = slurp(fs::path(WINDOWS_SOURCE_DIR) / "outside/kelvoparse/tests/data/box.inp");
+    std::ostringstream glass;
+    glass << "\"Glass\" = GLASS-TYPE TYPE = SHADING-COEF SHADING-COEF = " << sc << " GLASS-CONDUCT = " << conductance
+          << " ..\n\"F1\" = FLOOR";
+    t = replaced(t, "\"F1\" = FLOOR", glass.str());
+    t = replaced(t, "LOCATION = SPACE-V1 ..",
+                 "LOCATION = SPACE-V1 ..\n\"SouthWin\" = WINDOW GLASS-TYPE = \"Glass\" X = 5 Y = 3 HEIGHT = 5 WIDTH = 10 ..");
+    t = replaced(t, "LOCATION = SPACE-V2 ..",
+                 "LOCATION = SPACE-V2 ..\n\"EastWin\" = WINDOW GLASS-TYPE = \"Glass\" X = 5 Y = 3 HEIGHT = 5 WIDTH = 10 ..");
+    return t;
+}
+
+struct BoxRun {
+    fs::path root, project, engineDir;
+    std::unique_ptr<engine::RunState> rs = std::make_unique<engine::RunState>(2'000'000);
+
+    explicit BoxRun(const std::string& text) {
+        static int n = 0;
+        root = fs::temp_directory_path() / ("windows_run_" + std::to_string(::getpid()) + "_" + std::to_string(++n));
+        fs::remove_all(root);
+        project = root / "project";
+        engineDir = root / "engine";
+        fs::create_directories(project);
+        fs::create_directories(engineDir);
+        fs::copy_file(WINDOWS_REPORT_LIBRARY, engineDir / "HDRFIL.BIN");
+        std::ofstream(project / "R.inp", std::ios::binary) << text;
+        cindrel::ReadOptions o;
+        cindrel::ReadResult r;
+        auto model = cindrel::ReadModel(WINDOWS_DICTIONARY, (project / "R.inp").string(), o, &r);
+        if (!model || r.errors > 0) throw std::runtime_error("the box did not read");
+        cindrel::InstallModel(std::move(model));
+        CindrelInitFileDirInfo((project.string() + "/").c_str(), (engineDir.string() + "/").c_str(), "R.inp", 0);
+        Cindrel_SetStdFileWriter(Kelvoparse_WriteStandardFiles);
+        if (WriteVetraStdFile() != 0) throw std::runtime_error("the standard file was not written");
+    }
+    ~BoxRun() {
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+    // atFirstDay: called at the loads program's first day (its second call
+    // of the progress callback: the first comes before the standard file is
+    // read), when its records are in the work array (the end of the run
+    // resets them); the run is then cancelled.
+    std::int32_t run(const std::function<void(engine::RunState&)>& atFirstDay = {}) {
+        engine::initSim(*rs);
+        engine::setHostText(*rs, 'A', engineDir.string() + "/");
+        engine::setHostText(*rs, 'B', project.string() + "/");
+        engine::setHostText(*rs, 'C', "R.STD");
+        engine::setHostText(*rs, 'D', WINDOWS_CHICAGO);
+        rs->sim.zqargs.setI(engine::zqargs::kQuiet, 1);
+        if (atFirstDay) {
+            engine::RunState* state = rs.get();
+            auto calls = std::make_shared<int>(0);
+            rs->sim.zqargs.setI(engine::zqargs::kCallback,
+                                engine::registerCallback(*rs, [state, atFirstDay, calls](int program, int, int, int, int) {
+                                    if (program != engine::program::kLoads || ++*calls < 2) return 0;
+                                    atFirstDay(*state);
+                                    return 1;
+                                }));
+        }
+        return engine::runSim(*rs);
+    }
+    std::string listing() const { return slurp(project / "R.SIM"); }
+    // Record pointers of the run's first space, its wall k (0-based) and that wall's first window.
+    std::int64_t space() const {
+        const auto& l = rs->lds;
+        return static_cast<std::int64_t>(l.ptrbgn.i(engine::ptrbgn::kIspb)) +
+               static_cast<std::int64_t>(l.isplst.i(engine::isplst::kIndex)) * l.lens.i(engine::lens::kMzlen);
+    }
+    std::int64_t wall(int k) const {
+        return rs->aa.i(space() + engine::space::kFirstExteriorWall) +
+               static_cast<std::int64_t>(k) * rs->lds.lens.i(engine::lens::kExteriorWallLength);
+    }
+    std::int64_t window(int k) const { return rs->aa.i(wall(k) + engine::extwall::kFirstWindow); }
+};
+
+// The exterior film of glass (no roughness factor) in the loads program's
+// units: radiative 4 e sigma Tm^3 and the convective part from the natural
+// and forced terms of a vertical surface, worked independently here.
+double outsideFilm(double surfaceR, double airR, double wind, bool leeward, double emissivity) {
+    const double hr = emissivity * 0.1714e-8 * 4.0 * std::pow((surfaceR + airR) / 2.0, 3);
+    const double dt = std::fabs(surfaceR - airR);
+    // Vertical: cos(tilt) = 0; heat leaving upward or downward gives the two natural terms.
+    const double hn = surfaceR >= airR ? 1.375 * std::pow(dt, 0.33) / 7.238 : 0.263 * std::pow(dt, 0.33) / 1.381;
+    const double hf = leeward ? 0.391 * std::pow(wind, 0.614) : 0.289 * std::pow(wind, 0.89);
+    return hr + std::sqrt(hn * hn + hf * hf);
+}
+
+void southWindowHour(const BoxRun& b, engine::RunState& rs, double sc, double ug);
+
+double annualLoad(const BoxRun& b) { return b.rs->lds.drv.annualHeating + b.rs->lds.drv.annualCooling; }
+
+// The annual run of the box with two windows returns 0, and the windows'
+// solar gain enters the space: with clear glass the year cools more and
+// heats less than with the same windows of shading coefficient 0 (same
+// conductance); a double glazing (lower conductance) heats less.
+TEST(WindowsRun, AnnualBoxWithTwoWindows) {
+    BoxRun clear(boxWithWindows(1.0, 1.09));
+    ASSERT_EQ(clear.run(), 0) << clear.listing();
+    BoxRun dark(boxWithWindows(0.0, 1.09));
+    ASSERT_EQ(dark.run(), 0) << dark.listing();
+    BoxRun dbl(boxWithWindows(0.84, 0.49));
+    ASSERT_EQ(dbl.run(), 0) << dbl.listing();
+    const auto& c = clear.rs->lds.drv;
+    const auto& d = dark.rs->lds.drv;
+    EXPECT_EQ(c.daysSimulated, 2 * 8 + 365 + 7);
+    EXPECT_GT(c.annualCooling, d.annualCooling);
+    EXPECT_GT(c.annualHeating, d.annualHeating);  // heating is negative: less of it
+    EXPECT_GT(dbl.rs->lds.drv.annualHeating, c.annualHeating);
+    // What the clear glass adds to the year's load is positive and below
+    // the bound of 100 ft2 of glass of transmittance 0.87 under 1000 kBtu/ft2
+    // of incident solar (more than any vertical surface gets in a year).
+    const double added = annualLoad(clear) - annualLoad(dark);
+    EXPECT_GT(added, 0.0);
+    EXPECT_LT(added, 1000e3 * 100 * 0.87);
+}
+
+// One hour of the south window's balance on the run's records, with the
+// hour's conditions set by the test: the conductance U = 1 / (Ro + 1/Ug)
+// from the outside film, the transmitted solar = SC x (Ib tdir(c) + Id tdif)
+// x A from the glass record's polynomial, the conduction (To - Ti) U A plus
+// the inward share Ro U of the absorbed solar; with the sun down the window
+// only conducts.
+TEST(WindowsRun, TheSouthWindowHourByHand) {
+    const double sc = 0.8, ug = 1.09;
+    BoxRun b(boxWithWindows(sc, ug));
+    bool called = false;
+    EXPECT_EQ(b.run([&b, &called, sc, ug](engine::RunState& rs) {
+        if (called) return;
+        called = true;
+        southWindowHour(b, rs, sc, ug);
+    }),
+              2)
+        << b.listing();
+    EXPECT_TRUE(called);
+}
+
+void southWindowHour(const BoxRun& b, engine::RunState& rs, double sc, double ug) {
+    auto& aa = rs.aa;
+
+    const std::int64_t wall = b.wall(0), g = b.window(0);
+    const std::int64_t glass = aa.i(g + wr::kGlassType);
+    // The window records carry the glass area and the glass type's words.
+    for (int k : {0, 1}) {
+        EXPECT_FLOAT_EQ(aa.r(b.window(k) + wr::kArea), 50.0f);
+        const std::int64_t gk = aa.i(b.window(k) + wr::kGlassType);
+        EXPECT_FLOAT_EQ(aa.r(gk + gt::kShadingCoef), static_cast<float>(sc));
+        EXPECT_FLOAT_EQ(aa.r(gk + gt::kConductance), static_cast<float>(ug));
+    }
+    const int hour = 13;
+    rs.sim.time.setI(engine::time_::kHour, hour);
+    rs.sim.time.setI(engine::time_::kDay, 15);
+    rs.lds.locald.setI(engine::locald::kSolarMethod, 0);
+    rs.sim.weath.setR(engine::wth::kSkyEmissivity, 1.0f);  // no long-wave loss to the sky
+    const double To = 95.0 + 460.0, Ti = 75.0 + 460.0, Tg = 85.0 + 460.0, wind = 8.0;
+    rs.sim.weath.setR(engine::wth::kDryBulbR, static_cast<float>(To));
+    rs.sim.weath.setR(engine::wth::kWindSpeed, static_cast<float>(wind));
+    aa.setI(g + wr::kDeviceState, 0);
+    aa.setR(g + wr::kInsideGlassTemp, static_cast<float>(Tg));
+    const double Ib = 150.0, Id = 40.0, c = 0.6;
+    struct Case {
+        bool sunUp;
+        bool leeward;
+    };
+    for (const Case cs : {Case{true, false}, Case{true, true}, Case{false, false}}) {
+        aa.setR(g + wr::kInsideGlassTemp, static_cast<float>(Tg));
+        rs.lds.sund.setI(engine::sund::kSunUp, cs.sunUp ? 1 : 0);
+        rs.lds.wallv.setR(engine::wallv::kCosIncidence, static_cast<float>(c));
+        aa.setR(g + engine::window::kHourly + hour, 0.0f);  // unshaded
+        aa.setR(g + wr::kRadUnshadedDirect, static_cast<float>(Ib * c));
+        aa.setR(g + wr::kRadDiffuse, static_cast<float>(Id));
+        aa.setR(g + wr::kSolarValue, aa.r(glass + gt::kShadingCoef));
+        engine::CalwinWall in;
+        in.wall = static_cast<std::int32_t>(wall);
+        in.space = static_cast<std::int32_t>(b.space());
+        in.roomR = static_cast<float>(Ti);
+        in.leeward = cs.leeward ? 1 : 0;
+        in.windSpeed = static_cast<float>(wind);
+        engine::CalwinSums out;
+        engine::CALWIN(rs, in, out);
+        EXPECT_EQ(out.failed, 0);
+        const double A = 50.0;
+        const double hOut = outsideFilm(Tg, To, wind, cs.leeward, 0.84);
+        const double Ro = 1.0 / hOut, U = 1.0 / (Ro + 1.0 / ug);
+        EXPECT_NEAR(out.conductance, U * A, 1e-3 * U * A);
+        // The reference clear pane of the glass record (cubic in the
+        // incidence cosine), its diffuse value and absorptance line.
+        double tdir = 0.0;
+        for (int k = 3; k >= 0; --k) tdir = tdir * c + aa.r(glass + gt::transPoly(k));
+        const double tdif = aa.r(glass + gt::kDiffuseTrans);
+        const double adir = aa.r(glass + gt::absFit(0)) + c * aa.r(glass + gt::absFit(1));
+        const double adif = aa.r(glass + gt::kDiffuseAbs);
+        const double solar = cs.sunUp ? sc * (Ib * c * tdir + Id * tdif) * A : 0.0;
+        const double absorbedIn = cs.sunUp ? sc * Ro * U * (Ib * c * adir + Id * adif) * A : 0.0;
+        EXPECT_NEAR(out.solar, solar, 1e-3 * std::max(1.0, solar));
+        const double conduction = (To - Ti) * U * A + absorbedIn;
+        EXPECT_NEAR(out.conduction, conduction, 2e-3 * conduction);
+        if (cs.sunUp) {
+            // Clear glass of normal transmittance about 0.86 at this incidence passes less.
+            EXPECT_GT(tdir, 0.6);
+            EXPECT_LT(tdir, 0.86);
+        }
+    }
+}
+
+}  // namespace
