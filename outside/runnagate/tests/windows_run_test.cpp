@@ -191,6 +191,13 @@ void southWindowHour(const BoxRun& b, engine::RunState& rs, double sc, double ug
 
     const std::int64_t wall = b.wall(0), g = b.window(0);
     const std::int64_t glass = aa.i(g + wr::kGlassType);
+    // The walls face south, east, north and west (building azimuth 0) and
+    // stand vertical.
+    constexpr double kPi = 3.14159265358979323846;
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_NEAR(aa.r(b.wall(k) + engine::extwall::kAzimuth), kPi * (1.0 - 0.5 * k) + (k >= 3 ? 2 * kPi : 0.0), 1e-4) << k;
+        EXPECT_NEAR(aa.r(b.wall(k) + engine::extwall::kTilt), kPi / 2, 1e-5) << k;
+    }
     // The window records carry the glass area and the glass type's words.
     for (int k : {0, 1}) {
         EXPECT_FLOAT_EQ(aa.r(b.window(k) + wr::kArea), 50.0f);
