@@ -166,6 +166,24 @@ TEST(WindowsRun, AnnualBoxWithTwoWindows) {
     EXPECT_LT(added, 1000e3 * 100 * 0.87);
 }
 
+// The box daylit through its two windows (one reference point 10 ft from the
+// south wall, continuous dimming): the year runs (status 0) and the
+// daylight dims the lights, so the year cools less and heats more than the
+// same box without daylighting.
+TEST(WindowsRun, DaylitBoxThroughItsWindows) {
+    const std::string plain = boxWithWindows(0.9, 1.09);
+    const std::string daylit =
+        replaced(plain, "ZONE-TYPE = CONDITIONED",
+                 "ZONE-TYPE = CONDITIONED DAYLIGHTING = YES LIGHT-REF-POINT1 = ( 20 10 2.5 ) ZONE-FRACTION1 = 1\n"
+                 "   LIGHT-SET-POINT1 = 50 LTG-CTRL-TYPE1 = CONTINUOUS");
+    BoxRun lit(daylit);
+    ASSERT_EQ(lit.run(), 0) << lit.listing();
+    BoxRun dark(plain);
+    ASSERT_EQ(dark.run(), 0) << dark.listing();
+    EXPECT_LT(lit.rs->lds.drv.annualCooling, dark.rs->lds.drv.annualCooling);
+    EXPECT_LT(lit.rs->lds.drv.annualHeating, dark.rs->lds.drv.annualHeating);
+}
+
 // One hour of the south window's balance on the run's records, with the
 // hour's conditions set by the test: the conductance U = 1 / (Ro + 1/Ug)
 // from the outside film, the transmitted solar = SC x (Ib tdir(c) + Id tdif)
