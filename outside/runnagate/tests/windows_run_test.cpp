@@ -19,6 +19,7 @@
 #include "engine/entry.h"
 #include "engine/lds/blocks.h"
 #include "engine/lds/loads.h"
+#include "engine/lds/sun.h"
 #include "engine/lds/surface_words.h"
 #include "engine/lds/window.h"
 #include "engine/lds/window_words.h"
@@ -215,6 +216,32 @@ void southWindowHour(const BoxRun& b, engine::RunState& rs, double sc, double ug
     for (int k = 0; k < 4; ++k) {
         EXPECT_NEAR(aa.r(b.wall(k) + engine::extwall::kAzimuth), kPi * (1.0 - 0.5 * k) + (k >= 3 ? 2 * kPi : 0.0), 1e-4) << k;
         EXPECT_NEAR(aa.r(b.wall(k) + engine::extwall::kTilt), kPi / 2, 1e-5) << k;
+    }
+    // The sun on each wall from those words (SUN3): a sun at altitude 30
+    // degrees due south, then due east, then south-west; the incidence cosine
+    // is the dot product of the compass normal and the sun's direction.
+    {
+        const double alt = 30.0 * kPi / 180.0;
+        struct Sun {
+            double azimuthDeg;  // clockwise from north
+        };
+        const double normals[4][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};  // south, east, north, west (x east, y north)
+        rs.sim.weath.setR(engine::wth::kDirectNormal, 200.0f);
+        rs.sim.weath.setR(engine::wth::kDiffuseHorizontal, 0.0f);
+        for (const Sun sun : {Sun{180}, Sun{90}, Sun{225}}) {
+            const double a = sun.azimuthDeg * kPi / 180.0;
+            const double sx = std::cos(alt) * std::sin(a), sy = std::cos(alt) * std::cos(a);
+            rs.lds.sund.setR(engine::sund::kCosX, static_cast<float>(sx));
+            rs.lds.sund.setR(engine::sund::kCosY, static_cast<float>(sy));
+            rs.lds.sund.setR(engine::sund::kCosZenith, static_cast<float>(std::sin(alt)));
+            for (int k = 0; k < 4; ++k) {
+                engine::SUN3(rs, b.wall(k));
+                const double want = normals[k][0] * sx + normals[k][1] * sy;
+                EXPECT_NEAR(rs.lds.wallv.r(engine::wallv::kCosIncidence), want, 1e-5) << sun.azimuthDeg << " wall " << k;
+                EXPECT_NEAR(rs.lds.wallv.r(engine::wallv::kDirect), want > 0 ? 200.0 * want : 0.0, 1e-3)
+                    << sun.azimuthDeg << " wall " << k;
+            }
+        }
     }
     // The window records carry the glass area and the glass type's words.
     for (int k : {0, 1}) {
