@@ -261,12 +261,17 @@ void southWindowHour(const BoxRun& b, engine::RunState& rs, double sc, double ug
     aa.setI(g + wr::kDeviceState, 0);
     aa.setR(g + wr::kInsideGlassTemp, static_cast<float>(Tg));
     const double Ib = 150.0, Id = 40.0, c = 0.6;
+    // The windows get their sky and ground form factors from the shading of
+    // the sky (unobstructed here: 1).
+    EXPECT_NEAR(aa.r(g + wr::kSkyView), 1.0, 1e-4);
+    EXPECT_NEAR(aa.r(g + wr::kGroundView), 1.0, 1e-4);
     struct Case {
         bool sunUp;
         bool leeward;
+        double glassR;  // the last hour's glass temperature; 0: none yet (the outdoor one stands for it)
     };
-    for (const Case cs : {Case{true, false}, Case{true, true}, Case{false, false}}) {
-        aa.setR(g + wr::kInsideGlassTemp, static_cast<float>(Tg));
+    for (const Case cs : {Case{true, false, Tg}, Case{true, true, Tg}, Case{false, false, Tg}, Case{false, false, 0.0}}) {
+        aa.setR(g + wr::kInsideGlassTemp, static_cast<float>(cs.glassR));
         rs.lds.sund.setI(engine::sund::kSunUp, cs.sunUp ? 1 : 0);
         rs.lds.wallv.setR(engine::wallv::kCosIncidence, static_cast<float>(c));
         aa.setR(g + engine::window::kHourly + hour, 0.0f);  // unshaded
@@ -283,7 +288,7 @@ void southWindowHour(const BoxRun& b, engine::RunState& rs, double sc, double ug
         engine::CALWIN(rs, in, out);
         EXPECT_EQ(out.failed, 0);
         const double A = 50.0;
-        const double hOut = outsideFilm(Tg, To, wind, cs.leeward, 0.84);
+        const double hOut = outsideFilm(cs.glassR > 0.0 ? cs.glassR : To, To, wind, cs.leeward, 0.84);
         const double Ro = 1.0 / hOut, U = 1.0 / (Ro + 1.0 / ug);
         EXPECT_NEAR(out.conductance, U * A, 1e-3 * U * A);
         // The reference clear pane of the glass record (cubic in the
