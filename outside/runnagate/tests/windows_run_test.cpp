@@ -18,6 +18,8 @@
 #include "engine/csupport.h"
 #include "engine/entry.h"
 #include "engine/lds/blocks.h"
+#include "engine/lds/driver_blocks.h"
+#include "engine/lds/window_blocks.h"
 #include "engine/lds/loads.h"
 #include "engine/lds/sun.h"
 #include "engine/lds/surface_words.h"
@@ -112,6 +114,16 @@ struct BoxRun {
         }
         return engine::runSim(*rs);
     }
+    std::int32_t runWith(const engine::ProgressCallback& cb) {
+        engine::initSim(*rs);
+        engine::setHostText(*rs, 'A', engineDir.string() + "/");
+        engine::setHostText(*rs, 'B', project.string() + "/");
+        engine::setHostText(*rs, 'C', "R.STD");
+        engine::setHostText(*rs, 'D', WINDOWS_CHICAGO);
+        rs->sim.zqargs.setI(engine::zqargs::kQuiet, 1);
+        rs->sim.zqargs.setI(engine::zqargs::kCallback, engine::registerCallback(*rs, cb));
+        return engine::runSim(*rs);
+    }
     std::string listing() const { return slurp(project / "R.SIM"); }
     // Record pointers of the run's first space, its wall k (0-based) and that wall's first window.
     std::int64_t space() const {
@@ -183,6 +195,43 @@ TEST(WindowsRun, DaylitBoxThroughItsWindows) {
     ASSERT_EQ(dark.run(), 0) << dark.listing();
     EXPECT_LT(lit.rs->lds.drv.annualCooling, dark.rs->lds.drv.annualCooling);
     EXPECT_LT(lit.rs->lds.drv.annualHeating, dark.rs->lds.drv.annualHeating);
+}
+
+// The last hour of the design days (the 24th of the heating day, 2 F, sun
+// down, after its eight passes) as the loads loop left it: the east window
+// (the hour's last window) conducted ((To - Ti) U - Ro U Rs) A with
+// U = 1 / (Ro + 1/Ug) from the outside film of that hour, worked here.
+TEST(WindowsRun, TheEastWindowAtNightOfTheDesignDay) {
+    const double ug = 1.09;
+    BoxRun b(boxWithWindows(0.9, ug));
+    int calls = 0;
+    bool checked = false;
+    engine::RunState* state = b.rs.get();
+    auto cb = [&](int program, int, int, int, int) -> std::int32_t {
+        // Calls: 1 before the standard file is read, then one per simulated
+        // day: 8 passes of each design day, so the 18th opens the year.
+        if (program != engine::program::kLoads || ++calls < 18) return 0;
+        auto& rs = *state;
+        const auto& winv = rs.lds.winv;
+        const auto& z = rs.lds.drv.znewhr;
+        // The weather words already hold the next day's first hour: the
+        // heating day's outdoor temperature is the input's flat 2 F, its wind
+        // the design day's default 0 (no forced convection, either side).
+        const double To = 462.0, Ti = z.r(engine::znewhr::kAirTemp);
+        const double wind = z.r(engine::znewhr::kWind);
+        EXPECT_EQ(wind, 0.0);
+        const double tg = rs.aa.r(b.window(1) + wr::kInsideGlassTemp);
+        const double Ro = 1.0 / outsideFilm(tg, To, wind, false, 0.84), U = 1.0 / (Ro + 1.0 / ug);
+        const double A = 50.0, Rs = winv.r(engine::winv::kSkyTerm);
+        EXPECT_NEAR(winv.r(engine::winv::kU), U, 0.01 * U);
+        EXPECT_NEAR(winv.r(engine::winv::kConduction), ((To - Ti) * U - Ro * U * Rs) * A, 0.01 * U * A * std::fabs(To - Ti));
+        EXPECT_EQ(winv.r(engine::winv::kSolar), 0.0f);
+        EXPECT_NEAR(Ti, 532.0, 0.01);  // the space's 72 F
+        checked = true;
+        return 1;
+    };
+    EXPECT_EQ(b.runWith(cb), 2) << b.listing();
+    EXPECT_TRUE(checked);
 }
 
 // One hour of the south window's balance on the run's records, with the
