@@ -166,7 +166,11 @@ void CALWIN(RunState& rs, const CalwinWall& in, CalwinSums& out) {
         double aDir[glazing::kMaxLayers] = {}, aDif[glazing::kMaxLayers] = {};
         if (!layered) {
             float hr = 0.0f, hc = 0.0f;
-            FILM2(aa.r(g + wr::kInsideGlassTemp), static_cast<float>(To), static_cast<float>(tilt), static_cast<float>(emis), hr,
+            // The glass temperature of the last hour; before the first hour
+            // (set while no weather had been read) the outdoor temperature.
+            float tg = aa.r(g + wr::kInsideGlassTemp);
+            if (!(tg > 0.0f)) tg = static_cast<float>(To);
+            FILM2(tg, static_cast<float>(To), static_cast<float>(tilt), static_cast<float>(emis), hr,
                   in.windSpeed, in.leeward, kRoughnessGlass, hc);
             Ro = 1.0 / std::max(1e-6, static_cast<double>(hc) + hr);
             double ug = G(gt::kConductance);

@@ -62,7 +62,6 @@ void errorExit(RunState& rs, bool verification) {
 bool supported(RunState& rs) {
     const auto& l = rs.lds;
     std::vector<std::string> missing;
-    if (l.size.i(size_::kNwin) > 0) missing.push_back("WINDOWs (the window heat balance)");
     const std::int32_t nsp = l.size.i(size_::kNsp);
     for (std::int32_t w = 1; w <= nsp; ++w) {
         const std::int64_t sp = spacePointer(rs, w);

@@ -104,12 +104,13 @@ std::vector<RecordTable> makeTables() {
                   K(lr::glass::kConductance, "GLASS-TYPE", "GLASS-CONDUCT", WT::Real, 6, 1.09f),
                   K(lr::glass::kVisTrans, "GLASS-TYPE", "VIS-TRANS", WT::Real, 0, 0.9f),
                   D(21, "emissivity 0.84", WT::Real),
-                  D(26, "reference clear pane x SHADING-COEF: transmittance cubic 26-29, absorptance fit 30-33, diffuse 34-35", WT::Real, 10)}});
+                  D(26, "reference clear pane (the engine applies SHADING-COEF): transmittance cubic 26-29, absorptance fit 30-33, diffuse 34-35", WT::Real, 10)}});
     t.push_back({"POLYGON", 0, {D(lr::polygon::kCount, "vertices", WT::Integer), D(lr::polygon::kFirstVertex, "x, y, z in building coordinates", WT::Real)}});
     t.push_back({"WINDOW", lr::len::kWindow,
                  {D(0, "name", WT::Text, 8), D(wi::kPolygon, "window polygon", WT::Index),
                   D(wi::kShade, "first own shade (overhang, fins, recess)", WT::Index), D(wi::kShadeCount, "own shades", WT::Integer),
                   D(wi::kGlassType, "GLASS-TYPE record", WT::Index),
+                  C(wi::kSkyFormFactor, kUndef), C(wi::kGroundFormFactor, kUndef),
                   K(wi::kShadingSchedule, "WINDOW", "SHADING-SCHEDULE", WT::Schedule), K(wi::kConductSchedule, "WINDOW", "CONDUCT-SCHEDULE", WT::Schedule),
                   K(wi::kFrameWidth, "WINDOW", "FRAME-WIDTH", WT::Real, 15), K(wi::kMultiplier, "WINDOW", "MULTIPLIER", WT::Real, 0, 1),
                   C(wi::kThermTolerance, 0.01f),
@@ -156,6 +157,8 @@ std::vector<RecordTable> makeTables() {
                   D(ew::kAzimuth, "AZIMUTH or from LOCATION", WT::Real), D(ew::kTilt, "TILT or from LOCATION", WT::Real),
                   D(ew::kGapFromArea, "1 when a gap wall has no GAP-HEIGHT", WT::Integer),
                   D(ew::kGrossArea, "gross area", WT::Real), D(ew::kNetArea, "net area", WT::Real),
+                  D(ew::kCosTilt, "cosine of the tilt", WT::Real),
+                  D(ew::kOrientation, "sin, cos azimuth, sin tilt, azimuth, tilt (radians, building coordinates), wind azimuth", WT::Real, 6),
                   D(ew::kConstruction, "CONSTRUCTION record", WT::Index)}});
     t.push_back({"UNDERGROUND-WALL", lr::len::kUnderground,
                  {D(0, "name", WT::Text, 8), D(ug::kPolygon, "polygon", WT::Index), D(ug::kClass, "SURFACE-TYPE FLOOR 2, else 0 (or from the tilt)", WT::Integer),
@@ -827,6 +830,7 @@ void Writer::geometry() {
             WR(underground ? lr::ugwall::kWidth : ew::kWidth, width);
             WR(ew::kAzimuth, az);
             WR(ew::kTilt, tilt);
+            if (!underground) windows::wallOrientation(az + faz + Rv(lr::space::kAzimuth), tilt, wr);
             WR(underground ? lr::ugwall::kArea : ew::kGrossArea, static_cast<float>(gross));
             int cls = 0;
             const int st = code(w, "SURFACE-TYPE", 0);

@@ -2,8 +2,10 @@
 // standard_windows.h).
 #include "standard_windows.h"
 
+#include <cmath>
 #include <cstring>
 
+#include "engine/lds/surface_words.h"
 #include "engine/lds/window_words.h"
 
 namespace kelvoparse::windows {
@@ -36,13 +38,31 @@ void simpleGlass(float sc, float conductance, float vis, std::vector<std::int32_
     put(rec, gt::kConductance, conductance);
     put(rec, gt::kVisTrans, vis);
     put(rec, gt::kEmissivity, kEmissivity);
-    for (int k = 0; k < 4; ++k) put(rec, gt::transPoly(k), kTrans[k] * sc);
-    put(rec, gt::absFit(0), kAbs[0] * sc);
-    put(rec, gt::absFit(1), kAbs[1] * sc);
+    // The curves stay those of the reference pane: the engine's readers (the
+    // window balance, interior windows) multiply them by the shading
+    // coefficient of word 10, so scaling them here would count it twice.
+    for (int k = 0; k < 4; ++k) put(rec, gt::transPoly(k), kTrans[k]);
+    put(rec, gt::absFit(0), kAbs[0]);
+    put(rec, gt::absFit(1), kAbs[1]);
     put(rec, gt::absFit(2), 0.0f);
     put(rec, gt::absFit(3), 0.0f);
-    put(rec, gt::kDiffuseTrans, kDiffuseTrans * sc);
-    put(rec, gt::kDiffuseAbs, kDiffuseAbs * sc);
+    put(rec, gt::kDiffuseTrans, kDiffuseTrans);
+    put(rec, gt::kDiffuseAbs, kDiffuseAbs);
+}
+
+void wallOrientation(double azimuthDeg, double tiltDeg, std::vector<std::int32_t>& rec) {
+    namespace ew = engine::extwall;
+    constexpr double kPi = 3.14159265358979323846;
+    double az = std::fmod(azimuthDeg, 360.0);
+    if (az < 0.0) az += 360.0;
+    const double a = az * kPi / 180.0, t = tiltDeg * kPi / 180.0;
+    put(rec, ew::kAzimuth, static_cast<float>(a));
+    put(rec, ew::kTilt, static_cast<float>(t));
+    put(rec, ew::kWindAzimuth, static_cast<float>(a));
+    put(rec, ew::kSinAzimuth, static_cast<float>(std::sin(a)));
+    put(rec, ew::kCosAzimuth, static_cast<float>(std::cos(a)));
+    put(rec, ew::kSinTilt, static_cast<float>(std::sin(t)));
+    put(rec, ew::kCosTilt, static_cast<float>(std::cos(t)));
 }
 
 }  // namespace kelvoparse::windows

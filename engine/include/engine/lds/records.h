@@ -257,6 +257,8 @@ inline constexpr int kWallLinks = 74;         // list of wall-link indices (IWLB
 inline constexpr int kWallLinkMax = 8;
 inline constexpr int kGrossArea = 89;         // ft2, with the windows and doors
 inline constexpr int kNetArea = 90;           // without them
+inline constexpr int kCosTilt = 95;           // the orientation in radians, building coordinates:
+inline constexpr int kOrientation = 125;      // 125-130 sin, cos azimuth, sin tilt, azimuth, tilt, wind azimuth
 inline constexpr int kFunctionNames = 97;     // words 97-104: two names
 inline constexpr int kFunctions = 105;        // words 105-106
 inline constexpr int kConstruction = 132;     // index (ICONSB)
@@ -269,6 +271,8 @@ inline constexpr int kHourlyBuffer = 9;
 inline constexpr int kShade = 10;             // index (ISHADB) when non-zero
 inline constexpr int kShadeCount = 11;        // its own shades (overhang, fins, recess)
 inline constexpr int kGlassType = 12;         // index (IGTB)
+inline constexpr int kSkyFormFactor = 16;     // undefined mark: from the shading of the sky
+inline constexpr int kGroundFormFactor = 17;
 inline constexpr int kShadingSchedule = 13;
 inline constexpr int kConductSchedule = 14;
 inline constexpr int kFrameWidth = 20;        // ft
@@ -488,8 +492,10 @@ inline constexpr WordRun kSpace[] = {
     {space::kFloorMultiplier, 3}, {space::kFunctionNames, 24}};
 inline constexpr WordRun kExteriorWall[] = {
     {0, 8}, {extwall::kPolygon, 7}, {extwall::kClass, 1}, {extwall::kGroundReflectance, 6}, {extwall::kAbsorptance, 1},
-    {extwall::kMultiplier, 9}, {extwall::kGapFromArea, 1}, {extwall::kGrossArea, 2}, {extwall::kConstruction, 1}};
-inline constexpr WordRun kWindow[] = {{0, 9},  {window::kShade, 2},      {window::kGlassType, 3}, {window::kFrameWidth, 8},
+    {extwall::kMultiplier, 9}, {extwall::kGapFromArea, 1}, {extwall::kGrossArea, 2}, {extwall::kCosTilt, 1},
+    {extwall::kOrientation, 6}, {extwall::kConstruction, 1}};
+inline constexpr WordRun kWindow[] = {{0, 9},  {window::kShade, 2},      {window::kGlassType, 3}, {window::kSkyFormFactor, 2},
+                                      {window::kFrameWidth, 8},
                                       {28, 5}, {window::kSchedule37, 7}, {window::kFrameConductance, 3}, {window::kArea, 1},
                                       {window::kUnswitched, 1}};
 inline constexpr WordRun kDoor[] = {{0, 9}, {door::kShade, 2}, {door::kConstruction, 1}, {door::kSkyFormFactor, 3},
