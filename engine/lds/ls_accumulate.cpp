@@ -1,0 +1,137 @@
+// The loads summary accumulators: the space peak table and the building's
+// monthly values that the LS-A .. LS-D writers report at the end of a pass.
+#include "engine/lds/ls_accumulate.h"
+
+#include <algorithm>
+#include <span>
+
+#include "engine/lds/blocks.h"
+#include "engine/lds/driver_blocks.h"
+#include "engine/lds/records.h"
+#include "engine/lds/reports.h"
+#include "engine/runstate.h"
+#include "engine/weather.h"
+
+namespace engine {
+
+namespace {
+
+// A summary report is written when the LOADS column orders it and the run
+// is not verification-only (the same test as the report headers').
+bool ordered(const RunState& rs, int k) {
+    const auto& rep = rs.sim.report;
+    return rep.i(report::entry(31, 1)) != 1 && rep.i(report::entry(k, 1)) != 0;
+}
+
+bool inWindow(const RunState& rs, int firstWord, int lastWord) {
+    const auto& p = rs.lds.bldpk;
+    const std::int32_t lo = p.i(firstWord), hi = p.i(lastWord);
+    if (lo == 0 && hi == 0) return true;
+    const std::int32_t h = rs.sim.time.i(time_::kScheduleHour);
+    return h >= lo && h <= hi;
+}
+
+int monthWord(int row, int month) { return lsrep::kMonthRow * (row - 1) + month; }
+
+}  // namespace
+
+void lsPrepare(RunState& rs) {
+    auto& a = rs.lds.lsacc;
+    const std::int32_t nsp = std::max(0, rs.lds.size.i(size_::kNsp));
+    a.peaks.assign(static_cast<std::size_t>(nsp) * lsrep::kPeakRow, 0.0f);
+    a.spaces.resize(static_cast<std::size_t>(nsp));
+    const auto& l = rs.lds;
+    for (std::int32_t n = 1; n <= nsp; ++n)
+        a.spaces[static_cast<std::size_t>(n - 1)] =
+            l.ptrbgn.i(ptrbgn::kIspb) + l.isplst.i(isplst::kIndex + n - 1) * l.lens.i(lens::kMzlen);
+    rs.lds.monrep.clear();
+}
+
+void lsStartPass(RunState& rs) {
+    auto& a = rs.lds.lsacc;
+    std::fill(a.peaks.begin(), a.peaks.end(), 0.0f);
+    rs.lds.monrep.clear();
+    rs.lds.bldpk.clear(1, bldpk::kLastPeakWord);
+}
+
+void lsSpaceHour(RunState& rs, std::int32_t number, std::int64_t sp) {
+    (void)sp;
+    auto& a = rs.lds.lsacc;
+    if (number < 1 || static_cast<std::size_t>(number) * lsrep::kPeakRow > a.peaks.size()) return;
+    float* r = a.peaks.data() + static_cast<std::size_t>(number - 1) * lsrep::kPeakRow - 1;  // r[k]: word k
+    const auto& z = rs.lds.drv.znewhr;
+    const auto& w = rs.sim.weath;
+    const auto& t = rs.sim.time;
+    const float load = z.r(znewhr::kSensibleLoad);
+    const float packed = static_cast<float>(t.i(time_::kMonth) * 1024 + t.i(time_::kDay) * 32 + t.i(time_::kHour));
+    // A load of 0 counts as heating; ties take the later hour.
+    const bool heating = load <= 0.0f;
+    if (heating) {
+        if (!inWindow(rs, bldpk::kHeatFirstHour, bldpk::kHeatLastHour) || !(load <= r[bldpk::kHeatLoad])) return;
+    } else if (!inWindow(rs, bldpk::kCoolFirstHour, bldpk::kCoolLastHour) || !(r[bldpk::kCoolLoad] <= load)) {
+        return;
+    }
+    r[heating ? bldpk::kHeatLoad : bldpk::kCoolLoad] = load;
+    r[heating ? bldpk::kHeatSecond : bldpk::kCoolSecond] = z.r(znewhr::kLatentLoad);
+    r[heating ? bldpk::kHeatTime : bldpk::kCoolTime] = packed;
+    r[heating ? bldpk::kHeatDryBulb : bldpk::kCoolDryBulb] = w.r(wth::kDryBulb);
+    r[heating ? bldpk::kHeatWetBulb : bldpk::kCoolWetBulb] = w.r(wth::kWetBulb);
+    r[heating ? bldpk::kHeatSolar : bldpk::kCoolSolar] = w.r(wth::kSolarA);
+    r[heating ? bldpk::kHeatCloud : bldpk::kCoolCloud] = w.r(wth::kCloudAmount);
+    r[heating ? bldpk::kHeatWind : bldpk::kCoolWind] = z.r(znewhr::kWind);
+    const int first = heating ? bldpk::kHeatComponents : bldpk::kCoolComponents;
+    const int n = heating ? bldpk::kHeatComponentCount : bldpk::kCoolComponentCount;
+    for (int c = 0; c < n; ++c) r[first + c] = z.r(znewhr::kWallConduction + c);
+    r[heating ? lspeak::kHeatFlow : lspeak::kCoolFlow] = z.r(znewhr::kInfFlow);
+    r[heating ? lspeak::kHeatReturnLight : lspeak::kCoolReturnLight] = z.r(znewhr::kLightToReturn);
+}
+
+void lsBuildingHour(RunState& rs) {
+    const auto& b = rs.lds.drv.bldhrv;
+    const auto& w = rs.sim.weath;
+    const auto& t = rs.sim.time;
+    const std::int32_t m = t.i(time_::kMonth);
+    if (m < 1 || m > 12) return;
+    const float heat = b.r(bldhrv::kHeating), cool = b.r(bldhrv::kCooling), power = b.r(bldhrv::kInternalPower);
+    auto& mr = rs.lds.monrep;
+    auto get = [&](int row) { return mr.r(monthWord(row, m)); };
+    auto set = [&](int row, float v) { mr.setR(monthWord(row, m), v); };
+    set(1, get(1) + cool);
+    set(7, get(7) + heat);
+    set(13, get(13) + power);
+    // Monthly peaks keep the earlier hour (strict tests), from 0.
+    auto peak = [&](int first) {
+        set(first, static_cast<float>(t.i(time_::kDay)));
+        set(first + 1, static_cast<float>(t.i(time_::kHour)));
+        set(first + 2, w.r(wth::kDryBulb));
+        set(first + 3, w.r(wth::kWetBulb));
+    };
+    if (inWindow(rs, bldpk::kCoolFirstHour, bldpk::kCoolLastHour) && cool > get(6)) {
+        set(6, cool);
+        peak(2);
+    }
+    if (inWindow(rs, bldpk::kHeatFirstHour, bldpk::kHeatLastHour) && heat < get(12)) {
+        set(12, heat);
+        peak(8);
+    }
+    if (power > get(14)) set(14, power);
+}
+
+void lsFinalReports(RunState& rs) {
+    const std::int32_t nd = rs.lds.size.i(size_::kNdesdy);
+    const std::int32_t pass = lsPass(rs, nd);
+    auto& a = rs.lds.lsacc;
+    const std::span<const std::int32_t> spaces(a.spaces);
+    const std::span<const float> table(a.peaks);
+    if (ordered(rs, 16)) RLSA(rs, pass, spaces, table);
+    if (ordered(rs, 17)) RLSB(rs, pass, spaces, table);
+    if (ordered(rs, 18)) RLSC(rs, pass);
+    if (ordered(rs, 19)) {
+        // The writer scales the month rows as it writes: it works on a copy.
+        std::vector<float> monthly(lsrep::kMonrepWords);
+        for (int k = 1; k <= lsrep::kMonrepWords; ++k) monthly[static_cast<std::size_t>(k - 1)] = rs.lds.monrep.r(k);
+        RLSD(rs, pass, monthly);
+    }
+}
+
+}  // namespace engine
