@@ -204,6 +204,11 @@ void LOADS(RunState& rs, bool* verifyOnly) {
         l.clcflg.setI(clcflg::kDesignDayCountdown, l.clcflg.i(clcflg::kDesignDayCountdown) - 1);
         // The weather-file pass after the design days reports its own peaks.
         if (nd > 0 && k == nd + 1) lsStartPass(rs);
+        // The monthly summaries' headings at the start of each pass.
+        {
+            const std::int32_t cd = l.clcflg.i(clcflg::kDesignDayCountdown);
+            if ((nd > 0 && cd == nd) || cd == 0) lsMonthReports(rs, 1);
+        }
         if (by > ey || (by == ey && (bm > em || (bm == em && bd > ed)))) {
             MSGSIM(rs, -1);
             messageLine(rs, "RUN-PERIOD " + std::to_string(k) + " ends before it begins.");
@@ -252,6 +257,8 @@ void LOADS(RunState& rs, bool* verifyOnly) {
                     }
                     if (stopped) break;
                 }
+                // The month's lines of the monthly summaries.
+                if (!stopped) lsMonthReports(rs, 2);
             }
         }
         if (stopped) break;
@@ -268,7 +275,8 @@ void LOADS(RunState& rs, bool* verifyOnly) {
     if (!designFileWritten) DESFOU(rs, history, 0, 0);
     writeSiteRecord(rs);
     writeEndRecords(rs);
-    // The monthly summaries LS-E .. LS-L are not accumulated in this build.
+    // The daylighting summaries LS-G .. LS-J and LS-L are not accumulated in
+    // this build.
 }
 
 void DAYCLC(RunState& rs, std::int32_t history, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
@@ -366,7 +374,8 @@ void DAYCLC(RunState& rs, std::int32_t history, std::int32_t, std::int32_t, std:
                 fold(znewhr::kRoofDelayed, z.r(znewhr::kInfSensible));
                 fold(znewhr::kUgFloor, z.r(znewhr::kUgFloor) + z.r(znewhr::kUgWall));
                 fold(znewhr::kUgWall, z.r(znewhr::kLightingLoad) + z.r(znewhr::kTaskLighting));
-                lsSpaceHour(rs, number, sp);
+                lsSpaceHour(rs, number, aa.r(sp + P::kMultiplier) * aa.r(sp + P::kFloorMultiplier),
+                            codeWord(aa.w(sp + P::kType)) < 2);
                 // Space peaks (a load of 0 counts as heating; ties take the
                 // later hour).
                 const std::int64_t hs = history + 1 + static_cast<std::int64_t>(spacehist::kWords) * k - 1;

@@ -33,6 +33,40 @@ bool inWindow(const RunState& rs, int firstWord, int lastWord) {
 
 int monthWord(int row, int month) { return lsrep::kMonthRow * (row - 1) + month; }
 
+// The space-hour words of the 11 report components (sensible) and of the
+// latent parts of components 5, 8, 10 and 11.
+constexpr int kSensible[lsrep::kComponents] = {znewhr::kWallConduction, znewhr::kRoofConduction, znewhr::kInteriorGain,
+                                               znewhr::kUgFloor, znewhr::kRoofDelayed, znewhr::kWindowConduction,
+                                               znewhr::kWallDelayed, znewhr::kPeopleSensible, znewhr::kUgWall,
+                                               znewhr::kEquipSensible, znewhr::kSourceSensible};
+constexpr int kLatent[lsrep::kComponents] = {0, 0, 0, 0, znewhr::kInfLatent, 0, 0, znewhr::kPeopleLatent, 0,
+                                             znewhr::kEquipLatent, znewhr::kSourceLatent};
+
+// Adds the hour's components to a block (66 words) with factor f.
+void addComponents(RunState& rs, float* block, bool heating, float f, auto add) {
+    const auto& z = rs.lds.drv.znewhr;
+    for (int c = 0; c < lsrep::kComponents; ++c) {
+        float v = z.r(kSensible[c]);
+        if (c == 0) v += z.r(znewhr::kDoorConduction);
+        const int col = heating ? 3 : 1;
+        add(block, col - 1 + 6 * c, f * v);
+        add(block, col + 2 + 6 * c, f * v);
+        if (!heating && kLatent[c] != 0) {
+            add(block, 1 + 6 * c, f * z.r(kLatent[c]));
+            add(block, 4 + 6 * c, f * z.r(kLatent[c]));
+        }
+    }
+}
+
+// Runs a writer on a float copy of MONREP and keeps what it left.
+template <class F>
+void onMonrep(RunState& rs, F writer) {
+    std::vector<float> words(lsrep::kMonrepWords);
+    for (int k = 1; k <= lsrep::kMonrepWords; ++k) words[static_cast<std::size_t>(k - 1)] = rs.lds.monrep.r(k);
+    writer(std::span<float>(words));
+    for (int k = 1; k <= lsrep::kMonrepWords; ++k) rs.lds.monrep.setR(k, words[static_cast<std::size_t>(k - 1)]);
+}
+
 }  // namespace
 
 void lsPrepare(RunState& rs) {
@@ -45,24 +79,54 @@ void lsPrepare(RunState& rs) {
         a.spaces[static_cast<std::size_t>(n - 1)] =
             l.ptrbgn.i(ptrbgn::kIspb) + l.isplst.i(isplst::kIndex + n - 1) * l.lens.i(lens::kMzlen);
     rs.lds.monrep.clear();
+    a.components.assign(static_cast<std::size_t>(nsp) * lsrep::kComponentBlock, 0.0f);
+    a.fuels.assign(static_cast<std::size_t>(nsp + 1) * lsrep::kFuelBlock, 0.0f);
 }
 
 void lsStartPass(RunState& rs) {
     auto& a = rs.lds.lsacc;
     std::fill(a.peaks.begin(), a.peaks.end(), 0.0f);
+    std::fill(a.components.begin(), a.components.end(), 0.0f);
+    std::fill(a.fuels.begin(), a.fuels.end(), 0.0f);
     rs.lds.monrep.clear();
     rs.lds.bldpk.clear(1, bldpk::kLastPeakWord);
 }
 
-void lsSpaceHour(RunState& rs, std::int32_t number, std::int64_t sp) {
-    (void)sp;
+void lsSpaceHour(RunState& rs, std::int32_t number, float m, bool inBuilding) {
     auto& a = rs.lds.lsacc;
     if (number < 1 || static_cast<std::size_t>(number) * lsrep::kPeakRow > a.peaks.size()) return;
-    float* r = a.peaks.data() + static_cast<std::size_t>(number - 1) * lsrep::kPeakRow - 1;  // r[k]: word k
+    const std::size_t i = static_cast<std::size_t>(number - 1);
     const auto& z = rs.lds.drv.znewhr;
     const auto& w = rs.sim.weath;
     const auto& t = rs.sim.time;
     const float load = z.r(znewhr::kSensibleLoad);
+    // LS-E (the space), LS-F (the building).
+    auto addF = [](float* b, int at, float v) { b[at] += v; };
+    if (ordered(rs, 20)) addComponents(rs, a.components.data() + i * lsrep::kComponentBlock, load <= 0.0f, 1.0f, addF);
+    if (ordered(rs, 21) && inBuilding) {
+        auto& mr = rs.lds.monrep;
+        auto addW = [&mr](float*, int at, float v) {
+            const int word = lsrep::kBuildingComponents + at;
+            mr.setR(word, mr.r(word) + v);
+        };
+        addComponents(rs, nullptr, load < 0.0f, m, addW);
+    }
+    // LS-K: the space's and (times the multipliers) the building's.
+    const std::size_t nsp = a.spaces.size();
+    const float q[lsrep::kFuelQuantities] = {z.r(znewhr::kLightingPower) - z.r(znewhr::kTaskPart), z.r(znewhr::kTaskPart),
+                                             z.r(znewhr::kEquipPower) - z.r(znewhr::kElectricSource),
+                                             z.r(znewhr::kElectricSource), z.r(znewhr::kSourcePower2),
+                                             z.r(znewhr::kSourcePower3)};
+    for (int k = 0; k < lsrep::kFuelQuantities; ++k) {
+        float* s = a.fuels.data() + i * lsrep::kFuelBlock + 2 * k;
+        float* b = a.fuels.data() + nsp * lsrep::kFuelBlock + 2 * k;
+        s[0] += q[k];
+        s[1] += q[k];
+        b[0] += m * q[k];
+        b[1] += m * q[k];
+    }
+    // The space peaks.
+    float* r = a.peaks.data() + i * lsrep::kPeakRow - 1;  // r[k]: word k
     const float packed = static_cast<float>(t.i(time_::kMonth) * 1024 + t.i(time_::kDay) * 32 + t.i(time_::kHour));
     // A load of 0 counts as heating; ties take the later hour.
     const bool heating = load <= 0.0f;
@@ -132,6 +196,18 @@ void lsFinalReports(RunState& rs) {
         for (int k = 1; k <= lsrep::kMonrepWords; ++k) monthly[static_cast<std::size_t>(k - 1)] = rs.lds.monrep.r(k);
         RLSD(rs, pass, monthly);
     }
+    if (ordered(rs, 20)) RLSE(rs, 3, pass, spaces, a.components);
+    if (ordered(rs, 21)) onMonrep(rs, [&](std::span<float> w) { RLSF(rs, 3, pass, w); });
+    if (ordered(rs, 26)) RLSK(rs, 3, pass, spaces, a.fuels);
+}
+
+void lsMonthReports(RunState& rs, int mode) {
+    const std::int32_t pass = lsPass(rs, rs.lds.size.i(size_::kNdesdy));
+    auto& a = rs.lds.lsacc;
+    const std::span<const std::int32_t> spaces(a.spaces);
+    if (ordered(rs, 20)) RLSE(rs, mode, pass, spaces, a.components);
+    if (ordered(rs, 21)) onMonrep(rs, [&](std::span<float> w) { RLSF(rs, mode, pass, w); });
+    if (ordered(rs, 26)) RLSK(rs, mode, pass, spaces, a.fuels);
 }
 
 }  // namespace engine

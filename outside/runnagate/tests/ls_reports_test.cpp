@@ -263,4 +263,114 @@ TEST(LsReports, TheBoxYearWritesLsAAndLsDForBothPasses) {
     }
 }
 
+std::string replaced(std::string s, const std::string& from, const std::string& to) {
+    const auto p = s.find(from);
+    if (p == std::string::npos) throw std::runtime_error("the box text lacks " + from);
+    s.replace(p, from.size(), to);
+    return s;
+}
+
+// The value lines (type 1) of a key with line number k.
+std::vector<const Record*> linesOf(const std::vector<const Record*>& recs, std::int32_t k) {
+    std::vector<const Record*> v;
+    for (const Record* r : recs)
+        if (r->type == 1 && r->i(0) == k) v.push_back(r);
+    return v;
+}
+
+// The monthly summaries LS-E, LS-F and LS-K of the year pass: a heading,
+// twelve month lines, the year line and the end; LS-K's energies are the
+// day records' lighting, task lighting, equipment and source words summed.
+TEST(LsReports, TheMonthlySummariesOfTheBoxYear) {
+    BoxRun b(replaced(slurp(fs::path(LS_SOURCE_DIR) / "outside/kelvoparse/tests/data/box.inp"),
+                      "SUMMARY = ( LS-A LS-D )", "SUMMARY = ( LS-A LS-D LS-E LS-F LS-K )"));
+    std::vector<std::vector<float>> days;
+    b.rs->lds.drv.onDayRecord = [&days](std::int64_t, const engine::Word* w, std::size_t n) {
+        days.emplace_back(n);
+        for (std::size_t k = 0; k < n; ++k) days.back()[k] = w[k].r();
+    };
+    ASSERT_EQ(b.run(LS_CHICAGO), 0) << b.listing();
+    ASSERT_EQ(days.size(), 2u * 8 + 365 + 7);
+    const auto all = readReportFile(b.project / "R.lrp");
+    // Kilowatt-hours per Btu.
+    const double kwh = 1.0 / 3412.14;
+    ASSERT_NEAR(b.rs->lds.const_.r(12), kwh, 1e-3 * kwh);
+    const double unit = b.rs->lds.const_.r(12);
+    // Day record words 6-11 of an hour: lighting, task lighting, equipment,
+    // electric source, sources of types 2 and 3.
+    const int lengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    double month[13][6] = {}, yearFuel[6] = {};
+    double yearLoad = 0;
+    std::size_t d = 23;
+    for (int m = 1; m <= 12; ++m)
+        for (int day = 1; day <= lengths[m - 1]; ++day, ++d)
+            for (int h = 0; h < 24; ++h) {
+                const float* w = days[d].data() + 11 * h;
+                yearLoad += w[0];
+                for (int q = 0; q < 6; ++q) {
+                    month[m][q] += w[5 + q];
+                    yearFuel[q] += w[5 + q];
+                }
+            }
+    for (const std::int32_t key : {50000 + 10000 + 1, 800 + 2, 160000 + 10000 + 1, 160000 + 10000 + 2}) {
+        SCOPED_TRACE("key " + std::to_string(key));
+        const auto recs = ofKey(all, key);
+        ASSERT_GE(recs.size(), 3u);
+        EXPECT_EQ(recs[0]->type, 4);  // the selection record
+        EXPECT_EQ(recs[1]->type, 6);
+        EXPECT_EQ(recs.back()->type, 7);
+    }
+    // LS-K, the space and the building (one space, multipliers 1).
+    for (const std::int32_t key : {160000 + 10000 + 1, 160000 + 10000 + 2}) {
+        SCOPED_TRACE("LS-K key " + std::to_string(key));
+        const auto recs = ofKey(all, key);
+        const auto months = linesOf(recs, 3);
+        ASSERT_EQ(months.size(), 12u);
+        for (int m = 1; m <= 12; ++m) {
+            const Record* r = months[static_cast<std::size_t>(m - 1)];
+            ASSERT_EQ(r->i(1), 7);
+            for (int q = 0; q < 6; ++q) {
+                const double want = month[m][q] * (q < 4 ? unit : 1e-6);
+                EXPECT_NEAR(r->r(3 + static_cast<std::size_t>(q)), want, 1e-6 + 1e-4 * std::fabs(want)) << m << " " << q;
+            }
+        }
+        const auto year = linesOf(recs, 5);
+        ASSERT_EQ(year.size(), 1u);
+        for (int q = 0; q < 6; ++q) {
+            const double want = yearFuel[q] * (q < 4 ? unit : 1e-6);
+            EXPECT_NEAR(year[0]->r(2 + static_cast<std::size_t>(q)), want, 1e-6 + 1e-4 * std::fabs(want)) << q;
+        }
+    }
+    EXPECT_GT(yearFuel[0] + yearFuel[2], 0.0);
+    // LS-E (the space) and LS-F (the building of that one space): the year
+    // line holds the months' sums; heating and cooling components together
+    // balance the year's loads (the room's weighting keeps the sums).
+    for (const std::int32_t key : {50000 + 10000 + 1, 800 + 2}) {
+        SCOPED_TRACE("LS-E/F key " + std::to_string(key));
+        const auto recs = ofKey(all, key);
+        const auto months = linesOf(recs, 2);
+        ASSERT_EQ(months.size(), 12u);
+        double heat = 0, cool = 0, lat = 0;
+        for (const Record* r : months) {
+            ASSERT_EQ(r->i(1), 30);
+            double s = 0;
+            for (std::size_t c = 0; c < 11; ++c) s += r->r(2 + c);
+            EXPECT_NEAR(r->r(13), s, 1e-3 * std::max(1.0, std::fabs(s)));
+            heat += r->r(13);
+            cool += r->r(2 + 12 + 1 + 11);
+            lat += r->r(2 + 12 + 1 + 12 + 4);
+        }
+        const auto year = linesOf(recs, 3);
+        ASSERT_EQ(year.size(), 1u);
+        ASSERT_EQ(year[0]->i(1), 29);
+        EXPECT_NEAR(year[0]->r(2 + 11), heat, 1e-4 * std::fabs(heat) + 1.0);
+        EXPECT_NEAR(year[0]->r(2 + 12 + 11), cool, 1e-4 * std::fabs(cool) + 1.0);
+        EXPECT_NEAR(year[0]->r(2 + 12 + 12 + 4), lat, 1e-4 * std::fabs(lat) + 1.0);
+        EXPECT_LT(heat, 0.0);
+        EXPECT_GT(cool, 0.0);
+        EXPECT_GT(lat, 0.0);
+        EXPECT_NEAR(heat + cool, yearLoad, 0.02 * (std::fabs(heat) + std::fabs(cool)));
+    }
+}
+
 }  // namespace

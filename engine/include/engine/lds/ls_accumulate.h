@@ -9,7 +9,19 @@
 // cooling peak), the cooling words in 6-10 and components 3-18 in 25-40,
 // the hour's horizontal solar, cloud amount and the wind at the space in
 // 51-53 (heating) and 55-57 (cooling). The building's monthly values are
-// the LS-D rows of MONREP (lsrep:: in lds/reports.h).
+// the LS-D rows of MONREP and its LS-F component block (lsrep:: in
+// lds/reports.h).
+//
+// LS-E / LS-F components (the space hour after the report fold): 1 wall and
+// door conduction, 2 roof, 3 interior surfaces, 4 underground surfaces,
+// 5 infiltration, 6 window conduction, 7 window solar, 8 people, 9 lights,
+// 10 equipment, 11 sources; column 3 (6 for the year) takes heating hours,
+// column 1 (4) the sensible and column 2 (5) the latent parts of 5, 8, 10
+// and 11 of cooling hours. A space's heating hour has a load <= 0, the
+// building's (LS-F, spaces of type below 2, times the multipliers) < 0.
+// LS-K per space and for the building (times the multipliers): 1 lighting
+// without task lighting, 2 task lighting, 3 equipment without electric
+// sources, 4 electric sources, 5 and 6 the source power of types 2 and 3.
 #pragma once
 
 #include <cstdint>
@@ -29,9 +41,13 @@ inline constexpr int kCoolReturnLight = 42;
 struct LsAccumulators {
     std::vector<float> peaks;           // 60 words per space
     std::vector<std::int32_t> spaces;   // space record positions, space-number order
+    std::vector<float> components;      // LS-E: 66 words per space
+    std::vector<float> fuels;           // LS-K: 12 words per space, then the building's
     void reset() {
         peaks.clear();
         spaces.clear();
+        components.clear();
+        fuels.clear();
     }
 };
 
@@ -41,11 +57,15 @@ void lsPrepare(RunState& rs);
 // start again from 0, so each pass reports its own periods.
 void lsStartPass(RunState& rs);
 // A space's real hour (after the report fold of the components), space
-// `number` (1-based) whose record is at `sp`.
-void lsSpaceHour(RunState& rs, std::int32_t number, std::int64_t sp);
+// `number` (1-based) with its multipliers' product `m`; `inBuilding` when
+// its type counts in the building sums.
+void lsSpaceHour(RunState& rs, std::int32_t number, float m, bool inBuilding);
+// The monthly summaries LS-E, LS-F, LS-K in mode 1 (start of the pass) or
+// 2 (month end), each when ordered.
+void lsMonthReports(RunState& rs, int mode);
 // The building's real hour: the month's sums and peaks of LS-D.
 void lsBuildingHour(RunState& rs);
-// The reports at the end of a pass (LS-A .. LS-D, each when ordered).
+// The reports at the end of a pass (LS-A .. LS-F and LS-K, each when ordered).
 void lsFinalReports(RunState& rs);
 
 }  // namespace engine
