@@ -275,8 +275,7 @@ void LOADS(RunState& rs, bool* verifyOnly) {
     if (!designFileWritten) DESFOU(rs, history, 0, 0);
     writeSiteRecord(rs);
     writeEndRecords(rs);
-    // The daylighting summaries LS-G .. LS-J and LS-L are not accumulated in
-    // this build.
+    // LS-H, LS-I and LS-L are not accumulated in this build.
 }
 
 void DAYCLC(RunState& rs, std::int32_t history, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
@@ -357,7 +356,7 @@ void DAYCLC(RunState& rs, std::int32_t history, std::int32_t, std::int32_t, std:
             aa.setR(sp + P::kLightMultiplier, 1.0f);
             // Daylighting: the points' illuminance and the lighting multiplier.
             if (daylitSpace(rs, sp) != nullptr) {
-                DINTIL(rs, sp);
+                DINTIL(rs, sp, lsDaylightStats(rs));
                 DLTSYS(rs, sp);
             }
             CALOTH(rs, sp);

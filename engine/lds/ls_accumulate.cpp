@@ -6,6 +6,7 @@
 #include <span>
 
 #include "engine/lds/blocks.h"
+#include "engine/lds/daylight.h"
 #include "engine/lds/driver_blocks.h"
 #include "engine/lds/records.h"
 #include "engine/lds/reports.h"
@@ -81,6 +82,16 @@ void lsPrepare(RunState& rs) {
     rs.lds.monrep.clear();
     a.components.assign(static_cast<std::size_t>(nsp) * lsrep::kComponentBlock, 0.0f);
     a.fuels.assign(static_cast<std::size_t>(nsp + 1) * lsrep::kFuelBlock, 0.0f);
+    // The daylit spaces' blocks, by the serial of space word 117.
+    std::int32_t serials = 0;
+    for (const std::int32_t sp : a.spaces) serials = std::max(serials, rs.aa.i(sp + ldsrec::space::kDaylighting));
+    a.daylight.assign(static_cast<std::size_t>(serials) * lsrep::kDaylightBlock, 0.0f);
+    a.frequency.assign(static_cast<std::size_t>(serials) * lsrep::kFrequencyBlock, 0.0f);
+}
+
+DaylightStats lsDaylightStats(RunState& rs) {
+    auto& a = rs.lds.lsacc;
+    return DaylightStats{std::span<float>(a.daylight), std::span<float>(a.frequency)};
 }
 
 void lsStartPass(RunState& rs) {
@@ -88,6 +99,8 @@ void lsStartPass(RunState& rs) {
     std::fill(a.peaks.begin(), a.peaks.end(), 0.0f);
     std::fill(a.components.begin(), a.components.end(), 0.0f);
     std::fill(a.fuels.begin(), a.fuels.end(), 0.0f);
+    std::fill(a.daylight.begin(), a.daylight.end(), 0.0f);
+    std::fill(a.frequency.begin(), a.frequency.end(), 0.0f);
     rs.lds.monrep.clear();
     rs.lds.bldpk.clear(1, bldpk::kLastPeakWord);
 }
@@ -198,6 +211,8 @@ void lsFinalReports(RunState& rs) {
     }
     if (ordered(rs, 20)) RLSE(rs, 3, pass, spaces, a.components);
     if (ordered(rs, 21)) onMonrep(rs, [&](std::span<float> w) { RLSF(rs, 3, pass, w); });
+    if (!a.daylight.empty() && ordered(rs, 22)) RLSG(rs, 3, pass, spaces, a.daylight);
+    if (!a.frequency.empty() && ordered(rs, 25)) RLSJ(rs, 3, pass, spaces, a.frequency);
     if (ordered(rs, 26)) RLSK(rs, 3, pass, spaces, a.fuels);
 }
 
@@ -207,6 +222,8 @@ void lsMonthReports(RunState& rs, int mode) {
     const std::span<const std::int32_t> spaces(a.spaces);
     if (ordered(rs, 20)) RLSE(rs, mode, pass, spaces, a.components);
     if (ordered(rs, 21)) onMonrep(rs, [&](std::span<float> w) { RLSF(rs, mode, pass, w); });
+    if (!a.daylight.empty() && ordered(rs, 22)) RLSG(rs, mode, pass, spaces, a.daylight);
+    if (!a.frequency.empty() && ordered(rs, 25)) RLSJ(rs, mode, pass, spaces, a.frequency);
     if (ordered(rs, 26)) RLSK(rs, mode, pass, spaces, a.fuels);
 }
 

@@ -30,6 +30,7 @@
 namespace engine {
 
 struct RunState;
+struct DaylightStats;
 
 namespace lspeak {
 inline constexpr int kHeatFlow = 23;
@@ -43,11 +44,15 @@ struct LsAccumulators {
     std::vector<std::int32_t> spaces;   // space record positions, space-number order
     std::vector<float> components;      // LS-E: 66 words per space
     std::vector<float> fuels;           // LS-K: 12 words per space, then the building's
+    std::vector<float> daylight;        // LS-G: 34 words per daylit space (by its serial)
+    std::vector<float> frequency;       // LS-J: 72 words per daylit space
     void reset() {
         peaks.clear();
         spaces.clear();
         components.clear();
         fuels.clear();
+        daylight.clear();
+        frequency.clear();
     }
 };
 
@@ -60,12 +65,15 @@ void lsStartPass(RunState& rs);
 // `number` (1-based) with its multipliers' product `m`; `inBuilding` when
 // its type counts in the building sums.
 void lsSpaceHour(RunState& rs, std::int32_t number, float m, bool inBuilding);
-// The monthly summaries LS-E, LS-F, LS-K in mode 1 (start of the pass) or
+// The daylighting statistics blocks the hour's daylighting adds to.
+DaylightStats lsDaylightStats(RunState& rs);
+// The monthly summaries LS-E, LS-F, LS-G, LS-J, LS-K in mode 1 (start of the pass) or
 // 2 (month end), each when ordered.
 void lsMonthReports(RunState& rs, int mode);
 // The building's real hour: the month's sums and peaks of LS-D.
 void lsBuildingHour(RunState& rs);
-// The reports at the end of a pass (LS-A .. LS-F and LS-K, each when ordered).
+// The reports at the end of a pass (LS-A .. LS-G, LS-J and LS-K, each when
+// ordered).
 void lsFinalReports(RunState& rs);
 
 }  // namespace engine
