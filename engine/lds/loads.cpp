@@ -11,6 +11,7 @@
 #include "engine/lds/driver_words.h"
 #include "engine/lds/interior.h"
 #include "engine/lds/loads.h"
+#include "engine/lds/ls_accumulate.h"
 #include "engine/lds/peaks.h"
 #include "engine/lds/prepare.h"
 #include "engine/lds/readsf.h"
@@ -151,6 +152,7 @@ void LOADS(RunState& rs, bool* verifyOnly) {
     if (!supported(rs)) return errorExit(rs, false);
     rs.hrp.hrpsta.clear(1, 20);
     layDayBuffer(rs);
+    lsPrepare(rs);
     // The shading strip area (400 words, it grows as needed) above the top.
     l.shadwf.setI(shadwf::kAreaSize, 0);
     l.shadwf.setI(shadwf::kAreaPointer, 0);
@@ -199,6 +201,13 @@ void LOADS(RunState& rs, bool* verifyOnly) {
         l.size.setI(size_::kNsched, -std::abs(l.size.i(size_::kNsched)));
         drv.deshq.setI(deshq::kCurrent, k <= nd ? k : 0);
         l.clcflg.setI(clcflg::kDesignDayCountdown, l.clcflg.i(clcflg::kDesignDayCountdown) - 1);
+        // The weather-file pass after the design days reports its own peaks.
+        if (nd > 0 && k == nd + 1) lsStartPass(rs);
+        // The monthly summaries' headings at the start of each pass.
+        {
+            const std::int32_t cd = l.clcflg.i(clcflg::kDesignDayCountdown);
+            if ((nd > 0 && cd == nd) || cd == 0) lsMonthReports(rs, 1);
+        }
         if (by > ey || (by == ey && (bm > em || (bm == em && bd > ed)))) {
             MSGSIM(rs, -1);
             messageLine(rs, "RUN-PERIOD " + std::to_string(k) + " ends before it begins.");
@@ -247,22 +256,25 @@ void LOADS(RunState& rs, bool* verifyOnly) {
                     }
                     if (stopped) break;
                 }
+                // The month's lines of the monthly summaries.
+                if (!stopped) lsMonthReports(rs, 2);
             }
         }
         if (stopped) break;
         const std::int32_t cd = l.clcflg.i(clcflg::kDesignDayCountdown);
+        // The summary reports at the end of each pass.
+        if ((cd == 1 && nd > 0) || cd == lastValue) lsFinalReports(rs);
         if (cd == 1 && nd > 0) {
             DESFOU(rs, history, 0, 0);
             designFileWritten = true;
         }
-        (void)lastValue;
     }
     // End of run: the design file (also after a stop, so that what was
     // written is whole), the site record, the end records.
     if (!designFileWritten) DESFOU(rs, history, 0, 0);
     writeSiteRecord(rs);
     writeEndRecords(rs);
-    // The summary reports LS-A .. LS-L come with the loads report writers.
+    // LS-H, LS-I and LS-L are not accumulated in this build.
 }
 
 void DAYCLC(RunState& rs, std::int32_t history, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
@@ -343,7 +355,7 @@ void DAYCLC(RunState& rs, std::int32_t history, std::int32_t, std::int32_t, std:
             aa.setR(sp + P::kLightMultiplier, 1.0f);
             // Daylighting: the points' illuminance and the lighting multiplier.
             if (daylitSpace(rs, sp) != nullptr) {
-                DINTIL(rs, sp);
+                DINTIL(rs, sp, lsDaylightStats(rs));
                 DLTSYS(rs, sp);
             }
             CALOTH(rs, sp);
@@ -360,6 +372,8 @@ void DAYCLC(RunState& rs, std::int32_t history, std::int32_t, std::int32_t, std:
                 fold(znewhr::kRoofDelayed, z.r(znewhr::kInfSensible));
                 fold(znewhr::kUgFloor, z.r(znewhr::kUgFloor) + z.r(znewhr::kUgWall));
                 fold(znewhr::kUgWall, z.r(znewhr::kLightingLoad) + z.r(znewhr::kTaskLighting));
+                lsSpaceHour(rs, number, aa.r(sp + P::kMultiplier) * aa.r(sp + P::kFloorMultiplier),
+                            codeWord(aa.w(sp + P::kType)) < 2);
                 // Space peaks (a load of 0 counts as heating; ties take the
                 // later hour).
                 const std::int64_t hs = history + 1 + static_cast<std::int64_t>(spacehist::kWords) * k - 1;
@@ -423,6 +437,7 @@ void DAYCLC(RunState& rs, std::int32_t history, std::int32_t, std::int32_t, std:
             }
             if (heat[0] < 0.0f) PEAKCK(rs, heat, hc);
             PEAKCK(rs, cool, cc);
+            lsBuildingHour(rs);
             if (l.clcflg.i(clcflg::kDesignDayCountdown) <= 0) {
                 drv.annualHeating += heat[0];
                 drv.annualCooling += cool[0];

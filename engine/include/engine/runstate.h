@@ -20,6 +20,7 @@
 #include "engine/lds/window_blocks.h"
 #include "engine/lds/driver_blocks.h"
 #include "engine/lds/daylight_blocks.h"
+#include "engine/lds/ls_accumulate.h"
 #include "engine/repstate.h"
 #include "engine/rfg/rfgstate.h"
 #include "engine/spine.h"
@@ -153,6 +154,7 @@ struct LdsState {
     // Records of the day and hour loop (lds/driver_blocks.h).
     LdsDriverBlocks drv;
     DaylightState dayl;  // daylighting (lds/daylight_blocks.h)
+    LsAccumulators lsacc;  // summary-report accumulators (lds/ls_accumulate.h)
     // Clears every record; CONST takes its initial values.
     void reset() {
         sund.clear();
@@ -179,6 +181,7 @@ struct LdsState {
         iconb2 = mlylen = noth = nith = lmtb = nshtot = nsurf = nbr = ioth = ilhb = izqcmb = hrpBuffer = 0;
         drv.reset();
         dayl.reset();
+        lsacc.reset();
     }
 };
 struct RunState;

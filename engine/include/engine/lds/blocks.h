@@ -393,8 +393,10 @@ inline constexpr int kLast = 3;
 inline constexpr int kSize = 3;
 }  // namespace sumbuf
 
-// MONREP: LS-F monthly values, six rows of twelve months.
-namespace monrep { inline constexpr int kSize = 72; }
+// MONREP: the building's monthly values of the summary reports (LS-D rows
+// 1-14 of twelve months, the LS-F components from word 169, the LS-I table
+// from word 235; lsrep:: in lds/reports.h).
+namespace monrep { inline constexpr int kSize = 334; }
 
 // IWCPTR: word 3 the number of interior walls.
 namespace iwcptr {
