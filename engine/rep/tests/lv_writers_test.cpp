@@ -546,7 +546,7 @@ TEST(LoadsVerificationWriters, ExteriorSurfacesByOrientationWithSummary) {
     run.R(cu + cons::kUValue, 0.1f);
     // Wall A faces 30 + 10 + 20 + 30 = 90 (east), 100 ft2, one window; the
     // roof; wall C faces 290 + 60 = 350 (north), 10 ft2.
-    const std::int32_t wa = kWalls, wb = kWalls + kMx, wc = kWalls + 2 * kMx;
+    const std::int32_t wa = kWalls;
     const float gross[3] = {100, 50, 10}, az[3] = {30, 0, 290};
     const std::int32_t cls[3] = {0, 2, 0};
     const char* names[3] = {"EAST-WALL", "ROOF", "NORTH-WALL"};
