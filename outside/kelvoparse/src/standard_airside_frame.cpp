@@ -61,6 +61,11 @@ int FillFrameWords(FrameBlocks& b) {
         // fan-cycling families and the baseboard-first rule of the zone
         // temperature read.
         rec[kFanMode] = rec[fanModeWord] == 1 ? 1 : 0;
+        // The summation systems serve their zones' heat from the system's
+        // heat source: word 22 names it, so the hour's heating load counts
+        // the zones' heat once whatever the source (word 422 takes it for a
+        // plant-served source below 1, word 22 for electric or fuel).
+        if (rec[ar::sys::kType] == 1 || rec[ar::sys::kType] == 24) rec[ar::sys::kHeatSource22] = rec[ar::sys::kHeatSource];
         // Duct conductance and duct zone.
         rec[kDuctUa] = rec[uaWord];
         const int dz = rec[ductZoneWord];

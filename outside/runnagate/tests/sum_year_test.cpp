@@ -266,11 +266,14 @@ TEST_P(SumYear, RunsTheYearAndItsTotalsAddUp) {
     auto near = [](double got, double want) { return std::fabs(got - want) <= 2e-3 * std::max(1.0, std::fabs(want)); };
     EXPECT_TRUE(near(cooling, h.cooling)) << cooling << " " << h.cooling;
     EXPECT_TRUE(near(electric, h.electric)) << electric << " " << h.electric;
-    EXPECT_TRUE(near(heating, h.heating)) << heating << " " << h.heating;
+    // Word 422 is the heat the plant serves: none for electric or fuel heat.
+    EXPECT_EQ(h.heating, 0.0);
     // Cooling is the zones' cooling extraction times their multipliers.
     EXPECT_GT(h.zoneCool, 0.0);
     EXPECT_TRUE(near(cooling, h.zoneCool)) << cooling << " " << h.zoneCool;
     EXPECT_LT(h.zoneHeat, 0.0);
+    // Heating is the zones' heating extraction times their multipliers.
+    EXPECT_TRUE(near(heating, h.zoneHeat)) << heating << " " << h.zoneHeat;
     const double btuToKw = 1.0 / 3412.97;
     if (std::string(c.heatSource) == "ELECTRIC") {
         // Electric heat: -sum(QZH x mult) x BTUTOKW beside the zones' own power.
@@ -316,6 +319,7 @@ TEST(SumYearExample, TheExampleBuildingRunsItsYear) {
     EXPECT_GT(h.zoneCool, 0.0);
     EXPECT_LT(h.zoneHeat, 0.0);
     EXPECT_TRUE(near(h.annual[0], h.zoneCool)) << h.annual[0] << " " << h.zoneCool;
+    EXPECT_TRUE(near(h.annual[1], h.zoneHeat)) << h.annual[1] << " " << h.zoneHeat;
     EXPECT_TRUE(near(h.annual[2], h.zoneElectric - h.zoneHeat / 3412.97)) << h.annual[2];
     // A plant of meters alone settles in every hour.
     EXPECT_EQ(b.listing().find("convergence failure"), std::string::npos);
