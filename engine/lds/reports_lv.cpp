@@ -4,6 +4,7 @@
 // (LV-I), read from the work array the standard-file reader built; and the
 // coordinate-geometry page LV-N, printed on the listing. The detailed pages
 // LV-C, LV-D, LV-G, LV-H and LV-J are in reports_lv_details.cpp.
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -33,8 +34,13 @@ void RLVA(RunState& rs) {
         auto month = [&](std::int32_t m) { return m >= 1 && m <= 12 ? rs.sim.time.w(time_::kMonthNames + m - 1) : Word::fromTxt("    "); };
         // Days of the period; a period running into a later year counts 365
         // days per year passed (the calendar's years have 365 days).
+        // Counted wide: a damaged file's years must not overflow; a count that
+        // does not fit is shown as 0.
         std::int32_t days = 0;
-        if (bm >= 1 && bm <= 12 && em >= 1 && em <= 12) days = IDOYR(rs, em, ed) - IDOYR(rs, bm, bd) + 1 + 365 * (ey - by);
+        if (bm >= 1 && bm <= 12 && em >= 1 && em <= 12) {
+            const std::int64_t n = std::int64_t(IDOYR(rs, em, ed)) - IDOYR(rs, bm, bd) + 1 + 365 * (std::int64_t(ey) - by);
+            if (n >= INT32_MIN && n <= INT32_MAX) days = std::int32_t(n);
+        }
         line(key, 2).i(bd).w(month(bm)).i(by).i(ed).w(month(em)).i(ey).i(days).writeLine(rs);
     }
     emptyLine(rs, key, 3);
