@@ -436,6 +436,11 @@ inline constexpr int kInternal = 25;          // equipment, sources, people
 inline constexpr int kConduction = 30;        // the envelope's conduction gains
 inline constexpr int kFirst = 30;
 inline constexpr int kGroupWords = 5;
+// The air-temperature weighting factors the design file carries to the air
+// side: g0-g3 per ft2 of floor (words 4-7), p1 and p2 (8, 9).
+inline constexpr int kAirG0 = 4;
+inline constexpr int kAirP1 = 8;
+inline constexpr int kAirP2 = 9;
 }
 
 // Schedule records: the clock's layout (engine/calendar.h `sched::`).
