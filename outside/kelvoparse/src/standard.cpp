@@ -21,6 +21,7 @@
 #include "standard_airside.h"
 #include "standard_daylight.h"
 #include "standard_shades.h"
+#include "standard_glass_layers.h"
 #include "standard_windows.h"
 
 namespace kelvoparse {
@@ -106,7 +107,9 @@ std::vector<RecordTable> makeTables() {
                   K(lr::glass::kConductance, "GLASS-TYPE", "GLASS-CONDUCT", WT::Real, 6, 1.09f),
                   K(lr::glass::kVisTrans, "GLASS-TYPE", "VIS-TRANS", WT::Real, 0, 0.9f),
                   D(21, "emissivity 0.84", WT::Real),
-                  D(26, "reference clear pane (the engine applies SHADING-COEF): transmittance cubic 26-29, absorptance fit 30-33, diffuse 34-35", WT::Real, 10)}});
+                  D(26, "reference clear pane (the engine applies SHADING-COEF): transmittance cubic 26-29, absorptance fit 30-33, diffuse 34-35", WT::Real, 10),
+                  D(lr::glass::kLayeredWords, "layered glass of a GLASS-TYPE-CODE: layers, conductances, gaps and gases, layer optics and angular fits", WT::Real,
+                    lr::glass::kLayeredCount)}});
     t.push_back({"POLYGON", 0, {D(lr::polygon::kCount, "vertices", WT::Integer), D(lr::polygon::kFirstVertex, "x, y, z in building coordinates", WT::Real)}});
     t.push_back({"WINDOW", lr::len::kWindow,
                  {D(0, "name", WT::Text, 8), D(wi::kPolygon, "window polygon", WT::Index),
@@ -663,7 +666,25 @@ void Writer::constructions() {
         std::vector<std::int32_t> rec(lr::len::kGlassType, 0);
         putText(rec, 0, lr::kNameWords, m_.Name(g));
         fillKeywordRows("GLASS-TYPE", g, rec);
-        windows::simpleGlass(num(g, "SHADING-COEF", 0, 1), num(g, "GLASS-CONDUCT", 6, 1.09f), num(g, "VIS-TRANS", 0, 0.9f), rec);
+        if (code(g, "TYPE", 1) == 2) {
+            // Layered glass of a GLASS-TYPE-CODE.
+            const int gc = target(g, "GLASS-TYPE-CODE");
+            if (!gc) {
+                error(g, "GLASS-TYPE-CODE", "a glass of TYPE GLASS-TYPE-CODE names no GLASS-TYPE-CODE");
+            } else {
+                auto number = [&](const char* kw, int element, double& value) {
+                    cindrel::Value x;
+                    if (!given(gc, kw, element, x)) return false;
+                    // U-CENTER in English units after the conversion; the glazing model's W/m2-K.
+                    value = std::strcmp(kw, "U-CENTER") == 0 ? english(x.number, 6, x.status) * 5.678263 : x.number;
+                    return true;
+                };
+                auto symbol = [&](const char* kw, int element) { return code(gc, kw, 0, element); };
+                for (const auto& e : glass::layeredGlass(glass::readGlassCode(number, symbol), rec)) error(gc, e.keyword, e.message);
+            }
+        } else {
+            windows::simpleGlass(num(g, "SHADING-COEF", 0, 1), num(g, "GLASS-CONDUCT", 6, 1.09f), num(g, "VIS-TRANS", 0, 0.9f), rec);
+        }
         glassIndex_[g] = static_cast<int>(G.size());
         G.insert(G.end(), rec.begin(), rec.end());
     }
