@@ -278,12 +278,22 @@ void nodes(RunState& rs, const Coil& c) {
                  "A coil's loop word is damaged", "Plant Coil Errors");
         return;
     }
+    const std::int32_t owner = c.kind->zone ? c.izp : c.isp;
+    auto fluidSide = [&] {
+        c.setIRec(rs, c.kind->fluid,
+                  NEWFLUIDPROPERTIES(rs, owner, loop, plantwords::fluidsub::kTube, 5.0f, 4000.0f, 2000.0f, 0.25f, 0.0f,
+                                     0.0f, 0.5f, 0.0015f, I(rs, loop, cw::loop::kRatedFluid),
+                                     R(rs, loop, cw::loop::kRatedConc), c.kind->ratedT, 0.0f, 0.0f));
+    };
     Coil cond;
     if (sharedEconomizer(rs, c, cond)) {
-        // Its loads reach the loop through the condenser coil's nodes.
-        for (int w : {0, 1}) c.setIRec(rs, w == 0 ? c.kind->supply : c.kind->ret,
-                                       cond.iRec(rs, w == 0 ? cond.kind->supply : cond.kind->ret));
-        c.setIRec(rs, c.kind->fluid, cond.iRec(rs, cond.kind->fluid));
+        // Its loads reach the loop through the condenser coil's nodes. It
+        // keeps a fluid side of its own: sized on the condenser's, its design
+        // drop would replace the condenser's, and the pair's head would count
+        // the economizer twice.
+        c.setIRec(rs, c.kind->supply, cond.supply(rs));
+        c.setIRec(rs, c.kind->ret, cond.ret(rs));
+        fluidSide();
         return;
     }
     const std::int32_t sc = I(rs, loop, cw::loop::kSupplyCircuit), rc = I(rs, loop, cw::loop::kReturnCircuit);
@@ -295,14 +305,10 @@ void nodes(RunState& rs, const Coil& c) {
         return;
     }
     const std::int32_t key2 = c.kind->zone ? -c.isp : 0;
-    const std::int32_t owner = c.kind->zone ? c.izp : c.isp;
     const float mult = c.kind->zone ? rs.aa.r(static_cast<std::int64_t>(c.izp) + cw::zone::kMultiplier) : 1.0f;
     c.setIRec(rs, c.kind->supply, NEWNODE(rs, c.isp, key2, owner, sc, 51, 1, c.kind->category, mult));
     c.setIRec(rs, c.kind->ret, NEWNODE(rs, c.isp, key2, owner, rc, 52, 2, c.kind->category, mult));
-    c.setIRec(rs, c.kind->fluid,
-              NEWFLUIDPROPERTIES(rs, owner, loop, plantwords::fluidsub::kTube, 5.0f, 4000.0f, 2000.0f, 0.25f, 0.0f,
-                                 0.0f, 0.5f, 0.0015f, I(rs, loop, cw::loop::kRatedFluid),
-                                 R(rs, loop, cw::loop::kRatedConc), c.kind->ratedT, 0.0f, 0.0f));
+    fluidSide();
 }
 
 void nodeLists(RunState& rs, std::int32_t isp) {
