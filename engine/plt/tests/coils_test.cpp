@@ -883,5 +883,13 @@ TEST_F(Coils, ZoneReheatAndBaseboardBalance) {
     EXPECT_NEAR(r(zw(355), cn::kLoad), -2000.0f, 1.0f);
 }
 
+TEST_F(Coils, InstalledAsThePlantsCoilFamily) {
+    heatingAndCooling();
+    ASSERT_TRUE(static_cast<bool>(rs.plt.families.coils));
+    rs.plt.families.coils(rs, 201);
+    EXPECT_EQ(i(sys, 165), loops[0]);
+    EXPECT_EQ(i(sys, 173), loops[1]);
+}
+
 }  // namespace
 }  // namespace engine
