@@ -891,5 +891,79 @@ TEST_F(Coils, InstalledAsThePlantsCoilFamily) {
     EXPECT_EQ(i(sys, 173), loops[1]);
 }
 
+TEST_F(Coils, DesiccantRegenerationCoil) {
+    setI(sys, 20, 25);
+    setR(sys, 214, -500000.0f);
+    setI(sys, 21, 2);  // the heating coil itself is not on a loop
+    setI(sys, 362, -1);
+    setI(sys, 161, 1);
+    setR(sys, 160, 20.0f);
+    setup();
+    COILS(111);
+    const float F = r(sys, 990);
+    EXPECT_NEAR(F, 500000.0f / (kCp * 20.0f), 1e-3f);
+    setR(loops[0], 61, 175.0f);
+    hourStart();
+    setR(sys, 981, -100000.0f);
+    COILS(31);
+    const std::int32_t ret = sw(1031);
+    EXPECT_NEAR(r(ret, cn::kFraction), 0.2f, 1e-6f);
+    EXPECT_NEAR(r(ret, cn::kCoilFlow), 0.2f * F, 1e-4f);
+    EXPECT_FLOAT_EQ(r(sw(1030), cn::kNeededT), 175.0f);
+    EXPECT_NEAR(r(ret, cn::kLoad), -100000.0f, 10.0f);
+    EXPECT_NEAR(r(sw(1030), cn::kOperatingFlow), F, 1e-3f);  // coil flow / fraction
+}
+
+TEST_F(Coils, HeatingCoilVariantsOfSystemTypes) {
+    struct Case { std::int32_t type; float q; float flowOverF; };
+    // Type 17: F x f when loaded; type 25: (Q / C) x F at any load.
+    const Case cases[] = {{17, -100000.0f, 0.5f}, {17, -0.5f, 0.0f}, {25, -100000.0f, 0.2f}};
+    for (const Case& c : cases) {
+        Bed t;
+        t.heatingAndCooling();
+        t.setI(t.sys, 20, c.type);
+        t.setup();
+        t.COILS(111);
+        t.hourStart();
+        t.setR(t.sys, 975, c.q);
+        t.setR(t.sys, 956, 0.5f);
+        t.COILS(31);
+        SCOPED_TRACE(c.type);
+        EXPECT_NEAR(t.r(t.sw(1021), cn::kCoilFlow), c.flowOverF * t.r(t.sys, 931), 1e-3f);
+    }
+}
+
+TEST_F(Coils, ZoneCondenserConstantFlowAndZoneEconomizerHead) {
+    setI(sys, 20, 15);
+    setI(sys, 65, 1);
+    setR(sys, 178, 8.0f);  // the system economizer's design head
+    setR(zis, 11, 12000.0f);
+    setI(zone, 161, 3);
+    setR(zone, 160, 10.0f);
+    setR(zone, 158, 5.0f);
+    setI(zone, 159, 0);  // constant flow
+    setI(zone, 165, 4);
+    setR(zone, 164, 10.0f);
+    setR(zone, 162, 3.0f);
+    setR(loops[2], 291, 0.5f);
+    setup();
+    COILS(111);
+    const float Fc = r(zis, 311), Fe = r(zis, 312);
+    EXPECT_NEAR(Fe, 12000.0f / (kCp * 10.0f), 1e-4f);
+    hourStart();
+    setR(zis, 328, 15000.0f);
+    setR(zis, 323, 10.0f);
+    setR(zis, 327, 3000.0f);
+    setR(zis, 322, 0.5f * Fe);
+    COILS(31);
+    // Zone condenser: bypass = design flow (not scaled by the on fraction).
+    EXPECT_NEAR(r(zw(365), cn::kBypassFlow), Fc, 1e-5f);
+    EXPECT_NEAR(r(zw(365), cn::kLoad), 15000.0f, 2.0f);
+    // Zone economizer alone, two-way: x = 0.5; head = 0.5^1.87 x 8 + 7 + its own drop (3).
+    EXPECT_NEAR(r(zw(370), cn::kCoilFlow), 0.5f * Fe, 1e-5f);
+    EXPECT_NEAR(r(zw(369), cn::kHead), std::pow(0.5f, 1.87f) * 8.0f + 7.0f + 3.0f, 1e-4f);
+    EXPECT_NEAR(r(zw(370), cn::kLoad), 3000.0f, 1.0f);
+}
+
 }  // namespace
 }  // namespace engine
