@@ -965,5 +965,49 @@ TEST_F(Coils, ZoneCondenserConstantFlowAndZoneEconomizerHead) {
     EXPECT_NEAR(r(zw(370), cn::kLoad), 3000.0f, 1.0f);
 }
 
+TEST_F(Coils, LoopDemandIsTheSumOfItsCoilsLoads) {
+    // A heating coil and the reheat coil of a zone of multiplier 2 on loop 1:
+    // the loads hanging on the loop's return-side node, weighted by the
+    // nodes' multipliers, are the air side's coil loads (the zone's twice).
+    heatingAndCooling();
+    setR(sys, 778, 5000.0f);
+    setI(sys, 22, -1);
+    setR(zis, 12, -20000.0f);
+    setI(zone, 149, 1);
+    setR(zone, 148, 20.0f);
+    setR(zone, 20, 2.0f);
+    setup();
+    COILS(111);
+    setR(sys, 932, -110.0f);
+    setR(zis, 307, -110.0f);
+    hourStart();
+    setR(sys, 975, -100000.0f);
+    setR(sys, 955, 60.0f);
+    setR(sys, 954, 4000.0f);
+    setR(sys, 956, 0.5f);
+    setR(zis, 325, -10000.0f);
+    setR(zis, 315, 60.0f);
+    setR(zis, 314, 400.0f);
+    setR(zis, 317, 1.0f);
+    COILS(31);
+    const std::int32_t hanging = i(returnSide[0], node::kLink);
+    ASSERT_EQ(listCount(rs, hanging), 2);
+    const float tolerance = 0.001f * 120000.0f;
+    EXPECT_NEAR(SUMLIST(rs, hanging, cn::kLoad, 1), -100000.0f - 2.0f * 10000.0f, tolerance);
+    // The chilled-water loop carries no load this hour.
+    EXPECT_FLOAT_EQ(SUMLIST(rs, i(returnSide[1], node::kLink), cn::kLoad, 1), 0.0f);
+}
+
+TEST_F(Coils, HeatPumpSupplementaryHeaterElectricInput) {
+    setR(sys, 214, -30000.0f);
+    setI(sys, 21, 4);
+    setI(sys, 220, 1);
+    setR(sys, 219, -34121.4f);
+    setup();
+    COILS(111);
+    EXPECT_NEAR(r(sys, 998), 10.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(r(sys, 997), 0.0f);
+}
+
 }  // namespace
 }  // namespace engine
