@@ -1,8 +1,0 @@
-// Do-nothing form of the residential system until it lands.
-#include "engine/sys/components.h"
-
-namespace engine {
-
-void RESYS(RunState&) {}
-
-}  // namespace engine
