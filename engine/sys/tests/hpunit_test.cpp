@@ -234,3 +234,53 @@ TEST_F(HpUnit, SsPValuesAndSumsFollowTheirFlags) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace frametest;
+namespace hw = engine::hp;
+
+class UnitWords : public Frame {};
+
+TEST_F(UnitWords, ReaderRejectsWordsOutsideTheirCodes) {
+    struct Case {
+        int word;
+        float value;
+        bool isInt;
+        const char* found;  // "" when the record is sound
+    };
+    const Case cases[] = {
+        {hw::sysw::kDefrostType, 2, true, ""},
+        {hw::sysw::kDefrostType, 3, true, "word 223 (DEFROST-TYPE) = 3"},
+        {hw::sysw::kKind, 5, true, "word 213 (HP-KIND) = 5"},
+        {hw::sysw::kSuppSource, 0, true, ""},
+        {hw::sysw::kSuppSource, 4, true, "word 220 (HP-SUPP-SOURCE) = 4"},
+        {hw::sysw::kSuppSource, 9, true, "word 220 (HP-SUPP-SOURCE) = 9"},
+        {hw::sysw::kSuppSource, -1, true, ""},
+        {hw::sysw::kHeatMinSpeed, 4000.0f, false, "word 313 (HEAT-MIN-SPEED) = 4000"},
+        {hw::sysw::kCoolMinSpeed, 4000.0f, false, "word 315 (COOL-MIN-SPEED) = 4000"},
+        {hw::sysw::kCoolMinSpeed, 1200.0f, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        setSI(21, 4);
+        setSI(hw::sysw::kSuppSource, 1);
+        setSI(hw::sysw::kDefrostType, 1);
+        setSI(hw::sysw::kKind, 0);
+        setS(hw::sysw::kHeatMaxSpeed, 3600.0f);
+        setS(hw::sysw::kHeatMinSpeed, 1200.0f);
+        setS(hw::sysw::kCoolMaxSpeed, 3600.0f);
+        setS(hw::sysw::kCoolMinSpeed, 1200.0f);
+        if (c.isInt) setSI(c.word, static_cast<int>(c.value));
+        else setS(c.word, c.value);
+        const std::string e = hw::unitWordError(rs, kSystem);
+        if (*c.found == '\0') EXPECT_EQ(e, "");
+        else EXPECT_NE(e.find(c.found), std::string::npos) << e;
+    }
+    // Another system's word 220 is its baseboard source: not checked.
+    setSI(21, 1);
+    setSI(hw::sysw::kSuppSource, 0);
+    EXPECT_EQ(hw::unitWordError(rs, kSystem), "");
+}
+
+}  // namespace

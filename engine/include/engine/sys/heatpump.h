@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/runstate.h"
 
@@ -192,6 +193,18 @@ inline constexpr int kLoad = 27;
 
 // Adds amount into word `word` of the meter record at index meter (0: no meter).
 void meterAdd(RunState& rs, std::int32_t meter, int word, float amount);
+
+}  // namespace hp
+}  // namespace engine
+
+namespace engine {
+namespace hp {
+
+// The first heat-pump word of system record sy that holds a value outside
+// its codes (defrost type, model kind, a heat pump's supplemental source) or
+// a lowest speed above the highest: "word N (WHAT) = value ...", or empty
+// when all are sound. The reader stops on it.
+std::string unitWordError(const RunState& rs, std::int32_t sy);
 
 }  // namespace hp
 }  // namespace engine
