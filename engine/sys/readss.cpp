@@ -15,6 +15,7 @@
 #include "engine/fortio/format.h"
 #include "engine/messages.h"
 #include "engine/services.h"
+#include "engine/sys/heatpump.h"
 #include "engine/sys/hvac.h"
 #include "readss_steps.h"
 #include "engine/sys/records.h"
@@ -635,6 +636,8 @@ void Reader::run() {
     readDesignFile();
     // 8-9. Zones to their loads spaces; design values; references.
     bindReferences();
+    for (int i = 1; i <= p_.i(ptrsys::kSystems); ++i)
+        if (const std::string e = hp::unitWordError(rs_, system(i)); !e.empty()) stdFail("SYSTEM " + name(system(i)) + " " + e);
     for (int i = 1; i <= p_.i(ptrsys::kZones); ++i) {
         const std::int32_t z = zoneRec(i);
         const std::int32_t sp = aa_.i(z + zone::kLoadsSpace);

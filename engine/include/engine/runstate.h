@@ -26,6 +26,7 @@
 #include "engine/spine.h"
 #include "engine/sys/blocks.h"
 #include "engine/sys/books_state.h"
+#include "engine/sys/heatpump_state.h"
 #include "engine/sys/frame_state.h"
 #include "engine/workarray.h"
 #include "engine/xfcstate.h"
@@ -256,8 +257,10 @@ struct SysState {
     // not built. reset() keeps it.
     std::array<SystemRoutine, 33> systemTypes{};
     BooksState books;  // bookkeeping of the system reports (engine/sys/books.cpp)
+    HeatPumpState heatpumps;  // heat-pump unit models (engine/sys/hpunit.cpp)
     void reset() {
         books.reset();
+        heatpumps.reset();
         ptrsys.clear();
         fnsys.clear();
         beps.clear();

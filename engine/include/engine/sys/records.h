@@ -483,6 +483,29 @@ inline constexpr KeywordWord kSystemKeywords[] = {
     {"DESC-MODE", 1484, 1, Field::Symbol, 0, Ref::None},
     {"PTGSD-ENT-CAP-FT", 1485, 1, Field::Curve, 0, Ref::Curve},
     {"PTGSD-ENT-EIR-FT", 1486, 1, Field::Curve, 0, Ref::Curve},
+    // Packaged units and heat pumps: the words the unit models read.
+    {"OUTDOOR-FAN-KW", 210, 1, Field::Real, 0, Ref::None},
+    {"OUTDOOR-FAN-T", 211, 1, Field::Real, 8, Ref::None},
+    {"OUTDOOR-FAN-MODE", 212, 1, Field::Symbol, 0, Ref::None},
+    {"HP-KIND", 213, 1, Field::Symbol, 0, Ref::None},
+    {"HP-SUPP-CAPACITY", 219, 1, Field::Real, 4, Ref::None},
+    {"DEFROST-CAP-RAT", 224, 1, Field::Real, 0, Ref::None},
+    {"DEFROST-CTRL", 225, 1, Field::Symbol, 0, Ref::None},
+    {"CRANKCASE-MAX-T", 237, 1, Field::Real, 8, Ref::None},
+    {"EVAP-PUMP-KW", 264, 1, Field::Real, 0, Ref::None},
+    {"COOL-EIR-FSPEED", 278, 1, Field::Curve, 0, Ref::Curve},
+    {"HEAT-EIR-FSPEED", 284, 1, Field::Curve, 0, Ref::Curve},
+    {"HEAT-CLOSS-FPLR", 290, 1, Field::Curve, 0, Ref::Curve},
+    {"COOL-CAP-FSPEED", 295, 1, Field::Curve, 0, Ref::Curve},
+    {"HEAT-CAP-FSPEED", 296, 1, Field::Curve, 0, Ref::Curve},
+    {"HEAT-MAX-SPEED", 312, 1, Field::Real, 0, Ref::None},
+    {"HEAT-MIN-SPEED", 313, 1, Field::Real, 0, Ref::None},
+    {"COOL-MAX-SPEED", 314, 1, Field::Real, 0, Ref::None},
+    {"COOL-MIN-SPEED", 315, 1, Field::Real, 0, Ref::None},
+    {"EVAP-CL-MODE", 387, 1, Field::Symbol, 0, Ref::None},
+    {"EVAP-2-FLOW-FRAC", 388, 1, Field::Real, 0, Ref::None},
+    {"EVAP-2-PUMP-FRAC", 389, 1, Field::Real, 0, Ref::None},
+    {"EVAP-2-EFF-MULT", 390, 1, Field::Real, 0, Ref::None},
 };
 // Zone: every keyword of the command and the word it fills.
 inline constexpr KeywordWord kZoneKeywords[] = {
@@ -558,7 +581,11 @@ constexpr int wordOf(const KeywordWord (&table)[N], const char* keyword) {
 
 // The words of a record the reader converts: every keyword word of a
 // reference kind, and the words the writer fills with numbers.
-inline constexpr RefWord kSystemRefs[] = {{sys::kFirstZoneEntry, 1, Ref::ZoneEntry}, {364, 1, Ref::ZoneEntry}};
+inline constexpr RefWord kSystemRefs[] = {{sys::kFirstZoneEntry, 1, Ref::ZoneEntry}, {364, 1, Ref::ZoneEntry},
+                                          // the unit models' curves the writer copies from their keywords
+                                          {196, 1, Ref::Curve}, {198, 2, Ref::Curve}, {201, 1, Ref::Curve},
+                                          {203, 2, Ref::Curve}, {215, 1, Ref::Curve}, {217, 2, Ref::Curve},
+                                          {291, 2, Ref::Curve}};
 inline constexpr RefWord kZoneEntryRefs[] = {{zis::kZone, 1, Ref::Zone}};
 
 // CURVE-FIT record words the writer fills (see engine/curves.h for the rest).
