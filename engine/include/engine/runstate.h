@@ -26,6 +26,7 @@
 #include "engine/spine.h"
 #include "engine/sys/blocks.h"
 #include "engine/sys/books_state.h"
+#include "engine/sys/comp_state.h"
 #include "engine/sys/frame_state.h"
 #include "engine/workarray.h"
 #include "engine/xfcstate.h"
@@ -256,8 +257,10 @@ struct SysState {
     // not built. reset() keeps it.
     std::array<SystemRoutine, 33> systemTypes{};
     BooksState books;  // bookkeeping of the system reports (engine/sys/books.cpp)
+    CompState comp;    // air-handler components: the peak-bin shapes (engine/sys/comp_state.h)
     void reset() {
         books.reset();
+        comp.reset();
         ptrsys.clear();
         fnsys.clear();
         beps.clear();
