@@ -309,6 +309,32 @@ TEST_F(Bins, ZoneShapesAndSupplyTemperatures) {
     EXPECT_FLOAT_EQ(bin5(25), 0.0f);  // mode 2 leaves the flow shape
 }
 
+TEST_F(Bins, FanPowerHandsEachFanToTheBins) {
+    // Supply 10 kW and return 4 kW at design power; the meter of word 376
+    // takes both along the flat flow shape, end use 8; the supply fan's
+    // capacity 6 (word 1000) leaves 4 unallocated.
+    setS(cw::kSupplyFlow, 1000.0f);
+    setS(cw::kSupplyPower, 10.0f);
+    setS(cw::kReturnFlow, 800.0f);
+    setS(cw::kReturnPower, 4.0f);
+    setSI(cw::kPeakMeter, kMeter);
+    shape(engine::bin5::kFlow, kFlat);
+    float rsup = 0, rhot = 0, rret = 0;
+    FANPWR(rs, 2, 1000.0f, 0.0f, 800.0f, rsup, rhot, rret);
+    EXPECT_FLOAT_EQ(aa.r(kMeter + mw::kHourTotal), 14.0f);
+    EXPECT_FLOAT_EQ(aa.r(kMeter + mw::kEndUse + 8), 14.0f);
+    for (int i = 1; i <= 12; ++i) EXPECT_NEAR(meterBin(i), 14.0f / 12.0f, 1e-5) << i;
+    clearMeter();
+    setS(cw::kSupplyFanCap, 6.0f);
+    FANPWR(rs, 2, 1000.0f, 0.0f, 800.0f, rsup, rhot, rret);
+    EXPECT_NEAR(binSum(), 4.0f + 6.0f, 1e-4);
+    EXPECT_FLOAT_EQ(aa.r(kMeter + mw::kHourTotal), 14.0f);
+    // MODE 0 books nothing.
+    clearMeter();
+    FANPWR(rs, 0, 1000.0f, 0.0f, 800.0f, rsup, rhot, rret);
+    EXPECT_FLOAT_EQ(aa.r(kMeter + mw::kHourTotal), 0.0f);
+}
+
 // ---- REPSSP -----------------------------------------------------------------
 
 class Ssp : public Bins {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/runstate.h"
 
@@ -179,6 +180,12 @@ inline constexpr int kFanConstant = 0, kFanSpeed = 1, kFanInlet = 2, kFanDischar
 float fanPolynomial(int code, float x);
 
 }  // namespace comp
+
+// ---- Read-time checks -------------------------------------------------------
+// Empty when the components' code words of the system record at s are in
+// their lists (desiccant option 0-3, pre-cooler kind 0-3, fan codes -1-4, 10,
+// 11); otherwise the word, its meaning and the value found.
+std::string componentWordFault(const RunState& rs, std::int32_t s);
 
 // ---- Table interpolation --------------------------------------------------
 // Interval (1-based) of x on an ascending axis of up to n values; -999 ends
