@@ -20,6 +20,7 @@
 
 #include "engine/psychro.h"
 #include "engine/sys/books.h"
+#include "engine/sys/components.h"
 #include "engine/sys/frame.h"
 #include "engine/sys/hvac.h"
 #include "engine/sys/records.h"
@@ -67,6 +68,8 @@ FurnaceResult furnace(RunState& rs, float q, float cap, float src) {
 // heating coil and the humidifier, the preheat coil's for the preheat.
 constexpr int kHeatingCapacity = wordOf(kSystemKeywords, "HEATING-CAPACITY");
 constexpr int kPreheatCapacity = wordOf(kSystemKeywords, "PREHEAT-CAPACITY");
+constexpr int kHeatingMeter = 372;
+constexpr std::int32_t kSpaceHeatSlot = 4;
 
 void component(RunState& rs, std::int64_t s, int systemWord, int word, float delta) {
     const std::int32_t c = rs.aa.i(s + systemWord);
@@ -84,8 +87,6 @@ bool zoneFurnaces(std::int32_t type) { return type == 1 || type == 17; }
 bool fanOffTypes(std::int32_t type) { return type == 1 || (type >= 6 && type <= 8); }
 
 }  // namespace
-
-void PEAKSYSDIST(RunState&, float, std::int32_t) {}
 
 namespace books {
 
@@ -174,7 +175,10 @@ void bookSystemHour(RunState& rs) {
         } else if (kind == 1) {
             const float t = q * f;
             electric(t);
-            PEAKSYSDIST(rs, -t, static_cast<std::int32_t>(s));
+            // The hour's electric heat and its 5-minute bins on the heating
+            // electric meter, heating shape, end use 4 (space heating).
+            PEAKSYSDIST(rs, 1, 1, -t, std::fabs(aa.r(s + kHeatingCapacity)) * f, kSpaceHeatSlot,
+                        aa.i(s + kHeatingMeter));
         } else if ((kind == 2 || kind == 3) && !zoneFurnaces(type)) {
             const FurnaceResult r = fuelFired(sys::kHeatSource, kHeatingCapacity, q);
             if (heatPump && kind == 2) {

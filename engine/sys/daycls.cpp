@@ -411,6 +411,7 @@ bool secondPass(RunState& rs, std::int32_t i, std::int32_t hour, bool counting) 
     s.shp.clear(1, 60);
     s.shpz.clear(1, 20);
     s.sspReport.clear(1, 24);
+    s.comp.bin5.clear();
     s.wsedat.clear(1, 15);
     for (int k = 946; k <= 949; ++k) aa.setR(sy + k, 0.0f);
     s.shp.setR(air::shp::kFanFraction, 1.0f);

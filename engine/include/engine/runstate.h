@@ -27,6 +27,7 @@
 #include "engine/sys/blocks.h"
 #include "engine/sys/books_state.h"
 #include "engine/sys/heatpump_state.h"
+#include "engine/sys/comp_state.h"
 #include "engine/sys/frame_state.h"
 #include "engine/workarray.h"
 #include "engine/xfcstate.h"
@@ -258,9 +259,11 @@ struct SysState {
     std::array<SystemRoutine, 33> systemTypes{};
     BooksState books;  // bookkeeping of the system reports (engine/sys/books.cpp)
     HeatPumpState heatpumps;  // heat-pump unit models (engine/sys/hpunit.cpp)
+    CompState comp;    // air-handler components: the peak-bin shapes (engine/sys/comp_state.h)
     void reset() {
         books.reset();
         heatpumps.reset();
+        comp.reset();
         ptrsys.clear();
         fnsys.clear();
         beps.clear();

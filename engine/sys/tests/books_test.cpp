@@ -225,7 +225,7 @@ TEST(Books, HeatSourcesLandInTheirWords) {
     // standby 2, aux 3.
     const Case cases[] = {
         {5, 21, 0, -400, 0, 0, 0, 0, 0, 0},
-        {5, 21, 1, 0, 100, 100, 0, 0, 0, 0},
+        {5, 21, 1, 0, 100, 100, 0, 0, 0, 100},  // booked with its 5-minute bins on the heating meter
         {5, 21, 2, 0, 0, 0, 3, -30, 2, 0},
         {9, 24, 0, -400, 0, 0, 0, 0, 0, 0},
         {9, 24, 1, 0, 0, 0, 0, 0, 0, 0},

@@ -1,6 +1,5 @@
-// The bookkeeping of the system reports beyond routines.h: the peak-bin
-// distribution it calls, the period-start clearing of its own records, and
-// helpers shared by the bookkeeping and the report writer.
+// The bookkeeping of the system reports beyond routines.h: the period-start
+// clearing of its own records, and helpers shared by the bookkeeping and the report writer.
 #pragma once
 
 #include <cstdint>
@@ -8,10 +7,6 @@
 #include "engine/runstate.h"
 
 namespace engine {
-
-// Spreads an electric energy of the hour over the current system's peak
-// bins. Built by a later unit; until then it does nothing.
-void PEAKSYSDIST(RunState& rs, float energy, std::int32_t system);
 
 // Clears the SS-N bins and SS-J profiles of every system at the start of a
 // run period (ZEROSYS modes 3 and 4); other modes keep them.
