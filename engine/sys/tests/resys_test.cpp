@@ -204,6 +204,58 @@ TEST_F(Resys, VentingTurnsTheUnitOffAndVentsEveryZone) {
     EXPECT_EQ(S(sysw::kProbabilityOff), 1.0f);  // windows open: kept for the next hour
 }
 
+TEST_F(Resys, EvaporativeCoolerAloneRunsNoCompressor) {
+    setSI(rw::kEvapCooler, 1);
+    setSI(rw::kEvapMode, 0);
+    setS(rw::kEvapEffectiveness, 0.8f);
+    setS(rw::kEvapFlow, 1000.0f);
+    setS(rw::kEvapPump, 0.0002f);
+    setS(rw::kFanPower, 0.5f);
+    setS(rw::kCrankcase, 0.06f);
+    setS(rw::kCrankcaseMaxT, 150.0f);
+    rs.sim.weath.setR(wth::kDryBulb, 95.0f);
+    rs.sim.weath.setR(wth::kWetBulb, 70.0f);
+    setE(1, zisw::kLoad, 2000.0f);
+    RESYS(rs);
+    ASSERT_EQ(rs.sim.wctrl.i(wctrl::kStatus), 0);
+    // Leaving the cooler at 95 - 0.8 x (95 - 70) = 75: the control zone's
+    // capacity is (80 - 75) c 600.
+    const double c = airFactor(80.0, 0.0);
+    const double cap = 5.0 * c * 600.0;
+    EXPECT_NEAR(E(1, zisw::kQCAvl), cap, 0.05);
+    const double r61 = 2000.0 / (cap + 1.0);
+    EXPECT_NEAR(S(rw::kEvapFlowHour), r61 * 1000.0, 0.01);
+    EXPECT_EQ(rs.sys.systd.r(systd::kQCCoil), 0.0f);
+    const double pump = 0.0002 * r61 * 1000.0;
+    EXPECT_NEAR(rs.sys.dsystd.r(engine::resys::dsystd::kEvapPump), pump, 1e-6);
+    // Supply fan and pump; no compressor, no crankcase heat.
+    EXPECT_NEAR(S(hw::sysw::kElectric), 0.5 * r61 + pump, 1e-5);
+    EXPECT_EQ(rs.sys.systd.r(engine::resys::systd::kCrankcase), 0.0f);
+}
+
+TEST_F(Resys, StagedCoolerLeavesWhatItCannotHoldToTheCoil) {
+    setSI(rw::kEvapCooler, 1);
+    setSI(rw::kEvapMode, 1);
+    setS(rw::kEvapEffectiveness, 0.8f);
+    setS(rw::kEvapFlow, 1000.0f);
+    rs.sim.weath.setR(wth::kDryBulb, 95.0f);
+    rs.sim.weath.setR(wth::kWetBulb, 70.0f);
+    const double c = airFactor(80.0, 0.0);
+    const double stage = 5.0 * c * 1000.0;  // (80 - 75) c x the cooler's flow
+    // The first stage holds 2000: the cooler serves, no coil load.
+    setE(1, zisw::kLoad, 2000.0f);
+    RESYS(rs);
+    EXPECT_EQ(rs.sys.systd.r(systd::kQCCoil), 0.0f);
+    EXPECT_NEAR(rs.sys.systd.r(hw::systd::kCoolPlr), 2000.0 / stage, 1e-5);
+    // 8000 is beyond it: the coil serves the hour.
+    setE(1, zisw::kLoad, 8000.0f);
+    rs.sys.systd.clear();
+    hour();
+    RESYS(rs);
+    EXPECT_GT(rs.sys.systd.r(systd::kQCCoil), 1000.0f);
+    EXPECT_GT(rs.sys.systd.r(hw::systd::kCoolElec), 0.0f);
+}
+
 TEST_F(Resys, SunspaceAsControlZoneStopsTheRun) {
     setZI(1, zonew::kSunspaceRole, 1);
     RESYS(rs);
