@@ -170,6 +170,25 @@ TEST(StandardFileBad, RequiredValueMissing) {
     EXPECT_TRUE(named);
 }
 
+// A run period ending on a day its month does not have: no file, an error
+// naming the period's keyword.
+TEST(StandardFileBad, RunPeriodDateThatDoesNotExist) {
+    for (const char* change : {"END-MONTH = 12 END-DAY = 31", "BEGIN-MONTH = 1 BEGIN-DAY = 1"}) {
+        const bool end = std::string(change).find("END-MONTH") == 0;
+        const std::string bad = end ? "END-MONTH = 6 END-DAY = 31" : "BEGIN-MONTH = 2 BEGIN-DAY = 30";
+        BoxRun r(stdtest::replaceAll(stdtest::boxText(), change, bad), false);
+        EXPECT_NE(r.writeResult, 0) << bad;
+        EXPECT_FALSE(stdtest::fs::exists(r.std())) << bad;
+        auto* m = cindrel::CurrentModel();
+        bool named = false;
+        for (int i = 0; i < m->NumErrors(); ++i) {
+            const std::string msg(m->ErrorStruct(i)->message, sizeof m->ErrorStruct(i)->message);
+            named = named || (msg.find(end ? "END-DAY" : "BEGIN-DAY") != std::string::npos && msg.find("does not exist") != std::string::npos);
+        }
+        EXPECT_TRUE(named) << bad;
+    }
+}
+
 // A REPORT-BLOCK on a space (code 70, object 1): its object number becomes
 // the space's pointer and the space keeps the buffer start in word 253.
 TEST(StandardFileBad, ReportBlockOnASpaceGetsTheSpaceBuffer) {
