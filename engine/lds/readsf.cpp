@@ -248,7 +248,7 @@ void Reader::checkLayout() {
     if (l.size.i(size_::kLength) != total)
         fail(where() + ": LENGTH " + std::to_string(l.size.i(size_::kLength)) + ", the segments hold " + std::to_string(total));
     kinds_[seg::kBuildingShades] = {"building-shade", segStart_[1], segStart_[2] - segStart_[1], len::kBuildingShade};
-    if (l.size.i(size_::kNvect) != kinds_[1].words || l.nshtot * len::kBuildingShade != kinds_[1].words)
+    if (l.size.i(size_::kNvect) != kinds_[1].words || static_cast<std::int64_t>(l.nshtot) * len::kBuildingShade != kinds_[1].words)
         fail(where() + ": NVECT " + std::to_string(l.size.i(size_::kNvect)) + " and NSHTOT " + std::to_string(l.nshtot) +
              " do not match the building-shade segment");
     for (const Row& r : rows) {

@@ -92,6 +92,8 @@ TEST(StandardFileBad, CountsPointersAndReferences) {
         {"a header pointer off the layout", header, lr::header::kPtrbgn + 12, 999, "the header says 999"},
         {"LENGTH off the segments", header, lr::header::kSize - 1, 17, "LENGTH 17"},
         {"too many spaces", header, lr::header::kSize + engine::size_::kNsp - 2, 5000, "5000 spaces"},
+        {"a building-shade count past any int product", header, lr::header::kNshtot - 1, 1224736768,
+         "NSHTOT 1224736768 do not match the building-shade segment"},
         {"a polygon's vertex count past its kind", 2 * (lr::seg::kPolygons - 1) + 1, lr::polygon::kCount, 1092616192,
          "names a polygon of 1092616192 vertices running past the end of its kind"},
         {"a negative vertex count", 2 * (lr::seg::kPolygons - 1) + 1, lr::polygon::kCount, -3, "names a polygon of -3 vertices"},
