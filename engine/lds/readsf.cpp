@@ -347,7 +347,7 @@ void Reader::spaceFirstPass(std::int64_t sp, std::int32_t i) {
         // entries become interior-wall pointers.
         const std::int32_t list = reloc(sp, space::kIntWallList, seg::kIntWallLists, "SPACE");
         const Kind& lk = kind(seg::kIntWallLists);
-        if (list + aa_.i(sp + space::kIntWallCount) > lk.base + lk.words)
+        if (static_cast<std::int64_t>(list) + aa_.i(sp + space::kIntWallCount) > lk.base + lk.words)
             fail("the SPACE record " + name(sp) + ": its interior-wall list runs past the kind");
         for (std::int32_t k = 0; k < aa_.i(sp + space::kIntWallCount); ++k) reloc(list, k, seg::kInteriorWalls, "SPACE");
     }
