@@ -30,6 +30,9 @@ struct ReadFailure {
 };
 
 constexpr std::uint32_t kErrorBoxFlags = 0x4010;
+// The years a run period may name (those of the input language).
+constexpr std::int32_t kFirstYear = 1900;
+constexpr std::int32_t kLastYear = 2100;
 constexpr std::uint32_t kWarningBoxFlags = 0x2010;
 
 struct Kind {
@@ -196,6 +199,21 @@ void Reader::readHeader() {
     if (nrunpd < 0 || nrunpd > irunpd::kMaxPeriods || l.size.i(size_::kNdesdy) < 0 || l.size.i(size_::kNdesdy) > nrunpd)
         fail(where() + ": " + std::to_string(nrunpd) + " run periods with " + std::to_string(l.size.i(size_::kNdesdy)) +
              " design days");
+    // Each period's dates: a real month and day, and a year of the input
+    // language's range. The calendar, the day counts and the reports count
+    // on them; a damaged file stops here.
+    static constexpr std::int32_t kMonthDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    for (std::int32_t k = 1; k <= nrunpd; ++k) {
+        const int w0 = irunpd::periodWord(k);
+        for (int end = 0; end < 2; ++end) {
+            const std::int32_t m = rs_.sim.irunpd.i(w0 + 3 * end), d = rs_.sim.irunpd.i(w0 + 3 * end + 1);
+            const std::int32_t y = rs_.sim.irunpd.i(w0 + 3 * end + 2);
+            if (m < 1 || m > 12 || d < 1 || d > kMonthDays[m - 1] || y < kFirstYear || y > kLastYear)
+                fail(where() + ": run period " + std::to_string(k) + (end ? " ends" : " begins") + " on month " +
+                     std::to_string(m) + ", day " + std::to_string(d) + ", year " + std::to_string(y) +
+                     " (a date of the years " + std::to_string(kFirstYear) + " to " + std::to_string(kLastYear) + " expected)");
+        }
+    }
     if (l.noth < 0 || l.noth > aa_.capacity() / 4) fail(where() + ": NOTH " + std::to_string(l.noth));
 }
 
@@ -230,7 +248,7 @@ void Reader::checkLayout() {
     if (l.size.i(size_::kLength) != total)
         fail(where() + ": LENGTH " + std::to_string(l.size.i(size_::kLength)) + ", the segments hold " + std::to_string(total));
     kinds_[seg::kBuildingShades] = {"building-shade", segStart_[1], segStart_[2] - segStart_[1], len::kBuildingShade};
-    if (l.size.i(size_::kNvect) != kinds_[1].words || l.nshtot * len::kBuildingShade != kinds_[1].words)
+    if (l.size.i(size_::kNvect) != kinds_[1].words || static_cast<std::int64_t>(l.nshtot) * len::kBuildingShade != kinds_[1].words)
         fail(where() + ": NVECT " + std::to_string(l.size.i(size_::kNvect)) + " and NSHTOT " + std::to_string(l.nshtot) +
              " do not match the building-shade segment");
     for (const Row& r : rows) {
@@ -291,6 +309,15 @@ std::int32_t Reader::reloc(std::int64_t rec, int word, int s, const char* owner)
              std::to_string(v) + ", no " + k.name + " record (" + std::to_string(k.words) + " words) of the standard file " +
              file_);
     const std::int32_t p = static_cast<std::int32_t>(k.base + v);
+    // A polygon record is its vertex count and three coordinates per
+    // vertex: the whole record must lie inside the polygon kind.
+    if (s == seg::kPolygons) {
+        const std::int32_t n = aa_.i(p + polygon::kCount);
+        if (n < 0 || p + 1 + 3 * static_cast<std::int64_t>(n) > k.base + k.words)
+            fail("the " + std::string(owner) + " record " + name(rec) + " word " + std::to_string(word) +
+                 " names a polygon of " + std::to_string(n) + " vertices running past the end of its kind in the standard file " +
+                 file_);
+    }
     aa_.setI(rec + word, p);
     return p;
 }
@@ -320,7 +347,7 @@ void Reader::spaceFirstPass(std::int64_t sp, std::int32_t i) {
         // entries become interior-wall pointers.
         const std::int32_t list = reloc(sp, space::kIntWallList, seg::kIntWallLists, "SPACE");
         const Kind& lk = kind(seg::kIntWallLists);
-        if (list + aa_.i(sp + space::kIntWallCount) > lk.base + lk.words)
+        if (static_cast<std::int64_t>(list) + aa_.i(sp + space::kIntWallCount) > lk.base + lk.words)
             fail("the SPACE record " + name(sp) + ": its interior-wall list runs past the kind");
         for (std::int32_t k = 0; k < aa_.i(sp + space::kIntWallCount); ++k) reloc(list, k, seg::kInteriorWalls, "SPACE");
     }

@@ -233,6 +233,36 @@ void systemDump(Ctx& c) {
               {"MAX-S-T", c.s(S::kMaxSupplyT)}, {"MIN-S-T", c.s(S::kMinSupplyT)}, {"ICODE", static_cast<float>(c.type)}});
 }
 
+// The sizes the system-type routines and the reports read: each word the
+// user (or a FUNCTION) left at 0 takes the design's value; a given one is
+// kept. The capacities and the supply flow are keyword words that the
+// passes above already sized in place.
+void publishSizes(Ctx& c) {
+    auto fill = [&](std::int64_t rec, int word, float v) {
+        if (c.aa.r(rec + word) == 0.0f) c.aa.setR(rec + word, v);
+    };
+    const bool unitFans = c.kind == 1 || c.kind == 2;
+    fill(c.sy, ar::sys::kSupplyPower, unitFans ? c.s(S::kSupplyKwFlow) : c.s(sysw::kSupplyKw));
+    fill(c.sy, ar::sys::kReturnPower, c.s(sysw::kReturnKw));
+    if (c.dualDuct) fill(c.sy, ar::sys::kHotPower, c.s(sysw::kHotKw));
+    fill(c.sy, ar::sys::kSupplementaryHeat, c.s(sysw::kSupplementary));
+    fill(c.sy, ar::sys::kFloorArea, c.s(sysw::kArea));
+    for (int k = 1; k <= c.zones(); ++k) {
+        c.atEntry(k);
+        if (c.z <= 0 || c.z > c.aa.capacity()) continue;
+        fill(c.ze, ar::zis::kDesignFlow, c.e(zisw::kCfmax));
+        fill(c.ze, ar::zis::kDesignOutsideAir, c.e(zisw::kOaMin));
+        fill(c.ze, ar::zis::kCoolingCapacity, c.e(zisw::kCoolCapZ));
+        fill(c.ze, ar::zis::kHeatingCapacity, c.e(zisw::kHeatCapZ));
+        fill(c.ze, ar::zis::kHeatingRate, c.e(zisw::kErMinD));
+        fill(c.ze, ar::zis::kCoolingRate, c.e(zisw::kErMaxD));
+        fill(c.ze, ar::zis::kDesignHeatFlow, c.e(zisw::kCfmaxh));
+        fill(c.ze, ar::zis::kSensibleCapacity, c.e(zisw::kCoolShZ));
+        fill(c.ze, ar::zis::kDesignMinFlowRatio, c.e(zisw::kMinCfmRc));
+        fill(c.ze, ar::zis::kDesignRatedFlow, c.e(zisw::kRatedFlow));
+    }
+}
+
 void designSystem(Ctx& c, int i) {
     auto& p = c.rs.sys.ptrsys;
     c.sy = c.sysRec(i);
@@ -286,6 +316,7 @@ void designSystem(Ctx& c, int i) {
     }
     if (c.si(S::kReturnControl) == 3) c.setS(sysw::kReturnFanHeat, 0.0f);
     FANPWR_DESIGN(c.rs);
+    publishSizes(c);
 }
 
 void errorEnd(RunState& rs) {

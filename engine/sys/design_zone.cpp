@@ -132,6 +132,9 @@ void zoneLoop(Ctx& c) {
         const float vol = c.zr(Z::kVolume), area = c.zr(Z::kArea);
         add(c, sysw::kVolume, m * vol);
         if (!bbSource) c.setZ(Z::kBaseboard, 0.0f);
+        // Only conditioned zones get a sized baseboard; an unset rating of
+        // any other zone is none.
+        if (c.zi(Z::kType) != 1 && dsn::undefined(c.zr(Z::kBaseboard))) c.setZ(Z::kBaseboard, 0.0f);
         // 4. Unconditioned and plenum zones.
         const int ztype = c.zi(Z::kType);
         if (ztype == 2) continue;

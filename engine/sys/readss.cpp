@@ -334,6 +334,19 @@ void Reader::readDesignFile() {
                 std::to_string(want) + " expected");
     auto at = [&](std::int64_t w) { return rec[static_cast<std::size_t>(w - 1)]; };
     for (int k = 0; k < df::rec2::kRunPeriodWords; ++k) rs_.sys.buf.w(air::buf::kRunPeriods + k) = at(1 + k);
+    // Each period's dates: a real month and day of a year 1900-2100 (the day
+    // loop and the calendar count on them).
+    static constexpr std::int32_t kMonthDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    for (std::int32_t k = 1; k <= nrun; ++k)
+        for (int end = 0; end < 2; ++end) {
+            const std::int32_t m = rs_.sys.buf.i(air::buf::periodWord(k, 3 * end));
+            const std::int32_t d = rs_.sys.buf.i(air::buf::periodWord(k, 3 * end + 1));
+            const std::int32_t y = rs_.sys.buf.i(air::buf::periodWord(k, 3 * end + 2));
+            if (m < 1 || m > 12 || d < 1 || d > kMonthDays[m - 1] || y < 1900 || y > 2100)
+                desFail("record 2 of the design file " + dname + ": run period " + std::to_string(k) +
+                        (end ? " ends" : " begins") + " on month " + std::to_string(m) + ", day " + std::to_string(d) +
+                        ", year " + std::to_string(y));
+        }
     for (std::int64_t k = 0; k < static_cast<std::int64_t>(nSpaces_) * df::rec2::kSpaceValues; ++k)
         aa_.w(spaceBlock_ + k) = at(df::rec2::spaceValue(1, 1) + k);
     for (std::int32_t k = 0; k < nAttach_; ++k) aa_.w(iatt + k) = at(df::rec2::firstAttach(nSpaces_) + k);

@@ -3,11 +3,13 @@
 // Python reader of the report file.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "engine/plant.h"
+#include "engine/sys/design.h"
 #include "engine/sys/hvac.h"
 #include "dayloop_files.h"
 #include "hvac_fixture.h"
@@ -84,4 +86,42 @@ TEST(BooksSrp, TheResultReaderFindsTheSvaValues) {
         EXPECT_EQ(KvR_GetSingleResult(listDir.c_str(), project.c_str(), id, got, 1, "VAV-1", ""), 1) << id;  // one item
         EXPECT_FLOAT_EQ(got[0], v) << id;
     }
+}
+
+// After the design (no capacities given in the building) SV-A prints the
+// sizes the design left on the words the system routines read: the sized
+// cooling and heating capacities, the supply fan's kW (the design's own
+// result word) and the zone's flow and extraction rate.
+TEST(BooksSrp, SvaShowsTheSizesOfTheDesign) {
+    HvacRun run("books_sva_sized");
+    run.open(allReports());
+    auto& rs = *run.rs;
+    rs.sim.wctrl.setI(wctrl::kQuiet, 1);
+    INITIALSYS(rs);
+    PLANT_INITIAL(rs);
+    READSS(rs);
+    ASSERT_EQ(rs.status(), 0);
+    const std::int32_t s = rs.sys.ptrsys.i(ptrsys::kFirstSystem) + ar::kSystemLength;  // VAV-1
+    const float cool = rs.aa.r(s + ar::sys::kCoolingCapacity), heat = rs.aa.r(s + ar::sys::kHeatingCapacity);
+    const float fan = rs.aa.r(s + ar::sys::kSupplyPower);
+    EXPECT_GT(cool, 0.0f);
+    EXPECT_FLOAT_EQ(fan, rs.aa.r(s + engine::dsn::sysw::kSupplyKw));  // 0: the fixture gives no fan pressure
+    const std::int32_t e = rs.aa.i(s + ar::sys::kFirstZoneEntry);  // VAV-A's entry
+    const float flow = rs.aa.r(e + ar::zis::kDesignFlow);
+    EXPECT_FLOAT_EQ(flow, rs.aa.r(e + engine::dsn::zisw::kCfmax));
+    EXPECT_GT(flow, 0.0f);
+    SVA(rs);
+    rs.io.close(rs.unitOf(files::kReport));
+    const char* bin = std::getenv("TERMOVA_BIN_DIR");
+    const std::string listDir = std::string(bin ? bin : ".") + "/";
+    const std::string project = (run.dir / "R").string();
+    const std::pair<int, float> want[] = {{2201006, cool * 0.001f}, {2201008, heat * 0.001f}, {2201014, fan}};
+    for (const auto& [id, v] : want) {
+        float got[2] = {0, 0};
+        EXPECT_EQ(KvR_GetSingleResult(listDir.c_str(), project.c_str(), id, got, 1, "VAV-1", ""), 1) << id;
+        EXPECT_NEAR(got[0], v, std::fabs(v) * 1e-5f + 1e-6f) << id;
+    }
+    float zoneFlow[2] = {0, 0};
+    EXPECT_EQ(KvR_GetSingleResult(listDir.c_str(), project.c_str(), 2201045, zoneFlow, 1, "VAV-1", "VAV-A"), 1);
+    EXPECT_NEAR(zoneFlow[0], flow, flow * 1e-5f);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -265,6 +266,37 @@ TEST(Readss, EveryCutOfTheDesignFileIsAnError) {
                 msg = msg || (s.find("DESIGN") != std::string::npos && s.find("HVAC") != std::string::npos);
             EXPECT_TRUE(msg);
         }
+    }
+}
+
+// A run period whose dates a damaged design file garbled stops the read
+// with the file and the period named.
+TEST(Readss, ImpossibleRunPeriodDatesInTheDesignFileAreErrors) {
+    struct Case {
+        std::array<int, 6> period;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{13, 1, 2001, 12, 31, 2001}, "run period 1 begins on month 13, day 1, year 2001"},
+        {{2, 30, 2001, 12, 31, 2001}, "run period 1 begins on month 2, day 30"},
+        {{1, 1, 2001, 12, 0, 2001}, "run period 1 ends on month 12, day 0"},
+        {{1, 1, 1066, 12, 31, 2001}, "year 1066"},
+        {{1, 1, 2001, 12, 31, 2147483647}, "year 2147483647"},
+    };
+    for (const Case& c : cases) {
+        Building b = fixture();
+        b.periods = {c.period};
+        HvacRun run("dperiod");
+        run.open(b);
+        Boxes boxes;
+        INITIALSYS(*run.rs);
+        PLANT_INITIAL(*run.rs);
+        READSS(*run.rs);
+        EXPECT_EQ(run.rs->status(), 1) << c.text;
+        EXPECT_EQ(boxes.count("Error reading HVAC design file - ABORTING"), 1) << c.text;
+        bool named = false;
+        for (const auto& l : run.listing()) named = named || (l.find(c.text) != std::string::npos && l.find("R.DSN") != std::string::npos);
+        EXPECT_TRUE(named) << c.text;
     }
 }
 

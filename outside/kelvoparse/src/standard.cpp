@@ -1145,6 +1145,13 @@ std::vector<std::int32_t> Writer::header() {
         at(w0 + 3) = static_cast<int>(num(r, "END-MONTH", 0, 12));
         at(w0 + 4) = static_cast<int>(num(r, "END-DAY", 0, 31));
         at(w0 + 5) = static_cast<int>(num(r, "END-YEAR", 0, 2001));
+        // A date the calendar does not have would never end the period.
+        static constexpr int kPeriodMonthDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        for (int end = 0; end < 2; ++end) {
+            const int mo = at(w0 + 3 * end), dy = at(w0 + 3 * end + 1);
+            if (mo < 1 || mo > 12 || dy < 1 || dy > kPeriodMonthDays[mo - 1])
+                error(r, end ? "END-DAY" : "BEGIN-DAY", std::string("the run period's ") + (end ? "end" : "begin") + " date does not exist");
+        }
     }
     at(hd::kRunPeriods) = period;
     at(hd::kSize + 20) = nd;

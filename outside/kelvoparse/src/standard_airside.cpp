@@ -175,7 +175,10 @@ void Air::keywords(const ar::KeywordWord (&table)[N], int ref, std::vector<std::
             case ar::Field::Real: {
                 const int kw = kwOf(ref, k.keyword);
                 const int el = kw > 0 && t_.keyword(kw).numValues > e ? e : 0;
-                w = bits(num(ref, k.keyword, k.unitType, 0.0f, el));
+                // An absent rating is left unset (the design sizes it);
+                // every other absent value is 0.
+                const float absent = std::strcmp(k.keyword, "BASEBOARD-RATING") == 0 ? engine::ldsrec::kUndefined : 0.0f;
+                w = bits(num(ref, k.keyword, k.unitType, absent, el));
                 break;
             }
             case ar::Field::Integer: w = static_cast<std::int32_t>(num(ref, k.keyword, 0, 0.0f, e)); break;

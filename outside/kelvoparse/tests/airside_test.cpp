@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <set>
 
 #include "engine/curves.h"
@@ -328,6 +329,30 @@ TEST(AirsideStandardFile, AnHourlyReportMixingLoadsAndHvacBlocksIsAnError) {
                             "\"Hourly\" = HOURLY-REPORT REPORT-SCHEDULE = \"Occ\" REPORT-BLOCK = ( \"SysB\" \"SpB\" )");
     stdtest::BoxRun box(s, false);
     EXPECT_NE(box.writeResult, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// An absent BASEBOARD-RATING is written with the undefined mark (the design
+// sizes it); a given one as given; after the design a zone of a system
+// without a baseboard source has none.
+TEST(AirsideWriter, AbsentBaseboardRatingIsWrittenUnset) {
+    AirRun a(buildingText());
+    ASSERT_EQ(a.box.writeResult, 0);
+    const auto all = hvactest::readRecords(a.box.std());
+    const auto& zones = all[static_cast<std::size_t>(42 + 2 * (ar::block::kZones - 1) + 1)];
+    auto word = [&](int zone, int w) {
+        float v;
+        const std::int32_t bits = zones[static_cast<std::size_t>((zone - 1) * ar::kZoneLength + w)];
+        std::memcpy(&v, &bits, 4);
+        return v;
+    };
+    EXPECT_FLOAT_EQ(word(2, ar::zone::kBaseboard), -5000.0f);
+    EXPECT_FLOAT_EQ(word(3, ar::zone::kBaseboard), engine::ldsrec::kUndefined);
+    ASSERT_EQ(a.rs().status(), 0);
+    EXPECT_FLOAT_EQ(a.zr(3, "BASEBOARD-RATING"), 0.0f);
 }
 
 }  // namespace

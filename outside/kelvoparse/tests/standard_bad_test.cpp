@@ -92,6 +92,19 @@ TEST(StandardFileBad, CountsPointersAndReferences) {
         {"a header pointer off the layout", header, lr::header::kPtrbgn + 12, 999, "the header says 999"},
         {"LENGTH off the segments", header, lr::header::kSize - 1, 17, "LENGTH 17"},
         {"too many spaces", header, lr::header::kSize + engine::size_::kNsp - 2, 5000, "5000 spaces"},
+        {"a building-shade count past any int product", header, lr::header::kNshtot - 1, 1224736768,
+         "NSHTOT 1224736768 do not match the building-shade segment"},
+        {"a polygon's vertex count past its kind", 2 * (lr::seg::kPolygons - 1) + 1, lr::polygon::kCount, 1092616192,
+         "names a polygon of 1092616192 vertices running past the end of its kind"},
+        {"a negative vertex count", 2 * (lr::seg::kPolygons - 1) + 1, lr::polygon::kCount, -3, "names a polygon of -3 vertices"},
+        // The run period after the two design days: period 3, IRUNPD words
+        // 15-20, header words kRunDates + 12 .. + 17 (1-based).
+        {"a begin month of 13", header, lr::header::kRunDates + 11, 13, "run period 3 begins on month 13, day 1, year 2001"},
+        {"a begin day of 0", header, lr::header::kRunDates + 12, 0, "run period 3 begins on month 1, day 0"},
+        {"a begin year before the calendar", header, lr::header::kRunDates + 13, 1066, "year 1066 (a date of the years 1900 to 2100"},
+        {"an end day past the month", header, lr::header::kRunDates + 15, 32, "run period 3 ends on month 12, day 32"},
+        {"an end year past any int count", header, lr::header::kRunDates + 16, 2147483647, "year 2147483647"},
+        {"a design day on July 32", header, lr::header::kRunDates, 32, "run period 1 begins on month 7, day 32"},
     };
     for (const Mutation& c : cases) {
         BoxRun r(stdtest::boxText(), false);
@@ -157,6 +170,25 @@ TEST(StandardFileBad, RequiredValueMissing) {
         named = named || (msg.find("Quick") != std::string::npos && msg.find("U-VALUE") != std::string::npos);
     }
     EXPECT_TRUE(named);
+}
+
+// A run period ending on a day its month does not have: no file, an error
+// naming the period's keyword.
+TEST(StandardFileBad, RunPeriodDateThatDoesNotExist) {
+    for (const char* change : {"END-MONTH = 12 END-DAY = 31", "BEGIN-MONTH = 1 BEGIN-DAY = 1"}) {
+        const bool end = std::string(change).find("END-MONTH") == 0;
+        const std::string bad = end ? "END-MONTH = 6 END-DAY = 31" : "BEGIN-MONTH = 2 BEGIN-DAY = 30";
+        BoxRun r(stdtest::replaceAll(stdtest::boxText(), change, bad), false);
+        EXPECT_NE(r.writeResult, 0) << bad;
+        EXPECT_FALSE(stdtest::fs::exists(r.std())) << bad;
+        auto* m = cindrel::CurrentModel();
+        bool named = false;
+        for (int i = 0; i < m->NumErrors(); ++i) {
+            const std::string msg(m->ErrorStruct(i)->message, sizeof m->ErrorStruct(i)->message);
+            named = named || (msg.find(end ? "END-DAY" : "BEGIN-DAY") != std::string::npos && msg.find("does not exist") != std::string::npos);
+        }
+        EXPECT_TRUE(named) << bad;
+    }
 }
 
 // A REPORT-BLOCK on a space (code 70, object 1): its object number becomes

@@ -198,6 +198,20 @@ inline constexpr int kSsn = 1136;           // SS-N: 200 words, then the eight p
 inline constexpr int kSsnWords = 200;
 inline constexpr int kSsnDefaults = 1336;   // words 1336-1343: 70, 45, 80, 67, 54, 80, 65, 54
 inline constexpr int kFree = 1344;          // first free word of the keywords named only by keyword
+// Sizes the system-type routines read: the keyword's word where a keyword
+// fills it, else a word the design fills (kept when already non-zero).
+inline constexpr int kMinOutsideAir = 76;   // MIN-OUTSIDE-AIR: minimum outside-air fraction
+inline constexpr int kRatedFlow = 80;       // RATED-FLOW
+inline constexpr int kSupplyPower = 103;    // supply fan kW (zone-unit systems: kW per cfm)
+inline constexpr int kReturnPower = 109;    // return fan kW
+inline constexpr int kHotPower = 127;       // hot-deck fan kW
+inline constexpr int kCoolingCapacity = 195;   // COOLING-CAPACITY
+inline constexpr int kCoolingEir = 197;        // COOLING-EIR
+inline constexpr int kSensibleCapacity = 200;  // COOL-SH-CAP
+inline constexpr int kHeatingCapacity = 214;   // HEATING-CAPACITY (negative)
+inline constexpr int kHeatingEir = 216;        // HEATING-EIR
+inline constexpr int kSupplementaryHeat = 219; // heat-pump supplementary heat (negative)
+inline constexpr int kFloorArea = 927;      // the zones' floor area
 }  // namespace sys
 
 // ---- Zone data record (NCZD words) -----------------------------------------
@@ -281,6 +295,18 @@ inline constexpr int kFractions = 379;      // two fraction words 379-380 (1.0)
 inline constexpr int kFlags = 381;          // two flag words 381-382 (cleared)
 inline constexpr int kSso = 400;            // SS-O: 200 words 400-599
 inline constexpr int kSsoWords = 200;
+// The zone's design sizes the system-type routines read (the design fills
+// them from its values at 600-699 when they are 0).
+inline constexpr int kDesignFlow = 7;           // supply flow (CFMAX; the hour's flow later)
+inline constexpr int kDesignOutsideAir = 8;     // minimum outside-air flow
+inline constexpr int kCoolingCapacity = 11;     // zone unit cooling capacity
+inline constexpr int kHeatingCapacity = 12;     // zone unit heating capacity (negative)
+inline constexpr int kHeatingRate = 13;         // design heating addition rate (negative)
+inline constexpr int kCoolingRate = 14;         // design cooling extraction rate
+inline constexpr int kDesignHeatFlow = 241;     // heating flow (CFMAXH)
+inline constexpr int kSensibleCapacity = 242;   // zone unit sensible cooling capacity
+inline constexpr int kDesignMinFlowRatio = 243; // minimum flow ratio
+inline constexpr int kDesignRatedFlow = 244;    // rated unit flow
 }  // namespace zis
 
 // ---- Keyword tables (generated from one list; see the writer's tests) -------
@@ -359,11 +385,11 @@ inline constexpr KeywordWord kSystemKeywords[] = {
     {"CW-VALVE", 1358, 1, Field::Symbol, 0, Ref::None},
     {"CONDENSER-TYPE", 1359, 1, Field::Symbol, 0, Ref::None},
     {"CONTROL-ZONE", 1360, 1, Field::Zone, 0, Ref::Zone},
-    {"COOLING-CAPACITY", 1361, 1, Field::Real, 4, Ref::None},
-    {"COOL-SH-CAP", 1362, 1, Field::Real, 4, Ref::None},
-    {"COOLING-EIR", 1363, 1, Field::Real, 22, Ref::None},
-    {"HEATING-CAPACITY", 1364, 1, Field::Real, 4, Ref::None},
-    {"HEATING-EIR", 1365, 1, Field::Real, 22, Ref::None},
+    {"COOLING-CAPACITY", 195, 1, Field::Real, 4, Ref::None},
+    {"COOL-SH-CAP", 200, 1, Field::Real, 4, Ref::None},
+    {"COOLING-EIR", 197, 1, Field::Real, 22, Ref::None},
+    {"HEATING-CAPACITY", 214, 1, Field::Real, 4, Ref::None},
+    {"HEATING-EIR", 216, 1, Field::Real, 22, Ref::None},
     {"PREHEAT-CAPACITY", 1366, 1, Field::Real, 4, Ref::None},
     {"PREHEAT-T", 1367, 1, Field::Real, 8, Ref::None},
     {"INDUCTION-RATIO", 1368, 1, Field::Real, 0, Ref::None},
@@ -412,7 +438,7 @@ inline constexpr KeywordWord kSystemKeywords[] = {
     {"HMIN-FLOW-RATIO", 1413, 1, Field::Real, 0, Ref::None},
     {"MIN-UNLOAD-RATIO", 207, 1, Field::Real, 0, Ref::None},
     {"MIN-HGB-RATIO", 1415, 1, Field::Real, 0, Ref::None},
-    {"MIN-OUTSIDE-AIR", 1416, 1, Field::Real, 0, Ref::None},
+    {"MIN-OUTSIDE-AIR", 76, 1, Field::Real, 0, Ref::None},
     {"MIN-OA-METHOD", 1417, 1, Field::Symbol, 0, Ref::None},
     {"MAX-OA-FRACTION", 83, 1, Field::Real, 0, Ref::None},
     {"OA-EXHAUST-DT", 1419, 1, Field::Real, 74, Ref::None},
@@ -453,7 +479,7 @@ inline constexpr KeywordWord kSystemKeywords[] = {
     {"REFG-HTREC-TD", 1454, 1, Field::Real, 74, Ref::None},
     {"HFAN-SCHEDULE", 1455, 1, Field::Schedule, 0, Ref::Schedule},
     {"FANS-OFF-ZN-SCH", 1456, 1, Field::Schedule, 0, Ref::Schedule},
-    {"RATED-FLOW", 1457, 1, Field::Real, 25, Ref::None},
+    {"RATED-FLOW", 80, 1, Field::Real, 25, Ref::None},
     {"RETURN-DELTA-T", 1458, 1, Field::Real, 74, Ref::None},
     {"HSUPPLY-DELTA-T", 1459, 1, Field::Real, 74, Ref::None},
     {"RETURN-KW/FLOW", 1460, 1, Field::Real, 56, Ref::None},
