@@ -7,6 +7,7 @@
 #include "engine/curves.h"
 #include "engine/fault.h"
 #include "engine/messages.h"
+#include "engine/plt/boiler.h"
 #include "engine/plt/bypass.h"
 #include "engine/plt/circuit.h"
 #include "engine/plt/loop.h"
@@ -109,6 +110,7 @@ void PLANT_INITIAL(RunState& rs) {
     f.loop = [](RunState& s, std::int32_t mode, std::int32_t& rec) { FLUIDPLANT(s, mode, rec); };
     f.circuit = [](RunState& s, std::int32_t mode, std::int32_t& rec) { FLUIDCIRCUITALGS(s, mode, rec); };
     f.pump = [](RunState& s, std::int32_t mode, std::int32_t& rec) { PUMPALGS(s, mode, rec); };
+    f.boiler = [](RunState& s, std::int32_t mode, std::int32_t& rec) { BOILER_HOTWATER(s, mode, rec); };
 }
 
 std::int32_t plantOwner(const RunState& rs, std::int32_t p) {
