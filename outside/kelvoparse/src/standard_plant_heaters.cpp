@@ -9,16 +9,21 @@
 //   ratio x is proportional to x + 0.025; normalised to 1 at full load,
 //   f(x) = (x + 0.025) / 1.025. Cycling below the minimum ratio is the
 //   engine's run fraction, not part of the curve.
-// - Electricity (EIR-FPLR): an electric boiler turns its input into heat, so
-//   the input follows the output, f(x) = x.
+// - Input in proportion to output (a boiler's EIR-FPLR, a water heater's
+//   HIR-FPLR and EIR-FPLR): an electric element turns its input into heat,
+//   and a water heater's skin loss is part of its load already, so the
+//   input follows the output, f(x) = x.
 #include "standard_plant_heaters.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
 #include "cindrel/tables.h"
 #include "engine/curves.h"
 #include "engine/plt/boiler.h"
+#include "engine/plt/dwheater.h"
 #include "engine/plt/words.h"
 #include "kelvoparse/control.h"
 #include "standard_pumps.h"
@@ -28,6 +33,7 @@ namespace kelvoparse::stdheaters {
 namespace {
 
 namespace bo = engine::plantwords::boiler;
+namespace dw = engine::plantwords::dwheater;
 namespace cv = engine::curve;
 namespace pw = engine::plantwords;
 
@@ -38,7 +44,7 @@ std::int32_t bits(float f) {
 }
 
 constexpr float kBtuPerMBtu = 1.0e6f;
-constexpr int kUnitMBtuPerHour = 34, kUnitHead = 128, kUnitTemperature = 8;
+constexpr int kUnitMBtuPerHour = 34, kUnitHead = 128, kUnitTemperature = 8, kUnitGallons = 51, kUnitUa = 14;
 constexpr int kCurveLinear = 2;  // CURVE-FIT TYPE = LINEAR
 // BOILER-TYPE symbol values of the dictionary.
 constexpr int kHw = 1, kHwDraft = 2, kElecHw = 3, kStm = 4, kStmDraft = 5, kElecStm = 6, kCondensing = 7;
@@ -120,14 +126,17 @@ float defaultHir(int type) {
 
 }  // namespace
 
-std::int32_t recordLength(int kind) { return kind == pw::kind::kBoiler ? kBoilerLength : 0; }
+std::int32_t recordLength(int kind) {
+    if (kind == pw::kind::kBoiler) return kBoilerLength;
+    return kind == pw::kind::kWaterHeater ? kWaterHeaterLength : 0;
+}
 
 bool needsDefaultCurves(const cindrel::Model& model) {
     stdplant::Context c{model};
     const Writer w(c);
     for (int ref : w.components("BOILER"))
         if (w.target(ref, "HIR-FPLR") == 0 || w.target(ref, "EIR-FPLR") == 0) return true;
-    return false;
+    return !w.components("DW-HEATER").empty();  // no EIR-FPLR keyword: the linear curve
 }
 
 int appendDefaultCurves(const cindrel::Model& model, std::vector<std::int32_t>& curves, std::int32_t length, int n,
@@ -138,7 +147,7 @@ int appendDefaultCurves(const cindrel::Model& model, std::vector<std::int32_t>& 
         float c0, c1;
     };
     const Line lines[] = {{kDefaultHirFplr.name, kDefaultHirFplr.c0, kDefaultHirFplr.c1},
-                          {"BOILER-DEFAULT-EIR-FPLR", 0.0f, 1.0f}};
+                          {kDefaultLinearFplr.name, kDefaultLinearFplr.c0, kDefaultLinearFplr.c1}};
     int key = -3;
     for (const Line& d : lines) {
         std::vector<std::int32_t> rec(static_cast<std::size_t>(length), 0);
@@ -163,26 +172,99 @@ int appendDefaultCurves(const cindrel::Model& model, std::vector<std::int32_t>& 
     return n;
 }
 
-void appendHeaters(stdplant::Context& ctx, std::map<int, std::vector<std::int32_t>>& blocks, std::map<int, int>& count) {
-    Writer w(ctx);
-    const auto boilers = w.components("BOILER");
-    if (boilers.empty()) return;
-    // Curve numbers: the input's curves, the pumps' defaults, then these.
+namespace {
+
+struct Numbers {
+    int curveBase = 0;     // the input's curves and the pumps' defaults
+    bool defaults = false; // the heaters' default curves follow them
+    int elecMeters = 1, defaultFuel = 0;
+};
+
+Numbers numbers(const Writer& w, const cindrel::Model& model) {
+    Numbers n;
     const int curves = static_cast<int>(w.components("CURVE-FIT").size());
-    const int base = curves + (stdpumps::needsDefaultCurves(ctx.model) ? 2 : 0);
-    const bool defaults = needsDefaultCurves(ctx.model);
+    n.curveBase = curves + (stdpumps::needsDefaultCurves(model) ? 2 : 0);
+    n.defaults = needsDefaultCurves(model);
+    // Meter numbers as the plant's meter list has them: the electric meters
+    // (or the default one) first, then the fuel meters; without FUEL-METERs
+    // the default fuel meter follows the steam and chilled-water meters.
+    n.elecMeters = std::max(1, static_cast<int>(w.components("ELEC-METER").size()));
+    const int fuelMeters = static_cast<int>(w.components("FUEL-METER").size());
+    n.defaultFuel = fuelMeters > 0 ? n.elecMeters + 1
+                                   : n.elecMeters + static_cast<int>(w.components("STEAM-METER").size()) +
+                                         static_cast<int>(w.components("CHW-METER").size()) + 1;
+    return n;
+}
+
+void appendWaterHeaters(Writer& w, const Numbers& n, std::map<int, std::vector<std::int32_t>>& blocks,
+                        std::map<int, int>& count) {
     auto curveNumber = [&](int ref, const char* keyword, int fallback) {
         const int c = w.target(ref, keyword);
         return c > 0 ? w.position(c) : fallback;
     };
-    // Meter numbers as the plant's meter list has them: the electric meters
-    // (or the default one) first, then the fuel meters; without FUEL-METERs
-    // the default fuel meter follows the steam and chilled-water meters.
-    const int elecMeters = std::max(1, static_cast<int>(w.components("ELEC-METER").size()));
-    const int fuelMeters = static_cast<int>(w.components("FUEL-METER").size());
-    const int defaultFuel = fuelMeters > 0 ? elecMeters + 1
-                                           : elecMeters + static_cast<int>(w.components("STEAM-METER").size()) +
-                                                 static_cast<int>(w.components("CHW-METER").size()) + 1;
+    auto& block = blocks[pw::kind::kWaterHeater];
+    for (int ref : w.components("DW-HEATER")) {
+        std::vector<std::int32_t> rec(static_cast<std::size_t>(kWaterHeaterLength), 0);
+        auto W = [&](int word) -> std::int32_t& { return rec[static_cast<std::size_t>(word)]; };
+        auto R = [&](int word, float v) { W(word) = bits(v); };
+        std::string s = w.m_.Name(ref);
+        s.resize(32, ' ');
+        std::memcpy(rec.data(), s.data(), 32);
+        const int type = w.code(ref, "TYPE", dw::kGas);
+        W(dw::kType) = type;
+        W(pw::component::kFamilyCode) = pw::family::kWaterHeaterTank;
+        R(dw::kTankVolume, w.has(ref, "TANK-VOLUME") ? w.num(ref, "TANK-VOLUME", kUnitGallons, 0.0f) : dw::kNotGiven);
+        R(dw::kTankUa, w.has(ref, "TANK-UA") ? w.num(ref, "TANK-UA", kUnitUa, 0.0f) : dw::kNotGiven);
+        R(dw::kCapacity, std::fabs(w.num(ref, "CAPACITY", kUnitMBtuPerHour, 0.0f)) * kBtuPerMBtu);
+        // Gas: fuel at 80% recovery; electric: resistance; heat pump: a COP of 2.5.
+        const float eir = w.has(ref, "ELEC-INPUT-RATIO") ? w.num(ref, "ELEC-INPUT-RATIO", 0, 0.0f)
+                          : type == dw::kElectric   ? 1.0f
+                          : type == dw::kHeatPump   ? 0.4f
+                                                    : 0.0f;
+        const float hir = w.has(ref, "HEAT-INPUT-RATIO") ? w.num(ref, "HEAT-INPUT-RATIO", 0, 0.0f)
+                                                         : (type == dw::kGas ? 1.25f : 0.0f);
+        if (!(eir > 0.0f) && !(hir > 0.0f))
+            w.error(ref, "HEAT-INPUT-RATIO", "a water heater needs a HEAT-INPUT-RATIO or an ELEC-INPUT-RATIO above 0");
+        R(dw::kEir, eir);
+        R(dw::kHir, hir);
+        const int linear = n.defaults ? n.curveBase + 2 : 0;
+        W(dw::kHirFplr) = curveNumber(ref, "HIR-FPLR", linear);
+        W(dw::kEirFplr) = linear;
+        const int em = w.target(ref, "ELEC-METER"), fm = w.target(ref, "FUEL-METER");
+        W(dw::kElecMeter) = em > 0 ? w.position(em) : 1;
+        W(dw::kFuelMeter) = fm > 0 ? n.elecMeters + w.position(fm) : n.defaultFuel;
+        const int loop = w.target(ref, "DHW-LOOP");
+        if (loop == 0) w.error(ref, "DHW-LOOP", "a water heater needs the DHW loop it heats");
+        W(dw::kLoop) = w.position(loop);
+        R(dw::kDesignHead, 5.0f);
+        R(dw::kMaxFlowRatio, 2.0f);
+        R(dw::kMaxRecovery, dw::kNotGiven);
+        if (w.code(ref, "LOCATION", 1) == 2 && w.c_.warnings)
+            w.c_.warnings->push_back("DW-HEATER \"" + w.m_.Name(ref) +
+                                     "\": a tank in a zone is not written yet; its skin loss goes outdoors");
+        if (w.target(ref, "DHW-PUMP") && w.c_.warnings)
+            w.c_.warnings->push_back("DW-HEATER \"" + w.m_.Name(ref) +
+                                     "\": DHW-PUMP has no effect; the DHW loop's LOOP-PUMP moves the water");
+        block.insert(block.end(), rec.begin(), rec.end());
+        ++count[pw::kind::kWaterHeater];
+    }
+}
+
+}  // namespace
+
+void appendHeaters(stdplant::Context& ctx, std::map<int, std::vector<std::int32_t>>& blocks, std::map<int, int>& count) {
+    Writer w(ctx);
+    const Numbers nums = numbers(w, ctx.model);
+    appendWaterHeaters(w, nums, blocks, count);
+    const auto boilers = w.components("BOILER");
+    if (boilers.empty()) return;
+    const int base = nums.curveBase;
+    const bool defaults = nums.defaults;
+    const int elecMeters = nums.elecMeters, defaultFuel = nums.defaultFuel;
+    auto curveNumber = [&](int ref, const char* keyword, int fallback) {
+        const int c = w.target(ref, keyword);
+        return c > 0 ? w.position(c) : fallback;
+    };
     auto& block = blocks[pw::kind::kBoiler];
     for (int ref : boilers) {
         std::vector<std::int32_t> rec(static_cast<std::size_t>(kBoilerLength), 0);

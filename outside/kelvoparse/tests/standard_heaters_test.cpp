@@ -9,6 +9,7 @@
 
 #include "engine/curves.h"
 #include "engine/plt/boiler.h"
+#include "engine/plt/dwheater.h"
 #include "engine/plt/words.h"
 #include "engine/sys/records.h"
 #include "standard_plant_heaters.h"
@@ -17,6 +18,7 @@
 namespace {
 
 namespace bo = engine::plantwords::boiler;
+namespace dw = engine::plantwords::dwheater;
 namespace cv = engine::curve;
 namespace pw = engine::plantwords;
 
@@ -177,6 +179,53 @@ TEST(StandardHeaters, NoInputRatioIsAnError) {
     for (const auto& e : w.file.errors)
         if (e.component == "B1" && e.keyword == "HEAT-INPUT-RATIO") ++found;
     EXPECT_EQ(found, 1);
+}
+
+TEST(StandardHeaters, WaterHeaterRecords) {
+    const Written w = write(R"(
+"E1" = ELEC-METER TYPE = UTILITY ..
+"G1" = FUEL-METER TYPE = NATURAL-GAS ..
+"Plr" = CURVE-FIT TYPE = LINEAR INPUT-TYPE = COEFFICIENTS COEFFICIENTS = ( 0.1 0.9 ) ..
+"P1" = PUMP ..
+"D1" = CIRCULATION-LOOP TYPE = DHW LOOP-PUMP = "P1" ..
+"W1" = DW-HEATER TYPE = GAS DHW-LOOP = "D1" CAPACITY = 0.04 TANK-VOLUME = 50 TANK-UA = 12
+   HEAT-INPUT-RATIO = 1.3 HIR-FPLR = "Plr" FUEL-METER = "G1" DHW-PUMP = "P1" ..
+"W2" = DW-HEATER TYPE = ELEC DHW-LOOP = "D1" ..
+"W3" = DW-HEATER TYPE = HEAT-PUMP DHW-LOOP = "D1" ..
+)");
+    ASSERT_EQ(w.readErrors, 0) << w.messages;
+    const auto& block = w.plant[2 * pw::kind::kWaterHeater - 1];
+    ASSERT_EQ(block.size(), 3u * dw::kLength);
+    auto rec = [&](int i) { return std::vector<std::int32_t>(block.begin() + (i - 1) * dw::kLength, block.begin() + i * dw::kLength); };
+    const auto g = rec(1);
+    EXPECT_EQ(g[dw::kType], dw::kGas);
+    EXPECT_EQ(g[pw::component::kFamilyCode], 3301);
+    EXPECT_FLOAT_EQ(real(g[dw::kCapacity]), 40000.0f);
+    EXPECT_FLOAT_EQ(real(g[dw::kTankVolume]), 50.0f);
+    EXPECT_FLOAT_EQ(real(g[dw::kTankUa]), 12.0f);
+    EXPECT_FLOAT_EQ(real(g[dw::kHir]), 1.3f);
+    EXPECT_FLOAT_EQ(real(g[dw::kEir]), 0.0f);
+    EXPECT_EQ(g[dw::kHirFplr], 1);
+    EXPECT_EQ(g[dw::kLoop], 1);
+    EXPECT_EQ(g[dw::kFuelMeter], 2);
+    EXPECT_EQ(g[dw::kElecMeter], 1);
+    EXPECT_FLOAT_EQ(real(g[dw::kMaxRecovery]), -66666.0f);
+    EXPECT_FLOAT_EQ(real(g[dw::kMaxFlowRatio]), 2.0f);
+    for (int k = dw::kPrev; k < dw::kLength; ++k) EXPECT_EQ(g[static_cast<std::size_t>(k)], 0) << k;
+    // Defaults: volume and UA not given, input by type, the linear curve.
+    const auto e = rec(2), h = rec(3);
+    EXPECT_FLOAT_EQ(real(e[dw::kTankVolume]), -66666.0f);
+    EXPECT_FLOAT_EQ(real(e[dw::kTankUa]), -66666.0f);
+    EXPECT_FLOAT_EQ(real(e[dw::kEir]), 1.0f);
+    EXPECT_FLOAT_EQ(real(e[dw::kHir]), 0.0f);
+    EXPECT_FLOAT_EQ(real(h[dw::kEir]), 0.4f);
+    // The input's curve, the pumps' two defaults, the boiler fuel curve, then the linear one.
+    EXPECT_EQ(e[dw::kHirFplr], 5);
+    EXPECT_EQ(e[dw::kEirFplr], 5);
+    int warned = 0;
+    for (const auto& m : w.file.warnings)
+        if (m.find("\"W1\"") != std::string::npos && m.find("DHW-PUMP") != std::string::npos) ++warned;
+    EXPECT_EQ(warned, 1);
 }
 
 TEST(StandardHeaters, NoBoilersNoDefaultCurves) {
