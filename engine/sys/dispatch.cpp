@@ -1,4 +1,5 @@
 // The system-type dispatch table: type code -> hourly routine.
+#include "engine/sys/components.h"
 #include "engine/sys/routines.h"
 
 namespace engine {
@@ -17,6 +18,8 @@ void installSystemTypes(RunState& rs) {
     put(30, SUMSYS);
     put(31, SUMSYS);
     put(32, SUMSYS);
+    // The central single-duct air handlers (29 runs as 19 in the hour loop).
+    for (int code : {2, 13, 14, 18, 19, 21, 26, 28}) put(code, VARVOL);
 }
 
 }  // namespace engine
