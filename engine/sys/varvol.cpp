@@ -45,6 +45,19 @@ void VARVOL(RunState& rs) {
     c.setSd(vsd::kAvHtg, c.avail(c.si(frame::sysw::kAvHeating)));
     c.setSd(vsd::kAvPre, c.avail(c.si(frame::sysw::kAvPreheat)));
     c.setSd(vsd::kAvClg, c.avail(c.si(frame::sysw::kAvCooling), 335));
+    {
+        // The return plenums among the system's zones: their count, the sum
+        // of their shares (floor areas) and the zones supplied.
+        int plenums = 0;
+        float shares = 0.0f;
+        c.forPlenums([&](std::int32_t, std::int32_t izp) {
+            ++plenums;
+            shares += aa.r(izp + zw::kFloorArea);
+        });
+        aa.setI(c.isp + 11, plenums);
+        aa.setI(c.isp + 9, c.zones() - plenums);
+        if (plenums > 0) c.setS(frame::sysw::kFloorArea, shares);
+    }
     VARVOL_DKTEMP(rs);
     if (rs.sim.wctrl.i(wctrl::kStatus) != 0) return;
     NATVNT(rs);
@@ -374,11 +387,8 @@ void VARVOL(RunState& rs) {
     c.setSd(fsd::kHeatOn, heatonSaved);
     {
         float s = 0.0f, lat = 0.0f, inf = 0.0f;
-        const int n = c.si(11);
-        std::int32_t jp = c.si(17);
         const float shares = c.s(frame::sysw::kFloorArea);
-        for (int k = 0; k < n && jp > 0; ++k, jp += nzd) {
-            const std::int32_t izp = aa.i(jp + ew::kZone);
+        c.forPlenums([&](std::int32_t jp, std::int32_t izp) {
             const float share = aa.r(izp + zw::kFloorArea);
             const float m = c.mult(izp);
             const float xp = std::min(exfac * aa.r(izp + 40), cfmr * share / (shares + 1.0e-6f));
@@ -386,7 +396,7 @@ void VARVOL(RunState& rs) {
             const float w = m * (1.0f - xp * shares / ((cfmr + 1.0e-6f) * std::max(share, 1.0e-6f)));
             lat += aa.r(izp + zw::kLatent) * w;
             inf += aa.r(jp + ew::kInfiltration) * w;
-        }
+        });
         c.setSd(vsd::kPlenumExhaust, s);
         c.setSd(vsd::kPlenumLatent, lat);
         c.setSd(vsd::kPlenumInf, inf);

@@ -17,6 +17,11 @@ using namespace vavi;
 
 namespace {
 
+// The reset schedules' references (COOL-RESET-SCH, HEAT-RESET-SCH), which
+// the reading turns into work-array indices.
+constexpr int kCoolResetWord = 1399;
+constexpr int kHeatResetWord = 1404;
+
 struct Estimate {
     float cool = 0.0f, heat = 0.0f, cfmx = 0.0f, retSum = 0.0f, latent = 0.0f, inf = 0.0f, toReturn = 0.0f;
 };
@@ -97,19 +102,16 @@ Estimate zoneFlows(Sys& c, float flowr, float frath, float tsupmin) {
 // The share-weighted temperature of the return plenums with its trend.
 float plenumTemperature(Sys& c, float tret) {
     auto& aa = c.aa;
-    const int n = c.si(11);
     const float shares = c.s(frame::sysw::kFloorArea) + 1.0e-6f;
     float tp = 0.0f, d = 0.0f;
-    std::int32_t jp = c.si(17);
-    for (int k = 0; k < n && jp > 0; ++k, jp += c.entryLength()) {
-        const std::int32_t izp = aa.i(jp + ew::kZone);
+    c.forPlenums([&](std::int32_t jp, std::int32_t izp) {
         const float f = aa.r(izp + zw::kFloorArea) * c.mult(izp) / shares;
         const float t1 = aa.r(jp + 1), t2 = aa.r(jp + 2), t3 = aa.r(jp + 3);
         tp += f * t1;
         const float last = t1 - t2, before = t2 - t3;
         const float corr = (last * before > 0.0f && std::fabs(before) > std::fabs(last)) ? last - before : 0.0f;
         d += f * (last + corr);
-    }
+    });
     if (c.s(776) <= 0.0f) d = 0.0f;
     d = tret > tp ? std::clamp(d, 0.0f, 5.0f) : std::clamp(d, -5.0f, 0.0f);
     tp += d;
@@ -188,14 +190,11 @@ void VARVOL_DKTEMP(RunState& rs) {
     float latent = e.latent, inf = e.inf;
     {
         float xsum = 0.0f;
-        const int n = c.si(11);
         const float shares = c.s(frame::sysw::kFloorArea) + 1.0e-6f;
-        std::int32_t jp = c.si(17);
-        for (int k = 0; k < n && jp > 0; ++k, jp += c.entryLength()) {
-            const std::int32_t izp = aa.i(jp + ew::kZone);
+        c.forPlenums([&](std::int32_t, std::int32_t izp) {
             const float xp = std::min(c.sd(vsd::kExFac) * aa.r(izp + 40), cfmr * aa.r(izp + zw::kFloorArea) / shares);
             xsum += xp * c.mult(izp);
-        }
+        });
         if (xsum > 0.0f) {
             const float f = 1.0f - xsum / (cfmr + 1.0e-6f);
             latent *= f;
@@ -538,7 +537,7 @@ void VARVOL_DKTEMP(RunState& rs) {
         if (c.s(71) != 0.0f) tsup = std::min(tsup, c.s(71));
         tsup = std::max(tsup, tslo);
     } else if (ccode != 0) {
-        tsup = std::max(DRSVAL(rs, c.isp + 52) + dtset, tslo);
+        tsup = std::max(DRSVAL(rs, c.isp + kCoolResetWord) + dtset, tslo);
     }
 
     // 10. Humidity and the limits of TSUP.
@@ -643,7 +642,7 @@ void VARVOL_DKTEMP(RunState& rs) {
             }
             theat = std::clamp(theat - DUCTDT(rs, theat, hotFlow, 1, 2, 0), std::min(c.s(72), tshi), tshi);
         } else if (hcode != 0) {
-            theat = DRSVAL(rs, c.isp + 46);
+            theat = DRSVAL(rs, c.isp + kHeatResetWord);
         }
         if (hcode == 1 || hcode >= 4) theat = std::min(theat, tshi);
         if (hcode != 0) theat = std::max(theat, tslo);

@@ -35,15 +35,6 @@ struct Ctx {
     }
     float v(float t, float w) const { return specificVolume(t, w, pressure); }
     float massFactor(float t, float w) const { return 60.0f / v(t, w); }
-    // The zones supplied (plenums not counted): count and first record.
-    int supplied() const {
-        const int n = aa.i(isp + 9);
-        return n > 0 ? n : rs.sys.ptrsys.i(ptrsys::kSystemZones);
-    }
-    std::int32_t firstSupplied() const {
-        const std::int32_t j = aa.i(isp + 15);
-        return j > 0 ? j : rs.sys.ptrsys.i(ptrsys::kFirstZoneInSystem);
-    }
     float mult(std::int32_t izp) const {
         const float m = aa.r(izp + frame::zonew::kMultiplier);
         return m > 0.0f ? m : 1.0f;
@@ -124,8 +115,10 @@ float WRETURN_FWSUPPLY(RunState& rs, float ws) {
     ws = std::max(ws, vav::kFloorW);
     const float rsup = c.massFactor(aa.r(c.isp + frame::sysw::kCoolCoilTMix), ws);
     float s1 = 0.0f, s2 = 0.0f, wm = 0.0f, wt = 0.0f;
-    std::int32_t izd = c.firstSupplied();
-    for (int k = 0; k < c.supplied(); ++k, izd += c.nzd) {
+    std::int32_t izd = rs.sys.ptrsys.i(ptrsys::kFirstZoneInSystem);
+    const int zones = rs.sys.ptrsys.i(ptrsys::kSystemZones);
+    for (int k = 0; k < zones; ++k, izd += c.nzd) {
+        if (aa.i(aa.i(izd + frame::zisw::kZone) + frame::zonew::kType) == 3) continue;  // return plenums below
         const float w = zoneBalance(c, izd, rsup * aa.r(izd + frame::zisw::kCoilZoneFlow), ws, 0.0f, 0.0f,
                                     Balance::kSupply);
         const std::int32_t izp = aa.i(izd + frame::zisw::kZone);
@@ -150,9 +143,11 @@ float WRETURN_FWSUPPLY(RunState& rs, float ws) {
         const float shares = aa.r(c.isp + frame::sysw::kFloorArea);
         const float exfac = rs.sys.systd.r(vav::systd::kExFac);
         float p1 = 0.0f, p2 = 0.0f;
-        std::int32_t jp = aa.i(c.isp + 17);
-        for (int k = 0; k < plenums && jp > 0; ++k, jp += c.nzd) {
+        std::int32_t jp = rs.sys.ptrsys.i(ptrsys::kFirstZoneInSystem);
+        const int all = rs.sys.ptrsys.i(ptrsys::kSystemZones);
+        for (int k = 0; k < all; ++k, jp += c.nzd) {
             const std::int32_t izp = aa.i(jp + frame::zisw::kZone);
+            if (aa.i(izp + frame::zonew::kType) != 3) continue;
             const float f = shares != 0.0f ? aa.r(izp + frame::zonew::kFloorArea) / shares : 0.0f;
             const float w = zoneBalance(c, jp, mx * f, ws, s1 * f * rsup, wr, Balance::kSupply);
             const float pass = std::max(s1 * f - exfac * aa.r(izp + 40) * fanfr, 0.0f) * c.mult(izp);

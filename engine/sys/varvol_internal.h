@@ -64,6 +64,16 @@ struct Sys {
     bool humiditySet() const { return s(55) > 0.0f && s(55) < 99.0f; }
     bool packagedCondenser() const { return type == 19 || type == 21 || type == 28; }
     bool singleZone() const { return type == 2 || type == 19 || type == 28; }
+    // Calls f(entry, zone) for each return plenum (zone type 3) of the
+    // system's zones.
+    template <class F>
+    void forPlenums(F f) const {
+        std::int32_t e = firstEntry();
+        for (int k = 1; k <= zones(); ++k, e += entryLength()) {
+            const std::int32_t izp = aa.i(e + ew::kZone);
+            if (aa.i(izp + zw::kType) == 3) f(e, izp);
+        }
+    }
 };
 
 }  // namespace engine::vavi

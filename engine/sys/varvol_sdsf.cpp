@@ -24,15 +24,14 @@ float h(float t, float w) { return enthalpy(t, w); }
 void plenums(Sys& c, float kept) {
     auto& aa = c.aa;
     auto& ps = c.rs.sys.ptrsys;
-    const int n = c.si(11);
-    if (n < 1 || c.type == 9 || c.type == 10) return;
+    if (c.si(11) < 1 || c.type == 9 || c.type == 10) return;
     const float cfmr = c.sd(fsd::kCfmReturn);
     const float shares = c.s(frame::sysw::kFloorArea) + 1.0e-6f;
     const float exfac = c.sd(vsd::kExFac), fanfr = c.fanfr();
     float qsum = 0.0f, fsum = 0.0f, tsum = 0.0f;
-    std::int32_t jp = c.si(17);
-    for (int k = 0; k < n && jp > 0; ++k, jp += c.entryLength()) {
-        const std::int32_t izp = aa.i(jp + ew::kZone);
+    bool stopped = false;
+    c.forPlenums([&](std::int32_t jp, std::int32_t izp) {
+        if (stopped) return;
         ps.setI(ptrsys::kCurrentZoneInSystem, jp);
         ps.setI(ptrsys::kCurrentZone, izp);
         c.rs.sys.zoned.clear(1, frame::zoned::kCleared);
@@ -41,7 +40,10 @@ void plenums(Sys& c, float kept) {
         const float cfmzx = std::min(cfmzon, exfac * aa.r(izp + 40) * fanfr);
         c.rs.sys.zoned.setR(frame::zoned::kCfmZon, cfmzon);
         TEMDEV(c.rs, 0);
-        if (c.rs.sim.wctrl.i(wctrl::kStatus) != 0) return;
+        if (c.rs.sim.wctrl.i(wctrl::kStatus) != 0) {
+            stopped = true;
+            return;
+        }
         const float m = c.mult(izp);
         const float p = exfac * aa.r(izp + 43) * fanfr;
         c.rs.sys.zoned.setR(frame::zoned::kEZone, c.rs.sys.zoned.r(frame::zoned::kEZone) + p);
@@ -55,7 +57,8 @@ void plenums(Sys& c, float kept) {
         tsum += share * m * aa.r(jp + ew::kT);
         if (aa.i(izp + zw::kReportFlag) != 0 && c.rs.sys.hrpsys.i(hrpsys::kActive) != 0) USERZR(c.rs, jp, izp);
         if (ps.i(ptrsys::kZoneReports) != 0) RPTZON(c.rs);
-    }
+    });
+    if (stopped) return;
     const float tp = cfmr <= 1.0f ? tsum / std::max(fsum, 1.0e-6f)
                                   : qsum / (cfmr * c.cc * (fsum + 1.0e-6f)) + c.sd(fsd::kTRet);
     c.setMisc(vav::kMiscPlenumT, tp);
