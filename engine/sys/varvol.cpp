@@ -421,9 +421,11 @@ void VARVOL(RunState& rs) {
             const std::int32_t izp = aa.i(e + ew::kZone);
             const std::int32_t rec = aa.i(izp + zw::kReportFlag);
             if (rec < 1) continue;
-            aa.setR(rec + 71, aa.r(e + 342));
-            aa.setR(rec + 72, RHFUNC(aa.r(e + ew::kT), aa.r(e + 342), c.pressure()));
-            aa.setR(rec + 73, aa.r(e + 343));
+            // Values 71-73 of the zone's hourly-report buffer (value n at
+            // word rec + n - 1, as USERZR numbers them).
+            aa.setR(rec + 70, aa.r(e + 342));
+            aa.setR(rec + 71, RHFUNC(aa.r(e + ew::kT), aa.r(e + 342), c.pressure()));
+            aa.setR(rec + 72, aa.r(e + 343));
         }
     }
     // Heat-pump multipliers.

@@ -387,5 +387,37 @@ TEST_F(Vav, PackagedCoolingPowerIsEirTimesCapacityTimesRunTime) {
     EXPECT_FLOAT_EQ(sd(systd::kQHCoil), 0.0f);
 }
 
+// The windows-open state of the hour goes to word 794, the word the next
+// hour's venting reads; word 795 (the heating sum of the 96-hour memory)
+// keeps its value.
+TEST_F(Vav, TheVentingStateGoesToItsOwnWordNotTheLoadMemory) {
+    setS(sysw::kMemoryHeat, 1234.0f);
+    rs.sys.ssresy.setR(1, 1.0f);
+    load(1, 8000.0f);
+    VARVOL(rs);
+    ASSERT_EQ(rs.status(), 0);
+    EXPECT_FLOAT_EQ(S(sysw::kProbabilityOff), 1.0f);
+    EXPECT_FLOAT_EQ(S(sysw::kMemoryHeat), 1234.0f);
+}
+
+// A control zone in heating whose supply is no warmer than the zone (no
+// heating capacity, cold mixed air): the flow is the heating limit, never a
+// division by a zero or negative difference.
+TEST_F(Vav, ControlZoneHeatingWithoutAWarmerSupplyTakesTheFlowLimit) {
+    build(28, 1);
+    setS(214, 0.0f);
+    setS(44, 0.0f);
+    rs.sim.weath.setR(wth::kDryBulb, 0.0f);
+    rs.sim.weath.setR(wth::kHumidity, 0.001f);
+    setS(76, 0.6f);
+    for (int w = 1; w <= 3; ++w) setE(1, w, 69.0f);
+    load(1, -20000.0f);
+    VARVOL(rs);
+    ASSERT_EQ(rs.status(), 0);
+    ASSERT_LT(sd(systd::kTSHi), E(1, zisw::kResultTMean));
+    EXPECT_TRUE(std::isfinite(E(1, zisw::kCoilZoneFlow)));
+    EXPECT_NEAR(E(1, zisw::kCoilZoneFlow), 1000.0f, 1e-2f);
+}
+
 }  // namespace
 }  // namespace frametest
