@@ -20,6 +20,8 @@ void installSystemTypes(RunState& rs) {
     put(32, SUMSYS);
     // The residential system.
     put(17, RESYS);
+    // The central single-duct air handlers (29 runs as 19 in the hour loop).
+    for (int code : {2, 13, 14, 18, 19, 21, 26, 28}) put(code, VARVOL);
 }
 
 }  // namespace engine

@@ -1,10 +1,8 @@
-// Do-nothing forms of the central single-duct air handlers and the staged
-// desiccant control until they land.
+// Do-nothing form of the staged desiccant control until it lands.
 #include "engine/sys/components.h"
 
 namespace engine {
 
-void VARVOL(RunState&) {}
 void DSCPF1(RunState&, int) {}
 
 }  // namespace engine

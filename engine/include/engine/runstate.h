@@ -29,6 +29,7 @@
 #include "engine/sys/heatpump_state.h"
 #include "engine/sys/comp_state.h"
 #include "engine/sys/frame_state.h"
+#include "engine/sys/varvol_state.h"
 #include "engine/workarray.h"
 #include "engine/xfcstate.h"
 
@@ -243,6 +244,7 @@ struct SysState {
     Block<air::enduse::kSize> enduse;
     Block<1> dsctrl;
     FrameState frame;  // the system-type frame (engine/sys/frame_state.h)
+    VarvolState varvol;  // central single-duct air handlers (engine/sys/varvol_state.h)
     // Hour counts of the HOURLY-REPORTs that print (destination below 3),
     // one per report, kept apart from TITLE.
     std::vector<std::int32_t> hourlyReportHours;
@@ -302,6 +304,7 @@ struct SysState {
         enduse.clear();
         dsctrl.clear();
         frame.reset();
+        varvol.reset();
         hourlyReportHours.clear();
         duplicateZones = 0;
         curvesWithInflection.clear();

@@ -153,13 +153,13 @@ TEST(DayRun, TheScheduleHourWrapsOnADaylightSavingDay) {
 }
 
 TEST(DayRun, ATypeWithoutARoutineStopsBeforeTheFirstDay) {
-    Day d(building(19));
+    Day d(building(3));
     d.rs().sys.systemTypes = {};
     d.go();
     EXPECT_EQ(d.rs().status(), 1);
     EXPECT_TRUE(calls().empty());
     EXPECT_EQ(d.rs().io.recordNumber(d.rs().unitOf(files::kLoadsHandover)), 0);
-    EXPECT_TRUE(d.run.listed(" SYSTEM AIR-1 of SYSTEM-TYPE PSZ cannot be simulated"));
+    EXPECT_TRUE(d.run.listed(" SYSTEM AIR-1 of SYSTEM-TYPE MZS cannot be simulated"));
 }
 
 TEST(DayRun, TheLoadsFileEndingEarlyStopsTheRun) {

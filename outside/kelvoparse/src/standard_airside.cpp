@@ -17,6 +17,7 @@
 #include "model_values.h"
 #include "standard_airside_frame.h"
 #include "standard_airside_hp.h"
+#include "standard_airside_vav.h"
 #include "kelvoparse/control.h"
 #include "kelvoparse/standard_airside.h"
 
@@ -427,6 +428,7 @@ std::int32_t Air::write(std::vector<std::vector<std::int32_t>>& records) {
                        block_[ar::block::kCurves], static_cast<int>(curveNumber_.size())};
         const int added = FillFrameWords(fb);
         FillHeatPumpWords(fb);
+        FillVavWords(fb);
         for (int k = 1; k <= added; ++k) curveNumber_[-k] = static_cast<int>(curveNumber_.size()) + 1;
     }
     reports();

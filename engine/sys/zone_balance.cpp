@@ -1,0 +1,49 @@
+// The zone load line for the supply-air reset searches: one trial call of
+// the zone temperature routine, with everything it touches put back.
+#include "engine/sys/zone_balance.h"
+
+#include <vector>
+
+#include "engine/sys/frame.h"
+#include "engine/sys/routines.h"
+
+namespace engine {
+
+ZoneLine zoneLoadLine(RunState& rs, std::int32_t izd) {
+    auto& ps = rs.sys.ptrsys;
+    auto& aa = rs.aa;
+    const std::int32_t izp = aa.i(izd + frame::zisw::kZone);
+    const std::int32_t nzd = ps.i(ptrsys::kZoneInSystemLength);
+    // What the trial may write: the zone-in-system record, the hour blocks
+    // of the zone, the loop pointers and the pending trial of the frame.
+    const auto savedPtr = ps;
+    const auto savedZoned = rs.sys.zoned;
+    const auto savedPiu = rs.sys.piudat;
+    const auto savedSs = rs.sys.ssresy;
+    const auto savedTsolv = rs.sys.systd.w(frame::systd::kTSolv);
+    const auto savedPending = rs.sys.frame.pending;
+    const auto savedSlot = rs.sys.frame.slot;
+    std::vector<Word> entry;
+    entry.reserve(static_cast<std::size_t>(nzd > 0 ? nzd : 0));
+    for (std::int32_t k = 0; k < nzd; ++k) entry.push_back(aa.w(izd + k));
+
+    const std::int32_t first = ps.i(ptrsys::kFirstZoneInSystem);
+    ps.setI(ptrsys::kCurrentZoneInSystem, izd);
+    ps.setI(ptrsys::kCurrentZone, izp);
+    if (nzd > 0) ps.setI(ptrsys::kZoneNumber, (izd - first) / nzd + 1);
+    rs.sys.zoned.clear(1, frame::zoned::kCleared);
+    TEMDEV(rs, 1);
+    ZoneLine line{rs.sys.zoned.r(frame::zoned::kAZone), rs.sys.zoned.r(frame::zoned::kG0)};
+
+    for (std::int32_t k = 0; k < nzd; ++k) aa.w(izd + k) = entry[static_cast<std::size_t>(k)];
+    ps = savedPtr;
+    rs.sys.zoned = savedZoned;
+    rs.sys.piudat = savedPiu;
+    rs.sys.ssresy = savedSs;
+    rs.sys.systd.w(frame::systd::kTSolv) = savedTsolv;
+    rs.sys.frame.pending = savedPending;
+    rs.sys.frame.slot = savedSlot;
+    return line;
+}
+
+}  // namespace engine
