@@ -4,8 +4,6 @@
 
 namespace engine {
 
-void DKTEMP(RunState&) {}
-void SDSF(RunState&) {}
 void RESVVT(RunState&) {}
 
 }  // namespace engine
