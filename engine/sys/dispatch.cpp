@@ -1,4 +1,5 @@
 // The system-type dispatch table: type code -> hourly routine.
+#include "engine/sys/components.h"
 #include "engine/sys/routines.h"
 
 namespace engine {
@@ -17,6 +18,8 @@ void installSystemTypes(RunState& rs) {
     put(30, SUMSYS);
     put(31, SUMSYS);
     put(32, SUMSYS);
+    // The residential variable-volume system.
+    put(27, RESVVT);
 }
 
 }  // namespace engine

@@ -534,6 +534,7 @@ void SDSF(RunState& rs) {
     // 11.2 Part load.
     w61 = clip(qc / (1.0f + fanfr * w70), 0.0f, 1.0f);
     sd.setR(systd::kPlrc, w61);
+    md.setR(miscw::kCoolPlr, w61);
     c.setS(786, (qc - w48) / (1.0f + w71));
     // 11.3 The packaged compressor of the residential variable-volume type.
     if (c.type == 27) {
