@@ -685,6 +685,11 @@ void Reader::run() {
         instances = reportInstances(rs_);
         writeSelections(rs_, instances);
     }
+    // IRPTZ: the zones' hours go into their report sums only when a zone
+    // report (SS-F, SS-G, ...) is wanted.
+    p_.setI(ptrsys::kZoneReports, 0);
+    for (const ReportInstance& r : instances)
+        if (r.kind == 3) p_.setI(ptrsys::kZoneReports, 1);
     // 16. The plant's set-up pass.
     plantSetUp();
     if (rs_.status() != 0) return;

@@ -175,8 +175,8 @@ TEST(BooksPages, SsaMonthAndRunLinesInEnglishAndMetric) {
                               "   -20.250" + "    3" + "  6" + "   5." + "   3." + "  -200.125" + "     12345." +
                               "     45.50";
     EXPECT_TRUE(has(en, month)) << month;
-    EXPECT_TRUE(has(en, " TOT     12.345" + std::string(27, ' ') + "   -20.250" + std::string(27, ' ') + "     12345."));
-    EXPECT_TRUE(has(en, " MAX " + std::string(27, ' ') + "   150.500" + std::string(27, ' ') + "  -200.125" +
+    EXPECT_TRUE(has(en, " TOT     12.345" + std::string(28, ' ') + "   -20.250" + std::string(28, ' ') + "     12345."));
+    EXPECT_TRUE(has(en, " MAX " + std::string(28, ' ') + "   150.500" + std::string(28, ' ') + "  -200.125" +
                             std::string(11, ' ') + "     45.50"));
     // Metric: MBTU x 0.29307107 (MWh), KBTU/HR x 0.29307107 (kW), (F - 32) x 5/9.
     // 12.345 -> 3.618; -20.25 -> -5.935; 150.5 -> 44.107; -200.125 -> -58.651;
@@ -186,5 +186,5 @@ TEST(BooksPages, SsaMonthAndRunLinesInEnglishAndMetric) {
                                "    -5.935" + "    3" + "  6" + " -15." + " -16." + "   -58.651" + "     12345." +
                                "     45.50";
     EXPECT_TRUE(has(si, mmonth)) << mmonth;
-    EXPECT_TRUE(has(si, " TOT      3.618" + std::string(27, ' ') + "    -5.935" + std::string(27, ' ') + "     12345."));
+    EXPECT_TRUE(has(si, " TOT      3.618" + std::string(28, ' ') + "    -5.935" + std::string(28, ' ') + "     12345."));
 }

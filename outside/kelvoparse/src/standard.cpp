@@ -16,6 +16,7 @@
 #include "engine/calendar.h"
 #include "kelvoparse/control.h"
 #include "english_units.h"
+#include "model_values.h"
 #include "standard_economics.h"
 #include "thermal_model.h"
 #include "standard_airside.h"
@@ -301,16 +302,14 @@ std::vector<Vec3> rectangle(Vec3 o, double azDeg, double tiltDeg, double width, 
     return {at(0, 0), at(width, 0), at(width, height), at(0, height)};
 }
 
-class Writer {
+class Writer : ModelValues {
 public:
-    Writer(const cindrel::Model& m, const StandardFileOptions& o) : m_(m), t_(m.tables()), opt_(o), metric_(m.InputUnits() != 0) {}
+    Writer(const cindrel::Model& m, const StandardFileOptions& o)
+        : ModelValues(m, m.InputUnits() != 0, &out_.errors), opt_(o) {}
     StandardFile build();
 
 private:
-    const cindrel::Model& m_;
-    cindrel::Tables t_;
     StandardFileOptions opt_;
-    bool metric_;
     StandardFile out_;
     std::vector<std::int32_t> seg_[lr::seg::kCount + 1];
     std::map<int, int> scheduleNumber_, consIndex_, glassIndex_, spaceNumber_, wallNumber_, windowNumber_, doorNumber_;
@@ -322,54 +321,6 @@ private:
                                               float& floorWeight);
 
     int cmd(const char* name) const { return m_.CommandIndex(name); }
-    std::vector<int> components(const char* name) const {
-        std::vector<int> r;
-        const int c = cmd(name);
-        if (c <= 0) return r;
-        const auto& cr = t_.command(c);
-        for (int i = 0; i < cr.numComponents; ++i) r.push_back(cr.firstReference + i);
-        return r;
-    }
-    void error(int ref, const std::string& keyword, const std::string& message) {
-        out_.errors.push_back({ref > 0 ? m_.Name(ref) : std::string(), keyword, message});
-    }
-    int kwOf(int ref, const char* keyword) const { return m_.KeywordIndex(m_.CommandOfReference(ref), keyword, m_.ComponentSet(ref)); }
-    // A value as given, or the default; required values not given are errors.
-    bool given(int ref, const char* keyword, int element, cindrel::Value& v) {
-        const int k = kwOf(ref, keyword);
-        if (k <= 0) return false;
-        v = m_.Get(ref, k, element);
-        const int kind = cindrel::ReservedKindOf(v.word);
-        if (kind == cindrel::kReservedRequired) {
-            error(ref, keyword, "a required value is missing");
-            return false;
-        }
-        return kind == cindrel::kReservedNone && v.status != 0;
-    }
-    // Metric input to English. The dictionary's defaults are English
-    // already. The result is rounded to 6 significant digits, so that a
-    // round English value entered in metric comes back round (a total people
-    // gain of exactly 450 Btu/h must stay exactly 450).
-    float english(float v, int units, int status) const { return EnglishValue(v, units, status, metric_); }
-    float num(int ref, const char* keyword, int units, float dflt, int element = 0) {
-        cindrel::Value v;
-        if (!given(ref, keyword, element, v)) return dflt;
-        return english(v.number, units, v.status);
-    }
-    int code(int ref, const char* keyword, int dflt, int element = 0) {
-        cindrel::Value v;
-        if (!given(ref, keyword, element, v)) return dflt;
-        if (v.word <= 0 || v.word > t_.symbolCounts()[0]) return dflt;
-        return t_.symbol(v.word).value;
-    }
-    // The component a reference keyword names, 0 none.
-    int target(int ref, const char* keyword, int element = 0) {
-        cindrel::Value v;
-        if (!given(ref, keyword, element, v)) return 0;
-        if (v.word <= 0 || v.word > t_.symbolCounts()[0]) return 0;
-        const auto& s = t_.symbol(v.word);
-        return s.symbolType < 100 ? s.reference : 0;
-    }
     std::string text(int ref, const char* keyword) {
         cindrel::Value v;
         if (!given(ref, keyword, 0, v)) return "";

@@ -13,6 +13,7 @@
 #include "engine/lds/records.h"
 #include "engine/sys/records.h"
 #include "english_units.h"
+#include "model_values.h"
 #include "standard_airside_frame.h"
 #include "kelvoparse/control.h"
 #include "kelvoparse/standard_airside.h"
@@ -136,66 +137,18 @@ bool fit(int form, int vars, const std::vector<double>& xs, const std::vector<do
     return true;
 }
 
-class Air {
+class Air : ModelValues {
 public:
     Air(const AirsideInput& in, std::vector<StandardFileError>& errors)
-        : in_(in), m_(*in.model), t_(m_.tables()), metric_(m_.InputUnits() != 0), errors_(errors) {}
+        : ModelValues(*in.model, in.model->InputUnits() != 0, &errors), in_(in) {}
     std::int32_t write(std::vector<std::vector<std::int32_t>>& records);
 
 private:
     const AirsideInput& in_;
-    const cindrel::Model& m_;
-    cindrel::Tables t_;
-    bool metric_;
-    std::vector<StandardFileError>& errors_;
     std::map<int, int> zoneNumber_, systemNumber_, curveNumber_, zoneEntry_;
     std::vector<std::int32_t> block_[ar::block::kCount + 1];
     std::int32_t nrb_ = 0, nhrp_ = 0, rbWords_ = 0;
 
-    std::vector<int> components(const char* name) const {
-        std::vector<int> r;
-        const int c = m_.CommandIndex(name);
-        if (c <= 0) return r;
-        const auto& cr = t_.command(c);
-        for (int i = 0; i < cr.numComponents; ++i) r.push_back(cr.firstReference + i);
-        return r;
-    }
-    void error(int ref, const std::string& keyword, const std::string& message) {
-        errors_.push_back({ref > 0 ? m_.Name(ref) : std::string(), keyword, message});
-    }
-    int kwOf(int ref, const char* keyword) const {
-        return m_.KeywordIndex(m_.CommandOfReference(ref), keyword, m_.ComponentSet(ref));
-    }
-    bool given(int ref, const char* keyword, int element, cindrel::Value& v) {
-        const int k = kwOf(ref, keyword);
-        if (k <= 0) return false;
-        v = m_.Get(ref, k, element);
-        const int kind = cindrel::ReservedKindOf(v.word);
-        if (kind == cindrel::kReservedRequired) {
-            error(ref, keyword, "a required value is missing");
-            return false;
-        }
-        return kind == cindrel::kReservedNone && v.status != 0;
-    }
-    float english(float v, int units, int status) const { return EnglishValue(v, units, status, metric_); }
-    float num(int ref, const char* keyword, int units, float dflt, int element = 0) {
-        cindrel::Value v;
-        if (!given(ref, keyword, element, v)) return dflt;
-        return english(v.number, units, v.status);
-    }
-    int code(int ref, const char* keyword, int dflt, int element = 0) {
-        cindrel::Value v;
-        if (!given(ref, keyword, element, v)) return dflt;
-        if (v.word <= 0 || v.word > t_.symbolCounts()[0]) return dflt;
-        return t_.symbol(v.word).value;
-    }
-    int target(int ref, const char* keyword, int element = 0) {
-        cindrel::Value v;
-        if (!given(ref, keyword, element, v)) return 0;
-        if (v.word <= 0 || v.word > t_.symbolCounts()[0]) return 0;
-        const auto& s = t_.symbol(v.word);
-        return s.symbolType < 100 ? s.reference : 0;
-    }
     std::string textOf(int ref, const char* keyword, int element) {
         cindrel::Value v;
         if (!given(ref, keyword, element, v)) return "";

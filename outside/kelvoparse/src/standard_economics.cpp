@@ -8,6 +8,7 @@
 #include "cindrel/reader.h"
 #include "engine/eco/words.h"
 #include "english_units.h"
+#include "model_values.h"
 #include "kelvoparse/control.h"
 #include "kelvoparse/economics.h"
 
@@ -148,48 +149,10 @@ void putText(std::vector<std::int32_t>& rec, std::size_t first, int words, const
 }
 
 // Reads keyword values of components.
-class Values {
+class Values : public ModelValues {
 public:
-    explicit Values(const detail::EconomicsContext& c) : c_(c), m_(c.model), t_(c.model.tables()), metric_(c.model.InputUnits() != 0) {}
+    explicit Values(const detail::EconomicsContext& c) : ModelValues(c.model, c.model.InputUnits() != 0, &c.errors) {}
 
-    std::vector<int> components(const char* name) const {
-        std::vector<int> r;
-        const int cmd = m_.CommandIndex(name);
-        if (cmd <= 0) return r;
-        const auto& cr = t_.command(cmd);
-        for (int i = 0; i < cr.numComponents; ++i) r.push_back(cr.firstReference + i);
-        return r;
-    }
-    bool given(int ref, const char* keyword, int element, cindrel::Value& v) {
-        const int k = m_.KeywordIndex(m_.CommandOfReference(ref), keyword, m_.ComponentSet(ref));
-        if (k <= 0) return false;
-        v = m_.Get(ref, k, element);
-        const int kind = cindrel::ReservedKindOf(v.word);
-        if (kind == cindrel::kReservedRequired) {
-            c_.errors.push_back({m_.Name(ref), keyword, "a required value is missing"});
-            return false;
-        }
-        return kind == cindrel::kReservedNone && v.status != 0;
-    }
-    float english(float v, int units, int status) const { return EnglishValue(v, units, status, metric_); }
-    float num(int ref, const char* keyword, int units, float dflt, int element = 0) {
-        cindrel::Value v;
-        if (!given(ref, keyword, element, v)) return dflt;
-        return english(v.number, units, v.status);
-    }
-    int code(int ref, const char* keyword, int dflt, int element = 0) {
-        cindrel::Value v;
-        if (!given(ref, keyword, element, v)) return dflt;
-        if (v.word <= 0 || v.word > t_.symbolCounts()[0]) return dflt;
-        return t_.symbol(v.word).value;
-    }
-    int target(int ref, const char* keyword, int element = 0) {
-        cindrel::Value v;
-        if (!given(ref, keyword, element, v)) return 0;
-        if (v.word <= 0 || v.word > t_.symbolCounts()[0]) return 0;
-        const auto& s = t_.symbol(v.word);
-        return s.symbolType < 100 ? s.reference : 0;
-    }
     std::string text(int ref, const char* keyword) {
         cindrel::Value v;
         if (!given(ref, keyword, 0, v)) return "";
@@ -199,13 +162,6 @@ public:
         const int k = m_.KeywordIndex(m_.CommandOfReference(ref), keyword, m_.ComponentSet(ref));
         return k > 0 ? t_.keyword(k).numValues : 0;
     }
-    const cindrel::Model& model() const { return m_; }
-
-private:
-    const detail::EconomicsContext& c_;
-    const cindrel::Model& m_;
-    cindrel::Tables t_;
-    bool metric_;
 };
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "cindrel/tables.h"
 #include "engine/plt/words.h"
 #include "kelvoparse/control.h"
+#include "model_values.h"
 
 namespace kelvoparse::stdplant {
 
@@ -38,61 +39,18 @@ constexpr float kBtuPerMBtu = 1.0e6f;
 // Unit-table rows of the meters' energy and demand units.
 constexpr int kUnitMBtu = 50, kUnitMBtuPerHour = 34, kUnitKw = 28;
 
-class PlantWriter {
+class PlantWriter : public ModelValues {
 public:
-    explicit PlantWriter(Context& c) : c_(c), m_(c.model), t_(c.model.tables()) {}
+    explicit PlantWriter(Context& c) : ModelValues(c.model, c.metric, c.errors), c_(c) {}
     void build(std::vector<std::vector<std::int32_t>>& out);
 
 private:
     Context& c_;
-    const cindrel::Model& m_;
-    cindrel::Tables t_;
     std::map<int, std::vector<std::int32_t>> blocks_;  // kind -> words
     std::map<int, int> count_;
     std::vector<std::int32_t> flags_ = std::vector<std::int32_t>(37, 0);
     std::map<int, int> meterNumber_, ecNumber_;
 
-    std::vector<int> components(const char* name) const {
-        std::vector<int> r;
-        const int c = m_.CommandIndex(name);
-        if (c <= 0) return r;
-        const auto& cr = t_.command(c);
-        for (int i = 0; i < cr.numComponents; ++i) r.push_back(cr.firstReference + i);
-        return r;
-    }
-    void error(int ref, const std::string& keyword, const std::string& message) {
-        if (c_.errors) c_.errors->push_back({ref > 0 ? m_.Name(ref) : std::string(), keyword, message});
-    }
-    int kwOf(int ref, const char* keyword) const {
-        return m_.KeywordIndex(m_.CommandOfReference(ref), keyword, m_.ComponentSet(ref));
-    }
-    bool given(int ref, const char* keyword, int element, cindrel::Value& v) const {
-        const int k = kwOf(ref, keyword);
-        if (k <= 0) return false;
-        v = m_.Get(ref, k, element);
-        return cindrel::ReservedKindOf(v.word) == cindrel::kReservedNone && v.status != 0;
-    }
-    float num(int ref, const char* keyword, int units, float dflt, int element = 0) const {
-        cindrel::Value v;
-        if (!given(ref, keyword, element, v)) return dflt;
-        if (!c_.metric || units <= 0 || v.status == cindrel::kStatusDefault || v.status == cindrel::kStatusDefaultExpr)
-            return v.number;
-        const UnitType& u = UnitTable()[static_cast<std::size_t>(units - 1)];
-        return static_cast<float>(units == 8 ? v.number / u.factor + 32.0 : v.number / u.factor);
-    }
-    int code(int ref, const char* keyword, int dflt, int element = 0) const {
-        cindrel::Value v;
-        if (!given(ref, keyword, element, v)) return dflt;
-        if (v.word <= 0 || v.word > t_.symbolCounts()[0]) return dflt;
-        return t_.symbol(v.word).value;
-    }
-    int target(int ref, const char* keyword, int element = 0) const {
-        cindrel::Value v;
-        if (!given(ref, keyword, element, v)) return 0;
-        if (v.word <= 0 || v.word > t_.symbolCounts()[0]) return 0;
-        const auto& s = t_.symbol(v.word);
-        return s.symbolType < 100 ? s.reference : 0;
-    }
     std::vector<std::int32_t>& record(int kind) {
         auto& b = blocks_[kind];
         const std::int32_t len = recordLength(kind);

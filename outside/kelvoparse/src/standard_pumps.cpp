@@ -21,6 +21,7 @@
 #include "engine/plt/pump.h"
 #include "engine/plt/words.h"
 #include "kelvoparse/control.h"
+#include "model_values.h"
 
 namespace kelvoparse::stdpumps {
 
@@ -52,60 +53,15 @@ constexpr PumpUser kUsers[] = {
     {"GROUND-LOOP-HX", "HX-PUMP"},
 };
 
-class Reader {
+class Reader : public ModelValues {
 public:
-    explicit Reader(const cindrel::Model& m) : m_(m), t_(m.tables()) {}
-    std::vector<int> components(const char* name) const {
-        std::vector<int> r;
-        const int c = m_.CommandIndex(name);
-        if (c <= 0) return r;
-        const auto& cr = t_.command(c);
-        for (int i = 0; i < cr.numComponents; ++i) r.push_back(cr.firstReference + i);
-        return r;
-    }
-    bool given(int ref, const char* keyword, cindrel::Value& v) const {
-        const int k = m_.KeywordIndex(m_.CommandOfReference(ref), keyword, m_.ComponentSet(ref));
-        if (k <= 0) return false;
-        v = m_.Get(ref, k, 0);
-        return cindrel::ReservedKindOf(v.word) == cindrel::kReservedNone && v.status != 0;
-    }
-    int target(int ref, const char* keyword) const {
-        cindrel::Value v;
-        if (!given(ref, keyword, v)) return 0;
-        if (v.word <= 0 || v.word > t_.symbolCounts()[0]) return 0;
-        const auto& s = t_.symbol(v.word);
-        return s.symbolType < 100 ? s.reference : 0;
-    }
-    int code(int ref, const char* keyword, int dflt) const {
-        cindrel::Value v;
-        if (!given(ref, keyword, v)) return dflt;
-        if (v.word <= 0 || v.word > t_.symbolCounts()[0]) return dflt;
-        return t_.symbol(v.word).value;
-    }
-    // 1-based position of ref among its command's components (0 none).
-    int position(int ref) const {
-        if (ref <= 0) return 0;
-        const int c = m_.CommandOfReference(ref);
-        return c > 0 ? ref - t_.command(c).firstReference + 1 : 0;
-    }
-    const cindrel::Model& m_;
-    cindrel::Tables t_;
+    explicit Reader(const cindrel::Model& m, std::vector<StandardFileError>* errors = nullptr)
+        : ModelValues(m, false, errors) {}
 };
 
-class Writer : public Reader {
+class Writer : public ModelValues {
 public:
-    explicit Writer(stdplant::Context& c) : Reader(c.model), c_(c) {}
-    void error(int ref, const std::string& keyword, const std::string& message) {
-        if (c_.errors) c_.errors->push_back({ref > 0 ? m_.Name(ref) : std::string(), keyword, message});
-    }
-    float num(int ref, const char* keyword, int units, float dflt) const {
-        cindrel::Value v;
-        if (!given(ref, keyword, v)) return dflt;
-        if (!c_.metric || units <= 0 || v.status == cindrel::kStatusDefault || v.status == cindrel::kStatusDefaultExpr)
-            return v.number;
-        const UnitType& u = UnitTable()[static_cast<std::size_t>(units - 1)];
-        return static_cast<float>(v.number / u.factor);
-    }
+    explicit Writer(stdplant::Context& c) : ModelValues(c.model, c.metric, c.errors), c_(c) {}
     stdplant::Context& c_;
 };
 
@@ -166,7 +122,7 @@ void appendPumps(stdplant::Context& ctx, std::map<int, std::vector<std::int32_t>
         std::vector<std::int32_t> rec(static_cast<std::size_t>(kPumpLength), 0);
         auto W = [&](int word) -> std::int32_t& { return rec[static_cast<std::size_t>(word)]; };
         auto R = [&](int word, float v) { W(word) = bits(v); };
-        std::string s = w.m_.Name(ref);
+        std::string s = w.model().Name(ref);
         s.resize(32, ' ');
         std::memcpy(rec.data(), s.data(), 32);
         R(pu::kFlowGiven, w.num(ref, "FLOW", kUnitFlow, 0.0f));
@@ -203,7 +159,7 @@ void appendPumps(stdplant::Context& ctx, std::map<int, std::vector<std::int32_t>
         block.insert(block.end(), rec.begin(), rec.end());
         ++count[engine::plantwords::kind::kPump];
         if (!named.count(ref) && ctx.warnings)
-            ctx.warnings->push_back("PUMP \"" + w.m_.Name(ref) +
+            ctx.warnings->push_back("PUMP \"" + w.model().Name(ref) +
                                     "\" is named by no loop, boiler, chiller or water heater: it never runs");
     }
 }

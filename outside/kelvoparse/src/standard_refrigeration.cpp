@@ -12,6 +12,7 @@
 #include "engine/rfg/network.h"
 #include "engine/rfg/system.h"
 #include "kelvoparse/control.h"
+#include "model_values.h"
 
 namespace kelvoparse::stdrefg {
 
@@ -33,61 +34,12 @@ constexpr int kUnitPressure = 103;
 constexpr int kUnitKw = 28;
 constexpr float kNeverHigh = 1.0e10f, kNeverLow = -1.0e10f;
 
-class Writer {
+class Writer : public ModelValues {
 public:
-    explicit Writer(stdplant::Context& c) : c_(c), m_(c.model), t_(c.model.tables()) {}
+    explicit Writer(stdplant::Context& c) : ModelValues(c.model, c.metric, c.errors), c_(c) {}
 
-    std::vector<int> components(const char* name) const {
-        std::vector<int> r;
-        const int c = m_.CommandIndex(name);
-        if (c <= 0) return r;
-        const auto& cr = t_.command(c);
-        for (int i = 0; i < cr.numComponents; ++i) r.push_back(cr.firstReference + i);
-        return r;
-    }
-    // 1-based position of ref among the components of its command (0 none).
-    int position(int ref) const {
-        if (ref <= 0) return 0;
-        const int c = m_.CommandOfReference(ref);
-        if (c <= 0) return 0;
-        return ref - t_.command(c).firstReference + 1;
-    }
     bool isCommand(int ref, const char* name) const {
         return ref > 0 && m_.CommandOfReference(ref) == m_.CommandIndex(name);
-    }
-    void error(int ref, const std::string& keyword, const std::string& message) {
-        if (c_.errors) c_.errors->push_back({ref > 0 ? m_.Name(ref) : std::string(), keyword, message});
-    }
-    bool given(int ref, const char* keyword, int element, cindrel::Value& v) const {
-        const int k = m_.KeywordIndex(m_.CommandOfReference(ref), keyword, m_.ComponentSet(ref));
-        if (k <= 0) return false;
-        v = m_.Get(ref, k, element);
-        return cindrel::ReservedKindOf(v.word) == cindrel::kReservedNone && v.status != 0;
-    }
-    bool has(int ref, const char* keyword) const {
-        cindrel::Value v;
-        return given(ref, keyword, 0, v);
-    }
-    float num(int ref, const char* keyword, int units, float dflt, int element = 0) const {
-        cindrel::Value v;
-        if (!given(ref, keyword, element, v)) return dflt;
-        if (!c_.metric || units <= 0 || v.status == cindrel::kStatusDefault || v.status == cindrel::kStatusDefaultExpr)
-            return v.number;
-        const UnitType& u = UnitTable()[static_cast<std::size_t>(units - 1)];
-        return static_cast<float>(units == kUnitTemperature ? v.number / u.factor + 32.0 : v.number / u.factor);
-    }
-    int code(int ref, const char* keyword, int dflt) const {
-        cindrel::Value v;
-        if (!given(ref, keyword, 0, v)) return dflt;
-        if (v.word <= 0 || v.word > t_.symbolCounts()[0]) return dflt;
-        return t_.symbol(v.word).value;
-    }
-    int target(int ref, const char* keyword) const {
-        cindrel::Value v;
-        if (!given(ref, keyword, 0, v)) return 0;
-        if (v.word <= 0 || v.word > t_.symbolCounts()[0]) return 0;
-        const auto& s = t_.symbol(v.word);
-        return s.symbolType < 100 ? s.reference : 0;
     }
     int schedule(int ref, const char* keyword) const {
         const int s = target(ref, keyword);
@@ -242,8 +194,6 @@ public:
 
 private:
     stdplant::Context& c_;
-    const cindrel::Model& m_;
-    cindrel::Tables t_;
 };
 
 }  // namespace

@@ -17,75 +17,26 @@
 #include <string>
 #include <vector>
 
-#include "cindrel/reader.h"
 #include "engine/csupport.h"
 #include "engine/entry.h"
 #include "engine/lds/loads.h"
 #include "engine/runstate.h"
-#include "kelvoparse/standard.h"
+#include "inprocess_run.h"
 #include "weather/weatherpack.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using inproc::boxText;
+using inproc::replaced;
+using inproc::slurp;
 
-std::string boxText() { return slurp(fs::path(LOADS_SOURCE_DIR) / "outside/kelvoparse/tests/data/box.inp"); }
-
-std::string replaced(std::string s, const std::string& from, const std::string& to) {
-    const auto p = s.find(from);
-    if (p == std::string::npos) throw std::runtime_error("the box text lacks " + from);
-    s.replace(p, from.size(), to);
-    return s;
-}
-
-struct BoxRun {
-    fs::path root, project, engineDir;
-    std::unique_ptr<engine::RunState> rs = std::make_unique<engine::RunState>(2'000'000);
-    std::int32_t status = -1;
+// The box run with an optional callback that may cancel it.
+struct BoxRun : inproc::InProcessRun {
     engine::ProgressCallback cancelAfter;
-
-    explicit BoxRun(const std::string& text) {
-        static int n = 0;
-        root = fs::temp_directory_path() / ("loads_run_" + std::to_string(::getpid()) + "_" + std::to_string(++n));
-        fs::remove_all(root);
-        project = root / "project";
-        engineDir = root / "engine";
-        fs::create_directories(project);
-        fs::create_directories(engineDir);
-        fs::copy_file(LOADS_REPORT_LIBRARY, engineDir / "HDRFIL.BIN");
-        std::ofstream(project / "R.inp", std::ios::binary) << text;
-        cindrel::ReadOptions o;
-        cindrel::ReadResult r;
-        auto model = cindrel::ReadModel(LOADS_DICTIONARY, (project / "R.inp").string(), o, &r);
-        if (!model || r.errors > 0) throw std::runtime_error("the box did not read");
-        cindrel::InstallModel(std::move(model));
-        CindrelInitFileDirInfo((project.string() + "/").c_str(), (engineDir.string() + "/").c_str(), "R.inp", 0);
-        Cindrel_SetStdFileWriter(Kelvoparse_WriteStandardFiles);
-        if (WriteVetraStdFile() != 0) throw std::runtime_error("the standard file was not written");
-    }
-    ~BoxRun() {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
-    std::int32_t run(const std::string& weatherPath) {
-        engine::initSim(*rs);
-        engine::setHostText(*rs, 'A', engineDir.string() + "/");
-        engine::setHostText(*rs, 'B', project.string() + "/");
-        engine::setHostText(*rs, 'C', "R.STD");
-        engine::setHostText(*rs, 'D', weatherPath);
-        rs->sim.zqargs.setI(engine::zqargs::kQuiet, 1);
-        if (cancelAfter) rs->sim.zqargs.setI(engine::zqargs::kCallback, engine::registerCallback(*rs, cancelAfter));
-        status = engine::runSim(*rs);
-        return status;
-    }
-    std::string listing() const { return slurp(project / "R.SIM"); }
+    explicit BoxRun(const std::string& text) : InProcessRun("loads_run", text) {}
+    std::int32_t run(const std::string& weather) { return InProcessRun::run(weather, cancelAfter); }
 };
 
 std::map<std::string, std::string> readDesign(const fs::path& file) {
@@ -109,7 +60,7 @@ std::map<std::string, std::string> readDesign(const fs::path& file) {
 TEST(LoadsRun, AnnualBoxWithChicagoWeather) {
     // Without the verification-only ending (the box asks for LV reports).
     BoxRun b(boxText());
-    ASSERT_EQ(b.run(LOADS_CHICAGO), 0) << b.listing();
+    ASSERT_EQ(b.run(inproc::chicagoWeather()), 0) << b.listing();
     const auto& drv = b.rs->lds.drv;
     // 2 design days x 8 passes + 365 days + 7 warm-up passes of 1 January.
     EXPECT_EQ(drv.daysSimulated, 2 * 8 + 365 + 7);
@@ -158,7 +109,7 @@ TEST(LoadsRun, AnnualBoxWithChicagoWeather) {
 // A schedule that ends before the run period: message 9, the box and status 1.
 TEST(LoadsRun, AScheduleEndingBeforeTheRunStops) {
     BoxRun b(replaced(boxText(), "MONTH = ( 12 ) DAY = ( 31 )", "MONTH = ( 11 ) DAY = ( 30 )"));
-    EXPECT_EQ(b.run(LOADS_CHICAGO), 1);
+    EXPECT_EQ(b.run(inproc::chicagoWeather()), 1);
     const std::string l = b.listing();
     EXPECT_NE(l.find("Occ              = SCHEDULE NOT DEFINED FOR ENTIRE RUN-PERIOD"), std::string::npos) << l;
     // It stopped on 1 December, the first day without a schedule value.
@@ -185,7 +136,7 @@ void patchHeader(const fs::path& file, int word, std::int32_t v) {
 TEST(LoadsRun, VerificationOnlyEndsWithStatusZero) {
     BoxRun b(boxText());
     patchHeader(b.project / "R.STD", 115 + 14, 1);  // report 15 of the LOADS reports
-    EXPECT_EQ(b.run(LOADS_CHICAGO), 0) << b.listing();
+    EXPECT_EQ(b.run(inproc::chicagoWeather()), 0) << b.listing();
     const std::string l = b.listing();
     EXPECT_NE(l.find("VERIFICATION is REPORT-ONLY - No Simulation"), std::string::npos) << l;
     EXPECT_EQ(b.rs->lds.drv.daysSimulated, 0);
@@ -198,7 +149,7 @@ TEST(LoadsRun, CancellingCallbackEndsTheRunWithTwo) {
     BoxRun b(boxText());
     int calls = 0;
     b.cancelAfter = [&calls](int, int, int, int, int) { return ++calls >= 40 ? 1 : 0; };
-    EXPECT_EQ(b.run(LOADS_CHICAGO), 2);
+    EXPECT_EQ(b.run(inproc::chicagoWeather()), 2);
     EXPECT_GE(calls, 40);
     EXPECT_LT(b.rs->lds.drv.daysSimulated, 60);
 }
@@ -210,7 +161,7 @@ TEST(LoadsRun, CancellingCallbackEndsTheRunWithTwo) {
 // system and its type (result 1, no day of the HVAC program simulated).
 TEST(LoadsRun, ASystemTypeWithoutARoutineStopsTheHvacProgram) {
     BoxRun b(replaced(boxText(), "END ..", "\"Air\" = SYSTEM TYPE = PSZ ..\n\"Box-Z\" = ZONE SPACE = \"Box\" ..\nEND .."));
-    EXPECT_EQ(b.run(LOADS_CHICAGO), 1) << b.listing();
+    EXPECT_EQ(b.run(inproc::chicagoWeather()), 1) << b.listing();
     const std::string l = b.listing();
     EXPECT_NE(l.find("SYSTEM Air of SYSTEM-TYPE PSZ cannot be simulated"), std::string::npos) << l;
     EXPECT_EQ(b.rs->sys.deshrq.i(engine::air::deshrq::kPass), 0);
@@ -226,7 +177,7 @@ TEST(LoadsRun, CancellingDuringTheHvacProgramEndsTheRunWithTwo) {
         if (program != engine::program::kHvac) return 0;
         return ++hvacCalls >= 30 ? 1 : 0;
     };
-    EXPECT_EQ(b.run(LOADS_CHICAGO), 2) << b.listing();
+    EXPECT_EQ(b.run(inproc::chicagoWeather()), 2) << b.listing();
     EXPECT_GE(hvacCalls, 30);
     // Two design days of eight passes, then seven warm-up passes and the
     // first real days of the year: the run stopped inside the year.
@@ -263,7 +214,7 @@ TEST(LoadsRun, TheHvacProgramReadsTheLoadsOfEveryHour) {
     BoxRun b(replaced(boxText(), "END ..", "\"Air\" = SYSTEM TYPE = SUM ..\n\"Box-Z\" = ZONE SPACE = \"Box\" ..\nEND .."));
     yearSums() = {};
     b.rs->sys.systemTypes[1] = &sumZoneLoads;
-    ASSERT_EQ(b.run(LOADS_CHICAGO), 0) << b.listing();
+    ASSERT_EQ(b.run(inproc::chicagoWeather()), 0) << b.listing();
     EXPECT_EQ(yearSums().hours, 8760);
     EXPECT_LT(b.rs->lds.drv.annualHeating, 0.0f);
     EXPECT_GT(b.rs->lds.drv.annualCooling, 0.0f);

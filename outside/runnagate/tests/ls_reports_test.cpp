@@ -18,60 +18,22 @@
 #include <string>
 #include <vector>
 
-#include "cindrel/reader.h"
 #include "engine/csupport.h"
 #include "engine/entry.h"
 #include "engine/lds/loads.h"
 #include "engine/runstate.h"
-#include "kelvoparse/standard.h"
+#include "inprocess_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using inproc::boxText;
+using inproc::replaced;
+using inproc::slurp;
 
-struct BoxRun {
-    fs::path root, project, engineDir;
-    std::unique_ptr<engine::RunState> rs = std::make_unique<engine::RunState>(2'000'000);
-
-    explicit BoxRun(const std::string& text) {
-        root = fs::temp_directory_path() / ("ls_reports_" + std::to_string(::getpid()));
-        fs::remove_all(root);
-        project = root / "project";
-        engineDir = root / "engine";
-        fs::create_directories(project);
-        fs::create_directories(engineDir);
-        fs::copy_file(LS_REPORT_LIBRARY, engineDir / "HDRFIL.BIN");
-        std::ofstream(project / "R.inp", std::ios::binary) << text;
-        cindrel::ReadOptions o;
-        cindrel::ReadResult r;
-        auto model = cindrel::ReadModel(LS_DICTIONARY, (project / "R.inp").string(), o, &r);
-        if (!model || r.errors > 0) throw std::runtime_error("the box did not read");
-        cindrel::InstallModel(std::move(model));
-        CindrelInitFileDirInfo((project.string() + "/").c_str(), (engineDir.string() + "/").c_str(), "R.inp", 0);
-        Cindrel_SetStdFileWriter(Kelvoparse_WriteStandardFiles);
-        if (WriteVetraStdFile() != 0) throw std::runtime_error("the standard file was not written");
-    }
-    ~BoxRun() {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
-    std::int32_t run(const std::string& weatherPath) {
-        engine::initSim(*rs);
-        engine::setHostText(*rs, 'A', engineDir.string() + "/");
-        engine::setHostText(*rs, 'B', project.string() + "/");
-        engine::setHostText(*rs, 'C', "R.STD");
-        engine::setHostText(*rs, 'D', weatherPath);
-        rs->sim.zqargs.setI(engine::zqargs::kQuiet, 1);
-        return engine::runSim(*rs);
-    }
-    std::string listing() const { return slurp(project / "R.SIM"); }
+struct BoxRun : inproc::InProcessRun {
+    explicit BoxRun(const std::string& text) : InProcessRun("ls_reports", text) {}
 };
 
 // One report data record: N, key, type, then the words (raw 32-bit).
@@ -160,7 +122,7 @@ void take(Expected& e, const std::vector<float>& loads, int month, int day) {
 }
 
 TEST(LsReports, TheBoxYearWritesLsAAndLsDForBothPasses) {
-    BoxRun b(slurp(fs::path(LS_SOURCE_DIR) / "outside/kelvoparse/tests/data/box.inp"));
+    BoxRun b(boxText());
     Hours hours;
     b.rs->lds.drv.onDayRecord = [&hours](std::int64_t, const engine::Word* w, std::size_t n) {
         std::vector<float> loads(24);
@@ -168,7 +130,7 @@ TEST(LsReports, TheBoxYearWritesLsAAndLsDForBothPasses) {
         for (std::size_t h = 0; h < 24; ++h) loads[h] = w[h * block].r();
         hours.days.push_back(loads);
     };
-    ASSERT_EQ(b.run(LS_CHICAGO), 0) << b.listing();
+    ASSERT_EQ(b.run(inproc::chicagoWeather()), 0) << b.listing();
     ASSERT_EQ(hours.days.size(), 2u * 8 + 365 + 7);
 
     // Pass 1: the design days (21 July, 21 January); pass 2: the year.
@@ -263,13 +225,6 @@ TEST(LsReports, TheBoxYearWritesLsAAndLsDForBothPasses) {
     }
 }
 
-std::string replaced(std::string s, const std::string& from, const std::string& to) {
-    const auto p = s.find(from);
-    if (p == std::string::npos) throw std::runtime_error("the box text lacks " + from);
-    s.replace(p, from.size(), to);
-    return s;
-}
-
 // The value lines (type 1) of a key with line number k.
 std::vector<const Record*> linesOf(const std::vector<const Record*>& recs, std::int32_t k) {
     std::vector<const Record*> v;
@@ -282,14 +237,14 @@ std::vector<const Record*> linesOf(const std::vector<const Record*>& recs, std::
 // twelve month lines, the year line and the end; LS-K's energies are the
 // day records' lighting, task lighting, equipment and source words summed.
 TEST(LsReports, TheMonthlySummariesOfTheBoxYear) {
-    BoxRun b(replaced(slurp(fs::path(LS_SOURCE_DIR) / "outside/kelvoparse/tests/data/box.inp"),
+    BoxRun b(replaced(boxText(),
                       "SUMMARY = ( LS-A LS-D )", "SUMMARY = ( LS-A LS-D LS-E LS-F LS-K )"));
     std::vector<std::vector<float>> days;
     b.rs->lds.drv.onDayRecord = [&days](std::int64_t, const engine::Word* w, std::size_t n) {
         days.emplace_back(n);
         for (std::size_t k = 0; k < n; ++k) days.back()[k] = w[k].r();
     };
-    ASSERT_EQ(b.run(LS_CHICAGO), 0) << b.listing();
+    ASSERT_EQ(b.run(inproc::chicagoWeather()), 0) << b.listing();
     ASSERT_EQ(days.size(), 2u * 8 + 365 + 7);
     const auto all = readReportFile(b.project / "R.lrp");
     // Kilowatt-hours per Btu.

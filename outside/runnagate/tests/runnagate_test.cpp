@@ -153,7 +153,10 @@ TEST(RunnagateCli, MissingStandardFileStopsWithTheListingAndTheMessage) {
 TEST(RunnagateCli, CommandLineErrors) {
     EXPECT_EQ(sh(std::string(RUNNAGATE_CLI)).rc, 64);
     EXPECT_EQ(sh(std::string(RUNNAGATE_CLI) + " --bogus a b").rc, 64);
-    const Shell r = sh(std::string(RUNNAGATE_CLI) + " --engine-lib /nonexistent/libnothing.so a b");
+    // With a weather file that exists (the weather is checked first).
+    RunFiles f(zeroSteps());
+    const Shell r = sh(std::string(RUNNAGATE_CLI) + " --engine-lib /nonexistent/libnothing.so " + (f.project / "R").string() +
+                       " " + f.weather.string());
     EXPECT_EQ(r.rc, 1);
     EXPECT_NE(r.out.find("cannot load the engine library"), std::string::npos) << r.out;
 }

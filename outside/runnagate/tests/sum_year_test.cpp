@@ -20,7 +20,6 @@
 #include <string>
 #include <vector>
 
-#include "cindrel/reader.h"
 #include "engine/csupport.h"
 #include "engine/entry.h"
 #include "engine/plant.h"
@@ -28,27 +27,13 @@
 #include "engine/sys/frame.h"
 #include "engine/sys/records.h"
 #include "engine/sys/routines.h"
-#include "kelvoparse/standard.h"
+#include "inprocess_run.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-std::string replaced(std::string s, const std::string& from, const std::string& to) {
-    const auto p = s.find(from);
-    if (p == std::string::npos) throw std::runtime_error("the box text lacks " + from);
-    s.replace(p, from.size(), to);
-    return s;
-}
-
-std::string boxText() { return slurp(fs::path(SUM_SOURCE_DIR) / "outside/kelvoparse/tests/data/box.inp"); }
+using inproc::boxText;
+using inproc::replaced;
+using inproc::slurp;
 
 // The box's SPACE with its six surfaces, renamed with a suffix.
 std::string spaceCopy(const std::string& box, const std::string& suffix, const std::string& extra) {
@@ -167,40 +152,10 @@ void sumAndRecord(engine::RunState& rs) {
     }
 }
 
-struct SumRun {
-    fs::path root, project, engineDir;
-    std::unique_ptr<engine::RunState> rs = std::make_unique<engine::RunState>(2'000'000);
-
-    explicit SumRun(const std::string& text) {
-        static int n = 0;
-        root = fs::temp_directory_path() / ("sum_year_" + std::to_string(::getpid()) + "_" + std::to_string(++n));
-        fs::remove_all(root);
-        project = root / "project";
-        engineDir = root / "engine";
-        fs::create_directories(project);
-        fs::create_directories(engineDir);
-        fs::copy_file(SUM_REPORT_LIBRARY, engineDir / "HDRFIL.BIN");
-        std::ofstream(project / "R.inp", std::ios::binary) << text;
-        cindrel::ReadOptions o;
-        cindrel::ReadResult r;
-        auto model = cindrel::ReadModel(SUM_DICTIONARY, (project / "R.inp").string(), o, &r);
-        if (!model || r.errors > 0) throw std::runtime_error("the input did not read");
-        cindrel::InstallModel(std::move(model));
-        CindrelInitFileDirInfo((project.string() + "/").c_str(), (engineDir.string() + "/").c_str(), "R.inp", 0);
-        Cindrel_SetStdFileWriter(Kelvoparse_WriteStandardFiles);
-        if (WriteVetraStdFile() != 0) throw std::runtime_error("the standard file was not written");
-    }
-    ~SumRun() {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
+struct SumRun : inproc::InProcessRun {
+    explicit SumRun(const std::string& text) : InProcessRun("sum_year", text) {}
     std::int32_t run(bool holdAtReference) {
-        engine::initSim(*rs);
-        engine::setHostText(*rs, 'A', engineDir.string() + "/");
-        engine::setHostText(*rs, 'B', project.string() + "/");
-        engine::setHostText(*rs, 'C', "R.STD");
-        engine::setHostText(*rs, 'D', SUM_WEATHER);
-        rs->sim.zqargs.setI(engine::zqargs::kQuiet, 1);
+        prepare(inproc::chicagoWeather());
         rs->sys.systemTypes[1] = &sumAndRecord;
         // The plant's hour follows the bookkeeping of every system: the
         // system's hour words are final there.
@@ -240,7 +195,6 @@ struct SumRun {
         }
         return engine::runSim(*rs);
     }
-    std::string listing() const { return slurp(project / "R.SIM"); }
 };
 
 struct Case {
@@ -286,7 +240,9 @@ TEST_P(SumYear, RunsTheYearAndItsTotalsAddUp) {
         // summed; it burns at least the heat delivered (heat-input ratio >= 1).
         EXPECT_TRUE(near(h.fuelBooked, h.fuel)) << h.fuelBooked << " " << h.fuel;
         EXPECT_GT(h.fuelBooked, -h.zoneHeat * 0.99);
-        if (h.systemReports > 0) EXPECT_TRUE(near(fuel, h.fuel)) << fuel;
+        if (h.systemReports > 0) {
+            EXPECT_TRUE(near(fuel, h.fuel)) << fuel;
+        }
     }
     if (c.holdAtReference) {
         EXPECT_TRUE(h.heldAtReference);
@@ -310,7 +266,7 @@ namespace {
 // The example building of scripts/run-example.sh (the box with a SUM system
 // and electric heat) runs its year, and its totals add up the same way.
 TEST(SumYearExample, TheExampleBuildingRunsItsYear) {
-    SumRun b(slurp(fs::path(SUM_SOURCE_DIR) / "examples/box-sum.inp"));
+    SumRun b(slurp(inproc::sourcePath("examples/box-sum.inp")));
     hours() = {};
     ASSERT_EQ(b.run(false), 0) << b.listing();
     const Hours& h = hours();

@@ -14,7 +14,6 @@
 #include <sstream>
 #include <string>
 
-#include "cindrel/reader.h"
 #include "engine/csupport.h"
 #include "engine/entry.h"
 #include "engine/lds/blocks.h"
@@ -27,7 +26,7 @@
 #include "engine/lds/window_words.h"
 #include "engine/runstate.h"
 #include "engine/weather.h"
-#include "kelvoparse/standard.h"
+#include "inprocess_run.h"
 
 namespace {
 
@@ -35,24 +34,12 @@ namespace fs = std::filesystem;
 namespace wr = engine::window_rec;
 namespace gt = engine::glass_type;
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-std::string replaced(std::string s, const std::string& from, const std::string& to) {
-    const auto p = s.find(from);
-    if (p == std::string::npos) throw std::runtime_error("the box text lacks " + from);
-    s.replace(p, from.size(), to);
-    return s;
-}
+using inproc::replaced;
 
 // The box with a 10 x 5 ft window on the south and on the east wall, both
 // of the glass type given (shading coefficient, conductance Btu/h ft2 F).
 std::string boxWithWindows(double sc, double conductance) {
-    std::string t = slurp(fs::path(WINDOWS_SOURCE_DIR) / "outside/kelvoparse/tests/data/box.inp");
+    std::string t = inproc::boxText();
     std::ostringstream glass;
     glass << "\"Glass\" = GLASS-TYPE TYPE = SHADING-COEF SHADING-COEF = " << sc << " GLASS-CONDUCT = " << conductance
           << " ..\n\"F1\" = FLOOR";
@@ -64,44 +51,14 @@ std::string boxWithWindows(double sc, double conductance) {
     return t;
 }
 
-struct BoxRun {
-    fs::path root, project, engineDir;
-    std::unique_ptr<engine::RunState> rs = std::make_unique<engine::RunState>(2'000'000);
-
-    explicit BoxRun(const std::string& text) {
-        static int n = 0;
-        root = fs::temp_directory_path() / ("windows_run_" + std::to_string(::getpid()) + "_" + std::to_string(++n));
-        fs::remove_all(root);
-        project = root / "project";
-        engineDir = root / "engine";
-        fs::create_directories(project);
-        fs::create_directories(engineDir);
-        fs::copy_file(WINDOWS_REPORT_LIBRARY, engineDir / "HDRFIL.BIN");
-        std::ofstream(project / "R.inp", std::ios::binary) << text;
-        cindrel::ReadOptions o;
-        cindrel::ReadResult r;
-        auto model = cindrel::ReadModel(WINDOWS_DICTIONARY, (project / "R.inp").string(), o, &r);
-        if (!model || r.errors > 0) throw std::runtime_error("the box did not read");
-        cindrel::InstallModel(std::move(model));
-        CindrelInitFileDirInfo((project.string() + "/").c_str(), (engineDir.string() + "/").c_str(), "R.inp", 0);
-        Cindrel_SetStdFileWriter(Kelvoparse_WriteStandardFiles);
-        if (WriteVetraStdFile() != 0) throw std::runtime_error("the standard file was not written");
-    }
-    ~BoxRun() {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
+struct BoxRun : inproc::InProcessRun {
+    explicit BoxRun(const std::string& text) : InProcessRun("windows_run", text) {}
     // atFirstDay: called at the loads program's first day (its second call
     // of the progress callback: the first comes before the standard file is
     // read), when its records are in the work array (the end of the run
     // resets them); the run is then cancelled.
     std::int32_t run(const std::function<void(engine::RunState&)>& atFirstDay = {}) {
-        engine::initSim(*rs);
-        engine::setHostText(*rs, 'A', engineDir.string() + "/");
-        engine::setHostText(*rs, 'B', project.string() + "/");
-        engine::setHostText(*rs, 'C', "R.STD");
-        engine::setHostText(*rs, 'D', WINDOWS_CHICAGO);
-        rs->sim.zqargs.setI(engine::zqargs::kQuiet, 1);
+        prepare(inproc::chicagoWeather());
         if (atFirstDay) {
             engine::RunState* state = rs.get();
             auto calls = std::make_shared<int>(0);
@@ -114,17 +71,7 @@ struct BoxRun {
         }
         return engine::runSim(*rs);
     }
-    std::int32_t runWith(const engine::ProgressCallback& cb) {
-        engine::initSim(*rs);
-        engine::setHostText(*rs, 'A', engineDir.string() + "/");
-        engine::setHostText(*rs, 'B', project.string() + "/");
-        engine::setHostText(*rs, 'C', "R.STD");
-        engine::setHostText(*rs, 'D', WINDOWS_CHICAGO);
-        rs->sim.zqargs.setI(engine::zqargs::kQuiet, 1);
-        rs->sim.zqargs.setI(engine::zqargs::kCallback, engine::registerCallback(*rs, cb));
-        return engine::runSim(*rs);
-    }
-    std::string listing() const { return slurp(project / "R.SIM"); }
+    std::int32_t runWith(const engine::ProgressCallback& cb) { return InProcessRun::run(inproc::chicagoWeather(), cb); }
     // Record pointers of the run's first space, its wall k (0-based) and that wall's first window.
     std::int64_t space() const {
         const auto& l = rs->lds;

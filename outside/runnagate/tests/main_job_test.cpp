@@ -1,0 +1,281 @@
+// The command's whole road on the example box (examples/box-sum.inp): the
+// input read, its files written into a run folder, the year simulated on
+// the project's weather (packed, and an EPW converted once), and the summary
+// printed and written as CSV. The summary's figures are checked against the
+// report pages of the run's listing, read here as text; bad input (the
+// input, the weather) is checked for one clear message naming the file and
+// place, status 1 and no summary.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+struct Shell {
+    int rc = -1;
+    std::string out;
+};
+
+Shell sh(const std::string& cmd) {
+    Shell r;
+    FILE* p = ::popen((cmd + " 2>&1").c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    const int st = ::pclose(p);
+    r.rc = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+const fs::path kBin = MAIN_BIN_DIR;
+const fs::path kPacked = kBin / "weather/Chicago_IL_TMY3.bin";
+const fs::path kEpw = fs::path(MAIN_EPW_DIR) / "USA_IL_Chicago-OHare.Intl.AP.725300_TMY3.epw";
+
+struct Folder {
+    fs::path root, input, run;
+    Folder() {
+        static int n = 0;
+        root = fs::temp_directory_path() / ("main_job_" + std::to_string(::getpid()) + "_" + std::to_string(++n));
+        fs::remove_all(root);
+        input = root / "input";
+        run = root / "run";
+        fs::create_directories(input);
+        std::ofstream(input / "R.inp", std::ios::binary) << slurp(fs::path(MAIN_SOURCE_DIR) / "examples/box-sum.inp");
+    }
+    ~Folder() {
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+    Shell runCli(const std::string& options, const fs::path& weather) const {
+        return sh(std::string(RUNNAGATE_CLI) + " --engine-dir " + kBin.string() + " --no-progress " + options + " " +
+                  (input / "R.inp").string() + " " + weather.string());
+    }
+};
+
+std::vector<std::string> lines(const std::string& s) {
+    std::vector<std::string> out;
+    std::stringstream ss(s);
+    std::string l;
+    while (std::getline(ss, l)) out.push_back(l);
+    return out;
+}
+
+std::vector<std::string> fields(const std::string& l) {
+    std::vector<std::string> out;
+    std::stringstream ss(l);
+    std::string w;
+    while (ss >> w) out.push_back(w);
+    return out;
+}
+
+// The lines of one report page of the listing, from its title to the next page.
+std::vector<std::string> page(const std::string& listing, const std::string& title) {
+    const auto all = lines(listing);
+    std::vector<std::string> out;
+    bool in = false;
+    for (const auto& l : all) {
+        if (l.rfind("REPORT- ", 0) == 0) in = l.find(title) != std::string::npos;
+        else if (in) out.push_back(l);
+    }
+    return out;
+}
+
+// section,name,unit -> value of the summary CSV.
+std::map<std::string, std::string> readCsv(const fs::path& p) {
+    std::map<std::string, std::string> m;
+    const auto all = lines(slurp(p));
+    for (std::size_t k = 1; k < all.size(); ++k) {
+        const auto& l = all[k];
+        const auto a = l.find(','), b = l.find(',', a + 1), c = l.find(',', b + 1);
+        if (c == std::string::npos) continue;
+        m[l.substr(0, c)] = l.substr(c + 1);
+    }
+    return m;
+}
+
+double num(const std::map<std::string, std::string>& m, const std::string& key) {
+    const auto it = m.find(key);
+    if (it == m.end()) {
+        ADD_FAILURE() << "no figure " << key;
+        return NAN;
+    }
+    return std::stod(it->second);
+}
+
+const char* const kMonths[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+
+// The annual run on the packed year, in a run folder of its own: the
+// summary's figures are those of the SS-A, SS-F and SS-K pages.
+TEST(MainJob, BoxYearSummaryEqualsTheReportPages) {
+    Folder f;
+    const fs::path csv = f.root / "summary.csv";
+    const Shell r = f.runCli("--run-dir " + f.run.string() + " --summary-csv " + csv.string(), kPacked);
+    ASSERT_EQ(r.rc, 0) << r.out;
+    // The run's files are in the run folder, none beside the input.
+    EXPECT_TRUE(fs::exists(f.run / "R.STD"));
+    EXPECT_TRUE(fs::exists(f.run / "R.srp"));
+    EXPECT_FALSE(fs::exists(f.input / "R.STD"));
+    const std::string listing = slurp(f.run / "R.SIM");
+    const auto m = readCsv(csv);
+
+    // SS-A: the TOT and MAX lines, and the month whose peak is the run's.
+    const auto ssa = page(listing, "SS-A System Loads Summary for       Air");
+    std::vector<std::string> tot, max;
+    std::vector<std::vector<std::string>> months;
+    for (const auto& l : ssa) {
+        const auto w = fields(l);
+        if (w.empty()) continue;
+        if (w[0] == "TOT") tot = w;
+        if (w[0] == "MAX") max = w;
+        if (std::find(std::begin(kMonths), std::end(kMonths), w[0]) != std::end(kMonths) && w.size() == 15) months.push_back(w);
+    }
+    ASSERT_EQ(tot.size(), 4u);
+    ASSERT_EQ(max.size(), 4u);
+    ASSERT_EQ(months.size(), 12u);
+    EXPECT_NEAR(num(m, "system,\"Air\" cooling energy,MBtu"), std::stod(tot[1]), 6e-4);
+    EXPECT_NEAR(num(m, "system,\"Air\" heating energy,MBtu"), -std::stod(tot[2]), 6e-4);
+    EXPECT_NEAR(num(m, "system,\"Air\" electric energy,kWh"), std::stod(tot[3]), 0.6);
+    EXPECT_NEAR(num(m, "system,\"Air\" peak cooling load,kBtu/h"), std::stod(max[1]), 6e-4);
+    EXPECT_NEAR(num(m, "system,\"Air\" peak heating load,kBtu/h"), -std::stod(max[2]), 6e-4);
+    EXPECT_NEAR(num(m, "system,\"Air\" peak electric load,kW"), std::stod(max[3]), 6e-3);
+    // The heating peak's month, day and hour: the first month line showing it.
+    for (const auto& w : months) {
+        if (w[12] != max[2]) continue;
+        const int month = int(std::find(std::begin(kMonths), std::end(kMonths), w[0]) - std::begin(kMonths));
+        const std::string want = std::string("Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec").substr(4 * month, 3) +
+                                 " " + w[8] + " hour " + w[9];
+        EXPECT_EQ(m.at("system,\"Air\" peak heating time,"), want);
+        break;
+    }
+    // SS-K's year line: the mean zone temperature.
+    for (const auto& l : page(listing, "SS-K Space Temperature Summary for  Air")) {
+        const auto w = fields(l);
+        if (!w.empty() && w[0] == "YR") {
+            EXPECT_NEAR(num(m, "system,\"Air\" mean zone temperature,F"), std::stod(w[1]), 0.051);
+        }
+    }
+    // SS-F: the zone's extremes and the hours outside the range over the months.
+    double hi = -1e9, lo = 1e9, under = 0, over = 0;
+    int n = 0;
+    for (const auto& l : page(listing, "SS-F Zone Demand Summary for        Box-Z")) {
+        const auto w = fields(l);
+        if (w.size() != 9 || std::find(std::begin(kMonths), std::end(kMonths), w[0]) == std::end(kMonths)) continue;
+        ++n;
+        hi = std::max(hi, std::stod(w[5]));
+        lo = std::min(lo, std::stod(w[6]));
+        under += std::stod(w[7]);
+        over += std::stod(w[8]);
+    }
+    ASSERT_EQ(n, 12);
+    EXPECT_NEAR(num(m, "zone,\"Box-Z\" highest temperature,F"), hi, 0.051);
+    EXPECT_NEAR(num(m, "zone,\"Box-Z\" lowest temperature,F"), lo, 0.051);
+    EXPECT_EQ(num(m, "zone,\"Box-Z\" hours under the heating range,h"), under);
+    EXPECT_EQ(num(m, "zone,\"Box-Z\" hours over the cooling range,h"), over);
+    // The printed summary shows the same figures.
+    EXPECT_NE(r.out.find("\"Air\" cooling energy"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find((f.run / "R.SIM").string()), std::string::npos) << r.out;
+    EXPECT_GT(num(m, "run,engine run time,s"), 0.0);
+}
+
+// An EPW is converted into the run folder once and reused while unchanged;
+// the year on it gives the same summary as the packed year made from it.
+TEST(MainJob, EpwIsConvertedOnceAndReused) {
+    Folder f;
+    const fs::path a = f.root / "a.csv", b = f.root / "b.csv";
+    ASSERT_EQ(f.runCli("--quiet --summary-csv " + a.string(), kEpw).rc, 0);
+    const fs::path packed = f.input / (kEpw.stem().string() + ".bin");
+    ASSERT_TRUE(fs::exists(packed));
+    const auto first = fs::last_write_time(packed);
+    const Shell again = f.runCli("--quiet --summary-csv " + b.string(), kEpw);
+    ASSERT_EQ(again.rc, 0) << again.out;
+    EXPECT_EQ(again.out, "");  // quiet: nothing but errors
+    EXPECT_EQ(fs::last_write_time(packed), first);
+    const auto ma = readCsv(a), mb = readCsv(b);
+    EXPECT_EQ(ma.at("system,\"Air\" cooling energy,MBtu"), mb.at("system,\"Air\" cooling energy,MBtu"));
+    const fs::path c = f.root / "c.csv";
+    ASSERT_EQ(f.runCli("--quiet --summary-csv " + c.string(), kPacked).rc, 0);
+    const auto mc = readCsv(c);
+    EXPECT_NEAR(num(ma, "system,\"Air\" heating energy,MBtu"), num(mc, "system,\"Air\" heating energy,MBtu"),
+                0.01 * num(mc, "system,\"Air\" heating energy,MBtu"));
+}
+
+// Bad input of every kind: one message naming the file and the place,
+// status 1, nothing simulated, no summary.
+TEST(MainJob, BadInputNamesTheFileAndPlace) {
+    Folder f;
+    const std::string good = slurp(f.input / "R.inp");
+    // A truncated EPW and a truncated packed year.
+    std::vector<std::string> epw = lines(slurp(kEpw));
+    epw.resize(8 + 100);
+    const fs::path cutEpw = f.root / "cut.epw";
+    {
+        std::ofstream o(cutEpw, std::ios::binary);
+        for (const auto& l : epw) o << l << '\n';
+    }
+    const std::string packed = slurp(kPacked);
+    const fs::path cutBin = f.root / "cut.bin";
+    std::ofstream(cutBin, std::ios::binary) << packed.substr(0, packed.size() / 2);
+    struct Case {
+        const char* what;
+        std::string input;
+        fs::path weather;
+        std::string expect;
+    };
+    std::string unknown = good;
+    unknown.replace(unknown.find("HEAT-SOURCE = ELECTRIC"), 22, "HEAT-SAUCE = ELECTRIC");
+    std::string malformed = good;
+    malformed.replace(malformed.find("WIDTH = 40"), 10, "WIDTH = (40");
+    const Case cases[] = {
+        {"unknown keyword", unknown, kPacked, "R.inp:"},
+        {"malformed input", malformed, kPacked, "R.inp:"},
+        {"missing weather", good, f.root / "nowhere.bin", (f.root / "nowhere.bin").string() + ": no such weather file"},
+        {"truncated EPW", good, cutEpw, cutEpw.string() + ":"},
+        {"truncated packed year", good, cutBin, cutBin.string()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(f.input / "R.inp", std::ios::binary | std::ios::trunc) << c.input;
+        fs::remove_all(f.run);
+        const fs::path csv = f.root / "bad.csv";
+        std::ofstream(csv) << "left from an earlier run\n";
+        const Shell r = f.runCli("--run-dir " + f.run.string() + " --summary-csv " + csv.string(), c.weather);
+        EXPECT_EQ(r.rc, 1) << r.out;
+        EXPECT_NE(r.out.find(c.expect), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("Starting LOADS"), std::string::npos) << r.out;
+        EXPECT_FALSE(fs::exists(csv));
+        EXPECT_FALSE(fs::exists(f.run / "R.srp"));
+    }
+    // The input error shows line and column, the input line and its mark.
+    std::ofstream(f.input / "R.inp", std::ios::binary | std::ios::trunc) << unknown;
+    const Shell r = f.runCli("", kPacked);
+    int line = 0;
+    {
+        const auto all = lines(unknown);
+        for (std::size_t k = 0; k < all.size(); ++k)
+            if (all[k].find("HEAT-SAUCE") != std::string::npos) line = int(k) + 1;
+    }
+    EXPECT_NE(r.out.find("R.inp:" + std::to_string(line) + ":"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("HEAT-SAUCE"), std::string::npos) << r.out;
+}
+
+}  // namespace
