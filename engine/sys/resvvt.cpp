@@ -113,8 +113,9 @@ void RESVVT(RunState& rs) {
         aa.setR(izd + zisw::kAskedFlow, f);
         (er < 0.0f ? dh : dc) += er != 0.0f ? f * multOf(aa, izp) : 0.0f;
     }
-    // 3. No demand: the fan stays off.
-    if (dh == 0.0f && dc == 0.0f) {
+    // 3. No demand, or the fan is off for the hour: no air reaches the
+    // zones.
+    if ((dh == 0.0f && dc == 0.0f) || sd.r(F::systd::kFanOn) == 0.0f) {
         cs = hs = 0.0f;
         sd.setR(F::systd::kFanOn, 0.0f);
     }

@@ -67,9 +67,20 @@ struct Items {
     }
 };
 
+// The control zone's zone-in-system record (system word 905) when it is one
+// of the system's zones; 0 otherwise (the word is then not a zone's).
+std::int32_t controlZone(const Ctx& c) {
+    const std::int32_t ctl = c.si(905);
+    const auto& ps = c.rs.sys.ptrsys;
+    const std::int32_t first = ps.i(ptrsys::kFirstZoneInSystem), len = ps.i(ptrsys::kZoneInSystemLength);
+    const int nz = ps.i(ptrsys::kSystemZones);
+    if (ctl <= 0 || len <= 0 || ctl < first || (ctl - first) % len != 0 || (ctl - first) / len >= nz) return 0;
+    return ctl;
+}
+
 Items itemsOf(Ctx& c) {
     Items it;
-    const std::int32_t ctl = c.si(905);
+    const std::int32_t ctl = controlZone(c);
     if (ctl <= 0) return it;
     it.zone = c.aa.i(ctl + F::zisw::kZone);
     if (it.zone <= 0) return it;
@@ -171,10 +182,10 @@ void SDSF(RunState& rs) {
     // 2. Fan off: the return humidity floats.
     if (fanon == 0.0f || fanfr == 0.0f) {
         sd.setR(F::systd::kQCCoil, sd.r(F::systd::kQCCoil) * w3);
-        if (c.si(905) > 0) {
+        if (const std::int32_t ctl = controlZone(c); ctl > 0) {
             const float a = sd.r(F::systd::kCfmInfSys) / w894;
             const float w93 = sd.r(F::systd::kQLatSys) / (w894 * cons2);
-            const float wsat = WFUNC(aa.r(c.si(905) + F::zisw::kT), 100.0f, p);
+            const float wsat = WFUNC(aa.r(ctl + F::zisw::kT), 100.0f, p);
             float wret;
             for (int pass = 0;; ++pass) {
                 wret = std::min((a * wo + c.s(773) + items.s + w93) / (items.f + 1.0f + a), wsat);
@@ -321,9 +332,9 @@ void SDSF(RunState& rs) {
     if (c.si(105) == 0) tmix += dtsfan;
     c.setS(961, tmix);
     // 9. Cooling coil.
-    if (c.si(905) > 0) {
-        ps.setI(ptrsys::kCurrentZoneInSystem, c.si(905));
-        ps.setI(ptrsys::kCurrentZone, aa.i(c.si(905) + F::zisw::kZone));
+    if (const std::int32_t ctl = controlZone(c); ctl > 0) {
+        ps.setI(ptrsys::kCurrentZoneInSystem, ctl);
+        ps.setI(ptrsys::kCurrentZone, aa.i(ctl + F::zisw::kZone));
     }
     const float fanDiv = std::max(fanfr, 1.0e-6f);
     sd.setR(systd::kCoilFlowRatio, cfms / (fanDiv * std::max(c.s(80), 1.0e-6f)));

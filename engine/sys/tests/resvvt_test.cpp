@@ -171,5 +171,19 @@ TEST_F(Resvvt, NoDemandRunsTheFanOffHour) {
     EXPECT_FLOAT_EQ(sd(systd::kQHCoil), 0.0f);
 }
 
+TEST_F(Resvvt, FanOffHourGivesTheZonesNoAir) {
+    // The zones ask for cooling, but the fan schedule has the fan off: both
+    // shares 0, no capacity reaches the zones.
+    rs.sys.systd.setR(systd::kFanOn, 0.0f);
+    load(1, 24940.0f);
+    load(2, 24940.0f);
+    run();
+    for (int k = 1; k <= 2; ++k) {
+        EXPECT_FLOAT_EQ(E(k, zisw::kQCAvl), 0.0f) << k;
+        EXPECT_FLOAT_EQ(E(k, zisw::kQHAvl), 0.0f) << k;
+    }
+    EXPECT_FLOAT_EQ(sd(systd::kQCCoil), 0.0f);
+}
+
 }  // namespace
 }  // namespace frametest
