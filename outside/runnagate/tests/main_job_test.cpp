@@ -6,6 +6,8 @@
 // input, the weather) is checked for one clear message naming the file and
 // place, status 1 and no summary.
 #include <gtest/gtest.h>
+
+#include "cli_shell.h"
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,29 +25,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-struct Shell {
-    int rc = -1;
-    std::string out;
-};
-
-Shell sh(const std::string& cmd) {
-    Shell r;
-    FILE* p = ::popen((cmd + " 2>&1").c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    const int st = ::pclose(p);
-    r.rc = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-}
+using clitest::Shell;
+using clitest::sh;
+using clitest::slurp;
 
 const fs::path kBin = MAIN_BIN_DIR;
 const fs::path kPacked = kBin / "weather/Chicago_IL_TMY3.bin";
@@ -72,13 +54,7 @@ struct Folder {
     }
 };
 
-std::vector<std::string> lines(const std::string& s) {
-    std::vector<std::string> out;
-    std::stringstream ss(s);
-    std::string l;
-    while (std::getline(ss, l)) out.push_back(l);
-    return out;
-}
+using clitest::lines;
 
 std::vector<std::string> fields(const std::string& l) {
     std::vector<std::string> out;

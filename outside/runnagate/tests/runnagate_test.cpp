@@ -1,6 +1,8 @@
 // The launcher and the command-line program against the real engine library:
 // run files written by the control-file writer and the weather packer.
 #include <gtest/gtest.h>
+
+#include "cli_shell.h"
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,29 +25,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-struct Shell {
-    int rc = -1;
-    std::string out;
-};
-
-Shell sh(const std::string& cmd) {
-    Shell r;
-    FILE* p = ::popen((cmd + " 2>&1").c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    const int st = ::pclose(p);
-    r.rc = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-}
+using clitest::Shell;
+using clitest::sh;
+using clitest::slurp;
 
 // A run's folder: project/R.STD, R.CTL, engine/HDRFIL.BIN and a weather year.
 struct RunFiles {
