@@ -14,6 +14,7 @@
 #include "engine/sys/records.h"
 #include "english_units.h"
 #include "model_values.h"
+#include "standard_airside_deck.h"
 #include "standard_airside_frame.h"
 #include "kelvoparse/control.h"
 #include "kelvoparse/standard_airside.h"
@@ -420,6 +421,7 @@ std::int32_t Air::write(std::vector<std::vector<std::int32_t>>& records) {
         FrameBlocks fb{block_[ar::block::kZones], block_[ar::block::kSystems], block_[ar::block::kZoneEntries],
                        block_[ar::block::kCurves], static_cast<int>(curveNumber_.size())};
         const int added = FillFrameWords(fb);
+        FillDeckWords(fb);
         for (int k = 1; k <= added; ++k) curveNumber_[-k] = static_cast<int>(curveNumber_.size()) + 1;
     }
     reports();
