@@ -9,6 +9,7 @@
 #include "engine/messages.h"
 #include "engine/plt/bypass.h"
 #include "engine/plt/circuit.h"
+#include "engine/plt/coils.h"
 #include "engine/plt/loop.h"
 #include "engine/plt/pump.h"
 #include "engine/plt/fluid.h"
@@ -109,6 +110,7 @@ void PLANT_INITIAL(RunState& rs) {
     f.loop = [](RunState& s, std::int32_t mode, std::int32_t& rec) { FLUIDPLANT(s, mode, rec); };
     f.circuit = [](RunState& s, std::int32_t mode, std::int32_t& rec) { FLUIDCIRCUITALGS(s, mode, rec); };
     f.pump = [](RunState& s, std::int32_t mode, std::int32_t& rec) { PUMPALGS(s, mode, rec); };
+    f.coils = [](RunState& s, std::int32_t mode) { COILS_OLD(s, mode); };
 }
 
 std::int32_t plantOwner(const RunState& rs, std::int32_t p) {

@@ -317,6 +317,7 @@ struct PltState {
     std::array<std::int32_t, 7> pseReports{};  // PS-E report block of meter type t (word t)
     std::int32_t lastBypass = 0;               // the bypass record made last (new ones link behind it)
     Block<plantwords::hxdat::kSize> hxdat;     // heat-exchanger working storage (HXDAT)
+    std::vector<std::string> coilReport;       // the coil design report of the last sizing pass
 
     // The plant families whose routines arrive with their own code. A family
     // left empty acts on no mode. `rec` is the current record index (a family
@@ -360,6 +361,7 @@ struct PltState {
         pseReports = {};
         lastBypass = 0;
         hxdat.clear();
+        coilReport.clear();
         families = Families{};
         airSide = AirSide{};
         mechequipRead = MECHEQUIP_READ;

@@ -22,6 +22,7 @@
 #include "standard_airside.h"
 #include "standard_daylight.h"
 #include "standard_shades.h"
+#include "standard_glass_layers.h"
 #include "standard_windows.h"
 
 namespace kelvoparse {
@@ -81,7 +82,9 @@ std::vector<RecordTable> makeTables() {
                  {D(engine::sched::kName, "name, 16 characters", WT::Text, 4), D(engine::sched::kBlockCount, "week blocks", WT::Integer),
                   C(engine::sched::kCurrentBlock, 1, WT::Integer), D(engine::sched::kFirstBlockOffset, "first week block (offset from B)", WT::Index),
                   K(13, "SCHEDULE", "TYPE", WT::Symbol)}});
-    t.push_back({"WEIGHTING-FACTORS", lr::len::kWeightingFactors, {C(lr::wfac::kFirst, 0, WT::Real, 5)}});
+    t.push_back({"WEIGHTING-FACTORS", lr::len::kWeightingFactors,
+                 {D(lr::wfac::kAirG0, "air-temperature weighting factors g0-g3, p1, p2 of the room model", WT::Real, 6),
+                  C(lr::wfac::kFirst, 0, WT::Real, 5)}});
     t.push_back({"WEEK-BLOCK", 0,
                  {K(engine::sched::kLastMonth, "SCHEDULE", "MONTH", WT::Integer), K(engine::sched::kLastDay, "SCHEDULE", "DAY", WT::Integer),
                   D(engine::sched::kDayTypeOffsets, "day schedules of WEEK-SCHEDULE DAY-SCHEDULES (offsets from B)", WT::Index, 10)}});
@@ -105,7 +108,9 @@ std::vector<RecordTable> makeTables() {
                   K(lr::glass::kConductance, "GLASS-TYPE", "GLASS-CONDUCT", WT::Real, 6, 1.09f),
                   K(lr::glass::kVisTrans, "GLASS-TYPE", "VIS-TRANS", WT::Real, 0, 0.9f),
                   D(21, "emissivity 0.84", WT::Real),
-                  D(26, "reference clear pane (the engine applies SHADING-COEF): transmittance cubic 26-29, absorptance fit 30-33, diffuse 34-35", WT::Real, 10)}});
+                  D(26, "reference clear pane (the engine applies SHADING-COEF): transmittance cubic 26-29, absorptance fit 30-33, diffuse 34-35", WT::Real, 10),
+                  D(lr::glass::kLayeredWords, "layered glass of a GLASS-TYPE-CODE: layers, conductances, gaps and gases, layer optics and angular fits", WT::Real,
+                    lr::glass::kLayeredCount)}});
     t.push_back({"POLYGON", 0, {D(lr::polygon::kCount, "vertices", WT::Integer), D(lr::polygon::kFirstVertex, "x, y, z in building coordinates", WT::Real)}});
     t.push_back({"WINDOW", lr::len::kWindow,
                  {D(0, "name", WT::Text, 8), D(wi::kPolygon, "window polygon", WT::Index),
@@ -315,7 +320,7 @@ private:
     std::map<int, int> scheduleNumber_, consIndex_, glassIndex_, spaceNumber_, wallNumber_, windowNumber_, doorNumber_;
     std::map<int, int> rbIndex_;       // the loads part's REPORT-BLOCKs
     std::int32_t loadsReportBlocks_ = 0, loadsHourlyReports_ = 0;
-    std::map<int, thermal::LayerStack> consStack_;  // a construction's layers (none for U-VALUE), outside first
+    std::map<int, thermal::LayerStack> consStack_;  // a construction's layers (U-VALUE: one resistance), outside first
     thermal::LayerStack layerStack(int layers);
     std::vector<std::int32_t> weightingRecord(int space, std::vector<thermal::RoomSurface>& room, float floorArea, float height,
                                               float& floorWeight);
@@ -469,10 +474,12 @@ std::vector<std::int32_t> Writer::weightingRecord(int s, std::vector<thermal::Ro
                                                   float& floorWeight) {
     std::vector<std::int32_t> rec(lr::len::kWeightingFactors, 0);
     thermal::RoomWeights w;
+    thermal::AirWeights air;
     cindrel::Value v;
     if (given(s, "FLOOR-WEIGHT", 0, v)) {
         floorWeight = num(s, "FLOOR-WEIGHT", 27, 0);
         w = thermal::floorWeightFactors(floorWeight, floorArea, height);
+        air = thermal::floorWeightAirFactors(floorWeight, floorArea, height);
     } else {
         bool hasFloor = false;
         for (const auto& r : room) hasFloor = hasFloor || r.floor;
@@ -485,8 +492,10 @@ std::vector<std::int32_t> Writer::weightingRecord(int s, std::vector<thermal::Ro
             }
         floorWeight = area > 0 ? static_cast<float>(mass / area) : 0.0f;
         w = thermal::roomWeightingFactors(room);
+        air = thermal::roomAirWeights(room, floorArea);
     }
     thermal::putWeights(w, rec);
+    thermal::putAirWeights(air, rec);
     return rec;
 }
 
@@ -579,6 +588,8 @@ void Writer::constructions() {
         rec[lr::cons::kLayer] = -1;
         thermal::LayerStack stack;
         stack.insideFilm = 0.68;
+        thermal::RoomSurface quick;
+        quick.film = stack.insideFilm;
         if (rec[lr::cons::kType] == 2) {
             const int ly = target(c, "LAYERS");
             if (!ly) error(c, "LAYERS", "a layered construction names no LAYERS");
@@ -590,7 +601,12 @@ void Writer::constructions() {
             if (rf.failed) error(c, "LAYERS", "the response factors of the layers could not be computed");
             thermal::putConstructionTerms(rf, rec);
         } else {
-            rec[lr::cons::kUValue] = static_cast<std::int32_t>(bitsOf(num(c, "U-VALUE", 6, 0)));
+            const float u = num(c, "U-VALUE", 6, 0);
+            rec[lr::cons::kUValue] = static_cast<std::int32_t>(bitsOf(u));
+            // The room model sees a quick construction as one resistance
+            // (its U-value less the inside film).
+            if (u > 0) thermal::facingOutdoors(quick, u);
+            stack.layers = quick.layers;
         }
         consStack_[c] = stack;
         consIndex_[c] = static_cast<int>(C.size());
@@ -601,7 +617,25 @@ void Writer::constructions() {
         std::vector<std::int32_t> rec(lr::len::kGlassType, 0);
         putText(rec, 0, lr::kNameWords, m_.Name(g));
         fillKeywordRows("GLASS-TYPE", g, rec);
-        windows::simpleGlass(num(g, "SHADING-COEF", 0, 1), num(g, "GLASS-CONDUCT", 6, 1.09f), num(g, "VIS-TRANS", 0, 0.9f), rec);
+        if (code(g, "TYPE", 1) == 2) {
+            // Layered glass of a GLASS-TYPE-CODE.
+            const int gc = target(g, "GLASS-TYPE-CODE");
+            if (!gc) {
+                error(g, "GLASS-TYPE-CODE", "a glass of TYPE GLASS-TYPE-CODE names no GLASS-TYPE-CODE");
+            } else {
+                auto number = [&](const char* kw, int element, double& value) {
+                    cindrel::Value x;
+                    if (!given(gc, kw, element, x)) return false;
+                    // U-CENTER in English units after the conversion; the glazing model's W/m2-K.
+                    value = std::strcmp(kw, "U-CENTER") == 0 ? english(x.number, 6, x.status) * 5.678263 : x.number;
+                    return true;
+                };
+                auto symbol = [&](const char* kw, int element) { return code(gc, kw, 0, element); };
+                for (const auto& e : glass::layeredGlass(glass::readGlassCode(number, symbol), rec)) error(gc, e.keyword, e.message);
+            }
+        } else {
+            windows::simpleGlass(num(g, "SHADING-COEF", 0, 1), num(g, "GLASS-CONDUCT", 6, 1.09f), num(g, "VIS-TRANS", 0, 0.9f), rec);
+        }
         glassIndex_[g] = static_cast<int>(G.size());
         G.insert(G.end(), rec.begin(), rec.end());
     }
@@ -846,6 +880,7 @@ void Writer::geometry() {
                 room.push_back(thermal::roomSurface(thermal::LayerStack{}, static_cast<double>(num(g, "HEIGHT", 15, 0)) * num(g, "WIDTH", 15, 0) *
                                                                               num(g, "MULTIPLIER", 0, 1) * num(w, "MULTIPLIER", 0, 1),
                                                     false));
+                thermal::facingOutdoors(room.back(), gt ? num(gt, "GLASS-CONDUCT", 6, 1.09f) : 1.09f);
                 // The reader relocates a non-zero switched-glass index only (0: none), so the first
                 // GLASS-TYPE cannot serve as a switched glass.
                 const int sg = target(g, "SWITCH-GLASS");
@@ -862,15 +897,20 @@ void Writer::geometry() {
                 dr[lr::door::kConstruction] = c2 ? consIndex_[c2] : 0;
                 const float dh = num(d, "HEIGHT", 15, 0), dw = num(d, "WIDTH", 15, 0);
                 dr[lr::door::kCrackLength] = static_cast<std::int32_t>(bitsOf(2 * (dh + dw)));
-                if (c2)
+                if (c2) {
                     room.push_back(thermal::roomSurface(consStack_[c2], static_cast<double>(dh) * dw * num(d, "MULTIPLIER", 0, 1) *
                                                                             num(w, "MULTIPLIER", 0, 1),
                                                         false));
+                    thermal::facingOutdoors(room.back(), 0);
+                }
                 Dd.insert(Dd.end(), dr.begin(), dr.end());
             }
             if (openings > gross) error(w, "WINDOW", "the windows and doors are larger than the wall");
             const float wallMult = num(w, "MULTIPLIER", 0, 1);
-            if (c) room.push_back(thermal::roomSurface(consStack_[c], (gross - openings) * wallMult, wr[ew::kClass] == 1));
+            if (c) {
+                room.push_back(thermal::roomSurface(consStack_[c], (gross - openings) * wallMult, wr[ew::kClass] == 1));
+                thermal::facingOutdoors(room.back(), 0);
+            }
             // A gap wall: its kind, and its gap height (from the area when not given).
             const int gap = code(w, "GAP-WALL", 0);
             if (gap == 3 || gap == 4) {
@@ -894,7 +934,10 @@ void Writer::geometry() {
             ur[lr::ugwall::kConstruction] = c ? consIndex_[c] : 0;
             float ua;
             std::memcpy(&ua, &ur[lr::ugwall::kArea], 4);
-            if (c) room.push_back(thermal::roomSurface(consStack_[c], ua * num(u, "MULTIPLIER", 0, 1), ur[lr::ugwall::kClass] == 2));
+            if (c) {
+                room.push_back(thermal::roomSurface(consStack_[c], ua * num(u, "MULTIPLIER", 0, 1), ur[lr::ugwall::kClass] == 2));
+                thermal::facingOutdoors(room.back(), 0);
+            }
             U.insert(U.end(), ur.begin(), ur.end());
         }
         float floorWeight = 0;

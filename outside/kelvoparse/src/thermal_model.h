@@ -77,6 +77,11 @@ struct RoomSurface {
     std::vector<Slab> layers;      // room side first
     double film = 0.68;            // combined inside film resistance
     bool floor = false;            // receives the solar gain
+    // Conductance (Btu/h-ft2-F) from the far face of the layers to a node
+    // held at a fixed temperature (the outdoors, the ground); 0 for a far
+    // side taken as adiabatic. Only the air-temperature factors read it: the
+    // heat-gain factors keep every far side adiabatic.
+    double outside = 0;
 };
 
 // Radiant fractions of the gain groups (the rest is convective and a load
@@ -100,6 +105,8 @@ RoomWeights roomWeightingFactors(const std::vector<RoomSurface>& surfaces);
 // room of the space's floor area and height with light partitions and a
 // concrete floor of that weight (lb/ft2). Weight 0: loads equal gains.
 RoomWeights floorWeightFactors(double floorWeight, double floorArea, double height);
+// That room's surfaces (weight above 0).
+std::vector<RoomSurface> floorWeightRoom(double floorWeight, double floorArea, double height);
 
 // The film split used by the room model: radiative and convective parts of
 // a combined film resistance.
@@ -127,5 +134,45 @@ RoomSurface defaultFloor(double area);
 double massPerArea(const std::vector<Slab>& layers);
 // A room-side surface of a construction's layers (outside first).
 RoomSurface roomSurface(const LayerStack& stack, double area, bool floor);
+
+}  // namespace kelvoparse::thermal
+
+namespace kelvoparse::thermal {
+
+// Air-temperature weighting factors of a space, per ft2 of floor, in the
+// form the air side's zone balance reads them: with d_t = Tref - T_t the
+// hour's deviation of the air from the loads' reference temperature,
+// x_t = ER_t - Q_t the extraction beyond the loads' load and K_t the
+// conductance to outdoors (envelope and infiltration),
+//   x_t + p1 x_(t-1) + p2 x_(t-2) = sum_i G_i d_(t-i),
+//   G_0 = K_t + g0 A, G_1 = K_(t-1) p1 + g1 A, G_2 = K_(t-2) p2 + g2 A, G_3 = g3 A,
+// so the g's carry only the room's storage: g0 + g1 + g2 + g3 = 0 and in
+// steady state x = K d.
+struct AirWeights {
+    std::array<double, 4> g{};     // Btu/h-ft2-F
+    double p1 = 0, p2 = 0;
+};
+
+// Hourly mean heat (Btu/h) leaving the room air into the room's surfaces
+// and through them to the fixed nodes, hour k = 0, 1, ... after the air
+// temperature steps by 1 F (held constant within each hour), until it
+// settles; `settled` receives the value it settles to.
+std::vector<double> airTemperatureStep(const std::vector<RoomSurface>& surfaces, double& settled);
+// The factors of the room network of the given surfaces (floor area in ft2).
+AirWeights roomAirWeights(const std::vector<RoomSurface>& surfaces, double floorArea);
+// The factors of the precalculated room of a FLOOR-WEIGHT (as
+// floorWeightFactors); weight 0: no storage, all factors 0.
+AirWeights floorWeightAirFactors(double floorWeight, double floorArea, double height);
+// Words 4-9 of a weighting-factor record: g0-g3, p1, p2.
+void putAirWeights(const AirWeights& weights, std::vector<std::int32_t>& record);
+
+// The outside film the room model puts behind a surface that faces the
+// outdoors or the ground (Btu/h-ft2-F).
+inline constexpr double kOutsideFilm = 4.0;
+// Makes a room-side surface face the outdoors behind its layers: the
+// outside film at its far face and, for a surface without layers (a
+// U-VALUE construction, glass), a resistance layer of its U-value `u`
+// (inside film included, outside film not) less the inside film.
+void facingOutdoors(RoomSurface& surface, double u);
 
 }  // namespace kelvoparse::thermal

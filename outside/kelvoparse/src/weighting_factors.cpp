@@ -49,6 +49,7 @@ constexpr int kMaxHours = 1000;
 struct SurfaceNet {
     double area = 0;
     double gc = 0, gr = 0, go = 0;   // convection, radiation, surface to first cell (per surface)
+    double gb = 0;                   // last node to the fixed node behind (0: adiabatic)
     std::vector<double> cap, link;   // cells (whole surface)
     // Factorised implicit system of [surface node, cells], and the response
     // of that system to a unit star temperature.
@@ -76,6 +77,7 @@ void factor(SurfaceNet& s, double dt) {
         }
         s.diag[static_cast<std::size_t>(i)] = s.cap[c] / dt + g;
     }
+    s.diag[static_cast<std::size_t>(n - 1)] += s.gb;
     // Thomas factorisation.
     s.cprime.assign(static_cast<std::size_t>(n), 0);
     s.denom.assign(static_cast<std::size_t>(n), 0);
@@ -93,49 +95,69 @@ void solve(const SurfaceNet& s, std::vector<double>& b) {
     for (std::size_t i = n - 1; i-- > 0;) b[i] -= s.cprime[i] * b[i + 1];
 }
 
-// Hourly average load of a unit step of radiant gain spread by `share`
-// (sums to 1) over the surfaces.
-std::vector<double> radiantStep(std::vector<SurfaceNet> nets, const std::vector<double>& share) {
-    const double dt = 1.0 / kStepsPerHour;
-    double sumGr = 0;
-    for (auto& s : nets) {
-        factor(s, dt);
-        s.unitR.assign(1 + s.cap.size(), 0.0);
-        s.unitR[0] = s.gr;
-        solve(s, s.unitR);
-        sumGr += s.gr;
+// The network stepped implicitly with time step dt (hours) from every
+// node at 0: each step holds the air at `air` and puts the radiant gain
+// `share` on the surfaces (the fixed nodes behind them stay at 0), and
+// gives the heat from the surfaces to the air at its end.
+struct NetworkRun {
+    std::vector<SurfaceNet> nets;
+    double dt;
+    std::vector<std::vector<double>> T, rhs;
+    NetworkRun(std::vector<SurfaceNet> n, double step) : nets(std::move(n)), dt(step), T(nets.size()), rhs(nets.size()) {
+        for (std::size_t j = 0; j < nets.size(); ++j) {
+            SurfaceNet& s = nets[j];
+            factor(s, dt);
+            s.unitR.assign(1 + s.cap.size(), 0.0);
+            s.unitR[0] = s.gr;
+            solve(s, s.unitR);
+            T[j].assign(1 + s.cap.size(), 0.0);
+        }
     }
-    std::vector<std::vector<double>> T(nets.size());
-    for (std::size_t j = 0; j < nets.size(); ++j) T[j].assign(1 + nets[j].cap.size(), 0.0);
+    double advance(const std::vector<double>& share, double air) {
+        double num = 0, den = 0;
+        for (std::size_t j = 0; j < nets.size(); ++j) {
+            const SurfaceNet& s = nets[j];
+            auto& b = rhs[j];
+            b.assign(T[j].size(), 0.0);
+            b[0] = share[j] + s.gc * air;
+            for (std::size_t c = 0; c < s.cap.size(); ++c) b[c + 1] = s.cap[c] / dt * T[j][c + 1];
+            solve(s, b);
+            num += s.gr * b[0];
+            den += s.gr * (1.0 - s.unitR[0]);
+        }
+        // The radiant star node holds no heat: its net exchange is 0.
+        const double R = den > 0 ? num / den : 0.0;
+        double q = 0;
+        for (std::size_t j = 0; j < nets.size(); ++j) {
+            for (std::size_t c = 0; c < T[j].size(); ++c) T[j][c] = rhs[j][c] + R * nets[j].unitR[c];
+            q += nets[j].gc * T[j][0];
+        }
+        return q;
+    }
+};
+
+// Hourly averages of that heat after a unit step of the radiant gain and
+// the air temperature; it stops once an hour past the first day comes
+// within 1e-6 x `scale` of `settled`.
+std::vector<double> networkStep(std::vector<SurfaceNet> nets, const std::vector<double>& share, double air, double settled,
+                                double scale) {
+    NetworkRun run(std::move(nets), 1.0 / kStepsPerHour);
     std::vector<double> out;
-    std::vector<std::vector<double>> rhs(nets.size());
     for (int hour = 0; hour < kMaxHours; ++hour) {
         double sum = 0;
-        for (int step = 0; step < kStepsPerHour; ++step) {
-            double num = 0, den = 0;
-            for (std::size_t j = 0; j < nets.size(); ++j) {
-                const SurfaceNet& s = nets[j];
-                auto& b = rhs[j];
-                b.assign(T[j].size(), 0.0);
-                b[0] = share[j];
-                for (std::size_t c = 0; c < s.cap.size(); ++c) b[c + 1] = s.cap[c] / dt * T[j][c + 1];
-                solve(s, b);
-                num += s.gr * b[0];
-                den += s.gr * (1.0 - s.unitR[0]);
-            }
-            const double R = den > 0 ? num / den : 0.0;
-            double q = 0;
-            for (std::size_t j = 0; j < nets.size(); ++j) {
-                for (std::size_t c = 0; c < T[j].size(); ++c) T[j][c] = rhs[j][c] + R * nets[j].unitR[c];
-                q += nets[j].gc * T[j][0];
-            }
-            sum += q;
-        }
+        for (int step = 0; step < kStepsPerHour; ++step) sum += run.advance(share, air);
         out.push_back(sum / kStepsPerHour);
-        if (hour > 24 && 1.0 - out.back() < 1e-6) break;
+        if (hour > 24 && std::fabs(settled - out.back()) < 1e-6 * scale) break;
     }
-    (void)sumGr;
     return out;
+}
+
+// Hourly average load of a unit step of radiant gain spread by `share`
+// (sums to 1) over the surfaces: every far side adiabatic, so it settles
+// at 1.
+std::vector<double> radiantStep(std::vector<SurfaceNet> nets, const std::vector<double>& share) {
+    for (auto& s : nets) s.gb = 0;
+    return networkStep(std::move(nets), share, 0.0, 1.0, 1.0);
 }
 
 // Weight of hour k in the fit: the first two days count fully, later hours
@@ -258,6 +280,8 @@ Weights fromStep(const std::vector<double>& s) {
 
 SurfaceNet netOf(const RoomSurface& s) {
     SurfaceNet n;
+    double behind = 0;  // resistance from the last node to the far face
+    for (const Slab& l : s.layers) behind += l.hasMass() ? 0.0 : l.r();
     n.area = s.area;
     double hr, hc;
     splitFilm(s.film, hr, hc);
@@ -268,7 +292,9 @@ SurfaceNet netOf(const RoomSurface& s) {
         n.go = ch.outer * s.area;
         for (double c : ch.cap) n.cap.push_back(c * s.area);
         for (double l : ch.link) n.link.push_back(l * s.area);
+        behind = ch.inner > 0 ? 1.0 / ch.inner : 0.0;
     }
+    if (s.outside > 0) n.gb = s.area / (behind + 1.0 / s.outside);
     return n;
 }
 
@@ -306,8 +332,27 @@ RoomWeights roomWeightingFactors(const std::vector<RoomSurface>& surfaces) {
     return out;
 }
 
-RoomWeights floorWeightFactors(double floorWeight, double floorArea, double height) {
-    if (floorWeight <= 0 || floorArea <= 0) return RoomWeights{};
+std::vector<double> airTemperatureStep(const std::vector<RoomSurface>& surfaces, double& settled) {
+    std::vector<SurfaceNet> nets;
+    double gc = 0;
+    for (const RoomSurface& s : surfaces) {
+        if (s.area <= 0) continue;
+        nets.push_back(netOf(s));
+        gc += nets.back().gc;
+    }
+    settled = 0;
+    if (nets.empty()) return {};
+    const std::vector<double> none(nets.size(), 0.0);
+    // The settled state: one implicit step far longer than any of the
+    // room's time constants.
+    NetworkRun steady(nets, 1e12);
+    settled = gc - steady.advance(none, 1.0);
+    std::vector<double> s = networkStep(std::move(nets), none, 1.0, gc - settled, gc);
+    for (double& v : s) v = gc - v;
+    return s;
+}
+
+std::vector<RoomSurface> floorWeightRoom(double floorWeight, double floorArea, double height) {
     if (height <= 0) height = 10;
     Slab gypsum;
     gypsum.thickness = 0.052;
@@ -327,7 +372,12 @@ RoomWeights floorWeightFactors(double floorWeight, double floorArea, double heig
     room[1].layers = {gypsum};
     room[2].area = 4 * std::sqrt(floorArea) * height;
     room[2].layers = {gypsum};
-    return roomWeightingFactors(room);
+    return room;
+}
+
+RoomWeights floorWeightFactors(double floorWeight, double floorArea, double height) {
+    if (floorWeight <= 0 || floorArea <= 0) return RoomWeights{};
+    return roomWeightingFactors(floorWeightRoom(floorWeight, floorArea, height));
 }
 
 }  // namespace kelvoparse::thermal

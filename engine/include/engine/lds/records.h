@@ -403,6 +403,9 @@ inline constexpr int kLayeredFlag = 9;
 inline constexpr int kShadingCoef = 10;
 inline constexpr int kConductance = 11;
 inline constexpr int kVisTrans = 12;
+// Layered glass (flag 1): words 41-130 (named in lds/window_words.h).
+inline constexpr int kLayeredWords = 41;
+inline constexpr int kLayeredCount = 90;
 }  // namespace glass
 
 // Polygon (IGEOB): word 0 vertex count n, then n (x, y, z) in building
@@ -436,6 +439,11 @@ inline constexpr int kInternal = 25;          // equipment, sources, people
 inline constexpr int kConduction = 30;        // the envelope's conduction gains
 inline constexpr int kFirst = 30;
 inline constexpr int kGroupWords = 5;
+// The air-temperature weighting factors the design file carries to the air
+// side: g0-g3 per ft2 of floor (words 4-7), p1 and p2 (8, 9).
+inline constexpr int kAirG0 = 4;
+inline constexpr int kAirP1 = 8;
+inline constexpr int kAirP2 = 9;
 }
 
 // Schedule records: the clock's layout (engine/calendar.h `sched::`).
@@ -505,7 +513,7 @@ inline constexpr WordRun kUnderground[] = {
     {ugwall::kConstruction, 1}};
 inline constexpr WordRun kConstruction[] = {{0, 8}, {cons::kType, 7}, {cons::kFirstFactor, 3 * cons::kMaxTerms}};
 inline constexpr WordRun kLayer[] = {{0, 8}, {layer::kCount, 3}};
-inline constexpr WordRun kGlassType[] = {{0, 8}, {glass::kLayeredFlag, 4}, {21, 1}, {26, 10}};
+inline constexpr WordRun kGlassType[] = {{0, 8}, {glass::kLayeredFlag, 4}, {21, 1}, {26, 10}, {glass::kLayeredWords, glass::kLayeredCount}};
 inline constexpr WordRun kFloor[] = {{0, 8}, {floor_::kHasSpace, 9}};
 inline constexpr WordRun kReportBlock[] = {{repblock::kCode, 3}, {repblock::kList, 120}};
 inline constexpr WordRun kHourlyReport[] = {{hrep::kAppend, 2}, {hrep::kDestination, 1}, {hrep::kSchedule, 2}, {hrep::kBlocks, 32}};

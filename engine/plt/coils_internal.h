@@ -1,0 +1,120 @@
+// Private helpers of the coil routine (coils.cpp, coils_hour.cpp,
+// coils_size.cpp): the coil kinds and their words, the walk over systems and
+// zone-system pairs, and the words kept in the coil blocks.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "engine/plt/coils.h"
+#include "internal.h"
+
+namespace engine::plt::coils {
+
+namespace cw = plantwords::coil;
+
+// One coil kind. System coils: every word is a system word. Zone coils:
+// loop, dt, valve and head are zone words; capacity (unless capOnZone),
+// flow, desdt and the node, list, history and fluid words are zone-system words.
+struct Kind {
+    const char* heading;   // report heading (48 characters)
+    bool zone;
+    int capacity;
+    bool capOnZone;        // capacity is a zone word (baseboard)
+    int loop, dt, valve, head;
+    int flow, desdt;       // desdt 0: none
+    int supply, ret, list, history, fluid;
+    int category;
+    float ratedT;
+};
+
+enum SysCoil { kHeating, kPreheat, kDesiccant, kCooling, kCondenser, kEconomizer, kSysCoils };
+enum ZoneCoil { kReheat, kBaseboard, kZoneCooling, kZoneCondenser, kZoneEconomizer, kZoneCoils };
+
+inline constexpr const char* kHeadHeating = " HEATING  CAPACITY       GPM     DESDT      HEAD";
+inline constexpr const char* kHeadPreheat = " PREHEAT  CAPACITY       GPM     DESDT      HEAD";
+inline constexpr const char* kHeadCooling = " COOLING  CAPACITY       GPM     DESDT      HEAD";
+inline constexpr const char* kHeadCond = "    COND  CAPACITY       GPM      HEAD";
+inline constexpr const char* kHeadEcon = " WS ECON  CAPACITY   CAP6544      HEAD";
+inline constexpr const char* kHeadBaseboard = " BASEBRD  CAPACITY       GPM     DESDT      HEAD";
+
+inline constexpr std::array<Kind, kSysCoils> kSys = {{
+    {kHeadHeating, false, 214, false, 165, 164, 163, 162, 931, 932, 1020, 1021, 1022, 1023, 1024, 4, 160.0f},
+    {kHeadPreheat, false, 316, false, 169, 168, 167, 166, 933, 934, 1025, 1026, 1027, 1028, 1029, 4, 160.0f},
+    {kHeadHeating, false, 214, false, 161, 160, 159, 158, 990, 991, 1030, 1031, 1032, 1033, 1034, 5, 160.0f},
+    {kHeadCooling, false, 195, false, 173, 172, 171, 170, 935, 936, 1035, 1036, 1037, 1038, 1039, 5, 49.0f},
+    {kHeadCond, false, 195, false, 177, 176, 175, 174, 937, 0, 1040, 1041, 1042, 1043, 1044, 6, 100.0f},
+    {kHeadEcon, false, 195, false, 181, 180, 179, 178, 938, 0, 1045, 1046, 1047, 1048, 1049, 6, 55.0f},
+}};
+inline constexpr std::array<Kind, kZoneCoils> kZone = {{
+    {kHeadHeating, true, 12, false, 149, 148, 147, 146, 303, 307, 349, 350, 351, 352, 353, 4, 160.0f},
+    {kHeadBaseboard, true, 23, true, 153, 152, 151, 150, 309, 310, 354, 355, 356, 357, 358, 4, 160.0f},
+    {kHeadCooling, true, 11, false, 157, 156, 155, 154, 304, 308, 359, 360, 361, 362, 363, 5, 49.0f},
+    {kHeadCond, true, 11, false, 161, 160, 159, 158, 311, 0, 364, 365, 366, 367, 368, 6, 100.0f},
+    {kHeadEcon, true, 11, false, 165, 164, 163, 162, 312, 0, 369, 370, 371, 372, 373, 6, 55.0f},
+}};
+
+// Index of the work-array word holding system word w (the words of the
+// coil block are 0 when the system has none): -1 = no such word.
+std::int64_t sysWord(const RunState& rs, std::int32_t isp, int w);
+std::int64_t zisWord(const RunState& rs, std::int32_t izd, int w);
+
+// The word of a coil as an index (system/zone-system or zone record).
+struct Coil {
+    const Kind* kind = nullptr;
+    std::int32_t isp = 0, izd = 0, izp = 0;
+    int index = 0;  // position in kSys / kZone
+    // The record word of coil word w (the loop/dt/valve/head of zone coils are zone words).
+    std::int64_t at(const RunState& rs, int w) const;
+    std::int64_t rec(const RunState& rs, int w) const;  // zone-system or system word
+    std::int32_t i(const RunState& rs, int w) const;
+    float r(const RunState& rs, int w) const;
+    void setI(RunState& rs, int w, std::int32_t v) const;
+    void setR(RunState& rs, int w, float v) const;
+    std::int32_t iRec(const RunState& rs, int w) const;
+    float rRec(const RunState& rs, int w) const;
+    void setIRec(RunState& rs, int w, std::int32_t v) const;
+    void setRRec(RunState& rs, int w, float v) const;
+    std::int32_t loop(const RunState& rs) const { return i(rs, kind->loop); }
+    std::int32_t supply(const RunState& rs) const { return iRec(rs, kind->supply); }
+    std::int32_t ret(const RunState& rs) const { return iRec(rs, kind->ret); }
+    float capacity(const RunState& rs) const;
+    std::string owner(const RunState& rs) const;  // "SYSTEM name" / "ZONE name"
+};
+Coil systemCoil(std::int32_t isp, int k);
+Coil zoneCoil(std::int32_t isp, std::int32_t izd, std::int32_t izp, int k);
+
+// The systems (PTRSYS words 11-13); sets ISP and ISYSTY.
+void forEachSystem(RunState& rs, const std::function<void(std::int32_t isp)>& f);
+// The zone-system pairs of a system whose zone type is not 2; sets IZD and IZP.
+void forEachPair(RunState& rs, std::int32_t isp, const std::function<void(std::int32_t izd, std::int32_t izp)>& f);
+
+// A loop pointer that names a circulation-loop record of the plant.
+bool isLoop(const RunState& rs, std::int32_t p);
+bool isLiveNode(const RunState& rs, std::int32_t p);
+bool isLiveHistory(const RunState& rs, std::int32_t h);
+// Iteration tests that answer "no" for an empty list or history.
+bool reqNodes(RunState& rs, std::int32_t clear, std::int32_t list);
+bool reqHistory(RunState& rs, std::int32_t h);
+
+// Supply temperature (word 22 of the loop node the supply node hangs on) and
+// return-side head (word 25 of the node the return node hangs on); a coil
+// node not linked takes the loop's outlet temperature and no head.
+float supplyTemperature(const RunState& rs, std::int32_t supplyNode, std::int32_t loop);
+float returnSideHead(const RunState& rs, std::int32_t returnNode);
+
+// True for a loop of the two-pipe type.
+bool twoPipe(const RunState& rs, std::int32_t loop);
+
+// The economizer coil shares its condenser coil's nodes.
+bool sharesCondenser(const RunState& rs, const Coil& econ, const Coil& cond);
+
+// The modes (coils.cpp, coils_hour.cpp, coils_size.cpp).
+void coilsSetup(RunState& rs, std::int32_t mode);
+void coilsHour(RunState& rs);
+void coilsSizing(RunState& rs);
+void coilsReport(RunState& rs);
+
+}  // namespace engine::plt::coils
