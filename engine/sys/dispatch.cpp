@@ -22,6 +22,8 @@ void installSystemTypes(RunState& rs) {
     put(17, RESYS);
     // The central single-duct air handlers (29 runs as 19 in the hour loop).
     for (int code : {2, 13, 14, 18, 19, 21, 26, 28}) put(code, VARVOL);
+    // The residential variable-volume system.
+    put(27, RESVVT);
 }
 
 }  // namespace engine

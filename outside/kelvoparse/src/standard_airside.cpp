@@ -15,6 +15,7 @@
 #include "engine/sys/records.h"
 #include "english_units.h"
 #include "model_values.h"
+#include "standard_airside_deck.h"
 #include "standard_airside_frame.h"
 #include "standard_airside_hp.h"
 #include "standard_airside_vav.h"
@@ -429,6 +430,7 @@ std::int32_t Air::write(std::vector<std::vector<std::int32_t>>& records) {
         const int added = FillFrameWords(fb);
         FillHeatPumpWords(fb);
         FillVavWords(fb);
+        FillDeckWords(fb);
         for (int k = 1; k <= added; ++k) curveNumber_[-k] = static_cast<int>(curveNumber_.size()) + 1;
     }
     reports();

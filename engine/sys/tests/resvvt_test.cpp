@@ -1,0 +1,189 @@
+// The residential variable-volume system on two hand-built zones. The
+// zones' thermostat answers are worked from the zone model's proportional
+// line (helper below, written from its formula), the shares, flows and
+// supply temperatures from the system's rules.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/sys/components.h"
+#include "engine/sys/deck.h"
+#include "frame_fixture.h"
+
+namespace frametest {
+namespace {
+
+namespace D = engine::deck;
+
+constexpr double kC = 1.08;
+
+// Extraction of a zone with load term L and conductance G on the
+// thermostat line of capacity q (cooling > 0 about the cooling set point,
+// heating < 0 about the heating set point), half range h.
+double thermostat(double L, double G, double q, double set, double h) {
+    const double slope = std::fabs(q) / (2.0 * h);
+    const double er = (G * (q / 2.0 - slope * set) + slope * L) / (slope + G);
+    return std::clamp(er, std::min(q, 0.0), std::max(q, 0.0));
+}
+
+class Resvvt : public Frame {
+protected:
+    void SetUp() override {
+        Frame::SetUp();
+        rs.sys.miscd.setR(D::miscw::kCons2, 4774.5f);
+        rs.sys.miscd.setR(D::miscw::kCons3, 1.0f);
+        rs.sys.miscd.setR(D::miscw::kMassFactor, 4.5f);
+        rs.sim.weath.setR(wth::kHumidity, 0.006f);
+        rs.sim.weath.setR(wth::kWetBulb, 44.0f);
+        installSystemTypes(rs);
+        system(27, 2);
+        // No capacity correction at the zones' operating point.
+        rs.sys.shp.setR(shpw::kFanFr2, 0.0f);
+        rs.sys.dsystd.setR(D::dsystd::kToa, 50.0f);
+        rs.sys.dsystd.setR(D::dsystd::kWoa, 0.006f);
+        rs.sys.dsystd.setR(D::dsystd::kTecon, 199.0f);
+        setS(49, 55.0f);
+        setS(50, 55.0f);
+        setS(44, 105.0f);
+        setS(71, 65.0f);
+        setS(74, 2000.0f);
+        setS(110, 1.0f);
+        setS(195, 1.0e6f);
+        setS(200, 1.0e6f);
+        setS(214, -1.0e6f);
+        setS(894, 100.0f);
+        setSI(54, 1);
+        for (int k = 1; k <= 2; ++k) {
+            setE(k, zisw::kT, 75.0f);
+            setE(k, 2, 75.0f);
+            setE(k, 3, 75.0f);
+            setE(k, D::zisw::kCfmZ, 1000.0f);
+            setE(k, D::zisw::kFlowRatio, 0.5f);
+            setE(k, D::zisw::kHeatSet, 70.0f);
+            setE(k, D::zisw::kCoolSet, 76.0f);
+            setZ(k, D::zonew::kHalfRange, 1.0f);
+            setZ(k, zonew::kCond0, 100.0f);
+        }
+    }
+    void load(int k, float l) { setE(k, zisw::kLoad, l); }
+    void run() {
+        rs.sys.systemTypes[27](rs);
+        ASSERT_EQ(rs.sim.wctrl.i(wctrl::kStatus), 0);
+        EXPECT_FLOAT_EQ(rs.sys.rsvvtd.r(1), 1.0f);
+        EXPECT_FLOAT_EQ(rs.sys.rsvvtd.r(2), 1.0f);
+    }
+    float sd(int w) { return rs.sys.systd.r(w); }
+};
+
+TEST_F(Resvvt, InstalledForItsTypeCode) { EXPECT_EQ(rs.sys.systemTypes[27], &RESVVT); }
+
+TEST_F(Resvvt, SharesFollowTheLoadToCapacityRatios) {
+    // Capacities of the demand pass: cooling 1.08 x 1000 x (75 - 55) =
+    // 21600, heating 1.08 x 1000 x (75 - 105) = -32400. Zone 1 (L = 24940)
+    // extracts 0.8 of its cooling capacity, zone 2 (L = 580) 0.2 of its
+    // heating capacity: cooling share 0.8, heating share 0.2, THEAT = TSHI.
+    load(1, 24940.0f);
+    load(2, 580.0f);
+    EXPECT_NEAR(thermostat(24940, 100, 21600, 76, 1), 0.8 * 21600, 0.5);
+    EXPECT_NEAR(thermostat(580, 100, -32400, 70, 1), 0.2 * -32400, 0.5);
+    run();
+    // The final pass grants each zone its share of the capacity.
+    EXPECT_NEAR(E(1, zisw::kQCAvl) / 21600.0f, 0.8f, 1e-4f);
+    EXPECT_NEAR(E(2, zisw::kQHAvl) / -32400.0f, 0.2f, 1e-4f);
+    EXPECT_NEAR(sd(systd::kTHeat), 105.0f, 1e-3f);
+    // Each part's coil load is its zones' extraction over the part's share
+    // of the hour (within the vapour term of the enthalpies, 0.444 W / 0.24).
+    const float qz1 = E(1, zisw::kQExt), qz2 = E(2, zisw::kQExt);
+    EXPECT_GT(qz1, 0.0f);
+    EXPECT_LT(qz2, 0.0f);
+    EXPECT_NEAR(sd(systd::kQCCoil), qz1, 0.03f * qz1);
+    EXPECT_NEAR(sd(systd::kQHCoil), qz2, 0.03f * -qz2);
+}
+
+TEST_F(Resvvt, CoolingZonesOnlyGiveTheWholeHourToCooling) {
+    load(1, 24940.0f);
+    load(2, 24940.0f);
+    run();
+    for (int k = 1; k <= 2; ++k) {
+        EXPECT_NEAR(E(k, zisw::kQCAvl), 21600.0f, 0.5f) << k;  // share 1
+        EXPECT_FLOAT_EQ(E(k, zisw::kQHAvl), 0.0f) << k;       // share 0
+    }
+    EXPECT_FLOAT_EQ(sd(systd::kQHCoil), 0.0f);
+    EXPECT_GT(sd(systd::kQCCoil), 0.0f);
+}
+
+TEST_F(Resvvt, ZonesAskingMoreThanTheUnitMovesShareIt) {
+    // Each zone asks 17280 / (1.08 x (75.8 - 55)) = 769 cfm; the unit moves
+    // 1000: ratio 0.65, each zone is granted 500 cfm: 1.08 x 500 x 20.
+    setS(74, 1000.0f);
+    load(1, 24940.0f);
+    load(2, 24940.0f);
+    run();
+    for (int k = 1; k <= 2; ++k) EXPECT_NEAR(E(k, zisw::kQCAvl), 10800.0f, 1.0f) << k;
+    EXPECT_LE(sd(systd::kCfms), 1000.02f);
+}
+
+TEST_F(Resvvt, SupplementalHeatWithSpareAirTakesTheHighestNeed) {
+    // Air-source heat pump of 21600 with 30000 supplemental: the heat pump
+    // alone reaches THP = 75 + 21600 / 1080 = 95, the supplement TSHI = 105
+    // (HEAT-SET-T). Zone 1 (L = -16000) is not held at THP (it would float
+    // to 56 < 70 - 1 - 1): supplemental heat on. Both heating zones solved at
+    // TSHI ask F = ER / (1.08 (TZMEAN - 105)); with 3000 cfm to spare each
+    // may take min(CFMZ, R x F), and THEAT is the highest TZMEAN - ER /
+    // (1.08 f), not above TSHI.
+    setSI(airrec::sys::kHeatSource, 4);
+    setS(214, -21600.0f);
+    setS(219, -30000.0f);
+    setS(221, 40.0f);
+    setS(222, 70.0f);
+    setS(74, 3000.0f);
+    load(1, -16000.0f);
+    load(2, 580.0f);
+    const double er1 = thermostat(-16000, 100, kC * 1000 * (75 - 95), 70, 1);
+    EXPECT_NEAR(er1, -21600.0, 0.5);
+    EXPECT_LT((-16000 - er1) / 100, 68.0);
+    double need = 0.0, f[2], er[2], tzm[2];
+    const double L[2] = {-16000, 580};
+    double dh = 0.0;
+    for (int k = 0; k < 2; ++k) {
+        er[k] = thermostat(L[k], 100, kC * 1000 * (75 - 105), 70, 1);
+        tzm[k] = (75 + (L[k] - er[k]) / 100) * 0.5;
+        f[k] = std::min(er[k] / (kC * (tzm[k] - 105)), 1000.0);
+        dh += f[k];
+    }
+    const double rh = 3000 / dh;
+    EXPECT_GE(rh, 1.0);
+    for (int k = 0; k < 2; ++k) need = std::max(need, tzm[k] - er[k] / (kC * std::max(std::min(1000.0, rh * f[k]), 1.0)));
+    run();
+    EXPECT_NEAR(sd(systd::kTSHi), 105.0f, 1e-3f);
+    EXPECT_NEAR(rs.sys.rsvvtd.r(4), 95.0f, 1e-3f);
+    EXPECT_LT(need, 105.0);
+    EXPECT_NEAR(sd(systd::kTHeat), need, 0.02);
+    EXPECT_FLOAT_EQ(sd(systd::kQCCoil), 0.0f);
+}
+
+TEST_F(Resvvt, NoDemandRunsTheFanOffHour) {
+    // Both zones in their dead bands (L = 7300 -> 73 F): no zone asks air.
+    load(1, 7300.0f);
+    load(2, 7300.0f);
+    run();
+    EXPECT_FLOAT_EQ(sd(systd::kFanOn), 0.0f);
+    EXPECT_FLOAT_EQ(sd(systd::kQCCoil), 0.0f);
+    EXPECT_FLOAT_EQ(sd(systd::kQHCoil), 0.0f);
+}
+
+TEST_F(Resvvt, FanOffHourGivesTheZonesNoAir) {
+    // The zones ask for cooling, but the fan schedule has the fan off: both
+    // shares 0, no capacity reaches the zones.
+    rs.sys.systd.setR(systd::kFanOn, 0.0f);
+    load(1, 24940.0f);
+    load(2, 24940.0f);
+    run();
+    for (int k = 1; k <= 2; ++k) {
+        EXPECT_FLOAT_EQ(E(k, zisw::kQCAvl), 0.0f) << k;
+        EXPECT_FLOAT_EQ(E(k, zisw::kQHAvl), 0.0f) << k;
+    }
+    EXPECT_FLOAT_EQ(sd(systd::kQCCoil), 0.0f);
+}
+
+}  // namespace
+}  // namespace frametest
