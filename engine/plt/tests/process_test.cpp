@@ -11,10 +11,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/blocks.h"
 #include "engine/csupport/framework.h"
+#include "engine/csupport/summaries.h"
+#include "engine/fortio/units.h"
 #include "engine/curves.h"
 #include "engine/plt/bypass.h"
 #include "engine/plt/fluid.h"
@@ -410,6 +414,88 @@ TEST_F(ProcessLoad, ZoneNodesOnlyForGivenFractions) {
     ASSERT_GT(I(pl::kRadNode), 0);
     EXPECT_EQ(rs.aa.i(I(pl::kRadNode) + node::kType), 33);
     EXPECT_EQ(rs.aa.i(I(pl::kRadNode) + node::kAttached), zone);
+}
+
+// ---- report records and hourly values ---------------------------------------------------
+
+// The unformatted records of a file: a 4-byte length, the words, the length again.
+std::vector<std::vector<std::int32_t>> records(const std::string& bytes) {
+    std::vector<std::vector<std::int32_t>> out;
+    std::size_t at = 0;
+    while (at + 4 <= bytes.size()) {
+        std::int32_t len = 0;
+        std::memcpy(&len, bytes.data() + at, 4);
+        std::vector<std::int32_t> w(static_cast<std::size_t>(len / 4));
+        std::memcpy(w.data(), bytes.data() + at + 4, static_cast<std::size_t>(len));
+        out.push_back(w);
+        at += 8 + static_cast<std::size_t>(len);
+    }
+    return out;
+}
+float asReal(std::int32_t w) {
+    float f;
+    std::memcpy(&f, &w, 4);
+    return f;
+}
+
+TEST_F(ProcessLoad, ReportRecordsReadBack) {
+    const auto file = b.fx.dir / "P.srp";
+    fortio::OpenOptions o;
+    o.file = file.string();
+    o.status = fortio::Status::Replace;
+    o.form = fortio::Form::Unformatted;
+    rs.io.open(rs.unitOf(files::kReport), o);
+    rs.sim.report.setI(report::entry(23, 3), 1);
+    rs.sys.reprt1.setI(reprt1::kNextKey, 7);
+    dhwKind();
+    setI(pl::kReportPsH, 1);
+    setUpPlant();
+    call(50);
+    ASSERT_GT(I(pl::kReportBlock), 0);
+    const std::int32_t key = rs.aa.i(I(pl::kReportBlock) + rph::kKey);
+    rs.aa.setR(supply + fn::kTemperature, 110.0f);  // supply below the use: overloads
+    for (int h = 0; h < 4; ++h) {
+        hour(110.0f);
+        call(42);
+    }
+    call(54);
+    call(58);
+    rs.io.close(rs.unitOf(files::kReport));
+    const auto recs = records(test::slurp(file));
+    ASSERT_GE(recs.size(), 3u);
+    EXPECT_EQ(recs[0], (std::vector<std::int32_t>{4, key, 1, 1, 0}));
+    ASSERT_EQ(recs[1].size(), 24u);
+    EXPECT_EQ(recs[1][0], 23);
+    EXPECT_EQ(recs[1][1], key);
+    EXPECT_EQ(recs[1][3], 2);
+    EXPECT_EQ(recs[1][4], 19);
+    EXPECT_NEAR(asReal(recs[1][21]), 2.0 * kCp * 60.0, 0.01);  // design load
+    EXPECT_FLOAT_EQ(asReal(recs[1][22]), 2.0f);                // this hour's hot-water flow (supply below use)
+    EXPECT_FLOAT_EQ(asReal(recs[1][23]), 120.0f);              // required supply temperature
+    for (std::size_t k = 2; k + 1 < recs.size(); ++k) {
+        ASSERT_EQ(recs[k].size(), 21u);
+        EXPECT_EQ(recs[k][0], 20);
+        EXPECT_EQ(recs[k][3], 3);
+    }
+    EXPECT_EQ(recs.back(), (std::vector<std::int32_t>{5, key, 1, 7, 1, 4}));
+}
+
+TEST_F(ProcessLoad, HourlyBlock) {
+    dhwKind();
+    setI(pl::kMeter, 1);
+    setR(pl::kAuxKw, 1.5f);
+    setI(pl::kAuxMode, 1);
+    setUpPlant();
+    const std::int32_t block = NEWRECORD(rs, pl::kHourlyValues + 1);
+    setI(pl::kHourlyBlock, block + 1);
+    hour(110.0f);
+    call(62);
+    auto v = [&](int k) { return rs.aa.r(block + k); };
+    EXPECT_NEAR(v(1), 2.0 * kCp * (50.0 - 110.0), 0.05);
+    EXPECT_FLOAT_EQ(v(3), 2.0f);
+    EXPECT_FLOAT_EQ(v(4), 1.5f);
+    EXPECT_NEAR(v(5), 2.0 * kCp * (110.0 - 120.0), 0.05);
+    EXPECT_FLOAT_EQ(v(6), 120.0f);
 }
 
 // ---- bad input ------------------------------------------------------------------------
