@@ -85,6 +85,15 @@ std::string f101(float v) { return fortio::editF(v, 10, 1); }
 // ---- shared set-up -----------------------------------------------------------
 
 void references201(RunState& rs, std::int32_t p) {
+    // The routines keep their state in words up to 101: a shorter record
+    // would let them write into the next one.
+    const std::int32_t len = lengthOf(rs, pw::kind::kProcessLoad);
+    if (len < pl::kLength) {
+        errorBox(rs, {"Process-Load: " + trimmed(nameOf(rs, p)) + " has a record of " + std::to_string(len) + " words;",
+                      "the process-load routines need " + std::to_string(pl::kLength) + "."},
+                 "The PLANT standard file is damaged", kCaption);
+        return;
+    }
     resolveComponent(rs, p, pl::kLoop, pw::kind::kLoop);
     resolveComponent(rs, p, pl::kMeter, pw::kind::kMeter);
     resolveComponent(rs, p, pl::kEconomics, pw::kind::kEconomics);
@@ -648,6 +657,7 @@ void dhwSimulate(RunState& rs, std::int32_t p) {
 void PROCESSALGS(RunState& rs, std::int32_t mode, std::int32_t& rec) {
     const std::int32_t p = plantOwner(rs, rec);
     if (p <= 0) return;
+    if (mode != 201 && lengthOf(rs, pw::kind::kProcessLoad) < pl::kLength) return;  // refused at set-up
     switch (I(rs, p, pl::kKind)) {
     case pl::kFluid: PROCESS_FLUID(rs, mode, rec); break;
     case pl::kDhw: PROCESS_DHW(rs, mode, rec); break;

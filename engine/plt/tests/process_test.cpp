@@ -566,6 +566,19 @@ TEST_F(ProcessLoad, DamagedReferencesAreErrors) {
     EXPECT_EQ(PlantBench::countContaining(b.listing(), "of plant kind 13, which has 1 records."), 1);
 }
 
+TEST_F(ProcessLoad, ShortRecordIsRefused) {
+    PlantBench fresh;
+    const std::int32_t p = fresh.lay(pw::kind::kProcessLoad, 1, 60);
+    fresh.rs.aa.setI(p + pl::kKind, pl::kDhw);
+    std::int32_t r = p;
+    PROCESSALGS(fresh.rs, 201, r);
+    EXPECT_EQ(fresh.rs.status(), 1);
+    EXPECT_EQ(PlantBench::countContaining(fresh.listing(), "has a record of 60 words;"), 1);
+    fresh.rs.setStatus(0);
+    PROCESSALGS(fresh.rs, 110, r);  // nothing is written past the record
+    EXPECT_EQ(fresh.rs.aa.i(p + pl::kSignedDesignLoad), 0);
+}
+
 TEST_F(ProcessLoad, OtherKindsDoNothing) {
     setI(pl::kKind, 3);
     setR(pl::kDesignLoad, 5.0f);
