@@ -5,6 +5,7 @@
 #include "standard_plant.h"
 
 #include "standard_plant_heaters.h"
+#include "standard_plant_process.h"
 #include "standard_pumps.h"
 #include "standard_refrigeration.h"
 
@@ -313,6 +314,7 @@ std::int32_t recordLength(int kind) {
     case pw::kind::kPump: return stdpumps::kPumpLength;
     case 29: return stdrefg::kSystemLength;
     case 22: return stdrefg::kCircuitLength;
+    case pw::kind::kProcessLoad: return stdprocess::recordLength(kind);
     default: return stdheaters::recordLength(kind);
     }
 }
@@ -326,6 +328,7 @@ void PlantWriter::build(std::vector<std::vector<std::int32_t>>& out) {
     stdrefg::appendRefrigeration(c_, blocks_, count_);
     stdpumps::appendPumps(c_, blocks_, count_);
     stdheaters::appendHeaters(c_, blocks_, count_);
+    stdprocess::appendProcessLoads(c_, blocks_, count_);
     reportFlags();
     std::int32_t first[31] = {}, count[31] = {}, length[31] = {};
     std::int32_t top = c_.airSideWords;
