@@ -7,7 +7,9 @@
 #include "engine/curves.h"
 #include "engine/fault.h"
 #include "engine/messages.h"
+#include "engine/plt/boiler.h"
 #include "engine/plt/bypass.h"
+#include "engine/plt/dwheater.h"
 #include "engine/plt/circuit.h"
 #include "engine/plt/coils.h"
 #include "engine/plt/loop.h"
@@ -111,6 +113,8 @@ void PLANT_INITIAL(RunState& rs) {
     f.circuit = [](RunState& s, std::int32_t mode, std::int32_t& rec) { FLUIDCIRCUITALGS(s, mode, rec); };
     f.pump = [](RunState& s, std::int32_t mode, std::int32_t& rec) { PUMPALGS(s, mode, rec); };
     f.coils = [](RunState& s, std::int32_t mode) { COILS_OLD(s, mode); };
+    f.boiler = [](RunState& s, std::int32_t mode, std::int32_t& rec) { BOILER_HOTWATER(s, mode, rec); };
+    f.waterHeater = [](RunState& s, std::int32_t mode, std::int32_t& rec) { DWHEATER_TANK(s, mode, rec); };
 }
 
 std::int32_t plantOwner(const RunState& rs, std::int32_t p) {

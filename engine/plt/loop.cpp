@@ -580,7 +580,9 @@ void hourlyPass(RunState& rs, std::int32_t p, std::int32_t mode) {
             callItems(rs, node, state + (g == 0 ? 21 : 20));
             float cap = 0.0f, aux = 0.0f;
             std::int32_t met = 0;
-            const float groupLoad = outFlow * c * std::fabs(gt - prev);
+            // The equipment offers flows (word 21) and takes its share of the
+            // group's flow (word 16): the control shares the loop's flow.
+            const float groupLoad = outFlow;
             const std::int32_t ctrl = state == ls::kHeat ? I(rs, p, lp::kImposedA) : I(rs, p, lp::kImposedB);
             if (g > 0 && (state == ls::kHeat || state == ls::kCool) && ctrl > 0)
                 FLUID_EQUIPCTRL(rs, ctrl, I(rs, node, node::kLink), groupLoad, cap, aux, met);

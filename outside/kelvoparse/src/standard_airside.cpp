@@ -3,6 +3,7 @@
 // the FUNCTION attachment list and the pointer record. Word positions come
 // from engine/include/engine/sys/records.h, shared with the engine's reader.
 #include "standard_airside.h"
+#include "standard_plant_heaters.h"
 #include "standard_pumps.h"
 
 #include <cmath>
@@ -247,6 +248,7 @@ void Air::curves() {
         C.insert(C.end(), rec.begin(), rec.end());
     }
     n = stdpumps::appendDefaultCurves(m_, C, ar::kCurveLength, n, curveNumber_);  // pumps that name no curve
+    n = stdheaters::appendDefaultCurves(m_, C, ar::kCurveLength, n, curveNumber_);  // boilers that name no curve
 }
 
 void Air::zonesAndSystems() {

@@ -4,6 +4,7 @@
 // in the engine's work array after the air side's words.
 #include "standard_plant.h"
 
+#include "standard_plant_heaters.h"
 #include "standard_pumps.h"
 #include "standard_refrigeration.h"
 
@@ -312,7 +313,7 @@ std::int32_t recordLength(int kind) {
     case pw::kind::kPump: return stdpumps::kPumpLength;
     case 29: return stdrefg::kSystemLength;
     case 22: return stdrefg::kCircuitLength;
-    default: return 0;
+    default: return stdheaters::recordLength(kind);
     }
 }
 
@@ -324,6 +325,7 @@ void PlantWriter::build(std::vector<std::vector<std::int32_t>>& out) {
     loadManagement();
     stdrefg::appendRefrigeration(c_, blocks_, count_);
     stdpumps::appendPumps(c_, blocks_, count_);
+    stdheaters::appendHeaters(c_, blocks_, count_);
     reportFlags();
     std::int32_t first[31] = {}, count[31] = {}, length[31] = {};
     std::int32_t top = c_.airSideWords;

@@ -1,0 +1,532 @@
+// Boilers: set-up (references, nodes, the start-up statistic, histories),
+// sizing from the loop, the group start (output and flow offered), the hour
+// (heat to the assigned flow, start-up load, pressure drop and the attached
+// pump), fuel and electric input at the end of each pass, statistics, the
+// PS-H summary record and the hourly-report values.
+#include "engine/plt/boiler.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/blocks.h"
+#include "engine/csupport/framework.h"
+#include "engine/csupport/statistics.h"
+#include "engine/csupport/summaries.h"
+#include "engine/curves.h"
+#include "engine/fortio/format.h"
+#include "engine/messages.h"
+#include "engine/plt/bypass.h"
+#include "engine/plt/fluid.h"
+#include "engine/plt/loop.h"
+#include "engine/plt/pump.h"
+#include "engine/weather.h"
+#include "internal.h"
+
+namespace engine {
+
+using namespace plt;
+namespace bo = plantwords::boiler;
+namespace fn = plantwords::fluidnode;
+namespace lr = plantwords::looprec;
+namespace lf = plantwords::loopfluid;
+namespace pu = plantwords::pump;
+
+namespace {
+
+constexpr float kNoLoad = -1.0e30f;       // STARTUPLOAD: the start-up load at no load
+constexpr float kNoFlowOffered = -88888888.0f;
+constexpr const char* kCaption = "BOILER Errors";
+
+float btuToKw(const RunState& rs) {
+    const float f = rs.sys.miscd.r(miscd::kBtuToKw);
+    return f > 0.0f ? f : 1.0f / 3412.14f;  // a plant run without the air-side reader
+}
+
+std::int32_t loopOf(const RunState& rs, std::int32_t p) { return I(rs, p, bo::kLoop); }
+float capacityFactor(const RunState& rs, std::int32_t p) {
+    const std::int32_t loop = loopOf(rs, p);
+    const float c = loop > 0 ? R(rs, loop, lf::kCapacityFactor) : 0.0f;
+    return c > 0.0f ? c : 500.4f;
+}
+std::int32_t outletNode(const RunState& rs, std::int32_t p) { return I(rs, p, bo::kOutletNode); }
+std::int32_t inletNode(const RunState& rs, std::int32_t p) { return I(rs, p, bo::kInletNode); }
+// The loop node the outlet node is linked to (its group node).
+std::int32_t sout(const RunState& rs, std::int32_t p) {
+    const std::int32_t out = outletNode(rs, p);
+    return out > 0 ? I(rs, out, node::kLink) : 0;
+}
+float nodeR(const RunState& rs, std::int32_t n, int w) { return n > 0 ? R(rs, n, w) : 0.0f; }
+std::int32_t pumpOf(const RunState& rs, std::int32_t p) { return I(rs, p, bo::kPump); }
+bool loopHasPump(const RunState& rs, std::int32_t p) {
+    const std::int32_t loop = loopOf(rs, p);
+    return loop > 0 && I(rs, loop, lr::kPump) > 0;
+}
+void callPump(RunState& rs, std::int32_t pump, std::int32_t mode) {
+    if (pump <= 0) return;
+    std::int32_t r = pump;
+    PUMPALGS(rs, mode, r);
+}
+void setMeter(RunState& rs, std::int32_t meterNode, float v) {
+    if (meterNode > 0 && isTagged(rs, meterNode, idents::kNode)) setR(rs, meterNode, node::kSecondVar, v);
+}
+float startup(RunState& rs, std::int32_t p, float load) {
+    const std::int32_t out = outletNode(rs, p);
+    return out > 0 ? STARTUPLOAD(rs, I(rs, out, node::kStat8), load) : 0.0f;
+}
+
+void zeroHour(RunState& rs, std::int32_t p) {
+    for (int w = bo::kLoad; w <= bo::kHirFtValue; ++w) setR(rs, p, w, 0.0f);
+}
+
+// ---- set-up ------------------------------------------------------------------
+
+void setup201(RunState& rs, std::int32_t p) {
+    resolveComponent(rs, p, bo::kLoop, pw::kind::kLoop);
+    resolveComponent(rs, p, bo::kRatedFluid, pw::kind::kFluid);
+    for (int w : {bo::kAuxMeter, bo::kElecMeter, bo::kFuelMeter}) resolveComponent(rs, p, w, pw::kind::kMeter);
+    resolveComponent(rs, p, bo::kPump, pw::kind::kPump);
+    resolveComponent(rs, p, bo::kEconomics, pw::kind::kEconomics);
+    if (rs.status() != 0) return;
+    for (int w : {bo::kCapFt, bo::kEirFplr, bo::kHirFt, bo::kHirFplr}) setI(rs, p, w, JCURVE(rs, I(rs, p, w)));
+    setI(rs, p, bo::kAuxSchedule, scheduleIndex(rs, I(rs, p, bo::kAuxSchedule)));
+    setI(rs, p, bo::kLocationZone, zoneIndex(rs, I(rs, p, bo::kLocationZone)));
+    if (loopOf(rs, p) <= 0) {
+        errorBox(rs, {"Boiler: " + nameOf(rs, p) + " is attached to no", "circulation loop."},
+                 "Boiler has no loop", kCaption);
+        return;
+    }
+    if (!(R(rs, p, bo::kHir) > 0.0f) && !(R(rs, p, bo::kEir) > 0.0f)) {
+        errorBox(rs,
+                 {"Boiler: " + nameOf(rs, p) + " has neither a heat input", "ratio nor an electric input ratio."},
+                 "Boiler has no input ratio", kCaption);
+        return;
+    }
+    // Rated conditions not given: the loop's own fluid.
+    if (I(rs, p, bo::kRatedFluid) <= 0) setI(rs, p, bo::kRatedFluid, I(rs, loopOf(rs, p), lf::kFluid));
+    setI(rs, p, bo::kFluidSub,
+         NEWFLUIDPROPERTIES(rs, p, loopOf(rs, p), plantwords::fluidsub::kTube, R(rs, p, bo::kRatedVelocity),
+                            R(rs, p, bo::kReTurbulent), R(rs, p, bo::kReLaminar), R(rs, p, bo::kLaminarRatio), 0.0f,
+                            0.0f, R(rs, p, bo::kTubeDiameter), R(rs, p, bo::kRoughness), I(rs, p, bo::kRatedFluid),
+                            R(rs, p, bo::kRatedConc), R(rs, p, bo::kRatedTemp), R(rs, p, bo::kRatedFlow),
+                            R(rs, p, bo::kFixedDp)));
+}
+
+void nodes203(RunState& rs, std::int32_t p) {
+    const std::int32_t loop = loopOf(rs, p);
+    if (loop <= 0) return;
+    const std::int32_t out =
+        NEWNODE(rs, loop, 0, p, loop, bo::kOutletNodeType, I(rs, p, bo::kGroupNode), 0, 1.0f);
+    setI(rs, p, bo::kOutletNode, out);
+    // Meter nodes carry the loop in their end-use word: node linking gives
+    // them the end use of the loop's own nodes.
+    for (int w : {bo::kElecMeter, bo::kAuxMeter, bo::kFuelMeter}) {
+        const std::int32_t m = I(rs, p, w);
+        setI(rs, p, w, m > 0 ? NEWNODE(rs, loop, 0, p, m, pw::meter::kNodeType, 2, loop, 1.0f) : 0);
+    }
+    if (out <= 0) return;
+    // The start-up record: word 6 the ratio below which a running boiler
+    // still carries part of the start-up load (a real), words 7-9 the loads
+    // after one, two and three or more hours off (from the fraction, at set-up).
+    const std::int32_t s8 = NEWSTAT8(rs, p, out + fn::kHeatFlow, 1, 0, R(rs, p, bo::kStat8Param));
+    if (s8 > 0) setR(rs, s8, st::t8::kWord6, R(rs, p, bo::kMinRatio));
+    setI(rs, p, bo::kStat8, s8);
+    setI(rs, out, node::kStat8, s8);
+}
+
+void nodes205(RunState& rs, std::int32_t p) {
+    std::int32_t list = 0;
+    LISTNODES(rs, list, 0, 0, p, 0, 0, 0);
+    setI(rs, p, bo::kNodeList, list);
+    const std::int32_t loop = loopOf(rs, p);
+    setI(rs, p, bo::kInletNode,
+         loop > 0 ? LOCATENODE(rs, loop, 0, loop, 0, bo::kOutletNodeType, 1 - I(rs, p, bo::kGroupNode)) : 0);
+    if (loop > 0 && inletNode(rs, p) == 0) {
+        errorBox(rs,
+                 {"Boiler: " + nameOf(rs, p) + " has no loop node upstream", "of its equipment group " +
+                                                                           std::to_string(I(rs, p, bo::kGroupNode)) +
+                                                                           "."},
+                 "Boiler has no inlet node", kCaption);
+    }
+}
+
+void histories208(RunState& rs, std::int32_t p) {
+    std::int32_t list = I(rs, p, bo::kNodeList);
+    std::int32_t cross = 0;
+    if (list > 0) LISTXNODES(rs, list, cross);
+    // The history watches the fuel the boiler burns, or its electricity when
+    // it burns none.
+    const std::int32_t watched = R(rs, p, bo::kHir) > 0.0f ? I(rs, p, bo::kFuelMeter) : I(rs, p, bo::kElecMeter);
+    if (watched <= 0) return;
+    const std::int32_t params = rs.plt.ptrjsp.i(pw::ptrjsp::kParameters);
+    TestedVars t{};
+    t[0] = TestedVar{watched + node::kSecondVar, params > 0 ? R(rs, params, pw::params::kLoadTolerance) : 0.01f, 2};
+    setI(rs, p, bo::kHistory, NEWHISTORY(rs, 0, 0, p, cross, watched, 0, 0, 1.0f, t));
+}
+
+void listing210(RunState& rs, std::int32_t p) {
+    if (I(rs, p, bo::kPrev) == 0) {
+        messageLine(rs, " BOILERSs");
+        messageLine(rs, std::string(33, ' ') + "     Jbl     Xfi     Kfo     Xfo    Prop");
+        messageLine(rs, std::string(33, ' ') + std::string(40, '-'));
+    }
+    std::string line = nameOf(rs, p) + " ";
+    for (std::int32_t v : {p, inletNode(rs, p), outletNode(rs, p), sout(rs, p), I(rs, p, bo::kFluidSub)})
+        line += fortio::editI(v, 8);
+    messageLine(rs, line);
+}
+
+// ---- design ----------------------------------------------------------------------
+
+void design110(RunState& rs, std::int32_t p) {
+    const std::int32_t out = outletNode(rs, p);
+    if (out > 0 && pumpOf(rs, p) <= 0)
+        setR(rs, out, fn::kRequiredHead, R(rs, p, bo::kDesignHead) + R(rs, p, bo::kFixedDp));
+}
+
+void sizing111(RunState& rs, std::int32_t p) {
+    const std::int32_t loop = loopOf(rs, p), out = outletNode(rs, p);
+    if (loop <= 0 || out <= 0) return;
+    const float given = std::fabs(R(rs, p, bo::kCapacity));
+    const float loopLoad = R(rs, loop, lr::kHeatDesignLoad);
+    float cap = given;
+    if (given == 0.0f) {
+        const float share = R(rs, p, bo::kSizingRatio);
+        if (share > 0.0f) {
+            cap = loopLoad * share;
+        } else {
+            const std::int32_t group = sout(rs, p);
+            const std::int32_t list = group > 0 ? I(rs, group, node::kLink) : 0;
+            const std::int32_t n = list > 0 ? listCount(rs, list) : 1;
+            cap = loopLoad / static_cast<float>(std::max(n, 1));
+        }
+    }
+    float dt = R(rs, p, bo::kDesignDeltaT);
+    if (dt == 0.0f) dt = R(rs, loop, lr::kHeatDesignDt);
+    setR(rs, p, bo::kDeltaTUsed, dt);
+    const float cp = capacityFactor(rs, p);
+    const float flow = dt > 0.0f ? cap / (cp * dt) : 0.0f;
+    setR(rs, p, bo::kDesignFlow, flow);
+    const std::int32_t sub = I(rs, p, bo::kFluidSub);
+    const float dp = sub > 0 ? FLUIDDP_DESIGN(rs, sub, flow, R(rs, p, bo::kDesignHead)) : R(rs, p, bo::kDesignHead);
+    if (rs.status() != 0) return;
+    const std::int32_t pump = pumpOf(rs, p);
+    if (pump <= 0) {
+        setR(rs, out, fn::kRequiredHead, dp);
+    } else if (flow > 0.0f) {
+        const bool loopPump = loopHasPump(rs, p);
+        setR(rs, pump, pu::kFlow, flow);
+        setR(rs, pump, pu::kHeadWanted, dp + (loopPump ? 0.0f : R(rs, loop, lr::kDesignHead)));
+        callPump(rs, pump, 111);
+        if (rs.status() != 0) return;
+        // An auto-sized boiler need not make the heat its pump puts in.
+        if (given == 0.0f) cap -= R(rs, pump, pu::kHeat);
+        if (!loopPump) setR(rs, out, fn::kAvailableHead, R(rs, pump, pu::kDesignHead) - dp);
+    }
+    setR(rs, p, bo::kDesignCapacity, cap);
+    setR(rs, p, bo::kDesignElec, cap * R(rs, p, bo::kEir));
+    setR(rs, p, bo::kDesignFuel, cap * R(rs, p, bo::kHir));
+    setMeter(rs, I(rs, p, bo::kElecMeter), R(rs, p, bo::kDesignElec));
+    setMeter(rs, I(rs, p, bo::kAuxMeter), R(rs, p, bo::kAuxKw));
+    setMeter(rs, I(rs, p, bo::kFuelMeter), R(rs, p, bo::kDesignFuel));
+    setR(rs, out, fn::kHeatFlow, cap);
+    setR(rs, out, fn::kFlow, flow);
+}
+
+void after119(RunState& rs, std::int32_t p) {
+    const std::int32_t out = outletNode(rs, p);
+    const float flow = nodeR(rs, out, fn::kFlow);
+    setR(rs, p, bo::kMinFlow, flow * R(rs, p, bo::kMinFlowRatio));
+    setR(rs, p, bo::kMaxFlow, flow * R(rs, p, bo::kMaxFlowRatio));
+    const float design = R(rs, p, bo::kDesignFlow);
+    if (design > 0.0f) setR(rs, p, bo::kInvDesignFlow, 1.0f / design);
+    if (out > 0) setR(rs, out, pw::connection::kNominal, design);
+    setR(rs, p, bo::kLoad, R(rs, p, bo::kDesignCapacity));
+}
+
+// ---- the hour ----------------------------------------------------------------
+
+float ambient(RunState& rs, std::int32_t p) {
+    const std::int32_t z = I(rs, p, bo::kLocationZone);
+    return z > 0 ? R(rs, z, pw::zone::kPassTemperature) : rs.sim.weath.r(wth::kDryBulb);
+}
+
+// Flow the boiler's circuit can pass at the heads of the hour.
+float flowAvailable(RunState& rs, std::int32_t p) {
+    const std::int32_t in = inletNode(rs, p), s = sout(rs, p), pump = pumpOf(rs, p);
+    const float inletHead = nodeR(rs, in, fn::kAvailableHead), required = nodeR(rs, s, fn::kRequiredHead);
+    if (pump <= 0) {
+        const float dh = inletHead - required;
+        const std::int32_t sub = I(rs, p, bo::kFluidSub);
+        return dh > 0.0f && sub > 0 ? FLUIDFLOW(rs, sub, dh) : 0.01f * R(rs, p, bo::kDesignFlow);
+    }
+    if (!loopHasPump(rs, p)) {
+        setR(rs, pump, pu::kHeadWanted, required - inletHead + R(rs, p, bo::kDpNow));
+        callPump(rs, pump, 22);
+        return R(rs, pump, pu::kFlow);
+    }
+    return R(rs, pump, pu::kTotalFlow);
+}
+
+void groupStart23(RunState& rs, std::int32_t p) {
+    const std::int32_t out = outletNode(rs, p), s = sout(rs, p), in = inletNode(rs, p);
+    if (out <= 0) return;
+    const float wanted = nodeR(rs, s, fn::kTarget), tin = nodeR(rs, in, fn::kTemperature);
+    const float minT = R(rs, p, bo::kMinLeavingTemp);
+    const float tc = std::max(wanted, minT), ta = ambient(rs, p);
+    setR(rs, p, bo::kCurveLeavingTemp, tc);
+    setR(rs, p, bo::kAmbientTemp, ta);
+    const float avail = R(rs, p, bo::kDesignCapacity) * CURVE(rs, p, I(rs, p, bo::kCapFt), tc, ta);
+    setR(rs, p, bo::kAvailCapacity, avail);
+    const float maxOut = avail * R(rs, p, bo::kMaxRatio) - startup(rs, p, kNoLoad);
+    setR(rs, p, bo::kMaxOutput, maxOut);
+    const float dT = std::max(wanted - tin, 0.001f);
+    const float fa = flowAvailable(rs, p);
+    float fw = maxOut / (dT * capacityFactor(rs, p));
+    if (wanted < minT && wanted - tin != 0.0f) fw *= (minT - tin) / (wanted - tin);
+    setR(rs, out, pw::connection::kCapacity, std::min({fw, fa, R(rs, p, bo::kMaxFlow)}));
+    setR(rs, out, pw::connection::kAuxiliary, maxOut);
+}
+
+void groupStart21(RunState& rs, std::int32_t p) {
+    const std::int32_t out = outletNode(rs, p);
+    if (out <= 0) return;
+    const std::int32_t in = inletNode(rs, p), s = sout(rs, p), sub = I(rs, p, bo::kFluidSub);
+    const float dh = nodeR(rs, in, fn::kAvailableHead) - nodeR(rs, s, fn::kRequiredHead);
+    const float fa = dh > 0.0f && sub > 0 ? FLUIDFLOW(rs, sub, dh) : 0.01f * R(rs, p, bo::kDesignFlow);
+    setR(rs, out, pw::connection::kCapacity, std::min(fa, R(rs, p, bo::kMaxFlow)));
+    setR(rs, out, pw::connection::kAuxiliary, R(rs, p, bo::kMaxOutput));
+}
+
+void groupStart25(RunState& rs, std::int32_t p) {
+    const std::int32_t out = outletNode(rs, p);
+    if (out <= 0) return;
+    setR(rs, out, pw::connection::kCapacity, kNoFlowOffered);
+    setR(rs, out, pw::connection::kAuxiliary, 0.0f);
+}
+
+// Heat Q (start-up load added, within the output limit) for a heat demand;
+// returns the heat given to the water.
+float fire(RunState& rs, std::int32_t p, float demand, float onFraction) {
+    const float avail = R(rs, p, bo::kAvailCapacity);
+    const float su = startup(rs, p, demand);
+    setR(rs, p, bo::kStartupLoad, su);
+    const float q = std::min(demand + su, avail * R(rs, p, bo::kMaxRatio));
+    // No capacity at the hour's temperatures: no output.
+    const float plr = avail > 0.0f ? q / avail : 0.0f;
+    const float minRatio = R(rs, p, bo::kMinRatio);
+    // A minimum ratio of 0 means the boiler never cycles.
+    const float rf = std::min({1.0f, onFraction, minRatio > 0.0f ? plr / minRatio : 1.0f});
+    setR(rs, p, bo::kPlr, plr > 0.0f ? std::max(plr, minRatio) : 0.0f);
+    setR(rs, p, bo::kRunFraction, plr > 0.0f ? rf : 0.0f);
+    return avail > 0.0f ? q : su;
+}
+
+void simulate(RunState& rs, std::int32_t p) {
+    const std::int32_t out = outletNode(rs, p), in = inletNode(rs, p), s = sout(rs, p), loop = loopOf(rs, p);
+    if (out <= 0) return;
+    const std::int32_t pump = pumpOf(rs, p);
+    const float f = R(rs, out, fn::kFlow);
+    if (!(f > 0.0f)) {
+        zeroHour(rs, p);
+        setR(rs, out, fn::kHeatFlow, 0.0f);
+        setR(rs, out, fn::kTemperature, nodeR(rs, in, fn::kTemperature));
+        setR(rs, p, bo::kSetpoint, bo::kOff);
+        callPump(rs, pump, 30);
+        return;
+    }
+    const float cp = capacityFactor(rs, p);
+    const float on = loop > 0 ? R(rs, loop, lr::kOnFraction) : 1.0f;
+    const float sp = nodeR(rs, s, fn::kTarget), tin = nodeR(rs, in, fn::kTemperature);
+    setR(rs, p, bo::kSetpoint, sp);
+    const float dT = sp - tin;
+    const float demand = dT > 0.0f ? cp * f * dT : 0.0f;
+    float q = 0.0f, heatFlow = 0.0f;
+    auto run = [&](float d) {
+        if (d > 0.0f) {
+            q = fire(rs, p, d, on);
+            heatFlow = q - R(rs, p, bo::kStartupLoad);
+        } else {
+            zeroHour(rs, p);
+            q = heatFlow = 0.0f;
+        }
+    };
+    run(demand);
+    const float inletHead = nodeR(rs, in, fn::kAvailableHead);
+    const std::int32_t sub = I(rs, p, bo::kFluidSub);
+    if (pump <= 0) {
+        const float dp = sub > 0 ? FLUIDDP(rs, sub, f) : 0.0f;
+        setR(rs, p, bo::kDpNow, dp);
+        setR(rs, out, fn::kAvailableHead, inletHead - dp);
+    } else {
+        if (!loopHasPump(rs, p)) {
+            setR(rs, pump, pu::kOnFraction, on);
+            setR(rs, pump, pu::kFlow, f);
+            const float dp = sub > 0 ? FLUIDDP(rs, sub, f) : 0.0f;
+            setR(rs, p, bo::kDpNow, dp);
+            setR(rs, pump, pu::kHeadWanted, nodeR(rs, s, fn::kRequiredHead) - inletHead + dp);
+            callPump(rs, pump, 31);
+            setR(rs, out, fn::kAvailableHead, inletHead + R(rs, pump, pu::kHead) - dp);
+        } else {
+            const float pf =
+                I(rs, p, bo::kPumpFlowMode) == 1 ? R(rs, p, bo::kDesignFlow) : std::max(f, R(rs, p, bo::kMinFlow));
+            setR(rs, pump, pu::kOnFraction, on);
+            setR(rs, pump, pu::kFlow, pf);
+            const float dp = sub > 0 ? FLUIDDP(rs, sub, pf) : 0.0f;
+            setR(rs, pump, pu::kHeadWanted, dp);
+            callPump(rs, pump, 31);
+            setR(rs, out, fn::kAvailableHead, inletHead);
+            setR(rs, p, bo::kDpNow, dp);
+        }
+        // The pump's heat reaches the water first.
+        const float ph = R(rs, pump, pu::kHeat);
+        const float d = std::max(demand - ph, 0.0f);
+        run(d);
+        heatFlow = d > 0.0f ? q + ph - R(rs, p, bo::kStartupLoad) : ph;
+    }
+    setR(rs, out, fn::kHeatFlow, heatFlow);
+    setR(rs, out, fn::kTemperature, tin + heatFlow / (cp * f));
+    setR(rs, p, bo::kLoad, std::max(q - R(rs, p, bo::kStartupLoad), 0.0f));
+}
+
+void endOfPass(RunState& rs, std::int32_t p, std::int32_t mode) {
+    const float plr = R(rs, p, bo::kPlr), rf = R(rs, p, bo::kRunFraction), cap = R(rs, p, bo::kDesignCapacity);
+    float kw = 0.0f, fuel = 0.0f;
+    if (plr > 0.0f) {
+        if (R(rs, p, bo::kEir) > 0.0f) {
+            const float v = CURVE(rs, p, I(rs, p, bo::kEirFplr), plr, 0.0f);
+            setR(rs, p, bo::kEirFplrValue, v);
+            setR(rs, p, bo::kEirNow, R(rs, p, bo::kEir) * v);
+            kw = cap * R(rs, p, bo::kEirNow) * rf * btuToKw(rs);
+        }
+        if (R(rs, p, bo::kHir) > 0.0f) {
+            const float v = CURVE(rs, p, I(rs, p, bo::kHirFplr), plr, 0.0f);
+            const float t =
+                CURVE(rs, p, I(rs, p, bo::kHirFt), R(rs, p, bo::kCurveLeavingTemp), R(rs, p, bo::kAmbientTemp));
+            setR(rs, p, bo::kHirFplrValue, v);
+            setR(rs, p, bo::kHirFtValue, t);
+            setR(rs, p, bo::kHirNow, R(rs, p, bo::kHir) * t * v);
+            fuel = cap * R(rs, p, bo::kHirNow) * rf;
+        }
+    }
+    setR(rs, p, bo::kElecKw, kw);
+    setR(rs, p, bo::kFuelInput, fuel);
+    setMeter(rs, I(rs, p, bo::kElecMeter), kw);
+    setMeter(rs, I(rs, p, bo::kFuelMeter), fuel);
+    const float aux = R(rs, p, bo::kAuxKw);
+    if (aux > 0.0f) {
+        const std::int32_t m = I(rs, p, bo::kAuxMeter);
+        switch (I(rs, p, bo::kAuxMode)) {
+        case 1: setMeter(rs, m, aux); break;
+        case 2: setMeter(rs, m, aux * rf); break;
+        case 3: setMeter(rs, m, (1.0f - rf) * aux); break;
+        case 4: setMeter(rs, m, scheduleValue(rs, I(rs, p, bo::kAuxSchedule)) * aux); break;
+        default: break;
+        }
+    }
+    const std::int32_t h = I(rs, p, bo::kHistory);
+    if (h > 0) CNVGCHECK(rs, mode == 38 ? 1 : 0, h);
+}
+
+// ---- reports -------------------------------------------------------------------
+
+void statistics50(RunState& rs, std::int32_t p) {
+    const std::int32_t em = I(rs, p, bo::kElecMeter), fm = I(rs, p, bo::kFuelMeter), am = I(rs, p, bo::kAuxMeter);
+    auto s2 = [&](std::int32_t src, int off) { return src > 0 ? NEWSTAT2(rs, src, off, 0, 1.0f) : 0; };
+    auto s5 = [&](std::int32_t src, int off) { return src > 0 ? NEWSTAT5(rs, src, off, 0, 1.0f) : 0; };
+    const std::int32_t load2 = s2(p, bo::kLoad), elec2 = s2(em, node::kSecondVar), fuel2 = s2(fm, node::kSecondVar);
+    const std::int32_t load5 = s5(p, bo::kLoad), elec5 = s5(em, node::kSecondVar), fuel5 = s5(fm, node::kSecondVar);
+    const std::int32_t aux2 = s2(am, node::kSecondVar);
+    if (I(rs, p, bo::kReportPsH) >= 1 && plantFlag(rs, bo::kPshReport))
+        setI(rs, p, bo::kReportBlock,
+             NEWREPORT_H(rs, p, bo::kPshFormat, 3, 4, 5, {load2, elec2, fuel2, aux2}, {load5, elec5, fuel5}, 0, 0, 0));
+    const std::int32_t out = outletNode(rs, p);
+    if (out > 0)
+        setI(rs, p, bo::kStat10, NEWSTAT10(rs, p, p + bo::kSetpoint, out + fn::kTemperature, 0.1f, -1, p + bo::kLoad));
+}
+
+void summary54(RunState& rs, std::int32_t p) {
+    const std::int32_t block = I(rs, p, bo::kReportBlock);
+    if (block <= 0) return;
+    const int unit = rs.unitOf(files::kReport);
+    if (!rs.io.isOpen(unit)) return;
+    std::vector<Word> r = {Word::fromI(21), Word::fromI(I(rs, block, rph::kKey)), Word::fromI(1), Word::fromI(2),
+                           Word::fromI(17)};
+    const std::string label = boilerTypeLabel(I(rs, p, bo::kType));
+    for (int w = 0; w < 4; ++w) r.push_back(Word::fromTxt(label.substr(static_cast<std::size_t>(4 * w), 4)));
+    const std::int32_t loop = loopOf(rs, p);
+    const std::string name = loop > 0 ? nameOf(rs, loop) : std::string(32, ' ');
+    for (int w = 0; w < 8; ++w) r.push_back(Word::fromTxt(name.substr(static_cast<std::size_t>(4 * w), 4)));
+    for (int w : {bo::kDesignCapacity, bo::kDesignFlow, bo::kEir, bo::kHir, bo::kAuxKw}) r.push_back(Word::fromR(R(rs, p, w)));
+    rs.io.writeRecord(unit, r);
+}
+
+void hourly62(RunState& rs, std::int32_t p) {
+    const std::int32_t b1 = I(rs, p, bo::kHourlyBlock);
+    if (b1 <= 0) return;
+    const std::int64_t b = static_cast<std::int64_t>(b1) - 1;
+    const std::int32_t out = outletNode(rs, p), in = inletNode(rs, p), s = sout(rs, p);
+    auto put = [&](int k, float v) { rs.aa.setR(b + k, v); };
+    put(1, nodeR(rs, out, fn::kFlow));
+    put(2, R(rs, p, bo::kLoad));
+    for (int w = bo::kElecKw; w <= bo::kAmbientTemp; ++w) put(3 + w - bo::kElecKw, R(rs, p, w));
+    put(17, R(rs, p, bo::kMaxOutput));
+    put(18, nodeR(rs, I(rs, p, bo::kAuxMeter), node::kSecondVar));
+    put(19, nodeR(rs, in, fn::kTemperature));
+    put(20, nodeR(rs, in, fn::kAvailableHead));
+    put(21, nodeR(rs, out, fn::kTemperature));
+    put(22, nodeR(rs, out, fn::kAvailableHead));
+    put(23, nodeR(rs, s, fn::kTarget));
+    put(24, nodeR(rs, s, fn::kRequiredHead));
+}
+
+}  // namespace
+
+const char* boilerTypeLabel(std::int32_t type) {
+    static constexpr const char* kLabels[] = {"HW-BOILER       ", "ELEC-HW-BOILER  ", "STM-BOILER      ",
+                                              "ELEC-STM-BOILER ", "BLR-SPARE-1     ", "BLR-SPARE-2     "};
+    return type >= 1 && type <= 6 ? kLabels[type - 1] : "                ";
+}
+
+void BOILER_HOTWATER(RunState& rs, std::int32_t mode, std::int32_t& rec) {
+    const std::int32_t p = plantOwner(rs, rec);
+    if (p <= 0) return;
+    switch (mode) {
+    case 201: setup201(rs, p); break;
+    case 202:
+        if (pumpOf(rs, p) > 0) {
+            setI(rs, pumpOf(rs, p), pu::kServed, p);
+            setI(rs, pumpOf(rs, p), pu::kLoop, loopOf(rs, p));
+        }
+        break;
+    case 203: nodes203(rs, p); break;
+    case 205: nodes205(rs, p); break;
+    case 208: histories208(rs, p); break;
+    case 210: listing210(rs, p); break;
+    case 110: design110(rs, p); break;
+    case 111: sizing111(rs, p); break;
+    case 119: after119(rs, p); break;
+    case 21: groupStart21(rs, p); break;
+    case 23: groupStart23(rs, p); break;
+    case 25: groupStart25(rs, p); break;
+    case 38:
+    case 39: endOfPass(rs, p, mode); break;
+    case 50: statistics50(rs, p); break;
+    case 52:
+        REPORT_H(rs, mode, I(rs, p, bo::kReportBlock));
+        callPump(rs, pumpOf(rs, p), mode);
+        break;
+    case 54: summary54(rs, p); break;
+    case 58:
+        if (I(rs, p, bo::kReportBlock) > 0)
+            REPORT_S10(rs, I(rs, p, bo::kStat10), 6, I(rs, I(rs, p, bo::kReportBlock), rph::kKey));
+        break;
+    case 62: hourly62(rs, p); break;
+    default:
+        if (mode >= 30 && mode <= 37) simulate(rs, p);
+        break;
+    }
+}
+
+}  // namespace engine
