@@ -4,6 +4,7 @@
 // from engine/include/engine/sys/records.h, shared with the engine's reader.
 #include "standard_airside.h"
 #include "standard_plant_heaters.h"
+#include "standard_plant_loops.h"
 #include "standard_pumps.h"
 
 #include <cmath>
@@ -17,6 +18,7 @@
 #include "model_values.h"
 #include "standard_airside_frame.h"
 #include "standard_airside_hp.h"
+#include "standard_airside_loops.h"
 #include "kelvoparse/control.h"
 #include "kelvoparse/standard_airside.h"
 
@@ -249,6 +251,7 @@ void Air::curves() {
     }
     n = stdpumps::appendDefaultCurves(m_, C, ar::kCurveLength, n, curveNumber_);  // pumps that name no curve
     n = stdheaters::appendDefaultCurves(m_, C, ar::kCurveLength, n, curveNumber_);  // boilers that name no curve
+    n = stdloops::appendFluidCurves(m_, C, ar::kCurveLength, n, curveNumber_);     // the loops' water
 }
 
 void Air::zonesAndSystems() {
@@ -424,6 +427,7 @@ std::int32_t Air::write(std::vector<std::vector<std::int32_t>>& records) {
                        block_[ar::block::kCurves], static_cast<int>(curveNumber_.size())};
         const int added = FillFrameWords(fb);
         FillHeatPumpWords(fb);
+        FillLoopWords(m_, metric_, errors_, fb);  // the water coils' loops
         for (int k = 1; k <= added; ++k) curveNumber_[-k] = static_cast<int>(curveNumber_.size()) + 1;
     }
     reports();
