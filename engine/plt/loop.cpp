@@ -251,8 +251,23 @@ void design110(RunState& rs, std::int32_t p) {
     setR(rs, p, lr::kDesignViscosity, R(rs, p, plantwords::loopfluid::kViscosity));
 }
 
+// The design flow and required head of the loop's outlet (inlet): what the
+// circuits attached to it carry after their own sizing. A node nothing is
+// attached to keeps the values it was given.
+void gatherDesign(RunState& rs, std::int32_t n) {
+    if (n <= 0 || attachments(rs, n) == 0) return;
+    FluidNodeSums s;
+    s.temperature = R(rs, n, fn::kTemperature);
+    FLUIDNODE(rs, n, s);
+    if (!(s.netFlow > 0.0f)) return;
+    setR(rs, n, fn::kFlow, s.netFlow);
+    setR(rs, n, fn::kRequiredHead, std::max(R(rs, n, fn::kRequiredHead), s.highRequired));
+}
+
 void sizing111(RunState& rs, std::int32_t p) {
     const std::int32_t out = I(rs, p, lr::kOutletNode);
+    gatherDesign(rs, out);
+    gatherDesign(rs, I(rs, p, lr::kInletNode));
     const float flow = out > 0 ? R(rs, out, fn::kFlow) : 0.0f;
     if (!(flow > 0.0f)) {
         MSGSIM(rs, -1);
