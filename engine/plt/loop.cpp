@@ -376,6 +376,21 @@ void histories208(RunState& rs, std::int32_t p) {
     setI(rs, p, lr::kInternalHistories, internal);
 }
 
+// The lists the plant's hourly sweep gates a loop by: all nodes keyed to the
+// loop (its own and its circuits'), its own nodes, the histories of the
+// loop and its circuits, and its own history.
+void lists209(RunState& rs, std::int32_t p) {
+    std::int32_t whole = 0, own = 0, wholeHistories = 0, ownHistories = 0;
+    LISTNODES(rs, whole, p, 0, 0, 0, 0, 0);
+    LISTNODES(rs, own, p, 0, p, 0, 0, 0);
+    LISTHSTYS(rs, wholeHistories, p, 0, 0);
+    LISTHSTYS(rs, ownHistories, p, p, p);
+    setI(rs, p, lp::kWholeNode, whole);
+    setI(rs, p, lp::kOwnNode, own);
+    setI(rs, p, lp::kWholeHistory, wholeHistories);
+    setI(rs, p, lp::kOwnHistory, ownHistories);
+}
+
 // Flow of a node for the pass: word 18 over the loop's on fraction plus word
 // 17 over the node's own; the minimum flow when that is 0.
 float passFlow(const RunState& rs, std::int32_t n, float on) {
@@ -698,6 +713,7 @@ void FLUIDPLANT(RunState& rs, std::int32_t mode, std::int32_t& rec) {
         }
         break;
     case 208: histories208(rs, p); break;
+    case 209: lists209(rs, p); break;
     case 31:
     case 32: hourlyPass(rs, p, mode); break;
     case 205: checks205(rs, p); break;

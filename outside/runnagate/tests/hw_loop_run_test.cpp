@@ -57,6 +57,7 @@ std::string inputText() {
 
 struct Design {
     bool seen = false;
+    int hours = 0, loopHours = 0, boilerHours = 0;  // plant hours; hours the loop swept and the boiler closed its pass
     std::int32_t loopIndex = 0, systemLoopWord = 0;
     double loopFlow = 0, coilFlow = 0, capacityFactor = 0, meanT = 0;
 };
@@ -84,6 +85,25 @@ TEST(HotWaterLoop, ThePlantConnectsTheCoilAndSizesTheLoop) {
         const std::int32_t out = r.aa.i(loop + lr::kOutletNode);
         d.coilFlow = out > 0 ? r.aa.r(out + engine::plantwords::fluidnode::kFlow) : 0.0;
     };
+    // Count the plant's hours and the hours its loop and boiler take part in.
+    run.rs->sys.plant.mechequipRead = [](engine::RunState& r, int mode) {
+        if (mode == 1) {
+            auto loop = r.plt.families.loop, boiler = r.plt.families.boiler;
+            r.plt.families.loop = [loop](engine::RunState& s, std::int32_t m, std::int32_t& rec) {
+                if (m == 31) design().loopHours += s.plt.simdat.i(engine::plantwords::simdat::kPass) == 1 ? 1 : 0;
+                loop(s, m, rec);
+            };
+            r.plt.families.boiler = [boiler](engine::RunState& s, std::int32_t m, std::int32_t& rec) {
+                if (m == 38 || m == 39) design().boilerHours += s.plt.simdat.i(engine::plantwords::simdat::kPass) == 1 ? 1 : 0;
+                boiler(s, m, rec);
+            };
+        }
+        engine::MECHEQUIP_READ(r, mode);
+    };
+    run.rs->sys.plant.mechequipSim = [](engine::RunState& r, int mode) {
+        if (mode == 31) ++design().hours;
+        engine::MECHEQUIP_SIM(r, mode);
+    };
     const std::int32_t result = engine::runSim(*run.rs);
     const std::string listing = run.listing();
     ASSERT_EQ(result, 0) << listing.substr(listing.size() > 6000 ? listing.size() - 6000 : 0);
@@ -101,6 +121,10 @@ TEST(HotWaterLoop, ThePlantConnectsTheCoilAndSizesTheLoop) {
     // The loop's design flow is the coil's: capacity / (factor x difference).
     EXPECT_NEAR(d.loopFlow, kCoilCapacity / (factor * kLoopDt), 0.005 * kCoilCapacity / (factor * kLoopDt));
     EXPECT_NEAR(d.loopFlow, d.coilFlow, 1e-4 * d.coilFlow);
+    // Every plant hour sweeps the loop and its boiler.
+    EXPECT_GT(d.hours, 0);
+    EXPECT_EQ(d.loopHours, d.hours);
+    EXPECT_EQ(d.boilerHours, d.hours);
 }
 
 }  // namespace
