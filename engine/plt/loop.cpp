@@ -251,8 +251,23 @@ void design110(RunState& rs, std::int32_t p) {
     setR(rs, p, lr::kDesignViscosity, R(rs, p, plantwords::loopfluid::kViscosity));
 }
 
+// The design flow and required head of the loop's outlet (inlet): what the
+// circuits attached to it carry after their own sizing. A node nothing is
+// attached to keeps the values it was given.
+void gatherDesign(RunState& rs, std::int32_t n) {
+    if (n <= 0 || attachments(rs, n) == 0) return;
+    FluidNodeSums s;
+    s.temperature = R(rs, n, fn::kTemperature);
+    FLUIDNODE(rs, n, s);
+    if (!(s.netFlow > 0.0f)) return;
+    setR(rs, n, fn::kFlow, s.netFlow);
+    setR(rs, n, fn::kRequiredHead, std::max(R(rs, n, fn::kRequiredHead), s.highRequired));
+}
+
 void sizing111(RunState& rs, std::int32_t p) {
     const std::int32_t out = I(rs, p, lr::kOutletNode);
+    gatherDesign(rs, out);
+    gatherDesign(rs, I(rs, p, lr::kInletNode));
     const float flow = out > 0 ? R(rs, out, fn::kFlow) : 0.0f;
     if (!(flow > 0.0f)) {
         MSGSIM(rs, -1);
@@ -359,6 +374,21 @@ void histories208(RunState& rs, std::int32_t p) {
     if (out > 0) setI(rs, p, lp::kHistory, NEWHISTORY(rs, p, p, p, I(rs, out, node::kLink), out, 5, 10, 1.25f, watch(out)));
     for (std::int32_t h : made) LISTADD(rs, internal, h);
     setI(rs, p, lr::kInternalHistories, internal);
+}
+
+// The lists the plant's hourly sweep gates a loop by: all nodes keyed to the
+// loop (its own and its circuits'), its own nodes, the histories of the
+// loop and its circuits, and its own history.
+void lists209(RunState& rs, std::int32_t p) {
+    std::int32_t whole = 0, own = 0, wholeHistories = 0, ownHistories = 0;
+    LISTNODES(rs, whole, p, 0, 0, 0, 0, 0);
+    LISTNODES(rs, own, p, 0, p, 0, 0, 0);
+    LISTHSTYS(rs, wholeHistories, p, 0, 0);
+    LISTHSTYS(rs, ownHistories, p, p, p);
+    setI(rs, p, lp::kWholeNode, whole);
+    setI(rs, p, lp::kOwnNode, own);
+    setI(rs, p, lp::kWholeHistory, wholeHistories);
+    setI(rs, p, lp::kOwnHistory, ownHistories);
 }
 
 // Flow of a node for the pass: word 18 over the loop's on fraction plus word
@@ -683,6 +713,7 @@ void FLUIDPLANT(RunState& rs, std::int32_t mode, std::int32_t& rec) {
         }
         break;
     case 208: histories208(rs, p); break;
+    case 209: lists209(rs, p); break;
     case 31:
     case 32: hourlyPass(rs, p, mode); break;
     case 205: checks205(rs, p); break;

@@ -4,8 +4,10 @@
 // in the test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <vector>
 
 #include "engine/messages.h"
 #include "engine/plt/bypass.h"
@@ -377,6 +379,33 @@ protected:
         FLUIDPLANT(rs, 31, r);
     }
 };
+
+// The lists the hourly sweep gates the loop by: every node keyed to the loop
+// (its own and those of its circuits and equipment), its own nodes only, the
+// loop's history with those keyed to it, and its own history.
+TEST_F(LoopHour, SweepListsOfTheLoop) {
+    std::int32_t r = loop;
+    FLUIDPLANT(rs, 209, r);
+    auto members = [&](std::int32_t list) {
+        std::vector<std::int32_t> v;
+        for (std::int32_t k = 1; list > 0 && k <= listCount(rs, list); ++k) v.push_back(listItem(rs, list, k));
+        return v;
+    };
+    auto has = [](const std::vector<std::int32_t>& v, std::int32_t x) { return std::find(v.begin(), v.end(), x) != v.end(); };
+    const auto whole = members(rs.aa.i(loop + lp::kWholeNode)), own = members(rs.aa.i(loop + lp::kOwnNode));
+    for (int w : {lr::kInletNode, lr::kOutletNode, lr::kMixedNode}) {
+        EXPECT_TRUE(has(whole, rs.aa.i(loop + w))) << w;
+        EXPECT_TRUE(has(own, rs.aa.i(loop + w))) << w;
+    }
+    for (std::int32_t n : {ret, sup, heaterNode}) {
+        EXPECT_TRUE(has(whole, n)) << n;
+        EXPECT_FALSE(has(own, n)) << n;
+    }
+    const std::int32_t h = rs.aa.i(loop + lp::kHistory);
+    ASSERT_GT(h, 0);
+    EXPECT_TRUE(has(members(rs.aa.i(loop + lp::kWholeHistory)), h));
+    EXPECT_EQ(members(rs.aa.i(loop + lp::kOwnHistory)), std::vector<std::int32_t>{h});
+}
 
 TEST_F(LoopHour, HeaterCarriesTheLoad) {
     pass();

@@ -4,6 +4,7 @@
 // from engine/include/engine/sys/records.h, shared with the engine's reader.
 #include "standard_airside.h"
 #include "standard_plant_heaters.h"
+#include "standard_plant_loops.h"
 #include "standard_pumps.h"
 
 #include <cmath>
@@ -19,6 +20,7 @@
 #include "standard_airside_frame.h"
 #include "standard_airside_hp.h"
 #include "standard_airside_vav.h"
+#include "standard_airside_loops.h"
 #include "kelvoparse/control.h"
 #include "kelvoparse/standard_airside.h"
 
@@ -254,6 +256,7 @@ void Air::curves() {
     }
     n = stdpumps::appendDefaultCurves(m_, C, ar::kCurveLength, n, curveNumber_);  // pumps that name no curve
     n = stdheaters::appendDefaultCurves(m_, C, ar::kCurveLength, n, curveNumber_);  // boilers that name no curve
+    n = stdloops::appendFluidCurves(m_, C, ar::kCurveLength, n, curveNumber_);     // the loops' water
 }
 
 void Air::zonesAndSystems() {
@@ -431,6 +434,7 @@ std::int32_t Air::write(std::vector<std::vector<std::int32_t>>& records) {
         FillHeatPumpWords(fb);
         FillVavWords(fb);
         FillDeckWords(fb);
+        FillLoopWords(m_, metric_, errors_, fb);  // the water coils' loops
         for (int k = 1; k <= added; ++k) curveNumber_[-k] = static_cast<int>(curveNumber_.size()) + 1;
     }
     reports();

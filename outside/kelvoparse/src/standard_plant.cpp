@@ -6,6 +6,7 @@
 
 #include "standard_plant_heaters.h"
 #include "standard_plant_process.h"
+#include "standard_plant_loops.h"
 #include "standard_pumps.h"
 #include "standard_refrigeration.h"
 
@@ -312,6 +313,8 @@ std::int32_t recordLength(int kind) {
     case pw::kind::kEquipCtrl: return pw::eqctrl::kLength;
     case pw::kind::kLoadManagement: return pw::ldmgmt::kLength;
     case pw::kind::kPump: return stdpumps::kPumpLength;
+    case pw::kind::kLoop: return stdloops::kLoopLength;
+    case pw::kind::kFluid: return stdloops::kFluidLength;
     case 29: return stdrefg::kSystemLength;
     case 22: return stdrefg::kCircuitLength;
     case pw::kind::kProcessLoad: return stdprocess::recordLength(kind);
@@ -328,6 +331,7 @@ void PlantWriter::build(std::vector<std::vector<std::int32_t>>& out) {
     stdrefg::appendRefrigeration(c_, blocks_, count_);
     stdpumps::appendPumps(c_, blocks_, count_);
     stdheaters::appendHeaters(c_, blocks_, count_);
+    stdloops::appendLoops(c_, blocks_, count_);
     stdprocess::appendProcessLoads(c_, blocks_, count_);
     reportFlags();
     std::int32_t first[31] = {}, count[31] = {}, length[31] = {};

@@ -144,7 +144,7 @@ TEST(StandardHeaters, DefaultsByType) {
         EXPECT_EQ(b[bo::kEirFplr], 6) << c.record;
     }
     const std::size_t len = engine::airrec::kCurveLength;
-    ASSERT_EQ(w.curves.size(), 6 * len);
+    ASSERT_EQ(w.curves.size(), (6 + 8) * len) << "then the loops' eight water curves";
     const std::size_t hir = 4 * len, eir = 5 * len;
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&w.curves[hir]), 23), "BOILER-DEFAULT-HIR-FPLR");
     // Fuel in proportion to output plus a jacket loss of 2.5% of capacity, 1 at full load.

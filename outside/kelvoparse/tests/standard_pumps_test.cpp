@@ -119,7 +119,7 @@ TEST(StandardPumps, DefaultsAndDefaultCurves) {
     EXPECT_EQ(plain[pu::kHeadCurve], 3);
     EXPECT_EQ(plain[pu::kPowerCurve], 4);
     const std::size_t len = engine::airrec::kCurveLength;
-    ASSERT_EQ(w.curves.size(), 4 * len);
+    ASSERT_EQ(w.curves.size(), (4 + 8) * len) << "then the loops' eight water curves";
     for (int k = 0; k < 2; ++k) {
         const std::size_t at = static_cast<std::size_t>(2 + k) * len;
         const auto& d = k == 0 ? kelvoparse::stdpumps::kDefaultHead : kelvoparse::stdpumps::kDefaultPower;

@@ -1,0 +1,186 @@
+// Loop references of the air side's water coils. Each coil takes its loop
+// from the system's (or zone's) keyword, its water temperature difference
+// from that loop's LOOP-DESIGN-DT (negative for heating coils: the water
+// cools), a design head of kCoilDesignHead and its valve from the valve
+// keywords. Zones without a loop of their own take the system's.
+#include "standard_airside_loops.h"
+
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "engine/plt/coils.h"
+#include "engine/sys/records.h"
+#include "model_values.h"
+
+namespace kelvoparse {
+
+namespace {
+
+namespace ar = engine::airrec;
+namespace lp = engine::plantwords::loop;
+
+std::int32_t bits(float f) {
+    std::int32_t b;
+    std::memcpy(&b, &f, 4);
+    return b;
+}
+
+// Engine valve codes: 1 two-way, 3 three-way, 0 constant flow.
+constexpr std::int32_t kTwoWay = 1, kThreeWay = 3, kConstantFlow = 0;
+
+enum class Use { Heating, Preheat, Regeneration, Cooling, Condenser, Economizer, Shared };
+
+bool accepts(Use u, int type) {
+    switch (u) {
+    case Use::Heating: return type == lp::kHw || type == lp::kTwoPipe || type == lp::kTwoPipeH || type == lp::kSteam;
+    case Use::Preheat:
+    case Use::Regeneration:
+        return type == lp::kHw || type == lp::kTwoPipe || type == lp::kTwoPipeH || type == lp::kSteam ||
+               type == lp::kHeatRecovery;
+    case Use::Cooling: return type == lp::kChw || type == lp::kTwoPipe;
+    case Use::Condenser:
+    case Use::Economizer: return type == lp::kCw || type == lp::kWlhp;
+    case Use::Shared: return type == lp::kDhw || type == lp::kHw;
+    }
+    return false;
+}
+
+const char* useName(Use u) {
+    switch (u) {
+    case Use::Heating: return "a hot-water";
+    case Use::Preheat: return "a preheat";
+    case Use::Regeneration: return "a regeneration";
+    case Use::Cooling: return "a chilled-water";
+    case Use::Condenser: return "a condenser-water";
+    case Use::Economizer: return "a condenser-water (economizer)";
+    case Use::Shared: return "a domestic or hot-water";
+    }
+    return "";
+}
+
+class Filler : public ModelValues {
+public:
+    Filler(const cindrel::Model& m, bool metric, std::vector<StandardFileError>* e) : ModelValues(m, metric, e) {
+        loops_ = components("CIRCULATION-LOOP");
+    }
+    // The loop a keyword names, checked for its type (0 none).
+    int loop(int ref, const char* keyword, Use u) const {
+        const int l = target(ref, keyword);
+        if (l == 0) return 0;
+        const int type = code(l, "TYPE", lp::kHw);
+        if (!accepts(u, type))
+            error(ref, keyword,
+                  "\"" + m_.Name(l) + "\" is not " + useName(u) + " loop (its TYPE does not serve this coil)");
+        return l;
+    }
+    // A loop's design temperature difference in F (a difference: no offset).
+    float designDt(int l) const {
+        cindrel::Value v;
+        if (l == 0) return 0.0f;
+        if (!given(l, "LOOP-DESIGN-DT", 0, v)) return 10.0f;
+        const bool converted = metric_ && v.status != cindrel::kStatusDefault && v.status != cindrel::kStatusDefaultExpr;
+        return static_cast<float>(v.number) * (converted ? 1.8f : 1.0f);
+    }
+    std::int32_t valve(int ref, const char* keyword) const { return code(ref, keyword, 2) == 1 ? kTwoWay : kThreeWay; }
+    std::vector<int> loops_;
+};
+
+struct CoilWords {
+    int loop, dt, valve, head;
+};
+// System coils: heating, preheat, desiccant regeneration, cooling, condenser, economizer.
+constexpr CoilWords kSysWords[] = {{165, 164, 163, 162}, {169, 168, 167, 166}, {161, 160, 159, 158},
+                                   {173, 172, 171, 170}, {177, 176, 175, 174}, {181, 180, 179, 178}};
+// Zone coils: reheat, baseboard, cooling, condenser, economizer.
+constexpr CoilWords kZoneWords[] = {
+    {149, 148, 147, 146}, {153, 152, 151, 150}, {157, 156, 155, 154}, {161, 160, 159, 158}, {165, 164, 163, 162}};
+
+void put(std::vector<std::int32_t>& v, std::size_t at, const CoilWords& w, int loopNumber, float dt, std::int32_t valve) {
+    v[at + static_cast<std::size_t>(w.loop)] = loopNumber;
+    if (loopNumber == 0) return;
+    v[at + static_cast<std::size_t>(w.dt)] = bits(dt);
+    v[at + static_cast<std::size_t>(w.valve)] = valve;
+    v[at + static_cast<std::size_t>(w.head)] = bits(kCoilDesignHead);
+}
+
+}  // namespace
+
+void FillLoopWords(const cindrel::Model& model, bool metric, std::vector<StandardFileError>* errors, FrameBlocks& b) {
+    const Filler f(model, metric, errors);
+    if (f.loops_.empty()) return;
+    auto number = [&](int l) { return f.position(l); };
+    const int cZone = model.CommandIndex("ZONE");
+    const auto systems = f.components("SYSTEM");
+    struct Owner {
+        int hw = 0, zoneHw = 0, bbrd = 0, chw = 0, cw = 0, wse = 0, dhw = 0, sys = 0;
+    };
+    std::vector<int> zones;
+    std::vector<Owner> zoneOwner;
+    std::set<int> seen;
+    for (std::size_t k = 0; k < systems.size(); ++k) {
+        const int s = systems[k];
+        const std::size_t at = k * static_cast<std::size_t>(ar::kSystemLength);
+        if (at + ar::kSystemLength > b.systems.size()) break;
+        Owner o;
+        o.sys = s;
+        o.hw = f.loop(s, "HW-LOOP", Use::Heating);
+        o.zoneHw = f.loop(s, "ZONE-HW-LOOP", Use::Heating);
+        o.bbrd = f.loop(s, "BBRD-LOOP", Use::Heating);
+        o.chw = f.loop(s, "CHW-LOOP", Use::Cooling);
+        o.cw = f.loop(s, "CW-LOOP", Use::Condenser);
+        o.wse = f.loop(s, "WSE-LOOP", Use::Economizer);
+        o.dhw = f.loop(s, "DHW-LOOP", Use::Shared);
+        const int phw = f.loop(s, "PHW-LOOP", Use::Preheat), desc = f.loop(s, "DESC-LOOP", Use::Regeneration);
+        const std::int32_t hwValve = f.valve(s, "HW-VALVE-TYPE"), chwValve = f.valve(s, "CHW-VALVE-TYPE");
+        const std::int32_t cwValve = f.code(s, "CW-VALVE", 0) == 1 ? kTwoWay : kConstantFlow;
+        put(b.systems, at, kSysWords[0], number(o.hw), -f.designDt(o.hw), hwValve);
+        put(b.systems, at, kSysWords[1], number(phw), -f.designDt(phw), hwValve);
+        put(b.systems, at, kSysWords[2], number(desc), -f.designDt(desc), hwValve);
+        put(b.systems, at, kSysWords[3], number(o.chw), f.designDt(o.chw), chwValve);
+        put(b.systems, at, kSysWords[4], number(o.cw), f.designDt(o.cw), cwValve);
+        put(b.systems, at, kSysWords[5], number(o.wse), f.designDt(o.wse), kTwoWay);
+        // The shared loop of heat source DHW-LOOP.
+        b.systems[at + static_cast<std::size_t>(engine::plantwords::coil::sys::kSharedHwLoop)] = number(o.dhw);
+        // The zones' reheat source where the coils read it, when it is a loop.
+        std::int32_t& reheat = b.systems[at + static_cast<std::size_t>(engine::plantwords::coil::sys::kReheatSource)];
+        const std::int32_t zoneSource = b.systems[at + static_cast<std::size_t>(ar::sys::kZoneHeatSource)];
+        if (zoneSource < 0) reheat = zoneSource;
+        for (int z : model.Children(s, cZone))
+            if (seen.insert(z).second) {
+                zones.push_back(z);
+                zoneOwner.push_back(o);
+            }
+    }
+    for (int z : f.components("ZONE"))
+        if (seen.insert(z).second) {
+            zones.push_back(z);
+            zoneOwner.push_back(Owner{});
+        }
+    for (std::size_t k = 0; k < zones.size(); ++k) {
+        const int z = zones[k];
+        const Owner& o = zoneOwner[k];
+        const std::size_t at = k * static_cast<std::size_t>(ar::kZoneLength);
+        if (at + ar::kZoneLength > b.zones.size()) break;
+        auto pick = [&](const char* kw, Use u, int fallback) {
+            const int l = f.loop(z, kw, u);
+            return l ? l : fallback;
+        };
+        const int hw = pick("HW-LOOP", Use::Heating, o.zoneHw ? o.zoneHw : o.hw);
+        const int bbrd = pick("BBRD-LOOP", Use::Heating, o.bbrd ? o.bbrd : hw);
+        const int chw = pick("CHW-LOOP", Use::Cooling, o.chw);
+        const int cw = pick("CW-LOOP", Use::Condenser, o.cw);
+        const int wse = pick("WSE-LOOP", Use::Economizer, o.wse);
+        const int dhw = pick("DHW-LOOP", Use::Shared, o.dhw);
+        const std::int32_t hwValve = o.sys ? f.valve(o.sys, "HW-VALVE-TYPE") : kThreeWay;
+        const std::int32_t chwValve = o.sys ? f.valve(o.sys, "CHW-VALVE-TYPE") : kThreeWay;
+        put(b.zones, at, kZoneWords[0], number(hw), -f.designDt(hw), hwValve);
+        put(b.zones, at, kZoneWords[1], number(bbrd), -f.designDt(bbrd), kTwoWay);
+        put(b.zones, at, kZoneWords[2], number(chw), f.designDt(chw), chwValve);
+        put(b.zones, at, kZoneWords[3], number(cw), f.designDt(cw), kConstantFlow);
+        put(b.zones, at, kZoneWords[4], number(wse), f.designDt(wse), kTwoWay);
+        b.zones[at + static_cast<std::size_t>(engine::plantwords::coil::zone::kSharedHwLoop)] = number(dhw);
+    }
+}
+
+}  // namespace kelvoparse

@@ -1,0 +1,271 @@
+// Circulation-loop records of the plant section: the CIRCULATION-LOOP
+// keywords on the loop words the engine's loop, circuit, coil and equipment
+// routines read, the defaults a loop needs to run (design temperatures by
+// loop type, the pipe's rated tube, power-law fluid model), the meter that
+// buys the loop's energy, and the built-in water record with its property
+// curves.
+#include "standard_plant_loops.h"
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "engine/curves.h"
+#include "engine/plt/fluid.h"
+#include "engine/plt/loop.h"
+#include "engine/plt/words.h"
+#include "model_values.h"
+#include "standard_plant_heaters.h"
+#include "standard_pumps.h"
+
+namespace kelvoparse::stdloops {
+
+namespace {
+
+namespace pw = engine::plantwords;
+namespace lr = engine::plantwords::looprec;
+namespace lp = engine::plantwords::loop;
+namespace fl = engine::plantwords::fluid;
+namespace lf = engine::plantwords::loopfluid;
+namespace cv = engine::curve;
+
+std::int32_t bits(float f) {
+    std::int32_t b;
+    std::memcpy(&b, &f, 4);
+    return b;
+}
+
+constexpr float kNotGiven = -66666.0f;
+constexpr int kUnitTemperature = 8, kUnitHead = 128, kUnitFlow = 52;
+constexpr int kCurveCubic = 5;  // CURVE-FIT TYPE = CUBIC
+constexpr int kWaterSymbol = 0; // FLUID = WATER
+// LOOP-OPERATION and LOOP-LOCATION symbol values of the dictionary.
+constexpr int kSubhourDemand = 5, kDemand = 2;
+constexpr int kLocnOutdoors = 1, kLocnZone = 2;
+// LOOP-SETPOINT-CONTROL = SCHEDULED.
+constexpr int kScheduled = 3;
+
+// Loop words this writer fills that no header names.
+constexpr int kPipeHead = 30, kRatedConc = 36, kRatedTemp = 37, kRoughness = 40, kDiameter = 41, kRatedVelocity = 42;
+constexpr int kBypassFlow = 44, kMaxResetT = 74, kMinResetT = 75, kMaxAlarm = 76, kMinAlarm = 77, kHeadControl = 85;
+constexpr int kSupplyLossDt = 87, kReturnLossDt = 89, kLocation = 92, kLossZone = 93;
+
+class Writer : public ModelValues {
+public:
+    explicit Writer(stdplant::Context& c) : ModelValues(c.model, c.metric, c.errors), c_(c) {}
+    stdplant::Context& c_;
+
+    // A temperature difference in F (no offset in metric input).
+    float difference(int ref, const char* kw, float dflt) const {
+        cindrel::Value v;
+        if (!given(ref, kw, 0, v)) return dflt;
+        const float e = num(ref, kw, kUnitTemperature, dflt);
+        return metric_ && v.status != cindrel::kStatusDefault && v.status != cindrel::kStatusDefaultExpr ? e - 32.0f : e;
+    }
+    void warn(const std::string& s) const {
+        if (c_.warnings) c_.warnings->push_back(s);
+    }
+};
+
+// Zones numbered as the air side numbers them: in the order of their
+// systems, then the zones of no system.
+int zoneNumber(const cindrel::Model& m, const Writer& w, int zone) {
+    if (zone <= 0) return 0;
+    const int cZone = m.CommandIndex("ZONE");
+    std::vector<int> order;
+    std::set<int> seen;
+    for (int s : w.components("SYSTEM"))
+        for (int z : m.Children(s, cZone))
+            if (seen.insert(z).second) order.push_back(z);
+    for (int z : w.components("ZONE"))
+        if (seen.insert(z).second) order.push_back(z);
+    const auto it = std::find(order.begin(), order.end(), zone);
+    return it == order.end() ? 0 : static_cast<int>(it - order.begin()) + 1;
+}
+
+int curveBase(const cindrel::Model& model) {
+    stdplant::Context c{model, false, {}, 0, nullptr, nullptr};
+    const Writer w(c);
+    return static_cast<int>(w.components("CURVE-FIT").size()) + (stdpumps::needsDefaultCurves(model) ? 2 : 0) +
+           (stdheaters::needsDefaultCurves(model) ? 2 : 0);
+}
+
+// Design temperatures by loop type when none is given.
+float defaultHeatT(int type) {
+    switch (type) {
+    case lp::kDhw: return 135.0f;
+    case lp::kSteam: return 212.0f;
+    case lp::kWlhp: return 60.0f;
+    default: return 180.0f;
+    }
+}
+float defaultCoolT(int type) {
+    switch (type) {
+    case lp::kCw: return 85.0f;
+    case lp::kWlhp: return 90.0f;
+    default: return 44.0f;
+    }
+}
+
+}  // namespace
+
+bool needsFluidCurves(const cindrel::Model& model) {
+    stdplant::Context c{model, false, {}, 0, nullptr, nullptr};
+    const Writer w(c);
+    return !w.components("CIRCULATION-LOOP").empty();
+}
+
+int appendFluidCurves(const cindrel::Model& model, std::vector<std::int32_t>& curves, std::int32_t length, int n,
+                      std::map<int, int>& numbers) {
+    if (!needsFluidCurves(model)) return n;
+    int key = -11;
+    for (const FluidCurve& d : kWaterCurves) {
+        std::vector<std::int32_t> rec(static_cast<std::size_t>(length), 0);
+        std::string s = d.name;
+        s.resize(32, ' ');
+        std::memcpy(rec.data(), s.data(), 32);
+        auto W = [&](int word) -> std::int32_t& { return rec[static_cast<std::size_t>(word)]; };
+        W(cv::kKind) = kCurveCubic;
+        W(cv::kForm) = 3;
+        W(cv::kVariables) = 1;
+        W(cv::kXMin) = bits(d.tMin);
+        W(cv::kXMax) = bits(d.tMax);
+        for (int w : {cv::kYMin, cv::kYMax, cv::kZMin, cv::kZMax}) W(w) = bits(cv::kUnset);
+        for (int k = 0; k < 4; ++k) W(cv::coefficient(k + 1)) = bits(d.c[k]);
+        curves.insert(curves.end(), rec.begin(), rec.end());
+        numbers[key--] = ++n;
+    }
+    return n;
+}
+
+int loopNumber(const cindrel::Model& model, int ref) {
+    if (ref <= 0 || model.CommandOfReference(ref) != model.CommandIndex("CIRCULATION-LOOP")) return 0;
+    stdplant::Context c{model, false, {}, 0, nullptr, nullptr};
+    return Writer(c).position(ref);
+}
+
+void appendLoops(stdplant::Context& ctx, std::map<int, std::vector<std::int32_t>>& blocks, std::map<int, int>& count) {
+    Writer w(ctx);
+    const auto loops = w.components("CIRCULATION-LOOP");
+    if (loops.empty()) return;
+    const cindrel::Model& m = ctx.model;
+    // Meter numbers as the plant's meter list has them: electric meters (or
+    // the default one), fuel meters, steam meters, chilled-water meters.
+    const int elecMeters = std::max(1, static_cast<int>(w.components("ELEC-METER").size()));
+    const int fuelMeters = static_cast<int>(w.components("FUEL-METER").size());
+    const auto steam = w.components("STEAM-METER"), chw = w.components("CHW-METER");
+    std::map<int, int> meterOf;  // loop -> meter number
+    auto purchase = [&](const std::vector<int>& meters, int first, const char* command) {
+        for (std::size_t k = 0; k < meters.size(); ++k) {
+            const int l = w.target(meters[k], "CIRCULATION-LOOP");
+            if (l == 0) continue;
+            if (meterOf.count(l))
+                w.error(meters[k], "CIRCULATION-LOOP",
+                        std::string("loop \"") + m.Name(l) + "\" is already named by another " + command + " or meter");
+            meterOf[l] = first + static_cast<int>(k) + 1;
+        }
+    };
+    purchase(steam, elecMeters + fuelMeters, "STEAM-METER");
+    purchase(chw, elecMeters + fuelMeters + static_cast<int>(steam.size()), "CHW-METER");
+
+    const int base = curveBase(m);
+    auto& block = blocks[pw::kind::kLoop];
+    for (int ref : loops) {
+        std::vector<std::int32_t> rec(static_cast<std::size_t>(kLoopLength), 0);
+        auto W = [&](int word) -> std::int32_t& { return rec[static_cast<std::size_t>(word)]; };
+        auto R = [&](int word, float v) { W(word) = bits(v); };
+        const std::string name = m.Name(ref);
+        std::string s = name;
+        s.resize(32, ' ');
+        std::memcpy(rec.data(), s.data(), 32);
+        const int type = w.code(ref, "TYPE", lp::kHw);
+        W(lp::kType) = type;
+        W(lp::kAttachment) = w.code(ref, "SUBTYPE", 1);
+        const int primary = w.target(ref, "PRIMARY-LOOP");
+        if (W(lp::kAttachment) == 2 && primary == 0)
+            w.error(ref, "PRIMARY-LOOP", "a SECONDARY loop needs the PRIMARY-LOOP that serves it");
+        if (primary == ref) w.error(ref, "PRIMARY-LOOP", "a loop cannot serve itself");
+        W(lp::kServing) = w.position(primary);
+        R(lr::kDesignDt, w.difference(ref, "LOOP-DESIGN-DT", 10.0f));
+        R(lr::kFlowRatio, 1.0f);
+        R(kPipeHead, w.num(ref, "PIPE-HEAD", kUnitHead, 0.0f));
+        // The fluid: water is the one fluid with authored property data.
+        const int fluid = w.code(ref, "FLUID", kWaterSymbol);
+        if (fluid != kWaterSymbol)
+            w.error(ref, "FLUID",
+                    "loop \"" + name + "\": only WATER has fluid property data; glycol and alcohol mixtures are not available");
+        W(lf::kFluid) = 1;
+        W(lr::kSecondFluid) = 1;
+        R(kRatedConc, 0.0f);
+        R(kRatedTemp, 60.0f);
+        W(lf::kModelFlag) = lf::kPowerLaws;
+        // The pipe's rated tube (its drop scales from the design drop by the power law).
+        R(kRoughness, 0.0018f);
+        R(kDiameter, 2.0f);
+        R(kRatedVelocity, 4.0f);
+        R(lr::kMinFlowRatio, 0.0f);
+        R(kBypassFlow, w.num(ref, "LOOP-RECIRC-FLOW", kUnitFlow, 0.0f));
+        int operation = w.code(ref, "LOOP-OPERATION", 1);
+        if (operation == kSubhourDemand) {
+            w.warn("CIRCULATION-LOOP \"" + name + "\": LOOP-OPERATION = SUBHOUR-DEMAND runs as DEMAND (the plant runs by the hour)");
+            operation = kDemand;
+        }
+        W(lr::kOperation) = operation;
+        W(lr::kHeatSchedule) = ctx.scheduleNumber(w.target(ref, "HEATING-SCHEDULE"));
+        W(lr::kCoolSchedule) = ctx.scheduleNumber(w.target(ref, "COOLING-SCHEDULE"));
+        W(lr::kAvailSchedule) = ctx.scheduleNumber(w.target(ref, "PUMP-SCHEDULE"));
+        R(lr::kChangeover, 65.0f);
+        W(lr::kReferenceKind) = 2;  // outdoors
+        const float heatT = w.num(ref, "DESIGN-HEAT-T", kUnitTemperature, defaultHeatT(type));
+        const float coolT = w.num(ref, "DESIGN-COOL-T", kUnitTemperature, defaultCoolT(type));
+        R(lr::kHeatDesignT, heatT);
+        W(lr::kHeatControl) = w.code(ref, "HEAT-SETPT-CTRL", 1);
+        R(lr::kHeatSetpoint, w.num(ref, "HEAT-SETPT-T", kUnitTemperature, heatT));
+        W(lr::kHeatReset) = ctx.scheduleNumber(w.target(ref, "HEAT-RESET-SCH"));
+        if (W(lr::kHeatControl) == kScheduled) W(lr::kHeatSetpointSch) = W(lr::kHeatReset);
+        R(lr::kCoolDesignT, coolT);
+        W(lr::kCoolControl) = w.code(ref, "COOL-SETPT-CTRL", 1);
+        R(lr::kCoolSetpoint, w.num(ref, "COOL-SETPT-T", kUnitTemperature, coolT));
+        W(lr::kCoolReset) = ctx.scheduleNumber(w.target(ref, "COOL-RESET-SCH"));
+        if (W(lr::kCoolControl) == kScheduled) W(lr::kCoolSetpointSch) = W(lr::kCoolReset);
+        if ((W(lr::kHeatControl) == kScheduled && W(lr::kHeatSetpointSch) == 0) ||
+            (W(lr::kCoolControl) == kScheduled && W(lr::kCoolSetpointSch) == 0))
+            w.error(ref, W(lr::kHeatControl) == kScheduled ? "HEAT-RESET-SCH" : "COOL-RESET-SCH",
+                    "a SCHEDULED setpoint needs the schedule of the setpoint");
+        R(lr::kShare, kNotGiven);
+        R(kMaxResetT, w.num(ref, "MAX-RESET-T", kUnitTemperature, heatT));
+        R(kMinResetT, w.num(ref, "MIN-RESET-T", kUnitTemperature, coolT));
+        R(kMaxAlarm, w.num(ref, "MAX-ALARM-T", kUnitTemperature, 0.0f));
+        R(kMinAlarm, w.num(ref, "MIN-ALARM-T", kUnitTemperature, 0.0f));
+        W(lr::kPump) = w.position(w.target(ref, "LOOP-PUMP"));
+        W(lr::kPumpPosition) = 1;  // supply side
+        W(kHeadControl) = 1;       // the head setpoint from the outlet's required head
+        R(kSupplyLossDt, w.difference(ref, "SUPPLY-LOSS-DT", 0.0f));
+        R(kReturnLossDt, w.difference(ref, "RETURN-LOSS-DT", 0.0f));
+        const int locn = w.code(ref, "LOOP-LOCN", kLocnOutdoors);
+        W(kLocation) = locn == kLocnZone ? 1 : 2;
+        const int lossZone = w.target(ref, "LOOP-LOSS-ZONE");
+        if (locn == kLocnZone) {
+            if (lossZone == 0) w.error(ref, "LOOP-LOSS-ZONE", "LOOP-LOCN = ZONE needs the LOOP-LOSS-ZONE");
+            W(kLossZone) = zoneNumber(m, w, lossZone);
+        }
+        W(lr::kMeter) = meterOf.count(ref) ? meterOf[ref] : 0;
+        R(lr::kDhwInlet, type == lp::kDhw ? w.num(ref, "DHW-INLET-T", kUnitTemperature, kNotGiven) : kNotGiven);
+        block.insert(block.end(), rec.begin(), rec.end());
+        ++count[pw::kind::kLoop];
+    }
+
+    // The built-in water record, its curves after the input's and the default ones.
+    std::vector<std::int32_t> f(static_cast<std::size_t>(kFluidLength), 0);
+    std::string s = "WATER";
+    s.resize(32, ' ');
+    std::memcpy(f.data(), s.data(), 32);
+    f[fl::kKindCode] = fl::kWater;
+    for (int k = 0; k < 8; ++k) f[static_cast<std::size_t>(fl::kLowDensity + k)] = base + k + 1;
+    auto& fb = blocks[pw::kind::kFluid];
+    fb.insert(fb.end(), f.begin(), f.end());
+    ++count[pw::kind::kFluid];
+}
+
+}  // namespace kelvoparse::stdloops

@@ -1,0 +1,271 @@
+// CIRCULATION-LOOP records of the plant section, the built-in water record
+// with its property curves, and the air side's loop references of the water
+// coils: every mapped keyword on the word the engine's loop, circuit and coil
+// routines read, the defaults, and the refusals.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "engine/curves.h"
+#include "engine/plt/coils.h"
+#include "engine/plt/fluid.h"
+#include "engine/plt/loop.h"
+#include "engine/plt/words.h"
+#include "engine/sys/records.h"
+#include "standard_airside_loops.h"
+#include "standard_plant_loops.h"
+#include "standard_support.h"
+
+namespace {
+
+namespace pw = engine::plantwords;
+namespace lr = engine::plantwords::looprec;
+namespace lp = engine::plantwords::loop;
+namespace fl = engine::plantwords::fluid;
+namespace cv = engine::curve;
+namespace ar = engine::airrec;
+
+struct Written {
+    kelvoparse::StandardFile file;
+    std::vector<std::vector<std::int32_t>> plant;
+    std::vector<std::int32_t> curves, systems, zones;
+    int readErrors = 0;
+    std::string messages;
+    std::vector<std::int32_t> loop(int i) const {
+        const auto& b = plant[2 * pw::kind::kLoop - 1];
+        return std::vector<std::int32_t>(b.begin() + (i - 1) * lr::kLength, b.begin() + i * lr::kLength);
+    }
+    bool hasError(const std::string& component, const std::string& keyword) const {
+        for (const auto& e : file.errors)
+            if (e.component == component && e.keyword == keyword) return true;
+        return false;
+    }
+};
+
+Written write(const std::string& body, bool metric = false) {
+    Written w;
+    std::string text = stdtest::replaceAll(stdtest::boxText(), "END ..", body + "\nEND ..");
+    if (metric) text = stdtest::replaceAll(text, "INPUT-UNITS ENGLISH", "INPUT-UNITS METRIC");
+    const auto dir = stdtest::freshDir("loops");
+    std::ofstream(dir / "l.inp", std::ios::binary) << text;
+    cindrel::ReadOptions o;
+    cindrel::ReadResult r;
+    auto model = cindrel::ReadModel(stdtest::dictionary(), (dir / "l.inp").string(), o, &r);
+    if (!model) throw std::runtime_error("the input did not read");
+    w.readErrors = r.errors;
+    for (int i = 0; i < model->NumErrors(); ++i) w.messages += std::string(model->ErrorStruct(i)->message, 200) + "\n";
+    w.file = kelvoparse::BuildStandardFile(*model);
+    const std::size_t first = static_cast<std::size_t>(w.file.hvacFirst - 1 + 17);
+    w.plant.assign(w.file.records.begin() + static_cast<long>(first), w.file.records.begin() + static_cast<long>(first + 61));
+    auto block = [&](int b) { return w.file.records[static_cast<std::size_t>(w.file.hvacFirst - 1 + 2 * (b - 1) + 1)]; };
+    w.curves = block(ar::block::kCurves);
+    w.systems = block(ar::block::kSystems);
+    w.zones = block(ar::block::kZones);
+    stdtest::fs::remove_all(dir);
+    return w;
+}
+
+float real(std::int32_t w) {
+    float f;
+    std::memcpy(&f, &w, 4);
+    return f;
+}
+
+const char* kLoops = R"(
+"Hs" = DAY-SCHEDULE TYPE = FRACTION VALUES = ( 1 ) ..
+"HsW" = WEEK-SCHEDULE TYPE = FRACTION DAY-SCHEDULES = ( "Hs" "Hs" "Hs" "Hs" "Hs" "Hs" "Hs" "Hs" "Hs" "Hs" ) ..
+"Avail" = SCHEDULE TYPE = FRACTION MONTH = ( 12 ) DAY = ( 31 ) WEEK-SCHEDULES = ( "HsW" ) ..
+"S1" = STEAM-METER CIRCULATION-LOOP = "Steam" ..
+"C1" = CHW-METER CIRCULATION-LOOP = "Chw" ..
+"P1" = PUMP ..
+"P2" = PUMP ..
+"Hw" = CIRCULATION-LOOP TYPE = HW LOOP-PUMP = "P2" LOOP-DESIGN-DT = 25 PIPE-HEAD = 15
+   DESIGN-HEAT-T = 170 HEAT-SETPT-CTRL = FIXED HEAT-SETPT-T = 165 LOOP-OPERATION = SNAP
+   HEATING-SCHEDULE = "Avail" PUMP-SCHEDULE = "Avail" MAX-RESET-T = 190 MIN-RESET-T = 140
+   SUPPLY-LOSS-DT = 1.5 RETURN-LOSS-DT = 0.5 LOOP-RECIRC-FLOW = 7 ..
+"Chw" = CIRCULATION-LOOP TYPE = CHW LOOP-PUMP = "P1" COOLING-SCHEDULE = "Avail"
+   COOL-SETPT-CTRL = SCHEDULED COOL-RESET-SCH = "Avail" LOOP-OPERATION = SUBHOUR-DEMAND ..
+"Sec" = CIRCULATION-LOOP TYPE = HW SUBTYPE = SECONDARY PRIMARY-LOOP = "Hw" LOOP-LOCN = ZONE
+   LOOP-LOSS-ZONE = "Box-Z" ..
+"Steam" = CIRCULATION-LOOP TYPE = STEAM ..
+"Dhw" = CIRCULATION-LOOP TYPE = DHW DHW-INLET-T = 55 ..
+"Heat" = SCHEDULE TYPE = TEMPERATURE MONTH = ( 12 ) DAY = ( 31 ) WEEK-SCHEDULES = ( "HsW" ) ..
+"Air" = SYSTEM TYPE = SUM HEAT-SOURCE = HOT-WATER HW-LOOP = "Hw" CHW-LOOP = "Chw"
+   HW-VALVE-TYPE = TWO-WAY ZONE-HEAT-SOURCE = HOT-WATER DHW-LOOP = "Dhw" ..
+"Box-Z" = ZONE SPACE = "Box" HEATING-CAPACITY = -30000 COOLING-CAPACITY = 12000 CHW-LOOP = "Chw" ..
+)";
+
+TEST(StandardLoops, KeywordsLandOnTheWordsTheLoopReads) {
+    const Written w = write(kLoops);
+    ASSERT_EQ(w.readErrors, 0) << w.messages;
+    ASSERT_TRUE(w.file.ok()) << (w.file.errors.empty() ? "" : w.file.errors[0].message);
+    const auto& fin = w.plant.back();
+    EXPECT_EQ(fin[2 + 37 + 30 + pw::kind::kLoop - 1], 5) << "five loops";
+    EXPECT_EQ(fin[2 + 37 + 60 + pw::kind::kLoop - 1], lr::kLength);
+    EXPECT_EQ(fin[2 + 37 + 30 + pw::kind::kFluid - 1], 1) << "one water record";
+    const auto hw = w.loop(1);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(hw.data()), 2), "Hw");
+    struct Int {
+        int word, value;
+    };
+    // Schedules are numbered in input order: the box's "Occ" is 1.
+    const Int ints[] = {{lp::kType, lp::kHw}, {lp::kAttachment, 1}, {lp::kServing, 0},   {lr::kFluid, 1},
+                        {lr::kSecondFluid, 1}, {lr::kOperation, 3}, {lr::kHeatSchedule, 2}, {lr::kAvailSchedule, 2},
+                        {lr::kHeatControl, 1}, {lr::kPump, 2},      {lr::kPumpPosition, 1}, {92, 2},
+                        {lr::kMeter, 0},       {pw::loopfluid::kModelFlag, 1}, {85, 1}};
+    for (const Int& c : ints) EXPECT_EQ(hw[static_cast<std::size_t>(c.word)], c.value) << c.word;
+    struct Real {
+        int word;
+        float value;
+    };
+    const Real reals[] = {{lr::kDesignDt, 25.0f}, {30, 15.0f},          {lr::kHeatDesignT, 170.0f}, {lr::kHeatSetpoint, 165.0f},
+                          {74, 190.0f},           {75, 140.0f},         {87, 1.5f},                 {89, 0.5f},
+                          {44, 7.0f},             {lr::kShare, -66666.0f}, {lr::kDhwInlet, -66666.0f}, {lr::kFlowRatio, 1.0f},
+                          {41, 2.0f},             {42, 4.0f}};
+    for (const Real& c : reals) EXPECT_FLOAT_EQ(real(hw[static_cast<std::size_t>(c.word)]), c.value) << c.word;
+}
+
+TEST(StandardLoops, DefaultsMetersAndOperation) {
+    const Written w = write(kLoops);
+    ASSERT_TRUE(w.file.ok());
+    const auto chw = w.loop(2), sec = w.loop(3), steam = w.loop(4), dhw = w.loop(5);
+    // Chilled water: the design and setpoint at 44 F, the scheduled setpoint
+    // on its schedule, SUBHOUR-DEMAND run as DEMAND with a warning, bought
+    // through the CHW-METER (meters: the default electric one 1, steam 2,
+    // chilled water 3, then the default fuel meter).
+    EXPECT_EQ(chw[lp::kType], lp::kChw);
+    EXPECT_FLOAT_EQ(real(chw[lr::kCoolDesignT]), 44.0f);
+    EXPECT_FLOAT_EQ(real(chw[lr::kCoolSetpoint]), 44.0f);
+    EXPECT_FLOAT_EQ(real(chw[lr::kDesignDt]), 10.0f);
+    EXPECT_EQ(chw[lr::kCoolControl], 3);
+    EXPECT_EQ(chw[lr::kCoolSetpointSch], 2);
+    EXPECT_EQ(chw[lr::kOperation], 2);
+    EXPECT_EQ(chw[lr::kMeter], 3);
+    EXPECT_EQ(steam[lr::kMeter], 2);
+    EXPECT_FLOAT_EQ(real(steam[lr::kHeatDesignT]), 212.0f);
+    bool warned = false;
+    for (const auto& s : w.file.warnings) warned = warned || s.find("SUBHOUR-DEMAND") != std::string::npos;
+    EXPECT_TRUE(warned);
+    // The secondary loop is served by loop 1 and loses its heat to zone 1.
+    EXPECT_EQ(sec[lp::kAttachment], 2);
+    EXPECT_EQ(sec[lp::kServing], 1);
+    EXPECT_EQ(sec[92], 1);
+    EXPECT_EQ(sec[93], 1);
+    EXPECT_FLOAT_EQ(real(sec[lr::kHeatDesignT]), 180.0f);
+    // Domestic hot water: its inlet temperature.
+    EXPECT_FLOAT_EQ(real(dhw[lr::kDhwInlet]), 55.0f);
+    EXPECT_FLOAT_EQ(real(dhw[lr::kHeatDesignT]), 135.0f);
+}
+
+TEST(StandardLoops, WaterRecordAndItsCurves) {
+    const Written w = write(kLoops);
+    ASSERT_TRUE(w.file.ok());
+    const auto& f = w.plant[2 * pw::kind::kFluid - 1];
+    ASSERT_EQ(f.size(), static_cast<std::size_t>(fl::kLength));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(f.data()), 5), "WATER");
+    EXPECT_EQ(f[fl::kKindCode], fl::kWater);
+    EXPECT_EQ(f[fl::kFreezeCurve], 0);
+    // The input has no curves; the pumps' two defaults come first.
+    const std::size_t len = ar::kCurveLength;
+    ASSERT_EQ(w.curves.size(), (2 + 8) * len);
+    // The curves carry the coefficients of the fitted data file.
+    std::ifstream in(stdtest::sourceDir() + "/data/plant/fluid-curves.txt");
+    ASSERT_TRUE(in.good());
+    std::string line;
+    std::map<std::string, std::vector<double>> file;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream is(line);
+        std::string name;
+        std::vector<double> v(6);
+        is >> name >> v[0] >> v[1] >> v[2] >> v[3] >> v[4] >> v[5];
+        file[name] = v;
+    }
+    ASSERT_EQ(file.size(), 8u);
+    for (int k = 0; k < 8; ++k) {
+        const int n = f[static_cast<std::size_t>(fl::kLowDensity + k)];
+        ASSERT_EQ(n, 3 + k);
+        const std::size_t at = static_cast<std::size_t>(n - 1) * len;
+        const std::string name(reinterpret_cast<const char*>(&w.curves[at]), 32);
+        const std::string trimmed = name.substr(0, name.find(' '));
+        ASSERT_TRUE(file.count(trimmed)) << trimmed;
+        const auto& v = file[trimmed];
+        EXPECT_EQ(w.curves[at + cv::kForm], 3) << trimmed;
+        EXPECT_FLOAT_EQ(real(w.curves[at + cv::kXMin]), static_cast<float>(v[0])) << trimmed;
+        EXPECT_FLOAT_EQ(real(w.curves[at + cv::kXMax]), static_cast<float>(v[1])) << trimmed;
+        for (int c = 0; c < 4; ++c)
+            EXPECT_FLOAT_EQ(real(w.curves[at + static_cast<std::size_t>(cv::coefficient(c + 1))]), static_cast<float>(v[2 + c]))
+                << trimmed << " c" << c + 1;
+        // Low curves at 25-28 and high ones 4 words on.
+        EXPECT_EQ(trimmed.find(k < 4 ? "-LOW" : "-HIGH") != std::string::npos, true) << trimmed;
+    }
+    // Density of the low band at 60 F against the published 62.37 lb/ft3 (0.1 %).
+    const auto& d = file["WATER-DENSITY-LOW"];
+    const double rho = d[2] + d[3] * 60 + d[4] * 3600 + d[5] * 216000;
+    EXPECT_NEAR(rho, 62.37, 0.0006 * 62.37);
+}
+
+TEST(StandardLoops, RefusalsAndTypeChecks) {
+    const Written w = write(R"(
+"G" = CIRCULATION-LOOP TYPE = HW FLUID = PROPYLENE-GLYCOL ..
+"Orphan" = CIRCULATION-LOOP TYPE = HW SUBTYPE = SECONDARY ..
+"Air" = SYSTEM TYPE = SUM HEAT-SOURCE = HOT-WATER HW-LOOP = "G" CHW-LOOP = "G" ..
+"Box-Z" = ZONE SPACE = "Box" ..
+)");
+    EXPECT_TRUE(w.hasError("G", "FLUID")) << "no property data for glycol";
+    EXPECT_TRUE(w.hasError("Orphan", "PRIMARY-LOOP"));
+    EXPECT_TRUE(w.hasError("Air", "CHW-LOOP")) << "a chilled-water coil on a hot-water loop";
+    EXPECT_FALSE(w.hasError("Air", "HW-LOOP"));
+    EXPECT_FALSE(w.file.ok());
+}
+
+TEST(StandardLoops, CoilWordsOfSystemsAndZones) {
+    const Written w = write(kLoops);
+    ASSERT_TRUE(w.file.ok());
+    ASSERT_GE(w.systems.size(), static_cast<std::size_t>(ar::kSystemLength));
+    const auto& s = w.systems;
+    // Heating coil on loop 1 (25 F design difference, negative: the water
+    // cools), two-way valve; cooling coil on loop 2 (10 F), three-way.
+    EXPECT_EQ(s[165], 1);
+    EXPECT_FLOAT_EQ(real(s[164]), -25.0f);
+    EXPECT_EQ(s[163], 1);
+    EXPECT_FLOAT_EQ(real(s[162]), kelvoparse::kCoilDesignHead);
+    EXPECT_EQ(s[173], 2);
+    EXPECT_FLOAT_EQ(real(s[172]), 10.0f);
+    EXPECT_EQ(s[171], 3);
+    for (int word : {169, 161, 177, 181}) EXPECT_EQ(s[static_cast<std::size_t>(word)], 0) << word;
+    EXPECT_EQ(s[engine::plantwords::coil::sys::kSharedHwLoop], 5) << "the DHW loop of heat source DHW-LOOP";
+    EXPECT_EQ(s[engine::plantwords::coil::sys::kReheatSource], -1) << "the zones' reheat from hot water";
+    EXPECT_EQ(s[ar::sys::kHeatSource], -1);
+    // The zone: reheat on the system's hot-water loop, cooling on its own loop.
+    const auto& z = w.zones;
+    EXPECT_EQ(z[149], 1);
+    EXPECT_FLOAT_EQ(real(z[148]), -25.0f);
+    EXPECT_EQ(z[147], 1);
+    EXPECT_EQ(z[153], 1) << "the baseboards default to the hot-water loop";
+    EXPECT_EQ(z[157], 2);
+    EXPECT_FLOAT_EQ(real(z[156]), 10.0f);
+    EXPECT_EQ(z[161], 0);
+    EXPECT_EQ(z[engine::plantwords::coil::zone::kSharedHwLoop], 5);
+}
+
+TEST(StandardLoops, MetricDifferencesHaveNoOffset) {
+    const Written w = write(R"(
+"Hw" = CIRCULATION-LOOP TYPE = HW LOOP-DESIGN-DT = 10 DESIGN-HEAT-T = 80 SUPPLY-LOSS-DT = 1 ..
+"Air" = SYSTEM TYPE = SUM HEAT-SOURCE = HOT-WATER HW-LOOP = "Hw" ..
+"Box-Z" = ZONE SPACE = "Box" ..
+)", true);
+    ASSERT_TRUE(w.file.ok()) << (w.file.errors.empty() ? "" : w.file.errors[0].message);
+    const auto hw = w.loop(1);
+    EXPECT_NEAR(real(hw[lr::kDesignDt]), 18.0f, 1e-3);
+    EXPECT_NEAR(real(hw[lr::kHeatDesignT]), 176.0f, 1e-3);
+    EXPECT_NEAR(real(hw[87]), 1.8f, 1e-4);
+    EXPECT_NEAR(real(w.systems[164]), -18.0f, 1e-3);
+}
+
+}  // namespace
