@@ -58,6 +58,7 @@ std::string inputText() {
 struct Design {
     bool seen = false;
     int hours = 0, loopHours = 0, boilerHours = 0;  // plant hours; hours the loop swept and the boiler closed its pass
+    bool boilerThisHour = false;
     std::int32_t loopIndex = 0, systemLoopWord = 0;
     double loopFlow = 0, coilFlow = 0, capacityFactor = 0, meanT = 0;
 };
@@ -94,7 +95,7 @@ TEST(HotWaterLoop, ThePlantConnectsTheCoilAndSizesTheLoop) {
                 loop(s, m, rec);
             };
             r.plt.families.boiler = [boiler](engine::RunState& s, std::int32_t m, std::int32_t& rec) {
-                if (m == 38 || m == 39) design().boilerHours += s.plt.simdat.i(engine::plantwords::simdat::kPass) == 1 ? 1 : 0;
+                if ((m == 38 || m == 39) && s.plt.simdat.i(engine::plantwords::simdat::kPass) == 1) design().boilerThisHour = true;
                 boiler(s, m, rec);
             };
         }
@@ -102,7 +103,9 @@ TEST(HotWaterLoop, ThePlantConnectsTheCoilAndSizesTheLoop) {
     };
     run.rs->sys.plant.mechequipSim = [](engine::RunState& r, int mode) {
         if (mode == 31) ++design().hours;
+        design().boilerThisHour = false;
         engine::MECHEQUIP_SIM(r, mode);
+        if (mode == 31 && design().boilerThisHour) ++design().boilerHours;
     };
     const std::int32_t result = engine::runSim(*run.rs);
     const std::string listing = run.listing();
