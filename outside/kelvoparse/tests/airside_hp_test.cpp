@@ -43,11 +43,8 @@ struct HouseRun : airtest::AirsideRun {
 TEST(AirsideHeatPumpWords, ResidentialHeatPumpThroughTheWriter) {
     std::string text = airtest::boxWith(kHouse);
     HouseRun f(text);
-    ASSERT_EQ(f.box.writeResult, 0) << f.box.readMessages;
+    ASSERT_TRUE(f.readBack());
     RunState& rs = *f.run.rs;
-    if (rs.status() != 0)
-        for (const auto& l : f.run.listing()) ADD_FAILURE() << l;
-    ASSERT_EQ(rs.status(), 0);
     const std::int32_t s = rs.sys.ptrsys.i(ptrsys::kFirstSystem);
     auto R = [&](int w) { return rs.aa.r(s + w); };
     auto I = [&](int w) { return rs.aa.i(s + w); };

@@ -3,6 +3,8 @@
 // the engine's READSS with a design file of the test writer.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -40,6 +42,17 @@ struct AirsideRun {
         engine::INITIALSYS(*run.rs);
         engine::PLANT_INITIAL(*run.rs);
         engine::READSS(*run.rs);
+    }
+    // The text written and its HVAC part read without error (the listing
+    // given when the read failed).
+    ::testing::AssertionResult readBack() {
+        if (box.writeResult != 0) return ::testing::AssertionFailure() << "writer result " << box.writeResult << "\n" << box.readMessages;
+        if (run.rs->status() != 0) {
+            auto failure = ::testing::AssertionFailure() << "READSS status " << run.rs->status() << "\n";
+            for (const auto& l : run.listing()) failure << l << "\n";
+            return failure;
+        }
+        return ::testing::AssertionSuccess();
     }
 };
 

@@ -31,11 +31,8 @@ struct VavRun : airtest::AirsideRun {
 TEST(AirsideVavWords, MappedKeywordsLandOnTheEngineWords) {
     const std::string text = airtest::boxWith(kVav);
     VavRun f(text);
-    ASSERT_EQ(f.box.writeResult, 0) << f.box.readMessages;
+    ASSERT_TRUE(f.readBack());
     RunState& rs = *f.run.rs;
-    if (rs.status() != 0)
-        for (const auto& l : f.run.listing()) ADD_FAILURE() << l;
-    ASSERT_EQ(rs.status(), 0);
     const std::int32_t vav = rs.sys.ptrsys.i(ptrsys::kFirstSystem);
     const std::int32_t psz = vav + ar::kSystemLength;
     ASSERT_EQ(rs.aa.i(vav + ar::sys::kType), 13);
