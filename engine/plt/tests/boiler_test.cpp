@@ -500,12 +500,7 @@ TEST_F(Boiler, HourlyBlock) {
 }
 
 TEST_F(Boiler, SummaryRecordReadBack) {
-    const auto file = b.fx.dir / "R.srp";
-    fortio::OpenOptions o;
-    o.file = file.string();
-    o.status = fortio::Status::Replace;
-    o.form = fortio::Form::Unformatted;
-    rs.io.open(rs.unitOf(files::kReport), o);
+    const auto file = b.openSummaryReport();
     rs.sim.report.setI(report::entry(bo::kPshReport, 3), 1);
     rs.sys.reprt1.setI(reprt1::kNextKey, 7);
     setI(bo::kReportPsH, 1);

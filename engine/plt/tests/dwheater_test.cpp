@@ -345,12 +345,7 @@ TEST_F(WaterHeater, NoInputRatioIsAnError) {
 }
 
 TEST_F(WaterHeater, SummaryRecordReadBack) {
-    const auto file = b.fx.dir / "R.srp";
-    fortio::OpenOptions o;
-    o.file = file.string();
-    o.status = fortio::Status::Replace;
-    o.form = fortio::Form::Unformatted;
-    rs.io.open(rs.unitOf(files::kReport), o);
+    const auto file = b.openSummaryReport();
     rs.sim.report.setI(report::entry(23, 3), 1);
     rs.sys.reprt1.setI(reprt1::kNextKey, 9);
     setI(dw::kReportPsH, 1);

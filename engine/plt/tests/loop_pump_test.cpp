@@ -180,12 +180,7 @@ TEST_P(LoopPump, LoopOffStopsThePump) {
 }
 
 TEST_P(LoopPump, ReportAnnouncementReachesThePump) {
-    const auto file = b.fx.dir / "R.srp";
-    fortio::OpenOptions o;
-    o.file = file.string();
-    o.status = fortio::Status::Replace;
-    o.form = fortio::Form::Unformatted;
-    rs.io.open(rs.unitOf(files::kReport), o);
+    const auto file = b.openSummaryReport();
     rs.sim.report.setI(report::entry(pu::kPshReport, 3), 1);
     rs.sys.reprt1.setI(reprt1::kNextKey, 5);
     rs.aa.setI(pump + pu::kReportPsH, 1);

@@ -4,12 +4,14 @@
 #pragma once
 
 #include <algorithm>
+#include <filesystem>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "engine/csupport/framework.h"
 #include "engine/curves.h"
+#include "engine/fortio/units.h"
 #include "engine/plant.h"
 #include "engine/plt/fluid.h"
 #include "engine/plt/pump.h"
@@ -117,6 +119,17 @@ struct PlantBench {
         rs.aa.setR(pump + pu::kSpeedExp, 3.0f);
         rs.aa.setI(pump + pu::kHeadCurve, curveRecord(curve::kQuadratic, 1.2f, 0.1f, -0.3f));
         rs.aa.setI(pump + pu::kPowerCurve, curveRecord(curve::kLinear, 0.3f, 0.7f, 0.0f));
+    }
+    // The report unit open on a new unformatted file R.srp in the run's
+    // folder (the summary records go there); returns the file.
+    std::filesystem::path openSummaryReport() {
+        const auto file = fx.dir / "R.srp";
+        fortio::OpenOptions o;
+        o.file = file.string();
+        o.status = fortio::Status::Replace;
+        o.form = fortio::Form::Unformatted;
+        rs.io.open(rs.unitOf(files::kReport), o);
+        return file;
     }
     std::vector<std::string> listing() { return fx.listing(); }
     static int countContaining(const std::vector<std::string>& lines, const std::string& s) {

@@ -472,12 +472,7 @@ TEST(PumpLabels, ByControlAndBank) {
 // The two summary records of mode 54, read back from the framed report file
 // by a reader of its own: each record is a byte count, the words, the count again.
 TEST_F(Pump, SummaryRecordsReadBack) {
-    const auto file = b.fx.dir / "R.srp";
-    fortio::OpenOptions o;
-    o.file = file.string();
-    o.status = fortio::Status::Replace;
-    o.form = fortio::Form::Unformatted;
-    rs.io.open(rs.unitOf(files::kReport), o);
+    const auto file = b.openSummaryReport();
     rs.sim.report.setI(report::entry(pu::kPshReport, 3), 1);
     rs.sys.reprt1.setI(reprt1::kNextKey, 7);
     setR(pu::kNumber, 2.0f);
