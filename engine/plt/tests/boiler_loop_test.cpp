@@ -48,20 +48,7 @@ protected:
     platform::ScopedMessageBoxCapture boxes;
     std::int32_t loop = 0, pumps = 0, boilers = 0, meters = 0, ec = 0, ret = 0, sup = 0, fuelIn = 0;
 
-    std::int32_t curveRecord(int type, float a, float bb, float c) {
-        const std::int32_t j = rs.sim.iax.i(iax::kTop) + 1;
-        GETAA(rs, 60);
-        rs.aa.setI(j + curve::kType, type);
-        rs.aa.setI(j + curve::kVariables, 1);
-        rs.aa.setR(j + curve::kXMin, 0.0f);
-        rs.aa.setR(j + curve::kXMax, 3.0f);
-        for (int w : {curve::kYMin, curve::kZMin}) rs.aa.setR(j + w, -1.0e10f);
-        for (int w : {curve::kYMax, curve::kZMax}) rs.aa.setR(j + w, 1.0e10f);
-        rs.aa.setR(j + curve::coefficient(1), a);
-        rs.aa.setR(j + curve::coefficient(2), bb);
-        rs.aa.setR(j + curve::coefficient(3), c);
-        return j;
-    }
+    std::int32_t curveRecord(int type, float a, float bb, float c) { return b.curveRecord(type, a, bb, c); }
     std::int32_t boiler(int k) const { return boilers + (k - 1) * bo::kLength; }
     std::int32_t pump(int k) const { return pumps + (k - 1) * pu::kLength; }
     float B(int k, int w) const { return rs.aa.r(boiler(k) + w); }
@@ -71,30 +58,15 @@ protected:
         boilers = b.lay(pw::kind::kBoiler, 2, bo::kLength);
         meters = b.lay(pw::kind::kMeter, 2, pw::meter::kLength);
         ec = b.lay(pw::kind::kEquipCtrl, 1, e::kLength);
-        const std::int32_t params = b.lay(pw::kind::kParameters, 1, pw::params::kLength);
-        const std::int32_t fluid = b.lay(pw::kind::kFluid, 1, pw::fluid::kLength);
-        rs.plt.ptrjsp.setI(pw::ptrjsp::kParameters, params);
-        rs.aa.setR(params + pw::params::kLoadTolerance, 0.0001f);
-        rs.aa.setR(params + pw::params::kTempTolerance, 0.01f);
-        rs.aa.setR(params + pw::params::kRelHeadTolerance, 0.05f);
+        b.layParameters(0.0001f, 0.01f, 0.05f);
         rs.sys.miscd.setR(miscd::kKwToBtu, 3412.14f);
         rs.sys.miscd.setR(miscd::kBtuToKw, 1.0f / 3412.14f);
         // Water of constant properties.
-        rs.aa.setI(fluid + pw::fluid::kKindCode, pw::fluid::kWater);
-        rs.aa.setI(fluid + pw::fluid::kLowDensity, curveRecord(curve::kLinear, 60.8f, 0.0f, 0.0f));
-        rs.aa.setI(fluid + pw::fluid::kLowLogViscosity, curveRecord(curve::kLinear, std::log10(0.35f), 0.0f, 0.0f));
-        rs.aa.setI(fluid + pw::fluid::kLowSpecificHeat, curveRecord(curve::kLinear, 1.0f, 0.0f, 0.0f));
-        rs.aa.setI(fluid + pw::fluid::kLowConductivity, curveRecord(curve::kLinear, 0.39f, 0.0f, 0.0f));
+        const std::int32_t fluid = b.layWater();
         // The loop: hot water, no loop pump, the design as its sizing would leave it.
         rs.aa.setI(loop + lp::kType, lp::kHw);
         rs.aa.setI(loop + lr::kOperation, 1);
-        rs.aa.setI(loop + lf::kFluid, fluid);
-        rs.aa.setI(loop + lf::kModelFlag, lf::kPowerLaws);
-        rs.aa.setR(loop + lf::kCapacityFactor, static_cast<float>(kCp));
-        rs.aa.setR(loop + lf::kDensity, 60.8f);
-        rs.aa.setR(loop + lf::kSpecificHeat, 1.0f);
-        rs.aa.setR(loop + lf::kViscosity, 0.000235f);
-        rs.aa.setR(loop + lf::kDensityPerViscosity, 60.8f / 0.000235f);
+        b.waterLoop(loop, fluid, static_cast<float>(kCp));
         rs.aa.setR(loop + lr::kShare, -66666.0f);
         rs.aa.setI(loop + lp::kForced, lp::kNotForced);
         rs.aa.setR(loop + lr::kHeatDesignDt, 20.0f);
@@ -127,16 +99,7 @@ protected:
             rs.aa.setR(p + bo::kReLaminar, 2000.0f);
             rs.aa.setR(p + bo::kLaminarRatio, 1.0f);
             rs.aa.setR(p + bo::kRatedTemp, 180.0f);
-            rs.aa.setR(q + pu::kNumber, 1.0f);
-            rs.aa.setR(q + pu::kFlowRatio, 1.0f);
-            rs.aa.setR(q + pu::kHeadRatio, 1.0f);
-            rs.aa.setR(q + pu::kMechEff, 0.7f);
-            rs.aa.setI(q + pu::kMotorClass, 1);
-            rs.aa.setI(q + pu::kControl, 1);
-            rs.aa.setR(q + pu::kMaxRatio, 1.5f);
-            rs.aa.setR(q + pu::kSpeedExp, 3.0f);
-            rs.aa.setI(q + pu::kHeadCurve, curveRecord(curve::kQuadratic, 1.2f, 0.1f, -0.3f));
-            rs.aa.setI(q + pu::kPowerCurve, curveRecord(curve::kLinear, 0.3f, 0.7f, 0.0f));
+            b.oneSpeedPump(q);
         }
         std::int32_t r = loop;
         FLUIDPLANT(rs, 203, r);

@@ -49,47 +49,19 @@ protected:
     std::int32_t boiler = 0, loop = 0, meters = 0, params = 0, pump = 0;
     std::int32_t hirFplr = 0;
 
-    std::int32_t curveRecord(int type, float a, float bb, float c) {
-        const std::int32_t j = rs.sim.iax.i(iax::kTop) + 1;
-        GETAA(rs, 60);
-        rs.aa.setI(j + curve::kType, type);
-        rs.aa.setI(j + curve::kVariables, 1);
-        rs.aa.setR(j + curve::kXMin, 0.0f);
-        rs.aa.setR(j + curve::kXMax, 3.0f);
-        for (int w : {curve::kYMin, curve::kZMin}) rs.aa.setR(j + w, -1.0e10f);
-        for (int w : {curve::kYMax, curve::kZMax}) rs.aa.setR(j + w, 1.0e10f);
-        rs.aa.setR(j + curve::coefficient(1), a);
-        rs.aa.setR(j + curve::coefficient(2), bb);
-        rs.aa.setR(j + curve::coefficient(3), c);
-        return j;
-    }
+    std::int32_t curveRecord(int type, float a, float bb, float c) { return b.curveRecord(type, a, bb, c); }
     void SetUp() override {
         pump = b.lay(pw::kind::kPump, 1, pu::kLength);
         loop = b.lay(pw::kind::kLoop, 1, lr::kLength);
         boiler = b.lay(pw::kind::kBoiler, 1, bo::kLength);
         meters = b.lay(pw::kind::kMeter, 3, pw::meter::kLength);
-        params = b.lay(pw::kind::kParameters, 1, pw::params::kLength);
-        // Water of constant properties: 60.8 lb/ft3, 0.35 cP, 1 Btu/lb-F, 0.39 Btu/h-ft-F.
-        const std::int32_t fluid = b.lay(pw::kind::kFluid, 1, pw::fluid::kLength);
-        rs.aa.setI(fluid + pw::fluid::kKindCode, pw::fluid::kWater);
-        rs.aa.setI(fluid + pw::fluid::kLowDensity, curveRecord(curve::kLinear, 60.8f, 0.0f, 0.0f));
-        rs.aa.setI(fluid + pw::fluid::kLowLogViscosity, curveRecord(curve::kLinear, std::log10(0.35f), 0.0f, 0.0f));
-        rs.aa.setI(fluid + pw::fluid::kLowSpecificHeat, curveRecord(curve::kLinear, 1.0f, 0.0f, 0.0f));
-        rs.aa.setI(fluid + pw::fluid::kLowConductivity, curveRecord(curve::kLinear, 0.39f, 0.0f, 0.0f));
-        rs.aa.setI(loop + lf::kFluid, fluid);
-        rs.plt.ptrjsp.setI(pw::ptrjsp::kParameters, params);
-        rs.aa.setR(params + pw::params::kLoadTolerance, 0.001f);
-        rs.aa.setR(params + pw::params::kTempTolerance, 0.1f);
-        rs.aa.setR(params + pw::params::kRelHeadTolerance, 0.05f);
+        params = b.layParameters(0.001f, 0.1f, 0.05f);
+        // Water of constant properties.
+        const std::int32_t fluid = b.layWater();
         rs.sys.miscd.setR(miscd::kKwToBtu, 3412.14f);
         rs.sys.miscd.setR(miscd::kBtuToKw, 1.0f / 3412.14f);
         rs.aa.setI(loop + pw::loop::kType, pw::loop::kHw);
-        rs.aa.setR(loop + lf::kCapacityFactor, static_cast<float>(kCp));
-        rs.aa.setR(loop + lf::kDensity, 60.8f);
-        rs.aa.setR(loop + lf::kSpecificHeat, 1.0f);
-        rs.aa.setR(loop + lf::kViscosity, 0.000235f);
-        rs.aa.setR(loop + lf::kDensityPerViscosity, 60.8f / 0.000235f);
-        rs.aa.setI(loop + lf::kModelFlag, lf::kPowerLaws);
+        b.waterLoop(loop, fluid, static_cast<float>(kCp));
         rs.aa.setR(loop + lr::kOnFraction, 1.0f);
         rs.aa.setR(loop + lr::kHeatDesignDt, 20.0f);
         for (int k = 0; k < 3; ++k) rs.aa.setI(meters + k * pw::meter::kLength + pw::meter::kType, k == 2 ? 4 : 3);
@@ -121,16 +93,7 @@ protected:
     void setUpPlant(bool withPump = false) {
         if (withPump) {
             setI(bo::kPump, 1);
-            rs.aa.setR(pump + pu::kNumber, 1.0f);
-            rs.aa.setR(pump + pu::kFlowRatio, 1.0f);
-            rs.aa.setR(pump + pu::kHeadRatio, 1.0f);
-            rs.aa.setR(pump + pu::kMechEff, 0.7f);
-            rs.aa.setI(pump + pu::kMotorClass, 1);
-            rs.aa.setI(pump + pu::kControl, 1);
-            rs.aa.setR(pump + pu::kMaxRatio, 1.5f);
-            rs.aa.setR(pump + pu::kSpeedExp, 3.0f);
-            rs.aa.setI(pump + pu::kHeadCurve, curveRecord(curve::kQuadratic, 1.2f, 0.1f, -0.3f));
-            rs.aa.setI(pump + pu::kPowerCurve, curveRecord(curve::kLinear, 0.3f, 0.7f, 0.0f));
+            b.oneSpeedPump(pump);
         }
         std::int32_t l = loop;
         FLUIDPLANT(rs, 203, l);
@@ -537,12 +500,7 @@ TEST_F(Boiler, HourlyBlock) {
 }
 
 TEST_F(Boiler, SummaryRecordReadBack) {
-    const auto file = b.fx.dir / "R.srp";
-    fortio::OpenOptions o;
-    o.file = file.string();
-    o.status = fortio::Status::Replace;
-    o.form = fortio::Form::Unformatted;
-    rs.io.open(rs.unitOf(files::kReport), o);
+    const auto file = b.openSummaryReport();
     rs.sim.report.setI(report::entry(bo::kPshReport, 3), 1);
     rs.sys.reprt1.setI(reprt1::kNextKey, 7);
     setI(bo::kReportPsH, 1);

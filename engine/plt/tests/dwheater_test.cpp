@@ -58,28 +58,12 @@ protected:
     platform::ScopedMessageBoxCapture boxes;
     std::int32_t heater = 0, loop = 0, meters = 0, zone = 0;
 
-    std::int32_t curveRecord(int type, float a, float bb, float c) {
-        const std::int32_t j = rs.sim.iax.i(iax::kTop) + 1;
-        GETAA(rs, 60);
-        rs.aa.setI(j + curve::kType, type);
-        rs.aa.setI(j + curve::kVariables, 1);
-        rs.aa.setR(j + curve::kXMin, 0.0f);
-        rs.aa.setR(j + curve::kXMax, 3.0f);
-        for (int w : {curve::kYMin, curve::kZMin}) rs.aa.setR(j + w, -1.0e10f);
-        for (int w : {curve::kYMax, curve::kZMax}) rs.aa.setR(j + w, 1.0e10f);
-        rs.aa.setR(j + curve::coefficient(1), a);
-        rs.aa.setR(j + curve::coefficient(2), bb);
-        rs.aa.setR(j + curve::coefficient(3), c);
-        return j;
-    }
+    std::int32_t curveRecord(int type, float a, float bb, float c) { return b.curveRecord(type, a, bb, c); }
     void SetUp() override {
         loop = b.lay(pw::kind::kLoop, 1, lr::kLength);
         heater = b.lay(pw::kind::kWaterHeater, 1, dw::kLength);
         meters = b.lay(pw::kind::kMeter, 3, pw::meter::kLength);
-        const std::int32_t params = b.lay(pw::kind::kParameters, 1, pw::params::kLength);
-        rs.plt.ptrjsp.setI(pw::ptrjsp::kParameters, params);
-        rs.aa.setR(params + pw::params::kLoadTolerance, 0.001f);
-        rs.aa.setR(params + pw::params::kTempTolerance, 0.001f);
+        b.layParameters(0.001f, 0.001f);
         rs.sys.miscd.setR(miscd::kBtuToKw, 1.0f / 3412.14f);
         zone = NEWRECORD(rs, 400);
         rs.aa.setR(zone + pw::zone::kPassTemperature, static_cast<float>(kTa));
@@ -361,12 +345,7 @@ TEST_F(WaterHeater, NoInputRatioIsAnError) {
 }
 
 TEST_F(WaterHeater, SummaryRecordReadBack) {
-    const auto file = b.fx.dir / "R.srp";
-    fortio::OpenOptions o;
-    o.file = file.string();
-    o.status = fortio::Status::Replace;
-    o.form = fortio::Form::Unformatted;
-    rs.io.open(rs.unitOf(files::kReport), o);
+    const auto file = b.openSummaryReport();
     rs.sim.report.setI(report::entry(23, 3), 1);
     rs.sys.reprt1.setI(reprt1::kNextKey, 9);
     setI(dw::kReportPsH, 1);

@@ -37,20 +37,7 @@ protected:
     RunState& rs = b.rs;
     std::int32_t loop = 0, pump = 0, heater = 0, heaterNode = 0, ret = 0, sup = 0, meterIn = 0;
 
-    std::int32_t curveRecord(int type, float a, float bb, float c) {
-        const std::int32_t j = rs.sim.iax.i(iax::kTop) + 1;
-        GETAA(rs, 60);
-        rs.aa.setI(j + curve::kType, type);
-        rs.aa.setI(j + curve::kVariables, 1);
-        rs.aa.setR(j + curve::kXMin, 0.0f);
-        rs.aa.setR(j + curve::kXMax, 3.0f);
-        for (int w : {curve::kYMin, curve::kZMin}) rs.aa.setR(j + w, -1.0e10f);
-        for (int w : {curve::kYMax, curve::kZMax}) rs.aa.setR(j + w, 1.0e10f);
-        rs.aa.setR(j + curve::coefficient(1), a);
-        rs.aa.setR(j + curve::coefficient(2), bb);
-        rs.aa.setR(j + curve::coefficient(3), c);
-        return j;
-    }
+    std::int32_t curveRecord(int type, float a, float bb, float c) { return b.curveRecord(type, a, bb, c); }
     void setFlow(float gpm) {
         for (std::int32_t n : {ret, sup}) {
             rs.aa.setR(n + fn::kFlow, gpm);
@@ -63,11 +50,7 @@ protected:
     void SetUp() override {
         pump = b.lay(pw::kind::kPump, 1, pu::kLength);
         loop = b.lay(pw::kind::kLoop, 1, lr::kLength);
-        const std::int32_t params = b.lay(pw::kind::kParameters, 1, pw::params::kLength);
-        rs.plt.ptrjsp.setI(pw::ptrjsp::kParameters, params);
-        rs.aa.setR(params + pw::params::kLoadTolerance, 0.001f);
-        rs.aa.setR(params + pw::params::kTempTolerance, 0.1f);
-        rs.aa.setR(params + pw::params::kRelHeadTolerance, 0.05f);
+        b.layParameters(0.001f, 0.1f, 0.05f);
         rs.sys.miscd.setR(miscd::kKwToBtu, 3412.14f);
         rs.aa.setI(loop + lp::kType, lp::kHw);
         rs.aa.setI(loop + lr::kOperation, 1);
@@ -80,16 +63,7 @@ protected:
         rs.aa.setI(loop + lr::kPump, pump);
         rs.aa.setI(loop + lr::kPumpPosition, GetParam());
         // The pump: one speed, 70% mechanical efficiency, H(x) = 1.2 + 0.1 x - 0.3 x^2, P(x) = 0.3 + 0.7 x.
-        rs.aa.setR(pump + pu::kNumber, 1.0f);
-        rs.aa.setR(pump + pu::kFlowRatio, 1.0f);
-        rs.aa.setR(pump + pu::kHeadRatio, 1.0f);
-        rs.aa.setR(pump + pu::kMechEff, 0.7f);
-        rs.aa.setI(pump + pu::kMotorClass, 1);
-        rs.aa.setI(pump + pu::kControl, 1);
-        rs.aa.setR(pump + pu::kMaxRatio, 1.5f);
-        rs.aa.setR(pump + pu::kSpeedExp, 3.0f);
-        rs.aa.setI(pump + pu::kHeadCurve, curveRecord(curve::kQuadratic, 1.2f, 0.1f, -0.3f));
-        rs.aa.setI(pump + pu::kPowerCurve, curveRecord(curve::kLinear, 0.3f, 0.7f, 0.0f));
+        b.oneSpeedPump(pump);
         const std::int32_t meter = NEWRECORD(rs, 170);
         rs.aa.setI(pump + pu::kMeter, meter);
         std::int32_t r = loop, q = pump;
@@ -206,12 +180,7 @@ TEST_P(LoopPump, LoopOffStopsThePump) {
 }
 
 TEST_P(LoopPump, ReportAnnouncementReachesThePump) {
-    const auto file = b.fx.dir / "R.srp";
-    fortio::OpenOptions o;
-    o.file = file.string();
-    o.status = fortio::Status::Replace;
-    o.form = fortio::Form::Unformatted;
-    rs.io.open(rs.unitOf(files::kReport), o);
+    const auto file = b.openSummaryReport();
     rs.sim.report.setI(report::entry(pu::kPshReport, 3), 1);
     rs.sys.reprt1.setI(reprt1::kNextKey, 5);
     rs.aa.setI(pump + pu::kReportPsH, 1);

@@ -47,18 +47,7 @@ protected:
     std::int32_t pump = 0, loop = 0, headCurve = 0, powerCurve = 0, params = 0;
 
     std::int32_t curveRecord(int type, double a, double bb, double c) {
-        const std::int32_t j = rs.sim.iax.i(iax::kTop) + 1;
-        GETAA(rs, 60);
-        rs.aa.setI(j + curve::kType, type);
-        rs.aa.setI(j + curve::kVariables, 1);
-        rs.aa.setR(j + curve::kXMin, 0.0f);
-        rs.aa.setR(j + curve::kXMax, 3.0f);
-        for (int w : {curve::kYMin, curve::kZMin}) rs.aa.setR(j + w, -1.0e10f);
-        for (int w : {curve::kYMax, curve::kZMax}) rs.aa.setR(j + w, 1.0e10f);
-        rs.aa.setR(j + curve::coefficient(1), static_cast<float>(a));
-        rs.aa.setR(j + curve::coefficient(2), static_cast<float>(bb));
-        rs.aa.setR(j + curve::coefficient(3), static_cast<float>(c));
-        return j;
+        return b.curveRecord(type, static_cast<float>(a), static_cast<float>(bb), static_cast<float>(c));
     }
     void SetUp() override {
         pump = b.lay(pw::kind::kPump, 1, pu::kLength);
@@ -483,12 +472,7 @@ TEST(PumpLabels, ByControlAndBank) {
 // The two summary records of mode 54, read back from the framed report file
 // by a reader of its own: each record is a byte count, the words, the count again.
 TEST_F(Pump, SummaryRecordsReadBack) {
-    const auto file = b.fx.dir / "R.srp";
-    fortio::OpenOptions o;
-    o.file = file.string();
-    o.status = fortio::Status::Replace;
-    o.form = fortio::Form::Unformatted;
-    rs.io.open(rs.unitOf(files::kReport), o);
+    const auto file = b.openSummaryReport();
     rs.sim.report.setI(report::entry(pu::kPshReport, 3), 1);
     rs.sys.reprt1.setI(reprt1::kNextKey, 7);
     setR(pu::kNumber, 2.0f);

@@ -7,44 +7,25 @@
 #include "engine/runstate.h"
 #include "engine/sys/frame.h"
 #include "engine/sys/routines.h"
+#include "system_bench_fixture.h"
 
 namespace {
 
 using namespace engine;
 using namespace engine::frame;
 
-constexpr std::int32_t kSystem = 100, kZones = 2000, kZoneLen = 400, kEntries = 5000, kEntryLen = 600;
-constexpr int kZoneCount = 5;
+using namespace sysbench;
+constexpr std::int32_t kEntryLen = 600;
 
 void setUp(RunState& rs) {
     auto& aa = rs.aa;
-    auto& ps = rs.sys.ptrsys;
-    ps.setI(ptrsys::kCurrentSystem, kSystem);
-    ps.setI(ptrsys::kSystemType, 1);
-    ps.setI(ptrsys::kSystemZones, kZoneCount);
-    ps.setI(ptrsys::kFirstZoneInSystem, kEntries);
-    ps.setI(ptrsys::kZoneInSystemLength, kEntryLen);
-    aa.setI(kSystem + 20, 1);
+    currentSystem(rs, 1, kEntryLen);
     aa.setI(kSystem + 21, 1);
-    aa.setI(kSystem + sysw::kZoneTemperatureSwitch, 1);
     rs.sys.miscd.setR(kCons1, 1.08f);
     rs.sys.miscd.setR(miscd::kBtuToKw, 1.0f / 3412.97f);
     for (int k = 0; k < kZoneCount; ++k) {
-        const std::int32_t z = kZones + k * kZoneLen, e = kEntries + k * kEntryLen;
-        aa.setI(e, z);
-        aa.setI(z + zonew::kType, 1);
-        aa.setR(z + zonew::kMultiplier, 1.0f + static_cast<float>(k % 2));
-        aa.setR(z + zonew::kFloorArea, 1000.0f);
-        aa.setR(z + 173, 1.5f);
-        aa.setR(z + 174, -1.2f);
-        aa.setR(z + 175, 0.1f);
-        aa.setR(z + zonew::kP1, -0.8f);
-        aa.setR(z + zonew::kP2, 0.05f);
-        aa.setR(z + zonew::kRefT, 72.0f);
-        aa.setR(z + zonew::kHalfRange, 1.0f);
-        for (int w = 1; w <= 3; ++w) aa.setR(e + w, 72.0f);
-        aa.setR(e + zisw::kHeatSet, 68.0f);
-        aa.setR(e + zisw::kCoolSet, 76.0f);
+        conditionedZone(rs, k, kEntryLen, 1.0f + static_cast<float>(k % 2), 1000.0f);
+        const std::int32_t e = entryAt(k, kEntryLen);
         aa.setR(e + zisw::kHeatCapacity, -30000.0f);
         aa.setR(e + zisw::kCoolCapacity, 30000.0f);
     }
@@ -53,15 +34,10 @@ void setUp(RunState& rs) {
 void hour(RunState& rs, int h) {
     auto& sd = rs.sys.systd;
     sd.clear();
-    sd.setR(systd::kFanOn, 1.0f);
-    sd.setR(systd::kHeatOn, 1.0f);
-    sd.setR(systd::kCoolOn, 1.0f);
+    systemOn(rs);
     const float load = 8000.0f * std::sin(static_cast<float>(h % 24) * 0.2618f) + 1000.0f * static_cast<float>(h % 7);
     for (int k = 0; k < kZoneCount; ++k) {
-        const std::int32_t e = kEntries + k * kEntryLen;
-        rs.aa.setR(e + 299, rs.aa.r(e + 298));
-        rs.aa.setR(e + 298, rs.aa.r(e + 297));
-        rs.aa.setR(e + 297, load + 500.0f * static_cast<float>(k));
+        replayLoad(rs, k, kEntryLen, load + 500.0f * static_cast<float>(k));
     }
 }
 

@@ -11,6 +11,7 @@
 #include "engine/sys/heatpump.h"
 #include "engine/sys/resys.h"
 #include "engine/weather.h"
+#include "system_bench_fixture.h"
 
 namespace {
 
@@ -19,22 +20,15 @@ using namespace engine::frame;
 namespace hw = engine::hp::sysw;
 namespace rw = engine::resys::sysw;
 
-constexpr std::int32_t kSystem = 100, kZones = 2000, kZoneLen = 400, kEntries = 5000, kEntryLen = 600;
-constexpr int kZoneCount = 5;
+using namespace sysbench;
+constexpr std::int32_t kEntryLen = 600;
 
 void setUp(RunState& rs) {
     auto& aa = rs.aa;
-    auto& ps = rs.sys.ptrsys;
-    ps.setI(ptrsys::kCurrentSystem, kSystem);
-    ps.setI(ptrsys::kSystemType, 17);
-    ps.setI(ptrsys::kSystemZones, kZoneCount);
-    ps.setI(ptrsys::kFirstZoneInSystem, kEntries);
-    ps.setI(ptrsys::kZoneInSystemLength, kEntryLen);
-    aa.setI(kSystem + 20, 17);
+    currentSystem(rs, 17, kEntryLen);
     aa.setI(kSystem + 21, 4);
     aa.setI(kSystem + 24, 1);
     aa.setI(kSystem + hw::kSuppSource, 1);
-    aa.setI(kSystem + sysw::kZoneTemperatureSwitch, 1);
     aa.setR(kSystem + rw::kDesignFlow, 1500.0f);
     aa.setR(kSystem + rw::kRatedFlow, 1500.0f);
     aa.setR(kSystem + rw::kFanPower, 0.5f);
@@ -61,25 +55,12 @@ void setUp(RunState& rs) {
     rs.sys.miscd.setR(miscd::kKwToBtu, 3412.14f);
     rs.sys.rsvvtd.setR(3, 1.0f);
     for (int k = 0; k < kZoneCount; ++k) {
-        const std::int32_t z = kZones + k * kZoneLen, e = kEntries + k * kEntryLen;
-        aa.setI(e, z);
-        aa.setI(z + zonew::kType, 1);
-        aa.setR(z + zonew::kMultiplier, 1.0f);
-        aa.setR(z + zonew::kFloorArea, 400.0f);
+        conditionedZone(rs, k, kEntryLen, 1.0f, 400.0f);
+        const std::int32_t z = zoneAt(k), e = entryAt(k, kEntryLen);
         aa.setR(z + zonew::kVolume, 3200.0f);
-        aa.setR(z + 173, 1.5f);
-        aa.setR(z + 174, -1.2f);
-        aa.setR(z + 175, 0.1f);
-        aa.setR(z + zonew::kP1, -0.8f);
-        aa.setR(z + zonew::kP2, 0.05f);
-        aa.setR(z + zonew::kRefT, 72.0f);
-        aa.setR(z + zonew::kHalfRange, 1.0f);
         aa.setR(z + zonew::kLatent, 300.0f);
-        for (int w = 1; w <= 3; ++w) aa.setR(e + w, 72.0f);
         aa.setR(e + zisw::kCfmZ, 300.0f);
         aa.setR(e + zisw::kInfiltration, 20.0f);
-        aa.setR(e + zisw::kHeatSet, 68.0f);
-        aa.setR(e + zisw::kCoolSet, 76.0f);
     }
 }
 
@@ -87,9 +68,7 @@ void hour(RunState& rs, int h) {
     auto& sd = rs.sys.systd;
     sd.clear();
     rs.sys.shp.clear();
-    sd.setR(systd::kFanOn, 1.0f);
-    sd.setR(systd::kHeatOn, 1.0f);
-    sd.setR(systd::kCoolOn, 1.0f);
+    systemOn(rs);
     const float day = static_cast<float>(h / 24) * 0.0172f;  // the year's swing
     const float tdb = 55.0f - 30.0f * std::cos(day) + 10.0f * std::sin(static_cast<float>(h % 24) * 0.2618f);
     auto& w = rs.sim.weath;
@@ -99,10 +78,7 @@ void hour(RunState& rs, int h) {
     w.setR(wth::kPressure, 29.92f);
     const float load = 300.0f * (tdb - 60.0f) + 2000.0f * std::sin(static_cast<float>(h % 24) * 0.2618f);
     for (int k = 0; k < kZoneCount; ++k) {
-        const std::int32_t e = kEntries + k * kEntryLen;
-        rs.aa.setR(e + 299, rs.aa.r(e + 298));
-        rs.aa.setR(e + 298, rs.aa.r(e + 297));
-        rs.aa.setR(e + 297, load + 200.0f * static_cast<float>(k));
+        replayLoad(rs, k, kEntryLen, load + 200.0f * static_cast<float>(k));
     }
 }
 

@@ -10,27 +10,21 @@
 #include "engine/sys/frame.h"
 #include "engine/sys/varvol.h"
 #include "engine/weather.h"
+#include "system_bench_fixture.h"
 
 namespace {
 
 using namespace engine;
 using namespace engine::frame;
 
-constexpr std::int32_t kSystem = 100, kZones = 2000, kZoneLen = 400, kEntries = 5000, kEntryLen = 600;
-constexpr int kZoneCount = 5;
+using namespace sysbench;
+constexpr std::int32_t kEntryLen = 600;
 
 void setUp(RunState& rs) {
     auto& aa = rs.aa;
-    auto& ps = rs.sys.ptrsys;
-    ps.setI(ptrsys::kCurrentSystem, kSystem);
-    ps.setI(ptrsys::kSystemType, 13);
-    ps.setI(ptrsys::kSystemZones, kZoneCount);
-    ps.setI(ptrsys::kFirstZoneInSystem, kEntries);
-    ps.setI(ptrsys::kZoneInSystemLength, kEntryLen);
-    aa.setI(kSystem + 20, 13);
+    currentSystem(rs, 13, kEntryLen);
     aa.setI(kSystem + 9, kZoneCount);
     aa.setI(kSystem + 15, kEntries);
-    aa.setI(kSystem + sysw::kZoneTemperatureSwitch, 1);
     aa.setR(kSystem + 49, 52.0f);
     aa.setR(kSystem + 43, 110.0f);
     aa.setR(kSystem + 50, 55.0f);
@@ -57,25 +51,12 @@ void setUp(RunState& rs) {
     rs.sys.miscd.setR(miscd::kBtuToKw, 1.0f / 3412.97f);
     rs.sim.weath.setR(wth::kPressure, 29.92f);
     for (int k = 0; k < kZoneCount; ++k) {
-        const std::int32_t z = kZones + k * kZoneLen, e = kEntries + k * kEntryLen;
-        aa.setI(e, z);
-        aa.setI(z + zonew::kType, 1);
-        aa.setR(z + zonew::kMultiplier, 1.0f);
-        aa.setR(z + zonew::kFloorArea, 1000.0f);
+        conditionedZone(rs, k, kEntryLen, 1.0f, 1000.0f);
+        const std::int32_t z = zoneAt(k), e = entryAt(k, kEntryLen);
         aa.setR(z + zonew::kVolume, 9000.0f);
         aa.setR(z + zonew::kLatent, 1500.0f);
-        aa.setR(z + 173, 1.5f);
-        aa.setR(z + 174, -1.2f);
-        aa.setR(z + 175, 0.1f);
-        aa.setR(z + zonew::kP1, -0.8f);
-        aa.setR(z + zonew::kP2, 0.05f);
-        aa.setR(z + zonew::kRefT, 72.0f);
-        aa.setR(z + zonew::kHalfRange, 1.0f);
         aa.setI(z + zonew::kCoolSetSchedule, 1);
         aa.setI(z + zonew::kHeatSetSchedule, 1);
-        for (int w = 1; w <= 3; ++w) aa.setR(e + w, 72.0f);
-        aa.setR(e + zisw::kHeatSet, 68.0f);
-        aa.setR(e + zisw::kCoolSet, 76.0f);
         aa.setR(e + zisw::kCfmZ, 1000.0f);
         aa.setR(e + zisw::kMinFlowRatio, 0.3f);
         aa.setR(e + zisw::kHeatFlow, 1000.0f);
@@ -89,9 +70,7 @@ void hour(RunState& rs, int h) {
     auto& sd = rs.sys.systd;
     sd.clear();
     rs.sys.shp.clear();
-    sd.setR(systd::kFanOn, 1.0f);
-    sd.setR(systd::kHeatOn, 1.0f);
-    sd.setR(systd::kCoolOn, 1.0f);
+    systemOn(rs);
     sd.setR(systd::kFlowRatio, 1.0f);
     rs.sys.ddsdat.setR(ddsdat::kHotFlowRatio, 1.0f);
     rs.sys.shp.setR(shpw::kFanFr, 1.0f);
@@ -104,10 +83,8 @@ void hour(RunState& rs, int h) {
     rs.aa.setR(kSystem + 776, 5.0f);
     const float load = 6000.0f * std::sin(day) - 8000.0f * std::cos(season) + 4000.0f;
     for (int k = 0; k < kZoneCount; ++k) {
-        const std::int32_t e = kEntries + k * kEntryLen;
-        rs.aa.setR(e + 299, rs.aa.r(e + 298));
-        rs.aa.setR(e + 298, rs.aa.r(e + 297));
-        rs.aa.setR(e + 297, load + 1500.0f * static_cast<float>(k));
+        replayLoad(rs, k, kEntryLen, load + 1500.0f * static_cast<float>(k));
+        const std::int32_t e = entryAt(k, kEntryLen);
         rs.aa.setR(e + 341, rs.aa.r(e + 342) > 0.0f ? rs.aa.r(e + 342) : 0.009f);
     }
 }

@@ -4,36 +4,17 @@
 // the deck control or the residential system reads.
 #include <gtest/gtest.h>
 
-#include "engine/plant.h"
+#include "airside_support.h"
 #include "engine/sys/frame.h"
-#include "engine/sys/hvac.h"
 #include "engine/sys/records.h"
-#include "hvac_fixture.h"
-#include "kelvoparse/standard_airside.h"
-#include "standard_support.h"
 
 namespace {
 
 using namespace engine;
 namespace ar = engine::airrec;
 
-struct DeckRun {
-    stdtest::BoxRun box;
-    hvactest::HvacRun run{"deck"};
-    explicit DeckRun(const std::string& text) : box(text, false) {
-        if (box.writeResult != 0) return;
-        const auto all = hvactest::readRecords(box.std());
-        std::vector<hvactest::Rec> part(all.begin() + 42, all.end());
-        hvactest::Building b;
-        b.spaces = 1;
-        run.open(part, hvactest::designFile(b));
-        const auto& table = kelvoparse::UnitTable();
-        for (int k = 0; k < unitt::kUnitTypes; ++k)
-            run.rs->sim.unitt.setR(unitt::kFactors + k, table[static_cast<std::size_t>(k)].factor);
-        INITIALSYS(*run.rs);
-        PLANT_INITIAL(*run.rs);
-        READSS(*run.rs);
-    }
+struct DeckRun : airtest::AirsideRun {
+    explicit DeckRun(const std::string& text) : AirsideRun(text, "deck", 1) {}
 };
 
 // The deck code (DKTEMP reads word 42) and the compressor's smallest run
@@ -48,7 +29,7 @@ TEST(AirsideDeckWords, KeywordsLandOnTheWordsTheEngineReads) {
     for (const auto& cs : cases) {
         const std::string sys = std::string("\"Unit\" = SYSTEM TYPE = ") + cs.type + " DDS-TYPE = " + cs.dds +
                                 " MIN-UNLOAD-RATIO = 0.3 ..\n\"Box-Z\" = ZONE SPACE = \"Box\" ..\n";
-        const std::string text = stdtest::replaceAll(stdtest::boxText(), "LOADS-REPORT", sys + "LOADS-REPORT");
+        const std::string text = airtest::boxWith(sys);
         DeckRun d(text);
         ASSERT_EQ(d.box.writeResult, 0) << d.box.readMessages;
         RunState& rs = *d.run.rs;

@@ -3,13 +3,9 @@
 // engine's READSS.
 #include <gtest/gtest.h>
 
+#include "airside_support.h"
 #include "engine/curves.h"
-#include "engine/plant.h"
-#include "engine/sys/hvac.h"
 #include "engine/sys/records.h"
-#include "hvac_fixture.h"
-#include "kelvoparse/standard_airside.h"
-#include "standard_support.h"
 
 namespace {
 
@@ -26,33 +22,15 @@ const char* kSum = R"(
 "Attic-Z" = ZONE SPACE = "Attic" TYPE = UNCONDITIONED ..
 )";
 
-struct FrameRun {
-    stdtest::BoxRun box;
-    hvactest::HvacRun run{"frame"};
-    explicit FrameRun(const std::string& text) : box(text, false) {
-        if (box.writeResult != 0) return;
-        const auto all = hvactest::readRecords(box.std());
-        std::vector<hvactest::Rec> part(all.begin() + 42, all.end());
-        hvactest::Building b;
-        b.spaces = 2;
-        run.open(part, hvactest::designFile(b));
-        const auto& table = kelvoparse::UnitTable();
-        for (int k = 0; k < unitt::kUnitTypes; ++k)
-            run.rs->sim.unitt.setR(unitt::kFactors + k, table[static_cast<std::size_t>(k)].factor);
-        INITIALSYS(*run.rs);
-        PLANT_INITIAL(*run.rs);
-        READSS(*run.rs);
-    }
+struct FrameRun : airtest::AirsideRun {
+    explicit FrameRun(const std::string& text) : AirsideRun(text, "frame", 2) {}
 };
 
 TEST(AirsideFrameWords, SummationSystemWithAFurnace) {
-    std::string text = stdtest::replaceAll(stdtest::boxText(), "LOADS-REPORT", std::string(kSum) + "LOADS-REPORT");
+    std::string text = airtest::boxWith(kSum);
     FrameRun f(text);
-    ASSERT_EQ(f.box.writeResult, 0) << f.box.readMessages;
+    ASSERT_TRUE(f.readBack());
     RunState& rs = *f.run.rs;
-    if (rs.status() != 0)
-        for (const auto& l : f.run.listing()) ADD_FAILURE() << l;
-    ASSERT_EQ(rs.status(), 0);
     const std::int32_t s = rs.sys.ptrsys.i(ptrsys::kFirstSystem);
     const std::int32_t e = rs.aa.i(s + ar::sys::kFirstZoneEntry);
     EXPECT_EQ(rs.aa.i(s + 25), 1);                   // zones follow their temperatures

@@ -7,17 +7,13 @@
 #include <algorithm>
 #include <set>
 
+#include "airside_support.h"
 #include "engine/curves.h"
-#include "engine/plant.h"
 #include "engine/sys/frame.h"
 #include "engine/sys/heatpump.h"
-#include "engine/sys/hvac.h"
 #include "engine/sys/records.h"
 #include "engine/sys/resys.h"
-#include "hvac_fixture.h"
-#include "kelvoparse/standard_airside.h"
 #include "standard_airside_hp.h"
-#include "standard_support.h"
 
 namespace {
 
@@ -40,33 +36,15 @@ const char* kHouse = R"(
 "Box-Z" = ZONE SPACE = "Box" ..
 )";
 
-struct HouseRun {
-    stdtest::BoxRun box;
-    hvactest::HvacRun run{"hp"};
-    explicit HouseRun(const std::string& text) : box(text, false) {
-        if (box.writeResult != 0) return;
-        const auto all = hvactest::readRecords(box.std());
-        std::vector<hvactest::Rec> part(all.begin() + 42, all.end());
-        hvactest::Building b;
-        b.spaces = 1;
-        run.open(part, hvactest::designFile(b));
-        const auto& table = kelvoparse::UnitTable();
-        for (int k = 0; k < unitt::kUnitTypes; ++k)
-            run.rs->sim.unitt.setR(unitt::kFactors + k, table[static_cast<std::size_t>(k)].factor);
-        INITIALSYS(*run.rs);
-        PLANT_INITIAL(*run.rs);
-        READSS(*run.rs);
-    }
+struct HouseRun : airtest::AirsideRun {
+    explicit HouseRun(const std::string& text) : AirsideRun(text, "hp", 1) {}
 };
 
 TEST(AirsideHeatPumpWords, ResidentialHeatPumpThroughTheWriter) {
-    std::string text = stdtest::replaceAll(stdtest::boxText(), "LOADS-REPORT", std::string(kHouse) + "LOADS-REPORT");
+    std::string text = airtest::boxWith(kHouse);
     HouseRun f(text);
-    ASSERT_EQ(f.box.writeResult, 0) << f.box.readMessages;
+    ASSERT_TRUE(f.readBack());
     RunState& rs = *f.run.rs;
-    if (rs.status() != 0)
-        for (const auto& l : f.run.listing()) ADD_FAILURE() << l;
-    ASSERT_EQ(rs.status(), 0);
     const std::int32_t s = rs.sys.ptrsys.i(ptrsys::kFirstSystem);
     auto R = [&](int w) { return rs.aa.r(s + w); };
     auto I = [&](int w) { return rs.aa.i(s + w); };
@@ -111,7 +89,7 @@ TEST(AirsideHeatPumpWords, ResidentialHeatPumpThroughTheWriter) {
 
 TEST(AirsideHeatPumpWords, LowestSpeedAboveTheHighestStopsTheRead) {
     std::string house = stdtest::replaceAll(kHouse, "COOL-MIN-SPEED = 1200", "COOL-MIN-SPEED = 4000");
-    std::string text = stdtest::replaceAll(stdtest::boxText(), "LOADS-REPORT", house + "LOADS-REPORT");
+    std::string text = airtest::boxWith(house);
     HouseRun f(text);
     ASSERT_EQ(f.box.writeResult, 0) << f.box.readMessages;
     EXPECT_EQ(f.run.rs->status(), 1);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <set>
 
+#include "airside_support.h"
 #include "engine/curves.h"
 #include "engine/messages.h"
 #include "engine/plant.h"
@@ -83,23 +84,8 @@ std::string metricBuilding() {
 
 // The building through the writer; READSS on its HVAC part with a design
 // file of seven spaces from the test writer.
-struct AirRun {
-    stdtest::BoxRun box;
-    hvactest::HvacRun run{"air"};
-    explicit AirRun(const std::string& text) : box(text, false) {
-        if (box.writeResult != 0) return;
-        const auto all = hvactest::readRecords(box.std());
-        // The HVAC part starts after the 42 records of the loads part.
-        std::vector<hvactest::Rec> part(all.begin() + 42, all.end());
-        hvactest::Building b;
-        b.spaces = 7;
-        run.open(part, hvactest::designFile(b));
-        const auto& table = kelvoparse::UnitTable();
-        for (int k = 0; k < unitt::kUnitTypes; ++k) run.rs->sim.unitt.setR(unitt::kFactors + k, table[static_cast<std::size_t>(k)].factor);
-        INITIALSYS(*run.rs);
-        PLANT_INITIAL(*run.rs);
-        READSS(*run.rs);
-    }
+struct AirRun : airtest::AirsideRun {
+    explicit AirRun(const std::string& text) : AirsideRun(text, "air", 7) {}
     RunState& rs() { return *run.rs; }
     std::int32_t sys(int n) { return rs().sys.ptrsys.i(ptrsys::kFirstSystem) + (n - 1) * ar::kSystemLength; }
     std::int32_t zone(int n) { return rs().sys.ptrsys.i(ptrsys::kFirstZone) + (n - 1) * ar::kZoneLength; }

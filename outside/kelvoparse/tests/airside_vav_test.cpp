@@ -3,13 +3,9 @@
 // writer maps lands on the engine's word with the keyword's value.
 #include <gtest/gtest.h>
 
-#include "engine/plant.h"
-#include "engine/sys/hvac.h"
+#include "airside_support.h"
 #include "engine/sys/records.h"
-#include "hvac_fixture.h"
-#include "kelvoparse/standard_airside.h"
 #include "standard_airside_vav.h"
-#include "standard_support.h"
 
 namespace {
 
@@ -28,33 +24,15 @@ const char* kVav = R"(
 "Z2" = ZONE SPACE = "S2" ..
 )";
 
-struct VavRun {
-    stdtest::BoxRun box;
-    hvactest::HvacRun run{"vav"};
-    explicit VavRun(const std::string& text) : box(text, false) {
-        if (box.writeResult != 0) return;
-        const auto all = hvactest::readRecords(box.std());
-        std::vector<hvactest::Rec> part(all.begin() + 42, all.end());
-        hvactest::Building b;
-        b.spaces = 2;
-        run.open(part, hvactest::designFile(b));
-        const auto& table = kelvoparse::UnitTable();
-        for (int k = 0; k < unitt::kUnitTypes; ++k)
-            run.rs->sim.unitt.setR(unitt::kFactors + k, table[static_cast<std::size_t>(k)].factor);
-        INITIALSYS(*run.rs);
-        PLANT_INITIAL(*run.rs);
-        READSS(*run.rs);
-    }
+struct VavRun : airtest::AirsideRun {
+    explicit VavRun(const std::string& text) : AirsideRun(text, "vav", 2) {}
 };
 
 TEST(AirsideVavWords, MappedKeywordsLandOnTheEngineWords) {
-    const std::string text = stdtest::replaceAll(stdtest::boxText(), "LOADS-REPORT", std::string(kVav) + "LOADS-REPORT");
+    const std::string text = airtest::boxWith(kVav);
     VavRun f(text);
-    ASSERT_EQ(f.box.writeResult, 0) << f.box.readMessages;
+    ASSERT_TRUE(f.readBack());
     RunState& rs = *f.run.rs;
-    if (rs.status() != 0)
-        for (const auto& l : f.run.listing()) ADD_FAILURE() << l;
-    ASSERT_EQ(rs.status(), 0);
     const std::int32_t vav = rs.sys.ptrsys.i(ptrsys::kFirstSystem);
     const std::int32_t psz = vav + ar::kSystemLength;
     ASSERT_EQ(rs.aa.i(vav + ar::sys::kType), 13);

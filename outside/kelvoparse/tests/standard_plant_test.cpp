@@ -40,41 +40,20 @@ MASTER-METERS TDV-EXCLUDED-EU = ( EXT-USAGE LIGHTS ) ..
 PLANT-REPORT SUMMARY = ( PS-E PS-F BEPS PS-A PS-B ) ..
 )";
 
-std::string withPlant(const std::string& plant) {
-    return stdtest::replaceAll(stdtest::boxText(), "END ..", plant + "\nEND ..");
-}
+using stdtest::real;
+using stdtest::withPlant;
 
-struct Written {
-    kelvoparse::StandardFile file;
-    std::vector<std::vector<std::int32_t>> plant;  // the 61 records
-    std::int32_t airWords = 0;                      // work-array words of the air-side blocks before them
-    int readErrors = 0;
-    std::string messages;
+// The plant section written, with the words of the air-side blocks before it.
+struct Written : stdtest::PlantWritten {
+    std::int32_t airWords = 0;  // work-array words of the air-side blocks before the plant's
 };
 
 Written write(const std::string& text) {
     Written w;
-    const auto dir = stdtest::freshDir("plant");
-    std::ofstream(dir / "p.inp", std::ios::binary) << text;
-    cindrel::ReadOptions o;
-    cindrel::ReadResult r;
-    auto model = cindrel::ReadModel(stdtest::dictionary(), (dir / "p.inp").string(), o, &r);
-    if (!model) throw std::runtime_error("the input did not read");
-    w.readErrors = r.errors;
-    for (int i = 0; i < model->NumErrors(); ++i) w.messages += std::string(model->ErrorStruct(i)->message, 200) + "\n";
-    w.file = kelvoparse::BuildStandardFile(*model);
-    const std::size_t first = static_cast<std::size_t>(w.file.hvacFirst - 1 + 17);
-    w.plant.assign(w.file.records.begin() + static_cast<long>(first), w.file.records.begin() + static_cast<long>(first + 61));
+    static_cast<stdtest::PlantWritten&>(w) = stdtest::writePlant(text, "plant");
     // The plant's first indices follow the seven air-side blocks (header {b, n}, then n words).
     for (int b = 0; b < 7; ++b) w.airWords += w.file.records[static_cast<std::size_t>(w.file.hvacFirst - 1 + 2 * b)][1];
-    stdtest::fs::remove_all(dir);
     return w;
-}
-
-float real(std::int32_t w) {
-    float f;
-    std::memcpy(&f, &w, 4);
-    return f;
 }
 
 // Record i (1-based) of kind k in the section's block k.

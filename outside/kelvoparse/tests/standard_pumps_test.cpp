@@ -19,38 +19,19 @@ namespace {
 namespace pu = engine::plantwords::pump;
 namespace cv = engine::curve;
 
-struct Written {
-    kelvoparse::StandardFile file;
-    std::vector<std::vector<std::int32_t>> plant;
+// The input's plant written, with the curve block beside the plant's records.
+struct Written : stdtest::PlantWritten {
     std::vector<std::int32_t> curves;
-    int readErrors = 0;
-    std::string messages;
 };
 
 Written write(const std::string& body) {
     Written w;
-    const std::string text = stdtest::replaceAll(stdtest::boxText(), "END ..", body + "\nEND ..");
-    const auto dir = stdtest::freshDir("pumps");
-    std::ofstream(dir / "p.inp", std::ios::binary) << text;
-    cindrel::ReadOptions o;
-    cindrel::ReadResult r;
-    auto model = cindrel::ReadModel(stdtest::dictionary(), (dir / "p.inp").string(), o, &r);
-    if (!model) throw std::runtime_error("the input did not read");
-    w.readErrors = r.errors;
-    for (int i = 0; i < model->NumErrors(); ++i) w.messages += std::string(model->ErrorStruct(i)->message, 200) + "\n";
-    w.file = kelvoparse::BuildStandardFile(*model);
-    const std::size_t first = static_cast<std::size_t>(w.file.hvacFirst - 1 + 17);
-    w.plant.assign(w.file.records.begin() + static_cast<long>(first), w.file.records.begin() + static_cast<long>(first + 61));
-    w.curves = w.file.records[static_cast<std::size_t>(w.file.hvacFirst - 1 + 2 * (engine::airrec::block::kCurves - 1) + 1)];
-    stdtest::fs::remove_all(dir);
+    static_cast<stdtest::PlantWritten&>(w) = stdtest::writePlant(stdtest::withPlant(body), "pumps");
+    w.curves = stdtest::curveBlock(w.file);
     return w;
 }
 
-float real(std::int32_t w) {
-    float f;
-    std::memcpy(&f, &w, 4);
-    return f;
-}
+using stdtest::real;
 
 std::vector<std::int32_t> pumpRecord(const Written& w, int i) {
     const auto& b = w.plant[1];  // block of kind 1

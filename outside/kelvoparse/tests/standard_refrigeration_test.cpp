@@ -19,38 +19,11 @@ namespace sy = rfgwords::system;
 namespace cw = rfgwords::circuit;
 namespace pw = engine::plantwords;
 
-struct Written {
-    kelvoparse::StandardFile file;
-    std::vector<std::vector<std::int32_t>> plant;
-    int readErrors = 0;
-    std::string messages;
-};
+using Written = stdtest::PlantWritten;
 
-Written write(const std::string& plant) {
-    const std::string text = stdtest::replaceAll(stdtest::boxText(), "END ..", plant + "\nEND ..");
-    Written w;
-    const auto dir = stdtest::freshDir("refg");
-    std::ofstream(dir / "r.inp", std::ios::binary) << text;
-    cindrel::ReadOptions o;
-    cindrel::ReadResult r;
-    auto model = cindrel::ReadModel(stdtest::dictionary(), (dir / "r.inp").string(), o, &r);
-    if (!model) throw std::runtime_error("the input did not read");
-    w.readErrors = r.errors;
-    for (int i = 0; i < model->NumErrors(); ++i) w.messages += std::string(model->ErrorStruct(i)->message, 200) + "\n";
-    w.file = kelvoparse::BuildStandardFile(*model);
-    const std::size_t first = static_cast<std::size_t>(w.file.hvacFirst - 1 + 17);
-    if (w.file.records.size() >= first + 61)
-        w.plant.assign(w.file.records.begin() + static_cast<long>(first),
-                       w.file.records.begin() + static_cast<long>(first + 61));
-    stdtest::fs::remove_all(dir);
-    return w;
-}
+Written write(const std::string& plant) { return stdtest::writePlant(stdtest::withPlant(plant), "refg"); }
 
-float real(std::int32_t w) {
-    float f;
-    std::memcpy(&f, &w, 4);
-    return f;
-}
+using stdtest::real;
 
 std::vector<std::int32_t> recordOf(const Written& w, int kind, int i, int length) {
     const auto& b = w.plant[static_cast<std::size_t>(2 * kind - 1)];

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +22,7 @@
 #include "engine/lds/readsf.h"
 #include "engine/lds/records.h"
 #include "engine/runstate.h"
+#include "engine/sys/records.h"
 #include "kelvoparse/control.h"
 #include "kelvoparse/standard.h"
 
@@ -176,5 +179,48 @@ struct BoxRun {
     int readErrors = 0;
     std::string readMessages;
 };
+
+// An input through the data model's reader and BuildStandardFile (no file
+// written), with the plant section's 61 records cut out of the result.
+struct PlantWritten {
+    kelvoparse::StandardFile file;
+    std::vector<std::vector<std::int32_t>> plant;
+    int readErrors = 0;
+    std::string messages;
+};
+
+// The box input with `plant` (plant components and what they name) before its END.
+inline std::string withPlant(const std::string& plant) { return replaceAll(boxText(), "END ..", plant + "\nEND .."); }
+
+inline PlantWritten writePlant(const std::string& text, const std::string& name) {
+    PlantWritten w;
+    const auto dir = freshDir(name);
+    std::ofstream(dir / (name + ".inp"), std::ios::binary) << text;
+    cindrel::ReadOptions o;
+    cindrel::ReadResult r;
+    auto model = cindrel::ReadModel(dictionary(), (dir / (name + ".inp")).string(), o, &r);
+    if (!model) throw std::runtime_error("the input did not read");
+    w.readErrors = r.errors;
+    for (int i = 0; i < model->NumErrors(); ++i) w.messages += std::string(model->ErrorStruct(i)->message, 200) + "\n";
+    w.file = kelvoparse::BuildStandardFile(*model);
+    const std::size_t first = static_cast<std::size_t>(w.file.hvacFirst - 1 + 17);
+    if (w.file.records.size() >= first + 61)
+        w.plant.assign(w.file.records.begin() + static_cast<long>(first),
+                       w.file.records.begin() + static_cast<long>(first + 61));
+    fs::remove_all(dir);
+    return w;
+}
+
+// The words of the air-side curve block (header {b, n}, then the block).
+inline std::vector<std::int32_t> curveBlock(const kelvoparse::StandardFile& f) {
+    return f.records[static_cast<std::size_t>(f.hvacFirst - 1 + 2 * (engine::airrec::block::kCurves - 1) + 1)];
+}
+
+// A real stored bit for bit in a record word.
+inline float real(std::int32_t w) {
+    float f;
+    std::memcpy(&f, &w, 4);
+    return f;
+}
 
 }  // namespace stdtest
