@@ -489,6 +489,16 @@ const char* boilerTypeLabel(std::int32_t type) {
     return type >= 1 && type <= 6 ? kLabels[type - 1] : "                ";
 }
 
+namespace {
+
+// Iteration flags of the component's own nodes, cleared when it recomputes.
+void clearOwnFlags(RunState& rs, std::int32_t p) {
+    const std::int32_t list = I(rs, p, bo::kNodeList);
+    if (list > 0 && isTagged(rs, list, idents::kNodeList)) ITERREQDNODE(rs, 1, list);
+}
+
+}  // namespace
+
 void BOILER_HOTWATER(RunState& rs, std::int32_t mode, std::int32_t& rec) {
     const std::int32_t p = plantOwner(rs, rec);
     if (p <= 0) return;
@@ -507,9 +517,16 @@ void BOILER_HOTWATER(RunState& rs, std::int32_t mode, std::int32_t& rec) {
     case 110: design110(rs, p); break;
     case 111: sizing111(rs, p); break;
     case 119: after119(rs, p); break;
-    case 21: groupStart21(rs, p); break;
-    case 23: groupStart23(rs, p); break;
-    case 25: groupStart25(rs, p); break;
+    case 21:
+    case 23:
+    case 25:
+        // The loop calls its equipment ungated: each pass it runs, the flags
+        // that asked for it (the hour's start flags every plant node) are done.
+        clearOwnFlags(rs, p);
+        if (mode == 21) groupStart21(rs, p);
+        else if (mode == 23) groupStart23(rs, p);
+        else groupStart25(rs, p);
+        break;
     case 38:
     case 39: endOfPass(rs, p, mode); break;
     case 50: statistics50(rs, p); break;
@@ -524,6 +541,7 @@ void BOILER_HOTWATER(RunState& rs, std::int32_t mode, std::int32_t& rec) {
         break;
     case 62: hourly62(rs, p); break;
     default:
+        if (mode == 30) clearOwnFlags(rs, p);
         if (mode >= 30 && mode <= 37) simulate(rs, p);
         break;
     }

@@ -231,7 +231,13 @@ void circuitSetup(RunState& rs, std::int32_t c, std::int32_t mode) {
         TestedVars t{};
         t[0] = TestedVar{n + fn::kTemperature, params > 0 ? R(rs, params, pw::params::kTempTolerance) : 0.1f, 1};
         t[1] = TestedVar{n + fn::kAvailableHead, params > 0 ? R(rs, params, pw::params::kRelHeadTolerance) : 0.05f, 2};
-        setI(rs, c, cr::kHistory, NEWHISTORY(rs, loop, 0, c, 0, n, 0, 0, 1.0f, t));
+        // What a changed circuit asks to recompute: a supply circuit the loads
+        // hanging on its far node (they see a new supply temperature and head),
+        // a return circuit the loop node its far node feeds (the loop sees a
+        // new return temperature in the same forward sweep).
+        const std::int32_t far = I(rs, c, cr::kFarNode);
+        const std::int32_t asks = far > 0 ? I(rs, far, node::kLink) : 0;
+        setI(rs, c, cr::kHistory, NEWHISTORY(rs, loop, 0, c, asks, n, 0, 0, 1.0f, t));
         break;
     }
     case 209: {
@@ -351,6 +357,9 @@ void circuitHour(RunState& rs, std::int32_t c, std::int32_t mode) {
         FLUIDNODE(rs, in, s);
         copySums(rs, in, s);
         copySums(rs, far, s);
+        // Nothing flows back from the loads: what circulates (the loop's
+        // minimum flow through its bypass) returns at the supply temperature.
+        if (!(s.netFlow > 0.0f)) s.temperature = R(rs, loop, lr::kOutletTemp);
         setR(rs, in, fn::kTemperature, s.temperature);
         float t = s.temperature;
         setR(rs, c, cr::kMix, t);

@@ -213,6 +213,14 @@ void design110(RunState& rs, std::int32_t p) {
     const float dt = R(rs, p, lr::kDesignDt);
     const float design = R(rs, p, coolType ? lr::kCoolDesignT : lr::kHeatDesignT);
     setOutletTemperature(rs, p, design);
+    // The supply side starts at the design supply temperature, so the loads
+    // sized before the circuits' own design pass see it rather than 0.
+    const std::int32_t sc = I(rs, p, lr::kSupplyCircuit);
+    if (sc > 0)
+        for (int w : {plantwords::circuitrec::kInletNode, plantwords::circuitrec::kFarNode}) {
+            const std::int32_t n = I(rs, sc, w);
+            if (n > 0) setR(rs, n, fn::kTemperature, design);
+        }
     setR(rs, p, lr::kDesignMean, coolType ? design + 0.5f * dt : design - 0.5f * dt);
     if (type == lp::kDhw) {
         float inlet = R(rs, p, lr::kDhwInlet);
@@ -254,7 +262,9 @@ void design110(RunState& rs, std::int32_t p) {
 // The design flow and required head of the loop's outlet (inlet): what the
 // circuits attached to it carry after their own sizing. A node nothing is
 // attached to keeps the values it was given.
-void gatherDesign(RunState& rs, std::int32_t n) {
+// The inlet also takes the mixed temperature of what returns to it, from
+// which the design loads are reckoned.
+void gatherDesign(RunState& rs, std::int32_t n, bool inlet) {
     if (n <= 0 || attachments(rs, n) == 0) return;
     FluidNodeSums s;
     s.temperature = R(rs, n, fn::kTemperature);
@@ -262,12 +272,13 @@ void gatherDesign(RunState& rs, std::int32_t n) {
     if (!(s.netFlow > 0.0f)) return;
     setR(rs, n, fn::kFlow, s.netFlow);
     setR(rs, n, fn::kRequiredHead, std::max(R(rs, n, fn::kRequiredHead), s.highRequired));
+    if (inlet) setR(rs, n, fn::kTemperature, s.temperature);
 }
 
 void sizing111(RunState& rs, std::int32_t p) {
     const std::int32_t out = I(rs, p, lr::kOutletNode);
-    gatherDesign(rs, out);
-    gatherDesign(rs, I(rs, p, lr::kInletNode));
+    gatherDesign(rs, out, false);
+    gatherDesign(rs, I(rs, p, lr::kInletNode), true);
     const float flow = out > 0 ? R(rs, out, fn::kFlow) : 0.0f;
     if (!(flow > 0.0f)) {
         MSGSIM(rs, -1);

@@ -204,6 +204,11 @@ bool gate(RunState& rs, std::int32_t rec, int nodeWord, int histWord, int clear)
     return on;
 }
 
+// Flags a gate's node list for the return sweep, as asked by the loop.
+void raise(RunState& rs, std::int32_t loop, std::int32_t list) {
+    if (list > 0 && isTagged(rs, list, idents::kNodeList)) ITERSETNODE(rs, loop, list);
+}
+
 std::int32_t listOf(const RunState& rs, std::int32_t k) {
     return (k >= 1 && k <= pw::listsp::kLists) ? rs.plt.listsp.i(k) : 0;
 }
@@ -276,12 +281,20 @@ void PLANT(RunState& rs, std::int32_t mode, std::int32_t& k) {
                 if (!gate(rs, lp, l::kWholeNode, l::kWholeHistory, 0)) continue;
                 const std::int32_t circuits = I(rs, lp, l::kCircuits);
                 const std::int32_t nc = circuits > 0 ? listCount(rs, circuits) : 0;
+                // What the forward sweep recomputes, the return sweep carries
+                // on: the gate each call clears is raised again for it.
                 for (std::int32_t j = nc; j >= 1; --j) {
                     const std::int32_t cr = listItem(rs, circuits, j);
-                    if (gate(rs, cr, c::kNode, c::kHistory, 1)) call(rs, f.circuit, 31, cr);
+                    if (gate(rs, cr, c::kNode, c::kHistory, 1)) {
+                        call(rs, f.circuit, 31, cr);
+                        raise(rs, lp, I(rs, cr, c::kNode));
+                    }
                     if (rs.status() != 0) return;
                 }
-                if (gate(rs, lp, l::kOwnNode, l::kOwnHistory, 1)) call(rs, f.loop, 31, lp);
+                if (gate(rs, lp, l::kOwnNode, l::kOwnHistory, 1)) {
+                    call(rs, f.loop, 31, lp);
+                    raise(rs, lp, I(rs, lp, l::kOwnNode));
+                }
                 if (rs.status() != 0) return;
             }
         }

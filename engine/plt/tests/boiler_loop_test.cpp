@@ -240,3 +240,23 @@ TEST_F(BoilerLoop, MeteredFuelIsTheSumOfTheHours) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// The hour's start flags every plant node; the loop calls its boilers without
+// a gate, so a boiler that recomputes answers the flags of its own nodes
+// (else they would stand for the whole hour and keep the plant iterating).
+TEST_F(BoilerLoop, ARecomputedBoilerClearsItsNodesFlags) {
+    ITERSETNODE(rs, 99999, 1);
+    hour(60.0f);
+    ASSERT_EQ(rs.status(), 0);
+    for (int k = 1; k <= 2; ++k) {
+        const std::int32_t list = rs.aa.i(boiler(k) + bo::kNodeList);
+        ASSERT_GT(list, 0);
+        EXPECT_EQ(ITERREQDNODE(rs, 0, list), 0) << k;
+    }
+}
+
+}  // namespace
+}  // namespace engine

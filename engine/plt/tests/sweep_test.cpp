@@ -1,0 +1,99 @@
+// The hour's two sweeps over a loop and its two circuits: what the forward
+// sweep recomputes (the hour's start flags every plant node) the return
+// sweep carries on, so the loop's supply reaches its loads in the same pass
+// and an hour without changes ends after one pass.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/csupport/framework.h"
+#include "engine/plant.h"
+#include "plant_bench.h"
+
+namespace engine {
+namespace {
+
+namespace pw = plantwords;
+using test::PlantBench;
+
+class Sweeps : public ::testing::Test {
+protected:
+    PlantBench b;
+    std::int32_t lp = 0, c1 = 0, c2 = 0, load = 0;
+    std::vector<std::string> calls;
+    std::string name(std::int32_t r) const { return r == lp ? "L" : r == c1 ? "S" : "R"; }
+    void SetUp() override {
+        b.rs.plt.families = PltState::Families{};
+        lp = b.lay(pw::kind::kLoop, 1, 340);
+        c1 = b.lay(pw::kind::kFluidCircuit, 2, 90);
+        c2 = c1 + 90;
+        b.rs.aa.setI(lp + pw::loop::kType, pw::loop::kHw);
+        b.rs.aa.setI(lp + pw::loop::kAttachment, 1);
+        for (std::int32_t c : {c1, c2}) {
+            b.rs.aa.setI(c + pw::circuit::kAttachment, 1);
+            b.rs.aa.setI(c + pw::circuit::kLoop, lp);
+        }
+        SETNEXTPREVIOUS(b.rs);
+        // Nodes keyed to the loop: the loop's own, one of each circuit, and a
+        // load hanging on the supply circuit (owned by something else).
+        NEWNODE(b.rs, lp, lp, lp, 0, 52, 1, 0, 1.0f);
+        NEWNODE(b.rs, lp, 0, c1, 0, 51, 1, 0, 1.0f);
+        NEWNODE(b.rs, lp, 0, c2, 0, 52, 1, 0, 1.0f);
+        load = NEWNODE(b.rs, 0, 0, 1, 0, 51, 1, 0, 1.0f);
+        PLANT_SORT(b.rs);
+        ASSERT_EQ(b.rs.status(), 0);
+        std::int32_t whole = 0, own = 0;
+        LISTNODES(b.rs, whole, lp, 0, 0, 0, 0, 0);
+        LISTNODES(b.rs, own, lp, 0, lp, 0, 0, 0);
+        b.rs.aa.setI(lp + pw::loop::kWholeNode, whole);
+        b.rs.aa.setI(lp + pw::loop::kOwnNode, own);
+        for (std::int32_t c : {c1, c2}) {
+            std::int32_t list = 0;
+            LISTNODES(b.rs, list, 0, 0, c, 0, 0, 0);
+            b.rs.aa.setI(c + pw::circuit::kNode, list);
+        }
+        auto record = [this](RunState&, std::int32_t mode, std::int32_t& r) {
+            if (mode == 31 || mode == 32) calls.push_back(name(r) + std::to_string(mode));
+        };
+        b.rs.plt.families.loop = record;
+        b.rs.plt.families.circuit = record;
+    }
+};
+
+TEST_F(Sweeps, ForwardThenReturnInOneConvergedPass) {
+    ITERSETNODE(b.rs, 99999, 1);  // the start of the hour
+    ITERSETNODE(b.rs, 0, load);   // the load's own gate is the coils' affair
+    MECHEQUIP_SIM(b.rs, 31);
+    ASSERT_EQ(b.rs.status(), 0);
+    // Forward: circuits from the last to the first, then the loop; return:
+    // the loop, then its circuits from the first to the last.
+    EXPECT_EQ(calls, (std::vector<std::string>{"R31", "S31", "L31", "L32", "S32", "R32"}));
+    EXPECT_EQ(b.rs.plt.simdat.i(pw::simdat::kPass), 1);
+    EXPECT_EQ(ITERREQDNODE(b.rs, 0, 1), 0);
+}
+
+TEST_F(Sweeps, NothingFlaggedNothingSwept) {
+    MECHEQUIP_SIM(b.rs, 31);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(b.rs.plt.simdat.i(pw::simdat::kPass), 1);
+}
+
+TEST_F(Sweeps, OnlyTheFlaggedCircuitAndItsReturn) {
+    ITERSETNODE(b.rs, lp, b.rs.aa.i(c2 + pw::circuit::kNode));
+    MECHEQUIP_SIM(b.rs, 31);
+    EXPECT_EQ(calls, (std::vector<std::string>{"R31", "R32"}));
+}
+
+TEST_F(Sweeps, AFlagLeftStandingRunsTheHourToItsLimit) {
+    // A node keyed to the loop that no gate clears keeps the hour iterating:
+    // the bound of 50 passes holds and the hour is counted as failed.
+    ITERSETNODE(b.rs, 99999, load);
+    b.rs.aa.setI(load + node::kKey1, lp);
+    MECHEQUIP_SIM(b.rs, 31);
+    EXPECT_EQ(b.rs.plt.simdat.i(pw::simdat::kPass), 50);
+    EXPECT_EQ(b.rs.plt.simdat.i(pw::simdat::kFailedHours), 1);
+}
+
+}  // namespace
+}  // namespace engine
