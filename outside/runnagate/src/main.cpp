@@ -121,9 +121,10 @@ void showMessage(const std::string& file, const VetraErrorStruct& e) {
 
 // Reads the input file and writes the run's standard, control and key
 // files into the run folder. Returns 0, or the exit status after the errors
-// are shown; metric tells the run's output units.
+// are shown; metric tells the run's output units, firstMonth the month its
+// (first) run period begins, from which the monthly results count.
 int writeRunFiles(const fs::path& input, const fs::path& runFolder, const std::string& engineDir, bool quiet,
-                  bool& metric) {
+                  bool& metric, int& firstMonth) {
     std::string dict = engineDir + "/VetraKey.bin";
     std::error_code ec;
     if (!fs::exists(dict, ec)) dict = cindrel::KeywordFile();
@@ -150,6 +151,15 @@ int writeRunFiles(const fs::path& input, const fs::path& runFolder, const std::s
     }
     report(*model, 0);
     metric = model->InputUnits() != 0;
+    firstMonth = 1;
+    if (const int rp = model->CommandIndex("RUN-PERIOD-PD"); rp > 0 && model->tables().command(rp).numComponents > 0) {
+        const int ref = model->tables().command(rp).firstReference;
+        const int kw = model->KeywordIndex(rp, "BEGIN-MONTH", model->ComponentSet(ref));
+        const cindrel::Value v = kw > 0 ? model->Get(ref, kw, 0) : cindrel::Value{};
+        if (kw > 0 && v.status != 0 && cindrel::ReservedKindOf(v.word) == cindrel::kReservedNone && v.number >= 1.0f &&
+            v.number <= 12.0f)
+            firstMonth = static_cast<int>(v.number);
+    }
     cindrel::Model* m = model.get();
     cindrel::InstallModel(std::move(model));
     const std::string folder = runFolder.string() + "/";
@@ -270,8 +280,9 @@ int main(int argc, char** argv) {
     // A summary of an earlier run must not pass for this one's.
     if (!summaryCsv.empty()) fs::remove(summaryCsv, ec);
     bool metric = false;
+    int firstMonth = 1;
     if (fromInput) {
-        const int rc = writeRunFiles(runPath, runFolder, fs::absolute(engineDir).string(), quiet, metric);
+        const int rc = writeRunFiles(runPath, runFolder, fs::absolute(engineDir).string(), quiet, metric, firstMonth);
         if (rc != 0) return rc;
         runPath = runFolder / (runPath.stem().string() + ".STD");
     } else if (!runDir.empty()) {
@@ -370,6 +381,7 @@ int main(int argc, char** argv) {
         where.listFolder = fs::absolute(engineDir).string() + "/";  // the reader joins the name without a separator
         where.projectPath = (runPath.parent_path() / runName).string();
         where.metric = metric;
+        where.firstMonth = firstMonth;
         auto figures = runsummary::collect(where);
         std::vector<std::string> files;
         for (const char* ext : {".SIM", ".lrp", ".srp", ".erp", ".lin", ".sin"}) {
