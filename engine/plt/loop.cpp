@@ -497,8 +497,12 @@ void hourlyPass(RunState& rs, std::int32_t p, std::int32_t mode) {
     }
     const float tin = R(rs, in, fn::kTemperature), range = R(rs, p, lr::kThrottling);
     if (state == ls::kFloat) {
-        if (sideSetpoint(rs, p, true) - 0.5f * range < tin) state = ls::kCool;
-        else if (sideSetpoint(rs, p, false) + 0.5f * range > tin) state = ls::kHeat;
+        // Only a side the hour has available (words 334, 335 by the day's
+        // state): a heating loop that floated above its setpoint must not
+        // turn to cooling against a cooling setpoint it does not have.
+        const bool canCool = R(rs, p, lr::kCoolAvailable) > 0.0f, canHeat = R(rs, p, lr::kHeatAvailable) > 0.0f;
+        if (canCool && sideSetpoint(rs, p, true) - 0.5f * range < tin) state = ls::kCool;
+        else if (canHeat && sideSetpoint(rs, p, false) + 0.5f * range > tin) state = ls::kHeat;
         setI(rs, p, lr::kPassState, state);
     }
     // Flows.

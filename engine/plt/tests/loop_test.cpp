@@ -563,3 +563,28 @@ TEST(LoopWithCircuits, SupplyCircuitBypass) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// A heating loop that floated (its supply above the setpoint, say from its
+// pump's heat) and then sees a return below the setpoint heats again: it is
+// in "Heat" for the day (heat available, cooling not), so the float test
+// never turns it to cooling against a cooling setpoint it does not have.
+TEST_F(LoopHour, AFloatingHeatingLoopHeatsAgainNeverCools) {
+    rs.aa.setI(loop + lr::kPassState, ls::kFloat);
+    // The cooling words of a hot-water loop hold whatever the input left
+    // there: a fixed 45 F setpoint.
+    rs.aa.setI(loop + lr::kCoolControl, 1);
+    rs.aa.setR(loop + lr::kCoolSetpoint, 45.0f);
+    ASSERT_EQ(rs.aa.r(loop + lr::kCoolAvailable), 0.0f);
+    ASSERT_EQ(rs.aa.r(loop + lr::kHeatAvailable), 1.0f);
+    pass();
+    EXPECT_EQ(rs.aa.i(loop + lr::kLastPassState), ls::kHeat);
+    // 20 gpm x 500 x (180 - 160), as in the steady pass.
+    EXPECT_NEAR(rs.aa.r(loop + lp::kLoad), 200000.0f, 1.0f);
+    EXPECT_FLOAT_EQ(rs.aa.r(loop + lr::kOutletTemp), 180.0f);
+}
+
+}  // namespace
+}  // namespace engine

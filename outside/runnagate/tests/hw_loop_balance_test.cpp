@@ -42,8 +42,9 @@ std::string thermostat(const std::string& name, int t) {
            "\" = SCHEDULE TYPE = TEMPERATURE MONTH = ( 12 ) DAY = ( 31 ) WEEK-SCHEDULES = ( \"" + name + "W\" ) ..\n";
 }
 
-std::string inputText() {
-    std::string text = replaced(boxText(), "END-MONTH = 12 END-DAY = 31", "END-MONTH = 1 END-DAY = 7");
+std::string inputText(bool year) {
+    std::string text = boxText();
+    if (!year) text = replaced(text, "END-MONTH = 12 END-DAY = 31", "END-MONTH = 1 END-DAY = 7");
     return replaced(text, "END ..",
                     thermostat("Heat", 68) + thermostat("Cool", 76) +
                         "\"Gas\" = FUEL-METER TYPE = NATURAL-GAS ..\n"
@@ -75,8 +76,8 @@ Record& record() {
     return r;
 }
 
-TEST(HotWaterLoopBalance, EveryHourOfAJanuaryWeek) {
-    inproc::InProcessRun run("hw_balance", inputText());
+void checkEveryHour(bool year) {
+    inproc::InProcessRun run("hw_balance", inputText(year));
     run.prepare(inproc::chicagoWeather());
     record() = {};
     run.rs->sys.plant.mechequipRead = [](engine::RunState& r, int mode) {
@@ -141,13 +142,6 @@ TEST(HotWaterLoopBalance, EveryHourOfAJanuaryWeek) {
     const std::int32_t result = engine::runSim(*run.rs);
     const std::string listing = run.listing();
     ASSERT_EQ(result, 0) << listing.substr(listing.size() > 6000 ? listing.size() - 6000 : 0);
-    if (std::getenv("WPLANT_DEBUG"))
-        for (const Hour& h : record().hours)
-            std::printf("%2d/%2d/%2d p%2d l32 %d c32 %d coil %9.1f loop %9.1f boil %9.1f fuel %9.1f ph %7.1f "
-                        "tin %6.2f tout %6.2f ts %6.2f fin %6.2f cp %6.1f meter %9.1f plr %.3f rf %.3f cap %.0f\n",
-                        h.month, h.day, h.hour, h.passes, h.loop32, h.circuit32, h.coilLoad, h.loopLoad, h.boilerLoad,
-                        h.fuel, h.pumpHeat, h.tin, h.tout, h.coilSupplyT, h.inFlow, h.cp, h.meterFuel, h.plr, h.rf,
-                        h.capacity);
     const auto& hours = record().hours;
     ASSERT_GT(hours.size(), 168u);
     double coil = 0, supplied = 0, fuel = 0, metered = 0;
@@ -156,8 +150,8 @@ TEST(HotWaterLoopBalance, EveryHourOfAJanuaryWeek) {
         const Hour& h = hours[k];
         const std::string at = "call " + std::to_string(k) + " on " + std::to_string(h.month) + "/" +
                                std::to_string(h.day) + " hour " + std::to_string(h.hour);
-        // The iteration settles within a few passes; no hour fails.
-        EXPECT_LE(h.passes, 5) << at;
+        // The iteration settles well before the caution at pass 41; no hour fails.
+        EXPECT_LE(h.passes, 20) << at;
         EXPECT_EQ(h.failed, 0) << at;
         // The coil sees the supply the loop makes (no pipe loss modelled).
         EXPECT_NEAR(h.coilSupplyT, h.tout, 0.01) << at;
@@ -166,8 +160,11 @@ TEST(HotWaterLoopBalance, EveryHourOfAJanuaryWeek) {
         EXPECT_NEAR(h.loopLoad, std::max(h.inFlow * h.cp * (h.tout - h.tin) - h.pumpHeat, 0.0),
                     5.0 + 0.002 * std::fabs(h.loopLoad))
             << at;
-        // The boiler gives the loop its load: with the pump's heat, the coil's.
-        EXPECT_NEAR(h.boilerLoad, h.loopLoad, 1.0) << at;
+        // The boiler gives the loop its load, within what the plant's
+        // iteration resolves: its load tolerance (1 %) and its temperature
+        // tolerance (0.1 F) on the loop's flow.
+        const double tolerance = 0.01 * std::fabs(h.loopLoad) + h.inFlow * h.cp * 0.1;
+        EXPECT_NEAR(h.boilerLoad, h.loopLoad, tolerance) << at;
         // In an hour that starts and ends at the 180 F setpoint the boiler
         // and the pump give what the coil takes. (With no load the running
         // pump's heat warms the loop above its setpoint; the next load takes
@@ -175,7 +172,7 @@ TEST(HotWaterLoopBalance, EveryHourOfAJanuaryWeek) {
         const bool steady = k > 0 && std::fabs(hours[k - 1].tout - 180.0) < 0.01 && std::fabs(h.tout - 180.0) < 0.01;
         if (h.coilLoad < 0.0 && steady) {
             ++heating;
-            EXPECT_NEAR(h.boilerLoad + h.pumpHeat, -h.coilLoad, 5.0 + 0.002 * -h.coilLoad) << at;
+            EXPECT_NEAR(h.boilerLoad + h.pumpHeat, -h.coilLoad, tolerance) << at;
             coil += -h.coilLoad;
             supplied += h.boilerLoad + h.pumpHeat;
         }
@@ -197,10 +194,16 @@ TEST(HotWaterLoopBalance, EveryHourOfAJanuaryWeek) {
     }
     EXPECT_GT(heating, 100);
     EXPECT_NEAR(supplied, coil, 0.002 * coil);
+    std::printf("%s: %zu plant calls, %d heating hours at the setpoint, coil %.4g Btu, boiler and pump %.4g Btu, "
+                "fuel %.4g Btu\n",
+                year ? "year" : "January week", hours.size(), heating, coil, supplied, fuel);
     EXPECT_NEAR(metered, fuel, 1e-5 * fuel);
     // The boiler was sized from the coil: design flow x capacity factor x the
     // loop's 10 F design difference, the coil's 24,000 Btu/h.
     EXPECT_NEAR(hours.back().capacity, 24000.0, 0.005 * 24000.0);
 }
+
+TEST(HotWaterLoopBalance, EveryHourOfAJanuaryWeek) { checkEveryHour(false); }
+TEST(HotWaterLoopBalance, EveryHourOfAYear) { checkEveryHour(true); }
 
 }  // namespace
