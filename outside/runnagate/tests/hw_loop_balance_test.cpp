@@ -68,8 +68,7 @@ struct Hour {
 };
 struct Record {
     std::vector<Hour> hours;
-    int loop32 = 0, circuit32 = 0, failed = 0;
-    double coilSupplyT = 0;
+    int loop32 = 0, circuit32 = 0;  // return-sweep calls of the loop and its circuits in the hour
 };
 Record& record() {
     static Record r;
@@ -153,6 +152,10 @@ void checkEveryHour(bool year) {
         // The iteration settles well before the caution at pass 41; no hour fails.
         EXPECT_LE(h.passes, 20) << at;
         EXPECT_EQ(h.failed, 0) << at;
+        // The hour starts with every plant node flagged: the return sweep
+        // carries the loop and both its circuits at least once.
+        EXPECT_GE(h.loop32, 1) << at;
+        EXPECT_GE(h.circuit32, 2) << at;
         // The coil sees the supply the loop makes (no pipe loss modelled).
         EXPECT_NEAR(h.coilSupplyT, h.tout, 0.01) << at;
         // The loop's heating load is what its flow carries back less the
