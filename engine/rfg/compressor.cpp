@@ -15,6 +15,7 @@
 #include "engine/plt/words.h"
 #include "engine/rfg/compressor.h"
 #include "engine/rfg/properties.h"
+#include "compression_reports.h"
 
 namespace engine {
 
@@ -261,6 +262,9 @@ void design111(Comp& x) {
     const float ts = x.n(up, nw::kRequiredTemp), hs = x.n(up, nw::kEnthalpy);
     const float tc = condensingT(x);
     const float sh = superheat(x, ts, hs);
+    x.set(cw::kDesignSuctionT, ts);
+    x.set(cw::kDesignSuperheat, sh);
+    x.set(cw::kDesignCondT, tc);
     const float cd = x.curve(cw::kCapFT, ts, tc) * x.curve(cw::kCapFSH, sh, sh);
     if (cd <= 0.0f) return curveError(x, "design", "capacity curve");
     const bool rated = x.r(cw::kRatedSuctionT) < x.r(cw::kRatedCondT);
@@ -478,6 +482,8 @@ void compressor(RunState& rs, std::int32_t mode, std::int32_t c, bool centrifuga
         case 52:
             if (x.i(cw::kReportRecord) != 0) REPORT_H(rs, 52, x.i(cw::kReportRecord));
             break;
+        case 50: compression::compressorStatistics(rs, c); break;
+        case 54: compression::compressorRecords(rs, c); break;
         case 62: hourly62(x); break;
         case 110: design110(x); break;
         case 111: design111(x); break;

@@ -20,6 +20,7 @@
 #include "engine/rfg/frame.h"
 #include "engine/rfg/properties.h"
 #include "engine/rfg/refrigerant.h"
+#include "compression_reports.h"
 
 namespace engine {
 
@@ -469,6 +470,12 @@ void hourly(Group& y, std::int32_t mode) {
         y.nset(sn, nw::kPressure, p);
         y.nset(dn, nw::kPressure, p);
         bl.each(mode + 7);
+        float kw = 0.0f;
+        for (auto u : bl.units) {
+            const std::int32_t c = rs.aa.i(static_cast<std::int64_t>(u) + node::kOwner);
+            if (c > 0) kw += rs.aa.r(static_cast<std::int64_t>(c) + rfgwords::compressor::kHourKw);
+        }
+        y.set(sg::kCompressorKw, kw);
     }
     const std::int32_t hs = y.i(sg::kSuctionHistory), hd = y.i(sg::kDischargeHistory);
     if (hs != 0) CNVGCHECK(rs, mode == 31 ? 0 : 1, hs);
@@ -768,6 +775,9 @@ void SUCTIONGROUP_BALANCE(RunState& rs, std::int32_t mode, std::int32_t g) {
         case 32: hourly(y, mode); break;
         case 42: floating42(y); break;
         case 47: floating47(y); break;
+        case 50: compression::groupStatistics(rs, g); break;
+        case 54: compression::groupRecords(rs, g); break;
+        case 58: compression::groupExceedance(rs, g); break;
         case 52:
             if (y.i(sg::kReportRecord) != 0) REPORT_H(rs, 52, y.i(sg::kReportRecord));
             if (y.discharge() != 0)
