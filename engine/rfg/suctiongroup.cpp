@@ -316,13 +316,12 @@ void clearBypass(Group& y) {
 
 // Hot-gas bypass: true when gas is bypassed this hour (the load then
 // becomes the capacity at the bypass setpoint).
-bool bypass(Group& y, Balance& bl, std::int32_t mode, float cl) {
+bool bypass(Group& y, Balance& bl, std::int32_t mode) {
     const float tb = y.r(sg::kHgbSetptT);
     bl.signalAt(tb);
     const float cb = bl.capacity(tb);
     // Gas is bypassed only when the load alone cannot hold the suction at
     // the setpoint; a load above that capacity never draws gas backwards.
-    (void)cl;
     if (cb <= bl.load) {
         clearBypass(y);
         if (y.i(sg::kBypassHistory) != 0) CNVGCHECK(y.rs, mode == 32 ? 1 : 0, y.i(sg::kBypassHistory));
@@ -438,7 +437,7 @@ void hourly(Group& y, std::int32_t mode) {
             if (bl.type == 0) bl.signal(1.0f);
             const float cl = bl.capacity(bl.rg.lower);
             bool done = false;
-            if (y.i(sg::kHotGasBypass) == 1 && bypass(y, bl, mode, cl)) {
+            if (y.i(sg::kHotGasBypass) == 1 && bypass(y, bl, mode)) {
                 bl.finishAt(y.r(sg::kHgbSetptT));
                 done = true;
             }
@@ -749,7 +748,9 @@ void hourly62(Group& y) {
                          y.n(sn, nw::kFlow),
                          -y.n(y.i(sg::kSourceNode), nw::kFlow),
                          y.n(y.i(sg::kInjectionNode), nw::kFlow),
-                         y.i(sg::kElecNodes) != 0 ? SUMLIST(rs, y.i(sg::kElecNodes), node::kSecondVar, 0) : 0.0f,
+                         // Without power nodes (no meters) the compressors' own power.
+                         y.i(sg::kElecNodes) != 0 ? SUMLIST(rs, y.i(sg::kElecNodes), node::kSecondVar, 0)
+                                                  : y.r(sg::kCompressorKw),
                          y.n(y.i(sg::kAuxMeter), node::kSecondVar),
                          lim > kSet ? y.tsat(lim) : 0.0f,
                          y.r(sg::kMidpoint),

@@ -2,6 +2,8 @@
 // cycling, floating suction, auxiliary load and design checks, against
 // values worked by hand from linear capacity curves.
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <numeric>
 
 #include "compression_rig.h"
@@ -499,6 +501,132 @@ TEST_F(Rig, GroupWithoutSuctionCircuitIsAnError) {
     EXPECT_NE(text.find("has no suction"), std::string::npos);
     EXPECT_NE(text.find("circuits attached."), std::string::npos);
     EXPECT_EQ(boxes.requests().back().text, "A suction-group must have a suction circuit");
+}
+
+}  // namespace
+}  // namespace engine::test
+
+namespace engine::test {
+namespace {
+
+std::vector<std::vector<Word>> framedRecords(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::vector<std::vector<Word>> out;
+    std::uint32_t n = 0;
+    while (in.read(reinterpret_cast<char*>(&n), 4)) {
+        std::vector<Word> w(n / 4);
+        in.read(reinterpret_cast<char*>(w.data()), n);
+        in.read(reinterpret_cast<char*>(&n), 4);
+        out.push_back(w);
+    }
+    return out;
+}
+
+TEST_F(Rig, HourlyValuesOfGroupAndCompressor) {
+    const std::int32_t g = group("G1", 0, 20, 4);
+    makeNodes(g);
+    const std::int32_t c = compressor(g, 1000, 20, 1);
+    wire();
+    const std::int32_t gb = NEWRECORD(rs, 16), cb = NEWRECORD(rs, 16);
+    rs.aa.setI(g + sgw::kHourlyBlock, gb);
+    rs.aa.setI(c + cpw::kHourlyBlock, cb);
+    load(g, 1360, 104);  // balances at 18 F
+    hour(g);
+    SUCTIONGROUP_BALANCE(rs, 62, g);
+    COMPRESSORALGS(rs, 62, c);
+    const float t = R(g, sgw::kSuctionT);
+    ASSERT_NEAR(t, 18.0f, 0.01f);
+    const float p = 120 + t, kw = R(c, cpw::kHourKw);
+    // Superheat at the suction: (104 - hv(T)) / 0.2.
+    const float sh = (104 - (100 + 0.1f * t)) / 0.2f;
+    const float g62[13] = {(104 - kHref) * 1360, 1360, 0, 0, kw, 0, 0, 18, t, sh, p, 104, 1};
+    for (int k = 0; k < 13; ++k) EXPECT_NEAR(R(gb, k), g62[k], 1e-3f * std::max(1.0f, std::fabs(g62[k]))) << k + 1;
+    const float f = outletR(c, nww::kFlow), hout = 104 + kK * kw / f;
+    // Discharge temperature from the outlet enthalpy at 220 psia (100 F):
+    // 1 kW on 1360 lb/hr leaves it below hv(100) = 110, so saturated.
+    ASSERT_LT(hout, 110.0f);
+    const float c62[14] = {(104 - kHref) * f, f, kw, 0, 1, t, sh, p, 104, (104 - kHref) * f + kK * kw,
+                           100, 100, hout, 1};
+    for (int k = 0; k < 14; ++k) EXPECT_NEAR(R(cb, k), c62[k], 2e-3f * std::max(1.0f, std::fabs(c62[k]))) << k + 1;
+}
+
+TEST_F(Rig, ReportRecordsOfGroupAndCompressor) {
+    rs.sim.report.setI(report::entry(23, 3), 1);
+    const std::int32_t g = group("LOW", 0, 20, 4);
+    rs.aa.setI(g + sgw::kReportFlag, 1);
+    makeNodes(g);
+    const std::int32_t c = compressor(g, 1000, 20, 1);
+    rs.aa.setI(c + cpw::kReportFlag, 1);
+    wire();
+    load(g, 1200, 104);
+    SUCTIONGROUP_BALANCE(rs, 111, g);
+    SUCTIONGROUP_BALANCE(rs, 50, g);
+    COMPRESSORALGS(rs, 50, c);
+    ASSERT_EQ(rs.status(), 0);
+    ASSERT_GT(I(g, sgw::kReportRecord), 0);
+    ASSERT_GT(I(c, cpw::kReportRecord), 0);
+    EXPECT_GT(I(g, sgw::kStat10), 0);
+    const auto file = fx.dir / "R.rep";
+    fortio::OpenOptions o;
+    o.file = file.string();
+    o.status = fortio::Status::Replace;
+    o.form = fortio::Form::Unformatted;
+    const int unit = rs.unitOf(files::kReport);
+    rs.io.open(unit, o);
+    SUCTIONGROUP_BALANCE(rs, 54, g);
+    COMPRESSORALGS(rs, 54, c);
+    rs.io.close(unit);
+    const auto recs = framedRecords(file);
+    ASSERT_GE(recs.size(), 4u);
+    // Group: line 1 without data, line 2 with 19 words (16 of names, the
+    // suction energy in MBtu/hr, the flow and the offered temperature).
+    EXPECT_EQ(recs[0][0].i(), 4);
+    EXPECT_EQ(recs[0][3].i(), 1);
+    EXPECT_EQ(recs[1][0].i(), 23);
+    EXPECT_EQ(recs[1][3].i(), 2);
+    EXPECT_EQ(recs[1][4].i(), 19);
+    EXPECT_NEAR(recs[1][21].r(), (104 - kHref) * 1200 * 1e-6f, 1e-6f);
+    EXPECT_FLOAT_EQ(recs[1][22].r(), 1200.0f);
+    EXPECT_FLOAT_EQ(recs[1][23].r(), 20.0f);
+    // Compressor: 21 words, design flow and power, suction temperature,
+    // superheat and condensing temperature.
+    std::size_t k = 2;
+    while (k < recs.size() && !(recs[k][3].i() == 2 && recs[k][4].i() == 21)) ++k;
+    ASSERT_LT(k, recs.size());
+    EXPECT_FLOAT_EQ(recs[k][21].r(), 1400.0f);
+    EXPECT_FLOAT_EQ(recs[k][22].r(), R(c, cpw::kDesignKw));
+    EXPECT_FLOAT_EQ(recs[k][23].r(), 20.0f);
+    EXPECT_NEAR(recs[k][24].r(), (104 - 102) / 0.2f, 1e-3f);
+    EXPECT_FLOAT_EQ(recs[k][25].r(), 100.0f);
+}
+
+TEST_F(Rig, HistoriesMadeAtSetUpWatchTheHour) {
+    const std::int32_t g = group("G1", 0, 20, 4);
+    makeNodes(g);
+    compressor(g, 1000, 20, 1);
+    const std::int32_t e = group("EMPTY", 0, 20, 4);
+    makeNodes(e);
+    wire();
+    for (auto x : {g, e}) {
+        SUCTIONGROUP_BALANCE(rs, 208, x);
+        SUCTIONGROUP_BALANCE(rs, 209, x);
+    }
+    for (auto c : comps) COMPRESSORALGS(rs, 208, c);
+    ASSERT_EQ(rs.status(), 0);
+    EXPECT_NE(I(g, sgw::kSuctionHistory), 0);
+    EXPECT_EQ(I(g, sgw::kDischargeHistory), 0);
+    EXPECT_NE(I(e, sgw::kDischargeHistory), 0) << "a group without compressors watches its discharge";
+    EXPECT_NE(I(comps[0], cpw::kHistory), 0);
+    EXPECT_NE(I(g, sgw::kAllHistories), 0);
+    for (float l : {1300.0f, 1350.0f}) {
+        load(g, l);
+        load(e, l);
+        hour(g);
+        hour(e);
+        SUCTIONGROUP_BALANCE(rs, 31, g);
+        EXPECT_EQ(rs.status(), 0);
+        EXPECT_LT(std::fabs(1.0f - (1000 + 20 * R(g, sgw::kSuctionT)) / l), 1.0e-4f);
+    }
 }
 
 }  // namespace
