@@ -302,6 +302,17 @@ TEST_F(Compressor, CurveErrorsAtDesign) {
     text = listingText();
     EXPECT_NE(text.find("for the power curve at design conditions. Check curve"), std::string::npos);
     EXPECT_EQ(boxes.requests().back().text, "Compressor power curve invalid");
+    // Positive at design (20 F: 1500) but not at the rated 2 F (-300).
+    rs.setStatus(0);
+    rs.aa.setI(c + cpw::kPowerFT, 0);
+    rs.aa.setI(c + cpw::kCapFT, curveRec(curve::kLinear, {-500, 100}));
+    rs.aa.setR(c + cpw::kRatedSuctionT, 2);
+    rs.aa.setR(c + cpw::kRatedCondT, 90);
+    COMPRESSORALGS(rs, 111, c);
+    EXPECT_EQ(rs.status(), 1);
+    EXPECT_NE(listingText().find("for the capacity curve at rated conditions. Check curve"), std::string::npos);
+    EXPECT_EQ(boxes.requests().back().text, "Compressor capacity curve invalid");
+    EXPECT_EQ(boxes.requests().back().caption, "COMPRESSOR Errors");
 }
 
 }  // namespace

@@ -330,7 +330,7 @@ TEST_F(Rig, ImpossibleCyclingLoadIsReportedWithoutSeverity) {
     for (std::size_t k = 0; k < lines.size(); ++k)
         if (lines[k].find("Compressor cycling error: BADCYC") != std::string::npos) {
             found = true;
-            if (k > 0) EXPECT_EQ(lines[k - 1].find("WARNING"), std::string::npos);
+            if (k > 0) EXPECT_NE(lines[k - 1].rfind(" **", 0), 0u) << "no severity line before it";
         }
     EXPECT_TRUE(found);
     EXPECT_GE(R(g, sgw::kOnFraction), 0.0f);
@@ -627,6 +627,32 @@ TEST_F(Rig, HistoriesMadeAtSetUpWatchTheHour) {
         EXPECT_EQ(rs.status(), 0);
         EXPECT_LT(std::fabs(1.0f - (1000 + 20 * R(g, sgw::kSuctionT)) / l), 1.0e-4f);
     }
+}
+
+}  // namespace
+}  // namespace engine::test
+
+namespace engine::test {
+namespace {
+
+// At the writer's default FLOW-TOLERANCE of 0.01 the balance still meets its
+// test and a load well below the bottom capacity still cycles.
+TEST_F(Rig, BalanceAndCyclingAtTheDefaultTolerance) {
+    rs.aa.setR(par + plantwords::params::kFlowTolerance, 0.01f);
+    const std::int32_t g = group("G1", 1, 20, 4);
+    rs.aa.setR(g + sgw::kMidpointT, 18);
+    rs.aa.setI(g + sgw::kCycleLastStage, 1);
+    makeNodes(g);
+    compressor(g, 1000, 20, 1);
+    wire();
+    load(g, 1350);
+    hour(g);
+    EXPECT_LT(std::fabs(1.0f - (1000 + 20 * R(g, sgw::kSuctionT)) / 1350.0f), 0.01f);
+    EXPECT_FLOAT_EQ(R(g, sgw::kOnFraction), 1.0f);
+    load(g, 700);
+    hour(g);
+    EXPECT_LT(R(g, sgw::kOnFraction), 0.6f);
+    EXPECT_GT(R(g, sgw::kOnFraction), 0.4f);
 }
 
 }  // namespace
