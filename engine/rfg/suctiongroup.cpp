@@ -568,14 +568,20 @@ void design119(Group& y) {
         }
     }
     const float tr = y.tr();
-    if (y.r(sg::kMidpointT) == kNotGiven) y.set(sg::kMidpointT, y.tsat(y.n(sn, nw::kPressureLimit)) - 0.5f * tr);
+    if (y.r(sg::kMidpointT) == kNotGiven) {
+        // Without a pressure the loads require, the middle of the range
+        // below the setpoint (not the bottom of the refrigerant table).
+        const float limit = y.n(sn, nw::kPressureLimit);
+        y.set(sg::kMidpointT, limit > kSet ? y.tsat(limit) - 0.5f * tr : y.r(sg::kSetptT) - 0.5f * tr);
+    }
     y.set(sg::kUpperInForce, y.r(sg::kFloatUpper) != kNotGiven ? y.r(sg::kFloatUpper) : kNoLimit);
     y.set(sg::kLowerInForce, y.r(sg::kFloatLower) != kNotGiven ? y.r(sg::kFloatLower) : -kNoLimit);
     y.set(sg::kFifthTR, 0.2f * tr);
     if (tr != 0.0f) y.set(sg::kInvTR, 1.0f / tr);
     y.set(sg::kHalfTR, 0.5f * tr);
     const std::int32_t rf = y.refg();
-    const float tlow = rf != 0 ? REFGTABLEVALUE(rs, rf, 1, 1.0f) : -kNoLimit;
+    // The table's lowest temperature, also for a table given from hot to cold.
+    const float tlow = rf != 0 ? rs.aa.r(static_cast<std::int64_t>(rf) + rfgwords::refrigerant::kTempLow) : -kNoLimit;
     const float lowest = y.r(sg::kSetptT) - tr;
     if (lowest < tlow) {
         MSGSIM(rs, -1);

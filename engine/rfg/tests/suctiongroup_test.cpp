@@ -657,3 +657,23 @@ TEST_F(Rig, BalanceAndCyclingAtTheDefaultTolerance) {
 
 }  // namespace
 }  // namespace engine::test
+
+namespace engine::test {
+namespace {
+
+// A midpoint not given and no load stating a pressure: the middle of the
+// range below the setpoint, not the bottom of the refrigerant table.
+TEST_F(Rig, MidpointWithoutRequiredPressureSitsBelowTheSetpoint) {
+    const std::int32_t g = group("G1", 1, 20, 4);
+    makeNodes(g);
+    compressor(g, 1000, 20, 1);
+    wire();
+    load(g, 1300);
+    SUCTIONGROUP_BALANCE(rs, 111, g);
+    SUCTIONGROUP_BALANCE(rs, 119, g);
+    EXPECT_EQ(rs.status(), 0);
+    EXPECT_FLOAT_EQ(R(g, sgw::kMidpointT), 18.0f);
+}
+
+}  // namespace
+}  // namespace engine::test
