@@ -148,7 +148,16 @@ void appendCompression(stdplant::Context& ctx, std::map<int, std::vector<std::in
 
 std::int32_t curveKindCode(const cindrel::Model& model, bool metric, int ref, std::int32_t type) {
     const ModelValues v(model, metric, nullptr);
-    return v.has(ref, "CURVE-KIND") ? v.code(ref, "CURVE-KIND", type) : type;
+    if (v.has(ref, "CURVE-KIND")) return v.code(ref, "CURVE-KIND", type);
+    // A compressor reads word 8 as its curve's kind: a type code that reads
+    // as a kind would size or scale the compressor wrongly, so a curve a
+    // compressor names without CURVE-KIND is written as an ordinary curve.
+    const bool readAsKind = type == 7 || type == 14 || type == 15 || type == 21;
+    if (readAsKind)
+        for (int c : v.components("COMPRESSOR"))
+            for (const char* kw : {"CAP-FT", "CAP-FSH", "MIN-PLR-FT", "POWER-FT", "POWER-FSH", "POWER-FPLR"})
+                if (v.target(c, kw) == ref) return 0;
+    return type;
 }
 
 }  // namespace kelvoparse::stdcompression

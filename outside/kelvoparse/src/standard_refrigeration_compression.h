@@ -24,7 +24,8 @@ void appendCompression(stdplant::Context& ctx, std::map<int, std::vector<std::in
                        std::map<int, int>& count);
 
 // Curve word 8 of CURVE-FIT ref: its CURVE-KIND code when given, else the
-// curve type code `type` as before.
+// curve type code `type` as before (0 for a curve a compressor names whose
+// type code would read as a compressor curve kind).
 std::int32_t curveKindCode(const cindrel::Model& model, bool metric, int ref, std::int32_t type);
 
 }  // namespace kelvoparse::stdcompression

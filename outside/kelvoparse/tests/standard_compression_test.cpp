@@ -139,6 +139,22 @@ TEST(StandardCompression, CurveKindLandsOnCurveWordEight) {
     EXPECT_EQ(curves[static_cast<std::size_t>(2 * len + engine::curve::kKind)], 3) << "no kind: the type code";
 }
 
+TEST(StandardCompression, CompressorCurveTypeCodeIsNotReadAsAKind) {
+    // QUADRATIC-T has type code 7, the kind of a capacity fraction.
+    const std::string text = std::string(kNetwork) + R"(
+"QT" = CURVE-FIT TYPE = QUADRATIC-T INPUT-TYPE = COEFFICIENTS COEFFICIENTS = ( 1 0 0 ) ..
+"QT2" = CURVE-FIT TYPE = QUADRATIC-T INPUT-TYPE = COEFFICIENTS COEFFICIENTS = ( 1 0 0 ) ..
+"C5" = COMPRESSOR SUCTION-GROUP = "Low" CAP-FT = "QT" ..
+)";
+    const Written w = write(text);
+    ASSERT_TRUE(w.file.ok()) << w.file.errors.front().text();
+    const auto curves = stdtest::curveBlock(w.file);
+    const int len = engine::airrec::kCurveLength;
+    ASSERT_GE(curves.size(), static_cast<std::size_t>(5 * len));
+    EXPECT_EQ(curves[static_cast<std::size_t>(3 * len + engine::curve::kKind)], 0) << "named by a compressor";
+    EXPECT_EQ(curves[static_cast<std::size_t>(4 * len + engine::curve::kKind)], 7) << "not named: the type code";
+}
+
 TEST(StandardCompression, UnloadingBySuctionTemperatureNeedsItsRange) {
     const std::string text = std::string(kNetwork) + R"(
 "C4" = COMPRESSOR SUCTION-GROUP = "Low" CAP-CTRL = SUCTION-T ..
