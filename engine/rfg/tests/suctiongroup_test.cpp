@@ -677,3 +677,30 @@ TEST_F(Rig, MidpointWithoutRequiredPressureSitsBelowTheSetpoint) {
 
 }  // namespace
 }  // namespace engine::test
+
+namespace engine::test {
+namespace {
+
+TEST_F(Rig, PointerDumpHeadsTheFirstOfEachChain) {
+    const std::int32_t a = group("GA", 0, 20, 4);
+    makeNodes(a);
+    const std::int32_t b = group("GB", 0, 20, 4);
+    makeNodes(b);
+    compressor(a, 1000, 20, 1);
+    compressor(b, 1000, 20, 1);
+    wire();
+    for (auto g : groups) SUCTIONGROUP_BALANCE(rs, 210, g);
+    for (auto c : comps) COMPRESSORALGS(rs, 210, c);
+    const std::string text = listingText();
+    EXPECT_EQ(count(text, " SUCTION-GROUPs"), 1);
+    EXPECT_EQ(count(text, " COMPRESSORs"), 1);
+    for (const char* title : {"Jsg", "Suction", "Comp", "Dischg", "HGB Suc", "HGB Liq", "HGB Hi", "Ctrl", "Jcp", "Kri",
+                              "Kro", "Elec", "Aux"})
+        EXPECT_NE(text.find(title), std::string::npos) << title;
+    char line[64];
+    std::snprintf(line, sizeof line, "%-32s%10d%10d", "GB", b, I(b, sgw::kSuctionNode));
+    EXPECT_NE(text.find(line), std::string::npos);
+}
+
+}  // namespace
+}  // namespace engine::test
