@@ -16,6 +16,7 @@
 #include "engine/plt/process.h"
 #include "engine/plt/pump.h"
 #include "engine/plt/fluid.h"
+#include "engine/rfg/compressor.h"
 #include "engine/rfg/frame.h"
 #include "engine/rfg/properties.h"
 #include "engine/services.h"
@@ -100,6 +101,10 @@ void PLANT_INITIAL(RunState& rs) {
     auto& f = rs.plt.families;
     f.refgNetwork = [](RunState& s, std::int32_t mode, std::int32_t& rec) { REFGNETWORKALGS(s, mode, rec); };
     f.suction = [](RunState& s, std::int32_t mode, std::int32_t& rec) { SUCTIONGROUP(s, mode, rec); };
+    // Report mode 52 reaches the compressors through their suction group.
+    f.compressor = [](RunState& s, std::int32_t mode, std::int32_t& rec) {
+        if (mode != 52) COMPRESSORALGS(s, mode, rec);
+    };
     f.refgSystem = [](RunState& s, std::int32_t mode, std::int32_t& rec) { REFGPLANT(s, mode, rec); };
     f.fixture = [](RunState& s, std::int32_t mode, std::int32_t& rec) { REFGFIXTUREALGS(s, mode, rec); };
     f.refgCoils = [](RunState& s, std::int32_t mode) { REFGCOILS_OLD(s, mode); };

@@ -334,7 +334,8 @@ std::map<int, LibReport> readLibrary() {
 }
 
 const std::vector<int> kEngineReports = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 32, 33, 37, 39, 40, 41, 42, 43,
-                                         48, 49, 53, 21, 34, 95, 69, 67, 76, 77, 98, 99, 68, 96, 97, 44, 45, 47, 61, 59, 83, 139, 141, 143, 13, 14, 15, 16, 17, 18, 19};
+                                         48, 49, 53, 21, 34, 95, 69, 67, 76, 77, 98, 99, 68, 96, 97, 44, 45, 47, 61, 59, 83, 139, 141, 143, 13, 14, 15, 16, 17, 18, 19,
+                                         131, 133};
 
 }  // namespace
 
@@ -475,5 +476,84 @@ TEST(ReportLibrary, PumpMonthLineWithItsLoadBins) {
          Line().at(8, "PEAK HEAT (MBTU/HR)").at(30, "       0.250").at(46, "PEAK ELEC (KW)").at(62, "        7.50"),
          Line().at(8, "SPEED BINS").at(30, binText(20)), Line().at(8, "TIME OF PEAK").at(30, "      14/ 15").at(62, "      14/ 16"),
          Line().at(8, "POWER BINS").at(30, binText(300))});
+    EXPECT_EQ(p.lines, want);
+}
+
+// The PS-H pages of a suction group and of a compressor: attachments with
+// their design values, captions, a month line and (the group) the line of
+// hours with the suction above its control range.
+namespace {
+
+Words psHMonth(const std::string& month, std::initializer_list<float> sums, std::initializer_list<float> peaks,
+               std::initializer_list<int> times) {
+    Words m = txt(month, 1);
+    auto bins = [&](int base) {
+        for (int b = 0; b < 11; ++b) m.push_back(I(base + b));
+        m.push_back(I(744));
+    };
+    for (float v : sums) m.push_back(R(v));
+    bins(1);
+    for (float v : peaks) m.push_back(R(v));
+    bins(20);
+    for (int v : times) m.push_back(I(v));
+    return m;
+}
+
+std::string binLine(int base) {
+    std::string s;
+    for (int b = 0; b < 11; ++b) {
+        const std::string n = std::to_string(base + b);
+        s += std::string(7 - n.size(), ' ') + n;
+    }
+    return s + "    744";
+}
+
+const char* kBinCaption = "   0-10  10-20  20-30  30-40  40-50  50-60  60-70  70-80  80-90 90-100   >100  HOURS";
+
+}  // namespace
+
+TEST(ReportLibrary, SuctionGroupPageWithItsControlRangeLine) {
+    const std::int32_t k = 21;
+    const Words second = cat({txt("SUCT-1", 8), txt("COMP-1", 8), {R(0.125f), R(1200.0f), R(18.0f)}});
+    const Words month = psHMonth("JAN", {12.5f, 9000, 3400, 50}, {0.25f, 1500, 90.5f, 2}, {14, 15, 14, 16, 3, 9, 1, 1});
+    ASSERT_EQ(month.size(), 41u);
+    const Words range = {R(0.1f), I(12), R(2.5f), I(7), I(4), I(15), R(95.0f), R(75.0f)};
+    const auto p = print({selectRec(k, 133), titleRec(k, "PS-H Loads and Energy Usage for ", "LOW-TEMP"), lineRec(k, 1, {}),
+                          lineRec(k, 2, second), lineRec(k, 4, {}), lineRec(k, 5, month), lineRec(k, 7, range), endRec(k)});
+    EXPECT_EQ(p.status, 0);
+    const auto want = pageOf(
+        pad("PS-H Loads and Energy Usage for ", 36) + "LOW-TEMP",
+        {"", Line().at(2, "ATTACHED ON THE FIRST SIDE").at(40, "ATTACHED ON THE SECOND SIDE"),
+         Line().at(2, pad("SUCT-1", 32)).at(40, pad("COMP-1", 32)),
+         Line().at(2, "DESIGN LOAD (MBTU/HR)").at(23, "       0.125").at(40, "DESIGN FLOW (LB/HR)").at(59, "      1200.0")
+             .at(75, "SUCTION TEMPERATURE (F)").at(98, "    18.0"),
+         "", Line().at(31, "LOAD (MBTU)").at(58, "FLOW (LB)").at(76, "COMPRESSORS (KWH)").at(103, "AUXILIARY (KWH)"),
+         Line().at(33, "(MBTU/HR)").at(60, "(LB/HR)").at(86, "(KW)").at(111, "(KW)"),
+         Line().at(2, "MONTH").at(30, kBinCaption), "",
+         Line().at(2, "JAN ").at(8, "SUM").at(30, "      12.500").at(55, "      9000.0").at(80, "     3400.00").at(105, "       50.00"),
+         Line().at(8, "FLOW BINS").at(30, binLine(1)),
+         Line().at(8, "PEAK").at(30, "       0.250").at(55, "      1500.0").at(80, "       90.50").at(105, "        2.00"),
+         Line().at(8, "POWER BINS").at(30, binLine(20)),
+         Line().at(8, "TIME OF PEAK").at(30, "      14/ 15").at(55, "      14/ 16").at(80, "       3/  9").at(105, "       1/  1"),
+         "", Line().at(2, "SUCTION ABOVE CONTROL RANGE (F)  TOLERANCE").at(44, "   0.100").at(54, "HOURS").at(59, "    12")
+             .at(66, "LARGEST").at(73, "      2.50").at(85, "ON").at(87, "  7/ 4  15H").at(100, "DRY-BULB").at(108, "  95.0")
+             .at(116, "WET-BULB").at(124, "  75.0")});
+    EXPECT_EQ(p.lines, want);
+}
+
+TEST(ReportLibrary, CompressorPageWithItsDesignPoint) {
+    const std::int32_t k = 22;
+    const Words second =
+        cat({txt("LOW-TEMP", 8), txt("DISCHARGE", 8), {R(1400.0f), R(35.25f), R(20.0f), R(5.5f), R(100.0f)}});
+    const auto p = print({selectRec(k, 131), titleRec(k, "PS-H Loads and Energy Usage for ", "COMP-1"), lineRec(k, 1, {}),
+                          lineRec(k, 2, second), endRec(k)});
+    EXPECT_EQ(p.status, 0);
+    const auto want = pageOf(
+        pad("PS-H Loads and Energy Usage for ", 36) + "COMP-1",
+        {"", Line().at(2, "ATTACHED ON THE FIRST SIDE").at(40, "ATTACHED ON THE SECOND SIDE"),
+         Line().at(2, pad("LOW-TEMP", 32)).at(40, pad("DISCHARGE", 32)),
+         Line().at(2, "DESIGN FLOW (LB/HR)").at(21, "      1400.0").at(36, "DESIGN POWER (KW)").at(53, "     35.25")
+             .at(66, "SUCTION T (F)").at(79, "   20.0").at(88, "SUPERHEAT (F)").at(101, "   5.5")
+             .at(108, "CONDENSING T (F)").at(124, "  100.0")});
     EXPECT_EQ(p.lines, want);
 }

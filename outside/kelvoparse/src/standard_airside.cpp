@@ -6,6 +6,7 @@
 #include "standard_plant_heaters.h"
 #include "standard_plant_loops.h"
 #include "standard_pumps.h"
+#include "standard_refrigeration_compression.h"
 
 #include <cmath>
 #include <cstring>
@@ -209,7 +210,7 @@ void Air::curves() {
         const int type = code(c, "TYPE", 0);
         const CurveKind k = curveKind(type);
         if (k.form == 0) error(c, "TYPE", "a curve type this engine does not know");
-        rec[cv::kKind] = type;
+        rec[cv::kKind] = stdcompression::curveKindCode(m_, metric_, c, type);
         rec[cv::kForm] = k.form;
         rec[cv::kVariables] = k.variables;
         rec[cv::kXUnit] = bits(static_cast<float>(k.xUnit));

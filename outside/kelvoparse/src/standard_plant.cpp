@@ -9,6 +9,7 @@
 #include "standard_plant_loops.h"
 #include "standard_pumps.h"
 #include "standard_refrigeration.h"
+#include "standard_refrigeration_compression.h"
 
 #include <cmath>
 #include <cstring>
@@ -317,6 +318,8 @@ std::int32_t recordLength(int kind) {
     case pw::kind::kFluid: return stdloops::kFluidLength;
     case 29: return stdrefg::kSystemLength;
     case 22: return stdrefg::kCircuitLength;
+    case 24:
+    case 25: return stdcompression::recordLength(kind);
     case pw::kind::kProcessLoad: return stdprocess::recordLength(kind);
     default: return stdheaters::recordLength(kind);
     }

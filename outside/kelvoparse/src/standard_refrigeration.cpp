@@ -4,6 +4,8 @@
 // refrigeration rows of EQUIP-CTRL.
 #include "standard_refrigeration.h"
 
+#include "standard_refrigeration_compression.h"
+
 #include <cstring>
 #include <string>
 
@@ -213,6 +215,7 @@ void appendRefrigeration(stdplant::Context& ctx, std::map<int, std::vector<std::
         ++count[cw::kKind];
         wr.circuit(ref, b.data() + b.size() - kCircuitLength);
     }
+    stdcompression::appendCompression(ctx, blocks, count);
 }
 
 bool equipCtrlRow(stdplant::Context& ctx, int ref, std::int32_t* rec) {

@@ -1,0 +1,24 @@
+// Report set-up and report-file records of suction groups and compressors
+// (private to engine/rfg).
+#pragma once
+
+#include <cstdint>
+
+#include "engine/runstate.h"
+
+namespace engine::compression {
+
+// PS-H report of a suction group (library report 133) and of a compressor (131).
+inline constexpr std::int32_t kGroupReport = 133;
+inline constexpr std::int32_t kCompressorReport = 131;
+
+// Mode 50: statistics blocks and, when asked for, the PS-H block.
+void groupStatistics(RunState& rs, std::int32_t g);
+void compressorStatistics(RunState& rs, std::int32_t c);
+// Mode 54: the report-file records of the PS-H page.
+void groupRecords(RunState& rs, std::int32_t g);
+void compressorRecords(RunState& rs, std::int32_t c);
+// Mode 58: the group's control-range exceedance line.
+void groupExceedance(RunState& rs, std::int32_t g);
+
+}  // namespace engine::compression

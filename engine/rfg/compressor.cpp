@@ -1,0 +1,516 @@
+// Compressors of a suction group: capacity and power from performance
+// curves of saturated suction and condensing temperature, corrected for
+// suction superheat and unloading; the hermetic reciprocating and the
+// centrifugal model; sizing at design and the COP check.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "engine/csupport/framework.h"
+#include "engine/csupport/summaries.h"
+#include "engine/curves.h"
+#include "engine/messages.h"
+#include "engine/plant.h"
+#include "engine/plt/words.h"
+#include "engine/rfg/compressor.h"
+#include "engine/rfg/properties.h"
+#include "compression_reports.h"
+
+namespace engine {
+
+namespace {
+
+namespace cw = rfgwords::compressor;
+namespace nw = rfgwords::node;
+namespace ck = rfgwords::curvekind;
+
+constexpr float kUnknown = -88888.0f;
+constexpr float kUnknownAt = -888.0f;
+constexpr float kDesignCondT = 100.0f;  // condensing temperature taken when the discharge pressure is unknown
+
+struct Comp {
+    RunState& rs;
+    std::int32_t c;
+    bool centrifugal;
+    float r(int w) const { return rs.aa.r(static_cast<std::int64_t>(c) + w); }
+    std::int32_t i(int w) const { return rs.aa.i(static_cast<std::int64_t>(c) + w); }
+    void set(int w, float v) { rs.aa.setR(static_cast<std::int64_t>(c) + w, v); }
+    void setI(int w, std::int32_t v) { rs.aa.setI(static_cast<std::int64_t>(c) + w, v); }
+    float n(std::int32_t p, int w) const { return p != 0 ? rs.aa.r(static_cast<std::int64_t>(p) + w) : 0.0f; }
+    void nset(std::int32_t p, int w, float v) {
+        if (p != 0) rs.aa.setR(static_cast<std::int64_t>(p) + w, v);
+    }
+    std::int32_t link(std::int32_t p) const { return p != 0 ? rs.aa.i(static_cast<std::int64_t>(p) + node::kLink) : 0; }
+    std::int32_t refg() const { return i(cw::kRefrigerant); }
+    std::int32_t inlet() const { return i(cw::kInletNode); }
+    std::int32_t outlet() const { return i(cw::kOutletNode); }
+    std::int32_t upstream() const { return link(inlet()); }
+    std::int32_t downstream() const { return link(outlet()); }
+    float href() const { return i(cw::kRefHeat) != 0 ? rs.aa.r(i(cw::kRefHeat)) : 0.0f; }
+    float k() const { return rs.sys.miscd.r(miscd::kKwToBtu); }
+    float curve(int w, float x, float y) { return CURVE(rs, c, i(w), x, y); }
+    std::int32_t kindOf(int w) const {
+        const std::int32_t p = i(w);
+        return p > 0 ? rs.aa.i(static_cast<std::int64_t>(p) + curve::kKind) : 0;
+    }
+    std::string name() const { return componentName(rs, c); }
+};
+
+// The operating state at the offered suction temperature.
+struct Point {
+    float ts = 0, tc = 0, sh = 0, hs = 0, q = 0, m = 1;
+};
+
+float condensingT(Comp& x) {
+    const std::int32_t d = x.downstream();
+    const float p = d != 0 ? x.n(d, nw::kPressure) : kUnknown;
+    if (p <= kUnknownAt) return kDesignCondT;
+    return REFGT_FP(x.rs, x.refg(), p);
+}
+
+float superheat(Comp& x, float ts, float hs) {
+    const float hv = REFGH_VAPOR_FT(x.rs, x.refg(), ts);
+    return hs > hv ? REFGSUPER_FTH(x.rs, x.refg(), ts, hs) : 0.0f;
+}
+
+float unloading(Comp& x, float ts) {
+    float f;
+    switch (x.i(cw::kCapCtrl)) {
+        case 1: f = (ts - x.r(cw::kUnloadMidT)) * x.r(cw::kUnloadInvWidth) + 0.5f; break;
+        case 2: f = (x.n(x.i(cw::kControlNode), node::kVars) - x.r(cw::kMinCtrlSignal)) * x.r(cw::kUnloadInvWidth); break;
+        default: return 1.0f;
+    }
+    f = std::clamp(f, 0.0f, 1.0f);
+    return f * x.r(cw::kUnloadSpan) + x.r(cw::kMinUnloadRatio);
+}
+
+Point state(Comp& x) {
+    Point p;
+    const std::int32_t up = x.upstream();
+    p.ts = x.n(up, nw::kRequiredTemp);
+    p.hs = x.n(up, nw::kEnthalpy);
+    p.sh = superheat(x, p.ts, p.hs);
+    p.tc = condensingT(x);
+    p.q = x.curve(cw::kCapFT, p.ts, p.tc) * x.r(cw::kCapScale) * x.curve(cw::kCapFSH, p.sh, p.sh);
+    p.m = unloading(x, p.ts);
+    return p;
+}
+
+// Full-load power before the superheat and part-load corrections (kW).
+float fullLoadPower(Comp& x, const Point& p) {
+    if (x.kindOf(cw::kPowerFT) == ck::kEfficiency) {
+        const float e = x.curve(cw::kPowerFT, p.ts, p.tc);
+        return e != 0.0f ? (p.hs - x.href()) * p.q * x.r(cw::kPowerScale) / e : 0.0f;
+    }
+    return x.curve(cw::kPowerFT, p.ts, p.tc) * x.r(cw::kPowerScale);
+}
+
+// Centrifugal: the part-load ratio at which the motor limit is met, or -1
+// when the limit does not bind.
+float motorLimited(Comp& x, float r, float rmin, float lift, float pf) {
+    const float limit = x.r(cw::kMaxKw);
+    if (limit <= 0.0f || r <= rmin || pf <= 0.0f) return -1.0f;
+    if (x.curve(cw::kPowerFPlr, r, lift) * pf <= limit) return -1.0f;
+    float rr = r, y = lift;
+    std::int32_t status = 0;
+    CURVEINVERT(x.rs, x.c, x.i(cw::kPowerFPlr), 1, rr, y, limit / pf, status);
+    if (status == 2) return -1.0f;
+    return std::min(rr, r);
+}
+
+void capacity21(Comp& x) {
+    const Point p = state(x);
+    float cap = p.q * p.m;
+    if (x.centrifugal) {
+        const float rmin = x.i(cw::kMinPlrFT) != 0 ? x.curve(cw::kMinPlrFT, p.ts, p.tc) : 0.0f;
+        float r = x.i(cw::kCapCtrl) == 0 ? 1.0f : p.m;
+        if (p.q != 0.0f) {
+            const float pf = fullLoadPower(x, p) * x.curve(cw::kPowerFSH, p.sh, p.sh);
+            const float lift = std::max(p.tc - p.ts, 0.0f);
+            const float rr = motorLimited(x, r, rmin, lift, pf);
+            if (rr >= 0.0f) r = rr;
+        }
+        cap = p.q * std::max(rmin, r);
+    }
+    x.nset(x.inlet(), nw::kCapacityFlow, cap);
+}
+
+void clear32(Comp& x) {
+    x.set(cw::kHourKw, 0.0f);
+    x.set(cw::kRunFraction, 0.0f);
+    x.set(cw::kCapMultiplier, 0.0f);
+    x.nset(x.inlet(), nw::kFlow, 0.0f);
+}
+
+void accumulate33(Comp& x) {
+    const Point p = state(x);
+    const float w = x.n(x.i(cw::kControlNode), node::kSecondVar);
+    const float p1 = fullLoadPower(x, p);
+    const float c37 = x.curve(cw::kPowerFSH, p.sh, p.sh);
+    const std::int32_t in = x.inlet();
+    if (!x.centrifugal) {
+        x.nset(in, nw::kFlow, x.n(in, nw::kFlow) + p.q * p.m * w);
+        const float pw = p1 * c37 * x.curve(cw::kPowerFPlr, p.m, p.m) * w;
+        x.set(cw::kHourKw, x.r(cw::kHourKw) + pw);
+        x.set(cw::kRunFraction, x.r(cw::kRunFraction) + w);
+        x.set(cw::kCapMultiplier, x.r(cw::kCapMultiplier) + p.m * w);
+        return;
+    }
+    const float rmin = x.i(cw::kMinPlrFT) != 0 ? x.curve(cw::kMinPlrFT, p.ts, p.tc) : 0.0f;
+    const float lift = std::max(p.tc - p.ts, 0.0f);
+    const float pf = p1 * c37;
+    float r = std::max(rmin, x.i(cw::kCapCtrl) == 0 ? 1.0f : p.m);
+    float pw = x.curve(cw::kPowerFPlr, r, lift) * pf;
+    const float rr = motorLimited(x, r, rmin, lift, pf);
+    if (rr >= 0.0f) {
+        if (rr > rmin) {
+            r = rr;
+            pw = x.r(cw::kMaxKw);
+        } else {
+            r = rmin;
+            pw = x.curve(cw::kPowerFPlr, rmin, lift) * pf;
+        }
+    }
+    x.set(cw::kRunFraction, x.r(cw::kRunFraction) + w);
+    x.set(cw::kHourKw, x.r(cw::kHourKw) + pw * w);
+    x.set(cw::kCapMultiplier, x.r(cw::kCapMultiplier) + r * w);
+    x.nset(in, nw::kFlow, x.n(in, nw::kFlow) + r * w * p.q);
+}
+
+float scheduleValue(RunState& rs, std::int32_t p) { return rs.rfg.scheduleValue ? rs.rfg.scheduleValue(rs, p) : 0.0f; }
+
+void finish(Comp& x, std::int32_t mode) {
+    RunState& rs = x.rs;
+    const float s = x.n(x.i(cw::kControlNode), nw::kFlow);
+    const std::int32_t in = x.inlet(), out = x.outlet(), up = x.upstream();
+    const float flow = x.n(in, nw::kFlow) * s;
+    x.nset(in, nw::kFlow, flow);
+    x.set(cw::kHourKw, x.r(cw::kHourKw) * s);
+    x.set(cw::kCapMultiplier, x.r(cw::kCapMultiplier) * s);
+    const float hs = x.n(up, nw::kEnthalpy);
+    const float kw = x.r(cw::kHourKw);
+    x.nset(in, nw::kHeat, (hs - x.href()) * flow);
+    x.nset(out, nw::kHeat, x.k() * kw + x.n(in, nw::kHeat));
+    x.nset(out, nw::kFlow, flow);
+    x.nset(out, nw::kRequiredFlow, flow);
+    if (flow > 0.0f) x.nset(out, nw::kEnthalpy, hs + x.k() * kw / flow);
+    if (x.centrifugal && x.r(cw::kMaxPressRise) > 0.0f)
+        x.nset(out, nw::kPressureLimit, x.n(up, nw::kPressure) + x.r(cw::kMaxPressRise));
+    x.nset(x.i(cw::kElecMeter), node::kSecondVar, kw);
+    if (x.r(cw::kAuxKw) > 0.0f) {
+        const float a = x.r(cw::kAuxKw), rt = x.r(cw::kRunFraction);
+        float v = 0.0f;
+        switch (x.i(cw::kAuxMode)) {
+            case 1: v = a; break;
+            case 2: v = a * rt; break;
+            case 3: v = (1.0f - rt) * a; break;
+            case 4: v = a * scheduleValue(rs, x.i(cw::kAuxSchedule)); break;
+            default: v = 0.0f; break;  // no other method exists: no auxiliary power
+        }
+        x.nset(x.i(cw::kAuxMeter), node::kSecondVar, v);
+    }
+    if (x.i(cw::kHistory) != 0) CNVGCHECK(rs, mode == 38 ? 1 : 0, x.i(cw::kHistory));
+}
+
+void errorBox(RunState& rs, std::string_view text) { MESSAGEBOX(rs, text, "COMPRESSOR Errors"); }
+
+void curveError(Comp& x, const char* which, const char* what) {
+    MSGSIM(x.rs, -1);
+    messageLine(x.rs, "Compressor: " + x.name() + " has a negative value");
+    messageLine(x.rs, std::string("for the ") + what + " at " + which + " conditions. Check curve");
+    messageLine(x.rs, "coefficients and/or other input.");
+    errorBox(x.rs, std::string(what) == "capacity curve" ? "Compressor capacity curve invalid"
+                                                         : "Compressor power curve invalid");
+}
+
+void design110(Comp& x) {
+    x.nset(x.outlet(), nw::kPressureLimit, kUnknown);
+    switch (x.i(cw::kCapCtrl)) {
+        case 1: {
+            const float wd = x.r(cw::kUnloadWidth);
+            // A range of no width unloads in one step at the midpoint.
+            x.set(cw::kUnloadInvWidth, wd > 0.0f ? 1.0f / wd : 1.0e10f);
+            x.set(cw::kUnloadSpan, 1.0f - x.r(cw::kMinUnloadRatio));
+            break;
+        }
+        case 2:
+            if (x.r(cw::kMinCtrlSignal) < x.r(cw::kMaxCtrlSignal)) {
+                x.set(cw::kUnloadInvWidth, 1.0f / (x.r(cw::kMaxCtrlSignal) - x.r(cw::kMinCtrlSignal)));
+                x.set(cw::kUnloadSpan, 1.0f - x.r(cw::kMinUnloadRatio));
+            } else {
+                MSGSIM(x.rs, -1);
+                messageLine(x.rs, "Compressor: " + x.name() + " must have a");
+                messageLine(x.rs, "MAX-CTRL-SIGNAL greater than the MIN-CTRL-SIGNAL.");
+                errorBox(x.rs, "Compressor Ctrl signals inverted");
+            }
+            break;
+        default: break;
+    }
+}
+
+std::int32_t compressorsOfGroup(Comp& x) {
+    const std::int32_t l = x.link(x.upstream());
+    if (l == 0) return 1;
+    if (!isTagged(x.rs, l, idents::kNodeList)) return 1;
+    return std::max<std::int32_t>(1, listCount(x.rs, l));
+}
+
+void design111(Comp& x) {
+    RunState& rs = x.rs;
+    const std::int32_t up = x.upstream(), in = x.inlet(), out = x.outlet();
+    const float ts = x.n(up, nw::kRequiredTemp), hs = x.n(up, nw::kEnthalpy);
+    const float tc = condensingT(x);
+    const float sh = superheat(x, ts, hs);
+    x.set(cw::kDesignSuctionT, ts);
+    x.set(cw::kDesignSuperheat, sh);
+    x.set(cw::kDesignCondT, tc);
+    const float cd = x.curve(cw::kCapFT, ts, tc) * x.curve(cw::kCapFSH, sh, sh);
+    if (cd <= 0.0f) return curveError(x, "design", "capacity curve");
+    const bool rated = x.r(cw::kRatedSuctionT) < x.r(cw::kRatedCondT);
+    const float tsr = x.r(cw::kRatedSuctionT), tcr = x.r(cw::kRatedCondT), shr = x.r(cw::kRatedSuperheat);
+    float cr = cd;
+    if (rated) {
+        cr = x.curve(cw::kCapFT, tsr, tcr) * x.curve(cw::kCapFSH, shr, shr);
+        if (cr <= 0.0f) return curveError(x, "rated", "capacity curve");
+    } else if (x.r(cw::kCapacity) > 0.0f || x.r(cw::kPower) > 0.0f || x.r(cw::kKwPerFlow) > 0.0f ||
+               x.r(cw::kCop) > 0.0f) {
+        // Rated values without rated conditions: the design point stands in.
+        MSGSIM(rs, -3);
+        messageLine(rs, "Compressor: " + x.name() + " has rated values but no rated");
+        messageLine(rs, "conditions; they are taken at the design conditions.");
+    }
+    const float group = x.n(up, nw::kFlow);
+    float scale, flow;
+    if (x.r(cw::kCapacity) > 0.0f) {
+        scale = x.r(cw::kCapacity) / cr;
+        flow = cd * scale;
+    } else if (x.r(cw::kSizeFraction) > 0.0f) {
+        flow = group * x.r(cw::kSizeFraction);
+        scale = flow / cd;
+    } else if (x.kindOf(cw::kCapFT) == ck::kCapacityPerGroupFlow) {
+        flow = group / static_cast<float>(compressorsOfGroup(x));
+        scale = flow / cd;
+    } else {
+        scale = 1.0f;
+        flow = cd;
+    }
+    if (scale < 0.0f || flow < 0.0f) return curveError(x, "design", "capacity curve");
+    x.set(cw::kCapScale, scale);
+    x.set(cw::kDesignFlow, flow);
+    x.nset(in, nw::kFlow, flow);
+    x.nset(in, nw::kHeat, (hs - x.href()) * flow);
+    const float fr = cr * scale;
+    const float qr = rated ? (REFGH_VAPOR_FTS(rs, x.refg(), tsr, shr) - REFGH_LIQUID_FT(rs, x.refg(), tcr)) * fr
+                           : x.n(in, nw::kHeat);
+    const bool eff = x.kindOf(cw::kPowerFT) == ck::kEfficiency;
+    auto powerFactor = [&](float t1, float t2, float s, float q) {
+        const float c38 = x.centrifugal ? x.curve(cw::kPowerFPlr, 1.0f, std::max(t2 - t1, 0.0f))
+                                        : x.curve(cw::kPowerFPlr, 1.0f, 1.0f);
+        const float c36 = x.curve(cw::kPowerFT, t1, t2);
+        const float c37 = x.curve(cw::kPowerFSH, s, s);
+        if (eff) return c36 != 0.0f ? (q / c36) / x.k() * c38 * c37 : 0.0f;
+        return c36 * c37 * c38;
+    };
+    const float wd = powerFactor(ts, tc, sh, x.n(in, nw::kHeat));
+    if (wd <= 0.0f) return curveError(x, "design", "power curve");
+    const float wr = rated ? powerFactor(tsr, tcr, shr, qr) : wd;
+    if (wr <= 0.0f) return curveError(x, "rated", "power curve");
+    float pscale = 1.0f;
+    if (x.r(cw::kPower) > 0.0f) {
+        pscale = x.r(cw::kPower) / wr;
+    } else if (x.r(cw::kKwPerFlow) > 0.0f) {
+        pscale = fr * x.r(cw::kKwPerFlow) / wr;
+    } else if (x.r(cw::kCop) > 0.0f) {
+        pscale = (qr / x.r(cw::kCop)) / x.k() / wr;
+    } else if (x.kindOf(cw::kPowerFT) == ck::kPowerKw && x.kindOf(cw::kCapFT) == ck::kCapacityLbHr) {
+        pscale = (x.r(cw::kCapacity) > 0.0f || x.r(cw::kSizeFraction) > 0.0f) ? scale : 1.0f;
+    }
+    x.set(cw::kPowerScale, pscale);
+    const float kw = wd * pscale;
+    x.set(cw::kDesignKw, kw);
+    if (kw < 0.0f) return curveError(x, "rated", "capacity curve");
+    x.nset(x.i(cw::kElecMeter), node::kSecondVar, kw);
+    if (flow > 0.0f) x.nset(out, nw::kEnthalpy, hs + x.k() * kw / flow);
+    x.nset(out, nw::kFlow, flow);
+    x.nset(out, nw::kRequiredFlow, flow);
+    if (eff) x.set(cw::kPowerScale, pscale / x.k());
+    x.nset(x.i(cw::kAuxMeter), node::kSecondVar, x.r(cw::kAuxKw));
+}
+
+std::string fixed(float v, int width, int decimals) {
+    char b[48];
+    std::snprintf(b, sizeof b, "%*.*f", width, decimals, static_cast<double>(v));
+    return b;
+}
+
+void design119(Comp& x) {
+    RunState& rs = x.rs;
+    const std::int32_t up = x.upstream(), in = x.inlet();
+    const float ts = x.n(up, nw::kRequiredTemp);
+    const float tc = condensingT(x);
+    const float ideal = tc > ts ? (ts + 460.0f) / (tc - ts) : 0.0f;
+    const std::int32_t pn = x.i(cw::kElecMeter);
+    const float kw = pn != 0 ? x.n(pn, node::kSecondVar) : x.r(cw::kDesignKw);
+    if (kw == 0.0f) {
+        MSGSIM(rs, -2);
+        messageLine(rs, "Compressor: " + x.name() + " will consume no power.");
+    } else if (ideal > 0.0f) {
+        const float cop = x.n(in, nw::kHeat) / (x.k() * kw);
+        const bool error = cop < 0.2f * ideal || cop > ideal;
+        const bool caution = !error && (cop < 0.25f * ideal || cop > 0.75f * ideal);
+        if (error || caution) {
+            MSGSIM(rs, error ? -1 : -3);
+            messageLine(rs, "Compressor: " + x.name() + (error ? " has an unrealistic" : " has a design"));
+            messageLine(rs, "coefficient of performance (COP) of:" + fixed(cop, 15, 3) + "; the ideal");
+            messageLine(rs, "COP is:" + fixed(ideal, 7, 3) + ". Check flow vs. power input for consistency.");
+            if (error) errorBox(rs, "Compressor COP unreasonable");
+        }
+    }
+    x.nset(in, nw::kDesignFlow, x.n(in, nw::kFlow));
+}
+
+void hourly62(Comp& x) {
+    RunState& rs = x.rs;
+    const std::int64_t b = x.i(cw::kHourlyBlock);
+    if (b == 0) return;
+    const std::int32_t in = x.inlet(), out = x.outlet();
+    const std::int32_t g = x.i(cw::kSuctionGroup);
+    const std::int32_t sn = g != 0 ? rs.aa.i(static_cast<std::int64_t>(g) + rfgwords::suctiongroup::kSuctionNode) : 0;
+    const float ps = x.n(sn, nw::kPressure), hs = x.n(sn, nw::kEnthalpy);
+    const float tsat = sn != 0 ? REFGT_FP(rs, x.refg(), ps) : 0.0f;
+    const std::int32_t d = x.downstream();
+    const float pd = x.n(d, nw::kPressure);
+    const float rt = x.r(cw::kRunFraction);
+    const float v[14] = {x.n(in, nw::kHeat),
+                         x.n(in, nw::kFlow),
+                         x.r(cw::kHourKw),
+                         x.n(x.i(cw::kAuxMeter), node::kSecondVar),
+                         rt,
+                         tsat,
+                         sn != 0 ? REFGSUPER_FPH(rs, x.refg(), ps, hs) : 0.0f,
+                         ps,
+                         hs,
+                         x.n(out, nw::kHeat),
+                         d != 0 ? REFGT_FPH(rs, x.refg(), pd, x.n(out, nw::kEnthalpy)) : 0.0f,
+                         d != 0 ? REFGT_FP(rs, x.refg(), pd) : 0.0f,
+                         x.n(out, nw::kEnthalpy),
+                         rt > 0.0f ? x.r(cw::kCapMultiplier) / rt : 0.0f};
+    for (int k = 0; k < 14; ++k) rs.aa.setR(b + k, v[k]);
+}
+
+void setup201(Comp& x) {
+    RunState& rs = x.rs;
+    x.setI(cw::kSuctionGroup, JCOMPONENT(rs, 25, x.i(cw::kSuctionGroup)));
+    x.setI(cw::kDischargeCircuit, JCOMPONENT(rs, 22, x.i(cw::kDischargeCircuit)));
+    x.setI(cw::kSystem, JCOMPONENT(rs, 29, x.i(cw::kSystem)));
+    x.setI(cw::kElecMeter, JCOMPONENT(rs, 13, x.i(cw::kElecMeter)));
+    x.setI(cw::kAuxMeter, JCOMPONENT(rs, 13, x.i(cw::kAuxMeter)));
+    x.setI(cw::kEndUseRef, JCOMPONENT(rs, 18, x.i(cw::kEndUseRef)));
+    for (int w : {cw::kCapFT, cw::kCapFSH, cw::kPowerFT, cw::kPowerFSH, cw::kPowerFPlr})
+        x.setI(w, JCURVE(rs, x.i(w)));
+    if (x.centrifugal) x.setI(cw::kMinPlrFT, JCURVE(rs, x.i(cw::kMinPlrFT)));
+}
+
+void setup203(Comp& x) {
+    RunState& rs = x.rs;
+    const std::int32_t sys = x.i(cw::kSystem), g = x.i(cw::kSuctionGroup), d = x.i(cw::kDischargeCircuit);
+    const std::int32_t side = d != 0 ? rs.aa.i(static_cast<std::int64_t>(d) + rfgwords::circuit::kSide) : 3;
+    const std::int32_t in = NEWNODE(rs, sys, -g, x.c, g, 62, 1, 0, 1.0f);
+    const std::int32_t out = NEWNODE(rs, sys, -g, x.c, d, 60 + side, 2, 0, 1.0f);
+    for (auto p : {in, out}) {
+        x.nset(p, nw::kRequiredTemp, kUnknown);
+        x.nset(p, nw::kPressureLimit, kUnknown);
+    }
+    x.setI(cw::kInletNode, in);
+    x.setI(cw::kOutletNode, out);
+    if (x.i(cw::kElecMeter) > 0) x.setI(cw::kElecMeter, NEWNODE(rs, sys, -g, x.c, x.i(cw::kElecMeter), 11, 2, 7, 1.0f));
+    if (x.i(cw::kAuxMeter) > 0) x.setI(cw::kAuxMeter, NEWNODE(rs, sys, -g, x.c, x.i(cw::kAuxMeter), 11, 2, 7, 1.0f));
+}
+
+void setup205(Comp& x) {
+    RunState& rs = x.rs;
+    const std::int32_t sys = x.i(cw::kSystem);
+    if (sys != 0) {
+        x.setI(cw::kRefrigerant, rs.aa.i(static_cast<std::int64_t>(sys) + rfgwords::system::kRefrigerant));
+        x.setI(cw::kRefHeat, IA_REFGHREF(rs, sys));
+    }
+    const std::int32_t g = x.i(cw::kSuctionGroup);
+    x.setI(cw::kControlNode, g != 0 ? LOCATENODE(rs, 0, 0, g, 0, 21, 0) : 0);
+}
+
+void setup208(Comp& x) {
+    RunState& rs = x.rs;
+    const std::int32_t par = rs.plt.ptrjsp.i(plantwords::ptrjsp::kParameters);
+    auto tol = [&](int w) {
+        const float v = par > 0 ? rs.aa.r(static_cast<std::int64_t>(par) + w) : 0.0f;
+        return v > 0.0f ? v : 0.01f;
+    };
+    namespace pp = plantwords::params;
+    const std::int32_t out = x.outlet();
+    std::int32_t links = x.link(out);
+    TestedVars t{};
+    t[0] = TestedVar{out + nw::kFlow, tol(pp::kFlowTolerance), 2};
+    t[1] = TestedVar{out + nw::kEnthalpy, tol(pp::kEnthalpyTolerance), 1};
+    const std::int32_t sys = x.i(cw::kSystem), g = x.i(cw::kSuctionGroup);
+    x.setI(cw::kHistory, NEWHISTORY(rs, sys, g, x.c, links, 0, 0, 10, 1.25f, t));
+}
+
+void dump210(Comp& x) {
+    RunState& rs = x.rs;
+    if (x.i(cw::kPrev) == 0) {
+        listing(rs, " COMPRESSORs");
+        char h[96];
+        std::snprintf(h, sizeof h, " %-32s%10s%10s%10s%10s%10s%10s", "", "Jcp", "Kri", "Kro", "Ctrl", "Elec", "Aux");
+        listing(rs, h);
+    }
+    char b[128];
+    std::snprintf(b, sizeof b, " %-32s%10d%10d%10d%10d%10d%10d", x.name().c_str(), x.c, x.inlet(), x.outlet(),
+                  x.i(cw::kControlNode), x.i(cw::kElecMeter), x.i(cw::kAuxMeter));
+    listing(rs, b);
+}
+
+void compressor(RunState& rs, std::int32_t mode, std::int32_t c, bool centrifugal) {
+    if (c <= 0) return;
+    Comp x{rs, c, centrifugal};
+    switch (mode) {
+        case 21: capacity21(x); break;
+        case 32: clear32(x); break;
+        case 33: accumulate33(x); break;
+        case 38:
+        case 39: finish(x, mode); break;
+        case 52:
+            if (x.i(cw::kReportRecord) != 0) REPORT_H(rs, 52, x.i(cw::kReportRecord));
+            break;
+        case 50: compression::compressorStatistics(rs, c); break;
+        case 54: compression::compressorRecords(rs, c); break;
+        case 62: hourly62(x); break;
+        case 110: design110(x); break;
+        case 111: design111(x); break;
+        case 119: design119(x); break;
+        case 201: setup201(x); break;
+        case 203: setup203(x); break;
+        case 205: setup205(x); break;
+        case 208: setup208(x); break;
+        case 210: dump210(x); break;
+        default: break;
+    }
+}
+
+}  // namespace
+
+void COMPRESSOR_HERMETICRECIP(RunState& rs, std::int32_t mode, std::int32_t c) { compressor(rs, mode, c, false); }
+void COMPRESSOR_CENTRIFUGAL(RunState& rs, std::int32_t mode, std::int32_t c) { compressor(rs, mode, c, true); }
+
+void COMPRESSORALGS(RunState& rs, std::int32_t mode, std::int32_t j) {
+    if (j <= 0) return;
+    const std::int32_t c = isTagged(rs, j, idents::kNode) ? rs.aa.i(static_cast<std::int64_t>(j) + node::kOwner) : j;
+    if (c <= 0) return;
+    switch (rs.aa.i(static_cast<std::int64_t>(c) + cw::kType)) {
+        case 1: COMPRESSOR_HERMETICRECIP(rs, mode, c); break;
+        case 2: COMPRESSOR_CENTRIFUGAL(rs, mode, c); break;
+        default: break;  // no such model: nothing to do
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,812 @@
+// The suction group: finds each hour the saturated suction temperature at
+// which its running compressors pump the suction flow, inside a control
+// range around its setpoint (fixed, scheduled or floating with the loads);
+// stages the compressors, bypasses hot gas (with liquid injection), cycles
+// the last stage inside the throttling range, carries an auxiliary load, and
+// does its design-day set-up and checks.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/csupport/framework.h"
+#include "engine/csupport/summaries.h"
+#include "engine/messages.h"
+#include "engine/plant.h"
+#include "engine/plt/words.h"
+#include "engine/rfg/compressor.h"
+#include "engine/rfg/equipctrl.h"
+#include "engine/rfg/frame.h"
+#include "engine/rfg/properties.h"
+#include "engine/rfg/refrigerant.h"
+#include "compression_reports.h"
+
+namespace engine {
+
+namespace {
+
+namespace sg = rfgwords::suctiongroup;
+namespace nw = rfgwords::node;
+
+constexpr float kNotGiven = -66666.0f;
+constexpr float kNone = -88888.0f;
+constexpr float kSet = -888.0f;
+constexpr float kNoLimit = 1.0e10f;
+constexpr int kSteps = 100;       // search steps beyond the control range
+constexpr float kStep = 10.0f;    // F per search step
+constexpr int kIterations = 100;  // balance-point iterations
+constexpr const char* kLabel = "SuctionGroup    ";
+
+struct Group {
+    RunState& rs;
+    std::int32_t g;
+    float r(int w) const { return rs.aa.r(static_cast<std::int64_t>(g) + w); }
+    std::int32_t i(int w) const { return rs.aa.i(static_cast<std::int64_t>(g) + w); }
+    void set(int w, float v) { rs.aa.setR(static_cast<std::int64_t>(g) + w, v); }
+    void setI(int w, std::int32_t v) { rs.aa.setI(static_cast<std::int64_t>(g) + w, v); }
+    float n(std::int32_t p, int w) const { return p != 0 ? rs.aa.r(static_cast<std::int64_t>(p) + w) : 0.0f; }
+    void nset(std::int32_t p, int w, float v) {
+        if (p != 0) rs.aa.setR(static_cast<std::int64_t>(p) + w, v);
+    }
+    std::int32_t link(std::int32_t p) const { return p != 0 ? rs.aa.i(static_cast<std::int64_t>(p) + node::kLink) : 0; }
+    std::int32_t refg() const { return i(sg::kRefrigerant); }
+    float tsat(float p) const { return REFGT_FP(rs, refg(), p); }
+    float psat(float t) const { return REFGP_FT(rs, refg(), t); }
+    float href() const { return i(sg::kRefHeat) != 0 ? rs.aa.r(i(sg::kRefHeat)) : 0.0f; }
+    std::int32_t suction() const { return i(sg::kSuctionNode); }
+    std::int32_t discharge() const { return i(sg::kDischargeNode); }
+    // The node that carries the group's discharge (the replacement node when
+    // there are no compressors).
+    std::int32_t outlet() const { return discharge() != 0 ? discharge() : i(sg::kSpareDischarge); }
+    std::int32_t control() const { return i(sg::kControlNode); }
+    float tr() const { return r(sg::kThrottle); }
+    std::string name() const { return componentName(rs, g); }
+};
+
+float param(RunState& rs, int w, float fallback) {
+    const std::int32_t par = rs.plt.ptrjsp.i(plantwords::ptrjsp::kParameters);
+    const float v = par > 0 ? rs.aa.r(static_cast<std::int64_t>(par) + w) : 0.0f;
+    return v > 0.0f ? v : fallback;
+}
+
+float scheduleValue(RunState& rs, std::int32_t p) { return rs.rfg.scheduleValue ? rs.rfg.scheduleValue(rs, p) : 0.0f; }
+
+std::vector<std::int32_t> linkedNodes(const Group& y, std::int32_t p) {
+    std::vector<std::int32_t> out;
+    const std::int32_t l = y.link(p);
+    if (l == 0) return out;
+    if (!isTagged(y.rs, l, idents::kNodeList)) {
+        out.push_back(l);
+        return out;
+    }
+    const std::int32_t c = listCount(y.rs, l);
+    for (std::int32_t k = 1; k <= c; ++k)
+        if (listItem(y.rs, l, k) != 0) out.push_back(listItem(y.rs, l, k));
+    return out;
+}
+
+std::string two(std::int32_t v) {
+    char b[16];
+    std::snprintf(b, sizeof b, "%2d", static_cast<int>(v));
+    return b;
+}
+std::string fixed(float v, int width, int decimals) {
+    char b[48];
+    std::snprintf(b, sizeof b, "%*.*f", width, decimals, static_cast<double>(v));
+    return b;
+}
+std::string when(RunState& rs) {
+    const auto& t = rs.sim.time;
+    return two(t.i(time_::kMonth)) + "/" + two(t.i(time_::kDay)) + "/" + two(t.i(time_::kHour));
+}
+
+void errorBox(RunState& rs, std::string_view text) { MESSAGEBOX(rs, text, "SUCTION-GROUP Errors"); }
+
+// ---- the control range -----------------------------------------------------
+
+struct Range {
+    float mid, upper, lower;
+};
+
+Range controlRange(Group& y) {
+    const float tr = y.tr();
+    const float top = y.r(sg::kSetptT) - 0.5f * tr;
+    float m = top;
+    const std::int32_t type = y.i(sg::kCtrl);
+    switch (type) {
+        case 1: m = y.r(sg::kMidpointT); break;
+        case 2: m = scheduleValue(y.rs, y.i(sg::kMidpointSchedule)); break;
+        case 3: {
+            const std::int32_t sn = y.suction();
+            const float limit = y.n(sn, nw::kPressureLimit);
+            if (y.n(sn, nw::kRequiredFlow) > 0.0f && limit > kSet) {
+                m = y.tsat(limit) - 1.0f;
+                m = std::min(m, y.r(sg::kUpperInForce));
+                m = std::max(m, y.r(sg::kLowerInForce));
+            }
+            break;
+        }
+        default: break;
+    }
+    Range rg;
+    rg.mid = m;
+    rg.upper = type == 3 ? m : m + 0.5f * tr;
+    rg.lower = rg.upper - tr;
+    return rg;
+}
+
+// ---- the balance -------------------------------------------------------------
+
+struct Balance {
+    Group& y;
+    std::vector<std::int32_t> units;  // the compressors' inlet nodes
+    Range rg;
+    std::int32_t type = 0;
+    float load = 0.0f;
+    float tol = 0.01f;
+
+    RunState& rs() { return y.rs; }
+    void signal(float s) { y.nset(y.control(), node::kVars, s); }
+    void signalAt(float t) {
+        if (type == 0) {
+            signal(1.0f);
+        } else {
+            const float tr = y.tr();
+            signal(tr > 0.0f ? std::clamp((t - rg.lower) / tr, 0.0f, 1.0f) : 1.0f);
+        }
+    }
+    void offer(float t) { y.nset(y.discharge(), nw::kRequiredTemp, t); }
+    void each(std::int32_t mode) {
+        for (auto u : units) COMPRESSORALGS(rs(), mode, u);
+    }
+    bool running(std::int32_t u) const { return y.n(u, nw::kRunning) > 0.0f; }
+    // Capacity of the running compressors at temperature t.
+    float capacity(float t) {
+        offer(t);
+        float c = 0.0f;
+        for (auto u : units) {
+            if (!running(u)) continue;
+            COMPRESSORALGS(rs(), 21, u);
+            c += y.n(u, nw::kCapacityFlow);
+        }
+        return c;
+    }
+
+    // Regula-falsi search between the brackets, each step kept away from the
+    // bracket ends.
+    float solve(float tlo, float clo, float thi, float chi) {
+        float t = tlo;
+        for (int it = 1; it <= kIterations; ++it) {
+            const float span = chi - clo;
+            const float f = span != 0.0f ? std::clamp((load - clo) / span, 0.15f, 0.85f) : 0.5f;
+            t = tlo + f * (thi - tlo);
+            signalAt(t);
+            const float c = capacity(t);
+            if (std::fabs(1.0f - c / load) < tol) return t;
+            if (c > load) {
+                thi = t;
+                chi = c;
+            } else {
+                tlo = t;
+                clo = c;
+            }
+            if (it == kIterations) CNVGMSG2(rs(), 3, kLabel, y.g);
+        }
+        return t;
+    }
+
+    void curveLimit(bool upper) {
+        const int count = upper ? sg::kUpperHours : sg::kLowerHours;
+        const int warned = upper ? sg::kUpperWarned : sg::kLowerWarned;
+        y.setI(count, y.i(count) + 1);
+        if (y.i(warned) != 0) return;
+        y.setI(warned, 1);
+        RunState& r = rs();
+        MSGSIM(r, -2);
+        messageLine(r, "Suction-Group: " + y.name() + " has exceeded");
+        messageLine(r, std::string("the ") + (upper ? "upper" : "lower") + " limit of suction temperature on a compressor");
+        messageLine(r, "capacity curve and cannot solve for the balance point.");
+        messageLine(r, std::string("Compressors will operate at the ") + (upper ? "top" : "bottom") + " of their curve which");
+        messageLine(r, std::string("may cause compressor power and discharge mass flow rates to"));
+        messageLine(r, std::string("be ") + (upper ? "understated" : "overstated") + ".  First occurence: " + when(r));
+    }
+
+    // Steps beyond the range (up when short of capacity, down when in
+    // excess) until the load is bracketed or the curves stop changing.
+    float search(bool up, float t0, float c0) {
+        float t = t0, prev = c0;
+        float tb = t0, cb = c0;  // the bracket found so far
+        for (int k = 1; k <= kSteps; ++k) {
+            t += up ? kStep : -kStep;
+            const float c = capacity(t);
+            if (up ? c > load : c <= load) return up ? solve(tb, cb, t, c) : solve(t, c, tb, cb);
+            if (up ? c > prev : c < prev) {
+                tb = t;
+                cb = c;
+                prev = c;
+                continue;
+            }
+            curveLimit(up);
+            return t;
+        }
+        // No bracket within the search: run at the last stepped temperature.
+        CNVGMSG2(rs(), up ? 1 : 2, kLabel, y.g);
+        return t;
+    }
+
+    // Runs the compressors at t for the hour: flows scaled to the load.
+    void finishAt(float t) {
+        y.nset(y.control(), node::kSecondVar, 1.0f);
+        each(32);
+        offer(t);
+        float f = 0.0f;
+        for (auto u : units) {
+            if (!running(u)) continue;
+            COMPRESSORALGS(rs(), 33, u);
+            f += y.n(u, nw::kFlow);
+        }
+        y.set(sg::kSuctionT, t);
+        y.set(sg::kOnFraction, 1.0f);
+        y.set(sg::kOffCapacity, 0.0f);
+        y.nset(y.control(), nw::kFlow, f > 0.0f ? load / f : 0.0f);
+    }
+
+    // The last stage cycles: the hour is split between the trim compressor
+    // on (suction pulled down) and off (suction rising), each a trapezoid
+    // over six points of the throttling range.
+    void cycle(std::int32_t trim) {
+        RunState& r = rs();
+        static constexpr double kWeights[6] = {0.5, 1, 1, 1, 1, 0.5};
+        double tk[6], q[6], qt[6], a[6], b[6];
+        const float tr = y.tr();
+        for (int k = 0; k < 6; ++k) {
+            const float s = 0.2f * static_cast<float>(k);
+            const float t = rg.lower + s * tr;
+            tk[k] = t;
+            signal(s);
+            q[k] = capacity(t);
+            qt[k] = trim != 0 && running(trim) ? y.n(trim, nw::kCapacityFlow) : 0.0f;
+        }
+        const double l = load;
+        constexpr double kTiny = 1.0e-6;
+        double sa = 0.0, sb = 0.0;
+        for (int k = 0; k < 6; ++k) {
+            a[k] = kWeights[k] / std::max(q[k] - l, kTiny);
+            b[k] = kWeights[k] / std::max(std::fabs(l - (q[k] - qt[k])), kTiny);
+            sa += a[k];
+            sb += b[k];
+        }
+        double qon = 0.0, qoff = 0.0;
+        for (int k = 0; k < 6; ++k) {
+            a[k] /= sa;
+            b[k] /= sb;
+            qon += a[k] * q[k];
+            qoff += b[k] * (q[k] - qt[k]);
+        }
+        double f = qon != qoff ? (l - qoff) / (qon - qoff) : 1.0;
+        if (l < qoff || l > qon || f < 0.0 || f > 1.0) {
+            messageLine(r, "Compressor cycling error: " + y.name());
+            f = std::clamp(f, 0.0, 1.0);
+        }
+        each(32);
+        double tmean = 0.0;
+        for (int k = 0; k < 6; ++k) {
+            signal(0.2f * static_cast<float>(k));
+            offer(static_cast<float>(tk[k]));
+            const double on = f * a[k], other = f * a[k] + (1.0 - f) * b[k];
+            for (auto u : units) {
+                if (!running(u)) continue;
+                y.nset(y.control(), node::kSecondVar, static_cast<float>(u == trim ? on : other));
+                COMPRESSORALGS(r, 33, u);
+                if (r.status() == wctrl::kErrors) return;
+            }
+            tmean += tk[k] * other;
+        }
+        y.nset(y.control(), nw::kFlow, 1.0f);
+        y.set(sg::kSuctionT, static_cast<float>(tmean));
+        y.set(sg::kOnFraction, static_cast<float>(f));
+        y.set(sg::kOffCapacity, static_cast<float>(qoff));
+    }
+};
+
+void clearBypass(Group& y) {
+    for (int w : {sg::kBypassNode, sg::kInjectionNode, sg::kSourceNode}) y.nset(y.i(w), nw::kFlow, 0.0f);
+}
+
+// Hot-gas bypass: true when gas is bypassed this hour (the load then
+// becomes the capacity at the bypass setpoint).
+bool bypass(Group& y, Balance& bl, std::int32_t mode) {
+    const float tb = y.r(sg::kHgbSetptT);
+    bl.signalAt(tb);
+    const float cb = bl.capacity(tb);
+    // Gas is bypassed only when the load alone cannot hold the suction at
+    // the setpoint; a load above that capacity never draws gas backwards.
+    if (cb <= bl.load) {
+        clearBypass(y);
+        if (y.i(sg::kBypassHistory) != 0) CNVGCHECK(y.rs, mode == 32 ? 1 : 0, y.i(sg::kBypassHistory));
+        return false;
+    }
+    const float b = cb - bl.load;
+    bl.load = cb;
+    const std::int32_t bn = y.i(sg::kBypassNode), jn = y.i(sg::kInjectionNode), sn = y.i(sg::kSourceNode);
+    const float hg = y.n(y.i(sg::kSourceLinked), nw::kEnthalpy);
+    if (jn == 0) {
+        y.nset(bn, nw::kFlow, b);
+        y.nset(bn, nw::kEnthalpy, hg);
+        y.nset(sn, nw::kFlow, -b);
+        y.nset(sn, nw::kEnthalpy, hg);
+    } else {
+        const float hb = REFGH_VAPOR_FSP(y.rs, y.refg(), y.r(sg::kHgbSuperheat), y.n(y.i(sg::kBypassLinked), nw::kPressure));
+        const float hl = y.n(y.i(sg::kInjectionLinked), nw::kEnthalpy);
+        const float x = hg != hl ? (hg - hb) / (hg - hl) : 0.0f;
+        y.nset(bn, nw::kFlow, b);
+        y.nset(bn, nw::kEnthalpy, hb);
+        y.nset(jn, nw::kFlow, x * b);
+        y.nset(jn, nw::kEnthalpy, hl);
+        y.nset(sn, nw::kFlow, (x - 1.0f) * b);
+        y.nset(sn, nw::kEnthalpy, hg);
+    }
+    const float href = y.href();
+    for (auto p : {bn, jn, sn}) y.nset(p, nw::kHeat, (y.n(p, nw::kEnthalpy) - href) * y.n(p, nw::kFlow));
+    return true;
+}
+
+void auxiliary(Group& y) {
+    if (y.r(sg::kAuxKw) <= 0.0f) return;
+    RunState& rs = y.rs;
+    const float kw = y.r(sg::kAuxKw), on = y.r(sg::kOnFraction);
+    const bool cycling = on < 1.0f && y.r(sg::kOffCapacity) < 0.001f;
+    float p = 0.0f;
+    switch (y.i(sg::kAuxMode)) {
+        case 1: p = kw; break;
+        case 2: p = cycling ? kw * on : kw; break;
+        case 3: p = cycling ? kw * (1.0f - on) : 0.0f; break;
+        case 4: p = kw * scheduleValue(rs, y.i(sg::kAuxSchedule)); break;
+        default: p = 0.0f; break;  // no other method exists: no auxiliary power
+    }
+    const std::int32_t e = y.i(sg::kAuxMeter);
+    if (e == 0) return;
+    const float old = y.n(e, node::kSecondVar);
+    const float tol = param(rs, plantwords::params::kLoadTolerance, 0.01f);
+    const std::int32_t l = y.link(e);
+    if (l > 0 && ((p <= 0.0f && old > 0.0f) || (p > 0.0f && std::fabs(1.0f - old / p) > tol)))
+        rs.aa.setI(static_cast<std::int64_t>(l) + node::kIterFlag, y.g);
+    y.nset(e, node::kSecondVar, p);
+}
+
+void hourly(Group& y, std::int32_t mode) {
+    RunState& rs = y.rs;
+    const std::int32_t sn = y.suction(), dn = y.discharge(), out = y.outlet();
+    float flow, demand, h, tmin, pmin, pmax, lmin, lmax;
+    REFGNODE(rs, sn, flow, demand, h, tmin, pmin, pmax, lmin, lmax);
+    y.nset(sn, nw::kFlow, flow);
+    y.nset(sn, nw::kRequiredFlow, demand);
+    y.nset(sn, nw::kPressureLimit, lmin);
+    if (flow > 0.0f) y.nset(sn, nw::kEnthalpy, h);
+    y.nset(sn, nw::kHeat, (y.n(sn, nw::kEnthalpy) - y.href()) * flow);
+    y.nset(out, nw::kHeat, y.n(sn, nw::kHeat));
+    y.nset(out, nw::kEnthalpy, y.n(sn, nw::kEnthalpy));
+    Balance bl{y, {}, controlRange(y)};
+    bl.type = y.i(sg::kCtrl);
+    bl.tol = param(rs, plantwords::params::kFlowTolerance, 0.01f);
+    bl.load = flow;
+    if (y.i(sg::kHotGasBypass) == 1) bl.load -= y.n(y.i(sg::kBypassNode), nw::kFlow);
+    y.set(sg::kMidpoint, bl.rg.mid);
+    bool compressors = dn != 0;
+    if (!compressors) {
+        y.set(sg::kSuctionT, bl.rg.mid);
+        y.set(sg::kUpperT, sg::kNotSolved);
+        y.set(sg::kOnFraction, 1.0f);
+        y.set(sg::kOffCapacity, 0.0f);
+        const float p = y.psat(bl.rg.mid);
+        y.nset(sn, nw::kPressure, p);
+        y.nset(out, nw::kPressure, p);
+    } else {
+        bl.units = linkedNodes(y, dn);
+        y.set(sg::kUpperT, bl.rg.upper);
+        if (bl.load <= 0.0f) {
+            bl.each(32);
+            if (y.i(sg::kHotGasBypass) == 1) clearBypass(y);
+            y.set(sg::kSuctionT, bl.rg.lower);
+            y.set(sg::kUpperT, sg::kNotSolved);
+            y.set(sg::kOnFraction, 1.0f);
+            y.set(sg::kOffCapacity, 0.0f);
+        } else {
+            // Capacity at the top of the range, and which compressors run.
+            bl.signal(1.0f);
+            bl.offer(bl.rg.upper);
+            bl.each(21);
+            float cu = 0.0f;
+            std::int32_t trim = 0;
+            if (bl.type == 0) {
+                for (auto u : bl.units) {
+                    y.nset(u, nw::kRunning, 1.0f);
+                    cu += y.n(u, nw::kCapacityFlow);
+                }
+            } else {
+                const std::int32_t list = y.link(dn);
+                if (y.i(sg::kHourCtrl) != 0) {
+                    REFG_EQUIPCTRL(rs, y.i(sg::kHourCtrl), y.i(sg::kLastCtrl), list, bl.load, cu, trim, y.g);
+                } else {
+                    REFG_EQUIPCTRLDEFAULT(rs, list, bl.load, cu, trim, y.g);
+                }
+                y.setI(sg::kLastCtrl, y.i(sg::kHourCtrl));
+                bl.signal(0.0f);
+            }
+            if (bl.type == 0) bl.signal(1.0f);
+            const float cl = bl.capacity(bl.rg.lower);
+            bool done = false;
+            if (y.i(sg::kHotGasBypass) == 1 && bypass(y, bl, mode)) {
+                bl.finishAt(y.r(sg::kHgbSetptT));
+                done = true;
+            }
+            if (!done) {
+                const float l = bl.load;
+                if (l > cu) {
+                    bl.signal(1.0f);
+                    bl.finishAt(bl.search(true, bl.rg.upper, cu));
+                } else if (l < cl) {
+                    if (bl.type == 0 || y.i(sg::kCycleLastStage) == 0) {
+                        bl.signal(bl.type == 0 ? 1.0f : 0.0f);
+                        bl.finishAt(bl.search(false, bl.rg.lower, cl));
+                    } else if (cu > 0.0f && 1.0f - l / cu < bl.tol) {
+                        bl.signal(1.0f);
+                        bl.finishAt(bl.rg.upper);
+                    } else if (cl > 0.0f && 1.0f - l / cl < bl.tol) {
+                        bl.signal(0.0f);
+                        bl.finishAt(bl.rg.lower);
+                    } else {
+                        bl.cycle(trim);
+                        if (rs.status() == wctrl::kErrors) return;
+                    }
+                } else {
+                    bl.finishAt(bl.solve(bl.rg.lower, cl, bl.rg.upper, cu));
+                }
+            }
+        }
+        const float p = y.psat(y.r(sg::kSuctionT));
+        y.nset(sn, nw::kPressure, p);
+        y.nset(dn, nw::kPressure, p);
+        bl.each(mode + 7);
+        float kw = 0.0f;
+        for (auto u : bl.units) {
+            const std::int32_t c = rs.aa.i(static_cast<std::int64_t>(u) + node::kOwner);
+            if (c > 0) kw += rs.aa.r(static_cast<std::int64_t>(c) + rfgwords::compressor::kHourKw);
+        }
+        y.set(sg::kCompressorKw, kw);
+    }
+    const std::int32_t hs = y.i(sg::kSuctionHistory), hd = y.i(sg::kDischargeHistory);
+    if (hs != 0) CNVGCHECK(rs, mode == 31 ? 0 : 1, hs);
+    if (hd != 0) CNVGCHECK(rs, mode == 31 ? 1 : 0, hd);
+    y.nset(out, nw::kFlow, compressors ? bl.load : flow);
+    auxiliary(y);
+}
+
+// ---- end of hour, design -----------------------------------------------------
+
+void floating42(Group& y) {
+    const std::int32_t sn = y.suction();
+    const float need = y.n(sn, nw::kPressureLimit), have = y.n(sn, nw::kPressure);
+    if (!(y.n(sn, nw::kRequiredFlow) > 0.0f && need > 0.0f && have - need > -0.01f)) return;
+    const float req = y.tsat(need);
+    const float excess = y.tsat(have) - req;
+    if (excess <= y.r(sg::kFloatExcess)) return;
+    const auto& t = y.rs.sim.time;
+    y.set(sg::kFloatExcess, excess);
+    y.set(sg::kFloatRequiredT, req);
+    y.set(sg::kFloatMonth, static_cast<float>(t.i(time_::kMonth)));
+    y.set(sg::kFloatDay, static_cast<float>(t.i(time_::kDay)));
+    y.set(sg::kFloatHour, static_cast<float>(t.i(time_::kHour)));
+}
+
+void floating47(Group& y) {
+    if (y.r(sg::kFloatExcess) <= 0.0f) return;
+    RunState& rs = y.rs;
+    MSGSIM(rs, -3);
+    messageLine(rs, "Suction-group: " + y.name() + " has a suction");
+    messageLine(rs, "temperature higher than required by the worst case load.");
+    messageLine(rs, "Loads may float. Peak occurrance:" + two(static_cast<std::int32_t>(y.r(sg::kFloatMonth))) + "/" +
+                        two(static_cast<std::int32_t>(y.r(sg::kFloatDay))) + "/" +
+                        two(static_cast<std::int32_t>(y.r(sg::kFloatHour))));
+    const float req = y.r(sg::kFloatRequiredT);
+    messageLine(rs, "Suction T/Required T:" + fixed(req + y.r(sg::kFloatExcess), 7, 2) + fixed(req, 7, 2));
+}
+
+void design111(Group& y) {
+    RunState& rs = y.rs;
+    const std::int32_t sn = y.suction(), out = y.outlet(), dn = y.discharge();
+    float flow, demand, h, tmin, pmin, pmax, lmin, lmax;
+    REFGNODE(rs, sn, flow, demand, h, tmin, pmin, pmax, lmin, lmax);
+    y.nset(sn, nw::kFlow, flow);
+    y.nset(sn, nw::kRequiredFlow, demand);
+    y.nset(sn, nw::kPressureLimit, lmin);
+    if (flow > 0.0f) y.nset(sn, nw::kEnthalpy, h);
+    if (flow == 0.0f) return;
+    const float tr = y.tr();
+    float td;
+    if (y.r(sg::kSetptT) != kNotGiven) {
+        td = y.r(sg::kSetptT);
+    } else if (y.r(sg::kMidpointT) != kNotGiven) {
+        td = y.r(sg::kMidpointT) + 0.5f * tr;
+    } else {
+        td = y.tsat(lmin);
+    }
+    const float p = y.psat(td);
+    y.nset(sn, nw::kPressure, p);
+    y.nset(sn, nw::kHeat, (y.n(sn, nw::kEnthalpy) - y.href()) * flow);
+    y.nset(out, nw::kFlow, flow);
+    y.nset(out, nw::kHeat, y.n(sn, nw::kHeat));
+    y.nset(out, nw::kEnthalpy, y.n(sn, nw::kEnthalpy));
+    y.nset(out, nw::kPressure, p);
+    if (dn != 0) {
+        y.nset(dn, nw::kRequiredTemp, td);
+        for (auto u : linkedNodes(y, dn)) COMPRESSORALGS(rs, 111, u);
+    }
+    y.nset(y.i(sg::kAuxMeter), node::kSecondVar, y.r(sg::kAuxKw));
+}
+
+void design119(Group& y) {
+    RunState& rs = y.rs;
+    const std::int32_t sn = y.suction(), dn = y.discharge();
+    const float flow = y.n(sn, nw::kFlow);
+    if (flow == 0.0f) {
+        MSGSIM(rs, -1);
+        messageLine(rs, "Suction-group: " + y.name() + " has no design flow");
+        errorBox(rs, "A suction-group has zero design flow");
+        return;
+    }
+    if (y.r(sg::kSetptT) == kNotGiven) y.set(sg::kSetptT, y.tsat(y.n(sn, nw::kPressure)));
+    if (dn != 0) {
+        float d, demand, h, tmin, pmin, pmax, lmin, lmax;
+        REFGNODE(rs, dn, d, demand, h, tmin, pmin, pmax, lmin, lmax);
+        if (1.01f * d < flow) {
+            MSGSIM(rs, -2);
+            messageLine(rs, "Suction-group: " + y.name() + " has a design");
+            messageLine(rs, "refrigerant flow of" + fixed(flow, 8, 1) + " lbs/hr, but the design ");
+            messageLine(rs, "compressor capacity is only" + fixed(d, 8, 1) + " lbs/hr.");
+        }
+    }
+    const float tr = y.tr();
+    if (y.r(sg::kMidpointT) == kNotGiven) {
+        // Without a pressure the loads require, the middle of the range
+        // below the setpoint (not the bottom of the refrigerant table).
+        const float limit = y.n(sn, nw::kPressureLimit);
+        y.set(sg::kMidpointT, limit > kSet ? y.tsat(limit) - 0.5f * tr : y.r(sg::kSetptT) - 0.5f * tr);
+    }
+    y.set(sg::kUpperInForce, y.r(sg::kFloatUpper) != kNotGiven ? y.r(sg::kFloatUpper) : kNoLimit);
+    y.set(sg::kLowerInForce, y.r(sg::kFloatLower) != kNotGiven ? y.r(sg::kFloatLower) : -kNoLimit);
+    y.set(sg::kFifthTR, 0.2f * tr);
+    if (tr != 0.0f) y.set(sg::kInvTR, 1.0f / tr);
+    y.set(sg::kHalfTR, 0.5f * tr);
+    const std::int32_t rf = y.refg();
+    // The table's lowest temperature, also for a table given from hot to cold.
+    const float tlow = rf != 0 ? rs.aa.r(static_cast<std::int64_t>(rf) + rfgwords::refrigerant::kTempLow) : -kNoLimit;
+    const float lowest = y.r(sg::kSetptT) - tr;
+    if (lowest < tlow) {
+        MSGSIM(rs, -1);
+        messageLine(rs, "Suction-group: " + y.name() + " has a control range");
+        messageLine(rs, "outside the bounds of the refrigerant table.");
+        messageLine(rs, "Table minimum: " + fixed(tlow, 5, 0) + " Minimum setpoint: " + fixed(lowest, 5, 0));
+        errorBox(rs, "A suction-group control range is below\r the minimum value in the refrigerant table");
+        return;
+    }
+    if (y.i(sg::kHotGasBypass) == 1) y.nset(y.i(sg::kBypassNode), nw::kPressureLimit, kNoLimit);
+    const std::int32_t hs = y.i(sg::kSuctionHistory);
+    if (hs != 0) {
+        const float sp = y.r(sg::kSetptT);
+        HSTYERROR(rs, hs, 1, y.psat(sp) - y.psat(sp - 0.5f));
+    }
+}
+
+// ---- set-up ------------------------------------------------------------------
+
+void setup201(Group& y) {
+    RunState& rs = y.rs;
+    y.setI(sg::kSystem, JCOMPONENT(rs, 29, y.i(sg::kSystem)));
+    y.setI(sg::kDischargeCircuit, JCOMPONENT(rs, 22, y.i(sg::kDischargeCircuit)));
+    y.setI(sg::kHgbCircuit, JCOMPONENT(rs, 22, y.i(sg::kHgbCircuit)));
+    y.setI(sg::kHgbLiquidCircuit, JCOMPONENT(rs, 22, y.i(sg::kHgbLiquidCircuit)));
+    y.setI(sg::kEquipCtrl, JCOMPONENT(rs, 11, y.i(sg::kEquipCtrl)));
+    y.setI(sg::kAuxMeter, JCOMPONENT(rs, 13, y.i(sg::kAuxMeter)));
+    y.setI(sg::kEndUseRef, JCOMPONENT(rs, 18, y.i(sg::kEndUseRef)));
+}
+
+std::int32_t refgNode(Group& y, std::int32_t key2, std::int32_t attached, int cls, int port, std::int32_t eu,
+                      float weight) {
+    const std::int32_t p = NEWNODE(y.rs, y.i(sg::kSystem), key2, y.g, attached, cls, port, eu, weight);
+    y.nset(p, nw::kRequiredTemp, kNone);
+    y.nset(p, nw::kPressureLimit, kNone);
+    return p;
+}
+
+void setup203(Group& y) {
+    RunState& rs = y.rs;
+    const std::int32_t sys = y.i(sg::kSystem), key2 = -y.g;
+    const std::int32_t eu = NEWENDUSE(rs, y.g);
+    y.setI(sg::kSuctionNode, refgNode(y, key2, 0, 62, 1, eu, 1.0f));
+    y.setI(sg::kDischargeNode, refgNode(y, key2, 0, 62, 2, eu, 1.0f));
+    if (y.i(sg::kHotGasBypass) == 1) {
+        REFGX(rs, y.g, y.i(sg::kHgbCircuit), y.i(sg::kHgbLiquidCircuit), y.i(sg::kDischargeCircuit));
+        const std::int32_t rc = y.i(sg::kHgbCircuit);
+        const bool ours = rc != 0 && rs.aa.i(static_cast<std::int64_t>(rc) + rfgwords::circuit::kSuctionGroup) == y.g;
+        if (!ours) {
+            MSGSIM(rs, -1);
+            messageLine(rs, "Suction-group: " + y.name() + " has hot gas bypass");
+            messageLine(rs, "attached to a suction circuit that does not feed this");
+            messageLine(rs, "suction-group.");
+            errorBox(rs, "Hot-gas bypass may not crossconnect suction groups");
+            return;
+        }
+        y.setI(sg::kBypassNode, refgNode(y, key2, rc, 62, 2, 0, 1.0f));
+        if (y.i(sg::kHgbLiquidCircuit) != 0)
+            y.setI(sg::kInjectionNode, refgNode(y, key2, y.i(sg::kHgbLiquidCircuit), 61, 1, 0, 1.0f));
+        y.setI(sg::kSourceNode, refgNode(y, key2, y.i(sg::kDischargeCircuit), 63, 2, 0, 1.0f));
+    }
+    y.setI(sg::kControlNode, NEWNODE(rs, sys, key2, y.g, 0, 21, 1, 0, 0.0f));
+    if (y.i(sg::kAuxMeter) > 0) y.setI(sg::kAuxMeter, NEWNODE(rs, sys, key2, y.g, y.i(sg::kAuxMeter), 11, 2, 7, 1.0f));
+}
+
+void setup204(Group& y) {
+    RunState& rs = y.rs;
+    if (LOCATENODE(rs, 0, 0, 0, y.g, 62, 1) != 0) return;
+    MSGSIM(rs, -2);
+    messageLine(rs, "Suction-group: " + y.name() + " has no compressors");
+    messageLine(rs, "The suction temperature setpoint will be maintained all");
+    messageLine(rs, "hours, and no compressor energy will be calculated.");
+    std::int32_t dn = y.i(sg::kDischargeNode);
+    DETACHNODE(rs, dn);
+    y.setI(sg::kDischargeNode, 0);
+    const std::int32_t rc = y.i(sg::kDischargeCircuit);
+    const std::int32_t side = rc != 0 ? rs.aa.i(static_cast<std::int64_t>(rc) + rfgwords::circuit::kSide) : 3;
+    y.setI(sg::kSpareDischarge, refgNode(y, -y.g, rc, 60 + side, 2, 0, 1.0f));
+}
+
+void setup205(Group& y) {
+    RunState& rs = y.rs;
+    const std::int32_t sys = y.i(sg::kSystem);
+    if (sys != 0) {
+        y.setI(sg::kRefrigerant, rs.aa.i(static_cast<std::int64_t>(sys) + rfgwords::system::kRefrigerant));
+        y.setI(sg::kRefHeat, IA_REFGHREF(rs, sys));
+    }
+    if (y.link(y.suction()) == 0) {
+        MSGSIM(rs, -1);
+        messageLine(rs, "Suction-group: " + y.name() + " has no suction");
+        messageLine(rs, "circuits attached.");
+        errorBox(rs, "A suction-group must have a suction circuit");
+        return;
+    }
+    std::int32_t l = 0;
+    LISTNODES(rs, l, sys, -y.g, 0, 0, 0, 0);
+    y.setI(sg::kAllNodes, l);
+    l = 0;
+    LISTNODES(rs, l, sys, -y.g, y.g, 0, 0, 0);
+    y.setI(sg::kOwnNodes, l);
+}
+
+void setup206(Group& y) {
+    if (y.i(sg::kHotGasBypass) != 1) return;
+    y.setI(sg::kBypassLinked, y.link(y.i(sg::kBypassNode)));
+    if (y.i(sg::kInjectionNode) > 0) y.setI(sg::kInjectionLinked, y.link(y.i(sg::kInjectionNode)));
+    y.setI(sg::kSourceLinked, y.link(y.i(sg::kSourceNode)));
+}
+
+void setup208(Group& y) {
+    RunState& rs = y.rs;
+    namespace pp = plantwords::params;
+    const std::int32_t sys = y.i(sg::kSystem), sn = y.suction();
+    auto links = [&](std::int32_t p) {
+        std::int32_t l = 0;
+        for (auto n : linkedNodes(y, p)) LISTADD(rs, l, n);
+        return l;
+    };
+    TestedVars t{};
+    t[0] = TestedVar{sn + nw::kPressure, param(rs, pp::kHeadTolerance, 0.01f), 1};
+    y.setI(sg::kSuctionHistory, NEWHISTORY(rs, sys, y.g, y.g, links(sn), 0, 0, 10, 1.25f, t));
+    if (y.discharge() == 0 && y.outlet() != 0) {
+        const std::int32_t o = y.outlet();
+        TestedVars d{};
+        d[0] = TestedVar{o + nw::kFlow, param(rs, pp::kFlowTolerance, 0.01f), 2};
+        d[1] = TestedVar{o + nw::kEnthalpy, param(rs, pp::kEnthalpyTolerance, 0.01f), 1};
+        y.setI(sg::kDischargeHistory, NEWHISTORY(rs, sys, y.g, y.g, links(o), 0, 0, 10, 1.25f, d));
+    }
+    if (y.i(sg::kHotGasBypass) == 1 && y.i(sg::kBypassNode) != 0) {
+        const std::int32_t b = y.i(sg::kBypassNode);
+        TestedVars d{};
+        d[0] = TestedVar{b + nw::kFlow, param(rs, pp::kFlowTolerance, 0.01f), 2};
+        d[1] = TestedVar{b + nw::kEnthalpy, param(rs, pp::kEnthalpyTolerance, 0.01f), 1};
+        y.setI(sg::kBypassHistory, NEWHISTORY(rs, sys, y.g, y.g, links(b), 0, 0, 10, 1.25f, d));
+    }
+}
+
+void setup209(Group& y) {
+    std::int32_t all = 0, own = 0;
+    const std::int32_t sys = y.i(sg::kSystem);
+    LISTHSTYS(y.rs, all, sys, y.g, 0);
+    LISTHSTYS(y.rs, own, sys, y.g, y.g);
+    y.setI(sg::kAllHistories, all);
+    y.setI(sg::kOwnHistories, own);
+}
+
+void dump210(Group& y) {
+    RunState& rs = y.rs;
+    if (y.i(sg::kPrev) == 0) {
+        listing(rs, " SUCTION-GROUPs");
+        char h[160];
+        std::snprintf(h, sizeof h, " %-32s%10s%10s%10s%10s%10s%10s%10s%10s", "", "Jsg", "Suction", "Comp", "Dischg",
+                      "HGB Suc", "HGB Liq", "HGB Hi", "Ctrl");
+        listing(rs, h);
+    }
+    char b[160];
+    std::snprintf(b, sizeof b, " %-32s%10d%10d%10d%10d%10d%10d%10d%10d", y.name().c_str(), y.g, y.suction(),
+                  y.discharge(), y.i(sg::kSpareDischarge), y.i(sg::kBypassNode), y.i(sg::kInjectionNode),
+                  y.i(sg::kSourceNode), y.control());
+    listing(rs, b);
+}
+
+void hourly62(Group& y) {
+    RunState& rs = y.rs;
+    const std::int64_t b = y.i(sg::kHourlyBlock);
+    if (b == 0) return;
+    const std::int32_t sn = y.suction();
+    const float p = y.n(sn, nw::kPressure), h = y.n(sn, nw::kEnthalpy), lim = y.n(sn, nw::kPressureLimit);
+    const float v[13] = {y.n(sn, nw::kHeat),
+                         y.n(sn, nw::kFlow),
+                         -y.n(y.i(sg::kSourceNode), nw::kFlow),
+                         y.n(y.i(sg::kInjectionNode), nw::kFlow),
+                         // Without power nodes (no meters) the compressors' own power.
+                         y.i(sg::kElecNodes) != 0 ? SUMLIST(rs, y.i(sg::kElecNodes), node::kSecondVar, 0)
+                                                  : y.r(sg::kCompressorKw),
+                         y.n(y.i(sg::kAuxMeter), node::kSecondVar),
+                         lim > kSet ? y.tsat(lim) : 0.0f,
+                         y.r(sg::kMidpoint),
+                         y.r(sg::kSuctionT),
+                         p > kSet && h > kSet ? REFGSUPER_FPH(rs, y.refg(), p, h) : 0.0f,
+                         p,
+                         h,
+                         y.n(y.control(), node::kVars)};
+    for (int k = 0; k < 13; ++k) rs.aa.setR(b + k, v[k]);
+}
+
+}  // namespace
+
+void SUCTIONGROUP_BALANCE(RunState& rs, std::int32_t mode, std::int32_t g) {
+    if (g <= 0) return;
+    Group y{rs, g};
+    switch (mode) {
+        case 10:
+            y.setI(sg::kHourCtrl, y.i(sg::kEquipCtrl));
+            y.setI(sg::kHourWord77, 0);
+            break;
+        case 31:
+        case 32: hourly(y, mode); break;
+        case 42: floating42(y); break;
+        case 47: floating47(y); break;
+        case 50: compression::groupStatistics(rs, g); break;
+        case 54: compression::groupRecords(rs, g); break;
+        case 58: compression::groupExceedance(rs, g); break;
+        case 52:
+            if (y.i(sg::kReportRecord) != 0) REPORT_H(rs, 52, y.i(sg::kReportRecord));
+            if (y.discharge() != 0)
+                for (auto u : linkedNodes(y, y.discharge())) COMPRESSORALGS(rs, 52, u);
+            break;
+        case 62: hourly62(y); break;
+        case 111: design111(y); break;
+        case 119: design119(y); break;
+        case 201: setup201(y); break;
+        case 203: setup203(y); break;
+        case 204: setup204(y); break;
+        case 205: setup205(y); break;
+        case 206: setup206(y); break;
+        case 208: setup208(y); break;
+        case 209: setup209(y); break;
+        case 210: dump210(y); break;
+        default: break;
+    }
+}
+
+void installCompressionRoutines(std::array<RfgEntry, static_cast<std::size_t>(RfgRoutine::kCount)>& table) {
+    table[static_cast<std::size_t>(RfgRoutine::kSuctionGroup)] = SUCTIONGROUP_BALANCE;
+}
+
+}  // namespace engine
