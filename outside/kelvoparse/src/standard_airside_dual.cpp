@@ -17,6 +17,8 @@ constexpr int kPlenum = 3;
 // words the two-deck routines read them from.
 constexpr int kZoneHotMin = 332, kZoneColdMin = 333;
 constexpr int kEntryHotMin = 333, kEntryColdMin = 334;
+// The supply fan's and the hot-deck fan's design temperature rise.
+constexpr int kSupplyRise = 100, kHotRise = 128;
 
 float real(std::int32_t b) {
     float f;
@@ -38,6 +40,8 @@ void FillDualDeckWords(FrameBlocks& b) {
     const std::size_t nz = b.zones.size() / ar::kZoneLength;
     const std::size_t ne = b.entries.size() / ar::kZoneEntryLength;
     const int oaMethod = ar::wordOf(ar::kSystemKeywords, "MIN-OA-METHOD");
+    const int supplyDt = ar::wordOf(ar::kSystemKeywords, "SUPPLY-DELTA-T");
+    const int hotDt = ar::wordOf(ar::kSystemKeywords, "HSUPPLY-DELTA-T");
     for (std::size_t s = 0; s < ns; ++s) {
         std::int32_t* rec = b.systems.data() + s * ar::kSystemLength;
         if (!TwoDeckSystem(rec[ar::sys::kType])) continue;
@@ -48,6 +52,12 @@ void FillDualDeckWords(FrameBlocks& b) {
             if (from >= 0) rec[w.word] = rec[from];
         }
         rec[kVavOaMethod] = oaMethod >= 0 && rec[oaMethod] != 0 ? 1 : 0;
+        // The fans' design temperature rises: the supply fan's, and the
+        // separate hot-deck fan's (absent: no rise).
+        for (const auto& f : {std::pair{supplyDt, kSupplyRise}, std::pair{hotDt, kHotRise}}) {
+            const float v = f.first >= 0 ? real(rec[f.first]) : 0.0f;
+            rec[f.second] = bits(v > 0.0f ? v : 0.0f);
+        }
         const int first = rec[ar::sys::kFirstZoneEntry], count = rec[ar::sys::kZoneCount];
         int plenums = 0, firstPlenum = 0;
         float shares = 0.0f;

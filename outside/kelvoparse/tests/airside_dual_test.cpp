@@ -18,7 +18,7 @@ const char* kDds = R"(
 "Dds" = SYSTEM TYPE = DDS DDS-TYPE = DUAL-FAN HSUPPLY-FLOW = 1500 MAX-SUPPLY-T = 110 HEAT-SET-T = 100
    HEAT-CONTROL = COLDEST MIN-SUPPLY-T = 52 COOL-SET-T = 56 COOL-CONTROL = WARMEST MAX-HUMIDITY = 60
    MIN-HUMIDITY = 20 PREHEAT-T = 40 COOL-MAX-RESET-T = 62 HEAT-MIN-RESET-T = 70 MIN-OUTSIDE-AIR = 0.25
-   RETURN-AIR-PATH = DUCT MIN-OA-METHOD = FRAC-OF-HOURLY-FLOW ..
+   RETURN-AIR-PATH = DUCT MIN-OA-METHOD = FRAC-OF-HOURLY-FLOW SUPPLY-DELTA-T = 2.5 HSUPPLY-DELTA-T = 1.5 ..
 "Box-Z" = ZONE SPACE = "Box" HMIN-FLOW-RATIO = 0.3 CMIN-FLOW-RATIO = 0.6 MIN-FLOW-SOURCE = HOT-DUCT ..
 )";
 
@@ -52,6 +52,8 @@ TEST(AirsideDualWords, MappedKeywordsLandOnTheEngineWords) {
     EXPECT_EQ(rs.aa.i(s + 29), 1);                          // DUCT
     EXPECT_EQ(rs.aa.i(s + dual::sysw::kOaOfFlow), 1);       // of the hour's flow
     EXPECT_EQ(rs.aa.i(s + dual::sysw::kPlenums), 0);
+    EXPECT_FLOAT_EQ(rs.aa.r(s + dual::sysw::kSupplyRise), 2.5f);
+    EXPECT_FLOAT_EQ(rs.aa.r(s + dual::sysw::kHotRise), 1.5f);
     // The zone's minimum positions of the two decks and its minimum-flow rule.
     const std::int32_t e = rs.aa.i(s + ar::sys::kFirstZoneEntry);
     const std::int32_t z = rs.aa.i(e + ar::zis::kZone);

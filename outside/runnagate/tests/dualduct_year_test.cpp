@@ -4,8 +4,9 @@
 // and a packaged multizone system with DX cooling and a furnace, from their
 // Vetra input through the writer, the loads program and the HVAC program on
 // the project's weather year. The run ends with result 0 after 8,760
-// counted hours; the year's SS-A totals of the system record equal the sums
-// of its hourly values; and in every hour with air through the coils the
+// counted hours; the year's SS-A totals of the system record and the SS-L
+// fan lines (supply, hot-deck, return) of its months equal the sums of the
+// hourly values; and in every hour with air through the coils the
 // air handler's sensible balance holds: cooling coil less heating and
 // preheat coils = the zones' extraction + the heat to return air + fan heat
 // + the outside air's sensible load.
@@ -62,8 +63,8 @@ std::string inputText(const std::string& system) {
                  "\" ASSIGNED-FLOW = 200 HASSIGNED-FLOW = 200 HEAT-TEMP-SCH = \"Heat\" COOL-TEMP-SCH = \"Cool\" ..\n";
     return replaced(text, "END ..",
                     thermostat("Heat", 68) + thermostat("Cool", 76) + thermostat("Fans", 1, "ON/OFF") +
-                        "\"Air\" = SYSTEM FAN-SCHEDULE = \"Fans\" HEAT-SET-T = 105 COOL-SET-T = 55 SUPPLY-FLOW = 1000 HEATING-CAPACITY = -60000 " + system + " ..\n" + zones +
-                        "SYSTEMS-REPORT SUMMARY = ( SS-A ) ..\nEND ..");
+                        "\"Air\" = SYSTEM FAN-SCHEDULE = \"Fans\" HEAT-SET-T = 105 COOL-SET-T = 55 SUPPLY-FLOW = 1000 HEATING-CAPACITY = -60000 SUPPLY-DELTA-T = 2 " + system + " ..\n" + zones +
+                        "SYSTEMS-REPORT SUMMARY = ( SS-A SS-H SS-L ) ..\nEND ..");
 }
 
 struct Year {
@@ -72,6 +73,10 @@ struct Year {
     double cooling = 0, heating = 0, electric = 0;  // system words 421-423 after the bookkeeping
     double coilCool = 0, coilHeat = 0;
     double annual[3] = {};           // the run sums of words 597-599
+    double fans[3] = {};             // supply, hot-deck and return fan power of the hours
+    double annualFans[3] = {};       // the SS-L fan lines (words 633-635) of the months summed
+    double monthFans[3] = {};        // the lines of the month so far
+    double hotFanPower = 0;          // the hot-deck fan's design power (word 127)
 };
 Year& year() {
     static Year y;
@@ -98,6 +103,9 @@ void doubleAndCheck(engine::RunState& rs) {
     const std::int64_t isp = rs.sys.ptrsys.i(engine::ptrsys::kCurrentSystem);
     const float cfms = sd.r(F::systd::kCfms), cold = sd.r(F::systd::kCfmCold), hot = sd.r(F::systd::kCfmHot);
     y.coilCool += sd.r(F::systd::kQCCoil);
+    y.fans[0] += sd.r(D::systd::kSupplyFanPower);
+    y.fans[1] += rs.sys.ddsdat.r(2);
+    y.fans[2] += sd.r(D::systd::kReturnFanPower);
     y.coilHeat += sd.r(F::systd::kQHCoil);
     if (cfms <= 1.0f || sd.r(F::systd::kCfmReturn) <= 1.0f) return;
     ++y.airHours;
@@ -111,7 +119,14 @@ void doubleAndCheck(engine::RunState& rs) {
     const double ext = c1 * (cfms * t0 - hot * theat - cold * tsup);
     const double lights = sd.r(F::systd::kQRetSys);
     const double fo = two ? cold : cfms;
-    const double fan = c1 * (dts * fo + dtr * sd.r(F::systd::kCfmReturn));
+    // Fan heat: the supply fan before the coils warms the air they see (after
+    // them its rise is in the cold deck's leaving temperature), the return
+    // fan the return air, the hot-deck fan before its coil the hot deck.
+    const bool blowThrough = aa.i(isp + engine::dual::sysw::kFanAfterCoil) == 0;
+    const bool hotBefore = aa.r(isp + engine::dual::sysw::kHotFanAfterCoil) == 0.0f;
+    double fan = c1 * dtr * sd.r(F::systd::kCfmReturn);
+    if (blowThrough) fan += c1 * dts * fo;
+    if (two && hotBefore) fan += c1 * hot * rs.sys.ddsdat.r(engine::dual::ddsdat::kHotFanRise);
     double oa = 0.0;
     if (!(two && sd.r(F::systd::kFanOn) == 0.0f))
         oa = c1 * rs.sys.dsystd.r(31) * fo * (rs.sys.dsystd.r(23) - tret);
@@ -144,12 +159,21 @@ struct DualRun : inproc::InProcessRun {
             y.cooling += r.aa.r(s + engine::airrec::sys::kHourCooling);
             y.heating += r.aa.r(s + engine::airrec::sys::kHourHeating);
             y.electric += r.aa.r(s + engine::airrec::sys::kHourElectric);
+            // The SS-L fan lines are the month's: a line smaller than the
+            // hour before means a new month began.
+            for (int k = 0; k < 3; ++k) {
+                const double now = r.aa.r(s + 633 + k);
+                if (now < y.monthFans[k]) y.annualFans[k] += y.monthFans[k];
+                y.monthFans[k] = now;
+            }
         };
         rs->sys.plant.plantStatistics = [](engine::RunState& r, int mode) {
             engine::PLANT_STATISTICS(r, mode);
             if (mode != 47) return;
             const std::int64_t s = r.sys.ptrsys.i(engine::ptrsys::kFirstSystem);
             for (int k = 0; k < 3; ++k) year().annual[k] = r.aa.r(s + 597 + k);
+            for (int k = 0; k < 3; ++k) year().annualFans[k] += year().monthFans[k];
+            year().hotFanPower = r.aa.r(s + 127);
         };
         return engine::runSim(*rs);
     }
@@ -180,6 +204,16 @@ TEST_P(DualDuctYear, RunsTheYearInBalance) {
     EXPECT_TRUE(near(y.annual[1], y.coilHeat)) << y.annual[1] << " " << y.coilHeat;
     EXPECT_TRUE(near(y.annual[2], y.electric)) << y.annual[2] << " " << y.electric;
     EXPECT_GT(y.electric, 0.0);
+    // SS-L: the fans' lines are the hours' fan power summed; the hot-deck
+    // fan's line only with a separate hot-deck fan.
+    for (int k = 0; k < 3; ++k) EXPECT_TRUE(near(y.annualFans[k], y.fans[k])) << k << " " << y.annualFans[k];
+    EXPECT_GT(y.fans[0], 0.0);
+    if (std::string(GetParam().system).find("DUAL-FAN") != std::string::npos) {
+        EXPECT_GT(y.hotFanPower, 0.0);
+        EXPECT_GT(y.fans[1], 0.0);
+    } else {
+        EXPECT_EQ(y.fans[1], 0.0);
+    }
     if (GetParam().plant) {
         // The plant's coils take the loads: the hour words handed over.
         EXPECT_TRUE(near(y.cooling, y.coilCool)) << y.cooling << " " << y.coilCool;
@@ -193,7 +227,7 @@ TEST_P(DualDuctYear, RunsTheYearInBalance) {
 INSTANTIATE_TEST_SUITE_P(
     Systems, DualDuctYear,
     ::testing::Values(Case{"MultizoneHotWater", "TYPE = MZS HEAT-SOURCE = HOT-WATER", true},
-                      Case{"DualDuctHotDeckFan", "TYPE = DDS DDS-TYPE = DUAL-FAN HSUPPLY-FLOW = 1000 HEAT-SOURCE = HOT-WATER",
+                      Case{"DualDuctHotDeckFan", "TYPE = DDS DDS-TYPE = DUAL-FAN HSUPPLY-FLOW = 1000 HSUPPLY-DELTA-T = 1.5 HEAT-SOURCE = HOT-WATER",
                            true},
                       Case{"PackagedMultizoneFurnace", "TYPE = PMZS HEAT-SOURCE = FURNACE", false}),
     [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
