@@ -6,7 +6,8 @@
 // the project's weather year. The run ends with result 0 after 8,760
 // counted hours; the year's SS-A totals of the system record and the SS-L
 // fan lines (supply, hot-deck, return) of its months equal the sums of the
-// hourly values; and in every hour with air through the coils the
+// hourly values; in every hour with air the zones' deck flows add up to the
+// decks' flows; and in every hour with air through the coils the
 // air handler's sensible balance holds: cooling coil less heating and
 // preheat coils = the zones' extraction + the heat to return air + fan heat
 // + the outside air's sensible load.
@@ -60,7 +61,7 @@ std::string inputText(const std::string& system) {
     std::string zones;
     for (const char* s : kSpaces)
         zones += std::string("\"") + s + "-Z\" = ZONE SPACE = \"" + s +
-                 "\" ASSIGNED-FLOW = 200 HASSIGNED-FLOW = 200 HEAT-TEMP-SCH = \"Heat\" COOL-TEMP-SCH = \"Cool\" ..\n";
+                 "\" ASSIGNED-FLOW = 200 HASSIGNED-FLOW = 200 HMIN-FLOW-RATIO = 0.1 CMIN-FLOW-RATIO = 0.2 HEAT-TEMP-SCH = \"Heat\" COOL-TEMP-SCH = \"Cool\" ..\n";
     return replaced(text, "END ..",
                     thermostat("Heat", 68) + thermostat("Cool", 76) + thermostat("Fans", 1, "ON/OFF") +
                         "\"Air\" = SYSTEM FAN-SCHEDULE = \"Fans\" HEAT-SET-T = 105 COOL-SET-T = 55 SUPPLY-FLOW = 1000 HEATING-CAPACITY = -60000 SUPPLY-DELTA-T = 2 " + system + " ..\n" + zones +
@@ -68,7 +69,8 @@ std::string inputText(const std::string& system) {
 }
 
 struct Year {
-    int hours = 0, airHours = 0, unbalanced = 0;
+    int hours = 0, airHours = 0, unbalanced = 0, deckSumsWrong = 0;
+    double worstDeck = 0.0;          // largest difference of the zones' deck flows from the deck sums
     double worst = 0.0;              // largest relative imbalance of an hour
     double cooling = 0, heating = 0, electric = 0;  // system words 421-423 after the bookkeeping
     double coilCool = 0, coilHeat = 0;
@@ -109,6 +111,48 @@ void doubleAndCheck(engine::RunState& rs) {
     y.coilHeat += sd.r(F::systd::kQHCoil);
     if (cfms <= 1.0f || sd.r(F::systd::kCfmReturn) <= 1.0f) return;
     ++y.airHours;
+    // Each zone's hot and cold flows from its words (minimum positions,
+    // minimum total by its rule, the mix that delivers its extraction at its
+    // mean temperature) add up, times the multipliers, to the decks' flows.
+    {
+        namespace U = engine::dual;
+        const auto& dd = rs.sys.ddsdat;
+        const float fanon = sd.r(F::systd::kFanOn), hotFan = dd.r(D::ddsdat::kHotDeckFan);
+        const float frath = dd.r(D::ddsdat::kFrath), flowr = sd.r(F::systd::kFlowRatio);
+        const float exfac = sd.r(D::systd::kExFac);
+        // The deck temperatures at the zones (the last zone's copies).
+        const float tsupZ = rs.sys.zoned.r(U::zoned::kTSupCopy), theatZ = rs.sys.zoned.r(U::zoned::kTHeatCopy);
+        const int nz = aa.i(isp + engine::airrec::sys::kZoneCount);
+        const std::int64_t first = aa.i(isp + engine::airrec::sys::kFirstZoneEntry);
+        const std::int32_t nzd = rs.sys.ptrsys.i(engine::ptrsys::kZoneInSystemLength);
+        const bool twoFans = aa.i(isp + U::sysw::kDecks) == 2;
+        double hs = 0, cs = 0;
+        for (int k = 0; k < nz; ++k) {
+            const std::int64_t e = first + static_cast<std::int64_t>(k) * nzd, z = aa.i(e);
+            if (aa.i(z + F::zonew::kType) != 1) continue;
+            const float m = std::max(1.0f, aa.r(z + F::zonew::kMultiplier));
+            const float cfmz = aa.r(e + F::zisw::kCfmZ), w241 = aa.r(e + F::zisw::kHeatFlow);
+            const float ex = exfac * aa.r(z + D::zonew::kExhaust);
+            const float h = w241 * aa.r(e + U::zisw::kHotFraction) * frath * hotFan;
+            float c = cfmz * aa.r(e + U::zisw::kColdFraction) * flowr * fanon;
+            if (twoFans) c = std::max(c, ex * fanon);
+            float least = 0.0f;
+            if (aa.r(e + U::zisw::kLeastRatio) > 0.0f) {
+                const int rule = aa.i(z + U::zonew::kMinFlowRule);
+                const bool byHot = (aa.i(e + U::zisw::kMode) == 1 && rule == 0) || rule == 1;
+                if ((byHot ? hotFan : fanon) > 0.0f)
+                    least = std::max(aa.r(e + U::zisw::kLeastFraction) * aa.r(e + U::zisw::kLeastRatio), ex);
+            }
+            const float tmean = 0.5f * (aa.r(e + F::zisw::kT) + aa.r(e + U::zisw::kPrevT));
+            const auto mix = engine::deckMix(aa.r(e + F::zisw::kQExt), tmean, theatZ, tsupZ, h, c, least,
+                                             frath * w241, flowr * cfmz, hotFan, fanon, static_cast<float>(md.r(F::kCons1)));
+            hs += m * mix.hot;
+            cs += m * mix.cold;
+        }
+        const double d = std::max(std::fabs(hs - hot), std::fabs(cs - cold));
+        y.worstDeck = std::max(y.worstDeck, d);
+        if (d > 1e-3 * cfms + 0.01) ++y.deckSumsWrong;
+    }
     const bool two = aa.i(isp + engine::dual::sysw::kDecks) == 2;
     const double c1 = md.r(F::kCons1), mass = md.r(D::miscw::kMassFactor);
     const double tret = sd.r(F::systd::kTRet), r = md.r(D::miscw::kPlenumTrend), dtr = md.r(D::miscw::kDtRFan);
@@ -195,6 +239,7 @@ TEST_P(DualDuctYear, RunsTheYearInBalance) {
     EXPECT_EQ(y.hours, 8760);
     EXPECT_GT(y.airHours, 0);
     EXPECT_EQ(y.unbalanced, 0) << "of " << y.airHours << " hours with air; largest " << y.worst;
+    EXPECT_EQ(y.deckSumsWrong, 0) << "of " << y.airHours << " hours with air; largest " << y.worstDeck;
     auto near = [](double got, double want) { return std::fabs(got - want) <= 2e-3 * std::max(1.0, std::fabs(want)); };
     // SS-A: the year's cooling and heating are the coils' hourly loads
     // summed, its electric the hours' electric power summed.
