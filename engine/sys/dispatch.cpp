@@ -1,5 +1,6 @@
 // The system-type dispatch table: type code -> hourly routine.
 #include "engine/sys/components.h"
+#include "engine/sys/dualduct.h"
 #include "engine/sys/routines.h"
 
 namespace engine {
@@ -24,6 +25,8 @@ void installSystemTypes(RunState& rs) {
     for (int code : {2, 13, 14, 18, 19, 21, 26, 28}) put(code, VARVOL);
     // The residential variable-volume system.
     put(27, RESVVT);
+    // The two-deck systems: multizone, dual duct, packaged multizone.
+    for (int code : {3, 4, 20}) put(code, DOUBLE);
 }
 
 }  // namespace engine

@@ -17,6 +17,7 @@
 #include "engine/services.h"
 #include "engine/sys/heatpump.h"
 #include "engine/sys/comp.h"
+#include "engine/sys/dualduct.h"
 #include "engine/sys/hvac.h"
 #include "readss_steps.h"
 #include "engine/sys/records.h"
@@ -435,6 +436,7 @@ void Reader::bindReferences() {
             if (k.ref != Ref::None && k.ref != Ref::Plant)
                 for (int c = 0; c < k.count; ++c) convert(s, k.word + c, k.ref, "SYSTEM");
         if (const std::string f = componentWordFault(rs_, s); !f.empty()) stdFail("the SYSTEM record " + name(s) + " " + f);
+        if (const std::string f = dualDeckWordFault(rs_, s); !f.empty()) stdFail("the SYSTEM record " + name(s) + " " + f);
     }
     for (int i = 1; i <= nzone; ++i) {
         const std::int32_t z = zoneRec(i);
@@ -449,6 +451,9 @@ void Reader::bindReferences() {
             const std::int32_t e = entry(s, j);
             if (aa_.i(e + zis::kZone) < 1) stdFail("zone " + std::to_string(j) + " of SYSTEM " + name(s) + " names no ZONE");
             for (const RefWord& r : kZoneEntryRefs) convert(e, r.word, r.kind, "zone-in-system");
+            const std::int32_t z = aa_.i(e + zis::kZone);
+            if (const std::string f = dualDeckZoneFault(rs_, s, z); !f.empty())
+                stdFail("the ZONE record " + name(z) + " of SYSTEM " + name(s) + " " + f);
         }
     }
 }

@@ -153,13 +153,15 @@ TEST(DayRun, TheScheduleHourWrapsOnADaylightSavingDay) {
 }
 
 TEST(DayRun, ATypeWithoutARoutineStopsBeforeTheFirstDay) {
-    Day d(building(3));
+    // A type code outside the table: no routine can serve it, whichever
+    // types this build has.
+    Day d(building(33));
     d.rs().sys.systemTypes = {};
     d.go();
     EXPECT_EQ(d.rs().status(), 1);
     EXPECT_TRUE(calls().empty());
     EXPECT_EQ(d.rs().io.recordNumber(d.rs().unitOf(files::kLoadsHandover)), 0);
-    EXPECT_TRUE(d.run.listed(" SYSTEM AIR-1 of SYSTEM-TYPE MZS cannot be simulated"));
+    EXPECT_TRUE(d.run.listed(" SYSTEM AIR-1 of SYSTEM-TYPE 33 cannot be simulated"));
 }
 
 TEST(DayRun, TheLoadsFileEndingEarlyStopsTheRun) {
