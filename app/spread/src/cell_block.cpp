@@ -34,8 +34,8 @@ std::vector<std::uint8_t> BuildCellObjectsBlock(const std::vector<screens::CZqVe
     return out;
 }
 
-BlockError ReadCellObjectsBlock(const std::uint8_t* data, std::size_t size, CellBlock& out, int* failedRecord) {
-    out = CellBlock{};
+BlockError ReadCellObjectsBlock(const std::uint8_t* data, std::size_t size, CellObjectBlock& out, int* failedRecord) {
+    out = CellObjectBlock{};
     if (failedRecord) *failedRecord = -1;
     if (!data || size < 12) return BlockError::kTooShort;
     const std::int32_t cells = GetI32(data), rows = GetI32(data + 4), cols = GetI32(data + 8);
@@ -44,7 +44,7 @@ BlockError ReadCellObjectsBlock(const std::uint8_t* data, std::size_t size, Cell
     if (static_cast<long long>(rows) * cols != cells) return BlockError::kBadCounts;
     const std::size_t body = size - 12;
     if (static_cast<std::size_t>(cells) > body / kMinRecordBytes) return BlockError::kTooManyCells;
-    CellBlock block;
+    CellObjectBlock block;
     block.rows = rows;
     block.columns = cols;
     block.cells.resize(static_cast<std::size_t>(cells));

@@ -74,12 +74,14 @@ public:
         case kCellComboBox: {
             auto* combo = new QComboBox(parent);
             for (const std::string& item : t.ItemList()) combo->addItem(QString::fromStdString(item));
+            s_->lastEditor_ = combo;
             return combo;
         }
         default: {
             auto* edit = new QLineEdit(parent);
             if (t.kind == kCellEdit && t.length > 0) edit->setMaxLength(t.length);
             (void)option;
+            s_->lastEditor_ = edit;
             return edit;
         }
         }
@@ -532,8 +534,9 @@ void TSpread::TypeIntoCell(int col, int row, const std::string& text) {
     SetActiveCell(col, row);
     const QModelIndex index = model()->index(row - 1, col - 1);
     if (!(model()->flags(index) & Qt::ItemIsEditable)) return;
+    lastEditor_ = nullptr;
     edit(index);
-    auto* e = viewport()->findChild<QLineEdit*>();
+    auto* e = qobject_cast<QLineEdit*>(lastEditor_.data());
     if (!e) return;
     e->setText(QString::fromStdString(text));
     commitData(e);
@@ -545,8 +548,9 @@ void TSpread::ChooseComboItem(int col, int row, int index) {
     SetActiveCell(col, row);
     const QModelIndex mi = model()->index(row - 1, col - 1);
     if (!(model()->flags(mi) & Qt::ItemIsEditable)) return;
+    lastEditor_ = nullptr;
     edit(mi);
-    auto* c = viewport()->findChild<QComboBox*>();
+    auto* c = qobject_cast<QComboBox*>(lastEditor_.data());
     if (!c) return;
     c->setCurrentIndex(index);
     commitData(c);

@@ -33,7 +33,7 @@ void PutI32(std::vector<std::uint8_t>& b, std::int32_t v) {
 
 }  // namespace
 
-TEST(CellBlock, ThreeByTwoBlockHasCountsAndRecordsAHandReaderDecodes) {
+TEST(CellObjectBlock, ThreeByTwoBlockHasCountsAndRecordsAHandReaderDecodes) {
     std::vector<CZqVetraSpreadCellData> cells;
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 2; ++c) cells.push_back(Cell(1000 + c, 10 + r, "v" + std::to_string(r) + std::to_string(c)));
@@ -64,7 +64,7 @@ TEST(CellBlock, ThreeByTwoBlockHasCountsAndRecordsAHandReaderDecodes) {
     }
     EXPECT_EQ(at, block.size());
 
-    spread::CellBlock back;
+    spread::CellObjectBlock back;
     ASSERT_EQ(spread::ReadCellObjectsBlock(block.data(), block.size(), back), BlockError::kNone);
     EXPECT_EQ(back.rows, 3);
     EXPECT_EQ(back.columns, 2);
@@ -72,15 +72,15 @@ TEST(CellBlock, ThreeByTwoBlockHasCountsAndRecordsAHandReaderDecodes) {
     for (int i = 0; i < 6; ++i) EXPECT_EQ(back.cells[static_cast<std::size_t>(i)], cells[static_cast<std::size_t>(i)]);
 }
 
-TEST(CellBlock, PaddingAfterTheRecordsIsAccepted) {
+TEST(CellObjectBlock, PaddingAfterTheRecordsIsAccepted) {
     auto block = spread::BuildCellObjectsBlock({Cell(1, 2, "x")}, 1);
     block.resize(4096, 0);
-    spread::CellBlock back;
+    spread::CellObjectBlock back;
     EXPECT_EQ(spread::ReadCellObjectsBlock(block.data(), block.size(), back), BlockError::kNone);
     EXPECT_EQ(back.cells.size(), 1u);
 }
 
-TEST(CellBlock, HostileBlocksAreRefusedWithNothingRead) {
+TEST(CellObjectBlock, HostileBlocksAreRefusedWithNothingRead) {
     const auto good = spread::BuildCellObjectsBlock({Cell(1, 2, "ab"), Cell(3, 4, "cd")}, 2);
     struct Case {
         const char* name;
@@ -126,7 +126,7 @@ TEST(CellBlock, HostileBlocksAreRefusedWithNothingRead) {
         cases.push_back({"wide text marker", b, BlockError::kTruncatedRecord});
     }
     for (const Case& c : cases) {
-        spread::CellBlock out;
+        spread::CellObjectBlock out;
         out.rows = 9;
         EXPECT_EQ(spread::ReadCellObjectsBlock(c.bytes.data(), c.bytes.size(), out), c.expected) << c.name;
         EXPECT_TRUE(out.cells.empty()) << c.name;
@@ -134,12 +134,12 @@ TEST(CellBlock, HostileBlocksAreRefusedWithNothingRead) {
     }
 }
 
-TEST(CellBlock, TextFormHasTabsCrLfAndATerminatingZero) {
+TEST(CellObjectBlock, TextFormHasTabsCrLfAndATerminatingZero) {
     const std::string t = spread::BuildCellTextForm({{"a", "b"}, {"c", "d"}, {"e", ""}});
     EXPECT_EQ(t, std::string("a\tb\r\nc\td\r\ne\t\r\n") + '\0');
 }
 
-TEST(CellBlock, TextFormBreaksLinesAsTheTextFileWriter) {
+TEST(CellObjectBlock, TextFormBreaksLinesAsTheTextFileWriter) {
     // A cell text longer than the line is cut at 10,239 characters.
     const std::string t1 = spread::BuildCellTextForm({{std::string(10300, 'x')}});
     EXPECT_EQ(t1, std::string(10239, 'x') + "\r\n" + '\0');

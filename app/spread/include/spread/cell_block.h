@@ -57,7 +57,7 @@ enum class BlockError {
     kTruncatedRecord  // a record (or one of its texts) runs past the data
 };
 
-struct CellBlock {
+struct CellObjectBlock {
     int rows = 0;
     int columns = 0;
     std::vector<screens::CZqVetraSpreadCellData> cells;  // rows x columns, row by row
@@ -65,7 +65,7 @@ struct CellBlock {
 
 // Reads a private block. On any error `out` is left empty and the error is
 // returned; `failedRecord` (when given) gets the index of a bad record.
-BlockError ReadCellObjectsBlock(const std::uint8_t* data, std::size_t size, CellBlock& out,
+BlockError ReadCellObjectsBlock(const std::uint8_t* data, std::size_t size, CellObjectBlock& out,
                                 int* failedRecord = nullptr);
 const char* BlockErrorText(BlockError e);
 

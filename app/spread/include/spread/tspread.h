@@ -17,6 +17,7 @@
 #include <QColor>
 #include <QFont>
 #include <QRect>
+#include <QPointer>
 #include <QTableWidget>
 
 #include <map>
@@ -186,6 +187,7 @@ private:
     bool filling_ = false;
     int editCol_ = 0, editRow_ = 0;
     std::string editBefore_;
+    QPointer<QWidget> lastEditor_;  // the editor the delegate made last
 };
 
 }  // namespace spread
