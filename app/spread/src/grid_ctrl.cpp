@@ -20,6 +20,13 @@
 
 namespace spread {
 
+namespace {
+// The program's texts are Latin-1.
+inline QString Latin(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<int>(s.size())); }
+inline QString Latin(const char* s) { return QString::fromLatin1(s); }
+}  // namespace
+
+
 // ---------------------------------------------------------------------------
 // Cells.
 
@@ -29,7 +36,7 @@ bool CGridCell::DrawPlain(QPainter& p, const CGridCtrl& grid, int row, int col, 
     const QColor back = grid.GetItemBkColour(row, col);
     p.fillRect(rect, back.isValid() ? back : grid.palette().color(QPalette::Base));
     p.setPen(grid.palette().color(QPalette::Text));
-    p.drawText(rect.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(text));
+    p.drawText(rect.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, Latin(text));
     return true;
 }
 
@@ -131,12 +138,12 @@ QTableWidgetItem* CGridCtrl::Item(int row, int col, bool create) {
 }
 
 void CGridCtrl::SetItemText(int row, int col, const std::string& text) {
-    if (QTableWidgetItem* it = Item(row, col, true)) it->setText(QString::fromStdString(text));
+    if (QTableWidgetItem* it = Item(row, col, true)) it->setText(Latin(text));
 }
 std::string CGridCtrl::GetItemText(int row, int col) const {
     const QTableWidgetItem* it = row >= 0 && col >= 0 && row < rowCount() && col < columnCount() ? item(row, col)
                                                                                                   : nullptr;
-    return it ? it->text().toStdString() : std::string();
+    return it ? it->text().toLatin1().toStdString() : std::string();
 }
 
 void CGridCtrl::SetItemState(int row, int col, unsigned state) {
@@ -203,7 +210,7 @@ std::string CGridCtrl::SelectionText() const {
         for (int c = c0; c <= c1; ++c) {
             if (c > c0) out += '\t';
             const QTableWidgetItem* it = item(r, c);
-            if (it && it->isSelected()) out += it->text().toStdString();
+            if (it && it->isSelected()) out += it->text().toLatin1().toStdString();
         }
         out += "\r\n";
     }
@@ -211,7 +218,7 @@ std::string CGridCtrl::SelectionText() const {
 }
 
 void CGridCtrl::CopySelectionToClipboard() {
-    QApplication::clipboard()->setText(QString::fromStdString(SelectionText()));
+    QApplication::clipboard()->setText(Latin(SelectionText()));
 }
 
 bool CGridCtrl::DrawCell(QPainter& p, int row, int col, const QRect& rect, bool eraseBkgnd) const {
@@ -225,7 +232,7 @@ void CGridCtrl::commitData(QWidget* editor) {
     const QModelIndex index = currentIndex();
     auto* e = qobject_cast<QLineEdit*>(editor);
     if (e && index.isValid()) {
-        if (!OnEndInPlaceEdit(index.row(), index.column(), e->text().toStdString())) return;
+        if (!OnEndInPlaceEdit(index.row(), index.column(), e->text().toLatin1().toStdString())) return;
         emit cellNotify(8, 1, index.row(), index.column());
         return;
     }
@@ -308,9 +315,9 @@ void CZqGridCtrl::SelectRow(int row, bool redrawNow) {
 }
 
 void CZqGridCtrl::ReplaceInSelection(const char* from, const char* to) {
-    const QString f = QString::fromLatin1(from);
+    const QString f = Latin(from);
     for (QTableWidgetItem* it : selectedItems())
-        if (it->text().compare(f, Qt::CaseInsensitive) == 0) it->setText(QString::fromLatin1(to));
+        if (it->text().compare(f, Qt::CaseInsensitive) == 0) it->setText(Latin(to));
 }
 
 void CZqGridCtrl::OnCopyTable() {

@@ -19,6 +19,13 @@
 namespace spread {
 
 namespace {
+// The program's texts are Latin-1.
+inline QString Latin(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<int>(s.size())); }
+inline QString Latin(const char* s) { return QString::fromLatin1(s); }
+}  // namespace
+
+
+namespace {
 
 constexpr int kValueRole = Qt::UserRole + 1;  // a combo cell's item index
 
@@ -73,7 +80,7 @@ public:
             return nullptr;
         case kCellComboBox: {
             auto* combo = new QComboBox(parent);
-            for (const std::string& item : t.ItemList()) combo->addItem(QString::fromStdString(item));
+            for (const std::string& item : t.ItemList()) combo->addItem(Latin(item));
             s_->lastEditor_ = combo;
             return combo;
         }
@@ -92,7 +99,7 @@ public:
             combo->setCurrentIndex(std::atoi(s_->GetValue(col, row).c_str()));
             return;
         }
-        if (auto* edit = qobject_cast<QLineEdit*>(editor)) edit->setText(QString::fromStdString(s_->GetText(col, row)));
+        if (auto* edit = qobject_cast<QLineEdit*>(editor)) edit->setText(Latin(s_->GetText(col, row)));
     }
     void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override {
         const int col = index.column() + 1, row = index.row() + 1;
@@ -100,7 +107,7 @@ public:
             s_->SetValue(col, row, std::to_string(combo->currentIndex()));
             return;
         }
-        if (auto* edit = qobject_cast<QLineEdit*>(editor)) s_->SetText(col, row, edit->text().toStdString());
+        if (auto* edit = qobject_cast<QLineEdit*>(editor)) s_->SetText(col, row, edit->text().toLatin1().toStdString());
     }
 
 private:
@@ -263,7 +270,7 @@ void TSpread::ApplyFlags(int col, int row) {
 }
 
 void TSpread::SetHeaderText(int col, int row, const std::string& text) {
-    const QString t = QString::fromStdString(text);
+    const QString t = Latin(text);
     if (row == 0 && col > 0 && col <= columnCount()) {
         QTableWidgetItem* h = horizontalHeaderItem(col - 1);
         if (!h) setHorizontalHeaderItem(col - 1, h = new QTableWidgetItem);
@@ -278,7 +285,7 @@ std::string TSpread::GetHeaderText(int col, int row) const {
     const QTableWidgetItem* h = nullptr;
     if (row == 0 && col > 0 && col <= columnCount()) h = horizontalHeaderItem(col - 1);
     else if (col == 0 && row > 0 && row <= rowCount()) h = verticalHeaderItem(row - 1);
-    if (h) return h->text().toStdString();
+    if (h) return h->text().toLatin1().toStdString();
     if (col == 0 && row > 0) return std::to_string(row);  // the kit's row numbers
     return std::string();
 }
@@ -295,7 +302,7 @@ void TSpread::SetText(int col, int row, const std::string& text) {
             it->setText(QString());
         } else {
             it->setData(kValueRole, static_cast<int>(f - items.begin()));
-            it->setText(QString::fromStdString(text));
+            it->setText(Latin(text));
         }
         return;
     }
@@ -303,14 +310,14 @@ void TSpread::SetText(int col, int row, const std::string& text) {
         it->setCheckState(text == "1" ? Qt::Checked : Qt::Unchecked);
         return;
     }
-    it->setText(QString::fromStdString(text));
+    it->setText(Latin(text));
 }
 
 std::string TSpread::GetText(int col, int row) const {
     const QTableWidgetItem* it = ItemC(col, row);
     if (!it) return std::string();
     if (GetCellType(col, row).kind == kCellCheckBox) return it->checkState() == Qt::Checked ? "1" : "0";
-    return it->text().toStdString();
+    return it->text().toLatin1().toStdString();
 }
 
 void TSpread::SetValue(int col, int row, const std::string& value) {
@@ -330,7 +337,7 @@ void TSpread::SetValue(int col, int row, const std::string& value) {
         return;
     }
     it->setData(kValueRole, static_cast<int>(k));
-    it->setText(QString::fromStdString(items[static_cast<std::size_t>(k)]));
+    it->setText(Latin(items[static_cast<std::size_t>(k)]));
 }
 
 std::string TSpread::GetValue(int col, int row) const {
@@ -346,7 +353,7 @@ std::string TSpread::GetValue(int col, int row) const {
 void TSpread::SetFloat(int col, int row, double v) {
     const CellType& t = GetCellType(col, row);
     const int decimals = t.kind == kCellFloat ? std::max(0, t.decimals) : 4;
-    SetText(col, row, QString::number(v, 'f', decimals).toStdString());
+    SetText(col, row, QString::number(v, 'f', decimals).toLatin1().toStdString());
 }
 bool TSpread::GetFloat(int col, int row, double& v) const { return ParseDouble(GetText(col, row), v); }
 void TSpread::SetInteger(int col, int row, long v) { SetText(col, row, std::to_string(v)); }
@@ -459,7 +466,7 @@ void TSpread::SortBlock(bool byColumnsOfARow, int key, int order, int count) {
         k.empty = t.empty();
         k.number = 0;
         if (numeric) k.empty = !ParseDouble(t, k.number);
-        k.text = QString::fromStdString(t);
+        k.text = Latin(t);
     }
     std::vector<int> perm(static_cast<std::size_t>(n));
     std::iota(perm.begin(), perm.end(), 0);
@@ -538,7 +545,7 @@ void TSpread::TypeIntoCell(int col, int row, const std::string& text) {
     edit(index);
     auto* e = qobject_cast<QLineEdit*>(lastEditor_.data());
     if (!e) return;
-    e->setText(QString::fromStdString(text));
+    e->setText(Latin(text));
     commitData(e);
     closeEditor(e, QAbstractItemDelegate::NoHint);
 }
@@ -585,7 +592,7 @@ bool TSpread::viewportEvent(QEvent* e) {
         TextTipRecord r;
         if (GetCellFromPixel(h->pos(), r.col, r.row)) {
             OnTextTipQuery(r);
-            if (r.show) QToolTip::showText(h->globalPos(), QString::fromStdString(r.text), this);
+            if (r.show) QToolTip::showText(h->globalPos(), Latin(r.text), this);
             else QToolTip::hideText();
         }
         return true;
