@@ -164,7 +164,9 @@ bool CZqCtrlSpread::Create(const QRect& rect, QWidget* parent, int id, int combo
 void CZqCtrlSpread::LoadSpreadData(QWidget* parent, int reference) {
     if (!fillEnabled_) return;
     if (parent) parent_ = parent;
-    LoadFromDefinition(Host(), reference);
+    if (zoneListing_) LoadZoneListing(Host(), reference);
+    else if (id_ == kMultipleNameControlId) LoadMultipleNames(Host(), id_);
+    else LoadFromDefinition(Host(), reference);
 }
 
 std::pair<int, int> CZqCtrlSpread::CellOf(int c, int r) const {
@@ -800,7 +802,8 @@ void CZqCtrlSpread::ResolveCurrentCell(int col, int row) {
 
 long CZqCtrlSpread::OnEditModeOff(int col, int row, bool changed) {
     if (!changed || zoneListing_) return 1;
-    CommitCell(col, row, -1);
+    if (id_ == kMultipleNameControlId) CommitNameCell(col, row);
+    else CommitCell(col, row, -1);
     return 1;
 }
 
@@ -958,6 +961,11 @@ void CZqCtrlSpread::ShowQuickMenuAt(int col, int row) {
 }
 
 void CZqCtrlSpread::mousePressEvent(QMouseEvent* e) {
+    if (zoneListing_ && (e->button() == Qt::LeftButton || e->button() == Qt::RightButton)) {
+        ZoneListingClick(e->pos(), e->button() == Qt::RightButton);
+        if (e->button() == Qt::LeftButton && e->pos().x() <= screens::DefX(18)) TSpread::mousePressEvent(e);
+        return;
+    }
     if (e->button() == Qt::RightButton) {
         int col = 0, row = 0;
         if (GetCellFromPixel(e->pos(), col, row)) ShowQuickMenuAt(col, row);

@@ -16,6 +16,7 @@
 #include "spread/tspread.h"
 
 #include "screens/cell_data.h"
+#include "shell/type_strings.h"
 #include "util/zq_messages.h"
 
 #include <QPointer>
@@ -132,6 +133,19 @@ public:
     // The component reference of a line's "REFERENCE" value.
     int ReferenceOfLine(int line) const;
     void SetZoneListing(bool on) { zoneListing_ = on; }
+    // The symbol index of the system the zone listing's bar shows.
+    void SetZoneListingSystem(int systemSymbol) { zoneSystemSymbol_ = systemSymbol; }
+    // The zone listing: one column of the zones, a check cell on the left
+    // (18 definition units) assigns a zone to the bar's system.
+    void LoadZoneListing(QWidget* parent, int reference);
+    // A left or right click of the zone listing at a point of the viewport.
+    void ZoneListingClick(const QPoint& point, bool right);
+    // The multiple-name layout (control id 31618) over the program-wide
+    // new-component records handed to Create.
+    void LoadMultipleNames(QWidget* parent, int controlId);
+    void CommitNameCell(int col, int row);
+    static void SetMultipleNameRecords(int rowsToShow, int recordCount, shell::NewComponentRecord* records);
+    static const std::vector<int>& MultipleNameOrder();
     // The combo-list message is shown once per program run (tests reset it).
     static void ResetLongListMessage();
 
@@ -204,6 +218,15 @@ private:
     std::vector<int> refs_;  // the references of the fill's components, by position
     int firstReference_ = 0;
     QTimer* timer_ = nullptr;
+    int zoneSystemSymbol_ = 0;
 };
+
+// The indexes of the new-component record values the multiple-name layout
+// reads.
+inline constexpr int kNewRecordCommand = 0;
+inline constexpr int kNewRecordSource = 1;  // the component it is made from
+inline constexpr int kNewRecordMarker = 6;  // negative: the record is listed
+inline constexpr int kNewRecordDepth = 7;   // depth in the parent chain
+inline constexpr int kMultipleNameControlId = 31618;
 
 }  // namespace spread
