@@ -180,3 +180,17 @@ TEST_F(SpreadTest, NotInUseMarkerShowsTheTextOnButtonFaceAndIsReadOnly) {
     EXPECT_EQ(raw, marker);
     EXPECT_EQ(T(5, 25), UI(15, 4));
 }
+
+TEST_F(SpreadTest, ReadOnlyCellsPastLineOneThousandKeepTheirOwnState) {
+    // 42 day schedules of 24 lines: 1,008 lines.
+    std::vector<int> refs;
+    for (int i = 0; i < 42; ++i) refs.push_back(NewComponent("DAY-SCHEDULE", ("D" + std::to_string(i)).c_str()));
+    const float unused = cindrel::ReservedValue(cindrel::kReservedNotInUse);
+    ASSERT_TRUE(VetraSetData(day, Key(day, "VALUES"), &unused, refs[0], 0, 1, 0, 5, 0, 1, 0, 0, 1, 1, 1));
+    auto* s = Make(501);
+    ASSERT_EQ(s->GetMaxRows(), 1008);
+    EXPECT_FALSE(s->IsCellEditable(3, 1));
+    // Column 2, line 1,001 would share the key 3,001 of column 3, line 1
+    // under a column x 1000 + line numbering.
+    EXPECT_TRUE(s->IsCellEditable(2, 1001));
+}
