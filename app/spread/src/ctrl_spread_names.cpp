@@ -84,7 +84,8 @@ void CZqCtrlSpread::LoadZoneListing(QWidget* parent, int reference) {
     refs_.clear();
     const int active = GetActiveVetraReference(command);
     if (s->m_listMode == 1) {
-        const int n = Extora_CreateVetraReferenceList(command, g->m_typeFilter);
+        // Type values start at 1: a type value of 0 lists every component.
+        const int n = Extora_CreateVetraReferenceList(command, g->m_typeFilter > 0 ? g->m_typeFilter : -1);
         for (int i = 0; i < n; ++i) refs_.push_back(Cindrel_GetReferenceInList(i));
     } else if (active > 0) {
         refs_.push_back(active);

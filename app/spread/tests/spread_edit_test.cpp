@@ -510,3 +510,60 @@ TEST_F(SpreadTest, QuickMenuRecordIsTheCellMovedFourPixels) {
     EXPECT_TRUE(h.editable);
     EXPECT_TRUE(h.inputLanguageItem);
 }
+
+TEST_F(SpreadTest, CommitAsksBeforeBreakingALibraryLink) {
+    TwoDays();
+    ASSERT_EQ(Extora_StoreLibLinkData(day, d1, "Library day", 1, 0), 1);
+    ASSERT_GT(Extora_GetLibLinkIndex(day, d1), 0);
+    int asked = 0;
+    bool answer = false;
+    std::vector<int> cleared;
+    screens::Services().confirmLibraryLinkBreak = [&](QWidget*, int) {
+        ++asked;
+        return answer;
+    };
+    screens::Services().clearLibraryLinkBreak = [&](int ref) { cleared.push_back(ref); };
+    auto* s = Make(501);
+    // Refused: nothing stored, the old value back.
+    s->TypeIntoCell(5, 1, "60");
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(GetFloat("DAY-SCHEDULE", "SUPPLY-HI", d1), 55.0f);
+    EXPECT_EQ(T(5, 1), "55.0");
+    EXPECT_EQ(cleared, std::vector<int>{d1});
+    // Accepted: stored and the link broken.
+    answer = true;
+    s->TypeIntoCell(5, 1, "60");
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(GetFloat("DAY-SCHEDULE", "SUPPLY-HI", d1), 60.0f);
+    EXPECT_EQ(Extora_GetLibLinkIndex(day, d1), 0);
+    EXPECT_EQ(cleared.size(), 2u);
+}
+
+TEST_F(SpreadTest, CommitOfTheTypeKeywordAsksTheFrame) {
+    const int loopCommand = Cmd("CIRCULATION-LOOP");
+    const int loop = NewComponent("CIRCULATION-LOOP", "Loop");
+    ASSERT_EQ(VetraExpGetTypeCommandKeywordIdx(loopCommand), Key(loopCommand, "TYPE"));
+    bool allow = false;
+    int asked = 0;
+    screens::Services().checkComponentTypeChange = [&](int, int, QWidget*, int component) {
+        ++asked;
+        EXPECT_EQ(component, loop);
+        return allow;
+    };
+    auto* s = Make(511);
+    // A type value of 0 lists every loop, also one without a type yet.
+    ASSERT_EQ(s->ComponentCount(), 1);
+    const int type = Dbid("CIRCULATION-LOOP", "TYPE");
+    ASSERT_GE(s->ComboItemCount(2, 1), 2);
+    ASSERT_TRUE(s->IsCellEditable(2, 1));
+    ASSERT_FALSE(s->IsLocked(2, 1));
+    s->ChooseComboItem(2, 1, 1);
+    EXPECT_EQ(asked, 1);
+    EXPECT_NE(Extora_GetDataStatus(type, loop), 5);
+    EXPECT_EQ(T(2, 1), "");
+    allow = true;
+    s->ChooseComboItem(2, 1, 1);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(Extora_GetDataStatus(type, loop), 5);
+    EXPECT_EQ(T(2, 1), s->ComboItemText(2, 1, 1));
+}

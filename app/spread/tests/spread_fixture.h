@@ -68,6 +68,10 @@ inline const char* kDefinitions =
     "  \"Name\", 140, 32, 0, 1, 0, NAME, 0, 0, 0, 0, \"\",\n"
     "  \"Supply HI\", 90, 1, 0, 1, 0, SUPPLY-HI, 0, 0, 0, 0, \"Supply high\",\n"
     "  \"\", 90, 1, 0, 1, 0, SUPPLY-LO, 0, 0, 0, 0, \"\"\n"
+    "SPREAD Loops, 511, ALL, NONE, 1,\n"
+    "  CIRCULATION-LOOP, 0, NORMAL, NONE, STD, 40, 140, 0, 2,\n"
+    "  \"Name\", 140, 32, 0, 1, 0, NAME, 0, 0, 0, 0, \"\",\n"
+    "  \"Type\", 90, 0, 0, 1, 0, TYPE, 0, 0, 0, 0, \"\"\n"
     "END\n";
 
 class SpreadTest : public sctest::ScreensTest {
