@@ -192,9 +192,8 @@ bool CZqCtrlSpread::LoadFromDefinition(QWidget* parent, int reference) {
     int activeCol = 0, activeRow = 0, topCol = 1, topRow = 1;
     if (sameLayout) {
         GetActiveCell(activeCol, activeRow);
+        // The kit reports the top-left cell exactly, so it is restored as read.
         GetTopLeftCell(topCol, topRow);
-        if (topCol > 1) --topCol;
-        if (topRow > 1) --topRow;
     }
     CSKZqSpread* s = nullptr;
     CSKZqSpreadConfig* g = nullptr;
@@ -398,11 +397,12 @@ bool CZqCtrlSpread::LoadFromDefinition(QWidget* parent, int reference) {
                QApplication::palette().color(QPalette::ToolTipText));
     SetBool(8, true);
     bool restored = false;
+    // The active cell first: making a cell active scrolls it into view.
+    if (sameLayout && activeCol > 0 && activeRow > 0) SetActiveCell(activeCol, activeRow);
     if (sameLayout && (topCol > 1 || topRow > 1)) {
         ShowCell(topCol, topRow, wide ? 8 : 7);
         restored = true;
     }
-    if (sameLayout && activeCol > 0 && activeRow > 0) SetActiveCell(activeCol, activeRow);
 
     // 15: sort orders, the current cell, the selection.
     if (!sameLayout) {

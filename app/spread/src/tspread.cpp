@@ -408,7 +408,9 @@ void TSpread::GetTopLeftCell(int& col, int& row) const {
 void TSpread::ShowCell(int col, int row, int position) {
     if (col < 1 || row < 1 || col > columnCount() || row > rowCount()) return;
     QTableWidgetItem* it = Item(col, row, true);
-    scrollToItem(it, position == 8 ? QAbstractItemView::PositionAtTop : QAbstractItemView::EnsureVisible);
+    updateGeometries();  // the scroll ranges of a table refilled just now
+    scrollToItem(it, position == 7 || position == 8 ? QAbstractItemView::PositionAtTop
+                                                   : QAbstractItemView::EnsureVisible);
 }
 
 bool TSpread::GetCellFromPixel(const QPoint& p, int& col, int& row) const {

@@ -144,11 +144,24 @@ TEST_F(SpreadTest, SameConfigurationKeepsActiveCellAnotherResetsSortOrders) {
     EXPECT_EQ(s->SortOrders()[5], 2);
     int c = 0, r = 0;
     s->GetActiveCell(c, r);
+    host.show();
+    s->show();
+    Pump();
+    s->ShowCell(3, 20, 8);
+    Pump();
+    int tc = 0, tr = 0;
+    s->GetTopLeftCell(tc, tr);
+    ASSERT_GT(tr, 1);
     s->LoadSpreadData(&host, -1);
+    Pump();
     int c2 = 0, r2 = 0;
     s->GetActiveCell(c2, r2);
     EXPECT_EQ(c2, c);
     EXPECT_EQ(r2, r);
+    int tc2 = 0, tr2 = 0;
+    s->GetTopLeftCell(tc2, tr2);
+    EXPECT_EQ(tr2, tr);
+    EXPECT_EQ(tc2, tc);
     EXPECT_EQ(s->SortIndex(), 5);  // kept, and the rows sorted again
     // Another spreadsheet in the same control: a new layout.
     delete control;

@@ -126,7 +126,8 @@ public:
     bool GetActiveCell(int& col, int& row) const;
     void SetActiveCell(int col, int row);
     void GetTopLeftCell(int& col, int& row) const;
-    // Position codes: 7 keeps the cell in view, 8 puts it at the top left.
+    // Position codes 7 and 8 put the cell at the top of the view (8 also at
+    // its left); others only bring it into view.
     void ShowCell(int col, int row, int position);
 
     bool GetCellFromPixel(const QPoint& viewportPoint, int& col, int& row) const;
