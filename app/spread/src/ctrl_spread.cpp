@@ -976,10 +976,36 @@ void CZqCtrlSpread::mousePressEvent(QMouseEvent* e) {
     TSpread::mousePressEvent(e);
 }
 
+void CZqCtrlSpread::HelpAt(const QPoint& viewportPoint) {
+    if (zoneListing_) return;
+    int col = 0, row = 0;
+    if (!GetCellFromPixel(viewportPoint, col, row)) return;
+    SetActiveCell(col, row);
+    SetCurrentColumn(col, row);
+    ResolveCurrentCell(col, row);
+    const int dbid = Extora_ComKeyArrToDBID(current_.command, current_.keyword, std::max(0, current_.element));
+    if (dbid <= 0 || !column_) return;
+    const QPoint topLeft = mapToGlobal(QPoint(0, 0));
+    help_ = util::ControlHelpRecord{};
+    help_.left = topLeft.x();
+    help_.top = topLeft.y();
+    help_.right = topLeft.x() + width();
+    help_.itemHelpId = helpTopic1_;
+    help_.topicHelpId = helpTopic2_;
+    help_.dbid = dbid;
+    help_.reference = static_cast<std::int16_t>(current_.position);
+    help_.inputLanguageItem = true;
+    help_.itemName = current_.text;
+    util::SendZqMessage(Host(), util::WM_ZQ_SETHELPCONTEXT, reinterpret_cast<util::ZqWParam>(&help_), 0);
+}
+
 void CZqCtrlSpread::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_F1 && (e->modifiers() & Qt::AltModifier)) {
+    if (e->key() == Qt::Key_F1) {
         int c = 0, r = 0;
-        if (GetActiveCell(c, r)) ShowQuickMenuAt(c, r);
+        if (GetActiveCell(c, r)) {
+            if (e->modifiers() & Qt::AltModifier) ShowQuickMenuAt(c, r);
+            else HelpAt(GetCellRect(c, r).center() - viewport()->pos());
+        }
         return;
     }
     TSpread::keyPressEvent(e);

@@ -567,3 +567,35 @@ TEST_F(SpreadTest, CommitOfTheTypeKeywordAsksTheFrame) {
     EXPECT_EQ(Extora_GetDataStatus(type, loop), 5);
     EXPECT_EQ(T(2, 1), s->ComboItemText(2, 1, 1));
 }
+
+TEST_F(SpreadTest, HelpSendsTheCellsRecordToTheParent) {
+    TwoDays();
+    host.show();
+    auto* s = Make(501);
+    s->show();
+    Pump();
+    const QRect cell = s->GetCellRect(5, 1);
+    host.received.clear();
+    s->HelpAt(cell.center() - s->viewport()->pos());
+    ASSERT_FALSE(host.received.empty());
+    EXPECT_EQ(host.received.back(), util::WM_ZQ_SETHELPCONTEXT);
+    EXPECT_EQ(s->HelpRecord().dbid, Dbid("DAY-SCHEDULE", "SUPPLY-HI"));
+    EXPECT_EQ(s->HelpRecord().left, s->mapToGlobal(QPoint(0, 0)).x());
+    EXPECT_EQ(s->HelpRecord().itemHelpId, 71);
+    int c = 0, r = 0;
+    s->GetActiveCell(c, r);
+    EXPECT_EQ(c, 5);
+    EXPECT_EQ(r, 1);
+}
+
+TEST_F(SpreadTest, SymbolsBeginningWithAStarAreNotListed) {
+    NewComponent("WEEK-SCHEDULE", "W1");
+    NewComponent("DAY-SCHEDULE", "Shown day");
+    const int hidden = model_->CreateComponent(day, "*Hidden day");
+    auto* s = Make(503);
+    const auto items = s->GetCellType(2, 1).ItemList();
+    EXPECT_NE(std::find(items.begin(), items.end(), "Shown day"), items.end());
+    ASSERT_GT(hidden, 0);
+    EXPECT_EQ(std::find(items.begin(), items.end(), "*Hidden day"), items.end());
+    for (const auto& it : items) EXPECT_NE(it.rfind('*', 0), 0u) << it;
+}

@@ -108,6 +108,9 @@ public:
     // The quick menu of a cell (cell rectangle in the control's coordinates).
     void ShowQuickMenu(const QRect& cellRect, int col, int row);
     void ShowQuickMenuAt(int col, int row);
+    // Help (F1) for the cell at a viewport point: the cell becomes active and
+    // current; with a database ID the help record goes to the parent.
+    void HelpAt(const QPoint& viewportPoint);
     void GetComboSpecialEntries(bool& none, bool& create, bool& fromLibrary, int& command) const;
     int GetFirstHelpTopic() const { return helpTopic1_; }
     int GetSecondHelpTopic() const { return helpTopic2_; }
