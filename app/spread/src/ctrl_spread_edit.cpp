@@ -302,7 +302,12 @@ int CZqCtrlSpread::CopyCells() {
             SetCurrentColumn(c, r);
             ResolveCurrentCell(c, r);
             screens::CZqVetraSpreadCellData d;
-            if (!column_) continue;
+            if (!column_) {
+                // Not bound to data: an empty record keeps the block's counts whole.
+                texts.back().emplace_back();
+                copied_.push_back(std::move(d));
+                continue;
+            }
             const int element = std::max(0, current_.element);
             d.m_dbid = Extora_ComKeyArrToDBID(command, column_->m_keyword, element);
             d.m_reference = ReferenceOfLine(LineOf(c, r));

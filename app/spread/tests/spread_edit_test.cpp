@@ -599,3 +599,16 @@ TEST_F(SpreadTest, SymbolsBeginningWithAStarAreNotListed) {
     EXPECT_EQ(std::find(items.begin(), items.end(), "*Hidden day"), items.end());
     for (const auto& it : items) EXPECT_NE(it.rfind('*', 0), 0u) << it;
 }
+
+TEST_F(SpreadTest, ValueTheDataModelRefusesIsNotKeptOnScreen) {
+    TwoDays();
+    auto* s = Make(509);
+    // A second component of the same name: the data model refuses the rename.
+    s->TypeIntoCell(1, 1, "D2");
+    EXPECT_STREQ(Extora_GetComponentName(day, d1), "D1");
+    EXPECT_EQ(T(1, 1), "D1");
+    EXPECT_EQ(frame.Count(util::WM_ZQ_DATAMODIFIED), 0);
+    // A fresh name is stored.
+    s->TypeIntoCell(1, 1, "Weekday");
+    EXPECT_STREQ(Extora_GetComponentName(day, d1), "Weekday");
+}
