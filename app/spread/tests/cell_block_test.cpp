@@ -150,3 +150,34 @@ TEST(CellObjectBlock, TextFormBreaksLinesAsTheTextFileWriter) {
     const std::string t3 = spread::BuildCellTextForm({{std::string(10000, 'a'), std::string(238, 'b')}});
     EXPECT_EQ(t3, std::string(10000, 'a') + "\t" + std::string(238, 'b') + "\r\n" + '\0');
 }
+
+TEST(CellObjectBlock, MutatedAndCutBlocksNeverReadPastTheirBytes) {
+    std::vector<CZqVetraSpreadCellData> cells;
+    for (int i = 0; i < 6; ++i) cells.push_back(Cell(100 + i, 7, std::string(static_cast<std::size_t>(i * 40), 'q')));
+    cells[2].m_expression = std::string(300, 'e');  // a 16-bit text length
+    const auto good = spread::BuildCellObjectsBlock(cells, 3);
+    // Every cut refuses (the last byte belongs to the last record).
+    for (std::size_t n = 0; n < good.size(); ++n) {
+        spread::CellObjectBlock out;
+        EXPECT_NE(spread::ReadCellObjectsBlock(good.data(), n, out), BlockError::kNone) << n;
+        EXPECT_TRUE(out.cells.empty());
+    }
+    // Byte mutations (a fixed sequence): a block is read whole or not at all.
+    std::uint32_t seed = 12345;
+    auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<std::uint8_t> b = good;
+        const int edits = 1 + static_cast<int>(next() % 4);
+        for (int k = 0; k < edits; ++k) b[next() % b.size()] = static_cast<std::uint8_t>(next());
+        spread::CellObjectBlock out;
+        const BlockError e = spread::ReadCellObjectsBlock(b.data(), b.size(), out);
+        if (e == BlockError::kNone) {
+            EXPECT_EQ(static_cast<int>(out.cells.size()), out.rows * out.columns);
+        } else {
+            EXPECT_TRUE(out.cells.empty());
+        }
+    }
+}
