@@ -1,6 +1,7 @@
 // The system-type dispatch table: type code -> hourly routine.
 #include "engine/sys/components.h"
 #include "engine/sys/routines.h"
+#include "engine/sys/zonal.h"
 
 namespace engine {
 
@@ -24,6 +25,13 @@ void installSystemTypes(RunState& rs) {
     for (int code : {2, 13, 14, 18, 19, 21, 26, 28}) put(code, VARVOL);
     // The residential variable-volume system.
     put(27, RESVVT);
+    // The zonal unit systems.
+    put(6, UNITV);
+    put(7, UNITH);
+    put(8, PANEL);
+    put(15, HTPUMP);
+    put(22, PTAC);
+    put(9, FCOIL);
 }
 
 }  // namespace engine
