@@ -109,6 +109,8 @@ void FCOIL(RunState& rs) {
         if (runs) {
             const float avh = availability(rs, aa.i(izp + F::zonew::kHeatAvail), kAvailHeat);
             const float avc = availability(rs, aa.i(izp + F::zonew::kCoolAvail), kAvailCool);
+            sd.setR(dsd::kAvHtg, avh);
+            sd.setR(dsd::kAvClg, avc);
             const float exhaust = std::min(exfac * aa.r(izp + zonew::kExhaust), cfmz);
             zd.setR(zoned::kExhaust, exhaust);
             const float oa = aa.r(izd + zisw::kOaFlow);

@@ -25,6 +25,11 @@ protected:
     // n zones of a system of type `type`, held zones at their reference
     // temperature tref, set points 68/76 with a half range of 1.
     void zones(int type, int n, float tref = 72.0f) {
+        // A new hour: the hour loop clears SYSTD words 1-120.
+        rs.sys.systd.clear();
+        rs.sys.plantd.clear();
+        rs.sys.zonal.wccdat.clear();
+        for (int w : {422, 423, 773}) setS(w, 0.0f);
         system(type, n);
         setSI(sysw::kZoneTemperatureSwitch, 0);
         for (int k = 1; k <= n; ++k) {

@@ -4,6 +4,8 @@
 // formulas in double precision in each test; the loop hand-over is checked
 // against the unit's energy balance (heat rejected = cooling delivered +
 // compressor input, heat taken = heating delivered + input).
+#include <array>
+
 #include "zonal_fixture.h"
 
 namespace zonaltest {
@@ -194,6 +196,138 @@ TEST_F(LoopUnits, ReturnHumidityIsTheVolumeWeightedZoneHumidity) {
     HTPUMP(rs);
     EXPECT_NEAR(S(zw::sysw::kReturnW), sd(zw::systd::kWZone), 1e-7);
     EXPECT_GT(S(zw::sysw::kReturnW), 0.006f);
+}
+
+// ---- Packaged terminal units -----------------------------------------------------
+
+class Packaged : public LoopUnits {
+protected:
+    void SetUp() override {
+        LoopUnits::SetUp();
+        unit(22, 76.0f);
+    }
+};
+
+TEST_F(Packaged, TheCondenserTemperatureIsHeldAtItsLowest) {
+    // Outdoors 50 F, lowest condenser temperature 65 F: the curves see 65.
+    setS(zw::sysw::kLowestT, 65.0f);
+    setE(1, zw::zisw::kEnteringWb, 62.0f);
+    load(1, 0.0f);
+    PTAC(rs);
+    EXPECT_FLOAT_EQ(sd(zw::systd::kCondenserT), 65.0f);
+    // EWB = max(62, 65 - 10) = 62: COOL-CAP-FT = 0.5 + 0.62 - 0.13.
+    EXPECT_NEAR(sd(zw::systd::kCoolCapFt), 0.5 + 0.62 - 0.002 * 65.0, 1e-5);
+    setS(zw::sysw::kLowestT, 40.0f);
+    PTAC(rs);
+    EXPECT_FLOAT_EQ(sd(zw::systd::kCondenserT), 50.0f);
+}
+
+TEST_F(Packaged, HeatPumpTooColdForTheCompressorAndTooWarmForTheSupplementHasNoHeat) {
+    unit(22, 66.0f);
+    setSI(zw::sysw::kHeatSource, 4);
+    setS(zw::sysw::kSuppCap, -20000.0f);
+    setS(zw::sysw::kHpMinOat, 55.0f);     // outdoors 50: no compressor
+    setS(zw::sysw::kHpSuppMaxOat, 40.0f); // and no supplemental heat
+    load(1, -10000.0f);
+    PTAC(rs);
+    EXPECT_FLOAT_EQ(E(1, zisw::kQHAvl), 0.0f);
+    EXPECT_FLOAT_EQ(zd(zoned::kQZH), 0.0f);
+    // Warmer than its lowest outdoor temperature the compressor adds
+    // HEAT-CAP-FT(TMIX 66, outdoor 50) x -30000 = (0.8 + 0.132 + 0.15) x -30000.
+    unit(22, 66.0f);
+    setSI(zw::sysw::kHeatSource, 4);
+    setS(zw::sysw::kSuppCap, -20000.0f);
+    setS(zw::sysw::kHpMinOat, 45.0f);
+    setS(zw::sysw::kHpSuppMaxOat, 40.0f);
+    load(1, 0.0f);
+    PTAC(rs);
+    EXPECT_NEAR(E(1, zisw::kQHAvl), -1.082 * 30000.0, 0.5);
+}
+
+TEST_F(Packaged, HeatPumpUnitFollowsTheUnitModelByHand) {
+    unit(22, 66.0f);
+    setSI(zw::sysw::kHeatSource, 4);
+    setS(zw::sysw::kHpMinOat, 10.0f);
+    setS(zw::sysw::kHpSuppMaxOat, 40.0f);
+    setS(zw::sysw::kDefrostMaxOat, 0.0f);  // no defrost at 50 F
+    const double cap = -1.082 * 30000.0;   // HEAT-CAP-FT(66, 50) x -30000
+    load(1, static_cast<float>(cap / 2.0));
+    PTAC(rs);
+    const double fc = f() * 1000.0;
+    const double tzhi = 66.0 - cap / fc;
+    const double qzh = (66.0 - tzhi) * f() * 500.0;
+    EXPECT_NEAR(zd(zoned::kQZH), qzh, 1e-3 * -qzh);
+    // The unit model: part load QZH / capacity, EIR 0.25 x (0.1 + 0.9 plr).
+    const double plr = qzh / cap;
+    const double input = -cap * 0.25 * (0.1 + 0.9 * plr);
+    EXPECT_NEAR(E(1, zw::zisw::kHeatElec), input * kBtuToKw, 1e-3 * input * kBtuToKw);
+    EXPECT_NEAR(sd(systd::kElecH), input * kBtuToKw, 1e-3 * input * kBtuToKw);
+}
+
+TEST_F(Packaged, PlantServedSupplementGoesToThePlantNotToTheZonesElectric) {
+    unit(22, 66.0f);
+    setSI(zw::sysw::kHeatSource, 4);
+    setSI(zw::sysw::kSuppSource, -1);
+    setS(zw::sysw::kSuppCap, -20000.0f);
+    setS(zw::sysw::kHpMinOat, 55.0f);      // compressor off at 50 F
+    setS(zw::sysw::kHpSuppMaxOat, 60.0f);  // supplemental heat on
+    setS(zw::sysw::kFanPower, 0.0f);
+    load(1, -10000.0f);
+    PTAC(rs);
+    EXPECT_NEAR(E(1, zisw::kQHAvl), -20000.0f, 0.5f);
+    EXPECT_NEAR(zd(zoned::kQZH), -10000.0f, 1.0f);
+    EXPECT_NEAR(rs.sys.plantd.r(1), -10000.0f, 1.0f);
+    EXPECT_NEAR(sd(zw::systd::kSuppSum), -10000.0f, 1.0f);
+    EXPECT_FLOAT_EQ(sd(systd::kElecH), 0.0f);
+    EXPECT_FLOAT_EQ(S(zw::sysw::kElectric), 0.0f);
+    EXPECT_FLOAT_EQ(E(1, zw::zisw::kHeatElec), 0.0f);
+}
+
+TEST_F(Packaged, HeatingBySourceBooksWhereItBelongs) {
+    struct Case {
+        int src;
+        bool plant, electric;
+    };
+    const Case cases[] = {{-1, true, false}, {1, false, true}, {0, false, false}};
+    for (const auto& c : cases) {
+        unit(22, 66.0f);
+        setSI(zw::sysw::kHeatSource, c.src);
+        setS(zw::sysw::kFanPower, 0.0f);
+        rs.sys.plantd.clear();
+        load(1, -10000.0f);
+        PTAC(rs);
+        const float qzh = zd(zoned::kQZH);
+        EXPECT_NEAR(qzh, -10000.0f, 1.0f) << c.src;
+        EXPECT_FLOAT_EQ(rs.sys.plantd.r(1), c.plant ? qzh : 0.0f) << c.src;
+        EXPECT_FLOAT_EQ(S(zw::sysw::kHeatLoad), c.src < 0 ? sd(systd::kQHSys) : 0.0f) << c.src;
+        EXPECT_NEAR(sd(systd::kElecH), c.electric ? -qzh * kBtuToKw : 0.0f, 1e-4) << c.src;
+        EXPECT_NEAR(E(1, zw::zisw::kHeatElec), c.electric ? -qzh * kBtuToKw : 0.0f, 1e-4) << c.src;
+    }
+}
+
+TEST_F(Packaged, TheLowStageActsOnlyWithTheTwoSpeedControl) {
+    const double sens = f() * 1000.0 * 0.9 * -4.0 + 18000.0;
+    auto run = [&](int control) {
+        unit(22, 76.0f);
+        setSI(zw::sysw::kFanControl, control);
+        setS(zw::sysw::kLowFlow, 0.6f);
+        setS(zw::sysw::kLowFan, 0.5f);
+        setS(zw::sysw::kLowHeat, 0.5f);
+        setS(zw::sysw::kLowCool, 0.5f);
+        load(1, static_cast<float>(0.25 * sens));
+        PTAC(rs);
+        return std::array<float, 4>{zd(zw::zoned::kFanPower), zd(zw::zoned::kCoolFlow), sd(zw::systd::kCoolCap),
+                                    zd(zoned::kQZC)};
+    };
+    const auto one = run(0), other = run(4), two = run(10);
+    EXPECT_EQ(one, other);
+    // Flow 250 cfm at full stage; the low stage shows 0.6 x 250 and runs the
+    // fan at 0.5 of its power; the cooling capacity is halved.
+    EXPECT_NEAR(one[1], 250.0f, 0.05f);
+    EXPECT_NEAR(two[1], 0.6f * one[1], 0.05f);
+    EXPECT_NEAR(two[0], 0.5f * 0.0003f * two[1], 1e-6f);
+    EXPECT_NEAR(two[2], 0.5f * one[2], 1e-3f * one[2]);
+    EXPECT_NEAR(two[3], one[3], 1e-3f * one[3]);  // the zone gets what it needs either way
 }
 
 TEST(ZonalDispatch, TheUnitTypesAreInstalled) {

@@ -221,6 +221,9 @@ int stateCode(const RunState& rs, std::int64_t k);
 // its zone entries that stops the read: "ZONE <name> word N (WHAT) ..." or
 // "word N (WHAT) ...", empty when all are sound.
 std::string unitWordError(const RunState& rs, std::int32_t isp, int type);
+// Fills the unit words the design leaves open: a rated flow of 0 (or unset)
+// takes the unit's design flow.
+void fillUnitWords(RunState& rs, std::int32_t isp, int type);
 
 }  // namespace zonal
 }  // namespace engine
