@@ -72,7 +72,6 @@ void FCOIL(RunState& rs) {
     const bool trialAtLimits = SI(sysw::kFanCycling) != 0;
     const float tmax = S(sysw::kMaxSupplyT), tmin = S(sysw::kMinSupplyT);
     const float exfac = sd.r(dsd::kExFac);
-    const float btuToKw = md.r(miscd::kBtuToKw);
 
     const int nz = ps.i(ptrsys::kSystemZones);
     const std::int32_t nzd = ps.i(ptrsys::kZoneInSystemLength);
@@ -273,7 +272,6 @@ void FCOIL(RunState& rs) {
         const float v = aa.r(izp + F::zonew::kVolume) * n;
         sumV += v;
         sumWV += wret * v;
-        (void)btuToKw;
     }
     // End of the hour (system words 74, 76, 103 come back with `kept`).
     sd.setR(dsd::kQLatCoil, latSum);

@@ -84,12 +84,12 @@ Thermostat thermostat(const RunState& rs, const Zone& z) {
     return t;
 }
 
-float oaFraction(const RunState& rs, std::int32_t isp, const Zone& z, float cfmz) {
+float oaFraction(const RunState& rs, std::int32_t isp, const Zone& z, float cfmz, bool onlyPositive) {
     const auto& aa = rs.aa;
     const float oa = aa.r(z.izd + zisw::kOaFlow);
     float f = oa != 0.0f && cfmz > 0.0f ? oa / cfmz : aa.r(isp + sysw::kMinOa);
     const std::int32_t js = aa.i(isp + sysw::kOaSchedule);
-    if (f > 0.0f && js > 0) {
+    if ((f > 0.0f || !onlyPositive) && js > 0) {
         const float v = frameSchedule(rs, js);
         if (v != -999.0f) f = std::clamp(v, 0.0f, 1.0f);
     }

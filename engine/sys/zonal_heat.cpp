@@ -85,7 +85,7 @@ void UNITV(RunState& rs) {
             float tmix = to + rise;
             zd.setR(F::zoned::kTZLo, tmix);
             float qcavl = fs * cfmz * (tz - tmix);
-            oafrac = oaFraction(rs, isp, z, cfmz);
+            oafrac = oaFraction(rs, isp, z, cfmz, true);
             if (cycling) {
                 oafrac = 0.0f;
                 qcavl = 0.0f;

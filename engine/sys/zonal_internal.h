@@ -39,9 +39,9 @@ struct Thermostat {
 Thermostat thermostat(const RunState& rs, const Zone& z);
 
 // The units' outside-air fraction: the zone's outside-air flow over the
-// unit flow, or system word 76; a schedule value other than -999 replaces a
-// positive fraction (limited to 0-1). At most 1.
-float oaFraction(const RunState& rs, std::int32_t isp, const Zone& z, float cfmz);
+// unit flow, or system word 76; a schedule value other than -999 replaces the
+// fraction (only a positive one when onlyPositive), limited to 0-1. At most 1.
+float oaFraction(const RunState& rs, std::int32_t isp, const Zone& z, float cfmz, bool onlyPositive);
 
 // Availability value (word k) of the record at index j; 1.0 without one.
 float availability(const RunState& rs, std::int32_t j, int k);

@@ -203,6 +203,8 @@ void unitSystem(RunState& rs, bool packaged) {
             u.loopOn = stateCode(rs, loop + loopw::kState) != kStateOff;
         }
         float sens = 0.0f, heatCap = 0.0f;
+        c.setSd(F::systd::kCoolOn, coolKept);
+        c.setSd(F::systd::kHeatOn, heatKept);
         if (runs) {
             // Availability: the loop runs and its water is within the units' range.
             if (!packaged) {
@@ -212,7 +214,7 @@ void unitSystem(RunState& rs, bool packaged) {
             }
             c.setSd(F::systd::kCoolOn, u.coolOn);
             c.setSd(F::systd::kHeatOn, u.heatOn);
-            u.oafrac = oaFraction(rs, isp, z, u.cfmz);
+            u.oafrac = oaFraction(rs, isp, z, u.cfmz, false);
             md.setR(kMiscOaFrac, u.oafrac);
             u.tmix = enteringAir(c, u, 1, u.tz, aa.r(izd + F::zisw::kQExt));
             const float ewb = enteringWetBulb(c, izd);
@@ -236,7 +238,7 @@ void unitSystem(RunState& rs, bool packaged) {
             c.setZd(F::zoned::kTZLo, u.tzlo);
             c.setZd(F::zoned::kTZHi, u.tzhi);
         }
-        frameHook(rs, hook::kHpZone, 0.0f);
+        if (!packaged) frameHook(rs, hook::kHpZone, 0.0f);
         TEMDEV(rs, 0);
         if (rs.sim.wctrl.i(wctrl::kStatus) != 0) break;
         PEAKZONEBINS(rs, 1, 0.0f, u.cfmz);
@@ -479,14 +481,6 @@ void unitSystem(RunState& rs, bool packaged) {
             keepUnitAir(rs, isp, izd, u.tmix, c.sd(F::systd::kWMix) > 0.0f ? c.sd(F::systd::kWMix) : wzone, true);
             c.addSd(F::systd::kQLatSys, n1 * aa.r(izp + F::zonew::kLatent));
             c.addSd(F::systd::kQRetSys, n1 * aa.r(izp + zonew::kReturnHeat));
-        } else {
-            // The unit is off: the fan-off unit idles; a loop unit draws its
-            // water unless the flow stops with the compressor.
-            if (!packaged && u.loopOn && aa.i(izp + zonew::kWaterWithCompressor) != 1) {
-                const float w6 = aa.r(izd + zisw::kWaterFlow);
-                wc.setR(wccdat::kUnitFlow, w6);
-                wc.setR(wccdat::kFlow, wc.r(wccdat::kFlow) + w6 * n);
-            }
         }
         // Fan.
         const float fanFlow = c.zd(zoned::kHeatFlow) + c.zd(zoned::kCoolFlow);

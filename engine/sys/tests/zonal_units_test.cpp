@@ -198,6 +198,28 @@ TEST_F(LoopUnits, ReturnHumidityIsTheVolumeWeightedZoneHumidity) {
     EXPECT_GT(S(zw::sysw::kReturnW), 0.006f);
 }
 
+TEST_F(LoopUnits, OutsideAirRunsTheFanAtTheUnitFlow) {
+    // 200 of 1000 cfm outside air at 50 F, a fan rise of 1 x 0.3996 / Fs:
+    // the mixed air 0.8 x 76 + 0.2 x 50 + rise; the idle unit's extraction is
+    // the mixed air's, Fs 1000 (76 - TMIX) (the fan's heat lowers it).
+    unit(15, 76.0f);
+    setE(1, zw::zisw::kOaFlow, 200.0f);
+    setS(zw::sysw::kFanRise, 1.0f);
+    const double fc = f() * 1000.0, rise = 0.3996 / f();
+    const double tmix = 0.8 * 76.0 + 0.2 * 50.0 + rise;
+    load(1, 12000.0f);
+    HTPUMP(rs);
+    EXPECT_NEAR(E(1, zisw::kQExt), 12000.0f, 0.01f);
+    EXPECT_NEAR(zd(zoned::kERMinC), fc * (76.0 - tmix), 1e-3 * fc);
+    EXPECT_NEAR(E(1, zw::zisw::kEnteringT), tmix, 1e-4);
+    // The supply meets the hour's extraction; the fan runs at the unit flow.
+    const double leaving = 76.0 - 12000.0 / fc;
+    EXPECT_NEAR(sd(zw::systd::kLeaving), leaving, 1e-4);
+    EXPECT_NEAR(zd(zw::zoned::kCoolFlow), 1000.0f, 1e-3f);
+    const double sensible = (tmix - leaving) * fc;
+    EXPECT_NEAR(zd(zoned::kQZC) - sd(zw::systd::kLatent), sensible, 1e-3 * sensible);
+}
+
 // ---- Packaged terminal units -----------------------------------------------------
 
 class Packaged : public LoopUnits {
