@@ -152,3 +152,32 @@ TEST_F(UnitWords, SoundRecordsAndTheRatedFlowFill) {
 
 }  // namespace
 }  // namespace zonaltest
+
+namespace zonaltest {
+namespace {
+
+// The system keywords the zonal units read land on the words the routines
+// name, each word filled by that keyword alone.
+TEST(ZonalWords, KeywordsLandOnTheWordsTheUnitsRead) {
+    const struct {
+        const char* keyword;
+        int word;
+    } cases[] = {
+        {"HEAT-SOURCE", zw::sysw::kHeatSource},     {"ZONE-HEAT-SOURCE", zw::sysw::kZoneHeatSource},
+        {"SUPPLY-FLOW", zw::sysw::kSupplyFlow},     {"MIN-OUTSIDE-AIR", zw::sysw::kMinOa},
+        {"RATED-FLOW", zw::sysw::kRatedFlow},       {"FAN-CONTROL", zw::sysw::kFanControl},
+        {"COOLING-CAPACITY", zw::sysw::kCoolCapTotal}, {"COOLING-EIR", zw::sysw::kCoolEir},
+        {"COOL-SH-CAP", zw::sysw::kCoolSensCap},    {"HEATING-EIR", zw::sysw::kHeatEir},
+        {"HP-SUPP-CAPACITY", zw::sysw::kSuppCap},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ar::wordOf(ar::kSystemKeywords, c.keyword), c.word) << c.keyword;
+        int users = 0;
+        for (const auto& k : ar::kSystemKeywords)
+            if (c.word >= k.word && c.word < k.word + k.count) ++users;
+        EXPECT_EQ(users, 1) << c.keyword;
+    }
+}
+
+}  // namespace
+}  // namespace zonaltest

@@ -310,10 +310,11 @@ TEST_F(Packaged, HeatingBySourceBooksWhereItBelongs) {
         int src;
         bool plant, electric;
     };
-    const Case cases[] = {{-1, true, false}, {1, false, true}, {0, false, false}};
+    const Case cases[] = {{-1, true, false}, {1, false, true}, {0, false, false}, {2, false, false}};
     for (const auto& c : cases) {
         unit(22, 66.0f);
         setSI(zw::sysw::kHeatSource, c.src);
+        setS(228, 1.25f);  // furnace heat-input ratio (no part-load curve: 1.0)
         setS(zw::sysw::kFanPower, 0.0f);
         rs.sys.plantd.clear();
         load(1, -10000.0f);
@@ -324,6 +325,8 @@ TEST_F(Packaged, HeatingBySourceBooksWhereItBelongs) {
         EXPECT_FLOAT_EQ(S(zw::sysw::kHeatLoad), c.src < 0 ? sd(systd::kQHSys) : 0.0f) << c.src;
         EXPECT_NEAR(sd(systd::kElecH), c.electric ? -qzh * kBtuToKw : 0.0f, 1e-4) << c.src;
         EXPECT_NEAR(E(1, zw::zisw::kHeatElec), c.electric ? -qzh * kBtuToKw : 0.0f, 1e-4) << c.src;
+        // The furnace burns its capacity x 1.25 x the curve (1.0): 37500.
+        EXPECT_NEAR(sd(systd::kFuelH), c.src == 2 ? 37500.0f : 0.0f, 0.5f) << c.src;
     }
 }
 
