@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 #include <string>
 
 #include "engine/entry.h"
@@ -134,6 +135,19 @@ TEST_P(ZonalYear, RunsTheYear) {
     if (GetParam().heats) EXPECT_GT(y.heating, 0);
     EXPECT_EQ(y.mismatched, 0) << "largest difference " << y.worst;
     EXPECT_NEAR(y.systemSum, y.zoneSum, 1e-4 * std::fabs(y.systemSum) + 1.0);
+}
+
+// Water-loop heat pumps wait for the loop temperature their units take: the
+// writer refuses the system, so the run does not start.
+TEST(ZonalWriter, AWaterLoopHeatPumpSystemIsNotAvailableYet) {
+    std::string what;
+    try {
+        ZonalRun r(inputText("TYPE = HP"));
+        r.prepare(inproc::chicagoWeather());
+    } catch (const std::runtime_error& e) {
+        what = e.what();
+    }
+    EXPECT_EQ(what, "the standard file was not written");
 }
 
 INSTANTIATE_TEST_SUITE_P(
