@@ -2,6 +2,7 @@
 #include "engine/sys/components.h"
 #include "engine/sys/dualduct.h"
 #include "engine/sys/routines.h"
+#include "engine/sys/zonal.h"
 
 namespace engine {
 
@@ -27,6 +28,13 @@ void installSystemTypes(RunState& rs) {
     put(27, RESVVT);
     // The two-deck systems: multizone, dual duct, packaged multizone.
     for (int code : {3, 4, 20}) put(code, DOUBLE);
+    // The zonal unit systems.
+    put(6, UNITV);
+    put(7, UNITH);
+    put(8, PANEL);
+    put(15, HTPUMP);
+    put(22, PTAC);
+    put(9, FCOIL);
 }
 
 }  // namespace engine

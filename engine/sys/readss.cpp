@@ -21,6 +21,7 @@
 #include "engine/sys/hvac.h"
 #include "readss_steps.h"
 #include "engine/sys/records.h"
+#include "engine/sys/zonal.h"
 #include "engine/xfc.h"
 
 namespace engine {
@@ -733,6 +734,12 @@ void Reader::run() {
     if (rs_.status() != 0) {
         question();
         return;
+    }
+    for (int i = 1; i <= p_.i(ptrsys::kSystems); ++i) {
+        const int type = aa_.i(system(i) + sys::kType);
+        zonal::fillUnitWords(rs_, system(i), type);
+        if (const std::string e = zonal::unitWordError(rs_, system(i), type); !e.empty())
+            stdFail("SYSTEM " + name(system(i)) + " " + e);
     }
     // 19. Flags; verification only; headings.
     for (int k = 1; k <= 32; ++k)

@@ -30,6 +30,7 @@
 #include "engine/sys/comp_state.h"
 #include "engine/sys/frame_state.h"
 #include "engine/sys/varvol_state.h"
+#include "engine/sys/zonal_state.h"
 #include "engine/workarray.h"
 #include "engine/xfcstate.h"
 
@@ -262,10 +263,12 @@ struct SysState {
     BooksState books;  // bookkeeping of the system reports (engine/sys/books.cpp)
     HeatPumpState heatpumps;  // heat-pump unit models (engine/sys/hpunit.cpp)
     CompState comp;    // air-handler components: the peak-bin shapes (engine/sys/comp_state.h)
+    ZonalState zonal;  // zonal unit systems: the loop hand-over WCCDAT (engine/sys/zonal_state.h)
     void reset() {
         books.reset();
         heatpumps.reset();
         comp.reset();
+        zonal.reset();
         ptrsys.clear();
         fnsys.clear();
         beps.clear();

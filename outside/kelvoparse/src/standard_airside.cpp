@@ -23,6 +23,7 @@
 #include "standard_airside_hp.h"
 #include "standard_airside_vav.h"
 #include "standard_airside_loops.h"
+#include "standard_airside_zonal.h"
 #include "kelvoparse/control.h"
 #include "kelvoparse/standard_airside.h"
 
@@ -438,6 +439,7 @@ std::int32_t Air::write(std::vector<std::vector<std::int32_t>>& records) {
         FillDeckWords(fb);
         FillDualDeckWords(fb);
         FillLoopWords(m_, metric_, errors_, fb);  // the water coils' loops
+        CheckZonalSystems(fb, errors_);
         for (int k = 1; k <= added; ++k) curveNumber_[-k] = static_cast<int>(curveNumber_.size()) + 1;
     }
     reports();

@@ -1,0 +1,165 @@
+// The zonal unit systems through a whole year: a five-zone building (the box
+// and four copies of it, the last a space of multiplier 2) from its Vetra
+// input through the writer, the loads program and the HVAC program on the
+// project's weather year, once each with packaged terminal heat pumps, fan
+// coils on plant-served coils (loads only), unit heaters with a furnace and
+// unit ventilators with electric heat. The run ends with result 0 after 8,760
+// counted hours; every counted hour the test checks that the system's heating
+// and cooling sums equal the zones' hour results (zone-in-system word 325)
+// times their multipliers, and sums the year both ways.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+#include "engine/entry.h"
+#include "engine/runstate.h"
+#include "engine/sys/frame.h"
+#include "engine/sys/records.h"
+#include "engine/sys/zonal.h"
+#include "inprocess_run.h"
+
+namespace {
+
+using inproc::boxText;
+using inproc::replaced;
+
+std::string spaceCopy(const std::string& box, const std::string& suffix) {
+    const auto a = box.find("\"Box\" = SPACE");
+    const auto b = box.find("LOADS-REPORT");
+    std::string s = box.substr(a, b - a);
+    for (const char* n : {"Box", "South", "East", "North", "West", "Top", "Slab"})
+        s = replaced(s, std::string("\"") + n + "\"", std::string("\"") + n + suffix + "\"");
+    return s;
+}
+
+std::string thermostat(const std::string& name, int t) {
+    std::string v;
+    for (int h = 0; h < 24; ++h) v += std::to_string(t) + " ";
+    std::string days;
+    for (int d = 0; d < 10; ++d) days += "\"" + name + "D\" ";
+    return "\"" + name + "D\" = DAY-SCHEDULE TYPE = TEMPERATURE VALUES = ( " + v + ") ..\n\"" + name +
+           "W\" = WEEK-SCHEDULE TYPE = TEMPERATURE DAY-SCHEDULES = ( " + days + ") ..\n\"" + name +
+           "\" = SCHEDULE TYPE = TEMPERATURE MONTH = ( 12 ) DAY = ( 31 ) WEEK-SCHEDULES = ( \"" + name + "W\" ) ..\n";
+}
+
+std::string inputText(const std::string& system) {
+    const std::string box = boxText();
+    std::string copies;
+    for (const char* s : {"2", "3", "4", "5"}) copies += spaceCopy(box, s);
+    copies = replaced(copies, "\"Box5\" = SPACE", "\"Box5\" = SPACE MULTIPLIER = 2");
+    std::string text = replaced(box, "LOADS-REPORT", copies + "LOADS-REPORT");
+    std::string zones;
+    for (const char* s : {"Box", "Box2", "Box3", "Box4", "Box5"})
+        zones += std::string("\"") + s + "-Z\" = ZONE SPACE = \"" + s +
+                 "\" HEAT-TEMP-SCH = \"Heat\" COOL-TEMP-SCH = \"Cool\" ..\n";
+    return replaced(text, "END ..",
+                    thermostat("Heat", 68) + thermostat("Cool", 76) + "\"Units\" = SYSTEM " + system + " ..\n" +
+                        zones + "END ..");
+}
+
+struct Year {
+    int hours = 0, mismatched = 0, heating = 0, cooling = 0;
+    double systemSum = 0.0, zoneSum = 0.0, worst = 0.0;
+};
+Year& year() {
+    static Year y;
+    return y;
+}
+
+bool counting(const engine::RunState& rs) {
+    return rs.sys.deshrq.i(engine::air::deshrq::kDesignPeriod) == 0 &&
+           rs.sys.deshrq.i(engine::air::deshrq::kPass) > rs.sys.deshrq.i(engine::air::deshrq::kWarmups);
+}
+
+template <engine::SystemRoutine R>
+void runAndCheck(engine::RunState& rs) {
+    namespace F = engine::frame;
+    R(rs);
+    if (!counting(rs) || rs.status() != 0) return;
+    auto& y = year();
+    const auto& sd = rs.sys.systd;
+    const auto& ps = rs.sys.ptrsys;
+    const int type = ps.i(engine::ptrsys::kSystemType);
+    ++y.hours;
+    // The system's sums: heating for the heating-only units and the packaged
+    // units' heating, heating and cooling for the fan coils.
+    const double sys = sd.r(F::systd::kQHSys) + (type == 9 ? sd.r(F::systd::kQCSys) : 0.0f);
+    double zones = 0.0;
+    const int nz = ps.i(engine::ptrsys::kSystemZones);
+    const std::int32_t nzd = ps.i(engine::ptrsys::kZoneInSystemLength);
+    for (int k = 0; k < nz; ++k) {
+        const std::int32_t izd = ps.i(engine::ptrsys::kFirstZoneInSystem) + k * nzd;
+        const std::int32_t izp = rs.aa.i(izd + F::zisw::kZone);
+        const float m = rs.aa.r(izp + F::zonew::kMultiplier);
+        zones += (m > 0.0f ? m : 1.0f) * rs.aa.r(izd + engine::zonal::zisw::kResult);
+    }
+    if (sd.r(F::systd::kQHSys) < -1.0f) ++y.heating;
+    if (sd.r(F::systd::kQCSys) > 1.0f) ++y.cooling;
+    y.systemSum += sys;
+    y.zoneSum += zones;
+    const double err = std::fabs(sys - zones);
+    y.worst = std::max(y.worst, err);
+    if (err > 1.0 + 1e-4 * std::fabs(sys)) ++y.mismatched;
+}
+
+struct ZonalRun : inproc::InProcessRun {
+    explicit ZonalRun(const std::string& text) : InProcessRun("zonal_year", text) {}
+    std::int32_t run(int type, engine::SystemRoutine r) {
+        prepare(inproc::chicagoWeather());
+        rs->sys.systemTypes[type] = r;
+        return engine::runSim(*rs);
+    }
+};
+
+struct Case {
+    const char* name;
+    int type;
+    engine::SystemRoutine routine;
+    const char* system;
+    bool heats;  // the design sizes the units' heating capacity
+};
+
+class ZonalYear : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ZonalYear, RunsTheYear) {
+    ZonalRun r(inputText(GetParam().system));
+    year() = {};
+    ASSERT_EQ(r.run(GetParam().type, GetParam().routine), 0) << r.listing();
+    const Year& y = year();
+    EXPECT_EQ(y.hours, 8760);
+    // The design leaves the heating capacity of unit heaters and unit
+    // ventilators (zone-in-system word 12) at 0 in this building: those
+    // years run without unit heat.
+    if (GetParam().heats) EXPECT_GT(y.heating, 0);
+    EXPECT_EQ(y.mismatched, 0) << "largest difference " << y.worst;
+    EXPECT_NEAR(y.systemSum, y.zoneSum, 1e-4 * std::fabs(y.systemSum) + 1.0);
+}
+
+// Water-loop heat pumps wait for the loop temperature their units take: the
+// writer refuses the system, so the run does not start.
+TEST(ZonalWriter, AWaterLoopHeatPumpSystemIsNotAvailableYet) {
+    std::string what;
+    try {
+        ZonalRun r(inputText("TYPE = HP"));
+        r.prepare(inproc::chicagoWeather());
+    } catch (const std::runtime_error& e) {
+        what = e.what();
+    }
+    EXPECT_EQ(what, "the standard file was not written");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buildings, ZonalYear,
+    ::testing::Values(Case{"PackagedHeatPumps", 22, &runAndCheck<engine::PTAC>,
+                           "TYPE = PTAC HEAT-SOURCE = HEAT-PUMP HP-SUPP-SOURCE = ELECTRIC "
+                           "HP-SUPP-CAPACITY = -15000 COOLING-EIR = 0.3 HEATING-EIR = 0.3", true},
+                      Case{"FanCoilsLoadsOnly", 9, &runAndCheck<engine::FCOIL>, "TYPE = FC HEAT-SOURCE = HOT-WATER", true},
+                      Case{"UnitHeatersFurnace", 7, &runAndCheck<engine::UNITH>,
+                           "TYPE = UHT HEAT-SOURCE = FURNACE FURNACE-HIR = 1.25", false},
+                      Case{"UnitVentilatorsElectric", 6, &runAndCheck<engine::UNITV>,
+                           "TYPE = UVT HEAT-SOURCE = ELECTRIC", false}),
+    [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
+
+}  // namespace
