@@ -1,5 +1,6 @@
 // The system-type dispatch table: type code -> hourly routine.
 #include "engine/sys/components.h"
+#include "engine/sys/induction.h"
 #include "engine/sys/routines.h"
 
 namespace engine {
@@ -24,6 +25,9 @@ void installSystemTypes(RunState& rs) {
     for (int code : {2, 13, 14, 18, 19, 21, 26, 28}) put(code, VARVOL);
     // The residential variable-volume system.
     put(27, RESVVT);
+    // The induction systems: induction units, ceiling induction.
+    put(11, INDUC);
+    put(5, SZCI);
 }
 
 }  // namespace engine

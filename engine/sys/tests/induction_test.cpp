@@ -1,0 +1,213 @@
+// The induction systems (INDUC, SZCI, PIU and the PIU zone solution TDVPIU)
+// on hand-built systems. The zone passes run with the deck temperature set
+// by the test; the zone temperature routine's result for each case is
+// worked out by hand in the comments (a zone of conductance 1,000 with no
+// history, so A = Q + 1,000 x 75 and T = (A - E) / 1,000), and the routines'
+// words follow from it by the formulas written beside each check.
+#include <cmath>
+#include <string>
+
+#include "engine/sys/components.h"
+#include "engine/sys/induction.h"
+#include "frame_fixture.h"
+
+namespace frametest {
+namespace {
+
+namespace I = engine::induc;
+
+class Induction : public Frame {
+protected:
+    static constexpr float kFs = 1.08f;
+    void SetUp() override {
+        Frame::SetUp();
+        build(11, 1);
+    }
+    void build(int type, int n) {
+        system(type, n);
+        rs.sys.ddsdat.setR(ddsdat::kHotDeckFan, 0.0f);
+        setS(I::sysw::kMinSupplyT, 50.0f);
+        setS(I::sysw::kMaxSupplyT, 110.0f);
+        setS(I::sysw::kHeatSetT, 100.0f);
+        setSI(I::sysw::kReheatSource, 1);
+        setSI(I::sysw::kBaseboardSource, 1);
+        rs.sys.systd.setR(systd::kTSup, 55.0f);
+        for (int k = 1; k <= n; ++k) {
+            setZ(k, zonew::kFloorArea, 1000.0f);
+            setZ(k, 173, 1.0f);
+            setZ(k, zonew::kRefT, 75.0f);
+            setZ(k, zonew::kHalfRange, 1.0f);
+            setZI(k, zonew::kCoolSetSchedule, 1);
+            setZI(k, zonew::kHeatSetSchedule, 1);
+            setE(k, zisw::kHeatSet, 70.0f);
+            setE(k, zisw::kCoolSet, 78.0f);
+            setE(k, zisw::kCfmZ, 1000.0f);
+            temperature(k, 75.0f);
+        }
+    }
+    void temperature(int k, float t) {
+        for (int w = 1; w <= 3; ++w) setE(k, w, t);
+    }
+    void load(int k, float q) {
+        for (int w = 297; w <= 299; ++w) setE(k, w, q);
+    }
+    float sd(int w) const { return rs.sys.systd.r(w); }
+    float zd(int w) const { return rs.sys.zoned.r(w); }
+};
+
+TEST(InductionDispatch, TypesRunTheirRoutines) {
+    test::RunFixture fx{1000};
+    installSystemTypes(fx.rs);
+    EXPECT_EQ(fx.rs.sys.systemTypes[11], &INDUC);
+    EXPECT_EQ(fx.rs.sys.systemTypes[5], &SZCI);
+}
+
+// ---- Induction units --------------------------------------------------------
+
+class Iu : public Induction {
+protected:
+    void SetUp() override {
+        Induction::SetUp();
+        setS(I::sysw::kInductionRatio, 3.0f);
+        setE(1, I::zisw::kCoolCap, 20000.0f);
+        setE(1, I::zisw::kHeatCap, -30000.0f);
+    }
+};
+
+TEST_F(Iu, RatioThreeMixesToSeventyAndAQuarterIsPrimary) {
+    load(1, 4400.0f);
+    inducZones(rs);
+    // (3 x 75 + 55) / 4 = 70; primary 1,000 / 4 = 250.
+    EXPECT_FLOAT_EQ(zd(I::zoned::kCoilEntering), 70.0f);
+    EXPECT_FLOAT_EQ(zd(I::zoned::kPrimary), 250.0f);
+    // TZLO = max(70 - 20,000 / 1,080, min(TMIX 0, 50 - 1)); TZHI = min(70 + 30,000 / 1,080, max(0, 110)).
+    EXPECT_NEAR(zd(zoned::kTZLo), 70.0f - 20000.0f / 1080.0f, 1e-4f);
+    EXPECT_NEAR(zd(zoned::kTZHi), 70.0f + 30000.0f / 1080.0f, 1e-4f);
+    // The idle unit extracts 1,080 x (75 - 70) = 5,400: the zone rests in
+    // the dead band at (79,400 - 5,400) / 1,000 = 74, the mean 74.5 lies
+    // inside (71, 77): no secondary load.
+    EXPECT_NEAR(E(1, zisw::kT), 74.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(sd(I::systd::kQSecondary), 0.0f);
+    EXPECT_FLOAT_EQ(zd(zoned::kQZH), 0.0f);
+    EXPECT_FLOAT_EQ(zd(zoned::kQZC), 0.0f);
+    EXPECT_FLOAT_EQ(sd(systd::kCfms), 250.0f);
+    EXPECT_FLOAT_EQ(E(1, I::zisw::kResultCode), 65.0f);
+    EXPECT_FLOAT_EQ(E(1, I::zisw::kResultFlow), 1000.0f);
+}
+
+TEST_F(Iu, SecondaryCoolingIsWhatThePrimaryAirLeaves) {
+    temperature(1, 78.0f);
+    load(1, 15000.0f);
+    inducZones(rs);
+    // w19 = (3 x 78 + 55) / 4 = 72.25. Capacity correction with K = 540 moves
+    // QCAVL to 1,080 x (78 - 53.7315) + 540 x (77 - 78) ... the throttling
+    // solution around 78 gives E = 12,367.19, T = 77.6328 (worked out in the
+    // zone model: A = 90,000, ERLO 6,210, ERHI 26,750.5).
+    EXPECT_NEAR(E(1, zisw::kQExt), 12367.19f, 0.5f);
+    EXPECT_NEAR(E(1, zisw::kT), 77.63281f, 1e-3f);
+    const float tzmean = 0.5f * (77.63281f + 78.0f);
+    EXPECT_NEAR(zd(zoned::kTZMean), tzmean, 1e-3f);
+    // Secondary load = QEXT - 250 x 1.08 x (TZMEAN - 55) = 6,206.77.
+    EXPECT_NEAR(sd(I::systd::kQSecondary), 6206.77f, 1.0f);
+    EXPECT_NEAR(zd(zoned::kQZC), 6206.77f, 1.0f);
+    EXPECT_FLOAT_EQ(zd(zoned::kQZH), 0.0f);
+    EXPECT_NEAR(sd(systd::kQCSys), 6206.77f, 1.0f);
+    // Return: the 250 of primary air at TZMEAN.
+    EXPECT_NEAR(sd(systd::kCfmReturn), 250.0f, 1e-3f);
+    EXPECT_NEAR(sd(systd::kTRet), 250.0f * tzmean / 250.01f, 1e-3f);
+    EXPECT_FLOAT_EQ(sd(systd::kTHeat), 100.0f);
+}
+
+TEST_F(Iu, ElectricSecondaryHeat) {
+    temperature(1, 70.0f);
+    load(1, -20000.0f);
+    inducZones(rs);
+    // w19 = (210 + 55) / 4 = 66.25; the heating throttling solution around
+    // 70 between -24,600 + 1,080 x (70 - 66.25) ... gives E = -14,746.875,
+    // T = 69.746875; secondary heat = E - 250 x 1.08 x (69.8734 - 55).
+    EXPECT_NEAR(E(1, zisw::kQExt), -14746.875f, 0.5f);
+    const float qzh = -14746.875f - 270.0f * (0.5f * (69.746875f + 70.0f) - 55.0f);
+    EXPECT_NEAR(zd(zoned::kQZH), qzh, 1.0f);
+    EXPECT_NEAR(sd(systd::kQHSys), qzh, 1.0f);
+    EXPECT_NEAR(sd(systd::kElecH), -qzh * kBtuToKw, 1e-3f);
+    EXPECT_NEAR(S(I::sysw::kElectricSum), -qzh * kBtuToKw, 1e-3f);
+    EXPECT_FLOAT_EQ(zd(zoned::kQZC), 0.0f);
+}
+
+TEST_F(Iu, PlantServedSecondaryHeatFillsThePlantWords) {
+    setSI(I::sysw::kReheatSource, -1);
+    setZ(1, zonew::kMultiplier, 2.0f);
+    temperature(1, 70.0f);
+    load(1, -20000.0f);
+    inducZones(rs);
+    const float qzh = zd(zoned::kQZH);
+    EXPECT_LT(qzh, -1000.0f);
+    EXPECT_NEAR(rs.sys.plantd.r(I::plantd::kZoneHeat), 2.0f * qzh, 1e-2f);
+    EXPECT_NEAR(rs.sys.plantd.r(I::plantd::kZoneFlowT), 2.0f * 66.25f * 1000.0f, 1e-1f);
+    EXPECT_FLOAT_EQ(E(1, I::zisw::kResultCode), 60.0f);
+    EXPECT_FLOAT_EQ(E(1, I::zisw::kResultTSup), 66.25f);
+    EXPECT_FLOAT_EQ(sd(systd::kElecH), 0.0f);
+}
+
+TEST_F(Iu, HotWaterRecordNotHeatingGivesNoHeat) {
+    const std::int32_t rec = kFree;
+    aa.setR(rec + 334, 1.0f);
+    aa.setR(rec + 336, 5.0f);  // the cooling state
+    setZI(1, zonew::kHeatAvail, rec);
+    temperature(1, 70.0f);
+    load(1, -20000.0f);
+    inducZones(rs);
+    EXPECT_FLOAT_EQ(zd(zoned::kTZHi), 66.25f);
+    EXPECT_FLOAT_EQ(zd(zoned::kQZH), 0.0f);
+    // The system's HEATON is put back after the zones.
+    EXPECT_FLOAT_EQ(sd(systd::kHeatOn), 1.0f);
+    // In the heating state the same zone heats.
+    aa.setR(rec + 336, 3.0f);
+    temperature(1, 70.0f);
+    rs.sys.systd.clear(1, 110);
+    rs.sys.systd.setR(systd::kFanOn, 1.0f);
+    rs.sys.systd.setR(systd::kHeatOn, 1.0f);
+    rs.sys.systd.setR(systd::kCoolOn, 1.0f);
+    rs.sys.systd.setR(systd::kFlowRatio, 1.0f);
+    rs.sys.systd.setR(systd::kTSup, 55.0f);
+    inducZones(rs);
+    EXPECT_LT(zd(zoned::kQZH), -1000.0f);
+}
+
+TEST_F(Iu, NoCoolingCapacityKeepsTheCoilOff) {
+    setE(1, I::zisw::kCoolCap, 0.0f);
+    temperature(1, 78.0f);
+    load(1, 15000.0f);
+    inducZones(rs);
+    // c = 0: TZLO = max(w19, min(TMIX, 49)) = 72.25, no secondary cooling.
+    EXPECT_FLOAT_EQ(zd(zoned::kTZLo), 72.25f);
+    EXPECT_FLOAT_EQ(zd(zoned::kQZC), 0.0f);
+}
+
+TEST_F(Iu, ExhaustAndPlenumShareTheReturn) {
+    build(11, 2);
+    setS(I::sysw::kInductionRatio, 3.0f);
+    setZI(2, zonew::kType, 3);
+    setZ(2, zonew::kFloorArea, 1000.0f);
+    setZ(2, I::zonew::kExhaust, 50.0f);
+    setZ(2, zonew::kLatent, 400.0f);
+    setZ(1, I::zonew::kExhaust, 50.0f);
+    setZ(1, zonew::kLatent, 1000.0f);
+    setSI(I::sysw::kPlenums, 1);
+    setSI(I::sysw::kFirstPlenum, entry(2));
+    setS(I::sysw::kPlenumShares, 1000.0f);
+    load(1, 4400.0f);
+    inducZones(rs);
+    // Zone: primary 250, exhaust 50, returned 200; latent 1,000 x (1 - 50 / 250).
+    // Return CFMR = 250 - 50 = 200; plenum share 200, its exhaust 50, q = 1 -
+    // 50 x 1,000 / (200 x 1,000) = 0.75; the zones keep 1 - 50 / 200.
+    const float cfmr = 200.0f;
+    EXPECT_NEAR(sd(systd::kCfmReturn), cfmr, 1e-3f);
+    EXPECT_NEAR(sd(I::systd::kPlenumExhaust), 50.0f, 1e-3f);
+    const float e = 1.0f - 50.0f / (cfmr + 1e-6f);
+    EXPECT_NEAR(sd(systd::kQLatSys), e * 800.0f + 0.75f * 400.0f, 1e-2f);
+    EXPECT_NEAR(sd(I::systd::kCfmX), 100.0f, 1e-3f);
+}
+
+}  // namespace
+}  // namespace frametest
