@@ -209,5 +209,129 @@ TEST_F(Iu, ExhaustAndPlenumShareTheReturn) {
     EXPECT_NEAR(sd(I::systd::kCfmX), 100.0f, 1e-3f);
 }
 
+// ---- Ceiling induction -------------------------------------------------------
+
+// One zone of 1,000 at FLOWR 1 (F = 1,000, G = 1,080), deck at 55, no heat
+// to the ceiling (the ceiling air is at TZMEAN), reheat rise 20: TZLO = 55,
+// the half-and-half TZHI = (TZONE + 55) / 2 before the rise.
+class Szci : public Induction {
+protected:
+    void SetUp() override {
+        Induction::SetUp();
+        build(5, 1);
+        setS(I::sysw::kReheatRise, 20.0f);
+        setE(1, I::zisw::kHeatCap, -30000.0f);
+    }
+    float share() const { return rs.sys.fzzz5.r(6); }
+};
+
+TEST_F(Szci, LimitsAreAllPrimaryAndHalfInduction) {
+    temperature(1, 78.0f);
+    load(1, 20000.0f);
+    szciZones(rs);
+    EXPECT_FLOAT_EQ(zd(zoned::kTZLo), 55.0f);
+    EXPECT_FLOAT_EQ(zd(zoned::kTZHi), (78.0f + 55.0f) * 0.5f + 20.0f);
+    // The zone solution: E = 17,195.97, T = 77.80403 (ERMINC 1,080 x 11.5 =
+    // 12,420, QCAVL 24,840 moved by 540 x 0.196 to the operating point).
+    EXPECT_NEAR(E(1, zisw::kQExt), 17195.97f, 0.5f);
+    const float tzmean = 0.5f * (77.80403f + 78.0f);
+    // B = (QEXT / 1,080 + 55 - TZMEAN) / (55 - TZMEAN) = 0.304769.
+    const float b = (17195.97f / 1080.0f + 55.0f - tzmean) / (55.0f - tzmean);
+    EXPECT_NEAR(share(), b, 1e-4f);
+    EXPECT_NEAR(zd(I::zoned::kPrimary), (1.0f - b) * 1000.0f, 0.1f);
+    // The terminal's total flow stays FLOWR x CFMZ.
+    EXPECT_NEAR(zd(I::zoned::kPrimary) + share() * 1000.0f, 1000.0f, 1e-3f);
+    EXPECT_NEAR(sd(systd::kCfms), (1.0f - b) * 1000.0f, 0.1f);
+    EXPECT_NEAR(E(1, I::zisw::kResultFlow), (1.0f - b) * 1000.0f, 0.1f);
+}
+
+// Zones held at their loads temperature (system word 25 = 0) extract their
+// load exactly: at 80 the half-induction extraction is (80 - (80 + 55) / 2)
+// x 1,080 = 13,500 and all primary air 25 x 1,080 = 27,000.
+TEST_F(Szci, LoadAtHalfInductionExtractionGivesHalf) {
+    struct Case {
+        float load, share;
+    } cases[] = {
+        {13500.0f, 0.5f},                 // exactly the half-induction extraction
+        {10000.0f, 0.5f},                 // lighter: stays at half
+        {20000.0f, (20000.0f / 1080.0f + 55.0f - 80.0f) / (55.0f - 80.0f)},  // 0.2593
+        {27000.0f, 0.0f},                 // all primary air
+        {40000.0f, 0.0f},                 // beyond: held at the capacity, share 0
+    };
+    for (const auto& k : cases) {
+        build(5, 1);
+        setSI(sysw::kZoneTemperatureSwitch, 0);
+        setZ(1, zonew::kRefT, 80.0f);
+        temperature(1, 80.0f);
+        load(1, k.load);
+        szciZones(rs);
+        EXPECT_NEAR(share(), k.share, 1e-5f) << k.load;
+        EXPECT_NEAR(zd(I::zoned::kPrimary), (1.0f - k.share) * 1000.0f, 1e-2f) << k.load;
+        EXPECT_NEAR(zd(I::zoned::kPrimary) + share() * 1000.0f, 1000.0f, 1e-3f) << k.load;
+    }
+}
+
+TEST_F(Szci, LoadBeyondAllPrimaryGivesNoInduction) {
+    temperature(1, 78.0f);
+    load(1, 40000.0f);
+    szciZones(rs);
+    // The zone solution stops at the corrected QCAVL, 29,103.9 = all primary
+    // air at TZMEAN 81.948: the share is 0 (never below), all 1,000 primary.
+    EXPECT_NEAR(E(1, zisw::kQExt), 29103.9f, 0.5f);
+    EXPECT_NEAR(share(), 0.0f, 1e-4f);
+    EXPECT_GE(share(), 0.0f);
+    EXPECT_NEAR(zd(I::zoned::kPrimary), 1000.0f, 0.1f);
+}
+
+TEST_F(Szci, BaseboardsWithSpareCapacityTakeTheWholeReheat) {
+    setZ(1, zonew::kBaseboard, -20000.0f);
+    setZI(1, zonew::kBaseboardControl, 1);
+    temperature(1, 70.0f);
+    load(1, -5000.0f);
+    szciZones(rs);
+    // The zone solution with the baseboard: T = 70.58257 at E = 70,000 -
+    // 70,582.57 = -582.57, of which the baseboard gives what lies below the
+    // least cooling 8,100 (-8,682.57), E = 8,100; the mixture adds w20 =
+    // ((Tm + 55) / 2 - Tm) x 1,080 = -8,257.29; the reheat min(8,100 + w20,
+    // 0) = -157.29 goes to the baseboards, whose spare capacity is larger.
+    const float tm = 0.5f * (70.0f + 70.58257f);
+    const float w20 = ((tm + 55.0f) * 0.5f - tm) * kFs * 1000.0f;
+    EXPECT_NEAR(zd(I::zoned::kMixHeat), w20, 0.1f);
+    EXPECT_NEAR(sd(I::systd::kQSecondary), 8100.0f + w20, 0.5f);
+    EXPECT_FLOAT_EQ(zd(zoned::kQZH), 0.0f);
+    EXPECT_NEAR(zd(zoned::kQBB), -8682.57f + 8100.0f + w20, 1.0f);
+    EXPECT_FLOAT_EQ(share(), 0.5f);
+    EXPECT_FLOAT_EQ(zd(I::zoned::kPrimary), 500.0f);
+    // Electric baseboards: the whole baseboard heat metered.
+    EXPECT_NEAR(sd(systd::kElecH), -zd(zoned::kQBB) * kBtuToKw, 1e-3f);
+}
+
+TEST_F(Szci, NoReheatNoBaseboardsFloats) {
+    setS(I::sysw::kReheatRise, 0.0f);
+    temperature(1, 70.0f);
+    load(1, -5000.0f);
+    szciZones(rs);
+    // HEATON 0: TZHI is the half-and-half 62.5, the zone floats at
+    // (70,000 - 8,100) / 1,000 = 61.9 with the terminal's least cooling.
+    EXPECT_FLOAT_EQ(zd(zoned::kTZHi), 62.5f);
+    EXPECT_NEAR(E(1, zisw::kT), 61.9f, 1e-3f);
+    EXPECT_FLOAT_EQ(zd(zoned::kQZH), 0.0f);
+    EXPECT_FLOAT_EQ(sd(systd::kHeatOn), 1.0f);
+}
+
+TEST_F(Szci, PlantReheatSumsLoadAndMixedTemperature) {
+    setSI(I::sysw::kReheatSource, -1);
+    setS(I::sysw::kReheatRise, 30.0f);
+    temperature(1, 68.0f);
+    load(1, -30000.0f);
+    szciZones(rs);
+    const float qzh = zd(zoned::kQZH);
+    EXPECT_LT(qzh, -1000.0f);
+    const float w19 = zd(I::zoned::kCoilEntering);
+    EXPECT_NEAR(rs.sys.plantd.r(I::plantd::kZoneHeat), qzh, 1e-2f);
+    EXPECT_NEAR(rs.sys.plantd.r(I::plantd::kZoneFlowT), (0.5f * 55.0f + 0.5f * w19) * 500.0f, 1e-1f);
+    EXPECT_NEAR(S(I::sysw::kZoneHeat), 0.0f, 1e-6f);  // set only by SZCI after SDSF
+}
+
 }  // namespace
 }  // namespace frametest
