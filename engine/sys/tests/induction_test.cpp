@@ -6,6 +6,7 @@
 // words follow from it by the formulas written beside each check.
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/sys/components.h"
 #include "engine/sys/induction.h"
@@ -331,6 +332,223 @@ TEST_F(Szci, PlantReheatSumsLoadAndMixedTemperature) {
     EXPECT_NEAR(rs.sys.plantd.r(I::plantd::kZoneHeat), qzh, 1e-2f);
     EXPECT_NEAR(rs.sys.plantd.r(I::plantd::kZoneFlowT), (0.5f * 55.0f + 0.5f * w19) * 500.0f, 1e-1f);
     EXPECT_NEAR(S(I::sysw::kZoneHeat), 0.0f, 1e-6f);  // set only by SZCI after SDSF
+}
+
+// ---- PIU zone temperature solution ---------------------------------------
+
+// The thermostat line against the load line, written out: b = max(2 x
+// TRHALF, 0.1), c = (x1 - x2) / b, e = (x1 + x2) / 2 - c x tset, E = (G0 e +
+// c A) / (c + G0).
+float he(float x1, float x2, float tset, float a, float trhalf = 1.0f, float g0 = 1000.0f) {
+    const float b = std::max(2.0f * trhalf, 0.1f);
+    const float c = (x1 - x2) / b;
+    const float e = (x1 + x2) * 0.5f - c * tset;
+    return (g0 * e + c * a) / (c + g0);
+}
+
+// One hour of a PIU box zone as TDVPIU sees it. G0 1,000; set points 70 and
+// 76 with half range 1 (Ths 71, Tcs 75); full heating -20,000 and full
+// cooling 30,000 unless the case says otherwise. A' = FF(Tsw) is the
+// intercept FTDEV forms; with no history terms it is the zone's QLSET
+// (word 297), which the case sets.
+struct PiuCase {
+    const char* name;
+    int side;          // word 253 of last hour
+    float tp, tsw, a, ap;
+    float erminc, erminh, erpoff, erpon;
+    float erz, tset, share;
+    float fanon = 1.0f, cycle = 0.0f, qhavl = -20000.0f;
+};
+
+std::vector<PiuCase> piuCases() {
+    std::vector<PiuCase> v;
+    // Heating side last hour.
+    v.push_back({"1 heating range", 1, 71, 74, 60000, 60000, 2000, 2000, 2000, 2000,
+                 he(2000, -20000, 70, 60000), 70, 1});
+    v.push_back({"2 floats below the switch", 1, 71, 74, 74000, 74000, 2000, 2000, 2000, 2000, 2000, 70, 1});
+    // TFLOAT 73 above the switch 72, from 71: f = (72 - 71) / (73 - 71) = 0.5.
+    v.push_back({"3 fan would start and stop", 1, 71, 72, 75000, 75000, 3000, 2000, 4000, 2000, 2000, 70, 1});
+    v.push_back({"4 both above the switch", 1, 71, 72, 75000, 75000, 3000, 2000, 2000, 2000,
+                 0.5f * 3000 + 0.5f * 2000, 70, 0.5f});
+    // TPOFF 73, TPON 71: E* = (2,000 x 1 + 4,000 x 1) / 2, share (72 - 71) / 2.
+    v.push_back({"5 only TPOFF above", 1, 71, 72, 75000, 75000, 3000, 2000, 2000, 4000,
+                 0.5f * 3000 + 0.5f * 2000, 70, 0.5f * 0.5f + 0.5f});
+    v.push_back({"6 both below the switch", 1, 71, 72, 75000, 75000, 3000, 2000, 4000, 4000,
+                 0.5f * 4000 + 0.5f * 2000, 72, 0.5f});
+    // TFLOAT 78 past Tcs, switch 72 below it: f = (72 - 71) / (78 - 71).
+    v.push_back({"7 into the cooling range", 1, 71, 72, 80000, 79000, 2000, 2000, 2000, 2000,
+                 (1.0f / 7) * 2000 + (6.0f / 7) * he(30000, 2000, 76, 79000), 76, 1.0f / 7});
+    v.push_back({"8 cooling with the fan running", 1, 71, 77, 80000, 80000, 2000, 2000, 2000, 3000,
+                 he(29000, 2000, 76, 80000), 76, 1});
+    {
+        // Switch 75.1 inside the cooling range, E0 = HE(29,000, 2,000, 76,
+        // A): Tz = 75.2069 above it; from 74, f = 1.1 / (Tz - 74).
+        const float e0 = he(29000, 2000, 76, 80000), tz = (80000 - e0) / 1000;
+        const float f = (75.1f - 74) / (tz - 74);
+        const float e9 = he(30000, 3000, 76, 80000);  // Tz2 75.138 >= 75.1
+        v.push_back({"9 split, fan stays off", 1, 74, 75.1f, 80000, 80000, 2000, 2000, 2000, 3000,
+                     f * e0 + (1 - f) * e9, 76, f});
+        // A' 77,600: E' = HE(30,000, 3,000, 76, A'), Tz2 74.97 below the
+        // switch; TPOFF 75.6, TPON 74.6, heating share 0.5.
+        const float e10 = he(30000, 3000, 76, 77600);
+        v.push_back({"10 split at the switch", 1, 74, 75.1f, 80000, 77600, 2000, 2000, 2000, 3000,
+                     (1 - f) * (e0 * 0.5f + e10 * 0.5f) + f * e0, 76, (1 - f) * 0.5f + f});
+    }
+    // Cooling side last hour.
+    v.push_back({"11 cooling range", 0, 74, 72, 80000, 80000, 2000, 2000, 2000, 2000,
+                 he(30000, 2000, 76, 80000), 76, 0});
+    v.push_back({"12 floats above the switch", 0, 74, 72, 76000, 76000, 2000, 2000, 2000, 2000, 2000, 70, 0});
+    // TFLOAT 72 below the switch 73, from 74: f = (74 - 73) / (74 - 72) = 0.5.
+    v.push_back({"13 fan would stop and start", 0, 74, 73, 74000, 75000, 2000, 1000, 3000, 1000, 2000, 70, 0});
+    v.push_back({"14 both at or below", 0, 74, 73, 74000, 75000, 2000, 1000, 2000, 2000,
+                 0.5f * 1000 + 0.5f * 2000, 70, 0.5f});
+    // TPOFF 74.5, TPON 72.5: E* = A' - 73 G0 = 2,500, share 0.25.
+    v.push_back({"15 only TPOFF above", 0, 74, 73, 74000, 75500, 2000, 1000, 1000, 3000,
+                 0.5f * 2500 + 0.5f * 2000, 70, 0.5f * 0.25f});
+    v.push_back({"16 both above", 0, 74, 73, 74000, 78000, 2000, 1000, 1000, 3000,
+                 0.5f * 3000 + 0.5f * 2000, 70, 0.5f});
+    v.push_back({"17 heating from below the switch", 0, 72, 73, 70000, 71000, 2000, 2000, 2000, 2000,
+                 he(2000, -20000, 70, 70000), 70, 1});
+    v.push_back({"17 heating from above the switch", 0, 74, 73, 70000, 71000, 2000, 2000, 2000, 2000,
+                 he(2000, -20000, 70, 71000), 70, 1});
+    v.push_back({"18 fan stays off", 0, 76, 75.1f, 80000, 80000, 2000, 2000, 2000, 3000,
+                 he(30000, 3000, 76, 80000), 76, 0});
+    {
+        const float e0 = he(30000, 3000, 76, 80000), tz = (80000 - e0) / 1000;  // 75.138
+        const float f = (76 - 75.5f) / (76 - tz);
+        const float e19 = he(29000, 2000, 76, 80000);  // Tz2 75.207 in [75, 75.5]
+        v.push_back({"19 split, fan starts", 0, 76, 75.5f, 80000, 80000, 2000, 2000, 2000, 3000,
+                     f * e0 + (1 - f) * e19, 76, 1 - f});
+    }
+    {
+        // ERPON - ERPOFF = 10,000: E0 = HE(30,000, 12,000, 76, 90,000) =
+        // 14,700 (Tz 75.3); E' = HE(20,000, 2,000, 76, 85,000) = 9,200 (Tz2
+        // 75.8); TPOFF 83, TPON 73, heating share 0.25.
+        const float f = (76 - 75.5f) / (76 - 75.3f);
+        v.push_back({"20 split at the switch", 0, 76, 75.5f, 90000, 85000, 2000, 2000, 2000, 12000,
+                     (1 - f) * (14700 * 2.5f + 9200 * 7.5f) / 10 + f * 14700, 76, (1 - f) * 0.25f});
+    }
+    {
+        // A fan that cools (ERPON - ERPOFF = -3,000): TFLOAT 74.5 below Tcs,
+        // fan-off float 77.5 above it.
+        const float e0 = he(30000, -1000, 76, 76500), tz = (76500 - e0) / 1000;
+        const float ep = he(33000, 2000, 76, 70000), tz2 = (70000 - ep) / 1000;
+        const float f = (76 - 75.5f) / (76 - tz);
+        const float g = (75.5f - 75) / (75.5f - tz2);
+        v.push_back({"21 split below the cooling range", 0, 76, 75.5f, 76500, 70000, 2000, 2000, 4000, 1000,
+                     (1 - f) * ((1 - g) * 2000 + g * ep) + f * e0, 76, 1 - f});
+    }
+    {
+        // Fans off, box fans heating: ERLO = -15,000 + the baseboard's
+        // -5,000 at availability 0.5; ERHI = ERMINH 0.
+        PiuCase k{"22 fans off", 0, 68, -999, 65000, 65000, 0, 0, 0, 0, he(0, -17500, 70, 65000), 70, 0};
+        k.share = std::fabs(k.erz) / 17500;
+        k.fanon = 0;
+        k.cycle = 1;
+        k.qhavl = -15000;
+        v.push_back(k);
+    }
+    // No switching fan: heating side 1 and the floating 3, cooling side 11, 12.
+    v.push_back({"no switch: 1", 1, 71, -999, 60000, 60000, 2000, 2000, 2000, 2000,
+                 he(2000, -20000, 70, 60000), 70, 1});
+    v.push_back({"no switch: 3", 1, 71, -999, 75000, 75000, 2000, 2000, 2000, 2000, 2000, 70, 1});
+    v.push_back({"no switch: 11", 0, 74, -999, 80000, 80000, 2000, 2000, 2000, 2000,
+                 he(30000, 2000, 76, 80000), 76, 0});
+    v.push_back({"no switch: 12", 0, 74, -999, 60000, 60000, 2000, 2000, 2000, 2000, 2000, 70, 0});
+    return v;
+}
+
+class Tdvpiu : public Induction {
+protected:
+    void SetUp() override {
+        Induction::SetUp();
+        build(23, 1);
+        current(1);
+    }
+    void run(const PiuCase& k) {
+        auto& zdb = rs.sys.zoned;
+        zdb.clear(1, zoned::kCleared);
+        rs.sys.piudat.clear();
+        zdb.setR(zoned::kTHSet, 70.0f);
+        zdb.setR(zoned::kTCSet, 76.0f);
+        zdb.setR(zoned::kTRHalf, 1.0f);
+        zdb.setR(zoned::kG0, 1000.0f);
+        zdb.setR(zoned::kERMinC, k.erminc);
+        zdb.setR(zoned::kERMinH, k.erminh);
+        rs.sys.piudat.setR(I::piudat::kERPOff, k.erpoff);
+        rs.sys.piudat.setR(I::piudat::kERPOn, k.erpon);
+        rs.sys.piudat.setR(I::piudat::kTSwitch, k.tsw);
+        rs.sys.piudat.setR(I::piudat::kCycle, k.cycle);
+        rs.sys.piudat.setR(I::piudat::kAZone, k.a);
+        rs.sys.systd.setR(systd::kFanOn, k.fanon);
+        setE(1, zisw::kT, k.tp);
+        setE(1, zisw::kQHAvl, k.qhavl);
+        setE(1, zisw::kQCAvl, 30000.0f);
+        setE(1, I::zisw::kHeatSide, static_cast<float>(k.side));
+        setE(1, 297, k.ap);
+        const bool bb = k.fanon == 0.0f;
+        setZ(1, zonew::kBaseboard, bb ? -5000.0f : 0.0f);
+        setZI(1, zonew::kBaseboardControl, bb ? 1 : 0);
+        aa.setR(kFree + 334, 0.5f);
+        setZI(1, zonew::kBaseboardAvail, bb ? kFree : 0);
+        TDVPIU(rs);
+    }
+};
+
+TEST_F(Tdvpiu, EveryCaseByHand) {
+    for (const auto& k : piuCases()) {
+        build(23, 1);
+        current(1);
+        run(k);
+        const float erz = rs.sys.zoned.r(zoned::kERZ);
+        EXPECT_NEAR(erz, k.erz, std::max(0.05f, std::fabs(k.erz) * 2e-5f)) << k.name;
+        EXPECT_NEAR(E(1, zisw::kERNew), k.erz, std::max(0.05f, std::fabs(k.erz) * 2e-5f)) << k.name;
+        EXPECT_NEAR(E(1, zisw::kTZNew), (k.a - k.erz) / 1000.0f, 1e-3f) << k.name;
+        EXPECT_FLOAT_EQ(E(1, zisw::kTSetZ), k.tset) << k.name;
+        EXPECT_NEAR(E(1, I::zisw::kHeatShare), k.share, 1e-5f) << k.name;
+        EXPECT_FLOAT_EQ(E(1, I::zisw::kHeatSide), k.share >= 0.5f ? 1.0f : 0.0f) << k.name;
+    }
+}
+
+TEST_F(Tdvpiu, HalfShareKeepsTheHeatingSide) {
+    run(piuCases()[3]);  // case 4: F = 0.5
+    EXPECT_FLOAT_EQ(E(1, I::zisw::kHeatShare), 0.5f);
+    EXPECT_FLOAT_EQ(E(1, I::zisw::kHeatSide), 1.0f);
+}
+
+TEST_F(Tdvpiu, SwitchTemperaturesAreKept) {
+    run(piuCases()[4]);  // case 5
+    EXPECT_FLOAT_EQ(rs.sys.piudat.r(I::piudat::kASwitch), 75000.0f);
+    EXPECT_FLOAT_EQ(rs.sys.piudat.r(I::piudat::kTPOff), 73.0f);
+    EXPECT_FLOAT_EQ(rs.sys.piudat.r(I::piudat::kTPOn), 71.0f);
+}
+
+TEST_F(Tdvpiu, NarrowThrottlingRangeIsTakenAsOneTenth) {
+    rs.sys.zoned.setR(zoned::kG0, 1000.0f);
+    rs.sys.zoned.setR(zoned::kTRHalf, 0.02f);
+    // b = 0.1: c = 220,000, e = -9,000 - 220,000 x 70.
+    const float expect = (1000.0f * (-9000.0f - 220000.0f * 70.0f) + 220000.0f * 60000.0f) / 221000.0f;
+    EXPECT_NEAR(HE(rs, 2000.0f, -20000.0f, 70.0f, 60000.0f), expect, 0.01f);
+    EXPECT_NEAR(expect, he(2000, -20000, 70, 60000, 0.02f), 0.01f);
+}
+
+TEST_F(Tdvpiu, EqualSwitchExtractionsDoNotDivideByZero) {
+    // Case 10's layout with the fan changing nothing at the switch (ERPOFF
+    // = ERPON): TPOFF = TPON, the extraction takes the fan-running value and
+    // the heating share 1 when the switch is at or above TPOFF.
+    PiuCase k = piuCases()[9];
+    k.erpon = k.erpoff;
+    run(k);
+    const float erz = rs.sys.zoned.r(zoned::kERZ);
+    EXPECT_TRUE(std::isfinite(erz));
+    const float e0 = he(30000, 2000, 76, 80000), tz = (80000 - e0) / 1000;
+    const float e1 = he(30000, 2000, 76, 77600), tz2 = (77600 - e1) / 1000;
+    ASSERT_GT(tz, 75.1f);
+    ASSERT_LT(tz2, 75.1f);
+    const float f = (75.1f - 74) / (tz - 74);
+    // TPOFF = (77,600 - 2,000) / 1,000 = 75.6 above the switch: share 0.
+    EXPECT_NEAR(erz, (1 - f) * e0 + f * e0, 0.05f);
+    EXPECT_NEAR(E(1, I::zisw::kHeatShare), f, 1e-5f);
 }
 
 }  // namespace
