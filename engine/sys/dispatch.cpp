@@ -25,9 +25,11 @@ void installSystemTypes(RunState& rs) {
     for (int code : {2, 13, 14, 18, 19, 21, 26, 28}) put(code, VARVOL);
     // The residential variable-volume system.
     put(27, RESVVT);
-    // The induction systems: induction units, ceiling induction.
+    // The induction systems: induction units, ceiling induction, powered
+    // induction boxes.
     put(11, INDUC);
     put(5, SZCI);
+    put(23, PIU);
 }
 
 }  // namespace engine

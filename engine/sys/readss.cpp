@@ -18,6 +18,7 @@
 #include "engine/sys/heatpump.h"
 #include "engine/sys/comp.h"
 #include "engine/sys/hvac.h"
+#include "engine/sys/induction.h"
 #include "readss_steps.h"
 #include "engine/sys/records.h"
 #include "engine/xfc.h"
@@ -729,6 +730,7 @@ void Reader::run() {
         question();
         return;
     }
+    if (const std::string f = inductionWords(rs_); !f.empty()) stdFail(f);
     // 19. Flags; verification only; headings.
     for (int k = 1; k <= 32; ++k)
         if (col(k) > 0) rs_.sim.report.setI(report::entry(k, 2), 1);

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "engine/sys/components.h"
+#include "engine/sys/deck.h"
+#include "engine/sys/design.h"
 #include "engine/sys/induction.h"
 #include "frame_fixture.h"
 
@@ -59,6 +61,7 @@ protected:
 TEST(InductionDispatch, TypesRunTheirRoutines) {
     test::RunFixture fx{1000};
     installSystemTypes(fx.rs);
+    EXPECT_EQ(fx.rs.sys.systemTypes[23], &PIU);
     EXPECT_EQ(fx.rs.sys.systemTypes[11], &INDUC);
     EXPECT_EQ(fx.rs.sys.systemTypes[5], &SZCI);
 }
@@ -549,6 +552,310 @@ TEST_F(Tdvpiu, EqualSwitchExtractionsDoNotDivideByZero) {
     // TPOFF = (77,600 - 2,000) / 1,000 = 75.6 above the switch: share 0.
     EXPECT_NEAR(erz, (1 - f) * e0 + f * e0, 0.05f);
     EXPECT_NEAR(E(1, I::zisw::kHeatShare), f, 1e-5f);
+}
+
+// ---- Powered induction boxes ----------------------------------------------
+
+// Boxes of design flow 1,000 at FLOWR 1 (Pmax 1,000), least primary ratio
+// 0.3 (Pmin 300), deck 55, box fan rise 1 F, Fs 1.08, set points 70 / 78 with
+// half range 1. The zones are held at their loads temperature (system word
+// 25 = 0), so each extracts its load exactly within its limits and TZMEAN is
+// that temperature: the box formulas can be followed by hand.
+class Piu : public Induction {
+protected:
+    void SetUp() override {
+        Induction::SetUp();
+        layout(1);
+    }
+    void layout(int n) {
+        build(23, n);
+        setSI(sysw::kZoneTemperatureSwitch, 0);
+        for (int k = 1; k <= n; ++k) {
+            setE(k, zisw::kMinFlowRatio, 0.3f);
+            setZ(k, I::zonew::kBoxFanRise, 1.0f);
+            setZ(k, I::zonew::kBoxFanPower, 0.0005f);
+            hold(k, 78.0f);
+        }
+    }
+    void box(int k, int kind, float q, std::int32_t from) {
+        setZI(k, I::zonew::kBoxKind, kind);
+        setE(k, I::zisw::kBoxFlow, q);
+        setEI(k, I::zisw::kInducedZone, from);
+    }
+    void hold(int k, float t) {
+        setZ(k, zonew::kRefT, t);
+        temperature(k, t);
+    }
+};
+
+TEST_F(Piu, SeriesBoxCoolingFlowsByHand) {
+    box(1, 3, 1200.0f, -100);
+    load(1, 15000.0f);
+    piuZones(rs);
+    // TZLO = (200 x 79 + 1,000 x 56) / 1,200; QCAVL = 1,296 x (78 - TZLO).
+    const float tzlo = (200.0f * 79.0f + 1000.0f * 56.0f) / 1200.0f;
+    EXPECT_NEAR(zd(zoned::kTZLo), tzlo, 1e-4f);
+    EXPECT_NEAR(E(1, zisw::kQExt), 15000.0f, 0.01f);
+    // P' = 15,000 / (22 x 1.08) = 631.3 is below Q: P' = 15,000 / (1.08 x
+    // 23) - 1,200 x (78 - 78 - 1) / 23 = 656.04.
+    const float p = 15000.0f / (1.08f * 23.0f) + 1200.0f / 23.0f;
+    EXPECT_NEAR(E(1, I::zisw::kPrimary), p, 0.01f);
+    EXPECT_NEAR(E(1, I::zisw::kBoxTotal), 1200.0f, 1e-3f);
+    EXPECT_NEAR(E(1, I::zisw::kInduced), 1200.0f - p, 0.01f);
+    // The box's air leaving at (P x 55 + (Q - P) x 78) / Q + 1 extracts the load.
+    const float tleave = (p * 55.0f + (1200.0f - p) * 78.0f) / 1200.0f + 1.0f;
+    EXPECT_NEAR(1.08f * 1200.0f * (78.0f - tleave), 15000.0f, 0.5f);
+    // A series box's fan runs the whole hour: 0.0005 x 1,200 = 0.6 kW.
+    EXPECT_FLOAT_EQ(E(1, I::zisw::kHeatShare), 1.0f);
+    EXPECT_NEAR(sd(systd::kEFanSys), 0.6f, 1e-5f);
+    // No box-leaving temperature is formed in cooling: the primary air's.
+    EXPECT_FLOAT_EQ(E(1, I::zisw::kResultTSup), 55.0f);
+    EXPECT_NEAR(sd(systd::kCfms), p, 0.01f);
+    EXPECT_NEAR(sd(systd::kTRet), 78.0f * p / (p + 0.01f), 1e-3f);
+}
+
+TEST_F(Piu, SeriesBoxHeatingReheatByHand) {
+    box(1, 3, 1200.0f, -100);
+    setZ(1, I::zonew::kBoxReheat, 20.0f);
+    setE(1, I::zisw::kHeatCap, -30000.0f);
+    hold(1, 68.0f);
+    load(1, -10000.0f);
+    piuZones(rs);
+    // TZHI = ((68 + 1 + 20) x 900 + 300 x 56) / 1,200 = 80.75.
+    EXPECT_NEAR(zd(zoned::kTZHi), 80.75f, 1e-4f);
+    EXPECT_NEAR(E(1, zisw::kQExt), -10000.0f, 0.01f);
+    // Tb = (900 x 69 + 300 x 56) / 1,200 = 65.75; E = 1,296 x 2.25 = 2,916;
+    // reheat = -10,000 - 2,916.
+    EXPECT_NEAR(E(1, I::zisw::kResultTSup), 65.75f, 1e-4f);
+    EXPECT_NEAR(rs.sys.piudat.r(I::piudat::kBoxE), 2916.0f, 0.05f);
+    EXPECT_NEAR(zd(zoned::kQZH), -12916.0f, 0.1f);
+    EXPECT_NEAR(zd(I::zoned::kMixHeat), -2916.0f, 0.05f);
+    EXPECT_NEAR(E(1, I::zisw::kPrimary), 300.0f, 1e-3f);
+    EXPECT_NEAR(sd(systd::kQHSys), -12916.0f, 0.1f);
+    EXPECT_NEAR(sd(systd::kElecH), 12916.0f * kBtuToKw, 1e-4f);
+}
+
+TEST_F(Piu, PlainBoxHeatingTakesThePrimaryNeeded) {
+    box(1, 1, 0.0f, 0);
+    setZ(1, I::zonew::kBoxReheat, 40.0f);
+    setE(1, I::zisw::kHeatCap, -30000.0f);
+    setE(1, zisw::kHeatFlow, 800.0f);
+    hold(1, 68.0f);
+    load(1, -8000.0f);
+    piuZones(rs);
+    // TZHI = 55 + 40; QHAVL = 1.08 x 800 x (68 - 95) = -23,328.
+    EXPECT_NEAR(E(1, zisw::kQExt), -8000.0f, 0.01f);
+    // P = max(300, min(-8,000 / ((13 - 40) x 1.08), 800, 1,000)) = 300 (274.3
+    // asked); the primary air cools by 1.08 x 300 x 13 = 4,212, so the reheat
+    // is -8,000 - 4,212.
+    EXPECT_NEAR(E(1, I::zisw::kPrimary), 300.0f, 1e-3f);
+    EXPECT_NEAR(zd(zoned::kQZH), -12212.0f, 0.1f);
+    EXPECT_FLOAT_EQ(E(1, I::zisw::kResultTSup), 55.0f);
+    // A plain box has no fan.
+    EXPECT_FLOAT_EQ(sd(systd::kEFanSys), 0.0f);
+}
+
+TEST_F(Piu, AirBooksBalanceOverSeriesParallelAndPlainBoxes) {
+    layout(3);
+    box(1, 3, 1200.0f, -100);        // series, from the return plenum
+    box(2, 4, 400.0f, entry(3));      // parallel, from zone 3
+    box(3, 1, 0.0f, 0);               // plain
+    load(1, 15000.0f);
+    load(2, 15000.0f);
+    load(3, 10000.0f - 3240.0f);  // with its lights, 10,000 in all
+    setE(2, I::zisw::kHeatShare, 0.5f);  // last hour's share of the parallel fan
+    setE(2, I::zisw::kInduced, 100.0f);
+    // Zone 3 as the induced-air zone: 200 drawn, 300 returned, 3,240 to the
+    // return: J = 78 + 3,240 / (300 x 1.08) = 88, share s = 1.
+    setE(3, I::zisw::kDrawn, 200.0f);
+    setE(3, I::zisw::kReturnedAir, 300.0f);
+    setZ(3, zonew::kLights, 3240.0f);
+    piuZones(rs);
+    const float p1 = 15000.0f / (1.08f * 23.0f) + 1200.0f / 23.0f;
+    // Parallel: u = 15,000 / (1.08 x 23); P = 0.5 u + 0.5 (u - (78 - 88 - 1) x 400 / 23).
+    const float u = 15000.0f / (1.08f * 23.0f);
+    const float p2 = u + 0.5f * 11.0f * 400.0f / 23.0f;
+    const float p3 = 10000.0f / (1.08f * (23.0f + 0.00001f));
+    EXPECT_NEAR(E(1, I::zisw::kPrimary), p1, 0.01f);
+    EXPECT_NEAR(E(2, I::zisw::kPrimary), p2, 0.01f);
+    EXPECT_NEAR(E(2, I::zisw::kBoxTotal), 0.5f * 400.0f + p2, 0.01f);
+    EXPECT_NEAR(E(3, I::zisw::kPrimary), p3, 0.01f);
+    // The system supply is the sum of the primary flows.
+    float sumP = 0, sumBox = 0, sumPi = 0, sumRet = 0;
+    for (int k = 1; k <= 3; ++k) {
+        sumP += E(k, I::zisw::kPrimary);
+        sumPi += E(k, I::zisw::kPrimary) + E(k, I::zisw::kInduced);
+        sumBox += E(k, I::zisw::kBoxTotal);
+        sumRet += E(k, I::zisw::kReturned);
+    }
+    EXPECT_NEAR(sd(systd::kCfms), sumP, 0.01f);
+    EXPECT_NEAR(sd(systd::kCfms), p1 + p2 + p3, 0.05f);
+    EXPECT_NEAR(sumPi, sumBox, 0.01f);
+    // Through the plenum returns the return less what the plenum box keeps
+    // circulating: CFMR - (P1 - 0); the other boxes share it by their returned air.
+    const float cfmr = p1 + p2 + p3;
+    EXPECT_NEAR(rs.sys.piudat.r(I::piudat::kPlenumReturn), cfmr - p1, 0.05f);
+    EXPECT_NEAR(sumRet, cfmr, 0.05f);
+    const float l2 = 0.5f * 400.0f + p2;
+    EXPECT_NEAR(E(2, I::zisw::kReturned), (cfmr - p1) * l2 / (l2 + p3), 0.05f);
+    // Fans: series 0.0005 x 1,200, parallel 0.0005 x 0.5 x 400.
+    EXPECT_NEAR(sd(systd::kEFanSys), 0.6f + 0.1f, 1e-5f);
+    // Every zone at 78: so is the return.
+    EXPECT_NEAR(sd(systd::kTRet), 78.0f * cfmr / (cfmr + 0.01f), 1e-3f);
+}
+
+TEST_F(Piu, PlenumReturnNeverBelowZero) {
+    box(1, 3, 1200.0f, -100);
+    setZ(1, I::zonew::kExhaust, 5000.0f);  // exhaust takes everything
+    load(1, 15000.0f);
+    piuZones(rs);
+    EXPECT_GE(rs.sys.piudat.r(I::piudat::kPlenumReturn), 0.0f);
+    EXPECT_FLOAT_EQ(E(1, I::zisw::kReturned), 0.0f);
+}
+
+TEST_F(Piu, BoxFansHeatWithTheSystemFanOff) {
+    setSI(sysw::kZoneTemperatureSwitch, 1);
+    setSI(I::sysw::kNightCycle, 3);
+    box(1, 3, 1200.0f, -100);
+    setZ(1, I::zonew::kBoxReheat, 20.0f);
+    setE(1, I::zisw::kHeatCap, -30000.0f);
+    temperature(1, 65.0f);
+    load(1, -15000.0f);
+    rs.sys.systd.setR(systd::kFanOn, 0.0f);
+    piuZones(rs);
+    // TZONE 65 is below 69: TZHI = 65 + 1 + 20, QHAVL = 1,296 x (65 - 86);
+    // the zone goes to case 22 (share |E| / |QHAVL|), and the box carries
+    // the zone: no primary air, the box flow Q, the reheat the whole QEXT.
+    const float qhavl = 1.08f * 1200.0f * (65.0f - 86.0f);
+    EXPECT_NEAR(zd(zoned::kTZHi), 86.0f, 1e-4f);
+    const float qext = E(1, zisw::kQExt);
+    EXPECT_LT(qext, 0.0f);
+    EXPECT_GE(qext, qhavl - 0.5f);
+    EXPECT_NEAR(E(1, I::zisw::kHeatShare), std::fabs(qext) / std::fabs(qhavl), 1e-4f);
+    EXPECT_FLOAT_EQ(E(1, I::zisw::kPrimary), 0.0f);
+    EXPECT_FLOAT_EQ(E(1, I::zisw::kBoxTotal), 1200.0f);
+    EXPECT_NEAR(zd(zoned::kQZH), qext, 0.01f);
+    EXPECT_NEAR(sd(systd::kEFanSys), 0.0005f * 1200.0f * std::fabs(qext) / std::fabs(qhavl), 1e-5f);
+}
+
+// The whole hour: the deck control, the boxes and SDSF. The deck control
+// sums the induced air each box draws from a named zone (last hour's flow)
+// into that zone's word 256; the sum is the hour's, not a running total.
+TEST_F(Piu, WholeHourRunsTheDeckControlAndStartsTheDrawnSumsAfresh) {
+    layout(2);
+    setSI(sysw::kZoneTemperatureSwitch, 1);
+    const float words[][2] = {{49, 55},     {50, 55},     {44, 105},     {71, 65},  {74, 2000}, {110, 1},
+                              {195, 60000}, {200, 45000}, {214, -60000}, {894, 100}, {76, 0.1f}, {100, 1.5f},
+                              {202, 0.1f},  {80, 2000},   {895, 1.0f},   {778, 2000}, {897, 55}};
+    for (const auto& w : words) setS(static_cast<int>(w[0]), w[1]);
+    setSI(54, 1);
+    rs.sys.miscd.setR(engine::deck::miscw::kCons2, 4774.5f);
+    rs.sys.miscd.setR(engine::deck::miscw::kCons3, 1.0f);
+    rs.sys.miscd.setR(engine::deck::miscw::kMassFactor, 4.5f);
+    box(1, 4, 400.0f, entry(2));
+    box(2, 3, 1200.0f, -100);
+    for (int k = 1; k <= 2; ++k) {
+        setZ(k, 173, 1.0f);
+        load(k, 8000.0f);
+    }
+    setE(1, I::zisw::kInduced, 150.0f);
+    auto hourFlags = [&]() {
+        rs.sys.systd.clear(1, 110);
+        hour();
+        rs.sys.ddsdat.setR(ddsdat::kHotDeckFan, 0.0f);
+    };
+    hourFlags();
+    PIU(rs);
+    ASSERT_EQ(rs.status(), 0) << listingText();
+    EXPECT_FLOAT_EQ(E(2, I::zisw::kDrawn), 150.0f);
+    const float induced = E(1, I::zisw::kInduced);
+    hourFlags();
+    PIU(rs);
+    ASSERT_EQ(rs.status(), 0) << listingText();
+    EXPECT_FLOAT_EQ(E(2, I::zisw::kDrawn), induced);
+    // The central handler carries the boxes' primary air.
+    EXPECT_NEAR(sd(systd::kCfms), E(1, I::zisw::kPrimary) + E(2, I::zisw::kPrimary), 0.05f);
+    EXPECT_GT(sd(systd::kCfms), 0.0f);
+}
+
+// ---- The input words of the induction systems -----------------------------
+
+class InductionWords : public Piu {
+protected:
+    void SetUp() override {
+        Piu::SetUp();
+        layout(3);
+        auto& ps = rs.sys.ptrsys;
+        ps.setI(ptrsys::kSystems, 1);
+        ps.setI(ptrsys::kFirstSystem, kSystem);
+        ps.setI(ptrsys::kSystemLength, 2000);
+        setSI(airrec::sys::kFirstZoneEntry, entry(1));
+        setZI(3, zonew::kType, 3);  // zone 3 is the return plenum
+        for (int k = 1; k <= 3; ++k) setZI(k, kw("INDUCED-AIR-ZONE"), zone(3));
+    }
+    static int kw(const char* k) { return airrec::wordOf(airrec::kZoneKeywords, k); }
+};
+
+TEST_F(InductionWords, KeywordsLandOnTheWordsTheRoutinesRead) {
+    setZI(1, kw("TERMINAL-TYPE"), 3);
+    setZ(1, kw("ZONE-FAN-FLOW"), 900.0f);
+    setZ(1, kw("ZONE-FAN-KW/FLOW"), 0.0004f);
+    setZ(1, kw("REHEAT-DELTA-T"), 25.0f);
+    setZ(1, dsn::zonew::kPiuFanRise, 1.4f);
+    setZI(2, kw("TERMINAL-TYPE"), 4);
+    setZ(2, kw("ZONE-FAN-FLOW"), 300.0f);
+    setZI(2, kw("ZONE-FAN-T-SCH"), 77);
+    setZI(2, kw("INDUCED-AIR-ZONE"), zone(1));
+    ASSERT_EQ(inductionWords(rs), "");
+    EXPECT_EQ(aa.i(zone(1) + I::zonew::kBoxKind), 3);
+    EXPECT_FLOAT_EQ(E(1, I::zisw::kBoxFlow), 900.0f);
+    EXPECT_FLOAT_EQ(Z(1, I::zonew::kBoxFanPower), 0.0004f);
+    EXPECT_FLOAT_EQ(Z(1, I::zonew::kBoxReheat), 25.0f);
+    EXPECT_FLOAT_EQ(Z(1, I::zonew::kBoxFanRise), 1.4f);
+    EXPECT_EQ(aa.i(entry(1) + I::zisw::kInducedZone), -100);  // from the plenum
+    EXPECT_EQ(aa.i(zone(2) + I::zonew::kBoxKind), 4);
+    EXPECT_EQ(aa.i(zone(2) + I::zonew::kSwitchSchedule), 77);
+    EXPECT_EQ(aa.i(entry(2) + I::zisw::kInducedZone), entry(1));  // from zone 1's record
+    // The induction systems' own system words.
+    build(11, 1);
+    rs.sys.ptrsys.setI(ptrsys::kSystems, 1);
+    rs.sys.ptrsys.setI(ptrsys::kFirstSystem, kSystem);
+    rs.sys.ptrsys.setI(ptrsys::kSystemLength, 2000);
+    setS(airrec::wordOf(airrec::kSystemKeywords, "INDUCTION-RATIO"), 2.5f);
+    ASSERT_EQ(inductionWords(rs), "");
+    EXPECT_FLOAT_EQ(S(I::sysw::kInductionRatio), 2.5f);
+    setSI(airrec::sys::kType, 5);
+    setS(airrec::wordOf(airrec::kSystemKeywords, "REHEAT-DELTA-T"), 15.0f);
+    ASSERT_EQ(inductionWords(rs), "");
+    EXPECT_FLOAT_EQ(S(I::sysw::kReheatRise), 15.0f);
+}
+
+TEST_F(InductionWords, BadBoxesNameTheZoneAndTheWord) {
+    struct Case {
+        int kind;
+        float flow;
+        bool outside;
+        std::string word;
+    } cases[] = {
+        {5, 900.0f, false, "word " + std::to_string(kw("TERMINAL-TYPE")) + " (TERMINAL-TYPE)"},
+        {3, 0.0f, false, "word " + std::to_string(kw("ZONE-FAN-FLOW")) + " (ZONE-FAN-FLOW)"},
+        {4, 0.0f, false, "word " + std::to_string(kw("ZONE-FAN-FLOW")) + " (ZONE-FAN-FLOW)"},
+        {3, 900.0f, true, "word " + std::to_string(kw("INDUCED-AIR-ZONE")) + " (INDUCED-AIR-ZONE)"},
+    };
+    for (const auto& k : cases) {
+        setZI(2, kw("TERMINAL-TYPE"), k.kind);
+        setZ(2, kw("ZONE-FAN-FLOW"), k.flow);
+        setZI(2, kw("INDUCED-AIR-ZONE"), k.outside ? kFree : zone(3));
+        const std::string f = inductionWords(rs);
+        EXPECT_NE(f.find("ZONE ZONE-2 of SYSTEM SYS-1"), std::string::npos) << f;
+        EXPECT_NE(f.find(k.word), std::string::npos) << f;
+    }
+    // A plain box needs no fan flow; DDTU runs as a plain box.
+    setZI(2, kw("TERMINAL-TYPE"), 2);
+    setZ(2, kw("ZONE-FAN-FLOW"), 0.0f);
+    setZI(2, kw("INDUCED-AIR-ZONE"), zone(3));
+    EXPECT_EQ(inductionWords(rs), "");
+    EXPECT_EQ(aa.i(zone(2) + I::zonew::kBoxKind), 1);
 }
 
 }  // namespace

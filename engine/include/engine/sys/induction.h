@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/runstate.h"
 
@@ -166,6 +167,11 @@ void piuZones(RunState& rs);
 // The return plenums' exhaust, latent load and infiltration of the induction
 // systems, folded into the system sums (CFMR set by the caller).
 void inductionPlenums(RunState& rs);
+
+// Copies the induction systems' keyword words (and the design's PIU box
+// fan flow and fan rise) onto the words the hourly routines read and checks
+// the PIU boxes; a fault is returned as its text (empty: none).
+std::string inductionWords(RunState& rs);
 
 // ---- PIU zone temperature solution ---------------------------------------
 // The current PIU zone's hour: extraction, governing set point and heating
