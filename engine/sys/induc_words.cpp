@@ -33,6 +33,7 @@ std::string inductionWords(RunState& rs) {
     const std::int32_t nzd = ps.i(ptrsys::kZoneInSystemLength);
     const int sysInduction = wordOf(ar::kSystemKeywords, "INDUCTION-RATIO");
     const int sysReheat = wordOf(ar::kSystemKeywords, "REHEAT-DELTA-T");
+    const int sysZoneSource = wordOf(ar::kSystemKeywords, "ZONE-HEAT-SOURCE");
     const int zTerminal = wordOf(ar::kZoneKeywords, "TERMINAL-TYPE");
     const int zFanSch = wordOf(ar::kZoneKeywords, "ZONE-FAN-T-SCH");
     const int zReheat = wordOf(ar::kZoneKeywords, "REHEAT-DELTA-T");
@@ -43,6 +44,9 @@ std::string inductionWords(RunState& rs) {
         const std::int32_t s = first + i * len;
         const int type = aa.i(s + ar::sys::kType);
         if (type != 5 && type != 11 && type != 23) continue;
+        // The terminals' heat source is the system's ZONE-HEAT-SOURCE unless
+        // the record already names one.
+        if (aa.i(s + I::sysw::kReheatSource) == 0) aa.setI(s + I::sysw::kReheatSource, aa.i(s + sysZoneSource));
         if (type == 11) aa.setR(s + I::sysw::kInductionRatio, aa.r(s + sysInduction));
         if (type == 5) aa.setR(s + I::sysw::kReheatRise, aa.r(s + sysReheat));
         if (type != 23) continue;
