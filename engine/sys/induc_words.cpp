@@ -34,6 +34,8 @@ std::string inductionWords(RunState& rs) {
     const int sysInduction = wordOf(ar::kSystemKeywords, "INDUCTION-RATIO");
     const int sysReheat = wordOf(ar::kSystemKeywords, "REHEAT-DELTA-T");
     const int sysZoneSource = wordOf(ar::kSystemKeywords, "ZONE-HEAT-SOURCE");
+    const int sysMaxSupply = wordOf(ar::kSystemKeywords, "MAX-SUPPLY-T");
+    const int sysHeatSet = wordOf(ar::kSystemKeywords, "HEAT-SET-T");
     const int zTerminal = wordOf(ar::kZoneKeywords, "TERMINAL-TYPE");
     const int zFanSch = wordOf(ar::kZoneKeywords, "ZONE-FAN-T-SCH");
     const int zReheat = wordOf(ar::kZoneKeywords, "REHEAT-DELTA-T");
@@ -47,6 +49,10 @@ std::string inductionWords(RunState& rs) {
         // The terminals' heat source is the system's ZONE-HEAT-SOURCE unless
         // the record already names one.
         if (aa.i(s + I::sysw::kReheatSource) == 0) aa.setI(s + I::sysw::kReheatSource, aa.i(s + sysZoneSource));
+        // The highest supply temperature and the heating set point, where
+        // the record leaves their words open.
+        if (aa.r(s + I::sysw::kMaxSupplyT) == 0.0f) aa.setR(s + I::sysw::kMaxSupplyT, aa.r(s + sysMaxSupply));
+        if (aa.r(s + I::sysw::kHeatSetT) == 0.0f) aa.setR(s + I::sysw::kHeatSetT, aa.r(s + sysHeatSet));
         if (type == 11) aa.setR(s + I::sysw::kInductionRatio, aa.r(s + sysInduction));
         if (type == 5) aa.setR(s + I::sysw::kReheatRise, aa.r(s + sysReheat));
         if (type != 23) continue;

@@ -822,8 +822,17 @@ TEST_F(InductionWords, KeywordsLandOnTheWordsTheRoutinesRead) {
     rs.sys.ptrsys.setI(ptrsys::kFirstSystem, kSystem);
     rs.sys.ptrsys.setI(ptrsys::kSystemLength, 2000);
     setS(airrec::wordOf(airrec::kSystemKeywords, "INDUCTION-RATIO"), 2.5f);
+    setS(I::sysw::kMaxSupplyT, 0.0f);
+    setS(I::sysw::kHeatSetT, 0.0f);
+    setS(airrec::wordOf(airrec::kSystemKeywords, "MAX-SUPPLY-T"), 105.0f);
+    setS(airrec::wordOf(airrec::kSystemKeywords, "HEAT-SET-T"), 95.0f);
+    setSI(airrec::wordOf(airrec::kSystemKeywords, "ZONE-HEAT-SOURCE"), -1);
+    setSI(I::sysw::kReheatSource, 0);
     ASSERT_EQ(inductionWords(rs), "");
     EXPECT_FLOAT_EQ(S(I::sysw::kInductionRatio), 2.5f);
+    EXPECT_FLOAT_EQ(S(I::sysw::kMaxSupplyT), 105.0f);
+    EXPECT_FLOAT_EQ(S(I::sysw::kHeatSetT), 95.0f);
+    EXPECT_EQ(aa.i(kSystem + I::sysw::kReheatSource), -1);
     setSI(airrec::sys::kType, 5);
     setS(airrec::wordOf(airrec::kSystemKeywords, "REHEAT-DELTA-T"), 15.0f);
     ASSERT_EQ(inductionWords(rs), "");
