@@ -1,5 +1,5 @@
-// The induction systems through a whole year: the box and two copies of it
-// as three zones, served by ceiling induction (SZCI), induction units with
+// The induction systems through a whole year: the box and four copies of it
+// as five zones, served by ceiling induction (SZCI), induction units with
 // electric secondary heat (IU), and powered induction boxes (PIU, series
 // boxes and parallel boxes, each inducing from the next zone), from their
 // Vetra input through the writer, the loads program and the HVAC program on
@@ -41,16 +41,19 @@ std::string thermostat(const std::string& name, int t) {
            "\" = SCHEDULE TYPE = TEMPERATURE MONTH = ( 12 ) DAY = ( 31 ) WEEK-SCHEDULES = ( \"" + name + "W\" ) ..\n";
 }
 
-const char* const kSpaces[] = {"Box", "Box2", "Box3"};
+const char* const kSpaces[] = {"Box", "Box2", "Box3", "Box4", "Box5"};
+constexpr int kZoneCount = 5;
 
 std::string inputText(const std::string& system, const std::string& zoneWords) {
     const std::string box = boxText();
-    std::string text = replaced(box, "LOADS-REPORT", spaceCopy(box, "2") + spaceCopy(box, "3") + "LOADS-REPORT");
+    std::string copies;
+    for (int k = 2; k <= kZoneCount; ++k) copies += spaceCopy(box, std::to_string(k));
+    std::string text = replaced(box, "LOADS-REPORT", copies + "LOADS-REPORT");
     std::string zones;
-    for (int k = 0; k < 3; ++k) {
+    for (int k = 0; k < kZoneCount; ++k) {
         std::string z = zoneWords;
         if (z.find("@NEXT") != std::string::npos)
-            z = replaced(z, "@NEXT", std::string("\"") + kSpaces[(k + 1) % 3] + "-Z\"");
+            z = replaced(z, "@NEXT", std::string("\"") + kSpaces[(k + 1) % kZoneCount] + "-Z\"");
         zones += std::string("\"") + kSpaces[k] + "-Z\" = ZONE SPACE = \"" + kSpaces[k] +
                  "\" HEAT-TEMP-SCH = \"Heat\" COOL-TEMP-SCH = \"Cool\" " + z + " ..\n";
     }
