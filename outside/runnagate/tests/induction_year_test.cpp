@@ -4,17 +4,21 @@
 // boxes and parallel boxes, each inducing from the next zone), from their
 // Vetra input through the writer, the loads program and the HVAC program on
 // the project's weather year: the run ends with result 0 after 8,760
-// counted hours of the system's routine, and every counted hour's coil
-// loads and zone temperatures are finite.
+// counted hours of the system's routine, every counted hour's coil loads
+// and zone temperatures are finite, and the year's SS-A totals (the system's
+// run sums) are the sums of the booked hours.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "engine/entry.h"
+#include "engine/plant.h"
 #include "engine/runstate.h"
 #include "engine/sys/frame.h"
 #include "engine/sys/induction.h"
+#include "engine/sys/records.h"
 #include "inprocess_run.h"
 
 namespace {
@@ -64,6 +68,9 @@ std::string inputText(const std::string& system, const std::string& zoneWords) {
 
 struct Year {
     int hours = 0, bad = 0, heating = 0, cooling = 0;
+    int booked = 0;                       // hours the plant's hour saw after the bookkeeping
+    double hourSums[3] = {};              // the system's hour words 421-423 (cooling, heating, electric)
+    double annual[3] = {};                // its run sums (words 597-599, the SS-A figures) at the end
 };
 Year& year() {
     static Year y;
@@ -104,6 +111,24 @@ struct InductionRun : inproc::InProcessRun {
         prepare(inproc::chicagoWeather());
         routine() = r;
         rs->sys.systemTypes[code] = &runAndCheck;
+        // The plant's hour follows the bookkeeping: the system's hour words
+        // are final there.
+        rs->sys.plant.mechequipSim = [](engine::RunState& st, int mode) {
+            engine::MECHEQUIP_SIM(st, mode);
+            if (mode != 31 || !counting(st)) return;
+            const std::int64_t s = st.sys.ptrsys.i(engine::ptrsys::kFirstSystem);
+            auto& y = year();
+            ++y.booked;
+            y.hourSums[0] += st.aa.r(s + engine::airrec::sys::kHourCooling);
+            y.hourSums[1] += st.aa.r(s + engine::airrec::sys::kHourHeating);
+            y.hourSums[2] += st.aa.r(s + engine::airrec::sys::kHourElectric);
+        };
+        rs->sys.plant.plantStatistics = [](engine::RunState& st, int mode) {
+            engine::PLANT_STATISTICS(st, mode);
+            if (mode != 47) return;
+            const std::int64_t s = st.sys.ptrsys.i(engine::ptrsys::kFirstSystem);
+            for (int k = 0; k < 3; ++k) year().annual[k] = st.aa.r(s + 597 + k);
+        };
         return engine::runSim(*rs);
     }
 };
@@ -132,6 +157,17 @@ TEST_P(InductionYear, RunsTheYear) {
     // all year without an economizer, so the central coil cools every hour).
     EXPECT_GT(y.heating, 1000);
     EXPECT_GT(y.cooling, 1000);
+    // The year's totals (SS-A) are the sums of the booked hours.
+    EXPECT_EQ(y.booked, 8760);
+    // Cooling and electric: words 421 and 423 of each hour. (Word 422 holds
+    // only heat the plant serves; the electric terminal heat is booked into
+    // the heating total by its source.)
+    for (int k : {0, 2})
+        EXPECT_NEAR(y.annual[k], y.hourSums[k], 2e-3 * std::max(1.0, std::fabs(y.hourSums[k]))) << k;
+    EXPECT_DOUBLE_EQ(y.hourSums[1], 0.0);
+    EXPECT_GT(y.annual[0], 0.0);
+    EXPECT_LT(y.annual[1], 0.0);
+    EXPECT_GT(y.annual[2], 0.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
