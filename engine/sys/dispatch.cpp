@@ -1,6 +1,7 @@
 // The system-type dispatch table: type code -> hourly routine.
 #include "engine/sys/components.h"
 #include "engine/sys/dualduct.h"
+#include "engine/sys/induction.h"
 #include "engine/sys/routines.h"
 #include "engine/sys/zonal.h"
 
@@ -35,6 +36,11 @@ void installSystemTypes(RunState& rs) {
     put(15, HTPUMP);
     put(22, PTAC);
     put(9, FCOIL);
+    // The induction systems: induction units, ceiling induction, powered
+    // induction boxes.
+    put(11, INDUC);
+    put(5, SZCI);
+    put(23, PIU);
 }
 
 }  // namespace engine

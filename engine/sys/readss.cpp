@@ -19,6 +19,7 @@
 #include "engine/sys/comp.h"
 #include "engine/sys/dualduct.h"
 #include "engine/sys/hvac.h"
+#include "engine/sys/induction.h"
 #include "readss_steps.h"
 #include "engine/sys/records.h"
 #include "engine/sys/zonal.h"
@@ -741,6 +742,7 @@ void Reader::run() {
         if (const std::string e = zonal::unitWordError(rs_, system(i), type); !e.empty())
             stdFail("SYSTEM " + name(system(i)) + " " + e);
     }
+    if (const std::string f = inductionWords(rs_); !f.empty()) stdFail(f);
     // 19. Flags; verification only; headings.
     for (int k = 1; k <= 32; ++k)
         if (col(k) > 0) rs_.sim.report.setI(report::entry(k, 2), 1);

@@ -9,10 +9,17 @@
 #include "engine/fortio/format.h"
 #include "engine/messages.h"
 #include "engine/sys/frame.h"
+#include "engine/sys/induction.h"
 #include "engine/sys/routines.h"
 #include "engine/weather.h"
 
 namespace engine {
+
+namespace {
+// The PIU system type and its zones' box kind word.
+constexpr int kPiuType = 23;
+constexpr int kPiuBoxWord = 73;
+}  // namespace
 
 using namespace frame;
 
@@ -566,29 +573,58 @@ void TEMDEV(RunState& rs, int mode) {
                     const auto& shp = rs.sys.shp;
                     const float air = cc * shp.r(shpw::kFanFr) * shp.r(shpw::kFanFr2) * 0.5f;
                     const float cfmz = c.e(zisw::kCfmZ), flowr = sd.r(systd::kFlowRatio);
-                    const float k = air * cfmz * flowr + kduct;
-                    const float kmin = air * cfmz * flowr * c.e(zisw::kMinFlowRatio) + kduct;
+                    // PIU boxes give their own conductances (PIUDAT w1-w6).
+                    const bool piu = type == kPiuType;
+                    const auto& pu = rs.sys.piudat;
+                    const float k = piu ? pu.r(4) + kduct : air * cfmz * flowr + kduct;
+                    const float kmin = piu ? pu.r(6) + kduct : air * cfmz * flowr * c.e(zisw::kMinFlowRatio) + kduct;
                     float ts = (a - c.e(zisw::kQCAvl) + k * tzone) / (g0 + k);
                     if (ts < tcset - trhalf)
                         ts = std::min((kmin * tzone + a - zd.r(zoned::kERMinC)) / (g0 + kmin), tcset - trhalf);
                     c.setE(zisw::kQCAvl, c.e(zisw::kQCAvl) - (tzone - ts) * k);
                     if (zd.r(zoned::kERMinC) != 0.0f)
                         zd.setR(zoned::kERMinC, zd.r(zoned::kERMinC) - (tzone - ts) * kmin);
-                    const float kh = air * c.e(zisw::kHeatFlow) + kduct;
-                    const float khmin = air * c.e(zisw::kHeatMinFlow) + kduct;
+                    const float kh = piu ? pu.r(1) + kduct : air * c.e(zisw::kHeatFlow) + kduct;
+                    const float khmin = piu ? pu.r(3) + kduct : air * c.e(zisw::kHeatMinFlow) + kduct;
                     ts = (a - c.e(zisw::kQHAvl) - qbbcap + kh * tzone) / (g0 + kh);
                     if (ts > thset + trhalf)
                         ts = std::max((khmin * tzone + a - zd.r(zoned::kERMinH)) / (g0 + khmin), thset + trhalf);
                     c.setE(zisw::kQHAvl, c.e(zisw::kQHAvl) - (tzone - ts) * kh);
                     sd.setR(systd::kTSolv, ts);
-                    zd.setR(zoned::kERMinH, zd.r(zoned::kERMinC));
+                    // A parallel box whose fan switches below the cooling
+                    // range keeps its own least heating-side extraction.
+                    if (!(piu && c.zi(kPiuBoxWord) == 4 && tcset - trhalf >= pu.r(9)))
+                        zd.setR(zoned::kERMinH, zd.r(zoned::kERMinC));
                     tfloat = (a - zd.r(zoned::kERMinC)) / g0;
                     zd.setR(zoned::kTFloat, tfloat);
                 }
                 const float erminc = zd.r(zoned::kERMinC), erminh = zd.r(zoned::kERMinH);
                 const float qc = c.e(zisw::kQCAvl), qh = c.e(zisw::kQHAvl);
                 bool solve = true, floated = false, band = false;
-                if (thset + trhalf > tfloat) {
+                // PIU zones with a switching box fan, or whose box fans heat
+                // with the system fan off, are solved by TDVPIU.
+                const bool boxSolution = type == kPiuType && (c.zi(kPiuBoxWord) == 4 ||
+                                                              (fanon == 0.0f && rs.sys.piudat.r(10) == 1.0f));
+                if (boxSolution) {
+                    rs.sys.piudat.setR(14, a);
+                    const float tzSaved = c.e(zisw::kTZNew), erSaved = c.e(zisw::kERNew);
+                    const float shareSaved = c.e(induc::zisw::kHeatShare), sideSaved = c.e(zisw::kPiuHeat);
+                    TDVPIU(rs);
+                    if (!commit) {
+                        // A trial leaves the box's side of the hour as it was.
+                        c.setE(induc::zisw::kHeatShare, shareSaved);
+                        c.setE(zisw::kPiuHeat, sideSaved);
+                    }
+                    erz = zd.r(zoned::kERZ);
+                    erhi = zd.r(zoned::kERHi);
+                    erlo = zd.r(zoned::kERLo);
+                    tfloat = zd.r(zoned::kTFloat);
+                    tsetz = c.e(zisw::kTSetZ);
+                    // The hour's words are committed below, as for every zone.
+                    c.setE(zisw::kTZNew, tzSaved);
+                    c.setE(zisw::kERNew, erSaved);
+                    solve = false;
+                } else if (thset + trhalf > tfloat) {
                     tsetz = thset;
                     erlo = qh + (ibbts ? heaton * c.z(zonew::kBaseboard) * sf : 0.0f);
                     erhi = erminh;
