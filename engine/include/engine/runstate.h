@@ -28,6 +28,7 @@
 #include "engine/sys/books_state.h"
 #include "engine/sys/heatpump_state.h"
 #include "engine/sys/comp_state.h"
+#include "engine/sys/desiccant_unit_state.h"
 #include "engine/sys/frame_state.h"
 #include "engine/sys/varvol_state.h"
 #include "engine/workarray.h"
@@ -262,10 +263,12 @@ struct SysState {
     BooksState books;  // bookkeeping of the system reports (engine/sys/books.cpp)
     HeatPumpState heatpumps;  // heat-pump unit models (engine/sys/hpunit.cpp)
     CompState comp;    // air-handler components: the peak-bin shapes (engine/sys/comp_state.h)
+    DesiccantUnitState desiccantUnit;  // packaged desiccant unit (engine/sys/desiccant_unit_state.h)
     void reset() {
         books.reset();
         heatpumps.reset();
         comp.reset();
+        desiccantUnit.reset();
         ptrsys.clear();
         fnsys.clear();
         beps.clear();
