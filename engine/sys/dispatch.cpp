@@ -24,6 +24,8 @@ void installSystemTypes(RunState& rs) {
     for (int code : {2, 13, 14, 18, 19, 21, 26, 28}) put(code, VARVOL);
     // The residential variable-volume system.
     put(27, RESVVT);
+    // Heating and ventilating units.
+    put(16, HVUNIT);
 }
 
 }  // namespace engine

@@ -14,10 +14,6 @@
 
 namespace engine {
 
-// System-type routines of this unit.
-void HVUNIT(RunState& rs);  // heating and ventilating units (type 16)
-void DESICC(RunState& rs);  // packaged desiccant system (type 25)
-
 namespace desiccant_unit {
 
 // Fuel per unit of heat of the unit's own burners (an efficiency of 0.85).
