@@ -26,6 +26,8 @@ void installSystemTypes(RunState& rs) {
     put(27, RESVVT);
     // Heating and ventilating units.
     put(16, HVUNIT);
+    // The packaged desiccant system.
+    put(25, DESICC);
 }
 
 }  // namespace engine
