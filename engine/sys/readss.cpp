@@ -17,6 +17,7 @@
 #include "engine/services.h"
 #include "engine/sys/heatpump.h"
 #include "engine/sys/comp.h"
+#include "engine/sys/desiccant_unit.h"
 #include "engine/sys/hvac.h"
 #include "readss_steps.h"
 #include "engine/sys/records.h"
@@ -435,6 +436,7 @@ void Reader::bindReferences() {
             if (k.ref != Ref::None && k.ref != Ref::Plant)
                 for (int c = 0; c < k.count; ++c) convert(s, k.word + c, k.ref, "SYSTEM");
         if (const std::string f = componentWordFault(rs_, s); !f.empty()) stdFail("the SYSTEM record " + name(s) + " " + f);
+        if (const std::string f = desiccantUnitWordFault(rs_, s); !f.empty()) stdFail("the SYSTEM record " + name(s) + " " + f);
     }
     for (int i = 1; i <= nzone; ++i) {
         const std::int32_t z = zoneRec(i);

@@ -17,6 +17,7 @@
 #include "english_units.h"
 #include "model_values.h"
 #include "standard_airside_deck.h"
+#include "standard_airside_desiccant.h"
 #include "standard_airside_frame.h"
 #include "standard_airside_hp.h"
 #include "standard_airside_vav.h"
@@ -434,6 +435,7 @@ std::int32_t Air::write(std::vector<std::vector<std::int32_t>>& records) {
         FillHeatPumpWords(fb);
         FillVavWords(fb);
         FillDeckWords(fb);
+        FillDesiccantWords(fb);  // HVSYS and PTGSD
         FillLoopWords(m_, metric_, errors_, fb);  // the water coils' loops
         for (int k = 1; k <= added; ++k) curveNumber_[-k] = static_cast<int>(curveNumber_.size()) + 1;
     }

@@ -138,4 +138,10 @@ inline constexpr int kPlenumT = 24600;
 
 }  // namespace desiccant_unit
 
+// Read-time check of the packaged desiccant system's words of the system
+// record at s (type 25; other types pass): empty when the unit can run,
+// otherwise the word and what is wrong with it (a wheel curve missing, a
+// heating capacity without the heating section's rise).
+std::string desiccantUnitWordFault(const RunState& rs, std::int32_t s);
+
 }  // namespace engine
