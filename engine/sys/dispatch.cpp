@@ -41,6 +41,10 @@ void installSystemTypes(RunState& rs) {
     put(11, INDUC);
     put(5, SZCI);
     put(23, PIU);
+    // Heating and ventilating units.
+    put(16, HVUNIT);
+    // The packaged desiccant system.
+    put(25, DESICC);
 }
 
 }  // namespace engine

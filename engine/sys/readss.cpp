@@ -18,6 +18,7 @@
 #include "engine/sys/heatpump.h"
 #include "engine/sys/comp.h"
 #include "engine/sys/dualduct.h"
+#include "engine/sys/desiccant_unit.h"
 #include "engine/sys/hvac.h"
 #include "engine/sys/induction.h"
 #include "readss_steps.h"
@@ -439,6 +440,7 @@ void Reader::bindReferences() {
                 for (int c = 0; c < k.count; ++c) convert(s, k.word + c, k.ref, "SYSTEM");
         if (const std::string f = componentWordFault(rs_, s); !f.empty()) stdFail("the SYSTEM record " + name(s) + " " + f);
         if (const std::string f = dualDeckWordFault(rs_, s); !f.empty()) stdFail("the SYSTEM record " + name(s) + " " + f);
+        if (const std::string f = desiccantUnitWordFault(rs_, s); !f.empty()) stdFail("the SYSTEM record " + name(s) + " " + f);
     }
     for (int i = 1; i <= nzone; ++i) {
         const std::int32_t z = zoneRec(i);

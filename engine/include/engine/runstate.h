@@ -28,6 +28,7 @@
 #include "engine/sys/books_state.h"
 #include "engine/sys/heatpump_state.h"
 #include "engine/sys/comp_state.h"
+#include "engine/sys/desiccant_unit_state.h"
 #include "engine/sys/frame_state.h"
 #include "engine/sys/varvol_state.h"
 #include "engine/sys/zonal_state.h"
@@ -264,11 +265,13 @@ struct SysState {
     HeatPumpState heatpumps;  // heat-pump unit models (engine/sys/hpunit.cpp)
     CompState comp;    // air-handler components: the peak-bin shapes (engine/sys/comp_state.h)
     ZonalState zonal;  // zonal unit systems: the loop hand-over WCCDAT (engine/sys/zonal_state.h)
+    DesiccantUnitState desiccantUnit;  // packaged desiccant unit (engine/sys/desiccant_unit_state.h)
     void reset() {
         books.reset();
         heatpumps.reset();
         comp.reset();
         zonal.reset();
+        desiccantUnit.reset();
         ptrsys.clear();
         fnsys.clear();
         beps.clear();

@@ -19,6 +19,7 @@
 #include "model_values.h"
 #include "standard_airside_deck.h"
 #include "standard_airside_dual.h"
+#include "standard_airside_desiccant.h"
 #include "standard_airside_frame.h"
 #include "standard_airside_hp.h"
 #include "standard_airside_vav.h"
@@ -438,6 +439,7 @@ std::int32_t Air::write(std::vector<std::vector<std::int32_t>>& records) {
         FillVavWords(fb);
         FillDeckWords(fb);
         FillDualDeckWords(fb);
+        FillDesiccantWords(fb);  // HVSYS and PTGSD
         FillLoopWords(m_, metric_, errors_, fb);  // the water coils' loops
         CheckZonalSystems(fb, errors_);
         for (int k = 1; k <= added; ++k) curveNumber_[-k] = static_cast<int>(curveNumber_.size()) + 1;

@@ -67,4 +67,9 @@ void RESYS(RunState& rs);    // residential (types 17, 29 through PSZ)
 void RESVVT(RunState& rs);   // residential variable-volume
 void VARVOL(RunState& rs);   // central single-duct air handlers
 
+// Heating and ventilating units (type 16) and the packaged desiccant system
+// (type 25); their words are in sys/desiccant_unit.h.
+void HVUNIT(RunState& rs);
+void DESICC(RunState& rs);
+
 }  // namespace engine

@@ -532,6 +532,13 @@ inline constexpr KeywordWord kSystemKeywords[] = {
     {"EVAP-2-FLOW-FRAC", 388, 1, Field::Real, 0, Ref::None},
     {"EVAP-2-PUMP-FRAC", 389, 1, Field::Real, 0, Ref::None},
     {"EVAP-2-EFF-MULT", 390, 1, Field::Real, 0, Ref::None},
+    // The packaged desiccant unit's wheel at a quarter of the design flow
+    // and its regeneration heat (the full-flow leaving state is
+    // PTGSD-ENT-CAP-FT / -EIR-FT, copied to words 246 and 248).
+    {"PTGSD-QRT-CAP-FT", 247, 1, Field::Curve, 0, Ref::Curve},
+    {"PTGSD-QRT-EIR-FT", 249, 1, Field::Curve, 0, Ref::Curve},
+    {"PTGSD-REG-FT", 250, 1, Field::Curve, 0, Ref::Curve},
+    {"PTGSD-QRT-REG-FT", 251, 1, Field::Curve, 0, Ref::Curve},
 };
 // Zone: every keyword of the command and the word it fills.
 inline constexpr KeywordWord kZoneKeywords[] = {
@@ -614,7 +621,11 @@ inline constexpr RefWord kSystemRefs[] = {{sys::kFirstZoneEntry, 1, Ref::ZoneEnt
                                           {291, 2, Ref::Curve},
                                           // the desiccant's four curves, the pre-cooler's two and the heat
                                           // exchanger's (no keywords yet: 0)
-                                          {252, 4, Ref::Curve}, {270, 2, Ref::Curve}, {331, 1, Ref::Curve}};
+                                          {252, 4, Ref::Curve}, {270, 2, Ref::Curve}, {331, 1, Ref::Curve},
+                                          // the desiccant unit's full-flow wheel curves the writer copies
+                                          {246, 1, Ref::Curve}, {248, 1, Ref::Curve},
+                                          // the first return plenum the writer numbers among the system's zones
+                                          {17, 1, Ref::ZoneEntry}};
 inline constexpr RefWord kZoneEntryRefs[] = {{zis::kZone, 1, Ref::Zone}};
 
 // CURVE-FIT record words the writer fills (see engine/curves.h for the rest).
