@@ -12,6 +12,7 @@
 #include "engine/plant.h"
 #include "engine/plt/words.h"
 #include "engine/rfg/circuits.h"
+#include "engine/rfg/condenser.h"
 #include "engine/rfg/equipctrl.h"
 #include "engine/rfg/frame.h"
 #include "engine/rfg/properties.h"
@@ -523,6 +524,7 @@ void installRefrigerationRoutines(std::array<RfgEntry, static_cast<std::size_t>(
     put(RfgRoutine::kCircuitLiquid, REFGCIRCUIT_LIQUID);
     put(RfgRoutine::kCircuitSuction, REFGCIRCUIT_SUCTION);
     put(RfgRoutine::kCircuitDischarge, REFGCIRCUIT_DISCHARGE);
+    installCondenserRoutines(table);
 }
 
 }  // namespace engine
