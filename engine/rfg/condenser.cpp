@@ -136,6 +136,21 @@ void loadResetCheck(Cond& k) {
     k.sset(sy::kSetptCtrl, 1);
 }
 
+void stageFans(Cond& k) {
+    const std::int32_t code = k.si(sy::kSetptCtrl);
+    if (code == 0) {
+        k.set(cw::kStagedFraction, 1.0f);
+    } else if (code == 6 || code == 7) {
+        const std::int32_t n = std::clamp(k.i(cw::kFanCount), 0, cw::kStages);
+        const float t = code == 6 ? k.outdoorDb() : k.outdoorWb();
+        int on = 0;
+        for (int j = 1; j <= n; ++j)
+            if (k.r(cw::kStageT + j - 1) <= t) ++on;
+        const float f = n > 0 ? static_cast<float>(on) / static_cast<float>(n) : 1.0f;
+        k.set(cw::kStagedFraction, std::max(k.r(cw::kOffAirFraction), f));
+    }
+}
+
 float outletDrop(const Cond& k, float m) {
     return std::pow(std::max(0.0f, m * k.r(cw::kRatedFlowInv)), 1.87f) * k.r(cw::kPressureDrop);
 }

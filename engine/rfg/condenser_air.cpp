@@ -414,21 +414,6 @@ void hourly(Cond& k, std::int32_t mode) {
     if (k.i(cw::kHistory) != 0) CNVGCHECK(rs, mode == 31 ? 1 : 0, k.i(cw::kHistory));
 }
 
-void startOfHour(Cond& k) {
-    const std::int32_t code = k.si(sy::kSetptCtrl);
-    if (code == 0) {
-        k.set(cw::kStagedFraction, 1.0f);
-    } else if (code == 6 || code == 7) {
-        const std::int32_t n = std::clamp(k.i(cw::kFanCount), 0, cw::kStages);
-        const float t = code == 6 ? k.outdoorDb() : k.outdoorWb();
-        int on = 0;
-        for (int j = 1; j <= n; ++j)
-            if (k.r(cw::kStageT + j - 1) <= t) ++on;
-        const float f = n > 0 ? static_cast<float>(on) / static_cast<float>(n) : 1.0f;
-        k.set(cw::kStagedFraction, std::max(k.r(cw::kOffAirFraction), f));
-    }
-}
-
 }  // namespace
 
 void CONDENSER_AIRCYCLEMODE(RunState& rs, std::int32_t c, const CondenserBand& band, float ta, float tb, float g,
@@ -497,7 +482,7 @@ void CONDENSER_AIR(RunState& rs, std::int32_t mode, std::int32_t c) {
         case 210: dumpLine(k, k.i(cw::kWaterIn), k.i(cw::kWaterOut)); break;
         case 111: design111(k); break;
         case 119: design119(k); break;
-        case 10: startOfHour(k); break;
+        case 10: stageFans(k); break;
         case 25: estimate(k); break;
         case 31:
         case 32: hourly(k, mode); break;

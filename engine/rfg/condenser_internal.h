@@ -84,6 +84,8 @@ void writeLinks(Cond& k, float fanKw, float auxKw);
 // The shared warnings.
 void noDesignLoad(Cond& k);
 void loadResetCheck(Cond& k);
+// Mode 10: the staged fan fraction (word 156) by the system's control.
+void stageFans(Cond& k);
 // Outlet pressure drop at flow m.
 float outletDrop(const Cond& k, float m);
 

@@ -138,6 +138,11 @@ protected:
         for (const auto& l : fx.listing()) t += l + "\n";
         return t;
     }
+    // A name as the 8 name words print it.
+    static std::string padded(std::string n) {
+        n.resize(32, ' ');
+        return n;
+    }
     static int count(const std::string& text, const std::string& what) {
         int n = 0;
         for (auto p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
