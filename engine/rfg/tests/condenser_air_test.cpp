@@ -327,7 +327,9 @@ TEST_F(AirRig, FanStatesWalk) {
                 EXPECT_NEAR(R(c, cw::kAirFraction), sp, 1e-4);
                 g = k.g(sp, m);
             }
-            if (g > 0) EXPECT_NEAR(g * (t - 70), load(t, m), 0.005 * load(t, m)) << wk.fanCtrl << " " << m;
+            if (g > 0) {
+                EXPECT_NEAR(g * (t - 70), load(t, m), 0.005 * load(t, m)) << wk.fanCtrl << " " << m;
+            }
             if (got == 1 || got == 3 || got == 5) {
                 EXPECT_GE(t, 90.0f - 1e-3f) << wk.fanCtrl << " " << m;
                 EXPECT_LE(t, 100.0f + 1e-3f) << wk.fanCtrl << " " << m;
