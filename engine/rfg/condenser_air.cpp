@@ -465,6 +465,7 @@ void CONDENSER_AIRCYCLE(RunState& rs, std::int32_t c, const CondenserBand& band,
 
 void CONDENSER_AIR(RunState& rs, std::int32_t mode, std::int32_t c) {
     Cond k{rs, c};
+    if (reports(k, mode)) return;
     switch (mode) {
         case 201: {
             resolveShared(k);

@@ -518,6 +518,7 @@ void hourly(Cond& k, std::int32_t mode) {
 
 void CONDENSER_EVAP(RunState& rs, std::int32_t mode, std::int32_t c) {
     Cond k{rs, c};
+    if (reports(k, mode)) return;
     switch (mode) {
         case 201:
             resolveShared(k);

@@ -86,6 +86,8 @@ void noDesignLoad(Cond& k);
 void loadResetCheck(Cond& k);
 // Mode 10: the staged fan fraction (word 156) by the system's control.
 void stageFans(Cond& k);
+// Report modes 50, 52, 54, 58, 62 (true when the mode was one of them).
+bool reports(Cond& k, std::int32_t mode);
 // Outlet pressure drop at flow m.
 float outletDrop(const Cond& k, float m);
 

@@ -406,6 +406,7 @@ void setup208(Cond& k) {
 
 void CONDENSER_REFG(RunState& rs, std::int32_t mode, std::int32_t c) {
     Cond k{rs, c};
+    if (reports(k, mode)) return;
     switch (mode) {
         case 201: {
             resolveShared(k);
