@@ -317,6 +317,7 @@ std::int32_t recordLength(int kind) {
     case pw::kind::kFluid: return stdloops::kFluidLength;
     case 29: return stdrefg::kSystemLength;
     case 22: return stdrefg::kCircuitLength;
+    case 27: return stdrefg::kCondenserLength;
     case pw::kind::kProcessLoad: return stdprocess::recordLength(kind);
     default: return stdheaters::recordLength(kind);
     }

@@ -213,6 +213,7 @@ void appendRefrigeration(stdplant::Context& ctx, std::map<int, std::vector<std::
         ++count[cw::kKind];
         wr.circuit(ref, b.data() + b.size() - kCircuitLength);
     }
+    appendCondensers(ctx, blocks, count);
 }
 
 bool equipCtrlRow(stdplant::Context& ctx, int ref, std::int32_t* rec) {
