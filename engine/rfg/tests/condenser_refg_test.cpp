@@ -5,6 +5,7 @@
 // are worked by hand (an independent fixed point written in the test).
 #include "condenser_rig.h"
 #include "engine/plt/hx.h"
+#include "engine/rfg/frame.h"
 #include "engine/rfg/network.h"
 
 namespace engine::condtest {
@@ -184,6 +185,62 @@ TEST_F(RefgRig, NoStartOfHourPass) {
     rs.aa.setI(s + sy::kSetptCtrl, 0);
     CONDENSERALGS(rs, 10, c);
     EXPECT_FLOAT_EQ(R(c, cw::kStagedFraction), 0.25f);
+}
+
+// The cascade on the cooling system's real circuits: the condenser's
+// cooling nodes link to the liquid circuit's load side and the suction
+// circuit's load node, and the suction side sums the condenser's flow.
+TEST_F(CondRig, CascadeCoolingNodesHangOnTheCoolingSystemsCircuits) {
+    const std::int32_t s2 = NEWRECORD(rs, sy::kLength + 10);
+    rs.aa.setTxt(s2, 8, "COOLING");
+    rs.aa.setI(s2 + sy::kRefrigerant, refg);
+    REFGSYSTEM(rs, 203, s2);
+    const std::int32_t group = NEWRECORD(rs, 80);
+    auto circuit = [&](int code, int side, int feed, int feedWord, std::int32_t feeder) {
+        const std::int32_t k = NEWRECORD(rs, cir::kLength + 1);
+        rs.aa.setI(k + cir::kTypeCode, code);
+        rs.aa.setI(k + cir::kSide, side);
+        rs.aa.setI(k + cir::kFeed, feed);
+        rs.aa.setI(k + feedWord, feeder);
+        rs.aa.setI(k + cir::kSystem, s2);
+        if (side == 2) rs.aa.setI(k + cir::kSuctionGroup, group);
+        return k;
+    };
+    const std::int32_t liquid = circuit(11, 1, 1, cir::kFeedSystem, s2);
+    const std::int32_t suction = circuit(21, 2, 2, cir::kFeedGroup, group);
+    REFGCIRCUIT_LIQUID(rs, 203, liquid);
+    REFGCIRCUIT_SUCTION(rs, 203, suction);
+    const std::int32_t c = condenser("CASCADE", cw::kRefgCooled,
+                                     {{cw::kSubcoolRatio, 0.1f}, {cw::kRatedTd, 10}, {cw::kLeavingSuperheat, 5},
+                                      {cw::kSupplyDp, 10}, {cw::kCoilSatDrop, 2}, {cw::kCoolingCtrl, 3}});
+    CONDENSERALGS(rs, 201, c);
+    rs.aa.setI(c + cw::kOwnSystem, s);
+    rs.aa.setI(c + cw::kSupplyCircuit, liquid);
+    rs.aa.setI(c + cw::kReturnCircuit, suction);
+    CONDENSERALGS(rs, 203, c);
+    LINKNODES(rs);
+    CONDENSERALGS(rs, 205, c);
+    CONDENSERALGS(rs, 208, c);
+    const std::int32_t cin = I(c, cw::kCoolIn), cout = I(c, cw::kCoolOut);
+    const std::int32_t liquidOut = I(liquid, cir::kOutNode), suctionLoad = I(suction, cir::kLoadNode);
+    ASSERT_EQ(I(cin, node::kLink), liquidOut);
+    ASSERT_EQ(I(cout, node::kLink), suctionLoad);
+    EXPECT_EQ(I(c, cw::kCoolRefrigerant), refg);
+    EXPECT_EQ(I(c, cw::kCoolRefHeat), I(s2, sy::kOutletNode) + nw::kEnthalpy);
+    // The cooling system's states on its circuit nodes.
+    setR(liquidOut, nw::kEnthalpy, 22);
+    setR(liquidOut, nw::kPressure, 150);
+    setR(suctionLoad, nw::kPressure, 115);
+    setR(I(s2, sy::kOutletNode), nw::kEnthalpy, 30);
+    setR(ci(), nw::kPressure, 135);
+    design({c});
+    solve(c, 1000, 105);
+    ASSERT_GT(R(cout, nw::kFlow), 0.0f);
+    float flow, demand, h, tmin, pmin, pmax, lmin, lmax;
+    REFGNODE(rs, suctionLoad, flow, demand, h, tmin, pmin, pmax, lmin, lmax);
+    EXPECT_NEAR(flow, R(cout, nw::kFlow), 1e-3);
+    EXPECT_NEAR(h, R(cout, nw::kEnthalpy), 1e-3);
+    EXPECT_NEAR(R(cout, nw::kHeat) - R(cin, nw::kHeat), R(c, cw::kRejection), 1e-4 * R(c, cw::kRejection));
 }
 
 }  // namespace
