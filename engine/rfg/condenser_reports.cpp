@@ -42,7 +42,7 @@ void reports50(Cond& k) {
     std::array<std::int32_t, 4> s2{};
     std::array<std::int32_t, 3> s5{};
     int layout = kLayoutAir;
-    s2[0] = NEWSTAT2(rs, c, cw::kRejection, 0, 1.0f);
+    s2[0] = NEWSTAT2(rs, c, cw::kRejection, 0, 1.0e-6f);  // MBTU on the page
     s2[1] = NEWSTAT2(rs, out, nw::kFlow, 0, 1.0f);
     if (refgKind(k)) {
         layout = kLayoutRefg;

@@ -155,6 +155,43 @@ TEST_F(RefgRig, SupplyBelowSuctionRejectsNothing) {
     expectBalance();
 }
 
+TEST_F(RefgRig, SupplyLimitCutsTheHeatAndTheLiquidStaysSubcooled) {
+    build(3);
+    rs.aa.setI(c + cw::kHistory, 0);  // one hour solved once: no pass-to-pass damping
+    partners(22, 125, 115);
+    solve(c, 1000, 105);
+    const float limit = R(c, cw::kCoolFlowLimit), q = R(c, cw::kRejection);
+    ASSERT_GT(limit, 0.0f);
+    ASSERT_LT(limit, 77300.0f / 89.0f);
+    EXPECT_FLOAT_EQ(R(cout(), nw::kFlow), limit);
+    // The coil could pass more heat at the limit flow leaving superheated to
+    // the entering gas temperature (157.5 F) than the hold moved: the heat
+    // stands and the cooling refrigerant leaves warmer.
+    const float te = R(c, cw::kCoilPressure) - 20;
+    ASSERT_GT((100 + 0.1f * te + 0.2f * (157.5f - te) - 22) * limit, q);
+    EXPECT_NEAR(q, 77300.0f, 40.0f);
+    EXPECT_NEAR(R(cout(), nw::kEnthalpy), q / limit + 22, 1e-3);
+    EXPECT_NEAR(R(out(c), nw::kEnthalpy), 120 - q / 1000, 1e-3);
+    expectBalance();
+}
+
+TEST_F(RefgRig, SupplyLimitBelowTheHeatCutsItAndTheLiquidStaysSubcooled) {
+    build(3);
+    rs.aa.setI(c + cw::kHistory, 0);
+    partners(22, 122, 115);
+    solve(c, 1000, 105);
+    const float limit = R(c, cw::kCoolFlowLimit), q = R(c, cw::kRejection);
+    ASSERT_GT(limit, 0.0f);
+    const float te = R(c, cw::kCoilPressure) - 20;
+    EXPECT_NEAR(q, (100 + 0.1f * te + 0.2f * (157.5f - te) - 22) * limit, 0.5f);
+    ASSERT_LT(q, 77000.0f);
+    EXPECT_NEAR(R(out(c), nw::kEnthalpy), 120 - q / 1000, 1e-3);
+    EXPECT_NEAR(R(cout(), nw::kEnthalpy), q / limit + 22, 1e-3);
+    // The liquid leaves below its saturation at the condensing temperature.
+    EXPECT_NEAR(hl(R(c, cw::kCondT)) - 0.3f * R(c, cw::kSubcool), R(out(c), nw::kEnthalpy), 2e-3);
+    expectBalance();
+}
+
 TEST_F(RefgRig, EstimateStartsFromTinyFlowsAndMatchesARepeat) {
     build(1);
     setR(c, cw::kLastHotFlow, 0);
