@@ -152,6 +152,23 @@ TEST_F(EvapRig, VariableSpeedModulatesToTheLoad) {
     EXPECT_NEAR(0.04 * (t - 70) * R(c, cw::kNominalCondQ) * (0.2 + 0.8 * sp), load(t, 700), 0.005 * load(t, 700));
 }
 
+// LOAD-RESET holds the maximum setpoint less half the band (the air-cooled
+// kind holds the maximum itself).
+TEST_F(EvapRig, LoadResetHoldsInsideTheSetpointLimits) {
+    build({{cw::kMinSpeed, 0.3f}}, 3);
+    rs.aa.setI(s + sy::kSetptCtrl, 8);
+    const float map[4] = {1.0f, 1.0f, 0.3f, 0.1f};  // speed 1 at ratio 1, 0.3 at 0.1
+    for (int k = 0; k < 4; ++k) setR(s, sy::kLoadResetMap + k, map[k]);
+    setR(s, sy::kMaxSetpt, 90);
+    setR(s, sy::kMinSetpt, 60);
+    weather(80, 70);
+    solve(c, 500, 95);  // floats near 90 F at the mapped fan speed
+    EXPECT_FLOAT_EQ(R(c, cw::kSetpoint), 85.0f);
+    const float t = R(c, cw::kCondT);
+    EXPECT_GE(t, 80.0f - 1e-3f);
+    EXPECT_LE(t, 90.0f + 1e-3f);
+}
+
 TEST_F(EvapRig, PanDesignAtTheSetpointStopsTheRun) {
     build({{cw::kPanLoss, 5000}, {cw::kPanSetpoint, 40}, {cw::kPanDesignT, 40}, {cw::kPanHeater, 1}});
     EXPECT_EQ(rs.status(), 1);

@@ -216,6 +216,16 @@ TEST_F(RefgRig, AuxiliaryPowerWithoutItsMeterReachesTheLink) {
     EXPECT_FLOAT_EQ(R(I(c, cw::kFanMeter), node::kSecondVar), 0.7f);
 }
 
+TEST_F(RefgRig, LeavingSuperheatNeverExceedsTheTemperatureDifference) {
+    build(3, {{cw::kLeavingSuperheat, 50}});
+    rs.aa.setI(c + cw::kHistory, 0);
+    solve(c, 1000, 105);
+    const float te = R(c, cw::kEvapT), tc = R(c, cw::kCondT);
+    ASSERT_LT(tc - te, 50.0f);
+    EXPECT_NEAR(R(cout(), nw::kEnthalpy), 100 + 0.1f * te + 0.2f * (tc - te), 0.05f);
+    expectBalance();
+}
+
 TEST_F(RefgRig, NoStartOfHourPass) {
     build(3);
     setR(c, cw::kStagedFraction, 0.25f);
