@@ -17,6 +17,7 @@
 #include "engine/plt/pump.h"
 #include "engine/plt/fluid.h"
 #include "engine/rfg/compressor.h"
+#include "engine/rfg/condenser.h"
 #include "engine/rfg/frame.h"
 #include "engine/rfg/properties.h"
 #include "engine/services.h"
@@ -106,6 +107,7 @@ void PLANT_INITIAL(RunState& rs) {
         if (mode != 52) COMPRESSORALGS(s, mode, rec);
     };
     f.refgSystem = [](RunState& s, std::int32_t mode, std::int32_t& rec) { REFGPLANT(s, mode, rec); };
+    f.condenser = [](RunState& s, std::int32_t mode, std::int32_t& rec) { CONDENSERALGS(s, mode, rec); };
     f.fixture = [](RunState& s, std::int32_t mode, std::int32_t& rec) { REFGFIXTUREALGS(s, mode, rec); };
     f.refgCoils = [](RunState& s, std::int32_t mode) { REFGCOILS_OLD(s, mode); };
     f.refgHourly = [](RunState& s, std::int32_t mode) { REFRIGERATION(s, mode); };

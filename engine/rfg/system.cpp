@@ -13,6 +13,7 @@
 #include "engine/plt/words.h"
 #include "engine/rfg/circuits.h"
 #include "engine/rfg/compressor.h"
+#include "engine/rfg/condenser.h"
 #include "engine/rfg/equipctrl.h"
 #include "engine/rfg/frame.h"
 #include "engine/rfg/properties.h"
@@ -525,6 +526,7 @@ void installRefrigerationRoutines(std::array<RfgEntry, static_cast<std::size_t>(
     put(RfgRoutine::kCircuitSuction, REFGCIRCUIT_SUCTION);
     put(RfgRoutine::kCircuitDischarge, REFGCIRCUIT_DISCHARGE);
     installCompressionRoutines(table);
+    installCondenserRoutines(table);
 }
 
 }  // namespace engine

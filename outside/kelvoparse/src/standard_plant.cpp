@@ -320,6 +320,7 @@ std::int32_t recordLength(int kind) {
     case 22: return stdrefg::kCircuitLength;
     case 24:
     case 25: return stdcompression::recordLength(kind);
+    case 27: return stdrefg::kCondenserLength;
     case pw::kind::kProcessLoad: return stdprocess::recordLength(kind);
     default: return stdheaters::recordLength(kind);
     }

@@ -216,6 +216,7 @@ void appendRefrigeration(stdplant::Context& ctx, std::map<int, std::vector<std::
         wr.circuit(ref, b.data() + b.size() - kCircuitLength);
     }
     stdcompression::appendCompression(ctx, blocks, count);
+    appendCondensers(ctx, blocks, count);
 }
 
 bool equipCtrlRow(stdplant::Context& ctx, int ref, std::int32_t* rec) {

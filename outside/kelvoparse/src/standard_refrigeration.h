@@ -20,6 +20,11 @@ inline constexpr std::int32_t kCircuitLength = 78;
 void appendRefrigeration(stdplant::Context& ctx, std::map<int, std::vector<std::int32_t>>& blocks,
                          std::map<int, int>& count);
 
+// Appends every CONDENSER record to blocks[27] (standard_refrigeration_w253.cpp).
+inline constexpr std::int32_t kCondenserLength = 163;
+void appendCondensers(stdplant::Context& ctx, std::map<int, std::vector<std::int32_t>>& blocks,
+                      std::map<int, int>& count);
+
 // EQUIP-CTRL component ref controlling a suction group or a refrigeration
 // system: controlled type (word 23), object number (24) and the range
 // limits as refrigerant flows (lb/hr). rec points at word 0 of the record.
