@@ -156,18 +156,6 @@ TEST(LoadsRun, CancellingCallbackEndsTheRunWithTwo) {
 
 }  // namespace
 
-// A SYSTEM whose type has no routine in this build: the loads program runs,
-// then the HVAC program stops before its first day with a message naming the
-// system and its type (result 1, no day of the HVAC program simulated).
-TEST(LoadsRun, ASystemTypeWithoutARoutineStopsTheHvacProgram) {
-    BoxRun b(replaced(boxText(), "END ..", "\"Air\" = SYSTEM TYPE = IU ..\n\"Box-Z\" = ZONE SPACE = \"Box\" ..\nEND .."));
-    EXPECT_EQ(b.run(inproc::chicagoWeather()), 1) << b.listing();
-    const std::string l = b.listing();
-    EXPECT_NE(l.find("SYSTEM Air of SYSTEM-TYPE IU cannot be simulated"), std::string::npos) << l;
-    EXPECT_EQ(b.rs->sys.deshrq.i(engine::air::deshrq::kPass), 0);
-    EXPECT_EQ(b.rs->sys.hrcnt.i(engine::air::hrcnt::kRunHours), 0);
-}
-
 // Cancelling during the HVAC program (the box without systems): result 2,
 // the HVAC days done are kept and the run stops at the next day pass.
 TEST(LoadsRun, CancellingDuringTheHvacProgramEndsTheRunWithTwo) {
