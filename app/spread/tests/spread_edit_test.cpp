@@ -649,6 +649,14 @@ TEST_F(SpreadTest, ReferenceToAComponentThatHasAParentIsRefused) {
     EXPECT_EQ(Extora_GetDataStatus(dbid, s1), before);
     EXPECT_EQ(T(2, 1), shown);  // refilled with what the model holds
     EXPECT_EQ(frame.Count(util::WM_ZQ_DATAMODIFIED), 0);
+    // A zone deleted after the fill (its item still listed) names no
+    // component: refused the same way.
+    ASSERT_EQ(CindrelDeleteObject(z1), 1);
+    boxes.clear();
+    s->ChooseComboItem(2, 1, static_cast<int>(it - items.begin()));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, UI(15, 17));
+    EXPECT_EQ(Extora_GetDataStatus(dbid, s1), before);
 }
 
 // ---------------------------------------------------------------------------
