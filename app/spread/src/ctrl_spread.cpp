@@ -69,6 +69,8 @@ namespace {
 constexpr int kParameterCommand = 28;
 constexpr int kZoneCommand = 55;
 constexpr int kLineBufferBytes = 8192;
+// Edit cells that hold a number as text take this many characters.
+constexpr int kNumberTextLength = 20;
 
 QColor WindowText() { return QApplication::palette().color(QPalette::Text); }
 
@@ -464,10 +466,19 @@ void CZqCtrlSpread::SetColumnCellType(int c, const CSKZqSpreadCol& col) {
     } else if (col.m_cellType == "CHECK_BOX") {
         t.kind = kCellCheckBox;
         t.style = 0x20000;
-    } else {
-        if (!col.m_cellType.empty())
+    } else if (!col.m_cellType.empty()) {
+        // A word the kit has no cell type for: edit cells that show the value
+        // as text. The diagram store's own words are expected; any other is
+        // logged.
+        if (col.m_cellType != "TEXT" && col.m_cellType != "COMBO" && col.m_cellType != "NUMBER")
             qWarning("spreadsheet %d column %d: cell type '%s' unknown; edit cells used", spreadKey_, c,
                      col.m_cellType.c_str());
+        t.kind = kCellEdit;
+        t.style = 128;
+        t.length = TextType(col.m_keywordType)                           ? col.m_numValues
+                   : util::IsNumericDataType(col.m_keywordType, true) ? kNumberTextLength
+                                                                       : col.m_length;
+    } else {
         const bool numeric = util::IsNumericDataType(col.m_keywordType, true);
         const bool symbol = util::IsSymbolDataType(col.m_keywordType, true);
         if (kw == KLOOM_KEY_NAME || kw == KLOOM_KEY_PARAM_VALUE || kw == KLOOM_KEY_PARAM_TYPE) {
@@ -478,7 +489,7 @@ void CZqCtrlSpread::SetColumnCellType(int c, const CSKZqSpreadCol& col) {
             if (shell::g_bSpreadNumsAsText) {
                 t.kind = kCellEdit;
                 t.style = 0x400080;
-                t.length = 20;
+                t.length = kNumberTextLength;
             } else {
                 t.kind = kCellFloat;
                 t.style = 0x2002;
@@ -688,12 +699,12 @@ void CZqCtrlSpread::FillCell(int c, const CSKZqSpreadCol& col, int p, int e) {
         std::snprintf(t, sizeof t, "%.4f", static_cast<double>(real));
         put(t);
     } else if (util::IsNumericDataType(col.m_keywordType, true) && kw != KLOOM_KEY_NAME) {
-        if (typed) {
+        if (col.m_cellType == "CHECK_BOX") {
             put(real != 0.0f ? "1" : "0");
-        } else if (shell::g_bSpreadNumsAsText) {
+        } else if (typed || shell::g_bSpreadNumsAsText) {
             std::string t;
             Extora_FloatToString(&t, real, col.m_length, 1);
-            SetText(kc, kr, t);
+            put(t);
         } else {
             SetFloat(kc, kr, real);
         }

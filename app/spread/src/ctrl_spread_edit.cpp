@@ -174,7 +174,11 @@ void CZqCtrlSpread::CommitCell(int col, int row, int changeKind) {
                                         ? screens::Services().createComponent(create, Host(), 0)
                                         : screens::Services().createComponentFromLibrary(create, Host(), 0);
                 if (created > 0) {
-                    word = VetraComRefToSymbolIndex(create, -1, 0, -1, -1, -1);
+                    // The services answer the new component's reference; a
+                    // creation that does not make it active must still store
+                    // the new component, not the one active before.
+                    const bool isReference = VetraExpGetCommandFromReference(created) == create;
+                    word = VetraComRefToSymbolIndex(create, isReference ? created : -1, 0, -1, -1, -1);
                     refill = true;
                 } else {
                     ok = false;

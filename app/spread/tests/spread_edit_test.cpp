@@ -154,9 +154,12 @@ TEST_F(SpreadTest, ComboCreateEntryCreatesThenStoresTheNewComponentsSymbol) {
     // Created: the week refers to the new day schedule.
     screens::ResetScreenServices();
     screens::Services().topLevelFrame = [this](QWidget*) { return &frame; };
+    const int activeBefore = GetActiveVetraReference(day);
     s->ChooseComboItem(2, 1, 1);
     ASSERT_EQ(VetraExpGetCommandNumOccurences(day), before + 1);
-    const int created = GetActiveVetraReference(day);
+    // The newest day schedule, whichever is active now.
+    const int created = CindrelGetReferenceIndex(day, before, 1);
+    ASSERT_NE(created, activeBefore);
     long symbol = 0;
     int reserved = 0;
     Extora_RetrieveLong(Dbid("WEEK-SCHEDULE", "DAY-SCHEDULES"), &symbol, &reserved, week, 2, 1);
@@ -611,4 +614,130 @@ TEST_F(SpreadTest, ValueTheDataModelRefusesIsNotKeptOnScreen) {
     // A fresh name is stored.
     s->TypeIntoCell(1, 1, "Weekday");
     EXPECT_STREQ(Extora_GetComponentName(day, d1), "Weekday");
+}
+
+// ---------------------------------------------------------------------------
+// A component reference (keyword type 10) must name a component without a
+// parent. The dictionary has no keyword of that type, so the fixture's
+// CONTROL-ZONE column (zones, which have systems as parents) is given it
+// before the fill.
+
+TEST_F(SpreadTest, ReferenceToAComponentThatHasAParentIsRefused) {
+    const int system = Cmd("SYSTEM");
+    const int s1 = model_->CreateComponent(system, "S1");
+    const int z1 = model_->CreateComponent(Cmd("ZONE"), "Z1", s1);
+    ASSERT_GT(z1, 0);
+    ASSERT_EQ(VetraExpGetParentReference(z1), s1);
+    CSKZqSpreadCol* col = sptest::Column(512, 0, 1);
+    ASSERT_NE(col, nullptr);
+    col->m_keywordType = 10;
+    auto* s = Make(512);
+    ASSERT_EQ(s->ComponentCount(), 1);
+    // A list of the row's own (keyword type 10 lists are built per cell).
+    ASSERT_EQ(s->ComboLists().size(), 1u);
+    EXPECT_EQ(s->ComboLists()[0].row, 0);
+    const auto items = s->GetCellType(2, 1).ItemList();
+    const auto it = std::find(items.begin(), items.end(), "Z1");
+    ASSERT_NE(it, items.end());
+    const int dbid = Dbid("SYSTEM", "CONTROL-ZONE");
+    const int before = Extora_GetDataStatus(dbid, s1);
+    const std::string shown = T(2, 1);
+    s->ChooseComboItem(2, 1, static_cast<int>(it - items.begin()));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, UI(15, 17));
+    EXPECT_EQ(boxes[0].caption, "Termova");
+    EXPECT_EQ(Extora_GetDataStatus(dbid, s1), before);
+    EXPECT_EQ(T(2, 1), shown);  // refilled with what the model holds
+    EXPECT_EQ(frame.Count(util::WM_ZQ_DATAMODIFIED), 0);
+    // A zone deleted after the fill (its item still listed) names no
+    // component: refused the same way.
+    ASSERT_EQ(CindrelDeleteObject(z1), 1);
+    boxes.clear();
+    s->ChooseComboItem(2, 1, static_cast<int>(it - items.begin()));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, UI(15, 17));
+    EXPECT_EQ(Extora_GetDataStatus(dbid, s1), before);
+}
+
+// ---------------------------------------------------------------------------
+// Copy without a cell, and tips at the length limits.
+
+TEST_F(SpreadTest, CopyWithoutACellAsksForOneAndLeavesTheClipboard) {
+    QApplication::clipboard()->setText("before");
+    auto* s = Make(502);  // no site: no data lines, so no active cell
+    ASSERT_EQ(s->GetMaxRows(), 0);
+    EXPECT_EQ(s->CopyCells(), 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Please select a cell or group of cells to copy.");
+    EXPECT_TRUE(s->CopiedCells().empty());
+    EXPECT_EQ(ClipText(), "before");
+    // Nothing was copied, so a paste is refused too.
+    boxes.clear();
+    EXPECT_EQ(s->PasteCells(), 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Please select a cell or group of cells to copy before trying to paste.");
+}
+
+TEST_F(SpreadTest, ToolTipsOfMoreThan1024OrAtMostTwoCharactersAreNotShown) {
+    TwoDays();
+    util::UtilitySettings u = util::GetUtilitySettings();
+    u.showDataStatusInToolTip = false;
+    u.showVetraComKeyInToolTip = false;
+    util::SetUtilitySettings(u);
+    CSKZqSpreadCol* col = sptest::Column(509, 0, 1);
+    ASSERT_NE(col, nullptr);
+    // The tip is " " + title + " ": two characters more than the title.
+    struct Case {
+        std::size_t title;
+        bool shown;
+    } cases[] = {{0, false}, {1, true}, {1022, true}, {1023, false}, {4000, false}};
+    for (const Case& c : cases) {
+        col->m_header = std::string(c.title, 'h');
+        auto* s = Make(509);
+        spread::TextTipRecord r;
+        r.col = 2;
+        r.row = 1;
+        s->FillTextTip(r);
+        EXPECT_EQ(r.show, c.shown) << c.title;
+        if (c.shown) EXPECT_EQ(r.text, " " + col->m_header + " ");
+        else EXPECT_TRUE(r.text.empty()) << c.title;
+    }
+    util::SetUtilitySettings(util::UtilitySettings{});
+}
+
+// A block that would reach the hidden columns is cut at the last data
+// column, as it is cut at the last line: the sort key and the position stay.
+TEST_F(SpreadTest, PasteIsCutAtTheLastDataColumn) {
+    TwoDays();
+    auto* s = Make(501);
+    s->SetMultiSelBlocks({{3, 2, 4, 2}});  // D1 hour 2 (1.00) and the empty Hour 4 cell beside it
+    ASSERT_EQ(s->CopyCells(), 1);
+    ASSERT_EQ(s->CopiedCells().size(), 2u);
+    s->ClearKitSelection();
+    s->SetActiveCell(5, 25);  // D2's SUPPLY-HI, the last data column
+    EXPECT_EQ(s->PasteCells(), 1);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(GetFloat("DAY-SCHEDULE", "SUPPLY-HI", d2), 1.0f);
+    EXPECT_EQ(T(6, 25), "0.0000");
+    EXPECT_EQ(T(7, 25), "1");
+    EXPECT_EQ(s->ReferenceOfLine(25), d2);
+}
+
+// A line of a fixed-element column past its first has no element: typing
+// there stores nothing, shows nothing and the refill clears the cell again.
+TEST_F(SpreadTest, CommitOnALineWithoutAnElementStoresNothing) {
+    TwoDays();
+    CSKZqSpreadCol* col = sptest::Column(501, 0, 3);  // "Hour 4": VALUES, array index 3
+    ASSERT_NE(col, nullptr);
+    col->m_editable = 1;
+    auto* s = Make(501);
+    ASSERT_FALSE(s->IsLocked(4, 2));
+    s->TypeIntoCell(4, 2, "5");
+    EXPECT_EQ(T(4, 2), "");
+    EXPECT_TRUE(boxes.empty());
+    for (int h = 0; h < 24; ++h) EXPECT_EQ(GetFloat("DAY-SCHEDULE", "VALUES", d1, nullptr, h), static_cast<float>(h)) << h;
+    EXPECT_EQ(frame.Count(util::WM_ZQ_DATAMODIFIED), 0);
+    // Its first line is element 3.
+    s->TypeIntoCell(4, 1, "8");
+    EXPECT_EQ(GetFloat("DAY-SCHEDULE", "VALUES", d1, nullptr, 3), 8.0f);
 }

@@ -4,6 +4,7 @@
 #include "gui_test/grab.h"
 #include "util/shared_gdi.h"
 
+#include <algorithm>
 #include <cstring>
 
 using sptest::SpreadTest;
@@ -66,10 +67,22 @@ TEST_F(SpreadTest, NormalLayoutShowsOneLinePerElement) {
     const spread::CellType& type = s->GetCellType(2, 1);
     ASSERT_EQ(type.kind, spread::kCellComboBox);
     const auto items = type.ItemList();
-    ASSERT_GE(items.size(), 2u);
-    // The shown texts of the display table.
-    EXPECT_EQ(items[0], "On/off");
-    EXPECT_EQ(items[1], "Fraction");
+    // The shown texts of the display table, in the order of the symbols,
+    // and behind each item the symbol's index of type 101.
+    const std::vector<std::string> shown = {"On/off",      "Fraction",    "Multiplier",  "Temperature",
+                                            "Radiation",   "On/off/temp", "On/off/flag", "Frac/design",
+                                            "Exp fraction", "Flag",       "Reset temp",  "Reset ratio"};
+    EXPECT_EQ(items, shown);
+    const spread::ComboListRecord* typeList = nullptr;
+    for (const auto& rec : s->ComboLists())
+        if (rec.column == 1) typeList = &rec;
+    ASSERT_NE(typeList, nullptr);
+    EXPECT_EQ(typeList->row, -1);  // one list for the whole column
+    ASSERT_EQ(typeList->last - typeList->first + 1, 12);
+    for (int v = 1; v <= 12; ++v)
+        EXPECT_EQ(s->ItemValues()[static_cast<std::size_t>(typeList->first + v - 1)],
+                  VetraExpSymbolValueAndTypeToIndex(v, 101))
+            << v;
     EXPECT_EQ(T(2, 1), "");  // no type yet, no none entry
     // A column that is not editable is locked.
     EXPECT_TRUE(s->IsLocked(4, 1));
@@ -107,6 +120,25 @@ TEST_F(SpreadTest, TransposedLayoutSwapsLinesAndColumns) {
     // The column header row hidden (header type 0), the row header shown.
     EXPECT_TRUE(s->IsRowHidden(0));
     EXPECT_FALSE(s->IsColHidden(0));
+    // Colours and locks follow the configuration's lines: the name in the
+    // default colour, the user's values in that of status 5; both editable.
+    const QColor window = util::GetSystemColor(util::SystemColor::Window);
+    for (int c = 1; c <= 2; ++c) {
+        EXPECT_EQ(s->GetBackColor(c, 1), window) << c;
+        EXPECT_EQ(s->GetTextColor(c, 1), StatusColour(-1)) << c;
+        EXPECT_EQ(s->GetTextColor(c, 2), StatusColour(5)) << c;
+        EXPECT_FALSE(s->IsLocked(c, 2)) << c;
+        EXPECT_TRUE(s->IsCellEditable(c, 2)) << c;
+    }
+    EXPECT_EQ(s->GetCellType(1, 2).kind, spread::kCellFloat);
+    EXPECT_EQ(s->GetCellType(1, 2).decimals, 1);
+    EXPECT_EQ(s->GetCellType(2, 1).kind, spread::kCellEdit);
+    EXPECT_EQ(s->GetCellType(2, 1).length, 32);
+    // The hidden lines: sort keys and each component's position.
+    EXPECT_EQ(T(1, 3), "0.0000");
+    EXPECT_EQ(T(1, 4), "0");
+    EXPECT_EQ(s->ReferenceOfLine(1), d1);
+    EXPECT_EQ(s->ReferenceOfLine(2), d2);
     guitest::SaveGrab(s, "days-transposed");
 }
 
@@ -206,4 +238,27 @@ TEST_F(SpreadTest, ReadOnlyCellsPastLineOneThousandKeepTheirOwnState) {
     // Column 2, line 1,001 would share the key 3,001 of column 3, line 1
     // under a column x 1000 + line numbering.
     EXPECT_TRUE(s->IsCellEditable(2, 1001));
+}
+
+// A symbol text holding percent signs is shown as it stands: as the chosen
+// item of an editable (combo) column and as the text of a locked one.
+TEST_F(SpreadTest, PercentSignsInASymbolAreShownUnchanged) {
+    const int weekCommand = Cmd("WEEK-SCHEDULE");
+    const int week = NewComponent("WEEK-SCHEDULE", "W1");
+    const int half = NewComponent("DAY-SCHEDULE", "50% %s %d Day");
+    const std::int32_t symbol = VetraComRefToSymbolIndex(day, half, 0, 0, 0, 0);
+    ASSERT_TRUE(VetraSetData(weekCommand, Key(weekCommand, "DAY-SCHEDULES"), &symbol, week, 0, 1, 0, 5, 0, 0, 0, 0,
+                             1, 1, 1));
+    CSKZqSpreadCol* col = sptest::Column(503, 0, 1);
+    ASSERT_NE(col, nullptr);
+    for (int editable : {1, 0}) {
+        col->m_editable = editable;
+        auto* s = Make(503);
+        EXPECT_EQ(T(2, 1), "50% %s %d Day") << editable;
+        EXPECT_EQ(s->GetCellType(2, 1).kind, editable ? spread::kCellComboBox : spread::kCellEdit);
+        if (editable) {
+            const auto items = s->GetCellType(2, 1).ItemList();
+            EXPECT_NE(std::find(items.begin(), items.end(), "50% %s %d Day"), items.end());
+        }
+    }
 }

@@ -11,6 +11,9 @@
 
 #include "shell/app_context.h"
 
+#include "formvane/formvane.h"
+#include "formvane/screen_data.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -72,7 +75,19 @@ inline const char* kDefinitions =
     "  CIRCULATION-LOOP, 0, NORMAL, NONE, STD, 40, 140, 0, 2,\n"
     "  \"Name\", 140, 32, 0, 1, 0, NAME, 0, 0, 0, 0, \"\",\n"
     "  \"Type\", 90, 0, 0, 1, 0, TYPE, 0, 0, 0, 0, \"\"\n"
+    "SPREAD Systems, 512, ALL, NONE, 1,\n"
+    "  SYSTEM, 0, NORMAL, NONE, STD, 40, 140, 0, 2,\n"
+    "  \"Name\", 140, 32, 0, 1, 0, NAME, 0, 0, 0, 0, \"\",\n"
+    "  \"Control zone\", 120, 0, 0, 1, 0, CONTROL-ZONE, 0, 0, 0, 0, \"\"\n"
     "END\n";
+
+// Column definition i (0-based) of configuration n of a loaded spreadsheet,
+// for tests that give a column a setting the fixture text cannot express.
+inline CSKZqSpreadCol* Column(int key, int n, int i) {
+    CSKZqSpreadConfig* config = nullptr;
+    if (!Formvane_GetSpreadConfig(&config, key, n) || !config || i < 0 || i >= config->m_cols.GetSize()) return nullptr;
+    return config->m_cols.GetAt(i);
+}
 
 class SpreadTest : public sctest::ScreensTest {
 public:

@@ -16,6 +16,9 @@ const char* kDiagrams =
     "  ZONE, 0, NORMAL, NONE, STD, 40, 120, 0, 2,\n"
     "  \"Zone\", 120, 32, 0, 0, 0, NAME, 0, 0, 0, 0, \"\", CHECK_BOX,\n"
     "  \"Type\", 100, 0, 0, 0, 0, TYPE, 0, 0, 0, 0, \"\", TEXT\n"
+    "SPREAD ActiveZone, 71, ACTIVE, SINGLE_FILL, 1,\n"
+    "  ZONE, 0, NORMAL, NONE, STD, 40, 120, 0, 1,\n"
+    "  \"Zone\", 120, 32, 0, 0, 0, NAME, 0, 0, 0, 0, \"\", CHECK_BOX\n"
     "DIAGWIN -1, -1, -1, -1\n"
     "END\n";
 
@@ -39,12 +42,12 @@ public:
         z2 = model_->CreateComponent(zone, "Z2", s2);
         z3 = model_->CreateComponent(zone, "Z3", s2);
     }
-    spread::CZqCtrlSpread* MakeListing() {
+    spread::CZqCtrlSpread* MakeListing(int key = 70) {
         delete control;
         control = new spread::CZqCtrlSpread;
         control->SetZoneListing(true);
         control->SetZoneListingSystem(VetraExpGetSymbolIndexOfReference(s1));
-        EXPECT_TRUE(control->Create(QRect(0, 0, 200, 200), &host, 120, 0, 70, 1, 20, 0, 0, false, false));
+        EXPECT_TRUE(control->Create(QRect(0, 0, 200, 200), &host, 120, 0, key, 1, 20, 0, 0, false, false));
         return control;
     }
     int zone = 0, system = 0, s1 = 0, s2 = 0, z1 = 0, z2 = 0, z3 = 0;
@@ -81,6 +84,26 @@ TEST_F(ZoneListing, CheckCellAssignsTheZoneOfItsRow) {
     EXPECT_EQ(s->GetText(1, 3), "1");
     EXPECT_EQ(refreshed, 1);
     EXPECT_TRUE(boxes.empty());
+}
+
+// A listing of the active zone alone: its one line is position 0 of the
+// fill's list, which is the active zone and not the command's first zone.
+// (The dictionary's ZONE has a single keyword set, so a listing filtered by
+// type lists every zone; this is the case where the first zone plus the
+// position names another zone.)
+TEST_F(ZoneListing, CheckCellOfTheActiveZoneListingAssignsTheActiveZone) {
+    ASSERT_GT(SetActiveVetraReference(z3, 0), 0);
+    ASSERT_EQ(GetActiveVetraReference(zone), z3);
+    auto* s = MakeListing(71);
+    ASSERT_EQ(s->GetMaxRows(), 1);
+    EXPECT_EQ(s->ReferenceOfLine(1), z3);
+    const QRect row1 = s->GetCellRect(1, 1);
+    s->ZoneListingClick(QPoint(5, row1.center().y() - s->viewport()->pos().y()), false);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(ParentOf(z3), s1);
+    EXPECT_EQ(ParentOf(z1), s1);
+    EXPECT_EQ(ParentOf(z2), s2);
+    EXPECT_EQ(s->GetText(1, 1), "1");
 }
 
 TEST_F(ZoneListing, AssignedZoneAndNameClicksChangeNothing) {

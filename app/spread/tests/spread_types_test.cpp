@@ -4,7 +4,13 @@
 
 #include "gui_test/grab.h"
 
+#include "cindrel/cindrel.h"
+#include "screens/screen_services.h"
+#include "vaultry/vaultry.h"
+
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 
 using sptest::SpreadTest;
 
@@ -73,5 +79,126 @@ TEST_F(SpreadTest, ShippedMainSpreadsheetsOfThreeCommands) {
         EXPECT_EQ(s->GetHeaderText(s->DataColumnCount() + 2, 0), "REFERENCE") << sh.name;
         s->show();
         guitest::SaveGrab(s, sh.name);
+    }
+}
+
+namespace {
+
+// A component library of its own folder, forgotten again at the end.
+class LibraryFolder {
+public:
+    explicit LibraryFolder(const std::string& text) {
+        dir_ = std::filesystem::path(testing::TempDir()) / ("spread-library-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir_);
+        std::ofstream(dir_ / "Standard.lib", std::ios::binary) << text;
+        vaultry::CloseAll();
+        vaultry::SetLibraryFolder(dir_.string());
+    }
+    ~LibraryFolder() {
+        vaultry::CloseAll();
+        vaultry::SetLibraryFolder("");
+        std::filesystem::remove_all(dir_);
+    }
+
+private:
+    std::filesystem::path dir_;
+};
+
+}  // namespace
+
+// A symbol keyword whose command has library categories offers none, create
+// and from-library before its symbols; the from-library entry creates a
+// component through the frame and stores the new component's symbol.
+TEST_F(SpreadTest, ComboFromLibraryEntryCreatesThenStoresTheNewComponentsSymbol) {
+    LibraryFolder library("$CATEGORY " + std::to_string(day) + " 1 Office days\r\n");
+    ASSERT_GT(VetraLib_GetNumLibCategories(day), 0);
+    const int week = NewComponent("WEEK-SCHEDULE", "W1");
+    NewComponent("DAY-SCHEDULE", "Shown day");
+    auto* s = Make(503);
+    const std::vector<std::string> items = s->GetCellType(2, 1).ItemList();
+    ASSERT_EQ(items.size(), 4u);
+    EXPECT_EQ(items[0], UI(15, 1));
+    EXPECT_EQ(items[1], UI(15, 2));
+    EXPECT_EQ(items[2], UI(15, 3));
+    EXPECT_EQ(items[3], "Shown day");
+    ASSERT_EQ(s->ComboLists().size(), 1u);
+    const spread::ComboListRecord rec = s->ComboLists()[0];
+    EXPECT_EQ(rec.command, day);
+    ASSERT_EQ(rec.last - rec.first, 3);
+    const std::vector<int>& values = s->ItemValues();
+    EXPECT_EQ(values[static_cast<std::size_t>(rec.first)], spread::kComboNone);
+    EXPECT_EQ(values[static_cast<std::size_t>(rec.first) + 1], spread::kComboCreate);
+    EXPECT_EQ(values[static_cast<std::size_t>(rec.first) + 2], spread::kComboFromLibrary);
+    const int dbid = Dbid("WEEK-SCHEDULE", "DAY-SCHEDULES");
+    const int before = VetraExpGetCommandNumOccurences(day);
+    // Cancelled in the frame's dialog: nothing stored, the list again.
+    int asked = 0;
+    screens::Services().createComponentFromLibrary = [&](int command, QWidget*, int) {
+        ++asked;
+        EXPECT_EQ(command, day);
+        return 0;
+    };
+    s->ChooseComboItem(2, 1, 2);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(VetraExpGetCommandNumOccurences(day), before);
+    EXPECT_LT(Extora_GetDataStatus(dbid, week), 5);
+    EXPECT_EQ(T(2, 1), UI(15, 1));  // no value: the none entry
+    // Created (the service answers the new reference and leaves "Shown day"
+    // active): the week names the new day schedule.
+    int created = 0;
+    screens::Services().createComponentFromLibrary = [&](int command, QWidget*, int) {
+        ++asked;
+        created = CindrelCreateObject(command, 0, "Library day");
+        return created;
+    };
+    s->ChooseComboItem(2, 1, 2);
+    EXPECT_EQ(asked, 2);
+    ASSERT_EQ(VetraExpGetCommandNumOccurences(day), before + 1);
+    ASSERT_GT(created, 0);
+    EXPECT_STREQ(Extora_GetComponentName(day, created), "Library day");
+    long symbol = 0;
+    int reserved = 0;
+    Extora_RetrieveLong(dbid, &symbol, &reserved, week, 2, 1);
+    EXPECT_EQ(symbol, VetraComRefToSymbolIndex(day, created, 0, 0, 0, 0));
+    EXPECT_EQ(Extora_GetDataStatus(dbid, week), 5);
+    EXPECT_EQ(T(2, 1), "Library day");  // refilled: the new component is in the list
+}
+
+// Without library categories only none and create come before the symbols.
+TEST_F(SpreadTest, ComboWithoutLibraryCategoriesOffersNoFromLibraryEntry) {
+    LibraryFolder library("$CATEGORY 999 1 Not a day schedule\r\n");
+    ASSERT_EQ(VetraLib_GetNumLibCategories(day), 0);
+    NewComponent("WEEK-SCHEDULE", "W1");
+    NewComponent("DAY-SCHEDULE", "Shown day");
+    auto* s = Make(503);
+    const std::vector<std::string> items = s->GetCellType(2, 1).ItemList();
+    EXPECT_EQ(items, (std::vector<std::string>{UI(15, 1), UI(15, 2), "Shown day"}));
+}
+
+// The cell-type word of a column: buttons and check boxes by name, edit
+// cells for any other word (the diagram store's TEXT, or one not known).
+TEST_F(SpreadTest, CellTypeWordsGiveButtonsCheckBoxesOrEditCells) {
+    TwoDays();
+    CSKZqSpreadCol* col = sptest::Column(509, 0, 1);
+    ASSERT_NE(col, nullptr);
+    struct Case {
+        const char* word;
+        spread::CellKind kind;
+    } cases[] = {{"BUTTON", spread::kCellButton},
+                 {"CHECK_BOX", spread::kCellCheckBox},
+                 {"TEXT", spread::kCellEdit},
+                 {"SPINNER", spread::kCellEdit},
+                 {"", spread::kCellFloat}};
+    for (const Case& c : cases) {
+        col->m_cellType = c.word;
+        auto* s = Make(509);
+        EXPECT_EQ(s->GetCellType(2, 1).kind, c.kind) << c.word;
+        EXPECT_EQ(s->GetCellType(2, 2).kind, c.kind) << c.word;
+        if (c.kind == spread::kCellEdit) {
+            // The number as text, in a cell wide enough to type one.
+            EXPECT_EQ(s->GetCellType(2, 1).length, 20) << c.word;
+            EXPECT_EQ(T(2, 1), "55.0") << c.word;
+            EXPECT_EQ(T(2, 2), "65.0") << c.word;
+        }
     }
 }
