@@ -20,6 +20,9 @@
 #include "engine/rfg/properties.h"
 #include "engine/rfg/system.h"
 #include "engine/sys/hvac.h"
+#include "engine/plant.h"
+#include "engine/rfg/frame.h"
+#include "engine/rfg/network.h"
 
 namespace engine {
 
@@ -478,6 +481,62 @@ void initialise(Coil& k) {
     k.set(cw::kCpSaved, 0.244f);
 }
 
+// Set-up: circuits, meter and schedule (201); the attachment check and the
+// refrigerant (202); nodes (203); the reference enthalpy (205); dump (210).
+void resolve(Coil& k) {
+    RunState& rs = k.rs;
+    for (int w : {cw::kLiquidCircuit, cw::kSuctionCircuit, cw::kHotGasCircuit})
+        k.setI(w, JCOMPONENT(rs, plantwords::kind::kRefgCircuit, k.i(w)));
+    k.setI(cw::kDefrostNode, JCOMPONENT(rs, 13, k.i(cw::kDefrostNode)));
+    if (k.i(cw::kDefrostSchedule) > 0) k.setI(cw::kDefrostSchedule, JSCHED(rs, k.i(cw::kDefrostSchedule)));
+}
+
+void attachments(Coil& k) {
+    RunState& rs = k.rs;
+    REFGX(rs, k.c, k.i(cw::kLiquidCircuit), k.i(cw::kSuctionCircuit), k.i(cw::kHotGasCircuit));
+    const std::int32_t liq = k.i(cw::kLiquidCircuit);
+    if (liq > 0) k.setI(cw::kRefrigerant, rs.aa.i(static_cast<std::int64_t>(liq) + rfgwords::circuit::kRefrigerant));
+}
+
+void coilNodes(Coil& k) {
+    RunState& rs = k.rs;
+    const std::int32_t f = k.owner(), c = k.c;
+    const float m = k.r(cw::kMultiplier) > 0.0f ? k.r(cw::kMultiplier) : 1.0f;
+    auto node = [&](int w, std::int32_t attached, std::int32_t type, std::int32_t sub, float mult) {
+        k.setI(w, NEWNODE(rs, f, c, c, attached, type, sub, 0, mult));
+    };
+    node(cw::kAirIn, f, 42, 1, 1.0f);
+    node(cw::kAirOut, f, 41, 2, 1.0f);
+    if (k.i(cw::kLiquidCircuit) > 0) node(cw::kLiquidNode, k.i(cw::kLiquidCircuit), 61, 1, m);
+    if (k.i(cw::kSuctionCircuit) > 0) node(cw::kSuctionNode, k.i(cw::kSuctionCircuit), 62, 2, m);
+    if (k.i(cw::kDefrostType) == 2) {
+        if (k.i(cw::kHotGasCircuit) > 0) {
+            node(cw::kHotGasIn, k.i(cw::kHotGasCircuit), 63, 1, m);
+            node(cw::kHotGasOut, k.i(cw::kHotGasCircuit), 64, 2, m);
+        }
+    } else if (k.i(cw::kDefrostNode) > 0) {
+        node(cw::kDefrostNode, k.i(cw::kDefrostNode), 11, 2, m);
+    }
+}
+
+void coilDump(Coil& k) {
+    RunState& rs = k.rs;
+    if (k.i(cw::kPrev) == 0) {
+        listing(rs, "");
+        listing(rs, std::string(" DX Coils                               Kac    Parent") +
+                        "       Kai       Kao       Kri       Kro   HGD Kri   HGD Kro" + "  Prop Sup  Prop Dem");
+        std::string rule = " " + std::string(32, '-');
+        for (int n = 0; n < 10; ++n) rule += "  --------";
+        listing(rs, rule);
+    }
+    std::string line = " " + k.name();
+    for (std::int32_t v : {k.c, k.owner(), k.i(cw::kAirIn), k.i(cw::kAirOut), k.i(cw::kLiquidNode),
+                           k.i(cw::kSuctionNode), k.i(cw::kHotGasIn), k.i(cw::kHotGasOut), k.i(cw::kRefgFilm),
+                           k.i(cw::kAirFilm)})
+        line += fortio::editI(v, 10);
+    listing(rs, line);
+}
+
 }  // namespace
 
 void AIRCOIL_DX(RunState& rs, std::int32_t mode, std::int32_t c) {
@@ -492,6 +551,15 @@ void AIRCOIL_DX(RunState& rs, std::int32_t mode, std::int32_t c) {
         case 47: endOfRun(k); break;
         case 110: design(k); break;
         case 119: initialise(k); break;
+        case 201: resolve(k); break;
+        case 202: attachments(k); break;
+        case 203: coilNodes(k); break;
+        case 205: {
+            const std::int32_t liq = k.i(cw::kLiquidCircuit);
+            if (liq > 0) k.setI(cw::kRefHeat, rs.aa.i(static_cast<std::int64_t>(liq) + rfgwords::circuit::kRefHeat));
+            break;
+        }
+        case 210: coilDump(k); break;
         default: break;
     }
 }

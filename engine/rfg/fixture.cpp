@@ -17,6 +17,8 @@
 #include "engine/rfg/aircoil_words.h"
 #include "engine/rfg/fixture_words.h"
 #include "engine/sys/hvac.h"
+#include "engine/sys/records.h"
+#include "engine/sys/routines.h"
 
 namespace engine {
 
@@ -67,6 +69,7 @@ void makeCoil(Fix& x) {
     component(fw::kElecMeter, 13);
     component(fw::kAuxMeter, 13);
     component(fw::kEndUseLink, 18);
+    x.csetI(cw::kEndUseLink, x.i(fw::kEndUseLink));
     for (int w : {fw::kCondSchedule1, fw::kCondSchedule2, fw::kInfSchedule1, fw::kInfSchedule2, fw::kLightSchedule,
                   fw::kSweatSchedule, fw::kProductSchedule, fw::kMoistSchedule, fw::kCoilCtrlSchedule,
                   fw::kAuxSchedule})
@@ -383,6 +386,73 @@ void initialise(Fix& x) {
     x.nset(x.i(fw::kDischargeNode), kNodeUnset, kUnset);
 }
 
+// Mode 203: the zone, coil and electric nodes. The zone words become the
+// zones' system entries; node multipliers carry the fixture's and the
+// zones' multipliers.
+void makeNodes(Fix& x) {
+    RunState& rs = x.rs;
+    const std::int32_t f = x.f, c = x.coil();
+    auto zoneMultiplier = [&](std::int32_t entry) {
+        const std::int32_t zone = entry > 0 ? rs.aa.i(static_cast<std::int64_t>(entry) + airrec::zis::kZone) : 0;
+        const float m = zone > 0 ? rs.aa.r(static_cast<std::int64_t>(zone) + 20) : 0.0f;
+        return m > 0.0f ? m : 1.0f;
+    };
+    auto node = [&](int w, std::int32_t attached, std::int32_t type, std::int32_t sub, float mult) {
+        x.setI(w, NEWNODE(rs, f, f, f, attached, type, sub, 0, mult));
+    };
+    const bool defrost = x.i(fw::kDefrostType) != 0;
+    const std::int32_t z1 = JZONE(rs, x.i(fw::kZone1));
+    x.setI(fw::kZone1, z1);
+    const float mult = x.r(fw::kMultiplier) > 0.0f ? x.r(fw::kMultiplier) : 1.0f;
+    const float m1 = mult * zoneMultiplier(z1);
+    node(fw::kElecHeat1, z1, 31, 1, mult);
+    node(fw::kSens1, z1, 31, 2, mult);
+    node(fw::kMoist1, z1, 32, 2, mult);
+    node(fw::kRad1, z1, 33, 2, mult);
+    if (defrost) {
+        node(fw::kSensDef1, z1, 31, 2, mult);
+        node(fw::kMoistDef1, z1, 32, 2, mult);
+    }
+    if (x.i(fw::kZone2) > 0) {
+        const std::int32_t z2 = JZONE(rs, x.i(fw::kZone2));
+        x.setI(fw::kZone2, z2);
+        const float m2 = m1 / zoneMultiplier(z2);
+        node(fw::kElecHeat2, z2, 31, 1, m2);
+        node(fw::kSens2, z2, 31, 2, m2);
+        node(fw::kMoist2, z2, 32, 2, m2);
+        node(fw::kRad2, z2, 33, 2, m2);
+        if (defrost) {
+            node(fw::kSensDef2, z2, 31, 2, m2);
+            node(fw::kMoistDef2, z2, 32, 2, m2);
+        }
+    }
+    node(fw::kDischargeNode, c, 41, 1, 1.0f);
+    node(fw::kReturnNode, c, 42, 2, 1.0f);
+    if (x.i(fw::kElecMeter) > 0) node(fw::kElecMeter, x.i(fw::kElecMeter), 11, 2, m1);
+    if (x.r(fw::kAuxKw) > 0.0f && x.i(fw::kAuxMeter) > 0) node(fw::kAuxMeter, x.i(fw::kAuxMeter), 11, 2, m1);
+    x.cset(cw::kMultiplier, m1);
+    AIRCOIL_DX(rs, 203, c);
+}
+
+// Mode 210: the fixture's line of the component dump.
+void dumpLine(Fix& x) {
+    RunState& rs = x.rs;
+    if (x.i(fw::kPrev) == 0) {
+        listing(rs, "");
+        listing(rs, std::string(" REFG-FIXTUREs                          Jrf       Kac") +
+                        "       Kai       Kao     Qsens  QsensDef      Qlat   QlatDef" + "      Qrad      Qfix");
+        std::string rule = " " + std::string(32, '-');
+        for (int k = 0; k < 10; ++k) rule += "  --------";
+        listing(rs, rule);
+    }
+    std::string line = " " + x.name();
+    for (std::int32_t v : {x.f, x.coil(), x.i(fw::kDischargeNode), x.i(fw::kReturnNode), x.i(fw::kSens1),
+                           x.i(fw::kSensDef1), x.i(fw::kMoist1), x.i(fw::kMoistDef1), x.i(fw::kRad1),
+                           x.i(fw::kElecHeat1)})
+        line += fortio::editI(v, 10);
+    listing(rs, line);
+}
+
 }  // namespace
 
 void REFGFIXTURE_DISPLAY(RunState& rs, std::int32_t mode, std::int32_t f) {
@@ -399,6 +469,15 @@ void REFGFIXTURE_DISPLAY(RunState& rs, std::int32_t mode, std::int32_t f) {
         case 111: designAtZones(x); break;
         case 119: initialise(x); break;
         case 201: makeCoil(x); break;
+        case 203: makeNodes(x); break;
+        case 205: {
+            std::int32_t l = 0;
+            LISTNODES(rs, l, f, f, f, 0, 0, 0);
+            x.setI(fw::kNodes, l);
+            AIRCOIL_DX(rs, 205, x.coil());
+            break;
+        }
+        case 210: dumpLine(x); break;
         default: break;
     }
 }

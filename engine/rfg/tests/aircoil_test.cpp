@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/csupport/framework.h"
@@ -320,6 +321,88 @@ TEST_F(AirCoil, NewCoilsJoinTheChainInOrder) {
     EXPECT_EQ(rs.aa.i(b + cw::kNext), c);
     EXPECT_EQ(rs.aa.i(c + cw::kPrev), b);
     EXPECT_EQ(rs.aa.i(a + cw::kPrev), 0);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// A coil in its hour: entering air words, nodes with circuit pressures,
+// control 1 (evaporating at the suction circuit's saturation).
+class AirCoilHour : public coiltest::CoilRig {
+protected:
+    std::int32_t c = 0, in = 0, out = 0, liq = 0, suc = 0, words = 0;
+    void SetUp() override {
+        CoilRig::SetUp();
+        const std::int32_t f = NEWRECORD(rs, 300);
+        rs.aa.setTxt(f, 8, "FROZEN");
+        c = NEWAIRCOIL(rs, f);
+        rs.aa.setI(c + cw::kRefrigerant, refg);
+        for (auto [w, v] : {std::pair{cw::kDryFactor, 1.0f}, {cw::kSuperheat, 10.0f}, {cw::kRefgFilmR, 0.001f},
+                            {cw::kWallR, 0.0005f}, {cw::kAirFilmR, 0.0025f}, {cw::kDesignFlow, 100.0f},
+                            {cw::kDesignFlowInv, 0.01f}, {cw::kMaxFlow, 200.0f}, {cw::kTotalDpInv, 0.02f},
+                            {cw::kValveDpInv, 0.02f}})
+            rs.aa.setR(c + w, v);
+        rs.aa.setI(c + cw::kControl, 1);
+        in = NEWRECORD(rs, 30);
+        out = NEWRECORD(rs, 30);
+        liq = NEWRECORD(rs, 30);
+        suc = NEWRECORD(rs, 30);
+        words = NEWRECORD(rs, 4);
+        rs.aa.setI(c + cw::kAirIn, in);
+        rs.aa.setI(c + cw::kAirOut, out);
+        rs.aa.setI(c + cw::kLiquidNode, liq);
+        rs.aa.setI(c + cw::kSuctionNode, suc);
+        rs.aa.setI(c + cw::kEnteringT, words);
+        rs.aa.setI(c + cw::kEnteringW, words + 1);
+        set(liq, 21, 210.0f);  // 90 F
+        set(liq, 23, 37.0f);
+        set(suc, 21, 120.0f);  // 0 F
+        set(out, 18, 10.0f);   // setpoint
+        set(out, 14, 0.6f);    // refrigerating fraction of the hour
+        rs.sim.weath.setR(16, kP);
+    }
+    void entering(float t, float w, float m) {
+        set(words, 0, t);
+        set(words, 1, w);
+        set(in, 16, m);
+    }
+};
+
+TEST_F(AirCoilHour, FrostGrowsByMoistureRemovedTimesFrostingAndRefrigeratingFractions) {
+    const float w = WFUNC(25.0f, 90.0f, kP);
+    entering(25.0f, w, 1000.0f);
+    set(c, cw::kFrostAfterDefrost, 0.4f);
+    set(c, cw::kFrostHAfterDefrost, -0.4f * 143.35f);
+    AIRCOIL_DX(rs, 32, c);
+    ASSERT_GT(R(c, cw::kMoistureRemoved), 0.0f);
+    EXPECT_FLOAT_EQ(R(c, cw::kFrostingFraction), 1.0f);
+    EXPECT_NEAR(R(c, cw::kTeLast), 0.0f, 1e-3);  // control 1: at the suction saturation
+    EXPECT_NEAR(R(c, cw::kMoistureRemoved), (w - R(out, 21)) * 1000.0, 1e-5);
+    const double grown = R(c, cw::kMoistureRemoved) * 0.6 * 1.0;
+    EXPECT_NEAR(R(c, cw::kFrostEnd), 0.4 + grown, 1e-6);
+    EXPECT_NEAR(R(c, cw::kFrostHEnd), -0.4 * 143.35 + grown * R(c, cw::kIceEnthalpy), 1e-3);
+    EXPECT_LT(R(c, cw::kIceEnthalpy), -143.35f);
+    // The demand on the suction circuit: saturation at setpoint - (leaving - Te).
+    EXPECT_NEAR(R(suc, 22), 120.0 + (10.0 - R(out, 17)), 1e-3);
+}
+
+TEST_F(AirCoilHour, NoAirFlowTurnsTheCoilOff) {
+    entering(25.0f, 0.002f, 0.0f);
+    set(c, cw::kFrostAfterDefrost, 0.7f);
+    set(c, cw::kFrostHAfterDefrost, -100.0f);
+    set(suc, 16, 50.0f);
+    AIRCOIL_DX(rs, 32, c);
+    EXPECT_FLOAT_EQ(R(out, 17), 25.0f);
+    EXPECT_FLOAT_EQ(R(out, 21), 0.002f);
+    EXPECT_FLOAT_EQ(R(c, cw::kAirSideQ), 0.0f);
+    EXPECT_FLOAT_EQ(R(c, cw::kSensibleG), 0.0f);
+    EXPECT_FLOAT_EQ(R(c, cw::kMoistureG), 0.0f);
+    EXPECT_FLOAT_EQ(R(c, cw::kFrostEnd), 0.7f);
+    EXPECT_FLOAT_EQ(R(c, cw::kFrostHEnd), -100.0f);
+    EXPECT_FLOAT_EQ(R(suc, 16), 0.0f);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "engine/calendar.h"
 #include "engine/rfg/system.h"
@@ -19,8 +20,10 @@ namespace nw = rfgwords::node;
 class FixtureHour : public Fixture {
 protected:
     std::int32_t z1 = 0, z2 = 0, liq = 0, suc = 0;
-    void prepare() {
+    // The every-load fixture, `tweak` changing its inputs before the design.
+    void prepare(const std::function<void()>& tweak = {}) {
         everyLoad();
+        if (tweak) tweak();
         rs.aa.setI(f + fw::kCoilCtrl, 1);
         set(f, fw::kValveDp, 50.0f);
         set(f, fw::kProductApproach, 0.3f);
@@ -64,7 +67,8 @@ protected:
 // gains (no surface moisture: contact fractions 0).
 TEST_F(FixtureHour, ProductApproachAndCaseBalance) {
     prepare();
-    for (int h = 0; h < 6; ++h) {
+    double coilSum = 0.0, gainSum = 0.0;
+    for (int h = 0; h < 48; ++h) {
         SCOPED_TRACE(h);
         const float tp0 = R(f, fw::kProductT1);
         hour();
@@ -75,6 +79,27 @@ TEST_F(FixtureHour, ProductApproachAndCaseBalance) {
         const double gains = R(f, 231) + R(f, 234) + R(f, 235) + R(f, 216) +
                              (R(f, fw::kProductT0) - R(f, fw::kProductT1)) * R(f, fw::kProductCap);
         EXPECT_NEAR(R(c, cw::kAirSideQ), gains, 0.01 * gains);
+        coilSum += R(c, cw::kAirSideQ);
+        gainSum += gains;
+    }
+    EXPECT_NEAR(coilSum, gainSum, 0.005 * gainSum);
+}
+
+// A moisture source on surfaces that take up nothing (contact fractions
+// 0): the stored moisture grows by the source each hour up to its largest
+// mass and no further.
+TEST_F(FixtureHour, SurfaceMoistureNeverExceedsItsLargestMass) {
+    prepare([&] {
+        set(f, fw::kMoistFixed, 0.4f);
+        set(f, fw::kMoistPerSize, 0.0f);
+        set(f, fw::kSurfMoistFixed, 1.0f);
+    });
+    EXPECT_FLOAT_EQ(R(f, fw::kSurfMoistMax), 1.0f);
+    const float expect[] = {0.4f, 0.8f, 1.0f, 1.0f};
+    for (float x : expect) {
+        hour();
+        EXPECT_NEAR(R(f, 249), x, 1e-5);
+        EXPECT_LE(R(f, 259), 1.0f + 1e-6f);  // the source share is cut with it
     }
 }
 

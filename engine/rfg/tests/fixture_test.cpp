@@ -221,3 +221,49 @@ TEST_F(Fixture, ProductCapacityFromTheDefrostHeat) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+using namespace coiltest;
+
+// Set-up through the node framework: the fixture's and the coil's air
+// nodes pair up, and the design runs through the links.
+TEST_F(Fixture, NodesLinkTheFixtureAndItsCoil) {
+    everyLoad();
+    rs.aa.setI(f + fw::kZone2, 0);
+    set(f, fw::kMultiplier, 3.0f);
+    REFGFIXTURE_DISPLAY(rs, 201, f);
+    c = rs.aa.i(f + fw::kCoil);
+    rs.aa.setI(c + cw::kRefrigerant, refg);
+    REFGFIXTURE_DISPLAY(rs, 203, f);
+    LINKNODES(rs);
+    REFGFIXTURE_DISPLAY(rs, 205, f);
+    ASSERT_EQ(rs.status(), 0);
+    const std::int32_t dnode = rs.aa.i(f + fw::kDischargeNode), rnode = rs.aa.i(f + fw::kReturnNode);
+    const std::int32_t cin = rs.aa.i(c + cw::kAirIn), cout = rs.aa.i(c + cw::kAirOut);
+    ASSERT_GT(dnode, 0);
+    ASSERT_GT(cin, 0);
+    EXPECT_EQ(rs.aa.i(rnode + node::kLink), cin);
+    EXPECT_EQ(rs.aa.i(cin + node::kLink), rnode);
+    EXPECT_EQ(rs.aa.i(dnode + node::kLink), cout);
+    EXPECT_EQ(rs.aa.i(cout + node::kLink), dnode);
+    EXPECT_FLOAT_EQ(R(c, cw::kMultiplier), 3.0f);
+    EXPECT_GT(rs.aa.i(f + fw::kSens1), 0);
+    EXPECT_EQ(rs.aa.i(f + fw::kSensDef1), 0);  // no defrost: no defrost-portion nodes
+    EXPECT_EQ(rs.aa.i(f + fw::kSens2), 0);
+    EXPECT_GT(rs.aa.i(f + fw::kNodes), 0);
+    REFGFIXTURE_DISPLAY(rs, 110, f);
+    ASSERT_EQ(rs.status(), 0);
+    EXPECT_NEAR(R(c, cw::kAirSideQ), R(rnode, 15), 0.01 * R(rnode, 15));
+    EXPECT_NEAR(R(dnode, 21), R(cout, 21), 1e-9);
+    REFGFIXTURE_DISPLAY(rs, 210, f);
+    AIRCOIL_DX(rs, 210, c);
+    const std::string t = listingText();
+    EXPECT_NE(t.find(" REFG-FIXTUREs                          Jrf       Kac"), std::string::npos);
+    EXPECT_NE(t.find(" DX Coils                               Kac    Parent"), std::string::npos);
+    EXPECT_NE(t.find(" DAIRY-CASE"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace engine

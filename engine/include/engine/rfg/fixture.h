@@ -2,7 +2,7 @@
 // fixture_words.h): a refrigerated case in a zone, cooled by its own DX coil
 // (aircoil.h). Modes: 42, 112, 202 go to the coil; 110 design at rating;
 // 111 design at the zones' design conditions; 119 initialisation; 201 the
-// coil and the references.
+// coil and the references; 203 nodes; 205 node list; 210 dump line.
 #pragma once
 
 #include <array>
