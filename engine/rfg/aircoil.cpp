@@ -424,6 +424,7 @@ void design(Coil& k) {
             k.set(cw::kDesignFlow, given);
         }
     }
+    if (k.r(cw::kDesignFlow) > 0.0f) k.set(cw::kDesignFlowInv, 1.0f / k.r(cw::kDesignFlow));
     const float g = a.mAir * k.r(cw::kCp) * k.r(cw::kAirFilmR);
     k.set(cw::kBypass, g > 0.0f ? std::exp(-1.0f / g) : 0.0f);
     const float removed = std::max(0.0f, (a.wIn - a.wOut) * a.mAir);
@@ -479,6 +480,40 @@ void initialise(Coil& k) {
         k.set(120, fd);  // the defrost portion's saved fraction
     }
     k.set(cw::kCpSaved, 0.244f);
+}
+
+// Refrigerant-side design (mode 112): the design suction pressure with the
+// frost penalty, the suction flow, the coil drop and the pressures the coil
+// demands of its circuits.
+void refrigerantDesign(Coil& k) {
+    RunState& rs = k.rs;
+    if (k.refg() <= 0) return;
+    const std::int32_t suction = k.i(cw::kSuctionNode), liquid = k.i(cw::kLiquidNode);
+    const float te = k.r(cw::kTeControl);
+    const float ps = REFGP_FT(rs, k.refg(), te - k.r(cw::kFrostPenalty));
+    const float hs = REFGH_VAPOR_FSP(rs, k.refg(), k.r(cw::kSuperheat), ps);
+    const std::int32_t lp = k.partner(cw::kLiquidNode);
+    const float hl = lp > 0 ? k.nr(lp, rfgwords::node::kEnthalpy) : 0.0f;
+    const float flow = hs > hl ? k.r(cw::kLoad) / (hs - hl) : 0.0f;
+    const bool scaled = k.r(cw::kRefgFlowIn) > 0.0f && flow > 0.0f;
+    const float scale = scaled ? std::pow(flow * k.r(cw::kDesignFlowInv), 1.87f) : 1.0f;
+    float drop = 0.0f;
+    if (k.r(cw::kCoilDt) != 0.0f) {
+        k.set(cw::kDesignCoilDp, ps - REFGP_FT(rs, k.refg(), te - k.r(cw::kCoilDt)));
+        drop = std::max(k.r(cw::kDesignCoilDp) * scale, k.r(cw::kMinCoilDp));
+    }
+    k.nset(suction, rfgwords::node::kEnthalpy, hs);
+    k.nset(suction, rfgwords::node::kFlow, flow);
+    k.nset(suction, rfgwords::node::kRequiredFlow, flow);
+    k.nset(suction, rfgwords::node::kPressureLimit, ps - drop);
+    const float href = k.i(cw::kRefHeat) > 0 ? rs.aa.r(k.i(cw::kRefHeat)) : 0.0f;
+    const float el = (hl - href) * flow;
+    k.nset(liquid, rfgwords::node::kFlow, flow);
+    k.nset(liquid, rfgwords::node::kRequiredFlow, flow);
+    k.nset(liquid, rfgwords::node::kHeat, el);
+    k.nset(suction, rfgwords::node::kHeat, el + k.r(cw::kLoad));
+    k.nset(liquid, rfgwords::node::kPressureLimit, ps + k.r(cw::kValveDp) * scale);
+    if (k.i(cw::kNodeHistory) > 0) CNVGCHECK(rs, 1, k.i(cw::kNodeHistory));
 }
 
 // Set-up: circuits, meter and schedule (201); the attachment check and the
@@ -550,6 +585,7 @@ void AIRCOIL_DX(RunState& rs, std::int32_t mode, std::int32_t c) {
         case 42: endOfHour(k); break;
         case 47: endOfRun(k); break;
         case 110: design(k); break;
+        case 112: refrigerantDesign(k); break;
         case 119: initialise(k); break;
         case 201: resolve(k); break;
         case 202: attachments(k); break;

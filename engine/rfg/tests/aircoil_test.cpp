@@ -184,6 +184,33 @@ TEST_F(AirCoilDesign, UaSearchReproducesTheDesignLoad) {
     EXPECT_TRUE(boxes.requests().empty());
 }
 
+// Refrigerant side: suction at the evaporating temperature less the frost
+// penalty, 10 F superheat, the coil drop over the design temperature drop,
+// the liquid pressure the expansion device needs.
+TEST_F(AirCoilDesign, RefrigerantSideDesignByHand) {
+    const std::int32_t liquid = NEWRECORD(rs, 30), ref = NEWRECORD(rs, 2);
+    rs.aa.setI(c + cw::kLiquidNode, liquid);
+    rs.aa.setI(c + cw::kRefHeat, ref);
+    set(ref, 0, 20.0f);
+    set(liquid, 23, 37.0f);
+    set(c, cw::kFrostPenalty, 2.0f);
+    set(c, cw::kCoilDt, 3.0f);
+    set(c, cw::kMinCoilDp, 0.5f);
+    set(c, cw::kValveDp, 50.0f);
+    AIRCOIL_DX(rs, 110, c);
+    AIRCOIL_DX(rs, 112, c);
+    // Evaporating at 22 F: suction 120 + 20 = 140 psia, vapour 100 + 2 + 2.
+    const double flow = R(c, cw::kLoad) / (104.0 - 37.0);
+    EXPECT_NEAR(R(suction, 23), 104.0, 1e-4);
+    EXPECT_NEAR(R(suction, 16), flow, 1e-4 * flow);
+    EXPECT_NEAR(R(c, cw::kDesignCoilDp), 140.0 - 139.0, 1e-4);
+    EXPECT_NEAR(R(suction, 22), 139.0, 1e-4);
+    EXPECT_NEAR(R(liquid, 22), 190.0, 1e-4);
+    EXPECT_NEAR(R(liquid, 16), flow, 1e-4 * flow);
+    EXPECT_NEAR(R(liquid, 15), 17.0 * flow, 1e-2);
+    EXPECT_NEAR(R(suction, 15), 17.0 * flow + R(c, cw::kLoad), 1e-1);
+}
+
 TEST_F(AirCoilDesign, SpecifiedUaAndFlowBelowTheRequiredAreOverridden) {
     set(c, cw::kUa, 10.0f);
     set(c, cw::kRefgFlowIn, 0.5f);

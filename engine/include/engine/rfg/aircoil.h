@@ -17,7 +17,7 @@ std::int32_t NEWAIRCOIL(RunState& rs, std::int32_t owner);
 
 // Modes: 10 start of hour; 31 defrost portion; 32 refrigerating portion;
 // 33 end of the hourly solution; 42 end of hour; 47 end of run; 110 design;
-// 119 initialisation; 201 circuits, meter and schedule; 202 attachment
+// 112 refrigerant-side design; 119 initialisation; 201 circuits, meter and schedule; 202 attachment
 // check and refrigerant; 203 nodes; 205 reference enthalpy; 210 dump line.
 void AIRCOIL_DX(RunState& rs, std::int32_t mode, std::int32_t c);
 
