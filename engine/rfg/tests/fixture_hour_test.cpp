@@ -144,6 +144,29 @@ TEST_F(FixtureHour, FansStoppedDuringDefrost) {
     EXPECT_GT(R(f, fw::kCaseDefT), R(f, fw::kCaseT));
 }
 
+// A defrost that warms the case above 70 F is cautioned once per run.
+TEST_F(FixtureHour, HotDefrostCautionsOnce) {
+    rs.aa.setI(f + fw::kDefrostType, 1);
+    rs.aa.setI(f + fw::kFansOffInDefrost, 1);
+    rs.aa.setI(f + fw::kDefrostTermination, 1);
+    rs.aa.setI(f + fw::kDefrostInitiation, 2);
+    set(f, fw::kDefrostMinutes, 30.0f);
+    set(f, fw::kDefrostRise, 10.0f);
+    set(f, fw::kDefrostInfFactor, 1.0f);
+    set(f, fw::kDefrostHeatFixed, 60000.0f);
+    set(f, fw::kFrostLimitFixed, 0.5f);
+    prepare();
+    for (int h = 0; h < 2; ++h) {
+        set(c, cw::kFrostEnd, 1.2f);
+        hour();
+        ASSERT_GT(R(f, fw::kCaseDefT), 70.0f);
+    }
+    const std::string t = listingText();
+    EXPECT_EQ(count(t, "The defrost mode in Refg-Fixture: DAIRY-CASE"), 1);
+    EXPECT_EQ(count(t, "is heating the fixture to a temperature of:"), 1);
+    EXPECT_FLOAT_EQ(R(f, fw::kDefrostCautioned), 1.0f);
+}
+
 TEST_F(FixtureHour, AntiSweatControlsAtTheirLimits) {
     prepare();
     struct Case {
