@@ -1,0 +1,83 @@
+// What the DX coil's sources share: record access, pressures, the message
+// date, the film lookup (engine/rfg/aircoil.cpp).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/csupport/framework.h"
+#include "engine/fortio/format.h"
+#include "engine/plt/fluid.h"
+#include "engine/plt/words.h"
+#include "engine/rfg/aircoil_words.h"
+#include "engine/runstate.h"
+#include "engine/sys/hvac.h"
+
+namespace engine::aircoil_detail {
+
+namespace cw = rfgwords::aircoil;
+
+constexpr int kMaxLoadPasses = 50;
+constexpr int kMaxDesignSteps = 100;
+constexpr float kStartSlope = 1.8f, kStartT = 50.0f, kStartH = 20.306f;
+constexpr int kAirLoad = 15, kAirFlow = 16, kAirT = 17, kAirSetpoint = 18, kAirW = 21;
+constexpr int kRefrigFraction = 14;  // discharge node: refrigerating fraction of the hour
+
+struct Coil {
+    RunState& rs;
+    std::int32_t c;
+    float r(int k) const { return rs.aa.r(static_cast<std::int64_t>(c) + k); }
+    std::int32_t i(int k) const { return rs.aa.i(static_cast<std::int64_t>(c) + k); }
+    void set(int k, float v) { rs.aa.setR(static_cast<std::int64_t>(c) + k, v); }
+    void setI(int k, std::int32_t v) { rs.aa.setI(static_cast<std::int64_t>(c) + k, v); }
+    float nr(std::int32_t n, int k) const { return n > 0 ? rs.aa.r(static_cast<std::int64_t>(n) + k) : 0.0f; }
+    void nset(std::int32_t n, int k, float v) {
+        if (n > 0) rs.aa.setR(static_cast<std::int64_t>(n) + k, v);
+    }
+    // A coil node's partner (the fixture's node) when linked, else the node.
+    std::int32_t partner(int w) const {
+        const std::int32_t n = i(w);
+        if (n <= 0) return 0;
+        const std::int32_t l = rs.aa.i(static_cast<std::int64_t>(n) + node::kLink);
+        return l > 0 ? l : n;
+    }
+    std::int32_t owner() const { return i(cw::kOwner); }
+    std::string name() const { return componentName(rs, JPARENT(rs, c)); }
+    std::int32_t refg() const { return i(cw::kRefrigerant); }
+};
+
+inline float designPressure(const RunState& rs) {
+    const float p = rs.sys.miscd.r(miscd_air::kBldgP);
+    return p > 0.0f ? p : 29.921f;
+}
+
+inline float parameter(const RunState& rs, int w, float fallback) {
+    const std::int32_t par = rs.plt.ptrjsp.i(plantwords::ptrjsp::kParameters);
+    const float v = par > 0 ? rs.aa.r(static_cast<std::int64_t>(par) + w) : 0.0f;
+    return v > 0.0f ? v : fallback;
+}
+
+inline float dryT(float h, float w) { return (h - 1061.0f * w) / (0.24f + 0.444f * w); }
+inline float iceH(float t) { return 0.487f * (t - 32.0f) - 143.35f; }
+
+inline std::string when(const RunState& rs) {
+    const auto& t = rs.sim.time;
+    return fortio::editI(t.i(time_::kMonth), 2) + "/" + fortio::editI(t.i(time_::kDay), 2) + "/" +
+           fortio::editI(t.i(time_::kHour), 2);
+}
+
+// Film resistance of a film record, or the designed value when the coil has
+// no film record (every flow then sees its design resistance).
+inline float film(RunState& rs, std::int32_t sub, float flow, float designed) {
+    return sub > 0 ? FLUIDFILM(rs, sub, flow) : designed;
+}
+
+// The defrost fraction of the hour from the time the frost needs (words
+// 91, 77 and the termination), then the frost melted and left.
+void defrostShare(Coil& k, float qd);
+// Modes 31, 32 and 33 (engine/rfg/aircoil_hour.cpp).
+void defrostPortion(Coil& k);
+void refrigeratingPortion(Coil& k);
+void endOfSolution(Coil& k);
+
+}  // namespace engine::aircoil_detail

@@ -1,0 +1,436 @@
+// The DX air coil: the saturated-surface search against a bisection, its
+// per-coil memory, the coil load on a dry surface by the effectiveness
+// formula, wet and frosting surfaces, the design UA search against the
+// closed-form NTU of a dry coil, the design errors and warnings, the
+// start-of-hour defrost decision, the defrost share and the end-of-hour and
+// end-of-run messages.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/csupport/framework.h"
+#include "engine/messages.h"
+#include "engine/plt/words.h"
+#include "engine/psychro.h"
+#include "engine/calendar.h"
+#include "engine/rfg/aircoil.h"
+#include "engine/rfg/aircoil_words.h"
+#include "engine/rfg/properties.h"
+#include "engine/rfg/refrigerant.h"
+#include "engine/services.h"
+#include "engine/sys/hvac.h"
+#include "platform/msgbox.h"
+#include "test_util.h"
+#include "aircoil_rig.h"
+
+namespace engine {
+namespace {
+
+using namespace coiltest;
+
+// Saturated-air temperature of enthalpy h by bisection over -40 .. 140 F.
+double bisect(double h, float p) {
+    double lo = -40.0, hi = 140.0;
+    for (int n = 0; n < 200; ++n) {
+        const double m = 0.5 * (lo + hi);
+        const double w = WFUNC(static_cast<float>(m), 100.0f, p);
+        const double hs = 0.24 * m + w * (1061.0 + 0.444 * m);
+        (hs < h ? lo : hi) = m;
+    }
+    return 0.5 * (lo + hi);
+}
+
+using AirCoil = CoilRig;
+
+TEST_F(AirCoil, SurfaceSearchMatchesBisection) {
+    const std::int32_t c = coil();
+    EXPECT_FLOAT_EQ(R(c, cw::kTsurfSlope), 1.8f);
+    EXPECT_FLOAT_EQ(R(c, cw::kTsurfT), 50.0f);
+    EXPECT_FLOAT_EQ(R(c, cw::kTsurfH), 20.306f);
+    for (float h : {-8.0f, 0.5f, 7.0f, 13.0f, 20.306f, 28.0f, 45.0f, 70.0f, 120.0f})
+        for (float p : {kP, 24.9f}) {
+            SCOPED_TRACE(h);
+            EXPECT_NEAR(AIRCOIL_TSURF(rs, c, h, p), bisect(h, p), 0.01);
+        }
+}
+
+// Each coil searches from its own last answer: a coil's results are the
+// same whether or not another coil was searched in between.
+TEST_F(AirCoil, SurfaceSearchMemoryIsPerCoil) {
+    const std::vector<float> a = {12.0f, 9.5f, 30.0f, 11.0f}, b = {60.0f, -3.0f, 41.0f, 75.0f};
+    std::vector<float> alone, interleaved, alone2, interleaved2;
+    const std::int32_t c1 = coil("A"), c2 = coil("B");
+    for (float h : a) alone.push_back(AIRCOIL_TSURF(rs, c1, h, kP));
+    for (float h : b) alone2.push_back(AIRCOIL_TSURF(rs, c2, h, kP));
+    const std::int32_t d1 = coil("A2"), d2 = coil("B2");
+    for (std::size_t k = 0; k < a.size(); ++k) {
+        interleaved2.push_back(AIRCOIL_TSURF(rs, d2, b[k], kP));
+        interleaved.push_back(AIRCOIL_TSURF(rs, d1, a[k], kP));
+    }
+    EXPECT_EQ(alone, interleaved);
+    EXPECT_EQ(alone2, interleaved2);
+}
+
+TEST_F(AirCoil, DryCoilLoadIsEffectivenessTimesCminTimesEnthalpyDifference) {
+    const std::int32_t c = coil();
+    AircoilPass a = pass(20.0f, 40.0f, 0.002f, 1000.0f);
+    AIRCOIL_LOAD(rs, c, a);
+    // Dry surface: the air keeps its humidity and the surface-enthalpy slope
+    // is the moist-air specific heat, so the conductance is 1 / (cp R).
+    const double w = 0.002, cp = 0.24 + 0.444 * w;
+    const double g = 1.0 / (cp * (0.001 + 0.0005 + 0.0025));
+    const double e = 1.0 - std::exp(-g / 1000.0);
+    const double q = e * 1000.0 * (moistH(40, w) - moistH(20, w));
+    EXPECT_NEAR(R(c, cw::kLoad), q, 1e-4 * q);
+    EXPECT_NEAR(a.tOut, 40.0 - q / (1000.0 * cp), 0.01);
+    EXPECT_FLOAT_EQ(a.wOut, 0.002f);
+    EXPECT_FLOAT_EQ(R(c, cw::kWetFraction), 0.0f);
+    EXPECT_FLOAT_EQ(R(c, cw::kSurfaceTWet), 88888.0f);
+    EXPECT_NEAR(R(c, cw::kAirSideQ), q, 1e-4 * q);
+    // Vapour leaves with the full 10 F superheat: 100 + 0.1 x 20 + 0.2 x 10.
+    EXPECT_NEAR(a.hSuction, 104.0, 1e-3);
+    EXPECT_NEAR(a.flow, q / (104.0 - 37.0), 1e-3 * a.flow);
+}
+
+TEST_F(AirCoil, WetCoilDriesTheAirAndRunsBelowTheDewPoint) {
+    const std::int32_t c = coil();
+    const float w = WFUNC(40.0f, 90.0f, kP);
+    const float dew = DEWPT(w, kP);
+    AircoilPass a = pass(34.0f, 40.0f, w, 1000.0f);
+    AIRCOIL_LOAD(rs, c, a);
+    EXPECT_LT(a.wOut, w);
+    EXPECT_LT(R(c, cw::kSurfaceTOut), dew);
+    EXPECT_GT(R(c, cw::kWetFraction), 0.0f);
+    EXPECT_LE(R(c, cw::kWetFraction), 1.0f);
+    EXPECT_LT(R(c, cw::kSurfaceTWet), 88888.0f);
+    // The leaving air is not supersaturated and is warmer than the surface.
+    EXPECT_LE(a.wOut, WFUNC(a.tOut, 100.0f, kP) * 1.001f);
+    EXPECT_GT(a.tOut, R(c, cw::kSurfaceTOut));
+    // The air-side heat is the enthalpy drop of the air (the leaving state
+    // follows the surface path, within 0.1 % of the effectiveness model).
+    const double drop = (moistH(40, w) - moistH(a.tOut, a.wOut)) * 1000.0;
+    EXPECT_NEAR(R(c, cw::kAirSideQ), drop, 1e-3 * drop);
+    // Above freezing the deposit is water: enthalpy (Tmean - 32), no frost.
+    EXPECT_FLOAT_EQ(R(c, cw::kFrostingFraction), 0.0f);
+    EXPECT_NEAR(R(c, cw::kDepositH), (R(c, cw::kSurfaceTWet) + R(c, cw::kSurfaceTOut)) / 2 - 32, 1e-3);
+}
+
+TEST_F(AirCoil, FrostingCoilDepositsIce) {
+    const std::int32_t c = coil();
+    const float w = WFUNC(25.0f, 90.0f, kP);
+    AircoilPass a = pass(0.0f, 25.0f, w, 1000.0f);
+    AIRCOIL_LOAD(rs, c, a);
+    EXPECT_LT(a.wOut, w);
+    EXPECT_FLOAT_EQ(R(c, cw::kFrostingFraction), 1.0f);
+    const double tm = (R(c, cw::kSurfaceTWet) + R(c, cw::kSurfaceTOut)) / 2.0;
+    EXPECT_NEAR(R(c, cw::kDepositH), 0.487 * (tm - 32.0) - 143.35, 1e-3);
+    // The ice leaves with an enthalpy below that of water at 32 F: the
+    // air-side capacity-rate factor 1 + dW x h_deposit / (h_in - h_out) exceeds 1.
+    EXPECT_GT(R(c, cw::kWetFactor), 1.0f);
+    EXPECT_NEAR(R(c, cw::kWetFactor),
+                1.0 + (a.wOut - w) * R(c, cw::kDepositH) / (moistH(25, w) - R(c, cw::kLeavingH)), 1e-3);
+}
+
+// A coil with its own nodes (no partners) at design: entering air at 40 F,
+// setpoint 30 F, the design load exactly the air's sensible drop.
+class AirCoilDesign : public AirCoil {
+protected:
+    std::int32_t c = 0, in = 0, out = 0, suction = 0;
+    double m = 800.0, w = 0.002, cp = 0.24 + 0.444 * 0.002;
+    void SetUp() override {
+        AirCoil::SetUp();
+        c = coil();
+        in = NEWRECORD(rs, 30);
+        out = NEWRECORD(rs, 30);
+        suction = NEWRECORD(rs, 30);
+        rs.aa.setI(c + cw::kAirIn, in);
+        rs.aa.setI(c + cw::kAirOut, out);
+        rs.aa.setI(c + cw::kSuctionNode, suction);
+        set(in, 17, 40.0f);
+        set(in, 21, static_cast<float>(w));
+        set(in, 16, static_cast<float>(m));
+        set(in, 15, static_cast<float>(m * cp * 10.0));
+        set(out, 18, 30.0f);
+        set(c, cw::kAirFraction, 0.6f);
+        set(c, cw::kRefgFraction, 0.2f);
+        set(c, cw::kApproach, 8.0f);
+        set(c, cw::kTermT, 50.0f);
+    }
+};
+
+TEST_F(AirCoilDesign, UaSearchReproducesTheDesignLoad) {
+    AIRCOIL_DX(rs, 110, c);
+    ASSERT_EQ(rs.status(), 0);
+    const double load = m * cp * 10.0;
+    EXPECT_NEAR(R(c, cw::kAirSideQ), load, 0.005 * load);
+    // Evaporating at min(30 - 8, 40 - 10) = 22 F. A dry coil with an
+    // evaporating stream: e = (40 - 30) / (40 - 22) and UA = m cp NTU.
+    EXPECT_FLOAT_EQ(R(c, cw::kTeLast), 22.0f);
+    const double ua = m * cp * std::log(18.0 / 8.0);
+    EXPECT_NEAR(R(c, cw::kDesignUa), ua, 0.01 * ua);
+    const double rt = 1.0 / R(c, cw::kDesignUa);
+    EXPECT_NEAR(R(c, cw::kAirFilmR), 0.6 * rt, 1e-6 * rt);
+    EXPECT_NEAR(R(c, cw::kRefgFilmR), 0.2 * rt, 1e-6 * rt);
+    EXPECT_NEAR(R(c, cw::kWallR), 0.2 * rt, 1e-5 * rt);
+    // Design flow: the load over (vapour at 22 F + 10 F superheat) - liquid at 95 F.
+    const double dh = (100.0 + 2.2 + 2.0) - (10.0 + 28.5);
+    EXPECT_NEAR(R(c, cw::kDesignFlow), R(c, cw::kLoad) / dh, 1e-3);
+    // Bypass factor exp(-1 / (m cp R_air)).
+    EXPECT_NEAR(R(c, cw::kBypass), std::exp(-1.0 / (m * R(c, cw::kCp) * R(c, cw::kAirFilmR))), 1e-5);
+    EXPECT_FLOAT_EQ(R(c, cw::kMeltEnergy), 18.0f);
+    EXPECT_TRUE(boxes.requests().empty());
+}
+
+// Refrigerant side: suction at the evaporating temperature less the frost
+// penalty, 10 F superheat, the coil drop over the design temperature drop,
+// the liquid pressure the expansion device needs.
+TEST_F(AirCoilDesign, RefrigerantSideDesignByHand) {
+    const std::int32_t liquid = NEWRECORD(rs, 30), ref = NEWRECORD(rs, 2);
+    rs.aa.setI(c + cw::kLiquidNode, liquid);
+    rs.aa.setI(c + cw::kRefHeat, ref);
+    set(ref, 0, 20.0f);
+    set(liquid, 23, 37.0f);
+    set(c, cw::kFrostPenalty, 2.0f);
+    set(c, cw::kCoilDt, 3.0f);
+    set(c, cw::kMinCoilDp, 0.5f);
+    set(c, cw::kValveDp, 50.0f);
+    AIRCOIL_DX(rs, 110, c);
+    AIRCOIL_DX(rs, 112, c);
+    // Evaporating at 22 F: suction 120 + 20 = 140 psia, vapour 100 + 2 + 2.
+    const double flow = R(c, cw::kLoad) / (104.0 - 37.0);
+    EXPECT_NEAR(R(suction, 23), 104.0, 1e-4);
+    EXPECT_NEAR(R(suction, 16), flow, 1e-4 * flow);
+    EXPECT_NEAR(R(c, cw::kDesignCoilDp), 140.0 - 139.0, 1e-4);
+    EXPECT_NEAR(R(suction, 22), 139.0, 1e-4);
+    EXPECT_NEAR(R(liquid, 22), 190.0, 1e-4);
+    EXPECT_NEAR(R(liquid, 16), flow, 1e-4 * flow);
+    EXPECT_NEAR(R(liquid, 15), 17.0 * flow, 1e-2);
+    EXPECT_NEAR(R(suction, 15), 17.0 * flow + R(c, cw::kLoad), 1e-1);
+}
+
+TEST_F(AirCoilDesign, SpecifiedUaAndFlowBelowTheRequiredAreOverridden) {
+    set(c, cw::kUa, 10.0f);
+    set(c, cw::kRefgFlowIn, 0.5f);
+    AIRCOIL_DX(rs, 110, c);
+    EXPECT_EQ(rs.status(), 0);
+    EXPECT_GT(R(c, cw::kDesignUa), 10.0f);
+    EXPECT_GT(R(c, cw::kDesignFlow), 0.5f);
+    const std::string t = listingText();
+    EXPECT_NE(t.find("Cooling Coil: CASE-1"), std::string::npos);
+    EXPECT_NE(t.find("coil UA of     10.0 Btu/F, which is smaller than the"), std::string::npos);
+    EXPECT_NE(t.find("refrigerant flow of      0.5 Lbs/hr, which is smaller than"), std::string::npos);
+    ASSERT_EQ(boxes.requests().size(), 2u);
+    EXPECT_EQ(boxes.requests()[0].text, "Fixture has undersized coil\n - Will override size");
+    EXPECT_EQ(boxes.requests()[0].caption, "REFG-FIXTURE Errors");
+}
+
+TEST_F(AirCoilDesign, SpecifiedLargerUaIsUsed) {
+    set(c, cw::kUa, 5000.0f);
+    AIRCOIL_DX(rs, 110, c);
+    EXPECT_FLOAT_EQ(R(c, cw::kDesignUa), 5000.0f);
+    EXPECT_NEAR(R(c, cw::kAirFilmR), 0.6f / 5000.0f, 1e-9);
+    EXPECT_TRUE(boxes.requests().empty());
+}
+
+TEST_F(AirCoilDesign, ResistanceFractionsAboveNineTenthsStopTheRun) {
+    set(c, cw::kAirFraction, 0.7f);
+    set(c, cw::kRefgFraction, 0.25f);
+    AIRCOIL_DX(rs, 110, c);
+    EXPECT_EQ(rs.status(), 1);
+    const std::string t = listingText();
+    EXPECT_NE(t.find("side and demand side film resistances > 1.0"), std::string::npos);
+    ASSERT_EQ(boxes.requests().size(), 1u);
+    EXPECT_EQ(boxes.requests()[0].text, "Invalid internal/external resistances");
+    EXPECT_EQ(boxes.requests()[0].caption, "Heat-Exchanger Errors");
+}
+
+TEST_F(AirCoil, FrostAboveTwiceTheLimitForcesADefrostWarningOnce) {
+    const std::int32_t c = coil();
+    rs.aa.setI(c + cw::kDefrostType, 1);
+    set(c, cw::kFrostLimit, 2.0f);
+    set(c, cw::kFrostEnd, 4.5f);
+    AIRCOIL_DX(rs, 10, c);
+    EXPECT_FLOAT_EQ(R(c, cw::kDefrostOn), 1.0f);
+    EXPECT_FLOAT_EQ(R(c, cw::kFrostStart), 4.5f);
+    AIRCOIL_DX(rs, 10, c);
+    EXPECT_EQ(rs.aa.i(c + cw::kForcedCount), 2);
+    const std::string t = listingText();
+    EXPECT_EQ(count(t, "buildup of   4.5 lbs, which is more than twice the design"), 1);
+    EXPECT_EQ(count(t, "First occurrance: "), 1);
+    // At twice the limit exactly, and without initiation, no defrost.
+    set(c, cw::kFrostEnd, 4.0f);
+    AIRCOIL_DX(rs, 10, c);
+    EXPECT_FLOAT_EQ(R(c, cw::kDefrostOn), 0.0f);
+    EXPECT_FLOAT_EQ(R(c, cw::kHoursSinceDefrost), 1.0f);
+}
+
+TEST_F(AirCoil, DefrostShareKeepsItsBounds) {
+    const std::int32_t c = coil();
+    set(c, cw::kMeltEnergy, 18.0f);
+    rs.aa.setI(c + cw::kTermination, 2);
+    struct Case {
+        float frost, qd, fd;
+    };
+    // Energy to melt: frost x (18 + 143.35) with frost enthalpy -143.35 per lb.
+    const Case cases[] = {{0.01f, 1.0e6f, 0.017f},  // needs 1.6e-3 h: raised to 0.017
+                          {10.0f, 100.0f, 0.983f},  // needs 16 h: at most 0.983
+                          {10.0f, 0.0f, 0.983f},    // no heat: the time needed counts as 1 h
+                          {1.0f, 1613.5f, 0.1f}};   // 161.35 / 1613.5 = 0.1 h
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.frost);
+        set(c, cw::kFrostStart, k.frost);
+        set(c, cw::kFrostHStart, -143.35f * k.frost);
+        aircoilDefrostShare(rs, c, k.qd);
+        EXPECT_NEAR(R(c, cw::kDefrostFraction), k.fd, 1e-5);
+    }
+    rs.aa.setI(c + cw::kTermination, 1);
+    rs.aa.setI(c + cw::kDefrostType, 1);
+    set(c, cw::kDuration, 75.0f);
+    AIRCOIL_DX(rs, 119, c);
+    EXPECT_FLOAT_EQ(R(c, cw::kDurationFraction), 0.99f);
+    aircoilDefrostShare(rs, c, 100.0f);
+    EXPECT_FLOAT_EQ(R(c, cw::kDefrostFraction), 0.99f);
+}
+
+TEST_F(AirCoil, PartialDefrostKeepsTheRestAndCautionsOnce) {
+    const std::int32_t c = coil();
+    rs.aa.setI(c + cw::kDefrostType, 1);
+    rs.aa.setI(c + cw::kTermination, 1);
+    set(c, cw::kMeltEnergy, 18.0f);
+    set(c, cw::kDurationFraction, 0.5f);
+    for (int hour = 0; hour < 2; ++hour) {
+        set(c, cw::kDefrostOn, 1.0f);
+        set(c, cw::kFrostStart, 4.0f);
+        set(c, cw::kFrostHStart, -4.0f * 143.35f);
+        // 4 lb need 645.4 Btu; 500 Btu/h for half an hour melts 250 Btu.
+        aircoilDefrostShare(rs, c, 500.0f);
+        EXPECT_NEAR(R(c, cw::kMelted), 4.0 * 250.0 / 645.4, 1e-4);
+        EXPECT_NEAR(R(c, cw::kFrostAfterDefrost), 4.0 - 4.0 * 250.0 / 645.4, 1e-4);
+        EXPECT_NEAR(R(c, cw::kFrostHAfterDefrost), -143.35 * R(c, cw::kFrostAfterDefrost), 1e-2);
+        AIRCOIL_DX(rs, 42, c);
+        EXPECT_FLOAT_EQ(R(c, cw::kDefrostMinutes), 30.0f);
+    }
+    EXPECT_EQ(rs.aa.i(c + cw::kRemainingCount), 2);
+    const std::string t = listingText();
+    EXPECT_EQ(count(t, " defrost cycle"), 1);
+    EXPECT_EQ(count(t, "has   2.5 lbs frost remaining out of   4.0 total"), 1);
+}
+
+TEST_F(AirCoil, ChokedFlowCautionsOnceAndCountsHours) {
+    const std::int32_t c = coil();
+    const std::int32_t suction = NEWRECORD(rs, 30), liquid = NEWRECORD(rs, 30);
+    rs.aa.setI(c + cw::kSuctionNode, suction);
+    rs.aa.setI(c + cw::kLiquidNode, liquid);
+    set(suction, 21, 100.0f);  // 100 psia: -20 F on the straight line
+    set(liquid, 21, 210.0f);   // 90 F
+    set(c, cw::kDesignFlow, 50.0f);
+    set(c, cw::kFlowLimit, 30.0f);
+    for (int hour = 0; hour < 3; ++hour) {
+        set(suction, 16, hour == 1 ? 20.0f : 30.0f);
+        AIRCOIL_DX(rs, 42, c);
+    }
+    EXPECT_EQ(rs.aa.i(c + cw::kChokeHours), 2);
+    AIRCOIL_DX(rs, 47, c);
+    const std::string t = listingText();
+    EXPECT_EQ(count(t, " has a choked"), 1);
+    EXPECT_EQ(count(t, " had a choked"), 1);
+    EXPECT_EQ(count(t, "between the liquid and suction. SST/SCT at fixture:-20. 90."), 1);
+    EXPECT_EQ(count(t, "refrigerant flow    2 hours."), 1);
+}
+
+TEST_F(AirCoil, NewCoilsJoinTheChainInOrder) {
+    const std::int32_t a = coil("A"), b = coil("B"), c = coil("C");
+    EXPECT_EQ(rs.plt.ptrplt.i(plantwords::ptr::kDxCoils), a);
+    EXPECT_EQ(rs.aa.i(a + cw::kNext), b);
+    EXPECT_EQ(rs.aa.i(b + cw::kNext), c);
+    EXPECT_EQ(rs.aa.i(c + cw::kPrev), b);
+    EXPECT_EQ(rs.aa.i(a + cw::kPrev), 0);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// A coil in its hour: entering air words, nodes with circuit pressures,
+// control 1 (evaporating at the suction circuit's saturation).
+class AirCoilHour : public coiltest::CoilRig {
+protected:
+    std::int32_t c = 0, in = 0, out = 0, liq = 0, suc = 0, words = 0;
+    void SetUp() override {
+        CoilRig::SetUp();
+        const std::int32_t f = NEWRECORD(rs, 300);
+        rs.aa.setTxt(f, 8, "FROZEN");
+        c = NEWAIRCOIL(rs, f);
+        rs.aa.setI(c + cw::kRefrigerant, refg);
+        for (auto [w, v] : {std::pair{cw::kDryFactor, 1.0f}, {cw::kSuperheat, 10.0f}, {cw::kRefgFilmR, 0.001f},
+                            {cw::kWallR, 0.0005f}, {cw::kAirFilmR, 0.0025f}, {cw::kDesignFlow, 100.0f},
+                            {cw::kDesignFlowInv, 0.01f}, {cw::kMaxFlow, 200.0f}, {cw::kTotalDpInv, 0.02f},
+                            {cw::kValveDpInv, 0.02f}})
+            rs.aa.setR(c + w, v);
+        rs.aa.setI(c + cw::kControl, 1);
+        in = NEWRECORD(rs, 30);
+        out = NEWRECORD(rs, 30);
+        liq = NEWRECORD(rs, 30);
+        suc = NEWRECORD(rs, 30);
+        words = NEWRECORD(rs, 4);
+        rs.aa.setI(c + cw::kAirIn, in);
+        rs.aa.setI(c + cw::kAirOut, out);
+        rs.aa.setI(c + cw::kLiquidNode, liq);
+        rs.aa.setI(c + cw::kSuctionNode, suc);
+        rs.aa.setI(c + cw::kEnteringT, words);
+        rs.aa.setI(c + cw::kEnteringW, words + 1);
+        set(liq, 21, 210.0f);  // 90 F
+        set(liq, 23, 37.0f);
+        set(suc, 21, 120.0f);  // 0 F
+        set(out, 18, 10.0f);   // setpoint
+        set(out, 14, 0.6f);    // refrigerating fraction of the hour
+        rs.sim.weath.setR(16, kP);
+    }
+    void entering(float t, float w, float m) {
+        set(words, 0, t);
+        set(words, 1, w);
+        set(in, 16, m);
+    }
+};
+
+TEST_F(AirCoilHour, FrostGrowsByMoistureRemovedTimesFrostingAndRefrigeratingFractions) {
+    const float w = WFUNC(25.0f, 90.0f, kP);
+    entering(25.0f, w, 1000.0f);
+    set(c, cw::kFrostAfterDefrost, 0.4f);
+    set(c, cw::kFrostHAfterDefrost, -0.4f * 143.35f);
+    AIRCOIL_DX(rs, 32, c);
+    ASSERT_GT(R(c, cw::kMoistureRemoved), 0.0f);
+    EXPECT_FLOAT_EQ(R(c, cw::kFrostingFraction), 1.0f);
+    EXPECT_NEAR(R(c, cw::kTeLast), 0.0f, 1e-3);  // control 1: at the suction saturation
+    EXPECT_NEAR(R(c, cw::kMoistureRemoved), (w - R(out, 21)) * 1000.0, 1e-5);
+    const double grown = R(c, cw::kMoistureRemoved) * 0.6 * 1.0;
+    EXPECT_NEAR(R(c, cw::kFrostEnd), 0.4 + grown, 1e-6);
+    EXPECT_NEAR(R(c, cw::kFrostHEnd), -0.4 * 143.35 + grown * R(c, cw::kIceEnthalpy), 1e-3);
+    EXPECT_LT(R(c, cw::kIceEnthalpy), -143.35f);
+    // The demand on the suction circuit: saturation at setpoint - (leaving - Te).
+    EXPECT_NEAR(R(suc, 22), 120.0 + (10.0 - R(out, 17)), 1e-3);
+}
+
+TEST_F(AirCoilHour, NoAirFlowTurnsTheCoilOff) {
+    entering(25.0f, 0.002f, 0.0f);
+    set(c, cw::kFrostAfterDefrost, 0.7f);
+    set(c, cw::kFrostHAfterDefrost, -100.0f);
+    set(suc, 16, 50.0f);
+    AIRCOIL_DX(rs, 32, c);
+    EXPECT_FLOAT_EQ(R(out, 17), 25.0f);
+    EXPECT_FLOAT_EQ(R(out, 21), 0.002f);
+    EXPECT_FLOAT_EQ(R(c, cw::kAirSideQ), 0.0f);
+    EXPECT_FLOAT_EQ(R(c, cw::kSensibleG), 0.0f);
+    EXPECT_FLOAT_EQ(R(c, cw::kMoistureG), 0.0f);
+    EXPECT_FLOAT_EQ(R(c, cw::kFrostEnd), 0.7f);
+    EXPECT_FLOAT_EQ(R(c, cw::kFrostHEnd), -100.0f);
+    EXPECT_FLOAT_EQ(R(suc, 16), 0.0f);
+}
+
+}  // namespace
+}  // namespace engine
