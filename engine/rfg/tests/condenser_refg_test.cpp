@@ -236,6 +236,22 @@ TEST_F(RefgRig, NoStartOfHourPass) {
     EXPECT_FLOAT_EQ(R(c, cw::kStagedFraction), 0.25f);
 }
 
+// A coil whose saturation-temperature drop is 20 F at the reference flow:
+// the evaporating temperature swings with the cooling flow, and the
+// estimate's plain substitution does not settle in its 100 rounds. The
+// convergence message names the refrigerant-cooled kind (its label is
+// otherwise never set) and the hour goes on with the last round.
+TEST_F(RefgRig, ConvergenceFailureNamesTheRefrigerantCooledKind) {
+    build(1, {{cw::kCoilSatDrop, 20}});
+    solve(c, 500, 105);
+    const std::string t = listingText();
+    EXPECT_EQ(count(t, " Convergence failure:  3 Condenser_Refg    0/ 0/ 0 " + padded("CASCADE")), 1) << t;
+    EXPECT_EQ(count(t, "Convergence failure"), count(t, "Condenser_Refg  ")) << t;
+    EXPECT_TRUE(std::isfinite(R(c, cw::kCondT)));
+    EXPECT_GT(R(c, cw::kRejection), 0.0f);
+    expectBalance();
+}
+
 // Design records of the refrigerant-cooled kind (lines 1 and 2 of layout
 // 144: design heat, hot and cooling flows, power, condensing temperature),
 // its 16-word hourly block with the cooling side in words 13-15, and its
