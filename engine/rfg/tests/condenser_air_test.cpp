@@ -273,6 +273,44 @@ TEST_F(AirRig, LoadResetNeedsASpeedControlledFanAndTurnsFixed) {
     EXPECT_EQ(I(s, sy::kSetptCtrl), 1);
 }
 
+// LOAD-RESET with variable-speed fans: the speed follows the part-load
+// ratio on the system's map (0.5 at ratio 0.2, 1.0 at ratio 1.0: 0.75 at
+// 600 lb/hr of 1000 rated) and the condenser floats there; the floating
+// temperature stands between the minimum setpoint plus the band and the
+// maximum less it, and otherwise the fans hold the heat-recovery minimum,
+// the maximum or the minimum setpoint (the limits themselves, band 5 F).
+TEST_F(AirRig, LoadResetFloatsOnTheSpeedMapAndHoldsItsLimits) {
+    one({{cw::kMinSpeed, 0.3f}}, 3);
+    rs.aa.setI(s + sy::kSetptCtrl, 8);
+    const float map[4] = {1.0f, 1.0f, 0.5f, 0.2f};
+    for (int j = 0; j < 4; ++j) setR(s, sy::kLoadResetMap + j, map[j]);
+    weather(70, 60);
+    const float m = 600;
+    const double g = coil().g(0.75, m);
+    const double tFloat = (110.0 * m + 70.0 * g) / (g + 0.3 * m);
+    ASSERT_GT(tFloat, 75.0);
+    ASSERT_LT(tFloat, 90.0);
+    const struct {
+        float htrecMin, maxSetpt, minSetpt, held;  // held: kNone when it floats
+    } cases[] = {{kNone, 130, 60, kNone}, {kNone, 80, 60, 80}, {kNone, 130, 90, 90}, {100, 130, 60, 100}};
+    for (const auto& k : cases) {
+        setR(s, sy::kHtrecMin, k.htrecMin);
+        setR(s, sy::kMaxSetpt, k.maxSetpt);
+        setR(s, sy::kMinSetpt, k.minSetpt);
+        solve(c, m, 95);
+        const float t = R(c, cw::kCondT);
+        EXPECT_FLOAT_EQ(R(c, cw::kSetpoint), k.held) << k.held;
+        if (k.held == kNone) {
+            EXPECT_NEAR(R(c, cw::kAirFraction), 0.75f, 1e-6);
+            EXPECT_NEAR(t, tFloat, 0.05);
+        } else {
+            EXPECT_GE(t, k.held - 5.0f - 1e-3f) << k.held;
+            EXPECT_LE(t, k.held + 5.0f + 1e-3f) << k.held;
+        }
+        EXPECT_NEAR(R(c, cw::kRejection), (120.0f - (hl(t) - 0.3f * 5.0f)) * m, 0.5f) << k.held;
+    }
+}
+
 TEST_F(AirRig, NoDesignLoadIsWarned) {
     c = air("EMPTY");
     setUp({c});

@@ -207,5 +207,52 @@ TEST_F(EvapRig, ElectricPanHeaterAddsItsLossAsPower) {
     EXPECT_FLOAT_EQ(R(I(c, cw::kFanMeter), node::kSecondVar), 0.0f);
 }
 
+// The evaporative kind writes its design records as lines 1 and 2 (the
+// air-cooled kind as lines 8 and 9); its hourly block holds the approach
+// over the wet-bulb in use, that wet-bulb (limited to 20..90 F) and the
+// spray pump's power where the air-cooled kind has -88888, the dry-bulb and
+// -888.
+TEST_F(EvapRig, DesignRecordsAndHourlyBlock) {
+    build({{cw::kReportFlag, 1}});
+    std::int32_t key = 0;
+    const auto recs = designRecords(c, key);
+    ASSERT_GT(key, 0);
+    EXPECT_EQ(rs.aa.i(I(c, cw::kReportBlock) + rph::kFormat), 132);
+    ASSERT_EQ(recs.size(), 2u);
+    EXPECT_EQ(recs[0], (std::vector<std::int32_t>{4, key, 1, 1, 0}));
+    ASSERT_EQ(recs[1].size(), 26u);
+    EXPECT_EQ((std::vector<std::int32_t>(recs[1].begin(), recs[1].begin() + 5)),
+              (std::vector<std::int32_t>{25, key, 1, 2, 21}));
+    EXPECT_EQ(asText(recs[1], 5, 8), padded("SYS"));
+    // Nominal capacity, design flow, fan power, fans + pump, 105 F (see
+    // DesignByHand).
+    const double nominal = 79310.0 / 1.08, fan = nominal * 0.01 / kBtuPerKw;
+    EXPECT_NEAR(asReal(recs[1][21]), nominal, 0.5);
+    EXPECT_NEAR(asReal(recs[1][22]), 1000.0f, 0.02);
+    EXPECT_NEAR(asReal(recs[1][23]), fan, 1e-5);
+    EXPECT_NEAR(asReal(recs[1][24]), fan + 0.5, 1e-5);
+    EXPECT_FLOAT_EQ(asReal(recs[1][25]), 105.0f);
+
+    const std::int32_t b = NEWRECORD(rs, 16);
+    rs.aa.setI(c + cw::kHourlyBlock, b);
+    rs.aa.setI(s + sy::kSetptCtrl, 0);
+    setR(c, cw::kStagedFraction, 1.0f);
+    const struct {
+        float db, wb, used;
+    } hours[] = {{80, 70, 70}, {30, 15, 20}, {100, 95, 90}};
+    for (const auto& h : hours) {
+        weather(h.db, h.wb);
+        solve(c, 800, 95);
+        CONDENSERALGS(rs, 62, c);
+        ASSERT_GT(R(c, cw::kRejection), 0.0f);
+        const float want[13] = {R(c, cw::kRejection),     R(c, cw::kAvailable), 800,
+                                R(c, cw::kSetpoint),      R(c, cw::kCondT),     R(c, cw::kSubcool),
+                                R(c, cw::kCondT) - h.used, h.used,              R(c, cw::kPowerFraction),
+                                R(c, cw::kFanKwHour),     0.5f,                 120,
+                                R(out(c), nw::kEnthalpy)};
+        for (int k = 0; k < 13; ++k) EXPECT_FLOAT_EQ(R(b, k), want[k]) << h.wb << " word " << k;
+    }
+}
+
 }  // namespace
 }  // namespace engine::condtest

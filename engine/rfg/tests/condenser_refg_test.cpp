@@ -3,6 +3,8 @@
 // set by hand on partner nodes. With both film shares 0 the coil is a
 // fixed conductance UA = design heat / design approach, so the solutions
 // are worked by hand (an independent fixed point written in the test).
+#include <cstdio>
+
 #include "condenser_rig.h"
 #include "engine/plt/hx.h"
 #include "engine/rfg/frame.h"
@@ -234,6 +236,69 @@ TEST_F(RefgRig, NoStartOfHourPass) {
     EXPECT_FLOAT_EQ(R(c, cw::kStagedFraction), 0.25f);
 }
 
+// A coil whose saturation-temperature drop is 20 F at the reference flow:
+// the evaporating temperature swings with the cooling flow, and the
+// estimate's plain substitution does not settle in its 100 rounds. The
+// convergence message names the refrigerant-cooled kind (its label is
+// otherwise never set) and the hour goes on with the last round.
+TEST_F(RefgRig, ConvergenceFailureNamesTheRefrigerantCooledKind) {
+    build(1, {{cw::kCoilSatDrop, 20}});
+    solve(c, 500, 105);
+    const std::string t = listingText();
+    EXPECT_EQ(count(t, " Convergence failure:  3 Condenser_Refg    0/ 0/ 0 " + padded("CASCADE")), 1) << t;
+    EXPECT_EQ(count(t, "Convergence failure"), count(t, "Condenser_Refg  ")) << t;
+    EXPECT_TRUE(std::isfinite(R(c, cw::kCondT)));
+    EXPECT_GT(R(c, cw::kRejection), 0.0f);
+    expectBalance();
+}
+
+// Design records of the refrigerant-cooled kind (lines 1 and 2 of layout
+// 144: design heat, hot and cooling flows, power, condensing temperature),
+// its 16-word hourly block with the cooling side in words 13-15, and its
+// dump line with the cooling nodes in the last two columns.
+TEST_F(RefgRig, DesignRecordsHourlyBlockAndDump) {
+    build(3, {{cw::kReportFlag, 1}});
+    std::int32_t key = 0;
+    const auto recs = designRecords(c, key);
+    ASSERT_GT(key, 0);
+    EXPECT_EQ(rs.aa.i(I(c, cw::kReportBlock) + rph::kFormat), 144);
+    ASSERT_GE(recs.size(), 2u);
+    EXPECT_EQ(recs[0], (std::vector<std::int32_t>{4, key, 1, 1, 0}));
+    // Further attachments (the cooling side's partners, bare records in
+    // this rig) as line 3.
+    for (std::size_t j = 2; j < recs.size(); ++j) {
+        ASSERT_EQ(recs[j].size(), 21u);
+        EXPECT_EQ((std::vector<std::int32_t>(recs[j].begin(), recs[j].begin() + 5)),
+                  (std::vector<std::int32_t>{20, key, 1, 3, 16}));
+    }
+    ASSERT_EQ(recs[1].size(), 26u);
+    EXPECT_EQ((std::vector<std::int32_t>(recs[1].begin(), recs[1].begin() + 5)),
+              (std::vector<std::int32_t>{25, key, 1, 2, 21}));
+    EXPECT_EQ(asText(recs[1], 5, 16), padded("SYS") + padded("SYS"));
+    // See DesignByHand: 77300 Btu/hr, 1000 lb/hr hot, 77300 / 89 cooling,
+    // no fans and no auxiliary power, 110 F.
+    EXPECT_NEAR(asReal(recs[1][21]), 77300.0f, 0.5);
+    EXPECT_NEAR(asReal(recs[1][22]), 1000.0f, 0.01);
+    EXPECT_NEAR(asReal(recs[1][23]), 77300.0f / 89.0f, 0.01);
+    EXPECT_FLOAT_EQ(asReal(recs[1][24]), 0.0f);
+    EXPECT_FLOAT_EQ(asReal(recs[1][25]), 110.0f);
+
+    const std::int32_t b = NEWRECORD(rs, 16);
+    rs.aa.setI(c + cw::kHourlyBlock, b);
+    solve(c, 1000, 105);
+    CONDENSERALGS(rs, 62, c);
+    const float want[16] = {R(c, cw::kRejection), R(c, cw::kAvailable), 1000,   R(c, cw::kSetpoint),
+                            R(c, cw::kCondT),     R(c, cw::kSubcool),   -888,   -888,
+                            -888,                 -888,                 -888,   120,
+                            R(out(c), nw::kEnthalpy), R(cout(), nw::kFlow), 22, R(cout(), nw::kEnthalpy)};
+    for (int k = 0; k < 16; ++k) EXPECT_FLOAT_EQ(R(b, k), want[k]) << "word " << k;
+
+    CONDENSERALGS(rs, 210, c);
+    char line[96];
+    std::snprintf(line, sizeof line, "%10d%10d%10d%10d%10d%10d", c, ci(), out(c), co(), cin(), cout());
+    EXPECT_NE(listingText().find(" " + padded("CASCADE") + line), std::string::npos) << listingText();
+}
+
 // The cascade on the cooling system's real circuits: the condenser's
 // cooling nodes link to the liquid circuit's load side and the suction
 // circuit's load node, and the suction side sums the condenser's flow.
@@ -272,6 +337,24 @@ TEST_F(CondRig, CascadeCoolingNodesHangOnTheCoolingSystemsCircuits) {
     const std::int32_t liquidOut = I(liquid, cir::kOutNode), suctionLoad = I(suction, cir::kLoadNode);
     ASSERT_EQ(I(cin, node::kLink), liquidOut);
     ASSERT_EQ(I(cout, node::kLink), suctionLoad);
+    // The sort orders the cooling system before the system it cools, found
+    // through the condenser's cooling word (3, as the writer gives a
+    // refrigerant-cooled condenser) and the system of its supply circuit;
+    // the hot system comes first in the input.
+    rs.aa.setI(c + rfgwords::condenser::kCooling, rfgwords::condenser::kRefrigerantCooled);
+    rs.plt.ptrplt.setI(sy::kKind, s);
+    rs.aa.setI(s + sy::kNext, s2);
+    rs.plt.ptrplt.setI(cir::kKind, liquid);
+    rs.aa.setI(liquid + cir::kNext, suction);
+    rs.plt.ptrplt.setI(rfgwords::condenser::kKind, c);
+    REFRIGERATION_SORT(rs);
+    ASSERT_EQ(rs.status(), 0) << listingText();
+    EXPECT_EQ(I(s2, sy::kLevel), 1);
+    EXPECT_EQ(I(s, sy::kLevel), 2);
+    const std::int32_t order = rs.rfg.listsr.i(listsr::kSystems);
+    ASSERT_EQ(listCount(rs, order), 2);
+    EXPECT_EQ(listItem(rs, order, 1), s2);
+    EXPECT_EQ(listItem(rs, order, 2), s);
     EXPECT_EQ(I(c, cw::kCoolRefrigerant), refg);
     EXPECT_EQ(I(c, cw::kCoolRefHeat), I(s2, sy::kOutletNode) + nw::kEnthalpy);
     // The cooling system's states on its circuit nodes.

@@ -1,37 +1,10 @@
 // Condenser reports: the statistics and PS-H block, the design records on
 // the report file, the hourly-report block and the connection dump.
-#include <cstring>
-
 #include "condenser_rig.h"
 #include "engine/csupport/summaries.h"
 
 namespace engine::condtest {
 namespace {
-
-std::vector<std::vector<std::int32_t>> records(const std::string& bytes) {
-    std::vector<std::vector<std::int32_t>> out;
-    std::size_t at = 0;
-    while (at + 4 <= bytes.size()) {
-        std::int32_t len = 0;
-        std::memcpy(&len, bytes.data() + at, 4);
-        if (len < 0 || at + 8 + static_cast<std::size_t>(len) > bytes.size()) break;
-        std::vector<std::int32_t> w(static_cast<std::size_t>(len / 4));
-        std::memcpy(w.data(), bytes.data() + at + 4, static_cast<std::size_t>(len));
-        out.push_back(w);
-        at += 8 + static_cast<std::size_t>(len);
-    }
-    return out;
-}
-float asReal(std::int32_t w) {
-    float f;
-    std::memcpy(&f, &w, 4);
-    return f;
-}
-std::string asText(const std::vector<std::int32_t>& r, std::size_t from, std::size_t words) {
-    std::string t(4 * words, ' ');
-    std::memcpy(t.data(), r.data() + from, 4 * words);
-    return t;
-}
 
 class ReportRig : public CondRig {
 protected:
@@ -46,23 +19,12 @@ protected:
 };
 
 TEST_F(ReportRig, DesignRecordsOnTheReportFile) {
-    const auto file = fx.dir / "C.srp";
-    fortio::OpenOptions o;
-    o.file = file.string();
-    o.status = fortio::Status::Replace;
-    o.form = fortio::Form::Unformatted;
-    rs.io.open(rs.unitOf(files::kReport), o);
-    rs.sim.report.setI(report::entry(23, 3), 1);
-    rs.sys.reprt1.setI(reprt1::kNextKey, 7);
-    CONDENSERALGS(rs, 50, c);
+    design({c});
+    std::int32_t key = 0;
+    const auto recs = designRecords(c, key);
     ASSERT_GT(I(c, cw::kReportBlock), 0);
     EXPECT_GT(I(c, cw::kStat10), 0);
-    const std::int32_t block = I(c, cw::kReportBlock), key = rs.aa.i(block + rph::kKey);
-    EXPECT_EQ(rs.aa.i(block + rph::kFormat), 132);
-    design({c});
-    CONDENSERALGS(rs, 54, c);
-    rs.io.close(rs.unitOf(files::kReport));
-    const auto recs = records(test::slurp(file));
+    EXPECT_EQ(rs.aa.i(I(c, cw::kReportBlock) + rph::kFormat), 132);
     ASSERT_GE(recs.size(), 2u);
     EXPECT_EQ(recs[0], (std::vector<std::int32_t>{4, key, 1, 8, 0}));
     ASSERT_EQ(recs[1].size(), 26u);

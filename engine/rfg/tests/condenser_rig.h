@@ -9,10 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "engine/csupport/framework.h"
+#include "engine/csupport/summaries.h"
 #include "engine/messages.h"
 #include "engine/plt/hx.h"
 #include "engine/plt/words.h"
@@ -38,6 +40,33 @@ constexpr float kNone = -88888.0f;
 constexpr float kBtuPerKw = 3412.14f;
 
 inline float hl(float t) { return 10.0f + 0.3f * t; }
+
+// The records of an unformatted report file (length-framed INTEGER words).
+inline std::vector<std::vector<std::int32_t>> records(const std::string& bytes) {
+    std::vector<std::vector<std::int32_t>> out;
+    std::size_t at = 0;
+    while (at + 4 <= bytes.size()) {
+        std::int32_t len = 0;
+        std::memcpy(&len, bytes.data() + at, 4);
+        if (len < 0 || at + 8 + static_cast<std::size_t>(len) > bytes.size()) break;
+        std::vector<std::int32_t> w(static_cast<std::size_t>(len / 4));
+        std::memcpy(w.data(), bytes.data() + at + 4, static_cast<std::size_t>(len));
+        out.push_back(w);
+        at += 8 + static_cast<std::size_t>(len);
+    }
+    return out;
+}
+inline float asReal(std::int32_t w) {
+    float f;
+    std::memcpy(&f, &w, 4);
+    return f;
+}
+inline std::string asText(const std::vector<std::int32_t>& r, std::size_t from, std::size_t words) {
+    std::string t(4 * words, ' ');
+    std::memcpy(t.data(), r.data() + from, 4 * words);
+    return t;
+}
+
 
 class CondRig : public ::testing::Test {
 protected:
@@ -132,6 +161,25 @@ protected:
         rs.aa.setI(c + cw::kTypeCode, 0);
         for (auto n : {in(c), out(c)}) rs.aa.setI(n + node::kAttached, 0);
         LINKNODES(rs);
+    }
+    // The design records a condenser writes to the report file (mode 54)
+    // after its report set-up (mode 50) with PS-H asked for; `key` is the
+    // identifier of its PS-H block.
+    std::vector<std::vector<std::int32_t>> designRecords(std::int32_t c, std::int32_t& key) {
+        const auto file = fx.dir / "C.srp";
+        fortio::OpenOptions o;
+        o.file = file.string();
+        o.status = fortio::Status::Replace;
+        o.form = fortio::Form::Unformatted;
+        rs.io.open(rs.unitOf(files::kReport), o);
+        rs.sim.report.setI(report::entry(23, 3), 1);
+        rs.sys.reprt1.setI(reprt1::kNextKey, 7);
+        CONDENSERALGS(rs, 50, c);
+        const std::int32_t block = I(c, cw::kReportBlock);
+        key = block > 0 ? rs.aa.i(block + rph::kKey) : 0;
+        CONDENSERALGS(rs, 54, c);
+        rs.io.close(rs.unitOf(files::kReport));
+        return records(test::slurp(file));
     }
     std::string listingText() {
         std::string t;
