@@ -38,7 +38,7 @@ std::string desiccantUnitWordFault(const RunState& rs, std::int32_t s) {
     return {};
 }
 
-std::int32_t desiccantZoneWithoutFlowFraction(const RunState& rs, std::int32_t s) {
+std::int64_t desiccantZoneWithoutFlowFraction(const RunState& rs, std::int32_t s) {
     const auto& aa = rs.aa;
     if (aa.i(s + airrec::sys::kType) != 25) return 0;
     const int nz = aa.i(s + airrec::sys::kZoneCount);
@@ -51,7 +51,7 @@ std::int32_t desiccantZoneWithoutFlowFraction(const RunState& rs, std::int32_t s
         if (izp <= 0 || izp + frame::zonew::kType >= aa.capacity()) continue;
         if (aa.i(izp + frame::zonew::kType) != 1) continue;
         const float v = aa.r(izd + W::zis::kMinFraction);
-        if (!(v > 0.0f && v <= 1.0f)) return izp;
+        if (!(v > 0.0f && v <= 1.0f)) return izd;
     }
     return 0;
 }
