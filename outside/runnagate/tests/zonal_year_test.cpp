@@ -49,7 +49,7 @@ std::string thermostat(const std::string& name, int t) {
            "\" = SCHEDULE TYPE = TEMPERATURE MONTH = ( 12 ) DAY = ( 31 ) WEEK-SCHEDULES = ( \"" + name + "W\" ) ..\n";
 }
 
-std::string inputText(const std::string& system) {
+std::string inputText(const std::string& system, const std::string& zoneWords = "") {
     const std::string box = boxText();
     std::string copies;
     for (const char* s : {"2", "3", "4", "5"}) copies += spaceCopy(box, s);
@@ -58,7 +58,7 @@ std::string inputText(const std::string& system) {
     std::string zones;
     for (const char* s : {"Box", "Box2", "Box3", "Box4", "Box5"})
         zones += std::string("\"") + s + "-Z\" = ZONE SPACE = \"" + s +
-                 "\" HEAT-TEMP-SCH = \"Heat\" COOL-TEMP-SCH = \"Cool\" ..\n";
+                 "\" HEAT-TEMP-SCH = \"Heat\" COOL-TEMP-SCH = \"Cool\" " + zoneWords + " ..\n";
     return replaced(text, "END ..",
                     thermostat("Heat", 68) + thermostat("Cool", 76) + "\"Units\" = SYSTEM " + system + " ..\n" +
                         zones + "SYSTEMS-REPORT SUMMARY = ( SS-A SS-F SS-H ) ..\nEND ..");
@@ -151,21 +151,23 @@ struct Case {
     int type;
     engine::SystemRoutine routine;
     const char* system;
-    bool heats;  // the design sizes the units' heating capacity
+    const char* zoneWords;  // the units' capacities where the input gives them
 };
+
+// In this building the design sizes no heating capacity for the
+// heating-only units (zone-in-system word 12 stays 0): the unit heaters and
+// unit ventilators are given theirs, with the highest supply temperature.
+constexpr const char* kUnitHeat = "HEATING-CAPACITY = -12000";
 
 class ZonalYear : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ZonalYear, RunsTheYear) {
-    ZonalRun r(inputText(GetParam().system));
+    ZonalRun r(inputText(GetParam().system, GetParam().zoneWords));
     year() = {};
     ASSERT_EQ(r.run(GetParam().type, GetParam().routine), 0) << r.listing();
     const Year& y = year();
     EXPECT_EQ(y.hours, 8760);
-    // The design leaves the heating capacity of unit heaters and unit
-    // ventilators (zone-in-system word 12) at 0 in this building: those
-    // years run without unit heat.
-    if (GetParam().heats) EXPECT_GT(y.heating, 0);
+    EXPECT_GT(y.heating, 0);
     EXPECT_EQ(y.mismatched, 0) << "largest difference " << y.worst;
     EXPECT_NEAR(y.systemSum, y.zoneSum, 1e-4 * std::fabs(y.systemSum) + 1.0);
     // SS-A and SS-H: every total is its hours' values summed.
@@ -199,12 +201,13 @@ INSTANTIATE_TEST_SUITE_P(
     Buildings, ZonalYear,
     ::testing::Values(Case{"PackagedHeatPumps", 22, &runAndCheck<engine::PTAC>,
                            "TYPE = PTAC HEAT-SOURCE = HEAT-PUMP HP-SUPP-SOURCE = ELECTRIC "
-                           "HP-SUPP-CAPACITY = -15000 COOLING-EIR = 0.3 HEATING-EIR = 0.3", true},
-                      Case{"FanCoilsLoadsOnly", 9, &runAndCheck<engine::FCOIL>, "TYPE = FC HEAT-SOURCE = HOT-WATER", true},
+                           "HP-SUPP-CAPACITY = -15000 COOLING-EIR = 0.3 HEATING-EIR = 0.3", ""},
+                      Case{"FanCoilsLoadsOnly", 9, &runAndCheck<engine::FCOIL>, "TYPE = FC HEAT-SOURCE = HOT-WATER", ""},
                       Case{"UnitHeatersFurnace", 7, &runAndCheck<engine::UNITH>,
-                           "TYPE = UHT HEAT-SOURCE = FURNACE FURNACE-HIR = 1.25", false},
+                           "TYPE = UHT HEAT-SOURCE = FURNACE FURNACE-HIR = 1.25 MAX-SUPPLY-T = 120",
+                           kUnitHeat},
                       Case{"UnitVentilatorsElectric", 6, &runAndCheck<engine::UNITV>,
-                           "TYPE = UVT HEAT-SOURCE = ELECTRIC", false}),
+                           "TYPE = UVT HEAT-SOURCE = ELECTRIC MAX-SUPPLY-T = 120", kUnitHeat}),
     [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
 
 }  // namespace
