@@ -7,7 +7,6 @@
 #include <bit>
 #include <string>
 
-#include "engine/plant.h"
 #include "engine/sys/desiccant_unit.h"
 #include "engine/sys/hvac.h"
 #include "engine/sys/records.h"
@@ -38,15 +37,7 @@ struct Read {
         const std::size_t second = airrec::kZoneEntryLength + W::zis::kMinFraction;
         recs[kEntryRec][W::zis::kMinFraction] = std::bit_cast<std::int32_t>(0.3f);
         recs[kEntryRec][second] = std::bit_cast<std::int32_t>(fraction);
-        run.open(recs, designFile(b));
-        INITIALSYS(*run.rs);
-        PLANT_INITIAL(*run.rs);
-        READSS(*run.rs);
-    }
-    bool named() {
-        for (const auto& l : run.listing())
-            if (l.find("STANDARD") != std::string::npos) return true;
-        return false;
+        run.read(recs, b);
     }
 };
 
@@ -58,12 +49,12 @@ TEST(DesiccantRead, MinimumFlowFractionWithinItsRangeReads) {
 }
 
 TEST(DesiccantRead, MinimumFlowFractionOutsideItsRangeStopsTheRead) {
-    for (float f : {-0.25f, 1.5f}) {
+    for (float f : {0.0f, -0.25f, 1.5f}) {
         Read r(f);
         EXPECT_EQ(r.run.rs->status(), 1) << f;
         EXPECT_TRUE(r.run.listed("SYSTEM DSC-1 ZONE WEST word 243")) << f;
         EXPECT_TRUE(r.run.listed("minimum flow fraction")) << f;
-        EXPECT_TRUE(r.named()) << f;
+        EXPECT_TRUE(r.run.listed("STANDARD")) << f;
     }
 }
 
