@@ -143,7 +143,10 @@ void bookSystemHour(RunState& rs) {
 
     // 1. Loads of the hour.
     if (sd.r(6) < 1.0f) sd.setR(6, 0.0f);
-    const float qc = sd.r(6) + (type == 22 ? sd.r(8) : 0.0f);
+    // The packaged terminal units add each zone's cooling to both QCCOIL and
+    // QCSYS, so word 6 alone is the system's cooling (adding word 8 would
+    // count it twice).
+    const float qc = sd.r(6);
     const bool ownCooling = !(type == 17 || (type >= 19 && type <= 22) || (type >= 25 && type <= 28));
     if (ownCooling) aa.setR(s + sys::kHourCooling, sd.r(6));
     sd.setR(11, sd.r(11) * sd.r(24));

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "engine/sys/desiccant_unit.h"
+#include "engine/sys/frame.h"
+#include "engine/sys/records.h"
 
 namespace engine {
 
@@ -34,6 +36,24 @@ std::string desiccantUnitWordFault(const RunState& rs, std::int32_t s) {
         return "word " + std::to_string(W::sysw::kHeatingRise) +
                " (REHEAT-DELTA-T, the heating section's rise) is 0 with a HEATING-CAPACITY";
     return {};
+}
+
+std::int64_t desiccantZoneWithoutFlowFraction(const RunState& rs, std::int32_t s) {
+    const auto& aa = rs.aa;
+    if (aa.i(s + airrec::sys::kType) != 25) return 0;
+    const int nz = aa.i(s + airrec::sys::kZoneCount);
+    const std::int32_t first = aa.i(s + airrec::sys::kFirstZoneEntry);
+    const std::int32_t len = rs.sys.ptrsys.i(ptrsys::kZoneInSystemLength);
+    for (int k = 0; k < nz && first > 0 && len > 0; ++k) {
+        const std::int64_t izd = first + static_cast<std::int64_t>(k) * len;
+        if (izd + W::zis::kMinFraction >= aa.capacity()) break;
+        const std::int32_t izp = aa.i(izd + frame::zisw::kZone);
+        if (izp <= 0 || izp + frame::zonew::kType >= aa.capacity()) continue;
+        if (aa.i(izp + frame::zonew::kType) != 1) continue;
+        const float v = aa.r(izd + W::zis::kMinFraction);
+        if (!(v > 0.0f && v <= 1.0f)) return izd;
+    }
+    return 0;
 }
 
 }  // namespace engine

@@ -327,8 +327,13 @@ void zoneUnitCoils(Ctx& c, float /*dTc*/, bool coolGoverned, bool heatGoverned) 
             heatCap = qhm1 != 0.0f ? qh / qhm1 : qh;
             if (!heatGoverned) c.setE(zisw::kErMinD, (dht - maxS) * cons1 * cfmax);
         } else if (!assigned && (t == 6 || t == 7 || !(c.e(zisw::kErMaxD) > 0.0f))) {
+            // The flow that carries the given capacity from the entering air
+            // up to the highest supply temperature; entering air already at
+            // or above it (a zone that needs no heat at design, or no
+            // MAX-SUPPLY-T) gives no such flow, and a negative one would be
+            // no flow at all: the sized flow stays.
             const float d = (std::max(tmz, dht) - maxS) * cons1;
-            if (d != 0.0f) {
+            if (d < 0.0f) {
                 cfmax = heatCap / d;
                 c.setE(zisw::kCfmax, cfmax);
             }

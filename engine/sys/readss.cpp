@@ -743,6 +743,11 @@ void Reader::run() {
         zonal::fillUnitWords(rs_, system(i), type);
         if (const std::string e = zonal::unitWordError(rs_, system(i), type); !e.empty())
             stdFail("SYSTEM " + name(system(i)) + " " + e);
+        if (const std::int64_t e = desiccantZoneWithoutFlowFraction(rs_, system(i)); e > 0)
+            stdFail("SYSTEM " + name(system(i)) + " ZONE " + name(aa_.i(e + zis::kZone)) + " word " +
+                    std::to_string(desiccant_unit::zis::kMinFraction) +
+                    " (the unit's minimum flow fraction, MIN-FLOW-RATIO) = " +
+                    std::to_string(aa_.r(e + desiccant_unit::zis::kMinFraction)) + " is outside (0, 1]");
     }
     if (const std::string f = inductionWords(rs_); !f.empty()) stdFail(f);
     // 19. Flags; verification only; headings.

@@ -8,6 +8,7 @@
 #include "engine/sys/hvac.h"
 #include "engine/sys/records.h"
 #include "engine/sys/routines.h"
+#include "engine/sys/zonal.h"
 
 namespace engine {
 
@@ -136,8 +137,10 @@ void RPTZON(RunState& rs) {
                 bin(aa, e, 143, 154, sd.r(61), 1.0f);
                 peakSet(rs, e, {36, 130, 99, 114, 193, 201}, f * zd.r(57));
             }
-            peakSet(rs, e, {31, 125, 94, 109, 188, 196}, aa.r(e + 17));
-            peakSet(rs, e, {32, 126, 95, 110, 189, 197}, aa.r(e + 18));
+            // The unit's heating and cooling electric power of the hour, where
+            // the water-loop and packaged units leave them.
+            peakSet(rs, e, {31, 125, 94, 109, 188, 196}, aa.r(e + zonal::zisw::kHeatElec));
+            peakSet(rs, e, {32, 126, 95, 110, 189, 197}, aa.r(e + zonal::zisw::kCoolElec));
         }
     }
     // 7. SS-R counts.

@@ -383,6 +383,27 @@ TEST(DesignZoneUnits, HeatingUnitSizedToItsLoad) {
     EXPECT_NEAR(r.E(1, 1, zisw::kHeatCapZ), cons1 * 500.0f * (72.0f - 100.0f), 1.0f);
 }
 
+TEST(DesignZoneUnits, GivenHeatingCapacityDerivesTheFlowOnlyWhenTheAirCanCarryIt) {
+    // UHT with HEATING-CAPACITY -12000 and no assigned flow: entering air at
+    // TMZ = 72, MAX-SUPPLY-T 100 gives the flow 12000 / ((100 - 72) CONS1).
+    // With MAX-SUPPLY-T 60 (below the entering air) no flow carries the
+    // capacity: the sized flow stays (it was once -12000 / ((72 - 60) CONS1)).
+    const float cons1 = 14.4f / (0.754f * (72.0f + 459.7f) / 29.921f);
+    auto flow = [](float maxSupply, float capacity) {
+        Rig r(1, {{1}});
+        r.si(1, "TYPE", 7);
+        r.si(1, "HEAT-SOURCE", 1);
+        if (maxSupply != 0.0f) r.sr(1, "MAX-SUPPLY-T", maxSupply);
+        if (capacity != 0.0f) r.zr(1, "HEATING-CAPACITY", capacity);
+        r.run();
+        return r.E(1, 1, zisw::kCfmax);
+    };
+    EXPECT_NEAR(flow(0.0f, -12000.0f), 12000.0f / ((100.0f - 72.0f) * cons1), 0.5f);
+    const float sized = flow(60.0f, 0.0f);
+    EXPECT_GT(sized, 0.0f);
+    EXPECT_FLOAT_EQ(flow(60.0f, -12000.0f), sized);
+}
+
 TEST(DesignZoneUnits, CoolingUnitSizedToItsLoad) {
     // PTAC, dry coil: WMAX 0.006, no latent load, no outside air.
     Rig r(1, {{1}});

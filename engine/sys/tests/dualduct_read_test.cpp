@@ -30,17 +30,8 @@ Building twoDecks(int type) {
 struct Read {
     HvacRun run{"dualread"};
     platform::ScopedMessageBoxCapture boxes;
-    explicit Read(const std::vector<Rec>& recs, const Building& b) {
-        run.open(recs, designFile(b));
-        INITIALSYS(*run.rs);
-        PLANT_INITIAL(*run.rs);
-        READSS(*run.rs);
-    }
-    bool named() {
-        for (const auto& l : run.listing())
-            if (l.find("STANDARD") != std::string::npos) return true;
-        return false;
-    }
+    explicit Read(const std::vector<Rec>& recs, const Building& b) { run.read(recs, b); }
+    bool named() { return run.listed("STANDARD"); }
 };
 
 void setWord(Rec& r, std::size_t w, float v) { r[w] = R(v); }

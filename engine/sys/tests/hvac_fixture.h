@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/design_file.h"
+#include "engine/plant.h"
 #include "engine/runstate.h"
 #include "engine/sys/hvac.h"
 #include "engine/sys/records.h"
@@ -349,6 +350,13 @@ struct HvacRun {
         rs->sim.ctrl.setI(ctrl::kProgram, program::kHvac);
     }
     void open(const Building& b) { open(hvacPart(b), designFile(b)); }
+    // The air-side read of the records (the HVAC part) of building b.
+    void read(const std::vector<Rec>& recs, const Building& b) {
+        open(recs, designFile(b));
+        INITIALSYS(*rs);
+        PLANT_INITIAL(*rs);
+        READSS(*rs);
+    }
     std::vector<std::string> listing() {
         rs->io.close(rs->unitOf(engine::files::kListing));
         std::ifstream in(dir / "R.SIM");

@@ -38,7 +38,7 @@ const char* kHv = R"(
 std::string desiccant(const std::string& extra) {
     return std::string(R"(
 "Dsc" = SYSTEM TYPE = PTGSD MAX-HUMIDITY = 55 MIN-SUPPLY-T = 58 SUPPLY-FLOW = 900 DIRECT-EFF = 0.8
-   SUPPLY-DELTA-T = 1.2 HEATING-CAPACITY = -30000 )") +
+   SUPPLY-DELTA-T = 1.2 HEATING-CAPACITY = -30000 MIN-FLOW-RATIO = 0.4 )") +
            extra + R"( ..
 "Z2" = ZONE SPACE = "S2" ..
 )";
@@ -85,6 +85,9 @@ TEST(AirsideDesiccantWords, MappedKeywordsLandOnTheEngineWords) {
     EXPECT_FLOAT_EQ(rs.aa.r(dsc + U::sysw::kHeatingRise), 40.0f);
     EXPECT_FLOAT_EQ(rs.aa.r(dsc + U::sysw::kHeatingCapacity), -30000.0f);
     EXPECT_FLOAT_EQ(rs.aa.r(dsc + U::sysw::kFanRise), 1.2f);
+    // MIN-FLOW-RATIO: the unit's minimum flow fraction of each zone.
+    const std::int32_t e2 = rs.aa.i(dsc + ar::sys::kFirstZoneEntry);
+    EXPECT_FLOAT_EQ(rs.aa.r(e2 + U::zis::kMinFraction), 0.4f);
     // The six wheel curves bound to their records, in order: the constant
     // term of each names it (word 27 of a curve record).
     const float c1[6] = {70.0f, 72.0f, 3.7f, 3.4f, 30.0f, 20.0f};

@@ -7,7 +7,8 @@
 // unit's hour against the model's own rules: HVSYS's coil load is the mass
 // flow x the enthalpy rise from the mixed air to the coil's leaving air;
 // PTGSD's fan hours carry exactly one stage flag, the one of the stage, and
-// the regeneration fuel is the regeneration heat over 85 per cent.
+// the regeneration fuel is the regeneration heat over 85 per cent. The
+// year's SS-A and SS-H totals are the sums of the hours' values.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,12 +16,14 @@
 #include <string>
 
 #include "engine/entry.h"
+#include "engine/plant.h"
 #include "engine/psychro.h"
 #include "engine/runstate.h"
 #include "engine/sys/components.h"
 #include "engine/sys/desiccant_unit.h"
 #include "engine/sys/frame.h"
 #include "inprocess_run.h"
+#include "system_totals.h"
 
 namespace {
 
@@ -68,12 +71,14 @@ std::string inputText(int zones, const std::string& system) {
         zoneText += "\"" + s + "-Z\" = ZONE SPACE = \"" + s + "\" HEAT-TEMP-SCH = \"Heat\" COOL-TEMP-SCH = \"Cool\" ..\n";
     }
     return replaced(text, "END ..",
-                    thermostat("Heat", 65) + thermostat("Cool", 78) + kWheel + system + "\n" + zoneText + "END ..");
+                    thermostat("Heat", 65) + thermostat("Cool", 78) + kWheel + system + "\n" + zoneText +
+                        "SYSTEMS-REPORT SUMMARY = ( SS-A SS-H ) ..\nEND ..");
 }
 
 struct Year {
     int hours = 0, fanHours = 0, heating = 0, badCoil = 0, badFlags = 0, badFuel = 0, stages[8] = {};
     double worst = 0.0;
+    systotals::Totals totals;  // SS-A, SS-H and SUPL against the hours
 };
 Year& year() {
     static Year y;
@@ -132,6 +137,15 @@ struct YearRun : inproc::InProcessRun {
     std::int32_t run(int type, engine::SystemRoutine routine) {
         prepare(inproc::chicagoWeather());
         rs->sys.systemTypes[type] = routine;
+        // The plant's hour follows the bookkeeping: the hour's words are final there.
+        rs->sys.plant.mechequipSim = [](engine::RunState& st, int mode) {
+            engine::MECHEQUIP_SIM(st, mode);
+            if (mode == 31 && counting(st)) year().totals.hour(st);
+        };
+        rs->sys.plant.plantStatistics = [](engine::RunState& st, int mode) {
+            engine::PLANT_STATISTICS(st, mode);
+            if (mode == 47) year().totals.end(st);
+        };
         return engine::runSim(*rs);
     }
 };
@@ -146,13 +160,14 @@ TEST(DesiccantYear, WarehouseWithHeatingAndVentilatingUnitAndFurnace) {
     EXPECT_EQ(y.hours, 8760);
     EXPECT_GT(y.fanHours, 0);
     EXPECT_EQ(y.badCoil, 0) << "largest difference " << y.worst;
+    y.totals.expectEqual();
     RecordProperty("fan_hours", y.fanHours);
     RecordProperty("heating_hours", y.heating);
 }
 
 TEST(DesiccantYear, FiveZonesWithThePackagedDesiccantSystem) {
     YearRun r("ptgsd_year",
-              inputText(5, "\"Dsc\" = SYSTEM TYPE = PTGSD SUPPLY-FLOW = 3000 MIN-OUTSIDE-AIR = 0.2 MAX-HUMIDITY = 60 "
+              inputText(5, "\"Dsc\" = SYSTEM TYPE = PTGSD SUPPLY-FLOW = 3000 MIN-OUTSIDE-AIR = 0.2 MIN-FLOW-RATIO = 0.5 MAX-HUMIDITY = 60 "
                            "DIRECT-EFF = 0.85 SUPPLY-DELTA-T = 1 REHEAT-DELTA-T = 40 HEATING-CAPACITY = -120000 "
                            "PTGSD-ENT-CAP-FT = \"Wdb\" PTGSD-QRT-CAP-FT = \"Wdb4\" PTGSD-ENT-EIR-FT = \"Ww\" "
                            "PTGSD-QRT-EIR-FT = \"Ww4\" PTGSD-REG-FT = \"Reg\" PTGSD-QRT-REG-FT = \"Reg4\" .."));
@@ -163,6 +178,7 @@ TEST(DesiccantYear, FiveZonesWithThePackagedDesiccantSystem) {
     EXPECT_GT(y.fanHours, 0);
     EXPECT_EQ(y.badFlags, 0);
     EXPECT_EQ(y.badFuel, 0);
+    y.totals.expectEqual();
     std::string seen;
     for (int st = 1; st <= 7; ++st) seen += " " + std::to_string(y.stages[st]);
     RecordProperty("stage_hours", seen);

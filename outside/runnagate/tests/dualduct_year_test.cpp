@@ -4,9 +4,9 @@
 // and a packaged multizone system with DX cooling and a furnace, from their
 // Vetra input through the writer, the loads program and the HVAC program on
 // the project's weather year. The run ends with result 0 after 8,760
-// counted hours; the year's SS-A totals of the system record and the SS-L
-// fan lines (supply, hot-deck, return) of its months equal the sums of the
-// hourly values; in every hour with air the zones' deck flows add up to the
+// counted hours; the year's SS-A and SS-H totals of the system record and
+// the SS-L fan lines (supply, hot-deck, return) of its months equal the sums
+// of the hourly values; in every hour with air the zones' deck flows add up to the
 // decks' flows; and in every hour with air through the coils the
 // air handler's sensible balance holds: cooling coil less heating and
 // preheat coils = the zones' extraction + the heat to return air + fan heat
@@ -25,6 +25,7 @@
 #include "engine/sys/frame.h"
 #include "engine/sys/records.h"
 #include "inprocess_run.h"
+#include "system_totals.h"
 
 namespace {
 
@@ -79,6 +80,7 @@ struct Year {
     double annualFans[3] = {};       // the SS-L fan lines (words 633-635) of the months summed
     double monthFans[3] = {};        // the lines of the month so far
     double hotFanPower = 0;          // the hot-deck fan's design power (word 127)
+    systotals::Totals totals;        // SS-A and SS-H against the hours
 };
 Year& year() {
     static Year y;
@@ -203,6 +205,7 @@ struct DualRun : inproc::InProcessRun {
             y.cooling += r.aa.r(s + engine::airrec::sys::kHourCooling);
             y.heating += r.aa.r(s + engine::airrec::sys::kHourHeating);
             y.electric += r.aa.r(s + engine::airrec::sys::kHourElectric);
+            y.totals.hour(r);
             // The SS-L fan lines are the month's: a line smaller than the
             // hour before means a new month began.
             for (int k = 0; k < 3; ++k) {
@@ -218,6 +221,7 @@ struct DualRun : inproc::InProcessRun {
             for (int k = 0; k < 3; ++k) year().annual[k] = r.aa.r(s + 597 + k);
             for (int k = 0; k < 3; ++k) year().annualFans[k] += year().monthFans[k];
             year().hotFanPower = r.aa.r(s + 127);
+            year().totals.end(r);
         };
         return engine::runSim(*rs);
     }
@@ -249,6 +253,8 @@ TEST_P(DualDuctYear, RunsTheYearInBalance) {
     EXPECT_TRUE(near(y.annual[1], y.coilHeat)) << y.annual[1] << " " << y.coilHeat;
     EXPECT_TRUE(near(y.annual[2], y.electric)) << y.annual[2] << " " << y.electric;
     EXPECT_GT(y.electric, 0.0);
+    // SS-A and SS-H: the year's totals are the hours' values summed.
+    y.totals.expectEqual();
     // SS-L: the fans' lines are the hours' fan power summed; the hot-deck
     // fan's line only with a separate hot-deck fan.
     for (int k = 0; k < 3; ++k) EXPECT_TRUE(near(y.annualFans[k], y.fans[k])) << k << " " << y.annualFans[k];

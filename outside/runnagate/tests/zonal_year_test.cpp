@@ -6,19 +6,24 @@
 // unit ventilators with electric heat. The run ends with result 0 after 8,760
 // counted hours; every counted hour the test checks that the system's heating
 // and cooling sums equal the zones' hour results (zone-in-system word 325)
-// times their multipliers, and sums the year both ways.
+// times their multipliers, and sums the year both ways; the year's SS-A and
+// SS-H totals are the sums of the hours' values, and each packaged unit's
+// zone SS-P electric is the sum of its hours' electric.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
 
 #include "engine/entry.h"
+#include "engine/plant.h"
 #include "engine/runstate.h"
 #include "engine/sys/frame.h"
 #include "engine/sys/records.h"
 #include "engine/sys/zonal.h"
 #include "inprocess_run.h"
+#include "system_totals.h"
 
 namespace {
 
@@ -44,7 +49,7 @@ std::string thermostat(const std::string& name, int t) {
            "\" = SCHEDULE TYPE = TEMPERATURE MONTH = ( 12 ) DAY = ( 31 ) WEEK-SCHEDULES = ( \"" + name + "W\" ) ..\n";
 }
 
-std::string inputText(const std::string& system) {
+std::string inputText(const std::string& system, const std::string& zoneWords = "") {
     const std::string box = boxText();
     std::string copies;
     for (const char* s : {"2", "3", "4", "5"}) copies += spaceCopy(box, s);
@@ -53,15 +58,21 @@ std::string inputText(const std::string& system) {
     std::string zones;
     for (const char* s : {"Box", "Box2", "Box3", "Box4", "Box5"})
         zones += std::string("\"") + s + "-Z\" = ZONE SPACE = \"" + s +
-                 "\" HEAT-TEMP-SCH = \"Heat\" COOL-TEMP-SCH = \"Cool\" ..\n";
+                 "\" HEAT-TEMP-SCH = \"Heat\" COOL-TEMP-SCH = \"Cool\" " + zoneWords + " ..\n";
     return replaced(text, "END ..",
                     thermostat("Heat", 68) + thermostat("Cool", 76) + "\"Units\" = SYSTEM " + system + " ..\n" +
-                        zones + "END ..");
+                        zones + "SYSTEMS-REPORT SUMMARY = ( SS-A SS-F SS-H ) ..\nEND ..");
 }
+
+constexpr int kZones = 5;
 
 struct Year {
     int hours = 0, mismatched = 0, heating = 0, cooling = 0;
     double systemSum = 0.0, zoneSum = 0.0, worst = 0.0;
+    systotals::Totals totals;  // SS-A and SS-H against the hours
+    // Each zone's unit: its heating and cooling electric power of the hours
+    // summed, and the zone's SS-P run sums of them at the end.
+    double unitHeat[kZones] = {}, unitCool[kZones] = {}, sspHeat[kZones] = {}, sspCool[kZones] = {};
 };
 Year& year() {
     static Year y;
@@ -94,6 +105,10 @@ void runAndCheck(engine::RunState& rs) {
         const std::int32_t izp = rs.aa.i(izd + F::zisw::kZone);
         const float m = rs.aa.r(izp + F::zonew::kMultiplier);
         zones += (m > 0.0f ? m : 1.0f) * rs.aa.r(izd + engine::zonal::zisw::kResult);
+        if (k < kZones) {
+            y.unitHeat[k] += rs.aa.r(izd + engine::zonal::zisw::kHeatElec);
+            y.unitCool[k] += rs.aa.r(izd + engine::zonal::zisw::kCoolElec);
+        }
     }
     if (sd.r(F::systd::kQHSys) < -1.0f) ++y.heating;
     if (sd.r(F::systd::kQCSys) > 1.0f) ++y.cooling;
@@ -109,6 +124,24 @@ struct ZonalRun : inproc::InProcessRun {
     std::int32_t run(int type, engine::SystemRoutine r) {
         prepare(inproc::chicagoWeather());
         rs->sys.systemTypes[type] = r;
+        // The plant's hour follows the bookkeeping: the hour's words are final there.
+        rs->sys.plant.mechequipSim = [](engine::RunState& st, int mode) {
+            engine::MECHEQUIP_SIM(st, mode);
+            if (mode == 31 && counting(st)) year().totals.hour(st);
+        };
+        rs->sys.plant.plantStatistics = [](engine::RunState& st, int mode) {
+            engine::PLANT_STATISTICS(st, mode);
+            if (mode != 47) return;
+            auto& y = year();
+            y.totals.end(st);
+            const std::int64_t s = st.sys.ptrsys.i(engine::ptrsys::kFirstSystem);
+            const std::int64_t first = st.aa.i(s + engine::airrec::sys::kFirstZoneEntry);
+            const std::int32_t nzd = st.sys.ptrsys.i(engine::ptrsys::kZoneInSystemLength);
+            for (int k = 0; k < kZones; ++k) {
+                y.sspHeat[k] = st.aa.r(first + k * nzd + 125);
+                y.sspCool[k] = st.aa.r(first + k * nzd + 126);
+            }
+        };
         return engine::runSim(*rs);
     }
 };
@@ -118,23 +151,37 @@ struct Case {
     int type;
     engine::SystemRoutine routine;
     const char* system;
-    bool heats;  // the design sizes the units' heating capacity
+    const char* zoneWords;  // the units' capacities where the input gives them
 };
+
+// In this building the design sizes no heating capacity for the
+// heating-only units (zone-in-system word 12 stays 0): the unit heaters and
+// unit ventilators are given theirs, with the highest supply temperature.
+constexpr const char* kUnitHeat = "HEATING-CAPACITY = -12000";
 
 class ZonalYear : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ZonalYear, RunsTheYear) {
-    ZonalRun r(inputText(GetParam().system));
+    ZonalRun r(inputText(GetParam().system, GetParam().zoneWords));
     year() = {};
     ASSERT_EQ(r.run(GetParam().type, GetParam().routine), 0) << r.listing();
     const Year& y = year();
     EXPECT_EQ(y.hours, 8760);
-    // The design leaves the heating capacity of unit heaters and unit
-    // ventilators (zone-in-system word 12) at 0 in this building: those
-    // years run without unit heat.
-    if (GetParam().heats) EXPECT_GT(y.heating, 0);
+    EXPECT_GT(y.heating, 0);
     EXPECT_EQ(y.mismatched, 0) << "largest difference " << y.worst;
     EXPECT_NEAR(y.systemSum, y.zoneSum, 1e-4 * std::fabs(y.systemSum) + 1.0);
+    // SS-A and SS-H: every total is its hours' values summed.
+    y.totals.expectEqual();
+    // The packaged units' zone SS-P: each unit's heating and cooling
+    // electric of the year is its hours' electric summed.
+    if (GetParam().type == 22) {
+        for (int k = 0; k < kZones; ++k) {
+            EXPECT_NEAR(y.sspHeat[k], y.unitHeat[k], 2e-3 * std::max(1.0, y.unitHeat[k])) << k;
+            EXPECT_NEAR(y.sspCool[k], y.unitCool[k], 2e-3 * std::max(1.0, y.unitCool[k])) << k;
+            EXPECT_GT(y.unitHeat[k], 0.0) << k;
+            EXPECT_GT(y.unitCool[k], 0.0) << k;
+        }
+    }
 }
 
 // Water-loop heat pumps wait for the loop temperature their units take: the
@@ -154,12 +201,13 @@ INSTANTIATE_TEST_SUITE_P(
     Buildings, ZonalYear,
     ::testing::Values(Case{"PackagedHeatPumps", 22, &runAndCheck<engine::PTAC>,
                            "TYPE = PTAC HEAT-SOURCE = HEAT-PUMP HP-SUPP-SOURCE = ELECTRIC "
-                           "HP-SUPP-CAPACITY = -15000 COOLING-EIR = 0.3 HEATING-EIR = 0.3", true},
-                      Case{"FanCoilsLoadsOnly", 9, &runAndCheck<engine::FCOIL>, "TYPE = FC HEAT-SOURCE = HOT-WATER", true},
+                           "HP-SUPP-CAPACITY = -15000 COOLING-EIR = 0.3 HEATING-EIR = 0.3", ""},
+                      Case{"FanCoilsLoadsOnly", 9, &runAndCheck<engine::FCOIL>, "TYPE = FC HEAT-SOURCE = HOT-WATER", ""},
                       Case{"UnitHeatersFurnace", 7, &runAndCheck<engine::UNITH>,
-                           "TYPE = UHT HEAT-SOURCE = FURNACE FURNACE-HIR = 1.25", false},
+                           "TYPE = UHT HEAT-SOURCE = FURNACE FURNACE-HIR = 1.25 MAX-SUPPLY-T = 120",
+                           kUnitHeat},
                       Case{"UnitVentilatorsElectric", 6, &runAndCheck<engine::UNITV>,
-                           "TYPE = UVT HEAT-SOURCE = ELECTRIC", false}),
+                           "TYPE = UVT HEAT-SOURCE = ELECTRIC MAX-SUPPLY-T = 120", kUnitHeat}),
     [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -144,4 +144,11 @@ inline constexpr int kPlenumT = 24600;
 // heating capacity without the heating section's rise).
 std::string desiccantUnitWordFault(const RunState& rs, std::int32_t s);
 
+// The same after the design has sized the zones' flows: every conditioned
+// zone of a packaged desiccant system needs a minimum flow fraction (word
+// 243) in (0, 1], since each stage runs the unit at that fraction. Returns
+// the zone-in-system record of the first zone without one, 0 when all are
+// sound.
+std::int64_t desiccantZoneWithoutFlowFraction(const RunState& rs, std::int32_t s);
+
 }  // namespace engine
