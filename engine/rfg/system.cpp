@@ -15,6 +15,7 @@
 #include "engine/rfg/compressor.h"
 #include "engine/rfg/condenser.h"
 #include "engine/rfg/equipctrl.h"
+#include "engine/rfg/exchangers.h"
 #include "engine/rfg/frame.h"
 #include "engine/rfg/properties.h"
 #include "engine/rfg/system.h"
@@ -527,6 +528,7 @@ void installRefrigerationRoutines(std::array<RfgEntry, static_cast<std::size_t>(
     put(RfgRoutine::kCircuitDischarge, REFGCIRCUIT_DISCHARGE);
     installCompressionRoutines(table);
     installCondenserRoutines(table);
+    installExchangerRoutines(table);
 }
 
 }  // namespace engine
