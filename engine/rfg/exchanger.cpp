@@ -38,7 +38,9 @@ float inverseDrop(float dp, float d, float design) {
 
 std::string fixed(float v, int width, int decimals) {
     char b[48];
-    std::snprintf(b, sizeof b, "%*.*f", width, decimals, static_cast<double>(v));
+    // An F field with no decimals still prints its point.
+    if (decimals == 0) std::snprintf(b, sizeof b, "%*.0f.", width - 1, static_cast<double>(v));
+    else std::snprintf(b, sizeof b, "%*.*f", width, decimals, static_cast<double>(v));
     std::string s = b;
     if (static_cast<int>(s.size()) > width) s.assign(static_cast<std::size_t>(width), '*');
     return s;
