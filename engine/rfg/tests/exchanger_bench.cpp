@@ -34,7 +34,7 @@ std::int32_t table(RunState& rs, float scale) {
     return r;
 }
 
-std::int32_t node(RunState& rs, std::int32_t sys, std::int32_t owner, std::int32_t attached, int type, int port) {
+std::int32_t refgNode(RunState& rs, std::int32_t sys, std::int32_t owner, std::int32_t attached, int type, int port) {
     return NEWNODE(rs, sys, 0, owner, attached, type, port, 0, 1.0f);
 }
 
@@ -65,8 +65,8 @@ static void BM_MechanicalSubcoolerPasses(benchmark::State& state) {
     rs.aa.setI(c + sw::kFeedLiquidCircuit, feed);
     rs.aa.setI(c + sw::kVaporCircuit, port);
     rs.aa.setI(c + sw::kCtrl, 1);
-    const std::int32_t sN = node(rs, sys[0], src, 0, 61, 2), cN = node(rs, sys[0], ckt, c, 61, 1);
-    const std::int32_t fN = node(rs, sys[1], feed, 0, 61, 2), vN = node(rs, sys[1], port, 0, 62, 1);
+    const std::int32_t sN = refgNode(rs, sys[0], src, 0, 61, 2), cN = refgNode(rs, sys[0], ckt, c, 61, 1);
+    const std::int32_t fN = refgNode(rs, sys[1], feed, 0, 61, 2), vN = refgNode(rs, sys[1], port, 0, 62, 1);
     for (int m : {202, 203}) SUBCOOLER_MECHANICAL(rs, m, c);
     LINKNODES(rs);
     for (int m : {205, 208, 209}) SUBCOOLER_MECHANICAL(rs, m, c);
