@@ -186,7 +186,9 @@ void refgcooled31(Dsh& d) {
         d.nset(in, nw::kTemperature, tIn);
         const float tMin = std::min(tIn, REFGT_FP(rs, refg, pOut) + d.r(dw::kLeavingSuperheat));
         d.set(dw::kLowestT, tMin);
-        const float rg = d.r(dw::kGasRes) * std::pow(g.m * d.r(dw::kDesignGasFlowInv), d.r(dw::kGasResExponent));
+        // Without a design gas flow the gas side keeps its design resistance.
+        const float ratio = g.m * d.r(dw::kDesignGasFlowInv);
+        const float rg = ratio > 0.0f ? d.r(dw::kGasRes) * std::pow(ratio, d.r(dw::kGasResExponent)) : d.r(dw::kGasRes);
         const float rsum = rg + d.r(dw::kWallRes) + d.r(dw::kCoolantRes);
         const float ua = rsum > 0.0f ? 1.0f / rsum : 0.0f;  // no design: no exchange
         d.set(dw::kUa, ua);
