@@ -37,6 +37,8 @@ std::int32_t bins(RunState& rs, std::int32_t src, int w, float scale) {
     return src > 0 ? NEWSTAT5(rs, src, w, 0, scale) : 0;
 }
 
+}  // namespace
+
 // Writes the caption line, the line of the first attachments with the
 // design values and a line for each further attachment.
 void attachmentRecords(RunState& rs, std::int32_t owner, std::int32_t block, const std::vector<float>& design) {
@@ -68,8 +70,6 @@ void attachmentRecords(RunState& rs, std::int32_t owner, std::int32_t block, con
         rs.io.writeRecord(unit, more);
     }
 }
-
-}  // namespace
 
 void groupStatistics(RunState& rs, std::int32_t g) {
     // The electric nodes of the compressors and of the group's auxiliary load.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/runstate.h"
 
@@ -18,6 +19,9 @@ void compressorStatistics(RunState& rs, std::int32_t c);
 // Mode 54: the report-file records of the PS-H page.
 void groupRecords(RunState& rs, std::int32_t g);
 void compressorRecords(RunState& rs, std::int32_t c);
+// Mode 54 records of any refrigeration component's PS-H page: the caption
+// line, the first attachments with the design values, each further one.
+void attachmentRecords(RunState& rs, std::int32_t owner, std::int32_t block, const std::vector<float>& design);
 // Mode 58: the group's control-range exceedance line.
 void groupExceedance(RunState& rs, std::int32_t g);
 

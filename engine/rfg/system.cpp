@@ -17,6 +17,7 @@
 #include "engine/rfg/equipctrl.h"
 #include "engine/rfg/fixture.h"
 #include "engine/rfg/refgcoils.h"
+#include "engine/rfg/exchangers.h"
 #include "engine/rfg/frame.h"
 #include "engine/rfg/properties.h"
 #include "engine/rfg/system.h"
@@ -531,6 +532,7 @@ void installRefrigerationRoutines(std::array<RfgEntry, static_cast<std::size_t>(
     installCondenserRoutines(table);
     installFixtureRoutines(table);
     installRefgCoilsRoutine(table);
+    installExchangerRoutines(table);
 }
 
 }  // namespace engine

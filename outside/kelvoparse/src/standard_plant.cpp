@@ -321,6 +321,8 @@ std::int32_t recordLength(int kind) {
     case 24:
     case 25: return stdcompression::recordLength(kind);
     case 27: return stdrefg::kCondenserLength;
+    case 23: return stdrefg::kSubcoolerLength;
+    case 26: return stdrefg::kDesuperheaterLength;
     case pw::kind::kProcessLoad: return stdprocess::recordLength(kind);
     default: return stdheaters::recordLength(kind);
     }

@@ -141,7 +141,8 @@ public:
             } else if (s) {
                 system = s;
             } else {
-                const int c = target(cur, "REFG-CIRCUIT");
+                // A subcooler names the circuit its liquid comes from.
+                const int c = target(cur, "REFG-CIRCUIT") ? target(cur, "REFG-CIRCUIT") : target(cur, "LIQUID-CKT");
                 if (c == 0) return;
                 cur = c;
                 continue;
@@ -217,6 +218,14 @@ void appendRefrigeration(stdplant::Context& ctx, std::map<int, std::vector<std::
     }
     stdcompression::appendCompression(ctx, blocks, count);
     appendCondensers(ctx, blocks, count);
+    appendExchangers(ctx, blocks, count);
+}
+
+int systemOfCircuit(stdplant::Context& ctx, int ref) {
+    Writer wr(ctx);
+    int system = 0, group = 0;
+    wr.follow(ref, system, group);
+    return system;
 }
 
 bool equipCtrlRow(stdplant::Context& ctx, int ref, std::int32_t* rec) {

@@ -25,6 +25,16 @@ inline constexpr std::int32_t kCondenserLength = 163;
 void appendCondensers(stdplant::Context& ctx, std::map<int, std::vector<std::int32_t>>& blocks,
                       std::map<int, int>& count);
 
+// Appends every SUBCOOLER record to blocks[23] and every DESUPERHEATER
+// record to blocks[26] (standard_refrigeration_exchangers.cpp).
+inline constexpr std::int32_t kSubcoolerLength = 94;
+inline constexpr std::int32_t kDesuperheaterLength = 92;
+void appendExchangers(stdplant::Context& ctx, std::map<int, std::vector<std::int32_t>>& blocks,
+                      std::map<int, int>& count);
+// The refrigeration system a REFG-CIRCUIT belongs to, by its attachments
+// (0 none).
+int systemOfCircuit(stdplant::Context& ctx, int ref);
+
 // EQUIP-CTRL component ref controlling a suction group or a refrigeration
 // system: controlled type (word 23), object number (24) and the range
 // limits as refrigerant flows (lb/hr). rec points at word 0 of the record.
