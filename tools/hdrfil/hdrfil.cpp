@@ -182,8 +182,6 @@ void parse(Library& lib, const std::string& text, const std::string& name) {
                        std::to_string(part));
             auto& p = lib.parts[part - 1];
             p.push_back(v);
-            if (p.size() * kEntryWords > static_cast<std::size_t>(kRecordWords))
-                c.fail("part " + std::to_string(part) + " holds more than 125 variables (one 1500-word record)");
         } else if (keyword == "report") {
             if (report) c.fail("report inside a report (missing end)");
             if (t.size() != 3) c.fail("report takes a number and a quoted title");

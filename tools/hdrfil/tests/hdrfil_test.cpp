@@ -122,11 +122,18 @@ TEST(Hdrfil, MalformedSourcesNameTheFileAndLine) {
     }
 }
 
-TEST(Hdrfil, PartOverOneRecordIsRefused) {
-    std::string src = "part 1\n";
-    for (int k = 1; k <= 126; ++k) src += "var 1 " + std::to_string(k) + " 10 F10.2 \"X\" 1\n";
+TEST(Hdrfil, PartLongerThanALibraryRecordStaysOneRecord) {
+    // A dictionary part is one record of its own length (the 1500-word
+    // records are the report library's): 300 variables give 3600 words.
+    std::string src = "part 2\n";
+    for (int k = 1; k <= 300; ++k) src += "var 7 " + std::to_string(k) + " 10 F10.2 \"X\" 1\n";
     Library lib;
-    EXPECT_THROW(parse(lib, src, "x.txt"), SourceError);
+    parse(lib, src, "x.txt");
+    auto r = records(lib);
+    EXPECT_EQ(r[0], (Words{0, 3600, 0}));
+    ASSERT_EQ(r[2].size(), 3600u);
+    EXPECT_EQ(i(r[2][12 * 299]), 7);
+    EXPECT_EQ(i(r[2][12 * 299 + 1]), 300);
 }
 
 TEST(Tdv, SixteenZonesWithTheirCheckSums) {
