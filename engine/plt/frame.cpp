@@ -126,6 +126,13 @@ void PLANT_INITIAL(RunState& rs) {
     f.waterHeater = [](RunState& s, std::int32_t mode, std::int32_t& rec) { DWHEATER_TANK(s, mode, rec); };
     f.process = [](RunState& s, std::int32_t mode, std::int32_t& rec) { PROCESSALGS(s, mode, rec); };
     f.chillerRefgHx = [](RunState& s, std::int32_t mode, std::int32_t& rec) { CHILLER_REFGHX(s, mode, rec); };
+    // The refrigeration report pass reaches the refrigeration process loads
+    // through their suction group (mode 52).
+    rs.rfg.routines[static_cast<std::size_t>(RfgRoutine::kProcessLoad)] = [](RunState& s, std::int32_t mode,
+                                                                               std::int32_t rec) {
+        std::int32_t r = rec;
+        if (I(s, r, plantwords::procload::kKind) == plantwords::procload::kRefrigeration) PROCESS_REFG(s, mode, r);
+    };
 }
 
 std::int32_t plantOwner(const RunState& rs, std::int32_t p) {

@@ -254,7 +254,9 @@ void statistics50(RunState& rs, std::int32_t p) {
     const std::int32_t s5 = NEWSTAT5(rs, p, pl::kLoad, 0, 1.0f);
     const std::int32_t s6 = live(rs, fnode) ? NEWSTAT5(rs, fnode, fn::kFlow, 0, 1.0f) : 0;
     if (I(rs, p, pl::kReportPsH) >= 1 && plantFlag(rs, 23))
-        setI(rs, p, pl::kReportBlock, NEWREPORT_H(rs, p, pl::kPshFormat, 4, 5, 6, {s1, s2, s3, s4}, {s5, s6, 0}, 0, 0, 0));
+        setI(rs, p, pl::kReportBlock,
+             NEWREPORT_H(rs, p, I(rs, p, pl::kKind) == pl::kRefrigeration ? pl::kPshFormatRefg : pl::kPshFormat, 4, 5, 6,
+                         {s1, s2, s3, s4}, {s5, s6, 0}, 0, 0, 0));
 }
 
 // The design load, flow and temperature of the summary record.

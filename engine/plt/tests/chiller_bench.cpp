@@ -1,7 +1,6 @@
 // One pass of a refrigerant-cooled chiller (the capacity offer 25, the hour
 // 35 under control 3, end of pass 38) on a chilled-water loop and a
-// refrigeration side laid out by hand (the straight-line refrigerant of the
-// chiller tests).
+// refrigeration side laid out by hand (refg_side.h).
 #include <benchmark/benchmark.h>
 
 #include "engine/csupport/framework.h"
@@ -15,6 +14,7 @@
 #include "engine/rfg/refrigerant.h"
 #include "engine/rfg/system.h"
 #include "plant_bench.h"
+#include "refg_side.h"
 
 using namespace engine;
 namespace pw = plantwords;
@@ -31,38 +31,20 @@ namespace {
 struct Rig {
     test::PlantBench b;
     RunState& rs = b.rs;
+    test::RefgSide side;
     std::int32_t chiller = 0;
     Rig() {
         const std::int32_t loop = b.lay(pw::kind::kLoop, 1, lr::kLength);
         chiller = b.lay(pw::kind::kSecondaryChiller, 1, ch::kLength);
         b.lay(pw::kind::kMeter, 1, pw::meter::kLength);
-        const std::int32_t circuits = b.lay(ci::kKind, 2, ci::kLength);
-        const std::int32_t sys = b.lay(sy::kKind, 1, sy::kLength);
         b.layParameters(0.001f, 0.01f, 0.05f);
         b.waterLoop(loop, b.layWater(), 500.4f);
         rs.aa.setI(loop + pw::loop::kType, pw::loop::kChw);
         rs.aa.setR(loop + lr::kOnFraction, 1.0f);
         rs.aa.setR(loop + lr::kCoolDesignDt, 10.0f);
-        const std::int32_t refg = NEWRECORD(rs, rr::kMinLength + 4);
-        for (int j = 1; j <= rr::kRows; ++j)
-            for (int k = 1; k <= rr::kPoints; ++k) rs.aa.setR(refg + rr::point(j, k), rr::kNotGiven);
-        for (int k = 1; k <= 3; ++k) {
-            const float x = 100.0f * static_cast<float>(k - 1);
-            const float row[8] = {x, 20 + x, 80, 2, 10 + 0.3f * x, 100 + 0.1f * x, 0.3f, 0.2f};
-            for (int j = 1; j <= 8; ++j) rs.aa.setR(refg + rr::point(j, k), row[j - 1]);
-        }
-        rs.plt.ptrplt.setI(rr::kKind, refg);
-        REFGTABLESETUP(rs);
-        rs.aa.setI(sys + sy::kRefrigerant, refg);
-        const std::int32_t ref = NEWNODE(rs, sys, 0, sys, 0, 61, 2, 0, 1.0f);
-        rs.aa.setI(sys + sy::kOutletNode, ref);
-        rs.aa.setI(circuits + ci::kNext, circuits + ci::kLength);
-        for (int c = 0; c < 2; ++c) rs.aa.setI(circuits + c * ci::kLength + ci::kSystem, sys);
-        const std::int32_t liquid = NEWNODE(rs, sys, 0, circuits, 0, 61, 2, 0, 1.0f);
-        const std::int32_t vapour = NEWNODE(rs, sys, 0, circuits + ci::kLength, 0, 62, 1, 0, 1.0f);
-        rs.aa.setR(liquid + pr::kNodePressure, 120.0f);
-        rs.aa.setR(liquid + pr::kNodeEnthalpy, 37.0f);
-        rs.aa.setR(vapour + pr::kNodePressure, 55.0f);
+        side.lay(b, 10.0f);
+        side.liquid(rs, 120.0f, 37.0f);
+        side.suction(rs, 55.0f);
         auto set = [&](int w, float v) { rs.aa.setR(chiller + w, v); };
         auto seti = [&](int w, std::int32_t v) { rs.aa.setI(chiller + w, v); };
         seti(pw::component::kFamilyCode, ch::kFamilyCode);
@@ -95,8 +77,7 @@ struct Rig {
         FLUIDPLANT(rs, 203, l);
         for (int mode : {201, 202, 203}) call(mode);
         LINKNODES(rs);
-        rs.aa.setI(rs.aa.i(chiller + ch::kRefgInlet) + node::kLink, liquid);
-        rs.aa.setI(rs.aa.i(chiller + ch::kRefgOutlet) + node::kLink, vapour);
+        side.hang(rs, rs.aa.i(chiller + ch::kRefgInlet), rs.aa.i(chiller + ch::kRefgOutlet));
         for (int mode : {205, 208}) call(mode);
         const std::int32_t group = rs.aa.i(out() + node::kLink);
         rs.aa.setR(group + fn::kTarget, 44.0f);

@@ -2,7 +2,7 @@
 // capacity of 120,000 Btu/h, leaving water at 44 F with a 10 F design drop on
 // a chilled-water loop of capacity factor 500.4 (design flow
 // 120,000 / 5,004 = 23.98 gpm), an 8 F approach (evaporating at 36 F) and
-// 5 F superheat, on the straight-line refrigerant of the process-load tests
+// 5 F superheat, on the straight-line refrigerant of refg_side.h
 // (P = 20 + T psia, vapour h = 100 + 0.1 T, vapour cp 0.2, saturated vapour
 // 2 ft3/lb, superheated v = 2 (t + 460) / (Tsat + 460)). Liquid at 120 psia
 // with h = 37 Btu/lb, reference enthalpy 10, a 10 psi liquid-line drop and a
@@ -18,6 +18,7 @@
 #include <string>
 
 #include "engine/csupport/framework.h"
+#include "engine/csupport/summaries.h"
 #include "engine/plt/bypass.h"
 #include "engine/plt/chiller.h"
 #include "engine/plt/fluid.h"
@@ -30,6 +31,7 @@
 #include "engine/rfg/refrigerant.h"
 #include "engine/rfg/system.h"
 #include "plant_bench.h"
+#include "refg_side.h"
 #include "platform/msgbox.h"
 #include "test_util.h"
 
@@ -53,11 +55,8 @@ constexpr double kHout = 104.6, kMd = kCap / (kHout - kHl), kDps = 2.0, kDl = 10
 constexpr double kGpm = kCap / (kCp * 10.0);
 const double kUa = kCp * kGpm * std::log(2.25);
 
-double hv(double t) { return 100.0 + 0.1 * t; }
-double volume(double p, double h) {
-    const double ts = p - 20.0, t = ts + (h - hv(ts)) / 0.2;
-    return 2.0 * (t + 460.0) / (ts + 460.0);
-}
+using test::hv;
+using test::volume;
 const double kVd = volume(54.0, kHout);
 double dps(double m, double v) { return kDps * std::pow(m / kMd, 1.87) * std::pow(v / kVd, 1.6); }
 
@@ -66,16 +65,15 @@ protected:
     PlantBench b;
     RunState& rs = b.rs;
     platform::ScopedMessageBoxCapture boxes;
-    std::int32_t chiller = 0, loop = 0, pump = 0, meters = 0, params = 0, circuits = 0, systems = 0, refg = 0;
-    std::int32_t liquidNode = 0, vapourNode = 0, ref = 0;
+    test::RefgSide side;
+    std::int32_t chiller = 0, loop = 0, pump = 0, meters = 0, params = 0, refg = 0;
+    std::int32_t liquidNode = 0, vapourNode = 0;
 
     void SetUp() override {
         pump = b.lay(pw::kind::kPump, 1, pu::kLength);
         loop = b.lay(pw::kind::kLoop, 1, lr::kLength);
         chiller = b.lay(pw::kind::kSecondaryChiller, 1, ch::kLength);
         meters = b.lay(pw::kind::kMeter, 2, pw::meter::kLength);
-        circuits = b.lay(ci::kKind, 2, ci::kLength);
-        systems = b.lay(sy::kKind, 2, sy::kLength);
         params = b.layParameters(0.001f, 0.01f, 0.05f);
         rs.aa.setR(params + pw::params::kFlowTolerance, 1.0e-4f);
         rs.aa.setR(params + pw::params::kHeadTolerance, 0.01f);
@@ -90,27 +88,11 @@ protected:
         rs.aa.setR(loop + lr::kCoolDesignLoad, static_cast<float>(kCap));
         rs.aa.setR(loop + lr::kThrottling, 2.0f);
         for (int k = 0; k < 2; ++k) rs.aa.setI(meters + k * pw::meter::kLength + pw::meter::kType, 3);
-        // The refrigerant and the refrigeration side laid by hand.
-        refg = NEWRECORD(rs, rr::kMinLength + 4);
-        for (int j = 1; j <= rr::kRows; ++j)
-            for (int k = 1; k <= rr::kPoints; ++k) rs.aa.setR(refg + rr::point(j, k), rr::kNotGiven);
-        const float t[3] = {0, 100, 200};
-        for (int k = 1; k <= 3; ++k) {
-            const float x = t[k - 1];
-            const float row[8] = {x, 20 + x, 80, 2, 10 + 0.3f * x, 100 + 0.1f * x, 0.3f, 0.2f};
-            for (int j = 1; j <= 8; ++j) rs.aa.setR(refg + rr::point(j, k), row[j - 1]);
-        }
-        rs.plt.ptrplt.setI(rr::kKind, refg);
-        REFGTABLESETUP(rs);
+        side.lay(b, static_cast<float>(kHref));
         ASSERT_EQ(rs.status(), 0);
-        for (int s = 1; s <= 2; ++s) rs.aa.setI(sys(s) + sy::kRefrigerant, refg);
-        ref = NEWNODE(rs, sys(1), 0, sys(1), 0, 61, 2, 0, 1.0f);
-        rs.aa.setR(ref + rfgwords::node::kEnthalpy, static_cast<float>(kHref));
-        rs.aa.setI(sys(1) + sy::kOutletNode, ref);
-        rs.aa.setI(circuit(1) + ci::kNext, circuit(2));
-        for (int c = 1; c <= 2; ++c) rs.aa.setI(circuit(c) + ci::kSystem, sys(1));
-        liquidNode = NEWNODE(rs, sys(1), 0, circuit(1), 0, 61, 2, 0, 1.0f);
-        vapourNode = NEWNODE(rs, sys(1), 0, circuit(2), 0, 62, 1, 0, 1.0f);
+        refg = side.refg;
+        liquidNode = side.liquidNode;
+        vapourNode = side.vapourNode;
         liquid(120.0f);
         suction(54.0f);
         rs.aa.setR(vapourNode + pr::kNodeEnthalpy, 104.0f);
@@ -145,13 +127,10 @@ protected:
         setR(ch::kLaminarRatio, 1.0f);
         setR(ch::kRatedTemp, 50.0f);
     }
-    std::int32_t sys(int n) const { return systems + (n - 1) * sy::kLength; }
-    std::int32_t circuit(int n) const { return circuits + (n - 1) * ci::kLength; }
-    void liquid(float p) {
-        rs.aa.setR(liquidNode + pr::kNodePressure, p);
-        rs.aa.setR(liquidNode + pr::kNodeEnthalpy, static_cast<float>(kHl));
-    }
-    void suction(float p) { rs.aa.setR(vapourNode + pr::kNodePressure, p); }
+    std::int32_t sys(int n) const { return side.sys(n); }
+    std::int32_t circuit(int n) const { return side.circuit(n); }
+    void liquid(float p) { side.liquid(rs, p, static_cast<float>(kHl)); }
+    void suction(float p) { side.suction(rs, p); }
     void setI(int w, std::int32_t v) { rs.aa.setI(chiller + w, v); }
     void setR(int w, float v) { rs.aa.setR(chiller + w, v); }
     float R(int w) const { return rs.aa.r(chiller + w); }
@@ -177,8 +156,7 @@ protected:
         for (int mode : {201, 202, 203}) call(mode);
         ASSERT_EQ(rs.status(), 0);
         LINKNODES(rs);
-        rs.aa.setI(rin() + node::kLink, liquidNode);
-        rs.aa.setI(rout() + node::kLink, vapourNode);
+        side.hang(rs, rin(), rout());
         for (int mode : {205, 208}) call(mode);
         ASSERT_EQ(rs.status(), 0);
         rs.aa.setR(group() + fn::kTarget, static_cast<float>(kSp));
@@ -483,6 +461,17 @@ TEST_F(Chiller, CircuitsOfTwoSystemsAreRefused) {
     EXPECT_EQ(PlantBench::countContaining(b.listing(), "is cross-connected"), 1);
     ASSERT_EQ(boxes.requests().size(), 1u);
     EXPECT_EQ(boxes.requests()[0].caption, "Refrigeration Errors");
+}
+
+TEST_F(Chiller, PshBlockAndTheSetpointStatistic) {
+    rs.sim.report.setI(report::entry(ch::kPshReport, 3), 1);
+    setI(ch::kReportPsH, 1);
+    setUpPlant();
+    size();
+    call(50);
+    ASSERT_GT(I(ch::kReportBlock), 0);
+    EXPECT_EQ(rs.aa.i(I(ch::kReportBlock) + rph::kFormat), ch::kPshFormat);
+    EXPECT_GT(I(ch::kStat10), 0);
 }
 
 TEST_F(Chiller, HourlyValues) {

@@ -1,6 +1,6 @@
-// Refrigeration process loads on a hand-laid refrigeration system: a liquid
-// and a suction circuit whose nodes the test sets, on a straight-line
-// refrigerant (P = 20 + T psia, liquid h = 10 + 0.3 T, vapour h = 100 + 0.1 T
+// Refrigeration process loads on a hand-laid refrigeration system
+// (refg_side.h): a liquid and a suction circuit whose nodes the test sets, on
+// a straight-line refrigerant (P = 20 + T psia, vapour h = 100 + 0.1 T
 // Btu/lb, vapour cp 0.2, saturated vapour 2 ft3/lb, superheated vapour
 // v = 2 (t + 460) / (Tsat + 460)), so the state is worked out by hand.
 //
@@ -20,6 +20,7 @@
 #include <string>
 
 #include "engine/csupport/framework.h"
+#include "engine/csupport/summaries.h"
 #include "engine/plt/hx.h"
 #include "engine/plt/process.h"
 #include "engine/rfg/network.h"
@@ -27,6 +28,7 @@
 #include "engine/rfg/refrigerant.h"
 #include "engine/rfg/system.h"
 #include "plant_bench.h"
+#include "refg_side.h"
 #include "platform/msgbox.h"
 #include "test_util.h"
 
@@ -45,12 +47,8 @@ using test::PlantBench;
 constexpr double kLoad = 100000.0, kTp = 40.0, kHl = 37.0, kHref = 10.0, kUa = 5000.0;
 constexpr double kHout = 104.0, kMd = kLoad / (kHout - kHl), kDps = 2.0, kDl = 10.0;
 
-double hv(double t) { return 100.0 + 0.1 * t; }
-// Superheated vapour volume at pressure p and enthalpy h.
-double volume(double p, double h) {
-    const double ts = p - 20.0, t = ts + (h - hv(ts)) / 0.2;
-    return 2.0 * (t + 460.0) / (ts + 460.0);
-}
+using test::hv;
+using test::volume;
 const double kVd = volume(38.0, kHout);
 double dps(double m, double v) { return kDps * std::pow(m / kMd, 1.87) * std::pow(v / kVd, 1.6); }
 
@@ -59,41 +57,24 @@ protected:
     PlantBench b;
     RunState& rs = b.rs;
     platform::ScopedMessageBoxCapture boxes;
-    std::int32_t proc = 0, circuits = 0, systems = 0, refg = 0, liquidNode = 0, vapourNode = 0, ref = 0;
+    test::RefgSide side;
+    std::int32_t proc = 0, refg = 0, liquidNode = 0, vapourNode = 0, ref = 0;
     float schedule = 1.0f;
 
     void SetUp() override {
         proc = b.lay(pw::kind::kProcessLoad, 1, pl::kLength);
-        circuits = b.lay(ci::kKind, 2, ci::kLength);
-        systems = b.lay(sy::kKind, 2, sy::kLength);
         b.lay(pw::kind::kMeter, 1, pw::meter::kLength);
         const std::int32_t params = b.layParameters(0.0001f, 0.01f);
         rs.aa.setR(params + pw::params::kFlowTolerance, 1.0e-5f);
         rs.aa.setR(params + pw::params::kHeadTolerance, 0.01f);
         rs.aa.setR(params + pw::params::kEnthalpyTolerance, 0.01f);
-        refg = NEWRECORD(rs, rr::kMinLength + 4);
-        for (int j = 1; j <= rr::kRows; ++j)
-            for (int k = 1; k <= rr::kPoints; ++k) rs.aa.setR(refg + rr::point(j, k), rr::kNotGiven);
-        const float t[3] = {0, 100, 200};
-        for (int k = 1; k <= 3; ++k) {
-            const float x = t[k - 1];
-            const float row[8] = {x, 20 + x, 80, 2, 10 + 0.3f * x, 100 + 0.1f * x, 0.3f, 0.2f};
-            for (int j = 1; j <= 8; ++j) rs.aa.setR(refg + rr::point(j, k), row[j - 1]);
-        }
-        rs.plt.ptrplt.setI(rr::kKind, refg);
-        REFGTABLESETUP(rs);
+        side.lay(b, static_cast<float>(kHref));
         ASSERT_EQ(rs.status(), 0);
-        // Both systems on the refrigerant; the circuits on system 1 unless a
-        // test moves one.
-        for (int s = 0; s < 2; ++s) rs.aa.setI(sys(s + 1) + sy::kRefrigerant, refg);
-        ref = NEWNODE(rs, sys(1), 0, sys(1), 0, 61, 2, 0, 1.0f);
-        rs.aa.setR(ref + rfgwords::node::kEnthalpy, static_cast<float>(kHref));
-        rs.aa.setI(sys(1) + sy::kOutletNode, ref);
-        rs.aa.setI(circuit(1) + ci::kNext, circuit(2));
-        for (int c = 1; c <= 2; ++c) rs.aa.setI(circuit(c) + ci::kSystem, sys(1));
+        refg = side.refg;
+        ref = side.ref;
+        liquidNode = side.liquidNode;
+        vapourNode = side.vapourNode;
         rs.aa.setI(circuit(2) + ci::kSuctionGroup, 4242);
-        liquidNode = NEWNODE(rs, sys(1), 0, circuit(1), 0, 61, 2, 0, 1.0f);
-        vapourNode = NEWNODE(rs, sys(1), 0, circuit(2), 0, 62, 1, 0, 1.0f);
         liquid(120.0f, static_cast<float>(kHl));
         suction(38.0f);
         rs.plt.airSide.scheduleIndex = [](RunState&, std::int32_t n) { return n; };
@@ -111,13 +92,10 @@ protected:
         setR(pr::kLiquidLineDp, static_cast<float>(kDl));
         setR(pr::kSuctionLineDt, 2.0f);
     }
-    std::int32_t sys(int n) const { return systems + (n - 1) * sy::kLength; }
-    std::int32_t circuit(int n) const { return circuits + (n - 1) * ci::kLength; }
-    void liquid(float p, float h) {
-        rs.aa.setR(liquidNode + pr::kNodePressure, p);
-        rs.aa.setR(liquidNode + pr::kNodeEnthalpy, h);
-    }
-    void suction(float p) { rs.aa.setR(vapourNode + pr::kNodePressure, p); }
+    std::int32_t sys(int n) const { return side.sys(n); }
+    std::int32_t circuit(int n) const { return side.circuit(n); }
+    void liquid(float p, float h) { side.liquid(rs, p, h); }
+    void suction(float p) { side.suction(rs, p); }
     void setI(int w, std::int32_t v) { rs.aa.setI(proc + w, v); }
     void setR(int w, float v) { rs.aa.setR(proc + w, v); }
     float R(int w) const { return rs.aa.r(proc + w); }
@@ -136,8 +114,7 @@ protected:
         ASSERT_EQ(rs.status(), 0);
         ASSERT_GT(in(), 0);
         ASSERT_GT(out(), 0);
-        rs.aa.setI(in() + node::kLink, liquidNode);
-        rs.aa.setI(out() + node::kLink, vapourNode);
+        side.hang(rs, in(), out());
         for (int mode : {205, 208, 209, 110, 111, 119}) call(mode);
         ASSERT_EQ(rs.status(), 0);
         rs.aa.setI(I(pl::kHx) + hw::kSupplyFluid, 0);  // the design UA every hour
@@ -316,14 +293,22 @@ TEST_F(RefgProcess, MissingCircuitsAreAnError) {
 TEST_F(RefgProcess, LiquidAsWarmAsTheVapourCannotBeSized) {
     liquid(120.0f, 110.0f);  // above the 104 Btu/lb of the leaving vapour
     for (int mode : {201, 202, 203}) call(mode);
-    rs.aa.setI(in() + node::kLink, liquidNode);
-    rs.aa.setI(out() + node::kLink, vapourNode);
+    side.hang(rs, in(), out());
     for (int mode : {205, 208, 209, 110, 111}) call(mode);
     EXPECT_EQ(rs.status(), 0);
     EXPECT_FLOAT_EQ(N(out(), pr::kNodeFlow), 0.0f);  // no division by a negative rise
     call(119);
     EXPECT_EQ(rs.status(), 1);
     EXPECT_EQ(PlantBench::countContaining(b.listing(), "carry its load."), 1);
+}
+
+TEST_F(RefgProcess, PshBlockIsTheRefrigerationLoadReport) {
+    rs.sim.report.setI(report::entry(23, 3), 1);
+    setI(pl::kReportPsH, 1);
+    setUpPlant();
+    call(50);
+    ASSERT_GT(I(pl::kReportBlock), 0);
+    EXPECT_EQ(rs.aa.i(I(pl::kReportBlock) + rph::kFormat), 141);
 }
 
 TEST_F(RefgProcess, HourlyValuesAndSummary) {

@@ -83,6 +83,7 @@ inline constexpr float kLatentPerBtu = 0.0009425071f;  // lb/h of moisture per B
 inline constexpr float kDhwDesignRise = 60.0f;         // F: the design load's reference temperature
 inline constexpr float kDhwDesignFactor = 500.4f;      // Btu/h per gpm per F
 inline constexpr int kPshFormat = 143;
+inline constexpr int kPshFormatRefg = 141;    // the refrigeration kind's PS-H
 inline constexpr int kHourlyValues = 6;
 }  // namespace plantwords::procload
 
