@@ -252,22 +252,14 @@ float ambient(RunState& rs, std::int32_t p) {
     return z > 0 ? R(rs, z, pw::zone::kPassTemperature) : rs.sim.weath.r(wth::kDryBulb);
 }
 
-// Flow the boiler's circuit can pass at the heads of the hour.
-float flowAvailable(RunState& rs, std::int32_t p) {
-    const std::int32_t in = inletNode(rs, p), s = sout(rs, p), pump = pumpOf(rs, p);
-    const float inletHead = nodeR(rs, in, fn::kAvailableHead), required = nodeR(rs, s, fn::kRequiredHead);
-    if (pump <= 0) {
-        const float dh = inletHead - required;
-        const std::int32_t sub = I(rs, p, bo::kFluidSub);
-        return dh > 0.0f && sub > 0 ? FLUIDFLOW(rs, sub, dh) : 0.01f * R(rs, p, bo::kDesignFlow);
-    }
-    if (!loopHasPump(rs, p)) {
-        setR(rs, pump, pu::kHeadWanted, required - inletHead + R(rs, p, bo::kDpNow));
-        callPump(rs, pump, 22);
-        return R(rs, pump, pu::kFlow);
-    }
-    return R(rs, pump, pu::kTotalFlow);
+EquipWater waterSide(const RunState& rs, std::int32_t p) {
+    return EquipWater{loopOf(rs, p),  inletNode(rs, p),          outletNode(rs, p),
+                      sout(rs, p),    pumpOf(rs, p),             I(rs, p, bo::kFluidSub),
+                      R(rs, p, bo::kDesignFlow), R(rs, p, bo::kMinFlow), I(rs, p, bo::kPumpFlowMode) == 1};
 }
+
+// Flow the boiler's circuit can pass at the heads of the hour.
+float flowAvailable(RunState& rs, std::int32_t p) { return equipFlowAvailable(rs, waterSide(rs, p), R(rs, p, bo::kDpNow)); }
 
 void groupStart23(RunState& rs, std::int32_t p) {
     const std::int32_t out = outletNode(rs, p), s = sout(rs, p), in = inletNode(rs, p);
@@ -353,32 +345,8 @@ void simulate(RunState& rs, std::int32_t p) {
         }
     };
     run(demand);
-    const float inletHead = nodeR(rs, in, fn::kAvailableHead);
-    const std::int32_t sub = I(rs, p, bo::kFluidSub);
-    if (pump <= 0) {
-        const float dp = sub > 0 ? FLUIDDP(rs, sub, f) : 0.0f;
-        setR(rs, p, bo::kDpNow, dp);
-        setR(rs, out, fn::kAvailableHead, inletHead - dp);
-    } else {
-        if (!loopHasPump(rs, p)) {
-            setR(rs, pump, pu::kOnFraction, on);
-            setR(rs, pump, pu::kFlow, f);
-            const float dp = sub > 0 ? FLUIDDP(rs, sub, f) : 0.0f;
-            setR(rs, p, bo::kDpNow, dp);
-            setR(rs, pump, pu::kHeadWanted, nodeR(rs, s, fn::kRequiredHead) - inletHead + dp);
-            callPump(rs, pump, 31);
-            setR(rs, out, fn::kAvailableHead, inletHead + R(rs, pump, pu::kHead) - dp);
-        } else {
-            const float pf =
-                I(rs, p, bo::kPumpFlowMode) == 1 ? R(rs, p, bo::kDesignFlow) : std::max(f, R(rs, p, bo::kMinFlow));
-            setR(rs, pump, pu::kOnFraction, on);
-            setR(rs, pump, pu::kFlow, pf);
-            const float dp = sub > 0 ? FLUIDDP(rs, sub, pf) : 0.0f;
-            setR(rs, pump, pu::kHeadWanted, dp);
-            callPump(rs, pump, 31);
-            setR(rs, out, fn::kAvailableHead, inletHead);
-            setR(rs, p, bo::kDpNow, dp);
-        }
+    setR(rs, p, bo::kDpNow, equipWaterHour(rs, waterSide(rs, p), f, on));
+    if (pump > 0) {
         // The pump's heat reaches the water first.
         const float ph = R(rs, pump, pu::kHeat);
         const float d = std::max(demand - ph, 0.0f);
@@ -498,6 +466,53 @@ void clearOwnFlags(RunState& rs, std::int32_t p) {
 }
 
 }  // namespace
+
+namespace plt {
+
+float equipFlowAvailable(RunState& rs, const EquipWater& w, float dpNow) {
+    const float inletHead = w.in > 0 ? R(rs, w.in, fn::kAvailableHead) : 0.0f;
+    const float required = w.sout > 0 ? R(rs, w.sout, fn::kRequiredHead) : 0.0f;
+    if (w.pump <= 0) {
+        const float dh = inletHead - required;
+        return dh > 0.0f && w.sub > 0 ? FLUIDFLOW(rs, w.sub, dh) : 0.01f * w.designFlow;
+    }
+    if (!(w.loop > 0 && I(rs, w.loop, lr::kPump) > 0)) {
+        setR(rs, w.pump, pu::kHeadWanted, required - inletHead + dpNow);
+        std::int32_t r = w.pump;
+        PUMPALGS(rs, 22, r);
+        return R(rs, w.pump, pu::kFlow);
+    }
+    return R(rs, w.pump, pu::kTotalFlow);
+}
+
+float equipWaterHour(RunState& rs, const EquipWater& w, float f, float on) {
+    const float inletHead = w.in > 0 ? R(rs, w.in, fn::kAvailableHead) : 0.0f;
+    auto drop = [&](float flow) { return w.sub > 0 ? FLUIDDP(rs, w.sub, flow) : 0.0f; };
+    if (w.pump <= 0) {
+        const float dp = drop(f);
+        setR(rs, w.out, fn::kAvailableHead, inletHead - dp);
+        return dp;
+    }
+    std::int32_t r = w.pump;
+    setR(rs, w.pump, pu::kOnFraction, on);
+    if (!(w.loop > 0 && I(rs, w.loop, lr::kPump) > 0)) {
+        setR(rs, w.pump, pu::kFlow, f);
+        const float dp = drop(f);
+        setR(rs, w.pump, pu::kHeadWanted, (w.sout > 0 ? R(rs, w.sout, fn::kRequiredHead) : 0.0f) - inletHead + dp);
+        PUMPALGS(rs, 31, r);
+        setR(rs, w.out, fn::kAvailableHead, inletHead + R(rs, w.pump, pu::kHead) - dp);
+        return dp;
+    }
+    const float pf = w.pumpDesignFlow ? w.designFlow : std::max(f, w.minFlow);
+    setR(rs, w.pump, pu::kFlow, pf);
+    const float dp = drop(pf);
+    setR(rs, w.pump, pu::kHeadWanted, dp);
+    PUMPALGS(rs, 31, r);
+    setR(rs, w.out, fn::kAvailableHead, inletHead);
+    return dp;
+}
+
+}  // namespace plt
 
 void BOILER_HOTWATER(RunState& rs, std::int32_t mode, std::int32_t& rec) {
     const std::int32_t p = plantOwner(rs, rec);

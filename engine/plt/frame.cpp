@@ -13,6 +13,7 @@
 #include "engine/plt/circuit.h"
 #include "engine/plt/coils.h"
 #include "engine/plt/loop.h"
+#include "engine/plt/chiller.h"
 #include "engine/plt/process.h"
 #include "engine/plt/pump.h"
 #include "engine/plt/fluid.h"
@@ -124,6 +125,14 @@ void PLANT_INITIAL(RunState& rs) {
     f.boiler = [](RunState& s, std::int32_t mode, std::int32_t& rec) { BOILER_HOTWATER(s, mode, rec); };
     f.waterHeater = [](RunState& s, std::int32_t mode, std::int32_t& rec) { DWHEATER_TANK(s, mode, rec); };
     f.process = [](RunState& s, std::int32_t mode, std::int32_t& rec) { PROCESSALGS(s, mode, rec); };
+    f.chillerRefgHx = [](RunState& s, std::int32_t mode, std::int32_t& rec) { CHILLER_REFGHX(s, mode, rec); };
+    // The refrigeration report pass reaches the refrigeration process loads
+    // through their suction group (mode 52).
+    rs.rfg.routines[static_cast<std::size_t>(RfgRoutine::kProcessLoad)] = [](RunState& s, std::int32_t mode,
+                                                                               std::int32_t rec) {
+        std::int32_t r = rec;
+        if (I(s, r, plantwords::procload::kKind) == plantwords::procload::kRefrigeration) PROCESS_REFG(s, mode, r);
+    };
 }
 
 std::int32_t plantOwner(const RunState& rs, std::int32_t p) {

@@ -47,6 +47,22 @@ void errorBox(RunState& rs, std::initializer_list<std::string_view> lines, std::
 // Caution (severity 3) with lines.
 void caution(RunState& rs, std::initializer_list<std::string_view> lines);
 
+// The water side of a loop equipment unit (boilers, water heaters' kin,
+// chillers): its loop, its water nodes (Sout the loop node its outlet feeds),
+// an attached pump and the water-side fluid sub-record.
+struct EquipWater {
+    std::int32_t loop, in, out, sout, pump, sub;
+    float designFlow, minFlow;
+    bool pumpDesignFlow;  // the attached pump always moves the design flow
+};
+// Water flow the unit's circuit can pass at the hour's heads (the attached
+// pump's flow at the head wanted, the loop pump's flow, or the flow of the
+// head difference; 1% of the design flow without a positive difference).
+float equipFlowAvailable(RunState& rs, const EquipWater& w, float dpNow);
+// The hour's pressure drop at flow f and the attached pump (outlet heads);
+// returns the drop.
+float equipWaterHour(RunState& rs, const EquipWater& w, float f, float on);
+
 // Words in use (the bound of every walk over records).
 inline std::int64_t wordsInUse(const RunState& rs) { return rs.sim.iax.i(iax::kTop) + 1; }
 

@@ -22,20 +22,23 @@
 #include "engine/plt/fluid.h"
 #include "engine/plt/hx.h"
 #include "engine/plt/loop.h"
+#include "engine/rfg/network.h"
 #include "internal.h"
+#include "process_internal.h"
 
 namespace engine {
 
 using namespace plt;
 namespace pl = plantwords::procload;
 namespace pn = plantwords::procnode;
+namespace pr = plantwords::procrefg;
 namespace fn = plantwords::fluidnode;
 namespace lr = plantwords::looprec;
 namespace lf = plantwords::loopfluid;
 
-namespace {
+namespace plt::proc {
 
-constexpr const char* kCaption = "Process-Load Errors";
+const char* const kCaption = "Process-Load Errors";
 constexpr float kFractionLimit = 1.000001f;
 constexpr int kSumLoopFluid = 35, kSumLoopConc = 36, kLoopSizing = 73;
 
@@ -94,21 +97,35 @@ void references201(RunState& rs, std::int32_t p) {
                  "The PLANT standard file is damaged", kCaption);
         return;
     }
-    resolveComponent(rs, p, pl::kLoop, pw::kind::kLoop);
+    const bool refg = I(rs, p, pl::kKind) == pl::kRefrigeration;
+    if (refg) {
+        resolveComponent(rs, p, pr::kLiquidCircuit, rfgwords::circuit::kKind);
+        resolveComponent(rs, p, pr::kSuctionCircuit, rfgwords::circuit::kKind);
+    } else {
+        resolveComponent(rs, p, pl::kLoop, pw::kind::kLoop);
+    }
     resolveComponent(rs, p, pl::kMeter, pw::kind::kMeter);
     resolveComponent(rs, p, pl::kEconomics, pw::kind::kEconomics);
     if (rs.status() != 0) return;
     setI(rs, p, pl::kSchedule, scheduleIndex(rs, I(rs, p, pl::kSchedule)));
     setI(rs, p, pl::kAuxSchedule, scheduleIndex(rs, I(rs, p, pl::kAuxSchedule)));
     setI(rs, p, pl::kZone, zoneIndex(rs, I(rs, p, pl::kZone)));
-    if (loopOf(rs, p) <= 0)
+    if (refg) {
+        if (I(rs, p, pr::kLiquidCircuit) <= 0 || I(rs, p, pr::kSuctionCircuit) <= 0)
+            errorBox(rs,
+                     {"Process-Load: " + trimmed(nameOf(rs, p)) + " is attached to no",
+                      "refrigerant liquid or suction circuit."},
+                     "Process load has no refrigerant circuits", kCaption);
+    } else if (loopOf(rs, p) <= 0) {
         errorBox(rs, {"Process-Load: " + trimmed(nameOf(rs, p)) + " is attached to no", "circulation loop."},
                  "Process load has no loop", kCaption);
+    }
 }
 
-// The meter node and the zone-gain nodes, after the kind's fluid nodes.
-void sharedNodes(RunState& rs, std::int32_t p) {
-    const std::int32_t loop = loopOf(rs, p);
+// The meter node and the zone-gain nodes, after the kind's own nodes; key is
+// the loop (or refrigeration system) the nodes are filed under.
+void sharedNodes(RunState& rs, std::int32_t p, std::int32_t key) {
+    const std::int32_t loop = key;
     const float mult = multiplier(rs, p);
     const std::int32_t m = I(rs, p, pl::kMeter);
     setI(rs, p, pl::kMeter, m > 0 ? NEWNODE(rs, loop, 0, p, m, pw::meter::kNodeType, 2, 7, mult) : 0);
@@ -237,7 +254,9 @@ void statistics50(RunState& rs, std::int32_t p) {
     const std::int32_t s5 = NEWSTAT5(rs, p, pl::kLoad, 0, 1.0f);
     const std::int32_t s6 = live(rs, fnode) ? NEWSTAT5(rs, fnode, fn::kFlow, 0, 1.0f) : 0;
     if (I(rs, p, pl::kReportPsH) >= 1 && plantFlag(rs, 23))
-        setI(rs, p, pl::kReportBlock, NEWREPORT_H(rs, p, pl::kPshFormat, 4, 5, 6, {s1, s2, s3, s4}, {s5, s6, 0}, 0, 0, 0));
+        setI(rs, p, pl::kReportBlock,
+             NEWREPORT_H(rs, p, I(rs, p, pl::kKind) == pl::kRefrigeration ? pl::kPshFormatRefg : pl::kPshFormat, 4, 5, 6,
+                         {s1, s2, s3, s4}, {s5, s6, 0}, 0, 0, 0));
 }
 
 // The design load, flow and temperature of the summary record.
@@ -266,7 +285,10 @@ void summary54(RunState& rs, std::int32_t p) {
     const std::int32_t fnode = flowNode(rs, p);
     r.push_back(Word::fromR(R(rs, p, pl::kSignedDesignLoad)));
     r.push_back(Word::fromR(nodeR(rs, fnode, fn::kFlow)));
-    r.push_back(Word::fromR(nodeR(rs, inletNode(rs, p), fn::kTarget)));
+    // The fluid kinds report the wanted supply temperature, the refrigerant
+    // kind the liquid temperature of its inlet node.
+    const bool refg = I(rs, p, pl::kKind) == pl::kRefrigeration;
+    r.push_back(Word::fromR(nodeR(rs, inletNode(rs, p), refg ? pr::kNodeTemperature : fn::kTarget)));
     rs.io.writeRecord(unit, r);
     for (std::int32_t k = 2; k <= count; ++k) {
         std::vector<Word> more = head(20, 3, 16);
@@ -288,15 +310,26 @@ void hourly62(RunState& rs, std::int32_t p) {
     const std::int32_t b1 = I(rs, p, pl::kHourlyBlock);
     if (b1 <= 0) return;
     const std::int64_t b = static_cast<std::int64_t>(b1) - 1;
+    const bool refg = I(rs, p, pl::kKind) == pl::kRefrigeration;
     rs.aa.setR(b + 1, R(rs, p, pl::kLoad));
-    rs.aa.setR(b + 3, nodeR(rs, flowNode(rs, p), fn::kFlow));
+    rs.aa.setR(b + (refg ? 2 : 3), nodeR(rs, flowNode(rs, p), fn::kFlow));
     rs.aa.setR(b + 4, nodeR(rs, I(rs, p, pl::kMeter), pn::kMeterPower));
     rs.aa.setR(b + 5, R(rs, p, pl::kUnmetLoad));
-    rs.aa.setR(b + 6, nodeR(rs, inletNode(rs, p), fn::kTarget));
+    rs.aa.setR(b + 6, refg ? R(rs, p, pr::kEvapTemp) : nodeR(rs, inletNode(rs, p), fn::kTarget));
+}
+
+// An overloaded hour: load left unmet; for the refrigerant kind, less
+// refrigerant drawn than the load asked for.
+bool overloaded(const RunState& rs, std::int32_t p) {
+    if (I(rs, p, pl::kKind) == pl::kRefrigeration) {
+        const std::int32_t out = outletNode(rs, p);
+        return nodeR(rs, out, fn::kFlow) < nodeR(rs, out, pr::kNodeRequiredFlow);
+    }
+    return R(rs, p, pl::kUnmetLoad) != 0.0f;
 }
 
 void endOfHour42(RunState& rs, std::int32_t p) {
-    if (R(rs, p, pl::kUnmetLoad) == 0.0f) return;
+    if (!overloaded(rs, p)) return;
     const std::int32_t n = I(rs, p, pl::kOverloadHours);
     if (n != 0) {
         setI(rs, p, pl::kOverloadHours, n + 1);
@@ -334,6 +367,12 @@ void activate(RunState& rs, std::int32_t n, bool on) {
     nodeSet(rs, n, pn::kStatus, on ? 2.0f : 0.0f);
 }
 
+}  // namespace plt::proc
+
+namespace {
+
+using namespace plt::proc;
+
 // ---- fluid kind ------------------------------------------------------------------
 
 bool heating(const RunState& rs, std::int32_t p) { return I(rs, p, pl::kService) == 1; }
@@ -365,7 +404,7 @@ void fluid203(RunState& rs, std::int32_t p) {
     const float mult = multiplier(rs, p);
     setI(rs, p, pl::kInletNode, NEWNODE(rs, loop, 0, p, sc, 51, 1, eu, mult));
     setI(rs, p, pl::kOutletNode, NEWNODE(rs, loop, 0, p, rc, 52, 2, eu, mult));
-    sharedNodes(rs, p);
+    sharedNodes(rs, p, loop);
 }
 
 void fluid110(RunState& rs, std::int32_t p) {
@@ -580,7 +619,7 @@ void dhw203(RunState& rs, std::int32_t p) {
         return;
     }
     setI(rs, p, pl::kInletNode, NEWNODE(rs, loop, 0, p, sc, 51, 1, I(rs, p, pl::kEndUse), multiplier(rs, p)));
-    sharedNodes(rs, p);
+    sharedNodes(rs, p, loop);
 }
 
 void dhw110(RunState& rs, std::int32_t p) {
@@ -661,7 +700,8 @@ void PROCESSALGS(RunState& rs, std::int32_t mode, std::int32_t& rec) {
     switch (I(rs, p, pl::kKind)) {
     case pl::kFluid: PROCESS_FLUID(rs, mode, rec); break;
     case pl::kDhw: PROCESS_DHW(rs, mode, rec); break;
-    default: break;  // refrigeration loads and unknown kinds: nothing here
+    case pl::kRefrigeration: PROCESS_REFG(rs, mode, rec); break;
+    default: break;  // unknown kinds: nothing here
     }
 }
 

@@ -580,7 +580,7 @@ TEST_F(ProcessLoad, ShortRecordIsRefused) {
 }
 
 TEST_F(ProcessLoad, OtherKindsDoNothing) {
-    setI(pl::kKind, 3);
+    setI(pl::kKind, 4);  // no such kind (3 is the refrigeration kind)
     setR(pl::kDesignLoad, 5.0f);
     for (int mode : {201, 202, 203, 110, 111, 10, 31}) call(mode);
     EXPECT_EQ(I(pl::kInletNode), 0);

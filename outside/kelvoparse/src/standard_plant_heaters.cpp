@@ -23,6 +23,7 @@
 #include "cindrel/tables.h"
 #include "engine/curves.h"
 #include "engine/plt/boiler.h"
+#include "engine/plt/chiller.h"
 #include "engine/plt/dwheater.h"
 #include "engine/plt/words.h"
 #include "kelvoparse/control.h"
@@ -33,6 +34,7 @@ namespace kelvoparse::stdheaters {
 namespace {
 
 namespace bo = engine::plantwords::boiler;
+namespace ch = engine::plantwords::chiller;
 namespace dw = engine::plantwords::dwheater;
 namespace cv = engine::curve;
 namespace pw = engine::plantwords;
@@ -45,6 +47,7 @@ std::int32_t bits(float f) {
 
 constexpr float kBtuPerMBtu = 1.0e6f;
 constexpr int kUnitMBtuPerHour = 34, kUnitHead = 128, kUnitTemperature = 8, kUnitGallons = 51, kUnitUa = 14;
+constexpr int kUnitKw = 28, kUnitTempDifference = 74, kUnitLbPerHour = 11, kUnitPsi = 103;
 constexpr int kCurveLinear = 2;  // CURVE-FIT TYPE = LINEAR
 // BOILER-TYPE symbol values of the dictionary.
 constexpr int kHw = 1, kHwDraft = 2, kElecHw = 3, kStm = 4, kStmDraft = 5, kElecStm = 6, kCondensing = 7;
@@ -128,6 +131,7 @@ float defaultHir(int type) {
 
 std::int32_t recordLength(int kind) {
     if (kind == pw::kind::kBoiler) return kBoilerLength;
+    if (kind == pw::kind::kSecondaryChiller) return ch::kLength;
     return kind == pw::kind::kWaterHeater ? kWaterHeaterLength : 0;
 }
 
@@ -250,12 +254,89 @@ void appendWaterHeaters(Writer& w, const Numbers& n, std::map<int, std::vector<s
     }
 }
 
+// The refrigerant-cooled chillers (CHILLER TYPE = REFG-HX; the plant writer
+// refuses the other types).
+void appendChillers(Writer& w, std::map<int, std::vector<std::int32_t>>& blocks,
+                    std::map<int, int>& count) {
+    const auto chillers = w.components("CHILLER");
+    if (chillers.empty()) return;
+    auto& block = blocks[pw::kind::kSecondaryChiller];
+    for (int ref : chillers) {
+        std::vector<std::int32_t> rec(static_cast<std::size_t>(ch::kLength), 0);
+        auto W = [&](int word) -> std::int32_t& { return rec[static_cast<std::size_t>(word)]; };
+        auto R = [&](int word, float v) { W(word) = bits(v); };
+        const std::string name = w.m_.Name(ref);
+        std::string s = name;
+        s.resize(32, ' ');
+        std::memcpy(rec.data(), s.data(), 32);
+        W(pw::component::kFamilyCode) = ch::kFamilyCode;
+        R(ch::kCapacity, std::fabs(w.num(ref, "CAPACITY", kUnitMBtuPerHour, 0.0f)) * kBtuPerMBtu);
+        // CAPACITY-RATIO is the chiller's share of the loop's design load
+        // when given; otherwise the loop's chillers share it evenly.
+        R(ch::kSizingRatio, w.has(ref, "CAPACITY-RATIO") ? w.num(ref, "CAPACITY-RATIO", 0, 0.0f) : 0.0f);
+        R(ch::kDesignEir, w.num(ref, "ELEC-INPUT-RATIO", 0, 0.0f));
+        R(ch::kAuxKw, w.num(ref, "AUX-KW", kUnitKw, 0.0f));
+        W(ch::kAuxMode) = w.code(ref, "AUX-MODE", 1);
+        const int auxSch = w.target(ref, "AUX-SCH");
+        W(ch::kAuxSchedule) = auxSch > 0 && w.c_.scheduleNumber ? w.c_.scheduleNumber(auxSch) : 0;
+        const int em = w.target(ref, "ELEC-METER"), am = w.target(ref, "AUX-METER");
+        W(ch::kElecMeter) = em > 0 ? w.position(em) : 1;
+        W(ch::kAuxMeter) = am > 0 ? w.position(am) : W(ch::kElecMeter);
+        const int loop = w.target(ref, "CHW-LOOP");
+        if (loop == 0) w.error(ref, "CHW-LOOP", "a chiller needs the chilled-water loop it cools");
+        W(ch::kLoop) = w.position(loop);
+        W(ch::kGroupNode) = 4;  // the loop's third equipment group
+        W(ch::kPump) = w.position(w.target(ref, "CHW-PUMP"));
+        R(ch::kDesignDeltaT, w.num(ref, "CHW-DT", kUnitTempDifference, 0.0f));
+        R(ch::kDesignHead, w.num(ref, "CHW-HEAD", kUnitHead, 10.0f));
+        // Rated fluid 0: the engine takes the loop's fluid.
+        R(ch::kRatedTemp, 44.0f);
+        R(ch::kMinFlowRatio, w.num(ref, "MIN-FLOW-RATIO", 0, 0.0f));
+        R(ch::kMaxFlowRatio, w.num(ref, "MAX-FLOW-RATIO", 0, 1.2f));
+        W(ch::kRefgControl) = static_cast<std::int32_t>(w.num(ref, "REFG-CONTROL", 0, 3.0f));
+        float leaving = ch::kLoopSupplyTemp;
+        if (w.has(ref, "DESIGN-CHW-T"))
+            leaving = w.num(ref, "DESIGN-CHW-T", kUnitTemperature, 44.0f) + (w.c_.metric ? 32.0f : 0.0f);
+        R(ch::kDesignLeavingTemp, leaving);
+        for (auto [word, keyword] : {std::pair{ch::kLiquidCircuit, "LIQUID-CKT"}, std::pair{ch::kSuctionCircuit, "SUCTION-CKT"}}) {
+            const int c = w.target(ref, keyword);
+            if (c == 0) w.error(ref, keyword, "a REFG-HX chiller needs its liquid and suction refrigerant circuits");
+            W(word) = w.position(c);
+        }
+        R(ch::kHxRatedUa, w.num(ref, "HX-UA", kUnitUa, 0.0f));
+        R(ch::kApproach, w.num(ref, "DESIGN-APPROACH", kUnitTempDifference, 8.0f));
+        R(ch::kDesignSuperheat, w.num(ref, "DESIGN-SUPERHT", kUnitTempDifference, 5.0f));
+        R(ch::kRatedRefgFlow, w.num(ref, "RATED-REFG-FLOW", kUnitLbPerHour, 0.0f));
+        R(ch::kLiquidLineDp, w.num(ref, "LIQUID-DP", kUnitPsi, 0.0f));
+        R(ch::kSuctionLineDt, w.num(ref, "SUCTION-DT", kUnitTempDifference, 0.0f));
+        R(ch::kHxWaterShare, w.num(ref, "WATER-RES-FRAC", 0, 0.4f));
+        R(ch::kHxRefgShare, w.num(ref, "REFG-RES-FRAC", 0, 0.4f));
+        // Tube values of the water side: those of the boilers.
+        R(ch::kTubeDiameter, 0.5f);
+        R(ch::kRoughness, 0.0015f);
+        R(ch::kRatedVelocity, 5.0f);
+        R(ch::kReTurbulent, 4000.0f);
+        R(ch::kReLaminar, 2000.0f);
+        R(ch::kLaminarRatio, 0.25f);
+        W(ch::kReportPsH) = w.code(ref, "REPORT-PS-H", 0);
+        // What means nothing to a refrigerant-cooled chiller.
+        for (const char* k : {"HW-LOOP", "CW-LOOP", "HTREC-LOOP", "HW-PUMP", "CW-PUMP", "HTREC-PUMP", "HEAT-INPUT-RATIO",
+                              "CONDENSER-TYPE", "VARIABLE-SPEED", "CW-HEAD", "COND-SETPT-CTRL", "COND-SETPT-T",
+                              "COND-SETPT-DT", "COND-FAN-CTRL", "DESIGN-WETBULB", "FUEL-METER", "C-TYPE", "C-COP"})
+            if (w.has(ref, k) && w.c_.warnings)
+                w.c_.warnings->push_back("CHILLER \"" + name + "\": " + k + " has no effect on a REFG-HX chiller");
+        block.insert(block.end(), rec.begin(), rec.end());
+        ++count[pw::kind::kSecondaryChiller];
+    }
+}
+
 }  // namespace
 
 void appendHeaters(stdplant::Context& ctx, std::map<int, std::vector<std::int32_t>>& blocks, std::map<int, int>& count) {
     Writer w(ctx);
     const Numbers nums = numbers(w, ctx.model);
     appendWaterHeaters(w, nums, blocks, count);
+    appendChillers(w, blocks, count);
     const auto boilers = w.components("BOILER");
     if (boilers.empty()) return;
     const int base = nums.curveBase;

@@ -11,6 +11,7 @@
 #include "cindrel/tables.h"
 #include "engine/plt/process.h"
 #include "engine/plt/words.h"
+#include "engine/rfg/network.h"
 #include "kelvoparse/control.h"
 
 namespace kelvoparse::stdprocess {
@@ -18,6 +19,7 @@ namespace kelvoparse::stdprocess {
 namespace {
 
 namespace pl = engine::plantwords::procload;
+namespace pr = engine::plantwords::procrefg;
 namespace pw = engine::plantwords;
 
 std::int32_t bits(float f) {
@@ -28,6 +30,7 @@ std::int32_t bits(float f) {
 
 constexpr float kBtuPerMBtu = 1.0e6f;
 constexpr int kUnitMBtuPerHour = 34, kUnitHead = 128, kUnitTemperature = 8, kUnitGpm = 52, kUnitKw = 28;
+constexpr int kUnitTempDifference = 74, kUnitPsi = 103;
 // PROCESS-LOAD-TYPE symbol values of the dictionary.
 constexpr int kDomHotWater = 1, kProcessHw = 2, kProcessChw = 3, kProcessRefg = 4;
 constexpr int kCounterflow = 1, kTwoWay = 2;
@@ -106,6 +109,9 @@ public:
     void error(int ref, const std::string& keyword, const std::string& message) {
         if (c_.errors) c_.errors->push_back({ref > 0 ? m_.Name(ref) : std::string(), keyword, message});
     }
+    void warn(int ref, const std::string& keyword, const std::string& message) {
+        if (c_.warnings) c_.warnings->push_back("PROCESS-LOAD \"" + m_.Name(ref) + "\" " + keyword + ": " + message);
+    }
     stdplant::Context& c_;
     const cindrel::Model& m_;
     cindrel::Tables t_;
@@ -130,19 +136,35 @@ void appendProcessLoads(stdplant::Context& ctx, std::map<int, std::vector<std::i
         std::memcpy(rec.data(), s.data(), 32);
         const int type = w.code(ref, "TYPE", kDomHotWater);
         const bool dhw = type == kDomHotWater;
-        if (type == kProcessRefg)
-            w.error(ref, "TYPE", "the plant does not simulate PROCESS-REFG loads; remove \"" + w.m_.Name(ref) + "\"");
-        W(pl::kKind) = dhw ? pl::kDhw : pl::kFluid;
-        W(pl::kLoopService) = type == kProcessChw ? 3 : dhw ? 0 : 1;
-        const int loop = w.target(ref, "CIRCULATION-LOOP");
-        if (loop == 0) w.error(ref, "CIRCULATION-LOOP", "a process load needs the circulation loop it draws from");
-        W(pl::kLoop) = w.position(loop);
+        const bool refg = type == kProcessRefg;
+        W(pl::kKind) = refg ? pl::kRefrigeration : dhw ? pl::kDhw : pl::kFluid;
+        W(pl::kLoopService) = type == kProcessChw ? 3 : (dhw || refg) ? 0 : 1;
         R(pl::kMultiplier, w.num(ref, "MULTIPLIER", 0, 1.0f));
+        if (refg) {
+            // Cooled by refrigerant: the two circuits instead of a loop.
+            if (w.target(ref, "CIRCULATION-LOOP") != 0)
+                w.warn(ref, "CIRCULATION-LOOP", "a PROCESS-REFG load is served by its refrigerant circuits; the loop is ignored");
+            for (auto [word, keyword] : {std::pair{pr::kLiquidCircuit, "LIQUID-CKT"}, std::pair{pr::kSuctionCircuit, "SUCTION-CKT"}}) {
+                const int c = w.target(ref, keyword);
+                if (c == 0) w.error(ref, keyword, "a PROCESS-REFG load needs its liquid and suction refrigerant circuits");
+                W(word) = w.position(c);
+            }
+            R(pl::kDesignLoad, std::fabs(w.num(ref, "DESIGN-LOAD", kUnitMBtuPerHour, 0.0f)) * kBtuPerMBtu);
+            R(pl::kProcessTempSlope, w.num(ref, "PROCESS-T-SLOPE", kUnitTemperature, 0.0f));
+            R(pr::kDesignEvapTemp, w.num(ref, "DESIGN-EVAP-T", kUnitTemperature, 20.0f, true));
+            R(pr::kDesignSuperheat, w.num(ref, "DESIGN-SUPERHT", kUnitTempDifference, 10.0f));
+            R(pr::kLiquidLineDp, w.num(ref, "LIQUID-DP", kUnitPsi, 0.0f));
+            R(pr::kSuctionLineDt, w.num(ref, "SUCTION-DT", kUnitTempDifference, 0.0f));
+        } else {
+            const int loop = w.target(ref, "CIRCULATION-LOOP");
+            if (loop == 0) w.error(ref, "CIRCULATION-LOOP", "a process load needs the circulation loop it draws from");
+            W(pl::kLoop) = w.position(loop);
+        }
         if (dhw) {
             R(pl::kDesignLoad, w.num(ref, "PROCESS-FLOW", kUnitGpm, 0.0f));
             R(pl::kRecircFlow, w.num(ref, "RECIRC-FLOW", kUnitGpm, 0.0f));
             R(pl::kHead3, w.num(ref, "RECIRC-HEAD", kUnitHead, 10.0f));
-        } else {
+        } else if (!refg) {
             const float load = std::fabs(w.num(ref, "DESIGN-LOAD", kUnitMBtuPerHour, 0.0f)) * kBtuPerMBtu;
             R(pl::kDesignLoad, load);
             const float dt = std::fabs(w.num(ref, "DESIGN-DT", kUnitTemperature, 0.0f));

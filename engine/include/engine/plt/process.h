@@ -83,6 +83,7 @@ inline constexpr float kLatentPerBtu = 0.0009425071f;  // lb/h of moisture per B
 inline constexpr float kDhwDesignRise = 60.0f;         // F: the design load's reference temperature
 inline constexpr float kDhwDesignFactor = 500.4f;      // Btu/h per gpm per F
 inline constexpr int kPshFormat = 143;
+inline constexpr int kPshFormatRefg = 141;    // the refrigeration kind's PS-H
 inline constexpr int kHourlyValues = 6;
 }  // namespace plantwords::procload
 
@@ -98,12 +99,53 @@ inline constexpr int kGain = 14;            // zone node: convective or radiant 
 inline constexpr int kMoisture = 15;        // zone node: latent lb/h
 }  // namespace plantwords::procnode
 
-// Family entry of the process loads: dispatches on word 25 (1 fluid, 2 DHW;
-// others do nothing). rec is a process-load record or one of its nodes.
+// Words of the refrigeration kind (kind 3) read differently or added; the
+// heat-exchanger sub-record's words 21 and 22 take the refrigerant's lowest
+// and highest table temperature.
+namespace plantwords::procrefg {
+inline constexpr int kLiquidCircuit = 26;   // liquid refrigerant circuit (kind 22)
+inline constexpr int kSuctionCircuit = 27;  // suction refrigerant circuit (kind 22)
+inline constexpr int kDesignEvapTemp = 34;  // F
+inline constexpr int kDesignSuperheat = 35; // F; also the hour's upper limit
+inline constexpr int kLiquidLineDp = 36;    // psi
+inline constexpr int kSuctionLineDt = 38;   // F of saturation temperature
+inline constexpr int kSuctionGroup = 57;    // group of the suction circuit (set in mode 205)
+inline constexpr int kRefrigerant = 69;
+inline constexpr int kRefEnthalpy = 70;     // work-array index of the reference enthalpy
+inline constexpr int kEvapPressure = 78;
+inline constexpr int kSuctionLineDp = 79;   // psi at the design flow
+inline constexpr int kDesignFlow = 82;      // lb/h
+inline constexpr int kMaxFlow = 83;
+inline constexpr int kInvDesignFlow = 84;
+inline constexpr int kInvLiquidDp = 86;
+inline constexpr int kInvTotalDp = 87;
+inline constexpr int kInvDesignVolume = 88;
+inline constexpr int kDesignVolume = 89;
+inline constexpr int kEvapTemp = 97;
+// Heat-exchanger sub-record words holding the refrigerant's table limits.
+inline constexpr int kHxTempLow = 21, kHxTempHigh = 22;
+// Refrigerant node words (inlet type 61, outlet type 62).
+inline constexpr int kNodeHeat = 15;         // (h - h_ref) x flow, Btu/h
+inline constexpr int kNodeFlow = 16;         // lb/h
+inline constexpr int kNodeRequiredFlow = 18;
+inline constexpr int kNodeTemperature = 20;  // F (liquid temperature on the inlet)
+inline constexpr int kNodePressure = 21;     // held by the circuit
+inline constexpr int kNodeRequiredPressure = 22;
+inline constexpr int kNodeEnthalpy = 23;     // Btu/lb
+inline constexpr float kMinFlow = 0.01f;     // lb/h
+inline constexpr float kUnknownLiquidTemp = 105.0f;  // F, while the liquid pressure is not known
+inline constexpr int kIterations = 100;
+}  // namespace plantwords::procrefg
+
+// Family entry of the process loads: dispatches on word 25 (1 fluid, 2 DHW,
+// 3 refrigeration; others do nothing). rec is a process-load record or one of its nodes.
 void PROCESSALGS(RunState& rs, std::int32_t mode, std::int32_t& rec);
 // Fluid-loop and domestic-hot-water process loads. Modes 10, 30, 31, 42, 50,
 // 52, 54, 58, 62, 110, 111, 119, 201, 202, 203, 205, 208, 209, 210.
 void PROCESS_FLUID(RunState& rs, std::int32_t mode, std::int32_t& rec);
 void PROCESS_DHW(RunState& rs, std::int32_t mode, std::int32_t& rec);
+// Refrigeration process loads: an evaporator on a liquid and a suction
+// refrigerant circuit. The same modes.
+void PROCESS_REFG(RunState& rs, std::int32_t mode, std::int32_t& rec);
 
 }  // namespace engine
