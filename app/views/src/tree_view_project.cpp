@@ -264,11 +264,14 @@ void CTreeViewProject::RebuildTree(int module, int commandToSelect, bool keep, b
         m_nModule = module;
         m_bRebuilding = true;
         m_itemKeys.clear();
+        m_placedKeys.clear();
         m_itemNodes.clear();
         setUpdatesEnabled(false);
         clear();
         m_projectItem = nullptr;
+        m_parentCache.clear();
         if (module >= 0) BuildTree();
+        m_parentCache.clear();
         setUpdatesEnabled(true);
         if (restore) SelectItemByKey(selectedKey);
         m_bRebuilding = false;
@@ -297,6 +300,15 @@ void CTreeViewProject::BuildTree() {
     if (!m_projectItem->isExpanded()) m_projectItem->setExpanded(true);
 }
 
+const std::vector<int>& CTreeViewProject::ParentReferences(int command, int first, int count) {
+    auto it = m_parentCache.find(command);
+    if (it != m_parentCache.end() && static_cast<int>(it->second.size()) == count) return it->second;
+    std::vector<int>& parents = m_parentCache[command];
+    parents.resize(count);
+    for (int i = 0; i < count; ++i) parents[i] = VetraExpGetParentReference(first + i);
+    return parents;
+}
+
 void CTreeViewProject::AddNodeItems(QTreeWidgetItem* parent, const screens::CZqTreeNode* node, int parentReference) {
     using screens::CZqTreeNode;
     if (node->m_lSource == CZqTreeNode::kOrb) return;
@@ -318,11 +330,15 @@ void CTreeViewProject::AddNodeItems(QTreeWidgetItem* parent, const screens::CZqT
         for (int i = 0; i < count; ++i)
             if (node->m_conditions.ConditionsTrue(first + i)) insertOnce(first + i, 0);
         break;
-    case CZqTreeNode::kChild:
+    case CZqTreeNode::kChild: {
+        // The parent of every occurrence is read once a rebuild (the model does
+        // not change while the tree is built); the parent is compared before
+        // the conditions are evaluated, which leaves the result unchanged.
+        const std::vector<int>& parents = ParentReferences(command, first, count);
         for (int i = 0; i < count; ++i)
-            if (node->m_conditions.ConditionsTrue(first + i) && VetraExpGetParentReference(first + i) == parentReference)
-                insertOnce(first + i, 0);
+            if (parents[i] == parentReference && node->m_conditions.ConditionsTrue(first + i)) insertOnce(first + i, 0);
         break;
+    }
     case CZqTreeNode::kChildKey: {
         const int parentCommand = VetraExpGetCommandFromReference(parentReference);
         for (int i = 0; i < count; ++i) {
@@ -352,6 +368,7 @@ QTreeWidgetItem* CTreeViewProject::InsertComponentItem(QTreeWidgetItem* parent, 
     const int reference = firstReference + index;
     const int key = util::MakeDataObjectKey(node->m_lCommand, index, node->m_lSource);
     m_itemKeys.push_back(key);
+    m_placedKeys.insert(key);
     m_itemNodes.push_back(node);
     auto* item = new QTreeWidgetItem(QStringList(QString::fromStdString(MakeItemLabel(node, reference))));
     item->setIcon(0, ComponentIcon(GetComponentImageIndex(node->m_lCommand, node->m_lSource, reference)));
@@ -376,7 +393,7 @@ void CTreeViewProject::AddUnplacedComponents(const screens::CZqTreeNode* node) {
         const int count = VetraExpGetCommandNumOccurences(command);
         for (int n = 0; n < count; ++n) {
             const int key = util::MakeDataObjectKey(command, n, 1);
-            if (std::find(m_itemKeys.begin(), m_itemKeys.end(), key) == m_itemKeys.end())
+            if (!m_placedKeys.count(key))
                 InsertComponentItem(m_projectItem, n, 0, child, first);
         }
     }

@@ -554,6 +554,9 @@ TEST_F(TreeViewTest, ComponentMenuAndItsCommands) {
     EXPECT_EQ(created, (std::vector<std::pair<int, int>>{{children[0], b.space1}, {Cmd("SPACE"), 0}}));
     tree.OnCommand(CTreeViewProject::ID_DELETE);
     EXPECT_EQ(deleted, (std::vector<std::pair<int, int>>{{Cmd("SPACE"), -1}}));
+    // Delete rebuilt the tree: the item is fetched anew.
+    office = tree.ItemsWithKey(KeyOf(Cmd("SPACE"), b.space1)).value(0);
+    ASSERT_NE(office, nullptr);
 
     // Without topics a disabled Help item; without a document no help at all.
     views::TreeServices().commandHelpTopics = [](int) { return std::vector<views::TreeViewServices::HelpTopic>(); };

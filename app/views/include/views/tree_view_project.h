@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class QMenu;
@@ -157,8 +159,11 @@ private:
     bool m_bBuilt = false;
     bool m_bRebuilding = false;
     std::vector<int> m_itemKeys;
+    std::unordered_set<int> m_placedKeys;  // the keys of m_itemKeys, for the unplaced-component pass
     std::vector<const screens::CZqTreeNode*> m_itemNodes;
     std::vector<int> m_handledCommands;
+    std::unordered_map<int, std::vector<int>> m_parentCache;  // command -> parent of each occurrence, during a rebuild
+    const std::vector<int>& ParentReferences(int command, int first, int count);
     // Menu state of the item last right-clicked or double-clicked.
     int m_nMenuCommand = 0;
     int m_nMenuKind = 0;
