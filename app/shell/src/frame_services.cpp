@@ -61,6 +61,15 @@ int PropertyOfAnyType(const std::string& name) {
 
 }  // namespace
 
+namespace {
+WindowFactory& WindowFactoryRef() {
+    static WindowFactory factory;
+    return factory;
+}
+}  // namespace
+
+void SetWindowFactory(WindowFactory factory) { WindowFactoryRef() = std::move(factory); }
+
 FrameServices DefaultFrameServices() {
     FrameServices s;
     s.initOrlimo = [](const std::string& file) { return ZIV_InitOrlimo(file.c_str(), 1); };
@@ -133,7 +142,9 @@ FrameServices DefaultFrameServices() {
         }
         return ZIV_GetBDDataStatus(dbid, arrayIndex < 0 ? 0 : arrayIndex);
     };
-    s.createWindow = [](const std::string& className, CMainFrame*) -> QWidget* {
+    s.createWindow = [](const std::string& className, CMainFrame* frame) -> QWidget* {
+        if (WindowFactoryRef())
+            if (QWidget* w = WindowFactoryRef()(className, frame)) return w;
         return new CPlaceholderWindow(QString::fromStdString(className));
     };
     s.runModal = [](QDialog& dialog) { return dialog.exec(); };

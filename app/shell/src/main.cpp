@@ -2,9 +2,11 @@
 // shut-down.
 #include "shell/app_context.h"
 #include "shell/zq2_app.h"
+#include "views/view_factory.h"
 
 int main(int argc, char** argv) {
     shell::ResetAppContext();
+    views::RegisterViewClasses();
     shell::CZq2App app(argc, argv);
     const QStringList arguments = app.arguments().mid(1);
     if (!app.InitInstance(arguments)) {

@@ -123,4 +123,10 @@ struct FrameServices {
 // Every entry filled with the program's own call.
 FrameServices DefaultFrameServices();
 
+// The program's window classes, registered by the libraries that hold them:
+// the default createWindow asks the factory first and makes a
+// CPlaceholderWindow for a class it does not make (answer null).
+using WindowFactory = std::function<QWidget*(const std::string& className, CMainFrame* frame)>;
+void SetWindowFactory(WindowFactory factory);
+
 }  // namespace shell
