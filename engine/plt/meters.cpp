@@ -73,6 +73,36 @@ void zoneLoads(RunState& rs) {
     }
 }
 
+// Mode 42 (end of a counted hour outside the design days): the hour's line
+// of the day tables of the meters file that the HVAC program writes at the
+// end of the day (FILES word 13) and the economics bills from: the energy of
+// each meter of the meter chain in the meter's own unit (kWh, MBtu), and for
+// each meter of the electric list the 13 sub-hourly values the air side
+// books (its twelve 5-minute bins and the energy they hold, words 144-156).
+constexpr int kSubHourlyValues = 13;
+constexpr int kFirstBin = 144;
+
+void dayTables(RunState& rs) {
+    const std::int32_t hour = rs.sim.time.i(time_::kHour);
+    if (hour < 1 || hour > 24) return;
+    const std::int32_t nm = std::max(0, countOf(rs, pw::kind::kMeter));
+    const std::int32_t nsub = std::max(0, rs.plt.ptrplt.i(pw::ptr::kElectricMeters));
+    auto& hourly = rs.eco.dayValues;
+    auto& sub = rs.eco.subHourly;
+    hourly.resize(static_cast<std::size_t>(24) * static_cast<std::size_t>(nm), 0.0f);
+    sub.resize(static_cast<std::size_t>(24) * kSubHourlyValues * static_cast<std::size_t>(nsub), 0.0f);
+    std::int32_t p = firstOf(rs, pw::kind::kMeter);
+    for (std::int32_t k = 0; k < nm && p > 0; ++k, p = I(rs, p, m::kNext))
+        hourly[static_cast<std::size_t>((hour - 1) * nm + k)] = R(rs, p, m::kHourTotal) * R(rs, p, m::kFactor);
+    const std::int32_t list = rs.plt.mtrdat.i(m::kElectric);
+    for (std::int32_t i = 1; list > 0 && i <= nsub && i <= listCount(rs, list); ++i) {
+        const std::int32_t q = listItem(rs, list, i);
+        const std::size_t at = (static_cast<std::size_t>(hour - 1) * static_cast<std::size_t>(nsub) + static_cast<std::size_t>(i - 1)) *
+                               kSubHourlyValues;
+        for (int v = 0; v < kSubHourlyValues; ++v) sub[at + static_cast<std::size_t>(v)] = R(rs, q, kFirstBin + v);
+    }
+}
+
 // Mode 201, both meter kinds.
 void resolve(RunState& rs, std::int32_t p) {
     resolveComponent(rs, p, m::kParent, pw::kind::kMeter);
@@ -309,6 +339,10 @@ void METERS(RunState& rs, std::int32_t mode) {
         }
         return;
     }
+    case 42:
+        for (std::int32_t p : all) one(rs, mode, p);
+        dayTables(rs);
+        return;
     case 50:
         if (plantFlag(rs, kReportPsE)) {
             for (int t = 1; t <= 4; ++t) {

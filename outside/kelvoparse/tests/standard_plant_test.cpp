@@ -103,9 +103,10 @@ TEST(StandardPlant, KeywordsLandOnTheWordsThePlantReads) {
     const auto g = recordOf(w, 13, 3, m::kLength);
     EXPECT_EQ(g[m::kType], 4);
     EXPECT_EQ(g[m::kFuel], 2);
-    EXPECT_FLOAT_EQ(real(g[m::kFactor]), 1.0f);
+    // The plant's Btu, reported in MBtu: the factor 1e-6, held as its reciprocal.
+    EXPECT_FLOAT_EQ(real(g[m::kFactor]), 1.0e6f);
     EXPECT_FLOAT_EQ(real(g[m::kEnergyUnit]), 50.0f);
-    EXPECT_FLOAT_EQ(real(g[m::kSet1Amount]), 0.05f) << "50,000 Btu/h as MBtu/h";
+    EXPECT_FLOAT_EQ(real(g[m::kSet1Amount]), 50000.0f) << "50,000 Btu/h in the plant's Btu/h";
     EXPECT_EQ(g[m::kSet1Category], 11);
     const auto opts = recordOf(w, 17, 1, pw::options::kLength);
     EXPECT_EQ(opts[pw::options::kExcluded], 12);
