@@ -350,16 +350,18 @@ TEST(StandardPlant, SetUpAndAWeekdayOfMeters) {
     });
     ASSERT_EQ(rs.status(), 0);
     // Schedule sum of the weekday: 10.1. Sub: (1.5 + 3) x 10.1; Utility: its
-    // own 2 x 10.1 plus the sub-meter; Gas: 0.05 MBtu/h x 10.1.
+    // own 2 x 10.1 plus the sub-meter; Gas: 0.05 MBtu/h x 10.1, which the
+    // fuel meter holds in Btu (its factor 1e-6 turns it into MBtu).
     EXPECT_NEAR(day[1], 4.5 * 10.1, 1e-3);
     EXPECT_NEAR(day[0], 6.5 * 10.1, 1e-3);
-    EXPECT_NEAR(day[2], 0.05 * 10.1, 1e-5);
+    EXPECT_NEAR(day[2], 0.05e6 * 10.1, 1.0);
     EXPECT_EQ(imposed, 8) << "the load-management group of limit 1 acts in the eight hours at 1.0";
     // The meters' statistics (what PS-E, PS-F and PS-B print) hold the same sums.
-    const double expected[3] = {6.5 * 10.1, 4.5 * 10.1, 0.05 * 10.1};
+    const double expected[3] = {6.5 * 10.1, 4.5 * 10.1, 0.05e6 * 10.1};
     for (int i = 0; i < 3; ++i) {
         EXPECT_NEAR(yearSum[i], expected[i], expected[i] * 1e-5) << "meter " << i + 1;
-        EXPECT_NEAR(yearPeak[i], i == 2 ? 0.05 : (i == 0 ? 6.5 : 4.5), 1e-5) << "peak";
+        const double peak = i == 2 ? 0.05e6 : (i == 0 ? 6.5 : 4.5);
+        EXPECT_NEAR(yearPeak[i], peak, peak * 1e-5) << "peak";
     }
     // The pages through the report generator with the shipped library.
     rs.io.close(rs.unitOf(files::kReport));
