@@ -83,16 +83,18 @@ void writePlantLoads(RunState& rs) {
 }
 
 // Once the design is done: the meters of the words that the design reads as
-// loop connections (system word 374, the CHW-LOOP; zone words 122-125, the
-// zone's HW-, CHW-, CW- and DHW-LOOP). A system's outdoor-unit fans (374)
-// are metered with its auxiliaries (375), a zone's lighting, task lighting,
-// equipment and electric source (122-125) on its electric meter (126).
+// loop connections (system words 374 and 376, the CHW-LOOP and the CW-LOOP;
+// zone words 122-125, the zone's HW-, CHW-, CW- and DHW-LOOP). A system's
+// outdoor-unit fans (374) and fans (376) are metered with its auxiliaries
+// (375), a zone's lighting, task lighting, equipment and electric source
+// (122-125) on its electric meter (126).
 void meterLoopWords(RunState& rs) {
     const auto& p = rs.sys.ptrsys;
     auto& aa = rs.aa;
     for (std::int32_t i = 0; i < p.i(ptrsys::kSystems); ++i) {
         const std::int64_t s = p.i(ptrsys::kFirstSystem) + static_cast<std::int64_t>(i) * p.i(ptrsys::kSystemLength);
         aa.setI(s + 374, aa.i(s + 375));
+        aa.setI(s + 376, aa.i(s + 375));
     }
     for (std::int32_t k = 0; k < p.i(ptrsys::kZones); ++k) {
         const std::int64_t z = p.i(ptrsys::kFirstZone) + static_cast<std::int64_t>(k) * p.i(ptrsys::kZoneLength);

@@ -266,14 +266,14 @@ void Air::curves() {
 
 // The meters of a system and of its zones (meter numbers among their plant
 // connections, which the engine's reader turns into meter records): the
-// system's words 372, 373, 375, 376, 378 electric (heat-pump heat,
-// compressor, auxiliaries, fans, defrost and supplemental heat) and 382-384
-// fuel (furnace, cooling or regeneration fuel, supplemental fuel); the
-// zone's 126, 129, 130 electric (electric heat, furnace auxiliaries, exhaust
-// fan) and 135, 136 fuel (fuel source, furnace fuel). System word 374 and
-// zone words 122-125 hold the CHW-LOOP and the zone's loops during the
-// design; the engine gives them the electric meter after it.
-constexpr int kSystemElectricMeters[] = {372, 373, 375, 376, 378};
+// system's words 372, 373, 375, 378 electric (heat-pump heat, compressor,
+// auxiliaries, defrost and supplemental heat) and 382-384 fuel (furnace,
+// cooling or regeneration fuel, supplemental fuel); the zone's 126, 129,
+// 130 electric (electric heat, furnace auxiliaries, exhaust fan) and 135,
+// 136 fuel (fuel source, furnace fuel). System words 374 and 376 and zone
+// words 122-125 hold the CHW-LOOP, the CW-LOOP and the zone's loops during
+// the design; the engine gives them the electric meter after it.
+constexpr int kSystemElectricMeters[] = {372, 373, 375, 378};
 constexpr int kSystemFuelMeters[] = {382, 383, 384};
 constexpr int kZoneElectricMeters[] = {126, 129, 130};
 constexpr int kZoneFuelMeters[] = {135, 136};
