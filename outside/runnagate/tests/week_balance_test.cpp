@@ -15,7 +15,9 @@
 //   (electricity at 3,412.14 Btu/kWh) and, with the fuel, of its end uses;
 //   the electricity is the sum of its end uses; the BEPS and PS-E pages of
 //   the listing print the same figures, and the office's bill is worked by
-//   hand from the metered energy and peak.
+//   hand from the metered energy and peak;
+// - a water-cooled condenser without its condenser loop still stops the
+//   design, though the loop's word carries an electric meter afterwards.
 #include <gtest/gtest.h>
 
 #include "cli_shell.h"
@@ -366,6 +368,26 @@ TEST(ExampleWeek, SummarySiteEnergyIsTheSumOfItsEndUsesAndTheReportPages) {
         std::error_code ec;
         fs::remove_all(root, ec);
     }
+}
+
+// The system's CW-LOOP word also carries an electric meter once the design
+// is done: during the design it still says whether a condenser loop is
+// attached, so a water-cooled condenser without one stops the run.
+TEST(ExampleWeek, WaterCooledCondenserWithoutItsLoopIsADesignError) {
+    const fs::path root = fs::temp_directory_path() / ("week_cw_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root);
+    const std::string text = replaced(weekOf(kExamples[0]), "\"Air\" = SYSTEM TYPE = SUM HEAT-SOURCE = ELECTRIC ..",
+                                      "\"Air\" = SYSTEM TYPE = PSZ HEAT-SOURCE = ELECTRIC CONDENSER-TYPE = WATER-COOLED ..");
+    ASSERT_NE(text.find("WATER-COOLED"), std::string::npos);
+    std::ofstream(root / "R.inp", std::ios::binary) << text;
+    const Shell r = sh(std::string(RUNNAGATE_CLI) + " --engine-dir " + MAIN_BIN_DIR + " --no-progress " + (root / "R.inp").string() +
+                       " " + MAIN_BIN_DIR + "/weather/Chicago_IL_TMY3.bin");
+    EXPECT_NE(r.rc, 0) << r.out;
+    const std::string listing = clitest::slurp(root / "R.SIM");
+    EXPECT_NE(listing.find("has a water-cooled condenser,"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("but no condenser loop is attached."), std::string::npos) << listing;
+    fs::remove_all(root);
 }
 
 }  // namespace
