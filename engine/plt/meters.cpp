@@ -53,6 +53,23 @@ void one(RunState& rs, std::int32_t mode, std::int32_t p) {
     else METER(rs, mode, p);
 }
 
+// The end-use category of the fuel and electricity of a loop's components
+// (boilers and water heaters, whose meter nodes take the loop's end use):
+// the loop's service, 0 when the record is no loop. Chilled water is space cooling, condenser water heat
+// rejection, domestic hot water its own; every other loop heats.
+std::int32_t loopCategory(const RunState& rs, std::int32_t c) {
+    namespace lp = pw::loop;
+    const std::int32_t first = firstOf(rs, pw::kind::kLoop), length = lengthOf(rs, pw::kind::kLoop);
+    if (first <= 0 || length <= 0 || c < first || (c - first) % length != 0 || (c - first) / length >= countOf(rs, pw::kind::kLoop))
+        return 0;
+    switch (rs.aa.i(static_cast<std::int64_t>(c) + lp::kType)) {
+    case lp::kChw: return 5;
+    case lp::kCw: return 6;
+    case lp::kDhw: return 11;
+    default: return 4;
+    }
+}
+
 void addOwn(RunState& rs, std::int32_t meterRec, std::int32_t category, float value) {
     if (meterRec <= 0 || category < 1 || category > m::kOwnCategories) return;
     const int w = m::kOwnLoads + category - 1;
@@ -283,8 +300,19 @@ void METERNODE(RunState& rs, std::int32_t inputNode, float& total) {
         if (c >= 1 && c <= enduse::kSetCategories) {
             sums[static_cast<std::size_t>(c - 1)] += e;
         } else if (c > 0 && c <= top && rs.aa.w(c) == endUseTag) {
-            for (int i = 1; i <= enduse::kSetCategories; ++i)
-                sums[static_cast<std::size_t>(i - 1)] += e * R(rs, c, enduse::kOwner + i);
+            // A loop's end-use set that no hour has split takes the loop's
+            // service as a whole.
+            float shares = 0.0f;
+            for (int i = 1; i <= enduse::kSetCategories; ++i) shares += R(rs, c, enduse::kOwner + i);
+            const std::int32_t l = shares > 0.0f ? 0 : loopCategory(rs, I(rs, c, enduse::kOwner));
+            if (l > 0) {
+                sums[static_cast<std::size_t>(l - 1)] += e;
+            } else {
+                for (int i = 1; i <= enduse::kSetCategories; ++i)
+                    sums[static_cast<std::size_t>(i - 1)] += e * R(rs, c, enduse::kOwner + i);
+            }
+        } else if (const std::int32_t l = loopCategory(rs, c); l > 0) {
+            sums[static_cast<std::size_t>(l - 1)] += e;
         }
     };
     if (links > 0) {

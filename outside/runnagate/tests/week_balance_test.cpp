@@ -12,8 +12,8 @@
 //   held at the zones' 72 F, every hour has no heating and no cooling and the
 //   zones float near 72 F;
 // - through the command: the summary's site energy is the sum of its fuels
-//   (electricity at 3,412.14 Btu/kWh) and, with the fuel, of its end uses;
-//   the electricity is the sum of its end uses; the BEPS and PS-E pages of
+//   (electricity at 3,412.14 Btu/kWh) and of its end uses; the electricity
+//   and the fuel are each the sum of their end uses; the BEPS and PS-E pages of
 //   the listing print the same figures, and the office's bill is worked by
 //   hand from the metered energy and peak;
 // - a water-cooled condenser without its condenser loop still stops the
@@ -322,16 +322,26 @@ TEST(ExampleWeek, SummarySiteEnergyIsTheSumOfItsEndUsesAndTheReportPages) {
         const auto fuelIt = m.find("site,fuel: total,MBtu");
         const double fuel = fuelIt == m.end() ? 0.0 : fuelIt->second;
         EXPECT_NEAR(kwh * kBtuPerKwh * 1e-6 + fuel, site, 2e-4 * site);
-        // The electricity is split over its end uses; the fuel of the
-        // boilers and water heaters is not yet (their loops carry no end-use
-        // split), so it counts in the total only.
-        double kwhUses = 0;
+        // The electricity and the fuel are split over their end uses (the
+        // boilers' and water heaters' fuel by the service of their loops).
+        double kwhUses = 0, fuelUses = 0;
         for (const char* u : kEndUses) {
             const auto it = m.find(std::string("site,electricity: ") + u + ",kWh");
             if (it != m.end()) kwhUses += it->second;
         }
+        for (const char* u : kEndUses) {
+            const auto it = m.find(std::string("site,fuel: ") + u + ",MBtu");
+            if (it != m.end()) fuelUses += it->second;
+        }
         EXPECT_NEAR(kwhUses, kwh, 1e-4 * kwh + 0.01);
-        EXPECT_NEAR(uses, site - fuel, 1e-4 * site + 1e-3);
+        EXPECT_NEAR(fuelUses, fuel, 1e-4 * fuel + 1e-3);
+        EXPECT_NEAR(uses, site, 1e-4 * site + 1e-3);
+        if (std::string(e.name) == "office") {
+            // The office's gas: its boiler heats the reheat loop, its water
+            // heater the hot water.
+            EXPECT_GT(figure(m, "site,fuel: space heating,MBtu"), 0.0);
+            EXPECT_GT(figure(m, "site,fuel: domest hot wtr,MBtu"), 0.0);
+        }
         // The lights of the week are in it: at least the weekday hour of the
         // hand value, for four weekdays' occupied hours (a floor, not a model).
         EXPECT_GT(figure(m, "site,electricity: lights,kWh"), 4 * 8 * 0.8 * e.lights);
