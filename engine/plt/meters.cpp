@@ -53,6 +53,23 @@ void one(RunState& rs, std::int32_t mode, std::int32_t p) {
     else METER(rs, mode, p);
 }
 
+// The end-use category of the fuel and electricity of a loop's components
+// (boilers and water heaters, whose meter nodes take the loop's end use):
+// the loop's service, 0 when the record is no loop. Chilled water is space cooling, condenser water heat
+// rejection, domestic hot water its own; every other loop heats.
+std::int32_t loopCategory(const RunState& rs, std::int32_t c) {
+    namespace lp = pw::loop;
+    const std::int32_t first = firstOf(rs, pw::kind::kLoop), length = lengthOf(rs, pw::kind::kLoop);
+    if (first <= 0 || length <= 0 || c < first || (c - first) % length != 0 || (c - first) / length >= countOf(rs, pw::kind::kLoop))
+        return 0;
+    switch (rs.aa.i(static_cast<std::int64_t>(c) + lp::kType)) {
+    case lp::kChw: return 5;
+    case lp::kCw: return 6;
+    case lp::kDhw: return 11;
+    default: return 4;
+    }
+}
+
 void addOwn(RunState& rs, std::int32_t meterRec, std::int32_t category, float value) {
     if (meterRec <= 0 || category < 1 || category > m::kOwnCategories) return;
     const int w = m::kOwnLoads + category - 1;
@@ -70,6 +87,36 @@ void zoneLoads(RunState& rs) {
         addOwn(rs, I(rs, zp, z::kOther1Meter), 3, mult * R(rs, zp, z::kOther1));
         addOwn(rs, I(rs, zp, z::kOther2Meter), 3, mult * R(rs, zp, z::kOther2));
         addOwn(rs, I(rs, zp, z::kOther3Meter), 3, mult * R(rs, zp, z::kOther3));
+    }
+}
+
+// Mode 42 (end of a counted hour outside the design days): the hour's line
+// of the day tables of the meters file that the HVAC program writes at the
+// end of the day (FILES word 13) and the economics bills from: the energy of
+// each meter of the meter chain in the meter's own unit (kWh, MBtu), and for
+// each meter of the electric list the 13 sub-hourly values the air side
+// books (its twelve 5-minute bins and the energy they hold, words 144-156).
+constexpr int kSubHourlyValues = 13;
+constexpr int kFirstBin = 144;
+
+void dayTables(RunState& rs) {
+    const std::int32_t hour = rs.sim.time.i(time_::kHour);
+    if (hour < 1 || hour > 24) return;
+    const std::int32_t nm = std::max(0, countOf(rs, pw::kind::kMeter));
+    const std::int32_t nsub = std::max(0, rs.plt.ptrplt.i(pw::ptr::kElectricMeters));
+    auto& hourly = rs.eco.dayValues;
+    auto& sub = rs.eco.subHourly;
+    hourly.resize(static_cast<std::size_t>(24) * static_cast<std::size_t>(nm), 0.0f);
+    sub.resize(static_cast<std::size_t>(24) * kSubHourlyValues * static_cast<std::size_t>(nsub), 0.0f);
+    std::int32_t p = firstOf(rs, pw::kind::kMeter);
+    for (std::int32_t k = 0; k < nm && p > 0; ++k, p = I(rs, p, m::kNext))
+        hourly[static_cast<std::size_t>((hour - 1) * nm + k)] = R(rs, p, m::kHourTotal) * R(rs, p, m::kFactor);
+    const std::int32_t list = rs.plt.mtrdat.i(m::kElectric);
+    for (std::int32_t i = 1; list > 0 && i <= nsub && i <= listCount(rs, list); ++i) {
+        const std::int32_t q = listItem(rs, list, i);
+        const std::size_t at = (static_cast<std::size_t>(hour - 1) * static_cast<std::size_t>(nsub) + static_cast<std::size_t>(i - 1)) *
+                               kSubHourlyValues;
+        for (int v = 0; v < kSubHourlyValues; ++v) sub[at + static_cast<std::size_t>(v)] = R(rs, q, kFirstBin + v);
     }
 }
 
@@ -253,8 +300,19 @@ void METERNODE(RunState& rs, std::int32_t inputNode, float& total) {
         if (c >= 1 && c <= enduse::kSetCategories) {
             sums[static_cast<std::size_t>(c - 1)] += e;
         } else if (c > 0 && c <= top && rs.aa.w(c) == endUseTag) {
-            for (int i = 1; i <= enduse::kSetCategories; ++i)
-                sums[static_cast<std::size_t>(i - 1)] += e * R(rs, c, enduse::kOwner + i);
+            // A loop's end-use set that no hour has split takes the loop's
+            // service as a whole.
+            float shares = 0.0f;
+            for (int i = 1; i <= enduse::kSetCategories; ++i) shares += R(rs, c, enduse::kOwner + i);
+            const std::int32_t l = shares > 0.0f ? 0 : loopCategory(rs, I(rs, c, enduse::kOwner));
+            if (l > 0) {
+                sums[static_cast<std::size_t>(l - 1)] += e;
+            } else {
+                for (int i = 1; i <= enduse::kSetCategories; ++i)
+                    sums[static_cast<std::size_t>(i - 1)] += e * R(rs, c, enduse::kOwner + i);
+            }
+        } else if (const std::int32_t l = loopCategory(rs, c); l > 0) {
+            sums[static_cast<std::size_t>(l - 1)] += e;
         }
     };
     if (links > 0) {
@@ -309,6 +367,10 @@ void METERS(RunState& rs, std::int32_t mode) {
         }
         return;
     }
+    case 42:
+        for (std::int32_t p : all) one(rs, mode, p);
+        dayTables(rs);
+        return;
     case 50:
         if (plantFlag(rs, kReportPsE)) {
             for (int t = 1; t <= 4; ++t) {

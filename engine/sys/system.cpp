@@ -60,16 +60,81 @@ void clearWords(RunState& rs, std::int64_t rec, int first, int last) {
     FILLN(rs, Word{}, rec + first, last - first + 1);
 }
 
-// The daily plant-load record (FILES word 13): per hour the loads of the
-// kind-13 plant components, then per hour 13 values of each item of PTRPLT
-// word 95. The plant supplies the values; without plant components the
-// record is empty.
+// The daily plant-load record (FILES word 13): the day tables of the meters
+// file (EcoState's dayValues and subHourly, which the meters fill hour by
+// hour, METERS mode 42), then cleared for the next day. Per hour the energy
+// of each meter of the meter chain in the meter's own unit, then per hour 13
+// values of each of the PTRPLT word 95 meters of the electric meter list.
 void writePlantLoads(RunState& rs) {
     const auto& pp = rs.plt.ptrplt;
     const std::int32_t c13 = std::max(0, pp.i(ptrplt_air::count(ptrplt_air::kMeterKind)));
     const std::int32_t c95 = std::max(0, pp.i(ptrplt_air::kItems95));
-    std::vector<Word> rec(static_cast<std::size_t>(24) * static_cast<std::size_t>(c13 + 13 * c95), Word::fromR(0.0f));
+    auto& hourly = rs.eco.dayValues;
+    auto& sub = rs.eco.subHourly;
+    hourly.resize(static_cast<std::size_t>(24) * static_cast<std::size_t>(c13), 0.0f);
+    sub.resize(static_cast<std::size_t>(24) * 13 * static_cast<std::size_t>(c95), 0.0f);
+    std::vector<Word> rec;
+    rec.reserve(hourly.size() + sub.size());
+    for (float v : hourly) rec.push_back(Word::fromR(v));
+    for (float v : sub) rec.push_back(Word::fromR(v));
     rs.io.writeRecord(rs.unitOf(files::kPlot), std::span<const Word>(rec));
+    std::fill(hourly.begin(), hourly.end(), 0.0f);
+    std::fill(sub.begin(), sub.end(), 0.0f);
+}
+
+// Once the design is done: the meters of the words that the design reads as
+// loop connections (system words 374 and 376, the CHW-LOOP and the CW-LOOP;
+// zone words 122-125, the zone's HW-, CHW-, CW- and DHW-LOOP). A system's
+// outdoor-unit fans (374) and fans (376) are metered with its auxiliaries
+// (375), a zone's lighting, task lighting, equipment and electric source
+// (122-125) on its electric meter (126).
+void meterLoopWords(RunState& rs) {
+    const auto& p = rs.sys.ptrsys;
+    auto& aa = rs.aa;
+    for (std::int32_t i = 0; i < p.i(ptrsys::kSystems); ++i) {
+        const std::int64_t s = p.i(ptrsys::kFirstSystem) + static_cast<std::int64_t>(i) * p.i(ptrsys::kSystemLength);
+        aa.setI(s + 374, aa.i(s + 375));
+        aa.setI(s + 376, aa.i(s + 375));
+    }
+    for (std::int32_t k = 0; k < p.i(ptrsys::kZones); ++k) {
+        const std::int64_t z = p.i(ptrsys::kFirstZone) + static_cast<std::int64_t>(k) * p.i(ptrsys::kZoneLength);
+        for (int w = 122; w <= 125; ++w) aa.setI(z + w, aa.i(z + zone::kElectricMeter));
+    }
+}
+
+// The plant's view of the air side (the hooks of rs.plt.airSide a test has
+// not installed): schedules (JSCHED, SCHVAL), zones (JZONE), the system
+// records, and the zone data records system by system, whose loads the
+// meters take every hour.
+void installPlantAirSide(RunState& rs) {
+    auto& a = rs.plt.airSide;
+    if (!a.scheduleIndex) a.scheduleIndex = [](RunState& r, std::int32_t n) { return JSCHED(r, n); };
+    if (!a.scheduleValue) a.scheduleValue = [](RunState& r, std::int32_t j) { return SCHVAL(r, j); };
+    if (!a.zoneIndex) a.zoneIndex = [](RunState& r, std::int32_t n) { return JZONE(r, n); };
+    auto systemRecord = [](const RunState& r, std::int32_t i) {
+        const auto& p = r.sys.ptrsys;
+        return static_cast<std::int32_t>(p.i(ptrsys::kFirstSystem) + static_cast<std::int64_t>(i) * p.i(ptrsys::kSystemLength));
+    };
+    if (!a.systems)
+        a.systems = [systemRecord](RunState& r) {
+            std::vector<std::int32_t> v;
+            for (std::int32_t i = 0; i < r.sys.ptrsys.i(ptrsys::kSystems); ++i) v.push_back(systemRecord(r, i));
+            return v;
+        };
+    if (!a.zones)
+        a.zones = [systemRecord](RunState& r) {
+            const std::int32_t nzd = r.sys.ptrsys.i(ptrsys::kZoneInSystemLength);
+            std::vector<std::int32_t> v;
+            for (std::int32_t i = 0; i < r.sys.ptrsys.i(ptrsys::kSystems); ++i) {
+                const std::int32_t s = systemRecord(r, i);
+                const std::int32_t n = r.aa.i(s + sys::kZoneCount), e = r.aa.i(s + sys::kFirstZoneEntry);
+                for (std::int32_t j = 0; j < n; ++j) {
+                    const std::int32_t z = r.aa.i(e + static_cast<std::int64_t>(j) * nzd + zis::kZone);
+                    if (z > 0) v.push_back(z);
+                }
+            }
+            return v;
+        };
 }
 
 void writeDesignSection(RunState& rs) {
@@ -301,11 +366,13 @@ void SYSTEM(RunState& rs) {
     REFRIGERATION_INITIAL(rs);
     XFC_INITIAL(rs);
     installSystemTypes(rs);
+    installPlantAirSide(rs);
     READSS(rs);
     if (rs.status() != 0) {
         MESSAGEBOX(rs, "Errors during HVAC simulation setup - ABORTING", "HVAC Errors", kInfoBox);
         return;
     }
+    meterLoopWords(rs);
     // 3.
     XFC_STATISTICS(rs, 119);
     XFC_REPORTS(rs, 54);

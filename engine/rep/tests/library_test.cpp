@@ -201,20 +201,22 @@ std::string fields(std::initializer_list<const char*> f) {
 }
 }  // namespace
 
+// The records hold Btu (Btu per ft2 for the values per area); the page
+// prints MBtu (kBtu per ft2).
 TEST(ReportLibrary, SiteEnergySummaryOfTwoMeters) {
     const std::int32_t k = 5;
     auto meterLine = [&](const char* tag, const char* name, std::initializer_list<float> v) {
         Words w = cat({txt(tag, 1), txt(name, 4)});
-        for (float x : v) w.push_back(R(x));
+        for (float x : v) w.push_back(R(x * 1.0e6f));
         return lineRec(k, 2, w);
     };
     const auto p = print({selectRec(k, 34), lineRec(k, 1, {}),
                           meterLine("EM1", "ELECTRICITY", {10.5f, 2.0f, 3.0f, 0.0f, 40.2f, 0.0f, 1.0f, 12.0f, 0.0f, 0.0f, 0.5f, 0.0f, 69.2f}),
                           meterLine("GM1", "NATURAL-GAS", {0.0f, 0.0f, 0.0f, 120.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 15.5f, 0.0f, 135.5f}),
-                          lineRec(k, 3, {R(10.5f), R(2.0f), R(3.0f), R(120.0f), R(40.2f), R(0.0f), R(1.0f), R(12.0f), R(0.0f), R(0.0f),
-                                         R(16.0f), R(0.0f), R(204.7f)}),
-                          lineRec(k, 4, {R(204.7f), R(204.7f / 10000.0f), R(204.7f / 8000.0f), R(400.0f), R(0.04f), R(0.05f),
-                                         R(2.5f), R(0.75f)}),
+                          lineRec(k, 3, {R(10.5e6f), R(2.0e6f), R(3.0e6f), R(120.0e6f), R(40.2e6f), R(0.0f), R(1.0e6f), R(12.0e6f), R(0.0f),
+                                         R(0.0f), R(16.0e6f), R(0.0f), R(204.7e6f)}),
+                          lineRec(k, 4, {R(204.7e6f), R(204.7e6f / 10000.0f), R(204.7e6f / 8000.0f), R(400.0e6f), R(40000.0f),
+                                         R(50000.0f), R(2.5f), R(0.75f)}),
                           endRec(k)});
     EXPECT_EQ(p.status, 0);
     const std::string z = "     0.0";

@@ -3,6 +3,7 @@
 // the FUNCTION attachment list and the pointer record. Word positions come
 // from engine/include/engine/sys/records.h, shared with the engine's reader.
 #include "standard_airside.h"
+#include "standard_plant.h"
 #include "standard_plant_heaters.h"
 #include "standard_plant_loops.h"
 #include "standard_pumps.h"
@@ -263,6 +264,20 @@ void Air::curves() {
     n = stdloops::appendFluidCurves(m_, C, ar::kCurveLength, n, curveNumber_);     // the loops' water
 }
 
+// The meters of a system and of its zones (meter numbers among their plant
+// connections, which the engine's reader turns into meter records): the
+// system's words 372, 373, 375, 378 electric (heat-pump heat, compressor,
+// auxiliaries, defrost and supplemental heat) and 382-384 fuel (furnace,
+// cooling or regeneration fuel, supplemental fuel); the zone's 126, 129,
+// 130 electric (electric heat, furnace auxiliaries, exhaust fan) and 135,
+// 136 fuel (fuel source, furnace fuel). System words 374 and 376 and zone
+// words 122-125 hold the CHW-LOOP, the CW-LOOP and the zone's loops during
+// the design; the engine gives them the electric meter after it.
+constexpr int kSystemElectricMeters[] = {372, 373, 375, 378};
+constexpr int kSystemFuelMeters[] = {382, 383, 384};
+constexpr int kZoneElectricMeters[] = {126, 129, 130};
+constexpr int kZoneFuelMeters[] = {135, 136};
+
 void Air::zonesAndSystems() {
     namespace sp = engine::ldsrec::space;
     const int cZone = m_.CommandIndex("ZONE");
@@ -282,6 +297,16 @@ void Air::zonesAndSystems() {
     for (int z : zones) zoneNumber_[z] = ++n;
     n = 0;
     for (int s : systems) systemNumber_[s] = ++n;
+    // The meters: a system's MSTR-ELEC-METER and MSTR-FUEL-METER meter the
+    // system and its zones; the building's master meters meter the rest.
+    const stdplant::MeterNumbering meters = stdplant::meterNumbering(m_);
+    auto meterOf = [&](int s, const char* keyword, int fallback) {
+        const int m = s ? target(s, keyword) : 0;
+        return m && meters.number.count(m) ? meters.number.at(m) : fallback;
+    };
+    std::map<int, int> systemOfZone;
+    for (int s : systems)
+        for (int z : m_.Children(s, cZone)) systemOfZone.emplace(z, s);
     auto& Z = block_[ar::block::kZones];
     for (int z : zones) {
         std::vector<std::int32_t> rec(ar::kZoneLength, 0);
@@ -324,6 +349,13 @@ void Air::zonesAndSystems() {
         rec[ar::zone::kNaturalVentilation] = 0;
         rec[ar::zone::kInteriorWalls] = walls;
         rec[ar::zone::kSunspace] = sun;
+        {
+            const int s = systemOfZone.count(z) ? systemOfZone.at(z) : 0;
+            const int elec = meterOf(s, "MSTR-ELEC-METER", meters.electric);
+            const int fuel = meterOf(s, "MSTR-FUEL-METER", meters.fuel);
+            for (int w : kZoneElectricMeters) rec[static_cast<std::size_t>(w)] = elec;
+            for (int w : kZoneFuelMeters) rec[static_cast<std::size_t>(w)] = fuel;
+        }
         for (int h = 0; h < 2; ++h) {
             const std::string f = textOf(z, "FUNCTION", h);
             if (!f.empty()) text(rec, ar::zone::kHookNames + 4 * h, 4, f);  // no FUNCTION: zeros
@@ -337,6 +369,12 @@ void Air::zonesAndSystems() {
         std::vector<std::int32_t> rec(ar::kSystemLength, 0);
         text(rec, ar::sys::kName, ar::kNameWords, m_.Name(s));
         keywords(ar::kSystemKeywords, s, rec);
+        {
+            const int elec = meterOf(s, "MSTR-ELEC-METER", meters.electric);
+            const int fuel = meterOf(s, "MSTR-FUEL-METER", meters.fuel);
+            for (int w : kSystemElectricMeters) rec[static_cast<std::size_t>(w)] = elec;
+            for (int w : kSystemFuelMeters) rec[static_cast<std::size_t>(w)] = fuel;
+        }
         const auto kids = m_.Children(s, cZone);
         rec[ar::sys::kZoneCount] = static_cast<std::int32_t>(kids.size());
         rec[ar::sys::kFirstZoneEntry] = kids.empty() ? 0 : entry + 1;

@@ -115,23 +115,7 @@ void PlantWriter::parameters() {
 
 void PlantWriter::meters() {
     namespace mw = pw::meter;
-    struct Meter { int ref; int type; const char* command; std::string name; };
-    std::vector<Meter> list;
-    auto addAll = [&](const char* command, int type) {
-        for (int ref : components(command)) list.push_back({ref, type, command, m_.Name(ref)});
-    };
-    addAll("ELEC-METER", mw::kElectric);
-    addAll("FUEL-METER", mw::kFuelMeter);
-    addAll("STEAM-METER", mw::kSteam);
-    addAll("CHW-METER", mw::kChilledWater);
-    bool elec = false, fuel = false;
-    for (const Meter& m : list) {
-        elec = elec || m.type == mw::kElectric;
-        fuel = fuel || m.type == mw::kFuelMeter;
-    }
-    // Every run meters its electricity and its fuel.
-    if (!elec) list.insert(list.begin(), {0, mw::kElectric, "ELEC-METER", "DEFAULT-ELEC-METER"});
-    if (!fuel) list.push_back({0, mw::kFuelMeter, "FUEL-METER", "DEFAULT-FUEL-METER"});
+    const std::vector<MeterEntry> list = meterList(m_);
     for (std::size_t i = 0; i < list.size(); ++i)
         if (list[i].ref) meterNumber_[list[i].ref] = static_cast<int>(i + 1);
     // EQUIP-CTRL components that name a meter.
@@ -142,7 +126,7 @@ void PlantWriter::meters() {
         if (mt) controlOf[mt] = static_cast<int>(i + 1);
     }
     for (std::size_t i = 0; i < list.size(); ++i) {
-        const Meter& m = list[i];
+        const MeterEntry& m = list[i];
         auto& b = record(pw::kind::kMeter);
         const std::size_t at = b.size() - static_cast<std::size_t>(mw::kLength);
         auto W = [&](int w) -> std::int32_t& { return b[at + static_cast<std::size_t>(w)]; };
@@ -152,10 +136,11 @@ void PlantWriter::meters() {
         const int parent = m.ref ? target(m.ref, "PARENT-METER") : 0;
         W(mw::kParent) = parent ? meterNumber_[parent] : 0;
         const bool electric = m.type == mw::kElectric;
-        // Engine units: kW on electric meters, MBtu/h on the others (the
-        // units the building summaries print); the meters report kWh / kW
-        // and MBtu / MBtu/h, so the factor (held as its reciprocal) is 1.
-        W(mw::kFactor) = bits(1.0f);
+        // Engine units: kW on electric meters, Btu/h on the others (the
+        // plant's units); the meters report kWh / kW and MBtu / MBtu/h, so
+        // the factor to the meter's unit (held as its reciprocal) is 1 on
+        // electric meters and 1e-6 on the others.
+        W(mw::kFactor) = bits(electric ? 1.0f : kBtuPerMBtu);
         W(mw::kEnergyUnit) = bits(electric ? 0.0f : static_cast<float>(kUnitMBtu));
         W(mw::kDemandUnit) = bits(static_cast<float>(electric ? kUnitKw : kUnitMBtuPerHour));
         W(mw::kSourceDivisor) = bits(m.ref ? num(m.ref, "SOURCE-SITE-EFF", 0, electric ? 0.3f : 1.0f) : (electric ? 0.3f : 1.0f));
@@ -172,8 +157,7 @@ void PlantWriter::meters() {
             const int ik = kwOf(m.ref, "INTERIOR-POWER");
             const int n = ik > 0 ? m_.ListCount(m.ref, ik) : 0;
             for (int e = 0; e < n; ++e) {
-                float a = num(m.ref, "INTERIOR-POWER", units, 0.0f, e);
-                if (!electric) a /= kBtuPerMBtu;  // Btu/h as entered, MBtu/h in the engine
+                const float a = num(m.ref, "INTERIOR-POWER", units, 0.0f, e);
                 if (a > 0.0f) loads.push_back({a, c_.scheduleNumber(target(m.ref, "INTERIOR-SCH", e)), code(m.ref, "INTERIOR-EU", 3, e)});
             }
         }
@@ -305,6 +289,49 @@ void PlantWriter::reportFlags() {
 }
 
 }  // namespace
+
+std::vector<MeterEntry> meterList(const cindrel::Model& model) {
+    namespace mw = pw::meter;
+    const ModelValues v(model, false, nullptr);
+    std::vector<MeterEntry> list;
+    auto addAll = [&](const char* command, int type) {
+        for (int ref : v.components(command)) list.push_back({ref, type, model.Name(ref)});
+    };
+    addAll("ELEC-METER", mw::kElectric);
+    addAll("FUEL-METER", mw::kFuelMeter);
+    addAll("STEAM-METER", mw::kSteam);
+    addAll("CHW-METER", mw::kChilledWater);
+    bool elec = false, fuel = false;
+    for (const MeterEntry& m : list) {
+        elec = elec || m.type == mw::kElectric;
+        fuel = fuel || m.type == mw::kFuelMeter;
+    }
+    // Every run meters its electricity and its fuel.
+    if (!elec) list.insert(list.begin(), {0, mw::kElectric, "DEFAULT-ELEC-METER"});
+    if (!fuel) list.push_back({0, mw::kFuelMeter, "DEFAULT-FUEL-METER"});
+    return list;
+}
+
+MeterNumbering meterNumbering(const cindrel::Model& model) {
+    namespace mw = pw::meter;
+    const ModelValues v(model, false, nullptr);
+    MeterNumbering r;
+    const auto list = meterList(model);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const int n = static_cast<int>(i + 1);
+        if (list[i].ref) r.number[list[i].ref] = n;
+        // The first meter of each kind meters what names no meter.
+        if (list[i].type == mw::kElectric && r.electric == 0) r.electric = n;
+        if (list[i].type == mw::kFuelMeter && r.fuel == 0) r.fuel = n;
+    }
+    const auto masters = v.components("MASTER-METERS");
+    if (!masters.empty()) {
+        const int e = v.target(masters.front(), "MSTR-ELEC-METER"), f = v.target(masters.front(), "MSTR-FUEL-METER");
+        if (e && r.number.count(e)) r.electric = r.number.at(e);
+        if (f && r.number.count(f)) r.fuel = r.number.at(f);
+    }
+    return r;
+}
 
 std::int32_t recordLength(int kind) {
     switch (kind) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,26 @@ struct Context {
 
 // Appends the plant section's 61 records.
 void appendPlantSection(Context& ctx, std::vector<std::vector<std::int32_t>>& records);
+
+// The meters in the order the plant section writes them (their numbers are
+// their 1-based positions): the ELEC-, FUEL-, STEAM- and CHW-METERs in input
+// order, with a default electric meter first and a default fuel meter last
+// when the input has none of that kind (ref 0).
+struct MeterEntry {
+    int ref;
+    int type;  // engine meter type (engine/plt/words.h)
+    std::string name;
+};
+std::vector<MeterEntry> meterList(const cindrel::Model& model);
+
+// The meters' numbers by component, and the numbers of the electric and fuel
+// meters that meter what names no meter of its own: MASTER-METERS'
+// MSTR-ELEC-METER and MSTR-FUEL-METER, else the first meter of the kind.
+struct MeterNumbering {
+    std::map<int, int> number;
+    int electric = 0, fuel = 0;
+};
+MeterNumbering meterNumbering(const cindrel::Model& model);
 
 // The record lengths the writer uses (the engine computes none).
 std::int32_t recordLength(int kind);

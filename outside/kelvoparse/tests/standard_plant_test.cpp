@@ -103,9 +103,10 @@ TEST(StandardPlant, KeywordsLandOnTheWordsThePlantReads) {
     const auto g = recordOf(w, 13, 3, m::kLength);
     EXPECT_EQ(g[m::kType], 4);
     EXPECT_EQ(g[m::kFuel], 2);
-    EXPECT_FLOAT_EQ(real(g[m::kFactor]), 1.0f);
+    // The plant's Btu, reported in MBtu: the factor 1e-6, held as its reciprocal.
+    EXPECT_FLOAT_EQ(real(g[m::kFactor]), 1.0e6f);
     EXPECT_FLOAT_EQ(real(g[m::kEnergyUnit]), 50.0f);
-    EXPECT_FLOAT_EQ(real(g[m::kSet1Amount]), 0.05f) << "50,000 Btu/h as MBtu/h";
+    EXPECT_FLOAT_EQ(real(g[m::kSet1Amount]), 50000.0f) << "50,000 Btu/h in the plant's Btu/h";
     EXPECT_EQ(g[m::kSet1Category], 11);
     const auto opts = recordOf(w, 17, 1, pw::options::kLength);
     EXPECT_EQ(opts[pw::options::kExcluded], 12);
@@ -349,16 +350,18 @@ TEST(StandardPlant, SetUpAndAWeekdayOfMeters) {
     });
     ASSERT_EQ(rs.status(), 0);
     // Schedule sum of the weekday: 10.1. Sub: (1.5 + 3) x 10.1; Utility: its
-    // own 2 x 10.1 plus the sub-meter; Gas: 0.05 MBtu/h x 10.1.
+    // own 2 x 10.1 plus the sub-meter; Gas: 0.05 MBtu/h x 10.1, which the
+    // fuel meter holds in Btu (its factor 1e-6 turns it into MBtu).
     EXPECT_NEAR(day[1], 4.5 * 10.1, 1e-3);
     EXPECT_NEAR(day[0], 6.5 * 10.1, 1e-3);
-    EXPECT_NEAR(day[2], 0.05 * 10.1, 1e-5);
+    EXPECT_NEAR(day[2], 0.05e6 * 10.1, 1.0);
     EXPECT_EQ(imposed, 8) << "the load-management group of limit 1 acts in the eight hours at 1.0";
     // The meters' statistics (what PS-E, PS-F and PS-B print) hold the same sums.
-    const double expected[3] = {6.5 * 10.1, 4.5 * 10.1, 0.05 * 10.1};
+    const double expected[3] = {6.5 * 10.1, 4.5 * 10.1, 0.05e6 * 10.1};
     for (int i = 0; i < 3; ++i) {
         EXPECT_NEAR(yearSum[i], expected[i], expected[i] * 1e-5) << "meter " << i + 1;
-        EXPECT_NEAR(yearPeak[i], i == 2 ? 0.05 : (i == 0 ? 6.5 : 4.5), 1e-5) << "peak";
+        const double peak = i == 2 ? 0.05e6 : (i == 0 ? 6.5 : 4.5);
+        EXPECT_NEAR(yearPeak[i], peak, peak * 1e-5) << "peak";
     }
     // The pages through the report generator with the shipped library.
     rs.io.close(rs.unitOf(files::kReport));

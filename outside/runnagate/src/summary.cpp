@@ -11,10 +11,13 @@ namespace runsummary {
 namespace {
 
 // Result identifiers of the result list (data/NHRList.txt).
-constexpr int kBepsEndUses = 2101005;      // 12 end uses and the total, MBtu
+// The BEPS and the fuel PS-E records hold the meters' Btu (their pages print
+// MBtu); the summary gives MBtu.
+constexpr double kMBtuPerBtu = 1.0e-6;
+constexpr int kBepsEndUses = 2101005;      // 12 end uses and the total, Btu
 constexpr int kBepsPercents = 2101006;     // hours outside the throttling range, plant load not met (%)
 constexpr int kElectricEndUses = 2305005;  // PS-E electric meters, kWh
-constexpr int kFuelEndUses = 2306005;      // PS-E fuel meters, MBtu
+constexpr int kFuelEndUses = 2306005;      // PS-E fuel meters, Btu
 constexpr int kRunCooling = 2202001, kRunHeating = 2202002, kRunElectric = 2202003;
 constexpr int kPeakCooling = 2202004, kPeakHeating = 2202005, kPeakElectric = 2202006;
 constexpr int kMonthCoolDay = 2202011, kMonthCoolHour = 2202012, kMonthCoolPeak = 2202013;
@@ -140,7 +143,7 @@ std::vector<Figure> collect(const Where& w) {
     // Site energy by end use (BEPS), then by fuel (PS-E).
     const auto beps = r.values(kBepsEndUses, 13);
     for (std::size_t k = 0; k < beps.size(); ++k)
-        if (defined(beps[k]) && (beps[k] != 0.0f || k == 12)) add(f, "site", kEndUses[k], u.energy(), u.e(beps[k]));
+        if (defined(beps[k]) && (beps[k] != 0.0f || k == 12)) add(f, "site", kEndUses[k], u.energy(), u.e(kMBtuPerBtu * beps[k]));
     const auto elec = r.values(kElectricEndUses, 13);
     for (std::size_t k = 0; k < elec.size(); ++k)
         if (defined(elec[k]) && (elec[k] != 0.0f || k == 12))
@@ -148,7 +151,7 @@ std::vector<Figure> collect(const Where& w) {
     const auto fuel = r.values(kFuelEndUses, 13);
     for (std::size_t k = 0; k < fuel.size(); ++k)
         if (defined(fuel[k]) && (fuel[k] != 0.0f || k == 12))
-            add(f, "site", std::string("fuel: ") + kEndUses[k], u.energy(), u.e(fuel[k]));
+            add(f, "site", std::string("fuel: ") + kEndUses[k], u.energy(), u.e(kMBtuPerBtu * fuel[k]));
     const auto pct = r.values(kBepsPercents, 2);
     if (pct.size() == 2) {
         if (defined(pct[0])) add(f, "site", "hours any zone outside the throttling range", "%", pct[0]);
