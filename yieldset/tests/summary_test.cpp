@@ -341,6 +341,8 @@ TEST_F(Summary, EngineLayoutsThroughTheProjectList) {
         {2306005, 13, "", "eng_2306005"},
         {3005013, 1, "RATE-TWO", "eng_3005013_rate_two"},
         {3005032, 12, "RATE-ONE", "eng_3005032_rate_one"},
+        {2318003, 1, "CHILLER-1", "eng_2318003"}, {2318004, 1, "CHILLER-1", "eng_2318004"},
+        {2318006, 1, "CHILLER-1", "eng_2318006"},
     };
     for (const Case& c : cases) {
         float v[13];
@@ -358,4 +360,9 @@ TEST_F(Summary, EngineLayoutsThroughTheProjectList) {
     // Steam and chilled-water summaries are not listed yet (see the list's notes).
     EXPECT_EQ(qs[2].status, -5);
     EXPECT_EQ(qs[3].status, -5);
+    // The refrigerant-cooled chiller's record has no electric input ratio:
+    // its EIR result is not listed, so the query reports it and gives no value.
+    float eir[1] = {-99999.0f};
+    EXPECT_EQ(KvR_GetSingleResult(list.c_str(), run.c_str(), 2318005, eir, 1, "CHILLER-1", ""), -5);
+    EXPECT_FLOAT_EQ(eir[0], -99999.0f);
 }

@@ -459,7 +459,7 @@ def filters():
 def engine_layout_fixture():
     recs = [header(0, 2)]
     # PS-E of electricity (format 67) and of fuel (76); PS-B (21) between them.
-    recs += [directory(20, 21), directory(21, 67), directory(22, 76)]
+    recs += [directory(20, 21), directory(21, 67), directory(22, 76), directory(23, 139)]
     recs += [data(20, 1, *["JAN "] * 12), end(20)]
     recs += [title(21, "PS-E Energy End-Use Summary for all ", "Electric Meters"),
              data(21, 1)]
@@ -491,7 +491,17 @@ def engine_layout_fixture():
     fvals = fcats + [ftot] + [f32(1.0)] * 13 + [1, 1] * 13 + [f32(0.0)] * 24
     recs.append(data(22, 3, *fvals))
     recs.append(end(22))
+    # PS-H of a refrigerant-cooled chiller (format 139): line 1 without data,
+    # line 2 the label, the chilled-water loop's name, design capacity,
+    # design flow, refrigerant flow and auxiliary power.
+    recs += [title(23, "PS-H Loads and Energy Usage for ", "CHILLER-1"), data(23, 1)]
+    chv = [f32(-240000.0), f32(480.0), f32(3520.5), f32(0.75)]
+    recs.append(data(23, 2, *(text_words("REFG-HX", 4) + text_words("CHW-LOOP", 8) + chv)))
+    recs.append(end(23))
     write("engine.srp", b"".join(frame(r) for r in recs))
+    expect("eng_2318003", [chv[0]])
+    expect("eng_2318004", [chv[1]])
+    expect("eng_2318006", [chv[3]])
     expect("eng_2305005", ycats + [ytot])
     expect("eng_2305001", [ytot])
     expect("eng_2305002", [yptot])

@@ -31,6 +31,7 @@
 #include "engine/rfg/refrigerant.h"
 #include "engine/rfg/system.h"
 #include "plant_bench.h"
+#include "hourly_print.h"
 #include "refg_side.h"
 #include "platform/msgbox.h"
 #include "test_util.h"
@@ -490,6 +491,14 @@ TEST_F(Chiller, HourlyValues) {
     EXPECT_FLOAT_EQ(rs.aa.r(block + 21), meter(ch::kAuxMeter));
     EXPECT_FLOAT_EQ(rs.aa.r(block + 24), N(wout(), fn::kTemperature));
     EXPECT_FLOAT_EQ(rs.aa.r(block + 26), static_cast<float>(kSp));
+    // The hourly report prints the block under the dictionary's titles; the
+    // slots of words without a meaning of the hour have no items.
+    test::expectHourlyTable(3, 63, test::blockColumns({"WATER FLOW", "CHILLER LOAD", "", "", "", "", "RUN FRACTION", "", "", "",
+                                                 "", "", "", "WATER PRES DROP", "", "OFFERED CAPACITY", "EVAP PRESSURE",
+                                                 "EVAP TEMP", "REFG-SIDE CAP", "LEAVING SETPOINT", "AUX POWER",
+                                                 "ENTERING WATER T", "INLET HEAD", "LEAVING WATER T", "OUTLET HEAD",
+                                                 "WANTED SUPPLY T", "REQD SUPPLY HEAD"},
+                                                [&](int k) { return rs.aa.r(block + k); }));
 }
 
 }  // namespace

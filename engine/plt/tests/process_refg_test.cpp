@@ -28,6 +28,7 @@
 #include "engine/rfg/refrigerant.h"
 #include "engine/rfg/system.h"
 #include "plant_bench.h"
+#include "hourly_print.h"
 #include "refg_side.h"
 #include "platform/msgbox.h"
 #include "test_util.h"
@@ -323,6 +324,9 @@ TEST_F(RefgProcess, HourlyValuesAndSummary) {
     EXPECT_FLOAT_EQ(rs.aa.r(block + 2), N(out(), pr::kNodeFlow));
     EXPECT_FLOAT_EQ(rs.aa.r(block + 5), R(pl::kUnmetLoad));
     EXPECT_FLOAT_EQ(rs.aa.r(block + 6), R(pr::kEvapTemp));
+    // The hourly report prints the block under the dictionary's titles.
+    test::expectHourlyTable(3, 86, test::blockColumns({"PROCESS LOAD", "REFG FLOW", "", "AUX POWER", "UNMET LOAD", "EVAP TEMP"},
+                                                [&](int k) { return rs.aa.r(block + k); }));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "condenser_rig.h"
+#include "hourly_print.h"
 #include "engine/plt/hx.h"
 #include "engine/rfg/frame.h"
 #include "engine/rfg/network.h"
@@ -292,6 +293,13 @@ TEST_F(RefgRig, DesignRecordsHourlyBlockAndDump) {
                             -888,                 -888,                 -888,   120,
                             R(out(c), nw::kEnthalpy), R(cout(), nw::kFlow), 22, R(cout(), nw::kEnthalpy)};
     for (int k = 0; k < 16; ++k) EXPECT_FLOAT_EQ(R(b, k), want[k]) << "word " << k;
+    // The hourly report prints the block, the cooling side (items 14-16)
+    // with the rest, under the dictionary's titles.
+    test::expectHourlyTable(2, 39, test::blockColumns({"HEAT REJECTED", "AVAILABLE HEAT", "REFG FLOW", "COND SETPOINT",
+                                                 "CONDENSING TEMP", "SUBCOOLING", "APPROACH", "OUTDOOR TEMP",
+                                                 "FAN POWER FRAC", "FAN POWER", "PUMP POWER", "ENTERING ENTH",
+                                                 "LEAVING ENTH", "COOLING FLOW", "COOL SUPPLY ENTH", "COOL OUTLET ENTH"},
+                                                [&](int k) { return R(b, k - 1); }));
 
     CONDENSERALGS(rs, 210, c);
     char line[96];

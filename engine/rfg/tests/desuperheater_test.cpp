@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "exchanger_rig.h"
+#include "hourly_print.h"
 
 namespace engine::extest {
 namespace {
@@ -430,6 +431,15 @@ TEST_F(DshRig, HourlyBlockHoldsTheHoursValues) {
                             R(d, dw::kLowestT), R(d, dw::kUa)};
     for (int k = 0; k < 27; ++k) EXPECT_FLOAT_EQ(R(b, k), want[k]) << "word " << k + 1;
     EXPECT_FLOAT_EQ(R(d, dw::kLowestT), 30.0f);
+    // The hourly report prints the block under the dictionary's titles.
+    test::expectHourlyTable(2, 38, test::blockColumns({"DESUPERHEAT LOAD", "GAS IN HEAT", "GAS IN FLOW", "GAS IN TEMP",
+                                                 "GAS IN PRESSURE", "GAS IN PRES LIM", "GAS IN ENTHALPY", "GAS OUT HEAT",
+                                                 "GAS OUT FLOW", "", "GAS OUT TEMP", "", "GAS OUT PRESSURE",
+                                                 "GAS OUT PRES LIM", "GAS OUT ENTHALPY", "LIQ IN HEAT", "LIQ IN FLOW",
+                                                 "LIQ SUPPLY PRESS", "LIQ IN PRES LIM", "LIQ SUPPLY ENTH", "COOLANT HEAT",
+                                                 "COOLANT FLOW", "COOLANT PRESSURE", "COOLANT PRES LIM",
+                                                 "COOLANT ENTHALPY", "LOWEST GAS TEMP", "CONDUCTANCE"},
+                                                [&](int k) { return R(b, k - 1); }));
 }
 
 TEST_F(DshRig, ConnectionDumpListsTheNodes) {

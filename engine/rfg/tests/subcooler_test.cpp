@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "exchanger_rig.h"
+#include "hourly_print.h"
 
 namespace engine::extest {
 namespace {
@@ -181,6 +182,15 @@ TEST_F(SubRig, HourlyBlockHoldsTheHoursValues) {
                             static_cast<float>(hlA(95)), R(v, nw::kHeat), R(v, nw::kFlow), 60,
                             R(v, nw::kPressureLimit), R(v, nw::kEnthalpy)};
     for (int k = 0; k < 27; ++k) EXPECT_NEAR(R(b, k), want[k], 1e-3) << "word " << k + 1;
+    // The hourly report prints the block under the dictionary's titles.
+    test::expectHourlyTable(2, 35, test::blockColumns({"SUBCOOLING LOAD", "LIQUID SETPOINT", "CONDUCTANCE", "LIQ IN HEAT",
+                                                 "LIQ IN FLOW", "LIQ IN TEMP", "LIQ IN PRESSURE", "LIQ IN PRES LIM",
+                                                 "LIQ IN ENTHALPY", "LIQ OUT HEAT", "LIQ OUT FLOW", "", "LIQ OUT TEMP",
+                                                 "LIQ OUT REQD T", "LIQ OUT PRESSURE", "LIQ OUT PRES LIM",
+                                                 "LIQ OUT ENTHALPY", "FEED HEAT", "FEED FLOW", "FEED PRESSURE",
+                                                 "FEED PRES LIMIT", "FEED ENTHALPY", "VAPOR OUT HEAT", "VAPOR OUT FLOW",
+                                                 "VAPOR OUT PRESS", "VAPOR PRES LIMIT", "VAPOR OUT ENTH"},
+                                                [&](int k) { return R(b, k - 1); }));
 }
 
 // ---- economizer ----------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <numeric>
 
 #include "compression_rig.h"
+#include "hourly_print.h"
 #include "engine/messages.h"
 
 namespace engine::test {
@@ -548,6 +549,17 @@ TEST_F(Rig, HourlyValuesOfGroupAndCompressor) {
     const float c62[14] = {(104 - kHref) * f, f, kw, 0, 1, t, sh, p, 104, (104 - kHref) * f + kK * kw,
                            100, 100, hout, 1};
     for (int k = 0; k < 14; ++k) EXPECT_NEAR(R(cb, k), c62[k], 2e-3f * std::max(1.0f, std::fabs(c62[k]))) << k + 1;
+    // The hourly report prints both blocks under the dictionary's titles.
+    test::expectHourlyTable(2, 37, test::blockColumns({"SUCTION ENERGY", "SUCTION FLOW", "BYPASS GAS FLOW", "INJECTION FLOW",
+                                                 "COMPRESSOR POWER", "AUX POWER", "REQD SUCTION T", "MIDPOINT TEMP",
+                                                 "SUCTION TEMP", "SUCTION SUPERHT", "SUCTION PRESSURE",
+                                                 "SUCTION ENTHALPY", "CONTROL SIGNAL"},
+                                                [&](int k) { return R(gb, k - 1); }));
+    test::expectHourlyTable(2, 36, test::blockColumns({"INLET ENERGY", "INLET FLOW", "ELECTRIC POWER", "AUX POWER",
+                                                 "RUN FRACTION", "SUCTION SAT TEMP", "SUCTION SUPERHT",
+                                                 "SUCTION PRESSURE", "SUCTION ENTHALPY", "OUTLET ENERGY",
+                                                 "DISCHARGE TEMP", "CONDENSING TEMP", "OUTLET ENTHALPY", "MEAN CAP MULT"},
+                                                [&](int k) { return R(cb, k - 1); }));
 }
 
 TEST_F(Rig, ReportRecordsOfGroupAndCompressor) {
