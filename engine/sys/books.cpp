@@ -86,6 +86,49 @@ bool zoneFurnaces(std::int32_t type) { return type == 1 || type == 17; }
 
 bool fanOffTypes(std::int32_t type) { return type == 1 || (type >= 6 && type <= 8); }
 
+// The hour's values of the evaporative/desiccant record: total, sensible and
+// latent cooling, electric power, regeneration heat, and whether the hour
+// counts as an hour on. The desiccant wheel of the component model and the
+// evaporative coolers leave them in DSYSTD 25-30 (wheel: regeneration heat,
+// electric, total, sensible, latent removal) and 35-38 (pump power, total,
+// sensible, latent exchange); an hour on is one with the wheel's latent
+// removal. The packaged desiccant system's staged unit writes none of those:
+// it leaves the stage (DSYSTD 22), the regeneration heat (DSYSTD 2) and the
+// supply state it makes of outside air (DSYSTD 8, 9) at the unit's flow
+// (CFMS). Its record takes, in the evaporative and desiccant stages (6 and
+// 7), the cooling of the outside air to that supply state, as the unit's
+// cooling load is formed (flow x 60 x outdoor density x the enthalpy drop;
+// sensible at the supply's humid specific heat, latent the rest), and the
+// regeneration heat; it has no wheel or pump power of its own (its fans are
+// on SS-L), and an hour on is one in which the wheel regenerates.
+struct SupplementaryHour {
+    float v[5] = {};
+    bool on = false;
+};
+
+SupplementaryHour supplementaryHour(const RunState& rs, std::int32_t type) {
+    const auto& d = rs.sys.dsystd;
+    SupplementaryHour x;
+    if (type != 25) {
+        const float v[5] = {d.r(28) + d.r(36), d.r(29) + d.r(37), d.r(30) + d.r(38), d.r(26) + d.r(35), d.r(25)};
+        std::copy(v, v + 5, x.v);
+        x.on = d.r(30) != 0.0f;
+        return x;
+    }
+    const int stage = static_cast<int>(d.r(22) + 0.5f);
+    if (stage >= 6) {
+        const float to = rs.sim.weath.r(wth::kDryBulb), wo = rs.sim.weath.r(wth::kHumidity);
+        const float ts = d.r(8), ws = d.r(9);
+        const float m = rs.sys.systd.r(17) * 60.0f * rs.sim.weath.r(wth::kDensity);
+        x.v[0] = m * (enthalpy(to, wo) - enthalpy(ts, ws));
+        x.v[1] = m * (0.24f + 0.44f * ws) * (to - ts);
+        x.v[2] = x.v[0] - x.v[1];
+    }
+    x.v[4] = d.r(2);
+    x.on = d.r(2) != 0.0f;
+    return x;
+}
+
 }  // namespace
 
 namespace books {
@@ -436,13 +479,12 @@ void bookSystemHour(RunState& rs) {
     // 8. The evaporative/desiccant record.
     const std::int64_t u = aa.i(s + sys::kSupplementary);
     if (u > 0) {
-        const auto& d = s_.dsystd;
-        const float x[5] = {d.r(28) + d.r(36), d.r(29) + d.r(37), d.r(30) + d.r(38), d.r(26) + d.r(35), d.r(25)};
+        const SupplementaryHour x = supplementaryHour(rs, type);
         for (int k = 0; k < 5; ++k) {
-            addR(aa, u + k, x[k]);
-            addR(aa, u + 6 + k, x[k]);
+            addR(aa, u + k, x.v[k]);
+            addR(aa, u + 6 + k, x.v[k]);
         }
-        if (d.r(30) != 0.0f) {
+        if (x.on) {
             addI(aa, u + 5);
             addI(aa, u + 11);
         }

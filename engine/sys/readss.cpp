@@ -23,6 +23,7 @@
 #include "engine/sys/induction.h"
 #include "readss_steps.h"
 #include "engine/sys/records.h"
+#include "engine/sys/resys.h"
 #include "engine/sys/zonal.h"
 #include "engine/xfc.h"
 
@@ -682,6 +683,13 @@ void Reader::run() {
     s.bufers.setI(air::bufers::kBuildingWords, day);
     if (sel(25) && day > 0)
         for (int i = 1; i <= p_.i(ptrsys::kSystems); ++i) aa_.setI(system(i) + sys::kSubRecord1, take(day));
+    // The evaporative/desiccant record of the SUPL report: 12 words (month
+    // sums 0-5, run sums 6-11) for each system with an evaporative cooler, an
+    // evaporative pre-cooler or a desiccant unit; none for the others.
+    for (int i = 1; i <= p_.i(ptrsys::kSystems); ++i) {
+        const std::int32_t sy = system(i);
+        aa_.setI(sy + sys::kSupplementary, hasSupplementaryCooling(aa_, sy) ? take(sys::kSupplementaryLength) : 0);
+    }
     // Heat pumps: the flag, and code 4 as electric for types without a heat-pump model.
     for (int i = 1; i <= p_.i(ptrsys::kSystems); ++i) {
         const std::int32_t sy = system(i);
@@ -770,6 +778,12 @@ bool hasHeatPumpModel(std::int32_t type) {
     case 15: case 17: case 19: case 21: case 22: case 27: case 28: case 29: return true;
     default: return false;
     }
+}
+
+bool hasSupplementaryCooling(const WorkArray& aa, std::int32_t s) {
+    const std::int32_t type = aa.i(s + sys::kType);
+    return type == 25 || type == 26 || aa.i(s + resys::sysw::kEvapCooler) == 1 ||
+           aa.i(s + comp::sysw::kPrecoolKind) > 0 || aa.i(s + comp::sysw::kDesiccantOption) > 0;
 }
 
 std::int32_t JSCHED(const RunState& rs, std::int32_t n) {

@@ -12,6 +12,9 @@ namespace engine {
 
 // Whether a system type has a heat-pump model (heat source 4 stays 4).
 bool hasHeatPumpModel(std::int32_t type);
+// Whether the system at record index s has an evaporative cooler, an
+// evaporative pre-cooler or a desiccant unit (it then keeps the SUPL record).
+bool hasSupplementaryCooling(const WorkArray& aa, std::int32_t s);
 // Buffers of the REPORT-BLOCKs, the LOADS-DATA file, the hourly-report files.
 void hourlyReportSetUp(RunState& rs);
 // The report instances in the order of the report file (keys as written).

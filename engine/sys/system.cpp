@@ -286,6 +286,10 @@ void ZEROSYS(RunState& rs, int mode) {
             const int total = std::min(len, lead + (run ? 4 : 2));
             if (total > 0) clearWords(rs, sub1, 0, total - 1);
         }
+        // The evaporative/desiccant record: month words 0-5, and at a run's
+        // start the run words 6-11 too.
+        if (const std::int32_t u = aa.i(sy + sys::kSupplementary); u > 0)
+            clearWords(rs, u, 0, run ? sys::kSupplementaryLength - 1 : 5);
         if (run && sub2 > 0) clearWords(rs, sub2, 0, 7 + 14 * 24 + (selected(rs, 25) ? 1 : 0) - 1);
         if (run && selected(rs, 29)) {
             clearWords(rs, sy, sys::kSsn, sys::kSsn + sys::kSsnWords - 1);

@@ -8,7 +8,9 @@
 // flow x the enthalpy rise from the mixed air to the coil's leaving air;
 // PTGSD's fan hours carry exactly one stage flag, the one of the stage, and
 // the regeneration fuel is the regeneration heat over 85 per cent. The
-// year's SS-A and SS-H totals are the sums of the hours' values.
+// year's SS-A and SS-H totals are the sums of the hours' values, and so are
+// the SUPL lines (the months' and the run's) of PTGSD's evaporative/desiccant
+// record; HVSYS, with neither, has no such record.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +24,7 @@
 #include "engine/sys/components.h"
 #include "engine/sys/desiccant_unit.h"
 #include "engine/sys/frame.h"
+#include "engine/weather.h"
 #include "inprocess_run.h"
 #include "system_totals.h"
 
@@ -78,7 +81,13 @@ std::string inputText(int zones, const std::string& system) {
 struct Year {
     int hours = 0, fanHours = 0, heating = 0, badCoil = 0, badFlags = 0, badFuel = 0, stages[8] = {};
     double worst = 0.0;
-    systotals::Totals totals;  // SS-A, SS-H and SUPL against the hours
+    systotals::Totals totals;  // SS-A and SS-H against the hours
+    // SUPL: the hours' values (total, sensible, latent cooling, electric,
+    // regeneration heat; hours on), the months' lines as the last hour of
+    // each month left them, the run line at the end.
+    double supl[5] = {}, monthSupl[6] = {}, lines[6] = {}, runSupl[6] = {};
+    int suplHours = 0, month = 0, coolingWrong = 0;
+    bool record = false;
 };
 Year& year() {
     static Year y;
@@ -132,6 +141,52 @@ void desiccAndCheck(engine::RunState& rs) {
     if (std::fabs(ds.r(U::dsd::kRegenFuel) - U::kFuelPerHeat * regen) > 1.0f + 1e-4f * regen) ++y.badFuel;
 }
 
+// The SUPL values of a counted hour of the packaged desiccant system, from
+// the staged unit's words: in the evaporative and desiccant stages the unit
+// cools outside air (To, Wo) to its supply state (DSYSTD 8, 9) at its flow;
+// total = flow x 60 x outdoor density x the enthalpy drop (in the desiccant
+// stage the unit's cooling load), sensible at the supply's humid specific
+// heat 0.24 + 0.44 W, latent the difference; the regeneration heat is DSYSTD
+// 2, and the hours on are those in which the wheel regenerates. The record's
+// month words as they stand add up, month by month, to the run words.
+void suplHour(const engine::RunState& rs) {
+    auto& y = year();
+    const auto& ds = rs.sys.dsystd;
+    const auto& sd = rs.sys.systd;
+    const int stage = static_cast<int>(ds.r(U::dsd::kStage));
+    const double to = rs.sim.weath.r(engine::wth::kDryBulb), wo = rs.sim.weath.r(engine::wth::kHumidity);
+    const double ts = ds.r(U::dsd::kSupplyT), ws = ds.r(U::dsd::kSupplyW);
+    if (stage >= 6) {
+        const double m = sd.r(F::systd::kCfms) * 60.0 * rs.sim.weath.r(engine::wth::kDensity);
+        const double total = m * ((0.24 * to + (1061.0 + 0.444 * to) * wo) - (0.24 * ts + (1061.0 + 0.444 * ts) * ws));
+        const double sensible = m * (0.24 + 0.44 * ws) * (to - ts);
+        y.supl[0] += total;
+        y.supl[1] += sensible;
+        y.supl[2] += total - sensible;
+        if (stage == 7 && std::fabs(total - sd.r(F::systd::kQCCoil)) > 1.0 + 1e-4 * std::fabs(total)) ++y.coolingWrong;
+    }
+    y.supl[4] += ds.r(U::dsd::kRegenHeat);
+    if (ds.r(U::dsd::kRegenHeat) != 0.0f) ++y.suplHours;
+    const std::int64_t u = rs.aa.i(systotals::Totals::firstSystem(rs) + engine::airrec::sys::kSupplementary);
+    if (u <= 0) return;
+    const int month = rs.sim.time.i(engine::time_::kMonth);
+    if (month != y.month)
+        for (int k = 0; k < 6; ++k) y.lines[k] += y.monthSupl[k];
+    y.month = month;
+    for (int k = 0; k < 5; ++k) y.monthSupl[k] = rs.aa.r(u + k);
+    y.monthSupl[5] = rs.aa.i(u + 5);
+}
+
+void suplEnd(const engine::RunState& rs) {
+    auto& y = year();
+    const std::int64_t u = rs.aa.i(systotals::Totals::firstSystem(rs) + engine::airrec::sys::kSupplementary);
+    y.record = u > 0;
+    if (u <= 0) return;
+    for (int k = 0; k < 6; ++k) y.lines[k] += y.monthSupl[k];
+    for (int k = 0; k < 5; ++k) y.runSupl[k] = rs.aa.r(u + 6 + k);
+    y.runSupl[5] = rs.aa.i(u + 11);
+}
+
 struct YearRun : inproc::InProcessRun {
     YearRun(const std::string& name, const std::string& text) : InProcessRun(name, text) {}
     std::int32_t run(int type, engine::SystemRoutine routine) {
@@ -140,11 +195,17 @@ struct YearRun : inproc::InProcessRun {
         // The plant's hour follows the bookkeeping: the hour's words are final there.
         rs->sys.plant.mechequipSim = [](engine::RunState& st, int mode) {
             engine::MECHEQUIP_SIM(st, mode);
-            if (mode == 31 && counting(st)) year().totals.hour(st);
+            if (mode == 31 && counting(st)) {
+                year().totals.hour(st);
+                if (st.aa.i(systotals::Totals::firstSystem(st) + engine::airrec::sys::kType) == 25) suplHour(st);
+            }
         };
         rs->sys.plant.plantStatistics = [](engine::RunState& st, int mode) {
             engine::PLANT_STATISTICS(st, mode);
-            if (mode == 47) year().totals.end(st);
+            if (mode == 47) {
+                year().totals.end(st);
+                suplEnd(st);
+            }
         };
         return engine::runSim(*rs);
     }
@@ -161,6 +222,7 @@ TEST(DesiccantYear, WarehouseWithHeatingAndVentilatingUnitAndFurnace) {
     EXPECT_GT(y.fanHours, 0);
     EXPECT_EQ(y.badCoil, 0) << "largest difference " << y.worst;
     y.totals.expectEqual();
+    EXPECT_FALSE(y.record);  // no evaporative or desiccant part: no SUPL record
     RecordProperty("fan_hours", y.fanHours);
     RecordProperty("heating_hours", y.heating);
 }
@@ -179,6 +241,18 @@ TEST(DesiccantYear, FiveZonesWithThePackagedDesiccantSystem) {
     EXPECT_EQ(y.badFlags, 0);
     EXPECT_EQ(y.badFuel, 0);
     y.totals.expectEqual();
+    // SUPL: the system keeps its record; the run line and the months' lines
+    // are the hours' values summed.
+    ASSERT_TRUE(y.record);
+    EXPECT_EQ(y.coolingWrong, 0);
+    EXPECT_GT(y.supl[0], 0.0);
+    EXPECT_GT(y.supl[4], 0.0);
+    EXPECT_GT(y.suplHours, 0);
+    const double hours[6] = {y.supl[0], y.supl[1], y.supl[2], y.supl[3], y.supl[4], double(y.suplHours)};
+    for (int k = 0; k < 6; ++k) {
+        EXPECT_TRUE(systotals::Totals::near(y.runSupl[k], hours[k])) << "SUPL " << k << ": " << y.runSupl[k] << " hours " << hours[k];
+        EXPECT_TRUE(systotals::Totals::near(y.lines[k], hours[k])) << "SUPL " << k << ": months " << y.lines[k] << " hours " << hours[k];
+    }
     std::string seen;
     for (int st = 1; st <= 7; ++st) seen += " " + std::to_string(y.stages[st]);
     RecordProperty("stage_hours", seen);

@@ -10,7 +10,9 @@
 // decks' flows; and in every hour with air through the coils the
 // air handler's sensible balance holds: cooling coil less heating and
 // preheat coils = the zones' extraction + the heat to return air + fan heat
-// + the outside air's sensible load.
+// + the outside air's sensible load, and so does its latent balance: the
+// water the cooling coil takes out = the zones' latent gains + the moisture
+// of the outside air and infiltration above the return air's.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,11 +21,13 @@
 
 #include "engine/entry.h"
 #include "engine/plant.h"
+#include "engine/psychro.h"
 #include "engine/runstate.h"
 #include "engine/sys/deck.h"
 #include "engine/sys/dualduct.h"
 #include "engine/sys/frame.h"
 #include "engine/sys/records.h"
+#include "engine/weather.h"
 #include "inprocess_run.h"
 #include "system_totals.h"
 
@@ -65,12 +69,14 @@ std::string inputText(const std::string& system) {
                  "\" ASSIGNED-FLOW = 200 HASSIGNED-FLOW = 200 HMIN-FLOW-RATIO = 0.1 CMIN-FLOW-RATIO = 0.2 HEAT-TEMP-SCH = \"Heat\" COOL-TEMP-SCH = \"Cool\" ..\n";
     return replaced(text, "END ..",
                     thermostat("Heat", 68) + thermostat("Cool", 76) + thermostat("Fans", 1, "ON/OFF") +
-                        "\"Air\" = SYSTEM FAN-SCHEDULE = \"Fans\" HEAT-SET-T = 105 COOL-SET-T = 55 SUPPLY-FLOW = 1000 HEATING-CAPACITY = -60000 SUPPLY-DELTA-T = 2 " + system + " ..\n" + zones +
+                        "\"Air\" = SYSTEM FAN-SCHEDULE = \"Fans\" HEAT-SET-T = 105 COOL-SET-T = 55 SUPPLY-FLOW = 1000 MIN-OUTSIDE-AIR = 0.2 HEATING-CAPACITY = -60000 SUPPLY-DELTA-T = 2 " + system + " ..\n" + zones +
                         "SYSTEMS-REPORT SUMMARY = ( SS-A SS-H SS-L ) ..\nEND ..");
 }
 
 struct Year {
     int hours = 0, airHours = 0, unbalanced = 0, deckSumsWrong = 0;
+    int latentHours = 0, latentWrong = 0, wetHours = 0;  // hours the latent balance was checked, failed, with a wet coil
+    double worstLatent = 0.0;        // largest relative latent imbalance of an hour
     double worstDeck = 0.0;          // largest difference of the zones' deck flows from the deck sums
     double worst = 0.0;              // largest relative imbalance of an hour
     double cooling = 0, heating = 0, electric = 0;  // system words 421-423 after the bookkeeping
@@ -90,6 +96,55 @@ Year& year() {
 bool counting(const engine::RunState& rs) {
     return rs.sys.deshrq.i(engine::air::deshrq::kDesignPeriod) == 0 &&
            rs.sys.deshrq.i(engine::air::deshrq::kPass) > rs.sys.deshrq.i(engine::air::deshrq::kWarmups);
+}
+
+// The air handler's latent balance of an hour, from the zones' and decks'
+// words: the water the cooling coil takes out of the cold deck (its flow x
+// the humidity drop from the coil's entering to its leaving air, times
+// 1061 Btu/lb) equals the zones' latent gains plus the moisture that the
+// outside air and the infiltration bring in above the return air's
+//   1061 x m x (CFMINF x (Wo - Wret) + FOA x Fo x (Wo' - Wret)),
+// m the air's mass per unit flow and hour and Fo the flow the outside
+// fraction applies to (the cold deck with a separate hot-deck fan, which
+// draws return air, the whole supply with one fan). The hours in which a
+// humidity is held at a limit (saturation, the minimum humidity with its
+// humidifier, the maximum humidity with its overcooling) are not steady
+// balances and are left out, as are hours without outside air or
+// infiltration; so are hours in which the coil's load is below
+// the one-unit floor that drops it.
+void latentBalance(engine::RunState& rs) {
+    namespace F = engine::frame;
+    namespace D = engine::deck;
+    const auto& sd = rs.sys.systd;
+    const auto& md = rs.sys.miscd;
+    const auto& aa = rs.aa;
+    const std::int64_t isp = rs.sys.ptrsys.i(engine::ptrsys::kCurrentSystem);
+    const bool two = aa.i(isp + engine::dual::sysw::kDecks) == 2;
+    const double cfms = sd.r(F::systd::kCfms), cold = sd.r(F::systd::kCfmCold);
+    const double wret = sd.r(D::systd::kWRet), wmix = sd.r(F::systd::kWMix), wcoil = sd.r(D::systd::kWCoil);
+    const double tret = sd.r(F::systd::kTRet), p = rs.sim.weath.r(engine::wth::kPressure);
+    const double wo = rs.sim.weath.r(engine::wth::kHumidity);
+    const double woa = rs.sys.dsystd.r(D::dsystd::kWoa), x = rs.sys.dsystd.r(D::dsystd::kOaAfterPrecool);
+    if (sd.r(D::systd::kQHumid) != 0.0f || sd.r(D::systd::kQReheatHum) != 0.0f) return;
+    if (wret >= 0.999 * engine::WFUNC(static_cast<float>(tret), 100.0f, static_cast<float>(p))) return;
+    // No outside air and no infiltration: the return humidity has no steady
+    // state to balance (the model floats it at Wo + the zones' rise).
+    if (x <= 0.0 && sd.r(F::systd::kCfmInfSys) <= 0.0f) return;
+    const double qc = sd.r(F::systd::kQCCoil);
+    const bool wet = wmix > wcoil + 1e-7;
+    if (wet && qc < 1.0) return;
+    auto& y = year();
+    ++y.latentHours;
+    if (wet) ++y.wetHours;
+    const double mass = md.r(D::miscw::kMassFactor);
+    const double removed = wet ? 1061.0 * mass * cold * (wmix - wcoil) : 0.0;
+    const double fo = two ? cold : cfms;
+    const double want = sd.r(F::systd::kQLatSys) +
+                        1061.0 * mass * (sd.r(F::systd::kCfmInfSys) * (wo - wret) + x * fo * (woa - wret));
+    const double scale = std::max({std::fabs(want), std::fabs(removed), static_cast<double>(sd.r(F::systd::kQLatSys)), 100.0});
+    const double err = std::fabs(removed - want) / scale;
+    y.worstLatent = std::max(y.worstLatent, err);
+    if (err > 0.01 || std::fabs(sd.r(D::systd::kQLatCoil) - removed) > 1e-3 * scale) ++y.latentWrong;
 }
 
 // The dispatch entry of the two-deck types: the engine's routine, then the
@@ -179,7 +234,9 @@ void doubleAndCheck(engine::RunState& rs) {
     // The coils: cooling sensible from the cold deck's temperatures, heating
     // from the coil load (moist-air enthalpy back to flow x degrees).
     const double tin = aa.r(isp + F::sysw::kCoolCoilTMix);
-    const double cool = two && sd.r(F::systd::kFanOn) == 0.0f ? 0.0 : c1 * cold * (tin - tsup);
+    // Cold-deck air warmed on its way (a cold deck warmer than the air
+    // entering it) is in the heating coil's load, not here.
+    const double cool = two && sd.r(F::systd::kFanOn) == 0.0f ? 0.0 : c1 * cold * std::max(tin - tsup, 0.0);
     const double w = two ? sd.r(D::systd::kWRet) : sd.r(F::systd::kWMix);
     const double qh = sd.r(F::systd::kQHCoil) + rs.sys.shp.r(D::shp::kRecovered) + sd.r(D::systd::kQReheatHum);
     const double heat = -qh * c1 / ((0.24 + 0.444 * w) * mass);
@@ -190,6 +247,7 @@ void doubleAndCheck(engine::RunState& rs) {
     const double err = std::fabs(net - want) / scale;
     y.worst = std::max(y.worst, err);
     if (err > 0.01) ++y.unbalanced;
+    latentBalance(rs);
 }
 
 struct DualRun : inproc::InProcessRun {
@@ -243,6 +301,10 @@ TEST_P(DualDuctYear, RunsTheYearInBalance) {
     EXPECT_EQ(y.hours, 8760);
     EXPECT_GT(y.airHours, 0);
     EXPECT_EQ(y.unbalanced, 0) << "of " << y.airHours << " hours with air; largest " << y.worst;
+    EXPECT_GT(y.wetHours, 0);
+    RecordProperty("latent_hours", y.latentHours);
+    RecordProperty("wet_hours", y.wetHours);
+    EXPECT_EQ(y.latentWrong, 0) << "of " << y.latentHours << " hours checked; largest " << y.worstLatent;
     EXPECT_EQ(y.deckSumsWrong, 0) << "of " << y.airHours << " hours with air; largest " << y.worstDeck;
     auto near = [](double got, double want) { return std::fabs(got - want) <= 2e-3 * std::max(1.0, std::fabs(want)); };
     // SS-A: the year's cooling and heating are the coils' hourly loads
