@@ -1,6 +1,11 @@
 #include "engine/workarray.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace engine {
 
@@ -20,6 +25,27 @@ const Word* WorkArray::span(std::int64_t k, std::int64_t n) const {
     return &words_[k];
 }
 
-void WorkArray::clearAll() { std::fill_n(words_.get(), static_cast<std::size_t>(capacity_) + 1, Word{}); }
+// A run touches a small part of the store, but clearing it word by word costs
+// the whole capacity at every run step. The whole pages inside the store are
+// handed back instead (private anonymous pages read as zero when touched
+// again; Word{} is all zero bits); the partial pages at both ends, which may
+// share a page with other data, are cleared by hand. Where the pages cannot be
+// handed back (not a private mapping), everything is cleared by hand.
+void WorkArray::clearAll() {
+    auto* first = reinterpret_cast<unsigned char*>(words_.get());
+    const std::size_t bytes = (static_cast<std::size_t>(capacity_) + 1) * sizeof(Word);
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<std::uintptr_t>(first);
+    const std::uintptr_t end = begin + bytes;
+    const std::uintptr_t inner = (begin + page - 1) / page * page;
+    const std::uintptr_t outer = end / page * page;
+    if (page > 0 && outer > inner &&
+        ::madvise(reinterpret_cast<void*>(inner), outer - inner, MADV_DONTNEED) == 0) {
+        std::memset(first, 0, inner - begin);
+        std::memset(reinterpret_cast<void*>(outer), 0, end - outer);
+        return;
+    }
+    std::memset(first, 0, bytes);
+}
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 
 #include "engine/messages.h"
 #include "engine/services.h"
+#include "engine/workarray.h"
 #include "platform/msgbox.h"
 #include "test_util.h"
 
@@ -291,4 +292,24 @@ TEST(UnitFormats, CachedFormatTextsWriteTheSameRecords) {
     RunFixture f(100);
     for (int k = 0; k < 3; ++k) f.rs.io.write(f.rs.unitOf(files::kListing), "(1X,I3,F6.2)", {k, 0.5f * k});
     EXPECT_EQ(f.listing(), (std::vector<std::string>{"   0  0.00", "   1  0.50", "   2  1.00"}));
+}
+
+// Clearing hands whole pages back and clears the partial pages at both ends by
+// hand: every word reads zero afterwards, whatever its place, and the store
+// takes new values again. Both a store of many pages and one smaller than a
+// page (no whole page inside it) are cleared.
+TEST(WorkArrayClear, EveryWordReadsZeroAndTheStoreStaysUsable) {
+    for (const std::int32_t capacity : {10, 1023, 3'000'001}) {
+        engine::WorkArray aa(capacity);
+        for (std::int64_t k = 1; k <= capacity; k += 97) aa.setI(k, static_cast<std::int32_t>(k));
+        aa.setR(capacity, 1.5f);
+        aa.setI(1, -7);
+        aa.clearAll();
+        std::int64_t nonZero = 0;
+        for (std::int64_t k = 1; k <= capacity; ++k) nonZero += aa.i(k) != 0;
+        EXPECT_EQ(nonZero, 0) << "capacity " << capacity;
+        aa.setI(capacity / 2 + 1, 42);
+        EXPECT_EQ(aa.i(capacity / 2 + 1), 42);
+        EXPECT_EQ(aa.i(capacity / 2 + 2 <= capacity ? capacity / 2 + 2 : 1), 0);
+    }
 }
