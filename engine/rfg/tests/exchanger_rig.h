@@ -126,6 +126,28 @@ protected:
         return rigs::records(test::slurp(file));
     }
     static float asReal(std::int32_t w) { return rigs::asReal(w); }
+    // The PS-H block mode 50 made for the record whose block pointer is word
+    // `at` of `c`: its format and its two statistics counts; `key` its key.
+    void expectReportBlock(std::int32_t c, int at, std::int32_t format, std::int32_t stat2, std::int32_t stat5,
+                           std::int32_t& key) {
+        const std::int32_t block = I(c, at);
+        ASSERT_GT(block, 0);
+        EXPECT_EQ(rs.aa.i(block + rph::kFormat), format);
+        EXPECT_EQ(rs.aa.i(block + rph::kNumStat2), stat2);
+        EXPECT_EQ(rs.aa.i(block + rph::kNumStat5), stat5);
+        key = rs.aa.i(block + rph::kKey);
+    }
+    // The design records of the block `key` in the records read back: the
+    // heading record, then one record of the five design values `want`.
+    static void expectDesignRecords(const std::vector<std::vector<std::int32_t>>& recs, std::int32_t key,
+                                    const float (&want)[5]) {
+        ASSERT_GE(recs.size(), 2u);
+        EXPECT_EQ(recs[0], (std::vector<std::int32_t>{4, key, 1, 1, 0}));
+        ASSERT_EQ(recs[1].size(), 26u);
+        EXPECT_EQ((std::vector<std::int32_t>(recs[1].begin(), recs[1].begin() + 5)),
+                  (std::vector<std::int32_t>{25, key, 1, 2, 21}));
+        for (int k = 0; k < 5; ++k) EXPECT_FLOAT_EQ(asReal(recs[1][static_cast<std::size_t>(21 + k)]), want[k]) << k;
+    }
     bool boxed(const std::string& text, const std::string& caption) const {
         for (const auto& b : boxes.requests())
             if (b.text == text && b.caption == caption) return true;
