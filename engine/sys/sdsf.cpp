@@ -15,6 +15,7 @@
 #include "engine/sys/frame.h"
 #include "engine/sys/routines.h"
 #include "engine/weather.h"
+#include "system_internal.h"
 
 namespace engine {
 
@@ -38,10 +39,7 @@ struct Ctx {
     float curve(int word, float x, float y) { return CURVE(rs, isp, si(word), x, y); }
 };
 
-float multOf(const WorkArray& aa, std::int32_t izp) {
-    const float m = aa.r(izp + F::zonew::kMultiplier);
-    return m > 0.0f ? m : 1.0f;
-}
+using sysi::multOf;
 
 // The moisture items of the control zone: sums F (flow share) and S (share
 // times threshold) of the items whose thresholds the return exceeds.
