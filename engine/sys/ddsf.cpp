@@ -34,21 +34,7 @@ float dv(float v) { return std::max(v, 1.0e-6f); }
 
 using sysi::multOf;
 using sysi::meterAdd;
-
-
-struct Ctx {
-    RunState& rs;
-    WorkArray& aa;
-    std::int32_t isp;
-    int type;
-    explicit Ctx(RunState& r)
-        : rs(r), aa(r.aa), isp(r.sys.ptrsys.i(ptrsys::kCurrentSystem)), type(r.sys.ptrsys.i(ptrsys::kSystemType)) {}
-    float s(int k) const { return aa.r(isp + k); }
-    std::int32_t si(int k) const { return aa.i(isp + k); }
-    void setS(int k, float v) { aa.setR(isp + k, v); }
-    void addS(int k, float v) { aa.setR(isp + k, aa.r(isp + k) + v); }
-    float curve(int word, float x, float y = 0.0f) { return CURVE(rs, isp, si(word), x, y); }
-};
+using sysi::Ctx;
 
 // Sums of the return plenums.
 struct Plenums {
