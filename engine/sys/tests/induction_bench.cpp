@@ -48,12 +48,7 @@ void setUp(RunState& rs) {
 }
 
 void hour(RunState& rs, int h) {
-    auto& sd = rs.sys.systd;
-    sd.clear(1, 110);
-    rs.sys.shp.clear(1, 60);
-    rs.sys.dsystd.clear();
-    systemOn(rs);
-    fullFlow(rs);
+    deckHour(rs, 110);
     dailyCycle(rs, h, kEntryLen);
 }
 

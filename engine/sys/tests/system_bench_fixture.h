@@ -110,6 +110,16 @@ inline void fullFlow(engine::RunState& rs) {
     rs.sys.rsvvtd.setR(3, 1.0f);
 }
 
+// A new hour of a deck system: its hour words cleared (the system's words
+// 1 to `systdWords`), fan, heating and cooling on at full flow.
+inline void deckHour(engine::RunState& rs, int systdWords) {
+    rs.sys.systd.clear(1, systdWords);
+    rs.sys.shp.clear(1, 60);
+    rs.sys.dsystd.clear();
+    systemOn(rs);
+    fullFlow(rs);
+}
+
 // The hour's outdoor air at dry bulb `tdb` and humidity ratio `w`, in the
 // weather words and the deck words, the economizer limit out of reach.
 inline void outdoorAir(engine::RunState& rs, float tdb, float w) {
