@@ -156,6 +156,19 @@ float outletDrop(const Cond& k, float m) {
     return std::pow(std::max(0.0f, m * k.r(cw::kRatedFlowInv)), 1.87f) * k.r(cw::kPressureDrop);
 }
 
+void designFlow(Cond& k, float flow, float mr, float p) {
+    const std::int32_t in = k.in();
+    k.nset(k.out(), nw::kFlow, flow);
+    k.nset(in, nw::kFlow, flow);
+    float dp = k.r(cw::kPressureDrop);
+    if (mr != 0.0f) {
+        k.set(cw::kRatedFlowInv, 1.0f / mr);
+        dp = k.r(cw::kPressureDrop) * std::pow(std::fabs(flow / mr), 1.87f);
+    }
+    k.nset(in, nw::kPressure, p + dp);
+    k.nset(in, nw::kEnthalpy, k.hIn());
+}
+
 Fans storedFans(const Cond& k) { return Fans{k.i(cw::kFanState), k.r(cw::kAirFraction), k.r(cw::kPowerFraction)}; }
 
 void outletState(Cond& k, float m, float subcool) {

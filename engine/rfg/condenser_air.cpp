@@ -231,7 +231,7 @@ void setpointControl(Cond& k, CondenserBand& b, float tSet, Fans& fans) {
 
 void design111(Cond& k) {
     RunState& rs = k.rs;
-    const std::int32_t refg = k.refg(), out = k.out(), in = k.in();
+    const std::int32_t refg = k.refg(), out = k.out();
     const float tdbD = designOutdoorDb(rs);
     const float td0 = std::max(5.0f, k.sr(sy::kDesignCondT) - tdbD);
     const float td = k.r(cw::kRatedTd) > 0.0f ? k.r(cw::kRatedTd) : td0;
@@ -258,15 +258,7 @@ void design111(Cond& k) {
         flow = dh != 0.0f ? td0 * ua / dh : 0.0f;
         mr = k.r(cw::kRatedTd) != 0.0f ? flow * k.r(cw::kRatedTd) / td0 : flow;
     }
-    k.nset(out, nw::kFlow, flow);
-    k.nset(in, nw::kFlow, flow);
-    float dp = k.r(cw::kPressureDrop);
-    if (mr != 0.0f) {
-        k.set(cw::kRatedFlowInv, 1.0f / mr);
-        dp = k.r(cw::kPressureDrop) * std::pow(std::fabs(flow / mr), 1.87f);
-    }
-    k.nset(in, nw::kPressure, p + dp);
-    k.nset(in, nw::kEnthalpy, k.hIn());
+    designFlow(k, flow, mr, p);
     float air = k.byMult(k.r(cw::kDesignAirFlow));
     if (!(k.r(cw::kDesignAirFlow) > 0.0f)) air = ua * k.r(cw::kAirPerUa);
     k.set(cw::kAirFlowUsed, air);

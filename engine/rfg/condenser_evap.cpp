@@ -276,7 +276,7 @@ void setpointControl(Cond& k, Hour& h, float tSet, Fans& fans) {
 
 void design111(Cond& k) {
     RunState& rs = k.rs;
-    const std::int32_t refg = k.refg(), out = k.out(), in = k.in();
+    const std::int32_t refg = k.refg(), out = k.out();
     float tc = k.sr(sy::kDesignCondT);
     const float twbd = k.sr(sy::kDesignWetBulb);
     if (tc < twbd + 5.0f) {
@@ -312,15 +312,7 @@ void design111(Cond& k) {
         mn = rr != 0.0f ? mr / rr : 0.0f;
     }
     const float flow = rd * mn;
-    k.nset(out, nw::kFlow, flow);
-    k.nset(in, nw::kFlow, flow);
-    float dp = k.r(cw::kPressureDrop);
-    if (mr != 0.0f) {
-        k.set(cw::kRatedFlowInv, 1.0f / mr);
-        dp = k.r(cw::kPressureDrop) * std::pow(std::fabs(flow / mr), 1.87f);
-    }
-    k.nset(in, nw::kPressure, p + dp);
-    k.nset(in, nw::kEnthalpy, k.hIn());
+    designFlow(k, flow, mr, p);
     k.set(cw::kRejection, rd * nominal);
     const float qs = mr * REFGCP_LIQUID_FT(rs, refg, tc) * sub;
     k.set(cw::kNominalCondQ, rr != 0.0f ? (rr * nominal - qs) / rr : 0.0f);

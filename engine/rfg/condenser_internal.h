@@ -90,6 +90,10 @@ void stageFans(Cond& k);
 bool reports(Cond& k, std::int32_t mode);
 // Outlet pressure drop at flow m.
 float outletDrop(const Cond& k, float m);
+// The design refrigerant flow on both nodes, the rated flow mr kept (as its
+// inverse) and the inlet's pressure (outlet pressure p plus the drop at the
+// design flow) and enthalpy.
+void designFlow(Cond& k, float flow, float mr, float p);
 
 // The hour's fan values.
 struct Fans {
