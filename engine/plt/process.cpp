@@ -23,6 +23,7 @@
 #include "engine/plt/hx.h"
 #include "engine/plt/loop.h"
 #include "engine/rfg/network.h"
+#include "../rfg/compression_reports.h"
 #include "internal.h"
 #include "process_internal.h"
 
@@ -263,38 +264,14 @@ void statistics50(RunState& rs, std::int32_t p) {
 void summary54(RunState& rs, std::int32_t p) {
     const std::int32_t block = I(rs, p, pl::kReportBlock);
     if (block <= 0) return;
-    const int unit = rs.unitOf(files::kReport);
-    if (!rs.io.isOpen(unit)) return;
-    const std::int32_t key = I(rs, block, rph::kKey);
-    auto head = [&](std::int32_t n, std::int32_t code, std::int32_t rest) {
-        return std::vector<Word>{Word::fromI(n), Word::fromI(key), Word::fromI(1), Word::fromI(code), Word::fromI(rest)};
-    };
-    rs.io.writeRecord(unit, head(4, 1, 0));
-    GETATTACHMENTS(rs, p, 2);
-    const auto& fw = rs.csupport.fw;
-    const std::int32_t count = std::max(fw.attachCounts[0], fw.attachCounts[1]);
-    auto names = [&](std::vector<Word>& r, std::int32_t k) {
-        for (int side = 1; side <= 2; ++side)
-            for (int w = 0; w < 8; ++w)
-                r.push_back(k <= fw.attachCounts[static_cast<std::size_t>(side - 1)]
-                                ? fw.attach.w(attach::nameWord(side, k) + w)
-                                : Word::fromTxt("    "));
-    };
-    std::vector<Word> r = head(23, 2, 19);
-    names(r, 1);
     const std::int32_t fnode = flowNode(rs, p);
-    r.push_back(Word::fromR(R(rs, p, pl::kSignedDesignLoad)));
-    r.push_back(Word::fromR(nodeR(rs, fnode, fn::kFlow)));
     // The fluid kinds report the wanted supply temperature, the refrigerant
     // kind the liquid temperature of its inlet node.
     const bool refg = I(rs, p, pl::kKind) == pl::kRefrigeration;
-    r.push_back(Word::fromR(nodeR(rs, inletNode(rs, p), refg ? pr::kNodeTemperature : fn::kTarget)));
-    rs.io.writeRecord(unit, r);
-    for (std::int32_t k = 2; k <= count; ++k) {
-        std::vector<Word> more = head(20, 3, 16);
-        names(more, k);
-        rs.io.writeRecord(unit, more);
-    }
+    compression::attachmentRecords(
+        rs, p, block,
+        {R(rs, p, pl::kSignedDesignLoad), nodeR(rs, fnode, fn::kFlow),
+         nodeR(rs, inletNode(rs, p), refg ? pr::kNodeTemperature : fn::kTarget)});
 }
 
 void overload58(RunState& rs, std::int32_t p) {

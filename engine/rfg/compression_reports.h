@@ -1,5 +1,6 @@
 // Report set-up and report-file records of suction groups and compressors
-// (private to engine/rfg).
+// (private to the engine: engine/rfg, and the plant's process loads for their
+// attachment records).
 #pragma once
 
 #include <cstdint>

@@ -10,6 +10,7 @@
 #include "engine/plant.h"
 #include "engine/plt/words.h"
 #include "engine/rfg/condenser.h"
+#include "engine/rfg/properties.h"
 #include "engine/sys/hvac.h"
 
 namespace engine {
@@ -153,6 +154,49 @@ void stageFans(Cond& k) {
 
 float outletDrop(const Cond& k, float m) {
     return std::pow(std::max(0.0f, m * k.r(cw::kRatedFlowInv)), 1.87f) * k.r(cw::kPressureDrop);
+}
+
+void designFlow(Cond& k, float flow, float mr, float p) {
+    const std::int32_t in = k.in();
+    k.nset(k.out(), nw::kFlow, flow);
+    k.nset(in, nw::kFlow, flow);
+    float dp = k.r(cw::kPressureDrop);
+    if (mr != 0.0f) {
+        k.set(cw::kRatedFlowInv, 1.0f / mr);
+        dp = k.r(cw::kPressureDrop) * std::pow(std::fabs(flow / mr), 1.87f);
+    }
+    k.nset(in, nw::kPressure, p + dp);
+    k.nset(in, nw::kEnthalpy, k.hIn());
+}
+
+Fans storedFans(const Cond& k) { return Fans{k.i(cw::kFanState), k.r(cw::kAirFraction), k.r(cw::kPowerFraction)}; }
+
+void outletState(Cond& k, float m, float subcool) {
+    RunState& rs = k.rs;
+    const std::int32_t out = k.out(), refg = k.refg();
+    const float tc = k.r(cw::kCondT);
+    const float p = REFGP_FT(rs, refg, tc);
+    k.nset(out, nw::kPressure, p);
+    k.set(cw::kSubcool, subcool);
+    k.nset(out, nw::kEnthalpy, REFGH_LIQUID_FTS(rs, refg, tc, k.r(cw::kSubcool)));
+    k.nset(k.in(), nw::kPressure, p + outletDrop(k, m));
+}
+
+bool rejection(Cond& k, const Fans& fans, float hIn, float m) {
+    const std::int32_t out = k.out();
+    const float q = (hIn - k.nr(out, nw::kEnthalpy)) * m;
+    k.nset(out, nw::kHeat, q);
+    k.set(cw::kRejection, q);
+    if (q <= 0.0f) {
+        for (int w : {cw::kFanState, cw::kPowerFraction, cw::kFanKwHour, cw::kPumpKwHour, cw::kAirFraction})
+            k.set(w, 0.0f);
+        return false;
+    }
+    k.set(cw::kPowerFraction, fans.power);
+    k.set(cw::kFanKwHour, fans.power * k.r(cw::kFanPower));
+    k.setI(cw::kFanState, fans.state);
+    k.set(cw::kAirFraction, fans.air);
+    return true;
 }
 
 }  // namespace condenser_detail

@@ -43,11 +43,6 @@ float speedAt(const Cond& k, const CondenserBand& b, float t) {
 
 float fanCurve(Cond& k, float f) { return CURVE(k.rs, k.c, k.i(cw::kFanCurve), f, 0.0f); }
 
-// The hour's fan values.
-struct Fans {
-    std::int32_t state = 0;
-    float air = 1.0f, power = 1.0f;
-};
 
 // Float: the condensing temperature where the heat to reject equals g x
 // (T - outdoor dry-bulb); relaxed successive substitution on the heat.
@@ -236,7 +231,7 @@ void setpointControl(Cond& k, CondenserBand& b, float tSet, Fans& fans) {
 
 void design111(Cond& k) {
     RunState& rs = k.rs;
-    const std::int32_t refg = k.refg(), out = k.out(), in = k.in();
+    const std::int32_t refg = k.refg(), out = k.out();
     const float tdbD = designOutdoorDb(rs);
     const float td0 = std::max(5.0f, k.sr(sy::kDesignCondT) - tdbD);
     const float td = k.r(cw::kRatedTd) > 0.0f ? k.r(cw::kRatedTd) : td0;
@@ -263,15 +258,7 @@ void design111(Cond& k) {
         flow = dh != 0.0f ? td0 * ua / dh : 0.0f;
         mr = k.r(cw::kRatedTd) != 0.0f ? flow * k.r(cw::kRatedTd) / td0 : flow;
     }
-    k.nset(out, nw::kFlow, flow);
-    k.nset(in, nw::kFlow, flow);
-    float dp = k.r(cw::kPressureDrop);
-    if (mr != 0.0f) {
-        k.set(cw::kRatedFlowInv, 1.0f / mr);
-        dp = k.r(cw::kPressureDrop) * std::pow(std::fabs(flow / mr), 1.87f);
-    }
-    k.nset(in, nw::kPressure, p + dp);
-    k.nset(in, nw::kEnthalpy, k.hIn());
+    designFlow(k, flow, mr, p);
     float air = k.byMult(k.r(cw::kDesignAirFlow));
     if (!(k.r(cw::kDesignAirFlow) > 0.0f)) air = ua * k.r(cw::kAirPerUa);
     k.set(cw::kAirFlowUsed, air);
@@ -333,14 +320,11 @@ void estimate(Cond& k) {
 
 void hourly(Cond& k, std::int32_t mode) {
     RunState& rs = k.rs;
-    const std::int32_t out = k.out(), in = k.in(), refg = k.refg();
+    const std::int32_t out = k.out(), in = k.in();
     const float m = k.nr(out, nw::kFlow);
     const float aux = auxPower(k, m);
     k.nset(in, nw::kFlow, m);
-    Fans fans;
-    fans.state = k.i(cw::kFanState);
-    fans.power = k.r(cw::kPowerFraction);
-    fans.air = k.r(cw::kAirFraction);
+    Fans fans = storedFans(k);
     CondenserBand b;
     b.flow = m;
     b.hIn = k.hIn();
@@ -388,28 +372,10 @@ void hourly(Cond& k, std::int32_t mode) {
             fans = Fans{4, 1.0f, 1.0f};
             floatAt(k, b, conductance(k, 1.0f, m, k.r(cw::kCondT)));
         }
-        // Outlet state.
         k.set(cw::kSetpoint, tSet);
-        const float tc = k.r(cw::kCondT);
-        const float p = REFGP_FT(rs, refg, tc);
-        k.nset(out, nw::kPressure, p);
-        k.set(cw::kSubcool, k.r(cw::kSubcoolRatio) * k.r(cw::kEstimateTd));
-        k.nset(out, nw::kEnthalpy, REFGH_LIQUID_FTS(rs, refg, tc, k.r(cw::kSubcool)));
-        k.nset(in, nw::kPressure, p + outletDrop(k, m));
+        outletState(k, m, k.r(cw::kSubcoolRatio) * k.r(cw::kEstimateTd));
     }
-    // Results.
-    const float q = (b.hIn - k.nr(out, nw::kEnthalpy)) * m;
-    k.nset(out, nw::kHeat, q);
-    k.set(cw::kRejection, q);
-    if (q <= 0.0f) {
-        for (int w : {cw::kFanState, cw::kPowerFraction, cw::kFanKwHour, cw::kPumpKwHour, cw::kAirFraction})
-            k.set(w, 0.0f);
-    } else {
-        k.set(cw::kPowerFraction, fans.power);
-        k.set(cw::kFanKwHour, fans.power * k.r(cw::kFanPower));
-        k.setI(cw::kFanState, fans.state);
-        k.set(cw::kAirFraction, fans.air);
-    }
+    rejection(k, fans, b.hIn, m);
     writeLinks(k, k.r(cw::kFanKwHour), aux);
     if (k.i(cw::kHistory) != 0) CNVGCHECK(rs, mode == 31 ? 1 : 0, k.i(cw::kHistory));
 }

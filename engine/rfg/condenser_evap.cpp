@@ -28,10 +28,6 @@ struct Hour {
     float m = 0, hIn = 0, twb = 0, tLo = 0, tHi = 0;
 };
 
-struct Fans {
-    std::int32_t state = 0;
-    float air = 1.0f, power = 1.0f;
-};
 
 float capCurve(Cond& k, float t, float twb) { return CURVE(k.rs, k.c, k.i(cw::kCapacityCurve), t, twb); }
 float airCurve(Cond& k, float f) { return CURVE(k.rs, k.c, k.i(cw::kAirFlowCurve), f, 0.0f); }
@@ -280,7 +276,7 @@ void setpointControl(Cond& k, Hour& h, float tSet, Fans& fans) {
 
 void design111(Cond& k) {
     RunState& rs = k.rs;
-    const std::int32_t refg = k.refg(), out = k.out(), in = k.in();
+    const std::int32_t refg = k.refg(), out = k.out();
     float tc = k.sr(sy::kDesignCondT);
     const float twbd = k.sr(sy::kDesignWetBulb);
     if (tc < twbd + 5.0f) {
@@ -316,15 +312,7 @@ void design111(Cond& k) {
         mn = rr != 0.0f ? mr / rr : 0.0f;
     }
     const float flow = rd * mn;
-    k.nset(out, nw::kFlow, flow);
-    k.nset(in, nw::kFlow, flow);
-    float dp = k.r(cw::kPressureDrop);
-    if (mr != 0.0f) {
-        k.set(cw::kRatedFlowInv, 1.0f / mr);
-        dp = k.r(cw::kPressureDrop) * std::pow(std::fabs(flow / mr), 1.87f);
-    }
-    k.nset(in, nw::kPressure, p + dp);
-    k.nset(in, nw::kEnthalpy, k.hIn());
+    designFlow(k, flow, mr, p);
     k.set(cw::kRejection, rd * nominal);
     const float qs = mr * REFGCP_LIQUID_FT(rs, refg, tc) * sub;
     k.set(cw::kNominalCondQ, rr != 0.0f ? (rr * nominal - qs) / rr : 0.0f);
@@ -415,11 +403,11 @@ void panCoil(Cond& k, float flow, float dp) {
 
 void hourly(Cond& k, std::int32_t mode) {
     RunState& rs = k.rs;
-    const std::int32_t out = k.out(), in = k.in(), refg = k.refg();
+    const std::int32_t out = k.out(), in = k.in();
     const float m = k.nr(out, nw::kFlow);
     float aux = auxPower(k, m);
     k.nset(in, nw::kFlow, m);
-    Fans fans{k.i(cw::kFanState), k.r(cw::kAirFraction), k.r(cw::kPowerFraction)};
+    Fans fans = storedFans(k);
     Hour h;
     h.m = m;
     h.hIn = k.hIn();
@@ -490,26 +478,9 @@ void hourly(Cond& k, std::int32_t mode) {
             setpointControl(k, h, kNone, fans);
         }
         k.set(cw::kSetpoint, tSet);
-        const float tc = k.r(cw::kCondT);
-        const float p = REFGP_FT(rs, refg, tc);
-        k.nset(out, nw::kPressure, p);
-        k.set(cw::kSubcool, (tc - k.outdoorWb()) * k.r(cw::kSubcoolRatio));
-        k.nset(out, nw::kEnthalpy, REFGH_LIQUID_FTS(rs, refg, tc, k.r(cw::kSubcool)));
-        k.nset(in, nw::kPressure, p + outletDrop(k, m));
+        outletState(k, m, (k.r(cw::kCondT) - k.outdoorWb()) * k.r(cw::kSubcoolRatio));
     }
-    const float q = (h.hIn - k.nr(out, nw::kEnthalpy)) * m;
-    k.nset(out, nw::kHeat, q);
-    k.set(cw::kRejection, q);
-    if (q <= 0.0f) {
-        for (int w : {cw::kFanState, cw::kPowerFraction, cw::kFanKwHour, cw::kPumpKwHour, cw::kAirFraction})
-            k.set(w, 0.0f);
-    } else {
-        k.set(cw::kPowerFraction, fans.power);
-        k.set(cw::kFanKwHour, fans.power * k.r(cw::kFanPower));
-        k.setI(cw::kFanState, fans.state);
-        k.set(cw::kAirFraction, fans.air);
-        k.set(cw::kPumpKwHour, k.r(cw::kPumpPower));
-    }
+    if (rejection(k, fans, h.hIn, m)) k.set(cw::kPumpKwHour, k.r(cw::kPumpPower));
     writeLinks(k, k.r(cw::kFanKwHour) + k.r(cw::kPumpKwHour), aux);
     if (k.i(cw::kHistory) != 0) CNVGCHECK(rs, mode == 31 ? 1 : 0, k.i(cw::kHistory));
 }

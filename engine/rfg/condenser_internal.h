@@ -90,5 +90,25 @@ void stageFans(Cond& k);
 bool reports(Cond& k, std::int32_t mode);
 // Outlet pressure drop at flow m.
 float outletDrop(const Cond& k, float m);
+// The design refrigerant flow on both nodes, the rated flow mr kept (as its
+// inverse) and the inlet's pressure (outlet pressure p plus the drop at the
+// design flow) and enthalpy.
+void designFlow(Cond& k, float flow, float mr, float p);
+
+// The hour's fan values.
+struct Fans {
+    std::int32_t state = 0;
+    float air = 1.0f, power = 1.0f;
+};
+// The fan values the condenser kept from its last pass.
+Fans storedFans(const Cond& k);
+// The outlet at the condensing temperature found (word kCondT) with `subcool`
+// F of subcooling: its pressure and liquid enthalpy, and the inlet pressure
+// above it by the pressure drop at flow m.
+void outletState(Cond& k, float m, float subcool);
+// The heat rejected from entering enthalpy hIn at flow m, on the outlet node
+// and the condenser; the fan results kept when heat is rejected, cleared
+// when none is. True when heat is rejected.
+bool rejection(Cond& k, const Fans& fans, float hIn, float m);
 
 }  // namespace engine::condenser_detail

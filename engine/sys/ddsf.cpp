@@ -18,6 +18,7 @@
 #include "engine/sys/frame.h"
 #include "engine/sys/routines.h"
 #include "engine/weather.h"
+#include "system_internal.h"
 
 namespace engine {
 
@@ -31,28 +32,9 @@ float clip(float v, float lo, float hi) { return std::min(std::max(v, lo), hi); 
 // Humidity divisors are kept off 0 (no outside air and no infiltration).
 float dv(float v) { return std::max(v, 1.0e-6f); }
 
-float multOf(const WorkArray& aa, std::int32_t izp) {
-    const float m = aa.r(izp + F::zonew::kMultiplier);
-    return m > 0.0f ? m : 1.0f;
-}
-
-void meterAdd(WorkArray& aa, std::int32_t meter, int word, float v) {
-    if (meter > 0) aa.setR(meter + word, aa.r(meter + word) + v);
-}
-
-struct Ctx {
-    RunState& rs;
-    WorkArray& aa;
-    std::int32_t isp;
-    int type;
-    explicit Ctx(RunState& r)
-        : rs(r), aa(r.aa), isp(r.sys.ptrsys.i(ptrsys::kCurrentSystem)), type(r.sys.ptrsys.i(ptrsys::kSystemType)) {}
-    float s(int k) const { return aa.r(isp + k); }
-    std::int32_t si(int k) const { return aa.i(isp + k); }
-    void setS(int k, float v) { aa.setR(isp + k, v); }
-    void addS(int k, float v) { aa.setR(isp + k, aa.r(isp + k) + v); }
-    float curve(int word, float x, float y = 0.0f) { return CURVE(rs, isp, si(word), x, y); }
-};
+using sysi::multOf;
+using sysi::meterAdd;
+using sysi::Ctx;
 
 // Sums of the return plenums.
 struct Plenums {

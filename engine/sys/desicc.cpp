@@ -15,6 +15,7 @@
 #include "engine/sys/records.h"
 #include "engine/sys/routines.h"
 #include "engine/weather.h"
+#include "system_internal.h"
 
 namespace engine {
 
@@ -23,16 +24,11 @@ namespace {
 namespace F = frame;
 namespace W = desiccant_unit;
 
-float multOf(const WorkArray& aa, std::int32_t izp) {
-    const float m = aa.r(izp + F::zonew::kMultiplier);
-    return m > 0.0f ? m : 1.0f;
-}
+using sysi::multOf;
+using sysi::meterAdd;
 
 float availability(const WorkArray& aa, std::int32_t j, int word) { return j > 0 ? aa.r(j + word) : 1.0f; }
 
-void meterAdd(WorkArray& aa, std::int32_t meter, int word, float v) {
-    if (meter > 0) aa.setR(meter + word, aa.r(meter + word) + v);
-}
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include "engine/sys/records.h"
 #include "engine/sys/routines.h"
 #include "engine/weather.h"
+#include "system_internal.h"
 
 namespace engine {
 
@@ -25,16 +26,11 @@ namespace W = desiccant_unit;
 // FNSYS hook words of the routine.
 constexpr int kHookStart = 45, kHookZone = 46, kHookCoil = 47, kHookEnd = 48;
 
-float multOf(const WorkArray& aa, std::int32_t izp) {
-    const float m = aa.r(izp + F::zonew::kMultiplier);
-    return m > 0.0f ? m : 1.0f;
-}
+using sysi::multOf;
+using sysi::meterAdd;
 
 float availability(const WorkArray& aa, std::int32_t j) { return j > 0 ? aa.r(j + 334) : 1.0f; }
 
-void meterAdd(WorkArray& aa, std::int32_t meter, int word, float v) {
-    if (meter > 0) aa.setR(meter + word, aa.r(meter + word) + v);
-}
 
 }  // namespace
 

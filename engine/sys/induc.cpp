@@ -12,6 +12,7 @@
 #include "engine/sys/induction.h"
 #include "engine/sys/records.h"
 #include "engine/sys/routines.h"
+#include "system_internal.h"
 
 namespace engine {
 
@@ -35,10 +36,8 @@ struct Ctx {
     void setZd(int k, float v) { rs.sys.zoned.setR(k, v); }
 };
 
-float multOf(const WorkArray& aa, std::int32_t izp) {
-    const float m = aa.r(izp + F::zonew::kMultiplier);
-    return m > 0.0f ? m : 1.0f;
-}
+using sysi::multOf;
+using sysi::meterAdd;
 
 // Availability word w of the record at index j; 1.0 without a record.
 float recordValue(const WorkArray& aa, std::int32_t j, int w) { return j > 0 ? aa.r(j + w) : 1.0f; }
@@ -49,9 +48,6 @@ void availabilities(Ctx& c) {
     c.setSd(I::systd::kAvClg, recordValue(c.aa, c.si(F::sysw::kAvCooling), 335));
 }
 
-void meterAdd(WorkArray& aa, std::int32_t meter, int word, float v) {
-    if (meter > 0) aa.setR(meter + word, aa.r(meter + word) + v);
-}
 
 // The zone's exhaust fan: its power into EZONE, the system fan sum and the
 // fan meter.

@@ -15,6 +15,7 @@
 #include "engine/sys/frame.h"
 #include "engine/sys/routines.h"
 #include "engine/weather.h"
+#include "system_internal.h"
 
 namespace engine {
 
@@ -25,23 +26,8 @@ using namespace deck;
 
 float clip(float v, float lo, float hi) { return std::min(std::max(v, lo), hi); }
 
-struct Ctx {
-    RunState& rs;
-    WorkArray& aa;
-    std::int32_t isp;
-    int type;
-    explicit Ctx(RunState& r)
-        : rs(r), aa(r.aa), isp(r.sys.ptrsys.i(ptrsys::kCurrentSystem)), type(r.sys.ptrsys.i(ptrsys::kSystemType)) {}
-    float s(int k) const { return aa.r(isp + k); }
-    std::int32_t si(int k) const { return aa.i(isp + k); }
-    void setS(int k, float v) { aa.setR(isp + k, v); }
-    float curve(int word, float x, float y) { return CURVE(rs, isp, si(word), x, y); }
-};
-
-float multOf(const WorkArray& aa, std::int32_t izp) {
-    const float m = aa.r(izp + F::zonew::kMultiplier);
-    return m > 0.0f ? m : 1.0f;
-}
+using sysi::Ctx;
+using sysi::multOf;
 
 // The moisture items of the control zone: sums F (flow share) and S (share
 // times threshold) of the items whose thresholds the return exceeds.

@@ -48,6 +48,30 @@ void fanMeter(RunState& rs, const Zone& z, float e) {
 
 bool stopped(const RunState& rs) { return rs.sim.wctrl.i(wctrl::kStatus) != 0; }
 
+// The zone's mean temperature over the hour (now and an hour back), set in
+// the zone words as well.
+float meanTemperature(RunState& rs, std::int32_t izd) {
+    const float t = 0.5f * (rs.aa.r(izd + F::zisw::kT) + rs.aa.r(izd + 2));
+    rs.sys.zoned.setR(F::zoned::kTZMean, t);
+    return t;
+}
+
+// A unit heater's hour kept on its zone entry: for a conditioned zone the
+// flow, entering temperature, run flag and heat; for every zone the mean
+// temperature and the baseboard heat.
+void keepUnitHour(RunState& rs, const Zone& z, float flow, float tEnter, float flag, float qzh, float tzmean) {
+    auto& aa = rs.aa;
+    const std::int32_t izd = z.izd;
+    if (z.conditioned) {
+        aa.setR(izd + zisw::kFlowKept, flow);
+        aa.setR(izd + zisw::kEnteringT, tEnter);
+        aa.setR(izd + zisw::kFlag, flag);
+        aa.setR(izd + zisw::kResult, qzh);
+    }
+    aa.setR(izd + zisw::kTMean, tzmean);
+    aa.setR(izd + zisw::kBaseboard, rs.sys.zoned.r(F::zoned::kQBB));
+}
+
 }  // namespace
 
 void UNITV(RunState& rs) {
@@ -108,8 +132,7 @@ void UNITV(RunState& rs) {
         }
         TEMDEV(rs, 0);
         if (stopped(rs)) return;
-        const float tzmean = 0.5f * (aa.r(izd + F::zisw::kT) + aa.r(izd + 2));
-        zd.setR(F::zoned::kTZMean, tzmean);
+        const float tzmean = meanTemperature(rs, izd);
         float qzh = 0.0f, tmix = 0.0f, run = 0.0f;
         if (runs) {
             const float qext = aa.r(izd + F::zisw::kQExt);
@@ -139,14 +162,7 @@ void UNITV(RunState& rs) {
         zd.setR(F::zoned::kEZone, zd.r(F::zoned::kEZone) + fan);
         sd.setR(F::systd::kEFanSys, sd.r(F::systd::kEFanSys) + z.mult * fan);
         frameHook(rs, hook::kUvHeat, 1.0f);
-        if (z.conditioned) {
-            aa.setR(izd + zisw::kFlowKept, zd.r(zoned::kFlow));
-            aa.setR(izd + zisw::kEnteringT, tmix);
-            aa.setR(izd + zisw::kFlag, run);
-            aa.setR(izd + zisw::kResult, qzh);
-        }
-        aa.setR(izd + zisw::kTMean, tzmean);
-        aa.setR(izd + zisw::kBaseboard, zd.r(F::zoned::kQBB));
+        keepUnitHour(rs, z, zd.r(zoned::kFlow), tmix, run, qzh, tzmean);
         zd.setR(25, qzh);
         zd.setR(27, fan);
         zd.setR(28, tmix);
@@ -186,8 +202,7 @@ void UNITH(RunState& rs) {
         TEMDEV(rs, 0);
         if (stopped(rs)) return;
         frameHook(rs, hook::kUhZone, 1.0f);
-        const float tzmean = 0.5f * (aa.r(izd + F::zisw::kT) + aa.r(izd + 2));
-        zd.setR(F::zoned::kTZMean, tzmean);
+        const float tzmean = meanTemperature(rs, izd);
         const float qhavl = aa.r(izd + F::zisw::kQHAvl);
         float qzh = 0.0f, fan = 0.0f;
         if (z.conditioned && fanOn > 0.0f && qhavl < 0.0f) {
@@ -203,14 +218,7 @@ void UNITH(RunState& rs) {
         zd.setR(F::zoned::kQZH, qzh);
         serveHeat(rs, z, isp, qzh, aa.r(izd + zisw::kHeatCap));
         frameHook(rs, hook::kUhHeat, 2.0f);
-        if (z.conditioned) {
-            aa.setR(izd + zisw::kFlowKept, cfmz);
-            aa.setR(izd + zisw::kEnteringT, tzmean);
-            aa.setR(izd + zisw::kFlag, cfmz > 0.0f ? zd.r(zoned::kFlow) / cfmz : 0.0f);
-            aa.setR(izd + zisw::kResult, qzh);
-        }
-        aa.setR(izd + zisw::kTMean, tzmean);
-        aa.setR(izd + zisw::kBaseboard, zd.r(F::zoned::kQBB));
+        keepUnitHour(rs, z, cfmz, tzmean, cfmz > 0.0f ? zd.r(zoned::kFlow) / cfmz : 0.0f, qzh, tzmean);
         sd.setR(F::systd::kEFanSys, sd.r(F::systd::kEFanSys) + z.mult * fan);
         fanMeter(rs, z, z.mult * fan);
         zd.setR(F::zoned::kEZone, zd.r(F::zoned::kEZone) + fan);
@@ -249,8 +257,7 @@ void PANEL(RunState& rs) {
         aa.setR(izd + F::zisw::kQHAvl, r * aa.r(izd + zisw::kPanelCap));
         TEMDEV(rs, 0);
         if (stopped(rs)) break;
-        const float tzmean = 0.5f * (aa.r(izd + F::zisw::kT) + aa.r(izd + 2));
-        zd.setR(F::zoned::kTZMean, tzmean);
+        const float tzmean = meanTemperature(rs, izd);
         float qzh = 0.0f;
         if (z.conditioned && heatOn * r != 0.0f)
             qzh = heatOn * std::min((1.0f + aa.r(z.izp + zonew::kPanelLoss)) * aa.r(izd + F::zisw::kQExt), 0.0f);

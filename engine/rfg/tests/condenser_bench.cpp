@@ -14,9 +14,9 @@
 #include "engine/rfg/system.h"
 #include "engine/services.h"
 #include "engine/sys/hvac.h"
+#include "bench_refrigerant.h"
 
 using namespace engine;
-namespace rr = rfgwords::refrigerant;
 namespace sy = rfgwords::system;
 namespace cw = rfgwords::condenser;
 namespace nw = rfgwords::node;
@@ -24,16 +24,7 @@ namespace nw = rfgwords::node;
 static void BM_AirCooledHour(benchmark::State& state) {
     RunState rs(60000);
     INITIALSIM(rs);
-    const std::int32_t r = NEWRECORD(rs, rr::kMinLength + 4);
-    for (int k = 1; k <= rr::kPoints; ++k) {
-        const float t = -60.0f + 5.0f * static_cast<float>(k - 1);
-        const float row[8] = {t, 10.0f * std::exp(0.012f * t), 90.0f - 0.1f * t, 5.0f * std::exp(-0.01f * t),
-                              10.0f + 0.3f * t, 100.0f + 0.1f * t, 0.3f + 0.001f * t, 0.2f + 0.001f * t};
-        for (int j = 1; j <= 8; ++j) rs.aa.setR(r + rr::point(j, k), row[j - 1]);
-    }
-    for (int j = 9; j <= rr::kRows; ++j) rs.aa.setR(r + rr::point(j, 1), rr::kNotGiven);
-    rs.plt.ptrplt.setI(rr::kKind, r);
-    REFGTABLESETUP(rs);
+    const std::int32_t r = rfgbench::refrigerant(rs);
     rs.sys.miscd.setR(miscd_air::kDbtMax, 95.0f);
     rs.sys.miscd.setR(miscd::kBtuToKw, 1.0f / 3412.14f);
     const std::int32_t s = NEWRECORD(rs, sy::kLength + 10);

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/csupport/framework.h"
@@ -27,6 +28,7 @@
 #include "engine/services.h"
 #include "engine/sys/hvac.h"
 #include "platform/msgbox.h"
+#include "rig_common.h"
 #include "test_util.h"
 
 namespace engine::condtest {
@@ -41,32 +43,13 @@ constexpr float kBtuPerKw = 3412.14f;
 
 inline float hl(float t) { return 10.0f + 0.3f * t; }
 
-// The records of an unformatted report file (length-framed INTEGER words).
-inline std::vector<std::vector<std::int32_t>> records(const std::string& bytes) {
-    std::vector<std::vector<std::int32_t>> out;
-    std::size_t at = 0;
-    while (at + 4 <= bytes.size()) {
-        std::int32_t len = 0;
-        std::memcpy(&len, bytes.data() + at, 4);
-        if (len < 0 || at + 8 + static_cast<std::size_t>(len) > bytes.size()) break;
-        std::vector<std::int32_t> w(static_cast<std::size_t>(len / 4));
-        std::memcpy(w.data(), bytes.data() + at + 4, static_cast<std::size_t>(len));
-        out.push_back(w);
-        at += 8 + static_cast<std::size_t>(len);
-    }
-    return out;
-}
-inline float asReal(std::int32_t w) {
-    float f;
-    std::memcpy(&f, &w, 4);
-    return f;
-}
+using rigs::asReal;
+using rigs::records;
 inline std::string asText(const std::vector<std::int32_t>& r, std::size_t from, std::size_t words) {
     std::string t(4 * words, ' ');
     std::memcpy(t.data(), r.data() + from, 4 * words);
     return t;
 }
-
 
 class CondRig : public ::testing::Test {
 protected:
@@ -77,15 +60,7 @@ protected:
 
     void SetUp() override {
         INITIALSIM(rs);
-        refg = NEWRECORD(rs, rr::kMinLength + 4);
-        const float t[3] = {0, 100, 200};
-        for (int j = 1; j <= rr::kRows; ++j)
-            for (int k = 1; k <= rr::kPoints; ++k) rs.aa.setR(refg + rr::point(j, k), rr::kNotGiven);
-        for (int k = 1; k <= 3; ++k) {
-            const float x = t[k - 1];
-            const float row[8] = {x, 20 + x, 80, 2, 10 + 0.3f * x, 100 + 0.1f * x, 0.3f, 0.2f};
-            for (int j = 1; j <= 8; ++j) rs.aa.setR(refg + rr::point(j, k), row[j - 1]);
-        }
+        refg = rigs::straightRefrigerant(rs, "", 20, 1, 10, 0.3f, 100, 0.1f, 0.3f, 0.2f, 2);
         rs.plt.ptrplt.setI(rr::kKind, refg);
         REFGTABLESETUP(rs);
         ASSERT_EQ(rs.status(), 0);
@@ -167,13 +142,7 @@ protected:
     // identifier of its PS-H block.
     std::vector<std::vector<std::int32_t>> designRecords(std::int32_t c, std::int32_t& key) {
         const auto file = fx.dir / "C.srp";
-        fortio::OpenOptions o;
-        o.file = file.string();
-        o.status = fortio::Status::Replace;
-        o.form = fortio::Form::Unformatted;
-        rs.io.open(rs.unitOf(files::kReport), o);
-        rs.sim.report.setI(report::entry(23, 3), 1);
-        rs.sys.reprt1.setI(reprt1::kNextKey, 7);
+        rigs::openReport(rs, file);
         CONDENSERALGS(rs, 50, c);
         const std::int32_t block = I(c, cw::kReportBlock);
         key = block > 0 ? rs.aa.i(block + rph::kKey) : 0;
@@ -181,16 +150,8 @@ protected:
         rs.io.close(rs.unitOf(files::kReport));
         return records(test::slurp(file));
     }
-    std::string listingText() {
-        std::string t;
-        for (const auto& l : fx.listing()) t += l + "\n";
-        return t;
-    }
-    // A name as the 8 name words print it.
-    static std::string padded(std::string n) {
-        n.resize(32, ' ');
-        return n;
-    }
+    std::string listingText() { return rigs::listingText(fx); }
+    static std::string padded(std::string n) { return rigs::padded(std::move(n)); }
     static int count(const std::string& text, const std::string& what) {
         int n = 0;
         for (auto p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;

@@ -383,24 +383,14 @@ TEST_F(DshRig, ReportBlocksAndDesignRecords) {
     setI(d, dw::kReportFlag, 1);
     const auto file = reportFile();
     DESUPERHEATER_INJECTION(rs, 50, d);
-    const std::int32_t block = I(d, dw::kReportBlock);
-    ASSERT_GT(block, 0);
-    EXPECT_EQ(rs.aa.i(block + rph::kFormat), 138);
-    EXPECT_EQ(rs.aa.i(block + rph::kNumStat2), 4);
-    EXPECT_EQ(rs.aa.i(block + rph::kNumStat5), 3);
-    const std::int32_t key = rs.aa.i(block + rph::kKey);
+    std::int32_t key = 0;
+    ASSERT_NO_FATAL_FAILURE(expectReportBlock(d, dw::kReportBlock, 138, 4, 3, key));
     setR(d, dw::kDesignLoad, 6000);
     setR(d, dw::kDesignGasFlow, 1000);
     setR(d, dw::kDesignLiquidFlow, 90);
     DESUPERHEATER_INJECTION(rs, 54, d);
-    const auto recs = records(file);
-    ASSERT_GE(recs.size(), 2u);
-    EXPECT_EQ(recs[0], (std::vector<std::int32_t>{4, key, 1, 1, 0}));
-    ASSERT_EQ(recs[1].size(), 26u);
-    EXPECT_EQ((std::vector<std::int32_t>(recs[1].begin(), recs[1].begin() + 5)),
-              (std::vector<std::int32_t>{25, key, 1, 2, 21}));
     const float want[5] = {6000, 1000, 90, 12, 0};  // the injection kind designs no conductance
-    for (int k = 0; k < 5; ++k) EXPECT_FLOAT_EQ(asReal(recs[1][static_cast<std::size_t>(21 + k)]), want[k]) << k;
+    expectDesignRecords(records(file), key, want);
 }
 
 TEST_F(DshRig, NoPageWithoutTheFlag) {

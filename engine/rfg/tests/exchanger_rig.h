@@ -29,6 +29,7 @@
 #include "engine/rfg/system.h"
 #include "engine/services.h"
 #include "platform/msgbox.h"
+#include "rig_common.h"
 #include "test_util.h"
 
 namespace engine::extest {
@@ -58,20 +59,6 @@ protected:
     platform::ScopedMessageBoxCapture boxes;
     std::int32_t refA = 0, refB = 0, s1 = 0, s2 = 0;
 
-    std::int32_t table(const std::string& name, float p0, float dp, float hl0, float dhl, float hv0, float dhv,
-                       float cpl, float cpv, float vv) {
-        const std::int32_t r = NEWRECORD(rs, rr::kMinLength + 4);
-        rs.aa.setTxt(r, 8, name);
-        for (int j = 1; j <= rr::kRows; ++j)
-            for (int k = 1; k <= rr::kPoints; ++k) rs.aa.setR(r + rr::point(j, k), rr::kNotGiven);
-        const float t[3] = {0, 100, 200};
-        for (int k = 1; k <= 3; ++k) {
-            const float x = t[k - 1];
-            const float row[8] = {x, p0 + dp * x, 80, vv, hl0 + dhl * x, hv0 + dhv * x, cpl, cpv};
-            for (int j = 1; j <= 8; ++j) rs.aa.setR(r + rr::point(j, k), row[j - 1]);
-        }
-        return r;
-    }
     std::int32_t system(const std::string& name, std::int32_t refg) {
         const std::int32_t s = NEWRECORD(rs, sy::kLength + 10);
         rs.aa.setTxt(s, 8, name);
@@ -81,8 +68,8 @@ protected:
     }
     void SetUp() override {
         INITIALSIM(rs);
-        refA = table("A", 20, 1, 10, 0.3f, 100, 0.1f, 0.3f, 0.2f, 2);
-        refB = table("B", 10, 0.5f, 20, 0.25f, 110, 0.05f, 0.25f, 0.15f, 3);
+        refA = rigs::straightRefrigerant(rs, "A", 20, 1, 10, 0.3f, 100, 0.1f, 0.3f, 0.2f, 2);
+        refB = rigs::straightRefrigerant(rs, "B", 10, 0.5f, 20, 0.25f, 110, 0.05f, 0.25f, 0.15f, 3);
         rs.aa.setI(refA + rr::kNext, refB);
         rs.aa.setI(refB + rr::kPrevious, refA);
         rs.plt.ptrplt.setI(rr::kKind, refA);
@@ -125,48 +112,41 @@ protected:
     void setI(std::int32_t p, int w, std::int32_t v) { rs.aa.setI(p + w, v); }
     // The system's reference enthalpy (its outlet node's enthalpy).
     void reference(std::int32_t s, float h) { setR(I(s, sy::kOutletNode), nw::kEnthalpy, h); }
-    std::string listingText() {
-        std::string t;
-        for (const auto& l : fx.listing()) t += l + "\n";
-        return t;
-    }
-    static std::string padded(std::string n) {
-        n.resize(32, ' ');
-        return n;
-    }
+    std::string listingText() { return rigs::listingText(fx); }
+    static std::string padded(std::string n) { return rigs::padded(std::move(n)); }
     // Opens the plant report file and asks for PS-H.
     std::filesystem::path reportFile() {
         const auto file = fx.dir / "X.srp";
-        fortio::OpenOptions o;
-        o.file = file.string();
-        o.status = fortio::Status::Replace;
-        o.form = fortio::Form::Unformatted;
-        rs.io.open(rs.unitOf(files::kReport), o);
-        rs.sim.report.setI(report::entry(23, 3), 1);
-        rs.sys.reprt1.setI(reprt1::kNextKey, 7);
+        rigs::openReport(rs, file);
         return file;
     }
     // The unformatted records of a closed report file.
     std::vector<std::vector<std::int32_t>> records(const std::filesystem::path& file) {
         rs.io.close(rs.unitOf(files::kReport));
-        const std::string bytes = test::slurp(file);
-        std::vector<std::vector<std::int32_t>> out;
-        std::size_t at = 0;
-        while (at + 4 <= bytes.size()) {
-            std::int32_t len = 0;
-            std::memcpy(&len, bytes.data() + at, 4);
-            if (len < 0 || at + 8 + static_cast<std::size_t>(len) > bytes.size()) break;
-            std::vector<std::int32_t> w(static_cast<std::size_t>(len / 4));
-            std::memcpy(w.data(), bytes.data() + at + 4, static_cast<std::size_t>(len));
-            out.push_back(w);
-            at += 8 + static_cast<std::size_t>(len);
-        }
-        return out;
+        return rigs::records(test::slurp(file));
     }
-    static float asReal(std::int32_t w) {
-        float f;
-        std::memcpy(&f, &w, 4);
-        return f;
+    static float asReal(std::int32_t w) { return rigs::asReal(w); }
+    // The PS-H block mode 50 made for the record whose block pointer is word
+    // `at` of `c`: its format and its two statistics counts; `key` its key.
+    void expectReportBlock(std::int32_t c, int at, std::int32_t format, std::int32_t stat2, std::int32_t stat5,
+                           std::int32_t& key) {
+        const std::int32_t block = I(c, at);
+        ASSERT_GT(block, 0);
+        EXPECT_EQ(rs.aa.i(block + rph::kFormat), format);
+        EXPECT_EQ(rs.aa.i(block + rph::kNumStat2), stat2);
+        EXPECT_EQ(rs.aa.i(block + rph::kNumStat5), stat5);
+        key = rs.aa.i(block + rph::kKey);
+    }
+    // The design records of the block `key` in the records read back: the
+    // heading record, then one record of the five design values `want`.
+    static void expectDesignRecords(const std::vector<std::vector<std::int32_t>>& recs, std::int32_t key,
+                                    const float (&want)[5]) {
+        ASSERT_GE(recs.size(), 2u);
+        EXPECT_EQ(recs[0], (std::vector<std::int32_t>{4, key, 1, 1, 0}));
+        ASSERT_EQ(recs[1].size(), 26u);
+        EXPECT_EQ((std::vector<std::int32_t>(recs[1].begin(), recs[1].begin() + 5)),
+                  (std::vector<std::int32_t>{25, key, 1, 2, 21}));
+        for (int k = 0; k < 5; ++k) EXPECT_FLOAT_EQ(asReal(recs[1][static_cast<std::size_t>(21 + k)]), want[k]) << k;
     }
     bool boxed(const std::string& text, const std::string& caption) const {
         for (const auto& b : boxes.requests())

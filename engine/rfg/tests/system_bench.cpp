@@ -12,9 +12,9 @@
 #include "engine/rfg/refrigerant.h"
 #include "engine/rfg/system.h"
 #include "engine/services.h"
+#include "bench_refrigerant.h"
 
 using namespace engine;
-namespace rr = rfgwords::refrigerant;
 namespace sy = rfgwords::system;
 namespace cw = rfgwords::circuit;
 namespace nw = rfgwords::node;
@@ -22,16 +22,7 @@ namespace nw = rfgwords::node;
 static void BM_SystemPasses(benchmark::State& state) {
     RunState rs(60000);
     INITIALSIM(rs);
-    const std::int32_t r = NEWRECORD(rs, rr::kMinLength + 4);
-    for (int k = 1; k <= rr::kPoints; ++k) {
-        const float t = -60.0f + 5.0f * static_cast<float>(k - 1);
-        const float row[8] = {t, 10.0f * std::exp(0.012f * t), 90.0f - 0.1f * t, 5.0f * std::exp(-0.01f * t),
-                              10.0f + 0.3f * t, 100.0f + 0.1f * t, 0.3f + 0.001f * t, 0.2f + 0.001f * t};
-        for (int j = 1; j <= 8; ++j) rs.aa.setR(r + rr::point(j, k), row[j - 1]);
-    }
-    for (int j = 9; j <= rr::kRows; ++j) rs.aa.setR(r + rr::point(j, 1), rr::kNotGiven);
-    rs.plt.ptrplt.setI(rr::kKind, r);
-    REFGTABLESETUP(rs);
+    const std::int32_t r = rfgbench::refrigerant(rs);
     const std::int32_t s = NEWRECORD(rs, 100);
     rs.aa.setI(s + sy::kRefrigerant, r);
     rs.aa.setI(s + sy::kSetptCtrl, 1);

@@ -28,44 +28,18 @@ void setUp(RunState& rs) {
     const float words[][2] = {{49, 55}, {50, 55}, {44, 105}, {71, 65}, {74, 5000}, {110, 1},    {195, 60000},
                               {200, 45000}, {214, -60000}, {894, 100}, {76, 0.1f}, {100, 1.5f}, {202, 0.1f}, {80, 5000}};
     for (const auto& w : words) aa.setR(kSystem + static_cast<int>(w[0]), w[1]);
-    rs.sys.miscd.setR(kCons1, 1.08f);
-    rs.sys.miscd.setR(deck::miscw::kCons2, 4774.5f);
-    rs.sys.miscd.setR(deck::miscw::kCons3, 1.0f);
-    rs.sys.miscd.setR(deck::miscw::kMassFactor, 4.5f);
-    rs.sys.miscd.setR(miscd::kBtuToKw, 1.0f / 3412.97f);
-    rs.sys.miscd.setR(miscd::kKwToBtu, 3412.97f);
-    rs.sim.weath.setR(wth::kPressure, 29.92f);
+    deckConstants(rs);
     for (int k = 0; k < kZoneCount; ++k) {
-        conditionedZone(rs, k, kEntryLen, 1.0f, 1000.0f);
-        const std::int32_t z = zoneAt(k), e = entryAt(k, kEntryLen);
-        aa.setR(z + zonew::kLatent, 800.0f);
-        aa.setR(e + deck::zisw::kCfmZ, 1000.0f);
-        aa.setR(e + deck::zisw::kFlowRatio, 0.3f);
+        deckZone(rs, k, kEntryLen);
+        aa.setR(entryAt(k, kEntryLen) + deck::zisw::kFlowRatio, 0.3f);
     }
 }
 
 void hour(RunState& rs, int h) {
-    auto& sd = rs.sys.systd;
-    sd.clear(1, 110);
-    rs.sys.shp.clear(1, 60);
-    rs.sys.dsystd.clear();
-    systemOn(rs);
-    sd.setR(systd::kFlowRatio, 1.0f);
-    rs.sys.shp.setR(shpw::kFanFr, 1.0f);
-    rs.sys.shp.setR(shpw::kFanFr2, 1.0f);
+    deckHour(rs, 110);
     rs.sys.ddsdat.setR(ddsdat::kHotDeckFan, 1.0f);
     rs.sys.ddsdat.setR(ddsdat::kHotFlowRatio, 1.0f);
-    rs.sys.rsvvtd.setR(3, 1.0f);
-    const float tdb = 55.0f + 25.0f * std::sin(static_cast<float>(h % 24) * 0.2618f);
-    rs.sim.weath.setR(wth::kDryBulb, tdb);
-    rs.sim.weath.setR(wth::kHumidity, 0.008f);
-    rs.sys.dsystd.setR(deck::dsystd::kToa, tdb);
-    rs.sys.dsystd.setR(deck::dsystd::kWoa, 0.008f);
-    rs.sys.dsystd.setR(deck::dsystd::kTecon, 199.0f);
-    const float load = 12000.0f * std::sin(static_cast<float>(h % 24) * 0.2618f) + 1000.0f * static_cast<float>(h % 7);
-    for (int k = 0; k < kZoneCount; ++k) {
-        replayLoad(rs, k, kEntryLen, load + 1500.0f * static_cast<float>(k - 2));
-    }
+    dailyCycle(rs, h, kEntryLen);
 }
 
 void BM_ResvvtYear(benchmark::State& state) {

@@ -49,19 +49,11 @@ void setUp(RunState& rs, int type) {
         constantCurve(rs, kCurves + 100 * k, wheel[k]);
         aa.setI(kSystem + U::sysw::kWheelCurves + k, kCurves + 100 * k);
     }
-    rs.sys.miscd.setR(kCons1, 1.08f);
-    rs.sys.miscd.setR(deck::miscw::kCons2, 4774.5f);
-    rs.sys.miscd.setR(deck::miscw::kCons3, 1.0f);
-    rs.sys.miscd.setR(deck::miscw::kMassFactor, 4.5f);
-    rs.sys.miscd.setR(miscd::kBtuToKw, 1.0f / 3412.97f);
-    rs.sys.miscd.setR(miscd::kKwToBtu, 3412.97f);
-    rs.sim.weath.setR(wth::kPressure, 29.92f);
+    deckConstants(rs);
     rs.sim.weath.setR(wth::kDensity, 0.075f);
     for (int k = 0; k < kZoneCount; ++k) {
-        conditionedZone(rs, k, kEntryLen, 1.0f, 1000.0f);
+        deckZone(rs, k, kEntryLen);
         const std::int32_t z = zoneAt(k), e = entryAt(k, kEntryLen);
-        aa.setR(z + zonew::kLatent, 800.0f);
-        aa.setR(e + deck::zisw::kCfmZ, 1000.0f);
         aa.setR(e + deck::zisw::kFlowRatio, 0.5f);
         aa.setR(e + deck::zisw::kHeatFlow, 500.0f);
         aa.setR(e + U::zis::kReheatCapacity, -20000.0f);
@@ -74,22 +66,14 @@ void hour(RunState& rs, int h) {
     sd.clear(1, 110);
     rs.sys.dsystd.clear();
     systemOn(rs);
-    sd.setR(systd::kFlowRatio, 1.0f);
-    rs.sys.shp.setR(shpw::kFanFr, 1.0f);
-    rs.sys.shp.setR(shpw::kFanFr2, 1.0f);
+    fullFlow(rs);
     rs.sys.ddsdat.setR(ddsdat::kHotDeckFan, 1.0f);
-    rs.sys.rsvvtd.setR(3, 1.0f);
     const float day = static_cast<float>(h / 24) * 0.0172f, hr = static_cast<float>(h % 24) * 0.2618f;
     const float tdb = 60.0f - 25.0f * std::cos(day) + 10.0f * std::sin(hr);
     const float wo = 0.006f - 0.004f * std::cos(day);
-    rs.sim.weath.setR(wth::kDryBulb, tdb);
-    rs.sim.weath.setR(wth::kHumidity, wo);
+    outdoorAir(rs, tdb, wo);
     rs.sim.weath.setR(wth::kWetBulb, WBFS(tdb, wo, 29.92f));
-    rs.sys.dsystd.setR(deck::dsystd::kToa, tdb);
-    rs.sys.dsystd.setR(deck::dsystd::kWoa, wo);
-    rs.sys.dsystd.setR(deck::dsystd::kTecon, 199.0f);
-    const float load = 4000.0f + 9000.0f * std::sin(hr) - 6000.0f * std::cos(day);
-    for (int k = 0; k < kZoneCount; ++k) replayLoad(rs, k, kEntryLen, load + 1500.0f * static_cast<float>(k - 2));
+    replayLoads(rs, kEntryLen, 4000.0f + 9000.0f * std::sin(hr) - 6000.0f * std::cos(day));
 }
 
 void year(benchmark::State& state, int type, void (*routine)(RunState&)) {

@@ -32,18 +32,10 @@ void setUp(RunState& rs) {
                               {202, 0.1f},  {80, 5000},   {895, 1.0f}, {778, 5000}, {897, 55}};
     for (const auto& w : words) aa.setR(kSystem + static_cast<int>(w[0]), w[1]);
     aa.setI(kSystem + induc::sysw::kReheatSource, 1);
-    rs.sys.miscd.setR(kCons1, 1.08f);
-    rs.sys.miscd.setR(deck::miscw::kCons2, 4774.5f);
-    rs.sys.miscd.setR(deck::miscw::kCons3, 1.0f);
-    rs.sys.miscd.setR(deck::miscw::kMassFactor, 4.5f);
-    rs.sys.miscd.setR(miscd::kBtuToKw, 1.0f / 3412.97f);
-    rs.sys.miscd.setR(miscd::kKwToBtu, 3412.97f);
-    rs.sim.weath.setR(wth::kPressure, 29.92f);
+    deckConstants(rs);
     for (int k = 0; k < kZoneCount; ++k) {
-        conditionedZone(rs, k, kEntryLen, 1.0f, 1000.0f);
+        deckZone(rs, k, kEntryLen);
         const std::int32_t z = zoneAt(k), e = entryAt(k, kEntryLen);
-        aa.setR(z + zonew::kLatent, 800.0f);
-        aa.setR(e + deck::zisw::kCfmZ, 1000.0f);
         aa.setR(e + deck::zisw::kFlowRatio, 0.3f);
         aa.setI(z + induc::zonew::kBoxKind, k % 2 == 0 ? 4 : 3);
         aa.setR(z + induc::zonew::kBoxReheat, 20.0f);
@@ -56,23 +48,8 @@ void setUp(RunState& rs) {
 }
 
 void hour(RunState& rs, int h) {
-    auto& sd = rs.sys.systd;
-    sd.clear(1, 110);
-    rs.sys.shp.clear(1, 60);
-    rs.sys.dsystd.clear();
-    systemOn(rs);
-    sd.setR(systd::kFlowRatio, 1.0f);
-    rs.sys.shp.setR(shpw::kFanFr, 1.0f);
-    rs.sys.shp.setR(shpw::kFanFr2, 1.0f);
-    rs.sys.rsvvtd.setR(3, 1.0f);
-    const float tdb = 55.0f + 25.0f * std::sin(static_cast<float>(h % 24) * 0.2618f);
-    rs.sim.weath.setR(wth::kDryBulb, tdb);
-    rs.sim.weath.setR(wth::kHumidity, 0.008f);
-    rs.sys.dsystd.setR(deck::dsystd::kToa, tdb);
-    rs.sys.dsystd.setR(deck::dsystd::kWoa, 0.008f);
-    rs.sys.dsystd.setR(deck::dsystd::kTecon, 199.0f);
-    const float load = 12000.0f * std::sin(static_cast<float>(h % 24) * 0.2618f) + 1000.0f * static_cast<float>(h % 7);
-    for (int k = 0; k < kZoneCount; ++k) replayLoad(rs, k, kEntryLen, load + 1500.0f * static_cast<float>(k - 2));
+    deckHour(rs, 110);
+    dailyCycle(rs, h, kEntryLen);
 }
 
 void BM_PiuYear(benchmark::State& state) {

@@ -1,13 +1,17 @@
 // The work-array layout the air-side benchmarks share: one system at word
 // 100 with five zones from word 2000 and their zone-in-system entries from
 // word 5000; the system made current, the zones' common words, and the hour's
-// zone loads replayed.
+// zone loads replayed; for the deck systems the air constants, full flow and
+// a daily cycle of outdoor air and zone loads.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "engine/runstate.h"
+#include "engine/sys/deck.h"
 #include "engine/sys/frame.h"
+#include "engine/weather.h"
 
 namespace sysbench {
 
@@ -67,6 +71,72 @@ inline void replayLoad(engine::RunState& rs, int k, std::int32_t entryLen, float
     rs.aa.setR(e + 299, rs.aa.r(e + 298));
     rs.aa.setR(e + 298, rs.aa.r(e + 297));
     rs.aa.setR(e + 297, load);
+}
+
+// The hour's loads replayed on every zone: `load` on the middle zone, 1,500
+// Btu/hr more on each zone after it and less on each before.
+inline void replayLoads(engine::RunState& rs, std::int32_t entryLen, float load) {
+    for (int k = 0; k < kZoneCount; ++k) replayLoad(rs, k, entryLen, load + 1500.0f * static_cast<float>(k - 2));
+}
+
+// The air constants of the deck systems (sea-level air, 1.08 and 4,774.5
+// factors, the kW/Btu conversions) and the station pressure.
+inline void deckConstants(engine::RunState& rs) {
+    namespace deck = engine::deck;
+    namespace miscd = engine::miscd;
+    auto& md = rs.sys.miscd;
+    md.setR(engine::frame::kCons1, 1.08f);
+    md.setR(deck::miscw::kCons2, 4774.5f);
+    md.setR(deck::miscw::kCons3, 1.0f);
+    md.setR(deck::miscw::kMassFactor, 4.5f);
+    md.setR(miscd::kBtuToKw, 1.0f / 3412.97f);
+    md.setR(miscd::kKwToBtu, 3412.97f);
+    rs.sim.weath.setR(engine::wth::kPressure, 29.92f);
+}
+
+// Zone k conditioned as above with a unit multiplier and 1,000 ft2, an 800
+// Btu/hr latent load and 1,000 cfm design flow.
+inline void deckZone(engine::RunState& rs, int k, std::int32_t entryLen) {
+    conditionedZone(rs, k, entryLen, 1.0f, 1000.0f);
+    rs.aa.setR(zoneAt(k) + engine::frame::zonew::kLatent, 800.0f);
+    rs.aa.setR(entryAt(k, entryLen) + engine::deck::zisw::kCfmZ, 1000.0f);
+}
+
+// Supply and return fans at full flow for the hour.
+inline void fullFlow(engine::RunState& rs) {
+    rs.sys.systd.setR(engine::frame::systd::kFlowRatio, 1.0f);
+    rs.sys.shp.setR(engine::frame::shpw::kFanFr, 1.0f);
+    rs.sys.shp.setR(engine::frame::shpw::kFanFr2, 1.0f);
+    rs.sys.rsvvtd.setR(3, 1.0f);
+}
+
+// A new hour of a deck system: its hour words cleared (the system's words
+// 1 to `systdWords`), fan, heating and cooling on at full flow.
+inline void deckHour(engine::RunState& rs, int systdWords) {
+    rs.sys.systd.clear(1, systdWords);
+    rs.sys.shp.clear(1, 60);
+    rs.sys.dsystd.clear();
+    systemOn(rs);
+    fullFlow(rs);
+}
+
+// The hour's outdoor air at dry bulb `tdb` and humidity ratio `w`, in the
+// weather words and the deck words, the economizer limit out of reach.
+inline void outdoorAir(engine::RunState& rs, float tdb, float w) {
+    namespace dsystd = engine::deck::dsystd;
+    rs.sim.weath.setR(engine::wth::kDryBulb, tdb);
+    rs.sim.weath.setR(engine::wth::kHumidity, w);
+    rs.sys.dsystd.setR(dsystd::kToa, tdb);
+    rs.sys.dsystd.setR(dsystd::kWoa, w);
+    rs.sys.dsystd.setR(dsystd::kTecon, 199.0f);
+}
+
+// Hour h of a daily cycle: outdoor air swinging 25 F about 55 F at 0.008
+// humidity, the zone loads swinging 12,000 Btu/hr with a weekly step.
+inline void dailyCycle(engine::RunState& rs, int h, std::int32_t entryLen) {
+    const float swing = std::sin(static_cast<float>(h % 24) * 0.2618f);
+    outdoorAir(rs, 55.0f + 25.0f * swing, 0.008f);
+    replayLoads(rs, entryLen, 12000.0f * swing + 1000.0f * static_cast<float>(h % 7));
 }
 
 }  // namespace sysbench

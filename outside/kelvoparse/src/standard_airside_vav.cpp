@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/sys/records.h"
+#include "standard_airside_zones.h"
 
 namespace kelvoparse {
 
@@ -11,13 +12,6 @@ namespace {
 
 namespace ar = engine::airrec;
 
-constexpr int kPlenum = 3;
-
-float real(std::int32_t b) {
-    float f;
-    std::memcpy(&f, &b, 4);
-    return f;
-}
 std::int32_t bits(float f) {
     std::int32_t b;
     std::memcpy(&b, &f, 4);
@@ -35,8 +29,6 @@ bool CentralAirHandler(int type) {
 
 void FillVavWords(FrameBlocks& b) {
     const std::size_t ns = b.systems.size() / ar::kSystemLength;
-    const std::size_t nz = b.zones.size() / ar::kZoneLength;
-    const std::size_t ne = b.entries.size() / ar::kZoneEntryLength;
     const int oaMethod = ar::wordOf(ar::kSystemKeywords, "MIN-OA-METHOD");
     const int chwLoop = ar::wordOf(ar::kSystemKeywords, "CHW-LOOP");
     for (std::size_t s = 0; s < ns; ++s) {
@@ -52,24 +44,11 @@ void FillVavWords(FrameBlocks& b) {
         const bool packaged = type == 19 || type == 21 || type == 28 || type == 29;
         rec[kVavCoolingKind] = chwLoop >= 0 && rec[chwLoop] != 0 ? 3 : (packaged ? 1 : 2);
         // The zones supplied and the return plenums among the system's zones.
-        const int first = rec[ar::sys::kFirstZoneEntry], count = rec[ar::sys::kZoneCount];
-        int supplied = 0, plenums = 0, firstPlenum = 0;
-        float shares = 0.0f;
-        for (int e = first; e >= 1 && e < first + count && static_cast<std::size_t>(e) <= ne; ++e) {
-            const int z = b.entries[static_cast<std::size_t>(e - 1) * ar::kZoneEntryLength + ar::zis::kZone];
-            if (z < 1 || static_cast<std::size_t>(z) > nz) continue;
-            const std::int32_t* zr = b.zones.data() + static_cast<std::size_t>(z - 1) * ar::kZoneLength;
-            if (zr[ar::zone::kType] == kPlenum) {
-                if (plenums++ == 0) firstPlenum = e;
-                shares += real(zr[191]);
-            } else {
-                ++supplied;
-            }
-        }
-        rec[kVavSupplied] = supplied;
-        rec[kVavPlenums] = plenums;
-        rec[kVavFirstPlenum] = firstPlenum;
-        rec[kVavPlenumShares] = bits(shares);
+        const SystemZones zs = CountSystemZones(b, rec);
+        rec[kVavSupplied] = zs.supplied;
+        rec[kVavPlenums] = zs.plenums;
+        rec[kVavFirstPlenum] = zs.firstPlenum;
+        rec[kVavPlenumShares] = bits(zs.shares);
     }
 }
 
