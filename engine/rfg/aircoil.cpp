@@ -17,6 +17,7 @@
 #include "engine/psychro.h"
 #include "engine/calendar.h"
 #include "engine/rfg/aircoil_words.h"
+#include "engine/rfg/fixture_words.h"
 #include "engine/rfg/properties.h"
 #include "engine/rfg/system.h"
 #include "engine/sys/hvac.h"
@@ -533,6 +534,82 @@ void attachments(Coil& k) {
     if (liq > 0) k.setI(cw::kRefrigerant, rs.aa.i(static_cast<std::int64_t>(liq) + rfgwords::circuit::kRefrigerant));
 }
 
+// Mode 208: the coil's convergence histories, filed under its fixture's
+// system and suction group so the plant's hour tests them with the rest.
+// Temperatures are tested against the shared temperature tolerance, the
+// other values relative to half the shared relative tolerance.
+void coilHistories(Coil& k) {
+    RunState& rs = k.rs;
+    namespace pp = plantwords::params;
+    namespace nw = rfgwords::node;
+    const std::int64_t c = k.c;
+    const std::int32_t f = k.owner();
+    const std::int32_t type = f > 0 ? rs.aa.i(static_cast<std::int64_t>(f) + rfgwords::fixture::kSystem) : 0;
+    const std::int32_t group = f > 0 ? rs.aa.i(static_cast<std::int64_t>(f) + rfgwords::fixture::kSuctionGroup) : 0;
+    const float tt = parameter(rs, pp::kTempTolerance, 0.05f);
+    const float rel = 0.5f * parameter(rs, pp::kLoadTolerance, 0.01f);
+    const float flow = parameter(rs, pp::kFlowTolerance, 0.01f);
+    const float load = parameter(rs, pp::kLoadTolerance, 0.01f);
+    const std::int32_t out = k.i(cw::kAirOut), in = k.i(cw::kAirIn);
+    const std::int32_t suction = k.i(cw::kSuctionNode), liquid = k.i(cw::kLiquidNode);
+    auto make = [&](std::int32_t vars, std::int32_t damp, float relax, const TestedVars& t) {
+        return NEWHISTORY(rs, type, -group, k.c, 0, vars, 0, damp, relax, t);
+    };
+    // 52, the coil load: the pass's words 132 .. 140, tested on the load,
+    // the leaving enthalpy and the surface humidity.
+    std::int32_t v = 0;
+    LISTADDVARS(rs, v, static_cast<std::int32_t>(c + cw::kLoad), static_cast<std::int32_t>(c + cw::kWetFraction));
+    TestedVars a{};
+    a[0] = TestedVar{static_cast<std::int32_t>(c + cw::kLoad), rel, 2};
+    a[1] = TestedVar{static_cast<std::int32_t>(c + cw::kLeavingH), rel, 2};
+    a[2] = TestedVar{static_cast<std::int32_t>(c + cw::kSurfaceW), rel, 2};
+    k.setI(cw::kLoadHistory, make(v, 0, 1.5f, a));
+    // 53, the coil-fixture coupling: the surface state and conductances.
+    v = 0;
+    LISTADDVARS(rs, v, static_cast<std::int32_t>(c + cw::kSurfaceT), static_cast<std::int32_t>(c + cw::kMoistureG));
+    LISTADDVARS(rs, v, static_cast<std::int32_t>(c + cw::kSurfaceW), 0);
+    TestedVars b{};
+    b[0] = TestedVar{static_cast<std::int32_t>(c + cw::kSurfaceT), tt, 1};
+    b[1] = TestedVar{static_cast<std::int32_t>(c + cw::kSensibleG), rel, 2};
+    b[2] = TestedVar{static_cast<std::int32_t>(c + cw::kMoistureG), rel, 2};
+    k.setI(cw::kCouplingHistory, make(v, 0, 1.2f, b));
+    // 51, the evaporating-temperature search: word 103 with the leaving state.
+    v = 0;
+    LISTADDVARS(rs, v, static_cast<std::int32_t>(c + cw::kTeControl), 0);
+    LISTADDVARS(rs, v, static_cast<std::int32_t>(c + cw::kLoad), 0);
+    LISTADDVARS(rs, v, static_cast<std::int32_t>(c + cw::kLeavingH), 0);
+    TestedVars e{};
+    e[0] = TestedVar{static_cast<std::int32_t>(c + cw::kTeControl), tt, 1};
+    e[1] = TestedVar{static_cast<std::int32_t>(c + cw::kLeavingH), rel, 2};
+    k.setI(cw::kTeHistory, make(v, 0, 1.5f, e));
+    // 50, the refrigerant nodes between passes of the plant: energy, flow
+    // and required flow of the suction and liquid nodes.
+    if (suction > 0 && liquid > 0) {
+        v = 0;
+        for (std::int32_t n : {suction, liquid}) {
+            LISTADDVARS(rs, v, n + nw::kHeat, n + nw::kFlow);
+            LISTADDVARS(rs, v, n + nw::kRequiredFlow, 0);
+        }
+        TestedVars r{};
+        r[0] = TestedVar{suction + nw::kHeat, load, 2};
+        r[1] = TestedVar{suction + nw::kFlow, flow, 2};
+        r[2] = TestedVar{suction + nw::kRequiredFlow, flow, 2};
+        k.setI(cw::kNodeHistory, make(v, 0, 1.0f, r));
+    }
+    // 49, the defrost hours: the air nodes.
+    if (in > 0 && out > 0) {
+        v = 0;
+        for (std::int32_t n : {in, out}) {
+            LISTADDVARS(rs, v, n + kAirT, 0);
+            LISTADDVARS(rs, v, n + kAirW, 0);
+        }
+        TestedVars d{};
+        d[0] = TestedVar{out + kAirT, tt, 1};
+        d[1] = TestedVar{out + kAirW, rel, 2};
+        k.setI(cw::kDefrostHistory, make(v, 0, 1.0f, d));
+    }
+}
+
 void coilNodes(Coil& k) {
     RunState& rs = k.rs;
     const std::int32_t f = k.owner(), c = k.c;
@@ -590,6 +667,7 @@ void AIRCOIL_DX(RunState& rs, std::int32_t mode, std::int32_t c) {
         case 201: resolve(k); break;
         case 202: attachments(k); break;
         case 203: coilNodes(k); break;
+        case 208: coilHistories(k); break;
         case 205: {
             const std::int32_t liq = k.i(cw::kLiquidCircuit);
             if (liq > 0) k.setI(cw::kRefHeat, rs.aa.i(static_cast<std::int64_t>(liq) + rfgwords::circuit::kRefHeat));

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "aircoil_internal.h"
 #include "fixture_internal.h"
 #include "engine/csupport/framework.h"
 #include "engine/fortio/format.h"
@@ -435,6 +436,67 @@ void makeNodes(Fix& x) {
 }
 
 // Mode 210: the fixture's line of the component dump.
+// Mode 208: the fixture's convergence histories (the outer ones over the
+// return air with the case state, the inner ones over the case humidity
+// and its moisture and phase terms), then the coil's. Filed under the
+// fixture's system and suction group so the plant's hour tests them.
+void makeHistories(Fix& x) {
+    RunState& rs = x.rs;
+    namespace pp = plantwords::params;
+    const std::int32_t type = x.i(fw::kSystem), group = x.i(fw::kSuctionGroup);
+    const float tt = aircoil_detail::parameter(rs, pp::kTempTolerance, 0.05f);
+    const float rel = 0.5f * aircoil_detail::parameter(rs, pp::kLoadTolerance, 0.01f);
+    const std::int32_t rn = x.i(fw::kReturnNode);
+    const std::int64_t f = x.f;
+    auto index = [&](int w) { return static_cast<std::int32_t>(f + w); };
+    auto outer = [&](int t, std::int32_t damp, int word) {
+        if (rn <= 0) return;
+        std::int32_t v = 0;
+        LISTADDVARS(rs, v, rn + kNodeT, 0);
+        LISTADDVARS(rs, v, rn + kNodeW, 0);
+        LISTADDVARS(rs, v, index(t), index(t + 1));
+        TestedVars a{};
+        a[0] = TestedVar{rn + kNodeT, tt, 1};
+        a[1] = TestedVar{rn + kNodeW, rel, 2};
+        x.setI(word, NEWHISTORY(rs, type, -group, x.f, 0, v, 0, damp, 1.2f, a));
+    };
+    auto inner = [&](int w, int word) {
+        std::int32_t v = 0;
+        LISTADDVARS(rs, v, index(w), index(w + 2));
+        TestedVars a{};
+        a[0] = TestedVar{index(w), rel, 2};
+        x.setI(word, NEWHISTORY(rs, type, -group, x.f, 0, v, 0, 1, 1.5f, a));
+    };
+    outer(fw::kCaseT, 3, fw::kRefgOuter);
+    inner(fw::kCaseW, fw::kRefgInner);
+    outer(fw::kCaseDefT, 5, fw::kDefOuter);
+    inner(fw::kCaseDefW, fw::kDefInner);
+    AIRCOIL_DX(rs, 208, x.coil());
+}
+
+// The histories the fixture and its coil iterate within one call are
+// settled when the call returns (a loop that ran out of passes has already
+// said so); what carries the fixture into the plant's next pass is its
+// node list and the coil's refrigerant-node and defrost histories, which
+// compare one pass of the plant with the last.
+void settleCallHistories(Fix& x) {
+    RunState& rs = x.rs;
+    for (int w : {fw::kRefgOuter, fw::kDefOuter, fw::kRefgInner, fw::kDefInner})
+        if (x.i(w) > 0) HSTYCLEARFLAG(rs, x.i(w));
+    for (int w : {cw::kTeHistory, cw::kLoadHistory, cw::kCouplingHistory})
+        if (x.coil() > 0 && rs.aa.i(static_cast<std::int64_t>(x.coil()) + w) > 0)
+            HSTYCLEARFLAG(rs, rs.aa.i(static_cast<std::int64_t>(x.coil()) + w));
+}
+
+// Mode 209: the list the plant gates the fixture on: its own histories and
+// its coil's.
+void listHistories(Fix& x) {
+    std::int32_t l = 0;
+    LISTHSTYS(x.rs, l, 0, 0, x.f);
+    if (x.coil() > 0) LISTHSTYS(x.rs, l, 0, 0, x.coil());
+    x.setI(fw::kHistories, l);
+}
+
 void dumpLine(Fix& x) {
     RunState& rs = x.rs;
     if (x.i(fw::kPrev) == 0) {
@@ -461,7 +523,10 @@ void REFGFIXTURE_DISPLAY(RunState& rs, std::int32_t mode, std::int32_t f) {
     switch (mode) {
         case 10: startOfHour(x); break;
         case 30:
-        case 31: hourlySolution(x, mode); break;
+        case 31:
+            hourlySolution(x, mode);
+            settleCallHistories(x);
+            break;
         case 42:
         case 112:
         case 202: AIRCOIL_DX(rs, mode, x.coil()); break;
@@ -477,6 +542,8 @@ void REFGFIXTURE_DISPLAY(RunState& rs, std::int32_t mode, std::int32_t f) {
             AIRCOIL_DX(rs, 205, x.coil());
             break;
         }
+        case 208: makeHistories(x); break;
+        case 209: listHistories(x); break;
         case 210: dumpLine(x); break;
         default: break;
     }

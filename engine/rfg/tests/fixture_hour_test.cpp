@@ -20,6 +20,7 @@ namespace nw = rfgwords::node;
 class FixtureHour : public Fixture {
 protected:
     std::int32_t z1 = 0, z2 = 0, liq = 0, suc = 0;
+    bool histories = false;  // make the fixture's and coil's histories (modes 208, 209)
     // The every-load fixture, `tweak` changing its inputs before the design.
     void prepare(const std::function<void()>& tweak = {}) {
         everyLoad();
@@ -35,6 +36,11 @@ protected:
         set(liq, nw::kPressure, 210.0f);  // 90 F
         set(liq, nw::kEnthalpy, 37.0f);   // liquid at 90 F
         set(suc, nw::kPressure, 140.0f);  // 20 F
+        if (histories) {
+            REFGFIXTURE_DISPLAY(rs, 208, f);
+            REFGFIXTURE_DISPLAY(rs, 209, f);
+            ASSERT_EQ(rs.status(), 0);
+        }
         REFGFIXTURE_DISPLAY(rs, 110, f);
         ASSERT_EQ(rs.status(), 0);
         z1 = NEWRECORD(rs, 400);
@@ -81,6 +87,40 @@ TEST_F(FixtureHour, ProductApproachAndCaseBalance) {
         EXPECT_NEAR(R(c, cw::kAirSideQ), gains, 0.01 * gains);
         coilSum += R(c, cw::kAirSideQ);
         gainSum += gains;
+    }
+    EXPECT_NEAR(coilSum, gainSum, 0.005 * gainSum);
+}
+
+// With its convergence histories the fixture iterates on them: the list the
+// plant gates it on holds the fixture's four and the coil's five, the case
+// balance still closes within 1 % every hour, the loops' own histories are
+// settled when the hour's calls return, and the product follows the case
+// air as without histories.
+TEST_F(FixtureHour, HistoriesGateTheFixtureAndKeepTheBalance) {
+    histories = true;
+    prepare();
+    const std::int32_t list = rs.aa.i(f + fw::kHistories);
+    ASSERT_GT(list, 0);
+    EXPECT_EQ(listCount(rs, list), 9);
+    for (int w : {fw::kRefgOuter, fw::kDefOuter, fw::kRefgInner, fw::kDefInner}) EXPECT_GT(rs.aa.i(f + w), 0) << w;
+    for (int w : {cw::kDefrostHistory, cw::kNodeHistory, cw::kTeHistory, cw::kLoadHistory, cw::kCouplingHistory})
+        EXPECT_GT(rs.aa.i(c + w), 0) << w;
+    double coilSum = 0.0, gainSum = 0.0;
+    for (int h = 0; h < 48; ++h) {
+        SCOPED_TRACE(h);
+        const float tp0 = R(f, fw::kProductT1);
+        hour();
+        const double tair = R(f, fw::kCaseT);
+        EXPECT_NEAR(R(f, fw::kProductT1) - tair, (tp0 - tair) * 0.7, 1e-3);
+        const double gains = R(f, 231) + R(f, 234) + R(f, 235) + R(f, 216) +
+                             (R(f, fw::kProductT0) - R(f, fw::kProductT1)) * R(f, fw::kProductCap);
+        EXPECT_NEAR(R(c, cw::kAirSideQ), gains, 0.01 * gains);
+        coilSum += R(c, cw::kAirSideQ);
+        gainSum += gains;
+        for (int w : {fw::kRefgOuter, fw::kDefOuter, fw::kRefgInner, fw::kDefInner})
+            EXPECT_EQ(ITERREQDHSTY(rs, rs.aa.i(f + w)), 0) << w;
+        for (int w : {cw::kTeHistory, cw::kLoadHistory, cw::kCouplingHistory})
+            EXPECT_EQ(ITERREQDHSTY(rs, rs.aa.i(c + w)), 0) << w;
     }
     EXPECT_NEAR(coilSum, gainSum, 0.005 * gainSum);
 }

@@ -198,6 +198,7 @@ void Air::keywords(const ar::KeywordWord (&table)[N], int ref, std::vector<std::
             case ar::Field::Zone: w = numberIn(zoneNumber_, target(ref, k.keyword, e)); break;
             case ar::Field::System: w = numberIn(systemNumber_, target(ref, k.keyword, e)); break;
             case ar::Field::Plant: w = 0; break;  // plant components: numbered by the plant part (none yet)
+            case ar::Field::Component: w = position(target(ref, k.keyword, e)); break;
             default: break;
             }
         }

@@ -350,6 +350,7 @@ std::int32_t recordLength(int kind) {
     case 27: return stdrefg::kCondenserLength;
     case 23: return stdrefg::kSubcoolerLength;
     case 26: return stdrefg::kDesuperheaterLength;
+    case 21: return stdrefg::kFixtureLength;
     case pw::kind::kProcessLoad: return stdprocess::recordLength(kind);
     default: return stdheaters::recordLength(kind);
     }

@@ -68,22 +68,6 @@ public:
     }
 };
 
-// Zones numbered as the air side numbers them: in the order of their
-// systems, then the zones of no system.
-int zoneNumber(const cindrel::Model& m, const Writer& w, int zone) {
-    if (zone <= 0) return 0;
-    const int cZone = m.CommandIndex("ZONE");
-    std::vector<int> order;
-    std::set<int> seen;
-    for (int s : w.components("SYSTEM"))
-        for (int z : m.Children(s, cZone))
-            if (seen.insert(z).second) order.push_back(z);
-    for (int z : w.components("ZONE"))
-        if (seen.insert(z).second) order.push_back(z);
-    const auto it = std::find(order.begin(), order.end(), zone);
-    return it == order.end() ? 0 : static_cast<int>(it - order.begin()) + 1;
-}
-
 int curveBase(const cindrel::Model& model) {
     stdplant::Context c{model, false, {}, 0, nullptr, nullptr};
     const Writer w(c);
@@ -109,6 +93,22 @@ float defaultCoolT(int type) {
 }
 
 }  // namespace
+
+// Zones numbered as the air side numbers them: in the order of their
+// systems, then the zones of no system.
+int zoneNumber(const cindrel::Model& m, const ModelValues& w, int zone) {
+    if (zone <= 0) return 0;
+    const int cZone = m.CommandIndex("ZONE");
+    std::vector<int> order;
+    std::set<int> seen;
+    for (int s : w.components("SYSTEM"))
+        for (int z : m.Children(s, cZone))
+            if (seen.insert(z).second) order.push_back(z);
+    for (int z : w.components("ZONE"))
+        if (seen.insert(z).second) order.push_back(z);
+    const auto it = std::find(order.begin(), order.end(), zone);
+    return it == order.end() ? 0 : static_cast<int>(it - order.begin()) + 1;
+}
 
 bool needsFluidCurves(const cindrel::Model& model) {
     stdplant::Context c{model, false, {}, 0, nullptr, nullptr};

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cindrel/model.h"
+#include "model_values.h"
 #include "standard_plant.h"
 
 namespace kelvoparse::stdloops {
@@ -55,5 +56,9 @@ void appendLoops(stdplant::Context& ctx, std::map<int, std::vector<std::int32_t>
 // The plant's number of a loop component (its input position), 0 for none
 // or for a component that is not a CIRCULATION-LOOP.
 int loopNumber(const cindrel::Model& model, int ref);
+
+// Zones numbered as the air side numbers them: in the order of their
+// systems, then the zones of no system (0: no zone).
+int zoneNumber(const cindrel::Model& m, const ModelValues& w, int zone);
 
 }  // namespace kelvoparse::stdloops

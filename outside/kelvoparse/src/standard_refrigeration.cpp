@@ -219,13 +219,18 @@ void appendRefrigeration(stdplant::Context& ctx, std::map<int, std::vector<std::
     stdcompression::appendCompression(ctx, blocks, count);
     appendCondensers(ctx, blocks, count);
     appendExchangers(ctx, blocks, count);
+    appendFixtures(ctx, blocks, count);
 }
 
 int systemOfCircuit(stdplant::Context& ctx, int ref) {
-    Writer wr(ctx);
     int system = 0, group = 0;
-    wr.follow(ref, system, group);
+    circuitOwners(ctx, ref, system, group);
     return system;
+}
+
+void circuitOwners(stdplant::Context& ctx, int ref, int& system, int& group) {
+    Writer wr(ctx);
+    wr.follow(ref, system, group);
 }
 
 bool equipCtrlRow(stdplant::Context& ctx, int ref, std::int32_t* rec) {

@@ -34,6 +34,15 @@ void appendExchangers(stdplant::Context& ctx, std::map<int, std::vector<std::int
 // The refrigeration system a REFG-CIRCUIT belongs to, by its attachments
 // (0 none).
 int systemOfCircuit(stdplant::Context& ctx, int ref);
+// The refrigeration system and suction group a REFG-CIRCUIT leads to (0
+// none).
+void circuitOwners(stdplant::Context& ctx, int ref, int& system, int& group);
+
+// Appends every REFG-FIXTURE record to blocks[21]
+// (standard_refrigeration_fixture.cpp).
+inline constexpr std::int32_t kFixtureLength = 263;
+void appendFixtures(stdplant::Context& ctx, std::map<int, std::vector<std::int32_t>>& blocks,
+                    std::map<int, int>& count);
 
 // EQUIP-CTRL component ref controlling a suction group or a refrigeration
 // system: controlled type (word 23), object number (24) and the range

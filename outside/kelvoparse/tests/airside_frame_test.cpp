@@ -3,6 +3,9 @@
 // engine's READSS.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
 #include "airside_support.h"
 #include "engine/curves.h"
 #include "engine/sys/records.h"
@@ -48,6 +51,41 @@ TEST(AirsideFrameWords, SummationSystemWithAFurnace) {
     EXPECT_EQ(rs.sys.ptrsys.i(ptrsys::kCurves), 1);
     EXPECT_NEAR(CURVE(rs, s, c, 0.5f, 0.5f), 0.5f, 1e-6f);
     EXPECT_NEAR(CURVE(rs, s, c, 1.0f, 1.0f), 1.0f, 1e-6f);
+}
+
+// A system whose DX coil is served by a refrigeration system: its liquid
+// and suction circuits land on words 187 and 188 as the circuits' numbers,
+// which the refrigerant coils' set-up turns into the circuits' records;
+// the full-load depression lands on 189.
+TEST(AirsideFrameWords, DxCoilOnRefrigerationCircuits) {
+    std::string text = airtest::boxWith(std::string(kSum) + R"(
+"R1" = REFRIGERANT TEMPERATURES = ( 0 100 200 ) PRESSURES = ( 20 120 220 ) ..
+"Rack" = REFG-SYSTEM REFRIGERANT = "R1" ..
+"Low" = SUCTION-GROUP REFG-SYSTEM = "Rack" ..
+"Liq" = REFG-CIRCUIT TYPE = LIQUID REFG-SYSTEM = "Rack" ..
+"Suc" = REFG-CIRCUIT TYPE = SUCTION SUCTION-GROUP = "Low" ..
+)");
+    const std::string at = "INDOOR-FAN-MODE = INTERMITTENT";
+    text.replace(text.find(at), at.size(),
+                 at + " REFG-LIQUID-CKT = \"Liq\" REFG-SUCTION-CKT = \"Suc\" REFG-DEPRESSION = 4.5");
+    FrameRun f(text);
+    // The air-side part is read before the plant's (whose refrigerant
+    // records the writer does not make yet): the system words stand.
+    ASSERT_EQ(f.box.writeResult, 0) << f.box.readMessages;
+    RunState& rs = *f.run.rs;
+    const std::int32_t s = rs.sys.ptrsys.i(ptrsys::kFirstSystem);
+    ASSERT_GT(s, 0);
+    auto name = [&](std::int32_t p) {
+        std::int32_t w = rs.aa.i(p);
+        std::string t(4, ' ');
+        std::memcpy(t.data(), &w, 4);
+        return t;
+    };
+    ASSERT_GT(rs.aa.i(s + 187), 0);
+    ASSERT_GT(rs.aa.i(s + 188), 0);
+    EXPECT_EQ(name(rs.aa.i(s + 187)), "Liq ");
+    EXPECT_EQ(name(rs.aa.i(s + 188)), "Suc ");
+    EXPECT_FLOAT_EQ(rs.aa.r(s + 189), 4.5f);
 }
 
 }  // namespace

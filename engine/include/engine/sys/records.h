@@ -100,7 +100,9 @@ struct RefWord {
 };
 
 // How a keyword's value is stored.
-enum class Field : int { Real, Integer, Symbol, Schedule, Curve, Zone, System, Plant, Function, Text };
+// Component: a plant component's number within its command (1-based, 0 none),
+// which the engine resolves itself by kind (JCOMPONENT).
+enum class Field : int { Real, Integer, Symbol, Schedule, Curve, Zone, System, Plant, Function, Text, Component };
 constexpr Ref refOf(Field f) {
     return f == Field::Schedule ? Ref::Schedule
            : f == Field::Curve  ? Ref::Curve
@@ -387,6 +389,9 @@ inline constexpr KeywordWord kSystemKeywords[] = {
     {"CONDENSER-TYPE", 1359, 1, Field::Symbol, 0, Ref::None},
     {"CONTROL-ZONE", 1360, 1, Field::Zone, 0, Ref::Zone},
     {"COOLING-CAPACITY", 195, 1, Field::Real, 4, Ref::None},
+    {"REFG-LIQUID-CKT", 187, 1, Field::Component, 0, Ref::None},
+    {"REFG-SUCTION-CKT", 188, 1, Field::Component, 0, Ref::None},
+    {"REFG-DEPRESSION", 189, 1, Field::Real, 74, Ref::None},
     {"COOL-SH-CAP", 200, 1, Field::Real, 4, Ref::None},
     {"COOLING-EIR", 197, 1, Field::Real, 22, Ref::None},
     {"HEATING-CAPACITY", 214, 1, Field::Real, 4, Ref::None},
