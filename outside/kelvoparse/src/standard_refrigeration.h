@@ -20,7 +20,7 @@ inline constexpr std::int32_t kCircuitLength = 78;
 void appendRefrigeration(stdplant::Context& ctx, std::map<int, std::vector<std::int32_t>>& blocks,
                          std::map<int, int>& count);
 
-// Appends every CONDENSER record to blocks[27] (standard_refrigeration_w253.cpp).
+// Appends every CONDENSER record to blocks[27] (standard_refrigeration_condenser.cpp).
 inline constexpr std::int32_t kCondenserLength = 163;
 void appendCondensers(stdplant::Context& ctx, std::map<int, std::vector<std::int32_t>>& blocks,
                       std::map<int, int>& count);
