@@ -167,7 +167,10 @@ void writeDesignSection(RunState& rs) {
             for (int k = 0; k < 8; ++k) r.push_back(rs.aa.w(p + k));
             const std::int32_t code = kind == 4 ? kind + rs.aa.i(p + 24) - 1 : kind == 5 ? 13 : kind;
             r.push_back(Word::fromI(code));
-            r.push_back(kind == 3 || kind == 5 ? s.miscd.w(miscd_air::kBldgQC) : rs.aa.w(p + 26));
+            // Electric meters (kinds 3 and 5) hold kWh: their factor is the
+            // run's Btu-to-kW conversion, whose reciprocal the economics
+            // reports as the Btu in one unit of the meter.
+            r.push_back(kind == 3 || kind == 5 ? s.miscd.w(miscd::kBtuToKw) : rs.aa.w(p + 26));
             r.push_back(rs.aa.w(p + 27));
             r.push_back(rs.aa.w(p + 28));
             r.push_back(rs.aa.w(p + 25));

@@ -246,6 +246,32 @@ TEST(ReportLibrary, SiteEnergySummaryOfTwoMeters) {
     EXPECT_EQ(p.lines, want);
 }
 
+// The valued BEPS: the meters' valued energy is held in kBtu, the site energy
+// valued by the category factors in Btu; both print in MBtu, the values per
+// area in kBtu per ft2.
+TEST(ReportLibrary, ValuedSiteEnergySummaryPrintsMBtu) {
+    const std::int32_t k = 6;
+    Words em = cat({txt("EM1", 1), txt("ELECTRICITY", 4)});
+    for (int c = 0; c < 12; ++c) em.push_back(R(c == 4 ? 1250.0e3f : 0.0f));
+    em.push_back(R(1250.0e3f));
+    const auto p = print({selectRec(k, 95), lineRec(k, 1, {}), lineRec(k, 2, em),
+                          lineRec(k, 4, {R(204.7e6f), R(204.7e6f / 10000.0f), R(204.7e6f / 8000.0f), R(1500.0e3f),
+                                         R(1500.0e3f / 10000.0f), R(1500.0e3f / 8000.0f), R(2.5f), R(0.75f)}),
+                          lineRec(k, 6, {R(42.0e3f)}), endRec(k)});
+    EXPECT_EQ(p.status, 0);
+    const std::string z = "     0.0";
+    auto has = [&](const std::string& want) {
+        return std::find(p.lines.begin(), p.lines.end(), want) != p.lines.end();
+    };
+    EXPECT_TRUE(has(Line().at(2, "EM1 ").at(7, pad("ELECTRICITY", 16)).at(23, z + z + z + z + "  1250.0" + z + z + z + z + z + z + z +
+                                                                           "  1250.0")));
+    EXPECT_TRUE(has(Line().at(2, "SITE ENERGY VALUED BY FACTORS").at(32, "      204.70 MBTU")
+                        .at(50, "      20.5 KBTU/SQFT-YR GROSS-AREA").at(88, "      25.6 KBTU/SQFT-YR NET-AREA")));
+    EXPECT_TRUE(has(Line().at(2, "TOTAL TDV ENERGY").at(32, "     1500.00 MBTU").at(50, "     150.0 KBTU/SQFT-YR GROSS-AREA")
+                        .at(88, "     187.5 KBTU/SQFT-YR NET-AREA")));
+    EXPECT_TRUE(has(Line().at(7, "CATEGORY 13 (NOT IN THE COLUMNS)").at(111, "            42.0")));
+}
+
 TEST(ReportLibrary, ElectricEndUseSummaryMonthUnderTheWritersTitle) {
     const std::int32_t k = 7;
     Words month = txt("JAN", 1);

@@ -374,6 +374,22 @@ TEST(ExampleWeek, SummarySiteEnergyIsTheSumOfItsEndUsesAndTheReportPages) {
                                   0.08 * std::max(kwh - 15000.0, 0.0);
             const double bill = 25.0 + 12.0 + 0.9 * fuel + blocks + 9.0 * peakKw;
             EXPECT_NEAR(figure(m, "economics,annual cost,"), bill, 0.01 * bill);
+
+            // Each rate's ES-E page prints its energy factor, the Btu in one
+            // unit of its meter: 3,412.14 for kWh, a million for MBtu.
+            std::vector<double> factors;
+            for (const auto& l : page(listing, "ES-E Summary of Utility-Rate")) {
+                const auto at = l.find("ENERGY FACTOR");
+                if (at == std::string::npos) continue;
+                const auto w = fields(l.substr(at + 13));
+                ASSERT_FALSE(w.empty()) << l;
+                ASSERT_EQ(w[0].find('*'), std::string::npos) << l;
+                factors.push_back(std::stod(w[0]));
+            }
+            ASSERT_EQ(factors.size(), 2u);
+            std::sort(factors.begin(), factors.end());
+            EXPECT_NEAR(factors[0], kBtuPerKwh, 0.01);
+            EXPECT_NEAR(factors[1], 1.0e6, 1.0);
         }
         std::error_code ec;
         fs::remove_all(root, ec);
