@@ -44,6 +44,7 @@
 #include "engine/runstate.h"
 #include "inprocess_run.h"
 #include "weather/weatherpack.h"
+#include "yieldset/yieldset.h"
 
 namespace {
 
@@ -394,6 +395,81 @@ TEST(ExampleWeek, SummarySiteEnergyIsTheSumOfItsEndUsesAndTheReportPages) {
         std::error_code ec;
         fs::remove_all(root, ec);
     }
+}
+
+// The office over the year with a ratchet on its electric rate: the
+// economics bills what the meters took. Each rate's yearly energy is its
+// meter's year in the HVAC run's summary; the gas rate is flat (its energy
+// at $0.90 per MBtu and $12 a month); each month of the electric rate bills
+// its energy in blocks, its demand at the month's demand charge and $25,
+// the billed demand being at least 0.8 x the year's peak (a ratchet of 12
+// months taking the highest).
+TEST(ExampleYear, EconomicsBillsTheMetersOfTheYear) {
+    const fs::path root = fs::temp_directory_path() / ("year_eco_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root);
+    std::string text = inproc::slurp(inproc::sourcePath("examples/office.inp"));
+    text = replaced(text, "BLOCK-CHARGES = ( \"Elec Blocks\" ) ..", "BLOCK-CHARGES = ( \"Elec Blocks\" ) RATCHETS = ( \"Peak80\" ) ..");
+    text = replaced(text, "ECONOMICS-REPORT SUMMARY = ( ES-D ES-E ) ..",
+                    "\"Peak80\" = RATCHET TYPE = 12 RATCHET-METHOD = HIGHEST MULTIPLIER = 0.8 ..\n"
+                    "ECONOMICS-REPORT SUMMARY = ( ES-D ES-E ES-F ) ..");
+    std::ofstream(root / "R.inp", std::ios::binary) << text;
+    const fs::path csv = root / "summary.csv";
+    const Shell r = sh(std::string(RUNNAGATE_CLI) + " --engine-dir " + MAIN_BIN_DIR + " --no-progress --summary-csv " + csv.string() +
+                       " " + (root / "R.inp").string() + " " + MAIN_BIN_DIR + "/weather/Chicago_IL_TMY3.bin");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    const auto m = readCsv(csv);
+    const std::string listing = clitest::slurp(root / "R.SIM");
+    EXPECT_FALSE(page(listing, "ES-E Summary of Utility-Rate:       Gas Rate").empty());
+    EXPECT_FALSE(page(listing, "ES-E Summary of Utility-Rate:       Elec Rate").empty());
+    EXPECT_FALSE(page(listing, "ES-F Block-Charges and Ratchets").empty());
+
+    const std::string list = std::string(MAIN_BIN_DIR) + "/";
+    const std::string project = (root / "R").string();
+    auto result = [&](int id, int n, const char* first, const char* second) {
+        std::vector<float> v(static_cast<std::size_t>(n), NAN);
+        EXPECT_EQ(KvR_GetSingleResult(list.c_str(), project.c_str(), id, v.data(), n, first, second), n) << id << " " << first;
+        return v;
+    };
+    const double kwh = figure(m, "site,electricity: total,kWh");
+    const double gas = figure(m, "site,fuel: total,MBtu");
+    ASSERT_GT(kwh, 0.0);
+    ASSERT_GT(gas, 0.0);
+    // Each rate's yearly energy: its meter's year (billed = metered: no
+    // minimum energy).
+    EXPECT_NEAR(result(3002011, 1, "", "Elec Rate")[0], kwh, 1e-4 * kwh);
+    EXPECT_NEAR(result(3002011, 1, "", "Gas Rate")[0], gas, 1e-4 * gas);
+    // The flat rate by hand.
+    EXPECT_NEAR(result(3002012, 1, "", "Gas Rate")[0], 0.9 * gas + 12 * 12.0, 0.01);
+
+    // The electric rate month by month (energies and bills rounded to whole
+    // units in the file, demands as they are).
+    const auto energy = result(3005020, 12, "Elec Rate", "");
+    const auto metered = result(3005022, 12, "Elec Rate", "");
+    const auto billed = result(3005023, 12, "Elec Rate", "");
+    const auto bill = result(3005032, 12, "Elec Rate", "");
+    const double peak = *std::max_element(metered.begin(), metered.end());
+    ASSERT_GT(peak, 0.0);
+    const double demandCharge[12] = {9, 9, 9, 9, 9, 12, 12, 12, 9, 9, 9, 9};
+    double year = 0, sumEnergy = 0;
+    bool ratchetBit = false;
+    for (int k = 0; k < 12; ++k) {
+        SCOPED_TRACE(k + 1);
+        const double D = std::max<double>(metered[k], 0.8 * peak);
+        EXPECT_NEAR(billed[k], D, 1e-4 * D + 0.01);
+        ratchetBit = ratchetBit || metered[k] < 0.8 * peak;
+        const double E = energy[k];
+        const double blocks = 0.12 * std::min(E, 5000.0) + 0.10 * std::clamp(E - 5000.0, 0.0, 10000.0) + 0.08 * std::max(E - 15000.0, 0.0);
+        const double total = 25.0 + blocks + demandCharge[k] * D;
+        EXPECT_NEAR(bill[k], total, 1.0);
+        year += total;
+        sumEnergy += E;
+    }
+    EXPECT_TRUE(ratchetBit) << "no month below 80 % of the peak: the ratchet is not exercised";
+    EXPECT_NEAR(sumEnergy, kwh, 6.0);
+    EXPECT_NEAR(result(3002012, 1, "", "Elec Rate")[0], year, 6.0);
+    std::error_code ec;
+    fs::remove_all(root, ec);
 }
 
 // The system's CW-LOOP word also carries an electric meter once the design
