@@ -36,6 +36,7 @@ const std::vector<Target>& Targets() {
         {"orlimo_project", FuzzOrlimoProject},
         {"image_file", FuzzImageFile},
         {"formvane_dialogs", FuzzFormvaneDialogs},
+        {"cell_block", FuzzCellBlock},
     };
     return targets;
 }
