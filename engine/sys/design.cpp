@@ -233,6 +233,13 @@ void systemDump(Ctx& c) {
               {"MAX-S-T", c.s(S::kMaxSupplyT)}, {"MIN-S-T", c.s(S::kMinSupplyT)}, {"ICODE", static_cast<float>(c.type)}});
 }
 
+// System-record words of the fans: the rise the air handlers read (x the
+// fan-rise air factor gives degrees F) and the static pressure, total and
+// mechanical efficiencies of the design report.
+constexpr int kFanSupplyStatic = 99, kFanSupplyRise = 100, kFanSupplyMech = 101, kFanSupplyEff = 102;
+constexpr int kFanReturnStatic = 106, kFanReturnRise = 107, kFanReturnEff = 108;
+constexpr int kFanHotRise = 128, kFanHotStatic = 134, kFanHotEff = 135, kFanHotMech = 136;
+
 // The sizes the system-type routines and the reports read: each word the
 // user (or a FUNCTION) left at 0 takes the design's value; a given one is
 // kept. The capacities and the supply flow are keyword words that the
@@ -247,6 +254,22 @@ void publishSizes(Ctx& c) {
     if (c.dualDuct) fill(c.sy, ar::sys::kHotPower, c.s(sysw::kHotKw));
     fill(c.sy, ar::sys::kSupplementaryHeat, c.s(sysw::kSupplementary));
     fill(c.sy, ar::sys::kFloorArea, c.s(sysw::kArea));
+    // The fans' temperature rises (per unit of the fan-rise air factor) that
+    // the air handlers add to the air each hour, and the pressures and
+    // efficiencies SV-A prints, from the keywords the design sized.
+    struct FanWords { int rise, stat, eff, mech; int riseIn, statIn, effIn, mechIn; };
+    const FanWords fans[] = {
+        {kFanSupplyRise, kFanSupplyStatic, kFanSupplyEff, kFanSupplyMech, S::kSupplyDt, S::kSupplyStatic, S::kSupplyEff, S::kSupplyMech},
+        {kFanReturnRise, kFanReturnStatic, kFanReturnEff, -1, S::kReturnDt, S::kReturnStatic, S::kReturnEff, -1},
+        {kFanHotRise, kFanHotStatic, kFanHotEff, kFanHotMech, S::kHSupplyDt, S::kHStatic, S::kHEff, S::kHMech},
+    };
+    for (const FanWords& f : fans) {
+        if (f.rise == kFanHotRise && !c.dualDuct) continue;
+        fill(c.sy, f.rise, c.s(f.riseIn));
+        fill(c.sy, f.stat, c.s(f.statIn));
+        fill(c.sy, f.eff, c.s(f.effIn));
+        if (f.mech >= 0) fill(c.sy, f.mech, c.s(f.mechIn));
+    }
     for (int k = 1; k <= c.zones(); ++k) {
         c.atEntry(k);
         if (c.z <= 0 || c.z > c.aa.capacity()) continue;

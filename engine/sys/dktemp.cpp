@@ -462,13 +462,17 @@ void firstHalf(Ctx& c, Deck& dk) {
     }
     md.setR(miscw::kMinOa, fmin);
     const float fo = fmin * (c.s(69) != 0.0f ? cfms : c.s(74));
-    const float oafmin = std::min(std::max(fo, cfmx) / cfms, 1.0f);
+    // The outside-air fractions divide by the supply flow, which a PIU
+    // system's boxes can bring to 0 (0 / 0 gave NaN): no flow takes no
+    // outside air unless some is forced, which is then all of it.
+    auto fraction = [cfms](float flow) { return cfms > 0.0f ? flow / cfms : (flow > 0.0f ? 1.0f : 0.0f); };
+    const float oafmin = std::min(fraction(std::max(fo, cfmx)), 1.0f);
     sd.setR(systd::kOaFMin, oafmin);
     float t = oafmin;
-    if (c.s(360) > 0.0f) t = clip(c.s(915) / cfms, 0.0f, 1.0f);
+    if (c.s(360) > 0.0f) t = clip(fraction(c.s(915)), 0.0f, 1.0f);
     if (c.s(263) > 0.0f) {
         c.setS(919, std::min(cfms, c.s(918)));
-        t = clip(c.s(919) / cfms, 0.0f, 1.0f);
+        t = clip(fraction(c.s(919)), 0.0f, 1.0f);
     }
     // 2.9 Outside and mixed air at the minimum.
     const float wrmax = WFUNC(tret, c.s(55), p);
@@ -489,7 +493,7 @@ void firstHalf(Ctx& c, Deck& dk) {
     if (c.s(78) > 0.0f && v != 0.0f) v = c.s(83);
     if ((c.s(58) != 0.0f && c.s(58) < tdb) || (c.s(62) != 0.0f && c.s(62) > tdb)) v = md.r(miscw::kMinOa);
     if (c.type == 25) v = c.s(83);
-    v = std::min(std::max(c.s(74) * v, cfmx) / cfms, 1.0f);
+    v = std::min(fraction(std::max(c.s(74) * v, cfmx)), 1.0f);
     f3.setR(fzzz3::kMaxOa, v);
     md.setR(miscw::kMinOa, oafmin);
     float hi = f3.r(fzzz3::kMixHi), lo = (1.0f - v) * tret + v * to + dtblow;

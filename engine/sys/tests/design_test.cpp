@@ -272,6 +272,15 @@ TEST(DesignSystems, FanPowerFromPressureAndEfficiency) {
     EXPECT_NEAR(r.SW(1, sysw::kSupplyKw), 6.6436f, 1e-3f);
     EXPECT_NEAR(r.SW(1, sysw::kSupplyFanHeat), 3.0f / 0.53f * 0.4f, 1e-4f);
     EXPECT_NEAR(r.SW(1, sysw::kSupplyPartKw), 6.6436f * 0.266746f, 1e-3f);
+    // The words the air handlers add the fan's heat from (the rise per unit
+    // of the fan-rise factor, pressure over efficiency) and SV-A prints:
+    // static 99, rise 100, mechanical efficiency 101 (0.53 x 1.111111 when
+    // not given), total efficiency 102; the fan's power 103.
+    EXPECT_NEAR(r.SW(1, 100), 3.0f / 0.53f, 1e-4f);
+    EXPECT_FLOAT_EQ(r.SW(1, 99), 3.0f);
+    EXPECT_NEAR(r.SW(1, 101), 0.53f * 1.111111f, 1e-5f);
+    EXPECT_FLOAT_EQ(r.SW(1, 102), 0.53f);
+    EXPECT_NEAR(r.SW(1, 103), 6.6436f, 1e-3f);
 }
 
 TEST(DesignSystems, DuctLossWithoutAZoneIsFatal) {
