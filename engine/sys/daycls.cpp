@@ -487,10 +487,13 @@ bool secondPass(RunState& rs, std::int32_t i, std::int32_t hour, bool counting) 
     }
     saved.restore(rs);
     if (rs.status() != 0) return false;
-    // The fan-run counter.
-    const std::int32_t runs = aa.i(sy + ar::sys::kFanRunCounter);
+    // The fan-run counter: hours the fan has run (positive) or stood (negative)
+    // in a row. A REAL, as the system routines read it (-0.2 x the counter
+    // weighs the return humidity); held as an integer, a negative count read
+    // as NaN.
+    const float runs = aa.r(sy + ar::sys::kFanRunCounter);
     const bool ran = s.systd.r(systd::kFan) > 0.0f || s.ddsdat.r(ddsdat::kFan) > 0.0f;
-    aa.setI(sy + ar::sys::kFanRunCounter, ran ? std::max(runs, 0) + 1 : std::min(runs, 0) - 1);
+    aa.setR(sy + ar::sys::kFanRunCounter, ran ? std::max(runs, 0.0f) + 1.0f : std::min(runs, 0.0f) - 1.0f);
     if (s.systd.r(systd::kFan) != 0.0f && aa.i(sy + sysw::kTracked) != 0) learnRecovery(rs, hour);
     callRecordHook(rs, sy + ar::sys::kHookEnd, 1.0f);
     if (s.systd.r(systd::kPeak) > 0.0f) aa.setR(sy + sysw::kPeak, s.systd.r(systd::kPeak));

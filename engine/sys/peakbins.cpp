@@ -94,8 +94,15 @@ void book(RunState& rs, std::int32_t p, std::int32_t slot, float e) {
 
 // Heating-side and cooling-side positions of a temperature in the
 // throttling range.
-float heatPos(float th, float t, float half) { return (th - t) / (2.0f * half) + 0.5f; }
-float coolPos(float tc, float t, float half) { return (t - tc) / (2.0f * half) + 0.5f; }
+// Position in a throttling range of half-width half (0 at its idle end, 1 at
+// full output). A range of no width is a step at the set point (the
+// division gave infinities, and NaN where two of them were subtracted).
+float rangePos(float beyond, float half) {
+    if (half > 0.0f) return beyond / (2.0f * half) + 0.5f;
+    return beyond > 0.0f ? 1.0f : beyond < 0.0f ? 0.0f : 0.5f;
+}
+float heatPos(float th, float t, float half) { return rangePos(th - t, half); }
+float coolPos(float tc, float t, float half) { return rangePos(t - tc, half); }
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 // from the capacity alone.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numeric>
 #include <vector>
 
@@ -307,6 +308,22 @@ TEST_F(Bins, ZoneShapesAndSupplyTemperatures) {
     for (int i = 1; i <= 12; ++i) hs += std::max(0.0f, -0.25f + i / 12.0f);
     for (int i = 1; i <= 12; ++i) EXPECT_NEAR(bin5(36 + i), std::max(0.0f, -0.25f + i / 12.0f) / hs, 1e-6) << i;
     EXPECT_FLOAT_EQ(bin5(25), 0.0f);  // mode 2 leaves the flow shape
+
+    // A throttling range of no width (before the hour loop sets one) is a
+    // step at the set point: cooling from 76.5 to 77 is full cooling over the
+    // hour, the flow Fmax and the shape uniform; nothing is NaN.
+    rs.sys.comp.bin5.clear();
+    z.setR(zoned::kTRHalf, 0.0f);
+    setZ(1, zonew::kMultiplier, 1.0f);
+    setE(1, 2, 76.5f);
+    setE(1, zisw::kT, 77.0f);
+    PEAKSUPPLYTEMPS(rs, 0, 55.0f, 65.0f, 95.0f, 65.0f);
+    PEAKZONEBINS(rs, 1, 100.0f, 500.0f);
+    for (int i = 1; i <= 12; ++i) {
+        EXPECT_NEAR(bin5(36 + i), 1.0f / 12.0f, 1e-6) << i;
+        EXPECT_FLOAT_EQ(bin5(24 + i), 500.0f) << i;
+        EXPECT_FALSE(std::isnan(bin5(i))) << i;
+    }
 }
 
 TEST_F(Bins, FanPowerHandsEachFanToTheBins) {

@@ -644,15 +644,16 @@ TEST(DayLoop, TheSecondPassStartsTheHour) {
     EXPECT_EQ(seen["780"], 1.0f);
     EXPECT_NEAR(seen["cons1"], 1.07110f, 2e-5f);  // the pair of a system with flow (75 F, 0.010)
     // The fan ran: the fan-run counter counts up; a fan-off hour counts down.
-    EXPECT_EQ(rs.aa.i(o.sy + ar::sys::kFanRunCounter), 1);
+    // It is a REAL: the system routines compare it with 0 and weigh by it.
+    EXPECT_EQ(rs.aa.r(o.sy + ar::sys::kFanRunCounter), 1.0f);
     o.h.setSchedule(1, 0.0f);
     setI(o.h, o.sy, ar::sys::kFanSchedule, Hand::dayPointerWord(1));
     dayFirstPass(rs, 1);
     ASSERT_TRUE(daySecondPass(rs, 1, 2, false));
-    EXPECT_EQ(rs.aa.i(o.sy + ar::sys::kFanRunCounter), -1);
+    EXPECT_EQ(rs.aa.r(o.sy + ar::sys::kFanRunCounter), -1.0f);
     dayFirstPass(rs, 1);
     ASSERT_TRUE(daySecondPass(rs, 1, 3, false));
-    EXPECT_EQ(rs.aa.i(o.sy + ar::sys::kFanRunCounter), -2);
+    EXPECT_EQ(rs.aa.r(o.sy + ar::sys::kFanRunCounter), -2.0f);
 }
 
 // Each type code reaches its own entry; 29 runs as 19; a routine that sets
