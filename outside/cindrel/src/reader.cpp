@@ -23,6 +23,9 @@
 
 namespace cindrel {
 
+// The unit table's metric factors, when the program gives them (SetUnitFactorSource).
+static UnitFactorSource g_unitFactor = nullptr;
+
 void SetMaxDependencies(Model& model, int n);
 Evaluator& InstallEvaluator(Model& model, bool fresh);
 void ForgetEvaluator(const Model* model);
@@ -438,10 +441,18 @@ void Reader::StoreItem(int ref, int command, int set, int k, int e, const Item& 
             fail(kErrBadNumber, kwName + " takes a whole number, not " + v.text + ".", v.pos);
             return;
         }
-        if (f != -99999.0f && (((kr.flags & 1) && f < kr.minimum) || ((kr.flags & 2) && f > kr.maximum))) {
+        // The limits are English: a metric number is checked in English
+        // units and the message shows the limits in the input's units.
+        const bool metric = m_.InputUnits() == 1 && kr.unitsIndex > 0;
+        const float factor = metric && g_unitFactor ? g_unitFactor(kr.unitsIndex) : 1.0f;
+        const bool checked = !metric || (g_unitFactor && factor != 0.0f);
+        const float offset = kr.unitsIndex == 8 ? 32.0f : 0.0f;
+        const float fe = metric && checked ? f / factor + offset : f;
+        auto shown = [&](float english) { return metric ? (english - offset) * factor : english; };
+        if (checked && f != -99999.0f && (((kr.flags & 1) && fe < kr.minimum) || ((kr.flags & 2) && fe > kr.maximum))) {
             char lim[96];
-            std::snprintf(lim, sizeof lim, " lies outside %g to %g", (kr.flags & 1) ? kr.minimum : -HUGE_VALF,
-                          (kr.flags & 2) ? kr.maximum : HUGE_VALF);
+            std::snprintf(lim, sizeof lim, " lies outside %g to %g", (kr.flags & 1) ? shown(kr.minimum) : -HUGE_VALF,
+                          (kr.flags & 2) ? shown(kr.maximum) : HUGE_VALF);
             fail(kErrOutOfRange, kwName + " = " + v.text + lim + "; the value is not kept.", v.pos);
             return;
         }
@@ -786,6 +797,8 @@ void CopyErrors(const Model& from, int first, Model& to) {
 }  // namespace
 
 Model* ModelBeingRead() { return BeingRead(); }
+
+void SetUnitFactorSource(UnitFactorSource source) { g_unitFactor = source; }
 
 ReadResult ImportFile(Model& model, const std::string& path, const ReadOptions& options) {
     auto src = std::make_unique<Source>();

@@ -236,3 +236,37 @@ TEST(ReaderSystem, DamagedValueCountsAreRefusedNamingKeywordAndCount) {
 }
 
 }  // namespace
+
+// A metric input's numbers are range-checked against the dictionary's
+// English limits through the program's unit factors (temperatures as
+// (F - 32) x 5/9): MIN-SUPPLY-T's 35 .. 120 F is 1.67 .. 48.9 C, so 12.8 C
+// is kept and 0.5 C refused with the limits in C; English input is checked
+// as it stands; without a factor source a metric number is not checked.
+TEST(ReaderSystem, MetricNumbersAreCheckedInTheirOwnUnits) {
+    rtest::TempDir dir;
+    struct Read {
+        int errors = 0;
+        std::string messages;
+    };
+    auto read = [&](const char* units, const char* value) {
+        const std::string text = std::string("INPUT Vetra INPUT-UNITS ") + units + " ..\n\"S\" = SYSTEM TYPE = SUM MIN-SUPPLY-T = " +
+                                 value + " ..\nEND ..\n";
+        ReadResult r;
+        auto sink = Model::Create(SystemDictionary());
+        auto m = cindrel::ReadModel(SystemDictionary(), dir.Write("m.inp", text), ReadOptions(), &r, sink.get());
+        const Model& records = m ? *m : *sink;
+        Read out;
+        out.errors = r.errors;
+        for (int i = 0; i < records.NumErrors(); ++i) out.messages += rtest::Trim(records.ErrorStruct(i)->message, 1024) + "\n";
+        return out;
+    };
+    cindrel::SetUnitFactorSource([](int type) { return type == 8 ? 0.5555556f : 1.0f; });
+    EXPECT_EQ(read("METRIC", "12.8").errors, 0);
+    const Read low = read("METRIC", "0.5");
+    EXPECT_EQ(low.errors, 1);
+    EXPECT_NE(low.messages.find("MIN-SUPPLY-T = 0.5 lies outside 1.66667 to 48.8889"), std::string::npos) << low.messages;
+    EXPECT_EQ(read("ENGLISH", "55").errors, 0);
+    EXPECT_EQ(read("ENGLISH", "12.8").errors, 1);
+    cindrel::SetUnitFactorSource(nullptr);
+    EXPECT_EQ(read("METRIC", "0.5").errors, 0);
+}

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "cindrel/reader.h"
+#include "kelvoparse/control.h"
 #include "kelvoparse/standard.h"
 #include "runnagate/runnagate.h"
 #include "summary.h"
@@ -132,6 +133,12 @@ int writeRunFiles(const fs::path& input, const fs::path& runFolder, const std::s
         std::fprintf(stderr, "runnagate: %s: no such input file\n", input.string().c_str());
         return runnagate::kErrors;
     }
+    // Metric inputs are range-checked against the dictionary's English
+    // limits through the unit table the writer converts them with.
+    cindrel::SetUnitFactorSource([](int type) {
+        const auto& units = kelvoparse::UnitTable();
+        return type >= 1 && type <= static_cast<int>(units.size()) ? units[static_cast<std::size_t>(type - 1)].factor : 1.0f;
+    });
     cindrel::ReadOptions o;
     o.inputUnits = 0;
     cindrel::ReadResult r;

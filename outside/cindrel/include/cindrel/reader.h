@@ -185,5 +185,14 @@ CINDREL_API void RememberErrorCallback(CindrelErrorCallback callback, int maxSta
 // from it then), else null.
 CINDREL_API Model* ModelBeingRead();
 
+// The metric factor of a unit type (metric value = English value x factor;
+// temperatures, unit type 8, as (F - 32) x factor), from the program's unit
+// table. The dictionary's limits are English: with a source set, a metric
+// input's number is converted before its range check and the message gives
+// the limits in metric units; without one a metric number is not
+// range-checked (the limits would refuse sound values).
+using UnitFactorSource = float (*)(int unitType);
+CINDREL_API void SetUnitFactorSource(UnitFactorSource source);
+
 }  // namespace cindrel
 #endif
