@@ -711,7 +711,10 @@ void Reader::run() {
         reloc(w, intwall::kPolygon, seg::kPolygons, "INTERIOR-WALL");
         reloc(w, intwall::kSpaceA, seg::kSpaces, "INTERIOR-WALL");
         reloc(w, intwall::kSpaceB, seg::kSpaces, "INTERIOR-WALL");
-        if (aa_.i(w + intwall::kWindow) != 0) reloc(w, intwall::kWindow, seg::kWindows, "INTERIOR-WALL");
+        // The first window may be window record 0: the count says whether
+        // the wall has windows.
+        if (aa_.i(w + intwall::kWindowCount) > 0) reloc(w, intwall::kWindow, seg::kWindows, "INTERIOR-WALL");
+        else aa_.setI(w + intwall::kWindow, 0);
         reloc(w, intwall::kConstruction, seg::kConstructions, "INTERIOR-WALL");
         for (int j = 0; j < extwall::kWallLinkMax && aa_.i(w + intwall::kWallLinks + j) != 0; ++j) {
             aa_.setI(w + intwall::kWallLinks + j, aa_.i(w + intwall::kWallLinks + j) - 1);

@@ -353,11 +353,18 @@ inline constexpr int kPolygon = 9;
 inline constexpr int kSpaceA = 14;            // pointer of the space it belongs to
 inline constexpr int kSpaceB = 15;            // the space next to it
 inline constexpr int kArea = 16;
-inline constexpr int kFilm = 18;              // added resistance
-inline constexpr int kType = 26;
+inline constexpr int kFilm = 18;              // added resistance: the second room-side film
+inline constexpr int kType = 26;              // INT-WALL-TYPE: 1 STANDARD, 2 AIR, 3 ADIABATIC, 4 INTERNAL
+inline constexpr int kX = 28;                 // origin on the space (ft), the space's coordinates
+inline constexpr int kY = 29;
+inline constexpr int kWidth = 31;
+inline constexpr int kHeight = 36;
 inline constexpr int kWindow = 50;            // index (IWINB)
 inline constexpr int kWindowCount = 51;
 inline constexpr int kAirWall = 57;
+inline constexpr int kAirFlow = 58;           // AIR-FLOW-TYPE: 0 NONE, 1-4
+inline constexpr int kAzimuth = 64;           // deg, relative to the space
+inline constexpr int kTilt = 65;              // deg
 inline constexpr int kConstruction = 66;      // index (ICONSB)
 inline constexpr int kWallLinks = 74;
 }  // namespace intwall
@@ -480,6 +487,7 @@ namespace bshade {
 inline constexpr int kPolygon = 0;            // index (IGEOB)
 inline constexpr int kScheduleNumber = 1;
 inline constexpr int kSchedule = 2;           // pointer, set by the reader
+inline constexpr int kTransmittance = 3;      // 0 opaque .. 1 (the shade records of the surface-shade segment)
 }  // namespace bshade
 
 
@@ -515,6 +523,11 @@ inline constexpr WordRun kConstruction[] = {{0, 8}, {cons::kType, 7}, {cons::kFi
 inline constexpr WordRun kLayer[] = {{0, 8}, {layer::kCount, 3}};
 inline constexpr WordRun kGlassType[] = {{0, 8}, {glass::kLayeredFlag, 4}, {21, 1}, {26, 10}, {glass::kLayeredWords, glass::kLayeredCount}};
 inline constexpr WordRun kFloor[] = {{0, 8}, {floor_::kHasSpace, 9}};
+inline constexpr WordRun kInteriorWall[] = {
+    {0, 8}, {intwall::kPolygon, 1}, {intwall::kSpaceA, 3}, {intwall::kFilm, 1}, {intwall::kType, 1}, {intwall::kX, 2},
+    {intwall::kWidth, 1}, {intwall::kHeight, 1}, {intwall::kWindow, 2}, {intwall::kAirFlow, 1}, {intwall::kAzimuth, 3}};
+// Shade records of the surface-shade segment (MSHLEN words).
+inline constexpr WordRun kShade[] = {{bshade::kPolygon, 2}, {bshade::kTransmittance, 1}};
 inline constexpr WordRun kReportBlock[] = {{repblock::kCode, 3}, {repblock::kList, 120}};
 inline constexpr WordRun kHourlyReport[] = {{hrep::kAppend, 2}, {hrep::kDestination, 1}, {hrep::kSchedule, 2}, {hrep::kBlocks, 32}};
 }  // namespace input
