@@ -22,6 +22,20 @@
 //   NSHTOT records of bshade::kLength words); it always starts at word 1,
 //   so it needs no pointer. Segments 2-20 hold the nineteen kinds of PTRBGN
 //   in PTRBGN order (schedules ... hourly reports).
+// - Shades: every shade record is in the surface-shade segment (ISHADB,
+//   NGSHAD records of MSHLEN words), which the shading routines take as
+//   the building's shades for every exterior wall and opening: an empty
+//   first record (polygon -1), the openings' overhangs, fins and recesses
+//   (also listed by their window or door), then each BUILDING-SHADE,
+//   FIXED-SHADE and SHADING-SURFACE (polygon, schedule number, the
+//   TRANSMITTANCE in word 3). The writer leaves segment 1 empty (NSHTOT 0).
+// - Interior walls: the record words of intwall:: below; each space's list
+//   (words 12-13, the interior-wall-list segment) names every interior
+//   wall touching it, its own and those NEXT-TO it. Word 16 is the wall's
+//   whole area (its windows included) times its MULTIPLIER; word 18 the
+//   second room-side film (the construction's U counts one); the polygon
+//   has no vertices when only AREA is given. Interior windows are window
+//   records after the exterior walls' windows of the space.
 // - NVECT is the word count of the building-shade segment.
 // - NWPAR is the word count of the week-block and day-schedule area; IWPB
 //   is its base B: a schedule's first-block offset and a week block's
@@ -35,7 +49,8 @@
 //   75-83 point at them).
 // - LDSTYP (CLCFLG word 5): 0 a normal run (the only value the writer
 //   writes until the calculation variants arrive). NITH: number of
-//   interior-wall heat-transfer records (0 until interior walls arrive);
+//   interior-wall heat-transfer records (0: the reader derives the
+//   exchange from the interior walls themselves);
 //   LMTB: length of the month table of the LS-F accumulations (0).
 // - PTRBGN values in the file are the work-array pointers (word 0) of each
 //   kind's first record as the reader will lay them out; the reader checks
