@@ -456,6 +456,32 @@ private:
         return outline;
     }
     void freeShades();
+    // An exterior wall with SHADING-SURFACE = YES shades the building's
+    // other surfaces: opaque shade records in its own plane, the wall itself
+    // when it has no openings, else the pieces of it around them (a
+    // rectangular wall). The engine skips a shade lying in the plane of the
+    // surface it shades, so the wall does not shade itself or its openings.
+    void shadingWall(int w, const std::vector<Vec3>& corners, const std::vector<int>& wins, const std::vector<int>& doors,
+                     double azimuth, double tilt, int location, int shape, const std::vector<std::int32_t>& wr) {
+        if (wins.empty() && doors.empty()) {
+            addShade({}, addPolygon(corners));
+            return;
+        }
+        // The openings' frame is the wall rectangle's (a BOX's top too).
+        if (location == 2 || (location == 1 && shape != 1)) {
+            error(w, "SHADING-SURFACE", "a polygon or floor wall with windows or doors cannot be a SHADING-SURFACE");
+            return;
+        }
+        std::vector<shades::Rect> holes;
+        for (const auto* list : {&wins, &doors})
+            for (int g : *list) holes.push_back({num(g, "X", 15, 0), num(g, "Y", 15, 0), num(g, "WIDTH", 15, 0), num(g, "HEIGHT", 15, 0)});
+        float width, height;
+        std::memcpy(&width, &wr[lr::extwall::kWidth], 4);
+        std::memcpy(&height, &wr[lr::extwall::kHeight], 4);
+        for (const shades::Rect& r : shades::wallPieces(width, height, holes))
+            addShade({}, addPolygon(placed(corners[0], azimuth, tilt,
+                                           {{r.p, r.q}, {r.p + r.width, r.q}, {r.p + r.width, r.q + r.height}, {r.p, r.q + r.height}})));
+    }
     int addPolygon(const std::vector<Vec3>& v) {
         auto& g = seg_[lr::seg::kPolygons];
         const int index = static_cast<int>(g.size());
@@ -964,6 +990,8 @@ void Writer::geometry() {
                 Dd.insert(Dd.end(), dr.begin(), dr.end());
             }
             if (openings > gross) error(w, "WINDOW", "the windows and doors are larger than the wall");
+            if (code(w, "SHADING-SURFACE", 0) == 1) shadingWall(w, corners, wins, doors, az + faz + Rv(lr::space::kAzimuth), tilt,
+                                                              code(w, "LOCATION", 0), shape, wr);
             const float wallMult = num(w, "MULTIPLIER", 0, 1);
             if (c) {
                 room.push_back(thermal::roomSurface(consStack_[c], (gross - openings) * wallMult, wr[ew::kClass] == 1));

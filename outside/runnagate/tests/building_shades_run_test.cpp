@@ -93,4 +93,73 @@ TEST(BuildingShadesRun, TheSouthWallUnderAShadeAtASunWorkedByHand) {
     }
 }
 
+// The record of the exterior wall named `name` (0 when none).
+std::int64_t wallNamed(const engine::RunState& rs, const std::string& name) {
+    const auto& l = rs.lds;
+    for (std::int32_t k = 0; k < l.size.i(engine::size_::kNew); ++k) {
+        const std::int64_t w = l.ptrbgn.i(engine::ptrbgn::kIewb) + static_cast<std::int64_t>(k) * l.lens.i(engine::lens::kMxlen);
+        std::string s = rs.aa.txt(w, 8);
+        while (!s.empty() && s.back() == ' ') s.pop_back();
+        if (s == name) return w;
+    }
+    return 0;
+}
+
+// A wing (20 x 20 ft, 10 ft high) against the box's south-east corner: its
+// west wall (x = 40, from y = 0 to -20) with SHADING-SURFACE = YES and a
+// window. With the sun in the south-east, a point of that wall t ft south
+// of the box's south wall and h up lands t tan(30) to the west and
+// t tan(40) / cos(30) lower: its top edge meets the floor line at
+// t0 = 10 cos(30) / tan(40), so the shadow on the box's wall is the triangle
+// (40, 0), (40, 10), (40 - t0 tan 30, 0), of area 5 t0 tan(30), less the sun
+// the window lets through (the wall shades around its openings): the
+// window's (t, h) in [5, 15] x [3, 7] lands above the floor line where
+// h >= k t (k = tan(40) / cos(30)), an area tan(30) x the integral over h
+// from 5k to 7 of (h / k - 5). With the sun in the south-west the wall faces
+// the sun, and neither it nor its window is shaded by the wall's own pieces
+// (the shadow falls east of the box).
+TEST(BuildingShadesRun, AWallThatShadesTheOtherSurfaces) {
+    std::string t = inproc::boxText();
+    t = replaced(t, "\"F1\" = FLOOR", "\"Glass\" = GLASS-TYPE SHADING-COEF = 0.8 ..\n\"F1\" = FLOOR");
+    t = replaced(t, "LOADS-REPORT",
+                 "\"Wing\" = SPACE SHAPE = BOX WIDTH = 20 DEPTH = 20 HEIGHT = 10 X = 40 Y = -20\n"
+                 "   ZONE-TYPE = CONDITIONED TEMPERATURE = ( 72 ) ..\n"
+                 "\"WingWest\" = EXTERIOR-WALL CONSTRUCTION = \"Quick\" LOCATION = SPACE-V4 SHADING-SURFACE = YES ..\n"
+                 "\"WingWin\" = WINDOW GLASS-TYPE = \"Glass\" X = 5 Y = 3 HEIGHT = 4 WIDTH = 10 ..\n"
+                 "LOADS-REPORT");
+    const double g = 30 * kPi / 180, a = kAltitude * kPi / 180;
+    const double t0 = 10 * std::cos(g) / std::tan(a);
+    const double k = std::tan(a) / std::cos(g);
+    auto F = [k](double h) { return h * h / (2 * k) - 5 * h; };
+    const double through = std::tan(g) * (F(7) - F(5 * k));
+    const double want = (5 * t0 * std::tan(g) - through) / 400;
+    ASSERT_NEAR(want, 0.0710, 1e-4);
+    for (const double azimuth : {150.0, 210.0}) {
+        inproc::LoadsBoxRun run("shading_wall", t);
+        bool called = false;
+        double south = -1, wing = -1, window = -1;
+        EXPECT_EQ(run.run([&](engine::RunState& rs) {
+            called = true;
+            const double z = azimuth * kPi / 180;
+            rs.lds.sund.setI(engine::sund::kSunUp, 1);
+            rs.lds.sund.setR(engine::sund::kCosX, static_cast<float>(std::sin(z) * std::cos(a)));
+            rs.lds.sund.setR(engine::sund::kCosY, static_cast<float>(std::cos(z) * std::cos(a)));
+            rs.lds.sund.setR(engine::sund::kCosZenith, static_cast<float>(std::sin(a)));
+            engine::SHADOW(rs, 12);
+            const std::int64_t s = wallNamed(rs, "South"), w = wallNamed(rs, "WingWest");
+            ASSERT_GT(s, 0);
+            ASSERT_GT(w, 0);
+            south = rs.aa.r(s + engine::extwall::kHourly + 12);
+            wing = rs.aa.r(w + engine::extwall::kHourly + 12);
+            window = rs.aa.r(rs.aa.i(w + engine::extwall::kFirstWindow) + engine::window::kHourly + 12);
+        }),
+                  2)
+            << run.listing();
+        ASSERT_TRUE(called);
+        EXPECT_NEAR(south, azimuth < 180 ? want : 0.0, 0.003) << "sun at " << azimuth;
+        EXPECT_NEAR(wing, 0.0, 1e-6) << "sun at " << azimuth;
+        EXPECT_NEAR(window, 0.0, 1e-6) << "sun at " << azimuth;
+    }
+}
+
 }  // namespace
