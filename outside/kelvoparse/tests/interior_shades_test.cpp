@@ -19,9 +19,11 @@ using stdtest::BoxRun;
 using stdtest::replaceAll;
 
 // The box (40 x 25 ft, 72 F) whose north wall is an interior wall to
-// "Back" (50 F) with a 6 x 4 ft window, and an adiabatic wall of 120 ft2 inside it.
+// "Back" (50 F) with a 6 x 4 ft window, and an adiabatic wall of 120 ft2
+// inside it; every verification page ordered (they list the interior walls,
+// their windows and the shades).
 std::string twoSpaces(const std::string& party = "", const std::string& extra = "") {
-    std::string t = stdtest::boxText();
+    std::string t = replaceAll(stdtest::boxText(), "VERIFICATION = ( LV-A LV-M )", "VERIFICATION = ( ALL-VERIFICATION )");
     t = replaceAll(t, "\"F1\" = FLOOR", "\"Clear\" = GLASS-TYPE SHADING-COEF = 1 ..\n\"F1\" = FLOOR");
     t = replaceAll(t, "\"North\" = EXTERIOR-WALL CONSTRUCTION = \"Quick\" LOCATION = SPACE-V3 ..",
                    "\"Party\" = INTERIOR-WALL NEXT-TO = \"Back\" CONSTRUCTION = \"Quick\" LOCATION = SPACE-V3 MULTIPLIER = 2 " + party +
@@ -121,6 +123,7 @@ TEST(InteriorWallWords, TheTwoWallsTheirWindowAndBothSpacesLists) {
 // width runs along +y. A BUILDING-SHADE stays in building coordinates.
 TEST(ShadeWords, FixedAndBuildingShadesOfATurnedBuilding) {
     std::string t = replaceAll(stdtest::boxText(), "\"Bldg\" = BUILD-PARAMETERS AZIMUTH = 0", "\"Bldg\" = BUILD-PARAMETERS AZIMUTH = 30");
+    t = replaceAll(t, "VERIFICATION = ( LV-A LV-M )", "VERIFICATION = ( ALL-VERIFICATION )");
     t = replaceAll(t, "LOADS-REPORT",
                    "\"Tree\" = FIXED-SHADE X-REF = 10 Y-REF = 20 Z-REF = 5 AZIMUTH = 120 TILT = 90 WIDTH = 6 HEIGHT = 3\n"
                    "   TRANSMITTANCE = 0.4 SHADING-SCHEDULE = \"Occ\" ..\n"
