@@ -59,7 +59,10 @@ private:
     std::int64_t segStart_[seg::kCount + 1] = {};
     std::vector<Word> header_;
 
-    [[noreturn]] void fail(const std::string& detail) { throw ReadFailure{detail}; }
+    // Every failure names the standard file.
+    [[noreturn]] void fail(const std::string& detail) {
+        throw ReadFailure{!file_.empty() && detail.find(file_) == std::string::npos ? detail + " in the standard file " + file_ : detail};
+    }
     std::string where() const {
         return "record " + std::to_string(startRecord_ + recordNo_) + " of the standard file " + file_;
     }

@@ -159,6 +159,45 @@ TEST(ShadeWords, FixedAndBuildingShadesOfATurnedBuilding) {
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(a.r(ep + 1 + 3 * v + k), eaveWant[v][k], 1e-5) << "eave corner " << v;
 }
 
+// Damaged interior-wall and shade records of the written file: the reader
+// stops with message 3 and a line naming the record and the standard file.
+TEST(InteriorWallWords, DamagedRecordsStopTheReader) {
+    const int walls = 2 * (lr::seg::kInteriorWalls - 1) + 1, spaces = 2 * (lr::seg::kSpaces - 1) + 1;
+    const int shades = 2 * (lr::seg::kSurfaceShades - 1) + 1;
+    struct Mutation {
+        const char* what;
+        int record, word;
+        std::int32_t value;
+        const char* expected;
+    };
+    const std::string extra = "\"Eave\" = BUILDING-SHADE X = 40 Y = 0 Z = 10 AZIMUTH = 0 TILT = 0 WIDTH = 40 HEIGHT = 4 ..\n";
+    const Mutation cases[] = {
+        {"NEXT-TO past the spaces", walls, lr::intwall::kSpaceB, 2 * lr::len::kSpace, "no space record"},
+        {"NEXT-TO off a record start", walls, lr::intwall::kSpaceB, 7, "no space record"},
+        {"windows running past their kind", walls, lr::intwall::kWindowCount, 3, "its windows run past the kind"},
+        {"a construction past its kind", walls, lr::intwall::kConstruction, 2 * lr::len::kConstruction, "no construction record"},
+        {"a space's list past its kind", spaces, lr::space::kIntWallCount, 9, "its interior-wall list runs past the kind"},
+        {"a shade's polygon past its kind", shades, lr::len::kSurfaceShade + lr::bshade::kPolygon, 100000, "no polygon record"},
+    };
+    for (const Mutation& c : cases) {
+        BoxRun run(twoSpaces("", extra), false);
+        ASSERT_EQ(run.writeResult, 0) << c.what;
+        kelvoparse::StandardFile f = kelvoparse::BuildStandardFile(*cindrel::CurrentModel());
+        ASSERT_TRUE(f.ok()) << c.what;
+        f.records[static_cast<std::size_t>(c.record)][static_cast<std::size_t>(c.word)] = c.value;
+        const std::vector<std::uint8_t> bytes = kelvoparse::RecordBytes(f.records);
+        std::ofstream(run.std(), std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        run.readLoads();
+        EXPECT_EQ(run.status, 1) << c.what;
+        std::string all;
+        for (const auto& line : run.listing()) all += line + "\n";
+        EXPECT_NE(all.find("STANDARD FILE FROM LOADS    EMPTY OR INCOMPLETE"), std::string::npos) << c.what << "\n" << all;
+        EXPECT_NE(all.find(c.expected), std::string::npos) << c.what << "\n" << all;
+        EXPECT_NE(all.find("box.STD"), std::string::npos) << c.what << "\n" << all;
+    }
+}
+
 // What the writer refuses, with the component and keyword it names.
 TEST(InteriorWallWords, RefusedInputNamesItsComponentAndKeyword) {
     struct Case {
