@@ -59,7 +59,10 @@ private:
     std::int64_t segStart_[seg::kCount + 1] = {};
     std::vector<Word> header_;
 
-    [[noreturn]] void fail(const std::string& detail) { throw ReadFailure{detail}; }
+    // Every failure names the standard file.
+    [[noreturn]] void fail(const std::string& detail) {
+        throw ReadFailure{!file_.empty() && detail.find(file_) == std::string::npos ? detail + " in the standard file " + file_ : detail};
+    }
     std::string where() const {
         return "record " + std::to_string(startRecord_ + recordNo_) + " of the standard file " + file_;
     }
@@ -96,6 +99,7 @@ private:
     void surfaces(std::int64_t sp);
     void spaceSecondPass(std::int64_t sp, std::int32_t i, float& totalArea, float& totalVolume);
     void interiorWallHeat();
+    void windowRecord(std::int64_t g, std::int64_t sp);
     bool polygons();
     void lvm();
 };
@@ -381,6 +385,34 @@ void Reader::spaceFirstPass(std::int64_t sp, std::int32_t i) {
     surfaces(sp);
 }
 
+// A window's references and schedules (the windows of exterior and of
+// interior walls alike); sp is the space that names it in its messages.
+void Reader::windowRecord(std::int64_t g, std::int64_t sp) {
+    reloc(g, window::kPolygon, seg::kPolygons, "WINDOW");
+    if (aa_.i(g + window::kShade) != 0) reloc(g, window::kShade, seg::kSurfaceShades, "WINDOW");
+    reloc(g, window::kGlassType, seg::kGlassTypes, "WINDOW");
+    if (aa_.i(g + window::kGlassType2) != 0) reloc(g, window::kGlassType2, seg::kGlassTypes, "WINDOW");
+    const bool shading = aa_.i(g + window::kShadingSchedule) != 0;
+    if (!shading && aa_.i(g + window::kConductSchedule) != 0) {
+        MSGSIM(rs_, -2);
+        messageLine(rs_, "The CONDUCT-SCHEDULE for WINDOW " + name(g) + " in SPACE " + name(sp));
+        messageLine(rs_, "has no effect since the WINDOW has no SHADING-SCHEDULE.");
+    }
+    for (int word : {window::kShadingSchedule, window::kConductSchedule, window::kVisTransSchedule,
+                     window::kMaxSolarSchedule, window::kOpenShadeSchedule, window::kSchedule37,
+                     window::kSchedule38, window::kSchedule43})
+        aa_.setI(g + word, schedule(g, word, "WINDOW"));
+    if (!shading) aa_.setI(g + window::kShadeType, 0);
+    int links = 0;
+    for (; links < window::kWallLinkMax && aa_.i(g + window::kWallLinks + links) != 0; ++links) {
+        aa_.setI(g + window::kWallLinks + links, aa_.i(g + window::kWallLinks + links) - 1);
+        reloc(g, window::kWallLinks + links, seg::kWallLinks, "WINDOW");
+    }
+    aa_.setI(g + window::kLinkClass, links == 0 ? -1 : aa_.i(g + window::kLinkKind) != 0 ? 3 : 2);
+    for (int j = 0; j < 3; ++j) aa_.setI(g + window::kLinkWords + j, j < links ? aa_.i(g + window::kWallLinks + j) : 0);
+    functions(g, window::kFunctionNames, 3, window::kFunctions);
+}
+
 void Reader::surfaces(std::int64_t sp) {
     const std::int32_t nw = aa_.i(sp + space::kWallCount);
     if (nw < 0 || nw > sizeOf(size_::kNew)) fail("the SPACE record " + name(sp) + " counts " + std::to_string(nw) + " exterior walls");
@@ -412,29 +444,7 @@ void Reader::surfaces(std::int64_t sp) {
                     const std::int64_t g = fw + static_cast<std::int64_t>(m) * rs_.lds.lens.i(lens::kMwnlen);
                     if (g + rs_.lds.lens.i(lens::kMwnlen) > kind(seg::kWindows).base + kind(seg::kWindows).words)
                         fail("the EXTERIOR-WALL record " + name(w) + ": its windows run past the kind");
-                    reloc(g, window::kPolygon, seg::kPolygons, "WINDOW");
-                    if (aa_.i(g + window::kShade) != 0) reloc(g, window::kShade, seg::kSurfaceShades, "WINDOW");
-                    reloc(g, window::kGlassType, seg::kGlassTypes, "WINDOW");
-                    if (aa_.i(g + window::kGlassType2) != 0) reloc(g, window::kGlassType2, seg::kGlassTypes, "WINDOW");
-                    const bool shading = aa_.i(g + window::kShadingSchedule) != 0;
-                    if (!shading && aa_.i(g + window::kConductSchedule) != 0) {
-                        MSGSIM(rs_, -2);
-                        messageLine(rs_, "The CONDUCT-SCHEDULE for WINDOW " + name(g) + " in SPACE " + name(sp));
-                        messageLine(rs_, "has no effect since the WINDOW has no SHADING-SCHEDULE.");
-                    }
-                    for (int word : {window::kShadingSchedule, window::kConductSchedule, window::kVisTransSchedule,
-                                     window::kMaxSolarSchedule, window::kOpenShadeSchedule, window::kSchedule37,
-                                     window::kSchedule38, window::kSchedule43})
-                        aa_.setI(g + word, schedule(g, word, "WINDOW"));
-                    if (!shading) aa_.setI(g + window::kShadeType, 0);
-                    int links = 0;
-                    for (; links < window::kWallLinkMax && aa_.i(g + window::kWallLinks + links) != 0; ++links) {
-                        aa_.setI(g + window::kWallLinks + links, aa_.i(g + window::kWallLinks + links) - 1);
-                        reloc(g, window::kWallLinks + links, seg::kWallLinks, "WINDOW");
-                    }
-                    aa_.setI(g + window::kLinkClass, links == 0 ? -1 : aa_.i(g + window::kLinkKind) != 0 ? 3 : 2);
-                    for (int j = 0; j < 3; ++j) aa_.setI(g + window::kLinkWords + j, j < links ? aa_.i(g + window::kWallLinks + j) : 0);
-                    functions(g, window::kFunctionNames, 3, window::kFunctions);
+                    windowRecord(g, sp);
                 }
             }
             const std::int32_t nd = aa_.i(w + extwall::kDoorCount);
@@ -711,7 +721,18 @@ void Reader::run() {
         reloc(w, intwall::kPolygon, seg::kPolygons, "INTERIOR-WALL");
         reloc(w, intwall::kSpaceA, seg::kSpaces, "INTERIOR-WALL");
         reloc(w, intwall::kSpaceB, seg::kSpaces, "INTERIOR-WALL");
-        if (aa_.i(w + intwall::kWindow) != 0) reloc(w, intwall::kWindow, seg::kWindows, "INTERIOR-WALL");
+        // The first window may be window record 0: the count says whether
+        // the wall has windows; they take the relocations of any window.
+        const std::int32_t nwin = aa_.i(w + intwall::kWindowCount);
+        if (nwin > 0) {
+            const std::int32_t fw = reloc(w, intwall::kWindow, seg::kWindows, "INTERIOR-WALL");
+            const std::int32_t mw = l.lens.i(lens::kMwnlen);
+            if (fw + static_cast<std::int64_t>(nwin) * mw > kind(seg::kWindows).base + kind(seg::kWindows).words)
+                fail("the INTERIOR-WALL record " + name(w) + ": its windows run past the kind");
+            for (std::int32_t m = 0; m < nwin; ++m) windowRecord(fw + static_cast<std::int64_t>(m) * mw, aa_.i(w + intwall::kSpaceA));
+        } else {
+            aa_.setI(w + intwall::kWindow, 0);
+        }
         reloc(w, intwall::kConstruction, seg::kConstructions, "INTERIOR-WALL");
         for (int j = 0; j < extwall::kWallLinkMax && aa_.i(w + intwall::kWallLinks + j) != 0; ++j) {
             aa_.setI(w + intwall::kWallLinks + j, aa_.i(w + intwall::kWallLinks + j) - 1);

@@ -21,6 +21,7 @@ constexpr float kStart = shdwc::kStartFactorValue;  // factor outside the receiv
 constexpr double kMinFacing = 0.0092;                // cosine below which a surface faces away
 constexpr float kNoShading = 1.7e38f;                // sunlit area of a surface not computed
 constexpr double kMinHeight = 0.01;                  // ft: shorter heights between crossings count 0
+constexpr double kInPlane = 1e-3;                    // ft: a shade vertex this close to the receiving plane lies in it
 
 struct Vec {
     double x, y, z;
@@ -237,6 +238,14 @@ void SHDWS(RunState& rs, std::int64_t first, std::int32_t count, std::int32_t le
             lx[i] = dot(u, d);
             ly[i] = dot(v, d);
             lz[i] = dot(w, d) * orient;
+        }
+        // A shade lying in the receiving plane casts nothing on it: a wall
+        // that shades the building's other surfaces neither shades itself
+        // nor the openings set in it.
+        if (!interior) {
+            bool inPlane = true;
+            for (std::int32_t i = 0; i < n && inPlane; ++i) inPlane = std::fabs(lz[i]) <= kInPlane;
+            if (inPlane) continue;
         }
         // The part in front of the plane (a vertex on the plane counts as in
         // front, so a shade attached to the surface keeps its attached

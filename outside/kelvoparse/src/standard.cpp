@@ -76,8 +76,20 @@ std::vector<RecordTable> makeTables() {
     namespace ug = lr::ugwall;
     namespace hd = lr::header;
     std::vector<RecordTable> t;
-    t.push_back({"BUILDING-SHADE", lr::len::kBuildingShade,
-                 {D(lr::bshade::kPolygon, "shade polygon", WT::Index), K(lr::bshade::kScheduleNumber, "BUILDING-SHADE", "SHADING-SCHEDULE", WT::Schedule)}});
+    // The free-standing shades are shade records of the surface-shade
+    // segment, which every exterior wall and its openings see.
+    namespace bs = lr::bshade;
+    t.push_back({"BUILDING-SHADE", lr::len::kSurfaceShade,
+                 {D(bs::kPolygon, "shade polygon (building coordinates)", WT::Index),
+                  K(bs::kScheduleNumber, "BUILDING-SHADE", "SHADING-SCHEDULE", WT::Schedule),
+                  K(bs::kTransmittance, "BUILDING-SHADE", "TRANSMITTANCE", WT::Real, 0, 0)}});
+    t.push_back({"FIXED-SHADE", lr::len::kSurfaceShade,
+                 {D(bs::kPolygon, "shade polygon (site coordinates turned into the building's)", WT::Index),
+                  K(bs::kScheduleNumber, "FIXED-SHADE", "SHADING-SCHEDULE", WT::Schedule),
+                  K(bs::kTransmittance, "FIXED-SHADE", "TRANSMITTANCE", WT::Real, 0, 0)}});
+    t.push_back({"SHADING-SURFACE", lr::len::kSurfaceShade,
+                 {D(bs::kPolygon, "shade polygon (horizontal, building coordinates)", WT::Index), C(bs::kScheduleNumber, 0, WT::Schedule),
+                  K(bs::kTransmittance, "SHADING-SURFACE", "TRANSMITTANCE", WT::Real, 0, 0)}});
     t.push_back({"SCHEDULE", lr::len::kSchedule,
                  {D(engine::sched::kName, "name, 16 characters", WT::Text, 4), D(engine::sched::kBlockCount, "week blocks", WT::Integer),
                   C(engine::sched::kCurrentBlock, 1, WT::Integer), D(engine::sched::kFirstBlockOffset, "first week block (offset from B)", WT::Index),
@@ -176,7 +188,7 @@ std::vector<RecordTable> makeTables() {
     t.push_back({"SPACE", lr::len::kSpace,
                  {D(0, "name", WT::Text, 8), D(sp::kWallCount, "exterior walls", WT::Integer), D(sp::kFirstWall, "first EXTERIOR-WALL", WT::Index),
                   D(sp::kUgCount, "underground surfaces", WT::Integer), D(sp::kFirstUg, "first underground surface", WT::Index),
-                  C(sp::kIntWallCount, 0, WT::Integer), C(sp::kIntWallList, 0, WT::Index),
+                  D(sp::kIntWallCount, "interior walls touching it", WT::Integer), D(sp::kIntWallList, "its interior-wall list", WT::Index),
                   D(sp::kX, "origin x, building coordinates", WT::Real), D(sp::kY, "origin y", WT::Real), D(sp::kZ, "origin z", WT::Real),
                   K(sp::kAzimuth, "SPACE", "AZIMUTH", WT::Real, 7), D(sp::kHeight, "HEIGHT, else the floor's SPACE-HEIGHT or FLOOR-HEIGHT", WT::Real),
                   D(sp::kFloorArea, "AREA or from the shape", WT::Real), D(sp::kVolume, "VOLUME or area x height", WT::Real),
@@ -219,7 +231,19 @@ std::vector<RecordTable> makeTables() {
                   K(sp::kSunspace, "SPACE", "SUNSPACE", WT::Symbol),
                   K(sp::kAreaPerPerson, "SPACE", "AREA/PERSON", WT::Real, 9),
                   C(sp::kFunctionNames, 0, WT::FunctionName, 24)}});
-    t.push_back({"INTERIOR-WALL", lr::len::kInteriorWall, {}});
+    namespace iw = lr::intwall;
+    t.push_back({"INTERIOR-WALL", lr::len::kInteriorWall,
+                 {D(0, "name", WT::Text, 8), D(iw::kPolygon, "wall polygon (none: 0 vertices)", WT::Index),
+                  D(iw::kSpaceA, "its SPACE record", WT::Index), D(iw::kSpaceB, "NEXT-TO (its own SPACE for ADIABATIC and INTERNAL)", WT::Index),
+                  D(iw::kArea, "AREA, or WIDTH x HEIGHT, x MULTIPLIER", WT::Real),
+                  D(iw::kFilm, "the second room-side film: the LAYERS' INSIDE-FILM-RES (U-VALUE: 0)", WT::Real),
+                  K(iw::kType, "INTERIOR-WALL", "INT-WALL-TYPE", WT::Symbol, 0, 1),
+                  D(iw::kX, "origin x on the space", WT::Real), D(iw::kY, "origin y", WT::Real),
+                  D(iw::kWidth, "WIDTH or from LOCATION", WT::Real), D(iw::kHeight, "HEIGHT or from LOCATION", WT::Real),
+                  D(iw::kWindow, "first interior WINDOW", WT::Index), D(iw::kWindowCount, "interior windows", WT::Integer),
+                  K(iw::kAirFlow, "INTERIOR-WALL", "AIR-FLOW-TYPE", WT::Symbol, 0, 0),
+                  D(iw::kAzimuth, "AZIMUTH or from LOCATION", WT::Real), D(iw::kTilt, "TILT or from LOCATION", WT::Real),
+                  D(iw::kConstruction, "CONSTRUCTION record", WT::Index)}});
     t.push_back({"FLOOR", lr::len::kFloor,
                  {D(0, "name", WT::Text, 8), D(lr::floor_::kHasSpace, "has spaces", WT::Integer), D(lr::floor_::kFirstSpace, "first SPACE", WT::Index),
                   D(lr::floor_::kSpaceCount, "spaces", WT::Integer), K(lr::floor_::kX, "FLOOR", "X", WT::Real, 15),
@@ -296,15 +320,22 @@ struct Vec3 {
     double x = 0, y = 0, z = 0;
 };
 
-// Rectangle of a surface: origin, azimuth (outward normal, clockwise from
-// north) and tilt, width and height; corners counterclockwise seen from
-// outside.
-std::vector<Vec3> rectangle(Vec3 o, double azDeg, double tiltDeg, double width, double height) {
+// A plane figure placed on a surface: origin, azimuth (outward normal,
+// clockwise from north) and tilt; each (p, q) of the outline lies p along the
+// surface to the right (seen from outside) and q up it.
+std::vector<Vec3> placed(Vec3 o, double azDeg, double tiltDeg, const std::vector<std::pair<double, double>>& outline) {
     const double a = azDeg * kPi / 180, t = tiltDeg * kPi / 180;
     const Vec3 u{-std::cos(a), std::sin(a), 0};
     const Vec3 v{-std::cos(t) * std::sin(a), -std::cos(t) * std::cos(a), std::sin(t)};
-    auto at = [&](double p, double q) { return Vec3{o.x + p * u.x + q * v.x, o.y + p * u.y + q * v.y, o.z + p * u.z + q * v.z}; };
-    return {at(0, 0), at(width, 0), at(width, height), at(0, height)};
+    std::vector<Vec3> out;
+    for (const auto& [p, q] : outline) out.push_back(Vec3{o.x + p * u.x + q * v.x, o.y + p * u.y + q * v.y, o.z + p * u.z + q * v.z});
+    return out;
+}
+
+// Rectangle of a surface: width and height; corners counterclockwise seen
+// from outside.
+std::vector<Vec3> rectangle(Vec3 o, double azDeg, double tiltDeg, double width, double height) {
+    return placed(o, azDeg, tiltDeg, {{0, 0}, {width, 0}, {width, height}, {0, height}});
 }
 
 class Writer : ModelValues {
@@ -389,22 +420,67 @@ private:
         for (const auto& p : s.shades) list.push_back(conv(p));
         return {conv(s.opening), list};
     }
-    // Opaque shade records of an opening: first index at word `at`, count at word at + 1.
-    // The segment starts with an empty record (polygon -1), so that index 0 never names a shade.
-    void placeShades(const std::vector<std::vector<Vec3>>& list, std::vector<std::int32_t>& r, int at) {
-        if (list.empty()) return;
+    // A shade record (MSHLEN words, its polygon word set here) appended to
+    // the surface-shade segment; returns its index. The segment starts with
+    // an empty record (polygon -1), so that index 0 never names a shade.
+    std::int32_t addShade(std::vector<std::int32_t> rec, std::int32_t polygon) {
         auto& ss = seg_[lr::seg::kSurfaceShades];
         if (ss.empty()) {
             ss.assign(lr::len::kSurfaceShade, 0);
             ss[0] = -1;
         }
-        r[static_cast<std::size_t>(at)] = static_cast<std::int32_t>(ss.size());
-        r[static_cast<std::size_t>(at) + 1] = static_cast<std::int32_t>(list.size());
-        for (const auto& p : list) {
-            std::vector<std::int32_t> rec(lr::len::kSurfaceShade, 0);
-            rec[0] = addPolygon(p);
-            ss.insert(ss.end(), rec.begin(), rec.end());
+        rec.resize(lr::len::kSurfaceShade, 0);
+        rec[lr::bshade::kPolygon] = polygon;
+        const auto index = static_cast<std::int32_t>(ss.size());
+        ss.insert(ss.end(), rec.begin(), rec.end());
+        return index;
+    }
+    // Opaque shade records of an opening: first index at word `at`, count at word at + 1.
+    void placeShades(const std::vector<std::vector<Vec3>>& list, std::vector<std::int32_t>& r, int at) {
+        if (list.empty()) return;
+        for (std::size_t k = 0; k < list.size(); ++k) {
+            const std::int32_t index = addShade({}, addPolygon(list[k]));
+            if (k == 0) r[static_cast<std::size_t>(at)] = index;
         }
+        r[static_cast<std::size_t>(at) + 1] = static_cast<std::int32_t>(list.size());
+    }
+    // The 2-D vertices of a POLYGON (V1, V2, ... as given).
+    std::vector<std::pair<double, double>> outlineOf(int poly) {
+        std::vector<std::pair<double, double>> outline;
+        for (int v = 1; poly && v <= 120; ++v) {
+            const std::string kw = "V" + std::to_string(v);
+            cindrel::Value a;
+            if (!given(poly, kw.c_str(), 0, a)) break;
+            outline.push_back({num(poly, kw.c_str(), 15, 0, 0), num(poly, kw.c_str(), 15, 0, 1)});
+        }
+        return outline;
+    }
+    void freeShades();
+    // An exterior wall with SHADING-SURFACE = YES shades the building's
+    // other surfaces: opaque shade records in its own plane, the wall itself
+    // when it has no openings, else the pieces of it around them (a
+    // rectangular wall). The engine skips a shade lying in the plane of the
+    // surface it shades, so the wall does not shade itself or its openings.
+    void shadingWall(int w, const std::vector<Vec3>& corners, const std::vector<int>& wins, const std::vector<int>& doors,
+                     double azimuth, double tilt, int location, int shape, const std::vector<std::int32_t>& wr) {
+        if (wins.empty() && doors.empty()) {
+            addShade({}, addPolygon(corners));
+            return;
+        }
+        // The openings' frame is the wall rectangle's (a BOX's top too).
+        if (location == 2 || (location == 1 && shape != 1)) {
+            error(w, "SHADING-SURFACE", "a polygon or floor wall with windows or doors cannot be a SHADING-SURFACE");
+            return;
+        }
+        std::vector<shades::Rect> holes;
+        for (const auto* list : {&wins, &doors})
+            for (int g : *list) holes.push_back({num(g, "X", 15, 0), num(g, "Y", 15, 0), num(g, "WIDTH", 15, 0), num(g, "HEIGHT", 15, 0)});
+        float width, height;
+        std::memcpy(&width, &wr[lr::extwall::kWidth], 4);
+        std::memcpy(&height, &wr[lr::extwall::kHeight], 4);
+        for (const shades::Rect& r : shades::wallPieces(width, height, holes))
+            addShade({}, addPolygon(placed(corners[0], azimuth, tilt,
+                                           {{r.p, r.q}, {r.p + r.width, r.q}, {r.p + r.width, r.q + r.height}, {r.p, r.q + r.height}})));
     }
     int addPolygon(const std::vector<Vec3>& v) {
         auto& g = seg_[lr::seg::kPolygons];
@@ -652,6 +728,9 @@ void Writer::geometry() {
     auto& F = seg_[lr::seg::kFloors];
     auto& WF = seg_[lr::seg::kWeightingFactors];
     const int cSpace = cmd("SPACE"), cWall = cmd("EXTERIOR-WALL"), cUg = cmd("UNDERGROUND-WALL"), cWin = cmd("WINDOW"), cDoor = cmd("DOOR");
+    const int cIw = cmd("INTERIOR-WALL");
+    auto& IW = seg_[lr::seg::kInteriorWalls];
+    std::map<int, std::vector<std::int32_t>> intWallsOf;  // space number -> its interior walls
     const auto floors = components("FLOOR");
     std::vector<std::pair<int, int>> spaces;  // (space, floor)
     for (int f : floors)
@@ -718,12 +797,7 @@ void Writer::geometry() {
         } else if (shape == 2) {
             const int poly = target(s, "POLYGON");
             if (!poly) error(s, "POLYGON", "a SHAPE = POLYGON space names no POLYGON");
-            for (int v = 1; poly && v <= 120; ++v) {
-                const std::string kw = "V" + std::to_string(v);
-                cindrel::Value a;
-                if (!given(poly, kw.c_str(), 0, a)) break;
-                outline.push_back({num(poly, kw.c_str(), 15, 0, 0), num(poly, kw.c_str(), 15, 0, 1)});
-            }
+            outline = outlineOf(poly);
         }
         double area = 0;
         for (std::size_t k = 0; k < outline.size(); ++k) {
@@ -750,6 +824,30 @@ void Writer::geometry() {
             const auto& p = outline[k % outline.size()];
             const auto [bx, by] = toBuilding(p.first, p.second, ox, oy, sa);
             return Vec3{bx, by, oz};
+        };
+        // One opening's record: name, keyword rows, area and polygon (its X,
+        // Y from the wall's first corner, the wall's azimuth relative to the
+        // space); its area x multiplier joins the wall's openings. The
+        // overhang, fins and recess of an exterior opening become its own
+        // shades.
+        auto openingOn = [&](int g, const char* command, int length, int areaWord, int polygonWord, Vec3 corner, float az, float tilt,
+                             bool withShades, double& openings) {
+            std::vector<std::int32_t> r(static_cast<std::size_t>(length), 0);
+            putText(r, 0, lr::kNameWords, m_.Name(g));
+            fillKeywordRows(command, g, r);
+            const float x = num(g, "X", 15, 0), y = num(g, "Y", 15, 0), h = num(g, "HEIGHT", 15, 0), wd = num(g, "WIDTH", 15, 0);
+            r[static_cast<std::size_t>(areaWord)] = static_cast<std::int32_t>(bitsOf(h * wd));
+            openings += static_cast<double>(h) * wd * num(g, "MULTIPLIER", 0, 1);
+            const auto base = rectangle(corner, az + faz + Rv(lr::space::kAzimuth), tilt, x, y);
+            const auto rect = rectangle(base[2], az + faz + Rv(lr::space::kAzimuth), tilt, wd, h);
+            if (!withShades) {
+                r[static_cast<std::size_t>(polygonWord)] = addPolygon(rect);
+                return r;
+            }
+            const auto own = openingShades(g, rect, wd, h);
+            r[static_cast<std::size_t>(polygonWord)] = addPolygon(own.first);
+            placeShades(own.second, r, polygonWord + 2);
+            return r;
         };
         // Surfaces.
         auto surface = [&](int w, bool underground, std::vector<std::int32_t>& wr, std::vector<Vec3>& corners) {
@@ -851,22 +949,8 @@ void Writer::geometry() {
             std::memcpy(&az, &wr[ew::kAzimuth], 4);
             std::memcpy(&tilt, &wr[ew::kTilt], 4);
             double openings = 0;
-            // One opening's record: name, keyword rows, area and polygon (its
-            // X, Y from the wall's first corner); its area x multiplier joins
-            // the wall's openings.
             auto opening = [&](int g, const char* command, int length, int areaWord, int polygonWord) {
-                std::vector<std::int32_t> r(static_cast<std::size_t>(length), 0);
-                putText(r, 0, lr::kNameWords, m_.Name(g));
-                fillKeywordRows(command, g, r);
-                const float x = num(g, "X", 15, 0), y = num(g, "Y", 15, 0), h = num(g, "HEIGHT", 15, 0), wd = num(g, "WIDTH", 15, 0);
-                r[static_cast<std::size_t>(areaWord)] = static_cast<std::int32_t>(bitsOf(h * wd));
-                openings += static_cast<double>(h) * wd * num(g, "MULTIPLIER", 0, 1);
-                const auto base = rectangle(corners[0], az + faz + Rv(lr::space::kAzimuth), tilt, x, y);
-                const auto rect = rectangle(base[2], az + faz + Rv(lr::space::kAzimuth), tilt, wd, h);
-                const auto own = openingShades(g, rect, wd, h);
-                r[static_cast<std::size_t>(polygonWord)] = addPolygon(own.first);
-                placeShades(own.second, r, polygonWord + 2);
-                return r;
+                return openingOn(g, command, length, areaWord, polygonWord, corners[0], az, tilt, true, openings);
             };
             const auto wins = m_.Children(w, cWin);
             wr[ew::kWindowCount] = static_cast<std::int32_t>(wins.size());
@@ -906,6 +990,8 @@ void Writer::geometry() {
                 Dd.insert(Dd.end(), dr.begin(), dr.end());
             }
             if (openings > gross) error(w, "WINDOW", "the windows and doors are larger than the wall");
+            if (code(w, "SHADING-SURFACE", 0) == 1) shadingWall(w, corners, wins, doors, az + faz + Rv(lr::space::kAzimuth), tilt,
+                                                              code(w, "LOCATION", 0), shape, wr);
             const float wallMult = num(w, "MULTIPLIER", 0, 1);
             if (c) {
                 room.push_back(thermal::roomSurface(consStack_[c], (gross - openings) * wallMult, wr[ew::kClass] == 1));
@@ -940,6 +1026,73 @@ void Writer::geometry() {
             }
             U.insert(U.end(), ur.begin(), ur.end());
         }
+        // Interior walls: the wall and its windows; both spaces list it.
+        for (int w : m_.Children(s, cIw)) {
+            namespace iw = lr::intwall;
+            std::vector<std::int32_t> ir(lr::len::kInteriorWall, 0);
+            putText(ir, 0, lr::kNameWords, m_.Name(w));
+            fillKeywordRows("INTERIOR-WALL", w, ir);
+            auto IR = [&](int k, float v) { ir[static_cast<std::size_t>(k)] = static_cast<std::int32_t>(bitsOf(v)); };
+            // Its geometry in the exterior-wall words of a scratch record.
+            std::vector<std::int32_t> g(lr::len::kExteriorWall, 0);
+            auto G = [&](int k) { float v; std::memcpy(&v, &g[static_cast<std::size_t>(k)], 4); return v; };
+            std::vector<Vec3> corners;
+            const bool placedWall = code(w, "LOCATION", 0) != 0 || (num(w, "WIDTH", 15, 0) > 0 && num(w, "HEIGHT", 15, 0) > 0);
+            double gross = 0;
+            if (placedWall) gross = surface(w, false, g, corners);
+            const float givenArea = num(w, "AREA", 9, 0);
+            if (!placedWall && givenArea <= 0)
+                error(w, "AREA", "an INTERIOR-WALL needs AREA, WIDTH and HEIGHT, or a LOCATION");
+            const double wallArea = (givenArea > 0 ? givenArea : gross) * num(w, "MULTIPLIER", 0, 1);
+            ir[iw::kPolygon] = addPolygon(corners);
+            IR(iw::kX, G(lr::extwall::kX));
+            IR(iw::kY, G(lr::extwall::kY));
+            IR(iw::kWidth, G(lr::extwall::kWidth));
+            IR(iw::kHeight, G(lr::extwall::kHeight));
+            IR(iw::kAzimuth, G(lr::extwall::kAzimuth));
+            IR(iw::kTilt, placedWall ? G(lr::extwall::kTilt) : 90.0f);
+            IR(iw::kArea, static_cast<float>(wallArea));
+            const int type = code(w, "INT-WALL-TYPE", 1);
+            // The space it belongs to and the one behind it; an ADIABATIC or
+            // INTERNAL wall has its own space on both sides when NEXT-TO is
+            // not given.
+            const int next = target(w, "NEXT-TO");
+            if (!next && type <= 2) error(w, "NEXT-TO", "a STANDARD or AIR INTERIOR-WALL needs the SPACE NEXT-TO it");
+            if (next == s && type <= 2) error(w, "NEXT-TO", "an INTERIOR-WALL cannot be NEXT-TO its own SPACE");
+            const int other = next && spaceNumber_.count(next) ? spaceNumber_[next] : spaceNumber_[s];
+            ir[iw::kSpaceA] = static_cast<std::int32_t>(i) * lr::len::kSpace;
+            ir[iw::kSpaceB] = (other - 1) * lr::len::kSpace;
+            const int c = target(w, "CONSTRUCTION");
+            if (!c) error(w, "CONSTRUCTION", "an INTERIOR-WALL needs a CONSTRUCTION");
+            else {
+                ir[iw::kConstruction] = consIndex_[c];
+                // The construction's U counts one room-side film; a wall
+                // between two rooms has a second one (U-VALUE is taken as the
+                // wall's whole air-to-air value).
+                const int ly = target(c, "LAYERS");
+                IR(iw::kFilm, code(c, "TYPE", 1) == 2 && ly ? num(ly, "INSIDE-FILM-RES", 32, 0.68f) : 0.0f);
+                room.push_back(thermal::roomSurface(consStack_[c], wallArea, g[lr::extwall::kClass] == 1));
+            }
+            const auto wins = m_.Children(w, cWin);
+            if (!wins.empty() && !placedWall) error(w, "WIDTH", "an INTERIOR-WALL with windows needs WIDTH and HEIGHT or a LOCATION");
+            ir[iw::kWindowCount] = static_cast<std::int32_t>(wins.size());
+            ir[iw::kWindow] = static_cast<std::int32_t>(W.size());
+            double openings = 0;
+            for (int gw : wins) {
+                if (corners.empty()) break;
+                windowNumber_[gw] = ++winNo;
+                auto gr = openingOn(gw, "WINDOW", lr::len::kWindow, lr::window::kArea, lr::window::kPolygon, corners[0],
+                                    G(lr::extwall::kAzimuth), G(lr::extwall::kTilt), false, openings);
+                const int gt = target(gw, "GLASS-TYPE");
+                gr[lr::window::kGlassType] = gt ? glassIndex_[gt] : 0;
+                W.insert(W.end(), gr.begin(), gr.end());
+            }
+            if (openings > wallArea) error(w, "WINDOW", "the windows are larger than the wall");
+            const auto index = static_cast<std::int32_t>(IW.size());
+            intWallsOf[static_cast<int>(i) + 1].push_back(index);
+            if (other != static_cast<int>(i) + 1) intWallsOf[other].push_back(index);
+            IW.insert(IW.end(), ir.begin(), ir.end());
+        }
         float floorWeight = 0;
         const std::vector<std::int32_t> wf = weightingRecord(s, room, floorArea, height, floorWeight);
         WF.insert(WF.end(), wf.begin(), wf.end());
@@ -956,7 +1109,70 @@ void Writer::geometry() {
         rec[lr::space::kLinkedSpace] = other && spaceNumber_.count(other) ? spaceNumber_[other] : 0;
         S.insert(S.end(), rec.begin(), rec.end());
     }
+    // Each space's list of the interior walls touching it (its own and those
+    // of its neighbours NEXT-TO it), in the interior-wall-list segment.
+    auto& L = seg_[lr::seg::kIntWallLists];
+    for (const auto& [number, list] : intWallsOf) {
+        const std::size_t sp = static_cast<std::size_t>(number - 1) * lr::len::kSpace;
+        S[sp + lr::space::kIntWallCount] = static_cast<std::int32_t>(list.size());
+        S[sp + lr::space::kIntWallList] = static_cast<std::int32_t>(L.size());
+        L.insert(L.end(), list.begin(), list.end());
+    }
     (void)cSpace;
+}
+
+// The free-standing shades as shade records of the surface-shade segment,
+// after the openings' own: a BUILDING-SHADE in building coordinates (it
+// turns with the building's AZIMUTH), a FIXED-SHADE in site coordinates
+// (X-REF east, Y-REF north of the building's origin, AZIMUTH from north: it
+// stays put when the building turns), a SHADING-SURFACE a horizontal POLYGON
+// at X, Y, Z. A BUILDING-SHADE with a POLYGON takes that outline in its
+// plane in place of the WIDTH x HEIGHT rectangle.
+void Writer::freeShades() {
+    const auto params = components("BUILD-PARAMETERS");
+    const double b = params.empty() ? 0.0 : num(params.front(), "AZIMUTH", 7, 0) * kPi / 180;
+    auto shade = [&](const char* kind, int ref, const std::vector<Vec3>& polygon) {
+        if (polygon.size() < 3) {
+            error(ref, "POLYGON", std::string("a ") + kind + " needs at least three vertices");
+            return;
+        }
+        std::vector<std::int32_t> rec(lr::len::kSurfaceShade, 0);
+        fillKeywordRows(kind, ref, rec);
+        addShade(rec, addPolygon(polygon));
+    };
+    auto outlineOrRectangle = [&](int ref, const char* kind, bool polygonAllowed) {
+        const int poly = polygonAllowed ? target(ref, "POLYGON") : 0;
+        if (poly) return outlineOf(poly);
+        const double w = num(ref, "WIDTH", 15, 0), h = num(ref, "HEIGHT", 15, 0);
+        if (w <= 0 || h <= 0) {
+            error(ref, "WIDTH", std::string("a ") + kind + " needs WIDTH and HEIGHT" + (polygonAllowed ? " or a POLYGON" : ""));
+            return std::vector<std::pair<double, double>>{};
+        }
+        return std::vector<std::pair<double, double>>{{0, 0}, {w, 0}, {w, h}, {0, h}};
+    };
+    for (int r : components("BUILDING-SHADE")) {
+        const Vec3 o{num(r, "X", 15, 0), num(r, "Y", 15, 0), num(r, "Z", 15, 0)};
+        shade("BUILDING-SHADE", r, placed(o, num(r, "AZIMUTH", 7, 0), num(r, "TILT", 7, 90), outlineOrRectangle(r, "BUILDING-SHADE", true)));
+    }
+    for (int r : components("FIXED-SHADE")) {
+        // Site (east, north) to building coordinates: the building's y axis
+        // points at its azimuth b.
+        const double e = num(r, "X-REF", 15, 0), n = num(r, "Y-REF", 15, 0);
+        const Vec3 o{e * std::cos(b) - n * std::sin(b), e * std::sin(b) + n * std::cos(b), num(r, "Z-REF", 15, 0)};
+        shade("FIXED-SHADE", r,
+              placed(o, num(r, "AZIMUTH", 7, 0) - b * 180 / kPi, num(r, "TILT", 7, 90), outlineOrRectangle(r, "FIXED-SHADE", false)));
+    }
+    for (int r : components("SHADING-SURFACE")) {
+        const int poly = target(r, "POLYGON");
+        if (!poly) {
+            error(r, "POLYGON", "a SHADING-SURFACE names no POLYGON");
+            continue;
+        }
+        const double x = num(r, "X", 15, 0), y = num(r, "Y", 15, 0), z = num(r, "Z", 15, 0);
+        std::vector<Vec3> corners;
+        for (const auto& [px, py] : outlineOf(poly)) corners.push_back(Vec3{x + px, y + py, z});
+        shade("SHADING-SURFACE", r, corners);
+    }
 }
 
 void Writer::reports(std::vector<std::int32_t>& h) {
@@ -1192,6 +1408,7 @@ StandardFile Writer::build() {
     schedules();
     constructions();
     geometry();
+    freeShades();
     std::vector<std::int32_t> h = header();
     // Counts, pointers and lengths of the laid-out segments.
     std::int64_t start[lr::seg::kCount + 2];

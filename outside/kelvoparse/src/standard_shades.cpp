@@ -1,6 +1,7 @@
 // The shades of an opening (see standard_shades.h).
 #include "standard_shades.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kelvoparse::shades {
@@ -41,6 +42,31 @@ OpeningShades openingShades(const OpeningFrame& f, const OpeningShadeInput& in) 
     if (in.rightH > 0 && in.rightD > 0) {
         const double x = w + in.rightA, top = h + in.rightB;
         out.shades.push_back({at(x, top - in.rightH, in.rightD), at(x, top - in.rightH, 0), at(x, top, 0), at(x, top, in.rightD)});
+    }
+    return out;
+}
+
+std::vector<Rect> wallPieces(double width, double height, const std::vector<Rect>& openings) {
+    std::vector<double> xs{0.0, width};
+    for (const Rect& o : openings)
+        for (double x : {o.p, o.p + o.width})
+            if (x > 0 && x < width) xs.push_back(x);
+    std::sort(xs.begin(), xs.end());
+    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+    std::vector<Rect> out;
+    for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
+        const double x0 = xs[i], x1 = xs[i + 1], mid = (x0 + x1) / 2;
+        // The heights the openings take from this band, in order.
+        std::vector<std::pair<double, double>> cut;
+        for (const Rect& o : openings)
+            if (o.p < mid && mid < o.p + o.width) cut.push_back({std::max(0.0, o.q), std::min(height, o.q + o.height)});
+        std::sort(cut.begin(), cut.end());
+        double y = 0;
+        for (const auto& [lo, hi] : cut) {
+            if (lo > y) out.push_back({x0, y, x1 - x0, lo - y});
+            y = std::max(y, hi);
+        }
+        if (y < height) out.push_back({x0, y, x1 - x0, height - y});
     }
     return out;
 }

@@ -43,4 +43,15 @@ struct OpeningShades {
 };
 OpeningShades openingShades(const OpeningFrame& f, const OpeningShadeInput& in);
 
+// A rectangle in a wall's own coordinates: p along the wall from its first
+// corner, q up it (ft).
+struct Rect {
+    double p = 0, q = 0, width = 0, height = 0;
+};
+// The wall (width x height) less its openings as rectangles that cover it
+// without overlap: vertical bands between the openings' side edges, each cut
+// where openings cross it. A wall that shades the building's other surfaces
+// is written as these pieces, so that light still passes its openings.
+std::vector<Rect> wallPieces(double width, double height, const std::vector<Rect>& openings);
+
 }  // namespace kelvoparse::shades

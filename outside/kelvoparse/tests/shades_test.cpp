@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "../src/standard_shades.h"
 
@@ -84,6 +85,41 @@ TEST(OpeningShades, SlopedOverhangAndNothingWithoutSizes) {
                   "sloped overhang");
     expectCorners(s.opening, {hand(0, 0, 0), hand(4, 0, 0), hand(4, 5, 0), hand(0, 5, 0)}, "glass");
     EXPECT_TRUE(openingShades(frame(), OpeningShadeInput{}).shades.empty());
+}
+
+// A 10 x 8 ft wall less its openings, in pieces worked by hand: bands
+// between the openings' side edges, each cut around the openings crossing it.
+TEST(WallPieces, TheWallAroundItsOpenings) {
+    struct Case {
+        const char* what;
+        std::vector<Rect> openings;
+        std::vector<Rect> pieces;
+    };
+    const Case cases[] = {
+        {"no opening", {}, {{0, 0, 10, 8}}},
+        {"a window 2 ft in, 1 ft up, 3 x 4 ft", {{2, 1, 3, 4}}, {{0, 0, 2, 8}, {2, 0, 3, 1}, {2, 5, 3, 3}, {5, 0, 5, 8}}},
+        // A door on the floor line and a window beside it sharing its edge.
+        {"a door and a window edge to edge",
+         {{1, 0, 3, 7}, {4, 2, 2, 3}},
+         {{0, 0, 1, 8}, {1, 7, 3, 1}, {4, 0, 2, 2}, {4, 5, 2, 3}, {6, 0, 4, 8}}},
+        // Two windows one above the other in the same band.
+        {"two windows stacked", {{3, 1, 4, 2}, {3, 5, 4, 2}}, {{0, 0, 3, 8}, {3, 0, 4, 1}, {3, 3, 4, 2}, {3, 7, 4, 1}, {7, 0, 3, 8}}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<Rect> got = wallPieces(10, 8, c.openings);
+        ASSERT_EQ(got.size(), c.pieces.size()) << c.what;
+        double area = 0;
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_DOUBLE_EQ(got[i].p, c.pieces[i].p) << c.what << " piece " << i;
+            EXPECT_DOUBLE_EQ(got[i].q, c.pieces[i].q) << c.what << " piece " << i;
+            EXPECT_DOUBLE_EQ(got[i].width, c.pieces[i].width) << c.what << " piece " << i;
+            EXPECT_DOUBLE_EQ(got[i].height, c.pieces[i].height) << c.what << " piece " << i;
+            area += got[i].width * got[i].height;
+        }
+        double holes = 0;
+        for (const Rect& o : c.openings) holes += o.width * o.height;
+        EXPECT_DOUBLE_EQ(area, 80 - holes) << c.what;
+    }
 }
 
 }  // namespace

@@ -24,7 +24,9 @@ const std::map<std::string, std::span<const lr::WordRun>>& inputs() {
         {"UNDERGROUND-WALL", lr::input::kUnderground}, {"CONSTRUCTION", lr::input::kConstruction},
         {"LAYERS", lr::input::kLayer},          {"GLASS-TYPE", lr::input::kGlassType},
         {"FLOOR", lr::input::kFloor},           {"REPORT-BLOCK", lr::input::kReportBlock},
-        {"HOURLY-REPORT", lr::input::kHourlyReport}};
+        {"HOURLY-REPORT", lr::input::kHourlyReport}, {"INTERIOR-WALL", lr::input::kInteriorWall},
+        {"BUILDING-SHADE", lr::input::kShade},  {"FIXED-SHADE", lr::input::kShade},
+        {"SHADING-SURFACE", lr::input::kShade}};
     return m;
 }
 
@@ -116,7 +118,12 @@ TEST(RecordTables, LoadsKeywordsOnNamedWords) {
         {"DOOR", "MULTIPLIER", dr::kMultiplier},             {"DOOR", "HEIGHT", dr::kHeight},
         {"DOOR", "WIDTH", dr::kWidth},                       {"CONSTRUCTION", "ABSORPTANCE", lr::cons::kAbsorptance},
         {"CONSTRUCTION", "ROUGHNESS", lr::cons::kRoughness}, {"CONSTRUCTION", "TYPE", lr::cons::kType},
-        {"LAYERS", "INSIDE-FILM-RES", lr::layer::kInsideFilm}};
+        {"LAYERS", "INSIDE-FILM-RES", lr::layer::kInsideFilm},
+        {"INTERIOR-WALL", "INT-WALL-TYPE", lr::intwall::kType}, {"INTERIOR-WALL", "AIR-FLOW-TYPE", lr::intwall::kAirFlow},
+        {"BUILDING-SHADE", "SHADING-SCHEDULE", lr::bshade::kScheduleNumber},
+        {"BUILDING-SHADE", "TRANSMITTANCE", lr::bshade::kTransmittance},
+        {"FIXED-SHADE", "TRANSMITTANCE", lr::bshade::kTransmittance},
+        {"SHADING-SURFACE", "TRANSMITTANCE", lr::bshade::kTransmittance}};
     for (const Want& w : wants) {
         int found = -1;
         for (const auto& r : kelvoparse::RecordTableOf(w.kind).rows)

@@ -22,6 +22,20 @@
 //   NSHTOT records of bshade::kLength words); it always starts at word 1,
 //   so it needs no pointer. Segments 2-20 hold the nineteen kinds of PTRBGN
 //   in PTRBGN order (schedules ... hourly reports).
+// - Shades: every shade record is in the surface-shade segment (ISHADB,
+//   NGSHAD records of MSHLEN words), which the shading routines take as
+//   the building's shades for every exterior wall and opening: an empty
+//   first record (polygon -1), the openings' overhangs, fins and recesses
+//   (also listed by their window or door), then each BUILDING-SHADE,
+//   FIXED-SHADE and SHADING-SURFACE (polygon, schedule number, the
+//   TRANSMITTANCE in word 3). The writer leaves segment 1 empty (NSHTOT 0).
+// - Interior walls: the record words of intwall:: below; each space's list
+//   (words 12-13, the interior-wall-list segment) names every interior
+//   wall touching it, its own and those NEXT-TO it. Word 16 is the wall's
+//   whole area (its windows included) times its MULTIPLIER; word 18 the
+//   second room-side film (the construction's U counts one); the polygon
+//   has no vertices when only AREA is given. Interior windows are window
+//   records after the exterior walls' windows of the space.
 // - NVECT is the word count of the building-shade segment.
 // - NWPAR is the word count of the week-block and day-schedule area; IWPB
 //   is its base B: a schedule's first-block offset and a week block's
@@ -35,7 +49,8 @@
 //   75-83 point at them).
 // - LDSTYP (CLCFLG word 5): 0 a normal run (the only value the writer
 //   writes until the calculation variants arrive). NITH: number of
-//   interior-wall heat-transfer records (0 until interior walls arrive);
+//   interior-wall heat-transfer records (0: the reader derives the
+//   exchange from the interior walls themselves);
 //   LMTB: length of the month table of the LS-F accumulations (0).
 // - PTRBGN values in the file are the work-array pointers (word 0) of each
 //   kind's first record as the reader will lay them out; the reader checks
@@ -353,11 +368,18 @@ inline constexpr int kPolygon = 9;
 inline constexpr int kSpaceA = 14;            // pointer of the space it belongs to
 inline constexpr int kSpaceB = 15;            // the space next to it
 inline constexpr int kArea = 16;
-inline constexpr int kFilm = 18;              // added resistance
-inline constexpr int kType = 26;
+inline constexpr int kFilm = 18;              // added resistance: the second room-side film
+inline constexpr int kType = 26;              // INT-WALL-TYPE: 1 STANDARD, 2 AIR, 3 ADIABATIC, 4 INTERNAL
+inline constexpr int kX = 28;                 // origin on the space (ft), the space's coordinates
+inline constexpr int kY = 29;
+inline constexpr int kWidth = 31;
+inline constexpr int kHeight = 36;
 inline constexpr int kWindow = 50;            // index (IWINB)
 inline constexpr int kWindowCount = 51;
 inline constexpr int kAirWall = 57;
+inline constexpr int kAirFlow = 58;           // AIR-FLOW-TYPE: 0 NONE, 1-4
+inline constexpr int kAzimuth = 64;           // deg, relative to the space
+inline constexpr int kTilt = 65;              // deg
 inline constexpr int kConstruction = 66;      // index (ICONSB)
 inline constexpr int kWallLinks = 74;
 }  // namespace intwall
@@ -480,6 +502,7 @@ namespace bshade {
 inline constexpr int kPolygon = 0;            // index (IGEOB)
 inline constexpr int kScheduleNumber = 1;
 inline constexpr int kSchedule = 2;           // pointer, set by the reader
+inline constexpr int kTransmittance = 3;      // 0 opaque .. 1 (the shade records of the surface-shade segment)
 }  // namespace bshade
 
 
@@ -515,6 +538,11 @@ inline constexpr WordRun kConstruction[] = {{0, 8}, {cons::kType, 7}, {cons::kFi
 inline constexpr WordRun kLayer[] = {{0, 8}, {layer::kCount, 3}};
 inline constexpr WordRun kGlassType[] = {{0, 8}, {glass::kLayeredFlag, 4}, {21, 1}, {26, 10}, {glass::kLayeredWords, glass::kLayeredCount}};
 inline constexpr WordRun kFloor[] = {{0, 8}, {floor_::kHasSpace, 9}};
+inline constexpr WordRun kInteriorWall[] = {
+    {0, 8}, {intwall::kPolygon, 1}, {intwall::kSpaceA, 3}, {intwall::kFilm, 1}, {intwall::kType, 1}, {intwall::kX, 2},
+    {intwall::kWidth, 1}, {intwall::kHeight, 1}, {intwall::kWindow, 2}, {intwall::kAirFlow, 1}, {intwall::kAzimuth, 3}};
+// Shade records of the surface-shade segment (MSHLEN words).
+inline constexpr WordRun kShade[] = {{bshade::kPolygon, 2}, {bshade::kTransmittance, 1}};
 inline constexpr WordRun kReportBlock[] = {{repblock::kCode, 3}, {repblock::kList, 120}};
 inline constexpr WordRun kHourlyReport[] = {{hrep::kAppend, 2}, {hrep::kDestination, 1}, {hrep::kSchedule, 2}, {hrep::kBlocks, 32}};
 }  // namespace input
