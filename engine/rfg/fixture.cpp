@@ -520,6 +520,7 @@ void dumpLine(Fix& x) {
 void REFGFIXTURE_DISPLAY(RunState& rs, std::int32_t mode, std::int32_t f) {
     if (f <= 0) return;
     Fix x{rs, f};
+    if (reports(x, mode)) return;
     switch (mode) {
         case 10: startOfHour(x); break;
         case 30:
