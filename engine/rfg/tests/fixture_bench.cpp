@@ -1,5 +1,6 @@
 // A year of two display fixtures' hours (modes 10, 30 and 31 with their
-// coils: one case without defrost, one with electric defrost on frost),
+// coils and convergence histories: one case without defrost, one with
+// electric defrost on frost),
 // replayed over 8,760 hours of recorded zone conditions and weather, on the
 // 40-point refrigerant of bench_refrigerant.h. One iteration is one
 // simulated year.
@@ -88,6 +89,10 @@ Case fixture(RunState& rs, std::int32_t refg, bool defrost) {
     rs.aa.setR(liq + nw::kPressure, REFGP_FT(rs, refg, 90.0f));
     rs.aa.setR(liq + nw::kEnthalpy, 10.0f + 0.3f * 90.0f);
     rs.aa.setR(suc + nw::kPressure, REFGP_FT(rs, refg, defrost ? 0.0f : 20.0f));
+    // The convergence histories of a run: the loops stop on the shared
+    // tolerances, as in the plant's hour.
+    REFGFIXTURE_DISPLAY(rs, 208, f);
+    REFGFIXTURE_DISPLAY(rs, 209, f);
     REFGFIXTURE_DISPLAY(rs, 110, f);
     k.zone = NEWRECORD(rs, 400);
     rs.aa.setI(f + fw::kZone1, k.zone);
