@@ -181,6 +181,55 @@ TEST_F(FixtureReports, DesignRecordsPrintThroughTheReportStep) {
                                     .at(88, "ELECTRIC INPUT (KW)").at(107, test::pages::f("%10.3f", design[2])))));
 }
 
+// The PS-H and case-load PS-I pages of a rig run, written by the report
+// step from the fixture's blocks and printed through the report library:
+// the year lines carry the year sums of their statistics.
+TEST_F(FixtureReports, YearPagesPrintFromTheFixturesBlocks) {
+    ready();
+    double coil = 0.0, conduction = 0.0;
+    for (int h = 0; h < 12; ++h) {
+        at(h);
+        if (h % 6 == 0) set(c, cw::kFrostEnd, 1.2f);
+        hour();
+        XFC_STATISTICS(rs, step::kHour);
+        coil += R(c, cw::kLoad);
+        conduction += R(f, 231);
+    }
+    XFC_STATISTICS(rs, step::kMonthEnd);
+    const auto file = fx.dir / "Y.srp";
+    rigs::openReport(rs, file);
+    const std::int32_t h134 = rs.aa.i(f + fw::kReport134), i135 = rs.aa.i(f + fw::kReport135);
+    REFGFIXTURE_DISPLAY(rs, 52, f);
+    for (std::int32_t m : {step::kTitles, step::kYearReport, step::kEndReports}) {
+        REPORT_H(rs, m, h134);
+        REPORT_I(rs, m, i135);
+    }
+    rs.io.close(rs.unitOf(files::kReport));
+    std::vector<test::Words> page;
+    for (const auto& r : rigs::records(test::slurp(file))) {
+        test::Words w;
+        for (std::size_t k = 1; k < r.size(); ++k) w.push_back(Word::fromI(r[k]));
+        if (r.size() > 2 && r[2] == 4 && (r[3] == 142 || r[3] == 136)) continue;  // pages not written here
+        page.push_back(test::pages::rec(w));
+    }
+    const auto p = test::pages::print(page);
+    ASSERT_EQ(p.status, 0);
+    // Year sums, as the statistics hold them, against the hours summed here.
+    const float coilYear = R(rs.aa.i(h134 + rph::kStat2), st::t2::kYearSum);
+    const float condYear = R(rs.aa.i(i135 + rpi::kStat2 + 3), st::t2::kYearSum);
+    EXPECT_NEAR(coilYear, coil, 1e-5 * coil);
+    EXPECT_NEAR(condYear, conduction, 1e-5 * std::fabs(conduction) + 1e-3);
+    auto f0 = [](double v, int w) { return test::pages::f(("%" + std::to_string(w - 1) + ".0f").c_str(), v) + "."; };
+    bool psh = false, psi = false;
+    for (const auto& l : p.lines) {
+        if (l.rfind(" YR    SUM", 0) != 0) continue;
+        psh = psh || l.substr(29, 14) == f0(coilYear, 14);
+        psi = psi || (l.size() >= 59 && l.substr(49, 10) == f0(condYear, 10));
+    }
+    EXPECT_TRUE(psh) << "the PS-H year line with the coil load";
+    EXPECT_TRUE(psi) << "the PS-I year line with the conduction";
+}
+
 // Mode 62: the 59 words of the block are the words the items name, and
 // the hourly report prints them under the dictionary's titles.
 TEST_F(FixtureReports, HourlyBlockHoldsTheWordsItsItemsName) {
