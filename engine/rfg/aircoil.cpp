@@ -343,6 +343,15 @@ void undersizedBox(RunState& rs) {
     MESSAGEBOX(rs, "Fixture has undersized coil\n - Will override size", "REFG-FIXTURE Errors");
 }
 
+// A film record designed on its design resistance (word rw) at the design
+// flow; a coil without film records keeps the designed resistance.
+void designFilm(Coil& k, int filmWord, int rw, float flow) {
+    const std::int32_t sub = k.i(filmWord);
+    if (sub <= 0) return;
+    float rated = 0.0f, designed = k.r(rw);
+    FLUIDFILM_DESIGN(k.rs, 2, sub, rated, designed, flow, 0.0f, 0.0f);
+}
+
 // Design at rating (mode 110): the resistance that brings the entering air
 // to the setpoint at the design load, its split, the design refrigerant
 // flow and the bypass factor.
@@ -358,13 +367,7 @@ void design(Coil& k) {
     k.set(cw::kMeltEnergy, k.r(cw::kTermT) - 32.0f);
     k.set(cw::kRefgRateFactor, 1.0e20f);
     const std::int32_t in = k.partner(cw::kAirIn), out = k.partner(cw::kAirOut);
-    AircoilPass a;
-    a.p = designPressure(rs);
-    a.tIn = k.nr(in, kAirT);
-    a.wIn = k.nr(in, kAirW);
-    a.mAir = k.nr(in, kAirFlow);
-    a.tOut = a.tIn;
-    a.wOut = a.wIn;
+    AircoilPass a = designEntering(k);
     const float setpoint = k.nr(out, kAirSetpoint);
     const float load = k.nr(in, kAirLoad);
     a.te = std::min(setpoint - k.r(cw::kApproach), a.tIn - k.r(cw::kSuperheat));
@@ -409,6 +412,7 @@ void design(Coil& k) {
     k.set(cw::kWallR, r - k.r(cw::kAirFilmR) - k.r(cw::kRefgFilmR));
     k.set(cw::kWallFrostR, k.r(cw::kWallR));
     k.set(cw::kDesignQ, k.r(cw::kAirSideQ));
+    designFilm(k, cw::kAirFilm, cw::kAirFilmR, a.mAir);
     const float dh = a.hSuction - a.hLiquid;
     k.set(cw::kDesignFlow, dh > 0.0f ? k.r(cw::kLoad) / dh : a.flow);
     const float given = k.r(cw::kRefgFlowIn);
@@ -426,6 +430,7 @@ void design(Coil& k) {
         }
     }
     if (k.r(cw::kDesignFlow) > 0.0f) k.set(cw::kDesignFlowInv, 1.0f / k.r(cw::kDesignFlow));
+    designFilm(k, cw::kRefgFilm, cw::kRefgFilmR, k.r(cw::kDesignFlow));
     const float g = a.mAir * k.r(cw::kCp) * k.r(cw::kAirFilmR);
     k.set(cw::kBypass, g > 0.0f ? std::exp(-1.0f / g) : 0.0f);
     const float removed = std::max(0.0f, (a.wIn - a.wOut) * a.mAir);
@@ -525,6 +530,13 @@ void resolve(Coil& k) {
         k.setI(w, JCOMPONENT(rs, plantwords::kind::kRefgCircuit, k.i(w)));
     k.setI(cw::kDefrostNode, JCOMPONENT(rs, 13, k.i(cw::kDefrostNode)));
     if (k.i(cw::kDefrostSchedule) > 0) k.setI(cw::kDefrostSchedule, JSCHED(rs, k.i(cw::kDefrostSchedule)));
+    // Film records: the refrigerant film follows the refrigerant flow to the
+    // power 0.8, the air film the air flow to the power 0.5, both from their
+    // design resistances (set at design).
+    if (k.i(cw::kRefgFilm) == 0)
+        k.setI(cw::kRefgFilm, NEWFLUIDPROPERTIES(rs, k.c, 0, kRefgFilmModel, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0));
+    if (k.i(cw::kAirFilm) == 0)
+        k.setI(cw::kAirFilm, NEWFLUIDPROPERTIES(rs, k.c, 0, kAirFilmModel, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0));
 }
 
 void attachments(Coil& k) {
@@ -662,6 +674,7 @@ void AIRCOIL_DX(RunState& rs, std::int32_t mode, std::int32_t c) {
         case 42: endOfHour(k); break;
         case 47: endOfRun(k); break;
         case 110: design(k); break;
+        case 111: operatingDesign(k); break;
         case 112: refrigerantDesign(k); break;
         case 119: initialise(k); break;
         case 201: resolve(k); break;

@@ -429,6 +429,40 @@ void endOfSolution(Coil& k) {
     if (k.i(cw::kNodeHistory) > 0) CNVGCHECK(rs, 1, k.i(cw::kNodeHistory));
 }
 
+// Operating design (mode 111): the coil at the fixture's design conditions
+// and operating discharge setpoint. The air flow reaches the coil's own
+// nodes, the evaporating-temperature loop brings the leaving air to the
+// setpoint (word 103), and the suction pressure the coil demands is the
+// saturation pressure there less the coil drop of the refrigerant flow
+// (kept below 1.5 x the design flow), not below the table's lowest
+// pressure. A coil that leaves the air colder than the setpoint raises word
+// 103 by the difference.
+void operatingDesign(Coil& k) {
+    RunState& rs = k.rs;
+    const std::int32_t out = k.partner(cw::kAirOut);
+    AircoilPass a = designEntering(k);
+    k.nset(k.i(cw::kAirIn), kAirFlow, a.mAir);
+    k.nset(k.i(cw::kAirOut), kAirFlow, a.mAir);
+    if (!(a.mAir > 0.0f)) return;
+    a.hLiquid = k.refg() > 0 ? REFGH_LIQUID_FT(rs, k.refg(), 95.0f) : 0.0f;
+    a.flow = std::max(1.0f, k.r(cw::kDesignFlow));
+    const float setpoint = k.nr(out, kAirSetpoint);
+    evaporatingLoop(k, a, setpoint, -1.0e20f);
+    k.set(cw::kTeLast, a.te);
+    k.set(cw::kTeControl, a.te);
+    const float flow = std::min(a.flow, 1.5f * k.r(cw::kDesignFlow));
+    if (k.refg() > 0) {
+        const float floor = pressureOf(k, tableMinT(k));
+        k.nset(k.i(cw::kSuctionNode), nw::kPressureLimit,
+               std::max(floor, pressureOf(k, a.te) - coilDrop(k, flow)));
+    }
+    if (a.tOut < setpoint) k.set(cw::kTeControl, a.te + (setpoint - a.tOut));
+    for (std::int32_t n : {out, k.i(cw::kAirOut)}) {
+        k.nset(n, kAirT, a.tOut);
+        k.nset(n, kAirW, a.wOut);
+    }
+}
+
 }  // namespace aircoil_detail
 
 }  // namespace engine

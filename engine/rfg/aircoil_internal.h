@@ -9,6 +9,7 @@
 #include "engine/fortio/format.h"
 #include "engine/plt/fluid.h"
 #include "engine/plt/words.h"
+#include "engine/rfg/aircoil.h"
 #include "engine/rfg/aircoil_words.h"
 #include "engine/runstate.h"
 #include "engine/sys/hvac.h"
@@ -18,6 +19,8 @@ namespace engine::aircoil_detail {
 namespace cw = rfgwords::aircoil;
 
 constexpr int kMaxLoadPasses = 50;
+// Film-record models: the refrigerant film a power 0.8, the air film a power 0.5 of its flow.
+constexpr std::int32_t kRefgFilmModel = 32, kAirFilmModel = 21;
 constexpr int kMaxDesignSteps = 100;
 constexpr float kStartSlope = 1.8f, kStartT = 50.0f, kStartH = 20.306f;
 constexpr int kAirLoad = 15, kAirFlow = 16, kAirT = 17, kAirSetpoint = 18, kAirW = 21;
@@ -51,6 +54,20 @@ inline float designPressure(const RunState& rs) {
     return p > 0.0f ? p : 29.921f;
 }
 
+// The coil's entering air at design: the entering node's state and flow at
+// the design pressure, the leaving air starting from it.
+inline AircoilPass designEntering(const Coil& k) {
+    const std::int32_t in = k.partner(cw::kAirIn);
+    AircoilPass a;
+    a.p = designPressure(k.rs);
+    a.tIn = k.nr(in, kAirT);
+    a.wIn = k.nr(in, kAirW);
+    a.mAir = k.nr(in, kAirFlow);
+    a.tOut = a.tIn;
+    a.wOut = a.wIn;
+    return a;
+}
+
 inline float parameter(const RunState& rs, int w, float fallback) {
     const std::int32_t par = rs.plt.ptrjsp.i(plantwords::ptrjsp::kParameters);
     const float v = par > 0 ? rs.aa.r(static_cast<std::int64_t>(par) + w) : 0.0f;
@@ -79,5 +96,7 @@ void defrostShare(Coil& k, float qd);
 void defrostPortion(Coil& k);
 void refrigeratingPortion(Coil& k);
 void endOfSolution(Coil& k);
+// Mode 111, the coil at the fixture's design conditions.
+void operatingDesign(Coil& k);
 
 }  // namespace engine::aircoil_detail

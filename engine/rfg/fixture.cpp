@@ -379,7 +379,9 @@ void initialise(Fix& x) {
             x.set(fw::kProductCap, std::max(1000.0f, cap));
         }
     } else if (x.r(fw::kProductCap) == 0.0f) {
-        x.set(fw::kProductCap, std::max(1000.0f, 0.4f * x.nr(x.attached(fw::kDischargeNode), kNodeLoad)));
+        // 0.4 h of the design coil load, which the design balance keeps in
+        // the return-air node (the coil's leaving-air node carries no load).
+        x.set(fw::kProductCap, std::max(1000.0f, 0.4f * x.nr(x.i(fw::kReturnNode), kNodeLoad)));
     }
     const float a = x.r(fw::kProductApproach);
     x.set(fw::kLnApproach, a < 1.0f ? std::log(1.0f - a) : -1.0e10f);
@@ -520,6 +522,7 @@ void dumpLine(Fix& x) {
 void REFGFIXTURE_DISPLAY(RunState& rs, std::int32_t mode, std::int32_t f) {
     if (f <= 0) return;
     Fix x{rs, f};
+    if (reports(x, mode)) return;
     switch (mode) {
         case 10: startOfHour(x); break;
         case 30:

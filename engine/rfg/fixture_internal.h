@@ -75,5 +75,8 @@ float depositH(float t);
 // Modes 10, 30 and 31 (engine/rfg/fixture_hour.cpp).
 void startOfHour(Fix& x);
 void hourlySolution(Fix& x, std::int32_t mode);
+// Modes 50, 52, 54, 58 and 62 (engine/rfg/fixture_reports.cpp); false for
+// any other mode.
+bool reports(Fix& x, std::int32_t mode);
 
 }  // namespace engine::fixture_detail

@@ -343,6 +343,9 @@ TEST_F(Summary, EngineLayoutsThroughTheProjectList) {
         {3005032, 12, "RATE-ONE", "eng_3005032_rate_one"},
         {2318003, 1, "CHILLER-1", "eng_2318003"}, {2318004, 1, "CHILLER-1", "eng_2318004"},
         {2318006, 1, "CHILLER-1", "eng_2318006"},
+        {2334001, 1, "DAIRY-CASE", "eng_2334001"}, {2334002, 1, "DAIRY-CASE", "eng_2334002"},
+        {2331001, 1, "COMP-1", "eng_2331001"}, {2331002, 1, "COMP-1", "eng_2331002"},
+        {2332001, 1, "COND-1", "eng_2332001"}, {2332002, 1, "COND-1", "eng_2332002"},
     };
     for (const Case& c : cases) {
         float v[13];

@@ -459,7 +459,8 @@ def filters():
 def engine_layout_fixture():
     recs = [header(0, 2)]
     # PS-E of electricity (format 67) and of fuel (76); PS-B (21) between them.
-    recs += [directory(20, 21), directory(21, 67), directory(22, 76), directory(23, 139)]
+    recs += [directory(20, 21), directory(21, 67), directory(22, 76), directory(23, 139),
+             directory(24, 134), directory(25, 131), directory(26, 132)]
     recs += [data(20, 1, *["JAN "] * 12), end(20)]
     recs += [title(21, "PS-E Energy End-Use Summary for all ", "Electric Meters"),
              data(21, 1)]
@@ -498,7 +499,49 @@ def engine_layout_fixture():
     chv = [f32(-240000.0), f32(480.0), f32(3520.5), f32(0.75)]
     recs.append(data(23, 2, *(text_words("REFG-HX", 4) + text_words("CHW-LOOP", 8) + chv)))
     recs.append(end(23))
+    # PS-H of a display fixture (format 134): the caption line, the first
+    # attachments with six design values, two further attachments (data
+    # lines, record code 1), the month captions, twelve month lines (code 5),
+    # the year line (code 6) and the discharge-air line (code 7).
+    names = text_words("SALES", 8) + text_words("STORE-METER", 8)
+    recs += [title(24, "PS-H Loads and Energy Usage for ", "DAIRY-CASE"), data(24, 1),
+             data(24, 2, *(names + [f32(8250.5), f32(95.25), f32(1.375), f32(62.5), f32(14.75), f32(2400.0)])),
+             data(24, 3, *(text_words("", 8) + text_words("LIGHTS-METER", 8))),
+             data(24, 3, *(text_words("", 8) + text_words("FANS-METER", 8))), data(24, 4)]
+
+    def ps_h_line(code, label, sums, nbins):
+        """A PS-H month or year line: the sums, the first bins, the peaks, the
+        second bins, the peak times, the third bins."""
+        bins = [1] * 12
+        vals = [label] + sums + (bins if nbins >= 1 else []) + [f32(v / 100.0) for v in sums]
+        vals += (bins if nbins >= 2 else []) + [2, 3] * len(sums) + (bins if nbins >= 3 else [])
+        return code, vals
+
+    for m in range(12):
+        code, vals = ps_h_line(5, "JAN ", [f32(400000.0 + m), f32(5000.0), f32(60.0)], 1)
+        recs.append(data(24, code, *vals))
+    fix_year = [f32(5123456.0), f32(61234.5), f32(850.25)]
+    code, vals = ps_h_line(6, "YR  ", fix_year, 1)
+    assert len(vals) == 25
+    recs.append(data(24, code, *vals))
+    recs += [data(24, 7, f32(0.5), 37, f32(3.25), 7, 14, 16, f32(92.0), f32(71.5)), end(24)]
+    # PS-H of a compressor (131) and of a condenser (132): four sums and two
+    # load bins on the year line (41 values).
+    comp_year = [f32(123.25), f32(98765.5), f32(43210.75), f32(12.5)]
+    cond_year = [f32(456.5), f32(98765.5), f32(2345.25), f32(150.5)]
+    for bid, name, year in ((25, "COMP-1", comp_year), (26, "COND-1", cond_year)):
+        recs += [title(bid, "PS-H Loads and Energy Usage for ", name), data(bid, 1),
+                 data(bid, 2, *(text_words("RACK", 8) + text_words("DISCHARGE", 8) + [f32(1.0)] * 5)), data(bid, 4)]
+        code, vals = ps_h_line(6, "YR  ", year, 2)
+        assert len(vals) == 41
+        recs += [data(bid, code, *vals), end(bid)]
     write("engine.srp", b"".join(frame(r) for r in recs))
+    expect("eng_2334001", [fix_year[0]])
+    expect("eng_2334002", [fix_year[2]])
+    expect("eng_2331001", [comp_year[2]])
+    expect("eng_2331002", [comp_year[0]])
+    expect("eng_2332001", [cond_year[0]])
+    expect("eng_2332002", [cond_year[2]])
     expect("eng_2318003", [chv[0]])
     expect("eng_2318004", [chv[1]])
     expect("eng_2318006", [chv[3]])

@@ -23,11 +23,13 @@ inline std::filesystem::path compiledLibrary() {
 }
 
 // One column of the report: the item, the description the dictionary gives
-// it and the value of the hour (every variable here is printed F12.3).
+// it, the value of the hour and the decimals of its F12 format (3 unless
+// the dictionary gives the variable more).
 struct HourlyColumn {
     int item;
     std::string description;
     float value;
+    int decimals = 3;
 };
 
 // The columns of items 1, 2, ... of a block: titles[k - 1] is item k's
@@ -81,7 +83,7 @@ inline void expectHourlyTable(int program, int type, const std::vector<HourlyCol
             const std::string d = pad(c.description, 16);
             title1 += "   " + d.substr(0, 8) + " ";
             title2 += "   " + d.substr(8, 8) + " ";
-            row += fortio::editF(c.value, 12, 3);
+            row += fortio::editF(c.value, 12, c.decimals);
         }
         // Each column: 3 blanks, 8 characters, 1 blank; the line ends with
         // the last column's text.

@@ -13,6 +13,7 @@
 
 #include "engine/csupport/framework.h"
 #include "engine/messages.h"
+#include "engine/plt/fluid.h"
 #include "engine/plt/words.h"
 #include "engine/psychro.h"
 #include "engine/calendar.h"
@@ -209,6 +210,60 @@ TEST_F(AirCoilDesign, RefrigerantSideDesignByHand) {
     EXPECT_NEAR(R(liquid, 16), flow, 1e-4 * flow);
     EXPECT_NEAR(R(liquid, 15), 17.0 * flow, 1e-2);
     EXPECT_NEAR(R(suction, 15), 17.0 * flow + R(c, cw::kLoad), 1e-1);
+}
+
+// Set-up makes the coil's film records; the design leaves them on the
+// designed resistances at the design flows, and their resistance follows
+// the flow: the air film as flow^-0.5, the refrigerant film as flow^-0.8,
+// neither below 0.3 of its design flow.
+TEST_F(AirCoilDesign, FilmRecordsFollowTheFlowFromTheirDesignResistances) {
+    AIRCOIL_DX(rs, 201, c);
+    const std::int32_t air = rs.aa.i(c + cw::kAirFilm), refg = rs.aa.i(c + cw::kRefgFilm);
+    ASSERT_GT(air, 0);
+    ASSERT_GT(refg, 0);
+    AIRCOIL_DX(rs, 110, c);
+    ASSERT_EQ(rs.status(), 0);
+    const double ra = R(c, cw::kAirFilmR), rr = R(c, cw::kRefgFilmR), q = R(c, cw::kDesignFlow);
+    ASSERT_GT(q, 0.0);
+    struct Case {
+        std::int32_t sub;
+        double design, flow, want;
+    };
+    const Case cases[] = {
+        {air, ra, m, ra},
+        {air, ra, m / 2.0, ra * std::sqrt(2.0)},
+        {air, ra, m / 10.0, ra / std::sqrt(0.3)},  // floored at 0.3 of the design flow
+        {refg, rr, q, rr},
+        {refg, rr, 2.0 * q, rr * std::pow(2.0, -0.8)},
+        {refg, rr, 0.5 * q, rr * std::pow(0.5, -0.8)},
+    };
+    for (const Case& k : cases)
+        EXPECT_NEAR(FLUIDFILM(rs, k.sub, static_cast<float>(k.flow)), k.want, 1e-4 * k.want) << k.flow;
+    // The design UA search is unchanged by the records.
+    EXPECT_NEAR(R(c, cw::kDesignUa), m * cp * std::log(18.0 / 8.0), 0.01 * m * cp * std::log(18.0 / 8.0));
+}
+
+// The operating design (mode 111) finds the evaporating temperature that
+// brings warmer entering air to the setpoint: with the refrigerant film at
+// 0 the coil's UA is that of the rating design, so a dry coil keeps
+// e = 1 - exp(-ln(18/8)) = 10/18 and 45 - e (45 - te) = 30 gives te = 18 F;
+// the suction pressure demanded is P(18 F) less the smallest coil drop.
+TEST_F(AirCoilDesign, OperatingDesignFindsTheEvaporatingTemperatureForTheSetpoint) {
+    set(c, cw::kAirFraction, 0.8f);
+    set(c, cw::kRefgFraction, 0.0f);
+    set(c, cw::kMinCoilDp, 0.75f);
+    AIRCOIL_DX(rs, 201, c);
+    AIRCOIL_DX(rs, 110, c);
+    ASSERT_EQ(rs.status(), 0);
+    set(in, 17, 45.0f);
+    AIRCOIL_DX(rs, 111, c);
+    ASSERT_EQ(rs.status(), 0);
+    EXPECT_NEAR(R(out, 17), 30.0f, 0.06f);
+    // The leaving air within the 0.05 F tolerance: te within 0.05 / e of 18 F.
+    EXPECT_NEAR(R(c, cw::kTeControl), 18.0f, 0.05f * 18.0f / 10.0f + 1e-3f);
+    EXPECT_FLOAT_EQ(R(out, 21), static_cast<float>(w)) << "a dry coil";
+    // Straight-line refrigerant: P = 120 + T psia.
+    EXPECT_NEAR(R(suction, 22), 120.0 + R(c, cw::kTeLast) - 0.75, 1e-3);
 }
 
 TEST_F(AirCoilDesign, SpecifiedUaAndFlowBelowTheRequiredAreOverridden) {

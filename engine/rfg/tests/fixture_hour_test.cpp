@@ -5,9 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 
-#include "engine/calendar.h"
 #include "engine/rfg/system.h"
 #include "fixture_rig.h"
 
@@ -16,57 +14,6 @@ namespace {
 
 using namespace coiltest;
 namespace nw = rfgwords::node;
-
-class FixtureHour : public Fixture {
-protected:
-    std::int32_t z1 = 0, z2 = 0, liq = 0, suc = 0;
-    bool histories = false;  // make the fixture's and coil's histories (modes 208, 209)
-    // The every-load fixture, `tweak` changing its inputs before the design.
-    void prepare(const std::function<void()>& tweak = {}) {
-        everyLoad();
-        if (tweak) tweak();
-        rs.aa.setI(f + fw::kCoilCtrl, 1);
-        set(f, fw::kValveDp, 50.0f);
-        set(f, fw::kProductApproach, 0.3f);
-        build();
-        liq = NEWRECORD(rs, 30);
-        suc = NEWRECORD(rs, 30);
-        rs.aa.setI(c + cw::kLiquidNode, liq);
-        rs.aa.setI(c + cw::kSuctionNode, suc);
-        set(liq, nw::kPressure, 210.0f);  // 90 F
-        set(liq, nw::kEnthalpy, 37.0f);   // liquid at 90 F
-        set(suc, nw::kPressure, 140.0f);  // 20 F
-        if (histories) {
-            REFGFIXTURE_DISPLAY(rs, 208, f);
-            REFGFIXTURE_DISPLAY(rs, 209, f);
-            ASSERT_EQ(rs.status(), 0);
-        }
-        REFGFIXTURE_DISPLAY(rs, 110, f);
-        ASSERT_EQ(rs.status(), 0);
-        z1 = NEWRECORD(rs, 400);
-        z2 = NEWRECORD(rs, 400);
-        zone(z1, 75.0f, 55.0f);
-        zone(z2, 70.0f, 50.0f);
-        rs.aa.setI(f + fw::kZone1, z1);
-        rs.aa.setI(f + fw::kZone2, z2);
-        REFGFIXTURE_DISPLAY(rs, 119, f);
-        ASSERT_EQ(rs.status(), 0);
-        rs.sim.weath.setR(16, kP);
-    }
-    void zone(std::int32_t z, float t, float rh) {
-        const float w = WFUNC(t, rh, kP);
-        set(z, 344, t);
-        set(z, 342, w);
-        set(z, 341, DEWPT(w, kP));
-        set(z, 1, t);
-    }
-    void hour() {
-        REFGFIXTURE_DISPLAY(rs, 10, f);
-        REFGFIXTURE_DISPLAY(rs, 30, f);
-        REFGFIXTURE_DISPLAY(rs, 31, f);
-        ASSERT_EQ(rs.status(), 0);
-    }
-};
 
 // Without defrost the product follows the case air: Tp1 - Tair = (Tp0 -
 // Tair) (1 - approach)^1, and the coil's air-side load equals the case's

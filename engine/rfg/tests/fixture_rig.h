@@ -3,10 +3,13 @@
 // own (no node framework), so design and hourly values are worked by hand.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 
 #include "aircoil_rig.h"
+#include "engine/calendar.h"
+#include "engine/rfg/system.h"
 #include "engine/rfg/fixture.h"
 #include "engine/rfg/fixture_words.h"
 
@@ -78,6 +81,60 @@ protected:
         std::string t;
         for (const auto& l : fx.listing()) t += l + "\n";
         return t;
+    }
+};
+
+// The every-load fixture with its coil on a liquid node at 90 F and a
+// suction node at 20 F, designed and initialised, its zones at their
+// rating states: the hour rig of the case-balance and report tests.
+class FixtureHour : public Fixture {
+protected:
+    std::int32_t z1 = 0, z2 = 0, liq = 0, suc = 0;
+    bool histories = false;  // make the fixture's and coil's histories (modes 208, 209)
+    // The every-load fixture, `tweak` changing its inputs before the design.
+    void prepare(const std::function<void()>& tweak = {}) {
+        everyLoad();
+        if (tweak) tweak();
+        rs.aa.setI(f + fw::kCoilCtrl, 1);
+        set(f, fw::kValveDp, 50.0f);
+        set(f, fw::kProductApproach, 0.3f);
+        build();
+        liq = NEWRECORD(rs, 30);
+        suc = NEWRECORD(rs, 30);
+        rs.aa.setI(c + cw::kLiquidNode, liq);
+        rs.aa.setI(c + cw::kSuctionNode, suc);
+        set(liq, rfgwords::node::kPressure, 210.0f);  // 90 F
+        set(liq, rfgwords::node::kEnthalpy, 37.0f);   // liquid at 90 F
+        set(suc, rfgwords::node::kPressure, 140.0f);  // 20 F
+        if (histories) {
+            REFGFIXTURE_DISPLAY(rs, 208, f);
+            REFGFIXTURE_DISPLAY(rs, 209, f);
+            ASSERT_EQ(rs.status(), 0);
+        }
+        REFGFIXTURE_DISPLAY(rs, 110, f);
+        ASSERT_EQ(rs.status(), 0);
+        z1 = NEWRECORD(rs, 400);
+        z2 = NEWRECORD(rs, 400);
+        zone(z1, 75.0f, 55.0f);
+        zone(z2, 70.0f, 50.0f);
+        rs.aa.setI(f + fw::kZone1, z1);
+        rs.aa.setI(f + fw::kZone2, z2);
+        REFGFIXTURE_DISPLAY(rs, 119, f);
+        ASSERT_EQ(rs.status(), 0);
+        rs.sim.weath.setR(16, kP);
+    }
+    void zone(std::int32_t z, float t, float rh) {
+        const float w = WFUNC(t, rh, kP);
+        set(z, 344, t);
+        set(z, 342, w);
+        set(z, 341, DEWPT(w, kP));
+        set(z, 1, t);
+    }
+    void hour() {
+        REFGFIXTURE_DISPLAY(rs, 10, f);
+        REFGFIXTURE_DISPLAY(rs, 30, f);
+        REFGFIXTURE_DISPLAY(rs, 31, f);
+        ASSERT_EQ(rs.status(), 0);
     }
 };
 

@@ -183,15 +183,34 @@ TEST_F(Fixture, LargeTemperatureRiseCautions) {
     EXPECT_NE(t.find("of" + fortio::editF(R(rn, 17) - 30.0f, 5, 1) + " Verify"), std::string::npos);
 }
 
+// Without defrost and no product capacity given, the capacity is 0.4 h of
+// the design coil load (kept in the return-air node), at least 1000 Btu/F.
 TEST_F(Fixture, ProductCapacityIsAtLeast1000) {
     everyLoad();
     build();
+    set(dn, 15, 0.0f);  // the coil's leaving-air node carries no load
     REFGFIXTURE_DISPLAY(rs, 110, f);
+    const float ql = R(rn, 15);
+    ASSERT_GT(0.4f * ql, 1000.0f);
     REFGFIXTURE_DISPLAY(rs, 119, f);
-    EXPECT_GE(R(f, fw::kProductCap), 1000.0f);
+    EXPECT_NEAR(R(f, fw::kProductCap), 0.4 * ql, 1e-3);
     EXPECT_FLOAT_EQ(R(f, fw::kProductT0), R(f, fw::kCaseT));
     EXPECT_NEAR(R(f, fw::kLnApproach), 0.0, 1e-9);  // no approach given
     EXPECT_FLOAT_EQ(R(dn, 22), -88888.0f);
+}
+
+TEST_F(Fixture, ProductCapacityOfASmallLoadIs1000) {
+    set(f, fw::kRatingT1, 75.0f);
+    set(f, fw::kRatingRh1, 55.0f);
+    set(f, fw::kProductFixed, 500.0f);
+    set(f, fw::kAirFlowFixed, 100.0f);
+    build();
+    REFGFIXTURE_DISPLAY(rs, 110, f);
+    ASSERT_EQ(rs.status(), 0);
+    // 500 Btu/h of product, sized by 1.1: 0.4 x 550 = 220 < 1000.
+    EXPECT_NEAR(R(rn, 15), 550.0f, 1e-2);
+    REFGFIXTURE_DISPLAY(rs, 119, f);
+    EXPECT_FLOAT_EQ(R(f, fw::kProductCap), 1000.0f);
 }
 
 // With defrost the capacity follows from the heat the case takes during the

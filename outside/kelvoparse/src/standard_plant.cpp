@@ -266,8 +266,9 @@ void PlantWriter::loadManagement() {
 }
 
 void PlantWriter::reportFlags() {
-    // PLANT-REPORT SUMMARY symbols to report numbers.
-    const std::map<int, int> summary = {{2, 17}, {5, 20}, {6, 21}, {8, 23}, {10, 26}, {11, 27}};
+    // PLANT-REPORT SUMMARY symbols to report numbers (PS-I, the display
+    // fixtures' pages, is report 24).
+    const std::map<int, int> summary = {{2, 17}, {5, 20}, {6, 21}, {8, 23}, {9, 24}, {10, 26}, {11, 27}};
     for (int ref : components("PLANT-REPORT")) {
         const int k = kwOf(ref, "SUMMARY");
         const int n = k > 0 ? m_.ListCount(ref, k) : 0;
@@ -277,9 +278,9 @@ void PlantWriter::reportFlags() {
                 for (const auto& [sym, rep] : summary) flags_[static_cast<std::size_t>(rep - 1)] = 1;
             } else if (summary.count(v)) {
                 flags_[static_cast<std::size_t>(summary.at(v) - 1)] = 1;
-            } else if (v == 1 || v == 3 || v == 4 || v == 7 || v == 9) {
+            } else if (v == 1 || v == 3 || v == 4 || v == 7) {
                 // Accepted, but no plant report writes these pages.
-                const char* names[] = {"", "PS-A", "", "PS-C", "PS-D", "", "", "PS-G", "", "PS-I"};
+                const char* names[] = {"", "PS-A", "", "PS-C", "PS-D", "", "", "PS-G"};
                 if (c_.warnings)
                     c_.warnings->push_back("PLANT-REPORT \"" + m_.Name(ref) + "\": SUMMARY " + names[v] +
                                            " is not produced by the plant");

@@ -3,6 +3,7 @@
 // engine's READSS.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -86,6 +87,35 @@ TEST(AirsideFrameWords, DxCoilOnRefrigerationCircuits) {
     EXPECT_EQ(name(rs.aa.i(s + 187)), "Liq ");
     EXPECT_EQ(name(rs.aa.i(s + 188)), "Suc ");
     EXPECT_FLOAT_EQ(rs.aa.r(s + 189), 4.5f);
+}
+
+// The heat-recovery coil's circuit, capacity and temperature difference
+// land on words 350, 351 and 352, where the refrigerant coils read them
+// (the circuit as its number, turned into the circuit's record).
+TEST(AirsideFrameWords, HeatRecoveryCoilOnItsRefrigerationCircuit) {
+    std::string text = airtest::boxWith(std::string(kSum) + R"(
+"R1" = REFRIGERANT TEMPERATURES = ( 0 100 200 ) PRESSURES = ( 20 120 220 ) ..
+"Rack" = REFG-SYSTEM REFRIGERANT = "R1" ..
+"Low" = SUCTION-GROUP REFG-SYSTEM = "Rack" ..
+"Liq" = REFG-CIRCUIT TYPE = LIQUID REFG-SYSTEM = "Rack" ..
+"Hot" = REFG-CIRCUIT TYPE = LIQUID REFG-SYSTEM = "Rack" ..
+)");
+    const std::string at = "INDOOR-FAN-MODE = INTERMITTENT";
+    text.replace(text.find(at), at.size(),
+                 at + " REFG-HTREC = YES REFG-HTREC-CKT = \"Hot\" REFG-HTREC-CAP = 12000 REFG-HTREC-TD = 8");
+    FrameRun f(text);
+    ASSERT_EQ(f.box.writeResult, 0) << f.box.readMessages;
+    RunState& rs = *f.run.rs;
+    const std::int32_t s = rs.sys.ptrsys.i(ptrsys::kFirstSystem);
+    ASSERT_GT(s, 0);
+    const std::int32_t c = rs.aa.i(s + 350);
+    ASSERT_GT(c, 0);
+    std::string t(4, ' ');
+    const std::int32_t w = rs.aa.i(c);
+    std::memcpy(t.data(), &w, 4);
+    EXPECT_EQ(t, "Hot ");
+    EXPECT_FLOAT_EQ(std::fabs(rs.aa.r(s + 351)), 12000.0f);
+    EXPECT_FLOAT_EQ(rs.aa.r(s + 352), 8.0f);
 }
 
 }  // namespace

@@ -138,6 +138,20 @@ TEST(StandardPlant, KeywordsLandOnTheWordsThePlantReads) {
     EXPECT_NE(w.file.warnings[0].find("PS-A is not produced"), std::string::npos);
 }
 
+// PS-H and PS-I ask for plant reports 23 and 24 (the refrigeration
+// components' and display fixtures' pages), without a warning.
+TEST(StandardPlant, PshAndPsiAskForTheirPlantReports) {
+    std::string text = kPlantText;
+    const std::string from = "PLANT-REPORT SUMMARY = ( PS-E PS-F BEPS PS-A PS-B )";
+    text.replace(text.find(from), from.size(), "PLANT-REPORT SUMMARY = ( PS-H PS-I )");
+    const Written w = write(withPlant(text));
+    ASSERT_TRUE(w.file.ok()) << w.file.errors.front().text();
+    const auto& fin = w.plant.back();
+    for (int r = 1; r <= 37; ++r)
+        EXPECT_EQ(fin[static_cast<std::size_t>(1 + r)], r == 23 || r == 24 ? 1 : 0) << "report " << r;
+    EXPECT_TRUE(w.file.warnings.empty());
+}
+
 TEST(StandardPlant, InputWithoutMetersGetsDefaultOnes) {
     const Written w = write(stdtest::boxText());
     ASSERT_TRUE(w.file.ok());

@@ -86,6 +86,11 @@ inline constexpr int kProductLoad = 205, kMoistSource = 206, kProductCap = 207, 
 inline constexpr int kDesignCfm = 209, kDesignMass = 210;
 inline constexpr int kLnApproach = 212;
 inline constexpr int kRefgFractionHour = 213;
+inline constexpr int kRefgGains = 216;                  // 216 .. 222: the hour's case terms
+inline constexpr int kDefrostToCase = 218, kPhaseCoil = 219, kProductHeat = 220, kPhaseSource = 222;
+inline constexpr int kConductionHour = 231, kInfSensibleHour = 234;
+inline constexpr int kLightToCase = 238, kLightHour = 239, kFanToCase = 240, kFanHour = 241;
+inline constexpr int kSweatToCase = 242, kSweatHour = 243;
 inline constexpr int kCaseT = 223, kCaseW = 224, kCaseDefT = 227, kCaseDefW = 228;
 inline constexpr int kProductT0 = 244, kProductTd = 245, kProductT1 = 246;
 inline constexpr int kCoilInT = 260, kCoilInW = 261;
