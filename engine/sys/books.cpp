@@ -123,6 +123,10 @@ SupplementaryHour supplementaryHour(const RunState& rs, std::int32_t type) {
         x.v[0] = m * (enthalpy(to, wo) - enthalpy(ts, ws));
         x.v[1] = m * (0.24f + 0.44f * ws) * (to - ts);
         x.v[2] = x.v[0] - x.v[1];
+        // A wheel whose regeneration heat leaves the supply above the
+        // outdoor enthalpy cools nothing: as the hour's cooling load (below
+        // 1 is none), its SUPL cooling is none.
+        if (stage == 7 && x.v[0] < 1.0f) x.v[0] = x.v[1] = x.v[2] = 0.0f;
     }
     x.v[4] = d.r(2);
     x.on = d.r(2) != 0.0f;

@@ -12,6 +12,7 @@
 #include "engine/messages.h"
 #include "engine/report.h"
 #include "engine/sys/hvac.h"
+#include "engine/sys/records.h"
 #include "fixture.h"
 
 using namespace engine;
@@ -187,4 +188,96 @@ TEST(BooksPages, SsaMonthAndRunLinesInEnglishAndMetric) {
                                "     45.50";
     EXPECT_TRUE(has(si, mmonth)) << mmonth;
     EXPECT_TRUE(has(si, " TOT      3.618" + std::string(28, ' ') + "    -5.935" + std::string(28, ' ') + "     12345."));
+}
+
+namespace {
+
+// The SUPL lines REPOUT writes for a system whose evaporative/desiccant
+// record holds a distinct value in each word, printed through the report
+// step.
+std::vector<std::string> suplPage() {
+    RunFixture hv;
+    auto& rs = hv.rs;
+    constexpr std::int32_t kSys = 1000, kSupl = 3000;
+    auto& p = rs.sys.ptrsys;
+    p.setI(ptrsys::kSystems, 1);
+    p.setI(ptrsys::kFirstSystem, kSys);
+    p.setI(ptrsys::kSystemLength, 1500);
+    p.setI(ptrsys::kZoneInSystemLength, 600);
+    rs.aa.setI(kSys + 20, 25);
+    rs.aa.setI(kSys + 365, 1);
+    rs.aa.setI(kSys + airrec::sys::kSupplementary, kSupl);
+    rs.sim.time.setI(time_::kMonth, 7);
+    for (int m = 1; m <= 12; ++m) rs.sim.time.setTxt(time_::kMonthNames - 1 + m, 1, m == 7 ? "JUL" : "M");
+    // Month words 0-4 and the run's 6-10: total, sensible and latent
+    // cooling, electric energy, regeneration heat; 5 and 11 the hours on.
+    const float month[5] = {1111.0f, 2222.0f, 3333.0f, 4444.0f, 5555.0f}, run[5] = {6666.0f, 7777.0f, 8888.0f, 9999.0f, 1234.5f};
+    for (int k = 0; k < 5; ++k) {
+        rs.aa.setR(kSupl + k, month[k]);
+        rs.aa.setR(kSupl + 6 + k, run[k]);
+    }
+    rs.aa.setI(kSupl + 5, 77);
+    rs.aa.setI(kSupl + 11, 888);
+    openUnformatted(rs, rs.unitOf(files::kReport), hv.dir / "data.srp", fortio::Status::Replace);
+    REPOUT(rs, 0, 0);
+    REPOUT(rs, 1, 0);
+    rs.io.close(rs.unitOf(files::kReport));
+    RunFixture f;
+    Words heading{I(22), I(2), I(6)};
+    addText(heading, "SUPL Evap/Desiccant Cooling for", 9);
+    addText(heading, "SYS-1", 8);
+    addText(heading, "", 3);
+    std::vector<Words> all{runHeader(0, 2), {I(4), I(2), I(4), I(58), I(1)}, heading, {I(4), I(2), I(1), I(1), I(0)}};
+    for (const Words& r : readRecords(hv.dir / "data.srp")) all.push_back(r);
+    writeRecords(f.dir / "R.srp", all);
+    f.rs.sim.ctrl.setTxt(ctrl::kVersion, 2, "2.2-R47b");
+    openUnformatted(f.rs, f.rs.unitOf(files::kReport), f.dir / "R.srp");
+    openUnformatted(f.rs, f.rs.unitOf(files::kReportLibrary), binDir() / "HDRFIL.BIN");
+    EXPECT_EQ(runGuarded(f.rs, [&] { RPTGEN(f.rs); }), 0);
+    return f.listing();
+}
+
+std::string trimmed(const std::string& s) {
+    const auto a = s.find_first_not_of(' ');
+    if (a == std::string::npos) return "";
+    return s.substr(a, s.find_last_not_of(' ') - a + 1);
+}
+
+}  // namespace
+
+// Each SUPL column's two caption lines name the value printed under them:
+// the record's words in the order REPOUT writes them (total, sensible and
+// latent cooling, the hours on, electric energy, regeneration heat).
+TEST(BooksPages, SuplCaptionsNameTheValuesUnderThem) {
+    const auto lines = suplPage();
+    std::size_t c1 = lines.size();
+    for (std::size_t k = 0; k + 1 < lines.size(); ++k)
+        if (lines[k].find("SENSIBLE") != std::string::npos) {
+            c1 = k;
+            break;
+        }
+    ASSERT_LT(c1 + 1, lines.size()) << "no caption lines";
+    std::size_t monthLine = lines.size(), runLine = lines.size();
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        if (lines[k].rfind(" JUL ", 0) == 0) monthLine = k;
+        if (lines[k].rfind(" TOT ", 0) == 0) runLine = k;
+    }
+    ASSERT_LT(monthLine, lines.size());
+    ASSERT_LT(runLine, lines.size());
+    struct Column {
+        std::size_t from, width;
+        const char* caption;
+        const char* month;
+        const char* run;
+    };
+    // (T2,A4,3F12.1,I8,2F12.1): columns from T6.
+    const Column cols[] = {{5, 12, "TOTAL COOLING", "1111.0", "6666.0"},     {17, 12, "SENSIBLE COOLING", "2222.0", "7777.0"},
+                           {29, 12, "LATENT COOLING", "3333.0", "8888.0"},   {41, 8, "HOURS ON", "77", "888"},
+                           {49, 12, "ELECTRIC ENERGY", "4444.0", "9999.0"}, {61, 12, "REGEN HEAT", "5555.0", "1234.5"}};
+    auto cut = [](const std::string& s, const Column& c) { return s.size() > c.from ? trimmed(s.substr(c.from, c.width)) : ""; };
+    for (const Column& c : cols) {
+        EXPECT_EQ(cut(lines[c1], c) + " " + cut(lines[c1 + 1], c), c.caption);
+        EXPECT_EQ(cut(lines[monthLine], c), c.month) << c.caption;
+        EXPECT_EQ(cut(lines[runLine], c), c.run) << c.caption;
+    }
 }

@@ -486,6 +486,47 @@ TEST(Books, EvaporativeSumsAndHours) {
     EXPECT_EQ(aa.i(u + 11), 2);
 }
 
+// The packaged desiccant system's SUPL hour: in the desiccant stage the
+// cooling of outside air to the unit's supply state at its flow (1000 cfm x
+// 60 x density 0.07 = 4200 lb); h = 0.24 T + W (1061 + 0.444 T). Hour 1,
+// 90 F / 0.012 to 70 F / 0.008: total 4200 x (34.8115 - 25.5366) = 38954.6,
+// sensible 4200 x (0.24 + 0.44 x 0.008) x 20 = 20455.7, latent the rest.
+// Hour 2: the wheel's heat leaves the supply (80 F) above the outdoor
+// enthalpy (76 F, same humidity): no cooling, as the hour's cooling load.
+// Hour 3: stage 3 (outside air alone) books none. The regeneration heat of
+// hours 1 and 2 counts, and so do those hours as hours on.
+TEST(Books, PackagedDesiccantSuplCoolingByStage) {
+    Books b(25);
+    const std::int32_t u = 9000;
+    b.rs.aa.setI(Books::kSys + ar::sys::kSupplementary, u);
+    struct Hour {
+        int stage;
+        float to, wo, ts, ws, regen;
+    };
+    const Hour hours[] = {{7, 90.0f, 0.012f, 70.0f, 0.008f, 100.0f}, {7, 76.0f, 0.010f, 80.0f, 0.010f, 50.0f},
+                          {3, 60.0f, 0.006f, 58.0f, 0.006f, 0.0f}};
+    int h = 0;
+    for (const Hour& x : hours) {
+        b.hour(1, ++h, x.to, 60.0f);
+        b.rs.sim.weath.setR(wth::kHumidity, x.wo);
+        b.rs.sim.weath.setR(wth::kDensity, 0.07f);
+        auto& d = b.rs.sys.dsystd;
+        d.clear(1, air::dsystd::kSize);
+        d.setR(22, static_cast<float>(x.stage));
+        d.setR(8, x.ts);
+        d.setR(9, x.ws);
+        d.setR(2, x.regen);
+        b.rs.sys.systd.setR(17, 1000.0f);
+        bookSystemHour(b.rs);
+    }
+    const auto& aa = b.rs.aa;
+    const double total = 4200.0 * ((0.24 * 90 + 0.012 * (1061 + 0.444 * 90)) - (0.24 * 70 + 0.008 * (1061 + 0.444 * 70)));
+    const double sensible = 4200.0 * (0.24 + 0.44 * 0.008) * 20.0;
+    const double want[5] = {total, sensible, total - sensible, 0.0, 150.0};
+    for (int k = 0; k < 5; ++k) EXPECT_NEAR(aa.r(u + 6 + k), want[k], 1e-4 * std::max(1.0, std::fabs(want[k]))) << k;
+    EXPECT_EQ(aa.i(u + 11), 2);
+}
+
 TEST(Books, RptzonSumsExtremesRangeAndBins) {
     Books b(9);  // fan coils: zone SS-P sets
     b.select(23);

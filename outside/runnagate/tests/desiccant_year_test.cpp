@@ -158,8 +158,11 @@ void suplHour(const engine::RunState& rs) {
     const double ts = ds.r(U::dsd::kSupplyT), ws = ds.r(U::dsd::kSupplyW);
     if (stage >= 6) {
         const double m = sd.r(F::systd::kCfms) * 60.0 * rs.sim.weath.r(engine::wth::kDensity);
-        const double total = m * ((0.24 * to + (1061.0 + 0.444 * to) * wo) - (0.24 * ts + (1061.0 + 0.444 * ts) * ws));
-        const double sensible = m * (0.24 + 0.44 * ws) * (to - ts);
+        double total = m * ((0.24 * to + (1061.0 + 0.444 * to) * wo) - (0.24 * ts + (1061.0 + 0.444 * ts) * ws));
+        double sensible = m * (0.24 + 0.44 * ws) * (to - ts);
+        // A wheel that leaves the supply above the outdoor enthalpy cools
+        // nothing (the hour's cooling load below 1 is none).
+        if (stage == 7 && total < 1.0) total = sensible = 0.0;
         y.supl[0] += total;
         y.supl[1] += sensible;
         y.supl[2] += total - sensible;

@@ -68,8 +68,20 @@ struct InProcessProject {
         std::ofstream(project / "R.inp", std::ios::binary) << text;
         cindrel::ReadOptions o;
         cindrel::ReadResult r;
-        auto model = cindrel::ReadModel(INPROC_DICTIONARY, (project / "R.inp").string(), o, &r);
-        if (!model || r.errors > 0) throw std::runtime_error("the input did not read");
+        auto sink = cindrel::Model::Create(INPROC_DICTIONARY);
+        auto model = cindrel::ReadModel(INPROC_DICTIONARY, (project / "R.inp").string(), o, &r, sink.get());
+        if (!model || r.errors > 0) {
+            // The reader's first error, with its line, in the message.
+            const cindrel::Model& m = model ? *model : *sink;
+            std::string why;
+            for (int i = 0; i < m.NumErrors() && why.empty(); ++i) {
+                const VetraErrorStruct* e = m.ErrorStruct(i);
+                if (e && e->status == 1)
+                    why = ": line " + std::to_string(e->line) + ": " + std::string(e->message, sizeof e->message);
+            }
+            while (!why.empty() && why.back() == ' ') why.pop_back();
+            throw std::runtime_error("the input did not read" + why);
+        }
         cindrel::InstallModel(std::move(model));
         CindrelInitFileDirInfo((project.string() + "/").c_str(), (engineDir.string() + "/").c_str(), "R.inp", 0);
         Cindrel_SetStdFileWriter(Kelvoparse_WriteStandardFiles);
