@@ -245,24 +245,25 @@ def dialog_file(commands, names, edition):
         'SPREADHEADER WEEKDAYSHORT, 7, "Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"',
         "SPREADHEADER HOURLY, 24, " + ", ".join('"%d"' % h for h in range(1, 25)),
         "",
-        "; One spreadsheet per command listing every component with its single-valued common keywords.",
+        "; The main spreadsheet (key 266): one configuration per command listing every",
+        "; component with its single-valued common keywords.",
     ]
-    for c in commands:
+    out.append("SPREAD MAIN-LIST, 266, ALL, NONE, %d," % len(commands))
+    for n, c in enumerate(commands):
         cols = [k for k in c.common() if k.values == 1 and not k.name.startswith("*")]
-        lines = ["SPREAD %s-LIST, %d, ALL, NONE, 1," % (c.name, 100 + c.number),
-                 "  %s, 1, NORMAL, NONE, STD, 40, 140, 0, %d," % (c.name, len(cols) + 1),
+        lines = ["  %s, 1, NORMAL, NONE, STD, 40, 140, 0, %d," % (c.name, len(cols) + 1),
                  '  "Name", 140, 32, 0, 1, 0, NAME, 0, 0, 0, 0, "",']
         for i, k in enumerate(cols):
-            sep = "," if i + 1 < len(cols) else ""
-            lines.append('  "%s", 90, 0, %d, 1, 0, %s, 0, %d, %d, 0, ""%s'
-                         % (label_of(k.name), 1 if k.units else 0, k.name, c.number * 500 + 1 + i, c.number, sep))
-        if not cols:
+            lines.append('  "%s", 90, 0, %d, 1, 0, %s, 0, %d, %d, 0, "",'
+                         % (label_of(k.name), 1 if k.units else 0, k.name, c.number * 500 + 1 + i, c.number))
+        if n + 1 == len(commands):
             lines[-1] = lines[-1].rstrip(",")
         out += lines
     out.append("")
-    out.append("; The main spreadsheet of every command (configuration 0 of its list).")
-    for c in commands:
-        out.append('MAINSPREAD %s, -1, "All %s Components", 0' % (c.name, names.get(c.name, label_of(c.name))))
+    out.append("; The main spreadsheet list of every command (its configuration of spreadsheet 266).")
+    for n, c in enumerate(commands):
+        out.append('MAINSPREAD %s, -1, "All %s Components", %d'
+                   % (c.name, names.get(c.name, label_of(c.name)), n + 1))
     out.append("")
 
     ids = Ids()
