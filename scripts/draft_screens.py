@@ -201,6 +201,9 @@ def page_items(cmd, ids, names):
         lines = heading(names.get(cmd.name, label_of(cmd.name)) + (" (%d)" % (i + 1) if len(common) > per_page else ""),
                         ROW_TOP_TAB)
         lines += place(cmd, chunk, ids, help_base, i * per_page, 0 if cmd.sets() else 1, top, ROWS_TAB)
+        if i == 0 and cmd.name in PICTURES and len(chunk) <= ROWS_TAB:
+            lines.append("  PICTURE %d, 0, 0, 1, Ardent, 0, NOTIMP, 0, 420, %d, 160, 300, 3, 0, 0, 0, 0, 0, %d, 0"
+                         % (ids.take(), top, PICTURES[cmd.name]))
         pages.append(lines)
     sets = cmd.sets()
     if sets:
@@ -267,8 +270,10 @@ def dialog_file(commands, names, edition):
     out.append("")
 
     ids = Ids()
-    small = [c for c in commands if not c.sets() and total_rows(c) <= ROWS_WIN]
-    large = [c for c in commands if c not in small]
+    # Every command is a tab page of its module's tabbed dialog: the project
+    # tree opens tabbed properties dialogs only.
+    small = []
+    large = list(commands)
     out.append("; Dialog windows of the small commands.")
     for c in small:
         rows = rows_of(c.common())
