@@ -1,6 +1,8 @@
 // The project tree view.
 #include "views/tree_view_project.h"
 
+#include "views/dlg_hourly_report_block.h"
+
 #include "screens/data_dialogs.h"
 #include "screens/screen_services.h"
 #include "shell/app_context.h"
@@ -123,12 +125,12 @@ void InstallDefaults(TreeViewServices& s) {
         else
             dialog.exec();
     };
-    // Until the report-block dialog lands, the screen-defined dialog of the command.
     s.hourlyReportDialog = [](QWidget* parent, bool hourly) {
-        const int command = hourly ? kHourlyReportCommand : kReportBlockCommand;
-        int tab = -1;
-        const int id = Formvane_GetPropertiesDialogID(&tab, command);
-        if (id > 0 && tab >= 0) TreeServices().tabbedDialog(id, tab, parent, command);
+        CDlgHourlyReportBlock dialog(hourly, parent, false);
+        if (screens::Services().runModal)
+            screens::Services().runModal(&dialog);
+        else
+            dialog.exec();
     };
     // The building database's properties dialog, run modally with the
     // frame's wizard-help flag set (help then goes to the wizard topics).
