@@ -235,9 +235,9 @@ def dialog_file(commands, names, edition):
     out = [
         "; The dialog definitions of the input-language data screens (%s)." % edition,
         "; Drafted by scripts/draft_screens.py from the keyword dictionary, then edited by hand.",
-        "; Small commands get a dialog window; the others are tab pages of their module's",
-        "; tabbed dialog, with sub-tab pages where a command has many keywords. Typed commands",
-        "; show the keywords of their type in CASE blocks on TYPE.",
+        "; Every command is a tab page of its module's tabbed dialog, with sub-tab pages where a",
+        "; command has many keywords. Typed commands show the keywords of their type in CASE",
+        "; blocks on TYPE.",
         "FILE_STRUCT_VERSION, 3",
         "",
         "; Spreadsheet header texts.",
@@ -274,7 +274,8 @@ def dialog_file(commands, names, edition):
     # tree opens tabbed properties dialogs only.
     small = []
     large = list(commands)
-    out.append("; Dialog windows of the small commands.")
+    if small:
+        out.append("; Dialog windows of the small commands.")
     for c in small:
         rows = rows_of(c.common())
         per_col = ROWS_WIN // 2 if len(rows) > 8 else 8
@@ -297,7 +298,7 @@ def dialog_file(commands, names, edition):
                    % (width - 100, height - 40))
         out.append("")
 
-    out.append("; Tabbed dialogs of the modules: one tab page per larger command.")
+    out.append("; Tabbed dialogs of the modules: one tab page per command.")
     by_module = {}
     for c in large:
         by_module.setdefault(c.source, []).append(c)

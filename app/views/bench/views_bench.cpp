@@ -40,6 +40,9 @@ towerbench::Tower& S() {
                                        (bin + "Screens/VetraDialogs.txt").c_str(), "", 0, 0);
         views::MainServices().projectReady = [] { return true; };
         views::MainServices().reportingRulesetExists = [] { return false; };
+        // Every page switched on (details and schematics included).
+        for (int module = 0; module < 6; ++module)
+            for (const views::MainTabPageRow& row : views::MainTabPageTable(module)) *row.sw = 1;
         return true;
     }();
     (void)once;
