@@ -5,6 +5,7 @@
 // spreadsheet page, the active object selecting its tree item, a value typed
 // in the space's data form, the project saved and reopened with it.
 #include "views/data_form_view.h"
+#include "views/view_factory.h"
 #include "views/tree_view_project.h"
 #include "views/view_main_tab.h"
 
@@ -285,6 +286,43 @@ TEST_F(OpenRoad, TreeGridAndDataFormOfAnOpenedProjectAndTheEditSurvivesSaveAndRe
     EXPECT_GT(Extora_RetrieveFloat(areaDbid, &value, &reserved, reopened, -1), 0);
     EXPECT_FLOAT_EQ(value, 2500.0f);
     EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+TEST_F(OpenRoad, TheFrameMakesTheMainTabViewOfEachModule) {
+    shell::CZq2Doc doc;
+    ASSERT_EQ(doc.InitNewProject("Frame", nullptr, false), 0);
+    const std::string path = doc.PathName();
+    std::ofstream(path.substr(0, path.size() - 3) + "inp") << kBuilding;
+    ASSERT_EQ(doc.ReadInputFile(0, false, path, false, true, -1, -1), 0);
+    LoadScreens();
+    for (const views::MainTabPageRow& row : views::MainTabPageTable(4)) *row.sw = 1;
+    shell::g_bMainViewTabbed = 1;
+    views::RegisterViewClasses();
+    {
+        shell::CMainFrame frame;
+        shell::SetMainFrame(&frame);
+        frame.SetDocument(&doc);
+        frame.SetInputModule(1, true);
+        auto* shellView = qobject_cast<views::CViewMainTab*>(frame.GetMainView());
+        ASSERT_NE(shellView, nullptr);
+        EXPECT_EQ(shellView->Module(), 1);
+        frame.SetInputModule(4, true);
+        auto* air = qobject_cast<views::CViewMainTab*>(frame.GetMainView());
+        ASSERT_NE(air, nullptr);
+        EXPECT_EQ(air->Module(), 4);
+        // The frame's own calls on the pages reach them by name.
+        auto* diagram = dynamic_cast<views::CMainTabPlaceholder*>(air->PageOfClass("CViewAirSystem"));
+        ASSERT_NE(diagram, nullptr);
+        frame.EndTabViewEditing(true, nullptr);
+        EXPECT_EQ(diagram->Calls(), QStringList{"DestroyZoneBars"});
+        // Without the tabbed preference the empty main view.
+        shell::g_bMainViewTabbed = 0;
+        frame.SetInputModule(2, true);
+        EXPECT_NE(qobject_cast<views::CViewBlank*>(frame.GetMainView()), nullptr);
+        shell::g_bMainViewTabbed = 1;
+        shell::SetMainFrame(nullptr);
+    }
+    shell::SetWindowFactory(nullptr);
 }
 
 }  // namespace

@@ -76,7 +76,9 @@ class CMainTabPlaceholder : public QWidget, public IMainTabPage {
     Q_OBJECT
 public:
     CMainTabPlaceholder(const QString& viewClass, shell::CZq2Doc* document, QWidget* parent = nullptr);
-    void EndPolygonEditing() override { m_calls << "EndPolygonEditing"; }
+    // The frame also ends shape editing and destroys the zone bars by name.
+    Q_INVOKABLE void EndPolygonEditing() override { m_calls << "EndPolygonEditing"; }
+    Q_INVOKABLE void DestroyZoneBars() { m_calls << "DestroyZoneBars"; }
     void MarkJustActivated() override { m_calls << "MarkJustActivated"; }
     void CreateNavigationToolbar() override { m_calls << "CreateNavigationToolbar"; }
     void CreateReportToolbar() override { m_calls << "CreateReportToolbar"; }
