@@ -93,6 +93,7 @@ CDlgHourlyReportBlock::CDlgHourlyReportBlock(bool hourly, QWidget* parent, bool 
         auto* b = new QPushButton(QString::fromStdString(text), this);
         b->setObjectName(QString::number(id));
         b->setGeometry(X(left), Y(405), X(right - left), Y(23));
+        if (const QFont* font = util::GetSharedFont(util::kFontNormal)) b->setFont(*font);
         return b;
     };
     m_newReport = button(ID_NEW_REPORT, UI(26, 2), 15, 94);

@@ -227,7 +227,6 @@ void CViewMainTab::OnPageSwitch(int index) {
         if (auto* steps = dynamic_cast<IMainTabPage*>(left)) {
             if (leftKind == "CView2DGeometry") {
                 steps->EndPolygonEditing();
-                QApplication::restoreOverrideCursor();
                 left->setCursor(Qt::ArrowCursor);
             } else if (leftKind == "CViewBuildingReport") {
                 steps->DestroyReportToolbar();
