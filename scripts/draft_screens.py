@@ -201,6 +201,9 @@ def page_items(cmd, ids, names):
         lines = heading(names.get(cmd.name, label_of(cmd.name)) + (" (%d)" % (i + 1) if len(common) > per_page else ""),
                         ROW_TOP_TAB)
         lines += place(cmd, chunk, ids, help_base, i * per_page, 0 if cmd.sets() else 1, top, ROWS_TAB)
+        if i == 0 and cmd.name in PICTURES and len(chunk) <= ROWS_TAB:
+            lines.append("  PICTURE %d, 0, 0, 1, Ardent, 0, NOTIMP, 0, 420, %d, 160, 300, 3, 0, 0, 0, 0, 0, %d, 0"
+                         % (ids.take(), top, PICTURES[cmd.name]))
         pages.append(lines)
     sets = cmd.sets()
     if sets:
@@ -232,9 +235,9 @@ def dialog_file(commands, names, edition):
     out = [
         "; The dialog definitions of the input-language data screens (%s)." % edition,
         "; Drafted by scripts/draft_screens.py from the keyword dictionary, then edited by hand.",
-        "; Small commands get a dialog window; the others are tab pages of their module's",
-        "; tabbed dialog, with sub-tab pages where a command has many keywords. Typed commands",
-        "; show the keywords of their type in CASE blocks on TYPE.",
+        "; Every command is a tab page of its module's tabbed dialog, with sub-tab pages where a",
+        "; command has many keywords. Typed commands show the keywords of their type in CASE",
+        "; blocks on TYPE.",
         "FILE_STRUCT_VERSION, 3",
         "",
         "; Spreadsheet header texts.",
@@ -245,30 +248,34 @@ def dialog_file(commands, names, edition):
         'SPREADHEADER WEEKDAYSHORT, 7, "Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"',
         "SPREADHEADER HOURLY, 24, " + ", ".join('"%d"' % h for h in range(1, 25)),
         "",
-        "; One spreadsheet per command listing every component with its single-valued common keywords.",
+        "; The main spreadsheet (key 266): one configuration per command listing every",
+        "; component with its single-valued common keywords.",
     ]
-    for c in commands:
+    out.append("SPREAD MAIN-LIST, 266, ALL, NONE, %d," % len(commands))
+    for n, c in enumerate(commands):
         cols = [k for k in c.common() if k.values == 1 and not k.name.startswith("*")]
-        lines = ["SPREAD %s-LIST, %d, ALL, NONE, 1," % (c.name, 100 + c.number),
-                 "  %s, 1, NORMAL, NONE, STD, 40, 140, 0, %d," % (c.name, len(cols) + 1),
+        lines = ["  %s, 1, NORMAL, NONE, STD, 40, 140, 0, %d," % (c.name, len(cols) + 1),
                  '  "Name", 140, 32, 0, 1, 0, NAME, 0, 0, 0, 0, "",']
         for i, k in enumerate(cols):
-            sep = "," if i + 1 < len(cols) else ""
-            lines.append('  "%s", 90, 0, %d, 1, 0, %s, 0, %d, %d, 0, ""%s'
-                         % (label_of(k.name), 1 if k.units else 0, k.name, c.number * 500 + 1 + i, c.number, sep))
-        if not cols:
+            lines.append('  "%s", 90, 0, %d, 1, 0, %s, 0, %d, %d, 0, "",'
+                         % (label_of(k.name), 1 if k.units else 0, k.name, c.number * 500 + 1 + i, c.number))
+        if n + 1 == len(commands):
             lines[-1] = lines[-1].rstrip(",")
         out += lines
     out.append("")
-    out.append("; The main spreadsheet of every command (configuration 0 of its list).")
-    for c in commands:
-        out.append('MAINSPREAD %s, -1, "All %s Components", 0' % (c.name, names.get(c.name, label_of(c.name))))
+    out.append("; The main spreadsheet list of every command (its configuration of spreadsheet 266).")
+    for n, c in enumerate(commands):
+        out.append('MAINSPREAD %s, -1, "All %s Components", %d'
+                   % (c.name, names.get(c.name, label_of(c.name)), n + 1))
     out.append("")
 
     ids = Ids()
-    small = [c for c in commands if not c.sets() and total_rows(c) <= ROWS_WIN]
-    large = [c for c in commands if c not in small]
-    out.append("; Dialog windows of the small commands.")
+    # Every command is a tab page of its module's tabbed dialog: the project
+    # tree opens tabbed properties dialogs only.
+    small = []
+    large = list(commands)
+    if small:
+        out.append("; Dialog windows of the small commands.")
     for c in small:
         rows = rows_of(c.common())
         per_col = ROWS_WIN // 2 if len(rows) > 8 else 8
@@ -291,7 +298,7 @@ def dialog_file(commands, names, edition):
                    % (width - 100, height - 40))
         out.append("")
 
-    out.append("; Tabbed dialogs of the modules: one tab page per larger command.")
+    out.append("; Tabbed dialogs of the modules: one tab page per command.")
     by_module = {}
     for c in large:
         by_module.setdefault(c.source, []).append(c)

@@ -120,14 +120,18 @@ TEST_P(Shipped, EveryUserCommandHasAScreenShowingEachKeyword) {
                 EXPECT_TRUE(bound.count(first + k) || common) << "keyword " << name << " of set " << s;
             }
         }
-        // Its main spreadsheet lists every component.
+        // Its main spreadsheet lists every component: the configuration its
+        // list names (numbered from 1) of the main spreadsheet 266 is one of
+        // the command.
         CSKZqMainSpreadEntryArray* e = nullptr;
         ASSERT_TRUE(Formvane_GetMainSpreadArrays(command, -1, &e));
         ASSERT_FALSE(e->m_texts.empty());
+        ASSERT_GE(e->m_values[0], 1);
         CSKZqSpreadConfig* g = nullptr;
-        EXPECT_TRUE(Formvane_GetSpreadConfig(&g, 100 + command, e->m_values[0]));
+        ASSERT_TRUE(Formvane_GetSpreadConfig(&g, 266, e->m_values[0] - 1));
+        EXPECT_EQ(g->m_command, command);
         CSKZqSpread* sp = nullptr;
-        ASSERT_TRUE(Formvane_GetSpread(&sp, 100 + command));
+        ASSERT_TRUE(Formvane_GetSpread(&sp, 266));
         EXPECT_EQ(sp->m_listMode, 1);
     }
     for (int type : {2, 3, 4, 5, 6}) {

@@ -203,6 +203,7 @@ bool CZqCtrlSpread::LoadFromDefinition(QWidget* parent, int reference) {
     if (!Formvane_GetSpreadConfig(&g, spreadKey_, configIndex_) || !g) return false;
     spread_ = s;
     config_ = g;
+    ++fillCount_;
     QApplication::setOverrideCursor(Qt::WaitCursor);
 
     // 1-2: the layout and the components.
@@ -415,6 +416,8 @@ bool CZqCtrlSpread::LoadFromDefinition(QWidget* parent, int reference) {
     lastSpreadKey_ = spreadKey_;
     show();
     int ac = 0, ar = 0;
+    // The kit's active cell starts on the first cell, as a new sheet has one.
+    if (!GetActiveCell(ac, ar) && GetMaxCols() > 0 && GetMaxRows() > 0) SetActiveCell(1, 1);
     if (GetActiveCell(ac, ar)) {
         SetCurrentColumn(ac, ar);
         ResolveCurrentCell(ac, ar);

@@ -8,6 +8,8 @@
 #include "screens/screen_services.h"
 #include "vaultry/vaultry.h"
 
+#include <QComboBox>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -66,13 +68,26 @@ TEST_F(SpreadTest, ShippedMainSpreadsheetsOfThreeCommands) {
     NewComponent("SCHEDULE", "Office occupancy");
     NewComponent("SCHEDULE", "Office lights");
     NewComponent("SITE-PARAMETERS", "Site");
+    // Each command's configuration of the main spreadsheet 266, chosen by a
+    // configuration list as the main spreadsheet page does.
     struct Sheet {
-        int key;
+        const char* command;
         const char* name;
         int components;
-    } sheets[] = {{101, "schedule-list", 2}, {103, "day-schedule-list", 2}, {104, "site-parameters-list", 1}};
+    } sheets[] = {{"SCHEDULE", "schedule-list", 2}, {"DAY-SCHEDULE", "day-schedule-list", 2},
+                  {"SITE-PARAMETERS", "site-parameters-list", 1}};
+    QComboBox list(&host);
+    list.setProperty("zqControlId", 1124);
     for (const Sheet& sh : sheets) {
-        auto* s = Make(sh.key, 300, 900);
+        CSKZqMainSpreadEntryArray* e = nullptr;
+        ASSERT_TRUE(Formvane_GetMainSpreadArrays(Cmd(sh.command), -1, &e)) << sh.name;
+        list.clear();
+        list.addItem(QString::fromStdString(e->m_texts[0]), e->m_values[0]);
+        delete control;
+        control = new spread::CZqCtrlSpread;
+        ASSERT_TRUE(control->Create(QRect(0, 0, 900, 300), &host, 1200, 1124, 266, 1, 20, 0, 0, false, false));
+        auto* s = control;
+        EXPECT_EQ(s->Current().command, Cmd(sh.command)) << sh.name;
         EXPECT_EQ(s->ComponentCount(), sh.components) << sh.name;
         EXPECT_EQ(s->GetMaxRows(), sh.components) << sh.name;
         EXPECT_EQ(s->GetHeaderText(1, 0), "Name") << sh.name;

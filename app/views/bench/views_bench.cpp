@@ -6,6 +6,9 @@
 
 #include "views/data_form_view.h"
 #include "views/tree_view_project.h"
+#include "views/view_main_tab.h"
+
+#include "spread/ctrl_spread.h"
 
 #include "cindrel/cindrel.h"
 #include "formvane/formvane.h"
@@ -17,6 +20,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QTabWidget>
+
+#include <memory>
 
 namespace {
 
@@ -30,6 +36,13 @@ towerbench::Tower& S() {
         shell::LoadTypeStringsFile(bin + "Screens/VetraComponentTypes.txt", true);
         Formvane_ReadDefaultsFile(nullptr, (bin + "VetraKey.bin").c_str(), (bin + "Screens/VetraDefaults.txt").c_str(),
                                   "", 0);
+        Formvane_ReadDialogDefinitions(nullptr, (bin + "VetraKey.bin").c_str(),
+                                       (bin + "Screens/VetraDialogs.txt").c_str(), "", 0, 0);
+        views::MainServices().projectReady = [] { return true; };
+        views::MainServices().reportingRulesetExists = [] { return false; };
+        // Every page switched on (details and schematics included).
+        for (int module = 0; module < 6; ++module)
+            for (const views::MainTabPageRow& row : views::MainTabPageTable(module)) *row.sw = 1;
         return true;
     }();
     (void)once;
@@ -74,6 +87,55 @@ void BM_BuildSpaceDataForm(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BuildSpaceDataForm)->Unit(benchmark::kMillisecond);
+
+// A module switch as the frame makes it: a new main tab view of the module
+// (its pages made and given their initial update) and the tree rebuilt,
+// alternating between the Building Shell and the Air-Side HVAC modules.
+void BM_ModuleSwitch(benchmark::State& state) {
+    towerbench::Tower& s = S();
+    if (!s.error.empty()) {
+        state.SkipWithError(s.error.c_str());
+        return;
+    }
+    views::CTreeViewProject tree;
+    std::unique_ptr<views::CViewMainTab> view;
+    int module = 4;
+    for (auto _ : state) {
+        module = module == 1 ? 4 : 1;
+        shell::g_nInputModule = module;
+        auto next = std::make_unique<views::CViewMainTab>(s.doc.get(), module);
+        next->OnInitialUpdate(nullptr);
+        next->resize(1000, 700);
+        view = std::move(next);
+        tree.RebuildTree(module, 0, false, false);
+        if (view->Tabs()->count() == 0) {
+            state.SkipWithError("no pages");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_ModuleSwitch)->Unit(benchmark::kMillisecond);
+
+// The main spreadsheet page of SPACE: the configuration list and the
+// spreadsheet of the 500 spaces created and filled.
+void BM_SpaceSpreadsheetPage(benchmark::State& state) {
+    towerbench::Tower& s = S();
+    if (!s.error.empty()) {
+        state.SkipWithError(s.error.c_str());
+        return;
+    }
+    const int space = KLOOMGetVetraCommandIndex("SPACE", 0);
+    util::SetActiveDataObject(1, space, VetraExpGetFirstCommandReference(space) + 250, nullptr, 0);
+    for (auto _ : state) {
+        views::CViewMainGrid grid;
+        grid.resize(1000, 700);
+        if (!grid.CreateControls() || !grid.SpreadDefined() || grid.Spread()->ComponentCount() != 500) {
+            state.SkipWithError("no spreadsheet of the 500 spaces");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_SpaceSpreadsheetPage)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -274,14 +274,14 @@ void CDataFormView::Paint(QPainter& painter) {
         painter.setFont(font(1));
         painter.setPen(normal);
         const std::string text = UI(11, active.kind == 1 || active.kind == 2 ? 2 : 3);
-        painter.drawText(X(15), Y(15) + QFontMetrics(font(1)).ascent(), QString::fromStdString(text));
+        painter.drawText(X(15), Y(15) + QFontMetrics(font(1)).ascent(), QString::fromLatin1(text.c_str()));
         return;
     }
     const QFont titleFont = font(8);
     const QFontMetrics titleMetrics(titleFont);
     painter.setFont(titleFont);
     painter.setPen(normal);
-    painter.drawText(X(15), Y(10) + titleMetrics.ascent(), QString::fromStdString(TitleText()));
+    painter.drawText(X(15), Y(10) + titleMetrics.ascent(), QString::fromLatin1(TitleText().c_str()));
     const int rule = titleMetrics.height() + Y(13);
     util::DrawEtchedLine(painter, X(15), rule, X(515), rule);
     const QFont headingFont = font(2);
@@ -292,7 +292,7 @@ void CDataFormView::Paint(QPainter& painter) {
         if (!group->m_strTitle.empty() && group->m_nYPos > 0) {
             painter.setFont(headingFont);
             painter.setPen(normal);
-            const QString title = QString::fromStdString(group->m_strTitle);
+            const QString title = QString::fromLatin1(group->m_strTitle.c_str());
             painter.drawText(X(15), group->m_nYPos + headingMetrics.ascent(), title);
             const int x = X(15) + headingMetrics.horizontalAdvance(title) + X(5);
             const int middle = group->m_nYPos + headingMetrics.height() / 2;
@@ -308,12 +308,12 @@ void CDataFormView::Paint(QPainter& painter) {
                 const int base = rowY + Y(5) + rowMetrics.ascent();
                 const bool notApplicable = util::SendZqMessage(control, util::WM_ZQ_GETNOTAPPLICABLE) != 0;
                 painter.setPen(notApplicable ? grey : normal);
-                const QString label = QString::fromStdString(p->m_strLabel);
+                const QString label = QString::fromLatin1(p->m_strLabel.c_str());
                 if (k == 0) painter.drawText(X(25), base, label);
                 if (active.kind == 1 && p->m_nUnits > 2 && p->m_nRightEdge > 0) {
                     std::string units;
                     if (Extora_SetUnitsString(p->m_nUnits, &units, -1))
-                        painter.drawText(p->m_nRightEdge + X(5), base, QString::fromStdString(units));
+                        painter.drawText(p->m_nRightEdge + X(5), base, QString::fromLatin1(units.c_str()));
                 }
                 painter.setPen(grey);
                 if (p->m_nNumElements >= 2)
@@ -321,7 +321,7 @@ void CDataFormView::Paint(QPainter& painter) {
                                      QStringLiteral("[%1]").arg(k + 1));
                 const int status = static_cast<int>(util::SendZqMessage(control, util::WM_ZQ_GETDATASTATUS));
                 if (auto s = util::GetDataStatusString(status, false)) {
-                    const QString text = QString::fromStdString(*s);
+                    const QString text = QString::fromLatin1(s->c_str());
                     painter.drawText(X(275) - rowMetrics.horizontalAdvance(text), base, text);
                 }
             }

@@ -1,10 +1,13 @@
 // The project tree view.
 #include "views/tree_view_project.h"
 
+#include "views/dlg_hourly_report_block.h"
+
 #include "screens/data_dialogs.h"
 #include "screens/screen_services.h"
 #include "shell/app_context.h"
 #include "shell/global_ids.h"
+#include "shell/main_frame.h"
 #include "shell/type_strings.h"
 #include "util/active_object.h"
 #include "util/ini_settings.h"
@@ -19,6 +22,7 @@
 #include "keyloom/keyloom.h"
 #include "orlimo/orlimo.h"
 #include "platform/msgbox.h"
+#include "pondwick/orb_dialog.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -121,14 +125,29 @@ void InstallDefaults(TreeViewServices& s) {
         else
             dialog.exec();
     };
-    // Until the report-block dialog lands, the screen-defined dialog of the command.
     s.hourlyReportDialog = [](QWidget* parent, bool hourly) {
-        const int command = hourly ? kHourlyReportCommand : kReportBlockCommand;
-        int tab = -1;
-        const int id = Formvane_GetPropertiesDialogID(&tab, command);
-        if (id > 0 && tab >= 0) TreeServices().tabbedDialog(id, tab, parent, command);
+        CDlgHourlyReportBlock dialog(hourly, parent, false);
+        if (screens::Services().runModal)
+            screens::Services().runModal(&dialog);
+        else
+            dialog.exec();
     };
-    s.projectPropertiesDialog = [](int, int, const std::vector<long>&, const std::string&, QWidget*) {};
+    // The building database's properties dialog, run modally with the
+    // frame's wizard-help flag set (help then goes to the wizard topics).
+    s.projectPropertiesDialog = [](int type, int tabs, const std::vector<long>& excluded, const std::string& screen,
+                                   QWidget* parent) {
+        shell::CMainFrame* frame = shell::GetMainFrame();
+        if (frame) frame->m_bWizardScreenRunning = true;
+        const std::string title = UI(27, 0), done = UI(27, 1);
+        CSolvaneOrbDialog dialog(static_cast<short>(type), 0, 0, 1, parent, 1, 700, 400, tabs, title.c_str(),
+                                 done.c_str(), excluded.empty() ? nullptr : excluded.data(),
+                                 static_cast<int>(excluded.size()), nullptr, screen.c_str(), 1, -1, nullptr, 0);
+        if (screens::Services().runModal)
+            screens::Services().runModal(&dialog);
+        else
+            dialog.exec();
+        if (frame) frame->m_bWizardScreenRunning = false;
+    };
     s.countProjectResultsRuns = [] { return 0; };
     s.saveProjectAs = [] {};
     s.documentHasPath = [] { return false; };

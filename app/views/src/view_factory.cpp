@@ -2,17 +2,29 @@
 #include "views/view_factory.h"
 
 #include "shell/frame_services.h"
+#include "shell/main_frame.h"
 #include "views/tree_view_project.h"
 #include "views/view_action_buttons.h"
+#include "views/view_main_tab.h"
 
 namespace views {
 
-void RegisterViewClasses() {
-    shell::SetWindowFactory([](const std::string& className, shell::CMainFrame*) -> QWidget* {
-        if (className == "CTreeViewProject") return new CTreeViewProject();
-        if (className == "CViewActionButtons") return new CViewActionButtons();
-        return nullptr;
-    });
+QWidget* CreateViewWindow(const std::string& className, shell::CMainFrame* frame) {
+    if (className == "CTreeViewProject") return new CTreeViewProject();
+    if (className == "CViewActionButtons") return new CViewActionButtons();
+    if (className == "CViewMainTab") {
+        auto* view = new CViewMainTab(frame ? frame->GetActiveDocument() : nullptr);
+        view->OnInitialUpdate(frame);
+        return view;
+    }
+    if (className == "CViewBlank") {
+        auto* view = new CViewBlank();
+        view->OnInitialUpdate(frame);
+        return view;
+    }
+    return nullptr;
 }
+
+void RegisterViewClasses() { shell::SetWindowFactory(CreateViewWindow); }
 
 }  // namespace views

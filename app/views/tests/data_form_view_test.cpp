@@ -113,7 +113,7 @@ TEST_F(DataFormViewTest, RowsIdsAndPositionsOfASpaceForm) {
     EXPECT_EQ(shape->m_nControlID, 1202 + n);
     EXPECT_NE(qobject_cast<screens::CZqCtrlComboBox*>(view.ControlById(1202 + n)), nullptr);
     EXPECT_EQ(view.ContentSize(), QSize(X(520), second + (n + 1) * Pitch() + Y(12) + 10));
-    EXPECT_EQ(view.TitleText(), "Space - Office");
+    EXPECT_EQ(view.TitleText(), UI(11, 0) + "Space - Office");
     EXPECT_NE(view.ToolTipText(1200).find("Floor area"), std::string::npos);
     guitest::SaveGrab(&view, "space_form");
 }
@@ -182,7 +182,7 @@ TEST_F(DataFormViewTest, BuildingDatabaseRowsAndMissingForms) {
         EXPECT_EQ(g->GetProperty(i)->m_nYPos, Y(45) + Y(18) + i * Pitch());
         EXPECT_EQ(view.ControlById(1200 + i) != nullptr, g->GetProperty(i)->m_nDataType < 5) << i;
     }
-    EXPECT_EQ(view.TitleText().rfind("Project - ", 0), 0u);
+    EXPECT_EQ(view.TitleText().rfind(UI(11, 0) + "Project - ", 0), 0u);
     guitest::SaveGrab(&view, "project_form");
 
     // No entry for the object: the message and a height of 200v + 10.

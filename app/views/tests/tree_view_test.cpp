@@ -10,8 +10,12 @@
 #include "shell/app_context.h"
 #include "shell/global_ids.h"
 #include "shell/type_strings.h"
+#include "pondwick/orb_dialog.h"
+#include "screens/data_form_data.h"
 
+#include <QLineEdit>
 #include <QMenu>
+#include <QTabWidget>
 #include <QTest>
 
 #include <functional>
@@ -70,6 +74,16 @@ protected:
         const int symbol = model_->SymbolByValueAndType(value, GetVetraSymbolType(c, k));
         ASSERT_GT(symbol, 0) << command << ":" << keyword << " = " << value;
         ASSERT_GT(model_->SetSymbol(ref, k, 0, symbol), 0);
+    }
+    // The active component of a command, made with its parents when there is none.
+    int Shown(int command) {
+        if (VetraExpGetCommandNumOccurences(command) > 0) return GetActiveVetraReference(command);
+        int parents[5] = {};
+        const int n = KLOOM_LoadParentComponentTypes(command, parents, 5);
+        const int parent = n > 0 ? Shown(parents[0]) : 0;
+        const int ref = model_->CreateComponent(command, ("Shown " + std::to_string(command)).c_str(), parent);
+        if (ref > 0) SetActiveVetraReference(ref, 0);
+        return ref;
     }
     static int KeyOf(int command, int reference) {
         return util::MakeDataObjectKey(command, reference - VetraExpGetFirstCommandReference(command), 1);
@@ -700,6 +714,88 @@ TEST_F(TreeViewTest, ProjectPropertiesAskToSaveWhenTheNameChangedWithRuns) {
     EXPECT_EQ(boxes.size(), 1u);
     EXPECT_EQ(saves, 1);
     ZIV_SetBDData(nameId, 3, "Project", 0, -1, 7);
+}
+
+TEST_F(TreeViewTest, EveryPlacedCommandHasNameImagePropertiesDialogAndForm) {
+    for (const char* folder : {"Screens", "ScreensR"}) {
+        const std::string dir = sctest::Bin() + "/" + folder + "/";
+        ASSERT_TRUE(Formvane_ReadDialogDefinitions(nullptr, (sctest::Bin() + "/VetraKey.bin").c_str(),
+                                                   (dir + "VetraDialogs.txt").c_str(), "", 1, 0));
+        screens::CZqTreeData data;
+        ASSERT_TRUE(data.ReadFile(dir + "TreeData.txt")) << folder;
+        screens::CDataFormData forms(screens::CDataFormData::kVetra);
+        ASSERT_TRUE(forms.ReadFile(dir + "VetraScreens.txt")) << folder;
+        std::set<int> opened;
+        for (int module = 0; module < 6; ++module) {
+            std::function<void(const screens::CZqTreeNode*)> walk = [&](const screens::CZqTreeNode* n) {
+                for (int i = 0; i < n->GetNumChildren(); ++i) {
+                    const screens::CZqTreeNode* node = n->GetChild(i);
+                    walk(node);
+                    if (node->m_lSource != screens::CZqTreeNode::kVetra) continue;
+                    const int c = node->m_lCommand;
+                    const std::string where = std::string(folder) + " module " + std::to_string(module) + " " +
+                                              (shell::GetComponentTypeString(c) ? shell::GetComponentTypeString(c) : "?");
+                    const char* display = shell::GetComponentTypeString(c);
+                    EXPECT_TRUE(display && *display) << where;
+                    const int image = views::GetComponentImageIndex(c, 1, 0);
+                    ASSERT_GE(image, 0) << where;
+                    ASSERT_LT(image + 1, views::kNumComponentImages) << where;
+                    EXPECT_FALSE(views::ComponentImageList()[static_cast<size_t>(image)].isNull()) << where;
+                    EXPECT_NE(forms.FindEntry(1 << module, c, -1), nullptr) << where;
+                    // Hourly reports and report blocks have their own dialog.
+                    if (c == 21 || c == 22 || !opened.insert(c).second) continue;
+                    int tab = -1;
+                    const int id = Formvane_GetPropertiesDialogID(&tab, c);
+                    EXPECT_GT(id, 0) << where;
+                    EXPECT_GE(tab, 0) << where << ": a dialog the tree cannot open";
+                    if (id <= 0 || tab < 0) continue;
+                    // The dialog edits the command's active component.
+                    if (Shown(c) <= 0) continue;  // parameters are made by their own dialog
+                    screens::CZqTabDialog dialog(id, tab, nullptr, c, 0, false);
+                    dialog.OnInitDialog();
+                    EXPECT_FALSE(dialog.ComponentGone()) << where;
+                    EXPECT_TRUE(dialog.CurrentPage() && dialog.CurrentPage()->m_command == c) << where;
+                }
+            };
+            walk(data.GetModuleNode(module));
+        }
+        EXPECT_GT(opened.size(), 50u) << folder;
+    }
+    EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : boxes[0].text);
+}
+
+TEST_F(TreeViewTest, ProjectPropertiesOpenTheBuildingDatabaseDialog) {
+    CTreeViewProject tree;
+    std::vector<std::string> rows;
+    int tabs = 0;
+    std::string title;
+    screens::Services().runModal = [&](QDialog* d) {
+        auto* dialog = dynamic_cast<CSolvaneOrbDialog*>(d);
+        EXPECT_NE(dialog, nullptr);
+        if (!dialog) return 0;
+        title = dialog->windowTitle().toStdString();
+        tabs = dialog->Tabs()->count();
+        for (const CSolvaneOrbDialog::Row& r : dialog->Rows()) rows.push_back(r.label);
+        // The user renames the project.
+        auto* name = qobject_cast<QLineEdit*>(dialog->RowOf(ZIV_GetDatabaseID("Project:Name"))->editor);
+        name->setText("Harbour Office");
+        dialog->Commit(*dialog->RowOf(ZIV_GetDatabaseID("Project:Name")));
+        return 1;
+    };
+    std::string message;
+    ASSERT_TRUE(shell::LoadOrlimoIDs(message)) << message;
+    ASSERT_EQ(shell::OrlimoPropertyID("Project", "ComplianceRules"), ZIV_GetDatabaseID("Project:ComplianceRules"));
+    shell::g_bEnableComplianceAnalysis = 0;
+    QMenu menu;
+    ASSERT_TRUE(tree.BuildContextMenu(tree.ProjectItem(), menu));
+    tree.OnCommand(CTreeViewProject::ID_PROPERTIES);
+    EXPECT_EQ(title, UI(27, 0));
+    EXPECT_EQ(tabs, shell::g_nDefaultProjectDialogTabs);
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "Interface Mode"), rows.end());
+    EXPECT_EQ(std::find(rows.begin(), rows.end(), "Compliance Rules"), rows.end());
+    // The name was written in place and the project item shows it.
+    EXPECT_EQ(tree.ProjectItem()->text(0).toStdString(), UI(10, 8) + "  'Harbour Office'");
+    ZIV_SetBDData(ZIV_GetDatabaseID("Project:Name"), 3, "Project", 0, -1, 7);
 }
 
 }  // namespace

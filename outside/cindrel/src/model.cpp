@@ -1225,6 +1225,23 @@ int Model::ListCount(int reference, int keyword) const {
     return *WordAt(s.list - 1);
 }
 
+bool Model::SetListCount(int reference, int keyword, int count) {
+    const int current = ListCount(reference, keyword);
+    if (!ValidKeyword(keyword) || !IsList(keyword) || count < 0 || count > current) return false;
+    if (count == current) return true;
+    for (int e = count; e < current; ++e) {
+        Slot s;
+        if (!Locate(reference, keyword, e, s, true)) return false;
+        *WordAt(s.value) = FloatBits(ReservedValue(kReservedNotInUse));
+        *WordAt(s.status) = 0;
+        *WordAt(s.expr) = 0;
+    }
+    Slot s;
+    if (!Locate(reference, keyword, 0, s, true) || s.list == 0) return false;
+    *WordAt(s.list - 1) = count;
+    return true;
+}
+
 int Model::ListCapacity(int reference, int keyword) const {
     Slot s;
     if (!ValidKeyword(keyword) || !IsList(keyword) || !Locate(reference, keyword, 0, s, true)) return 0;

@@ -171,6 +171,25 @@ TEST_F(Values, ListsGrowOneElementAtATimeUpToTheirCapacity) {
     EXPECT_EQ(model->Get(space, lights, 5).status, 0);
 }
 
+TEST_F(Values, ListsShortenAndGrowAgain) {
+    const int lights = K(kSpace, "LIGHTS");  // values=3
+    for (int e = 0; e < 3; ++e) ASSERT_EQ(model->SetNumber(space, lights, e, 1.0f + e), 1);
+    EXPECT_FALSE(model->SetListCount(space, lights, 4));  // never longer
+    EXPECT_FALSE(model->SetListCount(space, lights, -1));
+    EXPECT_FALSE(model->SetListCount(space, K(kSpace, "AREA"), 0));  // not a list
+    ASSERT_TRUE(model->SetListCount(space, lights, 1));
+    EXPECT_EQ(model->ListCount(space, lights), 1);
+    EXPECT_FLOAT_EQ(model->Get(space, lights, 0).number, 1.0f);
+    EXPECT_EQ(model->Get(space, lights, 1).status, 0);  // dropped: undefined
+    EXPECT_EQ(VetraOKToAddListElement(kSpace, lights, space, 0), 1);
+    // It grows again from its new end, one element at a time.
+    EXPECT_EQ(model->SetNumber(space, lights, 2, 7.0f), 0);
+    EXPECT_EQ(model->SetNumber(space, lights, 1, 7.0f), 1);
+    EXPECT_EQ(model->ListCount(space, lights), 2);
+    EXPECT_TRUE(model->SetListCount(space, lights, 0));
+    EXPECT_EQ(model->ListCount(space, lights), 0);
+}
+
 TEST_F(Values, TypedCommandsSwitchKeywordSetsByTheirTypeValue) {
     int loop = model->CreateComponent(kLoop, "L1");
     const int type = K(kLoop, "TYPE");

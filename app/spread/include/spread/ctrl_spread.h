@@ -125,6 +125,12 @@ public:
     // Kit cell of configuration column c and data line r (both 1-based).
     std::pair<int, int> CellOf(int c, int r) const;
     const CurrentCell& Current() const { return current_; }
+    // The main view forgets the shown command when nothing is shown (-1).
+    void SetCurrentCommand(int command) { current_.command = command; }
+    // The detailed-edit permission the last fill found.
+    bool EditAllowed() const { return editAllowed_; }
+    // The number of fills that found their configuration (a refill counts).
+    int FillCount() const { return fillCount_; }
     const std::vector<ComboListRecord>& ComboLists() const { return comboLists_; }
     const std::vector<int>& ItemValues() const { return itemValues_; }
     bool DeferredPeriodOpen() const { return deferred_; }
@@ -222,6 +228,7 @@ private:
     int firstReference_ = 0;
     QTimer* timer_ = nullptr;
     int zoneSystemSymbol_ = 0;
+    int fillCount_ = 0;
 };
 
 // The indexes of the new-component record values the multiple-name layout

@@ -150,6 +150,9 @@ public:
     int Status(int reference, int keyword, int element) const;
     bool SetStatus(int reference, int keyword, int element, int status);
     int ListCount(int reference, int keyword) const;
+    // Shortens a list to count elements (the ones dropped are undefined again);
+    // false for a longer count or a keyword that is not a list.
+    bool SetListCount(int reference, int keyword, int count);
     int ListCapacity(int reference, int keyword) const;
     std::string ExpressionText(int reference, int keyword, int element) const;
 
