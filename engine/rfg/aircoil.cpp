@@ -517,8 +517,8 @@ void refrigerantDesign(Coil& k) {
     if (k.i(cw::kNodeHistory) > 0) CNVGCHECK(rs, 1, k.i(cw::kNodeHistory));
 }
 
-// Set-up: circuits, meter and schedule (201); the attachment check and the
-// refrigerant (202); nodes (203); the reference enthalpy (205); dump (210).
+// Set-up: circuits, meter and schedule (201); the attachment check (202);
+// nodes (203); the refrigerant and reference enthalpy (205); dump (210).
 void resolve(Coil& k) {
     RunState& rs = k.rs;
     for (int w : {cw::kLiquidCircuit, cw::kSuctionCircuit, cw::kHotGasCircuit})
@@ -530,8 +530,6 @@ void resolve(Coil& k) {
 void attachments(Coil& k) {
     RunState& rs = k.rs;
     REFGX(rs, k.c, k.i(cw::kLiquidCircuit), k.i(cw::kSuctionCircuit), k.i(cw::kHotGasCircuit));
-    const std::int32_t liq = k.i(cw::kLiquidCircuit);
-    if (liq > 0) k.setI(cw::kRefrigerant, rs.aa.i(static_cast<std::int64_t>(liq) + rfgwords::circuit::kRefrigerant));
 }
 
 // Mode 208: the coil's convergence histories, filed under its fixture's
@@ -669,8 +667,13 @@ void AIRCOIL_DX(RunState& rs, std::int32_t mode, std::int32_t c) {
         case 203: coilNodes(k); break;
         case 208: coilHistories(k); break;
         case 205: {
+            // The liquid circuit has its system's refrigerant and reference
+            // heat from its own set-up 205, which runs before the fixtures'.
             const std::int32_t liq = k.i(cw::kLiquidCircuit);
-            if (liq > 0) k.setI(cw::kRefHeat, rs.aa.i(static_cast<std::int64_t>(liq) + rfgwords::circuit::kRefHeat));
+            if (liq > 0) {
+                k.setI(cw::kRefrigerant, rs.aa.i(static_cast<std::int64_t>(liq) + rfgwords::circuit::kRefrigerant));
+                k.setI(cw::kRefHeat, rs.aa.i(static_cast<std::int64_t>(liq) + rfgwords::circuit::kRefHeat));
+            }
             break;
         }
         case 210: coilDump(k); break;

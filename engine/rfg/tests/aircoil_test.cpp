@@ -25,6 +25,7 @@
 #include "platform/msgbox.h"
 #include "test_util.h"
 #include "aircoil_rig.h"
+#include "engine/rfg/network.h"
 
 namespace engine {
 namespace {
@@ -55,6 +56,21 @@ TEST_F(AirCoil, SurfaceSearchMatchesBisection) {
             SCOPED_TRACE(h);
             EXPECT_NEAR(AIRCOIL_TSURF(rs, c, h, p), bisect(h, p), 0.01);
         }
+}
+
+// The coil's refrigerant comes from its liquid circuit at set-up 205, when
+// the circuit has taken it from its system (the circuits' 205 runs before
+// the fixtures'); at 202 the circuit does not have it yet.
+TEST_F(AirCoil, RefrigerantComesFromTheLiquidCircuitAtSetUp205) {
+    const std::int32_t c = coil();
+    rs.aa.setI(c + cw::kRefrigerant, 0);
+    const std::int32_t circuit = NEWRECORD(rs, 80), href = NEWRECORD(rs, 30);
+    rs.aa.setI(c + cw::kLiquidCircuit, circuit);
+    rs.aa.setI(circuit + rfgwords::circuit::kRefrigerant, refg);
+    rs.aa.setI(circuit + rfgwords::circuit::kRefHeat, href);
+    AIRCOIL_DX(rs, 205, c);
+    EXPECT_EQ(rs.aa.i(c + cw::kRefrigerant), refg);
+    EXPECT_EQ(rs.aa.i(c + cw::kRefHeat), href);
 }
 
 // Each coil searches from its own last answer: a coil's results are the
