@@ -550,8 +550,8 @@ void coilHistories(Coil& k) {
     const float load = parameter(rs, pp::kLoadTolerance, 0.01f);
     const std::int32_t out = k.i(cw::kAirOut), in = k.i(cw::kAirIn);
     const std::int32_t suction = k.i(cw::kSuctionNode), liquid = k.i(cw::kLiquidNode);
-    auto make = [&](std::int32_t vars, std::int32_t damp, float relax, const TestedVars& t) {
-        return NEWHISTORY(rs, type, -group, k.c, 0, vars, 0, damp, relax, t);
+    auto make = [&](std::int32_t vars, std::int32_t damp, float relax, const TestedVars& t, std::int32_t iter = 0) {
+        return NEWHISTORY(rs, type, -group, k.c, iter, vars, 0, damp, relax, t);
     };
     // 52, the coil load: the pass's words 132 .. 140, tested on the load,
     // the leaving enthalpy and the surface humidity.
@@ -592,7 +592,12 @@ void coilHistories(Coil& k) {
         r[0] = TestedVar{suction + nw::kHeat, load, 2};
         r[1] = TestedVar{suction + nw::kFlow, flow, 2};
         r[2] = TestedVar{suction + nw::kRequiredFlow, flow, 2};
-        k.setI(cw::kNodeHistory, make(v, 0, 1.0f, r));
+        // A change flags the circuit nodes the coil's nodes are linked to,
+        // so the liquid and suction circuits take up the new flows.
+        std::int32_t circuits = 0;
+        for (int w : {cw::kSuctionNode, cw::kLiquidNode})
+            if (k.partner(w) != k.i(w)) LISTADD(rs, circuits, k.partner(w));
+        k.setI(cw::kNodeHistory, make(v, 0, 1.0f, r, circuits));
     }
     // 49, the defrost hours: the air nodes.
     if (in > 0 && out > 0) {
