@@ -541,6 +541,9 @@ void REFGFIXTURE_DISPLAY(RunState& rs, std::int32_t mode, std::int32_t f) {
         case 205: {
             std::int32_t l = 0;
             LISTNODES(rs, l, f, f, f, 0, 0, 0);
+            // The coil runs inside the fixture's hour: its nodes gate the
+            // fixture too, and the fixture's check clears their flags.
+            if (x.coil() > 0) LISTNODES(rs, l, f, x.coil(), x.coil(), 0, 0, 0);
             x.setI(fw::kNodes, l);
             AIRCOIL_DX(rs, 205, x.coil());
             break;
