@@ -186,7 +186,7 @@ void refrigeratingPortion(Coil& k) {
         return;
     }
     AircoilPass a = entering(k);
-    const std::int32_t suction = k.i(cw::kSuctionNode), liquid = k.i(cw::kLiquidNode);
+    const std::int32_t suction = k.i(cw::kSuctionNode);
     if (!(a.mAir > 0.0f)) {
         off(k, a);
         return;
@@ -376,8 +376,10 @@ void defrostPortion(Coil& k) {
         k.set(cw::kDefrostEnergy, share * (1.0f - x) * energy + x * energy);
         const std::int32_t gin = k.i(cw::kHotGasIn), gout = k.i(cw::kHotGasOut);
         if (gin > 0 && gout > 0 && k.refg() > 0) {
-            const float hin = k.nr(gin, nw::kEnthalpy);
-            const float hout = REFGH_LIQUID_FSP(rs, k.refg(), 10.0f, k.nr(gout, nw::kPressure));
+            // The hot gas's enthalpy and the return pressure are the
+            // discharge side's, on the circuit nodes these are linked to.
+            const float hin = k.nr(k.partner(cw::kHotGasIn), nw::kEnthalpy);
+            const float hout = REFGH_LIQUID_FSP(rs, k.refg(), 10.0f, k.nr(k.partner(cw::kHotGasOut), nw::kPressure));
             k.nset(gout, nw::kEnthalpy, hout);
             const float flow = hin > hout ? k.r(cw::kDefrostEnergy) / (hin - hout) : 0.0f;
             k.nset(gout, nw::kFlow, flow);
