@@ -8,6 +8,7 @@
 #include "engine/fault.h"
 #include "engine/fortio/format.h"
 #include "engine/messages.h"
+#include "engine/rfg/refrigerant.h"
 #include "engine/services.h"
 #include "internal.h"
 
@@ -78,6 +79,8 @@ std::int32_t minimumLength(int kind) {
     case pw::kind::kLoadManagement: return pw::ldmgmt::kLength;
     case pw::kind::kMeter: return pw::meter::kLength;
     case pw::kind::kMeterOptions: return pw::options::kLength;
+    // The table set-up writes the refrigerant's words up to 522.
+    case pw::kind::kRefrigerant: return rfgwords::refrigerant::kMinLength;
     default: {
         const int next = pw::nextWord(kind);
         return next > 0 ? next + 1 : 0;

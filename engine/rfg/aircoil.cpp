@@ -522,8 +522,8 @@ void refrigerantDesign(Coil& k) {
     if (k.i(cw::kNodeHistory) > 0) CNVGCHECK(rs, 1, k.i(cw::kNodeHistory));
 }
 
-// Set-up: circuits, meter and schedule (201); the attachment check and the
-// refrigerant (202); nodes (203); the reference enthalpy (205); dump (210).
+// Set-up: circuits, meter and schedule (201); the attachment check (202);
+// nodes (203); the refrigerant and reference enthalpy (205); dump (210).
 void resolve(Coil& k) {
     RunState& rs = k.rs;
     for (int w : {cw::kLiquidCircuit, cw::kSuctionCircuit, cw::kHotGasCircuit})
@@ -542,8 +542,6 @@ void resolve(Coil& k) {
 void attachments(Coil& k) {
     RunState& rs = k.rs;
     REFGX(rs, k.c, k.i(cw::kLiquidCircuit), k.i(cw::kSuctionCircuit), k.i(cw::kHotGasCircuit));
-    const std::int32_t liq = k.i(cw::kLiquidCircuit);
-    if (liq > 0) k.setI(cw::kRefrigerant, rs.aa.i(static_cast<std::int64_t>(liq) + rfgwords::circuit::kRefrigerant));
 }
 
 // Mode 208: the coil's convergence histories, filed under its fixture's
@@ -564,8 +562,8 @@ void coilHistories(Coil& k) {
     const float load = parameter(rs, pp::kLoadTolerance, 0.01f);
     const std::int32_t out = k.i(cw::kAirOut), in = k.i(cw::kAirIn);
     const std::int32_t suction = k.i(cw::kSuctionNode), liquid = k.i(cw::kLiquidNode);
-    auto make = [&](std::int32_t vars, std::int32_t damp, float relax, const TestedVars& t) {
-        return NEWHISTORY(rs, type, -group, k.c, 0, vars, 0, damp, relax, t);
+    auto make = [&](std::int32_t vars, std::int32_t damp, float relax, const TestedVars& t, std::int32_t iter = 0) {
+        return NEWHISTORY(rs, type, -group, k.c, iter, vars, 0, damp, relax, t);
     };
     // 52, the coil load: the pass's words 132 .. 140, tested on the load,
     // the leaving enthalpy and the surface humidity.
@@ -606,7 +604,12 @@ void coilHistories(Coil& k) {
         r[0] = TestedVar{suction + nw::kHeat, load, 2};
         r[1] = TestedVar{suction + nw::kFlow, flow, 2};
         r[2] = TestedVar{suction + nw::kRequiredFlow, flow, 2};
-        k.setI(cw::kNodeHistory, make(v, 0, 1.0f, r));
+        // A change flags the circuit nodes the coil's nodes are linked to,
+        // so the liquid and suction circuits take up the new flows.
+        std::int32_t circuits = 0;
+        for (int w : {cw::kSuctionNode, cw::kLiquidNode})
+            if (k.partner(w) != k.i(w)) LISTADD(rs, circuits, k.partner(w));
+        k.setI(cw::kNodeHistory, make(v, 0, 1.0f, r, circuits));
     }
     // 49, the defrost hours: the air nodes.
     if (in > 0 && out > 0) {
@@ -682,8 +685,13 @@ void AIRCOIL_DX(RunState& rs, std::int32_t mode, std::int32_t c) {
         case 203: coilNodes(k); break;
         case 208: coilHistories(k); break;
         case 205: {
+            // The liquid circuit has its system's refrigerant and reference
+            // heat from its own set-up 205, which runs before the fixtures'.
             const std::int32_t liq = k.i(cw::kLiquidCircuit);
-            if (liq > 0) k.setI(cw::kRefHeat, rs.aa.i(static_cast<std::int64_t>(liq) + rfgwords::circuit::kRefHeat));
+            if (liq > 0) {
+                k.setI(cw::kRefrigerant, rs.aa.i(static_cast<std::int64_t>(liq) + rfgwords::circuit::kRefrigerant));
+                k.setI(cw::kRefHeat, rs.aa.i(static_cast<std::int64_t>(liq) + rfgwords::circuit::kRefHeat));
+            }
             break;
         }
         case 210: coilDump(k); break;

@@ -70,10 +70,10 @@ float coilDrop(const Coil& k, float m) {
     return std::max(k.r(cw::kMinCoilDp), k.r(cw::kDesignCoilDp) * std::pow(std::max(0.0f, m * k.r(cw::kDesignFlowInv)), 1.87f));
 }
 
-float liquidEnthalpy(const Coil& k) {
-    const std::int32_t n = k.i(cw::kLiquidNode);
-    return k.nr(n, nw::kEnthalpy);
-}
+// The refrigerant the circuits offer the coil (pressure, liquid enthalpy)
+// stands on the circuit nodes the coil's nodes are linked to; an unlinked
+// node carries its own.
+float liquidEnthalpy(const Coil& k) { return k.nr(k.partner(cw::kLiquidNode), nw::kEnthalpy); }
 
 // The air entering the coil: the fixture's words, the flow of the entering node.
 AircoilPass entering(Coil& k) {
@@ -186,14 +186,18 @@ void refrigeratingPortion(Coil& k) {
         return;
     }
     AircoilPass a = entering(k);
-    const std::int32_t suction = k.i(cw::kSuctionNode), liquid = k.i(cw::kLiquidNode);
+    const std::int32_t suction = k.i(cw::kSuctionNode);
     if (!(a.mAir > 0.0f)) {
         off(k, a);
         return;
     }
-    const float pl = k.nr(liquid, nw::kPressure), ps = k.nr(suction, nw::kPressure);
+    const float pl = k.nr(k.partner(cw::kLiquidNode), nw::kPressure), ps = k.nr(k.partner(cw::kSuctionNode), nw::kPressure);
     const float dp = std::max(0.0f, pl - ps);
-    float limit = std::min(k.r(cw::kDesignFlow) * std::pow(dp * k.r(cw::kTotalDpInv), kFlowExp), k.r(cw::kMaxFlow));
+    // No valve or coil drop given: the pressure difference limits no flow
+    // (the flow stays within twice the design flow).
+    float limit = k.r(cw::kTotalDpInv) > 0.0f
+                      ? std::min(k.r(cw::kDesignFlow) * std::pow(dp * k.r(cw::kTotalDpInv), kFlowExp), k.r(cw::kMaxFlow))
+                      : k.r(cw::kMaxFlow);
     k.set(cw::kFlowLimit, limit);
     k.set(cw::kFlowLimitInv, limit > 1.0e-20f ? 1.0f / limit : 1.0e20f);
     k.set(cw::kWallFrostR, k.r(cw::kFrostLimit) > 0.0f
@@ -243,7 +247,7 @@ void refrigeratingPortion(Coil& k) {
     }
     // Expansion-device limit and the choke.
     const float pe = pressureOf(k, a.te);
-    if (a.flow > 0.0f) {
+    if (a.flow > 0.0f && k.r(cw::kValveDpInv) > 0.0f) {
         const float valve = k.r(cw::kDesignFlow) * std::pow(std::max(0.0f, (pl - pe) * k.r(cw::kValveDpInv)), kFlowExp);
         if (valve < limit) limit = valve;
         k.set(cw::kFlowLimit, limit);
@@ -372,8 +376,10 @@ void defrostPortion(Coil& k) {
         k.set(cw::kDefrostEnergy, share * (1.0f - x) * energy + x * energy);
         const std::int32_t gin = k.i(cw::kHotGasIn), gout = k.i(cw::kHotGasOut);
         if (gin > 0 && gout > 0 && k.refg() > 0) {
-            const float hin = k.nr(gin, nw::kEnthalpy);
-            const float hout = REFGH_LIQUID_FSP(rs, k.refg(), 10.0f, k.nr(gout, nw::kPressure));
+            // The hot gas's enthalpy and the return pressure are the
+            // discharge side's, on the circuit nodes these are linked to.
+            const float hin = k.nr(k.partner(cw::kHotGasIn), nw::kEnthalpy);
+            const float hout = REFGH_LIQUID_FSP(rs, k.refg(), 10.0f, k.nr(k.partner(cw::kHotGasOut), nw::kPressure));
             k.nset(gout, nw::kEnthalpy, hout);
             const float flow = hin > hout ? k.r(cw::kDefrostEnergy) / (hin - hout) : 0.0f;
             k.nset(gout, nw::kFlow, flow);
@@ -425,7 +431,7 @@ void endOfSolution(Coil& k) {
                              k.r(cw::kValveDp) * std::pow(flow * k.r(cw::kDesignFlowInv), 1.87f);
         k.nset(liquid, nw::kPressureLimit, std::min(demand, pressureOf(k, hi)));
     }
-    if (k.refg() > 0 && liquid > 0) k.nset(liquid, kSatT, tempOf(k, k.nr(liquid, nw::kPressure)));
+    if (k.refg() > 0 && liquid > 0) k.nset(liquid, kSatT, tempOf(k, k.nr(k.partner(cw::kLiquidNode), nw::kPressure)));
     if (k.i(cw::kNodeHistory) > 0) CNVGCHECK(rs, 1, k.i(cw::kNodeHistory));
 }
 

@@ -161,9 +161,12 @@ ZoneAir zoneAir(Fix& x, int zone, int pass, float p) {
     const int rhw = zone == 1 ? fw::kRatingRh1 : fw::kRatingRh2;
     z.t = x.r(tw);
     if (pass == 2) {
-        const std::int32_t zp = x.i(zone == 1 ? fw::kZone1 : fw::kZone2);
-        const std::int32_t parent = zp > 0 ? JPARENT(x.rs, zp) : 0;
-        if (parent > 0) z.t = x.nr(parent, kZoneDesignT);
+        // The zone word holds the zone's system entry (mode 203); the entry's
+        // first word is the zone's data record, which holds its design
+        // cooling temperature.
+        const std::int32_t entry = x.i(zone == 1 ? fw::kZone1 : fw::kZone2);
+        const std::int32_t record = entry > 0 ? x.rs.aa.i(static_cast<std::int64_t>(entry) + airrec::zis::kZone) : 0;
+        if (record > 0) z.t = x.nr(record, airrec::zone::kDesignCoolT);
     }
     z.w = WFUNC(z.t, x.r(rhw), p);
     z.h = moistH(z.t, z.w);
@@ -541,6 +544,9 @@ void REFGFIXTURE_DISPLAY(RunState& rs, std::int32_t mode, std::int32_t f) {
         case 205: {
             std::int32_t l = 0;
             LISTNODES(rs, l, f, f, f, 0, 0, 0);
+            // The coil runs inside the fixture's hour: its nodes gate the
+            // fixture too, and the fixture's check clears their flags.
+            if (x.coil() > 0) LISTNODES(rs, l, f, x.coil(), x.coil(), 0, 0, 0);
             x.setI(fw::kNodes, l);
             AIRCOIL_DX(rs, 205, x.coil());
             break;

@@ -21,7 +21,6 @@ namespace cw = rfgwords::aircoil;
 constexpr int kMaxDesignPasses = 100;
 constexpr int kNodeLoad = 15, kNodeFlow = 16, kNodeT = 17, kNodeG = 17, kNodeSetpoint = 18, kNodeW = 21, kNodeUnset = 22;
 constexpr float kUnset = -88888.0f;
-constexpr int kZoneDesignT = 61;  // zone input record: design temperature
 
 struct Fix {
     RunState& rs;

@@ -54,7 +54,11 @@ bool loadSide(RunState& rs, std::int32_t s) {
     const std::int32_t groups = I(rs, s, sy::kSuctionGroups);
     for (std::int32_t k = count(rs, groups); k >= 1; --k) {
         const std::int32_t g = listItem(rs, groups, k);
-        if (!asks(rs, 1, I(rs, g, sg::kAllNodes), I(rs, g, sg::kAllHistories))) continue;
+        // The check over all the group's nodes only looks: the suction
+        // circuits on its suction side test and clear their own nodes, which
+        // a clearing check here would leave them never seeing. The group's
+        // own-node check below clears.
+        if (!asks(rs, 0, I(rs, g, sg::kAllNodes), I(rs, g, sg::kAllHistories))) continue;
         if (!network(rs, 31, I(rs, g, sg::kSuctionSide), true)) return false;
         if (asks(rs, 1, I(rs, g, sg::kOwnNodes), I(rs, g, sg::kOwnHistories))) {
             SUCTIONGROUP(rs, 31, g);

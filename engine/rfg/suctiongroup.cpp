@@ -681,6 +681,12 @@ void setup205(Group& y) {
     y.setI(sg::kAllNodes, l);
     l = 0;
     LISTNODES(rs, l, sys, -y.g, y.g, 0, 0, 0);
+    // The compressors run inside the group's own step: their nodes are the
+    // group's own, so its check clears their flags.
+    namespace cp = rfgwords::compressor;
+    for (std::int32_t p = rs.plt.ptrplt.i(plantwords::ptr::first(cp::kKind)); p > 0;
+         p = rs.aa.i(static_cast<std::int64_t>(p) + plantwords::nextWord(cp::kKind)))
+        if (rs.aa.i(static_cast<std::int64_t>(p) + cp::kSuctionGroup) == y.g) LISTNODES(rs, l, 0, 0, p, 0, 0, 0);
     y.setI(sg::kOwnNodes, l);
 }
 

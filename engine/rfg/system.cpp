@@ -14,6 +14,7 @@
 #include "engine/rfg/circuits.h"
 #include "engine/rfg/compressor.h"
 #include "engine/rfg/condenser.h"
+#include "engine/rfg/condenser_words.h"
 #include "engine/rfg/equipctrl.h"
 #include "engine/rfg/fixture.h"
 #include "engine/rfg/refgcoils.h"
@@ -429,6 +430,13 @@ void setup205(Sys& y) {
     y.setI(sy::kElecNodes, l);
     l = 0;
     LISTNODES(rs, l, y.s, y.s, 0, 0, 0, 0);
+    // The condensers run inside the system's own step, so their nodes are
+    // the system's own: its check clears their flags (nothing else would,
+    // and the plant hour would never settle).
+    namespace kw = rfgwords::condenser;
+    for (std::int32_t p = rs.plt.ptrplt.i(plantwords::ptr::first(kw::kKind)); p > 0;
+         p = rs.aa.i(static_cast<std::int64_t>(p) + plantwords::nextWord(kw::kKind)))
+        if (rs.aa.i(static_cast<std::int64_t>(p) + kw::kOwnSystem) == y.s) LISTNODES(rs, l, 0, 0, p, 0, 0, 0);
     y.setI(sy::kOwnNodes, l);
 }
 

@@ -26,6 +26,7 @@
 #include "platform/msgbox.h"
 #include "test_util.h"
 #include "aircoil_rig.h"
+#include "engine/rfg/network.h"
 
 namespace engine {
 namespace {
@@ -56,6 +57,21 @@ TEST_F(AirCoil, SurfaceSearchMatchesBisection) {
             SCOPED_TRACE(h);
             EXPECT_NEAR(AIRCOIL_TSURF(rs, c, h, p), bisect(h, p), 0.01);
         }
+}
+
+// The coil's refrigerant comes from its liquid circuit at set-up 205, when
+// the circuit has taken it from its system (the circuits' 205 runs before
+// the fixtures'); at 202 the circuit does not have it yet.
+TEST_F(AirCoil, RefrigerantComesFromTheLiquidCircuitAtSetUp205) {
+    const std::int32_t c = coil();
+    rs.aa.setI(c + cw::kRefrigerant, 0);
+    const std::int32_t circuit = NEWRECORD(rs, 80), href = NEWRECORD(rs, 30);
+    rs.aa.setI(c + cw::kLiquidCircuit, circuit);
+    rs.aa.setI(circuit + rfgwords::circuit::kRefrigerant, refg);
+    rs.aa.setI(circuit + rfgwords::circuit::kRefHeat, href);
+    AIRCOIL_DX(rs, 205, c);
+    EXPECT_EQ(rs.aa.i(c + cw::kRefrigerant), refg);
+    EXPECT_EQ(rs.aa.i(c + cw::kRefHeat), href);
 }
 
 // Each coil searches from its own last answer: a coil's results are the
@@ -485,6 +501,61 @@ TEST_F(AirCoilHour, NoAirFlowTurnsTheCoilOff) {
     EXPECT_FLOAT_EQ(R(c, cw::kFrostEnd), 0.7f);
     EXPECT_FLOAT_EQ(R(c, cw::kFrostHEnd), -100.0f);
     EXPECT_FLOAT_EQ(R(suc, 16), 0.0f);
+}
+
+// The coil's refrigerant nodes linked to circuit nodes, as the circuits' set-up
+// pairs them: the circuits' pressures and enthalpies stand on the linked
+// nodes, the coil's own nodes carry none of them.
+class AirCoilLinked : public AirCoilHour {
+protected:
+    std::int32_t linked(std::int32_t own) {
+        const std::int32_t n = NEWRECORD(rs, 30);
+        rs.aa.setI(own + node::kLink, n);
+        return n;
+    }
+};
+
+TEST_F(AirCoilLinked, EvaporatesAtTheSuctionCircuitsSaturation) {
+    const std::int32_t cl = linked(liq), cs = linked(suc);
+    set(cl, 21, R(liq, 21));
+    set(cl, 23, R(liq, 23));
+    set(cs, 21, R(suc, 21));
+    set(liq, 21, 0.0f);
+    set(liq, 23, 0.0f);
+    set(suc, 21, 0.0f);
+    entering(25.0f, WFUNC(25.0f, 90.0f, kP), 1000.0f);
+    AIRCOIL_DX(rs, 32, c);
+    // 120 psia is 0 F on the line P = 120 + T; the demand is the saturation
+    // pressure at setpoint - (leaving - Te), Te = 0.
+    EXPECT_NEAR(R(c, cw::kTeLast), 0.0f, 1e-3);
+    ASSERT_GT(R(c, cw::kAirSideQ), 0.0f);
+    EXPECT_NEAR(R(suc, 22), 120.0 + (10.0 - R(out, 17)), 1e-3);
+}
+
+TEST_F(AirCoilLinked, HotGasFlowFromTheDischargeSidesEnthalpyAndPressure) {
+    const std::int32_t gin = NEWRECORD(rs, 30), gout = NEWRECORD(rs, 30);
+    rs.aa.setI(c + cw::kHotGasIn, gin);
+    rs.aa.setI(c + cw::kHotGasOut, gout);
+    set(linked(gin), 23, 120.0f);   // hot gas, Btu/lb
+    set(linked(gout), 21, 200.0f);  // 80 F saturation
+    rs.aa.setI(c + cw::kDefrostType, 2);
+    rs.aa.setI(c + cw::kFansOff, 1);
+    set(c, cw::kDefrostOn, 1.0f);
+    set(c, cw::kFirstPass, 1.0f);
+    set(c, cw::kDefrostHeat, 12000.0f);
+    set(c, cw::kDefrostFraction, 0.25f);
+    entering(30.0f, 0.003f, 1000.0f);
+    AIRCOIL_DX(rs, 31, c);
+    // No frost: a quarter hour of 12000 Btu/h with the fans off, of which
+    // 0.2 reaches the coil: 600 Btu. The gas leaves as liquid 10 F below 80 F
+    // saturation: 10 + 0.3 x 80 - 0.3 x 10 = 31 Btu/lb.
+    const double flow = 0.2 * 12000.0 * 0.25 / (120.0 - 31.0);
+    EXPECT_NEAR(R(c, cw::kDefrostEnergy), 600.0, 1e-3);
+    EXPECT_NEAR(R(gout, 23), 31.0, 1e-4);
+    EXPECT_NEAR(R(gout, 16), flow, 1e-4);
+    EXPECT_NEAR(R(gin, 16), -flow, 1e-4);
+    EXPECT_NEAR(R(gin, 15), -120.0 * flow, 1e-2);
+    EXPECT_NEAR(R(gout, 15), -120.0 * flow + 600.0, 1e-2);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "fixture_rig.h"
 #include "engine/fortio/format.h"
+#include "engine/sys/records.h"
 
 namespace engine {
 namespace {
@@ -109,6 +110,37 @@ TEST_F(Fixture, CaseAirModels) {
     EXPECT_NEAR(R(f, fw::kCaseW), (R(dn, 21) + R(rn, 21)) / 2.0, 2e-7);
     // The mean case air is colder than the return air of model 1 would be.
     EXPECT_LT(R(f, fw::kCaseT), R(rn, 17));
+}
+
+// The design at the zones' conditions (mode 111) reads each zone's design
+// cooling temperature from the zone's data record, reached through the
+// zone's system entry the zone word holds after mode 203.
+TEST_F(Fixture, DesignAtTheZonesReadsTheZoneRecords) {
+    everyLoad();
+    build();
+    REFGFIXTURE_DISPLAY(rs, 110, f);
+    ASSERT_EQ(rs.status(), 0);
+    const double rated = R(rn, 15);  // the rating load x the sizing factor 1.1
+    const double ua1 = R(f, fw::kUa1);
+    auto zoneAt = [&](float t) {
+        const std::int32_t zone = NEWRECORD(rs, 400), entry = NEWRECORD(rs, 40);
+        set(zone, airrec::zone::kDesignCoolT, t);
+        rs.aa.setI(entry + airrec::zis::kZone, zone);
+        return entry;
+    };
+    // Zones at their rating temperatures: the rating load without the sizing
+    // factor (the return air, and so conduction and infiltration, move a little).
+    rs.aa.setI(f + fw::kZone1, zoneAt(75.0f));
+    rs.aa.setI(f + fw::kZone2, zoneAt(70.0f));
+    REFGFIXTURE_DISPLAY(rs, 111, f);
+    ASSERT_EQ(rs.status(), 0) << listingText();
+    const double atRating = R(rn, 15);
+    EXPECT_NEAR(atRating, rated / 1.1, 0.01 * rated);
+    // Zone 1 10 F warmer: at least its conduction UA x 10 F more.
+    rs.aa.setI(f + fw::kZone1, zoneAt(85.0f));
+    REFGFIXTURE_DISPLAY(rs, 111, f);
+    ASSERT_EQ(rs.status(), 0) << listingText();
+    EXPECT_GT(R(rn, 15), atRating + 10.0 * ua1);
 }
 
 TEST_F(Fixture, NoDesignAirflowFollowsFromTheLoad) {

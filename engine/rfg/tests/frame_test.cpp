@@ -238,8 +238,10 @@ TEST_F(Passes, LoadSideVisitsSystemsLastToFirst) {
     REFRIGERATION(rs, 31);
     EXPECT_EQ(calls, (Calls{"L2b:31", "L2a:31", "X2:31", "C2:31", "G2:31", "D2:31", "S2:31",
                             "L1b:31", "L1a:31", "X1:31", "C1:31", "G1:31", "D1:31", "S1:31"}));
-    // The group's check and the system's own check cleared what they found.
-    EXPECT_EQ(flagOf("C1"), 0);
+    // The group's own check and the system's own check cleared what they
+    // found; the group's check over all its nodes only looked, leaving the
+    // suction side's flags to its members (a double here, which keeps them).
+    EXPECT_EQ(flagOf("C1"), 1);
     EXPECT_EQ(flagOf("G1"), 0);
     EXPECT_EQ(flagOf("S1"), 0);
     EXPECT_EQ(flagOf("L1a"), 1);  // the liquid side is called without a check
@@ -259,6 +261,12 @@ TEST_F(Passes, GroupRunsInSupplyPassOnlyWhenFlaggedAgain) {
     flagAll(1);
     REFRIGERATION(rs, 31);
     calls.clear();
+    // The suction-side members clear their own nodes when they run (the
+    // doubles do not: done here).
+    for (auto n : allNodes) {
+        const std::string owner = rs.aa.txt(rs.aa.i(n + node::kOwner) + rw::component::kName, 1);
+        if (owner[0] == 'C' || owner[0] == 'X') rs.aa.setI(n + node::kIterFlag, 0);
+    }
     // Only the suction circuit of system 1 moved after the load-side pass.
     rs.aa.setI(allNodes[6] + node::kIterFlag, 1);  // C1's node
     REFRIGERATION(rs, 32);

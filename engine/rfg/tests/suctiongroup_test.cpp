@@ -1,6 +1,7 @@
 // The suction group's hourly balance, staging, hot-gas bypass, last-stage
 // cycling, floating suction, auxiliary load and design checks, against
 // values worked by hand from linear capacity curves.
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -74,6 +75,35 @@ TEST_F(Rig, DefaultStagingRunsTheSmallestExcessSet) {
     EXPECT_NEAR(R(g, sgw::kSuctionT), 550.0f / 30.0f, 0.01f);
     EXPECT_FLOAT_EQ(outletR(c2, nww::kFlow), 0.0f);
     EXPECT_NEAR(outletR(c1, nww::kFlow) + outletR(c3, nww::kFlow), 2050.0f, 0.5f);
+}
+
+// The group's own nodes, which its load-side check clears, include its
+// compressors' nodes (the compressors run inside the group's step, and no
+// other check would clear their flags); a compressor of another group is
+// not among them.
+TEST_F(Rig, OwnNodesIncludeTheGroupsCompressors) {
+    const std::int32_t g = group("G1", 1, 20, 4);
+    makeNodes(g);
+    const std::int32_t c1 = compressor(g, 1000, 20, 1);
+    const std::int32_t c2 = compressor(g, 1500, 25, 1);
+    const std::int32_t other = compressor(g, 500, 10, 1);
+    rs.aa.setI(other + cpw::kSuctionGroup, g + 1);
+    // The plant's compressor chain.
+    rs.plt.ptrplt.setI(plantwords::ptr::first(cpw::kKind), c1);
+    rs.aa.setI(c1 + plantwords::nextWord(cpw::kKind), c2);
+    rs.aa.setI(c2 + plantwords::nextWord(cpw::kKind), other);
+    rs.aa.setI(other + plantwords::nextWord(cpw::kKind), 0);
+    wire();
+    const std::int32_t own = I(g, sgw::kOwnNodes);
+    ASSERT_GT(own, 0);
+    std::vector<std::int32_t> items;
+    for (std::int32_t i = 1; i <= listCount(rs, own); ++i) items.push_back(listItem(rs, own, i));
+    auto has = [&](std::int32_t n) { return std::find(items.begin(), items.end(), n) != items.end(); };
+    for (auto c : {c1, c2}) {
+        EXPECT_TRUE(has(I(c, cpw::kInletNode))) << componentName(rs, c);
+        EXPECT_TRUE(has(I(c, cpw::kOutletNode))) << componentName(rs, c);
+    }
+    EXPECT_FALSE(has(I(other, cpw::kInletNode)));
 }
 
 TEST_F(Rig, NoCompressorsHoldsTheMidpoint) {

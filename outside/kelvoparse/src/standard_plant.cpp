@@ -344,6 +344,7 @@ std::int32_t recordLength(int kind) {
     case pw::kind::kPump: return stdpumps::kPumpLength;
     case pw::kind::kLoop: return stdloops::kLoopLength;
     case pw::kind::kFluid: return stdloops::kFluidLength;
+    case 20: return stdrefg::kRefrigerantLength;
     case 29: return stdrefg::kSystemLength;
     case 22: return stdrefg::kCircuitLength;
     case 24:

@@ -203,6 +203,7 @@ private:
 
 void appendRefrigeration(stdplant::Context& ctx, std::map<int, std::vector<std::int32_t>>& blocks,
                          std::map<int, int>& count) {
+    appendRefrigerants(ctx, blocks, count);
     Writer wr(ctx);
     for (int ref : wr.components("REFG-SYSTEM")) {
         auto& b = blocks[sy::kKind];

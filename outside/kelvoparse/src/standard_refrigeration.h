@@ -15,10 +15,18 @@ namespace kelvoparse::stdrefg {
 inline constexpr std::int32_t kSystemLength = 90;
 inline constexpr std::int32_t kCircuitLength = 78;
 
-// Appends every REFG-SYSTEM record to blocks[29] and every REFG-CIRCUIT
-// record to blocks[22], counting them in count.
+// Appends every refrigeration record: REFRIGERANT tables to blocks[20],
+// REFG-SYSTEMs to blocks[29], REFG-CIRCUITs to blocks[22] and the kinds
+// below, counting them in count.
 void appendRefrigeration(stdplant::Context& ctx, std::map<int, std::vector<std::int32_t>>& blocks,
                          std::map<int, int>& count);
+
+// Appends every REFRIGERANT record (the saturation table) to blocks[20]
+// (standard_refrigeration_refrigerant.cpp). Other kinds name a refrigerant
+// by its 1-based position in that block.
+inline constexpr std::int32_t kRefrigerantLength = 523;
+void appendRefrigerants(stdplant::Context& ctx, std::map<int, std::vector<std::int32_t>>& blocks,
+                        std::map<int, int>& count);
 
 // Appends every CONDENSER record to blocks[27] (standard_refrigeration_condenser.cpp).
 inline constexpr std::int32_t kCondenserLength = 163;

@@ -3,7 +3,9 @@
 // packaged variable-volume system with hot-water reheat on a boiler loop, a
 // water heater, meters and rates) and a 50-zone building made of the
 // office's floor ten times over (each floor with its own system, on one
-// boiler loop sized for all of them).
+// boiler loop sized for all of them), and examples/store.inp (one zone on a
+// summation system beside a refrigeration system: one suction group of two
+// compressors, an air-cooled condenser and two display cases).
 // - AnnualExample: the input read and the standard file written once; each
 //   iteration runs the engine's main program (standard-file reading, the
 //   loads program with its design days and the year, the HVAC program with
@@ -29,8 +31,9 @@
 
 namespace {
 
-const char* const kNames[] = {"examples/box-sum.inp", "examples/office.inp", "office floor x 10"};
-const int kZones[] = {1, 5, 50};
+const char* const kNames[] = {"examples/box-sum.inp", "examples/office.inp", "office floor x 10",
+                              "examples/store.inp"};
+const int kZones[] = {1, 5, 50, 1};
 
 // The office with its floor (spaces, surfaces, its system and zones) repeated
 // `floors` times, one storey above the other; shared schedules,
@@ -110,7 +113,7 @@ void AnnualExample(benchmark::State& state) {
     for (auto _ : state) run(state, p, *rs);
     label(state, k);
 }
-BENCHMARK(AnnualExample)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(AnnualExample)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
 void AnnualExampleFromInput(benchmark::State& state) {
     const int k = static_cast<int>(state.range(0));
@@ -122,7 +125,7 @@ void AnnualExampleFromInput(benchmark::State& state) {
     }
     label(state, k);
 }
-BENCHMARK(AnnualExampleFromInput)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(AnnualExampleFromInput)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
 void AnnualExampleNoReports(benchmark::State& state) {
     const int k = static_cast<int>(state.range(0));
@@ -131,6 +134,6 @@ void AnnualExampleNoReports(benchmark::State& state) {
     for (auto _ : state) run(state, p, *rs);
     label(state, k);
 }
-BENCHMARK(AnnualExampleNoReports)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(AnnualExampleNoReports)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

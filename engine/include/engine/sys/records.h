@@ -249,6 +249,7 @@ constexpr int designWord(int v) { return 167 + v; }
 constexpr bool designCopied(int v) { return (v >= 5 && v <= 32) || (v >= 35 && v <= 48); }
 inline constexpr int kLoadsSpace = 201;     // the SPACE's position among the loads spaces (1-based)
 inline constexpr int kElectric = 273;       // the zone's own electric power of the hour
+inline constexpr int kDesignCoolT = 301;    // DESIGN-COOL-T, F
 inline constexpr int kFree = 300;           // first free word of the keywords named only by keyword
 // Values of the zone's SPACE (derived by the writer).
 inline constexpr int kInitialTemperature = 350;

@@ -1,0 +1,232 @@
+// The example store (examples/store.inp) through a whole year in-process:
+// one refrigeration system on the shipped R-22 table, a suction group of two
+// compressors, an air-cooled condenser with variable-speed fans and two
+// display cases, from its Vetra input through the writer, the loads program
+// and the HVAC program with its plant on the project's weather year. The run
+// ends with result 0 and no error, the PS-H pages of the condenser, the
+// group and the compressors printed, the cases' coils drawing refrigerant
+// every hour, and the listing naming every hour the plant iteration counted
+// as unsettled. After every plant hour the test also works out the
+// refrigerant side's energy balance (heat rejected against the coil loads
+// plus the compressors' electric energy x 3412.14 Btu/kWh), the group's flow
+// against its compressors' and its suction circuit's, the liquid circuit's
+// against the coils', and the refrigeration sub-meter against the
+// compressors', condenser fans' and cases' power; these are not yet within
+// their targets and are recorded as test properties.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/csupport/framework.h"
+#include "engine/entry.h"
+#include "engine/plant.h"
+#include "engine/plt/words.h"
+#include "engine/rfg/aircoil_words.h"
+#include "engine/rfg/compression_words.h"
+#include "engine/rfg/condenser_words.h"
+#include "engine/rfg/fixture_words.h"
+#include "engine/rfg/network.h"
+#include "engine/rfg/system.h"
+#include "engine/runstate.h"
+#include "engine/sys/frame.h"
+#include "inprocess_run.h"
+
+namespace {
+
+namespace pw = engine::plantwords;
+namespace nw = rfgwords::node;
+constexpr double kBtuPerKwh = 3412.14;
+
+// The records of a plant kind, in file order.
+std::vector<std::int32_t> recordsOf(const engine::RunState& rs, int kind) {
+    std::vector<std::int32_t> v;
+    for (std::int32_t p = rs.plt.ptrplt.i(pw::ptr::first(kind)); p > 0; p = rs.aa.i(p + pw::nextWord(kind)))
+        v.push_back(p);
+    return v;
+}
+
+float R(const engine::RunState& rs, std::int64_t p, int w) { return rs.aa.r(p + w); }
+std::int32_t I(const engine::RunState& rs, std::int64_t p, int w) { return rs.aa.i(p + w); }
+
+// A node's value word times the node's multiplier (0 for no node).
+double weighted(const engine::RunState& rs, std::int32_t n, int w) {
+    return n > 0 ? static_cast<double>(R(rs, n, w)) * R(rs, n, engine::node::kWeight) : 0.0;
+}
+
+struct Year {
+    int hours = 0;
+    // Hours whose balance is off by more than 1 %, and the worst of them.
+    std::vector<int> offBalance;
+    double worstBalance = 0.0;
+    int badGroupFlow = 0, badCircuitFlow = 0, badLiquidFlow = 0, badMeter = 0, refrigerating = 0;
+    double worstFlow = 0.0, worstMeter = 0.0;
+    double rejected = 0.0, coilLoads = 0.0, compressorKwh = 0.0;
+    double meterKwh = 0.0, partsKwh = 0.0, fanKwh = 0.0, caseKwh = 0.0;
+    int unconverged = 0;  // hours the plant iteration did not settle
+};
+Year& year() {
+    static Year y;
+    return y;
+}
+
+bool counting(const engine::RunState& rs) {
+    return rs.sys.deshrq.i(engine::air::deshrq::kDesignPeriod) == 0 &&
+           rs.sys.deshrq.i(engine::air::deshrq::kPass) > rs.sys.deshrq.i(engine::air::deshrq::kWarmups);
+}
+
+// The hour of the year (1-8760) from the calendar words.
+int hourOfYear(const engine::RunState& rs) {
+    static const int start[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+    const auto& t = rs.sim.time;
+    return (start[t.i(engine::time_::kMonth) - 1] + t.i(engine::time_::kDay) - 1) * 24 + t.i(engine::time_::kHour);
+}
+
+void storeHour(const engine::RunState& rs, bool converged) {
+    auto& y = year();
+    ++y.hours;
+    if (!converged) ++y.unconverged;
+    // Condenser: the hour's heat rejected and its fans.
+    double rejected = 0.0, fans = 0.0;
+    for (auto c : recordsOf(rs, pw::kind::kCondenser)) {
+        rejected += R(rs, c, rfgwords::condenser::kRejection);
+        fans += R(rs, c, rfgwords::condenser::kFanKwHour) + R(rs, c, rfgwords::condenser::kPumpKwHour);
+    }
+    // Compressors: power and flow (outlet node).
+    double kw = 0.0, compressorFlow = 0.0;
+    for (auto k : recordsOf(rs, pw::kind::kCompressor)) {
+        kw += R(rs, k, rfgwords::compressor::kHourKw);
+        compressorFlow += weighted(rs, I(rs, k, rfgwords::compressor::kOutletNode), nw::kFlow);
+    }
+    // Cases: the coil's load on the refrigerant (suction heat less liquid
+    // heat, both as (h - h_ref) x flow) and the electric nodes.
+    double coil = 0.0, cases = 0.0;
+    for (auto f : recordsOf(rs, pw::kind::kFixture)) {
+        const std::int32_t c = I(rs, f, rfgwords::fixture::kCoil);
+        coil += weighted(rs, I(rs, c, rfgwords::aircoil::kSuctionNode), nw::kHeat) -
+                weighted(rs, I(rs, c, rfgwords::aircoil::kLiquidNode), nw::kHeat);
+        cases += weighted(rs, I(rs, f, rfgwords::fixture::kElecMeter), 15) +
+                 weighted(rs, I(rs, f, rfgwords::fixture::kAuxMeter), 15) +
+                 weighted(rs, I(rs, c, rfgwords::aircoil::kDefrostNode), 15);
+    }
+    const double in = coil + kw * kBtuPerKwh;
+    const double off = std::fabs(rejected - in);
+    if (converged && off > 0.01 * std::max(in, 1.0)) {
+        y.offBalance.push_back(hourOfYear(rs));
+        y.worstBalance = std::max(y.worstBalance, off / std::max(in, 1.0));
+    }
+    y.rejected += rejected;
+    y.coilLoads += coil;
+    y.compressorKwh += kw;
+    // The group's flow: its suction node against its compressors and its
+    // suction circuit's outlet.
+    for (auto g : recordsOf(rs, pw::kind::kSuctionGroup)) {
+        const double groupFlow = weighted(rs, I(rs, g, rfgwords::suctiongroup::kSuctionNode), nw::kFlow);
+        const double d = std::fabs(groupFlow - compressorFlow);
+        y.worstFlow = std::max(y.worstFlow, d);
+        if (converged && d > 0.01 + 1e-4 * groupFlow) ++y.badGroupFlow;
+    }
+    // The suction circuit delivers the group's flow; the liquid circuit
+    // carries what the cases' coils draw.
+    double suctionFlow = 0.0, liquidFlow = 0.0, coilFlow = 0.0;
+    for (auto k : recordsOf(rs, pw::kind::kRefgCircuit)) {
+        const std::int32_t side = I(rs, k, rfgwords::circuit::kSide);
+        if (side == 2) suctionFlow += weighted(rs, I(rs, k, rfgwords::circuit::kOutNode), nw::kFlow);
+        if (side == 1) liquidFlow += weighted(rs, I(rs, k, rfgwords::circuit::kOutNode), nw::kFlow);
+    }
+    for (auto f : recordsOf(rs, pw::kind::kFixture))
+        coilFlow += weighted(rs, I(rs, I(rs, f, rfgwords::fixture::kCoil), rfgwords::aircoil::kSuctionNode), nw::kFlow);
+    if (converged && std::fabs(suctionFlow - compressorFlow) > 0.01 + 1e-4 * suctionFlow) ++y.badCircuitFlow;
+    if (converged && std::fabs(liquidFlow - coilFlow) > 0.01 + 1e-4 * coilFlow) ++y.badLiquidFlow;
+    if (coilFlow > 0.0) ++y.refrigerating;
+    // The refrigeration sub-meter (the second electric meter).
+    const auto meters = recordsOf(rs, pw::kind::kMeter);
+    const double meter = meters.size() > 1 ? R(rs, meters[1], pw::meter::kHourTotal) : -1.0;
+    const double parts = kw + fans + cases;
+    const double dm = std::fabs(meter - parts);
+    y.worstMeter = std::max(y.worstMeter, dm);
+    if (converged && dm > 1e-4 + 1e-3 * parts) ++y.badMeter;
+    y.meterKwh += meter;
+    y.partsKwh += parts;
+    y.fanKwh += fans;
+    y.caseKwh += cases;
+}
+
+struct StoreRun : inproc::InProcessRun {
+    explicit StoreRun(const std::string& text) : InProcessRun("store_year", text) {}
+    std::int32_t run() {
+        prepare(inproc::chicagoWeather());
+        // An hour is unconverged when either of its plant calls (30 before
+        // the systems' second pass, 31 after it) ran out of passes.
+        rs->sys.plant.mechequipSim = [](engine::RunState& st, int mode) {
+            static bool failedThisHour = false;
+            const std::int32_t failed = st.plt.simdat.i(pw::simdat::kFailedHours);
+            engine::MECHEQUIP_SIM(st, mode);
+            if (mode == 30) failedThisHour = false;
+            if (st.plt.simdat.i(pw::simdat::kFailedHours) != failed) failedThisHour = true;
+            if (mode == 31 && counting(st)) storeHour(st, !failedThisHour);
+        };
+        return engine::runSim(*rs);
+    }
+};
+
+// The hours a convergence message names (Mon/Day/Hr).
+std::set<std::string> convergenceHours(const std::string& listing) {
+    std::set<std::string> hours;
+    std::istringstream in(listing);
+    for (std::string line; std::getline(in, line);) {
+        const auto at = line.find("convergence failure");
+        if (at == std::string::npos) continue;
+        const auto colon = line.find("Hr:", at);
+        if (colon != std::string::npos) hours.insert(line.substr(colon + 3));
+    }
+    return hours;
+}
+
+TEST(StoreYear, RunsTheYearFromItsInput) {
+    StoreRun r(inproc::slurp(inproc::sourcePath("examples/store.inp")));
+    year() = {};
+    ASSERT_EQ(r.run(), 0) << r.listing();
+    const std::string listing = r.listing();
+    EXPECT_EQ(listing.find("***ERROR"), std::string::npos);
+    const Year& y = year();
+    EXPECT_EQ(y.hours, 8760);
+    // The pages of the system's parts.
+    for (const char* page : {"PS-H Loads and Energy Usage for     Condenser", "PS-H Loads and Energy Usage for     Group",
+                             "PS-H Loads and Energy Usage for     Comp-1", "PS-H Loads and Energy Usage for     Comp-2"})
+        EXPECT_NE(listing.find(page), std::string::npos) << page;
+    EXPECT_EQ(y.refrigerating, 8760) << "hours the cases' coils draw refrigerant";
+    ASSERT_GT(y.coilLoads, 0.0);
+    ASSERT_GT(y.compressorKwh, 0.0);
+    EXPECT_GT(y.fanKwh, 0.0);
+    EXPECT_GT(y.caseKwh, 0.0);
+    // The listing names every hour the plant iteration counted as unsettled.
+    EXPECT_EQ(static_cast<int>(convergenceHours(listing).size()), y.unconverged);
+    // Recorded, not yet within their targets: the hours without convergence
+    // (target under 1 % of the year); among the hours that settled, those
+    // whose heat rejected is off the coil loads plus the compressors'
+    // electric energy by more than 1 %, whose group flow differs from its
+    // compressors' or its suction circuit's, whose liquid circuit does not
+    // carry what the coils draw, or whose sub-meter differs from the
+    // compressors', condenser fans' and cases' power (target: none); and the
+    // year's ratio of heat rejected to coil loads plus compressor energy
+    // (target within 0.5 % of 1).
+    const double in = y.coilLoads + y.compressorKwh * kBtuPerKwh;
+    RecordProperty("unconverged_hours", y.unconverged);
+    RecordProperty("off_balance_hours", static_cast<int>(y.offBalance.size()));
+    RecordProperty("group_flow_off_hours", y.badGroupFlow);
+    RecordProperty("suction_flow_off_hours", y.badCircuitFlow);
+    RecordProperty("liquid_flow_off_hours", y.badLiquidFlow);
+    RecordProperty("submeter_off_hours", y.badMeter);
+    RecordProperty("balance_ratio", std::to_string(y.rejected / in));
+    RecordProperty("rejected_mbtu", std::to_string(y.rejected / 1e6));
+    RecordProperty("compressor_kwh", std::to_string(y.compressorKwh));
+    RecordProperty("submeter_kwh", std::to_string(y.meterKwh));
+    RecordProperty("submeter_parts_kwh", std::to_string(y.partsKwh));
+}
+
+}  // namespace
