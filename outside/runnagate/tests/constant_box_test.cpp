@@ -8,11 +8,13 @@
 
 #include <fstream>
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "inprocess_run.h"
+#include "lrp_records.h"
 #include "weather/weatherpack.h"
 
 namespace {
@@ -70,7 +72,7 @@ std::string constantBox(bool metric) {
            "   NUMBER-OF-PEOPLE = 10 PEOPLE-SCHEDULE = \"On\" " + people + "\n" +
            "   LIGHTING-W/AREA = ( " + lights + " ) LIGHTING-SCHEDUL = ( \"On\" )\n" +
            "   EQUIPMENT-W/AREA = ( " + equip + " ) EQUIP-SCHEDULE = ( \"On\" ) ..\n" +
-           "LOADS-REPORT SUMMARY = ( LS-A LS-D ) ..\n"
+           "LOADS-REPORT SUMMARY = ( LS-A LS-B LS-C LS-D ) ..\n"
            "END ..\nSTOP ..\n";
 }
 
@@ -167,6 +169,57 @@ void expectPages(const std::string& listing, bool metric) {
     EXPECT_EQ(got, trimmed(d));
 }
 
+// LS-B (the space, key 200001) and LS-C (the building, key 201): the peak
+// components at the constant hour, each as kBtu/h and as kW (x 1/3412.14):
+// lights 5.11821 (1.5 kW, line 17), equipment 2.559105 (0.75 kW, line 18),
+// people 2.5 sensible (0.73268 kW) and 2.0 latent (0.586142 kW, line 16);
+// the sums (line 22) 10.177315 sensible, 2.0 latent, no heating; per floor
+// area (line 24, 1,000 ft2 = 92.903 m2) 12.177315 Btu/h-ft2 and
+// (2.98268 + 0.586142) kW / 92.903 m2 = 38.4145 W/m2 (1 Btu = 0.00029307107 kWh). Only a cooling peak:
+// the cooling-only condition lines (7, 7, 36, 42, 45).
+void expectComponents(const std::filesystem::path& lrpFile) {
+    const auto all = lrp::readReportFile(lrpFile);
+    auto lineOf = [](const std::vector<const lrp::Record*>& recs, std::int32_t k) -> const lrp::Record* {
+        for (const auto* r : recs)
+            if (r->type == 1 && r->i(0) == k) return r;
+        return nullptr;
+    };
+    auto values = [](const lrp::Record* r, std::initializer_list<double> want) {
+        ASSERT_NE(r, nullptr);
+        ASSERT_EQ(r->i(1), static_cast<std::int32_t>(want.size()));
+        std::size_t k = 2;
+        for (double w : want) {
+            EXPECT_NEAR(r->r(k), w, 1e-5 * std::max(1.0, std::fabs(w))) << "line " << r->i(0) << " value " << k - 1;
+            ++k;
+        }
+    };
+    for (const std::int32_t key : {200001, 201}) {
+        SCOPED_TRACE("key " + std::to_string(key));
+        const auto recs = lrp::ofKey(all, key);
+        values(lineOf(recs, 16), {2.5, 0.7326777, 2.0, 0.5861421, 0, 0});
+        values(lineOf(recs, 17), {5.11821, 1.5, 0, 0, 0, 0});
+        values(lineOf(recs, 18), {2.559105, 0.75, 0, 0, 0, 0});
+        values(lineOf(recs, 22), {10.177315, 2.9826766, 2.0, 0.5861421, 0, 0});
+        values(lineOf(recs, 24), {12.177315, 38.414462, 0, 0});
+        int sevens = 0, fives = 0;
+        for (const auto* r : recs) {
+            if (r->type == 1 && r->i(0) == 7) ++sevens;
+            if (r->type == 1 && (r->i(0) == 5 || r->i(0) == 6)) ++fives;
+        }
+        EXPECT_EQ(sevens, 2);
+        EXPECT_EQ(fives, 0);
+        EXPECT_NE(lineOf(recs, 36), nullptr);
+        EXPECT_NE(lineOf(recs, 42), nullptr);
+        EXPECT_NE(lineOf(recs, 45), nullptr);
+    }
+    // LS-C's conditioned floor area and volume (line 32: value, unit word, value, unit word).
+    const auto c = lrp::ofKey(all, 201);
+    const auto* l32 = lineOf(c, 32);
+    ASSERT_NE(l32, nullptr);
+    EXPECT_NEAR(l32->r(2), 1000.0, 1e-3);
+    EXPECT_NEAR(l32->r(4), 10000.0, 1e-2);
+}
+
 TEST(ConstantBox, SummaryPagesFollowByHandInEnglishAndMetricUnits) {
     for (const bool metric : {false, true}) {
         SCOPED_TRACE(metric ? "metric" : "English");
@@ -174,6 +227,7 @@ TEST(ConstantBox, SummaryPagesFollowByHandInEnglishAndMetricUnits) {
         const std::string w = constantWeather(b.project);
         ASSERT_EQ(b.run(w), 0) << b.listing();
         expectPages(b.listing(), metric);
+        if (!metric) expectComponents(b.project / "R.lrp");
     }
 }
 
