@@ -35,8 +35,8 @@ void makeSpaceBlock(const std::filesystem::path& std) {
     std::string s = inproc::slurp(std);
     const std::int32_t from[6] = {114, 0, 3, 1, 2, 3};
     std::string pat(reinterpret_cast<const char*>(from), sizeof from);
-    // The loads part's blocks stand in the file twice (its segment and
-    // the copy the reader takes); both become the space block.
+    // The block's words stand in the file twice; both become the space
+    // block.
     const std::int32_t to[2] = {70, 1};
     int found = 0;
     for (auto at = s.find(pat); at != std::string::npos; at = s.find(pat, at + 1), ++found)
