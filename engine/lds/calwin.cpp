@@ -450,7 +450,7 @@ void CALWIN(RunState& rs, const CalwinWall& in, CalwinSums& out) {
                                       aa.r(g + wr::kBlindState),
                                       aa.r(g + wr::kSlatAngle),
                                       static_cast<float>(shaded)};
-            for (int j = 0; j < 18; ++j) aa.setR(static_cast<std::int64_t>(buf) + 1 + j, values[j]);
+            for (int j = 0; j < 18; ++j) aa.setR(static_cast<std::int64_t>(buf) + j, values[j]);
         }
     }
 }

@@ -9,6 +9,7 @@
 #include "engine/lds/blocks.h"
 #include "engine/lds/daylight.h"
 #include "engine/lds/driver_words.h"
+#include "engine/lds/hourly_vars.h"
 #include "engine/lds/interior.h"
 #include "engine/lds/loads.h"
 #include "engine/lds/ls_accumulate.h"
@@ -123,9 +124,7 @@ void writeEndRecords(RunState& rs) {
         rs.io.writeLine(u20, "           0           0           0");
         rs.io.close(u20);
     }
-    // The hour values of the loads hourly reports come with the report
-    // writers; no hourly-report step follows until then.
-    rs.sim.ctrl.setI(ctrl::kHourlyFlag, 0);
+    hourlyReportsEnd(rs);
 }
 
 }  // namespace
@@ -150,7 +149,7 @@ void LOADS(RunState& rs, bool* verifyOnly) {
     }
     if (status != 0 || rs.status() != 0) return errorExit(rs, false);
     if (!supported(rs)) return errorExit(rs, false);
-    rs.hrp.hrpsta.clear(1, 20);
+    hourlyReportsSetUp(rs);
     layDayBuffer(rs);
     lsPrepare(rs);
     // The shading strip area (400 words, it grows as needed) above the top.
@@ -274,7 +273,6 @@ void LOADS(RunState& rs, bool* verifyOnly) {
     if (!designFileWritten) DESFOU(rs, history, 0, 0);
     writeSiteRecord(rs);
     writeEndRecords(rs);
-    // LS-H, LS-I and LS-L are not accumulated in this build.
 }
 
 void DAYCLC(RunState& rs, std::int32_t history, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
@@ -320,6 +318,8 @@ void DAYCLC(RunState& rs, std::int32_t history, std::int32_t, std::int32_t, std:
         std::int32_t sh = hour + t.i(time_::kDst);
         if (sh == 25) sh = 1;
         t.setI(time_::kScheduleHour, sh);
+        // 4. The hourly reports due this hour.
+        if (real) hourlyReportsDue(rs);
         // 3. Weather and sun.
         WDTSUN(rs);
         storeSolarAltitude(rs);
@@ -360,6 +360,7 @@ void DAYCLC(RunState& rs, std::int32_t history, std::int32_t, std::int32_t, std:
             }
             CALOTH(rs, sp);
             if (rs.status() != 0) return;
+            if (real) hourlySpaceValues(rs, sp);
             const float load = z.r(znewhr::kSensibleLoad);
             if (real) {
                 // The components as the reports take them: delayed into the
@@ -438,6 +439,8 @@ void DAYCLC(RunState& rs, std::int32_t history, std::int32_t, std::int32_t, std:
             if (heat[0] < 0.0f) PEAKCK(rs, heat, hc);
             PEAKCK(rs, cool, cc);
             lsBuildingHour(rs);
+            // 11-12. The hourly reports' values and statistics.
+            hourlyReportsHour(rs);
             if (l.clcflg.i(clcflg::kDesignDayCountdown) <= 0) {
                 drv.annualHeating += heat[0];
                 drv.annualCooling += cool[0];

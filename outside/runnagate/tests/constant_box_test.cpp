@@ -1,0 +1,234 @@
+// A box under constant weather and constant gains: the test writes a
+// weather year of constant values with the project's weather tools and runs
+// a space without exterior surfaces whose people, lights and equipment are on
+// every hour, so that every hour's load is the same and the summary pages
+// follow by hand (hours x the constant load, peak = the constant, the times
+// of the first and last hours).
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "inprocess_run.h"
+#include "lrp_records.h"
+#include "weather/weatherpack.h"
+
+namespace {
+
+// Constant weather: 50 F dry-bulb, 45 F wet-bulb, overcast, still, no sun.
+std::string constantWeather(const std::filesystem::path& dir) {
+    weather::WeatherYear y = weather::ReadPacked(inproc::chicagoWeather());
+    y.site.station = "CONSTANT";
+    for (double& g : y.site.ground_temp_r) g = 509.67;
+    for (weather::HourValues& h : y.hours) {
+        h.dry_bulb_f = 50;
+        h.wet_bulb_f = 45;
+        h.pressure_inhg = 29.2;
+        h.cloud_amount = 10;
+        h.snow = h.rain = 0;
+        h.wind_dir_code = 0;
+        h.humidity_ratio = 0.0054;
+        h.density = 0.078;
+        h.enthalpy = 17.5;
+        h.solar_total = 0;
+        h.solar_direct = 0;
+        h.cloud_type = 0;
+        h.wind_knots = 0;
+    }
+    const std::string path = (dir / "CONSTANT.bin").string();
+    weather::WritePacked(path, y);
+    return path;
+}
+
+// The box: 40 x 25 ft (1,000 ft2), no exterior surfaces, held at 72 F; 10
+// people of 250 Btu/h sensible and 200 latent, 1.5 W/ft2 of lights and
+// 0.75 W/ft2 of equipment, all on every hour. The metric twin gives the
+// same values in SI input units.
+std::string constantBox(bool metric) {
+    const std::string size = metric ? "WIDTH = 12.192 DEPTH = 7.62 HEIGHT = 3.048" : "WIDTH = 40 DEPTH = 25 HEIGHT = 10";
+    const std::string temp = metric ? "22.222222" : "72";
+    const std::string people = metric ? "PEOPLE-HEAT-GAIN = 131.88198 PEOPLE-HG-SENS = 73.267768 PEOPLE-HG-LAT = 58.614214"
+                                      : "PEOPLE-HEAT-GAIN = 450 PEOPLE-HG-SENS = 250 PEOPLE-HG-LAT = 200";
+    const std::string lights = metric ? "16.145865" : "1.5";
+    const std::string equip = metric ? "8.0729325" : "0.75";
+    return std::string("INPUT Vetra INPUT-UNITS ") + (metric ? "METRIC OUTPUT-UNITS METRIC" : "ENGLISH") + " ..\n" +
+           "TITLE LINE-1 = *CONSTANT BOX* ..\n"
+           "\"Site\" = SITE-PARAMETERS LATITUDE = 41.98 LONGITUDE = 87.9 TIME-ZONE = 6 ALTITUDE = " +
+           (metric ? "205.13" : "673") + " ..\n" +
+           "\"Bldg\" = BUILD-PARAMETERS AZIMUTH = 0 ..\n"
+           "\"Year\" = RUN-PERIOD-PD BEGIN-MONTH = 1 BEGIN-DAY = 1 BEGIN-YEAR = 2001\n"
+           "   END-MONTH = 12 END-DAY = 31 END-YEAR = 2001 ..\n"
+           "\"OnDay\" = DAY-SCHEDULE TYPE = FRACTION VALUES = ( 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 ) ..\n"
+           "\"OnWeek\" = WEEK-SCHEDULE TYPE = FRACTION DAY-SCHEDULES = ( \"OnDay\" \"OnDay\" \"OnDay\" \"OnDay\"\n"
+           "   \"OnDay\" \"OnDay\" \"OnDay\" \"OnDay\" \"OnDay\" \"OnDay\" ) ..\n"
+           "\"On\" = SCHEDULE TYPE = FRACTION MONTH = ( 12 ) DAY = ( 31 ) WEEK-SCHEDULES = ( \"OnWeek\" ) ..\n"
+           "\"F1\" = FLOOR X = 0 Y = 0 Z = 0 AZIMUTH = 0 FLOOR-HEIGHT = " + (metric ? "3.6576" : "12") + " ..\n" +
+           "\"Core\" = SPACE SHAPE = BOX " + size + "\n" +
+           "   ZONE-TYPE = CONDITIONED TEMPERATURE = ( " + temp + " )\n" +
+           "   NUMBER-OF-PEOPLE = 10 PEOPLE-SCHEDULE = \"On\" " + people + "\n" +
+           "   LIGHTING-W/AREA = ( " + lights + " ) LIGHTING-SCHEDUL = ( \"On\" )\n" +
+           "   EQUIPMENT-W/AREA = ( " + equip + " ) EQUIP-SCHEDULE = ( \"On\" ) ..\n" +
+           "LOADS-REPORT SUMMARY = ( LS-A LS-B LS-C LS-D ) ..\n"
+           "END ..\nSTOP ..\n";
+}
+
+// The lines of the page whose report line names `title`, from that line to
+// the page's end, trailing blanks and carriage returns removed.
+std::vector<std::string> page(const std::string& listing, const std::string& title) {
+    std::vector<std::string> out;
+    std::istringstream in(listing);
+    std::string line;
+    bool on = false;
+    while (std::getline(in, line)) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+        if (on && !line.empty() && line[0] == '\f') break;
+        if (line.rfind("REPORT- " + title, 0) == 0) on = true;
+        if (on) out.push_back(line);
+    }
+    return out;
+}
+
+std::string pad(std::string s, std::size_t n) {
+    s.resize(std::max(n, s.size()), ' ');
+    return s;
+}
+
+// The hour's load, by hand: lights 1.5 kW and equipment 0.75 kW at
+// 3,412.14 Btu/kWh (the run's unit factor), people 10 x 250 Btu/h:
+// 5,118.21 + 2,559.105 + 2,500 = 10,177.315 Btu/h, 10.177 kBtu/h every hour
+// (2.983 kW). Months of 744, 672 and 720 hours: 7.572, 6.839 and 7.328
+// MBtu; the year's 8,760 hours 89.153 MBtu. Electricity 2.25 kW: 1,674,
+// 1,512 and 1,620 kWh a month, 19,710 kWh a year.
+void expectPages(const std::string& listing, bool metric) {
+    const std::string load = metric ? "    2.983" : "   10.177";
+    const std::string db = metric ? "  10." : "  50.", wb = metric ? "   7." : "  45.";
+    const std::string noPeakDb = metric ? " -18." : "   0.";
+    // LS-A: the space's peak is tied every hour and takes the last one (31
+    // December, hour 24 = 12 midnight); the building's keeps the first (1
+    // January, 1 AM). No heating peak: 0 and a blank time.
+    const std::string blankTime(24, ' ');
+    const std::string units = metric ? "kW" : "kBtu/h";
+    const std::vector<std::string> a = {
+        pad("REPORT- LS-A Space Peak Loads Summary", 92) + "WEATHER FILE- CONSTANT",
+        std::string(129, '-'),
+        "",
+        "                                 MULTIPLIER  COOLING        TIME    DRY- WET-  HEATING        TIME    DRY- WET-",
+        "SPACE NAME                       SPACE FLOOR   LOAD          OF PEAK  BULB BULB   LOAD          OF PEAK  BULB BULB",
+        pad(pad(std::string(41, ' ') + units, 41 + 16 + 18) + units, 0),
+        std::string(124, '-'),
+        pad("Core", 32) + "  1.  1." + load + "     DEC 31 12 MDNT      " + (metric ? " 10.  7." : " 50. 45.") +
+            "    0.000 " + blankTime + (metric ? "-18.-18." : "  0.  0."),
+        std::string(40, ' ') + "---------" + std::string(42, ' ') + "---------",
+        "SUM " + std::string(36, ' ') + load + std::string(33, ' ') + "    0.000",
+        "",
+        "BUILDING PEAK" + std::string(27, ' ') + load + "     JAN  1  1 AM        " + (metric ? " 10.  7." : " 50. 45.") +
+            "    0.000 " + blankTime + (metric ? "-18.-18." : "  0.  0."),
+    };
+    auto trimmed = [](std::vector<std::string> v) {
+        for (auto& l : v)
+            while (!l.empty() && l.back() == ' ') l.pop_back();
+        return v;
+    };
+    EXPECT_EQ(page(listing, "LS-A Space Peak Loads Summary"), trimmed(a));
+    // LS-D: every month's cooling peak is its first hour (ties keep the
+    // earlier), no heating.
+    const char* names[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+    const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const char* energy[3] = {"    6.839", "    7.328", "    7.572"};
+    const char* kwh[3] = {"     1512.", "     1620.", "     1674."};
+    std::vector<std::string> d = {
+        pad("REPORT- LS-D Building Monthly Loads Summary", 92) + "WEATHER FILE- CONSTANT",
+        std::string(129, '-'),
+        "",
+        "     COOLING  TIME  DRY- WET-  MAXIMUM   HEATING  TIME  DRY- WET-  MAXIMUM  ELEC-      MAXIMUM",
+        "     ENERGY   OF    BULB BULB  COOLING   ENERGY   OF    BULB BULB  HEATING  TRICAL     ELEC",
+        "MONTH (MBTU) DY HR  TEMP TEMP  LOAD(KBTU/HR)(MBTU) DY HR TEMP TEMP  LOAD(KBTU/HR) ENERGY(KWH) LOAD(KW)",
+        "----- -------- ----- ---------- -------- -------- ----- ---------- -------- ---------- --------",
+    };
+    for (int m = 0; m < 12; ++m) {
+        const int k = days[m] == 28 ? 0 : days[m] == 30 ? 1 : 2;
+        d.push_back(std::string(names[m]) + " " + energy[k] + "  1  1" + db + wb + "   10.177" + "    0.000  0  0" +
+                    noPeakDb + noPeakDb + "    0.000" + kwh[k] + "     2.25");
+    }
+    d.push_back(std::string(5, ' ') + "--------" + std::string(25, ' ') + "--------" + std::string(25, ' ') + "----------");
+    d.push_back("TOT    89.153" + std::string(25, ' ') + "    0.000" + std::string(25, ' ') + "    19710.");
+    d.push_back("MAX " + std::string(25, ' ') + "   10.177" + std::string(25, ' ') + "    0.000" + std::string(10, ' ') + "     2.25");
+    // The month sums are single-precision hourly adds: 744 adds of
+    // 10,177.3 to a sum near 7.6 million round up by about 7 ppm (7.571977
+    // for 7.571922 MBtu), which the year's 89.153 may show as 89.154.
+    auto got = page(listing, "LS-D Building Monthly Loads Summary");
+    const std::size_t tot = d.size() - 2;
+    ASSERT_GT(got.size(), tot);
+    ASSERT_EQ(got[tot].substr(0, 4), "TOT ");
+    EXPECT_NEAR(std::stod(got[tot].substr(4, 9)), 89.153, 0.0011) << got[tot];
+    got[tot].replace(4, 9, "   89.153");
+    EXPECT_EQ(got, trimmed(d));
+}
+
+// LS-B (the space, key 200001) and LS-C (the building, key 201): the peak
+// components at the constant hour, each as kBtu/h and as kW (x 1/3412.14):
+// lights 5.11821 (1.5 kW, line 17), equipment 2.559105 (0.75 kW, line 18),
+// people 2.5 sensible (0.73268 kW) and 2.0 latent (0.586142 kW, line 16);
+// the sums (line 22) 10.177315 sensible, 2.0 latent, no heating; per floor
+// area (line 24, 1,000 ft2 = 92.903 m2) 12.177315 Btu/h-ft2 and
+// (2.98268 + 0.586142) kW / 92.903 m2 = 38.4145 W/m2 (1 Btu = 0.00029307107 kWh). Only a cooling peak:
+// the cooling-only condition lines (7, 7, 36, 42, 45).
+void expectComponents(const std::filesystem::path& lrpFile) {
+    const auto all = lrp::readReportFile(lrpFile);
+    auto lineOf = [](const std::vector<const lrp::Record*>& recs, std::int32_t k) -> const lrp::Record* {
+        for (const auto* r : recs)
+            if (r->type == 1 && r->i(0) == k) return r;
+        return nullptr;
+    };
+    auto values = [](const lrp::Record* r, std::initializer_list<double> want) {
+        ASSERT_NE(r, nullptr);
+        ASSERT_EQ(r->i(1), static_cast<std::int32_t>(want.size()));
+        std::size_t k = 2;
+        for (double w : want) {
+            EXPECT_NEAR(r->r(k), w, 1e-5 * std::max(1.0, std::fabs(w))) << "line " << r->i(0) << " value " << k - 1;
+            ++k;
+        }
+    };
+    for (const std::int32_t key : {200001, 201}) {
+        SCOPED_TRACE("key " + std::to_string(key));
+        const auto recs = lrp::ofKey(all, key);
+        values(lineOf(recs, 16), {2.5, 0.7326777, 2.0, 0.5861421, 0, 0});
+        values(lineOf(recs, 17), {5.11821, 1.5, 0, 0, 0, 0});
+        values(lineOf(recs, 18), {2.559105, 0.75, 0, 0, 0, 0});
+        values(lineOf(recs, 22), {10.177315, 2.9826766, 2.0, 0.5861421, 0, 0});
+        values(lineOf(recs, 24), {12.177315, 38.414462, 0, 0});
+        int sevens = 0, fives = 0;
+        for (const auto* r : recs) {
+            if (r->type == 1 && r->i(0) == 7) ++sevens;
+            if (r->type == 1 && (r->i(0) == 5 || r->i(0) == 6)) ++fives;
+        }
+        EXPECT_EQ(sevens, 2);
+        EXPECT_EQ(fives, 0);
+        EXPECT_NE(lineOf(recs, 36), nullptr);
+        EXPECT_NE(lineOf(recs, 42), nullptr);
+        EXPECT_NE(lineOf(recs, 45), nullptr);
+    }
+    // LS-C's conditioned floor area and volume (line 32: value, unit word, value, unit word).
+    const auto c = lrp::ofKey(all, 201);
+    const auto* l32 = lineOf(c, 32);
+    ASSERT_NE(l32, nullptr);
+    EXPECT_NEAR(l32->r(2), 1000.0, 1e-3);
+    EXPECT_NEAR(l32->r(4), 10000.0, 1e-2);
+}
+
+TEST(ConstantBox, SummaryPagesFollowByHandInEnglishAndMetricUnits) {
+    for (const bool metric : {false, true}) {
+        SCOPED_TRACE(metric ? "metric" : "English");
+        inproc::InProcessRun b("ls_constant", constantBox(metric));
+        const std::string w = constantWeather(b.project);
+        ASSERT_EQ(b.run(w), 0) << b.listing();
+        expectPages(b.listing(), metric);
+        if (!metric) expectComponents(b.project / "R.lrp");
+    }
+}
+
+}  // namespace

@@ -1,0 +1,135 @@
+// The loads program's hourly report of the box: GLOBAL weather and calendar
+// variables and the space's variables, printed through the hourly-report
+// step on the listing, against the weather file's own values.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "inprocess_run.h"
+#include "weather/weatherpack.h"
+
+namespace {
+
+using inproc::boxText;
+using inproc::replaced;
+
+std::string hourlyBox() {
+    std::string t = replaced(boxText(), "END-MONTH = 12 END-DAY = 31", "END-MONTH = 1 END-DAY = 31");
+    t = replaced(t, "\"Globals\" = REPORT-BLOCK VARIABLE-TYPE = GLOBAL VARIABLE-LIST = ( 1 2 3 ) ..",
+                 "\"Globals\" = REPORT-BLOCK VARIABLE-TYPE = GLOBAL VARIABLE-LIST = ( 2 3 4 10 11 12 13 14 17 ) ..\n"
+                 "\"BoxVars\" = REPORT-BLOCK VARIABLE-TYPE = GLOBAL VARIABLE-LIST = ( 1 2 3 ) ..");
+    t = replaced(t, "REPORT-BLOCK = ( \"Globals\" )", "REPORT-BLOCK = ( \"Globals\" \"BoxVars\" )");
+    return t;
+}
+
+// The input language names no SPACE in a report block's VARIABLE-TYPE yet:
+// the second block is written as a GLOBAL block of items 1-3 and made the
+// box's space block in the standard file (block code 70, object 1).
+void makeSpaceBlock(const std::filesystem::path& std) {
+    std::string s = inproc::slurp(std);
+    const std::int32_t from[6] = {114, 0, 3, 1, 2, 3};
+    std::string pat(reinterpret_cast<const char*>(from), sizeof from);
+    // The block's words stand in the file twice; both become the space
+    // block.
+    const std::int32_t to[2] = {70, 1};
+    int found = 0;
+    for (auto at = s.find(pat); at != std::string::npos; at = s.find(pat, at + 1), ++found)
+        s.replace(at, sizeof to, std::string(reinterpret_cast<const char*>(to), sizeof to));
+    ASSERT_GE(found, 1);
+    std::ofstream(std, std::ios::binary) << s;
+}
+
+// One printed row of the report: month, day, hour and the twelve values.
+struct Row {
+    int month = 0, day = 0, hour = 0;
+    std::vector<double> v;
+};
+
+std::vector<Row> hourlyRows(const std::string& listing) {
+    std::vector<Row> rows;
+    std::istringstream in(listing);
+    std::string line;
+    bool inReport = false;
+    while (std::getline(in, line)) {
+        if (line.rfind("HOURLY REPORT-", 0) == 0) inReport = true;
+        if (!inReport || line.size() < 8) continue;
+        const std::string head = line.substr(0, 6);
+        if (head.find_first_not_of(" 0123456789") != std::string::npos || head[5] == ' ') continue;
+        Row r;
+        r.month = std::stoi(head.substr(0, 2));
+        r.day = std::stoi(head.substr(2, 2));
+        r.hour = std::stoi(head.substr(4, 2));
+        std::istringstream values(line.substr(6));
+        double x;
+        while (values >> x) r.v.push_back(x);
+        if (r.v.size() == 12) rows.push_back(r);
+    }
+    return rows;
+}
+
+// The box's occupancy schedule (people, lighting, equipment and the report's
+// schedule) of a working day, hours 1-24.
+constexpr double kOcc[24] = {0, 0, 0, 0, 0, 0, 0.1, 0.5, 1, 1, 1, 1, 0.8, 1, 1, 1, 1, 0.5, 0.2, 0, 0, 0, 0, 0};
+
+TEST(LoadsHourly, TheBoxReportPrintsTheWeatherFileAndTheSpaceHours) {
+    inproc::InProcessRun b("ls_hourly", hourlyBox());
+    makeSpaceBlock(b.project / "R.STD");
+    ASSERT_EQ(b.run(), 0) << b.listing();
+    const auto rows = hourlyRows(b.listing());
+    const weather::WeatherYear wy = weather::ReadPacked(inproc::chicagoWeather());
+    ASSERT_EQ(wy.hours.size(), 8760u);
+    int designRows = 0, januaryRows = 0;
+    std::vector<int> hoursOfDay(32, 0);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.month) + "/" + std::to_string(r.day) + " hour " + std::to_string(r.hour));
+        // Items 2-4: the calendar of the row.
+        EXPECT_EQ(r.v[0], r.month);
+        EXPECT_EQ(r.v[1], r.day);
+        EXPECT_EQ(r.v[2], r.hour);
+        // The space: held at 72 F; the people's latent gain is 10 people x
+        // 200 Btu/h x the schedule at the schedule hour (July's design day
+        // keeps daylight-saving time, one hour ahead).
+        const int scheduleHour = r.month == 7 ? r.hour + 1 : r.hour;
+        EXPECT_NEAR(r.v[9], 72.0, 0.05);
+        EXPECT_NEAR(r.v[11], 10 * 200 * kOcc[scheduleHour - 1], 0.05);
+        // The report's schedule is on when its value rounds to 1: 0.5 and up.
+        EXPECT_GE(kOcc[scheduleHour - 1], 0.5);
+        if (r.month == 7) {
+            ++designRows;
+            EXPECT_EQ(r.day, 21);
+            continue;
+        }
+        // The weather-file days: every weather column is the file's hour.
+        ASSERT_EQ(r.month, 1);
+        ++januaryRows;
+        ++hoursOfDay[static_cast<std::size_t>(r.day)];
+        const weather::HourValues& w = wy.hours[static_cast<std::size_t>((r.day - 1) * 24 + r.hour - 1)];
+        EXPECT_NEAR(r.v[3], w.dry_bulb_f, 0.051);
+        EXPECT_NEAR(r.v[4], w.wet_bulb_f, 0.051);
+        EXPECT_NEAR(r.v[5], w.humidity_ratio, 0.0000051);
+        EXPECT_NEAR(r.v[6], w.pressure_inhg, 0.0051);
+        EXPECT_NEAR(r.v[7], w.wind_knots, 0.051);
+        EXPECT_NEAR(r.v[8], w.cloud_amount, 0.051);
+    }
+    // The cooling design day (21 July): schedule hours 8-18 are on, clock
+    // hours 7-17; the heating design day (a heating-design-day type) is off.
+    EXPECT_EQ(designRows, 11);
+    // January 2001 (1 January a Monday and a holiday): each reported day is
+    // a working day with its eleven hours 8-18.
+    for (int d = 1; d <= 31; ++d) {
+        const int weekday = (d - 1) % 7;  // 0 Monday
+        if (hoursOfDay[static_cast<std::size_t>(d)] == 0) continue;
+        EXPECT_LT(weekday, 5) << d;
+        EXPECT_EQ(hoursOfDay[static_cast<std::size_t>(d)], 11) << d;
+    }
+    EXPECT_EQ(hoursOfDay[1], 0);
+    EXPECT_GE(januaryRows, 20 * 11);
+}
+
+}  // namespace
