@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/messages.h"
+#include "engine/plant.h"
 #include "engine/plt/bypass.h"
 #include "engine/plt/fluid.h"
 #include "engine/plt/circuit.h"
@@ -584,6 +585,83 @@ TEST_F(LoopHour, AFloatingHeatingLoopHeatsAgainNeverCools) {
     // 20 gpm x 500 x (180 - 160), as in the steady pass.
     EXPECT_NEAR(rs.aa.r(loop + lp::kLoad), 200000.0f, 1.0f);
     EXPECT_FLOAT_EQ(rs.aa.r(loop + lr::kOutletTemp), 180.0f);
+}
+
+// A loop named by a purchase meter and served by no equipment of its own:
+// the purchased supply holds the setpoint, and the meter carries the loop's
+// load, flow x capacity factor x (supply - return) by hand, in Btu/h.
+TEST(PurchasedLoop, MeterCarriesTheLoadOfALoopWithoutEquipment) {
+    struct Case {
+        const char* what;
+        int type, meterType, dayState;
+        float setpoint, returnT, load;
+        bool off;
+    };
+    // 20 gpm x 500 x |setpoint - return|.
+    const Case cases[] = {{"chilled water", lp::kChw, pw::meter::kChilledWater, ls::kCool, 44.0f, 56.0f, 120000.0f, false},
+                          {"steam", lp::kSteam, pw::meter::kSteam, ls::kHeat, 180.0f, 160.0f, 200000.0f, false},
+                          {"chilled water, forced off", lp::kChw, pw::meter::kChilledWater, ls::kCool, 44.0f, 56.0f, 0.0f,
+                           true}};
+    for (const Case& c : cases) {
+        PlantBench b;
+        RunState& rs = b.rs;
+        const std::int32_t meter = b.lay(pw::kind::kMeter, 1, pw::meter::kLength);
+        rs.aa.setI(meter + pw::meter::kType, c.meterType);
+        rs.aa.setR(meter + pw::meter::kFactor, 1.0e-6f);
+        const std::int32_t loop = b.lay(pw::kind::kLoop, 1, lr::kLength);
+        rs.aa.setI(loop + lp::kType, c.type);
+        rs.aa.setI(loop + lr::kOperation, 1);
+        rs.aa.setR(loop + pw::loopfluid::kCapacityFactor, 500.0f);
+        rs.aa.setR(loop + lr::kShare, -66666.0f);
+        rs.aa.setI(loop + lp::kForced, c.off ? 0 : lp::kNotForced);
+        rs.aa.setI(loop + lr::kMeter, meter);
+        SETNEXTPREVIOUS(rs);
+        METERS(rs, 201);
+        METERS(rs, 203);
+        std::int32_t r = loop;
+        FLUIDPLANT(rs, 203, r);
+        const std::int32_t circuit = NEWRECORD(rs, 90);
+        const std::int32_t ret = NEWNODE(rs, loop, 0, circuit, loop, 52, 2, 0, 1.0f);
+        const std::int32_t sup = NEWNODE(rs, loop, 0, circuit, loop, 51, 1, 0, 1.0f);
+        LINKNODES(rs);
+        METERS(rs, 208);
+        FLUIDPLANT(rs, 208, r);
+        ASSERT_EQ(rs.status(), 0) << c.what;
+        const std::int32_t mn = rs.aa.i(loop + lr::kMeterNode);
+        ASSERT_GT(mn, 0) << c.what;
+        for (std::int32_t n : {ret, sup}) {
+            rs.aa.setR(n + fn::kFlow, 20.0f);
+            rs.aa.setR(n + fn::kFlowScaled, 20.0f);
+            rs.aa.setR(n + fn::kMinFlow, 20.0f);
+            rs.aa.setR(n + node::kVars, 1.0f);
+            rs.aa.setR(n + 26, 1.0f);
+        }
+        rs.aa.setR(ret + fn::kTemperature, c.returnT);
+        rs.aa.setR(rs.aa.i(loop + lr::kOutletNode) + fn::kTemperature, c.setpoint);
+        rs.aa.setR(loop + lr::kSetpoint, c.setpoint);
+        rs.aa.setI(loop + lr::kDayState, c.dayState);
+        rs.aa.setR(mn + node::kSecondVar, 5.0f);  // last hour's value
+        FLUIDPLANT(rs, 11, r);
+        FLUIDPLANT(rs, 31, r);
+        EXPECT_NEAR(rs.aa.r(loop + lp::kLoad), c.load, 0.5f) << c.what;
+        EXPECT_NEAR(rs.aa.r(mn + node::kSecondVar), c.load, 0.5f) << c.what;
+        if (!c.off) {
+            EXPECT_FLOAT_EQ(rs.aa.r(loop + lr::kOutletTemp), c.setpoint) << c.what;
+            EXPECT_EQ(rs.aa.i(loop + lr::kLastPassState), c.dayState) << c.what;
+        }
+        METER(rs, 31, meter);
+        EXPECT_NEAR(rs.aa.r(meter + pw::meter::kHourTotal), c.load, 0.5f) << c.what;
+    }
+}
+
+// A loop whose own equipment carries the load puts nothing on its meter.
+TEST_F(LoopHour, EquipmentOfItsOwnBuysNothing) {
+    const std::int32_t mn = NEWNODE(rs, loop, 0, loop, 0, pw::meter::kNodeType, 2, 0, 1.0f);
+    rs.aa.setI(loop + lr::kMeterNode, mn);
+    rs.aa.setR(mn + node::kSecondVar, 7.0f);
+    pass();
+    EXPECT_NEAR(rs.aa.r(loop + lp::kLoad), 200000.0f, 1.0f);
+    EXPECT_EQ(rs.aa.r(mn + node::kSecondVar), 0.0f);
 }
 
 }  // namespace
