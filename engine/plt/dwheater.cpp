@@ -374,10 +374,11 @@ void endOfPass(RunState& rs, std::int32_t p, std::int32_t mode) {
 void statistics50(RunState& rs, std::int32_t p) {
     const std::int32_t out = outletNode(rs, p), em = I(rs, p, dw::kElecMeter), fm = I(rs, p, dw::kFuelMeter),
                        am = I(rs, p, dw::kAuxMeter);
-    auto s2 = [&](std::int32_t n) { return n > 0 ? NEWSTAT2(rs, n, node::kSecondVar, 0, 1.0f) : 0; };
-    auto s5 = [&](std::int32_t n) { return n > 0 ? NEWSTAT5(rs, n, node::kSecondVar, 0, 1.0f) : 0; };
+    const bool page = I(rs, p, dw::kReportPsH) >= 1 && plantFlag(rs, 23);
+    auto s2 = [&](std::int32_t n) { return n > 0 || page ? pageStat2(rs, n, node::kSecondVar) : 0; };
+    auto s5 = [&](std::int32_t n) { return n > 0 || page ? pageStat5(rs, n, node::kSecondVar) : 0; };
     const std::int32_t o2 = s2(out), o5 = s5(out), e2 = s2(em), e5 = s5(em), f2 = s2(fm), f5 = s5(fm), a2 = s2(am);
-    if (I(rs, p, dw::kReportPsH) >= 1 && plantFlag(rs, 23))
+    if (page)
         setI(rs, p, dw::kReportBlock, NEWREPORT_H(rs, p, dw::kPshFormat, 3, 4, 5, {o2, e2, f2, a2}, {o5, e5, f5}, 0, 0, 0));
     if (out > 0)
         setI(rs, p, dw::kStat10,

@@ -143,6 +143,15 @@ void dayStart(RunState& rs, std::int32_t p) {
     if (state == ls::kHeat) daySetpoint(rs, p, false, offset);
     else if (state == ls::kCool) daySetpoint(rs, p, true, offset);
     else if (state == ls::kFloat && runCounter(rs, p) < 0) setOutletTemperature(rs, p, R(rs, p, lr::kSavedOutlet));
+    // The make-up water of a domestic hot-water loop: its schedule, else its
+    // given temperature, else the ground's.
+    if (type == lp::kDhw) {
+        const std::int32_t sch = I(rs, p, lr::kDhwInletSch);
+        const float given = R(rs, p, lr::kDhwInlet);
+        setR(rs, p, lr::kMakeupTemp,
+             sch > 0 ? scheduleValue(rs, sch)
+                     : given != kNotGiven ? given : rs.sim.weath.r(wth::kGroundTemp) - 460.0f);
+    }
 }
 
 void hourPrep(RunState& rs, std::int32_t p) {

@@ -115,6 +115,28 @@ TEST_F(Loop, DayStartCopiesTheControlsAndClearsOverrides) {
     EXPECT_EQ(I(lp::kForced), lp::kNotForced);
 }
 
+// The make-up water of a domestic hot-water loop at the day's start: the
+// schedule's value, else the given temperature, else the ground's
+// (520 R = 60 F).
+TEST_F(Loop, DhwMakeUpWater) {
+    struct Case {
+        const char* what;
+        std::int32_t schedule;
+        float given, expected;
+    };
+    const Case cases[] = {{"schedule", 1005, 48.0f, 52.5f}, {"given", 0, 48.0f, 48.0f}, {"ground", 0, -66666.0f, 60.0f}};
+    rs.sim.weath.setR(wth::kGroundTemp, 520.0f);
+    schedules[1005] = 52.5f;
+    for (const Case& c : cases) {
+        set(lp::kType, lp::kDhw);
+        set(lr::kOperation, 1);
+        set(lr::kDhwInletSch, c.schedule);
+        setR(lr::kDhwInlet, c.given);
+        day();
+        EXPECT_FLOAT_EQ(R(lr::kMakeupTemp), c.expected) << c.what;
+    }
+}
+
 TEST_F(Loop, ZoneReference) {
     const std::int32_t zone = NEWRECORD(rs, 400);
     rs.aa.setR(zone + pw::zone::kTemperature, 72.0f);

@@ -475,10 +475,11 @@ TEST(ReportLibrary, PumpMonthLineWithItsLoadBins) {
         for (int b = 0; b < 11; ++b) month.push_back(I(base + b));
         month.push_back(I(744));
     };
-    month.push_back(R(12.5f));
+    // The records hold Btu and Btu/h; the page prints MBtu.
+    month.push_back(R(12.5e6f));
     month.push_back(R(340.0f));
     bins(1);
-    month.push_back(R(0.25f));
+    month.push_back(R(0.25e6f));
     month.push_back(R(7.5f));
     bins(20);
     for (int v : {14, 15, 14, 16}) month.push_back(I(v));

@@ -38,6 +38,7 @@ inline constexpr int kPump = 78;
 inline constexpr int kPumpPosition = 79;
 inline constexpr int kMeter = 98;
 inline constexpr int kDhwInlet = 101;      // -66666 not given
+inline constexpr int kDhwInletSch = 102;
 inline constexpr int kHeatControlRec = 99;
 inline constexpr int kCoolControlRec = 100;
 inline constexpr int kInletNode = 112;
