@@ -395,16 +395,14 @@ void endOfPass(RunState& rs, std::int32_t p, std::int32_t mode) {
     }
     const std::int32_t h = I(rs, p, bo::kHistory);
     if (h > 0) CNVGCHECK(rs, mode == 38 ? 1 : 0, h);
-    // The return sweep's check puts the last accepted value back on the
-    // watched meter node: the boiler's own words follow it, so the fuel and
-    // electricity it reports are what its meters carry.
+    // The return sweep's check (mode 0) only tests the watched meter node
+    // and puts the last accepted value back on it; the boiler's words keep
+    // the pass it has just made, so its meters take that pass's values
+    // again: what the meters carry is the fuel and electricity the boiler
+    // reports.
     if (h > 0 && mode != 38) {
-        auto back = [&](int meterWord, int word) {
-            const std::int32_t n = I(rs, p, meterWord);
-            if (n > 0 && isTagged(rs, n, idents::kNode)) setR(rs, p, word, R(rs, n, node::kSecondVar));
-        };
-        back(bo::kFuelMeter, bo::kFuelInput);
-        back(bo::kElecMeter, bo::kElecKw);
+        setMeter(rs, I(rs, p, bo::kElecMeter), kw);
+        setMeter(rs, I(rs, p, bo::kFuelMeter), fuel);
     }
 }
 

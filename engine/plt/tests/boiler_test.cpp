@@ -558,19 +558,22 @@ TEST_F(Boiler, PageColumnsWithoutAnElectricMeter) {
     EXPECT_EQ(rs.aa.r(blank + 1), 0.0f);
 }
 
-// The return sweep's end of pass (39) checks without accepting: its history
-// puts the accepted fuel back on the meter node, and the boiler's fuel input
-// follows the node, so the hour's fuel is the same on both.
-TEST_F(Boiler, ReturnSweepKeepsTheFuelInputWithItsMeter) {
+// The return sweep's end of pass (39) checks the history without accepting,
+// which puts the accepted fuel back on the meter node; the meter then takes
+// the pass the boiler has just made, so the hour's fuel is the same on the
+// meter and in the boiler's words.
+TEST_F(Boiler, ReturnSweepKeepsTheMeterWithTheFuelInput) {
     setUpPlant();
     size();
     hour(50.0f);  // 500,400 Btu/h: fuel 687,950 Btu/h, accepted
     ASSERT_NEAR(meter(bo::kFuelMeter), 687950.0, 0.5);
-    rs.aa.setR(in() + fn::kTemperature, 170.0f);  // half the load in the return sweep
+    rs.aa.setR(in() + fn::kTemperature, 170.0f);  // the return sweep sees half the load
     call(33);
     call(39);
-    EXPECT_NEAR(meter(bo::kFuelMeter), 687950.0, 0.5);
-    EXPECT_FLOAT_EQ(R(bo::kFuelInput), meter(bo::kFuelMeter));
+    // 50 gpm x 500.4 x 10 F = 250,200 Btu/h, PLR 0.2502:
+    // fuel 1e6 x 1.25 x (0.1 + 0.9 x 0.2502) = 406,475 Btu/h.
+    EXPECT_NEAR(R(bo::kFuelInput), 406475.0, 0.5);
+    EXPECT_FLOAT_EQ(meter(bo::kFuelMeter), R(bo::kFuelInput));
 }
 
 TEST(BoilerLabels, Table) {
