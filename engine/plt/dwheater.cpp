@@ -320,7 +320,9 @@ void simulate(RunState& rs, std::int32_t p) {
     if (fires) setR(rs, p, dw::kLoad, std::max((t - t0) * c + heatFlow + standby + su, 0.0f));
 }
 
-void endOfPass(RunState& rs, std::int32_t p, std::int32_t mode) {
+// The heater's load, part load, fuel and electricity of the pass, and its
+// meters.
+void passEnergy(RunState& rs, std::int32_t p) {
     const float load = R(rs, p, dw::kLoad);
     setR(rs, p, dw::kRecoveryDemand, std::max(-load, R(rs, p, dw::kMaxRecovery)));
     const float hl = std::max(load + R(rs, p, dw::kReclaimedHeat), 0.0f);
@@ -363,10 +365,18 @@ void endOfPass(RunState& rs, std::int32_t p, std::int32_t mode) {
         default: break;
         }
     }
+}
+
+void endOfPass(RunState& rs, std::int32_t p, std::int32_t mode) {
+    passEnergy(rs, p);
     const std::int32_t zn = I(rs, p, dw::kZoneNode);
     if (zn > 0) setR(rs, zn, dw::kZoneNodeTankTemp, R(rs, p, dw::kTankTemp));
     const std::int32_t h = I(rs, p, dw::kHistory);
     if (h > 0) CNVGCHECK(rs, mode == 38 ? 1 : 0, h);
+    // The return sweep's check (mode 0) puts the accepted value back on the
+    // watched meter node; the meters take the pass the heater has just made
+    // again, so they carry the fuel and electricity of its words.
+    if (h > 0 && mode != 38) passEnergy(rs, p);
 }
 
 // ---- reports -------------------------------------------------------------------
