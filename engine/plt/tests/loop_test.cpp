@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -18,6 +19,8 @@
 #include "engine/weather.h"
 #include "platform/msgbox.h"
 #include "plant_bench.h"
+#include "test_util.h"
+#include "engine/csupport/summaries.h"
 
 namespace engine {
 namespace {
@@ -684,6 +687,59 @@ TEST_F(LoopHour, EquipmentOfItsOwnBuysNothing) {
     pass();
     EXPECT_NEAR(rs.aa.r(loop + lp::kLoad), 200000.0f, 1.0f);
     EXPECT_EQ(rs.aa.r(mn + node::kSecondVar), 0.0f);
+}
+
+// The loop's PS-H page: mode 50 makes it on the outlet flow's statistics when
+// PS-H is asked for; mode 54 writes the caption record, the first
+// attachments with the design flow, head and load, and one record per
+// further attachment, read back here byte by byte.
+TEST_F(LoopHour, PageRecordsReadBack) {
+    const auto file = b.openSummaryReport();
+    rs.sys.reprt1.setI(reprt1::kNextKey, 7);
+    std::int32_t r = loop;
+    FLUIDPLANT(rs, 50, r);
+    EXPECT_EQ(rs.aa.i(loop + lr::kReportBlock), 0) << "no page without PS-H";
+    rs.sim.report.setI(report::entry(lr::kPshReport, 3), 1);
+    FLUIDPLANT(rs, 50, r);
+    const std::int32_t block = rs.aa.i(loop + lr::kReportBlock);
+    ASSERT_GT(block, 0);
+    EXPECT_EQ(rs.aa.i(block + rph::kFormat), 60);
+    EXPECT_EQ(rs.aa.i(block + rph::kNumStat2), 1);
+    EXPECT_EQ(rs.aa.i(block + rph::kNumStat5), 1);
+    const std::int32_t key = rs.aa.i(block + rph::kKey);
+    rs.aa.setR(loop + lr::kDesignFlow, 20.0f);
+    rs.aa.setR(loop + lr::kDesignHead, 35.0f);
+    rs.aa.setR(loop + lr::kHeatDesignLoad, 200000.0f);
+    FLUIDPLANT(rs, 54, r);
+    rs.io.close(rs.unitOf(files::kReport));
+    const std::string bytes = test::slurp(file);
+    std::vector<std::vector<std::int32_t>> recs;
+    for (std::size_t at = 0; at + 4 <= bytes.size();) {
+        std::int32_t len = 0;
+        std::memcpy(&len, bytes.data() + at, 4);
+        std::vector<std::int32_t> w(static_cast<std::size_t>(len / 4));
+        std::memcpy(w.data(), bytes.data() + at + 4, static_cast<std::size_t>(len));
+        recs.push_back(w);
+        at += 8 + static_cast<std::size_t>(len);
+    }
+    ASSERT_GE(recs.size(), 2u);
+    EXPECT_EQ(recs[0], (std::vector<std::int32_t>{4, key, 1, 1, 0}));
+    ASSERT_EQ(recs[1].size(), 24u);
+    EXPECT_EQ((std::vector<std::int32_t>(recs[1].begin(), recs[1].begin() + 5)),
+              (std::vector<std::int32_t>{23, key, 1, 2, 19}));
+    auto real = [](std::int32_t w) {
+        float f;
+        std::memcpy(&f, &w, 4);
+        return f;
+    };
+    EXPECT_FLOAT_EQ(real(recs[1][21]), 20.0f);
+    EXPECT_FLOAT_EQ(real(recs[1][22]), 35.0f);
+    EXPECT_FLOAT_EQ(real(recs[1][23]), 200000.0f);  // no cooling design load: the heating one
+    for (std::size_t k = 2; k < recs.size(); ++k) {
+        ASSERT_EQ(recs[k].size(), 21u);
+        EXPECT_EQ((std::vector<std::int32_t>(recs[k].begin(), recs[k].begin() + 5)),
+                  (std::vector<std::int32_t>{20, key, 1, 3, 16}));
+    }
 }
 
 }  // namespace
