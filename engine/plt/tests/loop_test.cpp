@@ -742,5 +742,27 @@ TEST_F(LoopHour, PageRecordsReadBack) {
     }
 }
 
+// A LOAD-MANAGEMENT whose active group turns the loop off acts through the
+// loop's override (word 296): the hour's pass finds the loop off, carries no
+// load and calls no equipment.
+TEST_F(LoopHour, LoadManagementTurnsTheLoopOff) {
+    namespace lm = pw::ldmgmt;
+    const std::int32_t m = b.lay(pw::kind::kLoadManagement, 1, lm::kLength);
+    for (int k = 1; k <= lm::kGroups; ++k) rs.aa.setR(m + lm::kLimit + k, lm::kUnset);
+    rs.aa.setI(m + lm::kTriggerType, lm::kOutdoor);
+    rs.aa.setR(m + lm::kLimit + 1, 200.0f);  // outdoors below 200 F: the group is active
+    rs.aa.setR(m + lm::kPriority + 1, 1.0f);
+    rs.aa.setI(m + lm::loopOff(1, 1), 1);
+    rs.sim.weath.setR(wth::kDryBulb, 70.0f);
+    LOADMANAGEMENT(rs, 209);
+    ASSERT_EQ(rs.status(), 0);
+    LOADMANAGEMENT(rs, 10);
+    ASSERT_EQ(rs.aa.i(loop + lp::kForced), 0);
+    pass();
+    EXPECT_EQ(rs.aa.i(loop + lr::kPassState), ls::kOff);
+    EXPECT_EQ(rs.aa.r(loop + lp::kLoad), 0.0f);
+    EXPECT_EQ(calls, 0);
+}
+
 }  // namespace
 }  // namespace engine
