@@ -395,18 +395,28 @@ void endOfPass(RunState& rs, std::int32_t p, std::int32_t mode) {
     }
     const std::int32_t h = I(rs, p, bo::kHistory);
     if (h > 0) CNVGCHECK(rs, mode == 38 ? 1 : 0, h);
+    // The return sweep's check (mode 0) only tests the watched meter node
+    // and puts the last accepted value back on it; the boiler's words keep
+    // the pass it has just made, so its meters take that pass's values
+    // again: what the meters carry is the fuel and electricity the boiler
+    // reports.
+    if (h > 0 && mode != 38) {
+        setMeter(rs, I(rs, p, bo::kElecMeter), kw);
+        setMeter(rs, I(rs, p, bo::kFuelMeter), fuel);
+    }
 }
 
 // ---- reports -------------------------------------------------------------------
 
 void statistics50(RunState& rs, std::int32_t p) {
     const std::int32_t em = I(rs, p, bo::kElecMeter), fm = I(rs, p, bo::kFuelMeter), am = I(rs, p, bo::kAuxMeter);
-    auto s2 = [&](std::int32_t src, int off) { return src > 0 ? NEWSTAT2(rs, src, off, 0, 1.0f) : 0; };
-    auto s5 = [&](std::int32_t src, int off) { return src > 0 ? NEWSTAT5(rs, src, off, 0, 1.0f) : 0; };
+    const bool page = I(rs, p, bo::kReportPsH) >= 1 && plantFlag(rs, bo::kPshReport);
+    auto s2 = [&](std::int32_t src, int off) { return src > 0 || page ? pageStat2(rs, src, off) : 0; };
+    auto s5 = [&](std::int32_t src, int off) { return src > 0 || page ? pageStat5(rs, src, off) : 0; };
     const std::int32_t load2 = s2(p, bo::kLoad), elec2 = s2(em, node::kSecondVar), fuel2 = s2(fm, node::kSecondVar);
     const std::int32_t load5 = s5(p, bo::kLoad), elec5 = s5(em, node::kSecondVar), fuel5 = s5(fm, node::kSecondVar);
     const std::int32_t aux2 = s2(am, node::kSecondVar);
-    if (I(rs, p, bo::kReportPsH) >= 1 && plantFlag(rs, bo::kPshReport))
+    if (page)
         setI(rs, p, bo::kReportBlock,
              NEWREPORT_H(rs, p, bo::kPshFormat, 3, 4, 5, {load2, elec2, fuel2, aux2}, {load5, elec5, fuel5}, 0, 0, 0));
     const std::int32_t out = outletNode(rs, p);

@@ -320,7 +320,9 @@ void simulate(RunState& rs, std::int32_t p) {
     if (fires) setR(rs, p, dw::kLoad, std::max((t - t0) * c + heatFlow + standby + su, 0.0f));
 }
 
-void endOfPass(RunState& rs, std::int32_t p, std::int32_t mode) {
+// The heater's load, part load, fuel and electricity of the pass, and its
+// meters.
+void passEnergy(RunState& rs, std::int32_t p) {
     const float load = R(rs, p, dw::kLoad);
     setR(rs, p, dw::kRecoveryDemand, std::max(-load, R(rs, p, dw::kMaxRecovery)));
     const float hl = std::max(load + R(rs, p, dw::kReclaimedHeat), 0.0f);
@@ -363,10 +365,18 @@ void endOfPass(RunState& rs, std::int32_t p, std::int32_t mode) {
         default: break;
         }
     }
+}
+
+void endOfPass(RunState& rs, std::int32_t p, std::int32_t mode) {
+    passEnergy(rs, p);
     const std::int32_t zn = I(rs, p, dw::kZoneNode);
     if (zn > 0) setR(rs, zn, dw::kZoneNodeTankTemp, R(rs, p, dw::kTankTemp));
     const std::int32_t h = I(rs, p, dw::kHistory);
     if (h > 0) CNVGCHECK(rs, mode == 38 ? 1 : 0, h);
+    // The return sweep's check (mode 0) puts the accepted value back on the
+    // watched meter node; the meters take the pass the heater has just made
+    // again, so they carry the fuel and electricity of its words.
+    if (h > 0 && mode != 38) passEnergy(rs, p);
 }
 
 // ---- reports -------------------------------------------------------------------
@@ -374,10 +384,11 @@ void endOfPass(RunState& rs, std::int32_t p, std::int32_t mode) {
 void statistics50(RunState& rs, std::int32_t p) {
     const std::int32_t out = outletNode(rs, p), em = I(rs, p, dw::kElecMeter), fm = I(rs, p, dw::kFuelMeter),
                        am = I(rs, p, dw::kAuxMeter);
-    auto s2 = [&](std::int32_t n) { return n > 0 ? NEWSTAT2(rs, n, node::kSecondVar, 0, 1.0f) : 0; };
-    auto s5 = [&](std::int32_t n) { return n > 0 ? NEWSTAT5(rs, n, node::kSecondVar, 0, 1.0f) : 0; };
+    const bool page = I(rs, p, dw::kReportPsH) >= 1 && plantFlag(rs, 23);
+    auto s2 = [&](std::int32_t n) { return n > 0 || page ? pageStat2(rs, n, node::kSecondVar) : 0; };
+    auto s5 = [&](std::int32_t n) { return n > 0 || page ? pageStat5(rs, n, node::kSecondVar) : 0; };
     const std::int32_t o2 = s2(out), o5 = s5(out), e2 = s2(em), e5 = s5(em), f2 = s2(fm), f5 = s5(fm), a2 = s2(am);
-    if (I(rs, p, dw::kReportPsH) >= 1 && plantFlag(rs, 23))
+    if (page)
         setI(rs, p, dw::kReportBlock, NEWREPORT_H(rs, p, dw::kPshFormat, 3, 4, 5, {o2, e2, f2, a2}, {o5, e5, f5}, 0, 0, 0));
     if (out > 0)
         setI(rs, p, dw::kStat10,

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/csupport/statistics.h"
 #include "engine/curves.h"
 #include "engine/fault.h"
 #include "engine/messages.h"
@@ -45,6 +46,25 @@ void errorBox(RunState& rs, std::initializer_list<std::string_view> lines, std::
 void caution(RunState& rs, std::initializer_list<std::string_view> lines) {
     MSGSIM(rs, -3);
     for (auto l : lines) messageLine(rs, l);
+}
+
+namespace {
+// A source for a page column the component has nothing on: one word past a
+// two-word record nobody writes.
+std::int32_t blankSource(RunState& rs, std::int32_t& source, int& offset) {
+    if (source > 0) return source;
+    source = NEWRECORD(rs, 2);
+    offset = 0;
+    return source;
+}
+}  // namespace
+
+std::int32_t pageStat2(RunState& rs, std::int32_t source, int offset) {
+    return blankSource(rs, source, offset) > 0 ? NEWSTAT2(rs, source, offset, 0, 1.0f) : 0;
+}
+
+std::int32_t pageStat5(RunState& rs, std::int32_t source, int offset) {
+    return blankSource(rs, source, offset) > 0 ? NEWSTAT5(rs, source, offset, 0, 1.0f) : 0;
 }
 
 void resolveComponent(RunState& rs, std::int32_t rec, int word, int kind) {

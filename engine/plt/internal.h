@@ -41,6 +41,13 @@ std::int32_t scheduleIndex(RunState& rs, std::int32_t n);
 float scheduleValue(RunState& rs, std::int32_t index);
 std::int32_t zoneIndex(RunState& rs, std::int32_t n);
 
+// Statistics of one column of a PS-H page (type 2 sums and peaks, type 5
+// bins) on word `offset` of `source`; a source the component does not have
+// (0: a meter it names none of) gets a statistic on a word that stays 0, so
+// the page's later columns keep their places.
+std::int32_t pageStat2(RunState& rs, std::int32_t source, int offset);
+std::int32_t pageStat5(RunState& rs, std::int32_t source, int offset);
+
 // Error with lines and a message box (status 1).
 void errorBox(RunState& rs, std::initializer_list<std::string_view> lines, std::string_view box,
               std::string_view caption);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/csupport/statistics.h"
 #include "engine/csupport/summaries.h"
 #include "engine/curves.h"
 #include "engine/messages.h"
@@ -15,6 +16,7 @@
 #include "engine/plt/pump.h"
 #include "engine/weather.h"
 #include "internal.h"
+#include "../rfg/compression_reports.h"
 
 namespace engine {
 
@@ -141,6 +143,15 @@ void dayStart(RunState& rs, std::int32_t p) {
     if (state == ls::kHeat) daySetpoint(rs, p, false, offset);
     else if (state == ls::kCool) daySetpoint(rs, p, true, offset);
     else if (state == ls::kFloat && runCounter(rs, p) < 0) setOutletTemperature(rs, p, R(rs, p, lr::kSavedOutlet));
+    // The make-up water of a domestic hot-water loop: its schedule, else its
+    // given temperature, else the ground's.
+    if (type == lp::kDhw) {
+        const std::int32_t sch = I(rs, p, lr::kDhwInletSch);
+        const float given = R(rs, p, lr::kDhwInlet);
+        setR(rs, p, lr::kMakeupTemp,
+             sch > 0 ? scheduleValue(rs, sch)
+                     : given != kNotGiven ? given : rs.sim.weath.r(wth::kGroundTemp) - 460.0f);
+    }
 }
 
 void hourPrep(RunState& rs, std::int32_t p) {
@@ -176,6 +187,22 @@ void nodes203(RunState& rs, std::int32_t p) {
     setI(rs, p, lr::kInletNode, NEWNODE(rs, p, p, p, 0, 52, 1, 0, 1.0f));
     setI(rs, p, lr::kOutletNode, NEWNODE(rs, p, p, p, 0, 51, 2, NEWENDUSE(rs, p), 1.0f));
     for (int k = 0; k < 4; ++k) setI(rs, p, lr::kMixedNode + k, NEWNODE(rs, p, 0, p, 0, 53, -(k + 1), 0, 1.0f));
+    // A loop named by a STEAM-METER or CHW-METER buys its energy: the node
+    // on that meter carries the loop's load in the hours it has no primary
+    // equipment of its own. The node takes the loop's end use.
+    const std::int32_t meter = I(rs, p, lr::kMeter);
+    setI(rs, p, lr::kMeterNode, meter > 0 ? NEWNODE(rs, p, 0, p, meter, pw::meter::kNodeType, 2, p, 1.0f) : 0);
+}
+
+
+// The equipment attached to the loop's three groups.
+std::int32_t primaryEquipment(const RunState& rs, std::int32_t p) {
+    std::int32_t n = 0;
+    for (int g = 0; g < 3; ++g) {
+        const std::int32_t node = I(rs, p, lr::kGroup1Node + g);
+        if (node > 0) n += attachments(rs, node);
+    }
+    return n;
 }
 
 void checks205(RunState& rs, std::int32_t p) {
@@ -192,8 +219,7 @@ void checks205(RunState& rs, std::int32_t p) {
         MESSAGEBOX(rs, "Plant design error - no supply circuits", "CIRCULATION-LOOP Errors");
         rs.setStatus(wctrl::kErrors);
     }
-    std::int32_t primary = 0;
-    for (int g = 0; g < 3; ++g) primary += attachments(rs, I(rs, p, lr::kGroup1Node + g));
+    const std::int32_t primary = primaryEquipment(rs, p);
     setI(rs, p, lr::kPrimaryCount, primary);
     if (primary == 0) {
         MSGSIM(rs, -2);
@@ -363,6 +389,22 @@ float paramTolerance(const RunState& rs, int word, float fallback) {
     return params > 0 ? R(rs, params, word) : fallback;
 }
 
+// The purchased energy of the pass on the loop's meter node: the loop's load
+// (Btu/h) when no primary equipment serves it, else nothing. The item fed by
+// the node recomputes when the value moves beyond the load tolerance.
+void purchase(RunState& rs, std::int32_t p) {
+    const std::int32_t n = I(rs, p, lr::kMeterNode);
+    if (n <= 0 || !isTagged(rs, n, idents::kNode)) return;
+    const float v = primaryEquipment(rs, p) == 0 ? std::fabs(R(rs, p, lp::kLoad)) : 0.0f;
+    const float was = R(rs, n, node::kSecondVar);
+    setR(rs, n, node::kSecondVar, v);
+    const float tol = paramTolerance(rs, pw::params::kLoadTolerance, 0.01f);
+    if (std::fabs(v - was) > tol * std::max(std::fabs(v), 1.0f)) {
+        const std::int32_t linked = I(rs, n, node::kLink);
+        if (linked > 0) setI(rs, linked, node::kIterFlag, p);
+    }
+}
+
 void histories208(RunState& rs, std::int32_t p) {
     const float tt = paramTolerance(rs, pw::params::kTempTolerance, 0.1f);
     const float ht = paramTolerance(rs, pw::params::kRelHeadTolerance, 0.05f);
@@ -451,6 +493,7 @@ void loopOff(RunState& rs, std::int32_t p, std::int32_t mode) {
     }
     setI(rs, p, lr::kLastPassState, ls::kOff);
     callPump(rs, pumpOf(rs, p), 30);
+    purchase(rs, p);
     for (int g = 0; g < 3; ++g) {
         const std::int32_t node = I(rs, p, lr::kGroup1Node + g);
         if (node <= 0 || attachments(rs, node) == 0) continue;
@@ -564,6 +607,7 @@ void hourlyPass(RunState& rs, std::int32_t p, std::int32_t mode) {
     const float load = makeup * c * (tmk - tout) + inFlow * c * (tin - tout);
     const float sp = R(rs, p, lr::kSetpoint);
     const std::int32_t internal = I(rs, p, lr::kInternalHistories);
+    const std::int32_t primary = primaryEquipment(rs, p);
     float target = sp, last = tout;
     for (int it = 1; it <= kMaxIterations; ++it) {
         float tmix = (inFlow * tin + recirc * tout + makeup * tmk) / outFlow;
@@ -661,7 +705,8 @@ void hourlyPass(RunState& rs, std::int32_t p, std::int32_t mode) {
             callPump(rs, pump, R(rs, pump, pu::kFlow) > 0.0f ? 31 : 30);
             if (rs.status() != 0) return;
         }
-        last = prev;
+        // Without primary equipment the purchased supply holds the target.
+        last = primary == 0 && state != ls::kFloat ? target : prev;
         if (internal <= 0 || ITERREQDHSTY(rs, internal) == 0) break;
         if (it >= 11) DUMPHSTYTRACK(rs, internal);
         if (it == 11) {
@@ -695,12 +740,33 @@ void hourlyPass(RunState& rs, std::int32_t p, std::int32_t mode) {
     CNVGCHECK(rs, mode == 31 ? 0 : 1, I(rs, p, lp::kHistory));
     setR(rs, p, lr::kOutletTemp, outT);
     setR(rs, p, lp::kLoad, R(rs, p, lp::kLoad) * on);
+    purchase(rs, p);
     for (int g = 1; g < 3; ++g) {
         const std::int32_t node = I(rs, p, lr::kGroup1Node + g);
         if (node > 0 && attachments(rs, node) > 0) callItems(rs, node, mode + 7);
     }
     if (I(rs, p, plantwords::loopfluid::kModelFlag) == 2) H2OPROP_FT(rs, p, 0.5f * (tin + outT));
     setR(rs, p, lr::kEndOfPass, outT);
+}
+
+// Mode 50: the statistics of the outlet's flow (sums and peaks, bins) and,
+// when PS-H is asked for, the loop's page on them.
+void statistics50(RunState& rs, std::int32_t p) {
+    const std::int32_t out = I(rs, p, lr::kOutletNode);
+    if (out <= 0) return;
+    const std::int32_t s2 = NEWSTAT2(rs, out, fn::kFlow, 0, 1.0f);
+    const std::int32_t s5 = NEWSTAT5(rs, out, fn::kFlow, 0, 1.0f);
+    if (plantFlag(rs, lr::kPshReport))
+        setI(rs, p, lr::kReportBlock, NEWREPORT_H(rs, p, lr::kPshFormat, 4, 5, 6, {s2, 0, 0, 0}, {s5, 0, 0}, 0, 0, 0));
+}
+
+// Mode 54: the page's attachment lines with the design flow, head and load
+// (the cooling design load of a loop that cools, else the heating one).
+void summary54(RunState& rs, std::int32_t p) {
+    const std::int32_t block = I(rs, p, lr::kReportBlock);
+    if (block <= 0) return;
+    const float cool = R(rs, p, lr::kCoolDesignLoad), heat = R(rs, p, lr::kHeatDesignLoad);
+    compression::attachmentRecords(rs, p, block, {R(rs, p, lr::kDesignFlow), R(rs, p, lr::kDesignHead), cool != 0.0f ? cool : heat});
 }
 
 }  // namespace
@@ -727,6 +793,8 @@ void FLUIDPLANT(RunState& rs, std::int32_t mode, std::int32_t& rec) {
             if (node > 0 && attachments(rs, node) > 0) callItems(rs, node, mode);
         }
         break;
+    case 50: statistics50(rs, p); break;
+    case 54: summary54(rs, p); break;
     case 208: histories208(rs, p); break;
     case 209: lists209(rs, p); break;
     case 31:

@@ -249,12 +249,13 @@ std::int32_t flowNode(const RunState& rs, std::int32_t p) {
 void statistics50(RunState& rs, std::int32_t p) {
     const std::int32_t fnode = flowNode(rs, p), mn = I(rs, p, pl::kMeter);
     const std::int32_t s1 = NEWSTAT2(rs, p, pl::kLoad, 0, 1.0f);
-    const std::int32_t s2 = live(rs, fnode) ? NEWSTAT2(rs, fnode, fn::kFlow, 0, 1.0f) : 0;
-    const std::int32_t s3 = live(rs, mn) ? NEWSTAT2(rs, mn, pn::kMeterPower, 0, 1.0f) : 0;
+    const bool page = I(rs, p, pl::kReportPsH) >= 1 && plantFlag(rs, 23);
+    const std::int32_t s2 = live(rs, fnode) || page ? pageStat2(rs, live(rs, fnode) ? fnode : 0, fn::kFlow) : 0;
+    const std::int32_t s3 = live(rs, mn) || page ? pageStat2(rs, live(rs, mn) ? mn : 0, pn::kMeterPower) : 0;
     const std::int32_t s4 = NEWSTAT2(rs, p, pl::kUnmetLoad, 0, 1.0f);
     const std::int32_t s5 = NEWSTAT5(rs, p, pl::kLoad, 0, 1.0f);
-    const std::int32_t s6 = live(rs, fnode) ? NEWSTAT5(rs, fnode, fn::kFlow, 0, 1.0f) : 0;
-    if (I(rs, p, pl::kReportPsH) >= 1 && plantFlag(rs, 23))
+    const std::int32_t s6 = live(rs, fnode) || page ? pageStat5(rs, live(rs, fnode) ? fnode : 0, fn::kFlow) : 0;
+    if (page)
         setI(rs, p, pl::kReportBlock,
              NEWREPORT_H(rs, p, I(rs, p, pl::kKind) == pl::kRefrigeration ? pl::kPshFormatRefg : pl::kPshFormat, 4, 5, 6,
                          {s1, s2, s3, s4}, {s5, s6, 0}, 0, 0, 0));

@@ -536,6 +536,46 @@ TEST_F(Boiler, SummaryRecordReadBack) {
     EXPECT_FLOAT_EQ(r[4], 1.5f);
 }
 
+// A boiler without an electric meter keeps the four columns of its page:
+// load, electric (on a word that stays 0), fuel and auxiliary, and the three
+// bin groups, so the fuel column stays under its caption.
+TEST_F(Boiler, PageColumnsWithoutAnElectricMeter) {
+    rs.sim.report.setI(report::entry(bo::kPshReport, 3), 1);
+    setI(bo::kReportPsH, 1);
+    setI(bo::kElecMeter, 0);
+    setUpPlant();
+    size();
+    call(50);
+    const std::int32_t block = I(bo::kReportBlock);
+    ASSERT_GT(block, 0);
+    EXPECT_EQ(rs.aa.i(block + rph::kNumStat2), 4);
+    EXPECT_EQ(rs.aa.i(block + rph::kNumStat5), 3);
+    auto source = [&](int k) { return rs.aa.i(rs.aa.i(block + k) + st::kSource); };
+    EXPECT_EQ(source(rph::kStat2 + 2), I(bo::kFuelMeter));
+    EXPECT_EQ(source(rph::kStat5 + 2), I(bo::kFuelMeter));
+    const std::int32_t blank = source(rph::kStat2 + 1);
+    EXPECT_EQ(rs.aa.r(blank), 0.0f);
+    EXPECT_EQ(rs.aa.r(blank + 1), 0.0f);
+}
+
+// The return sweep's end of pass (39) checks the history without accepting,
+// which puts the accepted fuel back on the meter node; the meter then takes
+// the pass the boiler has just made, so the hour's fuel is the same on the
+// meter and in the boiler's words.
+TEST_F(Boiler, ReturnSweepKeepsTheMeterWithTheFuelInput) {
+    setUpPlant();
+    size();
+    hour(50.0f);  // 500,400 Btu/h: fuel 687,950 Btu/h, accepted
+    ASSERT_NEAR(meter(bo::kFuelMeter), 687950.0, 0.5);
+    rs.aa.setR(in() + fn::kTemperature, 170.0f);  // the return sweep sees half the load
+    call(33);
+    call(39);
+    // 50 gpm x 500.4 x 10 F = 250,200 Btu/h, PLR 0.2502:
+    // fuel 1e6 x 1.25 x (0.1 + 0.9 x 0.2502) = 406,475 Btu/h.
+    EXPECT_NEAR(R(bo::kFuelInput), 406475.0, 0.5);
+    EXPECT_FLOAT_EQ(meter(bo::kFuelMeter), R(bo::kFuelInput));
+}
+
 TEST(BoilerLabels, Table) {
     EXPECT_STREQ(boilerTypeLabel(1), "HW-BOILER       ");
     EXPECT_STREQ(boilerTypeLabel(4), "ELEC-STM-BOILER ");

@@ -210,6 +210,22 @@ TEST_F(WaterHeater, TwoGallonDrawWithinCapacity) {
     EXPECT_NEAR(R(dw::kDpNow), 5.0, 1e-4);
 }
 
+// The return sweep's end of pass (39) checks without accepting; the fuel
+// meter keeps the pass the heater has just made: 1.25 x its load (linear
+// part-load curve), the load of a 1 gpm draw from 50 F held at 140 F.
+TEST_F(WaterHeater, ReturnSweepKeepsTheMeterWithThePass) {
+    setR(dw::kCapacity, 120000.0f);
+    setUpPlant();
+    hour(2.0f);
+    rs.aa.setR(out() + fn::kFlow, 1.0f);
+    call(33);
+    call(39);
+    const Balance bl = balance(1.0, 50.0, 140.0);
+    const double q = bl.d * 140.0 - bl.s;  // 1 gpm x 500.4 x 90 F + the skin's 1,050 Btu/h
+    EXPECT_NEAR(R(dw::kLoad), q, 0.5);
+    EXPECT_NEAR(meter(dw::kFuelMeter), 1.25 * q, 1.0);
+}
+
 TEST_F(WaterHeater, TwoGallonDrawBeyondCapacity) {
     setUpPlant();
     hour(2.0f);

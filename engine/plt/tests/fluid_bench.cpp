@@ -3,10 +3,16 @@
 // resistance, and a bypass pass.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/csupport/framework.h"
 #include "engine/plant.h"
 #include "engine/plt/bypass.h"
+#include "engine/plt/circuit.h"
 #include "engine/plt/fluid.h"
+#include "engine/plt/loop.h"
+#include "engine/plt/words.h"
 #include "engine/services.h"
 
 using namespace engine;
@@ -89,5 +95,83 @@ void BM_BypassPass(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BypassPass);
+
+// One converged hourly pass of a hot-water loop: the loop's balance (31 and
+// 32), its supply and return circuits both ways and its supply circuit's
+// bypass; a heater stand-in in group 3 heats to the target, a coil stand-in
+// draws 20 gpm and returns it at 160 F.
+void BM_LoopPass(benchmark::State& state) {
+    namespace pw = plantwords;
+    namespace lr = pw::looprec;
+    namespace lp = pw::loop;
+    namespace fn = pw::fluidnode;
+    RunState rs{200000};
+    INITIALSIM(rs);
+    PLANT_INITIAL(rs);
+    auto lay = [&](int kind, std::int32_t len) {
+        const std::int32_t first = static_cast<std::int32_t>(rs.sim.iax.i(iax::kTop)) + 1;
+        GETAA(rs, len);
+        rs.plt.ptrplt.setI(pw::ptr::first(kind), first);
+        rs.plt.ptrplt.setI(pw::ptr::count(kind), 1);
+        rs.plt.ptrplt.setI(pw::ptr::length(kind), len);
+        return first;
+    };
+    const std::int32_t loop = lay(pw::kind::kLoop, lr::kLength);
+    rs.aa.setI(loop + lp::kType, lp::kHw);
+    rs.aa.setI(loop + lr::kOperation, 1);
+    rs.aa.setR(loop + lr::kShare, -66666.0f);
+    rs.aa.setR(loop + 44, 2.0f);  // bypass design flow
+    SETNEXTPREVIOUS(rs);
+    for (int m : {201, 202, 203}) ALLCOMPONENTS(rs, m);
+    const std::int32_t sc = rs.aa.i(loop + lr::kSupplyCircuit), rc = rs.aa.i(loop + lr::kReturnCircuit);
+    const std::int32_t coil = NEWRECORD(rs, 40), heater = lay(pw::kind::kBoiler, 80);
+    rs.aa.setI(heater + pw::component::kFamilyCode, pw::family::kBoilerHotWater);
+    const std::int32_t draw = NEWNODE(rs, loop, 0, coil, sc, 51, 1, 0, 1.0f);
+    const std::int32_t back = NEWNODE(rs, loop, 0, coil, rc, 52, 2, 0, 1.0f);
+    const std::int32_t hn = NEWNODE(rs, loop, 0, heater, loop, 53, 4, 0, 1.0f);
+    LINKNODES(rs);
+    for (int m : {205, 208, 209}) ALLCOMPONENTS(rs, m);
+    rs.aa.setR(hn + pw::connection::kCapacity, 1.0e6f);
+    rs.plt.families.boiler = [loop](RunState& s, std::int32_t mode, std::int32_t& rec) {
+        if (mode != ls::kHeat + 30) return;
+        const std::int32_t mixed = s.aa.i(loop + lr::kMixedNode);
+        const float f = s.aa.r(mixed + fn::kFlow), tin = s.aa.r(mixed + fn::kTemperature);
+        const float tout = std::min(s.aa.r(s.aa.i(rec + node::kLink) + fn::kTarget),
+                                    tin + s.aa.r(rec + pw::connection::kCapacity) / (f * 500.0f));
+        s.aa.setR(rec + fn::kFlow, f);
+        s.aa.setR(rec + fn::kTemperature, tout);
+        s.aa.setR(rec + fn::kHeatFlow, f * 500.0f * (tout - tin));
+    };
+    for (std::int32_t n : {draw, back}) {
+        rs.aa.setR(n + fn::kFlow, 20.0f);
+        rs.aa.setR(n + fn::kFlowScaled, 20.0f);
+        rs.aa.setR(n + fn::kMinFlow, 20.0f);
+        rs.aa.setR(n + node::kVars, 1.0f);
+        rs.aa.setR(n + 26, 1.0f);
+        rs.aa.setR(n + fn::kTarget, 180.0f);
+    }
+    rs.aa.setR(back + fn::kTemperature, 160.0f);
+    rs.aa.setR(loop + lf::kCapacityFactor, 500.0f);
+    rs.aa.setR(loop + lr::kSetpoint, 180.0f);
+    rs.aa.setR(rs.aa.i(loop + lr::kOutletNode) + fn::kTemperature, 180.0f);
+    rs.aa.setI(loop + lr::kDayState, ls::kHeat);
+    rs.aa.setI(loop + lp::kForced, lp::kNotForced);
+    std::int32_t r = loop, s1 = sc, r1 = rc;
+    const std::int32_t by = rs.plt.ptrplt.i(pw::ptr::kBypasses);
+    FLUIDPLANT(rs, 11, r);
+    for (auto _ : state) {
+        FLUIDCIRCUITALGS(rs, 31, s1);
+        FLUIDCIRCUITALGS(rs, 31, r1);
+        FLUIDPLANT(rs, 31, r);
+        if (by > 0) FLUIDBYPASS(rs, 31, by);
+        FLUIDCIRCUITALGS(rs, 32, s1);
+        FLUIDCIRCUITALGS(rs, 32, r1);
+        FLUIDPLANT(rs, 32, r);
+        benchmark::ClobberMemory();
+    }
+    if (rs.status() != 0 || std::fabs(rs.aa.r(loop + lr::kOutletTemp) - 180.0f) > 0.01f)
+        state.SkipWithError("the loop did not hold its setpoint");
+}
+BENCHMARK(BM_LoopPass);
 
 }  // namespace

@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <vector>
 
 #include "engine/messages.h"
+#include "engine/plant.h"
 #include "engine/plt/bypass.h"
 #include "engine/plt/fluid.h"
 #include "engine/plt/circuit.h"
@@ -17,6 +19,8 @@
 #include "engine/weather.h"
 #include "platform/msgbox.h"
 #include "plant_bench.h"
+#include "test_util.h"
+#include "engine/csupport/summaries.h"
 
 namespace engine {
 namespace {
@@ -112,6 +116,28 @@ TEST_F(Loop, DayStartCopiesTheControlsAndClearsOverrides) {
     EXPECT_EQ(I(lp::kImposedB), 78);
     EXPECT_EQ(I(lp::kPriorityA), 0);
     EXPECT_EQ(I(lp::kForced), lp::kNotForced);
+}
+
+// The make-up water of a domestic hot-water loop at the day's start: the
+// schedule's value, else the given temperature, else the ground's
+// (520 R = 60 F).
+TEST_F(Loop, DhwMakeUpWater) {
+    struct Case {
+        const char* what;
+        std::int32_t schedule;
+        float given, expected;
+    };
+    const Case cases[] = {{"schedule", 1005, 48.0f, 52.5f}, {"given", 0, 48.0f, 48.0f}, {"ground", 0, -66666.0f, 60.0f}};
+    rs.sim.weath.setR(wth::kGroundTemp, 520.0f);
+    schedules[1005] = 52.5f;
+    for (const Case& c : cases) {
+        set(lp::kType, lp::kDhw);
+        set(lr::kOperation, 1);
+        set(lr::kDhwInletSch, c.schedule);
+        setR(lr::kDhwInlet, c.given);
+        day();
+        EXPECT_FLOAT_EQ(R(lr::kMakeupTemp), c.expected) << c.what;
+    }
 }
 
 TEST_F(Loop, ZoneReference) {
@@ -584,6 +610,158 @@ TEST_F(LoopHour, AFloatingHeatingLoopHeatsAgainNeverCools) {
     // 20 gpm x 500 x (180 - 160), as in the steady pass.
     EXPECT_NEAR(rs.aa.r(loop + lp::kLoad), 200000.0f, 1.0f);
     EXPECT_FLOAT_EQ(rs.aa.r(loop + lr::kOutletTemp), 180.0f);
+}
+
+// A loop named by a purchase meter and served by no equipment of its own:
+// the purchased supply holds the setpoint, and the meter carries the loop's
+// load, flow x capacity factor x (supply - return) by hand, in Btu/h.
+TEST(PurchasedLoop, MeterCarriesTheLoadOfALoopWithoutEquipment) {
+    struct Case {
+        const char* what;
+        int type, meterType, dayState;
+        float setpoint, returnT, load;
+        bool off;
+    };
+    // 20 gpm x 500 x |setpoint - return|.
+    const Case cases[] = {{"chilled water", lp::kChw, pw::meter::kChilledWater, ls::kCool, 44.0f, 56.0f, 120000.0f, false},
+                          {"steam", lp::kSteam, pw::meter::kSteam, ls::kHeat, 180.0f, 160.0f, 200000.0f, false},
+                          {"chilled water, forced off", lp::kChw, pw::meter::kChilledWater, ls::kCool, 44.0f, 56.0f, 0.0f,
+                           true}};
+    for (const Case& c : cases) {
+        PlantBench b;
+        RunState& rs = b.rs;
+        const std::int32_t meter = b.lay(pw::kind::kMeter, 1, pw::meter::kLength);
+        rs.aa.setI(meter + pw::meter::kType, c.meterType);
+        rs.aa.setR(meter + pw::meter::kFactor, 1.0e-6f);
+        const std::int32_t loop = b.lay(pw::kind::kLoop, 1, lr::kLength);
+        rs.aa.setI(loop + lp::kType, c.type);
+        rs.aa.setI(loop + lr::kOperation, 1);
+        rs.aa.setR(loop + pw::loopfluid::kCapacityFactor, 500.0f);
+        rs.aa.setR(loop + lr::kShare, -66666.0f);
+        rs.aa.setI(loop + lp::kForced, c.off ? 0 : lp::kNotForced);
+        rs.aa.setI(loop + lr::kMeter, meter);
+        SETNEXTPREVIOUS(rs);
+        METERS(rs, 201);
+        METERS(rs, 203);
+        std::int32_t r = loop;
+        FLUIDPLANT(rs, 203, r);
+        const std::int32_t circuit = NEWRECORD(rs, 90);
+        const std::int32_t ret = NEWNODE(rs, loop, 0, circuit, loop, 52, 2, 0, 1.0f);
+        const std::int32_t sup = NEWNODE(rs, loop, 0, circuit, loop, 51, 1, 0, 1.0f);
+        LINKNODES(rs);
+        METERS(rs, 208);
+        FLUIDPLANT(rs, 208, r);
+        ASSERT_EQ(rs.status(), 0) << c.what;
+        const std::int32_t mn = rs.aa.i(loop + lr::kMeterNode);
+        ASSERT_GT(mn, 0) << c.what;
+        for (std::int32_t n : {ret, sup}) {
+            rs.aa.setR(n + fn::kFlow, 20.0f);
+            rs.aa.setR(n + fn::kFlowScaled, 20.0f);
+            rs.aa.setR(n + fn::kMinFlow, 20.0f);
+            rs.aa.setR(n + node::kVars, 1.0f);
+            rs.aa.setR(n + 26, 1.0f);
+        }
+        rs.aa.setR(ret + fn::kTemperature, c.returnT);
+        rs.aa.setR(rs.aa.i(loop + lr::kOutletNode) + fn::kTemperature, c.setpoint);
+        rs.aa.setR(loop + lr::kSetpoint, c.setpoint);
+        rs.aa.setI(loop + lr::kDayState, c.dayState);
+        rs.aa.setR(mn + node::kSecondVar, 5.0f);  // last hour's value
+        FLUIDPLANT(rs, 11, r);
+        FLUIDPLANT(rs, 31, r);
+        EXPECT_NEAR(rs.aa.r(loop + lp::kLoad), c.load, 0.5f) << c.what;
+        EXPECT_NEAR(rs.aa.r(mn + node::kSecondVar), c.load, 0.5f) << c.what;
+        if (!c.off) {
+            EXPECT_FLOAT_EQ(rs.aa.r(loop + lr::kOutletTemp), c.setpoint) << c.what;
+            EXPECT_EQ(rs.aa.i(loop + lr::kLastPassState), c.dayState) << c.what;
+        }
+        METER(rs, 31, meter);
+        EXPECT_NEAR(rs.aa.r(meter + pw::meter::kHourTotal), c.load, 0.5f) << c.what;
+    }
+}
+
+// A loop whose own equipment carries the load puts nothing on its meter.
+TEST_F(LoopHour, EquipmentOfItsOwnBuysNothing) {
+    const std::int32_t mn = NEWNODE(rs, loop, 0, loop, 0, pw::meter::kNodeType, 2, 0, 1.0f);
+    rs.aa.setI(loop + lr::kMeterNode, mn);
+    rs.aa.setR(mn + node::kSecondVar, 7.0f);
+    pass();
+    EXPECT_NEAR(rs.aa.r(loop + lp::kLoad), 200000.0f, 1.0f);
+    EXPECT_EQ(rs.aa.r(mn + node::kSecondVar), 0.0f);
+}
+
+// The loop's PS-H page: mode 50 makes it on the outlet flow's statistics when
+// PS-H is asked for; mode 54 writes the caption record, the first
+// attachments with the design flow, head and load, and one record per
+// further attachment, read back here byte by byte.
+TEST_F(LoopHour, PageRecordsReadBack) {
+    const auto file = b.openSummaryReport();
+    rs.sys.reprt1.setI(reprt1::kNextKey, 7);
+    std::int32_t r = loop;
+    FLUIDPLANT(rs, 50, r);
+    EXPECT_EQ(rs.aa.i(loop + lr::kReportBlock), 0) << "no page without PS-H";
+    rs.sim.report.setI(report::entry(lr::kPshReport, 3), 1);
+    FLUIDPLANT(rs, 50, r);
+    const std::int32_t block = rs.aa.i(loop + lr::kReportBlock);
+    ASSERT_GT(block, 0);
+    EXPECT_EQ(rs.aa.i(block + rph::kFormat), 60);
+    EXPECT_EQ(rs.aa.i(block + rph::kNumStat2), 1);
+    EXPECT_EQ(rs.aa.i(block + rph::kNumStat5), 1);
+    const std::int32_t key = rs.aa.i(block + rph::kKey);
+    rs.aa.setR(loop + lr::kDesignFlow, 20.0f);
+    rs.aa.setR(loop + lr::kDesignHead, 35.0f);
+    rs.aa.setR(loop + lr::kHeatDesignLoad, 200000.0f);
+    FLUIDPLANT(rs, 54, r);
+    rs.io.close(rs.unitOf(files::kReport));
+    const std::string bytes = test::slurp(file);
+    std::vector<std::vector<std::int32_t>> recs;
+    for (std::size_t at = 0; at + 4 <= bytes.size();) {
+        std::int32_t len = 0;
+        std::memcpy(&len, bytes.data() + at, 4);
+        std::vector<std::int32_t> w(static_cast<std::size_t>(len / 4));
+        std::memcpy(w.data(), bytes.data() + at + 4, static_cast<std::size_t>(len));
+        recs.push_back(w);
+        at += 8 + static_cast<std::size_t>(len);
+    }
+    ASSERT_GE(recs.size(), 2u);
+    EXPECT_EQ(recs[0], (std::vector<std::int32_t>{4, key, 1, 1, 0}));
+    ASSERT_EQ(recs[1].size(), 24u);
+    EXPECT_EQ((std::vector<std::int32_t>(recs[1].begin(), recs[1].begin() + 5)),
+              (std::vector<std::int32_t>{23, key, 1, 2, 19}));
+    auto real = [](std::int32_t w) {
+        float f;
+        std::memcpy(&f, &w, 4);
+        return f;
+    };
+    EXPECT_FLOAT_EQ(real(recs[1][21]), 20.0f);
+    EXPECT_FLOAT_EQ(real(recs[1][22]), 35.0f);
+    EXPECT_FLOAT_EQ(real(recs[1][23]), 200000.0f);  // no cooling design load: the heating one
+    for (std::size_t k = 2; k < recs.size(); ++k) {
+        ASSERT_EQ(recs[k].size(), 21u);
+        EXPECT_EQ((std::vector<std::int32_t>(recs[k].begin(), recs[k].begin() + 5)),
+                  (std::vector<std::int32_t>{20, key, 1, 3, 16}));
+    }
+}
+
+// A LOAD-MANAGEMENT whose active group turns the loop off acts through the
+// loop's override (word 296): the hour's pass finds the loop off, carries no
+// load and calls no equipment.
+TEST_F(LoopHour, LoadManagementTurnsTheLoopOff) {
+    namespace lm = pw::ldmgmt;
+    const std::int32_t m = b.lay(pw::kind::kLoadManagement, 1, lm::kLength);
+    for (int k = 1; k <= lm::kGroups; ++k) rs.aa.setR(m + lm::kLimit + k, lm::kUnset);
+    rs.aa.setI(m + lm::kTriggerType, lm::kOutdoor);
+    rs.aa.setR(m + lm::kLimit + 1, 200.0f);  // outdoors below 200 F: the group is active
+    rs.aa.setR(m + lm::kPriority + 1, 1.0f);
+    rs.aa.setI(m + lm::loopOff(1, 1), 1);
+    rs.sim.weath.setR(wth::kDryBulb, 70.0f);
+    LOADMANAGEMENT(rs, 209);
+    ASSERT_EQ(rs.status(), 0);
+    LOADMANAGEMENT(rs, 10);
+    ASSERT_EQ(rs.aa.i(loop + lp::kForced), 0);
+    pass();
+    EXPECT_EQ(rs.aa.i(loop + lr::kPassState), ls::kOff);
+    EXPECT_EQ(rs.aa.r(loop + lp::kLoad), 0.0f);
+    EXPECT_EQ(calls, 0);
 }
 
 }  // namespace

@@ -362,7 +362,7 @@ std::map<int, LibReport> readLibrary() {
 }
 
 const std::vector<int> kEngineReports = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 32, 33, 37, 39, 40, 41, 42, 43,
-                                         48, 49, 53, 21, 34, 95, 69, 67, 76, 77, 98, 99, 68, 96, 97, 44, 45, 47, 61, 59, 83, 139, 141, 143, 13, 14, 15, 16, 17, 18, 19,
+                                         48, 49, 53, 21, 34, 95, 69, 67, 76, 77, 98, 99, 68, 96, 97, 44, 45, 47, 60, 61, 59, 83, 139, 141, 143, 13, 14, 15, 16, 17, 18, 19,
                                          131, 133, 134, 142, 135, 136};
 
 }  // namespace
@@ -475,10 +475,11 @@ TEST(ReportLibrary, PumpMonthLineWithItsLoadBins) {
         for (int b = 0; b < 11; ++b) month.push_back(I(base + b));
         month.push_back(I(744));
     };
-    month.push_back(R(12.5f));
+    // The records hold Btu and Btu/h; the page prints MBtu.
+    month.push_back(R(12.5e6f));
     month.push_back(R(340.0f));
     bins(1);
-    month.push_back(R(0.25f));
+    month.push_back(R(0.25e6f));
     month.push_back(R(7.5f));
     bins(20);
     for (int v : {14, 15, 14, 16}) month.push_back(I(v));

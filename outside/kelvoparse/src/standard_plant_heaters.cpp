@@ -243,6 +243,7 @@ void appendWaterHeaters(Writer& w, const Numbers& n, std::map<int, std::vector<s
         R(dw::kDesignHead, 5.0f);
         R(dw::kMaxFlowRatio, 2.0f);
         R(dw::kMaxRecovery, dw::kNotGiven);
+        W(dw::kReportPsH) = w.code(ref, "REPORT-PS-H", 0);
         if (w.code(ref, "LOCATION", 1) == 2 && w.c_.warnings)
             w.c_.warnings->push_back("DW-HEATER \"" + w.m_.Name(ref) +
                                      "\": a tank in a zone is not written yet; its skin loss goes outdoors");

@@ -170,7 +170,7 @@ TEST(StandardHeaters, WaterHeaterRecords) {
 "P1" = PUMP ..
 "D1" = CIRCULATION-LOOP TYPE = DHW LOOP-PUMP = "P1" ..
 "W1" = DW-HEATER TYPE = GAS DHW-LOOP = "D1" CAPACITY = 0.04 TANK-VOLUME = 50 TANK-UA = 12
-   HEAT-INPUT-RATIO = 1.3 HIR-FPLR = "Plr" FUEL-METER = "G1" DHW-PUMP = "P1" ..
+   HEAT-INPUT-RATIO = 1.3 HIR-FPLR = "Plr" FUEL-METER = "G1" DHW-PUMP = "P1" REPORT-PS-H = YES ..
 "W2" = DW-HEATER TYPE = ELEC DHW-LOOP = "D1" ..
 "W3" = DW-HEATER TYPE = HEAT-PUMP DHW-LOOP = "D1" ..
 )");
@@ -195,6 +195,8 @@ TEST(StandardHeaters, WaterHeaterRecords) {
     for (int k = dw::kPrev; k < dw::kLength; ++k) EXPECT_EQ(g[static_cast<std::size_t>(k)], 0) << k;
     // Defaults: volume and UA not given, input by type, the linear curve.
     const auto e = rec(2), h = rec(3);
+    EXPECT_EQ(g[dw::kReportPsH], 1);
+    EXPECT_EQ(e[dw::kReportPsH], 0);
     EXPECT_FLOAT_EQ(real(e[dw::kTankVolume]), -66666.0f);
     EXPECT_FLOAT_EQ(real(e[dw::kTankUa]), -66666.0f);
     EXPECT_FLOAT_EQ(real(e[dw::kEir]), 1.0f);

@@ -1,0 +1,248 @@
+// The whole plant of the box over a year, in-process: a single-zone reheat
+// system whose heating coil is on a hot-water loop (gas boiler, pump) and
+// whose cooling coil is on a chilled-water loop of purchased chilled water
+// (a CHW-METER, a pump); a domestic hot-water loop with a gas water heater
+// and a hot-water use; one electric and one fuel meter. Each counted hour
+// the test keeps the coils' loads, what each component gave, the meters,
+// and sums them itself; the year's energy balances and the PS-H pages'
+// year lines are checked against those sums.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/entry.h"
+#include "engine/csupport/framework.h"
+#include "engine/plant.h"
+#include "engine/plt/bypass.h"
+#include "engine/plt/boiler.h"
+#include "engine/plt/dwheater.h"
+#include "engine/plt/loop.h"
+#include "engine/plt/process.h"
+#include "engine/plt/pump.h"
+#include "engine/plt/words.h"
+#include "engine/runstate.h"
+#include "inprocess_run.h"
+
+namespace {
+
+using inproc::boxText;
+using inproc::replaced;
+namespace pw = engine::plantwords;
+namespace pk = pw::kind;
+namespace mw = pw::meter;
+namespace fn = pw::fluidnode;
+namespace lr = pw::looprec;
+
+std::string thermostat(const std::string& name, int t) {
+    std::string v;
+    for (int h = 0; h < 24; ++h) v += std::to_string(t) + " ";
+    std::string days;
+    for (int d = 0; d < 10; ++d) days += "\"" + name + "D\" ";
+    return "\"" + name + "D\" = DAY-SCHEDULE TYPE = TEMPERATURE VALUES = ( " + v + ") ..\n\"" + name +
+           "W\" = WEEK-SCHEDULE TYPE = TEMPERATURE DAY-SCHEDULES = ( " + days + ") ..\n\"" + name +
+           "\" = SCHEDULE TYPE = TEMPERATURE MONTH = ( 12 ) DAY = ( 31 ) WEEK-SCHEDULES = ( \"" + name + "W\" ) ..\n";
+}
+
+std::string inputText() {
+    return replaced(boxText(), "END ..",
+                    thermostat("Heat", 68) + thermostat("Cool", 76) +
+                        "\"Elec\" = ELEC-METER TYPE = UTILITY ..\n"
+                        "\"Gas\" = FUEL-METER TYPE = NATURAL-GAS ..\n"
+                        "MASTER-METERS MSTR-ELEC-METER = \"Elec\" MSTR-FUEL-METER = \"Gas\" ..\n"
+                        "\"HwPump\" = PUMP REPORT-PS-H = YES ..\n"
+                        "\"Hw\" = CIRCULATION-LOOP TYPE = HW LOOP-PUMP = \"HwPump\" ..\n"
+                        "\"Boiler\" = BOILER TYPE = HW-BOILER HW-LOOP = \"Hw\" FUEL-METER = \"Gas\" REPORT-PS-H = YES ..\n"
+                        "\"ChwPump\" = PUMP REPORT-PS-H = YES ..\n"
+                        "\"Chw\" = CIRCULATION-LOOP TYPE = CHW LOOP-PUMP = \"ChwPump\" PIPE-HEAD = 20 ..\n"
+                        "\"Bought\" = CHW-METER CIRCULATION-LOOP = \"Chw\" ..\n"
+                        "\"Service\" = CIRCULATION-LOOP TYPE = DHW ..\n"
+                        "\"Sinks\" = PROCESS-LOAD TYPE = DOM-HOT-WATER CIRCULATION-LOOP = \"Service\"\n"
+                        "   PROCESS-FLOW = 0.5 PROCESS-SCH = \"Occ\" REPORT-PS-H = YES ..\n"
+                        "\"Heater\" = DW-HEATER TYPE = GAS TANK-VOLUME = 50 CAPACITY = 0.05 DHW-LOOP = \"Service\"\n"
+                        "   FUEL-METER = \"Gas\" REPORT-PS-H = YES ..\n"
+                        "\"Central\" = SYSTEM TYPE = SZRH SUPPLY-FLOW = 800 HEAT-SOURCE = HOT-WATER HW-LOOP = \"Hw\" HW-VALVE-TYPE = TWO-WAY\n"
+                        "   CHW-LOOP = \"Chw\" COOLING-CAPACITY = 24000 COOL-SH-CAP = 18000 HEATING-CAPACITY = -24000 ..\n"
+                        "\"Box-Z\" = ZONE SPACE = \"Box\" HEAT-TEMP-SCH = \"Heat\" COOL-TEMP-SCH = \"Cool\" ..\n"
+                        "SYSTEMS-REPORT SUMMARY = ( SS-A ) ..\n"
+                        "PLANT-REPORT SUMMARY = ( BEPS PS-B PS-E PS-F PS-H ) ..\n"
+                        "END ..");
+}
+
+// Sums over the counted hours of the year.
+struct Year {
+    int hours = 0, failed = 0;
+    double hwCoil = 0, chwCoil = 0, hwLoop = 0, chwLoop = 0, boilerLoad = 0, boilerFuel = 0, heaterFuel = 0;
+    double hwPumpHeat = 0, hwPumpKw = 0, chwPumpHeat = 0, chwPumpKw = 0, processLoad = 0;
+    double hwFlow = 0, chwFlow = 0, dhwFlow = 0;
+    double elecMeter = 0, fuelMeter = 0, chwMeter = 0, elecParts = 0, fuelParts = 0;
+};
+Year& year() {
+    static Year y;
+    return y;
+}
+
+std::vector<std::int32_t> records(const engine::RunState& r, int kind) {
+    std::vector<std::int32_t> v;
+    const std::int32_t first = r.plt.ptrplt.i(pw::ptr::first(kind)), n = r.plt.ptrplt.i(pw::ptr::count(kind)),
+                       len = r.plt.ptrplt.i(pw::ptr::length(kind));
+    for (std::int32_t i = 0; i < n; ++i) v.push_back(first + i * len);
+    return v;
+}
+std::int32_t named(const engine::RunState& r, int kind, const std::string& name) {
+    for (std::int32_t p : records(r, kind)) {
+        std::string s = r.aa.txt(p, 8);
+        s.erase(s.find_last_not_of(' ') + 1);
+        if (s == name) return p;
+    }
+    return 0;
+}
+double nodeValue(const engine::RunState& r, std::int32_t n) { return n > 0 ? r.aa.r(n + engine::node::kSecondVar) : 0.0; }
+
+// One counted hour, after the plant's hour.
+void takeHour(const engine::RunState& r) {
+    Year& y = year();
+    ++y.hours;
+    const std::int64_t s = r.sys.ptrsys.i(engine::ptrsys::kFirstSystem);
+    y.hwCoil += -r.aa.r(s + 975);
+    y.chwCoil += r.aa.r(s + 978);
+    y.elecParts += r.aa.r(s + 423);  // fans and the zone's lights and equipment
+    const std::int32_t hw = named(r, pk::kLoop, "Hw"), chw = named(r, pk::kLoop, "Chw"),
+                       dhw = named(r, pk::kLoop, "Service");
+    y.hwLoop += r.aa.r(hw + pw::loop::kLoad);
+    y.chwLoop += r.aa.r(chw + pw::loop::kLoad);
+    y.hwFlow += r.aa.r(r.aa.i(hw + lr::kOutletNode) + fn::kFlow);
+    y.chwFlow += r.aa.r(r.aa.i(chw + lr::kOutletNode) + fn::kFlow);
+    y.dhwFlow += r.aa.r(r.aa.i(dhw + lr::kOutletNode) + fn::kFlow);
+    const std::int32_t boiler = named(r, pk::kBoiler, "Boiler"), heater = named(r, pk::kWaterHeater, "Heater");
+    y.boilerLoad += r.aa.r(boiler + pw::boiler::kLoad);
+    y.boilerFuel += r.aa.r(boiler + pw::boiler::kFuelInput);
+    y.heaterFuel += nodeValue(r, r.aa.i(heater + pw::dwheater::kFuelMeter));
+    y.fuelParts += nodeValue(r, r.aa.i(boiler + pw::boiler::kFuelMeter)) +
+                   nodeValue(r, r.aa.i(heater + pw::dwheater::kFuelMeter));
+    for (std::int32_t n : {r.aa.i(boiler + pw::boiler::kElecMeter), r.aa.i(boiler + pw::boiler::kAuxMeter),
+                           r.aa.i(heater + pw::dwheater::kElecMeter), r.aa.i(heater + pw::dwheater::kAuxMeter)})
+        y.elecParts += nodeValue(r, n);
+    const std::int32_t hwPump = named(r, pk::kPump, "HwPump"), chwPump = named(r, pk::kPump, "ChwPump");
+    y.hwPumpHeat += r.aa.r(hwPump + pw::pump::kHeat);
+    y.hwPumpKw += r.aa.r(hwPump + pw::pump::kKw);
+    y.chwPumpHeat += r.aa.r(chwPump + pw::pump::kHeat);
+    y.chwPumpKw += r.aa.r(chwPump + pw::pump::kKw);
+    for (std::int32_t q : {hwPump, chwPump}) y.elecParts += nodeValue(r, r.aa.i(q + pw::pump::kMeter));
+    y.processLoad += r.aa.r(named(r, pk::kProcessLoad, "Sinks") + pw::procload::kLoad);
+    for (std::int32_t m : records(r, pk::kMeter)) {
+        const std::int32_t type = r.aa.i(m + mw::kType);
+        const double v = r.aa.r(m + mw::kHourTotal);
+        if (type == mw::kElectric) y.elecMeter += v;
+        if (type == mw::kFuelMeter) y.fuelMeter += v;
+        if (type == mw::kChilledWater) y.chwMeter += v;
+    }
+    y.failed = r.plt.simdat.i(pw::simdat::kFailedHours);
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+}
+// The numbers of the year line ("YR") of a component's PS-H page, in order.
+std::vector<double> yearLine(const std::string& listing, const std::string& component) {
+    const std::string title = "REPORT- PS-H Loads and Energy Usage for     " + component + " ";
+    bool in = false;
+    for (const auto& l : lines(listing)) {
+        if (l.rfind("REPORT- ", 0) == 0) in = l.rfind(title, 0) == 0;
+        if (!in || l.rfind("YR ", 0) != 0) continue;
+        std::vector<double> v;
+        std::istringstream words(l);
+        for (std::string w; words >> w;) {
+            char* end = nullptr;
+            const double x = std::strtod(w.c_str(), &end);
+            if (end != w.c_str() && *end == '\0') v.push_back(x);
+        }
+        return v;
+    }
+    return {};
+}
+
+TEST(WholePlant, AYearOfTheBoxBalancesItsPlantAndPrintsItsPages) {
+    inproc::InProcessRun run("whole_plant", inputText());
+    run.prepare(inproc::chicagoWeather());
+    year() = {};
+    run.rs->sys.plant.plantStatistics = [](engine::RunState& r, int mode) {
+        if (mode == 42) takeHour(r);  // each counted hour
+        engine::PLANT_STATISTICS(r, mode);
+    };
+    const std::int32_t result = engine::runSim(*run.rs);
+    const std::string listing = run.listing();
+    ASSERT_EQ(result, 0) << listing.substr(listing.size() > 6000 ? listing.size() - 6000 : 0);
+    const Year& y = year();
+    ASSERT_EQ(y.hours, 8760);
+    EXPECT_EQ(y.failed, 0);
+    std::printf("year: hot-water coil %.5g Btu, boiler %.5g + pump %.5g; chilled-water coil %.5g Btu + pump %.5g, "
+                "metered %.5g; fuel %.5g Btu; electricity %.5g kWh\n",
+                y.hwCoil, y.boilerLoad, y.hwPumpHeat, y.chwCoil, y.chwPumpHeat, y.chwMeter, y.fuelMeter, y.elecMeter);
+    // Both coils carried load in the year.
+    EXPECT_GT(y.hwCoil, 1.0e5);
+    EXPECT_GT(y.chwCoil, 1.0e6);
+    // The plant's load tolerance (1 %): what the boiler and the pump gave
+    // the hot water is what the heating coil took; the chilled water bought
+    // is what the cooling coil gave it plus the pump's heat.
+    EXPECT_NEAR(y.boilerLoad + y.hwPumpHeat, y.hwCoil, 0.01 * y.hwCoil);
+    EXPECT_NEAR(y.chwMeter, y.chwCoil + y.chwPumpHeat, 0.01 * y.chwCoil);
+    EXPECT_NEAR(y.chwMeter, y.chwLoop, 1e-5 * y.chwLoop);
+    // The meters carry what was put on them.
+    EXPECT_NEAR(y.fuelMeter, y.boilerFuel + y.heaterFuel, 1e-5 * y.fuelMeter);
+    EXPECT_NEAR(y.fuelParts, y.boilerFuel + y.heaterFuel, 1e-5 * y.fuelMeter);
+    EXPECT_NEAR(y.elecMeter, y.elecParts, 1e-5 * y.elecMeter);
+    EXPECT_GT(y.hwPumpKw, 0.0);
+    EXPECT_GT(y.chwPumpKw, 0.0);
+    // The report step ran every page with the library's layouts.
+    for (const char* title : {"BEPS Building Energy Performance", "PS-B Utility and Fuel Use Summary",
+                              "PS-E Energy End-Use Summary for all Electric Meters",
+                              "PS-E Energy End-Use Summary for all Fuel Meters",
+                              "PS-E Energy End-Use Summary for all CHW Meters", "PS-F Energy End-Use Summary for     Elec",
+                              "PS-F Energy End-Use Summary for     Gas"})
+        EXPECT_NE(listing.find("REPORT- " + std::string(title)), std::string::npos) << title;
+    // No plant hour failed to converge, and BEPS says so.
+    EXPECT_NE(listing.find("PERCENT OF HOURS ANY PLANT LOAD NOT SATISFIED                 =    0.00"), std::string::npos);
+    // The PS-H year lines: sums printed in MBtu (3 decimals), kWh and gpm-hours.
+    auto mbtu = [](double btu) { return btu * 1.0e-6; };
+    auto near = [](double printed, double expected, double step) {
+        return std::fabs(printed - expected) <= 0.5 * step + 1e-4 * std::fabs(expected);
+    };
+    struct Value {
+        std::size_t at;  // position on the line
+        double expected, step;
+    };
+    struct Page {
+        const char* component;
+        std::vector<Value> values;
+    };
+    const double m3 = 0.001, k1 = 0.1;
+    const Page pages[] = {
+        {"HwPump", {{0, mbtu(y.hwPumpHeat), m3}, {1, y.hwPumpKw, k1}}},
+        {"ChwPump", {{0, mbtu(y.chwPumpHeat), m3}, {1, y.chwPumpKw, k1}}},
+        {"Boiler", {{0, mbtu(y.boilerLoad), m3}, {1, 0.0, m3}, {2, mbtu(y.boilerFuel), m3}, {3, 0.0, m3}}},
+        {"Heater", {{1, 0.0, m3}, {2, mbtu(y.heaterFuel), m3}, {3, 0.0, m3}}},
+        {"Sinks", {{0, mbtu(y.processLoad), m3}, {2, 0.0, m3}, {3, 0.0, m3}}},
+        {"Hw", {{0, y.hwFlow, k1}}},
+        {"Chw", {{0, y.chwFlow, k1}}},
+        {"Service", {{0, y.dhwFlow, k1}}},
+    };
+    for (const Page& p : pages) {
+        const auto v = yearLine(listing, p.component);
+        ASSERT_FALSE(v.empty()) << p.component;
+        for (const Value& e : p.values) {
+            ASSERT_LT(e.at, v.size()) << p.component;
+            EXPECT_TRUE(near(v[e.at], e.expected, e.step))
+                << p.component << " value " << e.at << ": printed " << v[e.at] << ", summed " << e.expected;
+        }
+    }
+}
+
+}  // namespace
