@@ -605,10 +605,17 @@ void hourlyPass(RunState& rs, std::int32_t p, std::int32_t mode) {
     const float c = R(rs, p, plantwords::loopfluid::kCapacityFactor);
     const float tout = R(rs, out, fn::kTemperature);
     const float load = makeup * c * (tmk - tout) + inFlow * c * (tin - tout);
-    const float sp = R(rs, p, lr::kSetpoint);
+    // A loop floating by the day that a pass turned to one side controls to
+    // that side's setpoint (the one its test used): the day sets no setpoint
+    // for a floating state, so word 299 holds whatever an earlier state left
+    // (0 in a water-loop heat-pump loop, which always floats by the day).
+    const bool floatingDay = I(rs, p, lr::kDayState) == ls::kFloat;
+    auto sp = [&](std::int32_t st) {
+        return floatingDay ? sideSetpoint(rs, p, st == ls::kCool) : R(rs, p, lr::kSetpoint);
+    };
     const std::int32_t internal = I(rs, p, lr::kInternalHistories);
     const std::int32_t primary = primaryEquipment(rs, p);
-    float target = sp, last = tout;
+    float target = R(rs, p, lr::kSetpoint), last = tout;
     for (int it = 1; it <= kMaxIterations; ++it) {
         float tmix = (inFlow * tin + recirc * tout + makeup * tmk) / outFlow;
         if (returnPump) tmix += R(rs, pump, pu::kRise);
@@ -622,7 +629,7 @@ void hourlyPass(RunState& rs, std::int32_t p, std::int32_t mode) {
             if (I(rs, p, lr::kHeatControl) == 4)
                 target = std::clamp(R(rs, out, fn::kTarget) + 1.0f, R(rs, p, 75), R(rs, p, 74));
             else
-                target = capSum > 0.0f ? sp + range * std::clamp(0.5f - h / capSum, -0.5f, 0.5f) : sp;
+                target = capSum > 0.0f ? sp(state) + range * std::clamp(0.5f - h / capSum, -0.5f, 0.5f) : sp(state);
             target -= supplyRise;
             if (target <= tmix) {
                 setI(rs, p, lr::kPassState, ls::kFloat);
@@ -636,7 +643,7 @@ void hourlyPass(RunState& rs, std::int32_t p, std::int32_t mode) {
                              ? R(rs, p, lr::kCoolDesignT)
                              : std::clamp(R(rs, out, fn::kTarget) - 1.0f, R(rs, p, 75), R(rs, p, 74));
             else
-                target = capSum > 0.0f ? sp + range * std::clamp(q / capSum - 0.5f, -0.5f, 0.5f) : sp;
+                target = capSum > 0.0f ? sp(state) + range * std::clamp(q / capSum - 0.5f, -0.5f, 0.5f) : sp(state);
             target -= supplyRise;
             if (target >= tmix) setI(rs, p, lr::kPassState, ls::kFloat);
         }

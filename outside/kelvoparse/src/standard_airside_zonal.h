@@ -1,5 +1,4 @@
-// The zonal unit systems in the air-side writer: the system types whose
-// units cannot run yet are refused with an error naming the system.
+// The zonal unit systems in the air-side writer: the checks of their zones.
 #pragma once
 
 #include <vector>
@@ -9,9 +8,8 @@
 
 namespace kelvoparse {
 
-// Adds an error for every system of a type that is not available yet
-// (water-loop heat pumps, TYPE = HP: the loop temperature their units take
-// is not modelled).
+// Adds an error for every zone of a water-loop heat-pump system (TYPE = HP)
+// whose unit has no water loop (CW-LOOP).
 void CheckZonalSystems(const FrameBlocks& b, std::vector<StandardFileError>* errors);
 
 }  // namespace kelvoparse

@@ -75,6 +75,10 @@ int curveBase(const cindrel::Model& model) {
            (stdheaters::needsDefaultCurves(model) ? 2 : 0);
 }
 
+// The loop water temperatures between which water-loop heat pumps run when
+// MAX-ALARM-T and MIN-ALARM-T are not given (F).
+constexpr float kDefaultMaxAlarm = 110.0f, kDefaultMinAlarm = 40.0f;
+
 // Design temperatures by loop type when none is given.
 float defaultHeatT(int type) {
     switch (type) {
@@ -236,8 +240,9 @@ void appendLoops(stdplant::Context& ctx, std::map<int, std::vector<std::int32_t>
         R(lr::kShare, kNotGiven);
         R(kMaxResetT, w.num(ref, "MAX-RESET-T", kUnitTemperature, heatT));
         R(kMinResetT, w.num(ref, "MIN-RESET-T", kUnitTemperature, coolT));
-        R(kMaxAlarm, w.num(ref, "MAX-ALARM-T", kUnitTemperature, 0.0f));
-        R(kMinAlarm, w.num(ref, "MIN-ALARM-T", kUnitTemperature, 0.0f));
+        // The water temperatures between which the loop's heat pumps may run.
+        R(kMaxAlarm, w.num(ref, "MAX-ALARM-T", kUnitTemperature, kDefaultMaxAlarm));
+        R(kMinAlarm, w.num(ref, "MIN-ALARM-T", kUnitTemperature, kDefaultMinAlarm));
         W(lr::kPump) = w.position(w.target(ref, "LOOP-PUMP"));
         W(lr::kPumpPosition) = 1;  // supply side
         W(kHeadControl) = 1;       // the head setpoint from the outlet's required head

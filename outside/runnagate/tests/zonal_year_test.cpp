@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
 #include <string>
 
 #include "engine/entry.h"
@@ -182,19 +181,6 @@ TEST_P(ZonalYear, RunsTheYear) {
             EXPECT_GT(y.unitCool[k], 0.0) << k;
         }
     }
-}
-
-// Water-loop heat pumps wait for the loop temperature their units take: the
-// writer refuses the system, so the run does not start.
-TEST(ZonalWriter, AWaterLoopHeatPumpSystemIsNotAvailableYet) {
-    std::string what;
-    try {
-        ZonalRun r(inputText("TYPE = HP"));
-        r.prepare(inproc::chicagoWeather());
-    } catch (const std::runtime_error& e) {
-        what = e.what();
-    }
-    EXPECT_EQ(what, "the standard file was not written");
 }
 
 INSTANTIATE_TEST_SUITE_P(

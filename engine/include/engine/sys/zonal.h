@@ -175,10 +175,12 @@ inline constexpr int kAirWPrev = 377;
 
 // Words of the water loop record a heat pump's zone names.
 namespace loopw {
-inline constexpr int kHighest = 326;
-inline constexpr int kLowest = 327;
+inline constexpr int kHighest = 326;  // the loop's MAX-ALARM-T
+inline constexpr int kLowest = 327;   // the loop's MIN-ALARM-T
 inline constexpr int kSupplyT = 333;
-inline constexpr int kState = 336;
+// The loop's state of the day, where the plant's loop model keeps it (the
+// plant's own zone condenser coils test the same word).
+inline constexpr int kState = 287;
 }  // namespace loopw
 
 // Availability record words.
