@@ -612,6 +612,32 @@ TEST_F(LoopHour, AFloatingHeatingLoopHeatsAgainNeverCools) {
     EXPECT_FLOAT_EQ(rs.aa.r(loop + lr::kOutletTemp), 180.0f);
 }
 
+// A water-loop heat-pump loop floats by the day and sets no setpoint of the
+// day (word 299 stays 0); a pass that turns it to heating controls to its
+// heating setpoint, and so does the next pass of the hour, which starts in
+// the state the last one left. Without that the target would be 0 F and the
+// loop would float back to its return.
+TEST_F(LoopHour, AFloatingLoopTurnedToHeatingHoldsItsHeatingSetpoint) {
+    rs.aa.setI(loop + lp::kType, lp::kWlhp);
+    rs.aa.setI(loop + lr::kDayState, ls::kFloat);
+    rs.aa.setR(loop + lr::kSetpoint, 0.0f);
+    rs.aa.setI(loop + lr::kHeatControl, 1);
+    rs.aa.setR(loop + lr::kHeatSetpoint, 180.0f);
+    rs.aa.setI(loop + lr::kCoolControl, 1);
+    rs.aa.setR(loop + lr::kCoolSetpoint, 200.0f);  // a 160 F return needs no cooling
+    std::int32_t r = loop;
+    FLUIDPLANT(rs, 11, r);
+    ASSERT_EQ(rs.aa.r(loop + lr::kHeatAvailable), 1.0f);
+    ASSERT_EQ(rs.aa.r(loop + lr::kCoolAvailable), 1.0f);
+    for (int mode : {31, 32}) {
+        FLUIDPLANT(rs, mode, r);
+        EXPECT_EQ(rs.aa.i(loop + lr::kLastPassState), ls::kHeat) << mode;
+        // 20 gpm x 500 x (180 - 160), as in the steady hot-water pass.
+        EXPECT_NEAR(rs.aa.r(loop + lp::kLoad), 200000.0f, 1.0f) << mode;
+        EXPECT_FLOAT_EQ(rs.aa.r(loop + lr::kOutletTemp), 180.0f) << mode;
+    }
+}
+
 // A loop named by a purchase meter and served by no equipment of its own:
 // the purchased supply holds the setpoint, and the meter carries the loop's
 // load, flow x capacity factor x (supply - return) by hand, in Btu/h.

@@ -1,14 +1,17 @@
 // Water-loop heat pumps through a year, in-process: a two-zone building (the
 // box and a copy of it) whose zones each have a water-to-air heat pump on one
-// water-loop heat-pump loop; the loop has a pump, a gas boiler that keeps it
-// from falling below its heating setpoint and purchased chilled water (a
-// CHW-METER) that takes the heat the units reject above its cooling setpoint.
-// Each counted hour, after the plant's hour, the test sums what the units
-// handed the loop (their heat rejected and taken, WCCDAT words 5 and 4, which
-// include the compressors' input), the boiler's heat, the chilled water bought
-// and the pump's heat, and follows the zones' temperatures and the loop's
-// supply temperature. The year's loop balance is then worked out by hand:
-//   units' net heat to the loop + boiler heat + pump heat = chilled water bought.
+// water-loop heat-pump loop with a pump and no primary equipment: the loop's
+// purchased supply (a CHW-METER on the loop) holds it at its heating setpoint
+// (60 F) when the units take heat and at its cooling setpoint (90 F) when they
+// reject it. (The plant meters a purchased supply only on a loop without
+// primary equipment and simulates no heat-rejection component, so a boiler
+// and a cooler on one loop cannot be run yet.) Each counted hour, after the
+// plant's hour, the test sums what the units handed the loop (their heat
+// rejected and taken, WCCDAT words 5 and 4, compressor input included), the
+// loop's cooling and heating loads and the pump's heat, checks the units'
+// heat against their delivered heat and input, and follows the zones' and the
+// loop's temperatures. The year's loop balance is then worked out by hand:
+//   units' net heat to the loop + pump heat = loop cooling - loop heating.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -157,7 +160,7 @@ void takeHour(const engine::RunState& r) {
     y.failed = r.plt.simdat.i(pw::simdat::kFailedHours);
 }
 
-TEST(WaterLoopHeatPumps, AYearOnAPurchasedSupplyLoopBalancesTheLoop) {
+TEST(WaterLoopHeatPumps, AYearOnAPurchasedSupplyLoopHoldsTheZonesAndBalancesTheLoop) {
     inproc::InProcessRun run("hp_loop_year", inputText());
     run.prepare(inproc::chicagoWeather());
     year() = {};
