@@ -93,7 +93,14 @@ std::string f101(float v) {
 
 void liquid31(Circ& c) {
     const std::int32_t a = c.i(cw::kLoadNode), b = c.i(cw::kOutNode);
+    // The loads draw liquid from node 55: the load pass takes their flows
+    // and requirements only. The liquid's state there is the supply pass's
+    // (the loads' nodes carry back no state of their own), and it must
+    // stand when no supply pass follows in this plant pass.
+    const float h = c.n(b, nw::kEnthalpy), q = c.n(b, nw::kHeat);
     sumInto(c, b, true);
+    c.nset(b, nw::kEnthalpy, h);
+    c.nset(b, nw::kHeat, q);
     c.nset(a, nw::kFlow, c.n(b, nw::kFlow));
     c.nset(a, nw::kRequiredFlow, c.n(b, nw::kRequiredFlow));
     const float m = c.n(a, nw::kRequiredFlow);

@@ -86,6 +86,17 @@ std::vector<std::int32_t> linkedNodes(const Group& y, std::int32_t p) {
     return out;
 }
 
+// The group's compressors, in the plant's chain order.
+std::vector<std::int32_t> compressorsOf(const Group& y) {
+    namespace cp = rfgwords::compressor;
+    std::vector<std::int32_t> v;
+    const RunState& rs = y.rs;
+    for (std::int32_t p = rs.plt.ptrplt.i(plantwords::ptr::first(cp::kKind)); p > 0;
+         p = rs.aa.i(static_cast<std::int64_t>(p) + plantwords::nextWord(cp::kKind)))
+        if (rs.aa.i(static_cast<std::int64_t>(p) + cp::kSuctionGroup) == y.g) v.push_back(p);
+    return v;
+}
+
 std::string two(std::int32_t v) {
     char b[16];
     std::snprintf(b, sizeof b, "%2d", static_cast<int>(v));
@@ -683,10 +694,7 @@ void setup205(Group& y) {
     LISTNODES(rs, l, sys, -y.g, y.g, 0, 0, 0);
     // The compressors run inside the group's own step: their nodes are the
     // group's own, so its check clears their flags.
-    namespace cp = rfgwords::compressor;
-    for (std::int32_t p = rs.plt.ptrplt.i(plantwords::ptr::first(cp::kKind)); p > 0;
-         p = rs.aa.i(static_cast<std::int64_t>(p) + plantwords::nextWord(cp::kKind)))
-        if (rs.aa.i(static_cast<std::int64_t>(p) + cp::kSuctionGroup) == y.g) LISTNODES(rs, l, 0, 0, p, 0, 0, 0);
+    for (auto c : compressorsOf(y)) LISTNODES(rs, l, 0, 0, c, 0, 0, 0);
     y.setI(sg::kOwnNodes, l);
 }
 
@@ -730,6 +738,11 @@ void setup209(Group& y) {
     const std::int32_t sys = y.i(sg::kSystem);
     LISTHSTYS(y.rs, all, sys, y.g, 0);
     LISTHSTYS(y.rs, own, sys, y.g, y.g);
+    // Likewise their histories: a compressor history left failed by the
+    // group's last step asks for the group's next step, which is the only
+    // step that checks it again (else the flag stands and the plant hour
+    // can never settle).
+    for (auto c : compressorsOf(y)) LISTHSTYS(y.rs, own, 0, y.g, c);
     y.setI(sg::kAllHistories, all);
     y.setI(sg::kOwnHistories, own);
 }

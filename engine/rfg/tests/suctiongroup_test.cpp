@@ -746,3 +746,57 @@ TEST_F(Rig, PointerDumpHeadsTheFirstOfEachChain) {
 
 }  // namespace
 }  // namespace engine::test
+
+namespace engine::test {
+namespace {
+
+// The compressors are checked only inside their group's step, so their
+// histories belong to the group's own list: a compressor history that
+// failed asks for the group's next step (which checks it again and clears
+// it when the hour repeats), else the flag would stand and the plant hour
+// could never settle. Set-up in the plant's order: every 208, then 209.
+TEST_F(Rig, CompressorHistoriesAskForTheirGroupsOwnStep) {
+    const std::int32_t g = group("G1", 0, 20, 4);
+    makeNodes(g);
+    const std::int32_t c1 = compressor(g, 1000, 20, 1);
+    const std::int32_t c2 = compressor(g, 500, 10, 1);
+    rs.plt.ptrplt.setI(plantwords::ptr::first(cpw::kKind), c1);
+    rs.aa.setI(c1 + plantwords::nextWord(cpw::kKind), c2);
+    rs.aa.setI(c2 + plantwords::nextWord(cpw::kKind), 0);
+    wire();
+    SUCTIONGROUP_BALANCE(rs, 208, g);
+    for (auto c : comps) COMPRESSORALGS(rs, 208, c);
+    SUCTIONGROUP_BALANCE(rs, 209, g);
+    ASSERT_EQ(rs.status(), 0);
+    const std::int32_t own = I(g, sgw::kOwnHistories), all = I(g, sgw::kAllHistories);
+    ASSERT_NE(own, 0);
+    for (auto c : comps) {
+        const std::int32_t h = I(c, cpw::kHistory);
+        ASSERT_NE(h, 0);
+        ITERSETHSTY(rs, 1, h);
+        EXPECT_EQ(ITERREQDHSTY(rs, own), 1) << "a failed compressor history asks for the group's own step";
+        EXPECT_EQ(ITERREQDHSTY(rs, all), 1);
+        ITERSETHSTY(rs, 0, h);
+        EXPECT_EQ(ITERREQDHSTY(rs, own), 0);
+    }
+    // A new load moves the compressors' outlets: the backward step leaves
+    // their histories failed, so the group is stepped again, and the next
+    // pass, repeating the values, clears them.
+    for (float l : {1300.0f, 1350.0f}) {
+        load(g, l);
+        SUCTIONGROUP_BALANCE(rs, 10, g);
+        SUCTIONGROUP_BALANCE(rs, 31, g);
+        EXPECT_EQ(ITERREQDHSTY(rs, own), 1);
+        int passes = 1;
+        for (SUCTIONGROUP_BALANCE(rs, 32, g); ITERREQDHSTY(rs, own) != 0 && passes < 10; ++passes) {
+            SUCTIONGROUP_BALANCE(rs, 31, g);
+            SUCTIONGROUP_BALANCE(rs, 32, g);
+        }
+        EXPECT_EQ(ITERREQDHSTY(rs, own), 0);
+        EXPECT_LE(passes, 2) << "a repeated hour settles in its second pass";
+        EXPECT_EQ(rs.status(), 0);
+    }
+}
+
+}  // namespace
+}  // namespace engine::test

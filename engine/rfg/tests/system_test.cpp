@@ -680,6 +680,32 @@ TEST_F(Circuits, LiquidTemperatureRiseCarriesHeat) {
     EXPECT_FLOAT_EQ(nodeR(k, cw::kLoadNode, nw::kHeat), 40000);  // no reference: h x flow
 }
 
+// The loads draw liquid from node 55 and carry back no state of their own:
+// the load pass takes their flow and requirements, and the liquid the supply
+// pass delivered (enthalpy 41.5, heat 41,500 at 1000 lb/hr) stands, also for
+// the loads' next pass when no supply pass follows.
+TEST_F(Circuits, LiquidLoadPassKeepsTheLiquidItDelivered) {
+    const std::int32_t k = circuit(11, 1000, 0);
+    const std::int32_t src = partner(k, cw::kLoadNode);
+    const std::int32_t load = refgNode(0, 0, 69, 1);
+    rs.aa.setI(I(k, cw::kOutNode) + node::kLink, load);
+    rs.aa.setR(src + nw::kPressure, 120);
+    rs.aa.setR(src + nw::kEnthalpy, 40);
+    rs.aa.setR(I(k, cw::kLoadNode) + nw::kFlow, 1000);
+    rs.aa.setR(k + cw::kTempRise, 5);
+    REFGCIRCUIT_LIQUID(rs, 32, k);
+    ASSERT_FLOAT_EQ(nodeR(k, cw::kOutNode, nw::kEnthalpy), 41.5f);
+    // The load's node: a new draw, and no enthalpy of its own.
+    rs.aa.setR(load + nw::kFlow, 1200);
+    rs.aa.setR(load + nw::kRequiredFlow, 1200);
+    rs.aa.setR(load + nw::kEnthalpy, 0);
+    REFGCIRCUIT_LIQUID(rs, 31, k);
+    EXPECT_FLOAT_EQ(nodeR(k, cw::kOutNode, nw::kFlow), 1200);
+    EXPECT_FLOAT_EQ(nodeR(k, cw::kLoadNode, nw::kFlow), 1200);
+    EXPECT_FLOAT_EQ(nodeR(k, cw::kOutNode, nw::kEnthalpy), 41.5f);
+    EXPECT_FLOAT_EQ(nodeR(k, cw::kOutNode, nw::kHeat), 41500);
+}
+
 TEST_F(Circuits, VapourDropScalesWithSpecificVolume) {
     const std::int32_t k = circuit(21, 1000, 3);
     const std::int32_t g = partner(k, cw::kOutNode);

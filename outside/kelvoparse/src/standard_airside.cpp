@@ -370,6 +370,10 @@ void Air::zonesAndSystems() {
         std::vector<std::int32_t> rec(ar::kSystemLength, 0);
         text(rec, ar::sys::kName, ar::kNameWords, m_.Name(s));
         keywords(ar::kSystemKeywords, s, rec);
+        // The engine's refrigerant coils recover heat whenever the circuit
+        // word is set: it is written only when REFG-HTREC = YES.
+        if (code(s, "REFG-HTREC", 0) != 1)
+            rec[static_cast<std::size_t>(ar::wordOf(ar::kSystemKeywords, "REFG-HTREC-CKT"))] = 0;
         {
             const int elec = meterOf(s, "MSTR-ELEC-METER", meters.electric);
             const int fuel = meterOf(s, "MSTR-FUEL-METER", meters.fuel);

@@ -91,31 +91,45 @@ TEST(AirsideFrameWords, DxCoilOnRefrigerationCircuits) {
 
 // The heat-recovery coil's circuit, capacity and temperature difference
 // land on words 350, 351 and 352, where the refrigerant coils read them
-// (the circuit as its number, turned into the circuit's record).
-TEST(AirsideFrameWords, HeatRecoveryCoilOnItsRefrigerationCircuit) {
-    std::string text = airtest::boxWith(std::string(kSum) + R"(
+// (the circuit as its number, turned into the circuit's record). The coils
+// recover heat whenever word 350 names a circuit, so the circuit is written
+// only with REFG-HTREC = YES: NO, or the flag left out (its default NO),
+// leaves word 350 at 0 whatever REFG-HTREC-CKT says.
+TEST(AirsideFrameWords, HeatRecoveryCoilOnItsRefrigerationCircuitOnlyWhenAskedFor) {
+    struct Case {
+        const char* flag;  // REFG-HTREC as written, "" for none
+        bool recovers;
+    };
+    for (const Case& k : {Case{"REFG-HTREC = YES ", true}, Case{"REFG-HTREC = NO ", false}, Case{"", false}}) {
+        SCOPED_TRACE(k.flag);
+        std::string text = airtest::boxWith(std::string(kSum) + R"(
 "R1" = REFRIGERANT TEMPERATURES = ( 0 100 200 ) PRESSURES = ( 20 120 220 ) ..
 "Rack" = REFG-SYSTEM REFRIGERANT = "R1" ..
 "Low" = SUCTION-GROUP REFG-SYSTEM = "Rack" ..
 "Liq" = REFG-CIRCUIT TYPE = LIQUID REFG-SYSTEM = "Rack" ..
 "Hot" = REFG-CIRCUIT TYPE = LIQUID REFG-SYSTEM = "Rack" ..
 )");
-    const std::string at = "INDOOR-FAN-MODE = INTERMITTENT";
-    text.replace(text.find(at), at.size(),
-                 at + " REFG-HTREC = YES REFG-HTREC-CKT = \"Hot\" REFG-HTREC-CAP = 12000 REFG-HTREC-TD = 8");
-    FrameRun f(text);
-    ASSERT_EQ(f.box.writeResult, 0) << f.box.readMessages;
-    RunState& rs = *f.run.rs;
-    const std::int32_t s = rs.sys.ptrsys.i(ptrsys::kFirstSystem);
-    ASSERT_GT(s, 0);
-    const std::int32_t c = rs.aa.i(s + 350);
-    ASSERT_GT(c, 0);
-    std::string t(4, ' ');
-    const std::int32_t w = rs.aa.i(c);
-    std::memcpy(t.data(), &w, 4);
-    EXPECT_EQ(t, "Hot ");
-    EXPECT_FLOAT_EQ(std::fabs(rs.aa.r(s + 351)), 12000.0f);
-    EXPECT_FLOAT_EQ(rs.aa.r(s + 352), 8.0f);
+        const std::string at = "INDOOR-FAN-MODE = INTERMITTENT";
+        text.replace(text.find(at), at.size(),
+                     at + " " + k.flag + "REFG-HTREC-CKT = \"Hot\" REFG-HTREC-CAP = 12000 REFG-HTREC-TD = 8");
+        FrameRun f(text);
+        ASSERT_EQ(f.box.writeResult, 0) << f.box.readMessages;
+        RunState& rs = *f.run.rs;
+        const std::int32_t s = rs.sys.ptrsys.i(ptrsys::kFirstSystem);
+        ASSERT_GT(s, 0);
+        const std::int32_t c = rs.aa.i(s + 350);
+        if (!k.recovers) {
+            EXPECT_EQ(c, 0);
+            continue;
+        }
+        ASSERT_GT(c, 0);
+        std::string t(4, ' ');
+        const std::int32_t w = rs.aa.i(c);
+        std::memcpy(t.data(), &w, 4);
+        EXPECT_EQ(t, "Hot ");
+        EXPECT_FLOAT_EQ(std::fabs(rs.aa.r(s + 351)), 12000.0f);
+        EXPECT_FLOAT_EQ(rs.aa.r(s + 352), 8.0f);
+    }
 }
 
 }  // namespace

@@ -6,13 +6,14 @@
 // ends with result 0 and no error, the PS-H pages of the condenser, the
 // group and the compressors printed, the cases' coils drawing refrigerant
 // every hour, and the listing naming every hour the plant iteration counted
-// as unsettled. After every plant hour the test also works out the
-// refrigerant side's energy balance (heat rejected against the coil loads
-// plus the compressors' electric energy x 3412.14 Btu/kWh), the group's flow
-// against its compressors' and its suction circuit's, the liquid circuit's
-// against the coils', and the refrigeration sub-meter against the
-// compressors', condenser fans' and cases' power; these are not yet within
-// their targets and are recorded as test properties.
+// as unsettled, which stay under 1 % of the year. After every plant hour the
+// test also works out the refrigerant side's energy balance (heat rejected
+// against the coil loads plus the compressors' electric energy x 3412.14
+// Btu/kWh), the group's flow against its compressors' and its suction
+// circuit's, the liquid circuit's against the coils', and the refrigeration
+// sub-meter against the compressors', condenser fans' and cases' power.
+// The year's sums meet their targets; the hour-by-hour counts do not yet and
+// are recorded as test properties.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -206,16 +207,22 @@ TEST(StoreYear, RunsTheYearFromItsInput) {
     EXPECT_GT(y.caseKwh, 0.0);
     // The listing names every hour the plant iteration counted as unsettled.
     EXPECT_EQ(static_cast<int>(convergenceHours(listing).size()), y.unconverged);
-    // Recorded, not yet within their targets: the hours without convergence
-    // (target under 1 % of the year); among the hours that settled, those
-    // whose heat rejected is off the coil loads plus the compressors'
+    // The plant iteration settles in all but under 1 % of the year's hours;
+    // over the year the heat rejected equals the coil loads plus the
+    // compressors' electric energy within 0.5 %, and the refrigeration
+    // sub-meter carries the compressors', condenser fans' and cases' energy
+    // within 0.1 %.
+    EXPECT_LT(y.unconverged, 8760 / 100);
+    const double in = y.coilLoads + y.compressorKwh * kBtuPerKwh;
+    EXPECT_NEAR(y.rejected / in, 1.0, 0.005);
+    EXPECT_NEAR(y.meterKwh / y.partsKwh, 1.0, 0.001);
+    // Recorded, not yet within their targets: among the hours that settled,
+    // those whose heat rejected is off the coil loads plus the compressors'
     // electric energy by more than 1 %, whose group flow differs from its
     // compressors' or its suction circuit's, whose liquid circuit does not
     // carry what the coils draw, or whose sub-meter differs from the
     // compressors', condenser fans' and cases' power (target: none); and the
-    // year's ratio of heat rejected to coil loads plus compressor energy
-    // (target within 0.5 % of 1).
-    const double in = y.coilLoads + y.compressorKwh * kBtuPerKwh;
+    // year's ratio of heat rejected to coil loads plus compressor energy.
     RecordProperty("unconverged_hours", y.unconverged);
     RecordProperty("off_balance_hours", static_cast<int>(y.offBalance.size()));
     RecordProperty("group_flow_off_hours", y.badGroupFlow);
