@@ -275,8 +275,14 @@ void circuitSizing(RunState& rs, std::int32_t c) {
     }
     const float drop = FLUIDDP_DESIGN(rs, I(rs, c, cr::kSub), s.netFlow, circuitDesignDropBase(rs, c));
     setR(rs, c, cr::kDesignDrop, drop);
-    if (supply) setR(rs, in, fn::kRequiredHead, R(rs, far, fn::kRequiredHead) + drop);
-    else setR(rs, far, fn::kAvailableHead, s.lowHead + drop);
+    if (supply) {
+        // The far end needs the highest head its loads need (a coil's design
+        // drop and what lies behind it); the inlet that plus the circuit's drop.
+        if (s.highRequired > -88888.0f) setR(rs, far, fn::kRequiredHead, s.highRequired);
+        setR(rs, in, fn::kRequiredHead, R(rs, far, fn::kRequiredHead) + drop);
+    } else {
+        setR(rs, far, fn::kAvailableHead, s.lowHead + drop);
+    }
     const float volume = R(rs, c, cr::kVolumeGiven) > 0.0f ? R(rs, c, cr::kVolumeGiven) : s.netFlow * R(rs, c, cr::kTransitTime);
     setR(rs, c, cr::kVolume, volume);
     setR(rs, c, cr::kCapacity, volume * capacityFactor(rs, c) * 0.01666667f);

@@ -89,6 +89,12 @@ std::int32_t reportCount(RunState& rs) {
     if (rs.sys.reprt1.i(1) != 0) ++n;
     for (int k : {21, 22, 30})
         if (sel(rs, k)) ++n;
+    // The plant's pages (PS-B, PS-E, PS-F, PS-H, PS-I, BEPS, BEPU) go to the
+    // same report file: a run that asks for them alone still needs the file's
+    // header and the report step.
+    if (!sel(rs, 15))
+        for (int k : {17, 20, 21, 23, 24, 26, 27})
+            if (rs.sim.report.i(report::entry(k, 3)) != 0) ++n;
     rs.sys.ptrsys.setI(ptrsys::kSystemReportCount, systemReports);
     return n;
 }

@@ -1,8 +1,9 @@
 // Loop references of the air side's water coils. Each coil takes its loop
 // from the system's (or zone's) keyword, its water temperature difference
-// from that loop's LOOP-DESIGN-DT (negative for heating coils: the water
-// cools), a design head of kCoilDesignHead and its valve from the valve
-// keywords. Zones without a loop of their own take the system's.
+// from its own ...-COIL-DT, else that loop's LOOP-DESIGN-DT (negative for
+// heating coils: the water cools), its design head from its ...-COIL-HEAD,
+// else kCoilDesignHead, and its valve from the valve keywords. Zones without
+// a loop of their own take the system's.
 #include "standard_airside_loops.h"
 
 #include <cstring>
@@ -25,6 +26,9 @@ std::int32_t bits(float f) {
     std::memcpy(&b, &f, 4);
     return b;
 }
+
+// Unit types of a temperature difference and of a head.
+constexpr int kDeltaFUnits = 74, kHeadUnits = 128;
 
 // Engine valve codes: 1 two-way, 3 three-way, 0 constant flow.
 constexpr std::int32_t kTwoWay = 1, kThreeWay = 3, kConstantFlow = 0;
@@ -82,6 +86,14 @@ public:
         const bool converted = metric_ && v.status != cindrel::kStatusDefault && v.status != cindrel::kStatusDefaultExpr;
         return static_cast<float>(v.number) * (converted ? 1.8f : 1.0f);
     }
+    // A coil's own difference (F) and head (ft), else the loop's difference
+    // and the usual coil head.
+    float coilDt(int ref, const std::string& coil, int l) const {
+        return num(ref, (coil + "-COIL-DT").c_str(), kDeltaFUnits, designDt(l));
+    }
+    float coilHead(int ref, const std::string& coil) const {
+        return num(ref, (coil + "-COIL-HEAD").c_str(), kHeadUnits, kCoilDesignHead);
+    }
     std::int32_t valve(int ref, const char* keyword) const { return code(ref, keyword, 2) == 1 ? kTwoWay : kThreeWay; }
     std::vector<int> loops_;
 };
@@ -96,12 +108,13 @@ constexpr CoilWords kSysWords[] = {{165, 164, 163, 162}, {169, 168, 167, 166}, {
 constexpr CoilWords kZoneWords[] = {
     {149, 148, 147, 146}, {153, 152, 151, 150}, {157, 156, 155, 154}, {161, 160, 159, 158}, {165, 164, 163, 162}};
 
-void put(std::vector<std::int32_t>& v, std::size_t at, const CoilWords& w, int loopNumber, float dt, std::int32_t valve) {
+void put(std::vector<std::int32_t>& v, std::size_t at, const CoilWords& w, int loopNumber, float dt, std::int32_t valve,
+         float head) {
     v[at + static_cast<std::size_t>(w.loop)] = loopNumber;
     if (loopNumber == 0) return;
     v[at + static_cast<std::size_t>(w.dt)] = bits(dt);
     v[at + static_cast<std::size_t>(w.valve)] = valve;
-    v[at + static_cast<std::size_t>(w.head)] = bits(kCoilDesignHead);
+    v[at + static_cast<std::size_t>(w.head)] = bits(head);
 }
 
 }  // namespace
@@ -134,12 +147,15 @@ void FillLoopWords(const cindrel::Model& model, bool metric, std::vector<Standar
         const int phw = f.loop(s, "PHW-LOOP", Use::Preheat), desc = f.loop(s, "DESC-LOOP", Use::Regeneration);
         const std::int32_t hwValve = f.valve(s, "HW-VALVE-TYPE"), chwValve = f.valve(s, "CHW-VALVE-TYPE");
         const std::int32_t cwValve = f.code(s, "CW-VALVE", 0) == 1 ? kTwoWay : kConstantFlow;
-        put(b.systems, at, kSysWords[0], number(o.hw), -f.designDt(o.hw), hwValve);
-        put(b.systems, at, kSysWords[1], number(phw), -f.designDt(phw), hwValve);
-        put(b.systems, at, kSysWords[2], number(desc), -f.designDt(desc), hwValve);
-        put(b.systems, at, kSysWords[3], number(o.chw), f.designDt(o.chw), chwValve);
-        put(b.systems, at, kSysWords[4], number(o.cw), f.designDt(o.cw), cwValve);
-        put(b.systems, at, kSysWords[5], number(o.wse), f.designDt(o.wse), kTwoWay);
+        auto sysCoil = [&](int k, const char* coil, int l, float sign, std::int32_t valve) {
+            put(b.systems, at, kSysWords[k], number(l), sign * f.coilDt(s, coil, l), valve, f.coilHead(s, coil));
+        };
+        sysCoil(0, "HW", o.hw, -1.0f, hwValve);
+        sysCoil(1, "PHW", phw, -1.0f, hwValve);
+        sysCoil(2, "DESC", desc, -1.0f, hwValve);
+        sysCoil(3, "CHW", o.chw, 1.0f, chwValve);
+        sysCoil(4, "CW", o.cw, 1.0f, cwValve);
+        sysCoil(5, "WSE", o.wse, 1.0f, kTwoWay);
         // The shared loop of heat source DHW-LOOP.
         b.systems[at + static_cast<std::size_t>(engine::plantwords::coil::sys::kSharedHwLoop)] = number(o.dhw);
         // The zones' reheat source where the coils read it, when it is a loop.
@@ -174,11 +190,14 @@ void FillLoopWords(const cindrel::Model& model, bool metric, std::vector<Standar
         const int dhw = pick("DHW-LOOP", Use::Shared, o.dhw);
         const std::int32_t hwValve = o.sys ? f.valve(o.sys, "HW-VALVE-TYPE") : kThreeWay;
         const std::int32_t chwValve = o.sys ? f.valve(o.sys, "CHW-VALVE-TYPE") : kThreeWay;
-        put(b.zones, at, kZoneWords[0], number(hw), -f.designDt(hw), hwValve);
-        put(b.zones, at, kZoneWords[1], number(bbrd), -f.designDt(bbrd), kTwoWay);
-        put(b.zones, at, kZoneWords[2], number(chw), f.designDt(chw), chwValve);
-        put(b.zones, at, kZoneWords[3], number(cw), f.designDt(cw), kConstantFlow);
-        put(b.zones, at, kZoneWords[4], number(wse), f.designDt(wse), kTwoWay);
+        auto zoneCoil = [&](int k, const char* coil, int l, float sign, std::int32_t valve) {
+            put(b.zones, at, kZoneWords[k], number(l), sign * f.coilDt(z, coil, l), valve, f.coilHead(z, coil));
+        };
+        zoneCoil(0, "HW", hw, -1.0f, hwValve);
+        zoneCoil(1, "BBRD", bbrd, -1.0f, kTwoWay);
+        zoneCoil(2, "CHW", chw, 1.0f, chwValve);
+        zoneCoil(3, "CW", cw, 1.0f, kConstantFlow);
+        zoneCoil(4, "WSE", wse, 1.0f, kTwoWay);
         b.zones[at + static_cast<std::size_t>(engine::plantwords::coil::zone::kSharedHwLoop)] = number(dhw);
     }
 }

@@ -254,6 +254,40 @@ TEST(StandardLoops, CoilWordsOfSystemsAndZones) {
     EXPECT_EQ(z[engine::plantwords::coil::zone::kSharedHwLoop], 5);
 }
 
+// A coil's own difference and head replace the loop's difference and the
+// usual head; the heating coils' differences stay negative; a zone's own
+// keywords are its own, its other coils keep the defaults.
+TEST(StandardLoops, CoilDifferencesAndHeadsFromTheirKeywords) {
+    const Written w = write(R"(
+"Hw" = CIRCULATION-LOOP TYPE = HW LOOP-DESIGN-DT = 25 ..
+"Chw" = CIRCULATION-LOOP TYPE = CHW LOOP-DESIGN-DT = 12 ..
+"Air" = SYSTEM TYPE = SUM HEAT-SOURCE = HOT-WATER HW-LOOP = "Hw" CHW-LOOP = "Chw"
+   HW-COIL-DT = 30 HW-COIL-HEAD = 14 CHW-COIL-HEAD = 22.5 ..
+"Box-Z" = ZONE SPACE = "Box" CHW-COIL-DT = 16 HW-COIL-HEAD = 6 ..
+)");
+    ASSERT_TRUE(w.file.ok()) << (w.file.errors.empty() ? "" : w.file.errors[0].message);
+    const auto& s = w.systems;
+    EXPECT_FLOAT_EQ(real(s[164]), -30.0f);
+    EXPECT_FLOAT_EQ(real(s[162]), 14.0f);
+    EXPECT_FLOAT_EQ(real(s[172]), 12.0f) << "no CHW-COIL-DT: the loop's difference";
+    EXPECT_FLOAT_EQ(real(s[170]), 22.5f);
+    const auto& z = w.zones;
+    EXPECT_FLOAT_EQ(real(z[148]), -25.0f) << "the zone names no HW-COIL-DT";
+    EXPECT_FLOAT_EQ(real(z[146]), 6.0f);
+    EXPECT_FLOAT_EQ(real(z[156]), 16.0f);
+    EXPECT_FLOAT_EQ(real(z[154]), kelvoparse::kCoilDesignHead);
+    // In metric input: 10 K is 18 F (no offset); a head of 30 kPa is 10.04 ft
+    // of water (2.989 kPa per ft of water at 60 F).
+    const Written m = write(R"(
+"Chw" = CIRCULATION-LOOP TYPE = CHW ..
+"Air" = SYSTEM TYPE = SUM CHW-LOOP = "Chw" CHW-COIL-DT = 10 CHW-COIL-HEAD = 30 ..
+"Box-Z" = ZONE SPACE = "Box" ..
+)", true);
+    ASSERT_TRUE(m.file.ok()) << (m.file.errors.empty() ? "" : m.file.errors[0].message);
+    EXPECT_NEAR(real(m.systems[172]), 18.0f, 1e-3);
+    EXPECT_NEAR(real(m.systems[170]), 30.0f / 2.989f, 0.01);
+}
+
 TEST(StandardLoops, MetricDifferencesHaveNoOffset) {
     const Written w = write(R"(
 "Hw" = CIRCULATION-LOOP TYPE = HW LOOP-DESIGN-DT = 10 DESIGN-HEAT-T = 80 SUPPLY-LOSS-DT = 1 ..

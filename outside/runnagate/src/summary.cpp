@@ -17,7 +17,9 @@ constexpr double kMBtuPerBtu = 1.0e-6;
 constexpr int kBepsEndUses = 2101005;      // 12 end uses and the total, Btu
 constexpr int kBepsPercents = 2101006;     // hours outside the throttling range, plant load not met (%)
 constexpr int kElectricEndUses = 2305005;  // PS-E electric meters, kWh
-constexpr int kFuelEndUses = 2306005;      // PS-E fuel meters, Btu
+// The fuel, steam and chilled-water PS-E pages share one layout; the group
+// name of the page's title tells them apart.
+constexpr int kMeterGroupEndUses = 2306005;  // PS-E fuel, steam or chilled-water meters, Btu
 constexpr int kRunCooling = 2202001, kRunHeating = 2202002, kRunElectric = 2202003;
 constexpr int kPeakCooling = 2202004, kPeakHeating = 2202005, kPeakElectric = 2202006;
 constexpr int kMonthCoolDay = 2202011, kMonthCoolHour = 2202012, kMonthCoolPeak = 2202013;
@@ -148,10 +150,19 @@ std::vector<Figure> collect(const Where& w) {
     for (std::size_t k = 0; k < elec.size(); ++k)
         if (defined(elec[k]) && (elec[k] != 0.0f || k == 12))
             add(f, "site", std::string("electricity: ") + kEndUses[k], "kWh", elec[k]);
-    const auto fuel = r.values(kFuelEndUses, 13);
-    for (std::size_t k = 0; k < fuel.size(); ++k)
-        if (defined(fuel[k]) && (fuel[k] != 0.0f || k == 12))
-            add(f, "site", std::string("fuel: ") + kEndUses[k], u.energy(), u.e(kMBtuPerBtu * fuel[k]));
+    // Each kind of meter under its own label: the page of the fuel meters,
+    // then those of the steam and chilled-water meters.
+    struct Group {
+        const char* title;  // the group name of the page's title
+        const char* label;
+    };
+    for (const Group& g : {Group{"Fuel Meters", "fuel: "}, Group{"Steam Meters", "steam: "},
+                           Group{"CHW Meters", "chilled water: "}}) {
+        const auto v = r.values(kMeterGroupEndUses, 13, g.title);
+        for (std::size_t k = 0; k < v.size(); ++k)
+            if (defined(v[k]) && (v[k] != 0.0f || k == 12))
+                add(f, "site", std::string(g.label) + kEndUses[k], u.energy(), u.e(kMBtuPerBtu * v[k]));
+    }
     const auto pct = r.values(kBepsPercents, 2);
     if (pct.size() == 2) {
         if (defined(pct[0])) add(f, "site", "hours any zone outside the throttling range", "%", pct[0]);

@@ -438,9 +438,10 @@ TEST(ExampleYear, EconomicsBillsTheMetersOfTheYear) {
     // Each rate's yearly energy: its meter's year (billed = metered: no
     // minimum energy).
     EXPECT_NEAR(result(3002011, 1, "", "Elec Rate")[0], kwh, 1e-4 * kwh);
-    EXPECT_NEAR(result(3002011, 1, "", "Gas Rate")[0], gas, 1e-4 * gas);
-    // The flat rate by hand.
-    EXPECT_NEAR(result(3002012, 1, "", "Gas Rate")[0], 0.9 * gas + 12 * 12.0, 0.01);
+    const double billedGas = result(3002011, 1, "", "Gas Rate")[0];
+    EXPECT_NEAR(billedGas, gas, 1e-4 * gas);
+    // The flat rate by hand, on the energy it billed.
+    EXPECT_NEAR(result(3002012, 1, "", "Gas Rate")[0], 0.9 * billedGas + 12 * 12.0, 0.01);
 
     // The electric rate month by month (energies and bills rounded to whole
     // units in the file, demands as they are).

@@ -21,12 +21,14 @@
 #include "engine/plt/bypass.h"
 #include "engine/plt/boiler.h"
 #include "engine/plt/dwheater.h"
+#include "engine/plt/fluid.h"
 #include "engine/plt/loop.h"
 #include "engine/plt/process.h"
 #include "engine/plt/pump.h"
 #include "engine/plt/words.h"
 #include "engine/runstate.h"
 #include "inprocess_run.h"
+#include "summary.h"
 
 namespace {
 
@@ -48,7 +50,8 @@ std::string thermostat(const std::string& name, int t) {
            "\" = SCHEDULE TYPE = TEMPERATURE MONTH = ( 12 ) DAY = ( 31 ) WEEK-SCHEDULES = ( \"" + name + "W\" ) ..\n";
 }
 
-std::string inputText() {
+std::string inputText(const std::string& systemsReport = "SYSTEMS-REPORT SUMMARY = ( SS-A ) ..\n",
+                      const std::string& chwLoop = "PIPE-HEAD = 20 ..\n", const std::string& coolingCoil = "") {
     return replaced(boxText(), "END ..",
                     thermostat("Heat", 68) + thermostat("Cool", 76) +
                         "\"Elec\" = ELEC-METER TYPE = UTILITY ..\n"
@@ -58,7 +61,7 @@ std::string inputText() {
                         "\"Hw\" = CIRCULATION-LOOP TYPE = HW LOOP-PUMP = \"HwPump\" ..\n"
                         "\"Boiler\" = BOILER TYPE = HW-BOILER HW-LOOP = \"Hw\" FUEL-METER = \"Gas\" REPORT-PS-H = YES ..\n"
                         "\"ChwPump\" = PUMP REPORT-PS-H = YES ..\n"
-                        "\"Chw\" = CIRCULATION-LOOP TYPE = CHW LOOP-PUMP = \"ChwPump\" PIPE-HEAD = 20 ..\n"
+                        "\"Chw\" = CIRCULATION-LOOP TYPE = CHW LOOP-PUMP = \"ChwPump\" " + chwLoop +
                         "\"Bought\" = CHW-METER CIRCULATION-LOOP = \"Chw\" ..\n"
                         "\"Service\" = CIRCULATION-LOOP TYPE = DHW ..\n"
                         "\"Sinks\" = PROCESS-LOAD TYPE = DOM-HOT-WATER CIRCULATION-LOOP = \"Service\"\n"
@@ -66,9 +69,9 @@ std::string inputText() {
                         "\"Heater\" = DW-HEATER TYPE = GAS TANK-VOLUME = 50 CAPACITY = 0.05 DHW-LOOP = \"Service\"\n"
                         "   FUEL-METER = \"Gas\" REPORT-PS-H = YES ..\n"
                         "\"Central\" = SYSTEM TYPE = SZRH SUPPLY-FLOW = 800 HEAT-SOURCE = HOT-WATER HW-LOOP = \"Hw\" HW-VALVE-TYPE = TWO-WAY\n"
-                        "   CHW-LOOP = \"Chw\" COOLING-CAPACITY = 24000 COOL-SH-CAP = 18000 HEATING-CAPACITY = -24000 ..\n"
-                        "\"Box-Z\" = ZONE SPACE = \"Box\" HEAT-TEMP-SCH = \"Heat\" COOL-TEMP-SCH = \"Cool\" ..\n"
-                        "SYSTEMS-REPORT SUMMARY = ( SS-A ) ..\n"
+                        "   CHW-LOOP = \"Chw\" COOLING-CAPACITY = 24000 COOL-SH-CAP = 18000 HEATING-CAPACITY = -24000 " + coolingCoil + "..\n"
+                        "\"Box-Z\" = ZONE SPACE = \"Box\" HEAT-TEMP-SCH = \"Heat\" COOL-TEMP-SCH = \"Cool\" ..\n" +
+                        systemsReport +
                         "PLANT-REPORT SUMMARY = ( BEPS PS-B PS-E PS-F PS-H ) ..\n"
                         "END ..");
 }
@@ -242,6 +245,110 @@ TEST(WholePlant, AYearOfTheBoxBalancesItsPlantAndPrintsItsPages) {
             EXPECT_TRUE(near(v[e.at], e.expected, e.step))
                 << p.component << " value " << e.at << ": printed " << v[e.at] << ", summed " << e.expected;
         }
+    }
+    // The launcher's summary keeps each kind of meter under its own label:
+    // the gas is the boiler's and the heater's fuel, the chilled water what
+    // the CHW-METER bought (MBtu, from the PS-E pages' year lines).
+    const auto figures = runsummary::collect({std::string(INPROC_LIST_FOLDER) + "/", (run.project / "R").string(), false, 1});
+    auto figure = [&](const std::string& name) {
+        for (const auto& g : figures)
+            if (g.section == "site" && g.name == name) return g.value;
+        return -1.0;
+    };
+    EXPECT_NEAR(figure("fuel: total"), mbtu(y.fuelMeter), 1e-4 * mbtu(y.fuelMeter) + 1e-3);
+    EXPECT_NEAR(figure("chilled water: total"), mbtu(y.chwMeter), 1e-4 * mbtu(y.chwMeter) + 1e-3);
+    EXPECT_NEAR(figure("fuel: space heating") + figure("fuel: domest hot wtr"), mbtu(y.boilerFuel + y.heaterFuel),
+                1e-4 * mbtu(y.fuelMeter) + 2e-3);
+    EXPECT_NEAR(figure("chilled water: space cooling"), mbtu(y.chwMeter), 1e-4 * mbtu(y.chwMeter) + 1e-3);
+    EXPECT_EQ(figure("steam: total"), -1.0);  // no steam meter, no steam line
+}
+
+// Plant pages asked for without any systems page (no SYSTEMS-REPORT, or one
+// that selects nothing) still reach the listing: the report step runs on a
+// report file with its header.
+TEST(WholePlant, PlantPagesPrintWithoutSystemsPages) {
+    for (const char* systems : {"", "SYSTEMS-REPORT HOURLY-DATA-SAVE = NO-SAVE ..\n"}) {
+        SCOPED_TRACE(systems);
+        const std::string text =
+            replaced(inputText(systems), "END-MONTH = 12 END-DAY = 31", "END-MONTH = 1 END-DAY = 7");
+        inproc::InProcessRun run("whole_plant_pages", text);
+        const std::int32_t result = run.run();
+        const std::string listing = run.listing();
+        ASSERT_EQ(result, 0) << listing.substr(listing.size() > 4000 ? listing.size() - 4000 : 0);
+        EXPECT_EQ(listing.find("found no header record"), std::string::npos);
+        for (const char* title : {"BEPS Building Energy Performance", "PS-B Utility and Fuel Use Summary",
+                                  "PS-E Energy End-Use Summary for all Electric Meters",
+                                  "PS-E Energy End-Use Summary for all Fuel Meters",
+                                  "PS-F Energy End-Use Summary for     Gas",
+                                  "PS-H Loads and Energy Usage for     Boiler"})
+            EXPECT_NE(listing.find("REPORT- " + std::string(title)), std::string::npos) << title;
+        EXPECT_EQ(listing.find("REPORT- SS-A"), std::string::npos);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The chilled-water loop's sizing as the first counted hour sees it.
+struct Sizing {
+    bool taken = false;
+    double loopHead = 0, loopFlow = 0, pumpHead = 0, pumpFlow = 0, pumpKw = 0, motorEff = 0, mechEff = 0;
+    double density = 0;
+};
+Sizing& sizing() {
+    static Sizing s;
+    return s;
+}
+
+// A loop without PIPE-HEAD needs the head its coil needs: the coil's
+// CHW-COIL-HEAD, else the usual 10 ft; its pump is sized to that head and the
+// loop's flow (brake power gpm x ft x density / (3960 x 62.3 x efficiency)).
+TEST(WholePlant, ALoopWithoutPipeHeadTakesItsHeadFromItsCoils) {
+    struct Case {
+        const char* coil;
+        double head;
+    };
+    for (const Case& c : {Case{"", 10.0}, Case{"CHW-COIL-HEAD = 25 ", 25.0}}) {
+        SCOPED_TRACE(c.coil);
+        const std::string text = replaced(inputText("", "..\n", c.coil), "END-MONTH = 12 END-DAY = 31",
+                                          "END-MONTH = 1 END-DAY = 3");
+        inproc::InProcessRun run("whole_plant_head", text);
+        run.prepare(inproc::chicagoWeather());
+        sizing() = {};
+        run.rs->sys.plant.plantStatistics = [](engine::RunState& r, int mode) {
+            if (mode == 42 && !sizing().taken) {
+                Sizing& z = sizing();
+                z.taken = true;
+                const std::int32_t chw = named(r, pk::kLoop, "Chw"), pump = named(r, pk::kPump, "ChwPump");
+                z.loopHead = r.aa.r(chw + lr::kDesignHead);
+                z.loopFlow = r.aa.r(chw + lr::kDesignFlow);
+                z.pumpHead = r.aa.r(pump + pw::pump::kDesignHead);
+                z.pumpFlow = r.aa.r(pump + pw::pump::kDesignFlow);
+                z.pumpKw = r.aa.r(pump + pw::pump::kDesignKw);
+                z.motorEff = r.aa.r(pump + pw::pump::kMotorEff);
+                z.mechEff = r.aa.r(pump + pw::pump::kMechEff);
+                z.density = r.aa.r(chw + pw::loopfluid::kDensity);
+            }
+            engine::PLANT_STATISTICS(r, mode);
+        };
+        const std::int32_t result = engine::runSim(*run.rs);
+        const std::string listing = run.listing();
+        ASSERT_EQ(result, 0) << listing.substr(listing.size() > 4000 ? listing.size() - 4000 : 0);
+        const Sizing& z = sizing();
+        ASSERT_TRUE(z.taken);
+        std::printf("loop head %.4g ft flow %.4g gpm; pump head %.4g flow %.4g kW %.4g (motor %.3g, mech %.3g, %.4g lb/ft3)\n",
+                    z.loopHead, z.loopFlow, z.pumpHead, z.pumpFlow, z.pumpKw, z.motorEff, z.mechEff, z.density);
+        EXPECT_NEAR(z.loopHead, c.head, 1e-3 * c.head);
+        EXPECT_NEAR(z.pumpHead, c.head, 1e-3 * c.head);
+        // 24,000 Btu/h on 10 F of chilled water: 24000 / (500.4 x 10) = 4.80 gpm.
+        EXPECT_NEAR(z.loopFlow, 24000.0 / (500.4 * 10.0), 0.01 * 4.8);
+        EXPECT_NEAR(z.pumpFlow, z.loopFlow, 1e-4 * z.loopFlow);
+        // The loop's water near 45 F weighs about 62.4 lb/ft3.
+        EXPECT_NEAR(z.density, 62.4, 0.1);
+        const double brake = z.pumpFlow * c.head * z.density / (3960.0 * 62.3 * z.mechEff);
+        EXPECT_NEAR(z.pumpKw, brake * 0.7457 / z.motorEff, 0.005 * z.pumpKw + 1e-6);
+        EXPECT_GT(z.pumpKw, 0.0);
     }
 }
 
