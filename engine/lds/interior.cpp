@@ -730,13 +730,37 @@ void IWSTF(RunState& rs, std::int32_t hour) {
 }
 
 // ------------------------------------------------------------------------------
+float absorbedShare(const RunState& rs, std::int32_t wall, std::int32_t space) {
+    const auto& aa = rs.aa;
+    const std::int64_t w = wall;
+    const float a = aa.r(w + iwall::kSolarToA), b = aa.r(w + iwall::kSolarToB);
+    if (a > 0.0f || b > 0.0f) return std::clamp(aa.i(w + iwall::kSpaceA) == space ? a : b, 0.0f, 1.0f);
+    const std::int64_t cons = aa.i(w + iwall::kConstruction);
+    const double uc = cons > 0 ? aa.r(cons + construction::kUValue) : 0.0;
+    // No conducting wall: all of it stays on the sunspace side.
+    const double toFar = uc > 0.0 ? std::clamp(kFilm / (1.0 / uc + std::max(0.0f, aa.r(w + iwall::kFilm))), 0.0, 1.0) : 0.0;
+    const bool sunSide = isSunspace(rs, space);
+    return static_cast<float>(sunSide ? 1.0 - toFar : toFar);
+}
+
 float sunspaceSolarInto(const RunState& rs, std::int32_t space) {
-    float s = 0.0f;
+    double s = 0.0;
+    const bool sunSide = isSunspace(rs, space);
     for (const std::int64_t w : interiorWalls(rs, space)) {
-        if (rs.aa.i(w + iwall::kSunspaceWall) != 1 || !isSunspace(rs, otherSpace(rs, w, space))) continue;
-        for (const std::int64_t g : windowsOfInterior(rs, w)) s += rs.aa.r(g + iwin::kSolarPassed);
+        if (rs.aa.i(w + iwall::kSunspaceWall) != 1) continue;
+        const std::int64_t other = otherSpace(rs, w, space);
+        const double absorbed = rs.aa.r(w + iwall::kAbsorbedSolar) * absorbedShare(rs, static_cast<std::int32_t>(w), space);
+        if (sunSide) {
+            // The sunspace's own share of what its common wall absorbed.
+            if (!isSunspace(rs, other)) s += absorbed;
+            continue;
+        }
+        if (!isSunspace(rs, other)) continue;
+        double passed = 0.0;
+        for (const std::int64_t g : windowsOfInterior(rs, w)) passed += rs.aa.r(g + iwin::kSolarPassed);
+        s += spaceMultiplier(rs, other) * (passed + absorbed);
     }
-    return s;
+    return static_cast<float>(s);
 }
 
 void IWSOL(RunState& rs, std::int32_t space, std::int32_t hour, float& solarGain) {
