@@ -42,7 +42,7 @@ constexpr double kPi = 3.14159265358979323846;
 // space in front of it (y -8 to 0) with a 10 x 5 ft window in its south
 // wall (x 15-25, z 3-8) and, in its north wall (the common wall, U-VALUE 0.1
 // air to air, absorptance 0.7), a glazed door of the same size and place.
-std::string sunspaceText(const std::string& sunspace) {
+std::string sunspaceText(const std::string& sunspace, bool door = true) {
     std::string t = inproc::boxText();
     t = replaced(t, "\"F1\" = FLOOR",
                  "\"Glass\" = GLASS-TYPE TYPE = SHADING-COEF SHADING-COEF = 0.9 GLASS-CONDUCT = 1.09 ..\n\"F1\" = FLOOR");
@@ -55,8 +55,8 @@ std::string sunspaceText(const std::string& sunspace) {
                         "\"SunE\" = EXTERIOR-WALL CONSTRUCTION = \"Quick\" LOCATION = SPACE-V2 ..\n"
                         "\"SunW\" = EXTERIOR-WALL CONSTRUCTION = \"Quick\" LOCATION = SPACE-V4 ..\n"
                         "\"SunTop\" = ROOF CONSTRUCTION = \"Quick\" LOCATION = TOP ..\n"
-                        "\"Common\" = INTERIOR-WALL NEXT-TO = \"Box\" CONSTRUCTION = \"Quick\" LOCATION = SPACE-V3 ..\n"
-                        "\"Door\" = WINDOW GLASS-TYPE = \"Glass\" X = 15 Y = 3 HEIGHT = 5 WIDTH = 10 ..\n"
+                        "\"Common\" = INTERIOR-WALL NEXT-TO = \"Box\" CONSTRUCTION = \"Quick\" LOCATION = SPACE-V3 ..\n" +
+                        std::string(door ? "\"Door\" = WINDOW GLASS-TYPE = \"Glass\" X = 15 Y = 3 HEIGHT = 5 WIDTH = 10 ..\n" : "") +
                         "LOADS-REPORT");
 }
 
@@ -78,7 +78,7 @@ std::int64_t spaceNamed(const engine::RunState& rs, const std::string& name) {
 // The clear hour: sun at altitude 15 degrees, compass azimuth 200 (building
 // azimuth 0: x east, y north), 250 Btu/h ft2 direct normal, the exterior
 // glass passing 0.75 of the beam this hour.
-void clearHour(engine::RunState& rs) {
+void clearHour(engine::RunState& rs, bool withDoor) {
     auto& aa = rs.aa;
     const int hour = 12;
     const double alt = 15.0 * kPi / 180.0, az = 200.0 * kPi / 180.0;
@@ -96,7 +96,8 @@ void clearHour(engine::RunState& rs) {
     ASSERT_GT(room, 0);
     EXPECT_EQ(aa.i(sun + sunsp::kFlag), 1);
     EXPECT_EQ(aa.i(room + sunsp::kFlag), 2);  // next to a sunspace
-    // The sunspace's one transfer entry: its window and the door.
+    // The sunspace's one transfer entry: its window and the door (a solid
+    // wall has an entry of its own).
     ASSERT_EQ(aa.i(sun + sunsp::kTransferEntries), 1);
     const std::int64_t en = aa.i(sun + sunsp::kTransferBlock);
     ASSERT_GT(en, 0);
@@ -104,10 +105,12 @@ void clearHour(engine::RunState& rs) {
     const std::int64_t door = aa.i(en + stf::kInteriorWindow);
     EXPECT_EQ(nameOf(rs, g), "SunGlass");
     EXPECT_EQ(nameOf(rs, w), "Common");
-    EXPECT_EQ(nameOf(rs, door), "Door");
+    if (withDoor) EXPECT_EQ(nameOf(rs, door), "Door");
+    else EXPECT_EQ(door, 0);
+    const double doorArea = withDoor ? 50.0 : 0.0, net = 400.0 - doorArea;
     EXPECT_EQ(aa.i(w + iwall::kSunspaceWall), 1);
     EXPECT_FLOAT_EQ(aa.r(w + iwall::kArea), 400.0f);
-    EXPECT_FLOAT_EQ(aa.r(door + iwin::kArea), 50.0f);
+    if (withDoor) EXPECT_FLOAT_EQ(aa.r(door + iwin::kArea), 50.0f);
     // The sunspace's interior area: its three walls and roof (400 + 80 + 80
     // + 320) and the common wall (400).
     EXPECT_NEAR(aa.r(sun + sunsp::kInteriorArea), 1280.0, 1e-3);
@@ -123,17 +126,20 @@ void clearHour(engine::RunState& rs) {
         return std::max(0.0, std::min(25.0 + dx, x1) - std::max(15.0 + dx, x0)) *
                std::max(0.0, std::min(8.0 + dz, z1) - std::max(3.0 + dz, z0));
     };
-    const double litDoor = overlap(15, 25, 3, 8), litWall = overlap(0, 40, 0, 10) - litDoor;
+    const double litDoor = withDoor ? overlap(15, 25, 3, 8) : 0.0, litWall = overlap(0, 40, 0, 10) - litDoor;
     const double cw = -sy;  // the wall's face towards the sunspace looks south
-    EXPECT_GT(litDoor, 10.0);
+    if (withDoor) EXPECT_GT(litDoor, 10.0);
     EXPECT_GT(litWall, 10.0);
-    EXPECT_NEAR(aa.r(en + stf::kWindowFraction + hour), cw * litDoor / 50.0, 1e-4);
-    EXPECT_NEAR(aa.r(en + stf::kWallFraction + hour), cw * litWall / 350.0, 1e-4);
+    if (withDoor) EXPECT_NEAR(aa.r(en + stf::kWindowFraction + hour), cw * litDoor / 50.0, 1e-4);
+    EXPECT_NEAR(aa.r(en + stf::kWallFraction + hour), cw * litWall / net, 1e-4);
+
 
     // The door's simple glass at incidence c: T(c) SC + N a(c), with the
     // glass record's reference-pane curves and N = (0.7 - 0.55 SC) 0.33
     // (conductance above 0.7).
-    const std::int64_t glass = aa.i(door + iwin::kGlassType);
+    // (The same glass as the sunspace's window, whose record stands in for a
+    // solid wall's.)
+    const std::int64_t glass = aa.i((withDoor ? door : g) + iwin::kGlassType);
     ASSERT_GT(glass, 0);
     const double sc = 0.9;
     EXPECT_FLOAT_EQ(aa.r(glass + gt::kShadingCoef), static_cast<float>(sc));
@@ -151,11 +157,11 @@ void clearHour(engine::RunState& rs) {
     // spread over the 1280 ft2.
     const double reflected = (onDoor - passBeam) + 0.3 * onWall;
     const double flux = reflected / 1280.0;
-    const double passDiffuse = flux * 50.0 * passed(0.5403), absorbDiffuse = 0.7 * flux * 350.0;
+    const double passDiffuse = flux * doorArea * passed(0.5403), absorbDiffuse = 0.7 * flux * net;
     const double gain = onDoor + onWall;
     float solar = static_cast<float>(gain);
     engine::IWSOL(rs, static_cast<std::int32_t>(sun), hour, solar);
-    EXPECT_NEAR(aa.r(door + iwin::kSolarPassed), passBeam + passDiffuse, 1e-4 * gain);
+    if (withDoor) EXPECT_NEAR(aa.r(door + iwin::kSolarPassed), passBeam + passDiffuse, 1e-4 * gain);
     EXPECT_NEAR(aa.r(w + iwall::kAbsorbedSolar), absorbBeam + absorbDiffuse, 1e-4 * gain);
     const double absorbed = absorbBeam + absorbDiffuse;
     const double leaves = passBeam + passDiffuse + absorbed;
@@ -180,15 +186,17 @@ void clearHour(engine::RunState& rs) {
 }
 
 TEST(SunspaceRun, OneClearHourThroughTheCommonWallByHand) {
-    inproc::LoadsBoxRun run("sunspace_hour", sunspaceText("YES"));
-    bool called = false;
-    EXPECT_EQ(run.run([&](engine::RunState& rs) {
-        called = true;
-        clearHour(rs);
-    }),
-              2)
-        << run.listing();
-    EXPECT_TRUE(called);
+    for (const bool door : {true, false}) {
+        inproc::LoadsBoxRun run("sunspace_hour", sunspaceText("YES", door));
+        bool called = false;
+        EXPECT_EQ(run.run([&](engine::RunState& rs) {
+            called = true;
+            clearHour(rs, door);
+        }),
+                  2)
+            << run.listing();
+        EXPECT_TRUE(called) << door;
+    }
 }
 
 // The year's solar component of each space (LS-E, cooling and heating
