@@ -345,8 +345,10 @@ void DAYCLC(RunState& rs, std::int32_t history, std::int32_t, std::int32_t, std:
         }
         // 5. Building FUNCTION, point 1.
         if (l.bldfn.i(bldfn::kPointers) > 0) FINTL(rs, l.bldfn.i(bldfn::kPointers), 0.0f);
-        // 6. Shading and the sunspaces' beam fractions, on the first day of
-        // a month only: the 24 hourly fractions stand for the whole month.
+        // 6. Shading and the sunspaces' beam fractions (IWSTF after SHADOW:
+        // it takes the exterior windows' shaded fractions of the hour) when
+        // the day's flag asks for them; the hourly values stand until the
+        // next such day.
         if (l.clcflg.i(clc::kFirstDayOfMonth) != 0) {
             SHADOW(rs, hour);
             IWSTF(rs, hour);
