@@ -81,19 +81,7 @@ bool supported(RunState& rs) {
     return false;
 }
 
-// The positions in the space list in the order the hour calculates them:
-// the sunspaces first (the spaces behind them take the solar their interior
-// windows pass this hour), then the others, each group in list order.
-std::vector<std::int32_t> calculationOrder(const RunState& rs) {
-    const std::int32_t nsp = rs.lds.size.i(size_::kNsp);
-    std::vector<std::int32_t> first, rest;
-    for (std::int32_t k = 0; k < nsp; ++k) {
-        const std::int64_t sp = spacePointer(rs, rs.lds.isplst.i(isplst::kOrder + k));
-        (codeWord(rs.aa.w(sp + P::kSunspace)) == 1 ? first : rest).push_back(k);
-    }
-    first.insert(first.end(), rest.begin(), rest.end());
-    return first;
-}
+
 
 // The hand-over day buffer: 24 hour blocks, 11 words per space in
 // space-list order; BUFERS 3 and 4 its first and last word, BUFERS 5 and
@@ -291,6 +279,17 @@ void LOADS(RunState& rs, bool* verifyOnly) {
     writeEndRecords(rs);
 }
 
+std::vector<std::int32_t> spaceCalculationOrder(const RunState& rs) {
+    const std::int32_t nsp = rs.lds.size.i(size_::kNsp);
+    std::vector<std::int32_t> first, rest;
+    for (std::int32_t k = 0; k < nsp; ++k) {
+        const std::int64_t sp = spacePointer(rs, rs.lds.isplst.i(isplst::kOrder + k));
+        (codeWord(rs.aa.w(sp + P::kSunspace)) == 1 ? first : rest).push_back(k);
+    }
+    first.insert(first.end(), rest.begin(), rest.end());
+    return first;
+}
+
 void DAYCLC(RunState& rs, std::int32_t history, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
             std::int32_t, std::int32_t, std::int32_t) {
     auto& l = rs.lds;
@@ -324,7 +323,7 @@ void DAYCLC(RunState& rs, std::int32_t history, std::int32_t, std::int32_t, std:
     const std::int32_t nsp = l.size.i(size_::kNsp);
     const std::int32_t block = l.lens.i(lens::kHourBlock);
     const std::int64_t buffer = l.bufers.i(3);
-    const std::vector<std::int32_t> order = calculationOrder(rs);
+    const std::vector<std::int32_t> order = spaceCalculationOrder(rs);
     for (std::int32_t hour = 1; hour <= 24; ++hour) {
         t.setI(time_::kHour, hour);
         // 1-2.

@@ -12,10 +12,12 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/lds/blocks.h"
 #include "engine/lds/interior.h"
 #include "engine/lds/interior_words.h"
+#include "engine/lds/loads.h"
 #include "engine/lds/ls_accumulate.h"
 #include "engine/lds/records.h"
 #include "engine/lds/reports.h"
@@ -96,6 +98,21 @@ void clearHour(engine::RunState& rs, bool withDoor) {
     ASSERT_GT(room, 0);
     EXPECT_EQ(aa.i(sun + sunsp::kFlag), 1);
     EXPECT_EQ(aa.i(room + sunsp::kFlag), 2);  // next to a sunspace
+    // The input names the room first; the hour calculates the sunspace
+    // first, so the room takes the solar of the same hour.
+    {
+        const auto& l = rs.lds;
+        auto pointerAt = [&](std::int32_t k) {
+            const std::int32_t number = l.isplst.i(engine::isplst::kOrder + k);
+            return static_cast<std::int64_t>(l.ptrbgn.i(engine::ptrbgn::kIspb)) +
+                   static_cast<std::int64_t>(l.isplst.i(engine::isplst::kIndex + number - 1)) * l.lens.i(engine::lens::kMzlen);
+        };
+        EXPECT_EQ(pointerAt(0), room);
+        const std::vector<std::int32_t> order = engine::spaceCalculationOrder(rs);
+        ASSERT_EQ(order.size(), 2u);
+        EXPECT_EQ(pointerAt(order[0]), sun);
+        EXPECT_EQ(pointerAt(order[1]), room);
+    }
     // The sunspace's one transfer entry: its window and the door (a solid
     // wall has an entry of its own).
     ASSERT_EQ(aa.i(sun + sunsp::kTransferEntries), 1);
