@@ -7,6 +7,7 @@
 #include "engine/drand.h"
 #include "engine/lds/blocks.h"
 #include "engine/lds/driver_words.h"
+#include "engine/lds/interior.h"
 #include "engine/lds/loads.h"
 #include "engine/lds/window.h"
 #include "engine/lds/prepare.h"
@@ -572,19 +573,11 @@ void CALOTH(RunState& rs, std::int64_t sp) {
         add(znewhr::kLightingPower, z.r(znewhr::kTaskLighting));
         z.setR(znewhr::kTaskPart, z.r(znewhr::kTaskLighting));
     }
-    // 7. Solar through interior windows into a sunspace side.
-    if (codeWord(aa.w(sp + P::kSunspace)) == 2 && rs.lds.sund.i(sund::kSunUp) == 1) {
-        const std::int32_t n = codeWord(aa.w(sp + P::kIntWindowCount));
-        const std::int64_t list = aa.i(sp + P::kIntWindowList);
-        for (std::int32_t k = 0; k < n && list > 0; ++k) {
-            const std::int64_t win = aa.i(list + k);
-            if (win <= 0 || codeWord(aa.w(win + ldw::window::kPassesSolar)) != 1) continue;
-            const std::int64_t a = aa.i(win + ldw::window::kFirstSpace), b = aa.i(win + ldw::window::kSecondSpace);
-            const std::int64_t otherSide = a == sp ? b : a;
-            if (otherSide <= 0) continue;
-            add(znewhr::kSolar, aa.r(otherSide + P::kMultiplier) * aa.r(win + ldw::window::kTransmittedSolar));
-        }
-    }
+    // 7. The sunspace solar: through the interior windows and the common
+    // walls into a space behind a sunspace, a sunspace's own share of what
+    // its common walls absorbed.
+    if (codeWord(aa.w(sp + P::kSunspace)) != 0 && rs.lds.sund.i(sund::kSunUp) == 1)
+        add(znewhr::kSolar, sunspaceSolarInto(rs, static_cast<std::int32_t>(sp)));
     // 8. FUNCTION hook.
     hook(rs, aa.i(sp + P::kFunctions + 1), 1.0f);
 

@@ -474,8 +474,10 @@ void SPMISC(RunState& rs) {
         aa.setI(sp + sunsp::kTransferEntries, 0);
         if (!isSunspace(rs, sp) || codeWord(aa.w(sp + sunsp::kWindows)) <= 0) continue;
         std::int32_t inner = 0;
+        // A common wall without windows takes one entry of its own: the
+        // beam it absorbs.
         for (const std::int64_t w : interiorWalls(rs, sp))
-            if (aa.i(w + iwall::kSunspaceWall) == 1) inner += codeWord(aa.w(w + iwall::kWindowCount));
+            if (aa.i(w + iwall::kSunspaceWall) == 1) inner += std::max(1, codeWord(aa.w(w + iwall::kWindowCount)));
         const std::int64_t entries = static_cast<std::int64_t>(inner) * codeWord(aa.w(sp + sunsp::kWindows));
         aa.setI(sp + sunsp::kTransferEntries, static_cast<std::int32_t>(entries));
         total += entries * stf::kLength;
@@ -570,8 +572,10 @@ void SPMISC(RunState& rs) {
             s248 += absorb * area * m;
             if (!sun || aa.i(w + iwall::kSunspaceWall) != 1) continue;
             bool firstOfWall = true;
-            for (const std::int64_t iw : windowsOfInterior(rs, w)) {
-                const float im = mult(rs, iw, iwin::kMultiplier);
+            std::vector<std::int64_t> targets = windowsOfInterior(rs, w);
+            if (targets.empty()) targets.push_back(0);  // the wall alone
+            for (const std::int64_t iw : targets) {
+                const float im = iw > 0 ? mult(rs, iw, iwin::kMultiplier) : 1.0f;
                 if (im != 1.0f)
                     note(rs, 2,
                          {"WINDOW " + nameOf(rs, iw) + " on INTERIOR WALL " + nameOf(rs, w) + " has",
@@ -589,7 +593,7 @@ void SPMISC(RunState& rs) {
                         char b[160];
                         std::snprintf(b, sizeof b, "%10lld%10lld%10lld%10lld", static_cast<long long>(sp),
                                       static_cast<long long>(g), static_cast<long long>(iw), static_cast<long long>(next));
-                        listing(rs, " SPMISC -- INT WINDOW " + nameOf(rs, iw) + b);
+                        listing(rs, " SPMISC -- INT WINDOW " + (iw > 0 ? nameOf(rs, iw) : std::string(8, ' ')) + b);
                     }
                     next += stf::kLength;
                 }
@@ -689,8 +693,8 @@ void IWSTF(RunState& rs, std::int32_t hour) {
             if (cw <= kMinCos) continue;
             // Subdivisions from the depth of the sunspace over the sizes.
             double ia = 0.0;
-            const std::vector<P3> ip = polygonOf(rs, aa.i(iw + iwin::kPolygon));
-            normalOf(ip, ia);
+            const std::vector<P3> ip = iw > 0 ? polygonOf(rs, aa.i(iw + iwin::kPolygon)) : std::vector<P3>{};
+            if (ip.size() >= 3) normalOf(ip, ia);
             auto extent = [](const std::vector<P3>& p) {
                 double zmin = 1e30, zmax = -1e30, hmax = 0.0;
                 for (const P3& a : p) {
@@ -730,13 +734,37 @@ void IWSTF(RunState& rs, std::int32_t hour) {
 }
 
 // ------------------------------------------------------------------------------
+float absorbedShare(const RunState& rs, std::int32_t wall, std::int32_t space) {
+    const auto& aa = rs.aa;
+    const std::int64_t w = wall;
+    const float a = aa.r(w + iwall::kSolarToA), b = aa.r(w + iwall::kSolarToB);
+    if (a > 0.0f || b > 0.0f) return std::clamp(aa.i(w + iwall::kSpaceA) == space ? a : b, 0.0f, 1.0f);
+    const std::int64_t cons = aa.i(w + iwall::kConstruction);
+    const double uc = cons > 0 ? aa.r(cons + construction::kUValue) : 0.0;
+    // No conducting wall: all of it stays on the sunspace side.
+    const double toFar = uc > 0.0 ? std::clamp(kFilm / (1.0 / uc + std::max(0.0f, aa.r(w + iwall::kFilm))), 0.0, 1.0) : 0.0;
+    const bool sunSide = isSunspace(rs, space);
+    return static_cast<float>(sunSide ? 1.0 - toFar : toFar);
+}
+
 float sunspaceSolarInto(const RunState& rs, std::int32_t space) {
-    float s = 0.0f;
+    double s = 0.0;
+    const bool sunSide = isSunspace(rs, space);
     for (const std::int64_t w : interiorWalls(rs, space)) {
-        if (rs.aa.i(w + iwall::kSunspaceWall) != 1 || !isSunspace(rs, otherSpace(rs, w, space))) continue;
-        for (const std::int64_t g : windowsOfInterior(rs, w)) s += rs.aa.r(g + iwin::kSolarPassed);
+        if (rs.aa.i(w + iwall::kSunspaceWall) != 1) continue;
+        const std::int64_t other = otherSpace(rs, w, space);
+        const double absorbed = rs.aa.r(w + iwall::kAbsorbedSolar) * absorbedShare(rs, static_cast<std::int32_t>(w), space);
+        if (sunSide) {
+            // The sunspace's own share of what its common wall absorbed.
+            if (!isSunspace(rs, other)) s += absorbed;
+            continue;
+        }
+        if (!isSunspace(rs, other)) continue;
+        double passed = 0.0;
+        for (const std::int64_t g : windowsOfInterior(rs, w)) passed += rs.aa.r(g + iwin::kSolarPassed);
+        s += spaceMultiplier(rs, other) * (passed + absorbed);
     }
-    return s;
+    return static_cast<float>(s);
 }
 
 void IWSOL(RunState& rs, std::int32_t space, std::int32_t hour, float& solarGain) {
@@ -787,8 +815,8 @@ void IWSOL(RunState& rs, std::int32_t space, std::int32_t hour, float& solarGain
         const std::int64_t g = aa.i(en + stf::kExteriorWindow);
         const std::int64_t iw = aa.i(en + stf::kInteriorWindow), w = aa.i(en + stf::kInteriorWall);
         const double tau = aa.r(g + wr::kDirectTransmittance) * mult(rs, g, wr::kMultiplier);
-        const double im = mult(rs, iw, iwin::kMultiplier);
-        const double onWindow = dn * tau * aa.r(en + stf::kWindowFraction + hour) * aa.r(iw + iwin::kArea) * im;
+        const double im = iw > 0 ? mult(rs, iw, iwin::kMultiplier) : 0.0;
+        const double onWindow = iw > 0 ? dn * tau * aa.r(en + stf::kWindowFraction + hour) * aa.r(iw + iwin::kArea) * im : 0.0;
         if (onWindow > 0.0) {
             IWINET(rs, static_cast<std::int32_t>(iw), static_cast<float>(cosOn(w)));
             double pass = onWindow * aa.r(iw + iwin::kPassed) * aa.r(iw + iwin::kFraction);

@@ -67,8 +67,10 @@ bool supported(RunState& rs) {
     const std::int32_t nsp = l.size.i(size_::kNsp);
     for (std::int32_t w = 1; w <= nsp; ++w) {
         const std::int64_t sp = spacePointer(rs, w);
-        if (codeWord(rs.aa.w(sp + P::kSunspace)) != 0 || rs.aa.i(sp + P::kSunspaceWall) != 0) {
-            missing.push_back("SUNSPACEs and interior-window solar");
+        // A sunspace-type gap wall (exterior-wall class 4) needs the air
+        // side's sunspace balance.
+        if (rs.aa.i(sp + P::kSunspaceWall) != 0) {
+            missing.push_back("sunspace-type gap walls (EXTERIOR-WALL of class 4)");
             break;
         }
     }
@@ -78,6 +80,8 @@ bool supported(RunState& rs) {
         messageLine(rs, "The loads program of this build cannot simulate " + m + ".");
     return false;
 }
+
+
 
 // The hand-over day buffer: 24 hour blocks, 11 words per space in
 // space-list order; BUFERS 3 and 4 its first and last word, BUFERS 5 and
@@ -275,6 +279,17 @@ void LOADS(RunState& rs, bool* verifyOnly) {
     writeEndRecords(rs);
 }
 
+std::vector<std::int32_t> spaceCalculationOrder(const RunState& rs) {
+    const std::int32_t nsp = rs.lds.size.i(size_::kNsp);
+    std::vector<std::int32_t> first, rest;
+    for (std::int32_t k = 0; k < nsp; ++k) {
+        const std::int64_t sp = spacePointer(rs, rs.lds.isplst.i(isplst::kOrder + k));
+        (codeWord(rs.aa.w(sp + P::kSunspace)) == 1 ? first : rest).push_back(k);
+    }
+    first.insert(first.end(), rest.begin(), rest.end());
+    return first;
+}
+
 void DAYCLC(RunState& rs, std::int32_t history, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
             std::int32_t, std::int32_t, std::int32_t) {
     auto& l = rs.lds;
@@ -308,8 +323,7 @@ void DAYCLC(RunState& rs, std::int32_t history, std::int32_t, std::int32_t, std:
     const std::int32_t nsp = l.size.i(size_::kNsp);
     const std::int32_t block = l.lens.i(lens::kHourBlock);
     const std::int64_t buffer = l.bufers.i(3);
-    const std::int32_t mz = l.lens.i(lens::kMzlen);
-    (void)mz;
+    const std::vector<std::int32_t> order = spaceCalculationOrder(rs);
     for (std::int32_t hour = 1; hour <= 24; ++hour) {
         t.setI(time_::kHour, hour);
         // 1-2.
@@ -330,12 +344,18 @@ void DAYCLC(RunState& rs, std::int32_t history, std::int32_t, std::int32_t, std:
         }
         // 5. Building FUNCTION, point 1.
         if (l.bldfn.i(bldfn::kPointers) > 0) FINTL(rs, l.bldfn.i(bldfn::kPointers), 0.0f);
-        // 6. Shading on the first day of a month.
-        if (l.clcflg.i(clc::kFirstDayOfMonth) != 0) SHADOW(rs, hour);
+        // 6. Shading and the sunspaces' beam fractions (IWSTF after SHADOW:
+        // it takes the exterior windows' shaded fractions of the hour) when
+        // the day's flag asks for them; the hourly values stand until the
+        // next such day.
+        if (l.clcflg.i(clc::kFirstDayOfMonth) != 0) {
+            SHADOW(rs, hour);
+            IWSTF(rs, hour);
+        }
         // 7.
         for (std::int32_t w = 1; w <= nsp; ++w) aa.setR(spacePointer(rs, w) + P::kLightReceived, 0.0f);
         // 8. The spaces in calculation order.
-        for (std::int32_t k = 0; k < nsp; ++k) {
+        for (const std::int32_t k : order) {
             const std::int32_t number = l.isplst.i(isplst::kOrder + k);
             const std::int64_t sp = spacePointer(rs, number);
             z.setR(znewhr::kAirTemp, aa.r(sp + P::kTemperature));
@@ -351,6 +371,13 @@ void DAYCLC(RunState& rs, std::int32_t history, std::int32_t, std::int32_t, std:
             if (codeWord(aa.w(sp + P::kWallCount)) > 0) {
                 CALEXT(rs, sp);
                 if (rs.status() != 0) return;
+            }
+            // d. The solar a sunspace passes through its interior windows and
+            // absorbs in its common walls leaves its own gain.
+            if (codeWord(aa.w(sp + P::kSunspace)) != 0) {
+                float solar = z.r(znewhr::kSolar);
+                IWSOL(rs, static_cast<std::int32_t>(sp), hour, solar);
+                z.setR(znewhr::kSolar, solar);
             }
             aa.setR(sp + P::kLightMultiplier, 1.0f);
             // Daylighting: the points' illuminance and the lighting multiplier.

@@ -34,9 +34,18 @@ void IWINET(RunState& rs, std::int32_t window, float c);
 // what leaves, not below 0.
 void IWSOL(RunState& rs, std::int32_t space, std::int32_t hour, float& solarGain);
 
-// The solar of the hour that the interior windows of the sunspaces next to
-// the space at pointer `space` pass into it (Btu/h, times the windows'
-// multipliers), as IWSOL of each sunspace left it.
+// The share of the solar absorbed by the common interior wall at pointer
+// `wall` on its sunspace face that reaches the space at pointer `space` (one
+// of its two): the wall's words 22-23 when given, else by the resistances
+// either side of the sunlit face: U x 0.68 (U air to air, 0.68 the
+// sunspace-side film) crosses the wall, the rest goes back to the sunspace.
+float absorbedShare(const RunState& rs, std::int32_t wall, std::int32_t space);
+
+// The solar of the hour the sunspaces give the space at pointer `space`, as
+// IWSOL of each sunspace left it (Btu/h). A space behind a sunspace takes
+// what the interior windows pass plus its share of what the common wall
+// absorbed, times the sunspace's multiplier (space word 22); a sunspace
+// takes back its own share of what its common walls absorbed.
 float sunspaceSolarInto(const RunState& rs, std::int32_t space);
 
 // Sunspace checks and set-up after the verification reports.

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/runstate.h"
 
@@ -19,6 +20,12 @@ namespace engine {
 // file asks for the verification reports only: the run then ends with
 // status 0 without simulating, and no air-side program may follow.
 void LOADS(RunState& rs, bool* verifyOnly = nullptr);
+
+// The positions (0-based) in the space list in the order the hour
+// calculates the spaces: the sunspaces first (the spaces behind them take
+// the solar their interior windows pass this hour), then the others, each
+// group in list order.
+std::vector<std::int32_t> spaceCalculationOrder(const RunState& rs);
 
 // One day of 24 hours (arrays: work-array indices of the space history and
 // of the summary-report buffers, 0 when not ordered).
