@@ -177,18 +177,17 @@ void adjustLoads(Ctx& c) {
             if (wallNo >= nwalls) break;
         }
     }
-    const float qmax = c.design(zonew::kQmax), qmin = c.design(zonew::kQmin);
+    const float qmax = c.qmax(), qmin = c.qmin();
     if (c.dump) {
         listing(c.rs, " SIZING-OPTION=ADJUST-LOADS FOR ZONE " + c.zoneName());
         c.values({{"OLD QMAX", qmax}, {"OLD QMIN", qmin}, {"CONDUCE", conduce}, {"DCT", dct}, {"DHT", dht},
                   {"TLOADS", tl}, {"CFMIPEAKC", c.design(zonew::kCfmiPeakC)}, {"CFMIPEAKH", c.design(zonew::kCfmiPeakH)},
                   {"QCEXT", qcext}, {"QHEXT", qhext}, {"QCINT", qcint}, {"QHINT", qhint}});
     }
-    c.setDesign(zonew::kQmax, std::max(0.0f, qcint + qmax + qcext));
-    c.setDesign(zonew::kQmin, std::min(0.0f, qhint + qmin + qhext));
+    c.setPeaks(std::min(0.0f, qhint + qmin + qhext), std::max(0.0f, qcint + qmax + qcext));
     if (c.dump) {
-        listing(c.rs, " NEW QMAX  = " + fortio::editF(c.design(zonew::kQmax), 13, 4));
-        listing(c.rs, " NEW QMIN  = " + fortio::editF(c.design(zonew::kQmin), 13, 4));
+        listing(c.rs, " NEW QMAX  = " + fortio::editF(c.qmax(), 13, 4));
+        listing(c.rs, " NEW QMIN  = " + fortio::editF(c.qmin(), 13, 4));
     }
 }
 
@@ -206,8 +205,8 @@ void zonePrepass(Ctx& c) {
             sh += c.zr(zonew::kExtraHeat + k);
             sc += c.zr(zonew::kExtraCool + k);
         }
-        if (c.zr(Z::kHeatLoad) == 0.0f) c.setZ(Z::kHeatLoad, -(sh + c.design(zonew::kQmin)));
-        if (c.zr(Z::kCoolLoad) == 0.0f) c.setZ(Z::kCoolLoad, -std::max(sc + c.design(zonew::kQmax), 0.00001f));
+        if (c.zr(Z::kHeatLoad) == 0.0f) c.setZ(Z::kHeatLoad, -(sh + c.qmin()));
+        if (c.zr(Z::kCoolLoad) == 0.0f) c.setZ(Z::kCoolLoad, -std::max(sc + c.qmax(), 0.00001f));
         // Exhaust at altitude.
         const float exh = c.zr(Z::kExhaust);
         if (exh == 0.0f) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -144,6 +145,8 @@ inline constexpr int kHFlowArea = kw::zone("HFLOW/AREA");
 inline constexpr int kAirChanges = kw::zone("AIR-CHANGES/HR");
 inline constexpr int kHAirChanges = kw::zone("HAIR-CHANGES/HR");
 inline constexpr int kThrottle = kw::zone("THROTTLING-RANGE");
+// The half throttling range the thermostats of the hour read.
+inline constexpr int kHalfRange = 65;
 inline constexpr int kReheatDt = kw::zone("REHEAT-DELTA-T");
 inline constexpr int kTerminal = kw::zone("TERMINAL-TYPE");
 inline constexpr int kInducedZone = kw::zone("INDUCED-AIR-ZONE");
@@ -210,6 +213,20 @@ struct Ctx {
     void setZ(int w, float v) { aa.setR(z + w, v); }
     float design(int v) const { return aa.r(z + ar::zone::designWord(v)); }
     void setDesign(int v, float x) { aa.setR(z + ar::zone::designWord(v), x); }
+    // The current zone's QMIN (peak heating load, negative) and QMAX (peak
+    // cooling load): the loads' peaks until ADJUST-LOADS sets them. They
+    // are the design's own: the zone record's words at those value numbers
+    // hold the zone's report flag and wall list.
+    float qmin() const {
+        const auto it = peaks.find(z);
+        return it != peaks.end() ? it->second.first : design(zonew::kQpPeakH);
+    }
+    float qmax() const {
+        const auto it = peaks.find(z);
+        return it != peaks.end() ? it->second.second : design(zonew::kQpPeakC);
+    }
+    void setPeaks(float qminValue, float qmaxValue) { peaks[z] = {qminValue, qmaxValue}; }
+    std::map<std::int64_t, std::pair<float, float>> peaks;  // zone record -> (QMIN, QMAX)
     float mult() const {
         const float m = zr(Z::kMultiplier);
         return m > 0.0f ? m : 1.0f;

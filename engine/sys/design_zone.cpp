@@ -81,10 +81,10 @@ void zoneSummary(Ctx& c, float exh) {
     listing(c.rs, "ZONE Design Values Summary   " + c.zoneName());
     c.values({{"D-C-T", c.zr(Z::kCoolT)}, {"QPPEAKC", c.design(zonew::kQpPeakC)}, {"QLPEAKC", c.design(zonew::kQlPeakC)},
               {"CFMiPKC", c.design(zonew::kCfmiPeakC)}, {"CFMAX", c.e(zisw::kCfmax)}, {"ERMAXD", c.e(zisw::kErMaxD)},
-              {"RETR", c.e(zisw::kRetr)}, {"MINCFMRC", c.e(zisw::kMinCfmRc)}, {"QMAX", c.design(zonew::kQmax)},
+              {"RETR", c.e(zisw::kRetr)}, {"MINCFMRC", c.e(zisw::kMinCfmRc)}, {"QMAX", c.qmax()},
               {"D-H-T", c.zr(Z::kHeatT)}, {"QPPEAKH", c.design(zonew::kQpPeakH)}, {"QLPEAKH", c.design(zonew::kQlPeakH)},
               {"CFMiPKH", c.design(zonew::kCfmiPeakH)}, {"CFMAXH", c.e(zisw::kCfmaxh)}, {"ERMIND", c.e(zisw::kErMinD)},
-              {"RETRh", c.e(zisw::kRetrH)}, {"MINCFMRH", c.e(zisw::kMinCfmRh)}, {"QMIN", c.design(zonew::kQmin)},
+              {"RETRh", c.e(zisw::kRetrH)}, {"MINCFMRH", c.e(zisw::kMinCfmRh)}, {"QMIN", c.qmin()},
               {"EXH-CFM", exh}, {"OAminCFM", c.e(zisw::kOaMin)}, {"AREA", c.zr(Z::kArea)}, {"COOLCAPZ", c.e(zisw::kCoolCapZ)},
               {"HEATCAPZ", c.e(zisw::kHeatCapZ)}, {"BASEBR", c.zr(Z::kBaseboard)}, {"MINCFMr", c.zr(Z::kMinFlowRatio)},
               {"MINCFMs", static_cast<float>(c.zi(Z::kMinFlowRatio))}, {"Zmult", c.mult()}});
@@ -142,8 +142,8 @@ void zoneLoop(Ctx& c) {
             const float bb = c.zr(Z::kBaseboard);
             c.setE(zisw::kErMinD, dsn::undefined(bb) ? 0.0f : bb);
             if (!unitStyle) {
-                add(c, sysw::kPlenumHeat, m * c.design(zonew::kQmin) / c1);
-                add(c, sysw::kPlenumCool, m * c.design(zonew::kQmax) / c1);
+                add(c, sysw::kPlenumHeat, m * c.qmin() / c1);
+                add(c, sysw::kPlenumCool, m * c.qmax() / c1);
             }
             add(c, sysw::kCondVolume, m * vol);
             continue;
@@ -155,6 +155,7 @@ void zoneLoop(Ctx& c) {
         float thr = c.zr(Z::kThrottle) * 0.5f;
         if (c.zi(Z::kTerminal) == 2 || rawType == 17 || rawType == 29) thr = 0.25f;
         c.setZ(Z::kThrottle, std::max(thr, 0.1f));
+        c.setZ(Z::kHalfRange, std::max(thr, 0.1f));
         // 6. Design rates.
         const float heatLoad = std::fabs(c.zr(Z::kHeatLoad));
         const float heating = -heatLoad * sr;

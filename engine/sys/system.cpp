@@ -10,6 +10,7 @@
 #include "engine/csupport/summaries.h"
 #include "engine/design_file.h"
 #include "engine/fault.h"
+#include "engine/hourly.h"
 #include "engine/messages.h"
 #include "engine/plant.h"
 #include "engine/psychro.h"
@@ -397,19 +398,22 @@ void SYSTEM(RunState& rs) {
     hs.setI(1, s.ptrsys.i(ptrsys::kFirstHourlyReport));
     hs.setI(2, h.i(208));
     hs.setI(3, s.ptrsys.i(ptrsys::kHourlyReportLength));
-    hs.setI(4, h.i(214));
-    hs.setI(5, h.i(217));
-    hs.setI(6, h.i(211));
-    hs.setI(7, s.sumbuf.i(air::sumbuf::kFirst));
-    hs.setI(10, h.i(221));
-    hs.setI(11, h.i(209));
-    hs.setI(12, h.i(215));
-    hs.setI(13, h.i(218));
-    hs.setI(14, h.i(212));
-    hs.setI(16, h.i(210));
-    hs.setI(17, h.i(216));
-    hs.setI(18, h.i(219));
-    hs.setI(19, h.i(213));
+    // Per destination class: the first and last word of its value area and
+    // its number of values (the hour record's count), as the set-up of the
+    // hourly reports left them.
+    hs.setI(hrpsta::kFirstValue, h.i(hrpsys::kClassFirst));
+    hs.setI(hrpsta::kLastValue, h.i(hrpsys::kClassLast));
+    hs.setI(hrpsta::kValuesPerHour, h.i(hrpsys::kClassValues));
+    hs.setI(hrpsta::kSummaryBuffers, s.sumbuf.i(air::sumbuf::kFirst));
+    hs.setI(10, h.i(hrpsys::kStatistics));
+    hs.setI(11, h.i(hrpsys::kBinaryReports));
+    hs.setI(hrpsta::kExportFirst, h.i(hrpsys::kClassFirst + 1));
+    hs.setI(hrpsta::kExportLast, h.i(hrpsys::kClassLast + 1));
+    hs.setI(hrpsta::kExportCode, h.i(hrpsys::kClassValues + 1));
+    hs.setI(16, h.i(hrpsys::kFormattedReports));
+    hs.setI(17, h.i(hrpsys::kClassFirst + 2));
+    hs.setI(18, h.i(hrpsys::kClassLast + 2));
+    hs.setI(19, h.i(hrpsys::kClassValues + 2));
     rs.sim.weath.w(16) = s.miscd.w(miscd_air::kBldgP);
     // A system type without a routine in this build stops the run here.
     if (!checkSystemTypes(rs)) return;

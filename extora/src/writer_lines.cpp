@@ -116,6 +116,15 @@ int SymbolToWrite(const ModelTables& t, std::int32_t stored, int keywordType, bo
     if (s == nullptr) return 0;
     if (s->symbolType == keywordType || keywordType == 0) return stored;
     const int n = t.symbolCounts[0];
+    // A component's name in a list that takes that command's components
+    // (the list's hidden word "*" + the command's name) is written as it is.
+    if (s->symbolType >= 1 && s->symbolType <= 99 && keywordType > 99) {
+        std::string hidden;
+        for (int c = 1; c <= t.numCommands && hidden.empty(); ++c)
+            if (t.commands[c - 1].symbolType == s->symbolType) hidden = "*" + Trimmed(t.commands[c - 1].name, 16);
+        for (int i = 1; i <= n && !hidden.empty(); ++i)
+            if (t.symbols[i - 1].symbolType == keywordType && Trimmed(t.symbols[i - 1].name, 32) == hidden) return stored;
+    }
     for (int i = 1; i <= n; ++i)
         if (t.symbols[i - 1].symbolType == keywordType && t.symbols[i - 1].value == s->value) return i;
     errant = true;

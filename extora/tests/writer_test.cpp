@@ -205,6 +205,28 @@ TEST_F(WriterTest, LeftoverChildIsReportedNotDropped) {
     EXPECT_NE(extora::WriterMessages()[0].find("\"S1\""), std::string::npos);
 }
 
+// A report block's VARIABLE-TYPE takes one of its words or the name of a
+// SYSTEM, ZONE, SPACE or surface: a system's name is written quoted, as it
+// is, with no note; a schedule's name is no value of it.
+TEST_F(WriterTest, ReportBlockNamesASystemAsItsVariableType) {
+    WriteIni("[CommandOrder]\nMaxCommand=3\nCommand1=SCHEDULE\nCommand2=SYSTEM\nCommand3=REPORT-BLOCK\n");
+    b().Add("SYSTEM", "Sys");
+    b().Add("REPORT-BLOCK", "Flags").Set("VARIABLE-LIST", 23.0);
+    b().Add("REPORT-BLOCK", "All").Set("VARIABLE-TYPE", "GLOBAL").Set("VARIABLE-LIST", 1.0);
+    const int cmd = KLOOMGetVetraCommandIndex("REPORT-BLOCK", 0);
+    const int kw = model().KeywordIndex(cmd, "VARIABLE-TYPE");
+    const int flags = model().NameToReference("Flags");
+    EXPECT_EQ(model().SetSymbol(flags, kw, 0, model().SymbolOfReference(model().NameToReference("Sys"))), 1);
+    b().Add("SCHEDULE", "Sch");
+    EXPECT_EQ(model().SetSymbol(model().NameToReference("All"), kw, 0, model().SymbolOfReference(model().NameToReference("Sch"))), 0);
+    platform::ScopedMessageBoxCapture boxes;
+    ASSERT_EQ(WriteVetraToFile(Out().c_str(), 0, 0), 1);
+    const std::string out = ReadFile(Out());
+    EXPECT_NE(out.find("   VARIABLE-TYPE    = \"Sys\"\r\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("   VARIABLE-TYPE    = GLOBAL\r\n"), std::string::npos) << out;
+    EXPECT_TRUE(extora::WriterMessages().empty());
+}
+
 TEST_F(WriterTest, RefrigerationBlockWritesComponentsAfterWhatTheyNameAndBreaksCycles) {
     WriteIni("[CommandOrder]\nMaxCommand=1\nCommand1=refg-system\n");
     b().Add("REFG-SYSTEM", "R").Set("DESIGN-COND-T", 105.0);

@@ -28,13 +28,17 @@ struct ReadResult {
     bool standard = false, text = false, system = false;
 };
 
-// Reads the building with one word changed (record r of the HVAC part).
-ReadResult readWith(int type, std::size_t r, int word, std::int32_t value, const std::string& text) {
+// Reads the building with one word changed (record r of the HVAC part);
+// without a heating load the zone's peak heating load in the loads design
+// file (value 23 of its space) is 0, so the design sizes no heating.
+ReadResult readWith(int type, std::size_t r, int word, std::int32_t value, const std::string& text, bool heatingLoad = true) {
     const hvactest::Building b = oneZone(type);
     auto recs = hvactest::hvacPart(b);
     if (word >= 0) recs[r][static_cast<std::size_t>(word)] = value;
+    auto design = hvactest::designFile(b);
+    if (!heatingLoad) design[1][static_cast<std::size_t>(engine::design_file::rec2::spaceValue(1, 23) - 1)] = 0;
     hvactest::HvacRun run("zonalread");
-    run.open(recs, hvactest::designFile(b));
+    run.open(recs, design);
     platform::ScopedMessageBoxCapture boxes;
     INITIALSYS(*run.rs);
     PLANT_INITIAL(*run.rs);
@@ -54,10 +58,12 @@ TEST(ZonalRead, SoundUnitsRead) {
         const ReadResult r = readWith(type, kSystemRec, -1, 0, "");
         EXPECT_EQ(r.status, 0) << type;
     }
-    // Floor panels with their capacity given; without one the read stops.
-    const ReadResult given = readWith(8, kEntryRec, zw::zisw::kPanelCap, std::bit_cast<std::int32_t>(-9000.0f), "");
+    // Floor panels with their capacity given, or sized by the design from
+    // the zone's heating load; with neither the read stops.
+    const ReadResult given = readWith(8, kEntryRec, zw::zisw::kPanelCap, std::bit_cast<std::int32_t>(-9000.0f), "", false);
     EXPECT_EQ(given.status, 0);
-    const ReadResult none = readWith(8, kSystemRec, -1, 0, "ZONE UNIT-Z word 13 (floor panel heating capacity");
+    EXPECT_EQ(readWith(8, kSystemRec, -1, 0, "").status, 0);
+    const ReadResult none = readWith(8, kSystemRec, -1, 0, "ZONE UNIT-Z word 13 (floor panel heating capacity", false);
     EXPECT_EQ(none.status, 1);
     EXPECT_TRUE(none.text);
     EXPECT_TRUE(none.system);

@@ -502,6 +502,18 @@ int Model::EnumSymbol(int symbolType, const std::string& name) const {
     return it == enumSymbols_.end() ? 0 : it->second;
 }
 
+bool Model::ListTakesComponent(int symbolType, int symbol) const {
+    Tables t = tables();
+    if (symbolType < 100 || symbol < 1 || symbol > t.symbolCounts()[0]) return false;
+    const SymbolRecord& s = t.symbol(symbol);
+    if (s.symbolType < 1 || s.symbolType > 99) return false;
+    const int c = MainCommand(CommandOfReference(s.value));
+    if (c == 0) return false;
+    std::string name(t.command(c).name, 16);
+    name.erase(name.find_last_not_of(' ') + 1);
+    return EnumSymbol(symbolType, "*" + name) > 0;
+}
+
 int Model::SymbolByValueAndType(int value, int symbolType) const {
     Tables t = tables();
     if (symbolType <= 99 && symbolType > 0) {
@@ -1075,7 +1087,7 @@ int Model::Store(int reference, int keyword, int element, const void* value, int
         if (kind == 0) {
             if (word < 1 || word > t.symbolCounts()[0]) return 0;
             int st = t.symbol(word).symbolType;
-            if (kr.symbolType != 0 && st != kr.symbolType) return 0;
+            if (kr.symbolType != 0 && st != kr.symbolType && !ListTakesComponent(kr.symbolType, word)) return 0;
         }
         *WordAt(s.value) = word;
         *WordAt(s.expr) = 0;

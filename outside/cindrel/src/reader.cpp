@@ -482,7 +482,13 @@ void Reader::StoreItem(int ref, int command, int set, int k, int e, const Item& 
             }
             sym = m_.SymbolOfReference(target);
         } else {
-            sym = m_.EnumSymbol(kr.symbolType, Upper(v.text));
+            // A quoted name of a component the list takes (see
+            // Model::ListTakesComponent).
+            if (v.kind == Item::Name) {
+                const int named = m_.SymbolOfReference(m_.NameToReference(v.text));
+                if (m_.ListTakesComponent(kr.symbolType, named)) sym = named;
+            }
+            if (sym == 0) sym = m_.EnumSymbol(kr.symbolType, Upper(v.text));
             if (sym == 0) sym = m_.EnumSymbol(kr.symbolType, v.text);
             if (sym == 0) {
                 fail(kErrBadValue, "'" + v.text + "' is not one of the words " + kwName + " takes.", v.pos);

@@ -270,3 +270,45 @@ TEST(ReaderSystem, MetricNumbersAreCheckedInTheirOwnUnits) {
     cindrel::SetUnitFactorSource(nullptr);
     EXPECT_EQ(read("METRIC", "0.5").errors, 0);
 }
+
+namespace {
+
+// A report block's VARIABLE-TYPE is one of its words or a quoted name of a
+// SYSTEM, ZONE, SPACE or surface (a ROOF counts as an exterior wall); the
+// name of any other component is refused with the line and the keyword.
+TEST(ReaderSystem, ReportBlockVariableTypeTakesWordsAndComponentNames) {
+    const std::string head =
+        "\"F1\" = FLOOR ..\n\"Sp\" = SPACE ..\n\"Top\" = ROOF ..\n\"Sys\" = SYSTEM TYPE = PSZ ..\n"
+        "\"Zn\" = ZONE SPACE = \"Sp\" ..\n";
+    const struct {
+        const char* value;
+        const char* named;  // the component it names; nullptr: a word
+        bool good;
+    } cases[] = {{"GLOBAL", nullptr, true}, {"\"Sys\"", "Sys", true}, {"\"Zn\"", "Zn", true},
+                 {"\"Sp\"", "Sp", true},    {"\"Top\"", "Top", true},  {"\"F1\"", nullptr, false},
+                 {"\"None\"", nullptr, false}, {"SYSTEM", nullptr, false}};
+    for (const auto& c : cases) {
+        rtest::TempDir dir;
+        const std::string text = head + "\"B\" = REPORT-BLOCK VARIABLE-TYPE = " + c.value + " VARIABLE-LIST = ( 1 ) ..\nEND ..\n";
+        ReadResult r;
+        auto m = cindrel::ReadModel(SystemDictionary(), dir.Write("rb.inp", text), ReadOptions(), &r);
+        if (!c.good) {
+            EXPECT_GE(r.errors, 1) << c.value;
+            if (!m) continue;
+            std::string messages;
+            for (int i = 0; i < m->NumErrors(); ++i) messages += rtest::Trim(m->ErrorStruct(i)->message, 1024) + "\n";
+            EXPECT_NE(messages.find("VARIABLE-TYPE"), std::string::npos) << c.value << ": " << messages;
+            continue;
+        }
+        ASSERT_TRUE(m) << c.value;
+        EXPECT_EQ(r.errors, 0) << c.value;
+        const int rb = m->CommandIndex("REPORT-BLOCK");
+        const int word = m->Get(m->NameToReference("B"), m->KeywordIndex(rb, "VARIABLE-TYPE"), 0).word;
+        if (c.named)
+            EXPECT_EQ(word, m->SymbolOfReference(m->NameToReference(c.named))) << c.value;
+        else
+            EXPECT_EQ(word, m->EnumSymbol(m->tables().keyword(m->KeywordIndex(rb, "VARIABLE-TYPE")).symbolType, "GLOBAL"));
+    }
+}
+
+}  // namespace

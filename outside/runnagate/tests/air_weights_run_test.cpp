@@ -91,6 +91,7 @@ struct Year {
     int eveningHours = 0;
     double firstSetBack = 0;           // sum of the winter temperatures at 19 h, the first set-back hour
     int firstSetBackHours = 0;
+    int heatedSetBackHours = 0, outsideBand = 0;  // winter 19 h hours with heat; of them outside 54-56 F
     double sumX = 0, sumKd = 0, sumAbsX = 0;  // extraction beyond the loads, K x (Tref - T)
     double zoneCool = 0, zoneHeat = 0;
     double annual[14] = {};
@@ -128,6 +129,10 @@ void sumAndRecord(engine::RunState& rs) {
     if ((month <= 2 || month == 12) && hour == 19) {
         y.firstSetBack += T;
         ++y.firstSetBackHours;
+        if (er < -1.0) {
+            ++y.heatedSetBackHours;
+            if (T < 54.0 - 0.01 || T > 56.0 + 0.01) ++y.outsideBand;
+        }
     }
     if ((month <= 2 || month == 12) && hour >= 19 && hour <= 22 && std::fabs(er) < 1e-3) {
         y.eveningLag += T - steady;
@@ -170,9 +175,16 @@ TEST(AirWeightsYear, MasslessBoxFollowsItsSteadyBalance) {
     const Year& y = year();
     for (double w : y.zoneWords) EXPECT_EQ(w, 0.0);
     EXPECT_LT(y.worstSteady, 0.02);
-    // Without mass the zone falls to the set-back temperature at once.
+    // Without mass the zone falls to the set-back at once. The thermostat
+    // (set point 55 F, throttling range 2 F, so half a range of 1 F) holds a
+    // heated zone within its band, 55 -+ 1 F: every heated hour lies in
+    // 54-56 F, so the mean of the hours does too (the zone floats above the
+    // band only when it needs no heat).
     ASSERT_EQ(y.firstSetBackHours, 90);
-    EXPECT_LT(y.firstSetBack / y.firstSetBackHours, 55.5);
+    EXPECT_GT(y.heatedSetBackHours, 45);
+    EXPECT_EQ(y.outsideBand, 0);
+    EXPECT_GE(y.firstSetBack / y.firstSetBackHours, 54.0);
+    EXPECT_LT(y.firstSetBack / y.firstSetBackHours, 56.0);
     checkTotals(y);
 }
 

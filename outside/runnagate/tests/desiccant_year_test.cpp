@@ -7,7 +7,9 @@
 // unit's hour against the model's own rules: HVSYS's coil load is the mass
 // flow x the enthalpy rise from the mixed air to the coil's leaving air;
 // PTGSD's fan hours carry exactly one stage flag, the one of the stage, and
-// the regeneration fuel is the regeneration heat over 85 per cent. The
+// the regeneration fuel is the regeneration heat over 85 per cent; an
+// HOURLY-REPORT of the system's fan flag, stage flags and stage, read back
+// from the program's hourly file (R.sin), carries the same. The
 // year's SS-A and SS-H totals are the sums of the hours' values, and so are
 // the SUPL lines (the months' and the run's) of PTGSD's evaporative/desiccant
 // record; HVSYS, with neither, has no such record.
@@ -15,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "engine/entry.h"
@@ -26,6 +29,7 @@
 #include "engine/sys/frame.h"
 #include "engine/weather.h"
 #include "inprocess_run.h"
+#include "lrp_records.h"
 #include "system_totals.h"
 
 namespace {
@@ -44,14 +48,15 @@ std::string spaceCopy(const std::string& box, const std::string& suffix) {
     return s;
 }
 
-std::string thermostat(const std::string& name, int t) {
+// A schedule of one value all year (a temperature schedule by default).
+std::string thermostat(const std::string& name, int t, const std::string& type = "TEMPERATURE") {
     std::string v;
     for (int h = 0; h < 24; ++h) v += std::to_string(t) + " ";
     std::string days;
     for (int d = 0; d < 10; ++d) days += "\"" + name + "D\" ";
-    return "\"" + name + "D\" = DAY-SCHEDULE TYPE = TEMPERATURE VALUES = ( " + v + ") ..\n\"" + name +
-           "W\" = WEEK-SCHEDULE TYPE = TEMPERATURE DAY-SCHEDULES = ( " + days + ") ..\n\"" + name +
-           "\" = SCHEDULE TYPE = TEMPERATURE MONTH = ( 12 ) DAY = ( 31 ) WEEK-SCHEDULES = ( \"" + name + "W\" ) ..\n";
+    return "\"" + name + "D\" = DAY-SCHEDULE TYPE = " + type + " VALUES = ( " + v + ") ..\n\"" + name +
+           "W\" = WEEK-SCHEDULE TYPE = " + type + " DAY-SCHEDULES = ( " + days + ") ..\n\"" + name +
+           "\" = SCHEDULE TYPE = " + type + " MONTH = ( 12 ) DAY = ( 31 ) WEEK-SCHEDULES = ( \"" + name + "W\" ) ..\n";
 }
 
 const char* kWheel = R"(
@@ -62,6 +67,18 @@ const char* kWheel = R"(
 "Reg" = CURVE-FIT TYPE = BI-LINEAR INPUT-TYPE = COEFFICIENTS COEFFICIENTS = ( 30 0 0 0 ) ..
 "Reg4" = CURVE-FIT TYPE = BI-LINEAR INPUT-TYPE = COEFFICIENTS COEFFICIENTS = ( 20 0 0 0 ) ..
 )";
+
+// Slots of a SYSTEM report block: the fan flag (FANON, 23), the desiccant
+// unit's stage flags of stages 1-7 (101-107) and its stage (111).
+constexpr int kFanSlot = 23, kFirstFlagSlot = 101, kStageSlot = 111;
+
+// An HOURLY-REPORT of the system named, every hour: its fan flag, the seven
+// stage flags and the stage.
+std::string stageReport(const std::string& system) {
+    return "\"Stages\" = REPORT-BLOCK VARIABLE-TYPE = \"" + system + "\" VARIABLE-LIST = ( " + std::to_string(kFanSlot) +
+           " 101 102 103 104 105 106 107 " + std::to_string(kStageSlot) + " ) ..\n" + thermostat("Always", 1, "FRACTION") +
+           "\"StageHours\" = HOURLY-REPORT REPORT-SCHEDULE = \"Always\" REPORT-BLOCK = ( \"Stages\" ) OPTION = REPORT ..\n";
+}
 
 std::string inputText(int zones, const std::string& system) {
     const std::string box = boxText();
@@ -87,6 +104,9 @@ struct Year {
     // each month left them, the run line at the end.
     double supl[5] = {}, monthSupl[6] = {}, lines[6] = {}, runSupl[6] = {};
     int suplHours = 0, month = 0, coolingWrong = 0;
+    // The hours the hourly report takes (past the warm-up passes, the two
+    // design days included): all, with the fan on, per stage.
+    int reportHours = 0, reportFanHours = 0, reportStages[8] = {};
     bool record = false;
 };
 Year& year() {
@@ -120,8 +140,16 @@ void hvunitAndCheck(engine::RunState& rs) {
 
 void desiccAndCheck(engine::RunState& rs) {
     engine::DESICC(rs);
-    if (!counting(rs)) return;
     auto& y = year();
+    if (rs.sys.deshrq.i(engine::air::deshrq::kPass) > rs.sys.deshrq.i(engine::air::deshrq::kWarmups)) {
+        ++y.reportHours;
+        if (rs.sys.systd.r(F::systd::kFanOn) != 0.0f) {
+            ++y.reportFanHours;
+            const int stage = static_cast<int>(rs.sys.dsystd.r(U::dsd::kStage));
+            if (stage >= 1 && stage <= 7) ++y.reportStages[stage];
+        }
+    }
+    if (!counting(rs)) return;
     ++y.hours;
     const auto& ds = rs.sys.dsystd;
     int flags = 0;
@@ -235,7 +263,8 @@ TEST(DesiccantYear, FiveZonesWithThePackagedDesiccantSystem) {
               inputText(5, "\"Dsc\" = SYSTEM TYPE = PTGSD SUPPLY-FLOW = 3000 MIN-OUTSIDE-AIR = 0.2 MIN-FLOW-RATIO = 0.5 MAX-HUMIDITY = 60 "
                            "DIRECT-EFF = 0.85 SUPPLY-DELTA-T = 1 REHEAT-DELTA-T = 40 HEATING-CAPACITY = -120000 "
                            "PTGSD-ENT-CAP-FT = \"Wdb\" PTGSD-QRT-CAP-FT = \"Wdb4\" PTGSD-ENT-EIR-FT = \"Ww\" "
-                           "PTGSD-QRT-EIR-FT = \"Ww4\" PTGSD-REG-FT = \"Reg\" PTGSD-QRT-REG-FT = \"Reg4\" .."));
+                           "PTGSD-QRT-EIR-FT = \"Ww4\" PTGSD-REG-FT = \"Reg\" PTGSD-QRT-REG-FT = \"Reg4\" ..\n" +
+                               stageReport("Dsc")));
     year() = {};
     ASSERT_EQ(r.run(25, &desiccAndCheck), 0) << r.listing();
     const Year& y = year();
@@ -256,6 +285,39 @@ TEST(DesiccantYear, FiveZonesWithThePackagedDesiccantSystem) {
         EXPECT_TRUE(systotals::Totals::near(y.runSupl[k], hours[k])) << "SUPL " << k << ": " << y.runSupl[k] << " hours " << hours[k];
         EXPECT_TRUE(systotals::Totals::near(y.lines[k], hours[k])) << "SUPL " << k << ": months " << y.lines[k] << " hours " << hours[k];
     }
+    // The hourly file: the header, the report's and its block's descriptor
+    // records, then per hour year, month, day, hour (1-24; the period
+    // statistics carry codes from 25 up), the value count and the values.
+    // Every fan hour carries exactly one stage flag, the one of the stage it
+    // reports; every other hour none. The hours, fan hours and stage hours
+    // are those the routine ran past the warm-up passes (the year and the two
+    // design days).
+    const auto recs = lrp::readFramed(r.project / "R.sin");
+    int fileHours = 0, fileFanHours = 0, fileBad = 0, fileStages[8] = {};
+    for (const auto& w : recs) {
+        if (w.size() != 5 + 9 || w[3] < 1 || w[3] > 24 || w[4] != 9) continue;
+        float v[9];
+        std::memcpy(v, &w[5], sizeof v);
+        ++fileHours;
+        int flags = 0;
+        for (int st = 1; st <= 7; ++st) flags += v[st] == 1.0f ? 1 : v[st] == 0.0f ? 0 : 100;
+        if (v[0] == 0.0f) {
+            if (flags != 0) ++fileBad;
+            continue;
+        }
+        ++fileFanHours;
+        const int stage = static_cast<int>(v[8]);
+        if (flags != 1 || stage < 1 || stage > 7 || v[stage] != 1.0f) {
+            ++fileBad;
+            continue;
+        }
+        ++fileStages[stage];
+    }
+    EXPECT_EQ(y.reportHours, 8760 + 2 * 24);
+    EXPECT_EQ(fileHours, y.reportHours);
+    EXPECT_EQ(fileFanHours, y.reportFanHours);
+    EXPECT_EQ(fileBad, 0);
+    for (int st = 1; st <= 7; ++st) EXPECT_EQ(fileStages[st], y.reportStages[st]) << "stage " << st;
     std::string seen;
     for (int st = 1; st <= 7; ++st) seen += " " + std::to_string(y.stages[st]);
     RecordProperty("stage_hours", seen);

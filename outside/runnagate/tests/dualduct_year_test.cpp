@@ -239,7 +239,16 @@ void doubleAndCheck(engine::RunState& rs) {
     const double cool = two && sd.r(F::systd::kFanOn) == 0.0f ? 0.0 : c1 * cold * std::max(tin - tsup, 0.0);
     const double w = two ? sd.r(D::systd::kWRet) : sd.r(F::systd::kWMix);
     const double qh = sd.r(F::systd::kQHCoil) + rs.sys.shp.r(D::shp::kRecovered) + sd.r(D::systd::kQReheatHum);
-    const double heat = -qh * c1 / ((0.24 + 0.444 * w) * mass);
+    // The heating load holds the cold deck's warming too, as the enthalpy
+    // change from the coil's entering air (mixed-air humidity) to the cold
+    // deck's (the coil's leaving humidity): that part is taken out at its own
+    // humidities and counted as the cold deck's flow x its temperature rise;
+    // the rest is the hot deck's, at the hot deck's humidity.
+    const double coldWarm = qh < 0.0 ? mass * cold * std::min<double>(engine::enthalpy(tin, sd.r(F::systd::kWMix)) -
+                                                                   engine::enthalpy(tsup, sd.r(D::systd::kWCoil)),
+                                                               0.0)
+                                     : 0.0;
+    const double heat = -(qh - coldWarm) * c1 / ((0.24 + 0.444 * w) * mass) + (coldWarm < 0.0 ? c1 * cold * (tsup - tin) : 0.0);
     const double pre = -sd.r(D::systd::kQPreheat);
     const double net = cool - heat - pre;
     const double want = ext + lights + fan + oa;

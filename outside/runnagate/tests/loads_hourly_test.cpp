@@ -23,26 +23,9 @@ std::string hourlyBox() {
     std::string t = replaced(boxText(), "END-MONTH = 12 END-DAY = 31", "END-MONTH = 1 END-DAY = 31");
     t = replaced(t, "\"Globals\" = REPORT-BLOCK VARIABLE-TYPE = GLOBAL VARIABLE-LIST = ( 1 2 3 ) ..",
                  "\"Globals\" = REPORT-BLOCK VARIABLE-TYPE = GLOBAL VARIABLE-LIST = ( 2 3 4 10 11 12 13 14 17 ) ..\n"
-                 "\"BoxVars\" = REPORT-BLOCK VARIABLE-TYPE = GLOBAL VARIABLE-LIST = ( 1 2 3 ) ..");
+                 "\"BoxVars\" = REPORT-BLOCK VARIABLE-TYPE = \"Box\" VARIABLE-LIST = ( 1 2 3 ) ..");
     t = replaced(t, "REPORT-BLOCK = ( \"Globals\" )", "REPORT-BLOCK = ( \"Globals\" \"BoxVars\" )");
     return t;
-}
-
-// The input language names no SPACE in a report block's VARIABLE-TYPE yet:
-// the second block is written as a GLOBAL block of items 1-3 and made the
-// box's space block in the standard file (block code 70, object 1).
-void makeSpaceBlock(const std::filesystem::path& std) {
-    std::string s = inproc::slurp(std);
-    const std::int32_t from[6] = {114, 0, 3, 1, 2, 3};
-    std::string pat(reinterpret_cast<const char*>(from), sizeof from);
-    // The block's words stand in the file twice; both become the space
-    // block.
-    const std::int32_t to[2] = {70, 1};
-    int found = 0;
-    for (auto at = s.find(pat); at != std::string::npos; at = s.find(pat, at + 1), ++found)
-        s.replace(at, sizeof to, std::string(reinterpret_cast<const char*>(to), sizeof to));
-    ASSERT_GE(found, 1);
-    std::ofstream(std, std::ios::binary) << s;
 }
 
 // One printed row of the report: month, day, hour and the twelve values.
@@ -79,7 +62,6 @@ constexpr double kOcc[24] = {0, 0, 0, 0, 0, 0, 0.1, 0.5, 1, 1, 1, 1, 0.8, 1, 1, 
 
 TEST(LoadsHourly, TheBoxReportPrintsTheWeatherFileAndTheSpaceHours) {
     inproc::InProcessRun b("ls_hourly", hourlyBox());
-    makeSpaceBlock(b.project / "R.STD");
     ASSERT_EQ(b.run(), 0) << b.listing();
     const auto rows = hourlyRows(b.listing());
     const weather::WeatherYear wy = weather::ReadPacked(inproc::chicagoWeather());

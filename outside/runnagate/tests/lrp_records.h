@@ -25,12 +25,12 @@ struct Record {
     }
 };
 
-// Sequential unformatted records: a 4-byte length before and after each.
-inline std::vector<Record> readReportFile(const std::filesystem::path& file) {
+// Sequential unformatted records: a 4-byte length before and after each;
+// every record's words (raw 32-bit).
+inline std::vector<std::vector<std::uint32_t>> readFramed(const std::filesystem::path& file) {
     const std::string s = inproc::slurp(file);
-    std::vector<Record> out;
+    std::vector<std::vector<std::uint32_t>> out;
     std::size_t at = 0;
-    bool first = true;
     while (at + 8 <= s.size()) {
         std::int32_t n = 0;
         std::memcpy(&n, s.data() + at, 4);
@@ -41,6 +41,16 @@ inline std::vector<Record> readReportFile(const std::filesystem::path& file) {
         std::vector<std::uint32_t> w(static_cast<std::size_t>(n) / 4);
         std::memcpy(w.data(), s.data() + at + 4, w.size() * 4);
         at += 8 + static_cast<std::size_t>(n);
+        out.push_back(std::move(w));
+    }
+    return out;
+}
+
+// The report data records, the file's header record skipped.
+inline std::vector<Record> readReportFile(const std::filesystem::path& file) {
+    std::vector<Record> out;
+    bool first = true;
+    for (const auto& w : readFramed(file)) {
         if (first) {  // the file's header record
             first = false;
             continue;

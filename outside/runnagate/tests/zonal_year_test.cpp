@@ -72,6 +72,7 @@ struct Year {
     // Each zone's unit: its heating and cooling electric power of the hours
     // summed, and the zone's SS-P run sums of them at the end.
     double unitHeat[kZones] = {}, unitCool[kZones] = {}, sspHeat[kZones] = {}, sspCool[kZones] = {};
+    double heatCap[kZones] = {};  // each unit's heating capacity (zone-in-system word 12)
 };
 Year& year() {
     static Year y;
@@ -139,6 +140,7 @@ struct ZonalRun : inproc::InProcessRun {
             for (int k = 0; k < kZones; ++k) {
                 y.sspHeat[k] = st.aa.r(first + k * nzd + 125);
                 y.sspCool[k] = st.aa.r(first + k * nzd + 126);
+                y.heatCap[k] = st.aa.r(first + k * nzd + engine::zonal::zisw::kHeatCap);
             }
         };
         return engine::runSim(*rs);
@@ -153,10 +155,6 @@ struct Case {
     const char* zoneWords;  // the units' capacities where the input gives them
 };
 
-// In this building the design sizes no heating capacity for the
-// heating-only units (zone-in-system word 12 stays 0): the unit heaters and
-// unit ventilators are given theirs, with the highest supply temperature.
-constexpr const char* kUnitHeat = "HEATING-CAPACITY = -12000";
 
 class ZonalYear : public ::testing::TestWithParam<Case> {};
 
@@ -171,6 +169,10 @@ TEST_P(ZonalYear, RunsTheYear) {
     EXPECT_NEAR(y.systemSum, y.zoneSum, 1e-4 * std::fabs(y.systemSum) + 1.0);
     // SS-A and SS-H: every total is its hours' values summed.
     y.totals.expectEqual();
+    // The heating-only units take the capacity the design sized from each
+    // zone's peak heating load (none is given in the input).
+    if (GetParam().type == 6 || GetParam().type == 7)
+        for (int k = 0; k < kZones; ++k) EXPECT_LT(y.heatCap[k], -1000.0) << k;
     // The packaged units' zone SS-P: each unit's heating and cooling
     // electric of the year is its hours' electric summed.
     if (GetParam().type == 22) {
@@ -190,10 +192,9 @@ INSTANTIATE_TEST_SUITE_P(
                            "HP-SUPP-CAPACITY = -15000 COOLING-EIR = 0.3 HEATING-EIR = 0.3", ""},
                       Case{"FanCoilsLoadsOnly", 9, &runAndCheck<engine::FCOIL>, "TYPE = FC HEAT-SOURCE = HOT-WATER", ""},
                       Case{"UnitHeatersFurnace", 7, &runAndCheck<engine::UNITH>,
-                           "TYPE = UHT HEAT-SOURCE = FURNACE FURNACE-HIR = 1.25 MAX-SUPPLY-T = 120",
-                           kUnitHeat},
+                           "TYPE = UHT HEAT-SOURCE = FURNACE FURNACE-HIR = 1.25 MAX-SUPPLY-T = 120", ""},
                       Case{"UnitVentilatorsElectric", 6, &runAndCheck<engine::UNITV>,
-                           "TYPE = UVT HEAT-SOURCE = ELECTRIC MAX-SUPPLY-T = 120", kUnitHeat}),
+                           "TYPE = UVT HEAT-SOURCE = ELECTRIC MAX-SUPPLY-T = 120", ""}),
     [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
 
 }  // namespace

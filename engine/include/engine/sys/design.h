@@ -151,11 +151,11 @@ inline constexpr int kExtraHeat = 372;       // words 372-374
 inline constexpr int kExtraCool = 375;       // words 375-377
 inline constexpr int kPiuFanRise = 378;      // PIU box fan temperature rise
 inline constexpr int kVentArea = 379;        // VENT-AREA
-// Loads design values (design file value numbers, see zone::designWord):
-// the peaks the loads program keeps per space, and their copies that the
-// air side reads as the peak sensible and latent loads.
-inline constexpr int kQmin = 2;       // QMIN: peak heating load (negative)
-inline constexpr int kQmax = 3;       // QMAX: peak cooling load
+// Loads design values (design file value numbers, see zone::designWord).
+// The loads file's values 1-4 carry the space's name, so the space's peak
+// heating and cooling loads reach the air side as values 23 and 27; the
+// design keeps its QMIN and QMAX (which ADJUST-LOADS changes) of its own
+// (`Ctx::qmin`, `Ctx::qmax`), starting from those two values.
 inline constexpr int kConduce = 20;   // CONDUCE: conductance to outdoors
 inline constexpr int kTLoads = 12;    // TLOADS: temperature of the loads calculation (F)
 inline constexpr int kQlPeakC = 22;   // QLPEAKC

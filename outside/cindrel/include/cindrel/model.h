@@ -111,6 +111,10 @@ public:
     bool ValidCommand(int c) const { return c >= 1 && c <= numCommands_; }
     bool ValidKeyword(int k) const { return k >= 1 && k <= numKeywords_; }
     int EnumSymbol(int symbolType, const std::string& name) const;  // symbol index, 0 none
+    // Whether a list of words (symbol type 100 and up) also takes this
+    // component symbol: the list holds the hidden word "*" + the name of the
+    // component's (main) command.
+    bool ListTakesComponent(int symbolType, int symbol) const;
     int SymbolByValueAndType(int value, int symbolType) const;     // 0 none
 
     // Components.
