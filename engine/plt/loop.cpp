@@ -162,6 +162,7 @@ void hourPrep(RunState& rs, std::int32_t p) {
     const bool heat = state == ls::kFloat || state == ls::kHeat, cool = state == ls::kFloat || state == ls::kCool;
     setR(rs, p, lr::kHeatAvailable, heat ? 1.0f : 0.0f);
     setR(rs, p, lr::kCoolAvailable, cool ? 1.0f : 0.0f);
+    setR(rs, p, lr::kAirSideState, static_cast<float>(state));
 }
 
 void setup201(RunState& rs, std::int32_t p) {

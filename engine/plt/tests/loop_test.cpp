@@ -168,6 +168,8 @@ TEST_F(Loop, HourFlags) {
         EXPECT_FLOAT_EQ(R(lr::kHeatAvailable), c.heat);
         EXPECT_FLOAT_EQ(R(lr::kCoolAvailable), c.cool);
         EXPECT_FLOAT_EQ(R(lr::kOnFraction), c.on);
+        // The air side's reheat, panels and induction units read the state here.
+        EXPECT_FLOAT_EQ(R(lr::kAirSideState), static_cast<float>(c.state));
     }
 }
 

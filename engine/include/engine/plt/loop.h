@@ -79,6 +79,9 @@ inline constexpr int kMakeupTemp = 318;
 inline constexpr int kEndOfPass = 333;
 inline constexpr int kHeatAvailable = 334;
 inline constexpr int kCoolAvailable = 335;
+// The hour's state as a REAL for the air side (reheat, panels and induction
+// units test it for the heating state; it is 0, the off code, when off).
+inline constexpr int kAirSideState = 336;
 inline constexpr int kHeadRange = 84;       // head setpoint change across the flow range
 inline constexpr int kHeadControl = 85;     // 1 from the outlet's required head, 2 from word 152
 inline constexpr int kHeadInUse = 152;
