@@ -234,3 +234,45 @@ TEST_F(IconButtonTest, CreateDrawMenuAndToggle) {
 }
 
 }  // namespace
+
+// The outer frame shows the focus: in light mode black with the focus and
+// white (invisible on the white diagram) without; in dark mode the reverse.
+TEST_F(IconButtonTest, OuterFrameTakesTheFocusColour) {
+    QWidget diagram;
+    diagram.setProperty("viewClass", QStringLiteral("CViewAirSystem"));
+    diagram.resize(300, 240);
+    const CSKControl item = Item("BS_SFAN", 54, 79);
+    CZqCtrlIconBtn button;
+    ASSERT_TRUE(button.Create(&diagram, &item, 1.0, 1.0));
+    ASSERT_EQ(button.FrameWidth(), 2);  // trunc((1 + 1) x 1.25)
+    diagram.show();
+    diagram.activateWindow();
+    QApplication::processEvents();
+    struct Case {
+        int mode;
+        bool focused;
+        QRgb outer;
+    };
+    const Case cases[] = {
+        {1, true, qRgb(0, 0, 0)},
+        {1, false, qRgb(255, 255, 255)},
+        {0, true, qRgb(255, 255, 255)},
+        {0, false, qRgb(0, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        CZqCtrlIconBtn::DiagramColourMode() = c.mode;
+        if (c.focused)
+            button.setFocus();
+        else
+            button.clearFocus();
+        QApplication::processEvents();
+        ASSERT_EQ(button.hasFocus(), c.focused) << "mode " << c.mode;
+        const QImage image = button.grab().toImage();
+        // The middle of the left edge and of the top edge lie in the frame band.
+        const int mid = button.height() / 2;
+        for (const QPoint& at : {QPoint(1, mid), QPoint(button.width() / 2, 1)})
+            EXPECT_EQ(image.pixel(at) & 0xFFFFFF, c.outer & 0xFFFFFF)
+                << "mode " << c.mode << (c.focused ? " focused" : " unfocused") << " at " << at.x() << "," << at.y();
+        if (c.focused) guitest::SaveGrab(&button, c.mode ? "light_focused" : "dark_focused");
+    }
+}

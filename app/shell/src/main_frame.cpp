@@ -11,6 +11,7 @@
 #include "shell/main_frame_private.h"
 #include "shell/nav_bar.h"
 #include "shell/zq2_app.h"
+#include "util/image_list.h"
 #include "util/ini_settings.h"
 #include "util/shared_gdi.h"
 #include "util/ui_strings.h"
@@ -60,15 +61,6 @@ const std::map<int, const char*>& OtherMenuTexts() {
         {57664, "&About..."},
     };
     return texts;
-}
-
-// Image n of an image list bitmap: 16-pixel images, RGB(0, 128, 128) transparent.
-QIcon ImageListIcon(int bitmap, int n) {
-    const QPixmap strip(QStringLiteral(":/bitmaps/%1.png").arg(bitmap));
-    if (strip.isNull() || strip.width() < (n + 1) * 16) return {};
-    QPixmap image = strip.copy(n * 16, 0, 16, strip.height());
-    image.setMask(image.createMaskFromColor(QColor(0, 128, 128)));
-    return QIcon(image);
 }
 
 }  // namespace
@@ -128,6 +120,22 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent), m_services(Defaul
     if (!g_mainFrame) g_mainFrame = this;
     setAcceptDrops(true);
     resize(800, 600);
+    // Edit Copy and Paste belong to the view shown (the main spreadsheet
+    // page copies and pastes its cells); they are enabled only while that
+    // view has the step.
+    for (const auto& [id, method] : {std::pair<int, const char*>{ID_EDIT_COPY, "OnEditCopy()"},
+                                     std::pair<int, const char*>{ID_EDIT_PASTE, "OnEditPaste()"}}) {
+        const QByteArray signature(method);
+        auto target = [this, signature]() -> QWidget* {
+            QWidget* v = EditCommandView();
+            return v && v->metaObject()->indexOfMethod(signature.constData()) >= 0 ? v : nullptr;
+        };
+        m_handlers[id] = [target, signature] {
+            if (QWidget* v = target())
+                QMetaObject::invokeMethod(v, signature.left(signature.indexOf('(')).constData(), Qt::DirectConnection);
+        };
+        m_updateRules[id] = [target] { return target() != nullptr; };
+    }
 }
 
 CMainFrame::~CMainFrame() {
@@ -440,11 +448,11 @@ int CMainFrame::CreateControlBars() {
     if (g_bShowActionButtonWindow) {
         m_pActionButtons = CreateWindowOf("CViewActionButtons");
         if (m_pActionButtons)
-            m_projectTabs->addTab(m_pActionButtons, ImageListIcon(510, 0), QString::fromStdString(UIText(29, 14)));
+            m_projectTabs->addTab(m_pActionButtons, util::ImageListIcon(510, 0), QString::fromStdString(UIText(29, 14)));
     }
     m_pProjectTree = CreateWindowOf("CTreeViewProject");
     if (m_pProjectTree)
-        m_projectTabs->addTab(m_pProjectTree, ImageListIcon(510, 1), QString::fromStdString(UIText(29, 15)));
+        m_projectTabs->addTab(m_pProjectTree, util::ImageListIcon(510, 1), QString::fromStdString(UIText(29, 15)));
     if (g_bShowActionButtonWindow) m_projectTabs->setCurrentIndex(0);
     m_wndProjectTabs->setWidget(m_projectTabs);
     m_placements[kProjectTabsBarId] = {QSize(w, util::Y(200)), Qt::LeftDockWidgetArea};
@@ -458,9 +466,9 @@ int CMainFrame::CreateControlBars() {
     m_resultsTrees = new QTabWidget(m_wndResultsTrees);
     m_resultsTrees->setTabPosition(QTabWidget::South);
     m_pReportsTree = CreateWindowOf("CTreeViewReports");
-    if (m_pReportsTree) m_resultsTrees->addTab(m_pReportsTree, ImageListIcon(370, 0), QStringLiteral("Reports"));
+    if (m_pReportsTree) m_resultsTrees->addTab(m_pReportsTree, util::ImageListIcon(370, 0), QStringLiteral("Reports"));
     m_pRunsTree = CreateWindowOf("CTreeViewRuns");
-    if (m_pRunsTree) m_resultsTrees->addTab(m_pRunsTree, ImageListIcon(370, 1), QStringLiteral("Projects / Runs"));
+    if (m_pRunsTree) m_resultsTrees->addTab(m_pRunsTree, util::ImageListIcon(370, 1), QStringLiteral("Projects / Runs"));
     m_wndResultsTrees->setWidget(m_resultsTrees);
     m_placements[kResultsTreesBarId] = {QSize(w, util::Y(200)), Qt::LeftDockWidgetArea};
     // Data Window.
@@ -538,6 +546,14 @@ void CMainFrame::SetMainView(QWidget* view) {
 void CMainFrame::PostToActiveView(QEvent::Type msg, util::ZqWParam w, util::ZqLParam l) {
     QWidget* v = m_pMainView ? m_pMainView.data() : centralWidget();
     if (v) util::PostZqMessage(v, msg, w, l);
+}
+
+QWidget* CMainFrame::EditCommandView() const {
+    QWidget* v = m_pMainView ? m_pMainView.data() : centralWidget();
+    if (v && v->property("viewClass").toString() == "CViewMainTab")
+        if (auto* tabs = v->findChild<QTabWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            return tabs->currentWidget();
+    return v;
 }
 
 util::ZqResult CMainFrame::SendToActiveView(QEvent::Type msg, util::ZqWParam w, util::ZqLParam l) {

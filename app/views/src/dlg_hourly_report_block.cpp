@@ -5,6 +5,7 @@
 #include "shell/app_context.h"
 #include "shell/type_strings.h"
 #include "util/active_object.h"
+#include "util/image_list.h"
 #include "util/shared_gdi.h"
 #include "util/ui_strings.h"
 #include "util/zq_messages.h"
@@ -12,10 +13,13 @@
 #include "cindrel/cindrel.h"
 #include "cindrel/model.h"
 #include "extora/extora.h"
+#include "extora/symbol_lists.h"
+#include "screens/bound_controls.h"
 #include "keyloom/keyloom.h"
 #include "platform/msgbox.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
@@ -23,7 +27,11 @@
 #include <QScreen>
 #include <QTreeWidget>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace views {
 
@@ -34,6 +42,9 @@ using util::Y;
 
 constexpr int kTreeLeft = 15, kTreeRight = 255, kTreeTop = 32, kTreeBottom = 400;
 constexpr const char* kSeparator = "------------------------------";
+constexpr const char* kVariableSeparator = "---------------------------------------------";
+// The model's table of hourly-report symbol types holds 256 words: 128 pairs.
+constexpr int kMaxHourlyTypePairs = 128;
 
 std::string UI(int group, int index) {
     const char* s = util::GetUIString(group, index);
@@ -43,6 +54,89 @@ std::string UI(int group, int index) {
 int ReportBlockKeyword() {
     return KLOOMGetVetraKeywordIndex("REPORT-BLOCK", CDlgHourlyReportBlock::kHourlyReportCommand, 1);
 }
+int BlockKeyword(const char* name) {
+    return KLOOMGetVetraKeywordIndex(name, CDlgHourlyReportBlock::kReportBlockCommand, 1);
+}
+
+bool IsSetValue(const cindrel::Value& v) { return v.status > 0 && cindrel::ReservedKindOf(v.word) == 0; }
+
+// The hourly-report symbol types of the model: pairs of a symbol type and
+// the report-block type its hourly series are filed under.
+std::vector<std::pair<int, int>> HourlyReportSymTypes() {
+    std::vector<std::pair<int, int>> pairs;
+    int n = 0;
+    const int* table = Extora_GetNumHourlyReportSymTypes(&n) ? Extora_GetPtrHourlyReportSymTypes() : nullptr;
+    if (!table) return pairs;
+    n = std::min(n, kMaxHourlyTypePairs);
+    for (int i = 0; i < n; ++i) pairs.emplace_back(table[2 * i], table[2 * i + 1]);
+    return pairs;
+}
+
+// VARIABLE-TYPE of a report block as a symbol index; 0 when not set.
+int VariableTypeSymbol(int block) {
+    cindrel::Model* m = cindrel::CurrentModel();
+    const int kw = BlockKeyword("VARIABLE-TYPE");
+    if (!m || kw <= 0 || block <= 0) return 0;
+    const cindrel::Value v = m->Get(block, kw, 0);
+    return IsSetValue(v) && v.word > 0 ? v.word : 0;
+}
+
+// The report-block type whose series a VARIABLE-TYPE value reports: for a
+// component the type its command's symbol type is paired with, for a fixed
+// symbol its value.
+int SeriesTypeOf(int symbol) {
+    const int type = VetraExpSymbolIndexToType(symbol);
+    if (type <= 0) return 0;
+    if (type >= 100) return VetraExpSymbolIndexToValue(symbol);
+    for (const auto& [symbolType, blockType] : HourlyReportSymTypes())
+        if (symbolType == type) return blockType;
+    return 0;
+}
+
+// The variable numbers of a report block's VARIABLE-LIST, in list order.
+std::vector<int> ListedVariables(int block) {
+    std::vector<int> numbers;
+    cindrel::Model* m = cindrel::CurrentModel();
+    const int kw = BlockKeyword("VARIABLE-LIST");
+    if (!m || kw <= 0 || block <= 0) return numbers;
+    for (int e = 0; e < m->ListCount(block, kw); ++e) {
+        const cindrel::Value v = m->Get(block, kw, e);
+        if (IsSetValue(v) && v.number > 0) numbers.push_back(static_cast<int>(std::lround(v.number)));
+    }
+    return numbers;
+}
+
+// Removes element `at` of a list keyword of n elements (the later ones move
+// up one place).
+void RemoveListElement(cindrel::Model& m, int reference, int keyword, int at, int n, bool symbols) {
+    for (int e = at; e + 1 < n; ++e) {
+        const cindrel::Value next = m.Get(reference, keyword, e + 1);
+        if (symbols)
+            m.SetSymbol(reference, keyword, e, next.word, next.status);
+        else
+            m.SetNumber(reference, keyword, e, next.number, next.status);
+    }
+    m.SetListCount(reference, keyword, n - 1);
+}
+
+QListWidgetItem* AddCheckItem(QListWidget* list, const std::string& text, int data, bool checked) {
+    auto* item = new QListWidgetItem(QString::fromStdString(" " + text), list);
+    item->setData(Qt::UserRole, data);
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+    return item;
+}
+
+void AddSeparator(QListWidget* list, const char* text) {
+    auto* line = new QListWidgetItem(QString::fromLatin1(text), list);
+    line->setData(Qt::UserRole, 0);
+    line->setFlags(Qt::NoItemFlags);
+}
+
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
 
 int Count(int command) { return VetraExpGetCommandNumOccurences(command); }
 int First(int command) { return VetraExpGetFirstCommandReference(command); }
@@ -144,10 +238,14 @@ void CDlgHourlyReportBlock::FillTree(bool keepSelection) {
     m_tree->clear();
     std::set<int> listed;
     std::string text;
+    // Images 0 and 1 a report block, 2 and 3 an hourly report.
+    const QIcon blockIcon = util::ImageListIcon(kTreeBitmap, 0, 1);
+    const QIcon reportIcon = util::ImageListIcon(kTreeBitmap, 2, 3);
     auto makeItem = [&](int command, int reference) {
         GetComponentNameOrType(command, reference, false, text);
         auto* item = new QTreeWidgetItem(QStringList(QString::fromStdString(text)));
         item->setData(0, Qt::UserRole, reference);
+        item->setIcon(0, command == kHourlyReportCommand ? reportIcon : blockIcon);
         return item;
     };
     for (int i = 0; i < Count(kHourlyReportCommand); ++i) {
@@ -236,7 +334,24 @@ void CDlgHourlyReportBlock::CreatePane() {
     m_nameEdit->setGeometry(left, Y(20), right - left, Y(23));
     connect(m_nameEdit, &QLineEdit::editingFinished, this, [this] { RenameShown(m_nameEdit->text().toStdString()); });
     m_nameEdit->show();
+    const int labelLeft = X(kTreeRight + 35);
+    auto comboRect = [&](int top) { return QRect(left, Y(top), right - left, Y(350)); };
     if (m_nCommand == kHourlyReportCommand) {
+        // The schedule and the option, bound to the active hourly report.
+        auto bound = [&](int id, const char* keyword, int top) -> QComboBox* {
+            const int kw = KLOOMGetVetraKeywordIndex(keyword, kHourlyReportCommand, 1);
+            auto* combo = new screens::CZqCtrlComboBox(this);
+            combo->setObjectName(QString::number(id));
+            if (kw <= 0 || !combo->Create(comboRect(top), this, id, util::kFontNormal, Y(23) + 4, keyword, 1,
+                                          Extora_ComKeyArrToDBID(kHourlyReportCommand, kw, 0), -1, 0, 0, true, 0,
+                                          -1, GetVetraSymbolType(kHourlyReportCommand, kw), 0, 0, false, 0)) {
+                delete combo;
+                return nullptr;
+            }
+            return combo;
+        };
+        m_schedule = bound(ID_SCHEDULE, "REPORT-SCHEDULE", 51);
+        m_option = bound(ID_OPTION, "OPTION", 81);
         m_blockList = new QListWidget(this);
         m_blockList->setObjectName(QString::number(ID_BLOCK_LIST));
         m_blockList->setGeometry(left, Y(131), right - left, Y(400 - 131));
@@ -244,6 +359,30 @@ void CDlgHourlyReportBlock::CreatePane() {
             if (!m_bFillingList) ToggleHourlyReportBlock(item);
         });
         m_blockList->show();
+    } else {
+        // The variable type and its component are the dialog's own combos:
+        // choosing a type restarts the variable list.
+        auto plain = [&](int id, int top) {
+            auto* combo = new QComboBox(this);
+            combo->setObjectName(QString::number(id));
+            combo->setGeometry(comboRect(top).adjusted(0, 0, 0, Y(23) - Y(350)));
+            if (const QFont* font = util::GetSharedFont(util::kFontNormal)) combo->setFont(*font);
+            combo->show();
+            return combo;
+        };
+        m_variableType = plain(ID_VARIABLE_TYPE, 51);
+        m_variableSource = plain(ID_VARIABLE_SOURCE, 81);
+        connect(m_variableType, QOverload<int>::of(&QComboBox::activated), this,
+                [this](int index) { OnVariableTypeChosen(index); });
+        connect(m_variableSource, QOverload<int>::of(&QComboBox::activated), this,
+                [this](int index) { OnVariableSourceChosen(index); });
+        m_variableList = new QListWidget(this);
+        m_variableList->setObjectName(QString::number(ID_VARIABLE_LIST));
+        m_variableList->setGeometry(labelLeft, Y(131), right - labelLeft, Y(400 - 131));
+        connect(m_variableList, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+            if (!m_bFillingList) ToggleReportBlockVariable(item);
+        });
+        m_variableList->show();
     }
     RefreshPane();
 }
@@ -253,6 +392,16 @@ void CDlgHourlyReportBlock::DestroyPane() {
     m_nameEdit = nullptr;
     delete m_blockList;
     m_blockList = nullptr;
+    delete m_schedule;
+    m_schedule = nullptr;
+    delete m_option;
+    m_option = nullptr;
+    delete m_variableType;
+    m_variableType = nullptr;
+    delete m_variableSource;
+    m_variableSource = nullptr;
+    delete m_variableList;
+    m_variableList = nullptr;
     m_nPaneCommand = 0;
 }
 
@@ -261,7 +410,14 @@ void CDlgHourlyReportBlock::RefreshPane() {
     std::string name;
     GetComponentNameOrType(m_nCommand, m_nShown, true, name);
     m_nameEdit->setText(QString::fromStdString(name));
+    for (QComboBox* combo : {m_schedule, m_option})
+        if (combo) util::SendZqMessage(combo, util::WM_ZQ_REFRESHCTRL, 0, 0);
     if (m_blockList) FillHourlyReportBlockList();
+    if (m_variableList) {
+        FillVariableTypeList();
+        FillVariableSourceList();
+        FillReportBlockVariableList();
+    }
 }
 
 void CDlgHourlyReportBlock::FillHourlyReportBlockList() {
@@ -273,10 +429,7 @@ void CDlgHourlyReportBlock::FillHourlyReportBlockList() {
     std::string name;
     for (int block : ListedBlocks(report)) {
         if (!GetComponentNameOrType(kReportBlockCommand, block, true, name)) continue;
-        auto* item = new QListWidgetItem(QString::fromStdString(" " + name), m_blockList);
-        item->setData(Qt::UserRole, VetraExpGetSymbolIndexOfReference(block));
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Checked);
+        AddCheckItem(m_blockList, name, VetraExpGetSymbolIndexOfReference(block), true);
         listed.insert(block);
     }
     bool separated = m_blockList->count() == 0;
@@ -284,15 +437,10 @@ void CDlgHourlyReportBlock::FillHourlyReportBlockList() {
         const int block = First(kReportBlockCommand) + i;
         if (listed.count(block) || !GetComponentNameOrType(kReportBlockCommand, block, true, name)) continue;
         if (!separated) {
-            auto* line = new QListWidgetItem(QString::fromLatin1(kSeparator), m_blockList);
-            line->setData(Qt::UserRole, 0);
-            line->setFlags(Qt::NoItemFlags);
+            AddSeparator(m_blockList, kSeparator);
             separated = true;
         }
-        auto* item = new QListWidgetItem(QString::fromStdString(" " + name), m_blockList);
-        item->setData(Qt::UserRole, VetraExpGetSymbolIndexOfReference(block));
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
+        AddCheckItem(m_blockList, name, VetraExpGetSymbolIndexOfReference(block), false);
     }
     m_bFillingList = false;
 }
@@ -318,13 +466,191 @@ void CDlgHourlyReportBlock::ToggleHourlyReportBlock(QListWidgetItem* item) {
         for (int e = 0; e < n && at < 0; ++e)
             if (m->Get(report, kw, e).word == symbol) at = e;
         if (at >= 0) {
-            for (int e = at; e + 1 < n; ++e) m->SetSymbol(report, kw, e, m->Get(report, kw, e + 1).word);
-            m->SetListCount(report, kw, n - 1);
+            RemoveListElement(*m, report, kw, at, n, true);
             DataModified();
         }
     }
     QApplication::restoreOverrideCursor();
     FillTree(true);
+}
+
+void CDlgHourlyReportBlock::FillVariableTypeList() {
+    if (!m_variableType) return;
+    const QSignalBlocker block(m_variableType);
+    m_variableType->clear();
+    std::set<int> seen;
+    for (const auto& pair : HourlyReportSymTypes()) {
+        const int type = pair.first;
+        if (type <= 0 || !seen.insert(type).second) continue;
+        if (type < 100) {
+            const int command = VetraExpGetCommandFromSymbolType(type);
+            if (command < 1 || command > KLOOMGetNumCommands()) continue;
+            const char* name = shell::GetComponentTypeString(command);
+            m_variableType->addItem(QString::fromStdString(name ? name : ""), kCommandTypeEntry + type);
+            m_variableType->setItemData(m_variableType->count() - 1, type, Qt::UserRole + 1);
+        } else {
+            CVetraSymTypeArray* symbols = nullptr;
+            if (!Extora_GetSymbolTypeArray(&symbols, type) || !symbols) continue;
+            for (int i = 0; i < symbols->GetSize(); ++i) {
+                const CVetraSymbol& sym = (*symbols)[i];
+                if (!sym.m_text.empty() && sym.m_text[0] == '*') continue;
+                m_variableType->addItem(QString::fromStdString(sym.m_text), sym.m_value);
+                m_variableType->setItemData(m_variableType->count() - 1, type, Qt::UserRole + 1);
+            }
+        }
+    }
+    // The current value: its command's entry, or the fixed symbol's own entry
+    // of its group.
+    int current = -1;
+    if (const int symbol = VariableTypeSymbol(GetActiveVetraReference(kReportBlockCommand))) {
+        const int type = VetraExpSymbolIndexToType(symbol);
+        const int data = type < 100 ? kCommandTypeEntry + type : VetraExpSymbolIndexToValue(symbol);
+        for (int i = 0; i < m_variableType->count() && current < 0; ++i)
+            if (m_variableType->itemData(i).toInt() == data && m_variableType->itemData(i, Qt::UserRole + 1).toInt() == type)
+                current = i;
+    }
+    m_variableType->setCurrentIndex(current);
+}
+
+void CDlgHourlyReportBlock::FillVariableSourceList() {
+    if (!m_variableSource) return;
+    const QSignalBlocker block(m_variableSource);
+    m_variableSource->clear();
+    const int symbol = VariableTypeSymbol(GetActiveVetraReference(kReportBlockCommand));
+    const int type = symbol > 0 ? VetraExpSymbolIndexToType(symbol) : 0;
+    if (type <= 0 || type >= 100) {
+        m_variableSource->hide();
+        return;
+    }
+    CVetraSymTypeArray components;
+    VetraLoadSymbolList(&components, type, 1, BlockKeyword("VARIABLE-TYPE"), kReportBlockCommand, 0, 0, 0, 1, 0);
+    for (int i = 0; i < components.GetSize(); ++i) {
+        const CVetraSymbol& c = components[i];
+        if (!c.m_text.empty() && c.m_text[0] == '*') continue;
+        m_variableSource->addItem(QString::fromStdString(c.m_text), c.m_value);
+    }
+    m_variableSource->setCurrentIndex(m_variableSource->findData(symbol));
+    m_variableSource->show();
+}
+
+void CDlgHourlyReportBlock::FillReportBlockVariableList() {
+    if (!m_variableList) return;
+    m_bFillingList = true;
+    m_variableList->clear();
+    const int block = GetActiveVetraReference(kReportBlockCommand);
+    const int symbol = VariableTypeSymbol(block);
+    CVetraSymTypeArray* series = nullptr;
+    if (symbol > 0) Extora_GetHourlyResultSeriesArray(&series, SeriesTypeOf(symbol));
+    if (series) {
+        const std::vector<int> listed = ListedVariables(block);
+        auto isListed = [&](int n) { return std::find(listed.begin(), listed.end(), n) != listed.end(); };
+        auto shown = [&](const CVetraSymbol& v) { return v.m_text.empty() || v.m_text[0] != '*'; };
+        for (int i = 0; i < series->GetSize(); ++i) {
+            const CVetraSymbol& v = (*series)[i];
+            if (shown(v) && isListed(v.m_value)) AddCheckItem(m_variableList, v.m_text, v.m_value, true);
+        }
+        bool separated = m_variableList->count() == 0;
+        for (int i = 0; i < series->GetSize(); ++i) {
+            const CVetraSymbol& v = (*series)[i];
+            if (!shown(v) || isListed(v.m_value)) continue;
+            if (!separated) {
+                AddSeparator(m_variableList, kVariableSeparator);
+                separated = true;
+            }
+            AddCheckItem(m_variableList, v.m_text, v.m_value, false);
+        }
+    }
+    m_bFillingList = false;
+}
+
+void CDlgHourlyReportBlock::ToggleReportBlockVariable(QListWidgetItem* item) {
+    const int number = item ? item->data(Qt::UserRole).toInt() : 0;
+    if (!item || number < 1 || item->checkState() == Qt::PartiallyChecked) return;
+    cindrel::Model* m = cindrel::CurrentModel();
+    const int block = GetActiveVetraReference(kReportBlockCommand);
+    const int kw = BlockKeyword("VARIABLE-LIST");
+    if (!m || block <= 0 || kw <= 0) return;
+    WaitCursor wait;
+    const int n = m->ListCount(block, kw);
+    if (item->checkState() == Qt::Checked) {
+        if (n < m->ListCapacity(block, kw) && m->SetNumber(block, kw, n, static_cast<float>(number)) > 0) {
+            DataModified();
+        } else {
+            platform::MessageBox(UI(10, 115), shell::g_strEditionTitle, platform::MB_OK);
+        }
+    } else if (n < 2) {
+        // A report block reports at least one variable.
+        platform::MessageBox(UI(26, 14), shell::g_strEditionTitle, platform::MB_OK);
+    } else {
+        int at = -1;
+        for (int e = 0; e < n && at < 0; ++e) {
+            const cindrel::Value v = m->Get(block, kw, e);
+            if (IsSetValue(v) && std::lround(v.number) == number) at = e;
+        }
+        if (at >= 0) {
+            RemoveListElement(*m, block, kw, at, n, false);
+            DataModified();
+        }
+    }
+    FillReportBlockVariableList();
+}
+
+void CDlgHourlyReportBlock::ResetReportBlockVariableList() {
+    cindrel::Model* m = cindrel::CurrentModel();
+    const int block = GetActiveVetraReference(kReportBlockCommand);
+    const int kw = BlockKeyword("VARIABLE-LIST");
+    if (m && block > 0 && kw > 0) {
+        m->SetListCount(block, kw, 1);
+        m->SetNumber(block, kw, 0, 1.0f);
+    }
+    FillReportBlockVariableList();
+}
+
+void CDlgHourlyReportBlock::OnVariableTypeChosen(int index) {
+    if (!m_variableType || index < 0 || index >= m_variableType->count()) return;
+    cindrel::Model* m = cindrel::CurrentModel();
+    const int block = GetActiveVetraReference(kReportBlockCommand);
+    const int kw = BlockKeyword("VARIABLE-TYPE");
+    if (!m || block <= 0 || kw <= 0) return;
+    const int data = m_variableType->itemData(index).toInt();
+    const int type = m_variableType->itemData(index, Qt::UserRole + 1).toInt();
+    const bool command = data > kCommandTypeEntry;
+    int symbol = 0;
+    if (command) {
+        // The command's active component stands for the kind.
+        const int active = GetActiveVetraReference(VetraExpGetCommandFromSymbolType(data - kCommandTypeEntry));
+        symbol = active > 0 ? VetraExpGetSymbolIndexOfReference(active) : 0;
+    } else {
+        symbol = VetraExpSymbolValueAndTypeToIndex(data, type);
+    }
+    if (symbol <= 0 || m->SetSymbol(block, kw, 0, symbol) <= 0) {
+        if (command)
+            platform::MessageBox(UI(26, 16) + m_variableType->itemText(index).toStdString() + UI(26, 17),
+                                 shell::g_strEditionTitle, platform::MB_OK);
+        FillVariableTypeList();
+        return;
+    }
+    DataModified();
+    FillVariableTypeList();
+    FillVariableSourceList();
+    update();
+    // A new kind reports other variables: the list starts again from variable 1.
+    ResetReportBlockVariableList();
+}
+
+void CDlgHourlyReportBlock::OnVariableSourceChosen(int index) {
+    if (!m_variableSource || index < 0 || index >= m_variableSource->count()) return;
+    cindrel::Model* m = cindrel::CurrentModel();
+    const int block = GetActiveVetraReference(kReportBlockCommand);
+    const int kw = BlockKeyword("VARIABLE-TYPE");
+    const int symbol = m_variableSource->itemData(index).toInt();
+    if (!m || block <= 0 || kw <= 0) return;
+    if (symbol == 0 || m->SetSymbol(block, kw, 0, symbol) <= 0) {
+        platform::MessageBox(UI(26, 18), shell::g_strEditionTitle, platform::MB_OK);
+        FillVariableSourceList();
+        return;
+    }
+    DataModified();
 }
 
 void CDlgHourlyReportBlock::RenameShown(const std::string& name) {
@@ -381,6 +707,12 @@ bool CDlgHourlyReportBlock::event(QEvent* e) {
             m->setAnswer(1);
             return true;
         }
+        if (m->type() == util::WM_ZQ_DATACHANGED) {
+            // A bound control wrote its value: a rename shows in the tree.
+            if (Extora_DBIDToKeyword(static_cast<int>(m->lParam())) == 0) FillTree(true);
+            m->setAnswer(1);
+            return true;
+        }
     }
     return QDialog::event(e);
 }
@@ -398,9 +730,13 @@ void CDlgHourlyReportBlock::paintEvent(QPaintEvent*) {
     if (!m_nameEdit) return;
     const int labels = m_nPaneCommand == kHourlyReportCommand ? 6 : 10;
     const int x = X(kTreeRight + 35);
-    // The name, then the report blocks of an hourly report.
-    p.drawText(x, Y(25) + p.fontMetrics().ascent(), QString::fromStdString(UI(26, labels)));
-    if (m_blockList) p.drawText(x, Y(115) + p.fontMetrics().ascent(), QString::fromStdString(UI(26, labels + 3)));
+    // The labels of the pane's visible controls, one row each.
+    const QWidget* rows[4] = {m_nameEdit, m_schedule ? m_schedule : m_variableType,
+                              m_option ? m_option : m_variableSource,
+                              m_blockList ? static_cast<QWidget*>(m_blockList) : m_variableList};
+    for (int i = 0; i < 4; ++i)
+        if (rows[i] && !rows[i]->isHidden())
+            p.drawText(x, Y(25 + 30 * i) + p.fontMetrics().ascent(), QString::fromStdString(UI(26, labels + i)));
 }
 
 }  // namespace views

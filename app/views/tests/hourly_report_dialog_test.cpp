@@ -1,6 +1,7 @@
 // The hourly report and report block dialog: the tree of reports and their
 // blocks, the selection kept under the same report, the buttons' states,
-// deletion switching the kind shown and the report's check list of blocks.
+// deletion switching the kind shown, the report's check list of blocks, its
+// schedule and option, and a block's variable type, component and variables.
 #include "screens_fixture.h"
 
 #include "views/dlg_hourly_report_block.h"
@@ -9,6 +10,9 @@
 #include "gui_test/grab.h"
 #include "shell/type_strings.h"
 
+#include "util/image_list.h"
+
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -17,6 +21,12 @@
 namespace {
 
 using views::CDlgHourlyReportBlock;
+
+QStringList ComboTexts(const QComboBox* combo) {
+    QStringList t;
+    for (int i = 0; i < combo->count(); ++i) t << combo->itemText(i);
+    return t;
+}
 
 class HourlyReportDialogTest : public sctest::ScreensTest {
 protected:
@@ -53,6 +63,21 @@ protected:
         for (int i = 0; i < list->count(); ++i)
             t << list->item(i)->text() + (list->item(i)->checkState() == Qt::Checked ? " [x]" : "");
         return t;
+    }
+    std::vector<float> Variables(int block) {
+        std::vector<float> numbers;
+        const int kw = Key(21, "VARIABLE-LIST");
+        for (int e = 0; e < model_->ListCount(block, kw); ++e) numbers.push_back(model_->Get(block, kw, e).number);
+        return numbers;
+    }
+    int VariableType(int block) { return model_->Get(block, Key(21, "VARIABLE-TYPE"), 0).word; }
+    // A report block reporting the component's variables of the numbers given.
+    int BlockOf(const char* name, int component, std::vector<float> numbers) {
+        const int b = Block(name);
+        EXPECT_GT(model_->SetSymbol(b, Key(21, "VARIABLE-TYPE"), 0, model_->SymbolOfReference(component)), 0);
+        for (size_t e = 0; e < numbers.size(); ++e)
+            EXPECT_GT(model_->SetNumber(b, Key(21, "VARIABLE-LIST"), static_cast<int>(e), numbers[e]), 0);
+        return b;
     }
     std::vector<std::string> ListedNames(int report) {
         std::vector<std::string> names;
@@ -173,6 +198,141 @@ TEST_F(HourlyReportDialogTest, TreeOpensItForBothCommands) {
     views::TreeServices().hourlyReportDialog(nullptr, false);
     EXPECT_EQ(opened, (std::vector<std::pair<bool, int>>{{true, 22}, {false, 21}}));
     views::ResetTreeViewServices();
+}
+
+TEST_F(HourlyReportDialogTest, ReportPaneBindsTheScheduleAndTheOption) {
+    const int always = model_->CreateComponent(Cmd("SCHEDULE"), "Always");
+    model_->CreateComponent(Cmd("SCHEDULE"), "Weekdays");
+    const int daily = Report("Daily", {Block("Zone temps")});
+    ASSERT_GT(model_->SetSymbol(daily, Key(22, "REPORT-SCHEDULE"), 0, model_->SymbolOfReference(always)), 0);
+    SetActiveVetraReference(daily, 0);
+    CDlgHourlyReportBlock dialog(true, nullptr, false);
+    ASSERT_NE(dialog.ScheduleCombo(), nullptr);
+    ASSERT_NE(dialog.OptionCombo(), nullptr);
+    EXPECT_EQ(dialog.ScheduleCombo()->objectName(), "31906");
+    EXPECT_EQ(dialog.OptionCombo()->objectName(), "31912");
+    EXPECT_TRUE(ComboTexts(dialog.ScheduleCombo()).contains("Weekdays"));
+    EXPECT_EQ(dialog.ScheduleCombo()->currentText(), "Always");
+    // The option's dictionary default REPORT, shown by its display text.
+    EXPECT_EQ(dialog.OptionCombo()->currentText(), "Report");
+    EXPECT_TRUE(ComboTexts(dialog.OptionCombo()).contains("Report and save"));
+    // A report block's pane has neither.
+    dialog.Tree()->setCurrentItem(dialog.Tree()->topLevelItem(0)->child(0));
+    EXPECT_EQ(dialog.ScheduleCombo(), nullptr);
+    EXPECT_EQ(dialog.OptionCombo(), nullptr);
+    EXPECT_NE(dialog.VariableTypeCombo(), nullptr);
+}
+
+TEST_F(HourlyReportDialogTest, VariableTypeComponentAndVariablesOfABlock) {
+    const int floor = model_->CreateComponent(Cmd("FLOOR"), "Ground");
+    const int office = model_->CreateComponent(Cmd("SPACE"), "Office", floor);
+    const int lobby = model_->CreateComponent(Cmd("SPACE"), "Lobby", floor);
+    ASSERT_GT(office, 0);
+    ASSERT_GT(lobby, 0);
+    const int loads = BlockOf("Office loads", office, {3, 1});
+    // Only VARIABLE-TYPE takes a component in place of its fixed symbols.
+    const int daily = Report("Daily", {});
+    EXPECT_EQ(model_->SetSymbol(daily, Key(22, "OPTION"), 0, model_->SymbolOfReference(office)), 0);
+    EXPECT_EQ(model_->SetSymbol(loads, Key(21, "VARIABLE-TYPE"), 0, model_->EnumSymbol(150, "SAVE")), 0);
+    SetActiveVetraReference(loads, 0);
+    SetActiveVetraReference(office, 0);
+    CDlgHourlyReportBlock dialog(false, nullptr, false);
+    ASSERT_EQ(dialog.CurrentCommand(), 21);
+    QComboBox* type = dialog.VariableTypeCombo();
+    QComboBox* source = dialog.VariableSourceCombo();
+    QListWidget* list = dialog.VariableList();
+    ASSERT_TRUE(type && source && list);
+    EXPECT_EQ(dialog.NameEdit()->objectName(), "31908");
+    // The fixed group of REPORT-VARIABLE-TYPE (Symbols.txt texts), then the
+    // component kinds by their display names: spaces first.
+    const QStringList texts = ComboTexts(type);
+    ASSERT_GE(texts.size(), 7);
+    EXPECT_EQ(texts.mid(0, 5), (QStringList{"Global", "Building loads", "Building hvac", "Weather", "Loads data"}));
+    EXPECT_EQ(texts[5].toStdString(), shell::GetComponentTypeString(Cmd("SPACE")));
+    EXPECT_EQ(texts[6].toStdString(), shell::GetComponentTypeString(Cmd("EXTERIOR-WALL")));
+    EXPECT_EQ(type->itemData(5).toInt(), CDlgHourlyReportBlock::kCommandTypeEntry + 8);  // SPACE's symbol type
+    EXPECT_EQ(type->currentIndex(), 5);
+    // The spaces, the block's own one current.
+    EXPECT_FALSE(source->isHidden());
+    EXPECT_EQ(ComboTexts(source), (QStringList{"Office", "Lobby"}));
+    EXPECT_EQ(source->currentText(), "Office");
+    // Variables 1 and 3 of a space (HourlySeries.txt, result type 1070) in the
+    // series' order, then the others after the longer separator.
+    ASSERT_EQ(list->count(), 2 + 1 + 9);
+    EXPECT_EQ(ListTexts(list).mid(0, 4), (QStringList{" Space cooling load (Btu/h) [x]", " Lighting load (Btu/h) [x]",
+                                                       QString(45, '-'), " Space heating load (Btu/h)"}));
+    EXPECT_EQ(list->item(11)->text(), " Lighting power multiplier");
+    EXPECT_EQ(list->item(2)->flags(), Qt::NoItemFlags);
+    dialog.resize(dialog.size());
+    guitest::SaveGrab(&dialog, "space_block");
+
+    // Unchecking removes the number; the last one stays with a message.
+    list->item(0)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(Variables(loads), std::vector<float>{3});
+    ASSERT_EQ(list->item(0)->text(), " Lighting load (Btu/h)");
+    EXPECT_EQ(list->item(0)->checkState(), Qt::Checked);
+    boxes.clear();
+    list->item(0)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(Variables(loads), std::vector<float>{3});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, UI(26, 14));
+    EXPECT_EQ(list->item(0)->checkState(), Qt::Checked);
+    // Checking appends; the separator does nothing.
+    list->item(1)->setCheckState(Qt::Checked);
+    EXPECT_EQ(Variables(loads), std::vector<float>{3});
+    ASSERT_EQ(list->item(2)->text(), " Space cooling load (Btu/h)");
+    list->item(2)->setCheckState(Qt::Checked);
+    EXPECT_EQ(Variables(loads), (std::vector<float>{3, 1}));
+
+    // Another space as the source keeps the variables.
+    dialog.OnVariableSourceChosen(source->findText("Lobby"));
+    EXPECT_EQ(VariableType(loads), model_->SymbolOfReference(lobby));
+    EXPECT_EQ(Variables(loads), (std::vector<float>{3, 1}));
+
+    // Walls without an active one: the type stays, with the message.
+    boxes.clear();
+    dialog.OnVariableTypeChosen(6);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, UI(26, 16) + shell::GetComponentTypeString(Cmd("EXTERIOR-WALL")) + UI(26, 17));
+    EXPECT_EQ(VariableType(loads), model_->SymbolOfReference(lobby));
+    EXPECT_EQ(type->currentIndex(), 5);
+    // With a wall: its active one, and the list starts again from variable 1.
+    const int wall = model_->CreateComponent(Cmd("EXTERIOR-WALL"), "South wall", office);
+    ASSERT_GT(wall, 0);
+    SetActiveVetraReference(wall, 0);
+    dialog.OnVariableTypeChosen(6);
+    EXPECT_EQ(VariableType(loads), model_->SymbolOfReference(wall));
+    EXPECT_EQ(Variables(loads), std::vector<float>{1});
+    EXPECT_EQ(ComboTexts(source), QStringList{"South wall"});
+    EXPECT_EQ(ListTexts(dialog.VariableList()).value(0), " Outside surface temperature (F) [x]");
+    EXPECT_EQ(dialog.VariableList()->count(), 1 + 1 + 4);
+    // A fixed kind: its symbol, no component to choose, variable 1 again.
+    dialog.VariableList()->item(3)->setCheckState(Qt::Checked);
+    ASSERT_EQ(Variables(loads).size(), 2u);
+    dialog.OnVariableTypeChosen(type->findText("Weather"));
+    EXPECT_EQ(VariableType(loads), model_->EnumSymbol(149, "WEATHER"));
+    EXPECT_EQ(Variables(loads), std::vector<float>{1});
+    EXPECT_TRUE(dialog.VariableSourceCombo()->isHidden());
+    EXPECT_EQ(type->currentText(), "Weather");
+}
+
+TEST_F(HourlyReportDialogTest, TreeItemsShowTheirKindsImages) {
+    const int block = Block("Zone temps");
+    Report("Daily", {block});
+    CDlgHourlyReportBlock dialog(true, nullptr, false);
+    const QPixmap report = util::ImageListImage(CDlgHourlyReportBlock::kTreeBitmap, 2);
+    const QPixmap blockImage = util::ImageListImage(CDlgHourlyReportBlock::kTreeBitmap, 0);
+    ASSERT_FALSE(report.isNull());
+    ASSERT_FALSE(blockImage.isNull());
+    EXPECT_NE(report.toImage().convertToFormat(QImage::Format_ARGB32), blockImage.toImage().convertToFormat(QImage::Format_ARGB32));
+    // The strip's mask colour is transparent.
+    EXPECT_EQ(qAlpha(blockImage.toImage().convertToFormat(QImage::Format_ARGB32).pixel(0, 0)), 0);
+    const QIcon reportIcon = dialog.Tree()->topLevelItem(0)->icon(0);
+    const QIcon blockIcon = dialog.Tree()->topLevelItem(0)->child(0)->icon(0);
+    EXPECT_EQ(reportIcon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32), report.toImage().convertToFormat(QImage::Format_ARGB32));
+    EXPECT_EQ(blockIcon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32), blockImage.toImage().convertToFormat(QImage::Format_ARGB32));
+    EXPECT_EQ(blockIcon.pixmap(16, 16, QIcon::Selected).toImage().convertToFormat(QImage::Format_ARGB32),
+              util::ImageListImage(CDlgHourlyReportBlock::kTreeBitmap, 1).toImage().convertToFormat(QImage::Format_ARGB32));
 }
 
 }  // namespace

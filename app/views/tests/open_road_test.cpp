@@ -295,7 +295,8 @@ TEST_F(OpenRoad, TheFrameMakesTheMainTabViewOfEachModule) {
     std::ofstream(path.substr(0, path.size() - 3) + "inp") << kBuilding;
     ASSERT_EQ(doc.ReadInputFile(0, false, path, false, true, -1, -1), 0);
     LoadScreens();
-    for (const views::MainTabPageRow& row : views::MainTabPageTable(4)) *row.sw = 1;
+    for (int module : {1, 4})
+        for (const views::MainTabPageRow& row : views::MainTabPageTable(module)) *row.sw = 1;
     shell::g_bMainViewTabbed = 1;
     views::RegisterViewClasses();
     {
@@ -306,6 +307,35 @@ TEST_F(OpenRoad, TheFrameMakesTheMainTabViewOfEachModule) {
         auto* shellView = qobject_cast<views::CViewMainTab*>(frame.GetMainView());
         ASSERT_NE(shellView, nullptr);
         EXPECT_EQ(shellView->Module(), 1);
+        // Edit Copy and Paste reach the main spreadsheet page while it is shown.
+        auto* grid = dynamic_cast<views::CViewMainGrid*>(shellView->PageOfClass("CViewMainGrid"));
+        ASSERT_NE(grid, nullptr);
+        shellView->SelectPage(shellView->PageClasses().indexOf("CViewMainGrid"));
+        EXPECT_EQ(frame.EditCommandView(), grid);
+        ASSERT_TRUE(grid->CreateControls());
+        const int lobby = cindrel::CurrentModel()->NameToReference("Lobby");
+        SetActiveVetraReference(lobby, 0);
+        util::SetActiveDataObject(1, Cmd("SPACE"), lobby, nullptr, 0);
+        EXPECT_EQ(util::SendZqMessage(grid, util::WM_ZQ_ACTIVEOBJECTCHANGED, 1, 0), 1);
+        ASSERT_TRUE(grid->SpreadDefined());
+        // A paste before any copy: the spreadsheet's own refusal shows.
+        boxes.clear();
+        frame.RunCommand(shell::ID_EDIT_PASTE);
+        EXPECT_EQ(boxes, std::vector<std::string>{"Please select a cell or group of cells to copy before trying to paste."});
+        frame.RunCommand(shell::ID_EDIT_COPY);
+        // The selected row of the lobby is copied.
+        const size_t copied = grid->Spread()->CopiedCells().size();
+        ASSERT_GT(copied, 0u);
+        for (const screens::CZqVetraSpreadCellData& cell : grid->Spread()->CopiedCells())
+            EXPECT_EQ(cell.m_reference, lobby);
+        // The details page has no Edit steps: nothing runs.
+        shellView->SelectPage(shellView->PageClasses().indexOf("CDataFormView"));
+        EXPECT_EQ(frame.EditCommandView(), shellView->PageOfClass("CDataFormView"));
+        boxes.clear();
+        frame.RunCommand(shell::ID_EDIT_PASTE);
+        frame.RunCommand(shell::ID_EDIT_COPY);
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_EQ(grid->Spread()->CopiedCells().size(), copied);
         frame.SetInputModule(4, true);
         auto* air = qobject_cast<views::CViewMainTab*>(frame.GetMainView());
         ASSERT_NE(air, nullptr);

@@ -127,6 +127,33 @@ Model::~Model() {
     if (arena_ != nullptr) ::munmap(arena_, arenaBytes_);
 }
 
+namespace {
+
+// The kinds a report block may report: the fixed group of its VARIABLE-TYPE
+// symbols, then the commands whose components have hourly series, each with
+// the report-block type of its series.
+void SetDictionaryHourlyTypes(Model& m) {
+    std::vector<int> pairs;
+    const int block = m.CommandIndex("REPORT-BLOCK");
+    const int kw = block > 0 ? m.KeywordIndex(block, "VARIABLE-TYPE") : 0;
+    if (kw > 0 && m.tables().keyword(kw).symbolType >= 100) pairs.insert(pairs.end(), {m.tables().keyword(kw).symbolType, 0});
+    static const std::pair<const char*, int> kKinds[] = {
+        {"SPACE", 70},        {"EXTERIOR-WALL", 20},   {"WINDOW", 50},     {"DOOR", 55},
+        {"SYSTEM", 10},       {"ZONE", 19},            {"PUMP", 61},       {"CIRCULATION-LOOP", 62},
+        {"CHILLER", 63},      {"BOILER", 64},          {"DW-HEATER", 65},  {"HEAT-REJECTION", 66},
+        {"EQUIP-CTRL", 67},   {"ELEC-METER", 85},      {"FUEL-METER", 86}, {"STEAM-METER", 87},
+        {"CHW-METER", 88},    {"REFG-SYSTEM", 92},
+    };
+    for (const auto& [name, blockType] : kKinds) {
+        const int c = m.CommandIndex(name);
+        const int type = c > 0 ? m.tables().command(c).symbolType : 0;
+        if (type > 0 && type < 100) pairs.insert(pairs.end(), {type, blockType});
+    }
+    m.SetHourlyTypes(pairs);
+}
+
+}  // namespace
+
 std::unique_ptr<Model> Model::Create(const std::string& keywordFile, std::string* error, const std::string& cachePath,
                                      const std::string& version) {
     std::string message;
@@ -191,6 +218,7 @@ std::unique_ptr<Model> Model::Create(const std::string& keywordFile, std::string
             }
         }
     }
+    SetDictionaryHourlyTypes(*m);
     if (error) error->clear();
     return m;
 }
@@ -1245,8 +1273,12 @@ bool Model::SetListCount(int reference, int keyword, int count) {
         Slot s;
         if (!Locate(reference, keyword, e, s, true)) return false;
         *WordAt(s.value) = FloatBits(ReservedValue(kReservedNotInUse));
-        *WordAt(s.status) = 0;
-        *WordAt(s.expr) = 0;
+        // The status and expression words are the whole list's: they go only
+        // with its last element.
+        if (count == 0) {
+            *WordAt(s.status) = 0;
+            *WordAt(s.expr) = 0;
+        }
     }
     Slot s;
     if (!Locate(reference, keyword, 0, s, true) || s.list == 0) return false;
@@ -1835,12 +1867,15 @@ bool Model::NegatePredefined(int index) {
     return true;
 }
 
+// The table holds pairs (a symbol type, the report-block type its hourly
+// series are filed under), given flat; the count is the number of pairs.
 void Model::SetHourlyTypes(const std::vector<int>& types) {
     Tables t = tables();
-    int n = std::min(static_cast<int>(types.size()), kHourlyTypeCapacity);
+    int n = std::min(static_cast<int>(types.size()), kHourlyTypeCapacity) / 2;
     *t.numHourlyTypes() = n;
-    for (int i = 0; i < n; ++i) t.hourlyTypes()[i] = types[static_cast<size_t>(i)];
+    for (int i = 0; i < 2 * n; ++i) t.hourlyTypes()[i] = types[static_cast<size_t>(i)];
 }
+
 
 int Model::AddToReferenceList(int reference) {
     if (refList_.size() >= static_cast<size_t>(kReferenceListCapacity)) return -1;

@@ -170,7 +170,7 @@ TEST_F(TablesTest, WalkEveryTableOfABuiltModel) {
     EXPECT_EQ(t.link(1).userLibrary, 1);
     EXPECT_GT(t.listAllocator()[0], p);
     EXPECT_GT(t.listAllocator()[1], t.listAllocator()[0]);
-    EXPECT_EQ(*t.numHourlyTypes(), 2);
+    EXPECT_EQ(*t.numHourlyTypes(), 1);  // one pair
     EXPECT_EQ(t.hourlyTypes()[1], 2);
     // Command defaults through the default rule: FLOOR-HEIGHT 10 for type 0.
     const cindrel::CommandRecord& fc = t.command(kFloor);

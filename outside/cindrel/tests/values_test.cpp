@@ -180,6 +180,7 @@ TEST_F(Values, ListsShortenAndGrowAgain) {
     ASSERT_TRUE(model->SetListCount(space, lights, 1));
     EXPECT_EQ(model->ListCount(space, lights), 1);
     EXPECT_FLOAT_EQ(model->Get(space, lights, 0).number, 1.0f);
+    EXPECT_EQ(model->Get(space, lights, 0).status, cindrel::kStatusUser);  // the element kept keeps its status
     EXPECT_EQ(model->Get(space, lights, 1).status, 0);  // dropped: undefined
     EXPECT_EQ(VetraOKToAddListElement(kSpace, lights, space, 0), 1);
     // It grows again from its new end, one element at a time.
@@ -188,6 +189,7 @@ TEST_F(Values, ListsShortenAndGrowAgain) {
     EXPECT_EQ(model->ListCount(space, lights), 2);
     EXPECT_TRUE(model->SetListCount(space, lights, 0));
     EXPECT_EQ(model->ListCount(space, lights), 0);
+    EXPECT_EQ(model->Get(space, lights, 0).status, 0);
 }
 
 TEST_F(Values, TypedCommandsSwitchKeywordSetsByTheirTypeValue) {

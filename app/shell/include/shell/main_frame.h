@@ -138,6 +138,9 @@ public:
     void SelectProjectTabView(const char* which);
     void EnableActionButton(int buttonId, bool enable);
     void EndTabViewEditing(bool destroyZoneBars, QWidget* view);
+    // The view the Edit commands go to: the current page of a tabbed main
+    // view, else the main view itself.
+    QWidget* EditCommandView() const;
     void QueueActiveObject(int kind, int objectClass, int index, QObject* notify, int code);
 
     // ---- modes and modules ----

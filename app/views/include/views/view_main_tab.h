@@ -176,8 +176,9 @@ public:
 
     int OnActiveObjectChanged(int code);
     bool HandleMessage(QEvent* e);
-    void OnEditCopy();
-    void OnEditPaste();
+    // Edit Copy and Edit Paste, which the frame passes to the page shown.
+    Q_INVOKABLE void OnEditCopy();
+    Q_INVOKABLE void OnEditPaste();
 
 protected:
     bool event(QEvent* e) override;
