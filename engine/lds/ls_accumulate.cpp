@@ -72,13 +72,13 @@ void onMonrep(RunState& rs, F writer) {
 // LS-H / LS-I: quantity q (1-25), column c (1-4) of a 100-word table.
 float& reductionWord(float* t, int q, int c) { return t[4 * (q - 1) + c - 1]; }
 
-// LS-L's hours per day divide by HRCNTL words 1 and 2 (the month's and the
-// year's hours), which the writer keeps as reals and clears word 1 of.
-void onHourCounts(RunState& rs, auto writer) {
-    auto& h = rs.lds.drv.hrcntl;
-    float words[2] = {static_cast<float>(h.i(hrcntl::kHours1)), static_cast<float>(h.i(hrcntl::kHours2))};
-    writer(std::span<float>(words));
-    h.setI(hrcntl::kHours1, static_cast<std::int32_t>(words[0]));
+// LS-L's hours per day divide by the hours of the month and of the year of
+// the pass being reported. They are kept after the spaces' LS-L blocks (the
+// last two words of the management vector), so that each pass counts its
+// own hours: the driver's HRCNTL counts the hours of every real pass.
+constexpr std::size_t kHourCounts = 2;
+std::span<float> hourCounts(LsAccumulators& a) {
+    return std::span<float>(a.management).subspan(a.management.size() - kHourCounts);
 }
 
 }  // namespace
@@ -117,7 +117,7 @@ void lsPrepare(RunState& rs) {
     a.daylight.assign(static_cast<std::size_t>(serials) * lsrep::kDaylightBlock, 0.0f);
     a.frequency.assign(static_cast<std::size_t>(serials) * lsrep::kFrequencyBlock, 0.0f);
     a.reduction.assign(static_cast<std::size_t>(serials) * lsrep::kReductionBlock, 0.0f);
-    a.management.assign(static_cast<std::size_t>(nsp) * lsrep::kManagementBlock, 0.0f);
+    a.management.assign(static_cast<std::size_t>(nsp) * lsrep::kManagementBlock + kHourCounts, 0.0f);
     a.hour = {};
     a.buildingFull = a.buildingDimmed = 0.0f;
 }
@@ -138,8 +138,6 @@ void lsStartPass(RunState& rs) {
     std::fill(a.management.begin(), a.management.end(), 0.0f);
     a.buildingFull = a.buildingDimmed = 0.0f;
     rs.lds.monrep.clear();
-    // LS-L's hour counts restart with the pass's own year.
-    rs.lds.drv.hrcntl.clear();
     rs.lds.bldpk.clear(1, bldpk::kLastPeakWord);
 }
 
@@ -262,6 +260,9 @@ void lsBuildingHour(RunState& rs) {
             mr.setR(lsrep::kBuildingDaylight + k, table[static_cast<std::size_t>(k)]);
     }
     a.buildingFull = a.buildingDimmed = 0.0f;
+    // LS-L's hours of the month and of the year.
+    if (a.management.size() >= kHourCounts)
+        for (float& h : hourCounts(a)) h += 1.0f;
 }
 
 namespace {
@@ -298,7 +299,7 @@ void lsFinalReports(RunState& rs) {
     if (ordered(rs, 21)) onMonrep(rs, [&](std::span<float> w) { RLSF(rs, 3, pass, w); });
     daylightReports(rs, 3, pass);
     if (ordered(rs, 26)) RLSK(rs, 3, pass, spaces, a.fuels);
-    if (ordered(rs, 27)) onHourCounts(rs, [&](std::span<float> h) { RLSL(rs, 3, pass, spaces, a.management, h); });
+    if (ordered(rs, 27) && a.management.size() >= kHourCounts) RLSL(rs, 3, pass, spaces, a.management, hourCounts(a));
 }
 
 void lsMonthReports(RunState& rs, int mode) {
@@ -309,7 +310,8 @@ void lsMonthReports(RunState& rs, int mode) {
     if (ordered(rs, 21)) onMonrep(rs, [&](std::span<float> w) { RLSF(rs, mode, pass, w); });
     daylightReports(rs, mode, pass);
     if (ordered(rs, 26)) RLSK(rs, mode, pass, spaces, a.fuels);
-    if (ordered(rs, 27)) onHourCounts(rs, [&](std::span<float> h) { RLSL(rs, mode, pass, spaces, a.management, h); });
+    if (ordered(rs, 27) && a.management.size() >= kHourCounts)
+        RLSL(rs, mode, pass, spaces, a.management, hourCounts(a));
 }
 
 }  // namespace engine
