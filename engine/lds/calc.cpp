@@ -81,6 +81,7 @@ bool windows(RunState& rs, std::int64_t sp, std::int64_t wall, std::int32_t leew
     if (out.failed != 0 || rs.status() != 0) return false;
     z.setR(znewhr::kWindowConduction, z.r(znewhr::kWindowConduction) + out.conduction);
     z.setR(znewhr::kSolar, z.r(znewhr::kSolar) + out.solar);
+    rs.lds.lsacc.hour.transmitted += out.solar;
     z.setR(znewhr::kInfFlow, z.r(znewhr::kInfFlow) + out.crack);
     z.setR(znewhr::kConductance, z.r(znewhr::kConductance) + out.conductance);
     if (out.deviceClosed != 0) z.setI(znewhr::kShadeClosed, 1);
@@ -365,6 +366,7 @@ void CALEXT(RunState& rs, std::int64_t sp) {
             const float groundPart = (1.0f - cosTilt) * 0.5f;
             const float g = (groundPart * aa.r(wall + W::kGroundReflectance) + f) * absorptance;
             S = absorbedSolar(rs, wall + W::kAdjustHour + hour, aa.r(wall + W::kSkyAbsorbed), incident, absorptance, g);
+            rs.lds.lsacc.hour.absorbed += S * area * m;
             if (rs.lds.locald.i(locald::kSolarMethod) == 2 && firstDayOfMonth) {
                 const float ci = std::max(0.0f, aa.r(wall + W::kCosIncidence));
                 const float sinAlt = s.r(sund::kCosZenith);
@@ -491,6 +493,7 @@ void CALEXT(RunState& rs, std::int64_t sp) {
                 const float f = (cosTilt + 1.0f) * 0.5f * aa.r(d + D::kSkyFactor);
                 const float g = ((1.0f - cosTilt) * 0.5f * rho + f) * da;
                 Sd = absorbedSolar(rs, d + D::kAdjustHour + hour, aa.r(d + D::kSkyAbsorbed), incident, da, g);
+                rs.lds.lsacc.hour.absorbed += Sd * ad * mdoor;
             }
             float tso = ud + hd > 0.0f ? (ud * ti + hd * to + Sd - Rd) / (ud + hd) : to;
             tso = clampSurface(rs, tso, tilt, false);
@@ -556,8 +559,11 @@ void CALOTH(RunState& rs, std::int64_t sp) {
     // 5. Lighting 1-5.
     for (int k = 0; k < 5; ++k) {
         if (aa.i(sp + P::kLightSchedules + k) <= 0) break;
-        const float p = sched(P::kLightSchedules + k) * R(P::kLightPower + k) * R(P::kLightMultiplier);
+        const float full = sched(P::kLightSchedules + k) * R(P::kLightPower + k);
+        const float p = full * R(P::kLightMultiplier);
         add(znewhr::kLightingPower, p);
+        rs.lds.lsacc.hour.lightingFull += full;
+        rs.lds.lsacc.hour.lightingDimmed += p;
         add(znewhr::kLightingGain, p * R(P::kLightToSpace));
     }
     add(znewhr::kInternalPower, z.r(znewhr::kLightingPower));

@@ -365,6 +365,7 @@ void DAYCLC(RunState& rs, std::int32_t history, std::int32_t, std::int32_t, std:
                                                aa.r(sp + P::kStackValue));
             z.clear(3, 35);
             z.clear(37, 39);
+            l.lsacc.hour = {};
             z.setR(znewhr::kWind, w.r(wth::kWindSpeed) * aa.r(sp + P::kWindFactor));
             z.setR(znewhr::kConductance, aa.r(sp + P::kConductanceStart));
             if (aa.i(sp + P::kFunctions) > 0) FINTL(rs, aa.i(sp + P::kFunctions), 0.0f);

@@ -1,5 +1,6 @@
 // The loads summary accumulators: the space peak table and the building's
-// monthly values that the LS-A .. LS-D writers report at the end of a pass.
+// monthly values that the LS-A .. LS-D writers report at the end of a pass,
+// and the monthly blocks of LS-E .. LS-L.
 #include "engine/lds/ls_accumulate.h"
 
 #include <algorithm>
@@ -68,7 +69,35 @@ void onMonrep(RunState& rs, F writer) {
     for (int k = 1; k <= lsrep::kMonrepWords; ++k) rs.lds.monrep.setR(k, words[static_cast<std::size_t>(k - 1)]);
 }
 
+// LS-H / LS-I: quantity q (1-25), column c (1-4) of a 100-word table.
+float& reductionWord(float* t, int q, int c) { return t[4 * (q - 1) + c - 1]; }
+
+// LS-L's hours per day divide by the hours of the month and of the year of
+// the pass being reported. They are kept after the spaces' LS-L blocks (the
+// last two words of the management vector), so that each pass counts its
+// own hours: the driver's HRCNTL counts the hours of every real pass.
+constexpr std::size_t kHourCounts = 2;
+std::span<float> hourCounts(LsAccumulators& a) {
+    return std::span<float>(a.management).subspan(a.management.size() - kHourCounts);
+}
+
 }  // namespace
+
+void lsAddReduction(float* t, int hour, float full, float dimmed) {
+    const int g = std::clamp((hour + 1) / 2, 1, 12);
+    for (const int q : {g, 13})
+        for (int c = 1; c <= 2; ++c) {
+            reductionWord(t, q, c) += full - dimmed;
+            reductionWord(t, q, c + 2) += full;
+        }
+    for (int c = 1; c <= 2; ++c) {
+        float& value = reductionWord(t, 13 + g, c);
+        float& peak = reductionWord(t, 13 + g, c + 2);
+        const float dimmedPeak = std::max(peak - value, dimmed);
+        peak = std::max(peak, full);
+        value = peak - dimmedPeak;
+    }
+}
 
 void lsPrepare(RunState& rs) {
     auto& a = rs.lds.lsacc;
@@ -87,6 +116,10 @@ void lsPrepare(RunState& rs) {
     for (const std::int32_t sp : a.spaces) serials = std::max(serials, rs.aa.i(sp + ldsrec::space::kDaylighting));
     a.daylight.assign(static_cast<std::size_t>(serials) * lsrep::kDaylightBlock, 0.0f);
     a.frequency.assign(static_cast<std::size_t>(serials) * lsrep::kFrequencyBlock, 0.0f);
+    a.reduction.assign(static_cast<std::size_t>(serials) * lsrep::kReductionBlock, 0.0f);
+    a.management.assign(static_cast<std::size_t>(nsp) * lsrep::kManagementBlock + kHourCounts, 0.0f);
+    a.hour = {};
+    a.buildingFull = a.buildingDimmed = 0.0f;
 }
 
 DaylightStats lsDaylightStats(RunState& rs) {
@@ -101,6 +134,9 @@ void lsStartPass(RunState& rs) {
     std::fill(a.fuels.begin(), a.fuels.end(), 0.0f);
     std::fill(a.daylight.begin(), a.daylight.end(), 0.0f);
     std::fill(a.frequency.begin(), a.frequency.end(), 0.0f);
+    std::fill(a.reduction.begin(), a.reduction.end(), 0.0f);
+    std::fill(a.management.begin(), a.management.end(), 0.0f);
+    a.buildingFull = a.buildingDimmed = 0.0f;
     rs.lds.monrep.clear();
     rs.lds.bldpk.clear(1, bldpk::kLastPeakWord);
 }
@@ -137,6 +173,26 @@ void lsSpaceHour(RunState& rs, std::int32_t number, float m, bool inBuilding) {
         s[1] += q[k];
         b[0] += m * q[k];
         b[1] += m * q[k];
+    }
+    // LS-H (a daylit space) and LS-I (the building) by the clock hour.
+    const auto& h = a.hour;
+    const std::int32_t serial = rs.aa.i(a.spaces[i] + ldsrec::space::kDaylighting);
+    if (serial > 0 && static_cast<std::size_t>(serial) * lsrep::kReductionBlock <= a.reduction.size())
+        lsAddReduction(a.reduction.data() + static_cast<std::size_t>(serial - 1) * lsrep::kReductionBlock,
+                     t.i(time_::kHour), h.lightingFull, h.lightingDimmed);
+    if (inBuilding) {
+        a.buildingFull += m * h.lightingFull;
+        a.buildingDimmed += m * h.lightingDimmed;
+    }
+    // LS-L: shading closed (the hour record's flag), transmitted, absorbed.
+    if (a.management.size() >= (i + 1) * lsrep::kManagementBlock) {
+        float* b = a.management.data() + i * lsrep::kManagementBlock;
+        const float q[lsrep::kManagementQuantities] = {z.i(znewhr::kShadeClosed) != 0 ? 1.0f : 0.0f, h.transmitted,
+                                                       h.absorbed};
+        for (int k = 0; k < lsrep::kManagementQuantities; ++k) {
+            b[2 * k] += q[k];
+            b[2 * k + 1] += q[k];
+        }
     }
     // The space peaks.
     float* r = a.peaks.data() + i * lsrep::kPeakRow - 1;  // r[k]: word k
@@ -192,7 +248,37 @@ void lsBuildingHour(RunState& rs) {
         peak(8);
     }
     if (power > get(14)) set(14, power);
+    // LS-I: the building's lighting of the hour, whether or not its spaces
+    // are daylit (a run without daylit spaces does not write it).
+    auto& a = rs.lds.lsacc;
+    if (!a.reduction.empty()) {
+        std::vector<float> table(lsrep::kReductionBlock);
+        for (int k = 0; k < lsrep::kReductionBlock; ++k)
+            table[static_cast<std::size_t>(k)] = mr.r(lsrep::kBuildingDaylight + k);
+        lsAddReduction(table.data(), t.i(time_::kHour), a.buildingFull, a.buildingDimmed);
+        for (int k = 0; k < lsrep::kReductionBlock; ++k)
+            mr.setR(lsrep::kBuildingDaylight + k, table[static_cast<std::size_t>(k)]);
+    }
+    a.buildingFull = a.buildingDimmed = 0.0f;
+    // LS-L's hours of the month and of the year.
+    if (a.management.size() >= kHourCounts)
+        for (float& h : hourCounts(a)) h += 1.0f;
 }
+
+namespace {
+
+// LS-G .. LS-J, when a space is daylit and each is ordered.
+void daylightReports(RunState& rs, int mode, std::int32_t pass) {
+    auto& a = rs.lds.lsacc;
+    if (a.daylight.empty()) return;
+    const std::span<const std::int32_t> spaces(a.spaces);
+    if (ordered(rs, 22)) RLSG(rs, mode, pass, spaces, a.daylight);
+    if (ordered(rs, 23)) RLSH(rs, mode, pass, spaces, a.reduction);
+    if (ordered(rs, 24)) onMonrep(rs, [&](std::span<float> w) { RLSI(rs, mode, pass, w); });
+    if (ordered(rs, 25)) RLSJ(rs, mode, pass, spaces, a.frequency);
+}
+
+}  // namespace
 
 void lsFinalReports(RunState& rs) {
     const std::int32_t nd = rs.lds.size.i(size_::kNdesdy);
@@ -211,9 +297,9 @@ void lsFinalReports(RunState& rs) {
     }
     if (ordered(rs, 20)) RLSE(rs, 3, pass, spaces, a.components);
     if (ordered(rs, 21)) onMonrep(rs, [&](std::span<float> w) { RLSF(rs, 3, pass, w); });
-    if (!a.daylight.empty() && ordered(rs, 22)) RLSG(rs, 3, pass, spaces, a.daylight);
-    if (!a.frequency.empty() && ordered(rs, 25)) RLSJ(rs, 3, pass, spaces, a.frequency);
+    daylightReports(rs, 3, pass);
     if (ordered(rs, 26)) RLSK(rs, 3, pass, spaces, a.fuels);
+    if (ordered(rs, 27) && a.management.size() >= kHourCounts) RLSL(rs, 3, pass, spaces, a.management, hourCounts(a));
 }
 
 void lsMonthReports(RunState& rs, int mode) {
@@ -222,9 +308,10 @@ void lsMonthReports(RunState& rs, int mode) {
     const std::span<const std::int32_t> spaces(a.spaces);
     if (ordered(rs, 20)) RLSE(rs, mode, pass, spaces, a.components);
     if (ordered(rs, 21)) onMonrep(rs, [&](std::span<float> w) { RLSF(rs, mode, pass, w); });
-    if (!a.daylight.empty() && ordered(rs, 22)) RLSG(rs, mode, pass, spaces, a.daylight);
-    if (!a.frequency.empty() && ordered(rs, 25)) RLSJ(rs, mode, pass, spaces, a.frequency);
+    daylightReports(rs, mode, pass);
     if (ordered(rs, 26)) RLSK(rs, mode, pass, spaces, a.fuels);
+    if (ordered(rs, 27) && a.management.size() >= kHourCounts)
+        RLSL(rs, mode, pass, spaces, a.management, hourCounts(a));
 }
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include <map>
 #include <sstream>
 
+#include "engine/lds/ls_accumulate.h"
 #include "engine/lds/records.h"
 #include "engine/lds/reports.h"
 #include "engine/messages.h"
@@ -525,6 +526,45 @@ TEST(LoadsSummaryWriters, ReductionPercentagesAndYearColumnsClearedBetweenPeriod
     run.f.rs.sim.irunpd.setI(irunpd::kCurrent, 2);
     RLSH(run.f.rs, 3, 1, run.spaces, h);
     EXPECT_EQ(q(3, 2), 2.0f);
+}
+
+// The hour loop's LS-H / LS-I sums: energies by two-hour group of the clock
+// hour and in all, and each group's peak reduction (largest power without
+// daylight less the largest with it), whatever order the hours come in.
+TEST(LoadsSummaryWriters, ReductionSumsByTwoHourGroupAndGroupPeaks) {
+    struct Hour { int hour; float full, dimmed; };
+    // Hour 1: night, nothing saved. Hours 11 and 12 (group 6): 100 W dimmed
+    // to 40 and to 10: saved 60 + 90 = 150 of 200 (75 %); the group's peak
+    // 100 W against a largest dimmed 40 W: 60 of 100. Hour 24 (group 12):
+    // 50 W dimmed to 0. All hours: 200 saved of 350.
+    const std::vector<std::vector<Hour>> orders = {
+        {{1, 100, 100}, {11, 100, 40}, {12, 100, 10}, {24, 50, 0}},
+        {{24, 50, 0}, {12, 100, 10}, {1, 100, 100}, {11, 100, 40}},
+    };
+    for (const auto& hours : orders) {
+        std::vector<float> t(lsrep::kReductionBlock, 0.0f);
+        for (const auto& h : hours) lsAddReduction(t.data(), h.hour, h.full, h.dimmed);
+        auto q = [&](int k, int col) { return t[static_cast<std::size_t>(4 * (k - 1) + col - 1)]; };
+        struct Want { int k; float value, reference; };
+        for (const Want& w : {Want{1, 0, 100}, Want{6, 150, 200}, Want{12, 50, 50}, Want{13, 200, 350},
+                              Want{14, 0, 100}, Want{19, 60, 100}, Want{25, 50, 50}, Want{2, 0, 0}, Want{20, 0, 0}}) {
+            SCOPED_TRACE("quantity " + std::to_string(w.k));
+            for (int year = 0; year < 2; ++year) {
+                EXPECT_FLOAT_EQ(q(w.k, 1 + year), w.value);
+                EXPECT_FLOAT_EQ(q(w.k, 3 + year), w.reference);
+            }
+        }
+    }
+    // A month's columns cleared (as the month line does) start the month's
+    // peak again while the year keeps its own.
+    std::vector<float> t(lsrep::kReductionBlock, 0.0f);
+    lsAddReduction(t.data(), 11, 100, 40);
+    t[4 * 18] = t[4 * 18 + 2] = 0;   // quantity 19, columns 1 and 3
+    lsAddReduction(t.data(), 12, 80, 80);
+    EXPECT_FLOAT_EQ(t[4 * 18], 0);       // month: 80 W, nothing saved at the peak
+    EXPECT_FLOAT_EQ(t[4 * 18 + 2], 80);
+    EXPECT_FLOAT_EQ(t[4 * 18 + 1], 20);  // year: 100 W peak against 80 W dimmed
+    EXPECT_FLOAT_EQ(t[4 * 18 + 3], 100);
 }
 
 TEST(LoadsSummaryWriters, IlluminanceFrequencyClassesAndPercentages) {

@@ -22,7 +22,10 @@ with a heading record of 20 words, the other LV reports have none; an end
 record last, nothing of the key after its end); no key is
 written that was not selected; every line record's count word matches its
 length; heading titles of the LS reports; LS-K's last report per pass is the
-building's.
+building's. LS-H, LS-I and LS-L also have their line shapes checked: the
+heading lines (the space name on line 1 of the per-space ones), one month
+line per month with the month's name and its values, then one year line
+just before the end record.
 
 Usage: check_lrp.py FILE --spaces N [--daylit 1,3] [--passes 2]
                     [--lv 1,2,...] [--ls A,B,...]
@@ -40,6 +43,36 @@ LS_TITLES = {
     'I': "LS-I Energy Reduction By Daylight", 'J': "LS-J Daylight Illuminance Frequency",
     'K': "LS-K Space Input Fuels Summary", 'L': "LS-L Management and Solar Summary",
 }
+
+
+# Line shapes of the monthly reports with mode lines: letter -> (line 1
+# values, month-line values, year-line values).
+SHAPES = {'H': (8, 26, 25), 'I': (0, 26, 25), 'L': (8, 4, 3)}
+MONTHS = ('JAN ', 'FEB ', 'MAR ', 'APR ', 'MAY ', 'JUN ', 'JUL ', 'AUG ', 'SEP ', 'OCT ', 'NOV ', 'DEC ')
+
+
+def shape_faults(key, letter, recs_k):
+    first, month, year = SHAPES[letter]
+    lines = [w for _, w in recs_k if w[2] == 1]
+    got = [(w[3], w[4] if w[0] > 4 else 0) for w in lines]
+    faults = []
+    if got[:2] != [(1, first), (2, 0)]:
+        faults.append('key %d: heading lines %s, expected %s' % (key, got[:2], [(1, first), (2, 0)]))
+    body = got[2:]
+    if not body or body[-1] != (4, year):
+        faults.append('key %d: no year line 4 of %d values last' % (key, year))
+        return faults
+    for n, (k, c) in enumerate(body[:-1]):
+        if (k, c) != (3, month):
+            faults.append('key %d: month line %d is line %d of %d values' % (key, n + 1, k, c))
+        elif text(lines[2 + n][5:6]) not in MONTHS:
+            faults.append('key %d: month line %d without a month name' % (key, n + 1))
+    if not body[:-1]:
+        faults.append('key %d: no month lines' % key)
+    types = [w[2] for _, w in recs_k]
+    if types[-2:] != [1, 7]:
+        faults.append('key %d: the year line is not just before the end record' % key)
+    return faults
 
 
 def records(path):
@@ -145,6 +178,8 @@ def check(path, spaces, daylit, passes, lv, ls):
                 faults.append('key %d record %d: end record with N = %d' % (key, r, w[0]))
         if not heading and 6 in types:
             faults.append('key %d: a heading record in a report without one' % key)
+        if letter in SHAPES and types[0] == 6:
+            faults += shape_faults(key, letter, recs_k)
         if letter and types[0] == 6:
             title = text(recs_k[0][1][3:12]).rstrip()
             expect = LS_TITLES[letter]

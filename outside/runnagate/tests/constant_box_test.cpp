@@ -9,6 +9,8 @@
 #include <fstream>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "inprocess_run.h"
 #include "lrp_records.h"
 #include "weather/weatherpack.h"
+#include "yieldset/yieldset.h"
 
 namespace {
 
@@ -72,7 +75,7 @@ std::string constantBox(bool metric) {
            "   NUMBER-OF-PEOPLE = 10 PEOPLE-SCHEDULE = \"On\" " + people + "\n" +
            "   LIGHTING-W/AREA = ( " + lights + " ) LIGHTING-SCHEDUL = ( \"On\" )\n" +
            "   EQUIPMENT-W/AREA = ( " + equip + " ) EQUIP-SCHEDULE = ( \"On\" ) ..\n" +
-           "LOADS-REPORT SUMMARY = ( LS-A LS-B LS-C LS-D ) ..\n"
+           "LOADS-REPORT SUMMARY = ( LS-A LS-B LS-C LS-D LS-K LS-L ) ..\n"
            "END ..\nSTOP ..\n";
 }
 
@@ -220,6 +223,69 @@ void expectComponents(const std::filesystem::path& lrpFile) {
     EXPECT_NEAR(l32->r(4), 10000.0, 1e-2);
 }
 
+// LS-L of the box (key 180001): no windows, no exterior surfaces, no
+// shading devices: every month line and the year line are zeros, one line
+// per month of the year in order.
+void expectManagement(const std::filesystem::path& lrpFile) {
+    const auto all = lrp::readReportFile(lrpFile);
+    const auto recs = lrp::ofKey(all, 180001);
+    const char* names[12] = {"JAN ", "FEB ", "MAR ", "APR ", "MAY ", "JUN ", "JUL ", "AUG ", "SEP ", "OCT ", "NOV ", "DEC "};
+    int month = 0, years = 0;
+    for (const auto* r : recs) {
+        if (r->type != 1 || (r->i(0) != 3 && r->i(0) != 4)) continue;
+        const bool year = r->i(0) == 4;
+        ASSERT_EQ(r->i(1), year ? 3 : 4);
+        if (year) {
+            ++years;
+        } else {
+            ASSERT_LT(month, 12);
+            char w[5] = {};
+            const std::int32_t v = r->i(2);
+            std::memcpy(w, &v, 4);
+            EXPECT_EQ(std::string(w), names[month++]);
+        }
+        for (int k = year ? 2 : 3; k < (year ? 5 : 6); ++k) EXPECT_EQ(r->r(static_cast<std::size_t>(k)), 0.0f);
+    }
+    EXPECT_EQ(month, 12);
+    EXPECT_EQ(years, 1);
+    ASSERT_FALSE(recs.empty());
+    EXPECT_EQ(recs.back()->type, 7);
+}
+
+// The result reader's catalogue on the box's report file: LS-B/LS-C peak
+// sums, LS-C's floor area, LS-D's months and year, LS-K's year and months
+// (1.5 kW of lights and 0.75 kW of equipment every hour: 13,140 and 6,570
+// kWh a year, 1,116 kWh of lights in January and 1,008 in February) and
+// LS-L's zeros, each by the space's name where the report is per space.
+void expectResults(const std::filesystem::path& project) {
+    const std::string list = std::string(std::getenv("TERMOVA_BIN_DIR")) + "/";
+    const std::string run = (project / "R").string();
+    auto one = [&](int id, const char* name, std::vector<double> want, double tol) {
+        SCOPED_TRACE("result " + std::to_string(id));
+        std::vector<float> v(want.size() + 2, -1.0f);
+        ASSERT_EQ(KvR_GetSingleResult(list.c_str(), run.c_str(), id, v.data(), static_cast<int>(v.size()), name, ""),
+                  static_cast<int>(want.size()));
+        for (std::size_t k = 0; k < want.size(); ++k)
+            EXPECT_NEAR(v[k], want[k], tol * std::max(1.0, std::fabs(want[k]))) << "item " << k + 1;
+    };
+    one(1102001, "Core", {10.177315}, 1e-5);
+    one(1102002, "Core", {2.0}, 1e-5);
+    one(1102003, "Core", {0.0}, 1e-6);
+    one(1102008, "Core", {1000}, 0);
+    one(1103001, "", {10.177315}, 1e-5);
+    one(1103007, "", {1000}, 1e-6);
+    one(1104001, "", {7.572, 6.839, 7.572, 7.328, 7.572, 7.328, 7.572, 7.572, 7.328, 7.572, 7.328, 7.572}, 2e-4);
+    one(1104002, "", std::vector<double>(12, 10.177315), 1e-5);
+    one(1104007, "", {89.153}, 2e-5);
+    one(1104009, "", {19710}, 1e-4);
+    one(1111003, "Core", {13140}, 1e-4);
+    one(1111005, "Core", {6570}, 1e-4);
+    one(1111004, "Core", {0}, 0);
+    one(1111001, "Core", {1116, 1008, 1116, 1080, 1116, 1080, 1116, 1116, 1080, 1116, 1080, 1116}, 1e-4);
+    one(1112004, "Core", {0}, 0);
+    one(1112006, "Core", {0}, 0);
+}
+
 TEST(ConstantBox, SummaryPagesFollowByHandInEnglishAndMetricUnits) {
     for (const bool metric : {false, true}) {
         SCOPED_TRACE(metric ? "metric" : "English");
@@ -227,7 +293,11 @@ TEST(ConstantBox, SummaryPagesFollowByHandInEnglishAndMetricUnits) {
         const std::string w = constantWeather(b.project);
         ASSERT_EQ(b.run(w), 0) << b.listing();
         expectPages(b.listing(), metric);
-        if (!metric) expectComponents(b.project / "R.lrp");
+        if (!metric) {
+            expectComponents(b.project / "R.lrp");
+            expectManagement(b.project / "R.lrp");
+            expectResults(b.project);
+        }
     }
 }
 

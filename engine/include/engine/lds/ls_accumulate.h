@@ -22,6 +22,20 @@
 // LS-K per space and for the building (times the multipliers): 1 lighting
 // without task lighting, 2 task lighting, 3 equipment without electric
 // sources, 4 electric sources, 5 and 6 the source power of types 2 and 3.
+//
+// LS-H per daylit space and LS-I for the building (spaces of type below 2,
+// times the multipliers; MONREP from word 235): the general lighting power
+// (task lighting and sources apart) as the daylight dims it and as it would
+// be without daylight. Quantities 1-12 are the two-hour groups of the clock
+// hour (1-2, 3-4, .. 23-24): value = the energy daylight saved, reference =
+// the energy without daylight; 13 the same over all hours; 14-25 the peaks
+// of the same groups: reference = the group's largest hourly power without
+// daylight, value = that less the group's largest power with daylight (the
+// largest dimmed power is the reference less the value, so both follow from
+// the two columns). The building's peaks take the hour's building sums.
+// LS-L per space: 1 hours with a window shading device closed, 2 the solar
+// transmitted by the space's exterior windows, 3 the solar absorbed on the
+// outside of its exterior walls, roofs and doors (area x multipliers).
 #pragma once
 
 #include <cstdint>
@@ -46,6 +60,19 @@ struct LsAccumulators {
     std::vector<float> fuels;           // LS-K: 12 words per space, then the building's
     std::vector<float> daylight;        // LS-G: 34 words per daylit space (by its serial)
     std::vector<float> frequency;       // LS-J: 72 words per daylit space
+    std::vector<float> reduction;       // LS-H: 100 words per daylit space
+    std::vector<float> management;      // LS-L: 6 words per space
+    // The space hour's values that the hour record does not keep: cleared
+    // at the start of each space's hour, filled by the surface and gain
+    // routines, read by lsSpaceHour.
+    struct SpaceHour {
+        float transmitted = 0.0f;   // solar through the exterior windows (x multipliers)
+        float absorbed = 0.0f;      // solar absorbed on the outside of walls, roofs, doors
+        float lightingFull = 0.0f;  // general lighting power without the daylight multiplier
+        float lightingDimmed = 0.0f;// the same with it
+    } hour;
+    // The building's general lighting of the hour (LS-I's peaks).
+    float buildingFull = 0.0f, buildingDimmed = 0.0f;
     void reset() {
         peaks.clear();
         spaces.clear();
@@ -53,9 +80,17 @@ struct LsAccumulators {
         fuels.clear();
         daylight.clear();
         frequency.clear();
+        reduction.clear();
+        management.clear();
+        hour = {};
+        buildingFull = buildingDimmed = 0.0f;
     }
 };
 
+// Adds an hour's general lighting without (full) and with (dimmed) the
+// daylight multiplier at clock hour `hour` (1-24) to a 100-word LS-H / LS-I
+// table (both the month and the year columns).
+void lsAddReduction(float* table, int hour, float full, float dimmed);
 // After the standard file is read: the table sized and cleared.
 void lsPrepare(RunState& rs);
 // At the start of each pass after the first: the peaks and monthly values
@@ -67,13 +102,14 @@ void lsStartPass(RunState& rs);
 void lsSpaceHour(RunState& rs, std::int32_t number, float m, bool inBuilding);
 // The daylighting statistics blocks the hour's daylighting adds to.
 DaylightStats lsDaylightStats(RunState& rs);
-// The monthly summaries LS-E, LS-F, LS-G, LS-J, LS-K in mode 1 (start of the pass) or
+// The monthly summaries LS-E .. LS-L in mode 1 (start of the pass) or
 // 2 (month end), each when ordered.
 void lsMonthReports(RunState& rs, int mode);
-// The building's real hour: the month's sums and peaks of LS-D.
+// The building's real hour: the month's sums and peaks of LS-D, LS-I's
+// lighting.
 void lsBuildingHour(RunState& rs);
-// The reports at the end of a pass (LS-A .. LS-G, LS-J and LS-K, each when
-// ordered).
+// The reports at the end of a pass (LS-A .. LS-L, each when ordered; the
+// daylighting ones when a space is daylit).
 void lsFinalReports(RunState& rs);
 
 }  // namespace engine
