@@ -26,31 +26,16 @@
 #include "engine/sys/induction.h"
 #include "engine/sys/records.h"
 #include "inprocess_run.h"
+#include "year_inputs.h"
 #include "system_totals.h"
 
 namespace {
 
+using inproc::spaceCopy;
+using inproc::thermostat;
+
 using inproc::boxText;
 using inproc::replaced;
-
-std::string spaceCopy(const std::string& box, const std::string& suffix) {
-    const auto a = box.find("\"Box\" = SPACE");
-    const auto b = box.find("LOADS-REPORT");
-    std::string s = box.substr(a, b - a);
-    for (const char* n : {"Box", "South", "East", "North", "West", "Top", "Slab"})
-        s = replaced(s, std::string("\"") + n + "\"", std::string("\"") + n + suffix + "\"");
-    return s;
-}
-
-std::string thermostat(const std::string& name, int t) {
-    std::string v;
-    for (int h = 0; h < 24; ++h) v += std::to_string(t) + " ";
-    std::string days;
-    for (int d = 0; d < 10; ++d) days += "\"" + name + "D\" ";
-    return "\"" + name + "D\" = DAY-SCHEDULE TYPE = TEMPERATURE VALUES = ( " + v + ") ..\n\"" + name +
-           "W\" = WEEK-SCHEDULE TYPE = TEMPERATURE DAY-SCHEDULES = ( " + days + ") ..\n\"" + name +
-           "\" = SCHEDULE TYPE = TEMPERATURE MONTH = ( 12 ) DAY = ( 31 ) WEEK-SCHEDULES = ( \"" + name + "W\" ) ..\n";
-}
 
 const char* const kSpaces[] = {"Box", "Box2", "Box3", "Box4", "Box5"};
 constexpr int kZoneCount = 5;
