@@ -31,9 +31,13 @@
 #include "engine/sys/records.h"
 #include "engine/sys/zonal.h"
 #include "inprocess_run.h"
+#include "plant_records.h"
 #include "year_inputs.h"
 
 namespace {
+
+using inproc::named;
+using inproc::records;
 
 using inproc::spaceCopy;
 using inproc::thermostat;
@@ -73,22 +77,6 @@ struct Year {
 Year& year() {
     static Year y;
     return y;
-}
-
-std::vector<std::int32_t> records(const engine::RunState& r, int kind) {
-    std::vector<std::int32_t> v;
-    const std::int32_t first = r.plt.ptrplt.i(pw::ptr::first(kind)), n = r.plt.ptrplt.i(pw::ptr::count(kind)),
-                       len = r.plt.ptrplt.i(pw::ptr::length(kind));
-    for (std::int32_t i = 0; i < n; ++i) v.push_back(first + i * len);
-    return v;
-}
-std::int32_t named(const engine::RunState& r, int kind, const std::string& name) {
-    for (std::int32_t p : records(r, kind)) {
-        std::string s = r.aa.txt(p, 8);
-        s.erase(s.find_last_not_of(' ') + 1);
-        if (s == name) return p;
-    }
-    return 0;
 }
 
 // One counted hour, after the plant's hour.

@@ -28,9 +28,13 @@
 #include "engine/plt/words.h"
 #include "engine/runstate.h"
 #include "inprocess_run.h"
+#include "plant_records.h"
 #include "summary.h"
 
 namespace {
+
+using inproc::named;
+using inproc::records;
 
 using inproc::boxText;
 using inproc::replaced;
@@ -89,21 +93,6 @@ Year& year() {
     return y;
 }
 
-std::vector<std::int32_t> records(const engine::RunState& r, int kind) {
-    std::vector<std::int32_t> v;
-    const std::int32_t first = r.plt.ptrplt.i(pw::ptr::first(kind)), n = r.plt.ptrplt.i(pw::ptr::count(kind)),
-                       len = r.plt.ptrplt.i(pw::ptr::length(kind));
-    for (std::int32_t i = 0; i < n; ++i) v.push_back(first + i * len);
-    return v;
-}
-std::int32_t named(const engine::RunState& r, int kind, const std::string& name) {
-    for (std::int32_t p : records(r, kind)) {
-        std::string s = r.aa.txt(p, 8);
-        s.erase(s.find_last_not_of(' ') + 1);
-        if (s == name) return p;
-    }
-    return 0;
-}
 double nodeValue(const engine::RunState& r, std::int32_t n) { return n > 0 ? r.aa.r(n + engine::node::kSecondVar) : 0.0; }
 
 // One counted hour, after the plant's hour.
