@@ -24,6 +24,11 @@ int flowKind(int t) {
 }
 
 // Pressure-over-efficiency values of one fan (step 6 of the preparation).
+// The temperature-rise word becomes the heat the fan leaves in the air: with
+// the motor in the air stream all of the electric input (pressure over the
+// total efficiency), otherwise only the shaft power (pressure over the fan's
+// mechanical efficiency). The fan's electric power never depends on where
+// its motor sits: see electricRise.
 void fanPressure(Ctx& c, int dtWord, int kwWord, int staticWord, int effWord, int mechWord, bool motorInAir) {
     const float eff = c.s(effWord), stat = c.s(staticWord);
     if (eff == 0.0f || stat == 0.0f) return;
@@ -36,7 +41,15 @@ void fanPressure(Ctx& c, int dtWord, int kwWord, int staticWord, int effWord, in
         mech = std::min(1.0f, eff * 1.111111f);
         c.setS(mechWord, mech);
     }
-    if (motorInAir && mech > 0.0f) c.setS(dtWord, poe * eff / mech);
+    if (!motorInAir && mech > 0.0f) c.setS(dtWord, poe * eff / mech);
+}
+
+// The pressure over the total efficiency a fan's electric power is formed
+// from: from its static pressure and total efficiency when both are given,
+// else the temperature-rise word (a given SUPPLY-DELTA-T).
+float electricRise(const Ctx& c, int dtWord, int staticWord, int effWord) {
+    const float eff = c.s(effWord), stat = c.s(staticWord);
+    return eff != 0.0f && stat != 0.0f ? stat / eff : c.s(dtWord);
 }
 
 // The evaporative section of a PTSGD system: its entering state from the
@@ -270,7 +283,7 @@ void systemAirFlows(Ctx& c) {
     }
     // 8. Fan powers.
     float kw = c.s(S::kSupplyKwFlow) * supply;
-    if (kw == 0.0f) kw = c.s(S::kSupplyDt) * supply / (pr * 8520.0f);
+    if (kw == 0.0f) kw = electricRise(c, S::kSupplyDt, S::kSupplyStatic, S::kSupplyEff) * supply / (pr * 8520.0f);
     if (c.kind == 1 || c.kind == 2) {
         c.setS(S::kSupplyKwFlow, safeDiv(kw, supply));
     }
@@ -284,7 +297,7 @@ void systemAirFlows(Ctx& c) {
     if (c.dualFan) {
         const float h = c.s(S::kHSupplyFlow);
         float hkw = c.s(S::kHKwFlow) * h;
-        if (hkw == 0.0f) hkw = c.s(S::kHSupplyDt) * h / (pr * 8520.0f);
+        if (hkw == 0.0f) hkw = electricRise(c, S::kHSupplyDt, S::kHStatic, S::kHEff) * h / (pr * 8520.0f);
         c.setS(sysw::kHotKw, hkw);
         if (c.si(S::kHFanControl) == -1) c.setSi(S::kHFanControl, c.si(S::kFanControl));
         if (c.si(S::kHCurve) == 0) c.setSi(S::kHCurve, c.si(S::kFanCurve));

@@ -17,6 +17,7 @@
 #include "engine/services.h"
 #include "engine/sys/heatpump.h"
 #include "engine/sys/comp.h"
+#include "engine/sys/deck.h"
 #include "engine/sys/dualduct.h"
 #include "engine/sys/desiccant_unit.h"
 #include "engine/sys/hvac.h"
@@ -442,6 +443,7 @@ void Reader::bindReferences() {
         if (const std::string f = componentWordFault(rs_, s); !f.empty()) stdFail("the SYSTEM record " + name(s) + " " + f);
         if (const std::string f = dualDeckWordFault(rs_, s); !f.empty()) stdFail("the SYSTEM record " + name(s) + " " + f);
         if (const std::string f = desiccantUnitWordFault(rs_, s); !f.empty()) stdFail("the SYSTEM record " + name(s) + " " + f);
+        if (const std::string f = deckWordFault(rs_, s); !f.empty()) stdFail("the SYSTEM record " + name(s) + " " + f);
     }
     for (int i = 1; i <= nzone; ++i) {
         const std::int32_t z = zoneRec(i);
@@ -459,7 +461,10 @@ void Reader::bindReferences() {
             const std::int32_t z = aa_.i(e + zis::kZone);
             if (const std::string f = dualDeckZoneFault(rs_, s, z); !f.empty())
                 stdFail("the ZONE record " + name(z) + " of SYSTEM " + name(s) + " " + f);
+            if (const std::string f = deckZoneFault(rs_, s, e); !f.empty())
+                stdFail("the ZONE record " + name(z) + " of SYSTEM " + name(s) + " " + f);
         }
+        if (const std::string f = deckControlZoneFault(rs_, s); !f.empty()) stdFail("the SYSTEM record " + name(s) + " " + f);
     }
 }
 

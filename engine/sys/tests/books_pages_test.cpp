@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "engine/messages.h"
 #include "engine/report.h"
 #include "engine/sys/hvac.h"
+#include "engine/sys/blocks.h"
 #include "engine/sys/records.h"
 #include "fixture.h"
 
@@ -279,5 +281,116 @@ TEST(BooksPages, SuplCaptionsNameTheValuesUnderThem) {
         EXPECT_EQ(cut(lines[c1], c) + " " + cut(lines[c1 + 1], c), c.caption);
         EXPECT_EQ(cut(lines[monthLine], c), c.month) << c.caption;
         EXPECT_EQ(cut(lines[runLine], c), c.run) << c.caption;
+    }
+}
+
+namespace {
+
+// The SS-K lines REPOUT writes for a month and the run whose sums are worked
+// from round means: 720 counted hours, 200 of them cooling, 300 heating, 400
+// with the fan on and 320 with it off.
+std::vector<std::string> sskPage() {
+    RunFixture hv;
+    auto& rs = hv.rs;
+    constexpr std::int32_t kSys = 1000;
+    auto& p = rs.sys.ptrsys;
+    p.setI(ptrsys::kSystems, 1);
+    p.setI(ptrsys::kFirstSystem, kSys);
+    p.setI(ptrsys::kSystemLength, 1500);
+    p.setI(ptrsys::kZoneInSystemLength, 600);
+    rs.sim.report.setI(report::entry(26, 2), 1);
+    rs.aa.setI(kSys + 20, 13);
+    rs.aa.setI(kSys + 365, 1);
+    rs.sim.time.setI(time_::kMonth, 7);
+    for (int m = 1; m <= 12; ++m) rs.sim.time.setTxt(time_::kMonthNames - 1 + m, 1, m == 7 ? "JUL" : "M");
+    rs.sys.hrcnt.setI(air::hrcnt::kMonthHours, 720);
+    rs.sys.hrcnt.setI(air::hrcnt::kRunHours, 720);
+    auto setR = [&](int n, float v) { rs.aa.setR(kSys + n, v); };
+    auto setI = [&](int n, std::int32_t v) { rs.aa.setI(kSys + n, v); };
+    // Month words and their run twins: cooling, heating, fan-on and fan-off
+    // hour counts; then each sum = count x its mean (the degree-day columns:
+    // 24 x the degree-days).
+    for (int off : {0, 179}) {
+        const int cool = off ? 619 : 479, heat = off ? 620 : 480, on = off ? 636 : 457, offh = off ? 637 : 458;
+        setI(cool, 200);
+        setI(heat, 300);
+        setI(on, 400);
+        setI(offh, 320);
+        setR(459 + off, 720.0f * 70.5f);
+        setR(466 + off, 200.0f * 74.0f);
+        setR(467 + off, 300.0f * 66.0f);
+        setR(460 + off, 400.0f * 72.0f);
+        setR(461 + off, 320.0f * 68.5f);
+        setR(462 + off, 720.0f * -20.0f);
+        setR(463 + off, 400.0f * -15.0f);
+        setR(464 + off, 320.0f * -26.0f);
+        setR(469 + off, 24.0f * 512.5f);
+        setR(468 + off, 24.0f * 600.0f);
+        setR(465 + off, 720.0f * 0.00125f);
+    }
+    openUnformatted(rs, rs.unitOf(files::kReport), hv.dir / "data.srp", fortio::Status::Replace);
+    REPOUT(rs, 0, 0);
+    REPOUT(rs, 1, 0);
+    rs.io.close(rs.unitOf(files::kReport));
+    RunFixture f;
+    Words heading{I(22), I(2), I(6)};
+    addText(heading, "SS-K Space Temperature Summary for", 9);
+    addText(heading, "SYS-1", 8);
+    addText(heading, "", 3);
+    std::vector<Words> all{runHeader(0, 2), {I(4), I(2), I(4), I(52), I(1)}, heading, {I(4), I(2), I(1), I(1), I(0)}};
+    for (const Words& r : readRecords(hv.dir / "data.srp")) all.push_back(r);
+    writeRecords(f.dir / "R.srp", all);
+    f.rs.sim.ctrl.setTxt(ctrl::kVersion, 2, "2.2-R47b");
+    openUnformatted(f.rs, f.rs.unitOf(files::kReport), f.dir / "R.srp");
+    openUnformatted(f.rs, f.rs.unitOf(files::kReportLibrary), binDir() / "HDRFIL.BIN");
+    EXPECT_EQ(runGuarded(f.rs, [&] { RPTGEN(f.rs); }), 0);
+    return f.listing();
+}
+
+}  // namespace
+
+// Each SS-K column's three caption lines name the value printed under it:
+// the means of the zone temperature and of outdoor less zone, then two
+// degree-day sums (the hours' differences summed and divided by 24), then
+// the humidity difference; month and year lines against the means the sums
+// were made from.
+TEST(BooksPages, SskCaptionsNameTheValuesUnderThem) {
+    const auto lines = sskPage();
+    std::size_t c2 = lines.size();
+    for (std::size_t k = 1; k + 1 < lines.size(); ++k)
+        if (lines[k].find("COOL HRS") != std::string::npos) {
+            c2 = k;
+            break;
+        }
+    ASSERT_LT(c2 + 1, lines.size()) << "no caption lines";
+    std::size_t monthLine = lines.size(), runLine = lines.size();
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        if (lines[k].rfind(" JUL ", 0) == 0) monthLine = k;
+        if (lines[k].rfind(" YR  ", 0) == 0) runLine = k;
+    }
+    ASSERT_LT(monthLine, lines.size());
+    ASSERT_LT(runLine, lines.size());
+    struct Column {
+        const char* caption;
+        const char* value;
+    };
+    // (T2,A4,10F9.1,F10.5): columns from T6, nine wide, the last ten.
+    const Column cols[] = {{"MEAN ZONE (F)", "70.5"},
+                           {"ZONE IN COOL HRS (F)", "74.0"},
+                           {"ZONE IN HEAT HRS (F)", "66.0"},
+                           {"FAN ON ZONE (F)", "72.0"},
+                           {"FAN OFF ZONE (F)", "68.5"},
+                           {"OUTDOOR - ZONE (F)", "-20.0"},
+                           {"FAN ON OUT-ZN (F)", "-15.0"},
+                           {"FAN OFF OUT-ZN (F)", "-26.0"},
+                           {"HEATING DEG-DAYS (F-DAY)", "512.5"},
+                           {"|OUT-ZN| DEG-DAYS (F-DAY)", "600.0"},
+                           {"HUMID DIFF (LB/LB)", "0.00125"}};
+    for (std::size_t k = 0; k < std::size(cols); ++k) {
+        const std::size_t from = 5 + 9 * k, width = k < 10 ? 9 : 10;
+        auto cut = [&](const std::string& s) { return s.size() > from ? trimmed(s.substr(from, width)) : ""; };
+        EXPECT_EQ(cut(lines[c2 - 1]) + " " + cut(lines[c2]) + " " + cut(lines[c2 + 1]), cols[k].caption);
+        EXPECT_EQ(cut(lines[monthLine]), cols[k].value) << cols[k].caption;
+        EXPECT_EQ(cut(lines[runLine]), cols[k].value) << cols[k].caption;
     }
 }

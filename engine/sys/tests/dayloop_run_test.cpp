@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <fstream>
 #include <map>
 
@@ -239,6 +240,56 @@ TEST(DayRun, HourlyReportActivityPastTheWarmUpPasses) {
     const std::array<std::int32_t, 5> want = {2, 1, 0, 1, 0};
     EXPECT_EQ(seen[7], want);
     EXPECT_EQ(d.rs().hrp.nhrshr.i(98), 24);
+}
+
+// A SAVE report (destination 3) of the GLOBAL block over one day: after the
+// file's header, the report's fixed words and the block's descriptor,
+// HRPSYS01.BIN holds one record per hour of the counted pass only: the
+// reported hour's count, month, day, hour, the value count, then the hour's
+// values; the end of the run closes it with the record (0, 0, 0, 0, 1, 0).
+// The weather year's dry-bulb is 30 F + the hour of the day, so the block's
+// dry-bulb slot (weather word 15, slot 4) and its calendar slots (year,
+// month, day, hour at 38-41) are known for every hour without the engine.
+TEST(DayRun, SavedHourlyReportWritesEachCountedHourToTheBinaryFile) {
+    Building b = building(2);
+    constexpr int kSlots = 41;
+    b.reportBlocks = {{114, 0, kSlots}};
+    b.hourlyReports = {{3, {1}}};
+    Day d(b);
+    openWeatherYear(d.run, [](weather::WeatherYear& y) {
+        for (std::size_t i = 0; i < y.hours.size(); ++i) y.hours[i].dry_bulb_f = 30.0 + static_cast<double>(i % 24 + 1);
+    });
+    d.go();
+    auto& rs = d.rs();
+    ASSERT_EQ(rs.status(), 0);
+    rs.io.close(rs.unitOf(19));
+    const auto recs = readRecords(d.run.dir / "HRPSYS01.BIN");
+    ASSERT_EQ(recs.size(), 3u + 24u + 1u);
+    EXPECT_EQ(recs[0][0], 1);  // one report
+    EXPECT_EQ(recs[0][1], 2);  // written by the HVAC program
+    ASSERT_EQ(recs[2].size(), 8u + 2 + kSlots);
+    EXPECT_EQ(recs[2][8], 1114);
+    EXPECT_EQ(recs[2][9], kSlots);
+    auto real = [](std::int32_t w) {
+        float f;
+        std::memcpy(&f, &w, 4);
+        return f;
+    };
+    for (int h = 1; h <= 24; ++h) {
+        const Rec& r = recs[static_cast<std::size_t>(2 + h)];
+        ASSERT_EQ(r.size(), 5u + kSlots) << h;
+        EXPECT_EQ(r[0], h);       // the hours reported so far
+        EXPECT_EQ(r[1], 3) << h;  // month
+        EXPECT_EQ(r[2], 5) << h;  // day
+        EXPECT_EQ(r[3], h);       // hour
+        EXPECT_EQ(r[4], kSlots) << h;
+        EXPECT_FLOAT_EQ(real(r[5 + 3]), 30.0f + static_cast<float>(h)) << h;
+        EXPECT_FLOAT_EQ(real(r[5 + 37]), 2001.0f) << h;
+        EXPECT_FLOAT_EQ(real(r[5 + 38]), 3.0f) << h;
+        EXPECT_FLOAT_EQ(real(r[5 + 39]), 5.0f) << h;
+        EXPECT_FLOAT_EQ(real(r[5 + 40]), static_cast<float>(h)) << h;
+    }
+    EXPECT_EQ(recs.back(), (Rec{0, 0, 0, 0, 1, 0}));
 }
 
 TEST(DayRun, AZoneThatNoSystemServesIsNamed) {

@@ -267,6 +267,7 @@ TEST(DesignSystems, FanPowerFromPressureAndEfficiency) {
     r.zr(1, "ASSIGNED-FLOW", 10000.0f);
     r.sr(1, "SUPPLY-STATIC", 3.0f);
     r.sr(1, "SUPPLY-EFF", 0.53f);
+    r.si(1, "SUPPLY-MOTOR-AIR", 1);
     r.si(1, "FAN-CONTROL", 1);
     r.sr(1, "SUPPLY-FLOW-RATI", 0.5f);
     r.run();
@@ -283,6 +284,34 @@ TEST(DesignSystems, FanPowerFromPressureAndEfficiency) {
     EXPECT_NEAR(r.SW(1, 101), 0.53f * 1.111111f, 1e-5f);
     EXPECT_FLOAT_EQ(r.SW(1, 102), 0.53f);
     EXPECT_NEAR(r.SW(1, 103), 6.6436f, 1e-3f);
+}
+
+// Where the motor sits decides how much of the fan's input heats the air,
+// never the input itself: 10,000 cfm at 3.0 in. and a total efficiency of
+// 0.53 draw 10000 x (3 / 0.53) / 8520 = 6.6436 kW in every case; the heat
+// left in the air is the whole input (3 / 0.53 = 5.6604 per unit of the rise
+// factor) with the motor in the air stream, else the shaft power, pressure
+// over the mechanical efficiency: 3 / 0.75 = 4.0, or 3 / (0.53 x 1.111111)
+// = 5.09434 with the mechanical efficiency left to its default.
+TEST(DesignSystems, FanPowerDoesNotDependOnTheMotorPlacement) {
+    struct Case {
+        int motorInAir;
+        float mech, rise;
+    };
+    const Case cases[] = {{1, 0.75f, 3.0f / 0.53f}, {1, 0.0f, 3.0f / 0.53f}, {0, 0.75f, 4.0f}, {0, 0.0f, 5.09434f}};
+    for (const Case& k : cases) {
+        Rig r(1, {{1}});
+        r.zr(1, "ASSIGNED-FLOW", 10000.0f);
+        r.sr(1, "SUPPLY-STATIC", 3.0f);
+        r.sr(1, "SUPPLY-EFF", 0.53f);
+        if (k.mech > 0.0f) r.sr(1, "SUPPLY-MECH-EFF", k.mech);
+        r.si(1, "SUPPLY-MOTOR-AIR", k.motorInAir);
+        r.run();
+        EXPECT_NEAR(r.SW(1, sysw::kSupplyKw), 6.6436f, 1e-3f) << k.motorInAir << " " << k.mech;
+        EXPECT_NEAR(r.SW(1, 103), 6.6436f, 1e-3f) << k.motorInAir << " " << k.mech;
+        EXPECT_NEAR(r.SW(1, 100), k.rise, 1e-4f) << k.motorInAir << " " << k.mech;
+        EXPECT_NEAR(r.SW(1, sysw::kSupplyFanHeat), k.rise * 0.4f, 1e-4f) << k.motorInAir << " " << k.mech;
+    }
 }
 
 TEST(DesignSystems, DuctLossWithoutAZoneIsFatal) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/runstate.h"
 
@@ -214,6 +215,11 @@ inline constexpr int kElectric = 273;
 inline constexpr int kMaxItems = 3;
 }  // namespace zonew
 
+// System words the read checks name.
+namespace sysw {
+inline constexpr int kControlZoneKeyword = 1360;  // CONTROL-ZONE (its zone data record after reading)
+}  // namespace sysw
+
 }  // namespace deck
 
 // The current zone's heat balance as the zone temperature routine forms it
@@ -221,5 +227,17 @@ inline constexpr int kMaxItems = 3;
 // temperature: T = (L - Q) / G for an extraction Q) and the conductance G.
 // No history word changes. Used by the deck control's zone searches.
 void deckZoneBalance(RunState& rs, float& load, float& conductance);
+
+// Read-time checks (called by READSS) of a central single-duct air handler or
+// RESVVT system record s: the fault as "word N (what) holds v", empty when
+// sound or for another type. deckWordFault: the cooling and heating control
+// codes (words 54, 48; 0-6) and the zone flow mode of the reset searches
+// (word 70; 0-2). deckZoneFault: the zone-in-system record e (its zone word
+// already a zone data index): the zone's moisture-item count (zone word 265;
+// 0-3) and the negative flow fractions (words 243, 331, 333, 334).
+// deckControlZoneFault: a CONTROL-ZONE that is not one of the system's zones.
+std::string deckWordFault(const RunState& rs, std::int32_t s);
+std::string deckZoneFault(const RunState& rs, std::int32_t s, std::int32_t e);
+std::string deckControlZoneFault(const RunState& rs, std::int32_t s);
 
 }  // namespace engine

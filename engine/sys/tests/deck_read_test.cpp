@@ -1,0 +1,94 @@
+// The deck-control words of the central single-duct air handlers and RESVVT
+// at read time: a control code or zone flow mode outside its list, a
+// moisture-item count above 3, a negative flow fraction and a CONTROL-ZONE
+// that is not one of the system's zones stop the air-side read with an error
+// naming the standard file, the system or zone and the word.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <string>
+
+#include "engine/plant.h"
+#include "engine/sys/deck.h"
+#include "engine/sys/hvac.h"
+#include "engine/sys/records.h"
+#include "hvac_fixture.h"
+#include "platform/msgbox.h"
+
+namespace {
+
+using namespace hvactest;
+using namespace engine;
+
+constexpr std::size_t kZoneRec = 7, kSystemRec = 9, kEntryRec = 11;
+
+Building twoZones(int type) {
+    Building b;
+    b.schedules = 2;
+    b.curves = 1;
+    b.zones = {{"EAST", 1, 1, 1, 2}, {"WEST", 1, 2, 1, 2}, {"OTHER", 1, 3, 1, 2}};
+    b.systems = {{"AIR-1", type, {1, 2}, 0, 1, 1}, {"AIR-2", 1, {3}, 0, 1, 1}};
+    return b;
+}
+
+struct Change {
+    std::size_t rec;
+    std::size_t word;
+    std::int32_t value;
+};
+
+struct Read {
+    HvacRun run{"deckread"};
+    platform::ScopedMessageBoxCapture boxes;
+    Read(int type, const std::vector<Change>& changes) {
+        const Building b = twoZones(type);
+        auto recs = hvacPart(b);
+        for (const Change& c : changes) recs[c.rec][c.word] = c.value;
+        run.read(recs, b);
+    }
+};
+
+std::int32_t real(float v) { return std::bit_cast<std::int32_t>(v); }
+
+TEST(DeckRead, SoundWordsRead) {
+    for (int type : {2, 13, 19, 27}) {
+        Read r(type, {{kSystemRec, 54, 3}, {kSystemRec, 48, 6}, {kSystemRec, 70, 2}, {kZoneRec, deck::zonew::kItemCount, 3},
+                      {kEntryRec, deck::zisw::kFlowRatio, real(0.3f)}, {kSystemRec, deck::sysw::kControlZoneKeyword, 2}});
+        EXPECT_EQ(r.run.rs->status(), 0) << type;
+    }
+}
+
+TEST(DeckRead, FaultsStopTheRead) {
+    const std::size_t zoneLen = ar::kZoneLength, entryLen = ar::kZoneEntryLength;
+    struct Case {
+        int type;
+        Change change;
+        const char* where;
+        const char* text;
+    } cases[] = {
+        {13, {kSystemRec, 54, 7}, "SYSTEM record AIR-1", "word 54 (COOL-CONTROL 0-6) holds 7"},
+        {19, {kSystemRec, 48, -1}, "SYSTEM record AIR-1", "word 48 (HEAT-CONTROL 0-6) holds -1"},
+        {2, {kSystemRec, 70, 3}, "SYSTEM record AIR-1", "word 70 (zone flow mode of the reset searches 0-2) holds 3"},
+        {27, {kZoneRec, zoneLen + deck::zonew::kItemCount, 4}, "ZONE record WEST of SYSTEM AIR-1",
+         "word 265 (moisture items 0-3) holds 4"},
+        {21, {kEntryRec, deck::zisw::kFlowRatio, real(-0.5f)}, "ZONE record EAST of SYSTEM AIR-1",
+         "zone-in-system word 243 (MIN-FLOW-RATIO, not negative) holds -0.5"},
+        {28, {kEntryRec, entryLen + deck::zisw::kColdFraction, real(-1.0f)}, "ZONE record WEST of SYSTEM AIR-1",
+         "zone-in-system word 334 (CMIN-FLOW-RATIO, not negative) holds -1"},
+        // Zone 3 belongs to the other system.
+        {18, {kSystemRec, deck::sysw::kControlZoneKeyword, 3}, "SYSTEM record AIR-1",
+         "word 1360 (CONTROL-ZONE) names a ZONE that is not one of the system's zones"},
+    };
+    for (const auto& c : cases) {
+        Read r(c.type, {c.change});
+        EXPECT_EQ(r.run.rs->status(), 1) << c.text;
+        EXPECT_TRUE(r.run.listed(c.where)) << c.text;
+        EXPECT_TRUE(r.run.listed(c.text)) << c.text;
+        EXPECT_TRUE(r.run.listed("STANDARD")) << c.text;
+    }
+    // The summation system does not read the deck words.
+    Read r(1, {{kSystemRec, 54, 9}});
+    EXPECT_EQ(r.run.rs->status(), 0);
+}
+
+}  // namespace
