@@ -30,7 +30,7 @@ std::string text(float v) {
 // An absent real keyword is written as the unset mark.
 bool unset(float v) { return v <= -66665.0f; }
 
-constexpr int kHeatControl = 48, kCoolControl = 54, kFlowMode = 70;
+constexpr int kHeatControl = 48, kCoolControl = 54, kFlowMode = 70, kCoolingKind = 39, kReliefFlow = 144;
 
 }  // namespace
 
@@ -85,6 +85,30 @@ std::string deckControlZoneFault(const RunState& rs, std::int32_t s) {
     for (int k = 0; k < aa.i(s + airrec::sys::kZoneCount); ++k)
         if (aa.i(first + static_cast<std::int64_t>(k) * len + airrec::zis::kZone) == ctl) return {};
     return "word " + std::to_string(deck::sysw::kControlZoneKeyword) + " (CONTROL-ZONE) names a ZONE that is not one of the system's zones";
+}
+
+}  // namespace engine
+
+namespace engine {
+
+std::string deckDesignFault(const RunState& rs, std::int32_t s) {
+    const auto& aa = rs.aa;
+    const std::int32_t type = aa.i(s + airrec::sys::kType);
+    if (!singleDuctType(type) || type == 27) return {};
+    // Packaged cooling: the coil's flow ratio divides by the rated flow.
+    const std::int32_t kind = aa.i(s + kCoolingKind);
+    const bool dx = ((type == 2 || type == 13 || type == 14 || type == 18) && kind == 2) ||
+                    ((type == 19 || type == 21 || type == 28 || type == 29) && kind == 1);
+    const float rated = aa.r(s + airrec::sys::kRatedFlow), supply = aa.r(s + airrec::sys::kSupplyFlow);
+    if (dx && !(rated > 0.0f))
+        return "word " + std::to_string(airrec::sys::kRatedFlow) + " (RATED-FLOW of the packaged cooling coil, above 0) holds " + text(rated);
+    // A relief flow (above 1 cfm, as the air handlers read it) beyond the
+    // supply flow would take more air out than the fan moves.
+    const float relief = aa.r(s + kReliefFlow);
+    if (relief > 1.0f && relief > supply)
+        return "word " + std::to_string(kReliefFlow) + " (relief flow " + text(relief) + ") exceeds the supply flow (word " +
+               std::to_string(airrec::sys::kSupplyFlow) + ", " + text(supply) + ")";
+    return {};
 }
 
 }  // namespace engine

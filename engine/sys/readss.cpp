@@ -762,6 +762,8 @@ void Reader::run() {
                     " (the unit's minimum flow fraction, MIN-FLOW-RATIO) = " +
                     std::to_string(aa_.r(e + desiccant_unit::zis::kMinFraction)) + " is outside (0, 1]");
     }
+    for (int i = 1; i <= p_.i(ptrsys::kSystems); ++i)
+        if (const std::string f = deckDesignFault(rs_, system(i)); !f.empty()) stdFail("the SYSTEM record " + name(system(i)) + " " + f);
     if (const std::string f = inductionWords(rs_); !f.empty()) stdFail(f);
     // 19. Flags; verification only; headings.
     for (int k = 1; k <= 32; ++k)

@@ -91,4 +91,33 @@ TEST(DeckRead, FaultsStopTheRead) {
     EXPECT_EQ(r.run.rs->status(), 0);
 }
 
+// After the design: a packaged cooling coil (cooling kind 1 for PSZ, PVAVS
+// and PVVT, 2 for SZRH, VAVS, RHFS and CBVAV) whose rated flow is not above
+// 0, and a relief flow beyond the supply flow, stop the read; a chilled-water
+// coil (kind 3) does not read the rated flow.
+TEST(DeckRead, AfterTheDesignAPackagedCoilNeedsItsRatedFlow) {
+    struct Case {
+        int type, kind;
+        float rated, relief;
+        const char* text;  // nullptr: the read goes on
+    } cases[] = {
+        {19, 1, 0.0f, 0.0f, nullptr},  // sized to the supply flow
+        {19, 1, -100.0f, 0.0f, "word 80 (RATED-FLOW of the packaged cooling coil, above 0) holds -"},
+        {13, 2, -100.0f, 0.0f, "word 80 (RATED-FLOW of the packaged cooling coil, above 0) holds -"},
+        {13, 3, -100.0f, 0.0f, nullptr},
+        {21, 1, 0.0f, 1.0e7f, "word 144 (relief flow 1e+07) exceeds the supply flow (word 74, "},
+    };
+    for (const auto& c : cases) {
+        Read r(c.type, {{kSystemRec, 39, c.kind}, {kSystemRec, 80, real(c.rated)}, {kSystemRec, 144, real(c.relief)}});
+        if (!c.text) {
+            EXPECT_EQ(r.run.rs->status(), 0) << c.type << " " << c.kind;
+            continue;
+        }
+        EXPECT_EQ(r.run.rs->status(), 1) << c.text;
+        EXPECT_TRUE(r.run.listed("SYSTEM record AIR-1")) << c.text;
+        EXPECT_TRUE(r.run.listed(c.text)) << c.text;
+        EXPECT_TRUE(r.run.listed("STANDARD")) << c.text;
+    }
+}
+
 }  // namespace

@@ -239,5 +239,9 @@ void deckZoneBalance(RunState& rs, float& load, float& conductance);
 std::string deckWordFault(const RunState& rs, std::int32_t s);
 std::string deckZoneFault(const RunState& rs, std::int32_t s, std::int32_t e);
 std::string deckControlZoneFault(const RunState& rs, std::int32_t s);
+// After the design (READSS, once the sizes are in): a packaged (DX) cooling
+// coil of a central air handler without its rated flow (word 80), or a relief
+// flow (word 144) above the supply flow (word 74).
+std::string deckDesignFault(const RunState& rs, std::int32_t s);
 
 }  // namespace engine
