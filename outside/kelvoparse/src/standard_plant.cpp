@@ -41,7 +41,7 @@ float real(std::int32_t w) {
 
 constexpr float kBtuPerMBtu = 1.0e6f;
 // Unit-table rows of the meters' energy and demand units.
-constexpr int kUnitMBtu = 50, kUnitMBtuPerHour = 34, kUnitKw = 28;
+constexpr int kUnitMBtu = 50, kUnitMBtuPerHour = 34, kUnitKw = 28, kUnitKwh = 139;
 
 class PlantWriter : public ModelValues {
 public:
@@ -141,7 +141,7 @@ void PlantWriter::meters() {
         // the factor to the meter's unit (held as its reciprocal) is 1 on
         // electric meters and 1e-6 on the others.
         W(mw::kFactor) = bits(electric ? 1.0f : kBtuPerMBtu);
-        W(mw::kEnergyUnit) = bits(electric ? 0.0f : static_cast<float>(kUnitMBtu));
+        W(mw::kEnergyUnit) = bits(static_cast<float>(electric ? kUnitKwh : kUnitMBtu));
         W(mw::kDemandUnit) = bits(static_cast<float>(electric ? kUnitKw : kUnitMBtuPerHour));
         W(mw::kSourceDivisor) = bits(m.ref ? num(m.ref, "SOURCE-SITE-EFF", 0, electric ? 0.3f : 1.0f) : (electric ? 0.3f : 1.0f));
         // Scheduled loads: the exterior load, then the interior ones, each set

@@ -52,6 +52,7 @@ TEST(UnitTable, TypesUsedByNumber) {
         {4, btu / 3600.0, "Btu/h", "W"},
         {25, 0.3048 * 0.3048 * 0.3048 * 60.0, "cfm", "m3/h"},
         {138, 0.3048 * 0.3048 / 3600.0, "ft2/hr", "m2/sec"},
+        {139, 1.0, "kWh", "kWh"},                        // the electric meters' energy, kWh in both
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
@@ -61,7 +62,7 @@ TEST(UnitTable, TypesUsedByNumber) {
     }
     EXPECT_EQ(unit(1).english, "");
     EXPECT_EQ(unit(2).metric, "");
-    EXPECT_EQ(unit(139).english, "UNUSED");
+    EXPECT_EQ(unit(140).english, "UNUSED");
     EXPECT_EQ(unit(300).factor, 1.0f);
     EXPECT_EQ(kelvoparse::UnitTable().size(), 300u);
     // The table follows the units-index texts of the model for 1-138.

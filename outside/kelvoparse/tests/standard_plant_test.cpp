@@ -82,6 +82,8 @@ TEST(StandardPlant, KeywordsLandOnTheWordsThePlantReads) {
     EXPECT_EQ(u[m::kType], 3);
     EXPECT_EQ(u[m::kParent], 0);
     EXPECT_FLOAT_EQ(real(u[m::kFactor]), 1.0f);
+    // Energy in kWh (unit type 139, labelled kWh in both systems), demand in kW.
+    EXPECT_FLOAT_EQ(real(u[m::kEnergyUnit]), 139.0f);
     EXPECT_FLOAT_EQ(real(u[m::kDemandUnit]), 28.0f);
     EXPECT_FLOAT_EQ(real(u[m::kSourceDivisor]), 0.35f);
     EXPECT_FLOAT_EQ(real(u[m::kSet1Amount]), 2.0f);
@@ -430,11 +432,12 @@ TEST(StandardPlant, SetUpAndAWeekdayOfMeters) {
     EXPECT_TRUE(near(numbers(pse, 9), utility, 0.5)) << pse;
     // PS-F of each meter: the year line and the sum of the hourly energy.
     const std::string psfU = after("PS-F Energy End-Use Summary for     Utility", " YEAR ");
-    EXPECT_TRUE(near(numbers(psfU, 5), utility, 0.05)) << psfU;
+    // The year's numbers follow the energy unit's label (12 characters).
+    EXPECT_TRUE(near(numbers(psfU, 14), utility, 0.05)) << psfU;
     const std::string sumU = after("PS-F Energy End-Use Summary for     Utility", " YEAR SUM OF THE HOURLY METERED ENERGY");
     EXPECT_TRUE(near(numbers(sumU, 39), {65.65}, 0.05)) << sumU;
     const std::string psfS = after("PS-F Energy End-Use Summary for     Sub", " YEAR ");
-    EXPECT_TRUE(near(numbers(psfS, 5), {0, 30.3, 15.15, 0, 0, 0, 0, 0, 0, 0, 0, 0, 45.45}, 0.05)) << psfS;
+    EXPECT_TRUE(near(numbers(psfS, 14), {0, 30.3, 15.15, 0, 0, 0, 0, 0, 0, 0, 0, 0, 45.45}, 0.05)) << psfS;
     // PS-E of the fuel meters and the fuel line of BEPS, in MBtu.
     const std::string pseF = after("PS-E Energy End-Use Summary for all Fuel Meters", " YEAR MBTU");
     EXPECT_TRUE(near(numbers(pseF, 10), {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.505, 0, 0.505}, 0.006)) << pseF;
@@ -443,7 +446,7 @@ TEST(StandardPlant, SetUpAndAWeekdayOfMeters) {
     // PS-B: the month and the year of each meter (kWh; MBtu for the fuel).
     bool psbU = false;
     for (std::size_t k = 0; k + 1 < lines.size(); ++k)
-        if (lines[k].rfind(" Util ELECTRICITY", 0) == 0 && near(numbers(lines[k + 1], 0), {0, 0, 65.65, 0, 0, 0, 0, 0, 0, 0, 0, 0, 65.65}, 0.5))
+        if (lines[k].rfind(" Util ELECTRICITY", 0) == 0 && near(numbers(lines[k + 1], 13), {0, 0, 65.65, 0, 0, 0, 0, 0, 0, 0, 0, 0, 65.65}, 0.5))
             psbU = true;
     EXPECT_TRUE(psbU) << pages;
     // PS-F of the fuel meter in MBtu: 505,000 Btu of domestic hot water.

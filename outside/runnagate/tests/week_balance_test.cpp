@@ -377,20 +377,23 @@ TEST(ExampleWeek, SummarySiteEnergyIsTheSumOfItsEndUsesAndTheReportPages) {
             EXPECT_NEAR(figure(m, "economics,annual cost,"), bill, 0.01 * bill);
 
             // Each rate's ES-E page prints its energy factor, the Btu in one
-            // unit of its meter: 3,412.14 for kWh, a million for MBtu.
-            std::vector<double> factors;
+            // unit of its meter, and that unit: 3,412.14 for kWh, a million
+            // for MBtu.
+            std::vector<std::pair<double, std::string>> factors;
             for (const auto& l : page(listing, "ES-E Summary of Utility-Rate")) {
                 const auto at = l.find("ENERGY FACTOR");
                 if (at == std::string::npos) continue;
                 const auto w = fields(l.substr(at + 13));
-                ASSERT_FALSE(w.empty()) << l;
+                ASSERT_EQ(w.size(), 2u) << l;
                 ASSERT_EQ(w[0].find('*'), std::string::npos) << l;
-                factors.push_back(std::stod(w[0]));
+                factors.emplace_back(std::stod(w[0]), w[1]);
             }
             ASSERT_EQ(factors.size(), 2u);
             std::sort(factors.begin(), factors.end());
-            EXPECT_NEAR(factors[0], kBtuPerKwh, 0.01);
-            EXPECT_NEAR(factors[1], 1.0e6, 1.0);
+            EXPECT_NEAR(factors[0].first, kBtuPerKwh, 0.01);
+            EXPECT_EQ(factors[0].second, "kWh");
+            EXPECT_NEAR(factors[1].first, 1.0e6, 1.0);
+            EXPECT_EQ(factors[1].second, "MBtu");
         }
         std::error_code ec;
         fs::remove_all(root, ec);
