@@ -7,6 +7,9 @@
 // checks the unit's hour against the model's own balance: heating coil load
 // = what the heat pump delivered + supplemental heat (while the supplemental
 // heat is below its capacity), and the hour's electric power never negative.
+// The year's SS-A and SS-H totals are the sums of the hours' values, and the
+// SS-Q run sums of the heat pump (its cooling and heating input, heat,
+// supplemental heat and fuel) the sums of the hours' heat-pump words.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,12 +17,14 @@
 #include <string>
 
 #include "engine/entry.h"
+#include "engine/plant.h"
 #include "engine/runstate.h"
 #include "engine/sys/components.h"
 #include "engine/sys/frame.h"
 #include "engine/sys/heatpump.h"
 #include "engine/sys/records.h"
 #include "inprocess_run.h"
+#include "system_totals.h"
 #include "year_inputs.h"
 
 namespace {
@@ -41,12 +46,19 @@ std::string inputText(const std::string& unit) {
                     thermostat("Heat", 68) + thermostat("Cool", 76) + thermostat("Vent", 1) +
                         "\"House\" = SYSTEM TYPE = RESYS SUPPLY-FLOW = 800 COOLING-CAPACITY = 24000 "
                         "COOL-SH-CAP = 18000 COOLING-EIR = 0.3 HEATING-CAPACITY = -24000 HEATING-EIR = 0.3 " +
-                        unit + " ..\n" + zones + "END ..");
+                        unit + " ..\n" + zones + "SYSTEMS-REPORT SUMMARY = ( SS-A SS-H ) ..\nEND ..");
 }
+
+// The heat-pump words of an hour (SHP) that SS-Q sums: cooling input (3),
+// delivered heat (12), heating input (13), supplemental heat (15) and its
+// fuel (16); their run sums are system words 720 + k.
+constexpr int kShpWords[] = {3, 12, 13, 15, 16};
 
 struct Year {
     int hours = 0, heating = 0, cooling = 0, mismatched = 0, negative = 0;
     double worst = 0.0;
+    systotals::Totals totals;
+    double shpHours[21] = {}, shpRun[21] = {};
 };
 Year& year() {
     static Year y;
@@ -89,6 +101,22 @@ struct ResysRun : inproc::InProcessRun {
     std::int32_t run() {
         prepare(inproc::chicagoWeather());
         rs->sys.systemTypes[17] = &resysAndCheck;
+        // The plant's hour follows the bookkeeping: the hour's words are final there.
+        rs->sys.plant.mechequipSim = [](engine::RunState& st, int mode) {
+            engine::MECHEQUIP_SIM(st, mode);
+            if (mode != 31 || !counting(st)) return;
+            auto& y = year();
+            y.totals.hour(st);
+            for (int k : kShpWords) y.shpHours[k] += st.sys.shp.r(k);
+        };
+        rs->sys.plant.plantStatistics = [](engine::RunState& st, int mode) {
+            engine::PLANT_STATISTICS(st, mode);
+            if (mode != 47) return;
+            auto& y = year();
+            y.totals.end(st);
+            const std::int64_t s = st.sys.ptrsys.i(engine::ptrsys::kFirstSystem);
+            for (int k : kShpWords) y.shpRun[k] = st.aa.r(s + 720 + k);
+        };
         return engine::runSim(*rs);
     }
 };
@@ -96,6 +124,7 @@ struct ResysRun : inproc::InProcessRun {
 struct Case {
     const char* name;
     const char* unit;
+    bool heatPump;
 };
 
 class ResysYear : public ::testing::TestWithParam<Case> {};
@@ -106,20 +135,39 @@ TEST_P(ResysYear, RunsTheYear) {
     ASSERT_EQ(r.run(), 0) << r.listing();
     const Year& y = year();
     EXPECT_EQ(y.hours, 8760);
-    // The zones' design flows (zone-in-system word 7) are not sized for this
-    // system type yet: the unit has no zone capacity and the year is a run
-    // of its control, venting and metering paths without coil loads.
-    EXPECT_GE(y.heating, 0);
+    // Chicago's year heats and cools the house.
+    EXPECT_GT(y.heating, 1000);
+    EXPECT_GT(y.cooling, 100);
     EXPECT_EQ(y.negative, 0);
     EXPECT_EQ(y.mismatched, 0) << "largest difference " << y.worst;
+    // SS-A and SS-H: every total is its hours' values summed.
+    y.totals.expectEqual();
+    // SS-Q: the heat pump's run sums are its hours' words summed; the heat
+    // pump's hours move them, the furnace's leave them at 0.
+    for (int k : kShpWords)
+        EXPECT_NEAR(y.shpRun[k], y.shpHours[k], 2e-3 * std::max(1.0, std::fabs(y.shpHours[k]))) << "SHP word " << k;
+    if (GetParam().heatPump) {
+        EXPECT_LT(y.shpHours[12], -1.0e6);  // heat delivered (negative)
+        EXPECT_GT(y.shpHours[13], 1.0e5);   // heating input
+        EXPECT_GT(y.shpHours[3], 1.0e5);    // cooling input
+    } else {
+        // The unit's furnace (FURNACE-HIR 1.25, no pilot, the default flat
+        // part-load curve) burns 1.25 times the heat it delivers, on SS-H
+        // (SYSTD 45) and as the heat pump words' heating input.
+        EXPECT_LT(y.shpHours[12], -1.0e6);
+        EXPECT_NEAR(y.totals.ssh[1], -1.25 * y.shpHours[12], 1e-3 * -y.shpHours[12]);
+        EXPECT_NEAR(y.shpHours[13], -1.25 * y.shpHours[12], 1e-3 * -y.shpHours[12]);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Houses, ResysYear,
     ::testing::Values(Case{"HeatPump", "HEAT-SOURCE = HEAT-PUMP HP-SUPP-SOURCE = ELECTRIC HP-SUPP-CAPACITY = -15000 "
-                                       "VENT-METHOD = AIR-CHANGE NATURAL-VENT-AC = 5 NATURAL-VENT-SCH = \"Vent\""},
+                                       "VENT-METHOD = AIR-CHANGE NATURAL-VENT-AC = 5 NATURAL-VENT-SCH = \"Vent\"",
+                           true},
                       Case{"FurnaceEvaporative", "HEAT-SOURCE = FURNACE FURNACE-HIR = 1.25 EVAP-CL-TYPE = DIRECT "
-                                                 "DIRECT-EFF = 0.8 EVAP-CL-AIR = 1 EVAP-CL-MODE = STAGED"}),
+                                                 "DIRECT-EFF = 0.8 EVAP-CL-AIR = 1 EVAP-CL-MODE = STAGED",
+                           false}),
     [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
 
 }  // namespace
