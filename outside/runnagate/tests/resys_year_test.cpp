@@ -9,11 +9,16 @@
 // heat is below its capacity), and the hour's electric power never negative.
 // The year's SS-A and SS-H totals are the sums of the hours' values, and the
 // SS-Q run sums of the heat pump (its cooling and heating input, heat,
-// supplemental heat and fuel) the sums of the hours' heat-pump words.
+// supplemental heat and fuel) the sums of the hours' heat-pump words. An
+// HOURLY-REPORT of the system's electric, fan, fuel, electric-heat and
+// cooling-electric words and its heat-pump words, read back from the
+// program's hourly file (R.sin), sums over the year's hours to the same
+// SS-A, SS-H and SS-Q totals.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "engine/entry.h"
@@ -24,6 +29,7 @@
 #include "engine/sys/heatpump.h"
 #include "engine/sys/records.h"
 #include "inprocess_run.h"
+#include "lrp_records.h"
 #include "system_totals.h"
 #include "year_inputs.h"
 
@@ -34,6 +40,23 @@ using inproc::thermostat;
 
 using inproc::boxText;
 using inproc::replaced;
+
+// Slots of a SYSTEM report block: SYSTD word n at slot n (slot 32 the hour's
+// electric, system word 423), SHP word n at slot 154 + n.
+constexpr int kFileSlots[] = {32, 33, 45, 46, 47, 154 + 3, 154 + 12, 154 + 13, 154 + 15, 154 + 16};
+constexpr int kFileValues = static_cast<int>(std::size(kFileSlots));
+// The run words each slot's year sums to: SS-A electric (599), SS-H fan,
+// fuel, electric heat and cooling electric (602, 605, 606, 607), SS-Q's
+// heat-pump words k (720 + k).
+constexpr int kRunWords[kFileValues] = {599, 602, 605, 606, 607, 723, 732, 733, 735, 736};
+
+std::string hourlyReport() {
+    std::string list;
+    for (int slot : kFileSlots) list += std::to_string(slot) + " ";
+    return "\"HouseHour\" = REPORT-BLOCK VARIABLE-TYPE = \"House\" VARIABLE-LIST = ( " + list + ") ..\n" +
+           thermostat("Always", 1, "FRACTION") +
+           "\"HouseHours\" = HOURLY-REPORT REPORT-SCHEDULE = \"Always\" REPORT-BLOCK = ( \"HouseHour\" ) OPTION = REPORT ..\n";
+}
 
 std::string inputText(const std::string& unit) {
     const std::string box = boxText();
@@ -46,7 +69,7 @@ std::string inputText(const std::string& unit) {
                     thermostat("Heat", 68) + thermostat("Cool", 76) + thermostat("Vent", 1) +
                         "\"House\" = SYSTEM TYPE = RESYS SUPPLY-FLOW = 800 COOLING-CAPACITY = 24000 "
                         "COOL-SH-CAP = 18000 COOLING-EIR = 0.3 HEATING-CAPACITY = -24000 HEATING-EIR = 0.3 " +
-                        unit + " ..\n" + zones + "SYSTEMS-REPORT SUMMARY = ( SS-A SS-H ) ..\nEND ..");
+                        unit + " ..\n" + zones + hourlyReport() + "SYSTEMS-REPORT SUMMARY = ( SS-A SS-H ) ..\nEND ..");
 }
 
 // The heat-pump words of an hour (SHP) that SS-Q sums: cooling input (3),
@@ -59,6 +82,7 @@ struct Year {
     double worst = 0.0;
     systotals::Totals totals;
     double shpHours[21] = {}, shpRun[21] = {};
+    double runWords[kFileValues] = {};
 };
 Year& year() {
     static Year y;
@@ -116,6 +140,7 @@ struct ResysRun : inproc::InProcessRun {
             y.totals.end(st);
             const std::int64_t s = st.sys.ptrsys.i(engine::ptrsys::kFirstSystem);
             for (int k : kShpWords) y.shpRun[k] = st.aa.r(s + 720 + k);
+            for (int k = 0; k < kFileValues; ++k) y.runWords[k] = st.aa.r(s + kRunWords[k]);
         };
         return engine::runSim(*rs);
     }
@@ -146,6 +171,25 @@ TEST_P(ResysYear, RunsTheYear) {
     // pump's hours move them, the furnace's leave them at 0.
     for (int k : kShpWords)
         EXPECT_NEAR(y.shpRun[k], y.shpHours[k], 2e-3 * std::max(1.0, std::fabs(y.shpHours[k]))) << "SHP word " << k;
+    // The hourly file: the header, the report's and its block's descriptor
+    // records, then per reported hour year, month, day, hour (1-24), the
+    // value count and the values: the two design days past their warm-ups
+    // first, then the year. The year's hours sum to the run words.
+    const auto recs = lrp::readFramed(r.project / "R.sin");
+    std::vector<std::vector<float>> hours;
+    for (const auto& w : recs) {
+        if (w.size() != 5 + kFileValues || w[3] < 1 || w[3] > 24 || w[4] != static_cast<std::uint32_t>(kFileValues))
+            continue;
+        std::vector<float> v(kFileValues);
+        std::memcpy(v.data(), &w[5], sizeof(float) * kFileValues);
+        hours.push_back(v);
+    }
+    ASSERT_EQ(hours.size(), 8760u + 2 * 24);
+    for (int k = 0; k < kFileValues; ++k) {
+        double sum = 0.0;
+        for (std::size_t h = 2 * 24; h < hours.size(); ++h) sum += hours[h][static_cast<std::size_t>(k)];
+        EXPECT_NEAR(y.runWords[k], sum, 2e-3 * std::max(1.0, std::fabs(sum))) << "slot " << kFileSlots[k];
+    }
     if (GetParam().heatPump) {
         EXPECT_LT(y.shpHours[12], -1.0e6);  // heat delivered (negative)
         EXPECT_GT(y.shpHours[13], 1.0e5);   // heating input
