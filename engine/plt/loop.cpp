@@ -486,7 +486,7 @@ float sideSetpoint(RunState& rs, std::int32_t p, bool cooling) {
 // settled and leaves the outlet where the pass put it.
 float floatTowardsSide(RunState& rs, std::int32_t p, float mixed, float outlet) {
     const std::int32_t h = I(rs, p, lp::kHistory);
-    if (h <= 0) return outlet;
+    if (h <= 0 || !isTagged(rs, h, idents::kHistory)) return outlet;
     const float change = mixed - R(rs, h, hist::kStored + 1);  // tested variable 1: the outlet's temperature
     if (!(std::fabs(change) > paramTolerance(rs, pw::params::kTempTolerance, 0.1f))) return outlet;
     const bool warming = change > 0.0f;
