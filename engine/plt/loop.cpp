@@ -473,6 +473,29 @@ float sideSetpoint(RunState& rs, std::int32_t p, bool cooling) {
     }
 }
 
+// The outlet of a pass in which a loop floating by the day stays floating.
+// Nothing of the loop's own holds its water: the loads' net heat of the hour
+// moves it by the same change every lap (the mixed inlet less the supply the
+// loads were given, the outlet its history last accepted), and it goes on
+// that way until it reaches the side that holds it, its cooling or heating
+// setpoint, which is where the hour settles. Stepping one change a pass, a
+// small net load needs more passes to cross the band than the hour has; so a
+// change beyond the temperature tolerance takes the outlet towards that
+// side's setpoint (when the hour has that side), within the outlet's limit of
+// the target (the mixed inlet) +/- 10. A change within the tolerance has
+// settled and leaves the outlet where the pass put it.
+float floatTowardsSide(RunState& rs, std::int32_t p, float mixed, float outlet) {
+    const std::int32_t h = I(rs, p, lp::kHistory);
+    if (h <= 0 || !isTagged(rs, h, idents::kHistory)) return outlet;
+    const float change = mixed - R(rs, h, hist::kStored + 1);  // tested variable 1: the outlet's temperature
+    if (!(std::fabs(change) > paramTolerance(rs, pw::params::kTempTolerance, 0.1f))) return outlet;
+    const bool warming = change > 0.0f;
+    if (!(R(rs, p, warming ? lr::kCoolAvailable : lr::kHeatAvailable) > 0.0f)) return outlet;
+    const float side = sideSetpoint(rs, p, warming);
+    if (warming ? !(side > outlet) : !(side < outlet)) return outlet;
+    return warming ? std::min(side, mixed + 10.0f) : std::max(side, mixed - 10.0f);
+}
+
 void callItems(RunState& rs, std::int32_t groupNode, std::int32_t mode) {
     const std::int32_t list = I(rs, groupNode, node::kLink);
     const std::int32_t n = list > 0 ? listCount(rs, list) : 0;
@@ -616,10 +639,11 @@ void hourlyPass(RunState& rs, std::int32_t p, std::int32_t mode) {
     };
     const std::int32_t internal = I(rs, p, lr::kInternalHistories);
     const std::int32_t primary = primaryEquipment(rs, p);
-    float target = R(rs, p, lr::kSetpoint), last = tout;
+    float target = R(rs, p, lr::kSetpoint), last = tout, mixedT = tout;
     for (int it = 1; it <= kMaxIterations; ++it) {
         float tmix = (inFlow * tin + recirc * tout + makeup * tmk) / outFlow;
         if (returnPump) tmix += R(rs, pump, pu::kRise);
+        mixedT = tmix;
         const float pumpHeat = pump > 0 ? R(rs, pump, pu::kHeat) : 0.0f;
         const float supplyRise = supplyPump ? R(rs, pump, pu::kRise) : 0.0f;
         const float capSum = R(rs, p, 305) + R(rs, p, 308) + R(rs, p, 311);
@@ -726,6 +750,7 @@ void hourlyPass(RunState& rs, std::int32_t p, std::int32_t mode) {
                                 fortio::editI(t.i(time_::kDay), 2) + "/" + fortio::editI(t.i(time_::kHour), 2));
         }
     }
+    if (floatingDay && I(rs, p, lr::kPassState) == ls::kFloat) last = floatTowardsSide(rs, p, mixedT, last);
     // Outlet, by the pump's position.
     if (supplyPump) {
         setR(rs, out, fn::kAvailableHead, head(groupNode[2], fn::kAvailableHead) + R(rs, pump, pu::kHead));

@@ -80,9 +80,11 @@ std::int32_t today(const RunState& rs) {
     return rs.sim.time.i(time_::kMonth) * 32 + rs.sim.time.i(time_::kDay);
 }
 
-// SUMSYS and RESYS run their furnaces zone by zone inside the system
-// routine: a central furnace here would burn a second standby fuel.
-bool zoneFurnaces(std::int32_t type) { return type == 1 || type == 17; }
+// SUMSYS runs its furnaces zone by zone inside the system routine: a central
+// furnace here would burn a second standby fuel. RESYS serves only its zones'
+// baseboards and a heat pump's supplemental heat itself; its unit's furnace
+// (the heat source of system word 21) is the central one booked here.
+bool zoneFurnaces(std::int32_t type) { return type == 1; }
 
 bool fanOffTypes(std::int32_t type) { return type == 1 || (type >= 6 && type <= 8); }
 

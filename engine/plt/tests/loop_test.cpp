@@ -640,6 +640,78 @@ TEST_F(LoopHour, AFloatingLoopTurnedToHeatingHoldsItsHeatingSetpoint) {
     }
 }
 
+// A water-loop heat-pump loop without equipment floats by the day between its
+// heating (60 F) and cooling (90 F) setpoints, throttling range 0. Its loads
+// (20 gpm) hand back each lap the supply they were given plus a fixed change
+// dT: nothing of the loop's own holds the water, so the hour settles only at
+// the side setpoint the change drives it to, carrying 20 x 500 x |dT| Btu/h.
+// By hand, dT = -0.75 from 90 F: the outlet steps to 89.25 - 10 = 79.25,
+// 68.5, then the heating setpoint 60 (67.75 - 10 is below it); the fourth
+// lap returns 59.25, below the setpoint, and the loop heats to 60 with a load
+// of 20 x 500 x 0.75 = 7,500 Btu/h, unchanged from the third: settled in four
+// passes. One step of dT a pass would need (90 - 60) / 0.75 = 40 passes to
+// cross the band. A change within the temperature tolerance (0.1 F) floats
+// where it is and settles at once.
+TEST(FloatingLoop, AnHourOfNetHeatSettlesAtTheSetpointItDrivesTheLoopTo) {
+    struct Case {
+        const char* what;
+        float start, change, settled, load;
+        std::int32_t state;
+        int passes;
+    };
+    const Case cases[] = {
+        {"units taking heat, from the cooling setpoint", 90.0f, -0.75f, 60.0f, 7500.0f, ls::kHeat, 4},
+        {"units rejecting heat, from the heating setpoint", 60.0f, 0.75f, 90.0f, 7500.0f, ls::kCool, 4},
+        {"a change within the tolerance", 75.0f, 0.05f, 75.05f, 0.0f, ls::kFloat, 1},
+    };
+    for (const Case& c : cases) {
+        PlantBench b;
+        RunState& rs = b.rs;
+        b.layParameters(0.01f, 0.1f);
+        const std::int32_t loop = b.lay(pw::kind::kLoop, 1, lr::kLength);
+        rs.aa.setI(loop + lp::kType, lp::kWlhp);
+        rs.aa.setI(loop + lr::kOperation, 1);
+        rs.aa.setR(loop + pw::loopfluid::kCapacityFactor, 500.0f);
+        rs.aa.setR(loop + lr::kShare, -66666.0f);
+        rs.aa.setI(loop + lp::kForced, lp::kNotForced);
+        rs.aa.setI(loop + lr::kHeatControl, 1);
+        rs.aa.setR(loop + lr::kHeatSetpoint, 60.0f);
+        rs.aa.setI(loop + lr::kCoolControl, 1);
+        rs.aa.setR(loop + lr::kCoolSetpoint, 90.0f);
+        std::int32_t r = loop;
+        FLUIDPLANT(rs, 203, r);
+        const std::int32_t circuit = NEWRECORD(rs, 90);
+        const std::int32_t ret = NEWNODE(rs, loop, 0, circuit, loop, 52, 2, 0, 1.0f);
+        const std::int32_t sup = NEWNODE(rs, loop, 0, circuit, loop, 51, 1, 0, 1.0f);
+        LINKNODES(rs);
+        FLUIDPLANT(rs, 208, r);
+        for (std::int32_t n : {ret, sup}) {
+            rs.aa.setR(n + fn::kFlow, 20.0f);
+            rs.aa.setR(n + fn::kFlowScaled, 20.0f);
+            rs.aa.setR(n + fn::kMinFlow, 20.0f);
+            rs.aa.setR(n + node::kVars, 1.0f);
+            rs.aa.setR(n + 26, 1.0f);
+        }
+        const std::int32_t out = rs.aa.i(loop + lr::kOutletNode), h = rs.aa.i(loop + lp::kHistory);
+        rs.aa.setR(out + fn::kTemperature, c.start);
+        rs.aa.setI(loop + lr::kDayState, ls::kFloat);
+        FLUIDPLANT(rs, 11, r);
+        HISTORYINIT(rs, 1);
+        int passes = 0;
+        while (passes < 50) {
+            ++passes;
+            rs.aa.setR(ret + fn::kTemperature, rs.aa.r(out + fn::kTemperature) + c.change);
+            FLUIDPLANT(rs, 31, r);
+            FLUIDPLANT(rs, 32, r);
+            if (rs.aa.i(h + hist::kFlag) == 0) break;
+        }
+        EXPECT_EQ(passes, c.passes) << c.what;
+        EXPECT_NEAR(rs.aa.r(loop + lr::kOutletTemp), c.settled, 1e-4f) << c.what;
+        EXPECT_EQ(rs.aa.i(loop + lr::kLastPassState), c.state) << c.what;
+        EXPECT_NEAR(rs.aa.r(loop + lp::kLoad), c.load, 0.5f) << c.what;
+    }
+}
+
 // A loop named by a purchase meter and served by no equipment of its own:
 // the purchased supply holds the setpoint, and the meter carries the loop's
 // load, flow x capacity factor x (supply - return) by hand, in Btu/h.

@@ -330,10 +330,12 @@ TEST(Books, FurnaceHeatSourceTakesTheFurnaceResults) {
     }
 }
 
-TEST(Books, SumsysAndResysServeTheirFurnacesThemselves) {
-    // Types 1 and 17 call the furnace per zone in their own routine: the
-    // bookkeeping adds no central furnace (no standby fuel at q = 0), while
-    // a type 13 system with the same furnace burns its standby 20.
+TEST(Books, SumsysServesItsFurnacesItselfTheOthersAreBookedHere) {
+    // Type 1 calls the furnace per zone in its own routine: the bookkeeping
+    // adds no central furnace (no standby fuel at q = 0), while a type 13
+    // system with the same furnace burns its standby 20, and so does the
+    // residential unit (type 17), whose own routine burns fuel only for its
+    // zones' baseboards and a heat pump's supplemental heat.
     for (int type : {1, 17, 13}) {
         Books b(type);
         auto& aa = b.rs.aa;
@@ -345,7 +347,7 @@ TEST(Books, SumsysAndResysServeTheirFurnacesThemselves) {
         aa.setR(Books::kSys + ar::wordOf(ar::kSystemKeywords, "HEATING-CAPACITY"), -1000.0f);
         b.hour(1, 1, 40.0f, 30.0f);
         bookSystemHour(b.rs);
-        const float standby = type == 13 ? 20.0f : 0.0f;
+        const float standby = type == 1 ? 0.0f : 20.0f;
         EXPECT_FLOAT_EQ(aa.r(9500 + 130), standby) << type;
         EXPECT_FLOAT_EQ(b.rs.sys.systd.r(45), standby) << type;
     }

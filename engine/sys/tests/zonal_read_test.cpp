@@ -2,8 +2,10 @@
 // through READSS (the stop names the standard file, the system, the zone and
 // the word), and the check itself on hand-built records.
 #include <bit>
+#include <vector>
 
 #include "engine/plant.h"
+#include "engine/sys/heatpump.h"
 #include "engine/sys/hvac.h"
 #include "hvac_fixture.h"
 #include "zonal_fixture.h"
@@ -31,10 +33,16 @@ struct ReadResult {
 // Reads the building with one word changed (record r of the HVAC part);
 // without a heating load the zone's peak heating load in the loads design
 // file (value 23 of its space) is 0, so the design sizes no heating.
-ReadResult readWith(int type, std::size_t r, int word, std::int32_t value, const std::string& text, bool heatingLoad = true) {
+struct WordEdit {
+    std::size_t record;
+    int word;
+    std::int32_t value;
+};
+
+ReadResult readWithWords(int type, const std::vector<WordEdit>& edits, const std::string& text, bool heatingLoad = true) {
     const hvactest::Building b = oneZone(type);
     auto recs = hvactest::hvacPart(b);
-    if (word >= 0) recs[r][static_cast<std::size_t>(word)] = value;
+    for (const WordEdit& e : edits) recs[e.record][static_cast<std::size_t>(e.word)] = e.value;
     auto design = hvactest::designFile(b);
     if (!heatingLoad) design[1][static_cast<std::size_t>(engine::design_file::rec2::spaceValue(1, 23) - 1)] = 0;
     hvactest::HvacRun run("zonalread");
@@ -49,6 +57,12 @@ ReadResult readWith(int type, std::size_t r, int word, std::int32_t value, const
     out.system = run.listed("SYSTEM UNIT-1");
     for (const auto& l : run.listing()) out.standard = out.standard || l.find("STANDARD") != std::string::npos;
     return out;
+}
+
+ReadResult readWith(int type, std::size_t r, int word, std::int32_t value, const std::string& text, bool heatingLoad = true) {
+    std::vector<WordEdit> edits;
+    if (word >= 0) edits.push_back({r, word, value});
+    return readWithWords(type, edits, text, heatingLoad);
 }
 
 constexpr std::size_t kSystemRec = 9, kEntryRec = 11;
@@ -76,6 +90,31 @@ TEST(ZonalRead, AHeatPumpZoneWithoutItsLoopStopsTheRead) {
     EXPECT_TRUE(r.text);
     EXPECT_TRUE(r.system);
     EXPECT_TRUE(r.standard);
+}
+
+// The heat-pump words outside their codes stop the read of a packaged
+// terminal heat pump's system (heat source 4) with the standard-file error
+// naming the system and the word.
+TEST(ZonalRead, HeatPumpWordsOutsideTheirCodesStopTheRead) {
+    namespace hw = engine::hp::sysw;
+    const std::int32_t speed3600 = std::bit_cast<std::int32_t>(3600.0f), speed4000 = std::bit_cast<std::int32_t>(4000.0f);
+    const struct {
+        std::vector<WordEdit> edits;
+        const char* text;
+    } cases[] = {
+        {{{kSystemRec, hw::kDefrostType, 3}}, "SYSTEM UNIT-1 word 223 (DEFROST-TYPE) = 3"},
+        {{{kSystemRec, hw::kKind, 5}}, "SYSTEM UNIT-1 word 213 (HP-KIND) = 5"},
+        {{{kSystemRec, ar::sys::kHeatSource, 4}, {kSystemRec, hw::kSuppSource, 4}},
+         "SYSTEM UNIT-1 word 220 (HP-SUPP-SOURCE) = 4"},
+        {{{kSystemRec, hw::kHeatMaxSpeed, speed3600}, {kSystemRec, hw::kHeatMinSpeed, speed4000}},
+         "SYSTEM UNIT-1 word 313 (HEAT-MIN-SPEED) = 4000"},
+    };
+    for (const auto& c : cases) {
+        const ReadResult r = readWithWords(22, c.edits, c.text);
+        EXPECT_EQ(r.status, 1) << c.text;
+        EXPECT_TRUE(r.text) << c.text;
+        EXPECT_TRUE(r.standard) << c.text;
+    }
 }
 
 TEST(ZonalRead, ALowStageRatioOutsideItsRangeStopsTheRead) {

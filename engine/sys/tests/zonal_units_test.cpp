@@ -20,20 +20,23 @@ protected:
         Zonal::SetUp();
         unit(15, 72.0f);
     }
-    void unit(int type, float tref) {
-        zones(type, 1, tref);
-        setE(1, zisw::kCfmZ, 1000.0f);
-        setE(1, zw::zisw::kRatedFlow, 1000.0f);
-        setE(1, zw::zisw::kCoolCap, 24000.0f);
-        setE(1, zw::zisw::kHeatCap, -30000.0f);
-        setE(1, zw::zisw::kSensCap, 18000.0f);
-        setE(1, zw::zisw::kWaterFlow, 5.0f);
-        setE(1, zw::zisw::kEnteringWb, 62.0f);
-        setE(1, zw::zisw::kAirTPrev, 75.0f);
-        setE(1, zw::zisw::kAirWPrev, 0.009f);
-        setZ(1, zonew::kVolume, 6000.0f);
-        setZ(1, zonew::kLatent, 2000.0f);
-        setZI(1, zw::zonew::kLoop, kLoop);
+    // n units of the system type on the loop, every zone alike.
+    void unit(int type, float tref, int n = 1) {
+        zones(type, n, tref);
+        for (int k = 1; k <= n; ++k) {
+            setE(k, zisw::kCfmZ, 1000.0f);
+            setE(k, zw::zisw::kRatedFlow, 1000.0f);
+            setE(k, zw::zisw::kCoolCap, 24000.0f);
+            setE(k, zw::zisw::kHeatCap, -30000.0f);
+            setE(k, zw::zisw::kSensCap, 18000.0f);
+            setE(k, zw::zisw::kWaterFlow, 5.0f);
+            setE(k, zw::zisw::kEnteringWb, 62.0f);
+            setE(k, zw::zisw::kAirTPrev, 75.0f);
+            setE(k, zw::zisw::kAirWPrev, 0.009f);
+            setZ(k, zonew::kVolume, 6000.0f);
+            setZ(k, zonew::kLatent, 2000.0f);
+            setZI(k, zw::zonew::kLoop, kLoop);
+        }
         aa.setR(kLoop + zw::loopw::kSupplyT, 80.0f);
         aa.setR(kLoop + zw::loopw::kHighest, 100.0f);
         aa.setR(kLoop + zw::loopw::kLowest, 50.0f);
@@ -130,22 +133,48 @@ TEST_F(LoopUnits, HeatingHalfTheAbilityRunsHalfTheFlow) {
     EXPECT_NEAR(sd(systd::kQHSys), 2.0 * qzh, 2e-3 * -qzh);
 }
 
-TEST_F(LoopUnits, LoopOffOrOutOfRangeFloatsTheZone) {
+TEST_F(LoopUnits, LoopOffOrOutOfRangeFloatsEveryZone) {
+    // Two zones on the loop, one asking for heat, one for cooling: with the
+    // water above MAX-ALARM-T (100), below MIN-ALARM-T (50) or the loop off,
+    // neither unit has an ability and both zones float.
     const struct { float ewt; int state; } cases[] = {{101.0f, 5}, {49.0f, 5}, {80.0f, 0}};
     for (const auto& c : cases) {
-        unit(15, 66.0f);
+        unit(15, 66.0f, 2);
         aa.setR(kLoop + zw::loopw::kSupplyT, c.ewt);
         aa.setI(kLoop + zw::loopw::kState, c.state);
         load(1, -20000.0f);
+        load(2, 20000.0f);
         HTPUMP(rs);
-        EXPECT_FLOAT_EQ(E(1, zisw::kQHAvl), 0.0f) << c.ewt << " " << c.state;
-        EXPECT_FLOAT_EQ(E(1, zisw::kQCAvl), 0.0f) << c.ewt;
-        EXPECT_FLOAT_EQ(E(1, zisw::kQExt), 0.0f) << c.ewt;
-        EXPECT_FLOAT_EQ(zd(zoned::kQZH), 0.0f) << c.ewt;
+        for (int k = 1; k <= 2; ++k) {
+            EXPECT_FLOAT_EQ(E(k, zisw::kQHAvl), 0.0f) << c.ewt << " " << c.state << " zone " << k;
+            EXPECT_FLOAT_EQ(E(k, zisw::kQCAvl), 0.0f) << c.ewt << " zone " << k;
+            EXPECT_FLOAT_EQ(E(k, zisw::kQExt), 0.0f) << c.ewt << " zone " << k;
+        }
+        EXPECT_FLOAT_EQ(sd(systd::kQHSys), 0.0f) << c.ewt;
+        EXPECT_FLOAT_EQ(sd(systd::kQCSys), 0.0f) << c.ewt;
+        EXPECT_FLOAT_EQ(rs.sys.zonal.wccdat.r(zw::wccdat::kRejected), 0.0f) << c.ewt;
+        EXPECT_FLOAT_EQ(rs.sys.zonal.wccdat.r(zw::wccdat::kTaken), 0.0f) << c.ewt;
         // The hour's switches come back for the next system.
         EXPECT_FLOAT_EQ(sd(systd::kHeatOn), 1.0f);
         EXPECT_FLOAT_EQ(sd(systd::kCoolOn), 1.0f);
     }
+}
+
+TEST_F(LoopUnits, ALoopInRangeGivesEveryZoneItsAbilities) {
+    // The same two zones on a running loop at 80 F, both at 66 F: each unit
+    // has HEAT-CAP-FT(66, 80) x -30000 = -35160 of heating and the sensible
+    // cooling Fs 1000 (1 - 0.1) (66 - 80) + 18000.
+    unit(15, 66.0f, 2);
+    load(1, -20000.0f);
+    load(2, 20000.0f);
+    HTPUMP(rs);
+    const double sens = f() * 1000.0 * 0.9 * -14.0 + 18000.0;
+    for (int k = 1; k <= 2; ++k) {
+        EXPECT_NEAR(E(k, zisw::kQHAvl), -35160.0, 35.0) << k;
+        EXPECT_NEAR(E(k, zisw::kQCAvl), sens, 1e-3 * sens) << k;
+    }
+    EXPECT_LT(E(1, zisw::kQExt), -1000.0f);
+    EXPECT_GT(E(2, zisw::kQExt), 1000.0f);
 }
 
 TEST_F(LoopUnits, IdleUnitWaterFlow) {

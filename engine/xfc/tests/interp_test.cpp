@@ -15,6 +15,8 @@
 #include "engine/fnrecord.h"
 #include "engine/messages.h"
 #include "engine/services.h"
+#include "engine/sys/components.h"
+#include "engine/sys/heatpump.h"
 #include "engine/xfc.h"
 #include "kelvoparse/functions.h"
 #include "platform/msgbox.h"
@@ -683,6 +685,25 @@ TEST_F(Functions, HvacCurveThroughTheAirSide) {
     compile("FUNCTION E\nLOCAL Z\nCALL SETWORK(5, CURVE(1, 0, 3))\nEND\n");
     EXPECT_EQ(run("E", true), wctrl::kErrors);
     expectError("curve number");
+}
+
+// The heat-pump unit's hook (FNSYS word 41) runs on every call, also
+// without a heating load: a load of -0.5 is none, the unit gives no heat,
+// input or supplemental heat, and the FUNCTION still runs (it marks work
+// word 5) and hands the unit's results back unchanged.
+TEST_F(Functions, TheHeatPumpUnitsHookRunsWithoutAHeatingLoad) {
+    compile("FUNCTION HP\nLOCAL Z\nCALL SETWORK(5, 7)\nEND\n");
+    for (bool hooked : {false, true}) {
+        rs.aa.setR(5, 0.0f);
+        rs.sys.fnsys.setI(hp::kHook, hooked ? pointerOf("HP") : 0);
+        float elec = 3.0f, supp = -4.0f;
+        rs.setStatus(0);
+        ASSERT_EQ(runGuarded(rs, [&] { HPUNIT(rs, -0.5f, -36000.0f, 1.0f, 1.0f, elec, supp, 1.0f); }), 0);
+        EXPECT_FLOAT_EQ(rs.aa.r(5), hooked ? 7.0f : 0.0f) << hooked;
+        EXPECT_EQ(elec, 0.0f) << hooked;
+        EXPECT_EQ(supp, 0.0f) << hooked;
+        EXPECT_EQ(rs.sys.systd.r(hp::systd::kHPCap), 0.0f) << hooked;
+    }
 }
 
 TEST_F(Functions, DamagedStandardFile) {

@@ -150,11 +150,10 @@ TEST(WaterLoopHeatPumps, AYearOnAPurchasedSupplyLoopHoldsTheZonesAndBalancesTheL
                 "zones %.1f..%.1f F, loop %.1f..%.1f F; heating %d h, cooling %d h; out of band %d\n",
                 y.rejected, y.taken, y.loopCool, y.loopHeat, y.bought, y.pumpHeat, y.tzMin, y.tzMax, y.ewtMin,
                 y.ewtMax, y.heatingHours, y.coolingHours, y.outOfBand);
-    // Open: with the zones' throttling ranges in force the plant fails to settle in
-    // about 220 hours, nearly all at the evening set-back (hours 18 and 19); until
-    // that is mended the count is recorded and held under 3 % of the year.
-    RecordProperty("plant_failed_hours", y.failed);
-    EXPECT_LT(y.failed, 263) << listing.substr(listing.size() > 20000 ? listing.size() - 20000 : 0);
+    // Every hour settles, the evening ones too, where the units turn from
+    // rejecting heat to taking it and the loop crosses from its cooling to its
+    // heating setpoint.
+    EXPECT_EQ(y.failed, 0) << listing.substr(listing.size() > 20000 ? listing.size() - 20000 : 0);
     // The units ran both ways: Chicago needs heat in winter, cooling in summer.
     EXPECT_GT(y.heatingHours, 500);
     EXPECT_GT(y.coolingHours, 500);

@@ -18,15 +18,16 @@ inline std::string spaceCopy(const std::string& box, const std::string& suffix) 
     return s;
 }
 
-// A TEMPERATURE schedule `name` holding `t` every hour of every day.
-inline std::string thermostat(const std::string& name, int t) {
+// A schedule `name` holding `t` every hour of every day (a TEMPERATURE
+// schedule unless `type` says otherwise).
+inline std::string thermostat(const std::string& name, int t, const std::string& type = "TEMPERATURE") {
     std::string v;
     for (int h = 0; h < 24; ++h) v += std::to_string(t) + " ";
     std::string days;
     for (int d = 0; d < 10; ++d) days += "\"" + name + "D\" ";
-    return "\"" + name + "D\" = DAY-SCHEDULE TYPE = TEMPERATURE VALUES = ( " + v + ") ..\n\"" + name +
-           "W\" = WEEK-SCHEDULE TYPE = TEMPERATURE DAY-SCHEDULES = ( " + days + ") ..\n\"" + name +
-           "\" = SCHEDULE TYPE = TEMPERATURE MONTH = ( 12 ) DAY = ( 31 ) WEEK-SCHEDULES = ( \"" + name + "W\" ) ..\n";
+    return "\"" + name + "D\" = DAY-SCHEDULE TYPE = " + type + " VALUES = ( " + v + ") ..\n\"" + name +
+           "W\" = WEEK-SCHEDULE TYPE = " + type + " DAY-SCHEDULES = ( " + days + ") ..\n\"" + name +
+           "\" = SCHEDULE TYPE = " + type + " MONTH = ( 12 ) DAY = ( 31 ) WEEK-SCHEDULES = ( \"" + name + "W\" ) ..\n";
 }
 
 }  // namespace inproc
