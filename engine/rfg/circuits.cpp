@@ -12,6 +12,7 @@
 #include "engine/csupport/summaries.h"
 #include "engine/messages.h"
 #include "engine/plant.h"
+#include "engine/plt/words.h"
 #include "engine/rfg/frame.h"
 #include "engine/rfg/network.h"
 #include "engine/rfg/properties.h"
@@ -518,6 +519,58 @@ void setup203(Circ& c, Kind kd) {
     rs.aa.setI(static_cast<std::int64_t>(c.k) + cw::kAttachNode, at);
 }
 
+// The two convergence histories. The supply history covers what the supply
+// pass hands to the loads (liquid: the far end's enthalpy and pressure;
+// vapour: the load end's pressure), the load history what the load pass hands
+// towards the source (liquid: the near end's flow, required flow, pressure
+// limit and required temperature; vapour: the group or system end's flow,
+// enthalpy and pressure limit). A failed check flags the nodes linked to the
+// end the values were written to, so the neighbour there runs again; a check
+// that passes leaves the values the neighbour last took. A circuit only
+// passes values on, so neither history damps.
+
+void setup208(Circ& c, Kind kd) {
+    RunState& rs = c.rs;
+    const std::int32_t par = rs.plt.ptrjsp.i(plantwords::ptrjsp::kParameters);
+    auto tol = [&](int w) {
+        const float v = par > 0 ? rs.aa.r(static_cast<std::int64_t>(par) + w) : 0.0f;
+        return v > 0.0f ? v : 0.01f;
+    };
+    namespace pp = plantwords::params;
+    const std::int32_t a = c.i(cw::kLoadNode), b = c.i(cw::kOutNode);
+    if (a == 0 || b == 0) return;
+    const TestedVar flow{0, tol(pp::kFlowTolerance), 2}, temp{0, tol(pp::kTempTolerance), 1},
+        press{0, tol(pp::kHeadTolerance), 1}, enth{0, tol(pp::kEnthalpyTolerance), 1};
+    auto at = [](TestedVar t, std::int32_t idx) {
+        t.index = idx;
+        return t;
+    };
+    TestedVars supply{}, load{};
+    std::int32_t supplyEnd = a, loadEnd = b;
+    if (kd == Kind::kLiquid) {
+        supplyEnd = b;
+        loadEnd = a;
+        supply[0] = at(enth, b + nw::kEnthalpy);
+        supply[1] = at(press, b + nw::kPressure);
+        load[0] = at(flow, a + nw::kFlow);
+        load[1] = at(flow, a + nw::kRequiredFlow);
+        load[2] = at(press, a + nw::kPressureLimit);
+        load[3] = at(temp, a + nw::kRequiredTemp);
+    } else {
+        supply[0] = at(press, a + nw::kPressure);
+        load[0] = at(flow, b + nw::kFlow);
+        load[1] = at(enth, b + nw::kEnthalpy);
+        load[2] = at(press, b + nw::kPressureLimit);
+    }
+    // A suction circuit's histories belong to its group's lists as well as
+    // to its system's.
+    const std::int32_t sys = c.i(cw::kSystem), owner = kd == Kind::kSuction ? c.i(cw::kSuctionGroup) : 0;
+    rs.aa.setI(static_cast<std::int64_t>(c.k) + cw::kSupplyHistory,
+               NEWHISTORY(rs, sys, owner, c.k, c.partner(supplyEnd), 0, 0, 0, 1.0f, supply));
+    rs.aa.setI(static_cast<std::int64_t>(c.k) + cw::kLoadHistory,
+               NEWHISTORY(rs, sys, owner, c.k, c.partner(loadEnd), 0, 0, 0, 1.0f, load));
+}
+
 void circuit(RunState& rs, std::int32_t mode, std::int32_t k, Kind kd) {
     Circ c{rs, k};
     switch (mode) {
@@ -549,6 +602,13 @@ void circuit(RunState& rs, std::int32_t mode, std::int32_t k, Kind kd) {
             break;
         }
         case 203: setup203(c, kd); break;
+        case 208: setup208(c, kd); break;
+        case 209: {
+            std::int32_t list = 0;
+            LISTHSTYS(rs, list, 0, 0, k);
+            rs.aa.setI(static_cast<std::int64_t>(k) + cw::kHistories, list);
+            break;
+        }
         case 205: {
             const std::int32_t sys = c.i(cw::kSystem);
             if (sys != 0) {
