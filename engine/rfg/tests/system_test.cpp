@@ -874,3 +874,51 @@ TEST(RunDrop, HandValues) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// The load pass's history: a flow that moved beyond the relative flow
+// tolerance (0.01 without a parameter record) is taken and flags the node on
+// the source side (the system's or group's), so the neighbour runs again; a
+// smaller move leaves the flow the neighbour last took and flags nothing.
+TEST_F(Circuits, LoadHistoryPassesOnlyChangesBeyondTheFlowTolerance) {
+    struct C {
+        int type;
+        int loadEnd, sourceEnd;  // where the loads' flow comes in, where it goes
+    } cases[] = {{11, cw::kOutNode, cw::kLoadNode}, {21, cw::kLoadNode, cw::kOutNode}, {31, cw::kLoadNode, cw::kOutNode}};
+    for (const auto& c : cases) {
+        const std::int32_t k = circuit(c.type, 1000, 0);
+        const std::int32_t load = partner(k, c.loadEnd), source = partner(k, c.sourceEnd);
+        std::int32_t own = 0;
+        for (int w : {cw::kLoadNode, cw::kOutNode}) LISTADD(rs, own, I(k, w));
+        rs.aa.setI(k + cw::kNodes, own);
+        REFGNETWORKALGS(rs, 208, k);
+        REFGNETWORKALGS(rs, 209, k);
+        ASSERT_NE(I(k, cw::kLoadHistory), 0);
+        ASSERT_NE(I(k, cw::kSupplyHistory), 0);
+        ASSERT_EQ(listCount(rs, I(k, cw::kHistories)), 2);
+        const std::int32_t out = I(k, c.sourceEnd);
+        struct Step {
+            float flow;
+            bool flagged;
+            float passed;
+        } steps[] = {{1000, true, 1000}, {1050, true, 1050}, {1055, false, 1050}, {1030, true, 1030}};
+        bool first = true;
+        for (const auto& s : steps) {
+            if (first) HISTORYINIT(rs, I(k, cw::kLoadHistory));  // the hour's start
+            first = false;
+            rs.aa.setR(load + nw::kFlow, s.flow);
+            rs.aa.setR(load + nw::kRequiredFlow, s.flow);
+            rs.aa.setR(load + nw::kEnthalpy, 150);
+            rs.aa.setI(I(k, c.loadEnd) + node::kIterFlag, 1);  // the load asks
+            rs.aa.setI(source + node::kIterFlag, 0);
+            REFGNETWORKALGS(rs, 31, k);
+            EXPECT_EQ(I(source, node::kIterFlag) == k, s.flagged) << c.type << " at " << s.flow;
+            EXPECT_FLOAT_EQ(R(out, nw::kFlow), s.passed) << c.type << " at " << s.flow;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace engine
