@@ -124,6 +124,28 @@ void sum(RunState& rs, std::int32_t n, float& flow, float& demand, float& h, flo
     REFGNODE(rs, n, flow, demand, h, tmin, pmin, pmax, lmin, lmax);
 }
 
+// Flooded condensers hold liquid back and condense at tmin (pressure p): the
+// liquid they deliver is the outlet collector's, so the heat each rejects is
+// what its refrigerant gives up from the entering gas down to that liquid,
+// not down to the colder liquid of its float. Their outlet nodes and records
+// take the flooded state, and the condensers' heat rejected stays equal to
+// the heat the system passes on.
+void flooded(Sys& y, const std::vector<std::int32_t>& conds, float tmin, float p) {
+    RunState& rs = y.rs;
+    const std::int32_t ci = y.i(sy::kCondInlet), co = y.i(sy::kCondOutlet);
+    const float hin = y.nr(ci, nw::kEnthalpy), hout = y.nr(co, nw::kEnthalpy);
+    for (auto c : conds) {
+        const float q = (hin - hout) * y.nr(c, nw::kFlow);
+        y.nset(c, nw::kPressure, p);
+        y.nset(c, nw::kEnthalpy, hout);
+        y.nset(c, nw::kHeat, q);
+        const std::int32_t k = rs.aa.i(static_cast<std::int64_t>(c) + node::kOwner);
+        if (k <= 0) continue;
+        rs.aa.setR(static_cast<std::int64_t>(k) + rfgwords::condenser::kRejection, q);
+        rs.aa.setR(static_cast<std::int64_t>(k) + rfgwords::condenser::kCondT, tmin);
+    }
+}
+
 void hourly(Sys& y, std::int32_t mode) {
     RunState& rs = y.rs;
     const std::int32_t s = y.s;
@@ -232,6 +254,7 @@ void hourly(Sys& y, std::int32_t mode) {
                 } else {
                     y.nset(co, nw::kEnthalpy, REFGH_LIQUID_FT(rs, refg, tmin2));
                 }
+                flooded(y, conds, tmin2, p);
             }
         }
     }

@@ -18,6 +18,7 @@
 #include "engine/rfg/network.h"
 #include "engine/rfg/properties.h"
 #include "engine/rfg/refrigerant.h"
+#include "engine/rfg/condenser_words.h"
 #include "engine/rfg/system.h"
 #include "engine/services.h"
 #include "platform/msgbox.h"
@@ -118,7 +119,8 @@ protected:
         std::int32_t outs = 0, ins = 0;
         std::vector<std::int32_t> os, is;
         for (std::size_t k = 0; k < caps.size(); ++k) {
-            const std::int32_t c = record("COND" + std::to_string(k));
+            // Long enough for the condenser words the system writes.
+            const std::int32_t c = record("COND" + std::to_string(k), rfgwords::condenser::kRejection + 10);
             const std::int32_t o = refgNode(s, c, 65, 2), in = refgNode(s, c, 65, 1);
             if (!design.empty()) rs.aa.setR(o + nw::kDesignFlow, design[k]);
             capacity[c] = caps[k];
@@ -337,6 +339,16 @@ TEST_F(Rig, BackfloodActsPerSystem) {
     EXPECT_FLOAT_EQ(nodeR(a.s, sy::kDischargeInlet, nw::kPressure), 112);
     EXPECT_FLOAT_EQ(nodeR(b.s, sy::kOutletNode, nw::kPressure), 100);
     EXPECT_FLOAT_EQ(nodeR(b.s, sy::kOutletNode, nw::kEnthalpy), 34);
+    // The flooded condenser condenses at 90 F and rejects the gas's heat down
+    // to the 85 F liquid it delivers, (120 - 35.5) x 500 Btu/hr, which is the
+    // system's heat of rejection; B's is the gas down to its 80 F liquid.
+    const std::int32_t on = listItem(rs, rs.aa.i(I(a.s, sy::kCondOutlet) + node::kLink), 1);
+    const std::int32_t k = I(on, node::kOwner);
+    EXPECT_FLOAT_EQ(R(on, nw::kHeat), (120 - 35.5f) * 500);
+    EXPECT_FLOAT_EQ(R(k, rfgwords::condenser::kRejection), (120 - 35.5f) * 500);
+    EXPECT_FLOAT_EQ(R(k, rfgwords::condenser::kCondT), 90);
+    EXPECT_FLOAT_EQ(R(a.s, sy::kRejection), (120 - 35.5f) * 500);
+    EXPECT_FLOAT_EQ(R(b.s, sy::kRejection), (120 - 34.0f) * 500);
     // An idle hour: A keeps its own floor (85 F), B is not raised by it.
     rs.aa.setR(a.dis + nw::kFlow, 0);
     rs.aa.setR(b.dis + nw::kFlow, 0);
