@@ -4,11 +4,14 @@
 #include "engine/rfg/circuits.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <string>
 
+#include "compression_reports.h"
 #include "engine/csupport/framework.h"
+#include "engine/csupport/statistics.h"
 #include "engine/csupport/summaries.h"
 #include "engine/messages.h"
 #include "engine/plant.h"
@@ -36,6 +39,8 @@ namespace rw = rfgwords::refrigerant;
 constexpr float kNone = -88888.0f;
 constexpr float kSet = -888.0f;
 constexpr int kWeathDryBulb = 15;
+constexpr int kPshReport = 23;  // PS-H among the plant reports
+constexpr std::int32_t kCircuitReport = 130;
 
 struct Circ {
     RunState& rs;
@@ -571,6 +576,26 @@ void setup208(Circ& c, Kind kd) {
                NEWHISTORY(rs, sys, owner, c.k, c.partner(loadEnd), 0, 0, 0, 1.0f, load));
 }
 
+// Report set-up: sums and peaks of the flow delivered (with its load bins),
+// of the heat gained and lost along the run and of the heat the attachment
+// takes, and with PS-H asked for the circuit's page.
+void reports50(Circ& c) {
+    RunState& rs = c.rs;
+    const std::int32_t b = c.i(cw::kOutNode), at = c.i(cw::kAttachNode);
+    std::array<std::int32_t, 4> s2{};
+    std::array<std::int32_t, 3> s5{};
+    if (b > 0) {
+        s2[0] = NEWSTAT2(rs, b, nw::kFlow, 0, 1.0f);
+        s5[0] = NEWSTAT5(rs, b, nw::kFlow, 0, 1.0f);
+    }
+    s2[1] = NEWSTAT2(rs, c.k, cw::kHeatGain, 1, 1.0f);
+    s2[2] = NEWSTAT2(rs, c.k, cw::kHeatGain, -1, 1.0f);
+    if (at > 0) s2[3] = NEWSTAT2(rs, at, nw::kHeat, 0, 1.0f);
+    if (c.i(cw::kReport) >= 1 && rs.sim.report.i(report::entry(kPshReport, 3)) != 0)
+        rs.aa.setI(static_cast<std::int64_t>(c.k) + cw::kReportRecord,
+                   NEWREPORT_H(rs, c.k, kCircuitReport, 4, 5, 6, s2, s5, 0, 0, 0));
+}
+
 void circuit(RunState& rs, std::int32_t mode, std::int32_t k, Kind kd) {
     Circ c{rs, k};
     switch (mode) {
@@ -582,8 +607,14 @@ void circuit(RunState& rs, std::int32_t mode, std::int32_t k, Kind kd) {
             if (kd == Kind::kDischarge) mode == 31 ? discharge31(c) : discharge32(c);
             check(c, mode == 31 ? cw::kLoadHistory : cw::kSupplyHistory);
             break;
+        case 50: reports50(c); break;
         case 52:
             if (c.i(cw::kReportRecord) != 0) REPORT_H(rs, 52, c.i(cw::kReportRecord));
+            break;
+        case 54:
+            if (c.i(cw::kReportRecord) != 0)
+                compression::attachmentRecords(rs, k, c.i(cw::kReportRecord),
+                                               {c.n(c.i(cw::kLoadNode), nw::kFlow), c.r(cw::kTempRise), c.r(cw::kDesignDT)});
             break;
         case 62: hourlyReport(c, kd); break;
         case 110:

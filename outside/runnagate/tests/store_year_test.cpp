@@ -201,9 +201,11 @@ TEST(StoreYear, RunsTheYearFromItsInput) {
     const Year& y = year();
     EXPECT_EQ(y.hours, 8760);
     // The pages of the system's parts.
-    for (const char* page : {"PS-H Loads and Energy Usage for     Condenser", "PS-H Loads and Energy Usage for     Group",
-                             "PS-H Loads and Energy Usage for     Comp-1", "PS-H Loads and Energy Usage for     Comp-2"})
+    for (const char* part : {"Rack", "Liquid", "Discharge", "Suction", "Condenser", "Group", "Comp-1", "Comp-2",
+                             "Dairy", "Meat"}) {
+        const std::string page = std::string("PS-H Loads and Energy Usage for     ") + part;
         EXPECT_NE(listing.find(page), std::string::npos) << page;
+    }
     EXPECT_EQ(y.refrigerating, 8760) << "hours the cases' coils draw refrigerant";
     ASSERT_GT(y.coilLoads, 0.0);
     ASSERT_GT(y.compressorKwh, 0.0);
