@@ -206,6 +206,10 @@ TEST(StoreYear, RunsTheYearFromItsInput) {
         const std::string page = std::string("PS-H Loads and Energy Usage for     ") + part;
         EXPECT_NE(listing.find(page), std::string::npos) << page;
     }
+    for (const char* part : {"Dairy", "Meat"}) {
+        const std::string page = std::string("PS-I Loads and Energy Usage for     ") + part;
+        EXPECT_NE(listing.find(page), std::string::npos) << page;
+    }
     EXPECT_EQ(y.refrigerating, 8760) << "hours the cases' coils draw refrigerant";
     ASSERT_GT(y.coilLoads, 0.0);
     ASSERT_GT(y.compressorKwh, 0.0);
