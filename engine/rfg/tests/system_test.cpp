@@ -22,6 +22,7 @@
 #include "engine/rfg/system.h"
 #include "engine/services.h"
 #include "platform/msgbox.h"
+#include "rig_common.h"
 #include "test_util.h"
 
 namespace engine {
@@ -929,6 +930,59 @@ TEST_F(Circuits, LoadHistoryPassesOnlyChangesBeyondTheFlowTolerance) {
             EXPECT_EQ(I(source, node::kIterFlag) == k, s.flagged) << c.type << " at " << s.flow;
             EXPECT_FLOAT_EQ(R(out, nw::kFlow), s.passed) << c.type << " at " << s.flow;
         }
+    }
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// With PS-H asked for, the report set-up gives a system and a circuit their
+// pages (reports 140 and 130) and the report-file records carry the
+// attachment framing: a heading record (4, id, 1, 1, 0), then the first
+// attachments' two names with the design values (system: its discharge
+// flow; circuit: its flow, temperature rise and design drop).
+TEST_F(Circuits, SystemAndCircuitPagesAndRecords) {
+    const Sys y = system("SYS", 500);
+    rs.aa.setI(y.s + sy::kReport, 1);
+    const std::int32_t k = circuit(11, 1000, 0);
+    rs.aa.setI(k + cw::kReport, 1);
+    rs.aa.setI(k + cw::kAttachNode, refgNode(0, k, 68, 1));
+    rs.aa.setR(I(k, cw::kLoadNode) + nw::kFlow, 480);
+    rs.aa.setR(k + cw::kTempRise, 2.5f);
+    rs.aa.setR(k + cw::kDesignDT, 1.0f);
+    rs.aa.setR(I(y.s, sy::kDischargeInlet) + nw::kFlow, 500);
+    const auto file = fx.dir / "R.rep";
+    rigs::openReport(rs, file);
+    REFGSYSTEM(rs, 50, y.s);
+    REFGNETWORKALGS(rs, 50, k);
+    ASSERT_EQ(rs.status(), 0);
+    ASSERT_GT(I(y.s, sy::kReportRecord), 0);
+    ASSERT_GT(I(k, cw::kReportRecord), 0);
+    REFGSYSTEM(rs, 54, y.s);
+    REFGNETWORKALGS(rs, 54, k);
+    rs.io.close(rs.unitOf(files::kReport));
+    const auto recs = rigs::records(test::slurp(file));
+    ASSERT_EQ(recs.size(), 4u);
+    struct C {
+        std::int32_t block;
+        std::vector<float> design;
+    } cases[] = {{I(y.s, sy::kReportRecord), {500}}, {I(k, cw::kReportRecord), {480, 2.5f, 1.0f}}};
+    for (std::size_t j = 0; j < 2; ++j) {
+        const std::int32_t id = I(cases[j].block, 3);
+        const auto& head = recs[2 * j];
+        const auto& line = recs[2 * j + 1];
+        EXPECT_EQ(head, (std::vector<std::int32_t>{4, id, 1, 1, 0}));
+        const auto n = static_cast<std::int32_t>(16 + cases[j].design.size());
+        ASSERT_EQ(line.size(), static_cast<std::size_t>(n + 5));
+        EXPECT_EQ(line[0], n + 4);
+        EXPECT_EQ(line[1], id);
+        EXPECT_EQ(line[3], 2);
+        EXPECT_EQ(line[4], n);
+        for (std::size_t v = 0; v < cases[j].design.size(); ++v)
+            EXPECT_FLOAT_EQ(rigs::asReal(line[21 + v]), cases[j].design[v]);
     }
 }
 
