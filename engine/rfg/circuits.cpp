@@ -4,14 +4,18 @@
 #include "engine/rfg/circuits.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <string>
 
+#include "compression_reports.h"
 #include "engine/csupport/framework.h"
+#include "engine/csupport/statistics.h"
 #include "engine/csupport/summaries.h"
 #include "engine/messages.h"
 #include "engine/plant.h"
+#include "engine/plt/words.h"
 #include "engine/rfg/frame.h"
 #include "engine/rfg/network.h"
 #include "engine/rfg/properties.h"
@@ -35,6 +39,8 @@ namespace rw = rfgwords::refrigerant;
 constexpr float kNone = -88888.0f;
 constexpr float kSet = -888.0f;
 constexpr int kWeathDryBulb = 15;
+constexpr int kPshReport = 23;  // PS-H among the plant reports
+constexpr std::int32_t kCircuitReport = 130;
 
 struct Circ {
     RunState& rs;
@@ -518,6 +524,78 @@ void setup203(Circ& c, Kind kd) {
     rs.aa.setI(static_cast<std::int64_t>(c.k) + cw::kAttachNode, at);
 }
 
+// The two convergence histories. The supply history covers what the supply
+// pass hands to the loads (liquid: the far end's enthalpy and pressure;
+// vapour: the load end's pressure), the load history what the load pass hands
+// towards the source (liquid: the near end's flow, required flow, pressure
+// limit and required temperature; vapour: the group or system end's flow,
+// enthalpy and pressure limit). A failed check flags the nodes linked to the
+// end the values were written to, so the neighbour there runs again; a check
+// that passes leaves the values the neighbour last took. A circuit only
+// passes values on, so neither history damps.
+
+void setup208(Circ& c, Kind kd) {
+    RunState& rs = c.rs;
+    const std::int32_t par = rs.plt.ptrjsp.i(plantwords::ptrjsp::kParameters);
+    auto tol = [&](int w) {
+        const float v = par > 0 ? rs.aa.r(static_cast<std::int64_t>(par) + w) : 0.0f;
+        return v > 0.0f ? v : 0.01f;
+    };
+    namespace pp = plantwords::params;
+    const std::int32_t a = c.i(cw::kLoadNode), b = c.i(cw::kOutNode);
+    if (a == 0 || b == 0) return;
+    const TestedVar flow{0, tol(pp::kFlowTolerance), 2}, temp{0, tol(pp::kTempTolerance), 1},
+        press{0, tol(pp::kHeadTolerance), 1}, enth{0, tol(pp::kEnthalpyTolerance), 1};
+    auto at = [](TestedVar t, std::int32_t idx) {
+        t.index = idx;
+        return t;
+    };
+    TestedVars supply{}, load{};
+    std::int32_t supplyEnd = a, loadEnd = b;
+    if (kd == Kind::kLiquid) {
+        supplyEnd = b;
+        loadEnd = a;
+        supply[0] = at(enth, b + nw::kEnthalpy);
+        supply[1] = at(press, b + nw::kPressure);
+        load[0] = at(flow, a + nw::kFlow);
+        load[1] = at(flow, a + nw::kRequiredFlow);
+        load[2] = at(press, a + nw::kPressureLimit);
+        load[3] = at(temp, a + nw::kRequiredTemp);
+    } else {
+        supply[0] = at(press, a + nw::kPressure);
+        load[0] = at(flow, b + nw::kFlow);
+        load[1] = at(enth, b + nw::kEnthalpy);
+        load[2] = at(press, b + nw::kPressureLimit);
+    }
+    // A suction circuit's histories belong to its group's lists as well as
+    // to its system's.
+    const std::int32_t sys = c.i(cw::kSystem), owner = kd == Kind::kSuction ? c.i(cw::kSuctionGroup) : 0;
+    rs.aa.setI(static_cast<std::int64_t>(c.k) + cw::kSupplyHistory,
+               NEWHISTORY(rs, sys, owner, c.k, c.partner(supplyEnd), 0, 0, 0, 1.0f, supply));
+    rs.aa.setI(static_cast<std::int64_t>(c.k) + cw::kLoadHistory,
+               NEWHISTORY(rs, sys, owner, c.k, c.partner(loadEnd), 0, 0, 0, 1.0f, load));
+}
+
+// Report set-up: sums and peaks of the flow delivered (with its load bins),
+// of the heat gained and lost along the run and of the heat the attachment
+// takes, and with PS-H asked for the circuit's page.
+void reports50(Circ& c) {
+    RunState& rs = c.rs;
+    const std::int32_t b = c.i(cw::kOutNode), at = c.i(cw::kAttachNode);
+    std::array<std::int32_t, 4> s2{};
+    std::array<std::int32_t, 3> s5{};
+    if (b > 0) {
+        s2[0] = NEWSTAT2(rs, b, nw::kFlow, 0, 1.0f);
+        s5[0] = NEWSTAT5(rs, b, nw::kFlow, 0, 1.0f);
+    }
+    s2[1] = NEWSTAT2(rs, c.k, cw::kHeatGain, 1, 1.0f);
+    s2[2] = NEWSTAT2(rs, c.k, cw::kHeatGain, -1, 1.0f);
+    if (at > 0) s2[3] = NEWSTAT2(rs, at, nw::kHeat, 0, 1.0f);
+    if (c.i(cw::kReport) >= 1 && rs.sim.report.i(report::entry(kPshReport, 3)) != 0)
+        rs.aa.setI(static_cast<std::int64_t>(c.k) + cw::kReportRecord,
+                   NEWREPORT_H(rs, c.k, kCircuitReport, 4, 5, 6, s2, s5, 0, 0, 0));
+}
+
 void circuit(RunState& rs, std::int32_t mode, std::int32_t k, Kind kd) {
     Circ c{rs, k};
     switch (mode) {
@@ -529,8 +607,14 @@ void circuit(RunState& rs, std::int32_t mode, std::int32_t k, Kind kd) {
             if (kd == Kind::kDischarge) mode == 31 ? discharge31(c) : discharge32(c);
             check(c, mode == 31 ? cw::kLoadHistory : cw::kSupplyHistory);
             break;
+        case 50: reports50(c); break;
         case 52:
             if (c.i(cw::kReportRecord) != 0) REPORT_H(rs, 52, c.i(cw::kReportRecord));
+            break;
+        case 54:
+            if (c.i(cw::kReportRecord) != 0)
+                compression::attachmentRecords(rs, k, c.i(cw::kReportRecord),
+                                               {c.n(c.i(cw::kLoadNode), nw::kFlow), c.r(cw::kTempRise), c.r(cw::kDesignDT)});
             break;
         case 62: hourlyReport(c, kd); break;
         case 110:
@@ -549,6 +633,13 @@ void circuit(RunState& rs, std::int32_t mode, std::int32_t k, Kind kd) {
             break;
         }
         case 203: setup203(c, kd); break;
+        case 208: setup208(c, kd); break;
+        case 209: {
+            std::int32_t list = 0;
+            LISTHSTYS(rs, list, 0, 0, k);
+            rs.aa.setI(static_cast<std::int64_t>(k) + cw::kHistories, list);
+            break;
+        }
         case 205: {
             const std::int32_t sys = c.i(cw::kSystem);
             if (sys != 0) {

@@ -14,6 +14,7 @@
 #include "engine/plant.h"
 #include "engine/plt/words.h"
 #include "engine/rfg/compressor.h"
+#include "engine/rfg/frame.h"
 #include "engine/rfg/properties.h"
 #include "compression_reports.h"
 
@@ -197,7 +198,7 @@ void finish(Comp& x, std::int32_t mode) {
     if (flow > 0.0f) x.nset(out, nw::kEnthalpy, hs + x.k() * kw / flow);
     if (x.centrifugal && x.r(cw::kMaxPressRise) > 0.0f)
         x.nset(out, nw::kPressureLimit, x.n(up, nw::kPressure) + x.r(cw::kMaxPressRise));
-    x.nset(x.i(cw::kElecMeter), node::kSecondVar, kw);
+    refgSetPower(rs, x.i(cw::kElecMeter), kw, x.c);
     if (x.r(cw::kAuxKw) > 0.0f) {
         const float a = x.r(cw::kAuxKw), rt = x.r(cw::kRunFraction);
         float v = 0.0f;
@@ -208,7 +209,7 @@ void finish(Comp& x, std::int32_t mode) {
             case 4: v = a * scheduleValue(rs, x.i(cw::kAuxSchedule)); break;
             default: v = 0.0f; break;  // no other method exists: no auxiliary power
         }
-        x.nset(x.i(cw::kAuxMeter), node::kSecondVar, v);
+        refgSetPower(rs, x.i(cw::kAuxMeter), v, x.c);
     }
     if (x.i(cw::kHistory) != 0) CNVGCHECK(rs, mode == 38 ? 1 : 0, x.i(cw::kHistory));
 }
@@ -330,7 +331,7 @@ void design111(Comp& x) {
     const float kw = wd * pscale;
     x.set(cw::kDesignKw, kw);
     if (kw < 0.0f) return curveError(x, "rated", "capacity curve");
-    x.nset(x.i(cw::kElecMeter), node::kSecondVar, kw);
+    refgSetPower(rs, x.i(cw::kElecMeter), kw, x.c);
     if (flow > 0.0f) x.nset(out, nw::kEnthalpy, hs + x.k() * kw / flow);
     x.nset(out, nw::kFlow, flow);
     x.nset(out, nw::kRequiredFlow, flow);

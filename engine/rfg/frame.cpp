@@ -7,6 +7,7 @@
 #include <array>
 
 #include "engine/csupport/framework.h"
+#include "engine/runstate.h"
 #include "engine/rfg/system.h"
 
 namespace engine {
@@ -128,6 +129,14 @@ void SUCTIONGROUP(RunState& rs, std::int32_t mode, std::int32_t group) {
 
 void REFGPLANT(RunState& rs, std::int32_t mode, std::int32_t system) {
     call(rs, RfgRoutine::kRefgPlant, mode, system);
+}
+
+void refgSetPower(RunState& rs, std::int32_t e, float kw, std::int32_t c) {
+    if (e <= 0) return;
+    const std::int32_t far = rs.aa.i(static_cast<std::int64_t>(e) + node::kLink);
+    if (rs.aa.r(static_cast<std::int64_t>(e) + node::kSecondVar) != kw && far > 0)
+        rs.aa.setI(static_cast<std::int64_t>(far) + node::kIterFlag, c);
+    rs.aa.setR(static_cast<std::int64_t>(e) + node::kSecondVar, kw);
 }
 
 void REFGNODE(RunState& rs, std::int32_t jn, float& flow, float& demand, float& h, float& tmin, float& pmin,

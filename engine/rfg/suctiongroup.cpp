@@ -606,7 +606,8 @@ void design119(Group& y) {
     const std::int32_t hs = y.i(sg::kSuctionHistory);
     if (hs != 0) {
         const float sp = y.r(sg::kSetptT);
-        HSTYERROR(rs, hs, 1, y.psat(sp) - y.psat(sp - 0.5f));
+        // The history names its tested value by its work-array index.
+        HSTYERROR(rs, hs, y.suction() + nw::kPressure, y.psat(sp) - y.psat(sp - 0.5f));
     }
 }
 

@@ -2,6 +2,7 @@
 // rejection, heat-recovery minimum, condenser split, backflood, receiver,
 // safety alarms and auxiliary power; and the wiring of the unit's routines.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -11,6 +12,8 @@
 #include "engine/messages.h"
 #include "engine/plant.h"
 #include "engine/plt/words.h"
+#include "compression_reports.h"
+#include "engine/csupport/statistics.h"
 #include "engine/rfg/circuits.h"
 #include "engine/rfg/compressor.h"
 #include "engine/rfg/condenser.h"
@@ -95,6 +98,9 @@ float& floorOf(RunState& rs, std::int32_t s) {
 
 void errorBox(RunState& rs, std::string_view text) { MESSAGEBOX(rs, text, "REFG-SYSTEM Errors"); }
 
+constexpr std::int32_t kSystemReport = 140;
+bool pshWanted(const RunState& rs) { return rs.sim.report.i(report::entry(23, 3)) != 0; }
+
 void startOfHour(Sys& y) {
     RunState& rs = y.rs;
     y.setI(sy::kHourControl, y.i(sy::kEquipCtrl));
@@ -122,6 +128,28 @@ void startOfHour(Sys& y) {
 void sum(RunState& rs, std::int32_t n, float& flow, float& demand, float& h, float& tmin, float& pmin, float& pmax,
          float& lmin, float& lmax) {
     REFGNODE(rs, n, flow, demand, h, tmin, pmin, pmax, lmin, lmax);
+}
+
+// Flooded condensers hold liquid back and condense at tmin (pressure p): the
+// liquid they deliver is the outlet collector's, so the heat each rejects is
+// what its refrigerant gives up from the entering gas down to that liquid,
+// not down to the colder liquid of its float. Their outlet nodes and records
+// take the flooded state, and the condensers' heat rejected stays equal to
+// the heat the system passes on.
+void flooded(Sys& y, const std::vector<std::int32_t>& conds, float tmin, float p) {
+    RunState& rs = y.rs;
+    const std::int32_t ci = y.i(sy::kCondInlet), co = y.i(sy::kCondOutlet);
+    const float hin = y.nr(ci, nw::kEnthalpy), hout = y.nr(co, nw::kEnthalpy);
+    for (auto c : conds) {
+        const float q = (hin - hout) * y.nr(c, nw::kFlow);
+        y.nset(c, nw::kPressure, p);
+        y.nset(c, nw::kEnthalpy, hout);
+        y.nset(c, nw::kHeat, q);
+        const std::int32_t k = rs.aa.i(static_cast<std::int64_t>(c) + node::kOwner);
+        if (k <= 0) continue;
+        rs.aa.setR(static_cast<std::int64_t>(k) + rfgwords::condenser::kRejection, q);
+        rs.aa.setR(static_cast<std::int64_t>(k) + rfgwords::condenser::kCondT, tmin);
+    }
 }
 
 void hourly(Sys& y, std::int32_t mode) {
@@ -232,6 +260,7 @@ void hourly(Sys& y, std::int32_t mode) {
                 } else {
                     y.nset(co, nw::kEnthalpy, REFGH_LIQUID_FT(rs, refg, tmin2));
                 }
+                flooded(y, conds, tmin2, p);
             }
         }
     }
@@ -497,15 +526,40 @@ void hourlyReport(Sys& y) {
 
 }  // namespace
 
+// Report set-up: sums and peaks (with load bins) of the liquid drawn, the
+// heat of rejection and the electric power of the system's electric nodes,
+// and with PS-H asked for the system's page.
+void reports50(Sys& y) {
+    RunState& rs = y.rs;
+    const std::int32_t lo = y.i(sy::kOutletNode), el = y.i(sy::kElecNodes);
+    std::array<std::int32_t, 4> s2{};
+    std::array<std::int32_t, 3> s5{};
+    s2[0] = NEWSTAT2(rs, lo, nw::kFlow, 0, 1.0f);
+    s2[1] = NEWSTAT2(rs, y.s, sy::kRejection, 0, 1.0f);
+    s5[0] = NEWSTAT5(rs, lo, nw::kFlow, 0, 1.0f);
+    s5[1] = NEWSTAT5(rs, y.s, sy::kRejection, 0, 1.0f);
+    if (el > 0) {
+        s2[2] = NEWSTAT2(rs, el, node::kSecondVar, 0, 1.0f);
+        s5[2] = NEWSTAT5(rs, el, node::kSecondVar, 0, 1.0f);
+    }
+    if (y.i(sy::kReport) >= 1 && pshWanted(rs))
+        y.setI(sy::kReportRecord, NEWREPORT_H(rs, y.s, kSystemReport, 4, 5, 6, s2, s5, 0, 0, 0));
+}
+
 void REFGSYSTEM(RunState& rs, std::int32_t mode, std::int32_t s) {
     Sys y{rs, s};
     switch (mode) {
         case 10: startOfHour(y); break;
         case 31:
         case 32: hourly(y, mode); break;
+        case 50: reports50(y); break;
         case 52:
             if (y.i(sy::kReportRecord) != 0) REPORT_H(rs, 52, y.i(sy::kReportRecord));
             for (auto c : linked(rs, y.i(sy::kCondOutlet))) condenser(rs, 52, c);
+            break;
+        case 54:
+            if (y.i(sy::kReportRecord) != 0)
+                compression::attachmentRecords(rs, s, y.i(sy::kReportRecord), {y.nr(y.i(sy::kDischargeInlet), nw::kFlow)});
             break;
         case 62: hourlyReport(y); break;
         case 110: design110(y); break;

@@ -235,6 +235,33 @@ TEST_F(Compressor, FinishScalesFlowAndPowerButNotRunTime) {
     EXPECT_FLOAT_EQ(rs.aa.r(I(c, cpw::kAuxMeter) + node::kSecondVar), 2.0f);  // (1 - 0.5) x 4
 }
 
+// The power a finishing compressor writes reaches its meter's side: any
+// change of the power node flags the node linked to it (the meter's), however
+// small, so the sub-meter never lags a string of small changes; the same
+// power again flags nothing.
+TEST_F(Compressor, FinishFlagsTheMeterWhenThePowerMoves) {
+    one();
+    const std::int32_t e = NEWNODE(rs, sys, -g, c, 0, 11, 2, 7, 1.0f);
+    const std::int32_t meterSide = NEWNODE(rs, 0, 0, 0, 0, 11, 1, 0, 1.0f);
+    rs.aa.setI(e + node::kLink, meterSide);
+    rs.aa.setI(c + cpw::kElecMeter, e);
+    offer(10, 104);
+    // Power 1 kW x run weight x capacity weight (as above: 0.5 x 0.8 = 0.4).
+    struct Step {
+        float w, kw;
+        bool flagged;
+    } steps[] = {{0.5f, 0.4f, true}, {0.5f, 0.4f, false}, {0.501f, 0.4008f, true}};
+    for (const auto& s : steps) {
+        rs.aa.setI(meterSide + node::kIterFlag, 0);
+        weight(s.w, 0.8f);
+        COMPRESSORALGS(rs, 32, c);
+        COMPRESSORALGS(rs, 33, c);
+        COMPRESSORALGS(rs, 39, c);
+        EXPECT_NEAR(rs.aa.r(e + node::kSecondVar), s.kw, 1e-5f);
+        EXPECT_EQ(I(meterSide, node::kIterFlag) == c, s.flagged) << s.kw;
+    }
+}
+
 TEST_F(Compressor, CopCheckAgainstTheIdealCycle) {
     one();
     offer(20);

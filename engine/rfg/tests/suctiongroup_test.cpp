@@ -800,3 +800,29 @@ TEST_F(Rig, CompressorHistoriesAskForTheirGroupsOwnStep) {
 
 }  // namespace
 }  // namespace engine::test
+
+namespace engine::test {
+namespace {
+
+// The design check widens the suction history's pressure test to the
+// pressure change of half a degree at the setpoint: on the rig's table
+// (P = 120 + T psia) 0.5 psia, whatever the plant's head tolerance.
+TEST_F(Rig, DesignSetsTheSuctionHistoryToHalfADegree) {
+    rs.aa.setR(par + plantwords::params::kHeadTolerance, 0.1f);
+    const std::int32_t g = group("G1", 0, 20, 4);
+    makeNodes(g);
+    compressor(g, 1000, 20, 1);
+    wire();
+    SUCTIONGROUP_BALANCE(rs, 208, g);
+    const std::int32_t h = I(g, sgw::kSuctionHistory);
+    ASSERT_NE(h, 0);
+    EXPECT_FLOAT_EQ(R(h, hist::kTol + 1), 0.1f);
+    load(g, 1300);
+    SUCTIONGROUP_BALANCE(rs, 111, g);
+    SUCTIONGROUP_BALANCE(rs, 119, g);
+    ASSERT_EQ(rs.status(), 0);
+    EXPECT_NEAR(R(h, hist::kTol + 1), 0.5f, 1e-4f);
+}
+
+}  // namespace
+}  // namespace engine::test

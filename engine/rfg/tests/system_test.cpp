@@ -18,9 +18,11 @@
 #include "engine/rfg/network.h"
 #include "engine/rfg/properties.h"
 #include "engine/rfg/refrigerant.h"
+#include "engine/rfg/condenser_words.h"
 #include "engine/rfg/system.h"
 #include "engine/services.h"
 #include "platform/msgbox.h"
+#include "rig_common.h"
 #include "test_util.h"
 
 namespace engine {
@@ -118,7 +120,8 @@ protected:
         std::int32_t outs = 0, ins = 0;
         std::vector<std::int32_t> os, is;
         for (std::size_t k = 0; k < caps.size(); ++k) {
-            const std::int32_t c = record("COND" + std::to_string(k));
+            // Long enough for the condenser words the system writes.
+            const std::int32_t c = record("COND" + std::to_string(k), rfgwords::condenser::kRejection + 10);
             const std::int32_t o = refgNode(s, c, 65, 2), in = refgNode(s, c, 65, 1);
             if (!design.empty()) rs.aa.setR(o + nw::kDesignFlow, design[k]);
             capacity[c] = caps[k];
@@ -337,6 +340,16 @@ TEST_F(Rig, BackfloodActsPerSystem) {
     EXPECT_FLOAT_EQ(nodeR(a.s, sy::kDischargeInlet, nw::kPressure), 112);
     EXPECT_FLOAT_EQ(nodeR(b.s, sy::kOutletNode, nw::kPressure), 100);
     EXPECT_FLOAT_EQ(nodeR(b.s, sy::kOutletNode, nw::kEnthalpy), 34);
+    // The flooded condenser condenses at 90 F and rejects the gas's heat down
+    // to the 85 F liquid it delivers, (120 - 35.5) x 500 Btu/hr, which is the
+    // system's heat of rejection; B's is the gas down to its 80 F liquid.
+    const std::int32_t on = listItem(rs, rs.aa.i(I(a.s, sy::kCondOutlet) + node::kLink), 1);
+    const std::int32_t k = I(on, node::kOwner);
+    EXPECT_FLOAT_EQ(R(on, nw::kHeat), (120 - 35.5f) * 500);
+    EXPECT_FLOAT_EQ(R(k, rfgwords::condenser::kRejection), (120 - 35.5f) * 500);
+    EXPECT_FLOAT_EQ(R(k, rfgwords::condenser::kCondT), 90);
+    EXPECT_FLOAT_EQ(R(a.s, sy::kRejection), (120 - 35.5f) * 500);
+    EXPECT_FLOAT_EQ(R(b.s, sy::kRejection), (120 - 34.0f) * 500);
     // An idle hour: A keeps its own floor (85 F), B is not raised by it.
     rs.aa.setR(a.dis + nw::kFlow, 0);
     rs.aa.setR(b.dis + nw::kFlow, 0);
@@ -870,6 +883,107 @@ TEST(RunDrop, HandValues) {
     EXPECT_NEAR(refgRunDrop(1, 2, 0), 3.6553, 1e-3);
     EXPECT_NEAR(refgRunDrop(1, 1, 1.1f), 1.1649, 1e-3);
     EXPECT_FLOAT_EQ(refgRunDrop(5, 0, 1), 0);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// The load pass's history: a flow that moved beyond the relative flow
+// tolerance (0.01 without a parameter record) is taken and flags the node on
+// the source side (the system's or group's), so the neighbour runs again; a
+// smaller move leaves the flow the neighbour last took and flags nothing.
+TEST_F(Circuits, LoadHistoryPassesOnlyChangesBeyondTheFlowTolerance) {
+    struct C {
+        int type;
+        int loadEnd, sourceEnd;  // where the loads' flow comes in, where it goes
+    } cases[] = {{11, cw::kOutNode, cw::kLoadNode}, {21, cw::kLoadNode, cw::kOutNode}, {31, cw::kLoadNode, cw::kOutNode}};
+    for (const auto& c : cases) {
+        const std::int32_t k = circuit(c.type, 1000, 0);
+        const std::int32_t load = partner(k, c.loadEnd), source = partner(k, c.sourceEnd);
+        std::int32_t own = 0;
+        for (int w : {cw::kLoadNode, cw::kOutNode}) LISTADD(rs, own, I(k, w));
+        rs.aa.setI(k + cw::kNodes, own);
+        REFGNETWORKALGS(rs, 208, k);
+        REFGNETWORKALGS(rs, 209, k);
+        ASSERT_NE(I(k, cw::kLoadHistory), 0);
+        ASSERT_NE(I(k, cw::kSupplyHistory), 0);
+        ASSERT_EQ(listCount(rs, I(k, cw::kHistories)), 2);
+        const std::int32_t out = I(k, c.sourceEnd);
+        struct Step {
+            float flow;
+            bool flagged;
+            float passed;
+        } steps[] = {{1000, true, 1000}, {1050, true, 1050}, {1055, false, 1050}, {1030, true, 1030}};
+        bool first = true;
+        for (const auto& s : steps) {
+            if (first) HISTORYINIT(rs, I(k, cw::kLoadHistory));  // the hour's start
+            first = false;
+            rs.aa.setR(load + nw::kFlow, s.flow);
+            rs.aa.setR(load + nw::kRequiredFlow, s.flow);
+            rs.aa.setR(load + nw::kEnthalpy, 150);
+            rs.aa.setI(I(k, c.loadEnd) + node::kIterFlag, 1);  // the load asks
+            rs.aa.setI(source + node::kIterFlag, 0);
+            REFGNETWORKALGS(rs, 31, k);
+            EXPECT_EQ(I(source, node::kIterFlag) == k, s.flagged) << c.type << " at " << s.flow;
+            EXPECT_FLOAT_EQ(R(out, nw::kFlow), s.passed) << c.type << " at " << s.flow;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// With PS-H asked for, the report set-up gives a system and a circuit their
+// pages (reports 140 and 130) and the report-file records carry the
+// attachment framing: a heading record (4, id, 1, 1, 0), then the first
+// attachments' two names with the design values (system: its discharge
+// flow; circuit: its flow, temperature rise and design drop).
+TEST_F(Circuits, SystemAndCircuitPagesAndRecords) {
+    const Sys y = system("SYS", 500);
+    rs.aa.setI(y.s + sy::kReport, 1);
+    const std::int32_t k = circuit(11, 1000, 0);
+    rs.aa.setI(k + cw::kReport, 1);
+    rs.aa.setI(k + cw::kAttachNode, refgNode(0, k, 68, 1));
+    rs.aa.setR(I(k, cw::kLoadNode) + nw::kFlow, 480);
+    rs.aa.setR(k + cw::kTempRise, 2.5f);
+    rs.aa.setR(k + cw::kDesignDT, 1.0f);
+    rs.aa.setR(I(y.s, sy::kDischargeInlet) + nw::kFlow, 500);
+    const auto file = fx.dir / "R.rep";
+    rigs::openReport(rs, file);
+    REFGSYSTEM(rs, 50, y.s);
+    REFGNETWORKALGS(rs, 50, k);
+    ASSERT_EQ(rs.status(), 0);
+    ASSERT_GT(I(y.s, sy::kReportRecord), 0);
+    ASSERT_GT(I(k, cw::kReportRecord), 0);
+    REFGSYSTEM(rs, 54, y.s);
+    REFGNETWORKALGS(rs, 54, k);
+    rs.io.close(rs.unitOf(files::kReport));
+    const auto recs = rigs::records(test::slurp(file));
+    ASSERT_EQ(recs.size(), 4u);
+    struct C {
+        std::int32_t block;
+        std::vector<float> design;
+    } cases[] = {{I(y.s, sy::kReportRecord), {500}}, {I(k, cw::kReportRecord), {480, 2.5f, 1.0f}}};
+    for (std::size_t j = 0; j < 2; ++j) {
+        const std::int32_t id = I(cases[j].block, 3);
+        const auto& head = recs[2 * j];
+        const auto& line = recs[2 * j + 1];
+        EXPECT_EQ(head, (std::vector<std::int32_t>{4, id, 1, 1, 0}));
+        const auto n = static_cast<std::int32_t>(16 + cases[j].design.size());
+        ASSERT_EQ(line.size(), static_cast<std::size_t>(n + 5));
+        EXPECT_EQ(line[0], n + 4);
+        EXPECT_EQ(line[1], id);
+        EXPECT_EQ(line[3], 2);
+        EXPECT_EQ(line[4], n);
+        for (std::size_t v = 0; v < cases[j].design.size(); ++v)
+            EXPECT_FLOAT_EQ(rigs::asReal(line[21 + v]), cases[j].design[v]);
+    }
 }
 
 }  // namespace

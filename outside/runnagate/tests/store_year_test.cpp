@@ -12,8 +12,8 @@
 // Btu/kWh), the group's flow against its compressors' and its suction
 // circuit's, the liquid circuit's against the coils', and the refrigeration
 // sub-meter against the compressors', condenser fans' and cases' power.
-// The year's sums meet their targets; the hour-by-hour counts do not yet and
-// are recorded as test properties.
+// Every settled hour meets them, and the rack condenses at its fixed 90 F
+// all year: below it on a cold day the condenser is backflooded.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -69,6 +69,7 @@ struct Year {
     double rejected = 0.0, coilLoads = 0.0, compressorKwh = 0.0;
     double meterKwh = 0.0, partsKwh = 0.0, fanKwh = 0.0, caseKwh = 0.0;
     int unconverged = 0;  // hours the plant iteration did not settle
+    double lowestPressure = 1e30;  // the liquid outlet's, over the settled hours
 };
 Year& year() {
     static Year y;
@@ -151,6 +152,9 @@ void storeHour(const engine::RunState& rs, bool converged) {
     const double dm = std::fabs(meter - parts);
     y.worstMeter = std::max(y.worstMeter, dm);
     if (converged && dm > 1e-4 + 1e-3 * parts) ++y.badMeter;
+    for (auto s : recordsOf(rs, pw::kind::kRefgSystem))
+        if (converged)
+            y.lowestPressure = std::min<double>(y.lowestPressure, R(rs, I(rs, s, rfgwords::system::kOutletNode), nw::kPressure));
     y.meterKwh += meter;
     y.partsKwh += parts;
     y.fanKwh += fans;
@@ -197,9 +201,15 @@ TEST(StoreYear, RunsTheYearFromItsInput) {
     const Year& y = year();
     EXPECT_EQ(y.hours, 8760);
     // The pages of the system's parts.
-    for (const char* page : {"PS-H Loads and Energy Usage for     Condenser", "PS-H Loads and Energy Usage for     Group",
-                             "PS-H Loads and Energy Usage for     Comp-1", "PS-H Loads and Energy Usage for     Comp-2"})
+    for (const char* part : {"Rack", "Liquid", "Discharge", "Suction", "Condenser", "Group", "Comp-1", "Comp-2",
+                             "Dairy", "Meat"}) {
+        const std::string page = std::string("PS-H Loads and Energy Usage for     ") + part;
         EXPECT_NE(listing.find(page), std::string::npos) << page;
+    }
+    for (const char* part : {"Dairy", "Meat"}) {
+        const std::string page = std::string("PS-I Loads and Energy Usage for     ") + part;
+        EXPECT_NE(listing.find(page), std::string::npos) << page;
+    }
     EXPECT_EQ(y.refrigerating, 8760) << "hours the cases' coils draw refrigerant";
     ASSERT_GT(y.coilLoads, 0.0);
     ASSERT_GT(y.compressorKwh, 0.0);
@@ -216,19 +226,23 @@ TEST(StoreYear, RunsTheYearFromItsInput) {
     const double in = y.coilLoads + y.compressorKwh * kBtuPerKwh;
     EXPECT_NEAR(y.rejected / in, 1.0, 0.005);
     EXPECT_NEAR(y.meterKwh / y.partsKwh, 1.0, 0.001);
-    // Recorded, not yet within their targets: among the hours that settled,
-    // those whose heat rejected is off the coil loads plus the compressors'
-    // electric energy by more than 1 %, whose group flow differs from its
-    // compressors' or its suction circuit's, whose liquid circuit does not
-    // carry what the coils draw, or whose sub-meter differs from the
-    // compressors', condenser fans' and cases' power (target: none); and the
-    // year's ratio of heat rejected to coil loads plus compressor energy.
+    // Hour by hour, in every hour that settled: the heat rejected within 1 %
+    // of the coil loads plus the compressors' electric energy; the group's
+    // flow equal to its compressors' and its suction circuit's, the liquid
+    // circuit carrying what the coils draw (within 0.01 lb/hr + 0.01 %); the
+    // sub-meter equal to the compressors', condenser fans' and cases' power
+    // (within 1E-4 kW + 0.1 %).
+    EXPECT_TRUE(y.offBalance.empty()) << y.offBalance.size() << " hours, the first " << y.offBalance.front()
+                                      << ", worst " << y.worstBalance;
+    EXPECT_EQ(y.badGroupFlow, 0);
+    EXPECT_EQ(y.badCircuitFlow, 0);
+    EXPECT_EQ(y.badLiquidFlow, 0);
+    EXPECT_EQ(y.badMeter, 0);
+    // The rack's fixed 90 F: its liquid leaves at no less than the saturation
+    // pressure of 90 F in its R-22 table (182.6872 psia), also in January.
+    EXPECT_GT(y.lowestPressure, 182.6872 - 0.05);
     RecordProperty("unconverged_hours", y.unconverged);
-    RecordProperty("off_balance_hours", static_cast<int>(y.offBalance.size()));
-    RecordProperty("group_flow_off_hours", y.badGroupFlow);
-    RecordProperty("suction_flow_off_hours", y.badCircuitFlow);
-    RecordProperty("liquid_flow_off_hours", y.badLiquidFlow);
-    RecordProperty("submeter_off_hours", y.badMeter);
+    RecordProperty("lowest_liquid_psia", std::to_string(y.lowestPressure));
     RecordProperty("balance_ratio", std::to_string(y.rejected / in));
     RecordProperty("rejected_mbtu", std::to_string(y.rejected / 1e6));
     RecordProperty("compressor_kwh", std::to_string(y.compressorKwh));

@@ -27,6 +27,14 @@ void REFGPLANT(RunState& rs, std::int32_t mode, std::int32_t system);
 void REFGNODE(RunState& rs, std::int32_t jn, float& flow, float& demand, float& h, float& tmin, float& pmin,
               float& pmax, float& lmin, float& lmax);
 
+// Writes power kw (kW) into electric node e (word 15, none when e is 0). When
+// it differs from the node's last value the node linked to e (the meter's
+// side) gets its changed flag set to component c, so the plant pass sums the
+// meter again. Any change counts: the comparison is with the last value
+// written, not with the one the meter last summed, so a tolerance would let
+// small changes of successive passes add up unseen by the meter.
+void refgSetPower(RunState& rs, std::int32_t e, float kw, std::int32_t c);
+
 }  // namespace engine
 
 namespace engine {
