@@ -143,4 +143,160 @@ TEST(LrpFraming, DaylightReductionAndSolarYearLinesFollowFromTheSpaces) {
     EXPECT_NEAR(lWest->r(4), lEast->r(4), 1e-4 * lWest->r(4));
 }
 
+
+// The verification values of the box, by hand from its input: the year
+// 2001 of 365 days, the site, the space (1.5 W/ft2 of lights, 0.75 W/ft2 of
+// equipment, 10 people, 40 x 25 x 10 ft), the exterior surfaces by
+// orientation (U-VALUE 0.1 with the 0.4 outside film: 1 / (10 + 0.4) =
+// 0.0961538; the slab keeps 0.1), the slab, the construction, and no
+// interior walls, windows or shades.
+TEST(LrpFraming, TheBoxVerificationValuesByHand) {
+    inproc::InProcessRun b("lrp_box_lv", boxAll());
+    ASSERT_EQ(b.run(), 0) << b.listing();
+    const auto all = lrp::readReportFile(b.project / "R.lrp");
+    auto linesOf = [&](std::int32_t key, std::int32_t k) {
+        std::vector<const lrp::Record*> v;
+        for (const auto* r : lrp::ofKey(all, key))
+            if (r->type == 1 && r->i(0) == k) v.push_back(r);
+        return v;
+    };
+    auto word = [](const lrp::Record* r, std::size_t k) {  // value k (1-based) as text
+        const std::int32_t v = r->i(1 + k);
+        return std::string(reinterpret_cast<const char*>(&v), 4);
+    };
+    auto texts = [&](const lrp::Record* r, std::size_t k, std::size_t n) {
+        std::string t;
+        for (std::size_t j = 0; j < n; ++j) t += word(r, k + j);
+        while (!t.empty() && t.back() == ' ') t.pop_back();
+        return t;
+    };
+    auto real = [](const lrp::Record* r, std::size_t k) { return r->r(1 + k); };
+    auto integer = [](const lrp::Record* r, std::size_t k) { return r->i(1 + k); };
+    // LV-A: the design days (one day each: 21 JUL, 21 JAN) and the year,
+    // 1 JAN 2001 to 31 DEC 2001, 365 days; 41.98 N, 87.9 W, 673 ft, time
+    // zone 6 (CST), building azimuth 0.
+    const auto periods = linesOf(1, 2);
+    ASSERT_EQ(periods.size(), 3u);
+    struct Period { int day; const char* month; int endDay; const char* endMonth; int days; };
+    const Period want[3] = {{21, "JUL ", 21, "JUL ", 1}, {21, "JAN ", 21, "JAN ", 1}, {1, "JAN ", 31, "DEC ", 365}};
+    for (std::size_t k = 0; k < 3; ++k) {
+        SCOPED_TRACE("period " + std::to_string(k + 1));
+        const auto* y = periods[k];
+        ASSERT_EQ(integer(y, 0), 7);
+        EXPECT_EQ(integer(y, 1), want[k].day);
+        EXPECT_EQ(word(y, 2), want[k].month);
+        EXPECT_EQ(integer(y, 4), want[k].endDay);
+        EXPECT_EQ(word(y, 5), want[k].endMonth);
+        EXPECT_EQ(integer(y, 7), want[k].days);
+    }
+    EXPECT_EQ(integer(periods[2], 3), 2001);
+    EXPECT_EQ(integer(periods[2], 6), 2001);
+    const auto site = linesOf(1, 4);
+    ASSERT_EQ(site.size(), 1u);
+    ASSERT_EQ(integer(site[0], 0), 11);
+    EXPECT_NEAR(real(site[0], 6), 41.98, 1e-4);
+    EXPECT_NEAR(real(site[0], 7), 87.9, 1e-4);
+    EXPECT_NEAR(real(site[0], 8), 673.0, 1e-3);
+    EXPECT_EQ(integer(site[0], 9), 6);
+    EXPECT_EQ(word(site[0], 10), "CST ");
+    EXPECT_NEAR(real(site[0], 11), 0.0, 1e-5);
+    // LV-B: one space, with exterior walls; its line and the totals.
+    const auto count = linesOf(2, 1);
+    ASSERT_EQ(count.size(), 1u);
+    EXPECT_EQ(integer(count[0], 1), 1);
+    EXPECT_EQ(integer(count[0], 2), 1);
+    EXPECT_EQ(integer(count[0], 3), 0);
+    auto spaceLines = linesOf(2, 3);
+    const auto crack = linesOf(2, 6);
+    spaceLines.insert(spaceLines.end(), crack.begin(), crack.end());
+    ASSERT_EQ(spaceLines.size(), 1u);
+    const auto* s = spaceLines[0];
+    EXPECT_EQ(texts(s, 1, 8), "Box");
+    EXPECT_FLOAT_EQ(real(s, 9), 1.0f);
+    EXPECT_EQ(word(s, 10), "EXT ");
+    EXPECT_NEAR(real(s, 12), 1.5, 1e-5);
+    EXPECT_FLOAT_EQ(real(s, 13), 10.0f);
+    EXPECT_NEAR(real(s, 14), 0.75, 1e-5);
+    const std::size_t n = static_cast<std::size_t>(integer(s, 0));
+    EXPECT_NEAR(real(s, n - 1), 1000.0, 1e-3);
+    EXPECT_NEAR(real(s, n), 10000.0, 1e-2);
+    const auto totals = linesOf(2, 4);
+    ASSERT_EQ(totals.size(), 1u);
+    EXPECT_FLOAT_EQ(real(totals[0], 1), 10.0f);
+    EXPECT_NEAR(real(totals[0], 2), 1000.0, 1e-3);
+    EXPECT_NEAR(real(totals[0], 3), 10000.0, 1e-2);
+    // LV-D: a line per wall, the roof and the slab (gross area, U, row), then
+    // the summary rows NORTH 400, EAST 250, SOUTH 400, WEST 250, ROOF 1000,
+    // ALL WALLS 1300, WALLS+ROOFS 2300, UNDERGRND 1000 and BUILDING 3300.
+    const double uw = 1.0 / (1.0 / 0.1 + 0.4);
+    struct Surface { const char* name; double gross, u; const char* row; };
+    const Surface surfaces[] = {{"North", 400, uw, "NORTH"}, {"East", 250, uw, "EAST"}, {"South", 400, uw, "SOUTH"},
+                                {"West", 250, uw, "WEST"},   {"Top", 1000, uw, "ROOF"}, {"Slab", 1000, 0.1, "UNDERGRND"}};
+    const auto walls = linesOf(4, 5);
+    ASSERT_EQ(walls.size(), 6u);
+    for (const auto& w : surfaces) {
+        SCOPED_TRACE(w.name);
+        const lrp::Record* r = nullptr;
+        for (const auto* x : walls)
+            if (texts(x, 1, 8) == w.name) r = x;
+        ASSERT_NE(r, nullptr);
+        ASSERT_EQ(integer(r, 0), 25);
+        EXPECT_FLOAT_EQ(real(r, 9), 0.0f);     // window U
+        EXPECT_FLOAT_EQ(real(r, 10), 0.0f);    // window area
+        EXPECT_NEAR(real(r, 11), w.u, 1e-6);
+        EXPECT_NEAR(real(r, 12), w.gross, 1e-3);
+        EXPECT_NEAR(real(r, 13), w.u, 1e-6);
+        EXPECT_NEAR(real(r, 14), w.gross, 1e-3);
+        EXPECT_EQ(texts(r, 15, 3), w.row);
+        EXPECT_EQ(texts(r, 18, 8), "Box");
+    }
+    struct Row { const char* text; double u, area; };
+    const double building = (2300 * uw + 1000 * 0.1) / 3300;
+    const Row rows[] = {{"NORTH", uw, 400},        {"EAST", uw, 250},           {"SOUTH", uw, 400},
+                        {"WEST", uw, 250},         {"ROOF", uw, 1000},          {"ALL WALLS", uw, 1300},
+                        {"    WALLS+ROOFS", uw, 2300}, {"    UNDERGRND", 0.1, 1000}, {"BUILDING", building, 3300}};
+    const auto summary = linesOf(4, 3);
+    ASSERT_EQ(summary.size(), std::size(rows));
+    for (std::size_t k = 0; k < std::size(rows); ++k) {
+        SCOPED_TRACE(rows[k].text);
+        const auto* r = summary[k];
+        ASSERT_EQ(integer(r, 0), 10);   // the 16-character row text and six values
+        EXPECT_EQ(texts(r, 1, 4), rows[k].text);
+        EXPECT_FLOAT_EQ(real(r, 5), 0.0f);
+        EXPECT_NEAR(real(r, 6), rows[k].u, 1e-6);
+        EXPECT_NEAR(real(r, 7), rows[k].u, 1e-6);
+        EXPECT_FLOAT_EQ(real(r, 8), 0.0f);
+        EXPECT_NEAR(real(r, 9), rows[k].area, 1e-3);
+        EXPECT_NEAR(real(r, 10), rows[k].area, 1e-3);
+    }
+    // LV-E: the slab, 1000 ft2 of Quick at 0.1.
+    ASSERT_EQ(linesOf(5, 1).size(), 1u);
+    EXPECT_EQ(integer(linesOf(5, 1)[0], 1), 1);
+    const auto slab = linesOf(5, 3);
+    ASSERT_EQ(slab.size(), 1u);
+    ASSERT_EQ(integer(slab[0], 0), 19);
+    EXPECT_EQ(texts(slab[0], 1, 8), "Slab");
+    EXPECT_NEAR(real(slab[0], 9) * real(slab[0], 10), 1000.0, 1e-3);   // multiplier x area
+    EXPECT_EQ(texts(slab[0], 11, 8), "Quick");
+    EXPECT_NEAR(real(slab[0], 19), 0.1, 1e-6);
+    // LV-F, LV-H, LV-J: nothing to list.
+    for (const std::int32_t key : {6, 8, 10}) {
+        const auto c = linesOf(key, 1);
+        ASSERT_EQ(c.size(), 1u) << key;
+        EXPECT_EQ(integer(c[0], 1), 0) << key;
+    }
+    // LV-I: one construction, quick.
+    const auto cons = linesOf(9, 1);
+    ASSERT_EQ(cons.size(), 1u);
+    EXPECT_EQ(integer(cons[0], 1), 1);
+    EXPECT_EQ(integer(cons[0], 2), 0);
+    EXPECT_EQ(integer(cons[0], 3), 1);
+    const auto q = linesOf(9, 3);
+    ASSERT_EQ(q.size(), 1u);
+    ASSERT_EQ(integer(q[0], 0), 14);
+    EXPECT_EQ(texts(q[0], 1, 8), "Quick");
+    EXPECT_NEAR(real(q[0], 9), 0.1, 1e-6);
+    EXPECT_EQ(texts(q[0], 12, 2), "QUICK");
+}
+
 }  // namespace
