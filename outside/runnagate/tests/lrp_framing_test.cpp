@@ -148,8 +148,9 @@ TEST(LrpFraming, DaylightReductionAndSolarYearLinesFollowFromTheSpaces) {
 // 2001 of 365 days, the site, the space (1.5 W/ft2 of lights, 0.75 W/ft2 of
 // equipment, 10 people, 40 x 25 x 10 ft), the exterior surfaces by
 // orientation (U-VALUE 0.1 with the 0.4 outside film: 1 / (10 + 0.4) =
-// 0.0961538; the slab keeps 0.1), the slab, the construction, and no
-// interior walls, windows or shades.
+// 0.0961538; the slab keeps 0.1), the slab, the construction, the
+// occupancy schedule's day types grouped by day schedule, and no interior
+// walls, windows or shades.
 TEST(LrpFraming, TheBoxVerificationValuesByHand) {
     inproc::InProcessRun b("lrp_box_lv", boxAll());
     ASSERT_EQ(b.run(), 0) << b.listing();
@@ -297,6 +298,35 @@ TEST(LrpFraming, TheBoxVerificationValuesByHand) {
     EXPECT_EQ(texts(q[0], 1, 8), "Quick");
     EXPECT_NEAR(real(q[0], 9), 0.1, 1e-6);
     EXPECT_EQ(texts(q[0], 12, 2), "QUICK");
+    // LV-G: "Occ" (FRACTION) has one period, to 31 DEC. DAY-SCHEDULES lists
+    // MON .. SUN, HOL, HDD, CDD: OccDay on MON-FRI and CDD, OffDay on SAT,
+    // SUN, HOL and HDD. Taken in the day types' order (SUN .. SAT, HOL,
+    // HDD, CDD), SUN opens the OffDay group and MON the OccDay group; each
+    // group prints its day types and the day schedule's 24 values.
+    const auto sched = lrp::ofKey(all, 7);
+    std::size_t at = sched.size();
+    for (std::size_t k = 0; k < sched.size(); ++k)
+        if (sched[k]->type == 1 && sched[k]->i(0) == 2 && texts(sched[k], 1, 8) == "Occ") at = k;
+    ASSERT_LT(at, sched.size());
+    EXPECT_EQ(texts(sched[at], 9, 3), "FRACTION");
+    std::vector<const lrp::Record*> after;
+    for (std::size_t k = at + 1; k < sched.size() && !(sched[k]->type == 1 && sched[k]->i(0) == 2); ++k)
+        if (sched[k]->type == 1) after.push_back(sched[k]);
+    ASSERT_EQ(after.size(), 3u);
+    EXPECT_EQ(after[0]->i(0), 3);
+    EXPECT_EQ(integer(after[0], 1), 31);   // through day 31 of month 12
+    EXPECT_EQ(integer(after[0], 2), 12);
+    const std::vector<double> occ = {0, 0, 0, 0, 0, 0, 0.1, 0.5, 1, 1, 1, 1, 0.8, 1, 1, 1, 1, 0.5, 0.2, 0, 0, 0, 0, 0};
+    struct Group { const char* days; std::vector<double> values; };
+    const Group groups[2] = {{"SUN SAT HOL HDD", std::vector<double>(24, 0.0)}, {"MON TUE WED THU FRI CDD", occ}};
+    for (int g = 0; g < 2; ++g) {
+        SCOPED_TRACE(groups[g].days);
+        const auto* r = after[static_cast<std::size_t>(g) + 1];
+        EXPECT_EQ(r->i(0), 4);
+        ASSERT_EQ(integer(r, 0), 32);
+        EXPECT_EQ(texts(r, 1, 8), groups[g].days);
+        for (std::size_t h = 0; h < 24; ++h) EXPECT_NEAR(real(r, 9 + h), groups[g].values[h], 1e-6) << "hour " << h + 1;
+    }
 }
 
 }  // namespace
