@@ -160,7 +160,10 @@ void lsSpaceHour(RunState& rs, std::int32_t number, float m, bool inBuilding) {
         };
         addComponents(rs, nullptr, load < 0.0f, m, addW);
     }
-    // LS-K: the space's and (times the multipliers) the building's.
+    // LS-K: the space's and (times the multipliers) the building's. The
+    // hours add to the month column; each month's sum joins the year column
+    // at the month's end (single-precision hourly adds into a year's sum
+    // would drift by a unit in the last printed digit).
     const std::size_t nsp = a.spaces.size();
     const float q[lsrep::kFuelQuantities] = {z.r(znewhr::kLightingPower) - z.r(znewhr::kTaskPart), z.r(znewhr::kTaskPart),
                                              z.r(znewhr::kEquipPower) - z.r(znewhr::kElectricSource),
@@ -170,9 +173,7 @@ void lsSpaceHour(RunState& rs, std::int32_t number, float m, bool inBuilding) {
         float* s = a.fuels.data() + i * lsrep::kFuelBlock + 2 * k;
         float* b = a.fuels.data() + nsp * lsrep::kFuelBlock + 2 * k;
         s[0] += q[k];
-        s[1] += q[k];
         b[0] += m * q[k];
-        b[1] += m * q[k];
     }
     // LS-H (a daylit space) and LS-I (the building) by the clock hour.
     const auto& h = a.hour;
@@ -309,7 +310,11 @@ void lsMonthReports(RunState& rs, int mode) {
     if (ordered(rs, 20)) RLSE(rs, mode, pass, spaces, a.components);
     if (ordered(rs, 21)) onMonrep(rs, [&](std::span<float> w) { RLSF(rs, mode, pass, w); });
     daylightReports(rs, mode, pass);
-    if (ordered(rs, 26)) RLSK(rs, mode, pass, spaces, a.fuels);
+    if (ordered(rs, 26)) {
+        if (mode == 2)
+            for (std::size_t k = 0; k + 1 < a.fuels.size(); k += 2) a.fuels[k + 1] += a.fuels[k];
+        RLSK(rs, mode, pass, spaces, a.fuels);
+    }
     if (ordered(rs, 27) && a.management.size() >= kHourCounts)
         RLSL(rs, mode, pass, spaces, a.management, hourCounts(a));
 }
