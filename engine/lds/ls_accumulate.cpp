@@ -50,14 +50,19 @@ void addComponents(RunState& rs, float* block, bool heating, float f, auto add) 
     for (int c = 0; c < lsrep::kComponents; ++c) {
         float v = z.r(kSensible[c]);
         if (c == 0) v += z.r(znewhr::kDoorConduction);
+        // The month columns (1 cooling, 2 latent, 3 heating); the year
+        // columns 4-6 take each month's sums at its end (monthComponentsToYear).
         const int col = heating ? 3 : 1;
         add(block, col - 1 + 6 * c, f * v);
-        add(block, col + 2 + 6 * c, f * v);
-        if (!heating && kLatent[c] != 0) {
-            add(block, 1 + 6 * c, f * z.r(kLatent[c]));
-            add(block, 4 + 6 * c, f * z.r(kLatent[c]));
-        }
+        if (!heating && kLatent[c] != 0) add(block, 1 + 6 * c, f * z.r(kLatent[c]));
     }
+}
+
+// Adds the month columns of a component block (11 components of 6 words:
+// three month columns, then the three year columns) to its year columns.
+void monthComponentsToYear(float* b) {
+    for (int c = 0; c < lsrep::kComponents; ++c)
+        for (int col = 0; col < 3; ++col) b[6 * c + 3 + col] += b[6 * c + col];
 }
 
 // Runs a writer on a float copy of MONREP and keeps what it left.
@@ -307,8 +312,17 @@ void lsMonthReports(RunState& rs, int mode) {
     const std::int32_t pass = lsPass(rs, rs.lds.size.i(size_::kNdesdy));
     auto& a = rs.lds.lsacc;
     const std::span<const std::int32_t> spaces(a.spaces);
-    if (ordered(rs, 20)) RLSE(rs, mode, pass, spaces, a.components);
-    if (ordered(rs, 21)) onMonrep(rs, [&](std::span<float> w) { RLSF(rs, mode, pass, w); });
+    if (ordered(rs, 20)) {
+        if (mode == 2)
+            for (std::size_t b = 0; b + lsrep::kComponentBlock <= a.components.size(); b += lsrep::kComponentBlock)
+                monthComponentsToYear(a.components.data() + b);
+        RLSE(rs, mode, pass, spaces, a.components);
+    }
+    if (ordered(rs, 21))
+        onMonrep(rs, [&](std::span<float> w) {
+            if (mode == 2) monthComponentsToYear(w.data() + lsrep::kBuildingComponents - 1);
+            RLSF(rs, mode, pass, w);
+        });
     daylightReports(rs, mode, pass);
     if (ordered(rs, 26)) {
         if (mode == 2)

@@ -76,7 +76,7 @@ std::string constantBox(bool metric) {
            "   NUMBER-OF-PEOPLE = 10 PEOPLE-SCHEDULE = \"On\" " + people + "\n" +
            "   LIGHTING-W/AREA = ( " + lights + " ) LIGHTING-SCHEDUL = ( \"On\" )\n" +
            "   EQUIPMENT-W/AREA = ( " + equip + " ) EQUIP-SCHEDULE = ( \"On\" ) ..\n" +
-           "LOADS-REPORT SUMMARY = ( LS-A LS-B LS-C LS-D LS-K LS-L ) ..\n"
+           "LOADS-REPORT SUMMARY = ( LS-A LS-B LS-C LS-D LS-E LS-K LS-L ) ..\n"
            "END ..\nSTOP ..\n";
 }
 
@@ -301,6 +301,39 @@ void expectManagement(const std::filesystem::path& lrpFile) {
     EXPECT_EQ(recs.back()->type, 7);
 }
 
+// LS-E of the box (key 50001): every hour is a cooling hour of 10,177.315
+// Btu/h sensible and 2,000 Btu/h latent (the people), so each month line's
+// sums are the month's hours times those, and the year line's are 8,760
+// times them: the year is the sum of its months (7 ppm from the months'
+// single-precision sums; hourly single-precision adds into the year's sum
+// would be 70 ppm short, beyond the 10 ppm allowed here).
+void expectMonthlyComponents(const std::filesystem::path& lrpFile) {
+    const auto all = lrp::readReportFile(lrpFile);
+    const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    std::vector<const lrp::Record*> months, years;
+    for (const auto* r : lrp::ofKey(all, 50001)) {
+        if (r->type == 1 && r->i(0) == 2) months.push_back(r);
+        if (r->type == 1 && r->i(0) == 3) years.push_back(r);
+    }
+    ASSERT_EQ(months.size(), 12u);
+    ASSERT_EQ(years.size(), 1u);
+    ASSERT_EQ(months[0]->i(1), 30);
+    ASSERT_EQ(years[0]->i(1), 29);
+    // Value k (1-based) of a line is word 1 + k: the heating components and
+    // their sum (12), the month's name (month lines only), the cooling
+    // components and their sum, the four latent ones and their sum.
+    for (int m = 0; m < 12; ++m) {
+        const double h = 24.0 * days[m];
+        const auto* r = months[static_cast<std::size_t>(m)];
+        EXPECT_EQ(r->r(1 + 12), 0.0f) << "month " << m + 1;
+        EXPECT_NEAR(r->r(1 + 25), h * 10177.315, 1e-5 * h * 10177.315) << "month " << m + 1;
+        EXPECT_NEAR(r->r(1 + 30), h * 2000.0, 1e-5 * h * 2000.0) << "month " << m + 1;
+    }
+    EXPECT_EQ(years[0]->r(1 + 12), 0.0f);
+    EXPECT_NEAR(years[0]->r(1 + 24), 8760 * 10177.315, 1e-5 * 8760 * 10177.315);
+    EXPECT_NEAR(years[0]->r(1 + 29), 8760 * 2000.0, 1e-5 * 8760 * 2000.0);
+}
+
 // The result reader's catalogue on the box's report file: LS-B/LS-C peak
 // sums, LS-C's floor area, LS-D's months and year, LS-K's year and months
 // (1.5 kW of lights and 0.75 kW of equipment every hour: 13,140 and 6,570
@@ -346,6 +379,7 @@ TEST(ConstantBox, SummaryPagesFollowByHandInEnglishAndMetricUnits) {
         if (!metric) {
             expectComponents(b.project / "R.lrp");
             expectManagement(b.project / "R.lrp");
+            expectMonthlyComponents(b.project / "R.lrp");
             expectResults(b.project);
         }
     }
