@@ -195,10 +195,7 @@ void lsSpaceHour(RunState& rs, std::int32_t number, float m, bool inBuilding) {
         float* b = a.management.data() + i * lsrep::kManagementBlock;
         const float q[lsrep::kManagementQuantities] = {z.i(znewhr::kShadeClosed) != 0 ? 1.0f : 0.0f, h.transmitted,
                                                        h.absorbed};
-        for (int k = 0; k < lsrep::kManagementQuantities; ++k) {
-            b[2 * k] += q[k];
-            b[2 * k + 1] += q[k];
-        }
+        for (int k = 0; k < lsrep::kManagementQuantities; ++k) b[2 * k] += q[k];   // the month column
     }
     // The space peaks.
     float* r = a.peaks.data() + i * lsrep::kPeakRow - 1;  // r[k]: word k
@@ -329,8 +326,11 @@ void lsMonthReports(RunState& rs, int mode) {
             for (std::size_t k = 0; k + 1 < a.fuels.size(); k += 2) a.fuels[k + 1] += a.fuels[k];
         RLSK(rs, mode, pass, spaces, a.fuels);
     }
-    if (ordered(rs, 27) && a.management.size() >= kHourCounts)
+    if (ordered(rs, 27) && a.management.size() >= kHourCounts) {
+        if (mode == 2)
+            for (std::size_t k = 0; k + 1 < a.management.size() - kHourCounts; k += 2) a.management[k + 1] += a.management[k];
         RLSL(rs, mode, pass, spaces, a.management, hourCounts(a));
+    }
 }
 
 }  // namespace engine

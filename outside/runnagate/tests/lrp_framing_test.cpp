@@ -141,6 +141,22 @@ TEST(LrpFraming, DaylightReductionAndSolarYearLinesFollowFromTheSpaces) {
     EXPECT_EQ(lWest->r(3), 0.0f);
     EXPECT_EQ(lEast->r(3), 0.0f);
     EXPECT_NEAR(lWest->r(4), lEast->r(4), 1e-4 * lWest->r(4));
+    // The year's solar sums are the sums of the month lines (month name,
+    // hours a day, transmitted, absorbed).
+    for (const std::int32_t key : {190001, 190002}) {
+        double transmitted = 0, absorbed = 0;
+        int months = 0;
+        for (const auto* r : lrp::ofKey(all, key))
+            if (r->type == 1 && r->i(0) == 3) {
+                transmitted += r->r(4);
+                absorbed += r->r(5);
+                ++months;
+            }
+        EXPECT_EQ(months, 12) << key;
+        const auto* y = lineOf(key, 4);
+        EXPECT_NEAR(y->r(3), transmitted, 1e-6 * transmitted + 1e-3) << key;
+        EXPECT_NEAR(y->r(4), absorbed, 1e-6 * absorbed) << key;
+    }
 }
 
 
