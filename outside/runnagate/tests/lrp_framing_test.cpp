@@ -4,10 +4,13 @@
 // record, no key that was not selected, LS-K's NSP + 1 reports and no
 // daylighting reports for undaylit spaces. The box runs two design days and
 // a year (two passes); the three-space fixture has two floors and one
-// daylit space with windows.
+// daylit space with windows. The box's verification records are checked
+// value by value against its input worked by hand.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
+#include <map>
 #include <string>
 
 #include "inprocess_run.h"
@@ -314,6 +317,61 @@ TEST(LrpFraming, TheBoxVerificationValuesByHand) {
     EXPECT_EQ(texts(q[0], 1, 8), "Quick");
     EXPECT_NEAR(real(q[0], 9), 0.1, 1e-6);
     EXPECT_EQ(texts(q[0], 12, 2), "QUICK");
+    // LV-C of the box (key 1001): on floor F1 at the origin, 10 ft high
+    // (10,000 / 1,000), six surfaces (four walls and the roof as exterior
+    // walls, the slab), no openings, 72 F; 10 people on Occ, 100 ft2 each,
+    // 250 and 200 Btu/h each; lights 1.5 W/ft2 (1.5 kW) and equipment 0.75
+    // W/ft2 (0.75 kW) on Occ; each exterior wall of Quick (0.1, QUICK) with
+    // its gross area; the slab.
+    {
+        auto c = [&](std::int32_t k) { return linesOf(1001, k); };
+        ASSERT_EQ(c(1).size(), 1u);
+        EXPECT_EQ(texts(c(1)[0], 1, 8), "Box");
+        EXPECT_EQ(texts(c(1)[0], 9, 8), "F1");
+        ASSERT_EQ(c(2).size(), 1u);
+        const std::vector<double> geometry = {0, 0, 0, 0, 1, 10, 1000, 10000};
+        for (std::size_t k = 0; k < geometry.size(); ++k)
+            EXPECT_NEAR(real(c(2)[0], k + 1), geometry[k], 1e-3) << "line 2 value " << k + 1;
+        ASSERT_EQ(c(3).size(), 1u);
+        for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(integer(c(3)[0], k + 1), (std::array<int, 4>{6, 5, 0, 1})[k]);
+        EXPECT_EQ(word(c(3)[0], 5), "NO  ");
+        EXPECT_EQ(word(c(3)[0], 6), "NO  ");
+        ASSERT_EQ(c(4).size(), 1u);
+        for (std::size_t k = 1; k <= 4; ++k) EXPECT_EQ(integer(c(4)[0], k), 0);
+        ASSERT_EQ(c(5).size(), 1u);
+        EXPECT_NEAR(real(c(5)[0], 2), 72.0, 1e-3);
+        ASSERT_EQ(c(7).size(), 1u);
+        EXPECT_EQ(texts(c(7)[0], 1, 8), "Occ");
+        EXPECT_NEAR(real(c(7)[0], 9), 10.0, 1e-5);
+        EXPECT_NEAR(real(c(7)[0], 10), 100.0, 1e-3);
+        const double perPerson[2] = {real(c(7)[0], 11), real(c(7)[0], 12)};
+        EXPECT_NEAR(std::max(perPerson[0], perPerson[1]), 250.0, 1e-3);
+        EXPECT_NEAR(std::min(perPerson[0], perPerson[1]), 200.0, 1e-3);
+        ASSERT_EQ(c(27).size(), 1u);
+        EXPECT_EQ(texts(c(27)[0], 1, 8), "Occ");
+        EXPECT_NEAR(real(c(27)[0], 13), 1.5, 1e-5);
+        EXPECT_NEAR(real(c(27)[0], 14), 1.5, 1e-5);
+        ASSERT_EQ(c(28).size(), 1u);
+        EXPECT_EQ(texts(c(28)[0], 1, 8), "Occ");
+        EXPECT_NEAR(real(c(28)[0], 9), 0.75, 1e-5);
+        EXPECT_NEAR(real(c(28)[0], 10), 0.75, 1e-5);
+        const auto ext = c(15);
+        ASSERT_EQ(ext.size(), 5u);
+        const std::map<std::string, double> gross = {{"South", 400}, {"East", 250}, {"North", 400}, {"West", 250}, {"Top", 1000}};
+        for (const auto* r : ext) {
+            const std::string n = texts(r, 1, 8);
+            SCOPED_TRACE(n);
+            ASSERT_TRUE(gross.count(n));
+            EXPECT_FLOAT_EQ(real(r, 9), 1.0f);
+            EXPECT_NEAR(real(r, 10), gross.at(n), 1e-3);
+            EXPECT_EQ(texts(r, 11, 8), "Quick");
+            EXPECT_NEAR(real(r, 19), 0.1, 1e-6);
+            EXPECT_EQ(texts(r, 20, 2), "QUICK");
+        }
+        ASSERT_EQ(c(19).size(), 1u);
+        EXPECT_EQ(texts(c(19)[0], 1, 8), "Slab");
+        EXPECT_NEAR(real(c(19)[0], 19), 0.1, 1e-6);
+    }
     // LV-G: "Occ" (FRACTION) has one period, to 31 DEC. DAY-SCHEDULES lists
     // MON .. SUN, HOL, HDD, CDD: OccDay on MON-FRI and CDD, OffDay on SAT,
     // SUN, HOL and HDD. Taken in the day types' order (SUN .. SAT, HOL,
