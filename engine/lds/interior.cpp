@@ -607,6 +607,16 @@ void SPMISC(RunState& rs) {
 }
 
 // ------------------------------------------------------------------------------
+int sunspaceSubdivisions(double distance, double windowHeight, double windowWidth, double surfaceHeight,
+                         double surfaceWidth) {
+    const double ratio = std::max({distance / windowHeight, distance / windowWidth, distance / surfaceHeight,
+                                   distance / surfaceWidth});
+    // Ten per unit of the ratio, counted before the limits so that a huge
+    // ratio cannot overflow the integer.
+    const double n = 10.0 * std::floor(std::min(ratio, 1e6));
+    return static_cast<int>(std::clamp(n, static_cast<double>(kMinSubdivisions), static_cast<double>(kMaxSubdivisions)));
+}
+
 float IWSHAD(RunState& rs, std::int32_t window, std::int32_t target, std::int32_t subdivisions) {
     const std::vector<P3> win = polygonOf(rs, window > 0 ? rs.aa.i(static_cast<std::int64_t>(window) + wr::kPolygon) : 0);
     const std::vector<P3> tgt = polygonOf(rs, target);
@@ -711,8 +721,7 @@ void IWSTF(RunState& rs, std::int32_t hour) {
             const double dist = std::sqrt(dot(d, d));
             const auto [gh, gw] = extent(gp);
             const auto [wh, ww] = extent(wp);
-            const double ratio = std::max({dist / gh, dist / gw, dist / wh, dist / ww});
-            const int subdivisions = std::clamp(10 * static_cast<int>(ratio), kMinSubdivisions, kMaxSubdivisions);
+            const int subdivisions = sunspaceSubdivisions(dist, gh, gw, wh, ww);
             float litWindow = 0.0f;
             if (ip.size() >= 3 && ia > 0.0) {
                 litWindow = IWSHAD(rs, static_cast<std::int32_t>(g), aa.i(iw + iwin::kPolygon), subdivisions);

@@ -50,14 +50,19 @@ void addComponents(RunState& rs, float* block, bool heating, float f, auto add) 
     for (int c = 0; c < lsrep::kComponents; ++c) {
         float v = z.r(kSensible[c]);
         if (c == 0) v += z.r(znewhr::kDoorConduction);
+        // The month columns (1 cooling, 2 latent, 3 heating); the year
+        // columns 4-6 take each month's sums at its end (monthComponentsToYear).
         const int col = heating ? 3 : 1;
         add(block, col - 1 + 6 * c, f * v);
-        add(block, col + 2 + 6 * c, f * v);
-        if (!heating && kLatent[c] != 0) {
-            add(block, 1 + 6 * c, f * z.r(kLatent[c]));
-            add(block, 4 + 6 * c, f * z.r(kLatent[c]));
-        }
+        if (!heating && kLatent[c] != 0) add(block, 1 + 6 * c, f * z.r(kLatent[c]));
     }
+}
+
+// Adds the month columns of a component block (11 components of 6 words:
+// three month columns, then the three year columns) to its year columns.
+void monthComponentsToYear(float* b) {
+    for (int c = 0; c < lsrep::kComponents; ++c)
+        for (int col = 0; col < 3; ++col) b[6 * c + 3 + col] += b[6 * c + col];
 }
 
 // Runs a writer on a float copy of MONREP and keeps what it left.
@@ -160,7 +165,10 @@ void lsSpaceHour(RunState& rs, std::int32_t number, float m, bool inBuilding) {
         };
         addComponents(rs, nullptr, load < 0.0f, m, addW);
     }
-    // LS-K: the space's and (times the multipliers) the building's.
+    // LS-K: the space's and (times the multipliers) the building's. The
+    // hours add to the month column; each month's sum joins the year column
+    // at the month's end (single-precision hourly adds into a year's sum
+    // would drift by a unit in the last printed digit).
     const std::size_t nsp = a.spaces.size();
     const float q[lsrep::kFuelQuantities] = {z.r(znewhr::kLightingPower) - z.r(znewhr::kTaskPart), z.r(znewhr::kTaskPart),
                                              z.r(znewhr::kEquipPower) - z.r(znewhr::kElectricSource),
@@ -170,9 +178,7 @@ void lsSpaceHour(RunState& rs, std::int32_t number, float m, bool inBuilding) {
         float* s = a.fuels.data() + i * lsrep::kFuelBlock + 2 * k;
         float* b = a.fuels.data() + nsp * lsrep::kFuelBlock + 2 * k;
         s[0] += q[k];
-        s[1] += q[k];
         b[0] += m * q[k];
-        b[1] += m * q[k];
     }
     // LS-H (a daylit space) and LS-I (the building) by the clock hour.
     const auto& h = a.hour;
@@ -189,10 +195,7 @@ void lsSpaceHour(RunState& rs, std::int32_t number, float m, bool inBuilding) {
         float* b = a.management.data() + i * lsrep::kManagementBlock;
         const float q[lsrep::kManagementQuantities] = {z.i(znewhr::kShadeClosed) != 0 ? 1.0f : 0.0f, h.transmitted,
                                                        h.absorbed};
-        for (int k = 0; k < lsrep::kManagementQuantities; ++k) {
-            b[2 * k] += q[k];
-            b[2 * k + 1] += q[k];
-        }
+        for (int k = 0; k < lsrep::kManagementQuantities; ++k) b[2 * k] += q[k];   // the month column
     }
     // The space peaks.
     float* r = a.peaks.data() + i * lsrep::kPeakRow - 1;  // r[k]: word k
@@ -306,12 +309,28 @@ void lsMonthReports(RunState& rs, int mode) {
     const std::int32_t pass = lsPass(rs, rs.lds.size.i(size_::kNdesdy));
     auto& a = rs.lds.lsacc;
     const std::span<const std::int32_t> spaces(a.spaces);
-    if (ordered(rs, 20)) RLSE(rs, mode, pass, spaces, a.components);
-    if (ordered(rs, 21)) onMonrep(rs, [&](std::span<float> w) { RLSF(rs, mode, pass, w); });
+    if (ordered(rs, 20)) {
+        if (mode == 2)
+            for (std::size_t b = 0; b + lsrep::kComponentBlock <= a.components.size(); b += lsrep::kComponentBlock)
+                monthComponentsToYear(a.components.data() + b);
+        RLSE(rs, mode, pass, spaces, a.components);
+    }
+    if (ordered(rs, 21))
+        onMonrep(rs, [&](std::span<float> w) {
+            if (mode == 2) monthComponentsToYear(w.data() + lsrep::kBuildingComponents - 1);
+            RLSF(rs, mode, pass, w);
+        });
     daylightReports(rs, mode, pass);
-    if (ordered(rs, 26)) RLSK(rs, mode, pass, spaces, a.fuels);
-    if (ordered(rs, 27) && a.management.size() >= kHourCounts)
+    if (ordered(rs, 26)) {
+        if (mode == 2)
+            for (std::size_t k = 0; k + 1 < a.fuels.size(); k += 2) a.fuels[k + 1] += a.fuels[k];
+        RLSK(rs, mode, pass, spaces, a.fuels);
+    }
+    if (ordered(rs, 27) && a.management.size() >= kHourCounts) {
+        if (mode == 2)
+            for (std::size_t k = 0; k + 1 < a.management.size() - kHourCounts; k += 2) a.management[k + 1] += a.management[k];
         RLSL(rs, mode, pass, spaces, a.management, hourCounts(a));
+    }
 }
 
 }  // namespace engine

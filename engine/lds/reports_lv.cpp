@@ -50,7 +50,10 @@ void RLVA(RunState& rs) {
     for (int k = 0; k < weath::kStationWords; ++k) s.w(rs.sim.weath.w(weath::kStation + k));
     const std::int32_t tz = l.i(locald::kTimeZone);
     const std::int32_t zone = tz - 4;
-    s.r(ratio(l.r(locald::kLatitude), perDegree)).r(ratio(l.r(locald::kLongitude), perDegree)).r(l.r(locald::kAltitude)).i(tz)
+    // The verification reports are written while the standard file is read:
+    // the set-up has turned the building azimuth to radians by then, while
+    // latitude and longitude stay in degrees until the first period starts.
+    s.r(l.r(locald::kLatitude)).r(l.r(locald::kLongitude)).r(l.r(locald::kAltitude)).i(tz)
         .t(zone >= 1 && zone <= 12 ? kTimeZones[zone - 1] : "", 1)
         .r(ratio(l.r(locald::kBuildingAzimuth), perDegree))
         .writeLine(rs);

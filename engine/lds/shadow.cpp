@@ -1,6 +1,7 @@
 #include "engine/lds/shadow.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -90,30 +91,6 @@ void growCapacity(RunState& rs, std::int32_t entries) {
     rs.aa.span(f.i(shadwf::kAreaPointer), size);
     f.setI(shadwf::kCapacity, entries);
     f.setI(shadwf::kAreaSize, static_cast<std::int32_t>(size));
-}
-
-// Inserts (y, factor) into strip i in height order, after the entries of
-// the same height.
-void insertEntry(RunState& rs, std::int32_t i, float y, float factor) {
-    auto& g = rs.lds.shdwc;
-    const std::int32_t n = g.i(shdwc::entryCount(i));
-    if (n + 1 > rs.lds.shadwf.i(shadwf::kCapacity)) growCapacity(rs, n + 1);
-    const Strips s = stripsOf(rs);
-    // Entries 1 .. n + 1 of the strip lie inside the area checked by the
-    // capacity growth.
-    Word* area = rs.aa.span(s.base, 2 * static_cast<std::int64_t>(n + 1) * s.p);
-    const std::int64_t stride = 2 * static_cast<std::int64_t>(s.p);
-    Word* slot = area + 2 * static_cast<std::int64_t>(i - 1) + n * stride;  // entry n + 1
-    std::int32_t k = n;
-    while (k >= 1 && (slot - stride)->r() > y) {
-        slot[0] = slot[-stride];
-        slot[1] = slot[1 - stride];
-        slot -= stride;
-        --k;
-    }
-    slot[0].setR(y);
-    slot[1].setR(factor);
-    g.setI(shdwc::entryCount(i), n + 1);
 }
 
 // In the interior-solar mode the strips count the apertures: every strip's
@@ -286,15 +263,40 @@ void SHDWUN(RunState& rs, const float* x, const float* y, std::int32_t n, float 
         if (SHDPAR(x, y, n) < 0.0f) f = 1.0f / f;
         const double width = g.r(shdwc::kStripWidth), xmin = g.r(shdwc::kXMin);
         const float ymin = g.r(shdwc::kYMin), ymax = g.r(shdwc::kYMax);
+        // The strips whose centres lie in (min x, max x] of edge i.
+        auto range = [&](std::int32_t i, std::int32_t& i1, std::int32_t& i2) {
+            const std::int32_t j = i == 0 ? n - 1 : i - 1;
+            const double lo = std::min<double>(x[j], x[i]), hi = std::max<double>(x[j], x[i]);
+            i1 = std::max<std::int32_t>(1, static_cast<std::int32_t>(std::floor((lo - xmin) / width + 0.5)) + 1);
+            i2 = std::min<std::int32_t>(p, static_cast<std::int32_t>(std::floor((hi - xmin) / width + 0.5)));
+        };
+        // Each edge adds at most one entry to a strip: the counts after the
+        // polygon fix the capacity, which grows once (before any pointer into
+        // the area is taken).
+        Word* counts = rs.lds.shdwc.at(shdwc::entryCount(1), p);
+        std::array<std::int32_t, shdwc::kMaxStrips + 2> step{};  // edges starting (+) and ending (-) at a strip
         for (std::int32_t i = 0; i < n; ++i) {
+            std::int32_t i1, i2;
+            range(i, i1, i2);
+            if (i1 > i2) continue;
+            ++step[static_cast<std::size_t>(i1)];
+            --step[static_cast<std::size_t>(i2) + 1];
+        }
+        std::int32_t most = 0, crossing = 0;
+        for (std::int32_t k = 1; k <= p; ++k) {
+            crossing += step[static_cast<std::size_t>(k)];
+            most = std::max(most, counts[k - 1].i() + crossing);
+        }
+        if (most > rs.lds.shadwf.i(shadwf::kCapacity)) growCapacity(rs, most);
+        const Strips s = stripsOf(rs);
+        Word* area = most > 0 ? rs.aa.span(s.base, 2 * static_cast<std::int64_t>(most) * p) : nullptr;
+        const std::int64_t stride = 2 * static_cast<std::int64_t>(p);
+        for (std::int32_t i = 0; i < n && area; ++i) {
+            std::int32_t i1, i2;
+            range(i, i1, i2);
+            if (i1 > i2) continue;
             const std::int32_t j = i == 0 ? n - 1 : i - 1;
             const double x1 = x[j], y1 = y[j], x2 = x[i], y2 = y[i];
-            // The strips whose centres lie in (min x, max x].
-            const std::int32_t i1 = std::max<std::int32_t>(
-                1, static_cast<std::int32_t>(std::floor((std::min(x1, x2) - xmin) / width + 0.5)) + 1);
-            const std::int32_t i2 = std::min<std::int32_t>(
-                p, static_cast<std::int32_t>(std::floor((std::max(x1, x2) - xmin) / width + 0.5)));
-            if (i1 > i2) continue;
             const bool rightward = x2 >= x1;
             const float factor = rightward ? f : 1.0f / f;
             const double d = (rightward ? 1e-6 : -1e-6) * width;  // keeps a vertical edge finite
@@ -302,7 +304,17 @@ void SHDWUN(RunState& rs, const float* x, const float* y, std::int32_t n, float 
             for (std::int32_t k = i1; k <= i2; ++k) {
                 const double xc = (k - 0.5) * width + xmin;
                 const float yc = std::clamp(static_cast<float>(y1 + (xc - x1) * slope), ymin, ymax);
-                insertEntry(rs, k, yc, factor);
+                // Into strip k in height order, after the entries of the same height.
+                const std::int32_t m = counts[k - 1].i();
+                Word* slot = area + 2 * static_cast<std::int64_t>(k - 1) + m * stride;  // entry m + 1
+                for (std::int32_t e = m; e >= 1 && (slot - stride)->r() > yc; --e) {
+                    slot[0] = slot[-stride];
+                    slot[1] = slot[1 - stride];
+                    slot -= stride;
+                }
+                slot[0].setR(yc);
+                slot[1].setR(factor);
+                counts[k - 1].setI(m + 1);
             }
         }
     }

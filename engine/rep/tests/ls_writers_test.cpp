@@ -811,3 +811,109 @@ TEST(LoadsSummaryWriters, EveryReportPrintsThroughTheLibrary) {
         if (s.rfind(" REPORT- LS-", 0) == 0) ++pages;
     EXPECT_GE(pages, keys.size());
 }
+
+namespace {
+
+// The records of one key, in file order.
+std::vector<Words> ofKey(const std::vector<Words>& recs, std::int32_t key) {
+    std::vector<Words> out;
+    for (const auto& r : recs)
+        if (keyOf(r) == key) out.push_back(r);
+    return out;
+}
+
+// The printed lines after the page head (its four lines), trailing blanks
+// removed.
+std::vector<std::string> body(std::vector<std::string> lines) {
+    for (auto& l : lines)
+        while (!l.empty() && (l.back() == ' ' || l.back() == '\r')) l.pop_back();
+    if (lines.size() > 4) lines.erase(lines.begin(), lines.begin() + 4);
+    return lines;
+}
+
+// 25 values in I4 after the month column (T2 A4, T8 25I4).
+std::string reductionLine(const std::string& month, const std::map<int, int>& pct) {
+    std::string s = " " + month + "  ";
+    for (int k = 1; k <= lsrep::kReductionQuantities; ++k) {
+        char b[8];
+        std::snprintf(b, sizeof b, "%4d", pct.count(k) ? pct.at(k) : 0);
+        s += b;
+    }
+    return s;
+}
+
+}  // namespace
+
+// LS-H of the daylit space and LS-I of the building through the library: a
+// January month line and the year line worked by hand from the energies
+// and their references (trunc(100 x value / (reference + 0.001) + 0.5)).
+TEST(LoadsSummaryWriters, DaylightReductionPagesByHand) {
+    ASSERT_TRUE(std::filesystem::exists(libraryFile()));
+    const std::string header1 =
+        " MONTH PERCENT REDUCTION OF LIGHTING ENERGY (1-12 HOURS, 13 ALL), OF PEAK (14-25 HOURS) BY DAYLIGHT";
+    std::string header2(7, ' ');
+    for (int k = 1; k <= lsrep::kReductionQuantities; ++k) header2 += (k < 10 ? "   " : "  ") + std::to_string(k);
+    // Month: group 6 saved 150 of 200 kWh -> 74.99963 + 0.5 -> 75; all hours
+    // 200 of 350 -> 57.14 -> 57; group 1's peak 60 of 100 -> 60; group 2
+    // 1 of 3 -> 33.33 -> 33; nothing of nothing -> 0. Year: group 6 saved
+    // 1,990 of 2,000 -> 99.49995 + 0.5 -> 99; all hours 2 of 3 -> 66.66 -> 67.
+    const std::map<int, int> month = {{6, 75}, {13, 57}, {14, 60}, {2, 33}};
+    const std::map<int, int> year = {{6, 99}, {13, 67}};
+    auto fill = [](float* b) {
+        auto q = [&](int k, int col) -> float& { return b[4 * (k - 1) + col - 1]; };
+        q(6, 1) = 150, q(6, 3) = 200, q(13, 1) = 200, q(13, 3) = 350, q(14, 1) = 60, q(14, 3) = 100;
+        q(2, 1) = 1, q(2, 3) = 3;
+        q(6, 2) = 1990, q(6, 4) = 2000, q(13, 2) = 2, q(13, 4) = 3;
+    };
+    for (const bool building : {false, true}) {
+        SCOPED_TRACE(building ? "LS-I" : "LS-H");
+        LsRun run;
+        run.f.rs.lds.hreps.setTxt(24, 3, "");
+        run.f.rs.sim.time.setI(time_::kMonth, 1);
+        std::vector<float> h(lsrep::kReductionBlock, 0.0f), mon(lsrep::kMonrepWords, 0.0f);
+        fill(building ? mon.data() + lsrep::kBuildingDaylight - 1 : h.data());
+        for (int mode : {1, 2, 3}) {
+            if (building) RLSI(run.f.rs, mode, 1, mon);
+            else RLSH(run.f.rs, mode, 1, run.spaces, h);
+        }
+        const std::int32_t key = building ? 1301 : 110002;
+        int status = -1;
+        const auto lines = printed(ofKey(run.records(), key), key, building ? 41 : 40, &status);
+        EXPECT_EQ(status, 0);
+        const std::vector<std::string> want = {
+            "", building ? " BUILDING" : " SPACE CORE", "", header1, header2,
+            reductionLine("JAN ", month), "", reductionLine("YR  ", year)};
+        EXPECT_EQ(body(lines), want);
+        const auto head = pageHead(building ? "LS-I Energy Reduction By Daylight" : "LS-H Energy Reduction By Daylight", false);
+        ASSERT_GE(lines.size(), 4u);
+        EXPECT_EQ(lines[2].substr(0, 45), head[2].substr(0, 45));
+    }
+}
+
+// LS-L of a space through the library: 360 of January's 720 hours with a
+// device closed is 12.00 hours a day; 1,000 of the year's 8,760 hours is
+// 2.74; the solar sums print as whole Btu (F15.0, rounded).
+TEST(LoadsSummaryWriters, ManagementAndSolarPageByHand) {
+    ASSERT_TRUE(std::filesystem::exists(libraryFile()));
+    LsRun run;
+    run.f.rs.lds.hreps.setTxt(24, 3, "");
+    run.f.rs.sim.time.setI(time_::kMonth, 1);
+    std::vector<float> l(3 * lsrep::kManagementBlock, 0.0f), hours{720.0f, 8760.0f};
+    float* b = l.data() + lsrep::kManagementBlock;   // the second space, CORE
+    b[0] = 360, b[1] = 1000;                          // closed hours: month, year
+    b[2] = 123456.4f, b[3] = 2.0e6f;                  // transmitted solar
+    b[4] = 7890.6f, b[5] = 0;                         // absorbed solar
+    for (int mode : {1, 2, 3}) RLSL(run.f.rs, mode, 1, run.spaces, l, hours);
+    int status = -1;
+    const auto lines = printed(ofKey(run.records(), 180002), 180002, 53, &status);
+    EXPECT_EQ(status, 0);
+    const std::vector<std::string> want = {
+        "", " SPACE CORE", "",
+        "         SHADING    TRANSMITTED      ABSORBED",
+        "         CLOSED        SOLAR          SOLAR",
+        " MONTH  (HR/DAY)       (BTU)          (BTU)",
+        " -----  --------  -------------  -------------",
+        " JAN       12.00        123456.          7891.",
+        "", " YR         2.74       2000000.             0."};
+    EXPECT_EQ(body(lines), want);
+}

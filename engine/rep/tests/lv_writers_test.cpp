@@ -77,8 +77,10 @@ TEST(LoadsVerificationWriters, RunPeriodsAndSite) {
     for (int r = 0; r < 3; ++r)
         for (int k = 0; k < 6; ++k) p.setI(irunpd::periodWord(r + 1) + k, periods[r][k]);
     rs.sim.weath.setTxt(weath::kStation, 5, "CHICAGO IL");
-    rs.lds.locald.setR(locald::kLatitude, 41.98f * const_::kRadiansPerDegreeValue);
-    rs.lds.locald.setR(locald::kLongitude, 87.9f * const_::kRadiansPerDegreeValue);
+    // As the standard-file reader leaves the site: latitude and longitude in
+    // degrees, the building azimuth already in radians.
+    rs.lds.locald.setR(locald::kLatitude, 41.98f);
+    rs.lds.locald.setR(locald::kLongitude, 87.9f);
     rs.lds.locald.setI(locald::kTimeZone, 6);
     rs.lds.locald.setR(locald::kBuildingAzimuth, 30.0f * const_::kRadiansPerDegreeValue);
     rs.lds.locald.setR(locald::kAltitude, 610.0f);

@@ -327,6 +327,46 @@ TEST(Spmisc, CautionsOfMultipliers) {
     EXPECT_EQ(c.f.listing().size(), 0u);
 }
 
+// The notes of the set-up: each input made to cause one gives its lines on
+// the listing and lets the run go on.
+struct NoteCase {
+    const char* name;
+    void (*edit)(Box&);
+    std::vector<const char*> lines;
+};
+
+TEST(Spmisc, NotesAppearWithTheirTexts) {
+    const NoteCase cases[] = {
+        {"window between two non-sunspaces", [](Box& b) { b.aa().setI(b.sun + sunsp::kFlag, 0); },
+         {"WINDOW DOOR GLASS is on INTERIOR WALL BACK", "which is between two non-SUNSPACES.  As a result",
+          "be calculated only for WINDOWS in a STANDARD-TYPE"}},
+        {"window on a wall of another type", [](Box& b) { b.aa().setI(b.iw + iwall::kType, 2); },
+         {"WINDOW DOOR GLASS is on an INTERIOR WALL BACK", "of TYPE = AIR", "thus, this WINDOW will be ignored."}},
+        {"wall defined in the space behind",
+         [](Box& b) {
+             b.aa().setI(b.iw + iwall::kSpaceA, static_cast<std::int32_t>(b.room));
+             b.aa().setI(b.iw + iwall::kSpaceB, static_cast<std::int32_t>(b.sun));
+         },
+         {"INTERIOR-WALL BACK is between SUNSPACE SUN ROOM", "and SPACE LIVING",
+          "Since the INTERIOR-WALL was defined in LIVING it", "is important that SPACE be correctly positioned with"}},
+        {"window given by shading coefficient", [](Box& b) { b.aa().setI(b.win1 + wr::kGlassType, 0); },
+         {"WINDOW SOUTH GLASS 1, in SUNSPACE EXTERIOR-WALL SOUTH",
+          "has SHADING-COEF specified rather than GLASS-TYPE-CODE.", "radiation distribution in the SUNSPACE."}},
+        {"interior window multiplier", [](Box& b) { b.aa().setR(b.iwin + iwin::kMultiplier, 2.0f); },
+         {"WINDOW DOOR GLASS on INTERIOR WALL BACK has", "MULTIPLIER =  2.0.  A MULTIPLIER different from 1.0 may",
+          "cause inaccurate solar radiation transmission calculation."}},
+    };
+    for (const auto& c : cases) {
+        Box b;
+        c.edit(b);
+        SPMISC(b.rs);
+        EXPECT_EQ(b.rs.status(), 0) << c.name;
+        std::string all;
+        for (const auto& l : b.f.listing()) all += l + "\n";
+        for (const char* l : c.lines) EXPECT_NE(all.find(l), std::string::npos) << c.name << ": " << l << "\n" << all;
+    }
+}
+
 struct SunCase {
     double alt, az;
 };
@@ -350,6 +390,20 @@ TEST_P(Iwstf, FractionsMatchTheExactProjection) {
 INSTANTIATE_TEST_SUITE_P(Sunspace, Iwstf,
                          ::testing::Values(SunCase{30, 160}, SunCase{20, 180}, SunCase{45, 210}, SunCase{35, 150},
                                            SunCase{10, 200}));
+
+// Ten strips per unit of the largest distance-over-size ratio, within
+// 20 .. 1000.
+TEST(Iwstf, SubdivisionsFollowTheDepthWithinTheirLimits) {
+    struct Case { double d, gh, gw, wh, ww; int n; };
+    const Case cases[] = {
+        {5, 4, 6, 8, 10, 20},         // shallow: 5 / 4 = 1.25 -> 10, raised to 20
+        {30, 4, 6, 8, 10, 70},        // 30 / 4 = 7.5 -> 70
+        {30, 8, 6, 3, 10, 100},       // the surface's height rules: 30 / 3 = 10 -> 100
+        {500, 0.4, 1, 1, 1, 1000},    // very deep: 1250 -> 12500, capped at 1000
+        {1e9, 1e-3, 1, 1, 1, 1000},   // a ratio beyond any integer stays at the cap
+    };
+    for (const Case& c : cases) EXPECT_EQ(sunspaceSubdivisions(c.d, c.gh, c.gw, c.wh, c.ww), c.n) << c.d << " / " << c.gh;
+}
 
 TEST(Iwstf, AWindowFacingAwayTransfersNothing) {
     Box b;

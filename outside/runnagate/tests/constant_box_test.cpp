@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -75,7 +76,7 @@ std::string constantBox(bool metric) {
            "   NUMBER-OF-PEOPLE = 10 PEOPLE-SCHEDULE = \"On\" " + people + "\n" +
            "   LIGHTING-W/AREA = ( " + lights + " ) LIGHTING-SCHEDUL = ( \"On\" )\n" +
            "   EQUIPMENT-W/AREA = ( " + equip + " ) EQUIP-SCHEDULE = ( \"On\" ) ..\n" +
-           "LOADS-REPORT SUMMARY = ( LS-A LS-B LS-C LS-D LS-K LS-L ) ..\n"
+           "LOADS-REPORT SUMMARY = ( LS-A LS-B LS-C LS-D LS-E LS-K LS-L ) ..\n"
            "END ..\nSTOP ..\n";
 }
 
@@ -172,6 +173,54 @@ void expectPages(const std::string& listing, bool metric) {
     EXPECT_EQ(got, trimmed(d));
 }
 
+// LS-K of the space and of the building, and LS-L of the space: 1.5 kW of
+// lights and 0.75 kW of equipment every hour (1,116 and 558 kWh in a month
+// of 744 hours, 1,008 and 504 in 672, 1,080 and 540 in 720; 13,140 and
+// 6,570 in the year), no task lighting, sources or fuels; no shading
+// devices, windows or exterior surfaces (LS-L all zeros). The energies are
+// in kWh and MBtu in either unit system; the year is the sum of its months.
+void expectFuelAndManagementPages(const std::string& listing) {
+    const char* names[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+    const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    auto f10 = [](double v, int decimals) {
+        char b[16];
+        std::snprintf(b, sizeof b, decimals == 0 ? "%9.0f." : "%10.3f", v);
+        return std::string(b);
+    };
+    const std::string rule = std::string(6, ' ') + " ---------" + " ---------" + " ---------" + " ---------" +
+                             " ---------" + " ---------";
+    std::vector<std::string> k = {
+        "",
+        "        LIGHTING      TASK EQUIPMENT  ELECTRIC      FUEL      FUEL",
+        "                  LIGHTING              SOURCE   (EQUIP)  (SOURCE)",
+        "MONTH      (KWH)     (KWH)     (KWH)     (KWH)    (MBTU)    (MBTU)",
+        "-----  --------- --------- --------- --------- --------- ---------"};
+    for (int m = 0; m < 12; ++m) {
+        const double h = 24.0 * days[m];
+        k.push_back(std::string(names[m]) + "   " + f10(1.5 * h, 0) + f10(0, 0) + f10(0.75 * h, 0) + f10(0, 0) +
+                    f10(0, 3) + f10(0, 3));
+    }
+    k.push_back(rule);
+    k.push_back("YR    " + f10(13140, 0) + f10(0, 0) + f10(6570, 0) + f10(0, 0) + f10(0, 3) + f10(0, 3));
+    auto body = [](std::vector<std::string> p) {
+        if (p.size() > 2) p.erase(p.begin(), p.begin() + 2);   // the report line and its rule
+        return p;
+    };
+    EXPECT_EQ(body(page(listing, "LS-K Space Input Fuels Summary")), k);
+    std::vector<std::string> b = k;
+    b.insert(b.begin(), {"", "BUILDING"});
+    EXPECT_EQ(body(page(listing, "LS-K Building Input Fuels Summary")), b);
+    std::vector<std::string> l = {"", "SPACE Core", "",
+                                  "        SHADING    TRANSMITTED      ABSORBED",
+                                  "        CLOSED        SOLAR          SOLAR",
+                                  "MONTH  (HR/DAY)       (BTU)          (BTU)",
+                                  "-----  --------  -------------  -------------"};
+    for (const char* m : names) l.push_back(std::string(m) + "        0.00             0.             0.");
+    l.push_back("");
+    l.push_back("YR         0.00             0.             0.");
+    EXPECT_EQ(body(page(listing, "LS-L Management and Solar Summary")), l);
+}
+
 // LS-B (the space, key 200001) and LS-C (the building, key 201): the peak
 // components at the constant hour, each as kBtu/h and as kW (x 1/3412.14):
 // lights 5.11821 (1.5 kW, line 17), equipment 2.559105 (0.75 kW, line 18),
@@ -252,6 +301,39 @@ void expectManagement(const std::filesystem::path& lrpFile) {
     EXPECT_EQ(recs.back()->type, 7);
 }
 
+// LS-E of the box (key 50001): every hour is a cooling hour of 10,177.315
+// Btu/h sensible and 2,000 Btu/h latent (the people), so each month line's
+// sums are the month's hours times those, and the year line's are 8,760
+// times them: the year is the sum of its months (7 ppm from the months'
+// single-precision sums; hourly single-precision adds into the year's sum
+// would be 70 ppm short, beyond the 10 ppm allowed here).
+void expectMonthlyComponents(const std::filesystem::path& lrpFile) {
+    const auto all = lrp::readReportFile(lrpFile);
+    const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    std::vector<const lrp::Record*> months, years;
+    for (const auto* r : lrp::ofKey(all, 50001)) {
+        if (r->type == 1 && r->i(0) == 2) months.push_back(r);
+        if (r->type == 1 && r->i(0) == 3) years.push_back(r);
+    }
+    ASSERT_EQ(months.size(), 12u);
+    ASSERT_EQ(years.size(), 1u);
+    ASSERT_EQ(months[0]->i(1), 30);
+    ASSERT_EQ(years[0]->i(1), 29);
+    // Value k (1-based) of a line is word 1 + k: the heating components and
+    // their sum (12), the month's name (month lines only), the cooling
+    // components and their sum, the four latent ones and their sum.
+    for (int m = 0; m < 12; ++m) {
+        const double h = 24.0 * days[m];
+        const auto* r = months[static_cast<std::size_t>(m)];
+        EXPECT_EQ(r->r(1 + 12), 0.0f) << "month " << m + 1;
+        EXPECT_NEAR(r->r(1 + 25), h * 10177.315, 1e-5 * h * 10177.315) << "month " << m + 1;
+        EXPECT_NEAR(r->r(1 + 30), h * 2000.0, 1e-5 * h * 2000.0) << "month " << m + 1;
+    }
+    EXPECT_EQ(years[0]->r(1 + 12), 0.0f);
+    EXPECT_NEAR(years[0]->r(1 + 24), 8760 * 10177.315, 1e-5 * 8760 * 10177.315);
+    EXPECT_NEAR(years[0]->r(1 + 29), 8760 * 2000.0, 1e-5 * 8760 * 2000.0);
+}
+
 // The result reader's catalogue on the box's report file: LS-B/LS-C peak
 // sums, LS-C's floor area, LS-D's months and year, LS-K's year and months
 // (1.5 kW of lights and 0.75 kW of equipment every hour: 13,140 and 6,570
@@ -293,9 +375,11 @@ TEST(ConstantBox, SummaryPagesFollowByHandInEnglishAndMetricUnits) {
         const std::string w = constantWeather(b.project);
         ASSERT_EQ(b.run(w), 0) << b.listing();
         expectPages(b.listing(), metric);
+        expectFuelAndManagementPages(b.listing());
         if (!metric) {
             expectComponents(b.project / "R.lrp");
             expectManagement(b.project / "R.lrp");
+            expectMonthlyComponents(b.project / "R.lrp");
             expectResults(b.project);
         }
     }

@@ -4,10 +4,13 @@
 // record, no key that was not selected, LS-K's NSP + 1 reports and no
 // daylighting reports for undaylit spaces. The box runs two design days and
 // a year (two passes); the three-space fixture has two floors and one
-// daylit space with windows.
+// daylit space with windows. The box's verification records are checked
+// value by value against its input worked by hand.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
+#include <map>
 #include <string>
 
 #include "inprocess_run.h"
@@ -141,6 +144,263 @@ TEST(LrpFraming, DaylightReductionAndSolarYearLinesFollowFromTheSpaces) {
     EXPECT_EQ(lWest->r(3), 0.0f);
     EXPECT_EQ(lEast->r(3), 0.0f);
     EXPECT_NEAR(lWest->r(4), lEast->r(4), 1e-4 * lWest->r(4));
+    // The year's solar sums are the sums of the month lines (month name,
+    // hours a day, transmitted, absorbed).
+    for (const std::int32_t key : {190001, 190002}) {
+        double transmitted = 0, absorbed = 0;
+        int months = 0;
+        for (const auto* r : lrp::ofKey(all, key))
+            if (r->type == 1 && r->i(0) == 3) {
+                transmitted += r->r(4);
+                absorbed += r->r(5);
+                ++months;
+            }
+        EXPECT_EQ(months, 12) << key;
+        const auto* y = lineOf(key, 4);
+        EXPECT_NEAR(y->r(3), transmitted, 1e-6 * transmitted + 1e-3) << key;
+        EXPECT_NEAR(y->r(4), absorbed, 1e-6 * absorbed) << key;
+    }
+}
+
+
+// The verification values of the box, by hand from its input: the year
+// 2001 of 365 days, the site, the space (1.5 W/ft2 of lights, 0.75 W/ft2 of
+// equipment, 10 people, 40 x 25 x 10 ft), the exterior surfaces by
+// orientation (U-VALUE 0.1 with the 0.4 outside film: 1 / (10 + 0.4) =
+// 0.0961538; the slab keeps 0.1), the slab, the construction, the
+// occupancy schedule's day types grouped by day schedule, and no interior
+// walls, windows or shades.
+TEST(LrpFraming, TheBoxVerificationValuesByHand) {
+    inproc::InProcessRun b("lrp_box_lv", boxAll());
+    ASSERT_EQ(b.run(), 0) << b.listing();
+    const auto all = lrp::readReportFile(b.project / "R.lrp");
+    auto linesOf = [&](std::int32_t key, std::int32_t k) {
+        std::vector<const lrp::Record*> v;
+        for (const auto* r : lrp::ofKey(all, key))
+            if (r->type == 1 && r->i(0) == k) v.push_back(r);
+        return v;
+    };
+    auto word = [](const lrp::Record* r, std::size_t k) {  // value k (1-based) as text
+        const std::int32_t v = r->i(1 + k);
+        return std::string(reinterpret_cast<const char*>(&v), 4);
+    };
+    auto texts = [&](const lrp::Record* r, std::size_t k, std::size_t n) {
+        std::string t;
+        for (std::size_t j = 0; j < n; ++j) t += word(r, k + j);
+        while (!t.empty() && t.back() == ' ') t.pop_back();
+        return t;
+    };
+    auto real = [](const lrp::Record* r, std::size_t k) { return r->r(1 + k); };
+    auto integer = [](const lrp::Record* r, std::size_t k) { return r->i(1 + k); };
+    // LV-A: the design days (one day each: 21 JUL, 21 JAN) and the year,
+    // 1 JAN 2001 to 31 DEC 2001, 365 days; 41.98 N, 87.9 W, 673 ft, time
+    // zone 6 (CST), building azimuth 0.
+    const auto periods = linesOf(1, 2);
+    ASSERT_EQ(periods.size(), 3u);
+    struct Period { int day; const char* month; int endDay; const char* endMonth; int days; };
+    const Period want[3] = {{21, "JUL ", 21, "JUL ", 1}, {21, "JAN ", 21, "JAN ", 1}, {1, "JAN ", 31, "DEC ", 365}};
+    for (std::size_t k = 0; k < 3; ++k) {
+        SCOPED_TRACE("period " + std::to_string(k + 1));
+        const auto* y = periods[k];
+        ASSERT_EQ(integer(y, 0), 7);
+        EXPECT_EQ(integer(y, 1), want[k].day);
+        EXPECT_EQ(word(y, 2), want[k].month);
+        EXPECT_EQ(integer(y, 4), want[k].endDay);
+        EXPECT_EQ(word(y, 5), want[k].endMonth);
+        EXPECT_EQ(integer(y, 7), want[k].days);
+    }
+    EXPECT_EQ(integer(periods[2], 3), 2001);
+    EXPECT_EQ(integer(periods[2], 6), 2001);
+    const auto site = linesOf(1, 4);
+    ASSERT_EQ(site.size(), 1u);
+    ASSERT_EQ(integer(site[0], 0), 11);
+    EXPECT_NEAR(real(site[0], 6), 41.98, 1e-4);
+    EXPECT_NEAR(real(site[0], 7), 87.9, 1e-4);
+    EXPECT_NEAR(real(site[0], 8), 673.0, 1e-3);
+    EXPECT_EQ(integer(site[0], 9), 6);
+    EXPECT_EQ(word(site[0], 10), "CST ");
+    EXPECT_NEAR(real(site[0], 11), 0.0, 1e-5);
+    // LV-B: one space, with exterior walls; its line and the totals.
+    const auto count = linesOf(2, 1);
+    ASSERT_EQ(count.size(), 1u);
+    EXPECT_EQ(integer(count[0], 1), 1);
+    EXPECT_EQ(integer(count[0], 2), 1);
+    EXPECT_EQ(integer(count[0], 3), 0);
+    auto spaceLines = linesOf(2, 3);
+    const auto crack = linesOf(2, 6);
+    spaceLines.insert(spaceLines.end(), crack.begin(), crack.end());
+    ASSERT_EQ(spaceLines.size(), 1u);
+    const auto* s = spaceLines[0];
+    EXPECT_EQ(texts(s, 1, 8), "Box");
+    EXPECT_FLOAT_EQ(real(s, 9), 1.0f);
+    EXPECT_EQ(word(s, 10), "EXT ");
+    EXPECT_NEAR(real(s, 12), 1.5, 1e-5);
+    EXPECT_FLOAT_EQ(real(s, 13), 10.0f);
+    EXPECT_NEAR(real(s, 14), 0.75, 1e-5);
+    const std::size_t n = static_cast<std::size_t>(integer(s, 0));
+    EXPECT_NEAR(real(s, n - 1), 1000.0, 1e-3);
+    EXPECT_NEAR(real(s, n), 10000.0, 1e-2);
+    const auto totals = linesOf(2, 4);
+    ASSERT_EQ(totals.size(), 1u);
+    EXPECT_FLOAT_EQ(real(totals[0], 1), 10.0f);
+    EXPECT_NEAR(real(totals[0], 2), 1000.0, 1e-3);
+    EXPECT_NEAR(real(totals[0], 3), 10000.0, 1e-2);
+    // LV-D: a line per wall, the roof and the slab (gross area, U, row), then
+    // the summary rows NORTH 400, EAST 250, SOUTH 400, WEST 250, ROOF 1000,
+    // ALL WALLS 1300, WALLS+ROOFS 2300, UNDERGRND 1000 and BUILDING 3300.
+    const double uw = 1.0 / (1.0 / 0.1 + 0.4);
+    struct Surface { const char* name; double gross, u; const char* row; };
+    const Surface surfaces[] = {{"North", 400, uw, "NORTH"}, {"East", 250, uw, "EAST"}, {"South", 400, uw, "SOUTH"},
+                                {"West", 250, uw, "WEST"},   {"Top", 1000, uw, "ROOF"}, {"Slab", 1000, 0.1, "UNDERGRND"}};
+    const auto walls = linesOf(4, 5);
+    ASSERT_EQ(walls.size(), 6u);
+    for (const auto& w : surfaces) {
+        SCOPED_TRACE(w.name);
+        const lrp::Record* r = nullptr;
+        for (const auto* x : walls)
+            if (texts(x, 1, 8) == w.name) r = x;
+        ASSERT_NE(r, nullptr);
+        ASSERT_EQ(integer(r, 0), 25);
+        EXPECT_FLOAT_EQ(real(r, 9), 0.0f);     // window U
+        EXPECT_FLOAT_EQ(real(r, 10), 0.0f);    // window area
+        EXPECT_NEAR(real(r, 11), w.u, 1e-6);
+        EXPECT_NEAR(real(r, 12), w.gross, 1e-3);
+        EXPECT_NEAR(real(r, 13), w.u, 1e-6);
+        EXPECT_NEAR(real(r, 14), w.gross, 1e-3);
+        EXPECT_EQ(texts(r, 15, 3), w.row);
+        EXPECT_EQ(texts(r, 18, 8), "Box");
+    }
+    struct Row { const char* text; double u, area; };
+    const double building = (2300 * uw + 1000 * 0.1) / 3300;
+    const Row rows[] = {{"NORTH", uw, 400},        {"EAST", uw, 250},           {"SOUTH", uw, 400},
+                        {"WEST", uw, 250},         {"ROOF", uw, 1000},          {"ALL WALLS", uw, 1300},
+                        {"    WALLS+ROOFS", uw, 2300}, {"    UNDERGRND", 0.1, 1000}, {"BUILDING", building, 3300}};
+    const auto summary = linesOf(4, 3);
+    ASSERT_EQ(summary.size(), std::size(rows));
+    for (std::size_t k = 0; k < std::size(rows); ++k) {
+        SCOPED_TRACE(rows[k].text);
+        const auto* r = summary[k];
+        ASSERT_EQ(integer(r, 0), 10);   // the 16-character row text and six values
+        EXPECT_EQ(texts(r, 1, 4), rows[k].text);
+        EXPECT_FLOAT_EQ(real(r, 5), 0.0f);
+        EXPECT_NEAR(real(r, 6), rows[k].u, 1e-6);
+        EXPECT_NEAR(real(r, 7), rows[k].u, 1e-6);
+        EXPECT_FLOAT_EQ(real(r, 8), 0.0f);
+        EXPECT_NEAR(real(r, 9), rows[k].area, 1e-3);
+        EXPECT_NEAR(real(r, 10), rows[k].area, 1e-3);
+    }
+    // LV-E: the slab, 1000 ft2 of Quick at 0.1.
+    ASSERT_EQ(linesOf(5, 1).size(), 1u);
+    EXPECT_EQ(integer(linesOf(5, 1)[0], 1), 1);
+    const auto slab = linesOf(5, 3);
+    ASSERT_EQ(slab.size(), 1u);
+    ASSERT_EQ(integer(slab[0], 0), 19);
+    EXPECT_EQ(texts(slab[0], 1, 8), "Slab");
+    EXPECT_NEAR(real(slab[0], 9) * real(slab[0], 10), 1000.0, 1e-3);   // multiplier x area
+    EXPECT_EQ(texts(slab[0], 11, 8), "Quick");
+    EXPECT_NEAR(real(slab[0], 19), 0.1, 1e-6);
+    // LV-F, LV-H, LV-J: nothing to list.
+    for (const std::int32_t key : {6, 8, 10}) {
+        const auto c = linesOf(key, 1);
+        ASSERT_EQ(c.size(), 1u) << key;
+        EXPECT_EQ(integer(c[0], 1), 0) << key;
+    }
+    // LV-I: one construction, quick.
+    const auto cons = linesOf(9, 1);
+    ASSERT_EQ(cons.size(), 1u);
+    EXPECT_EQ(integer(cons[0], 1), 1);
+    EXPECT_EQ(integer(cons[0], 2), 0);
+    EXPECT_EQ(integer(cons[0], 3), 1);
+    const auto q = linesOf(9, 3);
+    ASSERT_EQ(q.size(), 1u);
+    ASSERT_EQ(integer(q[0], 0), 14);
+    EXPECT_EQ(texts(q[0], 1, 8), "Quick");
+    EXPECT_NEAR(real(q[0], 9), 0.1, 1e-6);
+    EXPECT_EQ(texts(q[0], 12, 2), "QUICK");
+    // LV-C of the box (key 1001): on floor F1 at the origin, 10 ft high
+    // (10,000 / 1,000), six surfaces (four walls and the roof as exterior
+    // walls, the slab), no openings, 72 F; 10 people on Occ, 100 ft2 each,
+    // 250 and 200 Btu/h each; lights 1.5 W/ft2 (1.5 kW) and equipment 0.75
+    // W/ft2 (0.75 kW) on Occ; each exterior wall of Quick (0.1, QUICK) with
+    // its gross area; the slab.
+    {
+        auto c = [&](std::int32_t k) { return linesOf(1001, k); };
+        ASSERT_EQ(c(1).size(), 1u);
+        EXPECT_EQ(texts(c(1)[0], 1, 8), "Box");
+        EXPECT_EQ(texts(c(1)[0], 9, 8), "F1");
+        ASSERT_EQ(c(2).size(), 1u);
+        const std::vector<double> geometry = {0, 0, 0, 0, 1, 10, 1000, 10000};
+        for (std::size_t k = 0; k < geometry.size(); ++k)
+            EXPECT_NEAR(real(c(2)[0], k + 1), geometry[k], 1e-3) << "line 2 value " << k + 1;
+        ASSERT_EQ(c(3).size(), 1u);
+        for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(integer(c(3)[0], k + 1), (std::array<int, 4>{6, 5, 0, 1})[k]);
+        EXPECT_EQ(word(c(3)[0], 5), "NO  ");
+        EXPECT_EQ(word(c(3)[0], 6), "NO  ");
+        ASSERT_EQ(c(4).size(), 1u);
+        for (std::size_t k = 1; k <= 4; ++k) EXPECT_EQ(integer(c(4)[0], k), 0);
+        ASSERT_EQ(c(5).size(), 1u);
+        EXPECT_NEAR(real(c(5)[0], 2), 72.0, 1e-3);
+        ASSERT_EQ(c(7).size(), 1u);
+        EXPECT_EQ(texts(c(7)[0], 1, 8), "Occ");
+        EXPECT_NEAR(real(c(7)[0], 9), 10.0, 1e-5);
+        EXPECT_NEAR(real(c(7)[0], 10), 100.0, 1e-3);
+        const double perPerson[2] = {real(c(7)[0], 11), real(c(7)[0], 12)};
+        EXPECT_NEAR(std::max(perPerson[0], perPerson[1]), 250.0, 1e-3);
+        EXPECT_NEAR(std::min(perPerson[0], perPerson[1]), 200.0, 1e-3);
+        ASSERT_EQ(c(27).size(), 1u);
+        EXPECT_EQ(texts(c(27)[0], 1, 8), "Occ");
+        EXPECT_NEAR(real(c(27)[0], 13), 1.5, 1e-5);
+        EXPECT_NEAR(real(c(27)[0], 14), 1.5, 1e-5);
+        ASSERT_EQ(c(28).size(), 1u);
+        EXPECT_EQ(texts(c(28)[0], 1, 8), "Occ");
+        EXPECT_NEAR(real(c(28)[0], 9), 0.75, 1e-5);
+        EXPECT_NEAR(real(c(28)[0], 10), 0.75, 1e-5);
+        const auto ext = c(15);
+        ASSERT_EQ(ext.size(), 5u);
+        const std::map<std::string, double> gross = {{"South", 400}, {"East", 250}, {"North", 400}, {"West", 250}, {"Top", 1000}};
+        for (const auto* r : ext) {
+            const std::string n = texts(r, 1, 8);
+            SCOPED_TRACE(n);
+            ASSERT_TRUE(gross.count(n));
+            EXPECT_FLOAT_EQ(real(r, 9), 1.0f);
+            EXPECT_NEAR(real(r, 10), gross.at(n), 1e-3);
+            EXPECT_EQ(texts(r, 11, 8), "Quick");
+            EXPECT_NEAR(real(r, 19), 0.1, 1e-6);
+            EXPECT_EQ(texts(r, 20, 2), "QUICK");
+        }
+        ASSERT_EQ(c(19).size(), 1u);
+        EXPECT_EQ(texts(c(19)[0], 1, 8), "Slab");
+        EXPECT_NEAR(real(c(19)[0], 19), 0.1, 1e-6);
+    }
+    // LV-G: "Occ" (FRACTION) has one period, to 31 DEC. DAY-SCHEDULES lists
+    // MON .. SUN, HOL, HDD, CDD: OccDay on MON-FRI and CDD, OffDay on SAT,
+    // SUN, HOL and HDD. Taken in the day types' order (SUN .. SAT, HOL,
+    // HDD, CDD), SUN opens the OffDay group and MON the OccDay group; each
+    // group prints its day types and the day schedule's 24 values.
+    const auto sched = lrp::ofKey(all, 7);
+    std::size_t at = sched.size();
+    for (std::size_t k = 0; k < sched.size(); ++k)
+        if (sched[k]->type == 1 && sched[k]->i(0) == 2 && texts(sched[k], 1, 8) == "Occ") at = k;
+    ASSERT_LT(at, sched.size());
+    EXPECT_EQ(texts(sched[at], 9, 3), "FRACTION");
+    std::vector<const lrp::Record*> after;
+    for (std::size_t k = at + 1; k < sched.size() && !(sched[k]->type == 1 && sched[k]->i(0) == 2); ++k)
+        if (sched[k]->type == 1) after.push_back(sched[k]);
+    ASSERT_EQ(after.size(), 3u);
+    EXPECT_EQ(after[0]->i(0), 3);
+    EXPECT_EQ(integer(after[0], 1), 31);   // through day 31 of month 12
+    EXPECT_EQ(integer(after[0], 2), 12);
+    const std::vector<double> occ = {0, 0, 0, 0, 0, 0, 0.1, 0.5, 1, 1, 1, 1, 0.8, 1, 1, 1, 1, 0.5, 0.2, 0, 0, 0, 0, 0};
+    struct Group { const char* days; std::vector<double> values; };
+    const Group groups[2] = {{"SUN SAT HOL HDD", std::vector<double>(24, 0.0)}, {"MON TUE WED THU FRI CDD", occ}};
+    for (int g = 0; g < 2; ++g) {
+        SCOPED_TRACE(groups[g].days);
+        const auto* r = after[static_cast<std::size_t>(g) + 1];
+        EXPECT_EQ(r->i(0), 4);
+        ASSERT_EQ(integer(r, 0), 32);
+        EXPECT_EQ(texts(r, 1, 8), groups[g].days);
+        for (std::size_t h = 0; h < 24; ++h) EXPECT_NEAR(real(r, 9 + h), groups[g].values[h], 1e-6) << "hour " << h + 1;
+    }
 }
 
 }  // namespace

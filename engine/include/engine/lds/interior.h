@@ -18,6 +18,13 @@ void IWPRP(RunState& rs, std::int32_t space);
 // walls and their windows; hour 1 clears the table first.
 void IWSTF(RunState& rs, std::int32_t hour);
 
+// Strip count of the beam from an exterior window to an interior surface:
+// 10 x the integer part of the largest of distance / window height,
+// distance / window width, distance / surface height and distance /
+// surface width (centre to centre, ft), within 20 .. 1000.
+int sunspaceSubdivisions(double distance, double windowHeight, double windowWidth, double surfaceHeight,
+                         double surfaceWidth);
+
 // Sunlit area (ft2) of the interior surface whose polygon record is at
 // `target` in the beam through the exterior window `window`, with the
 // given subdivision (strip) count.
