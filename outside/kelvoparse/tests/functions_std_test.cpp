@@ -23,25 +23,6 @@ namespace {
 using namespace stdtest;
 namespace lr = engine::ldsrec;
 
-// Line 1 of the FUNCTIONs is input line 43 of the box text below.
-const char* kFunctions =
-    "FUNCTION Start\n"
-    "  CALC T = WEATH(15)\n"
-    "  T = T + 0\n"
-    "END\n"
-    "FUNCTION Gains\n"
-    "  CALC Q = ZNEWHR(27)\n"
-    "  Q = Q + 1\n"
-    "END ..\n";
-
-std::string withFunctions(const std::string& functions, const std::string& spaceNames = "( *start* *Gains* )") {
-    std::string s = boxText();
-    s = replaceAll(s, "HOLIDAYS = \"Hol\" ..", "HOLIDAYS = \"Hol\" FUNCTION[1] = *Start* ..");
-    s = replaceAll(s, "EQUIP-SCHEDULE = ( \"Occ\" ) ..", "EQUIP-SCHEDULE = ( \"Occ\" ) FUNCTION = " + spaceNames + " ..");
-    s = replaceAll(s, "LOCATION = SPACE-V1 ..", "LOCATION = SPACE-V1 FUNCTION[2] = *GAINS* ..");
-    return replaceAll(s, "END ..\nSTOP ..", functions + "END ..\nSTOP ..");
-}
-
 // The control file's program steps: record 2 words 3 (count) and the pairs from word 4.
 std::vector<std::int32_t> controlSteps(const fs::path& ctl) {
     const std::string b = slurp(ctl);
@@ -58,7 +39,7 @@ std::vector<std::int32_t> controlSteps(const fs::path& ctl) {
 }
 
 TEST(StandardFunctions, CompiledBlockAndHookNamesReachTheReader) {
-    BoxRun b(withFunctions(kFunctions));
+    BoxRun b(withFunctions(kBoxFunctions));
     ASSERT_EQ(b.readErrors, 0) << b.readMessages;
     ASSERT_EQ(b.writeResult, 0);
     ASSERT_EQ(b.status, 0);
@@ -115,7 +96,7 @@ TEST(StandardFunctions, BadFunctionsWriteNoFile) {
         {"compile error",
          withFunctions("FUNCTION Start\n  CALC T = WEATH(15)\n  T = T +\nEND\nFUNCTION Gains\nEND\n"),
          "box.inp:45:"},
-        {"hook name too long", withFunctions(kFunctions, "( *ABCDEFGHIJKLMNOPQ* )"), "Box: FUNCTION: the FUNCTION name"},
+        {"hook name too long", withFunctions(kBoxFunctions, "( *ABCDEFGHIJKLMNOPQ* )"), "Box: FUNCTION: the FUNCTION name"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
