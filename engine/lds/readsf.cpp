@@ -644,6 +644,21 @@ void bindLoadsRecords(RunState& rs) {
     bind("RUNTIM", l.runtim.data(), runtim::kSize);
     bind("SIZE", l.size.data(), size_::kSize);
     bind("SUMBUF", l.sumbuf.data(), sumbuf::kSize);
+    // The hour's records of the sun, the surfaces and the spaces.
+    bind("SUND", l.sund.data(), sund::kSize);
+    bind("WALLV", l.wallv.data(), wallv::kSize);
+    bind("INFPAR", l.infpar.data(), infpar::kSize);
+    bind("PSYDES", l.psydes.data(), psydes::kSize);
+    bind("SHDWC", l.shdwc.data(), shdwc::kSize);
+    bind("SHADWF", l.shadwf.data(), shadwf::kSize);
+    bind("INTSUN", l.intsun.data(), intsun::kSize);
+    bind("WINV", l.winv.data(), winv::kSize);
+    bind("ZNEWHR", l.drv.znewhr.data(), znewhr::kSize);
+    bind("BLDHRV", l.drv.bldhrv.data(), bldhrv::kSize);
+    bind("DESHQ", l.drv.deshq.data(), deshq::kSize);
+    bind("HRCNTL", l.drv.hrcntl.data(), hrcntl::kSize);
+    bind("TWVHR", l.drv.twvhr.data(), twvhr::kSize);
+    bind("DOORV", l.drv.doorv.data(), doorv::kSize);
 }
 
 void Reader::run() {

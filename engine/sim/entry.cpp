@@ -248,6 +248,17 @@ bool hourlyReportStep(RunState& rs, std::int32_t p) {
 
 namespace {
 
+// The first standard-file record of a program that follows the first step:
+// a later step naming the program gives it (the writer names them when a
+// part is longer than its fixed length, as FUNCTION blocks make it), else the
+// fixed distance from the first step's record.
+std::int32_t chainedRecord(const ControlSteps& s, std::int32_t prog, std::int32_t fixed) {
+    for (int k = 1; k < s.stepCount && k < kControlSteps; ++k)
+        if (s.program[static_cast<std::size_t>(k)] == prog && s.standardRecord[static_cast<std::size_t>(k)] > 0)
+            return s.standardRecord[static_cast<std::size_t>(k)];
+    return fixed;
+}
+
 void kelvosimBody(RunState& rs) {
     auto& ctrl = rs.sim.ctrl;
     INITIALSIM(rs);
@@ -358,12 +369,12 @@ void kelvosimBody(RunState& rs) {
         if (chainHvac) {
             chainHvac = false;
             prog = program::kHvac;
-            R = S + 42;
+            R = chainedRecord(s, prog, S + 42);
             chainEcon = true;
         } else if (chainEcon) {
             chainEcon = false;
             prog = program::kEconomics;
-            R = S + 121;
+            R = chainedRecord(s, prog, S + 121);
         } else {
             break;
         }

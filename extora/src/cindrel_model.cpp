@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "cindrel/cindrel.h"
+#include "cindrel/model.h"
 #include "cindrel/tables.h"
 #include "extora/data_model.h"
 #include "extora/extora.h"
@@ -71,6 +72,12 @@ public:
     }
     int InputUnitsType() override { return VetraExpGetInputUnitsType(); }
     int OutputUnitsType() override { return VetraExpGetOutputUnitsType(); }
+    std::vector<std::string> FunctionTexts() override {
+        std::vector<std::string> out;
+        if (const cindrel::Model* m = cindrel::CurrentModel())
+            for (const auto& f : m->Functions()) out.push_back(f.text);
+        return out;
+    }
     int GetReferenceIndex(int command, int component, int flag) override {
         return CindrelGetReferenceIndex(command, component, flag);
     }

@@ -559,6 +559,9 @@ bool FileWriter::Write(const std::string& path) {
     if (inputUnits == 1) text += "INPUT-UNITS=METRIC ";
     if (outputUnits == 1) text += "OUTPUT-UNITS=METRIC ";
     text += "..\n\n\n";
+    // The user FUNCTIONs as they were read (the reader takes them anywhere
+    // before STOP).
+    for (const std::string& f : Model()->FunctionTexts()) text += f + "\n";
     Flush();
     const int max = IniInt("CommandOrder", "MaxCommand", 0);
     for (int k = 1; k <= max && !failed_; ++k) {

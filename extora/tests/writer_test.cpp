@@ -362,6 +362,28 @@ TEST_F(RoundTrip, EveryCommandFamilyReadsBackToTheSameFile) {
     EXPECT_TRUE(extora::WriterMessages().empty()) << extora::WriterMessages()[0];
 }
 
+// The user FUNCTIONs of the input are written back as they were read, after
+// the INPUT line, and read back the same.
+TEST_F(RoundTrip, FunctionBlocksAreWrittenBack) {
+    fs::copy_file(wtest::BinDir() + "/Extora.INI", Dir() + "/Extora.INI", fs::copy_options::overwrite_existing);
+    const std::string source = std::string(std::getenv("TERMOVA_SOURCE_DIR") ? std::getenv("TERMOVA_SOURCE_DIR") : "..") +
+                               "/extora/tests/data/families.inp";
+    const std::string fn = "FUNCTION Gains\n  CALC Q = ZNEWHR(27)\n  Q = Q + 1   ! one more\nEND ..\n";
+    {
+        std::ofstream out(Dir() + "/fn.inp", std::ios::binary);
+        out << "INPUT ..\n" << fn << ReadFile(source).substr(std::string("INPUT ..").size());
+    }
+    ASSERT_EQ(Read(Dir() + "/fn.inp"), 0);
+    const std::string a = Dir() + "/a.inp", b = Dir() + "/b.inp";
+    ASSERT_EQ(WriteVetraToFile(a.c_str(), 0, 0), 1);
+    ASSERT_EQ(Read(a), 0);
+    ASSERT_EQ(cindrel::CurrentModel()->Functions().size(), 1u);
+    EXPECT_EQ(cindrel::CurrentModel()->Functions()[0].name, "Gains");
+    EXPECT_NE(ReadFile(a).find("  Q = Q + 1   ! one more\r\n"), std::string::npos) << ReadFile(a);
+    ASSERT_EQ(WriteVetraToFile(b.c_str(), 0, 0), 1);
+    EXPECT_EQ(ReadFile(a), ReadFile(b));
+}
+
 }  // namespace
 
 namespace {

@@ -21,6 +21,9 @@
 // word c.defaultStart + (4t + 3) * c.valueDistance + k.dataOffset + e - 2.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include <cstdint>
 
 #include "extora/api.h"
@@ -189,6 +192,11 @@ public:
     // component, library links, stored default values) follows the deletion.
     // reference is the deleted component's old reference, symbol its symbol.
     virtual void ComponentDeleted(int /*command*/, int /*reference*/, int /*symbol*/) {}
+
+    // The user FUNCTION blocks as the model read them (each from its FUNCTION
+    // line through its END line), in input order: the input-file writer
+    // writes them back.
+    virtual std::vector<std::string> FunctionTexts() { return {}; }
 };
 
 // Installs the model (NULL removes it); the layer does not own it.

@@ -5,6 +5,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -1896,6 +1897,23 @@ void Model::AddMod(int command, int keyword, int element, int reference, int sta
 }
 
 void Model::ResetMods() { mods_.assign({0, 0, 0}); }
+
+int Model::FunctionIndex(const std::string& name) const {
+    auto upper = [](std::string t) {
+        for (char& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return t;
+    };
+    const std::string u = upper(name);
+    for (std::size_t i = 0; i < functions_.size(); ++i)
+        if (upper(functions_[i].name) == u) return static_cast<int>(i);
+    return -1;
+}
+
+bool Model::AddFunction(FunctionSource f) {
+    if (FunctionIndex(f.name) >= 0) return false;
+    functions_.push_back(std::move(f));
+    return true;
+}
 
 bool Model::IsModified(int command, int keyword) const {
     for (int i = 0; i < mods_[0]; ++i)

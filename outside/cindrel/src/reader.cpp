@@ -70,6 +70,7 @@ public:
         errorsBefore_ = m.NumErrors();
         reported_ = errorsBefore_;
         paramsBefore_ = m.NumParameters();
+        functionsBefore_ = m.Functions().size();
         BuildLookups();
     }
 
@@ -88,6 +89,7 @@ private:
     void Final(std::vector<Statement>& st);
     int CreateFor(Statement& s);
     void Parameters(Statement& s);
+    void Function(Statement& s);
     void Units(Statement& s);
     void Values(Statement& s, int ref);
     void Assign(int ref, int command, int set, const Assignment& a);
@@ -104,6 +106,7 @@ private:
     int errorsBefore_ = 0;
     int reported_ = 0;
     int paramsBefore_ = 0;
+    std::size_t functionsBefore_ = 0;
     int errorsRecorded_ = 0;
     bool stop_ = false;
     bool fatal_ = false;
@@ -258,6 +261,30 @@ void Reader::Units(Statement& s) {
     m_.SetUnits(in, out);
 }
 
+// A FUNCTION block: kept as text for the standard-file writer, which
+// compiles it (its errors name the file and line of the text).
+void Reader::Function(Statement& s) {
+    Pos at = s.pos;
+    at.length = static_cast<int>(s.command.size());
+    if (s.name.empty()) {
+        Diagnose(1, kErrSyntax, "A FUNCTION line names its FUNCTION: FUNCTION name.", at);
+        return;
+    }
+    if (s.name.size() > 16) {
+        Diagnose(1, kErrBadValue, "The FUNCTION name " + s.name + " is longer than 16 characters.", at);
+        return;
+    }
+    const std::string file = s.pos.source >= 0 ? sources_[static_cast<size_t>(s.pos.source)]->path : std::string();
+    const int other = m_.FunctionIndex(s.name);
+    if (other >= 0) {
+        const Model::FunctionSource& f = m_.Functions()[static_cast<size_t>(other)];
+        Diagnose(1, kErrDuplicateName,
+                 "The FUNCTION " + s.name + " is defined twice (first in " + f.file + ", line " + std::to_string(f.line) + ").", at);
+        return;
+    }
+    m_.AddFunction({s.name, s.functionText, file, s.pos.line});
+}
+
 void Reader::Parameters(Statement& s) {
     if (s.items.empty()) Diagnose(2, kErrSyntax, "A PARAMETER command without a parameter.", s.pos);
     for (const Assignment& a : s.items) {
@@ -375,6 +402,7 @@ bool Reader::PassA(std::vector<Statement>& st) {
         switch (s.kind) {
             case Statement::Input: Units(s); break;
             case Statement::Parameter: Parameters(s); break;
+            case Statement::Function: Function(s); break;
             case Statement::Component: {
                 int ref = CreateFor(s);
                 refs_[i] = ref;
@@ -708,6 +736,7 @@ void Reader::Rollback() {
     for (auto it = created_.rbegin(); it != created_.rend(); ++it) m_.DeleteComponent(*it);
     created_.clear();
     m_.tables().parameterTable()[0] = paramsBefore_;
+    m_.TruncateFunctions(functionsBefore_);
 }
 
 bool Reader::Run(std::unique_ptr<Source> main) {
@@ -731,7 +760,7 @@ bool Reader::Run(std::unique_ptr<Source> main) {
         [this](int status, int code, const std::string& message, const Pos& pos) { Diagnose(status, code, message, pos); },
         [this](const std::string& upper) {
             return upper == "INPUT" || upper == "LIST" || upper == "END" || upper == "COMPUTE" || upper == "STOP" ||
-                   upper == "SET-DEFAULT" || upper == "PARAMETER" || CommandOf(upper) != 0;
+                   upper == "SET-DEFAULT" || upper == "PARAMETER" || upper == "FUNCTION" || CommandOf(upper) != 0;
         });
     bool parsed = parser.Parse(statements);
     if (!parsed) fatal_ = true;

@@ -534,6 +534,79 @@ void Parser::ParseBody(Statement& s, bool parameters) {
     }
 }
 
+namespace {
+
+// The line that ends a FUNCTION block: END or END FUNCTION, with an optional
+// statement label before it, a comment ('!') and the Vetra ending ".." after it.
+bool EndsFunction(std::string line) {
+    const size_t bang = line.find('!');
+    if (bang != std::string::npos) line.resize(bang);
+    std::vector<std::string> words;
+    std::string w;
+    for (char c : line + " ") {
+        if (IsBlank(c)) {
+            if (!w.empty()) words.push_back(Upper(w));
+            w.clear();
+        } else {
+            w += c;
+        }
+    }
+    if (!words.empty() && words.back() == "..") words.pop_back();
+    if (!words.empty() && words.back().size() > 2 && words.back().compare(words.back().size() - 2, 2, "..") == 0)
+        words.back().resize(words.back().size() - 2);
+    if (!words.empty() && words.front().find_first_not_of("0123456789") == std::string::npos) words.erase(words.begin());
+    return (words.size() == 1 && words[0] == "END") || (words.size() == 2 && words[0] == "END" && words[1] == "FUNCTION");
+}
+
+}  // namespace
+
+void Parser::ParseFunction(Statement& s) {
+    s.kind = Statement::Function;
+    Lexer* lx = lexers_.empty() ? nullptr : lexers_.back().get();
+    if (!lx || lx->index != s.pos.source) {
+        diagnose_(1, 620, "A FUNCTION line must be followed by the FUNCTION's own lines in the same file.", s.pos);
+        SkipToEnd();
+        return;
+    }
+    const Source& src = *lx->src;
+    const int first = s.pos.line;
+    const int lines = static_cast<int>(src.lineStarts.size());
+    // The name: the first word after FUNCTION on its line.
+    const std::string rest = src.Line(first, static_cast<size_t>(s.pos.column - 1) + s.command.size());
+    size_t b = 0;
+    while (b < rest.size() && IsBlank(rest[b])) ++b;
+    size_t e = b;
+    while (e < rest.size() && !IsBlank(rest[e]) && rest[e] != '!') ++e;
+    s.name = rest.substr(b, e - b);
+    if (s.name.size() >= 2 && (s.name.front() == '\'' || s.name.front() == '"') && s.name.back() == s.name.front())
+        s.name = s.name.substr(1, s.name.size() - 2);
+    s.named = !s.name.empty();
+    int end = 0;
+    for (int l = first + 1; l <= lines && end == 0; ++l)
+        if (EndsFunction(src.Line(l))) end = l;
+    if (end == 0) {
+        diagnose_(1, 610, "The FUNCTION " + s.name + " is not closed by an END line; the rest of the file is taken as its text.", s.pos);
+        end = lines;
+    }
+    for (int l = first; l <= end; ++l) {
+        std::string line = src.Line(l);
+        if (l == end && EndsFunction(line)) {
+            // The ".." after END is Vetra's, not the FUNCTION's.
+            const size_t dots = line.find("..");
+            const size_t bang = line.find('!');
+            if (dots != std::string::npos && (bang == std::string::npos || dots < bang)) line.replace(dots, 2, "  ");
+        }
+        s.functionText += line;
+        s.functionText += '\n';
+    }
+    // Go on reading at the line after the block.
+    lx->i = static_cast<size_t>(end) < src.lineStarts.size() ? src.lineStarts[static_cast<size_t>(end)] : src.text.size();
+    lx->line = end + 1;
+    lx->col = 1;
+    lx->lineStart = true;
+    ahead_.clear();
+}
+
 bool Parser::Parse(std::vector<Statement>& out) {
     auto lx = std::make_unique<Lexer>();
     lx->src = sources_[0].get();
@@ -628,6 +701,11 @@ bool Parser::Parse(std::vector<Statement>& out) {
                 stopped_ = true;
                 break;
             }
+            continue;
+        }
+        if (u == "FUNCTION") {
+            ParseFunction(s);
+            if (!s.functionText.empty()) out.push_back(std::move(s));
             continue;
         }
         if (u == "SET-DEFAULT") {

@@ -49,7 +49,7 @@ struct Assignment {
 };
 
 struct Statement {
-    enum Kind { Component, SetDefault, Parameter, Input, Stop } kind = Component;
+    enum Kind { Component, SetDefault, Parameter, Input, Stop, Function } kind = Component;
     std::string name;         // component name (empty: unnamed)
     bool named = false;
     std::string command;      // command word as written
@@ -63,6 +63,7 @@ struct Statement {
     Pos libraryPos;
     bool hasLibrary = false;
     bool terminated = true;
+    std::string functionText;  // Function: its lines, FUNCTION through END
 };
 
 // What the parser reports: status 1 error, 2 warning; code; message; place.
@@ -91,6 +92,8 @@ private:
     void ParseBody(Statement& s, bool parameters);
     bool ParseValue(Item& v);
     bool AtHeader();   // the next tokens begin a new statement
+    // A FUNCTION block: its lines as they are, through its END line.
+    void ParseFunction(Statement& s);
     void SkipToEnd();
 
     std::vector<std::unique_ptr<Source>>& sources_;

@@ -248,6 +248,10 @@ TEST_F(ReaderTest, MalformedInputGivesLocatedErrors) {
         {"syntax error in expression", "\"F1\" = FLOOR\n   AZIMUTH = {1 +* 2} ..\n", 201, 2, 14, true},
         {"value missing", "\"F1\" = FLOOR AZIMUTH = ..\n", 620, 1, 24, true},
         {"only brackets", "((((((((((((\n", 620, 1, 1, true},
+        {"FUNCTION without END", "\"F1\" = FLOOR ..\nFUNCTION F\n  X = 1\n", 610, 2, 1, true},
+        {"FUNCTION defined twice", "FUNCTION F\nEND\n\nfunction f\nEND\n", 618, 4, 1, true},
+        {"FUNCTION without a name", "FUNCTION\nEND\n", 620, 1, 1, true},
+        {"FUNCTION name too long", "FUNCTION ABCDEFGHIJKLMNOPQ\nEND\n", 619, 1, 1, true},
     };
     for (const BadCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -293,6 +297,49 @@ TEST_F(ReaderTest, ReadingGoesOnAfterAnErrorWhereItSafelyCan) {
     int s1 = m->NameToReference("S1");
     EXPECT_EQ(m->Parent(s1), m->NameToReference("F3"));
     EXPECT_FLOAT_EQ(Num(*m, s1, m->KeywordIndex(ctest::kSpace, "AREA")), 5.0f);
+}
+
+// A FUNCTION block is kept as it is written, from its FUNCTION line through
+// its END line (a label before END, a comment and the ".." after it), with
+// the file and line it starts on; the commands after it are read as usual.
+TEST_F(ReaderTest, FunctionBlocksAreKeptAsTextAndReadingGoesOnAfterThem) {
+    ReadResult r;
+    const std::string path = dir.Write("fn.inp",
+                                       "\"F1\" = FLOOR ..\n"
+                                       "FUNCTION Lights   ! the first\n"
+                                       "  CALC X = ZNEWHR(27)\n"
+                                       "  IF (X > 0) THEN\n"
+                                       "    X = X + 1\n"
+                                       "  END IF\n"
+                                       "10 END FUNCTION ..\n"
+                                       "\"F2\" = FLOOR AZIMUTH = 30 ..\n"
+                                       "FUNCTION 'Two'\n"
+                                       "end\n"
+                                       "\"F3\" = FLOOR ..\n");
+    auto m = Read(path, &r);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(r.errors, 0) << Messages(*m);
+    ASSERT_EQ(m->Functions().size(), 2u);
+    const auto& f = m->Functions()[0];
+    EXPECT_EQ(f.name, "Lights");
+    EXPECT_EQ(f.line, 2);
+    EXPECT_EQ(f.file, path);
+    EXPECT_EQ(f.text,
+              "FUNCTION Lights   ! the first\n  CALC X = ZNEWHR(27)\n  IF (X > 0) THEN\n    X = X + 1\n  END IF\n"
+              "10 END FUNCTION   \n");
+    EXPECT_EQ(m->Functions()[1].name, "Two");
+    EXPECT_EQ(m->Functions()[1].line, 9);
+    EXPECT_EQ(m->FunctionIndex("TWO"), 1);
+    EXPECT_FLOAT_EQ(Num(*m, m->NameToReference("F2"), m->KeywordIndex(ctest::kFloor, "AZIMUTH")), 30.0f);
+    EXPECT_GT(m->NameToReference("F3"), 0);
+    // An import that does not complete takes its FUNCTIONs back.
+    ReadResult ri = cindrel::ImportText(*m, (dir.path / "imp.inp").string(), "FUNCTION Three\nEND\n##include gone.inc\n",
+                                        ReadOptions());
+    EXPECT_FALSE(ri.completed);
+    EXPECT_EQ(m->Functions().size(), 2u);
+    ri = cindrel::ImportText(*m, "imp.inp", "FUNCTION Three\nEND\n", ReadOptions());
+    EXPECT_TRUE(ri.completed);
+    EXPECT_EQ(m->Functions().size(), 3u);
 }
 
 TEST_F(ReaderTest, WizardStyleEmptyListIsAWarning) {

@@ -1350,6 +1350,8 @@ FunctionCompileResult compileFunctions(std::string_view source, std::string_view
                 errors.push_back({file, first.line, st.rawRestColumn, "a FUNCTION name has 1 to 16 characters and no blanks"});
                 continue;
             }
+            // Names are matched in any letter case: the record keeps them in upper case.
+            name = upper(name);
             if (std::find(names.begin(), names.end(), name) != names.end()) {
                 errors.push_back({file, first.line, st.rawRestColumn, "FUNCTION " + name + " is defined twice"});
                 continue;

@@ -1,5 +1,7 @@
 #include "kelvoparse/standard.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -15,6 +17,7 @@
 #include "standard_plant.h"
 #include "engine/calendar.h"
 #include "kelvoparse/control.h"
+#include "kelvoparse/functions.h"
 #include "english_units.h"
 #include "model_values.h"
 #include "standard_economics.h"
@@ -145,7 +148,8 @@ std::vector<RecordTable> makeTables() {
                   K(wi::kSchedule43, "WINDOW", "SWITCH-SCHEDULE", WT::Schedule),
                   K(wi::kFrameConductance, "WINDOW", "FRAME-CONDUCT", WT::Real, 6), K(wi::kSpacerType, "WINDOW", "SPACER-TYPE", WT::Symbol, 0, 5),
                   K(wi::kFrameAbsorptance, "WINDOW", "FRAME-ABS", WT::Real, 0, 0.7f),
-                  D(wi::kArea, "HEIGHT x WIDTH", WT::Real), C(wi::kUnswitched, 1)}});
+                  D(wi::kArea, "HEIGHT x WIDTH", WT::Real), C(wi::kUnswitched, 1),
+                  K(wi::kFunctionNames, "WINDOW", "FUNCTION", WT::FunctionName, 0, 0, 12)}});
     t.push_back({"DOOR", lr::len::kDoor,
                  {D(0, "name", WT::Text, 8), D(dr::kPolygon, "door polygon", WT::Index),
                   D(dr::kShade, "first own shade (overhang, fins, recess)", WT::Index), D(dr::kShadeCount, "own shades", WT::Integer),
@@ -155,7 +159,8 @@ std::vector<RecordTable> makeTables() {
                   K(dr::kMultiplier, "DOOR", "MULTIPLIER", WT::Real, 0, 1),
                   K(dr::kX, "DOOR", "X", WT::Real, 15), K(dr::kY, "DOOR", "Y", WT::Real, 15), K(dr::kHeight, "DOOR", "HEIGHT", WT::Real, 15),
                   K(dr::kWidth, "DOOR", "WIDTH", WT::Real, 15), D(dr::kArea, "HEIGHT x WIDTH", WT::Real),
-                  D(dr::kCrackLength, "crack length: the perimeter 2 (HEIGHT + WIDTH)", WT::Real)}});
+                  D(dr::kCrackLength, "crack length: the perimeter 2 (HEIGHT + WIDTH)", WT::Real),
+                  K(dr::kFunctionNames, "DOOR", "FUNCTION", WT::FunctionName, 0, 0, 8)}});
     t.push_back({"EXTERIOR-WALL", lr::len::kExteriorWall,
                  {D(0, "name", WT::Text, 8), D(ew::kPolygon, "wall polygon", WT::Index), C(ew::kShade, 0, WT::Index),
                   C(ew::kShadeCount, 0, WT::Integer),
@@ -177,7 +182,8 @@ std::vector<RecordTable> makeTables() {
                   D(ew::kGrossArea, "gross area", WT::Real), D(ew::kNetArea, "net area", WT::Real),
                   D(ew::kCosTilt, "cosine of the tilt", WT::Real),
                   D(ew::kOrientation, "sin, cos azimuth, sin tilt, azimuth, tilt (radians, building coordinates), wind azimuth", WT::Real, 6),
-                  D(ew::kConstruction, "CONSTRUCTION record", WT::Index)}});
+                  D(ew::kConstruction, "CONSTRUCTION record", WT::Index),
+                  K(ew::kFunctionNames, "EXTERIOR-WALL", "FUNCTION", WT::FunctionName, 0, 0, 8)}});
     t.push_back({"UNDERGROUND-WALL", lr::len::kUnderground,
                  {D(0, "name", WT::Text, 8), D(ug::kPolygon, "polygon", WT::Index), D(ug::kClass, "SURFACE-TYPE FLOOR 2, else 0 (or from the tilt)", WT::Integer),
                   D(ug::kX, "origin x", WT::Real), D(ug::kY, "origin y", WT::Real), D(ug::kZ, "origin z", WT::Real),
@@ -230,7 +236,7 @@ std::vector<RecordTable> makeTables() {
                   K(sp::kFloorMultiplier, "SPACE", "FLOOR-MULTIPLIER", WT::Real, 0, 1),
                   K(sp::kSunspace, "SPACE", "SUNSPACE", WT::Symbol),
                   K(sp::kAreaPerPerson, "SPACE", "AREA/PERSON", WT::Real, 9),
-                  C(sp::kFunctionNames, 0, WT::FunctionName, 24)}});
+                  K(sp::kFunctionNames, "SPACE", "FUNCTION", WT::FunctionName, 0, 0, 24)}});
     namespace iw = lr::intwall;
     t.push_back({"INTERIOR-WALL", lr::len::kInteriorWall,
                  {D(0, "name", WT::Text, 8), D(iw::kPolygon, "wall polygon (none: 0 vertices)", WT::Index),
@@ -284,7 +290,7 @@ std::vector<RecordTable> makeTables() {
                   C(hd::kMonthlyWind, 0, WT::Real, 12), K(hd::kAzimuth, "BUILD-PARAMETERS", "AZIMUTH", WT::Real, 7),
                   C(hd::kLocald32, 0, WT::Integer), K(hd::kBgArea, "BUILD-PARAMETERS", "BUILDING-AREA", WT::Real, 9, kUndef),
                   C(hd::kHeatPeak, 1, WT::Integer), C(hd::kHeatPeak + 1, 24, WT::Integer), C(hd::kCoolPeak, 1, WT::Integer),
-                  C(hd::kCoolPeak + 1, 24, WT::Integer), C(hd::kLocald11, 0, WT::Real, 2), C(hd::kFunctions, 0, WT::FunctionName, 16),
+                  C(hd::kCoolPeak + 1, 24, WT::Integer), C(hd::kLocald11, 0, WT::Real, 2), K(hd::kFunctions, "BUILD-PARAMETERS", "FUNCTION", WT::FunctionName, 0, 0, 16),
                   C(hd::kLocald31, 0, WT::Integer), D(hd::kDesignDays, "DESIGN-DAY: two days of 17 words", WT::Real, 34),
                   D(hd::kRunPeriods, "design days + RUN-PERIOD-PD", WT::Integer), D(hd::kRunDates, "period dates", WT::Integer, 90),
                   C(hd::kLdstyp, 0, WT::Integer), C(hd::kNoth, 0, WT::Integer), C(hd::kNith, 0, WT::Integer), C(hd::kLmtb, 0, WT::Integer),
@@ -369,6 +375,24 @@ private:
         return it == scheduleNumber_.end() ? 0 : it->second;
     }
     void fillKeywordRows(const char* kind, int ref, std::vector<std::int32_t>& rec, int base = 0);
+    // A FUNCTION name of a component into four words (upper case, blank
+    // padded); a name not given leaves the words 0 (no FUNCTION).
+    void functionName(int ref, const char* keyword, int element, std::vector<std::int32_t>& rec, std::size_t first) {
+        cindrel::Value v;
+        if (!given(ref, keyword, element, v)) return;
+        std::string name = v.text;
+        while (!name.empty() && name.back() == ' ') name.pop_back();
+        while (!name.empty() && name.front() == ' ') name.erase(0, 1);
+        if (name.empty()) return;
+        if (name.size() > 16 || name.find(' ') != std::string::npos) {
+            error(ref, keyword, "the FUNCTION name '" + name + "' (element " + std::to_string(element + 1) +
+                                    ") is not 1 to 16 characters without blanks");
+            return;
+        }
+        for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (first + 4 > rec.size()) return;
+        putText(rec, static_cast<int>(first), 4, name);
+    }
     // The daylighting words' view of one component.
     daylight::Source daylightSource(int ref) {
         daylight::Source d;
@@ -380,6 +404,19 @@ private:
         d.code = [this, ref](const char* k, int dflt) { return code(ref, k, dflt); };
         d.schedule = [this, ref](const char* k) { return scheduleOf(ref, k); };
         return d;
+    }
+    // The loads part's FUNCTION block: every FUNCTION of the model compiled
+    // (its errors name the input file and line), then the block's end.
+    std::vector<std::vector<std::int32_t>> functionBlock() {
+        std::vector<CompiledFunction> all;
+        for (const auto& f : m_.Functions()) {
+            // Blank lines in front keep the compiler's line numbers those of the input file.
+            const std::string text = std::string(static_cast<std::size_t>(std::max(0, f.line - 1)), '\n') + f.text;
+            FunctionCompileResult r = compileFunctions(text, f.file);
+            for (const auto& e : r.errors) error(0, "", "FUNCTION " + f.name + ": " + e.text());
+            for (auto& c : r.functions) all.push_back(std::move(c));
+        }
+        return functionBlockRecords(all);
     }
     void schedules();
     void constructions();
@@ -502,6 +539,10 @@ void Writer::fillKeywordRows(const char* kind, int ref, std::vector<std::int32_t
                 continue;
             }
             if (r.source != WS::Keyword) continue;
+            if (r.type == WT::FunctionName) {
+                if (e % 4 == 0) functionName(ref, r.keyword, r.element + e / 4, rec, w);
+                continue;
+            }
             switch (r.type) {
             case WT::Real: {
                 // A one-value keyword spread over several words takes its first value.
@@ -1276,6 +1317,10 @@ std::vector<std::int32_t> Writer::header() {
             }
             const int ref = one(r.command);
             if (r.type == WT::Text) continue;
+            if (r.type == WT::FunctionName) {
+                if (ref && e % 4 == 0) functionName(ref, r.keyword, r.element + e / 4, h, static_cast<std::size_t>(w - 1));
+                continue;
+            }
             if (std::string(r.command) == "LOADS-REPORT") continue;
             const int kw = ref ? kwOf(ref, r.keyword) : 0;
             const int el = kw > 0 && t_.keyword(kw).numValues > r.element + e ? r.element + e : r.element;
@@ -1450,7 +1495,7 @@ StandardFile Writer::build() {
         rec.push_back(seg_[s]);
     }
     rec.push_back(h);
-    rec.push_back({0, 0});  // FUNCTION block: no FUNCTIONs
+    for (auto& r : functionBlock()) rec.push_back(std::move(r));
     // Air side: seven blocks, the FUNCTION attachment block, the pointer
     // record, the plant's thirty blocks and integer record, the FUNCTION block.
     out_.hvacFirst = static_cast<int>(rec.size()) + 1;
@@ -1546,6 +1591,9 @@ bool writeWhole(const std::string& path, const std::vector<std::uint8_t>& bytes,
 }
 
 constexpr int kWriterErrorCode = 700;
+// The parts' lengths without FUNCTIONs: where the engine looks for the next part.
+constexpr int kLoadsPartRecords = 42;
+constexpr int kAirsidePartRecords = 79;
 
 }  // namespace
 
@@ -1573,6 +1621,12 @@ int WriteStandardFiles(cindrel::Model& model, const std::string& folder, const s
     }
     ControlSpec spec;
     spec.steps.push_back({kProgramLoads, f.loadsFirst});
+    // FUNCTION blocks make a part longer than its fixed length: the engine
+    // then takes the chained programs' first records from these steps.
+    if (f.hvacFirst != f.loadsFirst + kLoadsPartRecords || f.economicsFirst != f.hvacFirst + kAirsidePartRecords) {
+        spec.steps.push_back({kProgramHvac, f.hvacFirst});
+        spec.steps.push_back({kProgramEconomics, f.economicsFirst});
+    }
     spec.unitsSystem = model.OutputUnits() ? 1 : 0;
     try {
         WriteControlFile(base + ".CTL", spec);

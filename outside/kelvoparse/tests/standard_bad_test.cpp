@@ -37,35 +37,40 @@ constexpr const char* kMessage3 = "STANDARD FILE FROM LOADS    EMPTY OR INCOMPLE
 // Every cut at a record boundary of the LOADS part, and a cut inside each
 // record: message 3, status 1.
 TEST(StandardFileBad, TruncatedAtEveryRecord) {
-    BoxRun run(stdtest::boxText(), false);
-    ASSERT_EQ(run.writeResult, 0);
-    const Records recs = boxRecords(run);
-    const std::vector<std::uint8_t> whole = kelvoparse::RecordBytes(recs);
-    std::vector<std::size_t> ends{0};
-    for (const auto& r : recs) ends.push_back(ends.back() + 8 + 4 * r.size());
-    for (int k = 0; k < 42; ++k) {
-        for (int inside = 0; inside < 2; ++inside) {
-            std::size_t cut = ends[static_cast<std::size_t>(k)];
-            if (inside) cut += (ends[static_cast<std::size_t>(k) + 1] - cut) / 2;
-            BoxRun& r = run;
-            r.rs->io.closeAll();
-            r.rs = std::make_unique<engine::RunState>(200000);
-            writeBytes(r.std(), std::vector<std::uint8_t>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut)));
-            r.readLoads();
-            EXPECT_EQ(r.status, 1) << "cut after " << cut << " bytes";
-            EXPECT_EQ(r.rs->status(), wctrl::kErrors);
-            const auto l = r.listing();
-            std::string all;
-            for (const auto& x : l) all += x + "\n";
-            EXPECT_TRUE(has(l, kMessage3)) << "cut after " << cut << " bytes\n" << all;
-            EXPECT_TRUE(has(l, "box.STD")) << "cut after " << cut << " bytes\n" << all;
+    // The box, and the box with two FUNCTIONs (a loads part of 42 + 4 records).
+    for (const int parts : {42, 46}) {
+        SCOPED_TRACE(parts);
+        const std::string text = parts == 42 ? stdtest::boxText() : stdtest::withFunctions(stdtest::kBoxFunctions);
+        BoxRun run(text, false);
+        ASSERT_EQ(run.writeResult, 0);
+        const Records recs = boxRecords(run);
+        const std::vector<std::uint8_t> whole = kelvoparse::RecordBytes(recs);
+        std::vector<std::size_t> ends{0};
+        for (const auto& r : recs) ends.push_back(ends.back() + 8 + 4 * r.size());
+        for (int k = 0; k < parts; ++k) {
+            for (int inside = 0; inside < 2; ++inside) {
+                std::size_t cut = ends[static_cast<std::size_t>(k)];
+                if (inside) cut += (ends[static_cast<std::size_t>(k) + 1] - cut) / 2;
+                BoxRun& r = run;
+                r.rs->io.closeAll();
+                r.rs = std::make_unique<engine::RunState>(200000);
+                writeBytes(r.std(), std::vector<std::uint8_t>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut)));
+                r.readLoads();
+                EXPECT_EQ(r.status, 1) << "cut after " << cut << " bytes";
+                EXPECT_EQ(r.rs->status(), wctrl::kErrors);
+                const auto l = r.listing();
+                std::string all;
+                for (const auto& x : l) all += x + "\n";
+                EXPECT_TRUE(has(l, kMessage3)) << "cut after " << cut << " bytes\n" << all;
+                EXPECT_TRUE(has(l, "box.STD")) << "cut after " << cut << " bytes\n" << all;
+            }
         }
+        // The whole LOADS part alone reads.
+        BoxRun r(text, false);
+        writeBytes(r.std(), std::vector<std::uint8_t>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(ends[static_cast<std::size_t>(parts)])));
+        r.readLoads();
+        EXPECT_EQ(r.status, 0);
     }
-    // The whole LOADS part alone reads.
-    BoxRun r(stdtest::boxText(), false);
-    writeBytes(r.std(), std::vector<std::uint8_t>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(ends[42])));
-    r.readLoads();
-    EXPECT_EQ(r.status, 0);
 }
 
 struct Mutation {

@@ -92,6 +92,27 @@ inline std::string metricBox(std::string s) {
     return s;
 }
 
+// Two FUNCTIONs for the box (their first line is input line 43) and the box
+// naming them: the building's first hook, the space's first two, the south
+// wall's second.
+inline constexpr const char* kBoxFunctions =
+    "FUNCTION Start\n"
+    "  CALC T = WEATH(15)\n"
+    "  T = T + 0\n"
+    "END\n"
+    "FUNCTION Gains\n"
+    "  CALC Q = ZNEWHR(27)\n"
+    "  Q = Q + 1\n"
+    "END ..\n";
+
+inline std::string withFunctions(const std::string& functions, const std::string& spaceNames = "( *start* *Gains* )") {
+    std::string s = boxText();
+    s = replaceAll(s, "HOLIDAYS = \"Hol\" ..", "HOLIDAYS = \"Hol\" FUNCTION[1] = *Start* ..");
+    s = replaceAll(s, "EQUIP-SCHEDULE = ( \"Occ\" ) ..", "EQUIP-SCHEDULE = ( \"Occ\" ) FUNCTION = " + spaceNames + " ..");
+    s = replaceAll(s, "LOCATION = SPACE-V1 ..", "LOCATION = SPACE-V1 FUNCTION[2] = *GAINS* ..");
+    return replaceAll(s, "END ..\nSTOP ..", functions + "END ..\nSTOP ..");
+}
+
 // A run: the input text read, written by WriteVetraStdFile and read by READSF.
 struct BoxRun {
     fs::path dir;

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
@@ -386,3 +387,55 @@ TEST(ConstantBox, SummaryPagesFollowByHandInEnglishAndMetricUnits) {
 }
 
 }  // namespace
+
+// User FUNCTIONs through a whole run of the constant box. The space's second
+// FUNCTION hook runs in the gains routine after the weighting factors (call
+// value 1) and after the infiltration flow (call value 2); there ADDGAIN adds
+// 1,000 Btu/h to the sensible gain, so every hour's load is 10,177.315 +
+// 1,000 = 11,177.315 Btu/h. The building's second hook (the end of each hour)
+// runs HOUREND, which writes the hour, the outdoor dry-bulb and the space's
+// load to unit 60: one line for each of the (365 + 7 warm-up) x 24 hours
+// simulated. The loads part is two records longer with the FUNCTION block,
+// so the air-side program that follows must be found through the control
+// file's steps.
+TEST(ConstantBox, FunctionsChangeTheLoadAndWriteEveryHour) {
+    const std::string functions =
+        "FUNCTION AddGain\n"
+        "  CALC Q = ZNEWHR(27)\n"
+        "  CALC CODE = FPTRS(19)\n"
+        "  IF (CODE == 2) Q = Q + 1000   ! after the infiltration flow\n"
+        "END\n"
+        "FUNCTION HourEnd\n"
+        "  CALC H = TIME(9) INTEGER\n"
+        "  CALC TDB = WEATH(15)\n"
+        "  CALC QS = ZNEWHR(29)\n"
+        "  WRITE (60, '(F4.0,F8.2,F12.3)') H, TDB, QS\n"
+        "END ..\n";
+    std::string text = constantBox(false);
+    text = inproc::replaced(text, "\"Bldg\" = BUILD-PARAMETERS AZIMUTH = 0 ..",
+                            "\"Bldg\" = BUILD-PARAMETERS AZIMUTH = 0 FUNCTION[2] = *hourend* ..\n" + functions);
+    text = inproc::replaced(text, "EQUIP-SCHEDULE = ( \"On\" ) ..", "EQUIP-SCHEDULE = ( \"On\" ) FUNCTION[2] = *ADDGAIN* ..");
+    inproc::InProcessRun b("fn_constant", text);
+    const std::string w = constantWeather(b.project);
+    ASSERT_EQ(b.run(w), 0) << b.listing();
+    EXPECT_EQ(b.listing().find("FUNCTION ERROR"), std::string::npos) << b.listing();
+    EXPECT_EQ(b.rs->spine.programsRun, 2);  // LOADS, then the air side from its own first record
+    EXPECT_NEAR(b.rs->lds.drv.znewhr.r(29), 11177.315, 0.01);
+
+    std::ifstream in(b.project / "fort.60");
+    ASSERT_TRUE(in) << "no fort.60 in " << b.project;
+    int lines = 0, badHours = 0, badValues = 0;
+    for (std::string line; std::getline(in, line);) {
+        double h = 0, db = 0, q = 0;
+        if (std::sscanf(line.c_str(), "%lf %lf %lf", &h, &db, &q) != 3) {
+            ADD_FAILURE() << "line " << lines + 1 << ": " << line;
+            break;
+        }
+        if (static_cast<int>(h) != lines % 24 + 1) ++badHours;
+        if (std::fabs(db - 50.0) > 0.005 || std::fabs(q - 11177.315) > 0.01) ++badValues;
+        ++lines;
+    }
+    EXPECT_EQ(lines, (365 + 7) * 24);
+    EXPECT_EQ(badHours, 0);
+    EXPECT_EQ(badValues, 0);
+}

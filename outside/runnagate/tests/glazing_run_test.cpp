@@ -30,6 +30,7 @@
 #include "engine/lds/window_words.h"
 #include "engine/runstate.h"
 #include "engine/weather.h"
+#include "glazing_box.h"
 #include "loads_box_run.h"
 
 namespace {
@@ -41,46 +42,12 @@ namespace gt = engine::glass_type;
 using inproc::replaced;
 using inproc::slurp;
 
-const double kPi = std::acos(-1.0);
-double angular(double c, double a, double b) { return c * ((2 - c) + (1 - c) * (1 - c) * (a + b * (c + 2))); }
-
-// Eleven values of a property that follows the angular form exactly:
-// incidence 0, 10, ..., 90 degrees, then the hemispherical value.
-std::string table(double v0, double a, double b, double hemi) {
-    std::ostringstream s;
-    s << "( ";
-    for (int k = 0; k < 10; ++k) s << v0 * angular(std::cos(k * 10.0 * kPi / 180.0), a, b) << " ";
-    s << hemi << " )";
-    return s.str();
-}
-
-// The double glazing: two 6 mm clear panes, a 12.7 mm air gap, the library's
-// centre-of-glass U-value 0.49 Btu/h-ft2-F (2.78 W/m2-K).
-constexpr double kT0 = 0.60, kTa = -0.35, kTb = 0.12, kTdif = 0.52;
-
-// The box with a 10 x 5 ft window on the south and on the east wall, of the
-// double glazing, or of single clear glass (simple, SC 1, 1.09 Btu/h-ft2-F).
-std::string boxWithWindows(bool layered) {
-    std::string t = inproc::boxText();
-    std::ostringstream glass;
-    if (layered)
-        glass << "\"DblClear\" = GLASS-TYPE-CODE NLAYER = 2 TSOL = " << table(kT0, kTa, kTb, kTdif)
-              << " TVIS = " << table(0.78, -0.3, 0.1, 0.70) << " ABS-1 = " << table(0.17, 0.2, -0.05, 0.19)
-              << " ABS-2 = " << table(0.11, 0.1, 0.02, 0.10)
-              << " PANES-THICK = ( 6 6 ) PANES-COND = ( 1 1 ) PANES-EMIS-F = ( 0.84 0.84 ) PANES-EMIS-B = ( 0.84 0.84 )"
-                 " GAPS-FILL = ( Air ) GAPS-THICK = ( 12.7 ) U-CENTER = 0.49 ..\n"
-                 "\"Glass\" = GLASS-TYPE TYPE = GLASS-TYPE-CODE GLASS-TYPE-CODE = \"DblClear\" ..\n\"F1\" = FLOOR";
-    else
-        glass << "\"Glass\" = GLASS-TYPE TYPE = SHADING-COEF SHADING-COEF = 1 GLASS-CONDUCT = 1.09 ..\n\"F1\" = FLOOR";
-    t = replaced(t, "\"F1\" = FLOOR", glass.str());
-    t = replaced(t, "LOCATION = SPACE-V1 ..",
-                 "LOCATION = SPACE-V1 ..\n\"SouthWin\" = WINDOW GLASS-TYPE = \"Glass\" X = 5 Y = 3 HEIGHT = 5 WIDTH = 10 "
-                 "SPACER-TYPE = NONE ..");
-    t = replaced(t, "LOCATION = SPACE-V2 ..",
-                 "LOCATION = SPACE-V2 ..\n\"EastWin\" = WINDOW GLASS-TYPE = \"Glass\" X = 5 Y = 3 HEIGHT = 5 WIDTH = 10 "
-                 "SPACER-TYPE = NONE ..");
-    return t;
-}
+using glazingbox::angular;
+using glazingbox::boxWithWindows;
+using glazingbox::kT0;
+using glazingbox::kTa;
+using glazingbox::kTb;
+using glazingbox::kTdif;
 
 struct BoxRun : inproc::LoadsBoxRun {
     explicit BoxRun(const std::string& text) : LoadsBoxRun("glazing_run", text) {}

@@ -524,13 +524,13 @@ inline constexpr WordRun kSpace[] = {
 inline constexpr WordRun kExteriorWall[] = {
     {0, 8}, {extwall::kPolygon, 7}, {extwall::kClass, 1}, {extwall::kGroundReflectance, 6}, {extwall::kAbsorptance, 1},
     {extwall::kMultiplier, 9}, {extwall::kGapFromArea, 1}, {extwall::kGrossArea, 2}, {extwall::kCosTilt, 1},
-    {extwall::kOrientation, 6}, {extwall::kConstruction, 1}};
+    {extwall::kOrientation, 6}, {extwall::kConstruction, 1}, {extwall::kFunctionNames, 8}};
 inline constexpr WordRun kWindow[] = {{0, 9},  {window::kShade, 2},      {window::kGlassType, 3}, {window::kSkyFormFactor, 2},
                                       {window::kFrameWidth, 8},
                                       {28, 5}, {window::kSchedule37, 7}, {window::kFrameConductance, 3}, {window::kArea, 1},
-                                      {window::kUnswitched, 1}};
+                                      {window::kUnswitched, 1},  {window::kFunctionNames, 12}};
 inline constexpr WordRun kDoor[] = {{0, 9}, {door::kShade, 2}, {door::kConstruction, 1}, {door::kSkyFormFactor, 3},
-                                    {door::kMultiplier, 5}, {door::kArea, 1}, {door::kCrackLength, 1}};
+                                    {door::kMultiplier, 5}, {door::kArea, 1}, {door::kCrackLength, 1}, {door::kFunctionNames, 8}};
 inline constexpr WordRun kUnderground[] = {
     {0, 8}, {ugwall::kPolygon, 2}, {ugwall::kMultiplier, 1}, {ugwall::kArea, 7}, {ugwall::kAzimuth, 2},
     {ugwall::kConstruction, 1}};

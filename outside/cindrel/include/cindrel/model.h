@@ -247,6 +247,26 @@ public:
     void SetErrorCallback(CindrelErrorCallback cb, int maxStatus) { errorCallback_ = cb; maxErrorStatus_ = maxStatus; }
     int MaxErrorStatus() const { return maxErrorStatus_; }
 
+    // User FUNCTIONs: the text of each FUNCTION block of the input (from its
+    // FUNCTION line through its END line) with the file and line it starts
+    // on, in input order. The standard-file writer compiles them.
+    struct FunctionSource {
+        std::string name;  // as written on the FUNCTION line
+        std::string text;
+        std::string file;
+        int line = 0;
+    };
+    // Adds a FUNCTION; false (nothing added) when one of that name, in any
+    // letter case, is there already.
+    bool AddFunction(FunctionSource f);
+    const std::vector<FunctionSource>& Functions() const { return functions_; }
+    // Index of the FUNCTION of that name (any letter case), -1 none.
+    int FunctionIndex(const std::string& name) const;
+    // Keeps the first n FUNCTIONs (an import that is taken back).
+    void TruncateFunctions(std::size_t n) {
+        if (n < functions_.size()) functions_.resize(n);
+    }
+
     void SetUnits(int input, int output);
     int InputUnits() const { return tables().Word(kHdrInputUnits); }
     int OutputUnits() const { return tables().Word(kHdrOutputUnits); }
@@ -293,6 +313,7 @@ private:
     std::vector<int> refList_;
     std::vector<std::int32_t> mods_{0, 0, 0};
     std::vector<VetraErrorStruct> errors_;
+    std::vector<FunctionSource> functions_;
     std::vector<VetraErrorRecord> shortErrors_;
     CindrelErrorCallback errorCallback_ = nullptr;
     int maxErrorStatus_ = 2;

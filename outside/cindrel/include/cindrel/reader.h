@@ -11,6 +11,11 @@
 //   SET-DEFAULT FOR COMMAND [TYPE = t] <assignments> ..
 //   PARAMETER "name" = 3.5 ["other" = "text"] ..
 //   END ..   COMPUTE ..   STOP ..         STOP ends the input
+//   FUNCTION name                         a user FUNCTION: its lines, through the
+//     ...                                 first line that is END or END FUNCTION
+//   END [..]                              (a label before it, ".." after it
+//                                         allowed), are kept as text for the
+//                                         standard-file writer's compiler
 //   ##include <file>                      a line of its own; the file is read in place
 //   ##<word> ...                          other macro lines are ignored
 //   $ ...                                 a comment to the end of the line

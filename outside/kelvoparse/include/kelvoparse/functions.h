@@ -23,7 +23,7 @@ struct FunctionCompileError {
 };
 
 struct CompiledFunction {
-    std::string name;                  // as written, at most 16 characters
+    std::string name;                  // upper case, at most 16 characters (as in the record)
     int line = 0;                      // line of its FUNCTION statement
     std::vector<std::int32_t> words;   // the whole record, word 1 first
 };
