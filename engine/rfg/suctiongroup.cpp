@@ -524,6 +524,17 @@ void floating47(Group& y) {
     messageLine(rs, "Suction T/Required T:" + fixed(req + y.r(sg::kFloatExcess), 7, 2) + fixed(req, 7, 2));
 }
 
+}  // namespace
+
+float suctionGroupDesignTemp(RunState& rs, std::int32_t group, float pressureLimit) {
+    const auto r = [&](int w) { return rs.aa.r(static_cast<std::int64_t>(group) + w); };
+    if (r(sg::kSetptT) != kNotGiven) return r(sg::kSetptT);
+    if (r(sg::kMidpointT) != kNotGiven) return r(sg::kMidpointT) + 0.5f * r(sg::kThrottle);
+    return REFGT_FP(rs, rs.aa.i(static_cast<std::int64_t>(group) + sg::kRefrigerant), pressureLimit);
+}
+
+namespace {
+
 void design111(Group& y) {
     RunState& rs = y.rs;
     const std::int32_t sn = y.suction(), out = y.outlet(), dn = y.discharge();
@@ -534,15 +545,7 @@ void design111(Group& y) {
     y.nset(sn, nw::kPressureLimit, lmin);
     if (flow > 0.0f) y.nset(sn, nw::kEnthalpy, h);
     if (flow == 0.0f) return;
-    const float tr = y.tr();
-    float td;
-    if (y.r(sg::kSetptT) != kNotGiven) {
-        td = y.r(sg::kSetptT);
-    } else if (y.r(sg::kMidpointT) != kNotGiven) {
-        td = y.r(sg::kMidpointT) + 0.5f * tr;
-    } else {
-        td = y.tsat(lmin);
-    }
+    const float td = suctionGroupDesignTemp(rs, y.g, lmin);
     const float p = y.psat(td);
     y.nset(sn, nw::kPressure, p);
     y.nset(sn, nw::kHeat, (y.n(sn, nw::kEnthalpy) - y.href()) * flow);
