@@ -740,6 +740,13 @@ void setup209(Group& y) {
     std::int32_t all = 0, own = 0;
     const std::int32_t sys = y.i(sg::kSystem);
     LISTHSTYS(y.rs, all, sys, y.g, 0);
+    // And those of the desuperheaters on its suction side: one left
+    // unsettled must bring the suction side round again, the only pass that
+    // checks it (their histories are filed under the negated group). A list
+    // takes its items before the next list is begun.
+    if (const std::int32_t side = y.i(sg::kSuctionSide); side != 0)
+        for (std::int32_t k = 1, n = listCount(y.rs, side); k <= n; ++k)
+            if (const std::int32_t c = listItem(y.rs, side, k); c != 0) LISTHSTYS(y.rs, all, 0, -y.g, c);
     LISTHSTYS(y.rs, own, sys, y.g, y.g);
     // Likewise their histories: a compressor history left failed by the
     // group's last step asks for the group's next step, which is the only
