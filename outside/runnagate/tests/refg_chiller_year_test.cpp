@@ -102,7 +102,7 @@ double weighted(const engine::RunState& r, std::int32_t n, int w) {
 struct Year {
     int hours = 0, failed = 0, cooling = 0;
     double chillerLoad = 0, chwCoil = 0, pumpHeat = 0, refgGain = 0, rejected = 0, compressorKwh = 0;
-    double meter = 0, elecParts = 0, chillerMeterHours = 0;
+    double meter = 0, elecParts = 0, chillerMeterHours = 0, refgFlow = 0;
     int offBalance = 0;  // hours whose heat rejected is off the refrigerant gain plus compressor energy by > 1 %
     double worstGain = 0;  // worst hourly |water load - refrigerant gain| / load
 };
@@ -121,6 +121,7 @@ void takeHour(const engine::RunState& r) {
     y.chillerLoad += load;
     const double gain = weighted(r, I(r, c, ch::kRefgOutlet), nw::kHeat) - weighted(r, I(r, c, ch::kRefgInlet), nw::kHeat);
     y.refgGain += gain;
+    y.refgFlow += R(r, I(r, c, ch::kRefgOutlet), nw::kFlow);
     if (load > 100.0) {
         ++y.cooling;
         y.worstGain = std::max(y.worstGain, std::fabs(load - gain) / load);
@@ -184,6 +185,12 @@ TEST(RefgChillerYear, TheChillerCarriesTheLoopAndTheRefrigerationSystemCarriesTh
     EXPECT_LT(y.failed, 8760 / 100);
     EXPECT_NE(listing.find("REPORT- PS-H Loads and Energy Usage for     Chiller "), std::string::npos);
     EXPECT_NE(listing.find("TYPE REFG-HX                LOOP Chw"), std::string::npos);
+    // Its year line: the load (MBtu, three decimals) and the refrigerant
+    // (lb, one decimal) the test summed hour by hour.
+    const auto line = inproc::yearLine(listing, "Chiller");
+    ASSERT_GE(line.size(), 2u);
+    EXPECT_NEAR(line[0], y.chillerLoad * 1e-6, 0.0005 + 1e-5 * y.chillerLoad * 1e-6);
+    EXPECT_NEAR(line[1], y.refgFlow, 0.05 + 1e-5 * y.refgFlow);
     // Recorded, not yet within a target: the hours whose heat rejected is
     // off the chiller's refrigerant gain plus the compressors' energy by
     // more than 1 % (the refrigeration system's pass and the loop's are not

@@ -102,12 +102,13 @@ void takeHour(const engine::RunState& r) {
         y.coilLoads += weighted(r, I(r, c, rfgwords::aircoil::kSuctionNode), nw::kHeat) -
                        weighted(r, I(r, c, rfgwords::aircoil::kLiquidNode), nw::kHeat);
     }
-    // The subcooler: coolant flow x (vapour out - feed liquid) and liquid
-    // flow x (liquid in - liquid out), both against its load.
+    // The subcooler: coolant flow x (vapour out - feed liquid) every hour and
+    // liquid flow x (liquid in - liquid out) in the settled hours, both
+    // against its load.
     const std::int32_t s = named(r, pk::kSubcooler, "Subcooler");
     const double q = R(r, s, sw::kLoad);
     y.subcoolerLoad += q;
-    if (q > 1.0 && settled) {
+    if (q > 1.0) {
         ++y.subcooling;
         const std::int32_t vap = I(r, s, sw::kVaporOut), feed = I(r, s, sw::kFeedIn);
         const std::int32_t in = I(r, s, sw::kLiquidIn), out = I(r, s, sw::kLiquidOut);
@@ -117,9 +118,11 @@ void takeHour(const engine::RunState& r) {
                               (nodeR(r, partnerOf(r, in), nw::kEnthalpy) - nodeR(r, out, nw::kEnthalpy));
         const double dc = std::fabs(coolant - q) / q, dl = std::fabs(liquid - q) / q;
         if (dc > 0.01) ++y.coolantOff;
-        if (dl > 0.01) ++y.liquidOff;
         y.worstCoolant = std::max(y.worstCoolant, dc);
-        y.worstLiquid = std::max(y.worstLiquid, dl);
+        if (settled) {
+            if (dl > 0.01) ++y.liquidOff;
+            y.worstLiquid = std::max(y.worstLiquid, dl);
+        }
     }
     // The desuperheater: the gas leaves as it entered, and the liquid it
     // injects leaves by its second outlet into the group's suction.
@@ -162,9 +165,9 @@ TEST(StoreExchangersYear, TheSubcoolerAndDesuperheaterKeepTheStoreInBalance) {
     // within 0.5 % (both exchangers move heat within the system).
     const double in = y.coilLoads + y.compressorKwh * kBtuPerKwh;
     EXPECT_NEAR(y.rejected / in, 1.0, 0.005);
-    // The subcooler works in every settled hour (the cases always draw
-    // liquid), and each of them its coolant takes up its load within 1 %.
-    EXPECT_EQ(y.subcooling, 8760 - y.unsettled);
+    // The subcooler works every hour (the cases always draw liquid), and
+    // each hour its coolant takes up its load within 1 %.
+    EXPECT_EQ(y.subcooling, 8760);
     EXPECT_EQ(y.coolantOff, 0) << "worst " << y.worstCoolant;
     // The desuperheater injects in most hours; over the year the gas that
     // leaves is the gas that entered (0.1 %).
