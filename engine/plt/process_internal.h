@@ -42,11 +42,17 @@ bool shared(RunState& rs, std::int32_t mode, std::int32_t p);
 // Refrigerant flow the line pressure differentials let through an evaporator
 // at pressure pe between liquid at pL and suction at pV: the reference flow
 // scaled by the lower of the two available-to-reference drop ratios to the
-// power 1 / 1.87 (the line drops grow with the flow to the power 1.87).
+// power 1 / 1.87 (the line drops grow with the flow to the power 1.87). A
+// path whose drop was not given (reciprocal 0) limits nothing, as a let-down
+// path without a drop does elsewhere in the refrigerant network: the lines
+// of a load given no drops pass whatever it draws.
 inline float refgFlowLimit(float refFlow, float pL, float pV, float pe, float invTotalDp, float invLiquidDp) {
     constexpr float kInverse = 0.5347593f;
-    return std::min(refFlow * std::pow(std::max(pL - pV, 0.0f) * invTotalDp, kInverse),
-                    refFlow * std::pow(std::max(pL - pe, 0.0f) * invLiquidDp, kInverse));
+    constexpr float kUnlimited = 1.0e20f;
+    auto path = [&](float available, float inv) {
+        return inv > 0.0f ? refFlow * std::pow(std::max(available, 0.0f) * inv, kInverse) : kUnlimited;
+    };
+    return std::min(path(pL - pV, invTotalDp), path(pL - pe, invLiquidDp));
 }
 
 }  // namespace engine::plt::proc

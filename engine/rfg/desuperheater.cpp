@@ -11,6 +11,7 @@
 #include "engine/plant.h"
 #include "engine/plt/words.h"
 #include "engine/rfg/circuits.h"
+#include "engine/rfg/compressor.h"
 #include "engine/rfg/frame.h"
 #include "engine/rfg/properties.h"
 #include "engine/sys/hvac.h"
@@ -258,8 +259,16 @@ void design111(Dsh& d) {
     d.nset(out, nw::kRequiredFlow, g.m);
     const float gasDp = designDrop(d.r(dw::kGasDp), g.m, d.r(dw::kDesignGasFlowIn));
     d.nset(out, nw::kPressureLimit, g.limit > kSet ? g.limit - gasDp : kNone);
-    const float pOut = d.pOut();
-    if (pOut == 0.0f) return;
+    // The gas outlet's pressure; a suction group designs after the gas it
+    // receives, so before it has one the group's design suction pressure.
+    float pOut = d.pOut();
+    if (pOut == 0.0f && d.i(dw::kSuctionGroup) > 0)
+        pOut = REFGP_FT(rs, refg, suctionGroupDesignTemp(rs, d.i(dw::kSuctionGroup), g.limit > kSet ? g.limit - gasDp : g.limit));
+    if (pOut == 0.0f) {
+        // No pressure to design at: the gas passes unchanged.
+        d.nset(out, nw::kEnthalpy, g.h);
+        return;
+    }
     const float tIn = REFGT_FPH(rs, refg, pOut, g.h);
     const float dT = std::max(0.0f, REFGSUPER_FPH(rs, refg, pOut, g.h) - d.r(dw::kLeavingSuperheat));
     const float dh = REFGCP_VAPOR_FP(rs, refg, pOut) * dT;

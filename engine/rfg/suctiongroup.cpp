@@ -524,6 +524,17 @@ void floating47(Group& y) {
     messageLine(rs, "Suction T/Required T:" + fixed(req + y.r(sg::kFloatExcess), 7, 2) + fixed(req, 7, 2));
 }
 
+}  // namespace
+
+float suctionGroupDesignTemp(RunState& rs, std::int32_t group, float pressureLimit) {
+    const auto r = [&](int w) { return rs.aa.r(static_cast<std::int64_t>(group) + w); };
+    if (r(sg::kSetptT) != kNotGiven) return r(sg::kSetptT);
+    if (r(sg::kMidpointT) != kNotGiven) return r(sg::kMidpointT) + 0.5f * r(sg::kThrottle);
+    return REFGT_FP(rs, rs.aa.i(static_cast<std::int64_t>(group) + sg::kRefrigerant), pressureLimit);
+}
+
+namespace {
+
 void design111(Group& y) {
     RunState& rs = y.rs;
     const std::int32_t sn = y.suction(), out = y.outlet(), dn = y.discharge();
@@ -534,15 +545,7 @@ void design111(Group& y) {
     y.nset(sn, nw::kPressureLimit, lmin);
     if (flow > 0.0f) y.nset(sn, nw::kEnthalpy, h);
     if (flow == 0.0f) return;
-    const float tr = y.tr();
-    float td;
-    if (y.r(sg::kSetptT) != kNotGiven) {
-        td = y.r(sg::kSetptT);
-    } else if (y.r(sg::kMidpointT) != kNotGiven) {
-        td = y.r(sg::kMidpointT) + 0.5f * tr;
-    } else {
-        td = y.tsat(lmin);
-    }
+    const float td = suctionGroupDesignTemp(rs, y.g, lmin);
     const float p = y.psat(td);
     y.nset(sn, nw::kPressure, p);
     y.nset(sn, nw::kHeat, (y.n(sn, nw::kEnthalpy) - y.href()) * flow);
@@ -738,6 +741,13 @@ void setup209(Group& y) {
     std::int32_t all = 0, own = 0;
     const std::int32_t sys = y.i(sg::kSystem);
     LISTHSTYS(y.rs, all, sys, y.g, 0);
+    // And those of the desuperheaters on its suction side: one left
+    // unsettled must bring the suction side round again, the only pass that
+    // checks it (their histories are filed under the negated group). A list
+    // takes its items before the next list is begun.
+    if (const std::int32_t side = y.i(sg::kSuctionSide); side != 0)
+        for (std::int32_t k = 1, n = listCount(y.rs, side); k <= n; ++k)
+            if (const std::int32_t c = listItem(y.rs, side, k); c != 0) LISTHSTYS(y.rs, all, 0, -y.g, c);
     LISTHSTYS(y.rs, own, sys, y.g, y.g);
     // Likewise their histories: a compressor history left failed by the
     // group's last step asks for the group's next step, which is the only

@@ -224,6 +224,27 @@ TEST_F(RefgProcess, HoursByHand) {
     }
 }
 
+// Lines given no drops limit nothing: liquid at 45 psia, which the 10 psi
+// liquid line of the other tests cannot push the whole flow through, feeds
+// the whole load at 20 F (100,000 / (104 - 37) = 1492.54 lb/h), and so does
+// liquid at the suction's own pressure.
+TEST_F(RefgProcess, LinesWithoutDropsLimitNothing) {
+    setR(pr::kLiquidLineDp, 0.0f);
+    setR(pr::kSuctionLineDt, 0.0f);
+    setUpPlant();
+    for (float pL : {45.0f, 38.0f}) {
+        SCOPED_TRACE(pL);
+        liquid(pL, static_cast<float>(kHl));
+        suction(38.0f);
+        rs.aa.setR(out() + pr::kNodeFlow, static_cast<float>(kMd));
+        hour();
+        ASSERT_EQ(rs.status(), 0);
+        EXPECT_NEAR(N(out(), pr::kNodeFlow), kMd, 2e-4 * kMd);
+        EXPECT_NEAR(R(pl::kUnmetLoad), 0.0, 2e-4 * kLoad);
+        EXPECT_NEAR(N(out(), pr::kNodeHeat) - N(in(), pr::kNodeHeat), kLoad, 2e-4 * kLoad);
+    }
+}
+
 TEST_F(RefgProcess, RequiredPressuresOfAMetHour) {
     setUpPlant();
     hour();

@@ -4,6 +4,7 @@
 // the set-up and design errors, against values worked by hand.
 #include <cmath>
 
+#include "engine/rfg/compression_words.h"
 #include "exchanger_rig.h"
 #include "hourly_print.h"
 
@@ -345,6 +346,37 @@ TEST_F(DshRig, InjectionDesignSizesTheLiquidAndWarnsOfAShortLiquidCapacity) {
     EXPECT_NE(text.find("capacity smaller than required."), std::string::npos) << text;
     EXPECT_NE(text.find("Required Capacity:      6000."), std::string::npos) << text;
     EXPECT_EQ(rs.status(), 0);
+}
+
+// The group a desuperheater feeds designs after it, so at design the gas
+// outlet has no pressure yet: the desuperheater designs at the group's design
+// suction. Gas of 1000 lb/h at h = hvA(20) + 8 (40 F of superheat at 40 psia):
+//   setpoint 20 F: 40 psia, cooled by 30 F to 30 F, 0.2 x 30 x 1000 = 6000 Btu/h;
+//   midpoint 13 F, range 6 F: 16 F, 36 psia, superheat (110 - 101.6) / 0.2 = 42 F,
+//   cooled by 32 F to 26 F, 6400 Btu/h.
+TEST_F(DshRig, DesignBeforeTheGroupHasAPressureTakesTheGroupsDesignSuction) {
+    namespace sg = rfgwords::suctiongroup;
+    struct Case {
+        float setpoint, midpoint, range;
+        double load, tOut;
+    };
+    for (const Case& c : {Case{20, -66666, 0, 6000, 30}, Case{-66666, 13, 6, 6400, 26}}) {
+        SCOPED_TRACE(c.load);
+        make(dw::kInjection);
+        setR(G, sg::kSetptT, c.setpoint);
+        setR(G, sg::kMidpointT, c.midpoint);
+        setR(G, sg::kThrottle, c.range);
+        setI(G, sg::kRefrigerant, I(d, dw::kRefrigerant));
+        state(gN, 0, 0);
+        state(scN, 40, static_cast<float>(hvA(20) + 0.2 * 40), 1000, 1000, 38);
+        state(lN, 120, static_cast<float>(hlA(90)));
+        DESUPERHEATER_INJECTION(rs, 111, d);
+        ASSERT_EQ(rs.status(), 0);
+        EXPECT_NEAR(R(d, dw::kDesignLoad), c.load, 0.5);
+        EXPECT_NEAR(R(out(), nw::kTemperature), c.tOut, 1e-3);
+        EXPECT_NEAR(R(out(), nw::kEnthalpy), hvA(20) + 8 - c.load / 1000, 1e-3);
+        EXPECT_NEAR(R(sec(), nw::kFlow), c.load / (hvA(20) + 8 - c.load / 1000 - hlA(90)), 1e-2);
+    }
 }
 
 // ---- auxiliary power and set-up ----------------------------------------------

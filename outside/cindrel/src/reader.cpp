@@ -391,6 +391,7 @@ int Reader::CreateFor(Statement& s) {
     }
     created_.push_back(ref);
     componentPos_[ref] = s.pos;
+    if (s.pos.source == 0) m_.SetComponentPlace(ref, s.pos.line, s.pos.column);
     if (cr.classId > 0) lastByClass_[cr.classId] = ref;
     return ref;
 }

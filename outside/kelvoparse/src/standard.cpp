@@ -1606,7 +1606,9 @@ int WriteStandardFiles(cindrel::Model& model, const std::string& folder, const s
             const int ref = e.component.empty() ? 0 : model.NameToReference(e.component);
             const int c = ref ? model.CommandOfReference(ref) : 0;
             const int k = ref && !e.keyword.empty() ? model.KeywordIndex(c, e.keyword, model.ComponentSet(ref)) : 0;
-            model.AddError(1, kWriterErrorCode, c, k, 0, ref, "standard file: " + e.text());
+            // The component's statement is the place the error names.
+            model.AddError(1, kWriterErrorCode, c, k, 0, ref, "standard file: " + e.text(), "", "",
+                           ref ? model.ComponentLine(ref) : 0, ref ? model.ComponentColumn(ref) : 0);
         }
         return 1;
     }

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -298,6 +299,33 @@ TEST(RunnagateCli, InputFileWithErrorsStops) {
                        (f.project / "R.inp").string() + " " + f.weather.string());
     EXPECT_EQ(r.rc, 1) << r.out;
     EXPECT_NE(r.out.find("U-VALUE"), std::string::npos) << r.out;
+    EXPECT_FALSE(fs::exists(f.project / "R.STD"));
+}
+
+// Input the writer refuses: the error names the file, the line and column
+// of the component's statement, the component and the keyword; no standard
+// file, status 1. A REFG-HX chiller without its liquid circuit, on line
+// lines-before-END + 5 of the box's input.
+TEST(RunnagateCli, WriterErrorsNameFileLineComponentAndKeyword) {
+    RunFiles f(zeroSteps());
+    fs::remove(f.project / "R.STD");
+    std::string text = boxInput();
+    const auto end = text.find("END ..");
+    ASSERT_NE(end, std::string::npos);
+    const int line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), '\n')) + 4;
+    text.insert(end,
+                "\"R1\" = REFRIGERANT TEMPERATURES = ( 0 100 200 ) PRESSURES = ( 20 120 220 ) ..\n"
+                "\"Sys\" = REFG-SYSTEM REFRIGERANT = \"R1\" ..\n"
+                "\"Suc\" = REFG-CIRCUIT TYPE = SUCTION REFG-SYSTEM = \"Sys\" ..\n"
+                "\"C1\" = CIRCULATION-LOOP TYPE = CHW ..\n"
+                "  \"K1\" = CHILLER TYPE = REFG-HX CHW-LOOP = \"C1\" SUCTION-CKT = \"Suc\" ..\n");
+    std::ofstream(f.project / "R.inp", std::ios::binary) << text;
+    fs::copy_file(fs::path(std::getenv("TERMOVA_BIN_DIR")) / "VetraKey.bin", f.engine / "VetraKey.bin");
+    const Shell r = sh(std::string(RUNNAGATE_CLI) + " --no-progress --engine-dir " + f.engine.string() + " " +
+                       (f.project / "R.inp").string() + " " + f.weather.string());
+    EXPECT_EQ(r.rc, 1) << r.out;
+    const std::string where = "R.inp:" + std::to_string(line) + ":3: error: standard file: K1: LIQUID-CKT: ";
+    EXPECT_NE(r.out.find(where), std::string::npos) << where << "\n" << r.out;
     EXPECT_FALSE(fs::exists(f.project / "R.STD"));
 }
 

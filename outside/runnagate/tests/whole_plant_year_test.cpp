@@ -35,6 +35,7 @@ namespace {
 
 using inproc::named;
 using inproc::records;
+using inproc::yearLine;
 
 using inproc::boxText;
 using inproc::replaced;
@@ -134,31 +135,6 @@ void takeHour(const engine::RunState& r) {
         if (type == mw::kChilledWater) y.chwMeter += v;
     }
     y.failed = r.plt.simdat.i(pw::simdat::kFailedHours);
-}
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) out.push_back(l);
-    return out;
-}
-// The numbers of the year line ("YR") of a component's PS-H page, in order.
-std::vector<double> yearLine(const std::string& listing, const std::string& component) {
-    const std::string title = "REPORT- PS-H Loads and Energy Usage for     " + component + " ";
-    bool in = false;
-    for (const auto& l : lines(listing)) {
-        if (l.rfind("REPORT- ", 0) == 0) in = l.rfind(title, 0) == 0;
-        if (!in || l.rfind("YR ", 0) != 0) continue;
-        std::vector<double> v;
-        std::istringstream words(l);
-        for (std::string w; words >> w;) {
-            char* end = nullptr;
-            const double x = std::strtod(w.c_str(), &end);
-            if (end != w.c_str() && *end == '\0') v.push_back(x);
-        }
-        return v;
-    }
-    return {};
 }
 
 TEST(WholePlant, AYearOfTheBoxBalancesItsPlantAndPrintsItsPages) {

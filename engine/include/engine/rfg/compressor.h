@@ -13,6 +13,11 @@ namespace engine {
 
 // The SUCTION-GROUP routine (the frame's SUCTIONGROUP reaches it).
 void SUCTIONGROUP_BALANCE(RunState& rs, std::int32_t mode, std::int32_t group);
+// The saturated suction temperature a group is designed at: its setpoint,
+// else the top of its control range about the midpoint, else the
+// saturation temperature of pressureLimit (the highest suction pressure its
+// loads accept).
+float suctionGroupDesignTemp(RunState& rs, std::int32_t group, float pressureLimit);
 
 // Compressor dispatch: j is a compressor record or one of its nodes (the
 // node's owner is then the compressor); the type word picks the model.

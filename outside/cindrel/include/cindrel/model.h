@@ -236,6 +236,19 @@ public:
     void ResetMods();
     bool IsModified(int command, int keyword) const;
 
+    // Where a component's statement begins in the input file that was read
+    // (line and 1-based column; 0 for a component made otherwise or read
+    // from an included file), so that later checks can name the place.
+    void SetComponentPlace(int reference, int line, int column) { places_[reference] = {line, column}; }
+    int ComponentLine(int reference) const {
+        const auto it = places_.find(reference);
+        return it == places_.end() ? 0 : it->second.first;
+    }
+    int ComponentColumn(int reference) const {
+        const auto it = places_.find(reference);
+        return it == places_.end() ? 0 : it->second.second;
+    }
+
     // Errors.
     void AddError(int status, int code, int command, int keyword, int element, int reference,
                   const std::string& message, const std::string& input = "", const std::string& underline = "",
@@ -314,6 +327,7 @@ private:
     std::vector<std::int32_t> mods_{0, 0, 0};
     std::vector<VetraErrorStruct> errors_;
     std::vector<FunctionSource> functions_;
+    std::unordered_map<int, std::pair<int, int>> places_;  // reference -> (line, column)
     std::vector<VetraErrorRecord> shortErrors_;
     CindrelErrorCallback errorCallback_ = nullptr;
     int maxErrorStatus_ = 2;
