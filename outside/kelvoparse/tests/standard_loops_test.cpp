@@ -170,9 +170,10 @@ TEST(StandardLoops, WaterRecordAndItsCurves) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(f.data()), 5), "WATER");
     EXPECT_EQ(f[fl::kKindCode], fl::kWater);
     EXPECT_EQ(f[fl::kFreezeCurve], 0);
-    // The input has no curves; the pumps' two defaults come first.
+    // The input has no curves; the pumps' two defaults come first, the
+    // water coils' six follow the fluid's.
     const std::size_t len = ar::kCurveLength;
-    ASSERT_EQ(w.curves.size(), (2 + 8) * len);
+    ASSERT_EQ(w.curves.size(), (2 + 8 + 6) * len);
     // The curves carry the coefficients of the fitted data file.
     std::ifstream in(stdtest::sourceDir() + "/data/plant/fluid-curves.txt");
     ASSERT_TRUE(in.good());
@@ -300,6 +301,137 @@ TEST(StandardLoops, MetricDifferencesHaveNoOffset) {
     EXPECT_NEAR(real(hw[lr::kHeatDesignT]), 176.0f, 1e-3);
     EXPECT_NEAR(real(hw[87]), 1.8f, 1e-4);
     EXPECT_NEAR(real(w.systems[164]), -18.0f, 1e-3);
+}
+
+// The value of curve n of the written curve block at (x, y), from its
+// coefficients by the form its kind and variables give.
+double curveValue(const std::vector<std::int32_t>& curves, int n, double x, double y = 0.0) {
+    const std::size_t at = static_cast<std::size_t>(n - 1) * ar::kCurveLength;
+    auto c = [&](int k) { return static_cast<double>(real(curves[at + static_cast<std::size_t>(cv::coefficient(k))])); };
+    if (curves[at + cv::kVariables] == 2)
+        return c(1) + c(2) * x + c(3) * x * x + c(4) * y + c(5) * y * y + c(6) * x * y;
+    return c(1) + c(2) * x + c(3) * x * x + c(4) * x * x * x;
+}
+
+// A counterflow coil by effectiveness-NTU (air capacity 1, water capacity
+// cw at design, design effectiveness e0), the air film 70 % of the
+// resistance at design (velocity^0.6), the water film 25 % (flow^0.8), the
+// wall 5 %: its capacity at air-flow ratio a and water-flow ratio x over
+// that at design.
+double coilRatio(double e0, double cw, double a, double x) {
+    auto eff = [](double n, double cr) {
+        if (std::fabs(1 - cr) < 1e-9) return n / (1 + n);  // balanced streams
+        return (1 - std::exp(-n * (1 - cr))) / (1 - cr * std::exp(-n * (1 - cr)));
+    };
+    const double cr0 = std::min(1.0, cw) / std::max(1.0, cw);
+    double lo = 0, hi = 20;
+    for (int k = 0; k < 100; ++k) (eff(0.5 * (lo + hi), cr0) < e0 ? lo : hi) = 0.5 * (lo + hi);
+    const double ua0 = 0.5 * (lo + hi) * std::min(1.0, cw);
+    auto q = [&](double aa, double xx) {
+        const double ua = ua0 / (0.70 * std::pow(aa, -0.6) + 0.25 * std::pow(xx, -0.8) + 0.05);
+        const double cmin = std::min(aa, cw * xx), cmax = std::max(aa, cw * xx);
+        return eff(ua / cmin, cmin / cmax) * cmin;
+    };
+    return q(a, x) / q(1, 1);
+}
+
+// A system with coils on loops that names no coil curve gets the six
+// default curves on words 318, 319, 335 (hot water) and 324, 325, 336
+// (chilled water); a named curve stays, CHW-COIL-CAP-FT serves word 324.
+// The defaults follow a typical coil: the hot-water coil heats air 55 -> 95 F
+// with water 180 -> 160 F (effectiveness 40 / 125, water capacity twice the
+// air's); the chilled-water coil's capacity follows the saturated-air
+// enthalpy difference between the entering wet-bulb and the entering water
+// (psychrometric tables: h_s = 17.16, 20.30, 31.62, 36.75 Btu/lb at 44, 50,
+// 67, 73 F).
+TEST(StandardLoops, CoilCurvesDefaultAndNamed) {
+    const Written w = write(kLoops);
+    ASSERT_TRUE(w.file.ok());
+    const auto& s = w.systems;
+    const int words[] = {318, 319, 335, 324, 325, 336};
+    const char* names[] = {"HW-COIL-DEFAULT-CAP-FT",    "HW-COIL-DEFAULT-CAP-FAIR", "HW-COIL-DEFAULT-CAP-FWATER",
+                           "CHW-COIL-DEFAULT-CAP-FT",   "CHW-COIL-DEFAULT-CAP-FAIR", "CHW-COIL-DEFAULT-CAP-FWATER"};
+    // The file's coefficients are those written.
+    std::ifstream in(stdtest::sourceDir() + "/data/plant/coil-curves.txt");
+    ASSERT_TRUE(in.good());
+    std::map<std::string, std::vector<double>> file;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream is(line.substr(0, line.find('#')));
+        std::string name;
+        int word = 0, vars = 0;
+        is >> name >> word >> vars;
+        std::vector<double> v;
+        for (double d; is >> d;) v.push_back(d);
+        file[name] = std::vector<double>(v.begin() + (vars == 1 ? 2 : 4), v.end());
+    }
+    for (int k = 0; k < 6; ++k) {
+        const int n = s[static_cast<std::size_t>(words[k])];
+        ASSERT_EQ(n, 11 + k) << words[k] << ": after the pumps' 2 and the water's 8";
+        const std::size_t at = static_cast<std::size_t>(n - 1) * ar::kCurveLength;
+        const std::string name(reinterpret_cast<const char*>(&w.curves[at]), 32);
+        EXPECT_EQ(name.substr(0, name.find(' ')), names[k]);
+        const auto& v = file[names[k]];
+        ASSERT_FALSE(v.empty()) << names[k];
+        for (std::size_t c = 0; c < v.size(); ++c)
+            EXPECT_NEAR(real(w.curves[at + static_cast<std::size_t>(cv::coefficient(static_cast<int>(c) + 1))]), v[c],
+                        1e-6 * std::max(1.0, std::fabs(v[c])))
+                << names[k] << " c" << c + 1;
+    }
+    // Hot water: capacity proportional to the entering temperature difference.
+    for (double r : {0.0, 0.4, 1.0, 1.5}) EXPECT_NEAR(curveValue(w.curves, 11, r), r, 1e-6);
+    // Air-flow and water-flow ratios against the coil worked independently.
+    struct Case {
+        int curve;
+        double e0, cw;
+        bool air;
+        double ratio;
+    };
+    const double dh = 31.62 - 22.62, cs = (23.80 - 17.16) / 12.0;  // wet coil: enthalpy drop, slope of h_s
+    const Case cases[] = {{12, 0.32, 2.0, true, 0.3},   {12, 0.32, 2.0, true, 0.6},   {12, 0.32, 2.0, true, 1.5},
+                          {13, 0.32, 2.0, false, 0.3},  {13, 0.32, 2.0, false, 0.5}, {13, 0.32, 2.0, false, 0.8},
+                          {15, dh / (31.62 - 17.16), dh / 12 / cs, true, 0.4},
+                          {16, dh / (31.62 - 17.16), dh / 12 / cs, false, 0.3},
+                          {16, dh / (31.62 - 17.16), dh / 12 / cs, false, 0.6}};
+    for (const Case& c : cases) {
+        const double want = c.air ? coilRatio(c.e0, c.cw, c.ratio, 1) : coilRatio(c.e0, c.cw, 1, c.ratio);
+        EXPECT_NEAR(curveValue(w.curves, c.curve, c.ratio), want, 0.01) << "curve " << c.curve << " at " << c.ratio;
+    }
+    EXPECT_NEAR(curveValue(w.curves, 13, 1.0), 1.0, 0.005);
+    EXPECT_NEAR(curveValue(w.curves, 16, 1.0), 1.0, 0.005);
+    // At 30 % water flow a hot-water coil still gives two thirds of its
+    // capacity (the valve's well-known non-linearity).
+    EXPECT_NEAR(curveValue(w.curves, 13, 0.3), 0.67, 0.01);
+    // Chilled water: (h_s(wb) - h_s(Tw)) / (h_s(67) - h_s(44)).
+    EXPECT_NEAR(curveValue(w.curves, 14, 67, 44), 1.0, 0.01);
+    EXPECT_NEAR(curveValue(w.curves, 14, 73, 44), (36.75 - 17.16) / (31.62 - 17.16), 0.01);
+    EXPECT_NEAR(curveValue(w.curves, 14, 67, 50), (31.62 - 20.30) / (31.62 - 17.16), 0.01);
+
+    // Named curves stay; the chilled-water temperature curve comes from
+    // CHW-COIL-CAP-FT; a system without loop coils gets no defaults.
+    const Written n = write(R"(
+"Lin" = CURVE-FIT TYPE = LINEAR INPUT-TYPE = COEFFICIENTS COEFFICIENTS = ( 0.1 0.9 ) ..
+"Bq" = CURVE-FIT TYPE = BI-QUADRATIC INPUT-TYPE = COEFFICIENTS COEFFICIENTS = ( 1 0 0 0 0 0 ) ..
+"Hw" = CIRCULATION-LOOP TYPE = HW ..
+"Chw" = CIRCULATION-LOOP TYPE = CHW ..
+"Air" = SYSTEM TYPE = SUM HEAT-SOURCE = HOT-WATER HW-LOOP = "Hw" CHW-LOOP = "Chw"
+   HW-CAP-FAIRFLOW = "Lin" CHW-COIL-CAP-FT = "Bq" CHW-CAP-FWTRFLOW = "Lin" ..
+"Box-Z" = ZONE SPACE = "Box" ..
+"Dry" = SYSTEM TYPE = SUM ..
+"Dry-Z" = ZONE SPACE = "Box" ..
+)");
+    ASSERT_TRUE(n.file.ok()) << (n.file.errors.empty() ? "" : n.file.errors[0].message);
+    const std::size_t second = static_cast<std::size_t>(ar::kSystemLength);
+    EXPECT_EQ(n.systems[319], 1);
+    EXPECT_EQ(n.systems[336], 1);
+    EXPECT_EQ(n.systems[324], 2);
+    EXPECT_EQ(n.systems[1472], 2) << "the air side's design keeps it";
+    // Two input curves, no pump, the water's 8: the defaults from 11.
+    EXPECT_EQ(n.systems[318], 11);
+    EXPECT_EQ(n.systems[335], 13);
+    EXPECT_EQ(n.systems[325], 15);
+    for (int word : words) EXPECT_EQ(n.systems[second + static_cast<std::size_t>(word)], 0) << word;
+    EXPECT_EQ(n.curves.size(), (2 + 8 + 6) * static_cast<std::size_t>(ar::kCurveLength));
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "engine/plt/words.h"
 #include "engine/runstate.h"
 #include "inprocess_run.h"
+#include "whole_plant_input.h"
 #include "plant_records.h"
 #include "summary.h"
 
@@ -36,49 +37,13 @@ namespace {
 using inproc::named;
 using inproc::records;
 
-using inproc::boxText;
 using inproc::replaced;
+using inproc::wholePlantInput;
 namespace pw = engine::plantwords;
 namespace pk = pw::kind;
 namespace mw = pw::meter;
 namespace fn = pw::fluidnode;
 namespace lr = pw::looprec;
-
-std::string thermostat(const std::string& name, int t) {
-    std::string v;
-    for (int h = 0; h < 24; ++h) v += std::to_string(t) + " ";
-    std::string days;
-    for (int d = 0; d < 10; ++d) days += "\"" + name + "D\" ";
-    return "\"" + name + "D\" = DAY-SCHEDULE TYPE = TEMPERATURE VALUES = ( " + v + ") ..\n\"" + name +
-           "W\" = WEEK-SCHEDULE TYPE = TEMPERATURE DAY-SCHEDULES = ( " + days + ") ..\n\"" + name +
-           "\" = SCHEDULE TYPE = TEMPERATURE MONTH = ( 12 ) DAY = ( 31 ) WEEK-SCHEDULES = ( \"" + name + "W\" ) ..\n";
-}
-
-std::string inputText(const std::string& systemsReport = "SYSTEMS-REPORT SUMMARY = ( SS-A ) ..\n",
-                      const std::string& chwLoop = "PIPE-HEAD = 20 ..\n", const std::string& coolingCoil = "") {
-    return replaced(boxText(), "END ..",
-                    thermostat("Heat", 68) + thermostat("Cool", 76) +
-                        "\"Elec\" = ELEC-METER TYPE = UTILITY ..\n"
-                        "\"Gas\" = FUEL-METER TYPE = NATURAL-GAS ..\n"
-                        "MASTER-METERS MSTR-ELEC-METER = \"Elec\" MSTR-FUEL-METER = \"Gas\" ..\n"
-                        "\"HwPump\" = PUMP REPORT-PS-H = YES ..\n"
-                        "\"Hw\" = CIRCULATION-LOOP TYPE = HW LOOP-PUMP = \"HwPump\" ..\n"
-                        "\"Boiler\" = BOILER TYPE = HW-BOILER HW-LOOP = \"Hw\" FUEL-METER = \"Gas\" REPORT-PS-H = YES ..\n"
-                        "\"ChwPump\" = PUMP REPORT-PS-H = YES ..\n"
-                        "\"Chw\" = CIRCULATION-LOOP TYPE = CHW LOOP-PUMP = \"ChwPump\" " + chwLoop +
-                        "\"Bought\" = CHW-METER CIRCULATION-LOOP = \"Chw\" ..\n"
-                        "\"Service\" = CIRCULATION-LOOP TYPE = DHW ..\n"
-                        "\"Sinks\" = PROCESS-LOAD TYPE = DOM-HOT-WATER CIRCULATION-LOOP = \"Service\"\n"
-                        "   PROCESS-FLOW = 0.5 PROCESS-SCH = \"Occ\" REPORT-PS-H = YES ..\n"
-                        "\"Heater\" = DW-HEATER TYPE = GAS TANK-VOLUME = 50 CAPACITY = 0.05 DHW-LOOP = \"Service\"\n"
-                        "   FUEL-METER = \"Gas\" REPORT-PS-H = YES ..\n"
-                        "\"Central\" = SYSTEM TYPE = SZRH SUPPLY-FLOW = 800 HEAT-SOURCE = HOT-WATER HW-LOOP = \"Hw\" HW-VALVE-TYPE = TWO-WAY\n"
-                        "   CHW-LOOP = \"Chw\" COOLING-CAPACITY = 24000 COOL-SH-CAP = 18000 HEATING-CAPACITY = -24000 " + coolingCoil + "..\n"
-                        "\"Box-Z\" = ZONE SPACE = \"Box\" HEAT-TEMP-SCH = \"Heat\" COOL-TEMP-SCH = \"Cool\" ..\n" +
-                        systemsReport +
-                        "PLANT-REPORT SUMMARY = ( BEPS PS-B PS-E PS-F PS-H ) ..\n"
-                        "END ..");
-}
 
 // Sums over the counted hours of the year.
 struct Year {
@@ -162,7 +127,7 @@ std::vector<double> yearLine(const std::string& listing, const std::string& comp
 }
 
 TEST(WholePlant, AYearOfTheBoxBalancesItsPlantAndPrintsItsPages) {
-    inproc::InProcessRun run("whole_plant", inputText());
+    inproc::InProcessRun run("whole_plant", wholePlantInput());
     run.prepare(inproc::chicagoWeather());
     year() = {};
     run.rs->sys.plant.plantStatistics = [](engine::RunState& r, int mode) {
@@ -259,7 +224,7 @@ TEST(WholePlant, PlantPagesPrintWithoutSystemsPages) {
     for (const char* systems : {"", "SYSTEMS-REPORT HOURLY-DATA-SAVE = NO-SAVE ..\n"}) {
         SCOPED_TRACE(systems);
         const std::string text =
-            replaced(inputText(systems), "END-MONTH = 12 END-DAY = 31", "END-MONTH = 1 END-DAY = 7");
+            replaced(wholePlantInput(systems), "END-MONTH = 12 END-DAY = 31", "END-MONTH = 1 END-DAY = 7");
         inproc::InProcessRun run("whole_plant_pages", text);
         const std::int32_t result = run.run();
         const std::string listing = run.listing();
@@ -300,7 +265,7 @@ TEST(WholePlant, ALoopWithoutPipeHeadTakesItsHeadFromItsCoils) {
     };
     for (const Case& c : {Case{"", 10.0}, Case{"CHW-COIL-HEAD = 25 ", 25.0}}) {
         SCOPED_TRACE(c.coil);
-        const std::string text = replaced(inputText("", "..\n", c.coil), "END-MONTH = 12 END-DAY = 31",
+        const std::string text = replaced(wholePlantInput("", "..\n", c.coil), "END-MONTH = 12 END-DAY = 31",
                                           "END-MONTH = 1 END-DAY = 3");
         inproc::InProcessRun run("whole_plant_head", text);
         run.prepare(inproc::chicagoWeather());
