@@ -185,7 +185,7 @@ TEST(StandardLoops, WaterRecordAndItsCurves) {
         std::string name;
         std::vector<double> v(6);
         is >> name >> v[0] >> v[1] >> v[2] >> v[3] >> v[4] >> v[5];
-        file[name] = v;
+        if (name.rfind("WATER-", 0) == 0) file[name] = v;
     }
     ASSERT_EQ(file.size(), 8u);
     for (int k = 0; k < 8; ++k) {
@@ -213,12 +213,15 @@ TEST(StandardLoops, WaterRecordAndItsCurves) {
 
 TEST(StandardLoops, RefusalsAndTypeChecks) {
     const Written w = write(R"(
-"G" = CIRCULATION-LOOP TYPE = HW FLUID = PROPYLENE-GLYCOL ..
+"G" = CIRCULATION-LOOP TYPE = HW FLUID = METHANOL ..
+"Pg" = CIRCULATION-LOOP TYPE = CHW FLUID = PROPYLENE-GLYCOL ..
 "Orphan" = CIRCULATION-LOOP TYPE = HW SUBTYPE = SECONDARY ..
 "Air" = SYSTEM TYPE = SUM HEAT-SOURCE = HOT-WATER HW-LOOP = "G" CHW-LOOP = "G" ..
 "Box-Z" = ZONE SPACE = "Box" ..
 )");
-    EXPECT_TRUE(w.hasError("G", "FLUID")) << "no property data for glycol";
+    EXPECT_TRUE(w.hasError("G", "FLUID")) << "no property data for the alcohols";
+    EXPECT_TRUE(w.hasError("Pg", "ANTI-FREEZE-CONC")) << "a glycol loop names its concentration";
+    EXPECT_FALSE(w.hasError("Pg", "FLUID"));
     EXPECT_TRUE(w.hasError("Orphan", "PRIMARY-LOOP"));
     EXPECT_TRUE(w.hasError("Air", "CHW-LOOP")) << "a chilled-water coil on a hot-water loop";
     EXPECT_FALSE(w.hasError("Air", "HW-LOOP"));
@@ -432,6 +435,101 @@ TEST(StandardLoops, CoilCurvesDefaultAndNamed) {
     EXPECT_EQ(n.systems[325], 15);
     for (int word : words) EXPECT_EQ(n.systems[second + static_cast<std::size_t>(word)], 0) << word;
     EXPECT_EQ(n.curves.size(), (2 + 8 + 6) * static_cast<std::size_t>(ar::kCurveLength));
+}
+
+// The glycol loops: a FLUID record of each glycol named, after water's, its
+// nine curves after water's eight, the loop's concentration. The curves
+// against the handbook tables of aqueous glycols (ASHRAE Fundamentals,
+// secondary coolants; SI converted: 1 kg/m3 = 0.062428 lb/ft3, 1 kJ/(kg K) =
+// 0.23885 Btu/(lb F)), at 30 % and 50 % by mass: density and specific heat
+// within 1 %, viscosity within 5 %, freezing point within 1 F; at 0 % the
+// curves give water (62.37 lb/ft3, 1.000 Btu/(lb F) at 60 F); at 10 % the
+// freezing point of ethylene glycol follows the dilute-solution law dT =
+// Kf m (Kf = 1.86 K kg/mol, M = 62.07 g/mol: 3.33 K, 26.0 F).
+TEST(StandardLoops, GlycolLoopsTheirRecordsAndCurves) {
+    const Written w = write(R"(
+"Pg" = CIRCULATION-LOOP TYPE = CHW FLUID = PROPYLENE-GLYCOL ANTI-FREEZE-CONC = 30 ..
+"Eg" = CIRCULATION-LOOP TYPE = HW FLUID = ETHYLENE-GLYCOL ANTI-FREEZE-CONC = 50 ..
+"Plain" = CIRCULATION-LOOP TYPE = HW ..
+)");
+    ASSERT_TRUE(w.file.ok()) << (w.file.errors.empty() ? "" : w.file.errors[0].message);
+    const auto& f = w.plant[2 * pw::kind::kFluid - 1];
+    ASSERT_EQ(f.size(), 3u * fl::kLength);
+    auto fluidName = [&](int r) {
+        const std::string n(reinterpret_cast<const char*>(&f[static_cast<std::size_t>(r) * fl::kLength]), 32);
+        return n.substr(0, n.find(' '));
+    };
+    EXPECT_EQ(fluidName(0), "WATER");
+    EXPECT_EQ(fluidName(1), "PROPYLENE-GLYCOL");
+    EXPECT_EQ(fluidName(2), "ETHYLENE-GLYCOL");
+    const auto pg = w.loop(1), eg = w.loop(2), plain = w.loop(3);
+    EXPECT_EQ(pg[engine::plantwords::loopfluid::kFluid], 2);
+    EXPECT_EQ(eg[engine::plantwords::loopfluid::kFluid], 3);
+    EXPECT_EQ(plain[engine::plantwords::loopfluid::kFluid], 1);
+    EXPECT_FLOAT_EQ(real(pg[lr::kConcGiven]), 30.0f);
+    EXPECT_FLOAT_EQ(real(eg[lr::kConcGiven]), 50.0f);
+    EXPECT_FLOAT_EQ(real(eg[36]), 50.0f) << "the rated concentration of the coils and circuits";
+    // Curves: the pumps' none, water's 1-8, propylene glycol's 9-17, ethylene glycol's 18-26.
+    ASSERT_EQ(w.curves.size(), 26u * ar::kCurveLength);
+    const std::size_t len = ar::kCurveLength;
+    auto coef = [&](int n, int k) {
+        return static_cast<double>(real(w.curves[static_cast<std::size_t>(n - 1) * len + static_cast<std::size_t>(cv::coefficient(k))]));
+    };
+    auto lim = [&](int n, int word) { return static_cast<double>(real(w.curves[static_cast<std::size_t>(n - 1) * len + static_cast<std::size_t>(word)])); };
+    auto bicubic = [&](int n, double t, double c) {
+        return coef(n, 1) + coef(n, 2) * t + coef(n, 3) * t * t + coef(n, 4) * t * t * t + coef(n, 5) * c + coef(n, 6) * c * c +
+               coef(n, 7) * c * c * c + coef(n, 8) * t * c + coef(n, 9) * t * t * c + coef(n, 10) * t * c * c;
+    };
+    // A property of fluid record r at (t, c): the low and high bands blended
+    // linearly between the high band's MIN-T and the low band's MAX-T.
+    auto property = [&](int r, int word, double t, double c) {
+        const std::size_t at = static_cast<std::size_t>(r) * fl::kLength;
+        const int lo = f[at + static_cast<std::size_t>(word)], hi = f[at + static_cast<std::size_t>(word + fl::kHighOffset)];
+        const double a = lim(hi, cv::kXMin), b = lim(lo, cv::kXMax);
+        if (t <= a) return bicubic(lo, t, c);
+        if (t >= b) return bicubic(hi, t, c);
+        const double s = (t - a) / (b - a);
+        return (1 - s) * bicubic(lo, t, c) + s * bicubic(hi, t, c);
+    };
+    // The freezing point: the root of the freezing curve at the concentration.
+    auto freezing = [&](int r, double c) {
+        const int n = f[static_cast<std::size_t>(r) * fl::kLength + fl::kFreezeCurve];
+        auto cu = [&](double t) { return coef(n, 1) + coef(n, 2) * t + coef(n, 3) * t * t + coef(n, 4) * t * t * t; };
+        double lo = lim(n, cv::kXMin), hi = lim(n, cv::kXMax);
+        for (int k = 0; k < 80; ++k) (cu(0.5 * (lo + hi)) > c ? lo : hi) = 0.5 * (lo + hi);
+        return 0.5 * (lo + hi);
+    };
+    constexpr double kRho = 0.062428, kCp = 1.0 / 4.1868;
+    auto F = [](double c) { return 1.8 * c + 32.0; };
+    struct Case {
+        int record;
+        double conc, tC;
+        double rho, cp, mu;  // kg/m3, kJ/(kg K), mPa s
+    };
+    const Case cases[] = {
+        {1, 30, 0, 1031.0, 3.80, 6.5},  {1, 30, 40, 1014.5, 3.89, 1.8}, {1, 30, 80, 988.5, 3.98, 0.80},
+        {1, 50, 0, 1050.0, 3.46, 18.0}, {1, 50, 40, 1027.5, 3.60, 3.6}, {1, 50, 80, 997.5, 3.74, 1.4},
+        {2, 30, 0, 1046.0, 3.66, 3.9},  {2, 30, 40, 1030.0, 3.74, 1.4}, {2, 30, 80, 1008.5, 3.82, 0.72},
+        {2, 50, 0, 1075.0, 3.25, 7.0},  {2, 50, 40, 1054.0, 3.37, 2.3}, {2, 50, 80, 1029.5, 3.49, 1.1},
+    };
+    for (const Case& c : cases) {
+        const double t = F(c.tC);
+        EXPECT_NEAR(property(c.record, fl::kLowDensity, t, c.conc), c.rho * kRho, 0.01 * c.rho * kRho) << c.record << " " << c.conc << " " << c.tC;
+        EXPECT_NEAR(property(c.record, fl::kLowSpecificHeat, t, c.conc), c.cp * kCp, 0.01 * c.cp * kCp) << c.record << " " << c.conc << " " << c.tC;
+        EXPECT_NEAR(std::pow(10.0, property(c.record, fl::kLowLogViscosity, t, c.conc)), c.mu, 0.05 * c.mu) << c.record << " " << c.conc << " " << c.tC;
+    }
+    // Freezing points: propylene glycol 30 % -12.7 C, 50 % -33.5 C; ethylene glycol 30 % -14.1 C, 50 % -33.8 C.
+    EXPECT_NEAR(freezing(1, 30), F(-12.7), 1.0);
+    EXPECT_NEAR(freezing(1, 50), F(-33.5), 1.0);
+    EXPECT_NEAR(freezing(2, 30), F(-14.1), 1.0);
+    EXPECT_NEAR(freezing(2, 50), F(-33.8), 1.0);
+    EXPECT_NEAR(freezing(2, 10), F(-1.86 * (10.0 / 62.07) / 0.090), 1.0);  // 10 g in 90 g of water
+    EXPECT_NEAR(freezing(1, 0), 32.0, 1.0);
+    // No glycol: water.
+    for (int r : {1, 2}) {
+        EXPECT_NEAR(property(r, fl::kLowDensity, 60, 0), 62.37, 0.005 * 62.37) << r;
+        EXPECT_NEAR(property(r, fl::kLowSpecificHeat, 60, 0), 1.000, 0.005) << r;
+    }
 }
 
 }  // namespace

@@ -248,7 +248,7 @@ namespace {
 struct Sizing {
     bool taken = false;
     double loopHead = 0, loopFlow = 0, pumpHead = 0, pumpFlow = 0, pumpKw = 0, motorEff = 0, mechEff = 0;
-    double density = 0;
+    double density = 0, capacityFactor = 0, concentration = 0;
 };
 Sizing& sizing() {
     static Sizing s;
@@ -283,6 +283,8 @@ TEST(WholePlant, ALoopWithoutPipeHeadTakesItsHeadFromItsCoils) {
                 z.motorEff = r.aa.r(pump + pw::pump::kMotorEff);
                 z.mechEff = r.aa.r(pump + pw::pump::kMechEff);
                 z.density = r.aa.r(chw + pw::loopfluid::kDensity);
+                z.capacityFactor = r.aa.r(chw + pw::loopfluid::kCapacityFactor);
+                z.concentration = r.aa.r(chw + pw::loopfluid::kConcentration);
             }
             engine::PLANT_STATISTICS(r, mode);
         };
@@ -304,6 +306,43 @@ TEST(WholePlant, ALoopWithoutPipeHeadTakesItsHeadFromItsCoils) {
         EXPECT_NEAR(z.pumpKw, brake * 0.7457 / z.motorEff, 0.005 * z.pumpKw + 1e-6);
         EXPECT_GT(z.pumpKw, 0.0);
     }
+}
+
+// A chilled-water loop of 30 % propylene glycol: the loop takes the glycol's
+// properties at its design mean of 49 F (9.4 C). The handbook's aqueous
+// propylene glycol at 30 % by mass: 1031 kg/m3 and 3.80 kJ/(kg K) at 0 C,
+// 1024 and 3.85 at 20 C, so 1027.7 kg/m3 = 64.16 lb/ft3 and 3.823 kJ/(kg K)
+// = 0.9131 Btu/(lb F) at 9.4 C: a capacity factor of 64.16 x 0.9131 x
+// 8.0208 = 469.9 Btu/h per gpm and F (water's 500.4), so the coil's 24,000
+// Btu/h on 10 F takes 5.11 gpm.
+TEST(WholePlant, AGlycolLoopRunsOnItsFluid) {
+    const std::string text = replaced(wholePlantInput("", "FLUID = PROPYLENE-GLYCOL ANTI-FREEZE-CONC = 30 ..\n"),
+                                      "END-MONTH = 12 END-DAY = 31", "END-MONTH = 1 END-DAY = 3");
+    inproc::InProcessRun run("whole_plant_glycol", text);
+    run.prepare(inproc::chicagoWeather());
+    sizing() = {};
+    run.rs->sys.plant.plantStatistics = [](engine::RunState& r, int mode) {
+        if (mode == 42 && !sizing().taken) {
+            Sizing& z = sizing();
+            z.taken = true;
+            const std::int32_t chw = named(r, pk::kLoop, "Chw");
+            z.loopFlow = r.aa.r(chw + lr::kDesignFlow);
+            z.density = r.aa.r(chw + pw::loopfluid::kDensity);
+            z.capacityFactor = r.aa.r(chw + pw::loopfluid::kCapacityFactor);
+            z.concentration = r.aa.r(chw + pw::loopfluid::kConcentration);
+        }
+        engine::PLANT_STATISTICS(r, mode);
+    };
+    const std::int32_t result = engine::runSim(*run.rs);
+    const std::string listing = run.listing();
+    ASSERT_EQ(result, 0) << listing.substr(listing.size() > 4000 ? listing.size() - 4000 : 0);
+    const Sizing& z = sizing();
+    ASSERT_TRUE(z.taken);
+    EXPECT_FLOAT_EQ(z.concentration, 30.0f);
+    EXPECT_NEAR(z.density, 64.16, 0.01 * 64.16);
+    EXPECT_NEAR(z.capacityFactor, 469.9, 0.01 * 469.9);
+    EXPECT_NEAR(z.loopFlow, 24000.0 / (469.9 * 10.0), 0.015 * 5.11);
+    EXPECT_EQ(listing.find("less than the freezing point"), std::string::npos) << "44 F is above its 9 F freezing point";
 }
 
 }  // namespace
