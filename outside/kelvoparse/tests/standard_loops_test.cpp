@@ -532,4 +532,25 @@ TEST(StandardLoops, GlycolLoopsTheirRecordsAndCurves) {
     }
 }
 
+// The curve count of the pointer record covers every curve written: the
+// furnace's default part-load curve, the pumps' two defaults, the water's
+// eight and the coils' six (the furnace's and the pumps' defaults once
+// shared keys, so the count fell one short of the curves).
+TEST(StandardLoops, TheCurveCountCoversEveryDefaultCurve) {
+    const Written w = write(R"(
+"P1" = PUMP ..
+"Hw" = CIRCULATION-LOOP TYPE = HW LOOP-PUMP = "P1" ..
+"Air" = SYSTEM TYPE = SUM HEAT-SOURCE = FURNACE HW-LOOP = "Hw" ZONE-HEAT-SOURCE = HOT-WATER ..
+"Box-Z" = ZONE SPACE = "Box" ..
+)");
+    ASSERT_TRUE(w.file.ok()) << (w.file.errors.empty() ? "" : w.file.errors[0].message);
+    const std::size_t curves = w.curves.size() / static_cast<std::size_t>(ar::kCurveLength);
+    EXPECT_EQ(curves, 1u + 2u + 8u + 6u);
+    int pointerRecords = 0;
+    for (std::size_t r = static_cast<std::size_t>(w.file.hvacFirst - 1); r < w.file.records.size(); ++r)
+        if (w.file.records[r].size() == static_cast<std::size_t>(ar::ptr::kWords) && pointerRecords++ == 0)
+            EXPECT_EQ(w.file.records[r][ar::ptr::kNcurve - 1], static_cast<std::int32_t>(curves));
+    EXPECT_GE(pointerRecords, 1);
+}
+
 }  // namespace
