@@ -346,3 +346,78 @@ TEST(WholePlant, AGlycolLoopRunsOnItsFluid) {
 }
 
 }  // namespace
+
+namespace {
+
+// Meters alone: an electric utility meter with 2 kW of exterior lights on a
+// constant schedule of 0.5, a sub-meter of it with 1 kW of interior power on
+// a constant 0.25, and a fuel meter with 10,000 Btu/h of interior load all
+// year; the box on a summation system with electric heat. The year's meter
+// totals by hand: the sub-meter 8,760 x 0.25 x 1 = 2,190 kWh; the fuel meter
+// 8,760 x 10,000 Btu = 87.6 MBtu; the utility meter its lights, 8,760 x 0.5
+// x 2 = 8,760 kWh, plus the sub-meter, plus the zone's and system's
+// electricity of every hour (which the test sums from the hours).
+struct MeterYear {
+    int hours = 0;
+    double elec = 0, sub = 0, fuel = 0, building = 0;
+};
+MeterYear& meterYear() {
+    static MeterYear m;
+    return m;
+}
+
+std::string constantFraction(const std::string& name, double v) {
+    std::string values;
+    for (int h = 0; h < 24; ++h) values += std::to_string(v) + " ";
+    std::string days;
+    for (int d = 0; d < 10; ++d) days += "\"" + name + "D\" ";
+    return "\"" + name + "D\" = DAY-SCHEDULE TYPE = FRACTION VALUES = ( " + values + ") ..\n\"" + name +
+           "W\" = WEEK-SCHEDULE TYPE = FRACTION DAY-SCHEDULES = ( " + days + ") ..\n\"" + name +
+           "\" = SCHEDULE TYPE = FRACTION MONTH = ( 12 ) DAY = ( 31 ) WEEK-SCHEDULES = ( \"" + name + "W\" ) ..\n";
+}
+
+TEST(WholePlant, AYearOfMetersAloneSumsTheirScheduledLoads) {
+    const std::string text = replaced(
+        inproc::boxText(), "END ..",
+        inproc::thermostat("Heat", 68) + inproc::thermostat("Cool", 76) + constantFraction("Half", 0.5) +
+            constantFraction("Quarter", 0.25) + constantFraction("Always", 1.0) +
+            "\"Elec\" = ELEC-METER TYPE = UTILITY EXTERIOR-POWER = 2 EXTERIOR-SCH = \"Half\" ..\n"
+            "\"Sub\" = ELEC-METER PARENT-METER = \"Elec\" INTERIOR-POWER = ( 1 ) INTERIOR-SCH = ( \"Quarter\" ) ..\n"
+            "\"Gas\" = FUEL-METER TYPE = NATURAL-GAS INTERIOR-POWER = ( 10000 ) INTERIOR-SCH = ( \"Always\" ) ..\n"
+            "MASTER-METERS MSTR-ELEC-METER = \"Elec\" MSTR-FUEL-METER = \"Gas\" ..\n"
+            "\"Air\" = SYSTEM TYPE = SUM HEAT-SOURCE = ELECTRIC ..\n"
+            "\"Box-Z\" = ZONE SPACE = \"Box\" HEAT-TEMP-SCH = \"Heat\" COOL-TEMP-SCH = \"Cool\" ..\n"
+            "PLANT-REPORT SUMMARY = ( BEPS PS-B PS-E PS-F ) ..\n"
+            "END ..");
+    inproc::InProcessRun run("meters_year", text);
+    run.prepare(inproc::chicagoWeather());
+    meterYear() = {};
+    run.rs->sys.plant.plantStatistics = [](engine::RunState& r, int mode) {
+        if (mode == 42) {
+            MeterYear& m = meterYear();
+            ++m.hours;
+            const std::int64_t s = r.sys.ptrsys.i(engine::ptrsys::kFirstSystem);
+            m.building += r.aa.r(s + 423);  // the zone's lights and equipment, the system's electricity
+            m.elec += r.aa.r(named(r, pk::kMeter, "Elec") + mw::kHourTotal);
+            m.sub += r.aa.r(named(r, pk::kMeter, "Sub") + mw::kHourTotal);
+            m.fuel += r.aa.r(named(r, pk::kMeter, "Gas") + mw::kHourTotal);
+        }
+        engine::PLANT_STATISTICS(r, mode);
+    };
+    const std::int32_t result = engine::runSim(*run.rs);
+    const std::string listing = run.listing();
+    ASSERT_EQ(result, 0) << listing.substr(listing.size() > 4000 ? listing.size() - 4000 : 0);
+    const MeterYear& m = meterYear();
+    ASSERT_EQ(m.hours, 8760);
+    EXPECT_NEAR(m.sub, 2190.0, 1e-4 * 2190.0);
+    EXPECT_NEAR(m.fuel, 8.76e7, 1e-4 * 8.76e7);
+    EXPECT_GT(m.building, 1000.0);
+    EXPECT_NEAR(m.elec, 8760.0 + 2190.0 + m.building, 1e-4 * m.elec);
+    for (const char* title : {"BEPS Building Energy Performance", "PS-B Utility and Fuel Use Summary",
+                              "PS-E Energy End-Use Summary for all Electric Meters",
+                              "PS-E Energy End-Use Summary for all Fuel Meters", "PS-F Energy End-Use Summary for     Elec",
+                              "PS-F Energy End-Use Summary for     Gas"})
+        EXPECT_NE(listing.find("REPORT- " + std::string(title)), std::string::npos) << title;
+}
+
+}  // namespace
