@@ -345,6 +345,25 @@ TEST(WholePlant, AGlycolLoopRunsOnItsFluid) {
     EXPECT_EQ(listing.find("less than the freezing point"), std::string::npos) << "44 F is above its 9 F freezing point";
 }
 
+// A loop designed below its fluid's freezing point is warned of with both
+// temperatures: ethylene glycol at 10 % by mass freezes at -3.2 C (25.9 F;
+// the dilute-solution law gives 26.0 F), above a 20 F design.
+TEST(WholePlant, AGlycolLoopBelowItsFreezingPointIsWarned) {
+    const std::string text =
+        replaced(wholePlantInput("", "FLUID = ETHYLENE-GLYCOL ANTI-FREEZE-CONC = 10 DESIGN-COOL-T = 20 ..\n"),
+                 "END-MONTH = 12 END-DAY = 31", "END-MONTH = 1 END-DAY = 1");
+    inproc::InProcessRun run("whole_plant_freeze", text);
+    run.run();
+    const std::string listing = run.listing();
+    const auto at = listing.find("Design/Freeze:");
+    ASSERT_NE(at, std::string::npos) << listing.substr(listing.size() > 4000 ? listing.size() - 4000 : 0);
+    std::istringstream line(listing.substr(at + 14, 16));
+    double design = 0, freezing = 0;
+    line >> design >> freezing;
+    EXPECT_NEAR(design, 20.0, 0.05);
+    EXPECT_NEAR(freezing, 25.9, 1.0);
+}
+
 }  // namespace
 
 namespace {
