@@ -37,6 +37,7 @@ struct CurveSpec {
     std::array<float, 4> c;  // c1 + c2 T + c3 T^2 + c4 T^3
 };
 
+// The water curves of the shipped file.
 std::map<std::string, CurveSpec> shippedCurves() {
     std::map<std::string, CurveSpec> out;
     std::ifstream in(FLUID_CURVES_TXT);
@@ -46,7 +47,7 @@ std::map<std::string, CurveSpec> shippedCurves() {
         std::istringstream s(line);
         CurveSpec c;
         s >> c.name >> c.xmin >> c.xmax >> c.c[0] >> c.c[1] >> c.c[2] >> c.c[3];
-        out[c.name] = c;
+        if (c.name.rfind("WATER-", 0) == 0) out[c.name] = c;  // the glycols' lines follow
     }
     return out;
 }

@@ -38,6 +38,9 @@ namespace cv = engine::curve;
 using WT = WordType;
 using WS = WordSource;
 
+// Keys of the frame's and the coils' default curves in the curve numbers.
+constexpr int kFrameCurveKeys = -1000;
+
 std::int32_t bits(float f) {
     std::int32_t b;
     std::memcpy(&b, &f, 4);
@@ -483,9 +486,13 @@ std::int32_t Air::write(std::vector<std::vector<std::int32_t>>& records) {
         FillDeckWords(fb);
         FillDualDeckWords(fb);
         FillDesiccantWords(fb);  // HVSYS and PTGSD
-        FillLoopWords(m_, metric_, errors_, fb);  // the water coils' loops
+        fb.curveCount += added;
+        const int coilCurves = FillLoopWords(m_, metric_, errors_, fb);  // the water coils' loops and curves
         CheckZonalSystems(fb, errors_);
-        for (int k = 1; k <= added; ++k) curveNumber_[-k] = static_cast<int>(curveNumber_.size()) + 1;
+        // Keys of their own: the default curves of the pumps, heaters and
+        // fluids hold keys -1 ... -18.
+        for (int k = 1; k <= added + coilCurves; ++k)
+            curveNumber_[kFrameCurveKeys - k] = static_cast<int>(curveNumber_.size()) + 1;
     }
     reports();
     std::int32_t start[ar::block::kCount + 1] = {};

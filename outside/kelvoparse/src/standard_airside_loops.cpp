@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "engine/curves.h"
 #include "engine/plt/coils.h"
 #include "engine/sys/records.h"
 #include "model_values.h"
@@ -26,6 +27,8 @@ std::int32_t bits(float f) {
     std::memcpy(&b, &f, 4);
     return b;
 }
+
+constexpr int kChwWetBulbWord = engine::plantwords::coil::sys::kChwWetBulbCurve;
 
 // Unit types of a temperature difference and of a head.
 constexpr int kDeltaFUnits = 74, kHeadUnits = 128;
@@ -117,17 +120,44 @@ void put(std::vector<std::int32_t>& v, std::size_t at, const CoilWords& w, int l
     v[at + static_cast<std::size_t>(w.head)] = bits(head);
 }
 
+// Appends the default coil curves to the curve block; returns the number of
+// the first.
+int appendCoilCurves(FrameBlocks& b) {
+    namespace cv = engine::curve;
+    for (const CoilCurve& d : kCoilCurves) {
+        std::vector<std::int32_t> rec(static_cast<std::size_t>(ar::kCurveLength), 0);
+        std::string s = d.name;
+        s.resize(32, ' ');
+        std::memcpy(rec.data(), s.data(), 32);
+        auto W = [&](int w) -> std::int32_t& { return rec[static_cast<std::size_t>(w)]; };
+        W(cv::kKind) = d.kind;
+        W(cv::kForm) = d.form;
+        W(cv::kVariables) = d.variables;
+        W(cv::kXMin) = bits(d.limits[0]);
+        W(cv::kXMax) = bits(d.limits[1]);
+        W(cv::kYMin) = bits(d.variables == 2 ? d.limits[2] : cv::kUnset);
+        W(cv::kYMax) = bits(d.variables == 2 ? d.limits[3] : cv::kUnset);
+        W(cv::kZMin) = bits(cv::kUnset);
+        W(cv::kZMax) = bits(cv::kUnset);
+        for (int k = 0; k < 6; ++k) W(cv::coefficient(k + 1)) = bits(d.c[k]);
+        b.curves.insert(b.curves.end(), rec.begin(), rec.end());
+    }
+    return b.curveCount + 1;
+}
+
 }  // namespace
 
-void FillLoopWords(const cindrel::Model& model, bool metric, std::vector<StandardFileError>* errors, FrameBlocks& b) {
+int FillLoopWords(const cindrel::Model& model, bool metric, std::vector<StandardFileError>* errors, FrameBlocks& b) {
     const Filler f(model, metric, errors);
-    if (f.loops_.empty()) return;
+    if (f.loops_.empty()) return 0;
     auto number = [&](int l) { return f.position(l); };
     const int cZone = model.CommandIndex("ZONE");
     const auto systems = f.components("SYSTEM");
     struct Owner {
         int hw = 0, zoneHw = 0, bbrd = 0, chw = 0, cw = 0, wse = 0, dhw = 0, sys = 0;
+        std::size_t index = 0;  // the system's position
     };
+    std::vector<bool> coils(systems.size(), false);  // systems whose coils (or zones' coils) are on loops
     std::vector<int> zones;
     std::vector<Owner> zoneOwner;
     std::set<int> seen;
@@ -137,6 +167,7 @@ void FillLoopWords(const cindrel::Model& model, bool metric, std::vector<Standar
         if (at + ar::kSystemLength > b.systems.size()) break;
         Owner o;
         o.sys = s;
+        o.index = k;
         o.hw = f.loop(s, "HW-LOOP", Use::Heating);
         o.zoneHw = f.loop(s, "ZONE-HW-LOOP", Use::Heating);
         o.bbrd = f.loop(s, "BBRD-LOOP", Use::Heating);
@@ -156,6 +187,7 @@ void FillLoopWords(const cindrel::Model& model, bool metric, std::vector<Standar
         sysCoil(3, "CHW", o.chw, 1.0f, chwValve);
         sysCoil(4, "CW", o.cw, 1.0f, cwValve);
         sysCoil(5, "WSE", o.wse, 1.0f, kTwoWay);
+        coils[k] = o.hw || phw || desc || o.chw || o.cw || o.wse;
         // The shared loop of heat source DHW-LOOP.
         b.systems[at + static_cast<std::size_t>(engine::plantwords::coil::sys::kSharedHwLoop)] = number(o.dhw);
         // The zones' reheat source where the coils read it, when it is a loop.
@@ -198,8 +230,25 @@ void FillLoopWords(const cindrel::Model& model, bool metric, std::vector<Standar
         zoneCoil(2, "CHW", chw, 1.0f, chwValve);
         zoneCoil(3, "CW", cw, 1.0f, kConstantFlow);
         zoneCoil(4, "WSE", wse, 1.0f, kTwoWay);
+        if (o.sys && (hw || bbrd || chw || cw || wse)) coils[o.index] = true;
         b.zones[at + static_cast<std::size_t>(engine::plantwords::coil::zone::kSharedHwLoop)] = number(dhw);
     }
+    // The coil curves: CHW-COIL-CAP-FT for the chilled-water coils'
+    // temperature curve, the defaults for the curves a system leaves unnamed.
+    int first = 0;
+    for (std::size_t k = 0; k < systems.size(); ++k) {
+        const std::size_t at = k * static_cast<std::size_t>(ar::kSystemLength);
+        if (!coils[k] || at + ar::kSystemLength > b.systems.size()) continue;
+        std::int32_t* rec = b.systems.data() + at;
+        if (rec[kChwWetBulbWord] == 0) rec[kChwWetBulbWord] = rec[kChwCoilCapFtWord];
+        for (int c = 0; c < 6; ++c) {
+            std::int32_t& w = rec[kCoilCurves[c].word];
+            if (w != 0) continue;
+            if (first == 0) first = appendCoilCurves(b);
+            w = first + c;
+        }
+    }
+    return first == 0 ? 0 : 6;
 }
 
 }  // namespace kelvoparse

@@ -40,6 +40,7 @@ constexpr float kNotGiven = -66666.0f;
 constexpr int kUnitTemperature = 8, kUnitHead = 128, kUnitFlow = 52;
 constexpr int kCurveCubic = 5;  // CURVE-FIT TYPE = CUBIC
 constexpr int kWaterSymbol = 0; // FLUID = WATER
+constexpr float kGlycolMaxConc = 60.0f;  // % by mass: the glycol tables' range
 // LOOP-OPERATION and LOOP-LOCATION symbol values of the dictionary.
 constexpr int kSubhourDemand = 5, kDemand = 2;
 constexpr int kLocnOutdoors = 1, kLocnZone = 2;
@@ -120,9 +121,21 @@ bool needsFluidCurves(const cindrel::Model& model) {
     return !w.components("CIRCULATION-LOOP").empty();
 }
 
+std::vector<int> glycolsNamed(const cindrel::Model& model) {
+    stdplant::Context c{model, false, {}, 0, nullptr, nullptr};
+    const Writer w(c);
+    std::set<int> named;
+    for (int ref : w.components("CIRCULATION-LOOP")) {
+        const int f = w.code(ref, "FLUID", kWaterSymbol);
+        if (f == kPropyleneGlycol || f == kEthyleneGlycol) named.insert(f);
+    }
+    return {named.begin(), named.end()};
+}
+
 int appendFluidCurves(const cindrel::Model& model, std::vector<std::int32_t>& curves, std::int32_t length, int n,
                       std::map<int, int>& numbers) {
     if (!needsFluidCurves(model)) return n;
+
     int key = -11;
     for (const FluidCurve& d : kWaterCurves) {
         std::vector<std::int32_t> rec(static_cast<std::size_t>(length), 0);
@@ -140,6 +153,27 @@ int appendFluidCurves(const cindrel::Model& model, std::vector<std::int32_t>& cu
         curves.insert(curves.end(), rec.begin(), rec.end());
         numbers[key--] = ++n;
     }
+    int glycolKey = -101;
+    for (int g : glycolsNamed(model))
+        for (int k = 0; k < kGlycolCurveCount; ++k) {
+            const GlycolCurve& d = kGlycolCurves[(g - 1) * kGlycolCurveCount + k];
+            std::vector<std::int32_t> rec(static_cast<std::size_t>(length), 0);
+            std::string s = d.name;
+            s.resize(32, ' ');
+            std::memcpy(rec.data(), s.data(), 32);
+            auto W = [&](int word) -> std::int32_t& { return rec[static_cast<std::size_t>(word)]; };
+            W(cv::kKind) = kCurveCubic;
+            W(cv::kForm) = 3;
+            W(cv::kVariables) = d.variables;
+            W(cv::kXMin) = bits(d.tMin);
+            W(cv::kXMax) = bits(d.tMax);
+            W(cv::kYMin) = bits(d.variables == 2 ? d.cMin : cv::kUnset);
+            W(cv::kYMax) = bits(d.variables == 2 ? d.cMax : cv::kUnset);
+            for (int w : {cv::kZMin, cv::kZMax}) W(w) = bits(cv::kUnset);
+            for (int c = 0; c < (d.variables == 2 ? 10 : 4); ++c) W(cv::coefficient(c + 1)) = bits(d.c[c]);
+            curves.insert(curves.end(), rec.begin(), rec.end());
+            numbers[glycolKey--] = ++n;
+        }
     return n;
 }
 
@@ -174,6 +208,7 @@ void appendLoops(stdplant::Context& ctx, std::map<int, std::vector<std::int32_t>
     purchase(chw, elecMeters + fuelMeters + static_cast<int>(steam.size()), "CHW-METER");
 
     const int base = curveBase(m);
+    const std::vector<int> glycols = glycolsNamed(m);
     auto& block = blocks[pw::kind::kLoop];
     for (int ref : loops) {
         std::vector<std::int32_t> rec(static_cast<std::size_t>(kLoopLength), 0);
@@ -194,14 +229,26 @@ void appendLoops(stdplant::Context& ctx, std::map<int, std::vector<std::int32_t>
         R(lr::kDesignDt, w.difference(ref, "LOOP-DESIGN-DT", 10.0f));
         R(lr::kFlowRatio, 1.0f);
         R(kPipeHead, w.num(ref, "PIPE-HEAD", kUnitHead, 0.0f));
-        // The fluid: water is the one fluid with authored property data.
+        // The fluid: water, or an aqueous glycol at its concentration (the
+        // FLUID records follow water's in the glycols' symbol order).
         const int fluid = w.code(ref, "FLUID", kWaterSymbol);
-        if (fluid != kWaterSymbol)
+        int fluidRecord = 1;
+        float concentration = 0.0f;
+        if (fluid == kPropyleneGlycol || fluid == kEthyleneGlycol) {
+            const auto it = std::find(glycols.begin(), glycols.end(), fluid);
+            fluidRecord = 2 + static_cast<int>(it - glycols.begin());
+            concentration = w.num(ref, "ANTI-FREEZE-CONC", 0, 0.0f);
+            if (!(concentration > 0.0f && concentration <= kGlycolMaxConc))
+                w.error(ref, "ANTI-FREEZE-CONC",
+                        "loop \"" + name + "\": a glycol loop needs its ANTI-FREEZE-CONC, above 0 and at most 60 % by mass");
+        } else if (fluid != kWaterSymbol) {
             w.error(ref, "FLUID",
-                    "loop \"" + name + "\": only WATER has fluid property data; glycol and alcohol mixtures are not available");
-        W(lf::kFluid) = 1;
-        W(lr::kSecondFluid) = 1;
-        R(kRatedConc, 0.0f);
+                    "loop \"" + name + "\": only WATER, PROPYLENE-GLYCOL and ETHYLENE-GLYCOL have fluid property data");
+        }
+        W(lf::kFluid) = fluidRecord;
+        W(lr::kSecondFluid) = fluidRecord;
+        R(lr::kConcGiven, concentration);
+        R(kRatedConc, concentration);
         R(kRatedTemp, 60.0f);
         W(lf::kModelFlag) = lf::kPowerLaws;
         // The pipe's rated tube (its drop scales from the design drop by the power law).
@@ -271,6 +318,31 @@ void appendLoops(stdplant::Context& ctx, std::map<int, std::vector<std::int32_t>
     auto& fb = blocks[pw::kind::kFluid];
     fb.insert(fb.end(), f.begin(), f.end());
     ++count[pw::kind::kFluid];
+    // The glycols' records, their curves after water's: word 24 the freezing
+    // curve, 25-28 the low bands, 29-32 the high ones.
+    int next = base + 8;
+    for (int g : glycols) {
+        std::vector<std::int32_t> r(static_cast<std::size_t>(kFluidLength), 0);
+        std::string gname = g == kPropyleneGlycol ? "PROPYLENE-GLYCOL" : "ETHYLENE-GLYCOL";
+        gname.resize(32, ' ');
+        std::memcpy(r.data(), gname.data(), 32);
+        r[fl::kKindCode] = 1 + g;
+        for (int k = 0; k < kGlycolCurveCount; ++k) {
+            const std::string cname = kGlycolCurves[(g - 1) * kGlycolCurveCount + k].name;
+            const int number = next + k + 1;
+            auto has = [&](const char* part) { return cname.find(part) != std::string::npos; };
+            const int offset = has("-HIGH") ? fl::kHighOffset : 0;
+            int word = fl::kFreezeCurve;
+            if (has("DENSITY")) word = fl::kLowDensity + offset;
+            else if (has("LOG-VISCOSITY")) word = fl::kLowLogViscosity + offset;
+            else if (has("SPECIFIC-HEAT")) word = fl::kLowSpecificHeat + offset;
+            else if (has("CONDUCTIVITY")) word = fl::kLowConductivity + offset;
+            r[static_cast<std::size_t>(word)] = number;
+        }
+        next += kGlycolCurveCount;
+        fb.insert(fb.end(), r.begin(), r.end());
+        ++count[pw::kind::kFluid];
+    }
 }
 
 }  // namespace kelvoparse::stdloops

@@ -170,9 +170,10 @@ TEST(StandardLoops, WaterRecordAndItsCurves) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(f.data()), 5), "WATER");
     EXPECT_EQ(f[fl::kKindCode], fl::kWater);
     EXPECT_EQ(f[fl::kFreezeCurve], 0);
-    // The input has no curves; the pumps' two defaults come first.
+    // The input has no curves; the pumps' two defaults come first, the
+    // water coils' six follow the fluid's.
     const std::size_t len = ar::kCurveLength;
-    ASSERT_EQ(w.curves.size(), (2 + 8) * len);
+    ASSERT_EQ(w.curves.size(), (2 + 8 + 6) * len);
     // The curves carry the coefficients of the fitted data file.
     std::ifstream in(stdtest::sourceDir() + "/data/plant/fluid-curves.txt");
     ASSERT_TRUE(in.good());
@@ -184,7 +185,7 @@ TEST(StandardLoops, WaterRecordAndItsCurves) {
         std::string name;
         std::vector<double> v(6);
         is >> name >> v[0] >> v[1] >> v[2] >> v[3] >> v[4] >> v[5];
-        file[name] = v;
+        if (name.rfind("WATER-", 0) == 0) file[name] = v;
     }
     ASSERT_EQ(file.size(), 8u);
     for (int k = 0; k < 8; ++k) {
@@ -212,12 +213,15 @@ TEST(StandardLoops, WaterRecordAndItsCurves) {
 
 TEST(StandardLoops, RefusalsAndTypeChecks) {
     const Written w = write(R"(
-"G" = CIRCULATION-LOOP TYPE = HW FLUID = PROPYLENE-GLYCOL ..
+"G" = CIRCULATION-LOOP TYPE = HW FLUID = METHANOL ..
+"Pg" = CIRCULATION-LOOP TYPE = CHW FLUID = PROPYLENE-GLYCOL ..
 "Orphan" = CIRCULATION-LOOP TYPE = HW SUBTYPE = SECONDARY ..
 "Air" = SYSTEM TYPE = SUM HEAT-SOURCE = HOT-WATER HW-LOOP = "G" CHW-LOOP = "G" ..
 "Box-Z" = ZONE SPACE = "Box" ..
 )");
-    EXPECT_TRUE(w.hasError("G", "FLUID")) << "no property data for glycol";
+    EXPECT_TRUE(w.hasError("G", "FLUID")) << "no property data for the alcohols";
+    EXPECT_TRUE(w.hasError("Pg", "ANTI-FREEZE-CONC")) << "a glycol loop names its concentration";
+    EXPECT_FALSE(w.hasError("Pg", "FLUID"));
     EXPECT_TRUE(w.hasError("Orphan", "PRIMARY-LOOP"));
     EXPECT_TRUE(w.hasError("Air", "CHW-LOOP")) << "a chilled-water coil on a hot-water loop";
     EXPECT_FALSE(w.hasError("Air", "HW-LOOP"));
@@ -300,6 +304,253 @@ TEST(StandardLoops, MetricDifferencesHaveNoOffset) {
     EXPECT_NEAR(real(hw[lr::kHeatDesignT]), 176.0f, 1e-3);
     EXPECT_NEAR(real(hw[87]), 1.8f, 1e-4);
     EXPECT_NEAR(real(w.systems[164]), -18.0f, 1e-3);
+}
+
+// The value of curve n of the written curve block at (x, y), from its
+// coefficients by the form its kind and variables give.
+double curveValue(const std::vector<std::int32_t>& curves, int n, double x, double y = 0.0) {
+    const std::size_t at = static_cast<std::size_t>(n - 1) * ar::kCurveLength;
+    auto c = [&](int k) { return static_cast<double>(real(curves[at + static_cast<std::size_t>(cv::coefficient(k))])); };
+    if (curves[at + cv::kVariables] == 2)
+        return c(1) + c(2) * x + c(3) * x * x + c(4) * y + c(5) * y * y + c(6) * x * y;
+    return c(1) + c(2) * x + c(3) * x * x + c(4) * x * x * x;
+}
+
+// A counterflow coil by effectiveness-NTU (air capacity 1, water capacity
+// cw at design, design effectiveness e0), the air film 70 % of the
+// resistance at design (velocity^0.6), the water film 25 % (flow^0.8), the
+// wall 5 %: its capacity at air-flow ratio a and water-flow ratio x over
+// that at design.
+double coilRatio(double e0, double cw, double a, double x) {
+    auto eff = [](double n, double cr) {
+        if (std::fabs(1 - cr) < 1e-9) return n / (1 + n);  // balanced streams
+        return (1 - std::exp(-n * (1 - cr))) / (1 - cr * std::exp(-n * (1 - cr)));
+    };
+    const double cr0 = std::min(1.0, cw) / std::max(1.0, cw);
+    double lo = 0, hi = 20;
+    for (int k = 0; k < 100; ++k) (eff(0.5 * (lo + hi), cr0) < e0 ? lo : hi) = 0.5 * (lo + hi);
+    const double ua0 = 0.5 * (lo + hi) * std::min(1.0, cw);
+    auto q = [&](double aa, double xx) {
+        const double ua = ua0 / (0.70 * std::pow(aa, -0.6) + 0.25 * std::pow(xx, -0.8) + 0.05);
+        const double cmin = std::min(aa, cw * xx), cmax = std::max(aa, cw * xx);
+        return eff(ua / cmin, cmin / cmax) * cmin;
+    };
+    return q(a, x) / q(1, 1);
+}
+
+// A system with coils on loops that names no coil curve gets the six
+// default curves on words 318, 319, 335 (hot water) and 324, 325, 336
+// (chilled water); a named curve stays, CHW-COIL-CAP-FT serves word 324.
+// The defaults follow a typical coil: the hot-water coil heats air 55 -> 95 F
+// with water 180 -> 160 F (effectiveness 40 / 125, water capacity twice the
+// air's); the chilled-water coil's capacity follows the saturated-air
+// enthalpy difference between the entering wet-bulb and the entering water
+// (psychrometric tables: h_s = 17.16, 20.30, 31.62, 36.75 Btu/lb at 44, 50,
+// 67, 73 F).
+TEST(StandardLoops, CoilCurvesDefaultAndNamed) {
+    const Written w = write(kLoops);
+    ASSERT_TRUE(w.file.ok());
+    const auto& s = w.systems;
+    const int words[] = {318, 319, 335, 324, 325, 336};
+    const char* names[] = {"HW-COIL-DEFAULT-CAP-FT",    "HW-COIL-DEFAULT-CAP-FAIR", "HW-COIL-DEFAULT-CAP-FWATER",
+                           "CHW-COIL-DEFAULT-CAP-FT",   "CHW-COIL-DEFAULT-CAP-FAIR", "CHW-COIL-DEFAULT-CAP-FWATER"};
+    // The file's coefficients are those written.
+    std::ifstream in(stdtest::sourceDir() + "/data/plant/coil-curves.txt");
+    ASSERT_TRUE(in.good());
+    std::map<std::string, std::vector<double>> file;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream is(line.substr(0, line.find('#')));
+        std::string name;
+        int word = 0, vars = 0;
+        is >> name >> word >> vars;
+        std::vector<double> v;
+        for (double d; is >> d;) v.push_back(d);
+        file[name] = std::vector<double>(v.begin() + (vars == 1 ? 2 : 4), v.end());
+    }
+    for (int k = 0; k < 6; ++k) {
+        const int n = s[static_cast<std::size_t>(words[k])];
+        ASSERT_EQ(n, 11 + k) << words[k] << ": after the pumps' 2 and the water's 8";
+        const std::size_t at = static_cast<std::size_t>(n - 1) * ar::kCurveLength;
+        const std::string name(reinterpret_cast<const char*>(&w.curves[at]), 32);
+        EXPECT_EQ(name.substr(0, name.find(' ')), names[k]);
+        const auto& v = file[names[k]];
+        ASSERT_FALSE(v.empty()) << names[k];
+        for (std::size_t c = 0; c < v.size(); ++c)
+            EXPECT_NEAR(real(w.curves[at + static_cast<std::size_t>(cv::coefficient(static_cast<int>(c) + 1))]), v[c],
+                        1e-6 * std::max(1.0, std::fabs(v[c])))
+                << names[k] << " c" << c + 1;
+    }
+    // Hot water: capacity proportional to the entering temperature difference.
+    for (double r : {0.0, 0.4, 1.0, 1.5}) EXPECT_NEAR(curveValue(w.curves, 11, r), r, 1e-6);
+    // Air-flow and water-flow ratios against the coil worked independently.
+    struct Case {
+        int curve;
+        double e0, cw;
+        bool air;
+        double ratio;
+    };
+    const double dh = 31.62 - 22.62, cs = (23.80 - 17.16) / 12.0;  // wet coil: enthalpy drop, slope of h_s
+    const Case cases[] = {{12, 0.32, 2.0, true, 0.3},   {12, 0.32, 2.0, true, 0.6},   {12, 0.32, 2.0, true, 1.5},
+                          {13, 0.32, 2.0, false, 0.3},  {13, 0.32, 2.0, false, 0.5}, {13, 0.32, 2.0, false, 0.8},
+                          {15, dh / (31.62 - 17.16), dh / 12 / cs, true, 0.4},
+                          {16, dh / (31.62 - 17.16), dh / 12 / cs, false, 0.3},
+                          {16, dh / (31.62 - 17.16), dh / 12 / cs, false, 0.6}};
+    for (const Case& c : cases) {
+        const double want = c.air ? coilRatio(c.e0, c.cw, c.ratio, 1) : coilRatio(c.e0, c.cw, 1, c.ratio);
+        EXPECT_NEAR(curveValue(w.curves, c.curve, c.ratio), want, 0.01) << "curve " << c.curve << " at " << c.ratio;
+    }
+    EXPECT_NEAR(curveValue(w.curves, 13, 1.0), 1.0, 0.005);
+    EXPECT_NEAR(curveValue(w.curves, 16, 1.0), 1.0, 0.005);
+    // At 30 % water flow a hot-water coil still gives two thirds of its
+    // capacity (the valve's well-known non-linearity).
+    EXPECT_NEAR(curveValue(w.curves, 13, 0.3), 0.67, 0.01);
+    // Chilled water: (h_s(wb) - h_s(Tw)) / (h_s(67) - h_s(44)).
+    EXPECT_NEAR(curveValue(w.curves, 14, 67, 44), 1.0, 0.01);
+    EXPECT_NEAR(curveValue(w.curves, 14, 73, 44), (36.75 - 17.16) / (31.62 - 17.16), 0.01);
+    EXPECT_NEAR(curveValue(w.curves, 14, 67, 50), (31.62 - 20.30) / (31.62 - 17.16), 0.01);
+
+    // Named curves stay; the chilled-water temperature curve comes from
+    // CHW-COIL-CAP-FT; a system without loop coils gets no defaults.
+    const Written n = write(R"(
+"Lin" = CURVE-FIT TYPE = LINEAR INPUT-TYPE = COEFFICIENTS COEFFICIENTS = ( 0.1 0.9 ) ..
+"Bq" = CURVE-FIT TYPE = BI-QUADRATIC INPUT-TYPE = COEFFICIENTS COEFFICIENTS = ( 1 0 0 0 0 0 ) ..
+"Hw" = CIRCULATION-LOOP TYPE = HW ..
+"Chw" = CIRCULATION-LOOP TYPE = CHW ..
+"Air" = SYSTEM TYPE = SUM HEAT-SOURCE = HOT-WATER HW-LOOP = "Hw" CHW-LOOP = "Chw"
+   HW-CAP-FAIRFLOW = "Lin" CHW-COIL-CAP-FT = "Bq" CHW-CAP-FWTRFLOW = "Lin" ..
+"Box-Z" = ZONE SPACE = "Box" ..
+"Dry" = SYSTEM TYPE = SUM ..
+"Dry-Z" = ZONE SPACE = "Box" ..
+)");
+    ASSERT_TRUE(n.file.ok()) << (n.file.errors.empty() ? "" : n.file.errors[0].message);
+    const std::size_t second = static_cast<std::size_t>(ar::kSystemLength);
+    EXPECT_EQ(n.systems[319], 1);
+    EXPECT_EQ(n.systems[336], 1);
+    EXPECT_EQ(n.systems[324], 2);
+    EXPECT_EQ(n.systems[1472], 2) << "the air side's design keeps it";
+    // Two input curves, no pump, the water's 8: the defaults from 11.
+    EXPECT_EQ(n.systems[318], 11);
+    EXPECT_EQ(n.systems[335], 13);
+    EXPECT_EQ(n.systems[325], 15);
+    for (int word : words) EXPECT_EQ(n.systems[second + static_cast<std::size_t>(word)], 0) << word;
+    EXPECT_EQ(n.curves.size(), (2 + 8 + 6) * static_cast<std::size_t>(ar::kCurveLength));
+}
+
+// The glycol loops: a FLUID record of each glycol named, after water's, its
+// nine curves after water's eight, the loop's concentration. The curves
+// against the handbook tables of aqueous glycols (ASHRAE Fundamentals,
+// secondary coolants; SI converted: 1 kg/m3 = 0.062428 lb/ft3, 1 kJ/(kg K) =
+// 0.23885 Btu/(lb F)), at 30 % and 50 % by mass: density and specific heat
+// within 1 %, viscosity within 5 %, freezing point within 1 F; at 0 % the
+// curves give water (62.37 lb/ft3, 1.000 Btu/(lb F) at 60 F); at 10 % the
+// freezing point of ethylene glycol follows the dilute-solution law dT =
+// Kf m (Kf = 1.86 K kg/mol, M = 62.07 g/mol: 3.33 K, 26.0 F).
+TEST(StandardLoops, GlycolLoopsTheirRecordsAndCurves) {
+    const Written w = write(R"(
+"Pg" = CIRCULATION-LOOP TYPE = CHW FLUID = PROPYLENE-GLYCOL ANTI-FREEZE-CONC = 30 ..
+"Eg" = CIRCULATION-LOOP TYPE = HW FLUID = ETHYLENE-GLYCOL ANTI-FREEZE-CONC = 50 ..
+"Plain" = CIRCULATION-LOOP TYPE = HW ..
+)");
+    ASSERT_TRUE(w.file.ok()) << (w.file.errors.empty() ? "" : w.file.errors[0].message);
+    const auto& f = w.plant[2 * pw::kind::kFluid - 1];
+    ASSERT_EQ(f.size(), 3u * fl::kLength);
+    auto fluidName = [&](int r) {
+        const std::string n(reinterpret_cast<const char*>(&f[static_cast<std::size_t>(r) * fl::kLength]), 32);
+        return n.substr(0, n.find(' '));
+    };
+    EXPECT_EQ(fluidName(0), "WATER");
+    EXPECT_EQ(fluidName(1), "PROPYLENE-GLYCOL");
+    EXPECT_EQ(fluidName(2), "ETHYLENE-GLYCOL");
+    const auto pg = w.loop(1), eg = w.loop(2), plain = w.loop(3);
+    EXPECT_EQ(pg[engine::plantwords::loopfluid::kFluid], 2);
+    EXPECT_EQ(eg[engine::plantwords::loopfluid::kFluid], 3);
+    EXPECT_EQ(plain[engine::plantwords::loopfluid::kFluid], 1);
+    EXPECT_FLOAT_EQ(real(pg[lr::kConcGiven]), 30.0f);
+    EXPECT_FLOAT_EQ(real(eg[lr::kConcGiven]), 50.0f);
+    EXPECT_FLOAT_EQ(real(eg[36]), 50.0f) << "the rated concentration of the coils and circuits";
+    // Curves: the pumps' none, water's 1-8, propylene glycol's 9-17, ethylene glycol's 18-26.
+    ASSERT_EQ(w.curves.size(), 26u * ar::kCurveLength);
+    const std::size_t len = ar::kCurveLength;
+    auto coef = [&](int n, int k) {
+        return static_cast<double>(real(w.curves[static_cast<std::size_t>(n - 1) * len + static_cast<std::size_t>(cv::coefficient(k))]));
+    };
+    auto lim = [&](int n, int word) { return static_cast<double>(real(w.curves[static_cast<std::size_t>(n - 1) * len + static_cast<std::size_t>(word)])); };
+    auto bicubic = [&](int n, double t, double c) {
+        return coef(n, 1) + coef(n, 2) * t + coef(n, 3) * t * t + coef(n, 4) * t * t * t + coef(n, 5) * c + coef(n, 6) * c * c +
+               coef(n, 7) * c * c * c + coef(n, 8) * t * c + coef(n, 9) * t * t * c + coef(n, 10) * t * c * c;
+    };
+    // A property of fluid record r at (t, c): the low and high bands blended
+    // linearly between the high band's MIN-T and the low band's MAX-T.
+    auto property = [&](int r, int word, double t, double c) {
+        const std::size_t at = static_cast<std::size_t>(r) * fl::kLength;
+        const int lo = f[at + static_cast<std::size_t>(word)], hi = f[at + static_cast<std::size_t>(word + fl::kHighOffset)];
+        const double a = lim(hi, cv::kXMin), b = lim(lo, cv::kXMax);
+        if (t <= a) return bicubic(lo, t, c);
+        if (t >= b) return bicubic(hi, t, c);
+        const double s = (t - a) / (b - a);
+        return (1 - s) * bicubic(lo, t, c) + s * bicubic(hi, t, c);
+    };
+    // The freezing point: the root of the freezing curve at the concentration.
+    auto freezing = [&](int r, double c) {
+        const int n = f[static_cast<std::size_t>(r) * fl::kLength + fl::kFreezeCurve];
+        auto cu = [&](double t) { return coef(n, 1) + coef(n, 2) * t + coef(n, 3) * t * t + coef(n, 4) * t * t * t; };
+        double lo = lim(n, cv::kXMin), hi = lim(n, cv::kXMax);
+        for (int k = 0; k < 80; ++k) (cu(0.5 * (lo + hi)) > c ? lo : hi) = 0.5 * (lo + hi);
+        return 0.5 * (lo + hi);
+    };
+    constexpr double kRho = 0.062428, kCp = 1.0 / 4.1868;
+    auto F = [](double c) { return 1.8 * c + 32.0; };
+    struct Case {
+        int record;
+        double conc, tC;
+        double rho, cp, mu;  // kg/m3, kJ/(kg K), mPa s
+    };
+    const Case cases[] = {
+        {1, 30, 0, 1031.0, 3.80, 6.5},  {1, 30, 40, 1014.5, 3.89, 1.8}, {1, 30, 80, 988.5, 3.98, 0.80},
+        {1, 50, 0, 1050.0, 3.46, 18.0}, {1, 50, 40, 1027.5, 3.60, 3.6}, {1, 50, 80, 997.5, 3.74, 1.4},
+        {2, 30, 0, 1046.0, 3.66, 3.9},  {2, 30, 40, 1030.0, 3.74, 1.4}, {2, 30, 80, 1008.5, 3.82, 0.72},
+        {2, 50, 0, 1075.0, 3.25, 7.0},  {2, 50, 40, 1054.0, 3.37, 2.3}, {2, 50, 80, 1029.5, 3.49, 1.1},
+    };
+    for (const Case& c : cases) {
+        const double t = F(c.tC);
+        EXPECT_NEAR(property(c.record, fl::kLowDensity, t, c.conc), c.rho * kRho, 0.01 * c.rho * kRho) << c.record << " " << c.conc << " " << c.tC;
+        EXPECT_NEAR(property(c.record, fl::kLowSpecificHeat, t, c.conc), c.cp * kCp, 0.01 * c.cp * kCp) << c.record << " " << c.conc << " " << c.tC;
+        EXPECT_NEAR(std::pow(10.0, property(c.record, fl::kLowLogViscosity, t, c.conc)), c.mu, 0.05 * c.mu) << c.record << " " << c.conc << " " << c.tC;
+    }
+    // Freezing points: propylene glycol 30 % -12.7 C, 50 % -33.5 C; ethylene glycol 30 % -14.1 C, 50 % -33.8 C.
+    EXPECT_NEAR(freezing(1, 30), F(-12.7), 1.0);
+    EXPECT_NEAR(freezing(1, 50), F(-33.5), 1.0);
+    EXPECT_NEAR(freezing(2, 30), F(-14.1), 1.0);
+    EXPECT_NEAR(freezing(2, 50), F(-33.8), 1.0);
+    EXPECT_NEAR(freezing(2, 10), F(-1.86 * (10.0 / 62.07) / 0.090), 1.0);  // 10 g in 90 g of water
+    EXPECT_NEAR(freezing(1, 0), 32.0, 1.0);
+    // No glycol: water.
+    for (int r : {1, 2}) {
+        EXPECT_NEAR(property(r, fl::kLowDensity, 60, 0), 62.37, 0.005 * 62.37) << r;
+        EXPECT_NEAR(property(r, fl::kLowSpecificHeat, 60, 0), 1.000, 0.005) << r;
+    }
+}
+
+// The curve count of the pointer record covers every curve written: the
+// furnace's default part-load curve, the pumps' two defaults, the water's
+// eight and the coils' six (the furnace's and the pumps' defaults once
+// shared keys, so the count fell one short of the curves).
+TEST(StandardLoops, TheCurveCountCoversEveryDefaultCurve) {
+    const Written w = write(R"(
+"P1" = PUMP ..
+"Hw" = CIRCULATION-LOOP TYPE = HW LOOP-PUMP = "P1" ..
+"Air" = SYSTEM TYPE = SUM HEAT-SOURCE = FURNACE HW-LOOP = "Hw" ZONE-HEAT-SOURCE = HOT-WATER ..
+"Box-Z" = ZONE SPACE = "Box" ..
+)");
+    ASSERT_TRUE(w.file.ok()) << (w.file.errors.empty() ? "" : w.file.errors[0].message);
+    const std::size_t curves = w.curves.size() / static_cast<std::size_t>(ar::kCurveLength);
+    EXPECT_EQ(curves, 1u + 2u + 8u + 6u);
+    int pointerRecords = 0;
+    for (std::size_t r = static_cast<std::size_t>(w.file.hvacFirst - 1); r < w.file.records.size(); ++r)
+        if (w.file.records[r].size() == static_cast<std::size_t>(ar::ptr::kWords) && pointerRecords++ == 0)
+            EXPECT_EQ(w.file.records[r][ar::ptr::kNcurve - 1], static_cast<std::int32_t>(curves));
+    EXPECT_GE(pointerRecords, 1);
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "engine/plt/words.h"
 #include "engine/runstate.h"
 #include "inprocess_run.h"
+#include "whole_plant_input.h"
 #include "plant_records.h"
 #include "summary.h"
 
@@ -37,49 +38,13 @@ using inproc::named;
 using inproc::records;
 using inproc::yearLine;
 
-using inproc::boxText;
 using inproc::replaced;
+using inproc::wholePlantInput;
 namespace pw = engine::plantwords;
 namespace pk = pw::kind;
 namespace mw = pw::meter;
 namespace fn = pw::fluidnode;
 namespace lr = pw::looprec;
-
-std::string thermostat(const std::string& name, int t) {
-    std::string v;
-    for (int h = 0; h < 24; ++h) v += std::to_string(t) + " ";
-    std::string days;
-    for (int d = 0; d < 10; ++d) days += "\"" + name + "D\" ";
-    return "\"" + name + "D\" = DAY-SCHEDULE TYPE = TEMPERATURE VALUES = ( " + v + ") ..\n\"" + name +
-           "W\" = WEEK-SCHEDULE TYPE = TEMPERATURE DAY-SCHEDULES = ( " + days + ") ..\n\"" + name +
-           "\" = SCHEDULE TYPE = TEMPERATURE MONTH = ( 12 ) DAY = ( 31 ) WEEK-SCHEDULES = ( \"" + name + "W\" ) ..\n";
-}
-
-std::string inputText(const std::string& systemsReport = "SYSTEMS-REPORT SUMMARY = ( SS-A ) ..\n",
-                      const std::string& chwLoop = "PIPE-HEAD = 20 ..\n", const std::string& coolingCoil = "") {
-    return replaced(boxText(), "END ..",
-                    thermostat("Heat", 68) + thermostat("Cool", 76) +
-                        "\"Elec\" = ELEC-METER TYPE = UTILITY ..\n"
-                        "\"Gas\" = FUEL-METER TYPE = NATURAL-GAS ..\n"
-                        "MASTER-METERS MSTR-ELEC-METER = \"Elec\" MSTR-FUEL-METER = \"Gas\" ..\n"
-                        "\"HwPump\" = PUMP REPORT-PS-H = YES ..\n"
-                        "\"Hw\" = CIRCULATION-LOOP TYPE = HW LOOP-PUMP = \"HwPump\" ..\n"
-                        "\"Boiler\" = BOILER TYPE = HW-BOILER HW-LOOP = \"Hw\" FUEL-METER = \"Gas\" REPORT-PS-H = YES ..\n"
-                        "\"ChwPump\" = PUMP REPORT-PS-H = YES ..\n"
-                        "\"Chw\" = CIRCULATION-LOOP TYPE = CHW LOOP-PUMP = \"ChwPump\" " + chwLoop +
-                        "\"Bought\" = CHW-METER CIRCULATION-LOOP = \"Chw\" ..\n"
-                        "\"Service\" = CIRCULATION-LOOP TYPE = DHW ..\n"
-                        "\"Sinks\" = PROCESS-LOAD TYPE = DOM-HOT-WATER CIRCULATION-LOOP = \"Service\"\n"
-                        "   PROCESS-FLOW = 0.5 PROCESS-SCH = \"Occ\" REPORT-PS-H = YES ..\n"
-                        "\"Heater\" = DW-HEATER TYPE = GAS TANK-VOLUME = 50 CAPACITY = 0.05 DHW-LOOP = \"Service\"\n"
-                        "   FUEL-METER = \"Gas\" REPORT-PS-H = YES ..\n"
-                        "\"Central\" = SYSTEM TYPE = SZRH SUPPLY-FLOW = 800 HEAT-SOURCE = HOT-WATER HW-LOOP = \"Hw\" HW-VALVE-TYPE = TWO-WAY\n"
-                        "   CHW-LOOP = \"Chw\" COOLING-CAPACITY = 24000 COOL-SH-CAP = 18000 HEATING-CAPACITY = -24000 " + coolingCoil + "..\n"
-                        "\"Box-Z\" = ZONE SPACE = \"Box\" HEAT-TEMP-SCH = \"Heat\" COOL-TEMP-SCH = \"Cool\" ..\n" +
-                        systemsReport +
-                        "PLANT-REPORT SUMMARY = ( BEPS PS-B PS-E PS-F PS-H ) ..\n"
-                        "END ..");
-}
 
 // Sums over the counted hours of the year.
 struct Year {
@@ -138,7 +103,7 @@ void takeHour(const engine::RunState& r) {
 }
 
 TEST(WholePlant, AYearOfTheBoxBalancesItsPlantAndPrintsItsPages) {
-    inproc::InProcessRun run("whole_plant", inputText());
+    inproc::InProcessRun run("whole_plant", wholePlantInput());
     run.prepare(inproc::chicagoWeather());
     year() = {};
     run.rs->sys.plant.plantStatistics = [](engine::RunState& r, int mode) {
@@ -235,7 +200,7 @@ TEST(WholePlant, PlantPagesPrintWithoutSystemsPages) {
     for (const char* systems : {"", "SYSTEMS-REPORT HOURLY-DATA-SAVE = NO-SAVE ..\n"}) {
         SCOPED_TRACE(systems);
         const std::string text =
-            replaced(inputText(systems), "END-MONTH = 12 END-DAY = 31", "END-MONTH = 1 END-DAY = 7");
+            replaced(wholePlantInput(systems), "END-MONTH = 12 END-DAY = 31", "END-MONTH = 1 END-DAY = 7");
         inproc::InProcessRun run("whole_plant_pages", text);
         const std::int32_t result = run.run();
         const std::string listing = run.listing();
@@ -259,7 +224,7 @@ namespace {
 struct Sizing {
     bool taken = false;
     double loopHead = 0, loopFlow = 0, pumpHead = 0, pumpFlow = 0, pumpKw = 0, motorEff = 0, mechEff = 0;
-    double density = 0;
+    double density = 0, capacityFactor = 0, concentration = 0;
 };
 Sizing& sizing() {
     static Sizing s;
@@ -276,7 +241,7 @@ TEST(WholePlant, ALoopWithoutPipeHeadTakesItsHeadFromItsCoils) {
     };
     for (const Case& c : {Case{"", 10.0}, Case{"CHW-COIL-HEAD = 25 ", 25.0}}) {
         SCOPED_TRACE(c.coil);
-        const std::string text = replaced(inputText("", "..\n", c.coil), "END-MONTH = 12 END-DAY = 31",
+        const std::string text = replaced(wholePlantInput("", "..\n", c.coil), "END-MONTH = 12 END-DAY = 31",
                                           "END-MONTH = 1 END-DAY = 3");
         inproc::InProcessRun run("whole_plant_head", text);
         run.prepare(inproc::chicagoWeather());
@@ -294,6 +259,8 @@ TEST(WholePlant, ALoopWithoutPipeHeadTakesItsHeadFromItsCoils) {
                 z.motorEff = r.aa.r(pump + pw::pump::kMotorEff);
                 z.mechEff = r.aa.r(pump + pw::pump::kMechEff);
                 z.density = r.aa.r(chw + pw::loopfluid::kDensity);
+                z.capacityFactor = r.aa.r(chw + pw::loopfluid::kCapacityFactor);
+                z.concentration = r.aa.r(chw + pw::loopfluid::kConcentration);
             }
             engine::PLANT_STATISTICS(r, mode);
         };
@@ -315,6 +282,137 @@ TEST(WholePlant, ALoopWithoutPipeHeadTakesItsHeadFromItsCoils) {
         EXPECT_NEAR(z.pumpKw, brake * 0.7457 / z.motorEff, 0.005 * z.pumpKw + 1e-6);
         EXPECT_GT(z.pumpKw, 0.0);
     }
+}
+
+// A chilled-water loop of 30 % propylene glycol: the loop takes the glycol's
+// properties at its design mean of 49 F (9.4 C). The handbook's aqueous
+// propylene glycol at 30 % by mass: 1031 kg/m3 and 3.80 kJ/(kg K) at 0 C,
+// 1024 and 3.85 at 20 C, so 1027.7 kg/m3 = 64.16 lb/ft3 and 3.823 kJ/(kg K)
+// = 0.9131 Btu/(lb F) at 9.4 C: a capacity factor of 64.16 x 0.9131 x
+// 8.0208 = 469.9 Btu/h per gpm and F (water's 500.4), so the coil's 24,000
+// Btu/h on 10 F takes 5.11 gpm.
+TEST(WholePlant, AGlycolLoopRunsOnItsFluid) {
+    const std::string text = replaced(wholePlantInput("", "FLUID = PROPYLENE-GLYCOL ANTI-FREEZE-CONC = 30 ..\n"),
+                                      "END-MONTH = 12 END-DAY = 31", "END-MONTH = 1 END-DAY = 3");
+    inproc::InProcessRun run("whole_plant_glycol", text);
+    run.prepare(inproc::chicagoWeather());
+    sizing() = {};
+    run.rs->sys.plant.plantStatistics = [](engine::RunState& r, int mode) {
+        if (mode == 42 && !sizing().taken) {
+            Sizing& z = sizing();
+            z.taken = true;
+            const std::int32_t chw = named(r, pk::kLoop, "Chw");
+            z.loopFlow = r.aa.r(chw + lr::kDesignFlow);
+            z.density = r.aa.r(chw + pw::loopfluid::kDensity);
+            z.capacityFactor = r.aa.r(chw + pw::loopfluid::kCapacityFactor);
+            z.concentration = r.aa.r(chw + pw::loopfluid::kConcentration);
+        }
+        engine::PLANT_STATISTICS(r, mode);
+    };
+    const std::int32_t result = engine::runSim(*run.rs);
+    const std::string listing = run.listing();
+    ASSERT_EQ(result, 0) << listing.substr(listing.size() > 4000 ? listing.size() - 4000 : 0);
+    const Sizing& z = sizing();
+    ASSERT_TRUE(z.taken);
+    EXPECT_FLOAT_EQ(z.concentration, 30.0f);
+    EXPECT_NEAR(z.density, 64.16, 0.01 * 64.16);
+    EXPECT_NEAR(z.capacityFactor, 469.9, 0.01 * 469.9);
+    EXPECT_NEAR(z.loopFlow, 24000.0 / (469.9 * 10.0), 0.015 * 5.11);
+    EXPECT_EQ(listing.find("less than the freezing point"), std::string::npos) << "44 F is above its 9 F freezing point";
+}
+
+// A loop designed below its fluid's freezing point is warned of with both
+// temperatures: ethylene glycol at 10 % by mass freezes at -3.2 C (25.9 F;
+// the dilute-solution law gives 26.0 F), above a 20 F design.
+TEST(WholePlant, AGlycolLoopBelowItsFreezingPointIsWarned) {
+    const std::string text =
+        replaced(wholePlantInput("", "FLUID = ETHYLENE-GLYCOL ANTI-FREEZE-CONC = 10 DESIGN-COOL-T = 20 ..\n"),
+                 "END-MONTH = 12 END-DAY = 31", "END-MONTH = 1 END-DAY = 1");
+    inproc::InProcessRun run("whole_plant_freeze", text);
+    run.run();
+    const std::string listing = run.listing();
+    const auto at = listing.find("Design/Freeze:");
+    ASSERT_NE(at, std::string::npos) << listing.substr(listing.size() > 4000 ? listing.size() - 4000 : 0);
+    std::istringstream line(listing.substr(at + 14, 16));
+    double design = 0, freezing = 0;
+    line >> design >> freezing;
+    EXPECT_NEAR(design, 20.0, 0.05);
+    EXPECT_NEAR(freezing, 25.9, 1.0);
+}
+
+}  // namespace
+
+namespace {
+
+// Meters alone: an electric utility meter with 2 kW of exterior lights on a
+// constant schedule of 0.5, a sub-meter of it with 1 kW of interior power on
+// a constant 0.25, and a fuel meter with 10,000 Btu/h of interior load all
+// year; the box on a summation system with electric heat. The year's meter
+// totals by hand: the sub-meter 8,760 x 0.25 x 1 = 2,190 kWh; the fuel meter
+// 8,760 x 10,000 Btu = 87.6 MBtu; the utility meter its lights, 8,760 x 0.5
+// x 2 = 8,760 kWh, plus the sub-meter, plus the zone's and system's
+// electricity of every hour (which the test sums from the hours).
+struct MeterYear {
+    int hours = 0;
+    double elec = 0, sub = 0, fuel = 0, building = 0;
+};
+MeterYear& meterYear() {
+    static MeterYear m;
+    return m;
+}
+
+std::string constantFraction(const std::string& name, double v) {
+    std::string values;
+    for (int h = 0; h < 24; ++h) values += std::to_string(v) + " ";
+    std::string days;
+    for (int d = 0; d < 10; ++d) days += "\"" + name + "D\" ";
+    return "\"" + name + "D\" = DAY-SCHEDULE TYPE = FRACTION VALUES = ( " + values + ") ..\n\"" + name +
+           "W\" = WEEK-SCHEDULE TYPE = FRACTION DAY-SCHEDULES = ( " + days + ") ..\n\"" + name +
+           "\" = SCHEDULE TYPE = FRACTION MONTH = ( 12 ) DAY = ( 31 ) WEEK-SCHEDULES = ( \"" + name + "W\" ) ..\n";
+}
+
+TEST(WholePlant, AYearOfMetersAloneSumsTheirScheduledLoads) {
+    const std::string text = replaced(
+        inproc::boxText(), "END ..",
+        inproc::thermostat("Heat", 68) + inproc::thermostat("Cool", 76) + constantFraction("Half", 0.5) +
+            constantFraction("Quarter", 0.25) + constantFraction("Always", 1.0) +
+            "\"Elec\" = ELEC-METER TYPE = UTILITY EXTERIOR-POWER = 2 EXTERIOR-SCH = \"Half\" ..\n"
+            "\"Sub\" = ELEC-METER PARENT-METER = \"Elec\" INTERIOR-POWER = ( 1 ) INTERIOR-SCH = ( \"Quarter\" ) ..\n"
+            "\"Gas\" = FUEL-METER TYPE = NATURAL-GAS INTERIOR-POWER = ( 10000 ) INTERIOR-SCH = ( \"Always\" ) ..\n"
+            "MASTER-METERS MSTR-ELEC-METER = \"Elec\" MSTR-FUEL-METER = \"Gas\" ..\n"
+            "\"Air\" = SYSTEM TYPE = SUM HEAT-SOURCE = ELECTRIC ..\n"
+            "\"Box-Z\" = ZONE SPACE = \"Box\" HEAT-TEMP-SCH = \"Heat\" COOL-TEMP-SCH = \"Cool\" ..\n"
+            "PLANT-REPORT SUMMARY = ( BEPS PS-B PS-E PS-F ) ..\n"
+            "END ..");
+    inproc::InProcessRun run("meters_year", text);
+    run.prepare(inproc::chicagoWeather());
+    meterYear() = {};
+    run.rs->sys.plant.plantStatistics = [](engine::RunState& r, int mode) {
+        if (mode == 42) {
+            MeterYear& m = meterYear();
+            ++m.hours;
+            const std::int64_t s = r.sys.ptrsys.i(engine::ptrsys::kFirstSystem);
+            m.building += r.aa.r(s + 423);  // the zone's lights and equipment, the system's electricity
+            m.elec += r.aa.r(named(r, pk::kMeter, "Elec") + mw::kHourTotal);
+            m.sub += r.aa.r(named(r, pk::kMeter, "Sub") + mw::kHourTotal);
+            m.fuel += r.aa.r(named(r, pk::kMeter, "Gas") + mw::kHourTotal);
+        }
+        engine::PLANT_STATISTICS(r, mode);
+    };
+    const std::int32_t result = engine::runSim(*run.rs);
+    const std::string listing = run.listing();
+    ASSERT_EQ(result, 0) << listing.substr(listing.size() > 4000 ? listing.size() - 4000 : 0);
+    const MeterYear& m = meterYear();
+    ASSERT_EQ(m.hours, 8760);
+    EXPECT_NEAR(m.sub, 2190.0, 1e-4 * 2190.0);
+    EXPECT_NEAR(m.fuel, 8.76e7, 1e-4 * 8.76e7);
+    EXPECT_GT(m.building, 1000.0);
+    EXPECT_NEAR(m.elec, 8760.0 + 2190.0 + m.building, 1e-4 * m.elec);
+    for (const char* title : {"BEPS Building Energy Performance", "PS-B Utility and Fuel Use Summary",
+                              "PS-E Energy End-Use Summary for all Electric Meters",
+                              "PS-E Energy End-Use Summary for all Fuel Meters", "PS-F Energy End-Use Summary for     Elec",
+                              "PS-F Energy End-Use Summary for     Gas"})
+        EXPECT_NE(listing.find("REPORT- " + std::string(title)), std::string::npos) << title;
 }
 
 }  // namespace

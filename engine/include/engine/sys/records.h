@@ -503,6 +503,14 @@ inline constexpr KeywordWord kSystemKeywords[] = {
     {"HP-SUPP-T-LIMIT", 1470, 1, Field::Real, 8, Ref::None},
     {"HP-REF-CAP-RATIO", 1471, 1, Field::Real, 0, Ref::None},
     {"CHW-COIL-CAP-FT", 1472, 1, Field::Curve, 0, Ref::Curve},
+    // The water coils' capacity curves on the plant's loops (the writer gives
+    // a system that names none the default coil curves; CHW-COIL-CAP-FT is
+    // copied to word 324).
+    {"HW-COIL-CAP-FT", 318, 1, Field::Curve, 0, Ref::Curve},
+    {"HW-CAP-FAIRFLOW", 319, 1, Field::Curve, 0, Ref::Curve},
+    {"HW-CAP-FWTRFLOW", 335, 1, Field::Curve, 0, Ref::Curve},
+    {"CHW-CAP-FAIRFLOW", 325, 1, Field::Curve, 0, Ref::Curve},
+    {"CHW-CAP-FWTRFLOW", 336, 1, Field::Curve, 0, Ref::Curve},
     {"ECONO-MIN-RELIEF", 1473, 1, Field::Real, 0, Ref::None},
     {"WSE-COIL-DP", 1474, 1, Field::Real, 26, Ref::None},
     {"WSE-COIL-KW/FLOW", 1475, 1, Field::Real, 56, Ref::None},
@@ -630,6 +638,8 @@ inline constexpr RefWord kSystemRefs[] = {{sys::kFirstZoneEntry, 1, Ref::ZoneEnt
                                           // the desiccant's four curves, the pre-cooler's two and the heat
                                           // exchanger's (no keywords yet: 0)
                                           {252, 4, Ref::Curve}, {270, 2, Ref::Curve}, {331, 1, Ref::Curve},
+                                          // the chilled-water coils' temperature curve (CHW-COIL-CAP-FT)
+                                          {324, 1, Ref::Curve},
                                           // the desiccant unit's full-flow wheel curves the writer copies
                                           {246, 1, Ref::Curve}, {248, 1, Ref::Curve},
                                           // the first return plenum the writer numbers among the system's zones
