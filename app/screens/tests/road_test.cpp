@@ -139,13 +139,29 @@ TEST_F(Road, AnAreaTypedInTheSpaceDialogIsStoredSavedAndReopened) {
 
     // Grabs of every page and sub-page.
     QTabBar* tabs = dialog.TabCtrl() ? dialog.TabCtrl()->Bar() : nullptr;
-    Services().ensurePrerequisiteComponents = [](int, QWidget*) { return true; };
+    // A page of a command without components would end the dialog (it has
+    // nothing to show): the prerequisites step makes one, as the user's
+    // creation would, so that every page shows its controls.
+    Services().ensurePrerequisiteComponents = [](int command, QWidget*) {
+        if (VetraExpGetCommandNumOccurences(command) > 0) return true;
+        char name[64] = {};
+        KLOOMGetCommandName(command, name, 1);
+        const int made = cindrel::CurrentModel()->CreateComponent(command, std::string(name) + " 1");
+        if (made > 0) SetActiveVetraReference(made, 0);
+        return made > 0;
+    };
     for (int t = 0; tabs && t < tabs->count(); ++t) {
         dialog.SelectTab(t);
+        if (tabs->currentIndex() != t) continue;  // no component could be made for it
+        ASSERT_FALSE(dialog.ComponentGone()) << tabs->tabText(t).toStdString();
         const int subs = dialog.SubTabCtrl() ? dialog.SubTabCtrl()->Bar()->count() : 1;
         for (int s = 0; s < subs; ++s) {
             if (dialog.SubTabCtrl()) dialog.SelectSubTab(s);
             QCoreApplication::processEvents();
+            int shown = 0;
+            for (QWidget* w : dialog.findChildren<QWidget*>())
+                if (BindingOf(w) && w->isVisible()) ++shown;
+            EXPECT_GT(shown, 0) << tabs->tabText(t).toStdString() << " " << s;
             EXPECT_FALSE(guitest::SaveGrab(&dialog, "tab" + std::to_string(t) + "-" + std::to_string(s)).empty());
         }
     }
