@@ -8,6 +8,7 @@
 #include "util/image_list.h"
 #include "util/shared_gdi.h"
 #include "util/ui_strings.h"
+#include "util/value_helpers.h"
 #include "util/zq_messages.h"
 
 #include "cindrel/cindrel.h"
@@ -710,6 +711,18 @@ bool CDlgHourlyReportBlock::event(QEvent* e) {
         if (m->type() == util::WM_ZQ_ACTIVEOBJECTCHANGED) {
             OnActiveObjectChanged();
             m->setAnswer(1);
+            return true;
+        }
+        if (m->type() == util::WM_ZQ_QMRESTOREDEFAULT) {
+            // The quick menu's restore default of a pane control: only for an
+            // input-language component, then the edits' processing and the pane.
+            m->setAnswer(1);
+            if (util::GetActiveDataObject().kind != 1) return true;
+            screens::ScreenServices& s = screens::Services();
+            util::RestoreDefaultValue(static_cast<int>(m->lParam()), -1);
+            if (s.processVetraMods) s.processVetraMods(this, false);
+            if (util::g_bImmediateEvaluation && s.refreshAfterVetraMods) s.refreshAfterVetraMods(false, false);
+            RefreshPane();
             return true;
         }
         if (m->type() == util::WM_ZQ_DATACHANGED) {

@@ -248,6 +248,14 @@ TEST_F(HourlyReportDialogTest, ReportPaneBindsTheScheduleAndTheOption) {
     // The option's dictionary default REPORT, shown by its display text.
     EXPECT_EQ(dialog.OptionCombo()->currentText(), "Report");
     EXPECT_TRUE(ComboTexts(dialog.OptionCombo()).contains("Report and save"));
+    // The quick menu's restore default brings the option back to REPORT.
+    const int option = Key(22, "OPTION");
+    ASSERT_GT(model_->SetSymbol(daily, option, 0, model_->EnumSymbol(150, "SAVE")), 0);
+    util::SendZqMessage(dialog.OptionCombo(), util::WM_ZQ_REFRESHCTRL, 0, 0);
+    ASSERT_EQ(dialog.OptionCombo()->currentText(), "Save");
+    EXPECT_EQ(util::SendZqMessage(&dialog, util::WM_ZQ_QMRESTOREDEFAULT, 1, Extora_ComKeyArrToDBID(22, option, 0)), 1);
+    EXPECT_EQ(model_->Get(daily, option, 0).status, cindrel::kStatusDefault);
+    EXPECT_EQ(dialog.OptionCombo()->currentText(), "Report");
     // A report block's pane has neither.
     dialog.Tree()->setCurrentItem(dialog.Tree()->topLevelItem(0)->child(0));
     EXPECT_EQ(dialog.ScheduleCombo(), nullptr);
