@@ -16,6 +16,7 @@
 #include "shell/global_ids.h"
 #include "util/ini_settings.h"
 #include "util/ui_strings.h"
+#include "util/value_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -137,6 +138,42 @@ public:
 const char* const kHouse =
     "\"Ground Floor\" = FLOOR AZIMUTH = 10 ..\n"
     "\"Office\" = SPACE ..\n";
+
+// Every component of the model by command and name (references and symbol
+// indices may differ after a reread), with its parent and every value of its
+// keyword set: status, then a symbol by its name, a text, or the number.
+std::string DumpModel() {
+    const cindrel::Model* m = cindrel::CurrentModel();
+    if (!m) return "no model";
+    const cindrel::Tables t = m->tables();
+    auto symbolName = [&](std::int32_t word) {
+        if (word < 1 || word > t.symbolCounts()[0]) return std::string("#") + std::to_string(word);
+        return std::string(t.symbol(word).name, sizeof t.symbol(word).name);
+    };
+    std::ostringstream out;
+    for (int c = 1; c <= m->NumCommands(); ++c) {
+        const int first = VetraExpGetFirstCommandReference(c);
+        for (int i = 0; i < VetraExpGetCommandNumOccurences(c); ++i) {
+            const int ref = first + i;
+            out << c << " '" << m->Name(ref) << "' parent '" << (m->Parent(ref) > 0 ? m->Name(m->Parent(ref)) : "")
+                << "'\n";
+            for (int k = 1; k <= m->NumKeywords(); ++k) {
+                if (m->KeywordCommand(k) != c || m->KeywordSet(k) != m->ComponentSet(ref)) continue;
+                const cindrel::KeywordRecord& r = t.keyword(k);
+                const int n = m->ListCapacity(ref, k) > 0 ? m->ListCount(ref, k) : r.numValues;  // a list: its count
+                for (int e = 0; e < n; ++e) {
+                    const cindrel::Value v = m->Get(ref, k, e);
+                    out << "  " << std::string(r.name, sizeof r.name) << "[" << e << "] " << v.status << " ";
+                    if (!v.text.empty()) out << "'" << v.text << "'";
+                    else if (util::IsSymbolDataType(r.type, true)) out << symbolName(v.word);
+                    else out << v.number;
+                    out << "\n";
+                }
+            }
+        }
+    }
+    return out.str();
+}
 
 TEST_F(DocumentTest, PathNameKeepsInputFilesOutAndDerivesTheLog) {
     CZq2Doc doc;
@@ -285,8 +322,27 @@ TEST_F(DocumentTest, NewSaveAndReopenLoseNothing) {
     ASSERT_EQ(doc->ReadInputFile(0, false, path, false, true, -1, -1), 0);
     const std::string weather = "Weather/TestCity.bin";
     ASSERT_GE(ZIV_SetBDData(ID("WeatherFile"), 3, weather.c_str(), 0, -1, 7), 0);
+    // Edits of the model: a number, a symbol and a reference.
+    cindrel::Model* model = cindrel::CurrentModel();
+    ASSERT_NE(model, nullptr);
+    const int space = model->CommandIndex("SPACE");
+    const int office = model->NameToReference("Office");
+    ASSERT_GT(model->SetNumber(office, model->KeywordIndex(space, "AREA"), 0, 1500.0f), 0);
+    const int zoneType = model->KeywordIndex(space, "ZONE-TYPE");
+    ASSERT_GT(model->SetSymbol(office, zoneType, 0,
+                               model->EnumSymbol(model->tables().keyword(zoneType).symbolType, "UNCONDITIONED")),
+              0);
+    const int schedule = model->CreateComponent(model->CommandIndex("SCHEDULE"), "Office Lights");
+    ASSERT_GT(schedule, 0);
+    ASSERT_GT(model->SetSymbol(office, model->KeywordIndex(space, "PEOPLE-SCHEDULE"), 0,
+                               model->SymbolOfReference(schedule)),
+              0);
+    const std::string modelBefore = DumpModel();
     writes.clear();
     ASSERT_TRUE(doc->SaveProject(path, true));
+    // The save stores the program's and the database's versions first.
+    const std::string databaseBefore = orlimo::DumpStore();
+    EXPECT_NE(databaseBefore.find("ProgramVersion[0] type 3 status 7"), std::string::npos);
     EXPECT_EQ(writes, (std::vector<std::string>{".zq2", ".zql", ".inp"}));
     EXPECT_FALSE(doc->IsModified());
     const std::string input = ReadText(path.substr(0, path.size() - 3) + "inp");
@@ -307,6 +363,9 @@ TEST_F(DocumentTest, NewSaveAndReopenLoseNothing) {
     ASSERT_TRUE(cindrel::CurrentModel());
     EXPECT_GT(cindrel::CurrentModel()->NameToReference("Ground Floor"), 0);
     EXPECT_GT(cindrel::CurrentModel()->NameToReference("Office"), 0);
+    // Every value of the model and of the building database, with its status.
+    EXPECT_EQ(DumpModel(), modelBefore);
+    EXPECT_EQ(orlimo::DumpStore(), databaseBefore);
     // A second save writes the same input file.
     const std::string copy = (dir_ / "Projects/copy.zq2").string();
     ASSERT_TRUE(again->SaveProject(copy, true));
