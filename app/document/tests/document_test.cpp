@@ -492,6 +492,83 @@ TEST_F(DocumentTest, DifferentInputUnitsLeaveTheInputUnread) {
     EXPECT_TRUE(BoxWith(UI(12, 21)));
 }
 
+// The project file names files that are gone: each kind is listed in one
+// message and the road goes on. Texts written by hand from the UI strings
+// (10, 221)-(10, 226) with their closing line (10, 223).
+TEST_F(DocumentTest, MissingRateAndWindowReportFilesAreListed) {
+    const std::string closing = "\nSelect other files in the project's data before running a simulation.";
+    struct Row {
+        const char* name;
+        const char* electric;  // MainWiz:ElecRate ("" none)
+        const char* gas;
+        std::vector<const char*> shells;  // ShellWiz objects
+        const char* window;               // the first shell's GTC_WindowFile[0] with GTCCategory 98
+        std::string expected;             // the message, "" none
+    };
+    const Row rows[] = {
+        {"ElecOnly", "lost.ewr", "", {}, "",
+         "The Electric utility rate file of this project was not found:\n   lost.ewr\n" + closing},
+        {"GasOnly", "", "lost.gwr", {}, "",
+         "The Gas utility rate file of this project was not found:\n   lost.gwr\n" + closing},
+        {"BothRates", "lost.ewr", "lost.gwr", {}, "",
+         "The utility rate files of this project were not found:\n   Electric: lost.ewr\n   Gas: lost.gwr\n" + closing},
+        {"OneShell", "", "", {"North"}, "glass.txt",
+         "Window report files of this project were not found:\n   Window 1: glass.txt\n" + closing},
+        {"TwoShells", "", "", {"North", "South"}, "glass.txt",
+         "Window report files of this project were not found:\n   North: Window 1: glass.txt\n" + closing},
+        {"NothingLost", "", "", {"North"}, "", ""},
+    };
+    const long elecUtility = shell::OrlimoPropertyID("MainWiz", "ElecUtility");
+    const long elecRate = shell::OrlimoPropertyID("MainWiz", "ElecRate");
+    const long gasUtility = shell::OrlimoPropertyID("MainWiz", "GasUtility");
+    const long gasRate = shell::OrlimoPropertyID("MainWiz", "GasRate");
+    const long windowFile = shell::OrlimoPropertyID("ShellWiz", "GTC_WindowFile");
+    const long category = shell::OrlimoPropertyID("ShellWiz", "GTCCategory");
+    ASSERT_GT(elecRate, 0);
+    ASSERT_GT(windowFile, 0);
+    for (const Row& r : rows) {
+        // A fresh database for each project, with the file lists the frame
+        // registers at its creation and the window files.
+        ZIV_CloseOrlimo();
+        ASSERT_EQ(ZIV_InitOrlimo((BinDir() + "/Orlimo.bin").c_str()), 1);
+        ASSERT_TRUE(ZIV_AddFileListDBIDEntry(elecUtility, 0, elecRate, 0, "Rates/", "*.ewr", ""));
+        ASSERT_TRUE(ZIV_AddFileListDBIDEntry(gasUtility, 0, gasRate, 0, "Rates/", "*.gwr", ""));
+        ASSERT_TRUE(ZIV_AddFileListDBIDEntry(windowFile, 0, 0, 0, "Window/", "*.txt", ""));
+        const std::string path = MakeProject(r.name, kHouse);
+        {
+            auto doc = MakeDoc();
+            ASSERT_TRUE(doc->OpenDocumentFile(path)) << r.name;
+            ASSERT_NE(ZIV_CreateObject(shell::OrlimoTypeID("MainWiz"), "Wizard"), nullptr);
+            const int zero = 0;
+            ZIV_SetBDData(elecUtility, 0, &zero, 0, -1, 7);
+            ZIV_SetBDData(gasUtility, 0, &zero, 0, -1, 7);
+            if (*r.electric) ASSERT_GE(ZIV_SetBDData(elecRate, 3, r.electric, 0, -1, 7), 0);
+            if (*r.gas) ASSERT_GE(ZIV_SetBDData(gasRate, 3, r.gas, 0, -1, 7), 0);
+            for (size_t i = 0; i < r.shells.size(); ++i) {
+                ASSERT_NE(ZIV_CreateObject(shell::OrlimoTypeID("ShellWiz"), r.shells[i]), nullptr);
+                ASSERT_GE(ZIV_SetBDData(shell::OrlimoPropertyID("ShellWiz", "Name"), 3, r.shells[i], 0,
+                                        static_cast<int>(i), 7),
+                          0);
+            }
+            if (*r.window) {
+                const int ninetyEight = 98;
+                ASSERT_GE(ZIV_SetBDData(windowFile, 3, r.window, 0, 0, 7), 0);
+                ASSERT_GE(ZIV_SetBDData(category, 0, &ninetyEight, 0, 0, 7), 0);
+            }
+            ASSERT_TRUE(doc->SaveProject(path, false));
+        }
+        boxes.clear();
+        auto doc = MakeDoc();
+        EXPECT_TRUE(doc->OpenDocumentFile(path)) << r.name;  // the road goes on
+        if (r.expected.empty()) {
+            EXPECT_TRUE(boxes.empty()) << r.name << ": " << boxes.front();
+        } else {
+            ASSERT_EQ(boxes.size(), 1u) << r.name;
+            EXPECT_EQ(boxes[0], r.expected) << r.name;
+        }
+    }
+}
+
 // A library that fails to load skips the read (12/5) and the road goes on;
 // a named library that is missing is reported (12/4) and the read goes on.
 TEST_F(DocumentTest, UserLibraryFailures) {

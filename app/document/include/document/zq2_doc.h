@@ -236,6 +236,11 @@ public:
 
 private:
     int Report(const std::string& text, unsigned style);
+    // The open road's file reports: the missing compliance ruleset, utility
+    // rate files and window report files the project file names (the
+    // building database's list of missing files), each kind in one message.
+    void ReportMissingFiles(const std::vector<long>& ids, const std::vector<int>& indexes,
+                            const std::vector<std::string>& names, int count);
     void Status(const std::string& text);
     bool HasProject() const;
     std::string m_path;
