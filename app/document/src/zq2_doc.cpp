@@ -637,6 +637,7 @@ int CZq2Doc::OpenProject(const std::string& pathIn, int updateViews, int readOpt
             RuleProcEvalList("OpenOrNewProject");
             if (ZIV_GetBDDataStatus(ProjectID("LibraryFile")) <= 0 && !g_strUserLibraryFile.empty())
                 SetProjectString("LibraryFile", g_strUserLibraryFile);
+            if (!LinkSecondaryMeasureRuns()) Report(UI(12, 15), platform::MB_OK | platform::MB_ICONSTOP);
             // Interface flags of projects that lack them.
             const int wizType = OrlimoTypeID("MainWiz");
             const bool hasWizard = wizType > 0 && ZIV_GetNumObjects(wizType) > 0;
@@ -769,6 +770,30 @@ void CZq2Doc::ReportMissingFiles(const std::vector<long>& ids, const std::vector
         }
         Report(text + UI(10, 223), stop);
     }
+}
+
+bool CZq2Doc::LinkSecondaryMeasureRuns() {
+    const int mainType = OrlimoTypeID("EEMRun"), secondType = OrlimoTypeID("EEMRun2");
+    if (mainType <= 0 || secondType <= 0) return true;
+    const int runs = ZIV_GetNumObjects(mainType);
+    if (ZIV_GetNumObjects(secondType) >= runs) return true;
+    const long secondaryId = OrlimoPropertyID("EEMRun", "SecondaryRun");
+    const long mainRunId = OrlimoPropertyID("EEMRun2", "MainRun");
+    // The object name of a run: the class's name pseudo-property.
+    const long nameId = static_cast<long>(mainType) * 1000000 + ORLIMO_PSEUDO_NAME;
+    for (int run = 0; run < runs; ++run) {
+        std::string name;
+        if (!ZIV_SetActiveObjectIndex(mainType, run) || !ZIV_SetDataString(nameId, name, 1, 0, -1, run) ||
+            name.empty())
+            return false;
+        if (!ZIV_CreateObject(secondType)) return false;
+        const int second = ZIV_GetActiveObjectIndex(secondType);
+        if (second < 0 || secondaryId <= 0 || mainRunId <= 0 ||
+            ZIV_SetBDData(secondaryId, 0, &second, 0, run, ORLIMO_STATUS_USER_DEFINED) < 0 ||
+            ZIV_SetBDData(mainRunId, 4, name.c_str(), 0, second, ORLIMO_STATUS_USER_DEFINED) < 0)
+            return false;
+    }
+    return true;
 }
 
 bool CZq2Doc::CreateProjectFromInputFile(const CreateProjectAnswers& answers) {

@@ -569,6 +569,38 @@ TEST_F(DocumentTest, MissingRateAndWindowReportFilesAreListed) {
     }
 }
 
+// Measure runs of an older project: each EEMRun gets its EEMRun2, the two
+// linked both ways; a project whose runs have theirs gets no more.
+TEST_F(DocumentTest, MeasureRunsOfOlderProjectsGetTheirSecondaryRuns) {
+    const std::string path = MakeProject("Measures", kHouse);
+    const int mainType = shell::OrlimoTypeID("EEMRun"), secondType = shell::OrlimoTypeID("EEMRun2");
+    ASSERT_GT(mainType, 0);
+    ASSERT_GT(secondType, 0);
+    {
+        auto doc = MakeDoc();
+        ASSERT_TRUE(doc->OpenDocumentFile(path));
+        ASSERT_NE(ZIV_CreateObject(mainType, "Glazing"), nullptr);
+        ASSERT_NE(ZIV_CreateObject(mainType, "Lighting"), nullptr);
+        ASSERT_TRUE(doc->SaveProject(path, false));
+    }
+    for (int open = 0; open < 2; ++open) {
+        boxes.clear();
+        auto doc = MakeDoc();
+        ASSERT_TRUE(doc->OpenDocumentFile(path));
+        EXPECT_TRUE(boxes.empty()) << boxes.front();
+        ASSERT_EQ(ZIV_GetNumObjects(secondType), 2) << "open " << open;
+        const char* names[] = {"Glazing", "Lighting"};
+        for (int run = 0; run < 2; ++run) {
+            int second = -1;
+            ASSERT_NE(ZIV_SetDataInteger(shell::OrlimoPropertyID("EEMRun", "SecondaryRun"), &second, -1, -1, run), 0);
+            std::string mainRun;
+            ASSERT_NE(ZIV_SetDataString(shell::OrlimoPropertyID("EEMRun2", "MainRun"), mainRun, 1, 0, -1, second), 0);
+            EXPECT_EQ(mainRun, names[run]) << "open " << open;
+        }
+        ASSERT_TRUE(doc->SaveProject(path, false));
+    }
+}
+
 // A library that fails to load skips the read (12/5) and the road goes on;
 // a named library that is missing is reported (12/4) and the read goes on.
 TEST_F(DocumentTest, UserLibraryFailures) {

@@ -239,6 +239,10 @@ private:
     // The open road's file reports: the missing compliance ruleset, utility
     // rate files and window report files the project file names (the
     // building database's list of missing files), each kind in one message.
+    // The measure runs of older projects: every EEMRun without its EEMRun2
+    // gets one, the two linked (SecondaryRun, MainRun); false when a run
+    // could not be made or linked (the linking stops).
+    bool LinkSecondaryMeasureRuns();
     void ReportMissingFiles(const std::vector<long>& ids, const std::vector<int>& indexes,
                             const std::vector<std::string>& names, int count);
     void Status(const std::string& text);
