@@ -296,12 +296,13 @@ TEST_F(HourlyReportDialogTest, VariableTypeComponentAndVariablesOfABlock) {
     EXPECT_FALSE(source->isHidden());
     EXPECT_EQ(ComboTexts(source), (QStringList{"Office", "Lobby"}));
     EXPECT_EQ(source->currentText(), "Office");
-    // Variables 1 and 3 of a space (HourlySeries.txt, result type 1070) in the
-    // series' order, then the others after the longer separator.
+    // Variables 1 and 3 of a space in the series' order, then the others
+    // after the longer separator: the engine's space items (air temperature
+    // 1, sensible 2 and latent 3 loads, ..., infiltration flow 11).
     ASSERT_EQ(list->count(), 2 + 1 + 9);
-    EXPECT_EQ(ListTexts(list).mid(0, 4), (QStringList{" Space cooling load (Btu/h) [x]", " Lighting load (Btu/h) [x]",
-                                                       QString(45, '-'), " Space heating load (Btu/h)"}));
-    EXPECT_EQ(list->item(11)->text(), " Lighting power multiplier");
+    EXPECT_EQ(ListTexts(list).mid(0, 4), (QStringList{" Space temperature (F) [x]", " Latent load (Btu/h) [x]",
+                                                       QString(45, '-'), " Sensible load (Btu/h)"}));
+    EXPECT_EQ(list->item(11)->text(), " Infiltration flow (cfm)");
     EXPECT_EQ(list->item(2)->flags(), Qt::NoItemFlags);
     dialog.resize(dialog.size());
     guitest::SaveGrab(&dialog, "space_block");
@@ -309,7 +310,7 @@ TEST_F(HourlyReportDialogTest, VariableTypeComponentAndVariablesOfABlock) {
     // Unchecking removes the number; the last one stays with a message.
     list->item(0)->setCheckState(Qt::Unchecked);
     EXPECT_EQ(Variables(loads), std::vector<float>{3});
-    ASSERT_EQ(list->item(0)->text(), " Lighting load (Btu/h)");
+    ASSERT_EQ(list->item(0)->text(), " Latent load (Btu/h)");
     EXPECT_EQ(list->item(0)->checkState(), Qt::Checked);
     boxes.clear();
     list->item(0)->setCheckState(Qt::Unchecked);
@@ -320,7 +321,7 @@ TEST_F(HourlyReportDialogTest, VariableTypeComponentAndVariablesOfABlock) {
     // Checking appends; the separator does nothing.
     list->item(1)->setCheckState(Qt::Checked);
     EXPECT_EQ(Variables(loads), std::vector<float>{3});
-    ASSERT_EQ(list->item(2)->text(), " Space cooling load (Btu/h)");
+    ASSERT_EQ(list->item(2)->text(), " Space temperature (F)");
     list->item(2)->setCheckState(Qt::Checked);
     EXPECT_EQ(Variables(loads), (std::vector<float>{3, 1}));
 
