@@ -567,6 +567,17 @@ TEST_F(DocumentTest, MissingRateAndWindowReportFilesAreListed) {
             EXPECT_EQ(boxes[0], r.expected) << r.name;
         }
     }
+    // The compliance ruleset (an integer property the stand-in database does
+    // not list among missing files) given to the step as the database would,
+    // with a lost rate file: the ruleset's message first, then the rate's.
+    boxes.clear();
+    auto doc = MakeDoc();
+    ASSERT_EQ(ZIV_GetNumObjects(shell::OrlimoTypeID("MainWiz")), 1);  // the last project's, its utility 0
+    doc->ReportMissingFiles({shell::OrlimoPropertyID("Project", "ComplianceRules"), elecRate}, {0, 0},
+                            {"Rules/Gone.rul", "lost.ewr"}, 2);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0], "The compliance ruleset file of this project was not found.\nThe default ruleset is used.");
+    EXPECT_EQ(boxes[1], "The Electric utility rate file of this project was not found:\n   lost.ewr\n" + closing);
 }
 
 // Measure runs of an older project: each EEMRun gets its EEMRun2, the two
