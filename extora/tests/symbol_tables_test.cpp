@@ -239,7 +239,11 @@ TEST(ShippedSymbolData, CoversTheDictionary) {
         ASSERT_EQ(Extora_GetHourlyResultSeriesArray(&a, type), 1);
         ASSERT_NE(a, nullptr) << type;
         EXPECT_GT(a->GetSize(), 0) << type;
-        EXPECT_EQ((*a)[0].m_value, 1);
+        // Series numbers are the engine's item numbers: positive and rising
+        // (a dictionary may leave numbers out, as the zone's starts at 6).
+        for (int i = 0; i < a->GetSize(); ++i) {
+            EXPECT_GT((*a)[i].m_value, i > 0 ? (*a)[i - 1].m_value : 0) << type << " entry " << i;
+        }
     }
     extora::ClearSymbolTables();
     fs::remove_all(work);

@@ -27,8 +27,10 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
 #include <system_error>
+#include <tuple>
 
 namespace shell {
 
@@ -66,6 +68,31 @@ bool EndsWithNoCase(const std::string& s, const std::string& tail) {
 bool SameNoCase(const std::string& a, const std::string& b) { return a.size() == b.size() && EndsWithNoCase(a, b); }
 
 long ProjectID(const char* property) { return OrlimoPropertyID("Project", property); }
+
+// A building-database identifier is class x 1,000,000 + property x 1,000 +
+// element: the property's identifier (element 0) and the element.
+constexpr long kElementFactor = 1000;
+long PropertyOfID(long id) { return id - id % kElementFactor; }
+int ElementOfID(long id) { return static_cast<int>(id % kElementFactor); }
+
+// A UI string's "%s" and "%d" fields filled in order (texts for %s, the
+// number for %d); a field without a value stays as it is.
+std::string Fill(const std::string& pattern, const std::vector<std::string>& texts, int number = 0) {
+    std::string out;
+    size_t next = 0;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == '%' && i + 1 < pattern.size() && pattern[i + 1] == 's' && next < texts.size()) {
+            out += texts[next++];
+            ++i;
+        } else if (pattern[i] == '%' && i + 1 < pattern.size() && pattern[i + 1] == 'd') {
+            out += std::to_string(number);
+            ++i;
+        } else {
+            out += pattern[i];
+        }
+    }
+    return out;
+}
 
 bool ReadProjectInt(const char* property, int& value) {
     const long id = ProjectID(property);
@@ -582,9 +609,10 @@ int CZq2Doc::OpenProject(const std::string& pathIn, int updateViews, int readOpt
     std::vector<long> ids(100, 0);
     std::vector<int> indexes(100, -1);
     std::vector<std::string> names;
+    int missingCount = 0;
     const int read = ZIV_ReadProjectFile(path.c_str(), 1, readOption, 0, ".zql", 0, ProjectID("OrlimoVersion"), 100,
                                          ids.data(), 0, OrlimoVersion5TypeMap(), OrlimoVersion5PropertyMap(), 0,
-                                         indexes.data(), &names);
+                                         indexes.data(), &names, &missingCount);
     if (!read) {
         // The building database's own message, naming the file.
         const char* why = ZIV_GetLastError();
@@ -604,10 +632,12 @@ int CZq2Doc::OpenProject(const std::string& pathIn, int updateViews, int readOpt
         if (!unitsOk) {
             Report(UI(12, 21), platform::MB_OK | platform::MB_ICONSTOP);
         } else {
+            ReportMissingFiles(ids, indexes, names, missingCount);
             Status(UI(12, 14));
             RuleProcEvalList("OpenOrNewProject");
             if (ZIV_GetBDDataStatus(ProjectID("LibraryFile")) <= 0 && !g_strUserLibraryFile.empty())
                 SetProjectString("LibraryFile", g_strUserLibraryFile);
+            if (!LinkSecondaryMeasureRuns()) Report(UI(12, 15), platform::MB_OK | platform::MB_ICONSTOP);
             // Interface flags of projects that lack them.
             const int wizType = OrlimoTypeID("MainWiz");
             const bool hasWizard = wizType > 0 && ZIV_GetNumObjects(wizType) > 0;
@@ -663,6 +693,107 @@ int CZq2Doc::OpenProject(const std::string& pathIn, int updateViews, int readOpt
         }
     }
     return result;
+}
+
+void CZq2Doc::ReportMissingFiles(const std::vector<long>& ids, const std::vector<int>& indexes,
+                                 const std::vector<std::string>& names, int count) {
+    const unsigned stop = platform::MB_OK | platform::MB_ICONSTOP;
+    count = std::min({count, static_cast<int>(ids.size()), static_cast<int>(indexes.size()),
+                      static_cast<int>(names.size())});
+    bool complianceMissing = false;
+    std::string electric, gas;
+    struct WindowEntry {
+        int shell;
+        const char* kind;
+        int element;
+        std::string file;
+    };
+    std::vector<WindowEntry> windows;
+    // The category of the entry's object (element given) is 98: a window
+    // report file is named.
+    auto category98 = [](const char* type, const char* property, int element, int object) {
+        const long id = OrlimoPropertyID(type, property);
+        int value = 0;
+        return id > 0 && ZIV_SetDataInteger(id + element, &value, 0, -1, object) != 0 && value == 98;
+    };
+    for (int i = 0; i < count; ++i) {
+        const long id = ids[static_cast<size_t>(i)];
+        const long property = PropertyOfID(id);
+        const int element = ElementOfID(id);
+        const int object = indexes[static_cast<size_t>(i)];
+        const std::string& file = names[static_cast<size_t>(i)];
+        if (property <= 0) continue;
+        if (property == ProjectID("ComplianceRules")) {
+            complianceMissing = true;
+            continue;
+        }
+        if (file.empty()) continue;
+        for (const auto& [rate, utility, missing] :
+             {std::tuple<const char*, const char*, std::string*>{"ElecRate", "ElecUtility", &electric},
+              std::tuple<const char*, const char*, std::string*>{"GasRate", "GasUtility", &gas}}) {
+            if (property != OrlimoPropertyID("MainWiz", rate)) continue;
+            int value = 0;
+            const long utilityId = OrlimoPropertyID("MainWiz", utility);
+            // A utility that cannot be read counts as 0 (the read's default).
+            if (utilityId > 0) ZIV_SetDataInteger(utilityId, &value, 0, -1, -1);
+            if (utilityId > 0 && value == 0) *missing = file;
+        }
+        if (element <= 2 && property == OrlimoPropertyID("ShellWiz", "GTC_WindowFile") &&
+            category98("ShellWiz", "GTCCategory", element, object))
+            windows.push_back({object, "Window", element + 1, file});
+        if (element <= 2 && property == OrlimoPropertyID("ShellWiz", "DGTC_WindowFile") &&
+            category98("ShellWiz", "DGTCCategory", element, object))
+            windows.push_back({object, "Door", element + 1, file});
+        if (property == OrlimoPropertyID("ShellWiz", "GlazingType") &&
+            category98("ShellWiz", "GlazingCategory", 0, object))
+            windows.push_back({object, "Skylight", 1, file});
+    }
+    if (complianceMissing) Report(UI(10, 108), stop);
+    if (!electric.empty() || !gas.empty()) {
+        std::string text = !electric.empty() && !gas.empty() ? Fill(UI(10, 222), {electric, gas})
+                           : !electric.empty()                ? Fill(UI(10, 221), {"Electric", electric})
+                                                              : Fill(UI(10, 221), {"Gas", gas});
+        Report(text + UI(10, 223), stop);
+    }
+    if (!windows.empty()) {
+        const int shellType = OrlimoTypeID("ShellWiz");
+        const bool severalShells = shellType > 0 && ZIV_GetNumObjects(shellType) > 1;
+        std::string text = UI(10, 224);
+        for (const WindowEntry& w : windows) {
+            if (severalShells) {
+                std::string shell;
+                ZIV_SetDataString(OrlimoPropertyID("ShellWiz", "Name"), shell, 1, 0, -1, w.shell);
+                text += Fill(UI(10, 225), {shell, w.kind, w.file}, w.element);
+            } else {
+                text += Fill(UI(10, 226), {w.kind, w.file}, w.element);
+            }
+        }
+        Report(text + UI(10, 223), stop);
+    }
+}
+
+bool CZq2Doc::LinkSecondaryMeasureRuns() {
+    const int mainType = OrlimoTypeID("EEMRun"), secondType = OrlimoTypeID("EEMRun2");
+    if (mainType <= 0 || secondType <= 0) return true;
+    const int runs = ZIV_GetNumObjects(mainType);
+    if (ZIV_GetNumObjects(secondType) >= runs) return true;
+    const long secondaryId = OrlimoPropertyID("EEMRun", "SecondaryRun");
+    const long mainRunId = OrlimoPropertyID("EEMRun2", "MainRun");
+    // The object name of a run: the class's name pseudo-property.
+    const long nameId = static_cast<long>(mainType) * 1000000 + ORLIMO_PSEUDO_NAME;
+    for (int run = 0; run < runs; ++run) {
+        std::string name;
+        if (!ZIV_SetActiveObjectIndex(mainType, run) || !ZIV_SetDataString(nameId, name, 1, 0, -1, run) ||
+            name.empty())
+            return false;
+        if (!ZIV_CreateObject(secondType)) return false;
+        const int second = ZIV_GetActiveObjectIndex(secondType);
+        if (second < 0 || secondaryId <= 0 || mainRunId <= 0 ||
+            ZIV_SetBDData(secondaryId, 0, &second, 0, run, ORLIMO_STATUS_USER_DEFINED) < 0 ||
+            ZIV_SetBDData(mainRunId, 4, name.c_str(), 0, second, ORLIMO_STATUS_USER_DEFINED) < 0)
+            return false;
+    }
+    return true;
 }
 
 bool CZq2Doc::CreateProjectFromInputFile(const CreateProjectAnswers& answers) {

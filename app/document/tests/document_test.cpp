@@ -16,6 +16,7 @@
 #include "shell/global_ids.h"
 #include "util/ini_settings.h"
 #include "util/ui_strings.h"
+#include "util/value_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -137,6 +138,42 @@ public:
 const char* const kHouse =
     "\"Ground Floor\" = FLOOR AZIMUTH = 10 ..\n"
     "\"Office\" = SPACE ..\n";
+
+// Every component of the model by command and name (references and symbol
+// indices may differ after a reread), with its parent and every value of its
+// keyword set: status, then a symbol by its name, a text, or the number.
+std::string DumpModel() {
+    const cindrel::Model* m = cindrel::CurrentModel();
+    if (!m) return "no model";
+    const cindrel::Tables t = m->tables();
+    auto symbolName = [&](std::int32_t word) {
+        if (word < 1 || word > t.symbolCounts()[0]) return std::string("#") + std::to_string(word);
+        return std::string(t.symbol(word).name, sizeof t.symbol(word).name);
+    };
+    std::ostringstream out;
+    for (int c = 1; c <= m->NumCommands(); ++c) {
+        const int first = VetraExpGetFirstCommandReference(c);
+        for (int i = 0; i < VetraExpGetCommandNumOccurences(c); ++i) {
+            const int ref = first + i;
+            out << c << " '" << m->Name(ref) << "' parent '" << (m->Parent(ref) > 0 ? m->Name(m->Parent(ref)) : "")
+                << "'\n";
+            for (int k = 1; k <= m->NumKeywords(); ++k) {
+                if (m->KeywordCommand(k) != c || m->KeywordSet(k) != m->ComponentSet(ref)) continue;
+                const cindrel::KeywordRecord& r = t.keyword(k);
+                const int n = m->ListCapacity(ref, k) > 0 ? m->ListCount(ref, k) : r.numValues;  // a list: its count
+                for (int e = 0; e < n; ++e) {
+                    const cindrel::Value v = m->Get(ref, k, e);
+                    out << "  " << std::string(r.name, sizeof r.name) << "[" << e << "] " << v.status << " ";
+                    if (!v.text.empty()) out << "'" << v.text << "'";
+                    else if (util::IsSymbolDataType(r.type, true)) out << symbolName(v.word);
+                    else out << v.number;
+                    out << "\n";
+                }
+            }
+        }
+    }
+    return out.str();
+}
 
 TEST_F(DocumentTest, PathNameKeepsInputFilesOutAndDerivesTheLog) {
     CZq2Doc doc;
@@ -285,8 +322,27 @@ TEST_F(DocumentTest, NewSaveAndReopenLoseNothing) {
     ASSERT_EQ(doc->ReadInputFile(0, false, path, false, true, -1, -1), 0);
     const std::string weather = "Weather/TestCity.bin";
     ASSERT_GE(ZIV_SetBDData(ID("WeatherFile"), 3, weather.c_str(), 0, -1, 7), 0);
+    // Edits of the model: a number, a symbol and a reference.
+    cindrel::Model* model = cindrel::CurrentModel();
+    ASSERT_NE(model, nullptr);
+    const int space = model->CommandIndex("SPACE");
+    const int office = model->NameToReference("Office");
+    ASSERT_GT(model->SetNumber(office, model->KeywordIndex(space, "AREA"), 0, 1500.0f), 0);
+    const int zoneType = model->KeywordIndex(space, "ZONE-TYPE");
+    ASSERT_GT(model->SetSymbol(office, zoneType, 0,
+                               model->EnumSymbol(model->tables().keyword(zoneType).symbolType, "UNCONDITIONED")),
+              0);
+    const int schedule = model->CreateComponent(model->CommandIndex("SCHEDULE"), "Office Lights");
+    ASSERT_GT(schedule, 0);
+    ASSERT_GT(model->SetSymbol(office, model->KeywordIndex(space, "PEOPLE-SCHEDULE"), 0,
+                               model->SymbolOfReference(schedule)),
+              0);
+    const std::string modelBefore = DumpModel();
     writes.clear();
     ASSERT_TRUE(doc->SaveProject(path, true));
+    // The save stores the program's and the database's versions first.
+    const std::string databaseBefore = orlimo::DumpStore();
+    EXPECT_NE(databaseBefore.find("ProgramVersion[0] type 3 status 7"), std::string::npos);
     EXPECT_EQ(writes, (std::vector<std::string>{".zq2", ".zql", ".inp"}));
     EXPECT_FALSE(doc->IsModified());
     const std::string input = ReadText(path.substr(0, path.size() - 3) + "inp");
@@ -307,6 +363,9 @@ TEST_F(DocumentTest, NewSaveAndReopenLoseNothing) {
     ASSERT_TRUE(cindrel::CurrentModel());
     EXPECT_GT(cindrel::CurrentModel()->NameToReference("Ground Floor"), 0);
     EXPECT_GT(cindrel::CurrentModel()->NameToReference("Office"), 0);
+    // Every value of the model and of the building database, with its status.
+    EXPECT_EQ(DumpModel(), modelBefore);
+    EXPECT_EQ(orlimo::DumpStore(), databaseBefore);
     // A second save writes the same input file.
     const std::string copy = (dir_ / "Projects/copy.zq2").string();
     ASSERT_TRUE(again->SaveProject(copy, true));
@@ -431,6 +490,126 @@ TEST_F(DocumentTest, DifferentInputUnitsLeaveTheInputUnread) {
     EXPECT_EQ(doc->OpenProject(path, 1, 0, 1, 1, -1, -1), 0);
     EXPECT_EQ(reads, 0);
     EXPECT_TRUE(BoxWith(UI(12, 21)));
+}
+
+// The project file names files that are gone: each kind is listed in one
+// message and the road goes on. Texts written by hand from the UI strings
+// (10, 221)-(10, 226) with their closing line (10, 223).
+TEST_F(DocumentTest, MissingRateAndWindowReportFilesAreListed) {
+    const std::string closing = "\nSelect other files in the project's data before running a simulation.";
+    struct Row {
+        const char* name;
+        const char* electric;  // MainWiz:ElecRate ("" none)
+        const char* gas;
+        std::vector<const char*> shells;  // ShellWiz objects
+        const char* window;               // the first shell's GTC_WindowFile[0] with GTCCategory 98
+        std::string expected;             // the message, "" none
+    };
+    const Row rows[] = {
+        {"ElecOnly", "lost.ewr", "", {}, "",
+         "The Electric utility rate file of this project was not found:\n   lost.ewr\n" + closing},
+        {"GasOnly", "", "lost.gwr", {}, "",
+         "The Gas utility rate file of this project was not found:\n   lost.gwr\n" + closing},
+        {"BothRates", "lost.ewr", "lost.gwr", {}, "",
+         "The utility rate files of this project were not found:\n   Electric: lost.ewr\n   Gas: lost.gwr\n" + closing},
+        {"OneShell", "", "", {"North"}, "glass.txt",
+         "Window report files of this project were not found:\n   Window 1: glass.txt\n" + closing},
+        {"TwoShells", "", "", {"North", "South"}, "glass.txt",
+         "Window report files of this project were not found:\n   North: Window 1: glass.txt\n" + closing},
+        {"NothingLost", "", "", {"North"}, "", ""},
+    };
+    const long elecUtility = shell::OrlimoPropertyID("MainWiz", "ElecUtility");
+    const long elecRate = shell::OrlimoPropertyID("MainWiz", "ElecRate");
+    const long gasUtility = shell::OrlimoPropertyID("MainWiz", "GasUtility");
+    const long gasRate = shell::OrlimoPropertyID("MainWiz", "GasRate");
+    const long windowFile = shell::OrlimoPropertyID("ShellWiz", "GTC_WindowFile");
+    const long category = shell::OrlimoPropertyID("ShellWiz", "GTCCategory");
+    ASSERT_GT(elecRate, 0);
+    ASSERT_GT(windowFile, 0);
+    for (const Row& r : rows) {
+        // A fresh database for each project, with the file lists the frame
+        // registers at its creation and the window files.
+        ZIV_CloseOrlimo();
+        ASSERT_EQ(ZIV_InitOrlimo((BinDir() + "/Orlimo.bin").c_str()), 1);
+        ASSERT_TRUE(ZIV_AddFileListDBIDEntry(elecUtility, 0, elecRate, 0, "Rates/", "*.ewr", ""));
+        ASSERT_TRUE(ZIV_AddFileListDBIDEntry(gasUtility, 0, gasRate, 0, "Rates/", "*.gwr", ""));
+        ASSERT_TRUE(ZIV_AddFileListDBIDEntry(windowFile, 0, 0, 0, "Window/", "*.txt", ""));
+        const std::string path = MakeProject(r.name, kHouse);
+        {
+            auto doc = MakeDoc();
+            ASSERT_TRUE(doc->OpenDocumentFile(path)) << r.name;
+            ASSERT_NE(ZIV_CreateObject(shell::OrlimoTypeID("MainWiz"), "Wizard"), nullptr);
+            const int zero = 0;
+            ZIV_SetBDData(elecUtility, 0, &zero, 0, -1, 7);
+            ZIV_SetBDData(gasUtility, 0, &zero, 0, -1, 7);
+            if (*r.electric) ASSERT_GE(ZIV_SetBDData(elecRate, 3, r.electric, 0, -1, 7), 0);
+            if (*r.gas) ASSERT_GE(ZIV_SetBDData(gasRate, 3, r.gas, 0, -1, 7), 0);
+            for (size_t i = 0; i < r.shells.size(); ++i) {
+                ASSERT_NE(ZIV_CreateObject(shell::OrlimoTypeID("ShellWiz"), r.shells[i]), nullptr);
+                ASSERT_GE(ZIV_SetBDData(shell::OrlimoPropertyID("ShellWiz", "Name"), 3, r.shells[i], 0,
+                                        static_cast<int>(i), 7),
+                          0);
+            }
+            if (*r.window) {
+                const int ninetyEight = 98;
+                ASSERT_GE(ZIV_SetBDData(windowFile, 3, r.window, 0, 0, 7), 0);
+                ASSERT_GE(ZIV_SetBDData(category, 0, &ninetyEight, 0, 0, 7), 0);
+            }
+            ASSERT_TRUE(doc->SaveProject(path, false));
+        }
+        boxes.clear();
+        auto doc = MakeDoc();
+        EXPECT_TRUE(doc->OpenDocumentFile(path)) << r.name;  // the road goes on
+        if (r.expected.empty()) {
+            EXPECT_TRUE(boxes.empty()) << r.name << ": " << boxes.front();
+        } else {
+            ASSERT_EQ(boxes.size(), 1u) << r.name;
+            EXPECT_EQ(boxes[0], r.expected) << r.name;
+        }
+    }
+    // The compliance ruleset (an integer property the stand-in database does
+    // not list among missing files) given to the step as the database would,
+    // with a lost rate file: the ruleset's message first, then the rate's.
+    boxes.clear();
+    auto doc = MakeDoc();
+    ASSERT_EQ(ZIV_GetNumObjects(shell::OrlimoTypeID("MainWiz")), 1);  // the last project's, its utility 0
+    doc->ReportMissingFiles({shell::OrlimoPropertyID("Project", "ComplianceRules"), elecRate}, {0, 0},
+                            {"Rules/Gone.rul", "lost.ewr"}, 2);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0], "The compliance ruleset file of this project was not found.\nThe default ruleset is used.");
+    EXPECT_EQ(boxes[1], "The Electric utility rate file of this project was not found:\n   lost.ewr\n" + closing);
+}
+
+// Measure runs of an older project: each EEMRun gets its EEMRun2, the two
+// linked both ways; a project whose runs have theirs gets no more.
+TEST_F(DocumentTest, MeasureRunsOfOlderProjectsGetTheirSecondaryRuns) {
+    const std::string path = MakeProject("Measures", kHouse);
+    const int mainType = shell::OrlimoTypeID("EEMRun"), secondType = shell::OrlimoTypeID("EEMRun2");
+    ASSERT_GT(mainType, 0);
+    ASSERT_GT(secondType, 0);
+    {
+        auto doc = MakeDoc();
+        ASSERT_TRUE(doc->OpenDocumentFile(path));
+        ASSERT_NE(ZIV_CreateObject(mainType, "Glazing"), nullptr);
+        ASSERT_NE(ZIV_CreateObject(mainType, "Lighting"), nullptr);
+        ASSERT_TRUE(doc->SaveProject(path, false));
+    }
+    for (int open = 0; open < 2; ++open) {
+        boxes.clear();
+        auto doc = MakeDoc();
+        ASSERT_TRUE(doc->OpenDocumentFile(path));
+        EXPECT_TRUE(boxes.empty()) << boxes.front();
+        ASSERT_EQ(ZIV_GetNumObjects(secondType), 2) << "open " << open;
+        const char* names[] = {"Glazing", "Lighting"};
+        for (int run = 0; run < 2; ++run) {
+            int second = -1;
+            ASSERT_NE(ZIV_SetDataInteger(shell::OrlimoPropertyID("EEMRun", "SecondaryRun"), &second, -1, -1, run), 0);
+            std::string mainRun;
+            ASSERT_NE(ZIV_SetDataString(shell::OrlimoPropertyID("EEMRun2", "MainRun"), mainRun, 1, 0, -1, second), 0);
+            EXPECT_EQ(mainRun, names[run]) << "open " << open;
+        }
+        ASSERT_TRUE(doc->SaveProject(path, false));
+    }
 }
 
 // A library that fails to load skips the read (12/5) and the road goes on;

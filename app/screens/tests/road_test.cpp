@@ -2,6 +2,8 @@
 // document's open road, the shipped properties dialog of a SPACE, a new AREA
 // typed and entered, the frame told before the dialog, the project marked
 // modified, saved, reopened with the value and its status.
+#include "road_fixture.h"
+
 #include "screens/bound_controls.h"
 #include "screens/data_dialogs.h"
 #include "screens/screen_services.h"
@@ -41,10 +43,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace screens;
 
-std::string Bin() {
-    const char* v = std::getenv("TERMOVA_BIN_DIR");
-    return v ? v : ".";
-}
+using roadtest::Bin;
 
 // Records the order in which the frame and the dialog receive messages.
 class OrderFilter : public QObject {
@@ -64,44 +63,9 @@ private:
     const char* who_;
 };
 
-class Road : public ::testing::Test {
+class Road : public roadtest::RoadFixture {
 protected:
-    void SetUp() override {
-        shell::ResetAppContext();
-        dir_ = fs::path(testing::TempDir()) / ("screens-road-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_ / "Projects");
-        std::ofstream(dir_ / "termova.INI") << "[paths]\nProjectPath=" << (dir_ / "Projects").string()
-                                            << "/\nKelvoPath=" << Bin() << "/\n[files]\nRulesetFile=" << Bin()
-                                            << "/Rules/Startup.rul\n";
-        util::InitINIFilePaths((dir_ / "termova").string());
-        util::SetCurrentINIIndex(0);
-        ASSERT_NE(util::LoadUIStrings(Bin() + "/Screens/UIStrings.txt"), 0);
-        ASSERT_EQ(ZIV_InitOrlimo((Bin() + "/Orlimo.bin").c_str()), 1);
-        std::string message;
-        ASSERT_TRUE(shell::LoadOrlimoIDs(message)) << message;
-        ASSERT_TRUE(Extora_LoadSymbolData(0, (Bin() + "/").c_str()));
-        previous_ = platform::SetMessageBoxHandler([this](const platform::MessageBoxRequest& r) {
-            boxes.push_back(r.text);
-            return platform::SafeDefaultAnswer(r.style);
-        });
-        shell::g_bStartupComplete = 1;
-        shell::g_strEditionTitle = "Termova";
-        util::SetMeasuredFont(16, 7);
-        util::SetScreenClientSizeOverride(QSize(1280, 1000));
-        util::InitSharedGDIObjects(nullptr);
-        util::g_bImmediateEvaluation = 1;
-        ResetScreenServices();
-    }
-    void TearDown() override {
-        ResetScreenServices();
-        platform::SetMessageBoxHandler(previous_);
-        ZIV_CloseOrlimo();
-        fs::remove_all(dir_);
-    }
-    fs::path dir_;
-    std::vector<std::string> boxes;
-    platform::MessageBoxHandler previous_;
+    Road() : RoadFixture("screens-road") {}
 };
 
 CZqCtrlEdit* FindEdit(QWidget* root, int dbid) {
@@ -111,22 +75,11 @@ CZqCtrlEdit* FindEdit(QWidget* root, int dbid) {
 }
 
 TEST_F(Road, AnAreaTypedInTheSpaceDialogIsStoredSavedAndReopened) {
-    std::string path;
-    {
-        // A saved project with one space.
-        shell::CZq2Doc doc;
-        ASSERT_EQ(doc.InitNewProject("Road", nullptr, false), 0);
-        path = doc.PathName();
-        std::ofstream(path.substr(0, path.size() - 3) + "inp")
-            << "\"Ground Floor\" = FLOOR ..\n\"Office\" = SPACE AREA = 1200 ..\n";
-        ASSERT_EQ(doc.ReadInputFile(0, false, path, false, true, -1, -1), 0);
-        ASSERT_TRUE(doc.SaveProject(path, true));
-    }
-    ZIV_CloseOrlimo();
-    ASSERT_EQ(ZIV_InitOrlimo((Bin() + "/Orlimo.bin").c_str()), 1);
-    ASSERT_EQ(ReadKelvoVetraInputFile(0, 1, 12, 0, 0, nullptr), 0);
-    shell::CZq2Doc doc;
-    ASSERT_TRUE(doc.OpenDocumentFile(path));
+    // A saved project with one space.
+    const std::string path =
+        SaveNewProject("Road", "\"Ground Floor\" = FLOOR ..\n\"Office\" = SPACE AREA = 1200 ..\n");
+    std::unique_ptr<shell::CZq2Doc> opened = Reopen(path);
+    shell::CZq2Doc& doc = *opened;
     doc.SetModifiedFlag(false);
     const int space = KLOOMGetVetraCommandIndex("SPACE", 0);
     ASSERT_GT(space, 0);
@@ -186,13 +139,29 @@ TEST_F(Road, AnAreaTypedInTheSpaceDialogIsStoredSavedAndReopened) {
 
     // Grabs of every page and sub-page.
     QTabBar* tabs = dialog.TabCtrl() ? dialog.TabCtrl()->Bar() : nullptr;
-    Services().ensurePrerequisiteComponents = [](int, QWidget*) { return true; };
+    // A page of a command without components would end the dialog (it has
+    // nothing to show): the prerequisites step makes one, as the user's
+    // creation would, so that every page shows its controls.
+    Services().ensurePrerequisiteComponents = [](int command, QWidget*) {
+        if (VetraExpGetCommandNumOccurences(command) > 0) return true;
+        char name[64] = {};
+        KLOOMGetCommandName(command, name, 1);
+        const int made = cindrel::CurrentModel()->CreateComponent(command, std::string(name) + " 1");
+        if (made > 0) SetActiveVetraReference(made, 0);
+        return made > 0;
+    };
     for (int t = 0; tabs && t < tabs->count(); ++t) {
         dialog.SelectTab(t);
+        if (tabs->currentIndex() != t) continue;  // no component could be made for it
+        ASSERT_FALSE(dialog.ComponentGone()) << tabs->tabText(t).toStdString();
         const int subs = dialog.SubTabCtrl() ? dialog.SubTabCtrl()->Bar()->count() : 1;
         for (int s = 0; s < subs; ++s) {
             if (dialog.SubTabCtrl()) dialog.SelectSubTab(s);
             QCoreApplication::processEvents();
+            int shown = 0;
+            for (QWidget* w : dialog.findChildren<QWidget*>())
+                if (BindingOf(w) && w->isVisible()) ++shown;
+            EXPECT_GT(shown, 0) << tabs->tabText(t).toStdString() << " " << s;
             EXPECT_FALSE(guitest::SaveGrab(&dialog, "tab" + std::to_string(t) + "-" + std::to_string(s)).empty());
         }
     }
@@ -202,11 +171,7 @@ TEST_F(Road, AnAreaTypedInTheSpaceDialogIsStoredSavedAndReopened) {
     ASSERT_TRUE(doc.SaveProject(path, true));
     EXPECT_FALSE(doc.IsModified());
     shell::SetMainFrame(nullptr);
-    ZIV_CloseOrlimo();
-    ASSERT_EQ(ZIV_InitOrlimo((Bin() + "/Orlimo.bin").c_str()), 1);
-    ASSERT_EQ(ReadKelvoVetraInputFile(0, 1, 12, 0, 0, nullptr), 0);
-    shell::CZq2Doc again;
-    ASSERT_TRUE(again.OpenDocumentFile(path));
+    std::unique_ptr<shell::CZq2Doc> again = Reopen(path);
     const int reopened = cindrel::CurrentModel()->NameToReference("Office");
     ASSERT_GT(reopened, 0);
     float value = 0;

@@ -8,6 +8,7 @@
 #include "util/image_list.h"
 #include "util/shared_gdi.h"
 #include "util/ui_strings.h"
+#include "util/value_helpers.h"
 #include "util/zq_messages.h"
 
 #include "cindrel/cindrel.h"
@@ -20,7 +21,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
@@ -42,6 +42,8 @@ using util::Y;
 
 constexpr int kTreeLeft = 15, kTreeRight = 255, kTreeTop = 32, kTreeBottom = 400;
 constexpr const char* kSeparator = "------------------------------";
+// The keyword type of texts: a component's name is one.
+constexpr int kTextType = 4;
 constexpr const char* kVariableSeparator = "---------------------------------------------";
 // The model's table of hourly-report symbol types holds 256 words: 128 pairs.
 constexpr int kMaxHourlyTypePairs = 128;
@@ -81,13 +83,30 @@ int VariableTypeSymbol(int block) {
     return IsSetValue(v) && v.word > 0 ? v.word : 0;
 }
 
+}  // namespace
+
+// The fixed VARIABLE-TYPE values stand for report-block types as the input
+// reader hands them to the engine: GLOBAL (1) the hour's calendar, weather
+// and sun (114), BUILDING-LOADS (2) 153, BUILDING-HVAC (3) 152; any other
+// value (LOADS-DATA 151) is the type itself.
+int FixedVariableTypeBlockType(int value) {
+    switch (value) {
+        case 1: return 114;
+        case 2: return 153;
+        case 3: return 152;
+        default: return value;
+    }
+}
+
+namespace {
+
 // The report-block type whose series a VARIABLE-TYPE value reports: for a
 // component the type its command's symbol type is paired with, for a fixed
-// symbol its value.
+// symbol the block type its value stands for.
 int SeriesTypeOf(int symbol) {
     const int type = VetraExpSymbolIndexToType(symbol);
     if (type <= 0) return 0;
-    if (type >= 100) return VetraExpSymbolIndexToValue(symbol);
+    if (type >= 100) return FixedVariableTypeBlockType(VetraExpSymbolIndexToValue(symbol));
     for (const auto& [symbolType, blockType] : HourlyReportSymTypes())
         if (symbolType == type) return blockType;
     return 0;
@@ -329,10 +348,15 @@ void CDlgHourlyReportBlock::CreatePane() {
     const int left = X(kTreeRight + 160);
     const int right = width() - X(15);
     m_nPaneCommand = m_nCommand;
-    m_nameEdit = new QLineEdit(this);
-    m_nameEdit->setObjectName(QString::number(m_nCommand == kHourlyReportCommand ? ID_REPORT_NAME : ID_BLOCK_NAME));
-    m_nameEdit->setGeometry(left, Y(20), right - left, Y(23));
-    connect(m_nameEdit, &QLineEdit::editingFinished, this, [this] { RenameShown(m_nameEdit->text().toStdString()); });
+    // The name edit is bound to the active component's name: it commits
+    // through the extension layer like any data screen's edit, and the
+    // rename's WM_ZQ_DATACHANGED refills the tree.
+    const int nameId = m_nCommand == kHourlyReportCommand ? ID_REPORT_NAME : ID_BLOCK_NAME;
+    m_nameEdit = new screens::CZqCtrlEdit(this);
+    m_nameEdit->setObjectName(QString::number(nameId));
+    m_nameEdit->Create(QRect(left, Y(20), right - left, Y(23)), this, nameId, util::kFontNormal, kNameLength,
+                       UI(26, m_nCommand == kHourlyReportCommand ? 6 : 10), 1,
+                       Extora_ComKeyArrToDBID(m_nCommand, KLOOM_KEY_NAME, 0), kTextType, 0, 0, false, true, 0, -1, true);
     m_nameEdit->show();
     const int labelLeft = X(kTreeRight + 35);
     auto comboRect = [&](int top) { return QRect(left, Y(top), right - left, Y(350)); };
@@ -407,9 +431,7 @@ void CDlgHourlyReportBlock::DestroyPane() {
 
 void CDlgHourlyReportBlock::RefreshPane() {
     if (!m_nameEdit) return;
-    std::string name;
-    GetComponentNameOrType(m_nCommand, m_nShown, true, name);
-    m_nameEdit->setText(QString::fromStdString(name));
+    util::SendZqMessage(m_nameEdit, util::WM_ZQ_REFRESHCTRL, 0, 0);
     for (QComboBox* combo : {m_schedule, m_option})
         if (combo) util::SendZqMessage(combo, util::WM_ZQ_REFRESHCTRL, 0, 0);
     if (m_blockList) FillHourlyReportBlockList();
@@ -653,22 +675,6 @@ void CDlgHourlyReportBlock::OnVariableSourceChosen(int index) {
     DataModified();
 }
 
-void CDlgHourlyReportBlock::RenameShown(const std::string& name) {
-    cindrel::Model* m = cindrel::CurrentModel();
-    if (!m || m_nShown <= 0) return;
-    std::string current;
-    GetComponentNameOrType(m_nCommand, m_nShown, true, current);
-    if (name == current) return;
-    if (name.empty() || !m->RenameComponent(m_nShown, name)) {
-        // A name taken by another component (or none) is not stored.
-        QApplication::beep();
-        RefreshPane();
-        return;
-    }
-    DataModified();
-    FillTree(true);
-}
-
 void CDlgHourlyReportBlock::CreateOf(int command) {
     screens::ScreenServices& s = screens::Services();
     const int reference = s.createComponent ? s.createComponent(command, this, 0) : 0;
@@ -707,9 +713,25 @@ bool CDlgHourlyReportBlock::event(QEvent* e) {
             m->setAnswer(1);
             return true;
         }
+        if (m->type() == util::WM_ZQ_QMRESTOREDEFAULT) {
+            // The quick menu's restore default of a pane control: only for an
+            // input-language component, then the edits' processing and the pane.
+            m->setAnswer(1);
+            if (util::GetActiveDataObject().kind != 1) return true;
+            screens::ScreenServices& s = screens::Services();
+            util::RestoreDefaultValue(static_cast<int>(m->lParam()), -1);
+            if (s.processVetraMods) s.processVetraMods(this, false);
+            if (util::g_bImmediateEvaluation && s.refreshAfterVetraMods) s.refreshAfterVetraMods(false, false);
+            RefreshPane();
+            return true;
+        }
         if (m->type() == util::WM_ZQ_DATACHANGED) {
             // A bound control wrote its value: a rename shows in the tree.
-            if (Extora_DBIDToKeyword(static_cast<int>(m->lParam())) == 0) FillTree(true);
+            const int dbid = static_cast<int>(m->lParam());
+            const int command = Extora_DBIDToCommand(dbid);
+            if ((command == kHourlyReportCommand || command == kReportBlockCommand) &&
+                Extora_DBIDToKeyword(dbid) == KLOOM_KEY_NAME)
+                FillTree(true);
             m->setAnswer(1);
             return true;
         }

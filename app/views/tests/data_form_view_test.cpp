@@ -12,6 +12,8 @@
 
 #include <QScrollBar>
 
+#include <cstring>
+
 namespace {
 
 using util::X;
@@ -120,13 +122,23 @@ TEST_F(DataFormViewTest, RowsIdsAndPositionsOfASpaceForm) {
 
 TEST_F(DataFormViewTest, NotInUseDefaultsTakeNoRow) {
     // The rule needs a dictionary default (status 1) of the not-in-use
-    // marker; the shipped dictionary has none and a user default (status 7)
-    // does not count, so the case runs only on a dictionary that has one.
+    // marker; the shipped dictionary has none (its defaults are numbers,
+    // symbols or "required") and a user default (status 7) does not count,
+    // so the test writes one into this model's default table for
+    // SPACE:HEIGHT (type set 1, element 0).
     const int space = Cmd("SPACE");
     const int height = Key(space, "HEIGHT");
+    {
+        const cindrel::Tables t = model_->tables();
+        const cindrel::CommandRecord& c = t.command(space);
+        const std::int32_t idx = c.defaultStart + 3 * c.valueDistance + t.keyword(height).dataOffset - 2;
+        const float notInUse = -100000.0f;  // the data model's not-in-use marker
+        std::memcpy(&t.data()[idx], &notInUse, sizeof notInUse);
+        t.data()[idx - c.valueDistance] = (t.data()[idx - c.valueDistance] & ~31) | cindrel::kStatusDefault;
+    }
     alignas(8) char value[4096] = {};
-    if (VetraRetrieveDefault(0, space, height, value, 0, -1, -1) != 1 || IsVetraReservedValue(value) != 2)
-        GTEST_SKIP() << "SPACE:HEIGHT has no not-in-use dictionary default";
+    ASSERT_EQ(VetraRetrieveDefault(0, space, height, value, 0, -1, -1), 1);
+    ASSERT_EQ(IsVetraReservedValue(value), 2);
     UseForms("HDR_COMP SPACE -1 2\nHDR_GROUP \"G\"\n  AREA 1 2 \"Area\" \"\"\n  HEIGHT 1 2 \"Height\" \"\"\n"
              "  VOLUME 1 2 \"Volume\" \"\"\nHDR_END\n");
     util::SetActiveDataObject(1, space, NewComponent("SPACE", "Probe"), nullptr, 0);

@@ -2,10 +2,13 @@
 // blocks, the selection kept under the same report, the buttons' states,
 // deletion switching the kind shown, the report's check list of blocks, its
 // schedule and option, and a block's variable type, component and variables.
-#include "screens_fixture.h"
+#include "views_fixture.h"
 
 #include "views/dlg_hourly_report_block.h"
 #include "views/tree_view_project.h"
+
+#include "keyloom/keyloom.h"
+#include "screens/bound_controls.h"
 
 #include "gui_test/grab.h"
 #include "shell/type_strings.h"
@@ -16,6 +19,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace {
@@ -28,17 +32,8 @@ QStringList ComboTexts(const QComboBox* combo) {
     return t;
 }
 
-class HourlyReportDialogTest : public sctest::ScreensTest {
+class HourlyReportDialogTest : public vtest::ViewsTest {
 protected:
-    void SetUp() override {
-        ScreensTest::SetUp();
-        static bool loaded = false;
-        if (!loaded) {
-            ASSERT_TRUE(shell::LoadTypeStringsFile(sctest::Bin() + "/Screens/VetraComponentTypes.txt", true));
-            loaded = true;
-        }
-        util::ResetActiveDataObject();
-    }
     int Block(const char* name) { return model_->CreateComponent(21, name); }
     int Report(const char* name, std::vector<int> blocks) {
         const int r = model_->CreateComponent(22, name);
@@ -141,9 +136,46 @@ TEST_F(HourlyReportDialogTest, CheckListAddsAndRemovesTheReportsBlocks) {
     // The separator does nothing.
     dialog.BlockList()->item(2)->setCheckState(Qt::Checked);
     EXPECT_EQ(ListedNames(daily).size(), 2u);
-    // A rename through the name edit shows in the tree.
-    dialog.RenameShown("Daily temps");
-    EXPECT_EQ(dialog.Tree()->topLevelItem(0)->text(0), "Daily temps");
+}
+
+TEST_F(HourlyReportDialogTest, NameEditIsBoundToTheShownComponentsName) {
+    const int zones = Block("Zone temps");
+    const int daily = Report("Daily", {zones});
+    Report("Monthly", {zones});
+    SetActiveVetraReference(daily, 0);
+    CDlgHourlyReportBlock dialog(true, nullptr, false);
+    screens::CZqCtrlEdit* edit = dialog.NameEdit();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->objectName(), "31905");
+    EXPECT_EQ(edit->Bound().source, 1);
+    EXPECT_EQ(edit->Bound().Command(), 22);
+    EXPECT_EQ(edit->Bound().Keyword(), KLOOM_KEY_NAME);
+    EXPECT_EQ(edit->text(), "Daily");
+    struct Case {
+        const char* typed;
+        const char* stored;  // the report's name afterwards, and the tree's label
+    };
+    const Case cases[] = {
+        {"Daily temps", "Daily temps"},  // a rename is stored and shows in the tree
+        {"Monthly", "Daily temps"},      // a name another report has is refused
+    };
+    for (const Case& c : cases) {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, c.typed);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(model_->Name(daily), c.stored) << c.typed;
+        EXPECT_EQ(dialog.Tree()->topLevelItem(0)->text(0).toStdString(), c.stored) << c.typed;
+        EXPECT_EQ(dialog.NameEdit()->text().toStdString(), c.stored) << c.typed;
+    }
+    // A block's pane binds its own edit to the block's name.
+    dialog.Tree()->setCurrentItem(dialog.Tree()->topLevelItem(0)->child(0));
+    ASSERT_EQ(dialog.CurrentCommand(), 21);
+    ASSERT_NE(dialog.NameEdit(), nullptr);
+    EXPECT_EQ(dialog.NameEdit()->objectName(), "31908");
+    EXPECT_EQ(dialog.NameEdit()->Bound().Command(), 21);
+    EXPECT_EQ(dialog.NameEdit()->text(), "Zone temps");
 }
 
 TEST_F(HourlyReportDialogTest, ButtonStatesAndDeletionSwitchTheKind) {
@@ -216,6 +248,14 @@ TEST_F(HourlyReportDialogTest, ReportPaneBindsTheScheduleAndTheOption) {
     // The option's dictionary default REPORT, shown by its display text.
     EXPECT_EQ(dialog.OptionCombo()->currentText(), "Report");
     EXPECT_TRUE(ComboTexts(dialog.OptionCombo()).contains("Report and save"));
+    // The quick menu's restore default brings the option back to REPORT.
+    const int option = Key(22, "OPTION");
+    ASSERT_GT(model_->SetSymbol(daily, option, 0, model_->EnumSymbol(150, "SAVE")), 0);
+    util::SendZqMessage(dialog.OptionCombo(), util::WM_ZQ_REFRESHCTRL, 0, 0);
+    ASSERT_EQ(dialog.OptionCombo()->currentText(), "Save");
+    EXPECT_EQ(util::SendZqMessage(&dialog, util::WM_ZQ_QMRESTOREDEFAULT, 1, Extora_ComKeyArrToDBID(22, option, 0)), 1);
+    EXPECT_EQ(model_->Get(daily, option, 0).status, cindrel::kStatusDefault);
+    EXPECT_EQ(dialog.OptionCombo()->currentText(), "Report");
     // A report block's pane has neither.
     dialog.Tree()->setCurrentItem(dialog.Tree()->topLevelItem(0)->child(0));
     EXPECT_EQ(dialog.ScheduleCombo(), nullptr);
@@ -256,12 +296,13 @@ TEST_F(HourlyReportDialogTest, VariableTypeComponentAndVariablesOfABlock) {
     EXPECT_FALSE(source->isHidden());
     EXPECT_EQ(ComboTexts(source), (QStringList{"Office", "Lobby"}));
     EXPECT_EQ(source->currentText(), "Office");
-    // Variables 1 and 3 of a space (HourlySeries.txt, result type 1070) in the
-    // series' order, then the others after the longer separator.
+    // Variables 1 and 3 of a space in the series' order, then the others
+    // after the longer separator: the engine's space items (air temperature
+    // 1, sensible 2 and latent 3 loads, ..., infiltration flow 11).
     ASSERT_EQ(list->count(), 2 + 1 + 9);
-    EXPECT_EQ(ListTexts(list).mid(0, 4), (QStringList{" Space cooling load (Btu/h) [x]", " Lighting load (Btu/h) [x]",
-                                                       QString(45, '-'), " Space heating load (Btu/h)"}));
-    EXPECT_EQ(list->item(11)->text(), " Lighting power multiplier");
+    EXPECT_EQ(ListTexts(list).mid(0, 4), (QStringList{" Space temperature (F) [x]", " Latent load (Btu/h) [x]",
+                                                       QString(45, '-'), " Sensible load (Btu/h)"}));
+    EXPECT_EQ(list->item(11)->text(), " Infiltration flow (cfm)");
     EXPECT_EQ(list->item(2)->flags(), Qt::NoItemFlags);
     dialog.resize(dialog.size());
     guitest::SaveGrab(&dialog, "space_block");
@@ -269,7 +310,7 @@ TEST_F(HourlyReportDialogTest, VariableTypeComponentAndVariablesOfABlock) {
     // Unchecking removes the number; the last one stays with a message.
     list->item(0)->setCheckState(Qt::Unchecked);
     EXPECT_EQ(Variables(loads), std::vector<float>{3});
-    ASSERT_EQ(list->item(0)->text(), " Lighting load (Btu/h)");
+    ASSERT_EQ(list->item(0)->text(), " Latent load (Btu/h)");
     EXPECT_EQ(list->item(0)->checkState(), Qt::Checked);
     boxes.clear();
     list->item(0)->setCheckState(Qt::Unchecked);
@@ -280,7 +321,7 @@ TEST_F(HourlyReportDialogTest, VariableTypeComponentAndVariablesOfABlock) {
     // Checking appends; the separator does nothing.
     list->item(1)->setCheckState(Qt::Checked);
     EXPECT_EQ(Variables(loads), std::vector<float>{3});
-    ASSERT_EQ(list->item(2)->text(), " Space cooling load (Btu/h)");
+    ASSERT_EQ(list->item(2)->text(), " Space temperature (F)");
     list->item(2)->setCheckState(Qt::Checked);
     EXPECT_EQ(Variables(loads), (std::vector<float>{3, 1}));
 
@@ -314,6 +355,48 @@ TEST_F(HourlyReportDialogTest, VariableTypeComponentAndVariablesOfABlock) {
     EXPECT_EQ(Variables(loads), std::vector<float>{1});
     EXPECT_TRUE(dialog.VariableSourceCombo()->isHidden());
     EXPECT_EQ(type->currentText(), "Weather");
+}
+
+TEST_F(HourlyReportDialogTest, FixedGroupsListTheVariablesTheEngineReportsForThem) {
+    const int block = Block("Fixed");
+    SetActiveVetraReference(block, 0);
+    CDlgHourlyReportBlock dialog(false, nullptr, false);
+    QComboBox* type = dialog.VariableTypeCombo();
+    ASSERT_NE(type, nullptr);
+    // The numbers are the engine's item numbers of its hourly-variable
+    // dictionary: the loads program's GLOBAL buffer (calendar 1-9, weather
+    // 10-17, sun 18-20) and the systems program's building totals (type 152,
+    // items 8 and 10 unnamed sums, not offered). WEATHER and LOADS-DATA have
+    // no variables of their own there.
+    struct Case {
+        const char* group;
+        int count;  // variables offered: the checked variable 1 and the others
+        const char* first;
+        const char* tenth;  // the tenth offered variable (after the separator)
+    };
+    const Case cases[] = {
+        {"Global", 20, " Year [x]", " Outdoor dry-bulb temperature (F)"},
+        {"Building hvac", 8, " Building cooling load (Btu/h) [x]", nullptr},
+        {"Weather", 0, nullptr, nullptr},
+        {"Loads data", 0, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        dialog.OnVariableTypeChosen(type->findText(c.group));
+        EXPECT_EQ(type->currentText(), c.group);
+        EXPECT_EQ(Variables(block), std::vector<float>{1}) << c.group;
+        const QStringList texts = ListTexts(dialog.VariableList());
+        EXPECT_EQ(texts.size(), c.count ? c.count + 1 : 0) << c.group;  // with the separator
+        if (c.first) {
+            EXPECT_EQ(texts.value(0), c.first) << c.group;
+        }
+        if (c.tenth) {
+            EXPECT_EQ(texts.value(10), c.tenth) << c.group;
+        }
+    }
+    // Checking a variable of the group stores its number.
+    dialog.OnVariableTypeChosen(type->findText("Global"));
+    dialog.VariableList()->item(20)->setCheckState(Qt::Checked);  // total horizontal solar
+    EXPECT_EQ(Variables(block), (std::vector<float>{1, 20}));
 }
 
 TEST_F(HourlyReportDialogTest, TreeItemsShowTheirKindsImages) {

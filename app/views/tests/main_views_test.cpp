@@ -2,7 +2,7 @@
 // switch's steps by page kind, the messages passed to the current page, the
 // main spreadsheet page (one configuration, none, a folder's merged list,
 // a row move within the command shown) and the empty main view.
-#include "screens_fixture.h"
+#include "views_fixture.h"
 
 #include "views/data_form_view.h"
 #include "views/tree_view_project.h"
@@ -48,20 +48,10 @@ std::vector<int*> PageSwitches() {
     return all;
 }
 
-class MainViewsTest : public sctest::ScreensTest {
+class MainViewsTest : public vtest::ViewsTest {
 protected:
     void SetUp() override {
-        ScreensTest::SetUp();
-        static bool loaded = false;
-        if (!loaded) {
-            ASSERT_TRUE(shell::LoadTypeStringsFile(sctest::Bin() + "/Screens/VetraComponentTypes.txt", true));
-            std::string missing;
-            shell::LoadVetraKeywordIDs(missing);
-            loaded = true;
-        }
-        util::ResetActiveDataObject();
-        views::ResetTreeViewServices();
-        views::TreeServices().showMenu = [](QMenu&, const QPoint&) {};
+        ViewsTest::SetUp();
         views::ResetMainViewServices();
         views::MainServices().projectReady = [this] { return ready; };
         views::MainServices().reportingRulesetExists = [this] { return reporting; };
@@ -69,8 +59,6 @@ protected:
         views::MainServices().setActiveView = [this](QWidget* page) { activeViews << page->property("viewClass").toString(); };
         for (int* sw : PageSwitches()) saved_[sw] = *sw;
         savedModule_ = shell::g_nInputModule;
-        savedTreeFile_ = shell::g_strTreeDataFile;
-        shell::g_strTreeDataFile = std::filesystem::absolute(sctest::Bin() + "/Screens/TreeData.txt").string();
         savedForms_[0] = shell::g_strVetraScreensFile;
         savedForms_[1] = shell::g_strOrbScreensFile;
         shell::g_strVetraScreensFile = std::filesystem::absolute(sctest::Bin() + "/Screens/VetraScreens.txt").string();
@@ -79,13 +67,10 @@ protected:
     void TearDown() override {
         for (auto& [sw, value] : saved_) *sw = value;
         shell::g_nInputModule = savedModule_;
-        shell::g_strTreeDataFile = savedTreeFile_;
         shell::g_strVetraScreensFile = savedForms_[0];
         shell::g_strOrbScreensFile = savedForms_[1];
         views::ResetMainViewServices();
-        views::ResetTreeViewServices();
-        LoadDialogs("FILE_STRUCT_VERSION, 3\nEND\n");
-        ScreensTest::TearDown();
+        ViewsTest::TearDown();
     }
     static void AllSwitches(int on) {
         for (int* sw : PageSwitches()) *sw = on;
@@ -107,7 +92,6 @@ protected:
 private:
     std::map<int*, int> saved_;
     int savedModule_ = 0;
-    std::string savedTreeFile_;
     std::string savedForms_[2];
 };
 

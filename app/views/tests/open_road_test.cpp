@@ -4,6 +4,8 @@
 // project item), a space selected in the tree and found in the main
 // spreadsheet page, the active object selecting its tree item, a value typed
 // in the space's data form, the project saved and reopened with it.
+#include "road_fixture.h"
+
 #include "views/data_form_view.h"
 #include "views/view_factory.h"
 #include "views/tree_view_project.h"
@@ -52,10 +54,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Bin() {
-    const char* v = std::getenv("TERMOVA_BIN_DIR");
-    return v ? v : ".";
-}
+using roadtest::Bin;
 
 // The test building: two floors' worth of spaces with walls and windows, a
 // system with its zones, a plant loop, a utility rate and a meter.
@@ -83,45 +82,22 @@ const char* const kBuilding =
     "\"Electric\" = UTILITY-RATE ..\n"
     "\"Main Meter\" = ELEC-METER ..\n";
 
-class OpenRoad : public ::testing::Test {
+class OpenRoad : public roadtest::RoadFixture {
 protected:
+    OpenRoad() : RoadFixture("views-road") {}
     void SetUp() override {
-        shell::ResetAppContext();
-        dir_ = fs::path(testing::TempDir()) / ("views-road-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_ / "Projects");
-        std::ofstream(dir_ / "termova.INI") << "[paths]\nProjectPath=" << (dir_ / "Projects").string()
-                                            << "/\nKelvoPath=" << Bin() << "/\n[files]\nRulesetFile=" << Bin()
-                                            << "/Rules/Startup.rul\n";
-        util::InitINIFilePaths((dir_ / "termova").string());
-        util::SetCurrentINIIndex(0);
-        ASSERT_NE(util::LoadUIStrings(Bin() + "/Screens/UIStrings.txt"), 0);
-        ASSERT_EQ(ZIV_InitOrlimo((Bin() + "/Orlimo.bin").c_str()), 1);
-        std::string message;
-        ASSERT_TRUE(shell::LoadOrlimoIDs(message)) << message;
-        ASSERT_TRUE(Extora_LoadSymbolData(0, (Bin() + "/").c_str()));
+        RoadFixture::SetUp();
         ASSERT_TRUE(shell::LoadTypeStringsFile(Bin() + "/Screens/VetraComponentTypes.txt", true));
-        previous_ = platform::SetMessageBoxHandler([this](const platform::MessageBoxRequest& r) {
-            boxes.push_back(r.text);
-            return platform::SafeDefaultAnswer(r.style);
-        });
         shell::SetOpenProgressWindowHook([](shell::COpenProgressWnd& w) {
             w.m_tickInterval = 0;
             w.m_onPauseTick = [&w](int) {
                 if (w.m_bFinalReview) w.OnContinue();
             };
         });
-        shell::g_bStartupComplete = 1;
-        shell::g_strEditionTitle = "Termova";
         shell::g_strTreeDataFile = fs::absolute(Bin() + "/Screens/TreeData.txt").string();
         shell::g_strVetraScreensFile = fs::absolute(Bin() + "/Screens/VetraScreens.txt").string();
         shell::g_strOrbScreensFile = fs::absolute(Bin() + "/Screens/OrbScreens.txt").string();
-        util::SetMeasuredFont(16, 7);
-        util::SetScreenClientSizeOverride(QSize(1280, 1000));
-        util::InitSharedGDIObjects(nullptr);
-        util::g_bImmediateEvaluation = 1;
         util::ResetActiveDataObject();
-        screens::ResetScreenServices();
         views::ResetTreeViewServices();
         views::TreeServices().showMenu = [](QMenu&, const QPoint&) {};
         views::ResetMainViewServices();
@@ -138,20 +114,8 @@ protected:
     void TearDown() override {
         views::ResetMainViewServices();
         views::ResetTreeViewServices();
-        screens::ResetScreenServices();
         shell::SetOpenProgressWindowHook(nullptr);
-        platform::SetMessageBoxHandler(previous_);
-        ZIV_CloseOrlimo();
-        fs::remove_all(dir_);
-    }
-    // Replaces the database and the model, then opens the project.
-    static std::unique_ptr<shell::CZq2Doc> Reopen(const std::string& path) {
-        ZIV_CloseOrlimo();
-        EXPECT_EQ(ZIV_InitOrlimo((Bin() + "/Orlimo.bin").c_str()), 1);
-        EXPECT_EQ(ReadKelvoVetraInputFile(0, 1, 12, 0, 0, nullptr), 0);
-        auto doc = std::make_unique<shell::CZq2Doc>();
-        EXPECT_TRUE(doc->OpenDocumentFile(path));
-        return doc;
+        RoadFixture::TearDown();
     }
     static int Cmd(const char* name) { return KLOOMGetVetraCommandIndex(name, 0); }
     static int KeyOf(int command, int reference) {
@@ -161,22 +125,10 @@ protected:
         const char* s = util::GetUIString(g, i);
         return s ? s : "";
     }
-
-    fs::path dir_;
-    std::vector<std::string> boxes;
-    platform::MessageBoxHandler previous_;
 };
 
 TEST_F(OpenRoad, TreeGridAndDataFormOfAnOpenedProjectAndTheEditSurvivesSaveAndReopen) {
-    std::string path;
-    {
-        shell::CZq2Doc doc;
-        ASSERT_EQ(doc.InitNewProject("Harbour", nullptr, false), 0);
-        path = doc.PathName();
-        std::ofstream(path.substr(0, path.size() - 3) + "inp") << kBuilding;
-        ASSERT_EQ(doc.ReadInputFile(0, false, path, false, true, -1, -1), 0);
-        ASSERT_TRUE(doc.SaveProject(path, true));
-    }
+    const std::string path = SaveNewProject("Harbour", kBuilding);
     std::unique_ptr<shell::CZq2Doc> doc = Reopen(path);
     LoadScreens();
     cindrel::Model* model = cindrel::CurrentModel();

@@ -2,9 +2,7 @@
 // unplaced components, two placements of one component, selection and the
 // active object, context menus, the properties road, double click, the
 // image table and ModsAffectTree.
-#include "screens_fixture.h"
-
-#include "views/tree_view_project.h"
+#include "views_fixture.h"
 
 #include "gui_test/grab.h"
 #include "shell/app_context.h"
@@ -29,34 +27,19 @@ namespace {
 
 using views::CTreeViewProject;
 
-class TreeViewTest : public sctest::ScreensTest {
+class TreeViewTest : public vtest::ViewsTest {
 protected:
     void SetUp() override {
-        ScreensTest::SetUp();
-        static bool loaded = false;
-        if (!loaded) {
-            ASSERT_TRUE(shell::LoadTypeStringsFile(sctest::Bin() + "/Screens/VetraComponentTypes.txt", true));
-            std::string missing;
-            shell::LoadVetraKeywordIDs(missing);
-            loaded = true;
-        }
-        util::ResetActiveDataObject();
-        views::ResetTreeViewServices();
-        views::TreeServices().showMenu = [](QMenu&, const QPoint&) {};
-        savedTreeFile_ = shell::g_strTreeDataFile;
-        shell::g_strTreeDataFile = std::filesystem::absolute(sctest::Bin() + "/Screens/TreeData.txt").string();
+        ViewsTest::SetUp();
         savedLarge_ = util::GetLayoutMetrics().LargeScreenLayout;
         util::SetLargeScreenLayout(true);
         savedDoubleClick_ = shell::g_bDoubleClickToEdit;
         shell::g_bDoubleClickToEdit = 1;
     }
     void TearDown() override {
-        shell::g_strTreeDataFile = savedTreeFile_;
         util::SetLargeScreenLayout(savedLarge_);
         shell::g_bDoubleClickToEdit = savedDoubleClick_;
-        views::ResetTreeViewServices();
-        LoadDialogs("FILE_STRUCT_VERSION, 3\nEND\n");  // no properties dialogs for the next test
-        ScreensTest::TearDown();
+        ViewsTest::TearDown();  // no properties dialogs for the next test
     }
     int Make(const char* command, const char* name, int parent = 0) {
         const int ref = model_->CreateComponent(Cmd(command), name, parent);
@@ -169,7 +152,6 @@ protected:
         return b;
     }
 
-    std::string savedTreeFile_;
     bool savedLarge_ = false;
     int savedDoubleClick_ = 0;
 };

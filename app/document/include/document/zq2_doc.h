@@ -234,6 +234,17 @@ public:
     std::string m_readName;
     int m_lastPause = 0;
 
+    // Steps of the open road (public for their tests).
+    // The measure runs of older projects: every EEMRun without its EEMRun2
+    // gets one, the two linked (SecondaryRun, MainRun); false when a run
+    // could not be made or linked (the linking stops).
+    bool LinkSecondaryMeasureRuns();
+    // The open road's file reports: the missing compliance ruleset, utility
+    // rate files and window report files the project file names (the
+    // building database's list of missing files), each kind in one message.
+    void ReportMissingFiles(const std::vector<long>& ids, const std::vector<int>& indexes,
+                            const std::vector<std::string>& names, int count);
+
 private:
     int Report(const std::string& text, unsigned style);
     void Status(const std::string& text);

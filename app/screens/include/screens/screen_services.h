@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class QDialog;
 class QWidget;
 
 namespace screens {
@@ -50,7 +51,7 @@ struct ScreenServices {
     // Posts to the main frame's main or active view.
     std::function<void(QEvent::Type type, util::ZqWParam w, util::ZqLParam l)> postToMainView;
     // Runs a modal dialog (tests close it themselves); its result.
-    std::function<int(class QDialog* dialog)> runModal;
+    std::function<int(QDialog* dialog)> runModal;
 };
 
 // The services in use, and the least forms.

@@ -15,14 +15,21 @@
 
 class QComboBox;
 class QLabel;
-class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
+namespace screens {
+class CZqCtrlEdit;
+}
+
 namespace views {
+
+// The report-block type a fixed VARIABLE-TYPE value (REPORT-VARIABLE-TYPE
+// symbols) stands for; its hourly series are the variables the dialog lists.
+int FixedVariableTypeBlockType(int value);
 
 class CDlgHourlyReportBlock : public QDialog {
     Q_OBJECT
@@ -48,6 +55,8 @@ public:
     static constexpr int kTreeBitmap = 507;
     static constexpr int kReportBlockCommand = 21;
     static constexpr int kHourlyReportCommand = 22;
+    // The longest component name the name edit takes.
+    static constexpr int kNameLength = 32;
 
     CDlgHourlyReportBlock(bool hourly, QWidget* parent, bool centre);
     ~CDlgHourlyReportBlock() override;
@@ -63,7 +72,6 @@ public:
     void OnNewReportBlock() { CreateOf(kReportBlockCommand); }
     void OnDelete();
     void ToggleHourlyReportBlock(QListWidgetItem* item);
-    void RenameShown(const std::string& name);
     // The report block's pane.
     void FillVariableTypeList();
     void FillVariableSourceList();
@@ -81,7 +89,7 @@ public:
     QTreeWidget* Tree() const { return m_tree; }
     QPushButton* Button(int id) const;
     QListWidget* BlockList() const { return m_blockList; }
-    QLineEdit* NameEdit() const { return m_nameEdit; }
+    screens::CZqCtrlEdit* NameEdit() const { return m_nameEdit; }
     QComboBox* ScheduleCombo() const { return m_schedule; }
     QComboBox* OptionCombo() const { return m_option; }
     QComboBox* VariableTypeCombo() const { return m_variableType; }
@@ -113,7 +121,7 @@ private:
     QPushButton* m_newBlock = nullptr;
     QPushButton* m_delete = nullptr;
     QPushButton* m_close = nullptr;
-    QLineEdit* m_nameEdit = nullptr;
+    screens::CZqCtrlEdit* m_nameEdit = nullptr;
     QListWidget* m_blockList = nullptr;
     QComboBox* m_schedule = nullptr;
     QComboBox* m_option = nullptr;
