@@ -433,10 +433,17 @@ void histories208(RunState& rs, std::int32_t p) {
 // The lists the plant's hourly sweep gates a loop by: all nodes keyed to the
 // loop (its own and its circuits'), its own nodes, the histories of the
 // loop and its circuits, and its own history.
+constexpr int kRefgLiquidNode = 61, kRefgVapourNode = 62;
+
 void lists209(RunState& rs, std::int32_t p) {
     std::int32_t whole = 0, own = 0, wholeHistories = 0, ownHistories = 0;
     LISTNODES(rs, whole, p, 0, 0, 0, 0, 0);
     LISTNODES(rs, own, p, 0, p, 0, 0, 0);
+    // Refrigerant nodes of the loop's equipment (a chiller fed by a
+    // refrigeration system): the refrigeration pass flags them when the
+    // liquid or suction state it hands over moves, and only the loop runs
+    // that equipment, so they open the loop's own gate.
+    for (int type : {kRefgLiquidNode, kRefgVapourNode}) LISTNODES(rs, own, p, 0, 0, 0, type, 0);
     LISTHSTYS(rs, wholeHistories, p, 0, 0);
     LISTHSTYS(rs, ownHistories, p, p, p);
     setI(rs, p, lp::kWholeNode, whole);
