@@ -503,3 +503,44 @@ TEST_F(Chiller, HourlyValues) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// The refrigeration pass hands the chiller a new liquid state after the plant
+// sweep ran it: the liquid circuit's supply check flags the chiller's inlet
+// node. The chiller is run only by its loop, so that flag must open the
+// loop's gate (else no pass clears it and the hour never settles), and the
+// re-run must take the new liquid. At design water flow iteration B holds
+// te = 36 F (h_out = 104.6); liquid of 34 Btu/lb in place of 37 gives
+// m = 120,000 / (104.6 - 34) = 1699.72 lb/h, inlet heat (34 - 10) m.
+TEST_F(Chiller, ALiquidStateTheRefrigerationPassMovesRunsTheChillerAgain) {
+    setUpPlant();
+    size();
+    std::int32_t l = loop;
+    FLUIDPLANT(rs, 209, l);
+    ASSERT_EQ(rs.status(), 0);
+    hour(static_cast<float>(kGpm));
+    EXPECT_NEAR(N(rout(), pr::kNodeFlow), kMd, 1e-3 * kMd);
+    const std::int32_t whole = rs.aa.i(loop + pw::loop::kWholeNode), own = rs.aa.i(loop + pw::loop::kOwnNode);
+    ASSERT_GT(own, 0);
+    for (std::int32_t n : {rin(), rout()}) {
+        ITERSETNODE(rs, 0, 1);
+        rs.aa.setI(n + node::kIterFlag, circuit(n == rin() ? 1 : 2));
+        EXPECT_EQ(ITERREQDNODE(rs, 0, whole), 1) << "the loop looks at its equipment";
+        EXPECT_EQ(ITERREQDNODE(rs, 1, own), 1) << "and runs it";
+        EXPECT_EQ(rs.aa.i(n + node::kIterFlag), 0) << "the gate that ran it took the flag";
+    }
+    side.liquid(rs, 120.0f, 34.0f);
+    rs.aa.setI(rin() + node::kIterFlag, circuit(1));
+    ASSERT_EQ(ITERREQDNODE(rs, 1, own), 1);
+    hour(static_cast<float>(kGpm));
+    const double m = kCap / (kHout - 34.0);
+    EXPECT_NEAR(N(rout(), pr::kNodeFlow), m, 1e-3 * m);
+    EXPECT_NEAR(N(rin(), pr::kNodeHeat), (34.0 - kHref) * m, 1e-3 * (34.0 - kHref) * m);
+    EXPECT_NEAR(R(ch::kLoad), kCap, 1e-3 * kCap);
+    EXPECT_EQ(rs.aa.i(rin() + node::kIterFlag), 0);
+}
+
+}  // namespace
+}  // namespace engine
