@@ -106,7 +106,11 @@ TEST(StandardFunctions, BadFunctionsWriteNoFile) {
         EXPECT_FALSE(fs::exists(b.std()));
         const cindrel::Model& m = *cindrel::CurrentModel();
         std::string messages;
-        for (int i = 0; i < m.NumErrors(); ++i) messages += std::string(m.ErrorStruct(i)->message) + "\n";
+        for (int i = 0; i < m.NumErrors(); ++i) {
+            // The message is blank padded, not NUL terminated.
+            const VetraErrorStruct* e = m.ErrorStruct(i);
+            messages += std::string(e->message, sizeof e->message) + "\n";
+        }
         EXPECT_NE(messages.find(c.want), std::string::npos) << messages;
     }
 }
