@@ -1,6 +1,7 @@
 // Plant records of a finished in-process run: every record of a component
 // kind, the one of them with a given name, and the year line of a
-// component's PS-H page in the listing.
+// component's PS-H page in the listing; and a year run that hands each
+// counted plant hour to the test.
 #pragma once
 
 #include <cstdint>
@@ -9,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/plant.h"
 #include "engine/plt/words.h"
 #include "engine/runstate.h"
+#include "inprocess_run.h"
 
 namespace inproc {
 
@@ -52,6 +55,23 @@ inline std::vector<double> yearLine(const std::string& listing, const std::strin
         return v;
     }
     return {};
+}
+
+// Runs `run` through the Chicago year with `take` called at each counted
+// plant hour (statistics mode 42), before the plant's own statistics; returns
+// the run's result.
+inline std::int32_t runTakingPlantHours(InProcessRun& run, void (*take)(const engine::RunState&)) {
+    run.prepare(chicagoWeather());
+    run.rs->sys.plant.plantStatistics = [take](engine::RunState& r, int mode) {
+        if (mode == 42) take(r);
+        engine::PLANT_STATISTICS(r, mode);
+    };
+    return engine::runSim(*run.rs);
+}
+
+// The listing's last 6,000 characters, for a failed run's message.
+inline std::string listingTail(const std::string& listing) {
+    return listing.substr(listing.size() > 6000 ? listing.size() - 6000 : 0);
 }
 
 }  // namespace inproc

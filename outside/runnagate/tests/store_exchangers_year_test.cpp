@@ -142,15 +142,10 @@ void takeHour(const engine::RunState& r) {
 
 TEST(StoreExchangersYear, TheSubcoolerAndDesuperheaterKeepTheStoreInBalance) {
     inproc::InProcessRun run("store_exchangers_year", inputText());
-    run.prepare(inproc::chicagoWeather());
     year() = {};
-    run.rs->sys.plant.plantStatistics = [](engine::RunState& r, int mode) {
-        if (mode == 42) takeHour(r);
-        engine::PLANT_STATISTICS(r, mode);
-    };
-    const std::int32_t result = engine::runSim(*run.rs);
+    const std::int32_t result = inproc::runTakingPlantHours(run, takeHour);
     const std::string listing = run.listing();
-    ASSERT_EQ(result, 0) << listing.substr(listing.size() > 6000 ? listing.size() - 6000 : 0);
+    ASSERT_EQ(result, 0) << inproc::listingTail(listing);
     EXPECT_EQ(listing.find("***ERROR"), std::string::npos);
     const Year& y = year();
     ASSERT_EQ(y.hours, 8760);
@@ -173,8 +168,13 @@ TEST(StoreExchangersYear, TheSubcoolerAndDesuperheaterKeepTheStoreInBalance) {
     // leaves is the gas that entered (0.1 %).
     EXPECT_GT(y.injecting, 8760 / 2);
     EXPECT_NEAR(y.gasOut, y.gasIn, 1e-3 * y.gasIn);
-    // The plant settles in all but a few hours (recorded below).
-    EXPECT_LT(y.unsettled, 8760 * 3 / 100);
+    // The plant settles every hour; in every hour the subcooler's liquid
+    // side gives up its load, and the desuperheater's gas leaves as it
+    // entered and the liquid it injects leaves by its second outlet, each
+    // within 1 %.
+    EXPECT_EQ(y.unsettled, 0);
+    EXPECT_EQ(y.liquidOff, 0) << "worst " << y.worstLiquid;
+    EXPECT_EQ(y.massOff, 0) << "worst " << y.worstMass;
     // The PS-H pages' year lines: the subcooler's load (Btu, one decimal)
     // and the desuperheater's injected liquid (lb, one decimal) are the
     // year's hourly sums.
@@ -183,14 +183,6 @@ TEST(StoreExchangersYear, TheSubcoolerAndDesuperheaterKeepTheStoreInBalance) {
     ASSERT_GE(desup.size(), 3u);
     EXPECT_NEAR(sub[0], y.subcoolerLoad, 0.05 + 1e-5 * y.subcoolerLoad);
     EXPECT_NEAR(desup[2], y.injected, 0.05 + 1e-4 * y.injected);
-    // Recorded, not yet within a target: the hours the plant iteration did
-    // not settle, the settled hours whose subcooler liquid side gives its
-    // load off by more than 1 %, and those whose desuperheater gas leaves
-    // off what entered by more than 1 % (target: none each).
-    RecordProperty("unsettled_hours", y.unsettled);
-    RecordProperty("desuperheater_flow_off_hours", y.massOff);
-    RecordProperty("desuperheater_worst_flow_off", std::to_string(y.worstMass));
-    RecordProperty("liquid_side_off_hours", y.liquidOff);
     RecordProperty("balance_ratio", std::to_string(y.rejected / in));
 }
 

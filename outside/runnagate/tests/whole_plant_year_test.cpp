@@ -104,15 +104,10 @@ void takeHour(const engine::RunState& r) {
 
 TEST(WholePlant, AYearOfTheBoxBalancesItsPlantAndPrintsItsPages) {
     inproc::InProcessRun run("whole_plant", wholePlantInput());
-    run.prepare(inproc::chicagoWeather());
     year() = {};
-    run.rs->sys.plant.plantStatistics = [](engine::RunState& r, int mode) {
-        if (mode == 42) takeHour(r);  // each counted hour
-        engine::PLANT_STATISTICS(r, mode);
-    };
-    const std::int32_t result = engine::runSim(*run.rs);
+    const std::int32_t result = inproc::runTakingPlantHours(run, takeHour);
     const std::string listing = run.listing();
-    ASSERT_EQ(result, 0) << listing.substr(listing.size() > 6000 ? listing.size() - 6000 : 0);
+    ASSERT_EQ(result, 0) << inproc::listingTail(listing);
     const Year& y = year();
     ASSERT_EQ(y.hours, 8760);
     EXPECT_EQ(y.failed, 0);
