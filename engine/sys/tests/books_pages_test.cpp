@@ -584,7 +584,13 @@ TEST(BooksPages, TwoDayLoadSummariesOfBuildingAndZone) {
     // Metric: MBtu and kBtu/h x 0.29307107 (0.041 -> 0.012, 8 -> 2.345,
     // -0.024 -> -0.007, -6 -> -1.758); 73 F -> 22.8 C, 56 -> 13.3, 66 -> 18.9,
     // 53 -> 11.7.
-    const auto si = pageOf(twoDayListing(1), "SS-D Building HVAC Load Summary");
+    const auto metric = twoDayListing(1);
+    const auto si = pageOf(metric, "SS-D Building HVAC Load Summary");
+    // The zone: 0.0246 MBtu -> 0.007 MWh, 4.8 kBtu/h -> 1.407 kW, -0.012 ->
+    // -0.004, -3.0 -> -0.879.
+    EXPECT_TRUE(has(pageOf(metric, "SS-G Zone Loads Summary for"),
+                    std::string(" JUL ") + "     0.007" + "    2" + " 13" + "  23." + "  13." + "     1.407" + "    -0.004" +
+                        "    2" + "  6" + "  19." + "  12." + "    -0.879" + "        12." + "      0.50"));
     EXPECT_TRUE(has(si, std::string(" JUL ") + "     0.012" + "    2" + " 13" + "  23." + "  13." + "     2.345" +
                             "    -0.007" + "    2" + "  6" + "  19." + "  12." + "    -1.758" + "       240." +
                             "     10.00"));
@@ -625,6 +631,12 @@ TEST(BooksPages, TwoDayPeakDaysAndProfile) {
     EXPECT_TRUE(has(ssj, " MAX     8.000" + std::string(19, ' ') + "   -6.000"));
     EXPECT_TRUE(has(ssj, " SYSTEM TYPE VAVS               AREA/TON    3000.0   PEAK COOL/AREA     4.00   PEAK HEAT/AREA    -3.00"));
     EXPECT_TRUE(has(ssj, " FLOW/AREA   0.500   OUTSIDE AIR/PERSON    20.00   AT COOL PEAK     0.250   AT HEAT PEAK     0.250"));
+    // Metric: 8 kBtu/h -> 2.345 kW, 4 -> 1.172, -6 -> -1.758; 73 F -> 22.8 C,
+    // 56 F -> 13.3 C.
+    const auto si = pageOf(twoDayListing(1), "SS-J Peak Heating and Cooling for");
+    EXPECT_TRUE(has(si, std::string(" 13") + "     2.345" + " *  " + " 0.80" + "  23." + "  13." + " " + "    0.000" +
+                            "  23." + "  13." + std::string(5, ' ') + "    1.172" + "    " + " 0.80" + "  23." + "  13."));
+    EXPECT_TRUE(has(si, " MAX     2.345" + std::string(19, ' ') + "   -1.758"));
 }
 
 // SS-N: the 24 fan-on hours at 74 F; day 1's supply humidity ratio 0.008 is
