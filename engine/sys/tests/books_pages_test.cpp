@@ -448,7 +448,7 @@ std::vector<Words> twoDayRecords() {
     auto& aa = rs.aa;
     const char* months[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
     for (int m = 1; m <= 12; ++m) rs.sim.time.setTxt(time_::kMonthNames - 1 + m, 1, months[m - 1]);
-    for (int k : {18, 19, 22, 25, 29}) b.select(k);  // SS-C, SS-D, SS-G, SS-J, SS-N
+    for (int k : {18, 19, 22, 25, 26, 29}) b.select(k);  // SS-C, SS-D, SS-G, SS-J, SS-K, SS-N
     setName(rs, Books::kSys, "SYS-1");
     setName(rs, Books::kZone, "ZONE-A");
     setName(rs, Books::kZone + 400, "ZONE-B");
@@ -475,6 +475,7 @@ std::vector<Words> twoDayRecords() {
             sd.setR(33, fan ? 2.0f : 0.0f);
             aa.setR(Books::kSys + ar::sys::kHourElectric, fan ? 10.0f : 0.0f);
             aa.setR(Books::kSys + 773, d == 1 ? 0.008f : 0.012f);
+            rs.sim.weath.setR(wth::kHumidity, 0.009f);
             for (int j = 0; j < 2; ++j) aa.setR(Books::kZis + 600 * j + ar::zis::kTemperature, fan ? 74.0f : 70.0f);
             bookSystemHour(rs);
             rs.sys.ptrsys.setI(ptrsys::kCurrentZoneInSystem, Books::kZis);
@@ -486,6 +487,8 @@ std::vector<Words> twoDayRecords() {
         }
         bookDayEnd(rs);
     }
+    rs.sys.hrcnt.setI(air::hrcnt::kMonthHours, 48);
+    rs.sys.hrcnt.setI(air::hrcnt::kRunHours, 48);
     // The HVAC side writes the heading records READSS writes and the data
     // records of the month's end and the run's end.
     const auto dir = freshDir("two_day");
@@ -637,6 +640,22 @@ TEST(BooksPages, TwoDayPeakDaysAndProfile) {
     EXPECT_TRUE(has(si, std::string(" 13") + "     2.345" + " *  " + " 0.80" + "  23." + "  13." + " " + "    0.000" +
                             "  23." + "  13." + std::string(5, ' ') + "    1.172" + "    " + " 0.80" + "  23." + "  13."));
     EXPECT_TRUE(has(si, " MAX     2.345" + std::string(19, ' ') + "   -1.758"));
+}
+
+// SS-K: the zones at 74 F in the 24 fan hours (all 10 cooling hours among
+// them) and 70 F in the others (all 9 heating hours): mean 72.0; outdoor
+// 60 + h averages 72.5 over the day, and over the fan hours 7-18 and the
+// others alike: outdoor less zone 0.5, -1.5 and 2.5. Heating degree-days:
+// the heating hours' 70 - (60 + h), 9 + 8 + 7 on day 1 and 9 + 8 + ... + 4
+// on day 2, 63 / 24 = 2.6; |outdoor - zone| over each day 38 (fan hours)
+// + 39 + 69 (the others), 292 / 24 = 12.2; the outdoor humidity ratio
+// 0.009 less the supply's 0.008 and 0.012: -0.00100.
+TEST(BooksPages, TwoDaySpaceTemperatures) {
+    const auto ssk = pageOf(twoDayListing(0), "SS-K Space Temperature Summary for");
+    ASSERT_FALSE(ssk.empty());
+    const std::string means = "     72.0     74.0     70.0     74.0     70.0      0.5     -1.5      2.5      2.6     12.2  -0.00100";
+    EXPECT_TRUE(has(ssk, " JUL " + means));
+    EXPECT_TRUE(has(ssk, " YR  " + means));
 }
 
 // SS-N: the 24 fan-on hours at 74 F; day 1's supply humidity ratio 0.008 is
