@@ -448,7 +448,7 @@ std::vector<Words> twoDayRecords() {
     auto& aa = rs.aa;
     const char* months[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
     for (int m = 1; m <= 12; ++m) rs.sim.time.setTxt(time_::kMonthNames - 1 + m, 1, months[m - 1]);
-    for (int k : {18, 19, 22, 25, 26, 29}) b.select(k);  // SS-C, SS-D, SS-G, SS-J, SS-K, SS-N
+    for (int k : {16, 18, 19, 22, 25, 26, 29}) b.select(k);  // SS-A, SS-C, SS-D, SS-G, SS-J, SS-K, SS-N
     setName(rs, Books::kSys, "SYS-1");
     setName(rs, Books::kZone, "ZONE-A");
     setName(rs, Books::kZone + 400, "ZONE-B");
@@ -515,6 +515,8 @@ std::vector<std::string> printBytes(const std::string& bytes, int units, int& ou
     f.rs.sim.unitt.setR(unitt::kFactors + 50 - 1, 0.29307107f);
     f.rs.sim.unitt.setR(unitt::kFactors + 64 - 1, 0.29307107f);
     f.rs.sim.unitt.setR(unitt::kFactors + 8 - 1, 0.5555556f);
+    f.rs.sim.unitt.setR(unitt::kFactors + 25 - 1, 0.4719474f);
+    f.rs.sim.unitt.setR(unitt::kFactors + 74 - 1, 0.5555556f);
     openUnformatted(f.rs, f.rs.unitOf(files::kReport), f.dir / "R.srp");
     openUnformatted(f.rs, f.rs.unitOf(files::kReportLibrary), binDir() / "HDRFIL.BIN");
     outcome = runGuarded(f.rs, [&] { RPTGEN(f.rs); });
@@ -576,6 +578,13 @@ TEST(BooksPages, TwoDayLoadSummariesOfBuildingAndZone) {
     EXPECT_TRUE(has(ssd, " MAX " + std::string(28, ' ') + "     8.000" + std::string(28, ' ') + "    -6.000" +
                              std::string(11, ' ') + "     10.00"));
     EXPECT_TRUE(has(ssd, " LARGEST DAILY COOLING TOTAL (BTU)          28000."));
+    // SS-A: the building is its one system.
+    const auto ssa = pageOf(en, "SS-A System Loads Summary for");
+    EXPECT_TRUE(has(ssa, std::string(" JUL ") + "     0.041" + "    2" + " 13" + "  73." + "  56." + "     8.000" +
+                             "    -0.024" + "    2" + "  6" + "  66." + "  53." + "    -6.000" + "       240." +
+                             "     10.00"));
+    EXPECT_TRUE(has(ssa, " MAX " + std::string(28, ' ') + "     8.000" + std::string(28, ' ') + "    -6.000" +
+                             std::string(11, ' ') + "     10.00"));
     const auto ssg = pageOf(en, "SS-G Zone Loads Summary for");
     ASSERT_FALSE(ssg.empty());
     EXPECT_TRUE(has(ssg, std::string(" JUL ") + "     0.025" + "    2" + " 13" + "  73." + "  56." + "     4.800" +
@@ -739,12 +748,26 @@ TEST(BooksPages, SvaSystemFanAndZoneLines) {
     for (const Words& r : readRecords(dir / "data.srp")) all.push_back(r);
     std::filesystem::remove_all(dir);
     writeRecords(f.dir / "R.srp", all);
-    f.rs.sim.ctrl.setTxt(ctrl::kVersion, 2, "2.2-R47b");
-    openUnformatted(f.rs, f.rs.unitOf(files::kReport), f.dir / "R.srp");
-    openUnformatted(f.rs, f.rs.unitOf(files::kReportLibrary), binDir() / "HDRFIL.BIN");
-    EXPECT_EQ(runGuarded(f.rs, [&] { RPTGEN(f.rs); }), 0);
-    const auto sva = pageOf(f.listing(), "SV-A System Design Parameters for");
+    const std::string bytes = slurp(f.dir / "R.srp");
+    int outcome = -1;
+    const auto sva = pageOf(printBytes(bytes, 0, outcome), "SV-A System Design Parameters for");
+    EXPECT_EQ(outcome, 0);
     ASSERT_FALSE(sva.empty());
+    // Metric: cfm x 0.4719474 (L/s), F of difference x 5/9, kBtu/h x
+    // 0.29307107 (kW): 1000 -> 472., 1.5 -> 0.8, 36 -> 10.551, -48 ->
+    // -14.067; the zone's 600 -> 283., 120 -> 57., 20 -> 5.861, 25 -> 7.327,
+    // -30 -> -8.792, 5 -> 1.465; ZONE-B's baseboard -4 -> -1.172.
+    const auto si = pageOf(printBytes(bytes, 1, outcome), "SV-A System Design Parameters for");
+    EXPECT_EQ(outcome, 0);
+    EXPECT_TRUE(has(si, std::string(" VAVS    ") + "     0.975" + "     2000." + "   10." + "    0.200" + "   10.551" +
+                            "     0.750" + "  -14.067" + "    0.350" + "    0.000" + "       0.000"));
+    EXPECT_TRUE(has(si, std::string(" SUPPLY  ") + "      472." + "  1.000" + "   0.750" + "     0.8" + "    2.50" +
+                            "  0.530" + "  0.589" + "    BLOW-THRU" + "    SPEED" + "  1.10" + "  0.30"));
+    EXPECT_TRUE(has(si, " ZONE-A" + std::string(26, ' ') + "     283." + "       0." + "  0.000" + " 0.30" + "      57." +
+                            "     5.861" + "    0.750" + "     7.327" + "     -8.792" + "      1.465" + "    1."));
+    EXPECT_TRUE(has(si, " ZONE-B" + std::string(26, ' ') + "     189." + "       0." + "  0.000" + " 0.40" + "      38." +
+                            "     3.517" + "    0.750" + "     4.103" + "     -4.689" + "      0.586" + "    1." +
+                            "    -1.172"));
     // (T2,2A4,F10.3,F10.0,F6.0,F9.3,F9.3,F10.3,F9.3,2F9.3,F12.3)
     EXPECT_TRUE(has(sva, std::string(" VAVS    ") + "     0.975" + "     2000." + "   10." + "    0.200" + "   36.000" +
                              "     0.750" + "  -48.000" + "    0.350" + "    0.000" + "       0.000"));
