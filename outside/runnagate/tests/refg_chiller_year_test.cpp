@@ -25,6 +25,7 @@
 #include "engine/rfg/compression_words.h"
 #include "engine/rfg/condenser_words.h"
 #include "engine/rfg/network.h"
+#include "engine/rfg/system.h"
 #include "engine/runstate.h"
 #include "inprocess_run.h"
 #include "plant_records.h"
@@ -105,6 +106,7 @@ struct Year {
     double chillerLoad = 0, chwCoil = 0, pumpHeat = 0, refgGain = 0, rejected = 0, compressorKwh = 0;
     double meter = 0, elecParts = 0, chillerMeterHours = 0, refgFlow = 0;
     double suctionLow = 1e9, suctionHigh = -1e9, midLow = 1e9, midHigh = -1e9;  // hours with suction flow
+    int liquidBelowSuction = 0;  // hours the condensing temperature is below the suction temperature
     int offBalance = 0;  // hours whose heat rejected is off the refrigerant gain plus compressor energy by > 1 %
     double worstGain = 0;  // worst hourly |water load - refrigerant gain| / load
 };
@@ -151,6 +153,8 @@ void takeHour(const engine::RunState& r) {
         y.suctionHigh = std::max(y.suctionHigh, ts);
         y.midLow = std::min(y.midLow, mid);
         y.midHigh = std::max(y.midHigh, mid);
+        const std::int32_t out = I(r, named(r, pk::kRefgSystem, "Rack"), rfgwords::system::kOutletNode);
+        if (R(r, out, nw::kPressure) < R(r, I(r, g, sg::kSuctionNode), nw::kPressure)) ++y.liquidBelowSuction;
     }
 }
 
@@ -212,6 +216,13 @@ TEST(RefgChillerYear, TheChillerCarriesTheLoopAndTheRefrigerationSystemCarriesTh
     EXPECT_NEAR(y.midHigh, 34.0, 1e-3);
     EXPECT_GE(y.suctionLow, 32.0 - 1e-3);
     EXPECT_LE(y.suctionHigh, 36.0 + 1e-3);
+    // Recorded: the rack has no head-pressure control (no BACKFLOOD-CTRL),
+    // so at the small winter loads (the pump's heat) the condenser's fans
+    // stay off and its condensing temperature floats down to a little above
+    // the outdoor air, below the 90 F setpoint and in the coldest hours
+    // below the suction temperature.
+    RecordProperty("liquid_below_suction_hours", y.liquidBelowSuction);
+    std::printf("%d hours with the liquid below the suction pressure\n", y.liquidBelowSuction);
     RecordProperty("balance_ratio", std::to_string(y.rejected / in));
 }
 
