@@ -772,11 +772,15 @@ TEST_F(Circuits, SpecifiedFlowCaution) {
 }
 
 TEST_F(Circuits, DischargeHeatRecoveryScheduleAppliesBelowItsValue) {
-    rs.rfg.scheduleValue = [](RunState&, std::int32_t) { return 60.0f; };
+    float value = 60.0f;
+    rs.rfg.scheduleValue = [&value](RunState&, std::int32_t) { return value; };
+    // The regulated 200 psia against the system side's 100: a schedule value
+    // v applies it below v F outdoors; 1.0 whatever the weather, 0 never.
     struct C {
-        float db, want;
-    } cases[] = {{59, 200}, {60, 100}};
+        float value, db, want;
+    } cases[] = {{60, 59, 200}, {60, 60, 100}, {1, 110, 200}, {1, -20, 200}, {0, -20, 100}, {0, 110, 100}};
     for (const auto& c : cases) {
+        value = c.value;
         const std::int32_t k = circuit(31, 1000, 0);
         rs.aa.setI(k + cw::kAttachNode, refgNode(0, k, 68, 1));
         rs.aa.setI(k + cw::kHasHtrec, 1);
@@ -786,7 +790,41 @@ TEST_F(Circuits, DischargeHeatRecoveryScheduleAppliesBelowItsValue) {
         rs.aa.setR(sysSide + nw::kPressure, 100);
         rs.sim.weath.setR(15, c.db);
         REFGCIRCUIT_DISCHARGE(rs, 32, k);
-        EXPECT_FLOAT_EQ(nodeR(k, cw::kLoadNode, nw::kPressure), c.want) << c.db;
+        EXPECT_FLOAT_EQ(nodeR(k, cw::kLoadNode, nw::kPressure), c.want) << c.value << " at " << c.db;
+    }
+}
+
+// The load pass hands the system the compressor end's pressure limit less
+// the run's drop, and with heat recovery less the regulator's drop too. The
+// gas is saturated vapour at 100 psia (v = 2.0 ft3/lb against a design
+// density of 0.5 lb/ft3: volume ratio 1), so the drops are the design drops
+// scaled by the flow ratio to the 1.87: 4 psi at the 1000 lb/hr design
+// flow, 4 x 2^1.87 = 14.621 at 2000; the regulator's 2 psi at 1000.
+TEST_F(Circuits, DischargeLimitLoweredByTheRunAndTheRegulatorDrops) {
+    struct C {
+        bool htrec;
+        float flow, want;
+    } cases[] = {{false, 1000, 96}, {false, 2000, 100 - 4 * 3.65525f}, {true, 1000, 94}};
+    for (const auto& c : cases) {
+        const std::int32_t k = circuit(31, 1000, 4);
+        rs.aa.setR(k + cw::kDensity1, 0.5f);
+        rs.aa.setR(k + cw::kDensity2, 0.5f);
+        const std::int32_t comp = partner(k, cw::kLoadNode);
+        rs.aa.setR(comp + nw::kFlow, c.flow);
+        rs.aa.setR(comp + nw::kRequiredFlow, c.flow);
+        rs.aa.setR(comp + nw::kEnthalpy, 108);
+        rs.aa.setR(comp + nw::kPressureLimit, 100);
+        rs.aa.setR(I(k, cw::kOutNode) + nw::kPressure, 100);
+        if (c.htrec) {
+            const std::int32_t at = refgNode(0, k, 68, 1);
+            rs.aa.setI(k + cw::kAttachNode, at);
+            rs.aa.setI(k + cw::kHasHtrec, 1);
+            rs.aa.setR(k + cw::kRegulatorDp, 2);
+            const std::int32_t hr = refgNode(0, 0, 68, 2);  // asks for no flow
+            rs.aa.setI(at + node::kLink, hr);
+        }
+        REFGCIRCUIT_DISCHARGE(rs, 31, k);
+        EXPECT_NEAR(nodeR(k, cw::kOutNode, nw::kPressureLimit), c.want, 1e-3) << c.htrec << " " << c.flow;
     }
 }
 
