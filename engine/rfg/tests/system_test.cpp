@@ -437,6 +437,34 @@ TEST_F(Rig, HistoryWatchesTheOutletAndTakesTheDesignPressureError) {
     EXPECT_EQ(rs.status(), 0);
 }
 
+// The supply pass (32) checks the history with flag 1: a change is
+// accepted and becomes the stored value; the load pass (31) checks it with
+// flag 0: the watched values go back to the stored ones until the next
+// supply pass. Fixed setpoint 95 F, then 100 F the next hour: 115 and
+// 120 psia on the straight-line table.
+TEST_F(Rig, HistoryAcceptsInTheSupplyPassAndRestoresInTheLoadPass) {
+    const Sys y = system("SYS", 1000);
+    REFGSYSTEM(rs, 208, y.s);
+    REFGSYSTEM(rs, 209, y.s);
+    REFGSYSTEM(rs, 119, y.s);
+    ASSERT_EQ(rs.status(), 0) << listingText();
+    const std::int32_t h = I(y.s, sy::kHistory), out = I(y.s, sy::kOutletNode);
+    REFGSYSTEM(rs, 10, y.s);
+    REFGSYSTEM(rs, 32, y.s);
+    EXPECT_FLOAT_EQ(R(out, nw::kPressure), 115);
+    EXPECT_EQ(I(h, hist::kAccepted), 1);
+    EXPECT_FLOAT_EQ(R(h, hist::kStored + 1), 115);
+    rs.aa.setR(y.s + sy::kSetptT, 100);
+    REFGSYSTEM(rs, 10, y.s);  // the setpoint of the next hour
+    REFGSYSTEM(rs, 31, y.s);
+    EXPECT_FLOAT_EQ(R(out, nw::kPressure), 115) << "the load pass keeps the accepted state";
+    EXPECT_EQ(I(h, hist::kAccepted), 1);
+    REFGSYSTEM(rs, 32, y.s);
+    EXPECT_FLOAT_EQ(R(out, nw::kPressure), 120);
+    EXPECT_EQ(I(h, hist::kAccepted), 2);
+    EXPECT_FLOAT_EQ(R(h, hist::kStored + 1), 120);
+}
+
 TEST_F(Rig, ReportSetUpReachesEveryCondenser) {
     const Sys y = system("SYS", 10);
     condensers(y.s, {100, 200});
