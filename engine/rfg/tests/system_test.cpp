@@ -412,6 +412,15 @@ TEST_F(Rig, SetupFindsMissingCircuits) {
     EXPECT_EQ(boxes.requests().back().text, "Refg-System design error - no discharge circuits");
     EXPECT_NE(listingText().find("REFG-SYSTEM: EMPTY" + std::string(27, ' ') + " has no discharge circuits"),
               std::string::npos);
+    // Discharge circuits but nothing drawing liquid.
+    rs.setStatus(0);
+    const Sys dry = system("DRY", 10);
+    rs.aa.setI(I(dry.s, sy::kOutletNode) + node::kLink, 0);
+    REFGSYSTEM(rs, 205, dry.s);
+    EXPECT_EQ(rs.status(), wctrl::kErrors);
+    EXPECT_EQ(boxes.requests().back().text, "REFG-System design error - no liquid circuits");
+    EXPECT_EQ(boxes.requests().back().caption, "REFG-SYSTEM Errors");
+    EXPECT_NE(listingText().find("REFG-SYSTEM: DRY" + std::string(29, ' ') + " has no liquid circuits"), std::string::npos);
     rs.setStatus(0);
     const Sys y = system("FULL", 10);
     REFGSYSTEM(rs, 205, y.s);
