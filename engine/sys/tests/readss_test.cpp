@@ -242,6 +242,37 @@ TEST(Readss, DamagedCountsAndPointersAreErrors) {
     EXPECT_TRUE(run.listed("names number 4 of 3"));
 }
 
+// A system type outside the codes 1-32 is a damaged standard file: the read
+// stops naming the file, the system and the word; 1 and 32 themselves read.
+TEST(Readss, ASystemTypeOutsideTheTypeCodesStopsTheRead) {
+    const Building b = fixture();
+    const struct {
+        std::int32_t type;
+        bool good;
+    } cases[] = {{0, false}, {-3, false}, {33, false}, {1000, false}, {1, true}, {32, true}};
+    for (const auto& c : cases) {
+        auto recs = hvacPart(b);
+        // Record 9 holds the system block; VAV-1 is its second system.
+        recs[9][static_cast<std::size_t>(ar::kSystemLength + ar::sys::kType)] = c.type;
+        HvacRun run("badtype");
+        run.open(recs, designFile(b));
+        Boxes boxes;
+        INITIALSYS(*run.rs);
+        PLANT_INITIAL(*run.rs);
+        READSS(*run.rs);
+        const std::string word = "the SYSTEM record VAV-1 word 20 (SYSTEM-TYPE 1-32) holds " + std::to_string(c.type);
+        if (c.good) {
+            EXPECT_FALSE(run.listed(word)) << c.type;
+            continue;
+        }
+        EXPECT_EQ(run.rs->status(), 1) << c.type;
+        EXPECT_TRUE(run.listed("STANDARD FILE FROM Vetra")) << c.type;
+        EXPECT_TRUE(run.listed(word)) << c.type;
+        EXPECT_EQ(boxes.count("Error reading HVAC standard file - ABORTING"), 1) << c.type;
+        EXPECT_TRUE(readRecords(run.dir / "R.srp").empty()) << c.type;
+    }
+}
+
 TEST(Readss, EveryCutOfTheDesignFileIsAnError) {
     const Building b = fixture();
     const auto d = designFile(b);
