@@ -188,12 +188,34 @@ void hourlyReportSetUp(RunState& rs) {
             o.file = projectFolder(rs) + "HRPLDS01.BIN";
             o.status = fortio::Status::Old;
             o.form = fortio::Form::Unformatted;
-            std::vector<Word> head, list;
+            // The loads program's binary hourly file: the common header (word
+            // 1 the number of reports), then per report its 47 fixed words
+            // (word 47 the block count) and one record per block (word 10
+            // the block's variable count), then the hour records of 5 words
+            // and every value of the file's reports. The descriptors are
+            // read past here, so the first hour record is the first one
+            // the hour end reads.
+            std::vector<Word> head, rec;
             bool ok = false;
+            std::int64_t values = 0;
             try {
                 rs.io.open(unit, o);
                 rs.io.rewind(unit);
-                ok = rs.io.readRecord(unit, head) && head.size() >= 158 && rs.io.readRecord(unit, list);
+                ok = rs.io.readRecord(unit, head) && head.size() >= 158;
+                const std::int32_t reports = ok ? head[0].i() : 0;
+                ok = ok && reports >= 1 && reports <= 100000;
+                for (std::int32_t r = 0; ok && r < reports; ++r) {
+                    ok = rs.io.readRecord(unit, rec) && rec.size() >= 47;
+                    const std::int32_t blocks = ok ? rec[46].i() : 0;
+                    ok = ok && blocks >= 0 && blocks <= 100000;
+                    for (std::int32_t j = 0; ok && j < blocks; ++j) {
+                        ok = rs.io.readRecord(unit, rec) && rec.size() >= 10;
+                        const std::int32_t n = ok ? rec[9].i() : 0;
+                        ok = ok && n >= 0 && rec.size() == 10 + static_cast<std::size_t>(n);
+                        values += n;
+                    }
+                }
+                ok = ok && values > 0 && values < 10000000;
             } catch (const fortio::IoError&) {
                 ok = false;
             }
@@ -205,7 +227,7 @@ void hourlyReportSetUp(RunState& rs) {
                 rs.setStatus(wctrl::kErrors);
                 return;
             }
-            s.hrpsys.setI(hrpsys::kLoadsDataSlots, static_cast<std::int32_t>(list.size()));
+            s.hrpsys.setI(hrpsys::kLoadsDataSlots, static_cast<std::int32_t>(5 + values));
             s.hrpsys.setI(hrpsys::kLoadsDataOpen, unit);
         } else {
             for (int r = hrpsys::kFirstRow; r <= hrpsys::kLastRow; ++r) {
