@@ -1,5 +1,6 @@
 // The hourly-report set-up of the HVAC program: REPORT-BLOCK buffers on
 // their objects, the LOADS-DATA file.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -112,7 +113,18 @@ void hourlyFiles(RunState& rs) {
                 const std::int64_t blk = aa.i(q + 47 + j);
                 std::vector<Word> rec(8);
                 const std::int32_t code = aa.i(blk + 8);
-                if (aa.i(blk) == 0) {
+                if (code == 151) {
+                    // LOADS-DATA: every value of the loads program's hour
+                    // record (the record less its five leading words) goes
+                    // to the report, value n of the block being value n of
+                    // that record; without a file it would carry none.
+                    const std::int32_t nv = std::max(0, h.i(hrpsys::kLoadsDataSlots) - 5);
+                    setText(rec.data(), 8, "LOADS-DATA");
+                    rec.push_back(Word::fromI(code + 1000));
+                    rec.push_back(Word::fromI(nv));
+                    for (std::int32_t v = 1; v <= nv; ++v) rec.push_back(Word::fromI(v));
+                    values += nv;
+                } else if (aa.i(blk) == 0) {
                     setText(rec.data(), 8, "");
                     rec.push_back(Word::fromI(0));
                     rec.push_back(Word::fromI(0));
