@@ -93,6 +93,31 @@ TEST(DayRun, EightPassesOfTheFirstDayEachReadingItsRecord) {
     EXPECT_NEAR(d.rs().sys.miscd.r(miscd_air::kCons1), 0.24352f * 60.0f / (0.754f * 537.7f * 1.01284f / 29.0f), 1e-4f);
 }
 
+// The weather of the first day is captured on its first pass and every
+// warm-up pass sees it again; after the seventh the weather file is where
+// the counted pass needs it, so 5 March is simulated eight times with its
+// own weather and 6 March once with its own. The weather year's dry-bulb
+// (whole degrees, as the packed file keeps them) is day of year + hour:
+// 5 March (day 64) at 7 h is 71 F, 6 March 72 F.
+TEST(DayRun, EveryPassOfTheFirstDaySeesItsWeather) {
+    Building b = building(2);
+    b.periods = {{3, 5, 2001, 3, 6, 2001}};
+    Day d(b);
+    openWeatherYear(d.run, [](weather::WeatherYear& y) {
+        for (std::size_t i = 0; i < y.hours.size(); ++i)
+            y.hours[i].dry_bulb_f = static_cast<double>(i % 24 + 1) + static_cast<double>(i / 24 + 1);
+    });
+    std::vector<float> at7;
+    onCall() = [&](RunState& rs) {
+        if (rs.sim.time.i(time_::kHour) == 7) at7.push_back(rs.sim.weath.r(wth::kDryBulb));
+    };
+    d.go();
+    ASSERT_EQ(d.rs().status(), 0);
+    ASSERT_EQ(at7.size(), 9u);
+    for (int k = 0; k < 8; ++k) EXPECT_NEAR(at7[static_cast<std::size_t>(k)], 71.0f, 1e-4f) << "pass " << k + 1;
+    EXPECT_NEAR(at7[8], 72.0f, 1e-4f);
+}
+
 TEST(DayRun, SystemsRunInOrderEveryHour) {
     Day d(building(9, 2));
     d.go();
