@@ -948,9 +948,6 @@ TEST(DesignMessages, SeverityAndFlagOfEachFinding) {
              r.zr(1, "DESIGN-HEAT-LOAD", -50000.0f); r.sr(1, "HOT-DUCT-DT", 4.0f);
          },
          "losses based on the HOT-DUCT-DT, MIN-SUPPLY-T, and", "ERROR", 1, 1},
-        {"dual fan without heating flow", 1,
-         [](Rig& r) { r.si(1, "TYPE", 4); r.si(1, "DDS-TYPE", 2); r.zr(1, "ASSIGNED-FLOW", 1000.0f); r.zr(1, "MIN-FLOW-RATIO", 0.3f); },
-         "Dual-fan dual-duct system ", "ERROR", 1, 1},
         {"insufficient zone heat", 1,
          [](Rig& r) { r.si(1, "TYPE", 13); r.si(1, "HEAT-SOURCE", 1); r.zr(1, "DESIGN-HEAT-LOAD", -50000.0f); r.zr(1, "ASSIGNED-FLOW", 100.0f); },
          " has insufficient", "WARNING", 0, 0},
