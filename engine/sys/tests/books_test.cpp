@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -778,10 +779,15 @@ TEST(Books, LoadsDataOfAnotherHourGivesItsMark) {
     const auto dir = std::filesystem::temp_directory_path() / ("books_lds_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     {
-        // Records of 8 REAL values: the reported hour first, values 6-8 reported.
+        // Hour records as the loads program writes them: the count of
+        // reported hours, month, day, hour, the code (INTEGER), then the
+        // values (REAL), here three.
         std::ofstream o(dir / "L.BIN", std::ios::binary);
-        for (float hour : {1.0f, 2.0f, 4.0f}) {
-            const float rec[8] = {hour, 0, 0, 0, 0, 10.0f * hour, 20.0f * hour, 30.0f * hour};
+        for (std::int32_t hour : {1, 2, 4}) {
+            const float f = static_cast<float>(hour);
+            std::int32_t rec[8] = {hour, 1, 1, hour, 0};
+            const float v[3] = {10.0f * f, 20.0f * f, 30.0f * f};
+            std::memcpy(rec + 5, v, sizeof v);
             const std::int32_t n = 32;
             o.write(reinterpret_cast<const char*>(&n), 4);
             o.write(reinterpret_cast<const char*>(rec), 32);
