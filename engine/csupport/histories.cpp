@@ -81,12 +81,21 @@ struct HistoryView {
         return j <= nv ? items[j - 1].i() : listItem(rs, list, j);
     }
 };
+// Words p .. p + n - 1 (n >= 1), both ends checked.
+Word* wordsAt(RunState& rs, std::int64_t p, std::int64_t n) {
+    Word* first = &rs.aa.w(p);
+    (void)rs.aa.w(p + n - 1);
+    return first;
+}
 HistoryView viewOf(RunState& rs, std::int32_t h) {
     HistoryView v;
     v.list = I(rs, h, hist::kDampVars);
-    v.nv = listCount(rs, v.list);
-    v.w = rs.aa.span(h, hist::kHeaderWords + 1 + v.nv);
-    if (v.nv > 0) v.items = rs.aa.span(static_cast<std::int64_t>(v.list) + lst::kItems, v.nv);
+    // listCount: the count of a node, variable or other list, else none.
+    const bool list = tagged(rs, v.list, idents::kNodeList) || tagged(rs, v.list, idents::kVarList) ||
+                      tagged(rs, v.list, idents::kOtherList);
+    v.nv = list ? I(rs, v.list, lst::kCount) : 0;
+    v.w = wordsAt(rs, h, hist::kHeaderWords + 1 + v.nv);
+    if (v.nv > 0) v.items = wordsAt(rs, static_cast<std::int64_t>(v.list) + lst::kItems, v.nv);
     return v;
 }
 
