@@ -119,6 +119,9 @@ TEST_F(FixtureHour, FansStoppedDuringDefrost) {
     rs.aa.setI(f + fw::kDefrostInitiation, 2);
     prepare();
     set(c, cw::kFrostEnd, 1.2f);
+    // No load left from an earlier hour: only a refrigerating pass sets one.
+    set(c, cw::kLoad, 0.0f);
+    set(c, cw::kAirSideQ, 0.0f);
     hour();
     EXPECT_FLOAT_EQ(R(c, cw::kDefrostOn), 1.0f);
     // Half an hour of 2000 Btu/h melts 1.2 lb at 18 Btu/lb; the rest heats the case.
@@ -129,6 +132,12 @@ TEST_F(FixtureHour, FansStoppedDuringDefrost) {
     EXPECT_FLOAT_EQ(R(f, 218), R(c, cw::kCaseDefrostHeat));
     // The defrost-portion case air is warmer than the refrigerating one.
     EXPECT_GT(R(f, fw::kCaseDefT), R(f, fw::kCaseT));
+    // The first refrigerating call after the defrost portion only swaps the
+    // saved states; the coil still carries a refrigerating load and draws
+    // refrigerant for it, so the fixture made a second refrigerating pass.
+    EXPECT_FLOAT_EQ(R(c, cw::kFirstPass), 2.0f);
+    EXPECT_GT(R(c, cw::kLoad), 0.0f);
+    EXPECT_GT(R(c, cw::kAirSideQ), 0.0f);
 }
 
 // A defrost that warms the case above 70 F is cautioned once per run.
