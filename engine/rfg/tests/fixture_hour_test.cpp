@@ -139,6 +139,14 @@ TEST_F(FixtureHour, FansStoppedDuringDefrost) {
     EXPECT_FLOAT_EQ(R(c, cw::kFirstPass), 2.0f);
     EXPECT_GT(R(c, cw::kLoad), 0.0f);
     EXPECT_GT(R(c, cw::kAirSideQ), 0.0f);
+    // The hour's case balance with its defrost portion: the coil removes the
+    // conduction and infiltration of both portions, the internal gains of
+    // both, the defrost heat that reached the case and the product's release.
+    const double gains = R(f, fw::kConductionHour) + R(f, fw::kInfSensibleHour) + R(f, fw::kInfLatentHour) +
+                         R(f, fw::kRefgGains) + R(f, fw::kDefrostGains) + R(f, fw::kDefrostToCase) +
+                         (R(f, fw::kProductT0) - R(f, fw::kProductT1)) * R(f, fw::kProductCap) +
+                         R(f, fw::kPhaseRefg) + R(f, fw::kPhaseDefrost);
+    EXPECT_NEAR(R(c, cw::kAirSideQ), gains, 0.01 * gains);
 }
 
 // Every defrost hour starts its defrost portion from the saved defrost state
