@@ -21,10 +21,15 @@ std::int32_t I(const RunState& rs, std::int64_t p, int k) { return rs.aa.i(p + k
 float R(const RunState& rs, std::int64_t p, int k) { return rs.aa.r(p + k); }
 std::int64_t chainBound(const RunState& rs) { return static_cast<std::int64_t>(rs.sim.iax.i(iax::kTop)) + 2; }
 
-bool isHistory(const RunState& rs, std::int32_t p) { return isTagged(rs, p, idents::kHistory); }
-bool isNode(const RunState& rs, std::int32_t p) { return isTagged(rs, p, idents::kNode); }
-bool isOtherList(const RunState& rs, std::int32_t p) { return isTagged(rs, p, idents::kOtherList); }
-bool isNodeList(const RunState& rs, std::int32_t p) { return isTagged(rs, p, idents::kNodeList); }
+// isTagged, inlined here: the plant's hour tests a history's tag on every
+// check, so the call itself is a noticeable share of the hour.
+inline bool tagged(const RunState& rs, std::int64_t p, int which) {
+    return p >= 1 && p <= rs.sim.iax.i(iax::kTop) && rs.aa.w(p) == rs.csupport.fw.idents.w(which);
+}
+bool isHistory(const RunState& rs, std::int32_t p) { return tagged(rs, p, idents::kHistory); }
+bool isNode(const RunState& rs, std::int32_t p) { return tagged(rs, p, idents::kNode); }
+bool isOtherList(const RunState& rs, std::int32_t p) { return tagged(rs, p, idents::kOtherList); }
+bool isNodeList(const RunState& rs, std::int32_t p) { return tagged(rs, p, idents::kNodeList); }
 
 template <typename F>
 void forEachHistory(RunState& rs, F&& f) {
@@ -48,8 +53,10 @@ void forEachNode(RunState& rs, F&& f) {
 template <typename Pred, typename F>
 void forEachItem(RunState& rs, std::int32_t list, Pred&& isKind, F&& f) {
     const std::int32_t n = I(rs, list, lst::kCount);
-    for (std::int32_t i = 1; i <= n; ++i) {
-        const std::int32_t it = listItem(rs, list, i);
+    if (n <= 0) return;
+    const Word* items = rs.aa.span(static_cast<std::int64_t>(list) + lst::kItems, n);
+    for (std::int32_t i = 0; i < n; ++i) {
+        const std::int32_t it = items[i].i();
         if (isKind(rs, it) && !f(it)) return;
     }
 }
@@ -61,6 +68,35 @@ void illegalMode(RunState& rs, std::string_view where) {
 std::int32_t varCount(const RunState& rs, std::int32_t h) { return listCount(rs, I(rs, h, hist::kDampVars)); }
 std::int32_t varIndex(const RunState& rs, std::int32_t h, std::int32_t j) {
     return listItem(rs, I(rs, h, hist::kDampVars), j);
+}
+
+// A history's words and its damped-variable list, looked up once per call:
+// w[k] is word k of the history record, index(j) the work-array index of
+// damped variable j (tested variables first).
+struct HistoryView {
+    Word* w = nullptr;
+    const Word* items = nullptr;
+    std::int32_t list = 0, nv = 0;
+    std::int32_t index(const RunState& rs, std::int32_t j) const {
+        return j <= nv ? items[j - 1].i() : listItem(rs, list, j);
+    }
+};
+// Words p .. p + n - 1 (n >= 1), both ends checked.
+Word* wordsAt(RunState& rs, std::int64_t p, std::int64_t n) {
+    Word* first = &rs.aa.w(p);
+    (void)rs.aa.w(p + n - 1);
+    return first;
+}
+HistoryView viewOf(RunState& rs, std::int32_t h) {
+    HistoryView v;
+    v.list = I(rs, h, hist::kDampVars);
+    // listCount: the count of a node, variable or other list, else none.
+    const bool list = tagged(rs, v.list, idents::kNodeList) || tagged(rs, v.list, idents::kVarList) ||
+                      tagged(rs, v.list, idents::kOtherList);
+    v.nv = list ? I(rs, v.list, lst::kCount) : 0;
+    v.w = wordsAt(rs, h, hist::kHeaderWords + 1 + v.nv);
+    if (v.nv > 0) v.items = wordsAt(rs, static_cast<std::int64_t>(v.list) + lst::kItems, v.nv);
+    return v;
 }
 
 std::string fixedText(std::string_view s, std::size_t n) {
@@ -146,18 +182,19 @@ std::int32_t NEWHISTORY(RunState& rs, std::int32_t type, std::int32_t word19, st
 namespace {
 
 void initOne(RunState& rs, std::int32_t h, bool keepFlag) {
-    for (int k = hist::kAccepted; k <= hist::kCalm; ++k) W(rs, h, k).setI(0);
-    W(rs, h, hist::kR).setR(1.0f);
-    W(rs, h, hist::kInit).setR(1.0f);
-    W(rs, h, hist::kAccel) = W(rs, h, hist::kRelax);
-    const std::int32_t nv = varCount(rs, h);
-    for (std::int32_t j = 1; j <= nv; ++j) W(rs, h, hist::kStored + j).setR(rs.aa.r(varIndex(rs, h, j)));
-    const std::int32_t nt = I(rs, h, hist::kNumTested);
+    const HistoryView v = viewOf(rs, h);
+    Word* w = v.w;
+    for (int k = hist::kAccepted; k <= hist::kCalm; ++k) w[k].setI(0);
+    w[hist::kR].setR(1.0f);
+    w[hist::kInit].setR(1.0f);
+    w[hist::kAccel] = w[hist::kRelax];
+    for (std::int32_t j = 1; j <= v.nv; ++j) w[hist::kStored + j].setR(rs.aa.r(v.index(rs, j)));
+    const std::int32_t nt = w[hist::kNumTested].i();
     for (std::int32_t k = 1; k <= nt; ++k) {
         W(rs, h, hist::kChange + k).setR(0.0f);
         W(rs, h, hist::kAccChange + k).setR(0.0f);
     }
-    if (!keepFlag) W(rs, h, hist::kFlag).setI(1);
+    if (!keepFlag) w[hist::kFlag].setI(1);
 }
 
 }  // namespace
@@ -182,20 +219,22 @@ void HISTORYINIT(RunState& rs, std::int32_t s) {
 
 void CNVGCHECK(RunState& rs, std::int32_t mode, std::int32_t h) {
     if (!isHistory(rs, h)) return;
-    const std::int32_t n = I(rs, h, hist::kAccepted) + 1;
-    const bool damping = mode != 0 && n >= I(rs, h, hist::kNumDamp);
-    W(rs, h, hist::kFlag).setI(0);
+    const HistoryView v = viewOf(rs, h);
+    Word* w = v.w;
+    const std::int32_t n = w[hist::kAccepted].i() + 1;
+    const bool damping = mode != 0 && n >= w[hist::kNumDamp].i();
+    w[hist::kFlag].setI(0);
     float d = 1.0f;
     bool oscillating = false;
-    const std::int32_t nt = I(rs, h, hist::kNumTested);
-    float Rf = R(rs, h, hist::kR);
+    const std::int32_t nt = w[hist::kNumTested].i();
+    float Rf = w[hist::kR].r();
     for (std::int32_t k = 1; k <= nt; ++k) {
-        const float X = rs.aa.r(varIndex(rs, h, k));
-        const float P = R(rs, h, hist::kStored + k);
-        const float e = R(rs, h, hist::kTol + k);
-        const std::int32_t m = I(rs, h, hist::kMode + k);
+        const float X = rs.aa.r(v.index(rs, k));
+        const float P = w[hist::kStored + k].r();
+        const float e = w[hist::kTol + k].r();
+        const std::int32_t m = w[hist::kMode + k].i();
         const float D = X - P;
-        W(rs, h, hist::kChange + k).setR(D);
+        w[hist::kChange + k].setR(D);
         if (D == 0.0f) continue;  // passes, dk = 1
         bool fails;
         if (m == 1) {
@@ -204,10 +243,10 @@ void CNVGCHECK(RunState& rs, std::int32_t mode, std::int32_t h) {
             const float r = std::fabs(P) > 0.000001f ? D / P : D;
             fails = std::fabs(r) > e;
         }
-        if (fails) W(rs, h, hist::kFlag).setI(1);
+        if (fails) w[hist::kFlag].setI(1);
         float dk = 1.0f;
         if (damping && P != hist::kUndefined && X != hist::kUndefined) {
-            const float A = R(rs, h, hist::kAccChange + k);
+            const float A = w[hist::kAccChange + k].r();
             if (A == 0.0f) {
                 dk = Rf;
             } else {
@@ -215,8 +254,8 @@ void CNVGCHECK(RunState& rs, std::int32_t mode, std::int32_t h) {
                 if (g <= 0.0f) {
                     oscillating = true;
                     dk = g > -0.4f ? Rf : 1.0f / (1.0f + std::fabs(g));
-                } else if (g > 0.8f && Rf < 0.5f && I(rs, h, hist::kCalm) > 2) {
-                    dk = std::min(Rf * R(rs, h, hist::kAccel), 0.5f);
+                } else if (g > 0.8f && Rf < 0.5f && w[hist::kCalm].i() > 2) {
+                    dk = std::min(Rf * w[hist::kAccel].r(), 0.5f);
                 } else {
                     dk = Rf;
                 }
@@ -225,45 +264,45 @@ void CNVGCHECK(RunState& rs, std::int32_t mode, std::int32_t h) {
         d = std::min(d, dk);
     }
     if (!oscillating) {
-        W(rs, h, hist::kOscillating).setI(0);
-        W(rs, h, hist::kCalm).setI(I(rs, h, hist::kCalm) + 1);
+        w[hist::kOscillating].setI(0);
+        w[hist::kCalm].setI(w[hist::kCalm].i() + 1);
     } else {
-        if (I(rs, h, hist::kOscillating) == 0) {
-            W(rs, h, hist::kEpisodes).setI(I(rs, h, hist::kEpisodes) + 1);
-            W(rs, h, hist::kOscillating).setI(1);
+        if (w[hist::kOscillating].i() == 0) {
+            w[hist::kEpisodes].setI(w[hist::kEpisodes].i() + 1);
+            w[hist::kOscillating].setI(1);
         }
-        W(rs, h, hist::kCalm).setI(0);
-        if (I(rs, h, hist::kEpisodes) > 2) {
-            Rf = std::max(1.0f + 0.75f * (Rf - 1.0f), std::min(0.25f * R(rs, h, hist::kRelax), 1.1f));
-            W(rs, h, hist::kR).setR(Rf);
+        w[hist::kCalm].setI(0);
+        if (w[hist::kEpisodes].i() > 2) {
+            Rf = std::max(1.0f + 0.75f * (Rf - 1.0f), std::min(0.25f * w[hist::kRelax].r(), 1.1f));
+            w[hist::kR].setR(Rf);
         }
         d = std::max(0.05f, std::min({d, Rf, 0.9f}));
     }
     if (d == 1.0f) d = Rf;
-    if (mode == 1) mode = I(rs, h, hist::kFlag) == 1 ? 2 : 0;
-    const std::int32_t nv = varCount(rs, h);
+    if (mode == 1) mode = w[hist::kFlag].i() == 1 ? 2 : 0;
+    const std::int32_t nv = v.nv;
     if (mode == 0) {
-        if (I(rs, h, hist::kAccepted) >= 1)
-            for (std::int32_t j = 1; j <= nv; ++j) rs.aa.setR(varIndex(rs, h, j), R(rs, h, hist::kStored + j));
+        if (w[hist::kAccepted].i() >= 1)
+            for (std::int32_t j = 1; j <= nv; ++j) rs.aa.setR(v.index(rs, j), w[hist::kStored + j].r());
         return;
     }
     if (mode != 2) return;
     for (std::int32_t j = 1; j <= nv; ++j) {
-        const std::int32_t idx = varIndex(rs, h, j);
+        const std::int32_t idx = v.index(rs, j);
         float X = rs.aa.r(idx);
-        const float P = R(rs, h, hist::kStored + j);
+        const float P = w[hist::kStored + j].r();
         bool damp = d < 1.0f && X != hist::kUndefined && P != hist::kUndefined;
-        if (damp && j <= nt && I(rs, h, hist::kMode + j) == 2 && X == 0.0f) damp = false;
+        if (damp && j <= nt && w[hist::kMode + j].i() == 2 && X == 0.0f) damp = false;
         if (damp) {
             X = P + (X - P) * d;
             rs.aa.setR(idx, X);
         }
-        if (j <= nt) W(rs, h, hist::kAccChange + j) = W(rs, h, hist::kChange + j);
-        W(rs, h, hist::kStored + j).setR(X);
+        if (j <= nt) w[hist::kAccChange + j] = w[hist::kChange + j];
+        w[hist::kStored + j].setR(X);
     }
-    W(rs, h, hist::kR).setR(d);
-    W(rs, h, hist::kAccepted).setI(n);
-    if (I(rs, h, hist::kIterNode) != 0) ITERSETNODE(rs, I(rs, h, hist::kOwner), I(rs, h, hist::kIterNode));
+    w[hist::kR].setR(d);
+    w[hist::kAccepted].setI(n);
+    if (w[hist::kIterNode].i() != 0) ITERSETNODE(rs, w[hist::kOwner].i(), w[hist::kIterNode].i());
 }
 
 void HSTYSETUP(RunState& rs) {

@@ -225,7 +225,11 @@ void startOfHour(Coil& k) {
     k.set(cw::kFrostHAfterDefrost, k.r(cw::kFrostHEnd));
     k.set(cw::kFrostStart, k.r(cw::kFrostEnd));
     k.set(cw::kFrostAfterDefrost, k.r(cw::kFrostEnd));
-    for (int w = cw::kDefrostOn; w <= cw::kMeltMinutes; ++w) k.set(w, 0.0f);
+    // The hour's defrost words and the first-call flag of the portions (word
+    // 92): each defrost hour starts from the saved defrost state and swaps
+    // to the refrigerating one on its first refrigerating call, not only
+    // the first defrost hour of the run.
+    for (int w = cw::kDefrostOn; w <= cw::kFirstPass; ++w) k.set(w, 0.0f);
     const std::int32_t type = k.i(cw::kDefrostType);
     if (type == 0) return;
     const float frost = k.r(cw::kFrostStart);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "engine/rfg/system.h"
 #include "fixture_rig.h"
@@ -119,6 +120,9 @@ TEST_F(FixtureHour, FansStoppedDuringDefrost) {
     rs.aa.setI(f + fw::kDefrostInitiation, 2);
     prepare();
     set(c, cw::kFrostEnd, 1.2f);
+    // No load left from an earlier hour: only a refrigerating pass sets one.
+    set(c, cw::kLoad, 0.0f);
+    set(c, cw::kAirSideQ, 0.0f);
     hour();
     EXPECT_FLOAT_EQ(R(c, cw::kDefrostOn), 1.0f);
     // Half an hour of 2000 Btu/h melts 1.2 lb at 18 Btu/lb; the rest heats the case.
@@ -129,6 +133,50 @@ TEST_F(FixtureHour, FansStoppedDuringDefrost) {
     EXPECT_FLOAT_EQ(R(f, 218), R(c, cw::kCaseDefrostHeat));
     // The defrost-portion case air is warmer than the refrigerating one.
     EXPECT_GT(R(f, fw::kCaseDefT), R(f, fw::kCaseT));
+    // The first refrigerating call after the defrost portion only swaps the
+    // saved states; the coil still carries a refrigerating load and draws
+    // refrigerant for it, so the fixture made a second refrigerating pass.
+    EXPECT_FLOAT_EQ(R(c, cw::kFirstPass), 2.0f);
+    EXPECT_GT(R(c, cw::kLoad), 0.0f);
+    EXPECT_GT(R(c, cw::kAirSideQ), 0.0f);
+    // The hour's case balance with its defrost portion: the coil removes the
+    // conduction and infiltration of both portions, the internal gains of
+    // both, the defrost heat that reached the case and the product's release.
+    const double gains = R(f, fw::kConductionHour) + R(f, fw::kInfSensibleHour) + R(f, fw::kInfLatentHour) +
+                         R(f, fw::kRefgGains) + R(f, fw::kDefrostGains) + R(f, fw::kDefrostToCase) +
+                         (R(f, fw::kProductT0) - R(f, fw::kProductT1)) * R(f, fw::kProductCap) +
+                         R(f, fw::kPhaseRefg) + R(f, fw::kPhaseDefrost);
+    EXPECT_NEAR(R(c, cw::kAirSideQ), gains, 0.01 * gains);
+}
+
+// Every defrost hour starts its defrost portion from the saved defrost state
+// and swaps to the refrigerating state on its first refrigerating call, not
+// only the run's first defrost hour: the defrost state saved at the swap
+// (the defrost fraction in word 120) is each hour's own. The two hours
+// start with different frost and end their melt-terminated defrosts at
+// different fractions, so a state kept from the first hour would show.
+TEST_F(FixtureHour, EveryDefrostHourSavesItsOwnDefrostState) {
+    rs.aa.setI(f + fw::kDefrostType, 1);
+    rs.aa.setI(f + fw::kFansOffInDefrost, 1);
+    rs.aa.setI(f + fw::kDefrostTermination, 2);
+    rs.aa.setI(f + fw::kDefrostInitiation, 2);
+    set(f, fw::kDefrostMinutes, 30.0f);
+    set(f, fw::kDefrostRise, 10.0f);
+    set(f, fw::kDefrostInfFactor, 1.0f);
+    set(f, fw::kDefrostHeatFixed, 2000.0f);
+    set(f, fw::kFrostLimitFixed, 0.5f);
+    prepare();
+    constexpr int kSavedFraction = 120;
+    std::vector<float> fractions;
+    for (float frost : {1.2f, 0.6f}) {
+        set(c, cw::kFrostEnd, frost);
+        hour();
+        ASSERT_FLOAT_EQ(R(c, cw::kDefrostOn), 1.0f);
+        EXPECT_FLOAT_EQ(R(c, cw::kFirstPass), 2.0f);
+        EXPECT_FLOAT_EQ(R(c, kSavedFraction), R(c, cw::kDefrostFraction)) << frost;
+        fractions.push_back(R(c, cw::kDefrostFraction));
+    }
+    EXPECT_NE(fractions[0], fractions[1]);
 }
 
 // A defrost that warms the case above 70 F is cautioned once per run.

@@ -11,8 +11,9 @@
 // against the coil loads plus the compressors' electric energy x 3412.14
 // Btu/kWh), the group's flow against its compressors' and its suction
 // circuit's, the liquid circuit's against the coils', and the refrigeration
-// sub-meter against the compressors', condenser fans' and cases' power.
-// Every settled hour meets them, and the rack condenses at its fixed 90 F
+// sub-meter against the compressors', condenser fans' and cases' power, and
+// each case's coil load against the gains of its case balance. Every settled
+// hour meets them, and the rack condenses at its fixed 90 F
 // all year: below it on a cold day the condenser is backflooded.
 #include <gtest/gtest.h>
 
@@ -88,6 +89,50 @@ int hourOfYear(const engine::RunState& rs) {
     return (start[t.i(engine::time_::kMonth) - 1] + t.i(engine::time_::kDay) - 1) * 24 + t.i(engine::time_::kHour);
 }
 
+// A case's coil load against its gains over the year, by month.
+struct CaseYear {
+    int offHours = 0, defrostHours = 0, firstOff = 0;
+    double worst = 0.0;
+    double coil[12] = {}, gains[12] = {};
+};
+std::vector<CaseYear>& cases() {
+    static std::vector<CaseYear> c;
+    return c;
+}
+
+// The heat the case air takes up in the hour: conduction and infiltration
+// (sensible and latent) from the zones, the lighting, fan, anti-sweat and
+// product-load gains to the case (refrigerating and defrost portions), the
+// defrost heat reaching the case, the product's release as it cools
+// (capacity x temperature fall) and the phase-change heat of the surface
+// moisture. The coil removes it all: nothing else stores heat.
+double caseGains(const engine::RunState& rs, std::int32_t f) {
+    namespace fw = rfgwords::fixture;
+    const std::int32_t c = I(rs, f, fw::kCoil);
+    const bool defrost = R(rs, c, rfgwords::aircoil::kDefrostFraction) > 0.0f;
+    return static_cast<double>(R(rs, f, fw::kConductionHour)) + R(rs, f, fw::kInfSensibleHour) +
+           R(rs, f, fw::kInfLatentHour) + R(rs, f, fw::kRefgGains) + R(rs, f, fw::kDefrostGains) +
+           R(rs, f, fw::kDefrostToCase) +
+           (static_cast<double>(R(rs, f, fw::kProductT0)) - R(rs, f, fw::kProductT1)) * R(rs, f, fw::kProductCap) +
+           R(rs, f, fw::kPhaseRefg) + (defrost ? R(rs, f, fw::kPhaseDefrost) : 0.0f);
+}
+
+void caseHour(const engine::RunState& rs, std::size_t index, std::int32_t f, bool converged) {
+    auto& all = cases();
+    if (all.size() <= index) all.resize(index + 1);
+    CaseYear& y = all[index];
+    const std::int32_t c = I(rs, f, rfgwords::fixture::kCoil);
+    const double q = R(rs, c, rfgwords::aircoil::kAirSideQ), g = caseGains(rs, f);
+    const int month = rs.sim.time.i(engine::time_::kMonth) - 1;
+    y.coil[month] += q;
+    y.gains[month] += g;
+    if (R(rs, c, rfgwords::aircoil::kDefrostFraction) > 0.0f) ++y.defrostHours;
+    const double off = std::fabs(q - g) / std::max(std::fabs(g), 1.0);
+    if (!converged) return;
+    y.worst = std::max(y.worst, off);
+    if (off > 0.01 && y.offHours++ == 0) y.firstOff = hourOfYear(rs);
+}
+
 void storeHour(const engine::RunState& rs, bool converged) {
     auto& y = year();
     ++y.hours;
@@ -115,6 +160,10 @@ void storeHour(const engine::RunState& rs, bool converged) {
                  weighted(rs, I(rs, f, rfgwords::fixture::kAuxMeter), 15) +
                  weighted(rs, I(rs, c, rfgwords::aircoil::kDefrostNode), 15);
     }
+    // Each case: its coil's air-side load against the case's gains of the
+    // hour, the terms of its case balance (both portions of a defrost hour).
+    const auto fixtures = recordsOf(rs, pw::kind::kFixture);
+    for (std::size_t k = 0; k < fixtures.size(); ++k) caseHour(rs, k, fixtures[k], converged);
     const double in = coil + kw * kBtuPerKwh;
     const double off = std::fabs(rejected - in);
     if (converged && off > 0.01 * std::max(in, 1.0)) {
@@ -195,6 +244,7 @@ std::set<std::string> convergenceHours(const std::string& listing) {
 TEST(StoreYear, RunsTheYearFromItsInput) {
     StoreRun r(inproc::slurp(inproc::sourcePath("examples/store.inp")));
     year() = {};
+    cases().clear();
     ASSERT_EQ(r.run(), 0) << r.listing();
     const std::string listing = r.listing();
     EXPECT_EQ(listing.find("***ERROR"), std::string::npos);
@@ -241,6 +291,19 @@ TEST(StoreYear, RunsTheYearFromItsInput) {
     // The rack's fixed 90 F: its liquid leaves at no less than the saturation
     // pressure of 90 F in its R-22 table (182.6872 psia), also in January.
     EXPECT_GT(y.lowestPressure, 182.6872 - 0.05);
+    // Each case's coil load equals its gains within 1 % in every settled
+    // hour, and within 0.5 % over each month.
+    ASSERT_EQ(cases().size(), 2u);
+    for (std::size_t k = 0; k < cases().size(); ++k) {
+        SCOPED_TRACE(k == 0 ? "Dairy" : "Meat");
+        const CaseYear& c = cases()[k];
+        EXPECT_EQ(c.offHours, 0) << "the first " << c.firstOff << ", worst " << c.worst;
+        for (int m = 0; m < 12; ++m) {
+            ASSERT_GT(c.gains[m], 0.0) << "month " << m + 1;
+            EXPECT_NEAR(c.coil[m] / c.gains[m], 1.0, 0.005) << "month " << m + 1;
+        }
+    }
+    RecordProperty("meat_defrost_hours", cases()[1].defrostHours);
     RecordProperty("unconverged_hours", y.unconverged);
     RecordProperty("lowest_liquid_psia", std::to_string(y.lowestPressure));
     RecordProperty("balance_ratio", std::to_string(y.rejected / in));

@@ -88,7 +88,11 @@ inline constexpr int kLnApproach = 212;
 inline constexpr int kRefgFractionHour = 213;
 inline constexpr int kRefgGains = 216;                  // 216 .. 222: the hour's case terms
 inline constexpr int kDefrostToCase = 218, kPhaseCoil = 219, kProductHeat = 220, kPhaseSource = 222;
-inline constexpr int kConductionHour = 231, kInfSensibleHour = 234;
+// The internal gains to the case of the defrost portion (216 is the
+// refrigerating portion's), each portion's phase-change heat of the case's
+// surface moisture, and the infiltration's latent heat of the hour.
+inline constexpr int kDefrostGains = 217, kPhaseRefg = 225, kPhaseDefrost = 229;
+inline constexpr int kConductionHour = 231, kInfSensibleHour = 234, kInfLatentHour = 235;
 inline constexpr int kLightToCase = 238, kLightHour = 239, kFanToCase = 240, kFanHour = 241;
 inline constexpr int kSweatToCase = 242, kSweatHour = 243;
 inline constexpr int kCaseT = 223, kCaseW = 224, kCaseDefT = 227, kCaseDefW = 228;
