@@ -76,14 +76,22 @@ std::string deckZoneFault(const RunState& rs, std::int32_t s, std::int32_t e) {
     return {};
 }
 
+std::int32_t deckControlZoneEntry(const RunState& rs, std::int32_t s) {
+    const auto& aa = rs.aa;
+    const std::int32_t ctl = aa.i(s + deck::sysw::kControlZoneKeyword);
+    if (ctl <= 0) return 0;
+    const std::int32_t first = aa.i(s + airrec::sys::kFirstZoneEntry), len = rs.sys.ptrsys.i(ptrsys::kZoneInSystemLength);
+    for (int k = 0; k < aa.i(s + airrec::sys::kZoneCount); ++k) {
+        const std::int32_t e = first + k * len;
+        if (aa.i(e + airrec::zis::kZone) == ctl) return e;
+    }
+    return 0;
+}
+
 std::string deckControlZoneFault(const RunState& rs, std::int32_t s) {
     const auto& aa = rs.aa;
     if (!singleDuctType(aa.i(s + airrec::sys::kType))) return {};
-    const std::int32_t ctl = aa.i(s + deck::sysw::kControlZoneKeyword);
-    if (ctl <= 0) return {};
-    const std::int32_t first = aa.i(s + airrec::sys::kFirstZoneEntry), len = rs.sys.ptrsys.i(ptrsys::kZoneInSystemLength);
-    for (int k = 0; k < aa.i(s + airrec::sys::kZoneCount); ++k)
-        if (aa.i(first + static_cast<std::int64_t>(k) * len + airrec::zis::kZone) == ctl) return {};
+    if (aa.i(s + deck::sysw::kControlZoneKeyword) <= 0 || deckControlZoneEntry(rs, s) > 0) return {};
     return "word " + std::to_string(deck::sysw::kControlZoneKeyword) + " (CONTROL-ZONE) names a ZONE that is not one of the system's zones";
 }
 

@@ -2,8 +2,10 @@
 // the zone temperature routine, with everything it touches put back.
 #include "engine/sys/zone_balance.h"
 
+#include <algorithm>
 #include <vector>
 
+#include "engine/psychro.h"
 #include "engine/sys/frame.h"
 #include "engine/sys/routines.h"
 
@@ -44,6 +46,19 @@ ZoneLine zoneLoadLine(RunState& rs, std::int32_t izd) {
     rs.sys.frame.pending = savedPending;
     rs.sys.frame.slot = savedSlot;
     return line;
+}
+
+float coilDewPoint(float adp, float wn, float top, float p) {
+    float wPrev = WFUNC(adp, 100.0f, p);
+    for (int k = 1;; ++k) {
+        const float t = adp + static_cast<float>(k);
+        const float w = WFUNC(t, 100.0f, p);
+        if (t >= top || w >= wn || k == 50) {
+            const float frac = w > wPrev ? std::clamp((wn - wPrev) / (w - wPrev), 0.0f, 1.0f) : 1.0f;
+            return t - 1.0f + frac;
+        }
+        wPrev = w;
+    }
 }
 
 }  // namespace engine

@@ -58,6 +58,32 @@ TEST(DeckRead, SoundWordsRead) {
     }
 }
 
+// CONTROL-ZONE reaches the fan routine: the read puts the zone-in-system
+// record of the named zone on word 905, which the fan routine takes the
+// control zone's moisture items and saturation cap from; without the keyword
+// the word stays 0 (no control zone).
+TEST(DeckRead, ControlZoneReachesTheFanRoutine) {
+    for (const std::int32_t given : {0, 1, 2}) {
+        Read r(13, given ? std::vector<Change>{{kSystemRec, deck::sysw::kControlZoneKeyword, given}} : std::vector<Change>{});
+        ASSERT_EQ(r.run.rs->status(), 0) << given;
+        const auto& aa = r.run.rs->aa;
+        const auto& ps = r.run.rs->sys.ptrsys;
+        const std::int32_t s = ps.i(ptrsys::kFirstSystem);
+        const std::int32_t e = aa.i(s + deck::sysw::kControlZoneEntry);
+        if (given == 0) {
+            EXPECT_EQ(e, 0);
+            continue;
+        }
+        // The system's zone entries follow each other from word 15's.
+        const std::int32_t first = aa.i(s + airrec::sys::kFirstZoneEntry);
+        EXPECT_EQ(e, first + (given - 1) * ps.i(ptrsys::kZoneInSystemLength)) << given;
+        // Its zone is the zone data record of the named zone.
+        const std::int32_t zone = ps.i(ptrsys::kFirstZone) + (given - 1) * ps.i(ptrsys::kZoneLength);
+        EXPECT_EQ(aa.i(e + airrec::zis::kZone), zone) << given;
+        EXPECT_EQ(aa.i(s + deck::sysw::kControlZoneKeyword), zone) << given;
+    }
+}
+
 TEST(DeckRead, FaultsStopTheRead) {
     const std::size_t zoneLen = ar::kZoneLength, entryLen = ar::kZoneEntryLength;
     struct Case {

@@ -2,6 +2,7 @@
 // and coil routines) on hand-built systems. Expected values are worked by
 // hand from the control rules (written out in each test) or follow from the
 // energy and moisture balances of the air handler.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -387,6 +388,56 @@ TEST_F(Vav, PackagedCoolingPowerIsEirTimesCapacityTimesRunTime) {
     EXPECT_FLOAT_EQ(sd(systd::kQHCoil), 0.0f);
 }
 
+// Condenser heat of the packaged cooling: the heating coil takes word 208's
+// share of it, never more than its load (here the reheat after overcooling
+// put on the coil, SYSTD w12); a recovering water heater (word 41) then
+// takes curve 280 x word 304 of the condenser heat, or what the coil left
+// when that is less, but never more than it still accepts (recovery demand,
+// word 95, less what it reclaimed, word 96). All heat amounts are negative.
+TEST_F(Vav, CondenserHeatServesTheCoilAndAWaterHeaterWithinTheirRoom) {
+    struct Case {
+        float coilLoad, demand, reclaimed;
+    } cases[] = {
+        {-2000.0f, -1.0e6f, 0.0f},     // coil load below the coil's share; heater room to spare
+        {-1.0e5f, -1.0e6f, -5.0e5f},   // the coil takes its whole share
+        {-2000.0f, -1000.0f, -400.0f}, // the heater can take 600 more
+        {-2000.0f, -500.0f, -500.0f},  // the heater is full
+    };
+    constexpr std::int32_t kHeater = kFree + 300;
+    for (const Case& k : cases) {
+        build(19, 1);
+        setSI(131, 1);
+        setE(1, zisw::kMinFlowRatio, 1.0f);
+        setSI(39, 1);
+        setS(195, 60000.0f);
+        setS(197, 0.3f);
+        setS(208, 0.5f);
+        setSI(291, linearCurve(kFree, 0.85f, 0.15f));
+        setSI(280, linearCurve(kFree + 100, 0.6f, 0.0f));
+        setS(304, 0.5f);
+        setSI(41, kHeater);
+        aa.setR(kHeater + 95, k.demand);
+        aa.setR(kHeater + 96, k.reclaimed);
+        rs.sys.systd.setR(vsd::kQRhHum, k.coilLoad);
+        load(1, 6000.0f);
+        VARVOL(rs);
+        ASSERT_EQ(rs.status(), 0);
+        ASSERT_GT(sd(systd::kQCCoil), 1.0f);
+        const double heat = -(static_cast<double>(sd(systd::kQCCoil)) + rs.sys.shp.r(engine::vav::shpw::kCompressor));
+        const double coil = std::max<double>(k.coilLoad, 0.5 * heat);
+        const double offered = std::max(0.6 * 0.5 * heat, heat - coil);
+        const double room = std::min<double>(k.demand - k.reclaimed, 0.0);
+        const double x = std::max(offered, room);
+        const double tol = 1e-4 * std::fabs(heat);
+        EXPECT_NEAR(sd(systd::kQHCoil), k.coilLoad - coil, tol) << k.coilLoad;
+        EXPECT_GE(sd(systd::kQHCoil), k.coilLoad - 1e-3) << "the coil takes no more than its load";
+        EXPECT_NEAR(rs.sys.shp.r(engine::vav::shpw::kCondenserUsed), coil + x, tol) << k.demand;
+        EXPECT_NEAR(rs.sys.shp.r(engine::vav::shpw::kCondenser), 0.5 * heat + x, tol) << k.demand;
+        EXPECT_NEAR(aa.r(kHeater + 96), k.reclaimed + x, tol) << k.demand;
+        EXPECT_GE(aa.r(kHeater + 96), std::min(k.demand, k.reclaimed) - 1e-3) << "the heater takes no more than its room";
+    }
+}
+
 // The windows-open state of the hour goes to word 794, the word the next
 // hour's venting reads; word 795 (the heating sum of the 96-hour memory)
 // keeps its value.
@@ -421,3 +472,39 @@ TEST_F(Vav, ControlZoneHeatingWithoutAWarmerSupplyTakesTheFlowLimit) {
 
 }  // namespace
 }  // namespace frametest
+
+namespace engine_dew {
+
+// The dehumidifying coil's dew point for a needed saturation humidity
+// ratio, against dew points found independently: a bisection on the
+// Hyland-Wexler saturation pressure over water and ice (ASHRAE form) at
+// 29.92 inHg, worked in Python (tests/dew_point_reference.py, standard library):
+//   Ws = 0.621945 pws / (P - pws)  ->  Wn = 0.0060: 43.7006 F;
+//   0.0075: 49.5430 F; 0.0093: 55.3067 F; 0.0110: 59.8954 F; 0.0032 (over
+//   ice): 28.4385 F.
+// The search steps one degree at a time from the apparatus dew point and
+// interpolates inside the last step: on a convex saturation curve the chord
+// lies a few thousandths of a degree off, and the two saturation
+// formulations differ by about 0.02 %, so 0.03 F holds.
+TEST(CoilDewPoint, MatchesTheDewPointOfAnIndependentSaturationTable) {
+    struct Case {
+        float adp, wn, dew;
+    } cases[] = {
+        {40.5f, 0.0060f, 43.7006f}, {42.3f, 0.0075f, 49.5430f}, {50.6f, 0.0093f, 55.3067f},
+        {33.0f, 0.0110f, 59.8954f}, {20.2f, 0.0032f, 28.4385f},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(engine::coilDewPoint(c.adp, c.wn, 120.0f, 29.92f), c.dew, 0.03f) << c.adp << " " << c.wn;
+}
+
+TEST(CoilDewPoint, StopsAtTheTopAfterFiftyStepsAndNotBelowTheStart) {
+    // Wn = 0.011 needs 59.9 F, but the steps from 42.3 reach the top 55 at
+    // 55.3 (13 steps): the whole last step is taken.
+    EXPECT_NEAR(engine::coilDewPoint(42.3f, 0.011f, 55.0f, 29.92f), 55.3f, 1e-4f);
+    // Wn = 0.02 needs about 77 F; from -30 F the 50th step (20 F) ends it.
+    EXPECT_NEAR(engine::coilDewPoint(-30.0f, 0.02f, 200.0f, 29.92f), 20.0f, 1e-4f);
+    // A need already below the start's saturation keeps the start.
+    EXPECT_NEAR(engine::coilDewPoint(50.0f, 0.005f, 120.0f, 29.92f), 50.0f, 1e-4f);
+}
+
+}  // namespace engine_dew

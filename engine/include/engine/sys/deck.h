@@ -218,6 +218,11 @@ inline constexpr int kMaxItems = 3;
 // System words the read checks name.
 namespace sysw {
 inline constexpr int kControlZoneKeyword = 1360;  // CONTROL-ZONE (its zone data record after reading)
+// The control zone's zone-in-system record, 0 for none: filled by READSS from
+// CONTROL-ZONE. The fan routine reads the control zone's moisture items and
+// the floating return humidity's saturation cap through it, and the REFG page
+// and hourly slots take the control zone's item count through its word 0.
+inline constexpr int kControlZoneEntry = 905;
 }  // namespace sysw
 
 }  // namespace deck
@@ -239,6 +244,10 @@ void deckZoneBalance(RunState& rs, float& load, float& conductance);
 std::string deckWordFault(const RunState& rs, std::int32_t s);
 std::string deckZoneFault(const RunState& rs, std::int32_t s, std::int32_t e);
 std::string deckControlZoneFault(const RunState& rs, std::int32_t s);
+// The zone-in-system record of system s whose zone is its CONTROL-ZONE (word
+// 1360, a zone data index after reading); 0 when none is given or the zone is
+// not one of the system's.
+std::int32_t deckControlZoneEntry(const RunState& rs, std::int32_t s);
 // After the design (READSS, once the sizes are in): a packaged (DX) cooling
 // coil of a central air handler without its rated flow (word 80), or a relief
 // flow (word 144) above the supply flow (word 74).
