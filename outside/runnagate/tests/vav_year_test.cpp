@@ -8,12 +8,14 @@
 // running in most of them; no hour's coil loads, flow, temperatures or fan
 // power are other than finite numbers; the plant is handed the year's coil
 // cooling and, as heating, the central coil's and the zones' reheat (the
-// packaged unit hands it nothing); the year's SS-A and SS-H totals are the
-// sums of the hours' values.
+// packaged unit hands it nothing); the year's SS-A, SS-B and SS-H totals are
+// the sums of the hours' values; in every fan hour the air path's sensible
+// balance (below) holds within 1 %.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "engine/entry.h"
@@ -22,6 +24,8 @@
 #include "engine/sys/components.h"
 #include "engine/sys/frame.h"
 #include "engine/sys/records.h"
+#include "engine/sys/varvol.h"
+#include "engine/weather.h"
 #include "inprocess_run.h"
 #include "system_totals.h"
 #include "year_inputs.h"
@@ -50,7 +54,9 @@ std::string inputText(const std::string& system) {
 }
 
 struct Year {
-    int hours = 0, fanHours = 0, notFinite = 0;
+    int hours = 0, fanHours = 0, notFinite = 0, unbalanced = 0, zoneLag = 0;
+    double worst = 0.0;  // the largest imbalance, share of the gross heat
+    std::string worstHour;
     double coilCool = 0, coilHeat = 0, zoneHeat = 0, cooling = 0, heating = 0, electric = 0;
     double annual[3] = {};  // the run sums of words 597-599
     systotals::Totals totals;
@@ -60,9 +66,76 @@ Year& year() {
     return y;
 }
 
+// The hour's sensible balance of the air path: the coils' sensible load
+// (heating negative) with the zones' reheat equals the heat the supply took
+// from the zones (each zone's flow from its supply temperature to its mean
+// temperature, less its reheat, times its multiplier) + the lights' heat to
+// the return + the supply and return fans' heat + the outside air's
+// sensible load at the return temperature:
+//   cfms c (Tmix - Tleave) = sum Qz + Qret + cfms c (dTs + dTr) + f cfms c (To - Tret).
+// The zones' own extraction (QEXT, solved by the zone model before the
+// system settles the zone's flow and reheat) can differ from the air they
+// were given: in the hours where a zone's mean temperature leaves the
+// heating band the thermostat's reheat is not delivered, and where the
+// supply floats at the mixed air the zone was solved at the deck control's
+// estimate of it. Those hours are counted (zoneLag), not asserted.
+void balance(const engine::RunState& rs, Year& y);
+
 bool counting(const engine::RunState& rs) {
     return rs.sys.deshrq.i(engine::air::deshrq::kDesignPeriod) == 0 &&
            rs.sys.deshrq.i(engine::air::deshrq::kPass) > rs.sys.deshrq.i(engine::air::deshrq::kWarmups);
+}
+
+void balance(const engine::RunState& rs, Year& y) {
+    namespace F = engine::frame;
+    namespace V = engine::vav;
+    const auto& aa = rs.aa;
+    const auto& sd = rs.sys.systd;
+    const auto& ps = rs.sys.ptrsys;
+    const std::int64_t s = ps.i(engine::ptrsys::kCurrentSystem);
+    const std::int32_t first = aa.i(s + engine::airrec::sys::kFirstZoneEntry), len = ps.i(engine::ptrsys::kZoneInSystemLength);
+    const double cc = rs.sys.miscd.r(F::kCons1), cfms = sd.r(F::systd::kCfms);
+    const double fanfr = rs.sys.shp.r(F::shpw::kFanFr);
+    double zones = 0.0, zonesModel = 0.0;
+    for (int k = 0; k < aa.i(s + engine::airrec::sys::kZoneCount); ++k) {
+        const std::int64_t e = first + static_cast<std::int64_t>(k) * len, z = aa.i(e + F::zisw::kZone);
+        const float m0 = aa.r(z + F::zonew::kMultiplier);
+        const double m = m0 > 0.0f ? m0 : 1.0f;
+        // The air the zone was given: its flow (word 314 x FANFR) from its
+        // supply temperature (315) to its mean temperature (318), less its reheat (325).
+        zones += m * (aa.r(e + 314) * fanfr * cc * (aa.r(e + 318) - aa.r(e + 315)) + aa.r(e + 325));
+        zonesModel += m * aa.r(e + F::zisw::kQExt);
+    }
+    if (std::fabs(zones - zonesModel) > 0.01 * std::fabs(zones) + 100.0) ++y.zoneLag;
+    const double fans = cfms * cc * (rs.sys.miscd.r(V::kMiscDtSFan) + rs.sys.miscd.r(V::kMiscDtRFan));
+    const double oa = rs.sys.dsystd.r(V::kDsysFoa) * cfms * cc * (rs.sys.dsystd.r(V::kDsysTOa) - sd.r(F::systd::kTRet));
+    const double ret = sd.r(F::systd::kQRetSys);
+    // The latent load counts the condensed water at 1061 Btu/lb; the vapour
+    // it was also carried 0.444 Btu/lb-F x the leaving temperature of
+    // sensible heat, which the sensible side of the balance takes.
+    const double tleave = sd.r(F::systd::kTSup);
+    const double coil = sd.r(V::systd::kQCoil) - sd.r(V::systd::kQLatC) * (1061.0 + 0.444 * tleave) / 1061.0 +
+                        sd.r(F::systd::kQHSys);
+    const double expect = zones + ret + fans + oa;
+    // Within 1 % of the heat flows of the balance.
+    const double sensible = coil - sd.r(F::systd::kQHSys);
+    const double gross = std::fabs(sensible) + std::fabs(sd.r(F::systd::kQHSys)) + std::fabs(zones) + std::fabs(ret) +
+                         std::fabs(fans) + std::fabs(oa);
+    const double err = std::fabs(coil - expect);
+    if (err > 0.01 * gross + 5.0) {
+        ++y.unbalanced;
+        if (err / gross > y.worst) {
+            y.worst = err / gross;
+            char b[400];
+            std::snprintf(b, sizeof b,
+                          "coil %.0f expect %.0f (zones %.0f ret %.0f fans %.0f oa %.0f) tsup %.2f tmix %.2f tret %.2f "
+                          "toa %.2f foa %.3f coolon %.0f",
+                          coil, expect, zones, ret, fans, oa, sd.r(F::systd::kTSup), sd.r(F::systd::kTMix),
+                          sd.r(F::systd::kTRet), rs.sys.dsystd.r(V::kDsysTOa), rs.sys.dsystd.r(V::kDsysFoa),
+                          sd.r(F::systd::kCoolOn));
+            y.worstHour = b;
+        }
+    }
 }
 
 void varvolAndCheck(engine::RunState& rs) {
@@ -79,7 +152,10 @@ void varvolAndCheck(engine::RunState& rs) {
     y.coilCool += sd.r(F::systd::kQCCoil);
     y.coilHeat += sd.r(F::systd::kQHCoil);
     y.zoneHeat += sd.r(F::systd::kQHSys);
-    if (sd.r(F::systd::kCfms) > 1.0f && sd.r(F::systd::kFanOn) != 0.0f) ++y.fanHours;
+    if (sd.r(F::systd::kCfms) > 1.0f && sd.r(F::systd::kFanOn) != 0.0f) {
+        ++y.fanHours;
+        balance(rs, y);
+    }
 }
 
 struct VavRun : inproc::InProcessRun {
@@ -124,12 +200,14 @@ TEST_P(VavYear, RunsTheYearAndItsTotalsAddUp) {
     EXPECT_EQ(y.hours, 8760);
     EXPECT_GT(y.fanHours, 8760 / 2);  // no FAN-SCHEDULE: the fan runs most hours
     EXPECT_EQ(y.notFinite, 0);
+    EXPECT_EQ(y.unbalanced, 0) << y.worstHour;
     auto near = [](double got, double want) { return std::fabs(got - want) <= 2e-3 * std::max(1.0, std::fabs(want)); };
     EXPECT_GT(y.coilCool, 0.0);
     EXPECT_TRUE(near(y.annual[0], y.coilCool)) << y.annual[0] << " " << y.coilCool;
     EXPECT_TRUE(near(y.annual[2], y.electric)) << y.annual[2] << " " << y.electric;
     EXPECT_GT(y.electric, 0.0);
     y.totals.expectEqual();
+    y.totals.expectLoadsSummary();
     if (GetParam().plant) {
         EXPECT_TRUE(near(y.cooling, y.coilCool)) << y.cooling << " " << y.coilCool;
         // The plant serves the central coil and the zones' reheat.
