@@ -428,6 +428,7 @@ void VARVOL(RunState& rs) {
             aa.setR(rec + 72, aa.r(e + 343));
         }
     }
+    if (c.si(vav::recovery::kPresent) == 1) varvolRefrigerationRecovery(rs);
     // Heat-pump multipliers.
     if (c.si(213) == 1 && c.sd(vsd::kQhpAvl) * c.s(115) <= c.sd(fsd::kQHCoil))
         vs.heatMult = {c.s(113), c.s(114), c.s(115), c.s(116)};

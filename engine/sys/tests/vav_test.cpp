@@ -7,6 +7,8 @@
 #include <string>
 
 #include "engine/psychro.h"
+#include "engine/rfg/properties.h"
+#include "engine/rfg/refrigerant.h"
 #include "engine/sys/components.h"
 #include "engine/sys/varvol.h"
 #include "engine/sys/zone_balance.h"
@@ -16,6 +18,7 @@ namespace frametest {
 namespace {
 
 namespace vsd = engine::vav::systd;
+namespace rv = engine::vav::recovery;
 
 class Vav : public Frame {
 protected:
@@ -436,6 +439,138 @@ TEST_F(Vav, CondenserHeatServesTheCoilAndAWaterHeaterWithinTheirRoom) {
         EXPECT_NEAR(aa.r(kHeater + 96), k.reclaimed + x, tol) << k.demand;
         EXPECT_GE(aa.r(kHeater + 96), std::min(k.demand, k.reclaimed) - 1e-3) << "the heater takes no more than its room";
     }
+}
+
+// Heat reclaimed from a refrigeration system by the heating coil, on
+// fixture records A (the air handler's refrigerant node), B (the circuit),
+// C (the hot gas offered) and D (the flow still available) and a refrigerant
+// whose table is linear, so every look-up is worked by hand: saturation
+// T = (P - 10) / 2, liquid enthalpy 10 + 0.3 T (cp 0.3), vapour 100 + 0.1 T
+// (cp 0.2). The hot gas is offered at 230 psia (Ts = 110 F, hv = 111) and
+// 150 F, entering at 119 Btu/lb (111 + 0.2 x 40). The coil's air: 1,000 cfm,
+// c = 1.09584 (the fixture's CONS(1)), Ca = 1,095.84.
+class VavRecovery : public Vav {
+protected:
+    static constexpr std::int32_t kA = kFree + 400, kB = kFree + 450, kC = kFree + 520, kD = kFree + 580, kR = kFree + 1000;
+    void SetUp() override {
+        Vav::SetUp();
+        namespace rr = rfgwords::refrigerant;
+        for (int k = 1; k <= rr::kPoints; ++k) {
+            const float tk = 5.0f * static_cast<float>(k - 1);
+            const float row[8] = {tk, 10.0f + 2.0f * tk, 80.0f, 1.0f, 10.0f + 0.3f * tk, 100.0f + 0.1f * tk, 0.3f, 0.2f};
+            for (int j = 1; j <= 8; ++j) aa.setR(kR + rr::point(j, k), row[j - 1]);
+        }
+        for (int j = 9; j <= rr::kRows; ++j) aa.setR(kR + rr::point(j, 1), rr::kNotGiven);
+        rs.plt.ptrplt.setI(rr::kKind, kR);
+        REFGTABLESETUP(rs);
+        setSI(rv::kPresent, 1);
+        setSI(rv::kRecordA, kA);
+        setSI(rv::kRecordB, kB);
+        setS(rv::kFlowLimit, 2000.0f);
+        aa.setI(kA + rv::a::kRecordD, kD);
+        aa.setI(kB + rv::b::kRefrigerant, kR);
+        aa.setI(kB + rv::b::kRecordC, kC);
+        aa.setR(kC + rv::c::kOfferedT, 150.0f);
+        aa.setR(kC + rv::c::kPressure, 230.0f);
+        aa.setR(kC + rv::c::kEnthalpy, 119.0f);
+        aa.setR(kD + rv::d::kAvailable, 2000.0f);
+        rs.sys.systd.setR(systd::kCfms, 1000.0f);
+        rs.sys.systd.setR(systd::kTMix, 60.0f);
+    }
+    void hour(float qhcoil, float tsup) {
+        rs.sys.systd.setR(systd::kQHCoil, qhcoil);
+        rs.sys.systd.setR(systd::kTSup, tsup);
+        engine::varvolRefrigerationRecovery(rs);
+    }
+    float A(int w) const { return aa.r(kA + w); }
+};
+
+TEST_F(VavRecovery, TheCondensingLimitIsReachedInTwoPasses) {
+    // QHCOIL = -Ca (140 - 71.75): the coil's air enters at Tin = 71.75, dT =
+    // 38.25. Subcooling min(0.66 dT, 10) = 10: hl = 43 - 3 = 40; condensing
+    // fraction x = (119 - 40) / (111 - 40); Tc = Tin + dT x = 114.31. From
+    // Qmax = dT x (-300,000) / 40 the first pass gives (Tin - Tc) Ca (T =
+    // 150 - 40 / 3 x r stays above Tc), the second the same: Q = -Ca dT x =
+    // -46,638.8, smaller than the load. Vapour recovery would give only
+    // (71.75 - 150) x min(Ca, 0.2 x 2,000) x 0.95 = -29,735. V = Q / (40 - 119).
+    setS(rv::kCapacity, -300000.0f);
+    setS(rv::kDesignDt, 40.0f);
+    const float qh = -1095.84f * (140.0f - 71.75f);
+    hour(qh, 140.0f);
+    const double q = -1095.84 * 38.25 * (79.0 / 71.0);
+    EXPECT_NEAR(sd(engine::vav::systd::kReclaimed), q, 1.0);
+    EXPECT_NEAR(sd(systd::kQHCoil), qh - q, 1.0);
+    EXPECT_NEAR(A(rv::a::kLeavingEnthalpy), 40.0f, 1e-3f);
+    EXPECT_NEAR(A(rv::a::kFlow), q / (40.0 - 119.0), 0.05);
+    EXPECT_NEAR(A(rv::a::kFlowCopy), q / (40.0 - 119.0), 0.05);
+    EXPECT_NEAR(aa.r(kD + rv::d::kAvailable), 2000.0 - q / (40.0 - 119.0), 0.05);
+    EXPECT_FLOAT_EQ(A(rv::a::kMark), -88888.0f);
+    // The flow changed from 0: the refrigeration side is solved again.
+    EXPECT_EQ(aa.i(kA + rv::a::kResolve), 1);
+    EXPECT_EQ(aa.i(kC + rv::c::kResolve), 1);
+}
+
+TEST_F(VavRecovery, TheDesignCapacityAndTheLoadLimitTheReclaimedHeat) {
+    // QHCOIL -20,000 at TSUP 90: Tin = 90 - 20,000 / Ca = 71.749, dT =
+    // 38.251, Qmax = dT x (-30,000) / 40 = -28,688 (smaller than the
+    // condensing limit -46,640): Q = Qmax at once. The load is smaller
+    // still: Qr = -20,000, V = 20,000 / 79 = 253.16; the coil is left with 0.
+    setS(rv::kCapacity, -30000.0f);
+    setS(rv::kDesignDt, 40.0f);
+    hour(-20000.0f, 90.0f);
+    EXPECT_NEAR(sd(engine::vav::systd::kReclaimed), -20000.0f, 0.5f);
+    EXPECT_NEAR(sd(systd::kQHCoil), 0.0f, 0.5f);
+    EXPECT_NEAR(A(rv::a::kFlow), 253.16f, 0.01f);
+    // Next hour, the same: the flow is what the records hold, no re-solve.
+    aa.setI(kA + rv::a::kResolve, 0);
+    aa.setI(kC + rv::c::kResolve, 0);
+    aa.setR(kD + rv::d::kAvailable, 2000.0f);
+    hour(-20000.0f, 90.0f);
+    EXPECT_EQ(aa.i(kA + rv::a::kResolve), 0);
+    EXPECT_EQ(aa.i(kC + rv::c::kResolve), 0);
+    // The flow limit of word 1055 caps the flow and the heat with it.
+    setS(rv::kFlowLimit, 100.0f);
+    hour(-20000.0f, 90.0f);
+    EXPECT_NEAR(A(rv::a::kFlow), 100.0f, 1e-3f);
+    EXPECT_NEAR(sd(engine::vav::systd::kReclaimed), 100.0f * (40.0f - 119.0f), 0.5f);
+}
+
+TEST_F(VavRecovery, WithoutACondensingMarginTheVapourWarmsTheAir) {
+    // QHCOIL -10,000 at TSUP 130: Tin = 120.875 above Ts = 110: no liquid
+    // recovery. Vapour: rate = min(Ca, 0.2 x 800) = 160 (the flow limit
+    // 800), Qv = (120.875 - 150) x 160 x 0.95 = -4,427.06; it leaves at T2 =
+    // Qv / 160 + 150 = 122.33, h = 111 + 0.2 x 12.33 = 113.466; the gas
+    // enters at 121: V = Qv / (113.466 - 121) = 587.62.
+    setS(rv::kCapacity, -30000.0f);
+    setS(rv::kDesignDt, 40.0f);
+    setS(rv::kFlowLimit, 800.0f);
+    aa.setR(kC + rv::c::kEnthalpy, 121.0f);
+    hour(-10000.0f, 130.0f);
+    EXPECT_NEAR(sd(engine::vav::systd::kReclaimed), -4427.06f, 0.5f);
+    EXPECT_NEAR(A(rv::a::kLeavingEnthalpy), 113.466f, 1e-3f);
+    EXPECT_NEAR(A(rv::a::kFlow), 587.62f, 0.05f);
+}
+
+TEST_F(VavRecovery, NoLoadOrNoMarginTakesNoRefrigerant) {
+    setS(rv::kCapacity, -30000.0f);
+    setS(rv::kDesignDt, 40.0f);
+    // A flow taken last hour, no heating load now: re-solve, flow 0, copy 0.
+    aa.setR(kA + rv::a::kFlow, 250.0f);
+    hour(0.0f, 90.0f);
+    EXPECT_EQ(aa.i(kA + rv::a::kResolve), 1);
+    EXPECT_EQ(aa.i(kC + rv::c::kResolve), 1);
+    EXPECT_FLOAT_EQ(A(rv::a::kFlow), 0.0f);
+    EXPECT_FLOAT_EQ(A(rv::a::kFlowCopy), 0.0f);
+    EXPECT_FLOAT_EQ(sd(systd::kQHCoil), 0.0f);
+    // A load, but the gas is no warmer than the mixed air: the copy marks
+    // the load; with no flow before, nothing is re-solved.
+    aa.setI(kA + rv::a::kResolve, 0);
+    aa.setI(kC + rv::c::kResolve, 0);
+    rs.sys.systd.setR(systd::kTMix, 155.0f);
+    hour(-5000.0f, 90.0f);
+    EXPECT_EQ(aa.i(kA + rv::a::kResolve), 0);
+    EXPECT_FLOAT_EQ(A(rv::a::kFlowCopy), 1.0f);
+    EXPECT_FLOAT_EQ(sd(systd::kQHCoil), -5000.0f);
 }
 
 // The windows-open state of the hour goes to word 794, the word the next
