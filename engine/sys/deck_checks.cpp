@@ -30,7 +30,7 @@ std::string text(float v) {
 // An absent real keyword is written as the unset mark.
 bool unset(float v) { return v <= -66665.0f; }
 
-constexpr int kHeatControl = 48, kCoolControl = 54, kFlowMode = 70, kCoolingKind = 39, kReliefFlow = 144;
+constexpr int kDecks = 42, kHeatControl = 48, kCoolControl = 54, kFlowMode = 70, kCoolingKind = 39, kReliefFlow = 144;
 
 }  // namespace
 
@@ -43,7 +43,8 @@ std::string deckWordFault(const RunState& rs, std::int32_t s) {
     };
     static constexpr Code kCodes[] = {{kCoolControl, 6, "COOL-CONTROL 0-6"},
                                       {kHeatControl, 6, "HEAT-CONTROL 0-6"},
-                                      {kFlowMode, 2, "zone flow mode of the reset searches 0-2"}};
+                                      {kFlowMode, 2, "zone flow mode of the reset searches 0-2"},
+                                      {kDecks, 0, "DECKS, 0 for a single-duct system"}};
     for (const Code& c : kCodes) {
         const std::int32_t v = aa.i(s + c.word);
         if (v < 0 || v > c.last) return "word " + std::to_string(c.word) + " (" + c.what + ") holds " + std::to_string(v);

@@ -1,5 +1,5 @@
 // The deck-control words of the central single-duct air handlers and RESVVT
-// at read time: a control code or zone flow mode outside its list, a
+// at read time: a control code, zone flow mode or DECKS code outside its list, a
 // moisture-item count above 3, a negative flow fraction and a CONTROL-ZONE
 // that is not one of the system's zones stop the air-side read with an error
 // naming the standard file, the system or zone and the word.
@@ -95,6 +95,8 @@ TEST(DeckRead, FaultsStopTheRead) {
         {13, {kSystemRec, 54, 7}, "SYSTEM record AIR-1", "word 54 (COOL-CONTROL 0-6) holds 7"},
         {19, {kSystemRec, 48, -1}, "SYSTEM record AIR-1", "word 48 (HEAT-CONTROL 0-6) holds -1"},
         {2, {kSystemRec, 70, 3}, "SYSTEM record AIR-1", "word 70 (zone flow mode of the reset searches 0-2) holds 3"},
+        {27, {kSystemRec, 42, 2}, "SYSTEM record AIR-1", "word 42 (DECKS, 0 for a single-duct system) holds 2"},
+        {13, {kSystemRec, 42, 1}, "SYSTEM record AIR-1", "word 42 (DECKS, 0 for a single-duct system) holds 1"},
         {27, {kZoneRec, zoneLen + deck::zonew::kItemCount, 4}, "ZONE record WEST of SYSTEM AIR-1",
          "word 265 (moisture items 0-3) holds 4"},
         {21, {kEntryRec, deck::zisw::kFlowRatio, real(-0.5f)}, "ZONE record EAST of SYSTEM AIR-1",

@@ -236,8 +236,8 @@ void deckZoneBalance(RunState& rs, float& load, float& conductance);
 // Read-time checks (called by READSS) of a central single-duct air handler or
 // RESVVT system record s: the fault as "word N (what) holds v", empty when
 // sound or for another type. deckWordFault: the cooling and heating control
-// codes (words 54, 48; 0-6) and the zone flow mode of the reset searches
-// (word 70; 0-2). deckZoneFault: the zone-in-system record e (its zone word
+// codes (words 54, 48; 0-6), the zone flow mode of the reset searches
+// (word 70; 0-2) and the DECKS code (word 42; 0, one deck). deckZoneFault: the zone-in-system record e (its zone word
 // already a zone data index): the zone's moisture-item count (zone word 265;
 // 0-3) and the negative flow fractions (words 243, 331, 333, 334).
 // deckControlZoneFault: a CONTROL-ZONE that is not one of the system's zones.
