@@ -531,7 +531,8 @@ void VARVOL(RunState& rs) {
     {
         auto& pd = rs.sys.plantd;
         if (src < 0) {
-            pd.setR(1, pd.r(1) + c.sd(fsd::kQHCoil) - c.sd(vsd::kReclaimed));
+            // QHCOIL is already net of the heat reclaimed from refrigeration.
+            pd.setR(1, pd.r(1) + c.sd(fsd::kQHCoil));
             pd.setR(2, pd.r(2) + tmix * cfms);
             pd.setR(3, pd.r(3) + cfms);
         }

@@ -551,6 +551,31 @@ TEST_F(VavRecovery, WithoutACondensingMarginTheVapourWarmsTheAir) {
     EXPECT_NEAR(A(rv::a::kFlow), 587.62f, 0.05f);
 }
 
+// A whole heating hour of a VAVS whose coil is served by the plant: the
+// coil's load is lowered by the reclaimed heat once, and the plant is handed
+// what is left (not the load less the reclaimed heat a second time).
+TEST_F(VavRecovery, ThePlantServesWhatTheRecoveryLeaves) {
+    setS(rv::kCapacity, -30000.0f);
+    setS(rv::kDesignDt, 40.0f);
+    rs.sim.weath.setR(wth::kDryBulb, 10.0f);
+    rs.sim.weath.setR(wth::kHumidity, 0.001f);
+    setS(76, 0.5f);
+    setS(145, 50.0f);
+    setSI(21, -1);
+    setE(1, 12, -1.0e5f);
+    setZ(1, zonew::kLatent, 0.0f);
+    for (int w = 1; w <= 3; ++w) setE(1, w, 70.0f);
+    load(1, -30000.0f);
+    rs.sys.plantd.clear();
+    VARVOL(rs);
+    ASSERT_EQ(rs.status(), 0);
+    const float qr = sd(engine::vav::systd::kReclaimed), qh = sd(systd::kQHCoil);
+    ASSERT_LT(qr, -100.0f);
+    // The coil's own load before the recovery: the mixed air heated to the supply.
+    EXPECT_NEAR(qh, sd(engine::vav::systd::kQCoil) - qr, 1.0f);
+    EXPECT_NEAR(rs.sys.plantd.r(1), qh, 1e-3f * std::fabs(qh) + 0.5f);
+}
+
 TEST_F(VavRecovery, NoLoadOrNoMarginTakesNoRefrigerant) {
     setS(rv::kCapacity, -30000.0f);
     setS(rv::kDesignDt, 40.0f);
