@@ -30,7 +30,7 @@ std::string text(float v) {
 // An absent real keyword is written as the unset mark.
 bool unset(float v) { return v <= -66665.0f; }
 
-constexpr int kHeatControl = 48, kCoolControl = 54, kFlowMode = 70, kCoolingKind = 39, kReliefFlow = 144;
+constexpr int kDecks = 42, kHeatControl = 48, kCoolControl = 54, kFlowMode = 70, kCoolingKind = 39, kReliefFlow = 144;
 
 }  // namespace
 
@@ -43,7 +43,8 @@ std::string deckWordFault(const RunState& rs, std::int32_t s) {
     };
     static constexpr Code kCodes[] = {{kCoolControl, 6, "COOL-CONTROL 0-6"},
                                       {kHeatControl, 6, "HEAT-CONTROL 0-6"},
-                                      {kFlowMode, 2, "zone flow mode of the reset searches 0-2"}};
+                                      {kFlowMode, 2, "zone flow mode of the reset searches 0-2"},
+                                      {kDecks, 0, "DECKS, 0 for a single-duct system"}};
     for (const Code& c : kCodes) {
         const std::int32_t v = aa.i(s + c.word);
         if (v < 0 || v > c.last) return "word " + std::to_string(c.word) + " (" + c.what + ") holds " + std::to_string(v);
@@ -76,14 +77,22 @@ std::string deckZoneFault(const RunState& rs, std::int32_t s, std::int32_t e) {
     return {};
 }
 
+std::int32_t deckControlZoneEntry(const RunState& rs, std::int32_t s) {
+    const auto& aa = rs.aa;
+    const std::int32_t ctl = aa.i(s + deck::sysw::kControlZoneKeyword);
+    if (ctl <= 0) return 0;
+    const std::int32_t first = aa.i(s + airrec::sys::kFirstZoneEntry), len = rs.sys.ptrsys.i(ptrsys::kZoneInSystemLength);
+    for (int k = 0; k < aa.i(s + airrec::sys::kZoneCount); ++k) {
+        const std::int32_t e = first + k * len;
+        if (aa.i(e + airrec::zis::kZone) == ctl) return e;
+    }
+    return 0;
+}
+
 std::string deckControlZoneFault(const RunState& rs, std::int32_t s) {
     const auto& aa = rs.aa;
     if (!singleDuctType(aa.i(s + airrec::sys::kType))) return {};
-    const std::int32_t ctl = aa.i(s + deck::sysw::kControlZoneKeyword);
-    if (ctl <= 0) return {};
-    const std::int32_t first = aa.i(s + airrec::sys::kFirstZoneEntry), len = rs.sys.ptrsys.i(ptrsys::kZoneInSystemLength);
-    for (int k = 0; k < aa.i(s + airrec::sys::kZoneCount); ++k)
-        if (aa.i(first + static_cast<std::int64_t>(k) * len + airrec::zis::kZone) == ctl) return {};
+    if (aa.i(s + deck::sysw::kControlZoneKeyword) <= 0 || deckControlZoneEntry(rs, s) > 0) return {};
     return "word " + std::to_string(deck::sysw::kControlZoneKeyword) + " (CONTROL-ZONE) names a ZONE that is not one of the system's zones";
 }
 

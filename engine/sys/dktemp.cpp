@@ -14,6 +14,7 @@
 #include "engine/sys/deck.h"
 #include "engine/sys/frame.h"
 #include "engine/sys/routines.h"
+#include "engine/sys/zone_balance.h"
 #include "engine/weather.h"
 
 namespace engine {
@@ -639,16 +640,7 @@ void firstHalf(Ctx& c, Deck& dk) {
                 if (wn > wd && satCoef > 0.0f) {
                     const float w52 = (wn * den - num) / satCoef;
                     const float top = f3.r(fzzz3::kMixHi);
-                    float wprev = wa, tdp = adp;
-                    for (int k = 1; k <= 50; ++k) {
-                        const float wk = WFUNC(adp + k, 100.0f, p);
-                        if (adp + k >= top || wk >= w52 || k == 50) {
-                            const float fr = wk > wprev ? clip((w52 - wprev) / (wk - wprev), 0.0f, 1.0f) : 1.0f;
-                            tdp = adp + (k - 1) + fr;
-                            break;
-                        }
-                        wprev = wk;
-                    }
+                    const float tdp = coilDewPoint(adp, w52, top, p);
                     tsctl = (1.0f - b) * tdp + b * te;
                 }
                 for (int w : {systd::kWAdp, systd::kTAdp, systd::kBypass, systd::kBypassCurveT, systd::kBypassCurveF})

@@ -470,6 +470,8 @@ void Reader::bindReferences() {
                 stdFail("the ZONE record " + name(z) + " of SYSTEM " + name(s) + " " + f);
         }
         if (const std::string f = deckControlZoneFault(rs_, s); !f.empty()) stdFail("the SYSTEM record " + name(s) + " " + f);
+        // CONTROL-ZONE reaches the fan routines as its zone-in-system record.
+        aa_.setI(s + deck::sysw::kControlZoneEntry, deckControlZoneEntry(rs_, s));
     }
 }
 

@@ -53,10 +53,11 @@ struct Items {
     }
 };
 
-// The control zone's zone-in-system record (system word 905) when it is one
-// of the system's zones; 0 otherwise (the word is then not a zone's).
+// The control zone's zone-in-system record (READSS fills it from
+// CONTROL-ZONE) when it is one of the system's zones; 0 otherwise (the word
+// is then not a zone's).
 std::int32_t controlZone(const Ctx& c) {
-    const std::int32_t ctl = c.si(905);
+    const std::int32_t ctl = c.si(sysw::kControlZoneEntry);
     const auto& ps = c.rs.sys.ptrsys;
     const std::int32_t first = ps.i(ptrsys::kFirstZoneInSystem), len = ps.i(ptrsys::kZoneInSystemLength);
     const int nz = ps.i(ptrsys::kSystemZones);

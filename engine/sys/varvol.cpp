@@ -428,6 +428,7 @@ void VARVOL(RunState& rs) {
             aa.setR(rec + 72, aa.r(e + 343));
         }
     }
+    if (c.si(vav::recovery::kPresent) == 1) varvolRefrigerationRecovery(rs);
     // Heat-pump multipliers.
     if (c.si(213) == 1 && c.sd(vsd::kQhpAvl) * c.s(115) <= c.sd(fsd::kQHCoil))
         vs.heatMult = {c.s(113), c.s(114), c.s(115), c.s(116)};
@@ -530,7 +531,8 @@ void VARVOL(RunState& rs) {
     {
         auto& pd = rs.sys.plantd;
         if (src < 0) {
-            pd.setR(1, pd.r(1) + c.sd(fsd::kQHCoil) - c.sd(vsd::kReclaimed));
+            // QHCOIL is already net of the heat reclaimed from refrigeration.
+            pd.setR(1, pd.r(1) + c.sd(fsd::kQHCoil));
             pd.setR(2, pd.r(2) + tmix * cfms);
             pd.setR(3, pd.r(3) + cfms);
         }

@@ -412,15 +412,7 @@ void VARVOL_DKTEMP(RunState& rs) {
                     if (ws > wc) {
                         const float wmr = (1.0f - fa) * wrmax + fa * c.s(916);
                         const float wn = (ws - wmr * cbf) / (1.0f - cbf);
-                        float wPrev = wa, wk = wa, t = ta;
-                        for (int k = 1; k <= 50; ++k) {
-                            t = ta + static_cast<float>(k);
-                            wPrev = wk;
-                            wk = c.wfunc(t, 100.0f);
-                            if (t >= tmixhi || wk >= wn) break;
-                        }
-                        const float frac = wk != wPrev ? std::min((wn - wPrev) / (wk - wPrev), 1.0f) : 1.0f;
-                        const float tdew = t - 1.0f + frac;
+                        const float tdew = coilDewPoint(ta, wn, tmixhi, c.pressure());
                         tsctl = (1.0f - cbf) * tdew + cbf * te;
                     }
                 }

@@ -8,6 +8,7 @@
 
 #include "engine/csupport/framework.h"
 #include "engine/sys/components.h"
+#include "engine/sys/heatpump.h"
 #include "engine/sys/routines.h"
 #include "varvol_internal.h"
 
@@ -63,6 +64,28 @@ void plenums(Sys& c, float kept) {
                                   : qsum / (cfmr * c.cc * (fsum + 1.0e-6f)) + c.sd(fsd::kTRet);
     c.setMisc(vav::kMiscPlenumT, tp);
     if (c.si(frame::sysw::kReturnPath) == 2) c.setSd(fsd::kTRet, tp);
+}
+
+// The condenser heat a recovering water heater (the heater record of system
+// word 41) reclaims: at most its recovery share of the condenser heat `heat`
+// (curve 280 of the entering wet-bulb and condenser temperature, times word
+// 304) and what the heating coil left of it (`heat` - `used`), and never more
+// than the heater still accepts (its recovery demand less what it reclaimed
+// already). Amounts are negative (heat given up by the condenser); the
+// heater's reclaimed heat and `used` take the share, which is returned (0
+// without a heater).
+float reclaimToWaterHeater(Sys& c, float wb, float tc, float heat, float& used) {
+    const std::int32_t wh = c.si(41);
+    if (wh < 1) return 0.0f;
+    auto& aa = c.aa;
+    const float share = c.curve(280, wb, tc);
+    c.setShp(26, share);
+    const float offered = std::max(heat * share * c.s(304), heat - used);
+    const float room = std::min(aa.r(wh + hp::kHeaterDemand) - aa.r(wh + hp::kHeaterReclaimed), 0.0f);
+    const float x = std::min(std::max(offered, room), 0.0f);
+    aa.setR(wh + hp::kHeaterReclaimed, aa.r(wh + hp::kHeaterReclaimed) + x);
+    used += x;
+    return x;
 }
 
 // The mixing the economizer starts from (see the deck control).
@@ -529,9 +552,10 @@ void VARVOL_SDSF(RunState& rs) {
                         // than its load.
                         const float cond = -(qccoil * rsv3 + pc) * c.s(208);
                         c.setShp(vav::shpw::kCondenser, cond);
-                        const float used = std::max(qhcoil * rsv3, cond);
-                        c.setShp(vav::shpw::kCondenserUsed, used);
+                        float used = std::max(qhcoil * rsv3, cond);
                         qhcoil -= used / rsv3;
+                        c.setShp(vav::shpw::kCondenser, cond + reclaimToWaterHeater(c, wb, tc, -(qccoil * rsv3 + pc), used));
+                        c.setShp(vav::shpw::kCondenserUsed, used);
                         if (c.si(177) >= 1) c.setS(980, -(qccoil * rsv3 + pc));
                     } else {
                         eaux *= fanfr * rsv3;

@@ -2,8 +2,10 @@
 // the zone temperature routine, with everything it touches put back.
 #include "engine/sys/zone_balance.h"
 
+#include <algorithm>
 #include <vector>
 
+#include "engine/psychro.h"
 #include "engine/sys/frame.h"
 #include "engine/sys/routines.h"
 
@@ -23,9 +25,12 @@ ZoneLine zoneLoadLine(RunState& rs, std::int32_t izd) {
     const auto savedTsolv = rs.sys.systd.w(frame::systd::kTSolv);
     const auto savedPending = rs.sys.frame.pending;
     const auto savedSlot = rs.sys.frame.slot;
-    std::vector<Word> entry;
-    entry.reserve(static_cast<std::size_t>(nzd > 0 ? nzd : 0));
-    for (std::int32_t k = 0; k < nzd; ++k) entry.push_back(aa.w(izd + k));
+    // The record's words, kept in a buffer reused from call to call (the
+    // searches ask for a line many times an hour).
+    thread_local std::vector<Word> entry;
+    const std::size_t n = static_cast<std::size_t>(nzd > 0 ? nzd : 0);
+    entry.resize(n);
+    if (n > 0) std::copy_n(aa.span(izd, nzd), n, entry.begin());
 
     const std::int32_t first = ps.i(ptrsys::kFirstZoneInSystem);
     ps.setI(ptrsys::kCurrentZoneInSystem, izd);
@@ -35,7 +40,7 @@ ZoneLine zoneLoadLine(RunState& rs, std::int32_t izd) {
     TEMDEV(rs, 1);
     ZoneLine line{rs.sys.zoned.r(frame::zoned::kAZone), rs.sys.zoned.r(frame::zoned::kG0)};
 
-    for (std::int32_t k = 0; k < nzd; ++k) aa.w(izd + k) = entry[static_cast<std::size_t>(k)];
+    if (n > 0) std::copy_n(entry.begin(), n, aa.span(izd, nzd));
     ps = savedPtr;
     rs.sys.zoned = savedZoned;
     rs.sys.piudat = savedPiu;
@@ -44,6 +49,19 @@ ZoneLine zoneLoadLine(RunState& rs, std::int32_t izd) {
     rs.sys.frame.pending = savedPending;
     rs.sys.frame.slot = savedSlot;
     return line;
+}
+
+float coilDewPoint(float adp, float wn, float top, float p) {
+    float wPrev = WFUNC(adp, 100.0f, p);
+    for (int k = 1;; ++k) {
+        const float t = adp + static_cast<float>(k);
+        const float w = WFUNC(t, 100.0f, p);
+        if (t >= top || w >= wn || k == 50) {
+            const float frac = w > wPrev ? std::clamp((wn - wPrev) / (w - wPrev), 0.0f, 1.0f) : 1.0f;
+            return t - 1.0f + frac;
+        }
+        wPrev = w;
+    }
 }
 
 }  // namespace engine

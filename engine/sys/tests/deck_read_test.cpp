@@ -1,5 +1,5 @@
 // The deck-control words of the central single-duct air handlers and RESVVT
-// at read time: a control code or zone flow mode outside its list, a
+// at read time: a control code, zone flow mode or DECKS code outside its list, a
 // moisture-item count above 3, a negative flow fraction and a CONTROL-ZONE
 // that is not one of the system's zones stop the air-side read with an error
 // naming the standard file, the system or zone and the word.
@@ -58,6 +58,32 @@ TEST(DeckRead, SoundWordsRead) {
     }
 }
 
+// CONTROL-ZONE reaches the fan routine: the read puts the zone-in-system
+// record of the named zone on word 905, which the fan routine takes the
+// control zone's moisture items and saturation cap from; without the keyword
+// the word stays 0 (no control zone).
+TEST(DeckRead, ControlZoneReachesTheFanRoutine) {
+    for (const std::int32_t given : {0, 1, 2}) {
+        Read r(13, given ? std::vector<Change>{{kSystemRec, deck::sysw::kControlZoneKeyword, given}} : std::vector<Change>{});
+        ASSERT_EQ(r.run.rs->status(), 0) << given;
+        const auto& aa = r.run.rs->aa;
+        const auto& ps = r.run.rs->sys.ptrsys;
+        const std::int32_t s = ps.i(ptrsys::kFirstSystem);
+        const std::int32_t e = aa.i(s + deck::sysw::kControlZoneEntry);
+        if (given == 0) {
+            EXPECT_EQ(e, 0);
+            continue;
+        }
+        // The system's zone entries follow each other from word 15's.
+        const std::int32_t first = aa.i(s + airrec::sys::kFirstZoneEntry);
+        EXPECT_EQ(e, first + (given - 1) * ps.i(ptrsys::kZoneInSystemLength)) << given;
+        // Its zone is the zone data record of the named zone.
+        const std::int32_t zone = ps.i(ptrsys::kFirstZone) + (given - 1) * ps.i(ptrsys::kZoneLength);
+        EXPECT_EQ(aa.i(e + airrec::zis::kZone), zone) << given;
+        EXPECT_EQ(aa.i(s + deck::sysw::kControlZoneKeyword), zone) << given;
+    }
+}
+
 TEST(DeckRead, FaultsStopTheRead) {
     const std::size_t zoneLen = ar::kZoneLength, entryLen = ar::kZoneEntryLength;
     struct Case {
@@ -69,6 +95,8 @@ TEST(DeckRead, FaultsStopTheRead) {
         {13, {kSystemRec, 54, 7}, "SYSTEM record AIR-1", "word 54 (COOL-CONTROL 0-6) holds 7"},
         {19, {kSystemRec, 48, -1}, "SYSTEM record AIR-1", "word 48 (HEAT-CONTROL 0-6) holds -1"},
         {2, {kSystemRec, 70, 3}, "SYSTEM record AIR-1", "word 70 (zone flow mode of the reset searches 0-2) holds 3"},
+        {27, {kSystemRec, 42, 2}, "SYSTEM record AIR-1", "word 42 (DECKS, 0 for a single-duct system) holds 2"},
+        {13, {kSystemRec, 42, 1}, "SYSTEM record AIR-1", "word 42 (DECKS, 0 for a single-duct system) holds 1"},
         {27, {kZoneRec, zoneLen + deck::zonew::kItemCount, 4}, "ZONE record WEST of SYSTEM AIR-1",
          "word 265 (moisture items 0-3) holds 4"},
         {21, {kEntryRec, deck::zisw::kFlowRatio, real(-0.5f)}, "ZONE record EAST of SYSTEM AIR-1",

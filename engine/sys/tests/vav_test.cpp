@@ -2,10 +2,13 @@
 // and coil routines) on hand-built systems. Expected values are worked by
 // hand from the control rules (written out in each test) or follow from the
 // energy and moisture balances of the air handler.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "engine/psychro.h"
+#include "engine/rfg/properties.h"
+#include "engine/rfg/refrigerant.h"
 #include "engine/sys/components.h"
 #include "engine/sys/varvol.h"
 #include "engine/sys/zone_balance.h"
@@ -15,6 +18,7 @@ namespace frametest {
 namespace {
 
 namespace vsd = engine::vav::systd;
+namespace rv = engine::vav::recovery;
 
 class Vav : public Frame {
 protected:
@@ -387,6 +391,213 @@ TEST_F(Vav, PackagedCoolingPowerIsEirTimesCapacityTimesRunTime) {
     EXPECT_FLOAT_EQ(sd(systd::kQHCoil), 0.0f);
 }
 
+// Condenser heat of the packaged cooling: the heating coil takes word 208's
+// share of it, never more than its load (here the reheat after overcooling
+// put on the coil, SYSTD w12); a recovering water heater (word 41) then
+// takes curve 280 x word 304 of the condenser heat, or what the coil left
+// when that is less, but never more than it still accepts (recovery demand,
+// word 95, less what it reclaimed, word 96). All heat amounts are negative.
+TEST_F(Vav, CondenserHeatServesTheCoilAndAWaterHeaterWithinTheirRoom) {
+    struct Case {
+        float coilLoad, demand, reclaimed;
+    } cases[] = {
+        {-2000.0f, -1.0e6f, 0.0f},     // coil load below the coil's share; heater room to spare
+        {-1.0e5f, -1.0e6f, -5.0e5f},   // the coil takes its whole share
+        {-2000.0f, -1000.0f, -400.0f}, // the heater can take 600 more
+        {-2000.0f, -500.0f, -500.0f},  // the heater is full
+    };
+    constexpr std::int32_t kHeater = kFree + 300;
+    for (const Case& k : cases) {
+        build(19, 1);
+        setSI(131, 1);
+        setE(1, zisw::kMinFlowRatio, 1.0f);
+        setSI(39, 1);
+        setS(195, 60000.0f);
+        setS(197, 0.3f);
+        setS(208, 0.5f);
+        setSI(291, linearCurve(kFree, 0.85f, 0.15f));
+        setSI(280, linearCurve(kFree + 100, 0.6f, 0.0f));
+        setS(304, 0.5f);
+        setSI(41, kHeater);
+        aa.setR(kHeater + 95, k.demand);
+        aa.setR(kHeater + 96, k.reclaimed);
+        rs.sys.systd.setR(vsd::kQRhHum, k.coilLoad);
+        load(1, 6000.0f);
+        VARVOL(rs);
+        ASSERT_EQ(rs.status(), 0);
+        ASSERT_GT(sd(systd::kQCCoil), 1.0f);
+        const double heat = -(static_cast<double>(sd(systd::kQCCoil)) + rs.sys.shp.r(engine::vav::shpw::kCompressor));
+        const double coil = std::max<double>(k.coilLoad, 0.5 * heat);
+        const double offered = std::max(0.6 * 0.5 * heat, heat - coil);
+        const double room = std::min<double>(k.demand - k.reclaimed, 0.0);
+        const double x = std::max(offered, room);
+        const double tol = 1e-4 * std::fabs(heat);
+        EXPECT_NEAR(sd(systd::kQHCoil), k.coilLoad - coil, tol) << k.coilLoad;
+        EXPECT_GE(sd(systd::kQHCoil), k.coilLoad - 1e-3) << "the coil takes no more than its load";
+        EXPECT_NEAR(rs.sys.shp.r(engine::vav::shpw::kCondenserUsed), coil + x, tol) << k.demand;
+        EXPECT_NEAR(rs.sys.shp.r(engine::vav::shpw::kCondenser), 0.5 * heat + x, tol) << k.demand;
+        EXPECT_NEAR(aa.r(kHeater + 96), k.reclaimed + x, tol) << k.demand;
+        EXPECT_GE(aa.r(kHeater + 96), std::min(k.demand, k.reclaimed) - 1e-3) << "the heater takes no more than its room";
+    }
+}
+
+// Heat reclaimed from a refrigeration system by the heating coil, on
+// fixture records A (the air handler's refrigerant node), B (the circuit),
+// C (the hot gas offered) and D (the flow still available) and a refrigerant
+// whose table is linear, so every look-up is worked by hand: saturation
+// T = (P - 10) / 2, liquid enthalpy 10 + 0.3 T (cp 0.3), vapour 100 + 0.1 T
+// (cp 0.2). The hot gas is offered at 230 psia (Ts = 110 F, hv = 111) and
+// 150 F, entering at 119 Btu/lb (111 + 0.2 x 40). The coil's air: 1,000 cfm,
+// c = 1.09584 (the fixture's CONS(1)), Ca = 1,095.84.
+class VavRecovery : public Vav {
+protected:
+    static constexpr std::int32_t kA = kFree + 400, kB = kFree + 450, kC = kFree + 520, kD = kFree + 580, kR = kFree + 1000;
+    void SetUp() override {
+        Vav::SetUp();
+        namespace rr = rfgwords::refrigerant;
+        for (int k = 1; k <= rr::kPoints; ++k) {
+            const float tk = 5.0f * static_cast<float>(k - 1);
+            const float row[8] = {tk, 10.0f + 2.0f * tk, 80.0f, 1.0f, 10.0f + 0.3f * tk, 100.0f + 0.1f * tk, 0.3f, 0.2f};
+            for (int j = 1; j <= 8; ++j) aa.setR(kR + rr::point(j, k), row[j - 1]);
+        }
+        for (int j = 9; j <= rr::kRows; ++j) aa.setR(kR + rr::point(j, 1), rr::kNotGiven);
+        rs.plt.ptrplt.setI(rr::kKind, kR);
+        REFGTABLESETUP(rs);
+        setSI(rv::kPresent, 1);
+        setSI(rv::kRecordA, kA);
+        setSI(rv::kRecordB, kB);
+        setS(rv::kFlowLimit, 2000.0f);
+        aa.setI(kA + rv::a::kRecordD, kD);
+        aa.setI(kB + rv::b::kRefrigerant, kR);
+        aa.setI(kB + rv::b::kRecordC, kC);
+        aa.setR(kC + rv::c::kOfferedT, 150.0f);
+        aa.setR(kC + rv::c::kPressure, 230.0f);
+        aa.setR(kC + rv::c::kEnthalpy, 119.0f);
+        aa.setR(kD + rv::d::kAvailable, 2000.0f);
+        rs.sys.systd.setR(systd::kCfms, 1000.0f);
+        rs.sys.systd.setR(systd::kTMix, 60.0f);
+    }
+    void hour(float qhcoil, float tsup) {
+        rs.sys.systd.setR(systd::kQHCoil, qhcoil);
+        rs.sys.systd.setR(systd::kTSup, tsup);
+        engine::varvolRefrigerationRecovery(rs);
+    }
+    float A(int w) const { return aa.r(kA + w); }
+};
+
+TEST_F(VavRecovery, TheCondensingLimitIsReachedInTwoPasses) {
+    // QHCOIL = -Ca (140 - 71.75): the coil's air enters at Tin = 71.75, dT =
+    // 38.25. Subcooling min(0.66 dT, 10) = 10: hl = 43 - 3 = 40; condensing
+    // fraction x = (119 - 40) / (111 - 40); Tc = Tin + dT x = 114.31. From
+    // Qmax = dT x (-300,000) / 40 the first pass gives (Tin - Tc) Ca (T =
+    // 150 - 40 / 3 x r stays above Tc), the second the same: Q = -Ca dT x =
+    // -46,638.8, smaller than the load. Vapour recovery would give only
+    // (71.75 - 150) x min(Ca, 0.2 x 2,000) x 0.95 = -29,735. V = Q / (40 - 119).
+    setS(rv::kCapacity, -300000.0f);
+    setS(rv::kDesignDt, 40.0f);
+    const float qh = -1095.84f * (140.0f - 71.75f);
+    hour(qh, 140.0f);
+    const double q = -1095.84 * 38.25 * (79.0 / 71.0);
+    EXPECT_NEAR(sd(engine::vav::systd::kReclaimed), q, 1.0);
+    EXPECT_NEAR(sd(systd::kQHCoil), qh - q, 1.0);
+    EXPECT_NEAR(A(rv::a::kLeavingEnthalpy), 40.0f, 1e-3f);
+    EXPECT_NEAR(A(rv::a::kFlow), q / (40.0 - 119.0), 0.05);
+    EXPECT_NEAR(A(rv::a::kFlowCopy), q / (40.0 - 119.0), 0.05);
+    EXPECT_NEAR(aa.r(kD + rv::d::kAvailable), 2000.0 - q / (40.0 - 119.0), 0.05);
+    EXPECT_FLOAT_EQ(A(rv::a::kMark), -88888.0f);
+    // The flow changed from 0: the refrigeration side is solved again.
+    EXPECT_EQ(aa.i(kA + rv::a::kResolve), 1);
+    EXPECT_EQ(aa.i(kC + rv::c::kResolve), 1);
+}
+
+TEST_F(VavRecovery, TheDesignCapacityAndTheLoadLimitTheReclaimedHeat) {
+    // QHCOIL -20,000 at TSUP 90: Tin = 90 - 20,000 / Ca = 71.749, dT =
+    // 38.251, Qmax = dT x (-30,000) / 40 = -28,688 (smaller than the
+    // condensing limit -46,640): Q = Qmax at once. The load is smaller
+    // still: Qr = -20,000, V = 20,000 / 79 = 253.16; the coil is left with 0.
+    setS(rv::kCapacity, -30000.0f);
+    setS(rv::kDesignDt, 40.0f);
+    hour(-20000.0f, 90.0f);
+    EXPECT_NEAR(sd(engine::vav::systd::kReclaimed), -20000.0f, 0.5f);
+    EXPECT_NEAR(sd(systd::kQHCoil), 0.0f, 0.5f);
+    EXPECT_NEAR(A(rv::a::kFlow), 253.16f, 0.01f);
+    // Next hour, the same: the flow is what the records hold, no re-solve.
+    aa.setI(kA + rv::a::kResolve, 0);
+    aa.setI(kC + rv::c::kResolve, 0);
+    aa.setR(kD + rv::d::kAvailable, 2000.0f);
+    hour(-20000.0f, 90.0f);
+    EXPECT_EQ(aa.i(kA + rv::a::kResolve), 0);
+    EXPECT_EQ(aa.i(kC + rv::c::kResolve), 0);
+    // The flow limit of word 1055 caps the flow and the heat with it.
+    setS(rv::kFlowLimit, 100.0f);
+    hour(-20000.0f, 90.0f);
+    EXPECT_NEAR(A(rv::a::kFlow), 100.0f, 1e-3f);
+    EXPECT_NEAR(sd(engine::vav::systd::kReclaimed), 100.0f * (40.0f - 119.0f), 0.5f);
+}
+
+TEST_F(VavRecovery, WithoutACondensingMarginTheVapourWarmsTheAir) {
+    // QHCOIL -10,000 at TSUP 130: Tin = 120.875 above Ts = 110: no liquid
+    // recovery. Vapour: rate = min(Ca, 0.2 x 800) = 160 (the flow limit
+    // 800), Qv = (120.875 - 150) x 160 x 0.95 = -4,427.06; it leaves at T2 =
+    // Qv / 160 + 150 = 122.33, h = 111 + 0.2 x 12.33 = 113.466; the gas
+    // enters at 121: V = Qv / (113.466 - 121) = 587.62.
+    setS(rv::kCapacity, -30000.0f);
+    setS(rv::kDesignDt, 40.0f);
+    setS(rv::kFlowLimit, 800.0f);
+    aa.setR(kC + rv::c::kEnthalpy, 121.0f);
+    hour(-10000.0f, 130.0f);
+    EXPECT_NEAR(sd(engine::vav::systd::kReclaimed), -4427.06f, 0.5f);
+    EXPECT_NEAR(A(rv::a::kLeavingEnthalpy), 113.466f, 1e-3f);
+    EXPECT_NEAR(A(rv::a::kFlow), 587.62f, 0.05f);
+}
+
+// A whole heating hour of a VAVS whose coil is served by the plant: the
+// coil's load is lowered by the reclaimed heat once, and the plant is handed
+// what is left (not the load less the reclaimed heat a second time).
+TEST_F(VavRecovery, ThePlantServesWhatTheRecoveryLeaves) {
+    setS(rv::kCapacity, -30000.0f);
+    setS(rv::kDesignDt, 40.0f);
+    rs.sim.weath.setR(wth::kDryBulb, 10.0f);
+    rs.sim.weath.setR(wth::kHumidity, 0.001f);
+    setS(76, 0.5f);
+    setS(145, 50.0f);
+    setSI(21, -1);
+    setE(1, 12, -1.0e5f);
+    setZ(1, zonew::kLatent, 0.0f);
+    for (int w = 1; w <= 3; ++w) setE(1, w, 70.0f);
+    load(1, -30000.0f);
+    rs.sys.plantd.clear();
+    VARVOL(rs);
+    ASSERT_EQ(rs.status(), 0);
+    const float qr = sd(engine::vav::systd::kReclaimed), qh = sd(systd::kQHCoil);
+    ASSERT_LT(qr, -100.0f);
+    // The coil's own load before the recovery: the mixed air heated to the supply.
+    EXPECT_NEAR(qh, sd(engine::vav::systd::kQCoil) - qr, 1.0f);
+    EXPECT_NEAR(rs.sys.plantd.r(1), qh, 1e-3f * std::fabs(qh) + 0.5f);
+}
+
+TEST_F(VavRecovery, NoLoadOrNoMarginTakesNoRefrigerant) {
+    setS(rv::kCapacity, -30000.0f);
+    setS(rv::kDesignDt, 40.0f);
+    // A flow taken last hour, no heating load now: re-solve, flow 0, copy 0.
+    aa.setR(kA + rv::a::kFlow, 250.0f);
+    hour(0.0f, 90.0f);
+    EXPECT_EQ(aa.i(kA + rv::a::kResolve), 1);
+    EXPECT_EQ(aa.i(kC + rv::c::kResolve), 1);
+    EXPECT_FLOAT_EQ(A(rv::a::kFlow), 0.0f);
+    EXPECT_FLOAT_EQ(A(rv::a::kFlowCopy), 0.0f);
+    EXPECT_FLOAT_EQ(sd(systd::kQHCoil), 0.0f);
+    // A load, but the gas is no warmer than the mixed air: the copy marks
+    // the load; with no flow before, nothing is re-solved.
+    aa.setI(kA + rv::a::kResolve, 0);
+    aa.setI(kC + rv::c::kResolve, 0);
+    rs.sys.systd.setR(systd::kTMix, 155.0f);
+    hour(-5000.0f, 90.0f);
+    EXPECT_EQ(aa.i(kA + rv::a::kResolve), 0);
+    EXPECT_FLOAT_EQ(A(rv::a::kFlowCopy), 1.0f);
+    EXPECT_FLOAT_EQ(sd(systd::kQHCoil), -5000.0f);
+}
+
 // The windows-open state of the hour goes to word 794, the word the next
 // hour's venting reads; word 795 (the heating sum of the 96-hour memory)
 // keeps its value.
@@ -421,3 +632,39 @@ TEST_F(Vav, ControlZoneHeatingWithoutAWarmerSupplyTakesTheFlowLimit) {
 
 }  // namespace
 }  // namespace frametest
+
+namespace engine_dew {
+
+// The dehumidifying coil's dew point for a needed saturation humidity
+// ratio, against dew points found independently: a bisection on the
+// Hyland-Wexler saturation pressure over water and ice (ASHRAE form) at
+// 29.92 inHg, worked in Python (tests/dew_point_reference.py, standard library):
+//   Ws = 0.621945 pws / (P - pws)  ->  Wn = 0.0060: 43.7006 F;
+//   0.0075: 49.5430 F; 0.0093: 55.3067 F; 0.0110: 59.8954 F; 0.0032 (over
+//   ice): 28.4385 F.
+// The search steps one degree at a time from the apparatus dew point and
+// interpolates inside the last step: on a convex saturation curve the chord
+// lies a few thousandths of a degree off, and the two saturation
+// formulations differ by about 0.02 %, so 0.03 F holds.
+TEST(CoilDewPoint, MatchesTheDewPointOfAnIndependentSaturationTable) {
+    struct Case {
+        float adp, wn, dew;
+    } cases[] = {
+        {40.5f, 0.0060f, 43.7006f}, {42.3f, 0.0075f, 49.5430f}, {50.6f, 0.0093f, 55.3067f},
+        {33.0f, 0.0110f, 59.8954f}, {20.2f, 0.0032f, 28.4385f},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(engine::coilDewPoint(c.adp, c.wn, 120.0f, 29.92f), c.dew, 0.03f) << c.adp << " " << c.wn;
+}
+
+TEST(CoilDewPoint, StopsAtTheTopAfterFiftyStepsAndNotBelowTheStart) {
+    // Wn = 0.011 needs 59.9 F, but the steps from 42.3 reach the top 55 at
+    // 55.3 (13 steps): the whole last step is taken.
+    EXPECT_NEAR(engine::coilDewPoint(42.3f, 0.011f, 55.0f, 29.92f), 55.3f, 1e-4f);
+    // Wn = 0.02 needs about 77 F; from -30 F the 50th step (20 F) ends it.
+    EXPECT_NEAR(engine::coilDewPoint(-30.0f, 0.02f, 200.0f, 29.92f), 20.0f, 1e-4f);
+    // A need already below the start's saturation keeps the start.
+    EXPECT_NEAR(engine::coilDewPoint(50.0f, 0.005f, 120.0f, 29.92f), 50.0f, 1e-4f);
+}
+
+}  // namespace engine_dew

@@ -30,9 +30,16 @@ struct Totals {
     int hours = 0;
     double cooling = 0, electric = 0;  // SS-A of the hours
     double ssh[5] = {};                // SS-H of the hours: SYSTD 33, 45, 46, 47, DSYSTD 1
+    double ssb[4] = {};                // SS-B of the hours: SYSTD 9, 10, 8, 7
     double monthHeating = 0, heatingLines = 0;  // SS-A heating: the month so far, the months' lines
     double run[15] = {};               // run[k] = system word 596 + k at the end
     int month = 0;
+
+    // SS-B's annual line: the run sums of SYSTD 9 (the baseboards), 10, 8
+    // (the zones' cooling) and 7 (the zones' heating) of the report vector,
+    // run words 600, 601, 603 and 604.
+    static constexpr int kSsbWords[4] = {9, 10, 8, 7};
+    static constexpr int kSsbRun[4] = {4, 5, 7, 8};
 
     static std::int64_t firstSystem(const engine::RunState& rs) {
         return rs.sys.ptrsys.i(engine::ptrsys::kFirstSystem);
@@ -51,6 +58,7 @@ struct Totals {
         const float h[5] = {sd.r(F::systd::kEFanSys), sd.r(F::systd::kFuelH), sd.r(F::systd::kElecH), sd.r(47),
                             ds.r(1)};
         for (int k = 0; k < 5; ++k) ssh[k] += h[k];
+        for (int k = 0; k < 4; ++k) ssb[k] += sd.r(kSsbWords[k]);
         // The month's SS-A heating line (word 425) as it stands after the
         // month's last hour.
         const int m = rs.sim.time.i(engine::time_::kMonth);
@@ -70,6 +78,12 @@ struct Totals {
 
     static bool near(double got, double want) {
         return std::fabs(got - want) <= 2e-3 * std::max(1.0, std::fabs(want));
+    }
+
+    // SS-B's totals against their hours.
+    void expectLoadsSummary() const {
+        for (int k = 0; k < 4; ++k)
+            EXPECT_TRUE(near(run[kSsbRun[k]], ssb[k])) << "SS-B SYSTD " << kSsbWords[k] << " run " << run[kSsbRun[k]] << " hours " << ssb[k];
     }
 
     // The comparisons, as test expectations.

@@ -8,12 +8,19 @@
 // running in most of them; no hour's coil loads, flow, temperatures or fan
 // power are other than finite numbers; the plant is handed the year's coil
 // cooling and, as heating, the central coil's and the zones' reheat (the
-// packaged unit hands it nothing); the year's SS-A and SS-H totals are the
-// sums of the hours' values.
+// packaged unit hands it nothing); the year's SS-A, SS-B and SS-H totals are
+// the sums of the hours' values; in every fan hour the air path's sensible
+// balance (below) holds within 1 %, and an HOURLY-REPORT of the coil words
+// read back from the program's hourly file (R.sin) carries the hours' values
+// and meets the same balance in every fan hour with a coil running.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <vector>
 #include <string>
 
 #include "engine/entry.h"
@@ -22,7 +29,10 @@
 #include "engine/sys/components.h"
 #include "engine/sys/frame.h"
 #include "engine/sys/records.h"
+#include "engine/sys/varvol.h"
+#include "engine/weather.h"
 #include "inprocess_run.h"
+#include "lrp_records.h"
 #include "system_totals.h"
 #include "year_inputs.h"
 
@@ -32,6 +42,21 @@ using inproc::boxText;
 using inproc::replaced;
 using inproc::spaceCopy;
 using inproc::thermostat;
+
+// An HOURLY-REPORT of the system's coil words, SYSTD word n at slot n (n up
+// to 89): the cooling coil's load (6), the heating coil's (5) with the
+// reheat after overcooling put on it (12), the latent load (48), the zones'
+// reheat (7), the supply temperature (2) and the fan flag (23).
+constexpr int kFileSlots[] = {6, 5, 12, 48, 7, 2, 23};
+constexpr int kFileValues = static_cast<int>(std::size(kFileSlots));
+
+std::string hourlyReport() {
+    std::string list;
+    for (int slot : kFileSlots) list += std::to_string(slot) + " ";
+    return "\"CoilHour\" = REPORT-BLOCK VARIABLE-TYPE = \"Air\" VARIABLE-LIST = ( " + list + ") ..\n" +
+           thermostat("Always", 1, "FRACTION") +
+           "\"CoilHours\" = HOURLY-REPORT REPORT-SCHEDULE = \"Always\" REPORT-BLOCK = ( \"CoilHour\" ) OPTION = REPORT ..\n";
+}
 
 std::string inputText(const std::string& system) {
     const std::string box = boxText();
@@ -46,11 +71,19 @@ std::string inputText(const std::string& system) {
     return replaced(text, "END ..",
                     thermostat("Heat", 68) + thermostat("Cool", 76) + "\"Air\" = SYSTEM " + system +
                         " MIN-SUPPLY-T = 55 MAX-SUPPLY-T = 95 REHEAT-DELTA-T = 30 MIN-OUTSIDE-AIR = 0.2 ..\n" + zones +
-                        "SYSTEMS-REPORT SUMMARY = ( SS-A SS-B SS-H ) ..\nEND ..");
+                        hourlyReport() + "SYSTEMS-REPORT SUMMARY = ( SS-A SS-B SS-H ) ..\nEND ..");
 }
 
 struct Year {
-    int hours = 0, fanHours = 0, notFinite = 0;
+    int hours = 0, fanHours = 0, notFinite = 0, unbalanced = 0, zoneLag = 0;
+    double worst = 0.0;  // the largest imbalance, share of the gross heat
+    std::string worstHour;
+    // Each counted hour: the file's words as the hour left them, and for a
+    // fan hour the heat flows the coils' sensible side must equal.
+    std::vector<std::array<float, kFileValues>> words;
+    std::vector<double> expected;  // NaN outside fan hours
+    std::vector<double> gross;     // the sum of the balance's heat flows' magnitudes
+    std::vector<char> coolingOff;  // the mixed air above the supply with the cooling coil off
     double coilCool = 0, coilHeat = 0, zoneHeat = 0, cooling = 0, heating = 0, electric = 0;
     double annual[3] = {};  // the run sums of words 597-599
     systotals::Totals totals;
@@ -60,9 +93,79 @@ Year& year() {
     return y;
 }
 
+// The hour's sensible balance of the air path: the coils' sensible load
+// (heating negative) with the zones' reheat equals the heat the supply took
+// from the zones (each zone's flow from its supply temperature to its mean
+// temperature, less its reheat, times its multiplier) + the lights' heat to
+// the return + the supply and return fans' heat + the outside air's
+// sensible load at the return temperature:
+//   cfms c (Tmix - Tleave) = sum Qz + Qret + cfms c (dTs + dTr) + f cfms c (To - Tret).
+// The zones' own extraction (QEXT, solved by the zone model before the
+// system settles the zone's flow and reheat) can differ from the air they
+// were given: in the hours where a zone's mean temperature leaves the
+// heating band the thermostat's reheat is not delivered, and where the
+// supply floats at the mixed air the zone was solved at the deck control's
+// estimate of it. Those hours are counted (zoneLag), not asserted.
+void balance(const engine::RunState& rs, Year& y);
+
 bool counting(const engine::RunState& rs) {
     return rs.sys.deshrq.i(engine::air::deshrq::kDesignPeriod) == 0 &&
            rs.sys.deshrq.i(engine::air::deshrq::kPass) > rs.sys.deshrq.i(engine::air::deshrq::kWarmups);
+}
+
+void balance(const engine::RunState& rs, Year& y) {
+    namespace F = engine::frame;
+    namespace V = engine::vav;
+    const auto& aa = rs.aa;
+    const auto& sd = rs.sys.systd;
+    const auto& ps = rs.sys.ptrsys;
+    const std::int64_t s = ps.i(engine::ptrsys::kCurrentSystem);
+    const std::int32_t first = aa.i(s + engine::airrec::sys::kFirstZoneEntry), len = ps.i(engine::ptrsys::kZoneInSystemLength);
+    const double cc = rs.sys.miscd.r(F::kCons1), cfms = sd.r(F::systd::kCfms);
+    const double fanfr = rs.sys.shp.r(F::shpw::kFanFr);
+    double zones = 0.0, zonesModel = 0.0;
+    for (int k = 0; k < aa.i(s + engine::airrec::sys::kZoneCount); ++k) {
+        const std::int64_t e = first + static_cast<std::int64_t>(k) * len, z = aa.i(e + F::zisw::kZone);
+        const float m0 = aa.r(z + F::zonew::kMultiplier);
+        const double m = m0 > 0.0f ? m0 : 1.0f;
+        // The air the zone was given: its flow (word 314 x FANFR) from its
+        // supply temperature (315) to its mean temperature (318), less its reheat (325).
+        zones += m * (aa.r(e + 314) * fanfr * cc * (aa.r(e + 318) - aa.r(e + 315)) + aa.r(e + 325));
+        zonesModel += m * aa.r(e + F::zisw::kQExt);
+    }
+    if (std::fabs(zones - zonesModel) > 0.01 * std::fabs(zones) + 100.0) ++y.zoneLag;
+    const double fans = cfms * cc * (rs.sys.miscd.r(V::kMiscDtSFan) + rs.sys.miscd.r(V::kMiscDtRFan));
+    const double oa = rs.sys.dsystd.r(V::kDsysFoa) * cfms * cc * (rs.sys.dsystd.r(V::kDsysTOa) - sd.r(F::systd::kTRet));
+    const double ret = sd.r(F::systd::kQRetSys);
+    // The latent load counts the condensed water at 1061 Btu/lb; the vapour
+    // it was also carried 0.444 Btu/lb-F x the leaving temperature of
+    // sensible heat, which the sensible side of the balance takes.
+    const double tleave = sd.r(F::systd::kTSup);
+    const double coil = sd.r(V::systd::kQCoil) - sd.r(V::systd::kQLatC) * (1061.0 + 0.444 * tleave) / 1061.0 +
+                        sd.r(F::systd::kQHSys);
+    const double expect = zones + ret + fans + oa;
+    // Within 1 % of the heat flows of the balance.
+    const double sensible = coil - sd.r(F::systd::kQHSys);
+    const double gross = std::fabs(sensible) + std::fabs(sd.r(F::systd::kQHSys)) + std::fabs(zones) + std::fabs(ret) +
+                         std::fabs(fans) + std::fabs(oa);
+    y.expected.back() = expect;
+    y.gross.back() = gross;
+    y.coolingOff.back() = sd.r(V::systd::kQCoil) > 1.0f && !(sd.r(F::systd::kQCCoil) > 0.0f);
+    const double err = std::fabs(coil - expect);
+    if (err > 0.01 * gross + 5.0) {
+        ++y.unbalanced;
+        if (err / gross > y.worst) {
+            y.worst = err / gross;
+            char b[400];
+            std::snprintf(b, sizeof b,
+                          "coil %.0f expect %.0f (zones %.0f ret %.0f fans %.0f oa %.0f) tsup %.2f tmix %.2f tret %.2f "
+                          "toa %.2f foa %.3f coolon %.0f",
+                          coil, expect, zones, ret, fans, oa, sd.r(F::systd::kTSup), sd.r(F::systd::kTMix),
+                          sd.r(F::systd::kTRet), rs.sys.dsystd.r(V::kDsysTOa), rs.sys.dsystd.r(V::kDsysFoa),
+                          sd.r(F::systd::kCoolOn));
+            y.worstHour = b;
+        }
+    }
 }
 
 void varvolAndCheck(engine::RunState& rs) {
@@ -79,7 +182,13 @@ void varvolAndCheck(engine::RunState& rs) {
     y.coilCool += sd.r(F::systd::kQCCoil);
     y.coilHeat += sd.r(F::systd::kQHCoil);
     y.zoneHeat += sd.r(F::systd::kQHSys);
-    if (sd.r(F::systd::kCfms) > 1.0f && sd.r(F::systd::kFanOn) != 0.0f) ++y.fanHours;
+    y.expected.push_back(std::nan(""));
+    y.gross.push_back(0.0);
+    y.coolingOff.push_back(0);
+    if (sd.r(F::systd::kCfms) > 1.0f && sd.r(F::systd::kFanOn) != 0.0f) {
+        ++y.fanHours;
+        balance(rs, y);
+    }
 }
 
 struct VavRun : inproc::InProcessRun {
@@ -96,6 +205,9 @@ struct VavRun : inproc::InProcessRun {
             y.heating += r.aa.r(s + engine::airrec::sys::kHourHeating);
             y.electric += r.aa.r(s + engine::airrec::sys::kHourElectric);
             y.totals.hour(r);
+            std::array<float, kFileValues> w{};
+            for (int k = 0; k < kFileValues; ++k) w[static_cast<std::size_t>(k)] = r.sys.systd.r(kFileSlots[k]);
+            y.words.push_back(w);
         };
         rs->sys.plant.plantStatistics = [](engine::RunState& r, int mode) {
             engine::PLANT_STATISTICS(r, mode);
@@ -124,12 +236,56 @@ TEST_P(VavYear, RunsTheYearAndItsTotalsAddUp) {
     EXPECT_EQ(y.hours, 8760);
     EXPECT_GT(y.fanHours, 8760 / 2);  // no FAN-SCHEDULE: the fan runs most hours
     EXPECT_EQ(y.notFinite, 0);
+    EXPECT_EQ(y.unbalanced, 0) << y.worstHour;
     auto near = [](double got, double want) { return std::fabs(got - want) <= 2e-3 * std::max(1.0, std::fabs(want)); };
     EXPECT_GT(y.coilCool, 0.0);
     EXPECT_TRUE(near(y.annual[0], y.coilCool)) << y.annual[0] << " " << y.coilCool;
     EXPECT_TRUE(near(y.annual[2], y.electric)) << y.annual[2] << " " << y.electric;
     EXPECT_GT(y.electric, 0.0);
     y.totals.expectEqual();
+    y.totals.expectLoadsSummary();
+    // The hourly file: the header, the report's descriptor records, then per
+    // reported hour year, month, day, hour, the value count and the values:
+    // the two design days past their warm-ups first, then the year. Its
+    // values are the hours' words, and in each of its fan hours with a coil
+    // running the coils' sensible load with the reheat, formed from the
+    // file's values alone, meets the balance's heat flows of that hour within
+    // 1 %.
+    const auto recs = lrp::readFramed(run.project / "R.sin");
+    std::vector<std::array<float, kFileValues>> file;
+    for (const auto& w : recs) {
+        if (w.size() != 5 + kFileValues || w[3] < 1 || w[3] > 24 || w[4] != static_cast<std::uint32_t>(kFileValues)) continue;
+        std::array<float, kFileValues> v{};
+        std::memcpy(v.data(), &w[5], sizeof(float) * kFileValues);
+        file.push_back(v);
+    }
+    ASSERT_EQ(file.size(), 8760u + 2 * 24);
+    ASSERT_EQ(y.words.size(), 8760u);
+    ASSERT_EQ(y.expected.size(), 8760u);
+    int differ = 0, fileFan = 0, fileUnbalanced = 0, fileCoolingOff = 0;
+    for (std::size_t h = 0; h < 8760; ++h) {
+        const auto& v = file[h + 2 * 24];
+        if (v != y.words[h]) ++differ;
+        if (std::isnan(y.expected[h])) continue;
+        ++fileFan;
+        const double tleave = v[5];
+        const double coil = v[0] + v[1] - v[2] - v[3] * (1061.0 + 0.444 * tleave) / 1061.0 + v[4];
+        if (y.coolingOff[h]) {
+            ++fileCoolingOff;
+            continue;
+        }
+        if (std::fabs(coil - y.expected[h]) > 0.01 * y.gross[h] + 5.0) ++fileUnbalanced;
+    }
+    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(fileFan, y.fanHours);
+    EXPECT_EQ(fileUnbalanced, 0);
+    // Hours with the cooling coil off (COOLON 0: the economizer alone, or
+    // the packaged unit's lockout) while the mixed air is warmer than the
+    // supply the zones were solved at: the file's coils carry none of that
+    // difference, which the zones nevertheless received (see the balance's
+    // note). A few in the PSZ's year, none in the VAVS's.
+    EXPECT_LT(fileCoolingOff, fileFan / 50);
+    if (GetParam().plant) EXPECT_EQ(fileCoolingOff, 0);
     if (GetParam().plant) {
         EXPECT_TRUE(near(y.cooling, y.coilCool)) << y.cooling << " " << y.coilCool;
         // The plant serves the central coil and the zones' reheat.

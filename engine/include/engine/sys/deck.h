@@ -218,6 +218,11 @@ inline constexpr int kMaxItems = 3;
 // System words the read checks name.
 namespace sysw {
 inline constexpr int kControlZoneKeyword = 1360;  // CONTROL-ZONE (its zone data record after reading)
+// The control zone's zone-in-system record, 0 for none: filled by READSS from
+// CONTROL-ZONE. The fan routine reads the control zone's moisture items and
+// the floating return humidity's saturation cap through it, and the REFG page
+// and hourly slots take the control zone's item count through its word 0.
+inline constexpr int kControlZoneEntry = 905;
 }  // namespace sysw
 
 }  // namespace deck
@@ -231,14 +236,18 @@ void deckZoneBalance(RunState& rs, float& load, float& conductance);
 // Read-time checks (called by READSS) of a central single-duct air handler or
 // RESVVT system record s: the fault as "word N (what) holds v", empty when
 // sound or for another type. deckWordFault: the cooling and heating control
-// codes (words 54, 48; 0-6) and the zone flow mode of the reset searches
-// (word 70; 0-2). deckZoneFault: the zone-in-system record e (its zone word
+// codes (words 54, 48; 0-6), the zone flow mode of the reset searches
+// (word 70; 0-2) and the DECKS code (word 42; 0, one deck). deckZoneFault: the zone-in-system record e (its zone word
 // already a zone data index): the zone's moisture-item count (zone word 265;
 // 0-3) and the negative flow fractions (words 243, 331, 333, 334).
 // deckControlZoneFault: a CONTROL-ZONE that is not one of the system's zones.
 std::string deckWordFault(const RunState& rs, std::int32_t s);
 std::string deckZoneFault(const RunState& rs, std::int32_t s, std::int32_t e);
 std::string deckControlZoneFault(const RunState& rs, std::int32_t s);
+// The zone-in-system record of system s whose zone is its CONTROL-ZONE (word
+// 1360, a zone data index after reading); 0 when none is given or the zone is
+// not one of the system's.
+std::int32_t deckControlZoneEntry(const RunState& rs, std::int32_t s);
 // After the design (READSS, once the sizes are in): a packaged (DX) cooling
 // coil of a central air handler without its rated flow (word 80), or a relief
 // flow (word 144) above the supply flow (word 74).

@@ -177,7 +177,9 @@ inline constexpr int kFanRunCounter = 776;
 inline constexpr int kHourlyBuffer = 777;   // hourly-report buffer (block-type row 10)
 inline constexpr int kOptimumStartZones = 784;
 inline constexpr int kZoneFlowSchedules = 901;
-inline constexpr int kRefrigeration = 905;  // refrigeration sub-record
+// The control zone's zone-in-system record (0: none). Its zone's moisture
+// items are the refrigerated items the REFG page lists.
+inline constexpr int kRefrigeration = 905;
 inline constexpr int kSupplementary = 925;  // SUPL report (evaporative / desiccant) record, 0 none
 inline constexpr int kSupplementaryLength = 12;  // its words: month sums 0-5, run sums 6-11
 inline constexpr int kHotDuctUa = 945;

@@ -143,4 +143,40 @@ void WZONES_FLOAT(RunState& rs);
 void VARVOL_DKTEMP(RunState& rs);
 void VARVOL_SDSF(RunState& rs);
 
+// Heat reclaimed from a refrigeration system by the heating coil (system
+// word 349 = 1), after the fan and coil loads: lowers QHCOIL by it, keeps it
+// in SYSTD w84 and hands the refrigerant flow to the refrigeration records.
+// Heat amounts are negative.
+namespace vav::recovery {
+inline constexpr int kPresent = 349;    // 1: the heating coil reclaims refrigeration heat
+inline constexpr int kRecordB = 350;    // REFG-HTREC-CKT: the refrigeration circuit record
+inline constexpr int kCapacity = 351;   // REFG-HTREC-CAP: reclaimed heat at the design difference
+inline constexpr int kDesignDt = 352;   // REFG-HTREC-TD: that design temperature difference
+inline constexpr int kRecordA = 1054;   // the air handler's refrigerant node record
+inline constexpr int kFlowLimit = 1055; // the refrigerant flow the coil may take
+namespace a {
+inline constexpr int kRecordD = 11;          // the record of the flow still available
+inline constexpr int kResolve = 13;          // 1: solve the refrigeration side again
+inline constexpr int kFlow = 16;             // refrigerant flow the air handler takes
+inline constexpr int kFlowCopy = 18;
+inline constexpr int kMark = 22;             // -88888
+inline constexpr int kLeavingEnthalpy = 23;  // refrigerant leaving the coil
+}  // namespace a
+namespace b {
+inline constexpr int kRefrigerant = 52;  // the REFRIGERANT record
+inline constexpr int kLowEnthalpy = 53;  // record whose word 0 is the lowest liquid enthalpy
+inline constexpr int kRecordC = 54;
+}  // namespace b
+namespace c {
+inline constexpr int kResolve = 13;
+inline constexpr int kOfferedT = 19;  // refrigerant temperature offered to the coil
+inline constexpr int kPressure = 21;
+inline constexpr int kEnthalpy = 23;  // refrigerant entering the coil
+}  // namespace c
+namespace d {
+inline constexpr int kAvailable = 17;  // refrigerant flow still available
+}  // namespace d
+}  // namespace vav::recovery
+void varvolRefrigerationRecovery(RunState& rs);
+
 }  // namespace engine

@@ -21,4 +21,13 @@ struct ZoneLine {
 // was found).
 ZoneLine zoneLoadLine(RunState& rs, std::int32_t izd);
 
+// The coil's dew point for a needed saturation humidity ratio wn, searched
+// up from the apparatus dew point adp (F) in steps of one degree: the first
+// step k (at most 50) whose temperature adp + k reaches top or whose
+// saturation humidity ratio at pressure p (inHg) reaches wn ends the search,
+// and the dew point is interpolated linearly inside that step (the fraction
+// held to [0, 1]). Both supply-air controls set their dehumidifying coil's
+// leaving temperature from it.
+float coilDewPoint(float adp, float wn, float top, float p);
+
 }  // namespace engine
