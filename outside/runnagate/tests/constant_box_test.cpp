@@ -77,8 +77,8 @@ std::string constantBox(bool metric) {
            "   NUMBER-OF-PEOPLE = 10 PEOPLE-SCHEDULE = \"On\" " + people + "\n" +
            "   LIGHTING-W/AREA = ( " + lights + " ) LIGHTING-SCHEDUL = ( \"On\" )\n" +
            "   EQUIPMENT-W/AREA = ( " + equip + " ) EQUIP-SCHEDULE = ( \"On\" ) ..\n" +
-           "LOADS-REPORT VERIFICATION = ( LV-A LV-B LV-C LV-D LV-E LV-F LV-G LV-H LV-I LV-J )\n"
-           "   SUMMARY = ( LS-A LS-B LS-C LS-D LS-E LS-K LS-L ) ..\n"
+           "LOADS-REPORT VERIFICATION = ( LV-A LV-B LV-C LV-D LV-E LV-F LV-G LV-H LV-I LV-J LV-N )\n"
+           "   SUMMARY = ( LS-A LS-B LS-C LS-D LS-E LS-F LS-K LS-L ) ..\n"
            "END ..\nSTOP ..\n";
 }
 
@@ -334,12 +334,13 @@ void expectComponentPages(const std::string& listing, bool metric) {
     EXPECT_EQ(pageBody(listing, "LS-C BuiLding Peak Load Components"), c);
 }
 
-// LS-E printed: a month's hours times the hour's components (people 2,500
-// Btu/h sensible and 2,000 latent, lights 5,118.21, equipment 2,559.105),
-// no heating hours, then the year; Btu in either unit system. The month
-// sums are single-precision hourly adds (about 5 ppm high over a month), so
-// the numbers are compared within 1e-5.
-void expectMonthlyComponentPage(const std::string& listing) {
+// LS-E (the space) and LS-F (the building of that one space) printed: a
+// month's hours times the hour's components (people 2,500 Btu/h sensible
+// and 2,000 latent, lights 5,118.21, equipment 2,559.105), no heating
+// hours, then the year; Btu in either unit system. The month sums are
+// single-precision hourly adds (about 5 ppm high over a month), so the
+// numbers are compared within 1e-5.
+void expectMonthlyComponentPage(const std::string& listing, const std::string& title) {
     const char* names[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
     const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     std::string dashes;
@@ -361,7 +362,7 @@ void expectMonthlyComponentPage(const std::string& listing) {
     };
     for (int m = 0; m < 12; ++m) block(names[m], 24.0 * days[m]);
     block("YR", 8760);
-    expectPageNear(pageBody(listing, "LS-E Space Monthly Load Components"), e, 1e-5);
+    expectPageNear(pageBody(listing, title), e, 1e-5);
 }
 
 // The verification pages of the box: its one period, the site, the space
@@ -459,6 +460,12 @@ void expectVerificationPages(const std::string& listing, bool metric) {
                   Cols().at(2, "CONSTRUCTION").at(36, "     U-VALUE").at(50, "SURFACE").at(60, "SOLAR").at(68, "NUMBER OF")
                       .at(80, "CONSTR").at(92, "RESPONSE"),
                   Cols().at(36, A12(u)).at(50, "ROUGHNESS").at(60, "ABSORPT").at(68, "LAYERS").at(80, "TYPE").at(92, "FACTORS")}));
+    // LV-N: the captions and the space's origin; a four-character name
+    // fills its field with 20 dots.
+    EXPECT_EQ(pageBody(listing, "LV-N Building Coordinate Geometry"),
+              (std::vector<std::string>{"SPACE................... (SPACE ORIGIN)", "    WALL................ (VERTEX1) (VERTEX2) (...)",
+                                        "        WINDOW.......... (VERTEX1) (VERTEX2) (...)", std::string(129, '-'), "",
+                                        "Core" + std::string(20, '.') + " (" + F(0, 7, 1) + F(0, 8, 1) + F(0, 8, 1) + ")"}));
     EXPECT_EQ(pageBody(listing, "LV-J Details of Building Shades in the Project"),
               (std::vector<std::string>{
                   "", Cols().at(2, "NUMBER OF BUILDING SHADES" + I(0, 6)).at(36, "RECTANGULAR" + I(0, 6)).at(56, "OTHER" + I(0, 6)), "",
@@ -667,7 +674,8 @@ TEST(ConstantBox, SummaryPagesFollowByHandInEnglishAndMetricUnits) {
         ASSERT_EQ(b.run(w), 0) << b.listing();
         expectPages(b.listing(), metric);
         expectComponentPages(b.listing(), metric);
-        expectMonthlyComponentPage(b.listing());
+        expectMonthlyComponentPage(b.listing(), "LS-E Space Monthly Load Components");
+        expectMonthlyComponentPage(b.listing(), "LS-F Building Monthly Load Component");
         expectVerificationPages(b.listing(), metric);
         expectFuelAndManagementPages(b.listing());
         if (!metric) {
