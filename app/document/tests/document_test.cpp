@@ -580,6 +580,67 @@ TEST_F(DocumentTest, MissingRateAndWindowReportFilesAreListed) {
     EXPECT_EQ(boxes[1], "The Electric utility rate file of this project was not found:\n   lost.ewr\n" + closing);
 }
 
+// A project naming a compliance ruleset that is no longer in the rules
+// folder, through a real open: the rulesets are the symbol list of
+// Project:ComplianceRules (as the frame builds it from the folder) and the
+// property is a file list of that folder; the building database lists the
+// missing ruleset, the road shows UI string 10/108 (written out by hand) and
+// goes on. With the file back, or with no ruleset chosen, nothing is shown.
+TEST_F(DocumentTest, AMissingComplianceRulesetIsReportedThroughTheOpen) {
+    const long rules = ID("ComplianceRules");
+    ASSERT_GT(rules, 0);
+    const fs::path folder = dir_ / "Rules";
+    fs::create_directories(folder);
+    const int values[2] = {1, 2};
+    const char* const texts[2] = {"Residential.rul", "NonResidential.rul"};
+    struct Row {
+        const char* name;
+        int chosen;          // the project's ComplianceRules (0: none)
+        bool fileThere;      // NonResidential.rul in the folder
+        bool reported;
+    };
+    const Row rows[] = {{"RulesetGone", 2, false, true}, {"RulesetThere", 2, true, false}, {"NoRuleset", 0, false, false}};
+    for (const Row& r : rows) {
+        ZIV_CloseOrlimo();
+        ASSERT_EQ(ZIV_InitOrlimo((BinDir() + "/Orlimo.bin").c_str()), 1);
+        ASSERT_EQ(ZIV_SetSymbolList(rules, 2, values, texts), 1);
+        ASSERT_TRUE(ZIV_AddFileListDBIDEntry(rules, 0, 0, 0, (folder.string() + "/").c_str(), "*.rul", ""));
+        const std::string path = MakeProject(r.name, kHouse);
+        {
+            auto doc = MakeDoc();
+            ASSERT_TRUE(doc->OpenDocumentFile(path)) << r.name;
+            if (r.chosen) ASSERT_GE(ZIV_SetBDData(rules, 0, &r.chosen, 0, -1, 7), 0);
+            ASSERT_TRUE(doc->SaveProject(path, false));
+        }
+        fs::remove(folder / "NonResidential.rul");
+        if (r.fileThere) std::ofstream(folder / "NonResidential.rul") << "ruleset\n";
+        boxes.clear();
+        auto doc = MakeDoc();
+        EXPECT_TRUE(doc->OpenDocumentFile(path)) << r.name;  // the road goes on
+        EXPECT_EQ(ProjectInt("ComplianceRules"), r.chosen) << r.name;
+        if (r.reported) {
+            ASSERT_EQ(boxes.size(), 1u) << r.name;
+            EXPECT_EQ(boxes[0], "The compliance ruleset file of this project was not found.\nThe default ruleset is used.");
+        } else {
+            EXPECT_TRUE(boxes.empty()) << r.name << ": " << boxes.front();
+        }
+    }
+    // The database's list itself: the property, its object and the symbol's
+    // file name.
+    fs::remove(folder / "NonResidential.rul");
+    std::vector<long> ids(100, 0);
+    std::vector<int> indexes(100, -1);
+    std::vector<std::string> names;
+    int count = 0;
+    ASSERT_EQ(ZIV_ReadProjectFile((dir_ / "Projects" / "RulesetGone" / "RulesetGone.zq2").string().c_str(), 1, 0, 0,
+                                  ".zql", 0, 0, 100, ids.data(), 0, nullptr, nullptr, 0, indexes.data(), &names, &count),
+              1);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(ids[0], rules);
+    EXPECT_EQ(indexes[0], 0);
+    EXPECT_EQ(names, std::vector<std::string>{"NonResidential.rul"});
+}
+
 // Measure runs of an older project: each EEMRun gets its EEMRun2, the two
 // linked both ways; a project whose runs have theirs gets no more.
 TEST_F(DocumentTest, MeasureRunsOfOlderProjectsGetTheirSecondaryRuns) {
