@@ -10,6 +10,7 @@
 #include "cindrel/model.h"
 #include "cindrel/reader.h"
 #include "extora/geometry.h"
+#include "orlimo/definition.h"
 #include "orlimo/orlimo.h"
 #include "platform/msgbox.h"
 #include "shell/app_context.h"
@@ -26,6 +27,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -671,6 +673,58 @@ TEST_F(DocumentTest, MeasureRunsOfOlderProjectsGetTheirSecondaryRuns) {
         }
         ASSERT_TRUE(doc->SaveProject(path, false));
     }
+}
+
+// The project files the reader accepts always link (unique, non-empty run
+// names; EEMRun2 unlimited under EEMRun), so the linking fails only with a
+// building-database definition on disk that differs from the shipped one: an
+// older Orlimo.bin whose EEMRun2 has no MainRun, or one that allows a single
+// EEMRun2. The project of two measure runs then opens with UI string 12/15
+// (written out by hand) and the road goes on.
+TEST_F(DocumentTest, AnOlderDefinitionThatCannotLinkTheMeasureRuns) {
+    const std::string path = MakeProject("OldRuns", kHouse);
+    {
+        auto doc = MakeDoc();
+        ASSERT_TRUE(doc->OpenDocumentFile(path));
+        ASSERT_NE(ZIV_CreateObject(shell::OrlimoTypeID("EEMRun"), "Glazing"), nullptr);
+        ASSERT_NE(ZIV_CreateObject(shell::OrlimoTypeID("EEMRun"), "Lighting"), nullptr);
+        ASSERT_TRUE(doc->SaveProject(path, false));
+    }
+    std::ifstream in(std::string(ORLIMO_SOURCE_DIR) + "/10-classes.odl");
+    ASSERT_TRUE(in);
+    const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string head = "class EEMRun2 15 parents=EEMRun\n";
+    const std::string link = "    1 MainRun reference ref=EEMRun  # typed by use\n";
+    ASSERT_NE(source.find(head + link), std::string::npos);
+    struct Row {
+        const char* name;
+        std::string from, to;
+    };
+    const Row rows[] = {{"WithoutMainRun", head + link, head},
+                        {"OneSecondaryRun", head, "class EEMRun2 15 parents=EEMRun max=1\n"}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::string text = source;
+        text.replace(text.find(r.from), r.from.size(), r.to);
+        orlimo::Definition def;
+        std::string error;
+        ASSERT_TRUE(def.parseSource(text, "older.odl", error)) << error;
+        ASSERT_TRUE(def.finish(error)) << error;
+        const std::vector<std::uint8_t> bytes = def.toBinary();
+        const fs::path older = dir_ / (std::string(r.name) + ".bin");
+        std::ofstream(older, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                      static_cast<std::streamsize>(bytes.size()));
+        ZIV_CloseOrlimo();
+        ASSERT_EQ(ZIV_InitOrlimo(older.string().c_str()), 1) << ZIV_GetLastError();
+        boxes.clear();
+        auto doc = MakeDoc();
+        EXPECT_TRUE(doc->OpenDocumentFile(path));  // the road goes on
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0], "The secondary runs of the project's measures could not be created.");
+        EXPECT_GT(cindrel::CurrentModel()->NameToReference("Office"), 0);  // the input file was read
+    }
+    ZIV_CloseOrlimo();
+    ASSERT_EQ(ZIV_InitOrlimo((BinDir() + "/Orlimo.bin").c_str()), 1);
 }
 
 // A library that fails to load skips the read (12/5) and the road goes on;
