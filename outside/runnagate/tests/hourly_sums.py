@@ -44,6 +44,8 @@ import argparse
 import struct
 import sys
 
+from check_lrp import records   # the unformatted-record framing of both files
+
 KWH_PER_BTU = 1.0 / 3412.14   # 1 kWh = 3,412.14 Btu
 MONTH_DAYS = (31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31)
 MONTH_NAMES = ('JAN ', 'FEB ', 'MAR ', 'APR ', 'MAY ', 'JUN ', 'JUL ', 'AUG ', 'SEP ', 'OCT ', 'NOV ', 'DEC ')
@@ -63,23 +65,6 @@ COMPONENTS = [
     ((6,), (20,)),      # 10 equipment
     ((21,), (22,)),     # 11 sources
 ]
-
-
-def records(path):
-    data = open(path, 'rb').read()
-    at, out = 0, []
-    while at < len(data):
-        if at + 4 > len(data):
-            raise ValueError('%s: a record marker cut at byte %d' % (path, at))
-        (n,) = struct.unpack_from('<i', data, at)
-        if n < 0 or n % 4 or at + 8 + n > len(data):
-            raise ValueError('%s: record at byte %d runs past the end' % (path, at))
-        (tail,) = struct.unpack_from('<i', data, at + 4 + n)
-        if tail != n:
-            raise ValueError('%s: record at byte %d has bad markers' % (path, at))
-        out.append(data[at + 4:at + 4 + n])
-        at += 8 + n
-    return out
 
 
 def ints(raw):

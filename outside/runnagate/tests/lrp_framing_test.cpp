@@ -187,6 +187,12 @@ std::string texts(const lrp::Record* r, std::size_t k, std::size_t n) {
     return t;
 }
 float real(const lrp::Record* r, std::size_t k) { return r->r(1 + k); }
+// The record among recs whose values 1-8 are `name` (null when none).
+const lrp::Record* named(const std::vector<const lrp::Record*>& recs, const std::string& name) {
+    for (const auto* r : recs)
+        if (texts(r, 1, 8) == name) return r;
+    return nullptr;
+}
 std::int32_t integer(const lrp::Record* r, std::size_t k) { return r->i(1 + k); }
 
 TEST(LrpFraming, TheBoxVerificationValuesByHand) {
@@ -258,9 +264,7 @@ TEST(LrpFraming, TheBoxVerificationValuesByHand) {
     ASSERT_EQ(walls.size(), 6u);
     for (const auto& w : surfaces) {
         SCOPED_TRACE(w.name);
-        const lrp::Record* r = nullptr;
-        for (const auto* x : walls)
-            if (texts(x, 1, 8) == w.name) r = x;
+        const lrp::Record* r = named(walls, w.name);
         ASSERT_NE(r, nullptr);
         ASSERT_EQ(integer(r, 0), 25);
         EXPECT_FLOAT_EQ(real(r, 9), 0.0f);     // window U
@@ -446,9 +450,7 @@ TEST(LrpFraming, TheThreeSpaceVerificationValuesByHand) {
     ASSERT_EQ(rows.size(), 3u);
     for (const auto& w : spaces) {
         SCOPED_TRACE(w.name);
-        const lrp::Record* s = nullptr;
-        for (const auto* r : rows)
-            if (texts(r, 1, 8) == w.name) s = r;
+        const lrp::Record* s = named(rows, w.name);
         ASSERT_NE(s, nullptr);
         EXPECT_FLOAT_EQ(real(s, 9), 1.0f);
         EXPECT_EQ(word(s, 10), "EXT ");
@@ -540,9 +542,7 @@ TEST(LrpFraming, TheThreeSpaceVerificationValuesByHand) {
     ASSERT_EQ(walls.size(), std::size(surfaces));
     for (const auto& w : surfaces) {
         SCOPED_TRACE(w.name);
-        const lrp::Record* r = nullptr;
-        for (const auto* x : walls)
-            if (texts(x, 1, 8) == w.name) r = x;
+        const lrp::Record* r = named(walls, w.name);
         ASSERT_NE(r, nullptr);
         const double overall = std::string(w.name) == "South" ? southOverall : w.wallU;
         EXPECT_NEAR(real(r, 9), w.winU, 1e-6);
