@@ -329,6 +329,13 @@ TEST(LsReports, MonthlySummariesEqualTheSumsOfTheSavedHours) {
               0);
     EXPECT_NE(out.find("key 302 month 1 cooling MBtu"), std::string::npos) << out;
     EXPECT_NE(out.find("key 60001 month 1 value 21"), std::string::npos) << out;
+    // A saved file cut short is refused with its name and the place.
+    const fs::path cut = b.project / "CUT.BIN";
+    fs::copy_file(b.project / "HRPLDS01.BIN", cut);
+    fs::resize_file(cut, fs::file_size(cut) - 10);
+    out.clear();
+    EXPECT_NE(lrp::runPython(HOURLY_SUMS, cut.string() + " " + (b.project / "R.lrp").string() + " --design-days 2", out), 0);
+    EXPECT_NE(out.find(cut.string() + ": record at byte"), std::string::npos) << out;
 }
 
 }  // namespace
