@@ -57,6 +57,17 @@ float solarAzimuthDegrees(const RunState& rs) {
     return az;
 }
 
+// The items a block type's buffer holds values for (the rest print as
+// missing); types filled elsewhere keep their whole buffer.
+std::int32_t itemsOf(std::int32_t code) {
+    switch (code) {
+    case repblock::kGlobal: return lshourly::kGlobalItems;
+    case repblock::kBuildingLoads: return lshourly::kBuildingItems;
+    case repblock::kSpace: return lshourly::kSpaceItems;
+    default: return 1 << 30;
+    }
+}
+
 void fillGlobal(RunState& rs, std::int64_t b) {
     auto& aa = rs.aa;
     const auto& t = rs.sim.time;
@@ -128,11 +139,20 @@ void hourlySpaceValues(RunState& rs, std::int64_t sp) {
     const std::int64_t b = aa.i(sp + ldsrec::space::kHourlyBuffer);
     if (b <= 0 || rs.lds.hreps.i(kDueAll) == 0) return;
     const auto& z = rs.lds.drv.znewhr;
+    // Items 12-24: the load components as the summaries take them (quick
+    // and delayed walls and roofs together, both underground words).
     const float v[lshourly::kSpaceItems] = {
         z.r(znewhr::kAirTemp) - 460.0f,       z.r(znewhr::kSensibleLoad),  z.r(znewhr::kLatentLoad),
         z.r(znewhr::kInfSensible),            z.r(znewhr::kLightingGain),  z.r(znewhr::kEquipSensible),
         z.r(znewhr::kPeopleSensible),         z.r(znewhr::kPeopleLatent),  z.r(znewhr::kSolar),
-        aa.r(sp + P::kLightMultiplier),       z.r(znewhr::kInfFlow)};
+        aa.r(sp + P::kLightMultiplier),       z.r(znewhr::kInfFlow),
+        z.r(znewhr::kWallConduction) + z.r(znewhr::kWallDelayed),
+        z.r(znewhr::kRoofConduction) + z.r(znewhr::kRoofDelayed),
+        z.r(znewhr::kWindowConduction),       z.r(znewhr::kDoorConduction), z.r(znewhr::kInteriorGain),
+        z.r(znewhr::kUgFloor) + z.r(znewhr::kUgWall),
+        z.r(znewhr::kLightingLoad),           z.r(znewhr::kTaskLighting),  z.r(znewhr::kEquipLatent),
+        z.r(znewhr::kSourceSensible),         z.r(znewhr::kSourceLatent),  z.r(znewhr::kInfLatent),
+        z.r(znewhr::kInternalPower)};
     for (int k = 0; k < lshourly::kSpaceItems; ++k) aa.setR(b + k, v[k]);
 }
 
@@ -143,6 +163,9 @@ void hourlyReportsHour(RunState& rs) {
     auto& hr = l.hreps;
     if (hr.i(kDueAll) != 0) {
         if (hr.i(hreps::kGlobalBuffer) > 0) fillGlobal(rs, hr.i(hreps::kGlobalBuffer));
+        // BUILDING-LOADS: the hour's building sums, item k = BLDHRV word k.
+        if (const std::int64_t b = hr.i(hreps::kBuildingBuffer); b > 0)
+            for (int k = 1; k <= lshourly::kBuildingItems; ++k) aa.setR(b + k - 1, l.drv.bldhrv.r(k));
         forEachReport(rs, [&](std::int64_t h) {
             std::int64_t at = aa.i(h + hrep::kAppend);
             const std::int32_t nb = std::max(0, aa.i(h + hrep::kBlockCount));
@@ -158,7 +181,7 @@ void hourlyReportsHour(RunState& rs) {
                     float x = hrstat::kMissing;
                     if (code == repblock::kEndUse) {
                         if (item >= 1 && 20 + item <= sund::kReportLast) x = l.sund.r(20 + item);
-                    } else if (item >= 1 && item <= slots) {
+                    } else if (item >= 1 && item <= std::min(slots, itemsOf(code))) {
                         x = aa.r(buffer + item - 1);
                     }
                     aa.setR(at, x);

@@ -27,7 +27,9 @@ public:
         w_.push_back(Word::fromI(type));
     }
     Rec& i(std::int32_t v) { w_.push_back(Word::fromI(v)); return *this; }
-    Rec& r(float v) { w_.push_back(Word::fromR(v)); return *this; }
+    // A zero is written as +0: a -0 (a gain of no flow times a negative
+    // temperature difference) would print with a minus sign.
+    Rec& r(float v) { w_.push_back(Word::fromR(v == 0.0f ? 0.0f : v)); return *this; }
     Rec& w(const Word& v) { w_.push_back(v); return *this; }
     Rec& t(std::string_view s, int words) {
         for (int k = 0; k < words; ++k) {

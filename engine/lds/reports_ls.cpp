@@ -36,7 +36,9 @@ public:
         w_.push_back(Word::fromI(type));
     }
     Rec& i(std::int32_t v) { w_.push_back(Word::fromI(v)); return *this; }
-    Rec& r(float v) { w_.push_back(Word::fromR(v)); return *this; }
+    // A zero is written as +0: a -0 (a gain of no flow times a negative
+    // temperature difference) would print with a minus sign.
+    Rec& r(float v) { w_.push_back(Word::fromR(v == 0.0f ? 0.0f : v)); return *this; }
     Rec& w(const Word& v) { w_.push_back(v); return *this; }
     Rec& t(std::string_view s, int words) {
         for (int k = 0; k < words; ++k) {
@@ -307,12 +309,14 @@ void RLSC(RunState& rs, std::int32_t pass) {
     const std::int32_t key = 200 + pass;
     heading(rs, key, "LS-C BuiLding Peak Load Components", -1);
     emptyLine(rs, key, 31);
-    // Unit words of floor area (type 9) and volume (type 10).
+    // Floor area (unit type 9) and volume (type 10), each with its unit
+    // word; a metric run converts the values to the unit its word names.
     const bool metric = rs.sim.ctrl.i(ctrl::kUnitsSwitch) != 0;
     const auto& va = rs.lds.bldva;
+    auto inUnit = [&](float v, int type) { return metric ? v * rs.sim.unitt.r(unitt::kFactors + type - 1) : v; };
     line(key, 32)
-        .r(va.r(bldva::kConditionedArea)).w(rs.sim.unitt.w(unitt::labelWord(metric, 9)))
-        .r(va.r(bldva::kVolume)).w(rs.sim.unitt.w(unitt::labelWord(metric, 10)))
+        .r(inUnit(va.r(bldva::kConditionedArea), 9)).w(rs.sim.unitt.w(unitt::labelWord(metric, 9)))
+        .r(inUnit(va.r(bldva::kVolume), 10)).w(rs.sim.unitt.w(unitt::labelWord(metric, 10)))
         .writeLine(rs);
     std::vector<float> r(lsrep::kPeakRow);
     for (int k = 1; k <= lsrep::kPeakRow && k <= bldpk::kSize; ++k) r[static_cast<std::size_t>(k - 1)] = rs.lds.bldpk.r(k);

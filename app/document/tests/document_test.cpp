@@ -10,6 +10,7 @@
 #include "cindrel/model.h"
 #include "cindrel/reader.h"
 #include "extora/geometry.h"
+#include "orlimo/definition.h"
 #include "orlimo/orlimo.h"
 #include "platform/msgbox.h"
 #include "shell/app_context.h"
@@ -26,6 +27,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -580,6 +582,67 @@ TEST_F(DocumentTest, MissingRateAndWindowReportFilesAreListed) {
     EXPECT_EQ(boxes[1], "The Electric utility rate file of this project was not found:\n   lost.ewr\n" + closing);
 }
 
+// A project naming a compliance ruleset that is no longer in the rules
+// folder, through a real open: the rulesets are the symbol list of
+// Project:ComplianceRules (as the frame builds it from the folder) and the
+// property is a file list of that folder; the building database lists the
+// missing ruleset, the road shows UI string 10/108 (written out by hand) and
+// goes on. With the file back, or with no ruleset chosen, nothing is shown.
+TEST_F(DocumentTest, AMissingComplianceRulesetIsReportedThroughTheOpen) {
+    const long rules = ID("ComplianceRules");
+    ASSERT_GT(rules, 0);
+    const fs::path folder = dir_ / "Rules";
+    fs::create_directories(folder);
+    const int values[2] = {1, 2};
+    const char* const texts[2] = {"Residential.rul", "NonResidential.rul"};
+    struct Row {
+        const char* name;
+        int chosen;          // the project's ComplianceRules (0: none)
+        bool fileThere;      // NonResidential.rul in the folder
+        bool reported;
+    };
+    const Row rows[] = {{"RulesetGone", 2, false, true}, {"RulesetThere", 2, true, false}, {"NoRuleset", 0, false, false}};
+    for (const Row& r : rows) {
+        ZIV_CloseOrlimo();
+        ASSERT_EQ(ZIV_InitOrlimo((BinDir() + "/Orlimo.bin").c_str()), 1);
+        ASSERT_EQ(ZIV_SetSymbolList(rules, 2, values, texts), 1);
+        ASSERT_TRUE(ZIV_AddFileListDBIDEntry(rules, 0, 0, 0, (folder.string() + "/").c_str(), "*.rul", ""));
+        const std::string path = MakeProject(r.name, kHouse);
+        {
+            auto doc = MakeDoc();
+            ASSERT_TRUE(doc->OpenDocumentFile(path)) << r.name;
+            if (r.chosen) ASSERT_GE(ZIV_SetBDData(rules, 0, &r.chosen, 0, -1, 7), 0);
+            ASSERT_TRUE(doc->SaveProject(path, false));
+        }
+        fs::remove(folder / "NonResidential.rul");
+        if (r.fileThere) std::ofstream(folder / "NonResidential.rul") << "ruleset\n";
+        boxes.clear();
+        auto doc = MakeDoc();
+        EXPECT_TRUE(doc->OpenDocumentFile(path)) << r.name;  // the road goes on
+        EXPECT_EQ(ProjectInt("ComplianceRules"), r.chosen) << r.name;
+        if (r.reported) {
+            ASSERT_EQ(boxes.size(), 1u) << r.name;
+            EXPECT_EQ(boxes[0], "The compliance ruleset file of this project was not found.\nThe default ruleset is used.");
+        } else {
+            EXPECT_TRUE(boxes.empty()) << r.name << ": " << boxes.front();
+        }
+    }
+    // The database's list itself: the property, its object and the symbol's
+    // file name.
+    fs::remove(folder / "NonResidential.rul");
+    std::vector<long> ids(100, 0);
+    std::vector<int> indexes(100, -1);
+    std::vector<std::string> names;
+    int count = 0;
+    ASSERT_EQ(ZIV_ReadProjectFile((dir_ / "Projects" / "RulesetGone" / "RulesetGone.zq2").string().c_str(), 1, 0, 0,
+                                  ".zql", 0, 0, 100, ids.data(), 0, nullptr, nullptr, 0, indexes.data(), &names, &count),
+              1);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(ids[0], rules);
+    EXPECT_EQ(indexes[0], 0);
+    EXPECT_EQ(names, std::vector<std::string>{"NonResidential.rul"});
+}
+
 // Measure runs of an older project: each EEMRun gets its EEMRun2, the two
 // linked both ways; a project whose runs have theirs gets no more.
 TEST_F(DocumentTest, MeasureRunsOfOlderProjectsGetTheirSecondaryRuns) {
@@ -610,6 +673,58 @@ TEST_F(DocumentTest, MeasureRunsOfOlderProjectsGetTheirSecondaryRuns) {
         }
         ASSERT_TRUE(doc->SaveProject(path, false));
     }
+}
+
+// The project files the reader accepts always link (unique, non-empty run
+// names; EEMRun2 unlimited under EEMRun), so the linking fails only with a
+// building-database definition on disk that differs from the shipped one: an
+// older Orlimo.bin whose EEMRun2 has no MainRun, or one that allows a single
+// EEMRun2. The project of two measure runs then opens with UI string 12/15
+// (written out by hand) and the road goes on.
+TEST_F(DocumentTest, AnOlderDefinitionThatCannotLinkTheMeasureRuns) {
+    const std::string path = MakeProject("OldRuns", kHouse);
+    {
+        auto doc = MakeDoc();
+        ASSERT_TRUE(doc->OpenDocumentFile(path));
+        ASSERT_NE(ZIV_CreateObject(shell::OrlimoTypeID("EEMRun"), "Glazing"), nullptr);
+        ASSERT_NE(ZIV_CreateObject(shell::OrlimoTypeID("EEMRun"), "Lighting"), nullptr);
+        ASSERT_TRUE(doc->SaveProject(path, false));
+    }
+    std::ifstream in(std::string(ORLIMO_SOURCE_DIR) + "/10-classes.odl");
+    ASSERT_TRUE(in);
+    const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string head = "class EEMRun2 15 parents=EEMRun\n";
+    const std::string link = "    1 MainRun reference ref=EEMRun  # typed by use\n";
+    ASSERT_NE(source.find(head + link), std::string::npos);
+    struct Row {
+        const char* name;
+        std::string from, to;
+    };
+    const Row rows[] = {{"WithoutMainRun", head + link, head},
+                        {"OneSecondaryRun", head, "class EEMRun2 15 parents=EEMRun max=1\n"}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::string text = source;
+        text.replace(text.find(r.from), r.from.size(), r.to);
+        orlimo::Definition def;
+        std::string error;
+        ASSERT_TRUE(def.parseSource(text, "older.odl", error)) << error;
+        ASSERT_TRUE(def.finish(error)) << error;
+        const std::vector<std::uint8_t> bytes = def.toBinary();
+        const fs::path older = dir_ / (std::string(r.name) + ".bin");
+        std::ofstream(older, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                      static_cast<std::streamsize>(bytes.size()));
+        ZIV_CloseOrlimo();
+        ASSERT_EQ(ZIV_InitOrlimo(older.string().c_str()), 1) << ZIV_GetLastError();
+        boxes.clear();
+        auto doc = MakeDoc();
+        EXPECT_TRUE(doc->OpenDocumentFile(path));  // the road goes on
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0], "The secondary runs of the project's measures could not be created.");
+        EXPECT_GT(cindrel::CurrentModel()->NameToReference("Office"), 0);  // the input file was read
+    }
+    ZIV_CloseOrlimo();
+    ASSERT_EQ(ZIV_InitOrlimo((BinDir() + "/Orlimo.bin").c_str()), 1);
 }
 
 // A library that fails to load skips the read (12/5) and the road goes on;

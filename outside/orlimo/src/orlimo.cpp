@@ -210,6 +210,7 @@ int LoadDefinition(const orlimo::Definition& def) {
     st.defaults.assign(def.classes().size(), {});
     st.userDefaults.assign(def.classes().size(), {});
     st.fileLists.clear();
+    st.runtimeSymbols.clear();
     for (size_t c = 0; c < def.classes().size(); ++c)
         for (const PropertyDef& p : def.classes()[c].properties) {
             if (p.defaultText.empty()) continue;
@@ -354,9 +355,18 @@ void ZIV_CloseOrlimo() {
     st.defaults.clear();
     st.userDefaults.clear();
     st.fileLists.clear();
+    st.runtimeSymbols.clear();
 }
 
 const char* ZIV_GetLastError() { return S().lastError.c_str(); }
+
+// The symbol list of property id (its element removed): the one set at run
+// time, else the definition's; null when it has none.
+static const std::vector<orlimo::Symbol>* SymbolsOf(long id, const Item& it) {
+    const auto& runtime = S().runtimeSymbols;
+    if (const auto f = runtime.find(id); f != runtime.end()) return &f->second;
+    return it.p && !it.p->symbols.empty() ? &it.p->symbols : nullptr;
+}
 
 // --- project file -----------------------------------------------------------
 
@@ -388,27 +398,45 @@ int ZIV_ReadProjectFile(const char* path, int, int, int, const char*, int, long 
                 ZIV_SetBDData(versionId, kText, std::to_string(version).c_str(), 0, -1, ORLIMO_STATUS_USER_DEFINED);
         }
     }
-    // Missing files named by the file lists.
+    // Missing files named by the file lists: a text property names its file
+    // (relative to the project's folder); an integer or symbol property with
+    // a symbol list names the file of its value's symbol, in the entry's
+    // folder (relative to the project's folder unless absolute).
     if (names) names->clear();
     int missing = 0;
     std::string folder = platform::FolderPart(path);
+    auto inFolder = [](const std::string& base, const std::string& file) {
+        return platform::IsAbsolutePath(file) ? platform::ToInternalPath(file) : platform::JoinPath(base, file);
+    };
     for (const FileListEntry& fl : st.fileLists) {
         for (long listed : {fl.ownerId + fl.ownerElement, fl.listId > 0 ? fl.listId + fl.listElement : 0L}) {
             Item it;
-            if (listed <= 0 || !Decode(listed, it) || !it.p || it.p->dataType != kText) continue;
+            if (listed <= 0 || !Decode(listed, it) || !it.p) continue;
+            const bool text = it.p->dataType == kText;
+            const std::vector<Symbol>* symbols = SymbolsOf(listed - it.element, it);
+            if (!text && (!symbols || (it.p->dataType != kInteger && it.p->dataType != kSymbol))) continue;
+            const std::string base = fl.folder.empty() ? folder : inFolder(folder, fl.folder);
             const ClassData& cd = st.store.classes[it.cls];
             for (size_t o = 0; o < cd.objects.size(); ++o) {
                 const Value* v = EffectiveValue(it, cd.objects[o]);
-                if (!v || v->s.empty()) continue;
-                std::string file = platform::IsAbsolutePath(v->s) ? platform::ToInternalPath(v->s)
-                                                                  : platform::JoinPath(folder, v->s);
+                if (!v) continue;
+                std::string named, file;
+                if (text) {
+                    named = v->s;
+                    file = inFolder(folder, named);
+                } else {
+                    for (const Symbol& sym : *symbols)
+                        if (sym.value == v->i) named = sym.text;
+                    file = inFolder(base, named);
+                }
+                if (named.empty()) continue;
                 struct stat sb;
                 if (stat(platform::ResolvePathNoCase(file).c_str(), &sb) == 0) continue;
                 if (missing < maxIds) {
                     if (ids) ids[missing] = listed;
                     if (indexes) indexes[missing] = static_cast<int>(o);
                 }
-                if (names && missing < maxIds) names->push_back(v->s);
+                if (names && missing < maxIds) names->push_back(named);
                 ++missing;
             }
         }
@@ -926,11 +954,23 @@ struct OrlimoSymbolList {
 const OrlimoSymbolList* ZIV_GetSymbolListPointer(int* count, long id, int) {
     if (count) *count = 0;
     Item it;
-    if (!Decode(id, it) || !it.p || it.p->symbols.empty()) return nullptr;
-    if (count) *count = static_cast<int>(it.p->symbols.size());
-    // The definition's symbols live as long as the definition; the list
-    // object is the property's symbol vector seen through the public name.
-    return reinterpret_cast<const OrlimoSymbolList*>(&it.p->symbols);
+    if (!Decode(id, it) || !it.p) return nullptr;
+    const std::vector<orlimo::Symbol>* symbols = SymbolsOf(id - it.element, it);
+    if (!symbols) return nullptr;
+    if (count) *count = static_cast<int>(symbols->size());
+    // The symbols live as long as the definition (or until the list is set
+    // again); the list object is the symbol vector seen through the public
+    // name.
+    return reinterpret_cast<const OrlimoSymbolList*>(symbols);
+}
+
+int ZIV_SetSymbolList(long id, int count, const int* values, const char* const* texts) {
+    Item it;
+    if (!Decode(id, it) || !it.p || count < 0 || (count > 0 && (!values || !texts))) return 0;
+    std::vector<orlimo::Symbol> list;
+    for (int i = 0; i < count; ++i) list.push_back({values[i], texts[i] ? texts[i] : ""});
+    S().runtimeSymbols[id - it.element] = std::move(list);
+    return 1;
 }
 
 const char* ZIV_GetSymbolData(int* value, const OrlimoSymbolList* list, int i) {

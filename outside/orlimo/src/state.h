@@ -59,6 +59,10 @@ struct State {
     std::vector<std::map<int, Value>> defaults;
     std::vector<std::map<int, Value>> userDefaults;
     std::vector<FileListEntry> fileLists;
+    // Symbol lists the program sets at run time (ZIV_SetSymbolList), by the
+    // property's identifier without its element; they take the place of the
+    // definition's.
+    std::map<long, std::vector<Symbol>> runtimeSymbols;
     std::string lastError;
     long failAfterValues = -1;
     std::string scratch;

@@ -312,4 +312,52 @@ TEST_F(OrlimoProject, MissingFilesAreListed) {
     EXPECT_EQ(missing, 0);
 }
 
+// An integer property whose symbol list the program set names the file of
+// its value's symbol, in the file list's folder (relative to the project's
+// folder): listed while that file is absent; a value without a symbol names
+// no file.
+TEST_F(OrlimoProject, AnIntegerPropertyNamesTheFileOfItsSymbol) {
+    BuildProject();   // Project:Version = 12
+    const std::string file = path("p.zq2");
+    const int values[2] = {3, 12};
+    const char* const texts[2] = {"three.rul", "twelve.rul"};
+    EXPECT_EQ(ZIV_SetSymbolList(Id(1, 99), 2, values, texts), 0);
+    ASSERT_EQ(ZIV_SetSymbolList(Id(1, 2), 2, values, texts), 1);
+    int count = 0, v = 0;
+    const OrlimoSymbolList* list = ZIV_GetSymbolListPointer(&count, Id(1, 2));
+    ASSERT_EQ(count, 2);
+    EXPECT_STREQ(ZIV_GetSymbolData(&v, list, 1), "twelve.rul");
+    EXPECT_EQ(v, 12);
+    ASSERT_EQ(ZIV_AddFileListDBIDEntry(Id(1, 2), 0, 0, 0, "rules/", "*.rul", ""), 1);
+    ASSERT_EQ(ZIV_WriteProjectFile(file.c_str(), 1), 1);
+    long ids[100];
+    int indexes[100];
+    std::vector<std::string> names;
+    int missing = -1;
+    auto read = [&] {
+        return ZIV_ReadProjectFile(file.c_str(), 1, 0, 0, ".zql", 0, 0, 100, ids, 0, nullptr, nullptr, 0, indexes, &names,
+                                   &missing);
+    };
+    ASSERT_EQ(read(), 1);
+    ASSERT_EQ(missing, 1);
+    EXPECT_EQ(ids[0], Id(1, 2));
+    EXPECT_EQ(indexes[0], 0);
+    EXPECT_EQ(names, std::vector<std::string>{"twelve.rul"});
+    // In the project's folder, not in the list's: still missing.
+    std::ofstream(path("twelve.rul")) << "x";
+    ASSERT_EQ(read(), 1);
+    EXPECT_EQ(missing, 1);
+    fs::create_directories(dir_ + "/rules");
+    std::ofstream(dir_ + "/rules/twelve.rul") << "x";
+    ASSERT_EQ(read(), 1);
+    EXPECT_EQ(missing, 0);
+    // A value with no symbol names nothing.
+    fs::remove(dir_ + "/rules/twelve.rul");
+    const int seven = 7;
+    ASSERT_GE(ZIV_SetBDData(Id(1, 2), orlimo::kInteger, &seven, 0, -1, ORLIMO_STATUS_USER_DEFINED), 0);
+    ASSERT_EQ(ZIV_WriteProjectFile(file.c_str(), 1), 1);
+    ASSERT_EQ(read(), 1);
+    EXPECT_EQ(missing, 0);
+}
+
 }  // namespace

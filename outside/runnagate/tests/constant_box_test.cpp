@@ -8,10 +8,10 @@
 
 #include <fstream>
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstdio>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -77,7 +77,8 @@ std::string constantBox(bool metric) {
            "   NUMBER-OF-PEOPLE = 10 PEOPLE-SCHEDULE = \"On\" " + people + "\n" +
            "   LIGHTING-W/AREA = ( " + lights + " ) LIGHTING-SCHEDUL = ( \"On\" )\n" +
            "   EQUIPMENT-W/AREA = ( " + equip + " ) EQUIP-SCHEDULE = ( \"On\" ) ..\n" +
-           "LOADS-REPORT SUMMARY = ( LS-A LS-B LS-C LS-D LS-E LS-K LS-L ) ..\n"
+           "LOADS-REPORT VERIFICATION = ( LV-A LV-B LV-C LV-D LV-E LV-F LV-G LV-H LV-I LV-J LV-N )\n"
+           "   SUMMARY = ( LS-A LS-B LS-C LS-D LS-E LS-F LS-K LS-L ) ..\n"
            "END ..\nSTOP ..\n";
 }
 
@@ -174,6 +175,306 @@ void expectPages(const std::string& listing, bool metric) {
     EXPECT_EQ(got, trimmed(d));
 }
 
+// A printed line built as a Fortran format places its fields: at(t, text)
+// puts text from tab position t (T2 is the first printed column; a field
+// written over earlier text replaces it).
+struct Cols {
+    std::string s;
+    Cols& at(int t, const std::string& text) {
+        const std::size_t c = static_cast<std::size_t>(t - 2);
+        if (s.size() < c + text.size()) s.resize(c + text.size(), ' ');
+        s.replace(c, text.size(), text);
+        return *this;
+    }
+    operator std::string() const {
+        std::string t = s;
+        while (!t.empty() && t.back() == ' ') t.pop_back();
+        return t;
+    }
+};
+
+// Fortran edits: Fw.d (Fw.0 ends in the point), Iw of a value rounded, Aw
+// of a text padded with blanks.
+std::string F(double v, int w, int d) {
+    char b[64];
+    if (d == 0) std::snprintf(b, sizeof b, "%*.0f.", w - 1, v);
+    else std::snprintf(b, sizeof b, "%*.*f", w, d, v);
+    return b;
+}
+std::string I(double v, int w) {
+    char b[64];
+    std::snprintf(b, sizeof b, "%*ld", w, std::lround(v));
+    return b;
+}
+std::string A(const std::string& t, std::size_t w) { return pad(t, w).substr(0, w); }
+
+// The page's lines after its report line and rule.
+std::vector<std::string> pageBody(const std::string& listing, const std::string& title) {
+    auto p = page(listing, title);
+    if (p.size() > 2) p.erase(p.begin(), p.begin() + 2);
+    return p;
+}
+
+// Compares two pages line by line: the same text, numbers in the same
+// columns, each number of `got` within rel (relative) of the one in `want`
+// or within half a unit of its last printed digit.
+void expectPageNear(const std::vector<std::string>& got, const std::vector<std::string>& want, double rel) {
+    ASSERT_EQ(got.size(), want.size());
+    auto masked = [](const std::string& l, std::vector<std::string>& numbers) {
+        std::string m = l;
+        for (std::size_t i = 0; i < l.size();) {
+            const bool start = std::isdigit(static_cast<unsigned char>(l[i])) ||
+                               (l[i] == '-' && i + 1 < l.size() && std::isdigit(static_cast<unsigned char>(l[i + 1])));
+            if (!start) {
+                ++i;
+                continue;
+            }
+            std::size_t j = i + 1;
+            while (j < l.size() && (std::isdigit(static_cast<unsigned char>(l[j])) || l[j] == '.')) ++j;
+            numbers.push_back(l.substr(i, j - i));
+            std::fill(m.begin() + static_cast<std::ptrdiff_t>(i), m.begin() + static_cast<std::ptrdiff_t>(j), '#');
+            i = j;
+        }
+        return m;
+    };
+    for (std::size_t k = 0; k < want.size(); ++k) {
+        std::vector<std::string> g, w;
+        EXPECT_EQ(masked(got[k], g), masked(want[k], w)) << "line " << k + 1 << ":\n" << got[k] << "\n" << want[k];
+        if (g.size() != w.size()) continue;
+        for (std::size_t n = 0; n < g.size(); ++n) {
+            const double a = std::stod(g[n]), b = std::stod(w[n]);
+            const std::size_t dot = w[n].find('.');
+            const double unit = dot == std::string::npos ? 1.0 : std::pow(10.0, -static_cast<double>(w[n].size() - dot - 1));
+            EXPECT_LE(std::fabs(a - b), std::max(rel * std::fabs(b), 0.5 * unit + 1e-9))
+                << "line " << k + 1 << ": " << g[n] << " for " << w[n] << "\n" << got[k];
+        }
+    }
+}
+
+// The box's floor area and volume in both unit systems (1 ft = 0.3048 m).
+constexpr double kAreaFt2 = 1000, kVolumeFt3 = 10000;
+constexpr double kAreaM2 = kAreaFt2 * 0.3048 * 0.3048, kVolumeM3 = kVolumeFt3 * 0.3048 * 0.3048 * 0.3048;
+constexpr double kBtuPerKwh = 3412.14;
+
+// LS-B (the space) and LS-C (the building) printed: the peak of every hour
+// (10.177315 kBtu/h sensible: people 2.5, lights 5.11821, equipment
+// 2.559105; 2.0 latent), each also in kW, the per-area lines, the outdoor
+// conditions of the peak hour (50 F = 10 C, 45 F = 7.2 C, no sun, still,
+// overcast) and the notes. The two reports print their values in both
+// unit systems whatever the run's units; LS-C's floor area and volume are
+// in the run's units. The space's peak is its last hour (ties take the
+// later hour), the building's its first. No infiltration: 0.000, not -0.000.
+void expectComponentPages(const std::string& listing, bool metric) {
+    const std::vector<std::string> stars = {Cols().at(2, std::string(129, '*'))};
+    auto kw = [](double kbtu) { return kbtu * 1000.0 / kBtuPerKwh; };
+    struct Component { const char* name; double sensible, latent; };
+    const Component parts[] = {{"WALL CONDUCTION", 0, 0},    {"ROOF CONDUCTION", 0, 0},     {"WINDOW GLASS+FRM COND", 0, 0},
+                               {"WINDOW GLASS SOLAR", 0, 0}, {"DOOR CONDUCTION", 0, 0},     {"INTERNAL SURFACES", 0, 0},
+                               {"UNDERGROUND SURFACES", 0, 0}, {"OCCUPANTS TO SPACE", 2.5, 2.0}, {"LIGHT TO SPACE", 5.11821, 0},
+                               {"EQUIPMENT TO SPACE", 2.559105, 0}, {"PROCESS TO SPACE", 0, 0}, {"INFILTRATION", 0, 0}};
+    auto row = [&](const std::string& name, double s, double sk, double l, double lk, double h, double hk, int w, int d) {
+        return std::string(Cols().at(2, name).at(30, F(s, w, d) + F(sk, w, d)).at(55, F(l, w, d) + F(lk, w, d)).at(80, F(h, w, d) + F(hk, w, d)));
+    };
+    const std::string rule = Cols().at(30, "---------- ---------").at(55, "---------- ---------").at(80, "---------- ---------");
+    auto body = [&](const std::string& time) {
+        std::vector<std::string> p = {
+            "",
+            Cols().at(30, "------------ COOLING LOAD ------------").at(80, "------------ HEATING LOAD ------------"),
+            Cols().at(2, "TIME").at(30, time),
+            Cols().at(2, "DRY-BULB TEMP").at(30, I(50, 6) + " F" + I(10, 6) + " C"),
+            Cols().at(2, "WET-BULB TEMP").at(30, I(45, 6) + " F" + I((45 - 32) / 1.8, 6) + " C"),
+            Cols().at(2, "TOT HORIZONTAL SOLAR RAD").at(30, I(0, 6) + " BTU/H-SQFT" + I(0, 6) + " W/SQMT"),
+            Cols().at(2, "WINDSPEED AT SPACE").at(30, F(0, 6, 1) + " MPH" + F(0, 8, 1) + " M/S"),
+            Cols().at(2, "CLOUD AMOUNT 0(CLEAR)-10").at(30, I(10, 6)),
+            "",
+            Cols().at(30, "      SENSIBLE COOLING").at(55, "        LATENT COOLING").at(80, "      SENSIBLE HEATING"),
+            Cols().at(30, "  (KBTU/H)      (KW)").at(55, "  (KBTU/H)      (KW)").at(80, "  (KBTU/H)      (KW)"),
+            Cols().at(2, "LOAD COMPONENT").at(30, "---------- ---------").at(55, "---------- ---------").at(80, "---------- ---------")};
+        double s = 0, l = 0;
+        for (const auto& c : parts) {
+            p.push_back(row(c.name, c.sensible, kw(c.sensible), c.latent, kw(c.latent), 0, 0, 10, 3));
+            s += c.sensible;
+            l += c.latent;
+        }
+        p.push_back(rule);
+        p.push_back(row("TOTAL", s, kw(s), l, kw(l), 0, 0, 10, 3));
+        p.push_back(row("TOTAL / AREA", s / kAreaFt2, kw(s) / kAreaM2, l / kAreaFt2, kw(l) / kAreaM2, 0, 0, 10, 5));
+        p.push_back("");
+        p.push_back(Cols().at(2, "TOTAL LOAD").at(30, F(s + l, 10, 3) + F(kw(s + l), 10, 3)).at(80, F(0, 10, 3) + F(0, 10, 3)));
+        p.push_back(Cols().at(2, "TOTAL LOAD / AREA").at(30, F(1000 * (s + l) / kAreaFt2, 10, 2) + F(1000 * kw(s + l) / kAreaM2, 10, 1))
+                        .at(80, F(0, 10, 2) + F(0, 10, 1)));
+        p.push_back("");
+        p.insert(p.end(), stars.begin(), stars.end());
+        for (const char* n : {"NOTE 1) THE LOADS ABOVE ARE CALCULATED FOR A CONSTANT INDOOR SPACE TEMPERATURE.",
+                              "     2) COMPONENTS AND TOTALS ARE IN KBTU/H AND KW; TOTAL / AREA LINES IN KBTU/H-SQFT AND KW/SQMT,",
+                              "        TOTAL LOAD / AREA IN BTU/H-SQFT AND W/SQMT.",
+                              "     3) A POSITIVE LOAD IS A HEAT GAIN OF THE SPACE, A NEGATIVE LOAD A HEAT LOSS.",
+                              "     4) THE PEAK CONDITIONS ARE THE OUTDOOR CONDITIONS OF THE HOUR OF THE PEAK.",
+                              "     5) SOLAR RADIATION IS THE TOTAL ON A HORIZONTAL SURFACE."})
+            p.push_back(Cols().at(2, n));
+        p.insert(p.end(), stars.begin(), stars.end());
+        p.push_back("");
+        return p;
+    };
+    std::vector<std::string> b = {
+        "",
+        Cols().at(2, "SPACE " + A("Core", 32)).at(50, "SPACE TEMPERATURE" + I(72, 6) + " F" + I((72 - 32) / 1.8, 6) + " C"),
+        Cols().at(2, "SPACE MULTIPLIER" + F(1, 6, 0)).at(30, "FLOOR MULTIPLIER" + F(1, 6, 0))
+            .at(58, "FLOOR AREA" + I(kAreaFt2, 8) + " SQFT" + I(kAreaM2, 8) + " SQMT")
+            .at(96, "VOLUME" + I(kVolumeFt3, 8) + " CUFT" + I(kVolumeM3, 8) + " CUMT")};
+    const auto bBody = body("DEC 31 12 MDNT");
+    b.insert(b.end(), bBody.begin(), bBody.end());
+    EXPECT_EQ(pageBody(listing, "LS-B Space Peak Load Components"), b);
+    std::vector<std::string> c = {
+        "", Cols().at(2, "CONDITIONED BUILDING"),
+        Cols().at(2, "FLOOR AREA" + F(metric ? kAreaM2 : kAreaFt2, 14, 0) + " " + (metric ? "m2" : "ft2"))
+            .at(50, "VOLUME" + F(metric ? kVolumeM3 : kVolumeFt3, 16, 0) + " " + (metric ? "m3" : "ft3"))};
+    const auto cBody = body("JAN  1  1 AM");
+    c.insert(c.end(), cBody.begin(), cBody.end());
+    EXPECT_EQ(pageBody(listing, "LS-C BuiLding Peak Load Components"), c);
+}
+
+// LS-E (the space) and LS-F (the building of that one space) printed: a
+// month's hours times the hour's components (people 2,500 Btu/h sensible
+// and 2,000 latent, lights 5,118.21, equipment 2,559.105), no heating
+// hours, then the year; Btu in either unit system. The month sums are
+// single-precision hourly adds (about 5 ppm high over a month), so the
+// numbers are compared within 1e-5.
+void expectMonthlyComponentPage(const std::string& listing, const std::string& title) {
+    const char* names[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+    const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    std::string dashes;
+    for (int k = 0; k < 12; ++k) dashes += " ---------";
+    std::vector<std::string> e = {
+        "",
+        Cols().at(8, "      WALL      ROOF  INTERIOR UNDERGRND     INFIL    WINDOW    WINDOW    PEOPLE    LIGHTS     EQUIP    SOURCE     TOTAL"),
+        Cols().at(8, "     COND.     COND.  SURFACES  SURFACES   -TRATION     COND.     SOLAR"),
+        Cols().at(2, "MONTH").at(8, "(BTU)"), Cols().at(2, "-----").at(8, dashes)};
+    auto block = [&](const std::string& name, double h) {
+        std::string zeros, cool;
+        for (int k = 0; k < 12; ++k) zeros += F(0, 10, 0);
+        for (int k = 0; k < 7; ++k) cool += F(0, 10, 0);
+        cool += F(2500 * h, 10, 0) + F(5118.21 * h, 10, 0) + F(2559.105 * h, 10, 0) + F(0, 10, 0) + F(10177.315 * h, 10, 0);
+        e.push_back("");
+        e.push_back(Cols().at(2, "HEAT").at(8, zeros));
+        e.push_back(Cols().at(2, name).at(8, cool));
+        e.push_back(Cols().at(2, "LAT").at(48, F(0, 10, 0)).at(78, F(2000 * h, 10, 0)).at(98, F(0, 10, 0) + F(0, 10, 0) + F(2000 * h, 10, 0)));
+    };
+    for (int m = 0; m < 12; ++m) block(names[m], 24.0 * days[m]);
+    block("YR", 8760);
+    expectPageNear(pageBody(listing, title), e, 1e-5);
+}
+
+// The verification pages of the box: its one period, the site, the space
+// (no surfaces, 1,000 ft2, 10 people, 1.5 W/ft2 of lights and 0.75 W/ft2 of
+// equipment, all on "On"), the default floor's weight (4 in of 140 lb/ft3
+// concrete: 46.7 lb/ft2, 227.8 kg/m2), the schedule "On" (1 every hour of
+// every day type), and empty lists of surfaces, windows, constructions and
+// shades; in the run's units.
+void expectVerificationPages(const std::string& listing, bool metric) {
+    const std::string deg = "\xB0";
+    const std::string len = metric ? "m" : "ft", area = metric ? "m2" : "ft2", vol = metric ? "m3" : "ft3";
+    const std::string perArea = metric ? "W/m2" : "W/ft2", u = metric ? "W/m2-" + deg + "K" : "Btu/h-ft2-" + deg + "F";
+    const double lengthF = metric ? 0.3048 : 1.0, areaF = lengthF * lengthF, volF = areaF * lengthF;
+    const double powerF = metric ? 1.0 / 3.412142 : 1.0;  // Btu/h to W
+    auto A8 = [](const std::string& t) { return A(t, 8); };
+    auto A12 = [](const std::string& t) { return A(t, 12); };
+    EXPECT_EQ(pageBody(listing, "LV-A General Project Data"),
+              (std::vector<std::string>{
+                  "", Cols().at(2, "RUN PERIODS"), Cols().at(2, "    BEGIN DATE          END DATE      DAYS"),
+                  Cols().at(2, I(1, 6) + " JAN " + I(2001, 6) + "    " + I(31, 6) + " DEC " + I(2001, 6) + I(365, 8)), "",
+                  Cols().at(2, "WEATHER STATION       LATITUDE LONGITUDE  ALTITUDE  TIME ZONE     AZIMUTH"),
+                  Cols().at(2, std::string(20, ' ') + "    (DEG)     (DEG)   (" + A8(len) + ")" + std::string(17, ' ') + "(DEG)"),
+                  Cols().at(2, A("CONSTANT", 20) + F(41.98, 9, 2) + F(87.9, 10, 2) + F(673 * lengthF, 10, 1) + I(6, 6) + " CST " +
+                                   F(0, 12, 1))}));
+    const std::string rule120 = Cols().at(2, std::string(120, '-'));
+    EXPECT_EQ(pageBody(listing, "LV-B Summary of Spaces Occurring in the Project"),
+              (std::vector<std::string>{
+                  "", Cols().at(2, "NUMBER OF SPACES" + I(1, 6)).at(30, "EXTERIOR" + I(0, 6)).at(50, "INTERIOR" + I(1, 6)), "",
+                  Cols().at(2, "SPACE").at(35, "  MULT").at(43, "TYPE").at(48, "  AZIM").at(55, " LIGHTS").at(63, " PEOPLE")
+                      .at(71, "  EQUIP").at(80, "INFILTRATION").at(93, "    ACH").at(101, "      AREA").at(112, "     VOLUME"),
+                  Cols().at(48, " (DEG)").at(55, A8(perArea)).at(71, A8(perArea)).at(80, "METHOD").at(101, A8(area)).at(112, A8(vol)),
+                  rule120, "", Cols().at(2, "FLOOR F1"),
+                  Cols().at(2, "Core").at(35, F(1, 6, 0)).at(43, "INT ").at(48, F(0, 6, 0)).at(55, F(1.5 / areaF, 7, 2))
+                      .at(63, F(10, 7, 1)).at(71, F(0.75 / areaF, 7, 2)).at(80, "NO-INFILT.").at(93, F(0, 7, 2))
+                      .at(101, F(1000 * areaF, 10, 0)).at(112, F(10000 * volF, 11, 0)),
+                  "", Cols().at(2, "BUILDING TOTALS").at(63, F(10, 7, 1)).at(101, F(1000 * areaF, 10, 0)).at(112, F(10000 * volF, 11, 0))}));
+    EXPECT_EQ(pageBody(listing, "LV-C Details of Space"),
+              (std::vector<std::string>{
+                  "", Cols().at(2, "SPACE Core").at(50, "FLOOR F1"), "",
+                  Cols().at(2, "ORIGIN  X" + F(0, 10, 2)).at(26, "Y" + F(0, 10, 2)).at(42, "Z" + F(0, 10, 2))
+                      .at(58, "AZIMUTH (DEG)" + F(0, 7, 1)).at(84, "MULTIPLIER" + F(1, 7, 0)),
+                  Cols().at(2, "HEIGHT" + F(10 * lengthF, 13, 2)).at(26, "FLOOR AREA" + F(1000 * areaF, 11, 1))
+                      .at(58, "VOLUME" + F(10000 * volF, 14, 1)).at(96, "(" + A8(len) + "," + A8(area) + "," + A8(vol) + ")"),
+                  "",
+                  Cols().at(2, "SURFACES" + I(0, 5)).at(26, "EXTERIOR WALLS" + I(0, 5)).at(50, "INTERIOR WALLS" + I(0, 5))
+                      .at(74, "UNDERGROUND" + I(0, 5)).at(94, "DAYLIGHTING NO  ").at(114, "SUNSPACE NO"),
+                  Cols().at(2, "OPENINGS" + I(0, 5)).at(26, "EXTERIOR WINDOWS" + I(0, 5)).at(50, "DOORS" + I(0, 5))
+                      .at(74, "INTERIOR WINDOWS" + I(0, 5)),
+                  Cols().at(2, "FLOOR WEIGHT" + F(metric ? 46.6667 * 4.882428 : 46.6667, 9, 1))
+                      .at(26, "TEMPERATURE" + F(metric ? (72 - 32) / 1.8 : 72, 8, 1))
+                      .at(50, "(" + A8(metric ? "kg/m2" : "lb/ft2") + "," + A8(deg + (metric ? "C" : "F")) + ")"),
+                  "",
+                  Cols().at(2, "PEOPLE  SCHEDULE On").at(52, "NUMBER" + F(10, 8, 1)).at(68, "AREA/PERSON" + F(100 * areaF, 8, 1))
+                      .at(90, "SENSIBLE/PERSON" + F(250 * powerF, 7, 1)).at(115, "LATENT" + F(200 * powerF, 7, 1)),
+                  Cols().at(2, "On").at(40, "SUS-FLUOR").at(60, F(1.5 / areaF, 8, 2)).at(72, F(1.5, 8, 3)).at(84, F(1, 8, 2)),
+                  Cols().at(2, "On").at(40, F(0.75 / areaF, 8, 2)).at(52, F(0.75, 8, 3)).at(64, F(1, 8, 2)).at(76, F(0, 8, 2))}));
+    EXPECT_EQ(pageBody(listing, "LV-D Details of Exterior Surfaces in the Project"),
+              (std::vector<std::string>{
+                  "", Cols().at(2, "NUMBER OF EXTERIOR SURFACES" + I(0, 6)), "",
+                  Cols().at(2, "SURFACE").at(36, "      WINDOW").at(49, "    WINDOW").at(60, "        WALL").at(73, "      WALL")
+                      .at(84, " WALL+WINDOW").at(97, " WALL+WINDOW").at(110, "AZIMUTH"),
+                  Cols().at(36, "     U-VALUE").at(49, "      AREA").at(60, "     U-VALUE").at(73, "      AREA").at(84, "     U-VALUE")
+                      .at(97, "        AREA").at(110, "SPACE"),
+                  Cols().at(36, A12(u)).at(49, A8(area)).at(60, A12(u)).at(73, A8(area)).at(84, A12(u)).at(97, A8(area))}));
+    EXPECT_EQ(pageBody(listing, "LV-E Details of Underground Surfaces in the Project"),
+              (std::vector<std::string>{
+                  "", Cols().at(2, "NUMBER OF UNDERGROUND SURFACES" + I(0, 6)), "",
+                  Cols().at(2, "SURFACE").at(36, "      AREA").at(48, "  MULT").at(56, "CONSTRUCTION").at(92, "     U-VALUE"),
+                  Cols().at(36, "(" + A8(area) + ")").at(92, "(" + A12(u) + ")")}));
+    EXPECT_EQ(pageBody(listing, "LV-F Details of Interior Surfaces in the Project"),
+              (std::vector<std::string>{
+                  "", Cols().at(2, "NUMBER OF INTERIOR SURFACES" + I(0, 6)), "",
+                  Cols().at(2, "SURFACE").at(36, "      AREA").at(48, "CONSTRUCTION").at(82, "CONSTR").at(92, "WALL TYPE")
+                      .at(110, "     U-VALUE"),
+                  Cols().at(36, "(" + A8(area) + ")").at(110, "(" + A12(u) + ")")}));
+    std::string ones;
+    for (int k = 0; k < 12; ++k) ones += F(1, 9, 2);
+    EXPECT_EQ(pageBody(listing, "LV-G Details of Schedules Occurring in the Project"),
+              (std::vector<std::string>{"", Cols().at(2, "NUMBER OF SCHEDULES" + I(1, 6)), "",
+                                        Cols().at(2, "SCHEDULE On").at(50, "TYPE FRACTION"),
+                                        Cols().at(2, "THROUGH DAY" + I(31, 3) + " OF MONTH" + I(12, 3)),
+                                        Cols().at(2, "DAY TYPES SUN  MON  TUE  WED  THU  FRI  SAT  HOL"),
+                                        Cols().at(2, "HOURS  1-12" + ones), Cols().at(2, "HOURS 13-24" + ones)}));
+    EXPECT_EQ(pageBody(listing, "LV-H Details of Windows Occurring in the Project"),
+              (std::vector<std::string>{
+                  "", Cols().at(2, "NUMBER OF WINDOWS" + I(0, 6)), "",
+                  Cols().at(2, "WINDOW").at(36, "  MULT").at(43, "GLASS AREA").at(54, "   WIDTH").at(63, "  HEIGHT").at(72, "       X")
+                      .at(81, "       Y").at(90, "FRAME AREA").at(101, " FRAME U-VALUE"),
+                  Cols().at(43, A8(area)).at(54, A8(len)).at(63, A8(len)).at(72, A8(len)).at(81, A8(len)).at(90, A8(area))
+                      .at(101, A12(u)),
+                  rule120}));
+    EXPECT_EQ(pageBody(listing, "LV-I Details of Constructions Occurring in the Project"),
+              (std::vector<std::string>{
+                  "", Cols().at(2, "NUMBER OF CONSTRUCTIONS" + I(0, 6)).at(36, "DELAYED" + I(0, 6)).at(52, "QUICK" + I(0, 6)), "",
+                  Cols().at(2, "CONSTRUCTION").at(36, "     U-VALUE").at(50, "SURFACE").at(60, "SOLAR").at(68, "NUMBER OF")
+                      .at(80, "CONSTR").at(92, "RESPONSE"),
+                  Cols().at(36, A12(u)).at(50, "ROUGHNESS").at(60, "ABSORPT").at(68, "LAYERS").at(80, "TYPE").at(92, "FACTORS")}));
+    // LV-N: the captions and the space's origin; a four-character name
+    // fills its field with 20 dots.
+    EXPECT_EQ(pageBody(listing, "LV-N Building Coordinate Geometry"),
+              (std::vector<std::string>{"SPACE................... (SPACE ORIGIN)", "    WALL................ (VERTEX1) (VERTEX2) (...)",
+                                        "        WINDOW.......... (VERTEX1) (VERTEX2) (...)", std::string(129, '-'), "",
+                                        "Core" + std::string(20, '.') + " (" + F(0, 7, 1) + F(0, 8, 1) + F(0, 8, 1) + ")"}));
+    EXPECT_EQ(pageBody(listing, "LV-J Details of Building Shades in the Project"),
+              (std::vector<std::string>{
+                  "", Cols().at(2, "NUMBER OF BUILDING SHADES" + I(0, 6)).at(36, "RECTANGULAR" + I(0, 6)).at(56, "OTHER" + I(0, 6)), "",
+                  Cols().at(2, "SHADE").at(24, "     SCHEDULE").at(40, "  HEIGHT").at(50, "   WIDTH").at(60, " AZIMUTH").at(70, "    TILT")
+                      .at(80, "       X").at(90, "       Y").at(100, "       Z"),
+                  Cols().at(40, A8(len)).at(50, A8(len)).at(60, "   (DEG)").at(70, "   (DEG)").at(80, A8(len)).at(90, A8(len))
+                      .at(100, A8(len))}));
+}
+
 // LS-K of the space and of the building, and LS-L of the space: 1.5 kW of
 // lights and 0.75 kW of equipment every hour (1,116 and 558 kWh in a month
 // of 744 hours, 1,008 and 504 in 672, 1,080 and 540 in 720; 13,140 and
@@ -203,14 +504,10 @@ void expectFuelAndManagementPages(const std::string& listing) {
     }
     k.push_back(rule);
     k.push_back("YR    " + f10(13140, 0) + f10(0, 0) + f10(6570, 0) + f10(0, 0) + f10(0, 3) + f10(0, 3));
-    auto body = [](std::vector<std::string> p) {
-        if (p.size() > 2) p.erase(p.begin(), p.begin() + 2);   // the report line and its rule
-        return p;
-    };
-    EXPECT_EQ(body(page(listing, "LS-K Space Input Fuels Summary")), k);
+    EXPECT_EQ(pageBody(listing, "LS-K Space Input Fuels Summary"), k);
     std::vector<std::string> b = k;
     b.insert(b.begin(), {"", "BUILDING"});
-    EXPECT_EQ(body(page(listing, "LS-K Building Input Fuels Summary")), b);
+    EXPECT_EQ(pageBody(listing, "LS-K Building Input Fuels Summary"), b);
     std::vector<std::string> l = {"", "SPACE Core", "",
                                   "        SHADING    TRANSMITTED      ABSORBED",
                                   "        CLOSED        SOLAR          SOLAR",
@@ -219,7 +516,7 @@ void expectFuelAndManagementPages(const std::string& listing) {
     for (const char* m : names) l.push_back(std::string(m) + "        0.00             0.             0.");
     l.push_back("");
     l.push_back("YR         0.00             0.             0.");
-    EXPECT_EQ(body(page(listing, "LS-L Management and Solar Summary")), l);
+    EXPECT_EQ(pageBody(listing, "LS-L Management and Solar Summary"), l);
 }
 
 // LS-B (the space, key 200001) and LS-C (the building, key 201): the peak
@@ -376,6 +673,10 @@ TEST(ConstantBox, SummaryPagesFollowByHandInEnglishAndMetricUnits) {
         const std::string w = constantWeather(b.project);
         ASSERT_EQ(b.run(w), 0) << b.listing();
         expectPages(b.listing(), metric);
+        expectComponentPages(b.listing(), metric);
+        expectMonthlyComponentPage(b.listing(), "LS-E Space Monthly Load Components");
+        expectMonthlyComponentPage(b.listing(), "LS-F Building Monthly Load Component");
+        expectVerificationPages(b.listing(), metric);
         expectFuelAndManagementPages(b.listing());
         if (!metric) {
             expectComponents(b.project / "R.lrp");

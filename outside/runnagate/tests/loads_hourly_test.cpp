@@ -1,9 +1,11 @@
 // The loads program's hourly report of the box: GLOBAL weather and calendar
 // variables and the space's variables, printed through the hourly-report
-// step on the listing, against the weather file's own values.
+// step on the listing, against the weather file's hours as wthdump prints
+// them.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <cstdint>
@@ -12,7 +14,6 @@
 #include <vector>
 
 #include "inprocess_run.h"
-#include "weather/weatherpack.h"
 
 namespace {
 
@@ -56,6 +57,32 @@ std::vector<Row> hourlyRows(const std::string& listing) {
     return rows;
 }
 
+// The weather file's hours as the wthdump tool prints them (CSV after the
+// site lines): month, day, hour, wet-bulb, dry-bulb, pressure, cloud
+// amount, snow, rain, wind direction, humidity ratio, density, enthalpy,
+// total horizontal, direct normal, cloud type, wind speed.
+std::vector<std::vector<double>> wthdumpHours(const std::string& file) {
+    std::vector<std::vector<double>> hours;
+    FILE* p = ::popen((std::string(WTHDUMP) + " " + file).c_str(), "r");
+    if (!p) return hours;
+    char buf[512];
+    bool body = false;
+    while (std::fgets(buf, sizeof buf, p)) {
+        const std::string line(buf);
+        if (line.rfind("month,day,hour", 0) == 0) {
+            body = true;
+            continue;
+        }
+        if (!body) continue;
+        std::vector<double> v;
+        std::istringstream in(line);
+        for (std::string f; std::getline(in, f, ',');) v.push_back(std::stod(f));
+        hours.push_back(v);
+    }
+    ::pclose(p);
+    return hours;
+}
+
 // The box's occupancy schedule (people, lighting, equipment and the report's
 // schedule) of a working day, hours 1-24.
 constexpr double kOcc[24] = {0, 0, 0, 0, 0, 0, 0.1, 0.5, 1, 1, 1, 1, 0.8, 1, 1, 1, 1, 0.5, 0.2, 0, 0, 0, 0, 0};
@@ -64,8 +91,8 @@ TEST(LoadsHourly, TheBoxReportPrintsTheWeatherFileAndTheSpaceHours) {
     inproc::InProcessRun b("ls_hourly", hourlyBox());
     ASSERT_EQ(b.run(), 0) << b.listing();
     const auto rows = hourlyRows(b.listing());
-    const weather::WeatherYear wy = weather::ReadPacked(inproc::chicagoWeather());
-    ASSERT_EQ(wy.hours.size(), 8760u);
+    const auto wy = wthdumpHours(inproc::chicagoWeather());
+    ASSERT_EQ(wy.size(), 8760u);
     int designRows = 0, januaryRows = 0;
     std::vector<int> hoursOfDay(32, 0);
     for (const Row& r : rows) {
@@ -87,17 +114,23 @@ TEST(LoadsHourly, TheBoxReportPrintsTheWeatherFileAndTheSpaceHours) {
             EXPECT_EQ(r.day, 21);
             continue;
         }
-        // The weather-file days: every weather column is the file's hour.
+        // The weather-file days: every weather column is the file's hour as
+        // wthdump prints it (each within half a unit of the last digit the
+        // two print).
         ASSERT_EQ(r.month, 1);
         ++januaryRows;
         ++hoursOfDay[static_cast<std::size_t>(r.day)];
-        const weather::HourValues& w = wy.hours[static_cast<std::size_t>((r.day - 1) * 24 + r.hour - 1)];
-        EXPECT_NEAR(r.v[3], w.dry_bulb_f, 0.051);
-        EXPECT_NEAR(r.v[4], w.wet_bulb_f, 0.051);
-        EXPECT_NEAR(r.v[5], w.humidity_ratio, 0.0000051);
-        EXPECT_NEAR(r.v[6], w.pressure_inhg, 0.0051);
-        EXPECT_NEAR(r.v[7], w.wind_knots, 0.051);
-        EXPECT_NEAR(r.v[8], w.cloud_amount, 0.051);
+        const auto& w = wy[static_cast<std::size_t>((r.day - 1) * 24 + r.hour - 1)];
+        ASSERT_EQ(w.size(), 17u);
+        EXPECT_EQ(w[0], r.month);
+        EXPECT_EQ(w[1], r.day);
+        EXPECT_EQ(w[2], r.hour);
+        EXPECT_NEAR(r.v[3], w[4], 0.5 + 0.05);
+        EXPECT_NEAR(r.v[4], w[3], 0.5 + 0.05);
+        EXPECT_NEAR(r.v[5], w[10], 0.00005 + 0.000005);
+        EXPECT_NEAR(r.v[6], w[5], 0.05 + 0.005);
+        EXPECT_NEAR(r.v[7], w[16], 0.5 + 0.05);
+        EXPECT_NEAR(r.v[8], w[6], 0.05);
     }
     // The cooling design day (21 July): schedule hours 8-18 are on, clock
     // hours 7-17; the heating design day (a heating-design-day type) is off.

@@ -9,9 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "inprocess_run.h"
 #include "lrp_records.h"
@@ -23,13 +25,7 @@ using inproc::replaced;
 
 // Runs the checker on the run's report file: its exit code and output.
 int runChecker(const inproc::InProcessRun& b, const std::string& args, std::string& out) {
-    const std::string cmd = std::string(LOADS_PYTHON) + " " + LRP_CHECKER + " " + (b.project / "R.lrp").string() +
-                            " " + args + " 2>&1";
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return -1;
-    char buf[512];
-    while (std::fgets(buf, sizeof buf, p)) out += buf;
-    return ::pclose(p);
+    return lrp::runPython(LRP_CHECKER, (b.project / "R.lrp").string() + " " + args, out);
 }
 
 void checkFraming(const inproc::InProcessRun& b, const std::string& args) {
@@ -170,28 +166,40 @@ TEST(LrpFraming, DaylightReductionAndSolarYearLinesFollowFromTheSpaces) {
 // 0.0961538; the slab keeps 0.1), the slab, the construction, the
 // occupancy schedule's day types grouped by day schedule, and no interior
 // walls, windows or shades.
+// The line records (type 1) of a key with line number k.
+std::vector<const lrp::Record*> linesOfKey(const std::vector<lrp::Record>& all, std::int32_t key, std::int32_t k) {
+    std::vector<const lrp::Record*> v;
+    for (const auto* r : lrp::ofKey(all, key))
+        if (r->type == 1 && r->i(0) == k) v.push_back(r);
+    return v;
+}
+// Value k (1-based, after the line number and the count) of a line record:
+// as text (one word), as n words of text without trailing blanks, as a real
+// and as an integer.
+std::string word(const lrp::Record* r, std::size_t k) {
+    const std::int32_t v = r->i(1 + k);
+    return std::string(reinterpret_cast<const char*>(&v), 4);
+}
+std::string texts(const lrp::Record* r, std::size_t k, std::size_t n) {
+    std::string t;
+    for (std::size_t j = 0; j < n; ++j) t += word(r, k + j);
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    return t;
+}
+float real(const lrp::Record* r, std::size_t k) { return r->r(1 + k); }
+// The record among recs whose values 1-8 are `name` (null when none).
+const lrp::Record* named(const std::vector<const lrp::Record*>& recs, const std::string& name) {
+    for (const auto* r : recs)
+        if (texts(r, 1, 8) == name) return r;
+    return nullptr;
+}
+std::int32_t integer(const lrp::Record* r, std::size_t k) { return r->i(1 + k); }
+
 TEST(LrpFraming, TheBoxVerificationValuesByHand) {
     inproc::InProcessRun b("lrp_box_lv", boxAll());
     ASSERT_EQ(b.run(), 0) << b.listing();
     const auto all = lrp::readReportFile(b.project / "R.lrp");
-    auto linesOf = [&](std::int32_t key, std::int32_t k) {
-        std::vector<const lrp::Record*> v;
-        for (const auto* r : lrp::ofKey(all, key))
-            if (r->type == 1 && r->i(0) == k) v.push_back(r);
-        return v;
-    };
-    auto word = [](const lrp::Record* r, std::size_t k) {  // value k (1-based) as text
-        const std::int32_t v = r->i(1 + k);
-        return std::string(reinterpret_cast<const char*>(&v), 4);
-    };
-    auto texts = [&](const lrp::Record* r, std::size_t k, std::size_t n) {
-        std::string t;
-        for (std::size_t j = 0; j < n; ++j) t += word(r, k + j);
-        while (!t.empty() && t.back() == ' ') t.pop_back();
-        return t;
-    };
-    auto real = [](const lrp::Record* r, std::size_t k) { return r->r(1 + k); };
-    auto integer = [](const lrp::Record* r, std::size_t k) { return r->i(1 + k); };
+    auto linesOf = [&](std::int32_t key, std::int32_t k) { return linesOfKey(all, key, k); };
     // LV-A: the design days (one day each: 21 JUL, 21 JAN) and the year,
     // 1 JAN 2001 to 31 DEC 2001, 365 days; 41.98 N, 87.9 W, 673 ft, time
     // zone 6 (CST), building azimuth 0.
@@ -256,9 +264,7 @@ TEST(LrpFraming, TheBoxVerificationValuesByHand) {
     ASSERT_EQ(walls.size(), 6u);
     for (const auto& w : surfaces) {
         SCOPED_TRACE(w.name);
-        const lrp::Record* r = nullptr;
-        for (const auto* x : walls)
-            if (texts(x, 1, 8) == w.name) r = x;
+        const lrp::Record* r = named(walls, w.name);
         ASSERT_NE(r, nullptr);
         ASSERT_EQ(integer(r, 0), 25);
         EXPECT_FLOAT_EQ(real(r, 9), 0.0f);     // window U
@@ -401,6 +407,233 @@ TEST(LrpFraming, TheBoxVerificationValuesByHand) {
         EXPECT_EQ(texts(r, 1, 8), groups[g].days);
         for (std::size_t h = 0; h < 24; ++h) EXPECT_NEAR(real(r, 9 + h), groups[g].values[h], 1e-6) << "hour " << h + 1;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The verification values of the three-space fixture, by hand from its
+// input: the box (40 x 25 x 10 ft on F1, daylit, its south wall with a 10 x 5
+// ft window of shading coefficient 0.9 and conductance 1.09, the slab) and
+// West2 and East2 (20 x 25 x 10 ft on F2, each with a 20 x 10 ft south wall
+// and a 20 x 25 ft roof; West2 1 W/ft2 of lights, East2 2 W/ft2 of
+// equipment). Walls of U 0.1 take the 0.4 film (1 / 10.4); the window's U
+// is 1 / (1 / 1.09 + film) with the 0.4 film in LV-D and the 0.29872146 film
+// in LV-C and LV-H; the simple glass's solar transmittance is the reference
+// clear pane's at normal incidence, the sum of its cubic's coefficients
+// (-0.028085 + 3.118923 - 3.778359 + 1.556336 = 0.868815).
+TEST(LrpFraming, TheThreeSpaceVerificationValuesByHand) {
+    inproc::InProcessRun b("lrp_three_lv", threeSpaces());
+    ASSERT_EQ(b.run(), 0) << b.listing();
+    const auto all = lrp::readReportFile(b.project / "R.lrp");
+    auto linesOf = [&](std::int32_t key, std::int32_t k) { return linesOfKey(all, key, k); };
+    const double uw = 1.0 / (1.0 / 0.1 + 0.4);
+    const double uWinD = 1.0 / (1.0 / 1.09 + 0.4), uWinC = 1.0 / (1.0 / 1.09 + 0.29872146);
+    const double solar = -0.028085 + 3.118923 - 3.778359 + 1.556336;
+
+    // LV-B: three spaces, all with exterior walls, on F1 (the box) and F2.
+    const auto count = linesOf(2, 1);
+    ASSERT_EQ(count.size(), 1u);
+    EXPECT_EQ(integer(count[0], 1), 3);
+    EXPECT_EQ(integer(count[0], 2), 3);
+    EXPECT_EQ(integer(count[0], 3), 0);
+    const auto floors = linesOf(2, 5);
+    ASSERT_EQ(floors.size(), 2u);
+    EXPECT_EQ(texts(floors[0], 1, 8), "F1");
+    EXPECT_EQ(texts(floors[1], 1, 8), "F2");
+    struct SpaceRow { const char* name; double lights, people, equipment, area, volume; };
+    const SpaceRow spaces[3] = {{"Box", 1.5, 10, 0.75, 1000, 10000}, {"West2", 1.0, 0, 0, 500, 5000}, {"East2", 0, 0, 2.0, 500, 5000}};
+    auto rows = linesOf(2, 3);
+    const auto crack = linesOf(2, 6);
+    rows.insert(rows.end(), crack.begin(), crack.end());
+    ASSERT_EQ(rows.size(), 3u);
+    for (const auto& w : spaces) {
+        SCOPED_TRACE(w.name);
+        const lrp::Record* s = named(rows, w.name);
+        ASSERT_NE(s, nullptr);
+        EXPECT_FLOAT_EQ(real(s, 9), 1.0f);
+        EXPECT_EQ(word(s, 10), "EXT ");
+        EXPECT_NEAR(real(s, 11), 0.0, 1e-6);
+        EXPECT_NEAR(real(s, 12), w.lights, 1e-5);
+        EXPECT_NEAR(real(s, 13), w.people, 1e-6);
+        EXPECT_NEAR(real(s, 14), w.equipment, 1e-5);
+        const std::size_t n = static_cast<std::size_t>(integer(s, 0));
+        EXPECT_NEAR(real(s, n - 1), w.area, 1e-3);
+        EXPECT_NEAR(real(s, n), w.volume, 1e-2);
+    }
+    const auto totals = linesOf(2, 4);
+    ASSERT_EQ(totals.size(), 1u);
+    EXPECT_NEAR(real(totals[0], 1), 10.0, 1e-6);
+    EXPECT_NEAR(real(totals[0], 2), 2000.0, 1e-3);
+    EXPECT_NEAR(real(totals[0], 3), 20000.0, 1e-2);
+
+    // LV-C of each space: floor, size, surface and opening counts, daylit.
+    // The origin is in building coordinates: the floor's (F2 at Z = 12)
+    // plus the space's own.
+    struct Detail { std::int32_t key; const char* name; const char* floor; double x, z, area, volume; int walls, ug, windows; const char* daylit; };
+    const Detail details[3] = {{1001, "Box", "F1", 0, 0, 1000, 10000, 5, 1, 1, "YES "},
+                               {1002, "West2", "F2", 0, 12, 500, 5000, 2, 0, 0, "NO  "},
+                               {1003, "East2", "F2", 20, 12, 500, 5000, 2, 0, 0, "NO  "}};
+    for (const auto& d : details) {
+        SCOPED_TRACE(d.name);
+        auto c = [&](std::int32_t k) { return linesOf(d.key, k); };
+        ASSERT_EQ(c(1).size(), 1u);
+        EXPECT_EQ(texts(c(1)[0], 1, 8), d.name);
+        EXPECT_EQ(texts(c(1)[0], 9, 8), d.floor);
+        ASSERT_EQ(c(2).size(), 1u);
+        const std::vector<double> geometry = {d.x, 0, d.z, 0, 1, 10, d.area, d.volume};
+        for (std::size_t k = 0; k < geometry.size(); ++k)
+            EXPECT_NEAR(real(c(2)[0], k + 1), geometry[k], 1e-3) << "line 2 value " << k + 1;
+        ASSERT_EQ(c(3).size(), 1u);
+        EXPECT_EQ(integer(c(3)[0], 1), d.walls + d.ug);
+        EXPECT_EQ(integer(c(3)[0], 2), d.walls);
+        EXPECT_EQ(integer(c(3)[0], 3), 0);
+        EXPECT_EQ(integer(c(3)[0], 4), d.ug);
+        EXPECT_EQ(word(c(3)[0], 5), d.daylit);
+        EXPECT_EQ(word(c(3)[0], 6), "NO  ");
+        ASSERT_EQ(c(4).size(), 1u);
+        EXPECT_EQ(integer(c(4)[0], 1), d.windows);
+        EXPECT_EQ(integer(c(4)[0], 2), d.windows);
+        ASSERT_EQ(c(5).size(), 1u);
+        EXPECT_NEAR(real(c(5)[0], 2), 72.0, 1e-3);
+        EXPECT_EQ(c(15).size(), static_cast<std::size_t>(d.walls));
+    }
+    // West2's lights: 1 W/ft2 of 500 ft2 = 0.5 kW; East2's equipment 2 W/ft2 = 1 kW.
+    ASSERT_EQ(linesOf(1002, 27).size(), 1u);
+    EXPECT_NEAR(real(linesOf(1002, 27)[0], 13), 1.0, 1e-5);
+    EXPECT_NEAR(real(linesOf(1002, 27)[0], 14), 0.5, 1e-6);
+    EXPECT_TRUE(linesOf(1002, 28).empty());
+    ASSERT_EQ(linesOf(1003, 28).size(), 1u);
+    EXPECT_NEAR(real(linesOf(1003, 28)[0], 9), 2.0, 1e-5);
+    EXPECT_NEAR(real(linesOf(1003, 28)[0], 10), 1.0, 1e-6);
+    EXPECT_TRUE(linesOf(1003, 27).empty());
+    // Line 17, each wall's and roof's position: outward azimuth and tilt, the
+    // polygon's second vertex (building coordinates: the space's X and the
+    // floor's Z added), the origin's y and z in the space and the height.
+    // A box's walls run round its floor from vertex 1 (0, 0) anticlockwise
+    // seen from above: SPACE-V1 ends at (W, 0), V2 at (W, D), V3 at (0, D),
+    // V4 at (0, 0); the roof lies at the space's height, its "height" the
+    // depth D. (A roof's origin z is not checked: the record carries 0 where
+    // the roof lies at the space's height.)
+    struct Position { std::int32_t key; const char* name; double az, tilt, vx, vy, vz, oy, oz, height; bool roof; };
+    const Position positions[] = {
+        {1001, "South", 180, 90, 40, 0, 0, 0, 0, 10, false}, {1001, "East", 90, 90, 40, 25, 0, 0, 0, 10, false},
+        {1001, "North", 0, 90, 0, 25, 0, 25, 0, 10, false},  {1001, "West", 270, 90, 0, 0, 0, 25, 0, 10, false},
+        {1001, "Top", 180, 0, 40, 0, 10, 0, 0, 25, true},     {1002, "W2S", 180, 90, 20, 0, 12, 0, 0, 10, false},
+        {1002, "W2R", 180, 0, 20, 0, 22, 0, 0, 25, true},     {1003, "E2S", 180, 90, 40, 0, 12, 0, 0, 10, false},
+        {1003, "E2R", 180, 0, 40, 0, 22, 0, 0, 25, true}};
+    for (const auto& w : positions) {
+        SCOPED_TRACE(w.name);
+        const lrp::Record* r = named(linesOf(w.key, 17), w.name);
+        ASSERT_NE(r, nullptr);
+        const double want[8] = {w.az, w.tilt, w.vx, w.vy, w.vz, w.oy, w.oz, w.height};
+        for (std::size_t k = 0; k < 8; ++k)
+            if (!(w.roof && k == 6)) EXPECT_NEAR(real(r, 9 + k), want[k], 1e-4) << "value " << 9 + k;
+    }
+    // The box's window: name, multiplier, area, height, width, setback,
+    // panes, U, shading coefficient, visible and solar transmittance.
+    const auto win = linesOf(1001, 21);
+    ASSERT_EQ(win.size(), 1u);
+    EXPECT_EQ(texts(win[0], 1, 8), "SouthWin");
+    const std::vector<double> glass = {1, 50, 5, 10, 0};
+    for (std::size_t k = 0; k < glass.size(); ++k) EXPECT_NEAR(real(win[0], 9 + k), glass[k], 1e-4) << "value " << 9 + k;
+    EXPECT_EQ(integer(win[0], 14), 1);
+    EXPECT_NEAR(real(win[0], 15), uWinC, 1e-6);
+    EXPECT_NEAR(real(win[0], 16), 0.9, 1e-6);
+    EXPECT_NEAR(real(win[0], 17), 0.9, 1e-6);
+    EXPECT_NEAR(real(win[0], 18), solar, 1e-6);
+    const auto where = linesOf(1001, 23);
+    ASSERT_EQ(where.size(), 1u);
+    EXPECT_EQ(texts(where[0], 1, 8), "SouthWin");
+    EXPECT_EQ(texts(where[0], 9, 8), "South");
+    EXPECT_NEAR(real(where[0], 20), 5.0, 1e-5);
+    EXPECT_NEAR(real(where[0], 21), 3.0, 1e-5);
+
+    // LV-D: nine exterior walls and roofs, then the slab; the summary rows.
+    ASSERT_EQ(linesOf(4, 1).size(), 1u);
+    EXPECT_EQ(integer(linesOf(4, 1)[0], 1), 9);
+    struct Surface { const char* name; const char* space; double winU, wa, wallU, net, gross; const char* row; };
+    const double southOverall = (350 * uw + 50 * uWinD) / 400;
+    const Surface surfaces[] = {
+        {"South", "Box", uWinD, 50, uw, 350, 400, "SOUTH"}, {"East", "Box", 0, 0, uw, 250, 250, "EAST"},
+        {"North", "Box", 0, 0, uw, 400, 400, "NORTH"},      {"West", "Box", 0, 0, uw, 250, 250, "WEST"},
+        {"Top", "Box", 0, 0, uw, 1000, 1000, "ROOF"},       {"W2S", "West2", 0, 0, uw, 200, 200, "SOUTH"},
+        {"W2R", "West2", 0, 0, uw, 500, 500, "ROOF"},       {"E2S", "East2", 0, 0, uw, 200, 200, "SOUTH"},
+        {"E2R", "East2", 0, 0, uw, 500, 500, "ROOF"},       {"Slab", "Box", 0, 0, 0.1, 1000, 1000, "UNDERGRND"}};
+    const auto walls = linesOf(4, 5);
+    ASSERT_EQ(walls.size(), std::size(surfaces));
+    for (const auto& w : surfaces) {
+        SCOPED_TRACE(w.name);
+        const lrp::Record* r = named(walls, w.name);
+        ASSERT_NE(r, nullptr);
+        const double overall = std::string(w.name) == "South" ? southOverall : w.wallU;
+        EXPECT_NEAR(real(r, 9), w.winU, 1e-6);
+        EXPECT_NEAR(real(r, 10), w.wa, 1e-4);
+        EXPECT_NEAR(real(r, 11), w.wallU, 1e-6);
+        EXPECT_NEAR(real(r, 12), w.net, 1e-3);
+        EXPECT_NEAR(real(r, 13), overall, 1e-6);
+        EXPECT_NEAR(real(r, 14), w.gross, 1e-3);
+        EXPECT_EQ(texts(r, 15, 3), w.row);
+        EXPECT_EQ(texts(r, 18, 8), w.space);
+    }
+    // Summary rows: window U, net-wall U, overall U, window, net and gross
+    // areas of each row that has any area.
+    struct Row { const char* text; double wa, net, netUA; };
+    const double winUA = 50 * uWinD;
+    const Row summary[] = {{"NORTH", 0, 400, 400 * uw},          {"EAST", 0, 250, 250 * uw},
+                           {"SOUTH", 50, 750, 750 * uw},         {"WEST", 0, 250, 250 * uw},
+                           {"ROOF", 0, 2000, 2000 * uw},         {"ALL WALLS", 50, 1650, 1650 * uw},
+                           {"    WALLS+ROOFS", 50, 3650, 3650 * uw}, {"    UNDERGRND", 0, 1000, 100},
+                           {"BUILDING", 50, 4650, 3650 * uw + 100}};
+    const auto got = linesOf(4, 3);
+    ASSERT_EQ(got.size(), std::size(summary));
+    for (std::size_t k = 0; k < std::size(summary); ++k) {
+        const Row& w = summary[k];
+        SCOPED_TRACE(w.text);
+        const auto* r = got[k];
+        const double win = w.wa > 0 ? winUA : 0, gross = w.wa + w.net;
+        EXPECT_EQ(texts(r, 1, 4), w.text);
+        EXPECT_NEAR(real(r, 5), w.wa > 0 ? uWinD : 0.0, 1e-6);
+        EXPECT_NEAR(real(r, 6), w.netUA / w.net, 1e-6);
+        EXPECT_NEAR(real(r, 7), (w.netUA + win) / gross, 1e-6);
+        EXPECT_NEAR(real(r, 8), w.wa, 1e-4);
+        EXPECT_NEAR(real(r, 9), w.net, 1e-3);
+        EXPECT_NEAR(real(r, 10), gross, 1e-3);
+    }
+
+    // LV-E: the box's slab only; LV-F, LV-J: no interior walls, no shades.
+    ASSERT_EQ(linesOf(5, 1).size(), 1u);
+    EXPECT_EQ(integer(linesOf(5, 1)[0], 1), 1);
+    ASSERT_EQ(linesOf(5, 3).size(), 1u);
+    EXPECT_EQ(texts(linesOf(5, 3)[0], 1, 8), "Slab");
+    for (const std::int32_t key : {6, 10}) {
+        ASSERT_EQ(linesOf(key, 1).size(), 1u) << key;
+        EXPECT_EQ(integer(linesOf(key, 1)[0], 1), 0) << key;
+    }
+    // LV-H: the one window: multiplier, glass area, width, height, X, Y, no
+    // frame (area 0; the frame conductance 0 gives 1 / (1 / 0.0001 + film));
+    // then setback, shading coefficient, panes, U, visible, solar.
+    ASSERT_EQ(linesOf(8, 1).size(), 1u);
+    EXPECT_EQ(integer(linesOf(8, 1)[0], 1), 1);
+    const auto h3 = linesOf(8, 3);
+    ASSERT_EQ(h3.size(), 1u);
+    EXPECT_EQ(texts(h3[0], 1, 8), "SouthWin");
+    const std::vector<double> size = {1, 50, 10, 5, 5, 3, 0};
+    for (std::size_t k = 0; k < size.size(); ++k) EXPECT_NEAR(real(h3[0], 9 + k), size[k], 1e-4) << "value " << 9 + k;
+    EXPECT_NEAR(real(h3[0], 16), 1.0 / (1.0 / 0.0001 + 0.29872146), 1e-9);
+    const auto h5 = linesOf(8, 5);
+    ASSERT_EQ(h5.size(), 1u);
+    EXPECT_NEAR(real(h5[0], 9), 0.0, 1e-6);
+    EXPECT_NEAR(real(h5[0], 10), 0.9, 1e-6);
+    EXPECT_EQ(integer(h5[0], 11), 1);
+    EXPECT_NEAR(real(h5[0], 12), uWinC, 1e-6);
+    EXPECT_NEAR(real(h5[0], 13), 0.9, 1e-6);
+    EXPECT_NEAR(real(h5[0], 14), solar, 1e-6);
+    // LV-I: the one construction.
+    ASSERT_EQ(linesOf(9, 1).size(), 1u);
+    EXPECT_EQ(integer(linesOf(9, 1)[0], 1), 1);
+    EXPECT_EQ(integer(linesOf(9, 1)[0], 3), 1);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
@@ -65,6 +66,19 @@ inline std::vector<Record> readReportFile(const std::filesystem::path& file) {
     }
     return out;
 }
+
+#ifdef LOADS_PYTHON
+// Runs a Python script of the tests' folder with the arguments; returns its
+// exit status (as pclose gives it) and appends its output to `out`.
+inline int runPython(const std::string& script, const std::string& args, std::string& out) {
+    const std::string cmd = std::string(LOADS_PYTHON) + " " + script + " " + args + " 2>&1";
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return -1;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, p)) out += buf;
+    return ::pclose(p);
+}
+#endif
 
 inline std::vector<const Record*> ofKey(const std::vector<Record>& all, std::int32_t key) {
     std::vector<const Record*> v;

@@ -282,4 +282,60 @@ TEST(LsReports, TheMonthlySummariesOfTheBoxYear) {
     }
 }
 
+// The box's monthly summaries against its own saved hourly report: every
+// real hour of both passes (the two design days, then the year) saved to
+// the hourly file with the weather, the building's hour sums and the
+// space's load components; hourly_sums.py reads that file and the report
+// file by their layouts and forms LS-D's month sums and peaks and LS-E's
+// monthly components from the hours.
+std::string savedHourlyBox() {
+    std::string t = replaced(boxText(), "SUMMARY = ( LS-A LS-D )", "SUMMARY = ( LS-A LS-D LS-E )");
+    t = replaced(t, "\"Quick\" = CONSTRUCTION",
+                 "\"AllDay\" = DAY-SCHEDULE TYPE = FRACTION VALUES = ( 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 ) ..\n"
+                 "\"AllWeek\" = WEEK-SCHEDULE TYPE = FRACTION DAY-SCHEDULES = ( \"AllDay\" \"AllDay\" \"AllDay\" \"AllDay\"\n"
+                 "   \"AllDay\" \"AllDay\" \"AllDay\" \"AllDay\" \"AllDay\" \"AllDay\" ) ..\n"
+                 "\"All\" = SCHEDULE TYPE = FRACTION MONTH = ( 12 ) DAY = ( 31 ) WEEK-SCHEDULES = ( \"AllWeek\" ) ..\n"
+                 "\"Quick\" = CONSTRUCTION");
+    t = replaced(t, "\"Hourly\" = HOURLY-REPORT",
+                 "\"Weather\" = REPORT-BLOCK VARIABLE-TYPE = GLOBAL VARIABLE-LIST = ( 2 3 4 10 11 ) ..\n"
+                 "\"Building\" = REPORT-BLOCK VARIABLE-TYPE = BUILDING-LOADS VARIABLE-LIST = ( 1 19 37 ) ..\n"
+                 "\"Parts\" = REPORT-BLOCK VARIABLE-TYPE = \"Box\"\n"
+                 "   VARIABLE-LIST = ( 2 4 6 7 8 9 12 13 14 15 16 17 18 19 20 21 22 23 24 ) ..\n"
+                 "\"Saved\" = HOURLY-REPORT REPORT-SCHEDULE = \"All\" REPORT-BLOCK = ( \"Weather\" \"Building\" \"Parts\" )\n"
+                 "   OPTION = SAVE ..\n"
+                 "\"Hourly\" = HOURLY-REPORT");
+    return t;
+}
+
+TEST(LsReports, MonthlySummariesEqualTheSumsOfTheSavedHours) {
+    BoxRun b(savedHourlyBox());
+    ASSERT_EQ(b.run(inproc::chicagoWeather()), 0) << b.listing();
+    ASSERT_TRUE(fs::exists(b.project / "HRPLDS01.BIN"));
+    std::string out;
+    EXPECT_EQ(lrp::runPython(HOURLY_SUMS, (b.project / "HRPLDS01.BIN").string() + " " + (b.project / "R.lrp").string() +
+                                              " --design-days 2",
+                             out),
+              0)
+        << out;
+    EXPECT_NE(out.find("hourly sums ok: 8808 hours, 2 passes"), std::string::npos) << out;
+    // The reader tells a report file of another run apart: the box without
+    // its people has other sums.
+    BoxRun other(replaced(savedHourlyBox(), "NUMBER-OF-PEOPLE = 10", "NUMBER-OF-PEOPLE = 5"));
+    ASSERT_EQ(other.run(inproc::chicagoWeather()), 0) << other.listing();
+    out.clear();
+    EXPECT_NE(lrp::runPython(HOURLY_SUMS, (b.project / "HRPLDS01.BIN").string() + " " +
+                                              (other.project / "R.lrp").string() + " --design-days 2",
+                             out),
+              0);
+    EXPECT_NE(out.find("key 302 month 1 cooling MBtu"), std::string::npos) << out;
+    EXPECT_NE(out.find("key 60001 month 1 value 21"), std::string::npos) << out;
+    // A saved file cut short is refused with its name and the place.
+    const fs::path cut = b.project / "CUT.BIN";
+    fs::copy_file(b.project / "HRPLDS01.BIN", cut);
+    fs::resize_file(cut, fs::file_size(cut) - 10);
+    out.clear();
+    EXPECT_NE(lrp::runPython(HOURLY_SUMS, cut.string() + " " + (b.project / "R.lrp").string() + " --design-days 2", out), 0);
+    EXPECT_NE(out.find(cut.string() + ": record at byte"), std::string::npos) << out;
+}
+
 }  // namespace

@@ -13,8 +13,19 @@
 // load, 4 infiltration sensible gain, 5 lighting gain, 6 equipment sensible
 // gain, 7 and 8 people sensible and latent gain, 9 transmitted solar gain
 // (Btu/h), 10 the daylighting lighting multiplier, 11 infiltration flow
-// (cfm). The dictionary source data/reports/00-hourly-loads.hdr lists the
-// same items.
+// (cfm), 12 exterior-wall conduction (quick and delayed walls), 13 roof
+// conduction (both kinds), 14 window conduction, 15 door conduction, 16
+// the gain through interior walls, 17 the underground surfaces, 18 the
+// lighting load, 19 task lighting, 20 equipment latent gain, 21 and 22
+// source sensible and latent gains, 23 infiltration latent gain, 24 the
+// internal electric power (Btu/h): the components of the loads summaries.
+// BUILDING-LOADS (type 153) items 1-41: the hour's building sums, item k
+// the building-hour word k (1 heating sensible load, 2 heating latent,
+// 3-18 the components of the heating spaces, 19-36 the same for the
+// cooling spaces, 37 internal power, 38-39 source power of types 2 and 3,
+// 40 equipment, 41 lighting power; Btu/h, spaces times their
+// multipliers). The dictionary source data/reports/00-hourly-loads.hdr
+// lists the same items.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +36,8 @@ namespace engine {
 
 namespace lshourly {
 inline constexpr int kGlobalItems = 20;
-inline constexpr int kSpaceItems = 11;
+inline constexpr int kSpaceItems = 24;
+inline constexpr int kBuildingItems = 41;
 }  // namespace lshourly
 
 // Start of the loads program: the statistics control of the loads hourly

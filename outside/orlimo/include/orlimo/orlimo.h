@@ -92,8 +92,10 @@ ORLIMO_API const char* ZIV_GetLastError();
 // --- project file -----------------------------------------------------------
 // Replaces the data with the file's. versionId (when above 0) receives the
 // current database version after the read. The missing files of the file lists
-// (ZIV_AddFileListDBIDEntry) are listed in ids (the DBID holding the path),
-// indexes (the object index) and names (the path), at most maxIds of them;
+// (ZIV_AddFileListDBIDEntry: a text property's path, or the file of an
+// integer property's symbol in the entry's folder) are listed in ids (the
+// DBID holding the path or the symbol), indexes (the object index) and names
+// (the path or the symbol's text), at most maxIds of them;
 // missingCount (when given) receives their number.
 ORLIMO_API int ZIV_ReadProjectFile(const char* path, int flag = 1, int option = 0, int reserved1 = 0,
                                    const char* logExtension = ".zql", int reserved2 = 0, long versionId = 0,
@@ -179,6 +181,12 @@ ORLIMO_API int ZIV_GetPropertyTypeFromDBID(long id, int* referredClass, long* fi
 struct OrlimoSymbolList;
 ORLIMO_API const OrlimoSymbolList* ZIV_GetSymbolListPointer(int* count, long id, int reserved = -1);
 ORLIMO_API const char* ZIV_GetSymbolData(int* value, const OrlimoSymbolList* list, int i);
+// Replaces the symbol list of property id for the session (the lists the
+// program builds at run time, such as the compliance rulesets of its rules
+// folder): count symbols of values[i] and texts[i]. A file-list entry on an
+// integer property with a symbol list names the file of its value's symbol.
+// 0 for an unknown property.
+ORLIMO_API int ZIV_SetSymbolList(long id, int count, const int* values, const char* const* texts);
 
 // --- checks -------------------------------------------------------------------
 // 1 when out of range (after its own message when showMessage), else 0.
