@@ -824,6 +824,47 @@ TEST(HourIn, InteriorWindowsAndWalls) {
     EXPECT_FLOAT_EQ(S(t.h, t.z, 238), 1.5f);
 }
 
+// Records of different lengths: each zone reads its space's record where
+// the design file said it starts. Space 1 has 15 words (its own 11 and the
+// four of its sunspace-type gap wall), space 2 follows with 11.
+TEST(HourIn, EachZoneReadsItsSpacesRecordWhereItStarts) {
+    for (const bool windowTooMany : {false, true}) {
+        Hand h;
+        const auto z1 = h.addZone(1), z2 = h.addZone(2);
+        h.addSystem(1, {z1, z2});
+        auto& b = h->sys.bufers;
+        b.setI(air::bufers::kHourBlock, 26);
+        b.setI(air::bufers::kBuildingWords, 24 * 26);
+        h->sys.loadsRecordStart = {0, 15};
+        h->sys.loadsRecordWords = {15, 11};
+        h->sys.deshrq.setI(air::deshrq::kDesignPeriod, 1);
+        h->sys.deshrq.setI(air::deshrq::kPass, 2);
+        // Hour 3's block: word k holds 300 + k.
+        for (int k = 0; k < 26; ++k) h->aa.setR(kBuffer + 2 * 26 + k, 300.0f + k);
+        const std::int64_t trombe = kFree;
+        setI(h, z1, lp::zd::kSunspaceRecord, static_cast<std::int32_t>(trombe));
+        if (windowTooMany) {
+            // A common-wall record space 2's record has no words for.
+            setI(h, z2, lp::zd::kWindowCount, 1);
+            setI(h, z2, lp::zd::kFirstWindow, static_cast<std::int32_t>(kFree + 100));
+        }
+        h.hour(3);
+        HOURIN(*h);
+        if (windowTooMany) {
+            EXPECT_EQ(h->status(), 1);
+            EXPECT_EQ(S(h, z2, 271), 0.0f);  // not read
+            continue;
+        }
+        ASSERT_EQ(h->status(), 0);
+        EXPECT_EQ(S(h, z1, 271), 300.0f);
+        EXPECT_EQ(S(h, z1, 282), 310.0f);
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(S(h, trombe, k), 311.0f + k);
+        EXPECT_EQ(S(h, z2, 271), 315.0f);
+        EXPECT_EQ(S(h, z2, 272), 316.0f);
+        EXPECT_EQ(S(h, z2, 282), 325.0f);
+    }
+}
+
 TEST(HourIn, AZoneThatNoSystemServesStopsTheRun) {
     Hand h;
     const auto z1 = h.addZone();
