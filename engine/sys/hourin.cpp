@@ -51,16 +51,18 @@ struct LoadsRecord {
 };
 LoadsRecord loadsRecord(const RunState& rs, std::int64_t z, std::int32_t pos, std::int32_t block) {
     LoadsRecord r;
-    const auto& s = rs.sys;
-    if (s.loadsRecordStart.empty()) {
+    const auto& b = rs.sys.bufers;
+    const std::int64_t table = b.i(loadsrec::kTable);
+    const std::int32_t spaces = b.i(loadsrec::kSpaces);
+    if (table <= 0) {
         r.found = pos >= 1 && static_cast<std::int64_t>(pos) * kDayRecordSpaceWords <= block;
         r.start = static_cast<std::int64_t>(pos - 1) * kDayRecordSpaceWords;
         return r;
     }
-    if (pos < 1 || pos > static_cast<std::int32_t>(s.loadsRecordStart.size())) return r;
+    if (pos < 1 || pos > spaces || table + 2LL * spaces - 1 > rs.aa.capacity()) return r;
     r.found = true;
-    r.start = s.loadsRecordStart[static_cast<std::size_t>(pos - 1)];
-    r.words = s.loadsRecordWords[static_cast<std::size_t>(pos - 1)];
+    r.start = rs.aa.i(table + pos - 1);
+    r.words = rs.aa.i(table + spaces + pos - 1);
     const std::int32_t v = rs.aa.i(z + zd::kWindowCount);
     const std::int32_t nwin = v >= 0 && v <= 1000 ? v : 0;
     r.needed = kDayRecordSpaceWords + (rs.aa.i(z + zd::kSunspaceRecord) > 0 ? kDayRecordExtraWords : 0) +

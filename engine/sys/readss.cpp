@@ -19,6 +19,7 @@
 #include "engine/sys/heatpump.h"
 #include "engine/sys/comp.h"
 #include "engine/sys/deck.h"
+#include "engine/sys/dayloop.h"
 #include "engine/sys/dualduct.h"
 #include "engine/sys/desiccant_unit.h"
 #include "engine/sys/hvac.h"
@@ -524,9 +525,10 @@ void Reader::structureChecks() {
 // next record's start or the end of the block). A design file whose spaces
 // carry no start keeps the fixed layout of 11 words per space.
 void Reader::loadsRecords() {
+    namespace lr = air::loop::loadsrec;
     auto& s = rs_.sys;
-    s.loadsRecordStart.clear();
-    s.loadsRecordWords.clear();
+    s.bufers.setI(lr::kTable, 0);
+    s.bufers.setI(lr::kSpaces, 0);
     const std::int32_t block = s.bufers.i(air::bufers::kHourBlock);
     const std::string dname = rs_.io.fileName(rs_.unitOf(files::kDesign));
     std::vector<std::int32_t> start(static_cast<std::size_t>(std::max(nSpaces_, 0)), -1);
@@ -548,16 +550,18 @@ void Reader::loadsRecords() {
     std::sort(sorted.begin(), sorted.end());
     if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end())
         desFail("two loads spaces of the design file " + dname + " start their hour records at the same word");
-    s.loadsRecordStart = start;
-    s.loadsRecordWords.assign(start.size(), 0);
+    const std::int32_t table = take(2 * nSpaces_);
     for (std::size_t k = 0; k < start.size(); ++k) {
         const auto next = std::upper_bound(sorted.begin(), sorted.end(), start[k]);
         const std::int32_t end = next == sorted.end() ? block : *next;
         if (end - start[k] < kDayRecordSpaceWords)
             desFail("loads space " + std::to_string(k + 1) + " of the design file " + dname + " has an hour record of " +
                     std::to_string(end - start[k]) + " words, fewer than " + std::to_string(kDayRecordSpaceWords));
-        s.loadsRecordWords[k] = end - start[k];
+        aa_.setI(table + static_cast<std::int64_t>(k), start[k]);
+        aa_.setI(table + nSpaces_ + static_cast<std::int64_t>(k), end - start[k]);
     }
+    s.bufers.setI(lr::kTable, table);
+    s.bufers.setI(lr::kSpaces, nSpaces_);
 }
 
 void Reader::interiorWalls() {

@@ -252,10 +252,6 @@ struct SysState {
     std::vector<std::int32_t> hourlyReportHours;
     // Reading state of READSS: zones found in more than one system.
     std::int32_t duplicateZones = 0;
-    // Where each loads space's record starts in an hour block of the loads
-    // day record and how many words it has (index: loads space number - 1),
-    // from the design file; empty: the fixed layout of 11 words per space.
-    std::vector<std::int32_t> loadsRecordStart, loadsRecordWords;
     // Curves whose points of zero slope inside their limits have been
     // reported (record indices), so each curve is reported once.
     std::vector<std::int32_t> curvesWithInflection;
@@ -317,8 +313,6 @@ struct SysState {
         varvol.reset();
         hourlyReportHours.clear();
         duplicateZones = 0;
-        loadsRecordStart.clear();
-        loadsRecordWords.clear();
         curvesWithInflection.clear();
     }
 };

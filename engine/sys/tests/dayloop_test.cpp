@@ -6,6 +6,8 @@
 // by hand from the formulas (the working is in the comments).
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <cmath>
 #include <map>
 
@@ -835,8 +837,11 @@ TEST(HourIn, EachZoneReadsItsSpacesRecordWhereItStarts) {
         auto& b = h->sys.bufers;
         b.setI(air::bufers::kHourBlock, 26);
         b.setI(air::bufers::kBuildingWords, 24 * 26);
-        h->sys.loadsRecordStart = {0, 15};
-        h->sys.loadsRecordWords = {15, 11};
+        // The records' table: starts 0 and 15, lengths 15 and 11.
+        const std::int64_t table = kFree + 500;
+        for (int k = 0; k < 4; ++k) h->aa.setI(table + k, std::array<std::int32_t, 4>{0, 15, 15, 11}[static_cast<std::size_t>(k)]);
+        b.setI(lp::loadsrec::kTable, static_cast<std::int32_t>(table));
+        b.setI(lp::loadsrec::kSpaces, 2);
         h->sys.deshrq.setI(air::deshrq::kDesignPeriod, 1);
         h->sys.deshrq.setI(air::deshrq::kPass, 2);
         // Hour 3's block: word k holds 300 + k.

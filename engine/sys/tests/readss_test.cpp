@@ -15,6 +15,7 @@
 #include "engine/plant.h"
 #include "engine/sys/hvac.h"
 #include "engine/sys/records.h"
+#include "engine/sys/dayloop.h"
 #include "hvac_fixture.h"
 #include "platform/msgbox.h"
 
@@ -307,11 +308,19 @@ TEST(Readss, TheLoadsRecordsStartWhereTheDesignFileSays) {
         INITIALSYS(*run.rs);
         PLANT_INITIAL(*run.rs);
         READSS(*run.rs);
-        const auto& s = run.rs->sys;
         if (*c.text == 0) {
             EXPECT_EQ(run.rs->status(), 0) << c.name;
-            EXPECT_EQ(s.loadsRecordStart, c.start) << c.name;
-            EXPECT_EQ(s.loadsRecordWords, c.words) << c.name;
+            // The table: the starts, then the lengths.
+            namespace lr = engine::air::loop::loadsrec;
+            const std::int64_t table = run.rs->sys.bufers.i(lr::kTable);
+            const int n = run.rs->sys.bufers.i(lr::kSpaces);
+            std::vector<std::int32_t> start, words;
+            for (int k = 0; table > 0 && k < n; ++k) {
+                start.push_back(run.rs->aa.i(table + k));
+                words.push_back(run.rs->aa.i(table + n + k));
+            }
+            EXPECT_EQ(start, c.start) << c.name;
+            EXPECT_EQ(words, c.words) << c.name;
             continue;
         }
         EXPECT_EQ(run.rs->status(), 1) << c.name;

@@ -26,6 +26,7 @@
 #include "engine/lds/window_words.h"
 #include "engine/plant.h"
 #include "engine/runstate.h"
+#include "engine/sys/dayloop.h"
 #include "engine/sys/frame.h"
 #include "engine/sys/records.h"
 #include "engine/sys/routines.h"
@@ -434,8 +435,13 @@ TEST(SunspaceRun, TheAirSideTakesTheYearsLoadsAsTheLoadsProgramHandedThemOver) {
         auto& a = airYear();
         for (int m = 1; m <= 12; ++m)
             for (const int row : {1, 7}) a.handedOver += r.lds.monrep.r(engine::lsrep::kMonthRow * (row - 1) + m);
-        a.starts = r.sys.loadsRecordStart;
-        a.words = r.sys.loadsRecordWords;
+        namespace lr = engine::air::loop::loadsrec;
+        const std::int64_t table = r.sys.bufers.i(lr::kTable);
+        const int n = r.sys.bufers.i(lr::kSpaces);
+        for (int k = 0; table > 0 && k < n; ++k) {
+            a.starts.push_back(r.aa.i(table + k));
+            a.words.push_back(r.aa.i(table + n + k));
+        }
     };
     ASSERT_EQ(engine::runSim(*run.rs), 0) << run.listing();
     const AirYear& a = airYear();
