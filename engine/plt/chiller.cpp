@@ -287,8 +287,12 @@ void design111(Chiller& c) {
             cap = loopLoad / static_cast<float>(std::max(n, 1));
         }
     }
+    // Not given: the loop's wanted supply temperature, which at design is its
+    // design supply temperature (the loop node's hourly target is not set
+    // before the hours begin, and an evaporator sized for 0 F water would
+    // ask the suction group for a far too low pressure).
     const float leaving =
-        c.r(ch::kDesignLeavingTemp) != ch::kLoopSupplyTemp ? c.r(ch::kDesignLeavingTemp) : nodeR(rs, s, fn::kTarget);
+        c.r(ch::kDesignLeavingTemp) != ch::kLoopSupplyTemp ? c.r(ch::kDesignLeavingTemp) : R(rs, loop, lr::kCoolDesignT);
     c.set(ch::kLeavingTempUsed, leaving);
     float dt = c.r(ch::kDesignDeltaT);
     if (dt == 0.0f) dt = R(rs, loop, lr::kCoolDesignDt);

@@ -501,6 +501,36 @@ void bookSystemHour(RunState& rs) {
         USERSR(rs, static_cast<std::int32_t>(s));
 }
 
+void bookBuildingHour(RunState& rs) {
+    auto& aa = rs.aa;
+    const std::int64_t b = rs.plt.ptrplt.i(ptrplt_air::kSummary);
+    if (b <= 0) return;
+    using namespace books::building;
+    for (int k = 1; k <= kHourValues; ++k) {
+        const float v = aa.r(b + k);
+        addPairR(aa, b, kMonthSums + k, kRunSums + k, v);
+        extreme(aa, b + kMonthExtremes + k, v);
+        extreme(aa, b + kRunExtremes + k, v);
+    }
+    // The heat-pump words the systems add each hour are the hour's alone:
+    // summed, they start again for the next hour.
+    for (int k = 1; k <= 20; ++k) {
+        addPairR(aa, b, kFurtherMonth + k, kFurtherRun + k, aa.r(b + kFurtherHour + k));
+        aa.setR(b + kFurtherHour + k, 0.0f);
+    }
+    // The hour that equals the month's cooling or heating extreme (also 0 = 0
+    // before any load) keeps its hour and weather keys.
+    const auto& p = rs.sys.ptrsys;
+    if (aa.r(b + 1) == aa.r(b + kMonthExtremes + 1)) {
+        aa.setI(b + kCoolHourKey, p.i(ptrsys::kHourKey));
+        aa.setI(b + kCoolWeatherKey, p.i(ptrsys::kWeatherKey));
+    }
+    if (aa.r(b + 2) == aa.r(b + kMonthExtremes + 2)) {
+        aa.setI(b + kHeatHourKey, p.i(ptrsys::kHourKey));
+        aa.setI(b + kHeatWeatherKey, p.i(ptrsys::kWeatherKey));
+    }
+}
+
 void bookDayEnd(RunState& rs) {
     auto& aa = rs.aa;
     const std::int32_t sum = rs.plt.ptrplt.i(ptrplt_air::kSummary);

@@ -15,6 +15,7 @@
 #include "engine/csupport/statistics.h"
 #include "engine/messages.h"
 #include "engine/services.h"
+#include "engine/sys/books.h"
 #include "engine/sys/dayloop.h"
 #include "engine/sys/hvac.h"
 #include "engine/sys/records.h"
@@ -704,6 +705,8 @@ void DAYCLS(RunState& rs) {
             // 11.
             plantSim(rs, 31);
             if (rs.status() != 0) return;
+            // 12. The building's hour into its sums and extremes.
+            if (counting) bookBuildingHour(rs);
             // 13.
             if (counting && d <= 0) {
                 allComponents(rs, 42);

@@ -238,6 +238,9 @@ void systemDump(Ctx& c) {
 constexpr int kFanSupplyStatic = 99, kFanSupplyRise = 100, kFanSupplyMech = 101, kFanSupplyEff = 102;
 constexpr int kFanReturnStatic = 106, kFanReturnRise = 107, kFanReturnEff = 108;
 constexpr int kFanHotRise = 128, kFanHotStatic = 134, kFanHotEff = 135, kFanHotMech = 136;
+// The people of the system's zones, printed by SV-A and dividing SS-J's
+// outside air.
+constexpr int kSystemPeople = 928;
 
 // The sizes the system-type routines and the reports read: each word the
 // user (or a FUNCTION) left at 0 takes the design's value; a given one is
@@ -252,7 +255,21 @@ void publishSizes(Ctx& c) {
     fill(c.sy, ar::sys::kReturnPower, c.s(sysw::kReturnKw));
     if (c.dualDuct) fill(c.sy, ar::sys::kHotPower, c.s(sysw::kHotKw));
     fill(c.sy, ar::sys::kSupplementaryHeat, c.s(sysw::kSupplementary));
-    fill(c.sy, ar::sys::kFloorArea, c.s(sysw::kArea));
+    // The floor area and the people of the system's conditioned zones (times
+    // their multipliers), which the design reports print: the zone loop's
+    // sums leave out the systems without fans (SUM, FPH), whose zones still
+    // have their floors and occupants.
+    {
+        float area = 0.0f, people = 0.0f;
+        for (int k = 1; k <= c.zones(); ++k) {
+            c.atEntry(k);
+            if (c.z <= 0 || c.z > c.aa.capacity() || c.zi(Z::kType) != 1) continue;
+            area += c.mult() * c.zr(Z::kArea);
+            people += c.mult() * c.zr(Z::kPeople);
+        }
+        fill(c.sy, ar::sys::kFloorArea, c.s(sysw::kArea) != 0.0f ? c.s(sysw::kArea) : area);
+        fill(c.sy, kSystemPeople, people);
+    }
     // The fans' temperature rises (per unit of the fan-rise air factor) that
     // the air handlers add to the air each hour, and the pressures and
     // efficiencies SV-A prints, from the keywords the design sized.

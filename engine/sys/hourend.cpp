@@ -48,12 +48,14 @@ void readLoadsData(RunState& rs) {
     auto& buf = rs.sys.books.loadsData;
     const int unit = h.i(hrpsys::kLoadsDataOpen);
     const std::int32_t n = h.i(hrpsys::kLoadsDataSlots);
-    const float hour = static_cast<float>(rs.hrp.nhrshr.i(98));
+    // The loads program heads each hour record with its count of reported
+    // hours, an integer (its NHRSHR word 98), as this program counts them.
+    const std::int32_t hour = rs.hrp.nhrshr.i(98);
     if (unit <= 0 || n <= 0 || h.i(kLoadsDataDone) != 0) return;
     // At most one record per reported hour is behind; the bound keeps a file
     // of records that never reach the hour from looping.
     for (int guard = 0; guard < 1000000; ++guard) {
-        if (!buf.empty() && buf[0].r() >= hour) return;
+        if (!buf.empty() && buf[0].i() >= hour) return;
         std::vector<Word> rec;
         bool ok = false;
         try {
@@ -128,7 +130,7 @@ void bookHourEnd(RunState& rs) {
                     const std::int32_t code = aa.i(blk + 8);
                     if (code == 151) {
                         const std::int32_t n = h.i(hrpsys::kLoadsDataSlots);
-                        const bool now = !ld.empty() && ld[0].r() == static_cast<float>(rs.hrp.nhrshr.i(98));
+                        const bool now = !ld.empty() && ld[0].i() == rs.hrp.nhrshr.i(98);
                         for (std::int32_t v = 6; v <= n; ++v)
                             put(now ? ld[static_cast<std::size_t>(v - 1)] : Word::fromR(kOtherHour));
                         continue;

@@ -1,5 +1,6 @@
 // The hourly-report set-up of the HVAC program: REPORT-BLOCK buffers on
 // their objects, the LOADS-DATA file.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -112,7 +113,18 @@ void hourlyFiles(RunState& rs) {
                 const std::int64_t blk = aa.i(q + 47 + j);
                 std::vector<Word> rec(8);
                 const std::int32_t code = aa.i(blk + 8);
-                if (aa.i(blk) == 0) {
+                if (code == 151) {
+                    // LOADS-DATA: every value of the loads program's hour
+                    // record (the record less its five leading words) goes
+                    // to the report, value n of the block being value n of
+                    // that record; without a file it would carry none.
+                    const std::int32_t nv = std::max(0, h.i(hrpsys::kLoadsDataSlots) - 5);
+                    setText(rec.data(), 8, "LOADS-DATA");
+                    rec.push_back(Word::fromI(code + 1000));
+                    rec.push_back(Word::fromI(nv));
+                    for (std::int32_t v = 1; v <= nv; ++v) rec.push_back(Word::fromI(v));
+                    values += nv;
+                } else if (aa.i(blk) == 0) {
                     setText(rec.data(), 8, "");
                     rec.push_back(Word::fromI(0));
                     rec.push_back(Word::fromI(0));
@@ -188,12 +200,34 @@ void hourlyReportSetUp(RunState& rs) {
             o.file = projectFolder(rs) + "HRPLDS01.BIN";
             o.status = fortio::Status::Old;
             o.form = fortio::Form::Unformatted;
-            std::vector<Word> head, list;
+            // The loads program's binary hourly file: the common header (word
+            // 1 the number of reports), then per report its 47 fixed words
+            // (word 47 the block count) and one record per block (word 10
+            // the block's variable count), then the hour records of 5 words
+            // and every value of the file's reports. The descriptors are
+            // read past here, so the first hour record is the first one
+            // the hour end reads.
+            std::vector<Word> head, rec;
             bool ok = false;
+            std::int64_t values = 0;
             try {
                 rs.io.open(unit, o);
                 rs.io.rewind(unit);
-                ok = rs.io.readRecord(unit, head) && head.size() >= 158 && rs.io.readRecord(unit, list);
+                ok = rs.io.readRecord(unit, head) && head.size() >= 158;
+                const std::int32_t reports = ok ? head[0].i() : 0;
+                ok = ok && reports >= 1 && reports <= 100000;
+                for (std::int32_t r = 0; ok && r < reports; ++r) {
+                    ok = rs.io.readRecord(unit, rec) && rec.size() >= 47;
+                    const std::int32_t blocks = ok ? rec[46].i() : 0;
+                    ok = ok && blocks >= 0 && blocks <= 100000;
+                    for (std::int32_t j = 0; ok && j < blocks; ++j) {
+                        ok = rs.io.readRecord(unit, rec) && rec.size() >= 10;
+                        const std::int32_t n = ok ? rec[9].i() : 0;
+                        ok = ok && n >= 0 && rec.size() == 10 + static_cast<std::size_t>(n);
+                        values += n;
+                    }
+                }
+                ok = ok && values > 0 && values < 10000000;
             } catch (const fortio::IoError&) {
                 ok = false;
             }
@@ -205,7 +239,7 @@ void hourlyReportSetUp(RunState& rs) {
                 rs.setStatus(wctrl::kErrors);
                 return;
             }
-            s.hrpsys.setI(hrpsys::kLoadsDataSlots, static_cast<std::int32_t>(list.size()));
+            s.hrpsys.setI(hrpsys::kLoadsDataSlots, static_cast<std::int32_t>(5 + values));
             s.hrpsys.setI(hrpsys::kLoadsDataOpen, unit);
         } else {
             for (int r = hrpsys::kFirstRow; r <= hrpsys::kLastRow; ++r) {

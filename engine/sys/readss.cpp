@@ -438,6 +438,11 @@ void Reader::bindReferences() {
     const std::int32_t nsys = p_.i(ptrsys::kSystems), nzone = p_.i(ptrsys::kZones);
     for (int i = 1; i <= nsys; ++i) {
         const std::int32_t s = system(i);
+        // Only codes 1-32 are system types; any other would index past the
+        // dispatch table and the design's type table.
+        if (const std::int32_t type = aa_.i(s + sys::kType); type < 1 || type > 32)
+            stdFail("the SYSTEM record " + name(s) + " word " + std::to_string(sys::kType) +
+                    " (SYSTEM-TYPE 1-32) holds " + std::to_string(type));
         for (const RefWord& r : kSystemRefs)
             for (int c = 0; c < r.count; ++c) convert(s, r.word + c, r.kind, "SYSTEM");
         for (const KeywordWord& k : kSystemKeywords)

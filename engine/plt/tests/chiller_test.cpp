@@ -219,6 +219,22 @@ TEST_F(Chiller, DesignByHand) {
     EXPECT_FLOAT_EQ(meter(ch::kAuxMeter), 2.0f);
 }
 
+// No design leaving temperature: the loop's design supply temperature
+// (44 F), not the loop node's hourly target, which no hour has set yet.
+// Approach 8 F gives the evaporator of the hand design above: 36 F, 56 psia,
+// and the suction group is asked for 56 - 2 = 54 psia.
+TEST_F(Chiller, DesignLeavingTemperatureNotGivenIsTheLoopsDesignSupply) {
+    setR(ch::kDesignLeavingTemp, ch::kLoopSupplyTemp);
+    rs.aa.setR(loop + lr::kCoolDesignT, static_cast<float>(kSp));
+    setUpPlant();
+    rs.aa.setR(group() + fn::kTarget, 0.0f);
+    size();
+    EXPECT_FLOAT_EQ(R(ch::kLeavingTempUsed), static_cast<float>(kSp));
+    EXPECT_NEAR(R(ch::kEvapTemp), 36.0, 1e-5);
+    EXPECT_NEAR(R(ch::kEvapPressure), 56.0, 1e-4);
+    EXPECT_NEAR(N(rout(), pr::kNodeRequiredPressure), 54.0, 1e-4);
+}
+
 TEST_F(Chiller, RatedRefrigerantFlowScalesTheLineDrops) {
     setR(ch::kRatedRefgFlow, static_cast<float>(kMd / 2.0));
     setUpPlant();

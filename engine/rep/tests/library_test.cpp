@@ -586,3 +586,51 @@ TEST(ReportLibrary, CompressorPageWithItsDesignPoint) {
              .at(108, "CONDENSING T (F)").at(124, "  100.0")});
     EXPECT_EQ(p.lines, want);
 }
+
+// The whole compressor page: a further attachment, the captions, a month and
+// the year, each value in its field as the page's formats place it (worked
+// by hand: F12.3, F12.1, F12.2, F12.2 right-justified from columns 30, 55,
+// 80, 105; the peak times I8 '/' I3).
+TEST(ReportLibrary, CompressorPageWithAFurtherAttachmentAMonthAndTheYear) {
+    const std::int32_t k = 23;
+    const Words second =
+        cat({txt("LOW-TEMP", 8), txt("DISCHARGE", 8), {R(1400.0f), R(35.25f), R(20.0f), R(5.5f), R(100.0f)}});
+    const Words further = cat({txt("AUX-1", 8), txt("ELEC", 8)});
+    const Words month = psHMonth("JAN", {0.875f, 4200, 310.25f, 12}, {0.05f, 400, 21.5f, 1}, {7, 14, 7, 15, 8, 16, 1, 1});
+    const Words year = psHMonth("YEAR", {10.5f, 50400, 3723, 144}, {0.25f, 1500, 90.5f, 2}, {14, 15, 14, 16, 3, 9, 1, 1});
+    const auto p = print({selectRec(k, 131), titleRec(k, "PS-H Loads and Energy Usage for ", "COMP-1"), lineRec(k, 1, {}),
+                          lineRec(k, 2, second), lineRec(k, 3, further), lineRec(k, 4, {}), lineRec(k, 5, month),
+                          lineRec(k, 6, year), endRec(k)});
+    EXPECT_EQ(p.status, 0);
+    auto block = [](const char* m, const char* s1, const char* s2, const char* s3, const char* s4, const char* p1,
+                    const char* p2, const char* p3, const char* p4, const char* t1, const char* t2, const char* t3,
+                    const char* t4) {
+        return std::vector<std::string>{
+            "", Line().at(2, m).at(8, "SUM").at(30, s1).at(55, s2).at(80, s3).at(105, s4),
+            Line().at(8, "FLOW BINS").at(30, binLine(1)),
+            Line().at(8, "PEAK").at(30, p1).at(55, p2).at(80, p3).at(105, p4),
+            Line().at(8, "POWER BINS").at(30, binLine(20)),
+            Line().at(8, "TIME OF PEAK").at(30, t1).at(55, t2).at(80, t3).at(105, t4)};
+    };
+    std::vector<std::string> lines = {
+        "", Line().at(2, "ATTACHED ON THE FIRST SIDE").at(40, "ATTACHED ON THE SECOND SIDE"),
+        Line().at(2, pad("LOW-TEMP", 32)).at(40, pad("DISCHARGE", 32)),
+        Line().at(2, "DESIGN FLOW (LB/HR)").at(21, "      1400.0").at(36, "DESIGN POWER (KW)").at(53, "     35.25")
+            .at(66, "SUCTION T (F)").at(79, "   20.0").at(88, "SUPERHEAT (F)").at(101, "   5.5")
+            .at(108, "CONDENSING T (F)").at(124, "  100.0"),
+        Line().at(2, pad("AUX-1", 32)).at(40, pad("ELEC", 32)),
+        "", Line().at(31, "LOAD (MBTU)").at(58, "FLOW (LB)").at(79, "ELECTRIC (KWH)").at(103, "AUXILIARY (KWH)"),
+        Line().at(33, "(MBTU/HR)").at(60, "(LB/HR)").at(86, "(KW)").at(111, "(KW)"),
+        Line().at(2, "MONTH").at(30, kBinCaption)};
+    for (const auto& l : block("JAN ", "       0.875", "      4200.0", "      310.25", "       12.00", "       0.050",
+                               "       400.0", "       21.50", "        1.00", "       7/ 14", "       7/ 15",
+                               "       8/ 16", "       1/  1"))
+        lines.push_back(l);
+    for (const auto& l : block("YEAR", "      10.500", "     50400.0", "     3723.00", "      144.00", "       0.250",
+                               "      1500.0", "       90.50", "        2.00", "      14/ 15", "      14/ 16",
+                               "       3/  9", "       1/  1"))
+        lines.push_back(l);
+    auto want = pageHead(pad("PS-H Loads and Energy Usage for ", 36) + "COMP-1", false);
+    want.insert(want.end(), lines.begin(), lines.end());
+    EXPECT_EQ(p.lines, want);
+}

@@ -412,6 +412,15 @@ TEST_F(Rig, SetupFindsMissingCircuits) {
     EXPECT_EQ(boxes.requests().back().text, "Refg-System design error - no discharge circuits");
     EXPECT_NE(listingText().find("REFG-SYSTEM: EMPTY" + std::string(27, ' ') + " has no discharge circuits"),
               std::string::npos);
+    // Discharge circuits but nothing drawing liquid.
+    rs.setStatus(0);
+    const Sys dry = system("DRY", 10);
+    rs.aa.setI(I(dry.s, sy::kOutletNode) + node::kLink, 0);
+    REFGSYSTEM(rs, 205, dry.s);
+    EXPECT_EQ(rs.status(), wctrl::kErrors);
+    EXPECT_EQ(boxes.requests().back().text, "REFG-System design error - no liquid circuits");
+    EXPECT_EQ(boxes.requests().back().caption, "REFG-SYSTEM Errors");
+    EXPECT_NE(listingText().find("REFG-SYSTEM: DRY" + std::string(29, ' ') + " has no liquid circuits"), std::string::npos);
     rs.setStatus(0);
     const Sys y = system("FULL", 10);
     REFGSYSTEM(rs, 205, y.s);
@@ -435,6 +444,34 @@ TEST_F(Rig, HistoryWatchesTheOutletAndTakesTheDesignPressureError) {
     EXPECT_NEAR(R(h, hist::kTol + 4), 0.5f, 1e-4);
     hour(y.s);
     EXPECT_EQ(rs.status(), 0);
+}
+
+// The supply pass (32) checks the history with flag 1: a change is
+// accepted and becomes the stored value; the load pass (31) checks it with
+// flag 0: the watched values go back to the stored ones until the next
+// supply pass. Fixed setpoint 95 F, then 100 F the next hour: 115 and
+// 120 psia on the straight-line table.
+TEST_F(Rig, HistoryAcceptsInTheSupplyPassAndRestoresInTheLoadPass) {
+    const Sys y = system("SYS", 1000);
+    REFGSYSTEM(rs, 208, y.s);
+    REFGSYSTEM(rs, 209, y.s);
+    REFGSYSTEM(rs, 119, y.s);
+    ASSERT_EQ(rs.status(), 0) << listingText();
+    const std::int32_t h = I(y.s, sy::kHistory), out = I(y.s, sy::kOutletNode);
+    REFGSYSTEM(rs, 10, y.s);
+    REFGSYSTEM(rs, 32, y.s);
+    EXPECT_FLOAT_EQ(R(out, nw::kPressure), 115);
+    EXPECT_EQ(I(h, hist::kAccepted), 1);
+    EXPECT_FLOAT_EQ(R(h, hist::kStored + 1), 115);
+    rs.aa.setR(y.s + sy::kSetptT, 100);
+    REFGSYSTEM(rs, 10, y.s);  // the setpoint of the next hour
+    REFGSYSTEM(rs, 31, y.s);
+    EXPECT_FLOAT_EQ(R(out, nw::kPressure), 115) << "the load pass keeps the accepted state";
+    EXPECT_EQ(I(h, hist::kAccepted), 1);
+    REFGSYSTEM(rs, 32, y.s);
+    EXPECT_FLOAT_EQ(R(out, nw::kPressure), 120);
+    EXPECT_EQ(I(h, hist::kAccepted), 2);
+    EXPECT_FLOAT_EQ(R(h, hist::kStored + 1), 120);
 }
 
 TEST_F(Rig, ReportSetUpReachesEveryCondenser) {
@@ -772,11 +809,15 @@ TEST_F(Circuits, SpecifiedFlowCaution) {
 }
 
 TEST_F(Circuits, DischargeHeatRecoveryScheduleAppliesBelowItsValue) {
-    rs.rfg.scheduleValue = [](RunState&, std::int32_t) { return 60.0f; };
+    float value = 60.0f;
+    rs.rfg.scheduleValue = [&value](RunState&, std::int32_t) { return value; };
+    // The regulated 200 psia against the system side's 100: a schedule value
+    // v applies it below v F outdoors; 1.0 whatever the weather, 0 never.
     struct C {
-        float db, want;
-    } cases[] = {{59, 200}, {60, 100}};
+        float value, db, want;
+    } cases[] = {{60, 59, 200}, {60, 60, 100}, {1, 110, 200}, {1, -20, 200}, {0, -20, 100}, {0, 110, 100}};
     for (const auto& c : cases) {
+        value = c.value;
         const std::int32_t k = circuit(31, 1000, 0);
         rs.aa.setI(k + cw::kAttachNode, refgNode(0, k, 68, 1));
         rs.aa.setI(k + cw::kHasHtrec, 1);
@@ -786,7 +827,41 @@ TEST_F(Circuits, DischargeHeatRecoveryScheduleAppliesBelowItsValue) {
         rs.aa.setR(sysSide + nw::kPressure, 100);
         rs.sim.weath.setR(15, c.db);
         REFGCIRCUIT_DISCHARGE(rs, 32, k);
-        EXPECT_FLOAT_EQ(nodeR(k, cw::kLoadNode, nw::kPressure), c.want) << c.db;
+        EXPECT_FLOAT_EQ(nodeR(k, cw::kLoadNode, nw::kPressure), c.want) << c.value << " at " << c.db;
+    }
+}
+
+// The load pass hands the system the compressor end's pressure limit less
+// the run's drop, and with heat recovery less the regulator's drop too. The
+// gas is saturated vapour at 100 psia (v = 2.0 ft3/lb against a design
+// density of 0.5 lb/ft3: volume ratio 1), so the drops are the design drops
+// scaled by the flow ratio to the 1.87: 4 psi at the 1000 lb/hr design
+// flow, 4 x 2^1.87 = 14.621 at 2000; the regulator's 2 psi at 1000.
+TEST_F(Circuits, DischargeLimitLoweredByTheRunAndTheRegulatorDrops) {
+    struct C {
+        bool htrec;
+        float flow, want;
+    } cases[] = {{false, 1000, 96}, {false, 2000, 100 - 4 * 3.65525f}, {true, 1000, 94}};
+    for (const auto& c : cases) {
+        const std::int32_t k = circuit(31, 1000, 4);
+        rs.aa.setR(k + cw::kDensity1, 0.5f);
+        rs.aa.setR(k + cw::kDensity2, 0.5f);
+        const std::int32_t comp = partner(k, cw::kLoadNode);
+        rs.aa.setR(comp + nw::kFlow, c.flow);
+        rs.aa.setR(comp + nw::kRequiredFlow, c.flow);
+        rs.aa.setR(comp + nw::kEnthalpy, 108);
+        rs.aa.setR(comp + nw::kPressureLimit, 100);
+        rs.aa.setR(I(k, cw::kOutNode) + nw::kPressure, 100);
+        if (c.htrec) {
+            const std::int32_t at = refgNode(0, k, 68, 1);
+            rs.aa.setI(k + cw::kAttachNode, at);
+            rs.aa.setI(k + cw::kHasHtrec, 1);
+            rs.aa.setR(k + cw::kRegulatorDp, 2);
+            const std::int32_t hr = refgNode(0, 0, 68, 2);  // asks for no flow
+            rs.aa.setI(at + node::kLink, hr);
+        }
+        REFGCIRCUIT_DISCHARGE(rs, 31, k);
+        EXPECT_NEAR(nodeR(k, cw::kOutNode, nw::kPressureLimit), c.want, 1e-3) << c.htrec << " " << c.flow;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -392,5 +393,460 @@ TEST(BooksPages, SskCaptionsNameTheValuesUnderThem) {
         EXPECT_EQ(cut(lines[c2 - 1]) + " " + cut(lines[c2]) + " " + cut(lines[c2 + 1]), cols[k].caption);
         EXPECT_EQ(cut(lines[monthLine]), cols[k].value) << cols[k].caption;
         EXPECT_EQ(cut(lines[runLine]), cols[k].value) << cols[k].caption;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Pages of a two-day fixture: the bookkeeping runs over 48 hours whose loads
+// are set by hand, REPOUT and the heading writer of READSS write the report
+// file, and the report step prints it. Every value line is text written by
+// hand from the layouts and the sums, extremes and counts of these hours.
+//
+// Day 1 (JUL 1): cooling 1000 x (h - 9) at hours 10-16 (day total 28000),
+//   heating -1000 at hours 1-3, supply humidity ratio 0.008.
+// Day 2 (JUL 2): cooling 2000, 8000, 3000 at hours 12-14 (the run's peak
+//   8000 at hour 13), heating -1000 x h at hours 1-6 (the peak -6000 at hour
+//   6), supply humidity ratio 0.012.
+// Both days: outdoor dry-bulb 60 + h, wet-bulb 50 + h / 2; the fan on at
+//   hours 7-18 with 2 kWh of fan energy and 10 kWh of electric use; latent
+//   cooling 0.2 of the cooling; the zones at 74 F with the fan on, 70 F off.
+// Zone 1 (reported): cooling 0.6 and heating 0.5 of the system's, 0.5 kWh
+//   of zone electric use in fan hours.
+// ---------------------------------------------------------------------------
+
+#include "../readss_steps.h"
+#include "books_fixture.h"
+#include "engine/sys/books.h"
+#include "engine/sys/routines.h"
+
+namespace {
+
+namespace ar = engine::airrec;
+
+float coolOf(int d, int h) {
+    if (d == 1) return h >= 10 && h <= 16 ? 1000.0f * static_cast<float>(h - 9) : 0.0f;
+    return h == 12 ? 2000.0f : h == 13 ? 8000.0f : h == 14 ? 3000.0f : 0.0f;
+}
+float heatOf(int d, int h) {
+    if (d == 1) return h <= 3 ? -1000.0f : 0.0f;
+    return h <= 6 ? -1000.0f * static_cast<float>(h) : 0.0f;
+}
+
+void setName(RunState& rs, std::int64_t at, const std::string& name) {
+    for (int k = 0; k < 8; ++k) {
+        const std::size_t from = static_cast<std::size_t>(k) * 4;
+        rs.aa.w(at + k) = Word::fromTxt(from < name.size() ? name.substr(from, 4) : std::string());
+    }
+}
+
+// The fixture's report file: the header, the selection records, then the
+// heading and data records.
+std::vector<Words> twoDayRecords() {
+    using books_test::Books;
+    Books b;
+    auto& rs = b.rs;
+    auto& aa = rs.aa;
+    const char* months[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+    for (int m = 1; m <= 12; ++m) rs.sim.time.setTxt(time_::kMonthNames - 1 + m, 1, months[m - 1]);
+    for (int k : {16, 18, 19, 22, 25, 26, 29}) b.select(k);  // SS-A, SS-C, SS-D, SS-G, SS-J, SS-K, SS-N
+    setName(rs, Books::kSys, "SYS-1");
+    setName(rs, Books::kZone, "ZONE-A");
+    setName(rs, Books::kZone + 400, "ZONE-B");
+    aa.setI(Books::kSys + ar::sys::kReportFlag, 1);
+    aa.setI(Books::kZone + ar::zone::kReportFlag, 1);
+    // The design values SS-J's last line reads: floor area, people, supply
+    // flow and outside-air ratio.
+    aa.setR(Books::kSys + 927, 2000.0f);
+    aa.setR(Books::kSys + 928, 10.0f);
+    aa.setR(Books::kSys + 74, 1000.0f);
+    aa.setR(Books::kSys + 76, 0.2f);
+    for (int d = 1; d <= 2; ++d) {
+        for (int h = 1; h <= 24; ++h) {
+            b.hour(d, h, 60.0f + static_cast<float>(h), 50.0f + static_cast<float>(h / 2));
+            const float qc = coolOf(d, h), qh = heatOf(d, h);
+            const bool fan = h >= 7 && h <= 18;
+            auto& sd = rs.sys.systd;
+            sd.setR(6, qc);
+            sd.setR(5, qh);
+            sd.setR(48, 0.2f * qc);
+            sd.setR(39, 0.25f);
+            if (d == 2 && qc > 0.0f) sd.setR(110, 8.0f);  // the hour's mark on day 2's cooling hours
+            sd.setR(23, fan ? 1.0f : 0.0f);
+            sd.setR(33, fan ? 2.0f : 0.0f);
+            aa.setR(Books::kSys + ar::sys::kHourElectric, fan ? 10.0f : 0.0f);
+            aa.setR(Books::kSys + 773, d == 1 ? 0.008f : 0.012f);
+            rs.sim.weath.setR(wth::kHumidity, 0.009f);
+            for (int j = 0; j < 2; ++j) aa.setR(Books::kZis + 600 * j + ar::zis::kTemperature, fan ? 74.0f : 70.0f);
+            bookSystemHour(rs);
+            rs.sys.ptrsys.setI(ptrsys::kCurrentZoneInSystem, Books::kZis);
+            rs.sys.zoned.setR(23, 0.6f * qc);
+            rs.sys.zoned.setR(22, 0.5f * qh);
+            rs.sys.zoned.setR(40, fan ? 0.5f : 0.0f);
+            RPTZON(rs);
+            bookBuildingHour(rs);
+        }
+        bookDayEnd(rs);
+    }
+    rs.sys.hrcnt.setI(air::hrcnt::kMonthHours, 48);
+    rs.sys.hrcnt.setI(air::hrcnt::kRunHours, 48);
+    // The HVAC side writes the heading records READSS writes and the data
+    // records of the month's end and the run's end.
+    const auto dir = freshDir("two_day");
+    openUnformatted(rs, rs.unitOf(files::kReport), dir / "data.srp", fortio::Status::Replace);
+    const std::vector<ReportInstance> instances = reportInstances(rs);
+    writeHeadings(rs, instances);
+    REPOUT(rs, 0, 0);
+    REPOUT(rs, 1, 0);
+    rs.io.close(rs.unitOf(files::kReport));
+    std::vector<Words> all{runHeader(0, 2)};
+    for (const ReportInstance& r : instances) all.push_back({I(4), I(r.key), I(4), I(r.library), I(r.flag)});
+    for (const Words& r : readRecords(dir / "data.srp")) all.push_back(r);
+    std::filesystem::remove_all(dir);
+    return all;
+}
+
+// A report file's bytes printed through the report step in English (units
+// 0) or metric (1): the listing and the step's outcome.
+std::vector<std::string> printBytes(const std::string& bytes, int units, int& outcome) {
+    RunFixture f;
+    std::ofstream(f.dir / "R.srp", std::ios::binary) << bytes;
+    f.rs.sim.ctrl.setTxt(ctrl::kVersion, 2, "2.2-R47b");
+    f.rs.sim.ctrl.setI(ctrl::kUnitsSwitch, units);
+    f.rs.sim.unitt.setR(unitt::kFactors + 50 - 1, 0.29307107f);
+    f.rs.sim.unitt.setR(unitt::kFactors + 64 - 1, 0.29307107f);
+    f.rs.sim.unitt.setR(unitt::kFactors + 8 - 1, 0.5555556f);
+    f.rs.sim.unitt.setR(unitt::kFactors + 25 - 1, 0.4719474f);
+    f.rs.sim.unitt.setR(unitt::kFactors + 74 - 1, 0.5555556f);
+    openUnformatted(f.rs, f.rs.unitOf(files::kReport), f.dir / "R.srp");
+    openUnformatted(f.rs, f.rs.unitOf(files::kReportLibrary), binDir() / "HDRFIL.BIN");
+    outcome = runGuarded(f.rs, [&] { RPTGEN(f.rs); });
+    return f.listing();
+}
+
+std::string bytesOf(const std::vector<Words>& recs) {
+    const auto dir = freshDir("two_day_bytes");
+    writeRecords(dir / "R.srp", recs);
+    std::string b = slurp(dir / "R.srp");
+    std::filesystem::remove_all(dir);
+    return b;
+}
+
+std::vector<std::string> twoDayListing(int units) {
+    int outcome = -1;
+    auto l = printBytes(bytesOf(twoDayRecords()), units, outcome);
+    EXPECT_EQ(outcome, 0);
+    return l;
+}
+
+// The lines of the page whose head names the title, up to the next head.
+std::vector<std::string> pageOf(const std::vector<std::string>& listing, const std::string& title) {
+    std::vector<std::string> out;
+    bool in = false;
+    for (const std::string& l : listing) {
+        if (l.find("REPORT- ") != std::string::npos) {
+            in = l.find(title) != std::string::npos;
+            continue;
+        }
+        if (in) out.push_back(l);
+    }
+    return out;
+}
+
+std::string rep(const std::string& s, int n) {
+    std::string out;
+    for (int k = 0; k < n; ++k) out += s;
+    return out;
+}
+
+}  // namespace
+
+// SS-D and SS-G: the month's and the run's cooling and heating energies,
+// the peaks with their day, hour and outdoor dry/wet bulb, the electric
+// energy and peak. Building: cooling 28000 + 13000 = 41000 Btu (0.041
+// MBtu), heating -3000 - 21000 = -24000 Btu, peaks 8000 at JUL 2 13 h (73/56
+// F) and -6000 at 6 h (66/53 F); 24 fan hours x 10 kWh, peak 10 kW; the
+// largest daily cooling total 28000 Btu (day 1). Zone: 0.6 and 0.5 of those
+// (0.0246 and -0.012 MBtu, peaks 4.8 and -3.0 kBtu/h), 24 x 0.5 kWh.
+TEST(BooksPages, TwoDayLoadSummariesOfBuildingAndZone) {
+    const auto en = twoDayListing(0);
+    const auto ssd = pageOf(en, "SS-D Building HVAC Load Summary");
+    ASSERT_FALSE(ssd.empty());
+    EXPECT_TRUE(has(ssd, std::string(" JUL ") + "     0.041" + "    2" + " 13" + "  73." + "  56." + "     8.000" +
+                             "    -0.024" + "    2" + "  6" + "  66." + "  53." + "    -6.000" + "       240." +
+                             "     10.00"));
+    EXPECT_TRUE(has(ssd, " TOT      0.041" + std::string(28, ' ') + "    -0.024" + std::string(28, ' ') + "       240."));
+    EXPECT_TRUE(has(ssd, " MAX " + std::string(28, ' ') + "     8.000" + std::string(28, ' ') + "    -6.000" +
+                             std::string(11, ' ') + "     10.00"));
+    EXPECT_TRUE(has(ssd, " LARGEST DAILY COOLING TOTAL (BTU)          28000."));
+    // SS-A: the building is its one system.
+    const auto ssa = pageOf(en, "SS-A System Loads Summary for");
+    EXPECT_TRUE(has(ssa, std::string(" JUL ") + "     0.041" + "    2" + " 13" + "  73." + "  56." + "     8.000" +
+                             "    -0.024" + "    2" + "  6" + "  66." + "  53." + "    -6.000" + "       240." +
+                             "     10.00"));
+    EXPECT_TRUE(has(ssa, " MAX " + std::string(28, ' ') + "     8.000" + std::string(28, ' ') + "    -6.000" +
+                             std::string(11, ' ') + "     10.00"));
+    const auto ssg = pageOf(en, "SS-G Zone Loads Summary for");
+    ASSERT_FALSE(ssg.empty());
+    EXPECT_TRUE(has(ssg, std::string(" JUL ") + "     0.025" + "    2" + " 13" + "  73." + "  56." + "     4.800" +
+                             "    -0.012" + "    2" + "  6" + "  66." + "  53." + "    -3.000" + "        12." +
+                             "      0.50"));
+    EXPECT_TRUE(has(ssg, " TOT      0.025" + std::string(28, ' ') + "    -0.012" + std::string(28, ' ') + "        12."));
+    EXPECT_TRUE(has(ssg, " MAX " + std::string(28, ' ') + "     4.800" + std::string(28, ' ') + "    -3.000" +
+                             std::string(11, ' ') + "      0.50"));
+    // Metric: MBtu and kBtu/h x 0.29307107 (0.041 -> 0.012, 8 -> 2.345,
+    // -0.024 -> -0.007, -6 -> -1.758); 73 F -> 22.8 C, 56 -> 13.3, 66 -> 18.9,
+    // 53 -> 11.7.
+    const auto metric = twoDayListing(1);
+    const auto si = pageOf(metric, "SS-D Building HVAC Load Summary");
+    // The zone: 0.0246 MBtu -> 0.007 MWh, 4.8 kBtu/h -> 1.407 kW, -0.012 ->
+    // -0.004, -3.0 -> -0.879.
+    EXPECT_TRUE(has(pageOf(metric, "SS-G Zone Loads Summary for"),
+                    std::string(" JUL ") + "     0.007" + "    2" + " 13" + "  23." + "  13." + "     1.407" + "    -0.004" +
+                        "    2" + "  6" + "  19." + "  12." + "    -0.879" + "        12." + "      0.50"));
+    EXPECT_TRUE(has(si, std::string(" JUL ") + "     0.012" + "    2" + " 13" + "  23." + "  13." + "     2.345" +
+                            "    -0.007" + "    2" + "  6" + "  19." + "  12." + "    -1.758" + "       240." +
+                            "     10.00"));
+}
+
+// SS-C: 10 cooling hours, 9 heating, none with both, 29 with neither;
+// cooling and heating available all 48 hours; the fan on (at 1.0) 24
+// hours; no night cycling or alternate mode; 24 - 10 = 14 fan-on hours
+// without a load. At the cooling peak no heating and 10 kWh.
+TEST(BooksPages, TwoDayLoadHours) {
+    const auto ssc = pageOf(twoDayListing(0), "SS-C System Load Hours for");
+    ASSERT_FALSE(ssc.empty());
+    const std::string counts = "    10     9     0    29    48    48    24     0     0    14";
+    EXPECT_TRUE(has(ssc, " JUL " + counts + "     0.000" + "       10."));
+    EXPECT_TRUE(has(ssc, " TOT " + counts));
+}
+
+// SS-J: the peak cooling day is JUL 2 (8000 at 13 h), the peak heating day
+// JUL 2 (-6000 at 6 h), the largest daily cooling total JUL 1 (28000). The
+// hour lines: day 2's cooling with its marks (cooling hours with a positive
+// mark word, 12-14), the sensible ratio 0.8 q / (q + 1) = 0.80, day 2's
+// heating, day 1's cooling; the last lines the largest total, the largest
+// cooling and heating, and the design ratios: 2000 ft2 / (8000 / 12000) =
+// 3000.0 ft2/ton, 8000 / 2000 = 4.00 and -6000 / 2000 = -3.00 Btu/h ft2,
+// 1000 / 2000 = 0.500 cfm/ft2, 0.2 x 1000 / 10 = 20.00 cfm a person.
+TEST(BooksPages, TwoDayPeakDaysAndProfile) {
+    const auto ssj = pageOf(twoDayListing(0), "SS-J Peak Heating and Cooling for");
+    ASSERT_FALSE(ssj.empty());
+    EXPECT_TRUE(has(ssj, " PEAK COOLING DAY JUL   2   PEAK HEATING DAY JUL   2   LARGEST DAILY COOLING JUL   1"));
+    //                 h  cool-day load  mark ratio  db   wb     heat-day load db wb          largest-day load mark ratio db wb
+    EXPECT_TRUE(has(ssj, std::string("  6") + "     0.000" + "    " + " 0.00" + "  66." + "  53." + " " + "   -6.000" +
+                             "  66." + "  53." + std::string(5, ' ') + "    0.000" + "    " + " 0.00" + "  66." + "  53."));
+    EXPECT_TRUE(has(ssj, std::string(" 13") + "     8.000" + " *  " + " 0.80" + "  73." + "  56." + " " + "    0.000" +
+                             "  73." + "  56." + std::string(5, ' ') + "    4.000" + "    " + " 0.80" + "  73." + "  56."));
+    EXPECT_TRUE(has(ssj, std::string(" 16") + "     0.000" + "    " + " 0.00" + "  76." + "  58." + " " + "    0.000" +
+                             "  76." + "  58." + std::string(5, ' ') + "    7.000" + "    " + " 0.80" + "  76." + "  58."));
+    EXPECT_TRUE(has(ssj, " LARGEST DAILY COOLING TOTAL (KBTU)      28.000"));
+    EXPECT_TRUE(has(ssj, " MAX     8.000" + std::string(19, ' ') + "   -6.000"));
+    EXPECT_TRUE(has(ssj, " SYSTEM TYPE VAVS               AREA/TON    3000.0   PEAK COOL/AREA     4.00   PEAK HEAT/AREA    -3.00"));
+    EXPECT_TRUE(has(ssj, " FLOW/AREA   0.500   OUTSIDE AIR/PERSON    20.00   AT COOL PEAK     0.250   AT HEAT PEAK     0.250"));
+    // Metric: 8 kBtu/h -> 2.345 kW, 4 -> 1.172, -6 -> -1.758; 73 F -> 22.8 C,
+    // 56 F -> 13.3 C.
+    const auto si = pageOf(twoDayListing(1), "SS-J Peak Heating and Cooling for");
+    EXPECT_TRUE(has(si, std::string(" 13") + "     2.345" + " *  " + " 0.80" + "  23." + "  13." + " " + "    0.000" +
+                            "  23." + "  13." + std::string(5, ' ') + "    1.172" + "    " + " 0.80" + "  23." + "  13."));
+    EXPECT_TRUE(has(si, " MAX     2.345" + std::string(19, ' ') + "   -1.758"));
+}
+
+// SS-K: the zones at 74 F in the 24 fan hours (all 10 cooling hours among
+// them) and 70 F in the others (all 9 heating hours): mean 72.0; outdoor
+// 60 + h averages 72.5 over the day, and over the fan hours 7-18 and the
+// others alike: outdoor less zone 0.5, -1.5 and 2.5. Heating degree-days:
+// the heating hours' 70 - (60 + h), 9 + 8 + 7 on day 1 and 9 + 8 + ... + 4
+// on day 2, 63 / 24 = 2.6; |outdoor - zone| over each day 38 (fan hours)
+// + 39 + 69 (the others), 292 / 24 = 12.2; the outdoor humidity ratio
+// 0.009 less the supply's 0.008 and 0.012: -0.00100.
+TEST(BooksPages, TwoDaySpaceTemperatures) {
+    const auto ssk = pageOf(twoDayListing(0), "SS-K Space Temperature Summary for");
+    ASSERT_FALSE(ssk.empty());
+    const std::string means = "     72.0     74.0     70.0     74.0     70.0      0.5     -1.5      2.5      2.6     12.2  -0.00100";
+    EXPECT_TRUE(has(ssk, " JUL " + means));
+    EXPECT_TRUE(has(ssk, " YR  " + means));
+}
+
+// SS-N: the 24 fan-on hours at 74 F; day 1's supply humidity ratio 0.008 is
+// 44.9 % relative humidity at 29.92 inHg, day 2's 0.012 is 66.9 % (worked
+// from the saturation pressure of water at 74 F, 0.4288 psia): hours 7-18
+// count once in 40-49 and once in 60-69.
+TEST(BooksPages, TwoDayHumidityBins) {
+    const auto ssn = pageOf(twoDayListing(0), "SS-N Relative Humidity Summary for");
+    ASSERT_FALSE(ssn.empty());
+    const std::string none = rep("  0", 24) + "      0";
+    const std::string fanHours = rep("  0", 6) + rep("  1", 12) + rep("  0", 6) + "     12";
+    EXPECT_TRUE(has(ssn, " 90-100  " + none));
+    EXPECT_TRUE(has(ssn, " 70-79   " + none));
+    EXPECT_TRUE(has(ssn, " 60-69   " + fanHours));
+    EXPECT_TRUE(has(ssn, " 50-59   " + none));
+    EXPECT_TRUE(has(ssn, " 40-49   " + fanHours));
+    EXPECT_TRUE(has(ssn, " 0-09    " + none));
+}
+
+// SV-A of a VAVS system with a supply and a return fan and two zones, the
+// second with a baseboard (its line carries the 20th value): the design
+// words set here, printed through the report step. The derived values by
+// hand: sensible ratio 27000 / 36000 = 0.750, the fans' temperature rise
+// 0.6 x 2.5 = 1.5 F and 0.2 x 2.5 = 0.5 F, the return fan's mechanical
+// efficiency 0.5 x 1.1111112 = 0.556, the zones' sensible ratios 15000 /
+// 20000 = 0.750 and 9000 / 12000 = 0.750.
+TEST(BooksPages, SvaSystemFanAndZoneLines) {
+    using books_test::Books;
+    namespace ar = engine::airrec;
+    Books b;
+    auto& rs = b.rs;
+    auto& aa = rs.aa;
+    setName(rs, Books::kSys, "SYS-1");
+    setName(rs, Books::kZone, "ZONE-A");
+    setName(rs, Books::kZone + 400, "ZONE-B");
+    rs.sim.report.setI(report::entry(1, 2), 1);
+    rs.sys.miscd.setR(miscd_air::kPressureRatio, 0.975f);
+    rs.sys.miscd.setR(miscd_air::kCons3, 2.5f);
+    auto S = [&](int n, float v) { aa.setR(Books::kSys + n, v); };
+    auto SI = [&](int n, std::int32_t v) { aa.setI(Books::kSys + n, v); };
+    S(927, 2000.0f);
+    S(928, 10.0f);
+    S(76, 0.2f);
+    S(195, 36000.0f);
+    S(200, 27000.0f);
+    S(214, -48000.0f);
+    S(197, 0.35f);
+    S(216, 0.0f);
+    S(74, 1000.0f);
+    S(895, 1.0f);
+    S(103, 0.75f);
+    S(100, 0.6f);
+    S(99, 2.5f);
+    S(102, 0.53f);
+    S(101, 0.589f);
+    SI(105, 0);  // blow-through
+    SI(98, 1);   // variable speed
+    S(110, 1.1f);
+    S(111, 0.3f);
+    S(75, 900.0f);
+    S(109, 0.25f);
+    S(107, 0.2f);
+    S(106, 1.0f);
+    S(108, 0.5f);
+    SI(141, 0);
+    SI(142, 0);
+    const float zone[2][8] = {{600.0f, 0.3f, 120.0f, 20000.0f, 15000.0f, 25000.0f, -30000.0f, 5000.0f},
+                              {400.0f, 0.4f, 80.0f, 12000.0f, 9000.0f, 14000.0f, -16000.0f, 2000.0f}};
+    for (int j = 0; j < 2; ++j) {
+        const std::int64_t e = Books::kZis + 600 * j;
+        int k = 0;
+        for (int n : {7, 243, 8, 11, 242, 14, 12, 13}) aa.setR(e + n, zone[j][k++]);
+    }
+    aa.setR(Books::kZone + 400 + ar::zone::kBaseboard, -4000.0f);
+    const auto dir = freshDir("sva_page");
+    openUnformatted(rs, rs.unitOf(files::kReport), dir / "data.srp", fortio::Status::Replace);
+    SVA(rs);
+    rs.io.close(rs.unitOf(files::kReport));
+    RunFixture f;
+    std::vector<Words> all{runHeader(0, 2), {I(4), I(0), I(4), I(38), I(1)}};
+    for (const Words& r : readRecords(dir / "data.srp")) all.push_back(r);
+    std::filesystem::remove_all(dir);
+    writeRecords(f.dir / "R.srp", all);
+    const std::string bytes = slurp(f.dir / "R.srp");
+    int outcome = -1;
+    const auto sva = pageOf(printBytes(bytes, 0, outcome), "SV-A System Design Parameters for");
+    EXPECT_EQ(outcome, 0);
+    ASSERT_FALSE(sva.empty());
+    // Metric: cfm x 0.4719474 (L/s), F of difference x 5/9, kBtu/h x
+    // 0.29307107 (kW): 1000 -> 472., 1.5 -> 0.8, 36 -> 10.551, -48 ->
+    // -14.067; the zone's 600 -> 283., 120 -> 57., 20 -> 5.861, 25 -> 7.327,
+    // -30 -> -8.792, 5 -> 1.465; ZONE-B's baseboard -4 -> -1.172.
+    const auto si = pageOf(printBytes(bytes, 1, outcome), "SV-A System Design Parameters for");
+    EXPECT_EQ(outcome, 0);
+    EXPECT_TRUE(has(si, std::string(" VAVS    ") + "     0.975" + "     2000." + "   10." + "    0.200" + "   10.551" +
+                            "     0.750" + "  -14.067" + "    0.350" + "    0.000" + "       0.000"));
+    EXPECT_TRUE(has(si, std::string(" SUPPLY  ") + "      472." + "  1.000" + "   0.750" + "     0.8" + "    2.50" +
+                            "  0.530" + "  0.589" + "    BLOW-THRU" + "    SPEED" + "  1.10" + "  0.30"));
+    EXPECT_TRUE(has(si, " ZONE-A" + std::string(26, ' ') + "     283." + "       0." + "  0.000" + " 0.30" + "      57." +
+                            "     5.861" + "    0.750" + "     7.327" + "     -8.792" + "      1.465" + "    1."));
+    EXPECT_TRUE(has(si, " ZONE-B" + std::string(26, ' ') + "     189." + "       0." + "  0.000" + " 0.40" + "      38." +
+                            "     3.517" + "    0.750" + "     4.103" + "     -4.689" + "      0.586" + "    1." +
+                            "    -1.172"));
+    // (T2,2A4,F10.3,F10.0,F6.0,F9.3,F9.3,F10.3,F9.3,2F9.3,F12.3)
+    EXPECT_TRUE(has(sva, std::string(" VAVS    ") + "     0.975" + "     2000." + "   10." + "    0.200" + "   36.000" +
+                             "     0.750" + "  -48.000" + "    0.350" + "    0.000" + "       0.000"));
+    // (T2,2A4,F10.0,F7.3,F8.3,F8.1,F8.2,F7.3,F7.3,1X,3A4,1X,2A4,2F6.2)
+    EXPECT_TRUE(has(sva, std::string(" SUPPLY  ") + "     1000." + "  1.000" + "   0.750" + "     1.5" + "    2.50" +
+                             "  0.530" + "  0.589" + "    BLOW-THRU" + "    SPEED" + "  1.10" + "  0.30"));
+    EXPECT_TRUE(has(sva, std::string(" RETURN  ") + "      900." + "  1.000" + "   0.250" + "     0.5" + "    1.00" +
+                             "  0.500" + "  0.556" + "       RETURN" + " CONSTANT" + "  1.10" + "  0.30"));
+    // (T2,8A4,F9.0,F9.0,F7.3,F5.2,F9.0,F10.3,F9.3,F10.3,F11.3,F11.3,F6.0,F10.3)
+    EXPECT_TRUE(has(sva, " ZONE-A" + std::string(26, ' ') + "     600." + "       0." + "  0.000" + " 0.30" + "     120." +
+                             "    20.000" + "    0.750" + "    25.000" + "    -30.000" + "      5.000" + "    1."));
+    EXPECT_TRUE(has(sva, " ZONE-B" + std::string(26, ' ') + "     400." + "       0." + "  0.000" + " 0.40" + "      80." +
+                             "    12.000" + "    0.750" + "    14.000" + "    -16.000" + "      2.000" + "    1." +
+                             "    -4.000"));
+    // Each caption ends in its value's last column.
+    auto lineWith = [&](const std::string& t) {
+        for (const std::string& l : sva)
+            if (l.find(t) != std::string::npos) return l;
+        return std::string();
+    };
+    struct Edge {
+        const char* captionLine;  // a text of the caption line
+        const char* caption;
+        const char* valueLine;    // a text of the value line
+        const char* value;
+    };
+    const Edge edges[] = {
+        {"FACTOR", "AREA", "VAVS", "2000."},        {"FACTOR", "PEOPLE", "VAVS", "10."},
+        {"FACTOR", "AIR RATIO", "VAVS", "0.200"},  {"FACTOR", "CAPACITY", "VAVS", "36.000"},
+        {"FACTOR", "(SHR)", "VAVS", "0.750"},      {"FACTOR", "SUPP HEAT", "VAVS", "0.350    0.000       0.000"},
+        {"RATIO  ", "(KW)", "SUPPLY", "0.750"},     {"RATIO  ", "(F)", "SUPPLY", "1.5"},
+        {"RATIO  ", "(IN H2O)", "SUPPLY", "2.50"},  {"DELTA-T", "PLACEMENT", "SUPPLY", "BLOW-THRU"},
+        {"DELTA-T", "CONTROL", "SUPPLY", "SPEED"},  {"DELTA-T", "MIN", "SUPPLY", "0.30"},
+        {"EXHAUST", "SENSIBLE", "ZONE-A", "0.750"}, {"EXHAUST", "EXTRACT", "ZONE-A", "25.000"},
+        {"EXHAUST", "HEATING", "ZONE-A", "-30.000"}, {"EXHAUST", "ADDITION", "ZONE-A", "5.000"},
+        {"MULT", "MULT", "ZONE-A", "    1."},      {"EXHAUST", "BASEBRD", "ZONE-B", "-4.000"},
+    };
+    for (const Edge& e : edges) {
+        const std::string c = lineWith(e.captionLine), v = lineWith(e.valueLine);
+        const auto ce = c.find(e.caption), ve = v.rfind(e.value);
+        ASSERT_NE(ce, std::string::npos) << e.caption;
+        ASSERT_NE(ve, std::string::npos) << e.value;
+        EXPECT_EQ(ce + std::strlen(e.caption), ve + std::strlen(e.value)) << e.caption << "\n" << c << "\n" << v;
+    }
+}
+
+// The two-day report file cut inside its last record, cut in the middle,
+// or with a line record whose count word claims more values than the
+// record holds: the report step ends with its message, nothing printed as
+// NaN and no crash.
+TEST(BooksPages, DamagedTwoDayReportFileEndsTheStepWithAMessage) {
+    const std::vector<Words> recs = twoDayRecords();
+    const std::string good = bytesOf(recs);
+    std::vector<Words> longer = recs;
+    for (Words& r : longer)
+        if (r.size() > 5 && r[2].i() == 1 && r[3].i() == 3) {  // the first month line
+            r[0] = I(r[0].i() + 400);
+            break;
+        }
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"cut in the last record", good.substr(0, good.size() - 6)},
+        {"cut in the middle", good.substr(0, good.size() / 2 + 3)},
+        {"count word beyond the record", bytesOf(longer)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int outcome = 0;
+        const auto l = printBytes(c.bytes, 0, outcome);
+        EXPECT_EQ(outcome, 1);
+        bool message = false;
+        for (const std::string& s : l) {
+            message = message || s.find("Report generator") != std::string::npos;
+            EXPECT_EQ(s.find("NaN"), std::string::npos) << s;
+            EXPECT_EQ(s.find("nan"), std::string::npos) << s;
+        }
+        EXPECT_TRUE(message);
     }
 }

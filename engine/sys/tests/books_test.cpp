@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -22,61 +23,13 @@
 #include "engine/sys/records.h"
 #include "engine/sys/routines.h"
 #include "engine/weather.h"
+#include "books_fixture.h"
 
 using namespace engine;
 namespace ar = engine::airrec;
+using books_test::Books;
 
 namespace {
-
-// One system of type `type` with two conditioned zones, a summary record
-// and an hourly buffer, placed at fixed work-array indices.
-struct Books {
-    static constexpr std::int32_t kSys = 1000, kZis = 3000, kZone = 5000, kSum = 7000, kBuf = 8000;
-    std::unique_ptr<RunState> owner = std::make_unique<RunState>(20000);
-    RunState& rs = *owner;
-    explicit Books(int type = 13) {
-        auto& p = rs.sys.ptrsys;
-        p.setI(ptrsys::kSystems, 1);
-        p.setI(ptrsys::kFirstSystem, kSys);
-        p.setI(ptrsys::kSystemLength, ar::kSystemLength);
-        p.setI(ptrsys::kCurrentSystem, kSys);
-        p.setI(ptrsys::kZoneInSystemLength, 600);
-        p.setI(ptrsys::kSystemReportCount, 3);
-        rs.plt.ptrplt.setI(ptrplt_air::kSummary, kSum);
-        auto& aa = rs.aa;
-        aa.setI(kSys + ar::sys::kType, type);
-        aa.setI(kSys + ar::sys::kZoneCount, 2);
-        aa.setI(kSys + ar::sys::kFirstZoneEntry, kZis);
-        for (int j = 0; j < 2; ++j) {
-            aa.setI(kZis + 600 * j + ar::zis::kZone, kZone + 400 * j);
-            aa.setI(kZone + 400 * j + ar::zone::kType, 1);
-            aa.setR(kZone + 400 * j + 192, 100.0f * (j + 1));  // weights 100 and 200
-            aa.setR(kZone + 400 * j + ar::zone::kMultiplier, 1.0f);
-        }
-        rs.sys.miscd.setR(miscd::kBtuToKw, 0.25f);  // a round factor keeps the sums exact
-        rs.sys.miscd.setR(miscd_air::kBldgP, 29.92f);
-        rs.sys.deshrq.setI(air::deshrq::kPass, 8);
-        rs.sys.deshrq.setI(air::deshrq::kWarmups, 7);
-        rs.sim.time.setI(time_::kMonth, 7);
-        for (int m = 1; m <= 12; ++m) rs.sim.time.setTxt(time_::kMonthNames - 1 + m, 1, "M" + std::to_string(m));
-        aa.setR(kSys + 594, 1.0f);
-    }
-    void select(int k) { rs.sim.report.setI(report::entry(k, 2), 1); }
-    float S(int n) const { return rs.aa.r(kSys + n); }
-    std::int32_t SI(int n) const { return rs.aa.i(kSys + n); }
-    // The hour loop's part before the bookkeeping: time, keys, cleared words.
-    void hour(int day, int h, float db, float wb) {
-        rs.sim.time.setI(time_::kDay, day);
-        rs.sim.time.setI(time_::kHour, h);
-        rs.sys.ptrsys.setI(ptrsys::kHourKey, day * 32 + h);
-        const std::int32_t wk = static_cast<std::int32_t>(db + 128.1f) * 256 + static_cast<std::int32_t>(wb + 128.1f);
-        rs.sys.ptrsys.setI(ptrsys::kWeatherKey, wk);
-        rs.sim.weath.setR(wth::kDryBulb, db);
-        for (int n : {421, 422, 423, 779}) rs.aa.setR(kSys + n, 0.0f);
-        for (int n = 1; n <= 10; ++n) rs.aa.setR(kSum + n, 0.0f);
-        rs.sys.systd.clear(1, air::systd::kSize);
-    }
-};
 
 struct HourValues {
     float qc, qh, elec, fan, fanOn;
@@ -194,6 +147,58 @@ TEST(Books, AZeroHourMovesTheTimeOfAZeroExtreme) {
         bookSystemHour(b.rs);
         EXPECT_EQ(b.SI(584), 4 * 32 + h);  // 0 = 0 before any cooling
     }
+}
+
+// The building's hour is the sum of its systems': a second system's loads
+// added to the summary record's hour words beside the fixture system's.
+TEST(Books, BuildingSumsExtremesAndKeysFollowTheHours) {
+    Books b;
+    const int hours = 72;
+    auto second = [](int t) { return std::pair<float, float>{t % 24 >= 10 && t % 24 < 15 ? 1200.0f : 0.0f, t % 24 < 6 ? -900.0f : 0.0f}; };
+    for (int t = 0; t < hours; ++t) {
+        runHour(b, t);
+        const auto [c2, h2] = second(t);
+        b.rs.aa.setR(Books::kSum + 1, b.rs.aa.r(Books::kSum + 1) + c2);
+        b.rs.aa.setR(Books::kSum + 2, b.rs.aa.r(Books::kSum + 2) + h2);
+        b.rs.aa.setR(Books::kSum + 112, 2.5f);  // the hour's heat-pump word 2
+        bookBuildingHour(b.rs);
+        EXPECT_FLOAT_EQ(b.rs.aa.r(Books::kSum + 112), 0.0f);
+    }
+    double sc = 0, sh = 0, se = 0;
+    float mc = 0, mh = 0, me = 0;
+    int tc = 0, th = 0;
+    for (int t = 0; t < hours; ++t) {
+        const HourValues v = valuesOf(t);
+        const float c = (v.qc < 1.0f ? 0.0f : v.qc) + second(t).first;
+        const float h = (v.qh > -1.0f ? 0.0f : v.qh) + second(t).second;
+        sc += c;
+        sh += h;
+        se += v.elec;
+        if (c >= mc) mc = c, tc = t;
+        if (h <= mh) mh = h, th = t;
+        me = std::max(me, v.elec);
+    }
+    const auto B = [&](int n) { return b.rs.aa.r(Books::kSum + n); };
+    const auto BI = [&](int n) { return b.rs.aa.i(Books::kSum + n); };
+    EXPECT_FLOAT_EQ(B(131), sc);
+    EXPECT_FLOAT_EQ(B(132), sh);
+    EXPECT_FLOAT_EQ(B(133), se);
+    EXPECT_FLOAT_EQ(B(300), sc);
+    EXPECT_FLOAT_EQ(B(301), sh);
+    EXPECT_FLOAT_EQ(B(302), se);
+    EXPECT_FLOAT_EQ(B(162), mc);
+    EXPECT_FLOAT_EQ(B(163), mh);
+    EXPECT_FLOAT_EQ(B(164), me);
+    EXPECT_FLOAT_EQ(B(349), mc);
+    EXPECT_FLOAT_EQ(B(350), mh);
+    EXPECT_FLOAT_EQ(B(143), 2.5f * hours);
+    EXPECT_FLOAT_EQ(B(312), 2.5f * hours);
+    // The last hour equal to each extreme: its hour key; the weather key of
+    // the fixture's hour (dry-bulb 60 + hour index, wet-bulb 50).
+    EXPECT_EQ(BI(182), (tc / 24 + 1) * 32 + tc % 24 + 1);
+    EXPECT_EQ(BI(183), (th / 24 + 1) * 32 + th % 24 + 1);
+    EXPECT_EQ(BI(184), (188 + tc % 24) * 256 + 178);
+    EXPECT_EQ(BI(185), (188 + th % 24) * 256 + 178);
 }
 
 TEST(Books, WithoutSystemReportsOnlyTheFirstThreeValuesAreKept) {
@@ -774,10 +779,15 @@ TEST(Books, LoadsDataOfAnotherHourGivesItsMark) {
     const auto dir = std::filesystem::temp_directory_path() / ("books_lds_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     {
-        // Records of 8 REAL values: the reported hour first, values 6-8 reported.
+        // Hour records as the loads program writes them: the count of
+        // reported hours, month, day, hour, the code (INTEGER), then the
+        // values (REAL), here three.
         std::ofstream o(dir / "L.BIN", std::ios::binary);
-        for (float hour : {1.0f, 2.0f, 4.0f}) {
-            const float rec[8] = {hour, 0, 0, 0, 0, 10.0f * hour, 20.0f * hour, 30.0f * hour};
+        for (std::int32_t hour : {1, 2, 4}) {
+            const float f = static_cast<float>(hour);
+            std::int32_t rec[8] = {hour, 1, 1, hour, 0};
+            const float v[3] = {10.0f * f, 20.0f * f, 30.0f * f};
+            std::memcpy(rec + 5, v, sizeof v);
             const std::int32_t n = 32;
             o.write(reinterpret_cast<const char*>(&n), 4);
             o.write(reinterpret_cast<const char*>(rec), 32);

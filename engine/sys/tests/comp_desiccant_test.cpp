@@ -215,6 +215,18 @@ TEST_F(Desiccant, CurveOptionFullRunAndBypass) {
     EXPECT_EQ(rs.sys.dsystd.r(cds::kPumpPower), 0.0f);
     EXPECT_NEAR(rs.sys.dsystd.r(cds::kElectric), r * 2.0f, 1e-5);
     EXPECT_NEAR(rs.sys.dsystd.r(cds::kRegenHeat), r * 50000.0f, 0.1f);
+    // At 80 % and at 76 % (both at least the pad's 75 % limit) the bypass
+    // stays uncooled and the pad takes no power either.
+    for (float rh : {80.0f, 76.0f}) {
+        const float win = WFUNC(80.0f, rh, kP);
+        t = 80.0f;
+        w = win;
+        DESCPF(rs, 1, t, w);
+        const float share = (win - ws) / (win - 0.004f);
+        EXPECT_NEAR(t, (1.0f - share) * 80.0f + share * 100.0f, 1e-3) << rh;
+        EXPECT_EQ(rs.sys.dsystd.r(cds::kPumpPower), 0.0f) << rh;
+        EXPECT_NEAR(rs.sys.dsystd.r(cds::kElectric), share * 2.0f, 1e-5) << rh;
+    }
     // Dry air (30 %) at 80 F but above the set point humidity: the pad cools
     // the bypass to Tin - 0.65 (Tin - wet-bulb) and runs its pump.
     setS(cw::kDesiccantDewPoint, 35.0f);

@@ -1,7 +1,7 @@
 // The hour loop of a one-zone, one-system year: SYSTEM over 1 January to
 // 31 December with a routine of its own in the dispatch table, the loads day
 // records read from a prepared file and the weather from a packed year; no
-// hourly reports. The files are written outside the timed part.
+// hourly reports; without and with the system reports. The files are written outside the timed part.
 #include <benchmark/benchmark.h>
 
 #include "dayloop_files.h"
@@ -15,6 +15,8 @@ void touchZone(engine::RunState& rs) {
     rs.aa.setR(e + 1, rs.aa.r(e + 1) * 0.999f + 0.072f);
 }
 
+// state.range(0): 1 selects every system summary (the building, system and
+// zone reports, with their bookkeeping each hour and the month's lines).
 void BM_HourLoopYear(benchmark::State& state) {
     Building b;
     b.schedules = 1;
@@ -22,6 +24,10 @@ void BM_HourLoopYear(benchmark::State& state) {
     b.zones = {{"ROOM", 1, 1, 0, 0}};
     b.systems = {{"AIR", 2, {1}, 0, 0}};
     b.periods = {{1, 1, 2001, 12, 31, 2001}};
+    if (state.range(0) != 0) {
+        b.zones[0].reports = 1;
+        for (int k = 16; k <= 30; ++k) b.reports[k] = 1;
+    }
     for (auto _ : state) {
         state.PauseTiming();
         HvacRun run("bench");
@@ -39,6 +45,6 @@ void BM_HourLoopYear(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_HourLoopYear)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_HourLoopYear)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

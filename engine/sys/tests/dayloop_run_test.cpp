@@ -7,7 +7,9 @@
 #include <array>
 #include <cstring>
 #include <fstream>
+#include <cstdlib>
 #include <map>
+#include <sstream>
 
 #include "dayloop_files.h"
 #include "dayloop_fixture.h"
@@ -91,6 +93,31 @@ TEST(DayRun, EightPassesOfTheFirstDayEachReadingItsRecord) {
     EXPECT_NEAR(d.rs().sys.miscd.r(miscd_air::kCons1), 0.24352f * 60.0f / (0.754f * 537.7f * 1.01284f / 29.0f), 1e-4f);
 }
 
+// The weather of the first day is captured on its first pass and every
+// warm-up pass sees it again; after the seventh the weather file is where
+// the counted pass needs it, so 5 March is simulated eight times with its
+// own weather and 6 March once with its own. The weather year's dry-bulb
+// (whole degrees, as the packed file keeps them) is day of year + hour:
+// 5 March (day 64) at 7 h is 71 F, 6 March 72 F.
+TEST(DayRun, EveryPassOfTheFirstDaySeesItsWeather) {
+    Building b = building(2);
+    b.periods = {{3, 5, 2001, 3, 6, 2001}};
+    Day d(b);
+    openWeatherYear(d.run, [](weather::WeatherYear& y) {
+        for (std::size_t i = 0; i < y.hours.size(); ++i)
+            y.hours[i].dry_bulb_f = static_cast<double>(i % 24 + 1) + static_cast<double>(i / 24 + 1);
+    });
+    std::vector<float> at7;
+    onCall() = [&](RunState& rs) {
+        if (rs.sim.time.i(time_::kHour) == 7) at7.push_back(rs.sim.weath.r(wth::kDryBulb));
+    };
+    d.go();
+    ASSERT_EQ(d.rs().status(), 0);
+    ASSERT_EQ(at7.size(), 9u);
+    for (int k = 0; k < 8; ++k) EXPECT_NEAR(at7[static_cast<std::size_t>(k)], 71.0f, 1e-4f) << "pass " << k + 1;
+    EXPECT_NEAR(at7[8], 72.0f, 1e-4f);
+}
+
 TEST(DayRun, SystemsRunInOrderEveryHour) {
     Day d(building(9, 2));
     d.go();
@@ -153,16 +180,17 @@ TEST(DayRun, TheScheduleHourWrapsOnADaylightSavingDay) {
     EXPECT_EQ(d.rs().sys.ptrsys.i(ptrsys::kHourKey), 129);
 }
 
-TEST(DayRun, ATypeWithoutARoutineStopsBeforeTheFirstDay) {
-    // A type code outside the table: no routine can serve it, whichever
-    // types this build has.
+// Every code 1-32 has its routine once SYSTEM has filled the table (the
+// check of a missing one is DayLoop.TheTypeCheckNamesTheSystemAndItsType);
+// a code outside 1-32 stops the run at the standard-file read, before the
+// first day: no routine is called and no loads record is read.
+TEST(DayRun, ATypeOutsideTheCodesStopsBeforeTheFirstDay) {
     Day d(building(33));
-    d.rs().sys.systemTypes = {};
     d.go();
     EXPECT_EQ(d.rs().status(), 1);
     EXPECT_TRUE(calls().empty());
     EXPECT_EQ(d.rs().io.recordNumber(d.rs().unitOf(files::kLoadsHandover)), 0);
-    EXPECT_TRUE(d.run.listed(" SYSTEM AIR-1 of SYSTEM-TYPE 33 cannot be simulated"));
+    EXPECT_TRUE(d.run.listed("the SYSTEM record AIR-1 word 20 (SYSTEM-TYPE 1-32) holds 33"));
 }
 
 TEST(DayRun, TheLoadsFileEndingEarlyStopsTheRun) {
@@ -290,6 +318,63 @@ TEST(DayRun, SavedHourlyReportWritesEachCountedHourToTheBinaryFile) {
         EXPECT_FLOAT_EQ(real(r[5 + 40]), static_cast<float>(h)) << h;
     }
     EXPECT_EQ(recs.back(), (Rec{0, 0, 0, 0, 1, 0}));
+}
+
+// The same kind of file with a system block before the GLOBAL block, read
+// back by read_hrpsys.py, which decodes the framing, the 158-word header, the
+// report's 47 fixed words, the block records and the hour records from the
+// file layout alone. Every expected value comes from the test's own set-up:
+// the test writer's run date "12/17/2026 ..." and title, the one period of
+// 5 March 2001, the weather year's station, the blocks asked for, and the
+// dry-bulb of 30 F + hour after the system block's three values.
+TEST(DayRun, SavedHourlyReportReadBackByAnIndependentReader) {
+    Building b = building(2);
+    b.reportBlocks = {{10, 1, 3}, {114, 0, 41}};
+    b.hourlyReports = {{3, {1, 2}}};
+    Day d(b);
+    d.rs().sim.ctrl.setTxt(ctrl::kVersion, 2, "2.2-T9a1");
+    openWeatherYear(d.run, [](weather::WeatherYear& y) {
+        for (std::size_t i = 0; i < y.hours.size(); ++i) y.hours[i].dry_bulb_f = 30.0 + static_cast<double>(i % 24 + 1);
+    });
+    d.go();
+    auto& rs = d.rs();
+    ASSERT_EQ(rs.status(), 0);
+    rs.io.close(rs.unitOf(19));
+    const fs::path out = d.run.dir / "hrpsys.out";
+    const std::string cmd = std::string(SYS_PYTHON) + " " + SYS_HRPSYS_PY + " " + (d.run.dir / "HRPSYS01.BIN").string() +
+                            " > " + out.string() + " 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::ifstream in(out);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    ASSERT_EQ(lines.size(), 6u + 24u + 1u);
+    EXPECT_EQ(lines[0], "header reports=1 program=2 year=2026 version=2.2-T9a1 title=HVAC TEST BUILDING periods=1");
+    EXPECT_EQ(lines[1], "period 1 3 5 2001 3 5 2001");
+    EXPECT_EQ(lines[2], "station TEST STATION");
+    EXPECT_EQ(lines[3], "report 1 destination=3 blocks=2");
+    EXPECT_EQ(lines[4], "block 1 1 name=AIR-1 code=10 vars=3: 1 2 3");
+    std::string global = "block 1 2 name=GLOBAL code=114 vars=41:";
+    for (int v = 1; v <= 41; ++v) global += " " + std::to_string(v);
+    EXPECT_EQ(lines[5], global);
+    for (int h = 1; h <= 24; ++h) {
+        std::istringstream l(lines[static_cast<std::size_t>(5 + h)]);
+        std::string tag, n;
+        int count = 0, month = 0, day = 0, hour = 0;
+        l >> tag >> count >> month >> day >> hour >> n;
+        EXPECT_EQ(tag, "hour") << h;
+        EXPECT_EQ(count, h);
+        EXPECT_EQ(month, 3);
+        EXPECT_EQ(day, 5);
+        EXPECT_EQ(hour, h);
+        EXPECT_EQ(n, "n=44");
+        std::vector<double> v;
+        for (double x; l >> x;) v.push_back(x);
+        ASSERT_EQ(v.size(), 44u) << h;
+        EXPECT_DOUBLE_EQ(v[3 + 3], 30.0 + h) << h;  // GLOBAL slot 4, the dry-bulb
+        EXPECT_DOUBLE_EQ(v[3 + 37], 2001.0) << h;
+        EXPECT_DOUBLE_EQ(v[3 + 40], static_cast<double>(h)) << h;
+    }
+    EXPECT_EQ(lines.back(), "end 0 0 0 0 1 0");
 }
 
 TEST(DayRun, AZoneThatNoSystemServesIsNamed) {

@@ -8,12 +8,32 @@
 #include "engine/psychro.h"
 #include "engine/sys/design.h"
 #include "engine/sys/routines.h"
+#include "platform/msgbox.h"
 
 using namespace designtest;
 using namespace engine;
 namespace zisw = engine::dsn::zisw;
 namespace sysw = engine::dsn::sysw;
 namespace zonew = engine::dsn::zonew;
+
+// The tag of the finding whose text holds needle: its own line's (message 8)
+// or the last tag line MSGSIM wrote before it.
+namespace {
+std::string severityOf(Rig& r, const std::string& needle) {
+    std::string tag;
+    auto tagIn = [](const std::string& l) -> std::string {
+        for (const char* t : {"ERROR", "WARNING", "CAUTION"})
+            if (l.find(std::string("**") + t) != std::string::npos || l.find(std::string("***") + t) != std::string::npos) return t;
+        return "";
+    };
+    for (const auto& l : r.listing()) {
+        const std::string t = tagIn(l);
+        if (l.find(needle) != std::string::npos) return t.empty() ? tag : t;
+        if (!t.empty()) tag = t;
+    }
+    return "absent";
+}
+}  // namespace
 
 // ---- Closed forms ----------------------------------------------------------
 
@@ -608,6 +628,8 @@ TEST(DesignEvaporative, DirectAndIndirectStages) {
 
 TEST(DesignMessages, SeveralErrorsStopOnce) {
     Rig r(2, {{1}, {2}});
+    r.rs.sim.wctrl.setI(wctrl::kQuiet, 0);  // the box shows in a run that is not quiet
+    platform::ScopedMessageBoxCapture boxes;
     r.si(1, "TYPE", 2);
     r.rs.aa.setI(r.zone(1) + ar::zone::kType, 2);  // an unconditioned control zone
     r.sr(2, "DUCT-DT", 2.0f);                      // no duct-loss zone
@@ -616,6 +638,9 @@ TEST(DesignMessages, SeveralErrorsStopOnce) {
     EXPECT_EQ(r.count(" is the CONTROL-ZONE in SYSTEM"), 1);
     EXPECT_EQ(r.count("Duct losses are specified without a DUCT-LOSS-ZONE;"), 1);
     EXPECT_EQ(r.count("1****** FATAL DESIGN ERRORS IN SYSTEMS ******"), 1);
+    ASSERT_EQ(boxes.requests().size(), 1u);
+    EXPECT_EQ(boxes.requests()[0].text, "Errors during HVAC design calculations - ABORTING");
+    EXPECT_EQ(boxes.requests()[0].caption, "DESIGN Errors");
 }
 
 TEST(DesignMessages, UnflaggedErrorStillStops) {
@@ -787,6 +812,7 @@ TEST(DesignZones, AdjustLoadsAcrossInteriorWalls) {
     // QCINT = ((80 - 76) - (75 - 75)) x 100; QCEXT = 0 (no conductance, no infiltration).
     EXPECT_NEAR(r.Z(1, "DESIGN-COOL-LOAD"), -1400.0f, 0.01f);
     EXPECT_EQ(r.count(" attached wall #  2 is NEXT-TO LOADS SPACE "), 1);
+    EXPECT_EQ(severityOf(r, " attached wall #"), "ERROR");
     EXPECT_EQ(r.rs.sys.desdat.i(air::desdat::kErrorFlag), 1);
     EXPECT_EQ(r.rs.status(), 1);
 }
@@ -860,5 +886,91 @@ TEST(DesignZoneUnits, HeatingRunsFirstForHeatSourcesAndHeatPumps) {
         ASSERT_GE(heat, 0);
         ASSERT_GE(cool, 0);
         EXPECT_EQ(heat < cool, c.heatFirst) << c.type << " " << c.source;
+    }
+}
+
+// The severity of each finding of the design's message table: the tag line
+// MSGSIM writes before the text (" ***ERROR***", " **WARNING**",
+// " **CAUTION**"), or the tag on the text's own line (message 8), whether the
+// design error flag is set, and the run status afterwards.
+TEST(DesignMessages, SeverityAndFlagOfEachFinding) {
+    struct Case {
+        const char* name;
+        int zones;
+        void (*setUp)(Rig&);
+        const char* text;
+        const char* severity;
+        int status, flag;
+    };
+    const Case cases[] = {
+        {"control zone", 1, [](Rig& r) { r.si(1, "TYPE", 2); r.rs.aa.setI(r.zone(1) + ar::zone::kType, 2); },
+         " is the CONTROL-ZONE in SYSTEM", "ERROR", 1, 1},
+        {"no duct zone", 1, [](Rig& r) { r.sr(1, "DUCT-DT", 2.0f); },
+         "Duct losses are specified without a DUCT-LOSS-ZONE;", "ERROR", 1, 1},
+        {"conditioned duct zone", 1,
+         [](Rig& r) { r.sr(1, "DUCT-DT", 2.0f); r.rs.aa.setI(r.system(1) + sysWord("DUCT-ZONE"), static_cast<std::int32_t>(r.zone(1))); },
+         "DUCT-LOSS-ZONE must be either a plenum ", "ERROR", 1, 1},
+        {"chilled-water supply 5.9 F below", 1,
+         [](Rig& r) { r.zr(1, "ASSIGNED-FLOW", 1000.0f); r.si(1, "CHW-LOOP", 1); r.setSW(1, sysw::kChwSupplyT, 49.1f); },
+         ", cooling coil leaving temperature must", "ERROR", 1, 1},
+        {"hot-water supply 9.9 F above", 1,
+         [](Rig& r) {
+             r.zr(1, "ASSIGNED-FLOW", 1000.0f); r.si(1, "HEAT-SOURCE", -1); r.sr(1, "HEAT-SET-T", 100.0f);
+             r.si(1, "HW-LOOP", 1); r.setSW(1, sysw::kHwSupplyT, 109.9f);
+         },
+         ", heating coil leaving", "ERROR", 1, 1},
+        {"impossible duct change", 2,
+         [](Rig& r) {
+             r.rs.aa.setI(r.zone(2) + ar::zone::kType, 3); r.zr(2, "DESIGN-COOL-T", 54.0f);
+             r.zr(1, "ASSIGNED-FLOW", 10000.0f); r.sr(1, "DUCT-DT", 4.0f);
+         },
+         "losses based on the DUCT-DT, MIN-SUPPLY-T, and", "ERROR", 1, 1},
+        {"condenser", 1, [](Rig& r) { r.si(1, "TYPE", 19); r.si(1, "CONDENSER-TYPE", 2); }, "has a water-cooled condenser,", "ERROR", 1, 1},
+        {"supply below the exhaust", 1, [](Rig& r) { r.zr(1, "EXHAUST-FLOW", 2000.0f); r.sr(1, "SUPPLY-FLOW", 1000.0f); },
+         " has a specified SUPPLY-CFM smaller", "ERROR", 1, 0},
+        {"sum exhaust", 1, [](Rig& r) { r.si(1, "TYPE", 1); r.zr(1, "EXHAUST-FLOW", 500.0f); },
+         "has unused EXHAUST-CFM specified.", "ERROR", 1, 0},
+        {"heat-pump exhaust", 1, [](Rig& r) { r.si(1, "TYPE", 15); r.zr(1, "EXHAUST-FLOW", 500.0f); },
+         "has unused EXHAUST-CFM specified.", "WARNING", 0, 0},
+        {"no supply fan", 1, [](Rig& r) { r.rs.aa.setI(r.zone(1) + ar::zone::kType, 3); }, "NO SUPPLY FAN CFM FOR SYSTEM",
+         "ERROR", 1, 1},
+        {"zero outside air", 1, [](Rig&) {}, " has zero outside air for design calculations", "WARNING", 0, 0},
+        {"small cooling difference", 1, [](Rig& r) { r.zr(1, "DESIGN-COOL-T", 58.0f); }, " has a design cooling", "WARNING", 0, 0},
+        {"max oa", 1, [](Rig& r) { r.zr(1, "OUTSIDE-AIR-FLOW", 10.0f); r.sr(1, "MAX-OA-FRACTION", 0.5f); },
+         "MAX-OA-FRACTION has been reset to ", "WARNING", 0, 0},
+        {"dds type", 1, [](Rig& r) { r.si(1, "DDS-TYPE", 2); }, "All system types except dual-duct and multizone", "CAUTION", 0, 0},
+        {"constant-volume boxes", 1, [](Rig& r) { r.si(1, "TYPE", 4); r.sr(1, "MIN-FLOW-RATIO", 1.0f); },
+         "The MIN-FLOW-SOURCE for all constant-volume mixing", "CAUTION", 0, 0},
+        {"hot duct change", 2,
+         [](Rig& r) {
+             r.si(1, "TYPE", 4); r.si(1, "DDS-TYPE", 1); r.rs.aa.setI(r.zone(2) + ar::zone::kType, 3);
+             r.zr(2, "DESIGN-HEAT-T", 90.0f); r.sr(1, "MAX-SUPPLY-T", 100.0f); r.zr(1, "ASSIGNED-FLOW", 10000.0f);
+             r.zr(1, "DESIGN-HEAT-LOAD", -50000.0f); r.sr(1, "HOT-DUCT-DT", 4.0f);
+         },
+         "losses based on the HOT-DUCT-DT, MIN-SUPPLY-T, and", "ERROR", 1, 1},
+        {"insufficient zone heat", 1,
+         [](Rig& r) { r.si(1, "TYPE", 13); r.si(1, "HEAT-SOURCE", 1); r.zr(1, "DESIGN-HEAT-LOAD", -50000.0f); r.zr(1, "ASSIGNED-FLOW", 100.0f); },
+         " has insufficient", "WARNING", 0, 0},
+        {"insufficient constant-volume box", 1,
+         [](Rig& r) {
+             r.si(1, "TYPE", 4); r.si(1, "HEAT-SOURCE", 0); r.zi(1, "TERMINAL-TYPE", 3);
+             r.zr(1, "DESIGN-HEAT-LOAD", -50000.0f); r.zr(1, "ASSIGNED-FLOW", 100.0f);
+         },
+         " has insufficient", "ERROR", 1, 0},
+        {"constant-volume set point", 1, [](Rig& r) { r.si(1, "TYPE", 4); r.sr(1, "MIN-FLOW-RATIO", 1.0f); },
+         "In dual-duct or multizone systems with constant-", "CAUTION", 0, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::vector<int>> zones(1);
+        for (int z = 1; z <= c.zones; ++z) zones[0].push_back(z);
+        Rig r(c.zones, zones);
+        c.setUp(r);
+        r.run();
+        EXPECT_EQ(r.count(c.text), 1) << c.name;
+        EXPECT_EQ(severityOf(r, c.text), c.severity) << c.name;
+        EXPECT_EQ(r.rs.status(), c.status) << c.name;
+        EXPECT_EQ(r.rs.sys.desdat.i(air::desdat::kErrorFlag), c.flag) << c.name;
+        // A run stopped by its findings says so once, in one box.
+        EXPECT_EQ(r.count("1****** FATAL DESIGN ERRORS IN SYSTEMS ******"), c.status) << c.name;
     }
 }

@@ -243,6 +243,37 @@ TEST(Readss, DamagedCountsAndPointersAreErrors) {
     EXPECT_TRUE(run.listed("names number 4 of 3"));
 }
 
+// A system type outside the codes 1-32 is a damaged standard file: the read
+// stops naming the file, the system and the word; 1 and 32 themselves read.
+TEST(Readss, ASystemTypeOutsideTheTypeCodesStopsTheRead) {
+    const Building b = fixture();
+    const struct {
+        std::int32_t type;
+        bool good;
+    } cases[] = {{0, false}, {-3, false}, {33, false}, {1000, false}, {1, true}, {32, true}};
+    for (const auto& c : cases) {
+        auto recs = hvacPart(b);
+        // Record 9 holds the system block; VAV-1 is its second system.
+        recs[9][static_cast<std::size_t>(ar::kSystemLength + ar::sys::kType)] = c.type;
+        HvacRun run("badtype");
+        run.open(recs, designFile(b));
+        Boxes boxes;
+        INITIALSYS(*run.rs);
+        PLANT_INITIAL(*run.rs);
+        READSS(*run.rs);
+        const std::string word = "the SYSTEM record VAV-1 word 20 (SYSTEM-TYPE 1-32) holds " + std::to_string(c.type);
+        if (c.good) {
+            EXPECT_FALSE(run.listed(word)) << c.type;
+            continue;
+        }
+        EXPECT_EQ(run.rs->status(), 1) << c.type;
+        EXPECT_TRUE(run.listed("STANDARD FILE FROM Vetra")) << c.type;
+        EXPECT_TRUE(run.listed(word)) << c.type;
+        EXPECT_EQ(boxes.count("Error reading HVAC standard file - ABORTING"), 1) << c.type;
+        EXPECT_TRUE(readRecords(run.dir / "R.srp").empty()) << c.type;
+    }
+}
+
 TEST(Readss, EveryCutOfTheDesignFileIsAnError) {
     const Building b = fixture();
     const auto d = designFile(b);
@@ -521,6 +552,88 @@ TEST(Readss, ReportBlocksOnOneObjectShareABuffer) {
         for (int j = i + 1; j < 4; ++j) EXPECT_NE(buffers[i], buffers[j]);
 }
 
+namespace {
+// The loads program's binary hourly file, laid out word by word: the
+// 158-word header (word 1 the number of reports), per report its 47 fixed
+// words (word 9 the destination 3, word 47 the block count) and one record
+// per block (32 characters of name, code + 1000, the variable count, the
+// variables; a block without a buffer: 32 blanks, 0, 0), then hour records
+// (the count of reported hours, month, day, hour, code, the values). Two
+// reports: the first with a block of 3 variables and one without a buffer,
+// the second with a block of 2; so each hour record holds 5 + 5 words.
+std::vector<Rec> loadsHourlyFile(int hours = 2) {
+    std::vector<Rec> f;
+    Rec head(158, 0);
+    head[0] = 2;
+    head[1] = 1;
+    f.push_back(head);
+    auto report = [&](int blocks) {
+        Rec r(47, 0);
+        r[8] = 3;
+        r[46] = blocks;
+        f.push_back(r);
+    };
+    auto block = [&](const std::string& name, int code, std::vector<std::int32_t> vars) {
+        Rec b(8, 0);
+        text(b, 0, 8, name);
+        b.push_back(code ? code + 1000 : 0);
+        b.push_back(static_cast<std::int32_t>(vars.size()));
+        b.insert(b.end(), vars.begin(), vars.end());
+        f.push_back(b);
+    };
+    report(2);
+    block("GLOBAL", 114, {1, 2, 3});
+    block("", 0, {});
+    report(1);
+    block("BOX", 70, {4, 5});
+    for (int h = 1; h <= hours; ++h) {
+        Rec r = {h, 1, 1, h, 0};
+        for (int v = 1; v <= 5; ++v) r.push_back(R(100.0f * static_cast<float>(h) + static_cast<float>(v)));
+        f.push_back(r);
+    }
+    return f;
+}
+}  // namespace
+
+// The LOADS-DATA block reads the loads file's header and descriptors: the
+// hour records that follow hold 5 words and the values of every block of
+// the file's reports (3 + 0 + 2); a file that ends or breaks within them is
+// incomplete.
+TEST(Readss, LoadsDataReadsPastTheDescriptors) {
+    const auto whole = loadsHourlyFile();
+    // Cut after the header, after the first report's record, after its first
+    // block; a block record whose count disagrees with its length.
+    std::vector<std::vector<Rec>> bad = {{whole[0]}, {whole[0], whole[1]}, {whole[0], whole[1], whole[2]}};
+    bad.push_back(whole);
+    bad.back()[2].pop_back();
+    for (std::size_t k = 0; k <= bad.size(); ++k) {
+        Building b = fixture();
+        b.reportBlocks = {{151, 0, 1}};
+        b.hourlyReports = {{1, {1}}};
+        HvacRun run("ldfile");
+        writeRecords(run.dir / "HRPLDS01.BIN", k < bad.size() ? bad[k] : whole);
+        run.open(b);
+        Boxes boxes;
+        INITIALSYS(*run.rs);
+        PLANT_INITIAL(*run.rs);
+        READSS(*run.rs);
+        if (k == bad.size()) {
+            ASSERT_EQ(run.rs->status(), 0);
+            EXPECT_EQ(run.rs->sys.hrpsys.i(hrpsys::kLoadsDataSlots), 5 + 3 + 2);
+            // The next record the hour end reads is the first hour record.
+            std::vector<Word> next;
+            ASSERT_TRUE(run.rs->io.readRecord(run.rs->sys.hrpsys.i(hrpsys::kLoadsDataOpen), next));
+            ASSERT_EQ(next.size(), 10u);
+            EXPECT_EQ(next[0].i(), 1);
+            EXPECT_FLOAT_EQ(next[5].r(), 101.0f);
+            continue;
+        }
+        EXPECT_EQ(run.rs->status(), 1) << k;
+        EXPECT_EQ(boxes.count("LOADS-DATA file missing - ABORTING"), 1) << k;
+        EXPECT_TRUE(run.listed("LOADS-DATA (HRPLDSxx.BIN) file missing or incomplete")) << k;
+    }
+}
+
 TEST(Readss, LoadsDataBlocks) {
     {
         Building b = fixture();
@@ -542,8 +655,7 @@ TEST(Readss, LoadsDataBlocks) {
         b.hourlyReports = {{1, {1, 2}}};
         HvacRun run("ld2");
         // The first block finds its file in the project folder.
-        Rec head(158, 0);
-        writeRecords(run.dir / "HRPLDS01.BIN", {head, Rec(12, 0)});
+        writeRecords(run.dir / "HRPLDS01.BIN", loadsHourlyFile());
         run.open(b);
         Boxes boxes;
         INITIALSYS(*run.rs);

@@ -212,6 +212,58 @@ TEST(AirsideStandardFile, TheMetricTwinGivesTheSameWords) {
     EXPECT_EQ(differ, 0);
 }
 
+// The standard file itself, before the engine's design touches a word: the
+// HVAC part's schedule, zone, system and zone-in-system blocks of the metric
+// twin equal those of the English input word for word (reals within the
+// single-precision rounding of the conversion), and the words carry the
+// English values of the input, converted by hand in metricBuilding().
+TEST(AirsideStandardFile, TheMetricTwinWritesTheSameFileWords) {
+    AirRun m(metricBuilding());
+    AirRun e(buildingText());
+    ASSERT_EQ(m.box.writeResult, 0) << m.box.readMessages;
+    ASSERT_EQ(e.box.writeResult, 0) << e.box.readMessages;
+    const auto mf = hvactest::readRecords(m.box.std()), ef = hvactest::readRecords(e.box.std());
+    ASSERT_EQ(mf.size(), ef.size());
+    // Blocks b = 1 ... 7: header at 42 + 2(b - 1), data after it. The curve
+    // block (3) keeps a metric curve's coefficients in its own units.
+    auto data = [](const std::vector<hvactest::Rec>& f, int b) { return f[static_cast<std::size_t>(43 + 2 * (b - 1))]; };
+    for (int b : {ar::block::kSchedules, ar::block::kZones, ar::block::kSystems, ar::block::kZoneEntries}) {
+        const auto x = data(mf, b), y = data(ef, b);
+        ASSERT_EQ(x.size(), y.size()) << "block " << b;
+        int differ = 0;
+        for (std::size_t w = 0; w < x.size(); ++w) {
+            const float fx = hvactest::F(x[w]), fy = hvactest::F(y[w]);
+            const bool same = x[w] == y[w] || std::fabs(fx - fy) <= 1e-4f * std::max(1.0f, std::fabs(fy));
+            if (!same && differ++ < 10) ADD_FAILURE() << "block " << b << " word " << w << ": " << fx << " against " << fy;
+        }
+        EXPECT_EQ(differ, 0) << "block " << b;
+    }
+    // The English values in the file: system 2 (VAVS), 3 (PSZ); zones 1, 2.
+    const auto sys = data(mf, ar::block::kSystems), zon = data(mf, ar::block::kZones);
+    auto sw = [&](int n, const char* kw) {
+        return hvactest::F(sys[static_cast<std::size_t>((n - 1) * ar::kSystemLength + ar::wordOf(ar::kSystemKeywords, kw))]);
+    };
+    auto zw = [&](int n, const char* kw) {
+        return hvactest::F(zon[static_cast<std::size_t>((n - 1) * ar::kZoneLength + ar::wordOf(ar::kZoneKeywords, kw))]);
+    };
+    const struct {
+        float got, want, tol;
+        const char* what;
+    } words[] = {
+        {sw(2, "SUPPLY-FLOW"), 2000.0f, 0.02f, "SUPPLY-FLOW 3398.02 m3/h"},
+        {sw(2, "MIN-SUPPLY-T"), 100.0f, 1e-3f, "MIN-SUPPLY-T 37.7778 C"},
+        {sw(2, "REHEAT-DELTA-T"), 30.0f, 1e-3f, "REHEAT-DELTA-T 16.6667 K"},
+        {sw(2, "SUPPLY-STATIC"), 0.5f, 1e-5f, "SUPPLY-STATIC 12.7 mm"},
+        {sw(3, "COOLING-CAPACITY"), 36000.0f, 0.5f, "COOLING-CAPACITY 10550.56 W"},
+        {zw(1, "DESIGN-COOL-T"), 100.0f, 1e-3f, "DESIGN-COOL-T 37.7778 C"},
+        {zw(2, "ASSIGNED-FLOW"), 400.0f, 0.01f, "ASSIGNED-FLOW 679.6 m3/h"},
+        {zw(2, "THROTTLING-RANGE"), 3.0f, 1e-4f, "THROTTLING-RANGE 1.66667 K"},
+        {zw(2, "REHEAT-DELTA-T"), 25.0f, 1e-3f, "REHEAT-DELTA-T 13.8889 K"},
+        {zw(2, "BASEBOARD-RATING"), -5000.0f, 0.1f, "BASEBOARD-RATING -1465.36 W"},
+    };
+    for (const auto& w : words) EXPECT_NEAR(w.got, w.want, w.tol) << w.what;
+}
+
 TEST(AirsideRecordTables, KeywordsExistAndLandOnOneWordEach) {
     const char* bin = std::getenv("TERMOVA_BIN_DIR");
     std::string error;

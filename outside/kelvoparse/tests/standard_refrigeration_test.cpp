@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <map>
+#include <string>
 
 #include "engine/plt/words.h"
+#include "engine/rfg/compression_words.h"
 #include "engine/rfg/network.h"
 #include "engine/rfg/system.h"
 #include "standard_support.h"
@@ -128,6 +131,93 @@ TEST(StandardRefrigeration, AttachmentsGiveSystemAndGroup) {
     EXPECT_FLOAT_EQ(real(suc[cw::kRegulatorT]), 20);
 }
 
+// A network of two systems drawn by hand; "Lo" is a two-stage arrangement
+// (the low group's discharge enters a suction circuit of the high group).
+// Each circuit names one attachment; words 47 (system) and 48 (suction
+// group, suction circuits only) follow the attachments to the end.
+//
+//   system Hi (1)                         system Lo (2)
+//   LiqH  (1) -> Hi                       LiqL   (6) -> Lo
+//   LiqH2 (2) -> LiqH -> Hi               LiqSc  (7) -> subcooler Sc -> LiqL -> Lo
+//   DisH  (3) -> Hi                       SucLow (8) -> GLow (2) of Lo
+//   SucH  (4) -> GH (1) of Hi             SucLow2(9) -> SucLow -> GLow
+//   SucD  (5) -> desuperheater Dsh        SucMid(10) -> GHigh (3) of Lo  <- GLow discharges here
+//                -> GH                    DisL  (11) -> Lo               <- GHigh discharges here
+//                                         DisL2 (12) -> DisL -> Lo
+const char* kTwoStage = R"(
+"R1" = REFRIGERANT TEMPERATURES = ( 0 100 200 ) PRESSURES = ( 20 120 220 ) ..
+"Hi" = REFG-SYSTEM REFRIGERANT = "R1" ..
+"Lo" = REFG-SYSTEM REFRIGERANT = "R1" ..
+"GH" = SUCTION-GROUP REFG-SYSTEM = "Hi" DISCHARGE-CKT = "DisH" ..
+"GLow" = SUCTION-GROUP REFG-SYSTEM = "Lo" DISCHARGE-CKT = "SucMid" ..
+"GHigh" = SUCTION-GROUP REFG-SYSTEM = "Lo" DISCHARGE-CKT = "DisL" ..
+"CLow" = COMPRESSOR SUCTION-GROUP = "GLow" DISCHARGE-CKT = "SucMid" ..
+"CHigh" = COMPRESSOR SUCTION-GROUP = "GHigh" DISCHARGE-CKT = "DisL" ..
+"LiqH" = REFG-CIRCUIT TYPE = LIQUID REFG-SYSTEM = "Hi" ..
+"LiqH2" = REFG-CIRCUIT TYPE = LIQUID REFG-CIRCUIT = "LiqH" ..
+"DisH" = REFG-CIRCUIT TYPE = DISCHARGE REFG-SYSTEM = "Hi" ..
+"SucH" = REFG-CIRCUIT TYPE = SUCTION SUCTION-GROUP = "GH" ..
+"SucD" = REFG-CIRCUIT TYPE = SUCTION DESUPERHEATER = "Dsh" ..
+"Dsh" = DESUPERHEATER SUCTION-GROUP = "GH" GAS-SUCTION-GRP = "GH" ..
+"LiqL" = REFG-CIRCUIT TYPE = LIQUID REFG-SYSTEM = "Lo" ..
+"LiqSc" = REFG-CIRCUIT TYPE = LIQUID SUBCOOLER = "Sc" ..
+"Sc" = SUBCOOLER TYPE = MECHANICAL LIQUID-CKT = "LiqL" ..
+"SucLow" = REFG-CIRCUIT TYPE = SUCTION SUCTION-GROUP = "GLow" ..
+"SucLow2" = REFG-CIRCUIT TYPE = SUCTION REFG-CIRCUIT = "SucLow" ..
+"SucMid" = REFG-CIRCUIT TYPE = SUCTION SUCTION-GROUP = "GHigh" ..
+"DisL" = REFG-CIRCUIT TYPE = DISCHARGE REFG-SYSTEM = "Lo" ..
+"DisL2" = REFG-CIRCUIT TYPE = DISCHARGE REFG-CIRCUIT = "DisL" ..
+)";
+
+TEST(StandardRefrigeration, TwoStageNetworkDerivedWordsMatchTheDrawing) {
+    const Written w = write(kTwoStage);
+    ASSERT_EQ(w.readErrors, 0) << w.messages;
+    ASSERT_TRUE(w.file.ok()) << w.file.errors.front().text();
+    // Word 25 type code, 26 feed code, the fed word (27-31) and its 1-based
+    // position, 47 system, 48 suction group: worked from the drawing.
+    struct Row {
+        const char* name;
+        int code, feed, feedWord, feedValue, system, group;
+    } want[] = {
+        {"LiqH", 11, 1, 27, 1, 1, 0},   {"LiqH2", 11, 6, 31, 1, 1, 0},   {"DisH", 31, 1, 27, 1, 1, 0},
+        {"SucH", 21, 2, 28, 1, 1, 1},   {"SucD", 21, 4, 30, 1, 1, 1},    {"LiqL", 11, 1, 27, 2, 2, 0},
+        {"LiqSc", 11, 3, 29, 1, 2, 0},  {"SucLow", 21, 2, 28, 2, 2, 2},  {"SucLow2", 21, 6, 31, 8, 2, 2},
+        {"SucMid", 21, 2, 28, 3, 2, 3}, {"DisL", 31, 1, 27, 2, 2, 0},    {"DisL2", 31, 6, 31, 11, 2, 0},
+    };
+    ASSERT_EQ(w.plant[static_cast<std::size_t>(2 * cw::kKind - 1)].size(), std::size(want) * cw::kLength);
+    for (std::size_t i = 0; i < std::size(want); ++i) {
+        const auto& r = want[i];
+        const auto c = recordOf(w, cw::kKind, static_cast<int>(i) + 1, cw::kLength);
+        std::string name(reinterpret_cast<const char*>(c.data()), 32);
+        EXPECT_EQ(name.substr(0, name.find_last_not_of(' ') + 1), r.name) << i;
+        EXPECT_EQ(c[cw::kTypeCode], r.code) << r.name;
+        EXPECT_EQ(c[cw::kFeed], r.feed) << r.name;
+        // Only the attachment named is filled among words 27-31.
+        for (int word = 27; word <= 31; ++word) EXPECT_EQ(c[word], word == r.feedWord ? r.feedValue : 0) << r.name << " word " << word;
+        EXPECT_EQ(c[cw::kSystem], r.system) << r.name;
+        EXPECT_EQ(c[cw::kSuctionGroup], r.group) << r.name;
+    }
+    // The groups' discharge: the low stage into SucMid (circuit 10), the
+    // high stage into DisL (11); their compressors name the same circuits and
+    // carry the system of their group.
+    namespace sgw = rfgwords::suctiongroup;
+    namespace cpw = rfgwords::compressor;
+    const int groupLength = sgw::kLength, compressorLength = cpw::kLength;
+    const int groupOf[3][2] = {{3, 1}, {10, 2}, {11, 2}};
+    for (int g = 0; g < 3; ++g) {
+        const auto rec = recordOf(w, sgw::kKind, g + 1, groupLength);
+        EXPECT_EQ(rec[sgw::kDischargeCircuit], groupOf[g][0]) << g;
+        EXPECT_EQ(rec[sgw::kSystem], groupOf[g][1]) << g;
+    }
+    const auto low = recordOf(w, cpw::kKind, 1, compressorLength), high = recordOf(w, cpw::kKind, 2, compressorLength);
+    EXPECT_EQ(low[cpw::kSuctionGroup], 2);
+    EXPECT_EQ(low[cpw::kDischargeCircuit], 10);
+    EXPECT_EQ(low[cpw::kSystem], 2);
+    EXPECT_EQ(high[cpw::kSuctionGroup], 3);
+    EXPECT_EQ(high[cpw::kDischargeCircuit], 11);
+    EXPECT_EQ(high[cpw::kSystem], 2);
+}
+
 TEST(StandardRefrigeration, EquipCtrlRowsAreRefrigerantFlows) {
     const Written w = write(kNetwork);
     ASSERT_TRUE(w.file.ok()) << w.file.errors.front().text();
@@ -157,6 +247,10 @@ TEST(StandardRefrigeration, BadAttachmentsAreWriterErrors) {
 "G" = SUCTION-GROUP REFG-SYSTEM = "S" ..
 "Bad" = REFG-CIRCUIT TYPE = SUCTION SUCTION-GROUP = "G" DESUPERHEATER = "D" ..
 "D" = DESUPERHEATER SUCTION-GROUP = "G" ..)", "TYPE"},
+        // Two circuits fed by each other reach no system: a loop.
+        {R"("S" = REFG-SYSTEM REFRIGERANT = "R" ..
+"Bad" = REFG-CIRCUIT TYPE = LIQUID REFG-CIRCUIT = "Bad2" ..
+"Bad2" = REFG-CIRCUIT TYPE = LIQUID REFG-CIRCUIT = "Bad" ..)", "loop"},
     };
     for (const auto& c : cases) {
         const Written w = write(std::string("\"R\" = REFRIGERANT TEMPERATURES = ( 0 100 ) ..\n") + c.text);

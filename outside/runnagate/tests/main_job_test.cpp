@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "yieldset/yieldset.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -171,6 +173,91 @@ TEST(MainJob, BoxYearSummaryEqualsTheReportPages) {
     EXPECT_NE(r.out.find("\"Air\" cooling energy"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find((f.run / "R.SIM").string()), std::string::npos) << r.out;
     EXPECT_GT(num(m, "run,engine run time,s"), 0.0);
+}
+
+// The box's year with the design and building reports: SV-A shows the
+// box's floor area (40 x 25 = 1000 ft2) and its ten people; SS-D, the
+// building's summary of its one system, prints the SS-A lines; its run
+// totals are the sums of its months and its peaks the largest month's; the
+// largest daily cooling total lies between the peak hour's load and the
+// peak month's energy. The result reader finds SV-A's floor area and
+// cooling capacity in the report file.
+TEST(MainJob, BoxYearDesignAndBuildingSummaries) {
+    Folder f;
+    std::string text = slurp(f.input / "R.inp");
+    const std::string reports = "SYSTEMS-REPORT SUMMARY = ( SS-A SS-F SS-K ) ..";
+    ASSERT_NE(text.find(reports), std::string::npos);
+    text.replace(text.find(reports), reports.size(),
+                 "SYSTEMS-REPORT VERIFICATION = ( SV-A ) SUMMARY = ( SS-A SS-D ) ..");
+    std::ofstream(f.input / "R.inp", std::ios::binary | std::ios::trunc) << text;
+    const Shell r = f.runCli("--run-dir " + f.run.string(), kPacked);
+    ASSERT_EQ(r.rc, 0) << r.out;
+    const std::string listing = slurp(f.run / "R.SIM");
+    EXPECT_EQ(listing.find("ERROR"), std::string::npos);
+
+    const auto sva = page(listing, "SV-A System Design Parameters for   Air");
+    std::vector<std::string> system;
+    for (const auto& l : sva) {
+        const auto w = fields(l);
+        if (!w.empty() && w[0] == "SUM") system = w;
+    }
+    ASSERT_EQ(system.size(), 11u) << "no system line";  // the type, then 10 numbers
+    EXPECT_EQ(system[2], "1000.");
+    EXPECT_EQ(system[3], "10.");
+
+    auto monthLines = [&](const std::string& title, std::vector<std::string>& tot, std::vector<std::string>& max,
+                          std::vector<std::string>& largest) {
+        std::vector<std::vector<std::string>> months;
+        for (const auto& l : page(listing, title)) {
+            const auto w = fields(l);
+            if (w.empty()) continue;
+            if (w[0] == "TOT") tot = w;
+            if (w[0] == "MAX") max = w;
+            if (w[0] == "LARGEST") largest = w;
+            if (std::find(std::begin(kMonths), std::end(kMonths), w[0]) != std::end(kMonths) && w.size() == 15)
+                months.push_back(w);
+        }
+        return months;
+    };
+    std::vector<std::string> atot, amax, none, dtot, dmax, largest;
+    const auto ssa = monthLines("SS-A System Loads Summary for       Air", atot, amax, none);
+    const auto ssd = monthLines("SS-D Building HVAC Load Summary", dtot, dmax, largest);
+    ASSERT_EQ(ssd.size(), 12u);
+    EXPECT_EQ(ssd, ssa);
+    EXPECT_EQ(dtot, atot);
+    EXPECT_EQ(dmax, amax);
+    double cool = 0, heat = 0, elec = 0, peakCool = 0, peakHeat = 0, peakMonthCool = 0;
+    for (const auto& w : ssd) {
+        cool += std::stod(w[1]);
+        heat += std::stod(w[7]);
+        elec += std::stod(w[13]);
+        if (std::stod(w[6]) > peakCool) {
+            peakCool = std::stod(w[6]);
+            peakMonthCool = std::stod(w[1]);
+        }
+        peakHeat = std::min(peakHeat, std::stod(w[12]));
+    }
+    ASSERT_EQ(dtot.size(), 4u);
+    ASSERT_EQ(dmax.size(), 4u);
+    EXPECT_NEAR(std::stod(dtot[1]), cool, 12 * 5e-4 + 1e-9);
+    EXPECT_NEAR(std::stod(dtot[2]), heat, 12 * 5e-4 + 1e-9);
+    EXPECT_NEAR(std::stod(dtot[3]), elec, 12 * 0.5 + 1e-9);
+    EXPECT_EQ(std::stod(dmax[1]), peakCool);
+    EXPECT_EQ(std::stod(dmax[2]), peakHeat);
+    EXPECT_GT(peakCool, 0.0);
+    EXPECT_LT(peakHeat, 0.0);
+    ASSERT_EQ(largest.size(), 6u);  // LARGEST DAILY COOLING TOTAL (BTU) value
+    const double day = std::stod(largest[5]);
+    EXPECT_GE(day, peakCool * 1000.0 - 0.5);
+    EXPECT_LE(day, peakMonthCool * 1.0e6 + 500.0);
+
+    const std::string list = kBin.string() + "/";
+    const std::string project = (f.run / "R").string();
+    float area[2] = {0, 0}, capacity[2] = {0, 0};
+    EXPECT_EQ(KvR_GetSingleResult(list.c_str(), project.c_str(), 2201003, area, 1, "Air", ""), 1);
+    EXPECT_FLOAT_EQ(area[0], 1000.0f);
+    EXPECT_EQ(KvR_GetSingleResult(list.c_str(), project.c_str(), 2201006, capacity, 1, "Air", ""), 1);
+    EXPECT_NEAR(capacity[0], std::stod(system[5]), 5e-4);
 }
 
 // An EPW is converted into the run folder once and reused while unchanged;

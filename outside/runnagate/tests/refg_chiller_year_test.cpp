@@ -25,6 +25,7 @@
 #include "engine/rfg/compression_words.h"
 #include "engine/rfg/condenser_words.h"
 #include "engine/rfg/network.h"
+#include "engine/rfg/system.h"
 #include "engine/runstate.h"
 #include "inprocess_run.h"
 #include "plant_records.h"
@@ -39,6 +40,7 @@ namespace pw = engine::plantwords;
 namespace pk = pw::kind;
 namespace ch = pw::chiller;
 namespace nw = rfgwords::node;
+namespace sg = rfgwords::suctiongroup;
 constexpr double kBtuPerKwh = 3412.14;
 
 // The R-22 saturation table of the example store.
@@ -103,6 +105,8 @@ struct Year {
     int hours = 0, failed = 0, cooling = 0;
     double chillerLoad = 0, chwCoil = 0, pumpHeat = 0, refgGain = 0, rejected = 0, compressorKwh = 0;
     double meter = 0, elecParts = 0, chillerMeterHours = 0, refgFlow = 0;
+    double suctionLow = 1e9, suctionHigh = -1e9, midLow = 1e9, midHigh = -1e9;  // hours with suction flow
+    int liquidBelowSuction = 0;  // hours the condensing temperature is below the suction temperature
     int offBalance = 0;  // hours whose heat rejected is off the refrigerant gain plus compressor energy by > 1 %
     double worstGain = 0;  // worst hourly |water load - refrigerant gain| / load
 };
@@ -142,6 +146,16 @@ void takeHour(const engine::RunState& r) {
     for (std::int32_t m : records(r, pk::kMeter))
         if (I(r, m, pw::meter::kType) == pw::meter::kElectric) y.meter += R(r, m, pw::meter::kHourTotal);
     y.failed = r.plt.simdat.i(pw::simdat::kFailedHours);
+    const std::int32_t g = named(r, pk::kSuctionGroup, "Group");
+    if (R(r, I(r, g, sg::kSuctionNode), nw::kFlow) > 0.0f) {
+        const double ts = R(r, g, sg::kSuctionT), mid = R(r, g, sg::kMidpoint);
+        y.suctionLow = std::min(y.suctionLow, ts);
+        y.suctionHigh = std::max(y.suctionHigh, ts);
+        y.midLow = std::min(y.midLow, mid);
+        y.midHigh = std::max(y.midHigh, mid);
+        const std::int32_t out = I(r, named(r, pk::kRefgSystem, "Rack"), rfgwords::system::kOutletNode);
+        if (R(r, out, nw::kPressure) < R(r, I(r, g, sg::kSuctionNode), nw::kPressure)) ++y.liquidBelowSuction;
+    }
 }
 
 TEST(RefgChillerYear, TheChillerCarriesTheLoopAndTheRefrigerationSystemCarriesTheChiller) {
@@ -191,6 +205,24 @@ TEST(RefgChillerYear, TheChillerCarriesTheLoopAndTheRefrigerationSystemCarriesTh
     // more than 1 % (the refrigeration system's pass and the loop's are not
     // yet settled together within an hour; target: none) and the year's ratio.
     RecordProperty("off_balance_hours", y.offBalance);
+    // The suction group holds its control range all year. SUCTION-CTRL =
+    // FIXED without a MIDPOINT-T: the midpoint is set at design 2 F (half
+    // the throttling range) below the saturation temperature of the
+    // pressure the chiller asks for, and the chiller is designed for the
+    // loop's 44 F supply less its 8 F approach: 36 F, midpoint 34 F, range
+    // 32-36 F. Cycling the last stage keeps small loads inside the range.
+    std::printf("suction %.3f..%.3f F, midpoint %.3f..%.3f F\n", y.suctionLow, y.suctionHigh, y.midLow, y.midHigh);
+    EXPECT_NEAR(y.midLow, 34.0, 1e-3);
+    EXPECT_NEAR(y.midHigh, 34.0, 1e-3);
+    EXPECT_GE(y.suctionLow, 32.0 - 1e-3);
+    EXPECT_LE(y.suctionHigh, 36.0 + 1e-3);
+    // Recorded: the rack has no head-pressure control (no BACKFLOOD-CTRL),
+    // so at the small winter loads (the pump's heat) the condenser's fans
+    // stay off and its condensing temperature floats down to a little above
+    // the outdoor air, below the 90 F setpoint and in the coldest hours
+    // below the suction temperature.
+    RecordProperty("liquid_below_suction_hours", y.liquidBelowSuction);
+    std::printf("%d hours with the liquid below the suction pressure\n", y.liquidBelowSuction);
     RecordProperty("balance_ratio", std::to_string(y.rejected / in));
 }
 

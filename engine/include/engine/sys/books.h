@@ -16,6 +16,30 @@ void booksZero(RunState& rs, int mode);
 // their first keys words; rows with equal keys keep their input order.
 void sortRows(RunState& rs, std::int64_t first, std::int32_t rows, std::int32_t keys, std::int32_t len);
 
+// The building HVAC summary record's hour (words 1-11, cleared each hour)
+// into its month and run sums and extremes; after the plant's hour, past
+// the warm-up passes.
+void bookBuildingHour(RunState& rs);
+
+// The building summary record's sums of its hours (bookBuildingHour): month
+// sums 131-141 and run sums 300-310 of words 1-11, month sums 142-161 and
+// run sums 311-330 of the heat-pump words 111-130 (the hour's, cleared once
+// summed), month extremes 162-172 and run extremes 349-359 of words 1-11
+// (a positive value raises, a negative one lowers); the hour and weather
+// keys of the month's cooling extreme (word 1) in 182 and 184, of its
+// heating extreme (word 2) in 183 and 185.
+namespace books::building {
+inline constexpr int kHourValues = 11;
+inline constexpr int kMonthSums = 130;     // + k, k = 1 .. 11
+inline constexpr int kRunSums = 299;       // + k
+inline constexpr int kFurtherHour = 110;   // + k, k = 1 .. 20
+inline constexpr int kFurtherMonth = 141;  // + k
+inline constexpr int kFurtherRun = 310;    // + k
+inline constexpr int kMonthExtremes = 161; // + k
+inline constexpr int kRunExtremes = 348;   // + k
+inline constexpr int kCoolHourKey = 182, kHeatHourKey = 183, kCoolWeatherKey = 184, kHeatWeatherKey = 185;
+}  // namespace books::building
+
 namespace books {
 // Load-ratio bin of v against the reference r: trunc(10 |v| / d) + 1 held
 // within 1 .. 11, d = |r| or 1.0E-6 when |r| is smaller.

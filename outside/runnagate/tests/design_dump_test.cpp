@@ -1,0 +1,170 @@
+// The design calculations of a building with a VAVS (two zones, electric
+// reheat), a PSZ with a DX coil and an FC system, from its Vetra input
+// through the writer, the loads program and the HVAC program on the
+// project's weather for a week, with the design dump asked for (report 33 of
+// the SYSTEMS column; no keyword selects it, so the test sets it while the
+// standard file is read). The listing's labelled design values are checked
+// against the sizing formulas worked in the test from the inputs and from
+// the other values the dump shows.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/entry.h"
+#include "engine/plant.h"
+#include "engine/runstate.h"
+#include "engine/sys/design.h"
+#include "engine/sys/hvac.h"
+#include "engine/sys/records.h"
+#include "inprocess_run.h"
+#include "year_inputs.h"
+
+namespace {
+
+using inproc::boxText;
+using inproc::replaced;
+using inproc::spaceCopy;
+using inproc::thermostat;
+
+std::string inputText() {
+    const std::string box = boxText();
+    std::string copies;
+    for (const char* s : {"2", "3", "4"}) copies += spaceCopy(box, s);
+    std::string text = replaced(box, "LOADS-REPORT", copies + "LOADS-REPORT");
+    text = replaced(text, "END-MONTH = 12 END-DAY = 31", "END-MONTH = 1 END-DAY = 7");
+    const std::string sched = "HEAT-TEMP-SCH = \"Heat\" COOL-TEMP-SCH = \"Cool\"";
+    return replaced(
+        text, "END ..",
+        thermostat("Heat", 68) + thermostat("Cool", 76) +
+            "\"Flat\" = CURVE-FIT TYPE = QUADRATIC INPUT-TYPE = COEFFICIENTS COEFFICIENTS = ( 1 0 0 ) ..\n"
+            "\"Vav\" = SYSTEM TYPE = VAVS HEAT-SOURCE = ELECTRIC ZONE-HEAT-SOURCE = ELECTRIC MIN-SUPPLY-T = 55\n"
+            "   MAX-SUPPLY-T = 100 SUPPLY-STATIC = 3 SUPPLY-EFF = 0.53 ..\n"
+            "\"Box-Z\" = ZONE SPACE = \"Box\" DESIGN-COOL-LOAD = 20000 DESIGN-HEAT-LOAD = -5000 DESIGN-COOL-T = 76\n"
+            "   DESIGN-HEAT-T = 72 REHEAT-DELTA-T = 30 " + sched + " ..\n"
+            "\"Box2-Z\" = ZONE SPACE = \"Box2\" DESIGN-COOL-LOAD = 12000 DESIGN-HEAT-LOAD = -3000 DESIGN-COOL-T = 76\n"
+            "   DESIGN-HEAT-T = 72 REHEAT-DELTA-T = 30 " + sched + " ..\n"
+            "\"Psz\" = SYSTEM TYPE = PSZ HEAT-SOURCE = ELECTRIC MIN-SUPPLY-T = 55 MAX-SUPPLY-T = 105\n"
+            "   COOL-CAP-FT = \"Flat\" ..\n"
+            "\"Box3-Z\" = ZONE SPACE = \"Box3\" DESIGN-COOL-LOAD = 15000 DESIGN-HEAT-LOAD = -6000 DESIGN-COOL-T = 75\n"
+            "   DESIGN-HEAT-T = 70 " + sched + " ..\n"
+            "\"Fc\" = SYSTEM TYPE = FC HEAT-SOURCE = HOT-WATER MIN-SUPPLY-T = 56 MAX-SUPPLY-T = 110 ..\n"
+            "\"Box4-Z\" = ZONE SPACE = \"Box4\" DESIGN-COOL-LOAD = 9000 DESIGN-HEAT-LOAD = -4000 DESIGN-COOL-T = 77\n"
+            "   DESIGN-HEAT-T = 70 " + sched + " ..\n"
+            "SYSTEMS-REPORT SUMMARY = ( SS-A ) ..\nEND ..");
+}
+
+struct DumpRun : inproc::InProcessRun {
+    DumpRun() : InProcessRun("design_dump", inputText()) {}
+    std::int32_t go() {
+        prepare(inproc::chicagoWeather());
+        rs->sys.plant.mechequipRead = [](engine::RunState& r, int mode) {
+            // The dump flag, before the design reads it.
+            r.sim.report.setI(engine::report::entry(33, 2), 1);
+            if (r.plt.mechequipRead) r.plt.mechequipRead(r, mode);
+            else engine::MECHEQUIP_READ(r, mode);
+        };
+        // The sized words as the plant's sizing finds them (the programs
+        // after HVAC reuse the work array).
+        rs->sys.plant.mechequipDesign = [this](engine::RunState& r) {
+            const std::int64_t s = r.sys.ptrsys.i(engine::ptrsys::kFirstSystem);
+            const std::int64_t n = engine::airrec::kSystemLength;
+            vavKw = r.aa.r(s + engine::dsn::sysw::kSupplyKw);
+            vavSupply = r.aa.r(s + engine::airrec::sys::kSupplyFlow);
+            pszHeating = r.aa.r(s + n + engine::airrec::sys::kHeatingCapacity);
+            engine::MECHEQUIP_DESIGN(r);
+        };
+        return engine::runSim(*rs);
+    }
+    float vavKw = 0.0f, vavSupply = 0.0f, pszHeating = 0.0f;
+};
+
+// The value printed under `label` in the first dump block at or after the
+// line holding `after` (labels are padded to 11 characters, then "=").
+double dumped(const std::string& listing, const std::string& after, const std::string& label) {
+    std::istringstream in(listing);
+    bool on = false;
+    std::string key = label;
+    key.resize(11, ' ');
+    key += "=";
+    for (std::string l; std::getline(in, l);) {
+        if (!on && l.find(after) != std::string::npos) on = true;
+        if (!on) continue;
+        for (std::size_t at = l.find(key); at != std::string::npos; at = l.find(key, at + 1))
+            if (at == 0 || l[at - 1] == ' ') return std::strtod(l.c_str() + at + key.size(), nullptr);
+    }
+    return std::nan("");
+}
+
+// v = 0.754 (T + 459.7) (1 + 1.6078 W) / p, ft3 per lb of dry air.
+double volume(double t, double w, double p) { return 0.754 * (t + 459.7) * (1.0 + 1.6078 * w) / p; }
+
+TEST(DesignDump, TheListedDesignValuesFollowTheSizingFormulas) {
+    DumpRun r;
+    ASSERT_EQ(r.go(), 0) << r.listing();
+    const std::string l = r.listing();
+    auto near = [](double got, double want, double rel) { return std::fabs(got - want) <= rel * std::max(1.0, std::fabs(want)); };
+    // The pressure ratio from the site's design pressure: int(100 x 29.921 /
+    // BLDGP + 0.5) x 0.01 (673 ft: 1.03).
+    const double bldgp = dumped(l, "DESIGN CALCULATIONS FOR PLANT", "BLDGP");
+    ASSERT_TRUE(bldgp > 28.0 && bldgp < 29.921) << bldgp;
+    const double pr = std::floor(100.0 * 29.921 / bldgp + 0.5) * 0.01;
+    EXPECT_NEAR(pr, 1.03, 1e-9);
+    // Zone flows: the given cooling load over C1 = 1.08 x (DESIGN-COOL-T -
+    // MIN-SUPPLY-T), at PR; the cooling rate is the given load.
+    const struct {
+        const char* zone;
+        double load, dct, minSupply;
+    } zones[] = {{"Box-Z", 20000, 76, 55}, {"Box2-Z", 12000, 76, 55}, {"Box3-Z", 15000, 75, 55}, {"Box4-Z", 9000, 77, 56}};
+    double vavFlow = 0.0;
+    for (const auto& z : zones) {
+        const std::string head = std::string("ZONE Design Values Summary   ") + z.zone;
+        const double cfm = z.load / (1.08 * (z.dct - z.minSupply)) * pr;
+        EXPECT_TRUE(near(dumped(l, head, "CFMAX"), cfm, 2e-5)) << z.zone << " " << dumped(l, head, "CFMAX") << " " << cfm;
+        EXPECT_NEAR(dumped(l, head, "D-C-T"), z.dct, 1e-4) << z.zone;
+        if (std::string(z.zone) != "Box4-Z") EXPECT_TRUE(near(dumped(l, head, "ERMAXD"), z.load, 1e-6)) << z.zone;
+        if (std::string(z.zone) == "Box-Z" || std::string(z.zone) == "Box2-Z") vavFlow += cfm;
+    }
+    // 20000 / 22.68 x 1.03 = 908.289, 12000 / 22.68 x 1.03 = 544.974.
+    EXPECT_NEAR(vavFlow, 1453.263, 0.01);
+    // The VAVS supply fan: pressure over efficiency 3 / 0.53 = 5.66038 in.,
+    // its temperature rise x CONS(3) = 0.363 at design, its power the flow x
+    // 5.66038 / (PR x 8520) = 0.93741 kW.
+    const std::string vav = "DESIGN CALCULATION FOR SYSTEM = Vav";
+    EXPECT_NEAR(dumped(l, vav, "CONS(1)"), 1.08, 1e-6);
+    EXPECT_NEAR(dumped(l, vav, "SUP-D-T"), 3.0 / 0.53 * 0.363, 1e-4);
+    EXPECT_NEAR(dumped(l, vav, "CFMS"), vavFlow, 0.01);
+    EXPECT_NEAR(r.vavKw, vavFlow * (3.0 / 0.53) / (pr * 8520.0), 2e-4);
+    EXPECT_NEAR(r.vavSupply, vavFlow, 0.01);
+    // The PSZ heating coil: QH = CONS1 x CFMH x (TMIN - TH) with CONS1 =
+    // 14.4 / v(TMIN, 0) and TH = MAX-SUPPLY-T = 105; HEATING-CAPACITY = QH
+    // (QHM1 = 1).
+    const std::string psz = "DESIGN CALCULATION FOR SYSTEM = Psz";
+    const double tmin = dumped(l, psz, "TMIN"), cfmh = dumped(l, psz, "CFMH");
+    EXPECT_NEAR(cfmh, 15000.0 / 21.6 * pr, 0.01);
+    EXPECT_NEAR(dumped(l, psz, "TH"), 105.0, 1e-4);
+    const double cons1 = 14.4 / volume(tmin, 0.0, bldgp);
+    EXPECT_TRUE(near(dumped(l, psz, "CONS1"), cons1, 1e-4)) << dumped(l, psz, "CONS1") << " " << cons1;
+    const double qh = cons1 * cfmh * (tmin - 105.0);
+    EXPECT_TRUE(near(dumped(l, psz, "QH"), qh, 2e-4)) << dumped(l, psz, "QH") << " " << qh;
+    EXPECT_TRUE(near(r.pszHeating, qh, 2e-4)) << r.pszHeating;
+    // The FC unit's heating: the same form on the unit's flow and mixed air,
+    // THZ = MAX-SUPPLY-T = 110.
+    const std::string fcHeat = "ZONE UNIT HEATING CALCULATION";
+    const double tmz = dumped(l, fcHeat, "TMZ"), cfmz = dumped(l, fcHeat, "CFMAX");
+    EXPECT_NEAR(cfmz, 9000.0 / 22.68 * pr, 0.01);
+    EXPECT_NEAR(dumped(l, fcHeat, "THZ"), 110.0, 1e-4);
+    const double cons1z = 14.4 / volume(tmz, 0.0, bldgp);
+    EXPECT_TRUE(near(dumped(l, fcHeat, "CONS1"), cons1z, 1e-4));
+    EXPECT_TRUE(near(dumped(l, fcHeat, "QH"), cons1z * cfmz * (tmz - 110.0), 2e-4));
+    // Nothing in the dumps is not a number.
+    EXPECT_EQ(l.find("NaN"), std::string::npos);
+    EXPECT_EQ(l.find("nan"), std::string::npos);
+}
+
+}  // namespace
