@@ -17,6 +17,7 @@
 #include "engine/sys/dayloop.h"
 #include "engine/sys/routines.h"
 #include "engine/weather.h"
+#include "test_util.h"
 
 using namespace looptest;
 namespace lp = engine::air::loop;
@@ -854,12 +855,25 @@ TEST(HourIn, EachZoneReadsItsSpacesRecordWhereItStarts) {
             setI(h, z2, lp::zd::kFirstWindow, static_cast<std::int32_t>(kFree + 100));
         }
         h.hour(3);
-        HOURIN(*h);
         if (windowTooMany) {
+            // The listing names the zone, its space and the two lengths.
+            const auto dir = engine::test::freshDir("hourin_short");
+            fortio::OpenOptions o;
+            o.status = fortio::Status::Replace;
+            o.crlf = false;
+            o.file = (dir / "R.SIM").string();
+            h->io.open(h->unitOf(files::kListing), o);
+            HOURIN(*h);
+            h->io.close(h->unitOf(files::kListing));
+            const std::string listing = engine::test::slurp(dir / "R.SIM");
+            std::filesystem::remove_all(dir);
             EXPECT_EQ(h->status(), 1);
             EXPECT_EQ(S(h, z2, 271), 0.0f);  // not read
+            EXPECT_NE(listing.find("ZONE ZONE-2 reads 15 words of loads space 2, whose hour record has 11"), std::string::npos)
+                << listing;
             continue;
         }
+        HOURIN(*h);
         ASSERT_EQ(h->status(), 0);
         EXPECT_EQ(S(h, z1, 271), 300.0f);
         EXPECT_EQ(S(h, z1, 282), 310.0f);
