@@ -225,7 +225,9 @@ void DESFOU(RunState& rs, std::int64_t a, std::int64_t, std::int64_t) {
         if (base > 0)
             for (int j = 1; j <= 60; ++j) aa.w(base + j) = A[static_cast<std::size_t>(j)];
         for (int j = 1; j <= 50; ++j) rec2.push_back(A[static_cast<std::size_t>(j)]);
-        rec2.push_back(Word::fromR(0.0f));                       // B(1)
+        // B(1): where the space's record starts in an hour block of the
+        // hand-over day record, plus 1 (the records differ in length).
+        rec2.push_back(Word::fromR(static_cast<float>(aa.i(sp + P::kBufferOffset) + 1)));
         rec2.push_back(aa.w(sp + 17));                           // B(2): the space's floor height
     }
     // Interior walls: the two spaces, the conductance and two words each.

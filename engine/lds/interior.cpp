@@ -776,6 +776,21 @@ float sunspaceSolarInto(const RunState& rs, std::int32_t space) {
     return static_cast<float>(s);
 }
 
+std::vector<std::int64_t> dayRecordWalls(const RunState& rs, std::int64_t space) {
+    std::vector<std::int64_t> out;
+    for (const std::int64_t w : interiorWalls(rs, space))
+        if (rs.aa.i(w + iwall::kSunspaceWall) == 1 && rs.aa.i(w + iwall::kSpaceA) == space) out.push_back(w);
+    return out;
+}
+
+std::array<float, 4> dayRecordWallWords(const RunState& rs, std::int64_t wall, bool sunUp) {
+    double passed = 0.0;
+    for (const std::int64_t g : windowsOfInterior(rs, wall)) passed += rs.aa.r(g + iwin::kSolarPassed);
+    const float up = sunUp ? 1.0f : 0.0f;
+    return {static_cast<float>(passed) * up, rs.aa.r(wall + iwall::kWindowConductance),
+            rs.aa.r(wall + iwall::kAbsorbedSolar) * up, 0.0f};
+}
+
 void IWSOL(RunState& rs, std::int32_t space, std::int32_t hour, float& solarGain) {
     auto& aa = rs.aa;
     const std::int64_t sp = space;

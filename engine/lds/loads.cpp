@@ -83,15 +83,20 @@ bool supported(RunState& rs) {
 
 
 
-// The hand-over day buffer: 24 hour blocks, 11 words per space in
-// space-list order; BUFERS 3 and 4 its first and last word, BUFERS 5 and
-// LENS 14 the length of one hour's block, space word 271 the space's offset.
+// The hand-over day buffer: 24 hour blocks, one record per space in
+// space-list order (dayRecordWords); BUFERS 3 and 4 its first and last
+// word, BUFERS 5 and LENS 14 the length of one hour's block, space word 271
+// the offset of the space's record in a block.
 void layDayBuffer(RunState& rs) {
     auto& l = rs.lds;
     const std::int32_t nsp = l.size.i(size_::kNsp);
-    for (std::int32_t k = 0; k < nsp; ++k)
-        rs.aa.setI(spacePointer(rs, l.isplst.i(isplst::kOrder + k)) + P::kBufferOffset, kDayRecordSpaceWords * k);
-    const std::int32_t block = kDayRecordSpaceWords * (nsp > 0 ? nsp : 1);
+    std::int32_t offset = 0;
+    for (std::int32_t k = 0; k < nsp; ++k) {
+        const std::int64_t sp = spacePointer(rs, l.isplst.i(isplst::kOrder + k));
+        rs.aa.setI(sp + P::kBufferOffset, offset);
+        offset += dayRecordWords(rs, sp);
+    }
+    const std::int32_t block = offset > 0 ? offset : kDayRecordSpaceWords;
     l.lens.setI(lens::kHourBlock, block);
     std::int32_t ip = rs.sim.iax.i(iax::kTop);
     const std::int32_t first = ip + 1;
@@ -279,6 +284,36 @@ void LOADS(RunState& rs, bool* verifyOnly) {
     writeEndRecords(rs);
 }
 
+std::int32_t dayRecordWords(const RunState& rs, std::int64_t space) {
+    std::int32_t n = kDayRecordSpaceWords;
+    if (rs.aa.i(space + P::kSunspaceWall) != 0) n += kDayRecordExtraWords;
+    n += kDayRecordExtraWords * static_cast<std::int32_t>(dayRecordWalls(rs, space).size());
+    return n;
+}
+
+void writeDayRecord(RunState& rs, std::int64_t space, std::int32_t hour) {
+    auto& aa = rs.aa;
+    const auto& l = rs.lds;
+    const auto& z = l.drv.znewhr;
+    const std::int64_t at = static_cast<std::int64_t>(l.bufers.i(3)) +
+                            static_cast<std::int64_t>(hour - 1) * l.lens.i(lens::kHourBlock) +
+                            aa.i(space + P::kBufferOffset);
+    const float words[kDayRecordSpaceWords] = {
+        z.r(znewhr::kSensibleLoad), z.r(znewhr::kLatentLoad), z.r(znewhr::kLightToReturn), z.r(znewhr::kInfFlow),
+        z.r(znewhr::kConductance), z.r(znewhr::kLightingPower) - z.r(znewhr::kTaskPart), z.r(znewhr::kTaskPart),
+        z.r(znewhr::kEquipPower) - z.r(znewhr::kElectricSource), z.r(znewhr::kElectricSource),
+        z.r(znewhr::kSourcePower2), z.r(znewhr::kSourcePower3)};
+    std::int64_t q = at;
+    for (const float v : words) aa.setR(q++, v);
+    // A space with a sunspace-type gap wall: the gap wall's solar and
+    // conduction-schedule words of the hour, for the air side's wall balance.
+    if (aa.i(space + P::kSunspaceWall) != 0)
+        for (int k = 0; k < kDayRecordExtraWords; ++k) aa.setR(q++, l.drv.twvhr.r(twvhr::kGapSolar + k));
+    const bool sunUp = l.sund.i(sund::kSunUp) == 1;
+    for (const std::int64_t w : dayRecordWalls(rs, space))
+        for (const float v : dayRecordWallWords(rs, w, sunUp)) aa.setR(q++, v);
+}
+
 std::vector<std::int32_t> spaceCalculationOrder(const RunState& rs) {
     const std::int32_t nsp = rs.lds.size.i(size_::kNsp);
     std::vector<std::int32_t> first, rest;
@@ -442,13 +477,7 @@ void DAYCLC(RunState& rs, std::int32_t history, std::int32_t, std::int32_t, std:
                 for (int c = 3; c <= 18; ++c) addB(base + c - 1, m * z.r(c));
             }
             // j. The space's hour in the day buffer.
-            const std::int64_t at = buffer + static_cast<std::int64_t>(hour - 1) * block + aa.i(sp + P::kBufferOffset);
-            const float words[kDayRecordSpaceWords] = {
-                load, z.r(znewhr::kLatentLoad), z.r(znewhr::kLightToReturn), z.r(znewhr::kInfFlow),
-                z.r(znewhr::kConductance), z.r(znewhr::kLightingPower) - z.r(znewhr::kTaskPart), z.r(znewhr::kTaskPart),
-                z.r(znewhr::kEquipPower) - z.r(znewhr::kElectricSource), z.r(znewhr::kElectricSource),
-                z.r(znewhr::kSourcePower2), z.r(znewhr::kSourcePower3)};
-            for (int j = 0; j < kDayRecordSpaceWords; ++j) aa.setR(at + j, words[j]);
+            writeDayRecord(rs, sp, hour);
         }
         // 9.
         if (l.bldfn.i(bldfn::kPointers + 1) > 0) FINTL(rs, l.bldfn.i(bldfn::kPointers + 1), 0.0f);

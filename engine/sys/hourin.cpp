@@ -41,6 +41,35 @@ float scheduleAt(const RunState& rs, std::int32_t j, std::int32_t h) {
     return rs.aa.r(static_cast<std::int64_t>(rs.aa.i(j)) + h);
 }
 
+// Where the record of zone z's loads space (number pos) starts in an hour
+// block of `block` words, how many words it has (0: the fixed layout, read
+// up to the end of the buffer) and how many the zone reads of it.
+struct LoadsRecord {
+    bool found = false;
+    std::int64_t start = 0;
+    std::int32_t words = 0, needed = 0;
+};
+LoadsRecord loadsRecord(const RunState& rs, std::int64_t z, std::int32_t pos, std::int32_t block) {
+    LoadsRecord r;
+    const auto& b = rs.sys.bufers;
+    const std::int64_t table = b.i(loadsrec::kTable);
+    const std::int32_t spaces = b.i(loadsrec::kSpaces);
+    if (table <= 0) {
+        r.found = pos >= 1 && static_cast<std::int64_t>(pos) * kDayRecordSpaceWords <= block;
+        r.start = static_cast<std::int64_t>(pos - 1) * kDayRecordSpaceWords;
+        return r;
+    }
+    if (pos < 1 || pos > spaces || table + 2LL * spaces - 1 > rs.aa.capacity()) return r;
+    r.found = true;
+    r.start = rs.aa.i(table + pos - 1);
+    r.words = rs.aa.i(table + spaces + pos - 1);
+    const std::int32_t v = rs.aa.i(z + zd::kWindowCount);
+    const std::int32_t nwin = v >= 0 && v <= 1000 ? v : 0;
+    r.needed = kDayRecordSpaceWords + (rs.aa.i(z + zd::kSunspaceRecord) > 0 ? kDayRecordExtraWords : 0) +
+               kDayRecordExtraWords * nwin;
+    return r;
+}
+
 }  // namespace
 
 std::int64_t indexIn(const RunState& rs, std::int64_t w) {
@@ -123,12 +152,23 @@ void HOURIN(RunState& rs) {
         auto setZ = [&](int n, float v) { aa.setR(z + n, v); };
         // 3. The space's values.
         const std::int32_t pos = aa.i(z + zd::kPosition);
-        const std::int64_t at = H + static_cast<std::int64_t>(pos - 1) * kDayRecordSpaceWords;
-        if (pos < 1 || static_cast<std::int64_t>(pos) * kDayRecordSpaceWords > block || at < first ||
-            at + kDayRecordSpaceWords - 1 > last) {
+        const LoadsRecord rec = loadsRecord(rs, z, pos, block);
+        const std::int64_t at = H + rec.start;
+        if (!rec.found || rec.start + rec.words > block || at < first || at + kDayRecordSpaceWords - 1 > last) {
             MSGSIM(rs, -1);
             messageLine(rs, " ZONE " + trimmedName(rs, z) + " names loads space " + std::to_string(pos) +
                                 ", outside the loads hour block of " + std::to_string(block) + " words");
+            MESSAGEBOX(rs, "Error getting ZONE LOADS data - ABORTING", "HOURIN Errors", kErrorBox);
+            rs.setStatus(wctrl::kErrors);
+            return;
+        }
+        if (rec.words > 0 && rec.needed > rec.words) {
+            // The zone's sunspace and common-wall records take more words
+            // than the loads program wrote for its space.
+            MSGSIM(rs, -1);
+            messageLine(rs, " ZONE " + trimmedName(rs, z) + " reads " + std::to_string(rec.needed) +
+                                " words of loads space " + std::to_string(pos) + ", whose hour record has " +
+                                std::to_string(rec.words));
             MESSAGEBOX(rs, "Error getting ZONE LOADS data - ABORTING", "HOURIN Errors", kErrorBox);
             rs.setStatus(wctrl::kErrors);
             return;
@@ -199,11 +239,15 @@ void HOURIN(RunState& rs) {
         const std::int64_t z = p.i(ptrsys::kFirstZone) + static_cast<std::int64_t>(k - 1) * nczd;
         auto Z = [&](int n) { return aa.r(z + n); };
         auto setZ = [&](int n, float v) { aa.setR(z + n, v); };
-        const std::int64_t at = H + static_cast<std::int64_t>(aa.i(z + zd::kPosition) - 1) * kDayRecordSpaceWords;
+        const LoadsRecord rec = loadsRecord(rs, z, aa.i(z + zd::kPosition), block);
+        const std::int64_t at = H + rec.start;
         const std::int64_t sun = indexIn(rs, z + zd::kSunspaceRecord);
         const std::int32_t nwin = countIn(rs, z + zd::kWindowCount);
         std::int64_t wr = indexIn(rs, z + zd::kFirstWindow);
-        std::int64_t q = at + (w.i(wth::kLayout) == 2 ? 11 : 4) + (sun > 0 ? 4 : 0);
+        // The loads program's records always carry the space's 11 words; the
+        // fixed layout places the windows by the weather block's layout.
+        const int own = rec.words > 0 || w.i(wth::kLayout) == 2 ? kDayRecordSpaceWords : 4;
+        std::int64_t q = at + own + (sun > 0 ? kDayRecordExtraWords : 0);
         for (std::int32_t n = 0; n < nwin && wr > 0 && wr + 36 <= aa.capacity(); ++n) {
             aa.setR(wr, val(q));
             aa.setR(wr + 3, val(q + 1));

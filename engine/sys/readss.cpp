@@ -13,11 +13,13 @@
 #include "engine/design_file.h"
 #include "engine/fault.h"
 #include "engine/fortio/format.h"
+#include "engine/lds/loads.h"
 #include "engine/messages.h"
 #include "engine/services.h"
 #include "engine/sys/heatpump.h"
 #include "engine/sys/comp.h"
 #include "engine/sys/deck.h"
+#include "engine/sys/dayloop.h"
 #include "engine/sys/dualduct.h"
 #include "engine/sys/desiccant_unit.h"
 #include "engine/sys/hvac.h"
@@ -91,6 +93,7 @@ private:
     void bindReferences();
     void structureChecks();
     void interiorWalls();
+    void loadsRecords();
     void runPeriodCheck();
     void plantSetUp();
     void dumps(bool pointerListing);
@@ -524,6 +527,50 @@ void Reader::structureChecks() {
     }
 }
 
+// Where each loads space's record starts in the hour block of the loads day
+// record (design value B(1), the start plus 1) and its length (up to the
+// next record's start or the end of the block). A design file whose spaces
+// carry no start keeps the fixed layout of 11 words per space.
+void Reader::loadsRecords() {
+    namespace lr = air::loop::loadsrec;
+    auto& s = rs_.sys;
+    s.bufers.setI(lr::kTable, 0);
+    s.bufers.setI(lr::kSpaces, 0);
+    const std::int32_t block = s.bufers.i(air::bufers::kHourBlock);
+    const std::string dname = rs_.io.fileName(rs_.unitOf(files::kDesign));
+    std::vector<std::int32_t> start(static_cast<std::size_t>(std::max(nSpaces_, 0)), -1);
+    int given = 0;
+    for (int sp = 1; sp <= nSpaces_; ++sp) {
+        const float v = aa_.r(spaceBlock_ + static_cast<std::int64_t>(sp - 1) * df::rec2::kSpaceValues +
+                              df::rec2::kSpaceDayOffset - 1);
+        if (v == 0.0f) continue;
+        const std::string at = "loads space " + std::to_string(sp) + " of the design file " + dname;
+        if (!(v >= 1.0f && v <= static_cast<float>(block) && v == std::floor(v)))
+            desFail(at + " starts its hour record at word " + fortio::editF(v, 12, 3) + ", outside the hour block of " +
+                    std::to_string(block) + " words");
+        start[static_cast<std::size_t>(sp - 1)] = static_cast<std::int32_t>(v) - 1;
+        ++given;
+    }
+    if (given == 0) return;
+    if (given != nSpaces_) desFail("the design file " + dname + " gives the hour-record start of only some of its spaces");
+    std::vector<std::int32_t> sorted = start;
+    std::sort(sorted.begin(), sorted.end());
+    if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end())
+        desFail("two loads spaces of the design file " + dname + " start their hour records at the same word");
+    const std::int32_t table = take(2 * nSpaces_);
+    for (std::size_t k = 0; k < start.size(); ++k) {
+        const auto next = std::upper_bound(sorted.begin(), sorted.end(), start[k]);
+        const std::int32_t end = next == sorted.end() ? block : *next;
+        if (end - start[k] < kDayRecordSpaceWords)
+            desFail("loads space " + std::to_string(k + 1) + " of the design file " + dname + " has an hour record of " +
+                    std::to_string(end - start[k]) + " words, fewer than " + std::to_string(kDayRecordSpaceWords));
+        aa_.setI(table + static_cast<std::int64_t>(k), start[k]);
+        aa_.setI(table + nSpaces_ + static_cast<std::int64_t>(k), end - start[k]);
+    }
+    s.bufers.setI(lr::kTable, table);
+    s.bufers.setI(lr::kSpaces, nSpaces_);
+}
+
 void Reader::interiorWalls() {
     const std::int32_t iatt = p_.i(ptrsys::kAttachments);
     const int walls = nAttach_ / df::rec2::kWallEntryWords;
@@ -689,6 +736,7 @@ void Reader::run() {
         for (int v = 1; v <= df::rec2::kSpaceValuesToZone; ++v)
             if (zone::designCopied(v)) aa_.w(z + zone::designWord(v)) = aa_.w(b + v - 1);
     }
+    loadsRecords();
     const std::int32_t day = 24 * s.bufers.i(air::bufers::kHourBlock);
     s.bufers.setI(air::bufers::kBuildingLength, day);
     s.bufers.setI(air::bufers::kBuilding, take(day));

@@ -35,6 +35,9 @@ inline constexpr int kSpaceValues = 52;        // REAL values per space
 inline constexpr int kSpaceValuesToZone = 48;  // the first 48 go to the zone data record
 inline constexpr int kSpaceName = 1;           // within a space's values: 16 characters in values 1-4
 inline constexpr int kSpaceNameWords = 4;
+// Value 51 (B(1)): where the space's record starts in an hour block of the
+// loads day record, plus 1 (0: the fixed 11-word layout).
+inline constexpr int kSpaceDayOffset = 51;
 // The interior-wall block: 5 REAL words per wall.
 inline constexpr int kWallEntryWords = 5;
 inline constexpr int kWallFromSpace = 1;       // serial number of the first space

@@ -6,6 +6,8 @@
 // by hand from the formulas (the working is in the comments).
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <cmath>
 #include <map>
 
@@ -15,6 +17,7 @@
 #include "engine/sys/dayloop.h"
 #include "engine/sys/routines.h"
 #include "engine/weather.h"
+#include "test_util.h"
 
 using namespace looptest;
 namespace lp = engine::air::loop;
@@ -822,6 +825,63 @@ TEST(HourIn, InteriorWindowsAndWalls) {
     EXPECT_NEAR(S(t.h, t.z, 276), 6.0f + 1004.0f + 11.6f, 1e-3f);
     EXPECT_FLOAT_EQ(S(t.h, t.z, 235), 3.0f);
     EXPECT_FLOAT_EQ(S(t.h, t.z, 238), 1.5f);
+}
+
+// Records of different lengths: each zone reads its space's record where
+// the design file said it starts. Space 1 has 15 words (its own 11 and the
+// four of its sunspace-type gap wall), space 2 follows with 11.
+TEST(HourIn, EachZoneReadsItsSpacesRecordWhereItStarts) {
+    for (const bool windowTooMany : {false, true}) {
+        Hand h;
+        const auto z1 = h.addZone(1), z2 = h.addZone(2);
+        h.addSystem(1, {z1, z2});
+        auto& b = h->sys.bufers;
+        b.setI(air::bufers::kHourBlock, 26);
+        b.setI(air::bufers::kBuildingWords, 24 * 26);
+        // The records' table: starts 0 and 15, lengths 15 and 11.
+        const std::int64_t table = kFree + 500;
+        for (int k = 0; k < 4; ++k) h->aa.setI(table + k, std::array<std::int32_t, 4>{0, 15, 15, 11}[static_cast<std::size_t>(k)]);
+        b.setI(lp::loadsrec::kTable, static_cast<std::int32_t>(table));
+        b.setI(lp::loadsrec::kSpaces, 2);
+        h->sys.deshrq.setI(air::deshrq::kDesignPeriod, 1);
+        h->sys.deshrq.setI(air::deshrq::kPass, 2);
+        // Hour 3's block: word k holds 300 + k.
+        for (int k = 0; k < 26; ++k) h->aa.setR(kBuffer + 2 * 26 + k, 300.0f + k);
+        const std::int64_t trombe = kFree;
+        setI(h, z1, lp::zd::kSunspaceRecord, static_cast<std::int32_t>(trombe));
+        if (windowTooMany) {
+            // A common-wall record space 2's record has no words for.
+            setI(h, z2, lp::zd::kWindowCount, 1);
+            setI(h, z2, lp::zd::kFirstWindow, static_cast<std::int32_t>(kFree + 100));
+        }
+        h.hour(3);
+        if (windowTooMany) {
+            // The listing names the zone, its space and the two lengths.
+            const auto dir = engine::test::freshDir("hourin_short");
+            fortio::OpenOptions o;
+            o.status = fortio::Status::Replace;
+            o.crlf = false;
+            o.file = (dir / "R.SIM").string();
+            h->io.open(h->unitOf(files::kListing), o);
+            HOURIN(*h);
+            h->io.close(h->unitOf(files::kListing));
+            const std::string listing = engine::test::slurp(dir / "R.SIM");
+            std::filesystem::remove_all(dir);
+            EXPECT_EQ(h->status(), 1);
+            EXPECT_EQ(S(h, z2, 271), 0.0f);  // not read
+            EXPECT_NE(listing.find("ZONE ZONE-2 reads 15 words of loads space 2, whose hour record has 11"), std::string::npos)
+                << listing;
+            continue;
+        }
+        HOURIN(*h);
+        ASSERT_EQ(h->status(), 0);
+        EXPECT_EQ(S(h, z1, 271), 300.0f);
+        EXPECT_EQ(S(h, z1, 282), 310.0f);
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(S(h, trombe, k), 311.0f + k);
+        EXPECT_EQ(S(h, z2, 271), 315.0f);
+        EXPECT_EQ(S(h, z2, 272), 316.0f);
+        EXPECT_EQ(S(h, z2, 282), 325.0f);
+    }
 }
 
 TEST(HourIn, AZoneThatNoSystemServesStopsTheRun) {

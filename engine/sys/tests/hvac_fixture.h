@@ -104,6 +104,9 @@ struct Building {
     int designDays = 0;
     int spaces = 0;          // 0: one per zone
     int hourBlock = 11;
+    // Value B(1) of each space (its hour record's start + 1); empty: 0, the
+    // fixed layout of 11 words per space.
+    std::vector<float> recordStarts;
     float pressure = 29.0f;
     int lengthOffset = 0;    // added to the expected length of the pointer record
     // REPORT-BLOCKs (block-type code, object number, variables) and
@@ -274,6 +277,8 @@ inline std::vector<Rec> designFile(const Building& b) {
     for (int s = 1; s <= nsp; ++s) {
         text(r2, static_cast<std::size_t>(df::rec2::spaceValue(s, 1) - 1), 4, "SPACE" + std::to_string(s));
         for (int v = 5; v <= 52; ++v) at(df::rec2::spaceValue(s, v)) = R(100.0f * s + v);
+        const auto k = static_cast<std::size_t>(s - 1);
+        at(df::rec2::spaceValue(s, df::rec2::kSpaceDayOffset)) = R(k < b.recordStarts.size() ? b.recordStarts[k] : 0.0f);
     }
     const int a = df::rec2::firstAttach(nsp);
     at(a) = R(1.0f);

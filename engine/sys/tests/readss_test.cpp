@@ -15,6 +15,7 @@
 #include "engine/plant.h"
 #include "engine/sys/hvac.h"
 #include "engine/sys/records.h"
+#include "engine/sys/dayloop.h"
 #include "hvac_fixture.h"
 #include "platform/msgbox.h"
 
@@ -297,6 +298,67 @@ TEST(Readss, EveryCutOfTheDesignFileIsAnError) {
                 msg = msg || (s.find("DESIGN") != std::string::npos && s.find("HVAC") != std::string::npos);
             EXPECT_TRUE(msg);
         }
+    }
+}
+
+// Where each loads space's hour record starts (design value B(1), the start
+// + 1) and how long it runs (to the next start or the block's end); starts
+// that cannot describe the block stop the read naming the design file.
+TEST(Readss, TheLoadsRecordsStartWhereTheDesignFileSays) {
+    struct Case {
+        const char* name;
+        std::vector<float> starts;
+        std::vector<std::int32_t> start, words;  // read; empty with an error
+        const char* text;
+    };
+    // The fixture's seven spaces in an 81-word block: 11 words each, but
+    // the second space's record has 15 (a sunspace record); the last space
+    // comes first in the block.
+    const std::vector<float> good = {12, 23, 38, 49, 60, 71, 1};
+    auto with = [&](std::size_t k, float v) {
+        std::vector<float> s = good;
+        s[k] = v;
+        return s;
+    };
+    const Case cases[] = {
+        {"the spaces' starts", good, {11, 22, 37, 48, 59, 70, 0}, {11, 15, 11, 11, 11, 11, 11}, ""},
+        {"no starts: the fixed layout", std::vector<float>(7, 0.0f), {}, {}, ""},
+        {"outside the block", with(2, 82), {}, {}, "starts its hour record at word"},
+        {"not a whole word", with(2, 38.5f), {}, {}, "starts its hour record at word"},
+        {"two at one start", with(2, 23), {}, {}, "at the same word"},
+        {"only some spaces", with(2, 0), {}, {}, "only some of its spaces"},
+        {"shorter than a space", with(1, 30), {}, {}, "fewer than 11"},
+    };
+    for (const Case& c : cases) {
+        Building b = fixture();
+        b.hourBlock = 81;
+        b.recordStarts = c.starts;
+        HvacRun run("dstarts");
+        run.open(b);
+        Boxes boxes;
+        INITIALSYS(*run.rs);
+        PLANT_INITIAL(*run.rs);
+        READSS(*run.rs);
+        if (*c.text == 0) {
+            EXPECT_EQ(run.rs->status(), 0) << c.name;
+            // The table: the starts, then the lengths.
+            namespace lr = engine::air::loop::loadsrec;
+            const std::int64_t table = run.rs->sys.bufers.i(lr::kTable);
+            const int n = run.rs->sys.bufers.i(lr::kSpaces);
+            std::vector<std::int32_t> start, words;
+            for (int k = 0; table > 0 && k < n; ++k) {
+                start.push_back(run.rs->aa.i(table + k));
+                words.push_back(run.rs->aa.i(table + n + k));
+            }
+            EXPECT_EQ(start, c.start) << c.name;
+            EXPECT_EQ(words, c.words) << c.name;
+            continue;
+        }
+        EXPECT_EQ(run.rs->status(), 1) << c.name;
+        EXPECT_EQ(boxes.count("Error reading HVAC design file - ABORTING"), 1) << c.name;
+        bool named = false;
+        for (const auto& l : run.listing()) named = named || (l.find(c.text) != std::string::npos && l.find("R.DSN") != std::string::npos);
+        EXPECT_TRUE(named) << c.name;
     }
 }
 

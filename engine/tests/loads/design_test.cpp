@@ -175,6 +175,8 @@ TEST(DesignFile, WhatTheAirSideReads) {
     o.status = fortio::Status::Replace;
     o.form = fortio::Form::Unformatted;
     rs.io.open(rs.unitOf(files::kDesign), o);
+    // The space's record starts at word 37 of an hour block of the day record.
+    aa.setI(Space::kSpace + S::kBufferOffset, 37);
     DESFOU(rs, hist, 0, 0);
     rs.io.writeRecord(rs.unitOf(files::kDesign), std::vector<Word>(6 + 24 + 32 + 244));
     rs.io.close(rs.unitOf(files::kDesign));
@@ -195,6 +197,7 @@ TEST(DesignFile, WhatTheAirSideReads) {
     EXPECT_EQ(r["space1_A25"], "10000");
     EXPECT_EQ(r["space1_A26"], "12");
     EXPECT_EQ(r["space1_A37"], "2");
+    EXPECT_EQ(r["space1_B1"], "38");  // the start + 1
     EXPECT_EQ(r["space1_B2"], "12");
     EXPECT_EQ(r["pressure"], "29.5");
     EXPECT_EQ(r["period1"], "7 21 0 0 0 0");

@@ -39,6 +39,7 @@ def main():
         print("space%d_name %s" % (s + 1, name))
         for j in (17, 18, 19, 20, 21, 23, 24, 25, 26, 27, 36, 37, 39, 44):
             print("space%d_A%d %.6g" % (s + 1, j, f(k + j - 1)))
+        print("space%d_B1 %.6g" % (s + 1, f(k + 50)))
         print("space%d_B2 %.6g" % (s + 1, f(k + 51)))
         k += 52
     k += niw_words

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/lds/blocks.h"
+#include "engine/lds/driver_words.h"
 #include "engine/lds/interior.h"
 #include "engine/lds/interior_words.h"
 #include "engine/lds/loads.h"
@@ -23,7 +24,12 @@
 #include "engine/lds/reports.h"
 #include "engine/lds/surface_words.h"
 #include "engine/lds/window_words.h"
+#include "engine/plant.h"
 #include "engine/runstate.h"
+#include "engine/sys/dayloop.h"
+#include "engine/sys/frame.h"
+#include "engine/sys/records.h"
+#include "engine/sys/routines.h"
 #include "engine/weather.h"
 #include "loads_box_run.h"
 
@@ -193,6 +199,46 @@ void clearHour(engine::RunState& rs, bool withDoor) {
     EXPECT_NEAR(backToSun, (1.0 - share) * absorbed, 1e-4 * gain);
     EXPECT_NEAR(solar + intoRoom + backToSun, gain, 1e-4 * gain);
 
+    // The hand-over day record: the room (first in the space list) keeps
+    // its 11 words at the start of the hour block; the sunspace's record
+    // follows with four words of the common wall (defined in the sunspace,
+    // bounding it): the solar its door passed, the door's conductance
+    // (area / (1 / U + 0.68), U = 1.09), the solar it absorbed, 0.
+    namespace dw = engine::ldw::space;
+    EXPECT_EQ(engine::dayRecordWords(rs, room), 11);
+    EXPECT_EQ(engine::dayRecordWords(rs, sun), 15);
+    EXPECT_EQ(aa.i(room + dw::kBufferOffset), 0);
+    EXPECT_EQ(aa.i(sun + dw::kBufferOffset), 11);
+    ASSERT_EQ(rs.lds.lens.i(engine::lens::kHourBlock), 26);
+    ASSERT_EQ(rs.lds.bufers.i(4) - rs.lds.bufers.i(3) + 1, 24 * 26);
+    const std::int64_t block = rs.lds.bufers.i(3) + static_cast<std::int64_t>(hour - 1) * 26;
+    for (int k = 0; k < 26; ++k) aa.setR(block + k, -1.0f);
+    engine::writeDayRecord(rs, sun, hour);
+    for (int k = 0; k < 11; ++k) EXPECT_EQ(aa.r(block + k), -1.0f) << "the room's word " << k;
+    const double doorU = withDoor ? 50.0 / (1.0 / (1.09 + 1e-5) + 0.68) : 0.0;
+    EXPECT_NEAR(aa.r(block + 11 + 11), passBeam + passDiffuse, 1e-4 * gain);
+    EXPECT_NEAR(aa.r(block + 11 + 12), doorU, 1e-4);
+    EXPECT_NEAR(aa.r(block + 11 + 13), absorbed, 1e-4 * gain);
+    EXPECT_EQ(aa.r(block + 11 + 14), 0.0f);
+    // With the sun down the two solar words are 0.
+    rs.lds.sund.setI(engine::sund::kSunUp, 0);
+    engine::writeDayRecord(rs, sun, hour);
+    EXPECT_EQ(aa.r(block + 11 + 11), 0.0f);
+    EXPECT_NEAR(aa.r(block + 11 + 12), doorU, 1e-4);
+    EXPECT_EQ(aa.r(block + 11 + 13), 0.0f);
+    rs.lds.sund.setI(engine::sund::kSunUp, 1);
+    // Were the sunspace's record that of a space with a sunspace-type gap
+    // wall, the gap wall's four TWVHR words of the hour would come first,
+    // then the common wall's.
+    aa.setI(sun + dw::kSunspaceWall, 1);
+    EXPECT_EQ(engine::dayRecordWords(rs, sun), 19);
+    for (int k = 1; k <= 4; ++k) rs.lds.drv.twvhr.setR(k, 10.0f * k);
+    engine::writeDayRecord(rs, sun, hour);
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(aa.r(block + 11 + 11 + k), 10.0f * (k + 1));
+    EXPECT_NEAR(aa.r(block + 11 + 15), passBeam + passDiffuse, 1e-4 * gain);
+    EXPECT_NEAR(aa.r(block + 11 + 16), doorU, 1e-4);
+    aa.setI(sun + dw::kSunspaceWall, 0);
+
     // With the sun behind the common wall's face (from the north-west) the
     // sunspace's window sees no beam: nothing is transferred.
     rs.lds.sund.setR(engine::sund::kCosX, static_cast<float>(-0.5));
@@ -255,6 +301,169 @@ TEST(SunspaceRun, TheYearsSolarMovesFromTheSunspaceToTheRoom) {
     EXPECT_GT(with.at("Box"), 0.01 * without.at("Sun"));
     EXPECT_LT(with.at("Sun"), without.at("Sun"));
     EXPECT_NEAR(with.at("Box") + with.at("Sun"), without.at("Sun"), 2e-3 * without.at("Sun"));
+}
+
+// Two sunspaces side by side in front of the box, each with its common
+// wall to the box, and a window in the wall between them: the set-up notes
+// that the window is ignored (the run goes on), and the window has no place
+// in the solar-transfer table: the first sunspace's one exterior window
+// meets only its common wall with the box.
+TEST(SunspaceRun, AWindowBetweenTwoSunspacesIsNotedAndIgnored) {
+    std::string t = inproc::boxText();
+    t = replaced(t, "\"F1\" = FLOOR",
+                 "\"Glass\" = GLASS-TYPE TYPE = SHADING-COEF SHADING-COEF = 0.9 GLASS-CONDUCT = 1.09 ..\n\"F1\" = FLOOR");
+    t = replaced(t, "\"South\" = EXTERIOR-WALL CONSTRUCTION = \"Quick\" LOCATION = SPACE-V1 ..\n", "");
+    auto sunspace = [](const std::string& n, const std::string& x, const std::string& side, const std::string& between) {
+        return "\"" + n + "\" = SPACE SHAPE = BOX WIDTH = 20 DEPTH = 8 HEIGHT = 10 X = " + x +
+               " Y = -8 SUNSPACE = YES\n   ZONE-TYPE = CONDITIONED TEMPERATURE = ( 60 ) ..\n"
+               "\"" + n + "S\" = EXTERIOR-WALL CONSTRUCTION = \"Quick\" LOCATION = SPACE-V1 ..\n" +
+               (between.empty() ? std::string()
+                                : "\"" + n + "Glass\" = WINDOW GLASS-TYPE = \"Glass\" X = 5 Y = 3 HEIGHT = 5 WIDTH = 10 ..\n") +
+               "\"" + n + "Side\" = EXTERIOR-WALL CONSTRUCTION = \"Quick\" LOCATION = " + side + " ..\n"
+               "\"" + n + "Top\" = ROOF CONSTRUCTION = \"Quick\" LOCATION = TOP ..\n"
+               "\"" + n + "Common\" = INTERIOR-WALL NEXT-TO = \"Box\" CONSTRUCTION = \"Quick\" LOCATION = SPACE-V3 ..\n" +
+               (between.empty() ? std::string()
+                                : "\"Between\" = INTERIOR-WALL NEXT-TO = \"" + between +
+                                      "\" CONSTRUCTION = \"Quick\" LOCATION = SPACE-V2 ..\n"
+                                      "\"Pass\" = WINDOW GLASS-TYPE = \"Glass\" X = 2 Y = 3 HEIGHT = 4 WIDTH = 4 ..\n");
+    };
+    t = replaced(t, "LOADS-REPORT", sunspace("SunA", "0", "SPACE-V4", "SunB") + sunspace("SunB", "20", "SPACE-V2", "") +
+                                        "LOADS-REPORT");
+    inproc::LoadsBoxRun run("two_sunspaces", t);
+    std::int32_t entries = -1;
+    std::string wall, window = "?";
+    EXPECT_EQ(run.run([&](engine::RunState& rs) {
+        const std::int64_t a = spaceNamed(rs, "SunA");
+        if (a <= 0) return;
+        EXPECT_EQ(rs.aa.i(a + sunsp::kFlag), 1);
+        EXPECT_EQ(rs.aa.i(spaceNamed(rs, "SunB") + sunsp::kFlag), 1);
+        entries = rs.aa.i(a + sunsp::kTransferEntries);
+        const std::int64_t en = rs.aa.i(a + sunsp::kTransferBlock);
+        if (entries == 1 && en > 0) {
+            wall = nameOf(rs, rs.aa.i(en + stf::kInteriorWall));
+            const std::int64_t g = rs.aa.i(en + stf::kInteriorWindow);
+            window = g > 0 ? nameOf(rs, g) : "";
+        }
+    }),
+              2)
+        << run.listing();
+    EXPECT_EQ(entries, 1);
+    EXPECT_EQ(wall, "SunACommon");
+    EXPECT_EQ(window, "");
+    // The note: its severity line (message severity 3), then its three lines.
+    const std::string listing = run.listing();
+    const std::string lines = "WINDOW Pass is on INTERIOR WALL Between\n"
+                              "which is between two SUNSPACES.\n"
+                              "As a result this WINDOW will be ignored.\n";
+    std::string plain;  // the listing's lines without their leading blanks
+    std::size_t at = 0;
+    while (at < listing.size()) {
+        std::size_t end = listing.find('\n', at);
+        if (end == std::string::npos) end = listing.size();
+        std::string line = listing.substr(at, end - at);
+        line.erase(0, line.find_first_not_of(' ') == std::string::npos ? line.size() : line.find_first_not_of(' '));
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) line.pop_back();
+        plain += line + "\n";
+        at = end + 1;
+    }
+    const std::size_t p = plain.find(lines);
+    ASSERT_NE(p, std::string::npos) << listing;
+    const std::size_t before = plain.rfind('\n', p - 2);
+    EXPECT_EQ(plain.substr(before + 1, 11), "**CAUTION**") << plain.substr(before + 1, p - before);
+}
+
+// ---- The sunspace through the air side ------------------------------------
+// The room, the sunspace and a copy of the box after them (its record in
+// the hand-over day record starts after the sunspace's longer one), a zone
+// of each in a SUM system held at the loads' temperatures with capacities
+// no hour reaches: every counted hour the system takes each zone's load as
+// the loads program handed it over, so the year's heat taken (the zones'
+// extraction times their multipliers) is the loads program's own building
+// sum of the year (LS-D's heating and cooling months, the spaces' sensible
+// loads times their multipliers).
+struct AirYear {
+    int hours = 0;
+    double taken = 0.0;      // sum of mult x extraction
+    double returnAir = 0.0;  // sum of mult x the lighting heat to the return air
+    double handedOver = 0.0; // the loads program's heating + cooling months
+    std::vector<std::int32_t> starts, words;
+};
+AirYear& airYear() {
+    static AirYear a;
+    return a;
+}
+
+bool counting(const engine::RunState& rs) {
+    return rs.sys.deshrq.i(engine::air::deshrq::kDesignPeriod) == 0 &&
+           rs.sys.deshrq.i(engine::air::deshrq::kPass) > rs.sys.deshrq.i(engine::air::deshrq::kWarmups);
+}
+
+void sumAndTake(engine::RunState& rs) {
+    using namespace engine::frame;
+    engine::SUMSYS(rs);
+    if (!counting(rs)) return;
+    const auto& aa = rs.aa;
+    const auto& ps = rs.sys.ptrsys;
+    const std::int64_t isp = ps.i(engine::ptrsys::kCurrentSystem);
+    const std::int64_t first = aa.i(isp + engine::airrec::sys::kFirstZoneEntry);
+    auto& a = airYear();
+    ++a.hours;
+    for (int k = 0; k < aa.i(isp + engine::airrec::sys::kZoneCount); ++k) {
+        const std::int64_t izd = first + static_cast<std::int64_t>(k) * ps.i(engine::ptrsys::kZoneInSystemLength);
+        const std::int64_t izp = aa.i(izd);
+        const double mult = std::max(1.0f, aa.r(izp + zonew::kMultiplier));
+        a.taken += mult * aa.r(izd + zisw::kQExt);
+        a.returnAir += mult * aa.r(izp + zonew::kLights);
+    }
+}
+
+std::string airText() {
+    std::string t = sunspaceText("YES");
+    const auto a = t.find("\"Box\" = SPACE"), b = t.find("\"Sun\" = SPACE");
+    std::string copy = t.substr(a, b - a);
+    for (const char* n : {"Box", "East", "North", "West", "Top", "Slab"})
+        copy = replaced(copy, std::string("\"") + n + "\"", std::string("\"") + n + "3\"");
+    t = replaced(t, "LOADS-REPORT", copy + "LOADS-REPORT");
+    std::string zones;
+    for (const char* z : {"Box", "Sun", "Box3"})
+        zones += std::string("\"") + z + "-Z\" = ZONE SPACE = \"" + z +
+                 "\" HEATING-CAPACITY = -9000000 COOLING-CAPACITY = 9000000 ..\n";
+    return replaced(t, "END ..", "\"Air\" = SYSTEM TYPE = SUM HEAT-SOURCE = ELECTRIC ..\n" + zones + "END ..");
+}
+
+TEST(SunspaceRun, TheAirSideTakesTheYearsLoadsAsTheLoadsProgramHandedThemOver) {
+    airYear() = {};
+    inproc::InProcessRun run("sunspace_air", airText());
+    run.prepare(inproc::chicagoWeather());
+    run.rs->sys.systemTypes[1] = &sumAndTake;
+    // The zones at their reference temperatures (system word 25 = 0, set
+    // after the systems are read); the loads program's months and the
+    // records' starts from the design file, as the air side read them.
+    run.rs->sys.plant.mechequipRead = [](engine::RunState& r, int mode) {
+        engine::MECHEQUIP_READ(r, mode);
+        if (mode != 2) return;
+        r.aa.setI(r.sys.ptrsys.i(engine::ptrsys::kFirstSystem) + engine::frame::sysw::kZoneTemperatureSwitch, 0);
+        auto& a = airYear();
+        for (int m = 1; m <= 12; ++m)
+            for (const int row : {1, 7}) a.handedOver += r.lds.monrep.r(engine::lsrep::kMonthRow * (row - 1) + m);
+        namespace lr = engine::air::loop::loadsrec;
+        const std::int64_t table = r.sys.bufers.i(lr::kTable);
+        const int n = r.sys.bufers.i(lr::kSpaces);
+        for (int k = 0; table > 0 && k < n; ++k) {
+            a.starts.push_back(r.aa.i(table + k));
+            a.words.push_back(r.aa.i(table + n + k));
+        }
+    };
+    ASSERT_EQ(engine::runSim(*run.rs), 0) << run.listing();
+    const AirYear& a = airYear();
+    // Box 0-10, Sun 11-25 (its common wall's four words), Box3 26-36.
+    EXPECT_EQ(a.starts, (std::vector<std::int32_t>{0, 11, 26}));
+    EXPECT_EQ(a.words, (std::vector<std::int32_t>{11, 15, 11}));
+    EXPECT_EQ(a.hours, 8760);
+    // No lighting heat goes to the return air: the extraction is the load.
+    EXPECT_EQ(a.returnAir, 0.0);
+    ASSERT_GT(std::fabs(a.handedOver), 1e6);
+    EXPECT_NEAR(a.taken, a.handedOver, 1e-4 * std::fabs(a.handedOver));
 }
 
 }  // namespace

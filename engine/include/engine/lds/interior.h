@@ -2,7 +2,9 @@
 // distribution of sunspaces and the sunspace set-up.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
 #include "engine/runstate.h"
 
@@ -54,6 +56,16 @@ float absorbedShare(const RunState& rs, std::int32_t wall, std::int32_t space);
 // absorbed, times the sunspace's multiplier (space word 22); a sunspace
 // takes back its own share of what its common walls absorbed.
 float sunspaceSolarInto(const RunState& rs, std::int32_t space);
+
+// The common walls whose hour follows the words of the space at pointer
+// `space` in the hand-over day record: the walls of its list that are
+// defined in it (their first space, word 14) and bound a sunspace (word 57
+// = 1), in list order.
+std::vector<std::int64_t> dayRecordWalls(const RunState& rs, std::int64_t space);
+// The four day-record words of such a wall this hour: the solar its windows
+// passed (word 145 of each, summed), its windows' conductance (word 53), the
+// solar it absorbed (word 52), 0; the two solar words only with the sun up.
+std::array<float, 4> dayRecordWallWords(const RunState& rs, std::int64_t wall, bool sunUp);
 
 // Sunspace checks and set-up after the verification reports.
 void SPMISC(RunState& rs);

@@ -55,7 +55,20 @@ void DESWTH(RunState& rs);
 // 60, 60 and 62 words.
 void DESFOU(RunState& rs, std::int64_t a, std::int64_t c, std::int64_t b);
 
-// Words of one space in one hour of the hand-over day record.
+// Words of one space in one hour of the hand-over day record: the space's
+// own 11 (sensible load, latent load, lighting heat to the return air,
+// infiltration cfm, envelope conductance, lighting, task lighting,
+// equipment, electric source, source power of types 2 and 3), then 4 words
+// for a space with a sunspace-type gap wall (space word 255: TWVHR words
+// 1-4 of the hour) and 4 words for each common wall of dayRecordWalls
+// (dayRecordWallWords).
 inline constexpr int kDayRecordSpaceWords = 11;
+inline constexpr int kDayRecordExtraWords = 4;
+// The length of the record of the space at pointer `space`.
+std::int32_t dayRecordWords(const RunState& rs, std::int64_t space);
+// Writes the space's record of the hour into the day buffer (space word
+// 271 its offset in the hour's block) from the space hour record ZNEWHR,
+// TWVHR and its common walls.
+void writeDayRecord(RunState& rs, std::int64_t space, std::int32_t hour);
 
 }  // namespace engine

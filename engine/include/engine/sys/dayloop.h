@@ -12,6 +12,16 @@
 
 namespace engine::air::loop {
 
+// BUFERS words of the table of the loads day record's space records that
+// READSS builds from the design file: the work-array index of the table
+// (for loads space s, 1-based: its record's start in an hour block at
+// table + s - 1, its length at table + spaces + s - 1; 0: no table, the
+// fixed layout of 11 words per space) and the number of spaces.
+namespace loadsrec {
+inline constexpr int kTable = 7;
+inline constexpr int kSpaces = 8;
+}  // namespace loadsrec
+
 // SYSTD words of the hour.
 namespace systd {
 inline constexpr int kPeak = 4;            // stored in system word 917 when positive
