@@ -54,7 +54,7 @@ public:
 
 private:
     void check(std::int64_t k) const {
-        if (k < 1 || k > capacity_) throw BadPointer("work array", k, 1, capacity_);
+        if (k < 1 || k > capacity_) [[unlikely]] throwBadPointer("work array", k, 1, capacity_);
     }
     std::int32_t capacity_;
     std::unique_ptr<Word[]> words_;  // index 0 unused
