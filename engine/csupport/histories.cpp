@@ -155,7 +155,11 @@ void initOne(RunState& rs, std::int32_t h, bool keepFlag) {
     W(rs, h, hist::kInit).setR(1.0f);
     W(rs, h, hist::kAccel) = W(rs, h, hist::kRelax);
     const std::int32_t nv = varCount(rs, h);
-    for (std::int32_t j = 1; j <= nv; ++j) W(rs, h, hist::kStored + j).setR(rs.aa.r(varIndex(rs, h, j)));
+    if (nv > 0) {
+        const Word* vars = rs.aa.span(static_cast<std::int64_t>(I(rs, h, hist::kDampVars)) + lst::kItems, nv);
+        Word* stored = rs.aa.span(static_cast<std::int64_t>(h) + hist::kStored + 1, nv);
+        for (std::int32_t j = 0; j < nv; ++j) stored[j].setR(rs.aa.r(vars[j].i()));
+    }
     const std::int32_t nt = I(rs, h, hist::kNumTested);
     for (std::int32_t k = 1; k <= nt; ++k) {
         W(rs, h, hist::kChange + k).setR(0.0f);
@@ -246,16 +250,20 @@ void CNVGCHECK(RunState& rs, std::int32_t mode, std::int32_t h) {
     if (d == 1.0f) d = Rf;
     if (mode == 1) mode = I(rs, h, hist::kFlag) == 1 ? 2 : 0;
     const std::int32_t nv = varCount(rs, h);
+    // The damped variables' indexes and their stored values, each range
+    // checked once for the loops below.
+    const Word* vars = nv > 0 ? rs.aa.span(static_cast<std::int64_t>(I(rs, h, hist::kDampVars)) + lst::kItems, nv) : nullptr;
+    Word* stored = nv > 0 ? rs.aa.span(static_cast<std::int64_t>(h) + hist::kStored + 1, nv) : nullptr;
     if (mode == 0) {
         if (I(rs, h, hist::kAccepted) >= 1)
-            for (std::int32_t j = 1; j <= nv; ++j) rs.aa.setR(varIndex(rs, h, j), R(rs, h, hist::kStored + j));
+            for (std::int32_t j = 0; j < nv; ++j) rs.aa.setR(vars[j].i(), stored[j].r());
         return;
     }
     if (mode != 2) return;
     for (std::int32_t j = 1; j <= nv; ++j) {
-        const std::int32_t idx = varIndex(rs, h, j);
+        const std::int32_t idx = vars[j - 1].i();
         float X = rs.aa.r(idx);
-        const float P = R(rs, h, hist::kStored + j);
+        const float P = stored[j - 1].r();
         bool damp = d < 1.0f && X != hist::kUndefined && P != hist::kUndefined;
         if (damp && j <= nt && I(rs, h, hist::kMode + j) == 2 && X == 0.0f) damp = false;
         if (damp) {
@@ -263,7 +271,7 @@ void CNVGCHECK(RunState& rs, std::int32_t mode, std::int32_t h) {
             rs.aa.setR(idx, X);
         }
         if (j <= nt) W(rs, h, hist::kAccChange + j) = W(rs, h, hist::kChange + j);
-        W(rs, h, hist::kStored + j).setR(X);
+        stored[j - 1].setR(X);
     }
     W(rs, h, hist::kR).setR(d);
     W(rs, h, hist::kAccepted).setI(n);
