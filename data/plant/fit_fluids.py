@@ -25,7 +25,8 @@ recalled in SI and converted here; the 20 C densities agree with the CRC
 Handbook's concentrative properties of aqueous solutions. The column of 0 %
 is the water table above. They were not checked against a printed copy when
 they were written: compare them with one before relying on glycol loops for
-design. Each property is a pair of bi-cubics in temperature (F) and mass
+design (check_fluid_physics.py holds them to what physics alone gives:
+water at 0 %, the dilute freezing law). Each property is a pair of bi-cubics in temperature (F) and mass
 concentration (%), c1 + c2 T + c3 T^2 + c4 T^3 + c5 C + c6 C^2 + c7 C^3 +
 c8 T C + c9 T^2 C + c10 T C^2, a low band fitted to the rows up to 104 F
 (used up to 120 F) and a high band fitted from 104 F, blended over 100-120 F

@@ -65,8 +65,12 @@ void illegalMode(RunState& rs, std::string_view where) {
     frameworkError(rs, {"PROGRAMMER ERROR: Illegal Mode in " + std::string(where)});
 }
 
-std::int32_t varCount(const RunState& rs, std::int32_t h) { return listCount(rs, I(rs, h, hist::kDampVars)); }
-std::int32_t varIndex(const RunState& rs, std::int32_t h, std::int32_t j) {
+// Forced inline: the convergence check calls them for every damped variable
+// of every history on each pass.
+[[gnu::always_inline]] inline std::int32_t varCount(const RunState& rs, std::int32_t h) {
+    return listCount(rs, I(rs, h, hist::kDampVars));
+}
+[[gnu::always_inline]] inline std::int32_t varIndex(const RunState& rs, std::int32_t h, std::int32_t j) {
     return listItem(rs, I(rs, h, hist::kDampVars), j);
 }
 

@@ -66,8 +66,6 @@ bool openForGrowth(RunState& rs, std::int32_t list) {
 
 }  // namespace
 
-std::int32_t listCount(const RunState& rs, std::int32_t list) { return isList(rs, list) ? I(rs, list, lst::kCount) : 0; }
-std::int32_t listItem(const RunState& rs, std::int32_t list, std::int32_t i) { return I(rs, list, lst::kCount + i); }
 
 void LISTADD(RunState& rs, std::int32_t& list, std::int32_t item) {
     if (item == 0) return;
@@ -288,9 +286,10 @@ void ENDUSECATEGORIES(RunState& rs, std::int32_t nodeP, const std::array<float, 
     if (sum == 0.0) return;
     // One division for the 18 fractions (the meters split every hour).
     const double inverse = 1.0 / sum;
-    for (int c = 1; c <= enduse::kSetCategories; ++c) {
-        const float f = static_cast<float>(values[static_cast<std::size_t>(c - 1)] * inverse);
-        W(rs, e, enduse::kOwner + c).setR(f < 0.0f ? 0.0f : f);
+    Word* fractions = rs.aa.span(static_cast<std::int64_t>(e) + enduse::kOwner + 1, enduse::kSetCategories);
+    for (std::size_t c = 0; c < enduse::kSetCategories; ++c) {
+        const float f = static_cast<float>(values[c] * inverse);
+        fractions[c].setR(f < 0.0f ? 0.0f : f);
     }
 }
 

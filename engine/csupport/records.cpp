@@ -27,11 +27,6 @@ bool hasTag(const RunState& rs, std::int64_t p, std::string_view tag) {
     return rs.aa.w(p) == Word::fromTxt(tag);
 }
 
-bool isTagged(const RunState& rs, std::int64_t p, int which) {
-    if (p < 1 || p > rs.sim.iax.i(iax::kTop)) return false;
-    return rs.aa.w(p) == rs.csupport.fw.idents.w(which);
-}
-
 std::string componentName(const RunState& rs, std::int32_t p) {
     if (p <= 0 || static_cast<std::int64_t>(p) + kNameWords - 1 > rs.sim.iax.i(iax::kTop)) return std::string(32, ' ');
     std::string s = rs.aa.txt(p, kNameWords);

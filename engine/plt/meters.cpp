@@ -302,14 +302,14 @@ void METERNODE(RunState& rs, std::int32_t inputNode, float& total) {
         } else if (c > 0 && c <= top && rs.aa.w(c) == endUseTag) {
             // A loop's end-use set that no hour has split takes the loop's
             // service as a whole.
+            const Word* fractions = rs.aa.span(static_cast<std::int64_t>(c) + enduse::kOwner + 1, enduse::kSetCategories);
             float shares = 0.0f;
-            for (int i = 1; i <= enduse::kSetCategories; ++i) shares += R(rs, c, enduse::kOwner + i);
+            for (std::size_t i = 0; i < enduse::kSetCategories; ++i) shares += fractions[i].r();
             const std::int32_t l = shares > 0.0f ? 0 : loopCategory(rs, I(rs, c, enduse::kOwner));
             if (l > 0) {
                 sums[static_cast<std::size_t>(l - 1)] += e;
             } else {
-                for (int i = 1; i <= enduse::kSetCategories; ++i)
-                    sums[static_cast<std::size_t>(i - 1)] += e * R(rs, c, enduse::kOwner + i);
+                for (std::size_t i = 0; i < enduse::kSetCategories; ++i) sums[i] += e * fractions[i].r();
             }
         } else if (const std::int32_t l = loopCategory(rs, c); l > 0) {
             sums[static_cast<std::size_t>(l - 1)] += e;
@@ -326,10 +326,11 @@ void METERNODE(RunState& rs, std::int32_t inputNode, float& total) {
     }
     const std::int32_t meterRec = I(rs, inputNode, node::kOwner);
     if (meterRec > 0) {
-        for (int c = 1; c <= m::kOwnCategories; ++c) {
-            const float v = R(rs, meterRec, m::kOwnLoads + c - 1);
+        const Word* own = rs.aa.span(static_cast<std::int64_t>(meterRec) + m::kOwnLoads, m::kOwnCategories);
+        for (std::size_t c = 0; c < m::kOwnCategories; ++c) {
+            const float v = own[c].r();
             total += v;
-            sums[static_cast<std::size_t>(c - 1)] += v;
+            sums[c] += v;
         }
     }
     rs.aa.setR(static_cast<std::int64_t>(inputNode) + node::kSecondVar, total);

@@ -13,18 +13,6 @@ WorkArray::WorkArray(std::int32_t capacity)
     : capacity_(std::max<std::int32_t>(capacity, 0)),
       words_(new Word[static_cast<std::size_t>(capacity_) + 1]()) {}
 
-Word* WorkArray::span(std::int64_t k, std::int64_t n) {
-    check(k);
-    if (n > 1) check(k + n - 1);
-    return &words_[k];
-}
-
-const Word* WorkArray::span(std::int64_t k, std::int64_t n) const {
-    check(k);
-    if (n > 1) check(k + n - 1);
-    return &words_[k];
-}
-
 // A run touches a small part of the store, but clearing it word by word costs
 // the whole capacity at every run step. The whole pages inside the store are
 // handed back instead (private anonymous pages read as zero when touched

@@ -53,7 +53,7 @@ public:
 
 private:
     void check(int k) const {
-        if (k < 1 || k > N) throw BadPointer("global record word", k, 1, N);
+        if (k < 1 || k > N) [[unlikely]] throwBadPointer("global record word", k, 1, N);
     }
     std::array<Word, static_cast<std::size_t>(N)> words_{};
 };

@@ -29,6 +29,13 @@ private:
     std::int64_t index_;
 };
 
+// Throws BadPointer. Kept out of line (and cold) so that the range tests of
+// the word accessors stay small enough to inline on every access.
+[[noreturn, gnu::noinline, gnu::cold]] inline void throwBadPointer(const char* where, std::int64_t index,
+                                                                   std::int64_t first, std::int64_t last) {
+    throw BadPointer(where, index, first, last);
+}
+
 // A loop that would otherwise run without end went past its bound.
 class LoopBoundExceeded : public std::runtime_error {
 public:

@@ -38,15 +38,23 @@ public:
     Word& rec(std::int64_t p, int k) { return w(p + k); }
 
     // Words k ... k + n - 1, checked once; for plain word loops on hot paths.
-    Word* span(std::int64_t k, std::int64_t n);
-    const Word* span(std::int64_t k, std::int64_t n) const;
+    Word* span(std::int64_t k, std::int64_t n) {
+        check(k);
+        if (n > 1) check(k + n - 1);
+        return &words_[k];
+    }
+    const Word* span(std::int64_t k, std::int64_t n) const {
+        check(k);
+        if (n > 1) check(k + n - 1);
+        return &words_[k];
+    }
 
     // Clears every word.
     void clearAll();
 
 private:
     void check(std::int64_t k) const {
-        if (k < 1 || k > capacity_) throw BadPointer("work array", k, 1, capacity_);
+        if (k < 1 || k > capacity_) [[unlikely]] throwBadPointer("work array", k, 1, capacity_);
     }
     std::int32_t capacity_;
     std::unique_ptr<Word[]> words_;  // index 0 unused

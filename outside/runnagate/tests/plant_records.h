@@ -36,6 +36,18 @@ inline std::int32_t named(const engine::RunState& r, int kind, const std::string
     return 0;
 }
 
+// The words of a listing line that are numbers, in order.
+inline std::vector<double> numbersOf(const std::string& line) {
+    std::vector<double> v;
+    std::istringstream words(line);
+    for (std::string w; words >> w;) {
+        char* end = nullptr;
+        const double x = std::strtod(w.c_str(), &end);
+        if (end != w.c_str() && *end == '\0') v.push_back(x);
+    }
+    return v;
+}
+
 // The numbers of the year line ("YR") of a component's PS-H page, in order
 // (empty when the listing has no such page).
 inline std::vector<double> yearLine(const std::string& listing, const std::string& component) {
@@ -45,14 +57,35 @@ inline std::vector<double> yearLine(const std::string& listing, const std::strin
     for (std::string l; std::getline(text, l);) {
         if (l.rfind("REPORT- ", 0) == 0) in = l.rfind(title, 0) == 0;
         if (!in || l.rfind("YR ", 0) != 0) continue;
-        std::vector<double> v;
-        std::istringstream words(l);
-        for (std::string w; words >> w;) {
-            char* end = nullptr;
-            const double x = std::strtod(w.c_str(), &end);
-            if (end != w.c_str() && *end == '\0') v.push_back(x);
+        return numbersOf(l);
+    }
+    return {};
+}
+
+// The last `n` numbers of the first line of the page whose title line starts
+// with "REPORT- " + `title` and whose first word is `lead` (a month, "YEAR",
+// a meter's label), or of the line after it when `next` is set (empty when
+// there is no such line or it has fewer numbers).
+inline std::vector<double> pageNumbers(const std::string& listing, const std::string& title, const std::string& lead,
+                                       std::size_t n, bool next = false) {
+    bool in = false, found = false;
+    std::istringstream text(listing);
+    for (std::string l; std::getline(text, l);) {
+        if (l.rfind("REPORT- ", 0) == 0) {
+            in = l.rfind("REPORT- " + title, 0) == 0;
+            continue;
         }
-        return v;
+        if (!in) continue;
+        if (!found) {
+            std::istringstream words(l);
+            std::string first;
+            if (!(words >> first) || first != lead) continue;
+            found = true;
+            if (next) continue;
+        }
+        const std::vector<double> v = numbersOf(l);
+        if (v.size() < n) return {};
+        return std::vector<double>(v.end() - static_cast<std::ptrdiff_t>(n), v.end());
     }
     return {};
 }

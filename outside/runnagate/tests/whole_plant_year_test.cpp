@@ -8,6 +8,7 @@
 // year lines are checked against those sums.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -408,6 +409,68 @@ TEST(WholePlant, AYearOfMetersAloneSumsTheirScheduledLoads) {
                               "PS-E Energy End-Use Summary for all Fuel Meters", "PS-F Energy End-Use Summary for     Elec",
                               "PS-F Energy End-Use Summary for     Gas"})
         EXPECT_NE(listing.find("REPORT- " + std::string(title)), std::string::npos) << title;
+
+    // The pages' numbers by hand from the schedules, month by month (the
+    // hours of each month of the year): the utility meter's exterior lights
+    // (EXT USAGE, the 12th column) 2 kW x 0.5 = 1 kWh an hour; the fuel
+    // meter's interior load (MISC EQUIP, the 3rd) 0.01 MBtu an hour; the
+    // sub-meter 0.25 kWh an hour. The utility meter's total is the year's
+    // hourly sum the test kept.
+    const std::string psfElec = "PS-F Energy End-Use Summary for     Elec", psfGas = "PS-F Energy End-Use Summary for     Gas",
+                      pseElec = "PS-E Energy End-Use Summary for all Electric Meters",
+                      pseFuel = "PS-E Energy End-Use Summary for all Fuel Meters", psb = "PS-B Utility and Fuel Use Summary";
+    const char* months[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+    const double hours[12] = {744, 672, 744, 720, 744, 720, 744, 744, 720, 744, 720, 744};
+    for (int k = 0; k < 12; ++k) {
+        const auto fe = inproc::pageNumbers(listing, psfElec, months[k], 13);
+        const auto fg = inproc::pageNumbers(listing, psfGas, months[k], 13);
+        const auto ee = inproc::pageNumbers(listing, pseElec, months[k], 13);
+        const auto eg = inproc::pageNumbers(listing, pseFuel, months[k], 13);
+        ASSERT_EQ(fe.size(), 13u) << months[k];
+        ASSERT_EQ(fg.size(), 13u) << months[k];
+        ASSERT_EQ(ee.size(), 13u) << months[k];
+        ASSERT_EQ(eg.size(), 13u) << months[k];
+        EXPECT_NEAR(fe[11], hours[k], 0.05) << months[k];
+        EXPECT_NEAR(ee[11], hours[k], 0.5) << months[k];
+        EXPECT_NEAR(fg[2], 0.01 * hours[k], 0.05) << months[k];
+        EXPECT_NEAR(fg[12], 0.01 * hours[k], 0.05) << months[k];
+        EXPECT_NEAR(eg[2], 0.01 * hours[k], 0.005) << months[k];
+        EXPECT_NEAR(eg[12], 0.01 * hours[k], 0.005) << months[k];
+    }
+    const auto fe = inproc::pageNumbers(listing, psfElec, "YEAR", 13), fg = inproc::pageNumbers(listing, psfGas, "YEAR", 13);
+    const auto ee = inproc::pageNumbers(listing, pseElec, "YEAR", 13), eg = inproc::pageNumbers(listing, pseFuel, "YEAR", 13);
+    ASSERT_EQ(fe.size(), 13u);
+    ASSERT_EQ(fg.size(), 13u);
+    ASSERT_EQ(ee.size(), 13u);
+    ASSERT_EQ(eg.size(), 13u);
+    EXPECT_NEAR(fe[11], 8760.0, 0.05);
+    EXPECT_NEAR(fe[12], m.elec, std::max(0.05, 1e-4 * m.elec));
+    EXPECT_NEAR(ee[11], 8760.0, 0.5);
+    EXPECT_NEAR(ee[12], m.elec, std::max(0.5, 1e-4 * m.elec));
+    EXPECT_NEAR(fg[2], 87.6, 0.05);
+    EXPECT_NEAR(fg[12], 87.6, 0.05);
+    EXPECT_NEAR(eg[12], 87.6, 0.005);
+    // The sub-meter's own page: its interior power alone (MISC EQUIP and the
+    // total). PS-B: each meter's energy line (the line under its name), the
+    // months' and the year's energy printed without decimals.
+    const std::string psfSub = "PS-F Energy End-Use Summary for     Sub";
+    const auto bElec = inproc::pageNumbers(listing, psb, "Elec", 13, true);
+    const auto bSub = inproc::pageNumbers(listing, psb, "Sub", 13, true);
+    const auto bGas = inproc::pageNumbers(listing, psb, "Gas", 13, true);
+    ASSERT_EQ(bElec.size(), 13u);
+    ASSERT_EQ(bSub.size(), 13u);
+    ASSERT_EQ(bGas.size(), 13u);
+    for (int k = 0; k < 12; ++k) {
+        const auto fs = inproc::pageNumbers(listing, psfSub, months[k], 13);
+        ASSERT_EQ(fs.size(), 13u) << months[k];
+        EXPECT_NEAR(fs[2], 0.25 * hours[k], 0.05) << months[k];
+        EXPECT_NEAR(fs[12], 0.25 * hours[k], 0.05) << months[k];
+        EXPECT_NEAR(bSub[static_cast<std::size_t>(k)], 0.25 * hours[k], 0.5) << months[k];
+        EXPECT_NEAR(bGas[static_cast<std::size_t>(k)], 0.01 * hours[k], 0.5) << months[k];
+    }
+    EXPECT_NEAR(bSub[12], 2190.0, 0.5);
+    EXPECT_NEAR(bGas[12], 87.6, 0.5);
+    EXPECT_NEAR(bElec[12], m.elec, std::max(0.5, 1e-4 * m.elec));
 }
 
 }  // namespace

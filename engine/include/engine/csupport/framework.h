@@ -110,7 +110,11 @@ inline constexpr int kSteam = 1, kChilledWater = 2, kElectricity = 3, kFuelMeter
 // ---- records and nodes -----------------------------------------------------
 
 // True when p is a word in use whose text is the tag of IDENTS word `which`.
-bool isTagged(const RunState& rs, std::int64_t p, int which);
+// Inline: every sweep, history and list call tests tags.
+inline bool isTagged(const RunState& rs, std::int64_t p, int which) {
+    if (p < 1 || p > rs.sim.iax.i(iax::kTop)) return false;
+    return rs.aa.w(p) == rs.csupport.fw.idents.w(which);
+}
 bool hasTag(const RunState& rs, std::int64_t p, std::string_view tag);
 // 32-character name in words 0-7 of the record at p (blanks for p <= 0).
 std::string componentName(const RunState& rs, std::int32_t p);
@@ -143,9 +147,18 @@ void LISTXNODES(RunState& rs, std::int32_t& source, std::int32_t& target);
 float SUMLIST(RunState& rs, std::int32_t list, std::int32_t offset, std::int32_t weighted);
 std::int32_t NEWENDUSE(RunState& rs, std::int32_t owner);
 void ENDUSECATEGORIES(RunState& rs, std::int32_t nodeP, const std::array<float, enduse::kSetCategories>& values);
-// Count and item i (1-based) of a list record.
-std::int32_t listCount(const RunState& rs, std::int32_t list);
-std::int32_t listItem(const RunState& rs, std::int32_t list, std::int32_t i);
+// Count (0 when `list` is no list record) and item i (1-based) of a list record.
+inline std::int32_t listCount(const RunState& rs, std::int32_t list) {
+    if (list < 1 || list > rs.sim.iax.i(iax::kTop)) return 0;
+    const Word tag = rs.aa.w(list);
+    const auto& id = rs.csupport.fw.idents;
+    if (tag == id.w(idents::kNodeList) || tag == id.w(idents::kVarList) || tag == id.w(idents::kOtherList))
+        return rs.aa.i(static_cast<std::int64_t>(list) + lst::kCount);
+    return 0;
+}
+inline std::int32_t listItem(const RunState& rs, std::int32_t list, std::int32_t i) {
+    return rs.aa.i(static_cast<std::int64_t>(list) + lst::kCount + i);
+}
 
 // ---- convergence histories -------------------------------------------------
 
