@@ -37,8 +37,8 @@ inline constexpr int kHeatPeak = 2;      // smallest sensible load (heating, <= 
 inline constexpr int kCoolPeak = 3;      // largest sensible load (cooling)
 inline constexpr int kCoolLatent = 7;    // latent load at the cooling peak
 inline constexpr int kHeatLatent = 8;    // latent load at the heating peak
-inline constexpr int kHeatTime = 24;     // packed month x 1024 + day x 32 + hour, as a value
-inline constexpr int kCoolTime = 25;
+inline constexpr int kHeatReturn = 24;   // lighting heat to the return air at the heating peak
+inline constexpr int kCoolReturn = 25;   // at the cooling peak
 inline constexpr int kHeatFlow = 42;     // infiltration cfm at the heating peak
 inline constexpr int kCoolFlow = 43;     // at the cooling peak
 }  // namespace spacehist
@@ -441,7 +441,6 @@ void DAYCLC(RunState& rs, std::int32_t history, std::int32_t, std::int32_t, std:
                 // Space peaks (a load of 0 counts as heating; ties take the
                 // later hour).
                 const std::int64_t hs = history + 1 + static_cast<std::int64_t>(spacehist::kWords) * k - 1;
-                const float packed = static_cast<float>(t.i(time_::kMonth) * 1024 + t.i(time_::kDay) * 32 + hour);
                 const auto& pk = l.bldpk;
                 auto inWindow = [&](int a, int b) {
                     const std::int32_t lo = pk.i(a), hi = pk.i(b);
@@ -451,13 +450,13 @@ void DAYCLC(RunState& rs, std::int32_t history, std::int32_t, std::int32_t, std:
                     if (inWindow(bldpk::kHeatFirstHour, bldpk::kHeatLastHour) && load <= aa.r(hs + spacehist::kHeatPeak)) {
                         aa.setR(hs + spacehist::kHeatPeak, load);
                         aa.setR(hs + spacehist::kHeatLatent, z.r(znewhr::kLatentLoad));
-                        aa.setR(hs + spacehist::kHeatTime, packed);
+                        aa.setR(hs + spacehist::kHeatReturn, z.r(znewhr::kLightToReturn));
                         aa.setR(hs + spacehist::kHeatFlow, z.r(znewhr::kInfFlow));
                     }
                 } else if (inWindow(bldpk::kCoolFirstHour, bldpk::kCoolLastHour) && aa.r(hs + spacehist::kCoolPeak) <= load) {
                     aa.setR(hs + spacehist::kCoolPeak, load);
                     aa.setR(hs + spacehist::kCoolLatent, z.r(znewhr::kLatentLoad));
-                    aa.setR(hs + spacehist::kCoolTime, packed);
+                    aa.setR(hs + spacehist::kCoolReturn, z.r(znewhr::kLightToReturn));
                     aa.setR(hs + spacehist::kCoolFlow, z.r(znewhr::kInfFlow));
                 }
             }

@@ -291,6 +291,12 @@ void DDSF(RunState& rs) {
                 w55 += w3;
             else
                 theat -= w3;
+            // The hot-deck coil only heats: the deck control set the hot
+            // deck from its start-of-hour estimate of the return air, and a
+            // return that came out warmer in the hour leaves the coil off at
+            // the air entering it, not cooled to the estimate with nothing
+            // taking that heat.
+            theat = std::max(theat, w55);
         }
         sd.setR(DK::systd::kHotCoilIn, w55);
         // 7. Returned loads per unit flow and the deck shares.

@@ -219,11 +219,11 @@ struct Ctx {
     // hold the zone's report flag and wall list.
     float qmin() const {
         const auto it = peaks.find(z);
-        return it != peaks.end() ? it->second.first : design(zonew::kQpPeakH);
+        return it != peaks.end() ? it->second.first : design(zonew::kQMin);
     }
     float qmax() const {
         const auto it = peaks.find(z);
-        return it != peaks.end() ? it->second.second : design(zonew::kQpPeakC);
+        return it != peaks.end() ? it->second.second : design(zonew::kQMax);
     }
     void setPeaks(float qminValue, float qmaxValue) { peaks[z] = {qminValue, qmaxValue}; }
     std::map<std::int64_t, std::pair<float, float>> peaks;  // zone record -> (QMIN, QMAX)

@@ -552,8 +552,12 @@ void firstHalf(Ctx& c, Deck& dk) {
         sd.setR(F::systd::kTHeat, 0.0f);
     }
     // The hot coil takes the warmest mixed air (with the hot fan's part
-    // before the coil in place of the supply fan's).
-    dk.thin = f3.r(fzzz3::kMixHi) - dtblow + hotBefore;
+    // before the coil in place of the supply fan's). A separate hot-deck fan
+    // draws return air only: its coil sees the return air after the return
+    // fan, never outside air. Taking the mixed air there let the hot deck
+    // leave cooler than the return air it draws when the outside air is
+    // cooler than the return (a hot deck cooled by a coil that only heats).
+    dk.thin = (dk.deck == 2 ? sd.r(systd::kHotCoilIn) : f3.r(fzzz3::kMixHi) - dtblow) + hotBefore;
     // 2.14 Cooling capacity.
     sd.setR(systd::kQCSen, 0.0f);
     dk.dtset = (c.s(786) - 0.5f) * c.s(205);

@@ -322,6 +322,28 @@ TEST_F(Deck, OneFanTwoDecksWithoutHeatingCarryMixedAir) {
     }
 }
 
+TEST_F(Deck, SeparateHotDeckFanHeatsTheReturnAirNotTheMixedAir) {
+    // Deck code 2: the hot-deck fan draws return air only, so the hot deck
+    // never leaves cooler than the return it draws. 20 % minimum outside air
+    // at 50 F mixes the cold deck's air to 0.8 x 75 + 0.2 x 50 = 70 F; no fan
+    // heat and no heating capacity, so the hot deck at a fixed 60 F set point
+    // is held at its entering air, the 75 F return (not the 70 F mixed air,
+    // which would cool the hot deck 5 F with a coil that only heats).
+    twoZones(4);
+    setSI(sysw::kDualDeck, 2);
+    setS(74, 2000.0f);
+    setS(92, 2000.0f);
+    setS(139, 1.0f);
+    setS(76, 0.2f);
+    setS(44, 60.0f);
+    setSI(48, 1);
+    hour();
+    rs.sys.ddsdat.setR(D::ddsdat::kHotDeckFan, 1.0f);
+    DKTEMP(rs);
+    EXPECT_NEAR(rs.sys.fzzz3.r(D::fzzz3::kMixHi), 70.0f, 1e-3f);
+    EXPECT_NEAR(sd(systd::kTHeat), 75.0f, 1e-3f);
+}
+
 // ---- Coldest-zone search ------------------------------------------------------
 
 class HeatSearch : public Deck {

@@ -143,7 +143,7 @@ void coolingZone(Rig& r, float bldgp) {
     r.rs.sys.miscd.setR(miscd_air::kBldgP, bldgp);
     r.zr(1, "DESIGN-COOL-LOAD", 20000.0f);
     r.zr(1, "DESIGN-HEAT-LOAD", 0.0f);
-    r.design(1, zonew::kQpPeakH, 0.0f);
+    r.design(1, zonew::kQMin, 0.0f);
 }
 }  // namespace
 
@@ -207,7 +207,7 @@ TEST(DesignZones, AdjustLoadsCorrectsTheCoolingPeakAndClampsAtZero) {
         r.design(1, zonew::kCfmiPeakC, 100.0f);
         r.design(1, zonew::kConduce, 200.0f);
         r.design(1, zonew::kTLoads, 75.0f);
-        r.design(1, zonew::kQpPeakC, 10000.0f);
+        r.design(1, zonew::kQMax, 10000.0f);
         r.run();
         EXPECT_NEAR(r.Z(1, "DESIGN-COOL-LOAD"), -std::max(c.want, 0.00001f), 0.01f);
     }
@@ -448,30 +448,36 @@ TEST(DesignZoneUnits, HeatingUnitSizedToItsLoad) {
 // at the name's positions are the zone's own (report flag, wall list) and
 // neither feed the design nor are written by it, with or without
 // ADJUST-LOADS. UHT, one zone, no given flow or capacity, peak -10000:
-// flow = 10000 / ((100 - 72) x 1.08) = 330.688 (the heating-load flow);
-// TRZ = -10000 / (1.08 x 330.688) + 72 = 44; CONS1 = 14.4 / v(44, 0);
-// HEATCAPZ = CONS1 x 330.688 x (44 - 100) = -21008.8; the unit reaches
-// 100 F, so ERMIND = CONS1 x 330.688 x (72 - 100) = -10504.4.
+// flow = 10000 / ((100 - 72) x 1.08) = 330.688 (the heating-load flow).
+// The return air is warmer than the zone by the heat the space hands to it
+// at the peak (QPPEAKH, value 29): with none, TRZ = 72, and the unit is
+// sized for the zone's own load, CONS1(72) x 330.688 x (72 - 100) = -9952;
+// with 1000 Btu/h of lighting to the return, TRZ = 1000 / (1.08 x 330.688)
+// + 72 = 74.8 and HEATCAPZ = CONS1(74.8) x 330.688 x (74.8 - 100). Either
+// way the unit reaches 100 F, so ERMIND = CONS1 x 330.688 x (72 - 100).
 TEST(DesignZoneUnits, UnitHeaterSizedFromTheLoadsPeakHeatingLoad) {
-    for (int adjust : {0, 1}) {
-        Rig r(1, {{1}});
-        r.si(1, "TYPE", 7);
-        r.si(1, "HEAT-SOURCE", 1);
-        r.design(1, zonew::kQpPeakH, -10000.0f);
-        r.design(1, zonew::kTLoads, 72.0f);
-        r.zi(1, "SIZING-OPTION", adjust);
-        r.rs.aa.setI(r.zone(1) + ar::zone::designWord(2), 7);
-        r.rs.aa.setI(r.zone(1) + ar::zone::designWord(3), 0);
-        r.run();
-        const float cons1 = 14.4f / (0.754f * (44.0f + 459.7f) / 29.921f);
-        const float flow = 10000.0f / (28.0f * 1.08f);
-        EXPECT_NEAR(r.Z(1, "DESIGN-HEAT-LOAD"), 10000.0f, 0.01f) << adjust;
-        EXPECT_NEAR(r.E(1, 1, zisw::kCfmax), flow, 0.01f) << adjust;
-        EXPECT_NEAR(r.E(1, 1, zisw::kHeatCapZ), cons1 * flow * (44.0f - 100.0f), 1.0f) << adjust;
-        EXPECT_NEAR(r.E(1, 1, zisw::kErMinD), cons1 * flow * (72.0f - 100.0f), 1.0f) << adjust;
-        EXPECT_EQ(r.rs.aa.i(r.zone(1) + ar::zone::designWord(2)), 7) << adjust;
-        EXPECT_EQ(r.rs.aa.i(r.zone(1) + ar::zone::designWord(3)), 0) << adjust;
-    }
+    for (float toReturn : {0.0f, 1000.0f})
+        for (int adjust : {0, 1}) {
+            Rig r(1, {{1}});
+            r.si(1, "TYPE", 7);
+            r.si(1, "HEAT-SOURCE", 1);
+            r.design(1, zonew::kQMin, -10000.0f);
+            r.design(1, zonew::kQpPeakH, toReturn);
+            r.design(1, zonew::kTLoads, 72.0f);
+            r.zi(1, "SIZING-OPTION", adjust);
+            r.rs.aa.setI(r.zone(1) + ar::zone::designWord(2), 7);
+            r.rs.aa.setI(r.zone(1) + ar::zone::designWord(3), 0);
+            r.run();
+            const float flow = 10000.0f / (28.0f * 1.08f);
+            const float trz = toReturn / (1.08f * flow) + 72.0f;
+            const float cons1 = 14.4f / (0.754f * (trz + 459.7f) / 29.921f);
+            EXPECT_NEAR(r.Z(1, "DESIGN-HEAT-LOAD"), 10000.0f, 0.01f) << adjust;
+            EXPECT_NEAR(r.E(1, 1, zisw::kCfmax), flow, 0.01f) << adjust;
+            EXPECT_NEAR(r.E(1, 1, zisw::kHeatCapZ), cons1 * flow * (trz - 100.0f), 1.0f) << adjust << " " << toReturn;
+            EXPECT_NEAR(r.E(1, 1, zisw::kErMinD), cons1 * flow * (72.0f - 100.0f), 1.0f) << adjust << " " << toReturn;
+            EXPECT_EQ(r.rs.aa.i(r.zone(1) + ar::zone::designWord(2)), 7) << adjust;
+            EXPECT_EQ(r.rs.aa.i(r.zone(1) + ar::zone::designWord(3)), 0) << adjust;
+        }
 }
 
 TEST(DesignZoneUnits, GivenHeatingCapacityDerivesTheFlowOnlyWhenTheAirCanCarryIt) {
@@ -807,7 +813,7 @@ TEST(DesignZones, AdjustLoadsAcrossInteriorWalls) {
     r.rs.aa.setI(r.zone(2) + ar::zone::kInteriorWalls, 1);
     r.zi(1, "SIZING-OPTION", 1);
     r.zr(2, "DESIGN-COOL-T", 80.0f);
-    r.design(1, zonew::kQpPeakC, 1000.0f);
+    r.design(1, zonew::kQMax, 1000.0f);
     r.run();
     // QCINT = ((80 - 76) - (75 - 75)) x 100; QCEXT = 0 (no conductance, no infiltration).
     EXPECT_NEAR(r.Z(1, "DESIGN-COOL-LOAD"), -1400.0f, 0.01f);

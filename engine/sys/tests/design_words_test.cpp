@@ -15,7 +15,7 @@ namespace {
 void coolingZone(Rig& r) {
     r.zr(1, "DESIGN-COOL-LOAD", 20000.0f);
     r.zr(1, "DESIGN-HEAT-LOAD", 0.0f);
-    r.design(1, zonew::kQpPeakH, 0.0f);
+    r.design(1, zonew::kQMin, 0.0f);
 }
 
 }  // namespace

@@ -574,6 +574,20 @@ TEST_F(Ddsf, HotDeckAloneFloatsTheHumidity) {
     EXPECT_NEAR(S(sysw::kCoilTMix), tin, 1e-3);
 }
 
+TEST_F(Ddsf, HotDeckBelowItsReturnAirLeavesTheCoilOff) {
+    // Two fans; the deck control set the hot deck at 70 F from its estimate,
+    // but the hour's return comes in at 75 + 3000 / (2000 x 1.08) = 76.39 F
+    // (no fan heat on the hot deck): the heating coil cannot cool it, so the
+    // hot deck leaves at its entering air and the coil has no load.
+    fixture(2);
+    rs.sys.systd.setR(systd::kTHeat, 70.0f);
+    DDSF(rs);
+    const double tin = 75.0 + 3000.0 / (2000.0 * kC1);
+    EXPECT_NEAR(sd(D::systd::kHotCoilIn), tin, 1e-3);
+    EXPECT_NEAR(sd(systd::kTHeat), tin, 1e-3);
+    EXPECT_FLOAT_EQ(sd(systd::kQHCoil), 0.0f);
+}
+
 TEST_F(Ddsf, NoOutsideAirNoInfiltrationStaysFinite) {
     // x = 0 and a = 0 with a fully bypassing coil: the humidity divisors are
     // kept off zero for both arrangements.

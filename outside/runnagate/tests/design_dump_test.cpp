@@ -167,4 +167,58 @@ TEST(DesignDump, TheListedDesignValuesFollowTheSizingFormulas) {
     EXPECT_EQ(l.find("nan"), std::string::npos);
 }
 
+// The box with 30 % of its lighting to the return air (70 % to the space),
+// the lighting on all hours (1.5 W/ft2 x 1000 ft2 = 1500 W), on a PSZ sized
+// from a given cooling load, for a week.
+std::string returnLightText() {
+    std::string text = replaced(boxText(), "END-MONTH = 12 END-DAY = 31", "END-MONTH = 1 END-DAY = 7");
+    text = replaced(text, "\"Quick\" = CONSTRUCTION", thermostat("On", 1, "FRACTION") + "\"Quick\" = CONSTRUCTION");
+    text = replaced(text, "LIGHTING-SCHEDUL = ( \"Occ\" )",
+                    "LIGHTING-SCHEDUL = ( \"On\" ) LIGHT-TO-SPACE = 0.7 LIGHT-TO-RETURN = 0.3");
+    return replaced(text, "END ..",
+                    thermostat("Heat", 68) + thermostat("Cool", 76) +
+                        "\"Psz\" = SYSTEM TYPE = PSZ HEAT-SOURCE = ELECTRIC MIN-SUPPLY-T = 55 MAX-SUPPLY-T = 105 ..\n"
+                        "\"Box-Z\" = ZONE SPACE = \"Box\" DESIGN-COOL-LOAD = 15000 DESIGN-HEAT-LOAD = -6000 DESIGN-COOL-T = 75\n"
+                        "   DESIGN-HEAT-T = 70 HEAT-TEMP-SCH = \"Heat\" COOL-TEMP-SCH = \"Cool\" ..\n"
+                        "SYSTEMS-REPORT SUMMARY = ( SS-A ) ..\nEND ..");
+}
+
+struct ReturnLightRun : inproc::InProcessRun {
+    ReturnLightRun() : InProcessRun("design_return_light", returnLightText()) {}
+    std::int32_t go() {
+        prepare(inproc::chicagoWeather());
+        rs->sys.plant.mechequipRead = [](engine::RunState& r, int mode) {
+            r.sim.report.setI(engine::report::entry(33, 2), 1);
+            if (r.plt.mechequipRead) r.plt.mechequipRead(r, mode);
+            else engine::MECHEQUIP_READ(r, mode);
+        };
+        return engine::runSim(*rs);
+    }
+};
+
+TEST(DesignDump, TheReturnAirCarriesTheLightingToReturnOfThePeaks) {
+    ReturnLightRun r;
+    ASSERT_EQ(r.go(), 0) << r.listing();
+    const std::string l = r.listing();
+    // The heat to the return at either peak is 0.3 of the lighting of that
+    // hour, 1500 W x 3.41214 Btu/h per W (the lighting is on at every hour).
+    const double toReturn = 0.3 * 1500.0 * 3.41214;
+    const std::string head = "ZONE Design Values Summary   Box-Z";
+    EXPECT_NEAR(dumped(l, head, "QPPEAKC"), toReturn, 2e-3 * toReturn);
+    EXPECT_NEAR(dumped(l, head, "QPPEAKH"), toReturn, 2e-3 * toReturn);
+    // The whole peak loads stay their own values, well above the lighting's
+    // share.
+    EXPECT_GT(dumped(l, head, "QMAX"), 3.0 * toReturn);
+    EXPECT_LT(dumped(l, head, "QMIN"), 0.0);
+    // The design's return air in cooling: the zone's design temperature
+    // plus that heat over the return flow, TRMAX = 75 + QPPEAKC / (1.08 x
+    // CFMAX), with CFMAX = 15000 / (1.08 x (75 - 55)) x PR.
+    const double bldgp = dumped(l, "DESIGN CALCULATIONS FOR PLANT", "BLDGP");
+    const double pr = std::floor(100.0 * 29.921 / bldgp + 0.5) * 0.01;
+    const double cfm = 15000.0 / (1.08 * 20.0) * pr;
+    EXPECT_NEAR(dumped(l, head, "CFMAX"), cfm, 2e-5 * cfm);
+    const double trmax = dumped(l, "MAIN AIR-HANDLER SIZING VARIABLES", "TRMAX");
+    EXPECT_NEAR(trmax, 75.0 + toReturn / (1.08 * cfm), 0.01) << trmax;
+}
+
 }  // namespace

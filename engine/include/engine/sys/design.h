@@ -155,13 +155,18 @@ inline constexpr int kVentArea = 379;        // VENT-AREA
 // The loads file's values 1-4 carry the space's name, so the space's peak
 // heating and cooling loads reach the air side as values 23 and 27; the
 // design keeps its QMIN and QMAX (which ADJUST-LOADS changes) of its own
-// (`Ctx::qmin`, `Ctx::qmax`), starting from those two values.
+// (`Ctx::qmin`, `Ctx::qmax`), starting from those two values. QPPEAKH and
+// QPPEAKC are the heat the space hands to its return air (lighting to the
+// return) at those peaks: the return air is warmer than the zone by that
+// heat over the return flow.
 inline constexpr int kConduce = 20;   // CONDUCE: conductance to outdoors
 inline constexpr int kTLoads = 12;    // TLOADS: temperature of the loads calculation (F)
 inline constexpr int kQlPeakC = 22;   // QLPEAKC
-inline constexpr int kQpPeakH = 23;   // QPPEAKH
-inline constexpr int kQpPeakC = 27;   // QPPEAKC
+inline constexpr int kQMin = 23;      // QMIN: the peak heating load (<= 0)
+inline constexpr int kQMax = 27;      // QMAX: the peak cooling load
 inline constexpr int kQlPeakH = 28;   // QLPEAKH
+inline constexpr int kQpPeakH = 29;   // QPPEAKH
+inline constexpr int kQpPeakC = 31;   // QPPEAKC
 inline constexpr int kCfmiPeakH = 30; // CFMIPEAKH
 inline constexpr int kCfmiPeakC = 32; // CFMIPEAKC
 }  // namespace zonew
