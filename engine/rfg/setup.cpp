@@ -11,6 +11,7 @@
 #include "engine/rfg/network.h"
 #include "engine/rfg/system.h"
 #include "engine/services.h"
+#include "engine/sys/routines.h"
 
 namespace engine {
 
@@ -82,6 +83,14 @@ void REFRIGERATION_INITIAL(RunState& rs) {
         w += hrpsys::kEntryWords;
     }
     rs.csupport.fw.refgReports = [](RunState& r, std::int32_t mode) { REFGREPORTS(r, mode); };
+}
+
+void installRefrigerationSchedules(RunState& rs) {
+    auto& r = rs.rfg;
+    if (!r.scheduleValue)
+        r.scheduleValue = [](RunState& st, std::int32_t j) { return j > 0 ? SCHVAL(st, j) : 0.0f; };
+    if (!r.resetScheduleValue)
+        r.resetScheduleValue = [](RunState& st, std::int32_t j) { return resetScheduleAt(st, j); };
 }
 
 void REFGFIXTUREALGS(RunState& rs, std::int32_t mode, std::int32_t rec) {

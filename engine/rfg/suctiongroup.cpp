@@ -386,6 +386,65 @@ void auxiliary(Group& y) {
     y.nset(e, node::kSecondVar, p);
 }
 
+// The hour's passes of group g (a fresh record at the start of each hour).
+RfgState::SuctionPasses& passesOf(RunState& rs, std::int32_t g) {
+    for (auto& e : rs.rfg.suctionPasses)
+        if (e.group == g) return e;
+    rs.rfg.suctionPasses.push_back({});
+    rs.rfg.suctionPasses.back().group = g;
+    return rs.rfg.suctionPasses.back();
+}
+
+// The group and its loads are solved one after the other: the loads run at
+// the suction temperature the group set in the last pass, and the group
+// balances the flow they return. Loads whose flow falls steeply as the
+// suction rises (coils evaporating at the suction temperature) against a
+// group whose suction rises steeply with its load (one compressor unloading
+// across the throttling range) make that exchange overshoot and swing from
+// pass to pass without settling. When the balance reverses the last pass's
+// step, the group runs at the secant estimate of the temperature where its
+// balance and the loads agree (kept between the loads' temperature and the
+// balance; halfway when the secant has nothing to go on). Passes that do not
+// reverse, and steps of 0.001 F or less, keep the balance as found. The
+// compressors still carry the whole load at the temperature set.
+void dampCoupling(Group& y, Balance& bl, float tIn) {
+    auto& e = passesOf(y.rs, y.g);
+    const float tBal = y.r(sg::kSuctionT);
+    if (e.points > 0 && bl.load == e.load && tIn == e.applied) {
+        // A second call in the same pass: the loads have not run since.
+        if (e.applied != tBal) {
+            bl.signalAt(e.applied);
+            bl.finishAt(e.applied);
+        }
+        return;
+    }
+    float t = tBal;
+    const float r = tBal - tIn;
+    if (e.points > 0 && std::fabs(r) > 1.0e-3f) {
+        const float r1 = e.tOut - e.tIn;
+        if (r * r1 < 0.0f) {
+            const float lo = std::min(tIn, tBal), hi = std::max(tIn, tBal);
+            const float d = r - r1;
+            t = tIn + 0.5f * r;
+            if (d != 0.0f && tIn != e.tIn) {
+                const float s = tIn - r * (tIn - e.tIn) / d;
+                if (s > lo && s < hi) t = s;
+            }
+        }
+    }
+    e.tIn1 = e.tIn;
+    e.tOut1 = e.tOut;
+    e.tIn = tIn;
+    e.tOut = tBal;
+    e.load = bl.load;
+    e.applied = t;
+    ++e.points;
+    if (t != tBal) {
+        bl.signalAt(t);
+        bl.finishAt(t);
+    }
+}
+
 void hourly(Group& y, std::int32_t mode) {
     RunState& rs = y.rs;
     const std::int32_t sn = y.suction(), dn = y.discharge(), out = y.outlet();
@@ -398,6 +457,7 @@ void hourly(Group& y, std::int32_t mode) {
     y.nset(sn, nw::kHeat, (y.n(sn, nw::kEnthalpy) - y.href()) * flow);
     y.nset(out, nw::kHeat, y.n(sn, nw::kHeat));
     y.nset(out, nw::kEnthalpy, y.n(sn, nw::kEnthalpy));
+    const float tIn = y.r(sg::kSuctionT);
     Balance bl{y, {}, controlRange(y)};
     bl.type = y.i(sg::kCtrl);
     bl.tol = param(rs, plantwords::params::kFlowTolerance, 0.01f);
@@ -452,6 +512,7 @@ void hourly(Group& y, std::int32_t mode) {
                 bl.finishAt(y.r(sg::kHgbSetptT));
                 done = true;
             }
+            const bool bypassed = done;
             if (!done) {
                 const float l = bl.load;
                 if (l > cu) {
@@ -475,6 +536,7 @@ void hourly(Group& y, std::int32_t mode) {
                     bl.finishAt(bl.solve(bl.rg.lower, cl, bl.rg.upper, cu));
                 }
             }
+            if (!bypassed) dampCoupling(y, bl, tIn);
         }
         const float p = y.psat(y.r(sg::kSuctionT));
         y.nset(sn, nw::kPressure, p);
@@ -805,6 +867,8 @@ void SUCTIONGROUP_BALANCE(RunState& rs, std::int32_t mode, std::int32_t g) {
     Group y{rs, g};
     switch (mode) {
         case 10:
+            passesOf(rs, g) = RfgState::SuctionPasses{};
+            passesOf(rs, g).group = g;
             y.setI(sg::kHourCtrl, y.i(sg::kEquipCtrl));
             y.setI(sg::kHourWord77, 0);
             break;

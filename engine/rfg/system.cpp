@@ -152,6 +152,21 @@ void flooded(Sys& y, const std::vector<std::int32_t>& conds, float tmin, float p
     }
 }
 
+// The highest suction pressure among a system's running suction groups (0
+// when none has flow).
+float highestSuction(const RunState& rs, std::int32_t s) {
+    float p = 0.0f;
+    const std::int32_t groups = rs.aa.i(static_cast<std::int64_t>(s) + sy::kSuctionGroups);
+    const std::int32_t n = groups == 0 ? 0 : listCount(rs, groups);
+    for (std::int32_t k = 1; k <= n; ++k) {
+        const std::int32_t g = listItem(rs, groups, k);
+        const std::int32_t node = g > 0 ? rs.aa.i(static_cast<std::int64_t>(g) + rfgwords::suctiongroup::kSuctionNode) : 0;
+        if (node > 0 && rs.aa.r(static_cast<std::int64_t>(node) + nw::kFlow) > 0.0f)
+            p = std::max(p, rs.aa.r(static_cast<std::int64_t>(node) + nw::kPressure));
+    }
+    return p;
+}
+
 void hourly(Sys& y, std::int32_t mode) {
     RunState& rs = y.rs;
     const std::int32_t s = y.s;
@@ -262,6 +277,21 @@ void hourly(Sys& y, std::int32_t mode) {
                 }
                 flooded(y, conds, tmin2, p);
             }
+        }
+        // A compressor cannot discharge below its suction. Without
+        // head-pressure control the condensers float with the outdoor air,
+        // and on a cold day at a small load that falls below the suction:
+        // the condensing pressure is then held at the highest suction
+        // pressure of the system's groups, the condensers holding back
+        // liquid to condense there as a backflooded one does.
+        const float ps = highestSuction(rs, s);
+        if (ps > y.nr(co, nw::kPressure)) {
+            const float t = y.tsat(ps);
+            y.nset(co, nw::kPressure, ps);
+            y.nset(ci, nw::kPressure, ps + dp);
+            y.nset(di, nw::kPressure, ps + dp);
+            y.nset(co, nw::kEnthalpy, REFGH_LIQUID_FT(rs, refg, t));
+            flooded(y, conds, t, ps);
         }
     }
     // Receiver.

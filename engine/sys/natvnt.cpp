@@ -1,5 +1,5 @@
 // Natural ventilation of a system's first zone (NATVNT) and the value of a
-// reset schedule for the hour (DRSVAL).
+// reset schedule for the hour (DRSVAL, resetScheduleAt).
 #include <algorithm>
 #include <cmath>
 
@@ -79,9 +79,10 @@ void NATVNT(RunState& rs) {
     }
 }
 
-float DRSVAL(RunState& rs, std::int32_t word) {
+float DRSVAL(RunState& rs, std::int32_t word) { return resetScheduleAt(rs, rs.aa.i(word)); }
+
+float resetScheduleAt(RunState& rs, std::int32_t j) {
     auto& aa = rs.aa;
-    const std::int32_t j = aa.i(word);
     if (j <= 0) return 0.0f;
     if (rs.sys.buf.i(air::buf::kCurrentPeriod) <= 1 && rs.sys.deshrq.i(air::deshrq::kPass) <= 0)
         rs.sys.frame.resetWarned = false;

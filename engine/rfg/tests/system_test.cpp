@@ -19,6 +19,7 @@
 #include "engine/rfg/properties.h"
 #include "engine/rfg/refrigerant.h"
 #include "engine/rfg/condenser_words.h"
+#include "engine/rfg/compression_words.h"
 #include "engine/rfg/system.h"
 #include "engine/services.h"
 #include "platform/msgbox.h"
@@ -374,6 +375,45 @@ TEST_F(Rig, BackfloodCodeTwoWithoutMarginGivesSaturatedLiquid) {
     rs.aa.setR(a.s + sy::kBackfloodMinT, 80);
     hour(a.s);
     EXPECT_FLOAT_EQ(nodeR(a.s, sy::kOutletNode, nw::kPressure), 100);
+}
+
+// A floating condenser below the suction: a compressor cannot discharge
+// there, so the condensing pressure is held at the highest suction pressure
+// of the system's running groups, the condensers flooded to it.
+TEST_F(Rig, CondensingPressureNeverFallsBelowTheSuction) {
+    const Sys a = system("A", 500);
+    rs.aa.setR(a.s + sy::kSetptT, 80);  // condensers leave 80 F liquid at 100 psia
+    condensers(a.s, {1000});
+    std::vector<std::int32_t> suction;
+    std::vector<std::int32_t> groups;
+    for (float p : {115.0f, 90.0f, 130.0f}) {
+        const std::int32_t g = record("G", rfgwords::suctiongroup::kSuctionNode + 10);
+        const std::int32_t n = refgNode(a.s, g, 64, 1);
+        rs.aa.setR(n + nw::kPressure, p);
+        rs.aa.setR(n + nw::kFlow, p == 130.0f ? 0.0f : 250.0f);  // the 130 psia group is idle
+        rs.aa.setI(g + rfgwords::suctiongroup::kSuctionNode, n);
+        groups.push_back(g);
+        suction.push_back(n);
+    }
+    std::int32_t list = 0;
+    for (auto g : groups) LISTADD(rs, list, g);
+    rs.aa.setI(a.s + sy::kSuctionGroups, list);
+    hour(a.s);
+    // 115 psia is 95 F in the table (p = T + 20): saturated liquid there,
+    // 10 + 0.3 x 95 = 38.5 Btu/lb; the discharge keeps its 2 psi drop.
+    EXPECT_FLOAT_EQ(nodeR(a.s, sy::kOutletNode, nw::kPressure), 115);
+    EXPECT_FLOAT_EQ(nodeR(a.s, sy::kOutletNode, nw::kEnthalpy), 38.5f);
+    EXPECT_FLOAT_EQ(nodeR(a.s, sy::kDischargeInlet, nw::kPressure), 117);
+    const std::int32_t on = listItem(rs, rs.aa.i(I(a.s, sy::kCondOutlet) + node::kLink), 1);
+    const std::int32_t k = I(on, node::kOwner);
+    EXPECT_FLOAT_EQ(R(k, rfgwords::condenser::kRejection), (120 - 38.5f) * 500);
+    EXPECT_FLOAT_EQ(R(k, rfgwords::condenser::kCondT), 95);
+    EXPECT_FLOAT_EQ(R(a.s, sy::kRejection), (120 - 38.5f) * 500);
+    // Suction below the condensing pressure: nothing changes.
+    rs.aa.setR(suction[0] + nw::kPressure, 99);
+    hour(a.s);
+    EXPECT_FLOAT_EQ(nodeR(a.s, sy::kOutletNode, nw::kPressure), 100);
+    EXPECT_FLOAT_EQ(nodeR(a.s, sy::kOutletNode, nw::kEnthalpy), 34);
 }
 
 TEST_F(Rig, DesignChecksAndHistoryError) {

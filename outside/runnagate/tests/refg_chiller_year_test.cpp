@@ -216,13 +216,14 @@ TEST(RefgChillerYear, TheChillerCarriesTheLoopAndTheRefrigerationSystemCarriesTh
     EXPECT_NEAR(y.midHigh, 34.0, 1e-3);
     EXPECT_GE(y.suctionLow, 32.0 - 1e-3);
     EXPECT_LE(y.suctionHigh, 36.0 + 1e-3);
-    // Recorded: the rack has no head-pressure control (no BACKFLOOD-CTRL),
-    // so at the small winter loads (the pump's heat) the condenser's fans
-    // stay off and its condensing temperature floats down to a little above
-    // the outdoor air, below the 90 F setpoint and in the coldest hours
-    // below the suction temperature.
+    // The rack has no head-pressure control (no BACKFLOOD-CTRL), so at the
+    // small winter loads (the pump's heat) the condenser's fans stay off and
+    // it would float down to a little above the outdoor air, in the coldest
+    // hours below the suction: a compressor cannot discharge below its
+    // suction, so the condensing pressure is held at the suction pressure
+    // and the liquid never leaves below it.
     RecordProperty("liquid_below_suction_hours", y.liquidBelowSuction);
-    std::printf("%d hours with the liquid below the suction pressure\n", y.liquidBelowSuction);
+    EXPECT_EQ(y.liquidBelowSuction, 0) << "hours with the liquid below the suction pressure";
     RecordProperty("balance_ratio", std::to_string(y.rejected / in));
 }
 

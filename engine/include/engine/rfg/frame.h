@@ -43,6 +43,10 @@ namespace engine {
 // entries of the hourly-report table and installs REFGREPORTS as the report
 // set-up step of the summaries.
 void REFRIGERATION_INITIAL(RunState& rs);
+// The run's schedule values for the refrigeration routines (the hooks a test
+// has not installed): a plain schedule gives its value of the hour, a reset
+// schedule its value at the hour's outdoor dry-bulb; no schedule gives 0.
+void installRefrigerationSchedules(RunState& rs);
 // Orders the refrigeration components into levels and lists; components left
 // without a level are circularity errors (run status 1).
 void REFRIGERATION_SORT(RunState& rs);

@@ -81,6 +81,16 @@ struct RfgState {
     // Per system: the liquid temperature last set by the backflood rule
     // with a margin (0 until that system backfloods).
     std::vector<std::pair<std::int32_t, float>> backfloodFloor;
+    // Per suction group, within one hour's passes: the suction temperature
+    // the loads last ran at and the balance it gave, the one before, the
+    // load of the last pass and the temperature set then (the damping of
+    // the group-loads coupling).
+    struct SuctionPasses {
+        std::int32_t group = 0;
+        float tIn = 0.0f, tOut = 0.0f, tIn1 = 0.0f, tOut1 = 0.0f, load = 0.0f, applied = 0.0f;
+        int points = 0;
+    };
+    std::vector<SuctionPasses> suctionPasses;
 
     // Back to the start of a run: no system list, the fixed codes in place.
     void reset() {
@@ -93,6 +103,7 @@ struct RfgState {
         badKeyRows.clear();
         equalShareWarned.clear();
         backfloodFloor.clear();
+        suctionPasses.clear();
         data.setI(rfgdata::kEndUseCategories, rfgdata::kEndUseCategoriesValue);
     }
 

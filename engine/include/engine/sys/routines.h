@@ -54,6 +54,8 @@ float DUCTDT(RunState& rs, float t, float flow, int duct, int kind, int mode);
 // work-array word at index word (a system or component word); a reference
 // of 0 gives 0.
 float DRSVAL(RunState& rs, std::int32_t word);
+// The same for the reset schedule j itself (0 or less gives 0).
+float resetScheduleAt(RunState& rs, std::int32_t j);
 // Furnace: heat q of the hour (negative heats), capacity cap (negative), the
 // heat-source code src, multiplier mult; results in FFUEL words 1-4, added
 // into FUELH, ELECH, QHPAUX and system word 423.
