@@ -529,8 +529,8 @@ void CALOTH(RunState& rs, std::int64_t sp) {
     // 1. Interior-wall gain and the underground surfaces.
     z.setR(znewhr::kInteriorGain, R(P::kInteriorGain));
     const float tg = w.r(wth::kGroundTemp);
-    z.setR(znewhr::kUgWall, R(P::kUgFloor) * (tg - ti));
-    z.setR(znewhr::kUgFloor, R(P::kUgWall) * (tg - ti));
+    z.setR(znewhr::kUgFloor, R(P::kUgFloor) * (tg - ti));
+    z.setR(znewhr::kUgWall, R(P::kUgWall) * (tg - ti));
     // 2. People.
     if (aa.i(sp + P::kPeopleSchedule) > 0) {
         const float v = sched(P::kPeopleSchedule);

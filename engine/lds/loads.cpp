@@ -432,10 +432,10 @@ void DAYCLC(RunState& rs, std::int32_t history, std::int32_t, std::int32_t, std:
                 auto fold = [&](int to, float v) { z.setR(to, v); };
                 fold(znewhr::kWallConduction, z.r(znewhr::kWallConduction) + z.r(znewhr::kWallDelayed));
                 fold(znewhr::kRoofConduction, z.r(znewhr::kRoofConduction) + z.r(znewhr::kRoofDelayed));
-                fold(znewhr::kWallDelayed, z.r(znewhr::kSolar));
-                fold(znewhr::kRoofDelayed, z.r(znewhr::kInfSensible));
-                fold(znewhr::kUgFloor, z.r(znewhr::kUgFloor) + z.r(znewhr::kUgWall));
-                fold(znewhr::kUgWall, z.r(znewhr::kLightingLoad) + z.r(znewhr::kTaskLighting));
+                fold(znewhr::kFoldedSolar, z.r(znewhr::kSolar));
+                fold(znewhr::kFoldedInfiltration, z.r(znewhr::kInfSensible));
+                fold(znewhr::kFoldedUnderground, z.r(znewhr::kUgWall) + z.r(znewhr::kUgFloor));
+                fold(znewhr::kFoldedLighting, z.r(znewhr::kLightingLoad) + z.r(znewhr::kTaskLighting));
                 lsSpaceHour(rs, number, aa.r(sp + P::kMultiplier) * aa.r(sp + P::kFloorMultiplier),
                             codeWord(aa.w(sp + P::kType)) < 2);
                 // Space peaks (a load of 0 counts as heating; ties take the

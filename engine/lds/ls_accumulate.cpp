@@ -35,11 +35,12 @@ bool inWindow(const RunState& rs, int firstWord, int lastWord) {
 
 int monthWord(int row, int month) { return lsrep::kMonthRow * (row - 1) + month; }
 
-// The space-hour words of the 11 report components (sensible) and of the
-// latent parts of components 5, 8, 10 and 11.
+// The space-hour words (after the report fold) of the 11 report components
+// (sensible) and of the latent parts of components 5, 8, 10 and 11.
 constexpr int kSensible[lsrep::kComponents] = {znewhr::kWallConduction, znewhr::kRoofConduction, znewhr::kInteriorGain,
-                                               znewhr::kUgFloor, znewhr::kRoofDelayed, znewhr::kWindowConduction,
-                                               znewhr::kWallDelayed, znewhr::kPeopleSensible, znewhr::kUgWall,
+                                               znewhr::kFoldedUnderground, znewhr::kFoldedInfiltration,
+                                               znewhr::kWindowConduction, znewhr::kFoldedSolar,
+                                               znewhr::kPeopleSensible, znewhr::kFoldedLighting,
                                                znewhr::kEquipSensible, znewhr::kSourceSensible};
 constexpr int kLatent[lsrep::kComponents] = {0, 0, 0, 0, znewhr::kInfLatent, 0, 0, znewhr::kPeopleLatent, 0,
                                              znewhr::kEquipLatent, znewhr::kSourceLatent};

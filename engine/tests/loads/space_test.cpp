@@ -9,6 +9,9 @@
 
 #include "engine/drand.h"
 #include "engine/fault.h"
+#include "engine/lds/prepare.h"
+#include "engine/lds/records.h"
+#include "engine/lds/surface_words.h"
 #include "fixture.h"
 
 namespace engine::loads_test {
@@ -311,6 +314,42 @@ TEST(SpaceHour, AGroupWithoutCoefficientsPassesTheGains) {
     for (int h = 0; h < 3; ++h) s.hour();
     EXPECT_FLOAT_EQ(s.z(znewhr::kPeopleSensible), 700.0f);
     EXPECT_FLOAT_EQ(s.z(znewhr::kSensibleLoad), 700.0f);
+}
+
+TEST(SpaceHour, EachUndergroundSurfaceCarriesItsOwnLoad) {
+    // One underground surface (U x area x multiplier = 0.08 x 250 x 2 =
+    // 40 Btu/h F) through the preparation's conductance sums as the reader
+    // stores them (first sum in space word 242, second in 243) and the hour:
+    // the ground at 50 F, the space at 70 F, so the surface's load is
+    // 40 x (50 - 70) = -800 Btu/h in its own word and 0 in the other's.
+    static_assert(ldsrec::space::kUgSum1 == S::kUgWall && ldsrec::space::kUgSum2 == S::kUgFloor);
+    struct Case {
+        const char* what;
+        int kind;  // 2 a floor, 0 a wall
+        double wall, floor;
+    };
+    const Case cases[] = {{"underground wall only", 0, -800.0, 0.0}, {"underground floor only", 2, 0.0, -800.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Space s;
+        auto& aa = s.rs.aa;
+        constexpr std::int64_t kUg = 20000;
+        s.rs.lds.lens.setI(lens::kUndergroundLength, 60);
+        aa.setI(Space::kSpace + space::kUndergroundCount, 1);
+        aa.setI(Space::kSpace + space::kFirstUnderground, static_cast<std::int32_t>(kUg));
+        aa.setI(kUg + ugwall::kKind, c.kind);
+        aa.setR(kUg + ugwall::kUValue, 0.08f);
+        aa.setR(kUg + ugwall::kArea, 250.0f);
+        aa.setR(kUg + ugwall::kMultiplier, 2.0f);
+        float s1 = 0.0f, s2 = 0.0f;
+        UGPRP(s.rs, static_cast<std::int32_t>(Space::kSpace), s1, s2);
+        aa.setR(Space::kSpace + ldsrec::space::kUgSum1, s1);
+        aa.setR(Space::kSpace + ldsrec::space::kUgSum2, s2);
+        s.hour();
+        EXPECT_NEAR(s.z(znewhr::kUgWall), c.wall, 1e-3);
+        EXPECT_NEAR(s.z(znewhr::kUgFloor), c.floor, 1e-3);
+        EXPECT_NEAR(s.z(znewhr::kSensibleLoad), -800.0, 1e-2);
+    }
 }
 
 TEST(AirGapFilm, RegimesByHand) {

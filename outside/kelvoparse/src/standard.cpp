@@ -262,7 +262,7 @@ std::vector<RecordTable> makeTables() {
                   D(lr::repblock::kObject, "object number (1-based)", WT::Integer), D(lr::repblock::kCount, "variables", WT::Integer),
                   K(lr::repblock::kList, "REPORT-BLOCK", "VARIABLE-LIST", WT::Integer, 0, 0, 120)}});
     t.push_back({"HOURLY-REPORT", 0,
-                 {C(lr::hrep::kAppend, 0, WT::Text, 2), D(lr::hrep::kDestination, "OPTION: REPORT 1, SAVE 3, REPORT-AND-SAVE 1", WT::Integer),
+                 {C(lr::hrep::kAppend, 0, WT::Text, 2), D(lr::hrep::kDestination, "OPTION: REPORT 1, SAVE 3, REPORT-AND-SAVE a record of each", WT::Integer),
                   K(lr::hrep::kSchedule, "HOURLY-REPORT", "REPORT-SCHEDULE", WT::Schedule),
                   D(lr::hrep::kBlockCount, "REPORT-BLOCK list length", WT::Integer),
                   K(lr::hrep::kBlocks, "HOURLY-REPORT", "REPORT-BLOCK", WT::Index, 0, 0, 32)}});
@@ -916,6 +916,15 @@ void Writer::geometry() {
                     ht = static_cast<float>(outline[2].second);
                 }
                 o = corners.empty() ? Vec3{} : corners[0];
+                // The origin words take the first corner in the space's
+                // coordinates, as for the other surfaces: a roof sits at the
+                // space's height, a floor at 0.
+                if (!outline.empty()) {
+                    const auto& first = outline[loc == 1 ? 0 : outline.size() - 1];
+                    WR(wX, static_cast<float>(first.first));
+                    WR(wY, static_cast<float>(first.second));
+                    WR(wZ, loc == 1 ? height : 0.0f);
+                }
             } else {
                 if (loc >= 11) {
                     const std::size_t k = static_cast<std::size_t>(loc - 11);
@@ -1279,12 +1288,9 @@ void Writer::reports(std::vector<std::int32_t>& h) {
             if (!rbIndex_.count(b)) hvac = true;
         }
         if (hvac) continue;
-        ++loadsHourlyReports_;
         std::vector<std::int32_t> rec(lr::len::kHourlyReport, 0);
         putText(rec, 9, 8, m_.Name(r));
         putText(rec, lr::hrep::kAppend, 2, "");
-        const int opt = code(r, "OPTION", 1);
-        rec[lr::hrep::kDestination] = opt == 2 ? 3 : 1;
         rec[lr::hrep::kSchedule] = scheduleOf(r, "REPORT-SCHEDULE");
         int n = 0;
         for (int e = 0; e < 32; ++e) {
@@ -1294,7 +1300,18 @@ void Writer::reports(std::vector<std::int32_t>& h) {
             ++n;
         }
         rec[lr::hrep::kBlockCount] = n;
-        HR.insert(HR.end(), rec.begin(), rec.end());
+        // OPTION: REPORT (1) prints on the listing, SAVE (2) writes the
+        // binary hourly file; the engine sends each record to one place, so
+        // REPORT-AND-SAVE (3) writes the report twice, once for each.
+        const int opt = code(r, "OPTION", 1);
+        std::vector<std::int32_t> destinations;
+        if (opt != 2) destinations.push_back(1);
+        if (opt == 2 || opt == 3) destinations.push_back(3);
+        for (std::int32_t d : destinations) {
+            rec[lr::hrep::kDestination] = d;
+            HR.insert(HR.end(), rec.begin(), rec.end());
+            ++loadsHourlyReports_;
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/lds/blocks.h"
+#include "engine/lds/records.h"
 #include "engine/lds/shadow.h"
 #include "engine/lds/surface_words.h"
 #include "engine/runstate.h"
@@ -159,6 +160,53 @@ TEST(BuildingShadesRun, AWallThatShadesTheOtherSurfaces) {
         EXPECT_NEAR(south, azimuth < 180 ? want : 0.0, 0.003) << "sun at " << azimuth;
         EXPECT_NEAR(wing, 0.0, 1e-6) << "sun at " << azimuth;
         EXPECT_NEAR(window, 0.0, 1e-6) << "sun at " << azimuth;
+    }
+}
+
+// The box's roof (40 x 25 ft at the space's height of 10 ft) under a lid of
+// the same plan 5 ft above it. A sun of altitude a from the south moves the
+// lid's shadow 5 / tan(a) ft north on the roof's plane, from the east as far
+// west: the shaded fraction is 1 - 5 / (25 tan a), or 1 - 5 / (40 tan a).
+// Were the roof taken at the floor (z = 0), the shadow would move 15 / tan a
+// and the fractions would be 0.4 and 0.35 instead of 0.8 and 0.7835.
+TEST(BuildingShadesRun, ARoofAtTheSpacesHeightUnderALidAboveIt) {
+    std::string t = replaced(inproc::boxText(), "LOADS-REPORT",
+                             "\"Lid\" = BUILDING-SHADE X = 40 Y = 25 Z = 15 AZIMUTH = 0 TILT = 0 WIDTH = 40 HEIGHT = 25 ..\n"
+                             "LOADS-REPORT");
+    struct Sun {
+        double azimuth, altitude, fraction;
+    };
+    const Sun suns[] = {{180, 45, 1 - 5 / (25 * std::tan(45 * kPi / 180))}, {90, 30, 1 - 5 / (40 * std::tan(30 * kPi / 180))}};
+    ASSERT_NEAR(suns[0].fraction, 0.8, 1e-9);
+    ASSERT_NEAR(suns[1].fraction, 0.7835, 1e-4);
+    for (const Sun& sun : suns) {
+        SCOPED_TRACE("sun at " + std::to_string(sun.azimuth));
+        inproc::LoadsBoxRun run("roof_lid", t);
+        bool called = false;
+        double fraction = -1, originZ = -1, cornerZ = -1;
+        EXPECT_EQ(run.run([&](engine::RunState& rs) {
+            called = true;
+            const double z = sun.azimuth * kPi / 180, a = sun.altitude * kPi / 180;
+            rs.lds.sund.setI(engine::sund::kSunUp, 1);
+            rs.lds.sund.setR(engine::sund::kCosX, static_cast<float>(std::sin(z) * std::cos(a)));
+            rs.lds.sund.setR(engine::sund::kCosY, static_cast<float>(std::cos(z) * std::cos(a)));
+            rs.lds.sund.setR(engine::sund::kCosZenith, static_cast<float>(std::sin(a)));
+            engine::SHADOW(rs, 12);
+            const std::int64_t roof = wallNamed(rs, "Top");
+            ASSERT_GT(roof, 0);
+            fraction = rs.aa.r(roof + engine::extwall::kHourly + 12);
+            originZ = rs.aa.r(roof + engine::ldsrec::extwall::kZ);
+            // The polygon's first vertex z (word 0 the vertex count).
+            cornerZ = rs.aa.r(rs.aa.i(roof + engine::extwall::kPolygon) + 3);
+        }),
+                  2)
+            << run.listing();
+        ASSERT_TRUE(called);
+        EXPECT_NEAR(fraction, sun.fraction, 0.01);
+        // The roof's origin in its space (word Z) and its polygon (building
+        // coordinates, the floor at 0) both at the space's height.
+        EXPECT_FLOAT_EQ(originZ, 10.0f);
+        EXPECT_FLOAT_EQ(cornerZ, 10.0f);
     }
 }
 

@@ -1,7 +1,8 @@
 // The loads program's hourly report of the box: GLOBAL weather and calendar
 // variables and the space's variables, printed through the hourly-report
 // step on the listing, against the weather file's hours as wthdump prints
-// them.
+// them; the same report with OPTION = REPORT-AND-SAVE both printed and saved
+// to the binary hourly file.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <cstdint>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,10 +31,11 @@ std::string hourlyBox() {
     return t;
 }
 
-// One printed row of the report: month, day, hour and the twelve values.
+// One printed row of the report: month, day, hour and the twelve values
+// (with the unit of each value's last printed digit).
 struct Row {
     int month = 0, day = 0, hour = 0;
-    std::vector<double> v;
+    std::vector<double> v, unit;
 };
 
 std::vector<Row> hourlyRows(const std::string& listing) {
@@ -50,8 +53,11 @@ std::vector<Row> hourlyRows(const std::string& listing) {
         r.day = std::stoi(head.substr(2, 2));
         r.hour = std::stoi(head.substr(4, 2));
         std::istringstream values(line.substr(6));
-        double x;
-        while (values >> x) r.v.push_back(x);
+        for (std::string tok; values >> tok;) {
+            r.v.push_back(std::stod(tok));
+            const auto dot = tok.find('.');
+            r.unit.push_back(dot == std::string::npos ? 1.0 : std::pow(10.0, -static_cast<double>(tok.size() - dot - 1)));
+        }
         if (r.v.size() == 12) rows.push_back(r);
     }
     return rows;
@@ -145,6 +151,76 @@ TEST(LoadsHourly, TheBoxReportPrintsTheWeatherFileAndTheSpaceHours) {
     }
     EXPECT_EQ(hoursOfDay[1], 0);
     EXPECT_GE(januaryRows, 20 * 11);
+}
+
+// The saved hourly file's hours: unformatted records (a 4-byte length before
+// and after each); the header (word 0 the number of reports), per report its
+// 47-word record and one record per block, then one record per hour (words
+// 1-3 month, day, hour, word 4 the value count, the values after) up to the
+// end record of six words.
+struct SavedHour {
+    int month = 0, day = 0, hour = 0;
+    std::vector<float> v;
+};
+
+std::vector<SavedHour> savedHours(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<std::vector<std::int32_t>> recs;
+    for (std::int32_t n = 0; in.read(reinterpret_cast<char*>(&n), 4);) {
+        std::vector<std::int32_t> w(static_cast<std::size_t>(n / 4));
+        std::int32_t tail = -1;
+        in.read(reinterpret_cast<char*>(w.data()), n);
+        in.read(reinterpret_cast<char*>(&tail), 4);
+        if (!in || tail != n) {
+            ADD_FAILURE() << file << ": record " << recs.size() + 1 << " cut short";
+            return {};
+        }
+        recs.push_back(std::move(w));
+    }
+    std::vector<SavedHour> hours;
+    if (recs.empty()) return hours;
+    std::size_t at = 1;
+    for (int r = 0; r < recs[0][0] && at < recs.size(); ++r) at += 1 + static_cast<std::size_t>(recs[at][46]);
+    for (; at < recs.size(); ++at) {
+        const auto& w = recs[at];
+        if (w.size() == 6 && w[4] == 1) break;
+        SavedHour h{w[1], w[2], w[3], {}};
+        for (std::size_t k = 5; k < w.size(); ++k) {
+            float f;
+            std::memcpy(&f, &w[k], 4);
+            h.v.push_back(f);
+        }
+        EXPECT_EQ(static_cast<std::size_t>(w[4]), h.v.size());
+        hours.push_back(h);
+    }
+    return hours;
+}
+
+TEST(LoadsHourly, ReportAndSavePrintsTheHoursAndSavesTheSameHours) {
+    const std::string text = replaced(hourlyBox(), "OPTION = REPORT ..", "OPTION = REPORT-AND-SAVE ..");
+    inproc::InProcessRun b("ls_hourly_save", text);
+    ASSERT_EQ(b.run(), 0) << b.listing();
+    const auto rows = hourlyRows(b.listing());
+    // The printed report: the cooling design day's 11 hours and January's
+    // working hours (as the report-only case above checks in full).
+    ASSERT_GE(rows.size(), 11u + 20u * 11u);
+    const auto file = b.project / "HRPLDS01.BIN";
+    ASSERT_TRUE(std::filesystem::exists(file));
+    const auto saved = savedHours(file);
+    // The file holds the hours the listing prints, in order, with the same
+    // values (within half the last printed digit of each column).
+    ASSERT_EQ(saved.size(), rows.size());
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const Row& r = rows[k];
+        const SavedHour& h = saved[k];
+        SCOPED_TRACE(std::to_string(r.month) + "/" + std::to_string(r.day) + " hour " + std::to_string(r.hour));
+        EXPECT_EQ(h.month, r.month);
+        EXPECT_EQ(h.day, r.day);
+        EXPECT_EQ(h.hour, r.hour);
+        ASSERT_EQ(h.v.size(), r.v.size());
+        for (std::size_t i = 0; i < r.v.size(); ++i)
+            EXPECT_NEAR(h.v[i], r.v[i], 0.5 * r.unit[i] + 1e-6 * std::fabs(r.v[i]));
+    }
 }
 
 }  // namespace

@@ -513,23 +513,22 @@ TEST(LrpFraming, TheThreeSpaceVerificationValuesByHand) {
     // floor's Z added), the origin's y and z in the space and the height.
     // A box's walls run round its floor from vertex 1 (0, 0) anticlockwise
     // seen from above: SPACE-V1 ends at (W, 0), V2 at (W, D), V3 at (0, D),
-    // V4 at (0, 0); the roof lies at the space's height, its "height" the
-    // depth D. (A roof's origin z is not checked: the record carries 0 where
-    // the roof lies at the space's height.)
-    struct Position { std::int32_t key; const char* name; double az, tilt, vx, vy, vz, oy, oz, height; bool roof; };
+    // V4 at (0, 0); the roof lies at the space's height (its origin the
+    // first vertex (0, 0) at z = the space's 10 ft), its "height" the depth D.
+    struct Position { std::int32_t key; const char* name; double az, tilt, vx, vy, vz, oy, oz, height; };
     const Position positions[] = {
-        {1001, "South", 180, 90, 40, 0, 0, 0, 0, 10, false}, {1001, "East", 90, 90, 40, 25, 0, 0, 0, 10, false},
-        {1001, "North", 0, 90, 0, 25, 0, 25, 0, 10, false},  {1001, "West", 270, 90, 0, 0, 0, 25, 0, 10, false},
-        {1001, "Top", 180, 0, 40, 0, 10, 0, 0, 25, true},     {1002, "W2S", 180, 90, 20, 0, 12, 0, 0, 10, false},
-        {1002, "W2R", 180, 0, 20, 0, 22, 0, 0, 25, true},     {1003, "E2S", 180, 90, 40, 0, 12, 0, 0, 10, false},
-        {1003, "E2R", 180, 0, 40, 0, 22, 0, 0, 25, true}};
+        {1001, "South", 180, 90, 40, 0, 0, 0, 0, 10}, {1001, "East", 90, 90, 40, 25, 0, 0, 0, 10},
+        {1001, "North", 0, 90, 0, 25, 0, 25, 0, 10},  {1001, "West", 270, 90, 0, 0, 0, 25, 0, 10},
+        {1001, "Top", 180, 0, 40, 0, 10, 0, 10, 25},   {1002, "W2S", 180, 90, 20, 0, 12, 0, 0, 10},
+        {1002, "W2R", 180, 0, 20, 0, 22, 0, 10, 25},   {1003, "E2S", 180, 90, 40, 0, 12, 0, 0, 10},
+        {1003, "E2R", 180, 0, 40, 0, 22, 0, 10, 25}};
     for (const auto& w : positions) {
         SCOPED_TRACE(w.name);
         const lrp::Record* r = named(linesOf(w.key, 17), w.name);
         ASSERT_NE(r, nullptr);
         const double want[8] = {w.az, w.tilt, w.vx, w.vy, w.vz, w.oy, w.oz, w.height};
         for (std::size_t k = 0; k < 8; ++k)
-            if (!(w.roof && k == 6)) EXPECT_NEAR(real(r, 9 + k), want[k], 1e-4) << "value " << 9 + k;
+            EXPECT_NEAR(real(r, 9 + k), want[k], 1e-4) << "value " << 9 + k;
     }
     // The box's window: name, multiplier, area, height, width, setback,
     // panes, U, shading coefficient, visible and solar transmittance.

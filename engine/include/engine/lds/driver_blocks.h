@@ -25,8 +25,8 @@ inline constexpr int kWindowConduction = 5;
 inline constexpr int kWallDelayed = 6;      // response-factor walls
 inline constexpr int kRoofDelayed = 7;
 inline constexpr int kInteriorGain = 8;     // through interior walls (space word 241)
-inline constexpr int kUgFloor = 9;
-inline constexpr int kUgWall = 10;
+inline constexpr int kUgWall = 9;           // underground walls (space word 242)
+inline constexpr int kUgFloor = 10;         // underground floors (space word 243)
 inline constexpr int kDoorConduction = 11;
 inline constexpr int kEquipSensible = 12;
 inline constexpr int kSourceSensible = 13;
@@ -57,6 +57,12 @@ inline constexpr int kShadeClosed = 37;
 inline constexpr int kElectricSource = 38;
 inline constexpr int kTaskPart = 39;
 inline constexpr int kSize = 39;
+// After the report fold of a real hour (DAYCLC) four words carry the
+// components as the summaries take them.
+inline constexpr int kFoldedSolar = kWallDelayed;
+inline constexpr int kFoldedInfiltration = kRoofDelayed;
+inline constexpr int kFoldedUnderground = kUgWall;  // walls and floors together
+inline constexpr int kFoldedLighting = kUgFloor;    // lighting and task lighting
 }  // namespace znewhr
 
 // BLDHRV: building hour sums. Words 1-18 heating hours (1 sensible, 2
