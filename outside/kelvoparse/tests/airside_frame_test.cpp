@@ -46,6 +46,10 @@ TEST(AirsideFrameWords, SummationSystemWithAFurnace) {
     EXPECT_FLOAT_EQ(rs.aa.r(s + 228), 1.25f);
     EXPECT_FLOAT_EQ(rs.aa.r(e + 13), -30000.0f);     // SUMSYS capacities
     EXPECT_FLOAT_EQ(rs.aa.r(e + 14), 24000.0f);
+    // The smallest flow of the humidity balances: the conditioned box's
+    // 40 x 25 x 10 = 10,000 ft3 turned over in an hour, 166.67 cfm; the
+    // unconditioned attic's air is not the house's.
+    EXPECT_NEAR(rs.aa.r(s + ar::sys::kHumidityFlow), 10000.0f / 60.0f, 1e-3f);
     // The default part-load curve: fuel in proportion to the load.
     const std::int32_t c = rs.aa.i(s + 229);
     ASSERT_GT(c, 0);
@@ -118,6 +122,8 @@ TEST(AirsideFrameWords, HeatRecoveryCoilOnItsRefrigerationCircuitOnlyWhenAskedFo
         const std::int32_t s = rs.sys.ptrsys.i(ptrsys::kFirstSystem);
         ASSERT_GT(s, 0);
         const std::int32_t c = rs.aa.i(s + 350);
+        // Word 349 switches the air handler's recovery on.
+        EXPECT_EQ(rs.aa.i(s + 349), k.recovers ? 1 : 0);
         if (!k.recovers) {
             EXPECT_EQ(c, 0);
             continue;
@@ -130,6 +136,16 @@ TEST(AirsideFrameWords, HeatRecoveryCoilOnItsRefrigerationCircuitOnlyWhenAskedFo
         EXPECT_FLOAT_EQ(std::fabs(rs.aa.r(s + 351)), 12000.0f);
         EXPECT_FLOAT_EQ(rs.aa.r(s + 352), 8.0f);
     }
+}
+
+// REFG-HTREC = YES asks for a circuit to take the heat from: without
+// REFG-HTREC-CKT the standard file is not written.
+TEST(AirsideFrameWords, HeatRecoveryWithoutItsCircuitIsAnError) {
+    std::string text = airtest::boxWith(kSum);
+    const std::string at = "INDOOR-FAN-MODE = INTERMITTENT";
+    text.replace(text.find(at), at.size(), at + " REFG-HTREC = YES REFG-HTREC-CAP = 12000");
+    stdtest::BoxRun box(text, false);
+    EXPECT_NE(box.writeResult, 0);
 }
 
 }  // namespace
