@@ -750,6 +750,23 @@ void Reader::run() {
         const std::int32_t sy = system(i);
         aa_.setI(sy + sys::kSupplementary, hasSupplementaryCooling(aa_, sy) ? take(sys::kSupplementaryLength) : 0);
     }
+    // The smallest flow of the residential systems' humidity balances (RESYS
+    // 17, RESVVT 27, RESYS2 29): the conditioned zones' air (volume x
+    // multiplier) turned over once an hour, so a fan-off hour's moisture is
+    // spread over the house's air, not over a vanishing flow. The other types
+    // balance on their own return flow and keep the bare guard.
+    for (int i = 1; i <= p_.i(ptrsys::kSystems); ++i) {
+        const std::int32_t sy = system(i);
+        const std::int32_t type = aa_.i(sy + sys::kType);
+        if ((type != 17 && type != 27 && type != 29) || aa_.r(sy + sys::kHumidityFlow) > 0.0f) continue;
+        double air = 0.0;
+        for (int j = 1; j <= aa_.i(sy + sys::kZoneCount); ++j) {
+            const std::int32_t z = aa_.i(entry(sy, j) + zis::kZone);
+            if (z > 0 && aa_.i(z + zone::kType) == 1)
+                air += static_cast<double>(aa_.r(z + zone::kVolume)) * aa_.r(z + zone::kMultiplier);
+        }
+        aa_.setR(sy + sys::kHumidityFlow, static_cast<float>(air / 60.0));
+    }
     // Heat pumps: the flag, and code 4 as electric for types without a heat-pump model.
     for (int i = 1; i <= p_.i(ptrsys::kSystems); ++i) {
         const std::int32_t sy = system(i);

@@ -378,6 +378,11 @@ void RESVVT(RunState& rs) {
     if (!fanon || (hs <= 0.0f && cs <= 0.0f)) {
         sd.setR(F::systd::kFanOn, 0.0f);
         vv.setR(3, 1.0f);
+        // The return humidity floats on all the rooms' moisture and
+        // infiltration (the idle rooms' sums, shared to the parts or not).
+        const bool shared = cs + hs > 0.0f;
+        sd.setR(F::systd::kQLatSys, cool.latent + heat.latent + (shared ? 0.0f : idleLatent));
+        sd.setR(F::systd::kCfmInfSys, cool.infil + heat.infil + (shared ? 0.0f : idleInfil));
         SDSF(rs);
         qhTotal = sd.r(F::systd::kQHCoil);
         qcTotal = sd.r(F::systd::kQCCoil);

@@ -343,13 +343,25 @@ void ZEROSYS(RunState& rs, int mode) {
             aa.setR(e + zis::kMaxTracker, 888.0f);
         }
         // 6. System state at a period start.
+        // The plant's coils and the refrigerant coils own words 1013-1055
+        // from their set-up on (connection flag, node lists, refrigerant
+        // nodes, flow limit): a period start leaves them alone, or an air
+        // handler would lose its coils' nodes after the set-up made them.
         if (mode >= 2) {
-            aa.setR(sy + sys::kFraction, 1.0f);
-            aa.setR(sy + sys::kHumidity, 0.008f);
-            aa.setR(sy + sys::kHumidity + 1, 0.008f);
-            clearWords(rs, sy, sys::kControlWords, sys::kControlWords + 7);
-            aa.setI(sy + sys::kStateFlag, 1);
-            clearWords(rs, sy, sys::kStateFlag + 1, sys::kStateFlag + sys::kStateWords);
+            auto own = [](int w) { return w < sys::kPlantCoilFirst || w > sys::kPlantCoilLast; };
+            auto setR = [&](int w, float v) {
+                if (own(w)) aa.setR(sy + w, v);
+            };
+            auto clear = [&](int first, int last) {
+                for (int w = first; w <= last; ++w)
+                    if (own(w)) clearWords(rs, sy, w, w);
+            };
+            setR(sys::kFraction, 1.0f);
+            setR(sys::kHumidity, 0.008f);
+            setR(sys::kHumidity + 1, 0.008f);
+            clear(sys::kControlWords, sys::kControlWords + 7);
+            if (own(sys::kStateFlag)) aa.setI(sy + sys::kStateFlag, 1);
+            clear(sys::kStateFlag + 1, sys::kStateFlag + sys::kStateWords);
         }
     }
     booksZero(rs, mode);

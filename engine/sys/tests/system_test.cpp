@@ -170,6 +170,7 @@ TEST(Zerosys, ClearsAndSetsTheWordsOfEachMode) {
         for (const Range& r : ranges)
             for (int w = r.first - 2; w <= r.last34 + 4; ++w) rs.aa.setR(r.rec + w, mark);
         rs.sys.rsvvtd.clear();
+        for (int w = ar::sys::kPlantCoilFirst; w <= ar::sys::kStateFlag + ar::sys::kStateWords; ++w) rs.aa.setI(sy + w, 7000 + w);
         ZEROSYS(rs, mode);
         const bool run34 = mode >= 3;
         for (const Range& r : ranges) {
@@ -201,8 +202,12 @@ TEST(Zerosys, ClearsAndSetsTheWordsOfEachMode) {
             EXPECT_FLOAT_EQ(rs.aa.r(e + ar::zis::kFractions), 1.0f);
             EXPECT_FLOAT_EQ(rs.aa.r(sy + ar::sys::kHumidityRatio), 0.008f);
             EXPECT_FLOAT_EQ(rs.aa.r(sy + ar::sys::kSetPoint), 78.0f);
-            EXPECT_FLOAT_EQ(rs.aa.r(sy + ar::sys::kFraction), 1.0f);
-            EXPECT_EQ(rs.aa.i(sy + ar::sys::kStateFlag), 1);
+            // The period start clears the air side's state words but keeps
+            // the plant's and refrigerant coils' words 1013-1055.
+            for (int w = ar::sys::kPlantCoilFirst; w <= ar::sys::kPlantCoilLast; ++w)
+                EXPECT_EQ(rs.aa.i(sy + w), 7000 + w) << "system word " << w;
+            for (int w = ar::sys::kPlantCoilLast + 1; w <= ar::sys::kStateFlag + ar::sys::kStateWords; ++w)
+                EXPECT_EQ(rs.aa.i(sy + w), 0) << "system word " << w;
         }
         if (run34) {
             EXPECT_FLOAT_EQ(rs.sys.ssresy.r(air::ssresy::kRandom), 0.5f);

@@ -374,9 +374,20 @@ void Air::zonesAndSystems() {
         text(rec, ar::sys::kName, ar::kNameWords, m_.Name(s));
         keywords(ar::kSystemKeywords, s, rec);
         // The engine's refrigerant coils recover heat whenever the circuit
-        // word is set: it is written only when REFG-HTREC = YES.
-        if (code(s, "REFG-HTREC", 0) != 1)
-            rec[static_cast<std::size_t>(ar::wordOf(ar::kSystemKeywords, "REFG-HTREC-CKT"))] = 0;
+        // word is set: it is written only when REFG-HTREC = YES. The air
+        // handler's heating coil reclaims it when word 349 is 1; the
+        // refrigeration side fills the coil's node (1054) and its largest
+        // refrigerant flow (1055) from the circuit.
+        {
+            const auto circuit = static_cast<std::size_t>(ar::wordOf(ar::kSystemKeywords, "REFG-HTREC-CKT"));
+            if (code(s, "REFG-HTREC", 0) != 1) {
+                rec[circuit] = 0;
+            } else if (rec[circuit] == 0) {
+                error(s, "REFG-HTREC-CKT", "REFG-HTREC = YES needs the REFG-CIRCUIT that gives the heat");
+            } else {
+                rec[ar::sys::kRefgRecovery] = 1;
+            }
+        }
         {
             const int elec = meterOf(s, "MSTR-ELEC-METER", meters.electric);
             const int fuel = meterOf(s, "MSTR-FUEL-METER", meters.fuel);

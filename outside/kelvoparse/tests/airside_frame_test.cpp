@@ -46,6 +46,8 @@ TEST(AirsideFrameWords, SummationSystemWithAFurnace) {
     EXPECT_FLOAT_EQ(rs.aa.r(s + 228), 1.25f);
     EXPECT_FLOAT_EQ(rs.aa.r(e + 13), -30000.0f);     // SUMSYS capacities
     EXPECT_FLOAT_EQ(rs.aa.r(e + 14), 24000.0f);
+    // A summation system balances no humidity: no floor flow.
+    EXPECT_EQ(rs.aa.r(s + ar::sys::kHumidityFlow), 0.0f);
     // The default part-load curve: fuel in proportion to the load.
     const std::int32_t c = rs.aa.i(s + 229);
     ASSERT_GT(c, 0);
@@ -118,6 +120,8 @@ TEST(AirsideFrameWords, HeatRecoveryCoilOnItsRefrigerationCircuitOnlyWhenAskedFo
         const std::int32_t s = rs.sys.ptrsys.i(ptrsys::kFirstSystem);
         ASSERT_GT(s, 0);
         const std::int32_t c = rs.aa.i(s + 350);
+        // Word 349 switches the air handler's recovery on.
+        EXPECT_EQ(rs.aa.i(s + 349), k.recovers ? 1 : 0);
         if (!k.recovers) {
             EXPECT_EQ(c, 0);
             continue;
@@ -129,6 +133,34 @@ TEST(AirsideFrameWords, HeatRecoveryCoilOnItsRefrigerationCircuitOnlyWhenAskedFo
         EXPECT_EQ(t, "Hot ");
         EXPECT_FLOAT_EQ(std::fabs(rs.aa.r(s + 351)), 12000.0f);
         EXPECT_FLOAT_EQ(rs.aa.r(s + 352), 8.0f);
+    }
+}
+
+// REFG-HTREC = YES asks for a circuit to take the heat from: without
+// REFG-HTREC-CKT the standard file is not written.
+TEST(AirsideFrameWords, HeatRecoveryWithoutItsCircuitIsAnError) {
+    std::string text = airtest::boxWith(kSum);
+    const std::string at = "INDOOR-FAN-MODE = INTERMITTENT";
+    text.replace(text.find(at), at.size(), at + " REFG-HTREC = YES REFG-HTREC-CAP = 12000");
+    stdtest::BoxRun box(text, false);
+    EXPECT_NE(box.writeResult, 0);
+}
+
+// The residential systems' humidity balances spread a fan-off hour's
+// moisture over the house's air: the floor flow is the conditioned box's
+// 40 x 25 x 10 = 10,000 ft3 turned over in an hour, 166.67 cfm (the
+// unconditioned attic's air is not the house's).
+TEST(AirsideFrameWords, ResidentialSystemsFloorTheHumidityFlowAtTheHousesAir) {
+    for (const char* type : {"RESYS", "RESVVT"}) {
+        SCOPED_TRACE(type);
+        std::string text = airtest::boxWith(kSum);
+        const std::string at = "TYPE = SUM HEAT-SOURCE = FURNACE";
+        text.replace(text.find(at), at.size(), std::string("TYPE = ") + type + " HEAT-SOURCE = FURNACE");
+        FrameRun f(text);
+        ASSERT_TRUE(f.readBack());
+        RunState& rs = *f.run.rs;
+        const std::int32_t s = rs.sys.ptrsys.i(ptrsys::kFirstSystem);
+        EXPECT_NEAR(rs.aa.r(s + ar::sys::kHumidityFlow), 10000.0f / 60.0f, 1e-3f);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -43,6 +44,15 @@ inline Shell sh(const std::string& cmd) {
     const int st = ::pclose(p);
     r.rc = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     return r;
+}
+
+// A figure of the command's summary: the value on the line holding `what`
+// (-1e30 when no line holds it).
+inline double summaryValue(const std::string& out, const std::string& what) {
+    const std::regex re(what + R"(\s+(-?[0-9.]+))");
+    std::smatch m;
+    if (!std::regex_search(out, m, re)) return -1.0e30;
+    return std::stod(m[1].str());
 }
 
 }  // namespace clitest

@@ -39,6 +39,7 @@
 #include "engine/sys/components.h"
 #include "engine/sys/frame.h"
 #include "engine/sys/heatpump.h"
+#include "engine/sys/hvac.h"
 #include "engine/sys/records.h"
 #include "engine/weather.h"
 #include "inprocess_run.h"
@@ -51,6 +52,8 @@ namespace F = engine::frame;
 struct Year {
     int hours = 0, fanHours = 0, badShares = 0, badElectric = 0, idleHours = 0, badIdle = 0, badSupp = 0;
     int fanOffHours = 0, floated = 0, aboveSaturation = 0;
+    int floatChecked = 0, badFloat = 0;  // fan-off hours with the control zone: the float by hand
+    double worstFloat = 0.0;
     double worstShares = 0.0, worstElectric = 0.0;
     std::string worstElectricHour;
     float lastReturnW = -1.0f;
@@ -78,6 +81,8 @@ void resvvtAndCheck(engine::RunState& rs) {
     aa.setR(s + F::sysw::kCoolCoilFlag, 0.0f);
     const float before = aa.r(s + engine::airrec::sys::kHourElectric);
     const float w773 = aa.r(s + 773);
+    // Off by the fan schedule before the hour (not only for want of demand).
+    const bool scheduledOff = rs.sys.systd.r(F::systd::kFanOn) == 0.0f;
     engine::RESVVT(rs);
     const float h956 = aa.r(s + F::sysw::kCoilFlag), h965 = aa.r(s + F::sysw::kCoolCoilFlag);
     const bool written = h956 != 0.0f || h965 != 0.0f;
@@ -134,8 +139,33 @@ void resvvtAndCheck(engine::RunState& rs) {
         const float w = aa.r(s + 773);
         if (std::fabs(w - w773) > 1e-7f) ++y.floated;
         const std::int32_t ctl = aa.i(s + engine::airrec::sys::kRefrigeration);
-        if (ctl > 0 && w > engine::WFUNC(aa.r(ctl + F::zisw::kT), 100.0f, rs.sim.weath.r(engine::wth::kPressure)) + 1e-6f)
-            ++y.aboveSaturation;
+        const float p = rs.sim.weath.r(engine::wth::kPressure);
+        const float wsat = ctl > 0 ? engine::WFUNC(aa.r(ctl + F::zisw::kT), 100.0f, p) : 0.0f;
+        if (ctl > 0 && w > wsat + 1e-6f) ++y.aboveSaturation;
+        // The float by hand: the house's air (the four rooms, 9 ft high:
+        // 600 + 225 + 180 + 144 ft2, 10,341 ft3) turned over once an hour,
+        // V = 172.35 cfm; the rooms' infiltration I and latent gain L (no
+        // moisture items): a = I / V, dW = L / (V x CONS(2)),
+        // W = (a Wo + W(last hour) + dW) / (1 + a), at most saturated; in
+        // the hours the fan schedule has the fan off.
+        if (ctl > 0 && !written && scheduledOff) {
+            double inf = 0.0, lat = 0.0;
+            for (int k = 0; k < aa.i(s + engine::airrec::sys::kZoneCount); ++k) {
+                const std::int64_t e = first + static_cast<std::int64_t>(k) * len;
+                const std::int64_t z = aa.i(e + F::zisw::kZone);
+                const float m = aa.r(z + F::zonew::kMultiplier);
+                inf += aa.r(e + F::zisw::kInfiltration) * (m > 0.0f ? m : 1.0f);
+                lat += aa.r(z + F::zonew::kLatent) * (m > 0.0f ? m : 1.0f);
+            }
+            const double v = 10341.0 / 60.0, a = inf / v;
+            const double dw = lat / (v * rs.sys.miscd.r(engine::miscd_air::kCons2));
+            const double wo = rs.sim.weath.r(engine::wth::kHumidity);
+            const double want = std::min((a * wo + w773 + dw) / (1.0 + a), static_cast<double>(wsat));
+            ++y.floatChecked;
+            const double off = std::fabs(w - want);
+            y.worstFloat = std::max(y.worstFloat, off);
+            if (off > 1e-6 + 1e-4 * want) ++y.badFloat;
+        }
     }
 }
 
@@ -158,14 +188,6 @@ struct HouseRun : inproc::InProcessRun {
 
 std::string houseText() { return inproc::slurp(inproc::sourcePath("examples/house-resvvt.inp")); }
 
-// A figure of the command's summary: the value on the line holding `what`.
-double summaryValue(const std::string& out, const std::string& what) {
-    const std::regex re(what + R"(\s+(-?[0-9.]+))");
-    std::smatch m;
-    if (!std::regex_search(out, m, re)) return -1.0e30;
-    return std::stod(m[1].str());
-}
-
 TEST(ResvvtYear, TheExampleHouseRunsTheYear) {
     year() = {};
     HouseRun r(houseText());
@@ -183,6 +205,8 @@ TEST(ResvvtYear, TheExampleHouseRunsTheYear) {
     // The fan is off at night and in the scheduled hours no room asks for air.
     EXPECT_GE(y.fanOffHours, 8760 - 17 * 365);
     EXPECT_EQ(y.aboveSaturation, 0);
+    EXPECT_GT(y.floatChecked, 1000);
+    EXPECT_EQ(y.badFloat, 0) << "worst |W - hand| " << y.worstFloat;
     const double cooling = y.totals.run[1], heating = y.totals.run[2];
     EXPECT_GT(cooling, 1.0e6);
     EXPECT_LT(heating, -1.0e5);
@@ -195,8 +219,8 @@ TEST(ResvvtYear, TheExampleHouseRunsTheYear) {
                                          (dir / "house.inp").string() + " " + inproc::chicagoWeather());
     ASSERT_EQ(c.rc, 0) << c.out;
     EXPECT_NE(c.out.find("finished (0)"), std::string::npos) << c.out;
-    EXPECT_NEAR(summaryValue(c.out, "\"House\" cooling energy"), cooling / 1.0e6, 0.01) << c.out;
-    EXPECT_NEAR(summaryValue(c.out, "\"House\" heating energy"), std::fabs(heating) / 1.0e6, 0.01) << c.out;
+    EXPECT_NEAR(clitest::summaryValue(c.out, "\"House\" cooling energy"), cooling / 1.0e6, 0.01) << c.out;
+    EXPECT_NEAR(clitest::summaryValue(c.out, "\"House\" heating energy"), std::fabs(heating) / 1.0e6, 0.01) << c.out;
 }
 
 TEST(ResvvtYear, TheControlZoneMakesTheFanOffReturnHumidityFloat) {

@@ -20,9 +20,12 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 #include <string>
 
+#include "cli_shell.h"
 #include "engine/entry.h"
 #include "engine/plant.h"
 #include "engine/runstate.h"
@@ -295,6 +298,21 @@ TEST_P(VavYear, RunsTheYearAndItsTotalsAddUp) {
         EXPECT_EQ(y.cooling, 0.0);
         EXPECT_EQ(y.heating, 0.0);
     }
+    // The same input through the command (runnagate INPUT.inp WEATHER):
+    // result 0, and its summary's cooling and heating energy of the system
+    // are the SS-A totals of the run in-process (MBtu, two decimals).
+    const double cooling = y.totals.run[1], heating = y.totals.run[2];
+    EXPECT_GT(cooling, 1.0e6);
+    EXPECT_LT(heating, -1.0e5);
+    const std::filesystem::path dir = run.root / "cli";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "air.inp") << inputText(GetParam().system);
+    const clitest::Shell c = clitest::sh(std::string(RUNNAGATE_CLI) + " --engine-dir " + MAIN_BIN_DIR + " --no-progress " +
+                                         (dir / "air.inp").string() + " " + inproc::chicagoWeather());
+    ASSERT_EQ(c.rc, 0) << c.out;
+    EXPECT_NE(c.out.find("finished (0)"), std::string::npos) << c.out;
+    EXPECT_NEAR(clitest::summaryValue(c.out, "\"Air\" cooling energy"), cooling / 1.0e6, 0.01) << c.out;
+    EXPECT_NEAR(clitest::summaryValue(c.out, "\"Air\" heating energy"), std::fabs(heating) / 1.0e6, 0.01) << c.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Systems, VavYear,

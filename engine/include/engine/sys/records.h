@@ -192,6 +192,11 @@ inline constexpr int kPlantNode = 1014;
 inline constexpr int kHookNames = 1015;     // words 1015-1022: FUNCTION names of the hooks of words 34 and 38
 inline constexpr int kSubRecord1 = 1024;    // index of the first sub-record (loads-buffer share), 0 none
 inline constexpr int kSubRecord2 = 1025;    // index of the second sub-record (design-day history), 0 none
+// Words 1013-1055 belong to the plant's and the refrigerant coils' set-up
+// (the connection flag, the coils' node lists, the refrigerant nodes 1050-1054
+// and the heat-recovery flow limit 1055): the words below that fall in the
+// range are not written at a period start.
+inline constexpr int kPlantCoilFirst = 1013, kPlantCoilLast = 1055;
 inline constexpr int kFraction = 1026;      // 1.0 at a period start
 inline constexpr int kHumidity = 1027;      // two humidity-ratio words (0.008)
 inline constexpr int kControlWords = 1029;  // eight control words, cleared at a period start
@@ -217,6 +222,12 @@ inline constexpr int kHeatingCapacity = 214;   // HEATING-CAPACITY (negative)
 inline constexpr int kHeatingEir = 216;        // HEATING-EIR
 inline constexpr int kSupplementaryHeat = 219; // heat-pump supplementary heat (negative)
 inline constexpr int kFloorArea = 927;      // the zones' floor area
+// 1: the heating coil reclaims refrigeration heat (REFG-HTREC = YES with its
+// circuit on REFG-HTREC-CKT, word 350).
+inline constexpr int kRefgRecovery = 349;
+// The smallest air flow of the humidity balances (cfm): the air of the
+// system's conditioned zones turned over once an hour, filled on reading.
+inline constexpr int kHumidityFlow = 894;
 }  // namespace sys
 
 // ---- Zone data record (NCZD words) -----------------------------------------

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/runstate.h"
+#include "engine/sys/records.h"
 
 namespace engine {
 namespace vav {
@@ -148,7 +149,7 @@ void VARVOL_SDSF(RunState& rs);
 // in SYSTD w84 and hands the refrigerant flow to the refrigeration records.
 // Heat amounts are negative.
 namespace vav::recovery {
-inline constexpr int kPresent = 349;    // 1: the heating coil reclaims refrigeration heat
+inline constexpr int kPresent = airrec::sys::kRefgRecovery;  // 1: the heating coil reclaims refrigeration heat
 inline constexpr int kRecordB = 350;    // REFG-HTREC-CKT: the refrigeration circuit record
 inline constexpr int kCapacity = 351;   // REFG-HTREC-CAP: reclaimed heat at the design difference
 inline constexpr int kDesignDt = 352;   // REFG-HTREC-TD: that design temperature difference
