@@ -50,6 +50,11 @@ void writeTo(RunState& rs, int unit, bool formatted, const std::vector<Word>& re
 
 // The HOURLY-REPORTs by class, their files, headers and descriptor records,
 // their value areas and the statistics area.
+// A block record names its variable type with the dictionary part it is
+// found in (part x 1000 + type): the report step looks the HVAC program's
+// blocks up in the HVAC part.
+constexpr std::int32_t kHvacPart = 2000;
+
 void hourlyFiles(RunState& rs) {
     auto& s = rs.sys;
     auto& aa = rs.aa;
@@ -120,7 +125,7 @@ void hourlyFiles(RunState& rs) {
                     // that record; without a file it would carry none.
                     const std::int32_t nv = std::max(0, h.i(hrpsys::kLoadsDataSlots) - 5);
                     setText(rec.data(), 8, "LOADS-DATA");
-                    rec.push_back(Word::fromI(code + 1000));
+                    rec.push_back(Word::fromI(code + kHvacPart));
                     rec.push_back(Word::fromI(nv));
                     for (std::int32_t v = 1; v <= nv; ++v) rec.push_back(Word::fromI(v));
                     values += nv;
@@ -138,7 +143,7 @@ void hourlyFiles(RunState& rs) {
                         for (int w = 0; w < 8; ++w) rec[static_cast<std::size_t>(w)] = aa.w(objRec + w);
                     }
                     const std::int32_t nv = aa.i(blk + 10);
-                    rec.push_back(Word::fromI(code + 1000));
+                    rec.push_back(Word::fromI(code + kHvacPart));
                     rec.push_back(Word::fromI(nv));
                     for (std::int32_t v = 0; v < nv; ++v) rec.push_back(aa.w(blk + 11 + v));
                     values += nv;

@@ -18,7 +18,7 @@ four-digit year in characters 7-10), 11-12 the version, 13-62 the title,
 63 the run-period count, 64-153 six integers per period, 154-158 the
 weather station. Each report then has its first 47 words (word 9 the
 destination code, word 47 the block count) and one record per block: 32
-characters of name, the block-type code + 1000, the variable count and the
+characters of name, the dictionary part x 1000 + the block-type code (part 1 LOADS, 2 HVAC), the variable count and the
 variables (a block without a buffer: 32 blanks, 0, 0). Hour records follow
 until the closing record 0, 0, 0, 0, 1, 0. Exit status 1 with a message
 naming the record on any fault."""
@@ -104,7 +104,7 @@ def main(path):
             code, count = bw[8], bw[9]
             if len(bw) != 10 + count:
                 raise ValueError(f"record {n}: {count} variables announced, {len(bw) - 10} held")
-            print(f"block {i} {j} name={text(b[:32])} code={code - 1000 if code else 0} vars={count}:",
+            print(f"block {i} {j} name={text(b[:32])} code={code % 1000} vars={count}:",
                   *bw[10:])
     for n, r in recs[at:]:
         rw = ints(r)

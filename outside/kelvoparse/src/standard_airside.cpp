@@ -472,13 +472,23 @@ void Air::reports() {
         // whose name starts with HEAT-PUMP), else blank.
         text(rec, 0, 2, name.rfind("HEAT-PUMP", 0) == 0 ? "HEATPUMP" : "");
         text(rec, 9, 8, name);
-        const int opt = code(r, "OPTION", 1);
-        rec[8] = opt == 2 ? 3 : 1;
         rec[45] = numberIn(*in_.scheduleNumber, target(r, "REPORT-SCHEDULE"));
         rec[46] = static_cast<std::int32_t>(bl.size());
         for (int b : bl) rec.push_back(rbOffset[b]);
-        B.insert(B.end(), rec.begin(), rec.end());
-        ++nhrp_;
+        // OPTION: REPORT (1) prints, SAVE (2) writes the binary hourly file;
+        // the engine sends each record to one place, so REPORT-AND-SAVE (3)
+        // writes the report twice, printed first. Only the printed copy keeps
+        // the heat-pump marker, so the output file is written once.
+        const int opt = code(r, "OPTION", 1);
+        std::vector<std::int32_t> destinations;
+        if (opt != 2) destinations.push_back(1);
+        if (opt == 2 || opt == 3) destinations.push_back(3);
+        for (std::size_t d = 0; d < destinations.size(); ++d) {
+            rec[8] = destinations[d];
+            if (d > 0) text(rec, 0, 2, "");
+            B.insert(B.end(), rec.begin(), rec.end());
+            ++nhrp_;
+        }
     }
 }
 

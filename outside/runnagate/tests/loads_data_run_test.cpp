@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -93,6 +94,39 @@ TEST(LoadsDataRun, TheHvacProgramSavesTheLoadsHoursItReadBack) {
         // The LOADS-DATA block carries the loads record's values.
         EXPECT_EQ(h.values, it->second.values) << count;
     }
+}
+
+// REPORT-AND-SAVE of an HVAC report both prints it on the listing and saves
+// it beside the LOADS-DATA report in HRPSYS01.BIN, every hour.
+TEST(LoadsDataRun, ReportAndSaveOfAnHvacReportPrintsAndSaves) {
+    const std::string text =
+        replaced(inputText(), "SYSTEMS-REPORT",
+                 "\"SysHour\" = REPORT-BLOCK VARIABLE-TYPE = \"Air\" VARIABLE-LIST = ( 1 ) ..\n"
+                 "\"SysBoth\" = HOURLY-REPORT REPORT-SCHEDULE = \"On\" REPORT-BLOCK = ( \"SysHour\" ) "
+                 "OPTION = REPORT-AND-SAVE ..\nSYSTEMS-REPORT");
+    inproc::InProcessRun r("loads_data_both", text);
+    ASSERT_EQ(r.run(), 0) << r.listing();
+    const auto sys = decoded(r.project / "HRPSYS01.BIN", r.root / "sys.out");
+    ASSERT_FALSE(sys.empty());
+    ASSERT_NE(sys[0], "reader failed") << (sys.size() > 1 ? sys[1] : "");
+    EXPECT_EQ(sys[0].substr(0, 27), "header reports=2 program=2 ");
+    EXPECT_EQ(hours(sys).size(), 5u * 24u);
+    // The printed copy: the system's column found in the HVAC part of the
+    // hourly-variable dictionary (HOT DECK TEMP, the system's variable 1),
+    // one line for each of the run's 120 hours.
+    const std::string listing = r.listing();
+    EXPECT_EQ(listing.find("ERROR-NO MATCH"), std::string::npos);
+    std::istringstream in(listing);
+    int heads = 0, rows = 0;
+    bool inPage = false;
+    const std::regex hourLine("^[ 1]\\d[ 1-3]\\d[ 12]\\d +-?\\d");  // MMDDHH, then a value
+    for (std::string l; std::getline(in, l);) {
+        if (l.rfind("MMDDHH  Air ", 0) == 0) ++heads, inPage = true;
+        else if (l.rfind("HOURLY REPORT-", 0) == 0 || l.rfind("REPORT-", 0) == 0) inPage = false;
+        else if (inPage && std::regex_search(l, hourLine)) ++rows;
+    }
+    EXPECT_GT(heads, 0);
+    EXPECT_EQ(rows, 5 * 24);
 }
 
 }  // namespace
