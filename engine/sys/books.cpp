@@ -1,7 +1,7 @@
 // The bookkeeping of a system's hour and of the end of the day: the loads
 // and heat sources of the hour, the system report vector with its extremes
 // and their times, the building totals, the hour counts of SS-C, SS-K and
-// SS-L, the SS-N humidity bins, the SS-J daily profile and its peak days,
+// SS-L and the building's of SS-E, the SS-N humidity bins, the SS-J daily profile and its peak days,
 // the evaporative/desiccant sums and the system's hourly-report buffer.
 //
 // The SS-J daily-profile record J (per system, BooksState::profile):
@@ -367,8 +367,9 @@ void bookSystemHour(RunState& rs) {
         addR(aa, sum + 6, sd.r(47));
         addR(aa, sum + 7, sd.r(33));
         addR(aa, sum + 9, s_.dsystd.r(1));
-        addR(aa, sum + 473, aa.r(s + 779));
-        addR(aa, sum + 474, aa.r(s + 780));
+        addR(aa, sum + books::building::kUnmetCooling, sd.r(110));
+        addR(aa, sum + books::building::kNotMetSystems, aa.r(s + 779));
+        addR(aa, sum + books::building::kFanSystems, aa.r(s + 780));
     }
 
     // 5. Hour counts, fan energies and zone temperatures.
@@ -395,6 +396,32 @@ void bookSystemHour(RunState& rs) {
                                  : db;
     const bool fanOn = sd.r(23) != 0.0f;
     const bool altMode = s_.fzzz2.i(3) == 1;
+    // The building's hour counts (SS-E) take what any system had this hour.
+    const bool buildingCounts = sum > 0 && selected(rs, 20);
+    if (systemReports > 0 || buildingCounts) {
+        auto available = [&](int word, bool cooling) {
+            const std::int32_t j = aa.i(s + word);
+            if (j == 0) return true;
+            const float x = SCHVAL(rs, j);
+            return x == 1.0f || (x > 1.0f && (cooling ? db > x : x > db));
+        };
+        namespace hf = books::hourFlag;
+        std::uint32_t f = 0;
+        if (fanOn) f |= hf::kFan;
+        if (sd.r(23) == 1.0f) f |= hf::kFanFull;
+        if (available(sys::kHeatingSchedule, false)) f |= hf::kHeatAvailable;
+        if (available(sys::kCoolingSchedule, true)) f |= hf::kCoolAvailable;
+        if (sd.r(51) != 0.0f) f |= hf::kNightCycle;
+        if (altMode) f |= hf::kAltMode;
+        if (buildingCounts) s_.books.buildingHour |= f;
+        if (systemReports > 0) {
+            if (f & hf::kFanFull) countPair(aa, s, 446, 622);
+            if (f & hf::kCoolAvailable) countPair(aa, s, 447, 623);
+            if (f & hf::kHeatAvailable) countPair(aa, s, 448, 624);
+            if (f & hf::kNightCycle) countPair(aa, s, 449, 625);
+            if (f & hf::kAltMode) countPair(aa, s, 450, 626);
+        }
+    }
     if (systemReports > 0) {
         const float e = sd.r(33);
         countPair(aa, s, fanOn ? 457 : 458, fanOn ? 636 : 637);
@@ -403,17 +430,6 @@ void bookSystemHour(RunState& rs) {
         addPairR(aa, s, 462, 641, db - tm);
         addPairR(aa, s, fanOn ? 463 : 464, fanOn ? 642 : 643, db - tm);
         if (!fanOffTypes(type)) addPairR(aa, s, 465, 644, rs.sim.weath.r(wth::kHumidity) - aa.r(s + 773));
-        if (sd.r(23) == 1.0f) countPair(aa, s, 446, 622);
-        auto available = [&](int word, bool cooling) {
-            const std::int32_t j = aa.i(s + word);
-            if (j == 0) return true;
-            const float x = SCHVAL(rs, j);
-            return x == 1.0f || (x > 1.0f && (cooling ? db > x : x > db));
-        };
-        if (available(sys::kCoolingSchedule, true)) countPair(aa, s, 447, 623);
-        if (available(sys::kHeatingSchedule, false)) countPair(aa, s, 448, 624);
-        if (sd.r(51) != 0.0f) countPair(aa, s, 449, 625);
-        if (altMode) countPair(aa, s, 450, 626);
         addPairR(aa, s, 468, 647, std::fabs(db - tm));
         const bool c = qc > 0.0f, h = qh < 0.0f;
         if (c) {
@@ -519,16 +535,44 @@ void bookBuildingHour(RunState& rs) {
         aa.setR(b + kFurtherHour + k, 0.0f);
     }
     // The hour that equals the month's cooling or heating extreme (also 0 = 0
-    // before any load) keeps its hour and weather keys.
+    // before any load) keeps its hour and weather keys; the cooling one also
+    // its electric use.
     const auto& p = rs.sys.ptrsys;
     if (aa.r(b + 1) == aa.r(b + kMonthExtremes + 1)) {
         aa.setI(b + kCoolHourKey, p.i(ptrsys::kHourKey));
         aa.setI(b + kCoolWeatherKey, p.i(ptrsys::kWeatherKey));
+        aa.setR(b + kCoolPeakElectric, aa.r(b + 3));
     }
     if (aa.r(b + 2) == aa.r(b + kMonthExtremes + 2)) {
         aa.setI(b + kHeatHourKey, p.i(ptrsys::kHourKey));
         aa.setI(b + kHeatWeatherKey, p.i(ptrsys::kWeatherKey));
     }
+    // An hour with a load not met: either unmet-load word positive.
+    if (aa.r(b + kUnmetCooling) > 0.0f || aa.r(b + kNotMetSystems) > 0.0f) {
+        addI(aa, b + kMonthUnmetHours);
+        addI(aa, b + kRunUnmetHours);
+    }
+    // The hour counts of SS-E, by the building's loads of the hour and what
+    // any system had.
+    auto& flags = rs.sys.books.buildingHour;
+    if (selected(rs, 20)) {
+        namespace hf = books::hourFlag;
+        auto count = [&](CountPair c) { countPair(aa, b, c.month, c.run); };
+        const bool c = aa.r(b + 1) > 0.0f, h = aa.r(b + 2) < 0.0f;
+        if (c) count(kCool);
+        if (h) count(kHeat);
+        if (c && h) count(kBoth);
+        if (!c && !h) {
+            count(kFloat);
+            if (flags & hf::kFan) count(kFloatFanOn);
+        }
+        if (flags & hf::kFanFull) count(kFanOn);
+        if (flags & hf::kHeatAvailable) count(kHeatAvailable);
+        if (flags & hf::kCoolAvailable) count(kCoolAvailable);
+        if (flags & hf::kNightCycle) count(kNightCycle);
+        if (flags & hf::kAltMode) count(kAltMode);
+    }
+    flags = 0;
 }
 
 void bookDayEnd(RunState& rs) {

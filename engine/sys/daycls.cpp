@@ -685,9 +685,16 @@ void DAYCLS(RunState& rs) {
                 }
                 const std::int32_t sum = rs.plt.ptrplt.i(ptrplt_air::kSummary);
                 if (sum > 0) {
+                    // Words 1-10 and the hour's two flags (the systems with
+                    // a load not met, the systems with the fan on); left to
+                    // sum over the run, the flags would make every hour after
+                    // the first with a load not met count as one.
                     FILLN(rs, Word{}, sum + 1, 10);
+                    rs.aa.setR(sum + books::building::kNotMetSystems, 0.0f);
+                    rs.aa.setR(sum + books::building::kFanSystems, 0.0f);
                     if (hour == 1) rs.aa.setR(sum + 367, 0.0f);
                 }
+                s.books.buildingHour = 0;
             }
             // 8. The first system pass.
             for (std::int32_t i = 1; i <= nsys; ++i) {

@@ -167,9 +167,10 @@ void Writer::monthly(const ReportInstance& r) {
         v.r(P(B(163))).r(B(133)).r(B(164));
         line(3, v);
         break;
-    case 46:  // SS-E
+    case 46:  // SS-E: the counts, the hours with a load not met (a count, so
+              // not in thousands), the electric use at the cooling peak
         for (int n : {189, 190, 188, 200, 196, 197, 195, 198, 199, 201}) v.i(BI(n));
-        v.r(P(B(186))).r(B(187));
+        v.i(BI(books::building::kMonthUnmetHours)).r(B(books::building::kCoolPeakElectric));
         line(2, v);
         break;
     case 51:  // SS-M
@@ -370,7 +371,7 @@ void Writer::annual(const ReportInstance& r) {
         none(4);
         line(5, Values().r(E(B(300))).r(E(B(301))).r(B(302)));
         line(6, Values().r(P(B(349))).r(P(B(350))).r(B(351)));
-        line(11, Values().r(B(475)));
+        line(11, Values().i(BI(books::building::kRunUnmetHours)));  // the run's hours with a load not met
         line(12, Values().r(B(366)));
         break;
     case 46: {  // SS-E

@@ -276,6 +276,9 @@ void ZEROSYS(RunState& rs, int mode) {
         clearWords(rs, sum, summary::kRunExtra, summary::kRunExtra + 1);
         s.ssresy.setR(air::ssresy::kRandom, 0.5f);
         if (mode == 3) clearWords(rs, sum, summary::kFirstRunExtra, summary::kFirstRunExtra);
+        // The run's unmet-load hours lie past the run words: without this the
+        // design days' hours were counted into the year.
+        clearWords(rs, sum, books::building::kRunUnmetHours, books::building::kRunUnmetHours);
     }
     const float pressure = s.miscd.r(miscd_air::kBldgP) > 0.0f ? s.miscd.r(miscd_air::kBldgP) : 29.92f;
     const std::int32_t nsys = p.i(ptrsys::kSystems);

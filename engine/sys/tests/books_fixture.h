@@ -61,7 +61,9 @@ struct Books {
         rs.sys.ptrsys.setI(ptrsys::kWeatherKey, wk);
         rs.sim.weath.setR(wth::kDryBulb, db);
         for (int n : {421, 422, 423, 779}) rs.aa.setR(kSys + n, 0.0f);
-        for (int n = 1; n <= 10; ++n) rs.aa.setR(kSum + n, 0.0f);
+        for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 473, 474}) rs.aa.setR(kSum + n, 0.0f);
+        rs.sys.books.buildingHour = 0;
+        rs.sim.time.setI(time_::kScheduleHour, h);
         rs.sys.systd.clear(1, air::systd::kSize);
     }
 };

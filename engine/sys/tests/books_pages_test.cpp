@@ -448,7 +448,7 @@ std::vector<Words> twoDayRecords() {
     auto& aa = rs.aa;
     const char* months[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
     for (int m = 1; m <= 12; ++m) rs.sim.time.setTxt(time_::kMonthNames - 1 + m, 1, months[m - 1]);
-    for (int k : {16, 18, 19, 22, 25, 26, 29}) b.select(k);  // SS-A, SS-C, SS-D, SS-G, SS-J, SS-K, SS-N
+    for (int k : {16, 18, 19, 20, 22, 25, 26, 29}) b.select(k);  // SS-A, SS-C, SS-D, SS-E, SS-G, SS-J, SS-K, SS-N
     setName(rs, Books::kSys, "SYS-1");
     setName(rs, Books::kZone, "ZONE-A");
     setName(rs, Books::kZone + 400, "ZONE-B");
@@ -552,6 +552,18 @@ std::vector<std::string> pageOf(const std::vector<std::string>& listing, const s
     return out;
 }
 
+// The page's lines below its head (from the rule under the head) up to the
+// next page's eject, blank lines at its end left out.
+std::vector<std::string> bodyOf(const std::vector<std::string>& listing, const std::string& title) {
+    std::vector<std::string> out;
+    for (const std::string& l : pageOf(listing, title)) {
+        if (!l.empty() && l[0] == '1') break;
+        out.push_back(l);
+    }
+    while (!out.empty() && out.back().find_first_not_of(' ') == std::string::npos) out.pop_back();
+    return out;
+}
+
 std::string rep(const std::string& s, int n) {
     std::string out;
     for (int k = 0; k < n; ++k) out += s;
@@ -578,6 +590,8 @@ TEST(BooksPages, TwoDayLoadSummariesOfBuildingAndZone) {
     EXPECT_TRUE(has(ssd, " MAX " + std::string(28, ' ') + "     8.000" + std::string(28, ' ') + "    -6.000" +
                              std::string(11, ' ') + "     10.00"));
     EXPECT_TRUE(has(ssd, " LARGEST DAILY COOLING TOTAL (BTU)          28000."));
+    // Day 2's three cooling hours carry unmet cooling (the fixture's word 110).
+    EXPECT_TRUE(has(ssd, " HOURS WITH A LOAD NOT MET" + std::string(8, ' ') + std::string(15, ' ') + "3"));
     // SS-A: the building is its one system.
     const auto ssa = pageOf(en, "SS-A System Loads Summary for");
     EXPECT_TRUE(has(ssa, std::string(" JUL ") + "     0.041" + "    2" + " 13" + "  73." + "  56." + "     8.000" +
@@ -618,6 +632,51 @@ TEST(BooksPages, TwoDayLoadHours) {
     const std::string counts = "    10     9     0    29    48    48    24     0     0    14";
     EXPECT_TRUE(has(ssc, " JUL " + counts + "     0.000" + "       10."));
     EXPECT_TRUE(has(ssc, " TOT " + counts));
+    // The whole page, its captions each ending in the last position of the
+    // column under it; the heating load at the peak converts (0 either way).
+    const std::vector<std::string> page = {
+        " " + rep("-", 129),  // the rule under the page's head
+        "",
+        std::string(6, ' ') + "HOURS HOURS  BOTH FLOAT  HEAT  COOL   FAN  NITE  ALT- FLOAT   HEAT AT   ELEC AT",
+        std::string(6, ' ') + " COOL  HEAT" + std::string(13, ' ') + "AVAIL AVAIL    ON CYCLE  MODE   FAN COOL PEAK COOL PEAK",
+        " MONTH" + std::string(54, ' ') + "   ON (KBTU/HR)     (KWH)",
+        " " + rep("-", 84),
+        " JUL " + counts + "     0.000" + "       10.",
+        std::string(6, ' ') + rep("-", 60),
+        " TOT " + counts,
+    };
+    for (int units : {0, 1}) {
+        SCOPED_TRACE(units ? "metric" : "English");
+        const auto whole = bodyOf(twoDayListing(units), "SS-C System Load Hours for");
+        EXPECT_EQ(whole, page);
+    }
+}
+
+// SS-E, the building's twin of SS-C, as a whole page: with one system the
+// building's counts are the system's (10 cooling hours, 9 heating, none
+// with both, 29 floating, heating and cooling available all 48 hours, the
+// fan on all the hour 24, no night cycling or alternate mode, 14 floating
+// hours with the fan on); day 2's three cooling hours with unmet cooling are
+// the hours with a load not met; the month's cooling peak hour (JUL 2 13 h)
+// used 10 kWh. Nothing on it converts, so the metric page is the same.
+TEST(BooksPages, TwoDayBuildingLoadHoursPage) {
+    const std::string counts = "    10     9     0    29    48    48    24     0     0    14";
+    const std::vector<std::string> page = {
+        " " + rep("-", 129),  // the rule under the page's head
+        "",
+        std::string(6, ' ') + "HOURS HOURS  BOTH FLOAT  HEAT  COOL   FAN  NITE  ALT- FLOAT  LOAD NOT   ELEC AT",
+        std::string(6, ' ') + " COOL  HEAT" + std::string(13, ' ') + "AVAIL AVAIL    ON CYCLE  MODE   FAN       MET COOL PEAK",
+        " MONTH" + std::string(54, ' ') + "   ON     HOURS     (KWH)",
+        " " + rep("-", 84),
+        " JUL " + counts + "         3" + "       10.",
+        std::string(6, ' ') + rep("-", 60),
+        " TOT " + counts,
+    };
+    for (int units : {0, 1}) {
+        SCOPED_TRACE(units ? "metric" : "English");
+        const auto sse = bodyOf(twoDayListing(units), "SS-E Building HVAC Load Hours");
+        EXPECT_EQ(sse, page);
+    }
 }
 
 // SS-J: the peak cooling day is JUL 2 (8000 at 13 h), the peak heating day
@@ -665,6 +724,13 @@ TEST(BooksPages, TwoDaySpaceTemperatures) {
     const std::string means = "     72.0     74.0     70.0     74.0     70.0      0.5     -1.5      2.5      2.6     12.2  -0.00100";
     EXPECT_TRUE(has(ssk, " JUL " + means));
     EXPECT_TRUE(has(ssk, " YR  " + means));
+    // Metric: temperatures (F - 32) x 5/9 (72 -> 22.2, 74 -> 23.3, 70 ->
+    // 21.1), differences and degree-days x 5/9 (0.5 -> 0.3, -1.5 -> -0.8,
+    // 2.5 -> 1.4, 63 / 24 -> 1.5, 292 / 24 -> 6.8); the humidity ratio as it is.
+    const auto si = pageOf(twoDayListing(1), "SS-K Space Temperature Summary for");
+    const std::string smeans = "     22.2     23.3     21.1     23.3     21.1      0.3     -0.8      1.4      1.5      6.8  -0.00100";
+    EXPECT_TRUE(has(si, " JUL " + smeans));
+    EXPECT_TRUE(has(si, " YR  " + smeans));
 }
 
 // SS-N: the 24 fan-on hours at 74 F; day 1's supply humidity ratio 0.008 is
@@ -682,6 +748,11 @@ TEST(BooksPages, TwoDayHumidityBins) {
     EXPECT_TRUE(has(ssn, " 50-59   " + none));
     EXPECT_TRUE(has(ssn, " 40-49   " + fanHours));
     EXPECT_TRUE(has(ssn, " 0-09    " + none));
+    // Counts only: the metric page is the same.
+    const auto si = pageOf(twoDayListing(1), "SS-N Relative Humidity Summary for");
+    EXPECT_TRUE(has(si, " 60-69   " + fanHours));
+    EXPECT_TRUE(has(si, " 40-49   " + fanHours));
+    EXPECT_TRUE(has(si, " 90-100  " + none));
 }
 
 // SV-A of a VAVS system with a supply and a return fan and two zones, the

@@ -201,6 +201,160 @@ TEST(Books, BuildingSumsExtremesAndKeysFollowTheHours) {
     EXPECT_EQ(BI(185), (188 + th % 24) * 256 + 178);
 }
 
+namespace {
+
+// Two systems over three July days for the building's hour counts (SS-E).
+// Hour h of every day has the outdoor dry-bulb 55 + h.
+//   System A (the fixture's, two zones): cooling 1000 at 10-16 h, heating
+//     -800 at 1-4 h, the fan on all the hour at 7-18 h, electric use h kWh;
+//     heating available by its schedule at 1-12 h, cooling at 10-24 h;
+//     night cycling at day 2 2 h and day 3 5 h; an alternate mode at day 1
+//     22 h; a zone's load not met at day 1 16 h and day 3 16 h.
+//   System B (no zones): cooling 500 at day 3 3 h, heating -600 at 22-24 h,
+//     the fan on all the hour at 17-19 h and cycling (-1) at 20-21 h,
+//     electric 0.5 kWh; its heating schedule the temperature 70 (available
+//     while 70 exceeds the dry-bulb: 1-14 h), its cooling schedule 62
+//     (available while the dry-bulb exceeds 62: 8-24 h); night cycling at
+//     day 2 1-3 h; alternate modes at day 1 22 h and day 2 23 h; unmet
+//     cooling 300 at day 2 15 h and 50 at day 3 16 h.
+struct TwoSystems {
+    static constexpr std::int32_t kSys2 = 14000, kSched = 10000, kValues = 10100;
+    Books b;
+    TwoSystems() {
+        auto& aa = b.rs.aa;
+        b.select(20);  // SS-E
+        aa.setI(kSys2 + ar::sys::kType, 13);
+        aa.setR(kSys2 + 594, 1.0f);
+        // Schedules: word j holds the day's values' pointer P, hour h at P + h.
+        const int words[4][2] = {{Books::kSys, ar::sys::kHeatingSchedule},
+                                 {Books::kSys, ar::sys::kCoolingSchedule},
+                                 {kSys2, ar::sys::kHeatingSchedule},
+                                 {kSys2, ar::sys::kCoolingSchedule}};
+        for (int k = 0; k < 4; ++k) {
+            aa.setI(words[k][0] + words[k][1], kSched + k);
+            aa.setI(kSched + k, kValues + 30 * k);
+        }
+        for (int h = 1; h <= 24; ++h) {
+            aa.setR(kValues + h, h <= 12 ? 1.0f : 0.0f);
+            aa.setR(kValues + 30 + h, h >= 10 ? 1.0f : 0.0f);
+            aa.setR(kValues + 60 + h, 70.0f);
+            aa.setR(kValues + 90 + h, 62.0f);
+        }
+    }
+    void hour(int d, int h) {
+        auto& rs = b.rs;
+        auto& aa = rs.aa;
+        auto& sd = rs.sys.systd;
+        b.hour(d, h, 55.0f + static_cast<float>(h), 50.0f);
+        // System A.
+        rs.sys.ptrsys.setI(ptrsys::kCurrentSystem, Books::kSys);
+        sd.setR(6, h >= 10 && h <= 16 ? 1000.0f : 0.0f);
+        sd.setR(5, h <= 4 ? -800.0f : 0.0f);
+        sd.setR(23, h >= 7 && h <= 18 ? 1.0f : 0.0f);
+        sd.setR(51, (d == 2 && h == 2) || (d == 3 && h == 5) ? 1.0f : 0.0f);
+        aa.setR(Books::kSys + ar::sys::kHourElectric, static_cast<float>(h));
+        aa.setR(Books::kSys + 779, (d == 1 || d == 3) && h == 16 ? 1.0f : 0.0f);
+        aa.setR(Books::kSys + 780, sd.r(23));
+        rs.sys.fzzz2.setI(3, d == 1 && h == 22 ? 1 : 0);
+        bookSystemHour(rs);
+        // System B: its hour starts with the system's blocks cleared.
+        rs.sys.ptrsys.setI(ptrsys::kCurrentSystem, kSys2);
+        sd.clear(1, air::systd::kSize);
+        for (int n : {421, 422, 423, 779}) aa.setR(kSys2 + n, 0.0f);
+        sd.setR(6, d == 3 && h == 3 ? 500.0f : 0.0f);
+        sd.setR(5, h >= 22 ? -600.0f : 0.0f);
+        sd.setR(23, h >= 17 && h <= 19 ? 1.0f : h == 20 || h == 21 ? -1.0f : 0.0f);
+        sd.setR(51, d == 2 && h <= 3 ? 1.0f : 0.0f);
+        sd.setR(110, d == 2 && h == 15 ? 300.0f : d == 3 && h == 16 ? 50.0f : 0.0f);
+        aa.setR(kSys2 + ar::sys::kHourElectric, 0.5f);
+        aa.setR(kSys2 + 780, sd.r(23) == 1.0f ? 1.0f : 0.0f);
+        rs.sys.fzzz2.setI(3, (d == 1 && h == 22) || (d == 2 && h == 23) ? 1 : 0);
+        bookSystemHour(rs);
+        rs.sys.fzzz2.setI(3, 0);
+        bookBuildingHour(rs);
+    }
+    std::int32_t BI(int n) const { return b.rs.aa.i(Books::kSum + n); }
+    float B(int n) const { return b.rs.aa.r(Books::kSum + n); }
+};
+
+}  // namespace
+
+// Each day by hand: cooling hours 10-16 (7; day 3 also 3 h, where A heats:
+// both), heating hours 1-4 and 22-24 (7), floating 5-9 and 17-21 (10; day 3
+// 9 + 1 = 10 as well): 22, 21, 1 and 30 over the three days, and 22 + 21 -
+// 1 + 30 = 72 hours. Floating with some fan on (A 7-18, B 17-21): 7-9 and
+// 17-21, 8 a day. Some fan on all the hour: 7-19, 13 a day (B's cycling
+// hours are not). Heating available 1-14 (14 a day), cooling 8-24 (17 a
+// day). Night cycling: day 2 1-3 h and day 3 5 h (A's day 2 2 h among
+// them): 4. Alternate mode: day 1 22 h (both systems), day 2 23 h: 2.
+// Loads not met: day 1 16 h (A's flag), day 2 15 h (B's unmet cooling),
+// day 3 16 h (both): 3. The month's cooling peak 1000 last at day 3 16 h,
+// whose electric use is 16 + 0.5.
+TEST(Books, BuildingHourCountsTakeTheBuildingLoadsAndWhatAnySystemHad) {
+    TwoSystems t;
+    for (int d = 1; d <= 3; ++d)
+        for (int h = 1; h <= 24; ++h) t.hour(d, h);
+    namespace bb = books::building;
+    struct Count {
+        const char* what;
+        bb::CountPair words;
+        int hours;
+    };
+    const Count counts[] = {{"cooling", bb::kCool, 22},          {"heating", bb::kHeat, 21},
+                            {"both", bb::kBoth, 1},              {"floating", bb::kFloat, 30},
+                            {"floating, fan on", bb::kFloatFanOn, 24}, {"fan on", bb::kFanOn, 39},
+                            {"heating available", bb::kHeatAvailable, 42},
+                            {"cooling available", bb::kCoolAvailable, 51},
+                            {"night cycling", bb::kNightCycle, 4}, {"alternate mode", bb::kAltMode, 2}};
+    for (const Count& c : counts) {
+        EXPECT_EQ(t.BI(c.words.month), c.hours) << c.what;
+        EXPECT_EQ(t.BI(c.words.run), c.hours) << c.what;
+    }
+    // The positions SS-E prints.
+    EXPECT_EQ(t.BI(189), 22);
+    EXPECT_EQ(t.BI(345), 22);
+    EXPECT_EQ(t.BI(201), 24);
+    EXPECT_EQ(t.BI(348), 24);
+    EXPECT_EQ(t.BI(186), 3);
+    EXPECT_EQ(t.BI(475), 3);
+    EXPECT_FLOAT_EQ(t.B(187), 16.5f);
+    // System A's own counts beside them: cooling 21, heating 12, floating 39,
+    // the fan on all the hour 36, night cycling 2, alternate mode 1.
+    EXPECT_EQ(t.b.SI(479), 21);
+    EXPECT_EQ(t.b.SI(480), 12);
+    EXPECT_EQ(t.b.SI(451), 39);
+    EXPECT_EQ(t.b.SI(446), 36);
+    EXPECT_EQ(t.b.SI(449), 2);
+    EXPECT_EQ(t.b.SI(450), 1);
+}
+
+// SS-E alone (no system report selected): the building still counts its
+// hours and the systems keep none; without SS-E only the hours with a load
+// not met are counted.
+TEST(Books, BuildingHourCountsNeedSsEOnly) {
+    {
+        TwoSystems t;
+        t.b.rs.sys.ptrsys.setI(ptrsys::kSystemReportCount, 0);
+        for (int h = 1; h <= 24; ++h) t.hour(1, h);
+        EXPECT_EQ(t.BI(189), 7);
+        EXPECT_EQ(t.BI(195), 13);
+        EXPECT_EQ(t.BI(196), 14);
+        EXPECT_EQ(t.BI(199), 1);
+        EXPECT_EQ(t.b.SI(479), 0);
+        EXPECT_EQ(t.b.SI(446), 0);
+    }
+    {
+        TwoSystems t;
+        t.b.rs.sim.report.setI(report::entry(20, 2), 0);
+        for (int h = 1; h <= 24; ++h) t.hour(1, h);
+        EXPECT_EQ(t.BI(189), 0);
+        EXPECT_EQ(t.BI(195), 0);
+        EXPECT_EQ(t.BI(186), 1);
+        EXPECT_EQ(t.BI(475), 1);
+        EXPECT_EQ(t.b.rs.sys.books.buildingHour, 0u);
+    }
+}
+
 TEST(Books, WithoutSystemReportsOnlyTheFirstThreeValuesAreKept) {
     Books b;
     b.rs.sys.ptrsys.setI(ptrsys::kSystemReportCount, 0);

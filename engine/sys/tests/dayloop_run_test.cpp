@@ -164,6 +164,34 @@ TEST(DayRun, DesignDayTypeAndWeatherFromTheDesignArrays) {
     EXPECT_EQ(calls().size(), static_cast<std::size_t>(2 * 8 * 24));
 }
 
+// The building's hours with a load not met over a design day and a day of
+// the year, two systems: the first has a zone's load not met at 3 and 4 h,
+// the second at 4 and 20 h, in every pass of both days. The year's day
+// counts 3, 4 and 20 h: 3 hours. Its summary words of the hour (the
+// systems with a load not met) start every hour at 0: a count left from
+// the hour before would make every later hour one with a load not met.
+TEST(DayRun, HoursWithALoadNotMetCountTheYearsHoursOnly) {
+    Building b = building(2, 2);
+    b.periods = {{7, 21, 2001, 7, 21, 2001}, {1, 1, 2001, 1, 1, 2001}};
+    b.designDays = 1;
+    Day d(b);
+    std::map<int, float> notMetAtStart;
+    onCall() = [&](RunState& rs) {
+        const std::int32_t h = rs.sim.time.i(time_::kHour), n = rs.sys.ptrsys.i(ptrsys::kSystemNumber);
+        const std::int32_t sum = rs.plt.ptrplt.i(ptrplt_air::kSummary);
+        if (n == 1 && rs.sys.deshrq.i(air::deshrq::kDesignPeriod) <= 0) notMetAtStart[h] = rs.aa.r(sum + 473);
+        if ((n == 1 && (h == 3 || h == 4)) || (n == 2 && (h == 4 || h == 20)))
+            rs.aa.setR(rs.sys.ptrsys.i(ptrsys::kCurrentSystem) + 779, 1.0f);
+    };
+    d.go();
+    ASSERT_EQ(d.rs().status(), 0) << d.run.listed("ERROR");
+    const std::int32_t sum = d.rs().plt.ptrplt.i(ptrplt_air::kSummary);
+    ASSERT_GT(sum, 0);
+    EXPECT_EQ(d.rs().aa.i(sum + 475), 3);
+    ASSERT_EQ(notMetAtStart.size(), 24u);
+    for (const auto& [h, v] : notMetAtStart) EXPECT_EQ(v, 0.0f) << h;
+}
+
 TEST(DayRun, TheScheduleHourWrapsOnADaylightSavingDay) {
     Building b = building(2);
     b.periods = {{7, 4, 2001, 7, 4, 2001}};

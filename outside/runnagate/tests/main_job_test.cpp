@@ -188,7 +188,7 @@ TEST(MainJob, BoxYearDesignAndBuildingSummaries) {
     const std::string reports = "SYSTEMS-REPORT SUMMARY = ( SS-A SS-F SS-K ) ..";
     ASSERT_NE(text.find(reports), std::string::npos);
     text.replace(text.find(reports), reports.size(),
-                 "SYSTEMS-REPORT VERIFICATION = ( SV-A ) SUMMARY = ( SS-A SS-D ) ..");
+                 "SYSTEMS-REPORT VERIFICATION = ( SV-A ) SUMMARY = ( SS-A SS-C SS-D SS-E ) ..");
     std::ofstream(f.input / "R.inp", std::ios::binary | std::ios::trunc) << text;
     const Shell r = f.runCli("--run-dir " + f.run.string(), kPacked);
     ASSERT_EQ(r.rc, 0) << r.out;
@@ -250,6 +250,52 @@ TEST(MainJob, BoxYearDesignAndBuildingSummaries) {
     const double day = std::stod(largest[5]);
     EXPECT_GE(day, peakCool * 1000.0 - 0.5);
     EXPECT_LE(day, peakMonthCool * 1.0e6 + 500.0);
+
+    // SS-E, the building's hour counts: with one system its ten counts are
+    // SS-C's, month by month and for the year. Each month's cooling, heating
+    // less both, and floating hours make up the month's hours (the design
+    // days are not part of the year), 8760 over the year; the year's line
+    // sums the months; SS-D's hours with a load not met sum SS-E's column.
+    auto countLines = [&](const std::string& title, std::vector<std::string>& tot) {
+        std::vector<std::vector<std::string>> months;
+        for (const auto& l : page(listing, title)) {
+            const auto w = fields(l);
+            if (w.empty()) continue;
+            if (w[0] == "TOT") tot = w;
+            if (std::find(std::begin(kMonths), std::end(kMonths), w[0]) != std::end(kMonths) && w.size() == 13)
+                months.push_back(w);
+        }
+        return months;
+    };
+    std::vector<std::string> etot, ctot;
+    const auto sse = countLines("SS-E Building HVAC Load Hours", etot);
+    const auto ssc = countLines("SS-C System Load Hours for", ctot);
+    ASSERT_EQ(sse.size(), 12u);
+    ASSERT_EQ(ssc.size(), 12u);
+    ASSERT_EQ(etot.size(), 11u);
+    EXPECT_EQ(etot, ctot);
+    const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    long year = 0, unmet = 0;
+    std::vector<long> sums(10, 0);
+    for (std::size_t m = 0; m < 12; ++m) {
+        const auto& w = sse[m];
+        EXPECT_EQ(std::vector<std::string>(w.begin(), w.begin() + 11), std::vector<std::string>(ssc[m].begin(), ssc[m].begin() + 11))
+            << w[0];
+        const long hours = std::stol(w[1]) + std::stol(w[2]) - std::stol(w[3]) + std::stol(w[4]);
+        EXPECT_EQ(hours, 24L * days[m]) << w[0];
+        EXPECT_LE(std::stol(w[10]), std::stol(w[4])) << w[0];  // floating with the fan on, of the floating hours
+        year += hours;
+        for (std::size_t k = 0; k < 10; ++k) sums[k] += std::stol(w[k + 1]);
+        unmet += std::stol(w[11]);
+        EXPECT_GE(std::stod(w[12]), 0.0) << w[0];
+    }
+    EXPECT_EQ(year, 8760);
+    for (std::size_t k = 0; k < 10; ++k) EXPECT_EQ(std::stol(etot[k + 1]), sums[k]) << k;
+    std::vector<std::string> notMet;
+    for (const auto& l : page(listing, "SS-D Building HVAC Load Summary"))
+        if (l.find("HOURS WITH A LOAD NOT MET") != std::string::npos) notMet = fields(l);
+    ASSERT_EQ(notMet.size(), 7u);
+    EXPECT_EQ(std::stol(notMet[6]), unmet);
 
     const std::string list = kBin.string() + "/";
     const std::string project = (f.run / "R").string();

@@ -28,6 +28,13 @@ inline constexpr int kDayCoolTotal = 339;
 inline constexpr int kDayCoolDate = 340;
 inline constexpr int kHeatWord39 = 341;
 inline constexpr int kCoolWord39 = 342;
+// Bits of BooksState::buildingHour: some system's fan on (SYSTD 23 non-zero),
+// on all the hour (exactly 1.0), heating and cooling available by their
+// schedules, night cycling (SYSTD 51 non-zero), an alternate mode.
+namespace hourFlag {
+inline constexpr std::uint32_t kFan = 1, kFanFull = 2, kHeatAvailable = 4, kCoolAvailable = 8, kNightCycle = 16,
+                               kAltMode = 32;
+}
 }  // namespace books
 
 // Results of one furnace call as the bookkeeping uses them: fuel (F1),
@@ -43,6 +50,11 @@ struct BooksState {
     std::vector<std::array<Word, books::kProfileWords>> profile;
     // The LOADS-DATA record of the current reported hour (empty: none read).
     std::vector<Word> loadsData;
+    // What some system had this hour, for the building's hour counts (bits of
+    // books::hourFlag); the building's hour takes them and clears them, and
+    // the hour loop clears them at the start of every hour too, so no flag
+    // of one hour is counted in the next.
+    std::uint32_t buildingHour = 0;
     // Wiring, not run state (reset() keeps it): the furnace model as the
     // bookkeeping calls it (q, capacity, source kind). Empty: FURNAC is
     // called and its results are taken from the furnace's result words.
@@ -51,6 +63,7 @@ struct BooksState {
         ssn.clear();
         profile.clear();
         loadsData.clear();
+        buildingHour = 0;
     }
 };
 
