@@ -37,6 +37,14 @@ struct Ctx {
     std::int32_t si(int k) const { return aa.i(isp + k); }
     void setS(int k, float v) { aa.setR(isp + k, v); }
     float curve(int word, float x, float y) { return CURVE(rs, isp, si(word), x, y); }
+    // The heating supply set point (HEAT-SET-T, word 44); a system that
+    // gives none heats up to its MAX-SUPPLY-T (word 43), as its design
+    // sized the heating coil for, rather than capping the heating supply at
+    // the mixed air.
+    float heatSetT() const {
+        const float t = s(44);
+        return t > 0.0f ? t : s(43);
+    }
 };
 
 // Running sums of one zone flow pass.
@@ -957,14 +965,14 @@ void secondHalf(Ctx& c, Deck& dk) {
         const float tneutz = tneut + DUCTDT(rs, tneut, dk.cfmc, 2, 1, 0);
         float thref = 0.0f;
         if (dk.two && dd.r(ddsdat::kHotDeckFan) != 0.0f) {
-            const float t0 = std::min(dk.thin - sd.r(systd::kHeatCap) / (cons1 * std::max(dk.cfmh, 1.0f)), c.s(44));
+            const float t0 = std::min(dk.thin - sd.r(systd::kHeatCap) / (cons1 * std::max(dk.cfmh, 1.0f)), c.heatSetT());
             const float tshi = t0 + DUCTDT(rs, t0, dk.cfmh, 1, 1, 0);
             sd.setR(F::systd::kTSHi, tshi);
             thref = dk.deck == 1 ? lo : dk.thin;
             thref += DUCTDT(rs, thref, dk.cfmh, 1, 1, 0);
             float th;
             if (heatCode == 1) {
-                th = c.s(44);
+                th = c.heatSetT();
             } else if (heatCode == 2 || heatCode == 3) {
                 const float r = clip(dk.rhot, -1.0f, 1.0f);
                 th = ((thref - tshi) * r + (thref + tshi)) * 0.5f;
@@ -1018,8 +1026,8 @@ void secondHalf(Ctx& c, Deck& dk) {
     if (!dk.two && c.type != 16 && heatAvail == 0.0f) tshi = std::max(std::min(tsup, hi), lo);
     if (c.type == 16 && heatAvail == 0.0f) tshi = std::max(tshi, hi);
     auto bound55 = [&](float v) {
-        if (dk.deck == 2) return std::min(v, std::max(dk.thin, c.s(44)));
-        return std::max(std::min(v, std::max({dk.thin, c.s(44), hi})), tslo);
+        if (dk.deck == 2) return std::min(v, std::max(dk.thin, c.heatSetT()));
+        return std::max(std::min(v, std::max({dk.thin, c.heatSetT(), hi})), tslo);
     };
     tshi = bound55(tshi);
     sd.setR(F::systd::kTSHi, tshi);
@@ -1042,7 +1050,7 @@ void secondHalf(Ctx& c, Deck& dk) {
         bool common = true;
         float th = sd.r(F::systd::kTHeat);
         if (heatCode == 1) {
-            th = c.s(44);
+            th = c.heatSetT();
         } else if (heatCode == 2 || heatCode == 3) {
             if (!heatSearch(c, dk, single)) return;
             common = false;

@@ -394,9 +394,20 @@ void RESVVT(RunState& rs) {
     // 9. Energy of the unit.
     const int src = si(airrec::sys::kHeatSource);
     float qsupp = 0.0f;
+    const bool heated = fanon && hs > 0.0f;
     if (src == 4 && si(213) == 0) {
         float e = 0.0f;
+        // The heat pump works on the air entering the heating part's coil,
+        // not on the mixed air of the cooling part that ran last; the
+        // cooling part's air is put back for the hour's other readers.
+        const float tmixLast = sd.r(F::systd::kTMix), wmixLast = sd.r(F::systd::kWMix);
+        if (heated) {
+            sd.setR(F::systd::kTMix, thIn);
+            sd.setR(F::systd::kWMix, whIn);
+        }
         HPUNIT(rs, qhTotal, s(214), 1.0f, 1.0f, e, qsupp, 1.0f);
+        sd.setR(F::systd::kTMix, tmixLast);
+        sd.setR(F::systd::kWMix, wmixLast);
         sd.setR(F::systd::kElecH, sd.r(F::systd::kElecH) + e * hs);
         aa.setR(isp + 423, s(423) + e * hs);
         const int suppSrc = si(220);
@@ -409,7 +420,6 @@ void RESVVT(RunState& rs) {
             aa.setR(isp + 423, s(423) - pw);
             shpb.setR(shp::kSuppReport, -qsupp * hs);
         }
-        hpplr = sd.r(systd::kHpPlr);
     } else if ((src == 4 && si(213) == 2) || src == 9) {
         const float wbIn = WBFS(thIn, std::max(whIn, 1.0e-5f), p);
         if (src == 9)
@@ -417,6 +427,8 @@ void RESVVT(RunState& rs) {
         else
             VHPPWR(rs, qhTotal, thIn, wbIn, heat.supply, 2);
     }
+    // The heating part-load ratio every heat-pump model leaves.
+    if (src == 4 || src == 9) hpplr = sd.r(systd::kHpPlr);
     // Crankcase heat.
     if (tdb <= s(237)) {
         float r;
@@ -424,18 +436,29 @@ void RESVVT(RunState& rs) {
             r = shpb.r(shp::kPlr) + shpb.r(11);
             md.setR(miscw::kCoolPlr, sd.r(systd::kPlrc));
         } else {
-            r = coolPlr * fanfrC + (src == 4 ? hpplr * fanfrH : 0.0f);
+            // Each part's run fraction counts for its share of the hour
+            // (a part alone has the whole hour): a shared hour's compressor
+            // runs at most the hour.
+            r = cs * coolPlr * fanfrC + (src == 4 ? hs * hpplr * fanfrH : 0.0f);
         }
         if (s(207) > 0.0f) r = r >= s(207) ? 1.0f : r / s(207);
         const float pc = s(209) * std::clamp(1.0f - r, 0.0f, 1.0f);
         aa.setR(isp + 423, s(423) + pc);
         const std::int32_t meter = si(375);
         if (meter > 0) aa.setR(meter + 130, aa.r(meter + 130) + pc);
-        const bool coolUse = md.r(miscw::kCoolPlr) > 0.0f;
+        // The heater belongs to the use that ran the compressor: cooling
+        // when it cooled (or the unit is no heat pump), heating when the
+        // heat pump heated, by the shares of the hour when both did, half
+        // to each when neither did.
+        const bool coolUse = md.r(miscw::kCoolPlr) > 0.0f || src < 4;
+        const bool heatUse = src >= 4 && hpplr > 0.0f;
         float toCool = 0.0f, toHeat = 0.0f;
-        if (src < 4 || coolUse) {
+        if (coolUse && heatUse && cs > 0.0f && hs > 0.0f) {
+            toCool = pc * cs / (cs + hs);
+            toHeat = pc - toCool;
+        } else if (coolUse) {
             toCool = pc;
-        } else if (hpplr > 0.0f) {
+        } else if (heatUse) {
             toHeat = pc;
         } else {
             toCool = toHeat = 0.5f * pc;

@@ -208,6 +208,45 @@ TEST(DayRun, TheScheduleHourWrapsOnADaylightSavingDay) {
     EXPECT_EQ(d.rs().sys.ptrsys.i(ptrsys::kHourKey), 129);
 }
 
+// The holiday and daylight-saving steps of the day run once per pass, before
+// its hours, for every system and hour of the pass alike. 4 July 2001 (a
+// Wednesday) is an official holiday (day type 8) in daylight saving time.
+// The first system's routine in hour 5 of each pass overwrites the day type
+// and the daylight-saving flag: from then to the end of that pass both
+// systems see the overwritten values (nothing works them out again per
+// system or per hour), and the next pass starts with them worked out anew.
+TEST(DayRun, HolidayAndDaylightSavingStepsRunOncePerPass) {
+    Building b = building(2, 2);
+    b.periods = {{7, 4, 2001, 7, 4, 2001}};
+    Day d(b);
+    struct Seen {
+        std::int32_t system, hour, dayType, dst, scheduleHour;
+    };
+    std::vector<Seen> seen;
+    onCall() = [&](RunState& rs) {
+        auto& t = rs.sim.time;
+        const std::int32_t sys = rs.sys.ptrsys.i(ptrsys::kSystemNumber), hour = t.i(time_::kHour);
+        seen.push_back({sys, hour, t.i(time_::kDayType), t.i(time_::kDst), t.i(time_::kScheduleHour)});
+        if (sys == 1 && hour == 5) {
+            t.setI(time_::kDayType, 3);
+            t.setI(time_::kDst, 0);
+        }
+    };
+    d.go();
+    ASSERT_EQ(d.rs().status(), 0) << d.run.listed("ERROR");
+    ASSERT_EQ(seen.size(), static_cast<std::size_t>(8 * 24 * 2));
+    for (std::size_t k = 0; k < seen.size(); ++k) {
+        const Seen& v = seen[k];
+        const std::size_t pass = k / 48 + 1;
+        const bool before = v.hour < 5 || (v.hour == 5 && v.system == 1);
+        EXPECT_EQ(v.dayType, before ? 8 : 3) << "pass " << pass << " hour " << v.hour << " system " << v.system;
+        EXPECT_EQ(v.dst, before ? 1 : 0) << "pass " << pass << " hour " << v.hour << " system " << v.system;
+        // The schedule hour follows the flag of the hour it was set in.
+        const std::int32_t sh = before ? (v.hour == 24 ? 1 : v.hour + 1) : v.hour;
+        if (v.hour != 5) EXPECT_EQ(v.scheduleHour, sh) << "pass " << pass << " hour " << v.hour;
+    }
+}
+
 // Every code 1-32 has its routine once SYSTEM has filled the table (the
 // check of a missing one is DayLoop.TheTypeCheckNamesTheSystemAndItsType);
 // a code outside 1-32 stops the run at the standard-file read, before the

@@ -700,6 +700,20 @@ TEST(DayLoop, TheTypeCheckNamesTheSystemAndItsType) {
     EXPECT_FALSE(checkSystemTypes(*q.h));
 }
 
+// Once the air side has filled its dispatch table every type code 1-32
+// reaches a routine (29 through its stand-in 19), so no run can meet a type
+// without one; codes outside the table stop the standard-file read
+// (DayRun.ATypeOutsideTheCodesStopsBeforeTheFirstDay).
+TEST(DayLoop, EveryTypeCodeHasItsRoutine) {
+    for (int type = 1; type <= 32; ++type) {
+        OneSystem o(type);
+        o.h->sys.systemTypes = {};
+        engine::installSystemTypes(*o.h);
+        EXPECT_TRUE(checkSystemTypes(*o.h)) << type;
+        EXPECT_EQ(o.h->status(), 0) << type;
+    }
+}
+
 // ---- HOURIN -------------------------------------------------------------
 namespace {
 struct ZoneInputs : OneSystem {

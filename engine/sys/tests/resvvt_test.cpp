@@ -7,6 +7,7 @@
 
 #include "engine/sys/components.h"
 #include "engine/sys/deck.h"
+#include "engine/sys/heatpump.h"
 #include "frame_fixture.h"
 
 namespace frametest {
@@ -159,6 +160,100 @@ TEST_F(Resvvt, SupplementalHeatWithSpareAirTakesTheHighestNeed) {
     EXPECT_LT(need, 105.0);
     EXPECT_NEAR(sd(systd::kTHeat), need, 0.02);
     EXPECT_FLOAT_EQ(sd(systd::kQCCoil), 0.0f);
+}
+
+TEST_F(Resvvt, WithoutHeatSetTheHeatingSupplyReachesMaxSupply) {
+    // A heating hour (zone 1 L = -16000, zone 2 L = 580). The heating
+    // supply cap is HEAT-SET-T (word 44); a system without one heats up to
+    // MAX-SUPPLY-T (word 43). Heating capacity 1e6 Btu/h over 2000 cfm would
+    // reach far above either, so TSHI is the cap itself.
+    struct Case {
+        float heatSet, maxSupply, tshi;
+    };
+    for (const Case& k : {Case{105, 0, 105}, Case{0, 105, 105}, Case{0, 110, 110}, Case{95, 120, 95}}) {
+        setS(44, k.heatSet);
+        setS(43, k.maxSupply);
+        load(1, -16000.0f);
+        load(2, 580.0f);
+        for (int z = 1; z <= 2; ++z) setE(z, zisw::kT, 75.0f);
+        run();
+        EXPECT_NEAR(sd(systd::kTSHi), k.tshi, 1e-3f) << k.heatSet << " " << k.maxSupply;
+        EXPECT_LT(sd(systd::kQHCoil), -1000.0f) << k.heatSet << " " << k.maxSupply;
+    }
+}
+
+TEST_F(Resvvt, TheHeatPumpTakesTheHeatingPartsEnteringAir) {
+    // The hour of SharesFollowTheLoadToCapacityRatios on an air-source heat
+    // pump whose capacity factor is 0.01 x its entering temperature: the
+    // heating part's coil takes zone 2's return air (its hour mean, no
+    // outside air, no fan heat), the cooling part's zone 1's, some 6 F
+    // warmer. The heat pump must see the heating part's.
+    setSI(airrec::sys::kHeatSource, 4);
+    setS(221, -100.0f);
+    setSI(engine::hp::sysw::kHeatCapFt, linearCurve(kFree, 0.0f, 0.01f));
+    load(1, 24940.0f);
+    load(2, 580.0f);
+    run();
+    const float tHeat = 0.5f * (E(2, 1) + E(2, 2)), tCool = 0.5f * (E(1, 1) + E(1, 2));
+    ASSERT_GT(tCool - tHeat, 2.0f);
+    EXPECT_LT(sd(systd::kQHCoil), -1.0f);
+    EXPECT_NEAR(rs.sys.systd.r(engine::hp::systd::kHPCapFt), 0.01f * tHeat, 0.0005f);
+    // The cooling part's mixed air is still the hour's last coil air.
+    EXPECT_NEAR(sd(systd::kTMix), tCool, 0.05f);
+}
+
+// One hour of the fixture on its own run state, for the comparisons of two
+// hours that differ in one input.
+struct OneHour : Resvvt {
+    void TestBody() override {}
+    void start() { SetUp(); }
+    using Resvvt::load;
+    using Resvvt::run;
+    using Resvvt::sd;
+    using Resvvt::setS;
+    using Resvvt::setSI;
+    using Frame::rs;
+};
+
+TEST_F(Resvvt, CrankcaseHeatBySharesOfTheHour) {
+    // An air-source heat pump with a 0.1 kW crankcase heater counted at any
+    // outdoor temperature. The heater's part of each use is the difference
+    // between the hour with it and the hour without (all else equal): P =
+    // 0.1 x (1 - R), R = cooling share x PLRc x FANFRc + heating share x
+    // HPPLR x FANFRh (the fan never cycles here: FANFR = 1). It goes to
+    // cooling in a cooling hour, to cooling and heating by the shares in a
+    // shared hour, half to each in an hour without demand.
+    struct Case {
+        const char* name;
+        float l1, l2, cs, hs;
+    };
+    for (const Case& k : {Case{"cooling", 24940, 24940, 1, 0}, Case{"shared", 24940, 580, 0.8f, 0.2f},
+                          Case{"idle", 7300, 7300, 0, 0}}) {
+        float cool[2], heat[2], plrc = 0, hpplr = 0;
+        for (int with = 0; with < 2; ++with) {
+            OneHour h;
+            h.start();
+            h.setSI(airrec::sys::kHeatSource, 4);
+            h.setS(221, -100.0f);
+            h.setS(237, 200.0f);
+            h.setS(209, with ? 0.1f : 0.0f);
+            h.load(1, k.l1);
+            h.load(2, k.l2);
+            h.run();
+            cool[with] = h.sd(47);
+            heat[with] = h.sd(systd::kElecH);
+            plrc = h.rs.sys.miscd.r(D::miscw::kCoolPlr);
+            hpplr = h.sd(D::systd::kHpPlr);
+            if (k.cs > 0) EXPECT_GT(plrc, 0.0f) << k.name;
+            if (k.hs > 0) EXPECT_GT(hpplr, 0.0f) << k.name;
+        }
+        const double r = k.cs * plrc + k.hs * hpplr;
+        const double p = 0.1 * std::clamp(1.0 - r, 0.0, 1.0);
+        const double toCool = k.cs + k.hs > 0 ? p * k.cs / (k.cs + k.hs) : 0.5 * p;
+        EXPECT_GT(p, 0.05) << k.name;
+        EXPECT_NEAR(cool[1] - cool[0], toCool, 1e-5) << k.name;
+        EXPECT_NEAR(heat[1] - heat[0], p - toCool, 1e-5) << k.name;
+    }
 }
 
 TEST_F(Resvvt, NoDemandRunsTheFanOffHour) {

@@ -56,6 +56,8 @@ struct Year {
     double worstFloat = 0.0;
     double worstShares = 0.0, worstElectric = 0.0;
     std::string worstElectricHour;
+    int badTerms = 0, cycledHours = 0, sharedHours = 0, suppHours = 0, heatPumpHours = 0;
+    std::string worstTermsHour;
     float lastReturnW = -1.0f;
     systotals::Totals totals;
 };
@@ -122,6 +124,63 @@ void resvvtAndCheck(engine::RunState& rs) {
                           sd.r(F::systd::kElecH), sd.r(47));
             y.worstElectricHour = b;
         }
+    }
+    // The unit's input term by term, each from the hour's own values by the
+    // system's rules, and its split between the cooling and the heating
+    // electric:
+    // - cooling compressor: the coil model's compressor power of the
+    //   cooling part (SHP w3, Btu/h over the part's share; the house has no
+    //   condenser auxiliaries);
+    // - heat-pump compressor: the heat pump's input at the heating part's
+    //   rate (its heating and defrost end uses, kW) times the heating share;
+    // - supplemental: its heat of the hour (SYSTD 99, heat share applied)
+    //   at 3,412.97 Btu per kWh;
+    // - crankcase: CRANKCASE-HEAT x (1 - R) while the outdoor air is at most
+    //   CRANKCASE-MAX-T, R = cooling share x PLRc x FANFR + heating share x
+    //   HPPLR x FANFR; to cooling when the compressor cooled, to heating
+    //   when it heated, by the shares when it did both, half to each when
+    //   it did neither.
+    // The shares are the coil hand-over words over the fan fraction.
+    {
+        const double toKw = 1.0 / 3412.97;
+        const float fanfr = rs.sys.shp.r(F::shpw::kFanFr);
+        const double cs = written && fanfr > 0.0f ? h965 / fanfr : 0.0;
+        const double hs = written && fanfr > 0.0f ? h956 / fanfr : 0.0;
+        if (written && fanfr != 1.0f) ++y.cycledHours;
+        const double compC = rs.sys.shp.r(3) * toKw;
+        const double compH = hs * (rs.sys.enduse.r(engine::hp::enduse::kHeating) + rs.sys.enduse.r(engine::hp::enduse::kDefrost));
+        const double suppKw = std::max(-static_cast<double>(sd.r(engine::hp::systd::kQSupp)), 0.0) * toKw;
+        const float plrc = rs.sys.miscd.r(24596), hpplr = sd.r(engine::hp::systd::kHPPlr);
+        double crank = 0.0, crankC = 0.0;
+        if (rs.sim.weath.r(engine::wth::kDryBulb) <= aa.r(s + 237)) {
+            double r = (cs > 0.0 ? cs * plrc * fanfr : 0.0) + hs * hpplr * fanfr;
+            const double minRun = aa.r(s + 207);
+            if (minRun > 0.0) r = r >= minRun ? 1.0 : r / minRun;
+            crank = aa.r(s + 209) * std::clamp(1.0 - r, 0.0, 1.0);
+            const bool cooled = plrc > 0.0f, heated = hpplr > 0.0f;
+            crankC = cooled && heated && cs > 0.0 && hs > 0.0 ? crank * cs / (cs + hs)
+                     : cooled                                   ? crank
+                     : heated                                   ? 0.0
+                                                                : 0.5 * crank;
+        }
+        const double terms = sd.r(F::systd::kEFanSys) + compC + compH + suppKw + crank;
+        const double coolWant = compC + crankC, heatWant = compH + suppKw + crank - crankC;
+        auto off = [](double a, double b) { return std::fabs(a - b) > 1e-3 + 1e-4 * std::fabs(b); };
+        if (off(unit, terms) || off(sd.r(47), coolWant) || off(sd.r(F::systd::kElecH), heatWant)) {
+            ++y.badTerms;
+            if (y.worstTermsHour.empty()) {
+                char b[300];
+                std::snprintf(b, sizeof b,
+                              "unit %.4f terms %.4f (fans %.4f compC %.4f compH %.4f supp %.4f crank %.4f); cooling %.4f "
+                              "want %.4f; heating %.4f want %.4f; shares %.3f %.3f",
+                              unit, terms, sd.r(F::systd::kEFanSys), compC, compH, suppKw, crank, sd.r(47), coolWant,
+                              sd.r(F::systd::kElecH), heatWant, cs, hs);
+                y.worstTermsHour = b;
+            }
+        }
+        if (fan && written && cs > 0.0 && hs > 0.0) ++y.sharedHours;
+        if (fan && written && hs > 0.0 && suppKw > 0.0) ++y.suppHours;
+        if (compH > 0.0) ++y.heatPumpHours;
     }
     // The supplemental heater: its heat (SYSTD kQSupp, Btu, negative) at
     // 3,412.97 Btu per kWh is at most the heating electric.
@@ -199,6 +258,11 @@ TEST(ResvvtYear, TheExampleHouseRunsTheYear) {
     EXPECT_EQ(y.badShares, 0) << "largest |sum - 1| " << y.worstShares;
     EXPECT_EQ(y.badElectric, 0) << y.worstElectricHour;
     EXPECT_EQ(y.badSupp, 0);
+    EXPECT_EQ(y.badTerms, 0) << "first: " << y.worstTermsHour;
+    EXPECT_EQ(y.cycledHours, 0);
+    EXPECT_GT(y.heatPumpHours, 500);
+    std::printf("fan hours %d, shared %d, heat pump %d, supplemental %d\n", y.fanHours, y.sharedHours, y.heatPumpHours,
+                y.suppHours);
     EXPECT_GT(y.idleHours, 100);
     EXPECT_EQ(y.badIdle, 0);
     y.totals.expectEqual();
