@@ -50,7 +50,8 @@ struct Walls {
         for (std::int32_t k = 0; k < n; ++k) {
             const std::size_t p = static_cast<std::size_t>(at + k);
             if (at < 0 || p >= L.size()) break;
-            out.push_back(L[p] / lr::len::kInteriorWall);
+            const int k2 = L[p] / lr::len::kInteriorWall;
+            if (L[p] >= 0 && k2 < walls()) out.push_back(k2);
         }
         return out;
     }

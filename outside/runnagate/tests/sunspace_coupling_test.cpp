@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/lds/blocks.h"
+#include "engine/lds/records.h"
 #include "engine/runstate.h"
 #include "engine/sys/dayloop.h"
 #include "engine/sys/frame.h"
@@ -100,6 +102,34 @@ void sumAndRecord(engine::RunState& rs) {
     h.hour = static_cast<float>(rs.sim.time.i(engine::time_::kHour));
     hours().push_back(h);
     lastBox = h.tBox;
+}
+
+// The loads program's steady interior-wall gain (space word 241, at the two
+// spaces' loads temperatures): an ordinary wall between the 60 F space and
+// the 72 F box carries UA x 12 = 480 Btu/h into it; as the sunspace's common
+// wall it carries nothing there (the air side computes it), so it is not
+// counted twice.
+TEST(SunspaceCoupling, TheLoadsLeaveTheCommonWallOut) {
+    for (const bool sunspace : {false, true}) {
+        std::string t = coupledText();
+        if (!sunspace) t = replaced(t, "SUNSPACE = YES", "SUNSPACE = NO");
+        inproc::LoadsBoxRun run(sunspace ? "common_wall_sun" : "common_wall_plain", t);
+        float box = -1.0f, sun = -1.0f;
+        EXPECT_EQ(run.run([&](engine::RunState& rs) {
+            const auto& l = rs.lds;
+            for (std::int32_t k = 0; k < l.size.i(engine::size_::kNsp); ++k) {
+                const std::int64_t sp = l.ptrbgn.i(engine::ptrbgn::kIspb) + static_cast<std::int64_t>(k) * l.lens.i(engine::lens::kMzlen);
+                const std::string name = rs.aa.txt(sp, 1);
+                const float q = rs.aa.r(sp + engine::ldsrec::space::kInteriorGain);
+                if (name == "Box ") box = q;
+                if (name == "Sun ") sun = q;
+            }
+        }),
+                  2)
+            << run.listing();
+        EXPECT_NEAR(box, sunspace ? 0.0 : -kUA * 12.0, 1e-3) << sunspace;
+        EXPECT_NEAR(sun, sunspace ? 0.0 : kUA * 12.0, 1e-3) << sunspace;
+    }
 }
 
 TEST(SunspaceCoupling, TheCommonWallConductsBetweenTheTwoZonesEveryHour) {
