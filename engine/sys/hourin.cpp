@@ -8,6 +8,7 @@
 #include "engine/lds/loads.h"
 #include "engine/messages.h"
 #include "engine/sys/dayloop.h"
+#include "engine/sys/frame.h"
 #include "engine/sys/hvac.h"
 #include "engine/sys/records.h"
 #include "engine/sys/routines.h"
@@ -248,27 +249,45 @@ void HOURIN(RunState& rs) {
         // fixed layout places the windows by the weather block's layout.
         const int own = rec.words > 0 || w.i(wth::kLayout) == 2 ? kDayRecordSpaceWords : 4;
         std::int64_t q = at + own + (sun > 0 ? kDayRecordExtraWords : 0);
+        // Each common wall's four words: the solar its windows passed, their
+        // conductance x area, the solar the wall absorbed, 0. The loads
+        // program has already shared both solar values between the two
+        // spaces, so they go to the wall record's words 1 and 2, not to its
+        // word 0 (the solar the coupling puts on the wall's sunspace face),
+        // which would count them a second time.
         for (std::int32_t n = 0; n < nwin && wr > 0 && wr + 36 <= aa.capacity(); ++n) {
-            aa.setR(wr, val(q));
-            aa.setR(wr + 3, val(q + 1));
-            aa.setR(wr + 2, val(q + 2));
+            aa.setR(wr + ar::sunwall::kPassedSolar, val(q));
+            aa.setR(wr + ar::sunwall::kWindowConductance, val(q + 1));
+            aa.setR(wr + ar::sunwall::kAbsorbedSolar, val(q + 2));
             q += 4;
             wr += 36 + 7 * static_cast<std::int64_t>(aa.i(wr + 23));
         }
-        // Interior walls: entries of (zone data record of the other space's
-        // zone, weight, wall record).
+        // Common walls to sunspaces: entries of (the other zone's slot, a
+        // conductance, wall record). The coupling computes each wall's heat
+        // with this zone at its loads temperature; the zone's conductance
+        // grows by the wall's (windows, and the opaque part film to film)
+        // so that the zone's own temperature enters as well.
         const std::int32_t kind = aa.i(z + zd::kInteriorKind);
         if (kind != 0) {
+            namespace sw = ar::sunwall;
             const std::int32_t nw = countIn(rs, z + zd::kWallCount);
             const std::int64_t list = indexIn(rs, z + zd::kWallIndex);
             for (std::int32_t n = 0; n < nw && list > 0 && list + 3LL * n + 2 <= aa.capacity(); ++n) {
                 const std::int64_t ent = list + 3LL * n;
                 const std::int64_t W = indexIn(rs, ent + 2);
-                if (W <= 0 || W + 16 > aa.capacity()) continue;
-                const std::int64_t other = indexIn(rs, ent);
-                const float m = other > 0 ? aa.r(other + ar::zone::kMultiplier) : 1.0f;
-                setZ(276, Z(276) + m * (aa.r(W + 2) + aa.r(W + 12) / (1.0f / aa.r(W + 16) + 2.0f * aa.r(W + 15))));
-                if (kind == 2) setZ(235, Z(235) + m * aa.r(W + 1));
+                if (W <= 0 || W + sw::kLength > aa.capacity()) continue;
+                const std::int32_t slot = aa.i(ent);
+                float m = 1.0f;
+                if (slot >= 1 && slot <= ar::zone::kMaxSlots) {
+                    const auto other = static_cast<std::int32_t>(s.miscd.r(frame::kSlotZones + slot));
+                    if (other >= 1 && other <= nzone)
+                        m = std::max(1.0f, aa.r(p.i(ptrsys::kFirstZone) + static_cast<std::int64_t>(other - 1) * nczd +
+                                                ar::zone::kMultiplier));
+                }
+                const float u = aa.r(W + sw::kU), rf = aa.r(W + sw::kFilm);
+                const float opaque = u > 0.0f ? aa.r(W + sw::kArea) / (1.0f / u + 2.0f * rf) : 0.0f;
+                setZ(276, Z(276) + m * (aa.r(W + sw::kWindowConductance) + opaque));
+                if (kind == 2) setZ(235, Z(235) + m * aa.r(W + sw::kPassedSolar));
             }
             if (kind == 2)
                 setZ(238, Z(211) * Z(235) + Z(212) * Z(236) + Z(213) * Z(237) + Z(214) * Z(239) + Z(215) * Z(240));

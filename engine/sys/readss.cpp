@@ -21,6 +21,7 @@
 #include "engine/sys/deck.h"
 #include "engine/sys/dayloop.h"
 #include "engine/sys/dualduct.h"
+#include "engine/sys/frame.h"
 #include "engine/sys/desiccant_unit.h"
 #include "engine/sys/hvac.h"
 #include "engine/sys/induction.h"
@@ -94,6 +95,7 @@ private:
     void structureChecks();
     void interiorWalls();
     void loadsRecords();
+    void sunspaceWalls();
     void runPeriodCheck();
     void plantSetUp();
     void dumps(bool pointerListing);
@@ -593,6 +595,87 @@ void Reader::interiorWalls() {
                          fortio::editI(v.second, 8) + ")");
 }
 
+// The sunspace coupling's words of every zone (zone words 170-171, 216-218,
+// 221): the lists and wall records lie in the vector block (block 2), each
+// wall joins the zone to a zone of another slot, and no two zones share a
+// slot. Each slot's zone and loads temperature go into MISCD, and its
+// published temperatures start at that loads temperature.
+void Reader::sunspaceWalls() {
+    namespace sw = sunwall;
+    const std::int64_t v0 = blockStart_[block::kWeekBlocks], v1 = v0 + blockWords_[block::kWeekBlocks];
+    const std::int32_t nzone = p_.i(ptrsys::kZones);
+    auto inVectors = [&](std::int64_t at, std::int64_t words) { return at >= v0 && words >= 0 && at + words <= v1; };
+    std::vector<std::int32_t> zoneOfSlot(static_cast<std::size_t>(zone::kMaxSlots) + 1, 0);
+    for (int i = 1; i <= nzone; ++i) {
+        const std::int32_t z = zoneRec(i);
+        const std::int32_t role = aa_.i(z + zone::kSunspaceRole), s = aa_.i(z + zone::kSlot);
+        if (role == 0 && s == 0) continue;
+        auto bad = [&](int word, const std::string& what) {
+            stdFail("the ZONE record " + name(z) + " word " + std::to_string(word) + " " + what);
+        };
+        if (role != 1 && role != 2) bad(zone::kSunspaceRole, "(sunspace role) holds " + std::to_string(role) + ", not 0, 1 or 2");
+        if (s < 1 || s > zone::kMaxSlots) bad(zone::kSlot, "(slot) holds " + std::to_string(s) + ", not 1-" + std::to_string(zone::kMaxSlots));
+        if (zoneOfSlot[static_cast<std::size_t>(s)] != 0)
+            bad(zone::kSlot, "(slot) holds " + std::to_string(s) + ", the slot of ZONE " + name(zoneRec(zoneOfSlot[static_cast<std::size_t>(s)])));
+        zoneOfSlot[static_cast<std::size_t>(s)] = i;
+    }
+    for (int i = 1; i <= nzone; ++i) {
+        const std::int32_t z = zoneRec(i);
+        const std::int32_t role = aa_.i(z + zone::kSunspaceRole), mine = aa_.i(z + zone::kSlot);
+        auto bad = [&](int word, const std::string& what) {
+            stdFail("the ZONE record " + name(z) + " word " + std::to_string(word) + " " + what);
+        };
+        auto wallRecord = [&](int word, std::int64_t w) {
+            if (!inVectors(w, sw::kLength)) bad(word, "names a sunspace wall record at word " + std::to_string(w) + " outside block 2");
+            const std::int32_t n = aa_.i(w + sw::kTerms);
+            if (n < 0 || n > 1000 || !inVectors(w, sw::kLength + 7LL * n))
+                bad(word, "names a sunspace wall record at word " + std::to_string(w) + " whose " + std::to_string(n) +
+                              " response-factor terms run outside block 2");
+            return sw::kLength + 7 * n;
+        };
+        const std::int32_t nw = aa_.i(z + zone::kCommonWallCount), list = aa_.i(z + zone::kCommonWallList);
+        const std::int32_t nl = aa_.i(z + zone::kLoadsWallCount), first = aa_.i(z + zone::kFirstLoadsWall);
+        if (role == 0) {
+            if (nw != 0 || nl != 0) bad(zone::kCommonWallCount, "lists sunspace walls of a zone with no sunspace role (word 216)");
+            continue;
+        }
+        if (nw < 1 || nw > 1000) bad(zone::kCommonWallCount, "(sunspace walls) holds " + std::to_string(nw) + ", not 1-1000");
+        if (!inVectors(list, static_cast<std::int64_t>(sw::kEntryWords) * nw))
+            bad(zone::kCommonWallList, "names a list of " + std::to_string(nw) + " sunspace walls at word " + std::to_string(list) +
+                                           " outside block 2");
+        for (int k = 0; k < nw; ++k) {
+            const std::int64_t e = list + static_cast<std::int64_t>(sw::kEntryWords) * k;
+            const std::int32_t w = aa_.i(e + 2), other = aa_.i(e);
+            wallRecord(zone::kCommonWallList, w);
+            const std::int32_t a = aa_.i(w + sw::kSlotA), b = aa_.i(w + sw::kSlotB);
+            const bool ok = (a == mine && b == other) || (b == mine && a == other);
+            if (!ok || other < 1 || other > zone::kMaxSlots || other == mine || zoneOfSlot[static_cast<std::size_t>(other)] == 0)
+                bad(zone::kCommonWallList, "lists a sunspace wall between slots " + std::to_string(a) + " and " + std::to_string(b) +
+                                               " as joining its slot " + std::to_string(mine) + " to slot " + std::to_string(other) +
+                                               ", which no ZONE of the other role holds");
+            const std::int32_t prole = aa_.i(zoneRec(zoneOfSlot[static_cast<std::size_t>(other)]) + zone::kSunspaceRole);
+            if ((role == 1) == (prole == 1))
+                bad(zone::kCommonWallList, "lists a sunspace wall to ZONE " + name(zoneRec(zoneOfSlot[static_cast<std::size_t>(other)])) +
+                                               ": a wall joins a sunspace (role 1) and a zone behind it (role 2)");
+        }
+        if (nl < 0 || nl > 1000) bad(zone::kLoadsWallCount, "(walls of its loads record) holds " + std::to_string(nl));
+        std::int64_t w = first;
+        for (int k = 0; k < nl; ++k) w += wallRecord(zone::kFirstLoadsWall, w);
+    }
+    auto& m = rs_.sys.miscd;
+    auto& t = rs_.sys.frame.tromwl;
+    for (int s = 1; s <= zone::kMaxSlots; ++s) {
+        const std::int32_t i = zoneOfSlot[static_cast<std::size_t>(s)];
+        if (i == 0) continue;
+        const float tref = aa_.r(zoneRec(i) + frame::zonew::kRefT);
+        m.setR(frame::kSlotZones + s, static_cast<float>(i));
+        m.setR(frame::kTrefBase + s, tref);
+        t.setR(frame::tromwl::slotNow(s), tref);
+        t.setR(frame::tromwl::slotBack1(s), tref);
+        t.setR(frame::tromwl::slotBack2(s), tref);
+    }
+}
+
 void Reader::runPeriodCheck() {
     if (rs_.sys.buf.i(air::buf::kPeriodCount) > rs_.sys.deshrq.i(air::deshrq::kDesignDays)) return;
     MSGSIM(rs_, -2);
@@ -737,6 +820,7 @@ void Reader::run() {
             if (zone::designCopied(v)) aa_.w(z + zone::designWord(v)) = aa_.w(b + v - 1);
     }
     loadsRecords();
+    sunspaceWalls();
     const std::int32_t day = 24 * s.bufers.i(air::bufers::kHourBlock);
     s.bufers.setI(air::bufers::kBuildingLength, day);
     s.bufers.setI(air::bufers::kBuilding, take(day));

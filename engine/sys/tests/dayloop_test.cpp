@@ -806,36 +806,43 @@ TEST(HourIn, HistoriesStartEqualAtTheFirstHourOfAPeriod) {
 }
 
 TEST(HourIn, InteriorWindowsAndWalls) {
+    namespace sw = engine::airrec::sunwall;
     ZoneInputs t;
-    // A 15-word hour block; WEATH word 11 = 2: the window's values start at
-    // p + 11 (values 1011, 1012, 1013 of hour 10 go to words 0, 3, 2).
+    // A 15-word hour block; WEATH word 11 = 2: the common wall's values start
+    // at p + 11 (values 1011, 1012, 1013 of hour 10: the solar its windows
+    // passed, their conductance, the solar it absorbed go to the wall
+    // record's words 1, 3 and 2; its word 0, the solar on its sunspace
+    // face, stays as it was).
     t.h->sys.bufers.setI(air::bufers::kHourBlock, 15);
     t.h->sys.bufers.setI(air::bufers::kBuildingWords, 24 * 15);
     for (int k = 0; k < 15; ++k) t.h->aa.setR(kBuffer + 9 * 15 + k, 1000.0f + k);
     t.h->sim.weath.setI(wth::kLayout, 2);
     const std::int64_t win = kFree;
+    setS(t.h, win, sw::kFaceSolar, -5.0f);
     setI(t.h, t.z, lp::zd::kWindowCount, 1);
     setI(t.h, t.z, lp::zd::kFirstWindow, static_cast<std::int32_t>(win));
-    // An interior wall (kind 2): other zone none (m = 1), wall record W with
-    // W1 = 3, W2 = 10, W12 = 4, W15 = 0.25, W16 = 0.5: zd 276 grows by
-    // 10 + 4 / (2 + 0.5) = 11.6, zd 235 by 3; zd 238 = 0.5 x 3.
+    // A common wall (kind 2): other zone none (slot 0, m = 1), wall record W
+    // with passed solar 3, windows' conductance 10, area 4, film 0.25, U 0.5:
+    // zd 276 grows by 10 + 4 / (1 / 0.5 + 2 x 0.25) = 11.6, zd 235 by 3;
+    // zd 238 = 0.5 x 3.
     const std::int64_t list = kFree + 100, W = kFree + 200;
     setI(t.h, t.z, lp::zd::kInteriorKind, 2);
     setI(t.h, t.z, lp::zd::kWallCount, 1);
     setI(t.h, t.z, lp::zd::kWallIndex, static_cast<std::int32_t>(list));
     setI(t.h, list, 2, static_cast<std::int32_t>(W));
-    setS(t.h, W, 1, 3.0f);
-    setS(t.h, W, 2, 10.0f);
-    setS(t.h, W, 12, 4.0f);
-    setS(t.h, W, 15, 0.25f);
-    setS(t.h, W, 16, 0.5f);
+    setS(t.h, W, sw::kPassedSolar, 3.0f);
+    setS(t.h, W, sw::kWindowConductance, 10.0f);
+    setS(t.h, W, sw::kArea, 4.0f);
+    setS(t.h, W, sw::kFilm, 0.25f);
+    setS(t.h, W, sw::kU, 0.5f);
     setS(t.h, t.z, 211, 0.5f);
     t.h->sys.deshrq.setI(air::deshrq::kPass, 2);
     t.h.hour(10);
     HOURIN(*t.h);
-    EXPECT_EQ(S(t.h, win, 0), 1011.0f);
-    EXPECT_EQ(S(t.h, win, 3), 1012.0f);
-    EXPECT_EQ(S(t.h, win, 2), 1013.0f);
+    EXPECT_EQ(S(t.h, win, sw::kFaceSolar), -5.0f);
+    EXPECT_EQ(S(t.h, win, sw::kPassedSolar), 1011.0f);
+    EXPECT_EQ(S(t.h, win, sw::kWindowConductance), 1012.0f);
+    EXPECT_EQ(S(t.h, win, sw::kAbsorbedSolar), 1013.0f);
     EXPECT_NEAR(S(t.h, t.z, 276), 6.0f + 1004.0f + 11.6f, 1e-3f);
     EXPECT_FLOAT_EQ(S(t.h, t.z, 235), 3.0f);
     EXPECT_FLOAT_EQ(S(t.h, t.z, 238), 1.5f);

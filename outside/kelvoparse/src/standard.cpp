@@ -356,6 +356,7 @@ private:
     std::vector<std::int32_t> seg_[lr::seg::kCount + 1];
     std::map<int, int> scheduleNumber_, consIndex_, glassIndex_, spaceNumber_, wallNumber_, windowNumber_, doorNumber_;
     std::map<int, int> rbIndex_;       // the loads part's REPORT-BLOCKs
+    std::vector<InteriorWallInfo> interiorWallInfo_;  // by the interior walls' order
     std::int32_t loadsReportBlocks_ = 0, loadsHourlyReports_ = 0;
     std::map<int, thermal::LayerStack> consStack_;  // a construction's layers (U-VALUE: one resistance), outside first
     thermal::LayerStack layerStack(int layers);
@@ -1139,6 +1140,7 @@ void Writer::geometry() {
             }
             if (openings > wallArea) error(w, "WINDOW", "the windows are larger than the wall");
             const auto index = static_cast<std::int32_t>(IW.size());
+            interiorWallInfo_.push_back({w, static_cast<float>(openings)});
             intWallsOf[static_cast<int>(i) + 1].push_back(index);
             if (other != static_cast<int>(i) + 1) intWallsOf[other].push_back(index);
             IW.insert(IW.end(), ir.begin(), ir.end());
@@ -1525,6 +1527,10 @@ StandardFile Writer::build() {
         air.scheduleNumber = &scheduleNumber_;
         air.spaceNumber = &spaceNumber_;
         air.spaces = &seg_[lr::seg::kSpaces];
+        air.interiorWalls = &seg_[lr::seg::kInteriorWalls];
+        air.interiorWallLists = &seg_[lr::seg::kIntWallLists];
+        air.constructions = &seg_[lr::seg::kConstructions];
+        air.interiorWallInfo = &interiorWallInfo_;
         air.runStamp = &h[static_cast<std::size_t>(hd::kRunStamp - 1)];
         air.title = &h[static_cast<std::size_t>(hd::kTitle - 1)];
         airWords = WriteAirsidePart(air, rec, out_.errors);

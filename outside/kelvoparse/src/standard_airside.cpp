@@ -3,6 +3,7 @@
 // the FUNCTION attachment list and the pointer record. Word positions come
 // from engine/include/engine/sys/records.h, shared with the engine's reader.
 #include "standard_airside.h"
+#include "standard_airside_sunspace.h"
 #include "standard_plant.h"
 #include "standard_plant_heaters.h"
 #include "standard_plant_loops.h"
@@ -514,6 +515,16 @@ std::int32_t Air::write(std::vector<std::vector<std::int32_t>>& records) {
         // fluids hold keys -1 ... -18.
         for (int k = 1; k <= added + coilCurves; ++k)
             curveNumber_[kFrameCurveKeys - k] = static_cast<int>(curveNumber_.size()) + 1;
+    }
+    {
+        // The sunspaces' common walls: their records and the zones' lists
+        // follow the week blocks and day schedules in the vector block.
+        std::vector<int> zoneRefs(zoneNumber_.size(), 0);
+        for (const auto& [ref, n] : zoneNumber_)
+            if (n >= 1 && static_cast<std::size_t>(n) <= zoneRefs.size()) zoneRefs[static_cast<std::size_t>(n - 1)] = ref;
+        const auto vectorsStart = static_cast<std::int32_t>(block_[ar::block::kSchedules].size()) + 1;
+        FillSunspaceWords(in_, block_[ar::block::kZones], block_[ar::block::kWeekBlocks], vectorsStart, zoneRefs,
+                          [this](int ref, const char* keyword, const std::string& message) { error(ref, keyword, message); });
     }
     reports();
     std::int32_t start[ar::block::kCount + 1] = {};

@@ -12,6 +12,12 @@
 
 namespace kelvoparse {
 
+// What the air side needs of an interior wall beyond its loads record.
+struct InteriorWallInfo {
+    int ref = 0;              // the INTERIOR-WALL component
+    float openingArea = 0.0f; // its windows' area x multipliers (ft2)
+};
+
 struct AirsideInput {
     const cindrel::Model* model = nullptr;
     const std::vector<std::int32_t>* schedules = nullptr;   // 13-word schedule records
@@ -19,6 +25,10 @@ struct AirsideInput {
     const std::map<int, int>* scheduleNumber = nullptr;     // SCHEDULE reference -> number
     const std::map<int, int>* spaceNumber = nullptr;        // SPACE reference -> loads position
     const std::vector<std::int32_t>* spaces = nullptr;      // the loads SPACE records
+    const std::vector<std::int32_t>* interiorWalls = nullptr;      // the loads INTERIOR-WALL records
+    const std::vector<std::int32_t>* interiorWallLists = nullptr;  // the spaces' lists of them (word offsets)
+    const std::vector<std::int32_t>* constructions = nullptr;      // the loads CONSTRUCTION records
+    const std::vector<InteriorWallInfo>* interiorWallInfo = nullptr;
     const std::int32_t* runStamp = nullptr;                 // 10 words (TIME 10-19)
     const std::int32_t* title = nullptr;                    // 50 words
 };

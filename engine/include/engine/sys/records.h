@@ -276,7 +276,51 @@ inline constexpr int kInteriorWalls = 357;  // number of interior walls of the S
 inline constexpr int kSunspace = 358;       // 1: the SPACE is a sunspace
 inline constexpr int kHooks = 360;          // two hook words 360-361 (FNATT pointers)
 inline constexpr int kHookNames = 362;      // words 362-369: their FUNCTION names
+// The coupling of a sunspace and the zones behind its common walls (written
+// by the writer, checked on reading): the list of the zone's common walls
+// (word 170 its work-array index, 171 the count; three words per wall: the
+// slot of the zone on the other side, a conductance for the correction at
+// the loads' assumed sunspace temperature, and the wall record's index), the
+// role (216: 1 the sunspace, 2 a zone behind one), the wall records whose
+// hourly words come from this zone's loads space (217 the count, 218 the
+// index of the first; they follow one another), and the zone's slot in the
+// shared table of published zone temperatures (221).
+inline constexpr int kCommonWallList = 170;
+inline constexpr int kCommonWallCount = 171;
+inline constexpr int kSunspaceRole = 216;
+inline constexpr int kLoadsWallCount = 217;
+inline constexpr int kFirstLoadsWall = 218;
+inline constexpr int kSlot = 221;
+inline constexpr int kMaxSlots = 1024;
 }  // namespace zone
+
+// ---- Sunspace common-wall record --------------------------------------------
+// One record per wall between a sunspace and a zone behind it, in the vector
+// block after the week blocks and day schedules; the zones' lists point at
+// it by absolute work-array index. 36 words plus 7 arrays of its response-
+// factor terms (the writer gives every wall steady conduction: no terms).
+// Words 1-3 are the loads program's values of the hour (filled by the hourly
+// zone-input reading): the solar its windows passed into the space behind,
+// the solar the wall absorbed (both already shared between the two spaces by
+// the loads program) and the windows' conductance x area. Word 0, the solar
+// that the coupling adds on the wall's sunspace face, stays 0 so that the
+// absorbed solar is not counted twice.
+namespace sunwall {
+inline constexpr int kFaceSolar = 0;
+inline constexpr int kPassedSolar = 1;
+inline constexpr int kAbsorbedSolar = 2;
+inline constexpr int kWindowConductance = 3;
+inline constexpr int kArea = 13;            // opaque area (ft2): the wall less its windows
+inline constexpr int kFilm = 16;            // each face's film resistance Rf
+inline constexpr int kU = 17;               // the wall's conductance between its faces
+inline constexpr int kTerms = 23;           // response-factor terms (0: steady)
+inline constexpr int kCoupled = 25;         // 1
+inline constexpr int kAirFlow = 30;         // 1 no exchange of air
+inline constexpr int kSlotA = 34;           // slot of the zone of the space the wall is defined in
+inline constexpr int kSlotB = 35;           // slot of the zone NEXT-TO it
+inline constexpr int kLength = 36;          // without terms
+inline constexpr int kEntryWords = 3;       // words per wall in a zone's list
+}  // namespace sunwall
 
 // ---- Zone-in-system record (NZD words) -------------------------------------
 namespace zis {

@@ -1,0 +1,196 @@
+// The air side's sunspace words through the writer and READSS: a sunspace in
+// front of the box with its common wall (40 x 10 ft, U-VALUE 0.1 air to air)
+// to the box, a zone of each in a summation system. The words worked by hand:
+// the zones' roles, slots and lists, the wall record, and the slot tables
+// READSS fills; then what the writer refuses, by component and keyword.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <tuple>
+#include <utility>
+
+#include "airside_support.h"
+#include "engine/sys/frame.h"
+#include "engine/sys/records.h"
+
+namespace {
+
+using namespace engine;
+namespace ar = engine::airrec;
+namespace sw = ar::sunwall;
+using stdtest::replaceAll;
+
+// The box loses its south wall to "Sun" (y -8 to 0), whose north wall is the
+// common wall; with `door` a 10 x 5 ft glazed door in it. The sunspace's
+// zone comes first in the system, the box's second.
+std::string sunspaceBox(bool door, const std::string& zones = "", const std::string& airFlow = "") {
+    std::string t = stdtest::boxText();
+    t = replaceAll(t, "\"F1\" = FLOOR",
+                   "\"Glass\" = GLASS-TYPE TYPE = SHADING-COEF SHADING-COEF = 0.9 GLASS-CONDUCT = 1.09 ..\n\"F1\" = FLOOR");
+    t = replaceAll(t, "\"South\" = EXTERIOR-WALL CONSTRUCTION = \"Quick\" LOCATION = SPACE-V1 ..\n", "");
+    const std::string sun =
+        "\"Sun\" = SPACE SHAPE = BOX WIDTH = 40 DEPTH = 8 HEIGHT = 10 Y = -8 SUNSPACE = YES\n"
+        "   ZONE-TYPE = UNCONDITIONED TEMPERATURE = ( 60 ) ..\n"
+        "\"SunS\" = EXTERIOR-WALL CONSTRUCTION = \"Quick\" LOCATION = SPACE-V1 ..\n"
+        "\"SunGlass\" = WINDOW GLASS-TYPE = \"Glass\" X = 15 Y = 3 HEIGHT = 5 WIDTH = 10 ..\n"
+        "\"SunTop\" = ROOF CONSTRUCTION = \"Quick\" LOCATION = TOP ..\n"
+        "\"Common\" = INTERIOR-WALL NEXT-TO = \"Box\" CONSTRUCTION = \"Quick\" LOCATION = SPACE-V3 " + airFlow + "..\n" +
+        std::string(door ? "\"Door\" = WINDOW GLASS-TYPE = \"Glass\" X = 15 Y = 3 HEIGHT = 5 WIDTH = 10 ..\n" : "");
+    const std::string sys = zones.empty() ? "\"Air\" = SYSTEM TYPE = SUM HEAT-SOURCE = ELECTRIC ..\n"
+                                            "\"Sun-Z\" = ZONE SPACE = \"Sun\" TYPE = UNCONDITIONED ..\n"
+                                            "\"Box-Z\" = ZONE SPACE = \"Box\" HEATING-CAPACITY = -90000 COOLING-CAPACITY = 90000 ..\n"
+                                          : zones;
+    return replaceAll(t, "LOADS-REPORT", sun + sys + "LOADS-REPORT");
+}
+
+TEST(AirsideSunspaceWords, TheCommonWallJoinsTheTwoZonesByHand) {
+    for (const bool door : {false, true}) {
+        airtest::AirsideRun f(sunspaceBox(door), "sunspace", 2);
+        ASSERT_TRUE(f.readBack()) << door;
+        RunState& rs = *f.run.rs;
+        const auto& aa = rs.aa;
+        const std::int32_t iz = rs.sys.ptrsys.i(ptrsys::kFirstZone), nczd = rs.sys.ptrsys.i(ptrsys::kZoneLength);
+        const std::int32_t sun = iz, box = iz + nczd;  // zones 1 and 2
+        ASSERT_EQ(aa.txt(sun, 1), "Sun-");
+        ASSERT_EQ(aa.txt(box, 1), "Box-");
+        // Roles and slots: the sunspace 1 in slot 1, the box behind it 2 in
+        // slot 2.
+        EXPECT_EQ(aa.i(sun + ar::zone::kSunspaceRole), 1);
+        EXPECT_EQ(aa.i(box + ar::zone::kSunspaceRole), 2);
+        EXPECT_EQ(aa.i(sun + ar::zone::kSlot), 1);
+        EXPECT_EQ(aa.i(box + ar::zone::kSlot), 2);
+        // The wall is defined in the sunspace: its record takes the
+        // sunspace's loads words (one wall), none of the box's.
+        EXPECT_EQ(aa.i(sun + ar::zone::kLoadsWallCount), 1);
+        EXPECT_EQ(aa.i(box + ar::zone::kLoadsWallCount), 0);
+        const std::int32_t w = aa.i(sun + ar::zone::kFirstLoadsWall);
+        // Both lists: one entry (the other zone's slot, conductance 0, the
+        // wall record).
+        for (const auto& [z, other] : {std::pair{sun, 2}, std::pair{box, 1}}) {
+            EXPECT_EQ(aa.i(z + ar::zone::kCommonWallCount), 1);
+            const std::int32_t list = aa.i(z + ar::zone::kCommonWallList);
+            ASSERT_GT(list, 0);
+            EXPECT_EQ(aa.i(list), other);
+            EXPECT_EQ(aa.r(list + 1), 0.0f);
+            EXPECT_EQ(aa.i(list + 2), w);
+        }
+        // The record in the vector block, after the week blocks and day
+        // schedules: 400 ft2 less the door's 50; U-VALUE 0.1 air to air has
+        // no film of its own, so each face takes a quarter of its 10
+        // h-ft2-F/Btu and the wall between them the half: Rf 2.5, U 0.2.
+        const std::int32_t v0 = rs.sys.ptrsys.i(ptrsys::kWeekBlocks) + 1;
+        EXPECT_GE(w, v0);
+        EXPECT_LE(w + sw::kLength, v0 + rs.sys.ptrsys.i(ptrsys::kVectors));
+        EXPECT_FLOAT_EQ(aa.r(w + sw::kArea), door ? 350.0f : 400.0f);
+        EXPECT_FLOAT_EQ(aa.r(w + sw::kFilm), 2.5f);
+        EXPECT_FLOAT_EQ(aa.r(w + sw::kU), 0.2f);
+        EXPECT_EQ(aa.i(w + sw::kTerms), 0);
+        EXPECT_EQ(aa.i(w + sw::kCoupled), 1);
+        EXPECT_EQ(aa.i(w + sw::kAirFlow), 1);
+        EXPECT_EQ(aa.i(w + sw::kSlotA), 1);
+        EXPECT_EQ(aa.i(w + sw::kSlotB), 2);
+        EXPECT_EQ(aa.r(w + sw::kFaceSolar), 0.0f);
+        // Film to film the wall conducts A / (1 / U + 2 Rf) = A / 10.
+        EXPECT_NEAR(aa.r(w + sw::kArea) / (1.0f / aa.r(w + sw::kU) + 2.0f * aa.r(w + sw::kFilm)), door ? 35.0 : 40.0, 1e-4);
+        // The slot tables: each slot's zone number and loads temperature,
+        // and its published temperatures starting there.
+        for (const auto& [s, z, n] : {std::tuple{1, sun, 1}, std::tuple{2, box, 2}}) {
+            EXPECT_EQ(rs.sys.miscd.r(frame::kSlotZones + s), static_cast<float>(n));
+            const float tref = aa.r(z + frame::zonew::kRefT);
+            EXPECT_EQ(rs.sys.miscd.r(frame::kTrefBase + s), tref);
+            EXPECT_EQ(rs.sys.frame.tromwl.r(frame::tromwl::slotNow(s)), tref);
+            EXPECT_EQ(rs.sys.frame.tromwl.r(frame::tromwl::slotBack2(s)), tref);
+        }
+    }
+}
+
+// Without zones (the loads alone) or with a box that is not a sunspace, no
+// zone takes a sunspace word.
+TEST(AirsideSunspaceWords, NoSunspaceNoWords) {
+    const std::string plain = replaceAll(sunspaceBox(false), "SUNSPACE = YES", "SUNSPACE = NO");
+    airtest::AirsideRun f(plain, "nosun", 2);
+    ASSERT_TRUE(f.readBack());
+    RunState& rs = *f.run.rs;
+    for (int k = 0; k < 2; ++k) {
+        const std::int32_t z = rs.sys.ptrsys.i(ptrsys::kFirstZone) + k * rs.sys.ptrsys.i(ptrsys::kZoneLength);
+        for (int word : {ar::zone::kSunspaceRole, ar::zone::kSlot, ar::zone::kCommonWallCount, ar::zone::kLoadsWallCount})
+            EXPECT_EQ(rs.aa.i(z + word), 0) << k << " " << word;
+    }
+}
+
+// What the writer refuses for a sunspace's common wall.
+TEST(AirsideSunspaceWords, RefusedInputNamesItsComponentAndKeyword) {
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* component;
+        const char* keyword;
+    };
+    const Case cases[] = {
+        {"air exchanged through the common wall", sunspaceBox(false, "", "AIR-FLOW-TYPE = FREE-DOORWAY "), "Common",
+         "AIR-FLOW-TYPE"},
+        {"the space behind the sunspace without a zone",
+         sunspaceBox(false, "\"Air\" = SYSTEM TYPE = SUM HEAT-SOURCE = ELECTRIC ..\n"
+                            "\"Sun-Z\" = ZONE SPACE = \"Sun\" TYPE = UNCONDITIONED ..\n"),
+         "Common", "NEXT-TO"},
+    };
+    for (const Case& c : cases) {
+        stdtest::BoxRun run(c.text, false);
+        EXPECT_EQ(run.writeResult, 1) << c.what;
+        cindrel::ReadOptions o;
+        cindrel::ReadResult r;
+        auto model = cindrel::ReadModel(stdtest::dictionary(), (run.dir / "box.inp").string(), o, &r);
+        ASSERT_TRUE(model) << c.what;
+        bool found = false;
+        std::string seen;
+        for (const auto& e : kelvoparse::BuildStandardFile(*model).errors) {
+            found = found || (e.component == c.component && e.keyword == c.keyword);
+            seen += e.text() + "\n";
+        }
+        EXPECT_TRUE(found) << c.what << "\n" << seen;
+    }
+}
+
+// A damaged sunspace word stops READSS naming the zone and the word.
+TEST(AirsideSunspaceWords, DamagedWordsStopTheReaderByName) {
+    airtest::AirsideRun good(sunspaceBox(false), "sunspace_ok", 2);
+    ASSERT_TRUE(good.readBack());
+    struct Case {
+        const char* what;
+        int zone;  // 0 the sunspace, 1 the box
+        int word;
+        std::int32_t value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a role of 3", 0, ar::zone::kSunspaceRole, 3, "word 216 (sunspace role) holds 3"},
+        {"a slot past the table", 1, ar::zone::kSlot, 5000, "word 221 (slot) holds 5000"},
+        {"both zones in one slot", 1, ar::zone::kSlot, 1, "word 221 (slot) holds 1, the slot of ZONE Sun-Z"},
+        {"a list outside the vector block", 1, ar::zone::kCommonWallList, 1, "word 170 names a list of 1 sunspace walls at word 1"},
+        {"a wall record outside the vector block", 0, ar::zone::kFirstLoadsWall, 3, "word 218 names a sunspace wall record at word 3"},
+    };
+    // The HVAC part as written, with one zone word changed in the zone
+    // block (block 4, records 7 and 8 of the part).
+    const auto all = hvactest::readRecords(good.box.std());
+    for (const Case& c : cases) {
+        std::vector<hvactest::Rec> part(all.begin() + 42, all.end());
+        auto& zones = part[7];
+        zones[static_cast<std::size_t>(c.zone * ar::kZoneLength + c.word)] = c.value;
+        hvactest::HvacRun run("sunspace_bad");
+        hvactest::Building b;
+        b.spaces = 2;
+        run.open(part, hvactest::designFile(b));
+        engine::INITIALSYS(*run.rs);
+        engine::PLANT_INITIAL(*run.rs);
+        engine::READSS(*run.rs);
+        EXPECT_NE(run.rs->status(), 0) << c.what;
+        std::string all;
+        for (const auto& l : run.listing()) all += l + "\n";
+        EXPECT_NE(all.find(std::string("the ZONE record ") + (c.zone == 0 ? "Sun-Z" : "Box-Z")), std::string::npos)
+            << c.what << "\n" << all;
+        EXPECT_NE(all.find(c.expected), std::string::npos) << c.what << "\n" << all;
+    }
+}
+
+}  // namespace
