@@ -923,6 +923,30 @@ TEST(DesignMessages, PartlySpecifiedSystemKeepsItsGivenValues) {
     for (int w = zisw::kFirst; w <= zisw::kLast; ++w) EXPECT_TRUE(std::isfinite(r.E(1, 1, w))) << w;
 }
 
+// Given flows are taken at the site and the sizing ratio, given capacities
+// as they are: at PR 1.2 (24.896 inHg) and SIZING-RATIO 1.1, ASSIGNED-FLOW
+// 1,000 gives CFMAX 1000 x 1.1 x 1.2 = 1,320, SUPPLY-FLOW 2,000 becomes
+// 2000 x 1.2 x 1.1 = 2,640 and RETURN-FLOW 1,500 becomes 1,980; the given
+// COOLING-CAPACITY 50,000 and HEATING-CAPACITY -40,000 stay.
+TEST(DesignMessages, GivenFlowsScaleByThePressureAndSizingRatios) {
+    Rig r(1, {{1}});
+    r.rs.sys.miscd.setR(miscd_air::kBldgP, 24.896f);
+    r.sr(1, "SIZING-RATIO", 1.1f);
+    r.si(1, "HEAT-SOURCE", 1);
+    r.zr(1, "ASSIGNED-FLOW", 1000.0f);
+    r.sr(1, "SUPPLY-FLOW", 2000.0f);
+    r.sr(1, "RETURN-FLOW", 1500.0f);
+    r.sr(1, "COOLING-CAPACITY", 50000.0f);
+    r.sr(1, "HEATING-CAPACITY", -40000.0f);
+    r.run();
+    EXPECT_EQ(r.rs.status(), 0);
+    EXPECT_NEAR(r.E(1, 1, zisw::kCfmax), 1320.0f, 0.01f);
+    EXPECT_NEAR(r.S(1, "SUPPLY-FLOW"), 2640.0f, 0.01f);
+    EXPECT_NEAR(r.S(1, "RETURN-FLOW"), 1980.0f, 0.01f);
+    EXPECT_FLOAT_EQ(r.S(1, "COOLING-CAPACITY"), 50000.0f);
+    EXPECT_FLOAT_EQ(r.S(1, "HEATING-CAPACITY"), -40000.0f);
+}
+
 TEST(DesignMessages, TableOfFindings) {
     struct Case {
         const char* name;
