@@ -46,10 +46,12 @@ void fanPressure(Ctx& c, int dtWord, int kwWord, int staticWord, int effWord, in
 
 // The pressure over the total efficiency a fan's electric power is formed
 // from: from its static pressure and total efficiency when both are given,
-// else the temperature-rise word (a given SUPPLY-DELTA-T).
-float electricRise(const Ctx& c, int dtWord, int staticWord, int effWord) {
+// else the temperature-rise word (a given SUPPLY-DELTA-T) less the heat
+// that is not the fan's own (the water-side economizer coil's, whose power
+// is booked from its own power per flow).
+float electricRise(const Ctx& c, int dtWord, int staticWord, int effWord, float notTheFans = 0.0f) {
     const float eff = c.s(effWord), stat = c.s(staticWord);
-    return eff != 0.0f && stat != 0.0f ? stat / eff : c.s(dtWord);
+    return eff != 0.0f && stat != 0.0f ? stat / eff : c.s(dtWord) - notTheFans;
 }
 
 // The evaporative section of a PTSGD system: its entering state from the
@@ -118,10 +120,23 @@ void systemPreparation(Ctx& c) {
     for (int w : {S::kSupplyDt, S::kReturnDt, S::kHSupplyDt}) c.setS(w, div != 0.0f ? c.s(w) / div : 0.0f);
     for (int w : {S::kSupplyKwFlow, S::kReturnKwFlow, S::kHKwFlow}) c.setS(w, c.s(w) / pr);
     for (int w : {S::kEvapAir, S::kDescRegen}) c.setS(w, c.s(w) * pr);
+    c.setS(S::kWseKwFlow, c.s(S::kWseKwFlow) / pr);
     // 6. Fan pressures.
     fanPressure(c, S::kSupplyDt, S::kSupplyKwFlow, S::kSupplyStatic, S::kSupplyEff, S::kSupplyMech, c.si(S::kSupplyMotor) == 1);
     fanPressure(c, S::kReturnDt, S::kReturnKwFlow, S::kReturnStatic, S::kReturnEff, -1, false);
     if (c.dualDuct) fanPressure(c, S::kHSupplyDt, S::kHKwFlow, S::kHStatic, S::kHEff, S::kHMech, c.si(kw::sys("HSUPPLY-MTR-AIR")) == 1);
+    // The water-side economizer coil: its pressure word over PR x CONS(3);
+    // with the supply fan's motor in the air stream that adds to the fan's
+    // heat value.
+    c.setS(sysw::kWseFanHeat, 0.0f);
+    if (c.si(S::kEconomizer) == 1) {
+        const float dp = div != 0.0f ? c.s(S::kWseDp) / div : 0.0f;
+        c.setS(S::kWseDp, dp);
+        if (c.si(S::kSupplyMotor) == 1) {
+            c.setS(S::kSupplyDt, c.s(S::kSupplyDt) + dp);
+            c.setS(sysw::kWseFanHeat, dp);
+        }
+    }
     c.setS(sysw::kSupplyFanHeat, c.s(S::kSupplyDt) * c3);
     c.setS(sysw::kReturnFanHeat, c.s(S::kReturnDt) * c3);
     // 7. Duct-loss zone.
@@ -283,7 +298,13 @@ void systemAirFlows(Ctx& c) {
     }
     // 8. Fan powers.
     float kw = c.s(S::kSupplyKwFlow) * supply;
-    if (kw == 0.0f) kw = electricRise(c, S::kSupplyDt, S::kSupplyStatic, S::kSupplyEff) * supply / (pr * 8520.0f);
+    if (kw == 0.0f)
+        kw = electricRise(c, S::kSupplyDt, S::kSupplyStatic, S::kSupplyEff, c.s(sysw::kWseFanHeat)) * supply / (pr * 8520.0f);
+    // The water-side economizer coil's power goes on the supply fan.
+    if (c.si(S::kEconomizer) == 1) {
+        kw += c.s(S::kWseKwFlow) * supply;
+        c.caution({"Fan power for system: " + c.sysName(), "has been increased for water-side economizer coil."});
+    }
     if (c.kind == 1 || c.kind == 2) {
         c.setS(S::kSupplyKwFlow, safeDiv(kw, supply));
     }

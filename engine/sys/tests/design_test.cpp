@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "design_rig.h"
+#include "engine/curves.h"
 #include "engine/psychro.h"
 #include "engine/sys/design.h"
 #include "engine/sys/routines.h"
@@ -306,6 +307,53 @@ TEST(DesignSystems, FanPowerFromPressureAndEfficiency) {
     EXPECT_NEAR(r.SW(1, 103), 6.6436f, 1e-3f);
 }
 
+namespace {
+// The rig's one curve of one variable (form 1 linear, 2 quadratic), set up
+// as the reader leaves it; returns its index.
+std::int32_t oneCurve(Rig& r, int form, std::initializer_list<float> coef) {
+    const std::int32_t j = static_cast<std::int32_t>(r.rs.aa.capacity() - 200);
+    r.rs.aa.setTxt(j + curve::kName, curve::kNameWords, "CURVE");
+    r.rs.aa.setI(j + curve::kKind, 1);
+    r.rs.aa.setI(j + curve::kForm, form);
+    r.rs.aa.setI(j + curve::kVariables, 1);
+    for (int w : {curve::kXMin, curve::kXMax, curve::kYMin, curve::kYMax, curve::kZMin, curve::kZMax})
+        r.rs.aa.setR(j + w, curve::kUnset);
+    int k = 0;
+    for (float c : coef) r.rs.aa.setR(j + curve::coefficient(++k), c);
+    r.rs.sys.ptrsys.setI(ptrsys::kCurves, 1);
+    r.rs.sys.ptrsys.setI(ptrsys::kFirstCurve, j);
+    r.rs.sys.ptrsys.setI(ptrsys::kCurveLength, 60);
+    CURVES(r.rs, 201);
+    return j;
+}
+}  // namespace
+
+// FANPWR_DESIGN: the supply fan's design power (6.6436 kW for 10,000 cfm at
+// 3 in. / 0.53) times its part-load value at the flow ratio 0.5: the
+// polynomials of codes 1-4 (worked by hand in FanPartLoadPolynomials), the
+// fan's own curve for code 11 (0.2 + 0.3 x 0.5 + 0.5 x 0.25 = 0.475), 1.0
+// for any other code.
+TEST(DesignSystems, FanPartLoadPowerOfEachControlCode) {
+    struct Case {
+        int code;
+        float partLoad;
+    };
+    const Case cases[] = {{1, 0.266746f}, {2, 0.478393f}, {3, 0.771384f}, {4, 0.5f}, {11, 0.475f}, {7, 1.0f}};
+    for (const Case& k : cases) {
+        Rig r(1, {{1}});
+        const std::int32_t j = oneCurve(r, 2, {0.2f, 0.3f, 0.5f});
+        r.zr(1, "ASSIGNED-FLOW", 10000.0f);
+        r.sr(1, "SUPPLY-STATIC", 3.0f);
+        r.sr(1, "SUPPLY-EFF", 0.53f);
+        r.si(1, "FAN-CONTROL", k.code);
+        r.si(1, "FAN-EIR-FPLR", j);
+        r.sr(1, "SUPPLY-FLOW-RATI", 0.5f);
+        r.run();
+        EXPECT_NEAR(r.SW(1, sysw::kSupplyKw), 6.6436f, 1e-3f) << k.code;
+        EXPECT_NEAR(r.SW(1, sysw::kSupplyPartKw), 6.6436f * k.partLoad, 1e-3f) << k.code;
+    }
+}
+
 // Where the motor sits decides how much of the fan's input heats the air,
 // never the input itself: 10,000 cfm at 3.0 in. and a total efficiency of
 // 0.53 draw 10000 x (3 / 0.53) / 8520 = 6.6436 kW in every case; the heat
@@ -331,6 +379,133 @@ TEST(DesignSystems, FanPowerDoesNotDependOnTheMotorPlacement) {
         EXPECT_NEAR(r.SW(1, 103), 6.6436f, 1e-3f) << k.motorInAir << " " << k.mech;
         EXPECT_NEAR(r.SW(1, 100), k.rise, 1e-4f) << k.motorInAir << " " << k.mech;
         EXPECT_NEAR(r.SW(1, sysw::kSupplyFanHeat), k.rise * 0.4f, 1e-4f) << k.motorInAir << " " << k.mech;
+    }
+}
+
+// A water-side economizer (economizer code 1): its coil's power per flow,
+// over PR, times the supply flow goes on the supply fan with one caution;
+// its pressure word over PR x CONS(3) adds to the fan's heat value when the
+// fan's motor is in the air stream. By hand, with CONS(3) = 0.4, 3 in. at a
+// total efficiency of 0.53, WSE-COIL-DP 0.5 and WSE-COIL-KW/FLOW 0.0002:
+//   PR 1.0, 10,000 cfm: fan 10000 x 5.66038 / 8520 = 6.64364 kW, coil
+//     0.0002 x 10000 = 2.0 kW; heat 5.66038 + 0.5 / 0.4 = 6.91038.
+//   PR 1.2 (24.896 inHg), 12,000 cfm: fan 12000 x 5.66038 / (1.2 x 8520) =
+//     6.64364 kW, coil 0.0002 / 1.2 x 12000 = 2.0 kW; heat 5.66038 + 0.5 /
+//     (1.2 x 0.4) = 6.70205.
+//   Motor out of the air: the heat is the shaft's, 3 / (0.53 x 1.111111) =
+//     5.09434, and the coil adds none; the power is the same.
+//   No economizer: the fan alone, no caution, the pressure word untouched.
+//   SUPPLY-DELTA-T 2.0 F given instead of the pressure: 2 / 0.4 = 5.0, so the
+//     fan draws 10000 x 5.0 / 8520 = 5.86854 kW (the coil's heat is not the
+//     fan's), plus the coil's 2.0 kW; heat 5.0 + 1.25 = 6.25.
+TEST(DesignSystems, WaterSideEconomizerCoilOnTheSupplyFan) {
+    struct Case {
+        const char* name;
+        float bldgp;
+        int economizer, motorInAir;
+        bool pressure;  // SUPPLY-STATIC and SUPPLY-EFF given, else SUPPLY-DELTA-T
+        float kw, rise, dp;
+    };
+    const Case cases[] = {
+        {"PR 1.0", 29.921f, 1, 1, true, 6.64364f + 2.0f, 5.66038f + 1.25f, 1.25f},
+        {"PR 1.2", 24.896f, 1, 1, true, 6.64364f + 2.0f, 5.66038f + 0.5f / 0.48f, 0.5f / 0.48f},
+        {"motor out of the air", 29.921f, 1, 0, true, 6.64364f + 2.0f, 5.09434f, 1.25f},
+        {"no economizer", 29.921f, 0, 1, true, 6.64364f, 5.66038f, 0.5f},
+        {"temperature rise given", 29.921f, 1, 1, false, 5.86854f + 2.0f, 6.25f, 1.25f},
+    };
+    for (const Case& k : cases) {
+        Rig r(1, {{1}});
+        r.rs.sys.miscd.setR(miscd_air::kBldgP, k.bldgp);
+        r.zr(1, "ASSIGNED-FLOW", 10000.0f);
+        if (k.pressure) {
+            r.sr(1, "SUPPLY-STATIC", 3.0f);
+            r.sr(1, "SUPPLY-EFF", 0.53f);
+        } else {
+            r.sr(1, "SUPPLY-DELTA-T", 2.0f);
+        }
+        r.si(1, "SUPPLY-MOTOR-AIR", k.motorInAir);
+        r.sr(1, "WSE-COIL-DP", 0.5f);
+        r.sr(1, "WSE-COIL-KW/FLOW", 0.0002f);
+        r.rs.aa.setI(r.system(1) + ar::sys::kWaterEconomizer, k.economizer);
+        r.run();
+        EXPECT_EQ(r.rs.status(), 0) << k.name;
+        EXPECT_NEAR(r.SW(1, sysw::kSupplyKw), k.kw, 2e-3f) << k.name;
+        EXPECT_NEAR(r.SW(1, ar::sys::kSupplyPower), k.kw, 2e-3f) << k.name;
+        EXPECT_NEAR(r.SW(1, 100), k.rise, 1e-4f) << k.name;
+        EXPECT_NEAR(r.SW(1, sysw::kSupplyFanHeat), k.rise * 0.4f, 1e-4f) << k.name;
+        EXPECT_NEAR(r.S(1, "WSE-COIL-DP"), k.dp, 1e-5f) << k.name;
+        EXPECT_EQ(r.count("Fan power for system: SYS-1"), k.economizer) << k.name;
+        EXPECT_EQ(r.count("has been increased for water-side economizer coil."), k.economizer) << k.name;
+    }
+}
+
+// A zone-unit system keeps its supply power per flow, the coil's included:
+// a fan coil of 1,000 cfm at 3 in. / 0.53 draws 1000 x 5.66038 / 8520 =
+// 0.664364 kW, the coil 0.0002 x 1000 = 0.2 kW: 0.000864364 kW per cfm.
+TEST(DesignSystems, WaterSideEconomizerOfAZoneUnitSystemPerFlow) {
+    Rig r(1, {{1}});
+    r.si(1, "TYPE", 9);
+    r.zr(1, "ASSIGNED-FLOW", 1000.0f);
+    r.sr(1, "SUPPLY-STATIC", 3.0f);
+    r.sr(1, "SUPPLY-EFF", 0.53f);
+    r.sr(1, "WSE-COIL-KW/FLOW", 0.0002f);
+    r.rs.aa.setI(r.system(1) + ar::sys::kWaterEconomizer, 1);
+    r.run();
+    EXPECT_NEAR(r.S(1, "SUPPLY-KW/FLOW"), 0.000864364f, 1e-8f);
+    EXPECT_NEAR(r.SW(1, ar::sys::kSupplyPower), 0.000864364f, 1e-8f);
+    EXPECT_EQ(r.count("has been increased for water-side economizer coil."), 1);
+}
+
+// A dual-fan dual-duct system whose zones need no hot-deck air has zero
+// heating cfm, a fatal error. The zone loop floors a box's hot flow only
+// when its mixing ratio is 0 (0.001 x CFMAX); with a minimum ratio r the
+// hot flow is B x r - CFMAX x r = 0 for a zone with no heating load whose
+// cold deck does not cool it at the heating design point (DESIGN-HEAT-T at
+// or below the 55 F deck), and a system of plenums only has no zone flows at
+// all. By hand for the others, CFMAX = 20000 / (1.08 x 21) = 881.834 cfm:
+//   DESIGN-HEAT-T 72: the cold deck's minimum flow cools the zone, so the
+//     hot deck carries 881.834 x 0.5 x (72 - 55) / (100 - 72) = 267.700 cfm;
+//   mixing ratio 0: the floor, 0.881834 cfm; HSUPPLY-FLOW 500 given: 500.
+TEST(DesignSystems, DualFanSystemWithZeroHeatingFlow) {
+    struct Case {
+        const char* name;
+        float heatT, ratio, hsupply;
+        bool plenums;
+        float hot;  // HSUPPLY-FLOW afterwards; -1: the error
+    };
+    const Case cases[] = {
+        {"no hot air needed", 55.0f, 0.5f, 0.0f, false, -1.0f},
+        {"plenums only", 72.0f, 0.5f, 0.0f, true, -1.0f},
+        {"the cold deck cools the zone", 72.0f, 0.5f, 0.0f, false, 267.700f},
+        {"mixing ratio 0: the floor", 55.0f, 0.0f, 0.0f, false, 0.881834f},
+        {"HSUPPLY-FLOW given", 55.0f, 0.5f, 500.0f, false, 500.0f},
+    };
+    for (const Case& k : cases) {
+        Rig r(1, {{1}});
+        r.si(1, "TYPE", 4);
+        r.si(1, "DDS-TYPE", 2);
+        r.sr(1, "MIN-FLOW-RATIO", k.ratio);
+        r.sr(1, "HSUPPLY-FLOW", k.hsupply);
+        r.zr(1, "DESIGN-COOL-LOAD", 20000.0f);
+        r.zr(1, "DESIGN-HEAT-T", k.heatT);
+        if (k.plenums) {
+            r.rs.aa.setI(r.zone(1) + ar::zone::kType, 3);
+            r.sr(1, "SUPPLY-FLOW", 1000.0f);
+        }
+        r.run();
+        const bool error = k.hot < 0.0f;
+        EXPECT_EQ(r.count("Dual-fan dual-duct system SYS-1"), error ? 1 : 0) << k.name;
+        EXPECT_EQ(r.count("has zero heating cfm."), error ? 1 : 0) << k.name;
+        EXPECT_EQ(r.rs.status(), error ? 1 : 0) << k.name;
+        EXPECT_EQ(r.rs.sys.desdat.i(air::desdat::kErrorFlag), error ? 1 : 0) << k.name;
+        if (error) {
+            EXPECT_EQ(severityOf(r, "has zero heating cfm."), "ERROR") << k.name;
+            EXPECT_FLOAT_EQ(r.S(1, "HSUPPLY-FLOW"), 0.0f) << k.name;
+        } else {
+            EXPECT_NEAR(r.S(1, "HSUPPLY-FLOW"), k.hot, 1e-3f * k.hot) << k.name;
+        }
+        for (int w = sysw::kFirst; w <= sysw::kLast; ++w) EXPECT_TRUE(std::isfinite(r.SW(1, w))) << k.name << " " << w;
+        for (int w = zisw::kFirst; w <= zisw::kLast; ++w) EXPECT_TRUE(std::isfinite(r.E(1, 1, w))) << k.name << " " << w;
     }
 }
 
@@ -376,6 +551,27 @@ TEST(DesignCoils, HeatingCapacityIsTheCoilLoad) {
     r.run();
     EXPECT_NEAR(r.SW(1, sysw::kTmin), 50.0f, 1e-4f);
     EXPECT_NEAR(r.S(1, "HEATING-CAPACITY"), -56056.0f, 2.0f);
+}
+
+// The central cooling coil of the design through the pass: 10,000 cfm with
+// 2,000 cfm of outside air (PO 0.2), DBTMAX 95, the zone at 78 F (TRMAX 78,
+// so TMAX 81.4), TC 55, CBF 0.1, WMAX 0.008, 29.921 inHg: the dry coil's QC
+// of 279,340 Btu/h (DesignForms.CentralCoolingCoilDryAndWet), and
+// COOLING-CAPACITY = QC / QCM1: 279,340 with no capacity curve (1.0), and
+// 279,340 / 1.25 = 223,472 with a curve of value 1.25.
+TEST(DesignCoils, CoolingCapacityIsTheCoilLoadOverItsCurve) {
+    for (float qcm1 : {1.0f, 1.25f}) {
+        Rig r(1, {{1}});
+        r.zr(1, "ASSIGNED-FLOW", 10000.0f);
+        r.zr(1, "OUTSIDE-AIR-FLOW", 2000.0f);
+        r.zr(1, "DESIGN-COOL-T", 78.0f);
+        r.sr(1, "COIL-BF", 0.1f);
+        if (qcm1 != 1.0f) r.si(1, "COOL-CAP-FT", oneCurve(r, 1, {qcm1, 0.0f}));
+        r.run();
+        EXPECT_NEAR(r.SW(1, sysw::kPo), 0.2f, 1e-6f);
+        EXPECT_NEAR(r.SW(1, sysw::kTmax), 81.4f, 1e-4f);
+        EXPECT_NEAR(r.S(1, "COOLING-CAPACITY"), 279340.0f / qcm1, 30.0f) << qcm1;
+    }
 }
 
 TEST(DesignCoils, WaterCoilChecks) {
@@ -542,6 +738,38 @@ TEST(DesignSubroutines, SeriesBoxFanRaisedToTheZoneFlow) {
     EXPECT_NEAR(r.E(1, 1, zisw::kFanFlow), 1000.0f, 1e-3f);
 }
 
+// A parallel box sized from its heating load (no fan flow, no ratio, no
+// positive MAX-SUPPLY-T): the positive root of a FF^2 + b FF + c = 0. By hand
+// for 1,000 cfm, a minimum ratio 0.3 (Fp = 300), ERMIND -5,000, induced air
+// at the zone's 76 F, MIN-SUPPLY-T 55:
+//   DESIGN-HEAT-T 72: a = (72 - 76) 1.08 = -4.32, b = 1.08 x 72 x 300 + 5000
+//     - 1.08 x 300 x 55 = 10,508, c = 5000 x 300 = 1.5e6; the roots are
+//     -135.2 and (10508 + sqrt(10508^2 + 4 x 4.32 x 1.5e6)) / 8.64 = 2,567.64.
+//   DESIGN-HEAT-T 80: a = 4.32, b = 13,100, c = 1.5e6, all positive: no
+//     positive root, a named warning, and the fan flow is the zone flow.
+TEST(DesignSubroutines, ParallelBoxFanFromItsHeatingLoad) {
+    struct Case {
+        float heatT, fan;
+        int warned;
+    };
+    const Case cases[] = {{72.0f, 2567.64f, 0}, {80.0f, 1000.0f, 1}};
+    for (const Case& k : cases) {
+        Rig r(1, {{1}});
+        r.si(1, "TYPE", 23);
+        r.sr(1, "MAX-SUPPLY-T", -5.0f);
+        r.zi(1, "TERMINAL-TYPE", 4);
+        r.zr(1, "ASSIGNED-FLOW", 1000.0f);
+        r.zr(1, "MIN-FLOW-RATIO", 0.3f);
+        r.zr(1, "DESIGN-HEAT-LOAD", -5000.0f);
+        r.zr(1, "DESIGN-HEAT-T", k.heatT);
+        r.run();
+        EXPECT_NEAR(r.E(1, 1, zisw::kFanFlow), k.fan, 0.02f) << k.heatT;
+        EXPECT_EQ(r.count("has a parallel PIU box whose fan flow cannot be sized"), k.warned) << k.heatT;
+        for (int w = zisw::kFirst; w <= zisw::kLast; ++w) EXPECT_TRUE(std::isfinite(r.E(1, 1, w))) << k.heatT << " " << w;
+        for (int w = sysw::kFirst; w <= sysw::kLast; ++w) EXPECT_TRUE(std::isfinite(r.SW(1, w))) << k.heatT << " " << w;
+    }
+}
+
 TEST(DesignSubroutines, DesiccantSearch) {
     DesiccantIn in;
     in.pa = 2000.0f;
@@ -693,6 +921,30 @@ TEST(DesignMessages, PartlySpecifiedSystemKeepsItsGivenValues) {
     EXPECT_LT(r.S(1, "HEATING-CAPACITY"), 0.0f);
     for (int w = sysw::kFirst; w <= sysw::kLast; ++w) EXPECT_TRUE(std::isfinite(r.SW(1, w))) << w;
     for (int w = zisw::kFirst; w <= zisw::kLast; ++w) EXPECT_TRUE(std::isfinite(r.E(1, 1, w))) << w;
+}
+
+// Given flows are taken at the site and the sizing ratio, given capacities
+// as they are: at PR 1.2 (24.896 inHg) and SIZING-RATIO 1.1, ASSIGNED-FLOW
+// 1,000 gives CFMAX 1000 x 1.1 x 1.2 = 1,320, SUPPLY-FLOW 2,000 becomes
+// 2000 x 1.2 x 1.1 = 2,640 and RETURN-FLOW 1,500 becomes 1,980; the given
+// COOLING-CAPACITY 50,000 and HEATING-CAPACITY -40,000 stay.
+TEST(DesignMessages, GivenFlowsScaleByThePressureAndSizingRatios) {
+    Rig r(1, {{1}});
+    r.rs.sys.miscd.setR(miscd_air::kBldgP, 24.896f);
+    r.sr(1, "SIZING-RATIO", 1.1f);
+    r.si(1, "HEAT-SOURCE", 1);
+    r.zr(1, "ASSIGNED-FLOW", 1000.0f);
+    r.sr(1, "SUPPLY-FLOW", 2000.0f);
+    r.sr(1, "RETURN-FLOW", 1500.0f);
+    r.sr(1, "COOLING-CAPACITY", 50000.0f);
+    r.sr(1, "HEATING-CAPACITY", -40000.0f);
+    r.run();
+    EXPECT_EQ(r.rs.status(), 0);
+    EXPECT_NEAR(r.E(1, 1, zisw::kCfmax), 1320.0f, 0.01f);
+    EXPECT_NEAR(r.S(1, "SUPPLY-FLOW"), 2640.0f, 0.01f);
+    EXPECT_NEAR(r.S(1, "RETURN-FLOW"), 1980.0f, 0.01f);
+    EXPECT_FLOAT_EQ(r.S(1, "COOLING-CAPACITY"), 50000.0f);
+    EXPECT_FLOAT_EQ(r.S(1, "HEATING-CAPACITY"), -40000.0f);
 }
 
 TEST(DesignMessages, TableOfFindings) {
@@ -945,6 +1197,15 @@ TEST(DesignMessages, SeverityAndFlagOfEachFinding) {
         {"max oa", 1, [](Rig& r) { r.zr(1, "OUTSIDE-AIR-FLOW", 10.0f); r.sr(1, "MAX-OA-FRACTION", 0.5f); },
          "MAX-OA-FRACTION has been reset to ", "WARNING", 0, 0},
         {"dds type", 1, [](Rig& r) { r.si(1, "DDS-TYPE", 2); }, "All system types except dual-duct and multizone", "CAUTION", 0, 0},
+        {"dual fan without heating flow", 1,
+         [](Rig& r) {
+             r.si(1, "TYPE", 4); r.si(1, "DDS-TYPE", 2); r.sr(1, "MIN-FLOW-RATIO", 0.5f);
+             r.zr(1, "DESIGN-COOL-LOAD", 20000.0f); r.zr(1, "DESIGN-HEAT-T", 55.0f);
+         },
+         "has zero heating cfm.", "ERROR", 1, 1},
+        {"water-side economizer", 1,
+         [](Rig& r) { r.zr(1, "ASSIGNED-FLOW", 1000.0f); r.rs.aa.setI(r.system(1) + ar::sys::kWaterEconomizer, 1); },
+         "Fan power for system: ", "CAUTION", 0, 0},
         {"constant-volume boxes", 1, [](Rig& r) { r.si(1, "TYPE", 4); r.sr(1, "MIN-FLOW-RATIO", 1.0f); },
          "The MIN-FLOW-SOURCE for all constant-volume mixing", "CAUTION", 0, 0},
         {"hot duct change", 2,

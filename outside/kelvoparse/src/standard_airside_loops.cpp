@@ -188,6 +188,10 @@ int FillLoopWords(const cindrel::Model& model, bool metric, std::vector<Standard
         sysCoil(4, "CW", o.cw, 1.0f, cwValve);
         sysCoil(5, "WSE", o.wse, 1.0f, kTwoWay);
         coils[k] = o.hw || phw || desc || o.chw || o.cw || o.wse;
+        // A water-side economizer: economizer code 1, which the design (fan
+        // power and heat of the economizer coil) and the plant (sizing of the
+        // economizer coils) go by.
+        if (o.wse) b.systems[at + static_cast<std::size_t>(ar::sys::kWaterEconomizer)] = 1;
         // The shared loop of heat source DHW-LOOP.
         b.systems[at + static_cast<std::size_t>(engine::plantwords::coil::sys::kSharedHwLoop)] = number(o.dhw);
         // The zones' reheat source where the coils read it, when it is a loop.
@@ -231,6 +235,10 @@ int FillLoopWords(const cindrel::Model& model, bool metric, std::vector<Standard
         zoneCoil(3, "CW", cw, 1.0f, kConstantFlow);
         zoneCoil(4, "WSE", wse, 1.0f, kTwoWay);
         if (o.sys && (hw || bbrd || chw || cw || wse)) coils[o.index] = true;
+        // A zone's own economizer coil makes its system's economizer code 1.
+        const std::size_t sysAt = o.index * static_cast<std::size_t>(ar::kSystemLength);
+        if (o.sys && wse && sysAt + ar::kSystemLength <= b.systems.size())
+            b.systems[sysAt + static_cast<std::size_t>(ar::sys::kWaterEconomizer)] = 1;
         b.zones[at + static_cast<std::size_t>(engine::plantwords::coil::zone::kSharedHwLoop)] = number(dhw);
     }
     // The coil curves: CHW-COIL-CAP-FT for the chilled-water coils'

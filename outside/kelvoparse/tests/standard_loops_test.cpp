@@ -554,3 +554,39 @@ TEST(StandardLoops, TheCurveCountCoversEveryDefaultCurve) {
 }
 
 }  // namespace
+
+// A water-side economizer: the WSE-LOOP a system names is its economizer
+// coil's loop (system word 181, and its zones' coil word 165 unless a zone
+// names its own) and sets its economizer code (word 65) to 1, which the
+// design and the plant's coil sizing go by; a zone's own WSE-LOOP sets its
+// system's code as well; without one the code stays 0. The loop numbers are
+// the CW loop's 1 and the WLHP loop's 2.
+TEST(StandardLoops, WaterSideEconomizerLoopAndCode) {
+    struct Case {
+        const char* name;
+        const char* system;
+        const char* zone;
+        int sysLoop, zoneLoop, code;
+    };
+    const Case cases[] = {
+        {"system", "WSE-LOOP = \"Cw\"", "", 1, 1, 1},
+        {"zone only", "", "WSE-LOOP = \"Wl\"", 0, 2, 1},
+        {"none", "", "", 0, 0, 0},
+    };
+    for (const Case& k : cases) {
+        const Written w = write(std::string("\"Cw\" = CIRCULATION-LOOP TYPE = CW ..\n"
+                                            "\"Wl\" = CIRCULATION-LOOP TYPE = WLHP ..\n"
+                                            "\"Air\" = SYSTEM TYPE = PSZ ") +
+                                k.system + " ..\n\"Box-Z\" = ZONE SPACE = \"Box\" " + k.zone + " ..\n");
+        ASSERT_TRUE(w.file.ok()) << k.name << ": " << (w.file.errors.empty() ? "" : w.file.errors[0].message);
+        ASSERT_GE(w.systems.size(), static_cast<std::size_t>(ar::kSystemLength));
+        EXPECT_EQ(w.systems[181], k.sysLoop) << k.name;
+        EXPECT_EQ(w.zones[165], k.zoneLoop) << k.name;
+        EXPECT_EQ(w.systems[static_cast<std::size_t>(ar::sys::kWaterEconomizer)], k.code) << k.name;
+        EXPECT_EQ(w.systems[static_cast<std::size_t>(engine::plantwords::coil::sys::kEconomizer)], k.code) << k.name;
+    }
+    // A loop that cannot take the coil's heat is refused.
+    const Written bad = write("\"Hw\" = CIRCULATION-LOOP TYPE = HW ..\n"
+                              "\"Air\" = SYSTEM TYPE = PSZ WSE-LOOP = \"Hw\" ..\n\"Box-Z\" = ZONE SPACE = \"Box\" ..\n");
+    EXPECT_TRUE(bad.hasError("Air", "WSE-LOOP"));
+}

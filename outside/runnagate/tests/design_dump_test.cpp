@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -219,6 +220,183 @@ TEST(DesignDump, TheReturnAirCarriesTheLightingToReturnOfThePeaks) {
     EXPECT_NEAR(dumped(l, head, "CFMAX"), cfm, 2e-5 * cfm);
     const double trmax = dumped(l, "MAIN AIR-HANDLER SIZING VARIABLES", "TRMAX");
     EXPECT_NEAR(trmax, 75.0 + toReturn / (1.08 * cfm), 0.01) << trmax;
+}
+
+// A PSZ whose water-side economizer coil is on a water-loop heat-pump loop
+// (with a pump and a purchased supply, as the plant runs such a loop), its
+// coil's power and pressure given, for a week: the writer's economizer code
+// reaches the design and the plant.
+std::string economizerText() {
+    std::string text = replaced(boxText(), "END-MONTH = 12 END-DAY = 31", "END-MONTH = 1 END-DAY = 7");
+    return replaced(text, "END ..",
+                    thermostat("Heat", 68) + thermostat("Cool", 76) +
+                        "\"WlPump\" = PUMP ..\n"
+                        "\"Wl\" = CIRCULATION-LOOP TYPE = WLHP LOOP-PUMP = \"WlPump\" ..\n"
+                        "\"Bought\" = CHW-METER CIRCULATION-LOOP = \"Wl\" ..\n"
+                        "\"Psz\" = SYSTEM TYPE = PSZ HEAT-SOURCE = ELECTRIC MIN-SUPPLY-T = 55 MAX-SUPPLY-T = 105\n"
+                        "   SUPPLY-STATIC = 3 SUPPLY-EFF = 0.53 WSE-LOOP = \"Wl\" WSE-COIL-DP = 0.5\n"
+                        "   WSE-COIL-KW/FLOW = 0.0002 ..\n"
+                        "\"Box-Z\" = ZONE SPACE = \"Box\" DESIGN-COOL-LOAD = 15000 DESIGN-HEAT-LOAD = -6000 DESIGN-COOL-T = 75\n"
+                        "   DESIGN-HEAT-T = 70 HEAT-TEMP-SCH = \"Heat\" COOL-TEMP-SCH = \"Cool\" ..\n"
+                        "SYSTEMS-REPORT SUMMARY = ( SS-A ) ..\nEND ..");
+}
+
+struct EconomizerRun : inproc::InProcessRun {
+    EconomizerRun() : InProcessRun("design_economizer", economizerText()) {}
+    std::int32_t go() {
+        prepare(inproc::chicagoWeather());
+        rs->sys.plant.mechequipRead = [](engine::RunState& r, int mode) {
+            r.sim.report.setI(engine::report::entry(33, 2), 1);
+            if (r.plt.mechequipRead) r.plt.mechequipRead(r, mode);
+            else engine::MECHEQUIP_READ(r, mode);
+        };
+        rs->sys.plant.mechequipDesign = [this](engine::RunState& r) {
+            const std::int64_t s = r.sys.ptrsys.i(engine::ptrsys::kFirstSystem);
+            code = r.aa.i(s + engine::airrec::sys::kWaterEconomizer);
+            supplyKw = r.aa.r(s + engine::airrec::sys::kSupplyPower);
+            rise = r.aa.r(s + 100);
+            engine::MECHEQUIP_DESIGN(r);
+            coolCap = r.aa.r(s + engine::airrec::sys::kCoolingCapacity);
+            coilFlow = r.aa.r(s + 938);  // the economizer coil's design water flow
+        };
+        return engine::runSim(*rs);
+    }
+    std::int32_t code = 0;
+    float supplyKw = 0.0f, rise = 0.0f, coolCap = 0.0f, coilFlow = 0.0f;
+};
+
+// By hand, at the site's PR (1.03) with CONS(3) = 0.363: the zone flow
+// 15000 / (1.08 x 20) x PR = 694.444 x PR cfm; the fan 694.444 x PR x (3 /
+// 0.53) / (PR x 8520) = 0.461357 kW; the coil 0.0002 / PR x 694.444 x PR =
+// 0.138889 kW, on the supply fan: 0.600246 kW. The fan's heat value (motor in
+// the air, the default) 3 / 0.53 + 0.5 / (PR x 0.363). The economizer coil
+// is sized by the plant on the cooling capacity: its water flow is the
+// capacity over (500 x the loop's 10 F design difference), in gpm.
+TEST(DesignDump, WaterSideEconomizerThroughTheWriterAndTheDesign) {
+    EconomizerRun r;
+    ASSERT_EQ(r.go(), 0) << r.listing();
+    const std::string l = r.listing();
+    const double bldgp = dumped(l, "DESIGN CALCULATIONS FOR PLANT", "BLDGP");
+    const double pr = std::floor(100.0 * 29.921 / bldgp + 0.5) * 0.01;
+    EXPECT_NEAR(pr, 1.03, 1e-9);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NEAR(dumped(l, "ZONE Design Values Summary   Box-Z", "CFMAX"), 694.444 * pr, 0.01);
+    EXPECT_NEAR(r.supplyKw, 0.461357 + 0.138889, 2e-4);
+    EXPECT_NEAR(r.rise, 3.0 / 0.53 + 0.5 / (pr * 0.363), 1e-4);
+    // One caution, after its tag, naming the system.
+    const auto at = l.find("Fan power for system: Psz");
+    ASSERT_NE(at, std::string::npos) << l;
+    EXPECT_EQ(l.find("Fan power for system: ", at + 1), std::string::npos);
+    EXPECT_NE(l.find("has been increased for water-side economizer coil.", at), std::string::npos);
+    const auto tag = l.rfind("**CAUTION**", at);
+    ASSERT_NE(tag, std::string::npos);
+    EXPECT_LT(std::count(l.begin() + static_cast<long>(tag), l.begin() + static_cast<long>(at), '\n'), 2);
+    ASSERT_GT(r.coolCap, 0.0f);
+    EXPECT_NEAR(r.coilFlow, r.coolCap / (500.0 * 10.0), 0.02 * r.coolCap / 5000.0);
+}
+
+// Bad input of the design, through the writer, the loads program and the
+// HVAC program: a VAVS whose given duct temperature changes have no finite
+// conductance (DUCT-DT 4 F to a duct zone at 54 F from a 55 F supply: d =
+// 4 / (54 - 51) = 1.33; HOT-DUCT-DT 20 F to 90 F from 100 F: d = 20 / (90 -
+// 80) = 2.0, which passes the 1/d check), a VAVS with a given SUPPLY-FLOW
+// over a plenum only (zone totals of 0 under the ratios of the supply to
+// them), and a VAVS whose only zone is unconditioned (no supply flow). The
+// run stops on the named findings; no design word of a system, zone or zone
+// entry, and nothing in the listing, is a NaN or an infinity. (A dual-fan
+// system with zero heating flow cannot come this way: the reader refuses a
+// dual-fan system without its HSUPPLY-FLOW before the design.)
+std::string badText() {
+    const std::string box = boxText();
+    std::string copies;
+    for (const char* s : {"2", "3", "4"}) copies += spaceCopy(box, s);
+    std::string text = replaced(box, "LOADS-REPORT", copies + "LOADS-REPORT");
+    text = replaced(text, "END-MONTH = 12 END-DAY = 31", "END-MONTH = 1 END-DAY = 7");
+    const std::string sched = "HEAT-TEMP-SCH = \"Heat\" COOL-TEMP-SCH = \"Cool\"";
+    return replaced(
+        text, "END ..",
+        thermostat("Heat", 68) + thermostat("Cool", 76) +
+            "\"Duct\" = SYSTEM TYPE = VAVS HEAT-SOURCE = ELECTRIC MIN-SUPPLY-T = 55 MAX-SUPPLY-T = 100\n"
+            "   DUCT-DT = 4 HOT-DUCT-DT = 20 DUCT-ZONE = \"Box2-Z\" ..\n"
+            "\"Box-Z\" = ZONE SPACE = \"Box\" DESIGN-COOL-LOAD = 20000 DESIGN-HEAT-LOAD = -5000 " + sched + " ..\n"
+            "\"Box2-Z\" = ZONE SPACE = \"Box2\" TYPE = PLENUM DESIGN-COOL-T = 54 DESIGN-HEAT-T = 90 ..\n"
+            "\"Plenums\" = SYSTEM TYPE = VAVS SUPPLY-FLOW = 1000 ..\n"
+            "\"Box3-Z\" = ZONE SPACE = \"Box3\" TYPE = PLENUM ..\n"
+            "\"Empty\" = SYSTEM TYPE = VAVS ..\n"
+            "\"Box4-Z\" = ZONE SPACE = \"Box4\" TYPE = UNCONDITIONED ..\n"
+            "SYSTEMS-REPORT SUMMARY = ( SS-A ) ..\nEND ..");
+}
+
+struct BadRun : inproc::InProcessRun {
+    BadRun() : InProcessRun("design_bad", badText()) {}
+    std::int32_t go() {
+        prepare(inproc::chicagoWeather());
+        rs->sys.plant.mechequipRead = [](engine::RunState& r, int mode) {
+            r.sim.report.setI(engine::report::entry(33, 2), 1);
+            if (r.plt.mechequipRead) r.plt.mechequipRead(r, mode);
+            else engine::MECHEQUIP_READ(r, mode);
+        };
+        // The records as the design leaves them to the plant's sizing.
+        rs->sys.plant.mechequipDesign = [this](engine::RunState& r) {
+            namespace ar = engine::airrec;
+            const auto& p = r.sys.ptrsys;
+            systems = p.i(engine::ptrsys::kSystems);
+            auto check = [&](const std::string& what, std::int64_t at) {
+                ++words;
+                if (!std::isfinite(r.aa.r(at))) bad.push_back(what);
+            };
+            for (int i = 0; i < systems; ++i) {
+                const std::int64_t s = p.i(engine::ptrsys::kFirstSystem) + static_cast<std::int64_t>(i) * p.i(engine::ptrsys::kSystemLength);
+                const std::string name = "system " + std::to_string(i + 1) + " word ";
+                for (int w = engine::dsn::sysw::kFirst; w <= engine::dsn::sysw::kLast; ++w) check(name + std::to_string(w), s + w);
+                for (const auto& k : ar::kSystemKeywords)
+                    if (k.field == ar::Field::Real)
+                        for (int e = 0; e < k.count; ++e) check(name + k.keyword, s + k.word + e);
+                for (int w : {ar::sys::kSupplyPower, ar::sys::kReturnPower, ar::sys::kHotPower, ar::sys::kSupplementaryHeat,
+                              ar::sys::kFloorArea, 100, 107, 128})
+                    check(name + std::to_string(w), s + w);
+                for (int k = 0; k < r.aa.i(s + ar::sys::kZoneCount); ++k) {
+                    const std::int64_t e = r.aa.i(s + ar::sys::kFirstZoneEntry) + static_cast<std::int64_t>(k) * p.i(engine::ptrsys::kZoneInSystemLength);
+                    const std::string en = "system " + std::to_string(i + 1) + " entry " + std::to_string(k + 1) + " word ";
+                    for (int w = engine::dsn::zisw::kFirst; w <= engine::dsn::zisw::kLast; ++w) check(en + std::to_string(w), e + w);
+                    for (int w : {ar::zis::kDesignFlow, ar::zis::kDesignOutsideAir, ar::zis::kCoolingCapacity, ar::zis::kHeatingCapacity,
+                                  ar::zis::kHeatingRate, ar::zis::kCoolingRate, ar::zis::kDesignHeatFlow, ar::zis::kSensibleCapacity,
+                                  ar::zis::kDesignMinFlowRatio, ar::zis::kDesignRatedFlow})
+                        check(en + std::to_string(w), e + w);
+                    const std::int64_t z = r.aa.i(e + ar::zis::kZone);
+                    for (const auto& kw : ar::kZoneKeywords)
+                        if (kw.field == ar::Field::Real)
+                            for (int j = 0; j < kw.count; ++j) check(en + "zone " + kw.keyword, z + kw.word + j);
+                }
+            }
+            engine::MECHEQUIP_DESIGN(r);
+        };
+        return engine::runSim(*rs);
+    }
+    int systems = 0, words = 0;
+    std::vector<std::string> bad;
+};
+
+TEST(DesignDump, BadInputGivesNamedFindingsAndNoNaNOrInfinity) {
+    BadRun r;
+    EXPECT_EQ(r.go(), 1);
+    const std::string l = r.listing();
+    ASSERT_EQ(r.systems, 3) << l;
+    EXPECT_GT(r.words, 3 * 300);
+    EXPECT_TRUE(r.bad.empty()) << r.bad.front();
+    auto count = [&](const std::string& needle) {
+        int n = 0;
+        for (auto at = l.find(needle); at != std::string::npos; at = l.find(needle, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("losses based on the DUCT-DT, MIN-SUPPLY-T, and"), 1) << l;
+    EXPECT_EQ(count("losses based on the HOT-DUCT-DT, MIN-SUPPLY-T, and"), 1) << l;
+    EXPECT_EQ(count("NO SUPPLY FAN CFM FOR SYSTEM"), 1) << l;
+    // Once (the listing's page control takes the line's leading "1").
+    EXPECT_EQ(count("****** FATAL DESIGN ERRORS IN SYSTEMS ******"), 1) << l;
+    // No number of the listing is a NaN or an infinity (the Fortran edit
+    // descriptors print them as "NaN", "Inf" and "Infinity").
+    EXPECT_FALSE(std::regex_search(l, std::regex(R"(\bNaN\b|\bnan\b|[+-]?\bInf(inity)?\b|\binf\b)"))) << l;
 }
 
 }  // namespace

@@ -105,6 +105,9 @@ inline constexpr int kCoolSh = 1571;         // sensible cooling capacity (COOL-
 inline constexpr int kReturnPlenum = 1572;   // return plenum zone data record (0 none)
 inline constexpr int kDuctDt = 1573;         // DUCT-DT at design
 inline constexpr int kHotDuctDt = 1574;      // HOT-DUCT-DT at design
+// The water-side economizer coil's share of the supply fan's heat value
+// (its pressure word over PR x CONS(3), with the fan's motor in the air).
+inline constexpr int kWseFanHeat = 1575;
 // Water loops' design supply temperatures (the plant sets them at its
 // set-up pass; a check runs only when its loop is attached).
 inline constexpr int kChwSupplyT = 1580;

@@ -225,6 +225,10 @@ inline constexpr int kFloorArea = 927;      // the zones' floor area
 // 1: the heating coil reclaims refrigeration heat (REFG-HTREC = YES with its
 // circuit on REFG-HTREC-CKT, word 350).
 inline constexpr int kRefgRecovery = 349;
+// The economizer code: 1 for a water-side economizer, set by the writer when
+// the system or one of its zones names a WSE-LOOP (the loop itself is the
+// economizer coil's loop word 181, the zones' coil word 165).
+inline constexpr int kWaterEconomizer = 65;
 // The smallest air flow of the humidity balances (cfm): the air of the
 // system's conditioned zones turned over once an hour, filled on reading.
 inline constexpr int kHumidityFlow = 894;
