@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "engine/lds/blocks.h"
@@ -280,15 +281,26 @@ void SHDWUN(RunState& rs, const float* x, const float* y, std::int32_t n, float 
         Word* counts = rs.lds.shdwc.at(shdwc::entryCount(1), p);
         std::array<std::int32_t, shdwc::kMaxStrips + 2> step;  // edges starting (+) and ending (-) at a strip
         std::fill(step.begin(), step.begin() + p + 2, 0);
+        // Each edge's strips, kept for the insertion below (on the stack for
+        // the usual few edges).
+        constexpr std::int32_t kLocal = 64;
+        std::array<std::array<std::int32_t, 2>, kLocal> localRanges;
+        std::vector<std::array<std::int32_t, 2>> heapRanges(n > kLocal ? static_cast<std::size_t>(n) : 0);
+        std::array<std::int32_t, 2>* const ranges = n > kLocal ? heapRanges.data() : localRanges.data();
+        std::int32_t lowest = p + 1, highest = 0;
         for (std::int32_t i = 0; i < n; ++i) {
             std::int32_t i1, i2;
             range(i, i1, i2);
+            ranges[i] = {i1, i2};
             if (i1 > i2) continue;
             ++step[static_cast<std::size_t>(i1)];
             --step[static_cast<std::size_t>(i2) + 1];
+            lowest = std::min(lowest, i1);
+            highest = std::max(highest, i2);
         }
+        // Strips no edge reaches keep their counts, within the capacity.
         std::int32_t most = 0, crossing = 0;
-        for (std::int32_t k = 1; k <= p; ++k) {
+        for (std::int32_t k = lowest; k <= highest; ++k) {
             crossing += step[static_cast<std::size_t>(k)];
             most = std::max(most, counts[k - 1].i() + crossing);
         }
@@ -297,8 +309,7 @@ void SHDWUN(RunState& rs, const float* x, const float* y, std::int32_t n, float 
         Word* area = most > 0 ? rs.aa.span(s.base, 2 * static_cast<std::int64_t>(most) * p) : nullptr;
         const std::int64_t stride = 2 * static_cast<std::int64_t>(p);
         for (std::int32_t i = 0; i < n && area; ++i) {
-            std::int32_t i1, i2;
-            range(i, i1, i2);
+            const std::int32_t i1 = ranges[i][0], i2 = ranges[i][1];
             if (i1 > i2) continue;
             const std::int32_t j = i == 0 ? n - 1 : i - 1;
             const double x1 = x[j], y1 = y[j], x2 = x[i], y2 = y[i];
@@ -314,8 +325,7 @@ void SHDWUN(RunState& rs, const float* x, const float* y, std::int32_t n, float 
                 Word* const head = area + 2 * static_cast<std::int64_t>(k - 1);  // entry 1
                 Word* slot = head + m * stride;                                   // entry m + 1
                 while (slot != head && (slot - stride)->r() > yc) {
-                    slot[0] = slot[-stride];
-                    slot[1] = slot[1 - stride];
+                    std::memcpy(slot, slot - stride, 2 * sizeof(Word));  // the entry's height and factor
                     slot -= stride;
                 }
                 slot[0].setR(yc);
@@ -410,9 +420,8 @@ void SHADOW(RunState& rs, std::int32_t hour) {
     rs.lds.intsun.setI(intsun::kOrientation, 1);
     rs.lds.intsun.setI(intsun::kInteriorMode, 0);
     rs.lds.shadeHour = hour;
-    // Kept between calls: the shading runs on every sky direction and hour.
-    static thread_local std::vector<ShadeRun> runs;
-    static thread_local std::vector<Opening> openings;
+    std::vector<ShadeRun> runs;
+    std::vector<Opening> openings;
     for (std::int32_t iw = 0; iw < walls; ++iw) {
         const std::int64_t wall = firstWall + static_cast<std::int64_t>(iw) * wallLen;
         openings.clear();
