@@ -1,7 +1,8 @@
 // A Trombe wall through the whole command: the example box (examples/
 // box-sum.inp) whose south wall is a one-foot brick wall, once plain and once
 // behind glazing as a sunspace-type gap wall (vents closed, and vents opened
-// in the occupied hours), simulated over the project's Chicago weather year.
+// in the occupied hours, and with the glazing's conduction halved by its
+// schedule), simulated over the project's Chicago weather year.
 // The loads program hands the wall to the air side, whose channel balance
 // brings the winter sun the glazing lets onto the brick into the room: the
 // year's heating falls below that of the plain brick wall.
@@ -33,6 +34,11 @@ std::string boxWithSouth(const std::string& south) {
                  "\"MassL\" = LAYERS MATERIAL = ( \"Brick\" ) THICKNESS = ( 1 ) ..\n"
                  "\"Mass\" = CONSTRUCTION TYPE = LAYERS LAYERS = \"MassL\" ABSORPTANCE = 0.9 ..\n"
                  "\"Clear\" = GLASS-TYPE TYPE = SHADING-COEF SHADING-COEF = 0.8 GLASS-CONDUCT = 1.1 ..\n"
+                 "\"HalfD\" = DAY-SCHEDULE TYPE = FRACTION VALUES = ( 0.5 0.5 0.5 0.5 0.5 0.5 0.5 0.5 0.5 0.5 0.5 0.5 "
+                 "0.5 0.5 0.5 0.5 0.5 0.5 0.5 0.5 0.5 0.5 0.5 0.5 ) ..\n"
+                 "\"HalfW\" = WEEK-SCHEDULE TYPE = FRACTION DAY-SCHEDULES = ( \"HalfD\" \"HalfD\" \"HalfD\" \"HalfD\" "
+                 "\"HalfD\" \"HalfD\" \"HalfD\" \"HalfD\" \"HalfD\" \"HalfD\" ) ..\n"
+                 "\"Half\" = SCHEDULE TYPE = FRACTION MONTH = ( 12 ) DAY = ( 31 ) WEEK-SCHEDULES = ( \"HalfW\" ) ..\n"
                  "\"F1\" = FLOOR");
     return replaced(s, kSouth, south);
 }
@@ -66,7 +72,10 @@ TEST(TrombeYear, TheGlazedMassWallCutsTheHeating) {
     const YearRun plain = simulate(boxWithSouth("\"South\" = EXTERIOR-WALL CONSTRUCTION = \"Mass\" LOCATION = SPACE-V1 .."), "plain");
     const YearRun closed = simulate(boxWithSouth(gap + " .." + glazing), "closed");
     const YearRun vented = simulate(boxWithSouth(gap + " VENT-SCHEDULE = \"Occ\" .." + glazing), "vented");
-    for (const YearRun* r : {&plain, &closed, &vented}) {
+    // The glazing's conduction halved by its schedule all year (the wall is
+    // the space's first: the walls after it must not undo the factor).
+    const YearRun half = simulate(boxWithSouth(gap + " .." + replaced(glazing, " ..", " CONDUCT-SCHEDULE = \"Half\" ..")), "half");
+    for (const YearRun* r : {&plain, &closed, &vented, &half}) {
         ASSERT_EQ(r->shell.rc, 0) << r->shell.out;
         EXPECT_EQ(r->shell.out.find("nan"), std::string::npos) << r->shell.out;
         EXPECT_GT(r->heating, 0.0) << r->shell.out;
@@ -78,6 +87,9 @@ TEST(TrombeYear, TheGlazedMassWallCutsTheHeating) {
     EXPECT_LT(vented.heating, 0.95 * plain.heating);
     // And, unshaded, the glazed wall adds to the summer's cooling.
     EXPECT_GT(closed.cooling, plain.cooling);
+    // Glazing that conducts half as much keeps more of the channel's heat.
+    EXPECT_LT(half.heating, closed.heating);
+    EXPECT_GT(half.cooling, closed.cooling);
 }
 
 }  // namespace
