@@ -310,6 +310,7 @@ void CALEXT(RunState& rs, std::int64_t sp) {
     const std::int32_t nw = codeWord(aa.w(sp + ldw::space::kWallCount));
     const std::int64_t first = aa.i(sp + ldw::space::kFirstWall);
     const std::int32_t mx = rs.lds.lens.i(lens::kMxlen);
+    for (float& g : rs.lds.drv.gapWall) g = 0.0f;
     const bool firstDayOfPeriod = rs.lds.clcflg.i(clc::kFirstDayOfPeriod) != 0;
     const bool firstDayOfMonth = rs.lds.clcflg.i(clc::kFirstDayOfMonth) != 0;
     const bool firstHour = rs.lds.clcflg.i(clc::kFirstHour) != 0;
@@ -446,6 +447,8 @@ void CALEXT(RunState& rs, std::int64_t sp) {
             const float ug = rs.lds.winv.r(winv::kUNoFilms);
             const float K = ug > 0.0f && kGap > 0.0f && ho > 0.0f ? 1.0f / (1.0f / ug + 1.0f / kGap + 1.0f / ho) : 0.0f;
             if (u + K > 0.0f) z.setR(znewhr::kConductance, z.r(znewhr::kConductance) + u * K * area * m / (u + K));
+            if (type == 4)
+                for (int k = 0; k < 4; ++k) rs.lds.drv.gapWall[k] = tw.r(twvhr::kGapSolar + k);
             if (type == 3 && K > 0.0f) {
                 // The ventilated gap: the glazing, the gap and the wall in series.
                 const float x0 = aa.r(cons + C::outsideFactor(0));

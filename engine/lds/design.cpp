@@ -34,6 +34,51 @@ std::int32_t currentDesignDay(const RunState& rs) {
 // second's words (DESW holds two).
 int deswWord(std::int32_t day, int k) { return desw::word(std::min(day, 2), k); }
 
+// The air side's Trombe-wall record of a sunspace-type gap wall before its
+// first hour: the channel, the glazing, the vents and the wall's conduction
+// terms (design_file::trombe). The wall's response factors become the
+// record's terms: outside factor k is the channel face's X(k + 1), cross
+// factor k the inner face's Y(k + 1), and beyond the last the common ratio
+// carries both on. The wall starts at rest at the space's temperature tref
+// (F): its faces at tref, no flux.
+std::vector<Word> trombeBlock(const RunState& rs, std::int64_t wall, float tref) {
+    namespace Wl = ldw::wall;
+    namespace C = ldw::construction;
+    namespace T = design_file::trombe;
+    const auto& aa = rs.aa;
+    const std::int64_t cons = aa.i(wall + Wl::kConstruction);
+    const std::int32_t n = cons > 0 ? std::max(0, codeWord(aa.w(cons + C::kTerms))) : 0;
+    std::vector<Word> b(static_cast<std::size_t>(T::words(n)));
+    auto set = [&](int k, float v) { b[static_cast<std::size_t>(k)].setR(v); };
+    const float gross = aa.r(wall + Wl::kGapArea);
+    // The massive wall stands behind the whole of the gap wall, the glazing
+    // in front of it included.
+    set(T::kArea, gross * aa.r(wall + Wl::kMultiplier));
+    set(T::kHeight, aa.i(wall + Wl::kGapFlag) != 0 ? std::sqrt(std::max(gross, 0.0f)) : aa.r(wall + Wl::kGapHeight));
+    set(T::kGap, aa.r(wall + Wl::kGapWidth));
+    // The glazing in front: its first window's glass (simple glass its
+    // conductance, layered glass its centre-of-glass value in SI units).
+    float ug = 0.0f;
+    if (codeWord(aa.w(wall + Wl::kWindowCount)) > 0) {
+        const std::int64_t g = aa.i(aa.i(wall + Wl::kFirstWindow) + ldw::window::kGlassType);
+        if (g > 0) ug = codeWord(aa.w(g + ldw::glass::kForm)) >= 1 ? aa.r(g + 44) / 5.67826f : aa.r(g + 11);
+    }
+    set(T::kGlazingU, ug);
+    set(T::kVentLow, aa.r(wall + Wl::kVentAreaLow));
+    set(T::kVentHigh, aa.r(wall + Wl::kVentAreaHigh));
+    set(T::kEmissivity, aa.r(wall + Wl::kGapEmissivity));
+    set(T::kVentHeight, aa.r(wall + Wl::kVentHeight));
+    b[T::kTerms].setI(n);
+    set(T::kRatio, n > 0 ? aa.r(cons + C::kRatio) : 0.0f);
+    set(T::kInnerGlassT, tref);
+    for (std::int32_t k = 0; k < n; ++k) {
+        set(T::kSurfaceT + k, tref);
+        set(T::kSurfaceT + n + k, aa.r(cons + C::outsideFactor(k)));
+        set(T::kSurfaceT + 2 * n + k, aa.r(cons + C::crossFactor(k)));
+    }
+    return b;
+}
+
 }  // namespace
 
 void DESDAY(RunState& rs) {
@@ -155,6 +200,9 @@ void DESFOU(RunState& rs, std::int64_t a, std::int64_t, std::int64_t) {
     // The run block's header: the periods.
     for (int k = 0; k < 90; ++k) rec2.push_back(rs.sim.irunpd.w(irunpd::periodWord(1) + k));
     std::int32_t walls = 0;
+    // The wall-data words: one block for each space with a sunspace-type
+    // gap wall (its first one; the writer allows one), in space-list order.
+    std::vector<Word> wallData;
     for (std::int32_t k = 0; k < nsp; ++k) {
         const std::int32_t number = l.isplst.i(isplst::kOrder + k);
         const std::int64_t sp = static_cast<std::int64_t>(l.ptrbgn.i(ptrbgn::kIspb)) +
@@ -222,6 +270,17 @@ void DESFOU(RunState& rs, std::int64_t a, std::int64_t, std::int64_t) {
             A[static_cast<std::size_t>(44 + j)] = wf > 0 ? aa.w(wf + 10 + j) : Word{};
         }
         (void)R;
+        set(design_file::rec2::kSpaceTrombe, 0.0f);
+        if (aa.i(sp + P::kSunspaceWall) != 0)
+            for (std::int32_t iw = 0; iw < nw; ++iw) {
+                const std::int64_t wall = aa.i(sp + P::kFirstWall) + static_cast<std::int64_t>(iw) * mx;
+                if (codeWord(aa.w(wall + Wl::kType)) != 4) continue;
+                set(design_file::rec2::kSpaceTrombe, static_cast<float>(wallData.size() + 1));
+                const auto b = trombeBlock(rs, wall, aa.r(sp + P::kTemperature) - 460.0f);
+                wallData.insert(wallData.end(), b.begin(), b.end());
+                break;
+            }
+        set(design_file::rec2::kSpaceWallWords, static_cast<float>(wallData.size()));
         if (base > 0)
             for (int j = 1; j <= 60; ++j) aa.w(base + j) = A[static_cast<std::size_t>(j)];
         for (int j = 1; j <= 50; ++j) rec2.push_back(A[static_cast<std::size_t>(j)]);
@@ -270,7 +329,9 @@ void DESFOU(RunState& rs, std::int64_t a, std::int64_t, std::int64_t) {
     const std::int32_t nd = std::clamp(l.size.i(size_::kNdesdy), 0, design_file::rec2::kMaxDesignDays);
     for (int d = 1; d <= nd; ++d)
         rec2.push_back(Word::fromI(static_cast<std::int32_t>(std::lround(m.deshq.r(deshq::leadingWord(d))))));
-    rec2.push_back(Word::fromR(0.0f));  // the one wall-data word
+    // The wall-data words (one word 0 when there are none).
+    if (wallData.empty()) wallData.push_back(Word::fromR(0.0f));
+    rec2.insert(rec2.end(), wallData.begin(), wallData.end());
     namespace R1 = design_file::rec1;
     std::vector<Word> rec1(R1::kWords);
     rec1[R1::kRunPeriods - 1] = Word::fromI(rs.sim.irunpd.i(irunpd::kCount));
@@ -278,8 +339,9 @@ void DESFOU(RunState& rs, std::int64_t a, std::int64_t, std::int64_t) {
     rec1[R1::kAttachWords - 1] = Word::fromI(niw > 0 ? design_file::rec2::kWallEntryWords * niw : 1);
     rec1[R1::kDesignDayPeriods - 1] = Word::fromI(nd);
     rec1[R1::kHourBlockLength - 1] = Word::fromI(l.bufers.i(bufers::kWord5));
-    rec1[R1::kWallWords - 1] = Word::fromI(1);
-    if (static_cast<int>(rec2.size()) != design_file::rec2::words(nsp, rec1[R1::kAttachWords - 1].i(), nd, 1))
+    rec1[R1::kWallWords - 1] = Word::fromI(static_cast<std::int32_t>(wallData.size()));
+    if (static_cast<int>(rec2.size()) !=
+        design_file::rec2::words(nsp, rec1[R1::kAttachWords - 1].i(), nd, static_cast<int>(wallData.size())))
         throw BadPointer("design file record 2 words", static_cast<std::int64_t>(rec2.size()), 0, 0);
     (void)walls;
     const int unit = rs.unitOf(files::kDesign);

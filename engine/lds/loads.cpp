@@ -59,27 +59,6 @@ void errorExit(RunState& rs, bool verification) {
     }
 }
 
-// Input the loads program cannot simulate in this build: a message naming
-// the component; false stops the set-up.
-bool supported(RunState& rs) {
-    const auto& l = rs.lds;
-    std::vector<std::string> missing;
-    const std::int32_t nsp = l.size.i(size_::kNsp);
-    for (std::int32_t w = 1; w <= nsp; ++w) {
-        const std::int64_t sp = spacePointer(rs, w);
-        // A sunspace-type gap wall (exterior-wall class 4) needs the air
-        // side's sunspace balance.
-        if (rs.aa.i(sp + P::kSunspaceWall) != 0) {
-            missing.push_back("sunspace-type gap walls (EXTERIOR-WALL of class 4)");
-            break;
-        }
-    }
-    if (missing.empty()) return true;
-    MSGSIM(rs, -1);
-    for (const auto& m : missing)
-        messageLine(rs, "The loads program of this build cannot simulate " + m + ".");
-    return false;
-}
 
 
 
@@ -157,7 +136,6 @@ void LOADS(RunState& rs, bool* verifyOnly) {
         return;
     }
     if (status != 0 || rs.status() != 0) return errorExit(rs, false);
-    if (!supported(rs)) return errorExit(rs, false);
     hourlyReportsSetUp(rs);
     layDayBuffer(rs);
     lsPrepare(rs);
@@ -308,7 +286,7 @@ void writeDayRecord(RunState& rs, std::int64_t space, std::int32_t hour) {
     // A space with a sunspace-type gap wall: the gap wall's solar and
     // conduction-schedule words of the hour, for the air side's wall balance.
     if (aa.i(space + P::kSunspaceWall) != 0)
-        for (int k = 0; k < kDayRecordExtraWords; ++k) aa.setR(q++, l.drv.twvhr.r(twvhr::kGapSolar + k));
+        for (int k = 0; k < kDayRecordExtraWords; ++k) aa.setR(q++, l.drv.gapWall[k]);
     const bool sunUp = l.sund.i(sund::kSunUp) == 1;
     for (const std::int64_t w : dayRecordWalls(rs, space))
         for (const float v : dayRecordWallWords(rs, w, sunUp)) aa.setR(q++, v);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "engine/lds/blocks.h"
@@ -170,12 +171,15 @@ void SHDWIN(RunState& rs, std::int64_t poly, std::int32_t strips) {
     f.setI(shadwf::kCapacity, f.i(shadwf::kAreaSize) / (2 * p));
     if (f.i(shadwf::kCapacity) < 2) growCapacity(rs, 2);
     const Strips s = stripsOf(rs);
-    for (std::int32_t i = 1; i <= p; ++i) {
-        rs.aa.setR(s.word(1, i), static_cast<float>(ymin));
-        rs.aa.setR(s.word(1, i) + 1, kStart);
-        rs.aa.setR(s.word(2, i), static_cast<float>(ymax));
-        rs.aa.setR(s.word(2, i) + 1, 1.0f / kStart);
-        g.setI(shdwc::entryCount(i), 2);
+    // Entries 1 and 2 of every strip: the first 4p words of the area.
+    Word* first = rs.aa.span(s.base, 4 * static_cast<std::int64_t>(p));
+    Word* counts = g.at(shdwc::entryCount(1), p);
+    for (std::int32_t i = 0; i < p; ++i) {
+        first[2 * i].setR(static_cast<float>(ymin));
+        first[2 * i + 1].setR(kStart);
+        first[2 * (p + i)].setR(static_cast<float>(ymax));
+        first[2 * (p + i) + 1].setR(1.0f / kStart);
+        counts[i].setI(2);
     }
     const Vec sun{rs.lds.sund.r(sund::kCosX), rs.lds.sund.r(sund::kCosY), rs.lds.sund.r(sund::kCosZenith)};
     const double c = dot(w, sun) * orientation(rs);
@@ -210,8 +214,9 @@ void SHDWS(RunState& rs, std::int64_t first, std::int32_t count, std::int32_t le
         lx.resize(static_cast<std::size_t>(n));
         ly.resize(lx.size());
         lz.resize(lx.size());
+        const Word* vw = aa.span(poly + polygon::vertex(1), 3 * static_cast<std::int64_t>(n));
         for (std::int32_t i = 0; i < n; ++i) {
-            const Vec d = vertexOf(rs, poly, i + 1) - origin;
+            const Vec d = Vec{vw[3 * i].r(), vw[3 * i + 1].r(), vw[3 * i + 2].r()} - origin;
             lx[i] = dot(u, d);
             ly[i] = dot(v, d);
             lz[i] = dot(w, d) * orient;
@@ -274,16 +279,28 @@ void SHDWUN(RunState& rs, const float* x, const float* y, std::int32_t n, float 
         // polygon fix the capacity, which grows once (before any pointer into
         // the area is taken).
         Word* counts = rs.lds.shdwc.at(shdwc::entryCount(1), p);
-        std::array<std::int32_t, shdwc::kMaxStrips + 2> step{};  // edges starting (+) and ending (-) at a strip
+        std::array<std::int32_t, shdwc::kMaxStrips + 2> step;  // edges starting (+) and ending (-) at a strip
+        std::fill(step.begin(), step.begin() + p + 2, 0);
+        // Each edge's strips, kept for the insertion below (on the stack for
+        // the usual few edges).
+        constexpr std::int32_t kLocal = 64;
+        std::array<std::array<std::int32_t, 2>, kLocal> localRanges;
+        std::vector<std::array<std::int32_t, 2>> heapRanges(n > kLocal ? static_cast<std::size_t>(n) : 0);
+        std::array<std::int32_t, 2>* const ranges = n > kLocal ? heapRanges.data() : localRanges.data();
+        std::int32_t lowest = p + 1, highest = 0;
         for (std::int32_t i = 0; i < n; ++i) {
             std::int32_t i1, i2;
             range(i, i1, i2);
+            ranges[i] = {i1, i2};
             if (i1 > i2) continue;
             ++step[static_cast<std::size_t>(i1)];
             --step[static_cast<std::size_t>(i2) + 1];
+            lowest = std::min(lowest, i1);
+            highest = std::max(highest, i2);
         }
+        // Strips no edge reaches keep their counts, within the capacity.
         std::int32_t most = 0, crossing = 0;
-        for (std::int32_t k = 1; k <= p; ++k) {
+        for (std::int32_t k = lowest; k <= highest; ++k) {
             crossing += step[static_cast<std::size_t>(k)];
             most = std::max(most, counts[k - 1].i() + crossing);
         }
@@ -292,8 +309,7 @@ void SHDWUN(RunState& rs, const float* x, const float* y, std::int32_t n, float 
         Word* area = most > 0 ? rs.aa.span(s.base, 2 * static_cast<std::int64_t>(most) * p) : nullptr;
         const std::int64_t stride = 2 * static_cast<std::int64_t>(p);
         for (std::int32_t i = 0; i < n && area; ++i) {
-            std::int32_t i1, i2;
-            range(i, i1, i2);
+            const std::int32_t i1 = ranges[i][0], i2 = ranges[i][1];
             if (i1 > i2) continue;
             const std::int32_t j = i == 0 ? n - 1 : i - 1;
             const double x1 = x[j], y1 = y[j], x2 = x[i], y2 = y[i];
@@ -306,10 +322,10 @@ void SHDWUN(RunState& rs, const float* x, const float* y, std::int32_t n, float 
                 const float yc = std::clamp(static_cast<float>(y1 + (xc - x1) * slope), ymin, ymax);
                 // Into strip k in height order, after the entries of the same height.
                 const std::int32_t m = counts[k - 1].i();
-                Word* slot = area + 2 * static_cast<std::int64_t>(k - 1) + m * stride;  // entry m + 1
-                for (std::int32_t e = m; e >= 1 && (slot - stride)->r() > yc; --e) {
-                    slot[0] = slot[-stride];
-                    slot[1] = slot[1 - stride];
+                Word* const head = area + 2 * static_cast<std::int64_t>(k - 1);  // entry 1
+                Word* slot = head + m * stride;                                   // entry m + 1
+                while (slot != head && (slot - stride)->r() > yc) {
+                    std::memcpy(slot, slot - stride, 2 * sizeof(Word));  // the entry's height and factor
                     slot -= stride;
                 }
                 slot[0].setR(yc);
@@ -330,21 +346,23 @@ float SHDWAR(RunState& rs) {
     const float ymin = g.r(shdwc::kYMin);
     const std::int32_t cap = rs.lds.shadwf.i(shadwf::kCapacity);
     const Word* area = rs.aa.span(s.base, 2 * static_cast<std::int64_t>(cap) * p);
+    const Word* counts = g.data() + (shdwc::entryCount(1) - 1);
+    const std::int64_t stride = 2 * static_cast<std::int64_t>(p);
     double sum = 0.0;
-    for (std::int32_t i = 1; i <= p; ++i) {
+    for (std::int32_t i = 0; i < p; ++i) {
         // The product runs in double: several opaque shades over one spot
         // multiply 1e-9 factors that single precision would lose.
         double m = interior ? 1.0 : kStart;
         double yPrev = ymin;
-        const std::int32_t n = g.i(shdwc::entryCount(i));
-        for (std::int32_t k = 2; k <= n; ++k) {
-            const std::int64_t at = 2 * ((static_cast<std::int64_t>(k) - 1) * p + (i - 1));
-            const double yk = area[at].r();
+        const std::int32_t n = std::min(counts[i].i(), cap);
+        const Word* e = area + 2 * static_cast<std::int64_t>(i) + stride;  // entry 2 of strip i + 1
+        for (std::int32_t k = 2; k <= n; ++k, e += stride) {
+            const double yk = e[0].r();
             double dy = yk - yPrev;
             if (std::fabs(dy) < kMinHeight) dy = 0.0;
             sum += m * dy;
             yPrev = yk;
-            m *= area[at + 1].r();
+            m *= e[1].r();
         }
     }
     return static_cast<float>(sum * g.r(shdwc::kStripWidth));

@@ -103,7 +103,14 @@ void EBAL(RunState& rs) {
     const double tz = tw.r(tromwl::kZoneT);
     const double tg = std::max(tgi0, tz);
     const double e = tg + tw0 - 2.0 * tz;
-    const double w6 = tw.r(tromwl::kFlowEstimate);
+    // The vented air's pick-up, shared by the glass and the wall by how far
+    // each stands above the zone: the heat per ft2 of wall that the channel
+    // air at the flow estimate w6 (lb/h) takes up from the zone temperature
+    // to the outlet temperature of the last flow solution. (Taking w6 itself
+    // as that heat, a mass flow as a heat flux, left the surfaces out of
+    // balance: a glazing forced far below the zone, solar lost.)
+    const double area = rd(rs, t + 13);
+    const double w6 = area > 0.0 ? tw.r(tromwl::kFlowEstimate) * 0.24 * (tw.r(tromwl::kOutletT) - tz) / area : 0.0;
     const double pg = e != 0.0 ? (tg - tz) * w6 / e : 0.0;
     const double pw = e != 0.0 ? (tw0 - tz) * w6 / e : 0.0;
     tw.setR(tromwl::kPickupGlass, static_cast<float>(pg));

@@ -96,6 +96,7 @@ private:
     void interiorWalls();
     void loadsRecords();
     void sunspaceWalls();
+    void trombeRecord(std::int32_t z, std::int32_t sp, std::int64_t values);
     void runPeriodCheck();
     void plantSetUp();
     void dumps(bool pointerListing);
@@ -460,6 +461,7 @@ void Reader::bindReferences() {
         for (const KeywordWord& k : kZoneKeywords)
             if (k.ref != Ref::None && k.ref != Ref::Plant)
                 for (int c = 0; c < k.count; ++c) convert(z, k.word + c, k.ref, "ZONE");
+        convert(z, zone::kTrombeVentSchedule, Ref::Schedule, "ZONE");
     }
     // Zone-in-system records: the zone numbers, checked against each system.
     for (int i = 1; i <= nsys; ++i) {
@@ -527,6 +529,28 @@ void Reader::structureChecks() {
             }
         }
     }
+}
+
+// The Trombe wall of a zone's loads space (design value 33: where its
+// block starts among the wall-data words, plus 1; 0 none) becomes the
+// zone's Trombe-wall record, the block itself (zone word 200). A block
+// outside the wall-data words stops the run naming the design file.
+void Reader::trombeRecord(std::int32_t z, std::int32_t sp, std::int64_t values) {
+    namespace T = df::trombe;
+    aa_.setI(z + zone::kTrombe, 0);
+    const float v = aa_.r(values + df::rec2::kSpaceTrombe - 1);
+    if (v == 0.0f) return;
+    const std::string at = "loads space " + std::to_string(sp) + " of the design file " +
+                           rs_.io.fileName(rs_.unitOf(files::kDesign));
+    if (!(v >= 1.0f && v == std::floor(v) && v <= static_cast<float>(nWallWords_)))
+        desFail(at + " starts its Trombe-wall block at wall-data word " + fortio::editF(v, 12, 3) + ", of " +
+                std::to_string(nWallWords_));
+    const std::int64_t first = static_cast<std::int64_t>(v) - 1;
+    const std::int32_t n = aa_.i(wallBlock_ + first + T::kTerms);
+    if (n < 0 || n > nWallWords_ || first + T::words(n) > nWallWords_)
+        desFail(at + " has a Trombe-wall block of " + std::to_string(n) + " conduction terms past the " +
+                std::to_string(nWallWords_) + " wall-data words");
+    aa_.setI(z + zone::kTrombe, static_cast<std::int32_t>(wallBlock_ + first));
 }
 
 // Where each loads space's record starts in the hour block of the loads day
@@ -818,6 +842,7 @@ void Reader::run() {
                              " (" + name(z) + ")");
         for (int v = 1; v <= df::rec2::kSpaceValuesToZone; ++v)
             if (zone::designCopied(v)) aa_.w(z + zone::designWord(v)) = aa_.w(b + v - 1);
+        trombeRecord(z, sp, b);
     }
     loadsRecords();
     sunspaceWalls();

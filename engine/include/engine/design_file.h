@@ -38,6 +38,11 @@ inline constexpr int kSpaceNameWords = 4;
 // Value 51 (B(1)): where the space's record starts in an hour block of the
 // loads day record, plus 1 (0: the fixed 11-word layout).
 inline constexpr int kSpaceDayOffset = 51;
+// Value 33: for a space with a sunspace-type gap wall (a Trombe wall), where
+// its wall block starts among the wall-data words, plus 1 (0: none); value
+// 34: the wall-data words written up to and including the space's block.
+inline constexpr int kSpaceTrombe = 33;
+inline constexpr int kSpaceWallWords = 34;
 // The interior-wall block: 5 REAL words per wall.
 inline constexpr int kWallEntryWords = 5;
 inline constexpr int kWallFromSpace = 1;       // serial number of the first space
@@ -81,6 +86,34 @@ constexpr int words(int nSpaces, int nAttach, int nDesignDays, int nWallWords) {
     return firstWallData(nSpaces, nAttach, nDesignDays) + nWallWords - 1;
 }
 }  // namespace rec2
+
+// ---- A Trombe wall's block among the wall-data words -----------------------
+// The block is the air side's Trombe-wall record as it stands before the
+// first hour (word k of the block is word k of the record, counted from 0):
+// the loads day record brings words 0-3 every hour, the air side's wall
+// balance keeps its state in the others. Word 23 is an INTEGER, the others
+// REAL. Lengths in ft, areas in ft2, conductances in Btu/h ft2 F.
+namespace trombe {
+inline constexpr int kSolarWall = 0;           // solar absorbed at the wall's face (hourly)
+inline constexpr int kSolarInnerGlass = 1;     // absorbed at the glazing's inner layers (hourly)
+inline constexpr int kSolarOuterGlass = 2;     // absorbed at its outer layer (hourly)
+inline constexpr int kGlazingFactor = 3;       // the glazing's conduction multiplier (hourly, 0: none)
+inline constexpr int kFluxInside = 10;         // flux into the zone at the inner face (per ft2)
+inline constexpr int kFluxChannel = 11;        // flux into the wall at its face in the gap
+inline constexpr int kInnerGlassT = 12;        // F
+inline constexpr int kArea = 13;
+inline constexpr int kHeight = 15;             // channel height
+inline constexpr int kGap = 16;                // channel width between glazing and wall
+inline constexpr int kGlazingU = 17;           // glazing conductance between its two faces
+inline constexpr int kVentLow = 18;            // vent areas
+inline constexpr int kVentHigh = 19;
+inline constexpr int kEmissivity = 21;         // the wall's face in the gap
+inline constexpr int kVentHeight = 22;         // height between the vents
+inline constexpr int kTerms = 23;              // n conduction terms (INTEGER)
+inline constexpr int kRatio = 24;              // common ratio of the terms beyond n
+inline constexpr int kSurfaceT = 36;           // n face temperatures (F, this hour first), then n X, n Y terms
+constexpr int words(int n) { return kSurfaceT + 3 * n + 1; }
+}  // namespace trombe
 
 // ---- Record 3: the loads end-of-run record (306 words) ----------------------
 namespace rec3 {

@@ -386,6 +386,68 @@ TEST_F(TrombeWall, SurfaceBalanceHoldsAfterEbal) {
     EXPECT_NEAR(hc * (tgi - tw0) + 60.0 - tw.r(tromwl::kPickupWall) - (1.0 * (tw0 - 70.0)), 0.0, 1e-3);
 }
 
+// A whole hour of the wall (KELVOTRM) with the sun on it: the solar the
+// wall, the glazing's inner and outer layers absorb (150, 5 and 3 Btu/h ft2)
+// leaves as conduction into the wall X1 (Tw - Tref), as the loss through the
+// outer glass to the outdoor air ho (Tgo - Tdb), ho = 0.2062 V^0.917 +
+// 7.1988e-10 (2 Tdb_R)^3, and as the vented air's pick-up from the glass
+// and the wall, which together are the heat the vented air brings the zone.
+// The wall's face balances on its own: its solar = the conduction in +
+// the channel coefficient x (Tw - Tgi) + the air's pick-up from the wall.
+class TrombeHour : public TrombeWall {
+protected:
+    void check(bool open) {
+        auto& tw = rs.sys.frame.tromwl;
+        if (open) {
+            setZI(1, zonew::kTrombeVentSchedule, 701);
+            schedules[701] = 1.0f;
+        }
+        rs.sim.weath.setR(wth::kWindSpeed, 10.0f);
+        rs.sim.weath.setR(wth::kDryBulb, 50.0f);
+        rs.sim.weath.setR(wth::kDryBulbR, 510.0f);
+        tw.setR(tromwl::kRefT, 70.0f);
+        aa.setR(kT + 0, 150.0f);
+        aa.setR(kT + 1, 5.0f);
+        aa.setR(kT + 2, 3.0f);
+        KELVOTRM(rs);
+        const double ho = 0.2062 * std::pow(10.0, 0.917) + 7.1988e-10 * std::pow(1020.0, 3);
+        EXPECT_NEAR(tw.r(tromwl::kOutsideFilm), ho, 1e-4 * ho);
+        const double tWall = aa.r(kT + 36), tgi = aa.r(kT + 12), tgo = tw.r(tromwl::kOuterGlassT);
+        const double conduction = 1.0 * (tWall - 70.0);  // X1 (Tw - Tref), no history
+        const double pickup = tw.r(tromwl::kPickupGlass) + tw.r(tromwl::kPickupWall);
+        EXPECT_NEAR(150.0 + 5.0 + 3.0, conduction + ho * (tgo - 50.0) + pickup, 2e-3 * 158.0);
+        EXPECT_NEAR(150.0, conduction + tw.r(tromwl::kChannelCoef) * (tWall - tgi) + tw.r(tromwl::kPickupWall), 2e-3 * 150.0);
+        // The fluxes of the hour: into the wall at its face, and at the
+        // inner face into the zone Y1 (Tw - Tref), times the 100 ft2.
+        EXPECT_NEAR(aa.r(kT + 11), conduction, 1e-3);
+        EXPECT_NEAR(aa.r(kT + 10), 0.5 * (tWall - 70.0), 1e-3);
+        EXPECT_NEAR(tw.r(tromwl::kConduction), 100.0 * 0.5 * (tWall - 70.0), 0.1);
+        if (open) {
+            // A sunlit wall far above the zone's 70 F vents: a flow, the
+            // air's heat into the zone, and the pick-up of the last balance.
+            ASSERT_EQ(tw.r(tromwl::kVented), 1.0f);
+            EXPECT_GT(0.5 * (tWall + tgi), 80.0);
+            EXPECT_GT(tw.r(tromwl::kMassFlow), 0.0f);
+            EXPECT_GT(tw.r(tromwl::kChannelHeat), 0.0f);
+            EXPECT_NEAR(tw.r(tromwl::kChannelToZone), 100.0 * tw.r(tromwl::kChannelHeat), 1e-3 * tw.r(tromwl::kChannelToZone));
+            // What the surfaces gave the air is the heat the vented air
+            // brings the zone, per ft2: within 3 %, as the last balance takes
+            // the flow and outlet temperature of the pass before the last.
+            EXPECT_NEAR(pickup, tw.r(tromwl::kChannelHeat), 0.03 * tw.r(tromwl::kChannelHeat));
+        } else {
+            // Closed vents: no flow, no air's heat, no pick-up.
+            EXPECT_EQ(tw.r(tromwl::kVented), 0.0f);
+            EXPECT_EQ(tw.r(tromwl::kMassFlow), 0.0f);
+            EXPECT_EQ(tw.r(tromwl::kChannelHeat), 0.0f);
+            EXPECT_EQ(tw.r(tromwl::kChannelToZone), 0.0f);
+            EXPECT_EQ(pickup, 0.0);
+        }
+    }
+};
+
+TEST_F(TrombeHour, VentsOpen) { check(true); }
+TEST_F(TrombeHour, VentsClosedGiveNoVentedFlow) { check(false); }
+
 TEST(FrameDispatch, SummationCodes) {
     RunState rs(1000);
     installSystemTypes(rs);

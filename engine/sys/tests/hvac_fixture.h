@@ -279,6 +279,9 @@ inline std::vector<Rec> designFile(const Building& b) {
         for (int v = 5; v <= 52; ++v) at(df::rec2::spaceValue(s, v)) = R(100.0f * s + v);
         const auto k = static_cast<std::size_t>(s - 1);
         at(df::rec2::spaceValue(s, df::rec2::kSpaceDayOffset)) = R(k < b.recordStarts.size() ? b.recordStarts[k] : 0.0f);
+        // No Trombe wall: no block among the wall-data words.
+        at(df::rec2::spaceValue(s, df::rec2::kSpaceTrombe)) = R(0.0f);
+        at(df::rec2::spaceValue(s, df::rec2::kSpaceWallWords)) = R(0.0f);
     }
     const int a = df::rec2::firstAttach(nsp);
     at(a) = R(1.0f);

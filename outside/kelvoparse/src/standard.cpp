@@ -179,6 +179,11 @@ std::vector<RecordTable> makeTables() {
                   D(ew::kWidth, "WIDTH or from LOCATION", WT::Real),
                   D(ew::kAzimuth, "AZIMUTH or from LOCATION", WT::Real), D(ew::kTilt, "TILT or from LOCATION", WT::Real),
                   D(ew::kGapFromArea, "1 when a gap wall has no GAP-HEIGHT", WT::Integer),
+                  K(ew::kGapWidth, "EXTERIOR-WALL", "GAP-WIDTH", WT::Real, 15, 0),
+                  K(ew::kVentAreaLow, "EXTERIOR-WALL", "VENT-AREA-LOW", WT::Real, 9, 0),
+                  K(ew::kVentAreaHigh, "EXTERIOR-WALL", "VENT-AREA-HIGH", WT::Real, 9, 0),
+                  K(ew::kVentHeight, "EXTERIOR-WALL", "VENT-HEIGHT", WT::Real, 15, 0),
+                  K(ew::kGapEmissivity, "EXTERIOR-WALL", "GAP-EMISS", WT::Real, 0, 0.9f),
                   D(ew::kGrossArea, "gross area", WT::Real), D(ew::kNetArea, "net area", WT::Real),
                   D(ew::kCosTilt, "cosine of the tilt", WT::Real),
                   D(ew::kOrientation, "sin, cos azimuth, sin tilt, azimuth, tilt (radians, building coordinates), wind azimuth", WT::Real, 6),
@@ -494,6 +499,30 @@ private:
         return outline;
     }
     void freeShades();
+    // The checks of a sunspace-type gap wall (a Trombe wall, GAP-WALL =
+    // SUNSPACE-GAP), the k-th of its space: the air side balances its
+    // channel from the gap's width, the vents and the wall's response
+    // factors, one such wall per zone.
+    void sunspaceGap(int w, int k, bool glazed) {
+        if (k > 1) error(w, "GAP-WALL", "a SPACE has at most one SUNSPACE-GAP wall");
+        cindrel::Value v;
+        if (!given(w, "GAP-WIDTH", v)) error(w, "GAP-WIDTH", "a SUNSPACE-GAP wall needs the width of its gap");
+        else if (num(w, "GAP-WIDTH", 15, 0) <= 0) error(w, "GAP-WIDTH", "the gap's width must be above 0");
+        const float low = num(w, "VENT-AREA-LOW", 9, 0), high = num(w, "VENT-AREA-HIGH", 9, 0);
+        if (low < 0) error(w, "VENT-AREA-LOW", "a vent's area cannot be negative");
+        if (high < 0) error(w, "VENT-AREA-HIGH", "a vent's area cannot be negative");
+        if (low > 0 || high > 0) {
+            // The room's air enters the gap low and leaves it high.
+            if (low <= 0) error(w, "VENT-AREA-LOW", "a vented gap needs both vents: the lower one is missing");
+            if (high <= 0) error(w, "VENT-AREA-HIGH", "a vented gap needs both vents: the upper one is missing");
+            if (num(w, "VENT-HEIGHT", 15, 0) <= 0) error(w, "VENT-HEIGHT", "a vented gap needs the height between its vents");
+        }
+        if (!glazed) error(w, "GAP-WALL", "a SUNSPACE-GAP wall needs a WINDOW: the glazing in front of the gap");
+        // A quick construction has no response factors to hand on; its
+        // conduction would be counted by the loads and the air side both.
+        const int c = target(w, "CONSTRUCTION");
+        if (c && code(c, "TYPE", 1) != 2) error(w, "CONSTRUCTION", "a SUNSPACE-GAP wall needs a CONSTRUCTION of LAYERS");
+    }
     // An exterior wall with SHADING-SURFACE = YES shades the building's
     // other surfaces: opaque shade records in its own plane, the wall itself
     // when it has no openings, else the pieces of it around them (a
@@ -977,6 +1006,7 @@ void Writer::geometry() {
             return gross;
         };
         const auto walls = m_.Children(s, cWall);
+        int sunspaceGaps = 0;
         rec[lr::space::kWallCount] = static_cast<std::int32_t>(walls.size());
         rec[lr::space::kFirstWall] = static_cast<std::int32_t>(E.size());
         for (int w : walls) {
@@ -1054,6 +1084,7 @@ void Writer::geometry() {
                 wr[ew::kClass] = gap;
                 wr[ew::kGapFromArea] = num(w, "GAP-HEIGHT", 15, 0) > 0 ? 0 : 1;
             }
+            if (gap == 4) sunspaceGap(w, ++sunspaceGaps, !wins.empty());
             wr[ew::kNetArea] = static_cast<std::int32_t>(bitsOf(static_cast<float>(gross - openings)));
             E.insert(E.end(), wr.begin(), wr.end());
         }

@@ -354,6 +354,13 @@ void Air::zonesAndSystems() {
         rec[ar::zone::kNaturalVentilation] = 0;
         rec[ar::zone::kInteriorWalls] = walls;
         rec[ar::zone::kSunspace] = sun;
+        // The vent schedule of the SPACE's Trombe wall (its SUNSPACE-GAP
+        // exterior wall), which opens the wall's vents to the zone.
+        for (int w : m_.Children(space, m_.CommandIndex("EXTERIOR-WALL")))
+            if (code(w, "GAP-WALL", 0) == 4) {
+                rec[ar::zone::kTrombeVentSchedule] = numberIn(*in_.scheduleNumber, target(w, "VENT-SCHEDULE"));
+                break;
+            }
         {
             const int s = systemOfZone.count(z) ? systemOfZone.at(z) : 0;
             const int elec = meterOf(s, "MSTR-ELEC-METER", meters.electric);

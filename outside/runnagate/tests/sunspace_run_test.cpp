@@ -228,11 +228,12 @@ void clearHour(engine::RunState& rs, bool withDoor) {
     EXPECT_EQ(aa.r(block + 11 + 13), 0.0f);
     rs.lds.sund.setI(engine::sund::kSunUp, 1);
     // Were the sunspace's record that of a space with a sunspace-type gap
-    // wall, the gap wall's four TWVHR words of the hour would come first,
-    // then the common wall's.
+    // wall, the gap wall's four words of the hour (its TWVHR words 1-4, kept
+    // by CALEXT when it reaches the gap wall) would come first, then the
+    // common wall's.
     aa.setI(sun + dw::kSunspaceWall, 1);
     EXPECT_EQ(engine::dayRecordWords(rs, sun), 19);
-    for (int k = 1; k <= 4; ++k) rs.lds.drv.twvhr.setR(k, 10.0f * k);
+    for (int k = 0; k < 4; ++k) rs.lds.drv.gapWall[k] = 10.0f * (k + 1);
     engine::writeDayRecord(rs, sun, hour);
     for (int k = 0; k < 4; ++k) EXPECT_EQ(aa.r(block + 11 + 11 + k), 10.0f * (k + 1));
     EXPECT_NEAR(aa.r(block + 11 + 15), passBeam + passDiffuse, 1e-4 * gain);

@@ -143,6 +143,9 @@ struct LdsDriverBlocks {
     Block<hrcntl::kSize> hrcntl;
     Block<twvhr::kSize> twvhr;
     Block<doorv::kSize> doorv;
+    // TWVHR words 1-4 of the current space's sunspace-type gap wall this
+    // hour, kept for the day record: the walls after it clear TWVHR.
+    float gapWall[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     // Annual building sums of the run periods' real passes (design file).
     float annualHeating = 0.0f;
     float annualCooling = 0.0f;

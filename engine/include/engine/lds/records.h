@@ -268,6 +268,13 @@ inline constexpr int kWidth = 37;
 inline constexpr int kAzimuth = 38;           // deg, relative to the space
 inline constexpr int kTilt = 39;              // deg
 inline constexpr int kGapFromArea = 41;       // 1: gap height = sqrt(gross area)
+// A sunspace-type gap wall (class 4, a Trombe wall): the channel and its
+// vents, as the design file hands them to the air side's wall balance.
+inline constexpr int kGapWidth = 42;          // GAP-WIDTH (ft)
+inline constexpr int kVentAreaLow = 43;       // VENT-AREA-LOW (ft2)
+inline constexpr int kVentAreaHigh = 44;      // VENT-AREA-HIGH (ft2)
+inline constexpr int kVentHeight = 45;        // VENT-HEIGHT (ft)
+inline constexpr int kGapEmissivity = 50;     // GAP-EMISS
 inline constexpr int kWallLinks = 74;         // list of wall-link indices (IWLB), 0 ends
 inline constexpr int kWallLinkMax = 8;
 inline constexpr int kGrossArea = 89;         // ft2, with the windows and doors
@@ -523,7 +530,8 @@ inline constexpr WordRun kSpace[] = {
     {space::kFloorMultiplier, 3}, {space::kFunctionNames, 24}};
 inline constexpr WordRun kExteriorWall[] = {
     {0, 8}, {extwall::kPolygon, 7}, {extwall::kClass, 1}, {extwall::kGroundReflectance, 6}, {extwall::kAbsorptance, 1},
-    {extwall::kMultiplier, 9}, {extwall::kGapFromArea, 1}, {extwall::kGrossArea, 2}, {extwall::kCosTilt, 1},
+    {extwall::kMultiplier, 9}, {extwall::kGapFromArea, 5}, {extwall::kGapEmissivity, 1}, {extwall::kGrossArea, 2},
+    {extwall::kCosTilt, 1},
     {extwall::kOrientation, 6}, {extwall::kConstruction, 1}, {extwall::kFunctionNames, 8}};
 inline constexpr WordRun kWindow[] = {{0, 9},  {window::kShade, 2},      {window::kGlassType, 3}, {window::kSkyFormFactor, 2},
                                       {window::kFrameWidth, 8},
