@@ -405,16 +405,15 @@ RfgState::SuctionPasses& passesOf(RunState& rs, std::int32_t g) {
 // across the throttling range) make that exchange overshoot and swing from
 // pass to pass without settling. The group therefore sets the temperature
 // of suctionCouplingStep; the compressors still carry the whole load at it.
-void dampCoupling(Group& y, Balance& bl, float tIn) {
+void dampCoupling(Group& y, Balance& bl, float tIn, std::int32_t mode) {
     auto& e = passesOf(y.rs, y.g);
-    // A new plant iteration of the hour (the air side has moved the zones
-    // since): the loads answer differently, so the passes start afresh.
-    const std::int32_t pass = y.rs.plt.simdat.i(plantwords::simdat::kPass);
-    if (pass < e.plantPass) {
+    // The load-side call of a plant iteration's first pass: the hour's first
+    // iteration, or its second after the air side has moved the zones, so
+    // that the loads answer differently; the passes start afresh.
+    if (mode == 31 && y.rs.plt.simdat.i(plantwords::simdat::kPass) == 1) {
         e = RfgState::SuctionPasses{};
         e.group = y.g;
     }
-    e.plantPass = pass;
     const float tBal = y.r(sg::kSuctionT);
     if (e.points > 0 && bl.load == e.load && tIn == e.applied) {
         // A second call in the same pass: the loads have not run since.
@@ -523,7 +522,7 @@ void hourly(Group& y, std::int32_t mode) {
                     bl.finishAt(bl.solve(bl.rg.lower, cl, bl.rg.upper, cu));
                 }
             }
-            if (!bypassed) dampCoupling(y, bl, tIn);
+            if (!bypassed) dampCoupling(y, bl, tIn, mode);
         }
         const float p = y.psat(y.r(sg::kSuctionT));
         y.nset(sn, nw::kPressure, p);

@@ -84,7 +84,7 @@ struct RfgState {
     // Per suction group, within one hour's passes (the damping of the
     // group-loads coupling): the suction temperature the loads last ran at
     // and the balance it gave, the load of that pass and the temperature
-    // set then, the plant pass it was in; the nearest temperatures found so far where the balance
+    // set then; the nearest temperatures found so far where the balance
     // came out above and below the loads' temperature (with those
     // differences), and which of the two was replaced last.
     struct SuctionPasses {
@@ -94,7 +94,6 @@ struct RfgState {
         bool above = false, below = false;
         int lastSide = 0;
         int points = 0;
-        std::int32_t plantPass = 0;  // the plant pass of the last step
     };
     std::vector<SuctionPasses> suctionPasses;
 
