@@ -21,6 +21,7 @@
 #include "engine/rfg/properties.h"
 #include "engine/rfg/refrigerant.h"
 #include "engine/rfg/system.h"
+#include "engine/sys/hvac.h"
 
 namespace engine {
 
@@ -544,7 +545,7 @@ void setup208(Circ& c, Kind kd) {
     namespace pp = plantwords::params;
     const std::int32_t a = c.i(cw::kLoadNode), b = c.i(cw::kOutNode);
     if (a == 0 || b == 0) return;
-    const TestedVar flow{0, tol(pp::kFlowTolerance), 2}, temp{0, tol(pp::kTempTolerance), 1},
+    const TestedVar flow{0, kRefrigerantFlowTolerance * tol(pp::kFlowTolerance), 2}, temp{0, tol(pp::kTempTolerance), 1},
         press{0, tol(pp::kHeadTolerance), 1}, enth{0, tol(pp::kEnthalpyTolerance), 1};
     auto at = [](TestedVar t, std::int32_t idx) {
         t.index = idx;
@@ -630,6 +631,9 @@ void circuit(RunState& rs, std::int32_t mode, std::int32_t k, Kind kd) {
             put(cw::kSystem, JCOMPONENT(rs, 29, c.i(cw::kSystem)));
             const int w = feedWord(c.i(cw::kFeed));
             if (w != 0) put(w, JCOMPONENT(rs, feedKind(c.i(cw::kFeed)), c.i(w)));
+            // The heat-recovery schedules: their numbers become their pointers.
+            if (kd == Kind::kDischarge)
+                for (int s : {cw::kHtrecSchedule, cw::kHtrecResetSchedule}) put(s, JSCHED(rs, c.i(s)));
             break;
         }
         case 203: setup203(c, kd); break;

@@ -16,6 +16,7 @@
 #include "engine/rfg/compressor.h"
 #include "engine/rfg/frame.h"
 #include "engine/rfg/properties.h"
+#include "engine/sys/hvac.h"
 #include "compression_reports.h"
 
 namespace engine {
@@ -408,6 +409,7 @@ void setup201(Comp& x) {
     x.setI(cw::kElecMeter, JCOMPONENT(rs, 13, x.i(cw::kElecMeter)));
     x.setI(cw::kAuxMeter, JCOMPONENT(rs, 13, x.i(cw::kAuxMeter)));
     x.setI(cw::kEndUseRef, JCOMPONENT(rs, 18, x.i(cw::kEndUseRef)));
+    x.setI(cw::kAuxSchedule, JSCHED(rs, x.i(cw::kAuxSchedule)));
     for (int w : {cw::kCapFT, cw::kCapFSH, cw::kPowerFT, cw::kPowerFSH, cw::kPowerFPlr})
         x.setI(w, JCURVE(rs, x.i(w)));
     if (x.centrifugal) x.setI(cw::kMinPlrFT, JCURVE(rs, x.i(cw::kMinPlrFT)));
@@ -451,7 +453,7 @@ void setup208(Comp& x) {
     const std::int32_t out = x.outlet();
     std::int32_t links = x.link(out);
     TestedVars t{};
-    t[0] = TestedVar{out + nw::kFlow, tol(pp::kFlowTolerance), 2};
+    t[0] = TestedVar{out + nw::kFlow, kRefrigerantFlowTolerance * tol(pp::kFlowTolerance), 2};
     t[1] = TestedVar{out + nw::kEnthalpy, tol(pp::kEnthalpyTolerance), 1};
     const std::int32_t sys = x.i(cw::kSystem), g = x.i(cw::kSuctionGroup);
     x.setI(cw::kHistory, NEWHISTORY(rs, sys, g, x.c, links, 0, 0, 10, 1.25f, t));

@@ -69,6 +69,8 @@ void resolveShared(Cond& k) {
     k.setI(cw::kFanMeter, JCOMPONENT(rs, plantwords::kind::kMeter, k.i(cw::kFanMeter)));
     k.setI(cw::kAuxMeter, JCOMPONENT(rs, plantwords::kind::kMeter, k.i(cw::kAuxMeter)));
     k.setI(cw::kEndUseLink, JCOMPONENT(rs, 18, k.i(cw::kEndUseLink)));
+    // The auxiliary power schedule: its number becomes its pointer.
+    k.setI(cw::kAuxSchedule, JSCHED(rs, k.i(cw::kAuxSchedule)));
 }
 
 void makeNodes(Cond& k) {

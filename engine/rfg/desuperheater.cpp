@@ -480,15 +480,17 @@ void setup208(Dsh& d) {
     TestedVars a{};
     a[0] = TestedVar{in + nw::kPressure, head, 1};
     d.setI(dw::kGasInHistory, history(partnerList(rs, in), in, 0, 1.0f, a));
+    // The gas it hands the group: a refrigerant flow between neighbours.
+    const float gas = kRefrigerantFlowTolerance * flow;
     TestedVars b{};
     if (d.injection()) {
         b[0] = TestedVar{out + nw::kHeat, heat, 2};
-        b[1] = TestedVar{out + nw::kFlow, flow, 2};
-        b[2] = TestedVar{out + nw::kRequiredFlow, flow, 2};
+        b[1] = TestedVar{out + nw::kFlow, gas, 2};
+        b[2] = TestedVar{out + nw::kRequiredFlow, gas, 2};
     } else {
-        b[0] = TestedVar{out + nw::kFlow, flow, 2};
+        b[0] = TestedVar{out + nw::kFlow, gas, 2};
         b[1] = TestedVar{out + nw::kEnthalpy, enth, 1};
-        b[2] = TestedVar{out + nw::kRequiredFlow, flow, 2};
+        b[2] = TestedVar{out + nw::kRequiredFlow, gas, 2};
         b[3] = TestedVar{out + nw::kPressureLimit, head, 1};
     }
     d.setI(dw::kGasOutHistory, history(d.link(out), out, 7, 1.25f, b));

@@ -20,6 +20,7 @@
 #include "engine/rfg/frame.h"
 #include "engine/rfg/properties.h"
 #include "engine/rfg/refrigerant.h"
+#include "engine/sys/hvac.h"
 #include "compression_reports.h"
 
 namespace engine {
@@ -398,17 +399,21 @@ RfgState::SuctionPasses& passesOf(RunState& rs, std::int32_t g) {
 // The group and its loads are solved one after the other: the loads run at
 // the suction temperature the group set in the last pass, and the group
 // balances the flow they return. Loads whose flow falls steeply as the
-// suction rises (coils evaporating at the suction temperature) against a
+// suction rises (coils evaporating at the suction temperature, most of all
+// in a defrost hour, when a case pulls down after its defrost) against a
 // group whose suction rises steeply with its load (one compressor unloading
 // across the throttling range) make that exchange overshoot and swing from
-// pass to pass without settling. When the balance reverses the last pass's
-// step, the group runs at the secant estimate of the temperature where its
-// balance and the loads agree (kept between the loads' temperature and the
-// balance; halfway when the secant has nothing to go on). Passes that do not
-// reverse, and steps of 0.001 F or less, keep the balance as found. The
-// compressors still carry the whole load at the temperature set.
-void dampCoupling(Group& y, Balance& bl, float tIn) {
+// pass to pass without settling. The group therefore sets the temperature
+// of suctionCouplingStep; the compressors still carry the whole load at it.
+void dampCoupling(Group& y, Balance& bl, float tIn, std::int32_t mode) {
     auto& e = passesOf(y.rs, y.g);
+    // The load-side call of a plant iteration's first pass: the hour's first
+    // iteration, or its second after the air side has moved the zones, so
+    // that the loads answer differently; the passes start afresh.
+    if (mode == 31 && y.rs.plt.simdat.i(plantwords::simdat::kPass) == 1) {
+        e = RfgState::SuctionPasses{};
+        e.group = y.g;
+    }
     const float tBal = y.r(sg::kSuctionT);
     if (e.points > 0 && bl.load == e.load && tIn == e.applied) {
         // A second call in the same pass: the loads have not run since.
@@ -418,27 +423,8 @@ void dampCoupling(Group& y, Balance& bl, float tIn) {
         }
         return;
     }
-    float t = tBal;
-    const float r = tBal - tIn;
-    if (e.points > 0 && std::fabs(r) > 1.0e-3f) {
-        const float r1 = e.tOut - e.tIn;
-        if (r * r1 < 0.0f) {
-            const float lo = std::min(tIn, tBal), hi = std::max(tIn, tBal);
-            const float d = r - r1;
-            t = tIn + 0.5f * r;
-            if (d != 0.0f && tIn != e.tIn) {
-                const float s = tIn - r * (tIn - e.tIn) / d;
-                if (s > lo && s < hi) t = s;
-            }
-        }
-    }
-    e.tIn1 = e.tIn;
-    e.tOut1 = e.tOut;
-    e.tIn = tIn;
-    e.tOut = tBal;
     e.load = bl.load;
-    e.applied = t;
-    ++e.points;
+    const float t = suctionCouplingStep(e, tIn, tBal);
     if (t != tBal) {
         bl.signalAt(t);
         bl.finishAt(t);
@@ -536,7 +522,7 @@ void hourly(Group& y, std::int32_t mode) {
                     bl.finishAt(bl.solve(bl.rg.lower, cl, bl.rg.upper, cu));
                 }
             }
-            if (!bypassed) dampCoupling(y, bl, tIn);
+            if (!bypassed) dampCoupling(y, bl, tIn, mode);
         }
         const float p = y.psat(y.r(sg::kSuctionT));
         y.nset(sn, nw::kPressure, p);
@@ -587,6 +573,49 @@ void floating47(Group& y) {
 }
 
 }  // namespace
+
+float suctionCouplingStep(RfgState::SuctionPasses& e, float tIn, float tBal) {
+    constexpr float kSettled = 1.0e-3f;  // F
+    const float r = tBal - tIn;
+    float t = tBal;
+    if (std::fabs(r) > kSettled) {
+        // The bracket: the end on r's side moves to tIn; the other end,
+        // kept a second time running, has its residual halved.
+        const int side = r > 0.0f ? 1 : -1;
+        if (side == e.lastSide) {
+            if (side > 0 && e.below) e.rBelow *= 0.5f;
+            if (side < 0 && e.above) e.rAbove *= 0.5f;
+        }
+        if (side > 0) {
+            e.tAbove = tIn;
+            e.rAbove = r;
+            e.above = true;
+        } else {
+            e.tBelow = tIn;
+            e.rBelow = r;
+            e.below = true;
+        }
+        e.lastSide = side;
+        if (e.above && e.below) {
+            const float lo = std::min(e.tAbove, e.tBelow), hi = std::max(e.tAbove, e.tBelow);
+            if (hi - lo <= kSettled) {
+                t = 0.5f * (lo + hi);
+            } else {
+                float s = lo - 1.0f;  // none yet
+                const float d = r - (e.tOut - e.tIn);
+                if (e.points > 0 && tIn != e.tIn && d != 0.0f) s = tIn - r * (tIn - e.tIn) / d;
+                if (!(s > lo && s < hi))
+                    s = (e.rAbove * e.tBelow - e.rBelow * e.tAbove) / (e.rAbove - e.rBelow);
+                t = std::clamp(s, lo, hi);
+            }
+        }
+    }
+    e.tIn = tIn;
+    e.tOut = tBal;
+    e.applied = t;
+    ++e.points;
+    return t;
+}
 
 float suctionGroupDesignTemp(RunState& rs, std::int32_t group, float pressureLimit) {
     const auto r = [&](int w) { return rs.aa.r(static_cast<std::int64_t>(group) + w); };
@@ -687,6 +716,9 @@ void setup201(Group& y) {
     y.setI(sg::kEquipCtrl, JCOMPONENT(rs, 11, y.i(sg::kEquipCtrl)));
     y.setI(sg::kAuxMeter, JCOMPONENT(rs, 13, y.i(sg::kAuxMeter)));
     y.setI(sg::kEndUseRef, JCOMPONENT(rs, 18, y.i(sg::kEndUseRef)));
+    // The midpoint and auxiliary schedules: their numbers become their pointers.
+    y.setI(sg::kMidpointSchedule, JSCHED(rs, y.i(sg::kMidpointSchedule)));
+    y.setI(sg::kAuxSchedule, JSCHED(rs, y.i(sg::kAuxSchedule)));
 }
 
 std::int32_t refgNode(Group& y, std::int32_t key2, std::int32_t attached, int cls, int port, std::int32_t eu,
@@ -786,7 +818,7 @@ void setup208(Group& y) {
     if (y.discharge() == 0 && y.outlet() != 0) {
         const std::int32_t o = y.outlet();
         TestedVars d{};
-        d[0] = TestedVar{o + nw::kFlow, param(rs, pp::kFlowTolerance, 0.01f), 2};
+        d[0] = TestedVar{o + nw::kFlow, kRefrigerantFlowTolerance * param(rs, pp::kFlowTolerance, 0.01f), 2};
         d[1] = TestedVar{o + nw::kEnthalpy, param(rs, pp::kEnthalpyTolerance, 0.01f), 1};
         y.setI(sg::kDischargeHistory, NEWHISTORY(rs, sys, y.g, y.g, links(o), 0, 0, 10, 1.25f, d));
     }

@@ -25,6 +25,7 @@
 #include "engine/rfg/frame.h"
 #include "engine/rfg/properties.h"
 #include "engine/rfg/system.h"
+#include "engine/sys/hvac.h"
 
 namespace engine {
 
@@ -602,6 +603,10 @@ void REFGSYSTEM(RunState& rs, std::int32_t mode, std::int32_t s) {
             y.setI(sy::kElecMeter, JCOMPONENT(rs, 13, y.i(sy::kElecMeter)));
             y.setI(sy::kAuxMeter, JCOMPONENT(rs, 13, y.i(sy::kAuxMeter)));
             y.setI(sy::kEndUse, JCOMPONENT(rs, 18, y.i(sy::kEndUse)));
+            // The set-point, reset, heat-recovery and auxiliary schedules:
+            // their numbers become their pointers.
+            for (int w : {sy::kSetptSchedule, sy::kResetSchedule, sy::kHtrecSchedule, sy::kAuxSchedule})
+                y.setI(w, JSCHED(rs, y.i(w)));
             break;
         case 202:
             if (y.i(sy::kLiquidPump) > 0) rs.aa.setI(static_cast<std::int64_t>(y.i(sy::kLiquidPump)) + 51, s);

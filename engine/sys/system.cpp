@@ -390,6 +390,9 @@ void SYSTEM(RunState& rs) {
     XFC_INITIAL(rs);
     installSystemTypes(rs);
     installPlantAirSide(rs);
+    // The refrigeration components' schedules (defrost, auxiliary power,
+    // set-points, resets) read the run's schedules of the hour.
+    installRefrigerationSchedules(rs);
     READSS(rs);
     if (rs.status() != 0) {
         MESSAGEBOX(rs, "Errors during HVAC simulation setup - ABORTING", "HVAC Errors", kInfoBox);

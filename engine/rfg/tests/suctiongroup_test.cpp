@@ -826,3 +826,78 @@ TEST_F(Rig, DesignSetsTheSuctionHistoryToHalfADegree) {
 
 }  // namespace
 }  // namespace engine::test
+
+namespace engine::test {
+namespace {
+
+// The damping of the group-loads exchange on toys of two variables: loads
+// whose flow F falls as the suction temperature T they run at rises, and a
+// group whose balance temperature rises with the flow it is given,
+// T = 5 + 0.16 F. Each pass the loads run at the temperature set in the last
+// pass and the group balances their flow. The fixed points by hand:
+// - linear loads F = 400 - 10 T: loop gain 0.16 x -10 = -1.6;
+//   T = 5 + 0.16 (400 - 10 T) gives 2.6 T = 69, T = 26.538462 F;
+// - curved loads F = 300 - 0.3 T^2 (gain -0.096 T, -2.3 at the root):
+//   0.048 T^2 + T - 53 = 0, T = (sqrt(1 + 4 x 0.048 x 53) - 1) / 0.096;
+// - gentle loads F = 200 - 3 T (gain -0.48): 1.48 T = 37, T = 25.
+struct Toy {
+    const char* name;
+    double (*loads)(double t);
+    double root;
+    bool plainSettles;
+};
+double groupT(double f) { return 5.0 + 0.16 * f; }
+double linear(double t) { return 400.0 - 10.0 * t; }
+double curved(double t) { return 300.0 - 0.3 * t * t; }
+double gentle(double t) { return 200.0 - 3.0 * t; }
+
+TEST(SuctionCoupling, TheStepSettlesAnExchangeThePlainIterationDoesNot) {
+    const Toy toys[] = {
+        {"linear, gain -1.6", linear, 69.0 / 2.6, false},
+        {"curved", curved, (std::sqrt(1.0 + 4.0 * 0.048 * 53.0) - 1.0) / 0.096, false},
+        {"gentle, gain -0.48", gentle, 25.0, true},
+    };
+    for (const Toy& toy : toys) {
+        SCOPED_TRACE(toy.name);
+        const double t0 = 15.0;
+        // Plain exchange: the group's balance is the next pass's temperature.
+        double plain = t0;
+        for (int pass = 0; pass < 30; ++pass) plain = groupT(toy.loads(plain));
+        if (toy.plainSettles) EXPECT_NEAR(plain, toy.root, 1e-3);
+        else EXPECT_GT(std::fabs(plain - toy.root), 1.0);
+        // Damped: the same exchange through the step, within 8 passes.
+        RfgState::SuctionPasses e;
+        float t = static_cast<float>(t0);
+        int passes = 0;
+        for (; passes < 8; ++passes) {
+            const float bal = static_cast<float>(groupT(toy.loads(t)));
+            const float next = suctionCouplingStep(e, t, bal);
+            if (std::fabs(next - t) <= 1e-3f) break;
+            t = next;
+        }
+        EXPECT_LT(passes, 8);
+        EXPECT_NEAR(t, toy.root, 2e-3);
+        // The flow at the settled temperature is the fixed point's.
+        EXPECT_NEAR(toy.loads(t), toy.loads(toy.root), 0.02 * 10.0);
+    }
+}
+
+// A balance that jumps (a stage switching in between) leaves no fixed point:
+// the step keeps the temperature inside the bracket, which closes on the
+// jump, never swinging wider than the first two passes.
+TEST(SuctionCoupling, AJumpIsBracketedNotSwungAcross) {
+    auto balance = [](float t) { return t < 20.0f ? 24.0f : 16.0f; };
+    RfgState::SuctionPasses e;
+    float t = 10.0f;
+    for (int pass = 0; pass < 60; ++pass) {
+        t = suctionCouplingStep(e, t, balance(t));
+        if (pass >= 1) {
+            EXPECT_GE(t, 10.0f);
+            EXPECT_LE(t, 24.0f);
+        }
+    }
+    EXPECT_NEAR(t, 20.0f, 2e-3f);
+}
+
+}  // namespace
+}  // namespace engine::test

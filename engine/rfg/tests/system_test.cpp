@@ -1006,10 +1006,11 @@ TEST(RunDrop, HandValues) {
 namespace engine {
 namespace {
 
-// The load pass's history: a flow that moved beyond the relative flow
-// tolerance (0.01 without a parameter record) is taken and flags the node on
-// the source side (the system's or group's), so the neighbour runs again; a
-// smaller move leaves the flow the neighbour last took and flags nothing.
+// The load pass's history: a flow that moved beyond the refrigerant flows'
+// share of the relative flow tolerance (0.01 x 0.01 without a parameter
+// record) is taken and flags the node on the source side (the system's or
+// group's), so the neighbour runs again; a smaller move leaves the flow the
+// neighbour last took and flags nothing.
 TEST_F(Circuits, LoadHistoryPassesOnlyChangesBeyondTheFlowTolerance) {
     struct C {
         int type;
@@ -1031,7 +1032,7 @@ TEST_F(Circuits, LoadHistoryPassesOnlyChangesBeyondTheFlowTolerance) {
             float flow;
             bool flagged;
             float passed;
-        } steps[] = {{1000, true, 1000}, {1050, true, 1050}, {1055, false, 1050}, {1030, true, 1030}};
+        } steps[] = {{1000, true, 1000}, {1050, true, 1050}, {1050.05f, false, 1050}, {1050.2f, true, 1050.2f}};
         bool first = true;
         for (const auto& s : steps) {
             if (first) HISTORYINIT(rs, I(k, cw::kLoadHistory));  // the hour's start

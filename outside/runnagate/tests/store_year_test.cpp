@@ -92,6 +92,7 @@ int hourOfYear(const engine::RunState& rs) {
 // A case's coil load against its gains over the year, by month.
 struct CaseYear {
     int offHours = 0, defrostHours = 0, firstOff = 0;
+    std::set<int> defrostHoursOfDay;  // the hours of the day (1-24) it defrosted in
     double worst = 0.0;
     double coil[12] = {}, gains[12] = {};
 };
@@ -126,7 +127,10 @@ void caseHour(const engine::RunState& rs, std::size_t index, std::int32_t f, boo
     const int month = rs.sim.time.i(engine::time_::kMonth) - 1;
     y.coil[month] += q;
     y.gains[month] += g;
-    if (R(rs, c, rfgwords::aircoil::kDefrostFraction) > 0.0f) ++y.defrostHours;
+    if (R(rs, c, rfgwords::aircoil::kDefrostFraction) > 0.0f) {
+        ++y.defrostHours;
+        y.defrostHoursOfDay.insert(rs.sim.time.i(engine::time_::kScheduleHour));
+    }
     const double off = std::fabs(q - g) / std::max(std::fabs(g), 1.0);
     if (!converged) return;
     y.worst = std::max(y.worst, off);
@@ -303,6 +307,12 @@ TEST(StoreYear, RunsTheYearFromItsInput) {
             EXPECT_NEAR(c.coil[m] / c.gains[m], 1.0, 0.005) << "month " << m + 1;
         }
     }
+    // The meat case defrosts at its schedule's hours, 2, 8, 14 and 20 of
+    // every day: 4 x 365 = 1,460 hours of the year; the dairy case (no
+    // defrost) never.
+    EXPECT_EQ(cases()[1].defrostHours, 4 * 365);
+    EXPECT_EQ(cases()[1].defrostHoursOfDay, (std::set<int>{2, 8, 14, 20}));
+    EXPECT_EQ(cases()[0].defrostHours, 0);
     RecordProperty("meat_defrost_hours", cases()[1].defrostHours);
     RecordProperty("unconverged_hours", y.unconverged);
     RecordProperty("lowest_liquid_psia", std::to_string(y.lowestPressure));
@@ -311,6 +321,85 @@ TEST(StoreYear, RunsTheYearFromItsInput) {
     RecordProperty("compressor_kwh", std::to_string(y.compressorKwh));
     RecordProperty("submeter_kwh", std::to_string(y.meterKwh));
     RecordProperty("submeter_parts_kwh", std::to_string(y.partsKwh));
+}
+
+// The store's first week with two schedules on its suction group: a
+// scheduled midpoint of the control range ("SucMid": 14 F in hours 1-12,
+// 16 F in hours 13-24) and a scheduled auxiliary power of 2 kW ("AuxSch":
+// 0.25 in hours 1-12, 0.75 in hours 13-24). By hand, every hour: the
+// group's midpoint is the schedule's value, its auxiliary power is 2 kW x
+// the schedule's (0.5 or 1.5 kW), and the refrigeration sub-meter carries it
+// on top of the compressors', condenser fans' and cases' power; over the
+// week 7 x (12 x 0.5 + 12 x 1.5) = 168 kWh.
+struct WeekHours {
+    int hours = 0, badMidpoint = 0, badAux = 0, badMeter = 0;
+    double auxKwh = 0.0;
+};
+WeekHours& week() {
+    static WeekHours w;
+    return w;
+}
+
+void weekHour(const engine::RunState& rs) {
+    namespace sw = rfgwords::suctiongroup;
+    WeekHours& w = week();
+    ++w.hours;
+    const bool morning = rs.sim.time.i(engine::time_::kHour) <= 12;
+    const std::int32_t g = recordsOf(rs, pw::kind::kSuctionGroup).at(0);
+    if (std::fabs(R(rs, g, sw::kMidpoint) - (morning ? 14.0f : 16.0f)) > 1e-4f) ++w.badMidpoint;
+    const double aux = R(rs, I(rs, g, sw::kAuxMeter), engine::node::kSecondVar);
+    if (std::fabs(aux - (morning ? 0.5 : 1.5)) > 1e-5) ++w.badAux;
+    w.auxKwh += aux;
+    double parts = 0.0;
+    for (auto c : recordsOf(rs, pw::kind::kCondenser))
+        parts += R(rs, c, rfgwords::condenser::kFanKwHour) + R(rs, c, rfgwords::condenser::kPumpKwHour);
+    for (auto k : recordsOf(rs, pw::kind::kCompressor)) parts += R(rs, k, rfgwords::compressor::kHourKw);
+    for (auto f : recordsOf(rs, pw::kind::kFixture)) {
+        const std::int32_t c = I(rs, f, rfgwords::fixture::kCoil);
+        parts += weighted(rs, I(rs, f, rfgwords::fixture::kElecMeter), 15) +
+                 weighted(rs, I(rs, f, rfgwords::fixture::kAuxMeter), 15) +
+                 weighted(rs, I(rs, c, rfgwords::aircoil::kDefrostNode), 15);
+    }
+    const double meter = R(rs, recordsOf(rs, pw::kind::kMeter).at(1), pw::meter::kHourTotal);
+    if (std::fabs(meter - (parts + aux)) > 1e-4 + 1e-3 * (parts + aux)) ++w.badMeter;
+}
+
+TEST(StoreYear, GroupSchedulesActInARun) {
+    std::string text = inproc::slurp(inproc::sourcePath("examples/store.inp"));
+    text = inproc::replaced(text, "END-MONTH = 12 END-DAY = 31", "END-MONTH = 1 END-DAY = 7");
+    text = inproc::replaced(text, "SUCTION-CTRL = FIXED SUCTION-SETPT-T = 15",
+                            "SUCTION-CTRL = SCHEDULED MIDPOINT-SCH = \"SucMid\"\n"
+                            "   AUX-KW = 2 AUX-MODE = SCHEDULED AUX-SCH = \"AuxSch\"");
+    text = inproc::replaced(text, "\"Rack\" = REFG-SYSTEM",
+                            "\"SucMidD\" = DAY-SCHEDULE TYPE = TEMPERATURE\n"
+                            "   VALUES = ( 14 14 14 14 14 14 14 14 14 14 14 14 16 16 16 16 16 16 16 16 16 16 16 16 ) ..\n"
+                            "\"SucMidW\" = WEEK-SCHEDULE TYPE = TEMPERATURE\n"
+                            "   DAY-SCHEDULES = ( \"SucMidD\" \"SucMidD\" \"SucMidD\" \"SucMidD\" \"SucMidD\"\n"
+                            "                     \"SucMidD\" \"SucMidD\" \"SucMidD\" \"SucMidD\" \"SucMidD\" ) ..\n"
+                            "\"SucMid\" = SCHEDULE TYPE = TEMPERATURE MONTH = ( 12 ) DAY = ( 31 )\n"
+                            "   WEEK-SCHEDULES = ( \"SucMidW\" ) ..\n"
+                            "\"AuxD\" = DAY-SCHEDULE TYPE = FRACTION\n"
+                            "   VALUES = ( 0.25 0.25 0.25 0.25 0.25 0.25 0.25 0.25 0.25 0.25 0.25 0.25\n"
+                            "              0.75 0.75 0.75 0.75 0.75 0.75 0.75 0.75 0.75 0.75 0.75 0.75 ) ..\n"
+                            "\"AuxW\" = WEEK-SCHEDULE TYPE = FRACTION\n"
+                            "   DAY-SCHEDULES = ( \"AuxD\" \"AuxD\" \"AuxD\" \"AuxD\" \"AuxD\" \"AuxD\" \"AuxD\" \"AuxD\" \"AuxD\" \"AuxD\" ) ..\n"
+                            "\"AuxSch\" = SCHEDULE TYPE = FRACTION MONTH = ( 12 ) DAY = ( 31 )\n"
+                            "   WEEK-SCHEDULES = ( \"AuxW\" ) ..\n"
+                            "\"Rack\" = REFG-SYSTEM");
+    inproc::InProcessRun r("store_schedules", text);
+    week() = {};
+    r.prepare(inproc::chicagoWeather());
+    r.rs->sys.plant.mechequipSim = [](engine::RunState& st, int mode) {
+        engine::MECHEQUIP_SIM(st, mode);
+        if (mode == 31 && counting(st)) weekHour(st);
+    };
+    ASSERT_EQ(engine::runSim(*r.rs), 0) << r.listing();
+    const WeekHours& w = week();
+    EXPECT_EQ(w.hours, 7 * 24);
+    EXPECT_EQ(w.badMidpoint, 0);
+    EXPECT_EQ(w.badAux, 0);
+    EXPECT_EQ(w.badMeter, 0);
+    EXPECT_NEAR(w.auxKwh, 168.0, 1e-3);
 }
 
 }  // namespace

@@ -19,6 +19,20 @@ void SUCTIONGROUP_BALANCE(RunState& rs, std::int32_t mode, std::int32_t group);
 // loads accept).
 float suctionGroupDesignTemp(RunState& rs, std::int32_t group, float pressureLimit);
 
+// The suction temperature a group sets in one pass of the hour when its loads
+// ran at tIn and its compressors balance their flow at tBal (the group's
+// record of the hour's passes in e). The residual r = tBal - tIn is what the
+// exchange between the group and its loads has left to settle; the passes
+// keep the nearest temperatures where r came out above and below 0. Until
+// both are known the step is the plain one (tBal); with a bracket it is the
+// secant through the last two passes when that falls inside the bracket,
+// else the false position between the bracket's ends (the end kept twice
+// running has its residual halved), so a loop gain beyond -1, which makes the
+// plain exchange swing ever wider, still settles. A residual of 0.001 F or
+// less gives tBal; a bracket narrower than that (the balance jumps there)
+// its middle.
+float suctionCouplingStep(RfgState::SuctionPasses& e, float tIn, float tBal);
+
 // Compressor dispatch: j is a compressor record or one of its nodes (the
 // node's owner is then the compressor); the type word picks the model.
 void COMPRESSORALGS(RunState& rs, std::int32_t mode, std::int32_t j);

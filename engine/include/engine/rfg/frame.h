@@ -39,6 +39,15 @@ void refgSetPower(RunState& rs, std::int32_t e, float kw, std::int32_t c);
 
 namespace engine {
 
+// Refrigerant mass flows handed from one component to the next (circuits,
+// compressors, a suction group's discharge, a desuperheater's gas outlet)
+// are tested in their convergence histories at this fraction of the
+// plant's relative flow tolerance. A
+// history that passes puts back the flow its neighbour last took, so at the
+// plant's own tolerance a settled hour could end with the compressors
+// pumping up to that share more or less refrigerant than the coils draw.
+inline constexpr float kRefrigerantFlowTolerance = 0.01f;
+
 // Start of the air side: clears the system list, writes the refrigeration
 // entries of the hourly-report table and installs REFGREPORTS as the report
 // set-up step of the summaries.

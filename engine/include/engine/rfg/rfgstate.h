@@ -81,13 +81,18 @@ struct RfgState {
     // Per system: the liquid temperature last set by the backflood rule
     // with a margin (0 until that system backfloods).
     std::vector<std::pair<std::int32_t, float>> backfloodFloor;
-    // Per suction group, within one hour's passes: the suction temperature
-    // the loads last ran at and the balance it gave, the one before, the
-    // load of the last pass and the temperature set then (the damping of
-    // the group-loads coupling).
+    // Per suction group, within one hour's passes (the damping of the
+    // group-loads coupling): the suction temperature the loads last ran at
+    // and the balance it gave, the load of that pass and the temperature
+    // set then; the nearest temperatures found so far where the balance
+    // came out above and below the loads' temperature (with those
+    // differences), and which of the two was replaced last.
     struct SuctionPasses {
         std::int32_t group = 0;
-        float tIn = 0.0f, tOut = 0.0f, tIn1 = 0.0f, tOut1 = 0.0f, load = 0.0f, applied = 0.0f;
+        float tIn = 0.0f, tOut = 0.0f, load = 0.0f, applied = 0.0f;
+        float tAbove = 0.0f, rAbove = 0.0f, tBelow = 0.0f, rBelow = 0.0f;
+        bool above = false, below = false;
+        int lastSide = 0;
         int points = 0;
     };
     std::vector<SuctionPasses> suctionPasses;
