@@ -472,7 +472,28 @@ std::int32_t iterReqdNodeWalk(RunState& rs, std::int32_t clear, std::int32_t s) 
         return true;
     };
     if (isNodeList(rs, s)) {
-        forEachTagged(rs, s, idents::kNode, visit);
+        // The loops' gates walk long node lists: an item whose node record
+        // lies wholly inside the array is read without the range tests.
+        const std::int32_t n = I(rs, s, lst::kCount);
+        if (n <= 0) return 0;
+        const Word* items = rs.aa.span(static_cast<std::int64_t>(s) + lst::kItems, n);
+        const Word tag = rs.csupport.fw.idents.w(idents::kNode);
+        const std::int64_t top = rs.sim.iax.i(iax::kTop);
+        const std::int64_t inside = std::min<std::int64_t>(top, rs.aa.capacity() - node::kIterFlag);
+        Word* base = rs.aa.span(1, 1) - 1;  // base[k] is word k
+        for (std::int32_t i = 0; i < n; ++i) {
+            const std::int32_t it = items[i].i();
+            if (it >= 1 && it <= inside) {
+                if (base[it] != tag) continue;
+                Word& flag = base[it + node::kIterFlag];
+                if (flag.i() <= 0) continue;
+                any = true;
+                if (clear == 0) break;
+                flag.setI(0);
+            } else if (it >= 1 && it <= top && rs.aa.w(it) == tag && !visit(it)) {
+                break;
+            }
+        }
     } else if (s == 1) {
         forEachNode(rs, [&](std::int32_t n) { return I(rs, n, node::kKey1) > 0 ? visit(n) : true; });
     } else if (isNode(rs, s)) {
