@@ -61,6 +61,21 @@ void forEachItem(RunState& rs, std::int32_t list, Pred&& isKind, F&& f) {
     }
 }
 
+// Items of a list whose tag is IDENTS word `which`: the tag and the words in
+// use read once for the walk (the callbacks change only record words).
+template <typename F>
+void forEachTagged(RunState& rs, std::int32_t list, int which, F&& f) {
+    const std::int32_t n = I(rs, list, lst::kCount);
+    if (n <= 0) return;
+    const Word* items = rs.aa.span(static_cast<std::int64_t>(list) + lst::kItems, n);
+    const Word tag = rs.csupport.fw.idents.w(which);
+    const std::int64_t top = rs.sim.iax.i(iax::kTop);
+    for (std::int32_t i = 0; i < n; ++i) {
+        const std::int32_t it = items[i].i();
+        if (it >= 1 && it <= top && rs.aa.w(it) == tag && !f(it)) return;
+    }
+}
+
 void illegalMode(RunState& rs, std::string_view where) {
     frameworkError(rs, {"PROGRAMMER ERROR: Illegal Mode in " + std::string(where)});
 }
@@ -94,9 +109,14 @@ Word* wordsAt(RunState& rs, std::int64_t p, std::int64_t n) {
 HistoryView viewOf(RunState& rs, std::int32_t h) {
     HistoryView v;
     v.list = I(rs, h, hist::kDampVars);
-    // listCount: the count of a node, variable or other list, else none.
-    const bool list = tagged(rs, v.list, idents::kNodeList) || tagged(rs, v.list, idents::kVarList) ||
-                      tagged(rs, v.list, idents::kOtherList);
+    // listCount: the count of a node, variable or other list, else none
+    // (the list's tag read once).
+    bool list = false;
+    if (v.list >= 1 && v.list <= rs.sim.iax.i(iax::kTop)) {
+        const Word tag = rs.aa.w(v.list);
+        const auto& id = rs.csupport.fw.idents;
+        list = tag == id.w(idents::kNodeList) || tag == id.w(idents::kVarList) || tag == id.w(idents::kOtherList);
+    }
     v.nv = list ? I(rs, v.list, lst::kCount) : 0;
     v.w = wordsAt(rs, h, hist::kHeaderWords + 1 + v.nv);
     if (v.nv > 0) v.items = wordsAt(rs, static_cast<std::int64_t>(v.list) + lst::kItems, v.nv);
@@ -192,11 +212,20 @@ void initOne(RunState& rs, std::int32_t h, bool keepFlag) {
     w[hist::kR].setR(1.0f);
     w[hist::kInit].setR(1.0f);
     w[hist::kAccel] = w[hist::kRelax];
-    for (std::int32_t j = 1; j <= v.nv; ++j) w[hist::kStored + j].setR(rs.aa.r(v.index(rs, j)));
+    // The damped variables' values as they stand (word copies).
+    for (std::int32_t j = 1; j <= v.nv; ++j) w[hist::kStored + j] = rs.aa.w(v.items[j - 1].i());
     const std::int32_t nt = w[hist::kNumTested].i();
-    for (std::int32_t k = 1; k <= nt; ++k) {
-        W(rs, h, hist::kChange + k).setR(0.0f);
-        W(rs, h, hist::kAccChange + k).setR(0.0f);
+    if (nt >= 1 && nt <= hist::kMaxTested) {
+        // Words 29 .. 40 lie inside the header the view checked.
+        for (std::int32_t k = 1; k <= nt; ++k) {
+            w[hist::kChange + k].setR(0.0f);
+            w[hist::kAccChange + k].setR(0.0f);
+        }
+    } else {
+        for (std::int32_t k = 1; k <= nt; ++k) {
+            W(rs, h, hist::kChange + k).setR(0.0f);
+            W(rs, h, hist::kAccChange + k).setR(0.0f);
+        }
     }
     if (!keepFlag) w[hist::kFlag].setI(1);
 }
@@ -212,7 +241,7 @@ void HISTORYINIT(RunState& rs, std::int32_t s) {
             return true;
         });
     } else if (isOtherList(rs, s) || isNodeList(rs, s)) {
-        forEachItem(rs, s, isHistory, [&](std::int32_t h) {
+        forEachTagged(rs, s, idents::kHistory, [&](std::int32_t h) {
             initOne(rs, h, false);
             return true;
         });
@@ -285,24 +314,42 @@ void CNVGCHECK(RunState& rs, std::int32_t mode, std::int32_t h) {
     if (d == 1.0f) d = Rf;
     if (mode == 1) mode = w[hist::kFlag].i() == 1 ? 2 : 0;
     const std::int32_t nv = v.nv;
+    const Word* items = v.items;
     if (mode == 0) {
         if (w[hist::kAccepted].i() >= 1)
-            for (std::int32_t j = 1; j <= nv; ++j) rs.aa.setR(v.index(rs, j), w[hist::kStored + j].r());
+            for (std::int32_t j = 1; j <= nv; ++j) rs.aa.w(items[j - 1].i()) = w[hist::kStored + j];
         return;
     }
     if (mode != 2) return;
-    for (std::int32_t j = 1; j <= nv; ++j) {
-        const std::int32_t idx = v.index(rs, j);
+    // The tested variables first, then the others: without damping (d = 1)
+    // an update only stores the values as they stand.
+    const std::int32_t lead = std::min(nt, nv);
+    for (std::int32_t j = 1; j <= lead; ++j) {
+        const std::int32_t idx = items[j - 1].i();
         float X = rs.aa.r(idx);
         const float P = w[hist::kStored + j].r();
         bool damp = d < 1.0f && X != hist::kUndefined && P != hist::kUndefined;
-        if (damp && j <= nt && w[hist::kMode + j].i() == 2 && X == 0.0f) damp = false;
+        if (damp && w[hist::kMode + j].i() == 2 && X == 0.0f) damp = false;
         if (damp) {
             X = P + (X - P) * d;
             rs.aa.setR(idx, X);
         }
-        if (j <= nt) w[hist::kAccChange + j] = w[hist::kChange + j];
+        w[hist::kAccChange + j] = w[hist::kChange + j];
         w[hist::kStored + j].setR(X);
+    }
+    if (d < 1.0f) {
+        for (std::int32_t j = lead + 1; j <= nv; ++j) {
+            const std::int32_t idx = items[j - 1].i();
+            float X = rs.aa.r(idx);
+            const float P = w[hist::kStored + j].r();
+            if (X != hist::kUndefined && P != hist::kUndefined) {
+                X = P + (X - P) * d;
+                rs.aa.setR(idx, X);
+            }
+            w[hist::kStored + j].setR(X);
+        }
+    } else {
+        for (std::int32_t j = lead + 1; j <= nv; ++j) w[hist::kStored + j] = rs.aa.w(items[j - 1].i());
     }
     w[hist::kR].setR(d);
     w[hist::kAccepted].setI(n);
@@ -346,7 +393,7 @@ void HSTYCLEARFLAG(RunState& rs, std::int32_t s) {
         W(rs, h, hist::kFlag).setI(0);
         return true;
     };
-    if (isOtherList(rs, s) || isNodeList(rs, s)) forEachItem(rs, s, isHistory, clear);
+    if (isOtherList(rs, s) || isNodeList(rs, s)) forEachTagged(rs, s, idents::kHistory, clear);
     else if (isHistory(rs, s)) clear(s);
     else if (s == 1) forEachHistory(rs, clear);
     else illegalMode(rs, "HistoryClearFlag.");
@@ -373,7 +420,7 @@ std::int32_t NUMHSTYFLAGS(RunState& rs, std::int32_t s) {
     return sum;
 }
 
-std::int32_t ITERREQDHSTY(RunState& rs, std::int32_t s) {
+std::int32_t iterReqdHstyWalk(RunState& rs, std::int32_t s) {
     bool any = false;
     auto test = [&](std::int32_t h) {
         if (I(rs, h, hist::kFlag) > 0) any = true;
@@ -382,7 +429,7 @@ std::int32_t ITERREQDHSTY(RunState& rs, std::int32_t s) {
     if (isHistory(rs, s)) {
         test(s);
     } else if (isOtherList(rs, s) || isNodeList(rs, s)) {
-        forEachItem(rs, s, isHistory, test);
+        forEachTagged(rs, s, idents::kHistory, test);
     } else if (s == 1) {
         forEachHistory(rs, [&](std::int32_t h) { return I(rs, h, hist::kType) > 0 ? test(h) : true; });
     } else {
@@ -399,7 +446,7 @@ void ITERSETHSTY(RunState& rs, std::int32_t value, std::int32_t h) {
 
 void ITERSETNODE(RunState& rs, std::int32_t value, std::int32_t s) {
     if (isNodeList(rs, s)) {
-        forEachItem(rs, s, isNode, [&](std::int32_t n) {
+        forEachTagged(rs, s, idents::kNode, [&](std::int32_t n) {
             W(rs, n, node::kIterFlag).setI(value);
             return true;
         });
@@ -415,7 +462,7 @@ void ITERSETNODE(RunState& rs, std::int32_t value, std::int32_t s) {
     }
 }
 
-std::int32_t ITERREQDNODE(RunState& rs, std::int32_t clear, std::int32_t s) {
+std::int32_t iterReqdNodeWalk(RunState& rs, std::int32_t clear, std::int32_t s) {
     bool any = false;
     auto visit = [&](std::int32_t n) {
         if (I(rs, n, node::kIterFlag) <= 0) return true;
@@ -425,7 +472,28 @@ std::int32_t ITERREQDNODE(RunState& rs, std::int32_t clear, std::int32_t s) {
         return true;
     };
     if (isNodeList(rs, s)) {
-        forEachItem(rs, s, isNode, visit);
+        // The loops' gates walk long node lists: an item whose node record
+        // lies wholly inside the array is read without the range tests.
+        const std::int32_t n = I(rs, s, lst::kCount);
+        if (n <= 0) return 0;
+        const Word* items = rs.aa.span(static_cast<std::int64_t>(s) + lst::kItems, n);
+        const Word tag = rs.csupport.fw.idents.w(idents::kNode);
+        const std::int64_t top = rs.sim.iax.i(iax::kTop);
+        const std::int64_t inside = std::min<std::int64_t>(top, rs.aa.capacity() - node::kIterFlag);
+        Word* base = rs.aa.span(1, 1) - 1;  // base[k] is word k
+        for (std::int32_t i = 0; i < n; ++i) {
+            const std::int32_t it = items[i].i();
+            if (it >= 1 && it <= inside) {
+                if (base[it] != tag) continue;
+                Word& flag = base[it + node::kIterFlag];
+                if (flag.i() <= 0) continue;
+                any = true;
+                if (clear == 0) break;
+                flag.setI(0);
+            } else if (it >= 1 && it <= top && rs.aa.w(it) == tag && !visit(it)) {
+                break;
+            }
+        }
     } else if (s == 1) {
         forEachNode(rs, [&](std::int32_t n) { return I(rs, n, node::kKey1) > 0 ? visit(n) : true; });
     } else if (isNode(rs, s)) {

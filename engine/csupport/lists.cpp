@@ -2,6 +2,7 @@
 // the top of the work array, the list queries over nodes and histories, the
 // sum over a list, and the end-use records.
 #include <cmath>
+#include <cstring>
 
 #include "engine/csupport/framework.h"
 #include "engine/messages.h"
@@ -280,17 +281,35 @@ void ENDUSECATEGORIES(RunState& rs, std::int32_t nodeP, const std::array<float, 
     const float v = rs.aa.r(static_cast<std::int64_t>(nodeP) + node::kSecondVar);
     const std::int32_t e = I(rs, nodeP, node::kEndUse);
     if (v == 0.0f || e == 0 || !isTagged(rs, e, idents::kEndUse)) return;
+    // The meters split every hour: the values are taken two at a time
+    // (vector operations of the same single roundings as a plain loop).
+    using V2f = float __attribute__((vector_size(8)));
+    using V2d = double __attribute__((vector_size(16)));
+    constexpr std::size_t kPairs = enduse::kSetCategories / 2;
+    static_assert(enduse::kSetCategories % 2 == 0);
+    V2f x[kPairs];
+    std::memcpy(x, values.data(), sizeof x);
+    // The sum of the values of the total's sign, in category order in
+    // double; a value of the other sign (or no number) adds an exact zero.
+    const V2f zero{0.0f, 0.0f};
     double sum = 0.0;
-    for (float x : values)
-        if ((v > 0.0f && x > 0.0f) || (v < 0.0f && x < 0.0f)) sum += x;
-    if (sum == 0.0) return;
-    // One division for the 18 fractions (the meters split every hour).
-    const double inverse = 1.0 / sum;
-    Word* fractions = rs.aa.span(static_cast<std::int64_t>(e) + enduse::kOwner + 1, enduse::kSetCategories);
-    for (std::size_t c = 0; c < enduse::kSetCategories; ++c) {
-        const float f = static_cast<float>(values[c] * inverse);
-        fractions[c].setR(f < 0.0f ? 0.0f : f);
+    if (v > 0.0f || v < 0.0f) {
+        for (std::size_t k = 0; k < kPairs; ++k) {
+            const V2f kept = v > 0.0f ? (x[k] > zero ? x[k] : zero) : (x[k] < zero ? x[k] : zero);
+            sum += static_cast<double>(kept[0]);
+            sum += static_cast<double>(kept[1]);
+        }
     }
+    if (sum == 0.0) return;
+    // One division for the 18 fractions, none below 0.
+    const double inverse = 1.0 / sum;
+    V2f f[kPairs];
+    for (std::size_t k = 0; k < kPairs; ++k) {
+        const V2f q = __builtin_convertvector(__builtin_convertvector(x[k], V2d) * inverse, V2f);
+        f[k] = q < zero ? zero : q;
+    }
+    Word* fractions = rs.aa.span(static_cast<std::int64_t>(e) + enduse::kOwner + 1, enduse::kSetCategories);
+    std::memcpy(static_cast<void*>(fractions), f, sizeof f);
 }
 
 }  // namespace engine

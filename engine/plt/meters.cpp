@@ -283,6 +283,19 @@ void METER_ELEC(RunState& rs, std::int32_t mode, std::int32_t meterRec) {
     }
 }
 
+namespace {
+
+// sums[c] += e x f[c] over the 18 categories: 16 in a loop the compiler
+// makes vector operations of, the last two after it (each sum is still one
+// product and one addition, as a plain loop would do).
+inline void addScaled(std::array<float, enduse::kSetCategories>& sums, const Word* f, float e) {
+    for (std::size_t i = 0; i < 16; ++i) sums[i] += e * f[i].r();
+    sums[16] += e * f[16].r();
+    sums[17] += e * f[17].r();
+}
+
+}  // namespace
+
 void METERNODE(RunState& rs, std::int32_t inputNode, float& total) {
     total = 0.0f;
     std::array<float, enduse::kSetCategories> sums{};
@@ -309,7 +322,7 @@ void METERNODE(RunState& rs, std::int32_t inputNode, float& total) {
             if (l > 0) {
                 sums[static_cast<std::size_t>(l - 1)] += e;
             } else {
-                for (std::size_t i = 0; i < enduse::kSetCategories; ++i) sums[i] += e * fractions[i].r();
+                addScaled(sums, fractions, e);
             }
         } else if (const std::int32_t l = loopCategory(rs, c); l > 0) {
             sums[static_cast<std::size_t>(l - 1)] += e;
@@ -327,11 +340,10 @@ void METERNODE(RunState& rs, std::int32_t inputNode, float& total) {
     const std::int32_t meterRec = I(rs, inputNode, node::kOwner);
     if (meterRec > 0) {
         const Word* own = rs.aa.span(static_cast<std::int64_t>(meterRec) + m::kOwnLoads, m::kOwnCategories);
-        for (std::size_t c = 0; c < m::kOwnCategories; ++c) {
-            const float v = own[c].r();
-            total += v;
-            sums[c] += v;
-        }
+        // The total in category order; the category sums side by side.
+        for (std::size_t c = 0; c < m::kOwnCategories; ++c) total += own[c].r();
+        static_assert(m::kOwnCategories == enduse::kSetCategories);
+        addScaled(sums, own, 1.0f);
     }
     rs.aa.setR(static_cast<std::int64_t>(inputNode) + node::kSecondVar, total);
     if (split) ENDUSECATEGORIES(rs, inputNode, sums);

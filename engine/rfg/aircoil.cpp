@@ -94,9 +94,16 @@ void AIRCOIL_LOAD(RunState& rs, std::int32_t c, AircoilPass& a) {
     const std::int32_t history = k.i(cw::kLoadHistory);
     if (history > 0) HISTORYINIT(rs, history);
     float lastT = 1.0e20f, lastW = 1.0e20f, lastFlow = 1.0e20f;
+    // What the passes share: the evaporating temperature, the air flow and
+    // the entering air stay as they are, so the saturated humidity at the
+    // evaporating temperature, the air film and the leaving vapour's
+    // enthalpy are the same in every pass (the last two are looked up in the
+    // first pass, where the table's out-of-range warning may be written).
+    const float ws = WFUNC(a.te, 100.0f, a.p);
+    float airFilm = 0.0f, hVapour = 0.0f;
+    bool firstPass = true;
     for (int pass = 1;; ++pass) {
         // 1. Evaporating enthalpy over the wet share of the surface.
-        const float ws = WFUNC(a.te, 100.0f, a.p);
         const float w140 = k.r(cw::kWetFraction);
         const float wm = (1.0f - w140) * a.wOut + w140 * ws;
         const float he = std::min(enthalpy(a.te, wm), 0.999999f * hIn);
@@ -140,7 +147,8 @@ void AIRCOIL_LOAD(RunState& rs, std::int32_t c, AircoilPass& a) {
             ra = air * cp * airShape;
         } else {
             rr = (film(rs, k.i(cw::kRefgFilm), a.flow, k.r(cw::kRefgFilmR)) + k.r(cw::kWallFrostR)) * slope;
-            ra = film(rs, k.i(cw::kAirFilm), a.mAir, k.r(cw::kAirFilmR)) * cp * airShape;
+            if (firstPass) airFilm = film(rs, k.i(cw::kAirFilm), a.mAir, k.r(cw::kAirFilmR));
+            ra = airFilm * cp * airShape;
         }
         const float g = k.r(cw::kConductanceFactor) / (rr + ra);
         k.set(cw::kEnthalpyG, g);
@@ -189,8 +197,12 @@ void AIRCOIL_LOAD(RunState& rs, std::int32_t c, AircoilPass& a) {
         k.set(cw::kSurfaceW, w136);
         // 8. Refrigerant: the vapour leaves with the smaller of the air's
         // approach and the set superheat.
-        const float sh = std::max(0.0f, std::min(a.tIn - a.te, k.r(cw::kSuperheat)));
-        a.hSuction = k.refg() > 0 ? REFGH_VAPOR_FTS(rs, k.refg(), a.te, sh) : a.hLiquid + 1.0f;
+        if (firstPass) {
+            const float sh = std::max(0.0f, std::min(a.tIn - a.te, k.r(cw::kSuperheat)));
+            hVapour = k.refg() > 0 ? REFGH_VAPOR_FTS(rs, k.refg(), a.te, sh) : a.hLiquid + 1.0f;
+        }
+        a.hSuction = hVapour;
+        firstPass = false;
         k.nset(k.i(cw::kSuctionNode), rfgwords::node::kEnthalpy, a.hSuction);
         const float dh = a.hSuction - a.hLiquid;
         a.flow = std::max(0.01f, dh > 0.0f ? q / dh : 0.01f);

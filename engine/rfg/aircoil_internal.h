@@ -29,12 +29,15 @@ constexpr int kRefrigFraction = 14;  // discharge node: refrigerating fraction o
 struct Coil {
     RunState& rs;
     std::int32_t c;
-    float r(int k) const { return rs.aa.r(static_cast<std::int64_t>(c) + k); }
-    std::int32_t i(int k) const { return rs.aa.i(static_cast<std::int64_t>(c) + k); }
-    void set(int k, float v) { rs.aa.setR(static_cast<std::int64_t>(c) + k, v); }
-    void setI(int k, std::int32_t v) { rs.aa.setI(static_cast<std::int64_t>(c) + k, v); }
-    float nr(std::int32_t n, int k) const { return n > 0 ? rs.aa.r(static_cast<std::int64_t>(n) + k) : 0.0f; }
-    void nset(std::int32_t n, int k, float v) {
+    // Forced inline, as the fixture's: the coil's passes are large functions.
+    [[gnu::always_inline]] float r(int k) const { return rs.aa.r(static_cast<std::int64_t>(c) + k); }
+    [[gnu::always_inline]] std::int32_t i(int k) const { return rs.aa.i(static_cast<std::int64_t>(c) + k); }
+    [[gnu::always_inline]] void set(int k, float v) { rs.aa.setR(static_cast<std::int64_t>(c) + k, v); }
+    [[gnu::always_inline]] void setI(int k, std::int32_t v) { rs.aa.setI(static_cast<std::int64_t>(c) + k, v); }
+    [[gnu::always_inline]] float nr(std::int32_t n, int k) const {
+        return n > 0 ? rs.aa.r(static_cast<std::int64_t>(n) + k) : 0.0f;
+    }
+    [[gnu::always_inline]] void nset(std::int32_t n, int k, float v) {
         if (n > 0) rs.aa.setR(static_cast<std::int64_t>(n) + k, v);
     }
     // A coil node's partner (the fixture's node) when linked, else the node.

@@ -22,22 +22,29 @@ constexpr int kMaxDesignPasses = 100;
 constexpr int kNodeLoad = 15, kNodeFlow = 16, kNodeT = 17, kNodeG = 17, kNodeSetpoint = 18, kNodeW = 21, kNodeUnset = 22;
 constexpr float kUnset = -88888.0f;
 
+// The accessors are forced inline: the hourly solution is one large
+// function, where the compiler would otherwise call each of them.
 struct Fix {
     RunState& rs;
     std::int32_t f;
-    float r(int k) const { return rs.aa.r(static_cast<std::int64_t>(f) + k); }
-    std::int32_t i(int k) const { return rs.aa.i(static_cast<std::int64_t>(f) + k); }
-    void set(int k, float v) { rs.aa.setR(static_cast<std::int64_t>(f) + k, v); }
-    void setI(int k, std::int32_t v) { rs.aa.setI(static_cast<std::int64_t>(f) + k, v); }
-    float nr(std::int32_t n, int k) const { return n > 0 ? rs.aa.r(static_cast<std::int64_t>(n) + k) : 0.0f; }
-    void nset(std::int32_t n, int k, float v) {
+    [[gnu::always_inline]] float r(int k) const { return rs.aa.r(static_cast<std::int64_t>(f) + k); }
+    [[gnu::always_inline]] std::int32_t i(int k) const { return rs.aa.i(static_cast<std::int64_t>(f) + k); }
+    [[gnu::always_inline]] void set(int k, float v) { rs.aa.setR(static_cast<std::int64_t>(f) + k, v); }
+    [[gnu::always_inline]] void setI(int k, std::int32_t v) { rs.aa.setI(static_cast<std::int64_t>(f) + k, v); }
+    [[gnu::always_inline]] float nr(std::int32_t n, int k) const {
+        return n > 0 ? rs.aa.r(static_cast<std::int64_t>(n) + k) : 0.0f;
+    }
+    [[gnu::always_inline]] void nset(std::int32_t n, int k, float v) {
         if (n > 0) rs.aa.setR(static_cast<std::int64_t>(n) + k, v);
     }
     float size() const { return r(fw::kSize); }
     // a + b x size
     float sized(int a, int b) const { return r(a) + r(b) * size(); }
-    std::int32_t coil() const { return i(fw::kCoil); }
-    float cr(int k) const { return coil() > 0 ? rs.aa.r(static_cast<std::int64_t>(coil()) + k) : 0.0f; }
+    [[gnu::always_inline]] std::int32_t coil() const { return i(fw::kCoil); }
+    [[gnu::always_inline]] float cr(int k) const {
+        const std::int32_t c = coil();
+        return c > 0 ? rs.aa.r(static_cast<std::int64_t>(c) + k) : 0.0f;
+    }
     void cset(int k, float v) {
         if (coil() > 0) rs.aa.setR(static_cast<std::int64_t>(coil()) + k, v);
     }

@@ -151,9 +151,13 @@ float REFGTABLEPOSITION(RunState& rs, std::int32_t r, std::int32_t row, float x)
             warnOutOfRange(rs, r, row, x);
             return static_cast<float>(n);
         }
+        // Halving without branches (the same steps as an if/else): the
+        // comparisons of a table lookup are not predictable.
         while (hi - lo > 1) {
             const std::int32_t m = (lo + hi) / 2;
-            if (x >= t[m].r()) lo = m; else hi = m;
+            const bool above = x >= t[m].r();
+            lo = above ? m : lo;
+            hi = above ? hi : m;
         }
     } else {
         if (x > t[lo].r()) {
@@ -166,7 +170,9 @@ float REFGTABLEPOSITION(RunState& rs, std::int32_t r, std::int32_t row, float x)
         }
         while (hi - lo > 1) {
             const std::int32_t m = (lo + hi) / 2;
-            if (x >= t[m].r()) hi = m; else lo = m;
+            const bool above = x >= t[m].r();
+            hi = above ? m : hi;
+            lo = above ? lo : m;
         }
     }
     const float tlo = t[lo].r();

@@ -42,14 +42,18 @@ public:
     explicit LoopBoundExceeded(const std::string& what) : std::runtime_error(what) {}
 };
 
+// Throws LoopBoundExceeded; out of line and cold, so that tick() inlines.
+[[noreturn, gnu::noinline, gnu::cold]] inline void throwLoopBound(const char* what, std::int64_t limit) {
+    throw LoopBoundExceeded(std::string(what) + " did not end within " + std::to_string(limit) + " passes");
+}
+
 // Bound for a loop that would otherwise run without end: tick() once per
 // pass; past the limit it throws LoopBoundExceeded naming the loop.
 class LoopBound {
 public:
     LoopBound(const char* what, std::int64_t limit) : what_(what), limit_(limit) {}
     void tick() {
-        if (++count_ > limit_)
-            throw LoopBoundExceeded(std::string(what_) + " did not end within " + std::to_string(limit_) + " passes");
+        if (++count_ > limit_) [[unlikely]] throwLoopBound(what_, limit_);
     }
     std::int64_t count() const { return count_; }
 

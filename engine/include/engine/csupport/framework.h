@@ -178,10 +178,26 @@ void HSTYSETUP(RunState& rs);
 void HSTYERROR(RunState& rs, std::int32_t h, std::int32_t v, float e);
 void HSTYCLEARFLAG(RunState& rs, std::int32_t s);
 std::int32_t NUMHSTYFLAGS(RunState& rs, std::int32_t s);
-std::int32_t ITERREQDHSTY(RunState& rs, std::int32_t s);
+// The walks over lists and chains behind ITERREQDHSTY and ITERREQDNODE.
+std::int32_t iterReqdHstyWalk(RunState& rs, std::int32_t s);
+std::int32_t iterReqdNodeWalk(RunState& rs, std::int32_t clear, std::int32_t s);
+// Inline for one history or one node, the plant's most frequent tests.
+inline std::int32_t ITERREQDHSTY(RunState& rs, std::int32_t s) {
+    if (isTagged(rs, s, idents::kHistory)) return rs.aa.i(static_cast<std::int64_t>(s) + hist::kFlag) > 0 ? 1 : 0;
+    return iterReqdHstyWalk(rs, s);
+}
 void ITERSETHSTY(RunState& rs, std::int32_t value, std::int32_t h);
 void ITERSETNODE(RunState& rs, std::int32_t value, std::int32_t s);
-std::int32_t ITERREQDNODE(RunState& rs, std::int32_t clear, std::int32_t s);
+inline std::int32_t ITERREQDNODE(RunState& rs, std::int32_t clear, std::int32_t s) {
+    // A node record (never the selector 1 of every node, nor a node list).
+    if (s != 1 && isTagged(rs, s, idents::kNode)) {
+        Word& flag = rs.aa.w(static_cast<std::int64_t>(s) + node::kIterFlag);
+        if (flag.i() <= 0) return 0;
+        if (clear == 1) flag.setI(0);
+        return 1;
+    }
+    return iterReqdNodeWalk(rs, clear, s);
+}
 void DETACHHISTORY(RunState& rs, std::int32_t& h);
 void CNVGMSG2(RunState& rs, std::int32_t n, std::string_view label, std::int32_t component);
 void DUMPHSTYDAMP(RunState& rs, std::int32_t s);
