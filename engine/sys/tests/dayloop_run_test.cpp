@@ -363,7 +363,7 @@ TEST(DayRun, SavedHourlyReportWritesEachCountedHourToTheBinaryFile) {
     EXPECT_EQ(recs[0][0], 1);  // one report
     EXPECT_EQ(recs[0][1], 2);  // written by the HVAC program
     ASSERT_EQ(recs[2].size(), 8u + 2 + kSlots);
-    EXPECT_EQ(recs[2][8], 1114);
+    EXPECT_EQ(recs[2][8], 2114);  // the HVAC part x 1000 + GLOBAL
     EXPECT_EQ(recs[2][9], kSlots);
     auto real = [](std::int32_t w) {
         float f;

@@ -706,13 +706,13 @@ TEST(Readss, HourlyReportFilesLiveInTheProjectFolder) {
     Rec name(8);
     text(name, 0, 8, "VAV-1");
     EXPECT_TRUE(std::equal(name.begin(), name.end(), sysBlock.begin()));
-    EXPECT_EQ(sysBlock[8], 1010);
+    EXPECT_EQ(sysBlock[8], 2010);  // the HVAC part (2) x 1000 + the system type
     EXPECT_EQ(sysBlock[9], 3);
     EXPECT_EQ(sysBlock[10], 1);
     EXPECT_EQ(sysBlock[12], 3);
     text(name, 0, 8, "BOX");
     EXPECT_TRUE(std::equal(name.begin(), name.end(), recs[3].begin()));
-    EXPECT_EQ(recs[3][8], 1019);
+    EXPECT_EQ(recs[3][8], 2019);
     // The formatted file: the same records as lines of integers.
     std::ifstream fmt(run.dir / "HRPSYS01.FMT");
     std::string first;
@@ -724,6 +724,6 @@ TEST(Readss, HourlyReportFilesLiveInTheProjectFolder) {
     std::vector<std::string> ws;
     for (std::string w; words >> w;) ws.push_back(w);
     ASSERT_GE(ws.size(), 10u);
-    EXPECT_EQ(ws[8], "1114");  // the GLOBAL block
+    EXPECT_EQ(ws[8], "2114");  // the GLOBAL block
     EXPECT_EQ(ws[9], "1");
 }
