@@ -283,8 +283,11 @@ void VARVOL_SDSF(RunState& rs) {
         // r / (1 - r) of the first, is taken in the second step, and the
         // steps repeat until the mixed air is within a hundredth of a degree
         // of the supply. The return plenums, solved from the return air
-        // above, keep theirs.
-        if (c.type != 26 && coolon * avclg == 0.0f && c.si(11) == 0 && tmix > tsup + 0.01f) {
+        // above, keep theirs; a water-side precooling coil that can run
+        // still cools the mixed air below (step 6).
+        const std::int32_t pre = c.si(181);
+        const bool precooler = pre >= 1 && aa.r(pre + 336) != -1.0f;
+        if (c.type != 26 && coolon * avclg == 0.0f && c.si(11) == 0 && !precooler && tmix > tsup + 0.01f) {
             const float share = 1.0f - ds.r(vav::kDsysFoa);
             float r = 0.0f;
             for (int pass = 0; pass < 5 && tmix > tsup + 0.01f; ++pass) {
