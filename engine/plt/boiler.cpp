@@ -71,11 +71,13 @@ void callPump(RunState& rs, std::int32_t pump, std::int32_t mode) {
 void setMeter(RunState& rs, std::int32_t meterNode, float v) {
     if (meterNode > 0 && isTagged(rs, meterNode, idents::kNode)) setR(rs, meterNode, node::kSecondVar, v);
 }
-// Flags the meter nodes the history answers for, so that the meters sum the
-// boiler's nodes again in this sweep.
-void remeter(RunState& rs, std::int32_t h) {
-    const std::int32_t nodes = I(rs, h, hist::kIterNode);
-    if (nodes > 0) ITERSETNODE(rs, 1, nodes);
+// Flags the input node of the meter a meter node feeds, so that the meter
+// sums its nodes again in this sweep.
+void remeter(RunState& rs, std::int32_t meterNode) {
+    if (meterNode <= 0) return;
+    const std::int32_t m = plantOwner(rs, I(rs, meterNode, node::kAttached));
+    const std::int32_t in = m > 0 ? I(rs, m, pw::meter::kInputNode) : 0;
+    if (in > 0 && isTagged(rs, in, idents::kNode)) ITERSETNODE(rs, 1, in);
 }
 float startup(RunState& rs, std::int32_t p, float load) {
     const std::int32_t out = outletNode(rs, p);
@@ -412,7 +414,8 @@ void endOfPass(RunState& rs, std::int32_t p, std::int32_t mode) {
         const float e0 = nodeR(rs, em, node::kSecondVar), f0 = nodeR(rs, fm, node::kSecondVar);
         setMeter(rs, em, kw);
         setMeter(rs, fm, fuel);
-        if (nodeR(rs, em, node::kSecondVar) != e0 || nodeR(rs, fm, node::kSecondVar) != f0) remeter(rs, h);
+        if (nodeR(rs, em, node::kSecondVar) != e0) remeter(rs, em);
+        if (nodeR(rs, fm, node::kSecondVar) != f0) remeter(rs, fm);
     }
 }
 

@@ -383,10 +383,13 @@ void endOfPass(RunState& rs, std::int32_t p, std::int32_t mode) {
         float before[3];
         for (int i = 0; i < 3; ++i) before[i] = nodeR(rs, meters[i], node::kSecondVar);
         passEnergy(rs, p);
-        bool moved = false;
-        for (int i = 0; i < 3; ++i) moved = moved || nodeR(rs, meters[i], node::kSecondVar) != before[i];
-        const std::int32_t nodes = I(rs, h, hist::kIterNode);
-        if (moved && nodes > 0) ITERSETNODE(rs, 1, nodes);
+        for (int i = 0; i < 3; ++i) {
+            if (meters[i] <= 0 || nodeR(rs, meters[i], node::kSecondVar) == before[i]) continue;
+            // The meter this node feeds sums its nodes again in this sweep.
+            const std::int32_t m = plantOwner(rs, I(rs, meters[i], node::kAttached));
+            const std::int32_t in = m > 0 ? I(rs, m, pw::meter::kInputNode) : 0;
+            if (in > 0 && isTagged(rs, in, idents::kNode)) ITERSETNODE(rs, 1, in);
+        }
     }
 }
 
