@@ -138,17 +138,8 @@ TEST(AirsideSunspaceWords, RefusedInputNamesItsComponentAndKeyword) {
     for (const Case& c : cases) {
         stdtest::BoxRun run(c.text, false);
         EXPECT_EQ(run.writeResult, 1) << c.what;
-        cindrel::ReadOptions o;
-        cindrel::ReadResult r;
-        auto model = cindrel::ReadModel(stdtest::dictionary(), (run.dir / "box.inp").string(), o, &r);
-        ASSERT_TRUE(model) << c.what;
-        bool found = false;
         std::string seen;
-        for (const auto& e : kelvoparse::BuildStandardFile(*model).errors) {
-            found = found || (e.component == c.component && e.keyword == c.keyword);
-            seen += e.text() + "\n";
-        }
-        EXPECT_TRUE(found) << c.what << "\n" << seen;
+        EXPECT_TRUE(run.writerNames(c.component, c.keyword, &seen)) << c.what << "\n" << seen;
     }
 }
 

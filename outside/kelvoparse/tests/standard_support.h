@@ -142,6 +142,21 @@ struct BoxRun {
     }
     fs::path std() const { return dir / (runName + ".STD"); }
 
+    // Whether the writer's findings for this run's input name the component
+    // and keyword; every finding goes to *all as text.
+    bool writerNames(const std::string& component, const std::string& keyword, std::string* all = nullptr) const {
+        cindrel::ReadOptions o;
+        cindrel::ReadResult r;
+        auto model = cindrel::ReadModel(dictionary(), (dir / (runName + ".inp")).string(), o, &r);
+        if (!model) return false;
+        bool found = false;
+        for (const auto& e : kelvoparse::BuildStandardFile(*model).errors) {
+            found = found || (e.component == component && e.keyword == keyword);
+            if (all) *all += e.text() + "\n";
+        }
+        return found;
+    }
+
     void openUnits() {
         using namespace engine;
         fortio::OpenOptions s;

@@ -211,18 +211,8 @@ TEST(TrombeWall, BadInputNamesTheWallAndKeyword) {
         ASSERT_EQ(run.readErrors, 0) << run.readMessages;
         EXPECT_EQ(run.writeResult, 1);
         EXPECT_FALSE(std::filesystem::exists(run.std()));
-        cindrel::ReadOptions o;
-        cindrel::ReadResult rr;
-        auto model = cindrel::ReadModel(stdtest::dictionary(), (run.dir / "box.inp").string(), o, &rr);
-        ASSERT_TRUE(model);
-        const auto f = kelvoparse::BuildStandardFile(*model);
-        bool found = false;
         std::string all;
-        for (const auto& e : f.errors) {
-            found = found || (e.component == c.component && e.keyword == c.keyword);
-            all += e.component + " " + e.keyword + ": " + e.message + "\n";
-        }
-        EXPECT_TRUE(found) << all;
+        EXPECT_TRUE(run.writerNames(c.component, c.keyword, &all)) << all;
     }
 }
 

@@ -60,16 +60,21 @@ std::string inputText() {
             "SYSTEMS-REPORT SUMMARY = ( SS-A ) ..\nEND ..");
 }
 
+// Sets the design-dump flag (report 33 of the SYSTEMS column, which no
+// keyword selects) as the plant is read, before the design reads it.
+void askForTheDesignDump(engine::RunState& rs) {
+    rs.sys.plant.mechequipRead = [](engine::RunState& r, int mode) {
+        r.sim.report.setI(engine::report::entry(33, 2), 1);
+        if (r.plt.mechequipRead) r.plt.mechequipRead(r, mode);
+        else engine::MECHEQUIP_READ(r, mode);
+    };
+}
+
 struct DumpRun : inproc::InProcessRun {
     DumpRun() : InProcessRun("design_dump", inputText()) {}
     std::int32_t go() {
         prepare(inproc::chicagoWeather());
-        rs->sys.plant.mechequipRead = [](engine::RunState& r, int mode) {
-            // The dump flag, before the design reads it.
-            r.sim.report.setI(engine::report::entry(33, 2), 1);
-            if (r.plt.mechequipRead) r.plt.mechequipRead(r, mode);
-            else engine::MECHEQUIP_READ(r, mode);
-        };
+        askForTheDesignDump(*rs);
         // The sized words as the plant's sizing finds them (the programs
         // after HVAC reuse the work array).
         rs->sys.plant.mechequipDesign = [this](engine::RunState& r) {
@@ -188,11 +193,7 @@ struct ReturnLightRun : inproc::InProcessRun {
     ReturnLightRun() : InProcessRun("design_return_light", returnLightText()) {}
     std::int32_t go() {
         prepare(inproc::chicagoWeather());
-        rs->sys.plant.mechequipRead = [](engine::RunState& r, int mode) {
-            r.sim.report.setI(engine::report::entry(33, 2), 1);
-            if (r.plt.mechequipRead) r.plt.mechequipRead(r, mode);
-            else engine::MECHEQUIP_READ(r, mode);
-        };
+        askForTheDesignDump(*rs);
         return engine::runSim(*rs);
     }
 };
@@ -245,11 +246,7 @@ struct EconomizerRun : inproc::InProcessRun {
     EconomizerRun() : InProcessRun("design_economizer", economizerText()) {}
     std::int32_t go() {
         prepare(inproc::chicagoWeather());
-        rs->sys.plant.mechequipRead = [](engine::RunState& r, int mode) {
-            r.sim.report.setI(engine::report::entry(33, 2), 1);
-            if (r.plt.mechequipRead) r.plt.mechequipRead(r, mode);
-            else engine::MECHEQUIP_READ(r, mode);
-        };
+        askForTheDesignDump(*rs);
         rs->sys.plant.mechequipDesign = [this](engine::RunState& r) {
             const std::int64_t s = r.sys.ptrsys.i(engine::ptrsys::kFirstSystem);
             code = r.aa.i(s + engine::airrec::sys::kWaterEconomizer);
@@ -331,11 +328,7 @@ struct BadRun : inproc::InProcessRun {
     BadRun() : InProcessRun("design_bad", badText()) {}
     std::int32_t go() {
         prepare(inproc::chicagoWeather());
-        rs->sys.plant.mechequipRead = [](engine::RunState& r, int mode) {
-            r.sim.report.setI(engine::report::entry(33, 2), 1);
-            if (r.plt.mechequipRead) r.plt.mechequipRead(r, mode);
-            else engine::MECHEQUIP_READ(r, mode);
-        };
+        askForTheDesignDump(*rs);
         // The records as the design leaves them to the plant's sizing.
         rs->sys.plant.mechequipDesign = [this](engine::RunState& r) {
             namespace ar = engine::airrec;
