@@ -33,15 +33,19 @@ using inproc::replaced;
 using inproc::spaceCopy;
 using inproc::thermostat;
 
-std::string inputText() {
+// The box and three copies of it (spaces Box .. Box4), run for a week of January.
+std::string fourBoxWeek() {
     const std::string box = boxText();
     std::string copies;
     for (const char* s : {"2", "3", "4"}) copies += spaceCopy(box, s);
-    std::string text = replaced(box, "LOADS-REPORT", copies + "LOADS-REPORT");
-    text = replaced(text, "END-MONTH = 12 END-DAY = 31", "END-MONTH = 1 END-DAY = 7");
+    const std::string text = replaced(box, "LOADS-REPORT", copies + "LOADS-REPORT");
+    return replaced(text, "END-MONTH = 12 END-DAY = 31", "END-MONTH = 1 END-DAY = 7");
+}
+
+std::string inputText() {
     const std::string sched = "HEAT-TEMP-SCH = \"Heat\" COOL-TEMP-SCH = \"Cool\"";
     return replaced(
-        text, "END ..",
+        fourBoxWeek(), "END ..",
         thermostat("Heat", 68) + thermostat("Cool", 76) +
             "\"Flat\" = CURVE-FIT TYPE = QUADRATIC INPUT-TYPE = COEFFICIENTS COEFFICIENTS = ( 1 0 0 ) ..\n"
             "\"Vav\" = SYSTEM TYPE = VAVS HEAT-SOURCE = ELECTRIC ZONE-HEAT-SOURCE = ELECTRIC MIN-SUPPLY-T = 55\n"
@@ -304,14 +308,9 @@ TEST(DesignDump, WaterSideEconomizerThroughTheWriterAndTheDesign) {
 // system with zero heating flow cannot come this way: the reader refuses a
 // dual-fan system without its HSUPPLY-FLOW before the design.)
 std::string badText() {
-    const std::string box = boxText();
-    std::string copies;
-    for (const char* s : {"2", "3", "4"}) copies += spaceCopy(box, s);
-    std::string text = replaced(box, "LOADS-REPORT", copies + "LOADS-REPORT");
-    text = replaced(text, "END-MONTH = 12 END-DAY = 31", "END-MONTH = 1 END-DAY = 7");
     const std::string sched = "HEAT-TEMP-SCH = \"Heat\" COOL-TEMP-SCH = \"Cool\"";
     return replaced(
-        text, "END ..",
+        fourBoxWeek(), "END ..",
         thermostat("Heat", 68) + thermostat("Cool", 76) +
             "\"Duct\" = SYSTEM TYPE = VAVS HEAT-SOURCE = ELECTRIC MIN-SUPPLY-T = 55 MAX-SUPPLY-T = 100\n"
             "   DUCT-DT = 4 HOT-DUCT-DT = 20 DUCT-ZONE = \"Box2-Z\" ..\n"
