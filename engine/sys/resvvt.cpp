@@ -13,9 +13,11 @@
 #include "engine/sys/components.h"
 #include "engine/sys/deck.h"
 #include "engine/sys/frame.h"
+#include "engine/sys/heatpump.h"
 #include "engine/sys/records.h"
 #include "engine/sys/routines.h"
 #include "engine/weather.h"
+#include "system_internal.h"
 
 namespace engine {
 
@@ -28,10 +30,7 @@ struct Part {
     float supply = 0, exhaust = 0, latent = 0, infil = 0, tsum = 0, ret = 0, tret = 0;
 };
 
-float multOf(const WorkArray& aa, std::int32_t izp) {
-    const float m = aa.r(izp + F::zonew::kMultiplier);
-    return m > 0.0f ? m : 1.0f;
-}
+using sysi::multOf;
 
 float availability(const WorkArray& aa, std::int32_t j, int word) { return j > 0 ? aa.r(j + word) : 1.0f; }
 
@@ -410,14 +409,27 @@ void RESVVT(RunState& rs) {
         sd.setR(F::systd::kWMix, wmixLast);
         sd.setR(F::systd::kElecH, sd.r(F::systd::kElecH) + e * hs);
         aa.setR(isp + 423, s(423) + e * hs);
+        // The heat pump ran at the heating part's rate for the part's share
+        // of the hour: its compressor and defrost power go on their meters
+        // for that share, as they go into the heating electric.
+        const auto& eu = rs.sys.enduse;
+        sysi::meterAdd(aa, si(372), 127, eu.r(hp::enduse::kHeating) * hs);
+        sysi::meterAdd(aa, si(378), 133, eu.r(hp::enduse::kDefrost) * hs);
         const int suppSrc = si(220);
         if (F::isFurnace(suppSrc)) {
-            FURNAC(rs, qsupp, s(219), static_cast<float>(suppSrc), 1.0f);
-            shpb.setR(shp::kSuppReport, -rs.sys.frame.ffuel.r(F::ffuel::kFuel) * hs);
+            // The furnace too runs for the heating part's share: its fuel,
+            // pilot and auxiliary power are taken for that share.
+            FURNAC(rs, qsupp, s(219), static_cast<float>(suppSrc), hs);
+            const auto& f = rs.sys.frame.ffuel;
+            sysi::meterAdd(aa, si(375), 130, f.r(F::ffuel::kAux));
+            sysi::meterAdd(aa, si(384), 133, -f.r(F::ffuel::kFuel));
+            sysi::meterAdd(aa, si(384), 130, f.r(F::ffuel::kPilot));
+            shpb.setR(shp::kSuppReport, -f.r(F::ffuel::kFuel));
         } else if (suppSrc == 1 && qsupp < -1.0f) {
             const float pw = qsupp * btuToKw * hs;
             sd.setR(F::systd::kElecH, sd.r(F::systd::kElecH) - pw);
             aa.setR(isp + 423, s(423) - pw);
+            sysi::meterAdd(aa, si(378), 133, -pw);
             shpb.setR(shp::kSuppReport, -qsupp * hs);
         }
     } else if ((src == 4 && si(213) == 2) || src == 9) {

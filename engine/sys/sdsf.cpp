@@ -585,6 +585,13 @@ void SDSF(RunState& rs) {
             const float e = pw * btuToKw + pa;
             sd.setR(systd::kCoolElec, sd.r(systd::kCoolElec) + e);
             c.setS(423, c.s(423) + e);
+            // The compressor and its auxiliaries on their meters' 5-minute
+            // bins (cooling shape), the compressor's full-load power as the
+            // bins' ceiling.
+            const float pkw = pw * btuToKw, eirPlr = sd.r(systd::kEirCurvePlr);
+            if (pkw > 0.0f)
+                PEAKSYSDIST(rs, 1, 2, pkw, std::max(pkw / (eirPlr != 0.0f ? eirPlr : 1.0f), pkw), 5, c.si(373));
+            PEAKSYSDIST(rs, 1, 2, pa, pa, 6, c.si(374));
         }
     }
     // 12. End.

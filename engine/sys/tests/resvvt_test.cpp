@@ -244,8 +244,12 @@ TEST_F(Resvvt, CrankcaseHeatBySharesOfTheHour) {
             heat[with] = h.sd(systd::kElecH);
             plrc = h.rs.sys.miscd.r(D::miscw::kCoolPlr);
             hpplr = h.sd(D::systd::kHpPlr);
-            if (k.cs > 0) EXPECT_GT(plrc, 0.0f) << k.name;
-            if (k.hs > 0) EXPECT_GT(hpplr, 0.0f) << k.name;
+            if (k.cs > 0) {
+                EXPECT_GT(plrc, 0.0f) << k.name;
+            }
+            if (k.hs > 0) {
+                EXPECT_GT(hpplr, 0.0f) << k.name;
+            }
         }
         const double r = k.cs * plrc + k.hs * hpplr;
         const double p = 0.1 * std::clamp(1.0 - r, 0.0, 1.0);
@@ -253,6 +257,51 @@ TEST_F(Resvvt, CrankcaseHeatBySharesOfTheHour) {
         EXPECT_GT(p, 0.05) << k.name;
         EXPECT_NEAR(cool[1] - cool[0], toCool, 1e-5) << k.name;
         EXPECT_NEAR(heat[1] - heat[0], p - toCool, 1e-5) << k.name;
+    }
+}
+
+TEST_F(Resvvt, TheUnitsInputIsMeteredForItsShareOfTheHour) {
+    // The shared hour of SharesFollowTheLoadToCapacityRatios (cooling share
+    // 0.8, heating share 0.2) on an air-source heat pump of 2,000 Btu/h,
+    // too small for the heating part, with supplemental heat: every kW the
+    // unit adds to its electric input (system word 423) is on the electric
+    // meter, and the supplemental heat only for the heating share. The
+    // furnace (50,000 Btu/h, heat input ratio 1.25, no part-load curve, no
+    // pilot) burns 62,500 Btu/h while it runs: 12,500 Btu for the share.
+    constexpr std::int32_t kElecMeter = 30000, kFuelMeter = 30400;
+    for (int supp : {1, 2}) {
+        OneHour h;
+        h.start();
+        h.setSI(airrec::sys::kHeatSource, 4);
+        h.setS(221, -100.0f);
+        h.setS(222, 100.0f);
+        h.setS(214, -2000.0f);
+        h.setSI(220, supp);
+        h.setS(219, -50000.0f);
+        h.setS(228, 1.25f);
+        h.setS(308, 0.1f);
+        for (int w : {372, 373, 374, 375, 376, 378}) h.setSI(w, kElecMeter);
+        h.setSI(384, kFuelMeter);
+        h.load(1, 24940.0f);
+        h.load(2, 580.0f);
+        h.run();
+        auto& a = h.rs.aa;
+        double metered = 0.0, fuel = 0.0;
+        for (int w = 124; w <= 141; ++w) {
+            metered += a.r(kElecMeter + w);
+            fuel += a.r(kFuelMeter + w);
+        }
+        EXPECT_GT(a.r(kSystem + 423), 0.005f) << supp;
+        EXPECT_NEAR(metered, a.r(kSystem + 423), 1e-4) << supp;
+        const double qsupp = -h.sd(engine::hp::systd::kQSupp);  // the share's supplemental heat, Btu
+        EXPECT_GT(qsupp, 100.0) << supp;
+        if (supp == 1) {
+            EXPECT_NEAR(a.r(kElecMeter + 133), qsupp * kBtuToKw, 1e-4) << "supplemental electric";
+            EXPECT_FLOAT_EQ(fuel, 0.0);
+        } else {
+            EXPECT_NEAR(a.r(kFuelMeter + 133), 0.2 * 62500.0, 1.0) << "furnace fuel";
+            EXPECT_NEAR(fuel, h.sd(systd::kFuelH), 1.0);
+        }
     }
 }
 

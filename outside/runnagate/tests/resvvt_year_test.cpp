@@ -16,7 +16,8 @@
 //   idle and the outdoor air below CRANKCASE-MAX-T the unit draws only its
 //   crankcase heater, CRANKCASE-HEAT = 0.1 kW; and the supplemental heater
 //   draws its heat at 3,412.97 Btu per kWh. The year's SS-A and SS-H totals
-//   are the sums of the hours' values.
+//   are the sums of the hours' values, and the electric meter's end uses in
+//   BEPS are the year's sums of the unit's terms.
 // - The control zone given in the input reaches the fan routine: in the
 //   fan-off hours the return humidity floats (never above the control
 //   zone's saturation) in many more hours than without CONTROL-ZONE, where
@@ -59,6 +60,8 @@ struct Year {
     int badTerms = 0, cycledHours = 0, sharedHours = 0, suppHours = 0, heatPumpHours = 0;
     std::string worstTermsHour;
     float lastReturnW = -1.0f;
+    // The year's unit input by end use (kWh), from the hours' terms.
+    double fanKwh = 0.0, coolKwh = 0.0, heatKwh = 0.0, suppKwh = 0.0, crankKwh = 0.0;
     systotals::Totals totals;
 };
 Year& year() {
@@ -164,6 +167,14 @@ void resvvtAndCheck(engine::RunState& rs) {
                                                                 : 0.5 * crank;
         }
         const double terms = sd.r(F::systd::kEFanSys) + compC + compH + suppKw + crank;
+        if (counting(rs)) {
+            auto& y = year();
+            y.fanKwh += sd.r(F::systd::kEFanSys);
+            y.coolKwh += compC;
+            y.heatKwh += hs * rs.sys.enduse.r(engine::hp::enduse::kHeating);
+            y.suppKwh += hs * rs.sys.enduse.r(engine::hp::enduse::kDefrost) + suppKw;
+            y.crankKwh += crank;
+        }
         const double coolWant = compC + crankC, heatWant = compH + suppKw + crank - crankC;
         auto off = [](double a, double b) { return std::fabs(a - b) > 1e-3 + 1e-4 * std::fabs(b); };
         if (off(unit, terms) || off(sd.r(47), coolWant) || off(sd.r(F::systd::kElecH), heatWant)) {
@@ -285,6 +296,21 @@ TEST(ResvvtYear, TheExampleHouseRunsTheYear) {
     EXPECT_NE(c.out.find("finished (0)"), std::string::npos) << c.out;
     EXPECT_NEAR(clitest::summaryValue(c.out, "\"House\" cooling energy"), cooling / 1.0e6, 0.01) << c.out;
     EXPECT_NEAR(clitest::summaryValue(c.out, "\"House\" heating energy"), std::fabs(heating) / 1.0e6, 0.01) << c.out;
+    // The unit's electricity reaches the meter by end use: the heat pump's
+    // compressor is space heating, its defrost and the supplemental heater
+    // the supplemental heat, the cooling compressor space cooling, the
+    // crankcase heater pumps & auxiliaries, the fans ventilation fans; and
+    // the meter's year is the system's (the rooms' lights and equipment on
+    // the same meter).
+    struct Use { const char* line; double kwh; };
+    for (const Use& u : {Use{"electricity: space heating", y.heatKwh}, Use{"electricity: ht pump supplem", y.suppKwh},
+                         Use{"electricity: space cooling", y.coolKwh}, Use{"electricity: pumps & aux", y.crankKwh},
+                         Use{"electricity: ventilation fans", y.fanKwh}}) {
+        ASSERT_GT(u.kwh, 10.0) << u.line;
+        EXPECT_NEAR(clitest::summaryValue(c.out, u.line), u.kwh, 1e-3 * u.kwh + 0.01) << u.line << "\n" << c.out;
+    }
+    const double systemKwh = clitest::summaryValue(c.out, "\"House\" electric energy");
+    EXPECT_NEAR(clitest::summaryValue(c.out, "electricity: total"), systemKwh, 1e-4 * systemKwh) << c.out;
 }
 
 TEST(ResvvtYear, TheControlZoneMakesTheFanOffReturnHumidityFloat) {
