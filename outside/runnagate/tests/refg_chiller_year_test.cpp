@@ -200,11 +200,12 @@ TEST(RefgChillerYear, TheChillerCarriesTheLoopAndTheRefrigerationSystemCarriesTh
     ASSERT_GE(line.size(), 2u);
     EXPECT_NEAR(line[0], y.chillerLoad * 1e-6, 0.0005 + 1e-5 * y.chillerLoad * 1e-6);
     EXPECT_NEAR(line[1], y.refgFlow, 0.05 + 1e-5 * y.refgFlow);
-    // Recorded, not yet within a target: the hours whose heat rejected is
-    // off the chiller's refrigerant gain plus the compressors' energy by
-    // more than 1 % (the refrigeration system's pass and the loop's are not
-    // yet settled together within an hour; target: none) and the year's ratio.
+    // And hour by hour within the same 1 %: the chiller runs on its loop
+    // between the refrigeration system's load and supply passes, and the
+    // flow it asks for reaches the compressors and the condenser before
+    // the plant's hour settles (the year's ratio is recorded).
     RecordProperty("off_balance_hours", y.offBalance);
+    EXPECT_EQ(y.offBalance, 0) << "hours whose heat rejected is off the refrigerant gain plus compressor energy by > 1 %";
     // The suction group holds its control range all year. SUCTION-CTRL =
     // FIXED without a MIDPOINT-T: the midpoint is set at design 2 F (half
     // the throttling range) below the saturation temperature of the
