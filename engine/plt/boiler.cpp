@@ -71,6 +71,14 @@ void callPump(RunState& rs, std::int32_t pump, std::int32_t mode) {
 void setMeter(RunState& rs, std::int32_t meterNode, float v) {
     if (meterNode > 0 && isTagged(rs, meterNode, idents::kNode)) setR(rs, meterNode, node::kSecondVar, v);
 }
+// Flags the input node of the meter a meter node feeds, so that the meter
+// sums its nodes again in this sweep.
+void remeter(RunState& rs, std::int32_t meterNode) {
+    if (meterNode <= 0) return;
+    const std::int32_t m = plantOwner(rs, I(rs, meterNode, node::kAttached));
+    const std::int32_t in = m > 0 ? I(rs, m, pw::meter::kInputNode) : 0;
+    if (in > 0 && isTagged(rs, in, idents::kNode)) ITERSETNODE(rs, 1, in);
+}
 float startup(RunState& rs, std::int32_t p, float load) {
     const std::int32_t out = outletNode(rs, p);
     return out > 0 ? STARTUPLOAD(rs, I(rs, out, node::kStat8), load) : 0.0f;
@@ -399,10 +407,15 @@ void endOfPass(RunState& rs, std::int32_t p, std::int32_t mode) {
     // and puts the last accepted value back on it; the boiler's words keep
     // the pass it has just made, so its meters take that pass's values
     // again: what the meters carry is the fuel and electricity the boiler
-    // reports.
+    // reports. A value other than the accepted one has not been summed by
+    // the meters yet, so they are asked to sum again.
     if (h > 0 && mode != 38) {
-        setMeter(rs, I(rs, p, bo::kElecMeter), kw);
-        setMeter(rs, I(rs, p, bo::kFuelMeter), fuel);
+        const std::int32_t em = I(rs, p, bo::kElecMeter), fm = I(rs, p, bo::kFuelMeter);
+        const float e0 = nodeR(rs, em, node::kSecondVar), f0 = nodeR(rs, fm, node::kSecondVar);
+        setMeter(rs, em, kw);
+        setMeter(rs, fm, fuel);
+        if (nodeR(rs, em, node::kSecondVar) != e0) remeter(rs, em);
+        if (nodeR(rs, fm, node::kSecondVar) != f0) remeter(rs, fm);
     }
 }
 

@@ -236,9 +236,9 @@ void setup208(Chiller& c) {
     const float ft = paramWord(rs, pp::kFlowTolerance, 0.01f), et = paramWord(rs, pp::kEnthalpyTolerance, 0.1f);
     const float pt = paramWord(rs, pp::kHeadTolerance, 0.1f);
     TestedVars t{};
-    t[0] = TestedVar{o + pr::kNodeFlow, ft, 2};
+    t[0] = TestedVar{o + pr::kNodeFlow, kRefrigerantFlowTolerance * ft, 2};
     t[1] = TestedVar{o + pr::kNodeEnthalpy, et, 1};
-    t[2] = TestedVar{o + pr::kNodeRequiredFlow, ft, 2};
+    t[2] = TestedVar{o + pr::kNodeRequiredFlow, kRefrigerantFlowTolerance * ft, 2};
     t[3] = TestedVar{o + pr::kNodeRequiredPressure, 2.0f * pt, 1};
     setI(rs, c.p, ch::kHistory, NEWHISTORY(rs, c.system(), 0, c.p, cross, list, 6, 6, 1.5f, t));
     TestedVars inner{};

@@ -375,8 +375,22 @@ void endOfPass(RunState& rs, std::int32_t p, std::int32_t mode) {
     if (h > 0) CNVGCHECK(rs, mode == 38 ? 1 : 0, h);
     // The return sweep's check (mode 0) puts the accepted value back on the
     // watched meter node; the meters take the pass the heater has just made
-    // again, so they carry the fuel and electricity of its words.
-    if (h > 0 && mode != 38) passEnergy(rs, p);
+    // again, so they carry the fuel and electricity of its words. A value
+    // other than the accepted one has not been summed by the meters yet, so
+    // they are asked to sum again.
+    if (h > 0 && mode != 38) {
+        const std::int32_t meters[] = {I(rs, p, dw::kElecMeter), I(rs, p, dw::kFuelMeter), I(rs, p, dw::kAuxMeter)};
+        float before[3];
+        for (int i = 0; i < 3; ++i) before[i] = nodeR(rs, meters[i], node::kSecondVar);
+        passEnergy(rs, p);
+        for (int i = 0; i < 3; ++i) {
+            if (meters[i] <= 0 || nodeR(rs, meters[i], node::kSecondVar) == before[i]) continue;
+            // The meter this node feeds sums its nodes again in this sweep.
+            const std::int32_t m = plantOwner(rs, I(rs, meters[i], node::kAttached));
+            const std::int32_t in = m > 0 ? I(rs, m, pw::meter::kInputNode) : 0;
+            if (in > 0 && isTagged(rs, in, idents::kNode)) ITERSETNODE(rs, 1, in);
+        }
+    }
 }
 
 // ---- reports -------------------------------------------------------------------

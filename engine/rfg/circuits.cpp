@@ -76,12 +76,38 @@ void sumInto(Circ& c, std::int32_t p, bool largestLimit) {
     if (flow > 0.0f) c.nset(p, nw::kEnthalpy, h);
 }
 
-// Hourly gate: the circuit acts when its nodes or histories ask (a circuit
-// whose lists were never made always acts).
-bool acts(Circ& c) {
+enum class Kind { kLiquid, kSuction, kDischarge };
+
+// The node facing the circuit's loads and the node facing its source.
+std::int32_t loadEnd(const Circ& c, Kind kd) { return c.i(kd == Kind::kLiquid ? cw::kOutNode : cw::kLoadNode); }
+std::int32_t sourceEnd(const Circ& c, Kind kd) {
+    return c.i(kd == Kind::kLiquid ? cw::kLoadNode : cw::kOutNode);
+}
+
+// Hourly gate of the load pass (31) or the supply pass (32): the circuit
+// acts when one of its histories asks or a node at the end that pass reads
+// asks: the load end (and the attachment) for the load pass, the source end
+// for the supply pass. Each pass takes only its own end's flags. Loads on a
+// water loop (a refrigerant-cooled chiller, a process load) run between the
+// refrigeration load and supply passes of a plant pass: a flag they leave at
+// the load end must last through the supply pass to the next load pass, or
+// their new flow never reaches the compressors and the condenser. A circuit
+// whose lists were never made always acts.
+bool acts(Circ& c, Kind kd, std::int32_t mode) {
     const std::int32_t nodes = c.i(cw::kNodes), hist = c.i(cw::kHistories);
     if (nodes == 0 && hist == 0) return true;
-    const bool a = nodes != 0 && ITERREQDNODE(c.rs, 1, nodes) != 0;
+    bool a = false;
+    auto take = [&](std::int32_t n) {
+        if (n > 0 && ITERREQDNODE(c.rs, 1, n) != 0) a = true;
+    };
+    if (nodes != 0) {
+        if (mode == 31) {
+            take(loadEnd(c, kd));
+            take(c.i(cw::kAttachNode));
+        } else {
+            take(sourceEnd(c, kd));
+        }
+    }
     const bool b = hist != 0 && ITERREQDHSTY(c.rs, hist) != 0;
     return a || b;
 }
@@ -296,13 +322,6 @@ void discharge32(Circ& c) {
 }
 
 // ---- design ---------------------------------------------------------------
-
-enum class Kind { kLiquid, kSuction, kDischarge };
-
-std::int32_t loadEnd(const Circ& c, Kind kd) { return c.i(kd == Kind::kLiquid ? cw::kOutNode : cw::kLoadNode); }
-std::int32_t sourceEnd(const Circ& c, Kind kd) {
-    return c.i(kd == Kind::kLiquid ? cw::kLoadNode : cw::kOutNode);
-}
 
 void design110(Circ& c) {
     const std::int32_t g = c.i(cw::kSuctionGroup);
@@ -602,7 +621,7 @@ void circuit(RunState& rs, std::int32_t mode, std::int32_t k, Kind kd) {
     switch (mode) {
         case 31:
         case 32:
-            if (!acts(c)) return;
+            if (!acts(c, kd, mode)) return;
             if (kd == Kind::kLiquid) mode == 31 ? liquid31(c) : liquid32(c);
             if (kd == Kind::kSuction) mode == 31 ? suction31(c) : suction32(c);
             if (kd == Kind::kDischarge) mode == 31 ? discharge31(c) : discharge32(c);

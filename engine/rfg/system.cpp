@@ -177,6 +177,7 @@ void hourly(Sys& y, std::int32_t mode) {
     const bool pump = y.i(sy::kLiquidPump) > 0;
     y.set(sy::kPassWord, 0.0f);
     float flow, demand, h, tmin, pmin, pmax, lmin, lmax;
+    float heldAt = 0.0f;  // the suction pressure the condensing pressure is held at (0: not held)
     // Discharge side.
     sum(rs, di, flow, demand, h, tmin, pmin, pmax, lmin, lmax);
     y.nset(di, nw::kFlow, flow);
@@ -287,6 +288,7 @@ void hourly(Sys& y, std::int32_t mode) {
         // liquid to condense there as a backflooded one does.
         const float ps = highestSuction(rs, s);
         if (ps > y.nr(co, nw::kPressure)) {
+            heldAt = ps;
             const float t = y.tsat(ps);
             y.nset(co, nw::kPressure, ps);
             y.nset(ci, nw::kPressure, ps + dp);
@@ -352,6 +354,11 @@ void hourly(Sys& y, std::int32_t mode) {
         y.nset(e, node::kVars, p);
     }
     if (y.i(sy::kHistory) != 0) CNVGCHECK(rs, mode == 32 ? 1 : 0, y.i(sy::kHistory));
+    // A check that passes puts back the outlet pressure the liquid circuits
+    // last took, which may lie within the pressure tolerance below the
+    // suction pressure the groups have moved to since: the liquid still
+    // never leaves below the suction it is held at.
+    if (!pump && heldAt > y.nr(lo, nw::kPressure)) y.nset(lo, nw::kPressure, heldAt);
 }
 
 void design110(Sys& y) {

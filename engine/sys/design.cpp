@@ -242,6 +242,10 @@ constexpr int kFanHotRise = 128, kFanHotStatic = 134, kFanHotEff = 135, kFanHotM
 // outside air.
 constexpr int kSystemPeople = 928;
 
+// The zone-in-system word of the single-duct air handlers' minimum flow
+// ratio on the heating side.
+constexpr int kHeatMinRatio = 333;
+
 // The sizes the system-type routines and the reports read: each word the
 // user (or a FUNCTION) left at 0 takes the design's value; a given one is
 // kept. The capacities and the supply flow are keyword words that the
@@ -298,6 +302,11 @@ void publishSizes(Ctx& c) {
         fill(c.ze, ar::zis::kDesignHeatFlow, c.e(zisw::kCfmaxh));
         fill(c.ze, ar::zis::kSensibleCapacity, c.e(zisw::kCoolShZ));
         fill(c.ze, ar::zis::kDesignMinFlowRatio, c.e(zisw::kMinCfmRc));
+        // The central single-duct air handlers take a zone's minimum flow on
+        // the heating side as this ratio of its flow: left at 0, a zone
+        // below its heating set point would get no air at all (a PSZ's
+        // control zone not even the furnace's).
+        if (oneOf(c.type, {2, 13, 14, 18, 19, 21, 26, 28})) fill(c.ze, kHeatMinRatio, c.e(zisw::kMinCfmRh));
         fill(c.ze, ar::zis::kDesignRatedFlow, c.e(zisw::kRatedFlow));
     }
 }

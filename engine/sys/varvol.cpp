@@ -13,6 +13,99 @@
 
 namespace engine {
 
+namespace vavi {
+
+// The zone model solved the hour against the capacities of the zone's
+// limits at the start of the hour; the control sequence then settles the
+// flow and supply temperature from that solution, clamped to the box's
+// minimum and maximum flows, at the hour's mean temperature, or with reheat
+// not available. Where the air removes other than the extraction the zone
+// was solved at, the hour is solved again on the zone's load line of the
+// hour (A - G0 T, word 254 and 255, the baseboard's heat included) with that
+// air: the zone's temperature and extraction then agree with the air, and
+// the next hour's zone history starts from them. Zones whose heat depends on
+// their average temperature in other ways (a duct zone, attached terminals,
+// a single-zone system's sunspace) or held at their reference temperature
+// keep the zone model's solution.
+bool settleZoneHour(RunState& rs, std::int32_t izd, std::int32_t izp, float flow, float tsup, float reheat, float qbb) {
+    auto& aa = rs.aa;
+    auto& sd = rs.sys.systd;
+    const std::int32_t isp = rs.sys.ptrsys.i(ptrsys::kCurrentSystem);
+    if (aa.i(izp + zw::kType) != 1 || aa.i(isp + frame::sysw::kZoneTemperatureSwitch) < 1) return false;
+    const int type = rs.sys.ptrsys.i(ptrsys::kSystemType);
+    if (aa.i(izp + zw::kSunspaceRole) == 1 && (type == 2 || type == 19 || type == 28)) return false;
+    if (izd == aa.i(isp + frame::sysw::kDuctZone) || aa.i(izd + ew::kTerminals) >= 1 ||
+        aa.r(izd + ew::kQDuct) != 0.0f)
+        return false;
+    if (rs.sys.ssresy.r(frame::ssresyw::kNatVentHeld) == 1.0f) return false;
+    const float a = aa.r(izd + ew::kHourA), g0 = aa.r(izd + ew::kHourG0);
+    if (!(g0 > 0.0f) || !(flow >= 0.0f)) return false;
+    const float cc = rs.sys.miscd.r(frame::kCons1);
+    const float t0 = aa.r(izd + 2);  // the zone's temperature at the start of the hour
+    const float t1 = aa.r(izd + ew::kT);
+    const float qext = aa.r(izd + ew::kQExt);
+    const float k = flow * cc;
+    const float given = k * (0.5f * (t0 + t1) - tsup) + reheat;
+    if (std::fabs(given - qext) <= 1.0f + 1.0e-4f * std::fabs(qext)) return false;
+    // a - g0 T = k ((t0 + T) / 2 - tsup) + reheat + qbb.
+    const float t = (a - qbb - reheat - k * (0.5f * t0 - tsup)) / (g0 + 0.5f * k);
+    const float er = k * (0.5f * (t0 + t) - tsup) + reheat;
+    aa.setR(izd + ew::kERNew, er);
+    aa.setR(izd + ew::kTZNew, t);
+    aa.setR(izd + ew::kQExt, er);
+    aa.setR(izd + ew::kT, t);
+    aa.setR(izd + ew::kTZAvg, 0.5f * (t0 + t));
+    const int slot = aa.i(izp + zw::kSlot);
+    if (slot >= 1 && slot <= frame::tromwl::kMaxSlots) rs.sys.frame.tromwl.setR(frame::tromwl::slotNow(slot), t);
+    // The cooling load not met (above the cooling set point's range by more
+    // than a degree) at the temperature the zone now reaches.
+    const float limit = aa.r(izd + ew::kCoolSet) + aa.r(izp + zw::kHalfRange) + 1.0f;
+    const float before = t1 > limit ? g0 * (t1 - limit) : 0.0f;
+    const float now = t > limit ? g0 * (t - limit) : 0.0f;
+    if (before > 1.0f) sd.setR(frame::systd::kQNMSys, sd.r(frame::systd::kQNMSys) - before);
+    if (now > 1.0f) {
+        aa.setR(isp + frame::sysw::kLoadNotMet, 1.0f);
+        sd.setR(frame::systd::kQNMSys, sd.r(frame::systd::kQNMSys) + now);
+    }
+    return true;
+}
+
+
+float settleZonesAtSupply(RunState& rs, float rise) {
+    Sys c(rs);
+    auto& aa = c.aa;
+    const float fanfr = c.fanfr();
+    float sum = 0.0f, returned = 0.0f;
+    std::int32_t e = c.firstEntry();
+    for (int k = 1; k <= c.zones(); ++k, e += c.entryLength()) {
+        const std::int32_t izp = aa.i(e + ew::kZone);
+        if (aa.i(izp + zw::kType) != 1) continue;
+        const float m = c.mult(izp);
+        const float cfmzon = fanfr > 0.0f ? aa.r(e + ew::kCoilZoneFlow) * fanfr : aa.r(e + ew::kCoilZoneFlow);
+        const float ts = aa.r(e + ew::kCoilZoneTSup), tm = aa.r(e + ew::kResultTMean);
+        // The heat the zone's terminal added to that air (its reheat,
+        // central reheat for humidity control included): the zone's hour
+        // was booked at exactly that air.
+        const float reheat = aa.r(e + ew::kQExt) - cfmzon * c.cc * (tm - ts);
+        aa.setR(e + ew::kCoilZoneTSup, ts + rise);
+        if (settleZoneHour(rs, e, izp, cfmzon, ts + rise, reheat, aa.r(e + ew::kResultBB))) {
+            const float now = 0.5f * (aa.r(e + ew::kT) + aa.r(e + 2));
+            aa.setR(e + ew::kResultTMean, now);
+            sum += m * (now - tm) * aa.r(e + 339);
+        }
+        returned += m * aa.r(e + 339);
+        if (c.type == 18) {
+            // The ceiling bypass returns at the supply temperature.
+            const float bypass = aa.r(e + ew::kCfmZ) * c.sd(fsd::kFanOn) - cfmzon;
+            sum += m * bypass * rise;
+            returned += m * bypass;
+        }
+    }
+    return sum / (returned + 0.01f);
+}
+
+}  // namespace vavi
+
 using namespace vavi;
 
 namespace {
@@ -158,8 +251,8 @@ void VARVOL(RunState& rs) {
         // 4. The zone temperature.
         TEMDEV(rs, 0);
         if (rs.sim.wctrl.i(wctrl::kStatus) != 0) return;
-        const float tzmean = 0.5f * (aa.r(izd + ew::kT) + aa.r(izd + 2));
-        float cfmzon = 0.0f, cfmzx = 0.0f;
+        float tzmean = 0.5f * (aa.r(izd + ew::kT) + aa.r(izd + 2));
+        float cfmzon = 0.0f, cfmzx = 0.0f, humReheat = 0.0f;
         if (ztype == 1) {
             zd.setR(zn::kTZMean, tzmean);
             const float tzone = aa.r(izd + ew::kT);
@@ -303,6 +396,7 @@ void VARVOL(RunState& rs) {
                         float qzh = std::min(qrhair + qext, 0.0f);
                         if (humctl) {
                             c.addSd(vsd::kQRhHum, qzh * m);
+                            humReheat = qzh;
                             qzh = 0.0f;
                         }
                         zd.setR(zn::kQZH, qzh);
@@ -327,6 +421,11 @@ void VARVOL(RunState& rs) {
                     zd.setR(zn::kQZH, qzh);
                     zd.setR(zn::kQBB, zd.r(zn::kQBB) + d);
                     c.addSd(fsd::kQBBSys, d * m);
+                }
+                // The zone's hour at the air it was given.
+                if (settleZoneHour(rs, izd, izp, cfmzon, c.sd(fsd::kTSup), zd.r(zn::kQZH) + humReheat, zd.r(zn::kQBB))) {
+                    tzmean = 0.5f * (aa.r(izd + ew::kT) + aa.r(izd + 2));
+                    zd.setR(zn::kTZMean, tzmean);
                 }
             }
             (void)toEnd3;

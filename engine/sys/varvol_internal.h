@@ -76,4 +76,16 @@ struct Sys {
     }
 };
 
+// Books zone-in-system entry izd's hour (zone izp) at the air the system
+// gave it: flow (FANFR included) at supply temperature tsup with reheat
+// (negative heats) on that air and the baseboard's heat qbb; solved again on
+// the zone's load line of the hour when that air removes other than the
+// extraction the zone was solved at. Returns true when solved again.
+bool settleZoneHour(RunState& rs, std::int32_t izd, std::int32_t izp, float flow, float tsup, float reheat, float qbb);
+// Books every conditioned zone of the current system again at its supply
+// raised by rise (the air leaving the coils warmer than the zone loop gave
+// the zones), with its flow and reheat kept; returns the change of the
+// return temperature of the zones' air.
+float settleZonesAtSupply(RunState& rs, float rise);
+
 }  // namespace engine::vavi

@@ -235,7 +235,7 @@ void VARVOL_SDSF(RunState& rs) {
         const float dtsfan = rsup * c.s(100) * cons3, dtrfan = rret * c.s(107) * cons3;
         c.setMisc(vav::kMiscDtSFan, dtsfan);
         c.setMisc(vav::kMiscDtRFan, dtrfan);
-        const float tret = c.sd(fsd::kTRet) + dtrfan;
+        float tret = c.sd(fsd::kTRet) + dtrfan;
         c.setSd(fsd::kTRet, tret);
         const float tcl = tsup - dtsfan;
         c.setMisc(vav::kMiscTcl, tcl);
@@ -273,6 +273,34 @@ void VARVOL_SDSF(RunState& rs) {
             tmix -= qpreh / (cfms * cc);
         }
         if (!drawThru) tmix += dtsfan;
+        // With the cooling coil off (unavailable, locked out, or left off by
+        // the zones' sequences) nothing cools the air below the mixed air:
+        // when that is warmer than the supply the zones were given, the air
+        // leaves the coils at it, and the zones are booked again at the
+        // warmer supply. Their return then warms the mixed air by a share r
+        // of the rise (the zones' temperatures follow their supply, the
+        // return's share of the mixed air carries it): the rest of the rise,
+        // r / (1 - r) of the first, is taken in the second step, and the
+        // steps repeat until the mixed air is within a hundredth of a degree
+        // of the supply. The return plenums, solved from the return air
+        // above, keep theirs; a water-side precooling coil that can run
+        // still cools the mixed air below (step 6).
+        const std::int32_t pre = c.si(181);
+        const bool precooler = pre >= 1 && aa.r(pre + 336) != -1.0f;
+        if (c.type != 26 && coolon * avclg == 0.0f && c.si(11) == 0 && !precooler && tmix > tsup + 0.01f) {
+            const float share = 1.0f - ds.r(vav::kDsysFoa);
+            float r = 0.0f;
+            for (int pass = 0; pass < 5 && tmix > tsup + 0.01f; ++pass) {
+                float rise = tmix - tsup;
+                if (pass > 0 && r > 0.0f && r < 0.95f) rise /= 1.0f - r;
+                const float dret = settleZonesAtSupply(rs, rise);
+                r = share * dret / rise;
+                tsup += rise;
+                tret += dret;
+                tmix += share * dret;
+            }
+            c.setSd(fsd::kTRet, tret);
+        }
         c.setSd(fsd::kTMix, tmix);
         c.setS(frame::sysw::kCoolCoilTMix, tmix);
 

@@ -19,6 +19,7 @@
 #include "engine/csupport/summaries.h"
 #include "engine/curves.h"
 #include "engine/fortio/units.h"
+#include "engine/plant.h"
 #include "engine/plt/boiler.h"
 #include "engine/plt/bypass.h"
 #include "engine/plt/fluid.h"
@@ -574,6 +575,33 @@ TEST_F(Boiler, ReturnSweepKeepsTheMeterWithTheFuelInput) {
     // fuel 1e6 x 1.25 x (0.1 + 0.9 x 0.2502) = 406,475 Btu/h.
     EXPECT_NEAR(R(bo::kFuelInput), 406475.0, 0.5);
     EXPECT_FLOAT_EQ(meter(bo::kFuelMeter), R(bo::kFuelInput));
+}
+
+// When the return sweep's pass changes the fuel from the accepted value, the
+// gas meter must sum its nodes again: the boiler flags the meter's input node.
+// A pass that leaves the fuel at the accepted value flags nothing.
+TEST_F(Boiler, ReturnSweepAsksTheMeterToSumAChangedFuelAgain) {
+    const std::int32_t gas = meters + 2 * pw::meter::kLength;
+    std::int32_t g = gas;
+    METER(rs, 203, g);
+    ASSERT_EQ(rs.status(), 0);
+    setUpPlant();
+    size();
+    const std::int32_t input = rs.aa.i(gas + pw::meter::kInputNode);
+    ASSERT_GT(input, 0);
+    hour(50.0f);  // fuel 687,950 Btu/h, accepted
+    ITERSETNODE(rs, 0, input);
+    call(33);
+    call(39);  // the same pass again: nothing new for the meter
+    EXPECT_EQ(ITERREQDNODE(rs, 0, input), 0);
+    rs.aa.setR(in() + fn::kTemperature, 170.0f);  // half the load: fuel 406,475 Btu/h
+    call(33);
+    call(39);
+    EXPECT_NEAR(meter(bo::kFuelMeter), 406475.0, 0.5);
+    EXPECT_EQ(ITERREQDNODE(rs, 0, input), 1);
+    float total = 0.0f;
+    METERNODE(rs, input, total);
+    EXPECT_NEAR(total, 406475.0, 0.5);
 }
 
 TEST(BoilerLabels, Table) {

@@ -558,5 +558,33 @@ TEST_F(Chiller, ALiquidStateTheRefrigerationPassMovesRunsTheChillerAgain) {
     EXPECT_EQ(rs.aa.i(rin() + node::kIterFlag), 0);
 }
 
+// The refrigerant flow the chiller hands its circuits is tested at the
+// refrigerant share (1 %) of the plant's relative flow tolerance (here
+// 1E-4), as every refrigerant flow handed between neighbours: a history that
+// passes puts back the flow the circuits last took, so at the plant's own
+// tolerance the rack would carry a flow off the chiller's load by up to it.
+// A change of 5E-5 asks the circuits to run again; one of 5E-7 passes.
+TEST_F(Chiller, RefrigerantFlowIsTestedAtTheRefrigerantShareOfTheFlowTolerance) {
+    setUpPlant();
+    size();
+    hour(static_cast<float>(kGpm));
+    const std::int32_t h = I(ch::kHistory);
+    ASSERT_GT(h, 0);
+    CNVGCHECK(rs, 1, h);  // the pass's accepted state
+    const float m = N(rout(), pr::kNodeFlow);
+    struct Step {
+        float share;
+        bool asks;
+    } steps[] = {{5.0e-7f, false}, {5.0e-5f, true}};
+    for (const auto& s : steps) {
+        ITERSETNODE(rs, 0, 1);
+        rs.aa.setR(rout() + pr::kNodeFlow, m * (1.0f + s.share));
+        CNVGCHECK(rs, 1, h);
+        EXPECT_EQ(rs.aa.i(h + hist::kFlag), s.asks ? 1 : 0) << s.share;
+        const std::int32_t suctionSide = rs.aa.i(rout() + node::kLink);
+        EXPECT_EQ(rs.aa.i(suctionSide + node::kIterFlag) != 0, s.asks) << s.share << ": the suction circuit asked";
+    }
+}
+
 }  // namespace
 }  // namespace engine

@@ -19,6 +19,7 @@
 #include "engine/curves.h"
 #include "engine/fortio/units.h"
 #include "engine/plt/bypass.h"
+#include "engine/plant.h"
 #include "engine/plt/dwheater.h"
 #include "engine/plt/loop.h"
 #include "engine/plt/fluid.h"
@@ -224,6 +225,30 @@ TEST_F(WaterHeater, ReturnSweepKeepsTheMeterWithThePass) {
     const double q = bl.d * 140.0 - bl.s;  // 1 gpm x 500.4 x 90 F + the skin's 1,050 Btu/h
     EXPECT_NEAR(R(dw::kLoad), q, 0.5);
     EXPECT_NEAR(meter(dw::kFuelMeter), 1.25 * q, 1.0);
+}
+
+// A return-sweep pass whose fuel differs from the accepted value flags the
+// gas meter's input node, so the meter sums the heater's new fuel.
+TEST_F(WaterHeater, ReturnSweepAsksTheMeterToSumAChangedFuelAgain) {
+    const std::int32_t gas = meters + 2 * pw::meter::kLength;
+    std::int32_t g = gas;
+    METER(rs, 203, g);
+    ASSERT_EQ(rs.status(), 0);
+    setR(dw::kCapacity, 120000.0f);
+    setUpPlant();
+    const std::int32_t input = rs.aa.i(gas + pw::meter::kInputNode);
+    ASSERT_GT(input, 0);
+    hour(2.0f);
+    ITERSETNODE(rs, 0, input);
+    rs.aa.setR(out() + fn::kFlow, 1.0f);
+    call(33);
+    call(39);
+    const Balance bl = balance(1.0, 50.0, 140.0);
+    const double fuel = 1.25 * (bl.d * 140.0 - bl.s);  // 1 gpm x 500.4 x 90 F + the skin's 1,050 Btu/h, HIR 1.25
+    EXPECT_EQ(ITERREQDNODE(rs, 0, input), 1);
+    float total = 0.0f;
+    METERNODE(rs, input, total);
+    EXPECT_NEAR(total, fuel, 1.0);
 }
 
 TEST_F(WaterHeater, TwoGallonDrawBeyondCapacity) {

@@ -5,6 +5,7 @@
 // worked by hand from the balances.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <random>
@@ -414,6 +415,41 @@ TEST_F(Rig, CondensingPressureNeverFallsBelowTheSuction) {
     hour(a.s);
     EXPECT_FLOAT_EQ(nodeR(a.s, sy::kOutletNode, nw::kPressure), 100);
     EXPECT_FLOAT_EQ(nodeR(a.s, sy::kOutletNode, nw::kEnthalpy), 34);
+}
+
+// The history's load-pass check puts back the outlet state the liquid
+// circuits last took (115 psia, accepted in the supply pass). When the group
+// has since moved its suction up within the pressure tolerance (0.01 psi
+// without a parameter record), the condensing pressure is held at the new
+// suction and the liquid leaves there, not at the accepted pressure below it.
+TEST_F(Rig, HeldLiquidFollowsTheSuctionThroughTheHistoryCheck) {
+    const Sys a = system("A", 500);
+    rs.aa.setR(a.s + sy::kSetptT, 80);  // condensers leave 80 F liquid at 100 psia
+    condensers(a.s, {1000});
+    const std::int32_t g = record("G", rfgwords::suctiongroup::kSuctionNode + 10);
+    const std::int32_t n = refgNode(a.s, g, 64, 1);
+    rs.aa.setR(n + nw::kPressure, 115);
+    rs.aa.setR(n + nw::kFlow, 250);
+    rs.aa.setI(g + rfgwords::suctiongroup::kSuctionNode, n);
+    std::int32_t list = 0;
+    LISTADD(rs, list, g);
+    rs.aa.setI(a.s + sy::kSuctionGroups, list);
+    REFGSYSTEM(rs, 208, a.s);
+    REFGSYSTEM(rs, 209, a.s);
+    const std::int32_t h = I(a.s, sy::kHistory), out = I(a.s, sy::kOutletNode);
+    REFGSYSTEM(rs, 10, a.s);
+    REFGSYSTEM(rs, 32, a.s);
+    ASSERT_FLOAT_EQ(R(out, nw::kPressure), 115);
+    ASSERT_FLOAT_EQ(R(h, hist::kStored + 1), 115);
+    for (float p : {115.004f, 115.0f, 114.996f}) {
+        rs.aa.setR(n + nw::kPressure, p);
+        REFGSYSTEM(rs, 31, a.s);
+        // Held above the accepted 115 psia; at or below it the accepted
+        // state stands (the condensers' 100 psia is below both).
+        EXPECT_FLOAT_EQ(R(out, nw::kPressure), std::max(p, 115.0f)) << p;
+        EXPECT_GE(R(out, nw::kPressure), R(n, nw::kPressure)) << p;
+        EXPECT_FLOAT_EQ(R(h, hist::kStored + 1), 115) << "the check accepts nothing in the load pass";
+    }
 }
 
 TEST_F(Rig, DesignChecksAndHistoryError) {
@@ -1046,6 +1082,50 @@ TEST_F(Circuits, LoadHistoryPassesOnlyChangesBeyondTheFlowTolerance) {
             EXPECT_EQ(I(source, node::kIterFlag) == k, s.flagged) << c.type << " at " << s.flow;
             EXPECT_FLOAT_EQ(R(out, nw::kFlow), s.passed) << c.type << " at " << s.flow;
         }
+    }
+}
+
+
+// A load on a water loop (a refrigerant-cooled chiller) runs between the
+// refrigeration load and supply passes of a plant pass and flags the
+// circuit's load end when its draw changes. The supply pass leaves that flag
+// to the next load pass, which takes the new flow to the source end; a flag
+// at the source end is likewise the supply pass's alone.
+TEST_F(Circuits, EachPassTakesOnlyTheFlagsOfItsOwnEnd) {
+    struct C {
+        int type;
+        int loadEnd, sourceEnd;
+    } cases[] = {{11, cw::kOutNode, cw::kLoadNode}, {21, cw::kLoadNode, cw::kOutNode}, {31, cw::kLoadNode, cw::kOutNode}};
+    for (const auto& c : cases) {
+        const std::int32_t k = circuit(c.type, 1000, 0);
+        const std::int32_t load = partner(k, c.loadEnd);
+        partner(k, c.sourceEnd);
+        std::int32_t own = 0;
+        for (int w : {cw::kLoadNode, cw::kOutNode}) LISTADD(rs, own, I(k, w));
+        rs.aa.setI(k + cw::kNodes, own);
+        REFGNETWORKALGS(rs, 208, k);
+        REFGNETWORKALGS(rs, 209, k);
+        const std::int32_t le = I(k, c.loadEnd), se = I(k, c.sourceEnd);
+        auto settled = [&] {
+            for (int w : {cw::kLoadHistory, cw::kSupplyHistory}) rs.aa.setI(I(k, w) + hist::kFlag, 0);
+        };
+        settled();
+        rs.aa.setR(load + nw::kFlow, 1200);
+        rs.aa.setR(load + nw::kRequiredFlow, 1200);
+        rs.aa.setR(load + nw::kEnthalpy, 150);
+        rs.aa.setI(le + node::kIterFlag, 1);  // the load asks
+        REFGNETWORKALGS(rs, 32, k);
+        EXPECT_EQ(I(le, node::kIterFlag), 1) << c.type << ": the supply pass leaves the load's flag";
+        EXPECT_NE(R(se, nw::kFlow), 1200) << c.type;
+        REFGNETWORKALGS(rs, 31, k);
+        EXPECT_EQ(I(le, node::kIterFlag), 0) << c.type;
+        EXPECT_FLOAT_EQ(R(se, nw::kFlow), 1200) << c.type << ": the new draw reaches the source end";
+        settled();
+        rs.aa.setI(se + node::kIterFlag, 1);  // the source asks
+        REFGNETWORKALGS(rs, 31, k);
+        EXPECT_EQ(I(se, node::kIterFlag), 1) << c.type << ": the load pass leaves the source's flag";
+        REFGNETWORKALGS(rs, 32, k);
+        EXPECT_EQ(I(se, node::kIterFlag), 0) << c.type;
     }
 }
 

@@ -630,6 +630,62 @@ TEST_F(Vav, ControlZoneHeatingWithoutAWarmerSupplyTakesTheFlowLimit) {
     EXPECT_NEAR(E(1, zisw::kCoilZoneFlow), 1000.0f, 1e-2f);
 }
 
+// A zone whose thermostat asks less cooling than its minimum flow gives:
+// the box holds the minimum flow at the supply temperature, and the zone's
+// hour is booked at that air. With no history terms the zone's load line is
+// E = A - G0 T, A = Q + G0 Tref = 2,000 + 1,000 x 75, G0 = 1,000; the air at
+// flow F and supply Ts removes k ((T0 + T) / 2 - Ts), k = F CONS(1), T0 = 75
+// the start of the hour. Both meet at
+//   T = (A - k (T0 / 2 - Ts)) / (G0 + k / 2);
+// at F = 300 and Ts = 55 F (the constant cooling set point), with CONS(1) =
+// (0.24 + 0.44 x 0.008) x 4.5 = 1.09584: k = 328.75,
+//   T = (77,000 + 328.75 x 17.5) / 1,164.38 = 71.07 F, E = 5,929 Btu/h,
+// where the zone model alone had solved the hour on its capacity line.
+TEST_F(Vav, AZoneAtItsMinimumFlowIsBookedAtTheAirItGets) {
+    load(1, 2000.0f);
+    VARVOL(rs);
+    ASSERT_EQ(rs.status(), 0);
+    const float cc = rs.sys.miscd.r(kCons1);
+    ASSERT_NEAR(cc, 1.09584f, 1e-4f);
+    ASSERT_NEAR(E(1, zisw::kCoilZoneFlow), 300.0f, 1e-3f);  // the minimum flow, FANFR 1
+    ASSERT_NEAR(E(1, zisw::kCoilZoneTSup), 55.0f, 1e-3f);
+    EXPECT_NEAR(E(1, zisw::kT), 71.07f, 0.01f);
+    EXPECT_NEAR(E(1, zisw::kQExt), 5929.0f, 2.0f);
+    // The hour's mean temperature and the extraction agree with the air.
+    EXPECT_NEAR(E(1, zisw::kResultTMean), 0.5f * (75.0f + E(1, zisw::kT)), 1e-4f);
+    EXPECT_NEAR(E(1, zisw::kQExt), 300.0f * cc * (E(1, zisw::kResultTMean) - 55.0f), 0.5f);
+    EXPECT_NEAR(E(1, zisw::kQExt), 77000.0f - 1000.0f * E(1, zisw::kT), 0.5f);
+}
+
+// With the cooling coil off (cooling unavailable this hour) nothing cools
+// the air below the mixed air: the supply leaves at it, the zone is booked
+// at that supply, and with no coil load the air path balances by itself:
+// the zone's extraction + the lights' heat to the return + the outside air's
+// sensible load at the return temperature = 0 (no fan heat here).
+TEST_F(VavBalance, WithCoolingOffTheSupplyIsTheMixedAirAndTheZoneIsBookedAtIt) {
+    massAt(82.0f, 0.008f);
+    rs.sys.systd.setR(systd::kCoolOn, 0.0f);
+    load(1, 20000.0f);
+    VARVOL(rs);
+    ASSERT_EQ(rs.status(), 0);
+    const float cc = rs.sys.miscd.r(kCons1);
+    const float tsup = sd(systd::kTSup), tmix = sd(systd::kTMix);
+    EXPECT_NEAR(tsup, tmix, 0.01f);
+    EXPECT_NEAR(E(1, zisw::kCoilZoneTSup), tsup, 0.01f);
+    EXPECT_FLOAT_EQ(sd(systd::kQCCoil), 0.0f);
+    const float flow = E(1, zisw::kCoilZoneFlow) * rs.sys.shp.r(shpw::kFanFr);
+    const float qext = E(1, zisw::kQExt);
+    EXPECT_NEAR(qext, flow * cc * (E(1, zisw::kResultTMean) - E(1, zisw::kCoilZoneTSup)), 1.0f);
+    const float cfms = sd(systd::kCfms);
+    const float foa = rs.sys.dsystd.r(engine::vav::kDsysFoa), toa = rs.sys.dsystd.r(engine::vav::kDsysTOa);
+    const double path = qext + sd(systd::kQRetSys) + foa * cfms * cc * (toa - sd(systd::kTRet));
+    // The 90 F outside air makes the mixed air warmer than the zone: the
+    // supply heats it.
+    EXPECT_LT(qext, -1000.0f);
+    EXPECT_NEAR(path, 0.0, 5e-3 * std::fabs(qext)) << "qext " << qext << " tsup " << tsup << " tmix " << tmix;
+    EXPECT_LT(std::fabs(sd(vsd::kQCoil) - sd(vsd::kQLatC)), 5e-3 * std::fabs(qext));
+}
+
 }  // namespace
 }  // namespace frametest
 

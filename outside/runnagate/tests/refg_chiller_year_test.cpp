@@ -109,6 +109,8 @@ struct Year {
     int liquidBelowSuction = 0;  // hours the condensing temperature is below the suction temperature
     int offBalance = 0;  // hours whose heat rejected is off the refrigerant gain plus compressor energy by > 1 %
     double worstGain = 0;  // worst hourly |water load - refrigerant gain| / load
+    double worstCarried = 0;  // worst hourly |water load - (h vapour - h liquid) x flow| / load
+    double worstRejection = 0;  // worst hourly |heat rejected - gain - compressor energy| / (gain + compressor energy)
 };
 Year& year() {
     static Year y;
@@ -129,6 +131,11 @@ void takeHour(const engine::RunState& r) {
     if (load > 100.0) {
         ++y.cooling;
         y.worstGain = std::max(y.worstGain, std::fabs(load - gain) / load);
+        // What the refrigerant carries: its flow times the enthalpy it
+        // leaves with less that of the liquid the liquid circuit delivers.
+        const std::int32_t out = I(r, c, ch::kRefgOutlet), liquid = I(r, I(r, c, ch::kRefgInlet), engine::node::kLink);
+        const double carried = (R(r, out, nw::kEnthalpy) - R(r, liquid, nw::kEnthalpy)) * static_cast<double>(R(r, out, nw::kFlow));
+        y.worstCarried = std::max(y.worstCarried, std::fabs(load - carried) / load);
     }
     y.chillerMeterHours += std::fabs(static_cast<double>(R(r, I(r, c, ch::kElecMeter), engine::node::kSecondVar)));
     y.pumpHeat += R(r, named(r, pk::kPump, "ChwPump"), pw::pump::kHeat);
@@ -142,6 +149,7 @@ void takeHour(const engine::RunState& r) {
     y.compressorKwh += kw;
     const double hourIn = gain + kw * kBtuPerKwh;
     if (std::fabs(rejected - hourIn) > 0.01 * std::max(hourIn, 1.0)) ++y.offBalance;
+    y.worstRejection = std::max(y.worstRejection, std::fabs(rejected - hourIn) / std::max(hourIn, 1.0));
     y.elecParts += kw + r.aa.r(s + 423) + R(r, named(r, pk::kPump, "ChwPump"), pw::pump::kKw);
     for (std::int32_t m : records(r, pk::kMeter))
         if (I(r, m, pw::meter::kType) == pw::meter::kElectric) y.meter += R(r, m, pw::meter::kHourTotal);
@@ -200,11 +208,19 @@ TEST(RefgChillerYear, TheChillerCarriesTheLoopAndTheRefrigerationSystemCarriesTh
     ASSERT_GE(line.size(), 2u);
     EXPECT_NEAR(line[0], y.chillerLoad * 1e-6, 0.0005 + 1e-5 * y.chillerLoad * 1e-6);
     EXPECT_NEAR(line[1], y.refgFlow, 0.05 + 1e-5 * y.refgFlow);
-    // Recorded, not yet within a target: the hours whose heat rejected is
-    // off the chiller's refrigerant gain plus the compressors' energy by
-    // more than 1 % (the refrigeration system's pass and the loop's are not
-    // yet settled together within an hour; target: none) and the year's ratio.
+    // And hour by hour: the chiller runs on its loop between the
+    // refrigeration system's load and supply passes, and the flow it asks
+    // for reaches the compressors and the condenser before the plant's hour
+    // settles. The refrigerant flows handed on are settled to 1E-4, the
+    // liquid's enthalpy to the plant's 0.1 Btu/lb, about 0.1 % of the
+    // 90 Btu/lb the refrigerant gives up in the condenser: no hour is off by
+    // 1 %, and none by more than 0.25 %. The refrigerant's own flow and
+    // enthalpies carry the chiller's load within 0.1 %.
+    std::printf("worst hourly rejection balance %.3g, worst carried load %.3g\n", y.worstRejection, y.worstCarried);
     RecordProperty("off_balance_hours", y.offBalance);
+    EXPECT_EQ(y.offBalance, 0) << "hours whose heat rejected is off the refrigerant gain plus compressor energy by > 1 %";
+    EXPECT_LT(y.worstRejection, 2.5e-3);
+    EXPECT_LT(y.worstCarried, 1e-3);
     // The suction group holds its control range all year. SUCTION-CTRL =
     // FIXED without a MIDPOINT-T: the midpoint is set at design 2 F (half
     // the throttling range) below the saturation temperature of the

@@ -9,10 +9,12 @@
 // power are other than finite numbers; the plant is handed the year's coil
 // cooling and, as heating, the central coil's and the zones' reheat (the
 // packaged unit hands it nothing); the year's SS-A, SS-B and SS-H totals are
-// the sums of the hours' values; in every fan hour the air path's sensible
-// balance (below) holds within 1 %, and an HOURLY-REPORT of the coil words
-// read back from the program's hourly file (R.sin) carries the hours' values
-// and meets the same balance in every fan hour with a coil running.
+// the sums of the hours' values; in every fan hour each zone's own
+// extraction is what the air the system gave it removes, and the air path's
+// sensible balance on the zones' extraction (below) holds within 1 %; an
+// HOURLY-REPORT of the coil words read back from the program's hourly file
+// (R.sin) carries the hours' values and meets the same balance in every fan
+// hour, the hours with the cooling coil off included (counted apart).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -78,7 +80,10 @@ std::string inputText(const std::string& system) {
 }
 
 struct Year {
-    int hours = 0, fanHours = 0, notFinite = 0, unbalanced = 0, zoneLag = 0;
+    int hours = 0, fanHours = 0, notFinite = 0, unbalanced = 0, zoneLag = 0, coolingOffHours = 0;
+    std::vector<float> heatMinRatio;  // each zone's word 333 in the first counted hour
+    double worstLag = 0.0;  // the largest difference of the zones' extraction and their air, Btu/h
+    std::string worstLagHour;
     double worst = 0.0;  // the largest imbalance, share of the gross heat
     std::string worstHour;
     // Each counted hour: the file's words as the hour left them, and for a
@@ -86,7 +91,7 @@ struct Year {
     std::vector<std::array<float, kFileValues>> words;
     std::vector<double> expected;  // NaN outside fan hours
     std::vector<double> gross;     // the sum of the balance's heat flows' magnitudes
-    std::vector<char> coolingOff;  // the mixed air above the supply with the cooling coil off
+    std::vector<char> coolingOff;  // fan hours with the cooling coil off (COOLON 0)
     double coilCool = 0, coilHeat = 0, zoneHeat = 0, cooling = 0, heating = 0, electric = 0;
     double annual[3] = {};  // the run sums of words 597-599
     systotals::Totals totals;
@@ -97,18 +102,17 @@ Year& year() {
 }
 
 // The hour's sensible balance of the air path: the coils' sensible load
-// (heating negative) with the zones' reheat equals the heat the supply took
-// from the zones (each zone's flow from its supply temperature to its mean
-// temperature, less its reheat, times its multiplier) + the lights' heat to
-// the return + the supply and return fans' heat + the outside air's
-// sensible load at the return temperature:
-//   cfms c (Tmix - Tleave) = sum Qz + Qret + cfms c (dTs + dTr) + f cfms c (To - Tret).
-// The zones' own extraction (QEXT, solved by the zone model before the
-// system settles the zone's flow and reheat) can differ from the air they
-// were given: in the hours where a zone's mean temperature leaves the
-// heating band the thermostat's reheat is not delivered, and where the
-// supply floats at the mixed air the zone was solved at the deck control's
-// estimate of it. Those hours are counted (zoneLag), not asserted.
+// (heating negative) with the zones' reheat equals the heat the zones hand
+// the supply (each zone's own extraction QEXT times its multiplier) + the
+// lights' heat to the return + the supply and return fans' heat + the
+// outside air's sensible load at the return temperature:
+//   cfms c (Tmix - Tleave) = sum m QEXT + Qret + cfms c (dTs + dTr) + f cfms c (To - Tret).
+// Each zone's extraction must be what the air it was given removes: its
+// flow (word 314 x FANFR) from its supply temperature (315) to its mean
+// temperature (318), less its reheat (325); a zone held at its minimum or
+// maximum flow, given the reheat its thermostat's band allows, or given the
+// mixed air with the cooling coil off, is booked at that air (zoneLag
+// counts the fan hours where the sum differs by more than 0.1 % + 10 Btu/h).
 void balance(const engine::RunState& rs, Year& y);
 
 bool counting(const engine::RunState& rs) {
@@ -136,7 +140,14 @@ void balance(const engine::RunState& rs, Year& y) {
         zones += m * (aa.r(e + 314) * fanfr * cc * (aa.r(e + 318) - aa.r(e + 315)) + aa.r(e + 325));
         zonesModel += m * aa.r(e + F::zisw::kQExt);
     }
-    if (std::fabs(zones - zonesModel) > 0.01 * std::fabs(zones) + 100.0) ++y.zoneLag;
+    const double lag = std::fabs(zones - zonesModel);
+    if (lag > 1e-3 * std::fabs(zones) + 10.0) ++y.zoneLag;
+    if (lag > y.worstLag) {
+        y.worstLag = lag;
+        char b[160];
+        std::snprintf(b, sizeof b, "the zones' extraction %.1f, their air %.1f Btu/h", zonesModel, zones);
+        y.worstLagHour = b;
+    }
     const double fans = cfms * cc * (rs.sys.miscd.r(V::kMiscDtSFan) + rs.sys.miscd.r(V::kMiscDtRFan));
     const double oa = rs.sys.dsystd.r(V::kDsysFoa) * cfms * cc * (rs.sys.dsystd.r(V::kDsysTOa) - sd.r(F::systd::kTRet));
     const double ret = sd.r(F::systd::kQRetSys);
@@ -146,14 +157,15 @@ void balance(const engine::RunState& rs, Year& y) {
     const double tleave = sd.r(F::systd::kTSup);
     const double coil = sd.r(V::systd::kQCoil) - sd.r(V::systd::kQLatC) * (1061.0 + 0.444 * tleave) / 1061.0 +
                         sd.r(F::systd::kQHSys);
-    const double expect = zones + ret + fans + oa;
+    const double expect = zonesModel + ret + fans + oa;
     // Within 1 % of the heat flows of the balance.
     const double sensible = coil - sd.r(F::systd::kQHSys);
-    const double gross = std::fabs(sensible) + std::fabs(sd.r(F::systd::kQHSys)) + std::fabs(zones) + std::fabs(ret) +
+    const double gross = std::fabs(sensible) + std::fabs(sd.r(F::systd::kQHSys)) + std::fabs(zonesModel) + std::fabs(ret) +
                          std::fabs(fans) + std::fabs(oa);
     y.expected.back() = expect;
     y.gross.back() = gross;
-    y.coolingOff.back() = sd.r(V::systd::kQCoil) > 1.0f && !(sd.r(F::systd::kQCCoil) > 0.0f);
+    y.coolingOff.back() = sd.r(F::systd::kCoolOn) == 0.0f;
+    if (y.coolingOff.back()) ++y.coolingOffHours;
     const double err = std::fabs(coil - expect);
     if (err > 0.01 * gross + 5.0) {
         ++y.unbalanced;
@@ -163,7 +175,7 @@ void balance(const engine::RunState& rs, Year& y) {
             std::snprintf(b, sizeof b,
                           "coil %.0f expect %.0f (zones %.0f ret %.0f fans %.0f oa %.0f) tsup %.2f tmix %.2f tret %.2f "
                           "toa %.2f foa %.3f coolon %.0f",
-                          coil, expect, zones, ret, fans, oa, sd.r(F::systd::kTSup), sd.r(F::systd::kTMix),
+                          coil, expect, zonesModel, ret, fans, oa, sd.r(F::systd::kTSup), sd.r(F::systd::kTMix),
                           sd.r(F::systd::kTRet), rs.sys.dsystd.r(V::kDsysTOa), rs.sys.dsystd.r(V::kDsysFoa),
                           sd.r(F::systd::kCoolOn));
             y.worstHour = b;
@@ -177,6 +189,14 @@ void varvolAndCheck(engine::RunState& rs) {
     if (!counting(rs)) return;
     auto& y = year();
     ++y.hours;
+    if (y.heatMinRatio.empty()) {
+        const auto& aa = rs.aa;
+        const auto& ps = rs.sys.ptrsys;
+        const std::int64_t s = ps.i(engine::ptrsys::kCurrentSystem);
+        const std::int32_t first = aa.i(s + engine::airrec::sys::kFirstZoneEntry), len = ps.i(engine::ptrsys::kZoneInSystemLength);
+        for (int k = 0; k < aa.i(s + engine::airrec::sys::kZoneCount); ++k)
+            y.heatMinRatio.push_back(aa.r(first + static_cast<std::int64_t>(k) * len + F::zisw::kHeatMinFlow));
+    }
     const auto& sd = rs.sys.systd;
     const float values[] = {sd.r(F::systd::kQCCoil), sd.r(F::systd::kQHCoil), sd.r(F::systd::kCfms), sd.r(F::systd::kTSup),
                             sd.r(F::systd::kTRet), sd.r(F::systd::kEFanSys)};
@@ -239,6 +259,14 @@ TEST_P(VavYear, RunsTheYearAndItsTotalsAddUp) {
     EXPECT_EQ(y.hours, 8760);
     EXPECT_GT(y.fanHours, 8760 / 2);  // no FAN-SCHEDULE: the fan runs most hours
     EXPECT_EQ(y.notFinite, 0);
+    // The zones' minimum flow on the heating side: the input gives no
+    // HMIN-FLOW-RATIO, so it is the box's minimum ratio, the MIN-FLOW-RATIO
+    // 0.3, and 1.0 for a PSZ's control zone (a constant-volume zone): never
+    // 0, which would leave a zone below its heating set point without air.
+    ASSERT_EQ(y.heatMinRatio.size(), 5u);
+    for (std::size_t k = 0; k < 5; ++k)
+        EXPECT_NEAR(y.heatMinRatio[k], !GetParam().plant && k == 0 ? 1.0f : 0.3f, 1e-6f) << "zone " << k + 1;
+    EXPECT_EQ(y.zoneLag, 0) << "largest: " << y.worstLagHour;
     EXPECT_EQ(y.unbalanced, 0) << y.worstHour;
     auto near = [](double got, double want) { return std::fabs(got - want) <= 2e-3 * std::max(1.0, std::fabs(want)); };
     EXPECT_GT(y.coilCool, 0.0);
@@ -250,10 +278,11 @@ TEST_P(VavYear, RunsTheYearAndItsTotalsAddUp) {
     // The hourly file: the header, the report's descriptor records, then per
     // reported hour year, month, day, hour, the value count and the values:
     // the two design days past their warm-ups first, then the year. Its
-    // values are the hours' words, and in each of its fan hours with a coil
-    // running the coils' sensible load with the reheat, formed from the
-    // file's values alone, meets the balance's heat flows of that hour within
-    // 1 %.
+    // values are the hours' words, and in each of its fan hours the coils'
+    // sensible load with the reheat, formed from the file's values alone,
+    // meets the balance's heat flows of that hour within 1 %: the hours with
+    // the cooling coil off too, where the file's cooling coil carries
+    // nothing and the supply is the mixed air (counted apart).
     const auto recs = lrp::readFramed(run.project / "R.sin");
     std::vector<std::array<float, kFileValues>> file;
     for (const auto& w : recs) {
@@ -265,7 +294,7 @@ TEST_P(VavYear, RunsTheYearAndItsTotalsAddUp) {
     ASSERT_EQ(file.size(), 8760u + 2 * 24);
     ASSERT_EQ(y.words.size(), 8760u);
     ASSERT_EQ(y.expected.size(), 8760u);
-    int differ = 0, fileFan = 0, fileUnbalanced = 0, fileCoolingOff = 0;
+    int differ = 0, fileFan = 0, fileUnbalanced = 0, fileCoolingOff = 0, fileCoolingOffUnbalanced = 0;
     for (std::size_t h = 0; h < 8760; ++h) {
         const auto& v = file[h + 2 * 24];
         if (v != y.words[h]) ++differ;
@@ -273,22 +302,26 @@ TEST_P(VavYear, RunsTheYearAndItsTotalsAddUp) {
         ++fileFan;
         const double tleave = v[5];
         const double coil = v[0] + v[1] - v[2] - v[3] * (1061.0 + 0.444 * tleave) / 1061.0 + v[4];
+        const bool off = std::fabs(coil - y.expected[h]) > 0.01 * y.gross[h] + 5.0;
+        if (off) ++fileUnbalanced;
         if (y.coolingOff[h]) {
             ++fileCoolingOff;
-            continue;
+            if (off) ++fileCoolingOffUnbalanced;
         }
-        if (std::fabs(coil - y.expected[h]) > 0.01 * y.gross[h] + 5.0) ++fileUnbalanced;
     }
     EXPECT_EQ(differ, 0);
     EXPECT_EQ(fileFan, y.fanHours);
     EXPECT_EQ(fileUnbalanced, 0);
-    // Hours with the cooling coil off (COOLON 0: the economizer alone, or
-    // the packaged unit's lockout) while the mixed air is warmer than the
-    // supply the zones were solved at: the file's coils carry none of that
-    // difference, which the zones nevertheless received (see the balance's
-    // note). A few in the PSZ's year, none in the VAVS's.
-    EXPECT_LT(fileCoolingOff, fileFan / 50);
-    if (GetParam().plant) EXPECT_EQ(fileCoolingOff, 0);
+    // The fan hours with the cooling coil off: the packaged unit's cold-
+    // weather lockout in the PSZ's year (the VAVS's chilled-water coil is
+    // never off); each balanced with the supply at the mixed air.
+    EXPECT_EQ(fileCoolingOff, y.coolingOffHours);
+    EXPECT_EQ(fileCoolingOffUnbalanced, 0);
+    ::testing::Test::RecordProperty("coolingOffFanHours", fileCoolingOff);
+    if (GetParam().plant)
+        EXPECT_EQ(fileCoolingOff, 0);
+    else
+        EXPECT_GT(fileCoolingOff, 0);
     if (GetParam().plant) {
         EXPECT_TRUE(near(y.cooling, y.coilCool)) << y.cooling << " " << y.coilCool;
         // The plant serves the central coil and the zones' reheat.
