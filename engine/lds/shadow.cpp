@@ -110,6 +110,97 @@ void interiorInvert(RunState& rs) {
     }
 }
 
+
+// A projection whose bounding box misses the receiving polygon's adds nothing
+// to the sunlit area: beside the strips it reaches no strip centre, above or
+// below them its crossings all sit at the top or the bottom of the strips,
+// where the heights are 0.
+bool overlapsGrid(const Block<shdwc::kSize>& g, const float* x, const float* y, std::int32_t n) {
+    float xlo = x[0], xhi = x[0], ylo = y[0], yhi = y[0];
+    for (std::int32_t i = 1; i < n; ++i) {
+        xlo = std::min(xlo, x[i]);
+        xhi = std::max(xhi, x[i]);
+        ylo = std::min(ylo, y[i]);
+        yhi = std::max(yhi, y[i]);
+    }
+    return !(xhi < g.r(shdwc::kXMin) || xlo > g.r(shdwc::kXMax) || yhi < g.r(shdwc::kYMin) ||
+             ylo > g.r(shdwc::kYMax));
+}
+
+// The integer part (towards minus infinity) of a strip coordinate, kept
+// within -1 .. p + 1 first: a far-off or undefined coordinate (a grazing sun,
+// a receiving polygon of no width) gives an empty or a clamped strip range
+// rather than an overflowing conversion.
+std::int32_t stripFloor(double v, std::int32_t p) {
+    if (!(v > -1.0)) return -1;
+    if (v > p + 1.0) return p + 1;
+    const auto t = static_cast<std::int32_t>(v);
+    return t > v ? t - 1 : t;
+}
+
+// Puts the entry (yc, factor) into the strip whose entry 1 is `head` and
+// which holds m entries, after its entries of the same height.
+inline void insertEntry(Word* head, std::int64_t stride, std::int32_t m, float yc, float factor) {
+    Word* slot = head + m * stride;  // entry m + 1
+    if (m > 0 && head->r() <= yc) {
+        // Entry 1 (the bottom of the strips) is not above yc and ends the
+        // search: the loop needs no bounds test.
+        for (Word* prev = slot - stride; prev->r() > yc; prev -= stride) {
+            std::memcpy(slot, prev, 2 * sizeof(Word));  // the entry's height and factor
+            slot = prev;
+        }
+    } else {
+        while (slot != head && (slot - stride)->r() > yc) {
+            std::memcpy(slot, slot - stride, 2 * sizeof(Word));
+            slot -= stride;
+        }
+    }
+    slot[0].setR(yc);
+    slot[1].setR(factor);
+}
+
+// Inserts the crossings of every edge with the strip centres. Each edge adds
+// at most one entry to a strip; a strip that is full grows the capacity of
+// all strips by one entry (the area gets longer at its end, no entry moves),
+// before the entry is written.
+void insertPolygon(RunState& rs, const float* x, const float* y, std::int32_t n, float transmittance,
+                   std::int32_t p) {
+    const auto& g = rs.lds.shdwc;
+    float f = transmittance > kStart ? transmittance : kStart;
+    if (SHDPAR(x, y, n) < 0.0f) f = 1.0f / f;
+    const double width = g.r(shdwc::kStripWidth), xmin = g.r(shdwc::kXMin);
+    const float ymin = g.r(shdwc::kYMin), ymax = g.r(shdwc::kYMax);
+    Word* const counts = rs.lds.shdwc.at(shdwc::entryCount(1), p);
+    const std::int64_t base = rs.lds.shadwf.i(shadwf::kAreaPointer);
+    const std::int64_t stride = 2 * static_cast<std::int64_t>(p);
+    std::int32_t capacity = rs.lds.shadwf.i(shadwf::kCapacity);
+    Word* area = nullptr;
+    for (std::int32_t i = 0; i < n; ++i) {
+        const std::int32_t j = i == 0 ? n - 1 : i - 1;
+        const double x1 = x[j], y1 = y[j], x2 = x[i], y2 = y[i];
+        // The strips whose centres lie in (min x, max x] of the edge.
+        const std::int32_t i1 = std::max<std::int32_t>(1, stripFloor((std::min(x1, x2) - xmin) / width + 0.5, p) + 1);
+        const std::int32_t i2 = std::min<std::int32_t>(p, stripFloor((std::max(x1, x2) - xmin) / width + 0.5, p));
+        if (i1 > i2) continue;
+        if (!area) area = rs.aa.span(base, stride * std::max(capacity, 1));
+        const bool rightward = x2 >= x1;
+        const float factor = rightward ? f : 1.0f / f;
+        const double d = (rightward ? 1e-6 : -1e-6) * width;  // keeps a vertical edge finite
+        const double slope = (y2 - y1) / (x2 - x1 + d);
+        for (std::int32_t k = i1; k <= i2; ++k) {
+            const double xc = (k - 0.5) * width + xmin;
+            const float yc = std::clamp(static_cast<float>(y1 + (xc - x1) * slope), ymin, ymax);
+            const std::int32_t m = counts[k - 1].i();
+            if (m >= capacity) [[unlikely]] {
+                growCapacity(rs, m + 1);
+                capacity = m + 1;
+                area = rs.aa.span(base, stride * capacity);
+            }
+            insertEntry(area + 2 * static_cast<std::int64_t>(k - 1), stride, m, yc, factor);
+            counts[k - 1].setI(m + 1);
+        }
+    }
+}
 }  // namespace
 
 float SHDPAR(const float* x, const float* y, std::int32_t n) {
@@ -260,80 +351,10 @@ void SHDWS(RunState& rs, std::int64_t first, std::int32_t count, std::int32_t le
 }
 
 void SHDWUN(RunState& rs, const float* x, const float* y, std::int32_t n, float transmittance) {
-    const auto& g = rs.lds.shdwc;
     const bool interior = rs.lds.intsun.i(intsun::kInteriorMode) != 0;
-    const std::int32_t p = g.i(shdwc::kStrips);
-    if (n > 0 && p > 0) {
-        float f = transmittance > kStart ? transmittance : kStart;
-        if (SHDPAR(x, y, n) < 0.0f) f = 1.0f / f;
-        const double width = g.r(shdwc::kStripWidth), xmin = g.r(shdwc::kXMin);
-        const float ymin = g.r(shdwc::kYMin), ymax = g.r(shdwc::kYMax);
-        // The strips whose centres lie in (min x, max x] of edge i.
-        auto range = [&](std::int32_t i, std::int32_t& i1, std::int32_t& i2) {
-            const std::int32_t j = i == 0 ? n - 1 : i - 1;
-            const double lo = std::min<double>(x[j], x[i]), hi = std::max<double>(x[j], x[i]);
-            i1 = std::max<std::int32_t>(1, static_cast<std::int32_t>(std::floor((lo - xmin) / width + 0.5)) + 1);
-            i2 = std::min<std::int32_t>(p, static_cast<std::int32_t>(std::floor((hi - xmin) / width + 0.5)));
-        };
-        // Each edge adds at most one entry to a strip: the counts after the
-        // polygon fix the capacity, which grows once (before any pointer into
-        // the area is taken).
-        Word* counts = rs.lds.shdwc.at(shdwc::entryCount(1), p);
-        std::array<std::int32_t, shdwc::kMaxStrips + 2> step;  // edges starting (+) and ending (-) at a strip
-        std::fill(step.begin(), step.begin() + p + 2, 0);
-        // Each edge's strips, kept for the insertion below (on the stack for
-        // the usual few edges).
-        constexpr std::int32_t kLocal = 64;
-        std::array<std::array<std::int32_t, 2>, kLocal> localRanges;
-        std::vector<std::array<std::int32_t, 2>> heapRanges(n > kLocal ? static_cast<std::size_t>(n) : 0);
-        std::array<std::int32_t, 2>* const ranges = n > kLocal ? heapRanges.data() : localRanges.data();
-        std::int32_t lowest = p + 1, highest = 0;
-        for (std::int32_t i = 0; i < n; ++i) {
-            std::int32_t i1, i2;
-            range(i, i1, i2);
-            ranges[i] = {i1, i2};
-            if (i1 > i2) continue;
-            ++step[static_cast<std::size_t>(i1)];
-            --step[static_cast<std::size_t>(i2) + 1];
-            lowest = std::min(lowest, i1);
-            highest = std::max(highest, i2);
-        }
-        // Strips no edge reaches keep their counts, within the capacity.
-        std::int32_t most = 0, crossing = 0;
-        for (std::int32_t k = lowest; k <= highest; ++k) {
-            crossing += step[static_cast<std::size_t>(k)];
-            most = std::max(most, counts[k - 1].i() + crossing);
-        }
-        if (most > rs.lds.shadwf.i(shadwf::kCapacity)) growCapacity(rs, most);
-        const Strips s = stripsOf(rs);
-        Word* area = most > 0 ? rs.aa.span(s.base, 2 * static_cast<std::int64_t>(most) * p) : nullptr;
-        const std::int64_t stride = 2 * static_cast<std::int64_t>(p);
-        for (std::int32_t i = 0; i < n && area; ++i) {
-            const std::int32_t i1 = ranges[i][0], i2 = ranges[i][1];
-            if (i1 > i2) continue;
-            const std::int32_t j = i == 0 ? n - 1 : i - 1;
-            const double x1 = x[j], y1 = y[j], x2 = x[i], y2 = y[i];
-            const bool rightward = x2 >= x1;
-            const float factor = rightward ? f : 1.0f / f;
-            const double d = (rightward ? 1e-6 : -1e-6) * width;  // keeps a vertical edge finite
-            const double slope = (y2 - y1) / (x2 - x1 + d);
-            for (std::int32_t k = i1; k <= i2; ++k) {
-                const double xc = (k - 0.5) * width + xmin;
-                const float yc = std::clamp(static_cast<float>(y1 + (xc - x1) * slope), ymin, ymax);
-                // Into strip k in height order, after the entries of the same height.
-                const std::int32_t m = counts[k - 1].i();
-                Word* const head = area + 2 * static_cast<std::int64_t>(k - 1);  // entry 1
-                Word* slot = head + m * stride;                                   // entry m + 1
-                while (slot != head && (slot - stride)->r() > yc) {
-                    std::memcpy(slot, slot - stride, 2 * sizeof(Word));  // the entry's height and factor
-                    slot -= stride;
-                }
-                slot[0].setR(yc);
-                slot[1].setR(factor);
-                counts[k - 1].setI(m + 1);
-            }
-        }
-    }
+    const std::int32_t p = rs.lds.shdwc.i(shdwc::kStrips);
+    if (n > 0 && p > 0 && (interior || overlapsGrid(rs.lds.shdwc, x, y, n)))
+        insertPolygon(rs, x, y, n, transmittance, p);
     if (interior) interiorInvert(rs);
 }
 
@@ -354,16 +375,17 @@ float SHDWAR(RunState& rs) {
         // multiply 1e-9 factors that single precision would lose.
         double m = interior ? 1.0 : kStart;
         double yPrev = ymin;
+        double strip = 0.0;  // each strip's own sum, so that the strips overlap
         const std::int32_t n = std::min(counts[i].i(), cap);
         const Word* e = area + 2 * static_cast<std::int64_t>(i) + stride;  // entry 2 of strip i + 1
         for (std::int32_t k = 2; k <= n; ++k, e += stride) {
             const double yk = e[0].r();
-            double dy = yk - yPrev;
-            if (std::fabs(dy) < kMinHeight) dy = 0.0;
-            sum += m * dy;
+            const double dy = yk - yPrev;
+            strip += m * (std::fabs(dy) < kMinHeight ? 0.0 : dy);
             yPrev = yk;
             m *= e[1].r();
         }
+        sum += strip;
     }
     return static_cast<float>(sum * g.r(shdwc::kStripWidth));
 }
