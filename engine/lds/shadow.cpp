@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/fault.h"
 #include "engine/lds/blocks.h"
 #include "engine/lds/prepare.h"
 #include "engine/lds/surface_words.h"
@@ -139,21 +140,14 @@ std::int32_t stripFloor(double v, std::int32_t p) {
 }
 
 // Puts the entry (yc, factor) into the strip whose entry 1 is `head` and
-// which holds m entries, after its entries of the same height.
+// which holds m >= 1 entries, after its entries of the same height. The
+// caller keeps yc not below entry 1 (the bottom of the strips), which so
+// ends the search without a bounds test.
 inline void insertEntry(Word* head, std::int64_t stride, std::int32_t m, float yc, float factor) {
     Word* slot = head + m * stride;  // entry m + 1
-    if (m > 0 && head->r() <= yc) {
-        // Entry 1 (the bottom of the strips) is not above yc and ends the
-        // search: the loop needs no bounds test.
-        for (Word* prev = slot - stride; prev->r() > yc; prev -= stride) {
-            std::memcpy(slot, prev, 2 * sizeof(Word));  // the entry's height and factor
-            slot = prev;
-        }
-    } else {
-        while (slot != head && (slot - stride)->r() > yc) {
-            std::memcpy(slot, slot - stride, 2 * sizeof(Word));
-            slot -= stride;
-        }
+    for (Word* prev = slot - stride; prev->r() > yc; prev -= stride) {
+        std::memcpy(slot, prev, 2 * sizeof(Word));  // the entry's height and factor
+        slot = prev;
     }
     slot[0].setR(yc);
     slot[1].setR(factor);
@@ -169,7 +163,7 @@ void insertPolygon(RunState& rs, const float* x, const float* y, std::int32_t n,
     float f = transmittance > kStart ? transmittance : kStart;
     if (SHDPAR(x, y, n) < 0.0f) f = 1.0f / f;
     const double width = g.r(shdwc::kStripWidth), xmin = g.r(shdwc::kXMin);
-    const float ymin = g.r(shdwc::kYMin), ymax = g.r(shdwc::kYMax);
+    const float ymax = g.r(shdwc::kYMax);
     Word* const counts = rs.lds.shdwc.at(shdwc::entryCount(1), p);
     const std::int64_t base = rs.lds.shadwf.i(shadwf::kAreaPointer);
     const std::int64_t stride = 2 * static_cast<std::int64_t>(p);
@@ -187,11 +181,17 @@ void insertPolygon(RunState& rs, const float* x, const float* y, std::int32_t n,
         const float factor = rightward ? f : 1.0f / f;
         const double d = (rightward ? 1e-6 : -1e-6) * width;  // keeps a vertical edge finite
         const double slope = (y2 - y1) / (x2 - x1 + d);
-        for (std::int32_t k = i1; k <= i2; ++k) {
-            const double xc = (k - 0.5) * width + xmin;
-            const float yc = std::clamp(static_cast<float>(y1 + (xc - x1) * slope), ymin, ymax);
+        // The crossing at the first strip's centre, then one strip width on.
+        double yk = y1 + ((i1 - 0.5) * width + xmin - x1) * slope;
+        const double dyk = width * slope;
+        for (std::int32_t k = i1; k <= i2; ++k, yk += dyk) {
+            Word* const head = area + 2 * static_cast<std::int64_t>(k - 1);  // entry 1 of strip k
+            // Within the strip's bottom (entry 1, y minimum) and y maximum;
+            // an undefined height stays undefined and goes to the end.
+            const float yc = std::min(std::max(static_cast<float>(yk), head->r()), ymax);
             const std::int32_t m = counts[k - 1].i();
-            if (m >= capacity) [[unlikely]] {
+            if (m >= capacity || m < 1) [[unlikely]] {
+                if (m < 1) throw BadPointer("shading strip entry count", m, 1, capacity);
                 growCapacity(rs, m + 1);
                 capacity = m + 1;
                 area = rs.aa.span(base, stride * capacity);
@@ -323,21 +323,23 @@ void SHDWS(RunState& rs, std::int64_t first, std::int32_t count, std::int32_t le
         // The part in front of the plane (a vertex on the plane counts as in
         // front, so a shade attached to the surface keeps its attached
         // edge), projected along the rays.
-        px.clear();
-        py.clear();
+        // Each edge gives at most two vertices.
+        px.resize(2 * static_cast<std::size_t>(n));
+        py.resize(px.size());
+        std::int32_t m = 0;
         for (std::int32_t i = 0; i < n; ++i) {
             const std::int32_t j = i == 0 ? n - 1 : i - 1;
             const double z1 = lz[j], z2 = lz[i];
             if ((z1 > 0.0 && z2 < 0.0) || (z1 < 0.0 && z2 > 0.0)) {
-                px.push_back(static_cast<float>((lx[j] * z2 - lx[i] * z1) / (z2 - z1)));
-                py.push_back(static_cast<float>((ly[j] * z2 - ly[i] * z1) / (z2 - z1)));
+                px[m] = static_cast<float>((lx[j] * z2 - lx[i] * z1) / (z2 - z1));
+                py[m++] = static_cast<float>((ly[j] * z2 - ly[i] * z1) / (z2 - z1));
             }
             if (z2 >= 0.0) {
-                px.push_back(static_cast<float>(lx[i] - kx * z2));
-                py.push_back(static_cast<float>(ly[i] - ky * z2));
+                px[m] = static_cast<float>(lx[i] - kx * z2);
+                py[m++] = static_cast<float>(ly[i] - ky * z2);
             }
         }
-        if (px.empty() && !interior) continue;
+        if (m == 0 && !interior) continue;
         // A shade's transmittance schedule gives the hour's transmittance
         // in place of its transmittance word.
         float t = interior ? 0.0f : aa.r(rec + shade::kTransmittance);
@@ -346,7 +348,7 @@ void SHDWS(RunState& rs, std::int64_t first, std::int32_t count, std::int32_t le
             const std::int32_t today = aa.i(static_cast<std::int64_t>(sched) + 1);
             t = std::clamp(aa.r(static_cast<std::int64_t>(today) + hour), 0.0f, 1.0f);
         }
-        SHDWUN(rs, px.data(), py.data(), static_cast<std::int32_t>(px.size()), t);
+        SHDWUN(rs, px.data(), py.data(), m, t);
     }
 }
 
@@ -380,8 +382,9 @@ float SHDWAR(RunState& rs) {
         const Word* e = area + 2 * static_cast<std::int64_t>(i) + stride;  // entry 2 of strip i + 1
         for (std::int32_t k = 2; k <= n; ++k, e += stride) {
             const double yk = e[0].r();
+            // The entries are in height order: dy >= 0.
             const double dy = yk - yPrev;
-            strip += m * (std::fabs(dy) < kMinHeight ? 0.0 : dy);
+            strip += m * (dy < kMinHeight ? 0.0 : dy);
             yPrev = yk;
             m *= e[1].r();
         }
@@ -392,21 +395,44 @@ float SHDWAR(RunState& rs) {
 
 namespace {
 
-struct ShadeRun {
-    std::int64_t first;
-    std::int32_t count;
+// The windows (k < windows) and then the doors of an exterior wall.
+struct Openings {
+    std::int64_t firstWindow, firstDoor;
+    std::int32_t windows, doors, windowLength, doorLength;
+    std::int32_t count() const { return windows + doors; }
+    bool isWindow(std::int32_t k) const { return k < windows; }
+    std::int64_t record(std::int32_t k) const {
+        return isWindow(k) ? firstWindow + static_cast<std::int64_t>(k) * windowLength
+                           : firstDoor + static_cast<std::int64_t>(k - windows) * doorLength;
+    }
+    int polygonWord(std::int32_t k) const { return isWindow(k) ? window::kPolygon : door::kPolygon; }
+    int areaWord(std::int32_t k) const { return isWindow(k) ? window::kArea : door::kArea; }
+    int hourWord(std::int32_t k) const { return isWindow(k) ? window::kHourly : door::kHourly; }
+    int shadesWord(std::int32_t k) const { return isWindow(k) ? window::kShades : door::kShades; }
 };
 
-struct Opening {
-    std::int64_t rec;
-    int polygonWord, areaWord, hourWord, shadesWord;
-};
+// Calls run(first record, count) for every shade run a surface of the wall
+// sees: the wall's own shades, those of each of its windows and doors, and
+// the building shades.
+template <class Run>
+void forEachShadeRun(const RunState& rs, std::int64_t wall, const Openings& o, Run run) {
+    const auto& aa = rs.aa;
+    auto maybe = [&](std::int64_t first, std::int32_t count) {
+        if (first > 0 && count > 0) run(first, count);
+    };
+    maybe(aa.i(wall + extwall::kShades), codeWord(aa.w(wall + extwall::kShadeCount)));
+    for (std::int32_t k = 0; k < o.count(); ++k) {
+        const std::int64_t rec = o.record(k);
+        maybe(aa.i(rec + o.shadesWord(k)), codeWord(aa.w(rec + o.shadesWord(k) + 1)));
+    }
+    maybe(rs.lds.ptrbgn.i(ptrbgn::kFirstShade), rs.lds.size.i(size_::kBuildingShades));
+}
 
-// The sunlit area of one receiving polygon under the shade runs; kNoShading
-// when the surface has no polygon, area or shades; facesSun false when it
-// faces away from the sun.
-float sunlitArea(RunState& rs, std::int64_t poly, float area, std::int32_t strips, const std::vector<ShadeRun>& runs,
-                 std::int32_t length, bool anyShades, bool& facesSun) {
+// The sunlit area of one receiving polygon under the wall's shade runs;
+// kNoShading when the surface has no polygon, area or shades; facesSun false
+// when it faces away from the sun.
+float sunlitArea(RunState& rs, std::int64_t poly, float area, std::int32_t strips, std::int64_t wall,
+                 const Openings& o, std::int32_t length, bool anyShades, bool& facesSun) {
     facesSun = true;
     if (poly <= 0 || area <= 0.0f || !anyShades) return kNoShading;
     if (vertexCount(rs, poly) < 3) return kNoShading;
@@ -415,7 +441,7 @@ float sunlitArea(RunState& rs, std::int64_t poly, float area, std::int32_t strip
         facesSun = false;
         return 0.0f;
     }
-    for (const ShadeRun& r : runs) SHDWS(rs, r.first, r.count, length, poly);
+    forEachShadeRun(rs, wall, o, [&](std::int64_t first, std::int32_t count) { SHDWS(rs, first, count, length, poly); });
     return SHDWAR(rs);
 }
 
@@ -435,58 +461,41 @@ void SHADOW(RunState& rs, std::int32_t hour) {
     if (walls <= 0 || hour < 1 || hour > 24) return;
     const std::int64_t firstWall = rs.lds.ptrbgn.i(ptrbgn::kFirstExteriorWall);
     const std::int32_t wallLen = rs.lds.lens.i(lens::kExteriorWallLength);
-    const std::int32_t winLen = rs.lds.lens.i(lens::kWindowLength);
-    const std::int32_t doorLen = rs.lds.lens.i(lens::kDoorLength);
     const std::int32_t shadeLen = rs.lds.lens.i(lens::kShadeLength);
     const bool sunUp = rs.lds.sund.i(sund::kSunUp) != 0;
     rs.lds.intsun.setI(intsun::kOrientation, 1);
     rs.lds.intsun.setI(intsun::kInteriorMode, 0);
     rs.lds.shadeHour = hour;
-    std::vector<ShadeRun> runs;
-    std::vector<Opening> openings;
     for (std::int32_t iw = 0; iw < walls; ++iw) {
         const std::int64_t wall = firstWall + static_cast<std::int64_t>(iw) * wallLen;
-        openings.clear();
-        const std::int64_t firstWin = aa.i(wall + extwall::kFirstWindow);
-        const std::int32_t nWin = codeWord(aa.w(wall + extwall::kWindowCount));
-        for (std::int32_t k = 0; k < nWin; ++k)
-            openings.push_back({firstWin + static_cast<std::int64_t>(k) * winLen, window::kPolygon, window::kArea,
-                                window::kHourly, window::kShades});
-        const std::int64_t firstDoor = aa.i(wall + extwall::kFirstDoor);
-        const std::int32_t nDoor = codeWord(aa.w(wall + extwall::kDoorCount));
-        for (std::int32_t k = 0; k < nDoor; ++k)
-            openings.push_back({firstDoor + static_cast<std::int64_t>(k) * doorLen, door::kPolygon, door::kArea,
-                                door::kHourly, door::kShades});
+        const Openings o{aa.i(wall + extwall::kFirstWindow),
+                         aa.i(wall + extwall::kFirstDoor),
+                         codeWord(aa.w(wall + extwall::kWindowCount)),
+                         codeWord(aa.w(wall + extwall::kDoorCount)),
+                         rs.lds.lens.i(lens::kWindowLength),
+                         rs.lds.lens.i(lens::kDoorLength)};
         if (!sunUp) {
             aa.setR(wall + extwall::kHourly + hour, 0.0f);
-            for (const Opening& o : openings) aa.setR(o.rec + o.hourWord + hour, 0.0f);
+            for (std::int32_t k = 0; k < o.count(); ++k) aa.setR(o.record(k) + o.hourWord(k) + hour, 0.0f);
             continue;
         }
-        // Every surface of the wall sees the same shades: the wall's own,
-        // those of each of its windows and doors, and the building shades.
-        runs.clear();
+        // Every surface of the wall sees the same shades.
         bool any = false;
-        auto addRun = [&](std::int64_t first, std::int32_t count) {
-            if (first > 0 && count > 0) {
-                runs.push_back({first, count});
-                any = true;
-            }
-        };
-        addRun(aa.i(wall + extwall::kShades), codeWord(aa.w(wall + extwall::kShadeCount)));
-        for (const Opening& o : openings) addRun(aa.i(o.rec + o.shadesWord), codeWord(aa.w(o.rec + o.shadesWord + 1)));
-        addRun(rs.lds.ptrbgn.i(ptrbgn::kFirstShade), rs.lds.size.i(size_::kBuildingShades));
+        forEachShadeRun(rs, wall, o, [&](std::int64_t, std::int32_t) { any = true; });
         std::int32_t strips = codeWord(aa.w(wall + extwall::kStripCount));
         if (strips <= 0) strips = kDefaultStripCount;
 
         bool wallFaces = true;
         const float gross = aa.r(wall + extwall::kGrossArea);
-        const float a = sunlitArea(rs, aa.i(wall + extwall::kPolygon), gross, strips, runs, shadeLen, any, wallFaces);
+        const float a =
+            sunlitArea(rs, aa.i(wall + extwall::kPolygon), gross, strips, wall, o, shadeLen, any, wallFaces);
         float sumOpenings = 0.0f;
-        for (const Opening& o : openings) {
-            const float area = aa.r(o.rec + o.areaWord);
+        for (std::int32_t k = 0; k < o.count(); ++k) {
+            const std::int64_t rec = o.record(k);
+            const float area = aa.r(rec + o.areaWord(k));
             bool faces = true;
-            const float lit = sunlitArea(rs, aa.i(o.rec + o.polygonWord), area, strips, runs, shadeLen, any, faces);
-            aa.setR(o.rec + o.hourWord + hour, faces ? shadedFraction(area, lit) : 0.0f);
+            const float lit = sunlitArea(rs, aa.i(rec + o.polygonWord(k)), area, strips, wall, o, shadeLen, any, faces);
+            aa.setR(rec + o.hourWord(k) + hour, faces ? shadedFraction(area, lit) : 0.0f);
             // An opening not computed counts as sunlit in the wall's balance.
             sumOpenings += lit >= kNoShading ? std::max(area, 0.0f) : lit;
         }
