@@ -201,6 +201,60 @@ void insertPolygon(RunState& rs, const float* x, const float* y, std::int32_t n,
         }
     }
 }
+
+// A receiving rectangle with its sides along the strip axes (the usual wall,
+// window or door in its own frame): its bottom and top edges cross every
+// strip at y minimum and y maximum, its other two edges none. Inserting the
+// edges one by one makes every strip (y min, s), (y min, bottom edge's
+// factor), (y max, 1 / s), (y max, top edge's factor); those four entries are
+// written at once. False (nothing written) for any other polygon.
+bool insertAxisRectangle(RunState& rs, const float* x, const float* y, std::int32_t n, float transmittance,
+                         std::int32_t p) {
+    const auto& g = rs.lds.shdwc;
+    const double width = g.r(shdwc::kStripWidth), xmin = g.r(shdwc::kXMin);
+    const float ymin = g.r(shdwc::kYMin), ymax = g.r(shdwc::kYMax);
+    if (!(ymin < ymax)) return false;
+    float f = transmittance > kStart ? transmittance : kStart;
+    if (SHDPAR(x, y, n) < 0.0f) f = 1.0f / f;
+    int bottoms = 0, tops = 0;
+    float bottom = 0.0f, top = 0.0f;
+    for (std::int32_t i = 0; i < n; ++i) {
+        const std::int32_t j = i == 0 ? n - 1 : i - 1;
+        const double x1 = x[j], x2 = x[i];
+        const std::int32_t i1 = std::max<std::int32_t>(1, stripFloor((std::min(x1, x2) - xmin) / width + 0.5, p) + 1);
+        const std::int32_t i2 = std::min<std::int32_t>(p, stripFloor((std::max(x1, x2) - xmin) / width + 0.5, p));
+        if (i1 > i2) continue;
+        if (y[j] != y[i] || i1 != 1 || i2 != p) return false;
+        const float factor = x2 >= x1 ? f : 1.0f / f;
+        if (y[i] == ymin) {
+            bottom = factor;
+            ++bottoms;
+        } else if (y[i] == ymax) {
+            top = factor;
+            ++tops;
+        } else {
+            return false;
+        }
+    }
+    if (bottoms != 1 || tops != 1) return false;
+    if (rs.lds.shadwf.i(shadwf::kCapacity) < 4) growCapacity(rs, 4);
+    const std::int64_t stride = 2 * static_cast<std::int64_t>(p);
+    Word* const area = rs.aa.span(rs.lds.shadwf.i(shadwf::kAreaPointer), 4 * stride);
+    Word* const counts = rs.lds.shdwc.at(shdwc::entryCount(1), p);
+    for (std::int32_t i = 0; i < p; ++i) {
+        Word* e = area + 2 * static_cast<std::int64_t>(i);
+        e[0].setR(ymin);  // entry 1 stays the strip's bottom
+        e[1].setR(kStart);
+        e[stride].setR(ymin);
+        e[stride + 1].setR(bottom);
+        e[2 * stride].setR(ymax);
+        e[2 * stride + 1].setR(1.0f / kStart);
+        e[3 * stride].setR(ymax);
+        e[3 * stride + 1].setR(top);
+        counts[i].setI(4);
+    }
+    return true;
+}
 }  // namespace
 
 float SHDPAR(const float* x, const float* y, std::int32_t n) {
@@ -275,7 +329,10 @@ void SHDWIN(RunState& rs, std::int64_t poly, std::int32_t strips) {
     const Vec sun{rs.lds.sund.r(sund::kCosX), rs.lds.sund.r(sund::kCosY), rs.lds.sund.r(sund::kCosZenith)};
     const double c = dot(w, sun) * orientation(rs);
     if (c < kMinFacing) return;
-    SHDWUN(rs, xs.data(), ys.data(), n, 1.0f / kStart);
+    if (!insertAxisRectangle(rs, xs.data(), ys.data(), n, 1.0f / kStart, p))
+        SHDWUN(rs, xs.data(), ys.data(), n, 1.0f / kStart);
+    else if (rs.lds.intsun.i(intsun::kInteriorMode) != 0)
+        interiorInvert(rs);  // as SHDWUN does after a polygon
     g.setR(shdwc::kSlopeX, static_cast<float>(dot(u, sun) / c));
     g.setR(shdwc::kSlopeY, static_cast<float>(dot(v, sun) / c));
     f.setI(shadwf::kFacesSun, 1);
