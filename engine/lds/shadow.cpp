@@ -207,7 +207,8 @@ void insertPolygon(RunState& rs, const float* x, const float* y, std::int32_t n,
 // strip at y minimum and y maximum, its other two edges none. Inserting the
 // edges one by one makes every strip (y min, s), (y min, bottom edge's
 // factor), (y max, 1 / s), (y max, top edge's factor); those four entries are
-// written at once. False (nothing written) for any other polygon.
+// written at once, in place of the strips' set-up. False (nothing written)
+// for any other polygon.
 bool insertAxisRectangle(RunState& rs, const float* x, const float* y, std::int32_t n, float transmittance,
                          std::int32_t p) {
     const auto& g = rs.lds.shdwc;
@@ -243,7 +244,7 @@ bool insertAxisRectangle(RunState& rs, const float* x, const float* y, std::int3
     Word* const counts = rs.lds.shdwc.at(shdwc::entryCount(1), p);
     for (std::int32_t i = 0; i < p; ++i) {
         Word* e = area + 2 * static_cast<std::int64_t>(i);
-        e[0].setR(ymin);  // entry 1 stays the strip's bottom
+        e[0].setR(ymin);
         e[1].setR(kStart);
         e[stride].setR(ymin);
         e[stride + 1].setR(bottom);
@@ -315,24 +316,28 @@ void SHDWIN(RunState& rs, std::int64_t poly, std::int32_t strips) {
     g.setR(shdwc::kStripWidth, static_cast<float>((xmax - xmin) / p));
     f.setI(shadwf::kCapacity, f.i(shadwf::kAreaSize) / (2 * p));
     if (f.i(shadwf::kCapacity) < 2) growCapacity(rs, 2);
-    const Strips s = stripsOf(rs);
-    // Entries 1 and 2 of every strip: the first 4p words of the area.
-    Word* first = rs.aa.span(s.base, 4 * static_cast<std::int64_t>(p));
-    Word* counts = g.at(shdwc::entryCount(1), p);
-    for (std::int32_t i = 0; i < p; ++i) {
-        first[2 * i].setR(static_cast<float>(ymin));
-        first[2 * i + 1].setR(kStart);
-        first[2 * (p + i)].setR(static_cast<float>(ymax));
-        first[2 * (p + i) + 1].setR(1.0f / kStart);
-        counts[i].setI(2);
-    }
     const Vec sun{rs.lds.sund.r(sund::kCosX), rs.lds.sund.r(sund::kCosY), rs.lds.sund.r(sund::kCosZenith)};
     const double c = dot(w, sun) * orientation(rs);
-    if (c < kMinFacing) return;
-    if (!insertAxisRectangle(rs, xs.data(), ys.data(), n, 1.0f / kStart, p))
+    const bool facing = c >= kMinFacing;
+    // Every strip starts from its two boundary entries, which the receiving
+    // rectangle's four entries include.
+    if (facing && insertAxisRectangle(rs, xs.data(), ys.data(), n, 1.0f / kStart, p)) {
+        if (rs.lds.intsun.i(intsun::kInteriorMode) != 0) interiorInvert(rs);  // as SHDWUN does after a polygon
+    } else {
+        const Strips s = stripsOf(rs);
+        // Entries 1 and 2 of every strip: the first 4p words of the area.
+        Word* first = rs.aa.span(s.base, 4 * static_cast<std::int64_t>(p));
+        Word* counts = g.at(shdwc::entryCount(1), p);
+        for (std::int32_t i = 0; i < p; ++i) {
+            first[2 * i].setR(static_cast<float>(ymin));
+            first[2 * i + 1].setR(kStart);
+            first[2 * (p + i)].setR(static_cast<float>(ymax));
+            first[2 * (p + i) + 1].setR(1.0f / kStart);
+            counts[i].setI(2);
+        }
+        if (!facing) return;
         SHDWUN(rs, xs.data(), ys.data(), n, 1.0f / kStart);
-    else if (rs.lds.intsun.i(intsun::kInteriorMode) != 0)
-        interiorInvert(rs);  // as SHDWUN does after a polygon
+    }
     g.setR(shdwc::kSlopeX, static_cast<float>(dot(u, sun) / c));
     g.setR(shdwc::kSlopeY, static_cast<float>(dot(v, sun) / c));
     f.setI(shadwf::kFacesSun, 1);
