@@ -422,35 +422,60 @@ void SHDWUN(RunState& rs, const float* x, const float* y, std::int32_t n, float 
     if (interior) interiorInvert(rs);
 }
 
+namespace {
+
+// The sunlit integral of one strip, entry by entry from entry 2: the height
+// from the entry below times the product of the factors below it. The
+// product runs in double: several opaque shades over one spot multiply 1e-9
+// factors that single precision would lose.
+struct StripIntegral {
+    double m, yPrev, sum;
+    void add(const Word* e) {
+        const double yk = e[0].r();
+        const double dy = yk - yPrev;  // the entries are in height order: dy >= 0
+        sum += m * (dy < kMinHeight ? 0.0 : dy);
+        yPrev = yk;
+        m *= e[1].r();
+    }
+};
+
+}  // namespace
+
 float SHDWAR(RunState& rs) {
     const auto& g = rs.lds.shdwc;
     const std::int32_t p = g.i(shdwc::kStrips);
     if (p <= 0) return 0.0f;
-    const bool interior = rs.lds.intsun.i(intsun::kInteriorMode) != 0;
+    const double start = rs.lds.intsun.i(intsun::kInteriorMode) != 0 ? 1.0 : kStart;
     const Strips s = stripsOf(rs);
-    const float ymin = g.r(shdwc::kYMin);
+    const double ymin = g.r(shdwc::kYMin);
     const std::int32_t cap = rs.lds.shadwf.i(shadwf::kCapacity);
     const Word* area = rs.aa.span(s.base, 2 * static_cast<std::int64_t>(cap) * p);
     const Word* counts = g.data() + (shdwc::entryCount(1) - 1);
     const std::int64_t stride = 2 * static_cast<std::int64_t>(p);
     double sum = 0.0;
-    for (std::int32_t i = 0; i < p; ++i) {
-        // The product runs in double: several opaque shades over one spot
-        // multiply 1e-9 factors that single precision would lose.
-        double m = interior ? 1.0 : kStart;
-        double yPrev = ymin;
-        double strip = 0.0;  // each strip's own sum, so that the strips overlap
-        const std::int32_t n = std::min(counts[i].i(), cap);
+    // Two neighbouring strips at a time (their entries k lie side by side),
+    // each with its own sum, added in strip order.
+    std::int32_t i = 0;
+    for (; i + 1 < p; i += 2) {
+        StripIntegral a{start, ymin, 0.0}, b{start, ymin, 0.0};
+        const std::int32_t na = std::min(counts[i].i(), cap), nb = std::min(counts[i + 1].i(), cap);
         const Word* e = area + 2 * static_cast<std::int64_t>(i) + stride;  // entry 2 of strip i + 1
-        for (std::int32_t k = 2; k <= n; ++k, e += stride) {
-            const double yk = e[0].r();
-            // The entries are in height order: dy >= 0.
-            const double dy = yk - yPrev;
-            strip += m * (dy < kMinHeight ? 0.0 : dy);
-            yPrev = yk;
-            m *= e[1].r();
+        std::int32_t k = 2;
+        for (; k <= na && k <= nb; ++k, e += stride) {
+            a.add(e);
+            b.add(e + 2);
         }
-        sum += strip;
+        for (const Word* ea = e; k <= na; ++k, ea += stride) a.add(ea);
+        for (const Word* eb = e + 2; k <= nb; ++k, eb += stride) b.add(eb);
+        sum += a.sum;
+        sum += b.sum;
+    }
+    if (i < p) {
+        StripIntegral a{start, ymin, 0.0};
+        const std::int32_t n = std::min(counts[i].i(), cap);
+        const Word* e = area + 2 * static_cast<std::int64_t>(i) + stride;
+        for (std::int32_t k = 2; k <= n; ++k, e += stride) a.add(e);
+        sum += a.sum;
     }
     return static_cast<float>(sum * g.r(shdwc::kStripWidth));
 }
