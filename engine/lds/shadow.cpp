@@ -6,6 +6,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/fault.h"
 #include "engine/lds/blocks.h"
 #include "engine/lds/prepare.h"
@@ -461,10 +465,35 @@ float SHDWAR(RunState& rs) {
         const std::int32_t na = std::min(counts[i].i(), cap), nb = std::min(counts[i + 1].i(), cap);
         const Word* e = area + 2 * static_cast<std::int64_t>(i) + stride;  // entry 2 of strip i + 1
         std::int32_t k = 2;
-        for (; k <= na && k <= nb; ++k, e += stride) {
+        const std::int32_t both = std::min(na, nb);
+#if defined(__SSE2__)
+        // The same steps in the two lanes of a register pair: entry k of
+        // the two strips is four adjacent words (y, factor, y, factor).
+        if (both >= 2) {
+            __m128d m = _mm_set1_pd(start), yPrev = _mm_set1_pd(ymin), sums = _mm_setzero_pd();
+            const __m128d least = _mm_set1_pd(kMinHeight);
+            for (; k <= both; ++k, e += stride) {
+                const __m128 q = _mm_loadu_ps(reinterpret_cast<const float*>(e));
+                const __m128 yf = _mm_shuffle_ps(q, q, _MM_SHUFFLE(3, 1, 2, 0));  // y, y, factor, factor
+                const __m128d yk = _mm_cvtps_pd(yf);
+                const __m128d dy = _mm_sub_pd(yk, yPrev);
+                sums = _mm_add_pd(sums, _mm_mul_pd(m, _mm_andnot_pd(_mm_cmplt_pd(dy, least), dy)));
+                yPrev = yk;
+                m = _mm_mul_pd(m, _mm_cvtps_pd(_mm_movehl_ps(yf, yf)));
+            }
+            _mm_storel_pd(&a.m, m);
+            _mm_storeh_pd(&b.m, m);
+            _mm_storel_pd(&a.yPrev, yPrev);
+            _mm_storeh_pd(&b.yPrev, yPrev);
+            _mm_storel_pd(&a.sum, sums);
+            _mm_storeh_pd(&b.sum, sums);
+        }
+#else
+        for (; k <= both; ++k, e += stride) {
             a.add(e);
             b.add(e + 2);
         }
+#endif
         for (const Word* ea = e; k <= na; ++k, ea += stride) a.add(ea);
         for (const Word* eb = e + 2; k <= nb; ++k, eb += stride) b.add(eb);
         sum += a.sum;
