@@ -148,11 +148,9 @@ std::int32_t stripFloor(double v, std::int32_t p) {
 // caller keeps yc not below entry 1 (the bottom of the strips), which so
 // ends the search without a bounds test.
 inline void insertEntry(Word* head, std::int64_t stride, std::int32_t m, float yc, float factor) {
-    Word* slot = head + m * stride;  // entry m + 1
-    for (Word* prev = slot - stride; prev->r() > yc; prev -= stride) {
-        std::memcpy(slot, prev, 2 * sizeof(Word));  // the entry's height and factor
-        slot = prev;
-    }
+    Word* prev = head + (m - 1) * stride;  // entry m
+    for (; prev->r() > yc; prev -= stride) std::memcpy(prev + stride, prev, 2 * sizeof(Word));  // height and factor
+    Word* const slot = prev + stride;
     slot[0].setR(yc);
     slot[1].setR(factor);
 }
@@ -171,7 +169,7 @@ void insertPolygon(RunState& rs, const float* x, const float* y, std::int32_t n,
     Word* const counts = rs.lds.shdwc.at(shdwc::entryCount(1), p);
     const std::int64_t base = rs.lds.shadwf.i(shadwf::kAreaPointer);
     const std::int64_t stride = 2 * static_cast<std::int64_t>(p);
-    std::int32_t capacity = rs.lds.shadwf.i(shadwf::kCapacity);
+    std::int32_t capacity = std::max(rs.lds.shadwf.i(shadwf::kCapacity), 1);
     Word* area = nullptr;
     for (std::int32_t i = 0; i < n; ++i) {
         const std::int32_t j = i == 0 ? n - 1 : i - 1;
@@ -180,7 +178,7 @@ void insertPolygon(RunState& rs, const float* x, const float* y, std::int32_t n,
         const std::int32_t i1 = std::max<std::int32_t>(1, stripFloor((std::min(x1, x2) - xmin) / width + 0.5, p) + 1);
         const std::int32_t i2 = std::min<std::int32_t>(p, stripFloor((std::max(x1, x2) - xmin) / width + 0.5, p));
         if (i1 > i2) continue;
-        if (!area) area = rs.aa.span(base, stride * std::max(capacity, 1));
+        if (!area) area = rs.aa.span(base, stride * capacity);
         const bool rightward = x2 >= x1;
         const float factor = rightward ? f : 1.0f / f;
         const double d = (rightward ? 1e-6 : -1e-6) * width;  // keeps a vertical edge finite
@@ -194,7 +192,8 @@ void insertPolygon(RunState& rs, const float* x, const float* y, std::int32_t n,
             // an undefined height stays undefined and goes to the end.
             const float yc = std::min(std::max(static_cast<float>(yk), head->r()), ymax);
             const std::int32_t m = counts[k - 1].i();
-            if (m >= capacity || m < 1) [[unlikely]] {
+            // m outside 1 .. capacity - 1 (one test for both ends).
+            if (static_cast<std::uint32_t>(m - 1) >= static_cast<std::uint32_t>(capacity - 1)) [[unlikely]] {
                 if (m < 1) throw BadPointer("shading strip entry count", m, 1, capacity);
                 growCapacity(rs, m + 1);
                 capacity = m + 1;
