@@ -190,7 +190,9 @@ void insertPolygon(RunState& rs, const float* x, const float* y, std::int32_t n,
             Word* const head = area + 2 * static_cast<std::int64_t>(k - 1);  // entry 1 of strip k
             // Within the strip's bottom (entry 1, y minimum) and y maximum;
             // an undefined height stays undefined and goes to the end.
-            const float yc = std::min(std::max(static_cast<float>(yk), head->r()), ymax);
+            float yc = static_cast<float>(yk);
+            if (yc < head->r()) yc = head->r();
+            if (yc > ymax) yc = ymax;
             const std::int32_t m = counts[k - 1].i();
             // m outside 1 .. capacity - 1 (one test for both ends).
             if (static_cast<std::uint32_t>(m - 1) >= static_cast<std::uint32_t>(capacity - 1)) [[unlikely]] {
