@@ -1,10 +1,8 @@
 #include "engine/lds/shadow.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstring>
-#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -114,7 +112,6 @@ void interiorInvert(RunState& rs) {
         }
     }
 }
-
 
 // A projection whose bounding box misses the receiving polygon's adds nothing
 // to the sunlit area: beside the strips it reaches no strip centre, above or
