@@ -3,6 +3,7 @@
 // union of the shadows by inclusion and exclusion (shade_reference.py).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -241,6 +242,127 @@ TEST(Shadow, SurfacesWithoutPolygonOrFacingAwayStoreZero) {
     SHADOW(bare.rs, 1);
     EXPECT_EQ(bare.rs.aa.r(w2 + extwall::kHourly + 1), 0.0f);
     EXPECT_EQ(bare.rs.aa.r(win2 + window::kHourly + 1), 0.0f);
+}
+
+// The strips of the receiving polygon last set up: per strip its (height,
+// factor) entries in order.
+using StripEntries = std::vector<std::vector<std::pair<float, float>>>;
+StripEntries stripEntries(const RunState& rs) {
+    const std::int32_t p = rs.lds.shdwc.i(shdwc::kStrips);
+    const std::int64_t base = rs.lds.shadwf.i(shadwf::kAreaPointer);
+    StripEntries out(static_cast<std::size_t>(p));
+    for (std::int32_t i = 1; i <= p; ++i)
+        for (std::int32_t k = 1; k <= rs.lds.shdwc.i(shdwc::entryCount(i)); ++k) {
+            const std::int64_t at = base + 2 * ((static_cast<std::int64_t>(k) - 1) * p + (i - 1));
+            out[static_cast<std::size_t>(i - 1)].push_back({rs.aa.r(at), rs.aa.r(at + 1)});
+        }
+    return out;
+}
+
+// The sunlit area of the strips worked from their entries: per strip, each
+// height from the entry below (0 under 0.01 ft) times the product of the
+// factors below it, from s (1 in the interior-solar mode), times the width.
+double areaOfEntries(const RunState& rs, const StripEntries& strips) {
+    const double start = rs.lds.intsun.i(intsun::kInteriorMode) != 0 ? 1.0 : 1e-9f;
+    double sum = 0.0;
+    for (const auto& strip : strips) {
+        double m = start, y = rs.lds.shdwc.r(shdwc::kYMin);
+        for (std::size_t k = 1; k < strip.size(); ++k) {
+            const double dy = strip[k].first - y;
+            if (std::fabs(dy) >= 0.01) sum += m * dy;
+            y = strip[k].first;
+            m *= strip[k].second;
+        }
+    }
+    return sum * rs.lds.shdwc.r(shdwc::kStripWidth);
+}
+
+TEST(Shadow, ReceivingRectangleHoldsWhatItsEdgesInsert) {
+    // The square wall as a rectangle, and as the same square with a fifth
+    // vertex halfway along its side at y' = 0, whose two halves cross the
+    // strips edge by edge. With an odd and an even strip count, both modes,
+    // and a shade over part of the strips (neighbouring strips of unequal
+    // counts), the strips hold the same entries and the area is the one the
+    // entries give.
+    const Poly square{{0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 0, 10}};
+    const Poly fivefold{{0, 0, 0}, {10, 0, 0}, {10, 0, 5}, {10, 0, 10}, {0, 0, 10}};
+    const Poly shade{{1, -2, 2}, {5.3, -2, 2}, {5.3, -2, 6.7}, {1, -2, 6.7}};
+    for (std::int32_t strips : {37, 40})
+        for (std::int32_t interior : {0, 1}) {
+            StripEntries got[2];
+            float area[2];
+            for (int k = 0; k < 2; ++k) {
+                Scene s;
+                const std::int64_t poly = s.polygon(k == 0 ? square : fivefold);
+                s.addBuildingShade(shade, 0.0f);
+                s.sun({2.0 / 3.0, -2.0 / 3.0, 1.0 / 3.0});
+                s.rs.lds.intsun.setI(intsun::kOrientation, 1);
+                s.rs.lds.intsun.setI(intsun::kInteriorMode, interior);
+                SHDWIN(s.rs, poly, strips);
+                ASSERT_EQ(s.rs.lds.shadwf.i(shadwf::kFacesSun), 1);
+                SHDWS(s.rs, Scene::kBuildingShades, 1, Scene::kShadeLen, poly);
+                got[k] = stripEntries(s.rs);
+                area[k] = SHDWAR(s.rs);
+                EXPECT_FLOAT_EQ(area[k], static_cast<float>(areaOfEntries(s.rs, got[k])))
+                    << strips << " strips, mode " << interior << ", polygon " << k;
+            }
+            EXPECT_EQ(got[0], got[1]) << strips << " strips, mode " << interior;
+            EXPECT_EQ(area[0], area[1]);
+            // The shade covers some strips only.
+            std::size_t most = 0;
+            for (const auto& strip : got[0]) most = std::max(most, strip.size());
+            EXPECT_GT(most, got[0].front().size());
+        }
+    // Outside the interior-solar mode the shade's shadow falls on x 0 ..
+    // 3.3, z 1 .. 5.7 of the wall: the strips (along z, 0.25 ft) whose
+    // centres lie in it, 1.125 .. 5.625, are shaded over 3.3 ft.
+    Square s;
+    s.addBuildingShade(shade, 0.0f);
+    s.sun({2.0 / 3.0, -2.0 / 3.0, 1.0 / 3.0});
+    EXPECT_NEAR(s.lit(), 100.0f - 19 * 0.25f * 3.3f, 0.01f);
+}
+
+TEST(Shadow, ProjectionsMissingTheReceivingPolygonChangeNothing) {
+    // Local rectangles beside, above and below the square (x' and y' 0 ..
+    // 10), and one reaching 1 ft into it from above.
+    struct Case {
+        const char* what;
+        float x0, x1, y0, y1;
+        float lit;
+        bool entries;  // whether the strips take its crossings
+    };
+    const Case cases[] = {
+        {"beside, low x", -3.0f, -0.5f, 2.0f, 6.0f, 100.0f, false},
+        {"beside, high x", 10.5f, 13.0f, 2.0f, 6.0f, 100.0f, false},
+        {"above", 2.0f, 6.0f, 10.5f, 12.0f, 100.0f, false},
+        {"below", 2.0f, 6.0f, -4.0f, -0.5f, 100.0f, false},
+        {"into the top", -1.0f, 11.0f, 9.0f, 12.0f, 90.0f, true},
+    };
+    for (const Case& c : cases) {
+        Square s;
+        s.sun({0, -1, 0});
+        SHDWIN(s.rs, s.rs.aa.i(s.w + extwall::kPolygon), 40);
+        const StripEntries before = stripEntries(s.rs);
+        const float x[] = {c.x0, c.x1, c.x1, c.x0}, y[] = {c.y0, c.y0, c.y1, c.y1};
+        SHDWUN(s.rs, x, y, 4, 0.0f);
+        EXPECT_EQ(stripEntries(s.rs) != before, c.entries) << c.what;
+        EXPECT_NEAR(SHDWAR(s.rs), c.lit, 0.01f) << c.what;
+    }
+}
+
+TEST(Shadow, FarOffVerticesStillCrossTheirStrips) {
+    // An opaque band from 1e20 ft on one side to 1e20 ft on the other
+    // (strip coordinates far past any integer) over y' 2 .. 4 shades the
+    // whole width; one lying wholly 1e20 ft off shades nothing.
+    Square s;
+    s.sun({0, -1, 0});
+    SHDWIN(s.rs, s.rs.aa.i(s.w + extwall::kPolygon), 40);
+    const float x[] = {-1e20f, 1e20f, 1e20f, -1e20f}, y[] = {2.0f, 2.0f, 4.0f, 4.0f};
+    SHDWUN(s.rs, x, y, 4, 0.0f);
+    EXPECT_NEAR(SHDWAR(s.rs), 80.0f, 0.01f);
+    const float xf[] = {1e20f, 2e20f, 2e20f, 1e20f};
+    SHDWUN(s.rs, xf, y, 4, 0.0f);
+    EXPECT_NEAR(SHDWAR(s.rs), 80.0f, 0.01f);
 }
 
 // A comb of 30 teeth in front of the square wall (parallel, sun along the
