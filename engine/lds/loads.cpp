@@ -334,8 +334,6 @@ void DAYCLC(RunState& rs, std::int32_t history, std::int32_t, std::int32_t, std:
 
     const bool real = l.clcflg.i(clc::kWarmup) == 0;
     const std::int32_t nsp = l.size.i(size_::kNsp);
-    const std::int32_t block = l.lens.i(lens::kHourBlock);
-    const std::int64_t buffer = l.bufers.i(3);
     const std::vector<std::int32_t> order = spaceCalculationOrder(rs);
     for (std::int32_t hour = 1; hour <= 24; ++hour) {
         t.setI(time_::kHour, hour);

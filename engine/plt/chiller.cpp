@@ -189,7 +189,6 @@ void setup203(Chiller& c) {
     REFGX(rs, p, c.i(ch::kLiquidCircuit), c.i(ch::kSuctionCircuit), 0);
     if (rs.status() != 0) return;
     if (c.i(ch::kRefgSystem) <= 0) setI(rs, p, ch::kRefgSystem, c.system());
-    const std::int32_t sys = c.system();
     setI(rs, p, ch::kRefgInlet, NEWNODE(rs, loop, 0, p, c.i(ch::kLiquidCircuit), 61, 1, loop, 1.0f));
     setI(rs, p, ch::kRefgOutlet, NEWNODE(rs, loop, 0, p, c.i(ch::kSuctionCircuit), 62, 2, loop, 1.0f));
     for (std::int32_t n : {c.rin(), c.rout()}) {

@@ -106,7 +106,9 @@ TEST_F(Bins, DistributionsKeepBinsPlusUnallocatedEqualToTheEnergy) {
             const bool warned = !quiet();
             EXPECT_EQ(warned, kept < c.e) << "routine " << routine;
             for (int i = 1; i <= 12; ++i)
-                if (c.cap > 0) EXPECT_LE(meterBin(i), c.cap / 12.0f + 1e-5f);
+                if (c.cap > 0) {
+                    EXPECT_LE(meterBin(i), c.cap / 12.0f + 1e-5f);
+                }
         }
     }
 }

@@ -243,7 +243,9 @@ TEST(DayRun, HolidayAndDaylightSavingStepsRunOncePerPass) {
         EXPECT_EQ(v.dst, before ? 1 : 0) << "pass " << pass << " hour " << v.hour << " system " << v.system;
         // The schedule hour follows the flag of the hour it was set in.
         const std::int32_t sh = before ? (v.hour == 24 ? 1 : v.hour + 1) : v.hour;
-        if (v.hour != 5) EXPECT_EQ(v.scheduleHour, sh) << "pass " << pass << " hour " << v.hour;
+        if (v.hour != 5) {
+            EXPECT_EQ(v.scheduleHour, sh) << "pass " << pass << " hour " << v.hour;
+        }
     }
 }
 

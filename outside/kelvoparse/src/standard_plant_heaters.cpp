@@ -136,7 +136,7 @@ std::int32_t recordLength(int kind) {
 }
 
 bool needsDefaultCurves(const cindrel::Model& model) {
-    stdplant::Context c{model};
+    stdplant::Context c{model, false, {}};
     const Writer w(c);
     for (int ref : w.components("BOILER"))
         if (w.target(ref, "HIR-FPLR") == 0 || w.target(ref, "EIR-FPLR") == 0) return true;
