@@ -190,8 +190,6 @@ void FillSunspaceWords(const AirsideInput& in, std::vector<std::int32_t>& zones,
         for (int k : w.listOf(sp)) {
             if (k < 0 || k >= nwall || !coupled[static_cast<std::size_t>(k)] || w.spaceA(k) != sp || record.count(k)) continue;
             const InteriorWallInfo* wi = infoOf(k);
-            const int n = wi ? wi->terms : 0;
-            std::vector<std::int32_t> r(static_cast<std::size_t>(sw::kLength + 7 * n), 0);
             // The wall's air-to-air resistance as the loads program has it:
             // the construction's (one room-side film included) and the
             // second film of the interior wall.
@@ -209,7 +207,12 @@ void FillSunspaceWords(const AirsideInput& in, std::vector<std::int32_t>& zones,
             // its U-value (no films known) a quarter of its resistance.
             // Without solar on the faces the split does not change the
             // conduction, A (T1 - T2) / rt.
-            const float rf = film > 0.0f && rt - 2.0f * film > 0.0f ? film : 0.25f * rt;
+            const bool ownFilms = film > 0.0f && rt - 2.0f * film > 0.0f;
+            const float rf = ownFilms ? film : 0.25f * rt;
+            // The mass needs the faces' own films: its factors run face to
+            // face, the films are the engine's.
+            const int n = wi && ownFilms ? wi->terms : 0;
+            std::vector<std::int32_t> r(static_cast<std::size_t>(sw::kLength + 7 * n), 0);
             const float opaque = realOf(w.wall(k, lr::intwall::kArea)) - (wi ? wi->openingArea : 0.0f);
             r[sw::kArea] = bitsOf(opaque > 0.0f ? opaque : 0.0f);
             r[sw::kFilm] = bitsOf(rf);
