@@ -1181,9 +1181,9 @@ void Writer::geometry() {
                     info.doorHeight = dh;
                     info.doorWidth = dw;
                 }
-                openings += static_cast<double>(dh) * dw * num(d, "MULTIPLIER", 0, 1);
+                info.doorArea += dh * dw * num(d, "MULTIPLIER", 0, 1);
             }
-            if (openings > wallArea) error(w, "WINDOW", "the windows and doors are larger than the wall");
+            if (openings + info.doorArea > wallArea) error(w, "WINDOW", "the windows and doors are larger than the wall");
             info.openingArea = static_cast<float>(openings);
             if (c && code(c, "TYPE", 1) == 2) {
                 // The layers run from the outside (the face towards the

@@ -15,10 +15,11 @@ namespace kelvoparse {
 // What the air side needs of an interior wall beyond its loads record.
 struct InteriorWallInfo {
     int ref = 0;              // the INTERIOR-WALL component
-    float openingArea = 0.0f; // its windows' and doors' area x multipliers (ft2)
-    // Its DOORs: the first one's component and size (ft), and how many.
+    float openingArea = 0.0f; // its windows' area x multipliers (ft2)
+    // Its DOORs: the first one's component and size (ft), how many, and
+    // their area x multipliers (ft2).
     int doors = 0, doorRef = 0;
-    float doorHeight = 0.0f, doorWidth = 0.0f;
+    float doorHeight = 0.0f, doorWidth = 0.0f, doorArea = 0.0f;
     // Response factors between its two faces when its construction's layers
     // have mass (terms 0 otherwise): the self factors of the face towards
     // the space it is defined in (the layers' inside) and of the face

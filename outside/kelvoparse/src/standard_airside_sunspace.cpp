@@ -213,7 +213,11 @@ void FillSunspaceWords(const AirsideInput& in, std::vector<std::int32_t>& zones,
             // face, the films are the engine's.
             const int n = wi && ownFilms ? wi->terms : 0;
             std::vector<std::int32_t> r(static_cast<std::size_t>(sw::kLength + 7 * n), 0);
-            const float opaque = realOf(w.wall(k, lr::intwall::kArea)) - (wi ? wi->openingArea : 0.0f);
+            // The wall less its windows, and less its door when that is an
+            // open doorway (a closed door conducts as the wall does).
+            const std::int32_t flow = w.wall(k, lr::intwall::kAirFlow);
+            const float opaque = realOf(w.wall(k, lr::intwall::kArea)) - (wi ? wi->openingArea : 0.0f) -
+                                 (wi && flow == kFreeDoorway ? wi->doorArea : 0.0f);
             r[sw::kArea] = bitsOf(opaque > 0.0f ? opaque : 0.0f);
             r[sw::kFilm] = bitsOf(rf);
             r[sw::kU] = bitsOf(1.0f / (rt - 2.0f * rf));
@@ -240,7 +244,6 @@ void FillSunspaceWords(const AirsideInput& in, std::vector<std::int32_t>& zones,
                 put(7, wi->selfInside);
             }
             r[sw::kCoupled] = 1;
-            const std::int32_t flow = w.wall(k, lr::intwall::kAirFlow);
             if (flow == kFreeDoorway) {
                 // An open doorway: air flows while the sunspace is warmer
                 // than the zone, whatever the difference.

@@ -114,7 +114,7 @@ std::string doorwayBox() {
 
 // The doorway's record: air-flow type 5 with the door's height and width,
 // air flowing at any sunspace-over-zone difference, and the wall's opaque
-// area less the door's 21 ft2.
+// area less the door's 21 ft2; closed, the door is wall.
 TEST(AirsideSunspaceWords, TheDoorwayTakesItsDoorsSize) {
     airtest::AirsideRun f(doorwayBox(), "sunspace_door", 2);
     ASSERT_TRUE(f.readBack());
@@ -126,6 +126,14 @@ TEST(AirsideSunspaceWords, TheDoorwayTakesItsDoorsSize) {
     EXPECT_EQ(aa.r(w + sw::kMinDifference), 0.0f);
     EXPECT_FLOAT_EQ(aa.r(w + sw::kArea), 379.0f);
     EXPECT_EQ(aa.i(w + sw::kTerms), 0);
+    // The same door closed (AIR-FLOW-TYPE NONE) conducts as the wall does:
+    // the whole 400 ft2, no exchange of air.
+    airtest::AirsideRun closed(replaceAll(doorwayBox(), "AIR-FLOW-TYPE = FREE-DOORWAY ", ""), "sunspace_door_closed", 2);
+    ASSERT_TRUE(closed.readBack());
+    const auto& ca = closed.run.rs->aa;
+    const std::int32_t cw = ca.i(closed.run.rs->sys.ptrsys.i(ptrsys::kFirstZone) + ar::zone::kFirstLoadsWall);
+    EXPECT_EQ(ca.i(cw + sw::kAirFlow), 1);
+    EXPECT_FLOAT_EQ(ca.r(cw + sw::kArea), 400.0f);
 }
 
 // A common wall with mass: gypsum towards the box (the layers' outside,
