@@ -289,4 +289,25 @@ TEST(SunspaceCoupling, AnOpenDoorwayCarriesTheSunspacesWarmthIntoTheRoom) {
     EXPECT_GT(still, 1000);
 }
 
+// Two open doorways from the sunspace to the room, each in a common wall
+// of its own: the writer takes both, and the loads program's sunspace
+// set-up stops the run, since a space may have at most one common wall
+// that exchanges air (the room, the first space that lists both, is named).
+TEST(SunspaceCoupling, TwoDoorwaysInOneSpaceStopTheRun) {
+    const std::string door = "\"Dr\" = DOOR CONSTRUCTION = \"Quick\" X = 5 HEIGHT = 7 WIDTH = 3 ..\n";
+    const std::string t = replaced(doorwayText(), door,
+                                   door + "\"Common2\" = INTERIOR-WALL NEXT-TO = \"Box\" CONSTRUCTION = \"Quick\" AREA = 20 "
+                                          "AIR-FLOW-TYPE = FREE-DOORWAY ..\n"
+                                          "\"Dr2\" = DOOR CONSTRUCTION = \"Quick\" HEIGHT = 3 WIDTH = 2 ..\n");
+    inproc::LoadsBoxRun run("two_doorways", t);
+    bool reachedDay = false;
+    EXPECT_NE(run.run([&](engine::RunState&) { reachedDay = true; }), 2);
+    EXPECT_FALSE(reachedDay);
+    const std::string listing = run.listing();
+    for (const char* line : {"SPACE Box has   2 SUNSPACE common WALLs with",
+                             "convective heat transfer (AIR-FLOW-TYPE=FORCED-RECIRC,",
+                             "common WALL with convective transfer is allowed in a SPACE."})
+        EXPECT_NE(listing.find(line), std::string::npos) << line << "\n" << listing;
+}
+
 }  // namespace
