@@ -623,7 +623,8 @@ void Reader::interiorWalls() {
 // 221): the lists and wall records lie in the vector block (block 2), each
 // wall joins the zone to a zone of another slot, and no two zones share a
 // slot. Each slot's zone and loads temperature go into MISCD, and its
-// published temperatures start at that loads temperature.
+// published temperatures start at that loads temperature, as do the face
+// temperatures of the walls with mass.
 void Reader::sunspaceWalls() {
     namespace sw = sunwall;
     const std::int64_t v0 = blockStart_[block::kWeekBlocks], v1 = v0 + blockWords_[block::kWeekBlocks];
@@ -671,6 +672,14 @@ void Reader::sunspaceWalls() {
             const std::int64_t e = list + static_cast<std::int64_t>(sw::kEntryWords) * k;
             const std::int32_t w = aa_.i(e + 2), other = aa_.i(e);
             wallRecord(zone::kCommonWallList, w);
+            // A wall with mass: the two face temperatures of this zone's
+            // calculation start at its loads temperature, the wall at rest
+            // with no flux.
+            const std::int32_t n = aa_.i(w + sw::kTerms);
+            const float tref = aa_.r(z + frame::zonew::kRefT);
+            const int own = role == 1 ? 3 : 1;  // arrays 3-4 for the sunspace, 1-2 for the zone behind it
+            for (int j = own; j <= own + 1; ++j)
+                for (int t = 0; t < n; ++t) aa_.setR(w + sw::array(j, n) + t, tref);
             const std::int32_t a = aa_.i(w + sw::kSlotA), b = aa_.i(w + sw::kSlotB);
             const bool ok = (a == mine && b == other) || (b == mine && a == other);
             if (!ok || other < 1 || other > zone::kMaxSlots || other == mine || zoneOfSlot[static_cast<std::size_t>(other)] == 0)

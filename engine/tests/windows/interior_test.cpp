@@ -446,4 +446,25 @@ TEST(Iwsol, WhatLeavesTheSunspaceIsWhatTheRoomAndWallGet) {
     EXPECT_EQ(small, 0.0f);
 }
 
+// The room behind takes what leaves one sunspace times the sunspace's
+// multiplier (word 22): the same sunspace counted twice passes twice the
+// solar into the room, while what leaves each copy is unchanged.
+TEST(Iwsol, TheRoomTakesWhatLeavesTimesTheSunspacesMultiplier) {
+    double passed[2] = {}, left[2] = {};
+    for (int m = 0; m < 2; ++m) {
+        Box b;
+        b.aa().setR(b.sun + sunsp::kMultiplier, m == 0 ? 1.0f : 2.0f);
+        SPMISC(b.rs);
+        IWSTF(b.rs, 12);
+        b.rs.sim.weath.setR(wth::kDirectNormal, 250.0f);
+        float gain = 4000.0f;
+        IWSOL(b.rs, static_cast<std::int32_t>(b.sun), 12, gain);
+        left[m] = 4000.0 - gain;
+        passed[m] = sunspaceSolarInto(b.rs, static_cast<std::int32_t>(b.room));
+    }
+    ASSERT_GT(passed[0], 0.0);
+    EXPECT_NEAR(left[1], left[0], 1e-6 * left[0]);
+    EXPECT_NEAR(passed[1], 2.0 * passed[0], 1e-6 * passed[0]);
+}
+
 }  // namespace

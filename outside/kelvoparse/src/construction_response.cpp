@@ -24,7 +24,10 @@
 // ratio is e^(-lambda_1 x 1 h), and the series is cut at the first term
 // from which the rest is geometric within 1e-4 of U (or at the record's
 // room). The last term is then set so that each series sums to U exactly,
-// as the steady state requires.
+// as the steady state requires. The same chain without a film gives the
+// factors between a wall's two faces (computeFaceFactors), with the self
+// factor of the last face from the last components of the eigenvectors as
+// the outside one from the first.
 #include <algorithm>
 #include <cmath>
 
@@ -171,18 +174,22 @@ double pulse(double lambda, int k) {
     return std::exp(-(k - 1) * x) * q * q / (lambda * x);
 }
 
-}  // namespace
+// The hourly response-factor series of a chain of layers between its two
+// faces, both held at 0 but the one pulsed: x[k] the heat entering the
+// first layer's face under a pulse of that face, y[k] the heat leaving the
+// last layer's face under the same pulse (equally, by symmetry, the heat
+// leaving the first face under a pulse of the last), z[k] the heat entering
+// the last layer's face under a pulse of that face. Each series runs until
+// the slowest mode's terms are negligible; ratio is that mode's decay per
+// hour.
+struct Series {
+    std::vector<double> x, y, z;
+    double ratio = 0;
+    bool failed = false;
+};
 
-ResponseFactors computeResponseFactors(const LayerStack& stack, int maxTerms) {
-    ResponseFactors rf;
-    const double rTotal = stack.resistance();
-    rf.u = rTotal > 0 ? 1.0 / rTotal : 0.0;
-    if (!stack.hasMass() || rTotal <= 0 || maxTerms < 2) return rf;
-    // The inside film is the last resistance of the chain.
-    std::vector<Slab> layers = stack.layers;
-    Slab film;
-    film.resistance = stack.insideFilm;
-    layers.push_back(film);
+Series chainSeries(const std::vector<Slab>& layers) {
+    Series out;
     const Chain ch = discretise(layers, 400);
     const int n = static_cast<int>(ch.cap.size());
     std::vector<double> d(static_cast<std::size_t>(n)), e(static_cast<std::size_t>(n), 0.0);
@@ -198,58 +205,112 @@ ResponseFactors computeResponseFactors(const LayerStack& stack, int maxTerms) {
                                              std::sqrt(ch.cap[static_cast<std::size_t>(i)] * ch.cap[static_cast<std::size_t>(i + 1)]);
     }
     std::vector<double> lambda, v0, vl;
-    if (!tridiagonalEigen(d, e, lambda, v0, vl) || lambda.empty() || lambda[0] <= 0) {
-        rf.failed = true;
-        return rf;
+    if (n == 0 || !tridiagonalEigen(d, e, lambda, v0, vl) || lambda.empty() || lambda[0] <= 0) {
+        out.failed = true;
+        return out;
     }
     const double c0 = ch.cap.front(), cl = ch.cap.back();
-    std::vector<double> a(lambda.size()), c(lambda.size());
+    std::vector<double> a(lambda.size()), c(lambda.size()), b(lambda.size());
     for (std::size_t m = 0; m < lambda.size(); ++m) {
         a[m] = ch.inner * ch.outer * v0[m] * vl[m] / std::sqrt(c0 * cl);
         c[m] = ch.outer * ch.outer * v0[m] * v0[m] / c0;
+        b[m] = ch.inner * ch.inner * vl[m] * vl[m] / cl;
     }
-    // Terms until the slowest mode's are negligible.
-    const double r = std::exp(-lambda[0]);
+    out.ratio = std::exp(-lambda[0]);
     int kEnd = 2;
-    while (kEnd < 20000 && std::pow(r, kEnd) > 1e-13) ++kEnd;
-    std::vector<double> X(static_cast<std::size_t>(kEnd), 0.0), Y(static_cast<std::size_t>(kEnd), 0.0);
-    X[0] = ch.outer;
+    while (kEnd < 20000 && std::pow(out.ratio, kEnd) > 1e-13) ++kEnd;
+    out.x.assign(static_cast<std::size_t>(kEnd), 0.0);
+    out.y.assign(static_cast<std::size_t>(kEnd), 0.0);
+    out.z.assign(static_cast<std::size_t>(kEnd), 0.0);
+    out.x[0] = ch.outer;
+    out.z[0] = ch.inner;
     for (std::size_t m = 0; m < lambda.size(); ++m) {
         // Term k >= 1 of a mode is term 1 times e^(-(k - 1) lambda).
-        X[0] -= c[m] * pulse(lambda[m], 0);
-        Y[0] += a[m] * pulse(lambda[m], 0);
+        const double p0 = pulse(lambda[m], 0);
+        out.x[0] -= c[m] * p0;
+        out.y[0] += a[m] * p0;
+        out.z[0] -= b[m] * p0;
         const double decay = std::exp(-lambda[m]);
         double p = pulse(lambda[m], 1);
         for (int k = 1; k < kEnd && std::fabs(p) > 1e-300; ++k) {
-            X[static_cast<std::size_t>(k)] -= c[m] * p;
-            Y[static_cast<std::size_t>(k)] += a[m] * p;
+            out.x[static_cast<std::size_t>(k)] -= c[m] * p;
+            out.y[static_cast<std::size_t>(k)] += a[m] * p;
+            out.z[static_cast<std::size_t>(k)] -= b[m] * p;
             p *= decay;
         }
     }
-    // Where the series turns geometric.
+    return out;
+}
+
+// The number of terms after which every given series is geometric of the
+// series' ratio within 1e-4 of u (at most maxTerms); the series are then
+// cut there and their last terms set so that each sums to u exactly, as
+// the steady state requires.
+int cutSeries(const std::vector<std::vector<double>*>& series, double ratio, double u, int maxTerms) {
     auto tailError = [&](int m) {
-        double err = 0, px = X[static_cast<std::size_t>(m)], py = Y[static_cast<std::size_t>(m)];
-        for (int k = m; k < kEnd; ++k) {
-            err += std::fabs(X[static_cast<std::size_t>(k)] - px) + std::fabs(Y[static_cast<std::size_t>(k)] - py);
-            px *= r;
-            py *= r;
+        double err = 0;
+        for (const std::vector<double>* s : series) {
+            double p = (*s)[static_cast<std::size_t>(m)];
+            for (std::size_t k = static_cast<std::size_t>(m); k < s->size(); ++k) {
+                err += std::fabs((*s)[k] - p);
+                p *= ratio;
+            }
         }
         return err;
     };
     int last = 1;
-    while (last < maxTerms - 1 && tailError(last) > 1e-4 * rf.u) ++last;
-    rf.terms = last + 1;
-    rf.ratio = r;
-    rf.x.assign(X.begin(), X.begin() + rf.terms);
-    rf.y.assign(Y.begin(), Y.begin() + rf.terms);
-    double sx = 0, sy = 0;
-    for (int k = 0; k < last; ++k) {
-        sx += rf.x[static_cast<std::size_t>(k)];
-        sy += rf.y[static_cast<std::size_t>(k)];
+    while (last < maxTerms - 1 && tailError(last) > 1e-4 * u) ++last;
+    for (std::vector<double>* s : series) {
+        s->resize(static_cast<std::size_t>(last + 1));
+        double sum = 0;
+        for (int k = 0; k < last; ++k) sum += (*s)[static_cast<std::size_t>(k)];
+        (*s)[static_cast<std::size_t>(last)] = (u - sum) * (1.0 - ratio);
     }
-    rf.x[static_cast<std::size_t>(last)] = (rf.u - sx) * (1.0 - r);
-    rf.y[static_cast<std::size_t>(last)] = (rf.u - sy) * (1.0 - r);
+    return last + 1;
+}
+
+}  // namespace
+
+ResponseFactors computeResponseFactors(const LayerStack& stack, int maxTerms) {
+    ResponseFactors rf;
+    const double rTotal = stack.resistance();
+    rf.u = rTotal > 0 ? 1.0 / rTotal : 0.0;
+    if (!stack.hasMass() || rTotal <= 0 || maxTerms < 2) return rf;
+    // The inside film is the last resistance of the chain.
+    std::vector<Slab> layers = stack.layers;
+    Slab film;
+    film.resistance = stack.insideFilm;
+    layers.push_back(film);
+    Series s = chainSeries(layers);
+    if (s.failed) {
+        rf.failed = true;
+        return rf;
+    }
+    rf.ratio = s.ratio;
+    rf.x = std::move(s.x);
+    rf.y = std::move(s.y);
+    rf.terms = cutSeries({&rf.x, &rf.y}, rf.ratio, rf.u, maxTerms);
     return rf;
+}
+
+FaceFactors computeFaceFactors(const std::vector<Slab>& layers, int maxTerms) {
+    FaceFactors ff;
+    LayerStack stack;
+    stack.layers = layers;
+    const double rTotal = stack.resistance();
+    ff.u = rTotal > 0 ? 1.0 / rTotal : 0.0;
+    if (!stack.hasMass() || rTotal <= 0 || maxTerms < 2) return ff;
+    Series s = chainSeries(layers);
+    if (s.failed) {
+        ff.failed = true;
+        return ff;
+    }
+    ff.ratio = s.ratio;
+    ff.first = std::move(s.x);
+    ff.cross = std::move(s.y);
+    ff.last = std::move(s.z);
+    ff.terms = cutSeries({&ff.first, &ff.cross, &ff.last}, ff.ratio, ff.u, maxTerms);
+    return ff;
 }
 
 }  // namespace kelvoparse::thermal

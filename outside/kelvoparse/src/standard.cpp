@@ -1169,9 +1169,35 @@ void Writer::geometry() {
                 gr[lr::window::kGlassType] = gt ? glassIndex_[gt] : 0;
                 W.insert(W.end(), gr.begin(), gr.end());
             }
-            if (openings > wallArea) error(w, "WINDOW", "the windows are larger than the wall");
+            InteriorWallInfo info;
+            info.ref = w;
+            // Its doors take no loads record (the loads program gives the
+            // wall's conduction by its whole area); the air side's sunspace
+            // coupling reads their size.
+            for (int d : m_.Children(w, cDoor)) {
+                const float dh = num(d, "HEIGHT", 15, 0), dw = num(d, "WIDTH", 15, 0);
+                if (info.doors++ == 0) {
+                    info.doorRef = d;
+                    info.doorHeight = dh;
+                    info.doorWidth = dw;
+                }
+                info.doorArea += dh * dw * num(d, "MULTIPLIER", 0, 1);
+            }
+            if (openings + info.doorArea > wallArea) error(w, "WINDOW", "the windows and doors are larger than the wall");
+            info.openingArea = static_cast<float>(openings);
+            if (c && code(c, "TYPE", 1) == 2) {
+                // The layers run from the outside (the face towards the
+                // space NEXT-TO it) to the inside (its own space).
+                const thermal::FaceFactors ff = thermal::computeFaceFactors(consStack_[c].layers, lr::cons::kMaxTerms);
+                if (ff.failed) error(w, "CONSTRUCTION", "the response factors between the faces of its LAYERS could not be found");
+                info.terms = ff.failed ? 0 : ff.terms;
+                info.ratio = ff.ratio;
+                info.selfInside = ff.last;
+                info.selfOutside = ff.first;
+                info.cross = ff.cross;
+            }
             const auto index = static_cast<std::int32_t>(IW.size());
-            interiorWallInfo_.push_back({w, static_cast<float>(openings)});
+            interiorWallInfo_.push_back(std::move(info));
             intWallsOf[static_cast<int>(i) + 1].push_back(index);
             if (other != static_cast<int>(i) + 1) intWallsOf[other].push_back(index);
             IW.insert(IW.end(), ir.begin(), ir.end());

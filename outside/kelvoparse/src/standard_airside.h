@@ -16,6 +16,20 @@ namespace kelvoparse {
 struct InteriorWallInfo {
     int ref = 0;              // the INTERIOR-WALL component
     float openingArea = 0.0f; // its windows' area x multipliers (ft2)
+    // Its DOORs: the first one's component and size (ft), how many, and
+    // their area x multipliers (ft2).
+    int doors = 0, doorRef = 0;
+    float doorHeight = 0.0f, doorWidth = 0.0f, doorArea = 0.0f;
+    // Response factors between its two faces when its construction's layers
+    // have mass (terms 0 otherwise): the self factors of the face towards
+    // the space it is defined in (the layers' inside) and of the face
+    // towards the space NEXT-TO it (the layers' outside), the cross factors
+    // and the common ratio of their geometric tails (Btu/h-ft2-F, hourly
+    // triangular pulses; each series with its tail sums to the face-to-face
+    // conductance).
+    int terms = 0;
+    double ratio = 0.0;
+    std::vector<double> selfInside, selfOutside, cross;
 };
 
 struct AirsideInput {

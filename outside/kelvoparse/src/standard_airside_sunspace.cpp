@@ -1,9 +1,10 @@
 // The air side's sunspace words. The loads program leaves out the
 // conduction through a sunspace's common walls (it cannot know the
 // sunspace's temperature); the air side computes it from the two zones'
-// temperatures each hour. For that every common wall becomes a wall record
-// that both zones list, and both zones take a slot in the table of published
-// zone temperatures.
+// temperatures each hour, with the wall's mass when its layers have any,
+// and the air that an open doorway in it passes. For that every common wall
+// becomes a wall record that both zones list, and both zones take a slot in
+// the table of published zone temperatures.
 #include "standard_airside_sunspace.h"
 
 #include <cstring>
@@ -19,6 +20,9 @@ namespace {
 namespace lr = engine::ldsrec;
 namespace ar = engine::airrec;
 namespace sw = ar::sunwall;
+
+// AIR-FLOW-TYPE as the loads record holds it (the dictionary's values).
+constexpr std::int32_t kNone = 0, kFreeRecirc = 1, kFreeDoorway = 2, kForcedRecirc = 3, kForcedOutdoor = 4;
 
 float realOf(std::int32_t w) {
     float f;
@@ -107,7 +111,8 @@ void FillSunspaceWords(const AirsideInput& in, std::vector<std::int32_t>& zones,
     auto Z = [&](int z, int word) -> std::int32_t& {
         return zones[static_cast<std::size_t>(z) * ar::kZoneLength + static_cast<std::size_t>(word)];
     };
-    auto refOfWall = [&](int k) { return k >= 0 && k < static_cast<int>(info.size()) ? info[static_cast<std::size_t>(k)].ref : 0; };
+    auto infoOf = [&](int k) { return k >= 0 && k < static_cast<int>(info.size()) ? &info[static_cast<std::size_t>(k)] : nullptr; };
+    auto refOfWall = [&](int k) { return infoOf(k) ? infoOf(k)->ref : 0; };
     // The zone of each loads space (the first that names it).
     std::vector<int> zoneOf(static_cast<std::size_t>(nsp), -1);
     for (int z = 0; z < nzone; ++z) {
@@ -129,10 +134,29 @@ void FillSunspaceWords(const AirsideInput& in, std::vector<std::int32_t>& zones,
                   "the air side couples their temperatures through it");
             continue;
         }
-        if (w.wall(k, lr::intwall::kAirFlow) != 0) {
+        const std::int32_t flow = w.wall(k, lr::intwall::kAirFlow);
+        if (flow == kFreeRecirc) {
             error(refOfWall(k), "AIR-FLOW-TYPE",
-                  "air exchanged through a SUNSPACE's common INTERIOR-WALL is not available (its flows and openings have "
-                  "no keywords): AIR-FLOW-TYPE must be NONE");
+                  "FREE-RECIRC moves air through a low and a high opening of the common INTERIOR-WALL, whose areas and "
+                  "height apart have no keywords: not available (use NONE or FREE-DOORWAY)");
+            continue;
+        }
+        if (flow == kForcedRecirc || flow == kForcedOutdoor) {
+            error(refOfWall(k), "AIR-FLOW-TYPE",
+                  std::string(flow == kForcedRecirc ? "FORCED-RECIRC" : "FORCED-OA-PREHT") +
+                      " needs the fan's air flow and power, which have no keywords: not available (use NONE or FREE-DOORWAY)");
+            continue;
+        }
+        if (flow == kFreeDoorway) {
+            const InteriorWallInfo* wi = infoOf(k);
+            if (!wi || wi->doors != 1 || !(wi->doorHeight > 0.0f) || !(wi->doorWidth > 0.0f)) {
+                error(refOfWall(k), "AIR-FLOW-TYPE",
+                      "FREE-DOORWAY needs one DOOR with HEIGHT and WIDTH on the common INTERIOR-WALL: the doorway's "
+                      "size sets the air it passes");
+                continue;
+            }
+        } else if (flow != kNone) {
+            error(refOfWall(k), "AIR-FLOW-TYPE", "holds " + std::to_string(flow) + ", not a symbol of AIR-FLOW-TYPE");
             continue;
         }
         coupled[static_cast<std::size_t>(k)] = true;
@@ -165,7 +189,7 @@ void FillSunspaceWords(const AirsideInput& in, std::vector<std::int32_t>& zones,
         int count = 0;
         for (int k : w.listOf(sp)) {
             if (k < 0 || k >= nwall || !coupled[static_cast<std::size_t>(k)] || w.spaceA(k) != sp || record.count(k)) continue;
-            std::vector<std::int32_t> r(sw::kLength, 0);
+            const InteriorWallInfo* wi = infoOf(k);
             // The wall's air-to-air resistance as the loads program has it:
             // the construction's (one room-side film included) and the
             // second film of the interior wall.
@@ -183,15 +207,53 @@ void FillSunspaceWords(const AirsideInput& in, std::vector<std::int32_t>& zones,
             // its U-value (no films known) a quarter of its resistance.
             // Without solar on the faces the split does not change the
             // conduction, A (T1 - T2) / rt.
-            const float rf = film > 0.0f && rt - 2.0f * film > 0.0f ? film : 0.25f * rt;
-            const float opaque = realOf(w.wall(k, lr::intwall::kArea)) -
-                                 (k < static_cast<int>(info.size()) ? info[static_cast<std::size_t>(k)].openingArea : 0.0f);
+            const bool ownFilms = film > 0.0f && rt - 2.0f * film > 0.0f;
+            const float rf = ownFilms ? film : 0.25f * rt;
+            // The mass needs the faces' own films: its factors run face to
+            // face, the films are the engine's.
+            const int n = wi && ownFilms ? wi->terms : 0;
+            std::vector<std::int32_t> r(static_cast<std::size_t>(sw::kLength + 7 * n), 0);
+            // The wall less its windows, and less its door when that is an
+            // open doorway (a closed door conducts as the wall does).
+            const std::int32_t flow = w.wall(k, lr::intwall::kAirFlow);
+            const float opaque = realOf(w.wall(k, lr::intwall::kArea)) - (wi ? wi->openingArea : 0.0f) -
+                                 (wi && flow == kFreeDoorway ? wi->doorArea : 0.0f);
             r[sw::kArea] = bitsOf(opaque > 0.0f ? opaque : 0.0f);
             r[sw::kFilm] = bitsOf(rf);
             r[sw::kU] = bitsOf(1.0f / (rt - 2.0f * rf));
-            r[sw::kTerms] = 0;
+            r[sw::kTerms] = n;
+            if (n > 0) {
+                // A wall with mass: the response factors as a transfer
+                // function with one flux history, q_t = sum_k c_k T_(t-k) +
+                // r q_(t-1), exact for the geometric tail of ratio r that
+                // follows term n - 1 (c_0 = f_0, c_k = f_k - r f_(k-1)).
+                // The face towards the space the wall is defined in (its
+                // layers' inside) is the face of slot word 34. The four
+                // temperature histories start at the zones' loads
+                // temperatures, which the air side's reader puts there.
+                r[sw::kFluxRatio] = bitsOf(static_cast<float>(wi->ratio));
+                auto put = [&](int j, const std::vector<double>& f) {
+                    for (int t = 0; t < n; ++t) {
+                        const double prev = t > 0 ? f[static_cast<std::size_t>(t - 1)] : 0.0;
+                        r[static_cast<std::size_t>(sw::array(j, n) + t)] =
+                            bitsOf(static_cast<float>(f[static_cast<std::size_t>(t)] - wi->ratio * prev));
+                    }
+                };
+                put(5, wi->selfOutside);
+                put(6, wi->cross);
+                put(7, wi->selfInside);
+            }
             r[sw::kCoupled] = 1;
-            r[sw::kAirFlow] = 1;
+            if (flow == kFreeDoorway) {
+                // An open doorway: air flows while the sunspace is warmer
+                // than the zone, whatever the difference.
+                r[sw::kAirFlow] = 5;
+                r[sw::kDoorHeight] = bitsOf(wi->doorHeight);
+                r[sw::kDoorWidth] = bitsOf(wi->doorWidth);
+                r[sw::kMinDifference] = bitsOf(0.0f);
+            } else {
+                r[sw::kAirFlow] = 1;
+            }
             r[sw::kSlotA] = slotOfSpace(w.spaceA(k));
             r[sw::kSlotB] = slotOfSpace(w.spaceB(k));
             const std::int32_t at = vectorsStart + static_cast<std::int32_t>(vectors.size());

@@ -46,6 +46,22 @@ struct ResponseFactors {
 };
 ResponseFactors computeResponseFactors(const LayerStack& stack, int maxTerms);
 
+// Response factors between the two faces of a wall of the given layers (no
+// films: whoever uses them adds the faces' films), for unit triangular
+// pulses of one face's temperature with the other face held at 0: first[k]
+// the heat entering the first layer's face under a pulse of that face,
+// last[k] the same for the last layer's face, cross[k] the heat leaving the
+// face that is not pulsed. The geometric tail of common ratio `ratio`
+// starts at term n - 1 as for ResponseFactors, and each series sums to u.
+struct FaceFactors {
+    double u = 0;              // face to face
+    int terms = 0;             // 0 for layers without mass
+    double ratio = 0;
+    std::vector<double> first, cross, last;
+    bool failed = false;
+};
+FaceFactors computeFaceFactors(const std::vector<Slab>& layers, int maxTerms);
+
 // Eigenvalues (ascending) of the symmetric tridiagonal matrix with
 // diagonal d and off-diagonal e (e[i] joins i and i + 1), with the first and
 // last components of the unit eigenvectors. False when it fails to converge.

@@ -2,7 +2,8 @@
 // front of the box with its common wall (40 x 10 ft, U-VALUE 0.1 air to air)
 // to the box, a zone of each in a summation system. The words worked by hand:
 // the zones' roles, slots and lists, the wall record, and the slot tables
-// READSS fills; then what the writer refuses, by component and keyword.
+// READSS fills; the words of a doorway and of a wall with mass; then what
+// the writer refuses, by component and keyword.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -105,6 +106,97 @@ TEST(AirsideSunspaceWords, TheCommonWallJoinsTheTwoZonesByHand) {
     }
 }
 
+// The common wall with an open doorway: a 7 x 3 ft DOOR in it.
+std::string doorwayBox() {
+    return replaceAll(sunspaceBox(false, "", "AIR-FLOW-TYPE = FREE-DOORWAY "), "FREE-DOORWAY ..\n",
+                      "FREE-DOORWAY ..\n\"Dr\" = DOOR CONSTRUCTION = \"Quick\" X = 5 HEIGHT = 7 WIDTH = 3 ..\n");
+}
+
+// The doorway's record: air-flow type 5 with the door's height and width,
+// air flowing at any sunspace-over-zone difference, and the wall's opaque
+// area less the door's 21 ft2; closed, the door is wall.
+TEST(AirsideSunspaceWords, TheDoorwayTakesItsDoorsSize) {
+    airtest::AirsideRun f(doorwayBox(), "sunspace_door", 2);
+    ASSERT_TRUE(f.readBack());
+    const auto& aa = f.run.rs->aa;
+    const std::int32_t w = aa.i(f.run.rs->sys.ptrsys.i(ptrsys::kFirstZone) + ar::zone::kFirstLoadsWall);
+    EXPECT_EQ(aa.i(w + sw::kAirFlow), 5);
+    EXPECT_FLOAT_EQ(aa.r(w + sw::kDoorHeight), 7.0f);
+    EXPECT_FLOAT_EQ(aa.r(w + sw::kDoorWidth), 3.0f);
+    EXPECT_EQ(aa.r(w + sw::kMinDifference), 0.0f);
+    EXPECT_FLOAT_EQ(aa.r(w + sw::kArea), 379.0f);
+    EXPECT_EQ(aa.i(w + sw::kTerms), 0);
+    // The same door closed (AIR-FLOW-TYPE NONE) conducts as the wall does:
+    // the whole 400 ft2, no exchange of air.
+    airtest::AirsideRun closed(replaceAll(doorwayBox(), "AIR-FLOW-TYPE = FREE-DOORWAY ", ""), "sunspace_door_closed", 2);
+    ASSERT_TRUE(closed.readBack());
+    const auto& ca = closed.run.rs->aa;
+    const std::int32_t cw = ca.i(closed.run.rs->sys.ptrsys.i(ptrsys::kFirstZone) + ar::zone::kFirstLoadsWall);
+    EXPECT_EQ(ca.i(cw + sw::kAirFlow), 1);
+    EXPECT_FLOAT_EQ(ca.r(cw + sw::kArea), 400.0f);
+}
+
+// A common wall with mass: gypsum towards the box (the layers' outside,
+// the space NEXT-TO) and 8 in of concrete towards the sunspace it is defined
+// in, inside films of 0.68 h-ft2-F/Btu. Its record holds the factors
+// between the two faces as a transfer function with one flux history: each
+// series sums with its tail to the faces' conductance 1 / (0.052 / 0.093 +
+// 0.6667 / 1); turned back into response factors, a 24-hour cycle of each
+// face through them matches the transfer matrices of the layers seen from
+// that face (for the piecewise-linear cycle that hourly pulses stand for);
+// and the four face-temperature histories start at the two
+// zones' loads temperatures (the box's for its calculation, the sunspace's
+// for its own).
+TEST(AirsideSunspaceWords, AWallWithMassCarriesItsFacesFactors) {
+    std::string t = sunspaceBox(false);
+    t = replaceAll(t, "\"F1\" = FLOOR",
+                   "\"Gyp\" = MATERIAL TYPE = PROPERTIES THICKNESS = 0.052 CONDUCTIVITY = 0.093 DENSITY = 50 SPECIFIC-HEAT = 0.26 ..\n"
+                   "\"Conc\" = MATERIAL TYPE = PROPERTIES THICKNESS = 0.6667 CONDUCTIVITY = 1 DENSITY = 140 SPECIFIC-HEAT = 0.2 ..\n"
+                   "\"GC\" = LAYERS MATERIAL = ( \"Gyp\" \"Conc\" ) ..\n"
+                   "\"Mass\" = CONSTRUCTION TYPE = LAYERS LAYERS = \"GC\" ..\n\"F1\" = FLOOR");
+    t = replaceAll(t, "NEXT-TO = \"Box\" CONSTRUCTION = \"Quick\"", "NEXT-TO = \"Box\" CONSTRUCTION = \"Mass\"");
+    airtest::AirsideRun f(t, "sunspace_mass", 2);
+    ASSERT_TRUE(f.readBack());
+    const auto& aa = f.run.rs->aa;
+    const std::int32_t sun = f.run.rs->sys.ptrsys.i(ptrsys::kFirstZone);
+    const std::int32_t box = sun + f.run.rs->sys.ptrsys.i(ptrsys::kZoneLength);
+    const std::int32_t w = aa.i(sun + ar::zone::kFirstLoadsWall);
+    const int n = aa.i(w + sw::kTerms);
+    ASSERT_GE(n, 2);
+    const double r = aa.r(w + sw::kFluxRatio);
+    ASSERT_GT(r, 0.0);
+    ASSERT_LT(r, 1.0);
+    const double u = 1.0 / (0.052 / 0.093 + 0.6667 / 1.0);
+    EXPECT_FLOAT_EQ(aa.r(w + sw::kFilm), 0.68f);
+    EXPECT_NEAR(aa.r(w + sw::kU), u, 1e-4 * u);
+    EXPECT_FLOAT_EQ(aa.r(w + sw::kArea), 400.0f);
+    auto factors = [&](int j) {
+        std::vector<double> f;
+        for (int k = 0; k < n; ++k) f.push_back(aa.r(w + sw::array(j, n) + k) + (k > 0 ? r * f.back() : 0.0));
+        return f;
+    };
+    for (int j : {5, 6, 7}) {
+        double sum = 0;
+        for (int k = 0; k < n; ++k) sum += aa.r(w + sw::array(j, n) + k);
+        EXPECT_NEAR(sum / (1 - r), u, 1e-3 * u) << j;
+    }
+    const std::vector<double> gyp = {0.052, 0.093, 50, 0.26}, conc = {0.6667, 1, 140, 0.2};
+    // Array 5 is the face towards the zone of slot word 35 (the box).
+    EXPECT_EQ(aa.i(w + sw::kSlotB), aa.i(box + ar::zone::kSlot));
+    for (const auto& [j, layers] : {std::pair{5, std::vector<std::vector<double>>{gyp, conc}}, std::pair{7, std::vector<std::vector<double>>{conc, gyp}}}) {
+        const stdtest::PeriodicWall pw = stdtest::periodicWall(f.box.dir, "common" + std::to_string(j), layers, 0.0, r, factors(j), factors(6));
+        ASSERT_TRUE(pw.ok) << pw.output;
+        for (int k = 0; k < 2; ++k) {
+            EXPECT_NEAR(pw.factors[k][0], pw.sampled[k][0], 0.01 * pw.sampled[k][0]) << j << " " << k;
+            EXPECT_LT(std::fabs(stdtest::lagDifference(pw.factors[k][1], pw.sampled[k][1])) * 60, 5.0) << j << " " << k;
+        }
+    }
+    const float trBox = aa.r(box + frame::zonew::kRefT), trSun = aa.r(sun + frame::zonew::kRefT);
+    ASSERT_NE(trBox, trSun);
+    for (int j = 1; j <= 4; ++j)
+        for (int k = 0; k < n; ++k) ASSERT_EQ(aa.r(w + sw::array(j, n) + k), j <= 2 ? trBox : trSun) << j << " " << k;
+}
+
 // Without zones (the loads alone) or with a box that is not a sunspace, no
 // zone takes a sunspace word.
 TEST(AirsideSunspaceWords, NoSunspaceNoWords) {
@@ -127,9 +219,14 @@ TEST(AirsideSunspaceWords, RefusedInputNamesItsComponentAndKeyword) {
         const char* component;
         const char* keyword;
     };
+    const std::string twoDoors = replaceAll(doorwayBox(), "..\n\"Dr\"", "..\n\"Dr2\" = DOOR CONSTRUCTION = \"Quick\" X = 20 HEIGHT = 7 WIDTH = 3 ..\n\"Dr\"");
     const Case cases[] = {
-        {"air exchanged through the common wall", sunspaceBox(false, "", "AIR-FLOW-TYPE = FREE-DOORWAY "), "Common",
+        {"a pair of openings (no keywords for them)", sunspaceBox(false, "", "AIR-FLOW-TYPE = FREE-RECIRC "), "Common", "AIR-FLOW-TYPE"},
+        {"a fan's flow (no keywords for it)", sunspaceBox(false, "", "AIR-FLOW-TYPE = FORCED-RECIRC "), "Common", "AIR-FLOW-TYPE"},
+        {"outdoor air drawn through (no keywords for its flow)", sunspaceBox(false, "", "AIR-FLOW-TYPE = FORCED-OA-PREHT "), "Common",
          "AIR-FLOW-TYPE"},
+        {"a doorway without a door", sunspaceBox(false, "", "AIR-FLOW-TYPE = FREE-DOORWAY "), "Common", "AIR-FLOW-TYPE"},
+        {"a doorway of two doors", twoDoors, "Common", "AIR-FLOW-TYPE"},
         {"the space behind the sunspace without a zone",
          sunspaceBox(false, "\"Air\" = SYSTEM TYPE = SUM HEAT-SOURCE = ELECTRIC ..\n"
                             "\"Sun-Z\" = ZONE SPACE = \"Sun\" TYPE = UNCONDITIONED ..\n"),

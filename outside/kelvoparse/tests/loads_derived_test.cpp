@@ -10,6 +10,7 @@
 #include <complex>
 #include <cstdio>
 #include <sstream>
+#include <tuple>
 
 #include "engine/lds/blocks.h"
 #include "standard_support.h"
@@ -22,16 +23,6 @@ namespace th = kelvoparse::thermal;
 using stdtest::BoxRun;
 using stdtest::replaceAll;
 
-std::string runCommand(const std::string& cmd) {
-    std::string out;
-    FILE* p = ::popen((cmd + " 2>&1").c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    ::pclose(p);
-    return out;
-}
 
 // Materials of the fixtures (ft, Btu/h-ft-F, lb/ft3, Btu/lb-F).
 struct Mat {
@@ -147,37 +138,63 @@ TEST(ResponseFactors, LayeredWallsAgainstTransferMatrices) {
         EXPECT_GT(f.x[0], f.u);  // the outside face takes a pulse first
         for (double y : f.y) EXPECT_GE(y, -1e-7);
         // The independent periodic solution.
-        std::ostringstream js;
-        js.precision(10);
-        js << "{\"film\": 0.68, \"ratio\": " << f.ratio << ", \"layers\": [";
-        for (std::size_t i = 0; i < c.layers.size(); ++i)
-            js << (i ? ", " : "") << "[" << c.layers[i].L << ", " << c.layers[i].k << ", " << c.layers[i].rho << ", " << c.layers[i].c << "]";
-        js << "], \"x\": [";
-        for (int j = 0; j < f.n; ++j) js << (j ? ", " : "") << f.x[static_cast<std::size_t>(j)];
-        js << "], \"y\": [";
-        for (int j = 0; j < f.n; ++j) js << (j ? ", " : "") << f.y[static_cast<std::size_t>(j)];
-        js << "]}";
-        const auto in = run.dir / ("wall" + std::to_string(c.record) + ".json");
-        std::ofstream(in) << js.str();
-        const std::string out = runCommand(std::string(KELVOPARSE_PYTHON) + " " + KELVOPARSE_PY_PERIODIC + " < " + in.string());
-        // {"y": {"exact": [a, lag], "factors": [a, lag], "sum": s}, "x": ..., "u": u}
-        auto grab = [&](const std::string& key, const std::string& which, int idx) {
-            const std::size_t k = out.find("\"" + key + "\"");
-            const std::size_t w = out.find("\"" + which + "\"", k);
-            std::size_t p = out.find('[', w) + 1;
-            double v0 = std::stod(out.substr(p));
-            p = out.find(',', p) + 1;
-            double v1 = std::stod(out.substr(p));
-            return idx == 0 ? v0 : v1;
-        };
-        ASSERT_NE(out.find("\"factors\""), std::string::npos) << out;
-        for (const char* key : {"y", "x"}) {
-            const double ae = grab(key, "exact", 0), af = grab(key, "factors", 0);
-            double le = grab(key, "exact", 1), lf = grab(key, "factors", 1);
-            EXPECT_NEAR(af, ae, 0.02 * ae) << key << " amplitude, record " << c.record;
-            double d = std::fmod(lf - le + 36.0, 24.0) - 12.0;
-            EXPECT_LT(std::fabs(d) * 60, 10.0) << key << " lag " << lf << " h against " << le << " h, record " << c.record;
+        std::vector<std::vector<double>> layers;
+        for (const Mat& m : c.layers) layers.push_back({m.L, m.k, m.rho, m.c});
+        const stdtest::PeriodicWall pw =
+            stdtest::periodicWall(run.dir, "wall" + std::to_string(c.record), layers, 0.68, f.ratio, f.x, f.y);
+        ASSERT_TRUE(pw.ok) << pw.output;
+        for (int k = 0; k < 2; ++k) {
+            const char* key = k == 0 ? "x" : "y";
+            EXPECT_NEAR(pw.factors[k][0], pw.exact[k][0], 0.02 * pw.exact[k][0]) << key << " amplitude, record " << c.record;
+            EXPECT_LT(std::fabs(stdtest::lagDifference(pw.factors[k][1], pw.exact[k][1])) * 60, 10.0)
+                << key << " lag " << pw.factors[k][1] << " h against " << pw.exact[k][1] << " h, record " << c.record;
         }
+    }
+}
+
+// The factors between a wall's two faces (no films): each series sums to
+// the face-to-face conductance, a 24-hour cycle of either face through them
+// matches the transfer matrices of the layers seen from that face (for the
+// piecewise-linear cycle that hourly pulses stand for: a bare face's
+// admittance weighs that line's kinks by some 2 % against the smooth
+// cycle), and a one-layer wall looks the same from both faces.
+TEST(FaceFactors, BothFacesOfLayeredWallsAgainstTransferMatrices) {
+    const std::vector<std::vector<Mat>> walls = {{kConcrete}, {kGypsum, kConcrete}, {kBrick, kFoam, kConcrete}};
+    const std::filesystem::path dir = stdtest::freshDir("face_factors");
+    for (std::size_t w = 0; w < walls.size(); ++w) {
+        std::vector<th::Slab> slabs;
+        std::vector<std::vector<double>> fromFirst, fromLast;
+        double r = 0;
+        for (const Mat& m : walls[w]) {
+            slabs.push_back({m.L, m.k, m.rho, m.c, 0});
+            fromFirst.push_back({m.L, m.k, m.rho, m.c});
+            r += m.L / m.k;
+        }
+        fromLast.assign(fromFirst.rbegin(), fromFirst.rend());
+        const th::FaceFactors ff = th::computeFaceFactors(slabs, lr::cons::kMaxTerms);
+        ASSERT_FALSE(ff.failed) << w;
+        EXPECT_NEAR(ff.u, 1 / r, 1e-9) << w;
+        ASSERT_GE(ff.terms, 2) << w;
+        ASSERT_LE(ff.terms, lr::cons::kMaxTerms);
+        EXPECT_GT(ff.ratio, 0.0);
+        EXPECT_LT(ff.ratio, 1.0);
+        for (const std::vector<double>* f : {&ff.first, &ff.cross, &ff.last}) {
+            ASSERT_EQ(f->size(), static_cast<std::size_t>(ff.terms));
+            double sum = f->back() / (1 - ff.ratio);
+            for (int j = 0; j + 1 < ff.terms; ++j) sum += (*f)[static_cast<std::size_t>(j)];
+            EXPECT_NEAR(sum, ff.u, 1e-4 * ff.u) << w;
+        }
+        for (double y : ff.cross) EXPECT_GE(y, -1e-7);
+        for (const auto& [side, layers, self] : {std::tuple{"first", fromFirst, &ff.first}, std::tuple{"last", fromLast, &ff.last}}) {
+            const stdtest::PeriodicWall pw = stdtest::periodicWall(dir, "faces" + std::to_string(w) + side, layers, 0.0, ff.ratio, *self, ff.cross);
+            ASSERT_TRUE(pw.ok) << pw.output;
+            for (int k = 0; k < 2; ++k) {
+                EXPECT_NEAR(pw.factors[k][0], pw.sampled[k][0], 0.01 * pw.sampled[k][0]) << w << " " << side << " " << k;
+                EXPECT_LT(std::fabs(stdtest::lagDifference(pw.factors[k][1], pw.sampled[k][1])) * 60, 5.0) << w << " " << side << " " << k;
+            }
+        }
+        if (walls[w].size() == 1)
+            for (int j = 0; j < ff.terms; ++j) EXPECT_NEAR(ff.first[static_cast<std::size_t>(j)], ff.last[static_cast<std::size_t>(j)], 1e-9 * ff.u);
     }
 }
 

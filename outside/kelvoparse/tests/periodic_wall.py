@@ -9,8 +9,10 @@ Btu/lb-F, h-ft2-F/Btu.
 Output (stdout, JSON): for the inside heat flow ("y") and the heat entering
 the outside surface ("x") under an outside surface temperature sin(w t)
 with the room air at 0: the amplitude and the lag (hours) by the transfer
-matrices ("exact") and by the response factors ("factors"); and the sums of
-the factors with their geometric tails.
+matrices ("exact"), by the same matrices for the piecewise-linear line
+through the cycle's hourly values, which hourly triangular pulses stand for
+("sampled"), and by the response factors ("factors"); and the sums of the
+factors with their geometric tails.
 """
 import cmath
 import json
@@ -50,21 +52,42 @@ def factor_response(f, r, w):
     return z
 
 
-def main():
-    d = json.load(sys.stdin)
-    w = 2 * math.pi / PERIOD
-    s = 1j * w
+def transfer(d, s):
+    # [T_out, q_out] = M [T_air = 0, q_in]: q_in = T_out / B, q_out = D / B T_out.
     m = [[1.0, 0.0], [0.0, 1.0]]
     for layer in d["layers"]:
         m = mul(m, matrix(layer, s))
     m = mul(m, matrix([d["film"]], s))
-    # [T_out, q_out] = M [T_air = 0, q_in]: q_in = T_out / B, q_out = D / B T_out.
     B, D = m[0][1], m[1][1]
+    return {"y": 1 / B, "x": D / B}
+
+
+def sampled(d, w, aliases=1000):
+    # What hourly factors of triangular pulses should give exactly: the
+    # pulses stand for the piecewise-linear line through the hourly values
+    # of the cycle, whose spectrum is the cycle's frequency and its aliases
+    # w + 2 pi m, each weighted by the pulse's spectrum (sin(v / 2) / (v / 2))^2.
+    out = {"x": 0j, "y": 0j}
+    for m in range(-aliases, aliases + 1):
+        v = w + 2 * math.pi * m
+        weight = (math.sin(v / 2) / (v / 2)) ** 2
+        h = transfer(d, 1j * v)
+        for name in out:
+            out[name] += h[name] * weight
+    return out
+
+
+def main():
+    d = json.load(sys.stdin)
+    w = 2 * math.pi / PERIOD
+    exact = transfer(d, 1j * w)
+    linear = sampled(d, w)
     out = {}
-    for name, exact in (("y", 1 / B), ("x", D / B)):
+    for name in ("y", "x"):
         f = d[name]
         fr = factor_response(f, d["ratio"], w)
-        out[name] = {"exact": amp_lag(exact, w), "factors": amp_lag(fr, w),
+        out[name] = {"exact": amp_lag(exact[name], w), "factors": amp_lag(fr, w),
+                     "sampled": amp_lag(linear[name], w),
                      "sum": sum(f[:-1]) + f[-1] / (1 - d["ratio"])}
     u = 1 / (sum(l[0] / l[1] if len(l) == 4 else l[0] for l in d["layers"]) + d["film"])
     out["u"] = u

@@ -259,4 +259,72 @@ inline float real(std::int32_t w) {
     return f;
 }
 
+// The output of a shell command (stdout and stderr).
+inline std::string runCommand(const std::string& cmd) {
+    std::string out;
+    FILE* p = ::popen((cmd + " 2>&1").c_str(), "r");
+    if (!p) return out;
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    ::pclose(p);
+    return out;
+}
+
+#ifdef KELVOPARSE_PY_PERIODIC
+// A 24-hour cycle of the first face's temperature through hourly response
+// factors x (heat entering that face) and y (heat leaving the far side),
+// against the same cycle through the layers' transfer matrices, worked out
+// independently by periodic_wall.py: for the cycle itself ("exact") and for
+// the piecewise-linear line through its hourly values ("sampled"), which is
+// what hourly triangular pulses represent. Layers from the pulsed face on, each
+// {L, k, rho, c} (ft, Btu/h-ft-F, lb/ft3, Btu/lb-F); film the resistance
+// between the last layer and the far side held at 0.
+struct PeriodicWall {
+    double exact[2][2] = {};    // [x, y][amplitude, lag h]
+    double sampled[2][2] = {};
+    double factors[2][2] = {};
+    bool ok = false;
+    std::string output;
+};
+inline PeriodicWall periodicWall(const fs::path& dir, const std::string& tag, const std::vector<std::vector<double>>& layers,
+                                 double film, double ratio, const std::vector<double>& x, const std::vector<double>& y) {
+    std::ostringstream js;
+    js.precision(10);
+    js << "{\"film\": " << film << ", \"ratio\": " << ratio << ", \"layers\": [";
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        js << (i ? ", " : "") << "[";
+        for (std::size_t j = 0; j < layers[i].size(); ++j) js << (j ? ", " : "") << layers[i][j];
+        js << "]";
+    }
+    for (const auto& [key, f] : {std::pair<const char*, const std::vector<double>*>{"x", &x}, {"y", &y}}) {
+        js << "], \"" << key << "\": [";
+        for (std::size_t j = 0; j < f->size(); ++j) js << (j ? ", " : "") << (*f)[j];
+    }
+    js << "]}";
+    const fs::path in = dir / (tag + ".json");
+    std::ofstream(in) << js.str();
+    PeriodicWall w;
+    w.output = runCommand(std::string(KELVOPARSE_PYTHON) + " " + KELVOPARSE_PY_PERIODIC + " < " + in.string());
+    // {"y": {"exact": [a, lag], "factors": [a, lag], "sampled": [a, lag], "sum": s}, "x": ..., "u": u}
+    const std::string& out = w.output;
+    if (out.find("\"factors\"") == std::string::npos) return w;
+    for (int k = 0; k < 2; ++k)
+        for (int which = 0; which < 3; ++which) {
+            const char* names[] = {"\"exact\"", "\"sampled\"", "\"factors\""};
+            const std::size_t at = out.find(k == 0 ? "\"x\"" : "\"y\"");
+            const std::size_t wp = out.find(names[which], at);
+            std::size_t p = out.find('[', wp) + 1;
+            double* v = which == 0 ? w.exact[k] : which == 1 ? w.sampled[k] : w.factors[k];
+            v[0] = std::stod(out.substr(p));
+            p = out.find(',', p) + 1;
+            v[1] = std::stod(out.substr(p));
+        }
+    w.ok = true;
+    return w;
+}
+// Lag difference in hours, within half a cycle.
+inline double lagDifference(double a, double b) { return std::fmod(a - b + 36.0, 24.0) - 12.0; }
+#endif
+
 }  // namespace stdtest

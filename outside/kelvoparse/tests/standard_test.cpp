@@ -293,16 +293,7 @@ TEST(StandardFileBox, MetricTwin) {
 
 namespace {
 
-std::string runCommand(const std::string& cmd) {
-    std::string out;
-    FILE* p = ::popen((cmd + " 2>&1").c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    ::pclose(p);
-    return out;
-}
+using stdtest::runCommand;
 
 std::map<std::string, std::string> keyed(const std::string& text) {
     std::map<std::string, std::string> m;

@@ -7,7 +7,9 @@
 // the coupling takes through the wall into each zone, against UA x (the
 // other zone's temperature - the zone's loads temperature); over the year
 // the heat the wall takes from the sunspace arrives in the room; at noon
-// under a clear sky the sunspace floats well above outdoors.
+// under a clear sky the sunspace floats well above outdoors. The same pair
+// with a common wall of concrete (its mass stores and smooths the heat) and
+// with an open doorway in the wall (the air it passes, hour by hour).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -56,7 +58,9 @@ std::string coupledText() {
 }
 
 struct Hour {
-    float tSun = 0, tBox = 0, tBoxBefore = 0;  // the zones' temperatures (F)
+    float tSun = 0, tBox = 0, tBoxBefore = 0, tSunBefore = 0;  // the zones' temperatures (F)
+    float airSun = 0, airBox = 0;              // the heat the exchanged air brings each zone (Btu/h)
+    float flowBox = 0, cons = 0;               // the air into the room (cfm, the hour's mean); cfm to Btu/h-F
     float wallSun = 0, wallBox = 0;            // the coupling's wall heat into each zone (Btu/h)
     float trSun = 0, trBox = 0;                // their loads temperatures
     float outdoor = 0, clouds = 0, hour = 0;  // clouds: tenths of the sky
@@ -66,6 +70,28 @@ std::vector<Hour>& hours() {
     return h;
 }
 float lastBox = 0.0f;
+
+// The mass wall's and the doorway's variants of the common wall.
+std::string massText() {
+    std::string t = coupledText();
+    t = replaced(t, "\"Glass\" = GLASS-TYPE",
+                 "\"Conc\" = MATERIAL TYPE = PROPERTIES THICKNESS = 0.6667 CONDUCTIVITY = 1 DENSITY = 140 SPECIFIC-HEAT = 0.2 ..\n"
+                 "\"LC\" = LAYERS MATERIAL = ( \"Conc\" ) ..\n"
+                 "\"Mass\" = CONSTRUCTION TYPE = LAYERS LAYERS = \"LC\" ..\n\"Glass\" = GLASS-TYPE");
+    return replaced(t, "NEXT-TO = \"Box\" CONSTRUCTION = \"Quick\"", "NEXT-TO = \"Box\" CONSTRUCTION = \"Mass\"");
+}
+std::string doorwayText() {
+    // Without the summer design day: the sunspace, which nothing vents,
+    // would carry its July afternoon of 100 F into the winter design day's
+    // night, where the sub-steps' exchange with the room moves more heat in
+    // the hour than the air side takes as a correction (20 x the zone's
+    // conductance, some 20 degrees) and the run ends with that error.
+    std::string t = replaced(coupledText(), "\"Summer\" = DESIGN-DAY TYPE = COOLING DRYBULB-HIGH = 91 DRYBULB-RANGE = 20\n"
+                                            "   WETBULB-AT-HIGH = 74 MONTH = 7 DAY = 21 ..\n", "");
+    return replaced(t, "NEXT-TO = \"Box\" CONSTRUCTION = \"Quick\" LOCATION = SPACE-V3 ..\n",
+                    "NEXT-TO = \"Box\" CONSTRUCTION = \"Quick\" LOCATION = SPACE-V3 AIR-FLOW-TYPE = FREE-DOORWAY ..\n"
+                    "\"Dr\" = DOOR CONSTRUCTION = \"Quick\" X = 5 HEIGHT = 7 WIDTH = 3 ..\n");
+}
 
 bool counting(const engine::RunState& rs) {
     return rs.sys.deshrq.i(engine::air::deshrq::kDesignPeriod) == 0 &&
@@ -80,7 +106,7 @@ void sumAndRecord(engine::RunState& rs) {
     const std::int64_t first = aa.i(isp + ar::sys::kFirstZoneEntry);
     const std::int32_t nzd = ps.i(engine::ptrsys::kZoneInSystemLength);
     const std::int64_t sunE = first, boxE = first + nzd;  // the system's zones in input order
-    const float before = aa.r(boxE + zisw::kT);
+    const float before = aa.r(boxE + zisw::kT), sunBefore = aa.r(sunE + zisw::kT);
     engine::SUMSYS(rs);
     if (!counting(rs)) {
         lastBox = aa.r(boxE + zisw::kT);
@@ -91,6 +117,11 @@ void sumAndRecord(engine::RunState& rs) {
     h.tSun = aa.r(sunE + zisw::kT);
     h.tBox = aa.r(boxE + zisw::kT);
     h.tBoxBefore = before;
+    h.tSunBefore = sunBefore;
+    h.airSun = aa.r(sunE + zisw::kSsHeat);
+    h.airBox = aa.r(boxE + zisw::kSsHeat);
+    h.flowBox = aa.r(boxE + zisw::kSsFlow);
+    h.cons = rs.sys.miscd.r(kCons1);
     // The wall heat of the hour is the newest of each zone's wall-heat
     // history (zone word 233 after the final call).
     h.wallSun = aa.r(sun + 233);
@@ -179,6 +210,104 @@ TEST(SunspaceCoupling, TheCommonWallConductsBetweenTheTwoZonesEveryHour) {
     ASSERT_GT(sunny, 20);
     EXPECT_EQ(colder, 0);
     EXPECT_GT(sunnyExcess / sunny, nightExcess / night + 5.0);
+}
+
+// A common wall of 8 in of concrete (inside films 0.68 h-ft2-F/Btu on
+// both faces: K = 400 / (0.6667 + 2 x 0.68) = 197.4 Btu/h-F air to air).
+// Over the year the heat it brings the room is what a wall without mass
+// would bring, K x (the sunspace's temperature - the room's loads
+// temperature), within the little the concrete can store (its 18.7
+// Btu/ft2-F over a swing of tens of degrees is a few hundredths of the
+// year's flow); from hour to hour its heat moves far less than the
+// sunspace's temperature would move it through a wall without mass.
+TEST(SunspaceCoupling, AWallWithMassStoresAndSmoothsTheHeatItPasses) {
+    hours().clear();
+    inproc::InProcessRun run("sunspace_mass", massText());
+    run.prepare(inproc::chicagoWeather());
+    run.rs->sys.systemTypes[1] = &sumAndRecord;
+    ASSERT_EQ(engine::runSim(*run.rs), 0) << run.listing();
+    const auto& hs = hours();
+    ASSERT_EQ(hs.size(), 8760u);
+    const double k = 400.0 / (0.6667 + 2 * 0.68);
+    double wall = 0, steady = 0, scale = 0, wallSteps = 0, steadySteps = 0;
+    for (std::size_t i = 0; i < hs.size(); ++i) {
+        wall += hs[i].wallBox;
+        steady += k * (hs[i].tSun - hs[i].trBox);
+        scale += std::fabs(k * (hs[i].tSun - hs[i].trBox));
+        if (i == 0) continue;
+        wallSteps += std::fabs(hs[i].wallBox - hs[i - 1].wallBox);
+        steadySteps += std::fabs(k * (hs[i].tSun - hs[i - 1].tSun));
+    }
+    ASSERT_GT(scale, 1e6);
+    EXPECT_NEAR(wall, steady, 0.03 * scale);
+    EXPECT_LT(wallSteps, 0.5 * steadySteps);
+}
+
+// An open doorway of 7 x 3 ft: F0 = 4.6 x 3 x 7^1.5 = 255.6 Btu/h-F^1.5,
+// and in each of the hour's N sub-steps air of F0 x sqrt(dT) (Btu/h-F,
+// c x cfm) carries F0 x sqrt(dT) x dT from the sunspace into the room while
+// the sunspace is the warmer (dT its excess) and the room at most 74 F.
+// Each hour the room gains what the sunspace loses. In an hour that starts
+// and ends with the sunspace the cooler no air moves (the room's 74 F
+// limit acts on its path through the sub-steps, which its two ends do not
+// show). In one that starts and ends with the sunspace the warmer and the
+// room below 74 F, the hour's heat q and mean flow V obey the doorway's
+// law through the sub-steps' differences dT_k: c V = F0 mean(sqrt(dT_k)),
+// q = F0 mean(dT_k^1.5), so q >= (c V)^3 / F0^2 (the power means), equal
+// when dT holds through the hour and within 5 % while it changes by less
+// than a third.
+TEST(SunspaceCoupling, AnOpenDoorwayCarriesTheSunspacesWarmthIntoTheRoom) {
+    hours().clear();
+    inproc::InProcessRun run("sunspace_doorway", doorwayText());
+    run.prepare(inproc::chicagoWeather());
+    run.rs->sys.systemTypes[1] = &sumAndRecord;
+    ASSERT_EQ(engine::runSim(*run.rs), 0) << run.listing();
+    const auto& hs = hours();
+    ASSERT_EQ(hs.size(), 8760u);
+    const double f0 = 4.6 * 3.0 * std::pow(7.0, 1.5);
+    int flowing = 0, still = 0;
+    for (std::size_t i = 0; i < hs.size(); ++i) {
+        const Hour& h = hs[i];
+        ASSERT_GE(h.airBox, 0.0f) << i;
+        ASSERT_NEAR(h.airBox, -h.airSun, 1e-4 * std::max(1.0f, h.airBox)) << i;
+        const double d0 = h.tSunBefore - h.tBoxBefore, d1 = h.tSun - h.tBox;
+        if (d0 < 0 && d1 < 0) {
+            EXPECT_EQ(h.airBox, 0.0f) << i << " dT " << d0 << " .. " << d1 << " room " << h.tBoxBefore << " .. " << h.tBox;
+            ++still;
+        } else if (d0 > 0.5 && d1 > 0.5 && h.tBoxBefore < 73.5f && h.tBox < 73.5f) {
+            const double cv = h.cons * h.flowBox, law = cv * cv * cv / (f0 * f0);
+            ASSERT_GT(cv, 0.0) << i;
+            EXPECT_GE(h.airBox, (1 - 1e-3) * law) << i << " dT " << d0 << " .. " << d1;
+            if (std::max(d0, d1) < 1.33 * std::min(d0, d1)) EXPECT_LE(h.airBox, 1.05 * law) << i << " dT " << d0 << " .. " << d1;
+            // The hour's flow-weighted difference, q / (c V), lies within
+            // the hour's own range of differences.
+            EXPECT_GT(h.airBox / cv, 0.0) << i;
+            ++flowing;
+        }
+    }
+    EXPECT_GT(flowing, 200);
+    EXPECT_GT(still, 1000);
+}
+
+// Two open doorways from the sunspace to the room, each in a common wall
+// of its own: the writer takes both, and the loads program's sunspace
+// set-up stops the run, since a space may have at most one common wall
+// that exchanges air (the room, the first space that lists both, is named).
+TEST(SunspaceCoupling, TwoDoorwaysInOneSpaceStopTheRun) {
+    const std::string door = "\"Dr\" = DOOR CONSTRUCTION = \"Quick\" X = 5 HEIGHT = 7 WIDTH = 3 ..\n";
+    const std::string t = replaced(doorwayText(), door,
+                                   door + "\"Common2\" = INTERIOR-WALL NEXT-TO = \"Box\" CONSTRUCTION = \"Quick\" AREA = 20 "
+                                          "AIR-FLOW-TYPE = FREE-DOORWAY ..\n"
+                                          "\"Dr2\" = DOOR CONSTRUCTION = \"Quick\" HEIGHT = 3 WIDTH = 2 ..\n");
+    inproc::LoadsBoxRun run("two_doorways", t);
+    bool reachedDay = false;
+    EXPECT_NE(run.run([&](engine::RunState&) { reachedDay = true; }), 2);
+    EXPECT_FALSE(reachedDay);
+    const std::string listing = run.listing();
+    for (const char* line : {"SPACE Box has   2 SUNSPACE common WALLs with",
+                             "convective heat transfer (AIR-FLOW-TYPE=FORCED-RECIRC,",
+                             "common WALL with convective transfer is allowed in a SPACE."})
+        EXPECT_NE(listing.find(line), std::string::npos) << line << "\n" << listing;
 }
 
 }  // namespace

@@ -319,12 +319,22 @@ inline constexpr int kWindowConductance = 3;
 inline constexpr int kArea = 13;            // opaque area (ft2): the wall less its windows
 inline constexpr int kFilm = 16;            // each face's film resistance Rf
 inline constexpr int kU = 17;               // the wall's conductance between its faces
+inline constexpr int kDoorHeight = 20;      // the doorway of air-flow type 5 (ft)
+inline constexpr int kDoorWidth = 21;
 inline constexpr int kTerms = 23;           // response-factor terms (0: steady)
+inline constexpr int kFluxRatio = 24;       // flux-history coefficient of the terms
 inline constexpr int kCoupled = 25;         // 1
-inline constexpr int kAirFlow = 30;         // 1 no exchange of air
+inline constexpr int kAirFlow = 30;         // 1 no exchange of air, 2-5 the exchanges, 6 none and no sub-steps
+inline constexpr int kMinDifference = 32;   // smallest sunspace-over-zone difference at which air flows (F)
 inline constexpr int kSlotA = 34;           // slot of the zone of the space the wall is defined in
 inline constexpr int kSlotB = 35;           // slot of the zone NEXT-TO it
 inline constexpr int kLength = 36;          // without terms
+// With n terms, seven arrays of n words follow word 36 (array j, 1-7, at
+// 36 + (j - 1) n): the two faces' temperature histories of the calculation
+// for the zone behind the sunspace (1-2) and of the sunspace's (3-4), the
+// self factors of the face towards the zone in slot word 35 (5), the cross
+// factors (6) and the self factors of the face towards slot word 34 (7).
+constexpr int array(int j, int n) { return kLength + (j - 1) * n; }
 inline constexpr int kEntryWords = 3;       // words per wall in a zone's list
 }  // namespace sunwall
 
