@@ -101,12 +101,13 @@ struct HistoryView {
     }
 };
 // Words p .. p + n - 1 (n >= 1), both ends checked.
-Word* wordsAt(RunState& rs, std::int64_t p, std::int64_t n) {
+[[gnu::always_inline]] inline Word* wordsAt(RunState& rs, std::int64_t p, std::int64_t n) {
     Word* first = &rs.aa.w(p);
     (void)rs.aa.w(p + n - 1);
     return first;
 }
-HistoryView viewOf(RunState& rs, std::int32_t h) {
+// Inline: every convergence check and history start makes one.
+[[gnu::always_inline]] inline HistoryView viewOf(RunState& rs, std::int32_t h) {
     HistoryView v;
     v.list = I(rs, h, hist::kDampVars);
     // listCount: the count of a node, variable or other list, else none

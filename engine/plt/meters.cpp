@@ -4,6 +4,7 @@
 // PS-E / PS-F report records.
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <vector>
 
 #include "engine/csupport/statistics.h"
@@ -120,12 +121,18 @@ void dayTables(RunState& rs) {
     }
 }
 
+// The two sets of scheduled own loads: amounts, schedules, categories and
+// the count of loads in use.
+struct LoadSet {
+    int amount, schedule, category, countWord;
+};
+constexpr LoadSet kLoadSets[] = {{m::kSet1Amount, m::kSet1Schedule, m::kSet1Category, m::kSet1Count},
+                                 {m::kSet2Amount, m::kSet2Schedule, m::kSet2Category, m::kSet2Count}};
+
 // Mode 201, both meter kinds.
 void resolve(RunState& rs, std::int32_t p) {
     resolveComponent(rs, p, m::kParent, pw::kind::kMeter);
-    struct Set { int amount, schedule, category, countWord; };
-    for (const Set& s : {Set{m::kSet1Amount, m::kSet1Schedule, m::kSet1Category, m::kSet1Count},
-                         Set{m::kSet2Amount, m::kSet2Schedule, m::kSet2Category, m::kSet2Count}}) {
+    for (const LoadSet& s : kLoadSets) {
         std::int32_t n = 0;
         while (n < m::kLoadsPerSet && R(rs, p, s.amount + n) != 0.0f) ++n;
         setI(rs, p, s.countWord, n);
@@ -159,14 +166,19 @@ void createHistory(RunState& rs, std::int32_t p) {
 
 // Mode 10, both kinds: own loads of the hour and the valuation factor.
 void hourStart(RunState& rs, std::int32_t p) {
-    FILLN(Word::fromR(0.0f), rs.aa.span(p + m::kClearedFirst, m::kClearedLast - m::kClearedFirst + 1),
-          m::kClearedLast - m::kClearedFirst + 1);
-    struct Set { int amount, schedule, category, countWord; };
-    for (const Set& s : {Set{m::kSet1Amount, m::kSet1Schedule, m::kSet1Category, m::kSet1Count},
-                         Set{m::kSet2Amount, m::kSet2Schedule, m::kSet2Category, m::kSet2Count}}) {
-        const std::int32_t n = std::clamp(I(rs, p, s.countWord), 0, m::kLoadsPerSet);
-        for (int j = 0; j < n; ++j)
-            addOwn(rs, p, I(rs, p, s.category + j), scheduleValue(rs, I(rs, p, s.schedule + j)) * R(rs, p, s.amount + j));
+    // The record's words up to the valuation factor, checked once.
+    Word* w = rs.aa.span(p, m::kValuation + 1);
+    std::fill(w + m::kClearedFirst, w + m::kClearedLast + 1, Word::fromR(0.0f));
+    for (const LoadSet& s : kLoadSets) {
+        const std::int32_t n = std::clamp(w[s.countWord].i(), 0, m::kLoadsPerSet);
+        for (int j = 0; j < n; ++j) {
+            const std::int32_t c = w[s.category + j].i();
+            const float value = scheduleValue(rs, w[s.schedule + j].i()) * w[s.amount + j].r();
+            if (c >= 1 && c <= m::kOwnCategories) {
+                Word& own = w[m::kOwnLoads + c - 1];
+                own.setR(own.r() + value);
+            }
+        }
     }
     if (!valuationInUse(rs)) return;
     const std::int32_t type = I(rs, p, m::kType);
@@ -285,41 +297,99 @@ void METER_ELEC(RunState& rs, std::int32_t mode, std::int32_t meterRec) {
 
 namespace {
 
+using Sums = std::array<float, enduse::kSetCategories>;
+
 // sums[c] += e x f[c] over the 18 categories: 16 in a loop the compiler
 // makes vector operations of, the last two after it (each sum is still one
 // product and one addition, as a plain loop would do).
-inline void addScaled(std::array<float, enduse::kSetCategories>& sums, const Word* f, float e) {
+inline void addScaled(Sums& sums, const Word* f, float e) {
     for (std::size_t i = 0; i < 16; ++i) sums[i] += e * f[i].r();
     sums[16] += e * f[16].r();
     sums[17] += e * f[17].r();
+}
+
+// Whether two category sets of 18 words are the same, two words at a time.
+inline bool sameSet(const Word* a, const Word* b) {
+    static_assert(enduse::kSetCategories == 18 && sizeof(Word) == 4);
+    std::uint64_t differ = 0;
+#pragma GCC unroll 9
+    for (std::size_t i = 0; i < 18; i += 2) {
+        std::uint64_t x, y;
+        std::memcpy(&x, a + i, sizeof x);
+        std::memcpy(&y, b + i, sizeof y);
+        differ |= x ^ y;
+    }
+    return differ == 0;
+}
+
+// The splits meter nodes' category sums gave last: the node, its total, its
+// end-use set, the 18 sums and the fractions they left, in a small table
+// by node index. The same total and sums give the same fractions, so while
+// the set still holds them the split is not made again. Everything a split
+// depends on is compared, so a slot (of whatever run, for whichever node)
+// can only save work, never change a result.
+struct LastSplit {
+    Word node, total, set;
+    Word sums[enduse::kSetCategories];
+    Word left[enduse::kSetCategories];
+};
+constexpr std::size_t kLastSplits = 64;
+thread_local std::array<LastSplit, kLastSplits> lastSplits{};
+
+// ENDUSECATEGORIES for a meter's input node, skipped when it was last given
+// the same total and sums and its fractions are still on the set.
+void splitByEndUse(RunState& rs, std::int32_t inputNode, float total, const Sums& sums) {
+    const std::int32_t e = I(rs, inputNode, node::kEndUse);
+    if (!isTagged(rs, e, idents::kEndUse)) {
+        ENDUSECATEGORIES(rs, inputNode, sums);
+        return;
+    }
+    const Word* fractions = rs.aa.span(static_cast<std::int64_t>(e) + enduse::kOwner + 1, enduse::kSetCategories);
+    static_assert(sizeof(Sums) == sizeof(LastSplit::sums) && sizeof(Word) == sizeof(float));
+    Word values[enduse::kSetCategories];
+    std::memcpy(static_cast<void*>(values), sums.data(), sizeof values);
+    LastSplit& last = lastSplits[static_cast<std::uint32_t>(inputNode) % kLastSplits];
+    if (last.node.i() == inputNode && last.total == Word::fromR(total) && last.set.i() == e && sameSet(last.sums, values) &&
+        sameSet(last.left, fractions))
+        return;
+    ENDUSECATEGORIES(rs, inputNode, sums);
+    last.node = Word::fromI(inputNode);
+    last.total = Word::fromR(total);
+    last.set = Word::fromI(e);
+    std::memcpy(last.sums, values, sizeof last.sums);
+    std::memcpy(last.left, fractions, sizeof last.left);
 }
 
 }  // namespace
 
 void METERNODE(RunState& rs, std::int32_t inputNode, float& total) {
     total = 0.0f;
-    std::array<float, enduse::kSetCategories> sums{};
-    const bool split = I(rs, inputNode, node::kEndUse) > 0;
-    const std::int32_t links = I(rs, inputNode, node::kLink);
+    Sums sums{};
+    const std::int64_t in = inputNode;
+    const bool splits = rs.aa.i(in + node::kEndUse) > 0;
+    const std::int32_t links = rs.aa.i(in + node::kLink);
     const Word endUseTag = rs.csupport.fw.idents.w(idents::kEndUse);
     const std::int64_t top = rs.sim.iax.i(iax::kTop);
-    auto add = [&](std::int32_t x) {
-        const float value = R(rs, x, node::kSecondVar);
+    auto add = [&](std::int64_t x) {
+        const float value = rs.aa.r(x + node::kSecondVar);
         if (value == 0.0f) return;
-        const float e = value * R(rs, x, node::kWeight);
+        const float e = value * rs.aa.r(x + node::kWeight);
         total += e;
-        if (!split || e == 0.0f) return;
-        const std::int32_t c = I(rs, x, node::kEndUse);
+        if (!splits || e == 0.0f) return;
+        const std::int32_t c = rs.aa.i(x + node::kEndUse);
         if (c >= 1 && c <= enduse::kSetCategories) {
             sums[static_cast<std::size_t>(c - 1)] += e;
         } else if (c > 0 && c <= top && rs.aa.w(c) == endUseTag) {
-            // A loop's end-use set that no hour has split takes the loop's
-            // service as a whole.
             const Word* fractions = rs.aa.span(static_cast<std::int64_t>(c) + enduse::kOwner + 1, enduse::kSetCategories);
+            // A loop's end-use set that no hour has split takes the loop's
+            // service as a whole. Only a loop's set can: the set of any
+            // other owner (a sub-meter) is shared out by its fractions
+            // without their sum.
+            const std::int32_t l = loopCategory(rs, I(rs, c, enduse::kOwner));
             float shares = 0.0f;
-            for (std::size_t i = 0; i < enduse::kSetCategories; ++i) shares += fractions[i].r();
-            const std::int32_t l = shares > 0.0f ? 0 : loopCategory(rs, I(rs, c, enduse::kOwner));
-            if (l > 0) {
+            if (l > 0)
+                for (std::size_t i = 0; i < enduse::kSetCategories; ++i) shares += fractions[i].r();
+            if (l > 0 && !(shares > 0.0f)) {
                 sums[static_cast<std::size_t>(l - 1)] += e;
             } else {
                 addScaled(sums, fractions, e);
@@ -341,12 +411,13 @@ void METERNODE(RunState& rs, std::int32_t inputNode, float& total) {
     if (meterRec > 0) {
         const Word* own = rs.aa.span(static_cast<std::int64_t>(meterRec) + m::kOwnLoads, m::kOwnCategories);
         // The total in category order; the category sums side by side.
+#pragma GCC unroll 18
         for (std::size_t c = 0; c < m::kOwnCategories; ++c) total += own[c].r();
         static_assert(m::kOwnCategories == enduse::kSetCategories);
         addScaled(sums, own, 1.0f);
     }
-    rs.aa.setR(static_cast<std::int64_t>(inputNode) + node::kSecondVar, total);
-    if (split) ENDUSECATEGORIES(rs, inputNode, sums);
+    rs.aa.setR(in + node::kSecondVar, total);
+    if (splits) splitByEndUse(rs, inputNode, total, sums);
 }
 
 void METERS(RunState& rs, std::int32_t mode) {
