@@ -168,7 +168,8 @@ void createHistory(RunState& rs, std::int32_t p) {
 void hourStart(RunState& rs, std::int32_t p) {
     // The record's words up to the valuation factor, checked once.
     Word* w = rs.aa.span(p, m::kValuation + 1);
-    std::fill(w + m::kClearedFirst, w + m::kClearedLast + 1, Word::fromR(0.0f));
+    // 0.0 is the word of all bits clear.
+    std::memset(static_cast<void*>(w + m::kClearedFirst), 0, (m::kClearedLast - m::kClearedFirst + 1) * sizeof(Word));
     for (const LoadSet& s : kLoadSets) {
         const std::int32_t n = std::clamp(w[s.countWord].i(), 0, m::kLoadsPerSet);
         for (int j = 0; j < n; ++j) {
@@ -308,16 +309,18 @@ inline void addScaled(Sums& sums, const Word* f, float e) {
     sums[17] += e * f[17].r();
 }
 
-// Whether two category sets of 18 words are the same, two words at a time.
-inline bool sameSet(const Word* a, const Word* b) {
-    static_assert(enduse::kSetCategories == 18 && sizeof(Word) == 4);
+// Whether two category sets of 18 words (or floats) are the same, two at a time.
+inline bool sameSet(const void* a, const void* b) {
+    static_assert(enduse::kSetCategories == 18 && sizeof(Word) == 4 && sizeof(float) == 4);
+    const auto* x = static_cast<const unsigned char*>(a);
+    const auto* y = static_cast<const unsigned char*>(b);
     std::uint64_t differ = 0;
 #pragma GCC unroll 9
-    for (std::size_t i = 0; i < 18; i += 2) {
-        std::uint64_t x, y;
-        std::memcpy(&x, a + i, sizeof x);
-        std::memcpy(&y, b + i, sizeof y);
-        differ |= x ^ y;
+    for (std::size_t i = 0; i < 72; i += 8) {
+        std::uint64_t u, v;
+        std::memcpy(&u, x + i, sizeof u);
+        std::memcpy(&v, y + i, sizeof v);
+        differ |= u ^ v;
     }
     return differ == 0;
 }
@@ -346,17 +349,15 @@ void splitByEndUse(RunState& rs, std::int32_t inputNode, float total, const Sums
     }
     const Word* fractions = rs.aa.span(static_cast<std::int64_t>(e) + enduse::kOwner + 1, enduse::kSetCategories);
     static_assert(sizeof(Sums) == sizeof(LastSplit::sums) && sizeof(Word) == sizeof(float));
-    Word values[enduse::kSetCategories];
-    std::memcpy(static_cast<void*>(values), sums.data(), sizeof values);
     LastSplit& last = lastSplits[static_cast<std::uint32_t>(inputNode) % kLastSplits];
-    if (last.node.i() == inputNode && last.total == Word::fromR(total) && last.set.i() == e && sameSet(last.sums, values) &&
+    if (last.node.i() == inputNode && last.total == Word::fromR(total) && last.set.i() == e && sameSet(last.sums, sums.data()) &&
         sameSet(last.left, fractions))
         return;
     ENDUSECATEGORIES(rs, inputNode, sums);
     last.node = Word::fromI(inputNode);
     last.total = Word::fromR(total);
     last.set = Word::fromI(e);
-    std::memcpy(last.sums, values, sizeof last.sums);
+    std::memcpy(static_cast<void*>(last.sums), sums.data(), sizeof last.sums);
     std::memcpy(last.left, fractions, sizeof last.left);
 }
 
