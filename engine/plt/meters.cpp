@@ -192,14 +192,30 @@ void hourStart(RunState& rs, std::int32_t p) {
         setR(rs, p, m::kValuation, t.r(tdvdat::valueWord(h, 1)));
 }
 
-// Mode 31, both kinds; returns the output node.
-std::int32_t simulate(RunState& rs, std::int32_t p) {
+// Mode 31, both kinds: the sums of the input node on the output node, the
+// transformer loss of an electric meter added, the hour's total, and the
+// convergence check.
+void hourPass(RunState& rs, std::int32_t p, bool elec) {
     const std::int32_t in = I(rs, p, m::kInputNode);
     const std::int32_t out = I(rs, p, m::kOutputNode);
-    float total = 0.0f;
-    if (in > 0) METERNODE(rs, in, total);
-    if (out > 0) setR(rs, out, node::kSecondVar, total);
-    return out;
+    float sum = 0.0f;
+    if (in > 0) METERNODE(rs, in, sum);
+    if (out > 0) setR(rs, out, node::kSecondVar, sum);
+    if (elec) {
+        float loss = 0.0f;
+        const float rated = R(rs, p, m::kRatedLoss);
+        if (rated != 0.0f && out > 0) {
+            const float capacity = R(rs, p, m::kTransformerCapacity);
+            const float total = R(rs, out, node::kSecondVar);
+            const float ratio = capacity > 0.0f ? std::min(total / capacity, 1.0f) : 1.0f;
+            loss = CURVE(rs, p, I(rs, p, m::kLossCurve), ratio, 0.0f) * rated;
+            setR(rs, out, node::kSecondVar, total + loss);
+        }
+        setR(rs, p, m::kTransformerLoss, loss);
+    }
+    if (out > 0) setR(rs, p, m::kHourTotal, R(rs, out, node::kSecondVar));
+    const std::int32_t h = I(rs, p, m::kHistory);
+    if (h > 0) CNVGCHECK(rs, 1, h);
 }
 
 void statistics(RunState& rs, std::int32_t p, bool elec) {
@@ -248,9 +264,7 @@ void METER(RunState& rs, std::int32_t mode, std::int32_t meterRec) {
     const std::int32_t p = plantOwner(rs, meterRec);
     if (p <= 0) return;
     if (mode == 31) {
-        const std::int32_t out = simulate(rs, p);
-        if (out > 0) setR(rs, p, m::kHourTotal, R(rs, out, node::kSecondVar));
-        if (I(rs, p, m::kHistory) > 0) CNVGCHECK(rs, 1, I(rs, p, m::kHistory));
+        hourPass(rs, p, false);
         return;
     }
     common(rs, mode, p, false);
@@ -275,22 +289,9 @@ void METER_ELEC(RunState& rs, std::int32_t mode, std::int32_t meterRec) {
         setI(rs, p, m::kImposedControl, I(rs, p, m::kOwnControl));
         setR(rs, p, m::kImposedPriority, 0.0f);
         return;
-    case 31: {
-        const std::int32_t out = simulate(rs, p);
-        float loss = 0.0f;
-        const float rated = R(rs, p, m::kRatedLoss);
-        if (rated != 0.0f && out > 0) {
-            const float capacity = R(rs, p, m::kTransformerCapacity);
-            const float total = R(rs, out, node::kSecondVar);
-            const float ratio = capacity > 0.0f ? std::min(total / capacity, 1.0f) : 1.0f;
-            loss = CURVE(rs, p, I(rs, p, m::kLossCurve), ratio, 0.0f) * rated;
-            setR(rs, out, node::kSecondVar, total + loss);
-        }
-        setR(rs, p, m::kTransformerLoss, loss);
-        if (out > 0) setR(rs, p, m::kHourTotal, R(rs, out, node::kSecondVar));
-        if (I(rs, p, m::kHistory) > 0) CNVGCHECK(rs, 1, I(rs, p, m::kHistory));
+    case 31:
+        hourPass(rs, p, true);
         return;
-    }
     default:
         common(rs, mode, p, true);
     }
@@ -447,7 +448,10 @@ void METERS(RunState& rs, std::int32_t mode) {
                 // the start of the hour; the meter that sums it clears it.
                 const std::int32_t out = I(rs, p, m::kOutputNode);
                 if (out > 0) ITERREQDNODE(rs, 1, out);
-                if (run) one(rs, 31, p);
+                if (!run) continue;
+                // METER or METER_ELEC in mode 31.
+                const bool elec = electric(I(rs, p, m::kType));
+                if (const std::int32_t q = plantOwner(rs, p); q > 0) hourPass(rs, q, elec);
             }
         }
         return;
