@@ -164,8 +164,21 @@ void createHistory(RunState& rs, std::int32_t p) {
     setI(rs, p, m::kHistory, NEWHISTORY(rs, 1, 0, p, parentInput, 0, 3, 5, 1.5f, t));
 }
 
-// Mode 10, both kinds: own loads of the hour and the valuation factor.
-void hourStart(RunState& rs, std::int32_t p) {
+// The valuation factor of the hour.
+void valuation(RunState& rs, std::int32_t p) {
+    const std::int32_t type = I(rs, p, m::kType);
+    const std::int32_t h = 24 * (rs.sim.time.i(time_::kDayCounter) - 1) + rs.sim.time.i(time_::kHour);
+    if (h < 1 || h > tdvdat::kHours) return;
+    const auto& t = rs.hrp.tdvdat;
+    if (type == m::kFuelMeter)
+        setR(rs, p, m::kValuation, t.r(tdvdat::valueWord(h, I(rs, p, m::kFuel) == 1 ? 2 : 3)) * 0.00001f);
+    else if (electric(type))
+        setR(rs, p, m::kValuation, t.r(tdvdat::valueWord(h, 1)));
+}
+
+// Mode 10, both kinds: own loads of the hour and the valuation factor; an
+// electric meter's own equipment control and no imposed priority.
+void hourStart(RunState& rs, std::int32_t p, bool elec) {
     // The record's words up to the valuation factor, checked once.
     Word* w = rs.aa.span(p, m::kValuation + 1);
     // 0.0 is the word of all bits clear.
@@ -181,15 +194,11 @@ void hourStart(RunState& rs, std::int32_t p) {
             }
         }
     }
-    if (!valuationInUse(rs)) return;
-    const std::int32_t type = I(rs, p, m::kType);
-    const std::int32_t h = 24 * (rs.sim.time.i(time_::kDayCounter) - 1) + rs.sim.time.i(time_::kHour);
-    if (h < 1 || h > tdvdat::kHours) return;
-    const auto& t = rs.hrp.tdvdat;
-    if (type == m::kFuelMeter)
-        setR(rs, p, m::kValuation, t.r(tdvdat::valueWord(h, I(rs, p, m::kFuel) == 1 ? 2 : 3)) * 0.00001f);
-    else if (electric(type))
-        setR(rs, p, m::kValuation, t.r(tdvdat::valueWord(h, 1)));
+    if (valuationInUse(rs)) valuation(rs, p);
+    if (elec) {
+        setI(rs, p, m::kImposedControl, I(rs, p, m::kOwnControl));
+        setR(rs, p, m::kImposedPriority, 0.0f);
+    }
 }
 
 // Mode 31, both kinds: the sums of the input node on the output node, the
@@ -248,7 +257,7 @@ void common(RunState& rs, std::int32_t mode, std::int32_t p, bool elec) {
     case 201: resolve(rs, p); break;
     case 203: createNodes(rs, p); break;
     case 208: createHistory(rs, p); break;
-    case 10: hourStart(rs, p); break;
+    case 10: hourStart(rs, p, elec); break;
     case 50: statistics(rs, p, elec); break;
     case 52:
         if (I(rs, p, m::kPsfReport) > 0) REPORT_PSF(rs, 52, I(rs, p, m::kPsfReport));
@@ -283,11 +292,6 @@ void METER_ELEC(RunState& rs, std::int32_t mode, std::int32_t meterRec) {
         return;
     case 110:
         setR(rs, p, m::kRatedLoss, R(rs, p, m::kTransformerCapacity) * R(rs, p, m::kLossFraction));
-        return;
-    case 10:
-        common(rs, mode, p, true);
-        setI(rs, p, m::kImposedControl, I(rs, p, m::kOwnControl));
-        setR(rs, p, m::kImposedPriority, 0.0f);
         return;
     case 31:
         hourPass(rs, p, true);
@@ -426,7 +430,11 @@ void METERS(RunState& rs, std::int32_t mode) {
     const auto all = meters(rs);
     switch (mode) {
     case 10:
-        for (std::int32_t p : all) one(rs, mode, p);
+        for (std::int32_t p : all) {
+            // METER or METER_ELEC in mode 10.
+            const bool elec = electric(I(rs, p, m::kType));
+            if (const std::int32_t q = plantOwner(rs, p); q > 0) hourStart(rs, q, elec);
+        }
         zoneLoads(rs);
         return;
     case 31:
