@@ -205,25 +205,29 @@ void hourStart(RunState& rs, std::int32_t p, bool elec) {
 // transformer loss of an electric meter added, the hour's total, and the
 // convergence check.
 void hourPass(RunState& rs, std::int32_t p, bool elec) {
-    const std::int32_t in = I(rs, p, m::kInputNode);
-    const std::int32_t out = I(rs, p, m::kOutputNode);
+    // The record's words from the output node to the hour's total, checked once.
+    Word* w = rs.aa.span(static_cast<std::int64_t>(p) + m::kOutputNode, m::kHourTotal - m::kOutputNode + 1);
+    auto word = [w](int k) -> Word& { return w[k - m::kOutputNode]; };
+    const std::int32_t in = word(m::kInputNode).i();
+    const std::int32_t out = word(m::kOutputNode).i();
     float sum = 0.0f;
     if (in > 0) METERNODE(rs, in, sum);
-    if (out > 0) setR(rs, out, node::kSecondVar, sum);
+    Word* outValue = out > 0 ? &rs.aa.w(static_cast<std::int64_t>(out) + node::kSecondVar) : nullptr;
+    if (outValue != nullptr) outValue->setR(sum);
     if (elec) {
         float loss = 0.0f;
         const float rated = R(rs, p, m::kRatedLoss);
-        if (rated != 0.0f && out > 0) {
+        if (rated != 0.0f && outValue != nullptr) {
             const float capacity = R(rs, p, m::kTransformerCapacity);
-            const float total = R(rs, out, node::kSecondVar);
+            const float total = outValue->r();
             const float ratio = capacity > 0.0f ? std::min(total / capacity, 1.0f) : 1.0f;
             loss = CURVE(rs, p, I(rs, p, m::kLossCurve), ratio, 0.0f) * rated;
-            setR(rs, out, node::kSecondVar, total + loss);
+            outValue->setR(total + loss);
         }
         setR(rs, p, m::kTransformerLoss, loss);
     }
-    if (out > 0) setR(rs, p, m::kHourTotal, R(rs, out, node::kSecondVar));
-    const std::int32_t h = I(rs, p, m::kHistory);
+    if (outValue != nullptr) word(m::kHourTotal) = *outValue;
+    const std::int32_t h = word(m::kHistory).i();
     if (h > 0) CNVGCHECK(rs, 1, h);
 }
 
@@ -448,17 +452,20 @@ void METERS(RunState& rs, std::int32_t mode) {
             if (list <= 0) continue;
             for (std::int32_t i = listCount(rs, list); i >= 1; --i) {
                 const std::int32_t p = listItem(rs, list, i);
-                const std::int32_t in = I(rs, p, m::kInputNode);
-                const std::int32_t h = I(rs, p, m::kHistory);
+                // The record's words from its type to its history, checked once.
+                const Word* w = rs.aa.span(static_cast<std::int64_t>(p) + m::kType, m::kHistory - m::kType + 1);
+                auto word = [w](int k) { return w[k - m::kType].i(); };
+                const std::int32_t in = word(m::kInputNode);
+                const std::int32_t h = word(m::kHistory);
                 bool run = in > 0 && ITERREQDNODE(rs, 1, in) != 0;
                 if (h > 0 && ITERREQDHSTY(rs, h) != 0) run = true;
                 // The meter's own output node is flagged with every node at
                 // the start of the hour; the meter that sums it clears it.
-                const std::int32_t out = I(rs, p, m::kOutputNode);
+                const std::int32_t out = word(m::kOutputNode);
                 if (out > 0) ITERREQDNODE(rs, 1, out);
                 if (!run) continue;
                 // METER or METER_ELEC in mode 31.
-                const bool elec = electric(I(rs, p, m::kType));
+                const bool elec = electric(word(m::kType));
                 if (const std::int32_t q = plantOwner(rs, p); q > 0) hourPass(rs, q, elec);
             }
         }
