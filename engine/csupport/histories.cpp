@@ -101,12 +101,13 @@ struct HistoryView {
     }
 };
 // Words p .. p + n - 1 (n >= 1), both ends checked.
-Word* wordsAt(RunState& rs, std::int64_t p, std::int64_t n) {
+[[gnu::always_inline]] inline Word* wordsAt(RunState& rs, std::int64_t p, std::int64_t n) {
     Word* first = &rs.aa.w(p);
     (void)rs.aa.w(p + n - 1);
     return first;
 }
-HistoryView viewOf(RunState& rs, std::int32_t h) {
+// Inline: every convergence check and history start makes one.
+[[gnu::always_inline]] inline HistoryView viewOf(RunState& rs, std::int32_t h) {
     HistoryView v;
     v.list = I(rs, h, hist::kDampVars);
     // listCount: the count of a node, variable or other list, else none
@@ -431,7 +432,24 @@ std::int32_t iterReqdHstyWalk(RunState& rs, std::int32_t s) {
     } else if (isOtherList(rs, s) || isNodeList(rs, s)) {
         forEachTagged(rs, s, idents::kHistory, test);
     } else if (s == 1) {
-        forEachHistory(rs, [&](std::int32_t h) { return I(rs, h, hist::kType) > 0 ? test(h) : true; });
+        // Every history of the chain, read as in the node walk above.
+        LoopBound bound("history chain", chainBound(rs));
+        const std::int64_t inside = rs.aa.capacity() - hist::kFlag;
+        const Word* base = rs.aa.span(1, 1) - 1;
+        for (std::int32_t h = rs.csupport.fw.xptrs.i(xptrs::kFirstHistory); h > 0;) {
+            bound.tick();
+            if (h <= inside) {
+                const Word* rec = base + h;
+                if (rec[hist::kType].i() > 0 && rec[hist::kFlag].i() > 0) {
+                    any = true;
+                    break;
+                }
+                h = rec[hist::kNext].i();
+            } else {
+                if (I(rs, h, hist::kType) > 0 && !test(h)) break;
+                h = I(rs, h, hist::kNext);
+            }
+        }
     } else {
         illegalMode(rs, "IterReqdHsty.");
         return 0;
@@ -495,7 +513,27 @@ std::int32_t iterReqdNodeWalk(RunState& rs, std::int32_t clear, std::int32_t s) 
             }
         }
     } else if (s == 1) {
-        forEachNode(rs, [&](std::int32_t n) { return I(rs, n, node::kKey1) > 0 ? visit(n) : true; });
+        // Every node of the chain (the plant's end-of-pass test): a node
+        // whose words up to its flag lie inside the array is read without
+        // the range tests, any other as forEachNode reads it.
+        LoopBound bound("node chain", chainBound(rs));
+        const std::int64_t inside = rs.aa.capacity() - node::kIterFlag;
+        Word* base = rs.aa.span(1, 1) - 1;  // base[k] is word k
+        for (std::int32_t n = rs.csupport.fw.xptrs.i(xptrs::kFirstNode); n > 0;) {
+            bound.tick();
+            if (n <= inside) {
+                Word* rec = base + n;
+                if (rec[node::kKey1].i() > 0 && rec[node::kIterFlag].i() > 0) {
+                    any = true;
+                    if (clear == 0) break;
+                    rec[node::kIterFlag].setI(0);
+                }
+                n = rec[node::kNext].i();
+            } else {
+                if (I(rs, n, node::kKey1) > 0 && !visit(n)) break;
+                n = I(rs, n, node::kNext);
+            }
+        }
     } else if (isNode(rs, s)) {
         if (I(rs, s, node::kIterFlag) > 0) {
             any = true;

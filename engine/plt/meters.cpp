@@ -4,6 +4,7 @@
 // PS-E / PS-F report records.
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <vector>
 
 #include "engine/csupport/statistics.h"
@@ -120,12 +121,18 @@ void dayTables(RunState& rs) {
     }
 }
 
+// The two sets of scheduled own loads: amounts, schedules, categories and
+// the count of loads in use.
+struct LoadSet {
+    int amount, schedule, category, countWord;
+};
+constexpr LoadSet kLoadSets[] = {{m::kSet1Amount, m::kSet1Schedule, m::kSet1Category, m::kSet1Count},
+                                 {m::kSet2Amount, m::kSet2Schedule, m::kSet2Category, m::kSet2Count}};
+
 // Mode 201, both meter kinds.
 void resolve(RunState& rs, std::int32_t p) {
     resolveComponent(rs, p, m::kParent, pw::kind::kMeter);
-    struct Set { int amount, schedule, category, countWord; };
-    for (const Set& s : {Set{m::kSet1Amount, m::kSet1Schedule, m::kSet1Category, m::kSet1Count},
-                         Set{m::kSet2Amount, m::kSet2Schedule, m::kSet2Category, m::kSet2Count}}) {
+    for (const LoadSet& s : kLoadSets) {
         std::int32_t n = 0;
         while (n < m::kLoadsPerSet && R(rs, p, s.amount + n) != 0.0f) ++n;
         setI(rs, p, s.countWord, n);
@@ -157,18 +164,8 @@ void createHistory(RunState& rs, std::int32_t p) {
     setI(rs, p, m::kHistory, NEWHISTORY(rs, 1, 0, p, parentInput, 0, 3, 5, 1.5f, t));
 }
 
-// Mode 10, both kinds: own loads of the hour and the valuation factor.
-void hourStart(RunState& rs, std::int32_t p) {
-    FILLN(Word::fromR(0.0f), rs.aa.span(p + m::kClearedFirst, m::kClearedLast - m::kClearedFirst + 1),
-          m::kClearedLast - m::kClearedFirst + 1);
-    struct Set { int amount, schedule, category, countWord; };
-    for (const Set& s : {Set{m::kSet1Amount, m::kSet1Schedule, m::kSet1Category, m::kSet1Count},
-                         Set{m::kSet2Amount, m::kSet2Schedule, m::kSet2Category, m::kSet2Count}}) {
-        const std::int32_t n = std::clamp(I(rs, p, s.countWord), 0, m::kLoadsPerSet);
-        for (int j = 0; j < n; ++j)
-            addOwn(rs, p, I(rs, p, s.category + j), scheduleValue(rs, I(rs, p, s.schedule + j)) * R(rs, p, s.amount + j));
-    }
-    if (!valuationInUse(rs)) return;
+// The valuation factor of the hour.
+void valuation(RunState& rs, std::int32_t p) {
     const std::int32_t type = I(rs, p, m::kType);
     const std::int32_t h = 24 * (rs.sim.time.i(time_::kDayCounter) - 1) + rs.sim.time.i(time_::kHour);
     if (h < 1 || h > tdvdat::kHours) return;
@@ -179,14 +176,59 @@ void hourStart(RunState& rs, std::int32_t p) {
         setR(rs, p, m::kValuation, t.r(tdvdat::valueWord(h, 1)));
 }
 
-// Mode 31, both kinds; returns the output node.
-std::int32_t simulate(RunState& rs, std::int32_t p) {
-    const std::int32_t in = I(rs, p, m::kInputNode);
-    const std::int32_t out = I(rs, p, m::kOutputNode);
-    float total = 0.0f;
-    if (in > 0) METERNODE(rs, in, total);
-    if (out > 0) setR(rs, out, node::kSecondVar, total);
-    return out;
+// Mode 10, both kinds: own loads of the hour and the valuation factor; an
+// electric meter's own equipment control and no imposed priority.
+void hourStart(RunState& rs, std::int32_t p, bool elec) {
+    // The record's words up to the valuation factor, checked once.
+    Word* w = rs.aa.span(p, m::kValuation + 1);
+    // 0.0 is the word of all bits clear.
+    std::memset(static_cast<void*>(w + m::kClearedFirst), 0, (m::kClearedLast - m::kClearedFirst + 1) * sizeof(Word));
+    for (const LoadSet& s : kLoadSets) {
+        const std::int32_t n = std::clamp(w[s.countWord].i(), 0, m::kLoadsPerSet);
+        for (int j = 0; j < n; ++j) {
+            const std::int32_t c = w[s.category + j].i();
+            const float value = scheduleValue(rs, w[s.schedule + j].i()) * w[s.amount + j].r();
+            if (c >= 1 && c <= m::kOwnCategories) {
+                Word& own = w[m::kOwnLoads + c - 1];
+                own.setR(own.r() + value);
+            }
+        }
+    }
+    if (valuationInUse(rs)) valuation(rs, p);
+    if (elec) {
+        setI(rs, p, m::kImposedControl, I(rs, p, m::kOwnControl));
+        setR(rs, p, m::kImposedPriority, 0.0f);
+    }
+}
+
+// Mode 31, both kinds: the sums of the input node on the output node, the
+// transformer loss of an electric meter added, the hour's total, and the
+// convergence check.
+void hourPass(RunState& rs, std::int32_t p, bool elec) {
+    // The record's words from the output node to the hour's total, checked once.
+    Word* w = rs.aa.span(static_cast<std::int64_t>(p) + m::kOutputNode, m::kHourTotal - m::kOutputNode + 1);
+    auto word = [w](int k) -> Word& { return w[k - m::kOutputNode]; };
+    const std::int32_t in = word(m::kInputNode).i();
+    const std::int32_t out = word(m::kOutputNode).i();
+    float sum = 0.0f;
+    if (in > 0) METERNODE(rs, in, sum);
+    Word* outValue = out > 0 ? &rs.aa.w(static_cast<std::int64_t>(out) + node::kSecondVar) : nullptr;
+    if (outValue != nullptr) outValue->setR(sum);
+    if (elec) {
+        float loss = 0.0f;
+        const float rated = R(rs, p, m::kRatedLoss);
+        if (rated != 0.0f && outValue != nullptr) {
+            const float capacity = R(rs, p, m::kTransformerCapacity);
+            const float total = outValue->r();
+            const float ratio = capacity > 0.0f ? std::min(total / capacity, 1.0f) : 1.0f;
+            loss = CURVE(rs, p, I(rs, p, m::kLossCurve), ratio, 0.0f) * rated;
+            outValue->setR(total + loss);
+        }
+        setR(rs, p, m::kTransformerLoss, loss);
+    }
+    if (outValue != nullptr) word(m::kHourTotal) = *outValue;
+    const std::int32_t h = word(m::kHistory).i();
+    if (h > 0) CNVGCHECK(rs, 1, h);
 }
 
 void statistics(RunState& rs, std::int32_t p, bool elec) {
@@ -219,7 +261,7 @@ void common(RunState& rs, std::int32_t mode, std::int32_t p, bool elec) {
     case 201: resolve(rs, p); break;
     case 203: createNodes(rs, p); break;
     case 208: createHistory(rs, p); break;
-    case 10: hourStart(rs, p); break;
+    case 10: hourStart(rs, p, elec); break;
     case 50: statistics(rs, p, elec); break;
     case 52:
         if (I(rs, p, m::kPsfReport) > 0) REPORT_PSF(rs, 52, I(rs, p, m::kPsfReport));
@@ -235,9 +277,7 @@ void METER(RunState& rs, std::int32_t mode, std::int32_t meterRec) {
     const std::int32_t p = plantOwner(rs, meterRec);
     if (p <= 0) return;
     if (mode == 31) {
-        const std::int32_t out = simulate(rs, p);
-        if (out > 0) setR(rs, p, m::kHourTotal, R(rs, out, node::kSecondVar));
-        if (I(rs, p, m::kHistory) > 0) CNVGCHECK(rs, 1, I(rs, p, m::kHistory));
+        hourPass(rs, p, false);
         return;
     }
     common(rs, mode, p, false);
@@ -257,27 +297,9 @@ void METER_ELEC(RunState& rs, std::int32_t mode, std::int32_t meterRec) {
     case 110:
         setR(rs, p, m::kRatedLoss, R(rs, p, m::kTransformerCapacity) * R(rs, p, m::kLossFraction));
         return;
-    case 10:
-        common(rs, mode, p, true);
-        setI(rs, p, m::kImposedControl, I(rs, p, m::kOwnControl));
-        setR(rs, p, m::kImposedPriority, 0.0f);
+    case 31:
+        hourPass(rs, p, true);
         return;
-    case 31: {
-        const std::int32_t out = simulate(rs, p);
-        float loss = 0.0f;
-        const float rated = R(rs, p, m::kRatedLoss);
-        if (rated != 0.0f && out > 0) {
-            const float capacity = R(rs, p, m::kTransformerCapacity);
-            const float total = R(rs, out, node::kSecondVar);
-            const float ratio = capacity > 0.0f ? std::min(total / capacity, 1.0f) : 1.0f;
-            loss = CURVE(rs, p, I(rs, p, m::kLossCurve), ratio, 0.0f) * rated;
-            setR(rs, out, node::kSecondVar, total + loss);
-        }
-        setR(rs, p, m::kTransformerLoss, loss);
-        if (out > 0) setR(rs, p, m::kHourTotal, R(rs, out, node::kSecondVar));
-        if (I(rs, p, m::kHistory) > 0) CNVGCHECK(rs, 1, I(rs, p, m::kHistory));
-        return;
-    }
     default:
         common(rs, mode, p, true);
     }
@@ -285,41 +307,99 @@ void METER_ELEC(RunState& rs, std::int32_t mode, std::int32_t meterRec) {
 
 namespace {
 
+using Sums = std::array<float, enduse::kSetCategories>;
+
 // sums[c] += e x f[c] over the 18 categories: 16 in a loop the compiler
 // makes vector operations of, the last two after it (each sum is still one
 // product and one addition, as a plain loop would do).
-inline void addScaled(std::array<float, enduse::kSetCategories>& sums, const Word* f, float e) {
+inline void addScaled(Sums& sums, const Word* f, float e) {
     for (std::size_t i = 0; i < 16; ++i) sums[i] += e * f[i].r();
     sums[16] += e * f[16].r();
     sums[17] += e * f[17].r();
+}
+
+// Whether two category sets of 18 words (or floats) are the same, two at a time.
+inline bool sameSet(const void* a, const void* b) {
+    static_assert(enduse::kSetCategories == 18 && sizeof(Word) == 4 && sizeof(float) == 4);
+    const auto* x = static_cast<const unsigned char*>(a);
+    const auto* y = static_cast<const unsigned char*>(b);
+    std::uint64_t differ = 0;
+#pragma GCC unroll 9
+    for (std::size_t i = 0; i < 72; i += 8) {
+        std::uint64_t u, v;
+        std::memcpy(&u, x + i, sizeof u);
+        std::memcpy(&v, y + i, sizeof v);
+        differ |= u ^ v;
+    }
+    return differ == 0;
+}
+
+// The splits meter nodes' category sums gave last: the node, its total, its
+// end-use set, the 18 sums and the fractions they left, in a small table
+// by node index. The same total and sums give the same fractions, so while
+// the set still holds them the split is not made again. Everything a split
+// depends on is compared, so a slot (of whatever run, for whichever node)
+// can only save work, never change a result.
+struct LastSplit {
+    Word node, total, set;
+    Word sums[enduse::kSetCategories];
+    Word left[enduse::kSetCategories];
+};
+constexpr std::size_t kLastSplits = 64;
+thread_local std::array<LastSplit, kLastSplits> lastSplits{};
+
+// ENDUSECATEGORIES for a meter's input node, skipped when it was last given
+// the same total and sums and its fractions are still on the set.
+void splitByEndUse(RunState& rs, std::int32_t inputNode, float total, const Sums& sums) {
+    const std::int32_t e = I(rs, inputNode, node::kEndUse);
+    if (!isTagged(rs, e, idents::kEndUse)) {
+        ENDUSECATEGORIES(rs, inputNode, sums);
+        return;
+    }
+    const Word* fractions = rs.aa.span(static_cast<std::int64_t>(e) + enduse::kOwner + 1, enduse::kSetCategories);
+    static_assert(sizeof(Sums) == sizeof(LastSplit::sums) && sizeof(Word) == sizeof(float));
+    LastSplit& last = lastSplits[static_cast<std::uint32_t>(inputNode) % kLastSplits];
+    if (last.node.i() == inputNode && last.total == Word::fromR(total) && last.set.i() == e && sameSet(last.sums, sums.data()) &&
+        sameSet(last.left, fractions))
+        return;
+    ENDUSECATEGORIES(rs, inputNode, sums);
+    last.node = Word::fromI(inputNode);
+    last.total = Word::fromR(total);
+    last.set = Word::fromI(e);
+    std::memcpy(static_cast<void*>(last.sums), sums.data(), sizeof last.sums);
+    std::memcpy(last.left, fractions, sizeof last.left);
 }
 
 }  // namespace
 
 void METERNODE(RunState& rs, std::int32_t inputNode, float& total) {
     total = 0.0f;
-    std::array<float, enduse::kSetCategories> sums{};
-    const bool split = I(rs, inputNode, node::kEndUse) > 0;
-    const std::int32_t links = I(rs, inputNode, node::kLink);
+    Sums sums{};
+    const std::int64_t in = inputNode;
+    const bool splits = rs.aa.i(in + node::kEndUse) > 0;
+    const std::int32_t links = rs.aa.i(in + node::kLink);
     const Word endUseTag = rs.csupport.fw.idents.w(idents::kEndUse);
     const std::int64_t top = rs.sim.iax.i(iax::kTop);
-    auto add = [&](std::int32_t x) {
-        const float value = R(rs, x, node::kSecondVar);
+    auto add = [&](std::int64_t x) {
+        const float value = rs.aa.r(x + node::kSecondVar);
         if (value == 0.0f) return;
-        const float e = value * R(rs, x, node::kWeight);
+        const float e = value * rs.aa.r(x + node::kWeight);
         total += e;
-        if (!split || e == 0.0f) return;
-        const std::int32_t c = I(rs, x, node::kEndUse);
+        if (!splits || e == 0.0f) return;
+        const std::int32_t c = rs.aa.i(x + node::kEndUse);
         if (c >= 1 && c <= enduse::kSetCategories) {
             sums[static_cast<std::size_t>(c - 1)] += e;
         } else if (c > 0 && c <= top && rs.aa.w(c) == endUseTag) {
-            // A loop's end-use set that no hour has split takes the loop's
-            // service as a whole.
             const Word* fractions = rs.aa.span(static_cast<std::int64_t>(c) + enduse::kOwner + 1, enduse::kSetCategories);
+            // A loop's end-use set that no hour has split takes the loop's
+            // service as a whole. Only a loop's set can: the set of any
+            // other owner (a sub-meter) is shared out by its fractions
+            // without their sum.
+            const std::int32_t l = loopCategory(rs, I(rs, c, enduse::kOwner));
             float shares = 0.0f;
-            for (std::size_t i = 0; i < enduse::kSetCategories; ++i) shares += fractions[i].r();
-            const std::int32_t l = shares > 0.0f ? 0 : loopCategory(rs, I(rs, c, enduse::kOwner));
-            if (l > 0) {
+            if (l > 0)
+                for (std::size_t i = 0; i < enduse::kSetCategories; ++i) shares += fractions[i].r();
+            if (l > 0 && !(shares > 0.0f)) {
                 sums[static_cast<std::size_t>(l - 1)] += e;
             } else {
                 addScaled(sums, fractions, e);
@@ -341,19 +421,24 @@ void METERNODE(RunState& rs, std::int32_t inputNode, float& total) {
     if (meterRec > 0) {
         const Word* own = rs.aa.span(static_cast<std::int64_t>(meterRec) + m::kOwnLoads, m::kOwnCategories);
         // The total in category order; the category sums side by side.
+#pragma GCC unroll 18
         for (std::size_t c = 0; c < m::kOwnCategories; ++c) total += own[c].r();
         static_assert(m::kOwnCategories == enduse::kSetCategories);
         addScaled(sums, own, 1.0f);
     }
-    rs.aa.setR(static_cast<std::int64_t>(inputNode) + node::kSecondVar, total);
-    if (split) ENDUSECATEGORIES(rs, inputNode, sums);
+    rs.aa.setR(in + node::kSecondVar, total);
+    if (splits) splitByEndUse(rs, inputNode, total, sums);
 }
 
 void METERS(RunState& rs, std::int32_t mode) {
     const auto all = meters(rs);
     switch (mode) {
     case 10:
-        for (std::int32_t p : all) one(rs, mode, p);
+        for (std::int32_t p : all) {
+            // METER or METER_ELEC in mode 10.
+            const bool elec = electric(I(rs, p, m::kType));
+            if (const std::int32_t q = plantOwner(rs, p); q > 0) hourStart(rs, q, elec);
+        }
         zoneLoads(rs);
         return;
     case 31:
@@ -367,15 +452,21 @@ void METERS(RunState& rs, std::int32_t mode) {
             if (list <= 0) continue;
             for (std::int32_t i = listCount(rs, list); i >= 1; --i) {
                 const std::int32_t p = listItem(rs, list, i);
-                const std::int32_t in = I(rs, p, m::kInputNode);
-                const std::int32_t h = I(rs, p, m::kHistory);
+                // The record's words from its type to its history, checked once.
+                const Word* w = rs.aa.span(static_cast<std::int64_t>(p) + m::kType, m::kHistory - m::kType + 1);
+                auto word = [w](int k) { return w[k - m::kType].i(); };
+                const std::int32_t in = word(m::kInputNode);
+                const std::int32_t h = word(m::kHistory);
                 bool run = in > 0 && ITERREQDNODE(rs, 1, in) != 0;
                 if (h > 0 && ITERREQDHSTY(rs, h) != 0) run = true;
                 // The meter's own output node is flagged with every node at
                 // the start of the hour; the meter that sums it clears it.
-                const std::int32_t out = I(rs, p, m::kOutputNode);
+                const std::int32_t out = word(m::kOutputNode);
                 if (out > 0) ITERREQDNODE(rs, 1, out);
-                if (run) one(rs, 31, p);
+                if (!run) continue;
+                // METER or METER_ELEC in mode 31.
+                const bool elec = electric(word(m::kType));
+                if (const std::int32_t q = plantOwner(rs, p); q > 0) hourPass(rs, q, elec);
             }
         }
         return;

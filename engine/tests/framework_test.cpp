@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/csupport/framework.h"
+#include "engine/fault.h"
 #include "engine/csupport/statistics.h"
 #include "engine/messages.h"
 #include "platform/msgbox.h"
@@ -810,6 +811,74 @@ TEST(FrameworkHistories, BadCreationIsReported) {
     EXPECT_EQ(l[1], kIndent + "PROGRAMMER ERROR:  Illegal parameter in history");
     EXPECT_EQ(l[2], kIndent + "creation for component: " + pad32("PUMP-9"));
     EXPECT_EQ(rs.status(), 1);
+}
+
+// The whole-chain tests of the end of a plant pass (selector 1): every node
+// with key 1 above 0 and every history of a type above 0. A chain whose last
+// link points at the array's end is read as far as the walk reads a record:
+// a record passed over by its key or type is left, one whose flag lies
+// beyond the array is a bad pointer.
+TEST(FrameworkHistories, WholeChainWalks) {
+    struct Case {
+        const char* what;
+        std::int32_t endKey;  // key 1 (nodes) or type (histories) of the record at the array's end
+        int flagged;          // 0 none, 1 the counted record, 2 the passed-over one only
+        int clear;
+        int expected;         // -1: bad pointer
+    };
+    const Case cases[] = {
+        {"nothing flagged", 0, 0, 0, 0},         {"a counted record flagged", 0, 1, 0, 1},
+        {"cleared while walked", 0, 1, 1, 1},    {"a passed-over record only", 0, 2, 1, 0},
+        {"a counted record at the end", 1, 0, 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunFixture f;
+        RunState& rs = f.rs;
+        skip100(rs);
+        const std::int32_t owner = component(rs, "PUMP-1");
+        const std::int32_t counted = NEWNODE(rs, 1, 0, owner, 0, 11, 1, 0, 1.0f);
+        const std::int32_t passed = NEWNODE(rs, 0, 0, owner, 0, 11, 1, 0, 1.0f);
+        const std::int32_t vars = NEWRECORD(rs, 2);
+        TestedVars t{};
+        t[0] = {vars, 0.01f, 1};
+        const std::int32_t hCounted = NEWHISTORY(rs, 1, 0, owner, 0, 0, 0, 1, 1.0f, t);
+        t[0] = {vars + 1, 0.01f, 1};
+        const std::int32_t hPassed = NEWHISTORY(rs, 0, 0, owner, 0, 0, 0, 1, 1.0f, t);
+        ASSERT_EQ(rs.status(), 0);
+        HSTYCLEARFLAG(rs, 1);
+        ITERSETNODE(rs, 0, counted);
+        ITERSETNODE(rs, 0, passed);
+        if (c.flagged == 1) {
+            ITERSETNODE(rs, 4, counted);
+            ITERSETHSTY(rs, 1, hCounted);
+        } else if (c.flagged == 2) {
+            ITERSETNODE(rs, 4, passed);
+            ITERSETHSTY(rs, 1, hPassed);
+        }
+        // The last links lead to records whose key word is the array's
+        // second-last word: their flags lie beyond it.
+        const std::int32_t last = rs.aa.capacity();
+        const std::int32_t endNode = last - 1 - node::kKey1, endHistory = last - 1 - hist::kType;
+        rs.aa.setI(passed + node::kNext, endNode);
+        rs.aa.setI(endNode + node::kKey1, c.endKey);
+        rs.aa.setI(endNode + node::kNext, 0);
+        rs.aa.setI(hPassed + hist::kNext, endHistory);
+        rs.aa.setI(endHistory + hist::kType, c.endKey);
+        rs.aa.setI(endHistory + hist::kNext, 0);
+        if (c.expected < 0) {
+            EXPECT_THROW(ITERREQDNODE(rs, c.clear, 1), BadPointer);
+            EXPECT_THROW(ITERREQDHSTY(rs, 1), BadPointer);
+            continue;
+        }
+        EXPECT_EQ(ITERREQDNODE(rs, c.clear, 1), c.expected);
+        EXPECT_EQ(ITERREQDHSTY(rs, 1), c.expected);
+        EXPECT_EQ(I(rs, counted, node::kIterFlag), c.flagged == 1 && c.clear == 0 ? 4 : 0);
+        EXPECT_EQ(I(rs, passed, node::kIterFlag), c.flagged == 2 ? 4 : 0) << "key 1 = 0 is never cleared";
+        if (c.clear == 1) {
+            EXPECT_EQ(ITERREQDNODE(rs, 0, 1), 0) << "every counted node was cleared";
+        }
+    }
 }
 
 TEST(FrameworkHistories, NodeFlagsBySelector) {

@@ -3,6 +3,10 @@
 // valuation factor.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
+#include <vector>
+
 #include "engine/curves.h"
 #include "engine/repstate.h"
 #include "engine/weather.h"
@@ -18,7 +22,7 @@ using test::PlantBench;
 namespace m = pw::meter;
 
 class MeterTree : public ::testing::Test {
-protected:
+public:
     PlantBench b;
     std::int32_t first = 0, zone = 0, curveRec = 0;
     std::int32_t meter(int i) const { return first + m::kLength * (i - 1); }
@@ -136,6 +140,63 @@ TEST_F(MeterTree, ParentIsChildrenPlusOwn) {
     EXPECT_NEAR(total(2), 2.65f, 1e-5);
     EXPECT_NEAR(total(1), 6.65 + loss, 1e-5);
 }
+
+// A meter node's split is kept while its sums and total are those it was
+// made from and its set still holds it, and made again otherwise: from the
+// settled hour of ParentIsChildrenPlusOwn, each case changes one input of
+// meter 1 (or its set) and the node's total and split are checked against
+// the sums by hand.
+struct SumsCase {
+    const char* name;
+    std::function<void(MeterTree&)> change;
+    double total;
+    std::array<double, 6> categories;  // energy of categories 1-6
+};
+
+class MeterTreeSums : public MeterTree, public ::testing::WithParamInterface<SumsCase> {};
+
+std::int32_t inputOf(MeterTree& t, int i) { return t.b.rs.aa.i(t.meter(i) + m::kInputNode); }
+std::int32_t outputOf(MeterTree& t, int i) { return t.b.rs.aa.i(t.meter(i) + m::kOutputNode); }
+std::int32_t endUseOf(MeterTree& t, int i) { return t.b.rs.aa.i(inputOf(t, i) + node::kEndUse); }
+void setSplit(MeterTree& t, int i, int only) {
+    for (int c = 1; c <= enduse::kSetCategories; ++c) t.b.rs.aa.setR(endUseOf(t, i) + enduse::kOwner + c, c == only ? 1.0f : 0.0f);
+}
+
+// Settled: own 1.6 (category 1 1.0, 3 0.6), meter 2 2.65 (1 1.4, 2 0.75,
+// 5 0.5), meter 3 2.4 (2 0.8, 3 1.6).
+const SumsCase kSumsCases[] = {
+    {"nothing", [](MeterTree&) {}, 6.65, {2.4, 1.55, 2.2, 0.0, 0.5, 0.0}},
+    {"sub_meter_total", [](MeterTree& t) { t.b.rs.aa.setR(outputOf(t, 3) + node::kSecondVar, 4.8f); }, 9.05,
+     {2.4, 2.35, 3.8, 0.0, 0.5, 0.0}},
+    {"sub_meter_weight", [](MeterTree& t) { t.b.rs.aa.setR(outputOf(t, 3) + node::kWeight, 0.5f); }, 5.45,
+     {2.4, 1.15, 1.4, 0.0, 0.5, 0.0}},
+    {"own_load", [](MeterTree& t) { t.b.rs.aa.setR(t.meter(1) + m::kOwnLoads + 3, 1.0f); }, 7.65,
+     {2.4, 1.55, 2.2, 1.0, 0.5, 0.0}},
+    {"sub_meter_split", [](MeterTree& t) { setSplit(t, 2, 6); }, 6.65, {1.0, 0.8, 2.2, 0.0, 0.0, 2.65}},
+    {"own_split_overwritten", [](MeterTree& t) { setSplit(t, 1, 0); }, 6.65, {2.4, 1.55, 2.2, 0.0, 0.5, 0.0}},
+    {"sub_meters_unlinked", [](MeterTree& t) { t.b.rs.aa.setI(t.b.rs.aa.i(inputOf(t, 1) + node::kLink) + lst::kCount, 0); },
+     1.6, {1.0, 0.0, 0.6, 0.0, 0.0, 0.0}},
+};
+
+TEST_P(MeterTreeSums, FollowEveryChangedInput) {
+    const SumsCase& c = GetParam();
+    hour();
+    ASSERT_EQ(b.rs.status(), 0);
+    float sum = 0.0f;
+    // Summed once more as the next pass would, then after the change.
+    METERNODE(b.rs, inputOf(*this, 1), sum);
+    c.change(*this);
+    METERNODE(b.rs, inputOf(*this, 1), sum);
+    EXPECT_NEAR(sum, c.total, 1e-5);
+    EXPECT_NEAR(b.rs.aa.r(inputOf(*this, 1) + node::kSecondVar), c.total, 1e-5);
+    for (int k = 1; k <= 6; ++k)
+        EXPECT_NEAR(b.rs.aa.r(endUseOf(*this, 1) + enduse::kOwner + k), c.categories[static_cast<std::size_t>(k - 1)] / c.total,
+                    1e-5)
+            << "category " << k;
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, MeterTreeSums, ::testing::ValuesIn(kSumsCases),
+                         [](const ::testing::TestParamInfo<SumsCase>& i) { return std::string(i.param.name); });
 
 TEST_F(MeterTree, TransformerBeyondCapacityUsesTheCurveAtOne) {
     // Total 6.65 = 1.5 x 4.4333: part load 1.0, curve 1.0, loss = rated.
