@@ -215,7 +215,7 @@ void doubleAndCheck(engine::RunState& rs) {
     const double tret = sd.r(F::systd::kTRet), r = md.r(D::miscw::kPlenumTrend), dtr = md.r(D::miscw::kDtRFan);
     const double dts = md.r(D::miscw::kDtSFan);
     const double t0 = tret - r - dtr;  // the zones' mixed return
-    const double theat = sd.r(F::systd::kTHeat), tsup = sd.r(F::systd::kTSup), tmix = sd.r(F::systd::kTMix);
+    const double theat = sd.r(F::systd::kTHeat), tsup = sd.r(F::systd::kTSup);
     // The zones' extraction from the deck flows and temperatures.
     const double ext = c1 * (cfms * t0 - hot * theat - cold * tsup);
     const double lights = sd.r(F::systd::kQRetSys);

@@ -156,8 +156,9 @@ TEST_P(ZonalYear, RunsTheYear) {
     y.totals.expectEqual();
     // The heating-only units take the capacity the design sized from each
     // zone's peak heating load (none is given in the input).
-    if (GetParam().type == 6 || GetParam().type == 7)
+    if (GetParam().type == 6 || GetParam().type == 7) {
         for (int k = 0; k < kZones; ++k) EXPECT_LT(y.heatCap[k], -1000.0) << k;
+    }
     // The packaged units' zone SS-P: each unit's heating and cooling
     // electric of the year is its hours' electric summed.
     if (GetParam().type == 22) {
