@@ -18,8 +18,10 @@ namespace {
 
 constexpr int kCoilBlockTag = 1;  // the coil blocks carry "$Cls" in word 0
 
+// Every coil word of the hour passes here: the tag is compared as a word.
 bool hasBlock(const RunState& rs, std::int32_t b) {
-    return b > 0 && b < wordsInUse(rs) && rs.aa.txt(b, 1) == "$Cls";
+    static const Word tag = Word::fromTxt("$Cls");
+    return b > 0 && b < wordsInUse(rs) && rs.aa.w(b) == tag;
 }
 
 std::int32_t makeBlock(RunState& rs, int words) {
@@ -45,7 +47,18 @@ std::int64_t zisWord(const RunState& rs, std::int32_t izd, int w) {
 std::int64_t Coil::at(const RunState&, int w) const {
     return static_cast<std::int64_t>(kind->zone ? izp : isp) + w;
 }
-std::int64_t Coil::rec(const RunState& rs, int w) const { return kind->zone ? zisWord(rs, izd, w) : sysWord(rs, isp, w); }
+std::int64_t Coil::rec(const RunState& rs, int w) const {
+    const bool zone = kind->zone;
+    const std::int64_t owner = zone ? izd : isp;
+    if (zone ? (w < cw::kZisBlockFirst || w > cw::kZisBlockLast) : (w < cw::kSysBlockFirst || w > cw::kSysBlockLast))
+        return owner + w;
+    if (!blockFound) {
+        const std::int32_t b = rs.aa.i(owner + (zone ? cw::zis::kCoilBlock : cw::sys::kCoilBlock));
+        block = hasBlock(rs, b) ? b : -1;
+        blockFound = true;
+    }
+    return block < 0 ? -1 : block + (w - (zone ? cw::kZisBlockBase : cw::kSysBlockBase));
+}
 std::int32_t Coil::i(const RunState& rs, int w) const { return rs.aa.i(at(rs, w)); }
 float Coil::r(const RunState& rs, int w) const { return rs.aa.r(at(rs, w)); }
 void Coil::setI(RunState& rs, int w, std::int32_t v) const { rs.aa.setI(at(rs, w), v); }

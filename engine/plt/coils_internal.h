@@ -66,6 +66,11 @@ struct Coil {
     const Kind* kind = nullptr;
     std::int32_t isp = 0, izd = 0, izp = 0;
     int index = 0;  // position in kSys / kZone
+    // The coil block's index as rec() first found it (-1: none). The block
+    // pointer and its tag are set up once, so one lookup serves the coil's
+    // words for the whole call.
+    mutable std::int64_t block = 0;
+    mutable bool blockFound = false;
     // The record word of coil word w (the loop/dt/valve/head of zone coils are zone words).
     std::int64_t at(const RunState& rs, int w) const;
     std::int64_t rec(const RunState& rs, int w) const;  // zone-system or system word

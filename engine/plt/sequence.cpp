@@ -198,13 +198,40 @@ void setupPass(RunState& rs) {
     for (int m : {50, 51, 52, 53}) XFC_REPORTS(rs, m);
 }
 
-// Gate of a component: its node (tested, cleared when asked) or its history flagged.
-bool gate(RunState& rs, std::int32_t rec, int nodeWord, int histWord, int clear) {
+// Selectors the iteration tests answer without a message: a node or a node
+// list for the nodes, a history or a list for the histories.
+bool nodeSelector(const RunState& rs, std::int32_t n) {
+    return isTagged(rs, n, idents::kNodeList) || isTagged(rs, n, idents::kNode);
+}
+bool historySelector(const RunState& rs, std::int32_t h) {
+    return isTagged(rs, h, idents::kHistory) || isTagged(rs, h, idents::kOtherList) ||
+           isTagged(rs, h, idents::kNodeList);
+}
+
+// Gate of a component: its node (tested, cleared when asked) or its history
+// flagged. A test whose answer cannot change the gate is left out when it
+// has nothing else to do: without clearing, the one more likely to say yes
+// first (`historyFirst`: in the forward sweep, since every history is
+// flagged at the hour's first pass; the return sweep finds the nodes the
+// forward sweep raised) and the other only when that says no; with
+// clearing, the node walk always, the history only when the nodes said no.
+// A selector that is neither (a damaged word) takes both tests, in order,
+// with their messages.
+bool gate(RunState& rs, std::int32_t rec, int nodeWord, int histWord, int clear, bool historyFirst = false) {
     const std::int32_t n = I(rs, rec, nodeWord);
     const std::int32_t h = I(rs, rec, histWord);
-    bool on = n > 0 && ITERREQDNODE(rs, clear, n) != 0;
-    if (h > 0 && ITERREQDHSTY(rs, h) != 0) on = true;
-    return on;
+    if ((n > 0 && !nodeSelector(rs, n)) || (h > 0 && !historySelector(rs, h))) [[unlikely]] {
+        bool on = n > 0 && ITERREQDNODE(rs, clear, n) != 0;
+        if (h > 0 && ITERREQDHSTY(rs, h) != 0) on = true;
+        return on;
+    }
+    if (clear == 0) {
+        auto nodes = [&] { return n > 0 && ITERREQDNODE(rs, 0, n) != 0; };
+        auto histories = [&] { return h > 0 && ITERREQDHSTY(rs, h) != 0; };
+        return historyFirst ? histories() || nodes() : nodes() || histories();
+    }
+    const bool nodes = n > 0 && ITERREQDNODE(rs, clear, n) != 0;
+    return nodes || (h > 0 && ITERREQDHSTY(rs, h) != 0);
 }
 
 // Flags a gate's node list for the return sweep, as asked by the loop.
@@ -281,7 +308,7 @@ void PLANT(RunState& rs, std::int32_t mode, std::int32_t& k) {
         if (list > 0) {
             for (std::int32_t i = listCount(rs, list); i >= 1; --i) {
                 const std::int32_t lp = listItem(rs, list, i);
-                if (!gate(rs, lp, l::kWholeNode, l::kWholeHistory, 0)) continue;
+                if (!gate(rs, lp, l::kWholeNode, l::kWholeHistory, 0, true)) continue;
                 const std::int32_t circuits = I(rs, lp, l::kCircuits);
                 const std::int32_t nc = circuits > 0 ? listCount(rs, circuits) : 0;
                 // What the forward sweep recomputes, the return sweep carries
