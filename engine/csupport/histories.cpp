@@ -106,7 +106,7 @@ Word* wordsAt(RunState& rs, std::int64_t p, std::int64_t n) {
     (void)rs.aa.w(p + n - 1);
     return first;
 }
-HistoryView viewOf(RunState& rs, std::int32_t h) {
+[[gnu::always_inline]] inline HistoryView viewOf(RunState& rs, std::int32_t h) {
     HistoryView v;
     v.list = I(rs, h, hist::kDampVars);
     // listCount: the count of a node, variable or other list, else none
