@@ -255,12 +255,7 @@ struct MeterHour {
             b.rs.aa.setI(meter(i) + pw::meter::kSet1Category, 1);
         }
         b.rs.aa.setI(meter(2) + pw::meter::kParent, 1);
-        SETNEXTPREVIOUS(b.rs);
-        METERS(b.rs, 201);
-        METERS(b.rs, 203);
-        LINKNODES(b.rs);
-        PLANT_SORT(b.rs);
-        METERS(b.rs, 208);
+        b.setUpMeters();
     }
 };
 
