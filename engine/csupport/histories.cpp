@@ -124,6 +124,22 @@ struct HistoryView {
     return v;
 }
 
+// The work array's words through one base pointer, for the hot loops whose
+// writes would otherwise make each checked access read the array's bounds
+// again: word k is base[k] for 1 <= k <= capacity; any other index goes
+// through the checked access and its fault.
+struct RawWords {
+    Word* base;
+    std::int64_t cap;
+    WorkArray* aa;
+    explicit RawWords(RunState& rs) : base(rs.aa.span(1, 1) - 1), cap(rs.aa.capacity()), aa(&rs.aa) {}
+    [[gnu::always_inline]] Word& operator[](std::int64_t k) const {
+        if (k >= 1 && k <= cap) [[likely]]
+            return base[k];
+        return aa->w(k);
+    }
+};
+
 std::string fixedText(std::string_view s, std::size_t n) {
     std::string t(s.substr(0, std::min(n, s.size())));
     t.resize(n, ' ');
@@ -214,7 +230,8 @@ void initOne(RunState& rs, std::int32_t h, bool keepFlag) {
     w[hist::kInit].setR(1.0f);
     w[hist::kAccel] = w[hist::kRelax];
     // The damped variables' values as they stand (word copies).
-    for (std::int32_t j = 1; j <= v.nv; ++j) w[hist::kStored + j] = rs.aa.w(v.items[j - 1].i());
+    const RawWords a(rs);
+    for (std::int32_t j = 1; j <= v.nv; ++j) w[hist::kStored + j] = a[v.items[j - 1].i()];
     const std::int32_t nt = w[hist::kNumTested].i();
     if (nt >= 1 && nt <= hist::kMaxTested) {
         // Words 29 .. 40 lie inside the header the view checked.
@@ -255,6 +272,7 @@ void CNVGCHECK(RunState& rs, std::int32_t mode, std::int32_t h) {
     if (!isHistory(rs, h)) return;
     const HistoryView v = viewOf(rs, h);
     Word* w = v.w;
+    const RawWords a(rs);
     const std::int32_t n = w[hist::kAccepted].i() + 1;
     const bool damping = mode != 0 && n >= w[hist::kNumDamp].i();
     w[hist::kFlag].setI(0);
@@ -263,7 +281,7 @@ void CNVGCHECK(RunState& rs, std::int32_t mode, std::int32_t h) {
     const std::int32_t nt = w[hist::kNumTested].i();
     float Rf = w[hist::kR].r();
     for (std::int32_t k = 1; k <= nt; ++k) {
-        const float X = rs.aa.r(v.index(rs, k));
+        const float X = a[v.index(rs, k)].r();
         const float P = w[hist::kStored + k].r();
         const float e = w[hist::kTol + k].r();
         const std::int32_t m = w[hist::kMode + k].i();
@@ -318,7 +336,7 @@ void CNVGCHECK(RunState& rs, std::int32_t mode, std::int32_t h) {
     const Word* items = v.items;
     if (mode == 0) {
         if (w[hist::kAccepted].i() >= 1)
-            for (std::int32_t j = 1; j <= nv; ++j) rs.aa.w(items[j - 1].i()) = w[hist::kStored + j];
+            for (std::int32_t j = 1; j <= nv; ++j) a[items[j - 1].i()] = w[hist::kStored + j];
         return;
     }
     if (mode != 2) return;
@@ -326,31 +344,31 @@ void CNVGCHECK(RunState& rs, std::int32_t mode, std::int32_t h) {
     // an update only stores the values as they stand.
     const std::int32_t lead = std::min(nt, nv);
     for (std::int32_t j = 1; j <= lead; ++j) {
-        const std::int32_t idx = items[j - 1].i();
-        float X = rs.aa.r(idx);
+        Word& x = a[items[j - 1].i()];
+        float X = x.r();
         const float P = w[hist::kStored + j].r();
         bool damp = d < 1.0f && X != hist::kUndefined && P != hist::kUndefined;
         if (damp && w[hist::kMode + j].i() == 2 && X == 0.0f) damp = false;
         if (damp) {
             X = P + (X - P) * d;
-            rs.aa.setR(idx, X);
+            x.setR(X);
         }
         w[hist::kAccChange + j] = w[hist::kChange + j];
         w[hist::kStored + j].setR(X);
     }
     if (d < 1.0f) {
         for (std::int32_t j = lead + 1; j <= nv; ++j) {
-            const std::int32_t idx = items[j - 1].i();
-            float X = rs.aa.r(idx);
+            Word& x = a[items[j - 1].i()];
+            float X = x.r();
             const float P = w[hist::kStored + j].r();
             if (X != hist::kUndefined && P != hist::kUndefined) {
                 X = P + (X - P) * d;
-                rs.aa.setR(idx, X);
+                x.setR(X);
             }
             w[hist::kStored + j].setR(X);
         }
     } else {
-        for (std::int32_t j = lead + 1; j <= nv; ++j) w[hist::kStored + j] = rs.aa.w(items[j - 1].i());
+        for (std::int32_t j = lead + 1; j <= nv; ++j) w[hist::kStored + j] = a[items[j - 1].i()];
     }
     w[hist::kR].setR(d);
     w[hist::kAccepted].setI(n);
@@ -432,23 +450,12 @@ std::int32_t iterReqdHstyWalk(RunState& rs, std::int32_t s) {
     } else if (isOtherList(rs, s) || isNodeList(rs, s)) {
         forEachTagged(rs, s, idents::kHistory, test);
     } else if (s == 1) {
-        // Every history of the chain, read as in the node walk above.
+        // The whole chain, asked at the end of every plant pass.
+        const RawWords a(rs);
         LoopBound bound("history chain", chainBound(rs));
-        const std::int64_t inside = rs.aa.capacity() - hist::kFlag;
-        const Word* base = rs.aa.span(1, 1) - 1;
-        for (std::int32_t h = rs.csupport.fw.xptrs.i(xptrs::kFirstHistory); h > 0;) {
+        for (std::int64_t h = rs.csupport.fw.xptrs.i(xptrs::kFirstHistory); h > 0; h = a[h + hist::kNext].i()) {
             bound.tick();
-            if (h <= inside) {
-                const Word* rec = base + h;
-                if (rec[hist::kType].i() > 0 && rec[hist::kFlag].i() > 0) {
-                    any = true;
-                    break;
-                }
-                h = rec[hist::kNext].i();
-            } else {
-                if (I(rs, h, hist::kType) > 0 && !test(h)) break;
-                h = I(rs, h, hist::kNext);
-            }
+            if (a[h + hist::kType].i() > 0 && a[h + hist::kFlag].i() > 0) return 1;
         }
     } else {
         illegalMode(rs, "IterReqdHsty.");
@@ -513,26 +520,17 @@ std::int32_t iterReqdNodeWalk(RunState& rs, std::int32_t clear, std::int32_t s) 
             }
         }
     } else if (s == 1) {
-        // Every node of the chain (the plant's end-of-pass test): a node
-        // whose words up to its flag lie inside the array is read without
-        // the range tests, any other as forEachNode reads it.
+        // The whole chain, asked at the end of every plant pass.
+        const RawWords a(rs);
         LoopBound bound("node chain", chainBound(rs));
-        const std::int64_t inside = rs.aa.capacity() - node::kIterFlag;
-        Word* base = rs.aa.span(1, 1) - 1;  // base[k] is word k
-        for (std::int32_t n = rs.csupport.fw.xptrs.i(xptrs::kFirstNode); n > 0;) {
+        for (std::int64_t n = rs.csupport.fw.xptrs.i(xptrs::kFirstNode); n > 0; n = a[n + node::kNext].i()) {
             bound.tick();
-            if (n <= inside) {
-                Word* rec = base + n;
-                if (rec[node::kKey1].i() > 0 && rec[node::kIterFlag].i() > 0) {
-                    any = true;
-                    if (clear == 0) break;
-                    rec[node::kIterFlag].setI(0);
-                }
-                n = rec[node::kNext].i();
-            } else {
-                if (I(rs, n, node::kKey1) > 0 && !visit(n)) break;
-                n = I(rs, n, node::kNext);
-            }
+            if (a[n + node::kKey1].i() <= 0) continue;
+            Word& flag = a[n + node::kIterFlag];
+            if (flag.i() <= 0) continue;
+            any = true;
+            if (clear == 0) break;
+            flag.setI(0);
         }
     } else if (isNode(rs, s)) {
         if (I(rs, s, node::kIterFlag) > 0) {

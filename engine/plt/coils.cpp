@@ -18,8 +18,10 @@ namespace {
 
 constexpr int kCoilBlockTag = 1;  // the coil blocks carry "$Cls" in word 0
 
+// Every coil word of the hour passes here: the tag is compared as a word.
 bool hasBlock(const RunState& rs, std::int32_t b) {
-    return b > 0 && b < wordsInUse(rs) && rs.aa.txt(b, 1) == "$Cls";
+    static const Word tag = Word::fromTxt("$Cls");
+    return b > 0 && b < wordsInUse(rs) && rs.aa.w(b) == tag;
 }
 
 std::int32_t makeBlock(RunState& rs, int words) {
@@ -30,42 +32,23 @@ std::int32_t makeBlock(RunState& rs, int words) {
 
 }  // namespace
 
+std::int64_t coilBlock(const RunState& rs, std::int64_t owner, bool zone) {
+    const std::int32_t b = rs.aa.i(owner + (zone ? cw::zis::kCoilBlock : cw::sys::kCoilBlock));
+    return hasBlock(rs, b) ? b : -1;
+}
+
 std::int64_t sysWord(const RunState& rs, std::int32_t isp, int w) {
     if (w < cw::kSysBlockFirst || w > cw::kSysBlockLast) return static_cast<std::int64_t>(isp) + w;
-    const std::int32_t b = rs.aa.i(static_cast<std::int64_t>(isp) + cw::sys::kCoilBlock);
-    return hasBlock(rs, b) ? static_cast<std::int64_t>(b) + (w - cw::kSysBlockBase) : -1;
+    const std::int64_t b = coilBlock(rs, isp, false);
+    return b < 0 ? -1 : b + (w - cw::kSysBlockBase);
 }
 
 std::int64_t zisWord(const RunState& rs, std::int32_t izd, int w) {
     if (w < cw::kZisBlockFirst || w > cw::kZisBlockLast) return static_cast<std::int64_t>(izd) + w;
-    const std::int32_t b = rs.aa.i(static_cast<std::int64_t>(izd) + cw::zis::kCoilBlock);
-    return hasBlock(rs, b) ? static_cast<std::int64_t>(b) + (w - cw::kZisBlockBase) : -1;
+    const std::int64_t b = coilBlock(rs, izd, true);
+    return b < 0 ? -1 : b + (w - cw::kZisBlockBase);
 }
 
-std::int64_t Coil::at(const RunState&, int w) const {
-    return static_cast<std::int64_t>(kind->zone ? izp : isp) + w;
-}
-std::int64_t Coil::rec(const RunState& rs, int w) const { return kind->zone ? zisWord(rs, izd, w) : sysWord(rs, isp, w); }
-std::int32_t Coil::i(const RunState& rs, int w) const { return rs.aa.i(at(rs, w)); }
-float Coil::r(const RunState& rs, int w) const { return rs.aa.r(at(rs, w)); }
-void Coil::setI(RunState& rs, int w, std::int32_t v) const { rs.aa.setI(at(rs, w), v); }
-void Coil::setR(RunState& rs, int w, float v) const { rs.aa.setR(at(rs, w), v); }
-std::int32_t Coil::iRec(const RunState& rs, int w) const {
-    const std::int64_t p = rec(rs, w);
-    return p < 0 ? 0 : rs.aa.i(p);
-}
-float Coil::rRec(const RunState& rs, int w) const {
-    const std::int64_t p = rec(rs, w);
-    return p < 0 ? 0.0f : rs.aa.r(p);
-}
-void Coil::setIRec(RunState& rs, int w, std::int32_t v) const {
-    const std::int64_t p = rec(rs, w);
-    if (p >= 0) rs.aa.setI(p, v);
-}
-void Coil::setRRec(RunState& rs, int w, float v) const {
-    const std::int64_t p = rec(rs, w);
-    if (p >= 0) rs.aa.setR(p, v);
-}
 float Coil::capacity(const RunState& rs) const {
     if (kind->capOnZone) return rs.aa.r(static_cast<std::int64_t>(izp) + kind->capacity);
     return rRec(rs, kind->capacity);

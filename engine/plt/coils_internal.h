@@ -66,6 +66,11 @@ struct Coil {
     const Kind* kind = nullptr;
     std::int32_t isp = 0, izd = 0, izp = 0;
     int index = 0;  // position in kSys / kZone
+    // The coil block's index as rec() first found it (-1: none). The block
+    // pointer and its tag are set up once, so one lookup serves the coil's
+    // words for the whole call.
+    mutable std::int64_t block = 0;
+    mutable bool blockFound = false;
     // The record word of coil word w (the loop/dt/valve/head of zone coils are zone words).
     std::int64_t at(const RunState& rs, int w) const;
     std::int64_t rec(const RunState& rs, int w) const;  // zone-system or system word
@@ -83,6 +88,46 @@ struct Coil {
     float capacity(const RunState& rs) const;
     std::string owner(const RunState& rs) const;  // "SYSTEM name" / "ZONE name"
 };
+// The coil block of a system (zone false) or zone-system record: its index,
+// -1 when the record has none.
+std::int64_t coilBlock(const RunState& rs, std::int64_t owner, bool zone);
+
+// Inline: the coils' hour reads their words through these.
+inline std::int64_t Coil::at(const RunState&, int w) const {
+    return static_cast<std::int64_t>(kind->zone ? izp : isp) + w;
+}
+inline std::int64_t Coil::rec(const RunState& rs, int w) const {
+    const bool zone = kind->zone;
+    const std::int64_t owner = zone ? izd : isp;
+    if (zone ? (w < cw::kZisBlockFirst || w > cw::kZisBlockLast) : (w < cw::kSysBlockFirst || w > cw::kSysBlockLast))
+        return owner + w;
+    if (!blockFound) {
+        block = coilBlock(rs, owner, zone);
+        blockFound = true;
+    }
+    return block < 0 ? -1 : block + (w - (zone ? cw::kZisBlockBase : cw::kSysBlockBase));
+}
+inline std::int32_t Coil::i(const RunState& rs, int w) const { return rs.aa.i(at(rs, w)); }
+inline float Coil::r(const RunState& rs, int w) const { return rs.aa.r(at(rs, w)); }
+inline void Coil::setI(RunState& rs, int w, std::int32_t v) const { rs.aa.setI(at(rs, w), v); }
+inline void Coil::setR(RunState& rs, int w, float v) const { rs.aa.setR(at(rs, w), v); }
+inline std::int32_t Coil::iRec(const RunState& rs, int w) const {
+    const std::int64_t p = rec(rs, w);
+    return p < 0 ? 0 : rs.aa.i(p);
+}
+inline float Coil::rRec(const RunState& rs, int w) const {
+    const std::int64_t p = rec(rs, w);
+    return p < 0 ? 0.0f : rs.aa.r(p);
+}
+inline void Coil::setIRec(RunState& rs, int w, std::int32_t v) const {
+    const std::int64_t p = rec(rs, w);
+    if (p >= 0) rs.aa.setI(p, v);
+}
+inline void Coil::setRRec(RunState& rs, int w, float v) const {
+    const std::int64_t p = rec(rs, w);
+    if (p >= 0) rs.aa.setR(p, v);
+}
+
 Coil systemCoil(std::int32_t isp, int k);
 Coil zoneCoil(std::int32_t isp, std::int32_t izd, std::int32_t izp, int k);
 

@@ -198,13 +198,40 @@ void setupPass(RunState& rs) {
     for (int m : {50, 51, 52, 53}) XFC_REPORTS(rs, m);
 }
 
-// Gate of a component: its node (tested, cleared when asked) or its history flagged.
-bool gate(RunState& rs, std::int32_t rec, int nodeWord, int histWord, int clear) {
+// Selectors the iteration tests answer without a message: a node or a node
+// list for the nodes, a history or a list for the histories.
+bool nodeSelector(const RunState& rs, std::int32_t n) {
+    return isTagged(rs, n, idents::kNodeList) || isTagged(rs, n, idents::kNode);
+}
+bool historySelector(const RunState& rs, std::int32_t h) {
+    return isTagged(rs, h, idents::kHistory) || isTagged(rs, h, idents::kOtherList) ||
+           isTagged(rs, h, idents::kNodeList);
+}
+
+// Gate of a component: its node (tested, cleared when asked) or its history
+// flagged. A test whose answer cannot change the gate is left out when it
+// has nothing else to do: without clearing, the one more likely to say yes
+// first (`historyFirst`: in the forward sweep, since every history is
+// flagged at the hour's first pass; the return sweep finds the nodes the
+// forward sweep raised) and the other only when that says no; with
+// clearing, the node walk always, the history only when the nodes said no.
+// A selector that is neither (a damaged word) takes both tests, in order,
+// with their messages.
+bool gate(RunState& rs, std::int32_t rec, int nodeWord, int histWord, int clear, bool historyFirst = false) {
     const std::int32_t n = I(rs, rec, nodeWord);
     const std::int32_t h = I(rs, rec, histWord);
-    bool on = n > 0 && ITERREQDNODE(rs, clear, n) != 0;
-    if (h > 0 && ITERREQDHSTY(rs, h) != 0) on = true;
-    return on;
+    if ((n > 0 && !nodeSelector(rs, n)) || (h > 0 && !historySelector(rs, h))) [[unlikely]] {
+        bool on = n > 0 && ITERREQDNODE(rs, clear, n) != 0;
+        if (h > 0 && ITERREQDHSTY(rs, h) != 0) on = true;
+        return on;
+    }
+    if (clear == 0) {
+        auto nodes = [&] { return n > 0 && ITERREQDNODE(rs, 0, n) != 0; };
+        auto histories = [&] { return h > 0 && ITERREQDHSTY(rs, h) != 0; };
+        return historyFirst ? histories() || nodes() : nodes() || histories();
+    }
+    const bool nodes = n > 0 && ITERREQDNODE(rs, clear, n) != 0;
+    return nodes || (h > 0 && ITERREQDHSTY(rs, h) != 0);
 }
 
 // Flags a gate's node list for the return sweep, as asked by the loop.
@@ -241,6 +268,52 @@ void gatedOthers(RunState& rs, std::int32_t mode) {
 }
 
 bool refrigerationExists(const RunState& rs) { return firstOf(rs, pw::kind::kRefgSystem) > 0; }
+
+// Is p the record of a meter?
+bool isMeterRecord(const RunState& rs, std::int64_t p) {
+    const std::int64_t first = firstOf(rs, pw::kind::kMeter), len = lengthOf(rs, pw::kind::kMeter);
+    if (first <= 0 || len <= 0 || p < first) return false;
+    return (p - first) % len == 0 && (p - first) / len < countOf(rs, pw::kind::kMeter);
+}
+
+// A pass that ends with no node flagged and no history flagged but the own
+// histories of meters would change nothing, so the hour has settled:
+// - the next pass would run no other component: every gate is a node or
+//   history selector, no node is flagged, and no list holds a meter's
+//   history (the lists gather histories by the type, word 19 or owner of
+//   other components);
+// - each such meter would sum the same nodes again: the components that
+//   write a meter's nodes flag its input node when they change them, and
+//   none is flagged;
+// - its check would pass: before its damping starts it stored the sum as it
+//   stands, and its variables still hold that value.
+// Load management and refrigeration run in every pass whatever is flagged:
+// a plant with either takes the pass.
+bool onlyMeterHistoriesFlagged(RunState& rs) {
+    if (firstOf(rs, pw::kind::kLoadManagement) > 0 || refrigerationExists(rs)) return false;
+    const std::int64_t chain = wordsInUse(rs) + 2;
+    LoopBound nodes("node chain", chain);
+    for (std::int32_t n = rs.csupport.fw.xptrs.i(xptrs::kFirstNode); n > 0; n = I(rs, n, node::kNext)) {
+        nodes.tick();
+        if (I(rs, n, node::kIterFlag) > 0) return false;
+    }
+    bool any = false;
+    LoopBound histories("history chain", chain);
+    for (std::int32_t h = rs.csupport.fw.xptrs.i(xptrs::kFirstHistory); h > 0; h = I(rs, h, hist::kNext)) {
+        histories.tick();
+        if (I(rs, h, hist::kFlag) <= 0) continue;
+        const std::int32_t owner = I(rs, h, hist::kOwner);
+        if (!isMeterRecord(rs, owner) || I(rs, owner, pw::meter::kHistory) != h) return false;
+        if (I(rs, h, hist::kAccepted) + 1 >= I(rs, h, hist::kNumDamp)) return false;
+        const std::int32_t vars = I(rs, h, hist::kDampVars);
+        const std::int32_t nv = listCount(rs, vars);
+        if (nv <= 0) return false;
+        for (std::int32_t j = 1; j <= nv; ++j)
+            if (rs.aa.w(listItem(rs, vars, j)) != rs.aa.w(static_cast<std::int64_t>(h) + hist::kStored + j)) return false;
+        any = true;
+    }
+    return any;
+}
 
 }  // namespace
 
@@ -281,7 +354,7 @@ void PLANT(RunState& rs, std::int32_t mode, std::int32_t& k) {
         if (list > 0) {
             for (std::int32_t i = listCount(rs, list); i >= 1; --i) {
                 const std::int32_t lp = listItem(rs, list, i);
-                if (!gate(rs, lp, l::kWholeNode, l::kWholeHistory, 0)) continue;
+                if (!gate(rs, lp, l::kWholeNode, l::kWholeHistory, 0, true)) continue;
                 const std::int32_t circuits = I(rs, lp, l::kCircuits);
                 const std::int32_t nc = circuits > 0 ? listCount(rs, circuits) : 0;
                 // What the forward sweep recomputes, the return sweep carries
@@ -436,9 +509,15 @@ void MECHEQUIP_SIM(RunState& rs, std::int32_t mode) {
             if (refg && f.refgHourly) f.refgHourly(rs, 32);
             if (rs.status() != 0) return;
         }
-        if (ITERREQDNODE(rs, 0, 1) == 0 && ITERREQDHSTY(rs, 1) == 0) {
-            converged = true;
-            break;
+        if (ITERREQDNODE(rs, 0, 1) == 0) {
+            if (ITERREQDHSTY(rs, 1) == 0) {
+                converged = true;
+                break;
+            }
+            if (pass < kHourCautionPass && onlyMeterHistoriesFlagged(rs)) {
+                converged = true;
+                break;
+            }
         }
         if (pass >= kHourCautionPass) {
             if (pass == kHourCautionPass) {

@@ -95,12 +95,7 @@ public:
         b.rs.aa.setI(zone + z::kOther3Meter, meter(3));
         b.rs.plt.airSide.zones = [this](RunState&) { return std::vector<std::int32_t>{zone}; };
 
-        SETNEXTPREVIOUS(b.rs);
-        METERS(b.rs, 201);
-        METERS(b.rs, 203);
-        LINKNODES(b.rs);
-        PLANT_SORT(b.rs);
-        METERS(b.rs, 208);
+        b.setUpMeters();
         METERS(b.rs, 110);
         ASSERT_EQ(b.rs.status(), 0);
     }

@@ -28,6 +28,16 @@ struct PlantBench {
         INITIALSIM(rs);
         PLANT_INITIAL(rs);
     }
+    // The set-up of laid-out meter records: chain, references, nodes, links,
+    // levels and histories.
+    void setUpMeters() {
+        SETNEXTPREVIOUS(rs);
+        METERS(rs, 201);
+        METERS(rs, 203);
+        LINKNODES(rs);
+        PLANT_SORT(rs);
+        METERS(rs, 208);
+    }
     // Lays out `count` records of `len` words for a kind; returns the first.
     std::int32_t lay(int kind, std::int32_t count, std::int32_t len) {
         const std::int32_t first = rs.sim.iax.i(iax::kTop) + 1;

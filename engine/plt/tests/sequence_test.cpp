@@ -233,6 +233,81 @@ TEST_F(PlantSequence, SizingPassesAndItsWarning) {
     EXPECT_GE(PlantBench::countContaining(l, std::string(14, ' ') + "10 iterations.  Number failed:  1"), 1);
 }
 
+// Two fuel meters, the second under the first, each with a scheduled own
+// load (1,000 and 500 Btu/h at the schedule's 0.5): their totals move at the
+// hour's first pass, so after it only their own histories are flagged.
+struct MeterHour {
+    PlantBench b;
+    std::int32_t first = 0;
+    std::int32_t meter(int i) const { return first + pw::meter::kLength * (i - 1); }
+    float total(int i) const { return b.rs.aa.r(meter(i) + pw::meter::kHourTotal); }
+    MeterHour() {
+        b.rs.plt.families = PltState::Families{};
+        b.rs.plt.airSide.scheduleIndex = [](RunState&, std::int32_t n) { return 500 + n; };
+        b.rs.plt.airSide.scheduleValue = [](RunState&, std::int32_t) { return 0.5f; };
+        first = b.lay(pw::kind::kMeter, 2, pw::meter::kLength);
+        const float amount[] = {1000.0f, 500.0f};
+        for (int i = 1; i <= 2; ++i) {
+            b.rs.aa.setI(meter(i) + pw::meter::kType, 4);
+            b.rs.aa.setR(meter(i) + pw::meter::kFactor, 1.0f);
+            b.rs.aa.setR(meter(i) + pw::meter::kSet1Amount, amount[i - 1]);
+            b.rs.aa.setI(meter(i) + pw::meter::kSet1Schedule, 1);
+            b.rs.aa.setI(meter(i) + pw::meter::kSet1Category, 1);
+        }
+        b.rs.aa.setI(meter(2) + pw::meter::kParent, 1);
+        b.setUpMeters();
+    }
+};
+
+// A pass after which nothing is flagged but the meters' own histories ends
+// the hour: summing the same nodes again would pass their checks. Damping
+// that would start at the next check, or another component's flagged
+// history, takes the next pass. The totals are the same either way; in the
+// second hour, with the same loads, the meters' checks pass at once.
+TEST(MeterHourPasses, PassLeavingOnlyMeterHistoriesEndsTheHour) {
+    struct Case {
+        const char* what;
+        bool dampingDue;
+        bool otherFlagged;
+        std::int32_t passes[2];  // hour 1, hour 2
+    };
+    for (const Case& c : {Case{"meters only", false, false, {1, 1}}, Case{"damping due", true, false, {2, 1}},
+                          Case{"another history flagged", false, true, {2, 2}}}) {
+        SCOPED_TRACE(c.what);
+        MeterHour m;
+        auto& rs = m.b.rs;
+        ASSERT_EQ(rs.status(), 0);
+        std::int32_t processRuns = 0;
+        if (c.otherFlagged) {
+            const std::int32_t p = m.b.lay(pw::kind::kProcessLoad, 1, 80);
+            TestedVars t{};
+            t[0] = TestedVar{p + 30, 0.01f, 1};
+            rs.aa.setI(p + 73, NEWHISTORY(rs, 1, 0, p, 0, 0, 3, 5, 1.5f, t));
+            // The process load moves at the first pass and settles at the second.
+            rs.plt.families.process = [&](RunState& s, std::int32_t, std::int32_t& r) {
+                ++processRuns;
+                ITERSETHSTY(s, s.plt.simdat.i(1) == 1 ? 1 : 0, s.aa.i(r + 73));
+            };
+        }
+        for (int hour = 1; hour <= 2; ++hour) {
+            METERS(rs, 10);
+            if (c.dampingDue)
+                for (int i = 1; i <= 2; ++i) {
+                    const std::int32_t h = rs.aa.i(m.meter(i) + pw::meter::kHistory);
+                    ASSERT_TRUE(isTagged(rs, h, idents::kHistory));
+                    rs.aa.setI(h + hist::kNumDamp, 1);
+                }
+            MECHEQUIP_SIM(rs, 31);
+            ASSERT_EQ(rs.status(), 0);
+            EXPECT_EQ(rs.plt.simdat.i(1), c.passes[hour - 1]) << "hour " << hour;
+            EXPECT_FLOAT_EQ(m.total(2), 250.0f);          // 500 x 0.5
+            EXPECT_FLOAT_EQ(m.total(1), 500.0f + 250.0f);  // 1,000 x 0.5 and meter 2
+        }
+        EXPECT_EQ(processRuns, c.otherFlagged ? 4 : 0);
+        EXPECT_EQ(rs.plt.simdat.i(2), 0);
+    }
+}
+
 TEST_F(PlantSequence, PassOrderWithHeatRecoveryAndRefrigeration) {
     const std::int32_t first = b.lay(pw::kind::kLoop, 2, 300);
     const std::int32_t hr = first, chw = first + 300;
