@@ -71,10 +71,7 @@ float condensingT(Comp& x) {
     return REFGT_FP(x.rs, x.refg(), p);
 }
 
-float superheat(Comp& x, float ts, float hs) {
-    const float hv = REFGH_VAPOR_FT(x.rs, x.refg(), ts);
-    return hs > hv ? REFGSUPER_FTH(x.rs, x.refg(), ts, hs) : 0.0f;
-}
+float superheat(Comp& x, float ts, float hs) { return refgSuperheatAbove(x.rs, x.refg(), ts, hs); }
 
 float unloading(Comp& x, float ts) {
     float f;

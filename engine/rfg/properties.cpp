@@ -142,6 +142,23 @@ float REFGTABLEPOSITION(RunState& rs, std::int32_t r, std::int32_t row, float x)
     const Word* t = rs.aa.span(pointWord(r, row, 1), n);  // t[0] .. t[n-1]
     std::int32_t lo = 0;
     std::int32_t hi = n - 1;
+    // The intervals this row's last lookups found: one that holds x is the
+    // interval the halving below would end on (the lower point at or below
+    // x, the upper above it, or the last interval when x is the last point).
+    auto& memory = rs.rfg.lastIntervals[static_cast<std::size_t>(row) & 15u];
+    const auto holds = [&](std::int32_t c) {
+        if (c < 0 || c > n - 2) return false;
+        const float a = t[c].r(), b = t[c + 1].r();
+        if (flag == rr::kAscending) return a <= x && (x < b || (c == n - 2 && x <= b));
+        return b <= x && (x < a || (c == 0 && x <= a));
+    };
+    const auto at = [&](std::int32_t c) {
+        const float tlo = t[c].r();
+        return static_cast<float>(c + 1) + (x - tlo) / (t[c + 1].r() - tlo);
+    };
+    for (std::size_t k = 0; k < memory.size(); ++k) {
+        if (memory[k].r == r && holds(memory[k].lo)) return at(memory[k].lo);
+    }
     if (flag == rr::kAscending) {
         if (x < t[lo].r()) {
             warnOutOfRange(rs, r, row, x);
@@ -175,8 +192,9 @@ float REFGTABLEPOSITION(RunState& rs, std::int32_t r, std::int32_t row, float x)
             lo = above ? lo : m;
         }
     }
-    const float tlo = t[lo].r();
-    return static_cast<float>(lo + 1) + (x - tlo) / (t[hi].r() - tlo);
+    memory[1] = memory[0];
+    memory[0] = {r, lo};
+    return at(lo);
 }
 
 float REFGTABLEVALUE(RunState& rs, std::int32_t r, std::int32_t row, float p) {
@@ -244,6 +262,11 @@ float REFGSUPER_FPH(RunState& rs, std::int32_t r, float p, float h) {
 float REFGSUPER_FTH(RunState& rs, std::int32_t r, float t, float h) {
     const float pos = REFGTABLEPOSITION(rs, r, rr::kRowTemperature, t);
     return (h - REFGTABLEVALUE(rs, r, rr::kRowVaporEnthalpy, pos)) / REFGTABLEVALUE(rs, r, rr::kRowVaporCp, pos);
+}
+float refgSuperheatAbove(RunState& rs, std::int32_t r, float t, float h) {
+    const float pos = REFGTABLEPOSITION(rs, r, rr::kRowTemperature, t);
+    const float hv = REFGTABLEVALUE(rs, r, rr::kRowVaporEnthalpy, pos);
+    return h > hv ? (h - hv) / REFGTABLEVALUE(rs, r, rr::kRowVaporCp, pos) : 0.0f;
 }
 float REFGT_LIQUID_FH(RunState& rs, std::int32_t r, float h) {
     return REFGTABLEVALUE(rs, r, rr::kRowTemperature, REFGTABLEPOSITION(rs, r, rr::kRowLiquidEnthalpy, h));

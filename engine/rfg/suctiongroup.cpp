@@ -898,12 +898,16 @@ void SUCTIONGROUP_BALANCE(RunState& rs, std::int32_t mode, std::int32_t g) {
     if (g <= 0) return;
     Group y{rs, g};
     switch (mode) {
-        case 10:
-            passesOf(rs, g) = RfgState::SuctionPasses{};
-            passesOf(rs, g).group = g;
+        case 10: {
+            // Reset in place: a record assigned afresh has group 0, and a
+            // second lookup would then append another record every hour.
+            auto& e = passesOf(rs, g);
+            e = RfgState::SuctionPasses{};
+            e.group = g;
             y.setI(sg::kHourCtrl, y.i(sg::kEquipCtrl));
             y.setI(sg::kHourWord77, 0);
             break;
+        }
         case 31:
         case 32: hourly(y, mode); break;
         case 42: floating42(y); break;

@@ -243,6 +243,56 @@ TEST_F(RefrigerantTables, FortyPointsHaveNoMarkerAndExactEnds) {
     EXPECT_EQ(rs.status(), 0);
 }
 
+// Lookups in any order, repeated, alternating between rows and between two
+// refrigerants (one given cold to hot, one hot to cold), at points, between
+// them and at the ends: each position is the one a plain scan of the table
+// gives, so the intervals kept from earlier lookups never change an answer;
+// nor do they after a table is rewritten and set up again.
+TEST_F(RefrigerantTables, KeptIntervalsGiveTheScannedPositionInAnyOrder) {
+    Rows up = curvedTable(17), down = curvedTable(13);
+    for (auto& row : down) std::reverse(row.begin(), row.end());
+    const std::int32_t a = add("R-UP", up), b = add("R-DOWN", down);
+    REFGTABLESETUP(rs);
+    // The position of x in a row by a scan: the interval whose ends hold x
+    // (the last one for the last point), the fraction across it.
+    auto scanned = [](const std::vector<float>& t, float x) {
+        const int n = static_cast<int>(t.size());
+        const bool asc = t.front() < t.back();
+        int c = n - 2;
+        for (int k = 0; k + 1 < n; ++k) {
+            const bool in = asc ? t[k] <= x && x < t[k + 1] : t[k + 1] <= x && x < t[k];
+            if (in || (!asc && k == 0 && x == t[0])) {
+                c = k;
+                break;
+            }
+        }
+        return static_cast<float>(c + 1) + (x - t[c]) / (t[c + 1] - t[c]);
+    };
+    const auto check = [&](std::int32_t r, const Rows& rows, int row, float x) {
+        EXPECT_EQ(REFGTABLEPOSITION(rs, r, row, x), scanned(rows[static_cast<std::size_t>(row - 1)], x))
+            << "refrigerant " << r << " row " << row << " x " << x;
+    };
+    std::vector<float> temps = {15.0f, 15.0f, up[0][3], up[0][4], up[0][3] + 0.001f, -40.0f, 120.0f, 120.0f,
+                                up[0][15], 44.4f, up[0][16] - 0.01f, -39.99f, 15.0f, 90.0f, 15.0f, 90.0f};
+    for (int pass = 0; pass < 2; ++pass) {
+        for (float t : temps) {
+            check(a, up, 1, t);
+            check(b, down, 1, t);
+            check(a, up, 2, REFGP_FT(rs, a, t));
+            check(b, down, 2, REFGP_FT(rs, b, t));
+            check(a, up, 5, up[4][8] + 0.5f * (t + 40.0f) / 160.0f);
+        }
+        std::reverse(temps.begin(), temps.end());
+    }
+    // A table rewritten in place: the kept intervals belong to the old one.
+    for (float& t : up[0]) t += 7.0f;
+    for (int k = 1; k <= 17; ++k) rs.aa.setR(a + rr::point(1, k), up[0][static_cast<std::size_t>(k - 1)]);
+    REFGTABLESETUP(rs);
+    for (float t : temps)
+        if (t >= up[0].front() && t <= up[0].back()) check(a, up, 1, t);
+    EXPECT_EQ(rs.status(), 0);
+}
+
 // Hand-worked: a three-point table.
 Rows smallTable() {
     return {{0, 10, 20}, {30, 40, 60}, {80, 78, 76}, {2.0f, 1.5f, 1.0f},

@@ -395,6 +395,30 @@ TEST_F(Rig, TwoCyclingGroupsSeeTheirOwnOnFraction) {
     EXPECT_NEAR(groupNode(gs[1], sgw::kAuxMeter, node::kSecondVar), 10 * (1 - fb), 1e-4);
 }
 
+// The coupling passes are one record per group, reset at each start of hour:
+// a year of hours neither grows the list nor mixes the groups' records.
+TEST_F(Rig, CouplingPassesStayOneRecordPerGroupOverManyHours) {
+    const std::int32_t ga = group("GA", 0, 20, 4), gb = group("GB", 0, 20, 4);
+    makeNodes(ga);
+    makeNodes(gb);
+    compressor(ga, 1000, 20, 1);
+    compressor(gb, 1000, 20, 1);
+    wire();
+    for (int h = 0; h < 200; ++h)
+        for (std::int32_t g : {ga, gb}) {
+            load(g, h % 2 == 0 ? 1300.0f : 1360.0f, 104);
+            hour(g);
+        }
+    const auto& passes = rs.rfg.suctionPasses;
+    ASSERT_EQ(passes.size(), 2u);
+    EXPECT_EQ(std::count_if(passes.begin(), passes.end(), [&](const auto& e) { return e.group == ga; }), 1);
+    EXPECT_EQ(std::count_if(passes.begin(), passes.end(), [&](const auto& e) { return e.group == gb; }), 1);
+    // The last hour still balances its own load: 1360 lb/hr on 1000 + 20 T
+    // (one compressor of size 1) at 18 F.
+    EXPECT_NEAR(R(ga, sgw::kSuctionT), 18.0f, 0.01f);
+    EXPECT_NEAR(R(gb, sgw::kSuctionT), 18.0f, 0.01f);
+}
+
 TEST_F(Rig, AuxiliaryMethodsOutsideTheCyclingModel) {
     const std::int32_t g = group("AUX", 0, 20, 4);
     rs.aa.setR(g + sgw::kAuxKw, 8);

@@ -45,6 +45,9 @@ float REFGH_VAPOR_FTP(RunState& rs, std::int32_t r, float t, float p);
 float REFGH_FTP(RunState& rs, std::int32_t r, float t, float p, std::int32_t phase);
 float REFGSUPER_FPH(RunState& rs, std::int32_t r, float p, float h);
 float REFGSUPER_FTH(RunState& rs, std::int32_t r, float t, float h);
+// Superheat of vapour of enthalpy h over saturation at t, 0 at or below the
+// saturated vapour's enthalpy (one lookup of t for both rows).
+float refgSuperheatAbove(RunState& rs, std::int32_t r, float t, float h);
 float REFGT_LIQUID_FH(RunState& rs, std::int32_t r, float h);
 float REFGT_FPH(RunState& rs, std::int32_t r, float p, float h);
 float REFGV_FPH(RunState& rs, std::int32_t r, float p, float h);

@@ -68,6 +68,15 @@ struct RfgState {
     // Refrigerant table rows (record pointer x 16 + row) whose use as a
     // lookup key has been reported, so each is reported once.
     std::vector<std::int64_t> badKeyRows;
+    // The table intervals the last two lookups of each key row found
+    // (refrigerant record, index of the interval's lower point from 0), tried
+    // before the halving search: the hourly passes look up the same few
+    // pressures and temperatures over and over. Each is checked against the
+    // table's words before use, so a stale entry only costs the search.
+    struct TableInterval {
+        std::int32_t r = 0, lo = -1;
+    };
+    std::array<std::array<TableInterval, 2>, 16> lastIntervals{};
     // Wiring, not run state: kept across reset().
     std::array<RfgEntry, static_cast<std::size_t>(RfgRoutine::kCount)> routines;
     // Schedule values for the refrigeration routines (schedule pointer in,
@@ -106,6 +115,7 @@ struct RfgState {
         refgky.setI(refgky::kDischarge, 3);
         data.clear();
         badKeyRows.clear();
+        lastIntervals = {};
         equalShareWarned.clear();
         backfloodFloor.clear();
         suctionPasses.clear();
