@@ -7,15 +7,15 @@
 #include "engine/plant.h"
 #include "engine/plt/words.h"
 #include "engine/services.h"
+#include "plant_bench.h"
 
 using namespace engine;
 namespace pw = plantwords;
 namespace m = pw::meter;
 
 static void BM_MeterYear(benchmark::State& state) {
-    RunState rs(100000);
-    INITIALSIM(rs);
-    PLANT_INITIAL(rs);
+    test::PlantBench bench(100000);
+    RunState& rs = bench.rs;
     rs.plt.families = PltState::Families{};
     rs.plt.airSide.scheduleIndex = [](RunState&, std::int32_t n) { return n; };
     rs.plt.airSide.scheduleValue = [](RunState& s, std::int32_t) {
@@ -36,12 +36,7 @@ static void BM_MeterYear(benchmark::State& state) {
         rs.aa.setI(p + m::kSet1Schedule, 1);
         rs.aa.setI(p + m::kSet1Category, 1 + i % 12);
     }
-    SETNEXTPREVIOUS(rs);
-    METERS(rs, 201);
-    METERS(rs, 203);
-    LINKNODES(rs);
-    PLANT_SORT(rs);
-    METERS(rs, 208);
+    bench.setUpMeters();
     for (auto _ : state) {
         for (int h = 0; h < 8760; ++h) {
             rs.sim.time.setI(time_::kHour, 1 + h % 24);

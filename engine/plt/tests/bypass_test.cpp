@@ -131,7 +131,9 @@ TEST_F(Bypass, KindsAfterSizing) {
         FLUIDBYPASS(rs, 119, p);
         EXPECT_FLOAT_EQ(W(p, bp::kMaxFlow), c.maxFlow);
         EXPECT_FLOAT_EQ(W(p, bp::kLawHead), c.lawHead);
-        if (c.lawHead > 0) EXPECT_NEAR(W(p, bp::kFlowCoef), std::pow(10.0, 1.852) / c.lawHead, 1e-3);
+        if (c.lawHead > 0) {
+            EXPECT_NEAR(W(p, bp::kFlowCoef), std::pow(10.0, 1.852) / c.lawHead, 1e-3);
+        }
     }
 }
 

@@ -109,7 +109,9 @@ TEST_F(Circuit, ImpossibleLossesAreWarned) {
         if (c.warned) ++expected;
         EXPECT_EQ(PlantBench::countContaining(b.listing(), "In Circulation-Loop: HW LOOP"), expected);
         EXPECT_TRUE(std::isfinite(rs.aa.r(pipe + cr::kPipeUa)));
-        if (c.warned) EXPECT_EQ(rs.aa.r(pipe + cr::kPipeUa), 0.0f);
+        if (c.warned) {
+            EXPECT_EQ(rs.aa.r(pipe + cr::kPipeUa), 0.0f);
+        }
     }
     const auto l = b.listing();
     std::size_t at = 0;
