@@ -307,7 +307,9 @@ TEST(SunspaceCoupling, AnOpenDoorwayCarriesTheSunspacesWarmthIntoTheRoom) {
             const double cv = h.cons * h.flowBox, law = cv * cv * cv / (f0 * f0);
             ASSERT_GT(cv, 0.0) << where;
             EXPECT_GE(h.airBox, (1 - 1e-3) * law) << where << " dT " << d0 << " .. " << d1;
-            if (std::max(d0, d1) < 1.33 * std::min(d0, d1)) EXPECT_LE(h.airBox, 1.05 * law) << where << " dT " << d0 << " .. " << d1;
+            if (std::max(d0, d1) < 1.33 * std::min(d0, d1)) {
+                EXPECT_LE(h.airBox, 1.05 * law) << where << " dT " << d0 << " .. " << d1;
+            }
             // The hour's flow-weighted difference, q / (c V), lies within
             // the hour's own range of differences.
             EXPECT_GT(h.airBox / cv, 0.0) << where;
