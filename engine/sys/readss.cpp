@@ -28,6 +28,7 @@
 #include "readss_steps.h"
 #include "engine/sys/records.h"
 #include "engine/sys/resys.h"
+#include "engine/sys/routines.h"
 #include "engine/sys/zonal.h"
 #include "engine/xfc.h"
 
@@ -672,14 +673,6 @@ void Reader::sunspaceWalls() {
             const std::int64_t e = list + static_cast<std::int64_t>(sw::kEntryWords) * k;
             const std::int32_t w = aa_.i(e + 2), other = aa_.i(e);
             wallRecord(zone::kCommonWallList, w);
-            // A wall with mass: the two face temperatures of this zone's
-            // calculation start at its loads temperature, the wall at rest
-            // with no flux.
-            const std::int32_t n = aa_.i(w + sw::kTerms);
-            const float tref = aa_.r(z + frame::zonew::kRefT);
-            const int own = role == 1 ? 3 : 1;  // arrays 3-4 for the sunspace, 1-2 for the zone behind it
-            for (int j = own; j <= own + 1; ++j)
-                for (int t = 0; t < n; ++t) aa_.setR(w + sw::array(j, n) + t, tref);
             const std::int32_t a = aa_.i(w + sw::kSlotA), b = aa_.i(w + sw::kSlotB);
             const bool ok = (a == mine && b == other) || (b == mine && a == other);
             if (!ok || other < 1 || other > zone::kMaxSlots || other == mine || zoneOfSlot[static_cast<std::size_t>(other)] == 0)
@@ -696,17 +689,15 @@ void Reader::sunspaceWalls() {
         for (int k = 0; k < nl; ++k) w += wallRecord(zone::kFirstLoadsWall, w);
     }
     auto& m = rs_.sys.miscd;
-    auto& t = rs_.sys.frame.tromwl;
     for (int s = 1; s <= zone::kMaxSlots; ++s) {
         const std::int32_t i = zoneOfSlot[static_cast<std::size_t>(s)];
         if (i == 0) continue;
         const float tref = aa_.r(zoneRec(i) + frame::zonew::kRefT);
         m.setR(frame::kSlotZones + s, static_cast<float>(i));
         m.setR(frame::kTrefBase + s, tref);
-        t.setR(frame::tromwl::slotNow(s), tref);
-        t.setR(frame::tromwl::slotBack1(s), tref);
-        t.setR(frame::tromwl::slotBack2(s), tref);
     }
+    // The slots' published temperatures and the common walls start at rest.
+    sunspaceAtRest(rs_);
 }
 
 void Reader::runPeriodCheck() {

@@ -45,22 +45,29 @@ void summation(RunState& rs, bool userFunctions) {
     const bool userFlag = rs.sys.fnsys.i(hook::kUserFlag) != 0;
     const int nz = ps.i(ptrsys::kSystemZones);
     const std::int32_t nzd = ps.i(ptrsys::kZoneInSystemLength);
+    // 2. The zones' capacities of the hour, all of them before the first
+    // zone: a sunspace's exchange sub-steps read the thermostat capacities of
+    // the zone behind it, which may come later in the list (read before its
+    // turn they were the last hour's, and 0 in the run's first hour).
+    for (int izn = 1, izd = ps.i(ptrsys::kFirstZoneInSystem); izn <= nz; ++izn, izd += nzd) {
+        const std::int32_t izp = aa.i(izd + zisw::kZone);
+        float hAvail = 1.0f, cAvail = 1.0f;
+        if (userFunctions) {
+            hAvail = availability(rs, aa.i(izp + zonew::kHeatAvail));
+            cAvail = availability(rs, aa.i(izp + zonew::kCoolAvail));
+        }
+        aa.setR(izd + zisw::kQHAvl, sd.r(systd::kHeatOn) * aa.r(izd + zisw::kHeatCapacity) * hAvail);
+        aa.setR(izd + zisw::kQCAvl, sd.r(systd::kCoolOn) * aa.r(izd + zisw::kCoolCapacity) * cAvail);
+    }
     std::int32_t izd = ps.i(ptrsys::kFirstZoneInSystem);
     for (int izn = 1; izn <= nz; ++izn, izd += nzd) {
         ps.setI(ptrsys::kCurrentZoneInSystem, izd);
         ps.setI(ptrsys::kZoneNumber, izn);
         const std::int32_t izp = aa.i(izd + zisw::kZone);
         ps.setI(ptrsys::kCurrentZone, izp);
-        // 2. The zone.
+        // The zone.
         zd.clear(1, zoned::kCleared);
-        float hAvail = 1.0f, cAvail = 1.0f;
-        if (userFunctions) {
-            hAvail = availability(rs, aa.i(izp + zonew::kHeatAvail));
-            cAvail = availability(rs, aa.i(izp + zonew::kCoolAvail));
-        }
         const float heatCap = aa.r(izd + zisw::kHeatCapacity);
-        aa.setR(izd + zisw::kQHAvl, sd.r(systd::kHeatOn) * heatCap * hAvail);
-        aa.setR(izd + zisw::kQCAvl, sd.r(systd::kCoolOn) * aa.r(izd + zisw::kCoolCapacity) * cAvail);
         frameHook(rs, hk.zone, 0.0f);
         TEMDEV(rs, 0);
         if (rs.sim.wctrl.i(wctrl::kStatus) != 0) return;

@@ -120,6 +120,46 @@ float regulate(const Stat& s, float tstar, float g, int n) {
 
 }  // namespace
 
+void sunspaceAtRest(RunState& rs) {
+    auto& aa = rs.aa;
+    auto& fs = rs.sys.frame;
+    const auto& ps = rs.sys.ptrsys;
+    const std::int32_t iz = ps.i(ptrsys::kFirstZone), nczd = ps.i(ptrsys::kZoneLength);
+    const std::int64_t top = rs.sim.iax.i(iax::kTop);
+    for (int i = 0; i < ps.i(ptrsys::kZones) && nczd > 0; ++i) {
+        const std::int32_t z = iz + i * nczd;
+        const int role = aa.i(z + zonew::kSunspaceRole);
+        if (role != 1 && role != 2) continue;
+        const float tref = aa.r(z + zonew::kRefT);
+        // The zone's published temperatures: the one the loads assumed.
+        const int s = aa.i(z + zonew::kSlot);
+        if (s >= 1 && s <= tromwl::kMaxSlots) {
+            fs.tromwl.setR(tromwl::slotNow(s), tref);
+            fs.tromwl.setR(tromwl::slotBack1(s), tref);
+            fs.tromwl.setR(tromwl::slotBack2(s), tref);
+        }
+        // No correction in the zone's transfer histories.
+        for (int w = 229; w <= 234; ++w) aa.setR(z + w, 0.0f);
+        // Its side of each common wall: both faces at the loads temperature,
+        // no flux (a sunspace keeps arrays 3-4 and fluxes 6-7, the zone
+        // behind it arrays 1-2 and fluxes 4-5).
+        const std::int32_t list = aa.i(z + zonew::kWallList);
+        const int nw = list > 0 ? aa.i(z + zonew::kWallCount) : 0;
+        for (int k = 0; k < nw && k < 1000 && list + 3 * k + 2 < top; ++k) {
+            const std::int32_t wr = aa.i(list + 3 * k + 2);
+            if (wr <= 0 || wr + 36 > top) continue;
+            const int n = aa.i(wr + 23);
+            if (n < 0 || n > 1000 || wr + 36 + 7 * static_cast<std::int64_t>(n) > top) continue;
+            const int own = role == 1 ? 3 : 1;
+            for (int j = own; j <= own + 1; ++j)
+                for (int t = 0; t < n; ++t) aa.setR(wr + 36 + (j - 1) * n + t, tref);
+            const int flux = role == 1 ? 6 : 4;
+            aa.setR(wr + flux, 0.0f);
+            aa.setR(wr + flux + 1, 0.0f);
+        }
+    }
+}
+
 void SSFCOR(RunState& rs, int mode) {
     auto& aa = rs.aa;
     auto& zd = rs.sys.zoned;

@@ -20,6 +20,7 @@
 #include "engine/sys/books.h"
 #include "engine/sys/hvac.h"
 #include "engine/sys/records.h"
+#include "engine/sys/frame.h"
 #include "engine/sys/routines.h"
 #include "engine/weather.h"
 
@@ -328,6 +329,14 @@ void ZEROSYS(RunState& rs, int mode) {
                     clearWords(rs, e, zis::kHistory, zis::kHistory + 2);
                 }
                 for (int k = 0; k < 5; ++k) aa.setR(e + zis::kTemperatures + k, ti);
+                // The zone temperature the hour's load line starts from (now
+                // and two hours back): a period starts from the initial
+                // temperature, not from where the last period left the zone
+                // (a summer design day's sunspace carried 100 F into the
+                // winter design day's first night).
+                for (int k = 0; k < 3; ++k) aa.setR(e + zis::kTemperature + k, ti);
+                // The sunspace correction's conduction term three hours back.
+                aa.setR(e + frame::zisw::kSsBack3, 0.0f);
                 const float w = WFUNC(ti, 50.0f, pressure);
                 aa.setR(e + zis::kHumidity, w);
                 aa.setR(e + zis::kHumidity + 1, w);
@@ -367,6 +376,9 @@ void ZEROSYS(RunState& rs, int mode) {
             clear(sys::kStateFlag + 1, sys::kStateFlag + sys::kStateWords);
         }
     }
+    // The sunspace slots' published temperatures, the coupled zones'
+    // correction histories and the common walls start each period at rest.
+    if (mode >= 2) sunspaceAtRest(rs);
     booksZero(rs, mode);
     // 7.
     s.rsvvtd.setR(air::rsvvtd::kCoolingShare, 1.0f);

@@ -121,6 +121,50 @@ TEST_F(Sunspace, AirFlowTypeOutsideTheCodesIsAnError) {
     EXPECT_NE(l.find("word 30 (air-flow type) is 7, not 1-6"), std::string::npos);
 }
 
+// The pair on a summation system in the run's first hour, the sunspace the
+// system's first zone. The sunspace (G 1,000,000 Btu/h-F, its line at 90 F)
+// starts at 90 F; the room (G 10,000, its line at 30 F: a loss
+// of 400,000 Btu/h against its 70 F) would fall 40 F in the hour but has a
+// heating capacity of 10,000,000 Btu/h and a set point of 69.95 F with a
+// half range of 0.05 F. In each sub-step the room's thermostat meets the
+// step's loss on its line, N e = MH + SH (T - TH) with MH = -5,000,000 and
+// SH = 10,000,000 / 0.1: T = 69.95 + (-378,700 + 5,000,000) / 1e8 = 69.996 F.
+// So the door (H 6.67 ft, W 3 ft: F0 = 4.6 x 3 x 6.67^1.5 = 237.72) passes
+// F0 x dT^1.5 into the room (the multiplier of the sunspace is 1), and the
+// sunspace loses twice that (the room's multiplier is 2): some 42,500 Btu/h,
+// which takes the sunspace down 0.0425 F in the hour, so the mean
+// difference is dT = 90 - 0.021 - 69.996 = 19.983 F and the room gains
+// 237.72 x 19.983^1.5 = 21,235 Btu/h. The sub-steps read the room's capacity of this hour before the
+// room's own turn: read as the word stood (0 before the run's first hour),
+// the room fell freely through the hour and the door passed some three
+// times as much.
+TEST_F(Sunspace, TheRoomOnASummationSystemKeepsItsThermostatInTheSubSteps) {
+    setSI(sysw::kZoneTemperatureSwitch, 1);
+    rs.sys.miscd.setR(kTrefBase + 1, 90.0f);
+    rs.sys.miscd.setR(kTrefBase + 2, 70.0f);
+    const float g[2] = {5000.0f, 50.0f}, tref[2] = {90.0f, 70.0f}, load[2] = {0.0f, -400000.0f};
+    for (int k = 1; k <= 2; ++k) {
+        setZ(k, 173, g[k - 1]);  // x 200 ft2
+        setZ(k, zonew::kRefT, tref[k - 1]);
+        for (int w = 1; w <= 3; ++w) setE(k, w, tref[k - 1]);
+        for (int w = 297; w <= 299; ++w) setE(k, w, load[k - 1]);
+        setE(k, zisw::kHeatSet, -999.0f);
+        setE(k, zisw::kCoolSet, 999.0f);
+    }
+    setZI(2, zonew::kType, 1);
+    setZ(2, zonew::kHalfRange, 0.05f);
+    setE(2, zisw::kHeatSet, 69.95f);
+    setE(2, zisw::kHeatCapacity, -1.0e7f);
+    setE(2, zisw::kCoolCapacity, 1.0e7f);
+    ASSERT_EQ(E(2, zisw::kQHAvl), 0.0f);  // the run's first hour
+    SUMSYS(rs);
+    ASSERT_EQ(rs.sim.wctrl.i(wctrl::kStatus), 0) << listingText();
+    const double f0 = 4.6 * 3.0 * std::pow(6.67, 1.5), q = f0 * std::pow(90.0 - 0.021 - 69.996, 1.5);
+    EXPECT_NEAR(E(2, zisw::kSsHeat), q, 0.001 * q);
+    EXPECT_NEAR(E(1, zisw::kSsHeat), -2.0 * E(2, zisw::kSsHeat), 1e-5 * q);
+    EXPECT_EQ(rs.sys.frame.lastSubSteps, 20);  // the room's 40 F drift over 2 F steps
+}
+
 TEST(Rshftw, MovesUpOnePlace) {
     float a[4] = {1, 2, 3, 4};
     RSHFTW(a, 4);

@@ -170,6 +170,8 @@ TEST(Zerosys, ClearsAndSetsTheWordsOfEachMode) {
         for (const Range& r : ranges)
             for (int w = r.first - 2; w <= r.last34 + 4; ++w) rs.aa.setR(r.rec + w, mark);
         rs.sys.rsvvtd.clear();
+        // The zone's temperature now and two hours back, as a period left it.
+        for (int k = 0; k < 3; ++k) rs.aa.setR(e + ar::zis::kTemperature + k, 99.0f);
         for (int w = ar::sys::kPlantCoilFirst; w <= ar::sys::kStateFlag + ar::sys::kStateWords; ++w) rs.aa.setI(sy + w, 7000 + w);
         ZEROSYS(rs, mode);
         const bool run34 = mode >= 3;
@@ -191,6 +193,10 @@ TEST(Zerosys, ClearsAndSetsTheWordsOfEachMode) {
         EXPECT_FLOAT_EQ(rs.aa.r(e + ar::zis::kMaxTracker), 888.0f);
         EXPECT_FLOAT_EQ(rs.sys.rsvvtd.r(air::rsvvtd::kCoolingShare), 1.0f);
         EXPECT_FLOAT_EQ(rs.sys.rsvvtd.r(air::rsvvtd::kHeatingShare), 1.0f);
+        // A month end keeps the zone's temperatures; a period starts them at
+        // the initial temperature.
+        for (int k = 0; k < 3; ++k)
+            EXPECT_FLOAT_EQ(rs.aa.r(e + ar::zis::kTemperature + k), mode >= 2 ? 72.0f : 99.0f) << mode << " " << k;
         if (mode >= 2) {
             for (int k = 0; k < 5; ++k) EXPECT_FLOAT_EQ(rs.aa.r(e + ar::zis::kTemperatures + k), 72.0f);
             // Humidity ratio at 72 F, 50 % and 29.0 inHg: the saturation pressure

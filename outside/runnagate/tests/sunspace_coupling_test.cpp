@@ -69,6 +69,23 @@ std::vector<Hour>& hours() {
     static std::vector<Hour> h;
     return h;
 }
+// The counted hours of the design days (period 1 the summer day, 2 the
+// winter day), and the state each period starts from: the two zones'
+// temperatures and the sunspace's published temperature as the first hour
+// of its first pass finds them.
+struct Start {
+    int period = 0;
+    float tSun = 0, tBox = 0, tSunSlot = 0;
+    float histories = 0;  // the largest of the two zones' correction histories (zone words 229-234)
+};
+std::vector<std::pair<int, Hour>>& designHours() {
+    static std::vector<std::pair<int, Hour>> h;
+    return h;
+}
+std::vector<Start>& starts() {
+    static std::vector<Start> s;
+    return s;
+}
 float lastBox = 0.0f;
 
 // The mass wall's and the doorway's variants of the common wall.
@@ -81,22 +98,15 @@ std::string massText() {
     return replaced(t, "NEXT-TO = \"Box\" CONSTRUCTION = \"Quick\"", "NEXT-TO = \"Box\" CONSTRUCTION = \"Mass\"");
 }
 std::string doorwayText() {
-    // Without the summer design day: the sunspace, which nothing vents,
-    // would carry its July afternoon of 100 F into the winter design day's
-    // night, where the sub-steps' exchange with the room moves more heat in
-    // the hour than the air side takes as a correction (20 x the zone's
-    // conductance, some 20 degrees) and the run ends with that error.
-    std::string t = replaced(coupledText(), "\"Summer\" = DESIGN-DAY TYPE = COOLING DRYBULB-HIGH = 91 DRYBULB-RANGE = 20\n"
-                                            "   WETBULB-AT-HIGH = 74 MONTH = 7 DAY = 21 ..\n", "");
-    return replaced(t, "NEXT-TO = \"Box\" CONSTRUCTION = \"Quick\" LOCATION = SPACE-V3 ..\n",
+    return replaced(coupledText(), "NEXT-TO = \"Box\" CONSTRUCTION = \"Quick\" LOCATION = SPACE-V3 ..\n",
                     "NEXT-TO = \"Box\" CONSTRUCTION = \"Quick\" LOCATION = SPACE-V3 AIR-FLOW-TYPE = FREE-DOORWAY ..\n"
                     "\"Dr\" = DOOR CONSTRUCTION = \"Quick\" X = 5 HEIGHT = 7 WIDTH = 3 ..\n");
 }
 
-bool counting(const engine::RunState& rs) {
-    return rs.sys.deshrq.i(engine::air::deshrq::kDesignPeriod) == 0 &&
-           rs.sys.deshrq.i(engine::air::deshrq::kPass) > rs.sys.deshrq.i(engine::air::deshrq::kWarmups);
+bool pastWarmUp(const engine::RunState& rs) {
+    return rs.sys.deshrq.i(engine::air::deshrq::kPass) > rs.sys.deshrq.i(engine::air::deshrq::kWarmups);
 }
+int designPeriod(const engine::RunState& rs) { return rs.sys.deshrq.i(engine::air::deshrq::kDesignPeriod); }
 
 void sumAndRecord(engine::RunState& rs) {
     using namespace engine::frame;
@@ -107,12 +117,18 @@ void sumAndRecord(engine::RunState& rs) {
     const std::int32_t nzd = ps.i(engine::ptrsys::kZoneInSystemLength);
     const std::int64_t sunE = first, boxE = first + nzd;  // the system's zones in input order
     const float before = aa.r(boxE + zisw::kT), sunBefore = aa.r(sunE + zisw::kT);
+    const std::int64_t sun = aa.i(sunE), box = aa.i(boxE);
+    if (rs.sys.deshrq.i(engine::air::deshrq::kPass) == 1 && rs.sim.time.i(engine::time_::kHour) == 1) {
+        const int slot = aa.i(sun + zonew::kSlot);
+        float hist = 0.0f;
+        for (int w = 229; w <= 234; ++w) hist = std::max({hist, std::fabs(aa.r(sun + w)), std::fabs(aa.r(box + w))});
+        starts().push_back({designPeriod(rs), sunBefore, before, rs.sys.frame.tromwl.r(tromwl::slotNow(slot)), hist});
+    }
     engine::SUMSYS(rs);
-    if (!counting(rs)) {
+    if (!pastWarmUp(rs)) {
         lastBox = aa.r(boxE + zisw::kT);
         return;
     }
-    const std::int64_t sun = aa.i(sunE), box = aa.i(boxE);
     Hour h;
     h.tSun = aa.r(sunE + zisw::kT);
     h.tBox = aa.r(boxE + zisw::kT);
@@ -131,7 +147,10 @@ void sumAndRecord(engine::RunState& rs) {
     h.outdoor = rs.sim.weath.r(engine::wth::kDryBulb);
     h.clouds = rs.sim.weath.r(engine::wth::kCloudAmount);
     h.hour = static_cast<float>(rs.sim.time.i(engine::time_::kHour));
-    hours().push_back(h);
+    if (designPeriod(rs) != 0)
+        designHours().emplace_back(designPeriod(rs), h);
+    else
+        hours().push_back(h);
     lastBox = h.tBox;
 }
 
@@ -256,8 +275,19 @@ TEST(SunspaceCoupling, AWallWithMassStoresAndSmoothsTheHeatItPasses) {
 // q = F0 mean(dT_k^1.5), so q >= (c V)^3 / F0^2 (the power means), equal
 // when dT holds through the hour and within 5 % while it changes by less
 // than a third.
+//
+// The run has both design days before the year: the July day leaves the
+// sunspace, which nothing vents, near 100 F, and each period (the January
+// day, the year) starts again from the zones' initial temperatures, the
+// sunspace's published temperature with them and no correction in the
+// zones' transfer histories (carried over, the January
+// night's exchange was more heat in the hour than the air side takes as a
+// correction, and the run ended with that error). The same laws hold in
+// the design days' hours.
 TEST(SunspaceCoupling, AnOpenDoorwayCarriesTheSunspacesWarmthIntoTheRoom) {
     hours().clear();
+    designHours().clear();
+    starts().clear();
     inproc::InProcessRun run("sunspace_doorway", doorwayText());
     run.prepare(inproc::chicagoWeather());
     run.rs->sys.systemTypes[1] = &sumAndRecord;
@@ -266,27 +296,53 @@ TEST(SunspaceCoupling, AnOpenDoorwayCarriesTheSunspacesWarmthIntoTheRoom) {
     ASSERT_EQ(hs.size(), 8760u);
     const double f0 = 4.6 * 3.0 * std::pow(7.0, 1.5);
     int flowing = 0, still = 0;
-    for (std::size_t i = 0; i < hs.size(); ++i) {
-        const Hour& h = hs[i];
-        ASSERT_GE(h.airBox, 0.0f) << i;
-        ASSERT_NEAR(h.airBox, -h.airSun, 1e-4 * std::max(1.0f, h.airBox)) << i;
+    auto check = [&](const Hour& h, const std::string& where) {
+        ASSERT_GE(h.airBox, 0.0f) << where;
+        ASSERT_NEAR(h.airBox, -h.airSun, 1e-4 * std::max(1.0f, h.airBox)) << where;
         const double d0 = h.tSunBefore - h.tBoxBefore, d1 = h.tSun - h.tBox;
         if (d0 < 0 && d1 < 0) {
-            EXPECT_EQ(h.airBox, 0.0f) << i << " dT " << d0 << " .. " << d1 << " room " << h.tBoxBefore << " .. " << h.tBox;
+            EXPECT_EQ(h.airBox, 0.0f) << where << " dT " << d0 << " .. " << d1 << " room " << h.tBoxBefore << " .. " << h.tBox;
             ++still;
         } else if (d0 > 0.5 && d1 > 0.5 && h.tBoxBefore < 73.5f && h.tBox < 73.5f) {
             const double cv = h.cons * h.flowBox, law = cv * cv * cv / (f0 * f0);
-            ASSERT_GT(cv, 0.0) << i;
-            EXPECT_GE(h.airBox, (1 - 1e-3) * law) << i << " dT " << d0 << " .. " << d1;
-            if (std::max(d0, d1) < 1.33 * std::min(d0, d1)) EXPECT_LE(h.airBox, 1.05 * law) << i << " dT " << d0 << " .. " << d1;
+            ASSERT_GT(cv, 0.0) << where;
+            EXPECT_GE(h.airBox, (1 - 1e-3) * law) << where << " dT " << d0 << " .. " << d1;
+            if (std::max(d0, d1) < 1.33 * std::min(d0, d1)) {
+                EXPECT_LE(h.airBox, 1.05 * law) << where << " dT " << d0 << " .. " << d1;
+            }
             // The hour's flow-weighted difference, q / (c V), lies within
             // the hour's own range of differences.
-            EXPECT_GT(h.airBox / cv, 0.0) << i;
+            EXPECT_GT(h.airBox / cv, 0.0) << where;
             ++flowing;
         }
-    }
+    };
+    for (std::size_t i = 0; i < hs.size(); ++i) check(hs[i], "hour " + std::to_string(i));
     EXPECT_GT(flowing, 200);
     EXPECT_GT(still, 1000);
+    // Both design days counted their 24 hours, under the same laws.
+    int perDay[3] = {0, 0, 0};
+    float julyWarmest = -999.0f;
+    for (const auto& [period, h] : designHours()) {
+        ASSERT_TRUE(period == 1 || period == 2) << period;
+        ++perDay[period];
+        check(h, "design day " + std::to_string(period) + " hour " + std::to_string(static_cast<int>(h.hour)));
+        if (period == 1) julyWarmest = std::max(julyWarmest, h.tSun);
+    }
+    EXPECT_EQ(perDay[1], 24);
+    EXPECT_EQ(perDay[2], 24);
+    // Each period starts from the initial temperatures (the spaces' 60 F and
+    // 72 F), whatever the period before left: the July day left the
+    // sunspace far above its 60 F.
+    EXPECT_GT(julyWarmest, 85.0f);
+    ASSERT_EQ(starts().size(), 3u);
+    for (std::size_t k = 0; k < starts().size(); ++k) {
+        const Start& st = starts()[k];
+        EXPECT_EQ(st.period, k < 2 ? static_cast<int>(k) + 1 : 0) << k;
+        EXPECT_FLOAT_EQ(st.tSun, 60.0f) << "period " << st.period;
+        EXPECT_FLOAT_EQ(st.tSunSlot, 60.0f) << "period " << st.period;
+        EXPECT_FLOAT_EQ(st.tBox, 72.0f) << "period " << st.period;
+        EXPECT_EQ(st.histories, 0.0f) << "period " << st.period;
+    }
 }
 
 // Two open doorways from the sunspace to the room, each in a common wall

@@ -45,6 +45,14 @@ void TEMDEV(RunState& rs, int mode);
 // Sunspace coupling of the current zone: 1 final call, 2 trial (the hour
 // loop's fans-off pass); corrections in ZONED words 46 and 47.
 void SSFCOR(RunState& rs, int mode);
+// Puts the sunspace coupling at rest, as the loads assumed it: each sunspace
+// slot's published temperatures (now and two hours back) at its zone's
+// loads temperature, no correction in the coupled zones' transfer histories
+// (zone words 229-234; the zone-in-system word 181 is the caller's),
+// and each common wall's faces at the loads temperatures with no flux. The
+// air-side reader calls it once the slots are known, and every run period
+// starts from it.
+void sunspaceAtRest(RunState& rs);
 // Duct temperature change (mode 0 or less), mean duct temperature (1) or
 // heat picked up (2) of air at temperature t and flow through the current
 // system's duct (duct 1: the hot duct of a dual-duct system); kind 2 means t
