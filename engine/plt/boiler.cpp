@@ -68,17 +68,6 @@ void callPump(RunState& rs, std::int32_t pump, std::int32_t mode) {
     std::int32_t r = pump;
     PUMPALGS(rs, mode, r);
 }
-void setMeter(RunState& rs, std::int32_t meterNode, float v) {
-    if (meterNode > 0 && isTagged(rs, meterNode, idents::kNode)) setR(rs, meterNode, node::kSecondVar, v);
-}
-// Flags the input node of the meter a meter node feeds, so that the meter
-// sums its nodes again in this sweep.
-void remeter(RunState& rs, std::int32_t meterNode) {
-    if (meterNode <= 0) return;
-    const std::int32_t m = plantOwner(rs, I(rs, meterNode, node::kAttached));
-    const std::int32_t in = m > 0 ? I(rs, m, pw::meter::kInputNode) : 0;
-    if (in > 0 && isTagged(rs, in, idents::kNode)) ITERSETNODE(rs, 1, in);
-}
 float startup(RunState& rs, std::int32_t p, float load) {
     const std::int32_t out = outletNode(rs, p);
     return out > 0 ? STARTUPLOAD(rs, I(rs, out, node::kStat8), load) : 0.0f;

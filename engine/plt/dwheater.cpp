@@ -56,9 +56,6 @@ std::int32_t sout(const RunState& rs, std::int32_t p) {
     return out > 0 ? I(rs, out, node::kLink) : 0;
 }
 float nodeR(const RunState& rs, std::int32_t n, int w) { return n > 0 ? R(rs, n, w) : 0.0f; }
-void setMeter(RunState& rs, std::int32_t meterNode, float v) {
-    if (meterNode > 0 && isTagged(rs, meterNode, idents::kNode)) setR(rs, meterNode, node::kSecondVar, v);
-}
 float startup(RunState& rs, std::int32_t p, float load) {
     const std::int32_t out = outletNode(rs, p);
     return out > 0 ? STARTUPLOAD(rs, I(rs, out, node::kStat8), load) : 0.0f;
@@ -383,13 +380,8 @@ void endOfPass(RunState& rs, std::int32_t p, std::int32_t mode) {
         float before[3];
         for (int i = 0; i < 3; ++i) before[i] = nodeR(rs, meters[i], node::kSecondVar);
         passEnergy(rs, p);
-        for (int i = 0; i < 3; ++i) {
-            if (meters[i] <= 0 || nodeR(rs, meters[i], node::kSecondVar) == before[i]) continue;
-            // The meter this node feeds sums its nodes again in this sweep.
-            const std::int32_t m = plantOwner(rs, I(rs, meters[i], node::kAttached));
-            const std::int32_t in = m > 0 ? I(rs, m, pw::meter::kInputNode) : 0;
-            if (in > 0 && isTagged(rs, in, idents::kNode)) ITERSETNODE(rs, 1, in);
-        }
+        for (int i = 0; i < 3; ++i)
+            if (meters[i] > 0 && nodeR(rs, meters[i], node::kSecondVar) != before[i]) remeter(rs, meters[i]);
     }
 }
 

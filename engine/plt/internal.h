@@ -73,4 +73,17 @@ float equipWaterHour(RunState& rs, const EquipWater& w, float f, float on);
 // Words in use (the bound of every walk over records).
 inline std::int64_t wordsInUse(const RunState& rs) { return rs.sim.iax.i(iax::kTop) + 1; }
 
+// Sets a component's meter node (0 or not a node: none) to its energy v.
+inline void setMeter(RunState& rs, std::int32_t meterNode, float v) {
+    if (meterNode > 0 && isTagged(rs, meterNode, idents::kNode)) setR(rs, meterNode, node::kSecondVar, v);
+}
+// Flags the input node of the meter a meter node feeds, so that the meter
+// sums its nodes again in this sweep.
+inline void remeter(RunState& rs, std::int32_t meterNode) {
+    if (meterNode <= 0) return;
+    const std::int32_t m = plantOwner(rs, I(rs, meterNode, node::kAttached));
+    const std::int32_t in = m > 0 ? I(rs, m, pw::meter::kInputNode) : 0;
+    if (in > 0 && isTagged(rs, in, idents::kNode)) ITERSETNODE(rs, 1, in);
+}
+
 }  // namespace engine::plt
