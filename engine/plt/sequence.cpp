@@ -315,6 +315,14 @@ bool onlyMeterHistoriesFlagged(RunState& rs) {
     return any;
 }
 
+// Has the hour settled? No node is flagged and no history is, but maybe the
+// meters' own (before the pass at which the caution is due).
+bool settled(RunState& rs, std::int32_t pass) {
+    if (ITERREQDNODE(rs, 0, 1) != 0) return false;
+    if (ITERREQDHSTY(rs, 1) == 0) return true;
+    return pass < kHourCautionPass && onlyMeterHistoriesFlagged(rs);
+}
+
 }  // namespace
 
 void MECHEQUIP_READ(RunState& rs, std::int32_t pass) {
@@ -465,8 +473,8 @@ void MECHEQUIP_SIM(RunState& rs, std::int32_t mode) {
     const bool loops = firstOf(rs, pw::kind::kLoop) > 0;
     const bool refg = refrigerationExists(rs);
     const bool heatRecoveryFirst = rs.plt.listsp.i(pw::listsp::kHeatRecoveryFirst) == 1;
-    bool converged = false;
-    while (!converged) {
+    const bool gatedSweeps = !refg && firstOf(rs, pw::kind::kLoadManagement) <= 0;
+    for (;;) {
         sd.setI(pw::simdat::kPass, sd.i(pw::simdat::kPass) + 1);
         const std::int32_t pass = sd.i(pw::simdat::kPass);
         if (loops && f.coils) f.coils(rs, mode);
@@ -475,6 +483,15 @@ void MECHEQUIP_SIM(RunState& rs, std::int32_t mode) {
         if (rs.status() != 0) return;
         gatedOthers(rs, mode);
         if (rs.status() != 0) return;
+        // A later pass starts with the components that read the loops
+        // before the sweeps (the coils, process loads, bypasses, fixtures):
+        // each checks what it computed from the loops as the last pass left
+        // them. When that leaves nothing flagged, the rest of the pass would
+        // change nothing: every loop, circuit and meter is gated by a flag
+        // (the meters' own histories as the settled test allows), so the
+        // hour ends here. Load management and refrigeration run in every
+        // pass whatever is flagged: a plant with either takes the whole pass.
+        if (pass > 1 && gatedSweeps && settled(rs, pass)) break;
         // Forward sweep.
         std::int32_t& k = rs.plt.sweep;
         k = 1;
@@ -509,16 +526,7 @@ void MECHEQUIP_SIM(RunState& rs, std::int32_t mode) {
             if (refg && f.refgHourly) f.refgHourly(rs, 32);
             if (rs.status() != 0) return;
         }
-        if (ITERREQDNODE(rs, 0, 1) == 0) {
-            if (ITERREQDHSTY(rs, 1) == 0) {
-                converged = true;
-                break;
-            }
-            if (pass < kHourCautionPass && onlyMeterHistoriesFlagged(rs)) {
-                converged = true;
-                break;
-            }
-        }
+        if (settled(rs, pass)) break;
         if (pass >= kHourCautionPass) {
             if (pass == kHourCautionPass) {
                 if (!rs.plt.cautionWritten) {

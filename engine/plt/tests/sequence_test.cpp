@@ -302,6 +302,12 @@ TEST(MeterHourPasses, PassLeavingOnlyMeterHistoriesEndsTheHour) {
             EXPECT_EQ(rs.plt.simdat.i(1), c.passes[hour - 1]) << "hour " << hour;
             EXPECT_FLOAT_EQ(m.total(2), 250.0f);          // 500 x 0.5
             EXPECT_FLOAT_EQ(m.total(1), 500.0f + 250.0f);  // 1,000 x 0.5 and meter 2
+            if (c.otherFlagged && hour == 1) {
+                for (int i = 1; i <= 2; ++i) {
+                    const std::int32_t h = rs.aa.i(m.meter(i) + pw::meter::kHistory);
+                    EXPECT_EQ(rs.aa.i(h + hist::kFlag), 1) << "meter " << i << " is not summed again";
+                }
+            }
         }
         EXPECT_EQ(processRuns, c.otherFlagged ? 4 : 0);
         EXPECT_EQ(rs.plt.simdat.i(2), 0);
@@ -335,6 +341,70 @@ TEST_F(PlantSequence, PassOrderWithHeatRecoveryAndRefrigeration) {
     MECHEQUIP_SIM(b.rs, 31);
     EXPECT_EQ(calls, (std::vector<std::string>{"HR31", "refg31", "CHW31", "CHW32", "refg32", "HR32"}));
     EXPECT_EQ(b.rs.plt.simdat.i(1), 1);
+}
+
+// A process load that moves at the hour's first pass (its check against
+// the last hour fails) and checks again at the next pass's start. When that
+// leaves nothing flagged, the hour ends there: the loop and the meters are
+// not visited again. Refrigeration, which runs in every pass, takes the
+// whole pass; a process load still moving keeps the sweeps.
+TEST_F(PlantSequence, LaterPassEndsWhenItsFirstChecksLeaveNothingFlagged) {
+    struct Case {
+        const char* what;
+        bool refrigeration;
+        int settlesAt;  // the pass whose check of the process load passes
+        std::vector<std::string> calls;
+    };
+    const std::vector<std::string> firstPass = {"P1", "L31", "L32"};
+    auto plus = [&](std::vector<std::string> more) {
+        std::vector<std::string> v = firstPass;
+        v.insert(v.end(), more.begin(), more.end());
+        return v;
+    };
+    for (const Case& c : {Case{"settles at pass 2", false, 2, plus({"P2"})},
+                          Case{"settles at pass 3", false, 3, plus({"P2", "P3"})},
+                          Case{"refrigeration", true, 2, {"P1", "r31", "L31", "L32", "r32", "P2", "r31", "r32"}}}) {
+        SCOPED_TRACE(c.what);
+        PlantBench fresh;
+        auto& rs = fresh.rs;
+        rs.plt.families = PltState::Families{};
+        std::vector<std::string> seen;
+        const std::int32_t lp = fresh.lay(pw::kind::kLoop, 1, 300);
+        rs.aa.setI(lp + 23, 1);
+        rs.aa.setI(lp + 24, 1);
+        TestedVars t{};
+        t[0] = TestedVar{lp + 30, 0.01f, 1};
+        rs.aa.setI(lp + 128, NEWHISTORY(rs, 1, 0, lp, 0, 0, 3, 5, 1.5f, t));
+        rs.aa.setI(lp + 129, NEWHISTORY(rs, 1, 0, lp, 0, 0, 3, 5, 1.5f, t));
+        SETNEXTPREVIOUS(rs);
+        PLANT_SORT(rs);
+        const std::int32_t p = fresh.lay(pw::kind::kProcessLoad, 1, 80);
+        t[0] = TestedVar{p + 30, 0.01f, 1};
+        rs.aa.setI(p + 73, NEWHISTORY(rs, 1, 0, p, 0, 0, 3, 5, 1.5f, t));
+        auto& f = rs.plt.families;
+        f.loop = [&](RunState& s, std::int32_t mode, std::int32_t& r) {
+            if (mode == 11) return;
+            seen.push_back("L" + std::to_string(mode));
+            if (mode == 32) {
+                HSTYCLEARFLAG(s, s.aa.i(r + 128));
+                HSTYCLEARFLAG(s, s.aa.i(r + 129));
+            }
+        };
+        f.process = [&](RunState& s, std::int32_t, std::int32_t& r) {
+            const std::int32_t pass = s.plt.simdat.i(1);
+            seen.push_back("P" + std::to_string(pass));
+            ITERSETHSTY(s, pass < c.settlesAt ? 1 : 0, s.aa.i(r + 73));
+        };
+        if (c.refrigeration) {
+            fresh.lay(pw::kind::kRefgSystem, 1, 70);
+            f.refgHourly = [&](RunState&, std::int32_t mode) { seen.push_back("r" + std::to_string(mode)); };
+        }
+        MECHEQUIP_SIM(rs, 31);
+        ASSERT_EQ(rs.status(), 0);
+        EXPECT_EQ(seen, c.calls);
+        EXPECT_EQ(rs.plt.simdat.i(1), c.settlesAt);
+        EXPECT_EQ(rs.plt.simdat.i(2), 0);
+    }
 }
 
 TEST_F(PlantSequence, ReportsInSweepOrder) {
