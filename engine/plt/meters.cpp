@@ -196,8 +196,10 @@ void hourStart(RunState& rs, std::int32_t p, bool elec) {
     }
     if (valuationInUse(rs)) valuation(rs, p);
     if (elec) {
-        setI(rs, p, m::kImposedControl, I(rs, p, m::kOwnControl));
-        setR(rs, p, m::kImposedPriority, 0.0f);
+        static_assert(m::kOwnControl <= m::kValuation && m::kImposedControl <= m::kValuation &&
+                      m::kImposedPriority <= m::kValuation);
+        w[m::kImposedControl].setI(w[m::kOwnControl].i());
+        w[m::kImposedPriority].setR(0.0f);
     }
 }
 
@@ -205,8 +207,9 @@ void hourStart(RunState& rs, std::int32_t p, bool elec) {
 // transformer loss of an electric meter added, the hour's total, and the
 // convergence check.
 void hourPass(RunState& rs, std::int32_t p, bool elec) {
-    // The record's words from the output node to the hour's total, checked once.
-    Word* w = rs.aa.span(static_cast<std::int64_t>(p) + m::kOutputNode, m::kHourTotal - m::kOutputNode + 1);
+    // The record's words from the output node to the transformer loss, checked once.
+    static_assert(m::kOutputNode < m::kRatedLoss && m::kRatedLoss < m::kHourTotal && m::kHourTotal < m::kTransformerLoss);
+    Word* w = rs.aa.span(static_cast<std::int64_t>(p) + m::kOutputNode, m::kTransformerLoss - m::kOutputNode + 1);
     auto word = [w](int k) -> Word& { return w[k - m::kOutputNode]; };
     const std::int32_t in = word(m::kInputNode).i();
     const std::int32_t out = word(m::kOutputNode).i();
@@ -216,7 +219,7 @@ void hourPass(RunState& rs, std::int32_t p, bool elec) {
     if (outValue != nullptr) outValue->setR(sum);
     if (elec) {
         float loss = 0.0f;
-        const float rated = R(rs, p, m::kRatedLoss);
+        const float rated = word(m::kRatedLoss).r();
         if (rated != 0.0f && outValue != nullptr) {
             const float capacity = R(rs, p, m::kTransformerCapacity);
             const float total = outValue->r();
@@ -224,7 +227,7 @@ void hourPass(RunState& rs, std::int32_t p, bool elec) {
             loss = CURVE(rs, p, I(rs, p, m::kLossCurve), ratio, 0.0f) * rated;
             outValue->setR(total + loss);
         }
-        setR(rs, p, m::kTransformerLoss, loss);
+        word(m::kTransformerLoss).setR(loss);
     }
     if (outValue != nullptr) word(m::kHourTotal) = *outValue;
     const std::int32_t h = word(m::kHistory).i();
@@ -445,8 +448,7 @@ MeterSum* sumPlan(RunState& rs, std::int32_t inputNode, std::int32_t links, std:
 // ENDUSECATEGORIES for a meter's input node, skipped when it last gave the
 // node the same total and sums and its fractions are still on the set
 // (everything the split depends on is compared, so this only saves work).
-void splitByEndUse(RunState& rs, std::int32_t inputNode, float total, const Sums& sums, MeterSum* plan) {
-    const std::int32_t e = I(rs, inputNode, node::kEndUse);
+void splitByEndUse(RunState& rs, std::int32_t inputNode, std::int32_t e, float total, const Sums& sums, MeterSum* plan) {
     if (plan == nullptr || !isTagged(rs, e, idents::kEndUse)) {
         ENDUSECATEGORIES(rs, inputNode, sums);
         return;
@@ -470,7 +472,9 @@ void METERNODE(RunState& rs, std::int32_t inputNode, float& total) {
     total = 0.0f;
     Sums sums{};
     const std::int64_t in = inputNode;
-    const bool splits = rs.aa.i(in + node::kEndUse) > 0;
+    // The node's end use: > 0 when its sums are split by end use.
+    const std::int32_t endUse = rs.aa.i(in + node::kEndUse);
+    const bool splits = endUse > 0;
     const std::int32_t links = rs.aa.i(in + node::kLink);
     const Word endUseTag = rs.csupport.fw.idents.w(idents::kEndUse);
     const std::int64_t top = rs.sim.iax.i(iax::kTop);
@@ -519,7 +523,7 @@ void METERNODE(RunState& rs, std::int32_t inputNode, float& total) {
         addScaled(sums, own, 1.0f);
     }
     rs.aa.setR(in + node::kSecondVar, total);
-    if (splits) splitByEndUse(rs, inputNode, total, sums, plan);
+    if (splits) splitByEndUse(rs, inputNode, endUse, total, sums, plan);
 }
 
 void METERS(RunState& rs, std::int32_t mode) {
