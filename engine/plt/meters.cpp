@@ -196,8 +196,10 @@ void hourStart(RunState& rs, std::int32_t p, bool elec) {
     }
     if (valuationInUse(rs)) valuation(rs, p);
     if (elec) {
-        setI(rs, p, m::kImposedControl, I(rs, p, m::kOwnControl));
-        setR(rs, p, m::kImposedPriority, 0.0f);
+        static_assert(m::kOwnControl <= m::kValuation && m::kImposedControl <= m::kValuation &&
+                      m::kImposedPriority <= m::kValuation);
+        w[m::kImposedControl].setI(w[m::kOwnControl].i());
+        w[m::kImposedPriority].setR(0.0f);
     }
 }
 
@@ -205,8 +207,9 @@ void hourStart(RunState& rs, std::int32_t p, bool elec) {
 // transformer loss of an electric meter added, the hour's total, and the
 // convergence check.
 void hourPass(RunState& rs, std::int32_t p, bool elec) {
-    // The record's words from the output node to the hour's total, checked once.
-    Word* w = rs.aa.span(static_cast<std::int64_t>(p) + m::kOutputNode, m::kHourTotal - m::kOutputNode + 1);
+    // The record's words from the output node to the transformer loss, checked once.
+    static_assert(m::kOutputNode < m::kRatedLoss && m::kRatedLoss < m::kHourTotal && m::kHourTotal < m::kTransformerLoss);
+    Word* w = rs.aa.span(static_cast<std::int64_t>(p) + m::kOutputNode, m::kTransformerLoss - m::kOutputNode + 1);
     auto word = [w](int k) -> Word& { return w[k - m::kOutputNode]; };
     const std::int32_t in = word(m::kInputNode).i();
     const std::int32_t out = word(m::kOutputNode).i();
@@ -216,7 +219,7 @@ void hourPass(RunState& rs, std::int32_t p, bool elec) {
     if (outValue != nullptr) outValue->setR(sum);
     if (elec) {
         float loss = 0.0f;
-        const float rated = R(rs, p, m::kRatedLoss);
+        const float rated = word(m::kRatedLoss).r();
         if (rated != 0.0f && outValue != nullptr) {
             const float capacity = R(rs, p, m::kTransformerCapacity);
             const float total = outValue->r();
@@ -224,7 +227,7 @@ void hourPass(RunState& rs, std::int32_t p, bool elec) {
             loss = CURVE(rs, p, I(rs, p, m::kLossCurve), ratio, 0.0f) * rated;
             outValue->setR(total + loss);
         }
-        setR(rs, p, m::kTransformerLoss, loss);
+        word(m::kTransformerLoss).setR(loss);
     }
     if (outValue != nullptr) word(m::kHourTotal) = *outValue;
     const std::int32_t h = word(m::kHistory).i();
@@ -334,40 +337,133 @@ inline bool sameSet(const void* a, const void* b) {
     return differ == 0;
 }
 
-// The splits meter nodes' category sums gave last: the node, its total, its
-// end-use set, the 18 sums and the fractions they left, in a small table
-// by node index. The same total and sums give the same fractions, so while
-// the set still holds them the split is not made again. Everything a split
-// depends on is compared, so a slot (of whatever run, for whichever node)
-// can only save work, never change a result.
-struct LastSplit {
-    Word node, total, set;
-    Word sums[enduse::kSetCategories];
-    Word left[enduse::kSetCategories];
-};
-constexpr std::size_t kLastSplits = 64;
-thread_local std::array<LastSplit, kLastSplits> lastSplits{};
+// How a link's energy e goes into the category sums, by its node's end-use
+// word c: c = 1-18 into category c; an end-use set that no loop owns by the
+// set's fractions; anything else (a loop's set, a loop record, no category)
+// through `addLink`.
+enum LinkKind : std::int32_t { kByCategory = 1, kBySet = 2, kOther = 3 };
 
-// ENDUSECATEGORIES for a meter's input node, skipped when it was last given
-// the same total and sums and its fractions are still on the set.
-void splitByEndUse(RunState& rs, std::int32_t inputNode, float total, const Sums& sums) {
-    const std::int32_t e = I(rs, inputNode, node::kEndUse);
-    if (!isTagged(rs, e, idents::kEndUse)) {
+// The category share of a link of end-use word c (c not 1-18).
+void addLink(RunState& rs, std::int32_t c, float e, Sums& sums, std::int64_t top, Word endUseTag) {
+    if (c > 0 && c <= top && rs.aa.w(c) == endUseTag) {
+        const Word* fractions = rs.aa.span(static_cast<std::int64_t>(c) + enduse::kOwner + 1, enduse::kSetCategories);
+        // A loop's end-use set that no hour has split takes the loop's
+        // service as a whole. Only a loop's set can: the set of any other
+        // owner (a sub-meter) is shared out by its fractions without their
+        // sum.
+        const std::int32_t l = loopCategory(rs, I(rs, c, enduse::kOwner));
+        float shares = 0.0f;
+        if (l > 0)
+            for (std::size_t i = 0; i < enduse::kSetCategories; ++i) shares += fractions[i].r();
+        if (l > 0 && !(shares > 0.0f)) {
+            sums[static_cast<std::size_t>(l - 1)] += e;
+        } else {
+            addScaled(sums, fractions, e);
+        }
+    } else if (const std::int32_t l = loopCategory(rs, c); l > 0) {
+        sums[static_cast<std::size_t>(l - 1)] += e;
+    }
+}
+
+// The links word of a meter input node as a list of nodes: shape 0 none,
+// 1 one node, 2 a node list.
+std::int32_t linkShape(const RunState& rs, std::int32_t links) {
+    if (links <= 0) return 0;
+    if (isTagged(rs, links, idents::kNodeList)) return 2;
+    return isTagged(rs, links, idents::kNode) ? 1 : 0;
+}
+
+// The laid-out links of a meter input node, laid out again when they no
+// longer match the node's words; nullptr for links that lead outside the
+// work array (the sum then reads them word by word, with the work array's
+// own checks). The sweeps take the meters in the same order every pass, so
+// the slot after the last one used is tried first.
+constexpr std::size_t kMaxSumPlans = 4096;
+MeterSum* sumPlan(RunState& rs, std::int32_t inputNode, std::int32_t links, std::int64_t top, Word endUseTag) {
+    auto& plans = rs.plt.meterSums;
+    std::size_t& next = rs.plt.nextMeterSum;
+    std::size_t k = next < plans.size() && plans[next].inputNode == inputNode ? next : plans.size();
+    for (std::size_t j = 0; k == plans.size() && j < plans.size(); ++j)
+        if (plans[j].inputNode == inputNode) k = j;
+    if (k == plans.size()) {
+        if (plans.size() >= kMaxSumPlans) return nullptr;
+        plans.emplace_back();
+    }
+    next = k + 1 < plans.size() ? k + 1 : 0;
+    MeterSum& plan = plans[k];
+    const Word* loops = rs.plt.ptrplt.at(pw::ptr::first(pw::kind::kLoop));
+    const Word* loopsCount = rs.plt.ptrplt.at(pw::ptr::count(pw::kind::kLoop));
+    const Word* loopsLength = rs.plt.ptrplt.at(pw::ptr::length(pw::kind::kLoop));
+    const std::int32_t shape = linkShape(rs, links);
+    const std::int32_t n = shape == 2 ? I(rs, links, lst::kCount) : shape;
+    const Word* items = shape == 2 && n > 0 ? rs.aa.span(links + lst::kItems, n) : nullptr;
+    bool same = plan.inputNode == inputNode && plan.links == links && plan.shape == shape && plan.loopFirst == loops->i() &&
+                plan.loopCount == loopsCount->i() && plan.loopLength == loopsLength->i() &&
+                plan.items.size() == static_cast<std::size_t>(std::max(n, 0));
+    if (same) {
+        const MeterSumLink* l = plan.items.data();
+        const Word* a = rs.aa.span(1, 1) - 1;
+        for (std::int32_t i = 0; i < n; ++i, ++l) {
+            const std::int32_t x = shape == 2 ? items[i].i() : links;
+            if (x != l->node || a[x + node::kEndUse].i() != l->endUse ||
+                (l->kind == kBySet && (l->arg > top || a[l->arg] != endUseTag || a[l->arg + enduse::kOwner].i() != l->owner)))
+                same = false;
+        }
+        if (same) return &plan;
+    }
+    // Lay the links out again.
+    plan = MeterSum{};
+    const std::int64_t cap = rs.aa.capacity();
+    auto inArray = [cap](std::int64_t x, int words) { return x >= 1 && x + words - 1 <= cap; };
+    for (std::int32_t i = 0; i < n; ++i) {
+        const std::int32_t x = shape == 2 ? items[i].i() : links;
+        if (!inArray(x, node::kSecondVar + 1)) return nullptr;
+        MeterSumLink l;
+        l.node = x;
+        l.endUse = rs.aa.i(static_cast<std::int64_t>(x) + node::kEndUse);
+        const std::int32_t c = l.endUse;
+        if (c >= 1 && c <= enduse::kSetCategories) {
+            l.kind = kByCategory;
+            l.arg = c - 1;
+        } else if (c > 0 && c <= top && rs.aa.w(c) == endUseTag && inArray(c, enduse::kWords) &&
+                   loopCategory(rs, I(rs, c, enduse::kOwner)) == 0) {
+            l.kind = kBySet;
+            l.arg = c;
+            l.owner = I(rs, c, enduse::kOwner);
+        } else {
+            l.kind = kOther;
+            l.arg = c;
+        }
+        plan.items.push_back(l);
+    }
+    plan.inputNode = inputNode;
+    plan.links = links;
+    plan.shape = shape;
+    plan.loopFirst = loops->i();
+    plan.loopCount = loopsCount->i();
+    plan.loopLength = loopsLength->i();
+    return &plan;
+}
+
+// ENDUSECATEGORIES for a meter's input node, skipped when it last gave the
+// node the same total and sums and its fractions are still on the set
+// (everything the split depends on is compared, so this only saves work).
+void splitByEndUse(RunState& rs, std::int32_t inputNode, std::int32_t e, float total, const Sums& sums, MeterSum* plan) {
+    if (plan == nullptr || !isTagged(rs, e, idents::kEndUse)) {
         ENDUSECATEGORIES(rs, inputNode, sums);
         return;
     }
     const Word* fractions = rs.aa.span(static_cast<std::int64_t>(e) + enduse::kOwner + 1, enduse::kSetCategories);
-    static_assert(sizeof(Sums) == sizeof(LastSplit::sums) && sizeof(Word) == sizeof(float));
-    LastSplit& last = lastSplits[static_cast<std::uint32_t>(inputNode) % kLastSplits];
-    if (last.node.i() == inputNode && last.total == Word::fromR(total) && last.set.i() == e && sameSet(last.sums, sums.data()) &&
-        sameSet(last.left, fractions))
+    static_assert(sizeof(Sums) == sizeof(MeterSum::sums) && sizeof(Word) == sizeof(float));
+    if (plan->split && plan->total == Word::fromR(total) && plan->set.i() == e && sameSet(plan->sums.data(), sums.data()) &&
+        sameSet(plan->left.data(), fractions))
         return;
     ENDUSECATEGORIES(rs, inputNode, sums);
-    last.node = Word::fromI(inputNode);
-    last.total = Word::fromR(total);
-    last.set = Word::fromI(e);
-    std::memcpy(static_cast<void*>(last.sums), sums.data(), sizeof last.sums);
-    std::memcpy(last.left, fractions, sizeof last.left);
+    plan->split = true;
+    plan->total = Word::fromR(total);
+    plan->set = Word::fromI(e);
+    std::memcpy(static_cast<void*>(plan->sums.data()), sums.data(), sizeof plan->sums);
+    std::memcpy(static_cast<void*>(plan->left.data()), fractions, sizeof plan->left);
 }
 
 }  // namespace
@@ -376,48 +472,48 @@ void METERNODE(RunState& rs, std::int32_t inputNode, float& total) {
     total = 0.0f;
     Sums sums{};
     const std::int64_t in = inputNode;
-    const bool splits = rs.aa.i(in + node::kEndUse) > 0;
+    // The node's end use: > 0 when its sums are split by end use.
+    const std::int32_t endUse = rs.aa.i(in + node::kEndUse);
+    const bool splits = endUse > 0;
     const std::int32_t links = rs.aa.i(in + node::kLink);
     const Word endUseTag = rs.csupport.fw.idents.w(idents::kEndUse);
     const std::int64_t top = rs.sim.iax.i(iax::kTop);
-    auto add = [&](std::int64_t x) {
-        const float value = rs.aa.r(x + node::kSecondVar);
-        if (value == 0.0f) return;
-        const float e = value * rs.aa.r(x + node::kWeight);
-        total += e;
-        if (!splits || e == 0.0f) return;
-        const std::int32_t c = rs.aa.i(x + node::kEndUse);
-        if (c >= 1 && c <= enduse::kSetCategories) {
-            sums[static_cast<std::size_t>(c - 1)] += e;
-        } else if (c > 0 && c <= top && rs.aa.w(c) == endUseTag) {
-            const Word* fractions = rs.aa.span(static_cast<std::int64_t>(c) + enduse::kOwner + 1, enduse::kSetCategories);
-            // A loop's end-use set that no hour has split takes the loop's
-            // service as a whole. Only a loop's set can: the set of any
-            // other owner (a sub-meter) is shared out by its fractions
-            // without their sum.
-            const std::int32_t l = loopCategory(rs, I(rs, c, enduse::kOwner));
-            float shares = 0.0f;
-            if (l > 0)
-                for (std::size_t i = 0; i < enduse::kSetCategories; ++i) shares += fractions[i].r();
-            if (l > 0 && !(shares > 0.0f)) {
-                sums[static_cast<std::size_t>(l - 1)] += e;
-            } else {
-                addScaled(sums, fractions, e);
-            }
-        } else if (const std::int32_t l = loopCategory(rs, c); l > 0) {
-            sums[static_cast<std::size_t>(l - 1)] += e;
+    const std::int32_t meterRec = I(rs, inputNode, node::kOwner);
+    MeterSum* plan = sumPlan(rs, inputNode, links, top, endUseTag);
+    if (plan != nullptr) {
+        // Every word read below was found inside the work array when the
+        // links were laid out (its capacity is fixed for the run).
+        const Word* a = rs.aa.span(1, 1) - 1;
+        for (const MeterSumLink& l : plan->items) {
+            const float value = a[l.node + node::kSecondVar].r();
+            if (value == 0.0f) continue;
+            const float e = value * a[l.node + node::kWeight].r();
+            total += e;
+            if (!splits || e == 0.0f) continue;
+            if (l.kind == kByCategory) sums[static_cast<std::size_t>(l.arg)] += e;
+            else if (l.kind == kBySet) addScaled(sums, a + l.arg + enduse::kOwner + 1, e);
+            else addLink(rs, l.arg, e, sums, top, endUseTag);
         }
-    };
-    if (links > 0) {
-        if (isTagged(rs, links, idents::kNodeList)) {
+    } else {
+        auto add = [&](std::int64_t x) {
+            const float value = rs.aa.r(x + node::kSecondVar);
+            if (value == 0.0f) return;
+            const float e = value * rs.aa.r(x + node::kWeight);
+            total += e;
+            if (!splits || e == 0.0f) return;
+            const std::int32_t c = rs.aa.i(x + node::kEndUse);
+            if (c >= 1 && c <= enduse::kSetCategories) sums[static_cast<std::size_t>(c - 1)] += e;
+            else addLink(rs, c, e, sums, top, endUseTag);
+        };
+        const std::int32_t shape = linkShape(rs, links);
+        if (shape == 2) {
             const std::int32_t n = I(rs, links, lst::kCount);
             const Word* items = n > 0 ? rs.aa.span(links + lst::kItems, n) : nullptr;
             for (std::int32_t i = 0; i < n; ++i) add(items[i].i());
-        } else if (isTagged(rs, links, idents::kNode)) {
+        } else if (shape == 1) {
             add(links);
         }
     }
-    const std::int32_t meterRec = I(rs, inputNode, node::kOwner);
     if (meterRec > 0) {
         const Word* own = rs.aa.span(static_cast<std::int64_t>(meterRec) + m::kOwnLoads, m::kOwnCategories);
         // The total in category order; the category sums side by side.
@@ -427,7 +523,7 @@ void METERNODE(RunState& rs, std::int32_t inputNode, float& total) {
         addScaled(sums, own, 1.0f);
     }
     rs.aa.setR(in + node::kSecondVar, total);
-    if (splits) splitByEndUse(rs, inputNode, total, sums);
+    if (splits) splitByEndUse(rs, inputNode, endUse, total, sums, plan);
 }
 
 void METERS(RunState& rs, std::int32_t mode) {

@@ -319,6 +319,26 @@ struct SysState {
 // The plant reader (engine/plt); the default of the plant's read hook.
 void MECHEQUIP_READ(RunState& rs, std::int32_t pass);
 
+// A meter input node's links as its hourly sum reads them, laid out once by
+// the meters and checked against the node's words on every use (a change of
+// the links or of a link's end use lays them out again), with the end-use
+// split the node last made.
+struct MeterSumLink {
+    std::int32_t node = 0;    // the linked node
+    std::int32_t endUse = 0;  // its end-use word when laid out
+    std::int32_t kind = 0;    // how its energy is shared out (meters.cpp)
+    std::int32_t arg = 0;     // the category, or the end-use set
+    std::int32_t owner = 0;   // the set's owner
+};
+struct MeterSum {
+    std::int32_t inputNode = 0, links = 0, shape = -1;  // shape: 0 nothing, 1 one node, 2 a node list
+    std::int32_t loopFirst = 0, loopCount = 0, loopLength = 0;
+    std::vector<MeterSumLink> items;
+    bool split = false;  // the words below hold the last split
+    Word total, set;
+    std::array<Word, 18> sums{}, left{};
+};
+
 struct PltState {
     Block<ptrplt::kSize> ptrplt;
     Block<plantwords::listsp::kSize> listsp;   // loop sequence lists
@@ -333,6 +353,8 @@ struct PltState {
     std::int32_t lastBypass = 0;               // the bypass record made last (new ones link behind it)
     Block<plantwords::hxdat::kSize> hxdat;     // heat-exchanger working storage (HXDAT)
     std::vector<std::string> coilReport;       // the coil design report of the last sizing pass
+    std::vector<MeterSum> meterSums;           // meter input nodes in the order first summed
+    std::size_t nextMeterSum = 0;              // the slot the sweep is likely to want next
 
     // The plant families whose routines arrive with their own code. A family
     // left empty acts on no mode. `rec` is the current record index (a family
@@ -377,6 +399,8 @@ struct PltState {
         lastBypass = 0;
         hxdat.clear();
         coilReport.clear();
+        meterSums.clear();
+        nextMeterSum = 0;
         families = Families{};
         airSide = AirSide{};
         mechequipRead = MECHEQUIP_READ;

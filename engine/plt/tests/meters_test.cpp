@@ -157,6 +157,13 @@ void setSplit(MeterTree& t, int i, int only) {
     for (int c = 1; c <= enduse::kSetCategories; ++c) t.b.rs.aa.setR(endUseOf(t, i) + enduse::kOwner + c, c == only ? 1.0f : 0.0f);
 }
 
+// Replaces node `from` by node `to` in meter 1's list of links.
+void relink(MeterTree& t, std::int32_t from, std::int32_t to) {
+    const std::int32_t list = t.b.rs.aa.i(inputOf(t, 1) + node::kLink);
+    for (std::int32_t i = 1; i <= t.b.rs.aa.i(list + lst::kCount); ++i)
+        if (t.b.rs.aa.i(list + lst::kCount + i) == from) t.b.rs.aa.setI(list + lst::kCount + i, to);
+}
+
 // Settled: own 1.6 (category 1 1.0, 3 0.6), meter 2 2.65 (1 1.4, 2 0.75,
 // 5 0.5), meter 3 2.4 (2 0.8, 3 1.6).
 const SumsCase kSumsCases[] = {
@@ -171,6 +178,13 @@ const SumsCase kSumsCases[] = {
     {"own_split_overwritten", [](MeterTree& t) { setSplit(t, 1, 0); }, 6.65, {2.4, 1.55, 2.2, 0.0, 0.5, 0.0}},
     {"sub_meters_unlinked", [](MeterTree& t) { t.b.rs.aa.setI(t.b.rs.aa.i(inputOf(t, 1) + node::kLink) + lst::kCount, 0); },
      1.6, {1.0, 0.0, 0.6, 0.0, 0.0, 0.0}},
+    // The links and their end uses as the sum reads them follow the words.
+    {"sub_meter_end_use_category", [](MeterTree& t) { t.b.rs.aa.setI(outputOf(t, 3) + node::kEndUse, 6); }, 6.65,
+     {2.4, 0.75, 0.6, 0.0, 0.5, 2.4}},
+    {"sub_meter_relinked", [](MeterTree& t) { relink(t, outputOf(t, 3), outputOf(t, 2)); }, 6.9,
+     {3.8, 1.5, 0.6, 0.0, 1.0, 0.0}},
+    {"links_one_node", [](MeterTree& t) { t.b.rs.aa.setI(inputOf(t, 1) + node::kLink, outputOf(t, 2)); }, 4.25,
+     {2.4, 0.75, 0.6, 0.0, 0.5, 0.0}},
 };
 
 TEST_P(MeterTreeSums, FollowEveryChangedInput) {
