@@ -21,6 +21,11 @@ namespace m = plantwords::meter;
 
 namespace {
 
+// Four floats (or words) side by side: a vector addition or product is
+// its lanes' own single roundings, as a plain loop gives.
+using V4f = float __attribute__((vector_size(16)));
+using V4u = std::uint32_t __attribute__((vector_size(16)));
+
 constexpr int kReportPsB = 17;
 constexpr int kReportPsE = 20;
 constexpr int kReportPsF = 21;
@@ -47,6 +52,13 @@ Meters meters(const RunState& rs) {
     const std::int32_t first = firstOf(rs, pw::kind::kMeter);
     if (first <= 0) return {0, 0, 0};
     return {first, countOf(rs, pw::kind::kMeter), lengthOf(rs, pw::kind::kMeter)};
+}
+
+// The record a meter's routines work on (plantOwner, here where the hour's
+// sequence asks it for every meter twice an hour).
+inline std::int32_t ownerOf(const RunState& rs, std::int32_t p) {
+    if (p > 0 && isTagged(rs, p, idents::kNode)) return rs.aa.i(static_cast<std::int64_t>(p) + node::kOwner);
+    return p;
 }
 
 void one(RunState& rs, std::int32_t mode, std::int32_t p) {
@@ -176,18 +188,49 @@ void valuation(RunState& rs, std::int32_t p) {
         setR(rs, p, m::kValuation, t.r(tdvdat::valueWord(h, 1)));
 }
 
+// The schedule values of one hour start, each schedule asked once (the
+// meters' own loads share a few schedules; nothing the hour start writes is
+// a schedule's). Beyond its slots a schedule is asked every time.
+struct HourSchedules {
+    static constexpr int kSlots = 8;
+    std::int32_t n = 0;
+    std::array<std::int32_t, kSlots> index{};
+    std::array<float, kSlots> value{};
+    float operator()(RunState& rs, std::int32_t s) {
+        for (int k = 0; k < n; ++k)
+            if (index[static_cast<std::size_t>(k)] == s) return value[static_cast<std::size_t>(k)];
+        const float v = scheduleValue(rs, s);
+        if (n < kSlots) {
+            index[static_cast<std::size_t>(n)] = s;
+            value[static_cast<std::size_t>(n)] = v;
+            ++n;
+        }
+        return v;
+    }
+};
+
 // Mode 10, both kinds: own loads of the hour and the valuation factor; an
 // electric meter's own equipment control and no imposed priority.
-void hourStart(RunState& rs, std::int32_t p, bool elec) {
+void hourStart(RunState& rs, std::int32_t p, bool elec, HourSchedules& schedules) {
     // The record's words up to the valuation factor, checked once.
     Word* w = rs.aa.span(p, m::kValuation + 1);
-    // 0.0 is the word of all bits clear.
-    std::memset(static_cast<void*>(w + m::kClearedFirst), 0, (m::kClearedLast - m::kClearedFirst + 1) * sizeof(Word));
+    // 0.0 is the word of all bits clear: 34 words as eight vectors of four
+    // and two words.
+    static_assert(m::kClearedLast - m::kClearedFirst + 1 == 34);
+    {
+        const V4u zero{};
+        unsigned char* c = reinterpret_cast<unsigned char*>(w + m::kClearedFirst);
+#pragma GCC unroll 8
+        for (int k = 0; k < 8; ++k) std::memcpy(c + 16 * k, &zero, sizeof zero);
+        const std::uint64_t z = 0;
+        std::memcpy(c + 128, &z, sizeof z);
+    }
+#pragma GCC unroll 2
     for (const LoadSet& s : kLoadSets) {
         const std::int32_t n = std::clamp(w[s.countWord].i(), 0, m::kLoadsPerSet);
         for (int j = 0; j < n; ++j) {
             const std::int32_t c = w[s.category + j].i();
-            const float value = scheduleValue(rs, w[s.schedule + j].i()) * w[s.amount + j].r();
+            const float value = schedules(rs, w[s.schedule + j].i()) * w[s.amount + j].r();
             if (c >= 1 && c <= m::kOwnCategories) {
                 Word& own = w[m::kOwnLoads + c - 1];
                 own.setR(own.r() + value);
@@ -203,10 +246,16 @@ void hourStart(RunState& rs, std::int32_t p, bool elec) {
     }
 }
 
+// The words a meter node's sum reads besides the node's and its links'
+// (below, with the sum).
+struct SumWords;
+SumWords sumWords(RunState& rs);
+[[gnu::always_inline]] inline void sumNode(RunState& rs, const SumWords& sw, std::int32_t inputNode, float& total);
+
 // Mode 31, both kinds: the sums of the input node on the output node, the
 // transformer loss of an electric meter added, the hour's total, and the
 // convergence check.
-void hourPass(RunState& rs, std::int32_t p, bool elec) {
+[[gnu::always_inline]] inline void hourPass(RunState& rs, std::int32_t p, bool elec, const SumWords& sw) {
     // The record's words from the output node to the transformer loss, checked once.
     static_assert(m::kOutputNode < m::kRatedLoss && m::kRatedLoss < m::kHourTotal && m::kHourTotal < m::kTransformerLoss);
     Word* w = rs.aa.span(static_cast<std::int64_t>(p) + m::kOutputNode, m::kTransformerLoss - m::kOutputNode + 1);
@@ -214,7 +263,7 @@ void hourPass(RunState& rs, std::int32_t p, bool elec) {
     const std::int32_t in = word(m::kInputNode).i();
     const std::int32_t out = word(m::kOutputNode).i();
     float sum = 0.0f;
-    if (in > 0) METERNODE(rs, in, sum);
+    if (in > 0) sumNode(rs, sw, in, sum);
     Word* outValue = out > 0 ? &rs.aa.w(static_cast<std::int64_t>(out) + node::kSecondVar) : nullptr;
     if (outValue != nullptr) outValue->setR(sum);
     if (elec) {
@@ -233,6 +282,9 @@ void hourPass(RunState& rs, std::int32_t p, bool elec) {
     const std::int32_t h = word(m::kHistory).i();
     if (h > 0) CNVGCHECK(rs, 1, h);
 }
+
+// Mode 31 of one meter.
+void hourPassAlone(RunState& rs, std::int32_t p, bool elec);
 
 void statistics(RunState& rs, std::int32_t p, bool elec) {
     const std::int32_t out = I(rs, p, m::kOutputNode);
@@ -264,7 +316,11 @@ void common(RunState& rs, std::int32_t mode, std::int32_t p, bool elec) {
     case 201: resolve(rs, p); break;
     case 203: createNodes(rs, p); break;
     case 208: createHistory(rs, p); break;
-    case 10: hourStart(rs, p, elec); break;
+    case 10: {
+        HourSchedules schedules;
+        hourStart(rs, p, elec, schedules);
+        break;
+    }
     case 50: statistics(rs, p, elec); break;
     case 52:
         if (I(rs, p, m::kPsfReport) > 0) REPORT_PSF(rs, 52, I(rs, p, m::kPsfReport));
@@ -280,7 +336,7 @@ void METER(RunState& rs, std::int32_t mode, std::int32_t meterRec) {
     const std::int32_t p = plantOwner(rs, meterRec);
     if (p <= 0) return;
     if (mode == 31) {
-        hourPass(rs, p, false);
+        hourPassAlone(rs, p, false);
         return;
     }
     common(rs, mode, p, false);
@@ -301,7 +357,7 @@ void METER_ELEC(RunState& rs, std::int32_t mode, std::int32_t meterRec) {
         setR(rs, p, m::kRatedLoss, R(rs, p, m::kTransformerCapacity) * R(rs, p, m::kLossFraction));
         return;
     case 31:
-        hourPass(rs, p, true);
+        hourPassAlone(rs, p, true);
         return;
     default:
         common(rs, mode, p, true);
@@ -312,29 +368,50 @@ namespace {
 
 using Sums = std::array<float, enduse::kSetCategories>;
 
-// sums[c] += e x f[c] over the 18 categories: 16 in a loop the compiler
-// makes vector operations of, the last two after it (each sum is still one
-// product and one addition, as a plain loop would do).
-inline void addScaled(Sums& sums, const Word* f, float e) {
-    for (std::size_t i = 0; i < 16; ++i) sums[i] += e * f[i].r();
-    sums[16] += e * f[16].r();
-    sums[17] += e * f[17].r();
+static_assert(enduse::kSetCategories == 18 && sizeof(Word) == 4 && sizeof(float) == 4);
+
+inline V4f load4(const void* p) {
+    V4f x;
+    std::memcpy(&x, p, sizeof x);
+    return x;
+}
+inline V4u load4u(const void* p) {
+    V4u x;
+    std::memcpy(&x, p, sizeof x);
+    return x;
+}
+inline void store4(void* p, V4f x) { std::memcpy(p, &x, sizeof x); }
+
+// sums[c] += e x f[c] over the 18 categories: four vectors of four, the
+// last two after them.
+[[gnu::always_inline]] inline void addScaled(Sums& sums, const Word* f, float e) {
+    float* s = sums.data();
+#pragma GCC unroll 4
+    for (int k = 0; k < 16; k += 4) store4(s + k, load4(s + k) + e * load4(f + k));
+    s[16] += e * f[16].r();
+    s[17] += e * f[17].r();
 }
 
-// Whether two category sets of 18 words (or floats) are the same, two at a time.
+// sums[c] += f[c] over the 18 categories (the meter's own loads).
+inline void addAll(Sums& sums, const Word* f) {
+    float* s = sums.data();
+#pragma GCC unroll 4
+    for (int k = 0; k < 16; k += 4) store4(s + k, load4(s + k) + load4(f + k));
+    s[16] += f[16].r();
+    s[17] += f[17].r();
+}
+
+// Whether two category sets of 18 words (or floats) hold the same bits.
 inline bool sameSet(const void* a, const void* b) {
-    static_assert(enduse::kSetCategories == 18 && sizeof(Word) == 4 && sizeof(float) == 4);
     const auto* x = static_cast<const unsigned char*>(a);
     const auto* y = static_cast<const unsigned char*>(b);
-    std::uint64_t differ = 0;
-#pragma GCC unroll 9
-    for (std::size_t i = 0; i < 72; i += 8) {
-        std::uint64_t u, v;
-        std::memcpy(&u, x + i, sizeof u);
-        std::memcpy(&v, y + i, sizeof v);
-        differ |= u ^ v;
-    }
-    return differ == 0;
+    V4u d = (load4u(x) ^ load4u(y)) | (load4u(x + 16) ^ load4u(y + 16)) | (load4u(x + 32) ^ load4u(y + 32)) |
+            (load4u(x + 48) ^ load4u(y + 48));
+    std::uint64_t u, v, dd[2];
+    std::memcpy(&u, x + 64, sizeof u);
+    std::memcpy(&v, y + 64, sizeof v);
+    std::memcpy(dd, &d, sizeof dd);
+    return (dd[0] | dd[1] | (u ^ v)) == 0;
 }
 
 // How a link's energy e goes into the category sums, by its node's end-use
@@ -365,21 +442,48 @@ void addLink(RunState& rs, std::int32_t c, float e, Sums& sums, std::int64_t top
     }
 }
 
-// The links word of a meter input node as a list of nodes: shape 0 none,
-// 1 one node, 2 a node list.
-std::int32_t linkShape(const RunState& rs, std::int32_t links) {
-    if (links <= 0) return 0;
-    if (isTagged(rs, links, idents::kNodeList)) return 2;
-    return isTagged(rs, links, idents::kNode) ? 1 : 0;
+// What a meter input node's sum reads besides the links' words: the work
+// array from its first word (checked once: every index the laid-out links
+// use was found inside it, and its capacity is fixed for the run), the
+// words in use, and the record tags the links are told apart by.
+struct SumWords {
+    const WorkArray& aa;
+    const Word* a;
+    const Word* topWord;  // the words in use, read as each node is summed
+    std::int64_t cap;
+    Word nodeTag, listTag, endUseTag;
+    const Word *loopFirst, *loopCount, *loopLength;
+};
+
+SumWords sumWords(RunState& rs) {
+    const auto& id = rs.csupport.fw.idents;
+    return SumWords{rs.aa,
+                    rs.aa.span(1, 1) - 1,
+                    rs.sim.iax.at(iax::kTop),
+                    rs.aa.capacity(),
+                    id.w(idents::kNode),
+                    id.w(idents::kNodeList),
+                    id.w(idents::kEndUse),
+                    rs.plt.ptrplt.at(pw::ptr::first(pw::kind::kLoop)),
+                    rs.plt.ptrplt.at(pw::ptr::count(pw::kind::kLoop)),
+                    rs.plt.ptrplt.at(pw::ptr::length(pw::kind::kLoop))};
 }
 
-// The laid-out links of a meter input node, laid out again when they no
-// longer match the node's words; nullptr for links that lead outside the
-// work array (the sum then reads them word by word, with the work array's
-// own checks). The sweeps take the meters in the same order every pass, so
-// the slot after the last one used is tried first.
+// The links word of a meter input node as a list of nodes: shape 0 none,
+// 1 one node, 2 a node list.
+[[gnu::always_inline]] inline std::int32_t linkShape(const SumWords& sw, std::int64_t top, std::int32_t links) {
+    if (links <= 0 || links > top) return 0;
+    const Word tag = links <= sw.cap ? sw.a[links] : sw.aa.w(links);
+    if (tag == sw.listTag) return 2;
+    return tag == sw.nodeTag ? 1 : 0;
+}
+
+// The slot of a meter input node's laid-out links (a new, empty slot for a
+// node not summed before); nullptr when the slots are all in use. The
+// sweeps take the meters in the same order every pass, so the slot after
+// the last one used is tried first.
 constexpr std::size_t kMaxSumPlans = 4096;
-MeterSum* sumPlan(RunState& rs, std::int32_t inputNode, std::int32_t links, std::int64_t top, Word endUseTag) {
+MeterSum* sumSlot(RunState& rs, std::int32_t inputNode) {
     auto& plans = rs.plt.meterSums;
     std::size_t& next = rs.plt.nextMeterSum;
     std::size_t k = next < plans.size() && plans[next].inputNode == inputNode ? next : plans.size();
@@ -390,34 +494,26 @@ MeterSum* sumPlan(RunState& rs, std::int32_t inputNode, std::int32_t links, std:
         plans.emplace_back();
     }
     next = k + 1 < plans.size() ? k + 1 : 0;
-    MeterSum& plan = plans[k];
-    const Word* loops = rs.plt.ptrplt.at(pw::ptr::first(pw::kind::kLoop));
-    const Word* loopsCount = rs.plt.ptrplt.at(pw::ptr::count(pw::kind::kLoop));
-    const Word* loopsLength = rs.plt.ptrplt.at(pw::ptr::length(pw::kind::kLoop));
-    const std::int32_t shape = linkShape(rs, links);
-    const std::int32_t n = shape == 2 ? I(rs, links, lst::kCount) : shape;
-    const Word* items = shape == 2 && n > 0 ? rs.aa.span(links + lst::kItems, n) : nullptr;
-    bool same = plan.inputNode == inputNode && plan.links == links && plan.shape == shape && plan.loopFirst == loops->i() &&
-                plan.loopCount == loopsCount->i() && plan.loopLength == loopsLength->i() &&
-                plan.items.size() == static_cast<std::size_t>(std::max(n, 0));
-    if (same) {
-        const MeterSumLink* l = plan.items.data();
-        const Word* a = rs.aa.span(1, 1) - 1;
-        for (std::int32_t i = 0; i < n; ++i, ++l) {
-            const std::int32_t x = shape == 2 ? items[i].i() : links;
-            if (x != l->node || a[x + node::kEndUse].i() != l->endUse ||
-                (l->kind == kBySet && (l->arg > top || a[l->arg] != endUseTag || a[l->arg + enduse::kOwner].i() != l->owner)))
-                same = false;
-        }
-        if (same) return &plan;
-    }
-    // Lay the links out again.
+    return &plans[k];
+}
+
+// Lays the links of a meter input node out again; false for links that
+// lead outside the work array (the sum then reads them word by word, with
+// the work array's own checks).
+bool layOut(RunState& rs, const SumWords& sw, std::int64_t top, MeterSum& plan, std::int32_t inputNode, std::int32_t links, std::int32_t shape,
+            std::int32_t n, const Word* items) {
     plan = MeterSum{};
+    // The slot stays the node's (laid out as nothing, so that the next sum
+    // tries again) when the links cannot be laid out.
+    plan.inputNode = inputNode;
     const std::int64_t cap = rs.aa.capacity();
     auto inArray = [cap](std::int64_t x, int words) { return x >= 1 && x + words - 1 <= cap; };
     for (std::int32_t i = 0; i < n; ++i) {
         const std::int32_t x = shape == 2 ? items[i].i() : links;
-        if (!inArray(x, node::kSecondVar + 1)) return nullptr;
+        if (!inArray(x, node::kSecondVar + 1)) {
+            plan.items.clear();
+            return false;
+        }
         MeterSumLink l;
         l.node = x;
         l.endUse = rs.aa.i(static_cast<std::int64_t>(x) + node::kEndUse);
@@ -425,7 +521,7 @@ MeterSum* sumPlan(RunState& rs, std::int32_t inputNode, std::int32_t links, std:
         if (c >= 1 && c <= enduse::kSetCategories) {
             l.kind = kByCategory;
             l.arg = c - 1;
-        } else if (c > 0 && c <= top && rs.aa.w(c) == endUseTag && inArray(c, enduse::kWords) &&
+        } else if (c > 0 && c <= top && rs.aa.w(c) == sw.endUseTag && inArray(c, enduse::kWords) &&
                    loopCategory(rs, I(rs, c, enduse::kOwner)) == 0) {
             l.kind = kBySet;
             l.arg = c;
@@ -436,13 +532,63 @@ MeterSum* sumPlan(RunState& rs, std::int32_t inputNode, std::int32_t links, std:
         }
         plan.items.push_back(l);
     }
-    plan.inputNode = inputNode;
     plan.links = links;
     plan.shape = shape;
-    plan.loopFirst = loops->i();
-    plan.loopCount = loopsCount->i();
-    plan.loopLength = loopsLength->i();
-    return &plan;
+    plan.loopFirst = sw.loopFirst->i();
+    plan.loopCount = sw.loopCount->i();
+    plan.loopLength = sw.loopLength->i();
+    return true;
+}
+
+// The links' energy into total and sums by the laid-out links, each link
+// checked against the node's words as it is read: false (total and sums
+// then partly made) as soon as one no longer matches.
+[[gnu::always_inline]] inline bool sumLaidOut(RunState& rs, const SumWords& sw, std::int64_t top, const MeterSum& plan, std::int32_t links, std::int32_t shape, std::int32_t n,
+                const Word* items, bool splits, float& total, Sums& sums) {
+    if (plan.links != links || plan.shape != shape || plan.items.size() != static_cast<std::size_t>(std::max(n, 0)) ||
+        plan.loopFirst != sw.loopFirst->i() || plan.loopCount != sw.loopCount->i() || plan.loopLength != sw.loopLength->i())
+        return false;
+    const Word* a = sw.a;
+    const MeterSumLink* l = plan.items.data();
+    for (std::int32_t i = 0; i < n; ++i, ++l) {
+        const std::int32_t x = shape == 2 ? items[i].i() : links;
+        if (x != l->node || a[x + node::kEndUse].i() != l->endUse) return false;
+        if (l->kind == kBySet &&
+            (l->arg > top || a[l->arg] != sw.endUseTag || a[l->arg + enduse::kOwner].i() != l->owner))
+            return false;
+        const float value = a[x + node::kSecondVar].r();
+        if (value == 0.0f) continue;
+        const float e = value * a[x + node::kWeight].r();
+        total += e;
+        if (!splits || e == 0.0f) continue;
+        if (l->kind == kByCategory) sums[static_cast<std::size_t>(l->arg)] += e;
+        else if (l->kind == kBySet) addScaled(sums, a + l->arg + enduse::kOwner + 1, e);
+        else addLink(rs, l->arg, e, sums, top, sw.endUseTag);
+    }
+    return true;
+}
+
+// The links' energy read word by word (links that lead outside the work
+// array, or more meter nodes than the slots hold).
+void sumByWords(RunState& rs, const SumWords& sw, std::int64_t top, std::int32_t links, bool splits, float& total, Sums& sums) {
+    auto add = [&](std::int64_t x) {
+        const float value = rs.aa.r(x + node::kSecondVar);
+        if (value == 0.0f) return;
+        const float e = value * rs.aa.r(x + node::kWeight);
+        total += e;
+        if (!splits || e == 0.0f) return;
+        const std::int32_t c = rs.aa.i(x + node::kEndUse);
+        if (c >= 1 && c <= enduse::kSetCategories) sums[static_cast<std::size_t>(c - 1)] += e;
+        else addLink(rs, c, e, sums, top, sw.endUseTag);
+    };
+    const std::int32_t shape = linkShape(sw, top, links);
+    if (shape == 2) {
+        const std::int32_t n = I(rs, links, lst::kCount);
+        const Word* items = n > 0 ? rs.aa.span(links + lst::kItems, n) : nullptr;
+        for (std::int32_t i = 0; i < n; ++i) add(items[i].i());
+    } else if (shape == 1) {
+        add(links);
+    }
 }
 
 // ENDUSECATEGORIES for a meter's input node, skipped when it last gave the
@@ -468,86 +614,81 @@ void splitByEndUse(RunState& rs, std::int32_t inputNode, std::int32_t e, float t
 
 }  // namespace
 
-void METERNODE(RunState& rs, std::int32_t inputNode, float& total) {
+namespace {
+
+void sumNode(RunState& rs, const SumWords& sw, std::int32_t inputNode, float& total) {
     total = 0.0f;
-    Sums sums{};
+    alignas(16) Sums sums{};
     const std::int64_t in = inputNode;
+    const std::int64_t top = sw.topWord->i();
+    // The node's words from its end use to its second variable, checked once.
+    static_assert(node::kEndUse < node::kOwner && node::kOwner < node::kLink && node::kLink < node::kSecondVar);
+    Word* nw = rs.aa.span(in + node::kEndUse, node::kSecondVar - node::kEndUse + 1) - node::kEndUse;
     // The node's end use: > 0 when its sums are split by end use.
-    const std::int32_t endUse = rs.aa.i(in + node::kEndUse);
+    const std::int32_t endUse = nw[node::kEndUse].i();
     const bool splits = endUse > 0;
-    const std::int32_t links = rs.aa.i(in + node::kLink);
-    const Word endUseTag = rs.csupport.fw.idents.w(idents::kEndUse);
-    const std::int64_t top = rs.sim.iax.i(iax::kTop);
-    const std::int32_t meterRec = I(rs, inputNode, node::kOwner);
-    MeterSum* plan = sumPlan(rs, inputNode, links, top, endUseTag);
-    if (plan != nullptr) {
-        // Every word read below was found inside the work array when the
-        // links were laid out (its capacity is fixed for the run).
-        const Word* a = rs.aa.span(1, 1) - 1;
-        for (const MeterSumLink& l : plan->items) {
-            const float value = a[l.node + node::kSecondVar].r();
-            if (value == 0.0f) continue;
-            const float e = value * a[l.node + node::kWeight].r();
-            total += e;
-            if (!splits || e == 0.0f) continue;
-            if (l.kind == kByCategory) sums[static_cast<std::size_t>(l.arg)] += e;
-            else if (l.kind == kBySet) addScaled(sums, a + l.arg + enduse::kOwner + 1, e);
-            else addLink(rs, l.arg, e, sums, top, endUseTag);
-        }
-    } else {
-        auto add = [&](std::int64_t x) {
-            const float value = rs.aa.r(x + node::kSecondVar);
-            if (value == 0.0f) return;
-            const float e = value * rs.aa.r(x + node::kWeight);
-            total += e;
-            if (!splits || e == 0.0f) return;
-            const std::int32_t c = rs.aa.i(x + node::kEndUse);
-            if (c >= 1 && c <= enduse::kSetCategories) sums[static_cast<std::size_t>(c - 1)] += e;
-            else addLink(rs, c, e, sums, top, endUseTag);
-        };
-        const std::int32_t shape = linkShape(rs, links);
-        if (shape == 2) {
-            const std::int32_t n = I(rs, links, lst::kCount);
-            const Word* items = n > 0 ? rs.aa.span(links + lst::kItems, n) : nullptr;
-            for (std::int32_t i = 0; i < n; ++i) add(items[i].i());
-        } else if (shape == 1) {
-            add(links);
-        }
+    const std::int32_t links = nw[node::kLink].i();
+    const std::int32_t meterRec = nw[node::kOwner].i();
+    const std::int32_t shape = linkShape(sw, top, links);
+    const std::int32_t n = shape == 2 ? I(rs, links, lst::kCount) : shape;
+    const Word* items = shape == 2 && n > 0 ? rs.aa.span(links + lst::kItems, n) : nullptr;
+    MeterSum* plan = sumSlot(rs, inputNode);
+    if (plan != nullptr && !sumLaidOut(rs, sw, top, *plan, links, shape, n, items, splits, total, sums)) {
+        // The links changed (or were never laid out): lay them out and sum again.
+        total = 0.0f;
+        sums = Sums{};
+        if (layOut(rs, sw, top, *plan, inputNode, links, shape, n, items))
+            sumLaidOut(rs, sw, top, *plan, links, shape, n, items, splits, total, sums);
+        else
+            plan = nullptr;
     }
+    if (plan == nullptr) sumByWords(rs, sw, top, links, splits, total, sums);
     if (meterRec > 0) {
         const Word* own = rs.aa.span(static_cast<std::int64_t>(meterRec) + m::kOwnLoads, m::kOwnCategories);
         // The total in category order; the category sums side by side.
 #pragma GCC unroll 18
         for (std::size_t c = 0; c < m::kOwnCategories; ++c) total += own[c].r();
         static_assert(m::kOwnCategories == enduse::kSetCategories);
-        addScaled(sums, own, 1.0f);
+        addAll(sums, own);
     }
-    rs.aa.setR(in + node::kSecondVar, total);
+    nw[node::kSecondVar].setR(total);
     if (splits) splitByEndUse(rs, inputNode, endUse, total, sums, plan);
 }
+
+void hourPassAlone(RunState& rs, std::int32_t p, bool elec) { hourPass(rs, p, elec, sumWords(rs)); }
+
+}  // namespace
+
+void METERNODE(RunState& rs, std::int32_t inputNode, float& total) { sumNode(rs, sumWords(rs), inputNode, total); }
 
 void METERS(RunState& rs, std::int32_t mode) {
     const auto all = meters(rs);
     switch (mode) {
-    case 10:
+    case 10: {
+        HourSchedules schedules;
         for (std::int32_t p : all) {
             // METER or METER_ELEC in mode 10.
             const bool elec = electric(I(rs, p, m::kType));
-            if (const std::int32_t q = plantOwner(rs, p); q > 0) hourStart(rs, q, elec);
+            if (const std::int32_t q = ownerOf(rs, p); q > 0) hourStart(rs, q, elec, schedules);
         }
         zoneLoads(rs);
         return;
+    }
     case 31:
     case 111: {
         if (mode == 111) {
             for (std::int32_t p : all) one(rs, mode, p);
             return;
         }
+        const SumWords sw = sumWords(rs);
         for (int t : {3, 5, 4, 1, 2, 6}) {
             const std::int32_t list = rs.plt.mtrdat.i(t);
             if (list <= 0) continue;
-            for (std::int32_t i = listCount(rs, list); i >= 1; --i) {
-                const std::int32_t p = listItem(rs, list, i);
+            const std::int32_t count = listCount(rs, list);
+            // The list's items, checked once.
+            const Word* items = count > 0 ? rs.aa.span(static_cast<std::int64_t>(list) + lst::kCount + 1, count) - 1 : nullptr;
+            for (std::int32_t i = count; i >= 1; --i) {
+                const std::int32_t p = items[i].i();
                 // The record's words from its type to its history, checked once.
                 const Word* w = rs.aa.span(static_cast<std::int64_t>(p) + m::kType, m::kHistory - m::kType + 1);
                 auto word = [w](int k) { return w[k - m::kType].i(); };
@@ -562,7 +703,7 @@ void METERS(RunState& rs, std::int32_t mode) {
                 if (!run) continue;
                 // METER or METER_ELEC in mode 31.
                 const bool elec = electric(word(m::kType));
-                if (const std::int32_t q = plantOwner(rs, p); q > 0) hourPass(rs, q, elec);
+                if (const std::int32_t q = ownerOf(rs, p); q > 0) hourPass(rs, q, elec, sw);
             }
         }
         return;
