@@ -211,7 +211,7 @@ struct HourSchedules {
 
 // Mode 10, both kinds: own loads of the hour and the valuation factor; an
 // electric meter's own equipment control and no imposed priority.
-void hourStart(RunState& rs, std::int32_t p, bool elec, HourSchedules& schedules) {
+[[gnu::always_inline]] inline void hourStart(RunState& rs, std::int32_t p, bool elec, HourSchedules& schedules) {
     // The record's words up to the valuation factor, checked once.
     Word* w = rs.aa.span(p, m::kValuation + 1);
     // 0.0 is the word of all bits clear: 34 words as eight vectors of four
@@ -402,7 +402,7 @@ inline void addAll(Sums& sums, const Word* f) {
 }
 
 // Whether two category sets of 18 words (or floats) hold the same bits.
-inline bool sameSet(const void* a, const void* b) {
+[[gnu::always_inline]] inline bool sameSet(const void* a, const void* b) {
     const auto* x = static_cast<const unsigned char*>(a);
     const auto* y = static_cast<const unsigned char*>(b);
     V4u d = (load4u(x) ^ load4u(y)) | (load4u(x + 16) ^ load4u(y + 16)) | (load4u(x + 32) ^ load4u(y + 32)) |
@@ -483,18 +483,29 @@ SumWords sumWords(RunState& rs) {
 // sweeps take the meters in the same order every pass, so the slot after
 // the last one used is tried first.
 constexpr std::size_t kMaxSumPlans = 4096;
-MeterSum* sumSlot(RunState& rs, std::int32_t inputNode) {
+[[gnu::noinline]] MeterSum* findSumSlot(RunState& rs, std::int32_t inputNode) {
     auto& plans = rs.plt.meterSums;
-    std::size_t& next = rs.plt.nextMeterSum;
-    std::size_t k = next < plans.size() && plans[next].inputNode == inputNode ? next : plans.size();
+    std::size_t k = plans.size();
     for (std::size_t j = 0; k == plans.size() && j < plans.size(); ++j)
         if (plans[j].inputNode == inputNode) k = j;
     if (k == plans.size()) {
         if (plans.size() >= kMaxSumPlans) return nullptr;
         plans.emplace_back();
     }
-    next = k + 1 < plans.size() ? k + 1 : 0;
+    rs.plt.nextMeterSum = k + 1 < plans.size() ? k + 1 : 0;
     return &plans[k];
+}
+[[gnu::always_inline]] inline MeterSum* sumSlot(RunState& rs, std::int32_t inputNode) {
+    auto& plans = rs.plt.meterSums;
+    std::size_t& next = rs.plt.nextMeterSum;
+    MeterSum* const first = plans.data();
+    MeterSum* const end = first + plans.size();
+    MeterSum* const k = first + next;
+    if (k < end && k->inputNode == inputNode) {
+        next = k + 1 < end ? next + 1 : 0;
+        return k;
+    }
+    return findSumSlot(rs, inputNode);
 }
 
 // Lays the links of a meter input node out again; false for links that
@@ -532,6 +543,13 @@ bool layOut(RunState& rs, const SumWords& sw, std::int64_t top, MeterSum& plan, 
         }
         plan.items.push_back(l);
     }
+    std::size_t keptWords = 0;
+    plan.keepable = true;
+    for (const MeterSumLink& l : plan.items) {
+        keptWords += 2 + (l.kind == kBySet ? enduse::kSetCategories : 0);
+        if (l.kind == kOther) plan.keepable = false;
+    }
+    if (plan.keepable) plan.keptLinks.assign(keptWords, Word{});
     plan.links = links;
     plan.shape = shape;
     plan.loopFirst = sw.loopFirst->i();
@@ -594,22 +612,74 @@ void sumByWords(RunState& rs, const SumWords& sw, std::int64_t top, std::int32_t
 // ENDUSECATEGORIES for a meter's input node, skipped when it last gave the
 // node the same total and sums and its fractions are still on the set
 // (everything the split depends on is compared, so this only saves work).
-void splitByEndUse(RunState& rs, std::int32_t inputNode, std::int32_t e, float total, const Sums& sums, MeterSum* plan) {
+// True when the plan's split words then hold this total and these sums.
+bool splitByEndUse(RunState& rs, std::int32_t inputNode, std::int32_t e, float total, const Sums& sums, MeterSum* plan) {
     if (plan == nullptr || !isTagged(rs, e, idents::kEndUse)) {
         ENDUSECATEGORIES(rs, inputNode, sums);
-        return;
+        return false;
     }
     const Word* fractions = rs.aa.span(static_cast<std::int64_t>(e) + enduse::kOwner + 1, enduse::kSetCategories);
     static_assert(sizeof(Sums) == sizeof(MeterSum::sums) && sizeof(Word) == sizeof(float));
     if (plan->split && plan->total == Word::fromR(total) && plan->set.i() == e && sameSet(plan->sums.data(), sums.data()) &&
         sameSet(plan->left.data(), fractions))
-        return;
+        return true;
     ENDUSECATEGORIES(rs, inputNode, sums);
     plan->split = true;
     plan->total = Word::fromR(total);
     plan->set = Word::fromI(e);
     std::memcpy(static_cast<void*>(plan->sums.data()), sums.data(), sizeof plan->sums);
     std::memcpy(static_cast<void*>(plan->left.data()), fractions, sizeof plan->left);
+    return true;
+}
+
+// Whether the words a laid-out sum reads are those of the last sum (with
+// its links as laid out): then it would give the last total and sums.
+[[gnu::always_inline]] inline bool sameAsKept(const SumWords& sw, std::int64_t top, const MeterSum& plan, std::int32_t links,
+                                              std::int32_t shape, std::int32_t n, const Word* items, std::int32_t endUse,
+                                              std::int32_t meterRec, const Word* own) {
+    if (!plan.kept || plan.links != links || plan.shape != shape || plan.items.size() != static_cast<std::size_t>(std::max(n, 0)) ||
+        plan.keptEndUse != endUse || plan.keptMeter != meterRec || plan.loopFirst != sw.loopFirst->i() ||
+        plan.loopCount != sw.loopCount->i() || plan.loopLength != sw.loopLength->i())
+        return false;
+    const Word* a = sw.a;
+    const Word* k = plan.keptLinks.data();
+    const MeterSumLink* l = plan.items.data();
+    for (std::int32_t i = 0; i < n; ++i, ++l) {
+        const std::int32_t x = shape == 2 ? items[i].i() : links;
+        if (x != l->node || a[x + node::kEndUse].i() != l->endUse || a[x + node::kSecondVar] != k[0] || a[x + node::kWeight] != k[1])
+            return false;
+        k += 2;
+        if (l->kind == kBySet) {
+            if (l->arg > top || a[l->arg] != sw.endUseTag || a[l->arg + enduse::kOwner].i() != l->owner ||
+                !sameSet(a + l->arg + enduse::kOwner + 1, k))
+                return false;
+            k += enduse::kSetCategories;
+        }
+    }
+    return meterRec <= 0 || sameSet(own, plan.keptOwn.data());
+}
+
+// Keeps the words a laid-out sum read (before anything is written) with
+// what it gave.
+void keep(const SumWords& sw, MeterSum& plan, std::int32_t endUse, std::int32_t meterRec, const Word* own, float total,
+          const Sums& sums) {
+    const Word* a = sw.a;
+    Word* k = plan.keptLinks.data();
+    for (const MeterSumLink& l : plan.items) {
+        k[0] = a[l.node + node::kSecondVar];
+        k[1] = a[l.node + node::kWeight];
+        k += 2;
+        if (l.kind == kBySet) {
+            std::memcpy(static_cast<void*>(k), a + l.arg + enduse::kOwner + 1, enduse::kSetCategories * sizeof(Word));
+            k += enduse::kSetCategories;
+        }
+    }
+    if (meterRec > 0) std::memcpy(static_cast<void*>(plan.keptOwn.data()), own, sizeof plan.keptOwn);
+    std::memcpy(static_cast<void*>(plan.keptSums.data()), sums.data(), sizeof plan.keptSums);
+    plan.keptTotal = Word::fromR(total);
+    plan.keptEndUse = endUse;
+    plan.keptMeter = meterRec;
+    plan.kept = true;
 }
 
 }  // namespace
@@ -617,8 +687,6 @@ void splitByEndUse(RunState& rs, std::int32_t inputNode, std::int32_t e, float t
 namespace {
 
 void sumNode(RunState& rs, const SumWords& sw, std::int32_t inputNode, float& total) {
-    total = 0.0f;
-    alignas(16) Sums sums{};
     const std::int64_t in = inputNode;
     const std::int64_t top = sw.topWord->i();
     // The node's words from its end use to its second variable, checked once.
@@ -632,7 +700,26 @@ void sumNode(RunState& rs, const SumWords& sw, std::int32_t inputNode, float& to
     const std::int32_t shape = linkShape(sw, top, links);
     const std::int32_t n = shape == 2 ? I(rs, links, lst::kCount) : shape;
     const Word* items = shape == 2 && n > 0 ? rs.aa.span(links + lst::kItems, n) : nullptr;
+    const Word* own = meterRec > 0 ? rs.aa.span(static_cast<std::int64_t>(meterRec) + m::kOwnLoads, m::kOwnCategories) : nullptr;
     MeterSum* plan = sumSlot(rs, inputNode);
+    if (plan != nullptr && sameAsKept(sw, top, *plan, links, shape, n, items, endUse, meterRec, own)) {
+        // The words of the last sum: its total, and its split unless that
+        // is no longer on the set.
+        total = plan->keptTotal.r();
+        nw[node::kSecondVar] = plan->keptTotal;
+        if (!splits) return;
+        // The set tagged and its fractions inside the work array as the
+        // split left them.
+        if (plan->splitIsKept && endUse <= top && endUse + enduse::kOwner + enduse::kSetCategories <= sw.cap &&
+            sw.a[endUse] == sw.endUseTag && sameSet(plan->left.data(), sw.a + endUse + enduse::kOwner + 1))
+            return;
+        alignas(16) Sums sums;
+        std::memcpy(sums.data(), plan->keptSums.data(), sizeof sums);
+        plan->splitIsKept = splitByEndUse(rs, inputNode, endUse, total, sums, plan);
+        return;
+    }
+    total = 0.0f;
+    alignas(16) Sums sums{};
     if (plan != nullptr && !sumLaidOut(rs, sw, top, *plan, links, shape, n, items, splits, total, sums)) {
         // The links changed (or were never laid out): lay them out and sum again.
         total = 0.0f;
@@ -643,16 +730,19 @@ void sumNode(RunState& rs, const SumWords& sw, std::int32_t inputNode, float& to
             plan = nullptr;
     }
     if (plan == nullptr) sumByWords(rs, sw, top, links, splits, total, sums);
-    if (meterRec > 0) {
-        const Word* own = rs.aa.span(static_cast<std::int64_t>(meterRec) + m::kOwnLoads, m::kOwnCategories);
+    if (own != nullptr) {
         // The total in category order; the category sums side by side.
 #pragma GCC unroll 18
         for (std::size_t c = 0; c < m::kOwnCategories; ++c) total += own[c].r();
         static_assert(m::kOwnCategories == enduse::kSetCategories);
         addAll(sums, own);
     }
+    if (plan != nullptr && plan->keepable) keep(sw, *plan, endUse, meterRec, own, total, sums);
     nw[node::kSecondVar].setR(total);
-    if (splits) splitByEndUse(rs, inputNode, endUse, total, sums, plan);
+    if (splits) {
+        const bool kept = splitByEndUse(rs, inputNode, endUse, total, sums, plan);
+        if (plan != nullptr) plan->splitIsKept = kept;
+    }
 }
 
 void hourPassAlone(RunState& rs, std::int32_t p, bool elec) { hourPass(rs, p, elec, sumWords(rs)); }

@@ -337,6 +337,15 @@ struct MeterSum {
     bool split = false;  // the words below hold the last split
     Word total, set;
     std::array<Word, 18> sums{}, left{};
+    // The words the last sum read and what it gave: while they are the same,
+    // so is the sum (only for links whose share the layout fixes).
+    bool keepable = false;    // every link shared by category or by a sub-meter's set
+    bool kept = false;        // the words below are those of the last sum
+    bool splitIsKept = false; // the split words above were made from (or checked against) it
+    std::int32_t keptEndUse = 0, keptMeter = 0;
+    Word keptTotal;
+    std::array<Word, 18> keptSums{}, keptOwn{};
+    std::vector<Word> keptLinks;  // each link's value and weight, a set's 18 fractions after them
 };
 
 struct PltState {

@@ -3,6 +3,7 @@
 // valuation factor.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <vector>
@@ -134,6 +135,57 @@ TEST_F(MeterTree, ParentIsChildrenPlusOwn) {
     hour();
     EXPECT_NEAR(total(2), 2.65f, 1e-5);
     EXPECT_NEAR(total(1), 6.65 + loss, 1e-5);
+}
+
+// Hour after hour with the schedules' values changing at noon (x 1 up to
+// hour 12, x 2 after): the totals and meter 1's split follow each hour, the
+// same hour again gives the same (k is the factor of the hour).
+TEST_F(MeterTree, HoursFollowTheSchedulesOfEachHour) {
+    b.rs.plt.airSide.scheduleValue = [](RunState& rs, std::int32_t idx) {
+        const float k = rs.sim.time.i(time_::kHour) > 12 ? 2.0f : 1.0f;
+        return k / (2.0f * static_cast<float>(idx - 500));
+    };
+    const std::int32_t eu = b.rs.aa.i(b.rs.aa.i(meter(1) + m::kInputNode) + node::kEndUse);
+    for (int hr : {11, 12, 13, 14, 15, 3, 4, 20}) {
+        b.rs.sim.time.setI(time_::kHour, hr);
+        hour();
+        ASSERT_EQ(b.rs.status(), 0);
+        const double k = hr > 12 ? 2.0 : 1.0;
+        // Meter 2: 3 x 0.25k + 1 x 0.5k + lights 1.4; meter 3: 4 x 0.25k +
+        // equipment 0.8 + other 0.6; meter 1 own: 2 x 0.5k + 0.6.
+        EXPECT_NEAR(total(2), 1.25 * k + 1.4, 1e-5) << "hour " << hr;
+        EXPECT_NEAR(total(3), k + 1.4, 1e-5) << "hour " << hr;
+        const double before = 3.25 * k + 3.4;
+        const double r = std::min(before / 10.0, 1.0);
+        const double loss = (0.2 + 0.3 * r + 0.5 * r * r) * 0.2;
+        EXPECT_NEAR(total(1), before + loss, 1e-5) << "hour " << hr;
+        EXPECT_NEAR(total(4), 50000.0 * k, 1e-2) << "hour " << hr;
+        const double categories[] = {1.4 + k, 0.75 * k + 0.8, k + 1.2, 0.0, 0.5 * k};
+        for (int c = 1; c <= 5; ++c)
+            EXPECT_NEAR(b.rs.aa.r(eu + enduse::kOwner + c), categories[c - 1] / before, 1e-5) << "hour " << hr << " category " << c;
+    }
+}
+
+// Twenty loads of twenty schedules on one meter (more than the hour start
+// keeps values of): each load at its own schedule's value 1 / (2n), the
+// total half the harmonic sum H20 = 3.597739657.
+TEST_F(MeterTree, ManySchedulesInOneHourStart) {
+    for (int j = 1; j <= 10; ++j) {
+        b.rs.aa.setR(meter(4) + m::kSet1Amount + j - 1, 1.0f);
+        b.rs.aa.setI(meter(4) + m::kSet1Schedule + j - 1, 500 + j);
+        b.rs.aa.setI(meter(4) + m::kSet1Category + j - 1, 1);
+        b.rs.aa.setR(meter(4) + m::kSet2Amount + j - 1, 1.0f);
+        b.rs.aa.setI(meter(4) + m::kSet2Schedule + j - 1, 510 + j);
+        b.rs.aa.setI(meter(4) + m::kSet2Category + j - 1, 2);
+    }
+    b.rs.aa.setI(meter(4) + m::kSet1Count, 10);
+    b.rs.aa.setI(meter(4) + m::kSet2Count, 10);
+    hour();
+    ASSERT_EQ(b.rs.status(), 0);
+    EXPECT_NEAR(total(4), 0.5 * 3.597739657, 1e-5);
+    // The other meters' schedules (1 and 2) are among them: their totals stand.
+    EXPECT_NEAR(total(2), 2.65f, 1e-5);
+    EXPECT_NEAR(total(3), 2.4f, 1e-5);
 }
 
 // A meter node's split is kept while its sums and total are those it was
