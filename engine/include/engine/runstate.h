@@ -322,7 +322,8 @@ void MECHEQUIP_READ(RunState& rs, std::int32_t pass);
 // A meter input node's links as its hourly sum reads them, laid out once by
 // the meters and checked against the node's words on every use (a change of
 // the links or of a link's end use lays them out again), with the end-use
-// split the node last made.
+// split the node last made and the words its last sum read (an hour whose
+// words are all the same gives that sum again without adding it up).
 struct MeterSumLink {
     std::int32_t node = 0;    // the linked node
     std::int32_t endUse = 0;  // its end-use word when laid out
