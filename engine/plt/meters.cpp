@@ -445,7 +445,9 @@ void addLink(RunState& rs, std::int32_t c, float e, Sums& sums, std::int64_t top
 // What a meter input node's sum reads besides the links' words: the work
 // array from its first word (checked once: every index the laid-out links
 // use was found inside it, and its capacity is fixed for the run), the
-// words in use, and the record tags the links are told apart by.
+// words in use, the record tags the links are told apart by, and the loop
+// kind's words (the layout tells a loop's set by them). Taken once for a
+// pass over the meters.
 struct SumWords {
     const WorkArray& aa;
     const Word* a;
