@@ -92,7 +92,7 @@ void AIRCOIL_LOAD(RunState& rs, std::int32_t c, AircoilPass& a) {
     const float tDew = DEWPT(a.wIn, a.p);
     const float hDew = enthalpy(tDew, a.wIn);
     const std::int32_t history = k.i(cw::kLoadHistory);
-    if (history > 0) HISTORYINIT(rs, history);
+    PassTest test(rs, history);
     float lastT = 1.0e20f, lastW = 1.0e20f, lastFlow = 1.0e20f;
     // What the passes share: the evaporating temperature, the air flow and
     // the entering air stay as they are, so the saturated humidity at the
@@ -210,8 +210,8 @@ void AIRCOIL_LOAD(RunState& rs, std::int32_t c, AircoilPass& a) {
         // and the flow) no longer moves.
         bool again;
         if (history > 0) {
-            CNVGCHECK(rs, 2, history);
-            again = pass == 1 || ITERREQDHSTY(rs, history) != 0;
+            const bool moved = test.failed();
+            again = pass == 1 || moved;
         } else {
             again = pass == 1 || std::fabs(a.tOut - lastT) > 1.0e-4f || std::fabs(a.wOut - lastW) > 1.0e-7f ||
                     std::fabs(a.flow - lastFlow) > 1.0e-5f * std::max(1.0f, a.flow);

@@ -57,6 +57,13 @@ void saveDefrost(Coil& k) {
     k.set(kDefrostFractionSaved, k.r(cw::kDefrostFraction));
 }
 
+// The coupling history is read by no one before the fixture's call returns
+// and clears it: one tested in the call needs no check at all.
+void checkCoupling(Coil& k) {
+    const std::int32_t h = k.i(cw::kCouplingHistory);
+    if (h > 0 && !testedInCall(k.rs, h)) CNVGCHECK(k.rs, 2, h);
+}
+
 float pressureOf(Coil& k, float t) { return k.refg() > 0 ? REFGP_FT(k.rs, k.refg(), t) : 0.0f; }
 float tempOf(Coil& k, float p) { return k.refg() > 0 ? REFGT_FP(k.rs, k.refg(), p) : 0.0f; }
 float tableMinT(Coil& k) {
@@ -152,7 +159,7 @@ void evaporatingLoop(Coil& k, AircoilPass& a, float target, float teFloor) {
     const float tol = parameter(rs, plantwords::params::kTempTolerance, 0.05f);
     const float tmin = std::max(tableMinT(k), teFloor);
     const std::int32_t h = k.i(cw::kTeHistory);
-    if (h > 0) HISTORYINIT(rs, h);
+    PassTest test(rs, h);
     float te = std::clamp(std::min(k.r(cw::kTeControl), a.tIn - 0.01f), tmin, a.tIn - 0.01f);
     for (int pass = 1;; ++pass) {
         a.te = te;
@@ -161,10 +168,7 @@ void evaporatingLoop(Coil& k, AircoilPass& a, float target, float teFloor) {
         te = std::clamp(te + (target - a.tOut) / e, tmin, a.tIn - 0.01f);
         k.set(cw::kTeControl, te);
         bool again = std::fabs(target - a.tOut) > tol && std::fabs(te - a.te) > 1.0e-4f;
-        if (h > 0) {
-            CNVGCHECK(rs, 2, h);
-            again = ITERREQDHSTY(rs, h) != 0 && !(pass >= 10 && std::fabs(target - a.tOut) <= tol);
-        }
+        if (h > 0) again = test.failed() && !(pass >= 10 && std::fabs(target - a.tOut) <= tol);
         if (!again) break;
         if (pass >= kMaxLoopPasses) {
             CNVGMSG2(rs, 6, "AirCoil_DX", k.owner());
@@ -305,7 +309,7 @@ void refrigeratingPortion(Coil& k) {
             if (std::fabs(d) > 1.0e-10f) k.set(cw::kMoistureG, removed / d);
         }
     }
-    if (k.i(cw::kCouplingHistory) > 0) CNVGCHECK(rs, 2, k.i(cw::kCouplingHistory));
+    checkCoupling(k);
 }
 
 void defrostPortion(Coil& k) {
@@ -399,7 +403,7 @@ void defrostPortion(Coil& k) {
         const float d = rs.aa.r(iw) - k.r(cw::kSurfaceW);
         if (std::fabs(d) > 1.0e-10f) k.set(cw::kMoistureG, (a.wIn - a.wOut) * x * m / d);
     }
-    if (k.i(cw::kCouplingHistory) > 0) CNVGCHECK(rs, 2, k.i(cw::kCouplingHistory));
+    checkCoupling(k);
 }
 
 void endOfSolution(Coil& k) {

@@ -2,6 +2,7 @@
 // date, the film lookup (engine/rfg/aircoil.cpp).
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -50,6 +51,80 @@ struct Coil {
     std::int32_t owner() const { return i(cw::kOwner); }
     std::string name() const { return componentName(rs, JPARENT(rs, c)); }
     std::int32_t refg() const { return i(cw::kRefrigerant); }
+};
+
+// A coil history iterated within one call (the coil load, the coupling
+// with the fixture, the evaporating temperature): never damped and flagging
+// no nodes, so its check only compares the tested values with those of the
+// last pass (or of the loop's start) and stores them, and the fixture clears
+// its flag when the call returns. Such a history is tested here on the
+// values themselves, with the tolerances and modes its record states, and
+// its record is left as the hour's start made it: the framework's start and
+// check would only have written words nobody reads before the clear.
+inline bool testedInCall(const RunState& rs, std::int32_t h) {
+    if (h <= 0 || !isTagged(rs, h, idents::kHistory)) return false;
+    const auto word = [&](int k) { return rs.aa.i(static_cast<std::int64_t>(h) + k); };
+    const std::int32_t nt = word(hist::kNumTested);
+    if (word(hist::kNumDamp) != hist::kNoLimit || word(hist::kIterNode) != 0 || nt < 1 || nt > hist::kMaxTested)
+        return false;
+    if (listCount(rs, word(hist::kDampVars)) < nt) return false;
+    for (std::int32_t k = 1; k <= nt; ++k) {
+        const std::int32_t m = word(hist::kMode + k);
+        if (m != 1 && m != 2) return false;
+    }
+    return true;
+}
+
+// The pass test of such a history: start() takes the tested values as they
+// stand, failed() compares the values now with the last ones as the
+// framework's check does (an absolute test in mode 1, relative in mode 2)
+// and keeps them. A history not tested in the call goes through the
+// framework (HISTORYINIT, CNVGCHECK and its flag).
+class PassTest {
+public:
+    PassTest(RunState& rs, std::int32_t h) : rs_(rs), h_(h), local_(testedInCall(rs, h)) {
+        if (local_) {
+            const std::int32_t list = rs.aa.i(static_cast<std::int64_t>(h) + hist::kDampVars);
+            n_ = rs.aa.i(static_cast<std::int64_t>(h) + hist::kNumTested);
+            for (std::int32_t k = 0; k < n_; ++k) {
+                at_[k] = listItem(rs, list, k + 1);
+                tol_[k] = rs.aa.r(static_cast<std::int64_t>(h) + hist::kTol + k + 1);
+                relative_[k] = rs.aa.i(static_cast<std::int64_t>(h) + hist::kMode + k + 1) == 2;
+                last_[k] = rs.aa.r(at_[k]);
+            }
+        } else if (h > 0) {
+            HISTORYINIT(rs, h);
+        }
+    }
+    // True when a tested value moved beyond its tolerance since the last pass.
+    bool failed() {
+        if (!local_) {
+            if (h_ <= 0) return false;
+            CNVGCHECK(rs_, 2, h_);
+            return ITERREQDHSTY(rs_, h_) != 0;
+        }
+        bool fails = false;
+        for (std::int32_t k = 0; k < n_; ++k) {
+            const float X = rs_.aa.r(at_[k]);
+            const float P = last_[k];
+            last_[k] = X;
+            const float D = X - P;
+            if (D == 0.0f) continue;
+            const float r = relative_[k] ? (std::fabs(P) > 0.000001f ? D / P : D) : D;
+            if (std::fabs(r) > tol_[k]) fails = true;
+        }
+        return fails;
+    }
+    bool active() const { return h_ > 0; }
+
+private:
+    RunState& rs_;
+    std::int32_t h_;
+    bool local_;
+    std::int32_t n_ = 0;
+    std::int32_t at_[hist::kMaxTested] = {};
+    float tol_[hist::kMaxTested] = {}, last_[hist::kMaxTested] = {};
+    bool relative_[hist::kMaxTested] = {};
 };
 
 inline float designPressure(const RunState& rs) {

@@ -12,6 +12,7 @@
 #include "engine/rfg/aircoil.h"
 #include "engine/sys/routines.h"
 #include "engine/weather.h"
+#include "aircoil_internal.h"
 #include "fixture_internal.h"
 
 namespace engine::fixture_detail {
@@ -315,7 +316,12 @@ void hourlySolution(Fix& x, std::int32_t mode) {
     const ZoneState z2 = x.zone2() ? zoneState(x, fw::kZone2) : ZoneState{};
     const std::int32_t c = x.coil();
     if (x.i(fw::kDefOuter) > 0) HISTORYINIT(rs, x.i(fw::kDefOuter));
-    if (c > 0 && rs.aa.i(c + cw::kCouplingHistory) > 0) HISTORYINIT(rs, rs.aa.i(c + cw::kCouplingHistory));
+    // The coil checks its coupling history only when it is not one tested
+    // within the call (aircoil_internal.h): it starts it only then too.
+    if (c > 0) {
+        const std::int32_t coupling = rs.aa.i(c + cw::kCouplingHistory);
+        if (coupling > 0 && !aircoil_detail::testedInCall(rs, coupling)) HISTORYINIT(rs, coupling);
+    }
     const std::int32_t dn = x.i(fw::kDischargeNode), rn = x.i(fw::kReturnNode);
     const float mAir = x.nr(dn, 16) > 0.0f ? x.nr(dn, 16) : x.nr(rn, 16);
     const bool fansRun = x.i(fw::kFansOffInDefrost) == 0;
