@@ -147,7 +147,11 @@ void AIRCOIL_LOAD(RunState& rs, std::int32_t c, AircoilPass& a) {
             ra = air * cp * airShape;
         } else {
             rr = (film(rs, k.i(cw::kRefgFilm), a.flow, k.r(cw::kRefgFilmR)) + k.r(cw::kWallFrostR)) * slope;
-            if (firstPass) airFilm = film(rs, k.i(cw::kAirFilm), a.mAir, k.r(cw::kAirFilmR));
+            if (firstPass) {
+                const std::int32_t sub = k.i(cw::kAirFilm);
+                airFilm = sub > 0 ? kept(k, kLookupAirFilm, a.mAir, static_cast<std::uint32_t>(sub), [&] { return FLUIDFILM(rs, sub, a.mAir); })
+                                  : k.r(cw::kAirFilmR);
+            }
             ra = airFilm * cp * airShape;
         }
         const float g = k.r(cw::kConductanceFactor) / (rr + ra);
@@ -199,7 +203,9 @@ void AIRCOIL_LOAD(RunState& rs, std::int32_t c, AircoilPass& a) {
         // approach and the set superheat.
         if (firstPass) {
             const float sh = std::max(0.0f, std::min(a.tIn - a.te, k.r(cw::kSuperheat)));
-            hVapour = k.refg() > 0 ? REFGH_VAPOR_FTS(rs, k.refg(), a.te, sh) : a.hLiquid + 1.0f;
+            hVapour = k.refg() <= 0 ? a.hLiquid + 1.0f
+                      : a.design  ? REFGH_VAPOR_FTS(rs, k.refg(), a.te, sh)
+                                  : kept(k, kLookupVapourH, a.te, bitsOf(sh), [&] { return REFGH_VAPOR_FTS(rs, k.refg(), a.te, sh); });
         }
         a.hSuction = hVapour;
         firstPass = false;
@@ -233,6 +239,7 @@ namespace {
 // Start of hour: frost carried forward, defrost decided.
 void startOfHour(Coil& k) {
     RunState& rs = k.rs;
+    forgetLookups(rs, k.c);
     k.set(cw::kFrostHStart, k.r(cw::kFrostHEnd));
     k.set(cw::kFrostHAfterDefrost, k.r(cw::kFrostHEnd));
     k.set(cw::kFrostStart, k.r(cw::kFrostEnd));

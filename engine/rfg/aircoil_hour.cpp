@@ -65,7 +65,13 @@ void checkCoupling(Coil& k) {
 }
 
 float pressureOf(Coil& k, float t) { return k.refg() > 0 ? REFGP_FT(k.rs, k.refg(), t) : 0.0f; }
-float tempOf(Coil& k, float p) { return k.refg() > 0 ? REFGT_FP(k.rs, k.refg(), p) : 0.0f; }
+// The same lookups in the hour's passes, through the coil's kept values.
+float hourPressureOf(Coil& k, float t) {
+    return k.refg() > 0 ? kept(k, kLookupPressure, t, 0, [&] { return REFGP_FT(k.rs, k.refg(), t); }) : 0.0f;
+}
+float hourTempOf(Coil& k, float p) {
+    return k.refg() > 0 ? kept(k, kLookupTemperature, p, 0, [&] { return REFGT_FP(k.rs, k.refg(), p); }) : 0.0f;
+}
 float tableMinT(Coil& k) {
     float lo = -100.0f, hi = 200.0f;
     if (k.refg() > 0) REFGT_LIMITS(k.rs, k.refg(), lo, hi);
@@ -207,7 +213,7 @@ void refrigeratingPortion(Coil& k) {
     k.set(cw::kWallFrostR, k.r(cw::kFrostLimit) > 0.0f
                                ? k.r(cw::kWallR) + k.r(cw::kFrostR) * k.r(cw::kFrostAfterDefrost) * k.r(cw::kFrostLimitInv)
                                : k.r(cw::kWallR));
-    const float ts = tempOf(k, ps);
+    const float ts = hourTempOf(k, ps);
     const float setpoint = k.nr(k.partner(cw::kAirOut), kAirSetpoint);
     const std::int32_t ctrl = k.i(cw::kControl);
     const float ratio = limit > 0.0f ? std::min(1.0f, a.flow / limit) : 1.0f;
@@ -222,7 +228,7 @@ void refrigeratingPortion(Coil& k) {
         }
         return;
     }
-    const float teAtCircuit = tempOf(k, ps + coilDrop(k, a.flow));
+    const float teAtCircuit = hourTempOf(k, ps + coilDrop(k, a.flow));
     if (ctrl == 2 || ctrl == 3) {
         float hiEnd = std::min(setpoint - k.r(cw::kHalfBand) + k.r(cw::kBand), a.tIn - 0.01f);
         float loEnd = std::min(setpoint - k.r(cw::kHalfBand), hiEnd - 0.01f);
@@ -247,10 +253,10 @@ void refrigeratingPortion(Coil& k) {
     } else {
         a.te = ts;
         AIRCOIL_LOAD(rs, k.c, a);
-        k.nset(suction, nw::kPressureLimit, pressureOf(k, setpoint - (a.tOut - a.te)));
+        k.nset(suction, nw::kPressureLimit, hourPressureOf(k, setpoint - (a.tOut - a.te)));
     }
     // Expansion-device limit and the choke.
-    const float pe = pressureOf(k, a.te);
+    const float pe = hourPressureOf(k, a.te);
     if (a.flow > 0.0f && k.r(cw::kValveDpInv) > 0.0f) {
         const float valve = k.r(cw::kDesignFlow) * std::pow(std::max(0.0f, (pl - pe) * k.r(cw::kValveDpInv)), kFlowExp);
         if (valve < limit) limit = valve;
@@ -429,13 +435,16 @@ void endOfSolution(Coil& k) {
     k.nset(liquid, nw::kHeat, eliq);
     k.nset(suction, nw::kHeat, eliq + k.r(cw::kLoad));
     if (flow > 0.0f && k.refg() > 0) {
-        float lo = 0.0f, hi = 0.0f;
-        REFGT_LIMITS(rs, k.refg(), lo, hi);
-        const float demand = pressureOf(k, k.r(cw::kTeLast)) +
+        const float hi = kept(k, kLookupHighT, 0.0f, 0, [&] {
+            float lo = 0.0f, top = 0.0f;
+            REFGT_LIMITS(rs, k.refg(), lo, top);
+            return top;
+        });
+        const float demand = hourPressureOf(k, k.r(cw::kTeLast)) +
                              k.r(cw::kValveDp) * std::pow(flow * k.r(cw::kDesignFlowInv), 1.87f);
-        k.nset(liquid, nw::kPressureLimit, std::min(demand, pressureOf(k, hi)));
+        k.nset(liquid, nw::kPressureLimit, std::min(demand, hourPressureOf(k, hi)));
     }
-    if (k.refg() > 0 && liquid > 0) k.nset(liquid, kSatT, tempOf(k, k.nr(k.partner(cw::kLiquidNode), nw::kPressure)));
+    if (k.refg() > 0 && liquid > 0) k.nset(liquid, kSatT, hourTempOf(k, k.nr(k.partner(cw::kLiquidNode), nw::kPressure)));
     if (k.i(cw::kNodeHistory) > 0) CNVGCHECK(rs, 1, k.i(cw::kNodeHistory));
 }
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "engine/csupport/framework.h"
@@ -12,6 +13,7 @@
 #include "engine/plt/words.h"
 #include "engine/rfg/aircoil.h"
 #include "engine/rfg/aircoil_words.h"
+#include "engine/rfg/rfgstate.h"
 #include "engine/runstate.h"
 #include "engine/sys/hvac.h"
 
@@ -51,6 +53,8 @@ struct Coil {
     std::int32_t owner() const { return i(cw::kOwner); }
     std::string name() const { return componentName(rs, JPARENT(rs, c)); }
     std::int32_t refg() const { return i(cw::kRefrigerant); }
+    // The coil's kept lookups of the hour, found on first use.
+    mutable RfgState::CoilLookups* lookups = nullptr;
 };
 
 // A coil history iterated within one call (the coil load, the coupling
@@ -126,6 +130,59 @@ private:
     float tol_[hist::kMaxTested] = {}, last_[hist::kMaxTested] = {};
     bool relative_[hist::kMaxTested] = {};
 };
+
+// Lookups the hourly passes repeat at unchanged arguments, kept per coil for
+// the hour (RfgState::coilLookups): the refrigerant table and the film
+// records stay as set up, so an argument seen before gives the value found
+// then, to the bit. A lookup out of the table's range warns on its first
+// use, which a kept value has had.
+enum LookupKind : std::int32_t {
+    kLookupPressure = 1,  // REFGP_FT (a: temperature)
+    kLookupTemperature,   // REFGT_FP (a: pressure)
+    kLookupVapourH,       // REFGH_VAPOR_FTS (a: temperature, b: the superheat's bits)
+    kLookupAirFilm,       // the air film (a: air flow, b: the film record)
+    kLookupLowT,          // REFGT_LIMITS
+    kLookupHighT,
+};
+
+inline std::uint32_t bitsOf(float v) {
+    std::uint32_t u;
+    std::memcpy(&u, &v, sizeof u);
+    return u;
+}
+
+inline RfgState::CoilLookups& lookupsOf(RunState& rs, std::int32_t c) {
+    auto& all = rs.rfg.coilLookups;
+    for (auto& l : all)
+        if (l.coil == c) return l;
+    all.emplace_back();
+    all.back().coil = c;
+    return all.back();
+}
+
+template <typename F>
+float kept(const Coil& k, LookupKind kind, float a, std::uint32_t b, F&& lookup) {
+    RfgState::CoilLookups& l = k.lookups ? *k.lookups : *(k.lookups = &lookupsOf(k.rs, k.c));
+    const std::size_t s = static_cast<std::size_t>(kind - 1);
+    auto& pair = l.entries[s];
+    const std::uint32_t ua = bitsOf(a);
+    for (const auto& e : pair)
+        if (e.set && e.a == ua && e.b == b) return e.value;
+    const float v = lookup();
+    const std::uint8_t o = l.older[s];
+    pair[o] = {true, ua, b, v};
+    l.older[s] = static_cast<std::uint8_t>(1 - o);
+    return v;
+}
+
+// The coil's start of hour forgets the last hour's lookups.
+inline void forgetLookups(RunState& rs, std::int32_t c) {
+    for (auto& l : rs.rfg.coilLookups)
+        if (l.coil == c) {
+            l.entries = {};
+            l.older = {};
+        }
+}
 
 inline float designPressure(const RunState& rs) {
     const float p = rs.sys.miscd.r(miscd_air::kBldgP);
