@@ -92,7 +92,7 @@ void AIRCOIL_LOAD(RunState& rs, std::int32_t c, AircoilPass& a) {
     const float tDew = DEWPT(a.wIn, a.p);
     const float hDew = enthalpy(tDew, a.wIn);
     const std::int32_t history = k.i(cw::kLoadHistory);
-    PassTest test(rs, history);
+    PassTest test(rs, c, history);
     float lastT = 1.0e20f, lastW = 1.0e20f, lastFlow = 1.0e20f;
     // What the passes share: the evaporating temperature, the air flow and
     // the entering air stay as they are, so the saturated humidity at the

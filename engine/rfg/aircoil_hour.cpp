@@ -61,16 +61,16 @@ void saveDefrost(Coil& k) {
 // and clears it: one tested in the call needs no check at all.
 void checkCoupling(Coil& k) {
     const std::int32_t h = k.i(cw::kCouplingHistory);
-    if (h > 0 && !testedInCall(k.rs, h)) CNVGCHECK(k.rs, 2, h);
+    if (h > 0 && !testedInCall(k.rs, k.c, h)) CNVGCHECK(k.rs, 2, h);
 }
 
 float pressureOf(Coil& k, float t) { return k.refg() > 0 ? REFGP_FT(k.rs, k.refg(), t) : 0.0f; }
 // The same lookups in the hour's passes, through the coil's kept values.
-float hourPressureOf(Coil& k, float t) {
-    return k.refg() > 0 ? kept(k, kLookupPressure, t, 0, [&] { return REFGP_FT(k.rs, k.refg(), t); }) : 0.0f;
+float hourPressureOf(Coil& k, LookupKind use, float t) {
+    return k.refg() > 0 ? kept(k, use, t, 0, [&] { return REFGP_FT(k.rs, k.refg(), t); }) : 0.0f;
 }
-float hourTempOf(Coil& k, float p) {
-    return k.refg() > 0 ? kept(k, kLookupTemperature, p, 0, [&] { return REFGT_FP(k.rs, k.refg(), p); }) : 0.0f;
+float hourTempOf(Coil& k, LookupKind use, float p) {
+    return k.refg() > 0 ? kept(k, use, p, 0, [&] { return REFGT_FP(k.rs, k.refg(), p); }) : 0.0f;
 }
 float tableMinT(Coil& k) {
     float lo = -100.0f, hi = 200.0f;
@@ -165,7 +165,7 @@ void evaporatingLoop(Coil& k, AircoilPass& a, float target, float teFloor) {
     const float tol = parameter(rs, plantwords::params::kTempTolerance, 0.05f);
     const float tmin = std::max(tableMinT(k), teFloor);
     const std::int32_t h = k.i(cw::kTeHistory);
-    PassTest test(rs, h);
+    PassTest test(rs, k.c, h);
     float te = std::clamp(std::min(k.r(cw::kTeControl), a.tIn - 0.01f), tmin, a.tIn - 0.01f);
     for (int pass = 1;; ++pass) {
         a.te = te;
@@ -213,7 +213,7 @@ void refrigeratingPortion(Coil& k) {
     k.set(cw::kWallFrostR, k.r(cw::kFrostLimit) > 0.0f
                                ? k.r(cw::kWallR) + k.r(cw::kFrostR) * k.r(cw::kFrostAfterDefrost) * k.r(cw::kFrostLimitInv)
                                : k.r(cw::kWallR));
-    const float ts = hourTempOf(k, ps);
+    const float ts = hourTempOf(k, kLookupSuctionT, ps);
     const float setpoint = k.nr(k.partner(cw::kAirOut), kAirSetpoint);
     const std::int32_t ctrl = k.i(cw::kControl);
     const float ratio = limit > 0.0f ? std::min(1.0f, a.flow / limit) : 1.0f;
@@ -228,7 +228,7 @@ void refrigeratingPortion(Coil& k) {
         }
         return;
     }
-    const float teAtCircuit = hourTempOf(k, ps + coilDrop(k, a.flow));
+    const float teAtCircuit = hourTempOf(k, kLookupCircuitT, ps + coilDrop(k, a.flow));
     if (ctrl == 2 || ctrl == 3) {
         float hiEnd = std::min(setpoint - k.r(cw::kHalfBand) + k.r(cw::kBand), a.tIn - 0.01f);
         float loEnd = std::min(setpoint - k.r(cw::kHalfBand), hiEnd - 0.01f);
@@ -253,10 +253,10 @@ void refrigeratingPortion(Coil& k) {
     } else {
         a.te = ts;
         AIRCOIL_LOAD(rs, k.c, a);
-        k.nset(suction, nw::kPressureLimit, hourPressureOf(k, setpoint - (a.tOut - a.te)));
+        k.nset(suction, nw::kPressureLimit, hourPressureOf(k, kLookupLimitP, setpoint - (a.tOut - a.te)));
     }
     // Expansion-device limit and the choke.
-    const float pe = hourPressureOf(k, a.te);
+    const float pe = hourPressureOf(k, kLookupEvaporatingP, a.te);
     if (a.flow > 0.0f && k.r(cw::kValveDpInv) > 0.0f) {
         const float valve = k.r(cw::kDesignFlow) * std::pow(std::max(0.0f, (pl - pe) * k.r(cw::kValveDpInv)), kFlowExp);
         if (valve < limit) limit = valve;
@@ -440,11 +440,11 @@ void endOfSolution(Coil& k) {
             REFGT_LIMITS(rs, k.refg(), lo, top);
             return top;
         });
-        const float demand = hourPressureOf(k, k.r(cw::kTeLast)) +
+        const float demand = hourPressureOf(k, kLookupEvaporatingP, k.r(cw::kTeLast)) +
                              k.r(cw::kValveDp) * std::pow(flow * k.r(cw::kDesignFlowInv), 1.87f);
-        k.nset(liquid, nw::kPressureLimit, std::min(demand, hourPressureOf(k, hi)));
+        k.nset(liquid, nw::kPressureLimit, std::min(demand, hourPressureOf(k, kLookupTopP, hi)));
     }
-    if (k.refg() > 0 && liquid > 0) k.nset(liquid, kSatT, hourTempOf(k, k.nr(k.partner(cw::kLiquidNode), nw::kPressure)));
+    if (k.refg() > 0 && liquid > 0) k.nset(liquid, kSatT, hourTempOf(k, kLookupLiquidT, k.nr(k.partner(cw::kLiquidNode), nw::kPressure)));
     if (k.i(cw::kNodeHistory) > 0) CNVGCHECK(rs, 1, k.i(cw::kNodeHistory));
 }
 

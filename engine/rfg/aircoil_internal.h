@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <tuple>
 #include <string>
 
 #include "engine/csupport/framework.h"
@@ -65,7 +66,7 @@ struct Coil {
 // values themselves, with the tolerances and modes its record states, and
 // its record is left as the hour's start made it: the framework's start and
 // check would only have written words nobody reads before the clear.
-inline bool testedInCall(const RunState& rs, std::int32_t h) {
+inline bool historyTestedInCall(const RunState& rs, std::int32_t h) {
     if (h <= 0 || !isTagged(rs, h, idents::kHistory)) return false;
     const auto word = [&](int k) { return rs.aa.i(static_cast<std::int64_t>(h) + k); };
     const std::int32_t nt = word(hist::kNumTested);
@@ -79,6 +80,9 @@ inline bool testedInCall(const RunState& rs, std::int32_t h) {
     return true;
 }
 
+// historyTestedInCall for a history of coil c, its answer kept for the hour.
+inline bool testedInCall(RunState& rs, std::int32_t c, std::int32_t h);
+
 // The pass test of such a history: start() takes the tested values as they
 // stand, failed() compares the values now with the last ones as the
 // framework's check does (an absolute test in mode 1, relative in mode 2)
@@ -86,7 +90,7 @@ inline bool testedInCall(const RunState& rs, std::int32_t h) {
 // framework (HISTORYINIT, CNVGCHECK and its flag).
 class PassTest {
 public:
-    PassTest(RunState& rs, std::int32_t h) : rs_(rs), h_(h), local_(testedInCall(rs, h)) {
+    PassTest(RunState& rs, std::int32_t c, std::int32_t h) : rs_(rs), h_(h), local_(testedInCall(rs, c, h)) {
         if (local_) {
             const std::int32_t list = rs.aa.i(static_cast<std::int64_t>(h) + hist::kDampVars);
             n_ = rs.aa.i(static_cast<std::int64_t>(h) + hist::kNumTested);
@@ -137,13 +141,21 @@ private:
 // then, to the bit. A lookup out of the table's range warns on its first
 // use, which a kept value has had.
 enum LookupKind : std::int32_t {
-    kLookupPressure = 1,  // REFGP_FT (a: temperature)
-    kLookupTemperature,   // REFGT_FP (a: pressure)
-    kLookupVapourH,       // REFGH_VAPOR_FTS (a: temperature, b: the superheat's bits)
-    kLookupAirFilm,       // the air film (a: air flow, b: the film record)
-    kLookupLowT,          // REFGT_LIMITS
-    kLookupHighT,
+    // Each kind keeps its own two last arguments; a kind is a use, so the
+    // pressure at the evaporating temperature is not pushed out by the one
+    // at the table's top.
+    kLookupEvaporatingP = 1,  // REFGP_FT at the evaporating temperature
+    kLookupLimitP,            // REFGP_FT at the suction limit's temperature
+    kLookupTopP,              // REFGP_FT at the table's highest temperature
+    kLookupSuctionT,          // REFGT_FP at the suction pressure
+    kLookupCircuitT,          // REFGT_FP at the suction pressure and the coil drop
+    kLookupLiquidT,           // REFGT_FP at the liquid pressure
+    kLookupVapourH,           // REFGH_VAPOR_FTS (a: temperature, b: the superheat's bits)
+    kLookupAirFilm,           // the air film (a: air flow, b: the film record)
+    kLookupHighT,             // REFGT_LIMITS, the highest temperature
+    kLookupKinds = kLookupHighT
 };
+static_assert(std::tuple_size_v<decltype(RfgState::CoilLookups::entries)> >= kLookupKinds);
 
 inline std::uint32_t bitsOf(float v) {
     std::uint32_t u;
@@ -175,12 +187,27 @@ float kept(const Coil& k, LookupKind kind, float a, std::uint32_t b, F&& lookup)
     return v;
 }
 
-// The coil's start of hour forgets the last hour's lookups.
+inline bool testedInCall(RunState& rs, std::int32_t c, std::int32_t h) {
+    if (h <= 0) return false;
+    auto& l = lookupsOf(rs, c);
+    for (auto& [kh, verdict] : l.histories) {
+        if (kh == h) return verdict == 1;
+        if (kh == 0) {
+            kh = h;
+            verdict = historyTestedInCall(rs, h) ? 1 : 2;
+            return verdict == 1;
+        }
+    }
+    return historyTestedInCall(rs, h);
+}
+
+// The coil's start of hour forgets the last hour's lookups and histories.
 inline void forgetLookups(RunState& rs, std::int32_t c) {
     for (auto& l : rs.rfg.coilLookups)
         if (l.coil == c) {
             l.entries = {};
             l.older = {};
+            l.histories = {};
         }
 }
 

@@ -320,7 +320,7 @@ void hourlySolution(Fix& x, std::int32_t mode) {
     // within the call (aircoil_internal.h): it starts it only then too.
     if (c > 0) {
         const std::int32_t coupling = rs.aa.i(c + cw::kCouplingHistory);
-        if (coupling > 0 && !aircoil_detail::testedInCall(rs, coupling)) HISTORYINIT(rs, coupling);
+        if (coupling > 0 && !aircoil_detail::testedInCall(rs, c, coupling)) HISTORYINIT(rs, coupling);
     }
     const std::int32_t dn = x.i(fw::kDischargeNode), rn = x.i(fw::kReturnNode);
     const float mAir = x.nr(dn, 16) > 0.0f ? x.nr(dn, 16) : x.nr(rn, 16);

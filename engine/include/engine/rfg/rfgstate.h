@@ -119,8 +119,11 @@ struct RfgState {
         };
         std::int32_t coil = 0;
         // Two per kind of lookup, the older replaced.
-        std::array<std::array<Entry, 2>, 6> entries{};
-        std::array<std::uint8_t, 6> older{};
+        std::array<std::array<Entry, 2>, 9> entries{};
+        std::array<std::uint8_t, 9> older{};
+        // The coil's histories found to be tested within a call (history,
+        // 1 yes, 2 no), so their words are read once an hour.
+        std::array<std::pair<std::int32_t, std::int32_t>, 3> histories{};
     };
     std::vector<CoilLookups> coilLookups;
 
