@@ -33,11 +33,15 @@ constexpr int kRefrigFraction = 14;  // discharge node: refrigerating fraction o
 struct Coil {
     RunState& rs;
     std::int32_t c;
-    // Forced inline, as the fixture's: the coil's passes are large functions.
-    [[gnu::always_inline]] float r(int k) const { return rs.aa.r(static_cast<std::int64_t>(c) + k); }
-    [[gnu::always_inline]] std::int32_t i(int k) const { return rs.aa.i(static_cast<std::int64_t>(c) + k); }
-    [[gnu::always_inline]] void set(int k, float v) { rs.aa.setR(static_cast<std::int64_t>(c) + k, v); }
-    [[gnu::always_inline]] void setI(int k, std::int32_t v) { rs.aa.setI(static_cast<std::int64_t>(c) + k, v); }
+    // The record's words, checked once (words c .. c + kLength - 1): each
+    // checked access would read the work array's bounds again after every
+    // store. Forced inline, as the fixture's: the coil's passes are large
+    // functions.
+    Word* words = rs.aa.span(c, cw::kLength);
+    [[gnu::always_inline]] float r(int k) const { return words[k].r(); }
+    [[gnu::always_inline]] std::int32_t i(int k) const { return words[k].i(); }
+    [[gnu::always_inline]] void set(int k, float v) { words[k].setR(v); }
+    [[gnu::always_inline]] void setI(int k, std::int32_t v) { words[k].setI(v); }
     [[gnu::always_inline]] float nr(std::int32_t n, int k) const {
         return n > 0 ? rs.aa.r(static_cast<std::int64_t>(n) + k) : 0.0f;
     }
