@@ -89,7 +89,8 @@ float AIRCOIL_TSURF(RunState& rs, std::int32_t c, float h, float p) {
 void AIRCOIL_LOAD(RunState& rs, std::int32_t c, AircoilPass& a) {
     Coil k{rs, c};
     const float hIn = enthalpy(a.tIn, a.wIn);
-    const float tDew = DEWPT(a.wIn, a.p);
+    const float tDew = a.design ? DEWPT(a.wIn, a.p)
+                                : kept(k, kLookupDewPoint, a.wIn, bitsOf(a.p), [&] { return DEWPT(a.wIn, a.p); });
     const float hDew = enthalpy(tDew, a.wIn);
     const std::int32_t history = k.i(cw::kLoadHistory);
     PassTest test(rs, c, history);

@@ -253,7 +253,7 @@ void refrigeratingPortion(Coil& k) {
     } else {
         a.te = ts;
         AIRCOIL_LOAD(rs, k.c, a);
-        k.nset(suction, nw::kPressureLimit, hourPressureOf(k, kLookupLimitP, setpoint - (a.tOut - a.te)));
+        k.nset(suction, nw::kPressureLimit, pressureOf(k, setpoint - (a.tOut - a.te)));
     }
     // Expansion-device limit and the choke.
     const float pe = hourPressureOf(k, kLookupEvaporatingP, a.te);

@@ -96,14 +96,17 @@ class PassTest {
 public:
     PassTest(RunState& rs, std::int32_t c, std::int32_t h) : rs_(rs), h_(h), local_(testedInCall(rs, c, h)) {
         if (local_) {
-            const std::int32_t list = rs.aa.i(static_cast<std::int64_t>(h) + hist::kDampVars);
-            n_ = rs.aa.i(static_cast<std::int64_t>(h) + hist::kNumTested);
+            // The header's words and the tested items, each range checked once.
+            const Word* w = rs.aa.span(h, hist::kHeaderWords + 1);
+            const std::int32_t list = w[hist::kDampVars].i();
+            n_ = w[hist::kNumTested].i();
+            const Word* items = rs.aa.span(static_cast<std::int64_t>(list) + lst::kItems, n_);
             for (std::int32_t k = 0; k < n_; ++k) {
-                at_[k] = listItem(rs, list, k + 1);
-                tol_[k] = rs.aa.r(static_cast<std::int64_t>(h) + hist::kTol + k + 1);
-                relative_[k] = rs.aa.i(static_cast<std::int64_t>(h) + hist::kMode + k + 1) == 2;
-                last_[k] = rs.aa.r(at_[k]);
+                at_[k] = items[k].i();
+                tol_[k] = w[hist::kTol + k + 1].r();
+                relative_[k] = w[hist::kMode + k + 1].i() == 2;
             }
+            for (std::int32_t k = 0; k < n_; ++k) last_[k] = rs.aa.r(at_[k]);
         } else if (h > 0) {
             HISTORYINIT(rs, h);
         }
@@ -149,7 +152,6 @@ enum LookupKind : std::int32_t {
     // pressure at the evaporating temperature is not pushed out by the one
     // at the table's top.
     kLookupEvaporatingP = 1,  // REFGP_FT at the evaporating temperature
-    kLookupLimitP,            // REFGP_FT at the suction limit's temperature
     kLookupTopP,              // REFGP_FT at the table's highest temperature
     kLookupSuctionT,          // REFGT_FP at the suction pressure
     kLookupCircuitT,          // REFGT_FP at the suction pressure and the coil drop
@@ -157,7 +159,8 @@ enum LookupKind : std::int32_t {
     kLookupVapourH,           // REFGH_VAPOR_FTS (a: temperature, b: the superheat's bits)
     kLookupAirFilm,           // the air film (a: air flow, b: the film record)
     kLookupHighT,             // REFGT_LIMITS, the highest temperature
-    kLookupKinds = kLookupHighT
+    kLookupDewPoint,          // DEWPT (a: humidity ratio, b: the pressure's bits)
+    kLookupKinds = kLookupDewPoint
 };
 static_assert(std::tuple_size_v<decltype(RfgState::CoilLookups::entries)> >= kLookupKinds);
 
