@@ -318,7 +318,11 @@ void hourlySolution(Fix& x, std::int32_t mode) {
     // The coil's words, read many times in the hour's loops, checked once.
     const Word* coilWords = c > 0 ? rs.aa.span(c, cw::kLength) : nullptr;
     auto cr = [coilWords](int k) { return coilWords ? coilWords[k].r() : 0.0f; };
-    if (x.i(fw::kDefOuter) > 0) HISTORYINIT(rs, x.i(fw::kDefOuter));
+    // A coil not defrosting in the hour and with no defrost share leaves the
+    // defrost loop in its first pass, before the defrost history is checked:
+    // the history is started only when the loop can check it.
+    const bool defrostLoop = cr(cw::kDefrostOn) == 1.0f || cr(cw::kDefrostFraction) != 0.0f;
+    if (defrostLoop && x.i(fw::kDefOuter) > 0) HISTORYINIT(rs, x.i(fw::kDefOuter));
     // The coil checks its coupling history only when it is not one tested
     // within the call (aircoil_internal.h): it starts it only then too.
     if (c > 0) {
