@@ -458,6 +458,8 @@ void endOfSolution(Coil& k) {
 // 103 by the difference.
 void operatingDesign(Coil& k) {
     RunState& rs = k.rs;
+    // The design's passes keep lookups as the hour's do, from none.
+    forgetLookups(rs, k.c);
     const std::int32_t out = k.partner(cw::kAirOut);
     AircoilPass a = designEntering(k);
     k.nset(k.i(cw::kAirIn), kAirFlow, a.mAir);
