@@ -89,10 +89,11 @@ float AIRCOIL_TSURF(RunState& rs, std::int32_t c, float h, float p) {
 void AIRCOIL_LOAD(RunState& rs, std::int32_t c, AircoilPass& a) {
     Coil k{rs, c};
     const float hIn = enthalpy(a.tIn, a.wIn);
-    const float tDew = DEWPT(a.wIn, a.p);
+    const float tDew = a.design ? DEWPT(a.wIn, a.p)
+                                : kept(k, kLookupDewPoint, a.wIn, bitsOf(a.p), [&] { return DEWPT(a.wIn, a.p); });
     const float hDew = enthalpy(tDew, a.wIn);
     const std::int32_t history = k.i(cw::kLoadHistory);
-    if (history > 0) HISTORYINIT(rs, history);
+    PassTest test(rs, c, history);
     float lastT = 1.0e20f, lastW = 1.0e20f, lastFlow = 1.0e20f;
     // What the passes share: the evaporating temperature, the air flow and
     // the entering air stay as they are, so the saturated humidity at the
@@ -147,7 +148,11 @@ void AIRCOIL_LOAD(RunState& rs, std::int32_t c, AircoilPass& a) {
             ra = air * cp * airShape;
         } else {
             rr = (film(rs, k.i(cw::kRefgFilm), a.flow, k.r(cw::kRefgFilmR)) + k.r(cw::kWallFrostR)) * slope;
-            if (firstPass) airFilm = film(rs, k.i(cw::kAirFilm), a.mAir, k.r(cw::kAirFilmR));
+            if (firstPass) {
+                const std::int32_t sub = k.i(cw::kAirFilm);
+                airFilm = sub > 0 ? kept(k, kLookupAirFilm, a.mAir, static_cast<std::uint32_t>(sub), [&] { return FLUIDFILM(rs, sub, a.mAir); })
+                                  : k.r(cw::kAirFilmR);
+            }
             ra = airFilm * cp * airShape;
         }
         const float g = k.r(cw::kConductanceFactor) / (rr + ra);
@@ -199,7 +204,9 @@ void AIRCOIL_LOAD(RunState& rs, std::int32_t c, AircoilPass& a) {
         // approach and the set superheat.
         if (firstPass) {
             const float sh = std::max(0.0f, std::min(a.tIn - a.te, k.r(cw::kSuperheat)));
-            hVapour = k.refg() > 0 ? REFGH_VAPOR_FTS(rs, k.refg(), a.te, sh) : a.hLiquid + 1.0f;
+            hVapour = k.refg() <= 0 ? a.hLiquid + 1.0f
+                      : a.design  ? REFGH_VAPOR_FTS(rs, k.refg(), a.te, sh)
+                                  : kept(k, kLookupVapourH, a.te, bitsOf(sh), [&] { return REFGH_VAPOR_FTS(rs, k.refg(), a.te, sh); });
         }
         a.hSuction = hVapour;
         firstPass = false;
@@ -210,8 +217,8 @@ void AIRCOIL_LOAD(RunState& rs, std::int32_t c, AircoilPass& a) {
         // and the flow) no longer moves.
         bool again;
         if (history > 0) {
-            CNVGCHECK(rs, 2, history);
-            again = pass == 1 || ITERREQDHSTY(rs, history) != 0;
+            const bool moved = test.failed();
+            again = pass == 1 || moved;
         } else {
             again = pass == 1 || std::fabs(a.tOut - lastT) > 1.0e-4f || std::fabs(a.wOut - lastW) > 1.0e-7f ||
                     std::fabs(a.flow - lastFlow) > 1.0e-5f * std::max(1.0f, a.flow);
@@ -233,6 +240,7 @@ namespace {
 // Start of hour: frost carried forward, defrost decided.
 void startOfHour(Coil& k) {
     RunState& rs = k.rs;
+    forgetLookups(rs, k.c);
     k.set(cw::kFrostHStart, k.r(cw::kFrostHEnd));
     k.set(cw::kFrostHAfterDefrost, k.r(cw::kFrostHEnd));
     k.set(cw::kFrostStart, k.r(cw::kFrostEnd));

@@ -57,8 +57,21 @@ void saveDefrost(Coil& k) {
     k.set(kDefrostFractionSaved, k.r(cw::kDefrostFraction));
 }
 
+// The coupling history is read by no one before the fixture's call returns
+// and clears it: one tested in the call needs no check at all.
+void checkCoupling(Coil& k) {
+    const std::int32_t h = k.i(cw::kCouplingHistory);
+    if (h > 0 && !testedInCall(k.rs, k.c, h)) CNVGCHECK(k.rs, 2, h);
+}
+
 float pressureOf(Coil& k, float t) { return k.refg() > 0 ? REFGP_FT(k.rs, k.refg(), t) : 0.0f; }
-float tempOf(Coil& k, float p) { return k.refg() > 0 ? REFGT_FP(k.rs, k.refg(), p) : 0.0f; }
+// The same lookups in the hour's passes, through the coil's kept values.
+float hourPressureOf(Coil& k, LookupKind use, float t) {
+    return k.refg() > 0 ? kept(k, use, t, 0, [&] { return REFGP_FT(k.rs, k.refg(), t); }) : 0.0f;
+}
+float hourTempOf(Coil& k, LookupKind use, float p) {
+    return k.refg() > 0 ? kept(k, use, p, 0, [&] { return REFGT_FP(k.rs, k.refg(), p); }) : 0.0f;
+}
 float tableMinT(Coil& k) {
     float lo = -100.0f, hi = 200.0f;
     if (k.refg() > 0) REFGT_LIMITS(k.rs, k.refg(), lo, hi);
@@ -152,7 +165,7 @@ void evaporatingLoop(Coil& k, AircoilPass& a, float target, float teFloor) {
     const float tol = parameter(rs, plantwords::params::kTempTolerance, 0.05f);
     const float tmin = std::max(tableMinT(k), teFloor);
     const std::int32_t h = k.i(cw::kTeHistory);
-    if (h > 0) HISTORYINIT(rs, h);
+    PassTest test(rs, k.c, h);
     float te = std::clamp(std::min(k.r(cw::kTeControl), a.tIn - 0.01f), tmin, a.tIn - 0.01f);
     for (int pass = 1;; ++pass) {
         a.te = te;
@@ -161,10 +174,7 @@ void evaporatingLoop(Coil& k, AircoilPass& a, float target, float teFloor) {
         te = std::clamp(te + (target - a.tOut) / e, tmin, a.tIn - 0.01f);
         k.set(cw::kTeControl, te);
         bool again = std::fabs(target - a.tOut) > tol && std::fabs(te - a.te) > 1.0e-4f;
-        if (h > 0) {
-            CNVGCHECK(rs, 2, h);
-            again = ITERREQDHSTY(rs, h) != 0 && !(pass >= 10 && std::fabs(target - a.tOut) <= tol);
-        }
+        if (h > 0) again = test.failed() && !(pass >= 10 && std::fabs(target - a.tOut) <= tol);
         if (!again) break;
         if (pass >= kMaxLoopPasses) {
             CNVGMSG2(rs, 6, "AirCoil_DX", k.owner());
@@ -203,7 +213,7 @@ void refrigeratingPortion(Coil& k) {
     k.set(cw::kWallFrostR, k.r(cw::kFrostLimit) > 0.0f
                                ? k.r(cw::kWallR) + k.r(cw::kFrostR) * k.r(cw::kFrostAfterDefrost) * k.r(cw::kFrostLimitInv)
                                : k.r(cw::kWallR));
-    const float ts = tempOf(k, ps);
+    const float ts = hourTempOf(k, kLookupSuctionT, ps);
     const float setpoint = k.nr(k.partner(cw::kAirOut), kAirSetpoint);
     const std::int32_t ctrl = k.i(cw::kControl);
     const float ratio = limit > 0.0f ? std::min(1.0f, a.flow / limit) : 1.0f;
@@ -218,7 +228,7 @@ void refrigeratingPortion(Coil& k) {
         }
         return;
     }
-    const float teAtCircuit = tempOf(k, ps + coilDrop(k, a.flow));
+    const float teAtCircuit = hourTempOf(k, kLookupCircuitT, ps + coilDrop(k, a.flow));
     if (ctrl == 2 || ctrl == 3) {
         float hiEnd = std::min(setpoint - k.r(cw::kHalfBand) + k.r(cw::kBand), a.tIn - 0.01f);
         float loEnd = std::min(setpoint - k.r(cw::kHalfBand), hiEnd - 0.01f);
@@ -246,7 +256,7 @@ void refrigeratingPortion(Coil& k) {
         k.nset(suction, nw::kPressureLimit, pressureOf(k, setpoint - (a.tOut - a.te)));
     }
     // Expansion-device limit and the choke.
-    const float pe = pressureOf(k, a.te);
+    const float pe = hourPressureOf(k, kLookupEvaporatingP, a.te);
     if (a.flow > 0.0f && k.r(cw::kValveDpInv) > 0.0f) {
         const float valve = k.r(cw::kDesignFlow) * std::pow(std::max(0.0f, (pl - pe) * k.r(cw::kValveDpInv)), kFlowExp);
         if (valve < limit) limit = valve;
@@ -305,7 +315,7 @@ void refrigeratingPortion(Coil& k) {
             if (std::fabs(d) > 1.0e-10f) k.set(cw::kMoistureG, removed / d);
         }
     }
-    if (k.i(cw::kCouplingHistory) > 0) CNVGCHECK(rs, 2, k.i(cw::kCouplingHistory));
+    checkCoupling(k);
 }
 
 void defrostPortion(Coil& k) {
@@ -399,7 +409,7 @@ void defrostPortion(Coil& k) {
         const float d = rs.aa.r(iw) - k.r(cw::kSurfaceW);
         if (std::fabs(d) > 1.0e-10f) k.set(cw::kMoistureG, (a.wIn - a.wOut) * x * m / d);
     }
-    if (k.i(cw::kCouplingHistory) > 0) CNVGCHECK(rs, 2, k.i(cw::kCouplingHistory));
+    checkCoupling(k);
 }
 
 void endOfSolution(Coil& k) {
@@ -425,13 +435,16 @@ void endOfSolution(Coil& k) {
     k.nset(liquid, nw::kHeat, eliq);
     k.nset(suction, nw::kHeat, eliq + k.r(cw::kLoad));
     if (flow > 0.0f && k.refg() > 0) {
-        float lo = 0.0f, hi = 0.0f;
-        REFGT_LIMITS(rs, k.refg(), lo, hi);
-        const float demand = pressureOf(k, k.r(cw::kTeLast)) +
+        const float hi = kept(k, kLookupHighT, 0.0f, 0, [&] {
+            float lo = 0.0f, top = 0.0f;
+            REFGT_LIMITS(rs, k.refg(), lo, top);
+            return top;
+        });
+        const float demand = hourPressureOf(k, kLookupEvaporatingP, k.r(cw::kTeLast)) +
                              k.r(cw::kValveDp) * std::pow(flow * k.r(cw::kDesignFlowInv), 1.87f);
-        k.nset(liquid, nw::kPressureLimit, std::min(demand, pressureOf(k, hi)));
+        k.nset(liquid, nw::kPressureLimit, std::min(demand, hourPressureOf(k, kLookupTopP, hi)));
     }
-    if (k.refg() > 0 && liquid > 0) k.nset(liquid, kSatT, tempOf(k, k.nr(k.partner(cw::kLiquidNode), nw::kPressure)));
+    if (k.refg() > 0 && liquid > 0) k.nset(liquid, kSatT, hourTempOf(k, kLookupLiquidT, k.nr(k.partner(cw::kLiquidNode), nw::kPressure)));
     if (k.i(cw::kNodeHistory) > 0) CNVGCHECK(rs, 1, k.i(cw::kNodeHistory));
 }
 
@@ -445,6 +458,8 @@ void endOfSolution(Coil& k) {
 // 103 by the difference.
 void operatingDesign(Coil& k) {
     RunState& rs = k.rs;
+    // The design's passes keep lookups as the hour's do, from none.
+    forgetLookups(rs, k.c);
     const std::int32_t out = k.partner(cw::kAirOut);
     AircoilPass a = designEntering(k);
     k.nset(k.i(cw::kAirIn), kAirFlow, a.mAir);

@@ -2,7 +2,10 @@
 // date, the film lookup (engine/rfg/aircoil.cpp).
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <tuple>
 #include <string>
 
 #include "engine/csupport/framework.h"
@@ -11,6 +14,7 @@
 #include "engine/plt/words.h"
 #include "engine/rfg/aircoil.h"
 #include "engine/rfg/aircoil_words.h"
+#include "engine/rfg/rfgstate.h"
 #include "engine/runstate.h"
 #include "engine/sys/hvac.h"
 
@@ -29,11 +33,15 @@ constexpr int kRefrigFraction = 14;  // discharge node: refrigerating fraction o
 struct Coil {
     RunState& rs;
     std::int32_t c;
-    // Forced inline, as the fixture's: the coil's passes are large functions.
-    [[gnu::always_inline]] float r(int k) const { return rs.aa.r(static_cast<std::int64_t>(c) + k); }
-    [[gnu::always_inline]] std::int32_t i(int k) const { return rs.aa.i(static_cast<std::int64_t>(c) + k); }
-    [[gnu::always_inline]] void set(int k, float v) { rs.aa.setR(static_cast<std::int64_t>(c) + k, v); }
-    [[gnu::always_inline]] void setI(int k, std::int32_t v) { rs.aa.setI(static_cast<std::int64_t>(c) + k, v); }
+    // The record's words, checked once (words c .. c + kLength - 1): each
+    // checked access would read the work array's bounds again after every
+    // store. Forced inline, as the fixture's: the coil's passes are large
+    // functions.
+    Word* words = rs.aa.span(c, cw::kLength);
+    [[gnu::always_inline]] float r(int k) const { return words[k].r(); }
+    [[gnu::always_inline]] std::int32_t i(int k) const { return words[k].i(); }
+    [[gnu::always_inline]] void set(int k, float v) { words[k].setR(v); }
+    [[gnu::always_inline]] void setI(int k, std::int32_t v) { words[k].setI(v); }
     [[gnu::always_inline]] float nr(std::int32_t n, int k) const {
         return n > 0 ? rs.aa.r(static_cast<std::int64_t>(n) + k) : 0.0f;
     }
@@ -50,7 +58,165 @@ struct Coil {
     std::int32_t owner() const { return i(cw::kOwner); }
     std::string name() const { return componentName(rs, JPARENT(rs, c)); }
     std::int32_t refg() const { return i(cw::kRefrigerant); }
+    // The coil's kept lookups of the hour, found on first use.
+    mutable RfgState::CoilLookups* lookups = nullptr;
 };
+
+// A coil history iterated within one call (the coil load, the coupling
+// with the fixture, the evaporating temperature): never damped and flagging
+// no nodes, so its check only compares the tested values with those of the
+// last pass (or of the loop's start) and stores them, and the fixture clears
+// its flag when the call returns. Such a history is tested here on the
+// values themselves, with the tolerances and modes its record states, and
+// its record is left as the hour's start made it: the framework's start and
+// check would only have written words nobody reads before the clear.
+inline bool historyTestedInCall(const RunState& rs, std::int32_t h) {
+    if (h <= 0 || !isTagged(rs, h, idents::kHistory)) return false;
+    const auto word = [&](int k) { return rs.aa.i(static_cast<std::int64_t>(h) + k); };
+    const std::int32_t nt = word(hist::kNumTested);
+    if (word(hist::kNumDamp) != hist::kNoLimit || word(hist::kIterNode) != 0 || nt < 1 || nt > hist::kMaxTested)
+        return false;
+    if (listCount(rs, word(hist::kDampVars)) < nt) return false;
+    for (std::int32_t k = 1; k <= nt; ++k) {
+        const std::int32_t m = word(hist::kMode + k);
+        if (m != 1 && m != 2) return false;
+    }
+    return true;
+}
+
+// historyTestedInCall for a history of coil c, its answer kept for the hour.
+inline bool testedInCall(RunState& rs, std::int32_t c, std::int32_t h);
+
+// The pass test of such a history: start() takes the tested values as they
+// stand, failed() compares the values now with the last ones as the
+// framework's check does (an absolute test in mode 1, relative in mode 2)
+// and keeps them. A history not tested in the call goes through the
+// framework (HISTORYINIT, CNVGCHECK and its flag).
+class PassTest {
+public:
+    PassTest(RunState& rs, std::int32_t c, std::int32_t h) : rs_(rs), h_(h), local_(testedInCall(rs, c, h)) {
+        if (local_) {
+            // The header's words and the tested items, each range checked once.
+            const Word* w = rs.aa.span(h, hist::kHeaderWords + 1);
+            const std::int32_t list = w[hist::kDampVars].i();
+            n_ = w[hist::kNumTested].i();
+            const Word* items = rs.aa.span(static_cast<std::int64_t>(list) + lst::kItems, n_);
+            for (std::int32_t k = 0; k < n_; ++k) {
+                at_[k] = items[k].i();
+                tol_[k] = w[hist::kTol + k + 1].r();
+                relative_[k] = w[hist::kMode + k + 1].i() == 2;
+            }
+            for (std::int32_t k = 0; k < n_; ++k) last_[k] = rs.aa.r(at_[k]);
+        } else if (h > 0) {
+            HISTORYINIT(rs, h);
+        }
+    }
+    // True when a tested value moved beyond its tolerance since the last pass.
+    bool failed() {
+        if (!local_) {
+            if (h_ <= 0) return false;
+            CNVGCHECK(rs_, 2, h_);
+            return ITERREQDHSTY(rs_, h_) != 0;
+        }
+        bool fails = false;
+        for (std::int32_t k = 0; k < n_; ++k) {
+            const float X = rs_.aa.r(at_[k]);
+            const float P = last_[k];
+            last_[k] = X;
+            const float D = X - P;
+            if (D == 0.0f) continue;
+            const float r = relative_[k] ? (std::fabs(P) > 0.000001f ? D / P : D) : D;
+            if (std::fabs(r) > tol_[k]) fails = true;
+        }
+        return fails;
+    }
+    bool active() const { return h_ > 0; }
+
+private:
+    RunState& rs_;
+    std::int32_t h_;
+    bool local_;
+    std::int32_t n_ = 0;
+    std::int32_t at_[hist::kMaxTested] = {};
+    float tol_[hist::kMaxTested] = {}, last_[hist::kMaxTested] = {};
+    bool relative_[hist::kMaxTested] = {};
+};
+
+// Lookups the hourly passes repeat at unchanged arguments, kept per coil for
+// the hour (RfgState::coilLookups): the refrigerant table and the film
+// records stay as set up, so an argument seen before gives the value found
+// then, to the bit. A lookup out of the table's range warns on its first
+// use, which a kept value has had.
+enum LookupKind : std::int32_t {
+    // Each kind keeps its own two last arguments; a kind is a use, so the
+    // pressure at the evaporating temperature is not pushed out by the one
+    // at the table's top.
+    kLookupEvaporatingP = 1,  // REFGP_FT at the evaporating temperature
+    kLookupTopP,              // REFGP_FT at the table's highest temperature
+    kLookupSuctionT,          // REFGT_FP at the suction pressure
+    kLookupCircuitT,          // REFGT_FP at the suction pressure and the coil drop
+    kLookupLiquidT,           // REFGT_FP at the liquid pressure
+    kLookupVapourH,           // REFGH_VAPOR_FTS (a: temperature, b: the superheat's bits)
+    kLookupAirFilm,           // the air film (a: air flow, b: the film record)
+    kLookupHighT,             // REFGT_LIMITS, the highest temperature
+    kLookupDewPoint,          // DEWPT (a: humidity ratio, b: the pressure's bits)
+    kLookupKinds = kLookupDewPoint
+};
+static_assert(std::tuple_size_v<decltype(RfgState::CoilLookups::entries)> >= kLookupKinds);
+
+inline std::uint32_t bitsOf(float v) {
+    std::uint32_t u;
+    std::memcpy(&u, &v, sizeof u);
+    return u;
+}
+
+inline RfgState::CoilLookups& lookupsOf(RunState& rs, std::int32_t c) {
+    auto& all = rs.rfg.coilLookups;
+    for (auto& l : all)
+        if (l.coil == c) return l;
+    all.emplace_back();
+    all.back().coil = c;
+    return all.back();
+}
+
+template <typename F>
+float kept(const Coil& k, LookupKind kind, float a, std::uint32_t b, F&& lookup) {
+    RfgState::CoilLookups& l = k.lookups ? *k.lookups : *(k.lookups = &lookupsOf(k.rs, k.c));
+    const std::size_t s = static_cast<std::size_t>(kind - 1);
+    auto& pair = l.entries[s];
+    const std::uint32_t ua = bitsOf(a);
+    for (const auto& e : pair)
+        if (e.set && e.a == ua && e.b == b) return e.value;
+    const float v = lookup();
+    const std::uint8_t o = l.older[s];
+    pair[o] = {true, ua, b, v};
+    l.older[s] = static_cast<std::uint8_t>(1 - o);
+    return v;
+}
+
+inline bool testedInCall(RunState& rs, std::int32_t c, std::int32_t h) {
+    if (h <= 0) return false;
+    auto& l = lookupsOf(rs, c);
+    for (auto& [kh, verdict] : l.histories) {
+        if (kh == h) return verdict == 1;
+        if (kh == 0) {
+            kh = h;
+            verdict = historyTestedInCall(rs, h) ? 1 : 2;
+            return verdict == 1;
+        }
+    }
+    return historyTestedInCall(rs, h);
+}
+
+// The coil's start of hour forgets the last hour's lookups and histories.
+inline void forgetLookups(RunState& rs, std::int32_t c) {
+    for (auto& l : rs.rfg.coilLookups)
+        if (l.coil == c) {
+            l.entries = {};
+            l.older = {};
+            l.histories = {};
+        }
+}
 
 inline float designPressure(const RunState& rs) {
     const float p = rs.sys.miscd.r(miscd_air::kBldgP);

@@ -12,6 +12,7 @@
 #include "engine/rfg/aircoil.h"
 #include "engine/sys/routines.h"
 #include "engine/weather.h"
+#include "aircoil_internal.h"
 #include "fixture_internal.h"
 
 namespace engine::fixture_detail {
@@ -314,8 +315,20 @@ void hourlySolution(Fix& x, std::int32_t mode) {
     const ZoneState z1 = zoneState(x, fw::kZone1);
     const ZoneState z2 = x.zone2() ? zoneState(x, fw::kZone2) : ZoneState{};
     const std::int32_t c = x.coil();
-    if (x.i(fw::kDefOuter) > 0) HISTORYINIT(rs, x.i(fw::kDefOuter));
-    if (c > 0 && rs.aa.i(c + cw::kCouplingHistory) > 0) HISTORYINIT(rs, rs.aa.i(c + cw::kCouplingHistory));
+    // The coil's words, read many times in the hour's loops, checked once.
+    const Word* coilWords = c > 0 ? rs.aa.span(c, cw::kLength) : nullptr;
+    auto cr = [coilWords](int k) { return coilWords ? coilWords[k].r() : 0.0f; };
+    // A coil not defrosting in the hour and with no defrost share leaves the
+    // defrost loop in its first pass, before the defrost history is checked:
+    // the history is started only when the loop can check it.
+    const bool defrostLoop = cr(cw::kDefrostOn) == 1.0f || cr(cw::kDefrostFraction) != 0.0f;
+    if (defrostLoop && x.i(fw::kDefOuter) > 0) HISTORYINIT(rs, x.i(fw::kDefOuter));
+    // The coil checks its coupling history only when it is not one tested
+    // within the call (aircoil_internal.h): it starts it only then too.
+    if (c > 0) {
+        const std::int32_t coupling = rs.aa.i(c + cw::kCouplingHistory);
+        if (coupling > 0 && !aircoil_detail::testedInCall(rs, c, coupling)) HISTORYINIT(rs, coupling);
+    }
     const std::int32_t dn = x.i(fw::kDischargeNode), rn = x.i(fw::kReturnNode);
     const float mAir = x.nr(dn, 16) > 0.0f ? x.nr(dn, 16) : x.nr(rn, 16);
     const bool fansRun = x.i(fw::kFansOffInDefrost) == 0;
@@ -332,7 +345,7 @@ void hourlySolution(Fix& x, std::int32_t mode) {
         x.set(fw::kCoilInW, x.r(fw::kCaseDefW));
         AIRCOIL_DX(rs, 31, c);
         if (aborted(rs)) return;
-        fd = x.cr(cw::kDefrostFraction);
+        fd = cr(cw::kDefrostFraction);
         r = 1.0f - fd;
         if (r != x.r(fw::kRefgFractionHour) || !gainsSet) {
             x.set(fw::kRefgFractionHour, r);
@@ -349,32 +362,32 @@ void hourlySolution(Fix& x, std::int32_t mode) {
         dq.tp0 = x.r(fw::kProductT0);
         dq.infFactor = x.r(fw::kAirPerCfmDefrost);
         dq.internal = x.r(217);
-        dq.extra = x.cr(cw::kCaseDefrostHeat);
+        dq.extra = cr(cw::kCaseDefrostHeat);
         dq.surfaceStart = x.r(247);
         constants(x, dq, z1, z2);
         float sC = 0.0f, nC = 0.0f, mC = 0.0f, mwC = 0.0f;
         if (fansRun) {
-            if (x.cr(cw::kSensibleG) > 0.0f && x.cr(cw::kSurfaceT) < x.r(fw::kCaseDefT)) {
-                sC = fd * x.cr(cw::kSensibleG);
-                nC = sC * x.cr(cw::kSurfaceT);
+            if (cr(cw::kSensibleG) > 0.0f && cr(cw::kSurfaceT) < x.r(fw::kCaseDefT)) {
+                sC = fd * cr(cw::kSensibleG);
+                nC = sC * cr(cw::kSurfaceT);
             }
-            mC = fd * x.cr(cw::kMoistureG);
-            mwC = mC * x.cr(cw::kSurfaceW);
+            mC = fd * cr(cw::kMoistureG);
+            mwC = mC * cr(cw::kSurfaceW);
         }
         caseBalance(x, dq, sC, nC, mC, mwC, p);
         x.set(fw::kProductTd, dq.tp1);
         x.nset(rn, 17, x.r(fw::kCaseDefT));
         x.nset(rn, 21, x.r(fw::kCaseDefW));
         if (x.i(fw::kFansOffInDefrost) != 1) {
-            x.set(218, (x.r(fw::kCaseDefT) - x.cr(cw::kSurfaceT)) * x.cr(cw::kSensibleG));
+            x.set(218, (x.r(fw::kCaseDefT) - cr(cw::kSurfaceT)) * cr(cw::kSensibleG));
             if (x.i(fw::kCaseModel) == 2 && mAir > 0.0f) {
-                x.nset(rn, 17, x.r(fw::kCaseDefT) + 0.5f * std::max(0.0f, x.r(218) / (mAir * x.cr(cw::kCp))));
+                x.nset(rn, 17, x.r(fw::kCaseDefT) + 0.5f * std::max(0.0f, x.r(218) / (mAir * cr(cw::kCp))));
                 x.nset(rn, 21, x.r(fw::kCaseDefW) +
-                                   0.5f * (x.r(fw::kCaseDefW) - x.cr(cw::kSurfaceW)) * x.cr(cw::kMoistureG) / mAir);
+                                   0.5f * (x.r(fw::kCaseDefW) - cr(cw::kSurfaceW)) * cr(cw::kMoistureG) / mAir);
             }
-            x.set(218, x.r(218) + x.cr(cw::kCaseDefrostHeat));
+            x.set(218, x.r(218) + cr(cw::kCaseDefrostHeat));
         } else {
-            x.set(218, x.cr(cw::kCaseDefrostHeat));
+            x.set(218, cr(cw::kCaseDefrostHeat));
         }
         bool again;
         if (x.i(fw::kDefOuter) > 0) {
@@ -437,7 +450,7 @@ void hourlySolution(Fix& x, std::int32_t mode) {
     constants(x, rq, z1, z2);
     if (x.i(fw::kRefgOuter) > 0) HISTORYINIT(rs, x.i(fw::kRefgOuter));
     lastT = lastW = 1.0e20f;
-    const bool defrostHour = x.cr(cw::kDefrostOn) == 1.0f;
+    const bool defrostHour = cr(cw::kDefrostOn) == 1.0f;
     for (int k = 1;; ++k) {
         if (k >= kMaxPasses) {
             if (x.i(fw::kRefgOuter) > 0) DUMPHSTYTRACK(rs, x.i(fw::kRefgOuter));
@@ -448,12 +461,12 @@ void hourlySolution(Fix& x, std::int32_t mode) {
         AIRCOIL_DX(rs, 32, c);
         if (aborted(rs)) return;
         float sC = 0.0f, nC = 0.0f, mC = 0.0f, mwC = 0.0f;
-        if (x.cr(cw::kSurfaceT) < x.r(fw::kCaseT) && x.cr(cw::kSensibleG) > 0.0f) {
-            sC = r * x.cr(cw::kSensibleG);
-            nC = sC * x.cr(cw::kSurfaceT);
-            if (x.cr(cw::kSurfaceW) < x.r(fw::kCaseW)) {
-                mC = r * x.cr(cw::kMoistureG);
-                mwC = mC * x.cr(cw::kSurfaceW);
+        if (cr(cw::kSurfaceT) < x.r(fw::kCaseT) && cr(cw::kSensibleG) > 0.0f) {
+            sC = r * cr(cw::kSensibleG);
+            nC = sC * cr(cw::kSurfaceT);
+            if (cr(cw::kSurfaceW) < x.r(fw::kCaseW)) {
+                mC = r * cr(cw::kMoistureG);
+                mwC = mC * cr(cw::kSurfaceW);
             }
         }
         caseBalance(x, rq, sC, nC, mC, mwC, p);
@@ -462,10 +475,10 @@ void hourlySolution(Fix& x, std::int32_t mode) {
             x.nset(rn, 17, x.r(fw::kCaseT));
             x.nset(rn, 21, x.r(fw::kCaseW));
         } else {
-            x.nset(rn, 17, x.r(fw::kCaseT) + 0.5f * std::max(0.0f, (x.r(fw::kCaseT) - x.cr(cw::kSurfaceT)) *
-                                                                     x.cr(cw::kSensibleG) / (mAir * x.cr(cw::kCp))));
-            x.nset(rn, 21, x.r(fw::kCaseW) + 0.5f * std::max(0.0f, (x.r(fw::kCaseW) - x.cr(cw::kSurfaceW)) *
-                                                                     x.cr(cw::kMoistureG) / mAir));
+            x.nset(rn, 17, x.r(fw::kCaseT) + 0.5f * std::max(0.0f, (x.r(fw::kCaseT) - cr(cw::kSurfaceT)) *
+                                                                     cr(cw::kSensibleG) / (mAir * cr(cw::kCp))));
+            x.nset(rn, 21, x.r(fw::kCaseW) + 0.5f * std::max(0.0f, (x.r(fw::kCaseW) - cr(cw::kSurfaceW)) *
+                                                                     cr(cw::kMoistureG) / mAir));
         }
         bool again;
         if (x.i(fw::kRefgOuter) > 0) {

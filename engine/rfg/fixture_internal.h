@@ -27,10 +27,14 @@ constexpr float kUnset = -88888.0f;
 struct Fix {
     RunState& rs;
     std::int32_t f;
-    [[gnu::always_inline]] float r(int k) const { return rs.aa.r(static_cast<std::int64_t>(f) + k); }
-    [[gnu::always_inline]] std::int32_t i(int k) const { return rs.aa.i(static_cast<std::int64_t>(f) + k); }
-    [[gnu::always_inline]] void set(int k, float v) { rs.aa.setR(static_cast<std::int64_t>(f) + k, v); }
-    [[gnu::always_inline]] void setI(int k, std::int32_t v) { rs.aa.setI(static_cast<std::int64_t>(f) + k, v); }
+    // The record's words, checked once (words f .. f + kLength - 1): each
+    // checked access would read the work array's bounds again after every
+    // store.
+    Word* words = rs.aa.span(f, fw::kLength);
+    [[gnu::always_inline]] float r(int k) const { return words[k].r(); }
+    [[gnu::always_inline]] std::int32_t i(int k) const { return words[k].i(); }
+    [[gnu::always_inline]] void set(int k, float v) { words[k].setR(v); }
+    [[gnu::always_inline]] void setI(int k, std::int32_t v) { words[k].setI(v); }
     [[gnu::always_inline]] float nr(std::int32_t n, int k) const {
         return n > 0 ? rs.aa.r(static_cast<std::int64_t>(n) + k) : 0.0f;
     }

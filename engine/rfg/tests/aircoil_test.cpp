@@ -560,3 +560,87 @@ TEST_F(AirCoilLinked, HotGasFlowFromTheDischargeSidesEnthalpyAndPressure) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// The coil keeps the hour's lookups at the arguments they were found for:
+// new circuit pressures within the hour give their own saturation, and the
+// pressures seen before give theirs again (P = 120 + T on the line).
+TEST_F(AirCoilHour, KeptLookupsFollowTheCircuitPressuresWithinTheHour) {
+    entering(25.0f, 0.001f, 1000.0f);
+    AIRCOIL_DX(rs, 10, c);
+    struct Step {
+        float ps, pl;
+    };
+    for (const Step s : {Step{120.0f, 210.0f}, Step{115.0f, 200.0f}, Step{120.0f, 210.0f}, Step{115.0f, 210.0f}}) {
+        SCOPED_TRACE(s.ps);
+        set(suc, 21, s.ps);
+        set(liq, 21, s.pl);
+        AIRCOIL_DX(rs, 32, c);
+        const double te = s.ps - 120.0;
+        EXPECT_NEAR(R(c, cw::kTeLast), te, 1e-4);  // control 1: at the suction saturation
+        ASSERT_GT(R(c, cw::kAirSideQ), 0.0f);
+        // The demand on the suction circuit: saturation at setpoint - (leaving - Te).
+        EXPECT_NEAR(R(suc, 22), 120.0 + (10.0 - (R(out, 17) - te)), 1e-3);
+        AIRCOIL_DX(rs, 33, c);
+        // No valve drop: the liquid's pressure limit is the saturation at Te;
+        // word 20 the liquid's saturation temperature.
+        EXPECT_NEAR(R(liq, 22), 120.0 + te, 1e-3);
+        EXPECT_NEAR(R(liq, 20), s.pl - 120.0, 1e-4);
+    }
+}
+
+}  // namespace
+}  // namespace engine
+
+#include "../aircoil_internal.h"
+
+namespace engine {
+namespace {
+
+// A coil history iterated within one call is tested on its values: the
+// verdict of each pass is the framework check's (relative in mode 2, with
+// the change itself for a last value of 0; absolute in mode 1), for values
+// worked by hand. A damped history or one that flags nodes is the
+// framework's to check.
+TEST_F(AirCoilHour, HistoryTestedInTheCallPassesAsTheFrameworkCheck) {
+    const std::int32_t vars = NEWRECORD(rs, 4);
+    auto history = [&](std::int32_t damp, std::int32_t iterNode) {
+        TestedVars t{};
+        t[0] = TestedVar{vars, 0.01f, 2};
+        t[1] = TestedVar{vars + 1, 0.5f, 1};
+        return NEWHISTORY(rs, 1, 0, c, iterNode, 0, 0, damp, 1.5f, t);
+    };
+    const std::int32_t plain = history(0, 0), twin = history(0, 0);
+    ASSERT_GT(plain, 0);
+    std::int32_t nodes = 0;
+    LISTADD(rs, nodes, suc);
+    EXPECT_TRUE(aircoil_detail::testedInCall(rs, c, plain));
+    EXPECT_FALSE(aircoil_detail::historyTestedInCall(rs, history(1, 0)));
+    EXPECT_FALSE(aircoil_detail::historyTestedInCall(rs, history(0, nodes)));
+    EXPECT_FALSE(aircoil_detail::historyTestedInCall(rs, vars));
+    set(vars, 0, 100.0f);
+    set(vars, 1, 3.0f);
+    aircoil_detail::PassTest test(rs, c, plain);
+    HISTORYINIT(rs, twin);
+    struct Pass {
+        float a, b;
+        bool fails;
+    };
+    // 100 -> 100.5 is 0.5 %; -> 102 is 1.5 %; 3.0 -> 3.4 moves 0.4, -> 4.0 moves 0.6;
+    // from 0 a change of 0.005 is within 0.01 and 0.02 is not.
+    const Pass passes[] = {{100.5f, 3.4f, false}, {102.0f, 3.4f, true}, {102.0f, 3.4f, false}, {102.0f, 4.0f, true},
+                           {0.0f, 4.0f, true},    {0.005f, 4.0f, false}, {0.025f, 4.0f, true}};
+    for (const Pass& p : passes) {
+        SCOPED_TRACE(p.a);
+        set(vars, 0, p.a);
+        set(vars, 1, p.b);
+        EXPECT_EQ(test.failed(), p.fails);
+        CNVGCHECK(rs, 2, twin);
+        EXPECT_EQ(ITERREQDHSTY(rs, twin) != 0, p.fails);
+    }
+}
+
+}  // namespace
+}  // namespace engine

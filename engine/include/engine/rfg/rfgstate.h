@@ -105,6 +105,27 @@ struct RfgState {
         int points = 0;
     };
     std::vector<SuctionPasses> suctionPasses;
+    // Per DX coil, within one hour: the last results of its refrigerant
+    // lookups and of its air film at the arguments they were found for
+    // (engine/rfg/aircoil_internal.h). The tables and film records do not
+    // change in the hour's passes, which look up the same suction and liquid
+    // pressures again and again; each coil clears its own at its start of
+    // hour.
+    struct CoilLookups {
+        struct Entry {
+            bool set = false;
+            std::uint32_t a = 0, b = 0;
+            float value = 0.0f;
+        };
+        std::int32_t coil = 0;
+        // Two per kind of lookup, the older replaced.
+        std::array<std::array<Entry, 2>, 9> entries{};
+        std::array<std::uint8_t, 9> older{};
+        // The coil's histories found to be tested within a call (history,
+        // 1 yes, 2 no), so their words are read once an hour.
+        std::array<std::pair<std::int32_t, std::int32_t>, 3> histories{};
+    };
+    std::vector<CoilLookups> coilLookups;
 
     // Back to the start of a run: no system list, the fixed codes in place.
     void reset() {
@@ -119,6 +140,7 @@ struct RfgState {
         equalShareWarned.clear();
         backfloodFloor.clear();
         suctionPasses.clear();
+        coilLookups.clear();
         data.setI(rfgdata::kEndUseCategories, rfgdata::kEndUseCategoriesValue);
     }
 
