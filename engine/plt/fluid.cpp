@@ -70,6 +70,19 @@ LoopProps loopProps(const RunState& rs, std::int32_t sub) {
             R(rs, lp, lf::kCapacityFactor), I(rs, lp, lf::kModelFlag) == lf::kPowerLaws};
 }
 
+// What the hourly pressure-drop and flow solves read of the loop's fluid:
+// whether it runs on the power laws and its density over viscosity (the
+// full set read for every call was most of a power-law drop's cost).
+struct DropProps {
+    float densityPerViscosity;
+    bool powerLaws;
+};
+DropProps dropProps(const RunState& rs, std::int32_t sub) {
+    const std::int32_t lp = I(rs, sub, fs::kLoop);
+    if (lp <= 0) return {0, false};
+    return {R(rs, lp, lf::kDensityPerViscosity), I(rs, lp, lf::kModelFlag) == lf::kPowerLaws};
+}
+
 // A tube-model sub-record needs a positive rated velocity and diameter (both
 // divide); otherwise an error names the owner (status 1).
 bool tubeGeometryOk(RunState& rs, std::int32_t sub, std::string_view routine) {
@@ -230,7 +243,7 @@ float FLUIDDP_DESIGN(RunState& rs, std::int32_t sub, float flow, float designDp)
 float FLUIDDP(RunState& rs, std::int32_t sub, float flow) {
     if (flow == 0.0f) return 0.0f;
     if (I(rs, sub, fs::kModel) != fs::kTube) return R(rs, sub, fs::kDesignDp) + R(rs, sub, fs::kFixedDp);
-    const LoopProps l = loopProps(rs, sub);
+    const DropProps l = dropProps(rs, sub);
     float drop;
     if (l.powerLaws) {
         drop = R(rs, sub, fs::kDpCoef) * signedPow(flow, 1.852f);
@@ -249,7 +262,7 @@ float FLUIDFLOW(RunState& rs, std::int32_t sub, float dp) {
     const float net = dp - R(rs, sub, fs::kFixedDp);
     if (net <= 0.0f) return 0.0f;
     if (I(rs, sub, fs::kModel) != fs::kTube) return 0.0f;
-    const LoopProps l = loopProps(rs, sub);
+    const DropProps l = dropProps(rs, sub);
     if (l.powerLaws) return std::pow(net * R(rs, sub, fs::kDpCoefInv), 0.5399568f);
     float v = R(rs, sub, fs::kVelocity);
     if (!(v > 0.0f)) v = 1.0f;

@@ -393,10 +393,10 @@ float paramTolerance(const RunState& rs, int word, float fallback) {
 // The purchased energy of the pass on the loop's meter node: the loop's load
 // (Btu/h) when no primary equipment serves it, else nothing. The item fed by
 // the node recomputes when the value moves beyond the load tolerance.
-void purchase(RunState& rs, std::int32_t p) {
+void purchase(RunState& rs, std::int32_t p, std::int32_t primary) {
     const std::int32_t n = I(rs, p, lr::kMeterNode);
     if (n <= 0 || !isTagged(rs, n, idents::kNode)) return;
-    const float v = primaryEquipment(rs, p) == 0 ? std::fabs(R(rs, p, lp::kLoad)) : 0.0f;
+    const float v = primary == 0 ? std::fabs(R(rs, p, lp::kLoad)) : 0.0f;
     const float was = R(rs, n, node::kSecondVar);
     setR(rs, n, node::kSecondVar, v);
     const float tol = paramTolerance(rs, pw::params::kLoadTolerance, 0.01f);
@@ -512,7 +512,23 @@ void callItems(RunState& rs, std::int32_t groupNode, std::int32_t mode) {
     }
 }
 
-void loopOff(RunState& rs, std::int32_t p, std::int32_t mode) {
+// The attachment counts of a loop's three group nodes (0 for a group
+// without a node), looked up once for a pass: the lists are laid out at
+// set-up and nothing in the hour changes them.
+struct GroupAttachments {
+    std::int32_t node[3] = {0, 0, 0}, count[3] = {0, 0, 0};
+    std::int32_t total() const { return count[0] + count[1] + count[2]; }
+};
+GroupAttachments groupAttachments(const RunState& rs, std::int32_t p) {
+    GroupAttachments a;
+    for (int g = 0; g < 3; ++g) {
+        a.node[g] = I(rs, p, lr::kGroup1Node + g);
+        if (a.node[g] > 0) a.count[g] = attachments(rs, a.node[g]);
+    }
+    return a;
+}
+
+void loopOff(RunState& rs, std::int32_t p, std::int32_t mode, const GroupAttachments& groups) {
     setI(rs, p, lr::kPassState, ls::kOff);
     setR(rs, p, lp::kLoad, 0.0f);
     for (int w : {lr::kInletNode, lr::kOutletNode}) {
@@ -524,12 +540,12 @@ void loopOff(RunState& rs, std::int32_t p, std::int32_t mode) {
     }
     setI(rs, p, lr::kLastPassState, ls::kOff);
     callPump(rs, pumpOf(rs, p), 30);
-    purchase(rs, p);
+    purchase(rs, p, groups.total());
     for (int g = 0; g < 3; ++g) {
-        const std::int32_t node = I(rs, p, lr::kGroup1Node + g);
-        if (node <= 0 || attachments(rs, node) == 0) continue;
+        const std::int32_t node = groups.node[g];
+        if (node <= 0 || groups.count[g] == 0) continue;
         const std::int32_t list = I(rs, node, node::kLink);
-        for (std::int32_t k = 1; k <= listCount(rs, list); ++k) setR(rs, listItem(rs, list, k), fn::kFlow, 0.0f);
+        for (std::int32_t k = 1; k <= groups.count[g]; ++k) setR(rs, listItem(rs, list, k), fn::kFlow, 0.0f);
         callItems(rs, node, 30);
         if (g > 0) callItems(rs, node, mode + 7);
     }
@@ -566,7 +582,7 @@ void hourlyPass(RunState& rs, std::int32_t p, std::int32_t mode) {
     setI(rs, p, lr::kPassState, state);
     setR(rs, p, lr::kOnFraction, on);
     if (state == ls::kOff || !(on > 0.0f)) {
-        loopOff(rs, p, mode);
+        loopOff(rs, p, mode, groupAttachments(rs, p));
         return;
     }
     const float tin = R(rs, in, fn::kTemperature), range = R(rs, p, lr::kThrottling);
@@ -593,7 +609,7 @@ void hourlyPass(RunState& rs, std::int32_t p, std::int32_t mode) {
     }
     if (outFlow > R(rs, out, fn::kMinFlow)) setR(rs, out, fn::kMinFlow, outFlow);
     if (!(outFlow > 0.0f)) {
-        loopOff(rs, p, mode);
+        loopOff(rs, p, mode, groupAttachments(rs, p));
         return;
     }
     // Head setpoint of the pass: 0.5 x the head range above its base at no
@@ -645,7 +661,8 @@ void hourlyPass(RunState& rs, std::int32_t p, std::int32_t mode) {
         return floatingDay ? sideSetpoint(rs, p, st == ls::kCool) : R(rs, p, lr::kSetpoint);
     };
     const std::int32_t internal = I(rs, p, lr::kInternalHistories);
-    const std::int32_t primary = primaryEquipment(rs, p);
+    const GroupAttachments groups = groupAttachments(rs, p);
+    const std::int32_t primary = groups.total();
     float target = R(rs, p, lr::kSetpoint), last = tout, mixedT = tout;
     for (int it = 1; it <= kMaxIterations; ++it) {
         float tmix = (inFlow * tin + recirc * tout + makeup * tmk) / outFlow;
@@ -691,7 +708,7 @@ void hourlyPass(RunState& rs, std::int32_t p, std::int32_t mode) {
             const std::int32_t node = I(rs, p, lr::kGroup1Node + g);
             if (node <= 0) continue;
             const std::int32_t before = g == 0 ? mixedNode : groupNode[g - 1];
-            if (attachments(rs, node) == 0) {
+            if (groups.count[g] == 0) {
                 setR(rs, node, fn::kTemperature, prev);
                 setR(rs, node, fn::kFlow, outFlow);
                 setR(rs, p, lr::kGroupHeadChange + 3 * g, 0.0f);  // nothing in the group changes the head
@@ -780,11 +797,9 @@ void hourlyPass(RunState& rs, std::int32_t p, std::int32_t mode) {
     CNVGCHECK(rs, mode == 31 ? 0 : 1, I(rs, p, lp::kHistory));
     setR(rs, p, lr::kOutletTemp, outT);
     setR(rs, p, lp::kLoad, R(rs, p, lp::kLoad) * on);
-    purchase(rs, p);
-    for (int g = 1; g < 3; ++g) {
-        const std::int32_t node = I(rs, p, lr::kGroup1Node + g);
-        if (node > 0 && attachments(rs, node) > 0) callItems(rs, node, mode + 7);
-    }
+    purchase(rs, p, primary);
+    for (int g = 1; g < 3; ++g)
+        if (groups.node[g] > 0 && groups.count[g] > 0) callItems(rs, groups.node[g], mode + 7);
     if (I(rs, p, plantwords::loopfluid::kModelFlag) == 2) H2OPROP_FT(rs, p, 0.5f * (tin + outT));
     setR(rs, p, lr::kEndOfPass, outT);
 }
