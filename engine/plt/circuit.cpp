@@ -122,33 +122,36 @@ void FLUIDNODE(RunState& rs, std::int32_t p, FluidNodeSums& s) {
     s.highRequired = kUndefined;
     float positive = 0, negative = 0, heat = 0, tsum = 0;
     const std::int32_t n = list > 0 ? listCount(rs, list) : 0;
+    // Each item's words 4 .. 26 (weight to demand) are checked once.
+    constexpr int kFirst = node::kWeight, kLast = 26;
     for (std::int32_t k = 1; k <= n; ++k) {
         const std::int32_t item = listItem(rs, list, k);
         if (item <= 0) continue;
-        const float m = R(rs, item, node::kWeight);
-        const float f = R(rs, item, fn::kFlow) * m;
-        s.demand = std::max(s.demand, R(rs, item, 26));
+        const Word* w = rs.aa.span(static_cast<std::int64_t>(item) + kFirst, kLast - kFirst + 1) - kFirst;
+        const float m = w[node::kWeight].r();
+        const float f = w[fn::kFlow].r() * m;
+        s.demand = std::max(s.demand, w[26].r());
         if (f > 0.0f) {
             positive += f;
-            s.sum17 += m * R(rs, item, 17);
-            s.sum18 += m * R(rs, item, fn::kFlowScaled);
-            heat += R(rs, item, fn::kHeatFlow) * m;
-            tsum += f * R(rs, item, fn::kTemperature);
-            s.lowHead = std::min(s.lowHead, R(rs, item, fn::kAvailableHead));
+            s.sum17 += m * w[17].r();
+            s.sum18 += m * w[fn::kFlowScaled].r();
+            heat += w[fn::kHeatFlow].r() * m;
+            tsum += f * w[fn::kTemperature].r();
+            s.lowHead = std::min(s.lowHead, w[fn::kAvailableHead].r());
         } else if (f < 0.0f) {
             negative += f;
-            s.sum17 += m * R(rs, item, 17);
-            s.sum18 += m * R(rs, item, fn::kFlowScaled);
+            s.sum17 += m * w[17].r();
+            s.sum18 += m * w[fn::kFlowScaled].r();
         }
-        if (R(rs, item, fn::kMinFlow) > 0.0f) {
-            s.minFlow += m * R(rs, item, fn::kMinFlow);
-            s.onFraction += (1.0f - s.onFraction) * R(rs, item, node::kVars);
-            const float target = R(rs, item, fn::kTarget);
+        if (w[fn::kMinFlow].r() > 0.0f) {
+            s.minFlow += m * w[fn::kMinFlow].r();
+            s.onFraction += (1.0f - s.onFraction) * w[node::kVars].r();
+            const float target = w[fn::kTarget].r();
             if (target > kUndefined) {
                 s.lowTarget = std::min(s.lowTarget, target);
                 s.highTarget = std::max(s.highTarget, target);
             }
-            const float required = R(rs, item, fn::kRequiredHead);
+            const float required = w[fn::kRequiredHead].r();
             if (required > kUndefined) s.highRequired = std::max(s.highRequired, required);
         }
     }
