@@ -320,15 +320,23 @@ void heatFlows(RunState& rs, std::int32_t c, float flow) {
     }
 }
 
+// The words of a circuit's hour: its record's words through one checked
+// span, and its inlet and far nodes' words 1 .. 26 (to the demand flag) the
+// same way.
+constexpr int kNodeHourWords = 26;
+
 void circuitHour(RunState& rs, std::int32_t c, std::int32_t mode) {
-    const std::int32_t loop = I(rs, c, cr::kLoop);
-    const bool supply = I(rs, c, cr::kType) == 1;
-    const std::int32_t in = I(rs, c, cr::kInletNode), far = I(rs, c, cr::kFarNode);
-    const std::int32_t sub = I(rs, c, cr::kSub);
+    Word* const C = rs.aa.span(static_cast<std::int64_t>(c) + 1, cr::kLength) - 1;
+    const std::int32_t loop = C[cr::kLoop].i();
+    const bool supply = C[cr::kType].i() == 1;
+    const std::int32_t in = C[cr::kInletNode].i(), far = C[cr::kFarNode].i();
+    Word* const NI = rs.aa.span(static_cast<std::int64_t>(in) + 1, kNodeHourWords) - 1;
+    Word* const NF = rs.aa.span(static_cast<std::int64_t>(far) + 1, kNodeHourWords) - 1;
+    const std::int32_t sub = C[cr::kSub].i();
     const float cf = capacityFactor(rs, c);
     if (supply && mode == 31) {  // demand sweep
         FluidNodeSums s;
-        s.temperature = R(rs, far, fn::kTemperature);
+        s.temperature = NF[fn::kTemperature].r();
         FLUIDNODE(rs, far, s);
         copySums(rs, far, s);
         copySums(rs, in, s);
@@ -336,58 +344,57 @@ void circuitHour(RunState& rs, std::int32_t c, std::int32_t mode) {
             const float on = s.onFraction;
             const float drop = FLUIDDP(rs, sub, on > 0.0f ? s.minFlow / on : s.minFlow);
             const float req = s.highRequired;
-            setR(rs, in, fn::kRequiredHead, req < -888.0f ? -88888.0f : req + drop);
+            NI[fn::kRequiredHead].setR(req < -888.0f ? -88888.0f : req + drop);
             const float ft = I(rs, loop, lr::kDayState) == ls::kHeat ? s.highTarget : s.lowTarget;
-            setR(rs, far, fn::kTarget, ft);
-            setR(rs, in, fn::kTarget, ft < -888.0f ? -88888.0f : ft - R(rs, c, cr::kStoredChange));
+            NF[fn::kTarget].setR(ft);
+            NI[fn::kTarget].setR(ft < -888.0f ? -88888.0f : ft - C[cr::kStoredChange].r());
         }
-        CNVGCHECK(rs, 1, I(rs, c, cr::kHistory));
-        setR(rs, in, fn::kHeatFlow, R(rs, in, fn::kFlow) * cf * (R(rs, in, fn::kTemperature) - R(rs, loop, lr::kOutletTemp)));
+        CNVGCHECK(rs, 1, C[cr::kHistory].i());
+        NI[fn::kHeatFlow].setR(NI[fn::kFlow].r() * cf * (NI[fn::kTemperature].r() - R(rs, loop, lr::kOutletTemp)));
     } else if (supply) {  // forward sweep
-        const std::int32_t feed = I(rs, in, node::kLink);
+        const std::int32_t feed = NI[node::kLink].i();
         if (feed > 0) {
-            setR(rs, in, fn::kTemperature, R(rs, feed, fn::kTemperature));
-            setR(rs, in, fn::kAvailableHead, R(rs, feed, fn::kAvailableHead));
+            NI[fn::kTemperature].setR(R(rs, feed, fn::kTemperature));
+            NI[fn::kAvailableHead].setR(R(rs, feed, fn::kAvailableHead));
         }
-        float t = R(rs, in, fn::kTemperature);
-        setR(rs, c, cr::kMix, t);
-        if (R(rs, in, fn::kFlow) > 0.0f) t += circuitStoredHeat(rs, c, R(rs, in, fn::kFlow));
-        setR(rs, far, fn::kTemperature, t);
+        float t = NI[fn::kTemperature].r();
+        C[cr::kMix].setR(t);
+        if (NI[fn::kFlow].r() > 0.0f) t += circuitStoredHeat(rs, c, NI[fn::kFlow].r());
+        NF[fn::kTemperature].setR(t);
         const float q = hourFlow(rs, in, loop);
-        setR(rs, c, cr::kHourFlow, q);
+        C[cr::kHourFlow].setR(q);
         const float drop = q > 0.0f ? FLUIDDP(rs, sub, q) : 0.0f;
-        setR(rs, c, cr::kHourDrop, drop);
-        setR(rs, far, fn::kAvailableHead, R(rs, in, fn::kAvailableHead) - drop);
-        CNVGCHECK(rs, 1, I(rs, c, cr::kHistory));
-        heatFlows(rs, c, R(rs, far, fn::kFlow));
+        C[cr::kHourDrop].setR(drop);
+        NF[fn::kAvailableHead].setR(NI[fn::kAvailableHead].r() - drop);
+        CNVGCHECK(rs, 1, C[cr::kHistory].i());
+        heatFlows(rs, c, NF[fn::kFlow].r());
     } else if (mode == 31) {  // return circuit, forward sweep
         FluidNodeSums s;
-        s.temperature = R(rs, in, fn::kTemperature);
+        s.temperature = NI[fn::kTemperature].r();
         FLUIDNODE(rs, in, s);
         copySums(rs, in, s);
         copySums(rs, far, s);
         // Nothing flows back from the loads: what circulates (the loop's
         // minimum flow through its bypass) returns at the supply temperature.
         if (!(s.netFlow > 0.0f)) s.temperature = R(rs, loop, lr::kOutletTemp);
-        setR(rs, in, fn::kTemperature, s.temperature);
+        NI[fn::kTemperature].setR(s.temperature);
         float t = s.temperature;
-        setR(rs, c, cr::kMix, t);
+        C[cr::kMix].setR(t);
         if (s.netFlow > 0.0f) t += circuitStoredHeat(rs, c, s.netFlow);
-        setR(rs, far, fn::kTemperature, t);
-        heatFlows(rs, c, R(rs, far, fn::kFlow));
-        CNVGCHECK(rs, 1, I(rs, c, cr::kHistory));
+        NF[fn::kTemperature].setR(t);
+        heatFlows(rs, c, NF[fn::kFlow].r());
+        CNVGCHECK(rs, 1, C[cr::kHistory].i());
     } else {  // return circuit, return sweep
-        const std::int32_t feed = I(rs, far, node::kLink);
-        if (feed > 0) setR(rs, far, fn::kAvailableHead, R(rs, feed, fn::kAvailableHead));
+        const std::int32_t feed = NF[node::kLink].i();
+        if (feed > 0) NF[fn::kAvailableHead].setR(R(rs, feed, fn::kAvailableHead));
         const float q = hourFlow(rs, in, loop);
-        setR(rs, c, cr::kHourFlow, q);
+        C[cr::kHourFlow].setR(q);
         const float drop = q > 0.0f ? FLUIDDP(rs, sub, q) : 0.0f;
-        setR(rs, c, cr::kHourDrop, drop);
-        setR(rs, in, fn::kAvailableHead, R(rs, far, fn::kAvailableHead) + drop);
-        const float minimum = R(rs, in, fn::kMinFlow), on = R(rs, in, node::kVars);
-        setR(rs, in, fn::kRequiredHead,
-             R(rs, far, fn::kRequiredHead) + (minimum > 0.0f ? FLUIDDP(rs, sub, on > 0.0f ? minimum / on : minimum) : 0.0f));
-        CNVGCHECK(rs, 1, I(rs, c, cr::kHistory));
+        C[cr::kHourDrop].setR(drop);
+        NI[fn::kAvailableHead].setR(NF[fn::kAvailableHead].r() + drop);
+        const float minimum = NI[fn::kMinFlow].r(), on = NI[node::kVars].r();
+        NI[fn::kRequiredHead].setR(NF[fn::kRequiredHead].r() + (minimum > 0.0f ? FLUIDDP(rs, sub, on > 0.0f ? minimum / on : minimum) : 0.0f));
+        CNVGCHECK(rs, 1, C[cr::kHistory].i());
     }
 }
 
