@@ -455,19 +455,21 @@ void lists209(RunState& rs, std::int32_t p) {
 // Flow of a node for the pass: word 18 over the loop's on fraction plus word
 // 17 over the node's own; the minimum flow when that is 0.
 float passFlow(const RunState& rs, std::int32_t n, float on) {
-    float f = on > 0.0f ? R(rs, n, fn::kFlowScaled) / on : 0.0f;
-    if (R(rs, n, node::kVars) > 0.0f) f += R(rs, n, 17) / R(rs, n, node::kVars);
-    return f == 0.0f ? R(rs, n, fn::kMinFlow) : f;
+    const Word* const w = rs.aa.span(static_cast<std::int64_t>(n) + node::kVars, fn::kMinFlow - node::kVars + 1) - node::kVars;
+    float f = on > 0.0f ? w[fn::kFlowScaled].r() / on : 0.0f;
+    if (w[node::kVars].r() > 0.0f) f += w[17].r() / w[node::kVars].r();
+    return f == 0.0f ? w[fn::kMinFlow].r() : f;
 }
 
 void storeSums(RunState& rs, std::int32_t n, const FluidNodeSums& s, bool temperature) {
-    setR(rs, n, node::kVars, s.onFraction);
-    setR(rs, n, fn::kFlow, s.netFlow);
-    setR(rs, n, 17, s.sum17);
-    setR(rs, n, fn::kFlowScaled, s.sum18);
-    setR(rs, n, fn::kMinFlow, s.minFlow);
-    setR(rs, n, 26, s.demand);
-    if (temperature) setR(rs, n, fn::kTemperature, s.temperature);
+    Word* const w = rs.aa.span(static_cast<std::int64_t>(n) + node::kVars, 26 - node::kVars + 1) - node::kVars;
+    w[node::kVars].setR(s.onFraction);
+    w[fn::kFlow].setR(s.netFlow);
+    w[17].setR(s.sum17);
+    w[fn::kFlowScaled].setR(s.sum18);
+    w[fn::kMinFlow].setR(s.minFlow);
+    w[26].setR(s.demand);
+    if (temperature) w[fn::kTemperature].setR(s.temperature);
 }
 
 // Setpoint of the heating or cooling side as a floating loop tests it.
@@ -555,6 +557,7 @@ void loopOff(RunState& rs, std::int32_t p, std::int32_t mode, const GroupAttachm
 // The loop words an hourly pass reads and writes lie in words 1 .. 335 of
 // its record: the pass takes them through one checked span.
 constexpr int kHourWords = 335;
+constexpr int kNodeHourWords = 26;
 static_assert(lr::kCoolAvailable <= kHourWords && lr::kHeatAvailable <= kHourWords && lr::kEndOfPass <= kHourWords &&
               plantwords::loopfluid::kCapacityFactor <= kHourWords && lr::kMakeupTemp <= kHourWords);
 
@@ -563,9 +566,12 @@ void hourlyPass(RunState& rs, std::int32_t p, std::int32_t mode) {
     for (int w = 272; w <= 286; ++w) L[w].setR(0.0f);
     const std::int32_t out = L[lr::kOutletNode].i(), in = L[lr::kInletNode].i();
     if (out <= 0 || in <= 0) return;
+    // The outlet's and inlet's words 1 .. 26 the same way.
+    Word* const O = rs.aa.span(static_cast<std::int64_t>(out) + 1, kNodeHourWords) - 1;
+    Word* const N = rs.aa.span(static_cast<std::int64_t>(in) + 1, kNodeHourWords) - 1;
     FluidNodeSums so, si;
-    so.temperature = R(rs, out, fn::kTemperature);
-    si.temperature = R(rs, in, fn::kTemperature);
+    so.temperature = O[fn::kTemperature].r();
+    si.temperature = N[fn::kTemperature].r();
     FLUIDNODE(rs, out, so);
     FLUIDNODE(rs, in, si);
     storeSums(rs, out, so, false);
@@ -583,7 +589,7 @@ void hourlyPass(RunState& rs, std::int32_t p, std::int32_t mode) {
         const float demand = std::max(so.demand, si.demand);
         if (op == 1 && demand == 0.0f && type != lp::kDhw) state = ls::kOff;
         if (op == 2 && demand < 2.0f) state = ls::kOff;
-        if (op == 2) on = R(rs, out, node::kVars);
+        if (op == 2) on = O[node::kVars].r();
     }
     if (state == ls::kOff) on = 0.0f;
     L[lr::kPassState].setI(state);
@@ -592,7 +598,7 @@ void hourlyPass(RunState& rs, std::int32_t p, std::int32_t mode) {
         loopOff(rs, p, mode, groupAttachments(rs, p));
         return;
     }
-    const float tin = R(rs, in, fn::kTemperature), range = L[lr::kThrottling].r();
+    const float tin = N[fn::kTemperature].r(), range = L[lr::kThrottling].r();
     if (state == ls::kFloat) {
         // Only a side the hour has available (words 334, 335 by the day's
         // state): a heating loop that floated above its setpoint must not
@@ -610,11 +616,11 @@ void hourlyPass(RunState& rs, std::int32_t p, std::int32_t mode) {
         if (makeup < 0.0001f * outFlow) makeup = 0.0f;
         if (inFlow < L[lr::kMinFlow].r()) {
             recirc = L[lr::kMinFlow].r() - inFlow;
-            setR(rs, out, fn::kRequiredHead, std::max(R(rs, out, fn::kRequiredHead), 2.0f));
+            O[fn::kRequiredHead].setR(std::max(O[fn::kRequiredHead].r(), 2.0f));
         }
         outFlow = inFlow + makeup + recirc;
     }
-    if (outFlow > R(rs, out, fn::kMinFlow)) setR(rs, out, fn::kMinFlow, outFlow);
+    if (outFlow > O[fn::kMinFlow].r()) O[fn::kMinFlow].setR(outFlow);
     if (!(outFlow > 0.0f)) {
         loopOff(rs, p, mode, groupAttachments(rs, p));
         return;
@@ -623,7 +629,7 @@ void hourlyPass(RunState& rs, std::int32_t p, std::int32_t mode) {
     // flow, 0.5 x below it at design flow.
     const float hr = std::clamp(0.5f - outFlow * L[lr::kDesignFlowInv].r(), -0.5f, 0.5f);
     if (L[lr::kHeadControl].i() == 1)
-        L[lr::kHeadSetpoint].setR(R(rs, out, fn::kRequiredHead) + L[lr::kHeadRange].r() * hr);
+        L[lr::kHeadSetpoint].setR(O[fn::kRequiredHead].r() + L[lr::kHeadRange].r() * hr);
     else if (L[lr::kHeadControl].i() == 2)
         L[lr::kHeadSetpoint].setR(L[lr::kHeadInUse].r() + L[lr::kHeadRange].r() * hr);
     const std::int32_t pump = pumpOf(rs, p);
@@ -647,17 +653,17 @@ void hourlyPass(RunState& rs, std::int32_t p, std::int32_t mode) {
     if (returnPump) {
         setHead(mixedNode, fn::kAvailableHead, type == lp::kDhw ? 888.0f : pumpHead);
         setHead(groupNode[2], fn::kRequiredHead, L[lr::kHeadSetpoint].r());
-        setHead(groupNode[2], fn::kAvailableHead, R(rs, out, fn::kRequiredHead));
+        setHead(groupNode[2], fn::kAvailableHead, O[fn::kRequiredHead].r());
     } else {
-        setHead(mixedNode, fn::kAvailableHead, R(rs, in, fn::kAvailableHead));
+        setHead(mixedNode, fn::kAvailableHead, N[fn::kAvailableHead].r());
         setHead(groupNode[2], fn::kRequiredHead, L[lr::kHeadSetpoint].r() - pumpHead);
-        setHead(groupNode[2], fn::kAvailableHead, R(rs, out, fn::kRequiredHead) - pumpHead);
+        setHead(groupNode[2], fn::kAvailableHead, O[fn::kRequiredHead].r() - pumpHead);
     }
     setHead(groupNode[1], fn::kAvailableHead, head(groupNode[2], fn::kAvailableHead) - change(2));
     setHead(groupNode[0], fn::kAvailableHead, head(groupNode[1], fn::kAvailableHead) - change(1));
     setHead(groupNode[1], fn::kRequiredHead, head(groupNode[2], fn::kRequiredHead) - change(2));
     const float c = L[plantwords::loopfluid::kCapacityFactor].r();
-    const float tout = R(rs, out, fn::kTemperature);
+    const float tout = O[fn::kTemperature].r();
     const float load = makeup * c * (tmk - tout) + inFlow * c * (tin - tout);
     // A loop floating by the day that a pass turned to one side controls to
     // that side's setpoint (the one its test used): the day sets no setpoint
@@ -683,7 +689,7 @@ void hourlyPass(RunState& rs, std::int32_t p, std::int32_t mode) {
             const float h = -std::min(load + pumpHeat, 0.0f);
             L[lp::kLoad].setR(h);
             if (L[lr::kHeatControl].i() == 4)
-                target = std::clamp(R(rs, out, fn::kTarget) + 1.0f, L[75].r(), L[74].r());
+                target = std::clamp(O[fn::kTarget].r() + 1.0f, L[75].r(), L[74].r());
             else
                 target = capSum > 0.0f ? sp(state) + range * std::clamp(0.5f - h / capSum, -0.5f, 0.5f) : sp(state);
             target -= supplyRise;
@@ -697,7 +703,7 @@ void hourlyPass(RunState& rs, std::int32_t p, std::int32_t mode) {
             if (L[lr::kCoolControl].i() == 4)
                 target = (type == lp::kWlhp || type == lp::kCw)
                              ? L[lr::kCoolDesignT].r()
-                             : std::clamp(R(rs, out, fn::kTarget) - 1.0f, L[75].r(), L[74].r());
+                             : std::clamp(O[fn::kTarget].r() - 1.0f, L[75].r(), L[74].r());
             else
                 target = capSum > 0.0f ? sp(state) + range * std::clamp(q / capSum - 0.5f, -0.5f, 0.5f) : sp(state);
             target -= supplyRise;
@@ -784,22 +790,21 @@ void hourlyPass(RunState& rs, std::int32_t p, std::int32_t mode) {
     if (floatingDay && L[lr::kPassState].i() == ls::kFloat) last = floatTowardsSide(rs, p, mixedT, last);
     // Outlet, by the pump's position.
     if (supplyPump) {
-        setR(rs, out, fn::kAvailableHead, head(groupNode[2], fn::kAvailableHead) + R(rs, pump, pu::kHead));
+        O[fn::kAvailableHead].setR(head(groupNode[2], fn::kAvailableHead) + R(rs, pump, pu::kHead));
         last += R(rs, pump, pu::kRise);
     } else if (returnPump) {
         setHead(mixedNode, fn::kAvailableHead, R(rs, pump, pu::kHead));
         for (int g = 0; g < 3; ++g)
             setHead(groupNode[g], fn::kAvailableHead,
                     head(g == 0 ? mixedNode : groupNode[g - 1], fn::kAvailableHead) + change(g));
-        setR(rs, out, fn::kAvailableHead, head(groupNode[2], fn::kAvailableHead));
+        O[fn::kAvailableHead].setR(head(groupNode[2], fn::kAvailableHead));
     } else {
-        setR(rs, out, fn::kAvailableHead,
-             L[lr::kPrimaryCount].i() == 0 ? L[lr::kHeadSetpoint].r() : head(groupNode[2], fn::kAvailableHead));
+        O[fn::kAvailableHead].setR(L[lr::kPrimaryCount].i() == 0 ? L[lr::kHeadSetpoint].r() : head(groupNode[2], fn::kAvailableHead));
     }
     const float outT = std::clamp(last, target - 10.0f, target + 10.0f);
-    setR(rs, out, fn::kTemperature, outT);
-    setR(rs, out, fn::kFlow, outFlow);
-    setR(rs, in, fn::kFlow, inFlow);
+    O[fn::kTemperature].setR(outT);
+    O[fn::kFlow].setR(outFlow);
+    N[fn::kFlow].setR(inFlow);
     L[lr::kLastPassState].setI(L[lr::kPassState].i());
     CNVGCHECK(rs, mode == 31 ? 0 : 1, L[lp::kHistory].i());
     L[lr::kOutletTemp].setR(outT);
