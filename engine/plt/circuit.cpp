@@ -177,20 +177,22 @@ std::int32_t loadsNode(const RunState& rs, std::int32_t c) {
 }
 
 void copySums(RunState& rs, std::int32_t n, const FluidNodeSums& s) {
-    setR(rs, n, node::kVars, s.onFraction);
-    setR(rs, n, 26, s.demand);
-    setR(rs, n, fn::kFlow, s.netFlow);
-    setR(rs, n, 17, s.sum17);
-    setR(rs, n, fn::kFlowScaled, s.sum18);
-    setR(rs, n, fn::kMinFlow, s.minFlow);
+    Word* const w = rs.aa.span(static_cast<std::int64_t>(n) + node::kVars, 26 - node::kVars + 1) - node::kVars;
+    w[node::kVars].setR(s.onFraction);
+    w[26].setR(s.demand);
+    w[fn::kFlow].setR(s.netFlow);
+    w[17].setR(s.sum17);
+    w[fn::kFlowScaled].setR(s.sum18);
+    w[fn::kMinFlow].setR(s.minFlow);
 }
 
 float hourFlow(const RunState& rs, std::int32_t n, std::int32_t loop) {
-    if (!(R(rs, n, fn::kFlow) > 0.0f)) return 0.0f;
+    const Word* const w = rs.aa.span(static_cast<std::int64_t>(n) + node::kVars, fn::kFlowScaled - node::kVars + 1) - node::kVars;
+    if (!(w[fn::kFlow].r() > 0.0f)) return 0.0f;
     float f = 0.0f;
-    if (R(rs, n, node::kVars) > 0.0f) f += R(rs, n, 17) / R(rs, n, node::kVars);
+    if (w[node::kVars].r() > 0.0f) f += w[17].r() / w[node::kVars].r();
     const float on = R(rs, loop, lr::kOnFraction);
-    if (on > 0.0f) f += R(rs, n, fn::kFlowScaled) / on;
+    if (on > 0.0f) f += w[fn::kFlowScaled].r() / on;
     return f;
 }
 
