@@ -242,20 +242,22 @@ float FLUIDDP_DESIGN(RunState& rs, std::int32_t sub, float flow, float designDp)
 
 float FLUIDDP(RunState& rs, std::int32_t sub, float flow) {
     if (flow == 0.0f) return 0.0f;
-    if (I(rs, sub, fs::kModel) != fs::kTube) return R(rs, sub, fs::kDesignDp) + R(rs, sub, fs::kFixedDp);
+    // The sub-record's words through one checked span.
+    Word* const S = rs.aa.span(static_cast<std::int64_t>(sub) + 1, fs::kWords) - 1;
+    if (S[fs::kModel].i() != fs::kTube) return S[fs::kDesignDp].r() + S[fs::kFixedDp].r();
     const DropProps l = dropProps(rs, sub);
     float drop;
     if (l.powerLaws) {
-        drop = R(rs, sub, fs::kDpCoef) * signedPow(flow, 1.852f);
+        drop = S[fs::kDpCoef].r() * signedPow(flow, 1.852f);
     } else {
-        const float v = std::fabs(flow) * R(rs, sub, fs::kVelPerFlow);
-        const float re = v * R(rs, sub, fs::kDiameter) * l.densityPerViscosity;
-        if (!(re > 0.0f)) return R(rs, sub, fs::kFixedDp);
-        const float f = friction(rs, sub, re, R(rs, sub, fs::kFrictionDp), 1, "FluidDP");
-        setR(rs, sub, fs::kFrictionDp, f);
-        drop = std::copysign(f * R(rs, sub, fs::kHeadFactor) * v * v, flow);
+        const float v = std::fabs(flow) * S[fs::kVelPerFlow].r();
+        const float re = v * S[fs::kDiameter].r() * l.densityPerViscosity;
+        if (!(re > 0.0f)) return S[fs::kFixedDp].r();
+        const float f = friction(rs, sub, re, S[fs::kFrictionDp].r(), 1, "FluidDP");
+        S[fs::kFrictionDp].setR(f);
+        drop = std::copysign(f * S[fs::kHeadFactor].r() * v * v, flow);
     }
-    return drop + R(rs, sub, fs::kFixedDp);
+    return drop + S[fs::kFixedDp].r();
 }
 
 float FLUIDFLOW(RunState& rs, std::int32_t sub, float dp) {

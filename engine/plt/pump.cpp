@@ -259,35 +259,38 @@ void checks119(RunState& rs, std::int32_t p) {
 }
 
 void headAtFlow21(RunState& rs, std::int32_t p) {
-    if (R(rs, p, pu::kFlow) >= R(rs, p, pu::kRunout)) {
-        setR(rs, p, pu::kHead, 0.01f);
+    Word* const P = rs.aa.span(static_cast<std::int64_t>(p) + 1, pu::kLength) - 1;
+    if (P[pu::kFlow].r() >= P[pu::kRunout].r()) {
+        P[pu::kHead].setR(0.01f);
         return;
     }
-    const float x = R(rs, p, pu::kFlow) * R(rs, p, pu::kTotalFlowInv);
-    setR(rs, p, pu::kRunRatio, x);
-    setR(rs, p, pu::kHead, headCurve(rs, p, x) * R(rs, p, pu::kDesignHead));
+    const float x = P[pu::kFlow].r() * P[pu::kTotalFlowInv].r();
+    P[pu::kRunRatio].setR(x);
+    P[pu::kHead].setR(headCurve(rs, p, x) * P[pu::kDesignHead].r());
 }
 
 void flowAtHead22(RunState& rs, std::int32_t p) {
-    if (R(rs, p, pu::kHeadWanted) >= R(rs, p, pu::kShutoff)) {
-        setR(rs, p, pu::kFlow, 0.01f);
+    Word* const P = rs.aa.span(static_cast<std::int64_t>(p) + 1, pu::kLength) - 1;
+    if (P[pu::kHeadWanted].r() >= P[pu::kShutoff].r()) {
+        P[pu::kFlow].setR(0.01f);
         return;
     }
-    const float ratio = R(rs, p, pu::kDesignHead) > 0.0f ? R(rs, p, pu::kHeadWanted) / R(rs, p, pu::kDesignHead) : 0.0f;
-    setR(rs, p, pu::kHeadRatioWanted, ratio);
+    const float ratio = P[pu::kDesignHead].r() > 0.0f ? P[pu::kHeadWanted].r() / P[pu::kDesignHead].r() : 0.0f;
+    P[pu::kHeadRatioWanted].setR(ratio);
     float x = 0.0f;
-    if (!invertHead(rs, p, ratio, x)) x = R(rs, p, pu::kMaxRatio);
-    x = std::clamp(x, 0.0f, R(rs, p, pu::kMaxRatio));
-    setR(rs, p, pu::kRunRatio, x);
-    setR(rs, p, pu::kFlow, R(rs, p, pu::kDesignFlow) * x);
+    if (!invertHead(rs, p, ratio, x)) x = P[pu::kMaxRatio].r();
+    x = std::clamp(x, 0.0f, P[pu::kMaxRatio].r());
+    P[pu::kRunRatio].setR(x);
+    P[pu::kFlow].setR(P[pu::kDesignFlow].r() * x);
 }
 
 void off30(RunState& rs, std::int32_t p) {
-    for (int w = pu::kRunning; w <= pu::kPowerValue; ++w) setR(rs, p, w, 0.0f);
-    setR(rs, p, pu::kLossHour, 0.0f);
-    setR(rs, p, pu::kFlow, 0.0f);
-    setR(rs, p, pu::kHeadWanted, pu::kNoHead);
-    const std::int32_t m = I(rs, p, pu::kMeter);
+    Word* const P = rs.aa.span(static_cast<std::int64_t>(p) + 1, pu::kLength) - 1;
+    for (int w = pu::kRunning; w <= pu::kPowerValue; ++w) P[w].setR(0.0f);
+    P[pu::kLossHour].setR(0.0f);
+    P[pu::kFlow].setR(0.0f);
+    P[pu::kHeadWanted].setR(pu::kNoHead);
+    const std::int32_t m = P[pu::kMeter].i();
     if (m <= 0 || !isTagged(rs, m, idents::kNode)) return;
     if (R(rs, m, node::kSecondVar) > 0.0f) flagMeter(rs, p, m);
     setR(rs, m, node::kSecondVar, 0.0f);
