@@ -313,13 +313,11 @@ void circuitAfterSizing(RunState& rs, std::int32_t c) {
     setR(rs, c, cr::kStoredEnd, R(rs, c, cr::kCapacity) * R(rs, c, cr::kMix));
 }
 
-void heatFlows(RunState& rs, std::int32_t c, float flow) {
-    const std::int32_t loop = I(rs, c, cr::kLoop);
-    const float cf = capacityFactor(rs, c), to = R(rs, loop, lr::kOutletTemp);
-    for (int w : {cr::kInletNode, cr::kFarNode}) {
-        const std::int32_t n = I(rs, c, w);
-        setR(rs, n, fn::kHeatFlow, flow * cf * (R(rs, n, fn::kTemperature) - to));
-    }
+// The heat the inlet and far nodes carry at `flow` relative to the loop's
+// supply temperature (their words through the circuit's node spans).
+void heatFlows(RunState& rs, std::int32_t loop, Word* in, Word* far, float flow) {
+    const float cf = loop > 0 ? R(rs, loop, lf::kCapacityFactor) : 0.0f, to = R(rs, loop, lr::kOutletTemp);
+    for (Word* n : {in, far}) n[fn::kHeatFlow].setR(flow * cf * (n[fn::kTemperature].r() - to));
 }
 
 // The words of a circuit's hour: its record's words through one checked
@@ -369,7 +367,7 @@ void circuitHour(RunState& rs, std::int32_t c, std::int32_t mode) {
         C[cr::kHourDrop].setR(drop);
         NF[fn::kAvailableHead].setR(NI[fn::kAvailableHead].r() - drop);
         CNVGCHECK(rs, 1, C[cr::kHistory].i());
-        heatFlows(rs, c, NF[fn::kFlow].r());
+        heatFlows(rs, loop, NI, NF, NF[fn::kFlow].r());
     } else if (mode == 31) {  // return circuit, forward sweep
         FluidNodeSums s;
         s.temperature = NI[fn::kTemperature].r();
@@ -384,7 +382,7 @@ void circuitHour(RunState& rs, std::int32_t c, std::int32_t mode) {
         C[cr::kMix].setR(t);
         if (s.netFlow > 0.0f) t += circuitStoredHeat(rs, c, s.netFlow);
         NF[fn::kTemperature].setR(t);
-        heatFlows(rs, c, NF[fn::kFlow].r());
+        heatFlows(rs, loop, NI, NF, NF[fn::kFlow].r());
         CNVGCHECK(rs, 1, C[cr::kHistory].i());
     } else {  // return circuit, return sweep
         const std::int32_t feed = NF[node::kLink].i();
