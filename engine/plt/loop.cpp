@@ -634,9 +634,11 @@ void hourlyPass(RunState& rs, std::int32_t p, std::int32_t mode) {
         L[lr::kHeadSetpoint].setR(L[lr::kHeadInUse].r() + L[lr::kHeadRange].r() * hr);
     const std::int32_t pump = pumpOf(rs, p);
     const bool supplyPump = pump > 0 && supplySide(rs, p), returnPump = pump > 0 && !supplyPump;
+    // The pump's words (read only when there is one) through one checked span.
+    Word* const PU = pump > 0 ? rs.aa.span(static_cast<std::int64_t>(pump) + 1, pu::kLength) - 1 : nullptr;
     if (pump > 0) {
-        setR(rs, pump, pu::kOnFraction, on);
-        setR(rs, pump, pu::kFlow, R(rs, supplyPump ? out : in, fn::kMinFlow));
+        PU[pu::kOnFraction].setR(on);
+        PU[pu::kFlow].setR(R(rs, supplyPump ? out : in, fn::kMinFlow));
         callPump(rs, pump, 21);
         if (rs.status() != 0) return;
     }
@@ -648,7 +650,7 @@ void hourlyPass(RunState& rs, std::int32_t p, std::int32_t mode) {
     auto setHead = [&](std::int32_t n, int w, float v) {
         if (n > 0) setR(rs, n, w, v);
     };
-    const float pumpHead = pump > 0 ? R(rs, pump, pu::kHead) : 0.0f;
+    const float pumpHead = pump > 0 ? PU[pu::kHead].r() : 0.0f;
     auto change = [&](int g) { return L[lr::kGroupHeadChange + 3 * g].r(); };
     if (returnPump) {
         setHead(mixedNode, fn::kAvailableHead, type == lp::kDhw ? 888.0f : pumpHead);
@@ -679,10 +681,10 @@ void hourlyPass(RunState& rs, std::int32_t p, std::int32_t mode) {
     float target = L[lr::kSetpoint].r(), last = tout, mixedT = tout;
     for (int it = 1; it <= kMaxIterations; ++it) {
         float tmix = (inFlow * tin + recirc * tout + makeup * tmk) / outFlow;
-        if (returnPump) tmix += R(rs, pump, pu::kRise);
+        if (returnPump) tmix += PU[pu::kRise].r();
         mixedT = tmix;
-        const float pumpHeat = pump > 0 ? R(rs, pump, pu::kHeat) : 0.0f;
-        const float supplyRise = supplyPump ? R(rs, pump, pu::kRise) : 0.0f;
+        const float pumpHeat = pump > 0 ? PU[pu::kHeat].r() : 0.0f;
+        const float supplyRise = supplyPump ? PU[pu::kRise].r() : 0.0f;
         const float capSum = L[305].r() + L[308].r() + L[311].r();
         state = L[lr::kPassState].i();
         if (state == ls::kHeat) {
@@ -765,13 +767,13 @@ void hourlyPass(RunState& rs, std::int32_t p, std::int32_t mode) {
         // The pump at the hour's flow and the head it must make.
         if (pump > 0) {
             if (supplyPump) {
-                setR(rs, pump, pu::kHeadWanted, L[lr::kHeadSetpoint].r() - head(groupNode[2], fn::kAvailableHead));
-                setR(rs, pump, pu::kFlow, outFlow);
+                PU[pu::kHeadWanted].setR(L[lr::kHeadSetpoint].r() - head(groupNode[2], fn::kAvailableHead));
+                PU[pu::kFlow].setR(outFlow);
             } else {
-                setR(rs, pump, pu::kHeadWanted, head(mixedNode, fn::kRequiredHead));
-                setR(rs, pump, pu::kFlow, inFlow + recirc);
+                PU[pu::kHeadWanted].setR(head(mixedNode, fn::kRequiredHead));
+                PU[pu::kFlow].setR(inFlow + recirc);
             }
-            callPump(rs, pump, R(rs, pump, pu::kFlow) > 0.0f ? 31 : 30);
+            callPump(rs, pump, PU[pu::kFlow].r() > 0.0f ? 31 : 30);
             if (rs.status() != 0) return;
         }
         // Without primary equipment the purchased supply holds the target.
@@ -790,10 +792,10 @@ void hourlyPass(RunState& rs, std::int32_t p, std::int32_t mode) {
     if (floatingDay && L[lr::kPassState].i() == ls::kFloat) last = floatTowardsSide(rs, p, mixedT, last);
     // Outlet, by the pump's position.
     if (supplyPump) {
-        O[fn::kAvailableHead].setR(head(groupNode[2], fn::kAvailableHead) + R(rs, pump, pu::kHead));
-        last += R(rs, pump, pu::kRise);
+        O[fn::kAvailableHead].setR(head(groupNode[2], fn::kAvailableHead) + PU[pu::kHead].r());
+        last += PU[pu::kRise].r();
     } else if (returnPump) {
-        setHead(mixedNode, fn::kAvailableHead, R(rs, pump, pu::kHead));
+        setHead(mixedNode, fn::kAvailableHead, PU[pu::kHead].r());
         for (int g = 0; g < 3; ++g)
             setHead(groupNode[g], fn::kAvailableHead,
                     head(g == 0 ? mixedNode : groupNode[g - 1], fn::kAvailableHead) + change(g));
