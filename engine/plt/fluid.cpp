@@ -71,8 +71,9 @@ LoopProps loopProps(const RunState& rs, std::int32_t sub) {
 }
 
 // What the hourly pressure-drop and flow solves read of the loop's fluid:
-// whether it runs on the power laws and its density over viscosity (the
-// full set read for every call was most of a power-law drop's cost).
+// whether it runs on the power laws and its density over viscosity (reading
+// the loop's whole property set on every call cost a good part of a
+// power-law drop).
 struct DropProps {
     float densityPerViscosity;
     bool powerLaws;

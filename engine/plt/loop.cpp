@@ -646,24 +646,30 @@ void hourlyPass(RunState& rs, std::int32_t p, std::int32_t mode) {
     const std::int32_t mixedNode = L[lr::kMixedNode].i();
     std::int32_t groupNode[3];
     for (int g = 0; g < 3; ++g) groupNode[g] = L[lr::kGroup1Node + g].i();
-    auto head = [&](std::int32_t n, int w) { return n > 0 ? R(rs, n, w) : 0.0f; };
-    auto setHead = [&](std::int32_t n, int w, float v) {
-        if (n > 0) setR(rs, n, w, v);
+    // Their words (a group without a node has none) through one checked span each.
+    auto words = [&](std::int32_t n) {
+        return n > 0 ? rs.aa.span(static_cast<std::int64_t>(n) + 1, kNodeHourWords) - 1 : nullptr;
+    };
+    Word* const MX = words(mixedNode);
+    Word* const GW[3] = {words(groupNode[0]), words(groupNode[1]), words(groupNode[2])};
+    auto head = [&](const Word* n, int w) { return n ? n[w].r() : 0.0f; };
+    auto setHead = [&](Word* n, int w, float v) {
+        if (n) n[w].setR(v);
     };
     const float pumpHead = pump > 0 ? PU[pu::kHead].r() : 0.0f;
     auto change = [&](int g) { return L[lr::kGroupHeadChange + 3 * g].r(); };
     if (returnPump) {
-        setHead(mixedNode, fn::kAvailableHead, type == lp::kDhw ? 888.0f : pumpHead);
-        setHead(groupNode[2], fn::kRequiredHead, L[lr::kHeadSetpoint].r());
-        setHead(groupNode[2], fn::kAvailableHead, O[fn::kRequiredHead].r());
+        setHead(MX, fn::kAvailableHead, type == lp::kDhw ? 888.0f : pumpHead);
+        setHead(GW[2], fn::kRequiredHead, L[lr::kHeadSetpoint].r());
+        setHead(GW[2], fn::kAvailableHead, O[fn::kRequiredHead].r());
     } else {
-        setHead(mixedNode, fn::kAvailableHead, N[fn::kAvailableHead].r());
-        setHead(groupNode[2], fn::kRequiredHead, L[lr::kHeadSetpoint].r() - pumpHead);
-        setHead(groupNode[2], fn::kAvailableHead, O[fn::kRequiredHead].r() - pumpHead);
+        setHead(MX, fn::kAvailableHead, N[fn::kAvailableHead].r());
+        setHead(GW[2], fn::kRequiredHead, L[lr::kHeadSetpoint].r() - pumpHead);
+        setHead(GW[2], fn::kAvailableHead, O[fn::kRequiredHead].r() - pumpHead);
     }
-    setHead(groupNode[1], fn::kAvailableHead, head(groupNode[2], fn::kAvailableHead) - change(2));
-    setHead(groupNode[0], fn::kAvailableHead, head(groupNode[1], fn::kAvailableHead) - change(1));
-    setHead(groupNode[1], fn::kRequiredHead, head(groupNode[2], fn::kRequiredHead) - change(2));
+    setHead(GW[1], fn::kAvailableHead, head(GW[2], fn::kAvailableHead) - change(2));
+    setHead(GW[0], fn::kAvailableHead, head(GW[1], fn::kAvailableHead) - change(1));
+    setHead(GW[1], fn::kRequiredHead, head(GW[2], fn::kRequiredHead) - change(2));
     const float c = L[plantwords::loopfluid::kCapacityFactor].r();
     const float tout = O[fn::kTemperature].r();
     const float load = makeup * c * (tmk - tout) + inFlow * c * (tin - tout);
@@ -722,7 +728,6 @@ void hourlyPass(RunState& rs, std::int32_t p, std::int32_t mode) {
         for (int g = 0; g < 3; ++g) {
             const std::int32_t node = L[lr::kGroup1Node + g].i();
             if (node <= 0) continue;
-            const std::int32_t before = g == 0 ? mixedNode : groupNode[g - 1];
             if (groups.count[g] == 0) {
                 setR(rs, node, fn::kTemperature, prev);
                 setR(rs, node, fn::kFlow, outFlow);
@@ -756,21 +761,21 @@ void hourlyPass(RunState& rs, std::int32_t p, std::int32_t mode) {
             setR(rs, node, fn::kTemperature, gs.temperature);
             CNVGCHECK(rs, 2, L[lp::kHistory - 3 + g].i());
             prev = gs.temperature;
-            L[lr::kGroupHeadChange + 3 * g].setR(head(node, fn::kAvailableHead) - head(before, fn::kAvailableHead));
+            L[lr::kGroupHeadChange + 3 * g].setR(head(GW[g], fn::kAvailableHead) - head(g == 0 ? MX : GW[g - 1], fn::kAvailableHead));
         }
         // Heads back from group 3.
-        setHead(groupNode[1], fn::kAvailableHead, head(groupNode[2], fn::kAvailableHead) - change(2));
-        setHead(groupNode[0], fn::kAvailableHead, head(groupNode[1], fn::kAvailableHead) - change(1));
-        setHead(groupNode[1], fn::kRequiredHead, head(groupNode[2], fn::kRequiredHead) - change(2));
-        setHead(groupNode[0], fn::kRequiredHead, head(groupNode[1], fn::kRequiredHead) - change(1));
-        setHead(mixedNode, fn::kRequiredHead, head(groupNode[0], fn::kRequiredHead) - change(0));
+        setHead(GW[1], fn::kAvailableHead, head(GW[2], fn::kAvailableHead) - change(2));
+        setHead(GW[0], fn::kAvailableHead, head(GW[1], fn::kAvailableHead) - change(1));
+        setHead(GW[1], fn::kRequiredHead, head(GW[2], fn::kRequiredHead) - change(2));
+        setHead(GW[0], fn::kRequiredHead, head(GW[1], fn::kRequiredHead) - change(1));
+        setHead(MX, fn::kRequiredHead, head(GW[0], fn::kRequiredHead) - change(0));
         // The pump at the hour's flow and the head it must make.
         if (pump > 0) {
             if (supplyPump) {
-                PU[pu::kHeadWanted].setR(L[lr::kHeadSetpoint].r() - head(groupNode[2], fn::kAvailableHead));
+                PU[pu::kHeadWanted].setR(L[lr::kHeadSetpoint].r() - head(GW[2], fn::kAvailableHead));
                 PU[pu::kFlow].setR(outFlow);
             } else {
-                PU[pu::kHeadWanted].setR(head(mixedNode, fn::kRequiredHead));
+                PU[pu::kHeadWanted].setR(head(MX, fn::kRequiredHead));
                 PU[pu::kFlow].setR(inFlow + recirc);
             }
             callPump(rs, pump, PU[pu::kFlow].r() > 0.0f ? 31 : 30);
@@ -792,16 +797,15 @@ void hourlyPass(RunState& rs, std::int32_t p, std::int32_t mode) {
     if (floatingDay && L[lr::kPassState].i() == ls::kFloat) last = floatTowardsSide(rs, p, mixedT, last);
     // Outlet, by the pump's position.
     if (supplyPump) {
-        O[fn::kAvailableHead].setR(head(groupNode[2], fn::kAvailableHead) + PU[pu::kHead].r());
+        O[fn::kAvailableHead].setR(head(GW[2], fn::kAvailableHead) + PU[pu::kHead].r());
         last += PU[pu::kRise].r();
     } else if (returnPump) {
-        setHead(mixedNode, fn::kAvailableHead, PU[pu::kHead].r());
+        setHead(MX, fn::kAvailableHead, PU[pu::kHead].r());
         for (int g = 0; g < 3; ++g)
-            setHead(groupNode[g], fn::kAvailableHead,
-                    head(g == 0 ? mixedNode : groupNode[g - 1], fn::kAvailableHead) + change(g));
-        O[fn::kAvailableHead].setR(head(groupNode[2], fn::kAvailableHead));
+            setHead(GW[g], fn::kAvailableHead, head(g == 0 ? MX : GW[g - 1], fn::kAvailableHead) + change(g));
+        O[fn::kAvailableHead].setR(head(GW[2], fn::kAvailableHead));
     } else {
-        O[fn::kAvailableHead].setR(L[lr::kPrimaryCount].i() == 0 ? L[lr::kHeadSetpoint].r() : head(groupNode[2], fn::kAvailableHead));
+        O[fn::kAvailableHead].setR(L[lr::kPrimaryCount].i() == 0 ? L[lr::kHeadSetpoint].r() : head(GW[2], fn::kAvailableHead));
     }
     const float outT = std::clamp(last, target - 10.0f, target + 10.0f);
     O[fn::kTemperature].setR(outT);
