@@ -729,8 +729,8 @@ void hourlyPass(RunState& rs, std::int32_t p, std::int32_t mode) {
             const std::int32_t node = L[lr::kGroup1Node + g].i();
             if (node <= 0) continue;
             if (groups.count[g] == 0) {
-                setR(rs, node, fn::kTemperature, prev);
-                setR(rs, node, fn::kFlow, outFlow);
+                GW[g][fn::kTemperature].setR(prev);
+                GW[g][fn::kFlow].setR(outFlow);
                 L[lr::kGroupHeadChange + 3 * g].setR(0.0f);  // nothing in the group changes the head
                 continue;
             }
@@ -740,8 +740,8 @@ void hourlyPass(RunState& rs, std::int32_t p, std::int32_t mode) {
                 float share = given != kNotGiven ? given : (c2 > 0.0f ? c2 / (c2 + c3) : 0.5f);
                 gt = (c2 == 0.0f && given != 1.0f) ? prev : prev + (target - prev) * share;
             }
-            setR(rs, node, fn::kTarget, gt);
-            setR(rs, node, fn::kFlow, outFlow);
+            GW[g][fn::kTarget].setR(gt);
+            GW[g][fn::kFlow].setR(outFlow);
             callItems(rs, node, state + (g == 0 ? 21 : 20));
             float cap = 0.0f, aux = 0.0f;
             std::int32_t met = 0;
@@ -750,15 +750,15 @@ void hourlyPass(RunState& rs, std::int32_t p, std::int32_t mode) {
             const float groupLoad = outFlow;
             const std::int32_t ctrl = state == ls::kHeat ? L[lp::kImposedA].i() : L[lp::kImposedB].i();
             if (g > 0 && (state == ls::kHeat || state == ls::kCool) && ctrl > 0)
-                FLUID_EQUIPCTRL(rs, ctrl, I(rs, node, node::kLink), groupLoad, cap, aux, met);
+                FLUID_EQUIPCTRL(rs, ctrl, GW[g][node::kLink].i(), groupLoad, cap, aux, met);
             else
-                FLUID_EQUIPCTRLDEFAULT(rs, I(rs, node, node::kLink), groupLoad, cap, aux, met);
+                FLUID_EQUIPCTRLDEFAULT(rs, GW[g][node::kLink].i(), groupLoad, cap, aux, met);
             L[305 + 3 * g].setR(cap);
             callItems(rs, node, state + (g == 0 ? 31 : 30));
             FluidNodeSums gs;
             gs.temperature = prev;
             FLUIDNODE(rs, node, gs);
-            setR(rs, node, fn::kTemperature, gs.temperature);
+            GW[g][fn::kTemperature].setR(gs.temperature);
             CNVGCHECK(rs, 2, L[lp::kHistory - 3 + g].i());
             prev = gs.temperature;
             L[lr::kGroupHeadChange + 3 * g].setR(head(GW[g], fn::kAvailableHead) - head(g == 0 ? MX : GW[g - 1], fn::kAvailableHead));
