@@ -74,7 +74,8 @@ float startup(RunState& rs, std::int32_t p, float load) {
 }
 
 void zeroHour(RunState& rs, std::int32_t p) {
-    for (int w = bo::kLoad; w <= bo::kHirFtValue; ++w) setR(rs, p, w, 0.0f);
+    Word* const P = rs.aa.span(static_cast<std::int64_t>(p) + 1, bo::kLength) - 1;
+    for (int w = bo::kLoad; w <= bo::kHirFtValue; ++w) P[w].setR(0.0f);
 }
 
 // ---- set-up ------------------------------------------------------------------
@@ -259,22 +260,23 @@ EquipWater waterSide(const RunState& rs, std::int32_t p) {
 float flowAvailable(RunState& rs, std::int32_t p) { return equipFlowAvailable(rs, waterSide(rs, p), R(rs, p, bo::kDpNow)); }
 
 void groupStart23(RunState& rs, std::int32_t p) {
+    Word* const P = rs.aa.span(static_cast<std::int64_t>(p) + 1, bo::kLength) - 1;
     const std::int32_t out = outletNode(rs, p), s = sout(rs, p), in = inletNode(rs, p);
     if (out <= 0) return;
     const float wanted = nodeR(rs, s, fn::kTarget), tin = nodeR(rs, in, fn::kTemperature);
-    const float minT = R(rs, p, bo::kMinLeavingTemp);
+    const float minT = P[bo::kMinLeavingTemp].r();
     const float tc = std::max(wanted, minT), ta = ambient(rs, p);
-    setR(rs, p, bo::kCurveLeavingTemp, tc);
-    setR(rs, p, bo::kAmbientTemp, ta);
-    const float avail = R(rs, p, bo::kDesignCapacity) * CURVE(rs, p, I(rs, p, bo::kCapFt), tc, ta);
-    setR(rs, p, bo::kAvailCapacity, avail);
-    const float maxOut = avail * R(rs, p, bo::kMaxRatio) - startup(rs, p, kNoLoad);
-    setR(rs, p, bo::kMaxOutput, maxOut);
+    P[bo::kCurveLeavingTemp].setR(tc);
+    P[bo::kAmbientTemp].setR(ta);
+    const float avail = P[bo::kDesignCapacity].r() * CURVE(rs, p, P[bo::kCapFt].i(), tc, ta);
+    P[bo::kAvailCapacity].setR(avail);
+    const float maxOut = avail * P[bo::kMaxRatio].r() - startup(rs, p, kNoLoad);
+    P[bo::kMaxOutput].setR(maxOut);
     const float dT = std::max(wanted - tin, 0.001f);
     const float fa = flowAvailable(rs, p);
     float fw = maxOut / (dT * capacityFactor(rs, p));
     if (wanted < minT && wanted - tin != 0.0f) fw *= (minT - tin) / (wanted - tin);
-    setR(rs, out, pw::connection::kCapacity, std::min({fw, fa, R(rs, p, bo::kMaxFlow)}));
+    setR(rs, out, pw::connection::kCapacity, std::min({fw, fa, P[bo::kMaxFlow].r()}));
     setR(rs, out, pw::connection::kAuxiliary, maxOut);
 }
 
@@ -298,21 +300,23 @@ void groupStart25(RunState& rs, std::int32_t p) {
 // Heat Q (start-up load added, within the output limit) for a heat demand;
 // returns the heat given to the water.
 float fire(RunState& rs, std::int32_t p, float demand, float onFraction) {
-    const float avail = R(rs, p, bo::kAvailCapacity);
+    Word* const P = rs.aa.span(static_cast<std::int64_t>(p) + 1, bo::kLength) - 1;
+    const float avail = P[bo::kAvailCapacity].r();
     const float su = startup(rs, p, demand);
-    setR(rs, p, bo::kStartupLoad, su);
-    const float q = std::min(demand + su, avail * R(rs, p, bo::kMaxRatio));
+    P[bo::kStartupLoad].setR(su);
+    const float q = std::min(demand + su, avail * P[bo::kMaxRatio].r());
     // No capacity at the hour's temperatures: no output.
     const float plr = avail > 0.0f ? q / avail : 0.0f;
-    const float minRatio = R(rs, p, bo::kMinRatio);
+    const float minRatio = P[bo::kMinRatio].r();
     // A minimum ratio of 0 means the boiler never cycles.
     const float rf = std::min({1.0f, onFraction, minRatio > 0.0f ? plr / minRatio : 1.0f});
-    setR(rs, p, bo::kPlr, plr > 0.0f ? std::max(plr, minRatio) : 0.0f);
-    setR(rs, p, bo::kRunFraction, plr > 0.0f ? rf : 0.0f);
+    P[bo::kPlr].setR(plr > 0.0f ? std::max(plr, minRatio) : 0.0f);
+    P[bo::kRunFraction].setR(plr > 0.0f ? rf : 0.0f);
     return avail > 0.0f ? q : su;
 }
 
 void simulate(RunState& rs, std::int32_t p) {
+    Word* const P = rs.aa.span(static_cast<std::int64_t>(p) + 1, bo::kLength) - 1;
     const std::int32_t out = outletNode(rs, p), in = inletNode(rs, p), s = sout(rs, p), loop = loopOf(rs, p);
     if (out <= 0) return;
     const std::int32_t pump = pumpOf(rs, p);
@@ -321,76 +325,77 @@ void simulate(RunState& rs, std::int32_t p) {
         zeroHour(rs, p);
         setR(rs, out, fn::kHeatFlow, 0.0f);
         setR(rs, out, fn::kTemperature, nodeR(rs, in, fn::kTemperature));
-        setR(rs, p, bo::kSetpoint, bo::kOff);
+        P[bo::kSetpoint].setR(bo::kOff);
         callPump(rs, pump, 30);
         return;
     }
     const float cp = capacityFactor(rs, p);
     const float on = loop > 0 ? R(rs, loop, lr::kOnFraction) : 1.0f;
     const float sp = nodeR(rs, s, fn::kTarget), tin = nodeR(rs, in, fn::kTemperature);
-    setR(rs, p, bo::kSetpoint, sp);
+    P[bo::kSetpoint].setR(sp);
     const float dT = sp - tin;
     const float demand = dT > 0.0f ? cp * f * dT : 0.0f;
     float q = 0.0f, heatFlow = 0.0f;
     auto run = [&](float d) {
         if (d > 0.0f) {
             q = fire(rs, p, d, on);
-            heatFlow = q - R(rs, p, bo::kStartupLoad);
+            heatFlow = q - P[bo::kStartupLoad].r();
         } else {
             zeroHour(rs, p);
             q = heatFlow = 0.0f;
         }
     };
     run(demand);
-    setR(rs, p, bo::kDpNow, equipWaterHour(rs, waterSide(rs, p), f, on));
+    P[bo::kDpNow].setR(equipWaterHour(rs, waterSide(rs, p), f, on));
     if (pump > 0) {
         // The pump's heat reaches the water first.
         const float ph = R(rs, pump, pu::kHeat);
         const float d = std::max(demand - ph, 0.0f);
         run(d);
-        heatFlow = d > 0.0f ? q + ph - R(rs, p, bo::kStartupLoad) : ph;
+        heatFlow = d > 0.0f ? q + ph - P[bo::kStartupLoad].r() : ph;
     }
     setR(rs, out, fn::kHeatFlow, heatFlow);
     setR(rs, out, fn::kTemperature, tin + heatFlow / (cp * f));
-    setR(rs, p, bo::kLoad, std::max(q - R(rs, p, bo::kStartupLoad), 0.0f));
+    P[bo::kLoad].setR(std::max(q - P[bo::kStartupLoad].r(), 0.0f));
 }
 
 void endOfPass(RunState& rs, std::int32_t p, std::int32_t mode) {
-    const float plr = R(rs, p, bo::kPlr), rf = R(rs, p, bo::kRunFraction), cap = R(rs, p, bo::kDesignCapacity);
+    Word* const P = rs.aa.span(static_cast<std::int64_t>(p) + 1, bo::kLength) - 1;
+    const float plr = P[bo::kPlr].r(), rf = P[bo::kRunFraction].r(), cap = P[bo::kDesignCapacity].r();
     float kw = 0.0f, fuel = 0.0f;
     if (plr > 0.0f) {
-        if (R(rs, p, bo::kEir) > 0.0f) {
-            const float v = CURVE(rs, p, I(rs, p, bo::kEirFplr), plr, 0.0f);
-            setR(rs, p, bo::kEirFplrValue, v);
-            setR(rs, p, bo::kEirNow, R(rs, p, bo::kEir) * v);
-            kw = cap * R(rs, p, bo::kEirNow) * rf * btuToKw(rs);
+        if (P[bo::kEir].r() > 0.0f) {
+            const float v = CURVE(rs, p, P[bo::kEirFplr].i(), plr, 0.0f);
+            P[bo::kEirFplrValue].setR(v);
+            P[bo::kEirNow].setR(P[bo::kEir].r() * v);
+            kw = cap * P[bo::kEirNow].r() * rf * btuToKw(rs);
         }
-        if (R(rs, p, bo::kHir) > 0.0f) {
-            const float v = CURVE(rs, p, I(rs, p, bo::kHirFplr), plr, 0.0f);
+        if (P[bo::kHir].r() > 0.0f) {
+            const float v = CURVE(rs, p, P[bo::kHirFplr].i(), plr, 0.0f);
             const float t =
-                CURVE(rs, p, I(rs, p, bo::kHirFt), R(rs, p, bo::kCurveLeavingTemp), R(rs, p, bo::kAmbientTemp));
-            setR(rs, p, bo::kHirFplrValue, v);
-            setR(rs, p, bo::kHirFtValue, t);
-            setR(rs, p, bo::kHirNow, R(rs, p, bo::kHir) * t * v);
-            fuel = cap * R(rs, p, bo::kHirNow) * rf;
+                CURVE(rs, p, P[bo::kHirFt].i(), P[bo::kCurveLeavingTemp].r(), P[bo::kAmbientTemp].r());
+            P[bo::kHirFplrValue].setR(v);
+            P[bo::kHirFtValue].setR(t);
+            P[bo::kHirNow].setR(P[bo::kHir].r() * t * v);
+            fuel = cap * P[bo::kHirNow].r() * rf;
         }
     }
-    setR(rs, p, bo::kElecKw, kw);
-    setR(rs, p, bo::kFuelInput, fuel);
-    setMeter(rs, I(rs, p, bo::kElecMeter), kw);
-    setMeter(rs, I(rs, p, bo::kFuelMeter), fuel);
-    const float aux = R(rs, p, bo::kAuxKw);
+    P[bo::kElecKw].setR(kw);
+    P[bo::kFuelInput].setR(fuel);
+    setMeter(rs, P[bo::kElecMeter].i(), kw);
+    setMeter(rs, P[bo::kFuelMeter].i(), fuel);
+    const float aux = P[bo::kAuxKw].r();
     if (aux > 0.0f) {
-        const std::int32_t m = I(rs, p, bo::kAuxMeter);
-        switch (I(rs, p, bo::kAuxMode)) {
+        const std::int32_t m = P[bo::kAuxMeter].i();
+        switch (P[bo::kAuxMode].i()) {
         case 1: setMeter(rs, m, aux); break;
         case 2: setMeter(rs, m, aux * rf); break;
         case 3: setMeter(rs, m, (1.0f - rf) * aux); break;
-        case 4: setMeter(rs, m, scheduleValue(rs, I(rs, p, bo::kAuxSchedule)) * aux); break;
+        case 4: setMeter(rs, m, scheduleValue(rs, P[bo::kAuxSchedule].i()) * aux); break;
         default: break;
         }
     }
-    const std::int32_t h = I(rs, p, bo::kHistory);
+    const std::int32_t h = P[bo::kHistory].i();
     if (h > 0) CNVGCHECK(rs, mode == 38 ? 1 : 0, h);
     // The return sweep's check (mode 0) only tests the watched meter node
     // and puts the last accepted value back on it; the boiler's words keep
@@ -399,7 +404,7 @@ void endOfPass(RunState& rs, std::int32_t p, std::int32_t mode) {
     // reports. A value other than the accepted one has not been summed by
     // the meters yet, so they are asked to sum again.
     if (h > 0 && mode != 38) {
-        const std::int32_t em = I(rs, p, bo::kElecMeter), fm = I(rs, p, bo::kFuelMeter);
+        const std::int32_t em = P[bo::kElecMeter].i(), fm = P[bo::kFuelMeter].i();
         const float e0 = nodeR(rs, em, node::kSecondVar), f0 = nodeR(rs, fm, node::kSecondVar);
         setMeter(rs, em, kw);
         setMeter(rs, fm, fuel);

@@ -122,33 +122,36 @@ void FLUIDNODE(RunState& rs, std::int32_t p, FluidNodeSums& s) {
     s.highRequired = kUndefined;
     float positive = 0, negative = 0, heat = 0, tsum = 0;
     const std::int32_t n = list > 0 ? listCount(rs, list) : 0;
+    // Each item's words 4 .. 26 (weight to demand) are checked once.
+    constexpr int kFirst = node::kWeight, kLast = 26;
     for (std::int32_t k = 1; k <= n; ++k) {
         const std::int32_t item = listItem(rs, list, k);
         if (item <= 0) continue;
-        const float m = R(rs, item, node::kWeight);
-        const float f = R(rs, item, fn::kFlow) * m;
-        s.demand = std::max(s.demand, R(rs, item, 26));
+        const Word* w = rs.aa.span(static_cast<std::int64_t>(item) + kFirst, kLast - kFirst + 1) - kFirst;
+        const float m = w[node::kWeight].r();
+        const float f = w[fn::kFlow].r() * m;
+        s.demand = std::max(s.demand, w[26].r());
         if (f > 0.0f) {
             positive += f;
-            s.sum17 += m * R(rs, item, 17);
-            s.sum18 += m * R(rs, item, fn::kFlowScaled);
-            heat += R(rs, item, fn::kHeatFlow) * m;
-            tsum += f * R(rs, item, fn::kTemperature);
-            s.lowHead = std::min(s.lowHead, R(rs, item, fn::kAvailableHead));
+            s.sum17 += m * w[17].r();
+            s.sum18 += m * w[fn::kFlowScaled].r();
+            heat += w[fn::kHeatFlow].r() * m;
+            tsum += f * w[fn::kTemperature].r();
+            s.lowHead = std::min(s.lowHead, w[fn::kAvailableHead].r());
         } else if (f < 0.0f) {
             negative += f;
-            s.sum17 += m * R(rs, item, 17);
-            s.sum18 += m * R(rs, item, fn::kFlowScaled);
+            s.sum17 += m * w[17].r();
+            s.sum18 += m * w[fn::kFlowScaled].r();
         }
-        if (R(rs, item, fn::kMinFlow) > 0.0f) {
-            s.minFlow += m * R(rs, item, fn::kMinFlow);
-            s.onFraction += (1.0f - s.onFraction) * R(rs, item, node::kVars);
-            const float target = R(rs, item, fn::kTarget);
+        if (w[fn::kMinFlow].r() > 0.0f) {
+            s.minFlow += m * w[fn::kMinFlow].r();
+            s.onFraction += (1.0f - s.onFraction) * w[node::kVars].r();
+            const float target = w[fn::kTarget].r();
             if (target > kUndefined) {
                 s.lowTarget = std::min(s.lowTarget, target);
                 s.highTarget = std::max(s.highTarget, target);
             }
-            const float required = R(rs, item, fn::kRequiredHead);
+            const float required = w[fn::kRequiredHead].r();
             if (required > kUndefined) s.highRequired = std::max(s.highRequired, required);
         }
     }
@@ -174,20 +177,22 @@ std::int32_t loadsNode(const RunState& rs, std::int32_t c) {
 }
 
 void copySums(RunState& rs, std::int32_t n, const FluidNodeSums& s) {
-    setR(rs, n, node::kVars, s.onFraction);
-    setR(rs, n, 26, s.demand);
-    setR(rs, n, fn::kFlow, s.netFlow);
-    setR(rs, n, 17, s.sum17);
-    setR(rs, n, fn::kFlowScaled, s.sum18);
-    setR(rs, n, fn::kMinFlow, s.minFlow);
+    Word* const w = rs.aa.span(static_cast<std::int64_t>(n) + node::kVars, 26 - node::kVars + 1) - node::kVars;
+    w[node::kVars].setR(s.onFraction);
+    w[26].setR(s.demand);
+    w[fn::kFlow].setR(s.netFlow);
+    w[17].setR(s.sum17);
+    w[fn::kFlowScaled].setR(s.sum18);
+    w[fn::kMinFlow].setR(s.minFlow);
 }
 
 float hourFlow(const RunState& rs, std::int32_t n, std::int32_t loop) {
-    if (!(R(rs, n, fn::kFlow) > 0.0f)) return 0.0f;
+    const Word* const w = rs.aa.span(static_cast<std::int64_t>(n) + node::kVars, fn::kFlowScaled - node::kVars + 1) - node::kVars;
+    if (!(w[fn::kFlow].r() > 0.0f)) return 0.0f;
     float f = 0.0f;
-    if (R(rs, n, node::kVars) > 0.0f) f += R(rs, n, 17) / R(rs, n, node::kVars);
+    if (w[node::kVars].r() > 0.0f) f += w[17].r() / w[node::kVars].r();
     const float on = R(rs, loop, lr::kOnFraction);
-    if (on > 0.0f) f += R(rs, n, fn::kFlowScaled) / on;
+    if (on > 0.0f) f += w[fn::kFlowScaled].r() / on;
     return f;
 }
 
@@ -308,24 +313,30 @@ void circuitAfterSizing(RunState& rs, std::int32_t c) {
     setR(rs, c, cr::kStoredEnd, R(rs, c, cr::kCapacity) * R(rs, c, cr::kMix));
 }
 
-void heatFlows(RunState& rs, std::int32_t c, float flow) {
-    const std::int32_t loop = I(rs, c, cr::kLoop);
-    const float cf = capacityFactor(rs, c), to = R(rs, loop, lr::kOutletTemp);
-    for (int w : {cr::kInletNode, cr::kFarNode}) {
-        const std::int32_t n = I(rs, c, w);
-        setR(rs, n, fn::kHeatFlow, flow * cf * (R(rs, n, fn::kTemperature) - to));
-    }
+// The heat the inlet and far nodes carry at `flow` relative to the loop's
+// supply temperature (their words through the circuit's node spans).
+void heatFlows(RunState& rs, std::int32_t loop, Word* in, Word* far, float flow) {
+    const float cf = loop > 0 ? R(rs, loop, lf::kCapacityFactor) : 0.0f, to = R(rs, loop, lr::kOutletTemp);
+    for (Word* n : {in, far}) n[fn::kHeatFlow].setR(flow * cf * (n[fn::kTemperature].r() - to));
 }
 
+// The words of a circuit's hour: its record's words through one checked
+// span, and its inlet and far nodes' words 1 .. 26 (to the demand flag) the
+// same way.
+constexpr int kNodeHourWords = 26;
+
 void circuitHour(RunState& rs, std::int32_t c, std::int32_t mode) {
-    const std::int32_t loop = I(rs, c, cr::kLoop);
-    const bool supply = I(rs, c, cr::kType) == 1;
-    const std::int32_t in = I(rs, c, cr::kInletNode), far = I(rs, c, cr::kFarNode);
-    const std::int32_t sub = I(rs, c, cr::kSub);
+    Word* const C = rs.aa.span(static_cast<std::int64_t>(c) + 1, cr::kLength) - 1;
+    const std::int32_t loop = C[cr::kLoop].i();
+    const bool supply = C[cr::kType].i() == 1;
+    const std::int32_t in = C[cr::kInletNode].i(), far = C[cr::kFarNode].i();
+    Word* const NI = rs.aa.span(static_cast<std::int64_t>(in) + 1, kNodeHourWords) - 1;
+    Word* const NF = rs.aa.span(static_cast<std::int64_t>(far) + 1, kNodeHourWords) - 1;
+    const std::int32_t sub = C[cr::kSub].i();
     const float cf = capacityFactor(rs, c);
     if (supply && mode == 31) {  // demand sweep
         FluidNodeSums s;
-        s.temperature = R(rs, far, fn::kTemperature);
+        s.temperature = NF[fn::kTemperature].r();
         FLUIDNODE(rs, far, s);
         copySums(rs, far, s);
         copySums(rs, in, s);
@@ -333,58 +344,57 @@ void circuitHour(RunState& rs, std::int32_t c, std::int32_t mode) {
             const float on = s.onFraction;
             const float drop = FLUIDDP(rs, sub, on > 0.0f ? s.minFlow / on : s.minFlow);
             const float req = s.highRequired;
-            setR(rs, in, fn::kRequiredHead, req < -888.0f ? -88888.0f : req + drop);
+            NI[fn::kRequiredHead].setR(req < -888.0f ? -88888.0f : req + drop);
             const float ft = I(rs, loop, lr::kDayState) == ls::kHeat ? s.highTarget : s.lowTarget;
-            setR(rs, far, fn::kTarget, ft);
-            setR(rs, in, fn::kTarget, ft < -888.0f ? -88888.0f : ft - R(rs, c, cr::kStoredChange));
+            NF[fn::kTarget].setR(ft);
+            NI[fn::kTarget].setR(ft < -888.0f ? -88888.0f : ft - C[cr::kStoredChange].r());
         }
-        CNVGCHECK(rs, 1, I(rs, c, cr::kHistory));
-        setR(rs, in, fn::kHeatFlow, R(rs, in, fn::kFlow) * cf * (R(rs, in, fn::kTemperature) - R(rs, loop, lr::kOutletTemp)));
+        CNVGCHECK(rs, 1, C[cr::kHistory].i());
+        NI[fn::kHeatFlow].setR(NI[fn::kFlow].r() * cf * (NI[fn::kTemperature].r() - R(rs, loop, lr::kOutletTemp)));
     } else if (supply) {  // forward sweep
-        const std::int32_t feed = I(rs, in, node::kLink);
+        const std::int32_t feed = NI[node::kLink].i();
         if (feed > 0) {
-            setR(rs, in, fn::kTemperature, R(rs, feed, fn::kTemperature));
-            setR(rs, in, fn::kAvailableHead, R(rs, feed, fn::kAvailableHead));
+            NI[fn::kTemperature].setR(R(rs, feed, fn::kTemperature));
+            NI[fn::kAvailableHead].setR(R(rs, feed, fn::kAvailableHead));
         }
-        float t = R(rs, in, fn::kTemperature);
-        setR(rs, c, cr::kMix, t);
-        if (R(rs, in, fn::kFlow) > 0.0f) t += circuitStoredHeat(rs, c, R(rs, in, fn::kFlow));
-        setR(rs, far, fn::kTemperature, t);
+        float t = NI[fn::kTemperature].r();
+        C[cr::kMix].setR(t);
+        if (NI[fn::kFlow].r() > 0.0f) t += circuitStoredHeat(rs, c, NI[fn::kFlow].r());
+        NF[fn::kTemperature].setR(t);
         const float q = hourFlow(rs, in, loop);
-        setR(rs, c, cr::kHourFlow, q);
+        C[cr::kHourFlow].setR(q);
         const float drop = q > 0.0f ? FLUIDDP(rs, sub, q) : 0.0f;
-        setR(rs, c, cr::kHourDrop, drop);
-        setR(rs, far, fn::kAvailableHead, R(rs, in, fn::kAvailableHead) - drop);
-        CNVGCHECK(rs, 1, I(rs, c, cr::kHistory));
-        heatFlows(rs, c, R(rs, far, fn::kFlow));
+        C[cr::kHourDrop].setR(drop);
+        NF[fn::kAvailableHead].setR(NI[fn::kAvailableHead].r() - drop);
+        CNVGCHECK(rs, 1, C[cr::kHistory].i());
+        heatFlows(rs, loop, NI, NF, NF[fn::kFlow].r());
     } else if (mode == 31) {  // return circuit, forward sweep
         FluidNodeSums s;
-        s.temperature = R(rs, in, fn::kTemperature);
+        s.temperature = NI[fn::kTemperature].r();
         FLUIDNODE(rs, in, s);
         copySums(rs, in, s);
         copySums(rs, far, s);
         // Nothing flows back from the loads: what circulates (the loop's
         // minimum flow through its bypass) returns at the supply temperature.
         if (!(s.netFlow > 0.0f)) s.temperature = R(rs, loop, lr::kOutletTemp);
-        setR(rs, in, fn::kTemperature, s.temperature);
+        NI[fn::kTemperature].setR(s.temperature);
         float t = s.temperature;
-        setR(rs, c, cr::kMix, t);
+        C[cr::kMix].setR(t);
         if (s.netFlow > 0.0f) t += circuitStoredHeat(rs, c, s.netFlow);
-        setR(rs, far, fn::kTemperature, t);
-        heatFlows(rs, c, R(rs, far, fn::kFlow));
-        CNVGCHECK(rs, 1, I(rs, c, cr::kHistory));
+        NF[fn::kTemperature].setR(t);
+        heatFlows(rs, loop, NI, NF, NF[fn::kFlow].r());
+        CNVGCHECK(rs, 1, C[cr::kHistory].i());
     } else {  // return circuit, return sweep
-        const std::int32_t feed = I(rs, far, node::kLink);
-        if (feed > 0) setR(rs, far, fn::kAvailableHead, R(rs, feed, fn::kAvailableHead));
+        const std::int32_t feed = NF[node::kLink].i();
+        if (feed > 0) NF[fn::kAvailableHead].setR(R(rs, feed, fn::kAvailableHead));
         const float q = hourFlow(rs, in, loop);
-        setR(rs, c, cr::kHourFlow, q);
+        C[cr::kHourFlow].setR(q);
         const float drop = q > 0.0f ? FLUIDDP(rs, sub, q) : 0.0f;
-        setR(rs, c, cr::kHourDrop, drop);
-        setR(rs, in, fn::kAvailableHead, R(rs, far, fn::kAvailableHead) + drop);
-        const float minimum = R(rs, in, fn::kMinFlow), on = R(rs, in, node::kVars);
-        setR(rs, in, fn::kRequiredHead,
-             R(rs, far, fn::kRequiredHead) + (minimum > 0.0f ? FLUIDDP(rs, sub, on > 0.0f ? minimum / on : minimum) : 0.0f));
-        CNVGCHECK(rs, 1, I(rs, c, cr::kHistory));
+        C[cr::kHourDrop].setR(drop);
+        NI[fn::kAvailableHead].setR(NF[fn::kAvailableHead].r() + drop);
+        const float minimum = NI[fn::kMinFlow].r(), on = NI[node::kVars].r();
+        NI[fn::kRequiredHead].setR(NF[fn::kRequiredHead].r() + (minimum > 0.0f ? FLUIDDP(rs, sub, on > 0.0f ? minimum / on : minimum) : 0.0f));
+        CNVGCHECK(rs, 1, C[cr::kHistory].i());
     }
 }
 

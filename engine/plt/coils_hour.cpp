@@ -79,22 +79,24 @@ float partLoad(float q, float factor, float a) {
 // Common closing step. head: compute the supply node's head from the total
 // flow. total: the total flow to use (negative: coil + bypass flow).
 void close(RunState& rs, const Ends& e, float q, bool head, float total = -1.0f) {
-    if (total < 0.0f) total = R(rs, e.ret, n::kCoilFlow) + R(rs, e.ret, n::kBypassFlow);
-    setR(rs, e.ret, n::kTotalFlow, total);
+    // The return and supply nodes' words 1 .. 26 through one checked span each.
+    Word* const RT = rs.aa.span(static_cast<std::int64_t>(e.ret) + 1, n::kStatus) - 1;
+    Word* const SP = rs.aa.span(static_cast<std::int64_t>(e.sup) + 1, n::kStatus) - 1;
+    if (total < 0.0f) total = RT[n::kCoilFlow].r() + RT[n::kBypassFlow].r();
+    RT[n::kTotalFlow].setR(total);
     if (total <= 0.0f || e.cp <= 0.0f) {
-        setR(rs, e.ret, n::kLoad, 0.0f);
+        RT[n::kLoad].setR(0.0f);
     } else {
         const float tr = q / (e.cp * total) + e.ts;
-        setR(rs, e.ret, n::kTemperature, tr);
-        setR(rs, e.ret, n::kLoad, total * e.cp * (tr - R(rs, e.loop, lw::kOutletTemp)));
+        RT[n::kTemperature].setR(tr);
+        RT[n::kLoad].setR(total * e.cp * (tr - R(rs, e.loop, lw::kOutletTemp)));
     }
-    for (int w : {n::kCoilFlow, n::kBypassFlow, n::kTotalFlow, n::kLoad, n::kFraction, n::kStatus})
-        rs.aa.w(static_cast<std::int64_t>(e.sup) + w) = rs.aa.w(static_cast<std::int64_t>(e.ret) + w);
-    if (head) setR(rs, e.sup, n::kHead, FLUIDDP(rs, e.fluid, R(rs, e.ret, n::kTotalFlow)) + e.retHead);
-    const float f = R(rs, e.ret, n::kFraction);
-    const float op = f > 0.0f ? R(rs, e.ret, n::kCoilFlow) / f : 0.0f;
-    setR(rs, e.sup, n::kOperatingFlow, op);
-    setR(rs, e.ret, n::kOperatingFlow, op);
+    for (int w : {n::kCoilFlow, n::kBypassFlow, n::kTotalFlow, n::kLoad, n::kFraction, n::kStatus}) SP[w] = RT[w];
+    if (head) SP[n::kHead].setR(FLUIDDP(rs, e.fluid, RT[n::kTotalFlow].r()) + e.retHead);
+    const float f = RT[n::kFraction].r();
+    const float op = f > 0.0f ? RT[n::kCoilFlow].r() / f : 0.0f;
+    SP[n::kOperatingFlow].setR(op);
+    RT[n::kOperatingFlow].setR(op);
     CNVGCHECK(rs, 1, e.hist);
 }
 

@@ -211,10 +211,11 @@ void after119(RunState& rs, std::int32_t p) {
 // ---- the hour ----------------------------------------------------------------
 
 void hourStart10(RunState& rs, std::int32_t p) {
-    setR(rs, p, dw::kTankTempStart, R(rs, p, dw::kTankTemp));
-    setR(rs, p, dw::kReclaimedHeat, 0.0f);
-    const std::int32_t zn = I(rs, p, dw::kZoneNode);
-    if (zn > 0) setR(rs, zn, dw::kZoneNodeGain, -R(rs, p, dw::kStandbyLoss) - R(rs, zn, node::kVars));
+    Word* const P = rs.aa.span(static_cast<std::int64_t>(p) + 1, dw::kLength) - 1;
+    P[dw::kTankTempStart].setR(P[dw::kTankTemp].r());
+    P[dw::kReclaimedHeat].setR(0.0f);
+    const std::int32_t zn = P[dw::kZoneNode].i();
+    if (zn > 0) setR(rs, zn, dw::kZoneNodeGain, -P[dw::kStandbyLoss].r() - R(rs, zn, node::kVars));
 }
 
 float flowAvailable(const RunState& rs, std::int32_t p) {
@@ -224,33 +225,35 @@ float flowAvailable(const RunState& rs, std::int32_t p) {
 }
 
 void groupStart23(RunState& rs, std::int32_t p) {
+    Word* const P = rs.aa.span(static_cast<std::int64_t>(p) + 1, dw::kLength) - 1;
     const std::int32_t out = outletNode(rs, p);
     if (out <= 0) return;
     const float wanted = nodeR(rs, sout(rs, p), fn::kTarget), tin = nodeR(rs, inletNode(rs, p), fn::kTemperature);
-    const float minT = R(rs, p, dw::kMinTankTemp);
+    const float minT = P[dw::kMinTankTemp].r();
     const float target = std::max(wanted, minT), ta = ambient(rs, p);
-    setR(rs, p, dw::kTargetTemp, target);
-    setR(rs, p, dw::kAmbientTemp, ta);
-    const float t0 = R(rs, p, dw::kTankTempStart), c = R(rs, p, dw::kTankHeatCap), ua = R(rs, p, dw::kTankUa);
-    const float avail = R(rs, p, dw::kDesignCapacity) * CURVE(rs, p, I(rs, p, dw::kCapFt), 0.5f * (t0 + target), ta);
-    setR(rs, p, dw::kAvailCapacity, avail);
+    P[dw::kTargetTemp].setR(target);
+    P[dw::kAmbientTemp].setR(ta);
+    const float t0 = P[dw::kTankTempStart].r(), c = P[dw::kTankHeatCap].r(), ua = P[dw::kTankUa].r();
+    const float avail = P[dw::kDesignCapacity].r() * CURVE(rs, p, P[dw::kCapFt].i(), 0.5f * (t0 + target), ta);
+    P[dw::kAvailCapacity].setR(avail);
     const float offered = avail - startup(rs, p, kNoLoad) - (target - t0) * c -
-                          (0.5f * (R(rs, p, dw::kTankTemp) + target) - ta) * ua + (target - tin) * c * kUsable;
+                          (0.5f * (P[dw::kTankTemp].r() + target) - ta) * ua + (target - tin) * c * kUsable;
     const float maxOut = std::max(offered, 0.0f);
-    setR(rs, p, dw::kMaxOutput, maxOut);
+    P[dw::kMaxOutput].setR(maxOut);
     const float dT = std::max(wanted - tin, 0.001f);
     float fw = maxOut / (dT * capacityFactor(rs, p));
     // The wanted temperature at or below the entering water: no scaling.
     if (wanted < minT && wanted - tin > 0.0f) fw *= (minT - tin) / (wanted - tin);
-    setR(rs, out, pw::connection::kCapacity, std::min({fw, flowAvailable(rs, p), R(rs, p, dw::kMaxFlow)}));
+    setR(rs, out, pw::connection::kCapacity, std::min({fw, flowAvailable(rs, p), P[dw::kMaxFlow].r()}));
     setR(rs, out, pw::connection::kAuxiliary, maxOut);
 }
 
 void groupStart21(RunState& rs, std::int32_t p) {
+    Word* const P = rs.aa.span(static_cast<std::int64_t>(p) + 1, dw::kLength) - 1;
     const std::int32_t out = outletNode(rs, p);
     if (out <= 0) return;
-    setR(rs, out, pw::connection::kCapacity, std::min(flowAvailable(rs, p), R(rs, p, dw::kMaxFlow)));
-    setR(rs, out, pw::connection::kAuxiliary, R(rs, p, dw::kMaxOutput));
+    setR(rs, out, pw::connection::kCapacity, std::min(flowAvailable(rs, p), P[dw::kMaxFlow].r()));
+    setR(rs, out, pw::connection::kAuxiliary, P[dw::kMaxOutput].r());
 }
 
 void groupStart25(RunState& rs, std::int32_t p) {
@@ -261,6 +264,7 @@ void groupStart25(RunState& rs, std::int32_t p) {
 }
 
 void simulate(RunState& rs, std::int32_t p) {
+    Word* const P = rs.aa.span(static_cast<std::int64_t>(p) + 1, dw::kLength) - 1;
     const std::int32_t out = outletNode(rs, p), in = inletNode(rs, p), s = sout(rs, p), loop = loopOf(rs, p);
     if (out <= 0) return;
     const float f = R(rs, out, fn::kFlow), cp = capacityFactor(rs, p);
@@ -268,30 +272,30 @@ void simulate(RunState& rs, std::int32_t p) {
     float target = tw;
     if (!(f > 0.0f) && loop > 0)
         target = std::max(tw, R(rs, loop, lr::kSetpoint) + 0.5f * R(rs, loop, lr::kThrottling));
-    target = std::max(target, R(rs, p, dw::kMinTankTemp));
-    setR(rs, p, dw::kTargetTemp, target);
+    target = std::max(target, P[dw::kMinTankTemp].r());
+    P[dw::kTargetTemp].setR(target);
     const float ta = ambient(rs, p);
-    setR(rs, p, dw::kAmbientTemp, ta);
-    const float t0 = R(rs, p, dw::kTankTempStart), c = R(rs, p, dw::kTankHeatCap), ua = R(rs, p, dw::kTankUa);
+    P[dw::kAmbientTemp].setR(ta);
+    const float t0 = P[dw::kTankTempStart].r(), c = P[dw::kTankHeatCap].r(), ua = P[dw::kTankUa].r();
     const float m = cp * f;
     const float d = m + c + 0.5f * ua, sum = m * tin + c * t0 + (ta - 0.5f * t0) * ua;
     // A tank without water or skin has no balance: it keeps its temperature.
     const float tf = d > 0.0f ? sum / d : t0;
     const bool fires = tf < target && d > 0.0f;
     if (!fires) {
-        setR(rs, p, dw::kTankTemp, tf);
-        setR(rs, p, dw::kLoad, 0.0f);
-        setR(rs, p, dw::kStartupLoad, 0.0f);
+        P[dw::kTankTemp].setR(tf);
+        P[dw::kLoad].setR(0.0f);
+        P[dw::kStartupLoad].setR(0.0f);
     } else {
         const float tol = tolerance(rs);
         float prev = -88888.0f;
         for (int pass = 1;; ++pass) {
             const float avail =
-                R(rs, p, dw::kDesignCapacity) * CURVE(rs, p, I(rs, p, dw::kCapFt), 0.5f * (t0 + R(rs, p, dw::kTankTemp)), ta);
-            setR(rs, p, dw::kAvailCapacity, avail);
-            const float t = std::min((avail - R(rs, p, dw::kStartupLoad) + sum) / d, target);
-            setR(rs, p, dw::kTankTemp, t);
-            setR(rs, p, dw::kStartupLoad, startup(rs, p, d * t - sum));
+                P[dw::kDesignCapacity].r() * CURVE(rs, p, P[dw::kCapFt].i(), 0.5f * (t0 + P[dw::kTankTemp].r()), ta);
+            P[dw::kAvailCapacity].setR(avail);
+            const float t = std::min((avail - P[dw::kStartupLoad].r() + sum) / d, target);
+            P[dw::kTankTemp].setR(t);
+            P[dw::kStartupLoad].setR(startup(rs, p, d * t - sum));
             if (std::fabs(t - prev) < tol) break;
             prev = t;
             if (pass >= dw::kMaxIterations) {
@@ -300,75 +304,77 @@ void simulate(RunState& rs, std::int32_t p) {
             }
         }
     }
-    const float t = R(rs, p, dw::kTankTemp), su = R(rs, p, dw::kStartupLoad);
+    const float t = P[dw::kTankTemp].r(), su = P[dw::kStartupLoad].r();
     const float standby = (0.5f * (t0 + t) - ta) * ua;
-    setR(rs, p, dw::kStandbyLoss, standby);
+    P[dw::kStandbyLoss].setR(standby);
     float to;
     if (t >= tw) to = std::max(tw, std::min(tin, tf));  // the mixing valve tempers to the setpoint
     else if (f > 0.0f)
-        to = std::min(tin + (kUsable * c * (t0 - tin) + R(rs, p, dw::kAvailCapacity) - standby - su) / m, tw);
+        to = std::min(tin + (kUsable * c * (t0 - tin) + P[dw::kAvailCapacity].r() - standby - su) / m, tw);
     else to = std::min(t, tw);
     setR(rs, out, fn::kTemperature, to);
     const float heatFlow = f * cp * (to - tin);
     setR(rs, out, fn::kHeatFlow, heatFlow);
-    const float dp = R(rs, p, dw::kHeadCoef) * std::pow(std::max(f, 0.0f), 1.852f) + R(rs, p, dw::kFixedDp);
-    setR(rs, p, dw::kDpNow, dp);
+    const float dp = P[dw::kHeadCoef].r() * std::pow(std::max(f, 0.0f), 1.852f) + P[dw::kFixedDp].r();
+    P[dw::kDpNow].setR(dp);
     setR(rs, out, fn::kAvailableHead, nodeR(rs, in, fn::kAvailableHead) - dp);
-    if (fires) setR(rs, p, dw::kLoad, std::max((t - t0) * c + heatFlow + standby + su, 0.0f));
+    if (fires) P[dw::kLoad].setR(std::max((t - t0) * c + heatFlow + standby + su, 0.0f));
 }
 
 // The heater's load, part load, fuel and electricity of the pass, and its
 // meters.
 void passEnergy(RunState& rs, std::int32_t p) {
-    const float load = R(rs, p, dw::kLoad);
-    setR(rs, p, dw::kRecoveryDemand, std::max(-load, R(rs, p, dw::kMaxRecovery)));
-    const float hl = std::max(load + R(rs, p, dw::kReclaimedHeat), 0.0f);
-    setR(rs, p, dw::kHeaterLoad, hl);
-    const float avail = R(rs, p, dw::kAvailCapacity), cap = R(rs, p, dw::kDesignCapacity);
+    Word* const P = rs.aa.span(static_cast<std::int64_t>(p) + 1, dw::kLength) - 1;
+    const float load = P[dw::kLoad].r();
+    P[dw::kRecoveryDemand].setR(std::max(-load, P[dw::kMaxRecovery].r()));
+    const float hl = std::max(load + P[dw::kReclaimedHeat].r(), 0.0f);
+    P[dw::kHeaterLoad].setR(hl);
+    const float avail = P[dw::kAvailCapacity].r(), cap = P[dw::kDesignCapacity].r();
     // No capacity at the hour's temperatures: nothing to burn against.
     const float plr = avail > 0.0f ? hl / avail : 0.0f;
-    setR(rs, p, dw::kPlr, plr);
+    P[dw::kPlr].setR(plr);
     const bool firing = hl != 0.0f && avail > 0.0f;
-    if (R(rs, p, dw::kEir) > 0.0f) {
+    if (P[dw::kEir].r() > 0.0f) {
         float kw = 0.0f;
         if (firing) {
-            const float v = CURVE(rs, p, I(rs, p, dw::kEirFplr), plr, 0.0f);
-            setR(rs, p, dw::kEirFplrValue, v);
-            setR(rs, p, dw::kEirNow, R(rs, p, dw::kEir) * v);
-            kw = cap * R(rs, p, dw::kEirNow) * btuToKw(rs);
+            const float v = CURVE(rs, p, P[dw::kEirFplr].i(), plr, 0.0f);
+            P[dw::kEirFplrValue].setR(v);
+            P[dw::kEirNow].setR(P[dw::kEir].r() * v);
+            kw = cap * P[dw::kEirNow].r() * btuToKw(rs);
         }
-        setMeter(rs, I(rs, p, dw::kElecMeter), kw);
+        setMeter(rs, P[dw::kElecMeter].i(), kw);
     }
-    if (R(rs, p, dw::kHir) > 0.0f) {
+    if (P[dw::kHir].r() > 0.0f) {
         float fuel = 0.0f;
         if (firing) {
-            const float v = CURVE(rs, p, I(rs, p, dw::kHirFplr), plr, 0.0f);
-            const float ft = CURVE(rs, p, I(rs, p, dw::kHirFt), R(rs, p, dw::kTankTempStart), R(rs, p, dw::kAmbientTemp));
-            setR(rs, p, dw::kHirFplrValue, v);
-            setR(rs, p, dw::kHirFtValue, ft);
-            setR(rs, p, dw::kHirNow, R(rs, p, dw::kHir) * ft * v);
-            fuel = cap * R(rs, p, dw::kHirNow);
+            const float v = CURVE(rs, p, P[dw::kHirFplr].i(), plr, 0.0f);
+            const float ft = CURVE(rs, p, P[dw::kHirFt].i(), P[dw::kTankTempStart].r(), P[dw::kAmbientTemp].r());
+            P[dw::kHirFplrValue].setR(v);
+            P[dw::kHirFtValue].setR(ft);
+            P[dw::kHirNow].setR(P[dw::kHir].r() * ft * v);
+            fuel = cap * P[dw::kHirNow].r();
         }
-        setMeter(rs, I(rs, p, dw::kFuelMeter), fuel);
+        setMeter(rs, P[dw::kFuelMeter].i(), fuel);
     }
-    const float aux = R(rs, p, dw::kAuxKw);
+    const float aux = P[dw::kAuxKw].r();
     if (aux > 0.0f) {
-        const std::int32_t am = I(rs, p, dw::kAuxMeter);
-        switch (I(rs, p, dw::kAuxMode)) {
+        const std::int32_t am = P[dw::kAuxMeter].i();
+        switch (P[dw::kAuxMode].i()) {
         case 1: setMeter(rs, am, aux); break;
         case 2: setMeter(rs, am, load > 0.0f ? aux : 0.0f); break;
         case 3: setMeter(rs, am, load <= 0.0f ? aux : 0.0f); break;
-        case 4: setMeter(rs, am, scheduleValue(rs, I(rs, p, dw::kAuxSchedule)) * aux); break;
+        case 4: setMeter(rs, am, scheduleValue(rs, P[dw::kAuxSchedule].i()) * aux); break;
         default: break;
         }
     }
 }
 
 void endOfPass(RunState& rs, std::int32_t p, std::int32_t mode) {
+    Word* const P = rs.aa.span(static_cast<std::int64_t>(p) + 1, dw::kLength) - 1;
     passEnergy(rs, p);
-    const std::int32_t zn = I(rs, p, dw::kZoneNode);
-    if (zn > 0) setR(rs, zn, dw::kZoneNodeTankTemp, R(rs, p, dw::kTankTemp));
-    const std::int32_t h = I(rs, p, dw::kHistory);
+    const std::int32_t zn = P[dw::kZoneNode].i();
+    if (zn > 0) setR(rs, zn, dw::kZoneNodeTankTemp, P[dw::kTankTemp].r());
+    const std::int32_t h = P[dw::kHistory].i();
     if (h > 0) CNVGCHECK(rs, mode == 38 ? 1 : 0, h);
     // The return sweep's check (mode 0) puts the accepted value back on the
     // watched meter node; the meters take the pass the heater has just made
@@ -376,7 +382,7 @@ void endOfPass(RunState& rs, std::int32_t p, std::int32_t mode) {
     // other than the accepted one has not been summed by the meters yet, so
     // they are asked to sum again.
     if (h > 0 && mode != 38) {
-        const std::int32_t meters[] = {I(rs, p, dw::kElecMeter), I(rs, p, dw::kFuelMeter), I(rs, p, dw::kAuxMeter)};
+        const std::int32_t meters[] = {P[dw::kElecMeter].i(), P[dw::kFuelMeter].i(), P[dw::kAuxMeter].i()};
         float before[3];
         for (int i = 0; i < 3; ++i) before[i] = nodeR(rs, meters[i], node::kSecondVar);
         passEnergy(rs, p);

@@ -157,16 +157,19 @@ void FLUID_EQUIPCTRLDEFAULT(RunState& rs, std::int32_t list, float load, float& 
     met = 0;
     const std::int32_t n = list > 0 ? listCount(rs, list) : 0;
     if (n <= 0) return;
-    std::vector<std::int32_t> nd(static_cast<std::size_t>(n));
-    for (std::int32_t i = 1; i <= n; ++i) nd[static_cast<std::size_t>(i - 1)] = listItem(rs, list, i);
-    auto cap = [&](std::size_t i) { return R(rs, nd[i], cn::kCapacity); };
+    // A group of one unit (the common case, each pass of every loop) takes
+    // it without the table of units the choice among several needs.
     if (n == 1) {
-        capacity = cap(0);
-        auxiliary = R(rs, nd[0], cn::kAuxiliary);
-        assign(rs, nd[0], 1.0f, load);
+        const std::int32_t only = listItem(rs, list, 1);
+        capacity = R(rs, only, cn::kCapacity);
+        auxiliary = R(rs, only, cn::kAuxiliary);
+        assign(rs, only, 1.0f, load);
         met = load <= capacity ? 1 : 0;
         return;
     }
+    std::vector<std::int32_t> nd(static_cast<std::size_t>(n));
+    for (std::int32_t i = 1; i <= n; ++i) nd[static_cast<std::size_t>(i - 1)] = listItem(rs, list, i);
+    auto cap = [&](std::size_t i) { return R(rs, nd[i], cn::kCapacity); };
     if (n > kMaxDefaultUnits) {
         const std::int32_t object = I(rs, nd[0], node::kAttached);
         errorBox(rs,

@@ -70,6 +70,20 @@ LoopProps loopProps(const RunState& rs, std::int32_t sub) {
             R(rs, lp, lf::kCapacityFactor), I(rs, lp, lf::kModelFlag) == lf::kPowerLaws};
 }
 
+// What the hourly pressure-drop and flow solves read of the loop's fluid:
+// whether it runs on the power laws and its density over viscosity (reading
+// the loop's whole property set on every call cost a good part of a
+// power-law drop).
+struct DropProps {
+    float densityPerViscosity;
+    bool powerLaws;
+};
+DropProps dropProps(const RunState& rs, std::int32_t sub) {
+    const std::int32_t lp = I(rs, sub, fs::kLoop);
+    if (lp <= 0) return {0, false};
+    return {R(rs, lp, lf::kDensityPerViscosity), I(rs, lp, lf::kModelFlag) == lf::kPowerLaws};
+}
+
 // A tube-model sub-record needs a positive rated velocity and diameter (both
 // divide); otherwise an error names the owner (status 1).
 bool tubeGeometryOk(RunState& rs, std::int32_t sub, std::string_view routine) {
@@ -229,27 +243,29 @@ float FLUIDDP_DESIGN(RunState& rs, std::int32_t sub, float flow, float designDp)
 
 float FLUIDDP(RunState& rs, std::int32_t sub, float flow) {
     if (flow == 0.0f) return 0.0f;
-    if (I(rs, sub, fs::kModel) != fs::kTube) return R(rs, sub, fs::kDesignDp) + R(rs, sub, fs::kFixedDp);
-    const LoopProps l = loopProps(rs, sub);
+    // The sub-record's words through one checked span.
+    Word* const S = rs.aa.span(static_cast<std::int64_t>(sub) + 1, fs::kWords) - 1;
+    if (S[fs::kModel].i() != fs::kTube) return S[fs::kDesignDp].r() + S[fs::kFixedDp].r();
+    const DropProps l = dropProps(rs, sub);
     float drop;
     if (l.powerLaws) {
-        drop = R(rs, sub, fs::kDpCoef) * signedPow(flow, 1.852f);
+        drop = S[fs::kDpCoef].r() * signedPow(flow, 1.852f);
     } else {
-        const float v = std::fabs(flow) * R(rs, sub, fs::kVelPerFlow);
-        const float re = v * R(rs, sub, fs::kDiameter) * l.densityPerViscosity;
-        if (!(re > 0.0f)) return R(rs, sub, fs::kFixedDp);
-        const float f = friction(rs, sub, re, R(rs, sub, fs::kFrictionDp), 1, "FluidDP");
-        setR(rs, sub, fs::kFrictionDp, f);
-        drop = std::copysign(f * R(rs, sub, fs::kHeadFactor) * v * v, flow);
+        const float v = std::fabs(flow) * S[fs::kVelPerFlow].r();
+        const float re = v * S[fs::kDiameter].r() * l.densityPerViscosity;
+        if (!(re > 0.0f)) return S[fs::kFixedDp].r();
+        const float f = friction(rs, sub, re, S[fs::kFrictionDp].r(), 1, "FluidDP");
+        S[fs::kFrictionDp].setR(f);
+        drop = std::copysign(f * S[fs::kHeadFactor].r() * v * v, flow);
     }
-    return drop + R(rs, sub, fs::kFixedDp);
+    return drop + S[fs::kFixedDp].r();
 }
 
 float FLUIDFLOW(RunState& rs, std::int32_t sub, float dp) {
     const float net = dp - R(rs, sub, fs::kFixedDp);
     if (net <= 0.0f) return 0.0f;
     if (I(rs, sub, fs::kModel) != fs::kTube) return 0.0f;
-    const LoopProps l = loopProps(rs, sub);
+    const DropProps l = dropProps(rs, sub);
     if (l.powerLaws) return std::pow(net * R(rs, sub, fs::kDpCoefInv), 0.5399568f);
     float v = R(rs, sub, fs::kVelocity);
     if (!(v > 0.0f)) v = 1.0f;

@@ -393,10 +393,10 @@ float paramTolerance(const RunState& rs, int word, float fallback) {
 // The purchased energy of the pass on the loop's meter node: the loop's load
 // (Btu/h) when no primary equipment serves it, else nothing. The item fed by
 // the node recomputes when the value moves beyond the load tolerance.
-void purchase(RunState& rs, std::int32_t p) {
+void purchase(RunState& rs, std::int32_t p, std::int32_t primary) {
     const std::int32_t n = I(rs, p, lr::kMeterNode);
     if (n <= 0 || !isTagged(rs, n, idents::kNode)) return;
-    const float v = primaryEquipment(rs, p) == 0 ? std::fabs(R(rs, p, lp::kLoad)) : 0.0f;
+    const float v = primary == 0 ? std::fabs(R(rs, p, lp::kLoad)) : 0.0f;
     const float was = R(rs, n, node::kSecondVar);
     setR(rs, n, node::kSecondVar, v);
     const float tol = paramTolerance(rs, pw::params::kLoadTolerance, 0.01f);
@@ -455,19 +455,21 @@ void lists209(RunState& rs, std::int32_t p) {
 // Flow of a node for the pass: word 18 over the loop's on fraction plus word
 // 17 over the node's own; the minimum flow when that is 0.
 float passFlow(const RunState& rs, std::int32_t n, float on) {
-    float f = on > 0.0f ? R(rs, n, fn::kFlowScaled) / on : 0.0f;
-    if (R(rs, n, node::kVars) > 0.0f) f += R(rs, n, 17) / R(rs, n, node::kVars);
-    return f == 0.0f ? R(rs, n, fn::kMinFlow) : f;
+    const Word* const w = rs.aa.span(static_cast<std::int64_t>(n) + node::kVars, fn::kMinFlow - node::kVars + 1) - node::kVars;
+    float f = on > 0.0f ? w[fn::kFlowScaled].r() / on : 0.0f;
+    if (w[node::kVars].r() > 0.0f) f += w[17].r() / w[node::kVars].r();
+    return f == 0.0f ? w[fn::kMinFlow].r() : f;
 }
 
 void storeSums(RunState& rs, std::int32_t n, const FluidNodeSums& s, bool temperature) {
-    setR(rs, n, node::kVars, s.onFraction);
-    setR(rs, n, fn::kFlow, s.netFlow);
-    setR(rs, n, 17, s.sum17);
-    setR(rs, n, fn::kFlowScaled, s.sum18);
-    setR(rs, n, fn::kMinFlow, s.minFlow);
-    setR(rs, n, 26, s.demand);
-    if (temperature) setR(rs, n, fn::kTemperature, s.temperature);
+    Word* const w = rs.aa.span(static_cast<std::int64_t>(n) + node::kVars, 26 - node::kVars + 1) - node::kVars;
+    w[node::kVars].setR(s.onFraction);
+    w[fn::kFlow].setR(s.netFlow);
+    w[17].setR(s.sum17);
+    w[fn::kFlowScaled].setR(s.sum18);
+    w[fn::kMinFlow].setR(s.minFlow);
+    w[26].setR(s.demand);
+    if (temperature) w[fn::kTemperature].setR(s.temperature);
 }
 
 // Setpoint of the heating or cooling side as a floating loop tests it.
@@ -512,7 +514,23 @@ void callItems(RunState& rs, std::int32_t groupNode, std::int32_t mode) {
     }
 }
 
-void loopOff(RunState& rs, std::int32_t p, std::int32_t mode) {
+// The attachment counts of a loop's three group nodes (0 for a group
+// without a node), looked up once for a pass: the lists are laid out at
+// set-up and nothing in the hour changes them.
+struct GroupAttachments {
+    std::int32_t node[3] = {0, 0, 0}, count[3] = {0, 0, 0};
+    std::int32_t total() const { return count[0] + count[1] + count[2]; }
+};
+GroupAttachments groupAttachments(const RunState& rs, std::int32_t p) {
+    GroupAttachments a;
+    for (int g = 0; g < 3; ++g) {
+        a.node[g] = I(rs, p, lr::kGroup1Node + g);
+        if (a.node[g] > 0) a.count[g] = attachments(rs, a.node[g]);
+    }
+    return a;
+}
+
+void loopOff(RunState& rs, std::int32_t p, std::int32_t mode, const GroupAttachments& groups) {
     setI(rs, p, lr::kPassState, ls::kOff);
     setR(rs, p, lp::kLoad, 0.0f);
     for (int w : {lr::kInletNode, lr::kOutletNode}) {
@@ -524,33 +542,44 @@ void loopOff(RunState& rs, std::int32_t p, std::int32_t mode) {
     }
     setI(rs, p, lr::kLastPassState, ls::kOff);
     callPump(rs, pumpOf(rs, p), 30);
-    purchase(rs, p);
+    purchase(rs, p, groups.total());
     for (int g = 0; g < 3; ++g) {
-        const std::int32_t node = I(rs, p, lr::kGroup1Node + g);
-        if (node <= 0 || attachments(rs, node) == 0) continue;
+        const std::int32_t node = groups.node[g];
+        if (node <= 0 || groups.count[g] == 0) continue;
         const std::int32_t list = I(rs, node, node::kLink);
-        for (std::int32_t k = 1; k <= listCount(rs, list); ++k) setR(rs, listItem(rs, list, k), fn::kFlow, 0.0f);
+        for (std::int32_t k = 1; k <= groups.count[g]; ++k) setR(rs, listItem(rs, list, k), fn::kFlow, 0.0f);
         callItems(rs, node, 30);
         if (g > 0) callItems(rs, node, mode + 7);
     }
     CNVGCHECK(rs, mode == 31 ? 0 : 1, I(rs, p, lp::kHistory));
 }
 
+// The loop words an hourly pass reads and writes lie in words 1 .. 335 of
+// its record: the pass takes them through one checked span.
+constexpr int kHourWords = 335;
+constexpr int kNodeHourWords = 26;
+static_assert(lr::kCoolAvailable <= kHourWords && lr::kHeatAvailable <= kHourWords && lr::kEndOfPass <= kHourWords &&
+              plantwords::loopfluid::kCapacityFactor <= kHourWords && lr::kMakeupTemp <= kHourWords);
+
 void hourlyPass(RunState& rs, std::int32_t p, std::int32_t mode) {
-    for (int w = 272; w <= 286; ++w) setR(rs, p, w, 0.0f);
-    const std::int32_t out = I(rs, p, lr::kOutletNode), in = I(rs, p, lr::kInletNode);
+    Word* const L = rs.aa.span(static_cast<std::int64_t>(p) + 1, kHourWords) - 1;
+    for (int w = 272; w <= 286; ++w) L[w].setR(0.0f);
+    const std::int32_t out = L[lr::kOutletNode].i(), in = L[lr::kInletNode].i();
     if (out <= 0 || in <= 0) return;
+    // The outlet's and inlet's words 1 .. 26 the same way.
+    Word* const O = rs.aa.span(static_cast<std::int64_t>(out) + 1, kNodeHourWords) - 1;
+    Word* const N = rs.aa.span(static_cast<std::int64_t>(in) + 1, kNodeHourWords) - 1;
     FluidNodeSums so, si;
-    so.temperature = R(rs, out, fn::kTemperature);
-    si.temperature = R(rs, in, fn::kTemperature);
+    so.temperature = O[fn::kTemperature].r();
+    si.temperature = N[fn::kTemperature].r();
     FLUIDNODE(rs, out, so);
     FLUIDNODE(rs, in, si);
     storeSums(rs, out, so, false);
     storeSums(rs, in, si, true);
     // State of the pass.
-    const std::int32_t type = I(rs, p, lp::kType), op = I(rs, p, lr::kOperation);
-    std::int32_t state = I(rs, p, lr::kPassState);
-    const std::int32_t forced = I(rs, p, lp::kForced);
+    const std::int32_t type = L[lp::kType].i(), op = L[lr::kOperation].i();
+    std::int32_t state = L[lr::kPassState].i();
+    const std::int32_t forced = L[lp::kForced].i();
     float on = 1.0f;
     if (forced == 0) {
         state = ls::kOff;
@@ -560,188 +589,196 @@ void hourlyPass(RunState& rs, std::int32_t p, std::int32_t mode) {
         const float demand = std::max(so.demand, si.demand);
         if (op == 1 && demand == 0.0f && type != lp::kDhw) state = ls::kOff;
         if (op == 2 && demand < 2.0f) state = ls::kOff;
-        if (op == 2) on = R(rs, out, node::kVars);
+        if (op == 2) on = O[node::kVars].r();
     }
     if (state == ls::kOff) on = 0.0f;
-    setI(rs, p, lr::kPassState, state);
-    setR(rs, p, lr::kOnFraction, on);
+    L[lr::kPassState].setI(state);
+    L[lr::kOnFraction].setR(on);
     if (state == ls::kOff || !(on > 0.0f)) {
-        loopOff(rs, p, mode);
+        loopOff(rs, p, mode, groupAttachments(rs, p));
         return;
     }
-    const float tin = R(rs, in, fn::kTemperature), range = R(rs, p, lr::kThrottling);
+    const float tin = N[fn::kTemperature].r(), range = L[lr::kThrottling].r();
     if (state == ls::kFloat) {
         // Only a side the hour has available (words 334, 335 by the day's
         // state): a heating loop that floated above its setpoint must not
         // turn to cooling against a cooling setpoint it does not have.
-        const bool canCool = R(rs, p, lr::kCoolAvailable) > 0.0f, canHeat = R(rs, p, lr::kHeatAvailable) > 0.0f;
+        const bool canCool = L[lr::kCoolAvailable].r() > 0.0f, canHeat = L[lr::kHeatAvailable].r() > 0.0f;
         if (canCool && sideSetpoint(rs, p, true) - 0.5f * range < tin) state = ls::kCool;
         else if (canHeat && sideSetpoint(rs, p, false) + 0.5f * range > tin) state = ls::kHeat;
-        setI(rs, p, lr::kPassState, state);
+        L[lr::kPassState].setI(state);
     }
     // Flows.
     float outFlow = passFlow(rs, out, on), inFlow = passFlow(rs, in, on), makeup = 0.0f, recirc = 0.0f;
-    const float tmk = R(rs, p, lr::kMakeupTemp);
+    const float tmk = L[lr::kMakeupTemp].r();
     if (type == lp::kDhw && outFlow > 0.0f) {
         makeup = std::max(outFlow - inFlow, 0.0f);
         if (makeup < 0.0001f * outFlow) makeup = 0.0f;
-        if (inFlow < R(rs, p, lr::kMinFlow)) {
-            recirc = R(rs, p, lr::kMinFlow) - inFlow;
-            setR(rs, out, fn::kRequiredHead, std::max(R(rs, out, fn::kRequiredHead), 2.0f));
+        if (inFlow < L[lr::kMinFlow].r()) {
+            recirc = L[lr::kMinFlow].r() - inFlow;
+            O[fn::kRequiredHead].setR(std::max(O[fn::kRequiredHead].r(), 2.0f));
         }
         outFlow = inFlow + makeup + recirc;
     }
-    if (outFlow > R(rs, out, fn::kMinFlow)) setR(rs, out, fn::kMinFlow, outFlow);
+    if (outFlow > O[fn::kMinFlow].r()) O[fn::kMinFlow].setR(outFlow);
     if (!(outFlow > 0.0f)) {
-        loopOff(rs, p, mode);
+        loopOff(rs, p, mode, groupAttachments(rs, p));
         return;
     }
     // Head setpoint of the pass: 0.5 x the head range above its base at no
     // flow, 0.5 x below it at design flow.
-    const float hr = std::clamp(0.5f - outFlow * R(rs, p, lr::kDesignFlowInv), -0.5f, 0.5f);
-    if (I(rs, p, lr::kHeadControl) == 1)
-        setR(rs, p, lr::kHeadSetpoint, R(rs, out, fn::kRequiredHead) + R(rs, p, lr::kHeadRange) * hr);
-    else if (I(rs, p, lr::kHeadControl) == 2)
-        setR(rs, p, lr::kHeadSetpoint, R(rs, p, lr::kHeadInUse) + R(rs, p, lr::kHeadRange) * hr);
+    const float hr = std::clamp(0.5f - outFlow * L[lr::kDesignFlowInv].r(), -0.5f, 0.5f);
+    if (L[lr::kHeadControl].i() == 1)
+        L[lr::kHeadSetpoint].setR(O[fn::kRequiredHead].r() + L[lr::kHeadRange].r() * hr);
+    else if (L[lr::kHeadControl].i() == 2)
+        L[lr::kHeadSetpoint].setR(L[lr::kHeadInUse].r() + L[lr::kHeadRange].r() * hr);
     const std::int32_t pump = pumpOf(rs, p);
     const bool supplyPump = pump > 0 && supplySide(rs, p), returnPump = pump > 0 && !supplyPump;
+    // The pump's words (read only when there is one) through one checked span.
+    Word* const PU = pump > 0 ? rs.aa.span(static_cast<std::int64_t>(pump) + 1, pu::kLength) - 1 : nullptr;
     if (pump > 0) {
-        setR(rs, pump, pu::kOnFraction, on);
-        setR(rs, pump, pu::kFlow, R(rs, supplyPump ? out : in, fn::kMinFlow));
+        PU[pu::kOnFraction].setR(on);
+        PU[pu::kFlow].setR(R(rs, supplyPump ? out : in, fn::kMinFlow));
         callPump(rs, pump, 21);
         if (rs.status() != 0) return;
     }
     // Starting heads of the mixed inlet and the equipment groups.
-    const std::int32_t mixedNode = I(rs, p, lr::kMixedNode);
+    const std::int32_t mixedNode = L[lr::kMixedNode].i();
     std::int32_t groupNode[3];
-    for (int g = 0; g < 3; ++g) groupNode[g] = I(rs, p, lr::kGroup1Node + g);
-    auto head = [&](std::int32_t n, int w) { return n > 0 ? R(rs, n, w) : 0.0f; };
-    auto setHead = [&](std::int32_t n, int w, float v) {
-        if (n > 0) setR(rs, n, w, v);
+    for (int g = 0; g < 3; ++g) groupNode[g] = L[lr::kGroup1Node + g].i();
+    // Their words (a group without a node has none) through one checked span each.
+    auto words = [&](std::int32_t n) {
+        return n > 0 ? rs.aa.span(static_cast<std::int64_t>(n) + 1, kNodeHourWords) - 1 : nullptr;
     };
-    const float pumpHead = pump > 0 ? R(rs, pump, pu::kHead) : 0.0f;
-    auto change = [&](int g) { return R(rs, p, lr::kGroupHeadChange + 3 * g); };
+    Word* const MX = words(mixedNode);
+    Word* const GW[3] = {words(groupNode[0]), words(groupNode[1]), words(groupNode[2])};
+    auto head = [&](const Word* n, int w) { return n ? n[w].r() : 0.0f; };
+    auto setHead = [&](Word* n, int w, float v) {
+        if (n) n[w].setR(v);
+    };
+    const float pumpHead = pump > 0 ? PU[pu::kHead].r() : 0.0f;
+    auto change = [&](int g) { return L[lr::kGroupHeadChange + 3 * g].r(); };
     if (returnPump) {
-        setHead(mixedNode, fn::kAvailableHead, type == lp::kDhw ? 888.0f : pumpHead);
-        setHead(groupNode[2], fn::kRequiredHead, R(rs, p, lr::kHeadSetpoint));
-        setHead(groupNode[2], fn::kAvailableHead, R(rs, out, fn::kRequiredHead));
+        setHead(MX, fn::kAvailableHead, type == lp::kDhw ? 888.0f : pumpHead);
+        setHead(GW[2], fn::kRequiredHead, L[lr::kHeadSetpoint].r());
+        setHead(GW[2], fn::kAvailableHead, O[fn::kRequiredHead].r());
     } else {
-        setHead(mixedNode, fn::kAvailableHead, R(rs, in, fn::kAvailableHead));
-        setHead(groupNode[2], fn::kRequiredHead, R(rs, p, lr::kHeadSetpoint) - pumpHead);
-        setHead(groupNode[2], fn::kAvailableHead, R(rs, out, fn::kRequiredHead) - pumpHead);
+        setHead(MX, fn::kAvailableHead, N[fn::kAvailableHead].r());
+        setHead(GW[2], fn::kRequiredHead, L[lr::kHeadSetpoint].r() - pumpHead);
+        setHead(GW[2], fn::kAvailableHead, O[fn::kRequiredHead].r() - pumpHead);
     }
-    setHead(groupNode[1], fn::kAvailableHead, head(groupNode[2], fn::kAvailableHead) - change(2));
-    setHead(groupNode[0], fn::kAvailableHead, head(groupNode[1], fn::kAvailableHead) - change(1));
-    setHead(groupNode[1], fn::kRequiredHead, head(groupNode[2], fn::kRequiredHead) - change(2));
-    const float c = R(rs, p, plantwords::loopfluid::kCapacityFactor);
-    const float tout = R(rs, out, fn::kTemperature);
+    setHead(GW[1], fn::kAvailableHead, head(GW[2], fn::kAvailableHead) - change(2));
+    setHead(GW[0], fn::kAvailableHead, head(GW[1], fn::kAvailableHead) - change(1));
+    setHead(GW[1], fn::kRequiredHead, head(GW[2], fn::kRequiredHead) - change(2));
+    const float c = L[plantwords::loopfluid::kCapacityFactor].r();
+    const float tout = O[fn::kTemperature].r();
     const float load = makeup * c * (tmk - tout) + inFlow * c * (tin - tout);
     // A loop floating by the day that a pass turned to one side controls to
     // that side's setpoint (the one its test used): the day sets no setpoint
     // for a floating state, so word 299 holds whatever an earlier state left
     // (0 in a water-loop heat-pump loop, which always floats by the day).
-    const bool floatingDay = I(rs, p, lr::kDayState) == ls::kFloat;
+    const bool floatingDay = L[lr::kDayState].i() == ls::kFloat;
     auto sp = [&](std::int32_t st) {
-        return floatingDay ? sideSetpoint(rs, p, st == ls::kCool) : R(rs, p, lr::kSetpoint);
+        return floatingDay ? sideSetpoint(rs, p, st == ls::kCool) : L[lr::kSetpoint].r();
     };
-    const std::int32_t internal = I(rs, p, lr::kInternalHistories);
-    const std::int32_t primary = primaryEquipment(rs, p);
-    float target = R(rs, p, lr::kSetpoint), last = tout, mixedT = tout;
+    const std::int32_t internal = L[lr::kInternalHistories].i();
+    const GroupAttachments groups = groupAttachments(rs, p);
+    const std::int32_t primary = groups.total();
+    float target = L[lr::kSetpoint].r(), last = tout, mixedT = tout;
     for (int it = 1; it <= kMaxIterations; ++it) {
         float tmix = (inFlow * tin + recirc * tout + makeup * tmk) / outFlow;
-        if (returnPump) tmix += R(rs, pump, pu::kRise);
+        if (returnPump) tmix += PU[pu::kRise].r();
         mixedT = tmix;
-        const float pumpHeat = pump > 0 ? R(rs, pump, pu::kHeat) : 0.0f;
-        const float supplyRise = supplyPump ? R(rs, pump, pu::kRise) : 0.0f;
-        const float capSum = R(rs, p, 305) + R(rs, p, 308) + R(rs, p, 311);
-        state = I(rs, p, lr::kPassState);
+        const float pumpHeat = pump > 0 ? PU[pu::kHeat].r() : 0.0f;
+        const float supplyRise = supplyPump ? PU[pu::kRise].r() : 0.0f;
+        const float capSum = L[305].r() + L[308].r() + L[311].r();
+        state = L[lr::kPassState].i();
         if (state == ls::kHeat) {
             const float h = -std::min(load + pumpHeat, 0.0f);
-            setR(rs, p, lp::kLoad, h);
-            if (I(rs, p, lr::kHeatControl) == 4)
-                target = std::clamp(R(rs, out, fn::kTarget) + 1.0f, R(rs, p, 75), R(rs, p, 74));
+            L[lp::kLoad].setR(h);
+            if (L[lr::kHeatControl].i() == 4)
+                target = std::clamp(O[fn::kTarget].r() + 1.0f, L[75].r(), L[74].r());
             else
                 target = capSum > 0.0f ? sp(state) + range * std::clamp(0.5f - h / capSum, -0.5f, 0.5f) : sp(state);
             target -= supplyRise;
             if (target <= tmix) {
-                setI(rs, p, lr::kPassState, ls::kFloat);
+                L[lr::kPassState].setI(ls::kFloat);
                 tmix = std::min(tmix, target + 50.0f);
             }
         } else if (state == ls::kCool) {
             const float q = std::max(load + pumpHeat, 0.0f);
-            setR(rs, p, lp::kLoad, q);
-            if (I(rs, p, lr::kCoolControl) == 4)
+            L[lp::kLoad].setR(q);
+            if (L[lr::kCoolControl].i() == 4)
                 target = (type == lp::kWlhp || type == lp::kCw)
-                             ? R(rs, p, lr::kCoolDesignT)
-                             : std::clamp(R(rs, out, fn::kTarget) - 1.0f, R(rs, p, 75), R(rs, p, 74));
+                             ? L[lr::kCoolDesignT].r()
+                             : std::clamp(O[fn::kTarget].r() - 1.0f, L[75].r(), L[74].r());
             else
                 target = capSum > 0.0f ? sp(state) + range * std::clamp(q / capSum - 0.5f, -0.5f, 0.5f) : sp(state);
             target -= supplyRise;
-            if (target >= tmix) setI(rs, p, lr::kPassState, ls::kFloat);
+            if (target >= tmix) L[lr::kPassState].setI(ls::kFloat);
         }
-        state = I(rs, p, lr::kPassState);
+        state = L[lr::kPassState].i();
         if (state == ls::kFloat) target = tmix;
-        setR(rs, p, lr::kTarget, target);
-        const std::int32_t mixed = I(rs, p, lr::kMixedNode);
+        L[lr::kTarget].setR(target);
+        const std::int32_t mixed = L[lr::kMixedNode].i();
         setR(rs, mixed, fn::kTemperature, tmix);
         setR(rs, mixed, fn::kFlow, outFlow);
-        CNVGCHECK(rs, 2, I(rs, p, lp::kHistory - 4));
+        CNVGCHECK(rs, 2, L[lp::kHistory - 4].i());
         float prev = tmix;
         for (int g = 0; g < 3; ++g) {
-            const std::int32_t node = I(rs, p, lr::kGroup1Node + g);
+            const std::int32_t node = L[lr::kGroup1Node + g].i();
             if (node <= 0) continue;
-            const std::int32_t before = g == 0 ? mixedNode : groupNode[g - 1];
-            if (attachments(rs, node) == 0) {
-                setR(rs, node, fn::kTemperature, prev);
-                setR(rs, node, fn::kFlow, outFlow);
-                setR(rs, p, lr::kGroupHeadChange + 3 * g, 0.0f);  // nothing in the group changes the head
+            if (groups.count[g] == 0) {
+                GW[g][fn::kTemperature].setR(prev);
+                GW[g][fn::kFlow].setR(outFlow);
+                L[lr::kGroupHeadChange + 3 * g].setR(0.0f);  // nothing in the group changes the head
                 continue;
             }
             float gt = target;
             if (g == 1) {
-                const float c2 = R(rs, p, 308), c3 = R(rs, p, 311), given = R(rs, p, lr::kShare);
+                const float c2 = L[308].r(), c3 = L[311].r(), given = L[lr::kShare].r();
                 float share = given != kNotGiven ? given : (c2 > 0.0f ? c2 / (c2 + c3) : 0.5f);
                 gt = (c2 == 0.0f && given != 1.0f) ? prev : prev + (target - prev) * share;
             }
-            setR(rs, node, fn::kTarget, gt);
-            setR(rs, node, fn::kFlow, outFlow);
+            GW[g][fn::kTarget].setR(gt);
+            GW[g][fn::kFlow].setR(outFlow);
             callItems(rs, node, state + (g == 0 ? 21 : 20));
             float cap = 0.0f, aux = 0.0f;
             std::int32_t met = 0;
             // The equipment offers flows (word 21) and takes its share of the
             // group's flow (word 16): the control shares the loop's flow.
             const float groupLoad = outFlow;
-            const std::int32_t ctrl = state == ls::kHeat ? I(rs, p, lp::kImposedA) : I(rs, p, lp::kImposedB);
+            const std::int32_t ctrl = state == ls::kHeat ? L[lp::kImposedA].i() : L[lp::kImposedB].i();
             if (g > 0 && (state == ls::kHeat || state == ls::kCool) && ctrl > 0)
-                FLUID_EQUIPCTRL(rs, ctrl, I(rs, node, node::kLink), groupLoad, cap, aux, met);
+                FLUID_EQUIPCTRL(rs, ctrl, GW[g][node::kLink].i(), groupLoad, cap, aux, met);
             else
-                FLUID_EQUIPCTRLDEFAULT(rs, I(rs, node, node::kLink), groupLoad, cap, aux, met);
-            setR(rs, p, 305 + 3 * g, cap);
+                FLUID_EQUIPCTRLDEFAULT(rs, GW[g][node::kLink].i(), groupLoad, cap, aux, met);
+            L[305 + 3 * g].setR(cap);
             callItems(rs, node, state + (g == 0 ? 31 : 30));
             FluidNodeSums gs;
             gs.temperature = prev;
             FLUIDNODE(rs, node, gs);
-            setR(rs, node, fn::kTemperature, gs.temperature);
-            CNVGCHECK(rs, 2, I(rs, p, lp::kHistory - 3 + g));
+            GW[g][fn::kTemperature].setR(gs.temperature);
+            CNVGCHECK(rs, 2, L[lp::kHistory - 3 + g].i());
             prev = gs.temperature;
-            setR(rs, p, lr::kGroupHeadChange + 3 * g, head(node, fn::kAvailableHead) - head(before, fn::kAvailableHead));
+            L[lr::kGroupHeadChange + 3 * g].setR(head(GW[g], fn::kAvailableHead) - head(g == 0 ? MX : GW[g - 1], fn::kAvailableHead));
         }
         // Heads back from group 3.
-        setHead(groupNode[1], fn::kAvailableHead, head(groupNode[2], fn::kAvailableHead) - change(2));
-        setHead(groupNode[0], fn::kAvailableHead, head(groupNode[1], fn::kAvailableHead) - change(1));
-        setHead(groupNode[1], fn::kRequiredHead, head(groupNode[2], fn::kRequiredHead) - change(2));
-        setHead(groupNode[0], fn::kRequiredHead, head(groupNode[1], fn::kRequiredHead) - change(1));
-        setHead(mixedNode, fn::kRequiredHead, head(groupNode[0], fn::kRequiredHead) - change(0));
+        setHead(GW[1], fn::kAvailableHead, head(GW[2], fn::kAvailableHead) - change(2));
+        setHead(GW[0], fn::kAvailableHead, head(GW[1], fn::kAvailableHead) - change(1));
+        setHead(GW[1], fn::kRequiredHead, head(GW[2], fn::kRequiredHead) - change(2));
+        setHead(GW[0], fn::kRequiredHead, head(GW[1], fn::kRequiredHead) - change(1));
+        setHead(MX, fn::kRequiredHead, head(GW[0], fn::kRequiredHead) - change(0));
         // The pump at the hour's flow and the head it must make.
         if (pump > 0) {
             if (supplyPump) {
-                setR(rs, pump, pu::kHeadWanted, R(rs, p, lr::kHeadSetpoint) - head(groupNode[2], fn::kAvailableHead));
-                setR(rs, pump, pu::kFlow, outFlow);
+                PU[pu::kHeadWanted].setR(L[lr::kHeadSetpoint].r() - head(GW[2], fn::kAvailableHead));
+                PU[pu::kFlow].setR(outFlow);
             } else {
-                setR(rs, pump, pu::kHeadWanted, head(mixedNode, fn::kRequiredHead));
-                setR(rs, pump, pu::kFlow, inFlow + recirc);
+                PU[pu::kHeadWanted].setR(head(MX, fn::kRequiredHead));
+                PU[pu::kFlow].setR(inFlow + recirc);
             }
-            callPump(rs, pump, R(rs, pump, pu::kFlow) > 0.0f ? 31 : 30);
+            callPump(rs, pump, PU[pu::kFlow].r() > 0.0f ? 31 : 30);
             if (rs.status() != 0) return;
         }
         // Without primary equipment the purchased supply holds the target.
@@ -757,36 +794,32 @@ void hourlyPass(RunState& rs, std::int32_t p, std::int32_t mode) {
                                 fortio::editI(t.i(time_::kDay), 2) + "/" + fortio::editI(t.i(time_::kHour), 2));
         }
     }
-    if (floatingDay && I(rs, p, lr::kPassState) == ls::kFloat) last = floatTowardsSide(rs, p, mixedT, last);
+    if (floatingDay && L[lr::kPassState].i() == ls::kFloat) last = floatTowardsSide(rs, p, mixedT, last);
     // Outlet, by the pump's position.
     if (supplyPump) {
-        setR(rs, out, fn::kAvailableHead, head(groupNode[2], fn::kAvailableHead) + R(rs, pump, pu::kHead));
-        last += R(rs, pump, pu::kRise);
+        O[fn::kAvailableHead].setR(head(GW[2], fn::kAvailableHead) + PU[pu::kHead].r());
+        last += PU[pu::kRise].r();
     } else if (returnPump) {
-        setHead(mixedNode, fn::kAvailableHead, R(rs, pump, pu::kHead));
+        setHead(MX, fn::kAvailableHead, PU[pu::kHead].r());
         for (int g = 0; g < 3; ++g)
-            setHead(groupNode[g], fn::kAvailableHead,
-                    head(g == 0 ? mixedNode : groupNode[g - 1], fn::kAvailableHead) + change(g));
-        setR(rs, out, fn::kAvailableHead, head(groupNode[2], fn::kAvailableHead));
+            setHead(GW[g], fn::kAvailableHead, head(g == 0 ? MX : GW[g - 1], fn::kAvailableHead) + change(g));
+        O[fn::kAvailableHead].setR(head(GW[2], fn::kAvailableHead));
     } else {
-        setR(rs, out, fn::kAvailableHead,
-             I(rs, p, lr::kPrimaryCount) == 0 ? R(rs, p, lr::kHeadSetpoint) : head(groupNode[2], fn::kAvailableHead));
+        O[fn::kAvailableHead].setR(L[lr::kPrimaryCount].i() == 0 ? L[lr::kHeadSetpoint].r() : head(GW[2], fn::kAvailableHead));
     }
     const float outT = std::clamp(last, target - 10.0f, target + 10.0f);
-    setR(rs, out, fn::kTemperature, outT);
-    setR(rs, out, fn::kFlow, outFlow);
-    setR(rs, in, fn::kFlow, inFlow);
-    setI(rs, p, lr::kLastPassState, I(rs, p, lr::kPassState));
-    CNVGCHECK(rs, mode == 31 ? 0 : 1, I(rs, p, lp::kHistory));
-    setR(rs, p, lr::kOutletTemp, outT);
-    setR(rs, p, lp::kLoad, R(rs, p, lp::kLoad) * on);
-    purchase(rs, p);
-    for (int g = 1; g < 3; ++g) {
-        const std::int32_t node = I(rs, p, lr::kGroup1Node + g);
-        if (node > 0 && attachments(rs, node) > 0) callItems(rs, node, mode + 7);
-    }
-    if (I(rs, p, plantwords::loopfluid::kModelFlag) == 2) H2OPROP_FT(rs, p, 0.5f * (tin + outT));
-    setR(rs, p, lr::kEndOfPass, outT);
+    O[fn::kTemperature].setR(outT);
+    O[fn::kFlow].setR(outFlow);
+    N[fn::kFlow].setR(inFlow);
+    L[lr::kLastPassState].setI(L[lr::kPassState].i());
+    CNVGCHECK(rs, mode == 31 ? 0 : 1, L[lp::kHistory].i());
+    L[lr::kOutletTemp].setR(outT);
+    L[lp::kLoad].setR(L[lp::kLoad].r() * on);
+    purchase(rs, p, primary);
+    for (int g = 1; g < 3; ++g)
+        if (groups.node[g] > 0 && groups.count[g] > 0) callItems(rs, groups.node[g], mode + 7);
+    if (L[plantwords::loopfluid::kModelFlag].i() == 2) H2OPROP_FT(rs, p, 0.5f * (tin + outT));
+    L[lr::kEndOfPass].setR(outT);
 }
 
 // Mode 50: the statistics of the outlet's flow (sums and peaks, bins) and,

@@ -259,35 +259,38 @@ void checks119(RunState& rs, std::int32_t p) {
 }
 
 void headAtFlow21(RunState& rs, std::int32_t p) {
-    if (R(rs, p, pu::kFlow) >= R(rs, p, pu::kRunout)) {
-        setR(rs, p, pu::kHead, 0.01f);
+    Word* const P = rs.aa.span(static_cast<std::int64_t>(p) + 1, pu::kLength) - 1;
+    if (P[pu::kFlow].r() >= P[pu::kRunout].r()) {
+        P[pu::kHead].setR(0.01f);
         return;
     }
-    const float x = R(rs, p, pu::kFlow) * R(rs, p, pu::kTotalFlowInv);
-    setR(rs, p, pu::kRunRatio, x);
-    setR(rs, p, pu::kHead, headCurve(rs, p, x) * R(rs, p, pu::kDesignHead));
+    const float x = P[pu::kFlow].r() * P[pu::kTotalFlowInv].r();
+    P[pu::kRunRatio].setR(x);
+    P[pu::kHead].setR(headCurve(rs, p, x) * P[pu::kDesignHead].r());
 }
 
 void flowAtHead22(RunState& rs, std::int32_t p) {
-    if (R(rs, p, pu::kHeadWanted) >= R(rs, p, pu::kShutoff)) {
-        setR(rs, p, pu::kFlow, 0.01f);
+    Word* const P = rs.aa.span(static_cast<std::int64_t>(p) + 1, pu::kLength) - 1;
+    if (P[pu::kHeadWanted].r() >= P[pu::kShutoff].r()) {
+        P[pu::kFlow].setR(0.01f);
         return;
     }
-    const float ratio = R(rs, p, pu::kDesignHead) > 0.0f ? R(rs, p, pu::kHeadWanted) / R(rs, p, pu::kDesignHead) : 0.0f;
-    setR(rs, p, pu::kHeadRatioWanted, ratio);
+    const float ratio = P[pu::kDesignHead].r() > 0.0f ? P[pu::kHeadWanted].r() / P[pu::kDesignHead].r() : 0.0f;
+    P[pu::kHeadRatioWanted].setR(ratio);
     float x = 0.0f;
-    if (!invertHead(rs, p, ratio, x)) x = R(rs, p, pu::kMaxRatio);
-    x = std::clamp(x, 0.0f, R(rs, p, pu::kMaxRatio));
-    setR(rs, p, pu::kRunRatio, x);
-    setR(rs, p, pu::kFlow, R(rs, p, pu::kDesignFlow) * x);
+    if (!invertHead(rs, p, ratio, x)) x = P[pu::kMaxRatio].r();
+    x = std::clamp(x, 0.0f, P[pu::kMaxRatio].r());
+    P[pu::kRunRatio].setR(x);
+    P[pu::kFlow].setR(P[pu::kDesignFlow].r() * x);
 }
 
 void off30(RunState& rs, std::int32_t p) {
-    for (int w = pu::kRunning; w <= pu::kPowerValue; ++w) setR(rs, p, w, 0.0f);
-    setR(rs, p, pu::kLossHour, 0.0f);
-    setR(rs, p, pu::kFlow, 0.0f);
-    setR(rs, p, pu::kHeadWanted, pu::kNoHead);
-    const std::int32_t m = I(rs, p, pu::kMeter);
+    Word* const P = rs.aa.span(static_cast<std::int64_t>(p) + 1, pu::kLength) - 1;
+    for (int w = pu::kRunning; w <= pu::kPowerValue; ++w) P[w].setR(0.0f);
+    P[pu::kLossHour].setR(0.0f);
+    P[pu::kFlow].setR(0.0f);
+    P[pu::kHeadWanted].setR(pu::kNoHead);
+    const std::int32_t m = P[pu::kMeter].i();
     if (m <= 0 || !isTagged(rs, m, idents::kNode)) return;
     if (R(rs, m, node::kSecondVar) > 0.0f) flagMeter(rs, p, m);
     setR(rs, m, node::kSecondVar, 0.0f);
@@ -329,77 +332,79 @@ float speedRoot(RunState& rs, std::int32_t p, float x, float headRatio) {
 }
 
 void hour31(RunState& rs, std::int32_t p) {
-    const float number = R(rs, p, pu::kNumber);
-    setR(rs, p, pu::kRunning, number);
+    // The pump's words through one checked span of its record.
+    Word* const P = rs.aa.span(static_cast<std::int64_t>(p) + 1, pu::kLength) - 1;
+    const float number = P[pu::kNumber].r();
+    P[pu::kRunning].setR(number);
     float s = 1.0f;
-    setR(rs, p, pu::kSpeed, s);
-    const std::int32_t control = I(rs, p, pu::kControl);
-    const float f1 = R(rs, p, pu::kDesignFlow), h1 = R(rs, p, pu::kDesignHead);
-    if (R(rs, p, pu::kHeadWanted) >= R(rs, p, pu::kShutoff)) {
-        setR(rs, p, pu::kFlow, std::min(R(rs, p, pu::kFlow), 0.01f));
-    } else if (R(rs, p, pu::kFlow) >= R(rs, p, pu::kRunout)) {
-        setR(rs, p, pu::kFlow, R(rs, p, pu::kRunout));
+    P[pu::kSpeed].setR(s);
+    const std::int32_t control = P[pu::kControl].i();
+    const float f1 = P[pu::kDesignFlow].r(), h1 = P[pu::kDesignHead].r();
+    if (P[pu::kHeadWanted].r() >= P[pu::kShutoff].r()) {
+        P[pu::kFlow].setR(std::min(P[pu::kFlow].r(), 0.01f));
+    } else if (P[pu::kFlow].r() >= P[pu::kRunout].r()) {
+        P[pu::kFlow].setR(P[pu::kRunout].r());
     } else {
-        const float x = R(rs, p, pu::kFlow) * R(rs, p, pu::kTotalFlowInv);
-        setR(rs, p, pu::kRunRatio, x);
-        setR(rs, p, pu::kHead, headCurve(rs, p, x) * h1);
-        if (R(rs, p, pu::kHead) > R(rs, p, pu::kHeadWanted)) {
-            const float h = std::max(R(rs, p, pu::kHeadWanted), 0.001f);
+        const float x = P[pu::kFlow].r() * P[pu::kTotalFlowInv].r();
+        P[pu::kRunRatio].setR(x);
+        P[pu::kHead].setR(headCurve(rs, p, x) * h1);
+        if (P[pu::kHead].r() > P[pu::kHeadWanted].r()) {
+            const float h = std::max(P[pu::kHeadWanted].r(), 0.001f);
             const float ratio = h1 > 0.0f ? h / h1 : 0.0f;
-            setR(rs, p, pu::kHeadRatioWanted, ratio);
+            P[pu::kHeadRatioWanted].setR(ratio);
             if (number > 1.0f) {
                 float xs = 0.0f;
-                if (!invertHead(rs, p, ratio, xs)) xs = R(rs, p, pu::kMaxRatio);
-                xs = std::min(xs, R(rs, p, pu::kMaxRatio));
-                setR(rs, p, pu::kRunRatio, xs);
+                if (!invertHead(rs, p, ratio, xs)) xs = P[pu::kMaxRatio].r();
+                xs = std::min(xs, P[pu::kMaxRatio].r());
+                P[pu::kRunRatio].setR(xs);
                 const float single = f1 * xs;
-                setR(rs, p, pu::kStageFlow, single);
-                float n = single > 0.0f ? std::floor(R(rs, p, pu::kFlow) / single + 0.9999f) : number;
+                P[pu::kStageFlow].setR(single);
+                float n = single > 0.0f ? std::floor(P[pu::kFlow].r() / single + 0.9999f) : number;
                 n = std::clamp(n, 1.0f, number);
-                setR(rs, p, pu::kRunning, n);
+                P[pu::kRunning].setR(n);
             }
             if (control == pu::kTwoSpeed || control == pu::kVarSpeed) {
-                const float xr = R(rs, p, pu::kFlow) / (f1 * R(rs, p, pu::kRunning));
+                const float xr = P[pu::kFlow].r() / (f1 * P[pu::kRunning].r());
                 const float root = speedRoot(rs, p, xr, ratio);
-                const float low = R(rs, p, pu::kMinSpeed);
+                const float low = P[pu::kMinSpeed].r();
                 s = control == pu::kTwoSpeed ? (root > low ? 1.0f : low) : std::max(root, low);
                 if (!(s > 0.0f)) s = 1.0f;  // a minimum speed of 0 and no head wanted: run at full speed
-                setR(rs, p, pu::kSpeed, s);
+                P[pu::kSpeed].setR(s);
             }
         }
     }
     // Power and heat.
-    const float running = R(rs, p, pu::kRunning);
-    const float ex = R(rs, p, pu::kSpeedExp);
+    const float running = P[pu::kRunning].r();
+    const float ex = P[pu::kSpeedExp].r();
     const float sp = s == 1.0f ? 1.0f : ex == 3.0f ? s * s * s : std::pow(s, ex);
-    setR(rs, p, pu::kSpeedPower, sp);
-    const float x = f1 * running > 0.0f ? R(rs, p, pu::kFlow) / (f1 * running) : 0.0f;
-    setR(rs, p, pu::kRunRatio, x);
-    setR(rs, p, pu::kFullSpeedRatio, x / s);
-    const float pv = CURVE(rs, p, I(rs, p, pu::kPowerCurve), x / s, 0.0f);
-    setR(rs, p, pu::kPowerValue, pv);
-    setR(rs, p, pu::kHead, headCurve(rs, p, x / s) * h1 * s * s);
-    const float kw1 = R(rs, p, pu::kDesignKw), on = R(rs, p, pu::kOnFraction);
+    P[pu::kSpeedPower].setR(sp);
+    const float x = f1 * running > 0.0f ? P[pu::kFlow].r() / (f1 * running) : 0.0f;
+    P[pu::kRunRatio].setR(x);
+    P[pu::kFullSpeedRatio].setR(x / s);
+    const float pv = CURVE(rs, p, P[pu::kPowerCurve].i(), x / s, 0.0f);
+    P[pu::kPowerValue].setR(pv);
+    P[pu::kHead].setR(headCurve(rs, p, x / s) * h1 * s * s);
+    const float kw1 = P[pu::kDesignKw].r(), on = P[pu::kOnFraction].r();
     float e = kw1 * sp * pv * running * on;
-    const std::int32_t loop = I(rs, p, pu::kLoop);
+    const std::int32_t loop = P[pu::kLoop].i();
     if (loop > 0 && I(rs, loop, lf::kModelFlag) == 2) {
         const float v = kinematicViscosity(rs, p);
-        const float eff = CURVE(rs, p, I(rs, p, pu::kEffCurve), v, v) * R(rs, p, pu::kMechEff);
-        setR(rs, p, pu::kEff, eff);
-        if (eff > 0.0f) e *= R(rs, p, pu::kDesignEff) / eff;
+        const float eff = CURVE(rs, p, P[pu::kEffCurve].i(), v, v) * P[pu::kMechEff].r();
+        P[pu::kEff].setR(eff);
+        if (eff > 0.0f) e *= P[pu::kDesignEff].r() / eff;
     }
     float loss = 0.0f;
     if (control == pu::kVarSpeed) {
         const float full = kw1 * running * on;
         if (full > 0.0f) {
             const float plr = e / full;
-            loss = CURVE(rs, p, I(rs, p, pu::kDriveLossCurve), plr, plr) * R(rs, p, pu::kDesignLoss) * running * on;
+            loss = CURVE(rs, p, P[pu::kDriveLossCurve].i(), plr, plr) * P[pu::kDesignLoss].r() * running * on;
         }
     }
-    setR(rs, p, pu::kLossHour, loss);
+    P[pu::kLossHour].setR(loss);
     const float kw = e + loss;
-    setR(rs, p, pu::kKw, kw);
-    const std::int32_t m = I(rs, p, pu::kMeter);
+    P[pu::kKw].setR(kw);
+    const std::int32_t m = P[pu::kMeter].i();
     if (m > 0 && isTagged(rs, m, idents::kNode)) {
         const float before = R(rs, m, node::kSecondVar);
         const std::int32_t params = rs.plt.ptrjsp.i(pw::ptrjsp::kParameters);
@@ -410,10 +415,10 @@ void hour31(RunState& rs, std::int32_t p) {
         setI(rs, m, node::kIterFlag, 0);
     }
     // The drive loss is metered but stays out of the fluid.
-    const float heat = e * kwToBtu(rs) * R(rs, p, pu::kMotorEff);
-    setR(rs, p, pu::kHeat, heat);
-    const float flow = R(rs, p, pu::kFlow);
-    setR(rs, p, pu::kRise, flow > 0.0f ? heat / (capacityFactor(rs, p) * flow) : 0.0f);
+    const float heat = e * kwToBtu(rs) * P[pu::kMotorEff].r();
+    P[pu::kHeat].setR(heat);
+    const float flow = P[pu::kFlow].r();
+    P[pu::kRise].setR(flow > 0.0f ? heat / (capacityFactor(rs, p) * flow) : 0.0f);
 }
 
 void statistics50(RunState& rs, std::int32_t p) {

@@ -289,38 +289,53 @@ bool isMeterRecord(const RunState& rs, std::int64_t p) {
 //   stands, and its variables still hold that value.
 // Load management and refrigeration run in every pass whatever is flagged:
 // a plant with either takes the pass.
-bool onlyMeterHistoriesFlagged(RunState& rs) {
-    if (firstOf(rs, pw::kind::kLoadManagement) > 0 || refrigerationExists(rs)) return false;
-    const std::int64_t chain = wordsInUse(rs) + 2;
-    LoopBound nodes("node chain", chain);
-    for (std::int32_t n = rs.csupport.fw.xptrs.i(xptrs::kFirstNode); n > 0; n = I(rs, n, node::kNext)) {
-        nodes.tick();
-        if (I(rs, n, node::kIterFlag) > 0) return false;
-    }
-    bool any = false;
-    LoopBound histories("history chain", chain);
-    for (std::int32_t h = rs.csupport.fw.xptrs.i(xptrs::kFirstHistory); h > 0; h = I(rs, h, hist::kNext)) {
-        histories.tick();
-        if (I(rs, h, hist::kFlag) <= 0) continue;
-        const std::int32_t owner = I(rs, h, hist::kOwner);
-        if (!isMeterRecord(rs, owner) || I(rs, owner, pw::meter::kHistory) != h) return false;
-        if (I(rs, h, hist::kAccepted) + 1 >= I(rs, h, hist::kNumDamp)) return false;
-        const std::int32_t vars = I(rs, h, hist::kDampVars);
-        const std::int32_t nv = listCount(rs, vars);
-        if (nv <= 0) return false;
-        for (std::int32_t j = 1; j <= nv; ++j)
-            if (rs.aa.w(listItem(rs, vars, j)) != rs.aa.w(static_cast<std::int64_t>(h) + hist::kStored + j)) return false;
-        any = true;
-    }
-    return any;
+bool meterHistorySettled(RunState& rs, const RawWords& a, std::int64_t h) {
+    const std::int32_t owner = a[h + hist::kOwner].i();
+    if (!isMeterRecord(rs, owner) || I(rs, owner, pw::meter::kHistory) != h) return false;
+    if (a[h + hist::kAccepted].i() + 1 >= a[h + hist::kNumDamp].i()) return false;
+    const std::int32_t vars = a[h + hist::kDampVars].i();
+    const std::int32_t nv = listCount(rs, vars);
+    if (nv <= 0) return false;
+    for (std::int32_t j = 1; j <= nv; ++j)
+        if (a[listItem(rs, vars, j)] != a[h + hist::kStored + j]) return false;
+    return true;
 }
 
-// Has the hour settled? No node is flagged and no history is, but maybe the
-// meters' own (before the pass at which the caution is due).
+// Has the hour settled? No node keyed to a component is flagged and no
+// history of a component is (the end-of-pass tests of every node and every
+// history), or the pass is before the one at which the caution is due and
+// nothing but meters' own histories is flagged, as above, with no node
+// flagged at all. One walk of each chain answers both, through the array's
+// base (a pointer outside the array takes the checked access and its fault).
 bool settled(RunState& rs, std::int32_t pass) {
-    if (ITERREQDNODE(rs, 0, 1) != 0) return false;
-    if (ITERREQDHSTY(rs, 1) == 0) return true;
-    return pass < kHourCautionPass && onlyMeterHistoriesFlagged(rs);
+    const RawWords a(rs);
+    const std::int64_t chain = wordsInUse(rs) + 1;
+    bool unkeyedFlag = false;
+    LoopBound nodes("node chain", chain);
+    for (std::int64_t n = rs.csupport.fw.xptrs.i(xptrs::kFirstNode); n > 0; n = a[n + node::kNext].i()) {
+        nodes.tick();
+        if (a[n + node::kIterFlag].i() <= 0) continue;
+        if (a[n + node::kKey1].i() > 0) return false;
+        unkeyedFlag = true;
+    }
+    bool typedFlag = false;
+    LoopBound histories("history chain", chain);
+    for (std::int64_t h = rs.csupport.fw.xptrs.i(xptrs::kFirstHistory); h > 0; h = a[h + hist::kNext].i()) {
+        histories.tick();
+        if (a[h + hist::kType].i() > 0 && a[h + hist::kFlag].i() > 0) {
+            typedFlag = true;
+            break;
+        }
+    }
+    if (!typedFlag) return true;
+    if (pass >= kHourCautionPass || unkeyedFlag) return false;
+    if (firstOf(rs, pw::kind::kLoadManagement) > 0 || refrigerationExists(rs)) return false;
+    LoopBound meters("history chain", chain);
+    for (std::int64_t h = rs.csupport.fw.xptrs.i(xptrs::kFirstHistory); h > 0; h = a[h + hist::kNext].i()) {
+        meters.tick();
+        if (a[h + hist::kFlag].i() > 0 && !meterHistorySettled(rs, a, h)) return false;
+    }
+    return true;
 }
 
 }  // namespace

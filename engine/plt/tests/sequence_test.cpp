@@ -314,6 +314,31 @@ TEST(MeterHourPasses, PassLeavingOnlyMeterHistoriesEndsTheHour) {
     }
 }
 
+// A flagged node keyed to no component (key 0) is no hour's work of its
+// own: with nothing else flagged the hour ends. But the meters' rule needs
+// no node flagged at all, so with the meters' histories flagged after the
+// first pass the hour takes a second pass (the meters sum again, their
+// checks pass), and in the second hour, whose loads are the same, it ends
+// after one.
+TEST(MeterHourPasses, UnkeyedFlaggedNodeKeepsTheMetersRuleFromEndingTheHour) {
+    MeterHour m;
+    auto& rs = m.b.rs;
+    ASSERT_EQ(rs.status(), 0);
+    const std::int32_t n = NEWNODE(rs, 0, 0, 0, 0, 51, 1, 0, 1.0f);
+    ASSERT_TRUE(isTagged(rs, n, idents::kNode));
+    const std::int32_t expected[2] = {2, 1};
+    for (int hour = 1; hour <= 2; ++hour) {
+        rs.aa.setI(n + node::kIterFlag, 1);
+        METERS(rs, 10);
+        MECHEQUIP_SIM(rs, 31);
+        ASSERT_EQ(rs.status(), 0);
+        EXPECT_EQ(rs.plt.simdat.i(1), expected[hour - 1]) << "hour " << hour;
+        EXPECT_EQ(rs.aa.i(n + node::kIterFlag), 1) << "nothing clears a node no component owns";
+        EXPECT_FLOAT_EQ(m.total(2), 250.0f);          // 500 x 0.5
+        EXPECT_FLOAT_EQ(m.total(1), 500.0f + 250.0f);  // 1,000 x 0.5 and meter 2
+    }
+}
+
 TEST_F(PlantSequence, PassOrderWithHeatRecoveryAndRefrigeration) {
     const std::int32_t first = b.lay(pw::kind::kLoop, 2, 300);
     const std::int32_t hr = first, chw = first + 300;
