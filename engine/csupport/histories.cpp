@@ -222,7 +222,8 @@ std::int32_t NEWHISTORY(RunState& rs, std::int32_t type, std::int32_t word19, st
 
 namespace {
 
-void initOne(RunState& rs, std::int32_t h, bool keepFlag) {
+// Forced inline: the hour's start runs it for every history of the chain.
+[[gnu::always_inline]] inline void initOne(RunState& rs, std::int32_t h, bool keepFlag) {
     const HistoryView v = viewOf(rs, h);
     Word* w = v.w;
     for (int k = hist::kAccepted; k <= hist::kCalm; ++k) w[k].setI(0);
@@ -451,11 +452,20 @@ std::int32_t iterReqdHstyWalk(RunState& rs, std::int32_t s) {
         forEachTagged(rs, s, idents::kHistory, test);
     } else if (s == 1) {
         // The whole chain, asked at the end of every plant pass.
+        // A record whose flag word (its last word read) lies in the array is
+        // read with that one test; any other goes word by word.
         const RawWords a(rs);
         LoopBound bound("history chain", chainBound(rs));
-        for (std::int64_t h = rs.csupport.fw.xptrs.i(xptrs::kFirstHistory); h > 0; h = a[h + hist::kNext].i()) {
+        for (std::int64_t h = rs.csupport.fw.xptrs.i(xptrs::kFirstHistory); h > 0;) {
             bound.tick();
-            if (a[h + hist::kType].i() > 0 && a[h + hist::kFlag].i() > 0) return 1;
+            if (h + hist::kFlag <= a.cap) [[likely]] {
+                const Word* r = a.base + h;
+                if (r[hist::kType].i() > 0 && r[hist::kFlag].i() > 0) return 1;
+                h = r[hist::kNext].i();
+            } else {
+                if (a[h + hist::kType].i() > 0 && a[h + hist::kFlag].i() > 0) return 1;
+                h = a[h + hist::kNext].i();
+            }
         }
     } else {
         illegalMode(rs, "IterReqdHsty.");
@@ -487,50 +497,66 @@ void ITERSETNODE(RunState& rs, std::int32_t value, std::int32_t s) {
     }
 }
 
-std::int32_t iterReqdNodeWalk(RunState& rs, std::int32_t clear, std::int32_t s) {
+std::int32_t iterReqdNodeListWalk(RunState& rs, std::int32_t clear, std::int32_t s) {
+    // The loops' gates walk long node lists: an item whose node record lies
+    // wholly inside the array (one unsigned test: 1 <= item <= inside) is read
+    // without the range tests of each word.
+    const std::int32_t n = I(rs, s, lst::kCount);
+    if (n <= 0) return 0;
+    const Word* items = rs.aa.span(static_cast<std::int64_t>(s) + lst::kItems, n);
+    const Word tag = rs.csupport.fw.idents.w(idents::kNode);
+    const std::int64_t top = rs.sim.iax.i(iax::kTop);
+    const std::int64_t inside = std::max<std::int64_t>(0, std::min<std::int64_t>(top, rs.aa.capacity() - node::kIterFlag));
+    const auto insideU = static_cast<std::uint64_t>(inside);
+    Word* base = rs.aa.span(1, 1) - 1;  // base[k] is word k
     bool any = false;
-    auto visit = [&](std::int32_t n) {
-        if (I(rs, n, node::kIterFlag) <= 0) return true;
-        any = true;
-        if (clear == 0) return false;
-        W(rs, n, node::kIterFlag).setI(0);
-        return true;
-    };
-    if (isNodeList(rs, s)) {
-        // The loops' gates walk long node lists: an item whose node record
-        // lies wholly inside the array is read without the range tests.
-        const std::int32_t n = I(rs, s, lst::kCount);
-        if (n <= 0) return 0;
-        const Word* items = rs.aa.span(static_cast<std::int64_t>(s) + lst::kItems, n);
-        const Word tag = rs.csupport.fw.idents.w(idents::kNode);
-        const std::int64_t top = rs.sim.iax.i(iax::kTop);
-        const std::int64_t inside = std::min<std::int64_t>(top, rs.aa.capacity() - node::kIterFlag);
-        Word* base = rs.aa.span(1, 1) - 1;  // base[k] is word k
-        for (std::int32_t i = 0; i < n; ++i) {
-            const std::int32_t it = items[i].i();
-            if (it >= 1 && it <= inside) {
-                if (base[it] != tag) continue;
-                Word& flag = base[it + node::kIterFlag];
-                if (flag.i() <= 0) continue;
-                any = true;
-                if (clear == 0) break;
-                flag.setI(0);
-            } else if (it >= 1 && it <= top && rs.aa.w(it) == tag && !visit(it)) {
-                break;
-            }
-        }
-    } else if (s == 1) {
-        // The whole chain, asked at the end of every plant pass.
-        const RawWords a(rs);
-        LoopBound bound("node chain", chainBound(rs));
-        for (std::int64_t n = rs.csupport.fw.xptrs.i(xptrs::kFirstNode); n > 0; n = a[n + node::kNext].i()) {
-            bound.tick();
-            if (a[n + node::kKey1].i() <= 0) continue;
-            Word& flag = a[n + node::kIterFlag];
+    for (std::int32_t i = 0; i < n; ++i) {
+        const std::int32_t it = items[i].i();
+        if (static_cast<std::uint64_t>(static_cast<std::int64_t>(it) - 1) < insideU) [[likely]] {
+            if (base[it] != tag) continue;
+            Word& flag = base[it + node::kIterFlag];
             if (flag.i() <= 0) continue;
             any = true;
             if (clear == 0) break;
             flag.setI(0);
+        } else if (it >= 1 && it <= top && rs.aa.w(it) == tag) {
+            Word& flag = rs.aa.w(static_cast<std::int64_t>(it) + node::kIterFlag);
+            if (flag.i() <= 0) continue;
+            any = true;
+            if (clear == 0) break;
+            flag.setI(0);
+        }
+    }
+    return any ? 1 : 0;
+}
+
+std::int32_t iterReqdNodeWalk(RunState& rs, std::int32_t clear, std::int32_t s) {
+    bool any = false;
+    if (isNodeList(rs, s)) {
+        return iterReqdNodeListWalk(rs, clear, s);
+    } else if (s == 1) {
+        // The whole chain, asked at the end of every plant pass.
+        const RawWords a(rs);
+        LoopBound bound("node chain", chainBound(rs));
+        // A node whose flag word (the last word read) lies in the array is
+        // read with that one test; any other goes word by word.
+        for (std::int64_t n = rs.csupport.fw.xptrs.i(xptrs::kFirstNode); n > 0;) {
+            bound.tick();
+            if (n + node::kIterFlag > a.cap) [[unlikely]] {
+                if (a[n + node::kKey1].i() <= 0) {
+                    n = a[n + node::kNext].i();
+                    continue;
+                }
+                (void)a[n + node::kIterFlag];  // refused here
+            }
+            Word* r = a.base + n;
+            const std::int64_t next = r[node::kNext].i();
+            if (r[node::kKey1].i() > 0 && r[node::kIterFlag].i() > 0) {
+                any = true;
+                if (clear == 0) break;
+                r[node::kIterFlag].setI(0);
+            }
+            n = next;
         }
     } else if (isNode(rs, s)) {
         if (I(rs, s, node::kIterFlag) > 0) {
