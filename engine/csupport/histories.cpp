@@ -133,8 +133,9 @@ struct RawWords {
     std::int64_t cap;
     WorkArray* aa;
     explicit RawWords(RunState& rs) : base(rs.aa.span(1, 1) - 1), cap(rs.aa.capacity()), aa(&rs.aa) {}
+    // 1 <= k <= cap as one unsigned test (k - 1 wraps for k < 1).
     [[gnu::always_inline]] Word& operator[](std::int64_t k) const {
-        if (k >= 1 && k <= cap) [[likely]]
+        if (static_cast<std::uint64_t>(k - 1) < static_cast<std::uint64_t>(cap)) [[likely]]
             return base[k];
         return aa->w(k);
     }
@@ -232,6 +233,7 @@ namespace {
     w[hist::kAccel] = w[hist::kRelax];
     // The damped variables' values as they stand (word copies).
     const RawWords a(rs);
+#pragma GCC unroll 4
     for (std::int32_t j = 1; j <= v.nv; ++j) w[hist::kStored + j] = a[v.items[j - 1].i()];
     const std::int32_t nt = w[hist::kNumTested].i();
     if (nt >= 1 && nt <= hist::kMaxTested) {
@@ -337,6 +339,7 @@ void CNVGCHECK(RunState& rs, std::int32_t mode, std::int32_t h) {
     const Word* items = v.items;
     if (mode == 0) {
         if (w[hist::kAccepted].i() >= 1)
+#pragma GCC unroll 4
             for (std::int32_t j = 1; j <= nv; ++j) a[items[j - 1].i()] = w[hist::kStored + j];
         return;
     }
@@ -369,6 +372,7 @@ void CNVGCHECK(RunState& rs, std::int32_t mode, std::int32_t h) {
             w[hist::kStored + j].setR(X);
         }
     } else {
+#pragma GCC unroll 4
         for (std::int32_t j = lead + 1; j <= nv; ++j) w[hist::kStored + j] = a[items[j - 1].i()];
     }
     w[hist::kR].setR(d);
