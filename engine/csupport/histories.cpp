@@ -444,6 +444,29 @@ std::int32_t NUMHSTYFLAGS(RunState& rs, std::int32_t s) {
     return sum;
 }
 
+std::int32_t iterReqdHstyListWalk(RunState& rs, std::int32_t s) {
+    // The histories of a list: an item whose record reaches its flag word
+    // inside the array (one unsigned test: 1 <= item <= inside) is read
+    // without the range tests of each word. The first flag ends the walk.
+    const std::int32_t n = I(rs, s, lst::kCount);
+    if (n <= 0) return 0;
+    const Word* items = rs.aa.span(static_cast<std::int64_t>(s) + lst::kItems, n);
+    const Word tag = rs.csupport.fw.idents.w(idents::kHistory);
+    const std::int64_t top = rs.sim.iax.i(iax::kTop);
+    const std::int64_t inside = std::max<std::int64_t>(0, std::min<std::int64_t>(top, rs.aa.capacity() - hist::kFlag));
+    const auto insideU = static_cast<std::uint64_t>(inside);
+    const Word* base = rs.aa.span(1, 1) - 1;  // base[k] is word k
+    for (std::int32_t i = 0; i < n; ++i) {
+        const std::int32_t it = items[i].i();
+        if (static_cast<std::uint64_t>(static_cast<std::int64_t>(it) - 1) < insideU) [[likely]] {
+            if (base[it] == tag && base[it + hist::kFlag].i() > 0) return 1;
+        } else if (it >= 1 && it <= top && rs.aa.w(it) == tag && I(rs, it, hist::kFlag) > 0) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
 std::int32_t iterReqdHstyWalk(RunState& rs, std::int32_t s) {
     bool any = false;
     auto test = [&](std::int32_t h) {
@@ -453,7 +476,7 @@ std::int32_t iterReqdHstyWalk(RunState& rs, std::int32_t s) {
     if (isHistory(rs, s)) {
         test(s);
     } else if (isOtherList(rs, s) || isNodeList(rs, s)) {
-        forEachTagged(rs, s, idents::kHistory, test);
+        return iterReqdHstyListWalk(rs, s);
     } else if (s == 1) {
         // The whole chain, asked at the end of every plant pass.
         // A record whose flag word (its last word read) lies in the array is

@@ -181,11 +181,19 @@ std::int32_t NUMHSTYFLAGS(RunState& rs, std::int32_t s);
 // The walks over lists and chains behind ITERREQDHSTY and ITERREQDNODE.
 std::int32_t iterReqdHstyWalk(RunState& rs, std::int32_t s);
 std::int32_t iterReqdNodeWalk(RunState& rs, std::int32_t clear, std::int32_t s);
-// The walk over a node list (s a word in use with the node-list tag).
+// The walks over a node list and over the histories of a node or other list
+// (s a word in use with that list's tag).
 std::int32_t iterReqdNodeListWalk(RunState& rs, std::int32_t clear, std::int32_t s);
-// Inline for one history or one node, the plant's most frequent tests.
+std::int32_t iterReqdHstyListWalk(RunState& rs, std::int32_t s);
+// Inline for one history or one node, the plant's most frequent tests; a list
+// goes straight to its walk (the tag read once for all).
 inline std::int32_t ITERREQDHSTY(RunState& rs, std::int32_t s) {
-    if (isTagged(rs, s, idents::kHistory)) return rs.aa.i(static_cast<std::int64_t>(s) + hist::kFlag) > 0 ? 1 : 0;
+    if (s >= 1 && s <= rs.sim.iax.i(iax::kTop)) {
+        const Word tag = rs.aa.w(s);
+        const auto& id = rs.csupport.fw.idents;
+        if (tag == id.w(idents::kHistory)) return rs.aa.i(static_cast<std::int64_t>(s) + hist::kFlag) > 0 ? 1 : 0;
+        if (tag == id.w(idents::kOtherList) || tag == id.w(idents::kNodeList)) return iterReqdHstyListWalk(rs, s);
+    }
     return iterReqdHstyWalk(rs, s);
 }
 void ITERSETHSTY(RunState& rs, std::int32_t value, std::int32_t h);
