@@ -237,10 +237,16 @@ namespace {
     for (std::int32_t j = 1; j <= v.nv; ++j) w[hist::kStored + j] = a[v.items[j - 1].i()];
     const std::int32_t nt = w[hist::kNumTested].i();
     if (nt >= 1 && nt <= hist::kMaxTested) {
-        // Words 29 .. 40 lie inside the header the view checked.
-        for (std::int32_t k = 1; k <= nt; ++k) {
-            w[hist::kChange + k].setR(0.0f);
-            w[hist::kAccChange + k].setR(0.0f);
+        // Words 29 .. 40 lie inside the header the view checked. The
+        // changes of tested variables nt .. 1, two stores each (written out:
+        // as a loop the compiler makes two general fills of it).
+        switch (nt) {
+        case 6: w[hist::kChange + 6].setR(0.0f), w[hist::kAccChange + 6].setR(0.0f); [[fallthrough]];
+        case 5: w[hist::kChange + 5].setR(0.0f), w[hist::kAccChange + 5].setR(0.0f); [[fallthrough]];
+        case 4: w[hist::kChange + 4].setR(0.0f), w[hist::kAccChange + 4].setR(0.0f); [[fallthrough]];
+        case 3: w[hist::kChange + 3].setR(0.0f), w[hist::kAccChange + 3].setR(0.0f); [[fallthrough]];
+        case 2: w[hist::kChange + 2].setR(0.0f), w[hist::kAccChange + 2].setR(0.0f); [[fallthrough]];
+        default: w[hist::kChange + 1].setR(0.0f), w[hist::kAccChange + 1].setR(0.0f);
         }
     } else {
         for (std::int32_t k = 1; k <= nt; ++k) {
@@ -283,8 +289,12 @@ void CNVGCHECK(RunState& rs, std::int32_t mode, std::int32_t h) {
     bool oscillating = false;
     const std::int32_t nt = w[hist::kNumTested].i();
     float Rf = w[hist::kR].r();
+    // The tested variables are the list's first items (a history never
+    // tests more variables than it damps; were it to, the rest come through
+    // the list's checked item access).
+    const bool inList = nt <= v.nv;
     for (std::int32_t k = 1; k <= nt; ++k) {
-        const float X = a[v.index(rs, k)].r();
+        const float X = a[inList ? v.items[k - 1].i() : v.index(rs, k)].r();
         const float P = w[hist::kStored + k].r();
         const float e = w[hist::kTol + k].r();
         const std::int32_t m = w[hist::kMode + k].i();
