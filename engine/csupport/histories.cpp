@@ -357,6 +357,21 @@ void CNVGCHECK(RunState& rs, std::int32_t mode, std::int32_t h) {
     // The tested variables first, then the others: without damping (d = 1)
     // an update only stores the values as they stand.
     const std::int32_t lead = std::min(nt, nv);
+    if (!(d < 1.0f)) {
+        // No damping: each value stored as it stands (the word read before
+        // the change words are written, as in the damped loop below).
+        for (std::int32_t j = 1; j <= lead; ++j) {
+            const Word x = a[items[j - 1].i()];
+            w[hist::kAccChange + j] = w[hist::kChange + j];
+            w[hist::kStored + j] = x;
+        }
+#pragma GCC unroll 4
+        for (std::int32_t j = lead + 1; j <= nv; ++j) w[hist::kStored + j] = a[items[j - 1].i()];
+        w[hist::kR].setR(d);
+        w[hist::kAccepted].setI(n);
+        if (w[hist::kIterNode].i() != 0) ITERSETNODE(rs, w[hist::kOwner].i(), w[hist::kIterNode].i());
+        return;
+    }
     for (std::int32_t j = 1; j <= lead; ++j) {
         Word& x = a[items[j - 1].i()];
         float X = x.r();
@@ -370,20 +385,15 @@ void CNVGCHECK(RunState& rs, std::int32_t mode, std::int32_t h) {
         w[hist::kAccChange + j] = w[hist::kChange + j];
         w[hist::kStored + j].setR(X);
     }
-    if (d < 1.0f) {
-        for (std::int32_t j = lead + 1; j <= nv; ++j) {
-            Word& x = a[items[j - 1].i()];
-            float X = x.r();
-            const float P = w[hist::kStored + j].r();
-            if (X != hist::kUndefined && P != hist::kUndefined) {
-                X = P + (X - P) * d;
-                x.setR(X);
-            }
-            w[hist::kStored + j].setR(X);
+    for (std::int32_t j = lead + 1; j <= nv; ++j) {
+        Word& x = a[items[j - 1].i()];
+        float X = x.r();
+        const float P = w[hist::kStored + j].r();
+        if (X != hist::kUndefined && P != hist::kUndefined) {
+            X = P + (X - P) * d;
+            x.setR(X);
         }
-    } else {
-#pragma GCC unroll 4
-        for (std::int32_t j = lead + 1; j <= nv; ++j) w[hist::kStored + j] = a[items[j - 1].i()];
+        w[hist::kStored + j].setR(X);
     }
     w[hist::kR].setR(d);
     w[hist::kAccepted].setI(n);
