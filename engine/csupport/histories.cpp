@@ -309,8 +309,10 @@ void CNVGCHECK(RunState& rs, std::int32_t mode, std::int32_t h) {
             fails = std::fabs(r) > e;
         }
         if (fails) w[hist::kFlag].setI(1);
+        // Without damping dk = 1, which leaves d as it is (d never exceeds 1).
+        if (!damping) continue;
         float dk = 1.0f;
-        if (damping && P != hist::kUndefined && X != hist::kUndefined) {
+        if (P != hist::kUndefined && X != hist::kUndefined) {
             const float A = w[hist::kAccChange + k].r();
             if (A == 0.0f) {
                 dk = Rf;
