@@ -133,8 +133,9 @@ struct RawWords {
     std::int64_t cap;
     WorkArray* aa;
     explicit RawWords(RunState& rs) : base(rs.aa.span(1, 1) - 1), cap(rs.aa.capacity()), aa(&rs.aa) {}
+    // 1 <= k <= cap as one unsigned test (k - 1 wraps for k < 1).
     [[gnu::always_inline]] Word& operator[](std::int64_t k) const {
-        if (k >= 1 && k <= cap) [[likely]]
+        if (static_cast<std::uint64_t>(k - 1) < static_cast<std::uint64_t>(cap)) [[likely]]
             return base[k];
         return aa->w(k);
     }
@@ -222,7 +223,8 @@ std::int32_t NEWHISTORY(RunState& rs, std::int32_t type, std::int32_t word19, st
 
 namespace {
 
-void initOne(RunState& rs, std::int32_t h, bool keepFlag) {
+// Forced inline: the hour's start runs it for every history of the chain.
+[[gnu::always_inline]] inline void initOne(RunState& rs, std::int32_t h, bool keepFlag) {
     const HistoryView v = viewOf(rs, h);
     Word* w = v.w;
     for (int k = hist::kAccepted; k <= hist::kCalm; ++k) w[k].setI(0);
@@ -231,13 +233,20 @@ void initOne(RunState& rs, std::int32_t h, bool keepFlag) {
     w[hist::kAccel] = w[hist::kRelax];
     // The damped variables' values as they stand (word copies).
     const RawWords a(rs);
+#pragma GCC unroll 4
     for (std::int32_t j = 1; j <= v.nv; ++j) w[hist::kStored + j] = a[v.items[j - 1].i()];
     const std::int32_t nt = w[hist::kNumTested].i();
     if (nt >= 1 && nt <= hist::kMaxTested) {
-        // Words 29 .. 40 lie inside the header the view checked.
-        for (std::int32_t k = 1; k <= nt; ++k) {
-            w[hist::kChange + k].setR(0.0f);
-            w[hist::kAccChange + k].setR(0.0f);
+        // Words 29 .. 40 lie inside the header the view checked. The
+        // changes of tested variables nt .. 1, two stores each (written out:
+        // as a loop the compiler makes two general fills of it).
+        switch (nt) {
+        case 6: w[hist::kChange + 6].setR(0.0f), w[hist::kAccChange + 6].setR(0.0f); [[fallthrough]];
+        case 5: w[hist::kChange + 5].setR(0.0f), w[hist::kAccChange + 5].setR(0.0f); [[fallthrough]];
+        case 4: w[hist::kChange + 4].setR(0.0f), w[hist::kAccChange + 4].setR(0.0f); [[fallthrough]];
+        case 3: w[hist::kChange + 3].setR(0.0f), w[hist::kAccChange + 3].setR(0.0f); [[fallthrough]];
+        case 2: w[hist::kChange + 2].setR(0.0f), w[hist::kAccChange + 2].setR(0.0f); [[fallthrough]];
+        default: w[hist::kChange + 1].setR(0.0f), w[hist::kAccChange + 1].setR(0.0f);
         }
     } else {
         for (std::int32_t k = 1; k <= nt; ++k) {
@@ -280,8 +289,12 @@ void CNVGCHECK(RunState& rs, std::int32_t mode, std::int32_t h) {
     bool oscillating = false;
     const std::int32_t nt = w[hist::kNumTested].i();
     float Rf = w[hist::kR].r();
+    // The tested variables are the list's first items (a history never
+    // tests more variables than it damps; were it to, the rest come through
+    // the list's checked item access).
+    const bool inList = nt <= v.nv;
     for (std::int32_t k = 1; k <= nt; ++k) {
-        const float X = a[v.index(rs, k)].r();
+        const float X = a[inList ? v.items[k - 1].i() : v.index(rs, k)].r();
         const float P = w[hist::kStored + k].r();
         const float e = w[hist::kTol + k].r();
         const std::int32_t m = w[hist::kMode + k].i();
@@ -296,8 +309,10 @@ void CNVGCHECK(RunState& rs, std::int32_t mode, std::int32_t h) {
             fails = std::fabs(r) > e;
         }
         if (fails) w[hist::kFlag].setI(1);
+        // Without damping dk = 1, which leaves d as it is (d never exceeds 1).
+        if (!damping) continue;
         float dk = 1.0f;
-        if (damping && P != hist::kUndefined && X != hist::kUndefined) {
+        if (P != hist::kUndefined && X != hist::kUndefined) {
             const float A = w[hist::kAccChange + k].r();
             if (A == 0.0f) {
                 dk = Rf;
@@ -336,6 +351,7 @@ void CNVGCHECK(RunState& rs, std::int32_t mode, std::int32_t h) {
     const Word* items = v.items;
     if (mode == 0) {
         if (w[hist::kAccepted].i() >= 1)
+#pragma GCC unroll 4
             for (std::int32_t j = 1; j <= nv; ++j) a[items[j - 1].i()] = w[hist::kStored + j];
         return;
     }
@@ -343,6 +359,21 @@ void CNVGCHECK(RunState& rs, std::int32_t mode, std::int32_t h) {
     // The tested variables first, then the others: without damping (d = 1)
     // an update only stores the values as they stand.
     const std::int32_t lead = std::min(nt, nv);
+    if (!(d < 1.0f)) {
+        // No damping: each value stored as it stands (the word read before
+        // the change words are written, as in the damped loop below).
+        for (std::int32_t j = 1; j <= lead; ++j) {
+            const Word x = a[items[j - 1].i()];
+            w[hist::kAccChange + j] = w[hist::kChange + j];
+            w[hist::kStored + j] = x;
+        }
+#pragma GCC unroll 4
+        for (std::int32_t j = lead + 1; j <= nv; ++j) w[hist::kStored + j] = a[items[j - 1].i()];
+        w[hist::kR].setR(d);
+        w[hist::kAccepted].setI(n);
+        if (w[hist::kIterNode].i() != 0) ITERSETNODE(rs, w[hist::kOwner].i(), w[hist::kIterNode].i());
+        return;
+    }
     for (std::int32_t j = 1; j <= lead; ++j) {
         Word& x = a[items[j - 1].i()];
         float X = x.r();
@@ -356,19 +387,15 @@ void CNVGCHECK(RunState& rs, std::int32_t mode, std::int32_t h) {
         w[hist::kAccChange + j] = w[hist::kChange + j];
         w[hist::kStored + j].setR(X);
     }
-    if (d < 1.0f) {
-        for (std::int32_t j = lead + 1; j <= nv; ++j) {
-            Word& x = a[items[j - 1].i()];
-            float X = x.r();
-            const float P = w[hist::kStored + j].r();
-            if (X != hist::kUndefined && P != hist::kUndefined) {
-                X = P + (X - P) * d;
-                x.setR(X);
-            }
-            w[hist::kStored + j].setR(X);
+    for (std::int32_t j = lead + 1; j <= nv; ++j) {
+        Word& x = a[items[j - 1].i()];
+        float X = x.r();
+        const float P = w[hist::kStored + j].r();
+        if (X != hist::kUndefined && P != hist::kUndefined) {
+            X = P + (X - P) * d;
+            x.setR(X);
         }
-    } else {
-        for (std::int32_t j = lead + 1; j <= nv; ++j) w[hist::kStored + j] = a[items[j - 1].i()];
+        w[hist::kStored + j].setR(X);
     }
     w[hist::kR].setR(d);
     w[hist::kAccepted].setI(n);
@@ -439,6 +466,29 @@ std::int32_t NUMHSTYFLAGS(RunState& rs, std::int32_t s) {
     return sum;
 }
 
+std::int32_t iterReqdHstyListWalk(RunState& rs, std::int32_t s) {
+    // The histories of a list: an item whose record reaches its flag word
+    // inside the array (one unsigned test: 1 <= item <= inside) is read
+    // without the range tests of each word. The first flag ends the walk.
+    const std::int32_t n = I(rs, s, lst::kCount);
+    if (n <= 0) return 0;
+    const Word* items = rs.aa.span(static_cast<std::int64_t>(s) + lst::kItems, n);
+    const Word tag = rs.csupport.fw.idents.w(idents::kHistory);
+    const std::int64_t top = rs.sim.iax.i(iax::kTop);
+    const std::int64_t inside = std::max<std::int64_t>(0, std::min<std::int64_t>(top, rs.aa.capacity() - hist::kFlag));
+    const auto insideU = static_cast<std::uint64_t>(inside);
+    const Word* base = rs.aa.span(1, 1) - 1;  // base[k] is word k
+    for (std::int32_t i = 0; i < n; ++i) {
+        const std::int32_t it = items[i].i();
+        if (static_cast<std::uint64_t>(static_cast<std::int64_t>(it) - 1) < insideU) [[likely]] {
+            if (base[it] == tag && base[it + hist::kFlag].i() > 0) return 1;
+        } else if (it >= 1 && it <= top && rs.aa.w(it) == tag && I(rs, it, hist::kFlag) > 0) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
 std::int32_t iterReqdHstyWalk(RunState& rs, std::int32_t s) {
     bool any = false;
     auto test = [&](std::int32_t h) {
@@ -448,14 +498,23 @@ std::int32_t iterReqdHstyWalk(RunState& rs, std::int32_t s) {
     if (isHistory(rs, s)) {
         test(s);
     } else if (isOtherList(rs, s) || isNodeList(rs, s)) {
-        forEachTagged(rs, s, idents::kHistory, test);
+        return iterReqdHstyListWalk(rs, s);
     } else if (s == 1) {
         // The whole chain, asked at the end of every plant pass.
+        // A record whose flag word (its last word read) lies in the array is
+        // read with that one test; any other goes word by word.
         const RawWords a(rs);
         LoopBound bound("history chain", chainBound(rs));
-        for (std::int64_t h = rs.csupport.fw.xptrs.i(xptrs::kFirstHistory); h > 0; h = a[h + hist::kNext].i()) {
+        for (std::int64_t h = rs.csupport.fw.xptrs.i(xptrs::kFirstHistory); h > 0;) {
             bound.tick();
-            if (a[h + hist::kType].i() > 0 && a[h + hist::kFlag].i() > 0) return 1;
+            if (h + hist::kFlag <= a.cap) [[likely]] {
+                const Word* r = a.base + h;
+                if (r[hist::kType].i() > 0 && r[hist::kFlag].i() > 0) return 1;
+                h = r[hist::kNext].i();
+            } else {
+                if (a[h + hist::kType].i() > 0 && a[h + hist::kFlag].i() > 0) return 1;
+                h = a[h + hist::kNext].i();
+            }
         }
     } else {
         illegalMode(rs, "IterReqdHsty.");
@@ -487,50 +546,66 @@ void ITERSETNODE(RunState& rs, std::int32_t value, std::int32_t s) {
     }
 }
 
-std::int32_t iterReqdNodeWalk(RunState& rs, std::int32_t clear, std::int32_t s) {
+std::int32_t iterReqdNodeListWalk(RunState& rs, std::int32_t clear, std::int32_t s) {
+    // The loops' gates walk long node lists: an item whose node record lies
+    // wholly inside the array (one unsigned test: 1 <= item <= inside) is read
+    // without the range tests of each word.
+    const std::int32_t n = I(rs, s, lst::kCount);
+    if (n <= 0) return 0;
+    const Word* items = rs.aa.span(static_cast<std::int64_t>(s) + lst::kItems, n);
+    const Word tag = rs.csupport.fw.idents.w(idents::kNode);
+    const std::int64_t top = rs.sim.iax.i(iax::kTop);
+    const std::int64_t inside = std::max<std::int64_t>(0, std::min<std::int64_t>(top, rs.aa.capacity() - node::kIterFlag));
+    const auto insideU = static_cast<std::uint64_t>(inside);
+    Word* base = rs.aa.span(1, 1) - 1;  // base[k] is word k
     bool any = false;
-    auto visit = [&](std::int32_t n) {
-        if (I(rs, n, node::kIterFlag) <= 0) return true;
-        any = true;
-        if (clear == 0) return false;
-        W(rs, n, node::kIterFlag).setI(0);
-        return true;
-    };
-    if (isNodeList(rs, s)) {
-        // The loops' gates walk long node lists: an item whose node record
-        // lies wholly inside the array is read without the range tests.
-        const std::int32_t n = I(rs, s, lst::kCount);
-        if (n <= 0) return 0;
-        const Word* items = rs.aa.span(static_cast<std::int64_t>(s) + lst::kItems, n);
-        const Word tag = rs.csupport.fw.idents.w(idents::kNode);
-        const std::int64_t top = rs.sim.iax.i(iax::kTop);
-        const std::int64_t inside = std::min<std::int64_t>(top, rs.aa.capacity() - node::kIterFlag);
-        Word* base = rs.aa.span(1, 1) - 1;  // base[k] is word k
-        for (std::int32_t i = 0; i < n; ++i) {
-            const std::int32_t it = items[i].i();
-            if (it >= 1 && it <= inside) {
-                if (base[it] != tag) continue;
-                Word& flag = base[it + node::kIterFlag];
-                if (flag.i() <= 0) continue;
-                any = true;
-                if (clear == 0) break;
-                flag.setI(0);
-            } else if (it >= 1 && it <= top && rs.aa.w(it) == tag && !visit(it)) {
-                break;
-            }
-        }
-    } else if (s == 1) {
-        // The whole chain, asked at the end of every plant pass.
-        const RawWords a(rs);
-        LoopBound bound("node chain", chainBound(rs));
-        for (std::int64_t n = rs.csupport.fw.xptrs.i(xptrs::kFirstNode); n > 0; n = a[n + node::kNext].i()) {
-            bound.tick();
-            if (a[n + node::kKey1].i() <= 0) continue;
-            Word& flag = a[n + node::kIterFlag];
+    for (std::int32_t i = 0; i < n; ++i) {
+        const std::int32_t it = items[i].i();
+        if (static_cast<std::uint64_t>(static_cast<std::int64_t>(it) - 1) < insideU) [[likely]] {
+            if (base[it] != tag) continue;
+            Word& flag = base[it + node::kIterFlag];
             if (flag.i() <= 0) continue;
             any = true;
             if (clear == 0) break;
             flag.setI(0);
+        } else if (it >= 1 && it <= top && rs.aa.w(it) == tag) {
+            Word& flag = rs.aa.w(static_cast<std::int64_t>(it) + node::kIterFlag);
+            if (flag.i() <= 0) continue;
+            any = true;
+            if (clear == 0) break;
+            flag.setI(0);
+        }
+    }
+    return any ? 1 : 0;
+}
+
+std::int32_t iterReqdNodeWalk(RunState& rs, std::int32_t clear, std::int32_t s) {
+    bool any = false;
+    if (isNodeList(rs, s)) {
+        return iterReqdNodeListWalk(rs, clear, s);
+    } else if (s == 1) {
+        // The whole chain, asked at the end of every plant pass.
+        const RawWords a(rs);
+        LoopBound bound("node chain", chainBound(rs));
+        // A node whose flag word (the last word read) lies in the array is
+        // read with that one test; any other goes word by word.
+        for (std::int64_t n = rs.csupport.fw.xptrs.i(xptrs::kFirstNode); n > 0;) {
+            bound.tick();
+            if (n + node::kIterFlag > a.cap) [[unlikely]] {
+                if (a[n + node::kKey1].i() <= 0) {
+                    n = a[n + node::kNext].i();
+                    continue;
+                }
+                (void)a[n + node::kIterFlag];  // refused here
+            }
+            Word* r = a.base + n;
+            const std::int64_t next = r[node::kNext].i();
+            if (r[node::kKey1].i() > 0 && r[node::kIterFlag].i() > 0) {
+                any = true;
+                if (clear == 0) break;
+                r[node::kIterFlag].setI(0);
+            }
+            n = next;
         }
     } else if (isNode(rs, s)) {
         if (I(rs, s, node::kIterFlag) > 0) {

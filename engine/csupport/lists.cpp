@@ -293,9 +293,16 @@ void ENDUSECATEGORIES(RunState& rs, std::int32_t nodeP, const std::array<float, 
     // double; a value of the other sign (or no number) adds an exact zero.
     const V2f zero{0.0f, 0.0f};
     double sum = 0.0;
-    if (v > 0.0f || v < 0.0f) {
+    // One loop for each sign (the sign tested once, not in every pair).
+    if (v > 0.0f) {
         for (std::size_t k = 0; k < kPairs; ++k) {
-            const V2f kept = v > 0.0f ? (x[k] > zero ? x[k] : zero) : (x[k] < zero ? x[k] : zero);
+            const V2f kept = x[k] > zero ? x[k] : zero;
+            sum += static_cast<double>(kept[0]);
+            sum += static_cast<double>(kept[1]);
+        }
+    } else if (v < 0.0f) {
+        for (std::size_t k = 0; k < kPairs; ++k) {
+            const V2f kept = x[k] < zero ? x[k] : zero;
             sum += static_cast<double>(kept[0]);
             sum += static_cast<double>(kept[1]);
         }

@@ -881,6 +881,68 @@ TEST(FrameworkHistories, WholeChainWalks) {
     }
 }
 
+TEST(FrameworkHistories, ListWalksReadFlagsOfTheirKindOnly) {
+    RunFixture f;
+    RunState& rs = f.rs;
+    skip100(rs);
+    const std::int32_t owner = component(rs, "PUMP-1");
+    const std::int32_t n = NEWNODE(rs, 1, 0, owner, 0, 11, 1, 0, 1.0f);
+    const std::int32_t vars = NEWRECORD(rs, 2);
+    TestedVars t{};
+    t[0] = {vars, 0.01f, 1};
+    const std::int32_t hA = NEWHISTORY(rs, 1, 0, owner, 0, 0, 0, 1, 1.0f, t);
+    t[0] = {vars + 1, 0.01f, 1};
+    const std::int32_t hB = NEWHISTORY(rs, 1, 0, owner, 0, 0, 0, 1, 1.0f, t);
+    ASSERT_EQ(rs.status(), 0);
+    // An other list (history first) holding a node between two histories, and
+    // a node list holding the node and the first history.
+    std::int32_t other = 0;
+    for (std::int32_t item : {hA, n, hB}) LISTADD(rs, other, item);
+    std::int32_t nodes = 0;
+    for (std::int32_t item : {n, hA}) LISTADD(rs, nodes, item);
+    HSTYCLEARFLAG(rs, 1);
+    ITERSETNODE(rs, 0, n);
+    const std::int32_t hAWord13 = I(rs, hA, node::kIterFlag);
+
+    ITERSETNODE(rs, 5, n);
+    EXPECT_EQ(ITERREQDHSTY(rs, other), 0) << "a flagged node is no flagged history";
+    EXPECT_EQ(ITERREQDHSTY(rs, nodes), 0);
+    ITERSETHSTY(rs, 1, hB);
+    EXPECT_EQ(ITERREQDHSTY(rs, other), 1);
+    EXPECT_EQ(ITERREQDHSTY(rs, nodes), 0) << "hB is not on the node list";
+    ITERSETHSTY(rs, 1, hA);
+    EXPECT_EQ(ITERREQDHSTY(rs, nodes), 1);
+    EXPECT_EQ(ITERREQDNODE(rs, 0, nodes), 1);
+    EXPECT_EQ(I(rs, n, node::kIterFlag), 5) << "clear 0 resets nothing";
+    EXPECT_EQ(ITERREQDNODE(rs, 1, nodes), 1);
+    EXPECT_EQ(I(rs, n, node::kIterFlag), 0);
+    EXPECT_EQ(I(rs, hA, node::kIterFlag), hAWord13) << "a history on a node list is no node";
+    EXPECT_EQ(ITERREQDNODE(rs, 0, nodes), 0);
+    ITERSETNODE(rs, 2, nodes);
+    EXPECT_EQ(I(rs, n, node::kIterFlag), 2);
+    EXPECT_EQ(I(rs, hA, node::kIterFlag), hAWord13);
+
+    // Items whose records would run past the array's last word: the words
+    // in use reach the end, and a tag sits on the second-last word. Their
+    // flag words are refused, never read past the array.
+    const std::int32_t last = rs.aa.capacity();
+    rs.sim.iax.setI(iax::kTop, last);
+    ITERSETHSTY(rs, 0, hA);
+    ITERSETHSTY(rs, 0, hB);
+    rs.aa.w(last - 1) = rs.csupport.fw.idents.w(idents::kHistory);
+    rs.aa.setI(other + lst::kCount + 2, last - 1);  // in place of the node
+    EXPECT_THROW(ITERREQDHSTY(rs, other), BadPointer);
+    ITERSETHSTY(rs, 1, hA);
+    EXPECT_EQ(ITERREQDHSTY(rs, other), 1) << "the walk ends at the first flag";
+    rs.aa.w(last - 2) = rs.csupport.fw.idents.w(idents::kNode);
+    ITERSETNODE(rs, 0, n);
+    rs.aa.setI(nodes + lst::kCount + 2, last - 2);  // in place of the history
+    EXPECT_THROW(ITERREQDNODE(rs, 0, nodes), BadPointer);
+    EXPECT_THROW(ITERSETNODE(rs, 1, nodes), BadPointer);
+    ITERSETNODE(rs, 3, n);
+    EXPECT_EQ(ITERREQDNODE(rs, 0, nodes), 1) << "the walk ends at the first flag";
+}
+
 TEST(FrameworkHistories, NodeFlagsBySelector) {
     RunFixture f;
     RunState& rs = f.rs;

@@ -21,7 +21,7 @@ public:
     WorkArray(const WorkArray&) = delete;
     WorkArray& operator=(const WorkArray&) = delete;
 
-    std::int32_t capacity() const { return capacity_; }
+    std::int32_t capacity() const { return static_cast<std::int32_t>(capacity_); }
 
     Word& w(std::int64_t k) { check(k); return words_[k]; }
     const Word& w(std::int64_t k) const { check(k); return words_[k]; }
@@ -56,7 +56,10 @@ private:
     void check(std::int64_t k) const {
         if (k < 1 || k > capacity_) [[unlikely]] throwBadPointer("work array", k, 1, capacity_);
     }
-    std::int32_t capacity_;
+    // Held in 64 bits: a word store (32 bits) can then never alias it, so the
+    // compiler keeps the bound in a register across the stores of a loop
+    // instead of reading it again after each one.
+    std::int64_t capacity_;
     std::unique_ptr<Word[]> words_;  // index 0 unused
 };
 

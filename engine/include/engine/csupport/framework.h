@@ -181,20 +181,36 @@ std::int32_t NUMHSTYFLAGS(RunState& rs, std::int32_t s);
 // The walks over lists and chains behind ITERREQDHSTY and ITERREQDNODE.
 std::int32_t iterReqdHstyWalk(RunState& rs, std::int32_t s);
 std::int32_t iterReqdNodeWalk(RunState& rs, std::int32_t clear, std::int32_t s);
-// Inline for one history or one node, the plant's most frequent tests.
+// The walks over a node list and over the histories of a node or other list
+// (s a word in use with that list's tag).
+std::int32_t iterReqdNodeListWalk(RunState& rs, std::int32_t clear, std::int32_t s);
+std::int32_t iterReqdHstyListWalk(RunState& rs, std::int32_t s);
+// Inline for one history or one node, the plant's most frequent tests; a list
+// goes straight to its walk (the tag read once for all).
 inline std::int32_t ITERREQDHSTY(RunState& rs, std::int32_t s) {
-    if (isTagged(rs, s, idents::kHistory)) return rs.aa.i(static_cast<std::int64_t>(s) + hist::kFlag) > 0 ? 1 : 0;
+    if (s >= 1 && s <= rs.sim.iax.i(iax::kTop)) {
+        const Word tag = rs.aa.w(s);
+        const auto& id = rs.csupport.fw.idents;
+        if (tag == id.w(idents::kHistory)) return rs.aa.i(static_cast<std::int64_t>(s) + hist::kFlag) > 0 ? 1 : 0;
+        if (tag == id.w(idents::kOtherList) || tag == id.w(idents::kNodeList)) return iterReqdHstyListWalk(rs, s);
+    }
     return iterReqdHstyWalk(rs, s);
 }
 void ITERSETHSTY(RunState& rs, std::int32_t value, std::int32_t h);
 void ITERSETNODE(RunState& rs, std::int32_t value, std::int32_t s);
 inline std::int32_t ITERREQDNODE(RunState& rs, std::int32_t clear, std::int32_t s) {
-    // A node record (never the selector 1 of every node, nor a node list).
-    if (s != 1 && isTagged(rs, s, idents::kNode)) {
-        Word& flag = rs.aa.w(static_cast<std::int64_t>(s) + node::kIterFlag);
-        if (flag.i() <= 0) return 0;
-        if (clear == 1) flag.setI(0);
-        return 1;
+    // A node record or a node list (never the selector 1 of every node): the
+    // tag read once for both.
+    if (s > 1 && s <= rs.sim.iax.i(iax::kTop)) {
+        const Word tag = rs.aa.w(s);
+        const auto& id = rs.csupport.fw.idents;
+        if (tag == id.w(idents::kNode)) {
+            Word& flag = rs.aa.w(static_cast<std::int64_t>(s) + node::kIterFlag);
+            if (flag.i() <= 0) return 0;
+            if (clear == 1) flag.setI(0);
+            return 1;
+        }
+        if (tag == id.w(idents::kNodeList)) return iterReqdNodeListWalk(rs, clear, s);
     }
     return iterReqdNodeWalk(rs, clear, s);
 }
