@@ -64,12 +64,19 @@ struct Point {
     float ts = 0, tc = 0, sh = 0, hs = 0, q = 0, m = 1;
 };
 
-float condensingT(Comp& x) {
-    const std::int32_t d = x.downstream();
-    const float p = d != 0 ? x.n(d, nw::kPressure) : kUnknown;
+float condensingTAt(Comp& x, float p) {
     if (p <= kUnknownAt) return kDesignCondT;
     return REFGT_FP(x.rs, x.refg(), p);
 }
+
+// The pressure a compressor discharges against (kUnknown without a
+// downstream node).
+float dischargePressure(Comp& x) {
+    const std::int32_t d = x.downstream();
+    return d != 0 ? x.n(d, nw::kPressure) : kUnknown;
+}
+
+float condensingT(Comp& x) { return condensingTAt(x, dischargePressure(x)); }
 
 float superheat(Comp& x, float ts, float hs) { return refgSuperheatAbove(x.rs, x.refg(), ts, hs); }
 
@@ -84,15 +91,95 @@ float unloading(Comp& x, float ts) {
     return f * x.r(cw::kUnloadSpan) + x.r(cw::kMinUnloadRatio);
 }
 
-Point state(Comp& x) {
+// ---- the kept operating points ------------------------------------------------
+
+using Kept = RfgState::CompressorPoints;
+using KeptPoint = RfgState::CompressorPoint;
+
+// The out-of-range and extrapolation counts of the curve in word w: a curve
+// evaluation that leaves them unchanged had its values inside the limits,
+// and repeating it changes nothing but returns the same value.
+std::int64_t curveCounts(Comp& x, int w) {
+    const std::int32_t p = x.i(w);
+    if (p <= 0) return 0;
+    std::int64_t s = 0;
+    for (int k = curve::kXOutOfRange; k <= curve::kYExtrapolations; ++k)
+        s += x.rs.aa.i(static_cast<std::int64_t>(p) + k);
+    return s;
+}
+
+// The compressor's kept points, dropped when a word they were made from has
+// changed since.
+Kept& keptOf(Comp& x) {
+    auto& all = x.rs.rfg.compressorPoints;
+    Kept* k = nullptr;
+    for (auto& e : all)
+        if (e.c == x.c) {
+            k = &e;
+            break;
+        }
+    if (k == nullptr) {
+        all.push_back({});
+        k = &all.back();
+        k->c = x.c;
+    }
+    const std::array<std::int32_t, 7> made{x.refg(),          x.i(cw::kCapFT),    x.i(cw::kCapFSH),
+                                           x.i(cw::kPowerFT), x.i(cw::kPowerFSH), x.i(cw::kPowerFPlr),
+                                           x.centrifugal ? 1 : 0};
+    const std::array<float, 3> scales{x.r(cw::kCapScale), x.r(cw::kPowerScale), x.href()};
+    if (made != k->made || scales != k->scales) {
+        k->made = made;
+        k->scales = scales;
+        k->count = 0;
+        k->next = 0;
+    }
+    return *k;
+}
+
+void forget(RunState& rs, std::int32_t c) {
+    for (auto& e : rs.rfg.compressorPoints)
+        if (e.c == c) e.count = e.next = 0;
+}
+
+// The operating state at the offered suction temperature; the kept point the
+// state came from (or was stored in) in e, null when it could not be kept.
+Point state(Comp& x, KeptPoint*& e) {
     Point p;
     const std::int32_t up = x.upstream();
     p.ts = x.n(up, nw::kRequiredTemp);
     p.hs = x.n(up, nw::kEnthalpy);
+    const float pd = dischargePressure(x);
+    Kept& k = keptOf(x);
+    for (int j = 0; j < k.count; ++j) {
+        KeptPoint& c = k.points[static_cast<std::size_t>(j)];
+        if (c.ts == p.ts && c.hs == p.hs && c.pd == pd) {
+            p.sh = c.sh;
+            p.tc = c.tc;
+            p.q = c.q;
+            p.m = unloading(x, p.ts);
+            e = &c;
+            return p;
+        }
+    }
+    const std::int64_t before = curveCounts(x, cw::kCapFT) + curveCounts(x, cw::kCapFSH);
     p.sh = superheat(x, p.ts, p.hs);
-    p.tc = condensingT(x);
+    p.tc = condensingTAt(x, pd);
     p.q = x.curve(cw::kCapFT, p.ts, p.tc) * x.r(cw::kCapScale) * x.curve(cw::kCapFSH, p.sh, p.sh);
     p.m = unloading(x, p.ts);
+    e = nullptr;
+    if (x.rs.status() == wctrl::kErrors) return p;
+    if (curveCounts(x, cw::kCapFT) + curveCounts(x, cw::kCapFSH) != before) return p;
+    KeptPoint& c = k.points[static_cast<std::size_t>(k.next)];
+    k.next = (k.next + 1) % static_cast<int>(k.points.size());
+    k.count = std::min(k.count + 1, static_cast<int>(k.points.size()));
+    c = KeptPoint{};
+    c.ts = p.ts;
+    c.hs = p.hs;
+    c.pd = pd;
+    c.sh = p.sh;
+    c.tc = p.tc;
+    c.q = p.q;
+    e = &c;
     return p;
 }
 
@@ -103,6 +190,34 @@ float fullLoadPower(Comp& x, const Point& p) {
         return e != 0.0f ? (p.hs - x.href()) * p.q * x.r(cw::kPowerScale) / e : 0.0f;
     }
     return x.curve(cw::kPowerFT, p.ts, p.tc) * x.r(cw::kPowerScale);
+}
+
+// Full-load power with its superheat correction (kW), kept with the point.
+float poweredAt(Comp& x, const Point& p, KeptPoint* e) {
+    if (e != nullptr && e->powered) return e->pf;
+    const std::int64_t before = curveCounts(x, cw::kPowerFT) + curveCounts(x, cw::kPowerFSH);
+    const float p1 = fullLoadPower(x, p);
+    const float c37 = x.curve(cw::kPowerFSH, p.sh, p.sh);
+    const float pf = p1 * c37;
+    if (e != nullptr && x.rs.status() != wctrl::kErrors &&
+        curveCounts(x, cw::kPowerFT) + curveCounts(x, cw::kPowerFSH) == before) {
+        e->powered = true;
+        e->pf = pf;
+    }
+    return pf;
+}
+
+// The hermetic kind's part-load power factor at the point's unloading ratio.
+float partLoadAt(Comp& x, const Point& p, KeptPoint* e) {
+    if (e != nullptr && e->plrKept && e->m == p.m) return e->plr;
+    const std::int64_t before = curveCounts(x, cw::kPowerFPlr);
+    const float v = x.curve(cw::kPowerFPlr, p.m, p.m);
+    if (e != nullptr && x.rs.status() != wctrl::kErrors && curveCounts(x, cw::kPowerFPlr) == before) {
+        e->plrKept = true;
+        e->m = p.m;
+        e->plr = v;
+    }
+    return v;
 }
 
 // Centrifugal: the part-load ratio at which the motor limit is met, or -1
@@ -119,13 +234,14 @@ float motorLimited(Comp& x, float r, float rmin, float lift, float pf) {
 }
 
 void capacity21(Comp& x) {
-    const Point p = state(x);
+    KeptPoint* e = nullptr;
+    const Point p = state(x, e);
     float cap = p.q * p.m;
     if (x.centrifugal) {
         const float rmin = x.i(cw::kMinPlrFT) != 0 ? x.curve(cw::kMinPlrFT, p.ts, p.tc) : 0.0f;
         float r = x.i(cw::kCapCtrl) == 0 ? 1.0f : p.m;
         if (p.q != 0.0f) {
-            const float pf = fullLoadPower(x, p) * x.curve(cw::kPowerFSH, p.sh, p.sh);
+            const float pf = poweredAt(x, p, e);
             const float lift = std::max(p.tc - p.ts, 0.0f);
             const float rr = motorLimited(x, r, rmin, lift, pf);
             if (rr >= 0.0f) r = rr;
@@ -143,14 +259,14 @@ void clear32(Comp& x) {
 }
 
 void accumulate33(Comp& x) {
-    const Point p = state(x);
+    KeptPoint* e = nullptr;
+    const Point p = state(x, e);
     const float w = x.n(x.i(cw::kControlNode), node::kSecondVar);
-    const float p1 = fullLoadPower(x, p);
-    const float c37 = x.curve(cw::kPowerFSH, p.sh, p.sh);
+    const float pf = poweredAt(x, p, e);
     const std::int32_t in = x.inlet();
     if (!x.centrifugal) {
         x.nset(in, nw::kFlow, x.n(in, nw::kFlow) + p.q * p.m * w);
-        const float pw = p1 * c37 * x.curve(cw::kPowerFPlr, p.m, p.m) * w;
+        const float pw = pf * partLoadAt(x, p, e) * w;
         x.set(cw::kHourKw, x.r(cw::kHourKw) + pw);
         x.set(cw::kRunFraction, x.r(cw::kRunFraction) + w);
         x.set(cw::kCapMultiplier, x.r(cw::kCapMultiplier) + p.m * w);
@@ -158,7 +274,6 @@ void accumulate33(Comp& x) {
     }
     const float rmin = x.i(cw::kMinPlrFT) != 0 ? x.curve(cw::kMinPlrFT, p.ts, p.tc) : 0.0f;
     const float lift = std::max(p.tc - p.ts, 0.0f);
-    const float pf = p1 * c37;
     float r = std::max(rmin, x.i(cw::kCapCtrl) == 0 ? 1.0f : p.m);
     float pw = x.curve(cw::kPowerFPlr, r, lift) * pf;
     const float rr = motorLimited(x, r, rmin, lift, pf);
@@ -473,6 +588,18 @@ void dump210(Comp& x) {
 void compressor(RunState& rs, std::int32_t mode, std::int32_t c, bool centrifugal) {
     if (c <= 0) return;
     Comp x{rs, c, centrifugal};
+    switch (mode) {
+        case 21:
+        case 32:
+        case 33:
+        case 38:
+        case 39:
+        case 50:
+        case 52:
+        case 54:
+        case 62: break;
+        default: forget(rs, c); break;  // design and set-up start the kept points afresh
+    }
     switch (mode) {
         case 21: capacity21(x); break;
         case 32: clear32(x); break;
