@@ -3,6 +3,7 @@
 // suction superheat and unloading; the hermetic reciprocating and the
 // centrifugal model; sizing at design and the COP check.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -123,10 +124,18 @@ Kept& keptOf(Comp& x) {
         k = &all.back();
         k->c = x.c;
     }
-    const std::array<std::int32_t, 7> made{x.refg(),          x.i(cw::kCapFT),    x.i(cw::kCapFSH),
-                                           x.i(cw::kPowerFT), x.i(cw::kPowerFSH), x.i(cw::kPowerFPlr),
+    // The words read, checked once: curves 30-38, refrigerant 63, reference
+    // heat 64, scales 71-72.
+    static_assert(cw::kCapFT < cw::kPowerFPlr && cw::kPowerFPlr < cw::kRefrigerant &&
+                  cw::kRefrigerant < cw::kRefHeat && cw::kRefHeat < cw::kCapScale && cw::kCapScale < cw::kPowerScale);
+    const Word* w = x.rs.aa.span(static_cast<std::int64_t>(x.c) + cw::kCapFT, cw::kPowerScale - cw::kCapFT + 1);
+    const auto at = [w](int word) -> const Word& { return w[word - cw::kCapFT]; };
+    const std::int32_t refHeat = at(cw::kRefHeat).i();
+    const std::array<std::int32_t, 7> made{at(cw::kRefrigerant).i(), at(cw::kCapFT).i(),    at(cw::kCapFSH).i(),
+                                           at(cw::kPowerFT).i(),     at(cw::kPowerFSH).i(), at(cw::kPowerFPlr).i(),
                                            x.centrifugal ? 1 : 0};
-    const std::array<float, 3> scales{x.r(cw::kCapScale), x.r(cw::kPowerScale), x.href()};
+    const std::array<float, 3> scales{at(cw::kCapScale).r(), at(cw::kPowerScale).r(),
+                                      refHeat != 0 ? x.rs.aa.r(refHeat) : 0.0f};
     if (made != k->made || scales != k->scales) {
         k->made = made;
         k->scales = scales;
