@@ -17,6 +17,7 @@
 #include "engine/rfg/compressor.h"
 #include "engine/rfg/frame.h"
 #include "engine/rfg/properties.h"
+#include "engine/rfg/refrigerant.h"
 #include "engine/sys/hvac.h"
 #include "compression_reports.h"
 
@@ -124,21 +125,14 @@ Kept& keptOf(Comp& x) {
         k = &all.back();
         k->c = x.c;
     }
-    // The words read, checked once: curves 30-38, refrigerant 63, reference
-    // heat 64, scales 71-72.
-    static_assert(cw::kCapFT < cw::kPowerFPlr && cw::kPowerFPlr < cw::kRefrigerant &&
-                  cw::kRefrigerant < cw::kRefHeat && cw::kRefHeat < cw::kCapScale && cw::kCapScale < cw::kPowerScale);
-    const Word* w = x.rs.aa.span(static_cast<std::int64_t>(x.c) + cw::kCapFT, cw::kPowerScale - cw::kCapFT + 1);
+    // The words read, checked once: curves 30-38, refrigerant 63.
+    static_assert(cw::kCapFT < cw::kPowerFT && cw::kPowerFT < cw::kPowerFPlr && cw::kPowerFPlr < cw::kRefrigerant);
+    const Word* w = x.rs.aa.span(static_cast<std::int64_t>(x.c) + cw::kCapFT, cw::kRefrigerant - cw::kCapFT + 1);
     const auto at = [w](int word) -> const Word& { return w[word - cw::kCapFT]; };
-    const std::int32_t refHeat = at(cw::kRefHeat).i();
-    const std::array<std::int32_t, 7> made{at(cw::kRefrigerant).i(), at(cw::kCapFT).i(),    at(cw::kCapFSH).i(),
-                                           at(cw::kPowerFT).i(),     at(cw::kPowerFSH).i(), at(cw::kPowerFPlr).i(),
-                                           x.centrifugal ? 1 : 0};
-    const std::array<float, 3> scales{at(cw::kCapScale).r(), at(cw::kPowerScale).r(),
-                                      refHeat != 0 ? x.rs.aa.r(refHeat) : 0.0f};
-    if (made != k->made || scales != k->scales) {
+    const std::array<std::int32_t, 5> made{at(cw::kRefrigerant).i(), at(cw::kCapFT).i(), at(cw::kPowerFT).i(),
+                                           at(cw::kPowerFPlr).i(), x.centrifugal ? 1 : 0};
+    if (made != k->made) {
         k->made = made;
-        k->scales = scales;
         k->count = 0;
         k->next = 0;
     }
@@ -150,8 +144,9 @@ void forget(RunState& rs, std::int32_t c) {
         if (e.c == c) e.count = e.next = 0;
 }
 
-// The operating state at the offered suction temperature; the kept point the
-// state came from (or was stored in) in e, null when it could not be kept.
+// The operating state at the offered suction temperature; the kept point of
+// its suction temperature and discharge pressure in e (null when it could
+// not be kept).
 Point state(Comp& x, KeptPoint*& e) {
     Point p;
     const std::int32_t up = x.upstream();
@@ -159,61 +154,70 @@ Point state(Comp& x, KeptPoint*& e) {
     p.hs = x.n(up, nw::kEnthalpy);
     const float pd = dischargePressure(x);
     Kept& k = keptOf(x);
+    e = nullptr;
     for (int j = 0; j < k.count; ++j) {
         KeptPoint& c = k.points[static_cast<std::size_t>(j)];
-        if (c.ts == p.ts && c.hs == p.hs && c.pd == pd) {
-            p.sh = c.sh;
-            p.tc = c.tc;
-            p.q = c.q;
-            p.m = unloading(x, p.ts);
+        if (c.ts == p.ts && c.pd == pd) {
             e = &c;
-            return p;
+            break;
         }
     }
-    const std::int64_t before = curveCounts(x, cw::kCapFT) + curveCounts(x, cw::kCapFSH);
-    p.sh = superheat(x, p.ts, p.hs);
-    p.tc = condensingTAt(x, pd);
-    p.q = x.curve(cw::kCapFT, p.ts, p.tc) * x.r(cw::kCapScale) * x.curve(cw::kCapFSH, p.sh, p.sh);
+    KeptPoint fresh;
+    if (e == nullptr) {
+        // The vapour's enthalpy and cp at the suction temperature (what the
+        // superheat is taken against), the condensing temperature and the
+        // capacity curve there.
+        RunState& rs = x.rs;
+        const std::int32_t r = x.refg();
+        const float pos = REFGTABLEPOSITION(rs, r, rfgwords::refrigerant::kRowTemperature, p.ts);
+        fresh.ts = p.ts;
+        fresh.pd = pd;
+        fresh.hv = REFGTABLEVALUE(rs, r, rfgwords::refrigerant::kRowVaporEnthalpy, pos);
+        fresh.cpv = REFGTABLEVALUE(rs, r, rfgwords::refrigerant::kRowVaporCp, pos);
+        fresh.tc = condensingTAt(x, pd);
+        const std::int64_t before = curveCounts(x, cw::kCapFT);
+        fresh.cap = x.curve(cw::kCapFT, p.ts, fresh.tc);
+        if (rs.status() != wctrl::kErrors && curveCounts(x, cw::kCapFT) == before) {
+            KeptPoint& c = k.points[static_cast<std::size_t>(k.next)];
+            k.next = (k.next + 1) % static_cast<int>(k.points.size());
+            k.count = std::min(k.count + 1, static_cast<int>(k.points.size()));
+            c = fresh;
+            e = &c;
+        }
+    }
+    const KeptPoint& v = e != nullptr ? *e : fresh;
+    // Superheat above the saturated vapour at the suction temperature.
+    p.sh = p.hs > v.hv ? (p.hs - v.hv) / v.cpv : 0.0f;
+    p.tc = v.tc;
+    p.q = v.cap * x.r(cw::kCapScale) * x.curve(cw::kCapFSH, p.sh, p.sh);
     p.m = unloading(x, p.ts);
-    e = nullptr;
-    if (x.rs.status() == wctrl::kErrors) return p;
-    if (curveCounts(x, cw::kCapFT) + curveCounts(x, cw::kCapFSH) != before) return p;
-    KeptPoint& c = k.points[static_cast<std::size_t>(k.next)];
-    k.next = (k.next + 1) % static_cast<int>(k.points.size());
-    k.count = std::min(k.count + 1, static_cast<int>(k.points.size()));
-    c = KeptPoint{};
-    c.ts = p.ts;
-    c.hs = p.hs;
-    c.pd = pd;
-    c.sh = p.sh;
-    c.tc = p.tc;
-    c.q = p.q;
-    e = &c;
     return p;
 }
 
-// Full-load power before the superheat and part-load corrections (kW).
-float fullLoadPower(Comp& x, const Point& p) {
-    if (x.kindOf(cw::kPowerFT) == ck::kEfficiency) {
-        const float e = x.curve(cw::kPowerFT, p.ts, p.tc);
-        return e != 0.0f ? (p.hs - x.href()) * p.q * x.r(cw::kPowerScale) / e : 0.0f;
-    }
-    return x.curve(cw::kPowerFT, p.ts, p.tc) * x.r(cw::kPowerScale);
-}
-
-// Full-load power with its superheat correction (kW), kept with the point.
+// Full-load power with its superheat correction (kW); the power curve's value
+// at the point is kept with it.
 float poweredAt(Comp& x, const Point& p, KeptPoint* e) {
-    if (e != nullptr && e->powered) return e->pf;
-    const std::int64_t before = curveCounts(x, cw::kPowerFT) + curveCounts(x, cw::kPowerFSH);
-    const float p1 = fullLoadPower(x, p);
-    const float c37 = x.curve(cw::kPowerFSH, p.sh, p.sh);
-    const float pf = p1 * c37;
-    if (e != nullptr && x.rs.status() != wctrl::kErrors &&
-        curveCounts(x, cw::kPowerFT) + curveCounts(x, cw::kPowerFSH) == before) {
-        e->powered = true;
-        e->pf = pf;
+    const bool efficiency = x.kindOf(cw::kPowerFT) == ck::kEfficiency;
+    float c36;
+    if (e != nullptr && e->powered) {
+        c36 = e->power;
+    } else {
+        const std::int64_t before = curveCounts(x, cw::kPowerFT);
+        c36 = x.curve(cw::kPowerFT, p.ts, p.tc);
+        if (e != nullptr && x.rs.status() != wctrl::kErrors && curveCounts(x, cw::kPowerFT) == before) {
+            e->powered = true;
+            e->power = c36;
+        }
     }
-    return pf;
+    // Full-load power before the superheat and part-load corrections.
+    float p1;
+    if (efficiency) {
+        p1 = c36 != 0.0f ? (p.hs - x.href()) * p.q * x.r(cw::kPowerScale) / c36 : 0.0f;
+    } else {
+        p1 = c36 * x.r(cw::kPowerScale);
+    }
+    const float c37 = x.curve(cw::kPowerFSH, p.sh, p.sh);
+    return p1 * c37;
 }
 
 // The hermetic kind's part-load power factor at the point's unloading ratio.
@@ -597,18 +601,8 @@ void dump210(Comp& x) {
 void compressor(RunState& rs, std::int32_t mode, std::int32_t c, bool centrifugal) {
     if (c <= 0) return;
     Comp x{rs, c, centrifugal};
-    switch (mode) {
-        case 21:
-        case 32:
-        case 33:
-        case 38:
-        case 39:
-        case 50:
-        case 52:
-        case 54:
-        case 62: break;
-        default: forget(rs, c); break;  // design and set-up start the kept points afresh
-    }
+    // Design and set-up start the kept points afresh.
+    if (mode == 110 || mode == 111 || mode == 119 || (mode >= 201 && mode <= 210)) forget(rs, c);
     switch (mode) {
         case 21: capacity21(x); break;
         case 32: clear32(x); break;

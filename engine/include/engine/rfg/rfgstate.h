@@ -106,29 +106,28 @@ struct RfgState {
     };
     std::vector<SuctionPasses> suctionPasses;
 
-    // Per compressor: the operating points it last evaluated (suction
-    // temperature, suction enthalpy and discharge pressure in; superheat,
-    // condensing temperature, full-load capacity, and once asked for the
-    // full-load power with its superheat correction and the part-load
-    // factor at one unloading ratio, out). A group's balance evaluates the
-    // same few suction temperatures many times in an hour (the cycling
-    // model's six points for capacity, then again for power, and again in
-    // the supply pass). An entry is kept only when its curves counted no
-    // value out of range (so a repeat has no further effect on them), and
-    // the whole record is dropped when a word it was made from (refrigerant,
-    // curves, scales, reference heat) has changed.
+    // Per compressor: what it last evaluated at a suction temperature and a
+    // discharge pressure (the vapour enthalpy and cp at that temperature, the
+    // condensing temperature, the capacity curve's value, and once asked for
+    // the power curve's value and the part-load factor at one unloading
+    // ratio). A group's balance evaluates the same few suction temperatures
+    // many times in an hour (the cycling model's six points for capacity,
+    // then again for power, and again in each pass); only the suction
+    // enthalpy's share (superheat and its curves) is worked afresh. An entry
+    // is kept only when its curves counted no value out of range (so a
+    // repeat has no further effect on them), and the whole record is
+    // dropped when a word it was made from (refrigerant, curves) changes.
     struct CompressorPoint {
-        float ts = 0.0f, hs = 0.0f, pd = 0.0f;  // the key
-        float sh = 0.0f, tc = 0.0f, q = 0.0f;
+        float ts = 0.0f, pd = 0.0f;  // the key
+        float hv = 0.0f, cpv = 0.0f, tc = 0.0f, cap = 0.0f;
         bool powered = false;
-        float pf = 0.0f;  // full-load power x superheat factor (kW)
+        float power = 0.0f;  // the power curve at (ts, tc)
         bool plrKept = false;
         float m = 0.0f, plr = 0.0f;  // unloading ratio and its part-load power factor
     };
     struct CompressorPoints {
         std::int32_t c = 0;
-        std::array<std::int32_t, 7> made{};  // refrigerant, five curves, centrifugal
-        std::array<float, 3> scales{};       // capacity scale, power scale, reference heat
+        std::array<std::int32_t, 5> made{};  // refrigerant, capacity, power and part-load curves, centrifugal
         std::array<CompressorPoint, 16> points{};
         int count = 0, next = 0;
     };
