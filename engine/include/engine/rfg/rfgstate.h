@@ -133,6 +133,22 @@ struct RfgState {
     };
     std::vector<CompressorPoints> compressorPoints;
 
+    // Per suction group: its last balance (the running set, the suction
+    // temperature and the compressors' flows and power before the coupling
+    // step), kept with every value it was worked from. The supply pass
+    // usually finds the group as the load pass left it; a call whose inputs
+    // are all the same to the bit puts the kept outputs back instead of
+    // balancing again. Balances that wrote a message, bypassed hot gas or
+    // followed an EQUIP-CTRL are not kept; curve limit counts are inputs, so
+    // a balance that counted one is worked again.
+    struct SuctionBalance {
+        std::int32_t group = 0;
+        bool valid = false;
+        std::vector<std::uint32_t> in, out;  // raw words, in a fixed order
+        std::vector<std::uint32_t> next;     // the inputs of the call in hand
+    };
+    std::vector<SuctionBalance> suctionBalances;
+
     // Back to the start of a run: no system list, the fixed codes in place.
     void reset() {
         listsr.clear();
@@ -147,6 +163,7 @@ struct RfgState {
         backfloodFloor.clear();
         suctionPasses.clear();
         compressorPoints.clear();
+        suctionBalances.clear();
         data.setI(rfgdata::kEndUseCategories, rfgdata::kEndUseCategoriesValue);
     }
 
