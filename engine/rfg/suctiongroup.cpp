@@ -587,7 +587,9 @@ void hourly(Group& y, std::int32_t mode) {
         bl.units = linkedNodes(y, dn);
         auto& kept = balanceOf(rs, y.g);
         std::vector<std::uint32_t>& in = kept.next;
-        const bool keepable = balanceInputs(y, bl, in);
+        // The load pass keeps its balance for the supply pass that follows;
+        // a supply pass only looks for one kept.
+        const bool keepable = (mode == 31 || kept.valid) && balanceInputs(y, bl, in);
         if (keepable && kept.valid && kept.in == in) {
             balanceOutputs(y, bl, kept.out, true);
             if (bl.load > 0.0f) dampCoupling(y, bl, tIn, mode);
@@ -654,7 +656,7 @@ void hourly(Group& y, std::int32_t mode) {
                         bl.finishAt(bl.solve(bl.rg.lower, cl, bl.rg.upper, cu));
                     }
                 }
-                if (keepable && !bl.noted && rs.status() != wctrl::kErrors) {
+                if (mode == 31 && keepable && !bl.noted && rs.status() != wctrl::kErrors) {
                     kept.in.swap(in);
                     balanceOutputs(y, bl, kept.out, false);
                     kept.valid = true;
