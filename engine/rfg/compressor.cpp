@@ -3,6 +3,7 @@
 // suction superheat and unloading; the hermetic reciprocating and the
 // centrifugal model; sizing at design and the COP check.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -16,6 +17,7 @@
 #include "engine/rfg/compressor.h"
 #include "engine/rfg/frame.h"
 #include "engine/rfg/properties.h"
+#include "engine/rfg/refrigerant.h"
 #include "engine/sys/hvac.h"
 #include "compression_reports.h"
 
@@ -64,12 +66,19 @@ struct Point {
     float ts = 0, tc = 0, sh = 0, hs = 0, q = 0, m = 1;
 };
 
-float condensingT(Comp& x) {
-    const std::int32_t d = x.downstream();
-    const float p = d != 0 ? x.n(d, nw::kPressure) : kUnknown;
+float condensingTAt(Comp& x, float p) {
     if (p <= kUnknownAt) return kDesignCondT;
     return REFGT_FP(x.rs, x.refg(), p);
 }
+
+// The pressure a compressor discharges against (kUnknown without a
+// downstream node).
+float dischargePressure(Comp& x) {
+    const std::int32_t d = x.downstream();
+    return d != 0 ? x.n(d, nw::kPressure) : kUnknown;
+}
+
+float condensingT(Comp& x) { return condensingTAt(x, dischargePressure(x)); }
 
 float superheat(Comp& x, float ts, float hs) { return refgSuperheatAbove(x.rs, x.refg(), ts, hs); }
 
@@ -84,25 +93,144 @@ float unloading(Comp& x, float ts) {
     return f * x.r(cw::kUnloadSpan) + x.r(cw::kMinUnloadRatio);
 }
 
-Point state(Comp& x) {
+// ---- the kept operating points ------------------------------------------------
+
+using Kept = RfgState::CompressorPoints;
+using KeptPoint = RfgState::CompressorPoint;
+
+// The out-of-range and extrapolation counts of the curve in word w: a curve
+// evaluation that leaves them unchanged had its values inside the limits,
+// and repeating it changes nothing but returns the same value.
+std::int64_t curveCounts(Comp& x, int w) {
+    const std::int32_t p = x.i(w);
+    if (p <= 0) return 0;
+    std::int64_t s = 0;
+    for (int k = curve::kXOutOfRange; k <= curve::kYExtrapolations; ++k)
+        s += x.rs.aa.i(static_cast<std::int64_t>(p) + k);
+    return s;
+}
+
+// The compressor's kept points, dropped when a word they were made from has
+// changed since.
+Kept& keptOf(Comp& x) {
+    auto& all = x.rs.rfg.compressorPoints;
+    Kept* k = nullptr;
+    for (auto& e : all)
+        if (e.c == x.c) {
+            k = &e;
+            break;
+        }
+    if (k == nullptr) {
+        all.push_back({});
+        k = &all.back();
+        k->c = x.c;
+    }
+    // The words read, checked once: curves 30-38, refrigerant 63.
+    static_assert(cw::kCapFT < cw::kPowerFT && cw::kPowerFT < cw::kPowerFPlr && cw::kPowerFPlr < cw::kRefrigerant);
+    const Word* w = x.rs.aa.span(static_cast<std::int64_t>(x.c) + cw::kCapFT, cw::kRefrigerant - cw::kCapFT + 1);
+    const auto at = [w](int word) -> const Word& { return w[word - cw::kCapFT]; };
+    const std::array<std::int32_t, 5> made{at(cw::kRefrigerant).i(), at(cw::kCapFT).i(), at(cw::kPowerFT).i(),
+                                           at(cw::kPowerFPlr).i(), x.centrifugal ? 1 : 0};
+    if (made != k->made) {
+        k->made = made;
+        k->count = 0;
+        k->next = 0;
+    }
+    return *k;
+}
+
+void forget(RunState& rs, std::int32_t c) {
+    for (auto& e : rs.rfg.compressorPoints)
+        if (e.c == c) e.count = e.next = 0;
+}
+
+// The operating state at the offered suction temperature; the kept point of
+// its suction temperature and discharge pressure in e (null when it could
+// not be kept).
+Point state(Comp& x, KeptPoint*& e) {
     Point p;
     const std::int32_t up = x.upstream();
     p.ts = x.n(up, nw::kRequiredTemp);
     p.hs = x.n(up, nw::kEnthalpy);
-    p.sh = superheat(x, p.ts, p.hs);
-    p.tc = condensingT(x);
-    p.q = x.curve(cw::kCapFT, p.ts, p.tc) * x.r(cw::kCapScale) * x.curve(cw::kCapFSH, p.sh, p.sh);
+    const float pd = dischargePressure(x);
+    Kept& k = keptOf(x);
+    e = nullptr;
+    for (int j = 0; j < k.count; ++j) {
+        KeptPoint& c = k.points[static_cast<std::size_t>(j)];
+        if (c.ts == p.ts && c.pd == pd) {
+            e = &c;
+            break;
+        }
+    }
+    KeptPoint fresh;
+    if (e == nullptr) {
+        // The vapour's enthalpy and cp at the suction temperature (what the
+        // superheat is taken against), the condensing temperature and the
+        // capacity curve there.
+        RunState& rs = x.rs;
+        const std::int32_t r = x.refg();
+        const float pos = REFGTABLEPOSITION(rs, r, rfgwords::refrigerant::kRowTemperature, p.ts);
+        fresh.ts = p.ts;
+        fresh.pd = pd;
+        fresh.hv = REFGTABLEVALUE(rs, r, rfgwords::refrigerant::kRowVaporEnthalpy, pos);
+        fresh.cpv = REFGTABLEVALUE(rs, r, rfgwords::refrigerant::kRowVaporCp, pos);
+        fresh.tc = condensingTAt(x, pd);
+        const std::int64_t before = curveCounts(x, cw::kCapFT);
+        fresh.cap = x.curve(cw::kCapFT, p.ts, fresh.tc);
+        if (rs.status() != wctrl::kErrors && curveCounts(x, cw::kCapFT) == before) {
+            KeptPoint& c = k.points[static_cast<std::size_t>(k.next)];
+            k.next = (k.next + 1) % static_cast<int>(k.points.size());
+            k.count = std::min(k.count + 1, static_cast<int>(k.points.size()));
+            c = fresh;
+            e = &c;
+        }
+    }
+    const KeptPoint& v = e != nullptr ? *e : fresh;
+    // Superheat above the saturated vapour at the suction temperature.
+    p.sh = p.hs > v.hv ? (p.hs - v.hv) / v.cpv : 0.0f;
+    p.tc = v.tc;
+    p.q = v.cap * x.r(cw::kCapScale) * x.curve(cw::kCapFSH, p.sh, p.sh);
     p.m = unloading(x, p.ts);
     return p;
 }
 
-// Full-load power before the superheat and part-load corrections (kW).
-float fullLoadPower(Comp& x, const Point& p) {
-    if (x.kindOf(cw::kPowerFT) == ck::kEfficiency) {
-        const float e = x.curve(cw::kPowerFT, p.ts, p.tc);
-        return e != 0.0f ? (p.hs - x.href()) * p.q * x.r(cw::kPowerScale) / e : 0.0f;
+// Full-load power with its superheat correction (kW); the power curve's value
+// at the point is kept with it.
+float poweredAt(Comp& x, const Point& p, KeptPoint* e) {
+    const bool efficiency = x.kindOf(cw::kPowerFT) == ck::kEfficiency;
+    float c36;
+    if (e != nullptr && e->powered) {
+        c36 = e->power;
+    } else {
+        const std::int64_t before = curveCounts(x, cw::kPowerFT);
+        c36 = x.curve(cw::kPowerFT, p.ts, p.tc);
+        if (e != nullptr && x.rs.status() != wctrl::kErrors && curveCounts(x, cw::kPowerFT) == before) {
+            e->powered = true;
+            e->power = c36;
+        }
     }
-    return x.curve(cw::kPowerFT, p.ts, p.tc) * x.r(cw::kPowerScale);
+    // Full-load power before the superheat and part-load corrections.
+    float p1;
+    if (efficiency) {
+        p1 = c36 != 0.0f ? (p.hs - x.href()) * p.q * x.r(cw::kPowerScale) / c36 : 0.0f;
+    } else {
+        p1 = c36 * x.r(cw::kPowerScale);
+    }
+    const float c37 = x.curve(cw::kPowerFSH, p.sh, p.sh);
+    return p1 * c37;
+}
+
+// The hermetic kind's part-load power factor at the point's unloading ratio.
+float partLoadAt(Comp& x, const Point& p, KeptPoint* e) {
+    if (e != nullptr && e->plrKept && e->m == p.m) return e->plr;
+    const std::int64_t before = curveCounts(x, cw::kPowerFPlr);
+    const float v = x.curve(cw::kPowerFPlr, p.m, p.m);
+    if (e != nullptr && x.rs.status() != wctrl::kErrors && curveCounts(x, cw::kPowerFPlr) == before) {
+        e->plrKept = true;
+        e->m = p.m;
+        e->plr = v;
+    }
+    return v;
 }
 
 // Centrifugal: the part-load ratio at which the motor limit is met, or -1
@@ -119,13 +247,14 @@ float motorLimited(Comp& x, float r, float rmin, float lift, float pf) {
 }
 
 void capacity21(Comp& x) {
-    const Point p = state(x);
+    KeptPoint* e = nullptr;
+    const Point p = state(x, e);
     float cap = p.q * p.m;
     if (x.centrifugal) {
         const float rmin = x.i(cw::kMinPlrFT) != 0 ? x.curve(cw::kMinPlrFT, p.ts, p.tc) : 0.0f;
         float r = x.i(cw::kCapCtrl) == 0 ? 1.0f : p.m;
         if (p.q != 0.0f) {
-            const float pf = fullLoadPower(x, p) * x.curve(cw::kPowerFSH, p.sh, p.sh);
+            const float pf = poweredAt(x, p, e);
             const float lift = std::max(p.tc - p.ts, 0.0f);
             const float rr = motorLimited(x, r, rmin, lift, pf);
             if (rr >= 0.0f) r = rr;
@@ -143,14 +272,14 @@ void clear32(Comp& x) {
 }
 
 void accumulate33(Comp& x) {
-    const Point p = state(x);
+    KeptPoint* e = nullptr;
+    const Point p = state(x, e);
     const float w = x.n(x.i(cw::kControlNode), node::kSecondVar);
-    const float p1 = fullLoadPower(x, p);
-    const float c37 = x.curve(cw::kPowerFSH, p.sh, p.sh);
+    const float pf = poweredAt(x, p, e);
     const std::int32_t in = x.inlet();
     if (!x.centrifugal) {
         x.nset(in, nw::kFlow, x.n(in, nw::kFlow) + p.q * p.m * w);
-        const float pw = p1 * c37 * x.curve(cw::kPowerFPlr, p.m, p.m) * w;
+        const float pw = pf * partLoadAt(x, p, e) * w;
         x.set(cw::kHourKw, x.r(cw::kHourKw) + pw);
         x.set(cw::kRunFraction, x.r(cw::kRunFraction) + w);
         x.set(cw::kCapMultiplier, x.r(cw::kCapMultiplier) + p.m * w);
@@ -158,7 +287,6 @@ void accumulate33(Comp& x) {
     }
     const float rmin = x.i(cw::kMinPlrFT) != 0 ? x.curve(cw::kMinPlrFT, p.ts, p.tc) : 0.0f;
     const float lift = std::max(p.tc - p.ts, 0.0f);
-    const float pf = p1 * c37;
     float r = std::max(rmin, x.i(cw::kCapCtrl) == 0 ? 1.0f : p.m);
     float pw = x.curve(cw::kPowerFPlr, r, lift) * pf;
     const float rr = motorLimited(x, r, rmin, lift, pf);
@@ -473,6 +601,8 @@ void dump210(Comp& x) {
 void compressor(RunState& rs, std::int32_t mode, std::int32_t c, bool centrifugal) {
     if (c <= 0) return;
     Comp x{rs, c, centrifugal};
+    // Design and set-up start the kept points afresh.
+    if (mode == 110 || mode == 111 || mode == 119 || (mode >= 201 && mode <= 210)) forget(rs, c);
     switch (mode) {
         case 21: capacity21(x); break;
         case 32: clear32(x); break;

@@ -27,11 +27,15 @@ void call(RunState& rs, RfgRoutine which, std::int32_t mode, std::int32_t rec) {
 bool aborted(const RunState& rs) { return rs.status() == wctrl::kErrors; }
 
 // A node list or a history list asks for another visit. A list word of 0
-// (nothing of that kind was made) asks for nothing.
+// (nothing of that kind was made) asks for nothing. A clearing check always
+// walks its nodes (to clear them) and then its histories only when no node
+// asked; a check that only looks stops at the first list that asks, the
+// shorter history walk first. Both walks only read apart from the clearing.
 bool asks(RunState& rs, std::int32_t clear, std::int32_t nodes, std::int32_t histories) {
-    const bool n = nodes != 0 && ITERREQDNODE(rs, clear, nodes) != 0;
-    const bool h = histories != 0 && ITERREQDHSTY(rs, histories) != 0;
-    return n || h;
+    const auto n = [&] { return nodes != 0 && ITERREQDNODE(rs, clear, nodes) != 0; };
+    const auto h = [&] { return histories != 0 && ITERREQDHSTY(rs, histories) != 0; };
+    if (clear != 0) return n() || h();
+    return h() || n();
 }
 
 std::int32_t count(const RunState& rs, std::int32_t list) { return list == 0 ? 0 : listCount(rs, list); }

@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "engine/csupport/framework.h"
 #include "engine/csupport/summaries.h"
+#include "engine/curves.h"
 #include "engine/messages.h"
 #include "engine/plant.h"
 #include "engine/plt/words.h"
@@ -157,6 +159,7 @@ struct Balance {
     std::int32_t type = 0;
     float load = 0.0f;
     float tol = 0.01f;
+    bool noted = false;  // a message was written: the balance is not kept
 
     RunState& rs() { return y.rs; }
     void signal(float s) { y.nset(y.control(), node::kVars, s); }
@@ -203,7 +206,10 @@ struct Balance {
                 tlo = t;
                 clo = c;
             }
-            if (it == kIterations) CNVGMSG2(rs(), 3, kLabel, y.g);
+            if (it == kIterations) {
+                CNVGMSG2(rs(), 3, kLabel, y.g);
+                noted = true;
+            }
         }
         return t;
     }
@@ -211,6 +217,7 @@ struct Balance {
     void curveLimit(bool upper) {
         const int count = upper ? sg::kUpperHours : sg::kLowerHours;
         const int warned = upper ? sg::kUpperWarned : sg::kLowerWarned;
+        noted = true;
         y.setI(count, y.i(count) + 1);
         if (y.i(warned) != 0) return;
         y.setI(warned, 1);
@@ -244,6 +251,7 @@ struct Balance {
         }
         // No bracket within the search: run at the last stepped temperature.
         CNVGMSG2(rs(), up ? 1 : 2, kLabel, y.g);
+        noted = true;
         return t;
     }
 
@@ -299,6 +307,7 @@ struct Balance {
         double f = qon != qoff ? (l - qoff) / (qon - qoff) : 1.0;
         if (l < qoff || l > qon || f < 0.0 || f > 1.0) {
             messageLine(r, "Compressor cycling error: " + y.name());
+            noted = true;
             f = std::clamp(f, 0.0, 1.0);
         }
         each(32);
@@ -321,6 +330,121 @@ struct Balance {
         y.set(sg::kOffCapacity, static_cast<float>(qoff));
     }
 };
+
+// ---- the kept balance ---------------------------------------------------------
+
+void putR(std::vector<std::uint32_t>& v, float x) {
+    std::uint32_t b = 0;
+    std::memcpy(&b, &x, sizeof b);
+    v.push_back(b);
+}
+void putI(std::vector<std::uint32_t>& v, std::int32_t x) { v.push_back(static_cast<std::uint32_t>(x)); }
+float getR(std::uint32_t b) {
+    float x = 0.0f;
+    std::memcpy(&x, &b, sizeof x);
+    return x;
+}
+
+RfgState::SuctionBalance& balanceOf(RunState& rs, std::int32_t g) {
+    for (auto& e : rs.rfg.suctionBalances)
+        if (e.group == g) return e;
+    rs.rfg.suctionBalances.push_back({});
+    rs.rfg.suctionBalances.back().group = g;
+    return rs.rfg.suctionBalances.back();
+}
+
+// Everything the balance reads (the compressors' fixed words apart from
+// their scales and curve pointers, which are read too; the curves' counts
+// of values out of range; the refrigerant tables are fixed); false when the
+// balance is not to be kept (hot-gas bypass, an EQUIP-CTRL).
+bool balanceInputs(Group& y, const Balance& bl, std::vector<std::uint32_t>& v) {
+    namespace cp = rfgwords::compressor;
+    if (y.i(sg::kHotGasBypass) == 1 || y.i(sg::kHourCtrl) != 0) return false;
+    RunState& rs = y.rs;
+    v.clear();
+    v.reserve(16 + 56 * bl.units.size());
+    putI(v, rs.plt.simdat.i(plantwords::simdat::kPass));  // the shared equipment rules freeze after a number of passes
+    putR(v, bl.load);
+    putR(v, bl.rg.mid);
+    putR(v, bl.rg.upper);
+    putR(v, bl.rg.lower);
+    putI(v, bl.type);
+    putR(v, bl.tol);
+    putR(v, y.tr());
+    for (int w : {sg::kCycleLastStage, sg::kLastCtrl, sg::kUpperHours, sg::kLowerHours, sg::kUpperWarned,
+                  sg::kLowerWarned, sg::kControlNode, sg::kDischargeNode})
+        putI(v, y.i(w));
+    putI(v, static_cast<std::int32_t>(bl.units.size()));
+    for (auto u : bl.units) {
+        putI(v, u);
+        putR(v, y.n(u, nw::kRunning));
+        putR(v, y.n(u, nw::kDesignFlow));
+        const std::int32_t c = rs.aa.i(static_cast<std::int64_t>(u) + node::kOwner);
+        putI(v, c);
+        if (c <= 0) continue;
+        // The compressor's words read, checked once: type 1 to scales 72.
+        static_assert(cp::kType < cp::kCapFT && cp::kPowerFPlr < cp::kRefrigerant && cp::kControlNode < cp::kCapScale &&
+                      cp::kCapScale < cp::kPowerScale);
+        const Word* w = rs.aa.span(static_cast<std::int64_t>(c) + cp::kType, cp::kPowerScale - cp::kType + 1);
+        const auto at = [w](int k) -> const Word& { return w[k - cp::kType]; };
+        putI(v, at(cp::kType).i());
+        putI(v, at(cp::kInletNode).i());
+        const std::int32_t up = y.link(at(cp::kInletNode).i()), down = y.link(at(cp::kOutletNode).i());
+        putI(v, up);
+        putI(v, down);
+        putR(v, y.n(up, nw::kEnthalpy));
+        putR(v, y.n(down, nw::kPressure));
+        putI(v, at(cp::kRefrigerant).i());
+        putR(v, at(cp::kRefHeat).i() != 0 ? rs.aa.r(at(cp::kRefHeat).i()) : 0.0f);
+        putR(v, at(cp::kCapScale).r());
+        putR(v, at(cp::kPowerScale).r());
+        putI(v, at(cp::kControlNode).i());
+        for (int k : {cp::kCapFT, cp::kCapFSH, cp::kMinPlrFT, cp::kPowerFT, cp::kPowerFSH, cp::kPowerFPlr}) {
+            const std::int32_t j = at(k).i();
+            putI(v, j);
+            if (j <= 0) continue;
+            constexpr int kCounts = curve::kYExtrapolations - curve::kXOutOfRange + 1;
+            const Word* n = rs.aa.span(static_cast<std::int64_t>(j) + curve::kXOutOfRange, kCounts);
+            for (int q = 0; q < kCounts; ++q) putI(v, n[q].i());
+        }
+    }
+    return true;
+}
+
+// What the balance leaves (before the coupling step and the compressors'
+// finish): keep with restore = false, put back with restore = true.
+void balanceOutputs(Group& y, const Balance& bl, std::vector<std::uint32_t>& v, bool restore) {
+    namespace cp = rfgwords::compressor;
+    RunState& rs = y.rs;
+    std::size_t at = 0;
+    if (!restore) v.clear();
+    const auto word = [&](std::int64_t p, bool integer) {
+        if (p <= 0) return;
+        Word& w = rs.aa.w(p);
+        if (restore) {
+            const std::uint32_t b = v[at++];
+            if (integer) w.setI(static_cast<std::int32_t>(b));
+            else w.setR(getR(b));
+        } else if (integer) {
+            putI(v, w.i());
+        } else {
+            putR(v, w.r());
+        }
+    };
+    const auto rec = [&](std::int32_t p, int k, bool integer = false) {
+        if (p > 0) word(static_cast<std::int64_t>(p) + k, integer);
+    };
+    for (int w : {sg::kUpperT, sg::kSuctionT, sg::kOnFraction, sg::kOffCapacity}) rec(y.g, w);
+    rec(y.g, sg::kLastCtrl, true);
+    const std::int32_t cn = y.control();
+    for (int w : {node::kVars, node::kSecondVar, nw::kFlow}) rec(cn, w);
+    rec(y.discharge(), nw::kRequiredTemp);
+    for (auto u : bl.units) {
+        for (int w : {nw::kFlow, nw::kCapacityFlow, nw::kRunning}) rec(u, w);
+        const std::int32_t c = rs.aa.i(static_cast<std::int64_t>(u) + node::kOwner);
+        for (int w : {cp::kHourKw, cp::kRunFraction, cp::kCapMultiplier}) rec(c, w);
+    }
+}
 
 void clearBypass(Group& y) {
     for (int w : {sg::kBypassNode, sg::kInjectionNode, sg::kSourceNode}) y.nset(y.i(w), nw::kFlow, 0.0f);
@@ -461,68 +585,84 @@ void hourly(Group& y, std::int32_t mode) {
         y.nset(out, nw::kPressure, p);
     } else {
         bl.units = linkedNodes(y, dn);
-        y.set(sg::kUpperT, bl.rg.upper);
-        if (bl.load <= 0.0f) {
-            bl.each(32);
-            if (y.i(sg::kHotGasBypass) == 1) clearBypass(y);
-            y.set(sg::kSuctionT, bl.rg.lower);
-            y.set(sg::kUpperT, sg::kNotSolved);
-            y.set(sg::kOnFraction, 1.0f);
-            y.set(sg::kOffCapacity, 0.0f);
+        auto& kept = balanceOf(rs, y.g);
+        std::vector<std::uint32_t>& in = kept.next;
+        // The load pass keeps its balance for the supply pass that follows;
+        // a supply pass only looks for one kept.
+        const bool keepable = (mode == 31 || kept.valid) && balanceInputs(y, bl, in);
+        if (keepable && kept.valid && kept.in == in) {
+            balanceOutputs(y, bl, kept.out, true);
+            if (bl.load > 0.0f) dampCoupling(y, bl, tIn, mode);
         } else {
-            // Capacity at the top of the range, and which compressors run.
-            bl.signal(1.0f);
-            bl.offer(bl.rg.upper);
-            bl.each(21);
-            float cu = 0.0f;
-            std::int32_t trim = 0;
-            if (bl.type == 0) {
-                for (auto u : bl.units) {
-                    y.nset(u, nw::kRunning, 1.0f);
-                    cu += y.n(u, nw::kCapacityFlow);
-                }
+            kept.valid = false;
+            y.set(sg::kUpperT, bl.rg.upper);
+            if (bl.load <= 0.0f) {
+                bl.each(32);
+                if (y.i(sg::kHotGasBypass) == 1) clearBypass(y);
+                y.set(sg::kSuctionT, bl.rg.lower);
+                y.set(sg::kUpperT, sg::kNotSolved);
+                y.set(sg::kOnFraction, 1.0f);
+                y.set(sg::kOffCapacity, 0.0f);
             } else {
-                const std::int32_t list = y.link(dn);
-                if (y.i(sg::kHourCtrl) != 0) {
-                    REFG_EQUIPCTRL(rs, y.i(sg::kHourCtrl), y.i(sg::kLastCtrl), list, bl.load, cu, trim, y.g);
-                } else {
-                    REFG_EQUIPCTRLDEFAULT(rs, list, bl.load, cu, trim, y.g);
-                }
-                y.setI(sg::kLastCtrl, y.i(sg::kHourCtrl));
-                bl.signal(0.0f);
-            }
-            if (bl.type == 0) bl.signal(1.0f);
-            const float cl = bl.capacity(bl.rg.lower);
-            bool done = false;
-            if (y.i(sg::kHotGasBypass) == 1 && bypass(y, bl, mode)) {
-                bl.finishAt(y.r(sg::kHgbSetptT));
-                done = true;
-            }
-            const bool bypassed = done;
-            if (!done) {
-                const float l = bl.load;
-                if (l > cu) {
-                    bl.signal(1.0f);
-                    bl.finishAt(bl.search(true, bl.rg.upper, cu));
-                } else if (l < cl) {
-                    if (bl.type == 0 || y.i(sg::kCycleLastStage) == 0) {
-                        bl.signal(bl.type == 0 ? 1.0f : 0.0f);
-                        bl.finishAt(bl.search(false, bl.rg.lower, cl));
-                    } else if (cu > 0.0f && 1.0f - l / cu < bl.tol) {
-                        bl.signal(1.0f);
-                        bl.finishAt(bl.rg.upper);
-                    } else if (cl > 0.0f && 1.0f - l / cl < bl.tol) {
-                        bl.signal(0.0f);
-                        bl.finishAt(bl.rg.lower);
-                    } else {
-                        bl.cycle(trim);
-                        if (rs.status() == wctrl::kErrors) return;
+                // Capacity at the top of the range, and which compressors run.
+                bl.signal(1.0f);
+                bl.offer(bl.rg.upper);
+                bl.each(21);
+                float cu = 0.0f;
+                std::int32_t trim = 0;
+                if (bl.type == 0) {
+                    for (auto u : bl.units) {
+                        y.nset(u, nw::kRunning, 1.0f);
+                        cu += y.n(u, nw::kCapacityFlow);
                     }
                 } else {
-                    bl.finishAt(bl.solve(bl.rg.lower, cl, bl.rg.upper, cu));
+                    const std::int32_t list = y.link(dn);
+                    if (y.i(sg::kHourCtrl) != 0) {
+                        REFG_EQUIPCTRL(rs, y.i(sg::kHourCtrl), y.i(sg::kLastCtrl), list, bl.load, cu, trim, y.g);
+                    } else {
+                        REFG_EQUIPCTRLDEFAULT(rs, list, bl.load, cu, trim, y.g);
+                    }
+                    y.setI(sg::kLastCtrl, y.i(sg::kHourCtrl));
+                    bl.signal(0.0f);
                 }
+                if (bl.type == 0) bl.signal(1.0f);
+                const float cl = bl.capacity(bl.rg.lower);
+                bool done = false;
+                if (y.i(sg::kHotGasBypass) == 1 && bypass(y, bl, mode)) {
+                    bl.finishAt(y.r(sg::kHgbSetptT));
+                    done = true;
+                }
+                const bool bypassed = done;
+                if (!done) {
+                    const float l = bl.load;
+                    if (l > cu) {
+                        bl.signal(1.0f);
+                        bl.finishAt(bl.search(true, bl.rg.upper, cu));
+                    } else if (l < cl) {
+                        if (bl.type == 0 || y.i(sg::kCycleLastStage) == 0) {
+                            bl.signal(bl.type == 0 ? 1.0f : 0.0f);
+                            bl.finishAt(bl.search(false, bl.rg.lower, cl));
+                        } else if (cu > 0.0f && 1.0f - l / cu < bl.tol) {
+                            bl.signal(1.0f);
+                            bl.finishAt(bl.rg.upper);
+                        } else if (cl > 0.0f && 1.0f - l / cl < bl.tol) {
+                            bl.signal(0.0f);
+                            bl.finishAt(bl.rg.lower);
+                        } else {
+                            bl.cycle(trim);
+                            if (rs.status() == wctrl::kErrors) return;
+                        }
+                    } else {
+                        bl.finishAt(bl.solve(bl.rg.lower, cl, bl.rg.upper, cu));
+                    }
+                }
+                if (mode == 31 && keepable && !bl.noted && rs.status() != wctrl::kErrors) {
+                    kept.in.swap(in);
+                    balanceOutputs(y, bl, kept.out, false);
+                    kept.valid = true;
+                }
+                if (!bypassed) dampCoupling(y, bl, tIn, mode);
             }
-            if (!bypassed) dampCoupling(y, bl, tIn, mode);
         }
         const float p = y.psat(y.r(sg::kSuctionT));
         y.nset(sn, nw::kPressure, p);
@@ -897,6 +1037,10 @@ void hourly62(Group& y) {
 void SUCTIONGROUP_BALANCE(RunState& rs, std::int32_t mode, std::int32_t g) {
     if (g <= 0) return;
     Group y{rs, g};
+    // Only the hourly passes keep a balance for the next one.
+    if (mode != 31 && mode != 32)
+        for (auto& e : rs.rfg.suctionBalances)
+            if (e.group == g) e.valid = false;
     switch (mode) {
         case 10: {
             // Reset in place: a record assigned afresh has group 0, and a

@@ -314,8 +314,8 @@ void hourly(Sys& y, std::int32_t mode) {
     }
     // Safety.
     const float t = y.tsat(y.nr(lo, nw::kPressure));
-    const std::string name = componentName(rs, s);
     if (t > y.r(sy::kMaxAlarm)) {
+        const std::string name = componentName(rs, s);
         MSGSIM(rs, -1);
         messageLine(rs, "REFG-SYSTEM: " + name + " has exceeded the");
         messageLine(rs, "maximum alarm temperature of" + f61(y.r(sy::kMaxAlarm)) + " and has shut down.");
@@ -324,6 +324,7 @@ void hourly(Sys& y, std::int32_t mode) {
         return;
     }
     if (t < y.r(sy::kMinAlarm)) {
+        const std::string name = componentName(rs, s);
         MSGSIM(rs, -1);
         messageLine(rs, "REFG-SYSTEM: " + name + " has exceeded the");
         messageLine(rs, "minimum alarm temperature of" + f61(y.r(sy::kMinAlarm)) + " and has shut down.");

@@ -50,6 +50,36 @@ TEST_F(Compressor, DispatchThroughANodeReachesItsOwner) {
     EXPECT_FLOAT_EQ(inletR(c, nww::kCapacityFlow), 1200.0f);
 }
 
+TEST_F(Compressor, RepeatedPointsFollowEveryInputAndKeepCountingCurveLimits) {
+    one();
+    // Capacity (1000 + 10 Ts - 5 Tc) x (1 + 0.01 SH) x scale; the table's
+    // vapour enthalpy is 100 + 0.1 T with cp 0.2, and the discharge node at
+    // 220 psia condenses at 100 F.
+    rs.aa.setI(c + cpw::kCapFT, curveRec(curve::kBiLinear, {1000, 10, 0, -5}));
+    rs.aa.setI(c + cpw::kCapFSH, curveRec(curve::kLinear, {1, 0.01f}));
+    auto at = [&](float ts, float hs) {
+        offer(ts, hs);
+        COMPRESSORALGS(rs, 21, c);
+        return inletR(c, nww::kCapacityFlow);
+    };
+    EXPECT_FLOAT_EQ(at(10, 101), 600.0f);  // saturated: no superheat
+    EXPECT_FLOAT_EQ(at(20, 101), 700.0f);  // below saturation at 20 F: none either
+    EXPECT_FLOAT_EQ(at(10, 101), 600.0f);
+    EXPECT_FLOAT_EQ(at(10, 111), 900.0f);  // 50 F of superheat
+    rs.aa.setR(dnode + nww::kPressure, 200.0f);  // condensing at 80 F
+    EXPECT_FLOAT_EQ(at(10, 111), 1050.0f);
+    rs.aa.setR(c + cpw::kCapScale, 2.0f);
+    EXPECT_FLOAT_EQ(at(10, 111), 2100.0f);
+    // A suction temperature beyond the curve's limit (15 F) is clamped and
+    // counted on every evaluation, repeated or not.
+    const std::int32_t lim = curveRec(curve::kBiLinear, {1000, 10, 0, -5}, 0, -1.0e10f, 15.0f);
+    rs.aa.setI(c + cpw::kCapFT, lim);
+    for (int k = 1; k <= 3; ++k) {
+        EXPECT_FLOAT_EQ(at(20, 111), (1000 + 150 - 400) * 1.45f * 2.0f);  // hv(20) = 102: 45 F of superheat
+        EXPECT_EQ(I(lim, curve::kXOutOfRange), k);
+    }
+}
+
 TEST_F(Compressor, UnloadingBySuctionTemperature) {
     one();
     rs.aa.setI(c + cpw::kCapCtrl, 1);

@@ -314,6 +314,38 @@ Cycle cycleByHand(const std::vector<double>& q, const std::vector<double>& qt, d
     return c;
 }
 
+// The supply pass finds the group as the load pass left it unless a
+// neighbour moved something since: here the discharge pressure, which the
+// compressors' capacity and power follow, between the two calls of a pass.
+TEST_F(Rig, SecondCallOfAPassFollowsADischargePressureMovedSinceTheFirst) {
+    const std::int32_t g = group("G1", 0, 20, 4);  // all compressors, range 16-20 F
+    makeNodes(g);
+    const std::int32_t c = compressor(g, 0, 0, 1);
+    // Capacity 1000 + 20 Ts - 2 Tc lb/hr, power 10 + 0.1 Tc kW.
+    rs.aa.setI(c + cpw::kCapFT, curveRec(curve::kBiLinear, {1000, 20, 0, -2}));
+    rs.aa.setI(c + cpw::kPowerFT, curveRec(curve::kBiLinear, {10, 0, 0, 0.1f}));
+    wire();
+    load(g, 1150);
+    SUCTIONGROUP_BALANCE(rs, 10, g);
+    SUCTIONGROUP_BALANCE(rs, 31, g);
+    // Condensing at 100 F: 800 + 20 Ts = 1150 at 17.5 F, 20 kW.
+    const float t = R(g, sgw::kSuctionT);
+    EXPECT_NEAR(t, 17.5f, 0.01f);
+    EXPECT_NEAR(R(c, cpw::kHourKw), 20.0f * 1150 / (800 + 20 * t), 1e-3f);
+    // Condensing at 90 F before the supply pass: the loads ran at t, so the
+    // compressors run there too, pumping 820 + 20 t scaled to the load, at
+    // 19 kW of full-load power.
+    rs.aa.setR(dnode + nww::kPressure, 210.0f);
+    SUCTIONGROUP_BALANCE(rs, 32, g);
+    EXPECT_FLOAT_EQ(R(g, sgw::kSuctionT), t);
+    EXPECT_NEAR(outletR(c, nww::kFlow), 1150.0f, 1e-2f);
+    EXPECT_NEAR(R(c, cpw::kHourKw), 19.0f * 1150 / (820 + 20 * t), 1e-3f);
+    // Unchanged since: the same again.
+    SUCTIONGROUP_BALANCE(rs, 32, g);
+    EXPECT_FLOAT_EQ(R(g, sgw::kSuctionT), t);
+    EXPECT_NEAR(R(c, cpw::kHourKw), 19.0f * 1150 / (820 + 20 * t), 1e-3f);
+}
+
 TEST_F(Rig, LastStageCyclesInsideTheThrottlingRange) {
     const std::int32_t g = group("CYC", 1, 20, 4);
     rs.aa.setR(g + sgw::kMidpointT, 18);

@@ -127,6 +127,49 @@ struct RfgState {
     };
     std::vector<CoilLookups> coilLookups;
 
+    // Per compressor: what it last evaluated at a suction temperature and a
+    // discharge pressure (the vapour enthalpy and cp at that temperature, the
+    // condensing temperature, the capacity curve's value, and once asked for
+    // the power curve's value and the part-load factor at one unloading
+    // ratio). A group's balance evaluates the same few suction temperatures
+    // many times in an hour (the cycling model's six points for capacity,
+    // then again for power, and again in each pass); only the suction
+    // enthalpy's share (superheat and its curves) is worked afresh. An entry
+    // is kept only when its curves counted no value out of range (so a
+    // repeat has no further effect on them), and the whole record is
+    // dropped when a word it was made from (refrigerant, curves) changes.
+    struct CompressorPoint {
+        float ts = 0.0f, pd = 0.0f;  // the key
+        float hv = 0.0f, cpv = 0.0f, tc = 0.0f, cap = 0.0f;
+        bool powered = false;
+        float power = 0.0f;  // the power curve at (ts, tc)
+        bool plrKept = false;
+        float m = 0.0f, plr = 0.0f;  // unloading ratio and its part-load power factor
+    };
+    struct CompressorPoints {
+        std::int32_t c = 0;
+        std::array<std::int32_t, 5> made{};  // refrigerant, capacity, power and part-load curves, centrifugal
+        std::array<CompressorPoint, 16> points{};
+        int count = 0, next = 0;
+    };
+    std::vector<CompressorPoints> compressorPoints;
+
+    // Per suction group: its last balance (the running set, the suction
+    // temperature and the compressors' flows and power before the coupling
+    // step), kept with every value it was worked from. The supply pass
+    // usually finds the group as the load pass left it; a call whose inputs
+    // are all the same to the bit puts the kept outputs back instead of
+    // balancing again. Balances that wrote a message, bypassed hot gas or
+    // followed an EQUIP-CTRL are not kept; curve limit counts are inputs, so
+    // a balance that counted one is worked again.
+    struct SuctionBalance {
+        std::int32_t group = 0;
+        bool valid = false;
+        std::vector<std::uint32_t> in, out;  // raw words, in a fixed order
+        std::vector<std::uint32_t> next;     // the inputs of the call in hand
+    };
+    std::vector<SuctionBalance> suctionBalances;
+
     // Back to the start of a run: no system list, the fixed codes in place.
     void reset() {
         listsr.clear();
@@ -141,6 +184,8 @@ struct RfgState {
         backfloodFloor.clear();
         suctionPasses.clear();
         coilLookups.clear();
+        compressorPoints.clear();
+        suctionBalances.clear();
         data.setI(rfgdata::kEndUseCategories, rfgdata::kEndUseCategoriesValue);
     }
 
