@@ -124,23 +124,6 @@ struct HistoryView {
     return v;
 }
 
-// The work array's words through one base pointer, for the hot loops whose
-// writes would otherwise make each checked access read the array's bounds
-// again: word k is base[k] for 1 <= k <= capacity; any other index goes
-// through the checked access and its fault.
-struct RawWords {
-    Word* base;
-    std::int64_t cap;
-    WorkArray* aa;
-    explicit RawWords(RunState& rs) : base(rs.aa.span(1, 1) - 1), cap(rs.aa.capacity()), aa(&rs.aa) {}
-    // 1 <= k <= cap as one unsigned test (k - 1 wraps for k < 1).
-    [[gnu::always_inline]] Word& operator[](std::int64_t k) const {
-        if (static_cast<std::uint64_t>(k - 1) < static_cast<std::uint64_t>(cap)) [[likely]]
-            return base[k];
-        return aa->w(k);
-    }
-};
-
 std::string fixedText(std::string_view s, std::size_t n) {
     std::string t(s.substr(0, std::min(n, s.size())));
     t.resize(n, ' ');
@@ -232,7 +215,7 @@ namespace {
     w[hist::kInit].setR(1.0f);
     w[hist::kAccel] = w[hist::kRelax];
     // The damped variables' values as they stand (word copies).
-    const RawWords a(rs);
+    const RawWords a(rs.aa);
 #pragma GCC unroll 4
     for (std::int32_t j = 1; j <= v.nv; ++j) w[hist::kStored + j] = a[v.items[j - 1].i()];
     const std::int32_t nt = w[hist::kNumTested].i();
@@ -281,7 +264,7 @@ void CNVGCHECK(RunState& rs, std::int32_t mode, std::int32_t h) {
     if (!isHistory(rs, h)) return;
     const HistoryView v = viewOf(rs, h);
     Word* w = v.w;
-    const RawWords a(rs);
+    const RawWords a(rs.aa);
     const std::int32_t n = w[hist::kAccepted].i() + 1;
     const bool damping = mode != 0 && n >= w[hist::kNumDamp].i();
     w[hist::kFlag].setI(0);
@@ -503,7 +486,7 @@ std::int32_t iterReqdHstyWalk(RunState& rs, std::int32_t s) {
         // The whole chain, asked at the end of every plant pass.
         // A record whose flag word (its last word read) lies in the array is
         // read with that one test; any other goes word by word.
-        const RawWords a(rs);
+        const RawWords a(rs.aa);
         LoopBound bound("history chain", chainBound(rs));
         for (std::int64_t h = rs.csupport.fw.xptrs.i(xptrs::kFirstHistory); h > 0;) {
             bound.tick();
@@ -585,7 +568,7 @@ std::int32_t iterReqdNodeWalk(RunState& rs, std::int32_t clear, std::int32_t s) 
         return iterReqdNodeListWalk(rs, clear, s);
     } else if (s == 1) {
         // The whole chain, asked at the end of every plant pass.
-        const RawWords a(rs);
+        const RawWords a(rs.aa);
         LoopBound bound("node chain", chainBound(rs));
         // A node whose flag word (the last word read) lies in the array is
         // read with that one test; any other goes word by word.

@@ -18,25 +18,6 @@ inline float R(const RunState& rs, std::int64_t p, int k) { return rs.aa.r(p + k
 inline void setI(RunState& rs, std::int64_t p, int k, std::int32_t v) { rs.aa.setI(p + k, v); }
 inline void setR(RunState& rs, std::int64_t p, int k, float v) { rs.aa.setR(p + k, v); }
 
-// The work array's words through one base pointer, for hot walks and
-// passes whose writes would otherwise make each checked access read the
-// array's bounds again: word k is base[k] for 1 <= k <= capacity; any other
-// index goes through the checked access and its fault.
-struct RawWords {
-    Word* base;
-    std::int64_t cap;
-    WorkArray* aa;
-    explicit RawWords(RunState& rs) : base(rs.aa.span(1, 1) - 1), cap(rs.aa.capacity()), aa(&rs.aa) {}
-    [[gnu::always_inline]] Word& operator[](std::int64_t k) const {
-        if (k >= 1 && k <= cap) [[likely]]
-            return base[k];
-        return aa->w(k);
-    }
-    [[gnu::always_inline]] std::int32_t i(std::int64_t p, int k) const { return (*this)[p + k].i(); }
-    [[gnu::always_inline]] float r(std::int64_t p, int k) const { return (*this)[p + k].r(); }
-    [[gnu::always_inline]] void setI(std::int64_t p, int k, std::int32_t v) const { (*this)[p + k].setI(v); }
-    [[gnu::always_inline]] void setR(std::int64_t p, int k, float v) const { (*this)[p + k].setR(v); }
-};
 
 inline std::int32_t firstOf(const RunState& rs, int kind) { return rs.plt.ptrplt.i(pw::ptr::first(kind)); }
 inline std::int32_t countOf(const RunState& rs, int kind) { return rs.plt.ptrplt.i(pw::ptr::count(kind)); }

@@ -308,7 +308,7 @@ bool meterHistorySettled(RunState& rs, const RawWords& a, std::int64_t h) {
 // flagged at all. One walk of each chain answers both, through the array's
 // base (a pointer outside the array takes the checked access and its fault).
 bool settled(RunState& rs, std::int32_t pass) {
-    const RawWords a(rs);
+    const RawWords a(rs.aa);
     const std::int64_t chain = wordsInUse(rs) + 1;
     bool unkeyedFlag = false;
     LoopBound nodes("node chain", chain);

@@ -63,4 +63,25 @@ private:
     std::unique_ptr<Word[]> words_;  // index 0 unused
 };
 
+// The work array's words through one base pointer, for hot walks and loops
+// whose writes would otherwise make each checked access read the array's
+// bound again: word k is base[k] for 1 <= k <= capacity; any other index
+// goes through the checked access and its fault.
+struct RawWords {
+    Word* base;
+    std::int64_t cap;
+    WorkArray* aa;
+    explicit RawWords(WorkArray& a) : base(a.span(1, 1) - 1), cap(a.capacity()), aa(&a) {}
+    // 1 <= k <= cap as one unsigned test (k - 1 wraps for k < 1).
+    [[gnu::always_inline]] Word& operator[](std::int64_t k) const {
+        if (static_cast<std::uint64_t>(k - 1) < static_cast<std::uint64_t>(cap)) [[likely]]
+            return base[k];
+        return aa->w(k);
+    }
+    [[gnu::always_inline]] std::int32_t i(std::int64_t p, int k) const { return (*this)[p + k].i(); }
+    [[gnu::always_inline]] float r(std::int64_t p, int k) const { return (*this)[p + k].r(); }
+    [[gnu::always_inline]] void setI(std::int64_t p, int k, std::int32_t v) const { (*this)[p + k].setI(v); }
+    [[gnu::always_inline]] void setR(std::int64_t p, int k, float v) const { (*this)[p + k].setR(v); }
+};
+
 }  // namespace engine
