@@ -24,18 +24,7 @@ constexpr float kNoExcess = 1.0e25f;
 float R(const RunState& rs, std::int64_t p) { return rs.aa.r(p); }
 void W(RunState& rs, std::int64_t p, float v) { rs.aa.setR(p, v); }
 
-std::vector<std::int32_t> units(const RunState& rs, std::int32_t list) {
-    std::vector<std::int32_t> u;
-    if (list == 0) return u;
-    if (!isTagged(rs, list, idents::kNodeList)) {
-        u.push_back(list);
-        return u;
-    }
-    const std::int32_t n = listCount(rs, list);
-    for (std::int32_t i = 1; i <= n; ++i)
-        if (listItem(rs, list, i) != 0) u.push_back(listItem(rs, list, i));
-    return u;
-}
+NodeItems units(const RunState& rs, std::int32_t list) { return nodesNamedBy(rs, list); }
 
 bool frozen(const RunState& rs) { return rs.plt.simdat.i(plantwords::simdat::kPass) > kFreezePasses; }
 
@@ -50,7 +39,8 @@ void equalShareCaution(RunState& rs, std::int32_t comp) {
 
 // Every unit runs with its share of flow in proportion to design flow; with
 // no design flow at all, equal shares (the refrigerant must go somewhere).
-void byDesign(RunState& rs, const std::vector<std::int32_t>& u, float flow, std::int32_t comp) {
+template <class Units>
+void byDesign(RunState& rs, const Units& u, float flow, std::int32_t comp) {
     float sum = 0.0f;
     for (auto n : u) sum += R(rs, n + nw::kDesignFlow);
     for (auto n : u) {
@@ -66,7 +56,8 @@ void byDesign(RunState& rs, const std::vector<std::int32_t>& u, float flow, std:
 
 // Running units get flow in proportion to capacity; a zero capacity sum
 // falls back to design flows.
-void byCapacity(RunState& rs, const std::vector<std::int32_t>& u, float flow, float capsum, std::int32_t comp) {
+template <class Units>
+void byCapacity(RunState& rs, const Units& u, float flow, float capsum, std::int32_t comp) {
     if (capsum <= 0.0f) {
         equalShareCaution(rs, comp);
         byDesign(rs, u, flow, comp);

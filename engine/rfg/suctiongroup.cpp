@@ -75,19 +75,7 @@ float param(RunState& rs, int w, float fallback) {
 
 float scheduleValue(RunState& rs, std::int32_t p) { return rs.rfg.scheduleValue ? rs.rfg.scheduleValue(rs, p) : 0.0f; }
 
-std::vector<std::int32_t> linkedNodes(const Group& y, std::int32_t p) {
-    std::vector<std::int32_t> out;
-    const std::int32_t l = y.link(p);
-    if (l == 0) return out;
-    if (!isTagged(y.rs, l, idents::kNodeList)) {
-        out.push_back(l);
-        return out;
-    }
-    const std::int32_t c = listCount(y.rs, l);
-    for (std::int32_t k = 1; k <= c; ++k)
-        if (listItem(y.rs, l, k) != 0) out.push_back(listItem(y.rs, l, k));
-    return out;
-}
+NodeItems linkedNodes(const Group& y, std::int32_t p) { return nodesNamedBy(y.rs, y.link(p)); }
 
 // The group's compressors, in the plant's chain order.
 std::vector<std::int32_t> compressorsOf(const Group& y) {
@@ -154,7 +142,7 @@ Range controlRange(Group& y) {
 
 struct Balance {
     Group& y;
-    std::vector<std::int32_t> units;  // the compressors' inlet nodes
+    NodeItems units;  // the compressors' inlet nodes
     Range rg;
     std::int32_t type = 0;
     float load = 0.0f;

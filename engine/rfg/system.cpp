@@ -77,17 +77,8 @@ void condenser(RunState& rs, std::int32_t mode, std::int32_t nodeP) {
 }
 
 // Condenser nodes linked to a collector (a single partner or a list).
-std::vector<std::int32_t> linked(const RunState& rs, std::int32_t collector) {
-    std::vector<std::int32_t> out;
-    const std::int32_t link = rs.aa.i(static_cast<std::int64_t>(collector) + node::kLink);
-    if (link == 0) return out;
-    if (!isTagged(rs, link, idents::kNodeList)) {
-        out.push_back(link);
-        return out;
-    }
-    for (std::int32_t k = 1; k <= listCount(rs, link); ++k)
-        if (listItem(rs, link, k) != 0) out.push_back(listItem(rs, link, k));
-    return out;
+NodeItems linked(const RunState& rs, std::int32_t collector) {
+    return nodesNamedBy(rs, rs.aa.i(static_cast<std::int64_t>(collector) + node::kLink));
 }
 
 float& floorOf(RunState& rs, std::int32_t s) {
@@ -137,7 +128,7 @@ void sum(RunState& rs, std::int32_t n, float& flow, float& demand, float& h, flo
 // not down to the colder liquid of its float. Their outlet nodes and records
 // take the flooded state, and the condensers' heat rejected stays equal to
 // the heat the system passes on.
-void flooded(Sys& y, const std::vector<std::int32_t>& conds, float tmin, float p) {
+void flooded(Sys& y, const NodeItems& conds, float tmin, float p) {
     RunState& rs = y.rs;
     const std::int32_t ci = y.i(sy::kCondInlet), co = y.i(sy::kCondOutlet);
     const float hin = y.nr(ci, nw::kEnthalpy), hout = y.nr(co, nw::kEnthalpy);

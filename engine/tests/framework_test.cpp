@@ -170,6 +170,35 @@ TEST(FrameworkNodes, DetachRemovesTheNodeFromEveryList) {
     EXPECT_EQ(listCount(rs, l2), 0);
 }
 
+TEST(FrameworkNodes, NodesNamedByANodeListOfAnyLength) {
+    RunState rs(10000);
+    std::vector<std::int32_t> nodes;
+    std::int32_t list = 0;
+    for (int k = 0; k < 11; ++k) nodes.push_back(NEWNODE(rs, 0, 0, 0, 0, 11, 1, 0, 1.0f));
+    for (auto n : nodes) LISTADD(rs, list, n);
+    // A cleared item is no node; the other ten keep their order, past the
+    // eight held in place.
+    rs.aa.setI(static_cast<std::int64_t>(list) + lst::kCount + 4, 0);
+    std::vector<std::int32_t> want = nodes;
+    want.erase(want.begin() + 3);
+    const NodeItems all = nodesNamedBy(rs, list);
+    ASSERT_EQ(all.size(), 10u);
+    EXPECT_EQ(std::vector<std::int32_t>(all.begin(), all.end()), want);
+    const NodeItems copy = all;
+    EXPECT_EQ(std::vector<std::int32_t>(copy.begin(), copy.end()), want);
+    EXPECT_EQ(copy[9], nodes[10]);
+    // A short list stays in place; a node names itself; 0 names none.
+    std::int32_t two = 0;
+    LISTADD(rs, two, nodes[0]);
+    LISTADD(rs, two, nodes[1]);
+    const NodeItems few = nodesNamedBy(rs, two);
+    EXPECT_EQ(std::vector<std::int32_t>(few.begin(), few.end()), (std::vector<std::int32_t>{nodes[0], nodes[1]}));
+    const NodeItems one = nodesNamedBy(rs, nodes[2]);
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(one[0], nodes[2]);
+    EXPECT_TRUE(nodesNamedBy(rs, 0).empty());
+}
+
 TEST(FrameworkNodes, DetachOfSomethingElseIsAnError) {
     RunFixture f;
     platform::ScopedMessageBoxCapture cap;

@@ -12,9 +12,11 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/runstate.h"
 
@@ -158,6 +160,47 @@ inline std::int32_t listCount(const RunState& rs, std::int32_t list) {
 }
 inline std::int32_t listItem(const RunState& rs, std::int32_t list, std::int32_t i) {
     return rs.aa.i(static_cast<std::int64_t>(list) + lst::kCount + i);
+}
+
+// The nodes a link word names: the node itself, or the nonzero items of a
+// node list. The hourly passes ask for these many times an hour and a link
+// names a few nodes (the units of a group, the condensers of a system), so
+// up to eight are held in place and only a longer list goes to the heap.
+class NodeItems {
+public:
+    const std::int32_t* begin() const { return heap_.empty() ? fixed_.data() : heap_.data(); }
+    const std::int32_t* end() const { return begin() + n_; }
+    std::size_t size() const { return n_; }
+    bool empty() const { return n_ == 0; }
+    std::int32_t operator[](std::size_t k) const { return begin()[k]; }
+    void push_back(std::int32_t v) {
+        if (heap_.empty() && n_ < fixed_.size()) {
+            fixed_[n_++] = v;
+            return;
+        }
+        if (heap_.empty()) heap_.assign(fixed_.begin(), fixed_.begin() + static_cast<std::ptrdiff_t>(n_));
+        heap_.push_back(v);
+        ++n_;
+    }
+
+private:
+    std::array<std::int32_t, 8> fixed_{};
+    std::vector<std::int32_t> heap_;
+    std::size_t n_ = 0;
+};
+
+// The nodes named by p (0 names none): p alone unless it is a node list.
+inline NodeItems nodesNamedBy(const RunState& rs, std::int32_t p) {
+    NodeItems out;
+    if (p == 0) return out;
+    if (!isTagged(rs, p, idents::kNodeList)) {
+        out.push_back(p);
+        return out;
+    }
+    const std::int32_t c = listCount(rs, p);
+    for (std::int32_t k = 1; k <= c; ++k)
+        if (listItem(rs, p, k) != 0) out.push_back(listItem(rs, p, k));
+    return out;
 }
 
 // ---- convergence histories -------------------------------------------------
