@@ -544,8 +544,8 @@ TEST_F(DocumentTest, MissingRateAndWindowReportFilesAreListed) {
             const int zero = 0;
             ZIV_SetBDData(elecUtility, 0, &zero, 0, -1, 7);
             ZIV_SetBDData(gasUtility, 0, &zero, 0, -1, 7);
-            if (*r.electric) ASSERT_GE(ZIV_SetBDData(elecRate, 3, r.electric, 0, -1, 7), 0);
-            if (*r.gas) ASSERT_GE(ZIV_SetBDData(gasRate, 3, r.gas, 0, -1, 7), 0);
+            if (*r.electric) { ASSERT_GE(ZIV_SetBDData(elecRate, 3, r.electric, 0, -1, 7), 0); }
+            if (*r.gas) { ASSERT_GE(ZIV_SetBDData(gasRate, 3, r.gas, 0, -1, 7), 0); }
             for (size_t i = 0; i < r.shells.size(); ++i) {
                 ASSERT_NE(ZIV_CreateObject(shell::OrlimoTypeID("ShellWiz"), r.shells[i]), nullptr);
                 ASSERT_GE(ZIV_SetBDData(shell::OrlimoPropertyID("ShellWiz", "Name"), 3, r.shells[i], 0,
@@ -611,7 +611,7 @@ TEST_F(DocumentTest, AMissingComplianceRulesetIsReportedThroughTheOpen) {
         {
             auto doc = MakeDoc();
             ASSERT_TRUE(doc->OpenDocumentFile(path)) << r.name;
-            if (r.chosen) ASSERT_GE(ZIV_SetBDData(rules, 0, &r.chosen, 0, -1, 7), 0);
+            if (r.chosen) { ASSERT_GE(ZIV_SetBDData(rules, 0, &r.chosen, 0, -1, 7), 0); }
             ASSERT_TRUE(doc->SaveProject(path, false));
         }
         fs::remove(folder / "NonResidential.rul");

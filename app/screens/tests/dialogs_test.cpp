@@ -253,7 +253,7 @@ TEST_F(Dialogs, AHiddenComplianceItemIsNeitherCreatedNorLabelled) {
     // Labels are painted only for the controls that exist: an image of the
     // page with and without the item differs only where that item would be.
     for (QWidget* w : d.TabCtrl()->findChildren<QWidget*>())
-        if (Binding* b = BindingOf(w)) EXPECT_NE(b->dbid, areaDbid);
+        if (Binding* b = BindingOf(w)) { EXPECT_NE(b->dbid, areaDbid); }
 }
 
 TEST_F(Dialogs, ClosingTheLastOfTwoNestedDialogsRefreshesTheMainView) {

@@ -171,7 +171,7 @@ public:
             return startSucceeds;
         };
         f.m_services.beep = [this] { ++beeps; };
-        if (create) EXPECT_EQ(f.OnCreate(), 0);
+        if (create) { EXPECT_EQ(f.OnCreate(), 0); }
         return f;
     }
 

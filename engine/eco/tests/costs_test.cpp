@@ -151,7 +151,7 @@ TEST(Costs, PaybackAndSavingsToInvestment) {
         SCOST(d.rs);
         EXPECT_NEAR(d.c(costs::kPayback), c.expected, 1e-4) << c.equipmentFirst << " " << c.baselineEnergy;
         EXPECT_NEAR(d.c(costs::kTotalSavings), 10.0f * c.baselineEnergy, 1e-3);
-        if (c.equipmentFirst > 0.0f) EXPECT_NEAR(d.c(costs::kSir), 10.0f * c.baselineEnergy / c.equipmentFirst, 1e-5);
+        if (c.equipmentFirst > 0.0f) { EXPECT_NEAR(d.c(costs::kSir), 10.0f * c.baselineEnergy / c.equipmentFirst, 1e-5); }
     }
 }
 

@@ -69,7 +69,7 @@ TEST(Input, CutDesignFileStopsTheSectionNamingTheFile) {
         EXPECT_TRUE(boxed(boxes, "Errors reading ECONOMICS standard file - ABORTING", "ECON Errors")) << mode;
         const auto l = run.listing();
         EXPECT_TRUE(listed(l, "R.DSN")) << mode;
-        if (mode == 0) EXPECT_TRUE(listed(l, "holds 100 words; 343 expected"));
+        if (mode == 0) { EXPECT_TRUE(listed(l, "holds 100 words; 343 expected")); }
     }
 }
 

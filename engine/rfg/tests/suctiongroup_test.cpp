@@ -393,7 +393,7 @@ TEST_F(Rig, ImpossibleCyclingLoadIsReportedWithoutSeverity) {
     for (std::size_t k = 0; k < lines.size(); ++k)
         if (lines[k].find("Compressor cycling error: BADCYC") != std::string::npos) {
             found = true;
-            if (k > 0) EXPECT_NE(lines[k - 1].rfind(" **", 0), 0u) << "no severity line before it";
+            if (k > 0) { EXPECT_NE(lines[k - 1].rfind(" **", 0), 0u) << "no severity line before it"; }
         }
     EXPECT_TRUE(found);
     EXPECT_GE(R(g, sgw::kOnFraction), 0.0f);

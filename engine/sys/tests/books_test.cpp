@@ -418,7 +418,7 @@ TEST(Books, HeatSourcesLandInTheirWords) {
         EXPECT_FLOAT_EQ(aa.r(9500 + 127), c.fuel127) << what;
         EXPECT_FLOAT_EQ(aa.r(9500 + 130), c.fuel130) << what;
         EXPECT_FLOAT_EQ(aa.r(9800 + 127), c.dhw127) << what;
-        if (c.quantity == 11 && c.kind == 0) EXPECT_FLOAT_EQ(aa.r(Books::kSys + 977), -400.0f);
+        if (c.quantity == 11 && c.kind == 0) { EXPECT_FLOAT_EQ(aa.r(Books::kSys + 977), -400.0f); }
     }
 }
 

@@ -467,7 +467,7 @@ TEST_F(Ddsf, TinyCoilLoadsAreDropped) {
         DDSF(rs);
         EXPECT_EQ(sd(systd::kQCCoil) > 0.0f, cs.coolKept) << cs.cold << " " << sd(systd::kQCCoil);
         EXPECT_EQ(sd(systd::kQHCoil) < 0.0f, cs.heatKept) << cs.hot << " " << sd(systd::kQHCoil);
-        if (!cs.coolKept) EXPECT_FLOAT_EQ(sd(D::systd::kDWCoil), 0.0f);
+        if (!cs.coolKept) { EXPECT_FLOAT_EQ(sd(D::systd::kDWCoil), 0.0f); }
     }
 }
 

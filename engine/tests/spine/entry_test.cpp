@@ -169,7 +169,7 @@ TEST(Entry, RestartFromEarlierResults) {
             EXPECT_NE(lst.find(std::string("FILE FROM PREVIOUS RUN EMPTY OR INCOMPLETE - ") + c.handover), std::string::npos) << lst;
             EXPECT_NE(lst.find("cannot continue from an earlier run"), std::string::npos) << lst;
         }
-        if (c.code == 9) EXPECT_NE(lst.find("Restart code 9 of the control file is not 1, 2, 3 or 4."), std::string::npos) << lst;
+        if (c.code == 9) { EXPECT_NE(lst.find("Restart code 9 of the control file is not 1, 2, 3 or 4."), std::string::npos) << lst; }
     }
 }
 

@@ -193,8 +193,11 @@ TEST(FaceFactors, BothFacesOfLayeredWallsAgainstTransferMatrices) {
                 EXPECT_LT(std::fabs(stdtest::lagDifference(pw.factors[k][1], pw.sampled[k][1])) * 60, 5.0) << w << " " << side << " " << k;
             }
         }
-        if (walls[w].size() == 1)
-            for (int j = 0; j < ff.terms; ++j) EXPECT_NEAR(ff.first[static_cast<std::size_t>(j)], ff.last[static_cast<std::size_t>(j)], 1e-9 * ff.u);
+        if (walls[w].size() == 1) {
+            for (int j = 0; j < ff.terms; ++j) {
+                EXPECT_NEAR(ff.first[static_cast<std::size_t>(j)], ff.last[static_cast<std::size_t>(j)], 1e-9 * ff.u);
+            }
+        }
     }
 }
 
@@ -421,7 +424,7 @@ TEST(WeightingFactors, LightAndHeavyBoxAgainstDirectSolution) {
         const std::int64_t sp = run.rs->lds.ptrbgn.i(engine::ptrbgn::kIspb);
         EXPECT_NEAR(run.rs->aa.r(sp + lr::space::kWeightingSum), 1.0f, 1e-3);  // in single precision
         // The heavy room stores: its first-hour response is well below 1.
-        if (std::string(k.name) == "heavy") EXPECT_LT(groupOf(run, lr::wfac::kSolar).v0, 0.6);
+        if (std::string(k.name) == "heavy") { EXPECT_LT(groupOf(run, lr::wfac::kSolar).v0, 0.6); }
         // The floor weight word: the mass of the floor the model used.
         const double fw = std::string(k.name) == "heavy" ? kSlab.rho * kSlab.L : kWood.rho * kWood.L;
         EXPECT_NEAR(run.rs->aa.r(sp + lr::space::kFloorWeight), fw, 1e-3 * fw);

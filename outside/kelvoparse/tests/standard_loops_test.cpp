@@ -548,8 +548,9 @@ TEST(StandardLoops, TheCurveCountCoversEveryDefaultCurve) {
     EXPECT_EQ(curves, 1u + 2u + 8u + 6u);
     int pointerRecords = 0;
     for (std::size_t r = static_cast<std::size_t>(w.file.hvacFirst - 1); r < w.file.records.size(); ++r)
-        if (w.file.records[r].size() == static_cast<std::size_t>(ar::ptr::kWords) && pointerRecords++ == 0)
+        if (w.file.records[r].size() == static_cast<std::size_t>(ar::ptr::kWords) && pointerRecords++ == 0) {
             EXPECT_EQ(w.file.records[r][ar::ptr::kNcurve - 1], static_cast<std::int32_t>(curves));
+        }
     EXPECT_GE(pointerRecords, 1);
 }
 

@@ -137,7 +137,7 @@ TEST(DesignDump, TheListedDesignValuesFollowTheSizingFormulas) {
         const double cfm = z.load / (1.08 * (z.dct - z.minSupply)) * pr;
         EXPECT_TRUE(near(dumped(l, head, "CFMAX"), cfm, 2e-5)) << z.zone << " " << dumped(l, head, "CFMAX") << " " << cfm;
         EXPECT_NEAR(dumped(l, head, "D-C-T"), z.dct, 1e-4) << z.zone;
-        if (std::string(z.zone) != "Box4-Z") EXPECT_TRUE(near(dumped(l, head, "ERMAXD"), z.load, 1e-6)) << z.zone;
+        if (std::string(z.zone) != "Box4-Z") { EXPECT_TRUE(near(dumped(l, head, "ERMAXD"), z.load, 1e-6)) << z.zone; }
         if (std::string(z.zone) == "Box-Z" || std::string(z.zone) == "Box2-Z") vavFlow += cfm;
     }
     // 20000 / 22.68 x 1.03 = 908.289, 12000 / 22.68 x 1.03 = 544.974.

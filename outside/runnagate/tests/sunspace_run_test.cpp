@@ -133,7 +133,7 @@ void clearHour(engine::RunState& rs, bool withDoor) {
     const double doorArea = withDoor ? 50.0 : 0.0, net = 400.0 - doorArea;
     EXPECT_EQ(aa.i(w + iwall::kSunspaceWall), 1);
     EXPECT_FLOAT_EQ(aa.r(w + iwall::kArea), 400.0f);
-    if (withDoor) EXPECT_FLOAT_EQ(aa.r(door + iwin::kArea), 50.0f);
+    if (withDoor) { EXPECT_FLOAT_EQ(aa.r(door + iwin::kArea), 50.0f); }
     // The sunspace's interior area: its three walls and roof (400 + 80 + 80
     // + 320) and the common wall (400).
     EXPECT_NEAR(aa.r(sun + sunsp::kInteriorArea), 1280.0, 1e-3);
@@ -151,9 +151,9 @@ void clearHour(engine::RunState& rs, bool withDoor) {
     };
     const double litDoor = withDoor ? overlap(15, 25, 3, 8) : 0.0, litWall = overlap(0, 40, 0, 10) - litDoor;
     const double cw = -sy;  // the wall's face towards the sunspace looks south
-    if (withDoor) EXPECT_GT(litDoor, 10.0);
+    if (withDoor) { EXPECT_GT(litDoor, 10.0); }
     EXPECT_GT(litWall, 10.0);
-    if (withDoor) EXPECT_NEAR(aa.r(en + stf::kWindowFraction + hour), cw * litDoor / 50.0, 1e-4);
+    if (withDoor) { EXPECT_NEAR(aa.r(en + stf::kWindowFraction + hour), cw * litDoor / 50.0, 1e-4); }
     EXPECT_NEAR(aa.r(en + stf::kWallFraction + hour), cw * litWall / net, 1e-4);
 
 
@@ -184,7 +184,7 @@ void clearHour(engine::RunState& rs, bool withDoor) {
     const double gain = onDoor + onWall;
     float solar = static_cast<float>(gain);
     engine::IWSOL(rs, static_cast<std::int32_t>(sun), hour, solar);
-    if (withDoor) EXPECT_NEAR(aa.r(door + iwin::kSolarPassed), passBeam + passDiffuse, 1e-4 * gain);
+    if (withDoor) { EXPECT_NEAR(aa.r(door + iwin::kSolarPassed), passBeam + passDiffuse, 1e-4 * gain); }
     EXPECT_NEAR(aa.r(w + iwall::kAbsorbedSolar), absorbBeam + absorbDiffuse, 1e-4 * gain);
     const double absorbed = absorbBeam + absorbDiffuse;
     const double leaves = passBeam + passDiffuse + absorbed;
