@@ -333,13 +333,17 @@ float getR(std::uint32_t b) {
     return x;
 }
 
-RfgState::SuctionBalance& balanceOf(RunState& rs, std::int32_t g) {
-    for (auto& e : rs.rfg.suctionBalances)
+// The record of group g in one of the run's per-group tables, added on first use.
+template <class Rec>
+Rec& groupRecord(std::vector<Rec>& table, std::int32_t g) {
+    for (auto& e : table)
         if (e.group == g) return e;
-    rs.rfg.suctionBalances.push_back({});
-    rs.rfg.suctionBalances.back().group = g;
-    return rs.rfg.suctionBalances.back();
+    table.push_back({});
+    table.back().group = g;
+    return table.back();
 }
+
+RfgState::SuctionBalance& balanceOf(RunState& rs, std::int32_t g) { return groupRecord(rs.rfg.suctionBalances, g); }
 
 // Everything the balance reads (the compressors' fixed words apart from
 // their scales and curve pointers, which are read too; the curves' counts
@@ -500,13 +504,7 @@ void auxiliary(Group& y) {
 }
 
 // The hour's passes of group g (a fresh record at the start of each hour).
-RfgState::SuctionPasses& passesOf(RunState& rs, std::int32_t g) {
-    for (auto& e : rs.rfg.suctionPasses)
-        if (e.group == g) return e;
-    rs.rfg.suctionPasses.push_back({});
-    rs.rfg.suctionPasses.back().group = g;
-    return rs.rfg.suctionPasses.back();
-}
+RfgState::SuctionPasses& passesOf(RunState& rs, std::int32_t g) { return groupRecord(rs.rfg.suctionPasses, g); }
 
 // The group and its loads are solved one after the other: the loads run at
 // the suction temperature the group set in the last pass, and the group
