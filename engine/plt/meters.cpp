@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "engine/csupport/statistics.h"
@@ -207,7 +208,46 @@ struct HourSchedules {
         }
         return v;
     }
+    // The slot of schedule s, or -1.
+    [[gnu::always_inline]] int find(std::int32_t s) const {
+        for (int k = 0; k < n; ++k)
+            if (index[static_cast<std::size_t>(k)] == s) return k;
+        return -1;
+    }
+    // Asks the schedules of loads 0 .. count - 1 (schedule indexes at
+    // `schedules`) not yet held, in the loads' order, while slots are free:
+    // false at the first that finds none free (that load and those after it
+    // not asked).
+    [[gnu::noinline]] bool hold(RunState& rs, const Word* schedules, std::int32_t count) {
+        for (std::int32_t j = 0; j < count; ++j) {
+            const std::int32_t s = schedules[j].i();
+            if (find(s) >= 0) continue;
+            if (n >= kSlots) return false;
+            (*this)(rs, s);
+        }
+        return true;
+    }
 };
+
+// One set's loads into the own loads, each schedule value as `value`
+// gives it.
+template <typename Value>
+[[gnu::always_inline]] inline void addLoads(Word* w, int amount, int schedule, int category, std::int32_t n, Value&& value) {
+    for (int j = 0; j < n; ++j) {
+        const std::int32_t c = w[category + j].i();
+        const float v = value(w[schedule + j].i()) * w[amount + j].r();
+        if (c >= 1 && c <= m::kOwnCategories) {
+            Word& own = w[m::kOwnLoads + c - 1];
+            own.setR(own.r() + v);
+        }
+    }
+}
+
+// A set's loads whose schedules could not all be held: each schedule asked
+// as its load comes.
+[[gnu::noinline]] void addLoadsAsking(RunState& rs, Word* w, const LoadSet& s, std::int32_t n, HourSchedules& schedules) {
+    addLoads(w, s.amount, s.schedule, s.category, n, [&](std::int32_t i) { return schedules(rs, i); });
+}
 
 // Mode 10, both kinds: own loads of the hour and the valuation factor; an
 // electric meter's own equipment control and no imposed priority.
@@ -225,17 +265,20 @@ struct HourSchedules {
         const std::uint64_t z = 0;
         std::memcpy(c + 128, &z, sizeof z);
     }
+    // The loads of each set, their schedules held first (the schedules are
+    // no words the hour start writes, so asking them before the additions
+    // gives the same values in the same order of asking).
 #pragma GCC unroll 2
     for (const LoadSet& s : kLoadSets) {
         const std::int32_t n = std::clamp(w[s.countWord].i(), 0, m::kLoadsPerSet);
-        for (int j = 0; j < n; ++j) {
-            const std::int32_t c = w[s.category + j].i();
-            const float value = schedules(rs, w[s.schedule + j].i()) * w[s.amount + j].r();
-            if (c >= 1 && c <= m::kOwnCategories) {
-                Word& own = w[m::kOwnLoads + c - 1];
-                own.setR(own.r() + value);
-            }
+        bool held = true;
+        for (int j = 0; j < n && held; ++j) held = schedules.find(w[s.schedule + j].i()) >= 0;
+        if (!held && !schedules.hold(rs, w + s.schedule, n)) {
+            addLoadsAsking(rs, w, s, n, schedules);
+            continue;
         }
+        addLoads(w, s.amount, s.schedule, s.category, n,
+                 [&](std::int32_t i) { return schedules.value[static_cast<std::size_t>(schedules.find(i))]; });
     }
     if (valuationInUse(rs)) valuation(rs, p);
     if (elec) {
@@ -450,10 +493,10 @@ void addLink(RunState& rs, std::int32_t c, float e, Sums& sums, std::int64_t top
 // pass over the meters.
 struct SumWords {
     const WorkArray& aa;
-    const Word* a;
+    Word* a;
     const Word* topWord;  // the words in use, read as each node is summed
     std::int64_t cap;
-    Word nodeTag, listTag, endUseTag;
+    Word nodeTag, listTag, endUseTag, historyTag;
     const Word *loopFirst, *loopCount, *loopLength;
 };
 
@@ -466,9 +509,29 @@ SumWords sumWords(RunState& rs) {
                     id.w(idents::kNode),
                     id.w(idents::kNodeList),
                     id.w(idents::kEndUse),
+                    id.w(idents::kHistory),
                     rs.plt.ptrplt.at(pw::ptr::first(pw::kind::kLoop)),
                     rs.plt.ptrplt.at(pw::ptr::count(pw::kind::kLoop)),
                     rs.plt.ptrplt.at(pw::ptr::length(pw::kind::kLoop))};
+}
+
+// ITERREQDNODE(rs, 1, s) of a node record inside the work array: its flag
+// tested and cleared; anything else (a node list, no record) goes to it.
+[[gnu::always_inline]] inline bool nodeFlagged(RunState& rs, const SumWords& sw, std::int32_t s) {
+    const std::int64_t top = sw.topWord->i();
+    if (s > 1 && s <= top && s + node::kIterFlag <= sw.cap && sw.a[s] == sw.nodeTag) {
+        Word& flag = sw.a[s + node::kIterFlag];
+        if (flag.i() <= 0) return false;
+        flag.setI(0);
+        return true;
+    }
+    return ITERREQDNODE(rs, 1, s) != 0;
+}
+// ITERREQDHSTY(rs, s) of a history record inside the work array.
+[[gnu::always_inline]] inline bool historyFlagged(RunState& rs, const SumWords& sw, std::int32_t s) {
+    const std::int64_t top = sw.topWord->i();
+    if (s >= 1 && s <= top && s + hist::kFlag <= sw.cap && sw.a[s] == sw.historyTag) return sw.a[s + hist::kFlag].i() > 0;
+    return ITERREQDHSTY(rs, s) != 0;
 }
 
 // The links word of a meter input node as a list of nodes: shape 0 none,
@@ -634,6 +697,10 @@ bool splitByEndUse(RunState& rs, std::int32_t inputNode, std::int32_t e, float t
     return true;
 }
 
+[[gnu::always_inline]] inline bool sameLinksAndOwn(const SumWords& sw, std::int64_t top, const MeterSum& plan, std::int32_t links,
+                                                   std::int32_t shape, std::int32_t n, const Word* items, std::int32_t meterRec,
+                                                   const Word* own);
+
 // Whether the words a laid-out sum reads are those of the last sum (with
 // its links as laid out): then it would give the last total and sums.
 [[gnu::always_inline]] inline bool sameAsKept(const SumWords& sw, std::int64_t top, const MeterSum& plan, std::int32_t links,
@@ -643,6 +710,14 @@ bool splitByEndUse(RunState& rs, std::int32_t inputNode, std::int32_t e, float t
         plan.keptEndUse != endUse || plan.keptMeter != meterRec || plan.loopFirst != sw.loopFirst->i() ||
         plan.loopCount != sw.loopCount->i() || plan.loopLength != sw.loopLength->i())
         return false;
+    return sameLinksAndOwn(sw, top, plan, links, shape, n, items, meterRec, own);
+}
+
+// The links' and own loads' words of sameAsKept (its plan's shape, count,
+// end use, meter and loop words found the same).
+[[gnu::always_inline]] inline bool sameLinksAndOwn(const SumWords& sw, std::int64_t top, const MeterSum& plan, std::int32_t links,
+                                                   std::int32_t shape, std::int32_t n, const Word* items, std::int32_t meterRec,
+                                                   const Word* own) {
     const Word* a = sw.a;
     const Word* k = plan.keptLinks.data();
     const MeterSumLink* l = plan.items.data();
@@ -747,7 +822,131 @@ void sumNode(RunState& rs, const SumWords& sw, std::int32_t inputNode, float& to
     }
 }
 
+// Mode 31 of meter p, its record's words through w (w[k] is word p + k,
+// inside the array from the type to the transformer loss), when its input
+// node's sum would read the words of its last sum: the kept case of
+// hourPass and sumNode with their tests made once, every word read before
+// the first is written. False, with nothing written, for any other meter
+// (then hourPass does it all), true when all but the convergence check is
+// done.
+[[gnu::always_inline]] inline bool keptHourPass(RunState& rs, const SumWords& sw, Word* w, bool elec) {
+    const std::int64_t in = w[m::kInputNode].i();
+    const std::int64_t out = w[m::kOutputNode].i();
+    Word* const a = sw.a;
+    const std::int64_t cap = sw.cap;
+    if (in <= 0 || out <= 0 || in + node::kSecondVar > cap || out + node::kSecondVar > cap) return false;
+    // A transformer loss takes the curve.
+    if (elec && w[m::kRatedLoss].r() != 0.0f) return false;
+    auto& plans = rs.plt.meterSums;
+    MeterSum* const first = plans.data();
+    MeterSum* const end = first + plans.size();
+    MeterSum* const slot = first + rs.plt.nextMeterSum;
+    if (slot >= end) return false;
+    MeterSum& plan = *slot;
+    if (plan.inputNode != in || !plan.kept) return false;
+    const std::int32_t endUse = a[in + node::kEndUse].i();
+    const std::int32_t meterRec = a[in + node::kOwner].i();
+    const std::int32_t links = a[in + node::kLink].i();
+    if (plan.links != links || plan.keptEndUse != endUse || plan.keptMeter != meterRec) return false;
+    const std::int64_t top = sw.topWord->i();
+    const std::int32_t shape = linkShape(sw, top, links);
+    if (plan.shape != shape) return false;
+    std::int32_t n = shape;
+    const Word* items = nullptr;
+    if (shape == 2) {
+        if (links + lst::kCount > cap) return false;
+        n = a[links + lst::kCount].i();
+        if (n > 0) {
+            if (links + lst::kItems + n - 1 > cap) return false;
+            items = a + links + lst::kItems;
+        }
+    }
+    // The laid-out links' count, compared as the bytes they take.
+    const auto* itemsBegin = reinterpret_cast<const char*>(plan.items.data());
+    const auto* itemsEnd = reinterpret_cast<const char*>(std::to_address(plan.items.end()));
+    if (itemsEnd - itemsBegin != static_cast<std::ptrdiff_t>(std::max(n, 0)) * static_cast<std::ptrdiff_t>(sizeof(MeterSumLink)) ||
+        plan.loopFirst != sw.loopFirst->i() ||
+        plan.loopCount != sw.loopCount->i() || plan.loopLength != sw.loopLength->i())
+        return false;
+    const Word* own = nullptr;
+    if (meterRec > 0) {
+        if (meterRec + m::kOwnLoads + m::kOwnCategories - 1 > cap) return false;
+        own = a + meterRec + m::kOwnLoads;
+    }
+    if (!sameLinksAndOwn(sw, top, plan, links, shape, n, items, meterRec, own)) return false;
+    // The words of the last sum: its total on the input node (and the
+    // split as hourPass would leave it), then on the output node.
+    rs.plt.nextMeterSum = slot + 1 < end ? rs.plt.nextMeterSum + 1 : 0;
+    const float total = plan.keptTotal.r();
+    a[in + node::kSecondVar] = plan.keptTotal;
+    if (endUse > 0 &&
+        !(plan.splitIsKept && endUse <= top && endUse + enduse::kOwner + enduse::kSetCategories <= cap &&
+          a[endUse] == sw.endUseTag && sameSet(plan.left.data(), a + endUse + enduse::kOwner + 1))) {
+        alignas(16) Sums sums;
+        std::memcpy(sums.data(), plan.keptSums.data(), sizeof sums);
+        plan.splitIsKept = splitByEndUse(rs, static_cast<std::int32_t>(in), endUse, total, sums, &plan);
+    }
+    Word& outValue = a[out + node::kSecondVar];
+    outValue.setR(total);
+    if (elec) w[m::kTransformerLoss].setR(0.0f);
+    w[m::kHourTotal] = outValue;
+    return true;
+}
+
 void hourPassAlone(RunState& rs, std::int32_t p, bool elec) { hourPass(rs, p, elec, sumWords(rs)); }
+
+// Mode 10 of every meter, then the zones' loads.
+[[gnu::noinline]] void hourStarts(RunState& rs, const Meters& all) {
+    HourSchedules schedules;
+    for (std::int32_t p : all) {
+        // METER or METER_ELEC in mode 10.
+        const bool elec = electric(I(rs, p, m::kType));
+        if (const std::int32_t q = ownerOf(rs, p); q > 0) hourStart(rs, q, elec, schedules);
+    }
+    zoneLoads(rs);
+}
+
+// Mode 31 of the meters whose nodes or histories ask, by the lists of
+// meter types (children before their parents).
+[[gnu::noinline]] void hourPasses(RunState& rs) {
+    const SumWords sw = sumWords(rs);
+    for (int t : {3, 5, 4, 1, 2, 6}) {
+        const std::int32_t list = rs.plt.mtrdat.i(t);
+        if (list <= 0) continue;
+        const std::int32_t count = listCount(rs, list);
+        // The list's items, checked once.
+        const Word* items = count > 0 ? rs.aa.span(static_cast<std::int64_t>(list) + lst::kCount + 1, count) - 1 : nullptr;
+        for (std::int32_t i = count; i >= 1; --i) {
+            const std::int32_t p = items[i].i();
+            // The record's words from its type to its history, checked once.
+            const Word* w = rs.aa.span(static_cast<std::int64_t>(p) + m::kType, m::kHistory - m::kType + 1);
+            auto word = [w](int k) { return w[k - m::kType].i(); };
+            const std::int32_t in = word(m::kInputNode);
+            const std::int32_t h = word(m::kHistory);
+            bool run = in > 0 && nodeFlagged(rs, sw, in);
+            if (h > 0 && historyFlagged(rs, sw, h)) run = true;
+            // The meter's own output node is flagged with every node at
+            // the start of the hour; the meter that sums it clears it.
+            const std::int32_t out = word(m::kOutputNode);
+            if (out > 0) nodeFlagged(rs, sw, out);
+            if (!run) continue;
+            // METER or METER_ELEC in mode 31 (the record's own words
+            // when it is no node: p > 0 lies inside the span above).
+            const bool elec = electric(word(m::kType));
+            const std::int64_t top = sw.topWord->i();
+            const bool node = p > 0 && p <= top && sw.a[p] == sw.nodeTag;
+            // A meter record whose sum is kept (its words from the type to
+            // the transformer loss inside the array).
+            if (!node && p > 0 && p + m::kTransformerLoss <= sw.cap && keptHourPass(rs, sw, sw.a + p, elec)) {
+                const std::int32_t hist = sw.a[p + m::kHistory].i();
+                if (hist > 0) CNVGCHECK(rs, 1, hist);
+                continue;
+            }
+            if (const std::int32_t q = node ? rs.aa.i(static_cast<std::int64_t>(p) + node::kOwner) : p; q > 0)
+                hourPass(rs, q, elec, sw);
+        }
+    }
+}
 
 }  // namespace
 
@@ -756,50 +955,15 @@ void METERNODE(RunState& rs, std::int32_t inputNode, float& total) { sumNode(rs,
 void METERS(RunState& rs, std::int32_t mode) {
     const auto all = meters(rs);
     switch (mode) {
-    case 10: {
-        HourSchedules schedules;
-        for (std::int32_t p : all) {
-            // METER or METER_ELEC in mode 10.
-            const bool elec = electric(I(rs, p, m::kType));
-            if (const std::int32_t q = ownerOf(rs, p); q > 0) hourStart(rs, q, elec, schedules);
-        }
-        zoneLoads(rs);
+    case 10:
+        hourStarts(rs, all);
         return;
-    }
     case 31:
-    case 111: {
-        if (mode == 111) {
-            for (std::int32_t p : all) one(rs, mode, p);
-            return;
-        }
-        const SumWords sw = sumWords(rs);
-        for (int t : {3, 5, 4, 1, 2, 6}) {
-            const std::int32_t list = rs.plt.mtrdat.i(t);
-            if (list <= 0) continue;
-            const std::int32_t count = listCount(rs, list);
-            // The list's items, checked once.
-            const Word* items = count > 0 ? rs.aa.span(static_cast<std::int64_t>(list) + lst::kCount + 1, count) - 1 : nullptr;
-            for (std::int32_t i = count; i >= 1; --i) {
-                const std::int32_t p = items[i].i();
-                // The record's words from its type to its history, checked once.
-                const Word* w = rs.aa.span(static_cast<std::int64_t>(p) + m::kType, m::kHistory - m::kType + 1);
-                auto word = [w](int k) { return w[k - m::kType].i(); };
-                const std::int32_t in = word(m::kInputNode);
-                const std::int32_t h = word(m::kHistory);
-                bool run = in > 0 && ITERREQDNODE(rs, 1, in) != 0;
-                if (h > 0 && ITERREQDHSTY(rs, h) != 0) run = true;
-                // The meter's own output node is flagged with every node at
-                // the start of the hour; the meter that sums it clears it.
-                const std::int32_t out = word(m::kOutputNode);
-                if (out > 0) ITERREQDNODE(rs, 1, out);
-                if (!run) continue;
-                // METER or METER_ELEC in mode 31.
-                const bool elec = electric(word(m::kType));
-                if (const std::int32_t q = ownerOf(rs, p); q > 0) hourPass(rs, q, elec, sw);
-            }
-        }
+        hourPasses(rs);
         return;
-    }
+    case 111:
+        for (std::int32_t p : all) one(rs, mode, p);
+        return;
     case 42:
         for (std::int32_t p : all) one(rs, mode, p);
         dayTables(rs);

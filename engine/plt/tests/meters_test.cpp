@@ -259,6 +259,74 @@ TEST_P(MeterTreeSums, FollowEveryChangedInput) {
 INSTANTIATE_TEST_SUITE_P(Inputs, MeterTreeSums, ::testing::ValuesIn(kSumsCases),
                          [](const ::testing::TestParamInfo<SumsCase>& i) { return std::string(i.param.name); });
 
+// The hour's pass over the meters gives a meter's last sum again only while
+// every word it was made from stands: from two settled hours with meter 1
+// taken without its transformer (its sum then goes the way of the others),
+// each case changes one word after the hour start and the next pass's
+// totals and meter 1's split are checked against the sums by hand.
+struct PassCase {
+    const char* name;
+    std::function<void(MeterTree&)> change;
+    double total1, total3;
+    std::array<double, 6> categories;  // energy of meter 1's categories 1-6
+};
+
+class MeterTreePass : public MeterTree, public ::testing::WithParamInterface<PassCase> {};
+
+const PassCase kPassCases[] = {
+    // The sum's outputs overwritten: the kept sum writes them all again.
+    {"outputs_overwritten",
+     [](MeterTree& t) {
+         t.b.rs.aa.setR(inputOf(t, 1) + node::kSecondVar, 99.0f);
+         t.b.rs.aa.setR(outputOf(t, 1) + node::kSecondVar, 99.0f);
+         t.b.rs.aa.setR(t.meter(1) + m::kHourTotal, 99.0f);
+         t.b.rs.aa.setR(t.meter(1) + m::kTransformerLoss, 99.0f);
+     },
+     6.65, 2.4, {2.4, 1.55, 2.2, 0.0, 0.5, 0.0}},
+    {"own_load", [](MeterTree& t) { t.b.rs.aa.setR(t.meter(1) + m::kOwnLoads + 3, 1.0f); }, 7.65, 2.4,
+     {2.4, 1.55, 2.2, 1.0, 0.5, 0.0}},
+    // Meter 3 sums 3.4 (category 6 1.0), and meter 1 follows it.
+    {"sub_meter_own_load", [](MeterTree& t) { t.b.rs.aa.setR(t.meter(3) + m::kOwnLoads + 5, 1.0f); }, 7.65, 3.4,
+     {2.4, 1.55, 2.2, 0.0, 0.5, 1.0}},
+    {"own_split_overwritten", [](MeterTree& t) { setSplit(t, 1, 0); }, 6.65, 2.4, {2.4, 1.55, 2.2, 0.0, 0.5, 0.0}},
+    // Meter 2 splits again before meter 1 reads its set.
+    {"sub_meter_split_overwritten", [](MeterTree& t) { setSplit(t, 2, 6); }, 6.65, 2.4, {2.4, 1.55, 2.2, 0.0, 0.5, 0.0}},
+    {"sub_meter_weight", [](MeterTree& t) { t.b.rs.aa.setR(outputOf(t, 3) + node::kWeight, 0.5f); }, 5.45, 2.4,
+     {2.4, 1.15, 1.4, 0.0, 0.5, 0.0}},
+    {"sub_meters_unlinked", [](MeterTree& t) { t.b.rs.aa.setI(t.b.rs.aa.i(inputOf(t, 1) + node::kLink) + lst::kCount, 0); },
+     1.6, 2.4, {1.0, 0.0, 0.6, 0.0, 0.0, 0.0}},
+    {"links_one_node", [](MeterTree& t) { t.b.rs.aa.setI(inputOf(t, 1) + node::kLink, outputOf(t, 2)); }, 4.25, 2.4,
+     {2.4, 0.75, 0.6, 0.0, 0.5, 0.0}},
+};
+
+TEST_P(MeterTreePass, KeptSumOnlyWhileItsWordsStand) {
+    const PassCase& c = GetParam();
+    b.rs.aa.setR(meter(1) + m::kRatedLoss, 0.0f);
+    hour();
+    hour();
+    ASSERT_EQ(b.rs.status(), 0);
+    METERS(b.rs, 10);
+    c.change(*this);
+    MECHEQUIP_SIM(b.rs, 31);
+    ASSERT_EQ(b.rs.status(), 0);
+    EXPECT_NEAR(total(1), c.total1, 1e-5);
+    EXPECT_NEAR(b.rs.aa.r(inputOf(*this, 1) + node::kSecondVar), c.total1, 1e-5);
+    EXPECT_NEAR(b.rs.aa.r(outputOf(*this, 1) + node::kSecondVar), c.total1, 1e-5);
+    EXPECT_EQ(b.rs.aa.r(meter(1) + m::kTransformerLoss), 0.0f);
+    EXPECT_NEAR(total(3), c.total3, 1e-5);
+    EXPECT_NEAR(total(2), 2.65, 1e-5);
+    for (int k = 1; k <= 6; ++k)
+        EXPECT_NEAR(b.rs.aa.r(endUseOf(*this, 1) + enduse::kOwner + k), c.categories[static_cast<std::size_t>(k - 1)] / c.total1,
+                    1e-5)
+            << "category " << k;
+    // Meter 2's own split (categories 1, 2 and 5 of 2.65).
+    EXPECT_NEAR(b.rs.aa.r(endUseOf(*this, 2) + enduse::kOwner + 1), 1.4 / 2.65, 1e-5);
+    EXPECT_NEAR(b.rs.aa.r(endUseOf(*this, 2) + enduse::kOwner + 6), 0.0, 1e-7);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, MeterTreePass, ::testing::ValuesIn(kPassCases),
+                         [](const ::testing::TestParamInfo<PassCase>& i) { return std::string(i.param.name); });
+
 TEST_F(MeterTree, TransformerBeyondCapacityUsesTheCurveAtOne) {
     // Total 6.65 = 1.5 x 4.4333: part load 1.0, curve 1.0, loss = rated.
     const float cap = 6.65f / 1.5f;
