@@ -250,10 +250,9 @@ template <typename Value>
 }
 
 // Mode 10, both kinds: own loads of the hour and the valuation factor; an
-// electric meter's own equipment control and no imposed priority.
-[[gnu::always_inline]] inline void hourStart(RunState& rs, std::int32_t p, bool elec, HourSchedules& schedules) {
-    // The record's words up to the valuation factor, checked once.
-    Word* w = rs.aa.span(p, m::kValuation + 1);
+// electric meter's own equipment control and no imposed priority. The
+// record's words up to the valuation factor through w (w[k] is word p + k).
+[[gnu::always_inline]] inline void hourStartAt(RunState& rs, std::int32_t p, Word* w, bool elec, HourSchedules& schedules) {
     // 0.0 is the word of all bits clear: 34 words as eight vectors of four
     // and two words.
     static_assert(m::kClearedLast - m::kClearedFirst + 1 == 34);
@@ -287,6 +286,11 @@ template <typename Value>
         w[m::kImposedControl].setI(w[m::kOwnControl].i());
         w[m::kImposedPriority].setR(0.0f);
     }
+}
+
+[[gnu::always_inline]] inline void hourStart(RunState& rs, std::int32_t p, bool elec, HourSchedules& schedules) {
+    // The record's words up to the valuation factor, checked once.
+    hourStartAt(rs, p, rs.aa.span(p, m::kValuation + 1), elec, schedules);
 }
 
 // The words a meter node's sum reads besides the node's and its links'
@@ -898,8 +902,18 @@ void hourPassAlone(RunState& rs, std::int32_t p, bool elec) { hourPass(rs, p, el
 // Mode 10 of every meter, then the zones' loads.
 [[gnu::noinline]] void hourStarts(RunState& rs, const Meters& all) {
     HourSchedules schedules;
+    Word* const a = rs.aa.span(1, 1) - 1;
+    const std::int64_t cap = rs.aa.capacity();
+    const Word nodeTag = rs.csupport.fw.idents.w(idents::kNode);
+    const Word* const topWord = rs.sim.iax.at(iax::kTop);
     for (std::int32_t p : all) {
-        // METER or METER_ELEC in mode 10.
+        // METER or METER_ELEC in mode 10: a meter record (no node) with its
+        // words up to the valuation factor inside the array through the
+        // array's base, any other through the checked words.
+        if (p >= 1 && p + m::kValuation <= cap && !(p <= topWord->i() && a[p] == nodeTag)) {
+            hourStartAt(rs, p, a + p, electric(a[p + m::kType].i()), schedules);
+            continue;
+        }
         const bool elec = electric(I(rs, p, m::kType));
         if (const std::int32_t q = ownerOf(rs, p); q > 0) hourStart(rs, q, elec, schedules);
     }
@@ -918,6 +932,28 @@ void hourPassAlone(RunState& rs, std::int32_t p, bool elec) { hourPass(rs, p, el
         const Word* items = count > 0 ? rs.aa.span(static_cast<std::int64_t>(list) + lst::kCount + 1, count) - 1 : nullptr;
         for (std::int32_t i = count; i >= 1; --i) {
             const std::int32_t p = items[i].i();
+            if (p >= 1 && p + m::kTransformerLoss <= sw.cap) [[likely]] {
+                // The record's words up to the transformer loss inside the
+                // array: the same through its base.
+                Word* const w = sw.a + p;
+                const std::int32_t in = w[m::kInputNode].i();
+                const std::int32_t h = w[m::kHistory].i();
+                bool run = in > 0 && nodeFlagged(rs, sw, in);
+                if (h > 0 && historyFlagged(rs, sw, h)) run = true;
+                const std::int32_t out = w[m::kOutputNode].i();
+                if (out > 0) nodeFlagged(rs, sw, out);
+                if (!run) continue;
+                const bool elec = electric(w[m::kType].i());
+                const bool node = p <= sw.topWord->i() && sw.a[p] == sw.nodeTag;
+                if (!node && keptHourPass(rs, sw, w, elec)) {
+                    const std::int32_t hist = w[m::kHistory].i();
+                    if (hist > 0) CNVGCHECK(rs, 1, hist);
+                    continue;
+                }
+                if (const std::int32_t q = node ? rs.aa.i(static_cast<std::int64_t>(p) + node::kOwner) : p; q > 0)
+                    hourPass(rs, q, elec, sw);
+                continue;
+            }
             // The record's words from its type to its history, checked once.
             const Word* w = rs.aa.span(static_cast<std::int64_t>(p) + m::kType, m::kHistory - m::kType + 1);
             auto word = [w](int k) { return w[k - m::kType].i(); };
@@ -933,17 +969,7 @@ void hourPassAlone(RunState& rs, std::int32_t p, bool elec) { hourPass(rs, p, el
             // METER or METER_ELEC in mode 31 (the record's own words
             // when it is no node: p > 0 lies inside the span above).
             const bool elec = electric(word(m::kType));
-            const std::int64_t top = sw.topWord->i();
-            const bool node = p > 0 && p <= top && sw.a[p] == sw.nodeTag;
-            // A meter record whose sum is kept (its words from the type to
-            // the transformer loss inside the array).
-            if (!node && p > 0 && p + m::kTransformerLoss <= sw.cap && keptHourPass(rs, sw, sw.a + p, elec)) {
-                const std::int32_t hist = sw.a[p + m::kHistory].i();
-                if (hist > 0) CNVGCHECK(rs, 1, hist);
-                continue;
-            }
-            if (const std::int32_t q = node ? rs.aa.i(static_cast<std::int64_t>(p) + node::kOwner) : p; q > 0)
-                hourPass(rs, q, elec, sw);
+            if (const std::int32_t q = ownerOf(rs, p); q > 0) hourPass(rs, q, elec, sw);
         }
     }
 }
