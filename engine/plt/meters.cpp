@@ -493,15 +493,15 @@ void addLink(RunState& rs, std::int32_t c, float e, Sums& sums, std::int64_t top
 // array from its first word (checked once: every index the laid-out links
 // use was found inside it, and its capacity is fixed for the run), the
 // words in use, the record tags the links are told apart by, and the loop
-// kind's words (the layout tells a loop's set by them). Taken once for a
-// pass over the meters.
+// kind's words (the layout tells a loop's set by them; nothing a pass over
+// the meters calls moves the loops). Taken once for a pass over the meters.
 struct SumWords {
     const WorkArray& aa;
     Word* a;
     const Word* topWord;  // the words in use, read as each node is summed
     std::int64_t cap;
     Word nodeTag, listTag, endUseTag, historyTag;
-    const Word *loopFirst, *loopCount, *loopLength;
+    std::int32_t loopFirst, loopCount, loopLength;
 };
 
 SumWords sumWords(RunState& rs) {
@@ -514,9 +514,9 @@ SumWords sumWords(RunState& rs) {
                     id.w(idents::kNodeList),
                     id.w(idents::kEndUse),
                     id.w(idents::kHistory),
-                    rs.plt.ptrplt.at(pw::ptr::first(pw::kind::kLoop)),
-                    rs.plt.ptrplt.at(pw::ptr::count(pw::kind::kLoop)),
-                    rs.plt.ptrplt.at(pw::ptr::length(pw::kind::kLoop))};
+                    firstOf(rs, pw::kind::kLoop),
+                    countOf(rs, pw::kind::kLoop),
+                    lengthOf(rs, pw::kind::kLoop)};
 }
 
 // ITERREQDNODE(rs, 1, s) of a node record inside the work array: its flag
@@ -621,9 +621,9 @@ bool layOut(RunState& rs, const SumWords& sw, std::int64_t top, MeterSum& plan, 
     if (plan.keepable) plan.keptLinks.assign(keptWords, Word{});
     plan.links = links;
     plan.shape = shape;
-    plan.loopFirst = sw.loopFirst->i();
-    plan.loopCount = sw.loopCount->i();
-    plan.loopLength = sw.loopLength->i();
+    plan.loopFirst = sw.loopFirst;
+    plan.loopCount = sw.loopCount;
+    plan.loopLength = sw.loopLength;
     return true;
 }
 
@@ -633,7 +633,7 @@ bool layOut(RunState& rs, const SumWords& sw, std::int64_t top, MeterSum& plan, 
 [[gnu::always_inline]] inline bool sumLaidOut(RunState& rs, const SumWords& sw, std::int64_t top, const MeterSum& plan, std::int32_t links, std::int32_t shape, std::int32_t n,
                 const Word* items, bool splits, float& total, Sums& sums) {
     if (plan.links != links || plan.shape != shape || plan.items.size() != static_cast<std::size_t>(std::max(n, 0)) ||
-        plan.loopFirst != sw.loopFirst->i() || plan.loopCount != sw.loopCount->i() || plan.loopLength != sw.loopLength->i())
+        plan.loopFirst != sw.loopFirst || plan.loopCount != sw.loopCount || plan.loopLength != sw.loopLength)
         return false;
     const Word* a = sw.a;
     const MeterSumLink* l = plan.items.data();
@@ -711,8 +711,8 @@ bool splitByEndUse(RunState& rs, std::int32_t inputNode, std::int32_t e, float t
                                               std::int32_t shape, std::int32_t n, const Word* items, std::int32_t endUse,
                                               std::int32_t meterRec, const Word* own) {
     if (!plan.kept || plan.links != links || plan.shape != shape || plan.items.size() != static_cast<std::size_t>(std::max(n, 0)) ||
-        plan.keptEndUse != endUse || plan.keptMeter != meterRec || plan.loopFirst != sw.loopFirst->i() ||
-        plan.loopCount != sw.loopCount->i() || plan.loopLength != sw.loopLength->i())
+        plan.keptEndUse != endUse || plan.keptMeter != meterRec || plan.loopFirst != sw.loopFirst ||
+        plan.loopCount != sw.loopCount || plan.loopLength != sw.loopLength)
         return false;
     return sameLinksAndOwn(sw, top, plan, links, shape, n, items, meterRec, own);
 }
@@ -869,8 +869,8 @@ void sumNode(RunState& rs, const SumWords& sw, std::int32_t inputNode, float& to
     const auto* itemsBegin = reinterpret_cast<const char*>(plan.items.data());
     const auto* itemsEnd = reinterpret_cast<const char*>(std::to_address(plan.items.end()));
     if (itemsEnd - itemsBegin != static_cast<std::ptrdiff_t>(std::max(n, 0)) * static_cast<std::ptrdiff_t>(sizeof(MeterSumLink)) ||
-        plan.loopFirst != sw.loopFirst->i() ||
-        plan.loopCount != sw.loopCount->i() || plan.loopLength != sw.loopLength->i())
+        plan.loopFirst != sw.loopFirst ||
+        plan.loopCount != sw.loopCount || plan.loopLength != sw.loopLength)
         return false;
     const Word* own = nullptr;
     if (meterRec > 0) {
