@@ -270,14 +270,29 @@ template <typename Value>
 #pragma GCC unroll 2
     for (const LoadSet& s : kLoadSets) {
         const std::int32_t n = std::clamp(w[s.countWord].i(), 0, m::kLoadsPerSet);
+        // The slot of each load's schedule.
+        std::array<std::int8_t, m::kLoadsPerSet> slot;
         bool held = true;
-        for (int j = 0; j < n && held; ++j) held = schedules.find(w[s.schedule + j].i()) >= 0;
-        if (!held && !schedules.hold(rs, w + s.schedule, n)) {
-            addLoadsAsking(rs, w, s, n, schedules);
-            continue;
+        for (int j = 0; j < n && held; ++j) {
+            const int k = schedules.find(w[s.schedule + j].i());
+            slot[static_cast<std::size_t>(j)] = static_cast<std::int8_t>(k);
+            held = k >= 0;
         }
-        addLoads(w, s.amount, s.schedule, s.category, n,
-                 [&](std::int32_t i) { return schedules.value[static_cast<std::size_t>(schedules.find(i))]; });
+        if (!held) {
+            if (!schedules.hold(rs, w + s.schedule, n)) {
+                addLoadsAsking(rs, w, s, n, schedules);
+                continue;
+            }
+            for (int j = 0; j < n; ++j) slot[static_cast<std::size_t>(j)] = static_cast<std::int8_t>(schedules.find(w[s.schedule + j].i()));
+        }
+        for (int j = 0; j < n; ++j) {
+            const std::int32_t c = w[s.category + j].i();
+            const float v = schedules.value[static_cast<std::size_t>(slot[static_cast<std::size_t>(j)])] * w[s.amount + j].r();
+            if (c >= 1 && c <= m::kOwnCategories) {
+                Word& own = w[m::kOwnLoads + c - 1];
+                own.setR(own.r() + v);
+            }
+        }
     }
     if (valuationInUse(rs)) valuation(rs, p);
     if (elec) {
