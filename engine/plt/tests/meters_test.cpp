@@ -188,6 +188,41 @@ TEST_F(MeterTree, ManySchedulesInOneHourStart) {
     EXPECT_NEAR(total(3), 2.4f, 1e-5);
 }
 
+// The schedules an hour start asks, in order: each of the first eight once
+// (501 and 502 for meters 1-3, then 503-508 of meter 4's first set), then
+// those without a slot at every load that names them (509 and 510, and all
+// of the second set's 511-520, asked twice when two loads name them).
+TEST_F(MeterTree, HourStartAsksEachScheduleOnceWhileSlotsLast) {
+    std::vector<std::int32_t> asked;
+    b.rs.plt.airSide.scheduleValue = [&asked](RunState&, std::int32_t idx) {
+        asked.push_back(idx);
+        return 1.0f / (2.0f * static_cast<float>(idx - 500));
+    };
+    for (int j = 1; j <= 10; ++j) {
+        b.rs.aa.setR(meter(4) + m::kSet1Amount + j - 1, 1.0f);
+        b.rs.aa.setI(meter(4) + m::kSet1Schedule + j - 1, 500 + j);
+        b.rs.aa.setI(meter(4) + m::kSet1Category + j - 1, 1);
+        b.rs.aa.setR(meter(4) + m::kSet2Amount + j - 1, 1.0f);
+        b.rs.aa.setI(meter(4) + m::kSet2Schedule + j - 1, j <= 5 ? 510 + j : 505 + j);
+        b.rs.aa.setI(meter(4) + m::kSet2Category + j - 1, 2);
+    }
+    b.rs.aa.setI(meter(4) + m::kSet1Count, 10);
+    b.rs.aa.setI(meter(4) + m::kSet2Count, 10);
+    METERS(b.rs, 10);
+    ASSERT_EQ(b.rs.status(), 0);
+    const std::vector<std::int32_t> expected = {501, 502, 503, 504, 505, 506, 507, 508, 509, 510,
+                                                511, 512, 513, 514, 515, 511, 512, 513, 514, 515};
+    EXPECT_EQ(asked, expected);
+    // Meter 4's own loads: category 1 half of H10 = 2.928968254 / 2; category
+    // 2 twice the halves of 1/11 .. 1/15.
+    const double h10 = 2.928968254, tail = 1.0 / 11 + 1.0 / 12 + 1.0 / 13 + 1.0 / 14 + 1.0 / 15;
+    EXPECT_NEAR(b.rs.aa.r(meter(4) + m::kOwnLoads), 0.5 * h10, 1e-5);
+    EXPECT_NEAR(b.rs.aa.r(meter(4) + m::kOwnLoads + 1), tail, 1e-5);
+    // Meter 2's own loads stand: 3 x 0.25 in category 2, 1 x 0.5 in 5.
+    EXPECT_NEAR(b.rs.aa.r(meter(2) + m::kOwnLoads + 1), 0.75, 1e-6);
+    EXPECT_NEAR(b.rs.aa.r(meter(2) + m::kOwnLoads + 4), 0.5, 1e-6);
+}
+
 // A meter node's split is kept while its sums and total are those it was
 // made from and its set still holds it, and made again otherwise: from the
 // settled hour of ParentIsChildrenPlusOwn, each case changes one input of
