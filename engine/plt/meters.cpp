@@ -536,9 +536,11 @@ SumWords sumWords(RunState& rs) {
 
 // ITERREQDNODE(rs, 1, s) of a node record inside the work array: its flag
 // tested and cleared; anything else (a node list, no record) goes to it.
+// (The range tests here and below never add to an index in 32 bits: an
+// index near the largest would wrap and pass.)
 [[gnu::always_inline]] inline bool nodeFlagged(RunState& rs, const SumWords& sw, std::int32_t s) {
     const std::int64_t top = sw.topWord->i();
-    if (s > 1 && s <= top && s + node::kIterFlag <= sw.cap && sw.a[s] == sw.nodeTag) {
+    if (s > 1 && s <= top && static_cast<std::uint32_t>(s) + node::kIterFlag <= sw.cap && sw.a[s] == sw.nodeTag) {
         Word& flag = sw.a[s + node::kIterFlag];
         if (flag.i() <= 0) return false;
         flag.setI(0);
@@ -549,7 +551,8 @@ SumWords sumWords(RunState& rs) {
 // ITERREQDHSTY(rs, s) of a history record inside the work array.
 [[gnu::always_inline]] inline bool historyFlagged(RunState& rs, const SumWords& sw, std::int32_t s) {
     const std::int64_t top = sw.topWord->i();
-    if (s >= 1 && s <= top && s + hist::kFlag <= sw.cap && sw.a[s] == sw.historyTag) return sw.a[s + hist::kFlag].i() > 0;
+    if (s >= 1 && s <= top && static_cast<std::uint32_t>(s) + hist::kFlag <= sw.cap && sw.a[s] == sw.historyTag)
+        return sw.a[s + hist::kFlag].i() > 0;
     return ITERREQDHSTY(rs, s) != 0;
 }
 
@@ -806,7 +809,7 @@ void sumNode(RunState& rs, const SumWords& sw, std::int32_t inputNode, float& to
         if (!splits) return;
         // The set tagged and its fractions inside the work array as the
         // split left them.
-        if (plan->splitIsKept && endUse <= top && endUse + enduse::kOwner + enduse::kSetCategories <= sw.cap &&
+        if (plan->splitIsKept && endUse <= top && endUse <= sw.cap - (enduse::kOwner + enduse::kSetCategories) &&
             sw.a[endUse] == sw.endUseTag && sameSet(plan->left.data(), sw.a + endUse + enduse::kOwner + 1))
             return;
         alignas(16) Sums sums;
@@ -873,10 +876,10 @@ void sumNode(RunState& rs, const SumWords& sw, std::int32_t inputNode, float& to
     std::int32_t n = shape;
     const Word* items = nullptr;
     if (shape == 2) {
-        if (links + lst::kCount > cap) return false;
+        if (links > cap - lst::kCount) return false;
         n = a[links + lst::kCount].i();
         if (n > 0) {
-            if (links + lst::kItems + n - 1 > cap) return false;
+            if (n > cap - links - lst::kItems + 1) return false;
             items = a + links + lst::kItems;
         }
     }
@@ -889,7 +892,7 @@ void sumNode(RunState& rs, const SumWords& sw, std::int32_t inputNode, float& to
         return false;
     const Word* own = nullptr;
     if (meterRec > 0) {
-        if (meterRec + m::kOwnLoads + m::kOwnCategories - 1 > cap) return false;
+        if (meterRec > cap - (m::kOwnLoads + m::kOwnCategories - 1)) return false;
         own = a + meterRec + m::kOwnLoads;
     }
     if (!sameLinksAndOwn(sw, top, plan, links, shape, n, items, meterRec, own)) return false;
@@ -899,7 +902,7 @@ void sumNode(RunState& rs, const SumWords& sw, std::int32_t inputNode, float& to
     const float total = plan.keptTotal.r();
     a[in + node::kSecondVar] = plan.keptTotal;
     if (endUse > 0 &&
-        !(plan.splitIsKept && endUse <= top && endUse + enduse::kOwner + enduse::kSetCategories <= cap &&
+        !(plan.splitIsKept && endUse <= top && endUse <= cap - (enduse::kOwner + enduse::kSetCategories) &&
           a[endUse] == sw.endUseTag && sameSet(plan.left.data(), a + endUse + enduse::kOwner + 1))) {
         alignas(16) Sums sums;
         std::memcpy(sums.data(), plan.keptSums.data(), sizeof sums);
@@ -925,7 +928,7 @@ void hourPassAlone(RunState& rs, std::int32_t p, bool elec) { hourPass(rs, p, el
         // METER or METER_ELEC in mode 10: a meter record (no node) with its
         // words up to the valuation factor inside the array through the
         // array's base, any other through the checked words.
-        if (p >= 1 && p + m::kValuation <= cap && !(p <= topWord->i() && a[p] == nodeTag)) {
+        if (p >= 1 && p <= cap - m::kValuation && !(p <= topWord->i() && a[p] == nodeTag)) {
             hourStartAt(rs, p, a + p, electric(a[p + m::kType].i()), schedules);
             continue;
         }
@@ -947,7 +950,7 @@ void hourPassAlone(RunState& rs, std::int32_t p, bool elec) { hourPass(rs, p, el
         const Word* items = count > 0 ? rs.aa.span(static_cast<std::int64_t>(list) + lst::kCount + 1, count) - 1 : nullptr;
         for (std::int32_t i = count; i >= 1; --i) {
             const std::int32_t p = items[i].i();
-            if (p >= 1 && p + m::kTransformerLoss <= sw.cap) [[likely]] {
+            if (p >= 1 && static_cast<std::uint32_t>(p) + m::kTransformerLoss <= sw.cap) [[likely]] {
                 // The record's words up to the transformer loss inside the
                 // array: the same through its base.
                 Word* const w = sw.a + p;

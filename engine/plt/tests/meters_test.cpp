@@ -5,10 +5,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "engine/curves.h"
+#include "engine/fault.h"
 #include "engine/repstate.h"
 #include "engine/weather.h"
 #include "platform/msgbox.h"
@@ -361,6 +364,30 @@ TEST_P(MeterTreePass, KeptSumOnlyWhileItsWordsStand) {
 
 INSTANTIATE_TEST_SUITE_P(Inputs, MeterTreePass, ::testing::ValuesIn(kPassCases),
                          [](const ::testing::TestParamInfo<PassCase>& i) { return std::string(i.param.name); });
+
+// Words in use claimed up to the largest index, with a meter's history or
+// input node named near it: the hour's pass refuses the word as the
+// framework's tests do (the index lies beyond the array), and reads
+// nothing past the array's end.
+TEST_F(MeterTree, NodeAndHistoryNearTheLargestIndexAreRefused) {
+    hour();
+    ASSERT_EQ(b.rs.status(), 0);
+    const std::int32_t top = b.rs.sim.iax.i(iax::kTop);
+    const std::int32_t big = std::numeric_limits<std::int32_t>::max();
+    b.rs.sim.iax.setI(iax::kTop, big);
+    const std::int32_t history = b.rs.aa.i(meter(2) + m::kHistory);
+    b.rs.aa.setI(meter(2) + m::kHistory, big - 5);
+    EXPECT_THROW(METERS(b.rs, 31), BadPointer);
+    b.rs.aa.setI(meter(2) + m::kHistory, history);
+    const std::int32_t in = b.rs.aa.i(meter(3) + m::kInputNode);
+    b.rs.aa.setI(meter(3) + m::kInputNode, big - 3);
+    EXPECT_THROW(METERS(b.rs, 31), BadPointer);
+    b.rs.aa.setI(meter(3) + m::kInputNode, in);
+    b.rs.sim.iax.setI(iax::kTop, top);
+    hour();
+    EXPECT_EQ(b.rs.status(), 0);
+    EXPECT_NEAR(total(2), 2.65f, 1e-5);
+}
 
 TEST_F(MeterTree, TransformerBeyondCapacityUsesTheCurveAtOne) {
     // Total 6.65 = 1.5 x 4.4333: part load 1.0, curve 1.0, loss = rated.
