@@ -1,6 +1,8 @@
 // The plant driver: the read of the plant section of the standard file and
 // the set-up, the sizing passes, the hourly sequence of forward and return
 // sweeps over the loop sequence lists, and the reports in sweep order.
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -234,9 +236,21 @@ bool gate(RunState& rs, std::int32_t rec, int nodeWord, int histWord, int clear,
     return nodes || (h > 0 && ITERREQDHSTY(rs, h) != 0);
 }
 
-// Flags a gate's node list for the return sweep, as asked by the loop.
+// Flags a gate's node list for the return sweep, as asked by the loop: each
+// item that is a node in use takes the loop as its flag (the list form of
+// ITERSETNODE), written through the array's base.
 void raise(RunState& rs, std::int32_t loop, std::int32_t list) {
-    if (list > 0 && isTagged(rs, list, idents::kNodeList)) ITERSETNODE(rs, loop, list);
+    if (!(list > 0 && isTagged(rs, list, idents::kNodeList))) return;
+    const std::int32_t n = I(rs, list, lst::kCount);
+    if (n <= 0) return;
+    const Word* items = rs.aa.span(static_cast<std::int64_t>(list) + lst::kItems, n);
+    const Word tag = rs.csupport.fw.idents.w(idents::kNode);
+    const std::int64_t top = rs.sim.iax.i(iax::kTop);
+    const RawWords a(rs.aa);
+    for (std::int32_t i = 0; i < n; ++i) {
+        const std::int32_t it = items[i].i();
+        if (it >= 1 && it <= top && a[it] == tag) a[static_cast<std::int64_t>(it) + node::kIterFlag].setI(loop);
+    }
 }
 
 std::int32_t listOf(const RunState& rs, std::int32_t k) {
@@ -312,11 +326,28 @@ bool settled(RunState& rs, std::int32_t pass) {
     const std::int64_t chain = wordsInUse(rs) + 1;
     bool unkeyedFlag = false;
     LoopBound nodes("node chain", chain);
-    for (std::int64_t n = rs.csupport.fw.xptrs.i(xptrs::kFirstNode); n > 0; n = a[n + node::kNext].i()) {
+    // A node whose words up to its flag lie in the array is read with that
+    // one test; any other through the checked access.
+    static_assert(node::kNext < node::kIterFlag && node::kKey1 < node::kIterFlag);
+    const auto inside = static_cast<std::uint64_t>(std::max<std::int64_t>(a.cap - node::kIterFlag, 0));
+    for (std::int64_t n = rs.csupport.fw.xptrs.i(xptrs::kFirstNode); n > 0;) {
         nodes.tick();
-        if (a[n + node::kIterFlag].i() <= 0) continue;
-        if (a[n + node::kKey1].i() > 0) return false;
-        unkeyedFlag = true;
+        std::int32_t next, flag, key;
+        if (static_cast<std::uint64_t>(n - 1) < inside) [[likely]] {
+            const Word* r = a.base + n;
+            next = r[node::kNext].i();
+            flag = r[node::kIterFlag].i();
+            key = flag > 0 ? r[node::kKey1].i() : 0;
+        } else {
+            flag = a[n + node::kIterFlag].i();
+            key = flag > 0 ? a[n + node::kKey1].i() : 0;
+            next = a[n + node::kNext].i();
+        }
+        if (flag > 0) {
+            if (key > 0) return false;
+            unkeyedFlag = true;
+        }
+        n = next;
     }
     bool typedFlag = false;
     LoopBound histories("history chain", chain);
