@@ -236,6 +236,24 @@ bool gate(RunState& rs, std::int32_t rec, int nodeWord, int histWord, int clear,
     return nodes || (h > 0 && ITERREQDHSTY(rs, h) != 0);
 }
 
+// The forward sweep's gate of a circuit, whose node list the sweep raises
+// right after the circuit's call: the raise writes every node of the list,
+// and the circuit's hour neither reads nor writes the flags of its nodes (its
+// history's check only writes the flags of the nodes it asks), so clearing
+// them first changes nothing that is left or seen. The gate then only needs
+// its answer: the history first (every history is flagged at the hour's
+// first pass), the nodes without clearing only when that says no. A
+// selector that is not a node list (nothing is raised) or a damaged history
+// word takes the clearing gate.
+bool gateBeforeRaise(RunState& rs, std::int32_t rec, int nodeWord, int histWord) {
+    const std::int32_t n = I(rs, rec, nodeWord);
+    const std::int32_t h = I(rs, rec, histWord);
+    if (!(n > 0 && isTagged(rs, n, idents::kNodeList)) || (h > 0 && !historySelector(rs, h))) [[unlikely]]
+        return gate(rs, rec, nodeWord, histWord, 1);
+    if (h > 0 && ITERREQDHSTY(rs, h) != 0) return true;
+    return ITERREQDNODE(rs, 0, n) != 0;
+}
+
 // Flags a gate's node list for the return sweep, as asked by the loop: each
 // item that is a node in use takes the loop as its flag (the list form of
 // ITERSETNODE), written through the array's base.
@@ -415,7 +433,7 @@ void PLANT(RunState& rs, std::int32_t mode, std::int32_t& k) {
                 // on: the gate each call clears is raised again for it.
                 for (std::int32_t j = nc; j >= 1; --j) {
                     const std::int32_t cr = listItem(rs, circuits, j);
-                    if (gate(rs, cr, c::kNode, c::kHistory, 1)) {
+                    if (gateBeforeRaise(rs, cr, c::kNode, c::kHistory)) {
                         call(rs, f.circuit, 31, cr);
                         raise(rs, lp, I(rs, cr, c::kNode));
                     }
