@@ -23,7 +23,7 @@ namespace {
 
 constexpr float kAskNode = -88888.0f;
 
-float capacityFactor(const RunState& rs, std::int32_t circuit) {
+[[gnu::always_inline]] inline float capacityFactor(const RunState& rs, std::int32_t circuit) {
     const std::int32_t loop = I(rs, circuit, cr::kLoop);
     return loop > 0 ? R(rs, loop, lf::kCapacityFactor) : 0.0f;
 }
@@ -176,7 +176,7 @@ std::int32_t loadsNode(const RunState& rs, std::int32_t c) {
     return I(rs, c, cr::kType) == 1 ? I(rs, c, cr::kFarNode) : I(rs, c, cr::kInletNode);
 }
 
-void copySums(RunState& rs, std::int32_t n, const FluidNodeSums& s) {
+[[gnu::always_inline]] inline void copySums(RunState& rs, std::int32_t n, const FluidNodeSums& s) {
     Word* const w = rs.aa.span(static_cast<std::int64_t>(n) + node::kVars, 26 - node::kVars + 1) - node::kVars;
     w[node::kVars].setR(s.onFraction);
     w[26].setR(s.demand);
@@ -186,7 +186,7 @@ void copySums(RunState& rs, std::int32_t n, const FluidNodeSums& s) {
     w[fn::kMinFlow].setR(s.minFlow);
 }
 
-float hourFlow(const RunState& rs, std::int32_t n, std::int32_t loop) {
+[[gnu::always_inline]] inline float hourFlow(const RunState& rs, std::int32_t n, std::int32_t loop) {
     const Word* const w = rs.aa.span(static_cast<std::int64_t>(n) + node::kVars, fn::kFlowScaled - node::kVars + 1) - node::kVars;
     if (!(w[fn::kFlow].r() > 0.0f)) return 0.0f;
     float f = 0.0f;
@@ -315,7 +315,7 @@ void circuitAfterSizing(RunState& rs, std::int32_t c) {
 
 // The heat the inlet and far nodes carry at `flow` relative to the loop's
 // supply temperature (their words through the circuit's node spans).
-void heatFlows(RunState& rs, std::int32_t loop, Word* in, Word* far, float flow) {
+[[gnu::always_inline]] inline void heatFlows(RunState& rs, std::int32_t loop, Word* in, Word* far, float flow) {
     const float cf = loop > 0 ? R(rs, loop, lf::kCapacityFactor) : 0.0f, to = R(rs, loop, lr::kOutletTemp);
     for (Word* n : {in, far}) n[fn::kHeatFlow].setR(flow * cf * (n[fn::kTemperature].r() - to));
 }

@@ -78,7 +78,7 @@ struct DropProps {
     float densityPerViscosity;
     bool powerLaws;
 };
-DropProps dropProps(const RunState& rs, std::int32_t sub) {
+[[gnu::always_inline]] inline DropProps dropProps(const RunState& rs, std::int32_t sub) {
     const std::int32_t lp = I(rs, sub, fs::kLoop);
     if (lp <= 0) return {0, false};
     return {R(rs, lp, lf::kDensityPerViscosity), I(rs, lp, lf::kModelFlag) == lf::kPowerLaws};

@@ -35,7 +35,7 @@ constexpr int kMaxIterations = 20;
 std::string loopName(const RunState& rs, std::int32_t p) { return nameOf(rs, p); }
 
 // Entries of a node's attachment list (node word 11).
-std::int32_t attachments(const RunState& rs, std::int32_t n) {
+[[gnu::always_inline]] inline std::int32_t attachments(const RunState& rs, std::int32_t n) {
     if (n <= 0) return 0;
     const std::int32_t list = I(rs, n, node::kLink);
     return list > 0 ? listCount(rs, list) : 0;
@@ -454,14 +454,14 @@ void lists209(RunState& rs, std::int32_t p) {
 
 // Flow of a node for the pass: word 18 over the loop's on fraction plus word
 // 17 over the node's own; the minimum flow when that is 0.
-float passFlow(const RunState& rs, std::int32_t n, float on) {
+[[gnu::always_inline]] inline float passFlow(const RunState& rs, std::int32_t n, float on) {
     const Word* const w = rs.aa.span(static_cast<std::int64_t>(n) + node::kVars, fn::kMinFlow - node::kVars + 1) - node::kVars;
     float f = on > 0.0f ? w[fn::kFlowScaled].r() / on : 0.0f;
     if (w[node::kVars].r() > 0.0f) f += w[17].r() / w[node::kVars].r();
     return f == 0.0f ? w[fn::kMinFlow].r() : f;
 }
 
-void storeSums(RunState& rs, std::int32_t n, const FluidNodeSums& s, bool temperature) {
+[[gnu::always_inline]] inline void storeSums(RunState& rs, std::int32_t n, const FluidNodeSums& s, bool temperature) {
     Word* const w = rs.aa.span(static_cast<std::int64_t>(n) + node::kVars, 26 - node::kVars + 1) - node::kVars;
     w[node::kVars].setR(s.onFraction);
     w[fn::kFlow].setR(s.netFlow);

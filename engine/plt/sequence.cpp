@@ -202,10 +202,10 @@ void setupPass(RunState& rs) {
 
 // Selectors the iteration tests answer without a message: a node or a node
 // list for the nodes, a history or a list for the histories.
-bool nodeSelector(const RunState& rs, std::int32_t n) {
+[[gnu::always_inline]] inline bool nodeSelector(const RunState& rs, std::int32_t n) {
     return isTagged(rs, n, idents::kNodeList) || isTagged(rs, n, idents::kNode);
 }
-bool historySelector(const RunState& rs, std::int32_t h) {
+[[gnu::always_inline]] inline bool historySelector(const RunState& rs, std::int32_t h) {
     return isTagged(rs, h, idents::kHistory) || isTagged(rs, h, idents::kOtherList) ||
            isTagged(rs, h, idents::kNodeList);
 }
