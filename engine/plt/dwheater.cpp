@@ -39,19 +39,19 @@ constexpr float kGallonsPerGpmHour = 0.01666667f;  // cp per gpm (Btu/h-F) to Bt
 constexpr float kNoRecoveryLimit = -1.0e20f;
 constexpr const char* kCaption = "DW-HEATER Errors";
 
-float btuToKw(const RunState& rs) {
+[[gnu::always_inline]] inline float btuToKw(const RunState& rs) {
     const float f = rs.sys.miscd.r(miscd::kBtuToKw);
     return f > 0.0f ? f : 1.0f / 3412.14f;
 }
 std::int32_t loopOf(const RunState& rs, std::int32_t p) { return I(rs, p, dw::kLoop); }
-float capacityFactor(const RunState& rs, std::int32_t p) {
+[[gnu::always_inline]] inline float capacityFactor(const RunState& rs, std::int32_t p) {
     const std::int32_t loop = loopOf(rs, p);
     const float c = loop > 0 ? R(rs, loop, lf::kCapacityFactor) : 0.0f;
     return c > 0.0f ? c : 500.4f;
 }
 std::int32_t outletNode(const RunState& rs, std::int32_t p) { return I(rs, p, dw::kOutletNode); }
 std::int32_t inletNode(const RunState& rs, std::int32_t p) { return I(rs, p, dw::kInletNode); }
-std::int32_t sout(const RunState& rs, std::int32_t p) {
+[[gnu::always_inline]] inline std::int32_t sout(const RunState& rs, std::int32_t p) {
     const std::int32_t out = outletNode(rs, p);
     return out > 0 ? I(rs, out, node::kLink) : 0;
 }
@@ -468,7 +468,7 @@ const char* waterHeaterTypeLabel(std::int32_t type) {
 namespace {
 
 // Iteration flags of the component's own nodes, cleared when it recomputes.
-void clearOwnFlags(RunState& rs, std::int32_t p) {
+[[gnu::always_inline]] inline void clearOwnFlags(RunState& rs, std::int32_t p) {
     const std::int32_t list = I(rs, p, dw::kNodeList);
     if (list > 0 && isTagged(rs, list, idents::kNodeList)) ITERREQDNODE(rs, 1, list);
 }

@@ -67,7 +67,7 @@ bool available(RunState& rs, std::int32_t p, float reference, bool cooling) {
     }
 }
 
-void callItems(RunState& rs, std::int32_t groupNode, std::int32_t mode);
+[[gnu::always_inline]] inline void callItems(RunState& rs, std::int32_t groupNode, std::int32_t mode);
 
 // The loop's pump (0 = none) and its position (1 supply side, 2 return side).
 std::int32_t pumpOf(const RunState& rs, std::int32_t p) { return I(rs, p, lr::kPump); }
@@ -393,7 +393,7 @@ float paramTolerance(const RunState& rs, int word, float fallback) {
 // The purchased energy of the pass on the loop's meter node: the loop's load
 // (Btu/h) when no primary equipment serves it, else nothing. The item fed by
 // the node recomputes when the value moves beyond the load tolerance.
-void purchase(RunState& rs, std::int32_t p, std::int32_t primary) {
+[[gnu::always_inline]] inline void purchase(RunState& rs, std::int32_t p, std::int32_t primary) {
     const std::int32_t n = I(rs, p, lr::kMeterNode);
     if (n <= 0 || !isTagged(rs, n, idents::kNode)) return;
     const float v = primary == 0 ? std::fabs(R(rs, p, lp::kLoad)) : 0.0f;
@@ -505,7 +505,7 @@ float floatTowardsSide(RunState& rs, std::int32_t p, float mixed, float outlet) 
     return warming ? std::min(side, mixed + 10.0f) : std::max(side, mixed - 10.0f);
 }
 
-void callItems(RunState& rs, std::int32_t groupNode, std::int32_t mode) {
+[[gnu::always_inline]] inline void callItems(RunState& rs, std::int32_t groupNode, std::int32_t mode) {
     const std::int32_t list = I(rs, groupNode, node::kLink);
     const std::int32_t n = list > 0 ? listCount(rs, list) : 0;
     for (std::int32_t k = 1; k <= n; ++k) {
@@ -521,7 +521,7 @@ struct GroupAttachments {
     std::int32_t node[3] = {0, 0, 0}, count[3] = {0, 0, 0};
     std::int32_t total() const { return count[0] + count[1] + count[2]; }
 };
-GroupAttachments groupAttachments(const RunState& rs, std::int32_t p) {
+[[gnu::always_inline]] inline GroupAttachments groupAttachments(const RunState& rs, std::int32_t p) {
     GroupAttachments a;
     for (int g = 0; g < 3; ++g) {
         a.node[g] = I(rs, p, lr::kGroup1Node + g);
