@@ -110,57 +110,7 @@ void FLUIDCIRCUIT_DQDESIGN(RunState& rs, std::int32_t circuit) {
     if (pipe > 0 && flow > 0.0f) setR(rs, pipe, cr::kPipeUa, -c * flow * std::log(1.0f - r));
 }
 
-void FLUIDNODE(RunState& rs, std::int32_t p, FluidNodeSums& s) {
-    constexpr float kUndefined = -88888.0f, kHigh = 88888.0f;
-    const bool isNode = p > 0 && isTagged(rs, p, idents::kNode);
-    const std::int32_t list = isNode ? I(rs, p, node::kLink) : p;
-    const float remembered = s.temperature;
-    s = FluidNodeSums{};
-    s.lowTarget = kHigh;
-    s.lowHead = kHigh;
-    s.highTarget = kUndefined;
-    s.highRequired = kUndefined;
-    float positive = 0, negative = 0, heat = 0, tsum = 0;
-    const std::int32_t n = list > 0 ? listCount(rs, list) : 0;
-    // Each item's words 4 .. 26 (weight to demand) are checked once.
-    constexpr int kFirst = node::kWeight, kLast = 26;
-    for (std::int32_t k = 1; k <= n; ++k) {
-        const std::int32_t item = listItem(rs, list, k);
-        if (item <= 0) continue;
-        const Word* w = rs.aa.span(static_cast<std::int64_t>(item) + kFirst, kLast - kFirst + 1) - kFirst;
-        const float m = w[node::kWeight].r();
-        const float f = w[fn::kFlow].r() * m;
-        s.demand = std::max(s.demand, w[26].r());
-        if (f > 0.0f) {
-            positive += f;
-            s.sum17 += m * w[17].r();
-            s.sum18 += m * w[fn::kFlowScaled].r();
-            heat += w[fn::kHeatFlow].r() * m;
-            tsum += f * w[fn::kTemperature].r();
-            s.lowHead = std::min(s.lowHead, w[fn::kAvailableHead].r());
-        } else if (f < 0.0f) {
-            negative += f;
-            s.sum17 += m * w[17].r();
-            s.sum18 += m * w[fn::kFlowScaled].r();
-        }
-        if (w[fn::kMinFlow].r() > 0.0f) {
-            s.minFlow += m * w[fn::kMinFlow].r();
-            s.onFraction += (1.0f - s.onFraction) * w[node::kVars].r();
-            const float target = w[fn::kTarget].r();
-            if (target > kUndefined) {
-                s.lowTarget = std::min(s.lowTarget, target);
-                s.highTarget = std::max(s.highTarget, target);
-            }
-            const float required = w[fn::kRequiredHead].r();
-            if (required > kUndefined) s.highRequired = std::max(s.highRequired, required);
-        }
-    }
-    s.temperature = positive > 0.0f ? tsum / positive : remembered;
-    s.netFlow = positive + negative;
-    s.minFlow = std::max(s.minFlow, s.netFlow);
-    if (s.lowTarget == kHigh) s.lowTarget = kUndefined;
-    if (isNode) setR(rs, p, fn::kHeatFlow, heat);
-}
+void FLUIDNODE(RunState& rs, std::int32_t p, FluidNodeSums& s) { fluidNodeSums(rs, p, s); }
 
 
 // ---- the circuit record and its family routine --------------------------------
@@ -337,7 +287,7 @@ void circuitHour(RunState& rs, std::int32_t c, std::int32_t mode) {
     if (supply && mode == 31) {  // demand sweep
         FluidNodeSums s;
         s.temperature = NF[fn::kTemperature].r();
-        FLUIDNODE(rs, far, s);
+        fluidNodeSums(rs, far, s);
         copySums(rs, far, s);
         copySums(rs, in, s);
         if (s.minFlow > 0.0f) {
@@ -371,7 +321,7 @@ void circuitHour(RunState& rs, std::int32_t c, std::int32_t mode) {
     } else if (mode == 31) {  // return circuit, forward sweep
         FluidNodeSums s;
         s.temperature = NI[fn::kTemperature].r();
-        FLUIDNODE(rs, in, s);
+        fluidNodeSums(rs, in, s);
         copySums(rs, in, s);
         copySums(rs, far, s);
         // Nothing flows back from the loads: what circulates (the loop's

@@ -572,8 +572,8 @@ void hourlyPass(RunState& rs, std::int32_t p, std::int32_t mode) {
     FluidNodeSums so, si;
     so.temperature = O[fn::kTemperature].r();
     si.temperature = N[fn::kTemperature].r();
-    FLUIDNODE(rs, out, so);
-    FLUIDNODE(rs, in, si);
+    fluidNodeSums(rs, out, so);
+    fluidNodeSums(rs, in, si);
     storeSums(rs, out, so, false);
     storeSums(rs, in, si, true);
     // State of the pass.
@@ -757,7 +757,7 @@ void hourlyPass(RunState& rs, std::int32_t p, std::int32_t mode) {
             callItems(rs, node, state + (g == 0 ? 31 : 30));
             FluidNodeSums gs;
             gs.temperature = prev;
-            FLUIDNODE(rs, node, gs);
+            fluidNodeSums(rs, node, gs);
             GW[g][fn::kTemperature].setR(gs.temperature);
             CNVGCHECK(rs, 2, L[lp::kHistory - 3 + g].i());
             prev = gs.temperature;
