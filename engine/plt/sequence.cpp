@@ -219,7 +219,7 @@ void setupPass(RunState& rs) {
 // clearing, the node walk always, the history only when the nodes said no.
 // A selector that is neither (a damaged word) takes both tests, in order,
 // with their messages.
-bool gate(RunState& rs, std::int32_t rec, int nodeWord, int histWord, int clear, bool historyFirst = false) {
+[[gnu::always_inline]] inline bool gate(RunState& rs, std::int32_t rec, int nodeWord, int histWord, int clear, bool historyFirst = false) {
     const std::int32_t n = I(rs, rec, nodeWord);
     const std::int32_t h = I(rs, rec, histWord);
     if ((n > 0 && !nodeSelector(rs, n)) || (h > 0 && !historySelector(rs, h))) [[unlikely]] {
@@ -257,7 +257,7 @@ bool gateBeforeRaise(RunState& rs, std::int32_t rec, int nodeWord, int histWord)
 // Flags a gate's node list for the return sweep, as asked by the loop: each
 // item that is a node in use takes the loop as its flag (the list form of
 // ITERSETNODE), written through the array's base.
-void raise(RunState& rs, std::int32_t loop, std::int32_t list) {
+[[gnu::always_inline]] inline void raise(RunState& rs, std::int32_t loop, std::int32_t list) {
     if (!(list > 0 && isTagged(rs, list, idents::kNodeList))) return;
     const std::int32_t n = I(rs, list, lst::kCount);
     if (n <= 0) return;
