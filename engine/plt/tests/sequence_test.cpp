@@ -339,6 +339,29 @@ TEST(MeterHourPasses, UnkeyedFlaggedNodeKeepsTheMetersRuleFromEndingTheHour) {
     }
 }
 
+// The end-of-pass test walks the node chain reading each node whose words up
+// to its flag lie in the array with one range test: a node whose flag is the
+// array's last word is read (a flagged one keyed to a component keeps the
+// hour going to its limit), one past that takes the checked access and its
+// fault.
+TEST_F(PlantSequence, TheSettledTestReadsANodeUpToTheArraysLastWord) {
+    const std::int64_t cap = b.rs.aa.capacity();
+    const std::int64_t last = cap - node::kIterFlag;  // its flag is word cap
+    for (bool flagged : {false, true}) {
+        SCOPED_TRACE(flagged ? "flagged" : "not flagged");
+        b.rs.aa.setI(last + node::kNext, 0);
+        b.rs.aa.setI(last + node::kKey1, 5);
+        b.rs.aa.setI(last + node::kIterFlag, flagged ? 1 : 0);
+        b.rs.csupport.fw.xptrs.setI(xptrs::kFirstNode, static_cast<std::int32_t>(last));
+        MECHEQUIP_SIM(b.rs, 31);
+        EXPECT_EQ(b.rs.status(), 0);
+        EXPECT_EQ(b.rs.plt.simdat.i(pw::simdat::kPass), flagged ? 50 : 1);
+    }
+    b.rs.aa.setI(last + node::kIterFlag, 0);
+    b.rs.aa.setI(last + node::kNext, static_cast<std::int32_t>(last + 1));  // its flag would be word cap + 1
+    EXPECT_THROW(MECHEQUIP_SIM(b.rs, 31), BadPointer);
+}
+
 TEST_F(PlantSequence, PassOrderWithHeatRecoveryAndRefrigeration) {
     const std::int32_t first = b.lay(pw::kind::kLoop, 2, 300);
     const std::int32_t hr = first, chw = first + 300;
