@@ -265,6 +265,15 @@ bool gateBeforeRaise(RunState& rs, std::int32_t rec, int nodeWord, int histWord)
     const Word tag = rs.csupport.fw.idents.w(idents::kNode);
     const std::int64_t top = rs.sim.iax.i(iax::kTop);
     const RawWords a(rs.aa);
+    if (top <= a.cap - node::kIterFlag) [[likely]] {
+        // Every word in use has its node's flag inside the array: an item in
+        // use is read and written without further tests.
+        for (std::int32_t i = 0; i < n; ++i) {
+            const std::int32_t it = items[i].i();
+            if (it >= 1 && it <= top && a.base[it] == tag) a.base[it + node::kIterFlag].setI(loop);
+        }
+        return;
+    }
     for (std::int32_t i = 0; i < n; ++i) {
         const std::int32_t it = items[i].i();
         if (it >= 1 && it <= top && a[it] == tag) a[static_cast<std::int64_t>(it) + node::kIterFlag].setI(loop);
