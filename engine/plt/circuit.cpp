@@ -275,7 +275,7 @@ void circuitAfterSizing(RunState& rs, std::int32_t c) {
 // same way.
 constexpr int kNodeHourWords = 26;
 
-void circuitHour(RunState& rs, std::int32_t c, std::int32_t mode) {
+[[gnu::always_inline]] inline void circuitHour(RunState& rs, std::int32_t c, std::int32_t mode) {
     Word* const C = rs.aa.span(static_cast<std::int64_t>(c) + 1, cr::kLength) - 1;
     const std::int32_t loop = C[cr::kLoop].i();
     const bool supply = C[cr::kType].i() == 1;
@@ -412,8 +412,9 @@ void FLUIDCIRCUITALGS(RunState& rs, std::int32_t mode, std::int32_t& rec) {
         break;
     case 111: circuitSizing(rs, c); break;
     case 119: circuitAfterSizing(rs, c); break;
-    case 31:
-    case 32: circuitHour(rs, c, mode); break;
+    // Each sweep's hour is taken with its mode known.
+    case 31: circuitHour(rs, c, 31); break;
+    case 32: circuitHour(rs, c, 32); break;
     default: break;
     }
 }

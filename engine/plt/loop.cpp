@@ -530,7 +530,7 @@ struct GroupAttachments {
     return a;
 }
 
-void loopOff(RunState& rs, std::int32_t p, std::int32_t mode, const GroupAttachments& groups) {
+[[gnu::always_inline]] inline void loopOff(RunState& rs, std::int32_t p, std::int32_t mode, const GroupAttachments& groups) {
     setI(rs, p, lr::kPassState, ls::kOff);
     setR(rs, p, lp::kLoad, 0.0f);
     for (int w : {lr::kInletNode, lr::kOutletNode}) {
@@ -561,7 +561,7 @@ constexpr int kNodeHourWords = 26;
 static_assert(lr::kCoolAvailable <= kHourWords && lr::kHeatAvailable <= kHourWords && lr::kEndOfPass <= kHourWords &&
               plantwords::loopfluid::kCapacityFactor <= kHourWords && lr::kMakeupTemp <= kHourWords);
 
-void hourlyPass(RunState& rs, std::int32_t p, std::int32_t mode) {
+[[gnu::always_inline]] inline void hourlyPass(RunState& rs, std::int32_t p, std::int32_t mode) {
     Word* const L = rs.aa.span(static_cast<std::int64_t>(p) + 1, kHourWords) - 1;
     for (int w = 272; w <= 286; ++w) L[w].setR(0.0f);
     const std::int32_t out = L[lr::kOutletNode].i(), in = L[lr::kInletNode].i();
@@ -870,8 +870,9 @@ void FLUIDPLANT(RunState& rs, std::int32_t mode, std::int32_t& rec) {
     case 54: summary54(rs, p); break;
     case 208: histories208(rs, p); break;
     case 209: lists209(rs, p); break;
-    case 31:
-    case 32: hourlyPass(rs, p, mode); break;
+    // Each sweep's pass is taken with its mode known.
+    case 31: hourlyPass(rs, p, 31); break;
+    case 32: hourlyPass(rs, p, 32); break;
     case 205: checks205(rs, p); break;
     case 10: dayStart(rs, p); break;
     case 11: hourPrep(rs, p); break;
