@@ -31,7 +31,7 @@ struct Ends {
     float retHead = 0.0f;
 };
 
-Ends endsOf(const RunState& rs, const Coil& c) {
+[[gnu::always_inline]] inline Ends endsOf(const RunState& rs, const Coil& c) {
     Ends e;
     e.loop = c.loop(rs);
     e.sup = c.supply(rs);
@@ -109,7 +109,7 @@ void setFlows(RunState& rs, const Ends& e, float coil, float bypass) {
 
 enum class Hot { kHeating, kPreheat, kReheat, kBaseboard };
 
-void hotWater(RunState& rs, const Coil& c, Hot variant, const Flags& fl) {
+[[gnu::always_inline]] inline void hotWater(RunState& rs, const Coil& c, Hot variant, const Flags& fl) {
     const Ends e = endsOf(rs, c);
     const std::int32_t isp = c.isp;
     const std::int64_t s = isp;
@@ -372,7 +372,7 @@ void economizer(RunState& rs, const Coil& c, const Coil& cond, float condFlow) {
 }
 
 // Does the coil run in this iteration?
-bool runs(RunState& rs, const Coil& c) {
+[[gnu::always_inline]] inline bool runs(RunState& rs, const Coil& c) {
     if (!isLoop(rs, c.loop(rs)) || !isLiveNode(rs, c.supply(rs)) || !isLiveNode(rs, c.ret(rs))) return false;
     const bool n1 = reqNodes(rs, 1, c.iRec(rs, c.kind->list));
     const bool h1 = reqHistory(rs, c.iRec(rs, c.kind->history));
