@@ -103,11 +103,15 @@ std::vector<std::int32_t> gateNodes(const RunState& rs, std::int32_t c) {
     return v;
 }
 
-TEST_F(Sweeps, ForwardSweepHandsEachCircuitsNodesToTheReturnFlaggedWithTheLoop) {
-    // Whatever the nodes held before (the hour's start, another value on one
-    // of them), every node of a circuit the forward sweep ran carries the loop
-    // when the loop's own forward call comes, and none is left flagged when
-    // the hour ends.
+// Whatever the nodes held before (the hour's start, another value on one of
+// them), every node of a circuit the forward sweep ran carries the loop when
+// the loop's own forward call comes, and none is left flagged when the hour
+// ends. With the words in use reaching the array's last words (no node's
+// flag is then known to lie inside it), the raise takes the tested walk.
+class RaisedSweeps : public Sweeps, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RaisedSweeps, ForwardSweepHandsEachCircuitsNodesToTheReturnFlaggedWithTheLoop) {
+    if (GetParam()) b.rs.sim.iax.setI(iax::kTop, b.rs.aa.capacity());
     ITERSETNODE(b.rs, 99999, 1);
     ITERSETNODE(b.rs, 0, load);
     const std::vector<std::int32_t> n1 = gateNodes(b.rs, c1), n2 = gateNodes(b.rs, c2);
@@ -127,6 +131,7 @@ TEST_F(Sweeps, ForwardSweepHandsEachCircuitsNodesToTheReturnFlaggedWithTheLoop) 
     EXPECT_EQ(atLoop, (std::vector<std::int32_t>{lp, lp}));
     for (std::int32_t n : {n1[0], n2[0]}) EXPECT_EQ(b.rs.aa.i(n + node::kIterFlag), 0);
 }
+INSTANTIATE_TEST_SUITE_P(WordsInUse, RaisedSweeps, ::testing::Values(false, true));
 
 TEST_F(Sweeps, ACircuitAskedOnlyByItsHistoryRunsAndItsReturnFollows) {
     // No node flagged: the supply circuit's history alone opens the loop's
