@@ -359,7 +359,7 @@ void simulate(RunState& rs, std::int32_t p) {
     P[bo::kLoad].setR(std::max(q - P[bo::kStartupLoad].r(), 0.0f));
 }
 
-void endOfPass(RunState& rs, std::int32_t p, std::int32_t mode) {
+[[gnu::always_inline]] inline void endOfPass(RunState& rs, std::int32_t p, std::int32_t mode) {
     Word* const P = rs.aa.span(static_cast<std::int64_t>(p) + 1, bo::kLength) - 1;
     const float plr = P[bo::kPlr].r(), rf = P[bo::kRunFraction].r(), cap = P[bo::kDesignCapacity].r();
     float kw = 0.0f, fuel = 0.0f;
@@ -559,8 +559,8 @@ void BOILER_HOTWATER(RunState& rs, std::int32_t mode, std::int32_t& rec) {
         else if (mode == 23) groupStart23(rs, p);
         else groupStart25(rs, p);
         break;
-    case 38:
-    case 39: endOfPass(rs, p, mode); break;
+    case 38: endOfPass(rs, p, 38); break;
+    case 39: endOfPass(rs, p, 39); break;
     case 50: statistics50(rs, p); break;
     case 52:
         REPORT_H(rs, mode, I(rs, p, bo::kReportBlock));

@@ -223,7 +223,7 @@ enum class Hot { kHeating, kPreheat, kReheat, kBaseboard };
 
 // ---- chilled-water coils -------------------------------------------------------------
 
-void chilledWater(RunState& rs, const Coil& c, const Flags& fl) {
+[[gnu::always_inline]] inline void chilledWater(RunState& rs, const Coil& c, const Flags& fl) {
     const Ends e = endsOf(rs, c);
     const std::int32_t isp = c.isp;
     const std::int64_t s = isp;

@@ -369,7 +369,7 @@ void passEnergy(RunState& rs, std::int32_t p) {
     }
 }
 
-void endOfPass(RunState& rs, std::int32_t p, std::int32_t mode) {
+[[gnu::always_inline]] inline void endOfPass(RunState& rs, std::int32_t p, std::int32_t mode) {
     Word* const P = rs.aa.span(static_cast<std::int64_t>(p) + 1, dw::kLength) - 1;
     passEnergy(rs, p);
     const std::int32_t zn = P[dw::kZoneNode].i();
@@ -498,8 +498,8 @@ void DWHEATER_TANK(RunState& rs, std::int32_t mode, std::int32_t& rec) {
         else if (mode == 23) groupStart23(rs, p);
         else groupStart25(rs, p);
         break;
-    case 38:
-    case 39: endOfPass(rs, p, mode); break;
+    case 38: endOfPass(rs, p, 38); break;
+    case 39: endOfPass(rs, p, 39); break;
     case 50: statistics50(rs, p); break;
     case 52: REPORT_H(rs, mode, I(rs, p, dw::kReportBlock)); break;
     case 54: summary54(rs, p); break;
