@@ -57,22 +57,6 @@ std::string Coil::owner(const RunState& rs) const {
     return kind->zone ? "ZONE " + trimmed(componentName(rs, izp)) : "SYSTEM " + trimmed(componentName(rs, isp));
 }
 
-Coil systemCoil(std::int32_t isp, int k) {
-    Coil c;
-    c.kind = &kSys[static_cast<std::size_t>(k)];
-    c.isp = isp;
-    c.index = k;
-    return c;
-}
-Coil zoneCoil(std::int32_t isp, std::int32_t izd, std::int32_t izp, int k) {
-    Coil c;
-    c.kind = &kZone[static_cast<std::size_t>(k)];
-    c.isp = isp;
-    c.izd = izd;
-    c.izp = izp;
-    c.index = k;
-    return c;
-}
 
 void forEachSystem(RunState& rs, const std::function<void(std::int32_t)>& f) {
     auto& p = rs.sys.ptrsys;

@@ -128,8 +128,24 @@ inline void Coil::setRRec(RunState& rs, int w, float v) const {
     if (p >= 0) rs.aa.setR(p, v);
 }
 
-Coil systemCoil(std::int32_t isp, int k);
-Coil zoneCoil(std::int32_t isp, std::int32_t izd, std::int32_t izp, int k);
+// Inline: a coil made where its kind is known lets its word accessors find
+// their kind's words (zone or system, in the coil block or not) as constants.
+inline Coil systemCoil(std::int32_t isp, int k) {
+    Coil c;
+    c.kind = &kSys[static_cast<std::size_t>(k)];
+    c.isp = isp;
+    c.index = k;
+    return c;
+}
+inline Coil zoneCoil(std::int32_t isp, std::int32_t izd, std::int32_t izp, int k) {
+    Coil c;
+    c.kind = &kZone[static_cast<std::size_t>(k)];
+    c.isp = isp;
+    c.izd = izd;
+    c.izp = izp;
+    c.index = k;
+    return c;
+}
 
 // The systems (PTRSYS words 11-13); sets ISP and ISYSTY.
 void forEachSystem(RunState& rs, const std::function<void(std::int32_t isp)>& f);
