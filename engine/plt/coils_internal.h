@@ -152,25 +152,56 @@ void forEachSystem(RunState& rs, const std::function<void(std::int32_t isp)>& f)
 // The zone-system pairs of a system whose zone type is not 2; sets IZD and IZP.
 void forEachPair(RunState& rs, std::int32_t isp, const std::function<void(std::int32_t izd, std::int32_t izp)>& f);
 
-// A loop pointer that names a circulation-loop record of the plant.
-bool isLoop(const RunState& rs, std::int32_t p);
-bool isLiveNode(const RunState& rs, std::int32_t p);
-bool isLiveHistory(const RunState& rs, std::int32_t h);
-// Iteration tests that answer "no" for an empty list or history.
-bool reqNodes(RunState& rs, std::int32_t clear, std::int32_t list);
-bool reqHistory(RunState& rs, std::int32_t h);
+// Inline, as the coils' hour asks them for every coil of every pass: a loop
+// pointer that names a circulation-loop record of the plant; a live node or
+// history (a word in use with its tag); the iteration tests, which answer
+// "no" for an empty list or history; the supply temperature (word 22 of the
+// loop node the supply node hangs on) and return-side head (word 25 of the
+// node the return node hangs on), a coil node not linked taking the loop's
+// outlet temperature and no head; a loop of the two-pipe type; an economizer
+// coil sharing its condenser coil's nodes.
+inline bool isLoop(const RunState& rs, std::int32_t p) {
+    const std::int32_t first = firstOf(rs, pw::kind::kLoop), len = lengthOf(rs, pw::kind::kLoop);
+    const std::int32_t n = countOf(rs, pw::kind::kLoop);
+    if (p <= 0 || first <= 0 || len <= 0 || p < first) return false;
+    const std::int64_t off = static_cast<std::int64_t>(p) - first;
+    return off % len == 0 && off / len < n;
+}
 
-// Supply temperature (word 22 of the loop node the supply node hangs on) and
-// return-side head (word 25 of the node the return node hangs on); a coil
-// node not linked takes the loop's outlet temperature and no head.
-float supplyTemperature(const RunState& rs, std::int32_t supplyNode, std::int32_t loop);
-float returnSideHead(const RunState& rs, std::int32_t returnNode);
+inline bool isLiveNode(const RunState& rs, std::int32_t p) {
+    return p > 0 && p < wordsInUse(rs) && isTagged(rs, p, idents::kNode);
+}
+inline bool isLiveHistory(const RunState& rs, std::int32_t h) {
+    return h > 0 && h < wordsInUse(rs) && isTagged(rs, h, idents::kHistory);
+}
+inline bool reqNodes(RunState& rs, std::int32_t clear, std::int32_t list) {
+    if (list <= 0 || list >= wordsInUse(rs) || !isTagged(rs, list, idents::kNodeList)) return false;
+    return ITERREQDNODE(rs, clear, list) != 0;
+}
+inline bool reqHistory(RunState& rs, std::int32_t h) {
+    if (h <= 0 || h >= wordsInUse(rs)) return false;
+    if (!isTagged(rs, h, idents::kHistory) && !isTagged(rs, h, idents::kOtherList)) return false;
+    return ITERREQDHSTY(rs, h) != 0;
+}
 
-// True for a loop of the two-pipe type.
-bool twoPipe(const RunState& rs, std::int32_t loop);
+inline float supplyTemperature(const RunState& rs, std::int32_t supplyNode, std::int32_t loop) {
+    const std::int32_t l = isLiveNode(rs, supplyNode) ? I(rs, supplyNode, cw::cnode::kLink) : 0;
+    if (isLiveNode(rs, l)) return R(rs, l, cw::cnode::kTemperature);
+    return loop > 0 ? R(rs, loop, cw::loop::kOutletTemp) : 0.0f;
+}
+inline float returnSideHead(const RunState& rs, std::int32_t returnNode) {
+    const std::int32_t l = isLiveNode(rs, returnNode) ? I(rs, returnNode, cw::cnode::kLink) : 0;
+    return isLiveNode(rs, l) ? R(rs, l, cw::cnode::kHead) : 0.0f;
+}
 
-// The economizer coil shares its condenser coil's nodes.
-bool sharesCondenser(const RunState& rs, const Coil& econ, const Coil& cond);
+inline bool twoPipe(const RunState& rs, std::int32_t loop) {
+    return isLoop(rs, loop) && I(rs, loop, cw::loop::kType) == cw::loop::kTwoPipe;
+}
+
+inline bool sharesCondenser(const RunState& rs, const Coil& econ, const Coil& cond) {
+    const std::int32_t l = econ.loop(rs);
+    return l > 0 && l == cond.loop(rs);
+}
 
 // The modes (coils.cpp, coils_hour.cpp, coils_size.cpp).
 void coilsSetup(RunState& rs, std::int32_t mode);
