@@ -78,7 +78,7 @@ float partLoad(float q, float factor, float a) {
 
 // Common closing step. head: compute the supply node's head from the total
 // flow. total: the total flow to use (negative: coil + bypass flow).
-void close(RunState& rs, const Ends& e, float q, bool head, float total = -1.0f) {
+[[gnu::always_inline]] inline void close(RunState& rs, const Ends& e, float q, bool head, float total = -1.0f) {
     // The return and supply nodes' words 1 .. 26 through one checked span each.
     Word* const RT = rs.aa.span(static_cast<std::int64_t>(e.ret) + 1, n::kStatus) - 1;
     Word* const SP = rs.aa.span(static_cast<std::int64_t>(e.sup) + 1, n::kStatus) - 1;
