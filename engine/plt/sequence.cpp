@@ -346,12 +346,35 @@ bool meterHistorySettled(RunState& rs, const RawWords& a, std::int64_t h) {
 // history of a component is (the end-of-pass tests of every node and every
 // history), or the pass is before the one at which the caution is due and
 // nothing but meters' own histories is flagged, as above, with no node
-// flagged at all. One walk of each chain answers both, through the array's
-// base (a pointer outside the array takes the checked access and its fault).
+// flagged at all. The history chain is walked first: a flagged history of a
+// component answers no without the node chain when the caution is due, when
+// load management or refrigeration takes every pass, or when it is not a
+// meter's settled own; otherwise one walk of the node chain answers (a
+// flagged node keyed to a component says no, and with a history of a
+// component flagged so does any flagged node). Both chains are read through
+// the array's base (a pointer outside the array takes the checked access
+// and its fault).
 bool settled(RunState& rs, std::int32_t pass) {
     const RawWords a(rs.aa);
     const std::int64_t chain = wordsInUse(rs) + 1;
-    bool unkeyedFlag = false;
+    bool typedFlag = false;
+    LoopBound histories("history chain", chain);
+    for (std::int64_t h = rs.csupport.fw.xptrs.i(xptrs::kFirstHistory); h > 0; h = a[h + hist::kNext].i()) {
+        histories.tick();
+        if (a[h + hist::kType].i() > 0 && a[h + hist::kFlag].i() > 0) {
+            typedFlag = true;
+            break;
+        }
+    }
+    if (typedFlag) {
+        if (pass >= kHourCautionPass) return false;
+        if (firstOf(rs, pw::kind::kLoadManagement) > 0 || refrigerationExists(rs)) return false;
+        LoopBound meters("history chain", chain);
+        for (std::int64_t h = rs.csupport.fw.xptrs.i(xptrs::kFirstHistory); h > 0; h = a[h + hist::kNext].i()) {
+            meters.tick();
+            if (a[h + hist::kFlag].i() > 0 && !meterHistorySettled(rs, a, h)) return false;
+        }
+    }
     LoopBound nodes("node chain", chain);
     // A node whose words up to its flag lie in the array is read with that
     // one test; any other through the checked access.
@@ -370,28 +393,8 @@ bool settled(RunState& rs, std::int32_t pass) {
             key = flag > 0 ? a[n + node::kKey1].i() : 0;
             next = a[n + node::kNext].i();
         }
-        if (flag > 0) {
-            if (key > 0) return false;
-            unkeyedFlag = true;
-        }
+        if (flag > 0 && (key > 0 || typedFlag)) return false;
         n = next;
-    }
-    bool typedFlag = false;
-    LoopBound histories("history chain", chain);
-    for (std::int64_t h = rs.csupport.fw.xptrs.i(xptrs::kFirstHistory); h > 0; h = a[h + hist::kNext].i()) {
-        histories.tick();
-        if (a[h + hist::kType].i() > 0 && a[h + hist::kFlag].i() > 0) {
-            typedFlag = true;
-            break;
-        }
-    }
-    if (!typedFlag) return true;
-    if (pass >= kHourCautionPass || unkeyedFlag) return false;
-    if (firstOf(rs, pw::kind::kLoadManagement) > 0 || refrigerationExists(rs)) return false;
-    LoopBound meters("history chain", chain);
-    for (std::int64_t h = rs.csupport.fw.xptrs.i(xptrs::kFirstHistory); h > 0; h = a[h + hist::kNext].i()) {
-        meters.tick();
-        if (a[h + hist::kFlag].i() > 0 && !meterHistorySettled(rs, a, h)) return false;
     }
     return true;
 }

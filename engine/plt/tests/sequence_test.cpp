@@ -339,6 +339,27 @@ TEST(MeterHourPasses, UnkeyedFlaggedNodeKeepsTheMetersRuleFromEndingTheHour) {
     }
 }
 
+// With the meters' own histories flagged and settled by their rule, a
+// flagged node keyed to a component still keeps the hour going (nothing here
+// clears it): every pass ends unsettled up to the hour's bound of 50.
+TEST(MeterHourPasses, KeyedFlaggedNodeKeepsTheHourGoingPastTheMetersRule) {
+    MeterHour m;
+    auto& rs = m.b.rs;
+    ASSERT_EQ(rs.status(), 0);
+    const std::int32_t n = NEWNODE(rs, 0, 0, 0, 0, 51, 1, 0, 1.0f);
+    ASSERT_TRUE(isTagged(rs, n, idents::kNode));
+    rs.aa.setI(n + node::kKey1, 5);
+    rs.aa.setI(n + node::kIterFlag, 1);
+    METERS(rs, 10);
+    MECHEQUIP_SIM(rs, 31);
+    ASSERT_EQ(rs.status(), 0);
+    EXPECT_EQ(rs.plt.simdat.i(1), 50);
+    EXPECT_EQ(rs.plt.simdat.i(2), 1);
+    EXPECT_EQ(rs.aa.i(n + node::kIterFlag), 1);
+    EXPECT_FLOAT_EQ(m.total(2), 250.0f);          // 500 x 0.5
+    EXPECT_FLOAT_EQ(m.total(1), 500.0f + 250.0f);  // 1,000 x 0.5 and meter 2
+}
+
 // The end-of-pass test walks the node chain reading each node whose words up
 // to its flag lie in the array with one range test: a node whose flag is the
 // array's last word is read (a flagged one keyed to a component keeps the
