@@ -421,15 +421,19 @@ void coilsHour(RunState& rs) {
         const std::int64_t s = isp;
         if (rs.aa.i(s + sw::kHasCoils) == 0) return;
         const Coil any = systemCoil(isp, 0);
+        // The system's and its coils' tests only look (no flag is cleared),
+        // so each asks its histories first: the hour's start flags them all,
+        // and a later pass's coil check leaves its own flagged; the node
+        // lists are walked only when no history asks.
         const std::int32_t all = rs.aa.i(s + sw::kAllNodes);
-        if (!reqNodes(rs, 0, all) && !reqHistory(rs, any.iRec(rs, sw::kAllHistories))) return;
+        if (!reqHistory(rs, any.iRec(rs, sw::kAllHistories)) && !reqNodes(rs, 0, all)) return;
         Flags fl;
         fl.heatActive = rs.aa.r(s + sw::kHotDeckFan) != 0.0f && rs.aa.r(s + sw::kHeatOn) != 0.0f ? 1.0f : 0.0f;
         fl.coolActive = rs.aa.r(s + sw::kFanOn) != 0.0f && rs.aa.r(s + sw::kCoolOn) != 0.0f ? 1.0f : 0.0f;
-        if (reqNodes(rs, 0, any.iRec(rs, sw::kSystemNodes)) || reqHistory(rs, any.iRec(rs, sw::kSystemHistories)))
+        if (reqHistory(rs, any.iRec(rs, sw::kSystemHistories)) || reqNodes(rs, 0, any.iRec(rs, sw::kSystemNodes)))
             systemCoils(rs, isp, fl);
         if (rs.aa.i(s + sw::kZonesHaveCoils) != 0 &&
-            (reqNodes(rs, 0, any.iRec(rs, sw::kZoneNodes)) || reqHistory(rs, any.iRec(rs, sw::kZoneHistories))))
+            (reqHistory(rs, any.iRec(rs, sw::kZoneHistories)) || reqNodes(rs, 0, any.iRec(rs, sw::kZoneNodes))))
             forEachPair(rs, isp, [&](std::int32_t izd, std::int32_t izp) { zoneCoils(rs, isp, izd, izp, fl); });
     });
 }
