@@ -83,8 +83,8 @@ struct Coil {
     void setIRec(RunState& rs, int w, std::int32_t v) const;
     void setRRec(RunState& rs, int w, float v) const;
     std::int32_t loop(const RunState& rs) const { return i(rs, kind->loop); }
-    std::int32_t supply(const RunState& rs) const { return iRec(rs, kind->supply); }
-    std::int32_t ret(const RunState& rs) const { return iRec(rs, kind->ret); }
+    [[gnu::always_inline]] std::int32_t supply(const RunState& rs) const { return iRec(rs, kind->supply); }
+    [[gnu::always_inline]] std::int32_t ret(const RunState& rs) const { return iRec(rs, kind->ret); }
     float capacity(const RunState& rs) const;
     std::string owner(const RunState& rs) const;  // "SYSTEM name" / "ZONE name"
 };
@@ -96,7 +96,7 @@ std::int64_t coilBlock(const RunState& rs, std::int64_t owner, bool zone);
 inline std::int64_t Coil::at(const RunState&, int w) const {
     return static_cast<std::int64_t>(kind->zone ? izp : isp) + w;
 }
-inline std::int64_t Coil::rec(const RunState& rs, int w) const {
+[[gnu::always_inline]] inline std::int64_t Coil::rec(const RunState& rs, int w) const {
     const bool zone = kind->zone;
     const std::int64_t owner = zone ? izd : isp;
     if (zone ? (w < cw::kZisBlockFirst || w > cw::kZisBlockLast) : (w < cw::kSysBlockFirst || w > cw::kSysBlockLast))
@@ -111,7 +111,7 @@ inline std::int32_t Coil::i(const RunState& rs, int w) const { return rs.aa.i(at
 inline float Coil::r(const RunState& rs, int w) const { return rs.aa.r(at(rs, w)); }
 inline void Coil::setI(RunState& rs, int w, std::int32_t v) const { rs.aa.setI(at(rs, w), v); }
 inline void Coil::setR(RunState& rs, int w, float v) const { rs.aa.setR(at(rs, w), v); }
-inline std::int32_t Coil::iRec(const RunState& rs, int w) const {
+[[gnu::always_inline]] inline std::int32_t Coil::iRec(const RunState& rs, int w) const {
     const std::int64_t p = rec(rs, w);
     return p < 0 ? 0 : rs.aa.i(p);
 }
