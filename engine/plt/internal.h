@@ -144,4 +144,8 @@ inline void remeter(RunState& rs, std::int32_t meterNode) {
     if (isNode) setR(rs, p, plantwords::fluidnode::kHeatFlow, heat);
 }
 
+// x^1.852 as the power-law pressure drops take it, from the table of the
+// values last seen (a pure function of x's bits; engine/plt/fluid.cpp).
+float powerLawPow(float x);
+
 }  // namespace engine::plt
