@@ -315,7 +315,7 @@ void simulate(RunState& rs, std::int32_t p) {
     setR(rs, out, fn::kTemperature, to);
     const float heatFlow = f * cp * (to - tin);
     setR(rs, out, fn::kHeatFlow, heatFlow);
-    const float dp = P[dw::kHeadCoef].r() * std::pow(std::max(f, 0.0f), 1.852f) + P[dw::kFixedDp].r();
+    const float dp = P[dw::kHeadCoef].r() * powerLawPow(std::max(f, 0.0f)) + P[dw::kFixedDp].r();
     P[dw::kDpNow].setR(dp);
     setR(rs, out, fn::kAvailableHead, nodeR(rs, in, fn::kAvailableHead) - dp);
     if (fires) P[dw::kLoad].setR(std::max((t - t0) * c + heatFlow + standby + su, 0.0f));
