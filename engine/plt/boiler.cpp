@@ -39,13 +39,13 @@ constexpr float kNoLoad = -1.0e30f;       // STARTUPLOAD: the start-up load at n
 constexpr float kNoFlowOffered = -88888888.0f;
 constexpr const char* kCaption = "BOILER Errors";
 
-float btuToKw(const RunState& rs) {
+[[gnu::always_inline]] inline float btuToKw(const RunState& rs) {
     const float f = rs.sys.miscd.r(miscd::kBtuToKw);
     return f > 0.0f ? f : 1.0f / 3412.14f;  // a plant run without the air-side reader
 }
 
 std::int32_t loopOf(const RunState& rs, std::int32_t p) { return I(rs, p, bo::kLoop); }
-float capacityFactor(const RunState& rs, std::int32_t p) {
+[[gnu::always_inline]] inline float capacityFactor(const RunState& rs, std::int32_t p) {
     const std::int32_t loop = loopOf(rs, p);
     const float c = loop > 0 ? R(rs, loop, lf::kCapacityFactor) : 0.0f;
     return c > 0.0f ? c : 500.4f;
@@ -53,7 +53,7 @@ float capacityFactor(const RunState& rs, std::int32_t p) {
 std::int32_t outletNode(const RunState& rs, std::int32_t p) { return I(rs, p, bo::kOutletNode); }
 std::int32_t inletNode(const RunState& rs, std::int32_t p) { return I(rs, p, bo::kInletNode); }
 // The loop node the outlet node is linked to (its group node).
-std::int32_t sout(const RunState& rs, std::int32_t p) {
+[[gnu::always_inline]] inline std::int32_t sout(const RunState& rs, std::int32_t p) {
     const std::int32_t out = outletNode(rs, p);
     return out > 0 ? I(rs, out, node::kLink) : 0;
 }
@@ -250,7 +250,7 @@ float ambient(RunState& rs, std::int32_t p) {
     return z > 0 ? R(rs, z, pw::zone::kPassTemperature) : rs.sim.weath.r(wth::kDryBulb);
 }
 
-EquipWater waterSide(const RunState& rs, std::int32_t p) {
+[[gnu::always_inline]] inline EquipWater waterSide(const RunState& rs, std::int32_t p) {
     return EquipWater{loopOf(rs, p),  inletNode(rs, p),          outletNode(rs, p),
                       sout(rs, p),    pumpOf(rs, p),             I(rs, p, bo::kFluidSub),
                       R(rs, p, bo::kDesignFlow), R(rs, p, bo::kMinFlow), I(rs, p, bo::kPumpFlowMode) == 1};
@@ -359,7 +359,7 @@ void simulate(RunState& rs, std::int32_t p) {
     P[bo::kLoad].setR(std::max(q - P[bo::kStartupLoad].r(), 0.0f));
 }
 
-void endOfPass(RunState& rs, std::int32_t p, std::int32_t mode) {
+[[gnu::always_inline]] inline void endOfPass(RunState& rs, std::int32_t p, std::int32_t mode) {
     Word* const P = rs.aa.span(static_cast<std::int64_t>(p) + 1, bo::kLength) - 1;
     const float plr = P[bo::kPlr].r(), rf = P[bo::kRunFraction].r(), cap = P[bo::kDesignCapacity].r();
     float kw = 0.0f, fuel = 0.0f;
@@ -477,7 +477,7 @@ const char* boilerTypeLabel(std::int32_t type) {
 namespace {
 
 // Iteration flags of the component's own nodes, cleared when it recomputes.
-void clearOwnFlags(RunState& rs, std::int32_t p) {
+[[gnu::always_inline]] inline void clearOwnFlags(RunState& rs, std::int32_t p) {
     const std::int32_t list = I(rs, p, bo::kNodeList);
     if (list > 0 && isTagged(rs, list, idents::kNodeList)) ITERREQDNODE(rs, 1, list);
 }
@@ -559,8 +559,8 @@ void BOILER_HOTWATER(RunState& rs, std::int32_t mode, std::int32_t& rec) {
         else if (mode == 23) groupStart23(rs, p);
         else groupStart25(rs, p);
         break;
-    case 38:
-    case 39: endOfPass(rs, p, mode); break;
+    case 38: endOfPass(rs, p, 38); break;
+    case 39: endOfPass(rs, p, 39); break;
     case 50: statistics50(rs, p); break;
     case 52:
         REPORT_H(rs, mode, I(rs, p, bo::kReportBlock));

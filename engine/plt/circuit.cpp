@@ -23,7 +23,7 @@ namespace {
 
 constexpr float kAskNode = -88888.0f;
 
-float capacityFactor(const RunState& rs, std::int32_t circuit) {
+[[gnu::always_inline]] inline float capacityFactor(const RunState& rs, std::int32_t circuit) {
     const std::int32_t loop = I(rs, circuit, cr::kLoop);
     return loop > 0 ? R(rs, loop, lf::kCapacityFactor) : 0.0f;
 }
@@ -110,57 +110,7 @@ void FLUIDCIRCUIT_DQDESIGN(RunState& rs, std::int32_t circuit) {
     if (pipe > 0 && flow > 0.0f) setR(rs, pipe, cr::kPipeUa, -c * flow * std::log(1.0f - r));
 }
 
-void FLUIDNODE(RunState& rs, std::int32_t p, FluidNodeSums& s) {
-    constexpr float kUndefined = -88888.0f, kHigh = 88888.0f;
-    const bool isNode = p > 0 && isTagged(rs, p, idents::kNode);
-    const std::int32_t list = isNode ? I(rs, p, node::kLink) : p;
-    const float remembered = s.temperature;
-    s = FluidNodeSums{};
-    s.lowTarget = kHigh;
-    s.lowHead = kHigh;
-    s.highTarget = kUndefined;
-    s.highRequired = kUndefined;
-    float positive = 0, negative = 0, heat = 0, tsum = 0;
-    const std::int32_t n = list > 0 ? listCount(rs, list) : 0;
-    // Each item's words 4 .. 26 (weight to demand) are checked once.
-    constexpr int kFirst = node::kWeight, kLast = 26;
-    for (std::int32_t k = 1; k <= n; ++k) {
-        const std::int32_t item = listItem(rs, list, k);
-        if (item <= 0) continue;
-        const Word* w = rs.aa.span(static_cast<std::int64_t>(item) + kFirst, kLast - kFirst + 1) - kFirst;
-        const float m = w[node::kWeight].r();
-        const float f = w[fn::kFlow].r() * m;
-        s.demand = std::max(s.demand, w[26].r());
-        if (f > 0.0f) {
-            positive += f;
-            s.sum17 += m * w[17].r();
-            s.sum18 += m * w[fn::kFlowScaled].r();
-            heat += w[fn::kHeatFlow].r() * m;
-            tsum += f * w[fn::kTemperature].r();
-            s.lowHead = std::min(s.lowHead, w[fn::kAvailableHead].r());
-        } else if (f < 0.0f) {
-            negative += f;
-            s.sum17 += m * w[17].r();
-            s.sum18 += m * w[fn::kFlowScaled].r();
-        }
-        if (w[fn::kMinFlow].r() > 0.0f) {
-            s.minFlow += m * w[fn::kMinFlow].r();
-            s.onFraction += (1.0f - s.onFraction) * w[node::kVars].r();
-            const float target = w[fn::kTarget].r();
-            if (target > kUndefined) {
-                s.lowTarget = std::min(s.lowTarget, target);
-                s.highTarget = std::max(s.highTarget, target);
-            }
-            const float required = w[fn::kRequiredHead].r();
-            if (required > kUndefined) s.highRequired = std::max(s.highRequired, required);
-        }
-    }
-    s.temperature = positive > 0.0f ? tsum / positive : remembered;
-    s.netFlow = positive + negative;
-    s.minFlow = std::max(s.minFlow, s.netFlow);
-    if (s.lowTarget == kHigh) s.lowTarget = kUndefined;
-    if (isNode) setR(rs, p, fn::kHeatFlow, heat);
-}
+void FLUIDNODE(RunState& rs, std::int32_t p, FluidNodeSums& s) { fluidNodeSums(rs, p, s); }
 
 
 // ---- the circuit record and its family routine --------------------------------
@@ -176,7 +126,7 @@ std::int32_t loadsNode(const RunState& rs, std::int32_t c) {
     return I(rs, c, cr::kType) == 1 ? I(rs, c, cr::kFarNode) : I(rs, c, cr::kInletNode);
 }
 
-void copySums(RunState& rs, std::int32_t n, const FluidNodeSums& s) {
+[[gnu::always_inline]] inline void copySums(RunState& rs, std::int32_t n, const FluidNodeSums& s) {
     Word* const w = rs.aa.span(static_cast<std::int64_t>(n) + node::kVars, 26 - node::kVars + 1) - node::kVars;
     w[node::kVars].setR(s.onFraction);
     w[26].setR(s.demand);
@@ -186,7 +136,7 @@ void copySums(RunState& rs, std::int32_t n, const FluidNodeSums& s) {
     w[fn::kMinFlow].setR(s.minFlow);
 }
 
-float hourFlow(const RunState& rs, std::int32_t n, std::int32_t loop) {
+[[gnu::always_inline]] inline float hourFlow(const RunState& rs, std::int32_t n, std::int32_t loop) {
     const Word* const w = rs.aa.span(static_cast<std::int64_t>(n) + node::kVars, fn::kFlowScaled - node::kVars + 1) - node::kVars;
     if (!(w[fn::kFlow].r() > 0.0f)) return 0.0f;
     float f = 0.0f;
@@ -315,7 +265,7 @@ void circuitAfterSizing(RunState& rs, std::int32_t c) {
 
 // The heat the inlet and far nodes carry at `flow` relative to the loop's
 // supply temperature (their words through the circuit's node spans).
-void heatFlows(RunState& rs, std::int32_t loop, Word* in, Word* far, float flow) {
+[[gnu::always_inline]] inline void heatFlows(RunState& rs, std::int32_t loop, Word* in, Word* far, float flow) {
     const float cf = loop > 0 ? R(rs, loop, lf::kCapacityFactor) : 0.0f, to = R(rs, loop, lr::kOutletTemp);
     for (Word* n : {in, far}) n[fn::kHeatFlow].setR(flow * cf * (n[fn::kTemperature].r() - to));
 }
@@ -325,7 +275,7 @@ void heatFlows(RunState& rs, std::int32_t loop, Word* in, Word* far, float flow)
 // same way.
 constexpr int kNodeHourWords = 26;
 
-void circuitHour(RunState& rs, std::int32_t c, std::int32_t mode) {
+[[gnu::always_inline]] inline void circuitHour(RunState& rs, std::int32_t c, std::int32_t mode) {
     Word* const C = rs.aa.span(static_cast<std::int64_t>(c) + 1, cr::kLength) - 1;
     const std::int32_t loop = C[cr::kLoop].i();
     const bool supply = C[cr::kType].i() == 1;
@@ -337,7 +287,7 @@ void circuitHour(RunState& rs, std::int32_t c, std::int32_t mode) {
     if (supply && mode == 31) {  // demand sweep
         FluidNodeSums s;
         s.temperature = NF[fn::kTemperature].r();
-        FLUIDNODE(rs, far, s);
+        fluidNodeSums(rs, far, s);
         copySums(rs, far, s);
         copySums(rs, in, s);
         if (s.minFlow > 0.0f) {
@@ -371,7 +321,7 @@ void circuitHour(RunState& rs, std::int32_t c, std::int32_t mode) {
     } else if (mode == 31) {  // return circuit, forward sweep
         FluidNodeSums s;
         s.temperature = NI[fn::kTemperature].r();
-        FLUIDNODE(rs, in, s);
+        fluidNodeSums(rs, in, s);
         copySums(rs, in, s);
         copySums(rs, far, s);
         // Nothing flows back from the loads: what circulates (the loop's
@@ -462,8 +412,9 @@ void FLUIDCIRCUITALGS(RunState& rs, std::int32_t mode, std::int32_t& rec) {
         break;
     case 111: circuitSizing(rs, c); break;
     case 119: circuitAfterSizing(rs, c); break;
-    case 31:
-    case 32: circuitHour(rs, c, mode); break;
+    // Each sweep's hour is taken with its mode known.
+    case 31: circuitHour(rs, c, 31); break;
+    case 32: circuitHour(rs, c, 32); break;
     default: break;
     }
 }

@@ -57,22 +57,6 @@ std::string Coil::owner(const RunState& rs) const {
     return kind->zone ? "ZONE " + trimmed(componentName(rs, izp)) : "SYSTEM " + trimmed(componentName(rs, isp));
 }
 
-Coil systemCoil(std::int32_t isp, int k) {
-    Coil c;
-    c.kind = &kSys[static_cast<std::size_t>(k)];
-    c.isp = isp;
-    c.index = k;
-    return c;
-}
-Coil zoneCoil(std::int32_t isp, std::int32_t izd, std::int32_t izp, int k) {
-    Coil c;
-    c.kind = &kZone[static_cast<std::size_t>(k)];
-    c.isp = isp;
-    c.izd = izd;
-    c.izp = izp;
-    c.index = k;
-    return c;
-}
 
 void forEachSystem(RunState& rs, const std::function<void(std::int32_t)>& f) {
     auto& p = rs.sys.ptrsys;
@@ -104,49 +88,6 @@ void forEachPair(RunState& rs, std::int32_t isp, const std::function<void(std::i
         p.setI(ptrsys::kCurrentZone, izp);
         f(static_cast<std::int32_t>(izd), izp);
     }
-}
-
-bool isLoop(const RunState& rs, std::int32_t p) {
-    const std::int32_t first = firstOf(rs, pw::kind::kLoop), len = lengthOf(rs, pw::kind::kLoop);
-    const std::int32_t n = countOf(rs, pw::kind::kLoop);
-    if (p <= 0 || first <= 0 || len <= 0 || p < first) return false;
-    const std::int64_t off = static_cast<std::int64_t>(p) - first;
-    return off % len == 0 && off / len < n;
-}
-
-bool isLiveNode(const RunState& rs, std::int32_t p) {
-    return p > 0 && p < wordsInUse(rs) && isTagged(rs, p, idents::kNode);
-}
-bool isLiveHistory(const RunState& rs, std::int32_t h) {
-    return h > 0 && h < wordsInUse(rs) && isTagged(rs, h, idents::kHistory);
-}
-bool reqNodes(RunState& rs, std::int32_t clear, std::int32_t list) {
-    if (list <= 0 || list >= wordsInUse(rs) || !isTagged(rs, list, idents::kNodeList)) return false;
-    return ITERREQDNODE(rs, clear, list) != 0;
-}
-bool reqHistory(RunState& rs, std::int32_t h) {
-    if (h <= 0 || h >= wordsInUse(rs)) return false;
-    if (!isTagged(rs, h, idents::kHistory) && !isTagged(rs, h, idents::kOtherList)) return false;
-    return ITERREQDHSTY(rs, h) != 0;
-}
-
-float supplyTemperature(const RunState& rs, std::int32_t supplyNode, std::int32_t loop) {
-    const std::int32_t l = isLiveNode(rs, supplyNode) ? I(rs, supplyNode, cw::cnode::kLink) : 0;
-    if (isLiveNode(rs, l)) return R(rs, l, cw::cnode::kTemperature);
-    return loop > 0 ? R(rs, loop, cw::loop::kOutletTemp) : 0.0f;
-}
-float returnSideHead(const RunState& rs, std::int32_t returnNode) {
-    const std::int32_t l = isLiveNode(rs, returnNode) ? I(rs, returnNode, cw::cnode::kLink) : 0;
-    return isLiveNode(rs, l) ? R(rs, l, cw::cnode::kHead) : 0.0f;
-}
-
-bool twoPipe(const RunState& rs, std::int32_t loop) {
-    return isLoop(rs, loop) && I(rs, loop, cw::loop::kType) == cw::loop::kTwoPipe;
-}
-
-bool sharesCondenser(const RunState& rs, const Coil& econ, const Coil& cond) {
-    const std::int32_t l = econ.loop(rs);
-    return l > 0 && l == cond.loop(rs);
 }
 
 // ---- set-up --------------------------------------------------------------------------

@@ -31,7 +31,7 @@ struct Ends {
     float retHead = 0.0f;
 };
 
-Ends endsOf(const RunState& rs, const Coil& c) {
+[[gnu::always_inline]] inline Ends endsOf(const RunState& rs, const Coil& c) {
     Ends e;
     e.loop = c.loop(rs);
     e.sup = c.supply(rs);
@@ -78,7 +78,7 @@ float partLoad(float q, float factor, float a) {
 
 // Common closing step. head: compute the supply node's head from the total
 // flow. total: the total flow to use (negative: coil + bypass flow).
-void close(RunState& rs, const Ends& e, float q, bool head, float total = -1.0f) {
+[[gnu::always_inline]] inline void close(RunState& rs, const Ends& e, float q, bool head, float total = -1.0f) {
     // The return and supply nodes' words 1 .. 26 through one checked span each.
     Word* const RT = rs.aa.span(static_cast<std::int64_t>(e.ret) + 1, n::kStatus) - 1;
     Word* const SP = rs.aa.span(static_cast<std::int64_t>(e.sup) + 1, n::kStatus) - 1;
@@ -109,7 +109,7 @@ void setFlows(RunState& rs, const Ends& e, float coil, float bypass) {
 
 enum class Hot { kHeating, kPreheat, kReheat, kBaseboard };
 
-void hotWater(RunState& rs, const Coil& c, Hot variant, const Flags& fl) {
+[[gnu::always_inline]] inline void hotWater(RunState& rs, const Coil& c, Hot variant, const Flags& fl) {
     const Ends e = endsOf(rs, c);
     const std::int32_t isp = c.isp;
     const std::int64_t s = isp;
@@ -223,7 +223,7 @@ void hotWater(RunState& rs, const Coil& c, Hot variant, const Flags& fl) {
 
 // ---- chilled-water coils -------------------------------------------------------------
 
-void chilledWater(RunState& rs, const Coil& c, const Flags& fl) {
+[[gnu::always_inline]] inline void chilledWater(RunState& rs, const Coil& c, const Flags& fl) {
     const Ends e = endsOf(rs, c);
     const std::int32_t isp = c.isp;
     const std::int64_t s = isp;
@@ -372,7 +372,7 @@ void economizer(RunState& rs, const Coil& c, const Coil& cond, float condFlow) {
 }
 
 // Does the coil run in this iteration?
-bool runs(RunState& rs, const Coil& c) {
+[[gnu::always_inline]] inline bool runs(RunState& rs, const Coil& c) {
     if (!isLoop(rs, c.loop(rs)) || !isLiveNode(rs, c.supply(rs)) || !isLiveNode(rs, c.ret(rs))) return false;
     const bool n1 = reqNodes(rs, 1, c.iRec(rs, c.kind->list));
     const bool h1 = reqHistory(rs, c.iRec(rs, c.kind->history));
@@ -421,15 +421,19 @@ void coilsHour(RunState& rs) {
         const std::int64_t s = isp;
         if (rs.aa.i(s + sw::kHasCoils) == 0) return;
         const Coil any = systemCoil(isp, 0);
+        // The system's and its coils' tests only look (no flag is cleared),
+        // so each asks its histories first: the hour's start flags them all,
+        // and a later pass's coil check leaves its own flagged; the node
+        // lists are walked only when no history asks.
         const std::int32_t all = rs.aa.i(s + sw::kAllNodes);
-        if (!reqNodes(rs, 0, all) && !reqHistory(rs, any.iRec(rs, sw::kAllHistories))) return;
+        if (!reqHistory(rs, any.iRec(rs, sw::kAllHistories)) && !reqNodes(rs, 0, all)) return;
         Flags fl;
         fl.heatActive = rs.aa.r(s + sw::kHotDeckFan) != 0.0f && rs.aa.r(s + sw::kHeatOn) != 0.0f ? 1.0f : 0.0f;
         fl.coolActive = rs.aa.r(s + sw::kFanOn) != 0.0f && rs.aa.r(s + sw::kCoolOn) != 0.0f ? 1.0f : 0.0f;
-        if (reqNodes(rs, 0, any.iRec(rs, sw::kSystemNodes)) || reqHistory(rs, any.iRec(rs, sw::kSystemHistories)))
+        if (reqHistory(rs, any.iRec(rs, sw::kSystemHistories)) || reqNodes(rs, 0, any.iRec(rs, sw::kSystemNodes)))
             systemCoils(rs, isp, fl);
         if (rs.aa.i(s + sw::kZonesHaveCoils) != 0 &&
-            (reqNodes(rs, 0, any.iRec(rs, sw::kZoneNodes)) || reqHistory(rs, any.iRec(rs, sw::kZoneHistories))))
+            (reqHistory(rs, any.iRec(rs, sw::kZoneHistories)) || reqNodes(rs, 0, any.iRec(rs, sw::kZoneNodes))))
             forEachPair(rs, isp, [&](std::int32_t izd, std::int32_t izp) { zoneCoils(rs, isp, izd, izp, fl); });
     });
 }

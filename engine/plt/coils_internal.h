@@ -83,8 +83,8 @@ struct Coil {
     void setIRec(RunState& rs, int w, std::int32_t v) const;
     void setRRec(RunState& rs, int w, float v) const;
     std::int32_t loop(const RunState& rs) const { return i(rs, kind->loop); }
-    std::int32_t supply(const RunState& rs) const { return iRec(rs, kind->supply); }
-    std::int32_t ret(const RunState& rs) const { return iRec(rs, kind->ret); }
+    [[gnu::always_inline]] std::int32_t supply(const RunState& rs) const { return iRec(rs, kind->supply); }
+    [[gnu::always_inline]] std::int32_t ret(const RunState& rs) const { return iRec(rs, kind->ret); }
     float capacity(const RunState& rs) const;
     std::string owner(const RunState& rs) const;  // "SYSTEM name" / "ZONE name"
 };
@@ -96,7 +96,7 @@ std::int64_t coilBlock(const RunState& rs, std::int64_t owner, bool zone);
 inline std::int64_t Coil::at(const RunState&, int w) const {
     return static_cast<std::int64_t>(kind->zone ? izp : isp) + w;
 }
-inline std::int64_t Coil::rec(const RunState& rs, int w) const {
+[[gnu::always_inline]] inline std::int64_t Coil::rec(const RunState& rs, int w) const {
     const bool zone = kind->zone;
     const std::int64_t owner = zone ? izd : isp;
     if (zone ? (w < cw::kZisBlockFirst || w > cw::kZisBlockLast) : (w < cw::kSysBlockFirst || w > cw::kSysBlockLast))
@@ -111,7 +111,7 @@ inline std::int32_t Coil::i(const RunState& rs, int w) const { return rs.aa.i(at
 inline float Coil::r(const RunState& rs, int w) const { return rs.aa.r(at(rs, w)); }
 inline void Coil::setI(RunState& rs, int w, std::int32_t v) const { rs.aa.setI(at(rs, w), v); }
 inline void Coil::setR(RunState& rs, int w, float v) const { rs.aa.setR(at(rs, w), v); }
-inline std::int32_t Coil::iRec(const RunState& rs, int w) const {
+[[gnu::always_inline]] inline std::int32_t Coil::iRec(const RunState& rs, int w) const {
     const std::int64_t p = rec(rs, w);
     return p < 0 ? 0 : rs.aa.i(p);
 }
@@ -128,33 +128,80 @@ inline void Coil::setRRec(RunState& rs, int w, float v) const {
     if (p >= 0) rs.aa.setR(p, v);
 }
 
-Coil systemCoil(std::int32_t isp, int k);
-Coil zoneCoil(std::int32_t isp, std::int32_t izd, std::int32_t izp, int k);
+// Inline: a coil made where its kind is known lets its word accessors find
+// their kind's words (zone or system, in the coil block or not) as constants.
+inline Coil systemCoil(std::int32_t isp, int k) {
+    Coil c;
+    c.kind = &kSys[static_cast<std::size_t>(k)];
+    c.isp = isp;
+    c.index = k;
+    return c;
+}
+inline Coil zoneCoil(std::int32_t isp, std::int32_t izd, std::int32_t izp, int k) {
+    Coil c;
+    c.kind = &kZone[static_cast<std::size_t>(k)];
+    c.isp = isp;
+    c.izd = izd;
+    c.izp = izp;
+    c.index = k;
+    return c;
+}
 
 // The systems (PTRSYS words 11-13); sets ISP and ISYSTY.
 void forEachSystem(RunState& rs, const std::function<void(std::int32_t isp)>& f);
 // The zone-system pairs of a system whose zone type is not 2; sets IZD and IZP.
 void forEachPair(RunState& rs, std::int32_t isp, const std::function<void(std::int32_t izd, std::int32_t izp)>& f);
 
-// A loop pointer that names a circulation-loop record of the plant.
-bool isLoop(const RunState& rs, std::int32_t p);
-bool isLiveNode(const RunState& rs, std::int32_t p);
-bool isLiveHistory(const RunState& rs, std::int32_t h);
-// Iteration tests that answer "no" for an empty list or history.
-bool reqNodes(RunState& rs, std::int32_t clear, std::int32_t list);
-bool reqHistory(RunState& rs, std::int32_t h);
+// Inline, as the coils' hour asks them for every coil of every pass: a loop
+// pointer that names a circulation-loop record of the plant; a live node or
+// history (a word in use with its tag); the iteration tests, which answer
+// "no" for an empty list or history; the supply temperature (word 22 of the
+// loop node the supply node hangs on) and return-side head (word 25 of the
+// node the return node hangs on), a coil node not linked taking the loop's
+// outlet temperature and no head; a loop of the two-pipe type; an economizer
+// coil sharing its condenser coil's nodes.
+inline bool isLoop(const RunState& rs, std::int32_t p) {
+    const std::int32_t first = firstOf(rs, pw::kind::kLoop), len = lengthOf(rs, pw::kind::kLoop);
+    const std::int32_t n = countOf(rs, pw::kind::kLoop);
+    if (p <= 0 || first <= 0 || len <= 0 || p < first) return false;
+    const std::int64_t off = static_cast<std::int64_t>(p) - first;
+    return off % len == 0 && off / len < n;
+}
 
-// Supply temperature (word 22 of the loop node the supply node hangs on) and
-// return-side head (word 25 of the node the return node hangs on); a coil
-// node not linked takes the loop's outlet temperature and no head.
-float supplyTemperature(const RunState& rs, std::int32_t supplyNode, std::int32_t loop);
-float returnSideHead(const RunState& rs, std::int32_t returnNode);
+inline bool isLiveNode(const RunState& rs, std::int32_t p) {
+    return p > 0 && p < wordsInUse(rs) && isTagged(rs, p, idents::kNode);
+}
+inline bool isLiveHistory(const RunState& rs, std::int32_t h) {
+    return h > 0 && h < wordsInUse(rs) && isTagged(rs, h, idents::kHistory);
+}
+inline bool reqNodes(RunState& rs, std::int32_t clear, std::int32_t list) {
+    if (list <= 0 || list >= wordsInUse(rs) || !isTagged(rs, list, idents::kNodeList)) return false;
+    return ITERREQDNODE(rs, clear, list) != 0;
+}
+inline bool reqHistory(RunState& rs, std::int32_t h) {
+    if (h <= 0 || h >= wordsInUse(rs)) return false;
+    if (!isTagged(rs, h, idents::kHistory) && !isTagged(rs, h, idents::kOtherList)) return false;
+    return ITERREQDHSTY(rs, h) != 0;
+}
 
-// True for a loop of the two-pipe type.
-bool twoPipe(const RunState& rs, std::int32_t loop);
+inline float supplyTemperature(const RunState& rs, std::int32_t supplyNode, std::int32_t loop) {
+    const std::int32_t l = isLiveNode(rs, supplyNode) ? I(rs, supplyNode, cw::cnode::kLink) : 0;
+    if (isLiveNode(rs, l)) return R(rs, l, cw::cnode::kTemperature);
+    return loop > 0 ? R(rs, loop, cw::loop::kOutletTemp) : 0.0f;
+}
+inline float returnSideHead(const RunState& rs, std::int32_t returnNode) {
+    const std::int32_t l = isLiveNode(rs, returnNode) ? I(rs, returnNode, cw::cnode::kLink) : 0;
+    return isLiveNode(rs, l) ? R(rs, l, cw::cnode::kHead) : 0.0f;
+}
 
-// The economizer coil shares its condenser coil's nodes.
-bool sharesCondenser(const RunState& rs, const Coil& econ, const Coil& cond);
+inline bool twoPipe(const RunState& rs, std::int32_t loop) {
+    return isLoop(rs, loop) && I(rs, loop, cw::loop::kType) == cw::loop::kTwoPipe;
+}
+
+inline bool sharesCondenser(const RunState& rs, const Coil& econ, const Coil& cond) {
+    const std::int32_t l = econ.loop(rs);
+    return l > 0 && l == cond.loop(rs);
+}
 
 // The modes (coils.cpp, coils_hour.cpp, coils_size.cpp).
 void coilsSetup(RunState& rs, std::int32_t mode);

@@ -39,19 +39,19 @@ constexpr float kGallonsPerGpmHour = 0.01666667f;  // cp per gpm (Btu/h-F) to Bt
 constexpr float kNoRecoveryLimit = -1.0e20f;
 constexpr const char* kCaption = "DW-HEATER Errors";
 
-float btuToKw(const RunState& rs) {
+[[gnu::always_inline]] inline float btuToKw(const RunState& rs) {
     const float f = rs.sys.miscd.r(miscd::kBtuToKw);
     return f > 0.0f ? f : 1.0f / 3412.14f;
 }
 std::int32_t loopOf(const RunState& rs, std::int32_t p) { return I(rs, p, dw::kLoop); }
-float capacityFactor(const RunState& rs, std::int32_t p) {
+[[gnu::always_inline]] inline float capacityFactor(const RunState& rs, std::int32_t p) {
     const std::int32_t loop = loopOf(rs, p);
     const float c = loop > 0 ? R(rs, loop, lf::kCapacityFactor) : 0.0f;
     return c > 0.0f ? c : 500.4f;
 }
 std::int32_t outletNode(const RunState& rs, std::int32_t p) { return I(rs, p, dw::kOutletNode); }
 std::int32_t inletNode(const RunState& rs, std::int32_t p) { return I(rs, p, dw::kInletNode); }
-std::int32_t sout(const RunState& rs, std::int32_t p) {
+[[gnu::always_inline]] inline std::int32_t sout(const RunState& rs, std::int32_t p) {
     const std::int32_t out = outletNode(rs, p);
     return out > 0 ? I(rs, out, node::kLink) : 0;
 }
@@ -315,7 +315,7 @@ void simulate(RunState& rs, std::int32_t p) {
     setR(rs, out, fn::kTemperature, to);
     const float heatFlow = f * cp * (to - tin);
     setR(rs, out, fn::kHeatFlow, heatFlow);
-    const float dp = P[dw::kHeadCoef].r() * std::pow(std::max(f, 0.0f), 1.852f) + P[dw::kFixedDp].r();
+    const float dp = P[dw::kHeadCoef].r() * powerLawPow(std::max(f, 0.0f)) + P[dw::kFixedDp].r();
     P[dw::kDpNow].setR(dp);
     setR(rs, out, fn::kAvailableHead, nodeR(rs, in, fn::kAvailableHead) - dp);
     if (fires) P[dw::kLoad].setR(std::max((t - t0) * c + heatFlow + standby + su, 0.0f));
@@ -369,7 +369,7 @@ void passEnergy(RunState& rs, std::int32_t p) {
     }
 }
 
-void endOfPass(RunState& rs, std::int32_t p, std::int32_t mode) {
+[[gnu::always_inline]] inline void endOfPass(RunState& rs, std::int32_t p, std::int32_t mode) {
     Word* const P = rs.aa.span(static_cast<std::int64_t>(p) + 1, dw::kLength) - 1;
     passEnergy(rs, p);
     const std::int32_t zn = P[dw::kZoneNode].i();
@@ -468,7 +468,7 @@ const char* waterHeaterTypeLabel(std::int32_t type) {
 namespace {
 
 // Iteration flags of the component's own nodes, cleared when it recomputes.
-void clearOwnFlags(RunState& rs, std::int32_t p) {
+[[gnu::always_inline]] inline void clearOwnFlags(RunState& rs, std::int32_t p) {
     const std::int32_t list = I(rs, p, dw::kNodeList);
     if (list > 0 && isTagged(rs, list, idents::kNodeList)) ITERREQDNODE(rs, 1, list);
 }
@@ -498,8 +498,8 @@ void DWHEATER_TANK(RunState& rs, std::int32_t mode, std::int32_t& rec) {
         else if (mode == 23) groupStart23(rs, p);
         else groupStart25(rs, p);
         break;
-    case 38:
-    case 39: endOfPass(rs, p, mode); break;
+    case 38: endOfPass(rs, p, 38); break;
+    case 39: endOfPass(rs, p, 39); break;
     case 50: statistics50(rs, p); break;
     case 52: REPORT_H(rs, mode, I(rs, p, dw::kReportBlock)); break;
     case 54: summary54(rs, p); break;

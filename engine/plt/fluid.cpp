@@ -4,7 +4,10 @@
 #include "engine/plt/fluid.h"
 
 #include <algorithm>
+#include <atomic>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "engine/curves.h"
@@ -78,7 +81,7 @@ struct DropProps {
     float densityPerViscosity;
     bool powerLaws;
 };
-DropProps dropProps(const RunState& rs, std::int32_t sub) {
+[[gnu::always_inline]] inline DropProps dropProps(const RunState& rs, std::int32_t sub) {
     const std::int32_t lp = I(rs, sub, fs::kLoop);
     if (lp <= 0) return {0, false};
     return {R(rs, lp, lf::kDensityPerViscosity), I(rs, lp, lf::kModelFlag) == lf::kPowerLaws};
@@ -129,9 +132,32 @@ float ratedFlowOf(const RunState& rs, std::int32_t sub, float flow, const Props&
     return rc > 0.0f ? flow * (l.density * l.specificHeat) / rc : flow;
 }
 
-float signedPow(float x, float e) { return std::copysign(std::pow(std::fabs(x), e), x); }
+// |flow|^1.852 of the power-law pressure drop, kept for the flows last seen:
+// the hour's passes ask the same flows again and again. A pure function of
+// the flow's bits, so one table serves every run; each entry packs the
+// magnitude's bits (high half) with the result's (low half) in one word, read
+// and written whole, so runs on other threads never see half an entry.
+constexpr float kPowerLawExponent = 1.852f;
+constexpr unsigned kPowerLawSlots = 256;
+std::atomic<std::uint64_t> powerLawTable[kPowerLawSlots];
+
+inline float keptPowerLaw(float magnitude) {
+    const std::uint32_t key = std::bit_cast<std::uint32_t>(magnitude);
+    std::atomic<std::uint64_t>& slot = powerLawTable[(key ^ (key >> 8) ^ (key >> 16)) & (kPowerLawSlots - 1)];
+    const std::uint64_t e = slot.load(std::memory_order_relaxed);
+    // A zero entry (the table's start) stands for magnitude 0, whose power
+    // is 0: it answers right too.
+    if (static_cast<std::uint32_t>(e >> 32) == key) return std::bit_cast<float>(static_cast<std::uint32_t>(e));
+    const float v = std::pow(magnitude, kPowerLawExponent);
+    slot.store((static_cast<std::uint64_t>(key) << 32) | std::bit_cast<std::uint32_t>(v), std::memory_order_relaxed);
+    return v;
+}
+
+float signedPowerLaw(float x) { return std::copysign(keptPowerLaw(std::fabs(x)), x); }
 
 }  // namespace
+
+float plt::powerLawPow(float x) { return keptPowerLaw(x); }
 
 void H2OSETUP(RunState& rs, std::int32_t fluidRec) {
     for (int w = fl::kFreezeCurve; w <= fl::kHighDensity + 3; ++w) {
@@ -249,7 +275,7 @@ float FLUIDDP(RunState& rs, std::int32_t sub, float flow) {
     const DropProps l = dropProps(rs, sub);
     float drop;
     if (l.powerLaws) {
-        drop = S[fs::kDpCoef].r() * signedPow(flow, 1.852f);
+        drop = S[fs::kDpCoef].r() * signedPowerLaw(flow);
     } else {
         const float v = std::fabs(flow) * S[fs::kVelPerFlow].r();
         const float re = v * S[fs::kDiameter].r() * l.densityPerViscosity;

@@ -155,11 +155,6 @@ void PLANT_INITIAL(RunState& rs) {
     };
 }
 
-std::int32_t plantOwner(const RunState& rs, std::int32_t p) {
-    if (p > 0 && isTagged(rs, p, idents::kNode)) return rs.aa.i(p + node::kOwner);
-    return p;
-}
-
 std::int32_t JCOMPONENT(RunState& rs, std::int32_t kind, std::int32_t n) {
     if (n <= 0) return 0;
     if (kind < 1 || kind > pw::kind::kCount || n > countOf(rs, kind)) {

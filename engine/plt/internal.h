@@ -1,12 +1,15 @@
 // Private helpers of the plant unit.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "engine/csupport/framework.h"
 #include "engine/plant.h"
+#include "engine/plt/bypass.h"
+#include "engine/plt/circuit.h"
 #include "engine/plt/words.h"
 
 namespace engine::plt {
@@ -86,5 +89,63 @@ inline void remeter(RunState& rs, std::int32_t meterNode) {
     const std::int32_t in = m > 0 ? I(rs, m, pw::meter::kInputNode) : 0;
     if (in > 0 && isTagged(rs, in, idents::kNode)) ITERSETNODE(rs, 1, in);
 }
+
+// The sums of FLUIDNODE (engine/plt/circuit.h), inline for the hour's loop
+// passes and circuits, which take them for several nodes every pass.
+[[gnu::always_inline]] inline void fluidNodeSums(RunState& rs, std::int32_t p, FluidNodeSums& s) {
+    constexpr float kUndefined = -88888.0f, kHigh = 88888.0f;
+    const bool isNode = p > 0 && isTagged(rs, p, idents::kNode);
+    const std::int32_t list = isNode ? I(rs, p, node::kLink) : p;
+    const float remembered = s.temperature;
+    s = FluidNodeSums{};
+    s.lowTarget = kHigh;
+    s.lowHead = kHigh;
+    s.highTarget = kUndefined;
+    s.highRequired = kUndefined;
+    float positive = 0, negative = 0, heat = 0, tsum = 0;
+    const std::int32_t n = list > 0 ? listCount(rs, list) : 0;
+    // Each item's words 4 .. 26 (weight to demand) are checked once.
+    constexpr int kFirst = node::kWeight, kLast = 26;
+    for (std::int32_t k = 1; k <= n; ++k) {
+        const std::int32_t item = listItem(rs, list, k);
+        if (item <= 0) continue;
+        const Word* w = rs.aa.span(static_cast<std::int64_t>(item) + kFirst, kLast - kFirst + 1) - kFirst;
+        const float m = w[node::kWeight].r();
+        const float f = w[plantwords::fluidnode::kFlow].r() * m;
+        s.demand = std::max(s.demand, w[26].r());
+        if (f > 0.0f) {
+            positive += f;
+            s.sum17 += m * w[17].r();
+            s.sum18 += m * w[plantwords::fluidnode::kFlowScaled].r();
+            heat += w[plantwords::fluidnode::kHeatFlow].r() * m;
+            tsum += f * w[plantwords::fluidnode::kTemperature].r();
+            s.lowHead = std::min(s.lowHead, w[plantwords::fluidnode::kAvailableHead].r());
+        } else if (f < 0.0f) {
+            negative += f;
+            s.sum17 += m * w[17].r();
+            s.sum18 += m * w[plantwords::fluidnode::kFlowScaled].r();
+        }
+        if (w[plantwords::fluidnode::kMinFlow].r() > 0.0f) {
+            s.minFlow += m * w[plantwords::fluidnode::kMinFlow].r();
+            s.onFraction += (1.0f - s.onFraction) * w[node::kVars].r();
+            const float target = w[plantwords::fluidnode::kTarget].r();
+            if (target > kUndefined) {
+                s.lowTarget = std::min(s.lowTarget, target);
+                s.highTarget = std::max(s.highTarget, target);
+            }
+            const float required = w[plantwords::fluidnode::kRequiredHead].r();
+            if (required > kUndefined) s.highRequired = std::max(s.highRequired, required);
+        }
+    }
+    s.temperature = positive > 0.0f ? tsum / positive : remembered;
+    s.netFlow = positive + negative;
+    s.minFlow = std::max(s.minFlow, s.netFlow);
+    if (s.lowTarget == kHigh) s.lowTarget = kUndefined;
+    if (isNode) setR(rs, p, plantwords::fluidnode::kHeatFlow, heat);
+}
+
+// x^1.852 as the power-law pressure drops take it, from the table of the
+// values last seen (a pure function of x's bits; engine/plt/fluid.cpp).
+float powerLawPow(float x);
 
 }  // namespace engine::plt

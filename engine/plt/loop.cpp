@@ -35,7 +35,7 @@ constexpr int kMaxIterations = 20;
 std::string loopName(const RunState& rs, std::int32_t p) { return nameOf(rs, p); }
 
 // Entries of a node's attachment list (node word 11).
-std::int32_t attachments(const RunState& rs, std::int32_t n) {
+[[gnu::always_inline]] inline std::int32_t attachments(const RunState& rs, std::int32_t n) {
     if (n <= 0) return 0;
     const std::int32_t list = I(rs, n, node::kLink);
     return list > 0 ? listCount(rs, list) : 0;
@@ -67,7 +67,7 @@ bool available(RunState& rs, std::int32_t p, float reference, bool cooling) {
     }
 }
 
-void callItems(RunState& rs, std::int32_t groupNode, std::int32_t mode);
+[[gnu::always_inline]] inline void callItems(RunState& rs, std::int32_t groupNode, std::int32_t mode);
 
 // The loop's pump (0 = none) and its position (1 supply side, 2 return side).
 std::int32_t pumpOf(const RunState& rs, std::int32_t p) { return I(rs, p, lr::kPump); }
@@ -393,7 +393,7 @@ float paramTolerance(const RunState& rs, int word, float fallback) {
 // The purchased energy of the pass on the loop's meter node: the loop's load
 // (Btu/h) when no primary equipment serves it, else nothing. The item fed by
 // the node recomputes when the value moves beyond the load tolerance.
-void purchase(RunState& rs, std::int32_t p, std::int32_t primary) {
+[[gnu::always_inline]] inline void purchase(RunState& rs, std::int32_t p, std::int32_t primary) {
     const std::int32_t n = I(rs, p, lr::kMeterNode);
     if (n <= 0 || !isTagged(rs, n, idents::kNode)) return;
     const float v = primary == 0 ? std::fabs(R(rs, p, lp::kLoad)) : 0.0f;
@@ -454,14 +454,14 @@ void lists209(RunState& rs, std::int32_t p) {
 
 // Flow of a node for the pass: word 18 over the loop's on fraction plus word
 // 17 over the node's own; the minimum flow when that is 0.
-float passFlow(const RunState& rs, std::int32_t n, float on) {
+[[gnu::always_inline]] inline float passFlow(const RunState& rs, std::int32_t n, float on) {
     const Word* const w = rs.aa.span(static_cast<std::int64_t>(n) + node::kVars, fn::kMinFlow - node::kVars + 1) - node::kVars;
     float f = on > 0.0f ? w[fn::kFlowScaled].r() / on : 0.0f;
     if (w[node::kVars].r() > 0.0f) f += w[17].r() / w[node::kVars].r();
     return f == 0.0f ? w[fn::kMinFlow].r() : f;
 }
 
-void storeSums(RunState& rs, std::int32_t n, const FluidNodeSums& s, bool temperature) {
+[[gnu::always_inline]] inline void storeSums(RunState& rs, std::int32_t n, const FluidNodeSums& s, bool temperature) {
     Word* const w = rs.aa.span(static_cast<std::int64_t>(n) + node::kVars, 26 - node::kVars + 1) - node::kVars;
     w[node::kVars].setR(s.onFraction);
     w[fn::kFlow].setR(s.netFlow);
@@ -505,7 +505,7 @@ float floatTowardsSide(RunState& rs, std::int32_t p, float mixed, float outlet) 
     return warming ? std::min(side, mixed + 10.0f) : std::max(side, mixed - 10.0f);
 }
 
-void callItems(RunState& rs, std::int32_t groupNode, std::int32_t mode) {
+[[gnu::always_inline]] inline void callItems(RunState& rs, std::int32_t groupNode, std::int32_t mode) {
     const std::int32_t list = I(rs, groupNode, node::kLink);
     const std::int32_t n = list > 0 ? listCount(rs, list) : 0;
     for (std::int32_t k = 1; k <= n; ++k) {
@@ -521,7 +521,7 @@ struct GroupAttachments {
     std::int32_t node[3] = {0, 0, 0}, count[3] = {0, 0, 0};
     std::int32_t total() const { return count[0] + count[1] + count[2]; }
 };
-GroupAttachments groupAttachments(const RunState& rs, std::int32_t p) {
+[[gnu::always_inline]] inline GroupAttachments groupAttachments(const RunState& rs, std::int32_t p) {
     GroupAttachments a;
     for (int g = 0; g < 3; ++g) {
         a.node[g] = I(rs, p, lr::kGroup1Node + g);
@@ -530,7 +530,7 @@ GroupAttachments groupAttachments(const RunState& rs, std::int32_t p) {
     return a;
 }
 
-void loopOff(RunState& rs, std::int32_t p, std::int32_t mode, const GroupAttachments& groups) {
+[[gnu::always_inline]] inline void loopOff(RunState& rs, std::int32_t p, std::int32_t mode, const GroupAttachments& groups) {
     setI(rs, p, lr::kPassState, ls::kOff);
     setR(rs, p, lp::kLoad, 0.0f);
     for (int w : {lr::kInletNode, lr::kOutletNode}) {
@@ -561,7 +561,7 @@ constexpr int kNodeHourWords = 26;
 static_assert(lr::kCoolAvailable <= kHourWords && lr::kHeatAvailable <= kHourWords && lr::kEndOfPass <= kHourWords &&
               plantwords::loopfluid::kCapacityFactor <= kHourWords && lr::kMakeupTemp <= kHourWords);
 
-void hourlyPass(RunState& rs, std::int32_t p, std::int32_t mode) {
+[[gnu::always_inline]] inline void hourlyPass(RunState& rs, std::int32_t p, std::int32_t mode) {
     Word* const L = rs.aa.span(static_cast<std::int64_t>(p) + 1, kHourWords) - 1;
     for (int w = 272; w <= 286; ++w) L[w].setR(0.0f);
     const std::int32_t out = L[lr::kOutletNode].i(), in = L[lr::kInletNode].i();
@@ -572,8 +572,8 @@ void hourlyPass(RunState& rs, std::int32_t p, std::int32_t mode) {
     FluidNodeSums so, si;
     so.temperature = O[fn::kTemperature].r();
     si.temperature = N[fn::kTemperature].r();
-    FLUIDNODE(rs, out, so);
-    FLUIDNODE(rs, in, si);
+    fluidNodeSums(rs, out, so);
+    fluidNodeSums(rs, in, si);
     storeSums(rs, out, so, false);
     storeSums(rs, in, si, true);
     // State of the pass.
@@ -757,7 +757,7 @@ void hourlyPass(RunState& rs, std::int32_t p, std::int32_t mode) {
             callItems(rs, node, state + (g == 0 ? 31 : 30));
             FluidNodeSums gs;
             gs.temperature = prev;
-            FLUIDNODE(rs, node, gs);
+            fluidNodeSums(rs, node, gs);
             GW[g][fn::kTemperature].setR(gs.temperature);
             CNVGCHECK(rs, 2, L[lp::kHistory - 3 + g].i());
             prev = gs.temperature;
@@ -870,8 +870,9 @@ void FLUIDPLANT(RunState& rs, std::int32_t mode, std::int32_t& rec) {
     case 54: summary54(rs, p); break;
     case 208: histories208(rs, p); break;
     case 209: lists209(rs, p); break;
-    case 31:
-    case 32: hourlyPass(rs, p, mode); break;
+    // Each sweep's pass is taken with its mode known.
+    case 31: hourlyPass(rs, p, 31); break;
+    case 32: hourlyPass(rs, p, 32); break;
     case 205: checks205(rs, p); break;
     case 10: dayStart(rs, p); break;
     case 11: hourPrep(rs, p); break;

@@ -55,7 +55,7 @@ std::string pumpLine(const RunState& rs, std::int32_t p, const char* tail) {
     return "Pump: " + nameOf(rs, p) + tail;
 }
 
-float kwToBtu(const RunState& rs) {
+[[gnu::always_inline]] inline float kwToBtu(const RunState& rs) {
     const float f = rs.sys.miscd.r(miscd::kKwToBtu);
     return f > 0.0f ? f : 3412.14f;  // the air-side reader sets it; a plant run alone takes the standard factor
 }
@@ -73,13 +73,13 @@ float kinematicViscosity(const RunState& rs, std::int32_t p) {
     const float d = R(rs, loop, lf::kDensity);
     return d > 0.0f ? R(rs, loop, lf::kViscosity) * kViscosityUnits * kWaterDensity / d : 1.12f;
 }
-float capacityFactor(const RunState& rs, std::int32_t p) {
+[[gnu::always_inline]] inline float capacityFactor(const RunState& rs, std::int32_t p) {
     const std::int32_t loop = I(rs, p, pu::kLoop);
     const float c = loop > 0 ? R(rs, loop, lf::kCapacityFactor) : 0.0f;
     return c > 0.0f ? c : 500.4f;
 }
 
-float headCurve(RunState& rs, std::int32_t p, float x) { return CURVE(rs, p, I(rs, p, pu::kHeadCurve), x, 0.0f); }
+[[gnu::always_inline]] inline float headCurve(RunState& rs, std::int32_t p, float x) { return CURVE(rs, p, I(rs, p, pu::kHeadCurve), x, 0.0f); }
 
 // Flow ratio at which the head curve gives `ratio`; false without a root.
 bool invertHead(RunState& rs, std::int32_t p, float ratio, float& x) {

@@ -1,6 +1,8 @@
 // The plant driver: the read of the plant section of the standard file and
 // the set-up, the sizing passes, the hourly sequence of forward and return
 // sweeps over the loop sequence lists, and the reports in sweep order.
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -200,10 +202,10 @@ void setupPass(RunState& rs) {
 
 // Selectors the iteration tests answer without a message: a node or a node
 // list for the nodes, a history or a list for the histories.
-bool nodeSelector(const RunState& rs, std::int32_t n) {
+[[gnu::always_inline]] inline bool nodeSelector(const RunState& rs, std::int32_t n) {
     return isTagged(rs, n, idents::kNodeList) || isTagged(rs, n, idents::kNode);
 }
-bool historySelector(const RunState& rs, std::int32_t h) {
+[[gnu::always_inline]] inline bool historySelector(const RunState& rs, std::int32_t h) {
     return isTagged(rs, h, idents::kHistory) || isTagged(rs, h, idents::kOtherList) ||
            isTagged(rs, h, idents::kNodeList);
 }
@@ -217,7 +219,7 @@ bool historySelector(const RunState& rs, std::int32_t h) {
 // clearing, the node walk always, the history only when the nodes said no.
 // A selector that is neither (a damaged word) takes both tests, in order,
 // with their messages.
-bool gate(RunState& rs, std::int32_t rec, int nodeWord, int histWord, int clear, bool historyFirst = false) {
+[[gnu::always_inline]] inline bool gate(RunState& rs, std::int32_t rec, int nodeWord, int histWord, int clear, bool historyFirst = false) {
     const std::int32_t n = I(rs, rec, nodeWord);
     const std::int32_t h = I(rs, rec, histWord);
     if ((n > 0 && !nodeSelector(rs, n)) || (h > 0 && !historySelector(rs, h))) [[unlikely]] {
@@ -234,9 +236,48 @@ bool gate(RunState& rs, std::int32_t rec, int nodeWord, int histWord, int clear,
     return nodes || (h > 0 && ITERREQDHSTY(rs, h) != 0);
 }
 
-// Flags a gate's node list for the return sweep, as asked by the loop.
-void raise(RunState& rs, std::int32_t loop, std::int32_t list) {
-    if (list > 0 && isTagged(rs, list, idents::kNodeList)) ITERSETNODE(rs, loop, list);
+// The forward sweep's gate of a circuit, whose node list the sweep raises
+// right after the circuit's call: the raise writes every node of the list,
+// and the circuit's hour neither reads nor writes the flags of its nodes (its
+// history's check only writes the flags of the nodes it asks), so clearing
+// them first changes nothing that is left or seen. The gate then only needs
+// its answer: the history first (every history is flagged at the hour's
+// first pass), the nodes without clearing only when that says no. A
+// selector that is not a node list (nothing is raised) or a damaged history
+// word takes the clearing gate.
+bool gateBeforeRaise(RunState& rs, std::int32_t rec, int nodeWord, int histWord) {
+    const std::int32_t n = I(rs, rec, nodeWord);
+    const std::int32_t h = I(rs, rec, histWord);
+    if (!(n > 0 && isTagged(rs, n, idents::kNodeList)) || (h > 0 && !historySelector(rs, h))) [[unlikely]]
+        return gate(rs, rec, nodeWord, histWord, 1);
+    if (h > 0 && ITERREQDHSTY(rs, h) != 0) return true;
+    return ITERREQDNODE(rs, 0, n) != 0;
+}
+
+// Flags a gate's node list for the return sweep, as asked by the loop: each
+// item that is a node in use takes the loop as its flag (the list form of
+// ITERSETNODE), written through the array's base.
+[[gnu::always_inline]] inline void raise(RunState& rs, std::int32_t loop, std::int32_t list) {
+    if (!(list > 0 && isTagged(rs, list, idents::kNodeList))) return;
+    const std::int32_t n = I(rs, list, lst::kCount);
+    if (n <= 0) return;
+    const Word* items = rs.aa.span(static_cast<std::int64_t>(list) + lst::kItems, n);
+    const Word tag = rs.csupport.fw.idents.w(idents::kNode);
+    const std::int64_t top = rs.sim.iax.i(iax::kTop);
+    const RawWords a(rs.aa);
+    if (top <= a.cap - node::kIterFlag) [[likely]] {
+        // Every word in use has its node's flag inside the array: an item in
+        // use is read and written without further tests.
+        for (std::int32_t i = 0; i < n; ++i) {
+            const std::int32_t it = items[i].i();
+            if (it >= 1 && it <= top && a.base[it] == tag) a.base[it + node::kIterFlag].setI(loop);
+        }
+        return;
+    }
+    for (std::int32_t i = 0; i < n; ++i) {
+        const std::int32_t it = items[i].i();
+        if (it >= 1 && it <= top && a[it] == tag) a[static_cast<std::int64_t>(it) + node::kIterFlag].setI(loop);
+    }
 }
 
 std::int32_t listOf(const RunState& rs, std::int32_t k) {
@@ -305,19 +346,17 @@ bool meterHistorySettled(RunState& rs, const RawWords& a, std::int64_t h) {
 // history of a component is (the end-of-pass tests of every node and every
 // history), or the pass is before the one at which the caution is due and
 // nothing but meters' own histories is flagged, as above, with no node
-// flagged at all. One walk of each chain answers both, through the array's
-// base (a pointer outside the array takes the checked access and its fault).
+// flagged at all. The history chain is walked first: a flagged history of a
+// component answers no without the node chain when the caution is due, when
+// load management or refrigeration takes every pass, or when it is not a
+// meter's settled own; otherwise one walk of the node chain answers (a
+// flagged node keyed to a component says no, and with a history of a
+// component flagged so does any flagged node). Both chains are read through
+// the array's base (a pointer outside the array takes the checked access
+// and its fault).
 bool settled(RunState& rs, std::int32_t pass) {
     const RawWords a(rs.aa);
     const std::int64_t chain = wordsInUse(rs) + 1;
-    bool unkeyedFlag = false;
-    LoopBound nodes("node chain", chain);
-    for (std::int64_t n = rs.csupport.fw.xptrs.i(xptrs::kFirstNode); n > 0; n = a[n + node::kNext].i()) {
-        nodes.tick();
-        if (a[n + node::kIterFlag].i() <= 0) continue;
-        if (a[n + node::kKey1].i() > 0) return false;
-        unkeyedFlag = true;
-    }
     bool typedFlag = false;
     LoopBound histories("history chain", chain);
     for (std::int64_t h = rs.csupport.fw.xptrs.i(xptrs::kFirstHistory); h > 0; h = a[h + hist::kNext].i()) {
@@ -327,13 +366,35 @@ bool settled(RunState& rs, std::int32_t pass) {
             break;
         }
     }
-    if (!typedFlag) return true;
-    if (pass >= kHourCautionPass || unkeyedFlag) return false;
-    if (firstOf(rs, pw::kind::kLoadManagement) > 0 || refrigerationExists(rs)) return false;
-    LoopBound meters("history chain", chain);
-    for (std::int64_t h = rs.csupport.fw.xptrs.i(xptrs::kFirstHistory); h > 0; h = a[h + hist::kNext].i()) {
-        meters.tick();
-        if (a[h + hist::kFlag].i() > 0 && !meterHistorySettled(rs, a, h)) return false;
+    if (typedFlag) {
+        if (pass >= kHourCautionPass) return false;
+        if (firstOf(rs, pw::kind::kLoadManagement) > 0 || refrigerationExists(rs)) return false;
+        LoopBound meters("history chain", chain);
+        for (std::int64_t h = rs.csupport.fw.xptrs.i(xptrs::kFirstHistory); h > 0; h = a[h + hist::kNext].i()) {
+            meters.tick();
+            if (a[h + hist::kFlag].i() > 0 && !meterHistorySettled(rs, a, h)) return false;
+        }
+    }
+    LoopBound nodes("node chain", chain);
+    // A node whose words up to its flag lie in the array is read with that
+    // one test; any other through the checked access.
+    static_assert(node::kNext < node::kIterFlag && node::kKey1 < node::kIterFlag);
+    const auto inside = static_cast<std::uint64_t>(std::max<std::int64_t>(a.cap - node::kIterFlag, 0));
+    for (std::int64_t n = rs.csupport.fw.xptrs.i(xptrs::kFirstNode); n > 0;) {
+        nodes.tick();
+        std::int32_t next, flag, key;
+        if (static_cast<std::uint64_t>(n - 1) < inside) [[likely]] {
+            const Word* r = a.base + n;
+            next = r[node::kNext].i();
+            flag = r[node::kIterFlag].i();
+            key = flag > 0 ? r[node::kKey1].i() : 0;
+        } else {
+            flag = a[n + node::kIterFlag].i();
+            key = flag > 0 ? a[n + node::kKey1].i() : 0;
+            next = a[n + node::kNext].i();
+        }
+        if (flag > 0 && (key > 0 || typedFlag)) return false;
+        n = next;
     }
     return true;
 }
@@ -384,7 +445,7 @@ void PLANT(RunState& rs, std::int32_t mode, std::int32_t& k) {
                 // on: the gate each call clears is raised again for it.
                 for (std::int32_t j = nc; j >= 1; --j) {
                     const std::int32_t cr = listItem(rs, circuits, j);
-                    if (gate(rs, cr, c::kNode, c::kHistory, 1)) {
+                    if (gateBeforeRaise(rs, cr, c::kNode, c::kHistory)) {
                         call(rs, f.circuit, 31, cr);
                         raise(rs, lp, I(rs, cr, c::kNode));
                     }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "engine/csupport/framework.h"
 #include "engine/runstate.h"
 
 namespace engine {
@@ -64,8 +65,12 @@ void SETNEXTPREVIOUS(RunState& rs);
 // attachments are errors (status 1).
 void PLANT_SORT(RunState& rs);
 // Record index of a plant family routine's argument: the owner (word 9) when
-// p is a framework node, else p.
-std::int32_t plantOwner(const RunState& rs, std::int32_t p);
+// p is a framework node, else p. Inline: every family routine of the hour
+// starts with it.
+inline std::int32_t plantOwner(const RunState& rs, std::int32_t p) {
+    if (p > 0 && isTagged(rs, p, idents::kNode)) return rs.aa.i(static_cast<std::int64_t>(p) + node::kOwner);
+    return p;
+}
 
 // ---- equipment control ------------------------------------------------------
 

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -20,6 +22,7 @@
 #include "engine/plt/loop.h"
 #include "platform/msgbox.h"
 #include "plant_bench.h"
+#include "../internal.h"
 
 namespace engine {
 namespace {
@@ -292,6 +295,71 @@ TEST_F(Drop, PowerLawWithLoopFlag) {
     EXPECT_NEAR(FLUIDDP(rs, sub, 40.0f), design, 1e-3f * design);
     EXPECT_NEAR(FLUIDDP(rs, sub, 80.0f) / FLUIDDP(rs, sub, 40.0f), std::pow(2.0f, 1.852f), 1e-4f);
     EXPECT_NEAR(FLUIDFLOW(rs, sub, FLUIDDP(rs, sub, 80.0f)), 80.0f, 0.08f);
+}
+
+// The kept powers of the power-law drops answer only their own value: every
+// answer is the power computed afresh, bit for bit, whether the value was
+// asked before, its slot was taken since by another value, or never asked;
+// and the powers agree with double precision. Values whose bits share the
+// table's slot (found by the slot's rule, bits ^ bits >> 8 ^ bits >> 16 in
+// the low 8 bits) are asked in turn, so each finds the other's entry.
+TEST(PowerLaw, KeptPowersAnswerOnlyTheirOwnValue) {
+    auto slot = [](float x) {
+        const auto b = std::bit_cast<std::uint32_t>(x);
+        return (b ^ (b >> 8) ^ (b >> 16)) & 255u;
+    };
+    auto fresh = [](float x) { return std::bit_cast<std::uint32_t>(std::pow(x, 1.852f)); };
+    auto kept = [](float x) { return std::bit_cast<std::uint32_t>(plt::powerLawPow(x)); };
+    // Two flows in one slot.
+    const float a = 40.0f;
+    float b = std::nextafter(a, 100.0f);
+    while (slot(b) != slot(a)) b = std::nextafter(b, 100.0f);
+    ASSERT_NE(a, b);
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(kept(a), fresh(a)) << round;
+        EXPECT_EQ(kept(a), fresh(a)) << round;
+        EXPECT_EQ(kept(b), fresh(b)) << round;
+    }
+    EXPECT_NEAR(plt::powerLawPow(a), std::pow(40.0, 1.852), 1e-6 * std::pow(40.0, 1.852));
+    EXPECT_NEAR(plt::powerLawPow(b), std::pow(static_cast<double>(b), 1.852), 1e-6 * std::pow(40.0, 1.852));
+    // Zero of either sign: 0, and a zero slot never answers another value.
+    EXPECT_EQ(plt::powerLawPow(0.0f), 0.0f);
+    EXPECT_EQ(plt::powerLawPow(-0.0f), 0.0f);
+    EXPECT_FALSE(std::signbit(plt::powerLawPow(-0.0f)));
+    // Many values, twice over (the second round finds some kept, others
+    // overwritten), each against the fresh power and double precision.
+    for (int round = 0; round < 2; ++round)
+        for (int k = 1; k <= 2000; ++k) {
+            const float x = 0.37f * static_cast<float>(k);
+            ASSERT_EQ(kept(x), fresh(x)) << x;
+            ASSERT_NEAR(plt::powerLawPow(x), std::pow(static_cast<double>(x), 1.852),
+                        2e-7 * std::pow(static_cast<double>(x), 1.852) + 1e-30)
+                << x;
+        }
+    EXPECT_EQ(kept(1.0f), fresh(1.0f));
+    EXPECT_EQ(plt::powerLawPow(1.0f), 1.0f);
+}
+
+// A power-law drop of two flows that share the table's slot, asked in turn:
+// each time the drop of its own flow, c q^1.852 with c from the design drop
+// (20 ft at 40 gpm), reverse flow negated.
+TEST_F(Drop, PowerLawDropOfFlowsSharingAKeptSlot) {
+    make(0.0f, lf::kPowerLaws);
+    FLUIDDP_DESIGN(rs, sub, 40.0f, 20.0f);
+    const double c = 20.0 / std::pow(40.0, 1.852);
+    auto slot = [](float x) {
+        const auto b = std::bit_cast<std::uint32_t>(x);
+        return (b ^ (b >> 8) ^ (b >> 16)) & 255u;
+    };
+    const float q1 = 25.0f;
+    float q2 = std::nextafter(q1, 100.0f);
+    while (slot(q2) != slot(q1)) q2 = std::nextafter(q2, 100.0f);
+    for (int round = 0; round < 3; ++round) {
+        for (float q : {q1, q2, -q1, -q2}) {
+            const double want = std::copysign(c * std::pow(std::fabs(static_cast<double>(q)), 1.852), q);
+            EXPECT_NEAR(FLUIDDP(rs, sub, q), want, 1e-4 * std::fabs(want)) << q << " round " << round;
+        }
+    }
 }
 
 TEST_F(Drop, ZeroCases) {

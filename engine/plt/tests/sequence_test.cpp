@@ -339,6 +339,50 @@ TEST(MeterHourPasses, UnkeyedFlaggedNodeKeepsTheMetersRuleFromEndingTheHour) {
     }
 }
 
+// With the meters' own histories flagged and settled by their rule, a
+// flagged node keyed to a component still keeps the hour going (nothing here
+// clears it): every pass ends unsettled up to the hour's bound of 50.
+TEST(MeterHourPasses, KeyedFlaggedNodeKeepsTheHourGoingPastTheMetersRule) {
+    MeterHour m;
+    auto& rs = m.b.rs;
+    ASSERT_EQ(rs.status(), 0);
+    const std::int32_t n = NEWNODE(rs, 0, 0, 0, 0, 51, 1, 0, 1.0f);
+    ASSERT_TRUE(isTagged(rs, n, idents::kNode));
+    rs.aa.setI(n + node::kKey1, 5);
+    rs.aa.setI(n + node::kIterFlag, 1);
+    METERS(rs, 10);
+    MECHEQUIP_SIM(rs, 31);
+    ASSERT_EQ(rs.status(), 0);
+    EXPECT_EQ(rs.plt.simdat.i(1), 50);
+    EXPECT_EQ(rs.plt.simdat.i(2), 1);
+    EXPECT_EQ(rs.aa.i(n + node::kIterFlag), 1);
+    EXPECT_FLOAT_EQ(m.total(2), 250.0f);          // 500 x 0.5
+    EXPECT_FLOAT_EQ(m.total(1), 500.0f + 250.0f);  // 1,000 x 0.5 and meter 2
+}
+
+// The end-of-pass test walks the node chain reading each node whose words up
+// to its flag lie in the array with one range test: a node whose flag is the
+// array's last word is read (a flagged one keyed to a component keeps the
+// hour going to its limit), one past that takes the checked access and its
+// fault.
+TEST_F(PlantSequence, TheSettledTestReadsANodeUpToTheArraysLastWord) {
+    const std::int64_t cap = b.rs.aa.capacity();
+    const std::int64_t last = cap - node::kIterFlag;  // its flag is word cap
+    for (bool flagged : {false, true}) {
+        SCOPED_TRACE(flagged ? "flagged" : "not flagged");
+        b.rs.aa.setI(last + node::kNext, 0);
+        b.rs.aa.setI(last + node::kKey1, 5);
+        b.rs.aa.setI(last + node::kIterFlag, flagged ? 1 : 0);
+        b.rs.csupport.fw.xptrs.setI(xptrs::kFirstNode, static_cast<std::int32_t>(last));
+        MECHEQUIP_SIM(b.rs, 31);
+        EXPECT_EQ(b.rs.status(), 0);
+        EXPECT_EQ(b.rs.plt.simdat.i(pw::simdat::kPass), flagged ? 50 : 1);
+    }
+    b.rs.aa.setI(last + node::kIterFlag, 0);
+    b.rs.aa.setI(last + node::kNext, static_cast<std::int32_t>(last + 1));  // its flag would be word cap + 1
+    EXPECT_THROW(MECHEQUIP_SIM(b.rs, 31), BadPointer);
+}
+
 TEST_F(PlantSequence, PassOrderWithHeatRecoveryAndRefrigeration) {
     const std::int32_t first = b.lay(pw::kind::kLoop, 2, 300);
     const std::int32_t hr = first, chw = first + 300;

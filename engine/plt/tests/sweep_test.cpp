@@ -95,5 +95,91 @@ TEST_F(Sweeps, AFlagLeftStandingRunsTheHourToItsLimit) {
     EXPECT_EQ(b.rs.plt.simdat.i(pw::simdat::kFailedHours), 1);
 }
 
+// The node words of circuit c's gate list (its nodes, in list order).
+std::vector<std::int32_t> gateNodes(const RunState& rs, std::int32_t c) {
+    const std::int32_t list = rs.aa.i(c + pw::circuit::kNode);
+    std::vector<std::int32_t> v;
+    for (std::int32_t k = 1; k <= listCount(rs, list); ++k) v.push_back(listItem(rs, list, k));
+    return v;
+}
+
+// Whatever the nodes held before (the hour's start, another value on one of
+// them), every node of a circuit the forward sweep ran carries the loop when
+// the loop's own forward call comes, and none is left flagged when the hour
+// ends. With the words in use reaching the array's last words (no node's
+// flag is then known to lie inside it), the raise takes the tested walk.
+class RaisedSweeps : public Sweeps, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RaisedSweeps, ForwardSweepHandsEachCircuitsNodesToTheReturnFlaggedWithTheLoop) {
+    if (GetParam()) b.rs.sim.iax.setI(iax::kTop, b.rs.aa.capacity());
+    ITERSETNODE(b.rs, 99999, 1);
+    ITERSETNODE(b.rs, 0, load);
+    const std::vector<std::int32_t> n1 = gateNodes(b.rs, c1), n2 = gateNodes(b.rs, c2);
+    ASSERT_EQ(n1.size(), 1u);
+    ASSERT_EQ(n2.size(), 1u);
+    b.rs.aa.setI(n2[0] + node::kIterFlag, 7);
+    std::vector<std::int32_t> atLoop;
+    b.rs.plt.families.loop = [&](RunState& rs, std::int32_t mode, std::int32_t& r) {
+        if (mode != 31 && mode != 32) return;
+        calls.push_back(name(r) + std::to_string(mode));
+        if (mode == 31)
+            for (std::int32_t n : {n1[0], n2[0]}) atLoop.push_back(rs.aa.i(n + node::kIterFlag));
+    };
+    MECHEQUIP_SIM(b.rs, 31);
+    ASSERT_EQ(b.rs.status(), 0);
+    EXPECT_EQ(calls, (std::vector<std::string>{"R31", "S31", "L31", "L32", "S32", "R32"}));
+    EXPECT_EQ(atLoop, (std::vector<std::int32_t>{lp, lp}));
+    for (std::int32_t n : {n1[0], n2[0]}) EXPECT_EQ(b.rs.aa.i(n + node::kIterFlag), 0);
+}
+INSTANTIATE_TEST_SUITE_P(WordsInUse, RaisedSweeps, ::testing::Values(false, true));
+
+TEST_F(Sweeps, ACircuitAskedOnlyByItsHistoryRunsAndItsReturnFollows) {
+    // No node flagged: the supply circuit's history alone opens the loop's
+    // whole gate and the circuit's own; the circuit clears its history when
+    // it runs. The return sweep runs it again only because the forward sweep
+    // raised its nodes, and clears them.
+    TestedVars t{};
+    const std::vector<std::int32_t> n1 = gateNodes(b.rs, c1);
+    ASSERT_EQ(n1.size(), 1u);
+    t[0] = TestedVar{n1[0] + 22, 0.1f, 1};
+    const std::int32_t h = NEWHISTORY(b.rs, lp, 0, c1, 0, n1[0], 0, 0, 1.0f, t);
+    ASSERT_TRUE(isTagged(b.rs, h, idents::kHistory));
+    b.rs.aa.setI(c1 + pw::circuit::kHistory, h);
+    b.rs.aa.setI(lp + pw::loop::kWholeHistory, h);
+    b.rs.aa.setI(h + hist::kFlag, 1);
+    b.rs.plt.families.circuit = [&](RunState& rs, std::int32_t mode, std::int32_t& r) {
+        if (mode != 31 && mode != 32) return;
+        calls.push_back(name(r) + std::to_string(mode));
+        if (mode == 31) HSTYCLEARFLAG(rs, rs.aa.i(r + pw::circuit::kHistory));
+    };
+    MECHEQUIP_SIM(b.rs, 31);
+    ASSERT_EQ(b.rs.status(), 0);
+    EXPECT_EQ(calls, (std::vector<std::string>{"S31", "S32"}));
+    EXPECT_EQ(b.rs.plt.simdat.i(pw::simdat::kPass), 1);
+    EXPECT_EQ(b.rs.aa.i(n1[0] + node::kIterFlag), 0);
+}
+
+TEST_F(Sweeps, ACircuitGatedByOneNodeFindsItClearedAndNothingRaisesIt) {
+    // A gate word naming a single node, not a list: the gate clears the node
+    // before the call and the sweep raises nothing, so the loop's return
+    // gate finds nothing and the hour ends after the forward call.
+    const std::vector<std::int32_t> n2 = gateNodes(b.rs, c2);
+    ASSERT_EQ(n2.size(), 1u);
+    b.rs.aa.setI(c2 + pw::circuit::kNode, n2[0]);
+    b.rs.aa.setI(n2[0] + node::kIterFlag, 7);
+    std::int32_t atCall = -1;
+    b.rs.plt.families.circuit = [&](RunState& rs, std::int32_t mode, std::int32_t& r) {
+        if (mode != 31 && mode != 32) return;
+        calls.push_back(name(r) + std::to_string(mode));
+        if (mode == 31) atCall = rs.aa.i(n2[0] + node::kIterFlag);
+    };
+    MECHEQUIP_SIM(b.rs, 31);
+    ASSERT_EQ(b.rs.status(), 0);
+    EXPECT_EQ(calls, (std::vector<std::string>{"R31"}));
+    EXPECT_EQ(atCall, 0);
+    EXPECT_EQ(b.rs.aa.i(n2[0] + node::kIterFlag), 0);
+    EXPECT_EQ(b.rs.plt.simdat.i(pw::simdat::kPass), 1);
+}
+
 }  // namespace
 }  // namespace engine
