@@ -5,6 +5,7 @@
 // the last stage inside the throttling range, carries an auxiliary load, and
 // does its design-day set-up and checks.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -321,18 +322,6 @@ struct Balance {
 
 // ---- the kept balance ---------------------------------------------------------
 
-void putR(std::vector<std::uint32_t>& v, float x) {
-    std::uint32_t b = 0;
-    std::memcpy(&b, &x, sizeof b);
-    v.push_back(b);
-}
-void putI(std::vector<std::uint32_t>& v, std::int32_t x) { v.push_back(static_cast<std::uint32_t>(x)); }
-float getR(std::uint32_t b) {
-    float x = 0.0f;
-    std::memcpy(&x, &b, sizeof x);
-    return x;
-}
-
 // The record of group g in one of the run's per-group tables, added on first use.
 template <class Rec>
 Rec& groupRecord(std::vector<Rec>& table, std::int32_t g) {
@@ -348,58 +337,68 @@ RfgState::SuctionBalance& balanceOf(RunState& rs, std::int32_t g) { return group
 // Everything the balance reads (the compressors' fixed words apart from
 // their scales and curve pointers, which are read too; the curves' counts
 // of values out of range; the refrigerant tables are fixed); false when the
-// balance is not to be kept (hot-gas bypass, an EQUIP-CTRL).
+// balance is not to be kept (hot-gas bypass, an EQUIP-CTRL). The words are
+// written through one pointer into v, sized for the most a group can give
+// and cut to what was written.
 bool balanceInputs(Group& y, const Balance& bl, std::vector<std::uint32_t>& v) {
     namespace cp = rfgwords::compressor;
     if (y.i(sg::kHotGasBypass) == 1 || y.i(sg::kHourCtrl) != 0) return false;
     RunState& rs = y.rs;
-    v.clear();
-    v.reserve(16 + 56 * bl.units.size());
-    putI(v, rs.plt.simdat.i(plantwords::simdat::kPass));  // the shared equipment rules freeze after a number of passes
-    putR(v, bl.load);
-    putR(v, bl.rg.mid);
-    putR(v, bl.rg.upper);
-    putR(v, bl.rg.lower);
-    putI(v, bl.type);
-    putR(v, bl.tol);
-    putR(v, y.tr());
+    const RawWords a(rs.aa);
+    constexpr int kCounts = curve::kYExtrapolations - curve::kXOutOfRange + 1;
+    constexpr int kCurves = 6;
+    constexpr std::size_t kGroupWords = 17, kUnitWords = 15 + kCurves * (1 + kCounts);
+    v.resize(kGroupWords + kUnitWords * bl.units.size());
+    std::uint32_t* o = v.data();
+    const auto putR = [&o](float x) { *o++ = std::bit_cast<std::uint32_t>(x); };
+    const auto putI = [&o](std::int32_t x) { *o++ = static_cast<std::uint32_t>(x); };
+    const auto n = [&a](std::int32_t p, int w) { return p != 0 ? a.r(p, w) : 0.0f; };
+    const auto link = [&a](std::int32_t p) { return p != 0 ? a.i(p, node::kLink) : 0; };
+    putI(rs.plt.simdat.i(plantwords::simdat::kPass));  // the shared equipment rules freeze after a number of passes
+    putR(bl.load);
+    putR(bl.rg.mid);
+    putR(bl.rg.upper);
+    putR(bl.rg.lower);
+    putI(bl.type);
+    putR(bl.tol);
+    putR(y.tr());
     for (int w : {sg::kCycleLastStage, sg::kLastCtrl, sg::kUpperHours, sg::kLowerHours, sg::kUpperWarned,
                   sg::kLowerWarned, sg::kControlNode, sg::kDischargeNode})
-        putI(v, y.i(w));
-    putI(v, static_cast<std::int32_t>(bl.units.size()));
+        putI(y.i(w));
+    putI(static_cast<std::int32_t>(bl.units.size()));
     for (auto u : bl.units) {
-        putI(v, u);
-        putR(v, y.n(u, nw::kRunning));
-        putR(v, y.n(u, nw::kDesignFlow));
-        const std::int32_t c = rs.aa.i(static_cast<std::int64_t>(u) + node::kOwner);
-        putI(v, c);
+        putI(u);
+        putR(n(u, nw::kRunning));
+        putR(n(u, nw::kDesignFlow));
+        const std::int32_t c = a.i(u, node::kOwner);
+        putI(c);
         if (c <= 0) continue;
         // The compressor's words read, checked once: type 1 to scales 72.
         static_assert(cp::kType < cp::kCapFT && cp::kPowerFPlr < cp::kRefrigerant && cp::kControlNode < cp::kCapScale &&
                       cp::kCapScale < cp::kPowerScale);
         const Word* w = rs.aa.span(static_cast<std::int64_t>(c) + cp::kType, cp::kPowerScale - cp::kType + 1);
         const auto at = [w](int k) -> const Word& { return w[k - cp::kType]; };
-        putI(v, at(cp::kType).i());
-        putI(v, at(cp::kInletNode).i());
-        const std::int32_t up = y.link(at(cp::kInletNode).i()), down = y.link(at(cp::kOutletNode).i());
-        putI(v, up);
-        putI(v, down);
-        putR(v, y.n(up, nw::kEnthalpy));
-        putR(v, y.n(down, nw::kPressure));
-        putI(v, at(cp::kRefrigerant).i());
-        putR(v, at(cp::kRefHeat).i() != 0 ? rs.aa.r(at(cp::kRefHeat).i()) : 0.0f);
-        putR(v, at(cp::kCapScale).r());
-        putR(v, at(cp::kPowerScale).r());
-        putI(v, at(cp::kControlNode).i());
+        putI(at(cp::kType).i());
+        putI(at(cp::kInletNode).i());
+        const std::int32_t up = link(at(cp::kInletNode).i()), down = link(at(cp::kOutletNode).i());
+        putI(up);
+        putI(down);
+        putR(n(up, nw::kEnthalpy));
+        putR(n(down, nw::kPressure));
+        putI(at(cp::kRefrigerant).i());
+        putR(at(cp::kRefHeat).i() != 0 ? a[at(cp::kRefHeat).i()].r() : 0.0f);
+        putR(at(cp::kCapScale).r());
+        putR(at(cp::kPowerScale).r());
+        putI(at(cp::kControlNode).i());
         for (int k : {cp::kCapFT, cp::kCapFSH, cp::kMinPlrFT, cp::kPowerFT, cp::kPowerFSH, cp::kPowerFPlr}) {
             const std::int32_t j = at(k).i();
-            putI(v, j);
+            putI(j);
             if (j <= 0) continue;
-            constexpr int kCounts = curve::kYExtrapolations - curve::kXOutOfRange + 1;
-            const Word* n = rs.aa.span(static_cast<std::int64_t>(j) + curve::kXOutOfRange, kCounts);
-            for (int q = 0; q < kCounts; ++q) putI(v, n[q].i());
+            const Word* q = rs.aa.span(static_cast<std::int64_t>(j) + curve::kXOutOfRange, kCounts);
+            for (int t = 0; t < kCounts; ++t) putI(q[t].i());
         }
     }
+    v.resize(static_cast<std::size_t>(o - v.data()));
     return true;
 }
 
@@ -408,34 +407,27 @@ bool balanceInputs(Group& y, const Balance& bl, std::vector<std::uint32_t>& v) {
 void balanceOutputs(Group& y, const Balance& bl, std::vector<std::uint32_t>& v, bool restore) {
     namespace cp = rfgwords::compressor;
     RunState& rs = y.rs;
-    std::size_t at = 0;
-    if (!restore) v.clear();
-    const auto word = [&](std::int64_t p, bool integer) {
+    const RawWords a(rs.aa);
+    constexpr std::size_t kGroupWords = 9, kUnitWords = 6;
+    if (!restore) v.resize(kGroupWords + kUnitWords * bl.units.size());
+    std::uint32_t* o = v.data();
+    // Word k of record p (none when p is 0): its bits kept or put back.
+    const auto rec = [&](std::int32_t p, int k) {
         if (p <= 0) return;
-        Word& w = rs.aa.w(p);
-        if (restore) {
-            const std::uint32_t b = v[at++];
-            if (integer) w.setI(static_cast<std::int32_t>(b));
-            else w.setR(getR(b));
-        } else if (integer) {
-            putI(v, w.i());
-        } else {
-            putR(v, w.r());
-        }
+        Word& w = a[static_cast<std::int64_t>(p) + k];
+        if (restore) w.setI(static_cast<std::int32_t>(*o++));
+        else *o++ = static_cast<std::uint32_t>(w.i());
     };
-    const auto rec = [&](std::int32_t p, int k, bool integer = false) {
-        if (p > 0) word(static_cast<std::int64_t>(p) + k, integer);
-    };
-    for (int w : {sg::kUpperT, sg::kSuctionT, sg::kOnFraction, sg::kOffCapacity}) rec(y.g, w);
-    rec(y.g, sg::kLastCtrl, true);
+    for (int w : {sg::kUpperT, sg::kSuctionT, sg::kOnFraction, sg::kOffCapacity, sg::kLastCtrl}) rec(y.g, w);
     const std::int32_t cn = y.control();
     for (int w : {node::kVars, node::kSecondVar, nw::kFlow}) rec(cn, w);
     rec(y.discharge(), nw::kRequiredTemp);
     for (auto u : bl.units) {
         for (int w : {nw::kFlow, nw::kCapacityFlow, nw::kRunning}) rec(u, w);
-        const std::int32_t c = rs.aa.i(static_cast<std::int64_t>(u) + node::kOwner);
+        const std::int32_t c = a.i(u, node::kOwner);
         for (int w : {cp::kHourKw, cp::kRunFraction, cp::kCapMultiplier}) rec(c, w);
     }
+    if (!restore) v.resize(static_cast<std::size_t>(o - v.data()));
 }
 
 void clearBypass(Group& y) {
