@@ -4,6 +4,7 @@
 // centrifugal model; sizing at design and the COP check.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -19,6 +20,7 @@
 #include "engine/rfg/properties.h"
 #include "engine/rfg/refrigerant.h"
 #include "engine/sys/hvac.h"
+#include "compression_points.h"
 #include "compression_reports.h"
 
 namespace engine {
@@ -142,6 +144,7 @@ Kept& keptOf(Comp& x) {
 void forget(RunState& rs, std::int32_t c) {
     for (auto& e : rs.rfg.compressorPoints)
         if (e.c == c) e.count = e.next = 0;
+    for (auto& b : rs.rfg.suctionBalances) b.held.clear();
 }
 
 // The operating state at the offered suction temperature; the kept point of
@@ -271,6 +274,17 @@ void clear32(Comp& x) {
     x.nset(x.inlet(), nw::kFlow, 0.0f);
 }
 
+// The hermetic kind's accumulation at point p with its full-load power pf
+// and part-load factor plr.
+void accumulateHermetic(Comp& x, const Point& p, float pf, float plr, float w) {
+    const std::int32_t in = x.inlet();
+    x.nset(in, nw::kFlow, x.n(in, nw::kFlow) + p.q * p.m * w);
+    const float pw = pf * plr * w;
+    x.set(cw::kHourKw, x.r(cw::kHourKw) + pw);
+    x.set(cw::kRunFraction, x.r(cw::kRunFraction) + w);
+    x.set(cw::kCapMultiplier, x.r(cw::kCapMultiplier) + p.m * w);
+}
+
 void accumulate33(Comp& x) {
     KeptPoint* e = nullptr;
     const Point p = state(x, e);
@@ -278,11 +292,7 @@ void accumulate33(Comp& x) {
     const float pf = poweredAt(x, p, e);
     const std::int32_t in = x.inlet();
     if (!x.centrifugal) {
-        x.nset(in, nw::kFlow, x.n(in, nw::kFlow) + p.q * p.m * w);
-        const float pw = pf * partLoadAt(x, p, e) * w;
-        x.set(cw::kHourKw, x.r(cw::kHourKw) + pw);
-        x.set(cw::kRunFraction, x.r(cw::kRunFraction) + w);
-        x.set(cw::kCapMultiplier, x.r(cw::kCapMultiplier) + p.m * w);
+        accumulateHermetic(x, p, pf, partLoadAt(x, p, e), w);
         return;
     }
     const float rmin = x.i(cw::kMinPlrFT) != 0 ? x.curve(cw::kMinPlrFT, p.ts, p.tc) : 0.0f;
@@ -303,6 +313,101 @@ void accumulate33(Comp& x) {
     x.set(cw::kHourKw, x.r(cw::kHourKw) + pw * w);
     x.set(cw::kCapMultiplier, x.r(cw::kCapMultiplier) + r * w);
     x.nset(in, nw::kFlow, x.n(in, nw::kFlow) + r * w * p.q);
+}
+
+// ---- the points a suction group holds ---------------------------------------
+
+using Held = RfgState::CompressorHeld;
+
+// The compressor's words a hermetic compressor's point and power factors
+// are worked from (the curves' records and the refrigerant tables are
+// fixed), read through one span: type 25 to inverse width 76.
+const Word* heldSpan(Comp& x) {
+    static_assert(cw::kType < cw::kCapFT && cw::kCapFT < cw::kMinUnloadRatio && cw::kMinUnloadRatio < cw::kRefrigerant &&
+                  cw::kRefrigerant < cw::kPowerScale && cw::kPowerScale < cw::kUnloadSpan &&
+                  cw::kUnloadSpan < cw::kUnloadInvWidth);
+    return x.rs.aa.span(static_cast<std::int64_t>(x.c) + cw::kType, cw::kUnloadInvWidth - cw::kType + 1);
+}
+
+Held::Words heldWords(Comp& x) {
+    const RawWords a(x.rs.aa);
+    const Word* w = heldSpan(x);
+    const auto word = [w](int k) { return w[k - cw::kType].bits; };
+    const std::int32_t in = w[cw::kInletNode - cw::kType].i(), out = w[cw::kOutletNode - cw::kType].i();
+    const std::int32_t up = in != 0 ? a.i(in, node::kLink) : 0, down = out != 0 ? a.i(out, node::kLink) : 0;
+    return {static_cast<std::uint32_t>(x.c),
+            word(cw::kType),
+            static_cast<std::uint32_t>(in),
+            static_cast<std::uint32_t>(up),
+            static_cast<std::uint32_t>(down),
+            word(cw::kRefrigerant),
+            word(cw::kCapFT),
+            word(cw::kCapScale),
+            word(cw::kCapFSH),
+            word(cw::kCapCtrl),
+            word(cw::kUnloadMidT),
+            word(cw::kUnloadInvWidth),
+            word(cw::kMinCtrlSignal),
+            word(cw::kUnloadSpan),
+            word(cw::kMinUnloadRatio),
+            word(cw::kControlNode),
+            word(cw::kPowerFT),
+            word(cw::kPowerScale),
+            word(cw::kRefHeat),
+            word(cw::kPowerFSH),
+            word(cw::kPowerFPlr)};
+}
+
+// The words of the point offered to the compressor: its suction
+// temperature, the suction enthalpy, the discharge pressure, the control
+// signal and the reference heat. The suction enthalpy reaches the point and
+// its power factors only through the superheat curves and the efficiency
+// kind of power curve: without those it is left out, so a point is found
+// again while the loads' return state moves from pass to pass.
+Held::At heldAt(Comp& x) {
+    const RawWords a(x.rs.aa);
+    const Word* w = heldSpan(x);
+    const auto nodeWord = [&a](std::int32_t p, int k) { return p != 0 ? a[static_cast<std::int64_t>(p) + k].bits : 0u; };
+    const std::int32_t in = w[cw::kInletNode - cw::kType].i(), out = w[cw::kOutletNode - cw::kType].i();
+    const std::int32_t up = in != 0 ? a.i(in, node::kLink) : 0, down = out != 0 ? a.i(out, node::kLink) : 0;
+    const std::int32_t heat = w[cw::kRefHeat - cw::kType].i();
+    const std::int32_t powerCurve = w[cw::kPowerFT - cw::kType].i();
+    const bool enthalpy = w[cw::kCapFSH - cw::kType].bits != 0 || w[cw::kPowerFSH - cw::kType].bits != 0 ||
+                          (powerCurve > 0 && a.i(powerCurve, curve::kKind) == ck::kEfficiency);
+    return {nodeWord(up, nw::kRequiredTemp), enthalpy ? nodeWord(up, nw::kEnthalpy) : 0u,
+            down != 0 ? a[static_cast<std::int64_t>(down) + nw::kPressure].bits : std::bit_cast<std::uint32_t>(kUnknown),
+            nodeWord(w[cw::kControlNode - cw::kType].i(), node::kVars), heat != 0 ? a[heat].bits : 0u};
+}
+
+Point heldPoint(const Held& h) {
+    Point p;
+    p.ts = h.ts;
+    p.tc = h.tc;
+    p.sh = h.sh;
+    p.hs = h.hs;
+    p.q = h.q;
+    p.m = h.m;
+    return p;
+}
+
+void hold(Held& h, const Point& p) {
+    h.ts = p.ts;
+    h.tc = p.tc;
+    h.sh = p.sh;
+    h.hs = p.hs;
+    h.q = p.q;
+    h.m = p.m;
+}
+
+// The compressor of unit node u as COMPRESSORALGS finds it (0: none), and
+// whether it is of the hermetic kind.
+std::int32_t compressorOf(RunState& rs, std::int32_t u, std::int32_t& type) {
+    type = 0;
+    if (u <= 0) return 0;
+    const std::int32_t c = isTagged(rs, u, idents::kNode) ? rs.aa.i(static_cast<std::int64_t>(u) + node::kOwner) : u;
+    if (c <= 0) return 0;
+    type = rs.aa.i(static_cast<std::int64_t>(c) + cw::kType);
+    return c;
 }
 
 float scheduleValue(RunState& rs, std::int32_t p) { return rs.rfg.scheduleValue ? rs.rfg.scheduleValue(rs, p) : 0.0f; }
@@ -628,6 +733,75 @@ void compressor(RunState& rs, std::int32_t mode, std::int32_t c, bool centrifuga
 }
 
 }  // namespace
+
+namespace compression {
+
+bool heldStill(RunState& rs, std::int32_t u, RfgState::CompressorHeld& unit) {
+    std::int32_t type = 0;
+    const std::int32_t c = compressorOf(rs, u, type);
+    if (c == 0) return true;  // no compressor: nothing is held for it
+    Comp x{rs, c, type == 2};
+    const Held::Words words = heldWords(x);
+    if (unit.words == words) return true;
+    unit.words = words;
+    return false;
+}
+
+void capacityAt(RunState& rs, std::int32_t u, RfgState::CompressorHeld* h) {
+    std::int32_t type = 0;
+    const std::int32_t c = compressorOf(rs, u, type);
+    if (h == nullptr || type != 1) {
+        COMPRESSORALGS(rs, 21, u);
+        return;
+    }
+    Comp x{rs, c, false};
+    const Held::At key = heldAt(x);
+    if (h->point && h->at == key) {
+        x.nset(x.inlet(), nw::kCapacityFlow, h->q * h->m);
+        return;
+    }
+    const std::int64_t before = curveCounts(x, cw::kCapFSH);
+    KeptPoint* e = nullptr;
+    const Point p = state(x, e);
+    x.nset(x.inlet(), nw::kCapacityFlow, p.q * p.m);
+    h->at = key;
+    h->point = e != nullptr && rs.status() != wctrl::kErrors && curveCounts(x, cw::kCapFSH) == before;
+    h->power = false;
+    hold(*h, p);
+}
+
+void accumulateAt(RunState& rs, std::int32_t u, RfgState::CompressorHeld* h) {
+    std::int32_t type = 0;
+    const std::int32_t c = compressorOf(rs, u, type);
+    if (h == nullptr || type != 1) {
+        COMPRESSORALGS(rs, 33, u);
+        return;
+    }
+    Comp x{rs, c, false};
+    const Held::At key = heldAt(x);
+    const float w = x.n(x.i(cw::kControlNode), node::kSecondVar);
+    if (h->point && h->power && h->at == key) {
+        accumulateHermetic(x, heldPoint(*h), h->pf, h->plr, w);
+        return;
+    }
+    std::int64_t counts[4];
+    const int curves[4] = {cw::kCapFSH, cw::kPowerFT, cw::kPowerFSH, cw::kPowerFPlr};
+    for (int k = 0; k < 4; ++k) counts[k] = curveCounts(x, curves[k]);
+    KeptPoint* e = nullptr;
+    const Point p = state(x, e);
+    const float pf = poweredAt(x, p, e);
+    const float plr = partLoadAt(x, p, e);
+    accumulateHermetic(x, p, pf, plr, w);
+    bool clean = e != nullptr && rs.status() != wctrl::kErrors;
+    for (int k = 0; k < 4 && clean; ++k) clean = curveCounts(x, curves[k]) == counts[k];
+    h->at = key;
+    h->point = h->power = clean;
+    hold(*h, p);
+    h->pf = pf;
+    h->plr = plr;
+}
+
+}  // namespace compression
 
 void COMPRESSOR_HERMETICRECIP(RunState& rs, std::int32_t mode, std::int32_t c) { compressor(rs, mode, c, false); }
 void COMPRESSOR_CENTRIFUGAL(RunState& rs, std::int32_t mode, std::int32_t c) { compressor(rs, mode, c, true); }

@@ -24,6 +24,7 @@
 #include "engine/rfg/properties.h"
 #include "engine/rfg/refrigerant.h"
 #include "engine/sys/hvac.h"
+#include "compression_points.h"
 #include "compression_reports.h"
 
 namespace engine {
@@ -149,6 +150,16 @@ struct Balance {
     float load = 0.0f;
     float tol = 0.01f;
     bool noted = false;  // a message was written: the balance is not kept
+    // The compressors' points held at the temperatures offered in every
+    // pass: the cycling model's six (slots 0-5), the range's top and bottom
+    // (6, 7); per slot one for each unit.
+    std::vector<RfgState::CompressorHeld>* held = nullptr;
+    static constexpr int kHeldSlots = 8, kTopSlot = 6, kBottomSlot = 7;
+    static constexpr int kHeldRecords = kHeldSlots + 1;  // and the units' words
+    RfgState::CompressorHeld* heldAt(int slot, std::size_t unit) {
+        if (held == nullptr || slot < 0) return nullptr;
+        return &(*held)[static_cast<std::size_t>(slot) * units.size() + unit];
+    }
 
     RunState& rs() { return y.rs; }
     void signal(float s) { y.nset(y.control(), node::kVars, s); }
@@ -165,16 +176,23 @@ struct Balance {
         for (auto u : units) COMPRESSORALGS(rs(), mode, u);
     }
     bool running(std::int32_t u) const { return y.n(u, nw::kRunning) > 0.0f; }
-    // Capacity of the running compressors at temperature t.
-    float capacity(float t) {
+    // Capacity of the running compressors at temperature t (at a held
+    // slot, one of the temperatures offered in every pass).
+    float capacity(float t, int slot = -1) {
         offer(t);
         float c = 0.0f;
-        for (auto u : units) {
+        for (std::size_t k = 0; k < units.size(); ++k) {
+            const std::int32_t u = units[k];
             if (!running(u)) continue;
-            COMPRESSORALGS(rs(), 21, u);
+            compression::capacityAt(rs(), u, heldAt(slot, k));
             c += y.n(u, nw::kCapacityFlow);
         }
         return c;
+    }
+    // Every compressor's capacity at the top of the range (which run is
+    // decided from these).
+    void capacityAtTop() {
+        for (std::size_t k = 0; k < units.size(); ++k) compression::capacityAt(rs(), units[k], heldAt(kTopSlot, k));
     }
 
     // Regula-falsi search between the brackets, each step kept away from the
@@ -274,7 +292,7 @@ struct Balance {
             const float t = rg.lower + s * tr;
             tk[k] = t;
             signal(s);
-            q[k] = capacity(t);
+            q[k] = capacity(t, k);
             qt[k] = trim != 0 && running(trim) ? y.n(trim, nw::kCapacityFlow) : 0.0f;
         }
         const double l = load;
@@ -305,10 +323,11 @@ struct Balance {
             signal(0.2f * static_cast<float>(k));
             offer(static_cast<float>(tk[k]));
             const double on = f * a[k], other = f * a[k] + (1.0 - f) * b[k];
-            for (auto u : units) {
+            for (std::size_t j = 0; j < units.size(); ++j) {
+                const std::int32_t u = units[j];
                 if (!running(u)) continue;
                 y.nset(y.control(), node::kSecondVar, static_cast<float>(u == trim ? on : other));
-                COMPRESSORALGS(r, 33, u);
+                compression::accumulateAt(r, u, heldAt(k, j));
                 if (r.status() == wctrl::kErrors) return;
             }
             tmean += tk[k] * other;
@@ -564,6 +583,17 @@ void hourly(Group& y, std::int32_t mode) {
     } else {
         bl.units = linkedNodes(y, dn);
         auto& kept = balanceOf(rs, y.g);
+        // The compressors' held points, dropped for a unit whose words have
+        // changed since they were worked.
+        const std::size_t nu = bl.units.size();
+        if (kept.held.size() != Balance::kHeldRecords * nu) kept.held.assign(Balance::kHeldRecords * nu, {});
+        for (std::size_t k = 0; k < nu; ++k)
+            if (!compression::heldStill(rs, bl.units[k], kept.held[Balance::kHeldSlots * nu + k]))
+                for (int slot = 0; slot < Balance::kHeldSlots; ++slot) {
+                    auto& h = kept.held[static_cast<std::size_t>(slot) * nu + k];
+                    h.point = h.power = false;
+                }
+        bl.held = &kept.held;
         std::vector<std::uint32_t>& in = kept.next;
         // The load pass keeps its balance for the supply pass that follows;
         // a supply pass only looks for one kept.
@@ -585,7 +615,7 @@ void hourly(Group& y, std::int32_t mode) {
                 // Capacity at the top of the range, and which compressors run.
                 bl.signal(1.0f);
                 bl.offer(bl.rg.upper);
-                bl.each(21);
+                bl.capacityAtTop();
                 float cu = 0.0f;
                 std::int32_t trim = 0;
                 if (bl.type == 0) {
@@ -604,7 +634,7 @@ void hourly(Group& y, std::int32_t mode) {
                     bl.signal(0.0f);
                 }
                 if (bl.type == 0) bl.signal(1.0f);
-                const float cl = bl.capacity(bl.rg.lower);
+                const float cl = bl.capacity(bl.rg.lower, Balance::kBottomSlot);
                 bool done = false;
                 if (y.i(sg::kHotGasBypass) == 1 && bypass(y, bl, mode)) {
                     bl.finishAt(y.r(sg::kHgbSetptT));

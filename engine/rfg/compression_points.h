@@ -1,0 +1,27 @@
+// The compressors' capacity (mode 21) and accumulation (mode 33) for a
+// suction group's balance, with the point held by the group at one of the
+// temperatures it offers in every pass (private to engine/rfg).
+#pragma once
+
+#include <cstdint>
+
+#include "engine/rfg/rfgstate.h"
+#include "engine/runstate.h"
+
+namespace engine::compression {
+
+// Whether the compressor of unit node u has the words its points held in
+// the unit's record were worked from; if not they are written there, and
+// the caller drops the unit's points. Asked at every balance before its
+// points are used.
+bool heldStill(RunState& rs, std::int32_t u, RfgState::CompressorHeld& unit);
+
+// What COMPRESSORALGS(rs, 21, u) and (rs, 33, u) do for the compressor of
+// unit node u; with h, a hermetic compressor offered the point h holds takes
+// its capacity (and power factors) from h, and one worked afresh is held in
+// h when its curves counted nothing. Without h, or for any other kind, the
+// plain step.
+void capacityAt(RunState& rs, std::int32_t u, RfgState::CompressorHeld* h);
+void accumulateAt(RunState& rs, std::int32_t u, RfgState::CompressorHeld* h);
+
+}  // namespace engine::compression
