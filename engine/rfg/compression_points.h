@@ -11,13 +11,15 @@
 namespace engine::compression {
 
 // Whether the compressor of unit node u has the words its points held in
-// the unit's record were worked from; if not they are written there, and
-// the caller drops the unit's points. Asked at every balance before its
-// points are used.
+// the unit's record were worked from (its own, its suction enthalpy and its
+// reference heat); if not they are written there, and the caller drops the
+// unit's points. Asked at every balance once the suction enthalpy is set
+// and before its points are used: no step of the balance writes them.
 bool heldStill(RunState& rs, std::int32_t u, RfgState::CompressorHeld& unit);
 
 // What COMPRESSORALGS(rs, 21, u) and (rs, 33, u) do for the compressor of
-// unit node u; with h, a hermetic compressor offered the point h holds takes
+// unit node u; with h, a hermetic compressor offered the point h holds (its
+// offered temperature, control signal and discharge pressure) takes
 // its capacity (and power factors) from h, and one worked afresh is held in
 // h when its curves counted nothing. Without h, or for any other kind, the
 // plain step.

@@ -329,12 +329,21 @@ const Word* heldSpan(Comp& x) {
     return x.rs.aa.span(static_cast<std::int64_t>(x.c) + cw::kType, cw::kUnloadInvWidth - cw::kType + 1);
 }
 
+// The words of the compressor, its suction enthalpy (which reaches the
+// point and its power factors only through the superheat curves and the
+// efficiency kind of power curve: without those it is left out, so points
+// are found again while the loads' return state moves from pass to pass)
+// and its reference heat.
 Held::Words heldWords(Comp& x) {
     const RawWords a(x.rs.aa);
     const Word* w = heldSpan(x);
     const auto word = [w](int k) { return w[k - cw::kType].bits; };
     const std::int32_t in = w[cw::kInletNode - cw::kType].i(), out = w[cw::kOutletNode - cw::kType].i();
     const std::int32_t up = in != 0 ? a.i(in, node::kLink) : 0, down = out != 0 ? a.i(out, node::kLink) : 0;
+    const std::int32_t heat = w[cw::kRefHeat - cw::kType].i();
+    const std::int32_t powerCurve = w[cw::kPowerFT - cw::kType].i();
+    const bool enthalpy = word(cw::kCapFSH) != 0 || word(cw::kPowerFSH) != 0 ||
+                          (powerCurve > 0 && a.i(powerCurve, curve::kKind) == ck::kEfficiency);
     return {static_cast<std::uint32_t>(x.c),
             word(cw::kType),
             static_cast<std::uint32_t>(in),
@@ -355,28 +364,22 @@ Held::Words heldWords(Comp& x) {
             word(cw::kPowerScale),
             word(cw::kRefHeat),
             word(cw::kPowerFSH),
-            word(cw::kPowerFPlr)};
+            word(cw::kPowerFPlr),
+            enthalpy && up != 0 ? a[static_cast<std::int64_t>(up) + nw::kEnthalpy].bits : 0u,
+            heat != 0 ? a[heat].bits : 0u};
 }
 
 // The words of the point offered to the compressor: its suction
-// temperature, the suction enthalpy, the discharge pressure, the control
-// signal and the reference heat. The suction enthalpy reaches the point and
-// its power factors only through the superheat curves and the efficiency
-// kind of power curve: without those it is left out, so a point is found
-// again while the loads' return state moves from pass to pass.
+// temperature, the control signal and the discharge pressure.
 Held::At heldAt(Comp& x) {
     const RawWords a(x.rs.aa);
     const Word* w = heldSpan(x);
-    const auto nodeWord = [&a](std::int32_t p, int k) { return p != 0 ? a[static_cast<std::int64_t>(p) + k].bits : 0u; };
     const std::int32_t in = w[cw::kInletNode - cw::kType].i(), out = w[cw::kOutletNode - cw::kType].i();
+    const std::int32_t cn = w[cw::kControlNode - cw::kType].i();
     const std::int32_t up = in != 0 ? a.i(in, node::kLink) : 0, down = out != 0 ? a.i(out, node::kLink) : 0;
-    const std::int32_t heat = w[cw::kRefHeat - cw::kType].i();
-    const std::int32_t powerCurve = w[cw::kPowerFT - cw::kType].i();
-    const bool enthalpy = w[cw::kCapFSH - cw::kType].bits != 0 || w[cw::kPowerFSH - cw::kType].bits != 0 ||
-                          (powerCurve > 0 && a.i(powerCurve, curve::kKind) == ck::kEfficiency);
-    return {nodeWord(up, nw::kRequiredTemp), enthalpy ? nodeWord(up, nw::kEnthalpy) : 0u,
-            down != 0 ? a[static_cast<std::int64_t>(down) + nw::kPressure].bits : std::bit_cast<std::uint32_t>(kUnknown),
-            nodeWord(w[cw::kControlNode - cw::kType].i(), node::kVars), heat != 0 ? a[heat].bits : 0u};
+    return {up != 0 ? a[static_cast<std::int64_t>(up) + nw::kRequiredTemp].bits : 0u,
+            cn != 0 ? a[static_cast<std::int64_t>(cn) + node::kVars].bits : 0u,
+            down != 0 ? a[static_cast<std::int64_t>(down) + nw::kPressure].bits : std::bit_cast<std::uint32_t>(kUnknown)};
 }
 
 Point heldPoint(const Held& h) {

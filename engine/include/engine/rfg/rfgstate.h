@@ -157,14 +157,15 @@ struct RfgState {
     // A hermetic compressor's operating point at one of the temperatures a
     // suction group's balance offers in every pass (the cycling model's six,
     // the range's ends), held by the group with the words of the point (the
-    // offered temperature, suction enthalpy, discharge pressure, control
-    // signal and reference heat); the compressor's own words the points were
-    // worked from are held once per unit and checked at every balance, which
+    // offered temperature, the control signal and the discharge pressure).
+    // The compressor's own words the points were worked from, with the
+    // suction enthalpy and the reference heat (which no step of the balance
+    // writes), are held once per unit and checked at every balance, which
     // drops the unit's points when one has changed. A call finding the same
     // point takes the capacity, and once worked the power factors, from
     // here. Only points whose curves counted nothing are held.
     struct CompressorHeld {
-        static constexpr int kWords = 21, kAt = 5;
+        static constexpr int kWords = 23, kAt = 3;
         using Words = std::array<std::uint32_t, kWords>;
         using At = std::array<std::uint32_t, kAt>;
         Words words{};  // a unit's record: the compressor's words
