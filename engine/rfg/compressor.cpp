@@ -415,37 +415,53 @@ std::int32_t compressorOf(RunState& rs, std::int32_t u, std::int32_t& type) {
 
 float scheduleValue(RunState& rs, std::int32_t p) { return rs.rfg.scheduleValue ? rs.rfg.scheduleValue(rs, p) : 0.0f; }
 
+// The hour's flows, power and heat from the accumulations scaled to the
+// load. The compressor's words are read through one span (max pressure rise
+// 43 to capacity multiplier 80), its nodes' through the base pointer.
 void finish(Comp& x, std::int32_t mode) {
     RunState& rs = x.rs;
-    const float s = x.n(x.i(cw::kControlNode), nw::kFlow);
-    const std::int32_t in = x.inlet(), out = x.outlet(), up = x.upstream();
-    const float flow = x.n(in, nw::kFlow) * s;
-    x.nset(in, nw::kFlow, flow);
-    x.set(cw::kHourKw, x.r(cw::kHourKw) * s);
-    x.set(cw::kCapMultiplier, x.r(cw::kCapMultiplier) * s);
-    const float hs = x.n(up, nw::kEnthalpy);
-    const float kw = x.r(cw::kHourKw);
-    x.nset(in, nw::kHeat, (hs - x.href()) * flow);
-    x.nset(out, nw::kHeat, x.k() * kw + x.n(in, nw::kHeat));
-    x.nset(out, nw::kFlow, flow);
-    x.nset(out, nw::kRequiredFlow, flow);
-    if (flow > 0.0f) x.nset(out, nw::kEnthalpy, hs + x.k() * kw / flow);
-    if (x.centrifugal && x.r(cw::kMaxPressRise) > 0.0f)
-        x.nset(out, nw::kPressureLimit, x.n(up, nw::kPressure) + x.r(cw::kMaxPressRise));
-    refgSetPower(rs, x.i(cw::kElecMeter), kw, x.c);
-    if (x.r(cw::kAuxKw) > 0.0f) {
-        const float a = x.r(cw::kAuxKw), rt = x.r(cw::kRunFraction);
+    const RawWords a(rs.aa);
+    static_assert(cw::kMaxPressRise < cw::kAuxKw && cw::kElecMeter < cw::kRefHeat && cw::kHistory < cw::kHourKw &&
+                  cw::kHourKw < cw::kCapMultiplier);
+    Word* w = rs.aa.span(static_cast<std::int64_t>(x.c) + cw::kMaxPressRise, cw::kCapMultiplier - cw::kMaxPressRise + 1);
+    const auto at = [w](int k) -> Word& { return w[k - cw::kMaxPressRise]; };
+    const auto n = [&a](std::int32_t p, int k) { return p != 0 ? a.r(p, k) : 0.0f; };
+    const auto nset = [&a](std::int32_t p, int k, float v) {
+        if (p != 0) a.setR(p, k, v);
+    };
+    const float s = n(at(cw::kControlNode).i(), nw::kFlow);
+    const std::int32_t in = at(cw::kInletNode).i(), out = at(cw::kOutletNode).i();
+    const std::int32_t up = in != 0 ? a.i(in, node::kLink) : 0;
+    const float flow = n(in, nw::kFlow) * s;
+    nset(in, nw::kFlow, flow);
+    at(cw::kHourKw).setR(at(cw::kHourKw).r() * s);
+    at(cw::kCapMultiplier).setR(at(cw::kCapMultiplier).r() * s);
+    const float hs = n(up, nw::kEnthalpy);
+    const float kw = at(cw::kHourKw).r();
+    const std::int32_t heat = at(cw::kRefHeat).i();
+    const float href = heat != 0 ? a[heat].r() : 0.0f;
+    const float k = x.k();
+    nset(in, nw::kHeat, (hs - href) * flow);
+    nset(out, nw::kHeat, k * kw + n(in, nw::kHeat));
+    nset(out, nw::kFlow, flow);
+    nset(out, nw::kRequiredFlow, flow);
+    if (flow > 0.0f) nset(out, nw::kEnthalpy, hs + k * kw / flow);
+    if (x.centrifugal && at(cw::kMaxPressRise).r() > 0.0f)
+        nset(out, nw::kPressureLimit, n(up, nw::kPressure) + at(cw::kMaxPressRise).r());
+    refgSetPower(rs, at(cw::kElecMeter).i(), kw, x.c);
+    if (at(cw::kAuxKw).r() > 0.0f) {
+        const float aux = at(cw::kAuxKw).r(), rt = at(cw::kRunFraction).r();
         float v = 0.0f;
-        switch (x.i(cw::kAuxMode)) {
-            case 1: v = a; break;
-            case 2: v = a * rt; break;
-            case 3: v = (1.0f - rt) * a; break;
-            case 4: v = a * scheduleValue(rs, x.i(cw::kAuxSchedule)); break;
+        switch (at(cw::kAuxMode).i()) {
+            case 1: v = aux; break;
+            case 2: v = aux * rt; break;
+            case 3: v = (1.0f - rt) * aux; break;
+            case 4: v = aux * scheduleValue(rs, at(cw::kAuxSchedule).i()); break;
             default: v = 0.0f; break;  // no other method exists: no auxiliary power
         }
-        refgSetPower(rs, x.i(cw::kAuxMeter), v, x.c);
+        refgSetPower(rs, at(cw::kAuxMeter).i(), v, x.c);
     }
-    if (x.i(cw::kHistory) != 0) CNVGCHECK(rs, mode == 38 ? 1 : 0, x.i(cw::kHistory));
+    if (at(cw::kHistory).i() != 0) CNVGCHECK(rs, mode == 38 ? 1 : 0, at(cw::kHistory).i());
 }
 
 void errorBox(RunState& rs, std::string_view text) { MESSAGEBOX(rs, text, "COMPRESSOR Errors"); }
