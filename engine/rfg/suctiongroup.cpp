@@ -583,17 +583,6 @@ void hourly(Group& y, std::int32_t mode) {
     } else {
         bl.units = linkedNodes(y, dn);
         auto& kept = balanceOf(rs, y.g);
-        // The compressors' held points, dropped for a unit whose words have
-        // changed since they were worked.
-        const std::size_t nu = bl.units.size();
-        if (kept.held.size() != Balance::kHeldRecords * nu) kept.held.assign(Balance::kHeldRecords * nu, {});
-        for (std::size_t k = 0; k < nu; ++k)
-            if (!compression::heldStill(rs, bl.units[k], kept.held[Balance::kHeldSlots * nu + k]))
-                for (int slot = 0; slot < Balance::kHeldSlots; ++slot) {
-                    auto& h = kept.held[static_cast<std::size_t>(slot) * nu + k];
-                    h.point = h.power = false;
-                }
-        bl.held = &kept.held;
         std::vector<std::uint32_t>& in = kept.next;
         // The load pass keeps its balance for the supply pass that follows;
         // a supply pass only looks for one kept.
@@ -612,6 +601,17 @@ void hourly(Group& y, std::int32_t mode) {
                 y.set(sg::kOnFraction, 1.0f);
                 y.set(sg::kOffCapacity, 0.0f);
             } else {
+                // The compressors' held points, dropped for a unit whose words
+                // have changed since they were worked.
+                const std::size_t nu = bl.units.size();
+                if (kept.held.size() != Balance::kHeldRecords * nu) kept.held.assign(Balance::kHeldRecords * nu, {});
+                for (std::size_t k = 0; k < nu; ++k)
+                    if (!compression::heldStill(rs, bl.units[k], kept.held[Balance::kHeldSlots * nu + k]))
+                        for (int slot = 0; slot < Balance::kHeldSlots; ++slot) {
+                            auto& h = kept.held[static_cast<std::size_t>(slot) * nu + k];
+                            h.point = h.power = false;
+                        }
+                bl.held = &kept.held;
                 // Capacity at the top of the range, and which compressors run.
                 bl.signal(1.0f);
                 bl.offer(bl.rg.upper);
