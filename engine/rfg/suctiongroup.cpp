@@ -357,8 +357,8 @@ RfgState::SuctionBalance& balanceOf(RunState& rs, std::int32_t g) { return group
 // their scales and curve pointers, which are read too; the curves' counts
 // of values out of range; the refrigerant tables are fixed); false when the
 // balance is not to be kept (hot-gas bypass, an EQUIP-CTRL). The words are
-// written through one pointer into v, sized for the most a group can give
-// and cut to what was written.
+// written through one pointer into v, sized once for the most a group can
+// give; the first word is the count written, this one included.
 bool balanceInputs(Group& y, const Balance& bl, std::vector<std::uint32_t>& v) {
     namespace cp = rfgwords::compressor;
     if (y.i(sg::kHotGasBypass) == 1 || y.i(sg::kHourCtrl) != 0) return false;
@@ -367,8 +367,9 @@ bool balanceInputs(Group& y, const Balance& bl, std::vector<std::uint32_t>& v) {
     constexpr int kCounts = curve::kYExtrapolations - curve::kXOutOfRange + 1;
     constexpr int kCurves = 6;
     constexpr std::size_t kGroupWords = 17, kUnitWords = 15 + kCurves * (1 + kCounts);
-    v.resize(kGroupWords + kUnitWords * bl.units.size());
-    std::uint32_t* o = v.data();
+    const std::size_t most = 1 + kGroupWords + kUnitWords * bl.units.size();
+    if (v.size() < most) v.resize(most);
+    std::uint32_t* o = v.data() + 1;
     const auto putR = [&o](float x) { *o++ = std::bit_cast<std::uint32_t>(x); };
     const auto putI = [&o](std::int32_t x) { *o++ = static_cast<std::uint32_t>(x); };
     const auto n = [&a](std::int32_t p, int w) { return p != 0 ? a.r(p, w) : 0.0f; };
@@ -417,8 +418,15 @@ bool balanceInputs(Group& y, const Balance& bl, std::vector<std::uint32_t>& v) {
             for (int t = 0; t < kCounts; ++t) putI(q[t].i());
         }
     }
-    v.resize(static_cast<std::size_t>(o - v.data()));
+    v[0] = static_cast<std::uint32_t>(o - v.data());
     return true;
+}
+
+// Whether two inputs of balanceInputs are the same to the bit.
+bool sameInputs(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+    if (a.empty() || b.empty() || a[0] != b[0]) return false;
+    const std::size_t n = a[0];
+    return n <= a.size() && n <= b.size() && std::memcmp(a.data(), b.data(), n * sizeof(std::uint32_t)) == 0;
 }
 
 // What the balance leaves (before the coupling step and the compressors'
@@ -587,7 +595,7 @@ void hourly(Group& y, std::int32_t mode) {
         // The load pass keeps its balance for the supply pass that follows;
         // a supply pass only looks for one kept.
         const bool keepable = (mode == 31 || kept.valid) && balanceInputs(y, bl, in);
-        if (keepable && kept.valid && kept.in == in) {
+        if (keepable && kept.valid && sameInputs(kept.in, in)) {
             balanceOutputs(y, bl, kept.out, true);
             if (bl.load > 0.0f) dampCoupling(y, bl, tIn, mode);
         } else {
