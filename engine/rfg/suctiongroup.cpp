@@ -436,7 +436,9 @@ void balanceOutputs(Group& y, const Balance& bl, std::vector<std::uint32_t>& v, 
     RunState& rs = y.rs;
     const RawWords a(rs.aa);
     constexpr std::size_t kGroupWords = 9, kUnitWords = 6;
-    if (!restore) v.resize(kGroupWords + kUnitWords * bl.units.size());
+    // Sized once for the most the group can keep: the words are put back in
+    // the order they were kept, so no count is needed.
+    if (const std::size_t most = kGroupWords + kUnitWords * bl.units.size(); !restore && v.size() < most) v.resize(most);
     std::uint32_t* o = v.data();
     // Word k of record p (none when p is 0): its bits kept or put back.
     const auto rec = [&](std::int32_t p, int k) {
@@ -454,7 +456,6 @@ void balanceOutputs(Group& y, const Balance& bl, std::vector<std::uint32_t>& v, 
         const std::int32_t c = a.i(u, node::kOwner);
         for (int w : {cp::kHourKw, cp::kRunFraction, cp::kCapMultiplier}) rec(c, w);
     }
-    if (!restore) v.resize(static_cast<std::size_t>(o - v.data()));
 }
 
 void clearBypass(Group& y) {
