@@ -150,6 +150,8 @@ struct Balance {
     float load = 0.0f;
     float tol = 0.01f;
     bool noted = false;  // a message was written: the balance is not kept
+    // The control and discharge nodes, read once (set-up words).
+    const std::int32_t cn = y.control(), dn = y.discharge();
     // The compressors' points held at the temperatures offered in every
     // pass: the cycling model's six (slots 0-5), the range's top and bottom
     // (6, 7); per slot one for each unit.
@@ -162,7 +164,7 @@ struct Balance {
     }
 
     RunState& rs() { return y.rs; }
-    void signal(float s) { y.nset(y.control(), node::kVars, s); }
+    void signal(float s) { y.nset(cn, node::kVars, s); }
     void signalAt(float t) {
         if (type == 0) {
             signal(1.0f);
@@ -171,7 +173,7 @@ struct Balance {
             signal(tr > 0.0f ? std::clamp((t - rg.lower) / tr, 0.0f, 1.0f) : 1.0f);
         }
     }
-    void offer(float t) { y.nset(y.discharge(), nw::kRequiredTemp, t); }
+    void offer(float t) { y.nset(dn, nw::kRequiredTemp, t); }
     void each(std::int32_t mode) {
         for (auto u : units) COMPRESSORALGS(rs(), mode, u);
     }
@@ -264,7 +266,7 @@ struct Balance {
 
     // Runs the compressors at t for the hour: flows scaled to the load.
     void finishAt(float t) {
-        y.nset(y.control(), node::kSecondVar, 1.0f);
+        y.nset(cn, node::kSecondVar, 1.0f);
         each(32);
         offer(t);
         float f = 0.0f;
@@ -276,7 +278,7 @@ struct Balance {
         y.set(sg::kSuctionT, t);
         y.set(sg::kOnFraction, 1.0f);
         y.set(sg::kOffCapacity, 0.0f);
-        y.nset(y.control(), nw::kFlow, f > 0.0f ? load / f : 0.0f);
+        y.nset(cn, nw::kFlow, f > 0.0f ? load / f : 0.0f);
     }
 
     // The last stage cycles: the hour is split between the trim compressor
@@ -326,13 +328,13 @@ struct Balance {
             for (std::size_t j = 0; j < units.size(); ++j) {
                 const std::int32_t u = units[j];
                 if (!running(u)) continue;
-                y.nset(y.control(), node::kSecondVar, static_cast<float>(u == trim ? on : other));
+                y.nset(cn, node::kSecondVar, static_cast<float>(u == trim ? on : other));
                 compression::accumulateAt(r, u, heldAt(k, j));
                 if (r.status() == wctrl::kErrors) return;
             }
             tmean += tk[k] * other;
         }
-        y.nset(y.control(), nw::kFlow, 1.0f);
+        y.nset(cn, nw::kFlow, 1.0f);
         y.set(sg::kSuctionT, static_cast<float>(tmean));
         y.set(sg::kOnFraction, static_cast<float>(f));
         y.set(sg::kOffCapacity, static_cast<float>(qoff));
