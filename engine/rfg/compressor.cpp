@@ -402,8 +402,8 @@ void hold(Held& h, const Point& p) {
     h.m = p.m;
 }
 
-// The compressor of unit node u as COMPRESSORALGS finds it (0: none), and
-// whether it is of the hermetic kind.
+// The compressor of unit node u as COMPRESSORALGS finds it (0: none), with
+// its kind (word 25) in type.
 std::int32_t compressorOf(RunState& rs, std::int32_t u, std::int32_t& type) {
     type = 0;
     if (u <= 0) return 0;
