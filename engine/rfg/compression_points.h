@@ -25,5 +25,11 @@ bool heldStill(RunState& rs, std::int32_t u, RfgState::CompressorHeld& unit);
 // plain step.
 void capacityAt(RunState& rs, std::int32_t u, RfgState::CompressorHeld* h);
 void accumulateAt(RunState& rs, std::int32_t u, RfgState::CompressorHeld* h);
+// The same with the unit's record of words (as heldStill left it in this
+// balance): a hermetic compressor whose point h holds is offered again is
+// found through the nodes that record names, without reading the
+// compressor's words again; any other case is the call above.
+void capacityAt(RunState& rs, std::int32_t u, RfgState::CompressorHeld* h, const RfgState::CompressorHeld* unit);
+void accumulateAt(RunState& rs, std::int32_t u, RfgState::CompressorHeld* h, const RfgState::CompressorHeld* unit);
 
 }  // namespace engine::compression

@@ -163,6 +163,12 @@ struct Balance {
         return &(*held)[static_cast<std::size_t>(slot) * units.size() + unit];
     }
 
+    // The unit's record of words, checked at the start of this balance.
+    const RfgState::CompressorHeld* unitAt(std::size_t unit) const {
+        if (held == nullptr) return nullptr;
+        return &(*held)[static_cast<std::size_t>(kHeldSlots) * units.size() + unit];
+    }
+
     RunState& rs() { return y.rs; }
     void signal(float s) { y.nset(cn, node::kVars, s); }
     void signalAt(float t) {
@@ -186,7 +192,7 @@ struct Balance {
         for (std::size_t k = 0; k < units.size(); ++k) {
             const std::int32_t u = units[k];
             if (!running(u)) continue;
-            compression::capacityAt(rs(), u, heldAt(slot, k));
+            compression::capacityAt(rs(), u, heldAt(slot, k), unitAt(k));
             c += y.n(u, nw::kCapacityFlow);
         }
         return c;
@@ -194,7 +200,8 @@ struct Balance {
     // Every compressor's capacity at the top of the range (which run is
     // decided from these).
     void capacityAtTop() {
-        for (std::size_t k = 0; k < units.size(); ++k) compression::capacityAt(rs(), units[k], heldAt(kTopSlot, k));
+        for (std::size_t k = 0; k < units.size(); ++k)
+            compression::capacityAt(rs(), units[k], heldAt(kTopSlot, k), unitAt(k));
     }
 
     // Regula-falsi search between the brackets, each step kept away from the
@@ -329,7 +336,7 @@ struct Balance {
                 const std::int32_t u = units[j];
                 if (!running(u)) continue;
                 y.nset(cn, node::kSecondVar, static_cast<float>(u == trim ? on : other));
-                compression::accumulateAt(r, u, heldAt(k, j));
+                compression::accumulateAt(r, u, heldAt(k, j), unitAt(j));
                 if (r.status() == wctrl::kErrors) return;
             }
             tmean += tk[k] * other;
