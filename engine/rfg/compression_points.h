@@ -31,5 +31,9 @@ void accumulateAt(RunState& rs, std::int32_t u, RfgState::CompressorHeld* h);
 // compressor's words again; any other case is the call above.
 void capacityAt(RunState& rs, std::int32_t u, RfgState::CompressorHeld* h, const RfgState::CompressorHeld* unit);
 void accumulateAt(RunState& rs, std::int32_t u, RfgState::CompressorHeld* h, const RfgState::CompressorHeld* unit);
+// COMPRESSORALGS(rs, mode, u); with the unit's record of words, a hermetic
+// compressor's clearing (32) and end of the hour (38, 39) are done for the
+// compressor the record names, without finding it from the unit node again.
+void stepAt(RunState& rs, std::int32_t mode, std::int32_t u, const RfgState::CompressorHeld* unit);
 
 }  // namespace engine::compression

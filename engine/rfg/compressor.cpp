@@ -833,6 +833,20 @@ void accumulateAt(RunState& rs, std::int32_t u, RfgState::CompressorHeld* h, con
     accumulateAt(rs, u, h);
 }
 
+void stepAt(RunState& rs, std::int32_t mode, std::int32_t u, const RfgState::CompressorHeld* unit) {
+    UnitWords v;
+    if ((mode == 32 || mode == 38 || mode == 39) && unitWords(unit, v)) {
+        Comp x{rs, v.c, false};
+        if (mode == 32) {
+            clear32(x);
+        } else {
+            finish(x, mode);
+        }
+        return;
+    }
+    COMPRESSORALGS(rs, mode, u);
+}
+
 void capacityAt(RunState& rs, std::int32_t u, RfgState::CompressorHeld* h) {
     std::int32_t type = 0;
     const std::int32_t c = compressorOf(rs, u, type);

@@ -181,7 +181,7 @@ struct Balance {
     }
     void offer(float t) { y.nset(dn, nw::kRequiredTemp, t); }
     void each(std::int32_t mode) {
-        for (auto u : units) COMPRESSORALGS(rs(), mode, u);
+        for (std::size_t k = 0; k < units.size(); ++k) compression::stepAt(rs(), mode, units[k], unitAt(k));
     }
     bool running(std::int32_t u) const { return y.n(u, nw::kRunning) > 0.0f; }
     // Capacity of the running compressors at temperature t (at a held
