@@ -152,6 +152,14 @@ struct Balance {
     bool noted = false;  // a message was written: the balance is not kept
     // The control and discharge nodes, read once (set-up words).
     const std::int32_t cn = y.control(), dn = y.discharge();
+    // The nodes' words through the base pointer (the work array is never
+    // moved during a run): the balance's signals, offers and reads of the
+    // units' flags and capacities at every step.
+    const RawWords a{y.rs.aa};
+    float nr(std::int32_t p, int w) const { return p != 0 ? a.r(p, w) : 0.0f; }
+    void nput(std::int32_t p, int w, float v) const {
+        if (p != 0) a.setR(p, w, v);
+    }
     // The compressors' points held at the temperatures offered in every
     // pass: the cycling model's six (slots 0-5), the range's top and bottom
     // (6, 7); per slot one for each unit.
@@ -170,7 +178,7 @@ struct Balance {
     }
 
     RunState& rs() { return y.rs; }
-    void signal(float s) { y.nset(cn, node::kVars, s); }
+    void signal(float s) { nput(cn, node::kVars, s); }
     void signalAt(float t) {
         if (type == 0) {
             signal(1.0f);
@@ -179,11 +187,11 @@ struct Balance {
             signal(tr > 0.0f ? std::clamp((t - rg.lower) / tr, 0.0f, 1.0f) : 1.0f);
         }
     }
-    void offer(float t) { y.nset(dn, nw::kRequiredTemp, t); }
+    void offer(float t) { nput(dn, nw::kRequiredTemp, t); }
     void each(std::int32_t mode) {
         for (std::size_t k = 0; k < units.size(); ++k) compression::stepAt(rs(), mode, units[k], unitAt(k));
     }
-    bool running(std::int32_t u) const { return y.n(u, nw::kRunning) > 0.0f; }
+    bool running(std::int32_t u) const { return nr(u, nw::kRunning) > 0.0f; }
     // Capacity of the running compressors at temperature t (at a held
     // slot, one of the temperatures offered in every pass).
     float capacity(float t, int slot = -1) {
@@ -193,7 +201,7 @@ struct Balance {
             const std::int32_t u = units[k];
             if (!running(u)) continue;
             compression::capacityAt(rs(), u, heldAt(slot, k), unitAt(k));
-            c += y.n(u, nw::kCapacityFlow);
+            c += nr(u, nw::kCapacityFlow);
         }
         return c;
     }
@@ -302,7 +310,7 @@ struct Balance {
             tk[k] = t;
             signal(s);
             q[k] = capacity(t, k);
-            qt[k] = trim != 0 && running(trim) ? y.n(trim, nw::kCapacityFlow) : 0.0f;
+            qt[k] = trim != 0 && running(trim) ? nr(trim, nw::kCapacityFlow) : 0.0f;
         }
         const double l = load;
         constexpr double kTiny = 1.0e-6;
@@ -335,7 +343,7 @@ struct Balance {
             for (std::size_t j = 0; j < units.size(); ++j) {
                 const std::int32_t u = units[j];
                 if (!running(u)) continue;
-                y.nset(cn, node::kSecondVar, static_cast<float>(u == trim ? on : other));
+                nput(cn, node::kSecondVar, static_cast<float>(u == trim ? on : other));
                 compression::accumulateAt(r, u, heldAt(k, j), unitAt(j));
                 if (r.status() == wctrl::kErrors) return;
             }
