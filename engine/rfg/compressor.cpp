@@ -395,7 +395,7 @@ constexpr int kUnitCompressor = 0, kUnitType = 1, kUnitInlet = 2, kUnitUpstream 
 struct UnitWords {
     std::int32_t c = 0, in = 0, up = 0, down = 0, cn = 0;
 };
-bool unitWords(const Held* unit, UnitWords& v) {
+[[gnu::always_inline]] inline bool unitWords(const Held* unit, UnitWords& v) {
     if (unit == nullptr) return false;
     const auto& w = unit->words;
     const auto at = [&w](int k) { return static_cast<std::int32_t>(w[static_cast<std::size_t>(k)]); };
@@ -409,7 +409,7 @@ bool unitWords(const Held* unit, UnitWords& v) {
 }
 
 // heldAt from the unit's words: the node words only.
-Held::At heldAtOf(const RawWords& a, const UnitWords& v) {
+[[gnu::always_inline]] inline Held::At heldAtOf(const RawWords& a, const UnitWords& v) {
     return {v.up != 0 ? a[static_cast<std::int64_t>(v.up) + nw::kRequiredTemp].bits : 0u,
             v.cn != 0 ? a[static_cast<std::int64_t>(v.cn) + node::kVars].bits : 0u,
             v.down != 0 ? a[static_cast<std::int64_t>(v.down) + nw::kPressure].bits
