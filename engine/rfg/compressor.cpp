@@ -4,6 +4,7 @@
 // centrifugal model; sizing at design and the COP check.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -19,6 +20,7 @@
 #include "engine/rfg/properties.h"
 #include "engine/rfg/refrigerant.h"
 #include "engine/sys/hvac.h"
+#include "compression_points.h"
 #include "compression_reports.h"
 
 namespace engine {
@@ -142,6 +144,7 @@ Kept& keptOf(Comp& x) {
 void forget(RunState& rs, std::int32_t c) {
     for (auto& e : rs.rfg.compressorPoints)
         if (e.c == c) e.count = e.next = 0;
+    for (auto& b : rs.rfg.suctionBalances) b.held.clear();
 }
 
 // The operating state at the offered suction temperature; the kept point of
@@ -271,6 +274,17 @@ void clear32(Comp& x) {
     x.nset(x.inlet(), nw::kFlow, 0.0f);
 }
 
+// The hermetic kind's accumulation at point p with its full-load power pf
+// and part-load factor plr.
+void accumulateHermetic(Comp& x, const Point& p, float pf, float plr, float w) {
+    const std::int32_t in = x.inlet();
+    x.nset(in, nw::kFlow, x.n(in, nw::kFlow) + p.q * p.m * w);
+    const float pw = pf * plr * w;
+    x.set(cw::kHourKw, x.r(cw::kHourKw) + pw);
+    x.set(cw::kRunFraction, x.r(cw::kRunFraction) + w);
+    x.set(cw::kCapMultiplier, x.r(cw::kCapMultiplier) + p.m * w);
+}
+
 void accumulate33(Comp& x) {
     KeptPoint* e = nullptr;
     const Point p = state(x, e);
@@ -278,11 +292,7 @@ void accumulate33(Comp& x) {
     const float pf = poweredAt(x, p, e);
     const std::int32_t in = x.inlet();
     if (!x.centrifugal) {
-        x.nset(in, nw::kFlow, x.n(in, nw::kFlow) + p.q * p.m * w);
-        const float pw = pf * partLoadAt(x, p, e) * w;
-        x.set(cw::kHourKw, x.r(cw::kHourKw) + pw);
-        x.set(cw::kRunFraction, x.r(cw::kRunFraction) + w);
-        x.set(cw::kCapMultiplier, x.r(cw::kCapMultiplier) + p.m * w);
+        accumulateHermetic(x, p, pf, partLoadAt(x, p, e), w);
         return;
     }
     const float rmin = x.i(cw::kMinPlrFT) != 0 ? x.curve(cw::kMinPlrFT, p.ts, p.tc) : 0.0f;
@@ -305,39 +315,187 @@ void accumulate33(Comp& x) {
     x.nset(in, nw::kFlow, x.n(in, nw::kFlow) + r * w * p.q);
 }
 
+// ---- the points a suction group holds ---------------------------------------
+
+using Held = RfgState::CompressorHeld;
+
+// The compressor's words a hermetic compressor's point and power factors
+// are worked from (the curves' records and the refrigerant tables are
+// fixed), read through one span: type 25 to inverse width 76.
+const Word* heldSpan(Comp& x) {
+    static_assert(cw::kType < cw::kCapFT && cw::kCapFT < cw::kMinUnloadRatio && cw::kMinUnloadRatio < cw::kRefrigerant &&
+                  cw::kRefrigerant < cw::kPowerScale && cw::kPowerScale < cw::kUnloadSpan &&
+                  cw::kUnloadSpan < cw::kUnloadInvWidth);
+    return x.rs.aa.span(static_cast<std::int64_t>(x.c) + cw::kType, cw::kUnloadInvWidth - cw::kType + 1);
+}
+
+// The words of the compressor, its suction enthalpy (which reaches the
+// point and its power factors only through the superheat curves and the
+// efficiency kind of power curve: without those it is left out, so points
+// are found again while the loads' return state moves from pass to pass)
+// and its reference heat.
+Held::Words heldWords(Comp& x) {
+    const RawWords a(x.rs.aa);
+    const Word* w = heldSpan(x);
+    const auto word = [w](int k) { return w[k - cw::kType].bits; };
+    const std::int32_t in = w[cw::kInletNode - cw::kType].i(), out = w[cw::kOutletNode - cw::kType].i();
+    const std::int32_t up = in != 0 ? a.i(in, node::kLink) : 0, down = out != 0 ? a.i(out, node::kLink) : 0;
+    const std::int32_t heat = w[cw::kRefHeat - cw::kType].i();
+    const std::int32_t powerCurve = w[cw::kPowerFT - cw::kType].i();
+    const bool enthalpy = word(cw::kCapFSH) != 0 || word(cw::kPowerFSH) != 0 ||
+                          (powerCurve > 0 && a.i(powerCurve, curve::kKind) == ck::kEfficiency);
+    // In this order: unitWords reads the compressor, kind and nodes from
+    // their places here.
+    return {static_cast<std::uint32_t>(x.c),
+            word(cw::kType),
+            static_cast<std::uint32_t>(in),
+            static_cast<std::uint32_t>(up),
+            static_cast<std::uint32_t>(down),
+            word(cw::kRefrigerant),
+            word(cw::kCapFT),
+            word(cw::kCapScale),
+            word(cw::kCapFSH),
+            word(cw::kCapCtrl),
+            word(cw::kUnloadMidT),
+            word(cw::kUnloadInvWidth),
+            word(cw::kMinCtrlSignal),
+            word(cw::kUnloadSpan),
+            word(cw::kMinUnloadRatio),
+            word(cw::kControlNode),
+            word(cw::kPowerFT),
+            word(cw::kPowerScale),
+            word(cw::kRefHeat),
+            word(cw::kPowerFSH),
+            word(cw::kPowerFPlr),
+            enthalpy && up != 0 ? a[static_cast<std::int64_t>(up) + nw::kEnthalpy].bits : 0u,
+            heat != 0 ? a[heat].bits : 0u};
+}
+
+// The words of the point offered to the compressor: its suction
+// temperature, the control signal and the discharge pressure.
+Held::At heldAt(Comp& x) {
+    const RawWords a(x.rs.aa);
+    const Word* w = heldSpan(x);
+    const std::int32_t in = w[cw::kInletNode - cw::kType].i(), out = w[cw::kOutletNode - cw::kType].i();
+    const std::int32_t cn = w[cw::kControlNode - cw::kType].i();
+    const std::int32_t up = in != 0 ? a.i(in, node::kLink) : 0, down = out != 0 ? a.i(out, node::kLink) : 0;
+    return {up != 0 ? a[static_cast<std::int64_t>(up) + nw::kRequiredTemp].bits : 0u,
+            cn != 0 ? a[static_cast<std::int64_t>(cn) + node::kVars].bits : 0u,
+            down != 0 ? a[static_cast<std::int64_t>(down) + nw::kPressure].bits : std::bit_cast<std::uint32_t>(kUnknown)};
+}
+
+// Where heldWords puts the words the held points' fast steps read.
+constexpr int kUnitCompressor = 0, kUnitType = 1, kUnitInlet = 2, kUnitUpstream = 3, kUnitDownstream = 4,
+              kUnitControl = 15;
+
+// The hermetic compressor of a unit as the unit's record of words has it
+// (the record is checked once per balance, and no step of the balance
+// writes those words): its record and its inlet, upstream, downstream and
+// control nodes. False for no record, no compressor or another kind.
+struct UnitWords {
+    std::int32_t c = 0, in = 0, up = 0, down = 0, cn = 0;
+};
+[[gnu::always_inline]] inline bool unitWords(const Held* unit, UnitWords& v) {
+    if (unit == nullptr) return false;
+    const auto& w = unit->words;
+    const auto at = [&w](int k) { return static_cast<std::int32_t>(w[static_cast<std::size_t>(k)]); };
+    if (at(kUnitCompressor) <= 0 || at(kUnitType) != 1) return false;
+    v.c = at(kUnitCompressor);
+    v.in = at(kUnitInlet);
+    v.up = at(kUnitUpstream);
+    v.down = at(kUnitDownstream);
+    v.cn = at(kUnitControl);
+    return true;
+}
+
+// heldAt from the unit's words: the node words only.
+[[gnu::always_inline]] inline Held::At heldAtOf(const RawWords& a, const UnitWords& v) {
+    return {v.up != 0 ? a[static_cast<std::int64_t>(v.up) + nw::kRequiredTemp].bits : 0u,
+            v.cn != 0 ? a[static_cast<std::int64_t>(v.cn) + node::kVars].bits : 0u,
+            v.down != 0 ? a[static_cast<std::int64_t>(v.down) + nw::kPressure].bits
+                        : std::bit_cast<std::uint32_t>(kUnknown)};
+}
+
+Point heldPoint(const Held& h) {
+    Point p;
+    p.ts = h.ts;
+    p.tc = h.tc;
+    p.sh = h.sh;
+    p.hs = h.hs;
+    p.q = h.q;
+    p.m = h.m;
+    return p;
+}
+
+void hold(Held& h, const Point& p) {
+    h.ts = p.ts;
+    h.tc = p.tc;
+    h.sh = p.sh;
+    h.hs = p.hs;
+    h.q = p.q;
+    h.m = p.m;
+}
+
+// The compressor of unit node u as COMPRESSORALGS finds it (0: none), with
+// its kind (word 25) in type.
+std::int32_t compressorOf(RunState& rs, std::int32_t u, std::int32_t& type) {
+    type = 0;
+    if (u <= 0) return 0;
+    const std::int32_t c = isTagged(rs, u, idents::kNode) ? rs.aa.i(static_cast<std::int64_t>(u) + node::kOwner) : u;
+    if (c <= 0) return 0;
+    type = rs.aa.i(static_cast<std::int64_t>(c) + cw::kType);
+    return c;
+}
+
 float scheduleValue(RunState& rs, std::int32_t p) { return rs.rfg.scheduleValue ? rs.rfg.scheduleValue(rs, p) : 0.0f; }
 
+// The hour's flows, power and heat from the accumulations scaled to the
+// load. The compressor's words are read through one span (max pressure rise
+// 43 to capacity multiplier 80), its nodes' through the base pointer.
 void finish(Comp& x, std::int32_t mode) {
     RunState& rs = x.rs;
-    const float s = x.n(x.i(cw::kControlNode), nw::kFlow);
-    const std::int32_t in = x.inlet(), out = x.outlet(), up = x.upstream();
-    const float flow = x.n(in, nw::kFlow) * s;
-    x.nset(in, nw::kFlow, flow);
-    x.set(cw::kHourKw, x.r(cw::kHourKw) * s);
-    x.set(cw::kCapMultiplier, x.r(cw::kCapMultiplier) * s);
-    const float hs = x.n(up, nw::kEnthalpy);
-    const float kw = x.r(cw::kHourKw);
-    x.nset(in, nw::kHeat, (hs - x.href()) * flow);
-    x.nset(out, nw::kHeat, x.k() * kw + x.n(in, nw::kHeat));
-    x.nset(out, nw::kFlow, flow);
-    x.nset(out, nw::kRequiredFlow, flow);
-    if (flow > 0.0f) x.nset(out, nw::kEnthalpy, hs + x.k() * kw / flow);
-    if (x.centrifugal && x.r(cw::kMaxPressRise) > 0.0f)
-        x.nset(out, nw::kPressureLimit, x.n(up, nw::kPressure) + x.r(cw::kMaxPressRise));
-    refgSetPower(rs, x.i(cw::kElecMeter), kw, x.c);
-    if (x.r(cw::kAuxKw) > 0.0f) {
-        const float a = x.r(cw::kAuxKw), rt = x.r(cw::kRunFraction);
+    const RawWords a(rs.aa);
+    static_assert(cw::kMaxPressRise < cw::kAuxKw && cw::kElecMeter < cw::kRefHeat && cw::kHistory < cw::kHourKw &&
+                  cw::kHourKw < cw::kCapMultiplier);
+    Word* w = rs.aa.span(static_cast<std::int64_t>(x.c) + cw::kMaxPressRise, cw::kCapMultiplier - cw::kMaxPressRise + 1);
+    const auto at = [w](int k) -> Word& { return w[k - cw::kMaxPressRise]; };
+    const auto n = [&a](std::int32_t p, int k) { return p != 0 ? a.r(p, k) : 0.0f; };
+    const auto nset = [&a](std::int32_t p, int k, float v) {
+        if (p != 0) a.setR(p, k, v);
+    };
+    const float s = n(at(cw::kControlNode).i(), nw::kFlow);
+    const std::int32_t in = at(cw::kInletNode).i(), out = at(cw::kOutletNode).i();
+    const std::int32_t up = in != 0 ? a.i(in, node::kLink) : 0;
+    const float flow = n(in, nw::kFlow) * s;
+    nset(in, nw::kFlow, flow);
+    at(cw::kHourKw).setR(at(cw::kHourKw).r() * s);
+    at(cw::kCapMultiplier).setR(at(cw::kCapMultiplier).r() * s);
+    const float hs = n(up, nw::kEnthalpy);
+    const float kw = at(cw::kHourKw).r();
+    const std::int32_t heat = at(cw::kRefHeat).i();
+    const float href = heat != 0 ? a[heat].r() : 0.0f;
+    const float k = x.k();
+    nset(in, nw::kHeat, (hs - href) * flow);
+    nset(out, nw::kHeat, k * kw + n(in, nw::kHeat));
+    nset(out, nw::kFlow, flow);
+    nset(out, nw::kRequiredFlow, flow);
+    if (flow > 0.0f) nset(out, nw::kEnthalpy, hs + k * kw / flow);
+    if (x.centrifugal && at(cw::kMaxPressRise).r() > 0.0f)
+        nset(out, nw::kPressureLimit, n(up, nw::kPressure) + at(cw::kMaxPressRise).r());
+    refgSetPower(rs, at(cw::kElecMeter).i(), kw, x.c);
+    if (at(cw::kAuxKw).r() > 0.0f) {
+        const float aux = at(cw::kAuxKw).r(), rt = at(cw::kRunFraction).r();
         float v = 0.0f;
-        switch (x.i(cw::kAuxMode)) {
-            case 1: v = a; break;
-            case 2: v = a * rt; break;
-            case 3: v = (1.0f - rt) * a; break;
-            case 4: v = a * scheduleValue(rs, x.i(cw::kAuxSchedule)); break;
+        switch (at(cw::kAuxMode).i()) {
+            case 1: v = aux; break;
+            case 2: v = aux * rt; break;
+            case 3: v = (1.0f - rt) * aux; break;
+            case 4: v = aux * scheduleValue(rs, at(cw::kAuxSchedule).i()); break;
             default: v = 0.0f; break;  // no other method exists: no auxiliary power
         }
-        refgSetPower(rs, x.i(cw::kAuxMeter), v, x.c);
+        refgSetPower(rs, at(cw::kAuxMeter).i(), v, x.c);
     }
-    if (x.i(cw::kHistory) != 0) CNVGCHECK(rs, mode == 38 ? 1 : 0, x.i(cw::kHistory));
+    if (at(cw::kHistory).i() != 0) CNVGCHECK(rs, mode == 38 ? 1 : 0, at(cw::kHistory).i());
 }
 
 void errorBox(RunState& rs, std::string_view text) { MESSAGEBOX(rs, text, "COMPRESSOR Errors"); }
@@ -628,6 +786,122 @@ void compressor(RunState& rs, std::int32_t mode, std::int32_t c, bool centrifuga
 }
 
 }  // namespace
+
+namespace compression {
+
+bool heldStill(RunState& rs, std::int32_t u, RfgState::CompressorHeld& unit) {
+    std::int32_t type = 0;
+    const std::int32_t c = compressorOf(rs, u, type);
+    if (c == 0) {  // no compressor: nothing is held for it, nor any words
+        unit.words = {};
+        return true;
+    }
+    Comp x{rs, c, type == 2};
+    const Held::Words words = heldWords(x);
+    if (unit.words == words) return true;
+    unit.words = words;
+    return false;
+}
+
+void capacityAt(RunState& rs, std::int32_t u, RfgState::CompressorHeld* h, const RfgState::CompressorHeld* unit) {
+    UnitWords v;
+    if (h != nullptr && h->point && unitWords(unit, v)) {
+        const RawWords a(rs.aa);
+        if (h->at == heldAtOf(a, v)) {
+            if (v.in != 0) a.setR(v.in, nw::kCapacityFlow, h->q * h->m);
+            return;
+        }
+    }
+    capacityAt(rs, u, h);
+}
+
+void accumulateAt(RunState& rs, std::int32_t u, RfgState::CompressorHeld* h, const RfgState::CompressorHeld* unit) {
+    UnitWords v;
+    if (h != nullptr && h->point && h->power && unitWords(unit, v)) {
+        const RawWords a(rs.aa);
+        if (h->at == heldAtOf(a, v)) {
+            // accumulateHermetic at the held point, the same sums in the same order.
+            const float w = v.cn != 0 ? a.r(v.cn, node::kSecondVar) : 0.0f;
+            if (v.in != 0) a.setR(v.in, nw::kFlow, a.r(v.in, nw::kFlow) + h->q * h->m * w);
+            const float pw = h->pf * h->plr * w;
+            a.setR(v.c, cw::kHourKw, a.r(v.c, cw::kHourKw) + pw);
+            a.setR(v.c, cw::kRunFraction, a.r(v.c, cw::kRunFraction) + w);
+            a.setR(v.c, cw::kCapMultiplier, a.r(v.c, cw::kCapMultiplier) + h->m * w);
+            return;
+        }
+    }
+    accumulateAt(rs, u, h);
+}
+
+void stepAt(RunState& rs, std::int32_t mode, std::int32_t u, const RfgState::CompressorHeld* unit) {
+    UnitWords v;
+    if ((mode == 32 || mode == 38 || mode == 39) && unitWords(unit, v)) {
+        Comp x{rs, v.c, false};
+        if (mode == 32) {
+            clear32(x);
+        } else {
+            finish(x, mode);
+        }
+        return;
+    }
+    COMPRESSORALGS(rs, mode, u);
+}
+
+void capacityAt(RunState& rs, std::int32_t u, RfgState::CompressorHeld* h) {
+    std::int32_t type = 0;
+    const std::int32_t c = compressorOf(rs, u, type);
+    if (h == nullptr || type != 1) {
+        COMPRESSORALGS(rs, 21, u);
+        return;
+    }
+    Comp x{rs, c, false};
+    const Held::At key = heldAt(x);
+    if (h->point && h->at == key) {
+        x.nset(x.inlet(), nw::kCapacityFlow, h->q * h->m);
+        return;
+    }
+    const std::int64_t before = curveCounts(x, cw::kCapFSH);
+    KeptPoint* e = nullptr;
+    const Point p = state(x, e);
+    x.nset(x.inlet(), nw::kCapacityFlow, p.q * p.m);
+    h->at = key;
+    h->point = e != nullptr && rs.status() != wctrl::kErrors && curveCounts(x, cw::kCapFSH) == before;
+    h->power = false;
+    hold(*h, p);
+}
+
+void accumulateAt(RunState& rs, std::int32_t u, RfgState::CompressorHeld* h) {
+    std::int32_t type = 0;
+    const std::int32_t c = compressorOf(rs, u, type);
+    if (h == nullptr || type != 1) {
+        COMPRESSORALGS(rs, 33, u);
+        return;
+    }
+    Comp x{rs, c, false};
+    const Held::At key = heldAt(x);
+    const float w = x.n(x.i(cw::kControlNode), node::kSecondVar);
+    if (h->point && h->power && h->at == key) {
+        accumulateHermetic(x, heldPoint(*h), h->pf, h->plr, w);
+        return;
+    }
+    std::int64_t counts[4];
+    const int curves[4] = {cw::kCapFSH, cw::kPowerFT, cw::kPowerFSH, cw::kPowerFPlr};
+    for (int k = 0; k < 4; ++k) counts[k] = curveCounts(x, curves[k]);
+    KeptPoint* e = nullptr;
+    const Point p = state(x, e);
+    const float pf = poweredAt(x, p, e);
+    const float plr = partLoadAt(x, p, e);
+    accumulateHermetic(x, p, pf, plr, w);
+    bool clean = e != nullptr && rs.status() != wctrl::kErrors;
+    for (int k = 0; k < 4 && clean; ++k) clean = curveCounts(x, curves[k]) == counts[k];
+    h->at = key;
+    h->point = h->power = clean;
+    hold(*h, p);
+    h->pf = pf;
+    h->plr = plr;
+}
+
+}  // namespace compression
 
 void COMPRESSOR_HERMETICRECIP(RunState& rs, std::int32_t mode, std::int32_t c) { compressor(rs, mode, c, false); }
 void COMPRESSOR_CENTRIFUGAL(RunState& rs, std::int32_t mode, std::int32_t c) { compressor(rs, mode, c, true); }

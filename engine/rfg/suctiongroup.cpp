@@ -5,6 +5,7 @@
 // the last stage inside the throttling range, carries an auxiliary load, and
 // does its design-day set-up and checks.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -23,6 +24,7 @@
 #include "engine/rfg/properties.h"
 #include "engine/rfg/refrigerant.h"
 #include "engine/sys/hvac.h"
+#include "compression_points.h"
 #include "compression_reports.h"
 
 namespace engine {
@@ -148,9 +150,35 @@ struct Balance {
     float load = 0.0f;
     float tol = 0.01f;
     bool noted = false;  // a message was written: the balance is not kept
+    // The control and discharge nodes, read once (set-up words).
+    const std::int32_t cn = y.control(), dn = y.discharge();
+    // The nodes' words through the base pointer (the work array is never
+    // moved during a run): the balance's signals, offers and reads of the
+    // units' flags and capacities at every step.
+    const RawWords a{y.rs.aa};
+    float nr(std::int32_t p, int w) const { return p != 0 ? a.r(p, w) : 0.0f; }
+    void nput(std::int32_t p, int w, float v) const {
+        if (p != 0) a.setR(p, w, v);
+    }
+    // The compressors' points held at the temperatures offered in every
+    // pass: the cycling model's six (slots 0-5), the range's top and bottom
+    // (6, 7); per slot one for each unit.
+    std::vector<RfgState::CompressorHeld>* held = nullptr;
+    static constexpr int kHeldSlots = 8, kTopSlot = 6, kBottomSlot = 7;
+    static constexpr int kHeldRecords = kHeldSlots + 1;  // and the units' words
+    RfgState::CompressorHeld* heldAt(int slot, std::size_t unit) {
+        if (held == nullptr || slot < 0) return nullptr;
+        return &(*held)[static_cast<std::size_t>(slot) * units.size() + unit];
+    }
+
+    // The unit's record of words, checked at the start of this balance.
+    const RfgState::CompressorHeld* unitAt(std::size_t unit) const {
+        if (held == nullptr) return nullptr;
+        return &(*held)[static_cast<std::size_t>(kHeldSlots) * units.size() + unit];
+    }
 
     RunState& rs() { return y.rs; }
-    void signal(float s) { y.nset(y.control(), node::kVars, s); }
+    void signal(float s) { nput(cn, node::kVars, s); }
     void signalAt(float t) {
         if (type == 0) {
             signal(1.0f);
@@ -159,21 +187,29 @@ struct Balance {
             signal(tr > 0.0f ? std::clamp((t - rg.lower) / tr, 0.0f, 1.0f) : 1.0f);
         }
     }
-    void offer(float t) { y.nset(y.discharge(), nw::kRequiredTemp, t); }
+    void offer(float t) { nput(dn, nw::kRequiredTemp, t); }
     void each(std::int32_t mode) {
-        for (auto u : units) COMPRESSORALGS(rs(), mode, u);
+        for (std::size_t k = 0; k < units.size(); ++k) compression::stepAt(rs(), mode, units[k], unitAt(k));
     }
-    bool running(std::int32_t u) const { return y.n(u, nw::kRunning) > 0.0f; }
-    // Capacity of the running compressors at temperature t.
-    float capacity(float t) {
+    bool running(std::int32_t u) const { return nr(u, nw::kRunning) > 0.0f; }
+    // Capacity of the running compressors at temperature t (at a held
+    // slot, one of the temperatures offered in every pass).
+    float capacity(float t, int slot = -1) {
         offer(t);
         float c = 0.0f;
-        for (auto u : units) {
+        for (std::size_t k = 0; k < units.size(); ++k) {
+            const std::int32_t u = units[k];
             if (!running(u)) continue;
-            COMPRESSORALGS(rs(), 21, u);
-            c += y.n(u, nw::kCapacityFlow);
+            compression::capacityAt(rs(), u, heldAt(slot, k), unitAt(k));
+            c += nr(u, nw::kCapacityFlow);
         }
         return c;
+    }
+    // Every compressor's capacity at the top of the range (which run is
+    // decided from these).
+    void capacityAtTop() {
+        for (std::size_t k = 0; k < units.size(); ++k)
+            compression::capacityAt(rs(), units[k], heldAt(kTopSlot, k), unitAt(k));
     }
 
     // Regula-falsi search between the brackets, each step kept away from the
@@ -245,7 +281,7 @@ struct Balance {
 
     // Runs the compressors at t for the hour: flows scaled to the load.
     void finishAt(float t) {
-        y.nset(y.control(), node::kSecondVar, 1.0f);
+        y.nset(cn, node::kSecondVar, 1.0f);
         each(32);
         offer(t);
         float f = 0.0f;
@@ -257,7 +293,7 @@ struct Balance {
         y.set(sg::kSuctionT, t);
         y.set(sg::kOnFraction, 1.0f);
         y.set(sg::kOffCapacity, 0.0f);
-        y.nset(y.control(), nw::kFlow, f > 0.0f ? load / f : 0.0f);
+        y.nset(cn, nw::kFlow, f > 0.0f ? load / f : 0.0f);
     }
 
     // The last stage cycles: the hour is split between the trim compressor
@@ -273,8 +309,8 @@ struct Balance {
             const float t = rg.lower + s * tr;
             tk[k] = t;
             signal(s);
-            q[k] = capacity(t);
-            qt[k] = trim != 0 && running(trim) ? y.n(trim, nw::kCapacityFlow) : 0.0f;
+            q[k] = capacity(t, k);
+            qt[k] = trim != 0 && running(trim) ? nr(trim, nw::kCapacityFlow) : 0.0f;
         }
         const double l = load;
         constexpr double kTiny = 1.0e-6;
@@ -304,15 +340,16 @@ struct Balance {
             signal(0.2f * static_cast<float>(k));
             offer(static_cast<float>(tk[k]));
             const double on = f * a[k], other = f * a[k] + (1.0 - f) * b[k];
-            for (auto u : units) {
+            for (std::size_t j = 0; j < units.size(); ++j) {
+                const std::int32_t u = units[j];
                 if (!running(u)) continue;
-                y.nset(y.control(), node::kSecondVar, static_cast<float>(u == trim ? on : other));
-                COMPRESSORALGS(r, 33, u);
+                nput(cn, node::kSecondVar, static_cast<float>(u == trim ? on : other));
+                compression::accumulateAt(r, u, heldAt(k, j), unitAt(j));
                 if (r.status() == wctrl::kErrors) return;
             }
             tmean += tk[k] * other;
         }
-        y.nset(y.control(), nw::kFlow, 1.0f);
+        y.nset(cn, nw::kFlow, 1.0f);
         y.set(sg::kSuctionT, static_cast<float>(tmean));
         y.set(sg::kOnFraction, static_cast<float>(f));
         y.set(sg::kOffCapacity, static_cast<float>(qoff));
@@ -320,18 +357,6 @@ struct Balance {
 };
 
 // ---- the kept balance ---------------------------------------------------------
-
-void putR(std::vector<std::uint32_t>& v, float x) {
-    std::uint32_t b = 0;
-    std::memcpy(&b, &x, sizeof b);
-    v.push_back(b);
-}
-void putI(std::vector<std::uint32_t>& v, std::int32_t x) { v.push_back(static_cast<std::uint32_t>(x)); }
-float getR(std::uint32_t b) {
-    float x = 0.0f;
-    std::memcpy(&x, &b, sizeof x);
-    return x;
-}
 
 // The record of group g in one of the run's per-group tables, added on first use.
 template <class Rec>
@@ -348,59 +373,77 @@ RfgState::SuctionBalance& balanceOf(RunState& rs, std::int32_t g) { return group
 // Everything the balance reads (the compressors' fixed words apart from
 // their scales and curve pointers, which are read too; the curves' counts
 // of values out of range; the refrigerant tables are fixed); false when the
-// balance is not to be kept (hot-gas bypass, an EQUIP-CTRL).
+// balance is not to be kept (hot-gas bypass, an EQUIP-CTRL). The words are
+// written through one pointer into v, sized once for the most a group can
+// give; the first word is the count written, this one included.
 bool balanceInputs(Group& y, const Balance& bl, std::vector<std::uint32_t>& v) {
     namespace cp = rfgwords::compressor;
     if (y.i(sg::kHotGasBypass) == 1 || y.i(sg::kHourCtrl) != 0) return false;
     RunState& rs = y.rs;
-    v.clear();
-    v.reserve(16 + 56 * bl.units.size());
-    putI(v, rs.plt.simdat.i(plantwords::simdat::kPass));  // the shared equipment rules freeze after a number of passes
-    putR(v, bl.load);
-    putR(v, bl.rg.mid);
-    putR(v, bl.rg.upper);
-    putR(v, bl.rg.lower);
-    putI(v, bl.type);
-    putR(v, bl.tol);
-    putR(v, y.tr());
+    const RawWords a(rs.aa);
+    constexpr int kCounts = curve::kYExtrapolations - curve::kXOutOfRange + 1;
+    constexpr int kCurves = 6;
+    constexpr std::size_t kGroupWords = 17, kUnitWords = 15 + kCurves * (1 + kCounts);
+    const std::size_t most = 1 + kGroupWords + kUnitWords * bl.units.size();
+    if (v.size() < most) v.resize(most);
+    std::uint32_t* o = v.data() + 1;
+    const auto putR = [&o](float x) { *o++ = std::bit_cast<std::uint32_t>(x); };
+    const auto putI = [&o](std::int32_t x) { *o++ = static_cast<std::uint32_t>(x); };
+    const auto n = [&a](std::int32_t p, int w) { return p != 0 ? a.r(p, w) : 0.0f; };
+    const auto link = [&a](std::int32_t p) { return p != 0 ? a.i(p, node::kLink) : 0; };
+    putI(rs.plt.simdat.i(plantwords::simdat::kPass));  // the shared equipment rules freeze after a number of passes
+    putR(bl.load);
+    putR(bl.rg.mid);
+    putR(bl.rg.upper);
+    putR(bl.rg.lower);
+    putI(bl.type);
+    putR(bl.tol);
+    putR(y.tr());
     for (int w : {sg::kCycleLastStage, sg::kLastCtrl, sg::kUpperHours, sg::kLowerHours, sg::kUpperWarned,
                   sg::kLowerWarned, sg::kControlNode, sg::kDischargeNode})
-        putI(v, y.i(w));
-    putI(v, static_cast<std::int32_t>(bl.units.size()));
+        putI(y.i(w));
+    putI(static_cast<std::int32_t>(bl.units.size()));
     for (auto u : bl.units) {
-        putI(v, u);
-        putR(v, y.n(u, nw::kRunning));
-        putR(v, y.n(u, nw::kDesignFlow));
-        const std::int32_t c = rs.aa.i(static_cast<std::int64_t>(u) + node::kOwner);
-        putI(v, c);
+        putI(u);
+        putR(n(u, nw::kRunning));
+        putR(n(u, nw::kDesignFlow));
+        const std::int32_t c = a.i(u, node::kOwner);
+        putI(c);
         if (c <= 0) continue;
         // The compressor's words read, checked once: type 1 to scales 72.
         static_assert(cp::kType < cp::kCapFT && cp::kPowerFPlr < cp::kRefrigerant && cp::kControlNode < cp::kCapScale &&
                       cp::kCapScale < cp::kPowerScale);
         const Word* w = rs.aa.span(static_cast<std::int64_t>(c) + cp::kType, cp::kPowerScale - cp::kType + 1);
         const auto at = [w](int k) -> const Word& { return w[k - cp::kType]; };
-        putI(v, at(cp::kType).i());
-        putI(v, at(cp::kInletNode).i());
-        const std::int32_t up = y.link(at(cp::kInletNode).i()), down = y.link(at(cp::kOutletNode).i());
-        putI(v, up);
-        putI(v, down);
-        putR(v, y.n(up, nw::kEnthalpy));
-        putR(v, y.n(down, nw::kPressure));
-        putI(v, at(cp::kRefrigerant).i());
-        putR(v, at(cp::kRefHeat).i() != 0 ? rs.aa.r(at(cp::kRefHeat).i()) : 0.0f);
-        putR(v, at(cp::kCapScale).r());
-        putR(v, at(cp::kPowerScale).r());
-        putI(v, at(cp::kControlNode).i());
+        putI(at(cp::kType).i());
+        putI(at(cp::kInletNode).i());
+        const std::int32_t up = link(at(cp::kInletNode).i()), down = link(at(cp::kOutletNode).i());
+        putI(up);
+        putI(down);
+        putR(n(up, nw::kEnthalpy));
+        putR(n(down, nw::kPressure));
+        putI(at(cp::kRefrigerant).i());
+        putR(at(cp::kRefHeat).i() != 0 ? a[at(cp::kRefHeat).i()].r() : 0.0f);
+        putR(at(cp::kCapScale).r());
+        putR(at(cp::kPowerScale).r());
+        putI(at(cp::kControlNode).i());
         for (int k : {cp::kCapFT, cp::kCapFSH, cp::kMinPlrFT, cp::kPowerFT, cp::kPowerFSH, cp::kPowerFPlr}) {
             const std::int32_t j = at(k).i();
-            putI(v, j);
+            putI(j);
             if (j <= 0) continue;
-            constexpr int kCounts = curve::kYExtrapolations - curve::kXOutOfRange + 1;
-            const Word* n = rs.aa.span(static_cast<std::int64_t>(j) + curve::kXOutOfRange, kCounts);
-            for (int q = 0; q < kCounts; ++q) putI(v, n[q].i());
+            const Word* q = rs.aa.span(static_cast<std::int64_t>(j) + curve::kXOutOfRange, kCounts);
+            for (int t = 0; t < kCounts; ++t) putI(q[t].i());
         }
     }
+    v[0] = static_cast<std::uint32_t>(o - v.data());
     return true;
+}
+
+// Whether two inputs of balanceInputs are the same to the bit.
+bool sameInputs(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+    if (a.empty() || b.empty() || a[0] != b[0]) return false;
+    const std::size_t n = a[0];
+    return n <= a.size() && n <= b.size() && std::memcmp(a.data(), b.data(), n * sizeof(std::uint32_t)) == 0;
 }
 
 // What the balance leaves (before the coupling step and the compressors'
@@ -408,32 +451,26 @@ bool balanceInputs(Group& y, const Balance& bl, std::vector<std::uint32_t>& v) {
 void balanceOutputs(Group& y, const Balance& bl, std::vector<std::uint32_t>& v, bool restore) {
     namespace cp = rfgwords::compressor;
     RunState& rs = y.rs;
-    std::size_t at = 0;
-    if (!restore) v.clear();
-    const auto word = [&](std::int64_t p, bool integer) {
+    const RawWords a(rs.aa);
+    constexpr std::size_t kGroupWords = 9, kUnitWords = 6;
+    // Sized once for the most the group can keep: the words are put back in
+    // the order they were kept, so no count is needed.
+    if (const std::size_t most = kGroupWords + kUnitWords * bl.units.size(); !restore && v.size() < most) v.resize(most);
+    std::uint32_t* o = v.data();
+    // Word k of record p (none when p is 0): its bits kept or put back.
+    const auto rec = [&](std::int32_t p, int k) {
         if (p <= 0) return;
-        Word& w = rs.aa.w(p);
-        if (restore) {
-            const std::uint32_t b = v[at++];
-            if (integer) w.setI(static_cast<std::int32_t>(b));
-            else w.setR(getR(b));
-        } else if (integer) {
-            putI(v, w.i());
-        } else {
-            putR(v, w.r());
-        }
+        Word& w = a[static_cast<std::int64_t>(p) + k];
+        if (restore) w.setI(static_cast<std::int32_t>(*o++));
+        else *o++ = static_cast<std::uint32_t>(w.i());
     };
-    const auto rec = [&](std::int32_t p, int k, bool integer = false) {
-        if (p > 0) word(static_cast<std::int64_t>(p) + k, integer);
-    };
-    for (int w : {sg::kUpperT, sg::kSuctionT, sg::kOnFraction, sg::kOffCapacity}) rec(y.g, w);
-    rec(y.g, sg::kLastCtrl, true);
+    for (int w : {sg::kUpperT, sg::kSuctionT, sg::kOnFraction, sg::kOffCapacity, sg::kLastCtrl}) rec(y.g, w);
     const std::int32_t cn = y.control();
     for (int w : {node::kVars, node::kSecondVar, nw::kFlow}) rec(cn, w);
     rec(y.discharge(), nw::kRequiredTemp);
     for (auto u : bl.units) {
         for (int w : {nw::kFlow, nw::kCapacityFlow, nw::kRunning}) rec(u, w);
-        const std::int32_t c = rs.aa.i(static_cast<std::int64_t>(u) + node::kOwner);
+        const std::int32_t c = a.i(u, node::kOwner);
         for (int w : {cp::kHourKw, cp::kRunFraction, cp::kCapMultiplier}) rec(c, w);
     }
 }
@@ -576,7 +613,7 @@ void hourly(Group& y, std::int32_t mode) {
         // The load pass keeps its balance for the supply pass that follows;
         // a supply pass only looks for one kept.
         const bool keepable = (mode == 31 || kept.valid) && balanceInputs(y, bl, in);
-        if (keepable && kept.valid && kept.in == in) {
+        if (keepable && kept.valid && sameInputs(kept.in, in)) {
             balanceOutputs(y, bl, kept.out, true);
             if (bl.load > 0.0f) dampCoupling(y, bl, tIn, mode);
         } else {
@@ -590,10 +627,21 @@ void hourly(Group& y, std::int32_t mode) {
                 y.set(sg::kOnFraction, 1.0f);
                 y.set(sg::kOffCapacity, 0.0f);
             } else {
+                // The compressors' held points, dropped for a unit whose words
+                // have changed since they were worked.
+                const std::size_t nu = bl.units.size();
+                if (kept.held.size() != Balance::kHeldRecords * nu) kept.held.assign(Balance::kHeldRecords * nu, {});
+                for (std::size_t k = 0; k < nu; ++k)
+                    if (!compression::heldStill(rs, bl.units[k], kept.held[Balance::kHeldSlots * nu + k]))
+                        for (int slot = 0; slot < Balance::kHeldSlots; ++slot) {
+                            auto& h = kept.held[static_cast<std::size_t>(slot) * nu + k];
+                            h.point = h.power = false;
+                        }
+                bl.held = &kept.held;
                 // Capacity at the top of the range, and which compressors run.
                 bl.signal(1.0f);
                 bl.offer(bl.rg.upper);
-                bl.each(21);
+                bl.capacityAtTop();
                 float cu = 0.0f;
                 std::int32_t trim = 0;
                 if (bl.type == 0) {
@@ -612,7 +660,7 @@ void hourly(Group& y, std::int32_t mode) {
                     bl.signal(0.0f);
                 }
                 if (bl.type == 0) bl.signal(1.0f);
-                const float cl = bl.capacity(bl.rg.lower);
+                const float cl = bl.capacity(bl.rg.lower, Balance::kBottomSlot);
                 bool done = false;
                 if (y.i(sg::kHotGasBypass) == 1 && bypass(y, bl, mode)) {
                     bl.finishAt(y.r(sg::kHgbSetptT));

@@ -2,6 +2,7 @@
 // centrifugal motor limit, the finish and the COP check, against values
 // worked by hand.
 #include <cmath>
+#include <vector>
 
 #include "compression_rig.h"
 #include "engine/messages.h"
@@ -78,6 +79,29 @@ TEST_F(Compressor, RepeatedPointsFollowEveryInputAndKeepCountingCurveLimits) {
         EXPECT_FLOAT_EQ(at(20, 111), (1000 + 150 - 400) * 1.45f * 2.0f);  // hv(20) = 102: 45 F of superheat
         EXPECT_EQ(I(lim, curve::kXOutOfRange), k);
     }
+}
+
+TEST_F(Compressor, KeptPointsAreFoundInAnyOrderAndAfterTheRingTurns) {
+    one();
+    // Capacity 1000 + 10 Ts - 5 Tc condensing at 100 F: 500 + 10 Ts (the
+    // suction enthalpy of 100 is below the vapour's 100 + 0.1 Ts: no
+    // superheat). Each value found kept must be the fresh evaluation's to the
+    // bit: design mode 110 drops the kept points before each fresh one.
+    rs.aa.setI(c + cpw::kCapFT, curveRec(curve::kBiLinear, {1000, 10, 0, -5}));
+    std::vector<float> fresh;
+    for (int ts = 0; ts < 40; ++ts) {
+        COMPRESSORALGS(rs, 110, c);
+        fresh.push_back(capacity(static_cast<float>(ts)));
+        EXPECT_NEAR(fresh.back(), 500.0f + 10.0f * ts, 1e-3f) << ts;
+    }
+    COMPRESSORALGS(rs, 110, c);
+    const auto expect = [&](int ts) { EXPECT_EQ(capacity(static_cast<float>(ts)), fresh[ts]) << ts; };
+    for (int round = 0; round < 3; ++round)
+        for (int ts = 0; ts < 6; ++ts) expect(ts);  // the order the balance asks in
+    for (int ts = 5; ts >= 0; --ts) expect(ts);     // backwards: each look-up starts past the last found
+    for (int ts : {3, 0, 5, 1, 4, 2, 2, 2}) expect(ts);
+    for (int ts = 10; ts < 40; ++ts) expect(ts);  // more points than are kept: the first ones go
+    for (int ts : {0, 39, 1, 38, 24, 25, 23, 0}) expect(ts);
 }
 
 TEST_F(Compressor, UnloadingBySuctionTemperature) {

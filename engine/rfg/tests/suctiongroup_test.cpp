@@ -2,6 +2,7 @@
 // cycling, floating suction, auxiliary load and design checks, against
 // values worked by hand from linear capacity curves.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -376,6 +377,168 @@ TEST_F(Rig, LastStageCyclesInsideTheThrottlingRange) {
     // Auxiliary method 2: 10 kW x on-fraction.
     EXPECT_NEAR(groupNode(g, sgw::kAuxMeter, node::kSecondVar), 10 * want.f, 1e-4);
     EXPECT_EQ(listingText().find("Compressor cycling error"), std::string::npos);
+}
+
+// The compressors' points a group holds at its fixed temperatures give the
+// fresh evaluation's results to the bit, and are not taken once any word
+// they were worked from has moved. Two groups alike see the same inputs;
+// the second's held points are dropped before every call.
+TEST_F(Rig, HeldCompressorPointsGiveTheFreshResultsAndFollowEveryInput) {
+    std::int32_t gs[2];
+    std::int32_t cs[2][2];
+    for (int k = 0; k < 2; ++k) {
+        gs[k] = group(k == 0 ? "HELD" : "FRESH", 1, 20, 4);
+        rs.aa.setR(gs[k] + sgw::kMidpointT, 18);
+        rs.aa.setI(gs[k] + sgw::kCycleLastStage, 1);
+        makeNodes(gs[k]);
+    }
+    for (int k = 0; k < 2; ++k) {
+        cs[k][0] = compressor(gs[k], 600, 10, 1);
+        cs[k][1] = compressor(gs[k], 300, 5, 1);  // the trim
+        for (auto c : cs[k]) rs.aa.setI(c + cpw::kPowerFT, curveRec(curve::kBiLinear, {2, 0.05f, 0, 0.01f}));
+    }
+    wire();
+    const auto heldOf = [&](std::int32_t g) -> std::vector<RfgState::CompressorHeld>* {
+        for (auto& e : rs.rfg.suctionBalances)
+            if (e.group == g) return &e.held;
+        return nullptr;
+    };
+    const auto bitsOf = [](float v) { return std::bit_cast<std::uint32_t>(v); };
+    const auto outputs = [&](int k) {
+        std::vector<std::uint32_t> v;
+        for (int w : {sgw::kSuctionT, sgw::kOnFraction, sgw::kOffCapacity, sgw::kCompressorKw}) v.push_back(bitsOf(R(gs[k], w)));
+        for (auto c : cs[k]) {
+            for (int w : {cpw::kHourKw, cpw::kRunFraction, cpw::kCapMultiplier}) v.push_back(bitsOf(R(c, w)));
+            for (int w : {nww::kFlow, nww::kCapacityFlow, nww::kRunning}) v.push_back(bitsOf(inletR(c, w)));
+            for (int w : {nww::kFlow, nww::kEnthalpy}) v.push_back(bitsOf(outletR(c, w)));
+        }
+        return v;
+    };
+    int step = 0;
+    const auto run = [&](float flow, float h) {
+        ++step;
+        for (int k = 0; k < 2; ++k) {
+            load(gs[k], flow, h);
+            if (k == 1) {
+                if (auto* held = heldOf(gs[1])) held->clear();
+            }
+            hour(gs[k]);
+        }
+        EXPECT_EQ(outputs(0), outputs(1)) << "step " << step;
+        const float on = R(gs[0], sgw::kOnFraction);
+        EXPECT_GT(on, 0.0f) << "step " << step;  // the trim cycles
+        EXPECT_LT(on, 1.0f) << "step " << step;
+    };
+    run(1000, 100);
+    run(1000, 100);  // the same again: every point found held
+    ASSERT_NE(heldOf(gs[0]), nullptr);
+    int held = 0;
+    for (const auto& e : *heldOf(gs[0])) held += e.point && e.power ? 1 : 0;
+    EXPECT_GE(held, 12);  // the six cycling points of both compressors at least
+    run(980, 100);  // another load: the same points
+    rs.aa.setR(dnode + nww::kPressure, 210.0f);  // condensing at 90 F: every point moves
+    run(980, 100);
+    run(980, 115);  // a warmer return gas, no superheat curves: the same points
+    for (int k = 0; k < 2; ++k)
+        for (auto c : cs[k]) rs.aa.setI(c + cpw::kCapFSH, curveRec(curve::kLinear, {1, 0.01f}));
+    run(980, 115);  // a superheat curve: the points worked again
+    run(980, 118);  // and the suction enthalpy now counts
+    for (int k = 0; k < 2; ++k) rs.aa.setR(cs[k][1] + cpw::kCapScale, 1.2f);
+    run(1080, 118);  // a word of the compressor's own
+    rs.aa.setR(dnode + nww::kPressure, 220.0f);
+    run(1080, 118);  // back to points worked before the scale moved
+    // A capacity curve whose suction temperature is clamped at 17 F counts
+    // every evaluation, held or not: no such point is held.
+    std::int32_t lim[2];
+    for (int k = 0; k < 2; ++k) {
+        lim[k] = curveRec(curve::kLinear, {600, 10}, 0, -1.0e10f, 17.0f);
+        rs.aa.setI(cs[k][0] + cpw::kCapFT, lim[k]);
+    }
+    run(1080, 118);
+    run(1080, 118);
+    EXPECT_GT(I(lim[0], curve::kXOutOfRange), 0);
+    EXPECT_EQ(I(lim[0], curve::kXOutOfRange), I(lim[1], curve::kXOutOfRange));
+}
+
+// The held points' fast steps find the compressor and its nodes from the
+// unit's record of words: a compressor turned to another kind, or to a
+// control node of its own, between hours is worked as a fresh group works
+// it, and so is the point once the kind is back.
+TEST_F(Rig, HeldPointsFollowTheCompressorsKindAndControlNode) {
+    std::int32_t gs[2];
+    std::int32_t cs[2][2];
+    for (int k = 0; k < 2; ++k) {
+        gs[k] = group(k == 0 ? "HELD" : "FRESH", 1, 20, 4);
+        rs.aa.setR(gs[k] + sgw::kMidpointT, 18);
+        rs.aa.setI(gs[k] + sgw::kCycleLastStage, 1);
+        makeNodes(gs[k]);
+    }
+    for (int k = 0; k < 2; ++k) {
+        cs[k][0] = compressor(gs[k], 600, 10, 1);
+        cs[k][1] = compressor(gs[k], 300, 5, 1);  // the trim
+        for (auto c : cs[k]) {
+            rs.aa.setI(c + cpw::kPowerFT, curveRec(curve::kBiLinear, {2, 0.05f, 0, 0.01f}));
+            rs.aa.setI(c + cpw::kPowerFPlr, curveRec(curve::kBiLinear, {0.5f, 0.5f, 0.01f, 0}));  // part-load power
+        }
+    }
+    wire();
+    const auto bitsOf = [](float v) { return std::bit_cast<std::uint32_t>(v); };
+    const auto outputs = [&](int k) {
+        std::vector<std::uint32_t> v;
+        for (int w : {sgw::kSuctionT, sgw::kOnFraction, sgw::kOffCapacity, sgw::kCompressorKw}) v.push_back(bitsOf(R(gs[k], w)));
+        for (auto c : cs[k]) {
+            for (int w : {cpw::kHourKw, cpw::kRunFraction, cpw::kCapMultiplier}) v.push_back(bitsOf(R(c, w)));
+            for (int w : {nww::kFlow, nww::kCapacityFlow, nww::kRunning}) v.push_back(bitsOf(inletR(c, w)));
+        }
+        return v;
+    };
+    const auto heldPoints = [&]() {
+        int n = 0;
+        for (auto& e : rs.rfg.suctionBalances)
+            if (e.group == gs[0])
+                for (const auto& h : e.held) n += h.point && h.power ? 1 : 0;
+        return n;
+    };
+    int step = 0;
+    const auto run = [&](float flow) {
+        ++step;
+        for (int k = 0; k < 2; ++k) {
+            load(gs[k], flow, 100);
+            if (k == 1)
+                for (auto& e : rs.rfg.suctionBalances)
+                    if (e.group == gs[1]) e.held.clear();
+            hour(gs[k]);
+        }
+        EXPECT_EQ(outputs(0), outputs(1)) << "step " << step;
+    };
+    run(1000);
+    run(990);
+    EXPECT_GE(heldPoints(), 12);  // the cycling points of both compressors are held
+    const float kw = R(cs[0][1], cpw::kHourKw);
+    for (int k = 0; k < 2; ++k) rs.aa.setI(cs[k][1] + cpw::kType, 2);  // the trim turns centrifugal
+    run(990);
+    EXPECT_LE(heldPoints(), 8);  // the trim's points are no longer held (the other's eight at most)
+    run(990);
+    for (int k = 0; k < 2; ++k) rs.aa.setI(cs[k][1] + cpw::kType, 1);  // and back
+    run(990);
+    EXPECT_EQ(bitsOf(R(cs[0][1], cpw::kHourKw)), bitsOf(kw));  // the hour before the change again
+    run(990);
+    // The trim's own control node, signalling 0.3 with a weight of 1: under
+    // signal unloading its capacity follows that node, not the group's.
+    for (int k = 0; k < 2; ++k) {
+        const std::int32_t own = record("CTRL" + std::to_string(k), 40);
+        rs.aa.setR(own + node::kVars, 0.3f);
+        rs.aa.setR(own + node::kSecondVar, 1.0f);  // each of the six points weighs 1
+        rs.aa.setI(cs[k][1] + cpw::kControlNode, own);
+        rs.aa.setI(cs[k][1] + cpw::kCapCtrl, 2);
+        rs.aa.setR(cs[k][1] + cpw::kMinCtrlSignal, 0.0f);
+        rs.aa.setR(cs[k][1] + cpw::kUnloadInvWidth, 1.0f);
+        rs.aa.setR(cs[k][1] + cpw::kUnloadSpan, 0.5f);
+        rs.aa.setR(cs[k][1] + cpw::kMinUnloadRatio, 0.5f);
+    }
+    run(990);
+    run(990);
+    EXPECT_GE(heldPoints(), 12);  // held again, from the new words
 }
 
 TEST_F(Rig, ImpossibleCyclingLoadIsReportedWithoutSeverity) {

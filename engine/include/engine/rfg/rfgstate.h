@@ -154,6 +154,27 @@ struct RfgState {
     };
     std::vector<CompressorPoints> compressorPoints;
 
+    // A hermetic compressor's operating point at one of the temperatures a
+    // suction group's balance offers in every pass (the cycling model's six,
+    // the range's ends), held by the group with the words of the point (the
+    // offered temperature, the control signal and the discharge pressure).
+    // The compressor's own words the points were worked from, with the
+    // suction enthalpy and the reference heat (which no step of the balance
+    // writes), are held once per unit and checked at every balance, which
+    // drops the unit's points when one has changed. A call finding the same
+    // point takes the capacity, and once worked the power factors, from
+    // here. Only points whose curves counted nothing are held.
+    struct CompressorHeld {
+        static constexpr int kWords = 23, kAt = 3;
+        using Words = std::array<std::uint32_t, kWords>;
+        using At = std::array<std::uint32_t, kAt>;
+        Words words{};  // a unit's record: the compressor's words
+        At at{};        // a point's record: the words of the point
+        bool point = false, power = false;  // which parts are held
+        float ts = 0.0f, tc = 0.0f, sh = 0.0f, hs = 0.0f, q = 0.0f, m = 0.0f;
+        float pf = 0.0f, plr = 0.0f;  // full-load power and part-load factor
+    };
+
     // Per suction group: its last balance (the running set, the suction
     // temperature and the compressors' flows and power before the coupling
     // step), kept with every value it was worked from. The supply pass
@@ -167,6 +188,7 @@ struct RfgState {
         bool valid = false;
         std::vector<std::uint32_t> in, out;  // raw words, in a fixed order
         std::vector<std::uint32_t> next;     // the inputs of the call in hand
+        std::vector<CompressorHeld> held;    // per point and unit, the balance's fixed points; then per unit its words
     };
     std::vector<SuctionBalance> suctionBalances;
 
