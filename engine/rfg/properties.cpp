@@ -53,22 +53,53 @@ void badKeyRow(RunState& rs, std::int32_t r, std::int32_t row) {
     rs.setStatus(wctrl::kErrors);
 }
 
+// The table's points, rows 1 .. 12 of 40 points each, reached through one
+// checked span: t[0] is point 1 of row 1.
+const Word* pointsOf(RunState& rs, std::int32_t r) {
+    return rs.aa.span(pointWord(r, 1, 1), static_cast<std::int64_t>(rr::kRows) * rr::kPoints);
+}
+
+// Value of row `row` at position p read from the points t: the steps of
+// REFGTABLEVALUE (the same products and sum). A position outside points
+// 1 .. 39 (the last point, or a stray one) takes REFGTABLEVALUE itself.
+inline float valueAt(RunState& rs, std::int32_t r, const Word* t, std::int32_t row, float p) {
+    const auto i = static_cast<std::int32_t>(p);
+    const float f = p - static_cast<float>(i);
+    if (i < 1 || i >= rr::kPoints) [[unlikely]] return REFGTABLEVALUE(rs, r, row, p);
+    const Word* x = t + (rr::kPoints * (row - 1) + i - 1);
+    const float a = x[0].r();
+    if (f == 0.0f) return a;
+    return (1.0f - f) * a + f * x[1].r();
+}
+
 // The rows a property function reads at one position.
 struct Saturation {
     float tsat, hl, hv, cpl, cpv;
 };
 
 Saturation saturationAt(RunState& rs, std::int32_t r, float pos) {
-    return {REFGTABLEVALUE(rs, r, rr::kRowTemperature, pos), REFGTABLEVALUE(rs, r, rr::kRowLiquidEnthalpy, pos),
-            REFGTABLEVALUE(rs, r, rr::kRowVaporEnthalpy, pos), REFGTABLEVALUE(rs, r, rr::kRowLiquidCp, pos),
-            REFGTABLEVALUE(rs, r, rr::kRowVaporCp, pos)};
+    const Word* t = pointsOf(rs, r);
+    return {valueAt(rs, r, t, rr::kRowTemperature, pos), valueAt(rs, r, t, rr::kRowLiquidEnthalpy, pos),
+            valueAt(rs, r, t, rr::kRowVaporEnthalpy, pos), valueAt(rs, r, t, rr::kRowLiquidCp, pos),
+            valueAt(rs, r, t, rr::kRowVaporCp, pos)};
+}
+
+// Two rows at one position.
+struct Pair {
+    float a, b;
+};
+Pair pairAt(RunState& rs, std::int32_t r, float pos, std::int32_t rowA, std::int32_t rowB) {
+    const Word* t = pointsOf(rs, r);
+    return {valueAt(rs, r, t, rowA, pos), valueAt(rs, r, t, rowB, pos)};
 }
 
 float atPressure(RunState& rs, std::int32_t r, float p, std::int32_t row) {
-    return REFGTABLEVALUE(rs, r, row, REFGTABLEPOSITION(rs, r, rr::kRowPressure, p));
+    const float pos = REFGTABLEPOSITION(rs, r, rr::kRowPressure, p);
+    return valueAt(rs, r, pointsOf(rs, r), row, pos);
 }
 float atTemperature(RunState& rs, std::int32_t r, float t, std::int32_t row) {
-    return REFGTABLEVALUE(rs, r, row, REFGTABLEPOSITION(rs, r, rr::kRowTemperature, t));
+    const float pos = REFGTABLEPOSITION(rs, r, rr::kRowTemperature, t);
+    return valueAt(rs, r, pointsOf(rs, r), row, pos);
 }
 
 void setUpOne(RunState& rs, std::int32_t r) {
@@ -133,8 +164,12 @@ void REFGTABLESETUP(RunState& rs) {
 }
 
 float REFGTABLEPOSITION(RunState& rs, std::int32_t r, std::int32_t row, float x) {
-    const std::int32_t n = rs.aa.i(r + rr::kCount);
-    const std::int32_t flag = rs.aa.i(r + rr::direction(row));
+    // The point count and the row directions follow one another (words
+    // 506 .. 518): one checked span for both reads.
+    const bool tableRow = row >= 1 && row <= rr::kRows;
+    const Word* head = tableRow ? rs.aa.span(static_cast<std::int64_t>(r) + rr::kCount, 1 + rr::kRows) : nullptr;
+    const std::int32_t n = tableRow ? head[0].i() : rs.aa.i(r + rr::kCount);
+    const std::int32_t flag = tableRow ? head[row].i() : rs.aa.i(r + rr::direction(row));
     if (n < 2 || (flag != rr::kAscending && flag != rr::kDescending)) {
         badKeyRow(rs, r, row);
         return 1.0f;
@@ -220,32 +255,38 @@ float REFGH_VAPOR_FT(RunState& rs, std::int32_t r, float t) {
 }
 
 float REFGH_LIQUID_FSP(RunState& rs, std::int32_t r, float s, float p) {
-    const float pos = REFGTABLEPOSITION(rs, r, rr::kRowPressure, p);
-    return REFGTABLEVALUE(rs, r, rr::kRowLiquidEnthalpy, pos) - REFGTABLEVALUE(rs, r, rr::kRowLiquidCp, pos) * s;
+    const Pair v = pairAt(rs, r, REFGTABLEPOSITION(rs, r, rr::kRowPressure, p), rr::kRowLiquidEnthalpy,
+                          rr::kRowLiquidCp);
+    return v.a - v.b * s;
 }
 float REFGH_LIQUID_FTS(RunState& rs, std::int32_t r, float t, float s) {
-    const float pos = REFGTABLEPOSITION(rs, r, rr::kRowTemperature, t);
-    return REFGTABLEVALUE(rs, r, rr::kRowLiquidEnthalpy, pos) - REFGTABLEVALUE(rs, r, rr::kRowLiquidCp, pos) * s;
+    const Pair v = pairAt(rs, r, REFGTABLEPOSITION(rs, r, rr::kRowTemperature, t), rr::kRowLiquidEnthalpy,
+                          rr::kRowLiquidCp);
+    return v.a - v.b * s;
 }
 float REFGH_LIQUID_FTP(RunState& rs, std::int32_t r, float t, float p) {
     const float pos = REFGTABLEPOSITION(rs, r, rr::kRowPressure, p);
-    const float tsat = REFGTABLEVALUE(rs, r, rr::kRowTemperature, pos);
-    return REFGTABLEVALUE(rs, r, rr::kRowLiquidEnthalpy, pos) -
-           REFGTABLEVALUE(rs, r, rr::kRowLiquidCp, pos) * std::max(0.0f, tsat - t);
+    const Word* w = pointsOf(rs, r);
+    const float tsat = valueAt(rs, r, w, rr::kRowTemperature, pos);
+    return valueAt(rs, r, w, rr::kRowLiquidEnthalpy, pos) -
+           valueAt(rs, r, w, rr::kRowLiquidCp, pos) * std::max(0.0f, tsat - t);
 }
 float REFGH_VAPOR_FSP(RunState& rs, std::int32_t r, float s, float p) {
-    const float pos = REFGTABLEPOSITION(rs, r, rr::kRowPressure, p);
-    return REFGTABLEVALUE(rs, r, rr::kRowVaporEnthalpy, pos) + REFGTABLEVALUE(rs, r, rr::kRowVaporCp, pos) * s;
+    const Pair v = pairAt(rs, r, REFGTABLEPOSITION(rs, r, rr::kRowPressure, p), rr::kRowVaporEnthalpy,
+                          rr::kRowVaporCp);
+    return v.a + v.b * s;
 }
 float REFGH_VAPOR_FTS(RunState& rs, std::int32_t r, float t, float s) {
-    const float pos = REFGTABLEPOSITION(rs, r, rr::kRowTemperature, t);
-    return REFGTABLEVALUE(rs, r, rr::kRowVaporEnthalpy, pos) + REFGTABLEVALUE(rs, r, rr::kRowVaporCp, pos) * s;
+    const Pair v = pairAt(rs, r, REFGTABLEPOSITION(rs, r, rr::kRowTemperature, t), rr::kRowVaporEnthalpy,
+                          rr::kRowVaporCp);
+    return v.a + v.b * s;
 }
 float REFGH_VAPOR_FTP(RunState& rs, std::int32_t r, float t, float p) {
     const float pos = REFGTABLEPOSITION(rs, r, rr::kRowPressure, p);
-    const float tsat = REFGTABLEVALUE(rs, r, rr::kRowTemperature, pos);
-    return REFGTABLEVALUE(rs, r, rr::kRowVaporEnthalpy, pos) +
-           REFGTABLEVALUE(rs, r, rr::kRowVaporCp, pos) * std::max(0.0f, t - tsat);
+    const Word* w = pointsOf(rs, r);
+    const float tsat = valueAt(rs, r, w, rr::kRowTemperature, pos);
+    return valueAt(rs, r, w, rr::kRowVaporEnthalpy, pos) +
+           valueAt(rs, r, w, rr::kRowVaporCp, pos) * std::max(0.0f, t - tsat);
 }
 
 float REFGH_FTP(RunState& rs, std::int32_t r, float t, float p, std::int32_t phase) {
@@ -256,20 +297,23 @@ float REFGH_FTP(RunState& rs, std::int32_t r, float t, float p, std::int32_t pha
 }
 
 float REFGSUPER_FPH(RunState& rs, std::int32_t r, float p, float h) {
-    const float pos = REFGTABLEPOSITION(rs, r, rr::kRowPressure, p);
-    return (h - REFGTABLEVALUE(rs, r, rr::kRowVaporEnthalpy, pos)) / REFGTABLEVALUE(rs, r, rr::kRowVaporCp, pos);
+    const Pair v = pairAt(rs, r, REFGTABLEPOSITION(rs, r, rr::kRowPressure, p), rr::kRowVaporEnthalpy,
+                          rr::kRowVaporCp);
+    return (h - v.a) / v.b;
 }
 float REFGSUPER_FTH(RunState& rs, std::int32_t r, float t, float h) {
-    const float pos = REFGTABLEPOSITION(rs, r, rr::kRowTemperature, t);
-    return (h - REFGTABLEVALUE(rs, r, rr::kRowVaporEnthalpy, pos)) / REFGTABLEVALUE(rs, r, rr::kRowVaporCp, pos);
+    const Pair v = pairAt(rs, r, REFGTABLEPOSITION(rs, r, rr::kRowTemperature, t), rr::kRowVaporEnthalpy,
+                          rr::kRowVaporCp);
+    return (h - v.a) / v.b;
 }
 float refgSuperheatAbove(RunState& rs, std::int32_t r, float t, float h) {
-    const float pos = REFGTABLEPOSITION(rs, r, rr::kRowTemperature, t);
-    const float hv = REFGTABLEVALUE(rs, r, rr::kRowVaporEnthalpy, pos);
-    return h > hv ? (h - hv) / REFGTABLEVALUE(rs, r, rr::kRowVaporCp, pos) : 0.0f;
+    const Pair v = pairAt(rs, r, REFGTABLEPOSITION(rs, r, rr::kRowTemperature, t), rr::kRowVaporEnthalpy,
+                          rr::kRowVaporCp);
+    return h > v.a ? (h - v.a) / v.b : 0.0f;
 }
 float REFGT_LIQUID_FH(RunState& rs, std::int32_t r, float h) {
-    return REFGTABLEVALUE(rs, r, rr::kRowTemperature, REFGTABLEPOSITION(rs, r, rr::kRowLiquidEnthalpy, h));
+    const float pos = REFGTABLEPOSITION(rs, r, rr::kRowLiquidEnthalpy, h);
+    return valueAt(rs, r, pointsOf(rs, r), rr::kRowTemperature, pos);
 }
 
 float REFGT_FPH(RunState& rs, std::int32_t r, float p, float h) {
@@ -281,13 +325,14 @@ float REFGT_FPH(RunState& rs, std::int32_t r, float p, float h) {
 
 float REFGV_FPH(RunState& rs, std::int32_t r, float p, float h) {
     const float pos = REFGTABLEPOSITION(rs, r, rr::kRowPressure, p);
-    const float hl = REFGTABLEVALUE(rs, r, rr::kRowLiquidEnthalpy, pos);
-    const float hv = REFGTABLEVALUE(rs, r, rr::kRowVaporEnthalpy, pos);
-    const float rhol = REFGTABLEVALUE(rs, r, rr::kRowLiquidDensity, pos);
-    const float vv = REFGTABLEVALUE(rs, r, rr::kRowVaporVolume, pos);
+    const Word* w = pointsOf(rs, r);
+    const float hl = valueAt(rs, r, w, rr::kRowLiquidEnthalpy, pos);
+    const float hv = valueAt(rs, r, w, rr::kRowVaporEnthalpy, pos);
+    const float rhol = valueAt(rs, r, w, rr::kRowLiquidDensity, pos);
+    const float vv = valueAt(rs, r, w, rr::kRowVaporVolume, pos);
     if (h >= hv) {
-        const float tsat = REFGTABLEVALUE(rs, r, rr::kRowTemperature, pos);
-        const float t = tsat + (h - hv) / REFGTABLEVALUE(rs, r, rr::kRowVaporCp, pos);
+        const float tsat = valueAt(rs, r, w, rr::kRowTemperature, pos);
+        const float t = tsat + (h - hv) / valueAt(rs, r, w, rr::kRowVaporCp, pos);
         return vv * (t + 460.0f) / (tsat + 460.0f);
     }
     if (h > hl) {

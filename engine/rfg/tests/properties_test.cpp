@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -356,6 +357,96 @@ TEST_F(RefrigerantTables, BranchEdgesOfStateFunctions) {
     EXPECT_NEAR(REFGCP_LIQUID_FT(rs, r, 15.0f), 0.33f, 1e-6);
     EXPECT_NEAR(REFGCP_VAPOR_FP(rs, r, 50.0f), 0.23f, 1e-6);
     EXPECT_EQ(rs.status(), 0);
+}
+
+// The property functions read their rows at the position they found through
+// one span of the table's points; each must give, to the bit, what the
+// position and the row value give when asked one by one. The keys run over
+// every point (the last point is position N, on a 40-point table the last
+// word of the row), between points and past both ends, on tables of 40, 17
+// and 3 points, one of them given from hot to cold.
+TEST_F(RefrigerantTables, PropertyFunctionsGiveTheirRowsAtTheFoundPositionToTheBit) {
+    Rows full = curvedTable(40), mid = curvedTable(17), small = smallTable();
+    for (auto& row : mid) std::reverse(row.begin(), row.end());
+    const std::int32_t refs[3] = {add("R-FULL", full), add("R-MID", mid), add("R-SMALL", small)};
+    const Rows* tables[3] = {&full, &mid, &small};
+    REFGTABLESETUP(rs);
+    const auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
+    for (int j = 0; j < 3; ++j) {
+        const std::int32_t r = refs[j];
+        const Rows& rows = *tables[j];
+        const auto V = [&](int row, float pos) { return REFGTABLEVALUE(rs, r, row, pos); };
+        const auto posP = [&](float p) { return REFGTABLEPOSITION(rs, r, rr::kRowPressure, p); };
+        const auto posT = [&](float t) { return REFGTABLEPOSITION(rs, r, rr::kRowTemperature, t); };
+        std::vector<float> ts, ps;
+        const std::size_t n = rows[0].size();
+        for (std::size_t k = 0; k < n; ++k) {
+            ts.push_back(rows[0][k]);
+            ps.push_back(rows[1][k]);
+            if (k + 1 < n) {
+                ts.push_back(0.25f * rows[0][k] + 0.75f * rows[0][k + 1]);
+                ps.push_back(0.5f * rows[1][k] + 0.5f * rows[1][k + 1]);
+            }
+        }
+        const float tLo = std::min(rows[0].front(), rows[0].back()), tHi = std::max(rows[0].front(), rows[0].back());
+        const float pLo = std::min(rows[1].front(), rows[1].back()), pHi = std::max(rows[1].front(), rows[1].back());
+        ts.push_back(tLo - 20.0f);
+        ts.push_back(tHi + 20.0f);
+        ps.push_back(pLo * 0.5f);
+        ps.push_back(pHi * 2.0f);
+        for (float t : ts) {
+            const float q = posT(t);
+            EXPECT_EQ(bits(REFGP_FT(rs, r, t)), bits(V(2, q))) << j << " " << t;
+            EXPECT_EQ(bits(REFGH_LIQUID_FT(rs, r, t)), bits(V(5, q))) << j << " " << t;
+            EXPECT_EQ(bits(REFGH_VAPOR_FT(rs, r, t)), bits(V(6, q))) << j << " " << t;
+            EXPECT_EQ(bits(REFGCP_LIQUID_FT(rs, r, t)), bits(V(7, q))) << j << " " << t;
+            EXPECT_EQ(bits(REFGH_LIQUID_FTS(rs, r, t, 3.5f)), bits(V(5, q) - V(7, q) * 3.5f)) << j << " " << t;
+            EXPECT_EQ(bits(REFGH_VAPOR_FTS(rs, r, t, 6.0f)), bits(V(6, q) + V(8, q) * 6.0f)) << j << " " << t;
+            for (float h : {50.0f, 150.0f}) {
+                EXPECT_EQ(bits(REFGSUPER_FTH(rs, r, t, h)), bits((h - V(6, q)) / V(8, q))) << j << " " << t;
+                const float above = h > V(6, q) ? (h - V(6, q)) / V(8, q) : 0.0f;
+                EXPECT_EQ(bits(refgSuperheatAbove(rs, r, t, h)), bits(above)) << j << " " << t;
+            }
+        }
+        for (float h : rows[4]) {
+            const float q = REFGTABLEPOSITION(rs, r, rr::kRowLiquidEnthalpy, h + 0.01f);
+            EXPECT_EQ(bits(REFGT_LIQUID_FH(rs, r, h + 0.01f)), bits(V(1, q))) << j << " " << h;
+        }
+        for (float p : ps) {
+            const float q = posP(p);
+            const float tsat = V(1, q), rhol = V(3, q), vv = V(4, q), hl = V(5, q), hv = V(6, q), cpl = V(7, q),
+                        cpv = V(8, q);
+            EXPECT_EQ(bits(REFGT_FP(rs, r, p)), bits(tsat)) << j << " " << p;
+            EXPECT_EQ(bits(REFGD_FP(rs, r, p)), bits(rhol)) << j << " " << p;
+            EXPECT_EQ(bits(REFGH_VAPOR_FP(rs, r, p)), bits(hv)) << j << " " << p;
+            EXPECT_EQ(bits(REFGCP_LIQUID_FP(rs, r, p)), bits(cpl)) << j << " " << p;
+            EXPECT_EQ(bits(REFGCP_VAPOR_FP(rs, r, p)), bits(cpv)) << j << " " << p;
+            EXPECT_EQ(bits(REFGH_LIQUID_FSP(rs, r, 2.5f, p)), bits(hl - cpl * 2.5f)) << j << " " << p;
+            EXPECT_EQ(bits(REFGH_VAPOR_FSP(rs, r, 4.5f, p)), bits(hv + cpv * 4.5f)) << j << " " << p;
+            for (float t : {tsat - 9.0f, tsat, tsat + 11.0f}) {
+                EXPECT_EQ(bits(REFGH_LIQUID_FTP(rs, r, t, p)), bits(hl - cpl * std::max(0.0f, tsat - t)));
+                EXPECT_EQ(bits(REFGH_VAPOR_FTP(rs, r, t, p)), bits(hv + cpv * std::max(0.0f, t - tsat)));
+                const float hftp = t < tsat ? hl - cpl * (tsat - t) : t > tsat ? hv + cpv * (t - tsat) : hl;
+                EXPECT_EQ(bits(REFGH_FTP(rs, r, t, p, 1)), bits(hftp)) << j << " " << p << " " << t;
+            }
+            for (float h : {hl - 5.0f, hl, 0.5f * (hl + hv), hv, hv + 12.0f}) {
+                const float tph = h >= hv ? tsat + (h - hv) / cpv : h > hl ? tsat : tsat + (h - hl) / cpl;
+                EXPECT_EQ(bits(REFGT_FPH(rs, r, p, h)), bits(tph)) << j << " " << p << " " << h;
+                float v;
+                if (h >= hv) {
+                    const float t = tsat + (h - hv) / cpv;
+                    v = vv * (t + 460.0f) / (tsat + 460.0f);
+                } else if (h > hl) {
+                    const float x = (h - hl) / (hv - hl);
+                    v = (1.0f - x) / rhol + x * vv;
+                } else {
+                    v = 1.0f / rhol;
+                }
+                EXPECT_EQ(bits(REFGV_FPH(rs, r, p, h)), bits(v)) << j << " " << p << " " << h;
+                EXPECT_EQ(bits(REFGSUPER_FPH(rs, r, p, h)), bits((h - hv) / cpv)) << j << " " << p << " " << h;
+            }
+        }
+    }
 }
 
 TEST_F(RefrigerantTables, NonMonotoneKeyRowIsAnErrorOnUseOnly) {
