@@ -16,7 +16,6 @@ namespace rw = rfgwords;
 
 namespace {
 
-float R(const RunState& rs, std::int32_t p, int k) { return rs.aa.r(static_cast<std::int64_t>(p) + k); }
 std::int32_t I(const RunState& rs, std::int32_t p, int k) { return rs.aa.i(static_cast<std::int64_t>(p) + k); }
 
 void call(RunState& rs, RfgRoutine which, std::int32_t mode, std::int32_t rec) {
@@ -158,39 +157,45 @@ void REFGNODE(RunState& rs, std::int32_t jn, float& flow, float& demand, float& 
     std::array<float, enduse::kSetCategories> amounts{};
     float negative = 0.0f;
     float heat = 0.0f;
-    // A list of nodes, or (a single partner) one node.
+    // A list of nodes, or (a single partner) one node. The list's items, each
+    // partner's words from its end-use word to its enthalpy (3 .. 23) and an
+    // end-use split's fractions are read through one checked span each.
     const bool isList = isTagged(rs, link, idents::kNodeList);
     const std::int32_t n = isList ? listCount(rs, link) : 1;
-    for (std::int32_t i = 1; i <= n; ++i) {
-        const std::int32_t c = isList ? listItem(rs, link, i) : link;
+    const Word* items = isList && n > 0 ? rs.aa.span(static_cast<std::int64_t>(link) + lst::kCount + 1, n) : nullptr;
+    constexpr int kFirst = node::kEndUse, kWords = nw::kEnthalpy - node::kEndUse + 1;
+    for (std::int32_t i = 0; i < n; ++i) {
+        const std::int32_t c = isList ? items[i].i() : link;
         if (c == 0) continue;
-        const float m = R(rs, c, node::kWeight);
-        const float q = R(rs, c, nw::kFlow) * m;
-        const float e = R(rs, c, nw::kHeat) * m;
+        const Word* w = rs.aa.span(static_cast<std::int64_t>(c) + kFirst, kWords) - kFirst;  // w[k]: word c + k
+        const float m = w[node::kWeight].r();
+        const float q = w[nw::kFlow].r() * m;
+        const float e = w[nw::kHeat].r() * m;
         if (q <= 0.0f) {
             negative += q;
         } else {
             flow += q;
-            h += q * R(rs, c, nw::kEnthalpy);
+            h += q * w[nw::kEnthalpy].r();
             heat += e;
-            pmin = std::min(pmin, R(rs, c, nw::kPressure));
-            pmax = std::max(pmax, R(rs, c, nw::kPressure));
+            pmin = std::min(pmin, w[nw::kPressure].r());
+            pmax = std::max(pmax, w[nw::kPressure].r());
             if (tracked && e != 0.0f) {
-                const std::int32_t u = I(rs, c, node::kEndUse);
+                const std::int32_t u = w[node::kEndUse].i();
                 if (u >= 1 && u <= enduse::kSetCategories) {
                     amounts[static_cast<std::size_t>(u - 1)] += e;
                 } else if (u > enduse::kSetCategories) {
-                    for (int k = 1; k <= enduse::kSetCategories; ++k)
-                        amounts[static_cast<std::size_t>(k - 1)] += e * R(rs, u, enduse::kOwner + k);
+                    const Word* f = rs.aa.span(static_cast<std::int64_t>(u) + enduse::kOwner + 1, enduse::kSetCategories);
+                    for (int k = 0; k < enduse::kSetCategories; ++k)
+                        amounts[static_cast<std::size_t>(k)] += e * f[k].r();
                 }
             }
         }
-        const float required = R(rs, c, nw::kRequiredFlow);
+        const float required = w[nw::kRequiredFlow].r();
         if (required > 0.0f) {
             demand += required * m;
-            const float t = R(rs, c, nw::kRequiredTemp);
+            const float t = w[nw::kRequiredTemp].r();
             if (t > kSet) tmin = std::min(tmin, t);
-            const float l = R(rs, c, nw::kPressureLimit);
+            const float l = w[nw::kPressureLimit].r();
             if (l > kSet) {
                 lmin = std::min(lmin, l);
                 lmax = std::max(lmax, l);
