@@ -3,6 +3,7 @@
 // the coil's conductance, staging, the skipped solution, auxiliary power,
 // cycling limits and the shared warnings.
 #include <algorithm>
+#include <bit>
 
 #include "condenser_rig.h"
 
@@ -375,6 +376,46 @@ TEST_F(AirRig, FanStatesWalk) {
             EXPECT_NEAR(R(c, cw::kRejection), (120.0f - (hl(t) - 0.3f * 5.0f)) * m, 0.5f);
         }
         retire(c);
+    }
+}
+
+// The band keeps the coil's refrigerant film of its flow. The variable-speed
+// balance point of one band asked at flows that repeat and change gives, to
+// the bit, what a new band gives at each flow, and the balance of the coil
+// model: five points across 90 .. 100 F at the speeds of the band (0.3 at its
+// foot, full at its top), weighted by the inverse distance of capacity to
+// load.
+TEST_F(AirRig, KeptRefrigerantFilmServesOnlyItsOwnFlow) {
+    one({{cw::kMinSpeed, 0.3f}}, 3);
+    weather(70, 60);
+    const Coil coilModel = coil();
+    CondenserBand kept;
+    kept.hIn = 120;
+    kept.outdoor = 70;
+    kept.tLo = 90;
+    kept.tHi = 100;
+    const auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
+    for (const float m : {800.0f, 800.0f, 500.0f, 800.0f, 1200.0f, 1200.0f, 650.0f}) {
+        kept.flow = m;
+        CondenserBand fresh = kept;
+        fresh.filmHx = 0;
+        float q1 = 0, t1 = 0, p1 = 0, q2 = 0, t2 = 0, p2 = 0;
+        CONDENSER_AIRCYCLEMODE(rs, c, fresh, 90, 100, -1.0f, q1, t1, p1);
+        CONDENSER_AIRCYCLEMODE(rs, c, kept, 90, 100, -1.0f, q2, t2, p2);
+        EXPECT_EQ(bits(q2), bits(q1)) << m;
+        EXPECT_EQ(bits(t2), bits(t1)) << m;
+        EXPECT_EQ(bits(p2), bits(p1)) << m;
+        double sw = 0, sq = 0, st = 0;
+        for (int i = 0; i < 5; ++i) {
+            const double ti = 90.0 + 2.5 * i, speed = 0.3 + 0.7 * (ti - 90.0) / 10.0;
+            const double cap = coilModel.g(speed, m) * (ti - 70.0), l = load(static_cast<float>(ti), m);
+            const double w = 1.0 / std::max(1e-20, std::fabs(l - cap));
+            sw += w;
+            sq += w * cap;
+            st += w * ti;
+        }
+        EXPECT_NEAR(q2, sq / sw, 0.005 * sq / sw) << m;
+        EXPECT_NEAR(t2, st / sw, 0.05) << m;
     }
 }
 
