@@ -294,6 +294,68 @@ TEST_F(RefrigerantTables, KeptIntervalsGiveTheScannedPositionInAnyOrder) {
     EXPECT_EQ(rs.status(), 0);
 }
 
+// Keys that step one, two, three, four and more intervals up and down from
+// the last lookup, onto points, onto the last point, between points and out
+// of range, in a table given cold to hot and one given hot to cold: each
+// position is a plain scan's, and a key out of range still warns (once).
+TEST_F(RefrigerantTables, NearbyKeysFindTheScannedInterval) {
+    Rows up = curvedTable(40), down = curvedTable(23);
+    for (auto& row : down) std::reverse(row.begin(), row.end());
+    const std::int32_t a = add("R-UP", up), b = add("R-DOWN", down);
+    REFGTABLESETUP(rs);
+    auto scanned = [](const std::vector<float>& t, float x) {
+        const int n = static_cast<int>(t.size());
+        const bool asc = t.front() < t.back();
+        int c = n - 2;
+        for (int k = 0; k + 1 < n; ++k) {
+            const bool in = asc ? t[k] <= x && x < t[k + 1] : t[k + 1] <= x && x < t[k];
+            if (in || (!asc && k == 0 && x == t[0])) {
+                c = k;
+                break;
+            }
+        }
+        return static_cast<float>(c + 1) + (x - t[c]) / (t[c + 1] - t[c]);
+    };
+    for (const auto& [r, rows] : {std::pair<std::int32_t, const Rows*>{a, &up}, {b, &down}}) {
+        for (int row : {1, 2}) {
+            const auto& t = (*rows)[static_cast<std::size_t>(row - 1)];
+            const int n = static_cast<int>(t.size());
+            const auto mid = [&](int k) { return 0.5f * (t[static_cast<std::size_t>(k)] + t[static_cast<std::size_t>(k + 1)]); };
+            std::vector<float> keys;
+            for (int from = 0; from + 1 < n; from += 3)
+                for (int d : {1, -1, 2, -2, 3, -3, 4, -4, 7, -9}) {
+                    keys.push_back(mid(from));
+                    const int to = from + d;
+                    if (to >= 0 && to + 1 < n) {
+                        keys.push_back(mid(to));
+                        keys.push_back(t[static_cast<std::size_t>(to)]);
+                        keys.push_back(t[static_cast<std::size_t>(to + 1)]);
+                    }
+                }
+            keys.push_back(mid(n - 3));
+            keys.push_back(t.back());
+            keys.push_back(mid(n - 2));
+            keys.push_back(t.front());
+            keys.push_back(mid(1));
+            for (float x : keys)
+                EXPECT_EQ(REFGTABLEPOSITION(rs, r, row, x), scanned(t, x)) << r << " row " << row << " x " << x;
+        }
+    }
+    EXPECT_EQ(rs.aa.i(a + rr::kWarned), 0);
+    // Out of range next to an end the last lookup found.
+    EXPECT_EQ(REFGTABLEPOSITION(rs, a, 1, 119.0f), scanned(up[0], 119.0f));
+    EXPECT_EQ(REFGTABLEPOSITION(rs, a, 1, 121.0f), 40.0f);
+    EXPECT_EQ(REFGTABLEPOSITION(rs, a, 1, -39.0f), scanned(up[0], -39.0f));
+    EXPECT_EQ(REFGTABLEPOSITION(rs, a, 1, -41.0f), 1.0f);
+    EXPECT_EQ(rs.aa.i(a + rr::kWarned), 1);
+    EXPECT_EQ(REFGTABLEPOSITION(rs, b, 1, -39.0f), scanned(down[0], -39.0f));
+    EXPECT_EQ(REFGTABLEPOSITION(rs, b, 1, -41.0f), 23.0f);
+    EXPECT_EQ(REFGTABLEPOSITION(rs, b, 1, 119.0f), scanned(down[0], 119.0f));
+    EXPECT_EQ(REFGTABLEPOSITION(rs, b, 1, 121.0f), 1.0f);
+    EXPECT_EQ(rs.aa.i(b + rr::kWarned), 1);
+    EXPECT_EQ(rs.status(), 0);
+}
+
 // Hand-worked: a three-point table.
 Rows smallTable() {
     return {{0, 10, 20}, {30, 40, 60}, {80, 78, 76}, {2.0f, 1.5f, 1.0f},
