@@ -103,11 +103,26 @@ void modulate(Cond& k, const CondenserBand& b, Fans& fans, float qMinLo, float q
     k.set(cw::kCondT, t);
 }
 
-// The fan controls inside the band [tLo, tHi] around tSet.
-void fanStates(Cond& k, const CondenserBand& b, float tSet, Fans& fans, float gOff, float gFull) {
+// The fan controls inside the band [tLo, tHi] around tSet. lLo and lHi are
+// the heats to reject at the band's ends (the setpoint control worked them);
+// the heat at the setpoint is worked once when a control asks for it.
+void fanStates(Cond& k, const CondenserBand& b, float tSet, Fans& fans, float gOff, float gFull, float lLo,
+               float lHi) {
     const std::int32_t ctrl = k.i(cw::kFanCtrl);
     const float tdb = b.outdoor, tLo = b.tLo, tHi = b.tHi, m = b.flow;
-    auto L = [&](float t) { return load(k, b, t); };
+    float lSet = 0.0f;
+    bool setWorked = false;
+    const auto same = [](float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); };
+    auto L = [&](float t) {
+        if (same(t, tLo)) return lLo;
+        if (same(t, tHi)) return lHi;
+        if (!same(t, tSet)) return load(k, b, t);
+        if (!setWorked) {
+            lSet = load(k, b, tSet);
+            setWorked = true;
+        }
+        return lSet;
+    };
     const float w46 = k.r(cw::kOffAirFraction), w47 = k.r(cw::kLowAirFraction), w48 = k.r(cw::kLowPowerFraction);
     auto off = [&] {
         fans.state = 0;
@@ -221,7 +236,8 @@ void setpointControl(Cond& k, CondenserBand& b, float tSet, Fans& fans) {
     b.tHi = tSet + hb;
     b.tLo = tSet - hb;
     const float gFull = conductance(k, b, 1.0f, b.flow, b.tHi);
-    if (gFull * (b.tHi - b.outdoor) <= load(k, b, b.tHi)) {
+    const float lHi = load(k, b, b.tHi);
+    if (gFull * (b.tHi - b.outdoor) <= lHi) {
         fans.state = 4;
         fans.air = 1.0f;
         fans.power = 1.0f;
@@ -229,14 +245,15 @@ void setpointControl(Cond& k, CondenserBand& b, float tSet, Fans& fans) {
         return;
     }
     const float gOff = conductance(k, b, k.r(cw::kOffAirFraction), b.flow, b.tLo);
-    if (gOff * (b.tLo - b.outdoor) >= load(k, b, b.tLo)) {
+    const float lLo = load(k, b, b.tLo);
+    if (gOff * (b.tLo - b.outdoor) >= lLo) {
         fans.state = 0;
         fans.air = k.r(cw::kOffAirFraction);
         fans.power = 0.0f;
         floatAt(k, b, gOff);
         return;
     }
-    fanStates(k, b, tSet, fans, gOff, gFull);
+    fanStates(k, b, tSet, fans, gOff, gFull, lLo, lHi);
 }
 
 void design111(Cond& k) {
@@ -393,12 +410,28 @@ void hourly(Cond& k, std::int32_t mode) {
 
 }  // namespace
 
-void CONDENSER_AIRCYCLEMODE(RunState& rs, std::int32_t c, const CondenserBand& band, float ta, float tb, float g,
-                            float& q, float& t, float& pf) {
-    Cond k{rs, c};
-    double sw = 0.0, sq = 0.0, st = 0.0, sp = 0.0;
+namespace {
+
+// The five points of a state's balance across [ta, tb] and the heats to
+// reject there (one state's or both states' balance points use them).
+struct CyclePoints {
+    float t[5], load[5];
+};
+CyclePoints cyclePoints(Cond& k, const CondenserBand& band, float ta, float tb) {
+    CyclePoints c{};
     for (int i = 1; i <= 5; ++i) {
         const float ti = ta + static_cast<float>(i - 1) * (tb - ta) / 4.0f;
+        c.t[i - 1] = ti;
+        c.load[i - 1] = load(k, band, ti);
+    }
+    return c;
+}
+
+// Balance point of one fan state over the points (see CONDENSER_AIRCYCLEMODE).
+void cycleMode(Cond& k, const CondenserBand& band, const CyclePoints& c, float g, float& q, float& t, float& pf) {
+    double sw = 0.0, sq = 0.0, st = 0.0, sp = 0.0;
+    for (int i = 0; i < 5; ++i) {
+        const float ti = c.t[i];
         float cap, p = 0.0f;
         if (g > 0.0f) {
             cap = g * (ti - band.outdoor);
@@ -407,7 +440,7 @@ void CONDENSER_AIRCYCLEMODE(RunState& rs, std::int32_t c, const CondenserBand& b
             cap = conductance(k, band, s, band.flow, ti) * (ti - band.outdoor);
             p = fanCurve(k, s);
         }
-        const float li = load(k, band, ti);
+        const float li = c.load[i];
         const double w = 1.0 / std::max(1.0e-20, std::fabs(static_cast<double>(li) - cap));
         sw += w;
         sq += w * cap;
@@ -419,12 +452,22 @@ void CONDENSER_AIRCYCLEMODE(RunState& rs, std::int32_t c, const CondenserBand& b
     pf = static_cast<float>(sp / sw);
 }
 
+}  // namespace
+
+void CONDENSER_AIRCYCLEMODE(RunState& rs, std::int32_t c, const CondenserBand& band, float ta, float tb, float g,
+                            float& q, float& t, float& pf) {
+    Cond k{rs, c};
+    cycleMode(k, band, cyclePoints(k, band, ta, tb), g, q, t, pf);
+}
+
 void CONDENSER_AIRCYCLE(RunState& rs, std::int32_t c, const CondenserBand& band, float ta, float tb, float ga,
                         float gb, float& fraction, float& powerFraction) {
     Cond k{rs, c};
     float qa, tas, pa, qb, tbs, pb;
-    CONDENSER_AIRCYCLEMODE(rs, c, band, ta, tb, ga, qa, tas, pa);
-    CONDENSER_AIRCYCLEMODE(rs, c, band, ta, tb, gb, qb, tbs, pb);
+    // Both states balance over the same points and heats.
+    const CyclePoints points = cyclePoints(k, band, ta, tb);
+    cycleMode(k, band, points, ga, qa, tas, pa);
+    cycleMode(k, band, points, gb, qb, tbs, pb);
     const float la = load(k, band, tas), lb = load(k, band, tbs);
     float f;
     if (std::fabs(tbs - tas) < 1.0e-6f) {

@@ -251,6 +251,73 @@ TEST_F(AirRig, CyclingFractionSlightlyAboveOneIsClampedSilently) {
     }
 }
 
+// The cycle between two fan states worked in double: five points across
+// [ta, tb] per state weighted by the inverse distance of capacity to load,
+// then the fraction where the two states' balance lines meet the load.
+struct CycleByHand {
+    double f = 0, t = 0;
+};
+CycleByHand cycleByHand(double flow, double hIn, double out, double ta, double tb, double ga, double gb) {
+    const auto L = [&](double t) { return std::max(1.0, (hIn - hl(static_cast<float>(t))) * flow); };
+    const auto mode = [&](double g, double& q, double& t) {
+        double sw = 0, sq = 0, st = 0;
+        for (int i = 0; i < 5; ++i) {
+            const double ti = ta + i * (tb - ta) / 4.0, cap = g * (ti - out);
+            const double w = 1.0 / std::max(1e-20, std::fabs(L(ti) - cap));
+            sw += w;
+            sq += w * cap;
+            st += w * ti;
+        }
+        q = sq / sw;
+        t = st / sw;
+    };
+    double qa, tas, qb, tbs;
+    mode(ga, qa, tas);
+    mode(gb, qb, tbs);
+    const double la = L(tas), lb = L(tbs);
+    const double f = (la - qa) / ((qb - qa) - (lb - la));
+    return {std::clamp(f, 0.0, 1.0), tas + f * (tbs - tas)};
+}
+
+// The cycle works the heats at its five points once for both fan states: its
+// fraction, power fraction and condensing temperature are, to the bit, those
+// composed from the two states' balance points (CONDENSER_AIRCYCLEMODE each)
+// and, for two fixed conductances, the cycle worked by hand.
+TEST_F(AirRig, CycleSharesItsPointsBetweenTheTwoStates) {
+    one({{cw::kMinSpeed, 0.3f}}, 3);
+    weather(80, 70);
+    CondenserBand b;
+    b.flow = 100;
+    b.hIn = 120;
+    b.outdoor = 80;
+    b.tLo = 90;
+    b.tHi = 100;
+    const auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
+    struct Case {
+        float ta, tb, ga, gb;
+    };
+    for (const Case& k : {Case{95, 105, 200, 600}, Case{90, 110, 250, 700}, Case{90, 95, 100, -1},
+                          Case{92.5f, 100, 150, -1}}) {
+        float f = 0, pf = 0;
+        CONDENSER_AIRCYCLE(rs, c, b, k.ta, k.tb, k.ga, k.gb, f, pf);
+        const float t = R(c, cw::kCondT);
+        float qa, tas, pa, qb, tbs, pb;
+        CONDENSER_AIRCYCLEMODE(rs, c, b, k.ta, k.tb, k.ga, qa, tas, pa);
+        CONDENSER_AIRCYCLEMODE(rs, c, b, k.ta, k.tb, k.gb, qb, tbs, pb);
+        const float la = load(tas, 100), lb = load(tbs, 100);
+        const float den = (qb - qa) - (lb - la);
+        const float want = (la - qa) / den;
+        EXPECT_EQ(bits(f), bits(std::clamp(want, 0.0f, 1.0f))) << k.ta << " " << k.gb;
+        EXPECT_EQ(bits(t), bits(tas + want * (tbs - tas))) << k.ta << " " << k.gb;
+        EXPECT_EQ(bits(pf), bits(pb));
+        if (k.gb > 0) {
+            const CycleByHand h = cycleByHand(100, 120, 80, k.ta, k.tb, k.ga, k.gb);
+            EXPECT_NEAR(f, h.f, 1e-4) << k.ta;
+            EXPECT_NEAR(t, h.t, 1e-3) << k.ta;
+        }
+    }
+}
+
 TEST_F(AirRig, NoFanControlUnderASetpointRunsTheFansFullAndFloats) {
     one({}, 0);
     weather(70, 60);
