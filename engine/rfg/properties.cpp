@@ -55,14 +55,15 @@ void badKeyRow(RunState& rs, std::int32_t r, std::int32_t row) {
 
 // The table's points, rows 1 .. 12 of 40 points each, reached through one
 // checked span: t[0] is point 1 of row 1.
-const Word* pointsOf(RunState& rs, std::int32_t r) {
+[[gnu::always_inline]] inline const Word* pointsOf(RunState& rs, std::int32_t r) {
     return rs.aa.span(pointWord(r, 1, 1), static_cast<std::int64_t>(rr::kRows) * rr::kPoints);
 }
 
 // Value of row `row` at position p read from the points t: the steps of
 // REFGTABLEVALUE (the same products and sum). A position outside points
 // 1 .. 39 (the last point, or a stray one) takes REFGTABLEVALUE itself.
-inline float valueAt(RunState& rs, std::int32_t r, const Word* t, std::int32_t row, float p) {
+[[gnu::always_inline]] inline float valueAt(RunState& rs, std::int32_t r, const Word* t, std::int32_t row,
+                                             float p) {
     const auto i = static_cast<std::int32_t>(p);
     const float f = p - static_cast<float>(i);
     if (i < 1 || i >= rr::kPoints) [[unlikely]] return REFGTABLEVALUE(rs, r, row, p);
@@ -77,7 +78,7 @@ struct Saturation {
     float tsat, hl, hv, cpl, cpv;
 };
 
-Saturation saturationAt(RunState& rs, std::int32_t r, float pos) {
+[[gnu::always_inline]] inline Saturation saturationAt(RunState& rs, std::int32_t r, float pos) {
     const Word* t = pointsOf(rs, r);
     return {valueAt(rs, r, t, rr::kRowTemperature, pos), valueAt(rs, r, t, rr::kRowLiquidEnthalpy, pos),
             valueAt(rs, r, t, rr::kRowVaporEnthalpy, pos), valueAt(rs, r, t, rr::kRowLiquidCp, pos),
@@ -88,16 +89,17 @@ Saturation saturationAt(RunState& rs, std::int32_t r, float pos) {
 struct Pair {
     float a, b;
 };
-Pair pairAt(RunState& rs, std::int32_t r, float pos, std::int32_t rowA, std::int32_t rowB) {
+[[gnu::always_inline]] inline Pair pairAt(RunState& rs, std::int32_t r, float pos, std::int32_t rowA,
+                                           std::int32_t rowB) {
     const Word* t = pointsOf(rs, r);
     return {valueAt(rs, r, t, rowA, pos), valueAt(rs, r, t, rowB, pos)};
 }
 
-float atPressure(RunState& rs, std::int32_t r, float p, std::int32_t row) {
+[[gnu::always_inline]] inline float atPressure(RunState& rs, std::int32_t r, float p, std::int32_t row) {
     const float pos = REFGTABLEPOSITION(rs, r, rr::kRowPressure, p);
     return valueAt(rs, r, pointsOf(rs, r), row, pos);
 }
-float atTemperature(RunState& rs, std::int32_t r, float t, std::int32_t row) {
+[[gnu::always_inline]] inline float atTemperature(RunState& rs, std::int32_t r, float t, std::int32_t row) {
     const float pos = REFGTABLEPOSITION(rs, r, rr::kRowTemperature, t);
     return valueAt(rs, r, pointsOf(rs, r), row, pos);
 }
@@ -263,6 +265,12 @@ float REFGH_LIQUID_FTS(RunState& rs, std::int32_t r, float t, float s) {
     const Pair v = pairAt(rs, r, REFGTABLEPOSITION(rs, r, rr::kRowTemperature, t), rr::kRowLiquidEnthalpy,
                           rr::kRowLiquidCp);
     return v.a - v.b * s;
+}
+void refgPressureAndLiquid(RunState& rs, std::int32_t r, float t, float s, float& p, float& h) {
+    const float pos = REFGTABLEPOSITION(rs, r, rr::kRowTemperature, t);
+    const Word* w = pointsOf(rs, r);
+    p = valueAt(rs, r, w, rr::kRowPressure, pos);
+    h = valueAt(rs, r, w, rr::kRowLiquidEnthalpy, pos) - valueAt(rs, r, w, rr::kRowLiquidCp, pos) * s;
 }
 float REFGH_LIQUID_FTP(RunState& rs, std::int32_t r, float t, float p) {
     const float pos = REFGTABLEPOSITION(rs, r, rr::kRowPressure, p);

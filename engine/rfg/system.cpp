@@ -3,6 +3,7 @@
 // safety alarms and auxiliary power; and the wiring of the unit's routines.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -49,7 +50,21 @@ struct Sys {
     float nr(std::int32_t n, int k) const { return rs.aa.r(static_cast<std::int64_t>(n) + k); }
     void nset(std::int32_t n, int k, float v) { rs.aa.setR(static_cast<std::int64_t>(n) + k, v); }
     std::int32_t refg() const { return i(sy::kRefrigerant); }
-    float tsat(float p) const { return REFGT_FP(rs, refg(), p); }
+    // The saturation temperature of the last pressure this call looked up
+    // (refrigerant and pressure bits): the safety check asks again at the
+    // pressure the condensers' checks asked at.
+    mutable std::int32_t tsatRefg = 0;
+    mutable std::uint32_t tsatP = 0;
+    mutable float tsatT = 0.0f;
+    float tsat(float p) const {
+        const std::int32_t r = refg();
+        const auto b = std::bit_cast<std::uint32_t>(p);
+        if (tsatRefg != 0 && r == tsatRefg && b == tsatP) return tsatT;
+        tsatT = REFGT_FP(rs, r, p);
+        tsatRefg = r;
+        tsatP = b;
+        return tsatT;
+    }
     float psat(float t) const { return REFGP_FT(rs, refg(), t); }
 };
 

@@ -464,6 +464,10 @@ TEST_F(RefrigerantTables, PropertyFunctionsGiveTheirRowsAtTheFoundPositionToTheB
             EXPECT_EQ(bits(REFGCP_LIQUID_FT(rs, r, t)), bits(V(7, q))) << j << " " << t;
             EXPECT_EQ(bits(REFGH_LIQUID_FTS(rs, r, t, 3.5f)), bits(V(5, q) - V(7, q) * 3.5f)) << j << " " << t;
             EXPECT_EQ(bits(REFGH_VAPOR_FTS(rs, r, t, 6.0f)), bits(V(6, q) + V(8, q) * 6.0f)) << j << " " << t;
+            float pBoth = 0, hBoth = 0;
+            refgPressureAndLiquid(rs, r, t, 3.5f, pBoth, hBoth);
+            EXPECT_EQ(bits(pBoth), bits(REFGP_FT(rs, r, t))) << j << " " << t;
+            EXPECT_EQ(bits(hBoth), bits(REFGH_LIQUID_FTS(rs, r, t, 3.5f))) << j << " " << t;
             for (float h : {50.0f, 150.0f}) {
                 EXPECT_EQ(bits(REFGSUPER_FTH(rs, r, t, h)), bits((h - V(6, q)) / V(8, q))) << j << " " << t;
                 const float above = h > V(6, q) ? (h - V(6, q)) / V(8, q) : 0.0f;

@@ -362,6 +362,36 @@ TEST_F(Rig, BackfloodActsPerSystem) {
     EXPECT_FLOAT_EQ(nodeR(b.s, sy::kCondOutlet, nw::kTemperature), 80);
 }
 
+// The safety check judges the liquid's pressure as it leaves: after a
+// backflood raised it from 100 psia (80 F) to 110 psia (90 F) a maximum
+// alarm of 85 F trips and one of 95 F does not; without the backflood the
+// 80 F pressure the condensers' check looked up is judged (79.9 F trips,
+// 80.1 F does not).
+TEST_F(Rig, SafetyJudgesThePressureTheLiquidLeavesAt) {
+    struct C {
+        bool backflood;
+        float maxT;
+        bool trips;
+    } cases[] = {{true, 85.0f, true}, {true, 95.0f, false}, {false, 79.9f, true}, {false, 80.1f, false}};
+    int n = 0;
+    for (const auto& c : cases) {
+        rs.setStatus(0);
+        const Sys y = system("SAFE" + std::to_string(n++), 500);
+        rs.aa.setR(y.s + sy::kSetptT, 80);
+        condensers(y.s, {1000});
+        if (c.backflood) {
+            rs.aa.setI(y.s + sy::kBackfloodCtrl, 1);
+            rs.aa.setR(y.s + sy::kBackfloodMinT, 90);
+        }
+        rs.aa.setR(y.s + sy::kMaxAlarm, c.maxT);
+        rs.aa.setR(y.s + sy::kMinAlarm, -1e10f);
+        hour(y.s);
+        EXPECT_EQ(rs.status() == wctrl::kErrors, c.trips) << c.backflood << " " << c.maxT;
+        EXPECT_FLOAT_EQ(nodeR(y.s, sy::kOutletNode, nw::kPressure), c.backflood ? 110.0f : 100.0f);
+    }
+    rs.setStatus(0);
+}
+
 TEST_F(Rig, BackfloodCodeTwoWithoutMarginGivesSaturatedLiquid) {
     const Sys a = system("A", 500);
     rs.aa.setR(a.s + sy::kSetptT, 80);
