@@ -165,37 +165,23 @@ void REFGTABLESETUP(RunState& rs) {
     }
 }
 
-float REFGTABLEPOSITION(RunState& rs, std::int32_t r, std::int32_t row, float x) {
-    // The point count and the row directions follow one another (words
-    // 506 .. 518): one checked span for both reads.
-    const bool tableRow = row >= 1 && row <= rr::kRows;
-    const Word* head = tableRow ? rs.aa.span(static_cast<std::int64_t>(r) + rr::kCount, 1 + rr::kRows) : nullptr;
-    const std::int32_t n = tableRow ? head[0].i() : rs.aa.i(r + rr::kCount);
-    const std::int32_t flag = tableRow ? head[row].i() : rs.aa.i(r + rr::direction(row));
-    if (n < 2 || (flag != rr::kAscending && flag != rr::kDescending)) {
-        badKeyRow(rs, r, row);
-        return 1.0f;
-    }
-    const Word* t = rs.aa.span(pointWord(r, row, 1), n);  // t[0] .. t[n-1]
+namespace {
+
+// Position of x in the interval c of the row's points t: the point number of
+// the interval's lower end plus the fraction across it.
+inline float positionIn(const Word* t, std::int32_t c, float x) {
+    const float tlo = t[c].r();
+    return static_cast<float>(c + 1) + (x - tlo) / (t[c + 1].r() - tlo);
+}
+
+// The search for a key that no kept interval holds: out-of-range keys warn
+// (once per refrigerant) and take an end; others take the halving, whose
+// interval is kept for the next lookups of the row. Out of line, so that a
+// lookup a kept interval answers saves no registers.
+[[gnu::noinline]] float searchPosition(RunState& rs, std::int32_t r, std::int32_t row, float x, const Word* t,
+                                       std::int32_t n, std::int32_t flag) {
     std::int32_t lo = 0;
     std::int32_t hi = n - 1;
-    // The intervals this row's last lookups found: one that holds x is the
-    // interval the halving below would end on (the lower point at or below
-    // x, the upper above it, or the last interval when x is the last point).
-    auto& memory = rs.rfg.lastIntervals[static_cast<std::size_t>(row) & 15u];
-    const auto holds = [&](std::int32_t c) {
-        if (c < 0 || c > n - 2) return false;
-        const float a = t[c].r(), b = t[c + 1].r();
-        if (flag == rr::kAscending) return a <= x && (x < b || (c == n - 2 && x <= b));
-        return b <= x && (x < a || (c == 0 && x <= a));
-    };
-    const auto at = [&](std::int32_t c) {
-        const float tlo = t[c].r();
-        return static_cast<float>(c + 1) + (x - tlo) / (t[c + 1].r() - tlo);
-    };
-    for (std::size_t k = 0; k < memory.size(); ++k) {
-        if (memory[k].r == r && holds(memory[k].lo)) return at(memory[k].lo);
-    }
     if (flag == rr::kAscending) {
         if (x < t[lo].r()) {
             warnOutOfRange(rs, r, row, x);
@@ -229,9 +215,44 @@ float REFGTABLEPOSITION(RunState& rs, std::int32_t r, std::int32_t row, float x)
             lo = above ? lo : m;
         }
     }
+    auto& memory = rs.rfg.lastIntervals[static_cast<std::size_t>(row) & 15u];
     memory[1] = memory[0];
     memory[0] = {r, lo};
-    return at(lo);
+    return positionIn(t, lo, x);
+}
+
+// A key row without a direction (or a table of fewer than two points).
+[[gnu::noinline, gnu::cold]] float badRowPosition(RunState& rs, std::int32_t r, std::int32_t row) {
+    badKeyRow(rs, r, row);
+    return 1.0f;
+}
+
+}  // namespace
+
+float REFGTABLEPOSITION(RunState& rs, std::int32_t r, std::int32_t row, float x) {
+    // The point count and the row directions follow one another (words
+    // 506 .. 518): one checked span for both reads.
+    const bool tableRow = row >= 1 && row <= rr::kRows;
+    const Word* head = tableRow ? rs.aa.span(static_cast<std::int64_t>(r) + rr::kCount, 1 + rr::kRows) : nullptr;
+    const std::int32_t n = tableRow ? head[0].i() : rs.aa.i(r + rr::kCount);
+    const std::int32_t flag = tableRow ? head[row].i() : rs.aa.i(r + rr::direction(row));
+    if (n < 2 || (flag != rr::kAscending && flag != rr::kDescending)) [[unlikely]]
+        return badRowPosition(rs, r, row);
+    const Word* t = rs.aa.span(pointWord(r, row, 1), n);  // t[0] .. t[n-1]
+    // The intervals this row's last lookups found: one that holds x is the
+    // interval the halving would end on (the lower point at or below x, the
+    // upper above it, or the last interval when x is the last point).
+    const auto& memory = rs.rfg.lastIntervals[static_cast<std::size_t>(row) & 15u];
+    const auto holds = [&](std::int32_t c) {
+        if (c < 0 || c > n - 2) return false;
+        const float a = t[c].r(), b = t[c + 1].r();
+        if (flag == rr::kAscending) return a <= x && (x < b || (c == n - 2 && x <= b));
+        return b <= x && (x < a || (c == 0 && x <= a));
+    };
+    for (std::size_t k = 0; k < memory.size(); ++k) {
+        if (memory[k].r == r && holds(memory[k].lo)) return positionIn(t, memory[k].lo, x);
+    }
+    return searchPosition(rs, r, row, x, t, n, flag);
 }
 
 float REFGTABLEVALUE(RunState& rs, std::int32_t r, std::int32_t row, float p) {
