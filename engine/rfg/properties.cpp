@@ -230,15 +230,18 @@ inline float positionIn(const Word* t, std::int32_t c, float x) {
 }  // namespace
 
 float REFGTABLEPOSITION(RunState& rs, std::int32_t r, std::int32_t row, float x) {
-    // The point count and the row directions follow one another (words
-    // 506 .. 518): one checked span for both reads.
+    // The points, the point count and the row directions (words 23 .. 518 of
+    // the record) through one checked span.
     const bool tableRow = row >= 1 && row <= rr::kRows;
-    const Word* head = tableRow ? rs.aa.span(static_cast<std::int64_t>(r) + rr::kCount, 1 + rr::kRows) : nullptr;
-    const std::int32_t n = tableRow ? head[0].i() : rs.aa.i(r + rr::kCount);
-    const std::int32_t flag = tableRow ? head[row].i() : rs.aa.i(r + rr::direction(row));
+    constexpr int kFirst = rr::kTableStart, kLast = rr::direction(rr::kRows);
+    const Word* words =
+        tableRow ? rs.aa.span(static_cast<std::int64_t>(r) + kFirst, kLast - kFirst + 1) - kFirst : nullptr;
+    const std::int32_t n = tableRow ? words[rr::kCount].i() : rs.aa.i(r + rr::kCount);
+    const std::int32_t flag = tableRow ? words[rr::direction(row)].i() : rs.aa.i(r + rr::direction(row));
     if (n < 2 || (flag != rr::kAscending && flag != rr::kDescending)) [[unlikely]]
         return badRowPosition(rs, r, row);
-    const Word* t = rs.aa.span(pointWord(r, row, 1), n);  // t[0] .. t[n-1]
+    // t[0] .. t[n-1]
+    const Word* t = tableRow ? words + rr::point(row, 1) : rs.aa.span(pointWord(r, row, 1), n);
     // The intervals this row's last lookups found: one that holds x is the
     // interval the halving would end on (the lower point at or below x, the
     // upper above it, or the last interval when x is the last point).
