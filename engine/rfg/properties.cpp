@@ -73,13 +73,22 @@ void badKeyRow(RunState& rs, std::int32_t r, std::int32_t row) {
     return (1.0f - f) * a + f * x[1].r();
 }
 
+// A key's position in its row and the table's points (as pointsOf gives
+// them), from one checked span of the record.
+struct Located {
+    float pos;
+    const Word* t;
+};
+Located locate(RunState& rs, std::int32_t r, std::int32_t row, float x);
+
 // The rows a property function reads at one position.
 struct Saturation {
     float tsat, hl, hv, cpl, cpv;
 };
 
-[[gnu::always_inline]] inline Saturation saturationAt(RunState& rs, std::int32_t r, float pos) {
-    const Word* t = pointsOf(rs, r);
+[[gnu::always_inline]] inline Saturation saturationAt(RunState& rs, std::int32_t r, const Located& at) {
+    const Word* t = at.t;
+    const float pos = at.pos;
     return {valueAt(rs, r, t, rr::kRowTemperature, pos), valueAt(rs, r, t, rr::kRowLiquidEnthalpy, pos),
             valueAt(rs, r, t, rr::kRowVaporEnthalpy, pos), valueAt(rs, r, t, rr::kRowLiquidCp, pos),
             valueAt(rs, r, t, rr::kRowVaporCp, pos)};
@@ -89,19 +98,20 @@ struct Saturation {
 struct Pair {
     float a, b;
 };
-[[gnu::always_inline]] inline Pair pairAt(RunState& rs, std::int32_t r, float pos, std::int32_t rowA,
+[[gnu::always_inline]] inline Pair pairAt(RunState& rs, std::int32_t r, const Located& at, std::int32_t rowA,
                                            std::int32_t rowB) {
-    const Word* t = pointsOf(rs, r);
+    const Word* t = at.t;
+    const float pos = at.pos;
     return {valueAt(rs, r, t, rowA, pos), valueAt(rs, r, t, rowB, pos)};
 }
 
 [[gnu::always_inline]] inline float atPressure(RunState& rs, std::int32_t r, float p, std::int32_t row) {
-    const float pos = REFGTABLEPOSITION(rs, r, rr::kRowPressure, p);
-    return valueAt(rs, r, pointsOf(rs, r), row, pos);
+    const Located at = locate(rs, r, rr::kRowPressure, p);
+    return valueAt(rs, r, at.t, row, at.pos);
 }
 [[gnu::always_inline]] inline float atTemperature(RunState& rs, std::int32_t r, float t, std::int32_t row) {
-    const float pos = REFGTABLEPOSITION(rs, r, rr::kRowTemperature, t);
-    return valueAt(rs, r, pointsOf(rs, r), row, pos);
+    const Located at = locate(rs, r, rr::kRowTemperature, t);
+    return valueAt(rs, r, at.t, row, at.pos);
 }
 
 void setUpOne(RunState& rs, std::int32_t r) {
@@ -229,7 +239,11 @@ inline float positionIn(const Word* t, std::int32_t c, float x) {
 
 }  // namespace
 
-float REFGTABLEPOSITION(RunState& rs, std::int32_t r, std::int32_t row, float x) {
+namespace {
+
+// The position of x in row `row` and the table's points (t[0] point 1 of row
+// 1): the body of REFGTABLEPOSITION and of the property functions' lookups.
+[[gnu::always_inline]] inline Located locateBody(RunState& rs, std::int32_t r, std::int32_t row, float x) {
     // The points, the point count and the row directions (words 23 .. 518 of
     // the record) through one checked span.
     const bool tableRow = row >= 1 && row <= rr::kRows;
@@ -238,8 +252,9 @@ float REFGTABLEPOSITION(RunState& rs, std::int32_t r, std::int32_t row, float x)
         tableRow ? rs.aa.span(static_cast<std::int64_t>(r) + kFirst, kLast - kFirst + 1) - kFirst : nullptr;
     const std::int32_t n = tableRow ? words[rr::kCount].i() : rs.aa.i(r + rr::kCount);
     const std::int32_t flag = tableRow ? words[rr::direction(row)].i() : rs.aa.i(r + rr::direction(row));
+    const Word* points = tableRow ? words + rr::kTableStart : pointsOf(rs, r);
     if (n < 2 || (flag != rr::kAscending && flag != rr::kDescending)) [[unlikely]]
-        return badRowPosition(rs, r, row);
+        return {badRowPosition(rs, r, row), points};
     // t[0] .. t[n-1]
     const Word* t = tableRow ? words + rr::point(row, 1) : rs.aa.span(pointWord(r, row, 1), n);
     // The intervals this row's last lookups found: one that holds x is the
@@ -253,9 +268,17 @@ float REFGTABLEPOSITION(RunState& rs, std::int32_t r, std::int32_t row, float x)
         return b <= x && (x < a || (c == 0 && x <= a));
     };
     for (std::size_t k = 0; k < memory.size(); ++k) {
-        if (memory[k].r == r && holds(memory[k].lo)) return positionIn(t, memory[k].lo, x);
+        if (memory[k].r == r && holds(memory[k].lo)) return {positionIn(t, memory[k].lo, x), points};
     }
-    return searchPosition(rs, r, row, x, t, n, flag);
+    return {searchPosition(rs, r, row, x, t, n, flag), points};
+}
+
+Located locate(RunState& rs, std::int32_t r, std::int32_t row, float x) { return locateBody(rs, r, row, x); }
+
+}  // namespace
+
+float REFGTABLEPOSITION(RunState& rs, std::int32_t r, std::int32_t row, float x) {
+    return locateBody(rs, r, row, x).pos;
 }
 
 float REFGTABLEVALUE(RunState& rs, std::int32_t r, std::int32_t row, float p) {
@@ -281,83 +304,87 @@ float REFGH_VAPOR_FT(RunState& rs, std::int32_t r, float t) {
 }
 
 float REFGH_LIQUID_FSP(RunState& rs, std::int32_t r, float s, float p) {
-    const Pair v = pairAt(rs, r, REFGTABLEPOSITION(rs, r, rr::kRowPressure, p), rr::kRowLiquidEnthalpy,
+    const Pair v = pairAt(rs, r, locate(rs, r, rr::kRowPressure, p), rr::kRowLiquidEnthalpy,
                           rr::kRowLiquidCp);
     return v.a - v.b * s;
 }
 float REFGH_LIQUID_FTS(RunState& rs, std::int32_t r, float t, float s) {
-    const Pair v = pairAt(rs, r, REFGTABLEPOSITION(rs, r, rr::kRowTemperature, t), rr::kRowLiquidEnthalpy,
+    const Pair v = pairAt(rs, r, locate(rs, r, rr::kRowTemperature, t), rr::kRowLiquidEnthalpy,
                           rr::kRowLiquidCp);
     return v.a - v.b * s;
 }
 void refgPressureAndLiquid(RunState& rs, std::int32_t r, float t, float s, float& p, float& h) {
-    const float pos = REFGTABLEPOSITION(rs, r, rr::kRowTemperature, t);
-    const Word* w = pointsOf(rs, r);
+    const Located at = locate(rs, r, rr::kRowTemperature, t);
+    const float pos = at.pos;
+    const Word* w = at.t;
     p = valueAt(rs, r, w, rr::kRowPressure, pos);
     h = valueAt(rs, r, w, rr::kRowLiquidEnthalpy, pos) - valueAt(rs, r, w, rr::kRowLiquidCp, pos) * s;
 }
 float REFGH_LIQUID_FTP(RunState& rs, std::int32_t r, float t, float p) {
-    const float pos = REFGTABLEPOSITION(rs, r, rr::kRowPressure, p);
-    const Word* w = pointsOf(rs, r);
+    const Located at = locate(rs, r, rr::kRowPressure, p);
+    const float pos = at.pos;
+    const Word* w = at.t;
     const float tsat = valueAt(rs, r, w, rr::kRowTemperature, pos);
     return valueAt(rs, r, w, rr::kRowLiquidEnthalpy, pos) -
            valueAt(rs, r, w, rr::kRowLiquidCp, pos) * std::max(0.0f, tsat - t);
 }
 float REFGH_VAPOR_FSP(RunState& rs, std::int32_t r, float s, float p) {
-    const Pair v = pairAt(rs, r, REFGTABLEPOSITION(rs, r, rr::kRowPressure, p), rr::kRowVaporEnthalpy,
+    const Pair v = pairAt(rs, r, locate(rs, r, rr::kRowPressure, p), rr::kRowVaporEnthalpy,
                           rr::kRowVaporCp);
     return v.a + v.b * s;
 }
 float REFGH_VAPOR_FTS(RunState& rs, std::int32_t r, float t, float s) {
-    const Pair v = pairAt(rs, r, REFGTABLEPOSITION(rs, r, rr::kRowTemperature, t), rr::kRowVaporEnthalpy,
+    const Pair v = pairAt(rs, r, locate(rs, r, rr::kRowTemperature, t), rr::kRowVaporEnthalpy,
                           rr::kRowVaporCp);
     return v.a + v.b * s;
 }
 float REFGH_VAPOR_FTP(RunState& rs, std::int32_t r, float t, float p) {
-    const float pos = REFGTABLEPOSITION(rs, r, rr::kRowPressure, p);
-    const Word* w = pointsOf(rs, r);
+    const Located at = locate(rs, r, rr::kRowPressure, p);
+    const float pos = at.pos;
+    const Word* w = at.t;
     const float tsat = valueAt(rs, r, w, rr::kRowTemperature, pos);
     return valueAt(rs, r, w, rr::kRowVaporEnthalpy, pos) +
            valueAt(rs, r, w, rr::kRowVaporCp, pos) * std::max(0.0f, t - tsat);
 }
 
 float REFGH_FTP(RunState& rs, std::int32_t r, float t, float p, std::int32_t phase) {
-    const Saturation s = saturationAt(rs, r, REFGTABLEPOSITION(rs, r, rr::kRowPressure, p));
+    const Saturation s = saturationAt(rs, r, locate(rs, r, rr::kRowPressure, p));
     if (t < s.tsat) return s.hl - s.cpl * (s.tsat - t);
     if (t > s.tsat) return s.hv + s.cpv * (t - s.tsat);
     return phase == 1 ? s.hl : s.hv;
 }
 
 float REFGSUPER_FPH(RunState& rs, std::int32_t r, float p, float h) {
-    const Pair v = pairAt(rs, r, REFGTABLEPOSITION(rs, r, rr::kRowPressure, p), rr::kRowVaporEnthalpy,
+    const Pair v = pairAt(rs, r, locate(rs, r, rr::kRowPressure, p), rr::kRowVaporEnthalpy,
                           rr::kRowVaporCp);
     return (h - v.a) / v.b;
 }
 float REFGSUPER_FTH(RunState& rs, std::int32_t r, float t, float h) {
-    const Pair v = pairAt(rs, r, REFGTABLEPOSITION(rs, r, rr::kRowTemperature, t), rr::kRowVaporEnthalpy,
+    const Pair v = pairAt(rs, r, locate(rs, r, rr::kRowTemperature, t), rr::kRowVaporEnthalpy,
                           rr::kRowVaporCp);
     return (h - v.a) / v.b;
 }
 float refgSuperheatAbove(RunState& rs, std::int32_t r, float t, float h) {
-    const Pair v = pairAt(rs, r, REFGTABLEPOSITION(rs, r, rr::kRowTemperature, t), rr::kRowVaporEnthalpy,
+    const Pair v = pairAt(rs, r, locate(rs, r, rr::kRowTemperature, t), rr::kRowVaporEnthalpy,
                           rr::kRowVaporCp);
     return h > v.a ? (h - v.a) / v.b : 0.0f;
 }
 float REFGT_LIQUID_FH(RunState& rs, std::int32_t r, float h) {
-    const float pos = REFGTABLEPOSITION(rs, r, rr::kRowLiquidEnthalpy, h);
-    return valueAt(rs, r, pointsOf(rs, r), rr::kRowTemperature, pos);
+    const Located at = locate(rs, r, rr::kRowLiquidEnthalpy, h);
+    return valueAt(rs, r, at.t, rr::kRowTemperature, at.pos);
 }
 
 float REFGT_FPH(RunState& rs, std::int32_t r, float p, float h) {
-    const Saturation s = saturationAt(rs, r, REFGTABLEPOSITION(rs, r, rr::kRowPressure, p));
+    const Saturation s = saturationAt(rs, r, locate(rs, r, rr::kRowPressure, p));
     if (h >= s.hv) return s.tsat + (h - s.hv) / s.cpv;
     if (h > s.hl) return s.tsat;
     return s.tsat + (h - s.hl) / s.cpl;
 }
 
 float REFGV_FPH(RunState& rs, std::int32_t r, float p, float h) {
-    const float pos = REFGTABLEPOSITION(rs, r, rr::kRowPressure, p);
-    const Word* w = pointsOf(rs, r);
+    const Located at = locate(rs, r, rr::kRowPressure, p);
+    const float pos = at.pos;
+    const Word* w = at.t;
     const float hl = valueAt(rs, r, w, rr::kRowLiquidEnthalpy, pos);
     const float hv = valueAt(rs, r, w, rr::kRowVaporEnthalpy, pos);
     const float rhol = valueAt(rs, r, w, rr::kRowLiquidDensity, pos);
