@@ -151,9 +151,12 @@ void REFGNODE(RunState& rs, std::int32_t jn, float& flow, float& demand, float& 
     flow = demand = h = 0.0f;
     tmin = pmin = lmin = kHigh;
     pmax = lmax = kNone;
-    const std::int32_t link = I(rs, jn, node::kLink);
+    // The node's own words from its end-use word to its heat (3 .. 15).
+    Word* self = rs.aa.span(static_cast<std::int64_t>(jn) + node::kEndUse, nw::kHeat - node::kEndUse + 1) -
+                 node::kEndUse;  // self[k]: word jn + k
+    const std::int32_t link = self[node::kLink].i();
     if (link == 0) return;
-    const bool tracked = I(rs, jn, node::kEndUse) >= 1;
+    const bool tracked = self[node::kEndUse].i() >= 1;
     std::array<float, enduse::kSetCategories> amounts{};
     float negative = 0.0f;
     float heat = 0.0f;
@@ -161,7 +164,8 @@ void REFGNODE(RunState& rs, std::int32_t jn, float& flow, float& demand, float& 
     // partner's words from its end-use word to its enthalpy (3 .. 23) and an
     // end-use split's fractions are read through one checked span each.
     const bool isList = isTagged(rs, link, idents::kNodeList);
-    const std::int32_t n = isList ? listCount(rs, link) : 1;
+    // A node list's count (its tag is the node list's: the count word stands).
+    const std::int32_t n = isList ? rs.aa.i(static_cast<std::int64_t>(link) + lst::kCount) : 1;
     const Word* items = isList && n > 0 ? rs.aa.span(static_cast<std::int64_t>(link) + lst::kCount + 1, n) : nullptr;
     constexpr int kFirst = node::kEndUse, kWords = nw::kEnthalpy - node::kEndUse + 1;
     for (std::int32_t i = 0; i < n; ++i) {
@@ -207,7 +211,7 @@ void REFGNODE(RunState& rs, std::int32_t jn, float& flow, float& demand, float& 
     demand = std::max(demand, flow);
     if (tmin == kHigh) tmin = kNone;
     if (lmin == kHigh) lmin = kNone;
-    rs.aa.setR(static_cast<std::int64_t>(jn) + nw::kHeat, heat);
+    self[nw::kHeat].setR(heat);
     if (tracked) ENDUSECATEGORIES(rs, jn, amounts);
 }
 
