@@ -69,9 +69,10 @@ constexpr std::int32_t kCircuitReport = 130;
 struct Circ {
     RunState& rs;
     std::int32_t k;
-    float r(int w) const { return rs.aa.r(static_cast<std::int64_t>(k) + w); }
-    std::int32_t i(int w) const { return rs.aa.i(static_cast<std::int64_t>(k) + w); }
-    void set(int w, float v) { rs.aa.setR(static_cast<std::int64_t>(k) + w, v); }
+    Word* words;  // words[w]: record word w (1 .. kLength - 1), checked once
+    float r(int w) const { return words[w].r(); }
+    std::int32_t i(int w) const { return words[w].i(); }
+    void set(int w, float v) { words[w].setR(v); }
     float n(std::int32_t p, int w) const { return rs.aa.r(static_cast<std::int64_t>(p) + w); }
     void nset(std::int32_t p, int w, float v) { rs.aa.setR(static_cast<std::int64_t>(p) + w, v); }
     std::int32_t refg() const { return i(cw::kRefrigerant); }
@@ -640,7 +641,9 @@ void reports50(Circ& c) {
 }
 
 void circuit(RunState& rs, std::int32_t mode, std::int32_t k, Kind kd) {
-    Circ c{rs, k};
+    // The record's words through one checked span (no call of a circuit
+    // makes records, so the array stays where it is).
+    Circ c{rs, k, rs.aa.span(static_cast<std::int64_t>(k) + 1, cw::kLength - 1) - 1};
     switch (mode) {
         case 31:
         case 32:
