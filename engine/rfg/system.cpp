@@ -43,10 +43,11 @@ constexpr float kSet = -888.0f;
 struct Sys {
     RunState& rs;
     std::int32_t s;
-    float r(int k) const { return rs.aa.r(static_cast<std::int64_t>(s) + k); }
-    std::int32_t i(int k) const { return rs.aa.i(static_cast<std::int64_t>(s) + k); }
-    void set(int k, float v) { rs.aa.setR(static_cast<std::int64_t>(s) + k, v); }
-    void setI(int k, std::int32_t v) { rs.aa.setI(static_cast<std::int64_t>(s) + k, v); }
+    Word* words;  // words[k]: record word k (1 .. kLength - 1), checked once
+    float r(int k) const { return words[k].r(); }
+    std::int32_t i(int k) const { return words[k].i(); }
+    void set(int k, float v) { words[k].setR(v); }
+    void setI(int k, std::int32_t v) { words[k].setI(v); }
     float nr(std::int32_t n, int k) const { return rs.aa.r(static_cast<std::int64_t>(n) + k); }
     void nset(std::int32_t n, int k, float v) { rs.aa.setR(static_cast<std::int64_t>(n) + k, v); }
     std::int32_t refg() const { return i(sy::kRefrigerant); }
@@ -592,7 +593,9 @@ void reports50(Sys& y) {
 }
 
 void REFGSYSTEM(RunState& rs, std::int32_t mode, std::int32_t s) {
-    Sys y{rs, s};
+    // The record's words through one checked span (the work array never
+    // moves, so the pointer holds through any records a mode makes).
+    Sys y{rs, s, rs.aa.span(static_cast<std::int64_t>(s) + 1, sy::kLength - 1) - 1};
     switch (mode) {
         case 10: startOfHour(y); break;
         case 31:
