@@ -456,13 +456,13 @@ void cycleMode(Cond& k, const CondenserBand& band, const CyclePoints& c, float g
 
 void CONDENSER_AIRCYCLEMODE(RunState& rs, std::int32_t c, const CondenserBand& band, float ta, float tb, float g,
                             float& q, float& t, float& pf) {
-    Cond k{rs, c};
+    Cond k{rs, c, condenserWords(rs, c)};
     cycleMode(k, band, cyclePoints(k, band, ta, tb), g, q, t, pf);
 }
 
 void CONDENSER_AIRCYCLE(RunState& rs, std::int32_t c, const CondenserBand& band, float ta, float tb, float ga,
                         float gb, float& fraction, float& powerFraction) {
-    Cond k{rs, c};
+    Cond k{rs, c, condenserWords(rs, c)};
     float qa, tas, pa, qb, tbs, pb;
     // Both states balance over the same points and heats.
     const CyclePoints points = cyclePoints(k, band, ta, tb);
@@ -484,7 +484,7 @@ void CONDENSER_AIRCYCLE(RunState& rs, std::int32_t c, const CondenserBand& band,
 }
 
 void CONDENSER_AIR(RunState& rs, std::int32_t mode, std::int32_t c) {
-    Cond k{rs, c};
+    Cond k{rs, c, condenserWords(rs, c)};
     if (reports(k, mode)) return;
     switch (mode) {
         case 201: {
