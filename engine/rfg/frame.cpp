@@ -158,6 +158,7 @@ void REFGNODE(RunState& rs, std::int32_t jn, float& flow, float& demand, float& 
     if (link == 0) return;
     const bool tracked = self[node::kEndUse].i() >= 1;
     std::array<float, enduse::kSetCategories> amounts{};
+    bool split = false;  // an amount was added to the end-use split
     float negative = 0.0f;
     float heat = 0.0f;
     // A list of nodes, or (a single partner) one node. The list's items, each
@@ -187,7 +188,9 @@ void REFGNODE(RunState& rs, std::int32_t jn, float& flow, float& demand, float& 
                 const std::int32_t u = w[node::kEndUse].i();
                 if (u >= 1 && u <= enduse::kSetCategories) {
                     amounts[static_cast<std::size_t>(u - 1)] += e;
+                    split = true;
                 } else if (u > enduse::kSetCategories) {
+                    split = true;
                     const Word* f = rs.aa.span(static_cast<std::int64_t>(u) + enduse::kOwner + 1, enduse::kSetCategories);
                     for (int k = 0; k < enduse::kSetCategories; ++k)
                         amounts[static_cast<std::size_t>(k)] += e * f[k].r();
@@ -212,7 +215,9 @@ void REFGNODE(RunState& rs, std::int32_t jn, float& flow, float& demand, float& 
     if (tmin == kHigh) tmin = kNone;
     if (lmin == kHigh) lmin = kNone;
     self[nw::kHeat].setR(heat);
-    if (tracked) ENDUSECATEGORIES(rs, jn, amounts);
+    // No amount added: every category is zero, a total of zero that gives no
+    // fractions, so the node's split is left as it stands without the call.
+    if (tracked && split) ENDUSECATEGORIES(rs, jn, amounts);
 }
 
 }  // namespace engine

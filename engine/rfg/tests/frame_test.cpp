@@ -149,6 +149,38 @@ TEST_F(NodeSum, EndUseSplitThroughAFractionRecord) {
     }
 }
 
+TEST_F(NodeSum, EndUseSplitStandsWhenNoHeatIsCarriedAndFollowsTheNextHeat) {
+    // Categories 3 and 7 carry 1000 each: halves.
+    const std::int32_t a = node(100, 40, 1000, 30, 1.0f, 3);
+    const std::int32_t b = node(300, 80, 1000, 35, 1.0f, 7);
+    const std::int32_t own = NEWENDUSE(rs, owner);
+    const std::int32_t jn = summing({a, b}, own);
+    const auto fraction = [&](int k) { return rs.aa.r(own + enduse::kOwner + k); };
+    sum(jn);
+    ASSERT_FLOAT_EQ(fraction(3), 0.5f);
+    ASSERT_FLOAT_EQ(fraction(7), 0.5f);
+    // No heat on either inflow: no amounts, the halves stand.
+    rs.aa.setR(a + rw::node::kHeat, 0.0f);
+    rs.aa.setR(b + rw::node::kHeat, 0.0f);
+    sum(jn);
+    EXPECT_EQ(rs.aa.r(jn + rw::node::kHeat), 0.0f);
+    EXPECT_FLOAT_EQ(fraction(3), 0.5f);
+    EXPECT_FLOAT_EQ(fraction(7), 0.5f);
+    // Heats that cancel in category 3: a zero total, the halves stand.
+    rs.aa.setR(a + rw::node::kHeat, 1000.0f);
+    const std::int32_t c = node(50, 80, -1000, 35, 1.0f, 3);
+    const std::int32_t jn2 = summing({a, c}, own);
+    sum(jn2);
+    EXPECT_EQ(rs.aa.r(jn2 + rw::node::kHeat), 0.0f);
+    EXPECT_FLOAT_EQ(fraction(3), 0.5f);
+    EXPECT_FLOAT_EQ(fraction(7), 0.5f);
+    // Heat on category 7 alone: all of it there.
+    rs.aa.setR(a + rw::node::kHeat, 0.0f);
+    rs.aa.setR(b + rw::node::kHeat, 400.0f);
+    sum(jn);
+    for (int k = 1; k <= enduse::kSetCategories; ++k) EXPECT_EQ(fraction(k), k == 7 ? 1.0f : 0.0f) << k;
+}
+
 // ---- hourly passes ---------------------------------------------------------
 
 struct Member {
