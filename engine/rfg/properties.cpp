@@ -79,7 +79,7 @@ struct Located {
     float pos;
     const Word* t;
 };
-Located locate(RunState& rs, std::int32_t r, std::int32_t row, float x);
+inline Located locate(RunState& rs, std::int32_t r, std::int32_t row, float x);
 
 // The rows a property function reads at one position.
 struct Saturation {
@@ -273,7 +273,9 @@ namespace {
     return {searchPosition(rs, r, row, x, t, n, flag), points};
 }
 
-Located locate(RunState& rs, std::int32_t r, std::int32_t row, float x) { return locateBody(rs, r, row, x); }
+[[gnu::always_inline]] inline Located locate(RunState& rs, std::int32_t r, std::int32_t row, float x) {
+    return locateBody(rs, r, row, x);
+}
 
 }  // namespace
 
