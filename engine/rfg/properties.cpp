@@ -184,6 +184,21 @@ inline float positionIn(const Word* t, std::int32_t c, float x) {
     return static_cast<float>(c + 1) + (x - tlo) / (t[c + 1].r() - tlo);
 }
 
+// The last index of points 0 .. n-2 in the leading run of points where
+// `in` holds (0 when the run is empty): the length still open is halved each
+// step, so a table of 40 points takes six comparisons.
+template <class In>
+[[gnu::always_inline]] inline std::int32_t lastOfRun(const Word* t, std::int32_t n, In in) {
+    std::uint32_t lo = 0;
+    std::uint32_t len = static_cast<std::uint32_t>(n - 1);
+    while (len > 1) {
+        const std::uint32_t half = len / 2;
+        lo = in(t[lo + half].r()) ? lo + half : lo;
+        len -= half;
+    }
+    return static_cast<std::int32_t>(lo);
+}
+
 // The search for a key that no kept interval holds: out-of-range keys warn
 // (once per refrigerant) and take an end; others take the halving, whose
 // interval is kept for the next lookups of the row. Out of line, so that a
@@ -201,14 +216,11 @@ inline float positionIn(const Word* t, std::int32_t c, float x) {
             warnOutOfRange(rs, r, row, x);
             return static_cast<float>(n);
         }
-        // Halving without branches (the same steps as an if/else): the
-        // comparisons of a table lookup are not predictable.
-        while (hi - lo > 1) {
-            const std::int32_t m = (lo + hi) / 2;
-            const bool above = x >= t[m].r();
-            lo = above ? m : lo;
-            hi = above ? hi : m;
-        }
+        // The interval is the last of points 0 .. n-2 at or below x: the
+        // points rise strictly, so those points are a leading run, found by
+        // halving its length without branches (the comparisons of a table
+        // lookup are not predictable).
+        lo = lastOfRun(t, n, [x](float v) { return x >= v; });
     } else {
         if (x > t[lo].r()) {
             warnOutOfRange(rs, r, row, x);
@@ -218,12 +230,10 @@ inline float positionIn(const Word* t, std::int32_t c, float x) {
             warnOutOfRange(rs, r, row, x);
             return static_cast<float>(n);
         }
-        while (hi - lo > 1) {
-            const std::int32_t m = (lo + hi) / 2;
-            const bool above = x >= t[m].r();
-            hi = above ? m : hi;
-            lo = above ? lo : m;
-        }
+        // The last of points 0 .. n-2 above x (point 0 when x is the first
+        // point); a key that is no number is below every point and takes the
+        // last interval.
+        lo = lastOfRun(t, n, [x](float v) { return !(x >= v); });
     }
     auto& memory = rs.rfg.lastIntervals[static_cast<std::size_t>(row) & 15u];
     memory[1] = memory[0];
