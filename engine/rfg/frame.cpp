@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "engine/csupport/framework.h"
 #include "engine/runstate.h"
@@ -142,6 +143,27 @@ void refgSetPower(RunState& rs, std::int32_t e, float kw, std::int32_t c) {
     rs.aa.setR(static_cast<std::int64_t>(e) + node::kSecondVar, kw);
 }
 
+namespace {
+
+// amounts[k] += e x fractions[k] for the categories, four at a time (each a
+// single product and sum, the same roundings as one at a time).
+inline void addShares(std::array<float, enduse::kSetCategories>& amounts, float e, const Word* fractions) {
+    using V4f = float __attribute__((vector_size(16)));
+    constexpr int kQuads = enduse::kSetCategories / 4;
+    const V4f ev{e, e, e, e};
+    for (int q = 0; q < kQuads; ++q) {
+        V4f a, f;
+        std::memcpy(&a, amounts.data() + 4 * q, sizeof a);
+        std::memcpy(&f, fractions + 4 * q, sizeof f);
+        a += ev * f;
+        std::memcpy(amounts.data() + 4 * q, &a, sizeof a);
+    }
+    for (int k = 4 * kQuads; k < enduse::kSetCategories; ++k)
+        amounts[static_cast<std::size_t>(k)] += e * fractions[k].r();
+}
+
+}  // namespace
+
 void REFGNODE(RunState& rs, std::int32_t jn, float& flow, float& demand, float& h, float& tmin, float& pmin,
               float& pmax, float& lmin, float& lmax) {
     namespace nw = rw::node;
@@ -192,8 +214,7 @@ void REFGNODE(RunState& rs, std::int32_t jn, float& flow, float& demand, float& 
                 } else if (u > enduse::kSetCategories) {
                     split = true;
                     const Word* f = rs.aa.span(static_cast<std::int64_t>(u) + enduse::kOwner + 1, enduse::kSetCategories);
-                    for (int k = 0; k < enduse::kSetCategories; ++k)
-                        amounts[static_cast<std::size_t>(k)] += e * f[k].r();
+                    addShares(amounts, e, f);
                 }
             }
         }
