@@ -287,9 +287,27 @@ float HX_DEMANDFILM(RunState& rs, std::int32_t hx, float demandFlow) {
 void HX_GIVENDEMANDFILM(RunState& rs, std::int32_t hx, float demandFilm, float& q, float supplyFlow, float supplyIn,
                         float& supplyOut, float demandFlow, float demandIn, float& demandOut) {
     if (hx <= 0) return;
-    start(rs, hx);
-    evaluateMode1(rs, hx, q, supplyFlow, supplyIn, supplyOut, demandFlow, demandIn, demandOut, demandFilm);
-    setR(rs, hx, hw::kLastQ, q);
+    // The steps of start and of mode 1 with the record's words read and
+    // written through one checked span (the work array never moves).
+    auto& d = rs.plt.hxdat;
+    Word* w = rs.aa.span(hx, hw::kWords);
+    d.setI(hd::kCode, w[hw::kCode].i());
+    w[hw::kSupplyFactor].setR(rs.aa.r(w[hw::kSupplyFactorAt].i()));
+    w[hw::kDemandFactor].setR(rs.aa.r(w[hw::kDemandFactorAt].i()));
+    const std::int32_t sub = w[hw::kSupplyFluid].i();
+    const float supplyFilm = sub > 0 ? FLUIDFILM(rs, sub, supplyFlow) : w[hw::kSupplyFilm].r();
+    const float total = supplyFilm + w[hw::kWall].r() + demandFilm;
+    d.setR(hd::kUa, total > 0.0f ? 1.0f / total : 0.0f);
+    d.setR(hd::kCs, supplyFlow * w[hw::kSupplyFactor].r());
+    d.setR(hd::kCd, demandFlow * w[hw::kDemandFactor].r());
+    HX_EFF(rs);
+    const float ec = d.i(hd::kCode) == hw::kConductance ? d.r(hd::kUa) : d.r(hd::kEff) * d.r(hd::kCmin);
+    d.setR(hd::kEffCmin, ec);
+    q = (demandIn - supplyIn) * ec;
+    const float cs = d.r(hd::kCs), cd = d.r(hd::kCd);
+    supplyOut = cs > 0.0f ? supplyIn + q / cs : supplyIn;
+    demandOut = cd > 0.0f ? demandIn - q / cd : demandIn;
+    w[hw::kLastQ].setR(q);
 }
 
 float HX_UA(RunState& rs, std::int32_t hx, float q, float supplyFlow, float supplyFactor, float supplyIn,
