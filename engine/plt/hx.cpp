@@ -39,10 +39,11 @@ float film(RunState& rs, std::int32_t hx, int fluidWord, int designWord, float f
 }
 
 // Evaluation step: UA, capacity rates, effectiveness; returns the heat rate.
-float evaluate(RunState& rs, std::int32_t hx, float supplyFlow, float supplyIn, float demandFlow, float demandIn) {
+// The demand side's film resistance comes worked at demandFlow.
+float evaluateWith(RunState& rs, std::int32_t hx, float supplyFlow, float supplyIn, float demandFlow, float demandIn,
+                   float demandFilm) {
     auto& d = rs.plt.hxdat;
-    const float total = film(rs, hx, hw::kSupplyFluid, hw::kSupplyFilm, supplyFlow) + R(rs, hx, hw::kWall) +
-                        film(rs, hx, hw::kDemandFluid, hw::kDemandFilm, demandFlow);
+    const float total = film(rs, hx, hw::kSupplyFluid, hw::kSupplyFilm, supplyFlow) + R(rs, hx, hw::kWall) + demandFilm;
     d.setR(hd::kUa, total > 0.0f ? 1.0f / total : 0.0f);
     d.setR(hd::kCs, supplyFlow * R(rs, hx, hw::kSupplyFactor));
     d.setR(hd::kCd, demandFlow * R(rs, hx, hw::kDemandFactor));
@@ -50,6 +51,28 @@ float evaluate(RunState& rs, std::int32_t hx, float supplyFlow, float supplyIn, 
     const float ec = d.i(hd::kCode) == hw::kConductance ? d.r(hd::kUa) : d.r(hd::kEff) * d.r(hd::kCmin);
     d.setR(hd::kEffCmin, ec);
     return (demandIn - supplyIn) * ec;
+}
+
+float evaluate(RunState& rs, std::int32_t hx, float supplyFlow, float supplyIn, float demandFlow, float demandIn) {
+    return evaluateWith(rs, hx, supplyFlow, supplyIn, demandFlow, demandIn,
+                        film(rs, hx, hw::kDemandFluid, hw::kDemandFilm, demandFlow));
+}
+
+// The words every mode starts with: the arrangement and the capacity factors.
+void start(RunState& rs, std::int32_t hx) {
+    rs.plt.hxdat.setI(hd::kCode, I(rs, hx, hw::kCode));
+    setR(rs, hx, hw::kSupplyFactor, rs.aa.r(I(rs, hx, hw::kSupplyFactorAt)));
+    setR(rs, hx, hw::kDemandFactor, rs.aa.r(I(rs, hx, hw::kDemandFactorAt)));
+}
+
+// Mode 1 with the demand film given.
+void evaluateMode1(RunState& rs, std::int32_t hx, float& q, float supplyFlow, float supplyIn, float& supplyOut,
+                   float demandFlow, float demandIn, float& demandOut, float demandFilm) {
+    auto& d = rs.plt.hxdat;
+    q = evaluateWith(rs, hx, supplyFlow, supplyIn, demandFlow, demandIn, demandFilm);
+    const float cs = d.r(hd::kCs), cd = d.r(hd::kCd);
+    supplyOut = cs > 0.0f ? supplyIn + q / cs : supplyIn;
+    demandOut = cd > 0.0f ? demandIn - q / cd : demandIn;
 }
 
 void noFlow(RunState& rs, std::int32_t hx, const char* what) {
@@ -176,17 +199,12 @@ void HX(RunState& rs, std::int32_t mode, std::int32_t hx, float& q, float& suppl
         float& supplyOut, float& demandFlow, float& demandIn, float& demandOut) {
     if (hx <= 0) return;
     auto& d = rs.plt.hxdat;
-    d.setI(hd::kCode, I(rs, hx, hw::kCode));
-    setR(rs, hx, hw::kSupplyFactor, rs.aa.r(I(rs, hx, hw::kSupplyFactorAt)));
-    setR(rs, hx, hw::kDemandFactor, rs.aa.r(I(rs, hx, hw::kDemandFactorAt)));
+    start(rs, hx);
     switch (mode) {
-    case 1: {
-        q = evaluate(rs, hx, supplyFlow, supplyIn, demandFlow, demandIn);
-        const float cs = d.r(hd::kCs), cd = d.r(hd::kCd);
-        supplyOut = cs > 0.0f ? supplyIn + q / cs : supplyIn;
-        demandOut = cd > 0.0f ? demandIn - q / cd : demandIn;
+    case 1:
+        evaluateMode1(rs, hx, q, supplyFlow, supplyIn, supplyOut, demandFlow, demandIn, demandOut,
+                      film(rs, hx, hw::kDemandFluid, hw::kDemandFilm, demandFlow));
         break;
-    }
     case 2: {
         evaluate(rs, hx, supplyFlow, supplyIn, demandFlow, demandIn);
         const float ec = d.r(hd::kEffCmin), cs = d.r(hd::kCs);
@@ -259,6 +277,37 @@ void HX(RunState& rs, std::int32_t mode, std::int32_t hx, float& q, float& suppl
     default: return;
     }
     setR(rs, hx, hw::kLastQ, q);
+}
+
+float HX_DEMANDFILM(RunState& rs, std::int32_t hx, float demandFlow) {
+    if (hx <= 0) return 0.0f;
+    return film(rs, hx, hw::kDemandFluid, hw::kDemandFilm, demandFlow);
+}
+
+void HX_GIVENDEMANDFILM(RunState& rs, std::int32_t hx, float demandFilm, float& q, float supplyFlow, float supplyIn,
+                        float& supplyOut, float demandFlow, float demandIn, float& demandOut) {
+    if (hx <= 0) return;
+    // The steps of start and of mode 1 with the record's words read and
+    // written through one checked span (the work array never moves).
+    auto& d = rs.plt.hxdat;
+    Word* w = rs.aa.span(hx, hw::kWords);
+    d.setI(hd::kCode, w[hw::kCode].i());
+    w[hw::kSupplyFactor].setR(rs.aa.r(w[hw::kSupplyFactorAt].i()));
+    w[hw::kDemandFactor].setR(rs.aa.r(w[hw::kDemandFactorAt].i()));
+    const std::int32_t sub = w[hw::kSupplyFluid].i();
+    const float supplyFilm = sub > 0 ? FLUIDFILM(rs, sub, supplyFlow) : w[hw::kSupplyFilm].r();
+    const float total = supplyFilm + w[hw::kWall].r() + demandFilm;
+    d.setR(hd::kUa, total > 0.0f ? 1.0f / total : 0.0f);
+    d.setR(hd::kCs, supplyFlow * w[hw::kSupplyFactor].r());
+    d.setR(hd::kCd, demandFlow * w[hw::kDemandFactor].r());
+    HX_EFF(rs);
+    const float ec = d.i(hd::kCode) == hw::kConductance ? d.r(hd::kUa) : d.r(hd::kEff) * d.r(hd::kCmin);
+    d.setR(hd::kEffCmin, ec);
+    q = (demandIn - supplyIn) * ec;
+    const float cs = d.r(hd::kCs), cd = d.r(hd::kCd);
+    supplyOut = cs > 0.0f ? supplyIn + q / cs : supplyIn;
+    demandOut = cd > 0.0f ? demandIn - q / cd : demandIn;
+    w[hw::kLastQ].setR(q);
 }
 
 float HX_UA(RunState& rs, std::int32_t hx, float q, float supplyFlow, float supplyFactor, float supplyIn,

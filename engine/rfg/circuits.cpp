@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -25,8 +27,29 @@
 
 namespace engine {
 
+namespace {
+// The last flow ratio a run drop was worked at and its power 1.87, packed in
+// one word (ratio bits high, power bits low) so that a reader never pairs a
+// ratio with another ratio's power: the passes of an hour ask at the same
+// ratio again and again (a circuit's load and supply passes, a settled
+// pass). An exact zero is never kept; it gives 0.
+std::atomic<std::uint64_t> lastFlowPower{0};
+}  // namespace
+
 float refgRunDrop(float designDrop, float flowRatio, float vratio) {
-    float dp = designDrop * std::pow(std::max(flowRatio, 0.0f), 1.87f);
+    const float x = std::max(flowRatio, 0.0f);
+    float px = 0.0f;
+    if (x != 0.0f) {
+        const std::uint64_t xb = std::bit_cast<std::uint32_t>(x);
+        const std::uint64_t kept = lastFlowPower.load(std::memory_order_relaxed);
+        if ((kept >> 32) == xb) {
+            px = std::bit_cast<float>(static_cast<std::uint32_t>(kept));
+        } else {
+            px = std::pow(x, 1.87f);
+            lastFlowPower.store(xb << 32 | std::bit_cast<std::uint32_t>(px), std::memory_order_relaxed);
+        }
+    }
+    float dp = designDrop * px;
     if (vratio > 0.0f) dp *= std::pow(vratio, 1.6f);
     return dp;
 }
@@ -46,9 +69,10 @@ constexpr std::int32_t kCircuitReport = 130;
 struct Circ {
     RunState& rs;
     std::int32_t k;
-    float r(int w) const { return rs.aa.r(static_cast<std::int64_t>(k) + w); }
-    std::int32_t i(int w) const { return rs.aa.i(static_cast<std::int64_t>(k) + w); }
-    void set(int w, float v) { rs.aa.setR(static_cast<std::int64_t>(k) + w, v); }
+    Word* words;  // words[w]: record word w (1 .. kLength - 1), checked once
+    float r(int w) const { return words[w].r(); }
+    std::int32_t i(int w) const { return words[w].i(); }
+    void set(int w, float v) { words[w].setR(v); }
     float n(std::int32_t p, int w) const { return rs.aa.r(static_cast<std::int64_t>(p) + w); }
     void nset(std::int32_t p, int w, float v) { rs.aa.setR(static_cast<std::int64_t>(p) + w, v); }
     std::int32_t refg() const { return i(cw::kRefrigerant); }
@@ -617,7 +641,9 @@ void reports50(Circ& c) {
 }
 
 void circuit(RunState& rs, std::int32_t mode, std::int32_t k, Kind kd) {
-    Circ c{rs, k};
+    // The record's words through one checked span (no call of a circuit
+    // makes records, so the array stays where it is).
+    Circ c{rs, k, rs.aa.span(static_cast<std::int64_t>(k) + 1, cw::kLength - 1) - 1};
     switch (mode) {
         case 31:
         case 32:

@@ -177,10 +177,11 @@ void outletState(Cond& k, float m, float subcool) {
     RunState& rs = k.rs;
     const std::int32_t out = k.out(), refg = k.refg();
     const float tc = k.r(cw::kCondT);
-    const float p = REFGP_FT(rs, refg, tc);
-    k.nset(out, nw::kPressure, p);
     k.set(cw::kSubcool, subcool);
-    k.nset(out, nw::kEnthalpy, REFGH_LIQUID_FTS(rs, refg, tc, k.r(cw::kSubcool)));
+    float p = 0.0f, h = 0.0f;
+    refgPressureAndLiquid(rs, refg, tc, k.r(cw::kSubcool), p, h);
+    k.nset(out, nw::kPressure, p);
+    k.nset(out, nw::kEnthalpy, h);
     k.nset(k.in(), nw::kPressure, p + outletDrop(k, m));
 }
 

@@ -2,6 +2,7 @@
 // rating point, fan controls and staging, the floating and setpoint
 // solutions of the hour, fan cycling and variable-speed modulation.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "condenser_internal.h"
@@ -23,10 +24,19 @@ namespace {
 constexpr const char* kLabel = "Condenser_Air   ";
 
 // Conductance (effectiveness x the smaller capacity rate) of the coil at air
-// fraction f with refrigerant flow m.
-float conductance(Cond& k, float f, float m, float t) {
-    float q = 0.0f, sf = f, si = k.outdoorDb(), so = 0.0f, df = m, di = t, dout = 0.0f;
-    HX(k.rs, 1, k.i(cw::kHx), q, sf, si, so, df, di, dout);
+// fraction f with refrigerant flow m. The refrigerant film at m is worked
+// once for the band's call: the fan search evaluates the coil at one flow
+// and many air fractions.
+float conductance(Cond& k, const CondenserBand& b, float f, float m, float t) {
+    const std::int32_t hx = k.i(cw::kHx);
+    const auto bits = std::bit_cast<std::uint32_t>(m);
+    if (hx > 0 && (b.filmHx != hx || b.filmFlow != bits)) {
+        b.film = HX_DEMANDFILM(k.rs, hx, m);
+        b.filmHx = hx;
+        b.filmFlow = bits;
+    }
+    float q = 0.0f, so = 0.0f, dout = 0.0f;
+    HX_GIVENDEMANDFILM(k.rs, hx, b.film, q, f, k.outdoorDb(), so, m, t, dout);
     return k.rs.plt.hxdat.r(plantwords::hxdat::kEffCmin);
 }
 
@@ -74,7 +84,7 @@ void modulate(Cond& k, const CondenserBand& b, Fans& fans, float qMinLo, float q
         t = qb != qa ? ta + (target - qa) / (qb - qa) * (tb - ta) : 0.5f * (ta + tb);
         target = load(k, b, t);
         s = speedAt(k, b, t);
-        const float q = conductance(k, s, b.flow, t) * (t - b.outdoor);
+        const float q = conductance(k, b, s, b.flow, t) * (t - b.outdoor);
         if (std::fabs(1.0f - q / target) < tol) break;
         if (n >= kMaxRounds) {
             CNVGMSG2(k.rs, 2, kLabel, k.c);
@@ -93,11 +103,26 @@ void modulate(Cond& k, const CondenserBand& b, Fans& fans, float qMinLo, float q
     k.set(cw::kCondT, t);
 }
 
-// The fan controls inside the band [tLo, tHi] around tSet.
-void fanStates(Cond& k, const CondenserBand& b, float tSet, Fans& fans, float gOff, float gFull) {
+// The fan controls inside the band [tLo, tHi] around tSet. lLo and lHi are
+// the heats to reject at the band's ends (the setpoint control worked them);
+// the heat at the setpoint is worked once when a control asks for it.
+void fanStates(Cond& k, const CondenserBand& b, float tSet, Fans& fans, float gOff, float gFull, float lLo,
+               float lHi) {
     const std::int32_t ctrl = k.i(cw::kFanCtrl);
     const float tdb = b.outdoor, tLo = b.tLo, tHi = b.tHi, m = b.flow;
-    auto L = [&](float t) { return load(k, b, t); };
+    float lSet = 0.0f;
+    bool setWorked = false;
+    const auto same = [](float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); };
+    auto L = [&](float t) {
+        if (same(t, tLo)) return lLo;
+        if (same(t, tHi)) return lHi;
+        if (!same(t, tSet)) return load(k, b, t);
+        if (!setWorked) {
+            lSet = load(k, b, tSet);
+            setWorked = true;
+        }
+        return lSet;
+    };
     const float w46 = k.r(cw::kOffAirFraction), w47 = k.r(cw::kLowAirFraction), w48 = k.r(cw::kLowPowerFraction);
     auto off = [&] {
         fans.state = 0;
@@ -133,7 +158,7 @@ void fanStates(Cond& k, const CondenserBand& b, float tSet, Fans& fans, float gO
             }
         }
     } else if (ctrl == 2) {
-        const float gLow = conductance(k, w47, m, tSet);
+        const float gLow = conductance(k, b, w47, m, tSet);
         for (int round = 0; round < 3; ++round) {
             if (s == 0 || s == 1) {
                 if (gOff * (tSet - tdb) >= L(tSet)) return off();
@@ -174,7 +199,7 @@ void fanStates(Cond& k, const CondenserBand& b, float tSet, Fans& fans, float gO
             }
         }
     } else if (ctrl == 3 || ctrl == 4) {
-        const float gMin = conductance(k, k.r(cw::kMinSpeed), m, tSet);
+        const float gMin = conductance(k, b, k.r(cw::kMinSpeed), m, tSet);
         for (int round = 0; round < 3; ++round) {
             if (s == 0 || s == 1) {
                 if (gOff * (tSet - tdb) >= L(tSet)) return off();
@@ -210,23 +235,25 @@ void setpointControl(Cond& k, CondenserBand& b, float tSet, Fans& fans) {
     const float hb = k.halfBand();
     b.tHi = tSet + hb;
     b.tLo = tSet - hb;
-    const float gFull = conductance(k, 1.0f, b.flow, b.tHi);
-    if (gFull * (b.tHi - b.outdoor) <= load(k, b, b.tHi)) {
+    const float gFull = conductance(k, b, 1.0f, b.flow, b.tHi);
+    const float lHi = load(k, b, b.tHi);
+    if (gFull * (b.tHi - b.outdoor) <= lHi) {
         fans.state = 4;
         fans.air = 1.0f;
         fans.power = 1.0f;
         floatAt(k, b, gFull);
         return;
     }
-    const float gOff = conductance(k, k.r(cw::kOffAirFraction), b.flow, b.tLo);
-    if (gOff * (b.tLo - b.outdoor) >= load(k, b, b.tLo)) {
+    const float gOff = conductance(k, b, k.r(cw::kOffAirFraction), b.flow, b.tLo);
+    const float lLo = load(k, b, b.tLo);
+    if (gOff * (b.tLo - b.outdoor) >= lLo) {
         fans.state = 0;
         fans.air = k.r(cw::kOffAirFraction);
         fans.power = 0.0f;
         floatAt(k, b, gOff);
         return;
     }
-    fanStates(k, b, tSet, fans, gOff, gFull);
+    fanStates(k, b, tSet, fans, gOff, gFull, lLo, lHi);
 }
 
 void design111(Cond& k) {
@@ -334,7 +361,7 @@ void hourly(Cond& k, std::int32_t mode) {
         const std::int32_t code = k.si(sy::kSetptCtrl);
         if (code == 0) {
             fans = Fans{fans.state, 1.0f, 1.0f};
-            floatAt(k, b, conductance(k, 1.0f, m, k.r(cw::kCondT)));
+            floatAt(k, b, conductance(k, b, 1.0f, m, k.r(cw::kCondT)));
         } else if (code >= 1 && code <= 5) {
             tSet = k.requiredT();
             setpointControl(k, b, tSet, fans);
@@ -343,7 +370,8 @@ void hourly(Cond& k, std::int32_t mode) {
             fans.air = f;
             fans.power = f;
             const float t = k.r(cw::kCondT);
-            const float g = (1.0f - f) * conductance(k, k.r(cw::kOffAirFraction), m, t) + f * conductance(k, 1.0f, m, t);
+            const float g = (1.0f - f) * conductance(k, b, k.r(cw::kOffAirFraction), m, t) +
+                            f * conductance(k, b, 1.0f, m, t);
             floatAt(k, b, g);
         } else if (code == 8) {
             const std::int32_t ctrl = k.i(cw::kFanCtrl);
@@ -361,7 +389,7 @@ void hourly(Cond& k, std::int32_t mode) {
                 fans.air = 1.0f;
                 fans.power = 1.0f;
             }
-            floatAt(k, b, conductance(k, fans.air, m, k.r(cw::kCondT)));
+            floatAt(k, b, conductance(k, b, fans.air, m, k.r(cw::kCondT)));
             const float tc = k.r(cw::kCondT), hb = k.halfBand();
             const float hr = k.sr(sy::kHtrecMin), tMax = k.sr(sy::kMaxSetpt), tMin = k.sr(sy::kMinSetpt);
             if (tc < hr - hb) tSet = hr;
@@ -370,7 +398,7 @@ void hourly(Cond& k, std::int32_t mode) {
             if (tSet != kNone) setpointControl(k, b, tSet, fans);
         } else {
             fans = Fans{4, 1.0f, 1.0f};
-            floatAt(k, b, conductance(k, 1.0f, m, k.r(cw::kCondT)));
+            floatAt(k, b, conductance(k, b, 1.0f, m, k.r(cw::kCondT)));
         }
         k.set(cw::kSetpoint, tSet);
         outletState(k, m, k.r(cw::kSubcoolRatio) * k.r(cw::kEstimateTd));
@@ -382,21 +410,37 @@ void hourly(Cond& k, std::int32_t mode) {
 
 }  // namespace
 
-void CONDENSER_AIRCYCLEMODE(RunState& rs, std::int32_t c, const CondenserBand& band, float ta, float tb, float g,
-                            float& q, float& t, float& pf) {
-    Cond k{rs, c};
-    double sw = 0.0, sq = 0.0, st = 0.0, sp = 0.0;
+namespace {
+
+// The five points of a state's balance across [ta, tb] and the heats to
+// reject there (one state's or both states' balance points use them).
+struct CyclePoints {
+    float t[5], load[5];
+};
+CyclePoints cyclePoints(Cond& k, const CondenserBand& band, float ta, float tb) {
+    CyclePoints c{};
     for (int i = 1; i <= 5; ++i) {
         const float ti = ta + static_cast<float>(i - 1) * (tb - ta) / 4.0f;
+        c.t[i - 1] = ti;
+        c.load[i - 1] = load(k, band, ti);
+    }
+    return c;
+}
+
+// Balance point of one fan state over the points (see CONDENSER_AIRCYCLEMODE).
+void cycleMode(Cond& k, const CondenserBand& band, const CyclePoints& c, float g, float& q, float& t, float& pf) {
+    double sw = 0.0, sq = 0.0, st = 0.0, sp = 0.0;
+    for (int i = 0; i < 5; ++i) {
+        const float ti = c.t[i];
         float cap, p = 0.0f;
         if (g > 0.0f) {
             cap = g * (ti - band.outdoor);
         } else {
             const float s = speedAt(k, band, ti);
-            cap = conductance(k, s, band.flow, ti) * (ti - band.outdoor);
+            cap = conductance(k, band, s, band.flow, ti) * (ti - band.outdoor);
             p = fanCurve(k, s);
         }
-        const float li = load(k, band, ti);
+        const float li = c.load[i];
         const double w = 1.0 / std::max(1.0e-20, std::fabs(static_cast<double>(li) - cap));
         sw += w;
         sq += w * cap;
@@ -408,12 +452,22 @@ void CONDENSER_AIRCYCLEMODE(RunState& rs, std::int32_t c, const CondenserBand& b
     pf = static_cast<float>(sp / sw);
 }
 
+}  // namespace
+
+void CONDENSER_AIRCYCLEMODE(RunState& rs, std::int32_t c, const CondenserBand& band, float ta, float tb, float g,
+                            float& q, float& t, float& pf) {
+    Cond k{rs, c, condenserWords(rs, c)};
+    cycleMode(k, band, cyclePoints(k, band, ta, tb), g, q, t, pf);
+}
+
 void CONDENSER_AIRCYCLE(RunState& rs, std::int32_t c, const CondenserBand& band, float ta, float tb, float ga,
                         float gb, float& fraction, float& powerFraction) {
-    Cond k{rs, c};
+    Cond k{rs, c, condenserWords(rs, c)};
     float qa, tas, pa, qb, tbs, pb;
-    CONDENSER_AIRCYCLEMODE(rs, c, band, ta, tb, ga, qa, tas, pa);
-    CONDENSER_AIRCYCLEMODE(rs, c, band, ta, tb, gb, qb, tbs, pb);
+    // Both states balance over the same points and heats.
+    const CyclePoints points = cyclePoints(k, band, ta, tb);
+    cycleMode(k, band, points, ga, qa, tas, pa);
+    cycleMode(k, band, points, gb, qb, tbs, pb);
     const float la = load(k, band, tas), lb = load(k, band, tbs);
     float f;
     if (std::fabs(tbs - tas) < 1.0e-6f) {
@@ -430,7 +484,7 @@ void CONDENSER_AIRCYCLE(RunState& rs, std::int32_t c, const CondenserBand& band,
 }
 
 void CONDENSER_AIR(RunState& rs, std::int32_t mode, std::int32_t c) {
-    Cond k{rs, c};
+    Cond k{rs, c, condenserWords(rs, c)};
     if (reports(k, mode)) return;
     switch (mode) {
         case 201: {

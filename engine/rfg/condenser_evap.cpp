@@ -488,7 +488,7 @@ void hourly(Cond& k, std::int32_t mode) {
 }  // namespace
 
 void CONDENSER_EVAP(RunState& rs, std::int32_t mode, std::int32_t c) {
-    Cond k{rs, c};
+    Cond k{rs, c, condenserWords(rs, c)};
     if (reports(k, mode)) return;
     switch (mode) {
         case 201:

@@ -22,13 +22,20 @@ inline constexpr int kWeathWetBulb = 14, kWeathDryBulb = 15, kWeathWind = 28;
 inline constexpr int kMaxFloatEvaluations = 21;
 inline constexpr int kMaxRounds = 100;
 
+// The condenser record's words 1 .. kLength - 1 through one checked span
+// (words[k] is word k; the work array never moves).
+inline Word* condenserWords(RunState& rs, std::int32_t c) {
+    return rs.aa.span(static_cast<std::int64_t>(c) + 1, cw::kLength - 1) - 1;
+}
+
 struct Cond {
     RunState& rs;
     std::int32_t c;
-    float r(int k) const { return rs.aa.r(static_cast<std::int64_t>(c) + k); }
-    std::int32_t i(int k) const { return rs.aa.i(static_cast<std::int64_t>(c) + k); }
-    void set(int k, float v) { rs.aa.setR(static_cast<std::int64_t>(c) + k, v); }
-    void setI(int k, std::int32_t v) { rs.aa.setI(static_cast<std::int64_t>(c) + k, v); }
+    Word* words;  // condenserWords(rs, c)
+    float r(int k) const { return words[k].r(); }
+    std::int32_t i(int k) const { return words[k].i(); }
+    void set(int k, float v) { words[k].setR(v); }
+    void setI(int k, std::int32_t v) { words[k].setI(v); }
     float nr(std::int32_t n, int k) const { return n > 0 ? rs.aa.r(static_cast<std::int64_t>(n) + k) : 0.0f; }
     void nset(std::int32_t n, int k, float v) {
         if (n > 0) rs.aa.setR(static_cast<std::int64_t>(n) + k, v);

@@ -405,7 +405,7 @@ void setup208(Cond& k) {
 }  // namespace
 
 void CONDENSER_REFG(RunState& rs, std::int32_t mode, std::int32_t c) {
-    Cond k{rs, c};
+    Cond k{rs, c, condenserWords(rs, c)};
     if (reports(k, mode)) return;
     switch (mode) {
         case 201: {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "engine/csupport/framework.h"
 #include "engine/runstate.h"
@@ -16,7 +17,6 @@ namespace rw = rfgwords;
 
 namespace {
 
-float R(const RunState& rs, std::int32_t p, int k) { return rs.aa.r(static_cast<std::int64_t>(p) + k); }
 std::int32_t I(const RunState& rs, std::int32_t p, int k) { return rs.aa.i(static_cast<std::int64_t>(p) + k); }
 
 void call(RunState& rs, RfgRoutine which, std::int32_t mode, std::int32_t rec) {
@@ -143,6 +143,27 @@ void refgSetPower(RunState& rs, std::int32_t e, float kw, std::int32_t c) {
     rs.aa.setR(static_cast<std::int64_t>(e) + node::kSecondVar, kw);
 }
 
+namespace {
+
+// amounts[k] += e x fractions[k] for the categories, four at a time (each a
+// single product and sum, the same roundings as one at a time).
+inline void addShares(std::array<float, enduse::kSetCategories>& amounts, float e, const Word* fractions) {
+    using V4f = float __attribute__((vector_size(16)));
+    constexpr int kQuads = enduse::kSetCategories / 4;
+    const V4f ev{e, e, e, e};
+    for (int q = 0; q < kQuads; ++q) {
+        V4f a, f;
+        std::memcpy(&a, amounts.data() + 4 * q, sizeof a);
+        std::memcpy(&f, fractions + 4 * q, sizeof f);
+        a += ev * f;
+        std::memcpy(amounts.data() + 4 * q, &a, sizeof a);
+    }
+    for (int k = 4 * kQuads; k < enduse::kSetCategories; ++k)
+        amounts[static_cast<std::size_t>(k)] += e * fractions[k].r();
+}
+
+}  // namespace
+
 void REFGNODE(RunState& rs, std::int32_t jn, float& flow, float& demand, float& h, float& tmin, float& pmin,
               float& pmax, float& lmin, float& lmax) {
     namespace nw = rw::node;
@@ -152,45 +173,57 @@ void REFGNODE(RunState& rs, std::int32_t jn, float& flow, float& demand, float& 
     flow = demand = h = 0.0f;
     tmin = pmin = lmin = kHigh;
     pmax = lmax = kNone;
-    const std::int32_t link = I(rs, jn, node::kLink);
+    // The node's own words from its end-use word to its heat (3 .. 15).
+    Word* self = rs.aa.span(static_cast<std::int64_t>(jn) + node::kEndUse, nw::kHeat - node::kEndUse + 1) -
+                 node::kEndUse;  // self[k]: word jn + k
+    const std::int32_t link = self[node::kLink].i();
     if (link == 0) return;
-    const bool tracked = I(rs, jn, node::kEndUse) >= 1;
+    const bool tracked = self[node::kEndUse].i() >= 1;
     std::array<float, enduse::kSetCategories> amounts{};
+    bool split = false;  // an amount was added to the end-use split
     float negative = 0.0f;
     float heat = 0.0f;
-    // A list of nodes, or (a single partner) one node.
+    // A list of nodes, or (a single partner) one node. The list's items, each
+    // partner's words from its end-use word to its enthalpy (3 .. 23) and an
+    // end-use split's fractions are read through one checked span each.
     const bool isList = isTagged(rs, link, idents::kNodeList);
-    const std::int32_t n = isList ? listCount(rs, link) : 1;
-    for (std::int32_t i = 1; i <= n; ++i) {
-        const std::int32_t c = isList ? listItem(rs, link, i) : link;
+    // A node list's count (its tag is the node list's: the count word stands).
+    const std::int32_t n = isList ? rs.aa.i(static_cast<std::int64_t>(link) + lst::kCount) : 1;
+    const Word* items = isList && n > 0 ? rs.aa.span(static_cast<std::int64_t>(link) + lst::kCount + 1, n) : nullptr;
+    constexpr int kFirst = node::kEndUse, kWords = nw::kEnthalpy - node::kEndUse + 1;
+    for (std::int32_t i = 0; i < n; ++i) {
+        const std::int32_t c = isList ? items[i].i() : link;
         if (c == 0) continue;
-        const float m = R(rs, c, node::kWeight);
-        const float q = R(rs, c, nw::kFlow) * m;
-        const float e = R(rs, c, nw::kHeat) * m;
+        const Word* w = rs.aa.span(static_cast<std::int64_t>(c) + kFirst, kWords) - kFirst;  // w[k]: word c + k
+        const float m = w[node::kWeight].r();
+        const float q = w[nw::kFlow].r() * m;
+        const float e = w[nw::kHeat].r() * m;
         if (q <= 0.0f) {
             negative += q;
         } else {
             flow += q;
-            h += q * R(rs, c, nw::kEnthalpy);
+            h += q * w[nw::kEnthalpy].r();
             heat += e;
-            pmin = std::min(pmin, R(rs, c, nw::kPressure));
-            pmax = std::max(pmax, R(rs, c, nw::kPressure));
+            pmin = std::min(pmin, w[nw::kPressure].r());
+            pmax = std::max(pmax, w[nw::kPressure].r());
             if (tracked && e != 0.0f) {
-                const std::int32_t u = I(rs, c, node::kEndUse);
+                const std::int32_t u = w[node::kEndUse].i();
                 if (u >= 1 && u <= enduse::kSetCategories) {
                     amounts[static_cast<std::size_t>(u - 1)] += e;
+                    split = true;
                 } else if (u > enduse::kSetCategories) {
-                    for (int k = 1; k <= enduse::kSetCategories; ++k)
-                        amounts[static_cast<std::size_t>(k - 1)] += e * R(rs, u, enduse::kOwner + k);
+                    split = true;
+                    const Word* f = rs.aa.span(static_cast<std::int64_t>(u) + enduse::kOwner + 1, enduse::kSetCategories);
+                    addShares(amounts, e, f);
                 }
             }
         }
-        const float required = R(rs, c, nw::kRequiredFlow);
+        const float required = w[nw::kRequiredFlow].r();
         if (required > 0.0f) {
             demand += required * m;
-            const float t = R(rs, c, nw::kRequiredTemp);
+            const float t = w[nw::kRequiredTemp].r();
             if (t > kSet) tmin = std::min(tmin, t);
-            const float l = R(rs, c, nw::kPressureLimit);
+            const float l = w[nw::kPressureLimit].r();
             if (l > kSet) {
                 lmin = std::min(lmin, l);
                 lmax = std::max(lmax, l);
@@ -202,8 +235,10 @@ void REFGNODE(RunState& rs, std::int32_t jn, float& flow, float& demand, float& 
     demand = std::max(demand, flow);
     if (tmin == kHigh) tmin = kNone;
     if (lmin == kHigh) lmin = kNone;
-    rs.aa.setR(static_cast<std::int64_t>(jn) + nw::kHeat, heat);
-    if (tracked) ENDUSECATEGORIES(rs, jn, amounts);
+    self[nw::kHeat].setR(heat);
+    // No amount added: every category is zero, a total of zero that gives no
+    // fractions, so the node's split is left as it stands without the call.
+    if (tracked && split) ENDUSECATEGORIES(rs, jn, amounts);
 }
 
 }  // namespace engine

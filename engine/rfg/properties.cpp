@@ -53,22 +53,65 @@ void badKeyRow(RunState& rs, std::int32_t r, std::int32_t row) {
     rs.setStatus(wctrl::kErrors);
 }
 
+// The table's points, rows 1 .. 12 of 40 points each, reached through one
+// checked span: t[0] is point 1 of row 1.
+[[gnu::always_inline]] inline const Word* pointsOf(RunState& rs, std::int32_t r) {
+    return rs.aa.span(pointWord(r, 1, 1), static_cast<std::int64_t>(rr::kRows) * rr::kPoints);
+}
+
+// Value of row `row` at position p read from the points t: the steps of
+// REFGTABLEVALUE (the same products and sum). A position outside points
+// 1 .. 39 (the last point, or a stray one) takes REFGTABLEVALUE itself.
+[[gnu::always_inline]] inline float valueAt(RunState& rs, std::int32_t r, const Word* t, std::int32_t row,
+                                             float p) {
+    const auto i = static_cast<std::int32_t>(p);
+    const float f = p - static_cast<float>(i);
+    if (i < 1 || i >= rr::kPoints) [[unlikely]] return REFGTABLEVALUE(rs, r, row, p);
+    const Word* x = t + (rr::kPoints * (row - 1) + i - 1);
+    const float a = x[0].r();
+    if (f == 0.0f) return a;
+    return (1.0f - f) * a + f * x[1].r();
+}
+
+// A key's position in its row and the table's points (as pointsOf gives
+// them), from one checked span of the record.
+struct Located {
+    float pos;
+    const Word* t;
+};
+inline Located locate(RunState& rs, std::int32_t r, std::int32_t row, float x);
+
 // The rows a property function reads at one position.
 struct Saturation {
     float tsat, hl, hv, cpl, cpv;
 };
 
-Saturation saturationAt(RunState& rs, std::int32_t r, float pos) {
-    return {REFGTABLEVALUE(rs, r, rr::kRowTemperature, pos), REFGTABLEVALUE(rs, r, rr::kRowLiquidEnthalpy, pos),
-            REFGTABLEVALUE(rs, r, rr::kRowVaporEnthalpy, pos), REFGTABLEVALUE(rs, r, rr::kRowLiquidCp, pos),
-            REFGTABLEVALUE(rs, r, rr::kRowVaporCp, pos)};
+[[gnu::always_inline]] inline Saturation saturationAt(RunState& rs, std::int32_t r, const Located& at) {
+    const Word* t = at.t;
+    const float pos = at.pos;
+    return {valueAt(rs, r, t, rr::kRowTemperature, pos), valueAt(rs, r, t, rr::kRowLiquidEnthalpy, pos),
+            valueAt(rs, r, t, rr::kRowVaporEnthalpy, pos), valueAt(rs, r, t, rr::kRowLiquidCp, pos),
+            valueAt(rs, r, t, rr::kRowVaporCp, pos)};
 }
 
-float atPressure(RunState& rs, std::int32_t r, float p, std::int32_t row) {
-    return REFGTABLEVALUE(rs, r, row, REFGTABLEPOSITION(rs, r, rr::kRowPressure, p));
+// Two rows at one position.
+struct Pair {
+    float a, b;
+};
+[[gnu::always_inline]] inline Pair pairAt(RunState& rs, std::int32_t r, const Located& at, std::int32_t rowA,
+                                           std::int32_t rowB) {
+    const Word* t = at.t;
+    const float pos = at.pos;
+    return {valueAt(rs, r, t, rowA, pos), valueAt(rs, r, t, rowB, pos)};
 }
-float atTemperature(RunState& rs, std::int32_t r, float t, std::int32_t row) {
-    return REFGTABLEVALUE(rs, r, row, REFGTABLEPOSITION(rs, r, rr::kRowTemperature, t));
+
+[[gnu::always_inline]] inline float atPressure(RunState& rs, std::int32_t r, float p, std::int32_t row) {
+    const Located at = locate(rs, r, rr::kRowPressure, p);
+    return valueAt(rs, r, at.t, row, at.pos);
+}
+[[gnu::always_inline]] inline float atTemperature(RunState& rs, std::int32_t r, float t, std::int32_t row) {
+    const Located at = locate(rs, r, rr::kRowTemperature, t);
+    return valueAt(rs, r, at.t, row, at.pos);
 }
 
 void setUpOne(RunState& rs, std::int32_t r) {
@@ -132,33 +175,38 @@ void REFGTABLESETUP(RunState& rs) {
     }
 }
 
-float REFGTABLEPOSITION(RunState& rs, std::int32_t r, std::int32_t row, float x) {
-    const std::int32_t n = rs.aa.i(r + rr::kCount);
-    const std::int32_t flag = rs.aa.i(r + rr::direction(row));
-    if (n < 2 || (flag != rr::kAscending && flag != rr::kDescending)) {
-        badKeyRow(rs, r, row);
-        return 1.0f;
+namespace {
+
+// Position of x in the interval c of the row's points t: the point number of
+// the interval's lower end plus the fraction across it.
+inline float positionIn(const Word* t, std::int32_t c, float x) {
+    const float tlo = t[c].r();
+    return static_cast<float>(c + 1) + (x - tlo) / (t[c + 1].r() - tlo);
+}
+
+// The last index of points 0 .. n-2 in the leading run of points where
+// `in` holds (0 when the run is empty): the length still open is halved each
+// step, so a table of 40 points takes six comparisons.
+template <class In>
+[[gnu::always_inline]] inline std::int32_t lastOfRun(const Word* t, std::int32_t n, In in) {
+    std::uint32_t lo = 0;
+    std::uint32_t len = static_cast<std::uint32_t>(n - 1);
+    while (len > 1) {
+        const std::uint32_t half = len / 2;
+        lo = in(t[lo + half].r()) ? lo + half : lo;
+        len -= half;
     }
-    const Word* t = rs.aa.span(pointWord(r, row, 1), n);  // t[0] .. t[n-1]
+    return static_cast<std::int32_t>(lo);
+}
+
+// The search for a key that no kept interval holds: out-of-range keys warn
+// (once per refrigerant) and take an end; others take the halving, whose
+// interval is kept for the next lookups of the row. Out of line, so that a
+// lookup a kept interval answers saves no registers.
+[[gnu::noinline]] float searchPosition(RunState& rs, std::int32_t r, std::int32_t row, float x, const Word* t,
+                                       std::int32_t n, std::int32_t flag) {
     std::int32_t lo = 0;
     std::int32_t hi = n - 1;
-    // The intervals this row's last lookups found: one that holds x is the
-    // interval the halving below would end on (the lower point at or below
-    // x, the upper above it, or the last interval when x is the last point).
-    auto& memory = rs.rfg.lastIntervals[static_cast<std::size_t>(row) & 15u];
-    const auto holds = [&](std::int32_t c) {
-        if (c < 0 || c > n - 2) return false;
-        const float a = t[c].r(), b = t[c + 1].r();
-        if (flag == rr::kAscending) return a <= x && (x < b || (c == n - 2 && x <= b));
-        return b <= x && (x < a || (c == 0 && x <= a));
-    };
-    const auto at = [&](std::int32_t c) {
-        const float tlo = t[c].r();
-        return static_cast<float>(c + 1) + (x - tlo) / (t[c + 1].r() - tlo);
-    };
-    for (std::size_t k = 0; k < memory.size(); ++k) {
-        if (memory[k].r == r && holds(memory[k].lo)) return at(memory[k].lo);
-    }
     if (flag == rr::kAscending) {
         if (x < t[lo].r()) {
             warnOutOfRange(rs, r, row, x);
@@ -168,14 +216,11 @@ float REFGTABLEPOSITION(RunState& rs, std::int32_t r, std::int32_t row, float x)
             warnOutOfRange(rs, r, row, x);
             return static_cast<float>(n);
         }
-        // Halving without branches (the same steps as an if/else): the
-        // comparisons of a table lookup are not predictable.
-        while (hi - lo > 1) {
-            const std::int32_t m = (lo + hi) / 2;
-            const bool above = x >= t[m].r();
-            lo = above ? m : lo;
-            hi = above ? hi : m;
-        }
+        // The interval is the last of points 0 .. n-2 at or below x: the
+        // points rise strictly, so those points are a leading run, found by
+        // halving its length without branches (the comparisons of a table
+        // lookup are not predictable).
+        lo = lastOfRun(t, n, [x](float v) { return x >= v; });
     } else {
         if (x > t[lo].r()) {
             warnOutOfRange(rs, r, row, x);
@@ -185,16 +230,67 @@ float REFGTABLEPOSITION(RunState& rs, std::int32_t r, std::int32_t row, float x)
             warnOutOfRange(rs, r, row, x);
             return static_cast<float>(n);
         }
-        while (hi - lo > 1) {
-            const std::int32_t m = (lo + hi) / 2;
-            const bool above = x >= t[m].r();
-            hi = above ? m : hi;
-            lo = above ? lo : m;
-        }
+        // The last of points 0 .. n-2 above x (point 0 when x is the first
+        // point); a key that is no number is below every point and takes the
+        // last interval.
+        lo = lastOfRun(t, n, [x](float v) { return !(x >= v); });
     }
+    auto& memory = rs.rfg.lastIntervals[static_cast<std::size_t>(row) & 15u];
     memory[1] = memory[0];
     memory[0] = {r, lo};
-    return at(lo);
+    return positionIn(t, lo, x);
+}
+
+// A key row without a direction (or a table of fewer than two points).
+[[gnu::noinline, gnu::cold]] float badRowPosition(RunState& rs, std::int32_t r, std::int32_t row) {
+    badKeyRow(rs, r, row);
+    return 1.0f;
+}
+
+}  // namespace
+
+namespace {
+
+// The position of x in row `row` and the table's points (t[0] point 1 of row
+// 1): the body of REFGTABLEPOSITION and of the property functions' lookups.
+[[gnu::always_inline]] inline Located locateBody(RunState& rs, std::int32_t r, std::int32_t row, float x) {
+    // The points, the point count and the row directions (words 23 .. 518 of
+    // the record) through one checked span.
+    const bool tableRow = row >= 1 && row <= rr::kRows;
+    constexpr int kFirst = rr::kTableStart, kLast = rr::direction(rr::kRows);
+    const Word* words =
+        tableRow ? rs.aa.span(static_cast<std::int64_t>(r) + kFirst, kLast - kFirst + 1) - kFirst : nullptr;
+    const std::int32_t n = tableRow ? words[rr::kCount].i() : rs.aa.i(r + rr::kCount);
+    const std::int32_t flag = tableRow ? words[rr::direction(row)].i() : rs.aa.i(r + rr::direction(row));
+    const Word* points = tableRow ? words + rr::kTableStart : pointsOf(rs, r);
+    if (n < 2 || (flag != rr::kAscending && flag != rr::kDescending)) [[unlikely]]
+        return {badRowPosition(rs, r, row), points};
+    // t[0] .. t[n-1]
+    const Word* t = tableRow ? words + rr::point(row, 1) : rs.aa.span(pointWord(r, row, 1), n);
+    // The intervals this row's last lookups found: one that holds x is the
+    // interval the halving would end on (the lower point at or below x, the
+    // upper above it, or the last interval when x is the last point).
+    const auto& memory = rs.rfg.lastIntervals[static_cast<std::size_t>(row) & 15u];
+    const auto holds = [&](std::int32_t c) {
+        if (c < 0 || c > n - 2) return false;
+        const float a = t[c].r(), b = t[c + 1].r();
+        if (flag == rr::kAscending) return a <= x && (x < b || (c == n - 2 && x <= b));
+        return b <= x && (x < a || (c == 0 && x <= a));
+    };
+    for (std::size_t k = 0; k < memory.size(); ++k) {
+        if (memory[k].r == r && holds(memory[k].lo)) return {positionIn(t, memory[k].lo, x), points};
+    }
+    return {searchPosition(rs, r, row, x, t, n, flag), points};
+}
+
+[[gnu::always_inline]] inline Located locate(RunState& rs, std::int32_t r, std::int32_t row, float x) {
+    return locateBody(rs, r, row, x);
+}
+
+}  // namespace
+
+float REFGTABLEPOSITION(RunState& rs, std::int32_t r, std::int32_t row, float x) {
+    return locateBody(rs, r, row, x).pos;
 }
 
 float REFGTABLEVALUE(RunState& rs, std::int32_t r, std::int32_t row, float p) {
@@ -220,74 +316,94 @@ float REFGH_VAPOR_FT(RunState& rs, std::int32_t r, float t) {
 }
 
 float REFGH_LIQUID_FSP(RunState& rs, std::int32_t r, float s, float p) {
-    const float pos = REFGTABLEPOSITION(rs, r, rr::kRowPressure, p);
-    return REFGTABLEVALUE(rs, r, rr::kRowLiquidEnthalpy, pos) - REFGTABLEVALUE(rs, r, rr::kRowLiquidCp, pos) * s;
+    const Pair v = pairAt(rs, r, locate(rs, r, rr::kRowPressure, p), rr::kRowLiquidEnthalpy,
+                          rr::kRowLiquidCp);
+    return v.a - v.b * s;
 }
 float REFGH_LIQUID_FTS(RunState& rs, std::int32_t r, float t, float s) {
-    const float pos = REFGTABLEPOSITION(rs, r, rr::kRowTemperature, t);
-    return REFGTABLEVALUE(rs, r, rr::kRowLiquidEnthalpy, pos) - REFGTABLEVALUE(rs, r, rr::kRowLiquidCp, pos) * s;
+    const Pair v = pairAt(rs, r, locate(rs, r, rr::kRowTemperature, t), rr::kRowLiquidEnthalpy,
+                          rr::kRowLiquidCp);
+    return v.a - v.b * s;
+}
+void refgPressureAndLiquid(RunState& rs, std::int32_t r, float t, float s, float& p, float& h) {
+    const Located at = locate(rs, r, rr::kRowTemperature, t);
+    const float pos = at.pos;
+    const Word* w = at.t;
+    p = valueAt(rs, r, w, rr::kRowPressure, pos);
+    h = valueAt(rs, r, w, rr::kRowLiquidEnthalpy, pos) - valueAt(rs, r, w, rr::kRowLiquidCp, pos) * s;
 }
 float REFGH_LIQUID_FTP(RunState& rs, std::int32_t r, float t, float p) {
-    const float pos = REFGTABLEPOSITION(rs, r, rr::kRowPressure, p);
-    const float tsat = REFGTABLEVALUE(rs, r, rr::kRowTemperature, pos);
-    return REFGTABLEVALUE(rs, r, rr::kRowLiquidEnthalpy, pos) -
-           REFGTABLEVALUE(rs, r, rr::kRowLiquidCp, pos) * std::max(0.0f, tsat - t);
+    const Located at = locate(rs, r, rr::kRowPressure, p);
+    const float pos = at.pos;
+    const Word* w = at.t;
+    const float tsat = valueAt(rs, r, w, rr::kRowTemperature, pos);
+    return valueAt(rs, r, w, rr::kRowLiquidEnthalpy, pos) -
+           valueAt(rs, r, w, rr::kRowLiquidCp, pos) * std::max(0.0f, tsat - t);
 }
 float REFGH_VAPOR_FSP(RunState& rs, std::int32_t r, float s, float p) {
-    const float pos = REFGTABLEPOSITION(rs, r, rr::kRowPressure, p);
-    return REFGTABLEVALUE(rs, r, rr::kRowVaporEnthalpy, pos) + REFGTABLEVALUE(rs, r, rr::kRowVaporCp, pos) * s;
+    const Pair v = pairAt(rs, r, locate(rs, r, rr::kRowPressure, p), rr::kRowVaporEnthalpy,
+                          rr::kRowVaporCp);
+    return v.a + v.b * s;
 }
 float REFGH_VAPOR_FTS(RunState& rs, std::int32_t r, float t, float s) {
-    const float pos = REFGTABLEPOSITION(rs, r, rr::kRowTemperature, t);
-    return REFGTABLEVALUE(rs, r, rr::kRowVaporEnthalpy, pos) + REFGTABLEVALUE(rs, r, rr::kRowVaporCp, pos) * s;
+    const Pair v = pairAt(rs, r, locate(rs, r, rr::kRowTemperature, t), rr::kRowVaporEnthalpy,
+                          rr::kRowVaporCp);
+    return v.a + v.b * s;
 }
 float REFGH_VAPOR_FTP(RunState& rs, std::int32_t r, float t, float p) {
-    const float pos = REFGTABLEPOSITION(rs, r, rr::kRowPressure, p);
-    const float tsat = REFGTABLEVALUE(rs, r, rr::kRowTemperature, pos);
-    return REFGTABLEVALUE(rs, r, rr::kRowVaporEnthalpy, pos) +
-           REFGTABLEVALUE(rs, r, rr::kRowVaporCp, pos) * std::max(0.0f, t - tsat);
+    const Located at = locate(rs, r, rr::kRowPressure, p);
+    const float pos = at.pos;
+    const Word* w = at.t;
+    const float tsat = valueAt(rs, r, w, rr::kRowTemperature, pos);
+    return valueAt(rs, r, w, rr::kRowVaporEnthalpy, pos) +
+           valueAt(rs, r, w, rr::kRowVaporCp, pos) * std::max(0.0f, t - tsat);
 }
 
 float REFGH_FTP(RunState& rs, std::int32_t r, float t, float p, std::int32_t phase) {
-    const Saturation s = saturationAt(rs, r, REFGTABLEPOSITION(rs, r, rr::kRowPressure, p));
+    const Saturation s = saturationAt(rs, r, locate(rs, r, rr::kRowPressure, p));
     if (t < s.tsat) return s.hl - s.cpl * (s.tsat - t);
     if (t > s.tsat) return s.hv + s.cpv * (t - s.tsat);
     return phase == 1 ? s.hl : s.hv;
 }
 
 float REFGSUPER_FPH(RunState& rs, std::int32_t r, float p, float h) {
-    const float pos = REFGTABLEPOSITION(rs, r, rr::kRowPressure, p);
-    return (h - REFGTABLEVALUE(rs, r, rr::kRowVaporEnthalpy, pos)) / REFGTABLEVALUE(rs, r, rr::kRowVaporCp, pos);
+    const Pair v = pairAt(rs, r, locate(rs, r, rr::kRowPressure, p), rr::kRowVaporEnthalpy,
+                          rr::kRowVaporCp);
+    return (h - v.a) / v.b;
 }
 float REFGSUPER_FTH(RunState& rs, std::int32_t r, float t, float h) {
-    const float pos = REFGTABLEPOSITION(rs, r, rr::kRowTemperature, t);
-    return (h - REFGTABLEVALUE(rs, r, rr::kRowVaporEnthalpy, pos)) / REFGTABLEVALUE(rs, r, rr::kRowVaporCp, pos);
+    const Pair v = pairAt(rs, r, locate(rs, r, rr::kRowTemperature, t), rr::kRowVaporEnthalpy,
+                          rr::kRowVaporCp);
+    return (h - v.a) / v.b;
 }
 float refgSuperheatAbove(RunState& rs, std::int32_t r, float t, float h) {
-    const float pos = REFGTABLEPOSITION(rs, r, rr::kRowTemperature, t);
-    const float hv = REFGTABLEVALUE(rs, r, rr::kRowVaporEnthalpy, pos);
-    return h > hv ? (h - hv) / REFGTABLEVALUE(rs, r, rr::kRowVaporCp, pos) : 0.0f;
+    const Pair v = pairAt(rs, r, locate(rs, r, rr::kRowTemperature, t), rr::kRowVaporEnthalpy,
+                          rr::kRowVaporCp);
+    return h > v.a ? (h - v.a) / v.b : 0.0f;
 }
 float REFGT_LIQUID_FH(RunState& rs, std::int32_t r, float h) {
-    return REFGTABLEVALUE(rs, r, rr::kRowTemperature, REFGTABLEPOSITION(rs, r, rr::kRowLiquidEnthalpy, h));
+    const Located at = locate(rs, r, rr::kRowLiquidEnthalpy, h);
+    return valueAt(rs, r, at.t, rr::kRowTemperature, at.pos);
 }
 
 float REFGT_FPH(RunState& rs, std::int32_t r, float p, float h) {
-    const Saturation s = saturationAt(rs, r, REFGTABLEPOSITION(rs, r, rr::kRowPressure, p));
+    const Saturation s = saturationAt(rs, r, locate(rs, r, rr::kRowPressure, p));
     if (h >= s.hv) return s.tsat + (h - s.hv) / s.cpv;
     if (h > s.hl) return s.tsat;
     return s.tsat + (h - s.hl) / s.cpl;
 }
 
 float REFGV_FPH(RunState& rs, std::int32_t r, float p, float h) {
-    const float pos = REFGTABLEPOSITION(rs, r, rr::kRowPressure, p);
-    const float hl = REFGTABLEVALUE(rs, r, rr::kRowLiquidEnthalpy, pos);
-    const float hv = REFGTABLEVALUE(rs, r, rr::kRowVaporEnthalpy, pos);
-    const float rhol = REFGTABLEVALUE(rs, r, rr::kRowLiquidDensity, pos);
-    const float vv = REFGTABLEVALUE(rs, r, rr::kRowVaporVolume, pos);
+    const Located at = locate(rs, r, rr::kRowPressure, p);
+    const float pos = at.pos;
+    const Word* w = at.t;
+    const float hl = valueAt(rs, r, w, rr::kRowLiquidEnthalpy, pos);
+    const float hv = valueAt(rs, r, w, rr::kRowVaporEnthalpy, pos);
+    const float rhol = valueAt(rs, r, w, rr::kRowLiquidDensity, pos);
+    const float vv = valueAt(rs, r, w, rr::kRowVaporVolume, pos);
     if (h >= hv) {
-        const float tsat = REFGTABLEVALUE(rs, r, rr::kRowTemperature, pos);
-        const float t = tsat + (h - hv) / REFGTABLEVALUE(rs, r, rr::kRowVaporCp, pos);
+        const float tsat = valueAt(rs, r, w, rr::kRowTemperature, pos);
+        const float t = tsat + (h - hv) / valueAt(rs, r, w, rr::kRowVaporCp, pos);
         return vv * (t + 460.0f) / (tsat + 460.0f);
     }
     if (h > hl) {

@@ -3,6 +3,7 @@
 // safety alarms and auxiliary power; and the wiring of the unit's routines.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -42,14 +43,29 @@ constexpr float kSet = -888.0f;
 struct Sys {
     RunState& rs;
     std::int32_t s;
-    float r(int k) const { return rs.aa.r(static_cast<std::int64_t>(s) + k); }
-    std::int32_t i(int k) const { return rs.aa.i(static_cast<std::int64_t>(s) + k); }
-    void set(int k, float v) { rs.aa.setR(static_cast<std::int64_t>(s) + k, v); }
-    void setI(int k, std::int32_t v) { rs.aa.setI(static_cast<std::int64_t>(s) + k, v); }
+    Word* words;  // words[k]: record word k (1 .. kLength - 1), checked once
+    float r(int k) const { return words[k].r(); }
+    std::int32_t i(int k) const { return words[k].i(); }
+    void set(int k, float v) { words[k].setR(v); }
+    void setI(int k, std::int32_t v) { words[k].setI(v); }
     float nr(std::int32_t n, int k) const { return rs.aa.r(static_cast<std::int64_t>(n) + k); }
     void nset(std::int32_t n, int k, float v) { rs.aa.setR(static_cast<std::int64_t>(n) + k, v); }
     std::int32_t refg() const { return i(sy::kRefrigerant); }
-    float tsat(float p) const { return REFGT_FP(rs, refg(), p); }
+    // The saturation temperature of the last pressure this call looked up
+    // (refrigerant and pressure bits): the safety check asks again at the
+    // pressure the condensers' checks asked at.
+    mutable std::int32_t tsatRefg = 0;
+    mutable std::uint32_t tsatP = 0;
+    mutable float tsatT = 0.0f;
+    float tsat(float p) const {
+        const std::int32_t r = refg();
+        const auto b = std::bit_cast<std::uint32_t>(p);
+        if (tsatRefg != 0 && r == tsatRefg && b == tsatP) return tsatT;
+        tsatT = REFGT_FP(rs, r, p);
+        tsatRefg = r;
+        tsatP = b;
+        return tsatT;
+    }
     float psat(float t) const { return REFGP_FT(rs, refg(), t); }
 };
 
@@ -577,7 +593,9 @@ void reports50(Sys& y) {
 }
 
 void REFGSYSTEM(RunState& rs, std::int32_t mode, std::int32_t s) {
-    Sys y{rs, s};
+    // The record's words through one checked span (the work array never
+    // moves, so the pointer holds through any records a mode makes).
+    Sys y{rs, s, rs.aa.span(static_cast<std::int64_t>(s) + 1, sy::kLength - 1) - 1};
     switch (mode) {
         case 10: startOfHour(y); break;
         case 31:

@@ -299,8 +299,11 @@ void CURVES(RunState& rs, std::int32_t mode) {
     else if (mode == kSummary) summary(rs);
 }
 
-float CURVE(RunState& rs, std::int32_t component, std::int32_t j, float x, float y) {
-    if (j == 0) return 1.0f;
+namespace {
+
+// The value of curve j (not 0) at (x, y): out of line, so a call for no curve
+// returns at once without saving the registers of the evaluation.
+[[gnu::noinline]] float curveValue(RunState& rs, std::int32_t component, std::int32_t j, float x, float y) {
     Rec c = rec(rs, j);
     const int type = c.type();
     const bool two = curve::twoVariables(type);
@@ -333,6 +336,13 @@ float CURVE(RunState& rs, std::int32_t component, std::int32_t j, float x, float
         z = clampTo(z, zlo, zhi);
     }
     return fromCurve(rs, c, curve::kZUnit, z);
+}
+
+}  // namespace
+
+float CURVE(RunState& rs, std::int32_t component, std::int32_t j, float x, float y) {
+    if (j == 0) return 1.0f;
+    return curveValue(rs, component, j, x, y);
 }
 
 void CURVEPACK(RunState& rs, std::int32_t j, std::int32_t mode, float x, float y, CurvePoly& a) {

@@ -4,9 +4,11 @@
 // UA of a design duty and the design pass, and the bad-input messages.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <string>
 
+#include "engine/plt/fluid.h"
 #include "engine/plt/hx.h"
 #include "engine/plt/words.h"
 #include "platform/msgbox.h"
@@ -104,6 +106,76 @@ TEST_F(Hx, NewHxChainsAndSetsTheTolerance) {
     EXPECT_EQ(rs.aa.txt(a, 1), "$Sub");
     EXPECT_EQ(rs.aa.i(a + hw::kSupplyFactorAt), a + hw::kSupplyFactor);
     EXPECT_FLOAT_EQ(rs.plt.hxdat.r(hd::kTolerance), 0.0025f);
+}
+
+// Mode 1 with the demand film worked apart (HX_DEMANDFILM) gives, to the
+// bit, every result and word mode 1 gives: heat, both outlets, the
+// exchanger's last heat and capacity factors, the evaluation words. Both
+// sides have power-law films (0.5 on the supply side, 0.8 on the demand
+// side, held at their floors), then neither has one (the design films); a
+// film worked at one flow is not the film of another. Without an exchanger
+// nothing is written.
+TEST_F(Hx, GivenDemandFilmIsModeOneToTheBit) {
+    namespace fs = plantwords::fluidsub;
+    const auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
+    const auto sub = [&](float coef, float exponent, float floor) {
+        const std::int32_t p = NEWFLUIDPROPERTIES(rs, owner, 0, fs::kPower08b, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+        rs.aa.setI(p + fs::kModel, exponent == 0.5f ? fs::kPower05 : fs::kPower08b);
+        rs.aa.setR(p + fs::kFilmCoef, coef);
+        rs.aa.setR(p + fs::kFilmExp, exponent);
+        rs.aa.setR(p + fs::kMinFilmFlow, floor);
+        rs.aa.setR(p + fs::kFilmResistance, 0.001f);
+        return p;
+    };
+    const std::int32_t withFilms = NEWHX(rs, owner, hw::kUniform, 0.0f, sub(900.0f, 0.5f, 0.3f), 0.4f,
+                                         sub(40.0f, 0.8f, 150.0f), 0.3f);
+    rs.aa.setR(withFilms + hw::kWall, 1.0f / 6000.0f);
+    rs.aa.setR(withFilms + hw::kSupplyFactor, 20000.0f);
+    rs.aa.setR(withFilms + hw::kDemandFactor, 1.0e20f);
+    const std::int32_t plain = make(hw::kCounterflow, 3000.0f);
+    rs.aa.setR(plain + hw::kSupplyFilm, 1.0e-4f);
+    rs.aa.setR(plain + hw::kDemandFilm, 2.0e-4f);
+    const int words[] = {hd::kCode, hd::kUa, hd::kCs, hd::kCd, hd::kCmin, hd::kEff, hd::kEffCmin};
+    for (const std::int32_t h : {withFilms, plain}) {
+        for (const float fd : {800.0f, 800.0f, 100.0f, 1400.0f}) {
+            for (const float fs : {0.2f, 0.65f, 1.0f}) {
+                float q1 = 0, s1 = fs, si1 = 70, so1 = 0, d1 = fd, di1 = 105, do1 = 0;
+                HX(rs, 1, h, q1, s1, si1, so1, d1, di1, do1);
+                std::uint32_t want[7];
+                for (int k = 0; k < 7; ++k) want[k] = rs.plt.hxdat.w(words[k]).bits;
+                const float lastQ = R(h, hw::kLastQ);
+                for (int k = 0; k < 7; ++k) rs.plt.hxdat.setI(words[k], -1);
+                rs.aa.setR(h + hw::kLastQ, -1.0f);
+                float q2 = 0, so2 = 0, do2 = 0;
+                HX_GIVENDEMANDFILM(rs, h, HX_DEMANDFILM(rs, h, fd), q2, fs, 70, so2, fd, 105, do2);
+                EXPECT_EQ(bits(q2), bits(q1)) << h << " " << fd << " " << fs;
+                EXPECT_EQ(bits(so2), bits(so1));
+                EXPECT_EQ(bits(do2), bits(do1));
+                EXPECT_EQ(bits(R(h, hw::kLastQ)), bits(lastQ));
+                for (int k = 0; k < 7; ++k) EXPECT_EQ(rs.plt.hxdat.w(words[k]).bits, want[k]) << words[k];
+                EXPECT_GT(q1, 0.0f);
+            }
+        }
+    }
+    // The demand film by hand: 1 / (40 x max(flow, 150)^0.8); the plain
+    // exchanger's design film.
+    EXPECT_NEAR(HX_DEMANDFILM(rs, withFilms, 800.0f), 1.0 / (40.0 * std::pow(800.0, 0.8)), 1e-9);
+    EXPECT_NEAR(HX_DEMANDFILM(rs, withFilms, 100.0f), 1.0 / (40.0 * std::pow(150.0, 0.8)), 1e-9);
+    EXPECT_FLOAT_EQ(HX_DEMANDFILM(rs, plain, 800.0f), 2.0e-4f);
+    // A film of another flow gives another heat.
+    float qa = 0, qb = 0, so = 0, dout = 0;
+    HX_GIVENDEMANDFILM(rs, withFilms, HX_DEMANDFILM(rs, withFilms, 800.0f), qa, 1.0f, 70, so, 800.0f, 105, dout);
+    HX_GIVENDEMANDFILM(rs, withFilms, HX_DEMANDFILM(rs, withFilms, 1400.0f), qb, 1.0f, 70, so, 800.0f, 105, dout);
+    EXPECT_NE(qa, qb);
+    // No exchanger: nothing computed, nothing written.
+    rs.plt.hxdat.setR(hd::kEffCmin, 12.5f);
+    float q0 = 3, so0 = 4, do0 = 5;
+    HX_GIVENDEMANDFILM(rs, 0, 1.0f, q0, 1.0f, 70, so0, 800.0f, 105, do0);
+    EXPECT_EQ(q0, 3.0f);
+    EXPECT_EQ(so0, 4.0f);
+    EXPECT_EQ(do0, 5.0f);
+    EXPECT_EQ(rs.plt.hxdat.r(hd::kEffCmin), 12.5f);
+    EXPECT_EQ(HX_DEMANDFILM(rs, 0, 800.0f), 0.0f);
 }
 
 TEST_F(Hx, Mode1Balances) {

@@ -3,6 +3,7 @@
 // the coil's conductance, staging, the skipped solution, auxiliary power,
 // cycling limits and the shared warnings.
 #include <algorithm>
+#include <bit>
 
 #include "condenser_rig.h"
 
@@ -250,6 +251,73 @@ TEST_F(AirRig, CyclingFractionSlightlyAboveOneIsClampedSilently) {
     }
 }
 
+// The cycle between two fan states worked in double: five points across
+// [ta, tb] per state weighted by the inverse distance of capacity to load,
+// then the fraction where the two states' balance lines meet the load.
+struct CycleByHand {
+    double f = 0, t = 0;
+};
+CycleByHand cycleByHand(double flow, double hIn, double out, double ta, double tb, double ga, double gb) {
+    const auto L = [&](double t) { return std::max(1.0, (hIn - hl(static_cast<float>(t))) * flow); };
+    const auto mode = [&](double g, double& q, double& t) {
+        double sw = 0, sq = 0, st = 0;
+        for (int i = 0; i < 5; ++i) {
+            const double ti = ta + i * (tb - ta) / 4.0, cap = g * (ti - out);
+            const double w = 1.0 / std::max(1e-20, std::fabs(L(ti) - cap));
+            sw += w;
+            sq += w * cap;
+            st += w * ti;
+        }
+        q = sq / sw;
+        t = st / sw;
+    };
+    double qa, tas, qb, tbs;
+    mode(ga, qa, tas);
+    mode(gb, qb, tbs);
+    const double la = L(tas), lb = L(tbs);
+    const double f = (la - qa) / ((qb - qa) - (lb - la));
+    return {std::clamp(f, 0.0, 1.0), tas + f * (tbs - tas)};
+}
+
+// The cycle works the heats at its five points once for both fan states: its
+// fraction, power fraction and condensing temperature are, to the bit, those
+// composed from the two states' balance points (CONDENSER_AIRCYCLEMODE each)
+// and, for two fixed conductances, the cycle worked by hand.
+TEST_F(AirRig, CycleSharesItsPointsBetweenTheTwoStates) {
+    one({{cw::kMinSpeed, 0.3f}}, 3);
+    weather(80, 70);
+    CondenserBand b;
+    b.flow = 100;
+    b.hIn = 120;
+    b.outdoor = 80;
+    b.tLo = 90;
+    b.tHi = 100;
+    const auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
+    struct Case {
+        float ta, tb, ga, gb;
+    };
+    for (const Case& k : {Case{95, 105, 200, 600}, Case{90, 110, 250, 700}, Case{90, 95, 100, -1},
+                          Case{92.5f, 100, 150, -1}}) {
+        float f = 0, pf = 0;
+        CONDENSER_AIRCYCLE(rs, c, b, k.ta, k.tb, k.ga, k.gb, f, pf);
+        const float t = R(c, cw::kCondT);
+        float qa, tas, pa, qb, tbs, pb;
+        CONDENSER_AIRCYCLEMODE(rs, c, b, k.ta, k.tb, k.ga, qa, tas, pa);
+        CONDENSER_AIRCYCLEMODE(rs, c, b, k.ta, k.tb, k.gb, qb, tbs, pb);
+        const float la = load(tas, 100), lb = load(tbs, 100);
+        const float den = (qb - qa) - (lb - la);
+        const float want = (la - qa) / den;
+        EXPECT_EQ(bits(f), bits(std::clamp(want, 0.0f, 1.0f))) << k.ta << " " << k.gb;
+        EXPECT_EQ(bits(t), bits(tas + want * (tbs - tas))) << k.ta << " " << k.gb;
+        EXPECT_EQ(bits(pf), bits(pb));
+        if (k.gb > 0) {
+            const CycleByHand h = cycleByHand(100, 120, 80, k.ta, k.tb, k.ga, k.gb);
+            EXPECT_NEAR(f, h.f, 1e-4) << k.ta;
+            EXPECT_NEAR(t, h.t, 1e-3) << k.ta;
+        }
+    }
+}
+
 TEST_F(AirRig, NoFanControlUnderASetpointRunsTheFansFullAndFloats) {
     one({}, 0);
     weather(70, 60);
@@ -375,6 +443,46 @@ TEST_F(AirRig, FanStatesWalk) {
             EXPECT_NEAR(R(c, cw::kRejection), (120.0f - (hl(t) - 0.3f * 5.0f)) * m, 0.5f);
         }
         retire(c);
+    }
+}
+
+// The band keeps the coil's refrigerant film of its flow. The variable-speed
+// balance point of one band asked at flows that repeat and change gives, to
+// the bit, what a new band gives at each flow, and the balance of the coil
+// model: five points across 90 .. 100 F at the speeds of the band (0.3 at its
+// foot, full at its top), weighted by the inverse distance of capacity to
+// load.
+TEST_F(AirRig, KeptRefrigerantFilmServesOnlyItsOwnFlow) {
+    one({{cw::kMinSpeed, 0.3f}}, 3);
+    weather(70, 60);
+    const Coil coilModel = coil();
+    CondenserBand kept;
+    kept.hIn = 120;
+    kept.outdoor = 70;
+    kept.tLo = 90;
+    kept.tHi = 100;
+    const auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
+    for (const float m : {800.0f, 800.0f, 500.0f, 800.0f, 1200.0f, 1200.0f, 650.0f}) {
+        kept.flow = m;
+        CondenserBand fresh = kept;
+        fresh.filmHx = 0;
+        float q1 = 0, t1 = 0, p1 = 0, q2 = 0, t2 = 0, p2 = 0;
+        CONDENSER_AIRCYCLEMODE(rs, c, fresh, 90, 100, -1.0f, q1, t1, p1);
+        CONDENSER_AIRCYCLEMODE(rs, c, kept, 90, 100, -1.0f, q2, t2, p2);
+        EXPECT_EQ(bits(q2), bits(q1)) << m;
+        EXPECT_EQ(bits(t2), bits(t1)) << m;
+        EXPECT_EQ(bits(p2), bits(p1)) << m;
+        double sw = 0, sq = 0, st = 0;
+        for (int i = 0; i < 5; ++i) {
+            const double ti = 90.0 + 2.5 * i, speed = 0.3 + 0.7 * (ti - 90.0) / 10.0;
+            const double cap = coilModel.g(speed, m) * (ti - 70.0), l = load(static_cast<float>(ti), m);
+            const double w = 1.0 / std::max(1e-20, std::fabs(l - cap));
+            sw += w;
+            sq += w * cap;
+            st += w * ti;
+        }
+        EXPECT_NEAR(q2, sq / sw, 0.005 * sq / sw) << m;
+        EXPECT_NEAR(t2, st / sw, 0.05) << m;
     }
 }
 

@@ -149,6 +149,60 @@ TEST_F(NodeSum, EndUseSplitThroughAFractionRecord) {
     }
 }
 
+TEST_F(NodeSum, EndUseSplitOverTheFirstAndLastCategories) {
+    // A fraction record of 0.1, 0.2, 0.3 and 0.4 in categories 2, 16, 17 and
+    // 18 carrying 1000, and 500 directly in category 1: 100 + 200 + 300 + 400
+    // + 500 of 1500.
+    const std::int32_t fr = NEWENDUSE(rs, owner);
+    rs.aa.setR(fr + enduse::kOwner + 2, 0.1f);
+    rs.aa.setR(fr + enduse::kOwner + 16, 0.2f);
+    rs.aa.setR(fr + enduse::kOwner + 17, 0.3f);
+    rs.aa.setR(fr + enduse::kOwner + 18, 0.4f);
+    const std::int32_t a = node(100, 40, 1000, 30, 1.0f, fr);
+    const std::int32_t b = node(100, 40, 500, 30, 1.0f, 1);
+    const std::int32_t own = NEWENDUSE(rs, owner);
+    const std::int32_t jn = summing({a, b}, own);
+    sum(jn);
+    EXPECT_FLOAT_EQ(rs.aa.r(jn + rw::node::kHeat), 1500);
+    for (int k = 1; k <= enduse::kSetCategories; ++k) {
+        const float want = k == 1 ? 500.0f / 1500 : k == 2 ? 100.0f / 1500 : k == 16 ? 200.0f / 1500
+                         : k == 17 ? 300.0f / 1500 : k == 18 ? 400.0f / 1500 : 0.0f;
+        EXPECT_FLOAT_EQ(rs.aa.r(own + enduse::kOwner + k), want) << k;
+    }
+}
+
+TEST_F(NodeSum, EndUseSplitStandsWhenNoHeatIsCarriedAndFollowsTheNextHeat) {
+    // Categories 3 and 7 carry 1000 each: halves.
+    const std::int32_t a = node(100, 40, 1000, 30, 1.0f, 3);
+    const std::int32_t b = node(300, 80, 1000, 35, 1.0f, 7);
+    const std::int32_t own = NEWENDUSE(rs, owner);
+    const std::int32_t jn = summing({a, b}, own);
+    const auto fraction = [&](int k) { return rs.aa.r(own + enduse::kOwner + k); };
+    sum(jn);
+    ASSERT_FLOAT_EQ(fraction(3), 0.5f);
+    ASSERT_FLOAT_EQ(fraction(7), 0.5f);
+    // No heat on either inflow: no amounts, the halves stand.
+    rs.aa.setR(a + rw::node::kHeat, 0.0f);
+    rs.aa.setR(b + rw::node::kHeat, 0.0f);
+    sum(jn);
+    EXPECT_EQ(rs.aa.r(jn + rw::node::kHeat), 0.0f);
+    EXPECT_FLOAT_EQ(fraction(3), 0.5f);
+    EXPECT_FLOAT_EQ(fraction(7), 0.5f);
+    // Heats that cancel in category 3: a zero total, the halves stand.
+    rs.aa.setR(a + rw::node::kHeat, 1000.0f);
+    const std::int32_t c = node(50, 80, -1000, 35, 1.0f, 3);
+    const std::int32_t jn2 = summing({a, c}, own);
+    sum(jn2);
+    EXPECT_EQ(rs.aa.r(jn2 + rw::node::kHeat), 0.0f);
+    EXPECT_FLOAT_EQ(fraction(3), 0.5f);
+    EXPECT_FLOAT_EQ(fraction(7), 0.5f);
+    // Heat on category 7 alone: all of it there.
+    rs.aa.setR(a + rw::node::kHeat, 0.0f);
+    rs.aa.setR(b + rw::node::kHeat, 400.0f);
+    sum(jn);
+    for (int k = 1; k <= enduse::kSetCategories; ++k) EXPECT_EQ(fraction(k), k == 7 ? 1.0f : 0.0f) << k;
+}
+
 // ---- hourly passes ---------------------------------------------------------
 
 struct Member {

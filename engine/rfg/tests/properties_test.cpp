@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -293,6 +295,102 @@ TEST_F(RefrigerantTables, KeptIntervalsGiveTheScannedPositionInAnyOrder) {
     EXPECT_EQ(rs.status(), 0);
 }
 
+// Every key between the ends of a 40-point row, in a table given cold to hot
+// and one given hot to cold, with a key that is no number among them: the
+// search (halving the run of points on the key's side) gives the interval a
+// plain scan gives, the key that is no number gives no number, and the
+// lookups after it are not thrown off.
+TEST_F(RefrigerantTables, SearchOfEveryIntervalAndAKeyThatIsNoNumber) {
+    Rows up = curvedTable(40), down = curvedTable(40);
+    for (auto& row : down) std::reverse(row.begin(), row.end());
+    const std::int32_t a = add("R-UP", up), b = add("R-DOWN", down);
+    REFGTABLESETUP(rs);
+    const auto scannedInterval = [](const std::vector<float>& t, float x) {
+        const bool asc = t.front() < t.back();
+        const int n = static_cast<int>(t.size());
+        for (int k = 0; k + 1 < n; ++k) {
+            if (asc ? (t[k] <= x && x < t[k + 1]) : (t[k + 1] <= x && x < t[k])) return k;
+        }
+        return asc ? n - 2 : 0;  // the last point of a rising row, the first of a falling one
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const auto& [r, rows] : {std::pair<std::int32_t, const Rows*>{a, &up}, {b, &down}}) {
+        const auto& t = (*rows)[0];
+        for (std::size_t k = 0; k < t.size(); ++k) {
+            for (float w : {0.0f, 0.25f, 0.999f}) {
+                const float x = k + 1 < t.size() ? (1.0f - w) * t[k] + w * t[k + 1] : t[k];
+                const int c = scannedInterval(t, x);
+                const float want = static_cast<float>(c + 1) + (x - t[c]) / (t[c + 1] - t[c]);
+                EXPECT_TRUE(std::isnan(REFGTABLEPOSITION(rs, r, 1, nan)));
+                EXPECT_EQ(REFGTABLEPOSITION(rs, r, 1, x), want) << r << " " << k << " " << w;
+            }
+        }
+    }
+    EXPECT_EQ(rs.status(), 0);
+}
+
+// Keys that step one, two, three, four and more intervals up and down from
+// the last lookup, onto points, onto the last point, between points and out
+// of range, in a table given cold to hot and one given hot to cold: each
+// position is a plain scan's, and a key out of range still warns (once).
+TEST_F(RefrigerantTables, NearbyKeysFindTheScannedInterval) {
+    Rows up = curvedTable(40), down = curvedTable(23);
+    for (auto& row : down) std::reverse(row.begin(), row.end());
+    const std::int32_t a = add("R-UP", up), b = add("R-DOWN", down);
+    REFGTABLESETUP(rs);
+    auto scanned = [](const std::vector<float>& t, float x) {
+        const int n = static_cast<int>(t.size());
+        const bool asc = t.front() < t.back();
+        int c = n - 2;
+        for (int k = 0; k + 1 < n; ++k) {
+            const bool in = asc ? t[k] <= x && x < t[k + 1] : t[k + 1] <= x && x < t[k];
+            if (in || (!asc && k == 0 && x == t[0])) {
+                c = k;
+                break;
+            }
+        }
+        return static_cast<float>(c + 1) + (x - t[c]) / (t[c + 1] - t[c]);
+    };
+    for (const auto& [r, rows] : {std::pair<std::int32_t, const Rows*>{a, &up}, {b, &down}}) {
+        for (int row : {1, 2}) {
+            const auto& t = (*rows)[static_cast<std::size_t>(row - 1)];
+            const int n = static_cast<int>(t.size());
+            const auto mid = [&](int k) { return 0.5f * (t[static_cast<std::size_t>(k)] + t[static_cast<std::size_t>(k + 1)]); };
+            std::vector<float> keys;
+            for (int from = 0; from + 1 < n; from += 3)
+                for (int d : {1, -1, 2, -2, 3, -3, 4, -4, 7, -9}) {
+                    keys.push_back(mid(from));
+                    const int to = from + d;
+                    if (to >= 0 && to + 1 < n) {
+                        keys.push_back(mid(to));
+                        keys.push_back(t[static_cast<std::size_t>(to)]);
+                        keys.push_back(t[static_cast<std::size_t>(to + 1)]);
+                    }
+                }
+            keys.push_back(mid(n - 3));
+            keys.push_back(t.back());
+            keys.push_back(mid(n - 2));
+            keys.push_back(t.front());
+            keys.push_back(mid(1));
+            for (float x : keys)
+                EXPECT_EQ(REFGTABLEPOSITION(rs, r, row, x), scanned(t, x)) << r << " row " << row << " x " << x;
+        }
+    }
+    EXPECT_EQ(rs.aa.i(a + rr::kWarned), 0);
+    // Out of range next to an end the last lookup found.
+    EXPECT_EQ(REFGTABLEPOSITION(rs, a, 1, 119.0f), scanned(up[0], 119.0f));
+    EXPECT_EQ(REFGTABLEPOSITION(rs, a, 1, 121.0f), 40.0f);
+    EXPECT_EQ(REFGTABLEPOSITION(rs, a, 1, -39.0f), scanned(up[0], -39.0f));
+    EXPECT_EQ(REFGTABLEPOSITION(rs, a, 1, -41.0f), 1.0f);
+    EXPECT_EQ(rs.aa.i(a + rr::kWarned), 1);
+    EXPECT_EQ(REFGTABLEPOSITION(rs, b, 1, -39.0f), scanned(down[0], -39.0f));
+    EXPECT_EQ(REFGTABLEPOSITION(rs, b, 1, -41.0f), 23.0f);
+    EXPECT_EQ(REFGTABLEPOSITION(rs, b, 1, 119.0f), scanned(down[0], 119.0f));
+    EXPECT_EQ(REFGTABLEPOSITION(rs, b, 1, 121.0f), 1.0f);
+    EXPECT_EQ(rs.aa.i(b + rr::kWarned), 1);
+    EXPECT_EQ(rs.status(), 0);
+}
+
 // Hand-worked: a three-point table.
 Rows smallTable() {
     return {{0, 10, 20}, {30, 40, 60}, {80, 78, 76}, {2.0f, 1.5f, 1.0f},
@@ -356,6 +454,100 @@ TEST_F(RefrigerantTables, BranchEdgesOfStateFunctions) {
     EXPECT_NEAR(REFGCP_LIQUID_FT(rs, r, 15.0f), 0.33f, 1e-6);
     EXPECT_NEAR(REFGCP_VAPOR_FP(rs, r, 50.0f), 0.23f, 1e-6);
     EXPECT_EQ(rs.status(), 0);
+}
+
+// The property functions read their rows at the position they found through
+// one span of the table's points; each must give, to the bit, what the
+// position and the row value give when asked one by one. The keys run over
+// every point (the last point is position N, on a 40-point table the last
+// word of the row), between points and past both ends, on tables of 40, 17
+// and 3 points, one of them given from hot to cold.
+TEST_F(RefrigerantTables, PropertyFunctionsGiveTheirRowsAtTheFoundPositionToTheBit) {
+    Rows full = curvedTable(40), mid = curvedTable(17), small = smallTable();
+    for (auto& row : mid) std::reverse(row.begin(), row.end());
+    const std::int32_t refs[3] = {add("R-FULL", full), add("R-MID", mid), add("R-SMALL", small)};
+    const Rows* tables[3] = {&full, &mid, &small};
+    REFGTABLESETUP(rs);
+    const auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
+    for (int j = 0; j < 3; ++j) {
+        const std::int32_t r = refs[j];
+        const Rows& rows = *tables[j];
+        const auto V = [&](int row, float pos) { return REFGTABLEVALUE(rs, r, row, pos); };
+        const auto posP = [&](float p) { return REFGTABLEPOSITION(rs, r, rr::kRowPressure, p); };
+        const auto posT = [&](float t) { return REFGTABLEPOSITION(rs, r, rr::kRowTemperature, t); };
+        std::vector<float> ts, ps;
+        const std::size_t n = rows[0].size();
+        for (std::size_t k = 0; k < n; ++k) {
+            ts.push_back(rows[0][k]);
+            ps.push_back(rows[1][k]);
+            if (k + 1 < n) {
+                ts.push_back(0.25f * rows[0][k] + 0.75f * rows[0][k + 1]);
+                ps.push_back(0.5f * rows[1][k] + 0.5f * rows[1][k + 1]);
+            }
+        }
+        const float tLo = std::min(rows[0].front(), rows[0].back()), tHi = std::max(rows[0].front(), rows[0].back());
+        const float pLo = std::min(rows[1].front(), rows[1].back()), pHi = std::max(rows[1].front(), rows[1].back());
+        ts.push_back(tLo - 20.0f);
+        ts.push_back(tHi + 20.0f);
+        ps.push_back(pLo * 0.5f);
+        ps.push_back(pHi * 2.0f);
+        for (float t : ts) {
+            const float q = posT(t);
+            EXPECT_EQ(bits(REFGP_FT(rs, r, t)), bits(V(2, q))) << j << " " << t;
+            EXPECT_EQ(bits(REFGH_LIQUID_FT(rs, r, t)), bits(V(5, q))) << j << " " << t;
+            EXPECT_EQ(bits(REFGH_VAPOR_FT(rs, r, t)), bits(V(6, q))) << j << " " << t;
+            EXPECT_EQ(bits(REFGCP_LIQUID_FT(rs, r, t)), bits(V(7, q))) << j << " " << t;
+            EXPECT_EQ(bits(REFGH_LIQUID_FTS(rs, r, t, 3.5f)), bits(V(5, q) - V(7, q) * 3.5f)) << j << " " << t;
+            EXPECT_EQ(bits(REFGH_VAPOR_FTS(rs, r, t, 6.0f)), bits(V(6, q) + V(8, q) * 6.0f)) << j << " " << t;
+            float pBoth = 0, hBoth = 0;
+            refgPressureAndLiquid(rs, r, t, 3.5f, pBoth, hBoth);
+            EXPECT_EQ(bits(pBoth), bits(REFGP_FT(rs, r, t))) << j << " " << t;
+            EXPECT_EQ(bits(hBoth), bits(REFGH_LIQUID_FTS(rs, r, t, 3.5f))) << j << " " << t;
+            for (float h : {50.0f, 150.0f}) {
+                EXPECT_EQ(bits(REFGSUPER_FTH(rs, r, t, h)), bits((h - V(6, q)) / V(8, q))) << j << " " << t;
+                const float above = h > V(6, q) ? (h - V(6, q)) / V(8, q) : 0.0f;
+                EXPECT_EQ(bits(refgSuperheatAbove(rs, r, t, h)), bits(above)) << j << " " << t;
+            }
+        }
+        for (float h : rows[4]) {
+            const float q = REFGTABLEPOSITION(rs, r, rr::kRowLiquidEnthalpy, h + 0.01f);
+            EXPECT_EQ(bits(REFGT_LIQUID_FH(rs, r, h + 0.01f)), bits(V(1, q))) << j << " " << h;
+        }
+        for (float p : ps) {
+            const float q = posP(p);
+            const float tsat = V(1, q), rhol = V(3, q), vv = V(4, q), hl = V(5, q), hv = V(6, q), cpl = V(7, q),
+                        cpv = V(8, q);
+            EXPECT_EQ(bits(REFGT_FP(rs, r, p)), bits(tsat)) << j << " " << p;
+            EXPECT_EQ(bits(REFGD_FP(rs, r, p)), bits(rhol)) << j << " " << p;
+            EXPECT_EQ(bits(REFGH_VAPOR_FP(rs, r, p)), bits(hv)) << j << " " << p;
+            EXPECT_EQ(bits(REFGCP_LIQUID_FP(rs, r, p)), bits(cpl)) << j << " " << p;
+            EXPECT_EQ(bits(REFGCP_VAPOR_FP(rs, r, p)), bits(cpv)) << j << " " << p;
+            EXPECT_EQ(bits(REFGH_LIQUID_FSP(rs, r, 2.5f, p)), bits(hl - cpl * 2.5f)) << j << " " << p;
+            EXPECT_EQ(bits(REFGH_VAPOR_FSP(rs, r, 4.5f, p)), bits(hv + cpv * 4.5f)) << j << " " << p;
+            for (float t : {tsat - 9.0f, tsat, tsat + 11.0f}) {
+                EXPECT_EQ(bits(REFGH_LIQUID_FTP(rs, r, t, p)), bits(hl - cpl * std::max(0.0f, tsat - t)));
+                EXPECT_EQ(bits(REFGH_VAPOR_FTP(rs, r, t, p)), bits(hv + cpv * std::max(0.0f, t - tsat)));
+                const float hftp = t < tsat ? hl - cpl * (tsat - t) : t > tsat ? hv + cpv * (t - tsat) : hl;
+                EXPECT_EQ(bits(REFGH_FTP(rs, r, t, p, 1)), bits(hftp)) << j << " " << p << " " << t;
+            }
+            for (float h : {hl - 5.0f, hl, 0.5f * (hl + hv), hv, hv + 12.0f}) {
+                const float tph = h >= hv ? tsat + (h - hv) / cpv : h > hl ? tsat : tsat + (h - hl) / cpl;
+                EXPECT_EQ(bits(REFGT_FPH(rs, r, p, h)), bits(tph)) << j << " " << p << " " << h;
+                float v;
+                if (h >= hv) {
+                    const float t = tsat + (h - hv) / cpv;
+                    v = vv * (t + 460.0f) / (tsat + 460.0f);
+                } else if (h > hl) {
+                    const float x = (h - hl) / (hv - hl);
+                    v = (1.0f - x) / rhol + x * vv;
+                } else {
+                    v = 1.0f / rhol;
+                }
+                EXPECT_EQ(bits(REFGV_FPH(rs, r, p, h)), bits(v)) << j << " " << p << " " << h;
+                EXPECT_EQ(bits(REFGSUPER_FPH(rs, r, p, h)), bits((h - hv) / cpv)) << j << " " << p << " " << h;
+            }
+        }
+    }
 }
 
 TEST_F(RefrigerantTables, NonMonotoneKeyRowIsAnErrorOnUseOnly) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <map>
 #include <random>
@@ -359,6 +360,36 @@ TEST_F(Rig, BackfloodActsPerSystem) {
     hour(b.s);
     EXPECT_FLOAT_EQ(nodeR(a.s, sy::kCondOutlet, nw::kTemperature), 85);
     EXPECT_FLOAT_EQ(nodeR(b.s, sy::kCondOutlet, nw::kTemperature), 80);
+}
+
+// The safety check judges the liquid's pressure as it leaves: after a
+// backflood raised it from 100 psia (80 F) to 110 psia (90 F) a maximum
+// alarm of 85 F trips and one of 95 F does not; without the backflood the
+// 80 F pressure the condensers' check looked up is judged (79.9 F trips,
+// 80.1 F does not).
+TEST_F(Rig, SafetyJudgesThePressureTheLiquidLeavesAt) {
+    struct C {
+        bool backflood;
+        float maxT;
+        bool trips;
+    } cases[] = {{true, 85.0f, true}, {true, 95.0f, false}, {false, 79.9f, true}, {false, 80.1f, false}};
+    int n = 0;
+    for (const auto& c : cases) {
+        rs.setStatus(0);
+        const Sys y = system("SAFE" + std::to_string(n++), 500);
+        rs.aa.setR(y.s + sy::kSetptT, 80);
+        condensers(y.s, {1000});
+        if (c.backflood) {
+            rs.aa.setI(y.s + sy::kBackfloodCtrl, 1);
+            rs.aa.setR(y.s + sy::kBackfloodMinT, 90);
+        }
+        rs.aa.setR(y.s + sy::kMaxAlarm, c.maxT);
+        rs.aa.setR(y.s + sy::kMinAlarm, -1e10f);
+        hour(y.s);
+        EXPECT_EQ(rs.status() == wctrl::kErrors, c.trips) << c.backflood << " " << c.maxT;
+        EXPECT_FLOAT_EQ(nodeR(y.s, sy::kOutletNode, nw::kPressure), c.backflood ? 110.0f : 100.0f);
+    }
+    rs.setStatus(0);
 }
 
 TEST_F(Rig, BackfloodCodeTwoWithoutMarginGivesSaturatedLiquid) {
@@ -1034,6 +1065,28 @@ TEST(RunDrop, HandValues) {
     EXPECT_NEAR(refgRunDrop(1, 2, 0), 3.6553, 1e-3);
     EXPECT_NEAR(refgRunDrop(1, 1, 1.1f), 1.1649, 1e-3);
     EXPECT_FLOAT_EQ(refgRunDrop(5, 0, 1), 0);
+}
+
+// The drop keeps the power of the last flow ratio it was worked at: asked
+// in turn at ratios that repeat, differ in their last bit, are zero (of
+// either sign) or negative, every drop is the one worked afresh in double
+// (ratios at and below 0 give no drop), so a kept power never serves
+// another ratio.
+TEST(RunDrop, KeptPowerServesOnlyItsOwnRatio) {
+    const float next = std::nextafter(0.75f, 1.0f);
+    const std::vector<float> ratios = {0.75f, 0.75f, next, 0.75f, 0.0f, -0.0f, 0.75f, -0.5f, 1.3f, 1.3f, next, 2.0f};
+    for (float x : ratios) {
+        const double want = x > 0.0f ? 2.5 * std::pow(static_cast<double>(x), 1.87) : 0.0;
+        const float got = refgRunDrop(2.5f, x, 0.0f);
+        EXPECT_NEAR(got, want, 2e-6 * (1.0 + want)) << x;
+        // Bit for bit what the power of this ratio gives.
+        const float fresh = 2.5f * (x > 0.0f ? std::pow(x, 1.87f) : 0.0f);
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(got), std::bit_cast<std::uint32_t>(fresh)) << x;
+        const double vwant = want * std::pow(1.1, 1.6);
+        EXPECT_NEAR(refgRunDrop(2.5f, x, 1.1f), vwant, 2e-6 * (1.0 + vwant)) << x;
+    }
+    // The two ratios a last bit apart give different drops.
+    EXPECT_NE(refgRunDrop(1.0f, 0.75f, 0.0f), refgRunDrop(1.0f, next, 0.0f));
 }
 
 }  // namespace

@@ -55,6 +55,14 @@ void HX_DESIGN(RunState& rs, std::int32_t hx, float& q, float supplyFlow, float 
 // demand inlet and outlet that give q.
 void HX(RunState& rs, std::int32_t mode, std::int32_t hx, float& q, float& supplyFlow, float& supplyIn,
         float& supplyOut, float& demandFlow, float& demandIn, float& demandOut);
+// The demand side's film resistance at demandFlow (its fluid sub-record's,
+// or the design film without one); 0 without an exchanger.
+float HX_DEMANDFILM(RunState& rs, std::int32_t hx, float demandFlow);
+// HX mode 1 with the demand side's film resistance given: a caller that
+// evaluates one exchanger many times at one demand flow works the film once
+// (HX_DEMANDFILM at that flow) and gets every word and result HX gives.
+void HX_GIVENDEMANDFILM(RunState& rs, std::int32_t hx, float demandFilm, float& q, float supplyFlow, float supplyIn,
+                        float& supplyOut, float demandFlow, float demandIn, float& demandOut);
 // UA that transfers q at these conditions; 0 with the run status set when
 // the conditions are inconsistent.
 float HX_UA(RunState& rs, std::int32_t hx, float q, float supplyFlow, float supplyFactor, float supplyIn,

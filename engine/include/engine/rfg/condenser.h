@@ -27,6 +27,11 @@ struct CondenserBand {
     float hIn = 0.0f;      // Btu/lb
     float outdoor = 0.0f;  // F
     float tLo = 0.0f, tHi = 0.0f;
+    // The coil's refrigerant film resistance worked for this band's call: the
+    // exchanger, the refrigerant flow's bits and the resistance at that flow.
+    mutable std::int32_t filmHx = 0;
+    mutable std::uint32_t filmFlow = 0;
+    mutable float film = 0.0f;
 };
 
 // Cycling between a lower fan state of conductance ga and an upper one of gb

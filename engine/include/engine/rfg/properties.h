@@ -35,6 +35,9 @@ float REFGH_VAPOR_FT(RunState& rs, std::int32_t r, float t);
 // Subcooled liquid: subcooling s below saturation at p, or at saturation t.
 float REFGH_LIQUID_FSP(RunState& rs, std::int32_t r, float s, float p);
 float REFGH_LIQUID_FTS(RunState& rs, std::int32_t r, float t, float s);
+// The saturation pressure at t and the enthalpy of liquid subcooled s below
+// t from one lookup of t: REFGP_FT and REFGH_LIQUID_FTS to the bit.
+void refgPressureAndLiquid(RunState& rs, std::int32_t r, float t, float s, float& p, float& h);
 // Liquid at temperature t and pressure p (no colder than saturation counts).
 float REFGH_LIQUID_FTP(RunState& rs, std::int32_t r, float t, float p);
 // Superheated vapour: superheat s above saturation at p, or at saturation t.
