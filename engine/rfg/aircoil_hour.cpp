@@ -61,7 +61,7 @@ void saveDefrost(Coil& k) {
 // and clears it: one tested in the call needs no check at all.
 void checkCoupling(Coil& k) {
     const std::int32_t h = k.i(cw::kCouplingHistory);
-    if (h > 0 && !testedInCall(k.rs, k.c, h)) CNVGCHECK(k.rs, 2, h);
+    if (h > 0 && !testedInCall(k, h)) CNVGCHECK(k.rs, 2, h);
 }
 
 float pressureOf(Coil& k, float t) { return k.refg() > 0 ? REFGP_FT(k.rs, k.refg(), t) : 0.0f; }
@@ -141,7 +141,7 @@ void limitedFlow(Coil& k, AircoilPass& a, float limit) {
         const float w = flowHi > flowLo ? std::clamp((limit - flowLo) / (flowHi - flowLo), 0.15f, 0.85f) : 0.5f;
         const float g = lo + w * (hi - lo);
         k.set(cw::kConductanceFactor, g);
-        AIRCOIL_LOAD(rs, k.c, a);
+        coilLoad(k, a);
         if (std::fabs(1.0f - a.flow / limit) < tolFlow || hi - lo < tolBracket) break;
         if (a.flow > limit) {
             hi = g;
@@ -165,11 +165,11 @@ void evaporatingLoop(Coil& k, AircoilPass& a, float target, float teFloor) {
     const float tol = parameter(rs, plantwords::params::kTempTolerance, 0.05f);
     const float tmin = std::max(tableMinT(k), teFloor);
     const std::int32_t h = k.i(cw::kTeHistory);
-    PassTest test(rs, k.c, h);
+    PassTest test(k, h);
     float te = std::clamp(std::min(k.r(cw::kTeControl), a.tIn - 0.01f), tmin, a.tIn - 0.01f);
     for (int pass = 1;; ++pass) {
         a.te = te;
-        AIRCOIL_LOAD(rs, k.c, a);
+        coilLoad(k, a);
         const float e = std::max(a.effectiveness, 0.01f);
         te = std::clamp(te + (target - a.tOut) / e, tmin, a.tIn - 0.01f);
         k.set(cw::kTeControl, te);
@@ -241,7 +241,7 @@ void refrigeratingPortion(Coil& k) {
         if (a.te < teAtCircuit) {
             // The suction circuit cannot go that low: run at its pressure.
             a.te = teAtCircuit;
-            AIRCOIL_LOAD(rs, k.c, a);
+            coilLoad(k, a);
         }
     } else if (ctrl == 4 || ctrl == 5) {
         const float hiEnd0 = setpoint - k.r(cw::kApproach) - k.r(cw::kHalfBand) + k.r(cw::kBand);
@@ -249,10 +249,10 @@ void refrigeratingPortion(Coil& k) {
         const float loEnd = std::min(setpoint - k.r(cw::kApproach) - k.r(cw::kHalfBand), hiEnd - 0.01f);
         target = loEnd + (hiEnd - loEnd) * ratio;
         a.te = std::max(target, teAtCircuit);
-        AIRCOIL_LOAD(rs, k.c, a);
+        coilLoad(k, a);
     } else {
         a.te = ts;
-        AIRCOIL_LOAD(rs, k.c, a);
+        coilLoad(k, a);
         k.nset(suction, nw::kPressureLimit, pressureOf(k, setpoint - (a.tOut - a.te)));
     }
     // Expansion-device limit and the choke.
@@ -345,7 +345,7 @@ void defrostPortion(Coil& k) {
     } else if ((type == 1 || type == 3) && m > 0.0f) {
         const float th = type == 1 ? qh / (m * cp) + a.tIn : a.tIn;
         const float hh = enthalpy(th, a.wIn);
-        k.set(cw::kSurfaceT, hh > h32 ? 32.0f : AIRCOIL_TSURF(rs, k.c, hh, a.p));
+        k.set(cw::kSurfaceT, hh > h32 ? 32.0f : surfaceT(k, hh, a.p));
         k.set(cw::kSurfaceW, WFUNC(k.r(cw::kSurfaceT), 100.0f, a.p));
         a.tOut = (th - k.r(cw::kSurfaceT)) * bf + k.r(cw::kSurfaceT);
         const float frost = k.r(cw::kFrostStart);

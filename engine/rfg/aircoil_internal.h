@@ -86,6 +86,8 @@ inline bool historyTestedInCall(const RunState& rs, std::int32_t h) {
 
 // historyTestedInCall for a history of coil c, its answer kept for the hour.
 inline bool testedInCall(RunState& rs, std::int32_t c, std::int32_t h);
+// The same for the coil in hand, through its kept-lookups record.
+inline bool testedInCall(const Coil& k, std::int32_t h);
 
 // The pass test of such a history: start() takes the tested values as they
 // stand, failed() compares the values now with the last ones as the
@@ -95,22 +97,9 @@ inline bool testedInCall(RunState& rs, std::int32_t c, std::int32_t h);
 class PassTest {
 public:
     PassTest(RunState& rs, std::int32_t c, std::int32_t h) : rs_(rs), h_(h), local_(testedInCall(rs, c, h)) {
-        if (local_) {
-            // The header's words and the tested items, each range checked once.
-            const Word* w = rs.aa.span(h, hist::kHeaderWords + 1);
-            const std::int32_t list = w[hist::kDampVars].i();
-            n_ = w[hist::kNumTested].i();
-            const Word* items = rs.aa.span(static_cast<std::int64_t>(list) + lst::kItems, n_);
-            for (std::int32_t k = 0; k < n_; ++k) {
-                at_[k] = items[k].i();
-                tol_[k] = w[hist::kTol + k + 1].r();
-                relative_[k] = w[hist::kMode + k + 1].i() == 2;
-            }
-            for (std::int32_t k = 0; k < n_; ++k) last_[k] = rs.aa.r(at_[k]);
-        } else if (h > 0) {
-            HISTORYINIT(rs, h);
-        }
+        start();
     }
+    PassTest(const Coil& k, std::int32_t h) : rs_(k.rs), h_(h), local_(testedInCall(k, h)) { start(); }
     // True when a tested value moved beyond its tolerance since the last pass.
     bool failed() {
         if (!local_) {
@@ -133,6 +122,26 @@ public:
     bool active() const { return h_ > 0; }
 
 private:
+    void start() {
+        RunState& rs = rs_;
+        const std::int32_t h = h_;
+        if (local_) {
+            // The header's words and the tested items, each range checked once.
+            const Word* w = rs.aa.span(h, hist::kHeaderWords + 1);
+            const std::int32_t list = w[hist::kDampVars].i();
+            n_ = w[hist::kNumTested].i();
+            const Word* items = rs.aa.span(static_cast<std::int64_t>(list) + lst::kItems, n_);
+            for (std::int32_t k = 0; k < n_; ++k) {
+                at_[k] = items[k].i();
+                tol_[k] = w[hist::kTol + k + 1].r();
+                relative_[k] = w[hist::kMode + k + 1].i() == 2;
+            }
+            for (std::int32_t k = 0; k < n_; ++k) last_[k] = rs.aa.r(at_[k]);
+        } else if (h > 0) {
+            HISTORYINIT(rs, h);
+        }
+    }
+
     RunState& rs_;
     std::int32_t h_;
     bool local_;
@@ -179,9 +188,14 @@ inline RfgState::CoilLookups& lookupsOf(RunState& rs, std::int32_t c) {
     return all.back();
 }
 
+// The kept-lookups record of the coil in hand, found once per Coil.
+inline RfgState::CoilLookups& lookupsOf(const Coil& k) {
+    return k.lookups ? *k.lookups : *(k.lookups = &lookupsOf(k.rs, k.c));
+}
+
 template <typename F>
 float kept(const Coil& k, LookupKind kind, float a, std::uint32_t b, F&& lookup) {
-    RfgState::CoilLookups& l = k.lookups ? *k.lookups : *(k.lookups = &lookupsOf(k.rs, k.c));
+    RfgState::CoilLookups& l = lookupsOf(k);
     const std::size_t s = static_cast<std::size_t>(kind - 1);
     auto& pair = l.entries[s];
     const std::uint32_t ua = bitsOf(a);
@@ -194,9 +208,7 @@ float kept(const Coil& k, LookupKind kind, float a, std::uint32_t b, F&& lookup)
     return v;
 }
 
-inline bool testedInCall(RunState& rs, std::int32_t c, std::int32_t h) {
-    if (h <= 0) return false;
-    auto& l = lookupsOf(rs, c);
+inline bool testedInCall(RfgState::CoilLookups& l, const RunState& rs, std::int32_t h) {
     for (auto& [kh, verdict] : l.histories) {
         if (kh == h) return verdict == 1;
         if (kh == 0) {
@@ -207,6 +219,12 @@ inline bool testedInCall(RunState& rs, std::int32_t c, std::int32_t h) {
     }
     return historyTestedInCall(rs, h);
 }
+
+inline bool testedInCall(RunState& rs, std::int32_t c, std::int32_t h) {
+    return h > 0 && testedInCall(lookupsOf(rs, c), rs, h);
+}
+
+inline bool testedInCall(const Coil& k, std::int32_t h) { return h > 0 && testedInCall(lookupsOf(k), k.rs, h); }
 
 // The coil's start of hour forgets the last hour's lookups and histories.
 inline void forgetLookups(RunState& rs, std::int32_t c) {
@@ -257,6 +275,11 @@ inline std::string when(const RunState& rs) {
 inline float film(RunState& rs, std::int32_t sub, float flow, float designed) {
     return sub > 0 ? FLUIDFILM(rs, sub, flow) : designed;
 }
+
+// AIRCOIL_LOAD and AIRCOIL_TSURF for the coil in hand: the record's words
+// and kept lookups as the caller's Coil already found them.
+void coilLoad(Coil& k, AircoilPass& a);
+float surfaceT(Coil& k, float h, float p);
 
 // The defrost fraction of the hour from the time the frost needs (words
 // 91, 77 and the termination), then the frost melted and left.
