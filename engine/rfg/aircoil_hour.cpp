@@ -12,6 +12,7 @@
 #include "engine/psychro.h"
 #include "engine/rfg/aircoil.h"
 #include "engine/rfg/properties.h"
+#include "engine/rfg/refrigerant.h"
 #include "engine/rfg/system.h"
 #include "engine/weather.h"
 
@@ -20,6 +21,7 @@ namespace engine {
 namespace aircoil_detail {
 
 namespace nw = rfgwords::node;
+namespace rr = rfgwords::refrigerant;
 
 namespace {
 
@@ -72,6 +74,22 @@ float hourPressureOf(Coil& k, LookupKind use, float t) {
 float hourTempOf(Coil& k, LookupKind use, float p) {
     return k.refg() > 0 ? kept(k, use, p, 0, [&] { return REFGT_FP(k.rs, k.refg(), p); }) : 0.0f;
 }
+// Whether a lookup at pressure p would write to the run: the table's
+// out-of-range warning, not yet given, for a p beyond the pressure row's
+// ends, or the report of a row that cannot be searched. Any other lookup
+// only reads the table.
+bool pressureLookupReports(const Coil& k, float p) {
+    if (k.refg() <= 0) return false;
+    const std::int64_t r = k.refg();
+    const RunState& rs = k.rs;
+    const std::int32_t n = rs.aa.i(r + rr::kCount);
+    const std::int32_t flag = rs.aa.i(r + rr::direction(rr::kRowPressure));
+    if (n < 2 || n > rr::kPoints || (flag != rr::kAscending && flag != rr::kDescending)) return true;
+    if (rs.aa.i(r + rr::kWarned) != 0) return false;
+    const float a = rs.aa.r(r + rr::point(rr::kRowPressure, 1)), b = rs.aa.r(r + rr::point(rr::kRowPressure, n));
+    return !(p >= std::min(a, b) && p <= std::max(a, b));
+}
+
 float tableMinT(Coil& k) {
     float lo = -100.0f, hi = 200.0f;
     if (k.refg() > 0) REFGT_LIMITS(k.rs, k.refg(), lo, hi);
@@ -228,7 +246,13 @@ void refrigeratingPortion(Coil& k) {
         }
         return;
     }
-    const float teAtCircuit = hourTempOf(k, kLookupCircuitT, ps + coilDrop(k, a.flow));
+    // Only controls 2 .. 5 use the evaporating temperature at the circuit's
+    // pressure; the others look it up only when the lookup would write to
+    // the run (the table's warning or its report of an unusable row).
+    const float pCircuit = ps + coilDrop(k, a.flow);
+    const bool circuitControl = ctrl >= 2 && ctrl <= 5;
+    const float teAtCircuit =
+        circuitControl || pressureLookupReports(k, pCircuit) ? hourTempOf(k, kLookupCircuitT, pCircuit) : 0.0f;
     if (ctrl == 2 || ctrl == 3) {
         float hiEnd = std::min(setpoint - k.r(cw::kHalfBand) + k.r(cw::kBand), a.tIn - 0.01f);
         float loEnd = std::min(setpoint - k.r(cw::kHalfBand), hiEnd - 0.01f);

@@ -591,6 +591,32 @@ TEST_F(AirCoilHour, KeptLookupsFollowTheCircuitPressuresWithinTheHour) {
     }
 }
 
+// A control-1 coil evaporates at the suction saturation and has no use for
+// the temperature at the circuit's pressure (suction plus the coil drop),
+// yet a circuit pressure beyond the table still gets the table's warning in
+// that call, as it would from the lookup; one inside the table writes none.
+TEST_F(AirCoilHour, CircuitPressureBeyondTheTableStillWarnsUnderControlOne) {
+    rs.aa.setR(c + cw::kMinCoilDp, 20.0f);
+    rs.aa.setR(c + cw::kDesignCoilDp, 0.0f);
+    entering(195.0f, 0.001f, 1000.0f);
+    set(liq, 21, 319.0f);
+    // 300 psia is 180 F on the line P = 120 + T; 300 + 20 is the table's top.
+    set(suc, 21, 300.0f);
+    AIRCOIL_DX(rs, 10, c);
+    AIRCOIL_DX(rs, 32, c);
+    EXPECT_NEAR(R(c, cw::kTeLast), 180.0, 1e-3);
+    EXPECT_EQ(count(listingText(), "has a lookup value out"), 0);
+    EXPECT_EQ(rs.aa.i(refg + rr::kWarned), 0);
+    // 305 + 20 lies above the table's 320 psia.
+    set(suc, 21, 305.0f);
+    AIRCOIL_DX(rs, 32, c);
+    EXPECT_NEAR(R(c, cw::kTeLast), 185.0, 1e-3);
+    EXPECT_EQ(rs.aa.i(refg + rr::kWarned), 1);
+    const std::string text = listingText();
+    EXPECT_EQ(count(text, "has a lookup value out"), 1);
+    EXPECT_EQ(count(text, "Row/Value:  2    325.00"), 1);
+}
+
 }  // namespace
 }  // namespace engine
 
