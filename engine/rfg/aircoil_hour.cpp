@@ -442,7 +442,7 @@ void endOfSolution(Coil& k) {
         saveRefrigerating(k);
         if (k.i(cw::kDefrostHistory) > 0) CNVGCHECK(rs, 2, k.i(cw::kDefrostHistory));
     } else if (k.i(cw::kDefrostHistory) > 0) {
-        HSTYCLEARFLAG(rs, k.i(cw::kDefrostHistory));
+        clearFlag(rs, k.i(cw::kDefrostHistory));
     }
     const float r = k.nr(k.partner(cw::kAirOut), kRefrigFraction);
     const std::int32_t suction = k.i(cw::kSuctionNode), liquid = k.i(cw::kLiquidNode);

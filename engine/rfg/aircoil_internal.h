@@ -89,6 +89,18 @@ inline bool testedInCall(RunState& rs, std::int32_t c, std::int32_t h);
 // The same for the coil in hand, through its kept-lookups record.
 inline bool testedInCall(const Coil& k, std::int32_t h);
 
+// HSTYCLEARFLAG of one history, its flag word written only when set: the
+// fixture clears the histories of its call after every call, most of them
+// already clear. Anything else goes to the framework.
+inline void clearFlag(RunState& rs, std::int32_t h) {
+    if (isTagged(rs, h, idents::kHistory)) {
+        Word& flag = rs.aa.w(static_cast<std::int64_t>(h) + hist::kFlag);
+        if (flag.i() != 0) flag.setI(0);
+    } else {
+        HSTYCLEARFLAG(rs, h);
+    }
+}
+
 // The pass test of such a history: start() takes the tested values as they
 // stand, failed() compares the values now with the last ones as the
 // framework's check does (an absolute test in mode 1, relative in mode 2)

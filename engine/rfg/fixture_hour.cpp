@@ -355,7 +355,7 @@ void hourlySolution(Fix& x, std::int32_t mode) {
         if (fd == 0.0f) {
             x.set(230, 0.0f);
             for (int w : {fw::kSensDef1, fw::kMoistDef1, fw::kSensDef2, fw::kMoistDef2}) x.nset(x.i(w), kG, 0.0f);
-            if (x.i(fw::kDefOuter) > 0) HSTYCLEARFLAG(rs, x.i(fw::kDefOuter));
+            if (x.i(fw::kDefOuter) > 0) aircoil_detail::clearFlag(rs, x.i(fw::kDefOuter));
             break;
         }
         dq.p = fd;

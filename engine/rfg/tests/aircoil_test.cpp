@@ -668,5 +668,35 @@ TEST_F(AirCoilHour, HistoryTestedInTheCallPassesAsTheFrameworkCheck) {
     }
 }
 
+// The fixture's clear of a history's flag after its call: a set flag is
+// cleared, a clear one stays clear with the rest of the record as it was,
+// and a list of histories is cleared through the framework, every item.
+TEST_F(AirCoilHour, FlagClearOfAHistoryOrAList) {
+    const std::int32_t vars = NEWRECORD(rs, 2);
+    auto history = [&] {
+        TestedVars t{};
+        t[0] = TestedVar{vars, 0.01f, 2};
+        return NEWHISTORY(rs, 1, 0, c, 0, 0, 0, 0, 1.5f, t);
+    };
+    const std::int32_t a = history(), b = history(), d = history();
+    HISTORYINIT(rs, a);
+    HISTORYINIT(rs, b);
+    HISTORYINIT(rs, d);
+    ASSERT_EQ(ITERREQDHSTY(rs, a), 1);
+    aircoil_detail::clearFlag(rs, a);
+    EXPECT_EQ(ITERREQDHSTY(rs, a), 0);
+    std::vector<std::int32_t> before;
+    for (int k = 0; k <= hist::kHeaderWords; ++k) before.push_back(rs.aa.i(a + k));
+    aircoil_detail::clearFlag(rs, a);
+    for (int k = 0; k <= hist::kHeaderWords; ++k) EXPECT_EQ(rs.aa.i(a + k), before[static_cast<std::size_t>(k)]) << k;
+    std::int32_t list = 0;
+    LISTADD(rs, list, b);
+    LISTADD(rs, list, d);
+    ASSERT_EQ(ITERREQDHSTY(rs, list), 1);
+    aircoil_detail::clearFlag(rs, list);
+    EXPECT_EQ(ITERREQDHSTY(rs, b), 0);
+    EXPECT_EQ(ITERREQDHSTY(rs, d), 0);
+}
+
 }  // namespace
 }  // namespace engine
