@@ -98,7 +98,7 @@ float tableMinT(Coil& k) {
 
 // The coil's pressure drop at refrigerant flow m: w70 (m / design)^1.87, at least w12.
 float coilDrop(const Coil& k, float m) {
-    return std::max(k.r(cw::kMinCoilDp), k.r(cw::kDesignCoilDp) * std::pow(std::max(0.0f, m * k.r(cw::kDesignFlowInv)), 1.87f));
+    return std::max(k.r(cw::kMinCoilDp), timesFlowPower(k.r(cw::kDesignCoilDp), std::max(0.0f, m * k.r(cw::kDesignFlowInv))));
 }
 
 // The refrigerant the circuits offer the coil (pressure, liquid enthalpy)
@@ -465,7 +465,7 @@ void endOfSolution(Coil& k) {
             return top;
         });
         const float demand = hourPressureOf(k, kLookupEvaporatingP, k.r(cw::kTeLast)) +
-                             k.r(cw::kValveDp) * std::pow(flow * k.r(cw::kDesignFlowInv), 1.87f);
+                             timesFlowPower(k.r(cw::kValveDp), flow * k.r(cw::kDesignFlowInv));
         k.nset(liquid, nw::kPressureLimit, std::min(demand, hourPressureOf(k, kLookupTopP, hi)));
     }
     if (k.refg() > 0 && liquid > 0) k.nset(liquid, kSatT, hourTempOf(k, kLookupLiquidT, k.nr(k.partner(cw::kLiquidNode), nw::kPressure)));

@@ -273,6 +273,14 @@ inline float parameter(const RunState& rs, int w, float fallback) {
     return v > 0.0f ? v : fallback;
 }
 
+// a x b^1.87, the refrigerant-side drops' flow law. A coefficient of zero
+// (no drop given) is the product itself when b^1.87 is finite and not
+// negative (b from 0 to 1e20), so the power is not taken.
+inline float timesFlowPower(float a, float b) {
+    if (a == 0.0f && b >= 0.0f && b <= 1.0e20f) return a;
+    return a * std::pow(b, 1.87f);
+}
+
 inline float dryT(float h, float w) { return (h - 1061.0f * w) / (0.24f + 0.444f * w); }
 inline float iceH(float t) { return 0.487f * (t - 32.0f) - 143.35f; }
 

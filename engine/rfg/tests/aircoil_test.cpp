@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -666,6 +669,26 @@ TEST_F(AirCoilHour, HistoryTestedInTheCallPassesAsTheFrameworkCheck) {
         CNVGCHECK(rs, 2, twin);
         EXPECT_EQ(ITERREQDHSTY(rs, twin) != 0, p.fails);
     }
+}
+
+// The drops' flow law without the power for a zero coefficient: the same
+// bits as the product with the power, signed zeros, tiny, huge, infinite,
+// negative and undefined flows included.
+TEST(AirCoilFlowLaw, ZeroCoefficientGivesTheProductsBits) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    auto bits = [](float v) {
+        std::uint32_t u;
+        std::memcpy(&u, &v, sizeof u);
+        return u;
+    };
+    for (float a : {0.0f, -0.0f, 2.5f, -3.0f, 1.0e-30f})
+        for (float b : {0.0f, -0.0f, 1.0e-38f, 1.0e-30f, 0.5f, 1.0f, 1.7f, 1.0e19f, 1.0e20f, 1.1e20f, 1.0e30f, inf, -1.0f,
+                        -inf, nan}) {
+            SCOPED_TRACE(std::to_string(a) + " " + std::to_string(b));
+            EXPECT_EQ(bits(aircoil_detail::timesFlowPower(a, b)), bits(a * std::pow(b, 1.87f)));
+        }
+    // 4 x 2^1.87 = 4 x 3.6553 .. by hand.
+    EXPECT_NEAR(aircoil_detail::timesFlowPower(4.0f, 2.0f), 4.0 * std::exp(1.87 * std::log(2.0)), 1e-5);
 }
 
 // The fixture's clear of a history's flag after its call: a set flag is
