@@ -217,10 +217,11 @@ void aircoil_detail::coilLoad(Coil& k, AircoilPass& a) {
             hVapour = k.refg() <= 0 ? a.hLiquid + 1.0f
                       : a.design  ? REFGH_VAPOR_FTS(rs, k.refg(), a.te, sh)
                                   : kept(k, kLookupVapourH, a.te, bitsOf(sh), [&] { return REFGH_VAPOR_FTS(rs, k.refg(), a.te, sh); });
+            // The same in every pass: the suction node takes it once.
+            k.nset(k.i(cw::kSuctionNode), rfgwords::node::kEnthalpy, hVapour);
         }
         a.hSuction = hVapour;
         firstPass = false;
-        k.nset(k.i(cw::kSuctionNode), rfgwords::node::kEnthalpy, a.hSuction);
         const float dh = a.hSuction - a.hLiquid;
         a.flow = std::max(0.01f, dh > 0.0f ? q / dh : 0.01f);
         // 9. Converged when the history (or, without one, the leaving state

@@ -594,6 +594,21 @@ TEST_F(AirCoilHour, KeptLookupsFollowTheCircuitPressuresWithinTheHour) {
     }
 }
 
+// The vapour leaving the coil: the suction node carries the enthalpy of the
+// vapour at Te with the smaller of the air's approach and the superheat,
+// after a load of several passes (hv = 100 + 0.1 T, cp 0.2 on the line).
+TEST_F(AirCoilHour, SuctionNodeCarriesTheLeavingVapour) {
+    entering(25.0f, 0.001f, 1000.0f);
+    set(suc, 23, -1.0f);
+    AIRCOIL_DX(rs, 10, c);
+    AIRCOIL_DX(rs, 32, c);
+    // Te = 0 F at 120 psia; approach 25 F, superheat 10 F.
+    EXPECT_NEAR(R(suc, 23), 100.0 + 0.2 * 10.0, 1e-4);
+    set(suc, 21, 118.0f);  // Te = -2 F
+    AIRCOIL_DX(rs, 32, c);
+    EXPECT_NEAR(R(suc, 23), 100.0 - 0.2 + 0.2 * 10.0, 1e-4);
+}
+
 // A control-1 coil evaporates at the suction saturation and has no use for
 // the temperature at the circuit's pressure (suction plus the coil drop),
 // yet a circuit pressure beyond the table still gets the table's warning in
