@@ -163,6 +163,97 @@ private:
     bool relative_[hist::kMaxTested] = {};
 };
 
+// A history a loop of one call starts before its first pass (HISTORYINIT)
+// and checks after every pass (CNVGCHECK, mode 2), damped or not. The first
+// check after a start damps nothing: the start leaves no accepted change
+// and a relaxation of 1, so that check only compares the tested values with
+// those at the start (absolute in mode 1, relative in mode 2) and stores the
+// values. A first pass whose values pass is settled here on the values
+// themselves, and the record is left as it stood: the start and the check
+// write only words nobody reads before the call's end clears the flag and
+// the next start writes them again. A loop that goes on (a failed test, or
+// a second pass the caller makes anyway) first gets the framework's record
+// as it would stand: the start made on the values as they stood at the
+// loop's start, then the check on the values now; its later passes go
+// through the framework. A history that flags nodes, tests more values
+// than it damps or has more than eight goes through the framework from the
+// start.
+class DeferredStart {
+public:
+    DeferredStart(RunState& rs, std::int32_t h) : rs_(rs), h_(h) {
+        if (h <= 0) return;
+        if (!eligible()) {
+            HISTORYINIT(rs, h);
+            framework_ = true;
+            return;
+        }
+        local_ = true;
+        for (std::int32_t j = 0; j < nv_; ++j) start_[j] = rs.aa.w(items_[j]);
+    }
+    // True when the loop must make another pass; goOn: the caller makes one
+    // whatever the test says.
+    bool failed(bool goOn = false) {
+        RunState& rs = rs_;
+        if (h_ <= 0) return false;
+        if (framework_) {
+            CNVGCHECK(rs, 2, h_);
+            return ITERREQDHSTY(rs, h_) != 0;
+        }
+        bool fails = false;
+        for (std::int32_t k = 0; k < nt_; ++k) {
+            const float X = rs.aa.r(items_[k]);
+            const float P = start_[k].r();
+            const float D = X - P;
+            if (D == 0.0f) continue;
+            const float r = relative_[k] ? (std::fabs(P) > 0.000001f ? D / P : D) : D;
+            if (std::fabs(r) > tol_[k]) fails = true;
+        }
+        if (!fails && !goOn) return false;
+        Word now[kMaxItems];
+        for (std::int32_t j = 0; j < nv_; ++j) {
+            now[j] = rs.aa.w(items_[j]);
+            rs.aa.w(items_[j]) = start_[j];
+        }
+        HISTORYINIT(rs, h_);
+        for (std::int32_t j = 0; j < nv_; ++j) rs.aa.w(items_[j]) = now[j];
+        framework_ = true;
+        CNVGCHECK(rs, 2, h_);
+        return ITERREQDHSTY(rs, h_) != 0;
+    }
+
+private:
+    static constexpr std::int32_t kMaxItems = 8;
+    bool eligible() {
+        const RunState& rs = rs_;
+        if (!isTagged(rs, h_, idents::kHistory)) return false;
+        const Word* w = rs.aa.span(h_, hist::kHeaderWords + 1);
+        nt_ = w[hist::kNumTested].i();
+        if (w[hist::kIterNode].i() != 0 || nt_ < 1 || nt_ > hist::kMaxTested) return false;
+        const std::int32_t list = w[hist::kDampVars].i();
+        nv_ = listCount(rs, list);
+        if (nv_ < nt_ || nv_ > kMaxItems) return false;
+        const Word* items = rs.aa.span(static_cast<std::int64_t>(list) + lst::kItems, nv_);
+        for (std::int32_t j = 0; j < nv_; ++j) items_[j] = items[j].i();
+        for (std::int32_t k = 0; k < nt_; ++k) {
+            const std::int32_t m = w[hist::kMode + k + 1].i();
+            if (m != 1 && m != 2) return false;
+            tol_[k] = w[hist::kTol + k + 1].r();
+            relative_[k] = m == 2;
+        }
+        return true;
+    }
+
+    RunState& rs_;
+    std::int32_t h_;
+    bool local_ = false, framework_ = false;
+    std::int32_t nt_ = 0, nv_ = 0;
+    // Filled by eligible() and the constructor for the first nv_ (nt_) items.
+    std::int32_t items_[kMaxItems];
+    Word start_[kMaxItems];
+    float tol_[hist::kMaxTested];
+    bool relative_[hist::kMaxTested];
+};
+
 // Lookups the hourly passes repeat at unchanged arguments, kept per coil for
 // the hour (RfgState::coilLookups): the refrigerant table and the film
 // records stay as set up, so an argument seen before gives the value found

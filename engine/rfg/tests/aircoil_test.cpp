@@ -6,6 +6,7 @@
 // end-of-run messages.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -704,6 +705,94 @@ TEST(AirCoilFlowLaw, ZeroCoefficientGivesTheProductsBits) {
         }
     // 4 x 2^1.87 = 4 x 3.6553 .. by hand.
     EXPECT_NEAR(aircoil_detail::timesFlowPower(4.0f, 2.0f), 4.0 * std::exp(1.87 * std::log(2.0)), 1e-5);
+}
+
+// A history started on demand against the framework's start and checks on
+// a twin over its own words: the same verdict every pass, the same damped
+// values, and once the framework is in use the same record; a first pass
+// that passes leaves the record untouched. Passes that pass at once, fail
+// and oscillate (so the damping acts), pass but go on, and a history that
+// flags nodes (the framework's from the start).
+TEST_F(AirCoilHour, HistoryStartedOnDemandFollowsTheFramework) {
+    struct Case {
+        const char* name;
+        std::vector<std::array<float, 3>> passes;  // the values each pass computes
+        bool goOn, flagsNodes;
+    };
+    const std::array<float, 3> start{100.0f, 3.0f, 7.0f};
+    const std::vector<Case> cases = {
+        {"settles at once", {{100.5f, 3.2f, 9.0f}}, false, false},
+        {"unchanged", {{100.0f, 3.0f, 7.0f}}, false, false},
+        {"fails and oscillates",
+         {{104.0f, 3.2f, 8.0f}, {98.0f, 3.9f, 6.0f}, {103.0f, 2.5f, 8.5f}, {99.0f, 3.6f, 6.5f}, {101.5f, 3.0f, 7.5f},
+          {100.2f, 3.1f, 7.1f}, {100.1f, 3.1f, 7.0f}, {100.1f, 3.1f, 7.0f}},
+         false, false},
+        {"from zero", {{0.0f, 3.0f, 7.0f}, {0.004f, 3.0f, 7.0f}, {0.004f, 3.0f, 7.0f}}, false, false},
+        {"passes but goes on", {{100.2f, 3.1f, 7.0f}, {100.3f, 3.1f, 7.0f}, {100.3f, 3.1f, 7.0f}}, true, false},
+        {"flags nodes", {{104.0f, 3.2f, 8.0f}, {100.5f, 3.2f, 8.0f}, {100.5f, 3.2f, 8.0f}}, false, true},
+    };
+    std::int32_t nodes = 0;
+    LISTADD(rs, nodes, suc);
+    for (const Case& cs : cases) {
+        SCOPED_TRACE(cs.name);
+        const std::int32_t va = NEWRECORD(rs, 4), vb = NEWRECORD(rs, 4);
+        auto make = [&](std::int32_t v) {
+            std::int32_t list = 0;
+            LISTADDVARS(rs, list, v, v + 2);
+            TestedVars t{};
+            t[0] = TestedVar{v, 0.01f, 2};
+            t[1] = TestedVar{v + 1, 0.5f, 1};
+            return NEWHISTORY(rs, 1, 0, c, cs.flagsNodes ? nodes : 0, list, 0, 1, 1.5f, t);
+        };
+        const std::int32_t ha = make(va), hb = make(vb);
+        ASSERT_GT(ha, 0);
+        ASSERT_GT(hb, 0);
+        auto record = [&](std::int32_t h) {
+            std::vector<std::uint32_t> w;
+            for (int k = hist::kFlag; k <= hist::kStored + 3; ++k) w.push_back(rs.aa.w(h + k).bits);
+            return w;
+        };
+        for (int j = 0; j < 3; ++j) {
+            set(va, j, start[static_cast<std::size_t>(j)]);
+            set(vb, j, start[static_cast<std::size_t>(j)]);
+        }
+        const auto untouched = record(hb);
+        HISTORYINIT(rs, ha);
+        aircoil_detail::DeferredStart deferred(rs, hb);
+        bool frameworkInUse = cs.flagsNodes;
+        if (cs.flagsNodes) {
+            EXPECT_EQ(record(ha), record(hb));
+        }
+        bool damped = false;
+        for (std::size_t p = 0; p < cs.passes.size(); ++p) {
+            SCOPED_TRACE(p);
+            for (int j = 0; j < 3; ++j) {
+                set(va, j, cs.passes[p][static_cast<std::size_t>(j)]);
+                set(vb, j, cs.passes[p][static_cast<std::size_t>(j)]);
+            }
+            const bool goOn = cs.goOn && p == 0;
+            CNVGCHECK(rs, 2, ha);
+            const bool fa = ITERREQDHSTY(rs, ha) != 0;
+            const bool fb = deferred.failed(goOn);
+            EXPECT_EQ(fa, fb);
+            for (int j = 0; j < 3; ++j) {
+                EXPECT_EQ(rs.aa.w(va + j).bits, rs.aa.w(vb + j).bits) << j;
+                if (R(va, j) != cs.passes[p][static_cast<std::size_t>(j)]) damped = true;
+            }
+            if (fa || goOn) frameworkInUse = true;
+            if (frameworkInUse) {
+                EXPECT_EQ(record(ha), record(hb));
+            } else {
+                EXPECT_EQ(record(hb), untouched);
+            }
+            if (!fa && !goOn) break;
+        }
+        // The oscillating passes bring the damping in (values moved from
+        // those computed), so the later passes compare damped records.
+        if (std::string(cs.name) == "fails and oscillates") {
+            EXPECT_TRUE(damped);
+        }
+    }
 }
 
 // The fixture's clear of a history's flag after its call: a set flag is
