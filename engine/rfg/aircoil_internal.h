@@ -187,8 +187,8 @@ public:
             framework_ = true;
             return;
         }
-        local_ = true;
-        for (std::int32_t j = 0; j < nv_; ++j) start_[j] = rs.aa.w(items_[j]);
+        const RawWords a(rs.aa);
+        for (std::int32_t j = 0; j < nv_; ++j) start_[j] = a[items_[j].i()];
     }
     // True when the loop must make another pass; goOn: the caller makes one
     // whatever the test says.
@@ -199,23 +199,26 @@ public:
             CNVGCHECK(rs, 2, h_);
             return ITERREQDHSTY(rs, h_) != 0;
         }
+        const RawWords a(rs.aa);
         bool fails = false;
         for (std::int32_t k = 0; k < nt_; ++k) {
-            const float X = rs.aa.r(items_[k]);
+            const float X = a[items_[k].i()].r();
             const float P = start_[k].r();
             const float D = X - P;
             if (D == 0.0f) continue;
-            const float r = relative_[k] ? (std::fabs(P) > 0.000001f ? D / P : D) : D;
-            if (std::fabs(r) > tol_[k]) fails = true;
+            const bool relative = w_[hist::kMode + k + 1].i() == 2;
+            const float r = relative ? (std::fabs(P) > 0.000001f ? D / P : D) : D;
+            if (std::fabs(r) > w_[hist::kTol + k + 1].r()) fails = true;
         }
         if (!fails && !goOn) return false;
         Word now[kMaxItems];
         for (std::int32_t j = 0; j < nv_; ++j) {
-            now[j] = rs.aa.w(items_[j]);
-            rs.aa.w(items_[j]) = start_[j];
+            Word& x = a[items_[j].i()];
+            now[j] = x;
+            x = start_[j];
         }
         HISTORYINIT(rs, h_);
-        for (std::int32_t j = 0; j < nv_; ++j) rs.aa.w(items_[j]) = now[j];
+        for (std::int32_t j = 0; j < nv_; ++j) a[items_[j].i()] = now[j];
         framework_ = true;
         CNVGCHECK(rs, 2, h_);
         return ITERREQDHSTY(rs, h_) != 0;
@@ -223,35 +226,32 @@ public:
 
 private:
     static constexpr std::int32_t kMaxItems = 8;
+    // The header and the list's items stay where they are: the work array
+    // is allocated once and the loop makes no records.
     bool eligible() {
         const RunState& rs = rs_;
         if (!isTagged(rs, h_, idents::kHistory)) return false;
-        const Word* w = rs.aa.span(h_, hist::kHeaderWords + 1);
-        nt_ = w[hist::kNumTested].i();
-        if (w[hist::kIterNode].i() != 0 || nt_ < 1 || nt_ > hist::kMaxTested) return false;
-        const std::int32_t list = w[hist::kDampVars].i();
+        w_ = rs.aa.span(h_, hist::kHeaderWords + 1);
+        nt_ = w_[hist::kNumTested].i();
+        if (w_[hist::kIterNode].i() != 0 || nt_ < 1 || nt_ > hist::kMaxTested) return false;
+        const std::int32_t list = w_[hist::kDampVars].i();
         nv_ = listCount(rs, list);
         if (nv_ < nt_ || nv_ > kMaxItems) return false;
-        const Word* items = rs.aa.span(static_cast<std::int64_t>(list) + lst::kItems, nv_);
-        for (std::int32_t j = 0; j < nv_; ++j) items_[j] = items[j].i();
+        items_ = rs.aa.span(static_cast<std::int64_t>(list) + lst::kItems, nv_);
         for (std::int32_t k = 0; k < nt_; ++k) {
-            const std::int32_t m = w[hist::kMode + k + 1].i();
+            const std::int32_t m = w_[hist::kMode + k + 1].i();
             if (m != 1 && m != 2) return false;
-            tol_[k] = w[hist::kTol + k + 1].r();
-            relative_[k] = m == 2;
         }
         return true;
     }
 
     RunState& rs_;
     std::int32_t h_;
-    bool local_ = false, framework_ = false;
+    bool framework_ = false;
     std::int32_t nt_ = 0, nv_ = 0;
-    // Filled by eligible() and the constructor for the first nv_ (nt_) items.
-    std::int32_t items_[kMaxItems];
-    Word start_[kMaxItems];
-    float tol_[hist::kMaxTested];
-    bool relative_[hist::kMaxTested];
+    const Word* w_ = nullptr;      // the history's header
+    const Word* items_ = nullptr;  // its damped variables, the tested first
+    Word start_[kMaxItems];        // their words at the loop's start
 };
 
 // Lookups the hourly passes repeat at unchanged arguments, kept per coil for
