@@ -119,15 +119,17 @@ public:
             CNVGCHECK(rs_, 2, h_);
             return ITERREQDHSTY(rs_, h_) != 0;
         }
+        const RawWords a(rs_.aa);
         bool fails = false;
         for (std::int32_t k = 0; k < n_; ++k) {
-            const float X = rs_.aa.r(at_[k]);
+            const float X = a[items_[k].i()].r();
             const float P = last_[k];
             last_[k] = X;
             const float D = X - P;
             if (D == 0.0f) continue;
-            const float r = relative_[k] ? (std::fabs(P) > 0.000001f ? D / P : D) : D;
-            if (std::fabs(r) > tol_[k]) fails = true;
+            const bool relative = w_[hist::kMode + k + 1].i() == 2;
+            const float r = relative ? (std::fabs(P) > 0.000001f ? D / P : D) : D;
+            if (std::fabs(r) > w_[hist::kTol + k + 1].r()) fails = true;
         }
         return fails;
     }
@@ -138,17 +140,14 @@ private:
         RunState& rs = rs_;
         const std::int32_t h = h_;
         if (local_) {
-            // The header's words and the tested items, each range checked once.
-            const Word* w = rs.aa.span(h, hist::kHeaderWords + 1);
-            const std::int32_t list = w[hist::kDampVars].i();
-            n_ = w[hist::kNumTested].i();
-            const Word* items = rs.aa.span(static_cast<std::int64_t>(list) + lst::kItems, n_);
-            for (std::int32_t k = 0; k < n_; ++k) {
-                at_[k] = items[k].i();
-                tol_[k] = w[hist::kTol + k + 1].r();
-                relative_[k] = w[hist::kMode + k + 1].i() == 2;
-            }
-            for (std::int32_t k = 0; k < n_; ++k) last_[k] = rs.aa.r(at_[k]);
+            // The header's words and the tested items, each range checked
+            // once and read in place (the work array is allocated once).
+            w_ = rs.aa.span(h, hist::kHeaderWords + 1);
+            const std::int32_t list = w_[hist::kDampVars].i();
+            n_ = w_[hist::kNumTested].i();
+            items_ = rs.aa.span(static_cast<std::int64_t>(list) + lst::kItems, n_);
+            const RawWords a(rs.aa);
+            for (std::int32_t k = 0; k < n_; ++k) last_[k] = a[items_[k].i()].r();
         } else if (h > 0) {
             HISTORYINIT(rs, h);
         }
@@ -158,9 +157,9 @@ private:
     std::int32_t h_;
     bool local_;
     std::int32_t n_ = 0;
-    std::int32_t at_[hist::kMaxTested] = {};
-    float tol_[hist::kMaxTested] = {}, last_[hist::kMaxTested] = {};
-    bool relative_[hist::kMaxTested] = {};
+    const Word* w_ = nullptr;      // the history's header
+    const Word* items_ = nullptr;  // its tested variables
+    float last_[hist::kMaxTested];
 };
 
 // A history a loop of one call starts before its first pass (HISTORYINIT)
