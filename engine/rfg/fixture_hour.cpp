@@ -344,7 +344,8 @@ void hourlySolution(Fix& x, std::int32_t mode) {
         }
         x.set(fw::kCoilInT, x.r(fw::kCaseDefT));
         x.set(fw::kCoilInW, x.r(fw::kCaseDefW));
-        AIRCOIL_DX(rs, 31, c);
+        // The coil's defrost portion acts only in its defrost hours.
+        if (cr(cw::kDefrostOn) == 1.0f) AIRCOIL_DX(rs, 31, c);
         if (aborted(rs)) return;
         fd = cr(cw::kDefrostFraction);
         r = 1.0f - fd;
