@@ -2,9 +2,12 @@
 // date, the film lookup (engine/rfg/aircoil.cpp).
 #pragma once
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <tuple>
 #include <string>
 
@@ -101,35 +104,96 @@ inline void clearFlag(RunState& rs, std::int32_t h) {
     }
 }
 
+// What a history's record says about testing it in a loop of one call
+// (RfgState::PassPlan): historyTestedInCall's verdict, whether its start may
+// be deferred (at most eight damped variables), and the words those tests
+// read. A history that is neither gets a plan with both verdicts false.
+inline RfgState::PassPlan makePassPlan(const RunState& rs, std::int32_t h) {
+    RfgState::PassPlan p;
+    p.h = h;
+    if (h <= 0 || !isTagged(rs, h, idents::kHistory)) return p;
+    const Word* w = rs.aa.span(h, hist::kHeaderWords + 1);
+    const std::int32_t nt = w[hist::kNumTested].i();
+    if (w[hist::kIterNode].i() != 0 || nt < 1 || nt > hist::kMaxTested) return p;
+    const std::int32_t list = w[hist::kDampVars].i();
+    const std::int32_t nv = listCount(rs, list);
+    if (nv < nt) return p;
+    for (std::int32_t k = 1; k <= nt; ++k) {
+        const std::int32_t m = w[hist::kMode + k].i();
+        if (m != 1 && m != 2) return p;
+    }
+    constexpr std::int32_t kMaxItems = static_cast<std::int32_t>(std::tuple_size_v<decltype(p.items)>);
+    p.nt = nt;
+    p.nv = std::min(nv, kMaxItems);
+    const Word* items = rs.aa.span(static_cast<std::int64_t>(list) + lst::kItems, p.nv);
+    for (std::int32_t j = 0; j < p.nv; ++j) p.items[j] = items[j].i();
+    for (std::int32_t k = 0; k < nt; ++k) {
+        p.relative[k] = w[hist::kMode + k + 1].i() == 2;
+        p.tol[k] = w[hist::kTol + k + 1].r();
+    }
+    p.inCall = w[hist::kNumDamp].i() == hist::kNoLimit;
+    p.deferrable = nv <= kMaxItems;
+    return p;
+}
+static_assert(std::tuple_size_v<decltype(RfgState::PassPlan::relative)> >= hist::kMaxTested);
+static_assert(std::tuple_size_v<decltype(RfgState::PassPlan::tol)> >= hist::kMaxTested);
+
+// The hour's plan of history h, made on first use in a slot of the hour's
+// table, where it stays for the hour; with the slots tried all taken by
+// other histories this hour, made in spare.
+inline const RfgState::PassPlan& passPlan(RunState& rs, std::int32_t h, std::optional<RfgState::PassPlan>& spare) {
+    auto& plans = rs.rfg.passPlans;
+    const std::uint32_t hour = rs.rfg.passPlanHour;
+    for (std::uint32_t i = 0; i < 4; ++i) {
+        RfgState::PassPlan& slot = plans[(static_cast<std::uint32_t>(h) + i) % plans.size()];
+        if (slot.hour != hour) {
+            slot = makePassPlan(rs, h);
+            slot.hour = hour;
+            return slot;
+        }
+        if (slot.h == h) return slot;
+    }
+    spare.emplace(makePassPlan(rs, h));
+    return *spare;
+}
+// Every plan made afresh from here on (the starts of hour).
+inline void forgetPassPlans(RunState& rs) { ++rs.rfg.passPlanHour; }
+// The plan of no history: neither verdict.
+inline const RfgState::PassPlan kNoPlan{};
+
+// The tested values' verdict of one pass against the last values P, as the
+// framework's check gives it: an absolute test in mode 1, relative in mode
+// 2 (the change itself from a value of 0).
+[[gnu::always_inline]] inline bool movedBeyond(const RfgState::PassPlan& p, std::int32_t k, float X, float P) {
+    const float D = X - P;
+    if (D == 0.0f) return false;
+    const float r = p.relative[k] ? (std::fabs(P) > 0.000001f ? D / P : D) : D;
+    return std::fabs(r) > p.tol[k];
+}
+
 // The pass test of such a history: start() takes the tested values as they
 // stand, failed() compares the values now with the last ones as the
-// framework's check does (an absolute test in mode 1, relative in mode 2)
-// and keeps them. A history not tested in the call goes through the
-// framework (HISTORYINIT, CNVGCHECK and its flag).
+// framework's check does and keeps them. A history not tested in the call
+// goes through the framework (HISTORYINIT, CNVGCHECK and its flag). The
+// history's record is read through the hour's plan.
 class PassTest {
 public:
-    PassTest(RunState& rs, std::int32_t c, std::int32_t h) : rs_(rs), h_(h), local_(testedInCall(rs, c, h)) {
-        start();
-    }
-    PassTest(const Coil& k, std::int32_t h) : rs_(k.rs), h_(h), local_(testedInCall(k, h)) { start(); }
+    PassTest(RunState& rs, std::int32_t /*c*/, std::int32_t h) : rs_(rs), h_(h) { start(); }
+    PassTest(const Coil& k, std::int32_t h) : rs_(k.rs), h_(h) { start(); }
     // True when a tested value moved beyond its tolerance since the last pass.
     bool failed() {
-        if (!local_) {
+        if (!plan_->inCall) {
             if (h_ <= 0) return false;
             CNVGCHECK(rs_, 2, h_);
             return ITERREQDHSTY(rs_, h_) != 0;
         }
         const RawWords a(rs_.aa);
         bool fails = false;
-        for (std::int32_t k = 0; k < n_; ++k) {
-            const float X = a[items_[k].i()].r();
+        for (std::int32_t k = 0; k < plan_->nt; ++k) {
+            const float X = a[plan_->items[k]].r();
             const float P = last_[k];
             last_[k] = X;
-            const float D = X - P;
-            if (D == 0.0f) continue;
-            const bool relative = w_[hist::kMode + k + 1].i() == 2;
-            const float r = relative ? (std::fabs(P) > 0.000001f ? D / P : D) : D;
-            if (std::fabs(r) > w_[hist::kTol + k + 1].r()) fails = true;
+            if (movedBeyond(*plan_, k, X, P)) fails = true;
         }
         return fails;
     }
@@ -137,28 +201,20 @@ public:
 
 private:
     void start() {
-        RunState& rs = rs_;
-        const std::int32_t h = h_;
-        if (local_) {
-            // The header's words and the tested items, each range checked
-            // once and read in place (the work array is allocated once).
-            w_ = rs.aa.span(h, hist::kHeaderWords + 1);
-            const std::int32_t list = w_[hist::kDampVars].i();
-            n_ = w_[hist::kNumTested].i();
-            items_ = rs.aa.span(static_cast<std::int64_t>(list) + lst::kItems, n_);
-            const RawWords a(rs.aa);
-            for (std::int32_t k = 0; k < n_; ++k) last_[k] = a[items_[k].i()].r();
-        } else if (h > 0) {
-            HISTORYINIT(rs, h);
+        if (h_ <= 0) return;
+        plan_ = &passPlan(rs_, h_, spare_);
+        if (plan_->inCall) {
+            const RawWords a(rs_.aa);
+            for (std::int32_t k = 0; k < plan_->nt; ++k) last_[k] = a[plan_->items[k]].r();
+        } else {
+            HISTORYINIT(rs_, h_);
         }
     }
 
     RunState& rs_;
     std::int32_t h_;
-    bool local_;
-    std::int32_t n_ = 0;
-    const Word* w_ = nullptr;      // the history's header
-    const Word* items_ = nullptr;  // its tested variables
+    const RfgState::PassPlan* plan_ = &kNoPlan;
+    std::optional<RfgState::PassPlan> spare_;
     float last_[hist::kMaxTested];
 };
 
@@ -176,18 +232,19 @@ private:
 // loop's start, then the check on the values now; its later passes go
 // through the framework. A history that flags nodes, tests more values
 // than it damps or has more than eight goes through the framework from the
-// start.
+// start. The history's record is read through the hour's plan.
 class DeferredStart {
 public:
     DeferredStart(RunState& rs, std::int32_t h) : rs_(rs), h_(h) {
         if (h <= 0) return;
-        if (!eligible()) {
+        plan_ = &passPlan(rs, h, spare_);
+        if (!plan_->deferrable) {
             HISTORYINIT(rs, h);
             framework_ = true;
             return;
         }
         const RawWords a(rs.aa);
-        for (std::int32_t j = 0; j < nv_; ++j) start_[j] = a[items_[j].i()];
+        for (std::int32_t j = 0; j < plan_->nv; ++j) start_[j] = a[plan_->items[j]].bits;
     }
     // True when the loop must make another pass; goOn: the caller makes one
     // whatever the test says.
@@ -200,24 +257,17 @@ public:
         }
         const RawWords a(rs.aa);
         bool fails = false;
-        for (std::int32_t k = 0; k < nt_; ++k) {
-            const float X = a[items_[k].i()].r();
-            const float P = start_[k].r();
-            const float D = X - P;
-            if (D == 0.0f) continue;
-            const bool relative = w_[hist::kMode + k + 1].i() == 2;
-            const float r = relative ? (std::fabs(P) > 0.000001f ? D / P : D) : D;
-            if (std::fabs(r) > w_[hist::kTol + k + 1].r()) fails = true;
-        }
+        for (std::int32_t k = 0; k < plan_->nt; ++k)
+            if (movedBeyond(*plan_, k, a[plan_->items[k]].r(), std::bit_cast<float>(start_[k]))) fails = true;
         if (!fails && !goOn) return false;
         Word now[kMaxItems];
-        for (std::int32_t j = 0; j < nv_; ++j) {
-            Word& x = a[items_[j].i()];
+        for (std::int32_t j = 0; j < plan_->nv; ++j) {
+            Word& x = a[plan_->items[j]];
             now[j] = x;
-            x = start_[j];
+            x.bits = start_[j];
         }
         HISTORYINIT(rs, h_);
-        for (std::int32_t j = 0; j < nv_; ++j) a[items_[j].i()] = now[j];
+        for (std::int32_t j = 0; j < plan_->nv; ++j) a[plan_->items[j]] = now[j];
         framework_ = true;
         CNVGCHECK(rs, 2, h_);
         return ITERREQDHSTY(rs, h_) != 0;
@@ -225,32 +275,15 @@ public:
 
 private:
     static constexpr std::int32_t kMaxItems = 8;
-    // The header and the list's items stay where they are: the work array
-    // is allocated once and the loop makes no records.
-    bool eligible() {
-        const RunState& rs = rs_;
-        if (!isTagged(rs, h_, idents::kHistory)) return false;
-        w_ = rs.aa.span(h_, hist::kHeaderWords + 1);
-        nt_ = w_[hist::kNumTested].i();
-        if (w_[hist::kIterNode].i() != 0 || nt_ < 1 || nt_ > hist::kMaxTested) return false;
-        const std::int32_t list = w_[hist::kDampVars].i();
-        nv_ = listCount(rs, list);
-        if (nv_ < nt_ || nv_ > kMaxItems) return false;
-        items_ = rs.aa.span(static_cast<std::int64_t>(list) + lst::kItems, nv_);
-        for (std::int32_t k = 0; k < nt_; ++k) {
-            const std::int32_t m = w_[hist::kMode + k + 1].i();
-            if (m != 1 && m != 2) return false;
-        }
-        return true;
-    }
+    static_assert(std::tuple_size_v<decltype(RfgState::PassPlan::items)> == kMaxItems);
 
     RunState& rs_;
     std::int32_t h_;
     bool framework_ = false;
-    std::int32_t nt_ = 0, nv_ = 0;
-    const Word* w_ = nullptr;      // the history's header
-    const Word* items_ = nullptr;  // its damped variables, the tested first
-    Word start_[kMaxItems];        // their words at the loop's start
+    const RfgState::PassPlan* plan_ = &kNoPlan;
+    std::optional<RfgState::PassPlan> spare_;
+    // The damped variables' words at the loop's start (filled by the start).
+    std::uint32_t start_[kMaxItems];
 };
 
 // Lookups the hourly passes repeat at unchanged arguments, kept per coil for
@@ -336,6 +369,8 @@ inline void forgetLookups(RunState& rs, std::int32_t c) {
             l.older = {};
             l.histories = {};
         }
+    // And the histories' plans of the hour (every fixture's and coil's).
+    forgetPassPlans(rs);
 }
 
 inline float designPressure(const RunState& rs) {

@@ -285,6 +285,8 @@ void disturb(Fix& x, int w, float p) {
 
 void startOfHour(Fix& x) {
     RunState& rs = x.rs;
+    // The histories' plans are made afresh each hour (aircoil_internal.h).
+    aircoil_detail::forgetPassPlans(rs);
     for (int w = fw::kRefgFractionHour; w <= 222; ++w) x.set(w, 0.0f);
     for (int base : {244, 247, 251, 254, 257}) {
         x.set(base, x.r(base + 2));

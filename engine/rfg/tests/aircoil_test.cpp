@@ -687,6 +687,78 @@ TEST_F(AirCoilHour, HistoryTestedInTheCallPassesAsTheFrameworkCheck) {
     }
 }
 
+// The hour's plan of a history reads its record's words as they stand: the
+// tested and damped variables, modes and tolerances, and the two verdicts
+// (a damped history may still have its start deferred; one that flags nodes
+// neither). Each history has its own plan in the hour, and the coil's start
+// of hour drops them: a record rewritten between hours (as a run's set-up
+// rewrites tolerances) is read afresh.
+TEST_F(AirCoilHour, HistoryPlansAreEachHistorysOwnAndReadAfreshEachHour) {
+    const std::int32_t vars = NEWRECORD(rs, 4);
+    auto history = [&](float tol, std::int32_t damp, std::int32_t iterNode) {
+        TestedVars t{};
+        t[0] = TestedVar{vars, tol, 2};
+        t[1] = TestedVar{vars + 1, 0.5f, 1};
+        return NEWHISTORY(rs, 1, 0, c, iterNode, 0, 0, damp, 1.5f, t);
+    };
+    std::int32_t nodes = 0;
+    LISTADD(rs, nodes, suc);
+    const std::int32_t loose = history(0.01f, 0, 0), tight = history(0.001f, 0, 0);
+    const std::int32_t damped = history(0.01f, 1, 0), flagging = history(0.01f, 0, nodes);
+    const RfgState::PassPlan p = aircoil_detail::makePassPlan(rs, loose);
+    EXPECT_TRUE(p.inCall);
+    EXPECT_TRUE(p.deferrable);
+    EXPECT_EQ(p.nt, 2);
+    EXPECT_EQ(p.nv, 2);
+    EXPECT_EQ(p.items[0], vars);
+    EXPECT_EQ(p.items[1], vars + 1);
+    EXPECT_TRUE(p.relative[0]);
+    EXPECT_FALSE(p.relative[1]);
+    EXPECT_EQ(p.tol[0], 0.01f);
+    EXPECT_EQ(p.tol[1], 0.5f);
+    const RfgState::PassPlan pd = aircoil_detail::makePassPlan(rs, damped);
+    EXPECT_FALSE(pd.inCall);
+    EXPECT_TRUE(pd.deferrable);
+    const RfgState::PassPlan pf = aircoil_detail::makePassPlan(rs, flagging);
+    EXPECT_FALSE(pf.inCall);
+    EXPECT_FALSE(pf.deferrable);
+    EXPECT_FALSE(aircoil_detail::makePassPlan(rs, vars).inCall);
+    // 100 -> 100.5 is 0.5 %: within 1 %, beyond 0.1 %.
+    auto fails = [&](std::int32_t h) {
+        set(vars, 0, 100.0f);
+        set(vars, 1, 3.0f);
+        aircoil_detail::PassTest test(rs, c, h);
+        set(vars, 0, 100.5f);
+        return test.failed();
+    };
+    EXPECT_FALSE(fails(loose));
+    EXPECT_TRUE(fails(tight));
+    EXPECT_FALSE(fails(loose));
+    // The loose history's tolerance rewritten to 0.1 %: read at the next hour.
+    rs.aa.setR(loose + hist::kTol + 1, 0.001f);
+    const std::uint32_t hour = rs.rfg.passPlanHour;
+    AIRCOIL_DX(rs, 10, c);
+    EXPECT_NE(rs.rfg.passPlanHour, hour);
+    EXPECT_TRUE(fails(loose));
+    EXPECT_TRUE(fails(tight));
+    // Every slot the tight history may take held by another history this
+    // hour: its plan is made by the loop, with the same verdicts.
+    AIRCOIL_DX(rs, 10, c);
+    for (std::uint32_t i = 0; i < 4; ++i) {
+        auto& slot = rs.rfg.passPlans[(static_cast<std::uint32_t>(tight) + i) % rs.rfg.passPlans.size()];
+        slot = aircoil_detail::makePassPlan(rs, damped);
+        slot.h = -1;
+        slot.hour = rs.rfg.passPlanHour;
+    }
+    EXPECT_TRUE(fails(tight));
+    set(vars, 0, 100.0f);
+    aircoil_detail::PassTest within(rs, c, tight);
+    set(vars, 0, 100.05f);  // 0.05 %: within 0.1 %
+    EXPECT_FALSE(within.failed());
+    set(vars, 1, 3.6f);  // 0.6 against 0.5
+    EXPECT_TRUE(within.failed());
+}
+
 // The drops' flow law without the power for a zero coefficient: the same
 // bits as the product with the power, signed zeros, tiny, huge, infinite,
 // negative and undefined flows included.
