@@ -53,6 +53,11 @@ std::int32_t NEWAIRCOIL(RunState& rs, std::int32_t owner) {
 
 float AIRCOIL_TSURF(RunState& rs, std::int32_t c, float h, float p) {
     Coil k{rs, c};
+    return surfaceT(k, h, p);
+}
+
+float aircoil_detail::surfaceT(Coil& k, float h, float p) {
+    RunState& rs = k.rs;
     float s = k.r(cw::kTsurfSlope), t0 = k.r(cw::kTsurfT), h0 = k.r(cw::kTsurfH);
     // The kept enthalpy belongs to the pressure it was found at: at another
     // pressure the kept temperature's enthalpy is taken afresh, so a start
@@ -88,12 +93,17 @@ float AIRCOIL_TSURF(RunState& rs, std::int32_t c, float h, float p) {
 
 void AIRCOIL_LOAD(RunState& rs, std::int32_t c, AircoilPass& a) {
     Coil k{rs, c};
+    coilLoad(k, a);
+}
+
+void aircoil_detail::coilLoad(Coil& k, AircoilPass& a) {
+    RunState& rs = k.rs;
     const float hIn = enthalpy(a.tIn, a.wIn);
     const float tDew = a.design ? DEWPT(a.wIn, a.p)
                                 : kept(k, kLookupDewPoint, a.wIn, bitsOf(a.p), [&] { return DEWPT(a.wIn, a.p); });
     const float hDew = enthalpy(tDew, a.wIn);
     const std::int32_t history = k.i(cw::kLoadHistory);
-    PassTest test(rs, c, history);
+    PassTest test(k, history);
     float lastT = 1.0e20f, lastW = 1.0e20f, lastFlow = 1.0e20f;
     // What the passes share: the evaporating temperature, the air flow and
     // the entering air stay as they are, so the saturated humidity at the
@@ -174,8 +184,8 @@ void AIRCOIL_LOAD(RunState& rs, std::int32_t c, AircoilPass& a) {
         const float h134 = hOut + (he - hOut) * share;
         k.set(cw::kSurfaceHIn, h133);
         k.set(cw::kSurfaceHOut, h134);
-        k.set(cw::kSurfaceTIn, h133 > hDew ? dryT(h133, a.wIn) : AIRCOIL_TSURF(rs, c, h133, a.p));
-        float t139 = AIRCOIL_TSURF(rs, c, h134, a.p);
+        k.set(cw::kSurfaceTIn, h133 > hDew ? dryT(h133, a.wIn) : surfaceT(k, h133, a.p));
+        float t139 = surfaceT(k, h134, a.p);
         float w136 = WFUNC(t139, 100.0f, a.p);
         // 7. Dry coil, or a wet boundary where the surface meets the dew point.
         if (w136 >= a.wIn) {
@@ -188,7 +198,7 @@ void AIRCOIL_LOAD(RunState& rs, std::int32_t c, AircoilPass& a) {
         } else {
             const float h141 = std::clamp(hDew, std::min(h134, h133), std::max(h134, h133));
             k.set(cw::kDewH, h141);
-            k.set(cw::kSurfaceTWet, AIRCOIL_TSURF(rs, c, h141, a.p));
+            k.set(cw::kSurfaceTWet, surfaceT(k, h141, a.p));
             const float wet = std::fabs(h133 - h134) <= 1.0e-5f ? 1.0f : (h141 - h134) / (h133 - h134);
             k.set(cw::kWetFraction, wet);
             k.set(cw::kWetEffect, std::fabs(hIn - h134) > 1.0e-12f ? (hIn - hOut) / (hIn - h134) : 0.0f);
@@ -207,10 +217,11 @@ void AIRCOIL_LOAD(RunState& rs, std::int32_t c, AircoilPass& a) {
             hVapour = k.refg() <= 0 ? a.hLiquid + 1.0f
                       : a.design  ? REFGH_VAPOR_FTS(rs, k.refg(), a.te, sh)
                                   : kept(k, kLookupVapourH, a.te, bitsOf(sh), [&] { return REFGH_VAPOR_FTS(rs, k.refg(), a.te, sh); });
+            // The same in every pass: the suction node takes it once.
+            k.nset(k.i(cw::kSuctionNode), rfgwords::node::kEnthalpy, hVapour);
         }
         a.hSuction = hVapour;
         firstPass = false;
-        k.nset(k.i(cw::kSuctionNode), rfgwords::node::kEnthalpy, a.hSuction);
         const float dh = a.hSuction - a.hLiquid;
         a.flow = std::max(0.01f, dh > 0.0f ? q / dh : 0.01f);
         // 9. Converged when the history (or, without one, the leaving state
@@ -403,7 +414,7 @@ void design(Coil& k) {
     float r = load > 0.0f ? (a.tIn - setpoint) / load : 1.0f;
     for (int step = 1;; ++step) {
         a.rDesign = r;
-        AIRCOIL_LOAD(rs, k.c, a);
+        coilLoad(k, a);
         const float ratio = (a.tIn - a.tOut) / (a.tIn - setpoint);
         if (!(ratio > 0.0f)) break;
         r *= ratio;
@@ -427,7 +438,7 @@ void design(Coil& k) {
         } else {
             r = 1.0f / ua;
             a.rDesign = r;
-            AIRCOIL_LOAD(rs, k.c, a);
+            coilLoad(k, a);
             k.set(cw::kDesignUa, ua);
         }
     }

@@ -12,6 +12,7 @@
 #include "engine/psychro.h"
 #include "engine/rfg/aircoil.h"
 #include "engine/rfg/properties.h"
+#include "engine/rfg/refrigerant.h"
 #include "engine/rfg/system.h"
 #include "engine/weather.h"
 
@@ -20,6 +21,7 @@ namespace engine {
 namespace aircoil_detail {
 
 namespace nw = rfgwords::node;
+namespace rr = rfgwords::refrigerant;
 
 namespace {
 
@@ -61,7 +63,7 @@ void saveDefrost(Coil& k) {
 // and clears it: one tested in the call needs no check at all.
 void checkCoupling(Coil& k) {
     const std::int32_t h = k.i(cw::kCouplingHistory);
-    if (h > 0 && !testedInCall(k.rs, k.c, h)) CNVGCHECK(k.rs, 2, h);
+    if (h > 0 && !testedInCall(k, h)) CNVGCHECK(k.rs, 2, h);
 }
 
 float pressureOf(Coil& k, float t) { return k.refg() > 0 ? REFGP_FT(k.rs, k.refg(), t) : 0.0f; }
@@ -72,6 +74,22 @@ float hourPressureOf(Coil& k, LookupKind use, float t) {
 float hourTempOf(Coil& k, LookupKind use, float p) {
     return k.refg() > 0 ? kept(k, use, p, 0, [&] { return REFGT_FP(k.rs, k.refg(), p); }) : 0.0f;
 }
+// Whether a lookup at pressure p would write to the run: the table's
+// out-of-range warning, not yet given, for a p beyond the pressure row's
+// ends, or the report of a row that cannot be searched. Any other lookup
+// only reads the table.
+bool pressureLookupReports(const Coil& k, float p) {
+    if (k.refg() <= 0) return false;
+    const std::int64_t r = k.refg();
+    const RunState& rs = k.rs;
+    const std::int32_t n = rs.aa.i(r + rr::kCount);
+    const std::int32_t flag = rs.aa.i(r + rr::direction(rr::kRowPressure));
+    if (n < 2 || n > rr::kPoints || (flag != rr::kAscending && flag != rr::kDescending)) return true;
+    if (rs.aa.i(r + rr::kWarned) != 0) return false;
+    const float a = rs.aa.r(r + rr::point(rr::kRowPressure, 1)), b = rs.aa.r(r + rr::point(rr::kRowPressure, n));
+    return !(p >= std::min(a, b) && p <= std::max(a, b));
+}
+
 float tableMinT(Coil& k) {
     float lo = -100.0f, hi = 200.0f;
     if (k.refg() > 0) REFGT_LIMITS(k.rs, k.refg(), lo, hi);
@@ -80,7 +98,7 @@ float tableMinT(Coil& k) {
 
 // The coil's pressure drop at refrigerant flow m: w70 (m / design)^1.87, at least w12.
 float coilDrop(const Coil& k, float m) {
-    return std::max(k.r(cw::kMinCoilDp), k.r(cw::kDesignCoilDp) * std::pow(std::max(0.0f, m * k.r(cw::kDesignFlowInv)), 1.87f));
+    return std::max(k.r(cw::kMinCoilDp), timesFlowPower(k.r(cw::kDesignCoilDp), std::max(0.0f, m * k.r(cw::kDesignFlowInv))));
 }
 
 // The refrigerant the circuits offer the coil (pressure, liquid enthalpy)
@@ -141,7 +159,7 @@ void limitedFlow(Coil& k, AircoilPass& a, float limit) {
         const float w = flowHi > flowLo ? std::clamp((limit - flowLo) / (flowHi - flowLo), 0.15f, 0.85f) : 0.5f;
         const float g = lo + w * (hi - lo);
         k.set(cw::kConductanceFactor, g);
-        AIRCOIL_LOAD(rs, k.c, a);
+        coilLoad(k, a);
         if (std::fabs(1.0f - a.flow / limit) < tolFlow || hi - lo < tolBracket) break;
         if (a.flow > limit) {
             hi = g;
@@ -165,11 +183,11 @@ void evaporatingLoop(Coil& k, AircoilPass& a, float target, float teFloor) {
     const float tol = parameter(rs, plantwords::params::kTempTolerance, 0.05f);
     const float tmin = std::max(tableMinT(k), teFloor);
     const std::int32_t h = k.i(cw::kTeHistory);
-    PassTest test(rs, k.c, h);
+    PassTest test(k, h);
     float te = std::clamp(std::min(k.r(cw::kTeControl), a.tIn - 0.01f), tmin, a.tIn - 0.01f);
     for (int pass = 1;; ++pass) {
         a.te = te;
-        AIRCOIL_LOAD(rs, k.c, a);
+        coilLoad(k, a);
         const float e = std::max(a.effectiveness, 0.01f);
         te = std::clamp(te + (target - a.tOut) / e, tmin, a.tIn - 0.01f);
         k.set(cw::kTeControl, te);
@@ -228,7 +246,13 @@ void refrigeratingPortion(Coil& k) {
         }
         return;
     }
-    const float teAtCircuit = hourTempOf(k, kLookupCircuitT, ps + coilDrop(k, a.flow));
+    // Only controls 2 .. 5 use the evaporating temperature at the circuit's
+    // pressure; the others look it up only when the lookup would write to
+    // the run (the table's warning or its report of an unusable row).
+    const float pCircuit = ps + coilDrop(k, a.flow);
+    const bool circuitControl = ctrl >= 2 && ctrl <= 5;
+    const float teAtCircuit =
+        circuitControl || pressureLookupReports(k, pCircuit) ? hourTempOf(k, kLookupCircuitT, pCircuit) : 0.0f;
     if (ctrl == 2 || ctrl == 3) {
         float hiEnd = std::min(setpoint - k.r(cw::kHalfBand) + k.r(cw::kBand), a.tIn - 0.01f);
         float loEnd = std::min(setpoint - k.r(cw::kHalfBand), hiEnd - 0.01f);
@@ -241,7 +265,7 @@ void refrigeratingPortion(Coil& k) {
         if (a.te < teAtCircuit) {
             // The suction circuit cannot go that low: run at its pressure.
             a.te = teAtCircuit;
-            AIRCOIL_LOAD(rs, k.c, a);
+            coilLoad(k, a);
         }
     } else if (ctrl == 4 || ctrl == 5) {
         const float hiEnd0 = setpoint - k.r(cw::kApproach) - k.r(cw::kHalfBand) + k.r(cw::kBand);
@@ -249,10 +273,10 @@ void refrigeratingPortion(Coil& k) {
         const float loEnd = std::min(setpoint - k.r(cw::kApproach) - k.r(cw::kHalfBand), hiEnd - 0.01f);
         target = loEnd + (hiEnd - loEnd) * ratio;
         a.te = std::max(target, teAtCircuit);
-        AIRCOIL_LOAD(rs, k.c, a);
+        coilLoad(k, a);
     } else {
         a.te = ts;
-        AIRCOIL_LOAD(rs, k.c, a);
+        coilLoad(k, a);
         k.nset(suction, nw::kPressureLimit, pressureOf(k, setpoint - (a.tOut - a.te)));
     }
     // Expansion-device limit and the choke.
@@ -345,7 +369,7 @@ void defrostPortion(Coil& k) {
     } else if ((type == 1 || type == 3) && m > 0.0f) {
         const float th = type == 1 ? qh / (m * cp) + a.tIn : a.tIn;
         const float hh = enthalpy(th, a.wIn);
-        k.set(cw::kSurfaceT, hh > h32 ? 32.0f : AIRCOIL_TSURF(rs, k.c, hh, a.p));
+        k.set(cw::kSurfaceT, hh > h32 ? 32.0f : surfaceT(k, hh, a.p));
         k.set(cw::kSurfaceW, WFUNC(k.r(cw::kSurfaceT), 100.0f, a.p));
         a.tOut = (th - k.r(cw::kSurfaceT)) * bf + k.r(cw::kSurfaceT);
         const float frost = k.r(cw::kFrostStart);
@@ -418,7 +442,7 @@ void endOfSolution(Coil& k) {
         saveRefrigerating(k);
         if (k.i(cw::kDefrostHistory) > 0) CNVGCHECK(rs, 2, k.i(cw::kDefrostHistory));
     } else if (k.i(cw::kDefrostHistory) > 0) {
-        HSTYCLEARFLAG(rs, k.i(cw::kDefrostHistory));
+        clearFlag(rs, k.i(cw::kDefrostHistory));
     }
     const float r = k.nr(k.partner(cw::kAirOut), kRefrigFraction);
     const std::int32_t suction = k.i(cw::kSuctionNode), liquid = k.i(cw::kLiquidNode);
@@ -441,7 +465,7 @@ void endOfSolution(Coil& k) {
             return top;
         });
         const float demand = hourPressureOf(k, kLookupEvaporatingP, k.r(cw::kTeLast)) +
-                             k.r(cw::kValveDp) * std::pow(flow * k.r(cw::kDesignFlowInv), 1.87f);
+                             timesFlowPower(k.r(cw::kValveDp), flow * k.r(cw::kDesignFlowInv));
         k.nset(liquid, nw::kPressureLimit, std::min(demand, hourPressureOf(k, kLookupTopP, hi)));
     }
     if (k.refg() > 0 && liquid > 0) k.nset(liquid, kSatT, hourTempOf(k, kLookupLiquidT, k.nr(k.partner(cw::kLiquidNode), nw::kPressure)));

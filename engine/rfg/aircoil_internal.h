@@ -2,9 +2,12 @@
 // date, the film lookup (engine/rfg/aircoil.cpp).
 #pragma once
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <tuple>
 #include <string>
 
@@ -86,60 +89,201 @@ inline bool historyTestedInCall(const RunState& rs, std::int32_t h) {
 
 // historyTestedInCall for a history of coil c, its answer kept for the hour.
 inline bool testedInCall(RunState& rs, std::int32_t c, std::int32_t h);
+// The same for the coil in hand, through its kept-lookups record.
+inline bool testedInCall(const Coil& k, std::int32_t h);
+
+// HSTYCLEARFLAG of one history, its flag word written only when set: the
+// fixture clears the histories of its call after every call, most of them
+// already clear. Anything else goes to the framework.
+inline void clearFlag(RunState& rs, std::int32_t h) {
+    if (isTagged(rs, h, idents::kHistory)) {
+        Word& flag = rs.aa.w(static_cast<std::int64_t>(h) + hist::kFlag);
+        if (flag.i() != 0) flag.setI(0);
+    } else {
+        HSTYCLEARFLAG(rs, h);
+    }
+}
+
+// What a history's record says about testing it in a loop of one call
+// (RfgState::PassPlan): historyTestedInCall's verdict, whether its start may
+// be deferred (at most eight damped variables), and the words those tests
+// read. A history that is neither gets a plan with both verdicts false.
+inline RfgState::PassPlan makePassPlan(const RunState& rs, std::int32_t h) {
+    RfgState::PassPlan p;
+    p.h = h;
+    if (h <= 0 || !isTagged(rs, h, idents::kHistory)) return p;
+    const Word* w = rs.aa.span(h, hist::kHeaderWords + 1);
+    const std::int32_t nt = w[hist::kNumTested].i();
+    if (w[hist::kIterNode].i() != 0 || nt < 1 || nt > hist::kMaxTested) return p;
+    const std::int32_t list = w[hist::kDampVars].i();
+    const std::int32_t nv = listCount(rs, list);
+    if (nv < nt) return p;
+    for (std::int32_t k = 1; k <= nt; ++k) {
+        const std::int32_t m = w[hist::kMode + k].i();
+        if (m != 1 && m != 2) return p;
+    }
+    constexpr std::int32_t kMaxItems = static_cast<std::int32_t>(std::tuple_size_v<decltype(p.items)>);
+    p.nt = nt;
+    p.nv = std::min(nv, kMaxItems);
+    const Word* items = rs.aa.span(static_cast<std::int64_t>(list) + lst::kItems, p.nv);
+    for (std::int32_t j = 0; j < p.nv; ++j) p.items[j] = items[j].i();
+    for (std::int32_t k = 0; k < nt; ++k) {
+        p.relative[k] = w[hist::kMode + k + 1].i() == 2;
+        p.tol[k] = w[hist::kTol + k + 1].r();
+    }
+    p.inCall = w[hist::kNumDamp].i() == hist::kNoLimit;
+    p.deferrable = nv <= kMaxItems;
+    return p;
+}
+static_assert(std::tuple_size_v<decltype(RfgState::PassPlan::relative)> >= hist::kMaxTested);
+static_assert(std::tuple_size_v<decltype(RfgState::PassPlan::tol)> >= hist::kMaxTested);
+
+// The hour's plan of history h, made on first use in a slot of the hour's
+// table, where it stays for the hour; with the slots tried all taken by
+// other histories this hour, made in spare.
+inline const RfgState::PassPlan& passPlan(RunState& rs, std::int32_t h, std::optional<RfgState::PassPlan>& spare) {
+    auto& plans = rs.rfg.passPlans;
+    const std::uint32_t hour = rs.rfg.passPlanHour;
+    for (std::uint32_t i = 0; i < 4; ++i) {
+        RfgState::PassPlan& slot = plans[(static_cast<std::uint32_t>(h) + i) % plans.size()];
+        if (slot.hour != hour) {
+            slot = makePassPlan(rs, h);
+            slot.hour = hour;
+            return slot;
+        }
+        if (slot.h == h) return slot;
+    }
+    spare.emplace(makePassPlan(rs, h));
+    return *spare;
+}
+// Every plan made afresh from here on (the starts of hour).
+inline void forgetPassPlans(RunState& rs) { ++rs.rfg.passPlanHour; }
+// The plan of no history: neither verdict.
+inline const RfgState::PassPlan kNoPlan{};
+
+// The tested values' verdict of one pass against the last values P, as the
+// framework's check gives it: an absolute test in mode 1, relative in mode
+// 2 (the change itself from a value of 0).
+[[gnu::always_inline]] inline bool movedBeyond(const RfgState::PassPlan& p, std::int32_t k, float X, float P) {
+    const float D = X - P;
+    if (D == 0.0f) return false;
+    const float r = p.relative[k] ? (std::fabs(P) > 0.000001f ? D / P : D) : D;
+    return std::fabs(r) > p.tol[k];
+}
 
 // The pass test of such a history: start() takes the tested values as they
 // stand, failed() compares the values now with the last ones as the
-// framework's check does (an absolute test in mode 1, relative in mode 2)
-// and keeps them. A history not tested in the call goes through the
-// framework (HISTORYINIT, CNVGCHECK and its flag).
+// framework's check does and keeps them. A history not tested in the call
+// goes through the framework (HISTORYINIT, CNVGCHECK and its flag). The
+// history's record is read through the hour's plan.
 class PassTest {
 public:
-    PassTest(RunState& rs, std::int32_t c, std::int32_t h) : rs_(rs), h_(h), local_(testedInCall(rs, c, h)) {
-        if (local_) {
-            // The header's words and the tested items, each range checked once.
-            const Word* w = rs.aa.span(h, hist::kHeaderWords + 1);
-            const std::int32_t list = w[hist::kDampVars].i();
-            n_ = w[hist::kNumTested].i();
-            const Word* items = rs.aa.span(static_cast<std::int64_t>(list) + lst::kItems, n_);
-            for (std::int32_t k = 0; k < n_; ++k) {
-                at_[k] = items[k].i();
-                tol_[k] = w[hist::kTol + k + 1].r();
-                relative_[k] = w[hist::kMode + k + 1].i() == 2;
-            }
-            for (std::int32_t k = 0; k < n_; ++k) last_[k] = rs.aa.r(at_[k]);
-        } else if (h > 0) {
-            HISTORYINIT(rs, h);
-        }
-    }
+    PassTest(RunState& rs, std::int32_t /*c*/, std::int32_t h) : rs_(rs), h_(h) { start(); }
+    PassTest(const Coil& k, std::int32_t h) : rs_(k.rs), h_(h) { start(); }
     // True when a tested value moved beyond its tolerance since the last pass.
     bool failed() {
-        if (!local_) {
+        if (!plan_->inCall) {
             if (h_ <= 0) return false;
             CNVGCHECK(rs_, 2, h_);
             return ITERREQDHSTY(rs_, h_) != 0;
         }
+        const RawWords a(rs_.aa);
         bool fails = false;
-        for (std::int32_t k = 0; k < n_; ++k) {
-            const float X = rs_.aa.r(at_[k]);
+        for (std::int32_t k = 0; k < plan_->nt; ++k) {
+            const float X = a[plan_->items[k]].r();
             const float P = last_[k];
             last_[k] = X;
-            const float D = X - P;
-            if (D == 0.0f) continue;
-            const float r = relative_[k] ? (std::fabs(P) > 0.000001f ? D / P : D) : D;
-            if (std::fabs(r) > tol_[k]) fails = true;
+            if (movedBeyond(*plan_, k, X, P)) fails = true;
         }
         return fails;
     }
     bool active() const { return h_ > 0; }
 
 private:
+    void start() {
+        if (h_ <= 0) return;
+        plan_ = &passPlan(rs_, h_, spare_);
+        if (plan_->inCall) {
+            const RawWords a(rs_.aa);
+            for (std::int32_t k = 0; k < plan_->nt; ++k) last_[k] = a[plan_->items[k]].r();
+        } else {
+            HISTORYINIT(rs_, h_);
+        }
+    }
+
     RunState& rs_;
     std::int32_t h_;
-    bool local_;
-    std::int32_t n_ = 0;
-    std::int32_t at_[hist::kMaxTested] = {};
-    float tol_[hist::kMaxTested] = {}, last_[hist::kMaxTested] = {};
-    bool relative_[hist::kMaxTested] = {};
+    const RfgState::PassPlan* plan_ = &kNoPlan;
+    std::optional<RfgState::PassPlan> spare_;
+    float last_[hist::kMaxTested];
+};
+
+// A history a loop of one call starts before its first pass (HISTORYINIT)
+// and checks after every pass (CNVGCHECK, mode 2), damped or not. The first
+// check after a start damps nothing: the start leaves no accepted change
+// and a relaxation of 1, so that check only compares the tested values with
+// those at the start (absolute in mode 1, relative in mode 2) and stores the
+// values. A first pass whose values pass is settled here on the values
+// themselves, and the record is left as it stood: the start and the check
+// write only words nobody reads before the call's end clears the flag and
+// the next start writes them again. A loop that goes on (a failed test, or
+// a second pass the caller makes anyway) first gets the framework's record
+// as it would stand: the start made on the values as they stood at the
+// loop's start, then the check on the values now; its later passes go
+// through the framework. A history that flags nodes, tests more values
+// than it damps or has more than eight goes through the framework from the
+// start. The history's record is read through the hour's plan.
+class DeferredStart {
+public:
+    DeferredStart(RunState& rs, std::int32_t h) : rs_(rs), h_(h) {
+        if (h <= 0) return;
+        plan_ = &passPlan(rs, h, spare_);
+        if (!plan_->deferrable) {
+            HISTORYINIT(rs, h);
+            framework_ = true;
+            return;
+        }
+        const RawWords a(rs.aa);
+        for (std::int32_t j = 0; j < plan_->nv; ++j) start_[j] = a[plan_->items[j]].bits;
+    }
+    // True when the loop must make another pass; goOn: the caller makes one
+    // whatever the test says.
+    bool failed(bool goOn = false) {
+        RunState& rs = rs_;
+        if (h_ <= 0) return false;
+        if (framework_) {
+            CNVGCHECK(rs, 2, h_);
+            return ITERREQDHSTY(rs, h_) != 0;
+        }
+        const RawWords a(rs.aa);
+        bool fails = false;
+        for (std::int32_t k = 0; k < plan_->nt; ++k)
+            if (movedBeyond(*plan_, k, a[plan_->items[k]].r(), std::bit_cast<float>(start_[k]))) fails = true;
+        if (!fails && !goOn) return false;
+        Word now[kMaxItems];
+        for (std::int32_t j = 0; j < plan_->nv; ++j) {
+            Word& x = a[plan_->items[j]];
+            now[j] = x;
+            x.bits = start_[j];
+        }
+        HISTORYINIT(rs, h_);
+        for (std::int32_t j = 0; j < plan_->nv; ++j) a[plan_->items[j]] = now[j];
+        framework_ = true;
+        CNVGCHECK(rs, 2, h_);
+        return ITERREQDHSTY(rs, h_) != 0;
+    }
+
+private:
+    static constexpr std::int32_t kMaxItems = 8;
+    static_assert(std::tuple_size_v<decltype(RfgState::PassPlan::items)> == kMaxItems);
+
+    RunState& rs_;
+    std::int32_t h_;
+    bool framework_ = false;
+    const RfgState::PassPlan* plan_ = &kNoPlan;
+    std::optional<RfgState::PassPlan> spare_;
+    // The damped variables' words at the loop's start (filled by the start).
+    std::uint32_t start_[kMaxItems];
 };
 
 // Lookups the hourly passes repeat at unchanged arguments, kept per coil for
@@ -179,9 +323,14 @@ inline RfgState::CoilLookups& lookupsOf(RunState& rs, std::int32_t c) {
     return all.back();
 }
 
+// The kept-lookups record of the coil in hand, found once per Coil.
+inline RfgState::CoilLookups& lookupsOf(const Coil& k) {
+    return k.lookups ? *k.lookups : *(k.lookups = &lookupsOf(k.rs, k.c));
+}
+
 template <typename F>
 float kept(const Coil& k, LookupKind kind, float a, std::uint32_t b, F&& lookup) {
-    RfgState::CoilLookups& l = k.lookups ? *k.lookups : *(k.lookups = &lookupsOf(k.rs, k.c));
+    RfgState::CoilLookups& l = lookupsOf(k);
     const std::size_t s = static_cast<std::size_t>(kind - 1);
     auto& pair = l.entries[s];
     const std::uint32_t ua = bitsOf(a);
@@ -194,9 +343,7 @@ float kept(const Coil& k, LookupKind kind, float a, std::uint32_t b, F&& lookup)
     return v;
 }
 
-inline bool testedInCall(RunState& rs, std::int32_t c, std::int32_t h) {
-    if (h <= 0) return false;
-    auto& l = lookupsOf(rs, c);
+inline bool testedInCall(RfgState::CoilLookups& l, const RunState& rs, std::int32_t h) {
     for (auto& [kh, verdict] : l.histories) {
         if (kh == h) return verdict == 1;
         if (kh == 0) {
@@ -208,6 +355,12 @@ inline bool testedInCall(RunState& rs, std::int32_t c, std::int32_t h) {
     return historyTestedInCall(rs, h);
 }
 
+inline bool testedInCall(RunState& rs, std::int32_t c, std::int32_t h) {
+    return h > 0 && testedInCall(lookupsOf(rs, c), rs, h);
+}
+
+inline bool testedInCall(const Coil& k, std::int32_t h) { return h > 0 && testedInCall(lookupsOf(k), k.rs, h); }
+
 // The coil's start of hour forgets the last hour's lookups and histories.
 inline void forgetLookups(RunState& rs, std::int32_t c) {
     for (auto& l : rs.rfg.coilLookups)
@@ -216,6 +369,8 @@ inline void forgetLookups(RunState& rs, std::int32_t c) {
             l.older = {};
             l.histories = {};
         }
+    // And the histories' plans of the hour (every fixture's and coil's).
+    forgetPassPlans(rs);
 }
 
 inline float designPressure(const RunState& rs) {
@@ -243,6 +398,14 @@ inline float parameter(const RunState& rs, int w, float fallback) {
     return v > 0.0f ? v : fallback;
 }
 
+// a x b^1.87, the refrigerant-side drops' flow law. A coefficient of zero
+// (no drop given) is the product itself when b^1.87 is finite and not
+// negative (b from 0 to 1e20), so the power is not taken.
+inline float timesFlowPower(float a, float b) {
+    if (a == 0.0f && b >= 0.0f && b <= 1.0e20f) return a;
+    return a * std::pow(b, 1.87f);
+}
+
 inline float dryT(float h, float w) { return (h - 1061.0f * w) / (0.24f + 0.444f * w); }
 inline float iceH(float t) { return 0.487f * (t - 32.0f) - 143.35f; }
 
@@ -257,6 +420,11 @@ inline std::string when(const RunState& rs) {
 inline float film(RunState& rs, std::int32_t sub, float flow, float designed) {
     return sub > 0 ? FLUIDFILM(rs, sub, flow) : designed;
 }
+
+// AIRCOIL_LOAD and AIRCOIL_TSURF for the coil in hand: the record's words
+// and kept lookups as the caller's Coil already found them.
+void coilLoad(Coil& k, AircoilPass& a);
+float surfaceT(Coil& k, float h, float p);
 
 // The defrost fraction of the hour from the time the frost needs (words
 // 91, 77 and the termination), then the frost melted and left.

@@ -487,10 +487,10 @@ void makeHistories(Fix& x) {
 void settleCallHistories(Fix& x) {
     RunState& rs = x.rs;
     for (int w : {fw::kRefgOuter, fw::kDefOuter, fw::kRefgInner, fw::kDefInner})
-        if (x.i(w) > 0) HSTYCLEARFLAG(rs, x.i(w));
+        if (x.i(w) > 0) aircoil_detail::clearFlag(rs, x.i(w));
     for (int w : {cw::kTeHistory, cw::kLoadHistory, cw::kCouplingHistory})
         if (x.coil() > 0 && rs.aa.i(static_cast<std::int64_t>(x.coil()) + w) > 0)
-            HSTYCLEARFLAG(rs, rs.aa.i(static_cast<std::int64_t>(x.coil()) + w));
+            aircoil_detail::clearFlag(rs, rs.aa.i(static_cast<std::int64_t>(x.coil()) + w));
 }
 
 // Mode 209: the list the plant gates the fixture on: its own histories and

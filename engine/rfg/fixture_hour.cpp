@@ -108,7 +108,9 @@ void caseBalance(Fix& x, Portion& q, float sCoil, float nCoil, float mCoil, floa
     RunState& rs = x.rs;
     const float mAir = x.nr(x.i(fw::kDischargeNode), 16);
     const float r = x.r(fw::kRefgFractionHour);
-    if (q.history > 0) HISTORYINIT(rs, q.history);
+    // The inner history started on demand: most balances settle in the
+    // first pass, which then needs neither the start nor the check.
+    aircoil_detail::DeferredStart inner(rs, q.history);
     float lastT = 1.0e20f, lastW = 1.0e20f, lastPhase = 1.0e20f;
     for (int k = 1;; ++k) {
         if (k >= kMaxPasses) {
@@ -156,8 +158,7 @@ void caseBalance(Fix& x, Portion& q, float sCoil, float nCoil, float mCoil, floa
         x.set(q.phase, phase);
         bool again;
         if (q.history > 0) {
-            CNVGCHECK(rs, 2, q.history);
-            again = ITERREQDHSTY(rs, q.history) != 0;
+            again = inner.failed();
         } else {
             again = std::fabs(tair - lastT) > 1.0e-4f || std::fabs(x.r(q.airW) - lastW) > 1.0e-8f ||
                     std::fabs(phase - lastPhase) > 1.0e-3f;
@@ -284,6 +285,8 @@ void disturb(Fix& x, int w, float p) {
 
 void startOfHour(Fix& x) {
     RunState& rs = x.rs;
+    // The histories' plans are made afresh each hour (aircoil_internal.h).
+    aircoil_detail::forgetPassPlans(rs);
     for (int w = fw::kRefgFractionHour; w <= 222; ++w) x.set(w, 0.0f);
     for (int base : {244, 247, 251, 254, 257}) {
         x.set(base, x.r(base + 2));
@@ -343,7 +346,8 @@ void hourlySolution(Fix& x, std::int32_t mode) {
         }
         x.set(fw::kCoilInT, x.r(fw::kCaseDefT));
         x.set(fw::kCoilInW, x.r(fw::kCaseDefW));
-        AIRCOIL_DX(rs, 31, c);
+        // The coil's defrost portion acts only in its defrost hours.
+        if (cr(cw::kDefrostOn) == 1.0f) AIRCOIL_DX(rs, 31, c);
         if (aborted(rs)) return;
         fd = cr(cw::kDefrostFraction);
         r = 1.0f - fd;
@@ -355,7 +359,7 @@ void hourlySolution(Fix& x, std::int32_t mode) {
         if (fd == 0.0f) {
             x.set(230, 0.0f);
             for (int w : {fw::kSensDef1, fw::kMoistDef1, fw::kSensDef2, fw::kMoistDef2}) x.nset(x.i(w), kG, 0.0f);
-            if (x.i(fw::kDefOuter) > 0) HSTYCLEARFLAG(rs, x.i(fw::kDefOuter));
+            if (x.i(fw::kDefOuter) > 0) aircoil_detail::clearFlag(rs, x.i(fw::kDefOuter));
             break;
         }
         dq.p = fd;
@@ -448,7 +452,8 @@ void hourlySolution(Fix& x, std::int32_t mode) {
     rq.internal = x.r(216);
     rq.surfaceStart = x.r(248);
     constants(x, rq, z1, z2);
-    if (x.i(fw::kRefgOuter) > 0) HISTORYINIT(rs, x.i(fw::kRefgOuter));
+    // The outer history started on demand, as the inner ones.
+    aircoil_detail::DeferredStart outer(rs, x.i(fw::kRefgOuter));
     lastT = lastW = 1.0e20f;
     const bool defrostHour = cr(cw::kDefrostOn) == 1.0f;
     for (int k = 1;; ++k) {
@@ -482,8 +487,8 @@ void hourlySolution(Fix& x, std::int32_t mode) {
         }
         bool again;
         if (x.i(fw::kRefgOuter) > 0) {
-            CNVGCHECK(rs, 2, x.i(fw::kRefgOuter));
-            again = (defrostHour && k == 1) || ITERREQDHSTY(rs, x.i(fw::kRefgOuter)) != 0;
+            const bool second = defrostHour && k == 1;
+            again = outer.failed(second) || second;
         } else {
             again = (defrostHour && k == 1) || k == 1 || std::fabs(x.r(fw::kCaseT) - lastT) > 1.0e-3f ||
                     std::fabs(x.r(fw::kCaseW) - lastW) > 1.0e-7f;

@@ -6,7 +6,11 @@
 // end-of-run messages.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -591,6 +595,47 @@ TEST_F(AirCoilHour, KeptLookupsFollowTheCircuitPressuresWithinTheHour) {
     }
 }
 
+// The vapour leaving the coil: the suction node carries the enthalpy of the
+// vapour at Te with the smaller of the air's approach and the superheat,
+// after a load of several passes (hv = 100 + 0.1 T, cp 0.2 on the line).
+TEST_F(AirCoilHour, SuctionNodeCarriesTheLeavingVapour) {
+    entering(25.0f, 0.001f, 1000.0f);
+    set(suc, 23, -1.0f);
+    AIRCOIL_DX(rs, 10, c);
+    AIRCOIL_DX(rs, 32, c);
+    // Te = 0 F at 120 psia; approach 25 F, superheat 10 F.
+    EXPECT_NEAR(R(suc, 23), 100.0 + 0.2 * 10.0, 1e-4);
+    set(suc, 21, 118.0f);  // Te = -2 F
+    AIRCOIL_DX(rs, 32, c);
+    EXPECT_NEAR(R(suc, 23), 100.0 - 0.2 + 0.2 * 10.0, 1e-4);
+}
+
+// A control-1 coil evaporates at the suction saturation and has no use for
+// the temperature at the circuit's pressure (suction plus the coil drop),
+// yet a circuit pressure beyond the table still gets the table's warning in
+// that call, as it would from the lookup; one inside the table writes none.
+TEST_F(AirCoilHour, CircuitPressureBeyondTheTableStillWarnsUnderControlOne) {
+    rs.aa.setR(c + cw::kMinCoilDp, 20.0f);
+    rs.aa.setR(c + cw::kDesignCoilDp, 0.0f);
+    entering(195.0f, 0.001f, 1000.0f);
+    set(liq, 21, 319.0f);
+    // 300 psia is 180 F on the line P = 120 + T; 300 + 20 is the table's top.
+    set(suc, 21, 300.0f);
+    AIRCOIL_DX(rs, 10, c);
+    AIRCOIL_DX(rs, 32, c);
+    EXPECT_NEAR(R(c, cw::kTeLast), 180.0, 1e-3);
+    EXPECT_EQ(count(listingText(), "has a lookup value out"), 0);
+    EXPECT_EQ(rs.aa.i(refg + rr::kWarned), 0);
+    // 305 + 20 lies above the table's 320 psia.
+    set(suc, 21, 305.0f);
+    AIRCOIL_DX(rs, 32, c);
+    EXPECT_NEAR(R(c, cw::kTeLast), 185.0, 1e-3);
+    EXPECT_EQ(rs.aa.i(refg + rr::kWarned), 1);
+    const std::string text = listingText();
+    EXPECT_EQ(count(text, "has a lookup value out"), 1);
+    EXPECT_EQ(count(text, "Row/Value:  2    325.00"), 1);
+}
+
 }  // namespace
 }  // namespace engine
 
@@ -640,6 +685,216 @@ TEST_F(AirCoilHour, HistoryTestedInTheCallPassesAsTheFrameworkCheck) {
         CNVGCHECK(rs, 2, twin);
         EXPECT_EQ(ITERREQDHSTY(rs, twin) != 0, p.fails);
     }
+}
+
+// The hour's plan of a history reads its record's words as they stand: the
+// tested and damped variables, modes and tolerances, and the two verdicts
+// (a damped history may still have its start deferred; one that flags nodes
+// neither). Each history has its own plan in the hour, and the coil's start
+// of hour drops them: a record rewritten between hours (as a run's set-up
+// rewrites tolerances) is read afresh.
+TEST_F(AirCoilHour, HistoryPlansAreEachHistorysOwnAndReadAfreshEachHour) {
+    const std::int32_t vars = NEWRECORD(rs, 4);
+    auto history = [&](float tol, std::int32_t damp, std::int32_t iterNode) {
+        TestedVars t{};
+        t[0] = TestedVar{vars, tol, 2};
+        t[1] = TestedVar{vars + 1, 0.5f, 1};
+        return NEWHISTORY(rs, 1, 0, c, iterNode, 0, 0, damp, 1.5f, t);
+    };
+    std::int32_t nodes = 0;
+    LISTADD(rs, nodes, suc);
+    const std::int32_t loose = history(0.01f, 0, 0), tight = history(0.001f, 0, 0);
+    const std::int32_t damped = history(0.01f, 1, 0), flagging = history(0.01f, 0, nodes);
+    const RfgState::PassPlan p = aircoil_detail::makePassPlan(rs, loose);
+    EXPECT_TRUE(p.inCall);
+    EXPECT_TRUE(p.deferrable);
+    EXPECT_EQ(p.nt, 2);
+    EXPECT_EQ(p.nv, 2);
+    EXPECT_EQ(p.items[0], vars);
+    EXPECT_EQ(p.items[1], vars + 1);
+    EXPECT_TRUE(p.relative[0]);
+    EXPECT_FALSE(p.relative[1]);
+    EXPECT_EQ(p.tol[0], 0.01f);
+    EXPECT_EQ(p.tol[1], 0.5f);
+    const RfgState::PassPlan pd = aircoil_detail::makePassPlan(rs, damped);
+    EXPECT_FALSE(pd.inCall);
+    EXPECT_TRUE(pd.deferrable);
+    const RfgState::PassPlan pf = aircoil_detail::makePassPlan(rs, flagging);
+    EXPECT_FALSE(pf.inCall);
+    EXPECT_FALSE(pf.deferrable);
+    EXPECT_FALSE(aircoil_detail::makePassPlan(rs, vars).inCall);
+    // 100 -> 100.5 is 0.5 %: within 1 %, beyond 0.1 %.
+    auto fails = [&](std::int32_t h) {
+        set(vars, 0, 100.0f);
+        set(vars, 1, 3.0f);
+        aircoil_detail::PassTest test(rs, c, h);
+        set(vars, 0, 100.5f);
+        return test.failed();
+    };
+    EXPECT_FALSE(fails(loose));
+    EXPECT_TRUE(fails(tight));
+    EXPECT_FALSE(fails(loose));
+    // The loose history's tolerance rewritten to 0.1 %: read at the next hour.
+    rs.aa.setR(loose + hist::kTol + 1, 0.001f);
+    const std::uint32_t hour = rs.rfg.passPlanHour;
+    AIRCOIL_DX(rs, 10, c);
+    EXPECT_NE(rs.rfg.passPlanHour, hour);
+    EXPECT_TRUE(fails(loose));
+    EXPECT_TRUE(fails(tight));
+    // Every slot the tight history may take held by another history this
+    // hour: its plan is made by the loop, with the same verdicts.
+    AIRCOIL_DX(rs, 10, c);
+    for (std::uint32_t i = 0; i < 4; ++i) {
+        auto& slot = rs.rfg.passPlans[(static_cast<std::uint32_t>(tight) + i) % rs.rfg.passPlans.size()];
+        slot = aircoil_detail::makePassPlan(rs, damped);
+        slot.h = -1;
+        slot.hour = rs.rfg.passPlanHour;
+    }
+    EXPECT_TRUE(fails(tight));
+    set(vars, 0, 100.0f);
+    aircoil_detail::PassTest within(rs, c, tight);
+    set(vars, 0, 100.05f);  // 0.05 %: within 0.1 %
+    EXPECT_FALSE(within.failed());
+    set(vars, 1, 3.6f);  // 0.6 against 0.5
+    EXPECT_TRUE(within.failed());
+}
+
+// The drops' flow law without the power for a zero coefficient: the same
+// bits as the product with the power, signed zeros, tiny, huge, infinite,
+// negative and undefined flows included.
+TEST(AirCoilFlowLaw, ZeroCoefficientGivesTheProductsBits) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    auto bits = [](float v) {
+        std::uint32_t u;
+        std::memcpy(&u, &v, sizeof u);
+        return u;
+    };
+    for (float a : {0.0f, -0.0f, 2.5f, -3.0f, 1.0e-30f})
+        for (float b : {0.0f, -0.0f, 1.0e-38f, 1.0e-30f, 0.5f, 1.0f, 1.7f, 1.0e19f, 1.0e20f, 1.1e20f, 1.0e30f, inf, -1.0f,
+                        -inf, nan}) {
+            SCOPED_TRACE(std::to_string(a) + " " + std::to_string(b));
+            EXPECT_EQ(bits(aircoil_detail::timesFlowPower(a, b)), bits(a * std::pow(b, 1.87f)));
+        }
+    // 4 x 2^1.87 = 4 x 3.6553 .. by hand.
+    EXPECT_NEAR(aircoil_detail::timesFlowPower(4.0f, 2.0f), 4.0 * std::exp(1.87 * std::log(2.0)), 1e-5);
+}
+
+// A history started on demand against the framework's start and checks on
+// a twin over its own words: the same verdict every pass, the same damped
+// values, and once the framework is in use the same record; a first pass
+// that passes leaves the record untouched. Passes that pass at once, fail
+// and oscillate (so the damping acts), pass but go on, and a history that
+// flags nodes (the framework's from the start).
+TEST_F(AirCoilHour, HistoryStartedOnDemandFollowsTheFramework) {
+    struct Case {
+        const char* name;
+        std::vector<std::array<float, 3>> passes;  // the values each pass computes
+        bool goOn, flagsNodes;
+    };
+    const std::array<float, 3> start{100.0f, 3.0f, 7.0f};
+    const std::vector<Case> cases = {
+        {"settles at once", {{100.5f, 3.2f, 9.0f}}, false, false},
+        {"unchanged", {{100.0f, 3.0f, 7.0f}}, false, false},
+        {"fails and oscillates",
+         {{104.0f, 3.2f, 8.0f}, {98.0f, 3.9f, 6.0f}, {103.0f, 2.5f, 8.5f}, {99.0f, 3.6f, 6.5f}, {101.5f, 3.0f, 7.5f},
+          {100.2f, 3.1f, 7.1f}, {100.1f, 3.1f, 7.0f}, {100.1f, 3.1f, 7.0f}},
+         false, false},
+        {"from zero", {{0.0f, 3.0f, 7.0f}, {0.004f, 3.0f, 7.0f}, {0.004f, 3.0f, 7.0f}}, false, false},
+        {"passes but goes on", {{100.2f, 3.1f, 7.0f}, {100.3f, 3.1f, 7.0f}, {100.3f, 3.1f, 7.0f}}, true, false},
+        {"flags nodes", {{104.0f, 3.2f, 8.0f}, {100.5f, 3.2f, 8.0f}, {100.5f, 3.2f, 8.0f}}, false, true},
+    };
+    std::int32_t nodes = 0;
+    LISTADD(rs, nodes, suc);
+    for (const Case& cs : cases) {
+        SCOPED_TRACE(cs.name);
+        const std::int32_t va = NEWRECORD(rs, 4), vb = NEWRECORD(rs, 4);
+        auto make = [&](std::int32_t v) {
+            std::int32_t list = 0;
+            LISTADDVARS(rs, list, v, v + 2);
+            TestedVars t{};
+            t[0] = TestedVar{v, 0.01f, 2};
+            t[1] = TestedVar{v + 1, 0.5f, 1};
+            return NEWHISTORY(rs, 1, 0, c, cs.flagsNodes ? nodes : 0, list, 0, 1, 1.5f, t);
+        };
+        const std::int32_t ha = make(va), hb = make(vb);
+        ASSERT_GT(ha, 0);
+        ASSERT_GT(hb, 0);
+        auto record = [&](std::int32_t h) {
+            std::vector<std::uint32_t> w;
+            for (int k = hist::kFlag; k <= hist::kStored + 3; ++k) w.push_back(rs.aa.w(h + k).bits);
+            return w;
+        };
+        for (int j = 0; j < 3; ++j) {
+            set(va, j, start[static_cast<std::size_t>(j)]);
+            set(vb, j, start[static_cast<std::size_t>(j)]);
+        }
+        const auto untouched = record(hb);
+        HISTORYINIT(rs, ha);
+        aircoil_detail::DeferredStart deferred(rs, hb);
+        bool frameworkInUse = cs.flagsNodes;
+        if (cs.flagsNodes) {
+            EXPECT_EQ(record(ha), record(hb));
+        }
+        bool damped = false;
+        for (std::size_t p = 0; p < cs.passes.size(); ++p) {
+            SCOPED_TRACE(p);
+            for (int j = 0; j < 3; ++j) {
+                set(va, j, cs.passes[p][static_cast<std::size_t>(j)]);
+                set(vb, j, cs.passes[p][static_cast<std::size_t>(j)]);
+            }
+            const bool goOn = cs.goOn && p == 0;
+            CNVGCHECK(rs, 2, ha);
+            const bool fa = ITERREQDHSTY(rs, ha) != 0;
+            const bool fb = deferred.failed(goOn);
+            EXPECT_EQ(fa, fb);
+            for (int j = 0; j < 3; ++j) {
+                EXPECT_EQ(rs.aa.w(va + j).bits, rs.aa.w(vb + j).bits) << j;
+                if (R(va, j) != cs.passes[p][static_cast<std::size_t>(j)]) damped = true;
+            }
+            if (fa || goOn) frameworkInUse = true;
+            if (frameworkInUse) {
+                EXPECT_EQ(record(ha), record(hb));
+            } else {
+                EXPECT_EQ(record(hb), untouched);
+            }
+            if (!fa && !goOn) break;
+        }
+        // The oscillating passes bring the damping in (values moved from
+        // those computed), so the later passes compare damped records.
+        if (std::string(cs.name) == "fails and oscillates") {
+            EXPECT_TRUE(damped);
+        }
+    }
+}
+
+// The fixture's clear of a history's flag after its call: a set flag is
+// cleared, a clear one stays clear with the rest of the record as it was,
+// and a list of histories is cleared through the framework, every item.
+TEST_F(AirCoilHour, FlagClearOfAHistoryOrAList) {
+    const std::int32_t vars = NEWRECORD(rs, 2);
+    auto history = [&] {
+        TestedVars t{};
+        t[0] = TestedVar{vars, 0.01f, 2};
+        return NEWHISTORY(rs, 1, 0, c, 0, 0, 0, 0, 1.5f, t);
+    };
+    const std::int32_t a = history(), b = history(), d = history();
+    HISTORYINIT(rs, a);
+    HISTORYINIT(rs, b);
+    HISTORYINIT(rs, d);
+    ASSERT_EQ(ITERREQDHSTY(rs, a), 1);
+    aircoil_detail::clearFlag(rs, a);
+    EXPECT_EQ(ITERREQDHSTY(rs, a), 0);
+    std::vector<std::int32_t> before;
+    for (int k = 0; k <= hist::kHeaderWords; ++k) before.push_back(rs.aa.i(a + k));
+    aircoil_detail::clearFlag(rs, a);
+    for (int k = 0; k <= hist::kHeaderWords; ++k) EXPECT_EQ(rs.aa.i(a + k), before[static_cast<std::size_t>(k)]) << k;
+    std::int32_t list = 0;
+    LISTADD(rs, list, b);
+    LISTADD(rs, list, d);
+    ASSERT_EQ(ITERREQDHSTY(rs, list), 1);
+    aircoil_detail::clearFlag(rs, list);
+    EXPECT_EQ(ITERREQDHSTY(rs, b), 0);
+    EXPECT_EQ(ITERREQDHSTY(rs, d), 0);
 }
 
 }  // namespace

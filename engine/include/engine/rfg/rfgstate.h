@@ -87,6 +87,30 @@ struct RfgState {
     // Components already told that their units had no capacity or design
     // flow to share the refrigerant by (one caution each per run).
     std::vector<std::int32_t> equalShareWarned;
+    // Per convergence history that a display fixture's or DX coil's loop
+    // tests, within one hour: what its record's fixed words say, read once
+    // (each loop of the hour's passes would read them again): whether the
+    // loop may test it on its values (inCall: never damped and flagging no
+    // nodes; deferrable: its start may wait for a pass that needs it), and
+    // then its damped variables' word indexes (the tested first), the tested
+    // ones' modes and tolerances. The words are written when the history is
+    // made and by the run's history set-up, before the hours; the fixtures'
+    // and coils' starts of hour clear these anyway (a new hour number). The
+    // plans sit in a table by history pointer (a few slots tried from
+    // h mod 64), and a plan stays where it is for the hour: a loop holds its
+    // plan while a loop within it makes another. A history finding no free
+    // slot has its plan made by the loop.
+    struct PassPlan {
+        std::int32_t h = 0;
+        std::uint32_t hour = 0;       // the plan's hour (passPlanHour then)
+        bool inCall = false, deferrable = false;
+        std::int32_t nt = 0, nv = 0;  // tested and damped variables
+        std::array<std::int32_t, 8> items{};
+        std::array<bool, 6> relative{};
+        std::array<float, 6> tol{};
+    };
+    std::array<PassPlan, 64> passPlans{};
+    std::uint32_t passPlanHour = 1;
     // Per system: the liquid temperature last set by the backflood rule
     // with a margin (0 until that system backfloods).
     std::vector<std::pair<std::int32_t, float>> backfloodFloor;
@@ -202,6 +226,8 @@ struct RfgState {
         data.clear();
         badKeyRows.clear();
         lastIntervals = {};
+        passPlans = {};
+        passPlanHour = 1;
         equalShareWarned.clear();
         backfloodFloor.clear();
         suctionPasses.clear();
