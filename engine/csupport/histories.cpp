@@ -206,8 +206,8 @@ std::int32_t NEWHISTORY(RunState& rs, std::int32_t type, std::int32_t word19, st
 
 namespace {
 
-// Forced inline: the hour's start runs it for every history of the chain.
-[[gnu::always_inline]] inline void initOne(RunState& rs, std::int32_t h, bool keepFlag) {
+// The start of one history word by word through the checked accesses.
+[[gnu::noinline]] void initOneChecked(RunState& rs, std::int32_t h, bool keepFlag) {
     const HistoryView v = viewOf(rs, h);
     Word* w = v.w;
     for (int k = hist::kAccepted; k <= hist::kCalm; ++k) w[k].setI(0);
@@ -240,19 +240,90 @@ namespace {
     if (!keepFlag) w[hist::kFlag].setI(1);
 }
 
+// The words a history start reads and writes, checked at once: the tags and
+// the words in use (never changed by a start) are read by the caller once.
+struct InitWords {
+    RawWords a;
+    Word* base;
+    std::int64_t cap, top;
+    Word varList, nodeList, otherList;
+    explicit InitWords(RunState& rs)
+        : a(rs.aa), base(a.base), cap(a.cap), top(rs.sim.iax.i(iax::kTop)),
+          varList(rs.csupport.fw.idents.w(idents::kVarList)), nodeList(rs.csupport.fw.idents.w(idents::kNodeList)),
+          otherList(rs.csupport.fw.idents.w(idents::kOtherList)) {}
+};
+
+// Forced inline: the hour's start runs it for every history of the chain.
+// A record and damped-variable list wholly in the array, with one to six
+// tested variables, are started through one base pointer; anything else goes
+// to the checked start (nothing is written before that choice).
+[[gnu::always_inline]] inline void initOne(RunState& rs, const InitWords& x, std::int64_t h, bool keepFlag) {
+    if (h + hist::kHeaderWords > x.cap) [[unlikely]] return initOneChecked(rs, static_cast<std::int32_t>(h), keepFlag);
+    Word* const w = x.base + h;
+    const std::int64_t list = w[hist::kDampVars].i();
+    std::int64_t nv = 0;
+    if (list >= 1 && list <= x.top) {
+        if (list + lst::kCount > x.cap) [[unlikely]] return initOneChecked(rs, static_cast<std::int32_t>(h), keepFlag);
+        const Word tag = x.base[list];
+        if (tag == x.varList || tag == x.nodeList || tag == x.otherList) nv = x.base[list + lst::kCount].i();
+    }
+    const std::int32_t nt = w[hist::kNumTested].i();
+    if (nv < 0 || h + hist::kHeaderWords + nv > x.cap || list + lst::kCount + nv > x.cap || nt < 1 ||
+        nt > hist::kMaxTested) [[unlikely]]
+        return initOneChecked(rs, static_cast<std::int32_t>(h), keepFlag);
+    const Word* const items = x.base + (nv > 0 ? list + lst::kItems : 1);
+    for (int k = hist::kAccepted; k <= hist::kCalm; ++k) w[k].setI(0);
+    w[hist::kR].setR(1.0f);
+    w[hist::kInit].setR(1.0f);
+    w[hist::kAccel] = w[hist::kRelax];
+    // The damped variables' values as they stand (word copies); a variable
+    // outside the array goes to the checked access and its fault.
+    for (std::int64_t j = 1; j <= nv; ++j) w[hist::kStored + j] = x.a[items[j - 1].i()];
+    // The changes of tested variables nt .. 1, two stores each (written out:
+    // as a loop the compiler makes two general fills of it). The count is
+    // read again after the copies, as the checked start does.
+    switch (w[hist::kNumTested].i()) {
+    case 6: w[hist::kChange + 6].setR(0.0f), w[hist::kAccChange + 6].setR(0.0f); [[fallthrough]];
+    case 5: w[hist::kChange + 5].setR(0.0f), w[hist::kAccChange + 5].setR(0.0f); [[fallthrough]];
+    case 4: w[hist::kChange + 4].setR(0.0f), w[hist::kAccChange + 4].setR(0.0f); [[fallthrough]];
+    case 3: w[hist::kChange + 3].setR(0.0f), w[hist::kAccChange + 3].setR(0.0f); [[fallthrough]];
+    case 2: w[hist::kChange + 2].setR(0.0f), w[hist::kAccChange + 2].setR(0.0f); [[fallthrough]];
+    case 1: w[hist::kChange + 1].setR(0.0f), w[hist::kAccChange + 1].setR(0.0f); break;
+    default:
+        for (std::int32_t k = 1, m = w[hist::kNumTested].i(); k <= m; ++k) {
+            W(rs, h, hist::kChange + k).setR(0.0f);
+            W(rs, h, hist::kAccChange + k).setR(0.0f);
+        }
+    }
+    if (!keepFlag) w[hist::kFlag].setI(1);
+}
+
 }  // namespace
 
 void HISTORYINIT(RunState& rs, std::int32_t s) {
     if (isHistory(rs, s)) {
-        initOne(rs, s, false);
+        const InitWords x(rs);
+        initOne(rs, x, s, false);
     } else if (s == 1) {
-        forEachHistory(rs, [&](std::int32_t h) {
-            initOne(rs, h, I(rs, h, hist::kType) == 0);
-            return true;
-        });
+        // The whole chain, at the start of every hour: a record whose words
+        // up to its header's end lie in the array is walked with that one test.
+        const InitWords x(rs);
+        LoopBound bound("history chain", chainBound(rs));
+        for (std::int64_t h = rs.csupport.fw.xptrs.i(xptrs::kFirstHistory); h > 0;) {
+            bound.tick();
+            if (h + hist::kHeaderWords > x.cap) [[unlikely]] {
+                initOneChecked(rs, static_cast<std::int32_t>(h), I(rs, h, hist::kType) == 0);
+                h = I(rs, h, hist::kNext);
+                continue;
+            }
+            const Word* r = x.base + h;
+            initOne(rs, x, h, r[hist::kType].i() == 0);
+            h = r[hist::kNext].i();
+        }
     } else if (isOtherList(rs, s) || isNodeList(rs, s)) {
+        const InitWords x(rs);
         forEachTagged(rs, s, idents::kHistory, [&](std::int32_t h) {
-            initOne(rs, h, false);
+            initOne(rs, x, h, false);
             return true;
         });
     } else {
@@ -260,7 +331,11 @@ void HISTORYINIT(RunState& rs, std::int32_t s) {
     }
 }
 
-void CNVGCHECK(RunState& rs, std::int32_t mode, std::int32_t h) {
+namespace {
+
+// The convergence check word by word through the checked accesses: any
+// history, damped or not, whatever its words hold.
+[[gnu::noinline]] void cnvgcheckGeneral(RunState& rs, std::int32_t mode, std::int32_t h) {
     if (!isHistory(rs, h)) return;
     const HistoryView v = viewOf(rs, h);
     Word* w = v.w;
@@ -276,6 +351,9 @@ void CNVGCHECK(RunState& rs, std::int32_t mode, std::int32_t h) {
     // tests more variables than it damps; were it to, the rest come through
     // the list's checked item access).
     const bool inList = nt <= v.nv;
+    // More tested variables than damped ones: their stored values lie past
+    // the record's words, so the last of them is checked to be in the array.
+    if (!inList) (void)rs.aa.w(static_cast<std::int64_t>(h) + hist::kStored + nt);
     for (std::int32_t k = 1; k <= nt; ++k) {
         const float X = a[inList ? v.items[k - 1].i() : v.index(rs, k)].r();
         const float P = w[hist::kStored + k].r();
@@ -341,7 +419,9 @@ void CNVGCHECK(RunState& rs, std::int32_t mode, std::int32_t h) {
     if (mode != 2) return;
     // The tested variables first, then the others: without damping (d = 1)
     // an update only stores the values as they stand.
-    const std::int32_t lead = std::min(nt, nv);
+    // (A negative count of tested variables tests none: the loops below then
+    // start at the list's first item, not before it.)
+    const std::int32_t lead = std::max(0, std::min(nt, nv));
     if (!(d < 1.0f)) {
         // No damping: each value stored as it stands (the word read before
         // the change words are written, as in the damped loop below).
@@ -379,6 +459,108 @@ void CNVGCHECK(RunState& rs, std::int32_t mode, std::int32_t h) {
             x.setR(X);
         }
         w[hist::kStored + j].setR(X);
+    }
+    w[hist::kR].setR(d);
+    w[hist::kAccepted].setI(n);
+    if (w[hist::kIterNode].i() != 0) ITERSETNODE(rs, w[hist::kOwner].i(), w[hist::kIterNode].i());
+}
+
+}  // namespace
+
+void CNVGCHECK(RunState& rs, std::int32_t mode, std::int32_t h) {
+    // The common check: a history without damping this call (mode 0, or
+    // fewer accepted updates than its damping waits for), whose record and
+    // damped-variable list lie wholly in the array and whose tested
+    // variables are the list's first items. Everything else, and anything
+    // not as expected, goes word by word through the general check; nothing
+    // is written before that choice is made.
+    const std::int64_t top = rs.sim.iax.i(iax::kTop);
+    if (h < 1 || h > top) return;
+    const RawWords a(rs.aa);
+    const std::int64_t cap = a.cap;
+    if (static_cast<std::int64_t>(h) + hist::kHeaderWords > cap) [[unlikely]] return cnvgcheckGeneral(rs, mode, h);
+    Word* const w = a.base + h;
+    const auto& id = rs.csupport.fw.idents;
+    if (w[0] != id.w(idents::kHistory)) return;
+    const std::int64_t list = w[hist::kDampVars].i();
+    if (list < 1 || list > top || list + lst::kCount > cap) [[unlikely]] return cnvgcheckGeneral(rs, mode, h);
+    const Word listTag = a.base[list];
+    if (listTag != id.w(idents::kVarList) && listTag != id.w(idents::kNodeList) && listTag != id.w(idents::kOtherList))
+        [[unlikely]]
+        return cnvgcheckGeneral(rs, mode, h);
+    const std::int32_t nv = a.base[list + lst::kCount].i();
+    const std::int32_t nt = w[hist::kNumTested].i();
+    if (nv < 1 || nt < 0 || nt > nv || h + hist::kHeaderWords + nv > cap || list + lst::kCount + nv > cap) [[unlikely]]
+        return cnvgcheckGeneral(rs, mode, h);
+    const std::int32_t n = w[hist::kAccepted].i() + 1;
+    if (mode != 0 && n >= w[hist::kNumDamp].i()) return cnvgcheckGeneral(rs, mode, h);
+    const Word* const items = a.base + list + lst::kItems;
+
+    // Without damping every dk is 1, so d stays 1 and no test oscillates.
+    w[hist::kFlag].setI(0);
+    const float Rf = w[hist::kR].r();
+    for (std::int32_t k = 1; k <= nt; ++k) {
+        const float X = a[items[k - 1].i()].r();
+        const float P = w[hist::kStored + k].r();
+        const float e = w[hist::kTol + k].r();
+        const std::int32_t m = w[hist::kMode + k].i();
+        const float D = X - P;
+        w[hist::kChange + k].setR(D);
+        if (D == 0.0f) continue;
+        bool fails;
+        if (m == 1) {
+            fails = std::fabs(D) > e;
+        } else {
+            const float r = std::fabs(P) > 0.000001f ? D / P : D;
+            fails = std::fabs(r) > e;
+        }
+        if (fails) w[hist::kFlag].setI(1);
+    }
+    w[hist::kOscillating].setI(0);
+    w[hist::kCalm].setI(w[hist::kCalm].i() + 1);
+    const float d = Rf;  // d = 1 becomes R
+    if (mode == 1) mode = w[hist::kFlag].i() == 1 ? 2 : 0;
+    if (mode == 0) {
+        if (w[hist::kAccepted].i() >= 1)
+#pragma GCC unroll 4
+            for (std::int32_t j = 1; j <= nv; ++j) a[items[j - 1].i()] = w[hist::kStored + j];
+        return;
+    }
+    if (mode != 2) return;
+    if (!(d < 1.0f)) {
+        // Each value stored as it stands (the word read before the change
+        // words are written).
+        for (std::int32_t j = 1; j <= nt; ++j) {
+            const Word x = a[items[j - 1].i()];
+            w[hist::kAccChange + j] = w[hist::kChange + j];
+            w[hist::kStored + j] = x;
+        }
+#pragma GCC unroll 4
+        for (std::int32_t j = nt + 1; j <= nv; ++j) w[hist::kStored + j] = a[items[j - 1].i()];
+    } else {
+        for (std::int32_t j = 1; j <= nt; ++j) {
+            Word& x = a[items[j - 1].i()];
+            float X = x.r();
+            const float P = w[hist::kStored + j].r();
+            bool damp = X != hist::kUndefined && P != hist::kUndefined;
+            if (damp && w[hist::kMode + j].i() == 2 && X == 0.0f) damp = false;
+            if (damp) {
+                X = P + (X - P) * d;
+                x.setR(X);
+            }
+            w[hist::kAccChange + j] = w[hist::kChange + j];
+            w[hist::kStored + j].setR(X);
+        }
+        for (std::int32_t j = nt + 1; j <= nv; ++j) {
+            Word& x = a[items[j - 1].i()];
+            float X = x.r();
+            const float P = w[hist::kStored + j].r();
+            if (X != hist::kUndefined && P != hist::kUndefined) {
+                X = P + (X - P) * d;
+                x.setR(X);
+            }
+            w[hist::kStored + j].setR(X);
+        }
     }
     w[hist::kR].setR(d);
     w[hist::kAccepted].setI(n);
