@@ -599,7 +599,7 @@ void HSTYERROR(RunState& rs, std::int32_t h, std::int32_t v, float e) {
         }
 }
 
-void HSTYCLEARFLAG(RunState& rs, std::int32_t s) {
+void hstyClearFlagWalk(RunState& rs, std::int32_t s) {
     auto clear = [&](std::int32_t h) {
         W(rs, h, hist::kFlag).setI(0);
         return true;
@@ -695,10 +695,26 @@ void ITERSETHSTY(RunState& rs, std::int32_t value, std::int32_t h) {
 
 void ITERSETNODE(RunState& rs, std::int32_t value, std::int32_t s) {
     if (isNodeList(rs, s)) {
-        forEachTagged(rs, s, idents::kNode, [&](std::int32_t n) {
-            W(rs, n, node::kIterFlag).setI(value);
-            return true;
-        });
+        // Every accepted update sets the nodes of its list: an item whose
+        // flag word lies in the array (one unsigned test: 1 <= item <=
+        // inside) is set through the base pointer, any other through the
+        // checked access. The node tag and the words in use are read once.
+        const std::int32_t n = I(rs, s, lst::kCount);
+        if (n <= 0) return;
+        const Word* items = rs.aa.span(static_cast<std::int64_t>(s) + lst::kItems, n);
+        const Word tag = rs.csupport.fw.idents.w(idents::kNode);
+        const std::int64_t top = rs.sim.iax.i(iax::kTop);
+        const RawWords a(rs.aa);
+        const auto insideU = static_cast<std::uint64_t>(
+            std::max<std::int64_t>(0, std::min<std::int64_t>(top, a.cap - node::kIterFlag)));
+        for (std::int32_t i = 0; i < n; ++i) {
+            const std::int64_t it = items[i].i();
+            if (static_cast<std::uint64_t>(it - 1) < insideU) [[likely]] {
+                if (a.base[it] == tag) a.base[it + node::kIterFlag].setI(value);
+            } else if (it >= 1 && it <= top && a[it] == tag) {
+                a[it + node::kIterFlag].setI(value);
+            }
+        }
     } else if (isNode(rs, s)) {
         W(rs, s, node::kIterFlag).setI(value);
     } else if (s == 1) {

@@ -219,7 +219,16 @@ void HISTORYINIT(RunState& rs, std::int32_t s);
 void CNVGCHECK(RunState& rs, std::int32_t mode, std::int32_t h);
 void HSTYSETUP(RunState& rs);
 void HSTYERROR(RunState& rs, std::int32_t h, std::int32_t v, float e);
-void HSTYCLEARFLAG(RunState& rs, std::int32_t s);
+// The lists and the chain behind HSTYCLEARFLAG (and its refusal of anything else).
+void hstyClearFlagWalk(RunState& rs, std::int32_t s);
+// Inline for one history, the refrigeration passes' most frequent clearing.
+inline void HSTYCLEARFLAG(RunState& rs, std::int32_t s) {
+    if (s >= 1 && s <= rs.sim.iax.i(iax::kTop) && rs.aa.w(s) == rs.csupport.fw.idents.w(idents::kHistory)) {
+        rs.aa.setI(static_cast<std::int64_t>(s) + hist::kFlag, 0);
+        return;
+    }
+    hstyClearFlagWalk(rs, s);
+}
 std::int32_t NUMHSTYFLAGS(RunState& rs, std::int32_t s);
 // The walks over lists and chains behind ITERREQDHSTY and ITERREQDNODE.
 std::int32_t iterReqdHstyWalk(RunState& rs, std::int32_t s);
