@@ -331,11 +331,9 @@ void HISTORYINIT(RunState& rs, std::int32_t s) {
     }
 }
 
-namespace {
-
 // The convergence check word by word through the checked accesses: any
 // history, damped or not, whatever its words hold.
-[[gnu::noinline]] void cnvgcheckGeneral(RunState& rs, std::int32_t mode, std::int32_t h) {
+void cnvgcheckGeneral(RunState& rs, std::int32_t mode, std::int32_t h) {
     if (!isHistory(rs, h)) return;
     const HistoryView v = viewOf(rs, h);
     Word* w = v.w;
@@ -465,68 +463,9 @@ namespace {
     if (w[hist::kIterNode].i() != 0) ITERSETNODE(rs, w[hist::kOwner].i(), w[hist::kIterNode].i());
 }
 
-}  // namespace
-
-void CNVGCHECK(RunState& rs, std::int32_t mode, std::int32_t h) {
-    // The common check: a history without damping this call (mode 0, or
-    // fewer accepted updates than its damping waits for), whose record and
-    // damped-variable list lie wholly in the array and whose tested
-    // variables are the list's first items. Everything else, and anything
-    // not as expected, goes word by word through the general check; nothing
-    // is written before that choice is made.
-    const std::int64_t top = rs.sim.iax.i(iax::kTop);
-    if (h < 1 || h > top) return;
+void cnvgcheckAccept(RunState& rs, Word* w, const Word* items, std::int32_t nt, std::int32_t nv, float d,
+                     std::int32_t n) {
     const RawWords a(rs.aa);
-    const std::int64_t cap = a.cap;
-    if (static_cast<std::int64_t>(h) + hist::kHeaderWords > cap) [[unlikely]] return cnvgcheckGeneral(rs, mode, h);
-    Word* const w = a.base + h;
-    const auto& id = rs.csupport.fw.idents;
-    if (w[0] != id.w(idents::kHistory)) return;
-    const std::int64_t list = w[hist::kDampVars].i();
-    if (list < 1 || list > top || list + lst::kCount > cap) [[unlikely]] return cnvgcheckGeneral(rs, mode, h);
-    const Word listTag = a.base[list];
-    if (listTag != id.w(idents::kVarList) && listTag != id.w(idents::kNodeList) && listTag != id.w(idents::kOtherList))
-        [[unlikely]]
-        return cnvgcheckGeneral(rs, mode, h);
-    const std::int32_t nv = a.base[list + lst::kCount].i();
-    const std::int32_t nt = w[hist::kNumTested].i();
-    if (nv < 1 || nt < 0 || nt > nv || h + hist::kHeaderWords + nv > cap || list + lst::kCount + nv > cap) [[unlikely]]
-        return cnvgcheckGeneral(rs, mode, h);
-    const std::int32_t n = w[hist::kAccepted].i() + 1;
-    if (mode != 0 && n >= w[hist::kNumDamp].i()) return cnvgcheckGeneral(rs, mode, h);
-    const Word* const items = a.base + list + lst::kItems;
-
-    // Without damping every dk is 1, so d stays 1 and no test oscillates.
-    w[hist::kFlag].setI(0);
-    const float Rf = w[hist::kR].r();
-    for (std::int32_t k = 1; k <= nt; ++k) {
-        const float X = a[items[k - 1].i()].r();
-        const float P = w[hist::kStored + k].r();
-        const float e = w[hist::kTol + k].r();
-        const std::int32_t m = w[hist::kMode + k].i();
-        const float D = X - P;
-        w[hist::kChange + k].setR(D);
-        if (D == 0.0f) continue;
-        bool fails;
-        if (m == 1) {
-            fails = std::fabs(D) > e;
-        } else {
-            const float r = std::fabs(P) > 0.000001f ? D / P : D;
-            fails = std::fabs(r) > e;
-        }
-        if (fails) w[hist::kFlag].setI(1);
-    }
-    w[hist::kOscillating].setI(0);
-    w[hist::kCalm].setI(w[hist::kCalm].i() + 1);
-    const float d = Rf;  // d = 1 becomes R
-    if (mode == 1) mode = w[hist::kFlag].i() == 1 ? 2 : 0;
-    if (mode == 0) {
-        if (w[hist::kAccepted].i() >= 1)
-#pragma GCC unroll 4
-            for (std::int32_t j = 1; j <= nv; ++j) a[items[j - 1].i()] = w[hist::kStored + j];
-        return;
-    }
-    if (mode != 2) return;
     if (!(d < 1.0f)) {
         // Each value stored as it stands (the word read before the change
         // words are written).

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -216,7 +217,73 @@ std::int32_t NEWHISTORY(RunState& rs, std::int32_t type, std::int32_t word19, st
                         std::int32_t iternode, std::int32_t source, std::int32_t spare, std::int32_t numdamp,
                         float relax, const TestedVars& tested);
 void HISTORYINIT(RunState& rs, std::int32_t s);
-void CNVGCHECK(RunState& rs, std::int32_t mode, std::int32_t h);
+// The convergence check word by word through the checked accesses (any
+// history, damped or not), and the accepted update of an undamped check
+// (w the history's words, items its damped-variable list's items, d its R,
+// n the new count of accepted updates).
+void cnvgcheckGeneral(RunState& rs, std::int32_t mode, std::int32_t h);
+void cnvgcheckAccept(RunState& rs, Word* w, const Word* items, std::int32_t nt, std::int32_t nv, float d,
+                     std::int32_t n);
+// Inline: the plant and refrigeration passes check their histories on every
+// pass. The common check is a history without damping this call (mode 0, or
+// fewer accepted updates than its damping waits for), whose record and
+// damped-variable list lie wholly in the array and whose tested variables
+// are the list's first items. Everything else, and anything not as expected,
+// goes to the general check; nothing is written before that choice is made.
+[[gnu::always_inline]] inline void CNVGCHECK(RunState& rs, std::int32_t mode, std::int32_t h) {
+    const std::int64_t top = rs.sim.iax.i(iax::kTop);
+    if (h < 1 || h > top) return;
+    const RawWords a(rs.aa);
+    if (static_cast<std::int64_t>(h) + hist::kHeaderWords > a.cap) [[unlikely]] return cnvgcheckGeneral(rs, mode, h);
+    Word* const w = a.base + h;
+    const auto& id = rs.csupport.fw.idents;
+    if (w[0] != id.w(idents::kHistory)) return;
+    const std::int64_t list = w[hist::kDampVars].i();
+    if (list < 1 || list > top || list + lst::kCount > a.cap) [[unlikely]] return cnvgcheckGeneral(rs, mode, h);
+    const Word listTag = a.base[list];
+    if (listTag != id.w(idents::kVarList) && listTag != id.w(idents::kNodeList) && listTag != id.w(idents::kOtherList))
+        [[unlikely]]
+        return cnvgcheckGeneral(rs, mode, h);
+    const std::int32_t nv = a.base[list + lst::kCount].i();
+    const std::int32_t nt = w[hist::kNumTested].i();
+    if (nt < 0 || nt > nv || h + hist::kHeaderWords + nv > a.cap || list + lst::kCount + nv > a.cap) [[unlikely]]
+        return cnvgcheckGeneral(rs, mode, h);
+    const std::int32_t n = w[hist::kAccepted].i() + 1;
+    if (mode != 0 && n >= w[hist::kNumDamp].i()) return cnvgcheckGeneral(rs, mode, h);
+    const Word* const items = a.base + list + lst::kItems;
+
+    // Without damping every dk is 1, so d stays 1 (and then becomes R) and
+    // no test oscillates.
+    w[hist::kFlag].setI(0);
+    const float Rf = w[hist::kR].r();
+    for (std::int32_t k = 1; k <= nt; ++k) {
+        const float X = a[items[k - 1].i()].r();
+        const float P = w[hist::kStored + k].r();
+        const float e = w[hist::kTol + k].r();
+        const std::int32_t m = w[hist::kMode + k].i();
+        const float D = X - P;
+        w[hist::kChange + k].setR(D);
+        if (D == 0.0f) continue;
+        bool fails;
+        if (m == 1) {
+            fails = std::fabs(D) > e;
+        } else {
+            const float r = std::fabs(P) > 0.000001f ? D / P : D;
+            fails = std::fabs(r) > e;
+        }
+        if (fails) w[hist::kFlag].setI(1);
+    }
+    w[hist::kOscillating].setI(0);
+    w[hist::kCalm].setI(w[hist::kCalm].i() + 1);
+    if (mode == 1) mode = w[hist::kFlag].i() == 1 ? 2 : 0;
+    if (mode == 0) {
+        // The values of the last accepted update put back.
+        if (w[hist::kAccepted].i() >= 1)
+            for (std::int32_t j = 1; j <= nv; ++j) a[items[j - 1].i()] = w[hist::kStored + j];
+        return;
+    }
+    if (mode == 2) cnvgcheckAccept(rs, w, items, nt, nv, Rf, n);
+}
 void HSTYSETUP(RunState& rs);
 void HSTYERROR(RunState& rs, std::int32_t h, std::int32_t v, float e);
 // The lists and the chain behind HSTYCLEARFLAG (and its refusal of anything else).
