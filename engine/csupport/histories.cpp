@@ -244,58 +244,68 @@ namespace {
 // the words in use (never changed by a start) are read by the caller once.
 struct InitWords {
     RawWords a;
-    Word* base;
-    std::int64_t cap, top;
+    std::int64_t top;
+    // 1 <= list <= listLimit: a list's count word lies in the array.
+    std::uint64_t listLimit;
     Word varList, nodeList, otherList;
     explicit InitWords(RunState& rs)
-        : a(rs.aa), base(a.base), cap(a.cap), top(rs.sim.iax.i(iax::kTop)),
+        : a(rs.aa), top(rs.sim.iax.i(iax::kTop)),
+          listLimit(static_cast<std::uint64_t>(std::max<std::int64_t>(0, std::min(top, a.cap - lst::kCount)))),
           varList(rs.csupport.fw.idents.w(idents::kVarList)), nodeList(rs.csupport.fw.idents.w(idents::kNodeList)),
           otherList(rs.csupport.fw.idents.w(idents::kOtherList)) {}
 };
 
 // Forced inline: the hour's start runs it for every history of the chain.
-// A record and damped-variable list wholly in the array, with one to six
-// tested variables, are started through one base pointer; anything else goes
-// to the checked start (nothing is written before that choice).
-[[gnu::always_inline]] inline void initOne(RunState& rs, const InitWords& x, std::int64_t h, bool keepFlag) {
-    if (h + hist::kHeaderWords > x.cap) [[unlikely]] return initOneChecked(rs, static_cast<std::int32_t>(h), keepFlag);
-    Word* const w = x.base + h;
+// The history at h (1 <= h, h + 44 <= the array's last word) started through
+// one base pointer when its damped-variable list lies wholly in the array and
+// it tests one to six variables; false (nothing written) otherwise.
+[[gnu::always_inline]] inline bool initFast(const InitWords& x, std::int64_t h, bool keepFlag) {
+    Word* const w = x.a.base + h;
     const std::int64_t list = w[hist::kDampVars].i();
     std::int64_t nv = 0;
-    if (list >= 1 && list <= x.top) {
-        if (list + lst::kCount > x.cap) [[unlikely]] return initOneChecked(rs, static_cast<std::int32_t>(h), keepFlag);
-        const Word tag = x.base[list];
-        if (tag == x.varList || tag == x.nodeList || tag == x.otherList) nv = x.base[list + lst::kCount].i();
+    if (static_cast<std::uint64_t>(list - 1) < x.listLimit) [[likely]] {
+        const Word tag = x.a.base[list];
+        if (tag == x.varList || tag == x.nodeList || tag == x.otherList) {
+            nv = x.a.base[list + lst::kCount].i();
+            // 0 <= nv and the list's last item in the array (one unsigned test)
+            if (static_cast<std::uint64_t>(nv) > static_cast<std::uint64_t>(x.a.cap - lst::kCount - list)) return false;
+        }
+    } else if (list >= 1 && list <= x.top) {
+        return false;
     }
+    // The last stored value in the array, and one to six tested variables.
+    if (static_cast<std::uint64_t>(nv) > static_cast<std::uint64_t>(x.a.cap - hist::kHeaderWords - h)) return false;
     const std::int32_t nt = w[hist::kNumTested].i();
-    if (nv < 0 || h + hist::kHeaderWords + nv > x.cap || list + lst::kCount + nv > x.cap || nt < 1 ||
-        nt > hist::kMaxTested) [[unlikely]]
-        return initOneChecked(rs, static_cast<std::int32_t>(h), keepFlag);
-    const Word* const items = x.base + (nv > 0 ? list + lst::kItems : 1);
+    if (static_cast<std::uint32_t>(nt - 1) >= static_cast<std::uint32_t>(hist::kMaxTested)) return false;
     for (int k = hist::kAccepted; k <= hist::kCalm; ++k) w[k].setI(0);
     w[hist::kR].setR(1.0f);
     w[hist::kInit].setR(1.0f);
     w[hist::kAccel] = w[hist::kRelax];
     // The damped variables' values as they stand (word copies); a variable
     // outside the array goes to the checked access and its fault.
-    for (std::int64_t j = 1; j <= nv; ++j) w[hist::kStored + j] = x.a[items[j - 1].i()];
+    if (nv > 0) {
+        const Word* const items = x.a.base + list + lst::kItems;
+        for (std::int64_t j = 1; j <= nv; ++j) w[hist::kStored + j] = x.a[items[j - 1].i()];
+    }
     // The changes of tested variables nt .. 1, two stores each (written out:
-    // as a loop the compiler makes two general fills of it). The count is
-    // read again after the copies, as the checked start does.
-    switch (w[hist::kNumTested].i()) {
+    // as a loop the compiler makes two general fills of it). The copies above
+    // write past the header, never the count.
+    switch (nt) {
     case 6: w[hist::kChange + 6].setR(0.0f), w[hist::kAccChange + 6].setR(0.0f); [[fallthrough]];
     case 5: w[hist::kChange + 5].setR(0.0f), w[hist::kAccChange + 5].setR(0.0f); [[fallthrough]];
     case 4: w[hist::kChange + 4].setR(0.0f), w[hist::kAccChange + 4].setR(0.0f); [[fallthrough]];
     case 3: w[hist::kChange + 3].setR(0.0f), w[hist::kAccChange + 3].setR(0.0f); [[fallthrough]];
     case 2: w[hist::kChange + 2].setR(0.0f), w[hist::kAccChange + 2].setR(0.0f); [[fallthrough]];
-    case 1: w[hist::kChange + 1].setR(0.0f), w[hist::kAccChange + 1].setR(0.0f); break;
-    default:
-        for (std::int32_t k = 1, m = w[hist::kNumTested].i(); k <= m; ++k) {
-            W(rs, h, hist::kChange + k).setR(0.0f);
-            W(rs, h, hist::kAccChange + k).setR(0.0f);
-        }
+    default: w[hist::kChange + 1].setR(0.0f), w[hist::kAccChange + 1].setR(0.0f);
     }
     if (!keepFlag) w[hist::kFlag].setI(1);
+    return true;
+}
+
+// One history's start: through the base pointer when it can, else checked.
+[[gnu::always_inline]] inline void initOne(RunState& rs, const InitWords& x, std::int64_t h, bool keepFlag) {
+    if (h + hist::kHeaderWords > x.a.cap || !initFast(x, h, keepFlag)) [[unlikely]]
+        initOneChecked(rs, static_cast<std::int32_t>(h), keepFlag);
 }
 
 }  // namespace
@@ -311,13 +321,15 @@ void HISTORYINIT(RunState& rs, std::int32_t s) {
         LoopBound bound("history chain", chainBound(rs));
         for (std::int64_t h = rs.csupport.fw.xptrs.i(xptrs::kFirstHistory); h > 0;) {
             bound.tick();
-            if (h + hist::kHeaderWords > x.cap) [[unlikely]] {
+            if (h + hist::kHeaderWords > x.a.cap) [[unlikely]] {
                 initOneChecked(rs, static_cast<std::int32_t>(h), I(rs, h, hist::kType) == 0);
                 h = I(rs, h, hist::kNext);
                 continue;
             }
-            const Word* r = x.base + h;
-            initOne(rs, x, h, r[hist::kType].i() == 0);
+            const Word* r = x.a.base + h;
+            const bool keep = r[hist::kType].i() == 0;
+            if (!initFast(x, h, keep)) [[unlikely]]
+                initOneChecked(rs, static_cast<std::int32_t>(h), keep);
             h = r[hist::kNext].i();
         }
     } else if (isOtherList(rs, s) || isNodeList(rs, s)) {
@@ -461,6 +473,73 @@ void cnvgcheckGeneral(RunState& rs, std::int32_t mode, std::int32_t h) {
     w[hist::kR].setR(d);
     w[hist::kAccepted].setI(n);
     if (w[hist::kIterNode].i() != 0) ITERSETNODE(rs, w[hist::kOwner].i(), w[hist::kIterNode].i());
+}
+
+void cnvgcheckDamped(RunState& rs, std::int32_t mode, Word* w, const Word* items, std::int32_t nt, std::int32_t nv,
+                     std::int32_t n) {
+    const RawWords a(rs.aa);
+    w[hist::kFlag].setI(0);
+    float d = 1.0f;
+    bool oscillating = false;
+    float Rf = w[hist::kR].r();
+    for (std::int32_t k = 1; k <= nt; ++k) {
+        const float X = a[items[k - 1].i()].r();
+        const float P = w[hist::kStored + k].r();
+        const float e = w[hist::kTol + k].r();
+        const std::int32_t m = w[hist::kMode + k].i();
+        const float D = X - P;
+        w[hist::kChange + k].setR(D);
+        if (D == 0.0f) continue;  // passes, dk = 1
+        bool fails;
+        if (m == 1) {
+            fails = std::fabs(D) > e;
+        } else {
+            const float r = std::fabs(P) > 0.000001f ? D / P : D;
+            fails = std::fabs(r) > e;
+        }
+        if (fails) w[hist::kFlag].setI(1);
+        float dk = 1.0f;
+        if (P != hist::kUndefined && X != hist::kUndefined) {
+            const float A = w[hist::kAccChange + k].r();
+            if (A == 0.0f) {
+                dk = Rf;
+            } else {
+                const float g = D / (A * Rf);
+                if (g <= 0.0f) {
+                    oscillating = true;
+                    dk = g > -0.4f ? Rf : 1.0f / (1.0f + std::fabs(g));
+                } else if (g > 0.8f && Rf < 0.5f && w[hist::kCalm].i() > 2) {
+                    dk = std::min(Rf * w[hist::kAccel].r(), 0.5f);
+                } else {
+                    dk = Rf;
+                }
+            }
+        }
+        d = std::min(d, dk);
+    }
+    if (!oscillating) {
+        w[hist::kOscillating].setI(0);
+        w[hist::kCalm].setI(w[hist::kCalm].i() + 1);
+    } else {
+        if (w[hist::kOscillating].i() == 0) {
+            w[hist::kEpisodes].setI(w[hist::kEpisodes].i() + 1);
+            w[hist::kOscillating].setI(1);
+        }
+        w[hist::kCalm].setI(0);
+        if (w[hist::kEpisodes].i() > 2) {
+            Rf = std::max(1.0f + 0.75f * (Rf - 1.0f), std::min(0.25f * w[hist::kRelax].r(), 1.1f));
+            w[hist::kR].setR(Rf);
+        }
+        d = std::max(0.05f, std::min({d, Rf, 0.9f}));
+    }
+    if (d == 1.0f) d = Rf;
+    if (mode == 1) mode = w[hist::kFlag].i() == 1 ? 2 : 0;
+    if (mode == 0) {
+        if (w[hist::kAccepted].i() >= 1)
+            for (std::int32_t j = 1; j <= nv; ++j) a[items[j - 1].i()] = w[hist::kStored + j];
+        return;
+    }
+    if (mode == 2) cnvgcheckAccept(rs, w, items, nt, nv, d, n);
 }
 
 void cnvgcheckAccept(RunState& rs, Word* w, const Word* items, std::int32_t nt, std::int32_t nv, float d,

@@ -218,18 +218,23 @@ std::int32_t NEWHISTORY(RunState& rs, std::int32_t type, std::int32_t word19, st
                         float relax, const TestedVars& tested);
 void HISTORYINIT(RunState& rs, std::int32_t s);
 // The convergence check word by word through the checked accesses (any
-// history, damped or not), and the accepted update of an undamped check
-// (w the history's words, items its damped-variable list's items, d its R,
-// n the new count of accepted updates).
+// history, whatever its words hold); the check of a history under damping
+// this call, and the accepted update of a check (w the history's words,
+// items its damped-variable list's items, d the damping factor, n the new
+// count of accepted updates), both for a history as the inline check below
+// found it.
 void cnvgcheckGeneral(RunState& rs, std::int32_t mode, std::int32_t h);
+void cnvgcheckDamped(RunState& rs, std::int32_t mode, Word* w, const Word* items, std::int32_t nt, std::int32_t nv,
+                     std::int32_t n);
 void cnvgcheckAccept(RunState& rs, Word* w, const Word* items, std::int32_t nt, std::int32_t nv, float d,
                      std::int32_t n);
 // Inline: the plant and refrigeration passes check their histories on every
-// pass. The common check is a history without damping this call (mode 0, or
-// fewer accepted updates than its damping waits for), whose record and
-// damped-variable list lie wholly in the array and whose tested variables
-// are the list's first items. Everything else, and anything not as expected,
-// goes to the general check; nothing is written before that choice is made.
+// pass. The common check is a history whose record and damped-variable list
+// lie wholly in the array and whose tested variables are the list's first
+// items; anything else goes to the general check, nothing written before
+// that choice is made. A check under damping (mode not 0 and as many
+// accepted updates as the damping waits for) and an accepted update are out
+// of line.
 [[gnu::always_inline]] inline void CNVGCHECK(RunState& rs, std::int32_t mode, std::int32_t h) {
     const std::int64_t top = rs.sim.iax.i(iax::kTop);
     if (h < 1 || h > top) return;
@@ -248,9 +253,9 @@ void cnvgcheckAccept(RunState& rs, Word* w, const Word* items, std::int32_t nt, 
     const std::int32_t nt = w[hist::kNumTested].i();
     if (nt < 0 || nt > nv || h + hist::kHeaderWords + nv > a.cap || list + lst::kCount + nv > a.cap) [[unlikely]]
         return cnvgcheckGeneral(rs, mode, h);
-    const std::int32_t n = w[hist::kAccepted].i() + 1;
-    if (mode != 0 && n >= w[hist::kNumDamp].i()) return cnvgcheckGeneral(rs, mode, h);
     const Word* const items = a.base + list + lst::kItems;
+    const std::int32_t n = w[hist::kAccepted].i() + 1;
+    if (mode != 0 && n >= w[hist::kNumDamp].i()) return cnvgcheckDamped(rs, mode, w, items, nt, nv, n);
 
     // Without damping every dk is 1, so d stays 1 (and then becomes R) and
     // no test oscillates.
