@@ -660,11 +660,12 @@ std::int32_t iterReqdHstyListWalk(RunState& rs, std::int32_t s) {
     const std::int64_t top = rs.sim.iax.i(iax::kTop);
     const std::int64_t inside = std::max<std::int64_t>(0, std::min<std::int64_t>(top, rs.aa.capacity() - hist::kFlag));
     const auto insideU = static_cast<std::uint64_t>(inside);
-    const Word* base = rs.aa.span(1, 1) - 1;  // base[k] is word k
+    const Word* base = rs.aa.base();  // base[k] is word k
     for (std::int32_t i = 0; i < n; ++i) {
-        const std::int32_t it = items[i].i();
-        if (static_cast<std::uint64_t>(static_cast<std::int64_t>(it) - 1) < insideU) [[likely]] {
-            if (base[it] == tag && base[it + hist::kFlag].i() > 0) return 1;
+        const std::int64_t it = items[i].i();
+        if (static_cast<std::uint64_t>(it - 1) < insideU) [[likely]] {
+            const Word* r = base + it;
+            if (r[0] == tag && r[hist::kFlag].i() > 0) return 1;
         } else if (it >= 1 && it <= top && rs.aa.w(it) == tag && I(rs, it, hist::kFlag) > 0) {
             return 1;
         }
@@ -756,13 +757,14 @@ std::int32_t iterReqdNodeListWalk(RunState& rs, std::int32_t clear, std::int32_t
     const std::int64_t top = rs.sim.iax.i(iax::kTop);
     const std::int64_t inside = std::max<std::int64_t>(0, std::min<std::int64_t>(top, rs.aa.capacity() - node::kIterFlag));
     const auto insideU = static_cast<std::uint64_t>(inside);
-    Word* base = rs.aa.span(1, 1) - 1;  // base[k] is word k
+    Word* base = rs.aa.base();  // base[k] is word k
     bool any = false;
     for (std::int32_t i = 0; i < n; ++i) {
-        const std::int32_t it = items[i].i();
-        if (static_cast<std::uint64_t>(static_cast<std::int64_t>(it) - 1) < insideU) [[likely]] {
-            if (base[it] != tag) continue;
-            Word& flag = base[it + node::kIterFlag];
+        const std::int64_t it = items[i].i();
+        if (static_cast<std::uint64_t>(it - 1) < insideU) [[likely]] {
+            Word* r = base + it;
+            if (r[0] != tag) continue;
+            Word& flag = r[node::kIterFlag];
             if (flag.i() <= 0) continue;
             any = true;
             if (clear == 0) break;
