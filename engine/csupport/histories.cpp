@@ -287,16 +287,24 @@ struct InitWords {
         const Word* const items = x.a.base + list + lst::kItems;
         for (std::int64_t j = 1; j <= nv; ++j) w[hist::kStored + j] = x.a[items[j - 1].i()];
     }
-    // The changes of tested variables nt .. 1, two stores each (written out:
+    // The changes of tested variables 1 .. nt, two stores each (written out:
     // as a loop the compiler makes two general fills of it). The copies above
     // write past the header, never the count.
-    switch (nt) {
-    case 6: w[hist::kChange + 6].setR(0.0f), w[hist::kAccChange + 6].setR(0.0f); [[fallthrough]];
-    case 5: w[hist::kChange + 5].setR(0.0f), w[hist::kAccChange + 5].setR(0.0f); [[fallthrough]];
-    case 4: w[hist::kChange + 4].setR(0.0f), w[hist::kAccChange + 4].setR(0.0f); [[fallthrough]];
-    case 3: w[hist::kChange + 3].setR(0.0f), w[hist::kAccChange + 3].setR(0.0f); [[fallthrough]];
-    case 2: w[hist::kChange + 2].setR(0.0f), w[hist::kAccChange + 2].setR(0.0f); [[fallthrough]];
-    default: w[hist::kChange + 1].setR(0.0f), w[hist::kAccChange + 1].setR(0.0f);
+    // (In ascending order, each further pair behind one test: most
+    // histories test one or two variables.)
+    w[hist::kChange + 1].setR(0.0f), w[hist::kAccChange + 1].setR(0.0f);
+    if (nt >= 2) {
+        w[hist::kChange + 2].setR(0.0f), w[hist::kAccChange + 2].setR(0.0f);
+        if (nt >= 3) {
+            w[hist::kChange + 3].setR(0.0f), w[hist::kAccChange + 3].setR(0.0f);
+            if (nt >= 4) {
+                w[hist::kChange + 4].setR(0.0f), w[hist::kAccChange + 4].setR(0.0f);
+                if (nt >= 5) {
+                    w[hist::kChange + 5].setR(0.0f), w[hist::kAccChange + 5].setR(0.0f);
+                    if (nt >= 6) w[hist::kChange + 6].setR(0.0f), w[hist::kAccChange + 6].setR(0.0f);
+                }
+            }
+        }
     }
     if (!keepFlag) w[hist::kFlag].setI(1);
     return true;

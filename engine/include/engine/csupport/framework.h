@@ -11,6 +11,7 @@
 // reference and may set it.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -239,19 +240,26 @@ void cnvgcheckAccept(RunState& rs, Word* w, const Word* items, std::int32_t nt, 
     const std::int64_t top = rs.sim.iax.i(iax::kTop);
     if (h < 1 || h > top) return;
     const RawWords a(rs.aa);
-    if (static_cast<std::int64_t>(h) + hist::kHeaderWords > a.cap) [[unlikely]] return cnvgcheckGeneral(rs, mode, h);
+    // The words past the history's header and past its list's count.
+    const std::int64_t room = a.cap - hist::kHeaderWords - h;
+    if (room < 0) [[unlikely]] return cnvgcheckGeneral(rs, mode, h);
     Word* const w = a.base + h;
     const auto& id = rs.csupport.fw.idents;
     if (w[0] != id.w(idents::kHistory)) return;
     const std::int64_t list = w[hist::kDampVars].i();
-    if (list < 1 || list > top || list + lst::kCount > a.cap) [[unlikely]] return cnvgcheckGeneral(rs, mode, h);
+    const std::int64_t listRoom = a.cap - lst::kCount - list;
+    if (list < 1 || list > top || listRoom < 0) [[unlikely]] return cnvgcheckGeneral(rs, mode, h);
     const Word listTag = a.base[list];
     if (listTag != id.w(idents::kVarList) && listTag != id.w(idents::kNodeList) && listTag != id.w(idents::kOtherList))
         [[unlikely]]
         return cnvgcheckGeneral(rs, mode, h);
     const std::int32_t nv = a.base[list + lst::kCount].i();
     const std::int32_t nt = w[hist::kNumTested].i();
-    if (nt < 0 || nt > nv || h + hist::kHeaderWords + nv > a.cap || list + lst::kCount + nv > a.cap) [[unlikely]]
+    // 0 <= nt <= nv, and the last stored value and the last item in the
+    // array (a negative count is refused by the unsigned comparisons too).
+    if (static_cast<std::uint32_t>(nt) > static_cast<std::uint32_t>(nv) ||
+        static_cast<std::uint64_t>(static_cast<std::int64_t>(nv)) > static_cast<std::uint64_t>(std::min(room, listRoom)))
+        [[unlikely]]
         return cnvgcheckGeneral(rs, mode, h);
     const Word* const items = a.base + list + lst::kItems;
     const std::int32_t n = w[hist::kAccepted].i() + 1;
