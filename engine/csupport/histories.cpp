@@ -285,7 +285,16 @@ struct InitWords {
     // outside the array goes to the checked access and its fault.
     if (nv > 0) {
         const Word* const items = x.a.base + list + lst::kItems;
-        for (std::int64_t j = 1; j <= nv; ++j) w[hist::kStored + j] = x.a[items[j - 1].i()];
+        // Four a round while four remain (a plant history keeps tens of
+        // values, a meter's one), then one by one; in order either way.
+        std::int64_t j = 1;
+        for (; j + 3 <= nv; j += 4) {
+            w[hist::kStored + j] = x.a[items[j - 1].i()];
+            w[hist::kStored + j + 1] = x.a[items[j].i()];
+            w[hist::kStored + j + 2] = x.a[items[j + 1].i()];
+            w[hist::kStored + j + 3] = x.a[items[j + 2].i()];
+        }
+        for (; j <= nv; ++j) w[hist::kStored + j] = x.a[items[j - 1].i()];
     }
     // The changes of tested variables 1 .. nt, two stores each (written out:
     // as a loop the compiler makes two general fills of it). The copies above
