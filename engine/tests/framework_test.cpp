@@ -1349,3 +1349,21 @@ TEST(FrameworkEndUse, EveryCategorySplit) {
     ENDUSECATEGORIES(rs, n, v);
     EXPECT_EQ(R(rs, e, 20), 1.0f);
 }
+
+// A negative tested count tests nothing; the update then stores every
+// damped value as it stands and starts from the list's first item (before
+// it lie the list's count and the history's acceleration word).
+TEST(FrameworkHistories, NegativeTestedCountStoresFromTheFirstItem) {
+    HistFixture t(0);
+    RunState& rs = t.rs;
+    rs.aa.setI(t.h + hist::kNumTested, -1);
+    t.set(12.0f, 6.0f, 7.0f);
+    CNVGCHECK(rs, 2, t.h);
+    EXPECT_EQ(t.wi(hist::kFlag), 0);
+    EXPECT_EQ(t.w(hist::kAccel), 1.5f) << "word 43 untouched";
+    EXPECT_EQ(t.w(hist::kStored + 1), 12.0f);
+    EXPECT_EQ(t.w(hist::kStored + 2), 6.0f);
+    EXPECT_EQ(t.w(hist::kStored + 3), 7.0f);
+    EXPECT_EQ(t.wi(hist::kAccepted), 1);
+    EXPECT_EQ(listCount(rs, t.wi(hist::kDampVars)), 3);
+}
