@@ -305,11 +305,21 @@ void ENDUSECATEGORIES(RunState& rs, std::int32_t nodeP, const std::array<float, 
         sum = _mm_add_sd(sum, _mm_unpackhi_pd(hi, hi));
     };
     // One pass for each sign (the sign tested once, not for every value).
+    // Most calls find no value of the node's sign (the sum would be an exact
+    // zero and change nothing): the five masks are tested first, and any
+    // value of that sign makes the sum nonzero, so nothing else returns here.
+    __m128 keep[5];
     if (v > 0.0f) {
-        for (int k = 0; k < 5; ++k) add(_mm_and_ps(_mm_cmplt_ps(zero, x[k]), x[k]), k < 4);
+        for (int k = 0; k < 5; ++k) keep[k] = _mm_cmplt_ps(zero, x[k]);
     } else if (v < 0.0f) {
-        for (int k = 0; k < 5; ++k) add(_mm_and_ps(_mm_cmplt_ps(x[k], zero), x[k]), k < 4);
+        for (int k = 0; k < 5; ++k) keep[k] = _mm_cmplt_ps(x[k], zero);
+    } else {
+        return;  // no number: every comparison fails, the sum is zero
     }
+    const __m128 anyKept =
+        _mm_or_ps(_mm_or_ps(_mm_or_ps(keep[0], keep[1]), _mm_or_ps(keep[2], keep[3])), keep[4]);
+    if (_mm_movemask_ps(anyKept) == 0) return;
+    for (int k = 0; k < 5; ++k) add(_mm_and_ps(keep[k], x[k]), k < 4);
     const double total = _mm_cvtsd_f64(sum);
     if (total == 0.0) return;
     // One division for the 18 fractions, none below 0.

@@ -1,6 +1,7 @@
 // Component framework: records, nodes and their linking, lists and end uses,
 // convergence histories and the iteration flags, on small fixtures whose
 // expected values are worked out by hand in the comments.
+#include <limits>
 #include <gtest/gtest.h>
 
 #include "engine/csupport/framework.h"
@@ -1348,6 +1349,25 @@ TEST(FrameworkEndUse, EveryCategorySplit) {
     v.fill(-1.0f);
     ENDUSECATEGORIES(rs, n, v);
     EXPECT_EQ(R(rs, e, 20), 1.0f);
+    // Nothing but zeros and no-numbers: nothing counts, nothing changes.
+    v.fill(0.0f);
+    v[4] = std::numeric_limits<float>::quiet_NaN();
+    v[16] = std::numeric_limits<float>::quiet_NaN();
+    ENDUSECATEGORIES(rs, n, v);
+    rs.aa.setR(n + node::kSecondVar, -2.0f);
+    ENDUSECATEGORIES(rs, n, v);
+    EXPECT_EQ(R(rs, e, 20), 1.0f);
+    EXPECT_EQ(R(rs, e, 3), 0.0f);
+    // A negative node with only positive values: unchanged; then one
+    // negative value in the padded last four takes the whole.
+    v.fill(5.0f);
+    ENDUSECATEGORIES(rs, n, v);
+    EXPECT_EQ(R(rs, e, 20), 1.0f);
+    v[16] = -0.5f;
+    ENDUSECATEGORIES(rs, n, v);
+    EXPECT_EQ(R(rs, e, 19), 1.0f);
+    EXPECT_EQ(R(rs, e, 20), 0.0f);
+    EXPECT_EQ(R(rs, e, 3), 0.0f);
 }
 
 // A negative tested count tests nothing; the update then stores every
