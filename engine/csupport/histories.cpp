@@ -766,15 +766,57 @@ void ITERSETNODE(RunState& rs, std::int32_t value, std::int32_t s) {
 std::int32_t iterReqdNodeListWalk(RunState& rs, std::int32_t clear, std::int32_t s) {
     // The loops' gates walk long node lists: an item whose node record lies
     // wholly inside the array (one unsigned test: 1 <= item <= inside) is read
-    // without the range tests of each word.
-    const std::int32_t n = I(rs, s, lst::kCount);
+    // without the range tests of each word. The list (a word in use with its
+    // tag) has its count and its items checked once.
+    const RawWords a(rs.aa);
+    const std::int64_t list = s;
+    const std::int32_t n = a[list + lst::kCount].i();
     if (n <= 0) return 0;
-    const Word* items = rs.aa.span(static_cast<std::int64_t>(s) + lst::kItems, n);
+    if (static_cast<std::uint64_t>(n) > static_cast<std::uint64_t>(a.cap - lst::kCount - list)) [[unlikely]]
+        (void)rs.aa.span(list + lst::kItems, n);  // the last item past the array: refused there
+    const Word* const items = a.base + list + lst::kItems;
     const Word tag = rs.csupport.fw.idents.w(idents::kNode);
     const std::int64_t top = rs.sim.iax.i(iax::kTop);
-    const std::int64_t inside = std::max<std::int64_t>(0, std::min<std::int64_t>(top, rs.aa.capacity() - node::kIterFlag));
-    const auto insideU = static_cast<std::uint64_t>(inside);
-    Word* base = rs.aa.base();  // base[k] is word k
+    const auto insideU =
+        static_cast<std::uint64_t>(std::max<std::int64_t>(0, std::min<std::int64_t>(top, a.cap - node::kIterFlag)));
+    Word* const base = a.base;  // base[k] is word k
+    // The flag word of item `it` when it is a node (nullptr otherwise),
+    // through the checked access for a record not wholly inside.
+    auto flagOf = [&](std::int64_t it) -> Word* {
+        if (static_cast<std::uint64_t>(it - 1) < insideU) [[likely]] {
+            Word* r = base + it;
+            return r[0] == tag ? r + node::kIterFlag : nullptr;
+        }
+        if (it >= 1 && it <= top && rs.aa.w(it) == tag) return &rs.aa.w(it + node::kIterFlag);
+        return nullptr;
+    };
+    if (clear == 0) {
+        // Only asked: the first raised flag answers. Two items a round
+        // while two remain, both inside tested at once, the first first.
+        std::int32_t i = 0;
+        for (; i + 1 < n; i += 2) {
+            const std::int64_t i0 = items[i].i();
+            const std::int64_t i1 = items[i + 1].i();
+            if (static_cast<std::uint64_t>(i0 - 1) < insideU && static_cast<std::uint64_t>(i1 - 1) < insideU)
+                [[likely]] {
+                const Word* r0 = base + i0;
+                const Word* r1 = base + i1;
+                if (r0[0] == tag && r0[node::kIterFlag].i() > 0) return 1;
+                if (r1[0] == tag && r1[node::kIterFlag].i() > 0) return 1;
+                continue;
+            }
+            const Word* f0 = flagOf(i0);
+            if (f0 != nullptr && f0->i() > 0) return 1;
+            const Word* f1 = flagOf(i1);
+            if (f1 != nullptr && f1->i() > 0) return 1;
+        }
+        if (i < n) {
+            const Word* f = flagOf(items[i].i());
+            if (f != nullptr && f->i() > 0) return 1;
+        }
+        return 0;
+    }
+    // Asked and cleared: every raised flag of the list is cleared.
     bool any = false;
     for (std::int32_t i = 0; i < n; ++i) {
         const std::int64_t it = items[i].i();
@@ -784,13 +826,11 @@ std::int32_t iterReqdNodeListWalk(RunState& rs, std::int32_t clear, std::int32_t
             Word& flag = r[node::kIterFlag];
             if (flag.i() <= 0) continue;
             any = true;
-            if (clear == 0) break;
             flag.setI(0);
         } else if (it >= 1 && it <= top && rs.aa.w(it) == tag) {
-            Word& flag = rs.aa.w(static_cast<std::int64_t>(it) + node::kIterFlag);
+            Word& flag = rs.aa.w(it + node::kIterFlag);
             if (flag.i() <= 0) continue;
             any = true;
-            if (clear == 0) break;
             flag.setI(0);
         }
     }

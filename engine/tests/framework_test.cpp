@@ -973,6 +973,46 @@ TEST(FrameworkHistories, ListWalksReadFlagsOfTheirKindOnly) {
     EXPECT_EQ(ITERREQDNODE(rs, 0, nodes), 1) << "the walk ends at the first flag";
 }
 
+// A node list asked without clearing is read two items a round: the first
+// raised flag answers wherever it lies (first or second of a pair, or the
+// odd last item), and an item that is no node (a blank item, a history
+// whose word 13 is raised) never does.
+TEST(FrameworkHistories, NodeListAskedInPairsAndAlone) {
+    RunFixture f;
+    RunState& rs = f.rs;
+    skip100(rs);
+    std::array<std::int32_t, 5> n{};
+    for (auto& p : n) p = NEWNODE(rs, 1, 0, 0, 0, 11, 1, 0, 1.0f);
+    const std::int32_t vars = NEWRECORD(rs, 1);
+    TestedVars t{};
+    t[0] = {vars, 0.01f, 1};
+    const std::int32_t h = NEWHISTORY(rs, 1, 0, 0, 0, 0, 0, 1, 1.0f, t);
+    ASSERT_EQ(rs.status(), 0);
+    std::int32_t l = 0;
+    for (std::int32_t p : n) LISTADD(rs, l, p);
+    ASSERT_EQ(listCount(rs, l), 5);
+    ITERSETNODE(rs, 0, 1);
+    EXPECT_EQ(ITERREQDNODE(rs, 0, l), 0);
+    rs.aa.setI(n[4] + node::kIterFlag, 1);
+    EXPECT_EQ(ITERREQDNODE(rs, 0, l), 1) << "the odd last item";
+    rs.aa.setI(n[4] + node::kIterFlag, 0);
+    rs.aa.setI(n[3] + node::kIterFlag, 2);
+    EXPECT_EQ(ITERREQDNODE(rs, 0, l), 1) << "the second of a pair";
+    rs.aa.setI(n[3] + node::kIterFlag, -4);
+    EXPECT_EQ(ITERREQDNODE(rs, 0, l), 0) << "a negative flag is not raised";
+    // Items 2 and 3 become a blank item and the history (its word 13 raised).
+    rs.aa.setI(h + node::kIterFlag, 9);
+    rs.aa.setI(l + lst::kCount + 2, 0);
+    rs.aa.setI(l + lst::kCount + 3, h);
+    EXPECT_EQ(ITERREQDNODE(rs, 0, l), 0) << "no node among the items is flagged";
+    rs.aa.setI(n[0] + node::kIterFlag, 1);
+    EXPECT_EQ(ITERREQDNODE(rs, 1, l), 1);
+    EXPECT_EQ(I(rs, n[0], node::kIterFlag), 0);
+    EXPECT_EQ(I(rs, n[3], node::kIterFlag), -4);
+    EXPECT_EQ(I(rs, h, node::kIterFlag), 9) << "the history's word is no node flag";
+    EXPECT_EQ(ITERREQDNODE(rs, 0, l), 0);
+}
+
 TEST(FrameworkHistories, NodeFlagsBySelector) {
     RunFixture f;
     RunState& rs = f.rs;
