@@ -217,7 +217,105 @@ using TestedVars = std::array<TestedVar, hist::kMaxTested>;
 std::int32_t NEWHISTORY(RunState& rs, std::int32_t type, std::int32_t word19, std::int32_t owner,
                         std::int32_t iternode, std::int32_t source, std::int32_t spare, std::int32_t numdamp,
                         float relax, const TestedVars& tested);
-void HISTORYINIT(RunState& rs, std::int32_t s);
+namespace history_detail {
+
+// The words a history start reads and writes, checked at once: the tags and
+// the words in use (never changed by a start) are read by the caller once.
+struct InitWords {
+    RawWords a;
+    std::int64_t top;
+    // 1 <= list <= listLimit: a list's count word lies in the array.
+    std::uint64_t listLimit;
+    Word varList, nodeList, otherList;
+    explicit InitWords(RunState& rs)
+        : a(rs.aa), top(rs.sim.iax.i(iax::kTop)),
+          listLimit(static_cast<std::uint64_t>(std::max<std::int64_t>(0, std::min(top, a.cap - lst::kCount)))),
+          varList(rs.csupport.fw.idents.w(idents::kVarList)), nodeList(rs.csupport.fw.idents.w(idents::kNodeList)),
+          otherList(rs.csupport.fw.idents.w(idents::kOtherList)) {}
+};
+
+// Forced inline: the hour's start runs it for every history of the chain.
+// The history at h (1 <= h, h + 44 <= the array's last word) started through
+// one base pointer when its damped-variable list lies wholly in the array and
+// it tests one to six variables; false (nothing written) otherwise.
+[[gnu::always_inline]] inline bool initFast(const InitWords& x, std::int64_t h, bool keepFlag) {
+    Word* const w = x.a.base + h;
+    const std::int64_t list = w[hist::kDampVars].i();
+    std::int64_t nv = 0;
+    if (static_cast<std::uint64_t>(list - 1) < x.listLimit) [[likely]] {
+        const Word tag = x.a.base[list];
+        if (tag == x.varList || tag == x.nodeList || tag == x.otherList) {
+            nv = x.a.base[list + lst::kCount].i();
+            // 0 <= nv and the list's last item in the array (one unsigned test)
+            if (static_cast<std::uint64_t>(nv) > static_cast<std::uint64_t>(x.a.cap - lst::kCount - list)) return false;
+        }
+    } else if (list >= 1 && list <= x.top) {
+        return false;
+    }
+    // The last stored value in the array, and one to six tested variables.
+    if (static_cast<std::uint64_t>(nv) > static_cast<std::uint64_t>(x.a.cap - hist::kHeaderWords - h)) return false;
+    const std::int32_t nt = w[hist::kNumTested].i();
+    if (static_cast<std::uint32_t>(nt - 1) >= static_cast<std::uint32_t>(hist::kMaxTested)) return false;
+    for (int k = hist::kAccepted; k <= hist::kCalm; ++k) w[k].setI(0);
+    w[hist::kR].setR(1.0f);
+    w[hist::kInit].setR(1.0f);
+    w[hist::kAccel] = w[hist::kRelax];
+    // The damped variables' values as they stand (word copies); a variable
+    // outside the array goes to the checked access and its fault.
+    if (nv > 0) {
+        const Word* const items = x.a.base + list + lst::kItems;
+        // Four a round while four remain (a plant history keeps tens of
+        // values, a meter's one), then one by one; in order either way.
+        std::int64_t j = 1;
+        for (; j + 3 <= nv; j += 4) {
+            w[hist::kStored + j] = x.a[items[j - 1].i()];
+            w[hist::kStored + j + 1] = x.a[items[j].i()];
+            w[hist::kStored + j + 2] = x.a[items[j + 1].i()];
+            w[hist::kStored + j + 3] = x.a[items[j + 2].i()];
+        }
+        for (; j <= nv; ++j) w[hist::kStored + j] = x.a[items[j - 1].i()];
+    }
+    // The changes of tested variables 1 .. nt, two stores each (written out:
+    // as a loop the compiler makes two general fills of it). The copies above
+    // write past the header, never the count.
+    // (In ascending order, each further pair behind one test: most
+    // histories test one or two variables.)
+    w[hist::kChange + 1].setR(0.0f), w[hist::kAccChange + 1].setR(0.0f);
+    if (nt >= 2) {
+        w[hist::kChange + 2].setR(0.0f), w[hist::kAccChange + 2].setR(0.0f);
+        if (nt >= 3) {
+            w[hist::kChange + 3].setR(0.0f), w[hist::kAccChange + 3].setR(0.0f);
+            if (nt >= 4) {
+                w[hist::kChange + 4].setR(0.0f), w[hist::kAccChange + 4].setR(0.0f);
+                if (nt >= 5) {
+                    w[hist::kChange + 5].setR(0.0f), w[hist::kAccChange + 5].setR(0.0f);
+                    if (nt >= 6) w[hist::kChange + 6].setR(0.0f), w[hist::kAccChange + 6].setR(0.0f);
+                }
+            }
+        }
+    }
+    if (!keepFlag) w[hist::kFlag].setI(1);
+    return true;
+}
+
+}  // namespace history_detail
+
+// Any start: one history (checked word by word where the record or its list
+// is not wholly in the array), the whole chain (s = 1), or the histories of
+// a list; anything else is refused.
+void historyInitGeneral(RunState& rs, std::int32_t s);
+// Inline for one history whose record and list lie in the array, the
+// refrigeration passes' most frequent start; anything else out of line.
+[[gnu::always_inline]] inline void HISTORYINIT(RunState& rs, std::int32_t s) {
+    const std::int64_t h = s;
+    if (h >= 1 && h + hist::kHeaderWords <= rs.aa.capacity() && h <= rs.sim.iax.i(iax::kTop) &&
+        rs.aa.base()[h] == rs.csupport.fw.idents.w(idents::kHistory)) [[likely]] {
+        const history_detail::InitWords x(rs);
+        if (history_detail::initFast(x, h, false)) [[likely]]
+            return;
+    }
+    historyInitGeneral(rs, s);
+}
 // The convergence check word by word through the checked accesses (any
 // history, whatever its words hold); the check of a history under damping
 // this call, and the accepted update of a check (w the history's words,
