@@ -594,14 +594,20 @@ std::int32_t iterReqdHstyListWalk(RunState& rs, std::int32_t s) {
     // The histories of a list: an item whose record reaches its flag word
     // inside the array (one unsigned test: 1 <= item <= inside) is read
     // without the range tests of each word. The first flag ends the walk.
-    const std::int32_t n = I(rs, s, lst::kCount);
+    // The list (a word in use with its tag) has its count and its items
+    // checked once.
+    const RawWords a(rs.aa);
+    const std::int64_t list = s;
+    const std::int32_t n = a[list + lst::kCount].i();
     if (n <= 0) return 0;
-    const Word* items = rs.aa.span(static_cast<std::int64_t>(s) + lst::kItems, n);
+    if (static_cast<std::uint64_t>(n) > static_cast<std::uint64_t>(a.cap - lst::kCount - list)) [[unlikely]]
+        (void)rs.aa.span(list + lst::kItems, n);  // the last item past the array: refused there
+    const Word* const items = a.base + list + lst::kItems;
     const Word tag = rs.csupport.fw.idents.w(idents::kHistory);
     const std::int64_t top = rs.sim.iax.i(iax::kTop);
-    const std::int64_t inside = std::max<std::int64_t>(0, std::min<std::int64_t>(top, rs.aa.capacity() - hist::kFlag));
-    const auto insideU = static_cast<std::uint64_t>(inside);
-    const Word* base = rs.aa.base();  // base[k] is word k
+    const auto insideU =
+        static_cast<std::uint64_t>(std::max<std::int64_t>(0, std::min<std::int64_t>(top, a.cap - hist::kFlag)));
+    const Word* const base = a.base;  // base[k] is word k
     for (std::int32_t i = 0; i < n; ++i) {
         const std::int64_t it = items[i].i();
         if (static_cast<std::uint64_t>(it - 1) < insideU) [[likely]] {
