@@ -206,8 +206,11 @@ std::int32_t NEWHISTORY(RunState& rs, std::int32_t type, std::int32_t word19, st
 
 namespace {
 
-// Forced inline: the hour's start runs it for every history of the chain.
-[[gnu::always_inline]] inline void initOne(RunState& rs, std::int32_t h, bool keepFlag) {
+using history_detail::InitWords;
+using history_detail::initFast;
+
+// The start of one history word by word through the checked accesses.
+[[gnu::noinline]] void initOneChecked(RunState& rs, std::int32_t h, bool keepFlag) {
     const HistoryView v = viewOf(rs, h);
     Word* w = v.w;
     for (int k = hist::kAccepted; k <= hist::kCalm; ++k) w[k].setI(0);
@@ -240,19 +243,40 @@ namespace {
     if (!keepFlag) w[hist::kFlag].setI(1);
 }
 
+// One history's start: through the base pointer when it can, else checked.
+[[gnu::always_inline]] inline void initOne(RunState& rs, const InitWords& x, std::int64_t h, bool keepFlag) {
+    if (h + hist::kHeaderWords > x.a.cap || !initFast(x, h, keepFlag)) [[unlikely]]
+        initOneChecked(rs, static_cast<std::int32_t>(h), keepFlag);
+}
+
 }  // namespace
 
-void HISTORYINIT(RunState& rs, std::int32_t s) {
+void historyInitGeneral(RunState& rs, std::int32_t s) {
     if (isHistory(rs, s)) {
-        initOne(rs, s, false);
+        const InitWords x(rs);
+        initOne(rs, x, s, false);
     } else if (s == 1) {
-        forEachHistory(rs, [&](std::int32_t h) {
-            initOne(rs, h, I(rs, h, hist::kType) == 0);
-            return true;
-        });
+        // The whole chain, at the start of every hour: a record whose words
+        // up to its header's end lie in the array is walked with that one test.
+        const InitWords x(rs);
+        LoopBound bound("history chain", chainBound(rs));
+        for (std::int64_t h = rs.csupport.fw.xptrs.i(xptrs::kFirstHistory); h > 0;) {
+            bound.tick();
+            if (h + hist::kHeaderWords > x.a.cap) [[unlikely]] {
+                initOneChecked(rs, static_cast<std::int32_t>(h), I(rs, h, hist::kType) == 0);
+                h = I(rs, h, hist::kNext);
+                continue;
+            }
+            const Word* r = x.a.base + h;
+            const bool keep = r[hist::kType].i() == 0;
+            if (!initFast(x, h, keep)) [[unlikely]]
+                initOneChecked(rs, static_cast<std::int32_t>(h), keep);
+            h = r[hist::kNext].i();
+        }
     } else if (isOtherList(rs, s) || isNodeList(rs, s)) {
+        const InitWords x(rs);
         forEachTagged(rs, s, idents::kHistory, [&](std::int32_t h) {
-            initOne(rs, h, false);
+            initOne(rs, x, h, false);
             return true;
         });
     } else {
@@ -260,7 +284,9 @@ void HISTORYINIT(RunState& rs, std::int32_t s) {
     }
 }
 
-void CNVGCHECK(RunState& rs, std::int32_t mode, std::int32_t h) {
+// The convergence check word by word through the checked accesses: any
+// history, damped or not, whatever its words hold.
+void cnvgcheckGeneral(RunState& rs, std::int32_t mode, std::int32_t h) {
     if (!isHistory(rs, h)) return;
     const HistoryView v = viewOf(rs, h);
     Word* w = v.w;
@@ -276,6 +302,9 @@ void CNVGCHECK(RunState& rs, std::int32_t mode, std::int32_t h) {
     // tests more variables than it damps; were it to, the rest come through
     // the list's checked item access).
     const bool inList = nt <= v.nv;
+    // More tested variables than damped ones: their stored values lie past
+    // the record's words, so the last of them is checked to be in the array.
+    if (!inList) (void)rs.aa.w(static_cast<std::int64_t>(h) + hist::kStored + nt);
     for (std::int32_t k = 1; k <= nt; ++k) {
         const float X = a[inList ? v.items[k - 1].i() : v.index(rs, k)].r();
         const float P = w[hist::kStored + k].r();
@@ -341,7 +370,9 @@ void CNVGCHECK(RunState& rs, std::int32_t mode, std::int32_t h) {
     if (mode != 2) return;
     // The tested variables first, then the others: without damping (d = 1)
     // an update only stores the values as they stand.
-    const std::int32_t lead = std::min(nt, nv);
+    // (A negative count of tested variables tests none: the loops below then
+    // start at the list's first item, not before it.)
+    const std::int32_t lead = std::max(0, std::min(nt, nv));
     if (!(d < 1.0f)) {
         // No damping: each value stored as it stands (the word read before
         // the change words are written, as in the damped loop below).
@@ -385,6 +416,116 @@ void CNVGCHECK(RunState& rs, std::int32_t mode, std::int32_t h) {
     if (w[hist::kIterNode].i() != 0) ITERSETNODE(rs, w[hist::kOwner].i(), w[hist::kIterNode].i());
 }
 
+void cnvgcheckDamped(RunState& rs, std::int32_t mode, Word* w, const Word* items, std::int32_t nt, std::int32_t nv,
+                     std::int32_t n) {
+    const RawWords a(rs.aa);
+    w[hist::kFlag].setI(0);
+    float d = 1.0f;
+    bool oscillating = false;
+    float Rf = w[hist::kR].r();
+    for (std::int32_t k = 1; k <= nt; ++k) {
+        const float X = a[items[k - 1].i()].r();
+        const float P = w[hist::kStored + k].r();
+        const float e = w[hist::kTol + k].r();
+        const std::int32_t m = w[hist::kMode + k].i();
+        const float D = X - P;
+        w[hist::kChange + k].setR(D);
+        if (D == 0.0f) continue;  // passes, dk = 1
+        bool fails;
+        if (m == 1) {
+            fails = std::fabs(D) > e;
+        } else {
+            const float r = std::fabs(P) > 0.000001f ? D / P : D;
+            fails = std::fabs(r) > e;
+        }
+        if (fails) w[hist::kFlag].setI(1);
+        float dk = 1.0f;
+        if (P != hist::kUndefined && X != hist::kUndefined) {
+            const float A = w[hist::kAccChange + k].r();
+            if (A == 0.0f) {
+                dk = Rf;
+            } else {
+                const float g = D / (A * Rf);
+                if (g <= 0.0f) {
+                    oscillating = true;
+                    dk = g > -0.4f ? Rf : 1.0f / (1.0f + std::fabs(g));
+                } else if (g > 0.8f && Rf < 0.5f && w[hist::kCalm].i() > 2) {
+                    dk = std::min(Rf * w[hist::kAccel].r(), 0.5f);
+                } else {
+                    dk = Rf;
+                }
+            }
+        }
+        d = std::min(d, dk);
+    }
+    if (!oscillating) {
+        w[hist::kOscillating].setI(0);
+        w[hist::kCalm].setI(w[hist::kCalm].i() + 1);
+    } else {
+        if (w[hist::kOscillating].i() == 0) {
+            w[hist::kEpisodes].setI(w[hist::kEpisodes].i() + 1);
+            w[hist::kOscillating].setI(1);
+        }
+        w[hist::kCalm].setI(0);
+        if (w[hist::kEpisodes].i() > 2) {
+            Rf = std::max(1.0f + 0.75f * (Rf - 1.0f), std::min(0.25f * w[hist::kRelax].r(), 1.1f));
+            w[hist::kR].setR(Rf);
+        }
+        d = std::max(0.05f, std::min({d, Rf, 0.9f}));
+    }
+    if (d == 1.0f) d = Rf;
+    if (mode == 1) mode = w[hist::kFlag].i() == 1 ? 2 : 0;
+    if (mode == 0) {
+        if (w[hist::kAccepted].i() >= 1)
+            for (std::int32_t j = 1; j <= nv; ++j) a[items[j - 1].i()] = w[hist::kStored + j];
+        return;
+    }
+    if (mode == 2) cnvgcheckAccept(rs, w, items, nt, nv, d, n);
+}
+
+void cnvgcheckAccept(RunState& rs, Word* w, const Word* items, std::int32_t nt, std::int32_t nv, float d,
+                     std::int32_t n) {
+    const RawWords a(rs.aa);
+    if (!(d < 1.0f)) {
+        // Each value stored as it stands (the word read before the change
+        // words are written).
+        for (std::int32_t j = 1; j <= nt; ++j) {
+            const Word x = a[items[j - 1].i()];
+            w[hist::kAccChange + j] = w[hist::kChange + j];
+            w[hist::kStored + j] = x;
+        }
+#pragma GCC unroll 4
+        for (std::int32_t j = nt + 1; j <= nv; ++j) w[hist::kStored + j] = a[items[j - 1].i()];
+    } else {
+        for (std::int32_t j = 1; j <= nt; ++j) {
+            Word& x = a[items[j - 1].i()];
+            float X = x.r();
+            const float P = w[hist::kStored + j].r();
+            bool damp = X != hist::kUndefined && P != hist::kUndefined;
+            if (damp && w[hist::kMode + j].i() == 2 && X == 0.0f) damp = false;
+            if (damp) {
+                X = P + (X - P) * d;
+                x.setR(X);
+            }
+            w[hist::kAccChange + j] = w[hist::kChange + j];
+            w[hist::kStored + j].setR(X);
+        }
+        for (std::int32_t j = nt + 1; j <= nv; ++j) {
+            Word& x = a[items[j - 1].i()];
+            float X = x.r();
+            const float P = w[hist::kStored + j].r();
+            if (X != hist::kUndefined && P != hist::kUndefined) {
+                X = P + (X - P) * d;
+                x.setR(X);
+            }
+            w[hist::kStored + j].setR(X);
+        }
+    }
+    w[hist::kR].setR(d);
+    w[hist::kAccepted].setI(n);
+    if (w[hist::kIterNode].i() != 0) ITERSETNODE(rs, w[hist::kOwner].i(), w[hist::kIterNode].i());
+}
+
 void HSTYSETUP(RunState& rs) {
     forEachHistory(rs, [&](std::int32_t h) {
         const std::int32_t nt = I(rs, h, hist::kNumTested);
@@ -417,7 +558,7 @@ void HSTYERROR(RunState& rs, std::int32_t h, std::int32_t v, float e) {
         }
 }
 
-void HSTYCLEARFLAG(RunState& rs, std::int32_t s) {
+void hstyClearFlagWalk(RunState& rs, std::int32_t s) {
     auto clear = [&](std::int32_t h) {
         W(rs, h, hist::kFlag).setI(0);
         return true;
@@ -453,18 +594,25 @@ std::int32_t iterReqdHstyListWalk(RunState& rs, std::int32_t s) {
     // The histories of a list: an item whose record reaches its flag word
     // inside the array (one unsigned test: 1 <= item <= inside) is read
     // without the range tests of each word. The first flag ends the walk.
-    const std::int32_t n = I(rs, s, lst::kCount);
+    // The list (a word in use with its tag) has its count and its items
+    // checked once.
+    const RawWords a(rs.aa);
+    const std::int64_t list = s;
+    const std::int32_t n = a[list + lst::kCount].i();
     if (n <= 0) return 0;
-    const Word* items = rs.aa.span(static_cast<std::int64_t>(s) + lst::kItems, n);
+    if (static_cast<std::uint64_t>(n) > static_cast<std::uint64_t>(a.cap - lst::kCount - list)) [[unlikely]]
+        (void)rs.aa.span(list + lst::kItems, n);  // the last item past the array: refused there
+    const Word* const items = a.base + list + lst::kItems;
     const Word tag = rs.csupport.fw.idents.w(idents::kHistory);
     const std::int64_t top = rs.sim.iax.i(iax::kTop);
-    const std::int64_t inside = std::max<std::int64_t>(0, std::min<std::int64_t>(top, rs.aa.capacity() - hist::kFlag));
-    const auto insideU = static_cast<std::uint64_t>(inside);
-    const Word* base = rs.aa.span(1, 1) - 1;  // base[k] is word k
+    const auto insideU =
+        static_cast<std::uint64_t>(std::max<std::int64_t>(0, std::min<std::int64_t>(top, a.cap - hist::kFlag)));
+    const Word* const base = a.base;  // base[k] is word k
     for (std::int32_t i = 0; i < n; ++i) {
-        const std::int32_t it = items[i].i();
-        if (static_cast<std::uint64_t>(static_cast<std::int64_t>(it) - 1) < insideU) [[likely]] {
-            if (base[it] == tag && base[it + hist::kFlag].i() > 0) return 1;
+        const std::int64_t it = items[i].i();
+        if (static_cast<std::uint64_t>(it - 1) < insideU) [[likely]] {
+            const Word* r = base + it;
+            if (r[0] == tag && r[hist::kFlag].i() > 0) return 1;
         } else if (it >= 1 && it <= top && rs.aa.w(it) == tag && I(rs, it, hist::kFlag) > 0) {
             return 1;
         }
@@ -513,10 +661,26 @@ void ITERSETHSTY(RunState& rs, std::int32_t value, std::int32_t h) {
 
 void ITERSETNODE(RunState& rs, std::int32_t value, std::int32_t s) {
     if (isNodeList(rs, s)) {
-        forEachTagged(rs, s, idents::kNode, [&](std::int32_t n) {
-            W(rs, n, node::kIterFlag).setI(value);
-            return true;
-        });
+        // Every accepted update sets the nodes of its list: an item whose
+        // flag word lies in the array (one unsigned test: 1 <= item <=
+        // inside) is set through the base pointer, any other through the
+        // checked access. The node tag and the words in use are read once.
+        const std::int32_t n = I(rs, s, lst::kCount);
+        if (n <= 0) return;
+        const Word* items = rs.aa.span(static_cast<std::int64_t>(s) + lst::kItems, n);
+        const Word tag = rs.csupport.fw.idents.w(idents::kNode);
+        const std::int64_t top = rs.sim.iax.i(iax::kTop);
+        const RawWords a(rs.aa);
+        const auto insideU = static_cast<std::uint64_t>(
+            std::max<std::int64_t>(0, std::min<std::int64_t>(top, a.cap - node::kIterFlag)));
+        for (std::int32_t i = 0; i < n; ++i) {
+            const std::int64_t it = items[i].i();
+            if (static_cast<std::uint64_t>(it - 1) < insideU) [[likely]] {
+                if (a.base[it] == tag) a.base[it + node::kIterFlag].setI(value);
+            } else if (it >= 1 && it <= top && a[it] == tag) {
+                a[it + node::kIterFlag].setI(value);
+            }
+        }
     } else if (isNode(rs, s)) {
         W(rs, s, node::kIterFlag).setI(value);
     } else if (s == 1) {
@@ -532,30 +696,71 @@ void ITERSETNODE(RunState& rs, std::int32_t value, std::int32_t s) {
 std::int32_t iterReqdNodeListWalk(RunState& rs, std::int32_t clear, std::int32_t s) {
     // The loops' gates walk long node lists: an item whose node record lies
     // wholly inside the array (one unsigned test: 1 <= item <= inside) is read
-    // without the range tests of each word.
-    const std::int32_t n = I(rs, s, lst::kCount);
+    // without the range tests of each word. The list (a word in use with its
+    // tag) has its count and its items checked once.
+    const RawWords a(rs.aa);
+    const std::int64_t list = s;
+    const std::int32_t n = a[list + lst::kCount].i();
     if (n <= 0) return 0;
-    const Word* items = rs.aa.span(static_cast<std::int64_t>(s) + lst::kItems, n);
+    if (static_cast<std::uint64_t>(n) > static_cast<std::uint64_t>(a.cap - lst::kCount - list)) [[unlikely]]
+        (void)rs.aa.span(list + lst::kItems, n);  // the last item past the array: refused there
+    const Word* const items = a.base + list + lst::kItems;
     const Word tag = rs.csupport.fw.idents.w(idents::kNode);
     const std::int64_t top = rs.sim.iax.i(iax::kTop);
-    const std::int64_t inside = std::max<std::int64_t>(0, std::min<std::int64_t>(top, rs.aa.capacity() - node::kIterFlag));
-    const auto insideU = static_cast<std::uint64_t>(inside);
-    Word* base = rs.aa.span(1, 1) - 1;  // base[k] is word k
+    const auto insideU =
+        static_cast<std::uint64_t>(std::max<std::int64_t>(0, std::min<std::int64_t>(top, a.cap - node::kIterFlag)));
+    Word* const base = a.base;  // base[k] is word k
+    // The flag word of item `it` when it is a node (nullptr otherwise),
+    // through the checked access for a record not wholly inside.
+    auto flagOf = [&](std::int64_t it) -> Word* {
+        if (static_cast<std::uint64_t>(it - 1) < insideU) [[likely]] {
+            Word* r = base + it;
+            return r[0] == tag ? r + node::kIterFlag : nullptr;
+        }
+        if (it >= 1 && it <= top && rs.aa.w(it) == tag) return &rs.aa.w(it + node::kIterFlag);
+        return nullptr;
+    };
+    if (clear == 0) {
+        // Only asked: the first raised flag answers. Two items a round
+        // while two remain, both inside tested at once, the first first.
+        std::int32_t i = 0;
+        for (; i + 1 < n; i += 2) {
+            const std::int64_t i0 = items[i].i();
+            const std::int64_t i1 = items[i + 1].i();
+            if (static_cast<std::uint64_t>(i0 - 1) < insideU && static_cast<std::uint64_t>(i1 - 1) < insideU)
+                [[likely]] {
+                const Word* r0 = base + i0;
+                const Word* r1 = base + i1;
+                if (r0[0] == tag && r0[node::kIterFlag].i() > 0) return 1;
+                if (r1[0] == tag && r1[node::kIterFlag].i() > 0) return 1;
+                continue;
+            }
+            const Word* f0 = flagOf(i0);
+            if (f0 != nullptr && f0->i() > 0) return 1;
+            const Word* f1 = flagOf(i1);
+            if (f1 != nullptr && f1->i() > 0) return 1;
+        }
+        if (i < n) {
+            const Word* f = flagOf(items[i].i());
+            if (f != nullptr && f->i() > 0) return 1;
+        }
+        return 0;
+    }
+    // Asked and cleared: every raised flag of the list is cleared.
     bool any = false;
     for (std::int32_t i = 0; i < n; ++i) {
-        const std::int32_t it = items[i].i();
-        if (static_cast<std::uint64_t>(static_cast<std::int64_t>(it) - 1) < insideU) [[likely]] {
-            if (base[it] != tag) continue;
-            Word& flag = base[it + node::kIterFlag];
+        const std::int64_t it = items[i].i();
+        if (static_cast<std::uint64_t>(it - 1) < insideU) [[likely]] {
+            Word* r = base + it;
+            if (r[0] != tag) continue;
+            Word& flag = r[node::kIterFlag];
             if (flag.i() <= 0) continue;
             any = true;
-            if (clear == 0) break;
             flag.setI(0);
         } else if (it >= 1 && it <= top && rs.aa.w(it) == tag) {
-            Word& flag = rs.aa.w(static_cast<std::int64_t>(it) + node::kIterFlag);
+            Word& flag = rs.aa.w(it + node::kIterFlag);
             if (flag.i() <= 0) continue;
             any = true;
-            if (clear == 0) break;
             flag.setI(0);
         }
     }

@@ -1,6 +1,8 @@
 // List records (nodes, work-array variables, other records) built in place at
 // the top of the work array, the list queries over nodes and histories, the
 // sum over a list, and the end-use records.
+#include <immintrin.h>
+
 #include <cmath>
 #include <cstring>
 
@@ -281,42 +283,60 @@ void ENDUSECATEGORIES(RunState& rs, std::int32_t nodeP, const std::array<float, 
     const float v = rs.aa.r(static_cast<std::int64_t>(nodeP) + node::kSecondVar);
     const std::int32_t e = I(rs, nodeP, node::kEndUse);
     if (v == 0.0f || e == 0 || !isTagged(rs, e, idents::kEndUse)) return;
-    // The meters split every hour: the values are taken two at a time
-    // (vector operations of the same single roundings as a plain loop).
-    using V2f = float __attribute__((vector_size(8)));
-    using V2d = double __attribute__((vector_size(16)));
-    constexpr std::size_t kPairs = enduse::kSetCategories / 2;
-    static_assert(enduse::kSetCategories % 2 == 0);
-    V2f x[kPairs];
-    std::memcpy(x, values.data(), sizeof x);
+    // The meters split every hour: the values are taken four at a time
+    // (each float widened to double, multiplied and narrowed one by one, as
+    // a plain loop does; vector operations round each element alone).
+    static_assert(enduse::kSetCategories == 18);
+    __m128 x[5];
+    for (int k = 0; k < 4; ++k) x[k] = _mm_loadu_ps(values.data() + 4 * k);
+    const float last[4] = {values[16], values[17], 0.0f, 0.0f};
+    x[4] = _mm_loadu_ps(last);
     // The sum of the values of the total's sign, in category order in
     // double; a value of the other sign (or no number) adds an exact zero.
-    const V2f zero{0.0f, 0.0f};
-    double sum = 0.0;
-    // One loop for each sign (the sign tested once, not in every pair).
+    const __m128 zero = _mm_setzero_ps();
+    __m128d sum = _mm_setzero_pd();
+    auto add = [&sum](__m128 kept, bool four) {
+        const __m128d lo = _mm_cvtps_pd(kept);
+        sum = _mm_add_sd(sum, lo);
+        sum = _mm_add_sd(sum, _mm_unpackhi_pd(lo, lo));
+        if (!four) return;
+        const __m128d hi = _mm_cvtps_pd(_mm_movehl_ps(kept, kept));
+        sum = _mm_add_sd(sum, hi);
+        sum = _mm_add_sd(sum, _mm_unpackhi_pd(hi, hi));
+    };
+    // One pass for each sign (the sign tested once, not for every value).
+    // Most calls find no value of the node's sign (the sum would be an exact
+    // zero and change nothing): the five masks are tested first, and any
+    // value of that sign makes the sum nonzero, so nothing else returns here.
+    __m128 keep[5];
     if (v > 0.0f) {
-        for (std::size_t k = 0; k < kPairs; ++k) {
-            const V2f kept = x[k] > zero ? x[k] : zero;
-            sum += static_cast<double>(kept[0]);
-            sum += static_cast<double>(kept[1]);
-        }
+        for (int k = 0; k < 5; ++k) keep[k] = _mm_cmplt_ps(zero, x[k]);
     } else if (v < 0.0f) {
-        for (std::size_t k = 0; k < kPairs; ++k) {
-            const V2f kept = x[k] < zero ? x[k] : zero;
-            sum += static_cast<double>(kept[0]);
-            sum += static_cast<double>(kept[1]);
-        }
+        for (int k = 0; k < 5; ++k) keep[k] = _mm_cmplt_ps(x[k], zero);
+    } else {
+        return;  // no number: every comparison fails, the sum is zero
     }
-    if (sum == 0.0) return;
+    const __m128 anyKept =
+        _mm_or_ps(_mm_or_ps(_mm_or_ps(keep[0], keep[1]), _mm_or_ps(keep[2], keep[3])), keep[4]);
+    if (_mm_movemask_ps(anyKept) == 0) return;
+    for (int k = 0; k < 5; ++k) add(_mm_and_ps(keep[k], x[k]), k < 4);
+    const double total = _mm_cvtsd_f64(sum);
+    if (total == 0.0) return;
     // One division for the 18 fractions, none below 0.
-    const double inverse = 1.0 / sum;
-    V2f f[kPairs];
-    for (std::size_t k = 0; k < kPairs; ++k) {
-        const V2f q = __builtin_convertvector(__builtin_convertvector(x[k], V2d) * inverse, V2f);
-        f[k] = q < zero ? zero : q;
-    }
+    const __m128d inverse = _mm_set1_pd(1.0 / total);
+    auto fraction = [&](__m128 v4) {
+        const __m128 lo = _mm_cvtpd_ps(_mm_mul_pd(_mm_cvtps_pd(v4), inverse));
+        const __m128 hi = _mm_cvtpd_ps(_mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(v4, v4)), inverse));
+        const __m128 q = _mm_movelh_ps(lo, hi);
+        return _mm_andnot_ps(_mm_cmplt_ps(q, zero), q);
+    };
     Word* fractions = rs.aa.span(static_cast<std::int64_t>(e) + enduse::kOwner + 1, enduse::kSetCategories);
-    std::memcpy(static_cast<void*>(fractions), f, sizeof f);
+    float* out = reinterpret_cast<float*>(fractions);
+    for (int k = 0; k < 4; ++k) _mm_storeu_ps(out + 4 * k, fraction(x[k]));
+    const __m128 lo = _mm_cvtpd_ps(_mm_mul_pd(_mm_cvtps_pd(x[4]), inverse));
+    float pair[4];
+    _mm_storeu_ps(pair, _mm_andnot_ps(_mm_cmplt_ps(lo, zero), lo));
+    std::memcpy(static_cast<void*>(fractions + 16), pair, 2 * sizeof(float));
 }
 
 }  // namespace engine

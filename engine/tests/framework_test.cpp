@@ -1,6 +1,7 @@
 // Component framework: records, nodes and their linking, lists and end uses,
 // convergence histories and the iteration flags, on small fixtures whose
 // expected values are worked out by hand in the comments.
+#include <limits>
 #include <gtest/gtest.h>
 
 #include "engine/csupport/framework.h"
@@ -972,6 +973,46 @@ TEST(FrameworkHistories, ListWalksReadFlagsOfTheirKindOnly) {
     EXPECT_EQ(ITERREQDNODE(rs, 0, nodes), 1) << "the walk ends at the first flag";
 }
 
+// A node list asked without clearing is read two items a round: the first
+// raised flag answers wherever it lies (first or second of a pair, or the
+// odd last item), and an item that is no node (a blank item, a history
+// whose word 13 is raised) never does.
+TEST(FrameworkHistories, NodeListAskedInPairsAndAlone) {
+    RunFixture f;
+    RunState& rs = f.rs;
+    skip100(rs);
+    std::array<std::int32_t, 5> n{};
+    for (auto& p : n) p = NEWNODE(rs, 1, 0, 0, 0, 11, 1, 0, 1.0f);
+    const std::int32_t vars = NEWRECORD(rs, 1);
+    TestedVars t{};
+    t[0] = {vars, 0.01f, 1};
+    const std::int32_t h = NEWHISTORY(rs, 1, 0, 0, 0, 0, 0, 1, 1.0f, t);
+    ASSERT_EQ(rs.status(), 0);
+    std::int32_t l = 0;
+    for (std::int32_t p : n) LISTADD(rs, l, p);
+    ASSERT_EQ(listCount(rs, l), 5);
+    ITERSETNODE(rs, 0, 1);
+    EXPECT_EQ(ITERREQDNODE(rs, 0, l), 0);
+    rs.aa.setI(n[4] + node::kIterFlag, 1);
+    EXPECT_EQ(ITERREQDNODE(rs, 0, l), 1) << "the odd last item";
+    rs.aa.setI(n[4] + node::kIterFlag, 0);
+    rs.aa.setI(n[3] + node::kIterFlag, 2);
+    EXPECT_EQ(ITERREQDNODE(rs, 0, l), 1) << "the second of a pair";
+    rs.aa.setI(n[3] + node::kIterFlag, -4);
+    EXPECT_EQ(ITERREQDNODE(rs, 0, l), 0) << "a negative flag is not raised";
+    // Items 2 and 3 become a blank item and the history (its word 13 raised).
+    rs.aa.setI(h + node::kIterFlag, 9);
+    rs.aa.setI(l + lst::kCount + 2, 0);
+    rs.aa.setI(l + lst::kCount + 3, h);
+    EXPECT_EQ(ITERREQDNODE(rs, 0, l), 0) << "no node among the items is flagged";
+    rs.aa.setI(n[0] + node::kIterFlag, 1);
+    EXPECT_EQ(ITERREQDNODE(rs, 1, l), 1);
+    EXPECT_EQ(I(rs, n[0], node::kIterFlag), 0);
+    EXPECT_EQ(I(rs, n[3], node::kIterFlag), -4);
+    EXPECT_EQ(I(rs, h, node::kIterFlag), 9) << "the history's word is no node flag";
+    EXPECT_EQ(ITERREQDNODE(rs, 0, l), 0);
+}
+
 TEST(FrameworkHistories, NodeFlagsBySelector) {
     RunFixture f;
     RunState& rs = f.rs;
@@ -1128,4 +1169,261 @@ TEST(FrameworkHistories, InitOfAllKeepsTheFlagOfUntypedHistories) {
     auto lines = afterHead(f.listing());
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1], kIndent + "PROGRAMMER ERROR: Illegal Mode in HistoryInit.");
+}
+
+// Without damping (numdamp 0) an update still moves the values by the R the
+// history holds. R = 0.5: x 10 -> 12 fails (relative 0.2) and becomes
+// 10 + 2 x 0.5 = 11; y is unchanged; z 3 -> 7 becomes 5. A passing check in
+// mode 1 then puts back the values of that update, not the ones standing
+// (z moved to 8 goes back to 5). x 11 -> 11.5 fails (relative 0.045): x
+// 11.25; z 5 -> 9 becomes 7.
+TEST(FrameworkHistories, UndampedUpdatesUseTheHeldRAndRestoreTheAcceptedValues) {
+    HistFixture t(0);
+    RunState& rs = t.rs;
+    rs.aa.setR(t.h + hist::kR, 0.5f);
+    ITERSETNODE(rs, 0, t.nodeP);
+    t.set(12.0f, 5.0f, 7.0f);
+    CNVGCHECK(rs, 1, t.h);
+    EXPECT_EQ(t.wi(hist::kFlag), 1);
+    EXPECT_EQ(t.X(), 11.0f);
+    EXPECT_EQ(rs.aa.r(t.y), 5.0f);
+    EXPECT_EQ(t.Z(), 5.0f);
+    EXPECT_EQ(t.w(hist::kStored + 1), 11.0f);
+    EXPECT_EQ(t.w(hist::kStored + 3), 5.0f);
+    EXPECT_EQ(t.w(hist::kChange + 1), 2.0f);
+    EXPECT_EQ(t.w(hist::kAccChange + 1), 2.0f);
+    EXPECT_EQ(t.w(hist::kAccChange + 2), 0.0f);
+    EXPECT_EQ(t.w(hist::kR), 0.5f);
+    EXPECT_EQ(t.wi(hist::kAccepted), 1);
+    EXPECT_EQ(t.wi(hist::kCalm), 1);
+    EXPECT_EQ(t.wi(hist::kOscillating), 0);
+    EXPECT_EQ(I(rs, t.nodeP, node::kIterFlag), t.owner);
+
+    ITERSETNODE(rs, 0, t.nodeP);
+    rs.aa.setR(t.z, 8.0f);
+    CNVGCHECK(rs, 1, t.h);
+    EXPECT_EQ(t.wi(hist::kFlag), 0);
+    EXPECT_EQ(t.Z(), 5.0f) << "the accepted value, not the one standing";
+    EXPECT_EQ(t.X(), 11.0f);
+    EXPECT_EQ(t.wi(hist::kAccepted), 1);
+    EXPECT_EQ(t.wi(hist::kCalm), 2);
+    EXPECT_EQ(I(rs, t.nodeP, node::kIterFlag), 0) << "no update, no node asked";
+
+    t.set(11.5f, 5.0f, 9.0f);
+    CNVGCHECK(rs, 2, t.h);
+    EXPECT_EQ(t.X(), 11.25f);
+    EXPECT_EQ(t.Z(), 7.0f);
+    EXPECT_EQ(t.wi(hist::kAccepted), 2);
+    EXPECT_EQ(t.w(hist::kAccChange + 1), 0.5f);
+}
+
+// In mode 2 a relative test of a value gone to zero is never damped; a
+// value standing next to an undefined one is kept as it stands.
+TEST(FrameworkHistories, UndampedUpdateLeavesZeroAndUndefinedValuesAsTheyStand) {
+    HistFixture t(0);
+    RunState& rs = t.rs;
+    rs.aa.setR(t.h + hist::kR, 0.25f);
+    t.set(0.0f, hist::kUndefined, 11.0f);
+    CNVGCHECK(rs, 2, t.h);
+    EXPECT_EQ(t.wi(hist::kFlag), 1);
+    EXPECT_EQ(t.X(), 0.0f);
+    EXPECT_EQ(rs.aa.r(t.y), hist::kUndefined);
+    EXPECT_EQ(t.Z(), 5.0f) << "3 + 8 x 0.25";
+    EXPECT_EQ(t.w(hist::kStored + 1), 0.0f);
+    EXPECT_EQ(t.w(hist::kStored + 2), hist::kUndefined);
+    EXPECT_EQ(t.w(hist::kChange + 1), -10.0f);
+}
+
+// A history whose words end on the array's last word is checked as the same
+// history inside the array; one word further on its words run past the
+// array and are refused.
+TEST(FrameworkHistories, HistoryEndingOnTheArraysLastWord) {
+    HistFixture t(0);
+    RunState& rs = t.rs;
+    const std::int32_t last = rs.aa.capacity();
+    const std::int32_t words = hist::kHeaderWords + 1 + 3;  // up to the last stored value
+    const std::int32_t q = last - words + 1;
+    rs.sim.iax.setI(iax::kTop, last);
+    for (std::int32_t k = 0; k < words; ++k) rs.aa.w(q + k) = rs.aa.w(t.h + k);
+    t.set(10.0f, 5.0f, 3.0f);
+    HISTORYINIT(rs, t.h);
+    HISTORYINIT(rs, q);
+    for (std::int32_t k = 1; k < words; ++k) EXPECT_EQ(rs.aa.w(q + k), rs.aa.w(t.h + k)) << "word " << k;
+    rs.aa.setR(t.h + hist::kR, 0.5f);
+    rs.aa.setR(q + hist::kR, 0.5f);
+    t.set(12.0f, 5.0f, 7.0f);
+    CNVGCHECK(rs, 2, t.h);
+    EXPECT_EQ(t.X(), 11.0f);
+    EXPECT_EQ(t.Z(), 5.0f);
+    t.set(12.0f, 5.0f, 7.0f);
+    CNVGCHECK(rs, 2, q);
+    EXPECT_EQ(t.X(), 11.0f);
+    EXPECT_EQ(t.Z(), 5.0f);
+    for (std::int32_t k = 1; k < words; ++k) EXPECT_EQ(rs.aa.w(q + k), rs.aa.w(t.h + k)) << "word " << k;
+
+    const std::int32_t p = q + 1;
+    for (std::int32_t k = 0; k < words - 1; ++k) rs.aa.w(p + k) = rs.aa.w(t.h + k);
+    EXPECT_THROW(CNVGCHECK(rs, 2, p), BadPointer);
+    EXPECT_THROW(HISTORYINIT(rs, p), BadPointer);
+    rs.aa.setI(t.h + hist::kNext, p);
+    EXPECT_THROW(HISTORYINIT(rs, 1), BadPointer) << "the chain walk refuses it too";
+}
+
+// A damped-variable word naming no list: the check still tests the items the
+// word names, but the update stores nothing; the start keeps no values.
+TEST(FrameworkHistories, HistoryWhoseListIsGoneStoresNothing) {
+    HistFixture t(0);
+    RunState& rs = t.rs;
+    const std::int32_t vl = t.wi(hist::kDampVars);
+    rs.aa.w(vl) = rs.csupport.fw.idents.w(idents::kRemoved);
+    t.set(12.0f, 5.0f, 7.0f);
+    CNVGCHECK(rs, 2, t.h);
+    EXPECT_EQ(t.wi(hist::kFlag), 1);
+    EXPECT_EQ(t.w(hist::kChange + 1), 2.0f);
+    EXPECT_EQ(t.w(hist::kStored + 1), 10.0f);
+    EXPECT_EQ(t.w(hist::kStored + 3), 3.0f);
+    EXPECT_EQ(t.X(), 12.0f);
+    EXPECT_EQ(t.wi(hist::kAccepted), 1);
+    HISTORYINIT(rs, t.h);
+    EXPECT_EQ(t.w(hist::kStored + 1), 10.0f) << "no list, no values kept";
+    EXPECT_EQ(t.w(hist::kChange + 1), 0.0f);
+    EXPECT_EQ(t.wi(hist::kAccepted), 0);
+}
+
+// A start of a history whose tested count is outside one to six clears no
+// change words (there are none to clear) but starts everything else.
+TEST(FrameworkHistories, StartWithoutTestedVariables) {
+    HistFixture t(0);
+    RunState& rs = t.rs;
+    rs.aa.setI(t.h + hist::kNumTested, 0);
+    rs.aa.setR(t.h + hist::kChange + 1, 9.0f);
+    rs.aa.setI(t.h + hist::kAccepted, 4);
+    rs.aa.setI(t.h + hist::kFlag, 0);
+    t.set(1.0f, 2.0f, 4.0f);
+    HISTORYINIT(rs, t.h);
+    EXPECT_EQ(t.w(hist::kChange + 1), 9.0f);
+    EXPECT_EQ(t.wi(hist::kAccepted), 0);
+    EXPECT_EQ(t.w(hist::kR), 1.0f);
+    EXPECT_EQ(t.w(hist::kInit), 1.0f);
+    EXPECT_EQ(t.w(hist::kAccel), 1.5f);
+    EXPECT_EQ(t.w(hist::kStored + 1), 1.0f);
+    EXPECT_EQ(t.w(hist::kStored + 2), 2.0f);
+    EXPECT_EQ(t.w(hist::kStored + 3), 4.0f);
+    EXPECT_EQ(t.wi(hist::kFlag), 1);
+    // Without tested variables a check only stores the values.
+    t.set(7.0f, 2.0f, 4.0f);
+    CNVGCHECK(rs, 2, t.h);
+    EXPECT_EQ(t.wi(hist::kFlag), 0);
+    EXPECT_EQ(t.w(hist::kStored + 1), 7.0f);
+    EXPECT_EQ(t.w(hist::kChange + 1), 9.0f);
+}
+
+TEST(FrameworkHistories, ClearingFlagsBySelector) {
+    RunFixture f;
+    RunState& rs = f.rs;
+    skip100(rs);
+    const std::int32_t v = NEWRECORD(rs, 2);
+    const std::int32_t n = NEWNODE(rs, 1, 0, 0, 0, 11, 1, 0, 1.0f);
+    TestedVars t{};
+    t[0] = {v, 0.1f, 1};
+    const std::int32_t a = NEWHISTORY(rs, 1, 0, v, 0, 0, 0, 1, 1.0f, t);
+    t[0] = {v + 1, 0.1f, 1};
+    const std::int32_t b = NEWHISTORY(rs, 1, 0, v, 0, 0, 0, 1, 1.0f, t);
+    std::int32_t l = 0;
+    LISTADD(rs, l, b);
+    LISTADD(rs, l, n);
+    ITERSETNODE(rs, 3, n);
+    ITERSETHSTY(rs, 1, a);
+    ITERSETHSTY(rs, 1, b);
+    HSTYCLEARFLAG(rs, l);
+    EXPECT_EQ(I(rs, b, hist::kFlag), 0);
+    EXPECT_EQ(I(rs, a, hist::kFlag), 1) << "not on the list";
+    EXPECT_EQ(I(rs, n, node::kIterFlag), 3) << "a node on the list is no history";
+    ITERSETHSTY(rs, 1, b);
+    HSTYCLEARFLAG(rs, a);
+    EXPECT_EQ(I(rs, a, hist::kFlag), 0);
+    EXPECT_EQ(I(rs, b, hist::kFlag), 1);
+    HSTYCLEARFLAG(rs, 1);
+    EXPECT_EQ(I(rs, b, hist::kFlag), 0);
+    EXPECT_EQ(rs.status(), 0);
+    HSTYCLEARFLAG(rs, n);
+    EXPECT_EQ(rs.status(), 1);
+    EXPECT_EQ(I(rs, n, node::kIterFlag), 3);
+    auto lines = afterHead(f.listing());
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1], kIndent + "PROGRAMMER ERROR: Illegal Mode in HistoryClearFlag.");
+}
+
+// All 18 categories: values 1 .. 18 give fractions k / 171; with the signs
+// alternating, a positive node counts the odd categories (sum 81) and a
+// negative node the even ones (sum -90).
+TEST(FrameworkEndUse, EveryCategorySplit) {
+    RunState rs(10000);
+    skip100(rs);
+    const std::int32_t A = component(rs, "A");
+    const std::int32_t e = NEWENDUSE(rs, A);
+    const std::int32_t n = NEWNODE(rs, 0, 0, A, 0, 11, 1, e, 1.0f);
+    rs.aa.setR(n + node::kSecondVar, 2.0f);
+    std::array<float, 18> v{};
+    for (int k = 0; k < 18; ++k) v[static_cast<std::size_t>(k)] = static_cast<float>(k + 1);
+    ENDUSECATEGORIES(rs, n, v);
+    for (int k = 0; k < 18; ++k) EXPECT_FLOAT_EQ(R(rs, e, 3 + k), (k + 1) / 171.0f) << "category " << k + 1;
+    for (int k = 0; k < 18; ++k)
+        v[static_cast<std::size_t>(k)] = k % 2 == 0 ? static_cast<float>(k + 1) : -static_cast<float>(k + 1);
+    ENDUSECATEGORIES(rs, n, v);
+    for (int k = 0; k < 18; ++k)
+        EXPECT_FLOAT_EQ(R(rs, e, 3 + k), k % 2 == 0 ? (k + 1) / 81.0f : 0.0f) << "category " << k + 1;
+    rs.aa.setR(n + node::kSecondVar, -2.0f);
+    ENDUSECATEGORIES(rs, n, v);
+    for (int k = 0; k < 18; ++k)
+        EXPECT_FLOAT_EQ(R(rs, e, 3 + k), k % 2 == 1 ? (k + 1) / 90.0f : 0.0f) << "category " << k + 1;
+    // Only the last category of the node's sign: it takes the whole.
+    v.fill(-1.0f);
+    v[17] = 4.0f;
+    rs.aa.setR(n + node::kSecondVar, 2.0f);
+    ENDUSECATEGORIES(rs, n, v);
+    EXPECT_EQ(R(rs, e, 20), 1.0f);
+    EXPECT_EQ(R(rs, e, 19), 0.0f);
+    EXPECT_EQ(R(rs, e, 3), 0.0f);
+    // None of the node's sign: the fractions stay as they were.
+    v.fill(-1.0f);
+    ENDUSECATEGORIES(rs, n, v);
+    EXPECT_EQ(R(rs, e, 20), 1.0f);
+    // Nothing but zeros and no-numbers: nothing counts, nothing changes.
+    v.fill(0.0f);
+    v[4] = std::numeric_limits<float>::quiet_NaN();
+    v[16] = std::numeric_limits<float>::quiet_NaN();
+    ENDUSECATEGORIES(rs, n, v);
+    rs.aa.setR(n + node::kSecondVar, -2.0f);
+    ENDUSECATEGORIES(rs, n, v);
+    EXPECT_EQ(R(rs, e, 20), 1.0f);
+    EXPECT_EQ(R(rs, e, 3), 0.0f);
+    // A negative node with only positive values: unchanged; then one
+    // negative value in the padded last four takes the whole.
+    v.fill(5.0f);
+    ENDUSECATEGORIES(rs, n, v);
+    EXPECT_EQ(R(rs, e, 20), 1.0f);
+    v[16] = -0.5f;
+    ENDUSECATEGORIES(rs, n, v);
+    EXPECT_EQ(R(rs, e, 19), 1.0f);
+    EXPECT_EQ(R(rs, e, 20), 0.0f);
+    EXPECT_EQ(R(rs, e, 3), 0.0f);
+}
+
+// A negative tested count tests nothing; the update then stores every
+// damped value as it stands and starts from the list's first item (before
+// it lie the list's count and the history's acceleration word).
+TEST(FrameworkHistories, NegativeTestedCountStoresFromTheFirstItem) {
+    HistFixture t(0);
+    RunState& rs = t.rs;
+    rs.aa.setI(t.h + hist::kNumTested, -1);
+    t.set(12.0f, 6.0f, 7.0f);
+    CNVGCHECK(rs, 2, t.h);
+    EXPECT_EQ(t.wi(hist::kFlag), 0);
+    EXPECT_EQ(t.w(hist::kAccel), 1.5f) << "word 43 untouched";
+    EXPECT_EQ(t.w(hist::kStored + 1), 12.0f);
+    EXPECT_EQ(t.w(hist::kStored + 2), 6.0f);
+    EXPECT_EQ(t.w(hist::kStored + 3), 7.0f);
+    EXPECT_EQ(t.wi(hist::kAccepted), 1);
+    EXPECT_EQ(listCount(rs, t.wi(hist::kDampVars)), 3);
 }

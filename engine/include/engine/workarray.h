@@ -49,6 +49,10 @@ public:
         return &words_[k];
     }
 
+    // Word k is base()[k] for 1 <= k <= capacity() (not checked: for views
+    // that check their indices themselves, such as RawWords).
+    Word* base() { return words_.get(); }
+
     // Clears every word.
     void clearAll();
 
@@ -71,7 +75,7 @@ struct RawWords {
     Word* base;
     std::int64_t cap;
     WorkArray* aa;
-    explicit RawWords(WorkArray& a) : base(a.span(1, 1) - 1), cap(a.capacity()), aa(&a) {}
+    explicit RawWords(WorkArray& a) : base(a.base()), cap(a.capacity()), aa(&a) {}
     // 1 <= k <= cap as one unsigned test (k - 1 wraps for k < 1).
     [[gnu::always_inline]] Word& operator[](std::int64_t k) const {
         if (static_cast<std::uint64_t>(k - 1) < static_cast<std::uint64_t>(cap)) [[likely]]

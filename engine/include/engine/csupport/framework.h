@@ -11,7 +11,9 @@
 // reference and may set it.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -215,11 +217,196 @@ using TestedVars = std::array<TestedVar, hist::kMaxTested>;
 std::int32_t NEWHISTORY(RunState& rs, std::int32_t type, std::int32_t word19, std::int32_t owner,
                         std::int32_t iternode, std::int32_t source, std::int32_t spare, std::int32_t numdamp,
                         float relax, const TestedVars& tested);
-void HISTORYINIT(RunState& rs, std::int32_t s);
-void CNVGCHECK(RunState& rs, std::int32_t mode, std::int32_t h);
+namespace history_detail {
+
+// The words a history start reads and writes, checked at once: the tags and
+// the words in use (never changed by a start) are read by the caller once.
+struct InitWords {
+    RawWords a;
+    std::int64_t top;
+    // 1 <= list <= listLimit: a list's count word lies in the array.
+    std::uint64_t listLimit;
+    Word varList, nodeList, otherList;
+    explicit InitWords(RunState& rs)
+        : a(rs.aa), top(rs.sim.iax.i(iax::kTop)),
+          listLimit(static_cast<std::uint64_t>(std::max<std::int64_t>(0, std::min(top, a.cap - lst::kCount)))),
+          varList(rs.csupport.fw.idents.w(idents::kVarList)), nodeList(rs.csupport.fw.idents.w(idents::kNodeList)),
+          otherList(rs.csupport.fw.idents.w(idents::kOtherList)) {}
+};
+
+// Forced inline: the hour's start runs it for every history of the chain.
+// The history at h (1 <= h, h + 44 <= the array's last word) started through
+// one base pointer when its damped-variable list lies wholly in the array and
+// it tests one to six variables; false (nothing written) otherwise.
+[[gnu::always_inline]] inline bool initFast(const InitWords& x, std::int64_t h, bool keepFlag) {
+    Word* const w = x.a.base + h;
+    const std::int64_t list = w[hist::kDampVars].i();
+    std::int64_t nv = 0;
+    if (static_cast<std::uint64_t>(list - 1) < x.listLimit) [[likely]] {
+        const Word tag = x.a.base[list];
+        if (tag == x.varList || tag == x.nodeList || tag == x.otherList) {
+            nv = x.a.base[list + lst::kCount].i();
+            // 0 <= nv and the list's last item in the array (one unsigned test)
+            if (static_cast<std::uint64_t>(nv) > static_cast<std::uint64_t>(x.a.cap - lst::kCount - list)) return false;
+        }
+    } else if (list >= 1 && list <= x.top) {
+        return false;
+    }
+    // The last stored value in the array, and one to six tested variables.
+    if (static_cast<std::uint64_t>(nv) > static_cast<std::uint64_t>(x.a.cap - hist::kHeaderWords - h)) return false;
+    const std::int32_t nt = w[hist::kNumTested].i();
+    if (static_cast<std::uint32_t>(nt - 1) >= static_cast<std::uint32_t>(hist::kMaxTested)) return false;
+    for (int k = hist::kAccepted; k <= hist::kCalm; ++k) w[k].setI(0);
+    w[hist::kR].setR(1.0f);
+    w[hist::kInit].setR(1.0f);
+    w[hist::kAccel] = w[hist::kRelax];
+    // The damped variables' values as they stand (word copies); a variable
+    // outside the array goes to the checked access and its fault.
+    if (nv > 0) {
+        const Word* const items = x.a.base + list + lst::kItems;
+        // Four a round while four remain (a plant history keeps tens of
+        // values, a meter's one), then one by one; in order either way.
+        std::int64_t j = 1;
+        for (; j + 3 <= nv; j += 4) {
+            w[hist::kStored + j] = x.a[items[j - 1].i()];
+            w[hist::kStored + j + 1] = x.a[items[j].i()];
+            w[hist::kStored + j + 2] = x.a[items[j + 1].i()];
+            w[hist::kStored + j + 3] = x.a[items[j + 2].i()];
+        }
+        for (; j <= nv; ++j) w[hist::kStored + j] = x.a[items[j - 1].i()];
+    }
+    // The changes of tested variables 1 .. nt, two stores each (written out:
+    // as a loop the compiler makes two general fills of it). The copies above
+    // write past the header, never the count.
+    // (In ascending order, each further pair behind one test: most
+    // histories test one or two variables.)
+    w[hist::kChange + 1].setR(0.0f), w[hist::kAccChange + 1].setR(0.0f);
+    if (nt >= 2) {
+        w[hist::kChange + 2].setR(0.0f), w[hist::kAccChange + 2].setR(0.0f);
+        if (nt >= 3) {
+            w[hist::kChange + 3].setR(0.0f), w[hist::kAccChange + 3].setR(0.0f);
+            if (nt >= 4) {
+                w[hist::kChange + 4].setR(0.0f), w[hist::kAccChange + 4].setR(0.0f);
+                if (nt >= 5) {
+                    w[hist::kChange + 5].setR(0.0f), w[hist::kAccChange + 5].setR(0.0f);
+                    if (nt >= 6) w[hist::kChange + 6].setR(0.0f), w[hist::kAccChange + 6].setR(0.0f);
+                }
+            }
+        }
+    }
+    if (!keepFlag) w[hist::kFlag].setI(1);
+    return true;
+}
+
+}  // namespace history_detail
+
+// Any start: one history (checked word by word where the record or its list
+// is not wholly in the array), the whole chain (s = 1), or the histories of
+// a list; anything else is refused.
+void historyInitGeneral(RunState& rs, std::int32_t s);
+// Inline for one history whose record and list lie in the array, the
+// refrigeration passes' most frequent start; anything else out of line.
+[[gnu::always_inline]] inline void HISTORYINIT(RunState& rs, std::int32_t s) {
+    const std::int64_t h = s;
+    if (h >= 1 && h + hist::kHeaderWords <= rs.aa.capacity() && h <= rs.sim.iax.i(iax::kTop) &&
+        rs.aa.base()[h] == rs.csupport.fw.idents.w(idents::kHistory)) [[likely]] {
+        const history_detail::InitWords x(rs);
+        if (history_detail::initFast(x, h, false)) [[likely]]
+            return;
+    }
+    historyInitGeneral(rs, s);
+}
+// The convergence check word by word through the checked accesses (any
+// history, whatever its words hold); the check of a history under damping
+// this call, and the accepted update of a check (w the history's words,
+// items its damped-variable list's items, d the damping factor, n the new
+// count of accepted updates), both for a history as the inline check below
+// found it.
+void cnvgcheckGeneral(RunState& rs, std::int32_t mode, std::int32_t h);
+void cnvgcheckDamped(RunState& rs, std::int32_t mode, Word* w, const Word* items, std::int32_t nt, std::int32_t nv,
+                     std::int32_t n);
+void cnvgcheckAccept(RunState& rs, Word* w, const Word* items, std::int32_t nt, std::int32_t nv, float d,
+                     std::int32_t n);
+// Inline: the plant and refrigeration passes check their histories on every
+// pass. The common check is a history whose record and damped-variable list
+// lie wholly in the array and whose tested variables are the list's first
+// items; anything else goes to the general check, nothing written before
+// that choice is made. A check under damping (mode not 0 and as many
+// accepted updates as the damping waits for) and an accepted update are out
+// of line.
+[[gnu::always_inline]] inline void CNVGCHECK(RunState& rs, std::int32_t mode, std::int32_t h) {
+    const std::int64_t top = rs.sim.iax.i(iax::kTop);
+    if (h < 1 || h > top) return;
+    const RawWords a(rs.aa);
+    // The words past the history's header and past its list's count.
+    const std::int64_t room = a.cap - hist::kHeaderWords - h;
+    if (room < 0) [[unlikely]] return cnvgcheckGeneral(rs, mode, h);
+    Word* const w = a.base + h;
+    const auto& id = rs.csupport.fw.idents;
+    if (w[0] != id.w(idents::kHistory)) return;
+    const std::int64_t list = w[hist::kDampVars].i();
+    const std::int64_t listRoom = a.cap - lst::kCount - list;
+    if (list < 1 || list > top || listRoom < 0) [[unlikely]] return cnvgcheckGeneral(rs, mode, h);
+    const Word listTag = a.base[list];
+    if (listTag != id.w(idents::kVarList) && listTag != id.w(idents::kNodeList) && listTag != id.w(idents::kOtherList))
+        [[unlikely]]
+        return cnvgcheckGeneral(rs, mode, h);
+    const std::int32_t nv = a.base[list + lst::kCount].i();
+    const std::int32_t nt = w[hist::kNumTested].i();
+    // 0 <= nt <= nv, and the last stored value and the last item in the
+    // array (a negative count is refused by the unsigned comparisons too).
+    if (static_cast<std::uint32_t>(nt) > static_cast<std::uint32_t>(nv) ||
+        static_cast<std::uint64_t>(static_cast<std::int64_t>(nv)) > static_cast<std::uint64_t>(std::min(room, listRoom)))
+        [[unlikely]]
+        return cnvgcheckGeneral(rs, mode, h);
+    const Word* const items = a.base + list + lst::kItems;
+    const std::int32_t n = w[hist::kAccepted].i() + 1;
+    if (mode != 0 && n >= w[hist::kNumDamp].i()) return cnvgcheckDamped(rs, mode, w, items, nt, nv, n);
+
+    // Without damping every dk is 1, so d stays 1 (and then becomes R) and
+    // no test oscillates.
+    w[hist::kFlag].setI(0);
+    const float Rf = w[hist::kR].r();
+    for (std::int32_t k = 1; k <= nt; ++k) {
+        const float X = a[items[k - 1].i()].r();
+        const float P = w[hist::kStored + k].r();
+        const float e = w[hist::kTol + k].r();
+        const std::int32_t m = w[hist::kMode + k].i();
+        const float D = X - P;
+        w[hist::kChange + k].setR(D);
+        if (D == 0.0f) continue;
+        bool fails;
+        if (m == 1) {
+            fails = std::fabs(D) > e;
+        } else {
+            const float r = std::fabs(P) > 0.000001f ? D / P : D;
+            fails = std::fabs(r) > e;
+        }
+        if (fails) w[hist::kFlag].setI(1);
+    }
+    w[hist::kOscillating].setI(0);
+    w[hist::kCalm].setI(w[hist::kCalm].i() + 1);
+    if (mode == 1) mode = w[hist::kFlag].i() == 1 ? 2 : 0;
+    if (mode == 0) {
+        // The values of the last accepted update put back.
+        if (w[hist::kAccepted].i() >= 1)
+            for (std::int32_t j = 1; j <= nv; ++j) a[items[j - 1].i()] = w[hist::kStored + j];
+        return;
+    }
+    if (mode == 2) cnvgcheckAccept(rs, w, items, nt, nv, Rf, n);
+}
 void HSTYSETUP(RunState& rs);
 void HSTYERROR(RunState& rs, std::int32_t h, std::int32_t v, float e);
-void HSTYCLEARFLAG(RunState& rs, std::int32_t s);
+// The lists and the chain behind HSTYCLEARFLAG (and its refusal of anything else).
+void hstyClearFlagWalk(RunState& rs, std::int32_t s);
+// Inline for one history, the refrigeration passes' most frequent clearing.
+inline void HSTYCLEARFLAG(RunState& rs, std::int32_t s) {
+    if (s >= 1 && s <= rs.sim.iax.i(iax::kTop) && rs.aa.w(s) == rs.csupport.fw.idents.w(idents::kHistory)) {
+        rs.aa.setI(static_cast<std::int64_t>(s) + hist::kFlag, 0);
+        return;
+    }
+    hstyClearFlagWalk(rs, s);
+}
 std::int32_t NUMHSTYFLAGS(RunState& rs, std::int32_t s);
 // The walks over lists and chains behind ITERREQDHSTY and ITERREQDNODE.
 std::int32_t iterReqdHstyWalk(RunState& rs, std::int32_t s);
