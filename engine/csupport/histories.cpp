@@ -284,6 +284,59 @@ void historyInitGeneral(RunState& rs, std::int32_t s) {
     }
 }
 
+namespace {
+
+// One tested variable of a check under damping: its damping factor dk
+// (R, a smaller step when the change turns against the last accepted one,
+// a larger one on a steady run), which lowers d; an undefined value damps
+// nothing.
+[[gnu::always_inline]] inline void dampStep(const Word* w, std::int32_t k, float X, float P, float D, float Rf, float& d,
+                                            bool& oscillating) {
+    float dk = 1.0f;
+    if (P != hist::kUndefined && X != hist::kUndefined) {
+        const float A = w[hist::kAccChange + k].r();
+        if (A == 0.0f) {
+            dk = Rf;
+        } else {
+            const float g = D / (A * Rf);
+            if (g <= 0.0f) {
+                oscillating = true;
+                dk = g > -0.4f ? Rf : 1.0f / (1.0f + std::fabs(g));
+            } else if (g > 0.8f && Rf < 0.5f && w[hist::kCalm].i() > 2) {
+                dk = std::min(Rf * w[hist::kAccel].r(), 0.5f);
+            } else {
+                dk = Rf;
+            }
+        }
+    }
+    d = std::min(d, dk);
+}
+
+// After the tested variables: the calm and oscillation counts, R lowered
+// after the third oscillating episode, and the update's factor (R when
+// nothing damped).
+[[gnu::always_inline]] inline float settleDamping(Word* w, float d, bool oscillating, float Rf) {
+    if (!oscillating) {
+        w[hist::kOscillating].setI(0);
+        w[hist::kCalm].setI(w[hist::kCalm].i() + 1);
+    } else {
+        if (w[hist::kOscillating].i() == 0) {
+            w[hist::kEpisodes].setI(w[hist::kEpisodes].i() + 1);
+            w[hist::kOscillating].setI(1);
+        }
+        w[hist::kCalm].setI(0);
+        if (w[hist::kEpisodes].i() > 2) {
+            Rf = std::max(1.0f + 0.75f * (Rf - 1.0f), std::min(0.25f * w[hist::kRelax].r(), 1.1f));
+            w[hist::kR].setR(Rf);
+        }
+        d = std::max(0.05f, std::min({d, Rf, 0.9f}));
+    }
+    if (d == 1.0f) d = Rf;
+    return d;
+}
+
+}  // namespace
+
 // The convergence check word by word through the checked accesses: any
 // history, damped or not, whatever its words hold.
 void cnvgcheckGeneral(RunState& rs, std::int32_t mode, std::int32_t h) {
@@ -297,7 +350,7 @@ void cnvgcheckGeneral(RunState& rs, std::int32_t mode, std::int32_t h) {
     float d = 1.0f;
     bool oscillating = false;
     const std::int32_t nt = w[hist::kNumTested].i();
-    float Rf = w[hist::kR].r();
+    const float Rf = w[hist::kR].r();
     // The tested variables are the list's first items (a history never
     // tests more variables than it damps; were it to, the rest come through
     // the list's checked item access).
@@ -308,112 +361,20 @@ void cnvgcheckGeneral(RunState& rs, std::int32_t mode, std::int32_t h) {
     for (std::int32_t k = 1; k <= nt; ++k) {
         const float X = a[inList ? v.items[k - 1].i() : v.index(rs, k)].r();
         const float P = w[hist::kStored + k].r();
-        const float e = w[hist::kTol + k].r();
-        const std::int32_t m = w[hist::kMode + k].i();
         const float D = X - P;
         w[hist::kChange + k].setR(D);
         if (D == 0.0f) continue;  // passes, dk = 1
-        bool fails;
-        if (m == 1) {
-            fails = std::fabs(D) > e;
-        } else {
-            const float r = std::fabs(P) > 0.000001f ? D / P : D;
-            fails = std::fabs(r) > e;
-        }
-        if (fails) w[hist::kFlag].setI(1);
+        if (historyFails(D, P, w[hist::kTol + k].r(), w[hist::kMode + k].i())) w[hist::kFlag].setI(1);
         // Without damping dk = 1, which leaves d as it is (d never exceeds 1).
-        if (!damping) continue;
-        float dk = 1.0f;
-        if (P != hist::kUndefined && X != hist::kUndefined) {
-            const float A = w[hist::kAccChange + k].r();
-            if (A == 0.0f) {
-                dk = Rf;
-            } else {
-                const float g = D / (A * Rf);
-                if (g <= 0.0f) {
-                    oscillating = true;
-                    dk = g > -0.4f ? Rf : 1.0f / (1.0f + std::fabs(g));
-                } else if (g > 0.8f && Rf < 0.5f && w[hist::kCalm].i() > 2) {
-                    dk = std::min(Rf * w[hist::kAccel].r(), 0.5f);
-                } else {
-                    dk = Rf;
-                }
-            }
-        }
-        d = std::min(d, dk);
+        if (damping) dampStep(w, k, X, P, D, Rf, d, oscillating);
     }
-    if (!oscillating) {
-        w[hist::kOscillating].setI(0);
-        w[hist::kCalm].setI(w[hist::kCalm].i() + 1);
-    } else {
-        if (w[hist::kOscillating].i() == 0) {
-            w[hist::kEpisodes].setI(w[hist::kEpisodes].i() + 1);
-            w[hist::kOscillating].setI(1);
-        }
-        w[hist::kCalm].setI(0);
-        if (w[hist::kEpisodes].i() > 2) {
-            Rf = std::max(1.0f + 0.75f * (Rf - 1.0f), std::min(0.25f * w[hist::kRelax].r(), 1.1f));
-            w[hist::kR].setR(Rf);
-        }
-        d = std::max(0.05f, std::min({d, Rf, 0.9f}));
-    }
-    if (d == 1.0f) d = Rf;
+    d = settleDamping(w, d, oscillating, Rf);
     if (mode == 1) mode = w[hist::kFlag].i() == 1 ? 2 : 0;
-    const std::int32_t nv = v.nv;
-    const Word* items = v.items;
-    if (mode == 0) {
-        if (w[hist::kAccepted].i() >= 1)
-#pragma GCC unroll 4
-            for (std::int32_t j = 1; j <= nv; ++j) a[items[j - 1].i()] = w[hist::kStored + j];
-        return;
-    }
-    if (mode != 2) return;
-    // The tested variables first, then the others: without damping (d = 1)
-    // an update only stores the values as they stand.
-    // (A negative count of tested variables tests none: the loops below then
-    // start at the list's first item, not before it.)
-    const std::int32_t lead = std::max(0, std::min(nt, nv));
-    if (!(d < 1.0f)) {
-        // No damping: each value stored as it stands (the word read before
-        // the change words are written, as in the damped loop below).
-        for (std::int32_t j = 1; j <= lead; ++j) {
-            const Word x = a[items[j - 1].i()];
-            w[hist::kAccChange + j] = w[hist::kChange + j];
-            w[hist::kStored + j] = x;
-        }
-#pragma GCC unroll 4
-        for (std::int32_t j = lead + 1; j <= nv; ++j) w[hist::kStored + j] = a[items[j - 1].i()];
-        w[hist::kR].setR(d);
-        w[hist::kAccepted].setI(n);
-        if (w[hist::kIterNode].i() != 0) ITERSETNODE(rs, w[hist::kOwner].i(), w[hist::kIterNode].i());
-        return;
-    }
-    for (std::int32_t j = 1; j <= lead; ++j) {
-        Word& x = a[items[j - 1].i()];
-        float X = x.r();
-        const float P = w[hist::kStored + j].r();
-        bool damp = d < 1.0f && X != hist::kUndefined && P != hist::kUndefined;
-        if (damp && w[hist::kMode + j].i() == 2 && X == 0.0f) damp = false;
-        if (damp) {
-            X = P + (X - P) * d;
-            x.setR(X);
-        }
-        w[hist::kAccChange + j] = w[hist::kChange + j];
-        w[hist::kStored + j].setR(X);
-    }
-    for (std::int32_t j = lead + 1; j <= nv; ++j) {
-        Word& x = a[items[j - 1].i()];
-        float X = x.r();
-        const float P = w[hist::kStored + j].r();
-        if (X != hist::kUndefined && P != hist::kUndefined) {
-            X = P + (X - P) * d;
-            x.setR(X);
-        }
-        w[hist::kStored + j].setR(X);
-    }
-    w[hist::kR].setR(d);
-    w[hist::kAccepted].setI(n);
-    if (w[hist::kIterNode].i() != 0) ITERSETNODE(rs, w[hist::kOwner].i(), w[hist::kIterNode].i());
+    if (mode == 0) return historyRestore(a, w, v.items, v.nv);
+    // The tested variables first, then the others (a negative count of
+    // tested variables tests none: the update then starts at the list's
+    // first item, not before it).
+    if (mode == 2) cnvgcheckAccept(rs, w, v.items, std::max(0, std::min(nt, v.nv)), v.nv, d, n);
 }
 
 void cnvgcheckDamped(RunState& rs, std::int32_t mode, Word* w, const Word* items, std::int32_t nt, std::int32_t nv,
@@ -422,64 +383,19 @@ void cnvgcheckDamped(RunState& rs, std::int32_t mode, Word* w, const Word* items
     w[hist::kFlag].setI(0);
     float d = 1.0f;
     bool oscillating = false;
-    float Rf = w[hist::kR].r();
+    const float Rf = w[hist::kR].r();
     for (std::int32_t k = 1; k <= nt; ++k) {
         const float X = a[items[k - 1].i()].r();
         const float P = w[hist::kStored + k].r();
-        const float e = w[hist::kTol + k].r();
-        const std::int32_t m = w[hist::kMode + k].i();
         const float D = X - P;
         w[hist::kChange + k].setR(D);
         if (D == 0.0f) continue;  // passes, dk = 1
-        bool fails;
-        if (m == 1) {
-            fails = std::fabs(D) > e;
-        } else {
-            const float r = std::fabs(P) > 0.000001f ? D / P : D;
-            fails = std::fabs(r) > e;
-        }
-        if (fails) w[hist::kFlag].setI(1);
-        float dk = 1.0f;
-        if (P != hist::kUndefined && X != hist::kUndefined) {
-            const float A = w[hist::kAccChange + k].r();
-            if (A == 0.0f) {
-                dk = Rf;
-            } else {
-                const float g = D / (A * Rf);
-                if (g <= 0.0f) {
-                    oscillating = true;
-                    dk = g > -0.4f ? Rf : 1.0f / (1.0f + std::fabs(g));
-                } else if (g > 0.8f && Rf < 0.5f && w[hist::kCalm].i() > 2) {
-                    dk = std::min(Rf * w[hist::kAccel].r(), 0.5f);
-                } else {
-                    dk = Rf;
-                }
-            }
-        }
-        d = std::min(d, dk);
+        if (historyFails(D, P, w[hist::kTol + k].r(), w[hist::kMode + k].i())) w[hist::kFlag].setI(1);
+        dampStep(w, k, X, P, D, Rf, d, oscillating);
     }
-    if (!oscillating) {
-        w[hist::kOscillating].setI(0);
-        w[hist::kCalm].setI(w[hist::kCalm].i() + 1);
-    } else {
-        if (w[hist::kOscillating].i() == 0) {
-            w[hist::kEpisodes].setI(w[hist::kEpisodes].i() + 1);
-            w[hist::kOscillating].setI(1);
-        }
-        w[hist::kCalm].setI(0);
-        if (w[hist::kEpisodes].i() > 2) {
-            Rf = std::max(1.0f + 0.75f * (Rf - 1.0f), std::min(0.25f * w[hist::kRelax].r(), 1.1f));
-            w[hist::kR].setR(Rf);
-        }
-        d = std::max(0.05f, std::min({d, Rf, 0.9f}));
-    }
-    if (d == 1.0f) d = Rf;
+    d = settleDamping(w, d, oscillating, Rf);
     if (mode == 1) mode = w[hist::kFlag].i() == 1 ? 2 : 0;
-    if (mode == 0) {
-        if (w[hist::kAccepted].i() >= 1)
-            for (std::int32_t j = 1; j <= nv; ++j) a[items[j - 1].i()] = w[hist::kStored + j];
-        return;
-    }
+    if (mode == 0) return historyRestore(a, w, items, nv);
     if (mode == 2) cnvgcheckAccept(rs, w, items, nt, nv, d, n);
 }
 

@@ -322,6 +322,20 @@ void historyInitGeneral(RunState& rs, std::int32_t s);
 // items its damped-variable list's items, d the damping factor, n the new
 // count of accepted updates), both for a history as the inline check below
 // found it.
+// A tested variable's change D from its stored value P against its tolerance
+// e: absolute in test mode 1, otherwise relative to P (the change itself
+// where P is near zero).
+[[gnu::always_inline]] inline bool historyFails(float D, float P, float e, std::int32_t m) {
+    if (m == 1) return std::fabs(D) > e;
+    const float r = std::fabs(P) > 0.000001f ? D / P : D;
+    return std::fabs(r) > e;
+}
+// A check that accepts nothing (mode 0) puts the values of the last
+// accepted update back, when there is one.
+[[gnu::always_inline]] inline void historyRestore(const RawWords& a, const Word* w, const Word* items, std::int32_t nv) {
+    if (w[hist::kAccepted].i() >= 1)
+        for (std::int32_t j = 1; j <= nv; ++j) a[items[j - 1].i()] = w[hist::kStored + j];
+}
 void cnvgcheckGeneral(RunState& rs, std::int32_t mode, std::int32_t h);
 void cnvgcheckDamped(RunState& rs, std::int32_t mode, Word* w, const Word* items, std::int32_t nt, std::int32_t nv,
                      std::int32_t n);
@@ -375,24 +389,12 @@ void cnvgcheckAccept(RunState& rs, Word* w, const Word* items, std::int32_t nt, 
         const float D = X - P;
         w[hist::kChange + k].setR(D);
         if (D == 0.0f) continue;
-        bool fails;
-        if (m == 1) {
-            fails = std::fabs(D) > e;
-        } else {
-            const float r = std::fabs(P) > 0.000001f ? D / P : D;
-            fails = std::fabs(r) > e;
-        }
-        if (fails) w[hist::kFlag].setI(1);
+        if (historyFails(D, P, e, m)) w[hist::kFlag].setI(1);
     }
     w[hist::kOscillating].setI(0);
     w[hist::kCalm].setI(w[hist::kCalm].i() + 1);
     if (mode == 1) mode = w[hist::kFlag].i() == 1 ? 2 : 0;
-    if (mode == 0) {
-        // The values of the last accepted update put back.
-        if (w[hist::kAccepted].i() >= 1)
-            for (std::int32_t j = 1; j <= nv; ++j) a[items[j - 1].i()] = w[hist::kStored + j];
-        return;
-    }
+    if (mode == 0) return historyRestore(a, w, items, nv);
     if (mode == 2) cnvgcheckAccept(rs, w, items, nt, nv, Rf, n);
 }
 void HSTYSETUP(RunState& rs);
