@@ -245,6 +245,22 @@ TEST_F(RefrigerantTables, FortyPointsHaveNoMarkerAndExactEnds) {
     EXPECT_EQ(rs.status(), 0);
 }
 
+// The position of x in a row by a scan: the interval whose ends hold x
+// (the last one for the last point), the fraction across it.
+float scannedPosition(const std::vector<float>& t, float x) {
+    const int n = static_cast<int>(t.size());
+    const bool asc = t.front() < t.back();
+    int c = n - 2;
+    for (int k = 0; k + 1 < n; ++k) {
+        const bool in = asc ? t[k] <= x && x < t[k + 1] : t[k + 1] <= x && x < t[k];
+        if (in || (!asc && k == 0 && x == t[0])) {
+            c = k;
+            break;
+        }
+    }
+    return static_cast<float>(c + 1) + (x - t[c]) / (t[c + 1] - t[c]);
+}
+
 // Lookups in any order, repeated, alternating between rows and between two
 // refrigerants (one given cold to hot, one hot to cold), at points, between
 // them and at the ends: each position is the one a plain scan of the table
@@ -255,21 +271,7 @@ TEST_F(RefrigerantTables, KeptIntervalsGiveTheScannedPositionInAnyOrder) {
     for (auto& row : down) std::reverse(row.begin(), row.end());
     const std::int32_t a = add("R-UP", up), b = add("R-DOWN", down);
     REFGTABLESETUP(rs);
-    // The position of x in a row by a scan: the interval whose ends hold x
-    // (the last one for the last point), the fraction across it.
-    auto scanned = [](const std::vector<float>& t, float x) {
-        const int n = static_cast<int>(t.size());
-        const bool asc = t.front() < t.back();
-        int c = n - 2;
-        for (int k = 0; k + 1 < n; ++k) {
-            const bool in = asc ? t[k] <= x && x < t[k + 1] : t[k + 1] <= x && x < t[k];
-            if (in || (!asc && k == 0 && x == t[0])) {
-                c = k;
-                break;
-            }
-        }
-        return static_cast<float>(c + 1) + (x - t[c]) / (t[c + 1] - t[c]);
-    };
+    const auto scanned = scannedPosition;
     const auto check = [&](std::int32_t r, const Rows& rows, int row, float x) {
         EXPECT_EQ(REFGTABLEPOSITION(rs, r, row, x), scanned(rows[static_cast<std::size_t>(row - 1)], x))
             << "refrigerant " << r << " row " << row << " x " << x;
@@ -338,19 +340,7 @@ TEST_F(RefrigerantTables, NearbyKeysFindTheScannedInterval) {
     for (auto& row : down) std::reverse(row.begin(), row.end());
     const std::int32_t a = add("R-UP", up), b = add("R-DOWN", down);
     REFGTABLESETUP(rs);
-    auto scanned = [](const std::vector<float>& t, float x) {
-        const int n = static_cast<int>(t.size());
-        const bool asc = t.front() < t.back();
-        int c = n - 2;
-        for (int k = 0; k + 1 < n; ++k) {
-            const bool in = asc ? t[k] <= x && x < t[k + 1] : t[k + 1] <= x && x < t[k];
-            if (in || (!asc && k == 0 && x == t[0])) {
-                c = k;
-                break;
-            }
-        }
-        return static_cast<float>(c + 1) + (x - t[c]) / (t[c + 1] - t[c]);
-    };
+    const auto scanned = scannedPosition;
     for (const auto& [r, rows] : {std::pair<std::int32_t, const Rows*>{a, &up}, {b, &down}}) {
         for (int row : {1, 2}) {
             const auto& t = (*rows)[static_cast<std::size_t>(row - 1)];
