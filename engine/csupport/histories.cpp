@@ -335,6 +335,27 @@ namespace {
     return d;
 }
 
+// The items of a list in use: its count read once (through the checked
+// access when the count word is the array's last or past it), and a last
+// item past the array's end refused by the checked access. None for a
+// count of 0 or less.
+[[gnu::always_inline]] inline const Word* listItemsOnce(RunState& rs, const RawWords& a, std::int64_t list,
+                                                         std::int32_t& n) {
+    n = list >= 1 && list <= a.cap - lst::kCount ? a[list + lst::kCount].i() : rs.aa.i(list + lst::kCount);
+    if (n <= 0) return nullptr;
+    if (static_cast<std::uint64_t>(n) > static_cast<std::uint64_t>(a.cap - lst::kCount - list)) [[unlikely]]
+        (void)rs.aa.span(list + lst::kItems, n);
+    return a.base + list + lst::kItems;
+}
+
+// The largest item whose record's word k lies in the array among the words
+// in use: an item it with 1 <= it <= this (one unsigned test,
+// it - 1 < the bound) is read through the array's base.
+[[gnu::always_inline]] inline std::uint64_t insideBound(const RunState& rs, const RawWords& a, int k) {
+    const std::int64_t top = rs.sim.iax.i(iax::kTop);
+    return static_cast<std::uint64_t>(std::max<std::int64_t>(0, std::min<std::int64_t>(top, a.cap - k)));
+}
+
 }  // namespace
 
 // The convergence check word by word through the checked accesses: any
@@ -513,16 +534,12 @@ std::int32_t iterReqdHstyListWalk(RunState& rs, std::int32_t s) {
     // The list (a word in use with its tag) has its count and its items
     // checked once.
     const RawWords a(rs.aa);
-    const std::int64_t list = s;
-    const std::int32_t n = a[list + lst::kCount].i();
+    std::int32_t n = 0;
+    const Word* const items = listItemsOnce(rs, a, s, n);
     if (n <= 0) return 0;
-    if (static_cast<std::uint64_t>(n) > static_cast<std::uint64_t>(a.cap - lst::kCount - list)) [[unlikely]]
-        (void)rs.aa.span(list + lst::kItems, n);  // the last item past the array: refused there
-    const Word* const items = a.base + list + lst::kItems;
     const Word tag = rs.csupport.fw.idents.w(idents::kHistory);
     const std::int64_t top = rs.sim.iax.i(iax::kTop);
-    const auto insideU =
-        static_cast<std::uint64_t>(std::max<std::int64_t>(0, std::min<std::int64_t>(top, a.cap - hist::kFlag)));
+    const std::uint64_t insideU = insideBound(rs, a, hist::kFlag);
     const Word* const base = a.base;  // base[k] is word k
     for (std::int32_t i = 0; i < n; ++i) {
         const std::int64_t it = items[i].i();
@@ -581,20 +598,20 @@ void ITERSETNODE(RunState& rs, std::int32_t value, std::int32_t s) {
         // flag word lies in the array (one unsigned test: 1 <= item <=
         // inside) is set through the base pointer, any other through the
         // checked access. The node tag and the words in use are read once.
-        const std::int32_t n = I(rs, s, lst::kCount);
+        const RawWords a(rs.aa);
+        std::int32_t n = 0;
+        const Word* const items = listItemsOnce(rs, a, s, n);
         if (n <= 0) return;
-        const Word* items = rs.aa.span(static_cast<std::int64_t>(s) + lst::kItems, n);
         const Word tag = rs.csupport.fw.idents.w(idents::kNode);
         const std::int64_t top = rs.sim.iax.i(iax::kTop);
-        const RawWords a(rs.aa);
-        const auto insideU = static_cast<std::uint64_t>(
-            std::max<std::int64_t>(0, std::min<std::int64_t>(top, a.cap - node::kIterFlag)));
+        const std::uint64_t insideU = insideBound(rs, a, node::kIterFlag);
         for (std::int32_t i = 0; i < n; ++i) {
             const std::int64_t it = items[i].i();
             if (static_cast<std::uint64_t>(it - 1) < insideU) [[likely]] {
                 if (a.base[it] == tag) a.base[it + node::kIterFlag].setI(value);
-            } else if (it >= 1 && it <= top && a[it] == tag) {
-                a[it + node::kIterFlag].setI(value);
+            } else if (it >= 1 && it <= top && rs.aa.w(it) == tag) {
+                // A node whose flag word would lie past the array: refused there.
+                rs.aa.w(it + node::kIterFlag).setI(value);
             }
         }
     } else if (isNode(rs, s)) {
@@ -615,16 +632,12 @@ std::int32_t iterReqdNodeListWalk(RunState& rs, std::int32_t clear, std::int32_t
     // without the range tests of each word. The list (a word in use with its
     // tag) has its count and its items checked once.
     const RawWords a(rs.aa);
-    const std::int64_t list = s;
-    const std::int32_t n = a[list + lst::kCount].i();
+    std::int32_t n = 0;
+    const Word* const items = listItemsOnce(rs, a, s, n);
     if (n <= 0) return 0;
-    if (static_cast<std::uint64_t>(n) > static_cast<std::uint64_t>(a.cap - lst::kCount - list)) [[unlikely]]
-        (void)rs.aa.span(list + lst::kItems, n);  // the last item past the array: refused there
-    const Word* const items = a.base + list + lst::kItems;
     const Word tag = rs.csupport.fw.idents.w(idents::kNode);
     const std::int64_t top = rs.sim.iax.i(iax::kTop);
-    const auto insideU =
-        static_cast<std::uint64_t>(std::max<std::int64_t>(0, std::min<std::int64_t>(top, a.cap - node::kIterFlag)));
+    const std::uint64_t insideU = insideBound(rs, a, node::kIterFlag);
     Word* const base = a.base;  // base[k] is word k
     // The flag word of item `it` when it is a node (nullptr otherwise),
     // through the checked access for a record not wholly inside.
