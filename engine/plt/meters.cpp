@@ -851,12 +851,12 @@ void sumNode(RunState& rs, const SumWords& sw, std::int32_t inputNode, float& to
 // the first is written. False, with nothing written, for any other meter
 // (then hourPass does it all), true when all but the convergence check is
 // done.
-[[gnu::always_inline]] inline bool keptHourPass(RunState& rs, const SumWords& sw, Word* w, bool elec) {
+[[gnu::always_inline]] inline bool keptHourPass(RunState& rs, const SumWords& sw, Word* w, bool elec, bool loopsLaidOut) {
     const std::int64_t in = w[m::kInputNode].i();
     const std::int64_t out = w[m::kOutputNode].i();
     Word* const a = sw.a;
     const std::int64_t cap = sw.cap;
-    if (in <= 0 || out <= 0 || in + node::kSecondVar > cap || out + node::kSecondVar > cap) return false;
+    if (in <= 0 || out <= 0 || out + node::kSecondVar > cap) return false;
     // A transformer loss takes the curve.
     if (elec && w[m::kRatedLoss].r() != 0.0f) return false;
     auto& plans = rs.plt.meterSums;
@@ -866,6 +866,11 @@ void sumNode(RunState& rs, const SumWords& sw, std::int32_t inputNode, float& to
     if (slot >= end) return false;
     MeterSum& plan = *slot;
     if (plan.inputNode != in || !plan.kept) return false;
+    // A kept plan's sum read the words below through the checked access
+    // (the capacity is fixed for the run): the input node's words up to its
+    // second variable, a node list's count and its laid-out items, and the
+    // meter's own loads lie inside the array while the node, the links and
+    // the meter are those of that sum and the list holds as many items.
     const std::int32_t endUse = a[in + node::kEndUse].i();
     const std::int32_t meterRec = a[in + node::kOwner].i();
     const std::int32_t links = a[in + node::kLink].i();
@@ -876,25 +881,17 @@ void sumNode(RunState& rs, const SumWords& sw, std::int32_t inputNode, float& to
     std::int32_t n = shape;
     const Word* items = nullptr;
     if (shape == 2) {
-        if (links > cap - lst::kCount) return false;
         n = a[links + lst::kCount].i();
-        if (n > 0) {
-            if (n > cap - links - lst::kItems + 1) return false;
-            items = a + links + lst::kItems;
-        }
+        items = a + links + lst::kItems;
     }
     // The laid-out links' count, compared as the bytes they take.
     const auto* itemsBegin = reinterpret_cast<const char*>(plan.items.data());
     const auto* itemsEnd = reinterpret_cast<const char*>(std::to_address(plan.items.end()));
-    if (itemsEnd - itemsBegin != static_cast<std::ptrdiff_t>(std::max(n, 0)) * static_cast<std::ptrdiff_t>(sizeof(MeterSumLink)) ||
-        plan.loopFirst != sw.loopFirst ||
-        plan.loopCount != sw.loopCount || plan.loopLength != sw.loopLength)
+    if (itemsEnd - itemsBegin != static_cast<std::ptrdiff_t>(std::max(n, 0)) * static_cast<std::ptrdiff_t>(sizeof(MeterSumLink)))
         return false;
-    const Word* own = nullptr;
-    if (meterRec > 0) {
-        if (meterRec > cap - (m::kOwnLoads + m::kOwnCategories - 1)) return false;
-        own = a + meterRec + m::kOwnLoads;
-    }
+    if (!loopsLaidOut && (plan.loopFirst != sw.loopFirst || plan.loopCount != sw.loopCount || plan.loopLength != sw.loopLength))
+        return false;
+    const Word* own = meterRec > 0 ? a + meterRec + m::kOwnLoads : nullptr;
     if (!sameLinksAndOwn(sw, top, plan, links, shape, n, items, meterRec, own)) return false;
     // The words of the last sum: its total on the input node (and the
     // split as hourPass would leave it), then on the output node.
@@ -942,6 +939,12 @@ void hourPassAlone(RunState& rs, std::int32_t p, bool elec) { hourPass(rs, p, el
 // meter types (children before their parents).
 [[gnu::noinline]] void hourPasses(RunState& rs) {
     const SumWords sw = sumWords(rs);
+    // Every slot laid out with the loop words of this pass: nothing a pass
+    // over the meters calls moves the loops, so a slot laid out during the
+    // pass takes the same words, and this holds for the whole pass.
+    bool loopsLaidOut = true;
+    for (const MeterSum& plan : rs.plt.meterSums)
+        if (plan.loopFirst != sw.loopFirst || plan.loopCount != sw.loopCount || plan.loopLength != sw.loopLength) loopsLaidOut = false;
     for (int t : {3, 5, 4, 1, 2, 6}) {
         const std::int32_t list = rs.plt.mtrdat.i(t);
         if (list <= 0) continue;
@@ -963,7 +966,7 @@ void hourPassAlone(RunState& rs, std::int32_t p, bool elec) { hourPass(rs, p, el
                 if (!run) continue;
                 const bool elec = electric(w[m::kType].i());
                 const bool node = p <= sw.topWord->i() && sw.a[p] == sw.nodeTag;
-                if (!node && keptHourPass(rs, sw, w, elec)) {
+                if (!node && keptHourPass(rs, sw, w, elec, loopsLaidOut)) {
                     const std::int32_t hist = w[m::kHistory].i();
                     if (hist > 0) CNVGCHECK(rs, 1, hist);
                     continue;

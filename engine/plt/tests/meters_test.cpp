@@ -389,6 +389,27 @@ TEST_F(MeterTree, NodeAndHistoryNearTheLargestIndexAreRefused) {
     EXPECT_NEAR(total(2), 2.65f, 1e-5);
 }
 
+// A kept sum's node list grown past the array's end after the hour start:
+// the pass hands the meter to the general sum, which refuses the list
+// through the checked access (nothing past the array is read), and the
+// hour after the list is put back sums as before.
+TEST_F(MeterTree, KeptSumsListGrownPastTheArrayIsRefused) {
+    b.rs.aa.setR(meter(1) + m::kRatedLoss, 0.0f);
+    hour();
+    hour();
+    ASSERT_EQ(b.rs.status(), 0);
+    const std::int32_t list = b.rs.aa.i(inputOf(*this, 1) + node::kLink);
+    const std::int32_t count = b.rs.aa.i(list + lst::kCount);
+    METERS(b.rs, 10);
+    b.rs.aa.setI(list + lst::kCount, b.rs.aa.capacity() - list);
+    EXPECT_THROW(MECHEQUIP_SIM(b.rs, 31), BadPointer);
+    b.rs.aa.setI(list + lst::kCount, count);
+    hour();
+    EXPECT_EQ(b.rs.status(), 0);
+    EXPECT_NEAR(total(1), 6.65, 1e-5);
+    EXPECT_NEAR(total(3), 2.4, 1e-5);
+}
+
 TEST_F(MeterTree, TransformerBeyondCapacityUsesTheCurveAtOne) {
     // Total 6.65 = 1.5 x 4.4333: part load 1.0, curve 1.0, loss = rated.
     const float cap = 6.65f / 1.5f;
