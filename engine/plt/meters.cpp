@@ -229,24 +229,30 @@ struct HourSchedules {
     }
 };
 
-// One set's loads into the own loads, each schedule value as `value`
-// gives it.
-template <typename Value>
-[[gnu::always_inline]] inline void addLoads(Word* w, int amount, int schedule, int category, std::int32_t n, Value&& value) {
-    for (int j = 0; j < n; ++j) {
-        const std::int32_t c = w[category + j].i();
-        const float v = value(w[schedule + j].i()) * w[amount + j].r();
-        if (c >= 1 && c <= m::kOwnCategories) {
-            Word& own = w[m::kOwnLoads + c - 1];
-            own.setR(own.r() + v);
-        }
+// Load j of a set into its category of the own loads, its schedule's value
+// `value` (a category outside 1-18 takes nothing).
+[[gnu::always_inline]] inline void addLoad(Word* w, const LoadSet& s, std::int32_t j, float value) {
+    const std::int32_t c = w[s.category + j].i();
+    const float v = value * w[s.amount + j].r();
+    if (c >= 1 && c <= m::kOwnCategories) {
+        Word& own = w[m::kOwnLoads + c - 1];
+        own.setR(own.r() + v);
     }
 }
 
-// A set's loads whose schedules could not all be held: each schedule asked
-// as its load comes.
-[[gnu::noinline]] void addLoadsAsking(RunState& rs, Word* w, const LoadSet& s, std::int32_t n, HourSchedules& schedules) {
-    addLoads(w, s.amount, s.schedule, s.category, n, [&](std::int32_t i) { return schedules(rs, i); });
+// Loads j .. n - 1 of a set, load j's schedule not held: their schedules
+// not yet held are asked first, in the loads' order, while slots are free
+// (the schedules are no words the hour start writes, so asking them
+// between the additions gives the same values in the same order of
+// asking, and a held schedule is never asked again); with no slot free,
+// each load's schedule is asked as the load comes.
+[[gnu::noinline]] void addRestOfSet(RunState& rs, Word* w, const LoadSet& s, std::int32_t j, std::int32_t n,
+                                    HourSchedules& schedules) {
+    if (!schedules.hold(rs, w + s.schedule + j, n - j)) {
+        for (; j < n; ++j) addLoad(w, s, j, schedules(rs, w[s.schedule + j].i()));
+        return;
+    }
+    for (; j < n; ++j) addLoad(w, s, j, schedules.value[static_cast<std::size_t>(schedules.find(w[s.schedule + j].i()))]);
 }
 
 // Mode 10, both kinds: own loads of the hour and the valuation factor; an
@@ -264,35 +270,19 @@ template <typename Value>
         const std::uint64_t z = 0;
         std::memcpy(c + 128, &z, sizeof z);
     }
-    // The loads of each set, their schedules held first (the schedules are
-    // no words the hour start writes, so asking them before the additions
-    // gives the same values in the same order of asking).
+    // The loads of each set in their order, each with its schedule's value
+    // as the hour's slots hold it; from the first load whose schedule is not
+    // held, the rest as addRestOfSet gives them.
 #pragma GCC unroll 2
     for (const LoadSet& s : kLoadSets) {
-        const std::int32_t n = std::clamp(w[s.countWord].i(), 0, m::kLoadsPerSet);
-        // The slot of each load's schedule.
-        std::array<std::int8_t, m::kLoadsPerSet> slot;
-        bool held = true;
-        for (int j = 0; j < n && held; ++j) {
+        const std::int32_t n = std::min(w[s.countWord].i(), m::kLoadsPerSet);
+        std::int32_t j = 0;
+        for (; j < n; ++j) {
             const int k = schedules.find(w[s.schedule + j].i());
-            slot[static_cast<std::size_t>(j)] = static_cast<std::int8_t>(k);
-            held = k >= 0;
+            if (k < 0) break;
+            addLoad(w, s, j, schedules.value[static_cast<std::size_t>(k)]);
         }
-        if (!held) {
-            if (!schedules.hold(rs, w + s.schedule, n)) {
-                addLoadsAsking(rs, w, s, n, schedules);
-                continue;
-            }
-            for (int j = 0; j < n; ++j) slot[static_cast<std::size_t>(j)] = static_cast<std::int8_t>(schedules.find(w[s.schedule + j].i()));
-        }
-        for (int j = 0; j < n; ++j) {
-            const std::int32_t c = w[s.category + j].i();
-            const float v = schedules.value[static_cast<std::size_t>(slot[static_cast<std::size_t>(j)])] * w[s.amount + j].r();
-            if (c >= 1 && c <= m::kOwnCategories) {
-                Word& own = w[m::kOwnLoads + c - 1];
-                own.setR(own.r() + v);
-            }
-        }
+        if (j < n) addRestOfSet(rs, w, s, j, n, schedules);
     }
     if (valuationInUse(rs)) valuation(rs, p);
     if (elec) {
