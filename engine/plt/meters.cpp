@@ -990,13 +990,15 @@ void hourPassAlone(RunState& rs, std::int32_t p, bool elec) { hourPass(rs, p, el
 void METERNODE(RunState& rs, std::int32_t inputNode, float& total) { sumNode(rs, sumWords(rs), inputNode, total); }
 
 void METERS(RunState& rs, std::int32_t mode) {
+    // The hour's pass walks the meter lists, not the records.
+    if (mode == 31) {
+        hourPasses(rs);
+        return;
+    }
     const auto all = meters(rs);
     switch (mode) {
     case 10:
         hourStarts(rs, all);
-        return;
-    case 31:
-        hourPasses(rs);
         return;
     case 111:
         for (std::int32_t p : all) one(rs, mode, p);
