@@ -841,7 +841,7 @@ void sumNode(RunState& rs, const SumWords& sw, std::int32_t inputNode, float& to
 // the first is written. False, with nothing written, for any other meter
 // (then hourPass does it all), true when all but the convergence check is
 // done.
-[[gnu::always_inline]] inline bool keptHourPass(RunState& rs, const SumWords& sw, Word* w, bool elec, bool loopsLaidOut) {
+[[gnu::always_inline]] inline bool keptHourPass(RunState& rs, const SumWords& sw, Word* w, bool elec) {
     const std::int64_t in = w[m::kInputNode].i();
     const std::int64_t out = w[m::kOutputNode].i();
     Word* const a = sw.a;
@@ -879,8 +879,8 @@ void sumNode(RunState& rs, const SumWords& sw, std::int32_t inputNode, float& to
     const auto* itemsEnd = reinterpret_cast<const char*>(std::to_address(plan.items.end()));
     if (itemsEnd - itemsBegin != static_cast<std::ptrdiff_t>(std::max(n, 0)) * static_cast<std::ptrdiff_t>(sizeof(MeterSumLink)))
         return false;
-    if (!loopsLaidOut && (plan.loopFirst != sw.loopFirst || plan.loopCount != sw.loopCount || plan.loopLength != sw.loopLength))
-        return false;
+    // The loop words the links were laid out with, compared at once.
+    if (((plan.loopFirst ^ sw.loopFirst) | (plan.loopCount ^ sw.loopCount) | (plan.loopLength ^ sw.loopLength)) != 0) return false;
     const Word* own = meterRec > 0 ? a + meterRec + m::kOwnLoads : nullptr;
     if (!sameLinksAndOwn(sw, top, plan, links, shape, n, items, meterRec, own)) return false;
     // The words of the last sum: its total on the input node (and the
@@ -929,12 +929,6 @@ void hourPassAlone(RunState& rs, std::int32_t p, bool elec) { hourPass(rs, p, el
 // meter types (children before their parents).
 [[gnu::noinline]] void hourPasses(RunState& rs) {
     const SumWords sw = sumWords(rs);
-    // Every slot laid out with the loop words of this pass: nothing a pass
-    // over the meters calls moves the loops, so a slot laid out during the
-    // pass takes the same words, and this holds for the whole pass.
-    bool loopsLaidOut = true;
-    for (const MeterSum& plan : rs.plt.meterSums)
-        if (plan.loopFirst != sw.loopFirst || plan.loopCount != sw.loopCount || plan.loopLength != sw.loopLength) loopsLaidOut = false;
     for (int t : {3, 5, 4, 1, 2, 6}) {
         const std::int32_t list = rs.plt.mtrdat.i(t);
         if (list <= 0) continue;
@@ -956,7 +950,7 @@ void hourPassAlone(RunState& rs, std::int32_t p, bool elec) { hourPass(rs, p, el
                 if (!run) continue;
                 const bool elec = electric(w[m::kType].i());
                 const bool node = p <= sw.topWord->i() && sw.a[p] == sw.nodeTag;
-                if (!node && keptHourPass(rs, sw, w, elec, loopsLaidOut)) {
+                if (!node && keptHourPass(rs, sw, w, elec)) {
                     const std::int32_t hist = w[m::kHistory].i();
                     if (hist > 0) CNVGCHECK(rs, 1, hist);
                     continue;
