@@ -113,6 +113,7 @@ void aircoil_detail::coilLoad(Coil& k, AircoilPass& a) {
     const float ws = WFUNC(a.te, 100.0f, a.p);
     float airFilm = 0.0f, hVapour = 0.0f;
     bool firstPass = true;
+    FilmAtFlow refgFilm(rs, a.design ? 0 : k.i(cw::kRefgFilm), k.r(cw::kRefgFilmR));
     for (int pass = 1;; ++pass) {
         // 1. Evaporating enthalpy over the wet share of the surface.
         const float w140 = k.r(cw::kWetFraction);
@@ -157,7 +158,7 @@ void aircoil_detail::coilLoad(Coil& k, AircoilPass& a) {
             rr = (a.rDesign - air) * slope;
             ra = air * cp * airShape;
         } else {
-            rr = (film(rs, k.i(cw::kRefgFilm), a.flow, k.r(cw::kRefgFilmR)) + k.r(cw::kWallFrostR)) * slope;
+            rr = (refgFilm(a.flow) + k.r(cw::kWallFrostR)) * slope;
             if (firstPass) {
                 const std::int32_t sub = k.i(cw::kAirFilm);
                 airFilm = sub > 0 ? kept(k, kLookupAirFilm, a.mAir, static_cast<std::uint32_t>(sub), [&] { return FLUIDFILM(rs, sub, a.mAir); })

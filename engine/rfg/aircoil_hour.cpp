@@ -68,10 +68,10 @@ void checkCoupling(Coil& k) {
 
 float pressureOf(Coil& k, float t) { return k.refg() > 0 ? REFGP_FT(k.rs, k.refg(), t) : 0.0f; }
 // The same lookups in the hour's passes, through the coil's kept values.
-float hourPressureOf(Coil& k, LookupKind use, float t) {
+[[gnu::always_inline]] inline float hourPressureOf(Coil& k, LookupKind use, float t) {
     return k.refg() > 0 ? kept(k, use, t, 0, [&] { return REFGP_FT(k.rs, k.refg(), t); }) : 0.0f;
 }
-float hourTempOf(Coil& k, LookupKind use, float p) {
+[[gnu::always_inline]] inline float hourTempOf(Coil& k, LookupKind use, float p) {
     return k.refg() > 0 ? kept(k, use, p, 0, [&] { return REFGT_FP(k.rs, k.refg(), p); }) : 0.0f;
 }
 // Whether a lookup at pressure p would write to the run: the table's
