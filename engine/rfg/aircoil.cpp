@@ -63,7 +63,7 @@ float aircoil_detail::surfaceT(Coil& k, float h, float p) {
     // pressure the kept temperature's enthalpy is taken afresh, so a start
     // point from another hour's pressure is never returned as the answer.
     const float pKept = k.r(cw::kTsurfP);
-    if (pKept > 0.0f ? pKept != p : std::fabs(p - 29.921f) > 1.0e-4f) h0 = enthalpy(t0, WFUNC(t0, 100.0f, p));
+    if (pKept > 0.0f ? pKept != p : std::fabs(p - 29.921f) > 1.0e-4f) h0 = enthalpy(t0, saturatedW(t0, p));
     auto keep = [&] {
         k.set(cw::kTsurfSlope, s);
         k.set(cw::kTsurfT, t0);
@@ -77,7 +77,7 @@ float aircoil_detail::surfaceT(Coil& k, float h, float p) {
             return t0;
         }
         const float t = t0 + d * s;
-        const float hs = enthalpy(t, WFUNC(t, 100.0f, p));
+        const float hs = enthalpy(t, saturatedW(t, p));
         if (std::fabs(hs - h0) < 1.0e-6f) {
             keep();
             return t0;
@@ -110,7 +110,7 @@ void aircoil_detail::coilLoad(Coil& k, AircoilPass& a) {
     // evaporating temperature, the air film and the leaving vapour's
     // enthalpy are the same in every pass (the last two are looked up in the
     // first pass, where the table's out-of-range warning may be written).
-    const float ws = WFUNC(a.te, 100.0f, a.p);
+    const float ws = saturatedW(a.te, a.p);
     float airFilm = 0.0f, hVapour = 0.0f;
     bool firstPass = true;
     FilmAtFlow refgFilm(rs, a.design ? 0 : k.i(cw::kRefgFilm), k.r(cw::kRefgFilmR));
@@ -187,7 +187,7 @@ void aircoil_detail::coilLoad(Coil& k, AircoilPass& a) {
         k.set(cw::kSurfaceHOut, h134);
         k.set(cw::kSurfaceTIn, h133 > hDew ? dryT(h133, a.wIn) : surfaceT(k, h133, a.p));
         float t139 = surfaceT(k, h134, a.p);
-        float w136 = WFUNC(t139, 100.0f, a.p);
+        float w136 = saturatedW(t139, a.p);
         // 7. Dry coil, or a wet boundary where the surface meets the dew point.
         if (w136 >= a.wIn) {
             t139 = dryT(h134, a.wIn);

@@ -15,6 +15,7 @@
 #include "engine/fortio/format.h"
 #include "engine/plt/fluid.h"
 #include "engine/plt/words.h"
+#include "engine/psychro.h"
 #include "engine/rfg/aircoil.h"
 #include "engine/rfg/aircoil_words.h"
 #include "engine/rfg/rfgstate.h"
@@ -340,7 +341,7 @@ inline std::uint32_t bitsOf(float v) {
     return u;
 }
 
-inline RfgState::CoilLookups& lookupsOf(RunState& rs, std::int32_t c) {
+[[gnu::noinline]] inline RfgState::CoilLookups& lookupsOf(RunState& rs, std::int32_t c) {
     auto& all = rs.rfg.coilLookups;
     for (auto& l : all)
         if (l.coil == c) return l;
@@ -350,7 +351,7 @@ inline RfgState::CoilLookups& lookupsOf(RunState& rs, std::int32_t c) {
 }
 
 // The kept-lookups record of the coil in hand, found once per Coil.
-inline RfgState::CoilLookups& lookupsOf(const Coil& k) {
+[[gnu::always_inline]] inline RfgState::CoilLookups& lookupsOf(const Coil& k) {
     return k.lookups ? *k.lookups : *(k.lookups = &lookupsOf(k.rs, k.c));
 }
 
@@ -431,6 +432,22 @@ inline float timesFlowPower(float a, float b) {
     if (a == 0.0f && b >= 0.0f && b <= 1.0e20f) return a;
     return a * std::pow(b, 1.87f);
 }
+
+// WFUNC(t, 100, p), the saturated humidity ratio, worked where the coil's
+// and the case's passes stand (they take it several times a pass): the
+// saturation pressure read from PPWVMS as PVSAT reads it, at 100 % (0.01 x
+// 100 is 1 in float, so the pressure is taken as it is), then WFUNC's ratio.
+[[gnu::always_inline]] inline float saturatedW(float t, float p) {
+    if (!(t >= -50.0f)) t = -50.0f;  // NaN too
+    if (t > 148.0f) t = 148.0f;
+    const int i = static_cast<int>(t);  // toward zero
+    const float f = t - static_cast<float>(i);
+    const float lo = PPWVMS[static_cast<std::size_t>(i + 50)];
+    const float hi = PPWVMS[static_cast<std::size_t>(i + 51)];
+    const float pw = lo + f * (hi - lo);
+    return 0.622f * pw / (p - pw);
+}
+static_assert(0.01f * 100.0f == 1.0f);
 
 inline float dryT(float h, float w) { return (h - 1061.0f * w) / (0.24f + 0.444f * w); }
 inline float iceH(float t) { return 0.487f * (t - 32.0f) - 143.35f; }

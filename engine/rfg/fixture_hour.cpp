@@ -126,7 +126,7 @@ void caseBalance(Fix& x, Portion& q, float sCoil, float nCoil, float mCoil, floa
         float moisture = 0.0f, phase = 0.0f;
         if (M > 0.0f) {
             float wair = MW / M;
-            const float ws = WFUNC(q.tp1, 100.0f, p);
+            const float ws = aircoil_detail::saturatedW(q.tp1, p);
             const float flow = std::max(M, r * mAir);
             if (ws < wair) {
                 const float mc = x.r(fw::kWetContact) * flow;
