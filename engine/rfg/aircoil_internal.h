@@ -105,6 +105,23 @@ inline void clearFlag(RunState& rs, std::int32_t h) {
     }
 }
 
+// clearFlag of each of the histories hs[0 .. n-1] in turn, the array's top
+// and the history tag read once for them all (a list is the framework's).
+inline void clearFlags(RunState& rs, const std::int32_t* hs, int n) {
+    const std::int64_t top = rs.sim.iax.i(iax::kTop);
+    const Word tag = rs.csupport.fw.idents.w(idents::kHistory);
+    const RawWords a(rs.aa);
+    for (int j = 0; j < n; ++j) {
+        const std::int64_t h = hs[j];
+        if (h >= 1 && h <= top && a[h] == tag) {
+            Word& flag = a[h + hist::kFlag];
+            if (flag.i() != 0) flag.setI(0);
+        } else {
+            HSTYCLEARFLAG(rs, hs[j]);
+        }
+    }
+}
+
 // What a history's record says about testing it in a loop of one call
 // (RfgState::PassPlan): historyTestedInCall's verdict, whether its start may
 // be deferred (at most eight damped variables), and the words those tests

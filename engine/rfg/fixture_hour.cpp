@@ -4,6 +4,7 @@
 // the coil, then fills the zone, electric and exchange nodes.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "engine/fortio/format.h"
@@ -321,6 +322,10 @@ void hourlySolution(Fix& x, std::int32_t mode) {
     // The coil's words, read many times in the hour's loops, checked once.
     const Word* coilWords = c > 0 ? rs.aa.span(c, cw::kLength) : nullptr;
     auto cr = [coilWords](int k) { return coilWords ? coilWords[k].r() : 0.0f; };
+    // The coil's portions are called as AIRCOIL_DX would call them, on one
+    // record of the coil (its words and its kept lookups found once).
+    std::optional<aircoil_detail::Coil> coil;
+    if (c > 0) coil.emplace(rs, c);
     // A coil not defrosting in the hour and with no defrost share leaves the
     // defrost loop in its first pass, before the defrost history is checked:
     // the history is started only when the loop can check it.
@@ -330,7 +335,7 @@ void hourlySolution(Fix& x, std::int32_t mode) {
     // within the call (aircoil_internal.h): it starts it only then too.
     if (c > 0) {
         const std::int32_t coupling = rs.aa.i(c + cw::kCouplingHistory);
-        if (coupling > 0 && !aircoil_detail::testedInCall(rs, c, coupling)) HISTORYINIT(rs, coupling);
+        if (coupling > 0 && !aircoil_detail::testedInCall(*coil, coupling)) HISTORYINIT(rs, coupling);
     }
     const std::int32_t dn = x.i(fw::kDischargeNode), rn = x.i(fw::kReturnNode);
     const float mAir = x.nr(dn, 16) > 0.0f ? x.nr(dn, 16) : x.nr(rn, 16);
@@ -347,7 +352,7 @@ void hourlySolution(Fix& x, std::int32_t mode) {
         x.set(fw::kCoilInT, x.r(fw::kCaseDefT));
         x.set(fw::kCoilInW, x.r(fw::kCaseDefW));
         // The coil's defrost portion acts only in its defrost hours.
-        if (cr(cw::kDefrostOn) == 1.0f) AIRCOIL_DX(rs, 31, c);
+        if (coil && cr(cw::kDefrostOn) == 1.0f) aircoil_detail::defrostPortion(*coil);
         if (aborted(rs)) return;
         fd = cr(cw::kDefrostFraction);
         r = 1.0f - fd;
@@ -463,7 +468,7 @@ void hourlySolution(Fix& x, std::int32_t mode) {
         }
         x.set(fw::kCoilInT, x.r(fw::kCaseT));
         x.set(fw::kCoilInW, x.r(fw::kCaseW));
-        AIRCOIL_DX(rs, 32, c);
+        if (coil) aircoil_detail::refrigeratingPortion(*coil);
         if (aborted(rs)) return;
         float sC = 0.0f, nC = 0.0f, mC = 0.0f, mwC = 0.0f;
         if (cr(cw::kSurfaceT) < x.r(fw::kCaseT) && cr(cw::kSensibleG) > 0.0f) {
@@ -512,7 +517,7 @@ void hourlySolution(Fix& x, std::int32_t mode) {
     } else if (g >= 0.0f && g <= 1.0e-6f) {
         x.set(222, -x.r(225));
     }
-    AIRCOIL_DX(rs, 33, c);
+    if (coil) aircoil_detail::endOfSolution(*coil);
     if (mode == 30) {
         x.nset(x.i(fw::kSens1), kSide, x.r(fw::kCaseT));
         x.nset(x.i(fw::kSens1), kG, rq.g1);
