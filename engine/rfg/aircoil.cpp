@@ -56,8 +56,15 @@ float AIRCOIL_TSURF(RunState& rs, std::int32_t c, float h, float p) {
     return surfaceT(k, h, p);
 }
 
-float aircoil_detail::surfaceT(Coil& k, float h, float p) {
-    RunState& rs = k.rs;
+namespace {
+
+[[gnu::noinline, gnu::cold]] void surfaceSearchFailed(RunState& rs) {
+    messageLine(rs, "Aircoil_Tsurf convergence failure");
+}
+
+// AIRCOIL_TSURF's search, worked where the coil load's pass stands (it
+// runs every pass) as well as behind surfaceT.
+[[gnu::always_inline]] inline float surfaceSearch(Coil& k, float h, float p) {
     float s = k.r(cw::kTsurfSlope), t0 = k.r(cw::kTsurfT), h0 = k.r(cw::kTsurfH);
     // The kept enthalpy belongs to the pressure it was found at: at another
     // pressure the kept temperature's enthalpy is taken afresh, so a start
@@ -87,9 +94,13 @@ float aircoil_detail::surfaceT(Coil& k, float h, float p) {
         h0 = hs;
     }
     keep();
-    messageLine(rs, "Aircoil_Tsurf convergence failure");
+    surfaceSearchFailed(k.rs);
     return t0;
 }
+
+}  // namespace
+
+float aircoil_detail::surfaceT(Coil& k, float h, float p) { return surfaceSearch(k, h, p); }
 
 void AIRCOIL_LOAD(RunState& rs, std::int32_t c, AircoilPass& a) {
     Coil k{rs, c};
@@ -186,7 +197,7 @@ void aircoil_detail::coilLoad(Coil& k, AircoilPass& a) {
         k.set(cw::kSurfaceHIn, h133);
         k.set(cw::kSurfaceHOut, h134);
         k.set(cw::kSurfaceTIn, h133 > hDew ? dryT(h133, a.wIn) : surfaceT(k, h133, a.p));
-        float t139 = surfaceT(k, h134, a.p);
+        float t139 = surfaceSearch(k, h134, a.p);
         float w136 = saturatedW(t139, a.p);
         // 7. Dry coil, or a wet boundary where the surface meets the dew point.
         if (w136 >= a.wIn) {

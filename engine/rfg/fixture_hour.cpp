@@ -50,7 +50,7 @@ struct ZoneState {
     float t = 0.0f, w = 0.0f;
 };
 
-ZoneState zoneState(const Fix& x, int w) {
+[[gnu::always_inline]] inline ZoneState zoneState(const Fix& x, int w) {
     ZoneState z;
     const std::int32_t p = x.i(w);
     if (p > 0) {
@@ -78,7 +78,7 @@ struct Portion {
     float tp1 = 0.0f;        // product temperature at the portion end (out)
 };
 
-void constants(Fix& x, Portion& q, const ZoneState& z1, const ZoneState& z2) {
+[[gnu::always_inline]] inline void constants(Fix& x, Portion& q, const ZoneState& z1, const ZoneState& z2) {
     q.e = std::exp(q.p * x.r(fw::kLnApproach));
     q.K = (1.0f - q.e) * x.r(fw::kProductCap);
     q.A = q.p * x.r(250) + q.surfaceStart;
@@ -105,7 +105,7 @@ void constants(Fix& x, Portion& q, const ZoneState& z1, const ZoneState& z2) {
 // The case balance of a portion with the coil's terms: the case air, the
 // product end temperature, and the moisture and phase heat exchanged with
 // the product and case surfaces.
-void caseBalance(Fix& x, Portion& q, float sCoil, float nCoil, float mCoil, float mwCoil, float p) {
+[[gnu::always_inline]] inline void caseBalance(Fix& x, Portion& q, float sCoil, float nCoil, float mCoil, float mwCoil, float p) {
     RunState& rs = x.rs;
     const float mAir = x.nr(x.i(fw::kDischargeNode), 16);
     const float r = x.r(fw::kRefgFractionHour);
@@ -234,7 +234,7 @@ struct Surface {
     int x0, x1, e0, e1, kc0, kc1, ks0, ks1;
 };
 
-void surfaceMoisture(Fix& x, const Surface& w, float gc, float gs, float g, float tPhase, bool defrost) {
+[[gnu::always_inline]] inline void surfaceMoisture(Fix& x, const Surface& w, float gc, float gs, float g, float tPhase, bool defrost) {
     const float hw = depositH(tPhase);
     float kc1 = defrost ? std::max(0.0f, gc + x.r(w.kc0)) : x.r(w.kc1);
     float ks1 = std::max(0.0f, gs + x.r(w.ks0));
@@ -267,7 +267,7 @@ void surfaceMoisture(Fix& x, const Surface& w, float gc, float gs, float g, floa
     x.set(w.ks1, ks1);
 }
 
-void disturb(Fix& x, int w, float p) {
+[[gnu::always_inline]] inline void disturb(Fix& x, int w, float p) {
     const std::int32_t n = x.i(w);
     if (n <= 0) return;
     const float old = x.nr(n, kRate);
