@@ -173,7 +173,7 @@ struct Portion {
 
 // Internal gains of the hour split between the refrigerating fraction r
 // and the defrost fraction fd.
-void internalGains(Fix& x, float r, float fd) {
+[[gnu::always_inline]] inline void internalGains(Fix& x, float r, float fd) {
     RunState& rs = x.rs;
     const float s = schedule(rs, x.i(fw::kLightSchedule));
     const float a = (fd <= 0.0f || x.i(fw::kLightsOffInDefrost) != 0) ? s * r : s;
