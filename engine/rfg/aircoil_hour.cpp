@@ -459,14 +459,16 @@ void endOfSolution(Coil& k) {
     k.nset(liquid, nw::kHeat, eliq);
     k.nset(suction, nw::kHeat, eliq + k.r(cw::kLoad));
     if (flow > 0.0f && k.refg() > 0) {
-        const float hi = kept(k, kLookupHighT, 0.0f, 0, [&] {
-            float lo = 0.0f, top = 0.0f;
-            REFGT_LIMITS(rs, k.refg(), lo, top);
-            return top;
-        });
         const float demand = hourPressureOf(k, kLookupEvaporatingP, k.r(cw::kTeLast)) +
                              timesFlowPower(k.r(cw::kValveDp), flow * k.r(cw::kDesignFlowInv));
-        k.nset(liquid, nw::kPressureLimit, std::min(demand, hourPressureOf(k, kLookupTopP, hi)));
+        // The pressure at the table's highest temperature, one kept value
+        // for the hour.
+        const float top = kept(k, kLookupTopP, 0.0f, 0, [&] {
+            float lo = 0.0f, hi = 0.0f;
+            REFGT_LIMITS(rs, k.refg(), lo, hi);
+            return REFGP_FT(rs, k.refg(), hi);
+        });
+        k.nset(liquid, nw::kPressureLimit, std::min(demand, top));
     }
     if (k.refg() > 0 && liquid > 0) k.nset(liquid, kSatT, hourTempOf(k, kLookupLiquidT, k.nr(k.partner(cw::kLiquidNode), nw::kPressure)));
     if (k.i(cw::kNodeHistory) > 0) CNVGCHECK(rs, 1, k.i(cw::kNodeHistory));

@@ -340,13 +340,12 @@ enum LookupKind : std::int32_t {
     // pressure at the evaporating temperature is not pushed out by the one
     // at the table's top.
     kLookupEvaporatingP = 1,  // REFGP_FT at the evaporating temperature
-    kLookupTopP,              // REFGP_FT at the table's highest temperature
+    kLookupTopP,              // REFGP_FT at the table's highest temperature (REFGT_LIMITS)
     kLookupSuctionT,          // REFGT_FP at the suction pressure
     kLookupCircuitT,          // REFGT_FP at the suction pressure and the coil drop
     kLookupLiquidT,           // REFGT_FP at the liquid pressure
     kLookupVapourH,           // REFGH_VAPOR_FTS (a: temperature, b: the superheat's bits)
     kLookupAirFilm,           // the air film (a: air flow, b: the film record)
-    kLookupHighT,             // REFGT_LIMITS, the highest temperature
     kLookupDewPoint,          // DEWPT (a: humidity ratio, b: the pressure's bits)
     kLookupKinds = kLookupDewPoint
 };
