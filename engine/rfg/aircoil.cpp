@@ -56,14 +56,21 @@ float AIRCOIL_TSURF(RunState& rs, std::int32_t c, float h, float p) {
     return surfaceT(k, h, p);
 }
 
-float aircoil_detail::surfaceT(Coil& k, float h, float p) {
-    RunState& rs = k.rs;
+namespace {
+
+[[gnu::noinline, gnu::cold]] void surfaceSearchFailed(RunState& rs) {
+    messageLine(rs, "Aircoil_Tsurf convergence failure");
+}
+
+// AIRCOIL_TSURF's search, worked where the coil load's pass stands (it
+// runs every pass) as well as behind surfaceT.
+[[gnu::always_inline]] inline float surfaceSearch(Coil& k, float h, float p) {
     float s = k.r(cw::kTsurfSlope), t0 = k.r(cw::kTsurfT), h0 = k.r(cw::kTsurfH);
     // The kept enthalpy belongs to the pressure it was found at: at another
     // pressure the kept temperature's enthalpy is taken afresh, so a start
     // point from another hour's pressure is never returned as the answer.
     const float pKept = k.r(cw::kTsurfP);
-    if (pKept > 0.0f ? pKept != p : std::fabs(p - 29.921f) > 1.0e-4f) h0 = enthalpy(t0, WFUNC(t0, 100.0f, p));
+    if (pKept > 0.0f ? pKept != p : std::fabs(p - 29.921f) > 1.0e-4f) h0 = enthalpy(t0, saturatedW(t0, p));
     auto keep = [&] {
         k.set(cw::kTsurfSlope, s);
         k.set(cw::kTsurfT, t0);
@@ -77,7 +84,7 @@ float aircoil_detail::surfaceT(Coil& k, float h, float p) {
             return t0;
         }
         const float t = t0 + d * s;
-        const float hs = enthalpy(t, WFUNC(t, 100.0f, p));
+        const float hs = enthalpy(t, saturatedW(t, p));
         if (std::fabs(hs - h0) < 1.0e-6f) {
             keep();
             return t0;
@@ -87,9 +94,13 @@ float aircoil_detail::surfaceT(Coil& k, float h, float p) {
         h0 = hs;
     }
     keep();
-    messageLine(rs, "Aircoil_Tsurf convergence failure");
+    surfaceSearchFailed(k.rs);
     return t0;
 }
+
+}  // namespace
+
+float aircoil_detail::surfaceT(Coil& k, float h, float p) { return surfaceSearch(k, h, p); }
 
 void AIRCOIL_LOAD(RunState& rs, std::int32_t c, AircoilPass& a) {
     Coil k{rs, c};
@@ -110,9 +121,10 @@ void aircoil_detail::coilLoad(Coil& k, AircoilPass& a) {
     // evaporating temperature, the air film and the leaving vapour's
     // enthalpy are the same in every pass (the last two are looked up in the
     // first pass, where the table's out-of-range warning may be written).
-    const float ws = WFUNC(a.te, 100.0f, a.p);
+    const float ws = saturatedW(a.te, a.p);
     float airFilm = 0.0f, hVapour = 0.0f;
     bool firstPass = true;
+    FilmAtFlow refgFilm(rs, a.design ? 0 : k.i(cw::kRefgFilm), k.r(cw::kRefgFilmR));
     for (int pass = 1;; ++pass) {
         // 1. Evaporating enthalpy over the wet share of the surface.
         const float w140 = k.r(cw::kWetFraction);
@@ -157,7 +169,7 @@ void aircoil_detail::coilLoad(Coil& k, AircoilPass& a) {
             rr = (a.rDesign - air) * slope;
             ra = air * cp * airShape;
         } else {
-            rr = (film(rs, k.i(cw::kRefgFilm), a.flow, k.r(cw::kRefgFilmR)) + k.r(cw::kWallFrostR)) * slope;
+            rr = (refgFilm(a.flow) + k.r(cw::kWallFrostR)) * slope;
             if (firstPass) {
                 const std::int32_t sub = k.i(cw::kAirFilm);
                 airFilm = sub > 0 ? kept(k, kLookupAirFilm, a.mAir, static_cast<std::uint32_t>(sub), [&] { return FLUIDFILM(rs, sub, a.mAir); })
@@ -185,8 +197,8 @@ void aircoil_detail::coilLoad(Coil& k, AircoilPass& a) {
         k.set(cw::kSurfaceHIn, h133);
         k.set(cw::kSurfaceHOut, h134);
         k.set(cw::kSurfaceTIn, h133 > hDew ? dryT(h133, a.wIn) : surfaceT(k, h133, a.p));
-        float t139 = surfaceT(k, h134, a.p);
-        float w136 = WFUNC(t139, 100.0f, a.p);
+        float t139 = surfaceSearch(k, h134, a.p);
+        float w136 = saturatedW(t139, a.p);
         // 7. Dry coil, or a wet boundary where the surface meets the dew point.
         if (w136 >= a.wIn) {
             t139 = dryT(h134, a.wIn);

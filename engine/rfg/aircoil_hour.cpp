@@ -61,24 +61,24 @@ void saveDefrost(Coil& k) {
 
 // The coupling history is read by no one before the fixture's call returns
 // and clears it: one tested in the call needs no check at all.
-void checkCoupling(Coil& k) {
+[[gnu::always_inline]] inline void checkCoupling(Coil& k) {
     const std::int32_t h = k.i(cw::kCouplingHistory);
     if (h > 0 && !testedInCall(k, h)) CNVGCHECK(k.rs, 2, h);
 }
 
 float pressureOf(Coil& k, float t) { return k.refg() > 0 ? REFGP_FT(k.rs, k.refg(), t) : 0.0f; }
 // The same lookups in the hour's passes, through the coil's kept values.
-float hourPressureOf(Coil& k, LookupKind use, float t) {
+[[gnu::always_inline]] inline float hourPressureOf(Coil& k, LookupKind use, float t) {
     return k.refg() > 0 ? kept(k, use, t, 0, [&] { return REFGP_FT(k.rs, k.refg(), t); }) : 0.0f;
 }
-float hourTempOf(Coil& k, LookupKind use, float p) {
+[[gnu::always_inline]] inline float hourTempOf(Coil& k, LookupKind use, float p) {
     return k.refg() > 0 ? kept(k, use, p, 0, [&] { return REFGT_FP(k.rs, k.refg(), p); }) : 0.0f;
 }
 // Whether a lookup at pressure p would write to the run: the table's
 // out-of-range warning, not yet given, for a p beyond the pressure row's
 // ends, or the report of a row that cannot be searched. Any other lookup
 // only reads the table.
-bool pressureLookupReports(const Coil& k, float p) {
+[[gnu::always_inline]] inline bool pressureLookupReports(const Coil& k, float p) {
     if (k.refg() <= 0) return false;
     const std::int64_t r = k.refg();
     const RunState& rs = k.rs;
@@ -97,17 +97,17 @@ float tableMinT(Coil& k) {
 }
 
 // The coil's pressure drop at refrigerant flow m: w70 (m / design)^1.87, at least w12.
-float coilDrop(const Coil& k, float m) {
+[[gnu::always_inline]] inline float coilDrop(const Coil& k, float m) {
     return std::max(k.r(cw::kMinCoilDp), timesFlowPower(k.r(cw::kDesignCoilDp), std::max(0.0f, m * k.r(cw::kDesignFlowInv))));
 }
 
 // The refrigerant the circuits offer the coil (pressure, liquid enthalpy)
 // stands on the circuit nodes the coil's nodes are linked to; an unlinked
 // node carries its own.
-float liquidEnthalpy(const Coil& k) { return k.nr(k.partner(cw::kLiquidNode), nw::kEnthalpy); }
+[[gnu::always_inline]] inline float liquidEnthalpy(const Coil& k) { return k.nr(k.partner(cw::kLiquidNode), nw::kEnthalpy); }
 
 // The air entering the coil: the fixture's words, the flow of the entering node.
-AircoilPass entering(Coil& k) {
+[[gnu::always_inline]] inline AircoilPass entering(Coil& k) {
     AircoilPass a;
     a.p = hourPressure(k.rs);
     const std::int32_t it = k.i(cw::kEnteringT), iw = k.i(cw::kEnteringW);
@@ -122,7 +122,7 @@ AircoilPass entering(Coil& k) {
     return a;
 }
 
-void leaving(Coil& k, const AircoilPass& a) {
+[[gnu::always_inline]] inline void leaving(Coil& k, const AircoilPass& a) {
     const std::int32_t out = k.i(cw::kAirOut);
     k.nset(out, kAirT, a.tOut);
     k.nset(out, kAirW, a.wOut);
@@ -459,14 +459,16 @@ void endOfSolution(Coil& k) {
     k.nset(liquid, nw::kHeat, eliq);
     k.nset(suction, nw::kHeat, eliq + k.r(cw::kLoad));
     if (flow > 0.0f && k.refg() > 0) {
-        const float hi = kept(k, kLookupHighT, 0.0f, 0, [&] {
-            float lo = 0.0f, top = 0.0f;
-            REFGT_LIMITS(rs, k.refg(), lo, top);
-            return top;
-        });
         const float demand = hourPressureOf(k, kLookupEvaporatingP, k.r(cw::kTeLast)) +
                              timesFlowPower(k.r(cw::kValveDp), flow * k.r(cw::kDesignFlowInv));
-        k.nset(liquid, nw::kPressureLimit, std::min(demand, hourPressureOf(k, kLookupTopP, hi)));
+        // The pressure at the table's highest temperature, one kept value
+        // for the hour.
+        const float top = kept(k, kLookupTopP, 0.0f, 0, [&] {
+            float lo = 0.0f, hi = 0.0f;
+            REFGT_LIMITS(rs, k.refg(), lo, hi);
+            return REFGP_FT(rs, k.refg(), hi);
+        });
+        k.nset(liquid, nw::kPressureLimit, std::min(demand, top));
     }
     if (k.refg() > 0 && liquid > 0) k.nset(liquid, kSatT, hourTempOf(k, kLookupLiquidT, k.nr(k.partner(cw::kLiquidNode), nw::kPressure)));
     if (k.i(cw::kNodeHistory) > 0) CNVGCHECK(rs, 1, k.i(cw::kNodeHistory));

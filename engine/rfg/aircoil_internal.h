@@ -15,6 +15,7 @@
 #include "engine/fortio/format.h"
 #include "engine/plt/fluid.h"
 #include "engine/plt/words.h"
+#include "engine/psychro.h"
 #include "engine/rfg/aircoil.h"
 #include "engine/rfg/aircoil_words.h"
 #include "engine/rfg/rfgstate.h"
@@ -104,6 +105,23 @@ inline void clearFlag(RunState& rs, std::int32_t h) {
     }
 }
 
+// clearFlag of each of the histories hs[0 .. n-1] in turn, the array's top
+// and the history tag read once for them all (a list is the framework's).
+inline void clearFlags(RunState& rs, const std::int32_t* hs, int n) {
+    const std::int64_t top = rs.sim.iax.i(iax::kTop);
+    const Word tag = rs.csupport.fw.idents.w(idents::kHistory);
+    const RawWords a(rs.aa);
+    for (int j = 0; j < n; ++j) {
+        const std::int64_t h = hs[j];
+        if (h >= 1 && h <= top && a[h] == tag) {
+            Word& flag = a[h + hist::kFlag];
+            if (flag.i() != 0) flag.setI(0);
+        } else {
+            HSTYCLEARFLAG(rs, hs[j]);
+        }
+    }
+}
+
 // What a history's record says about testing it in a loop of one call
 // (RfgState::PassPlan): historyTestedInCall's verdict, whether its start may
 // be deferred (at most eight damped variables), and the words those tests
@@ -141,7 +159,8 @@ static_assert(std::tuple_size_v<decltype(RfgState::PassPlan::tol)> >= hist::kMax
 // The hour's plan of history h, made on first use in a slot of the hour's
 // table, where it stays for the hour; with the slots tried all taken by
 // other histories this hour, made in spare.
-inline const RfgState::PassPlan& passPlan(RunState& rs, std::int32_t h, std::optional<RfgState::PassPlan>& spare) {
+[[gnu::noinline]] inline const RfgState::PassPlan& findPassPlan(RunState& rs, std::int32_t h,
+                                                                  std::optional<RfgState::PassPlan>& spare) {
     auto& plans = rs.rfg.passPlans;
     const std::uint32_t hour = rs.rfg.passPlanHour;
     for (std::uint32_t i = 0; i < 4; ++i) {
@@ -155,6 +174,14 @@ inline const RfgState::PassPlan& passPlan(RunState& rs, std::int32_t h, std::opt
     }
     spare.emplace(makePassPlan(rs, h));
     return *spare;
+}
+// The same, a plan already made this hour in the history's first slot
+// found without a call.
+[[gnu::always_inline]] inline const RfgState::PassPlan& passPlan(RunState& rs, std::int32_t h,
+                                                                 std::optional<RfgState::PassPlan>& spare) {
+    const RfgState::PassPlan& first = rs.rfg.passPlans[static_cast<std::uint32_t>(h) % rs.rfg.passPlans.size()];
+    if (first.hour == rs.rfg.passPlanHour && first.h == h) [[likely]] return first;
+    return findPassPlan(rs, h, spare);
 }
 // Every plan made afresh from here on (the starts of hour).
 inline void forgetPassPlans(RunState& rs) { ++rs.rfg.passPlanHour; }
@@ -180,13 +207,11 @@ class PassTest {
 public:
     PassTest(RunState& rs, std::int32_t /*c*/, std::int32_t h) : rs_(rs), h_(h) { start(); }
     PassTest(const Coil& k, std::int32_t h) : rs_(k.rs), h_(h) { start(); }
-    // True when a tested value moved beyond its tolerance since the last pass.
-    bool failed() {
-        if (!plan_->inCall) {
-            if (h_ <= 0) return false;
-            CNVGCHECK(rs_, 2, h_);
-            return ITERREQDHSTY(rs_, h_) != 0;
-        }
+    // True when a tested value moved beyond its tolerance since the last
+    // pass. The test in the call is worked where the loop stands (it runs
+    // every pass), the framework's check out of line.
+    [[gnu::always_inline]] bool failed() {
+        if (!plan_->inCall) return frameworkFailed();
         const RawWords a(rs_.aa);
         bool fails = false;
         for (std::int32_t k = 0; k < plan_->nt; ++k) {
@@ -200,14 +225,20 @@ public:
     bool active() const { return h_ > 0; }
 
 private:
-    void start() {
+    [[gnu::noinline]] bool frameworkFailed() {
+        if (h_ <= 0) return false;
+        CNVGCHECK(rs_, 2, h_);
+        return ITERREQDHSTY(rs_, h_) != 0;
+    }
+    [[gnu::noinline]] void frameworkStart() { HISTORYINIT(rs_, h_); }
+    [[gnu::always_inline]] void start() {
         if (h_ <= 0) return;
         plan_ = &passPlan(rs_, h_, spare_);
         if (plan_->inCall) {
             const RawWords a(rs_.aa);
             for (std::int32_t k = 0; k < plan_->nt; ++k) last_[k] = a[plan_->items[k]].r();
         } else {
-            HISTORYINIT(rs_, h_);
+            frameworkStart();
         }
     }
 
@@ -235,12 +266,13 @@ private:
 // start. The history's record is read through the hour's plan.
 class DeferredStart {
 public:
-    DeferredStart(RunState& rs, std::int32_t h) : rs_(rs), h_(h) {
+    // The start and the first test are worked where the loop stands; the
+    // framework's start, check and hand-over out of line.
+    [[gnu::always_inline]] DeferredStart(RunState& rs, std::int32_t h) : rs_(rs), h_(h) {
         if (h <= 0) return;
         plan_ = &passPlan(rs, h, spare_);
         if (!plan_->deferrable) {
-            HISTORYINIT(rs, h);
-            framework_ = true;
+            frameworkStart();
             return;
         }
         const RawWords a(rs.aa);
@@ -248,18 +280,31 @@ public:
     }
     // True when the loop must make another pass; goOn: the caller makes one
     // whatever the test says.
-    bool failed(bool goOn = false) {
-        RunState& rs = rs_;
+    [[gnu::always_inline]] bool failed(bool goOn = false) {
         if (h_ <= 0) return false;
-        if (framework_) {
-            CNVGCHECK(rs, 2, h_);
-            return ITERREQDHSTY(rs, h_) != 0;
-        }
-        const RawWords a(rs.aa);
+        if (framework_) return frameworkCheck();
+        const RawWords a(rs_.aa);
         bool fails = false;
         for (std::int32_t k = 0; k < plan_->nt; ++k)
             if (movedBeyond(*plan_, k, a[plan_->items[k]].r(), std::bit_cast<float>(start_[k]))) fails = true;
         if (!fails && !goOn) return false;
+        return handOver();
+    }
+
+private:
+    [[gnu::noinline]] void frameworkStart() {
+        HISTORYINIT(rs_, h_);
+        framework_ = true;
+    }
+    [[gnu::noinline]] bool frameworkCheck() {
+        CNVGCHECK(rs_, 2, h_);
+        return ITERREQDHSTY(rs_, h_) != 0;
+    }
+    // The framework's record as it would stand after its start at the
+    // loop's start and its check now; the loop goes on through it.
+    [[gnu::noinline]] bool handOver() {
+        RunState& rs = rs_;
+        const RawWords a(rs.aa);
         Word now[kMaxItems];
         for (std::int32_t j = 0; j < plan_->nv; ++j) {
             Word& x = a[plan_->items[j]];
@@ -273,7 +318,6 @@ public:
         return ITERREQDHSTY(rs, h_) != 0;
     }
 
-private:
     static constexpr std::int32_t kMaxItems = 8;
     static_assert(std::tuple_size_v<decltype(RfgState::PassPlan::items)> == kMaxItems);
 
@@ -296,13 +340,12 @@ enum LookupKind : std::int32_t {
     // pressure at the evaporating temperature is not pushed out by the one
     // at the table's top.
     kLookupEvaporatingP = 1,  // REFGP_FT at the evaporating temperature
-    kLookupTopP,              // REFGP_FT at the table's highest temperature
+    kLookupTopP,              // REFGP_FT at the table's highest temperature (REFGT_LIMITS)
     kLookupSuctionT,          // REFGT_FP at the suction pressure
     kLookupCircuitT,          // REFGT_FP at the suction pressure and the coil drop
     kLookupLiquidT,           // REFGT_FP at the liquid pressure
     kLookupVapourH,           // REFGH_VAPOR_FTS (a: temperature, b: the superheat's bits)
     kLookupAirFilm,           // the air film (a: air flow, b: the film record)
-    kLookupHighT,             // REFGT_LIMITS, the highest temperature
     kLookupDewPoint,          // DEWPT (a: humidity ratio, b: the pressure's bits)
     kLookupKinds = kLookupDewPoint
 };
@@ -314,7 +357,7 @@ inline std::uint32_t bitsOf(float v) {
     return u;
 }
 
-inline RfgState::CoilLookups& lookupsOf(RunState& rs, std::int32_t c) {
+[[gnu::noinline]] inline RfgState::CoilLookups& lookupsOf(RunState& rs, std::int32_t c) {
     auto& all = rs.rfg.coilLookups;
     for (auto& l : all)
         if (l.coil == c) return l;
@@ -324,12 +367,12 @@ inline RfgState::CoilLookups& lookupsOf(RunState& rs, std::int32_t c) {
 }
 
 // The kept-lookups record of the coil in hand, found once per Coil.
-inline RfgState::CoilLookups& lookupsOf(const Coil& k) {
+[[gnu::always_inline]] inline RfgState::CoilLookups& lookupsOf(const Coil& k) {
     return k.lookups ? *k.lookups : *(k.lookups = &lookupsOf(k.rs, k.c));
 }
 
 template <typename F>
-float kept(const Coil& k, LookupKind kind, float a, std::uint32_t b, F&& lookup) {
+[[gnu::always_inline]] inline float kept(const Coil& k, LookupKind kind, float a, std::uint32_t b, F&& lookup) {
     RfgState::CoilLookups& l = lookupsOf(k);
     const std::size_t s = static_cast<std::size_t>(kind - 1);
     auto& pair = l.entries[s];
@@ -406,6 +449,22 @@ inline float timesFlowPower(float a, float b) {
     return a * std::pow(b, 1.87f);
 }
 
+// WFUNC(t, 100, p), the saturated humidity ratio, worked where the coil's
+// and the case's passes stand (they take it several times a pass): the
+// saturation pressure read from PPWVMS as PVSAT reads it, at 100 % (0.01 x
+// 100 is 1 in float, so the pressure is taken as it is), then WFUNC's ratio.
+[[gnu::always_inline]] inline float saturatedW(float t, float p) {
+    if (!(t >= -50.0f)) t = -50.0f;  // NaN too
+    if (t > 148.0f) t = 148.0f;
+    const int i = static_cast<int>(t);  // toward zero
+    const float f = t - static_cast<float>(i);
+    const float lo = PPWVMS[static_cast<std::size_t>(i + 50)];
+    const float hi = PPWVMS[static_cast<std::size_t>(i + 51)];
+    const float pw = lo + f * (hi - lo);
+    return 0.622f * pw / (p - pw);
+}
+static_assert(0.01f * 100.0f == 1.0f);
+
 inline float dryT(float h, float w) { return (h - 1061.0f * w) / (0.24f + 0.444f * w); }
 inline float iceH(float t) { return 0.487f * (t - 32.0f) - 143.35f; }
 
@@ -420,6 +479,51 @@ inline std::string when(const RunState& rs) {
 inline float film(RunState& rs, std::int32_t sub, float flow, float designed) {
     return sub > 0 ? FLUIDFILM(rs, sub, flow) : designed;
 }
+
+// The same over the passes of one coil load, which change only the flow:
+// the record's words are read once, and a power-law film (models 21, 32,
+// 34) is worked as FLUIDFILM works it: its resistance at a flow of zero,
+// else 1 / (coefficient x max(|flow|, the least flow)^exponent), the
+// resistance again when that coefficient is not above zero. The last power
+// is kept with its argument's bits, as a flow below the least flow repeats
+// it. Any other model goes to FLUIDFILM.
+class FilmAtFlow {
+public:
+    FilmAtFlow(RunState& rs, std::int32_t sub, float designed) : rs_(rs), sub_(sub), designed_(designed) {
+        namespace fs = plantwords::fluidsub;
+        if (sub <= 0) return;
+        const std::int32_t model = rs.aa.i(static_cast<std::int64_t>(sub) + fs::kModel);
+        power_ = model == fs::kPower05 || model == fs::kPower08 || model == fs::kPower08b;
+        if (!power_) return;
+        resistance_ = rs.aa.r(static_cast<std::int64_t>(sub) + fs::kFilmResistance);
+        coef_ = rs.aa.r(static_cast<std::int64_t>(sub) + fs::kFilmCoef);
+        least_ = rs.aa.r(static_cast<std::int64_t>(sub) + fs::kMinFilmFlow);
+        exponent_ = rs.aa.r(static_cast<std::int64_t>(sub) + fs::kFilmExp);
+    }
+    float operator()(float flow) {
+        if (sub_ <= 0) return designed_;
+        if (!power_) return FLUIDFILM(rs_, sub_, flow);
+        if (flow == 0.0f) return resistance_;
+        const float x = std::max(std::fabs(flow), least_);
+        const std::uint32_t bits = std::bit_cast<std::uint32_t>(x);
+        if (!kept_ || bits != keptX_) {
+            keptPow_ = std::pow(x, exponent_);
+            keptX_ = bits;
+            kept_ = true;
+        }
+        const float h = coef_ * keptPow_;
+        return h > 0.0f ? 1.0f / h : resistance_;
+    }
+
+private:
+    RunState& rs_;
+    std::int32_t sub_;
+    float designed_;
+    bool power_ = false, kept_ = false;
+    float resistance_ = 0.0f, coef_ = 0.0f, least_ = 0.0f, exponent_ = 0.0f;
+    std::uint32_t keptX_ = 0;
+    float keptPow_ = 0.0f;
+};
 
 // AIRCOIL_LOAD and AIRCOIL_TSURF for the coil in hand: the record's words
 // and kept lookups as the caller's Coil already found them.

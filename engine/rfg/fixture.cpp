@@ -486,11 +486,16 @@ void makeHistories(Fix& x) {
 // compare one pass of the plant with the last.
 void settleCallHistories(Fix& x) {
     RunState& rs = x.rs;
+    std::int32_t hs[7];
+    int n = 0;
     for (int w : {fw::kRefgOuter, fw::kDefOuter, fw::kRefgInner, fw::kDefInner})
-        if (x.i(w) > 0) aircoil_detail::clearFlag(rs, x.i(w));
-    for (int w : {cw::kTeHistory, cw::kLoadHistory, cw::kCouplingHistory})
-        if (x.coil() > 0 && rs.aa.i(static_cast<std::int64_t>(x.coil()) + w) > 0)
-            aircoil_detail::clearFlag(rs, rs.aa.i(static_cast<std::int64_t>(x.coil()) + w));
+        if (x.i(w) > 0) hs[n++] = x.i(w);
+    if (x.coil() > 0) {
+        const Word* coil = rs.aa.span(x.coil(), cw::kLength);
+        for (int w : {cw::kTeHistory, cw::kLoadHistory, cw::kCouplingHistory})
+            if (coil[w].i() > 0) hs[n++] = coil[w].i();
+    }
+    aircoil_detail::clearFlags(rs, hs, n);
 }
 
 // Mode 209: the list the plant gates the fixture on: its own histories and

@@ -4,6 +4,7 @@
 // the coil, then fills the zone, electric and exchange nodes.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "engine/fortio/format.h"
@@ -49,7 +50,7 @@ struct ZoneState {
     float t = 0.0f, w = 0.0f;
 };
 
-ZoneState zoneState(const Fix& x, int w) {
+[[gnu::always_inline]] inline ZoneState zoneState(const Fix& x, int w) {
     ZoneState z;
     const std::int32_t p = x.i(w);
     if (p > 0) {
@@ -77,7 +78,7 @@ struct Portion {
     float tp1 = 0.0f;        // product temperature at the portion end (out)
 };
 
-void constants(Fix& x, Portion& q, const ZoneState& z1, const ZoneState& z2) {
+[[gnu::always_inline]] inline void constants(Fix& x, Portion& q, const ZoneState& z1, const ZoneState& z2) {
     q.e = std::exp(q.p * x.r(fw::kLnApproach));
     q.K = (1.0f - q.e) * x.r(fw::kProductCap);
     q.A = q.p * x.r(250) + q.surfaceStart;
@@ -104,7 +105,7 @@ void constants(Fix& x, Portion& q, const ZoneState& z1, const ZoneState& z2) {
 // The case balance of a portion with the coil's terms: the case air, the
 // product end temperature, and the moisture and phase heat exchanged with
 // the product and case surfaces.
-void caseBalance(Fix& x, Portion& q, float sCoil, float nCoil, float mCoil, float mwCoil, float p) {
+[[gnu::always_inline]] inline void caseBalance(Fix& x, Portion& q, float sCoil, float nCoil, float mCoil, float mwCoil, float p) {
     RunState& rs = x.rs;
     const float mAir = x.nr(x.i(fw::kDischargeNode), 16);
     const float r = x.r(fw::kRefgFractionHour);
@@ -126,7 +127,7 @@ void caseBalance(Fix& x, Portion& q, float sCoil, float nCoil, float mCoil, floa
         float moisture = 0.0f, phase = 0.0f;
         if (M > 0.0f) {
             float wair = MW / M;
-            const float ws = WFUNC(q.tp1, 100.0f, p);
+            const float ws = aircoil_detail::saturatedW(q.tp1, p);
             const float flow = std::max(M, r * mAir);
             if (ws < wair) {
                 const float mc = x.r(fw::kWetContact) * flow;
@@ -172,7 +173,7 @@ void caseBalance(Fix& x, Portion& q, float sCoil, float nCoil, float mCoil, floa
 
 // Internal gains of the hour split between the refrigerating fraction r
 // and the defrost fraction fd.
-void internalGains(Fix& x, float r, float fd) {
+[[gnu::always_inline]] inline void internalGains(Fix& x, float r, float fd) {
     RunState& rs = x.rs;
     const float s = schedule(rs, x.i(fw::kLightSchedule));
     const float a = (fd <= 0.0f || x.i(fw::kLightsOffInDefrost) != 0) ? s * r : s;
@@ -233,7 +234,7 @@ struct Surface {
     int x0, x1, e0, e1, kc0, kc1, ks0, ks1;
 };
 
-void surfaceMoisture(Fix& x, const Surface& w, float gc, float gs, float g, float tPhase, bool defrost) {
+[[gnu::always_inline]] inline void surfaceMoisture(Fix& x, const Surface& w, float gc, float gs, float g, float tPhase, bool defrost) {
     const float hw = depositH(tPhase);
     float kc1 = defrost ? std::max(0.0f, gc + x.r(w.kc0)) : x.r(w.kc1);
     float ks1 = std::max(0.0f, gs + x.r(w.ks0));
@@ -266,7 +267,7 @@ void surfaceMoisture(Fix& x, const Surface& w, float gc, float gs, float g, floa
     x.set(w.ks1, ks1);
 }
 
-void disturb(Fix& x, int w, float p) {
+[[gnu::always_inline]] inline void disturb(Fix& x, int w, float p) {
     const std::int32_t n = x.i(w);
     if (n <= 0) return;
     const float old = x.nr(n, kRate);
@@ -321,6 +322,10 @@ void hourlySolution(Fix& x, std::int32_t mode) {
     // The coil's words, read many times in the hour's loops, checked once.
     const Word* coilWords = c > 0 ? rs.aa.span(c, cw::kLength) : nullptr;
     auto cr = [coilWords](int k) { return coilWords ? coilWords[k].r() : 0.0f; };
+    // The coil's portions are called as AIRCOIL_DX would call them, on one
+    // record of the coil (its words and its kept lookups found once).
+    std::optional<aircoil_detail::Coil> coil;
+    if (c > 0) coil.emplace(rs, c);
     // A coil not defrosting in the hour and with no defrost share leaves the
     // defrost loop in its first pass, before the defrost history is checked:
     // the history is started only when the loop can check it.
@@ -330,7 +335,7 @@ void hourlySolution(Fix& x, std::int32_t mode) {
     // within the call (aircoil_internal.h): it starts it only then too.
     if (c > 0) {
         const std::int32_t coupling = rs.aa.i(c + cw::kCouplingHistory);
-        if (coupling > 0 && !aircoil_detail::testedInCall(rs, c, coupling)) HISTORYINIT(rs, coupling);
+        if (coupling > 0 && !aircoil_detail::testedInCall(*coil, coupling)) HISTORYINIT(rs, coupling);
     }
     const std::int32_t dn = x.i(fw::kDischargeNode), rn = x.i(fw::kReturnNode);
     const float mAir = x.nr(dn, 16) > 0.0f ? x.nr(dn, 16) : x.nr(rn, 16);
@@ -347,7 +352,7 @@ void hourlySolution(Fix& x, std::int32_t mode) {
         x.set(fw::kCoilInT, x.r(fw::kCaseDefT));
         x.set(fw::kCoilInW, x.r(fw::kCaseDefW));
         // The coil's defrost portion acts only in its defrost hours.
-        if (cr(cw::kDefrostOn) == 1.0f) AIRCOIL_DX(rs, 31, c);
+        if (coil && cr(cw::kDefrostOn) == 1.0f) aircoil_detail::defrostPortion(*coil);
         if (aborted(rs)) return;
         fd = cr(cw::kDefrostFraction);
         r = 1.0f - fd;
@@ -463,7 +468,7 @@ void hourlySolution(Fix& x, std::int32_t mode) {
         }
         x.set(fw::kCoilInT, x.r(fw::kCaseT));
         x.set(fw::kCoilInW, x.r(fw::kCaseW));
-        AIRCOIL_DX(rs, 32, c);
+        if (coil) aircoil_detail::refrigeratingPortion(*coil);
         if (aborted(rs)) return;
         float sC = 0.0f, nC = 0.0f, mC = 0.0f, mwC = 0.0f;
         if (cr(cw::kSurfaceT) < x.r(fw::kCaseT) && cr(cw::kSensibleG) > 0.0f) {
@@ -512,7 +517,7 @@ void hourlySolution(Fix& x, std::int32_t mode) {
     } else if (g >= 0.0f && g <= 1.0e-6f) {
         x.set(222, -x.r(225));
     }
-    AIRCOIL_DX(rs, 33, c);
+    if (coil) aircoil_detail::endOfSolution(*coil);
     if (mode == 30) {
         x.nset(x.i(fw::kSens1), kSide, x.r(fw::kCaseT));
         x.nset(x.i(fw::kSens1), kG, rq.g1);

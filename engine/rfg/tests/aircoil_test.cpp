@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -895,6 +896,52 @@ TEST_F(AirCoilHour, FlagClearOfAHistoryOrAList) {
     aircoil_detail::clearFlag(rs, list);
     EXPECT_EQ(ITERREQDHSTY(rs, b), 0);
     EXPECT_EQ(ITERREQDHSTY(rs, d), 0);
+}
+
+// The coil's passes work a power-law film from its record's words as
+// FLUIDFILM works it, to the bit, at every flow: zero, negative, below the
+// least flow (where the kept power repeats) and above; a record of another
+// model and no record at all.
+TEST_F(AirCoilDesign, FilmOfThePassesIsFluidFilmsToTheBit) {
+    AIRCOIL_DX(rs, 201, c);
+    AIRCOIL_DX(rs, 110, c);
+    ASSERT_EQ(rs.status(), 0);
+    auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
+    const std::int32_t air = rs.aa.i(c + cw::kAirFilm), refg = rs.aa.i(c + cw::kRefgFilm);
+    const float q = rs.aa.r(c + cw::kDesignFlow);
+    ASSERT_GT(q, 0.0f);
+    for (std::int32_t sub : {air, refg}) {
+        aircoil_detail::FilmAtFlow film(rs, sub, 123.0f);
+        for (float f : {q, 0.0f, -q, 0.01f * q, 0.02f * q, 0.01f * q, 0.5f * q, 0.5f * q, 2.0f * q, 1.0e-30f, q})
+            EXPECT_EQ(bits(film(f)), bits(FLUIDFILM(rs, sub, f))) << sub << " " << f;
+    }
+    // Below 0.3 of the design flow the refrigerant film stays at its
+    // resistance there: 0.3^-0.8 of the design resistance.
+    aircoil_detail::FilmAtFlow film(rs, refg, 0.0f);
+    const double rd = rs.aa.r(c + cw::kRefgFilmR);
+    EXPECT_NEAR(film(0.01f * q), rd * std::pow(0.3, -0.8), 1e-4 * rd);
+    // Another model goes to FLUIDFILM; no record gives the designed value.
+    rs.aa.setI(refg + plantwords::fluidsub::kModel, plantwords::fluidsub::kNone);
+    aircoil_detail::FilmAtFlow none(rs, refg, 5.0f);
+    EXPECT_EQ(bits(none(q)), bits(FLUIDFILM(rs, refg, q)));
+    aircoil_detail::FilmAtFlow designed(rs, 0, 5.0f);
+    EXPECT_EQ(designed(q), 5.0f);
+}
+
+// The passes' saturated humidity ratio is WFUNC's at 100 % to the bit, over
+// the table, between its whole degrees, at and beyond its ends and at NaN;
+// at 32 F and 29.921 inHg it is 0.622 x 0.18036 / (29.921 - 0.18036).
+TEST(AirCoilSaturation, SaturatedHumidityIsWfuncsToTheBit) {
+    auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
+    for (float p : {29.921f, 24.5f, 31.2f})
+        for (float t = -60.0f; t <= 160.0f; t += 0.37f) {
+            EXPECT_EQ(bits(aircoil_detail::saturatedW(t, p)), bits(WFUNC(t, 100.0f, p))) << t << " " << p;
+            EXPECT_EQ(bits(aircoil_detail::saturatedW(-t, p)), bits(WFUNC(-t, 100.0f, p))) << -t << " " << p;
+        }
+    for (float t : {-50.0f, -49.5f, -0.5f, 0.0f, 32.0f, 148.0f, 148.5f, 149.0f, 1.0e30f, -1.0e30f,
+                    std::numeric_limits<float>::quiet_NaN()})
+        EXPECT_EQ(bits(aircoil_detail::saturatedW(t, 29.921f)), bits(WFUNC(t, 100.0f, 29.921f))) << t;
+    EXPECT_NEAR(aircoil_detail::saturatedW(32.0f, 29.921f), 0.622 * 0.18036 / (29.921 - 0.18036), 2e-6);
 }
 
 }  // namespace
