@@ -56,7 +56,7 @@ std::string when(RunState& rs) {
 }
 
 // Value of the polynomial of the type at (x, y).
-double evaluate(const Rec& c, int type, double x, double y) {
+[[gnu::always_inline]] inline double evaluate(const Rec& c, int type, double x, double y) {
     switch (type) {
     case curve::kLinear: return c.c(1) + c.c(2) * x;
     case curve::kBiLinear: return c.c(1) + c.c(2) * x + c.c(4) * y;
