@@ -391,21 +391,42 @@ bool settled(RunState& rs, std::int32_t pass) {
     const RawWords a(rs.aa);
     const std::int64_t chain = wordsInUse(rs) + 1;
     bool typedFlag = false;
+    // A history whose words up to its flag lie in the array is read with
+    // that one test; any other through the checked access, in the same order.
+    static_assert(hist::kNext < hist::kFlag && hist::kType < hist::kFlag);
+    const auto histInside = static_cast<std::uint64_t>(std::max<std::int64_t>(a.cap - hist::kFlag, 0));
     LoopBound histories("history chain", chain);
-    for (std::int64_t h = rs.csupport.fw.xptrs.i(xptrs::kFirstHistory); h > 0; h = a[h + hist::kNext].i()) {
+    for (std::int64_t h = rs.csupport.fw.xptrs.i(xptrs::kFirstHistory); h > 0;) {
         histories.tick();
+        if (static_cast<std::uint64_t>(h - 1) < histInside) [[likely]] {
+            const Word* r = a.base + h;
+            if (r[hist::kType].i() > 0 && r[hist::kFlag].i() > 0) {
+                typedFlag = true;
+                break;
+            }
+            h = r[hist::kNext].i();
+            continue;
+        }
         if (a[h + hist::kType].i() > 0 && a[h + hist::kFlag].i() > 0) {
             typedFlag = true;
             break;
         }
+        h = a[h + hist::kNext].i();
     }
     if (typedFlag) {
         if (pass >= kHourCautionPass) return false;
         if (firstOf(rs, pw::kind::kLoadManagement) > 0 || refrigerationExists(rs)) return false;
         LoopBound meters("history chain", chain);
-        for (std::int64_t h = rs.csupport.fw.xptrs.i(xptrs::kFirstHistory); h > 0; h = a[h + hist::kNext].i()) {
+        for (std::int64_t h = rs.csupport.fw.xptrs.i(xptrs::kFirstHistory); h > 0;) {
             meters.tick();
+            if (static_cast<std::uint64_t>(h - 1) < histInside) [[likely]] {
+                const Word* r = a.base + h;
+                if (r[hist::kFlag].i() > 0 && !meterHistorySettled(rs, a, h)) return false;
+                h = r[hist::kNext].i();
+                continue;
+            }
             if (a[h + hist::kFlag].i() > 0 && !meterHistorySettled(rs, a, h)) return false;
+            h = a[h + hist::kNext].i();
         }
     }
     LoopBound nodes("node chain", chain);
