@@ -275,7 +275,7 @@ enum class HistSel : std::uint8_t { kNone, kHistory, kList, kOther };
 // first pass), the nodes without clearing only when that says no. A
 // selector that is not a node list (nothing is raised) or a damaged history
 // word takes the clearing gate.
-bool gateBeforeRaise(RunState& rs, std::int32_t rec, int nodeWord, int histWord) {
+[[gnu::always_inline]] inline bool gateBeforeRaise(RunState& rs, std::int32_t rec, int nodeWord, int histWord) {
     const std::int32_t n = I(rs, rec, nodeWord);
     const std::int32_t h = I(rs, rec, histWord);
     if (!(n > 0 && isTagged(rs, n, idents::kNodeList))) [[unlikely]]
