@@ -424,7 +424,7 @@ void zoneCoils(RunState& rs, std::int32_t isp, std::int32_t izd, std::int32_t iz
 }  // namespace
 
 void coilsHour(RunState& rs) {
-    forEachSystem(rs, [&](std::int32_t isp) {
+    eachSystem(rs, [&](std::int32_t isp) {
         const std::int64_t s = isp;
         if (rs.aa.i(s + sw::kHasCoils) == 0) return;
         const Coil any = systemCoil(isp, 0);
