@@ -847,6 +847,10 @@ void summary54(RunState& rs, std::int32_t p) {
 void FLUIDPLANT(RunState& rs, std::int32_t mode, std::int32_t& rec) {
     const std::int32_t p = plantOwner(rs, rec);
     if (p <= 0) return;
+    // The hour's sweeps first, ahead of the other modes' dispatch; each is
+    // taken with its mode known.
+    if (mode == 31) return hourlyPass(rs, p, 31);
+    if (mode == 32) return hourlyPass(rs, p, 32);
     switch (mode) {
     case 201: setup201(rs, p); break;
     case 202:
@@ -870,9 +874,6 @@ void FLUIDPLANT(RunState& rs, std::int32_t mode, std::int32_t& rec) {
     case 54: summary54(rs, p); break;
     case 208: histories208(rs, p); break;
     case 209: lists209(rs, p); break;
-    // Each sweep's pass is taken with its mode known.
-    case 31: hourlyPass(rs, p, 31); break;
-    case 32: hourlyPass(rs, p, 32); break;
     case 205: checks205(rs, p); break;
     case 10: dayStart(rs, p); break;
     case 11: hourPrep(rs, p); break;
