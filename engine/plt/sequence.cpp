@@ -205,16 +205,23 @@ void setupPass(RunState& rs) {
 // history, a list (another list or a node list) or anything else.
 enum class NodeSel : std::uint8_t { kNone, kNode, kList, kOther };
 enum class HistSel : std::uint8_t { kNone, kHistory, kList, kOther };
+// (The tag of a word in use read once, as isTagged reads it.)
 [[gnu::always_inline]] inline NodeSel nodeSelector(const RunState& rs, std::int32_t n) {
     if (n <= 0) return NodeSel::kNone;
-    if (isTagged(rs, n, idents::kNodeList)) return NodeSel::kList;
-    if (isTagged(rs, n, idents::kNode)) return NodeSel::kNode;
+    if (n > rs.sim.iax.i(iax::kTop)) return NodeSel::kOther;
+    const Word t = rs.aa.w(n);
+    const auto& id = rs.csupport.fw.idents;
+    if (t == id.w(idents::kNodeList)) return NodeSel::kList;
+    if (t == id.w(idents::kNode)) return NodeSel::kNode;
     return NodeSel::kOther;
 }
 [[gnu::always_inline]] inline HistSel historySelector(const RunState& rs, std::int32_t h) {
     if (h <= 0) return HistSel::kNone;
-    if (isTagged(rs, h, idents::kHistory)) return HistSel::kHistory;
-    if (isTagged(rs, h, idents::kOtherList) || isTagged(rs, h, idents::kNodeList)) return HistSel::kList;
+    if (h > rs.sim.iax.i(iax::kTop)) return HistSel::kOther;
+    const Word t = rs.aa.w(h);
+    const auto& id = rs.csupport.fw.idents;
+    if (t == id.w(idents::kHistory)) return HistSel::kHistory;
+    if (t == id.w(idents::kOtherList) || t == id.w(idents::kNodeList)) return HistSel::kList;
     return HistSel::kOther;
 }
 // ITERREQDNODE(rs, clear, n) of a selector whose tag the gate read: a node
