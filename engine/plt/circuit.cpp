@@ -399,6 +399,10 @@ void FLUIDCIRCUITALGS(RunState& rs, std::int32_t mode, std::int32_t& rec) {
     if (c <= 0) return;
     const std::int32_t type = I(rs, c, cr::kType);
     if (type != 1 && type != 2) return;
+    // The hour's sweeps first, ahead of the other modes' dispatch; each is
+    // taken with its mode known.
+    if (mode == 31) return circuitHour(rs, c, 31);
+    if (mode == 32) return circuitHour(rs, c, 32);
     switch (mode) {
     case 201:
     case 202:
@@ -412,9 +416,6 @@ void FLUIDCIRCUITALGS(RunState& rs, std::int32_t mode, std::int32_t& rec) {
         break;
     case 111: circuitSizing(rs, c); break;
     case 119: circuitAfterSizing(rs, c); break;
-    // Each sweep's hour is taken with its mode known.
-    case 31: circuitHour(rs, c, 31); break;
-    case 32: circuitHour(rs, c, 32); break;
     default: break;
     }
 }

@@ -58,18 +58,7 @@ std::string Coil::owner(const RunState& rs) const {
 }
 
 
-void forEachSystem(RunState& rs, const std::function<void(std::int32_t)>& f) {
-    auto& p = rs.sys.ptrsys;
-    const std::int32_t n = p.i(ptrsys::kSystems), first = p.i(ptrsys::kFirstSystem), len = p.i(ptrsys::kSystemLength);
-    if (n <= 0 || first <= 0 || len <= 0) return;
-    for (std::int32_t s = 1; s <= n && rs.status() == 0; ++s) {
-        const std::int64_t isp = static_cast<std::int64_t>(first) + static_cast<std::int64_t>(s - 1) * len;
-        if (isp + cw::sys::kCoilBlock >= wordsInUse(rs)) return;  // a record beyond the words in use
-        p.setI(ptrsys::kCurrentSystem, static_cast<std::int32_t>(isp));
-        p.setI(ptrsys::kSystemType, rs.aa.i(isp + cw::sys::kType));
-        f(static_cast<std::int32_t>(isp));
-    }
-}
+void forEachSystem(RunState& rs, const std::function<void(std::int32_t)>& f) { eachSystem(rs, f); }
 
 void forEachPair(RunState& rs, std::int32_t isp, const std::function<void(std::int32_t, std::int32_t)>& f) {
     auto& p = rs.sys.ptrsys;

@@ -91,7 +91,14 @@ float partLoad(float q, float factor, float a) {
         RT[n::kTemperature].setR(tr);
         RT[n::kLoad].setR(total * e.cp * (tr - R(rs, e.loop, lw::kOutletTemp)));
     }
-    for (int w : {n::kCoilFlow, n::kBypassFlow, n::kTotalFlow, n::kLoad, n::kFraction, n::kStatus}) SP[w] = RT[w];
+    // The six words copied one by one, in this order (a loop over a list of
+    // word numbers is not unrolled).
+    SP[n::kCoilFlow] = RT[n::kCoilFlow];
+    SP[n::kBypassFlow] = RT[n::kBypassFlow];
+    SP[n::kTotalFlow] = RT[n::kTotalFlow];
+    SP[n::kLoad] = RT[n::kLoad];
+    SP[n::kFraction] = RT[n::kFraction];
+    SP[n::kStatus] = RT[n::kStatus];
     if (head) SP[n::kHead].setR(FLUIDDP(rs, e.fluid, RT[n::kTotalFlow].r()) + e.retHead);
     const float f = RT[n::kFraction].r();
     const float op = f > 0.0f ? RT[n::kCoilFlow].r() / f : 0.0f;
@@ -417,7 +424,7 @@ void zoneCoils(RunState& rs, std::int32_t isp, std::int32_t izd, std::int32_t iz
 }  // namespace
 
 void coilsHour(RunState& rs) {
-    forEachSystem(rs, [&](std::int32_t isp) {
+    eachSystem(rs, [&](std::int32_t isp) {
         const std::int64_t s = isp;
         if (rs.aa.i(s + sw::kHasCoils) == 0) return;
         const Coil any = systemCoil(isp, 0);

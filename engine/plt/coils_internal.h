@@ -149,6 +149,20 @@ inline Coil zoneCoil(std::int32_t isp, std::int32_t izd, std::int32_t izp, int k
 
 // The systems (PTRSYS words 11-13); sets ISP and ISYSTY.
 void forEachSystem(RunState& rs, const std::function<void(std::int32_t isp)>& f);
+// The same walk with its step inline, for the coils' hour (every pass).
+template <typename Step>
+[[gnu::always_inline]] inline void eachSystem(RunState& rs, Step&& f) {
+    auto& p = rs.sys.ptrsys;
+    const std::int32_t n = p.i(ptrsys::kSystems), first = p.i(ptrsys::kFirstSystem), len = p.i(ptrsys::kSystemLength);
+    if (n <= 0 || first <= 0 || len <= 0) return;
+    for (std::int32_t s = 1; s <= n && rs.status() == 0; ++s) {
+        const std::int64_t isp = static_cast<std::int64_t>(first) + static_cast<std::int64_t>(s - 1) * len;
+        if (isp + cw::sys::kCoilBlock >= wordsInUse(rs)) return;  // a record beyond the words in use
+        p.setI(ptrsys::kCurrentSystem, static_cast<std::int32_t>(isp));
+        p.setI(ptrsys::kSystemType, rs.aa.i(isp + cw::sys::kType));
+        f(static_cast<std::int32_t>(isp));
+    }
+}
 // The zone-system pairs of a system whose zone type is not 2; sets IZD and IZP.
 void forEachPair(RunState& rs, std::int32_t isp, const std::function<void(std::int32_t izd, std::int32_t izp)>& f);
 

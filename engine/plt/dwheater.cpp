@@ -478,6 +478,12 @@ namespace {
 void DWHEATER_TANK(RunState& rs, std::int32_t mode, std::int32_t& rec) {
     const std::int32_t p = plantOwner(rs, rec);
     if (p <= 0) return;
+    // The hour's passes first, ahead of the other modes' dispatch.
+    if (mode >= 30 && mode <= 37) {
+        if (mode == 30) clearOwnFlags(rs, p);
+        simulate(rs, p);
+        return;
+    }
     switch (mode) {
     case 201: setup201(rs, p); break;
     case 203: nodes203(rs, p); break;
@@ -508,10 +514,7 @@ void DWHEATER_TANK(RunState& rs, std::int32_t mode, std::int32_t& rec) {
             REPORT_S10(rs, I(rs, p, dw::kStat10), 6, I(rs, I(rs, p, dw::kReportBlock), rph::kKey));
         break;
     case 62: hourly62(rs, p); break;
-    default:
-        if (mode == 30) clearOwnFlags(rs, p);
-        if (mode >= 30 && mode <= 37) simulate(rs, p);
-        break;
+    default: break;
     }
 }
 

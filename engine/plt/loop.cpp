@@ -38,7 +38,7 @@ std::string loopName(const RunState& rs, std::int32_t p) { return nameOf(rs, p);
 [[gnu::always_inline]] inline std::int32_t attachments(const RunState& rs, std::int32_t n) {
     if (n <= 0) return 0;
     const std::int32_t list = I(rs, n, node::kLink);
-    return list > 0 ? listCount(rs, list) : 0;
+    return list > 0 ? countOfList(rs, list) : 0;
 }
 
 std::int32_t runCounter(const RunState& rs, std::int32_t p) {
@@ -507,7 +507,7 @@ float floatTowardsSide(RunState& rs, std::int32_t p, float mixed, float outlet) 
 
 [[gnu::always_inline]] inline void callItems(RunState& rs, std::int32_t groupNode, std::int32_t mode) {
     const std::int32_t list = I(rs, groupNode, node::kLink);
-    const std::int32_t n = list > 0 ? listCount(rs, list) : 0;
+    const std::int32_t n = list > 0 ? countOfList(rs, list) : 0;
     for (std::int32_t k = 1; k <= n; ++k) {
         std::int32_t item = listItem(rs, list, k);
         PLANTEQUIPALGS(rs, mode, item);
@@ -847,6 +847,10 @@ void summary54(RunState& rs, std::int32_t p) {
 void FLUIDPLANT(RunState& rs, std::int32_t mode, std::int32_t& rec) {
     const std::int32_t p = plantOwner(rs, rec);
     if (p <= 0) return;
+    // The hour's sweeps first, ahead of the other modes' dispatch; each is
+    // taken with its mode known.
+    if (mode == 31) return hourlyPass(rs, p, 31);
+    if (mode == 32) return hourlyPass(rs, p, 32);
     switch (mode) {
     case 201: setup201(rs, p); break;
     case 202:
@@ -870,9 +874,6 @@ void FLUIDPLANT(RunState& rs, std::int32_t mode, std::int32_t& rec) {
     case 54: summary54(rs, p); break;
     case 208: histories208(rs, p); break;
     case 209: lists209(rs, p); break;
-    // Each sweep's pass is taken with its mode known.
-    case 31: hourlyPass(rs, p, 31); break;
-    case 32: hourlyPass(rs, p, 32); break;
     case 205: checks205(rs, p); break;
     case 10: dayStart(rs, p); break;
     case 11: hourPrep(rs, p); break;

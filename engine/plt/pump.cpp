@@ -487,12 +487,14 @@ void PUMPALGS(RunState& rs, std::int32_t mode, std::int32_t& pump) { PUMP(rs, mo
 void PUMP(RunState& rs, std::int32_t mode, std::int32_t& pump) {
     const std::int32_t p = plantOwner(rs, pump);
     if (p <= 0) return;
+    // The hour's modes first, ahead of the other modes' dispatch.
+    if (mode == 21) return headAtFlow21(rs, p);
+    if (mode >= 31 && mode <= 38) return hour31(rs, p);
     switch (mode) {
     case 201: setup201(rs, p); break;
     case 203: meterNode203(rs, p); break;
     case 111: sizing111(rs, p); break;
     case 119: checks119(rs, p); break;
-    case 21: headAtFlow21(rs, p); break;
     case 22: flowAtHead22(rs, p); break;
     case 30: off30(rs, p); break;
     case 50: statistics50(rs, p); break;
@@ -503,9 +505,7 @@ void PUMP(RunState& rs, std::int32_t mode, std::int32_t& pump) {
             REPORT_S10(rs, I(rs, p, pu::kHeadStat), 6, I(rs, I(rs, p, pu::kPshBlock), rph::kKey));
         break;
     case 62: hourly62(rs, p); break;
-    default:
-        if (mode >= 31 && mode <= 38) hour31(rs, p);
-        break;
+    default: break;
     }
 }
 

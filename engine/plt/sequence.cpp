@@ -200,14 +200,49 @@ void setupPass(RunState& rs) {
     for (int m : {50, 51, 52, 53}) XFC_REPORTS(rs, m);
 }
 
-// Selectors the iteration tests answer without a message: a node or a node
-// list for the nodes, a history or a list for the histories.
-[[gnu::always_inline]] inline bool nodeSelector(const RunState& rs, std::int32_t n) {
-    return isTagged(rs, n, idents::kNodeList) || isTagged(rs, n, idents::kNode);
+// A gate's selectors with their tags read once: a node word as none (0 or
+// less), a node, a node list or anything else; a history word as none, a
+// history, a list (another list or a node list) or anything else.
+enum class NodeSel : std::uint8_t { kNone, kNode, kList, kOther };
+enum class HistSel : std::uint8_t { kNone, kHistory, kList, kOther };
+// (The tag of a word in use read once, as isTagged reads it.)
+[[gnu::always_inline]] inline NodeSel nodeSelector(const RunState& rs, std::int32_t n) {
+    if (n <= 0) return NodeSel::kNone;
+    if (n > rs.sim.iax.i(iax::kTop)) return NodeSel::kOther;
+    const Word t = rs.aa.w(n);
+    const auto& id = rs.csupport.fw.idents;
+    if (t == id.w(idents::kNodeList)) return NodeSel::kList;
+    if (t == id.w(idents::kNode)) return NodeSel::kNode;
+    return NodeSel::kOther;
 }
-[[gnu::always_inline]] inline bool historySelector(const RunState& rs, std::int32_t h) {
-    return isTagged(rs, h, idents::kHistory) || isTagged(rs, h, idents::kOtherList) ||
-           isTagged(rs, h, idents::kNodeList);
+[[gnu::always_inline]] inline HistSel historySelector(const RunState& rs, std::int32_t h) {
+    if (h <= 0) return HistSel::kNone;
+    if (h > rs.sim.iax.i(iax::kTop)) return HistSel::kOther;
+    const Word t = rs.aa.w(h);
+    const auto& id = rs.csupport.fw.idents;
+    if (t == id.w(idents::kHistory)) return HistSel::kHistory;
+    if (t == id.w(idents::kOtherList) || t == id.w(idents::kNodeList)) return HistSel::kList;
+    return HistSel::kOther;
+}
+// ITERREQDNODE(rs, clear, n) of a selector whose tag the gate read: a node
+// (its flag, cleared when asked) or a node list (its walk); the selector 1
+// (which ITERREQDNODE takes for every node) goes to ITERREQDNODE itself.
+[[gnu::always_inline]] inline bool nodesAsk(RunState& rs, NodeSel k, std::int32_t n, int clear) {
+    if (k == NodeSel::kNone) return false;
+    if (n > 1) {
+        if (k == NodeSel::kList) return iterReqdNodeListWalk(rs, clear, n) != 0;
+        Word& flag = rs.aa.w(static_cast<std::int64_t>(n) + node::kIterFlag);
+        if (flag.i() <= 0) return false;
+        if (clear == 1) flag.setI(0);
+        return true;
+    }
+    return ITERREQDNODE(rs, clear, n) != 0;
+}
+// ITERREQDHSTY(rs, h) of a history or a list whose tag the gate read.
+[[gnu::always_inline]] inline bool historiesAsk(RunState& rs, HistSel k, std::int32_t h) {
+    if (k == HistSel::kNone) return false;
+    if (k == HistSel::kHistory) return rs.aa.i(static_cast<std::int64_t>(h) + hist::kFlag) > 0;
+    return iterReqdHstyListWalk(rs, h) != 0;
 }
 
 // Gate of a component: its node (tested, cleared when asked) or its history
@@ -218,22 +253,24 @@ void setupPass(RunState& rs) {
 // forward sweep raised) and the other only when that says no; with
 // clearing, the node walk always, the history only when the nodes said no.
 // A selector that is neither (a damaged word) takes both tests, in order,
-// with their messages.
+// with their messages. Each selector's tag is read once for its test (the
+// tests write only flag words, never a tag).
 [[gnu::always_inline]] inline bool gate(RunState& rs, std::int32_t rec, int nodeWord, int histWord, int clear, bool historyFirst = false) {
     const std::int32_t n = I(rs, rec, nodeWord);
     const std::int32_t h = I(rs, rec, histWord);
-    if ((n > 0 && !nodeSelector(rs, n)) || (h > 0 && !historySelector(rs, h))) [[unlikely]] {
+    const NodeSel nk = nodeSelector(rs, n);
+    const HistSel hk = nk == NodeSel::kOther ? HistSel::kOther : historySelector(rs, h);
+    if (nk == NodeSel::kOther || hk == HistSel::kOther) [[unlikely]] {
         bool on = n > 0 && ITERREQDNODE(rs, clear, n) != 0;
         if (h > 0 && ITERREQDHSTY(rs, h) != 0) on = true;
         return on;
     }
     if (clear == 0) {
-        auto nodes = [&] { return n > 0 && ITERREQDNODE(rs, 0, n) != 0; };
-        auto histories = [&] { return h > 0 && ITERREQDHSTY(rs, h) != 0; };
-        return historyFirst ? histories() || nodes() : nodes() || histories();
+        return historyFirst ? historiesAsk(rs, hk, h) || nodesAsk(rs, nk, n, 0)
+                            : nodesAsk(rs, nk, n, 0) || historiesAsk(rs, hk, h);
     }
-    const bool nodes = n > 0 && ITERREQDNODE(rs, clear, n) != 0;
-    return nodes || (h > 0 && ITERREQDHSTY(rs, h) != 0);
+    const bool nodes = nodesAsk(rs, nk, n, clear);
+    return nodes || historiesAsk(rs, hk, h);
 }
 
 // The forward sweep's gate of a circuit, whose node list the sweep raises
@@ -245,13 +282,16 @@ void setupPass(RunState& rs) {
 // first pass), the nodes without clearing only when that says no. A
 // selector that is not a node list (nothing is raised) or a damaged history
 // word takes the clearing gate.
-bool gateBeforeRaise(RunState& rs, std::int32_t rec, int nodeWord, int histWord) {
+[[gnu::always_inline]] inline bool gateBeforeRaise(RunState& rs, std::int32_t rec, int nodeWord, int histWord) {
     const std::int32_t n = I(rs, rec, nodeWord);
     const std::int32_t h = I(rs, rec, histWord);
-    if (!(n > 0 && isTagged(rs, n, idents::kNodeList)) || (h > 0 && !historySelector(rs, h))) [[unlikely]]
+    if (!(n > 0 && isTagged(rs, n, idents::kNodeList))) [[unlikely]]
         return gate(rs, rec, nodeWord, histWord, 1);
-    if (h > 0 && ITERREQDHSTY(rs, h) != 0) return true;
-    return ITERREQDNODE(rs, 0, n) != 0;
+    const HistSel hk = historySelector(rs, h);
+    if (hk == HistSel::kOther) [[unlikely]]
+        return gate(rs, rec, nodeWord, histWord, 1);
+    if (historiesAsk(rs, hk, h)) return true;
+    return nodesAsk(rs, NodeSel::kList, n, 0);
 }
 
 // Flags a gate's node list for the return sweep, as asked by the loop: each
@@ -358,21 +398,42 @@ bool settled(RunState& rs, std::int32_t pass) {
     const RawWords a(rs.aa);
     const std::int64_t chain = wordsInUse(rs) + 1;
     bool typedFlag = false;
+    // A history whose words up to its flag lie in the array is read with
+    // that one test; any other through the checked access, in the same order.
+    static_assert(hist::kNext < hist::kFlag && hist::kType < hist::kFlag);
+    const auto histInside = static_cast<std::uint64_t>(std::max<std::int64_t>(a.cap - hist::kFlag, 0));
     LoopBound histories("history chain", chain);
-    for (std::int64_t h = rs.csupport.fw.xptrs.i(xptrs::kFirstHistory); h > 0; h = a[h + hist::kNext].i()) {
+    for (std::int64_t h = rs.csupport.fw.xptrs.i(xptrs::kFirstHistory); h > 0;) {
         histories.tick();
+        if (static_cast<std::uint64_t>(h - 1) < histInside) [[likely]] {
+            const Word* r = a.base + h;
+            if (r[hist::kType].i() > 0 && r[hist::kFlag].i() > 0) {
+                typedFlag = true;
+                break;
+            }
+            h = r[hist::kNext].i();
+            continue;
+        }
         if (a[h + hist::kType].i() > 0 && a[h + hist::kFlag].i() > 0) {
             typedFlag = true;
             break;
         }
+        h = a[h + hist::kNext].i();
     }
     if (typedFlag) {
         if (pass >= kHourCautionPass) return false;
         if (firstOf(rs, pw::kind::kLoadManagement) > 0 || refrigerationExists(rs)) return false;
         LoopBound meters("history chain", chain);
-        for (std::int64_t h = rs.csupport.fw.xptrs.i(xptrs::kFirstHistory); h > 0; h = a[h + hist::kNext].i()) {
+        for (std::int64_t h = rs.csupport.fw.xptrs.i(xptrs::kFirstHistory); h > 0;) {
             meters.tick();
+            if (static_cast<std::uint64_t>(h - 1) < histInside) [[likely]] {
+                const Word* r = a.base + h;
+                if (r[hist::kFlag].i() > 0 && !meterHistorySettled(rs, a, h)) return false;
+                h = r[hist::kNext].i();
+                continue;
+            }
             if (a[h + hist::kFlag].i() > 0 && !meterHistorySettled(rs, a, h)) return false;
+            h = a[h + hist::kNext].i();
         }
     }
     LoopBound nodes("node chain", chain);
@@ -436,11 +497,11 @@ void PLANT(RunState& rs, std::int32_t mode, std::int32_t& k) {
     if (mode == 31) {
         const std::int32_t list = listOf(rs, k);
         if (list > 0) {
-            for (std::int32_t i = listCount(rs, list); i >= 1; --i) {
+            for (std::int32_t i = countOfList(rs, list); i >= 1; --i) {
                 const std::int32_t lp = listItem(rs, list, i);
                 if (!gate(rs, lp, l::kWholeNode, l::kWholeHistory, 0, true)) continue;
                 const std::int32_t circuits = I(rs, lp, l::kCircuits);
-                const std::int32_t nc = circuits > 0 ? listCount(rs, circuits) : 0;
+                const std::int32_t nc = circuits > 0 ? countOfList(rs, circuits) : 0;
                 // What the forward sweep recomputes, the return sweep carries
                 // on: the gate each call clears is raised again for it.
                 for (std::int32_t j = nc; j >= 1; --j) {
@@ -463,13 +524,13 @@ void PLANT(RunState& rs, std::int32_t mode, std::int32_t& k) {
         --k;
         const std::int32_t list = listOf(rs, k);
         if (list <= 0) return;
-        for (std::int32_t i = 1; i <= listCount(rs, list); ++i) {
+        for (std::int32_t i = 1; i <= countOfList(rs, list); ++i) {
             const std::int32_t lp = listItem(rs, list, i);
             if (!gate(rs, lp, l::kWholeNode, l::kWholeHistory, 0)) continue;
             if (gate(rs, lp, l::kOwnNode, l::kOwnHistory, 1)) call(rs, f.loop, 32, lp);
             if (rs.status() != 0) return;
             const std::int32_t circuits = I(rs, lp, l::kCircuits);
-            const std::int32_t nc = circuits > 0 ? listCount(rs, circuits) : 0;
+            const std::int32_t nc = circuits > 0 ? countOfList(rs, circuits) : 0;
             for (std::int32_t j = 1; j <= nc; ++j) {
                 const std::int32_t cr = listItem(rs, circuits, j);
                 if (gate(rs, cr, c::kNode, c::kHistory, 1)) call(rs, f.circuit, 32, cr);

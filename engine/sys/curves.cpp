@@ -56,7 +56,7 @@ std::string when(RunState& rs) {
 }
 
 // Value of the polynomial of the type at (x, y).
-double evaluate(const Rec& c, int type, double x, double y) {
+[[gnu::always_inline]] inline double evaluate(const Rec& c, int type, double x, double y) {
     switch (type) {
     case curve::kLinear: return c.c(1) + c.c(2) * x;
     case curve::kBiLinear: return c.c(1) + c.c(2) * x + c.c(4) * y;
@@ -338,11 +338,39 @@ namespace {
     return fromCurve(rs, c, curve::kZUnit, z);
 }
 
+// The common evaluation: a curve in English units whose independent values
+// lie within their limits and whose value lies within its own. The same
+// steps as curveValue (the extremes kept, the limits tested, the same
+// polynomial in the same order); anything else (metric units, a value
+// outside a limit or NaN) goes to curveValue from the start, which finds the
+// extremes already kept and takes every further step itself.
+[[gnu::always_inline]] inline float curveInRange(RunState& rs, std::int32_t component, std::int32_t j, float x,
+                                                 float y) {
+    Rec c = rec(rs, j);
+    if (c.metric()) [[unlikely]]
+        return curveValue(rs, component, j, x, y);
+    const int type = c.type();
+    if (x > c.r(curve::kXLargest)) c.setR(curve::kXLargest, x);
+    if (x < c.r(curve::kXSmallest)) c.setR(curve::kXSmallest, x);
+    if (!inside(x, c.r(curve::kXMin), c.r(curve::kXMax))) [[unlikely]]
+        return curveValue(rs, component, j, x, y);
+    if (curve::twoVariables(type)) {
+        if (y > c.r(curve::kYLargest)) c.setR(curve::kYLargest, y);
+        if (y < c.r(curve::kYSmallest)) c.setR(curve::kYSmallest, y);
+        if (!inside(y, c.r(curve::kYMin), c.r(curve::kYMax))) [[unlikely]]
+            return curveValue(rs, component, j, x, y);
+    }
+    const float z = static_cast<float>(evaluate(c, type, x, y));
+    if (!inside(z, c.r(curve::kZMin), c.r(curve::kZMax))) [[unlikely]]
+        return curveValue(rs, component, j, x, y);
+    return z;
+}
+
 }  // namespace
 
 float CURVE(RunState& rs, std::int32_t component, std::int32_t j, float x, float y) {
     if (j == 0) return 1.0f;
-    return curveValue(rs, component, j, x, y);
+    return curveInRange(rs, component, j, x, y);
 }
 
 void CURVEPACK(RunState& rs, std::int32_t j, std::int32_t mode, float x, float y, CurvePoly& a) {

@@ -356,6 +356,31 @@ TEST_F(Curves, FirstOutOfRangeValueIsReportedLaterOnesCounted) {
     EXPECT_EQ(occurrences("is exceeding the limits."), 3);
 }
 
+TEST_F(Curves, ExtremesAndCountsWhenAValueLeavesItsLimits) {
+    const std::int32_t j = add(coolingCapacity());
+    setup();
+    // y above its maximum: held at 110 (z by hand at (60, 110)), its largest
+    // kept, one count, x's extremes the value met.
+    const double z = 0.6 + 0.0228 * 60 - 0.000015 * 3600 + 0.00054 * 110 - 0.0000069 * 12100 - 0.000049 * 60 * 110;
+    EXPECT_NEAR(CURVE(rs, kComponent, j, 60.0f, 130.0f), z, 1e-6);
+    EXPECT_EQ(R(j, curve::kYLargest), 130.0f);
+    EXPECT_EQ(R(j, curve::kYSmallest), 130.0f);
+    EXPECT_EQ(R(j, curve::kXLargest), 60.0f);
+    EXPECT_EQ(R(j, curve::kXSmallest), 60.0f);
+    EXPECT_EQ(I(j, curve::kYOutOfRange), 1);
+    EXPECT_EQ(I(j, curve::kXOutOfRange), 0);
+    // z above its maximum at (80, 60), both on their limits: held at 2.
+    EXPECT_EQ(CURVE(rs, kComponent, j, 80.0f, 60.0f), 2.0f);
+    EXPECT_EQ(I(j, curve::kZOutOfRange), 1);
+    EXPECT_EQ(R(j, curve::kXLargest), 80.0f);
+    EXPECT_EQ(R(j, curve::kYSmallest), 60.0f);
+    EXPECT_EQ(I(j, curve::kXOutOfRange) + I(j, curve::kYOutOfRange), 1);
+    // In range again: nothing more counted.
+    EXPECT_NEAR(CURVE(rs, kComponent, j, 70.0f, 100.0f),
+                0.6 + 0.0228 * 70 - 0.000015 * 4900 + 0.00054 * 100 - 0.0000069 * 10000 - 0.000049 * 70 * 100, 1e-6);
+    EXPECT_EQ(I(j, curve::kXOutOfRange) + I(j, curve::kYOutOfRange) + I(j, curve::kZOutOfRange), 2);
+}
+
 TEST_F(Curves, NanInputIsOutOfRangeAndClamped) {
     Spec s;
     s.name = "LIN";
