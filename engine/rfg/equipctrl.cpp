@@ -162,7 +162,11 @@ struct UnitSpans {
 
 void REFG_EQUIPCTRLDEFAULT(RunState& rs, std::int32_t list, float flow, float& capsum, std::int32_t& minunit,
                            std::int32_t comp) {
-    const auto u = units(rs, list);
+    REFG_EQUIPCTRLDEFAULT(rs, units(rs, list), list, flow, capsum, minunit, comp);
+}
+
+void REFG_EQUIPCTRLDEFAULT(RunState& rs, const NodeItems& u, std::int32_t list, float flow, float& capsum,
+                           std::int32_t& minunit, std::int32_t comp) {
     capsum = 0.0f;
     minunit = 0;
     const std::size_t n = u.size();

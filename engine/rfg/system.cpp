@@ -266,7 +266,9 @@ void hourly(Sys& y, std::int32_t mode) {
             REFG_EQUIPCTRL(rs, y.i(sy::kHourControl), y.i(sy::kPrevControl), list, CI.r(nw::kFlow), capsum,
                            unit, s);
         } else {
-            REFG_EQUIPCTRLDEFAULT(rs, list, CI.r(nw::kFlow), capsum, unit, s);
+            // conds holds the units the list names (the condensers' estimates
+            // change no list).
+            REFG_EQUIPCTRLDEFAULT(rs, conds, list, CI.r(nw::kFlow), capsum, unit, s);
         }
         y.setI(sy::kPrevControl, y.i(sy::kHourControl));
         for (auto c : conds) condenser(rs, mode, c);
