@@ -144,8 +144,10 @@ bool acts(Circ& c, Kind kd, std::int32_t mode) {
             take(sourceEnd(c, kd));
         }
     }
-    const bool b = hist != 0 && ITERREQDHSTY(c.rs, hist) != 0;
-    return a || b;
+    // The node checks clear their flags and so always run; the history walk
+    // only reads, and a node that asked has answered already.
+    if (a) return true;
+    return hist != 0 && ITERREQDHSTY(c.rs, hist) != 0;
 }
 
 void check(Circ& c, int w) {
