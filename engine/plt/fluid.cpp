@@ -155,6 +155,35 @@ inline float keptPowerLaw(float magnitude) {
 
 float signedPowerLaw(float x) { return std::copysign(keptPowerLaw(std::fabs(x)), x); }
 
+// The film powers flow^0.8 and flow^0.5 of the power-law films, kept per
+// exponent for the flows last seen: a coil's air film is asked at the same
+// few fan fractions every pass, a refrigerant film below its floor at the
+// floor. Pure functions of the flow's bits, kept as the table above keeps
+// its powers (flow bits high, result bits low); other exponents are worked
+// afresh.
+constexpr unsigned kFilmPowerSlots = 64;
+std::atomic<std::uint64_t> filmPowers08[kFilmPowerSlots];
+std::atomic<std::uint64_t> filmPowers05[kFilmPowerSlots];
+
+inline float keptFilmPower(std::atomic<std::uint64_t>* table, float x, float n) {
+    const std::uint32_t key = std::bit_cast<std::uint32_t>(x);
+    std::atomic<std::uint64_t>& slot = table[(key ^ (key >> 9) ^ (key >> 17)) & (kFilmPowerSlots - 1)];
+    const std::uint64_t e = slot.load(std::memory_order_relaxed);
+    // A zero entry (the table's start) stands for flow 0, whose power is 0
+    // for both exponents: it answers right too.
+    if (static_cast<std::uint32_t>(e >> 32) == key) return std::bit_cast<float>(static_cast<std::uint32_t>(e));
+    const float v = std::pow(x, n);
+    slot.store((static_cast<std::uint64_t>(key) << 32) | std::bit_cast<std::uint32_t>(v), std::memory_order_relaxed);
+    return v;
+}
+
+inline float filmPower(float x, float n) {
+    const std::uint32_t nb = std::bit_cast<std::uint32_t>(n);
+    if (nb == std::bit_cast<std::uint32_t>(0.8f)) return keptFilmPower(filmPowers08, x, 0.8f);
+    if (nb == std::bit_cast<std::uint32_t>(0.5f)) return keptFilmPower(filmPowers05, x, 0.5f);
+    return std::pow(x, n);
+}
+
 }  // namespace
 
 float plt::powerLawPow(float x) { return keptPowerLaw(x); }
@@ -433,7 +462,7 @@ float FLUIDFILM(RunState& rs, std::int32_t sub, float flow) {
             }
         }
     } else if (model == fs::kPower05 || model == fs::kPower08 || model == fs::kPower08b) {
-        h = R(rs, sub, fs::kFilmCoef) * std::pow(std::max(q, R(rs, sub, fs::kMinFilmFlow)), R(rs, sub, fs::kFilmExp));
+        h = R(rs, sub, fs::kFilmCoef) * filmPower(std::max(q, R(rs, sub, fs::kMinFilmFlow)), R(rs, sub, fs::kFilmExp));
     } else {
         return R(rs, sub, fs::kFilmResistance);
     }

@@ -66,6 +66,14 @@ constexpr int kWeathDryBulb = 15;
 constexpr int kPshReport = 23;  // PS-H among the plant reports
 constexpr std::int32_t kCircuitReport = 130;
 
+// A refrigerant node's words from its heat to its enthalpy (15 .. 23)
+// through one checked span: w[k] is word k of the node.
+struct NodeWords {
+    Word* w;
+    float r(int k) const { return w[k].r(); }
+    void set(int k, float v) const { w[k].setR(v); }
+};
+
 struct Circ {
     RunState& rs;
     std::int32_t k;
@@ -77,8 +85,12 @@ struct Circ {
     void nset(std::int32_t p, int w, float v) { rs.aa.setR(static_cast<std::int64_t>(p) + w, v); }
     std::int32_t refg() const { return i(cw::kRefrigerant); }
     std::int32_t partner(std::int32_t p) const { return rs.aa.i(static_cast<std::int64_t>(p) + node::kLink); }
+    NodeWords node(std::int32_t p) const {
+        return {rs.aa.span(static_cast<std::int64_t>(p) + nw::kHeat, nw::kEnthalpy - nw::kHeat + 1) - nw::kHeat};
+    }
     float href() const { return i(cw::kRefHeat) != 0 ? rs.aa.r(i(cw::kRefHeat)) : 0.0f; }
     void heat(std::int32_t p) { nset(p, nw::kHeat, (n(p, nw::kEnthalpy) - href()) * n(p, nw::kFlow)); }
+    void heat(const NodeWords& p) const { p.set(nw::kHeat, (p.r(nw::kEnthalpy) - href()) * p.r(nw::kFlow)); }
     float ratio(float m) const { return m * r(cw::kDesignFlowInv); }
     float v(float p, float h) const { return REFGV_FPH(rs, refg(), p, h); }
     float tableFirstP() const { return refg() ? rs.aa.r(static_cast<std::int64_t>(refg()) + rw::kPressLow) : 0.0f; }
@@ -90,14 +102,14 @@ struct Circ {
     }
 };
 
-void sumInto(Circ& c, std::int32_t p, bool largestLimit) {
+void sumInto(Circ& c, std::int32_t p, const NodeWords& P, bool largestLimit) {
     float flow, demand, h, tmin, pmin, pmax, lmin, lmax;
     REFGNODE(c.rs, p, flow, demand, h, tmin, pmin, pmax, lmin, lmax);
-    c.nset(p, nw::kFlow, flow);
-    c.nset(p, nw::kRequiredFlow, demand);
-    c.nset(p, nw::kRequiredTemp, tmin);
-    c.nset(p, nw::kPressureLimit, largestLimit ? lmax : lmin);
-    if (flow > 0.0f) c.nset(p, nw::kEnthalpy, h);
+    P.set(nw::kFlow, flow);
+    P.set(nw::kRequiredFlow, demand);
+    P.set(nw::kRequiredTemp, tmin);
+    P.set(nw::kPressureLimit, largestLimit ? lmax : lmin);
+    if (flow > 0.0f) P.set(nw::kEnthalpy, h);
 }
 
 enum class Kind { kLiquid, kSuction, kDischarge };
@@ -132,8 +144,10 @@ bool acts(Circ& c, Kind kd, std::int32_t mode) {
             take(sourceEnd(c, kd));
         }
     }
-    const bool b = hist != 0 && ITERREQDHSTY(c.rs, hist) != 0;
-    return a || b;
+    // The node checks clear their flags and so always run; the history walk
+    // only reads, and a node that asked has answered already.
+    if (a) return true;
+    return hist != 0 && ITERREQDHSTY(c.rs, hist) != 0;
 }
 
 void check(Circ& c, int w) {
@@ -154,19 +168,21 @@ void liquid31(Circ& c) {
     // and requirements only. The liquid's state there is the supply pass's
     // (the loads' nodes carry back no state of their own), and it must
     // stand when no supply pass follows in this plant pass.
-    const float h = c.n(b, nw::kEnthalpy), q = c.n(b, nw::kHeat);
-    sumInto(c, b, true);
-    c.nset(b, nw::kEnthalpy, h);
-    c.nset(b, nw::kHeat, q);
-    c.nset(a, nw::kFlow, c.n(b, nw::kFlow));
-    c.nset(a, nw::kRequiredFlow, c.n(b, nw::kRequiredFlow));
-    const float m = c.n(a, nw::kRequiredFlow);
+    const NodeWords B = c.node(b);
+    const float h = B.r(nw::kEnthalpy), q = B.r(nw::kHeat);
+    sumInto(c, b, B, true);
+    B.set(nw::kEnthalpy, h);
+    B.set(nw::kHeat, q);
+    const NodeWords A = c.node(a);
+    A.set(nw::kFlow, B.r(nw::kFlow));
+    A.set(nw::kRequiredFlow, B.r(nw::kRequiredFlow));
+    const float m = A.r(nw::kRequiredFlow);
     if (m > 0.0f) {
         const float dp = refgRunDrop(c.r(cw::kDesignDrop), c.ratio(m), 0.0f);
-        const float l = c.n(b, nw::kPressureLimit);
-        c.nset(a, nw::kPressureLimit, l >= kSet ? std::min(l + dp, c.tableLastP()) : kNone);
-        const float t = c.n(b, nw::kRequiredTemp);
-        c.nset(a, nw::kRequiredTemp, t >= kSet ? std::min(t - c.r(cw::kTempRise), c.tableLastT()) : kNone);
+        const float l = B.r(nw::kPressureLimit);
+        A.set(nw::kPressureLimit, l >= kSet ? std::min(l + dp, c.tableLastP()) : kNone);
+        const float t = B.r(nw::kRequiredTemp);
+        A.set(nw::kRequiredTemp, t >= kSet ? std::min(t - c.r(cw::kTempRise), c.tableLastT()) : kNone);
     }
 }
 
@@ -174,23 +190,25 @@ void liquid32(Circ& c) {
     RunState& rs = c.rs;
     const std::int32_t a = c.i(cw::kLoadNode), b = c.i(cw::kOutNode);
     const std::int32_t src = c.partner(a);
+    const NodeWords A = c.node(a);
     if (src != 0) {
-        c.nset(a, nw::kPressure, c.n(src, nw::kPressure));
-        c.nset(a, nw::kEnthalpy, c.n(src, nw::kEnthalpy));
+        A.set(nw::kPressure, c.n(src, nw::kPressure));
+        A.set(nw::kEnthalpy, c.n(src, nw::kEnthalpy));
     }
-    c.heat(a);
-    const float m = c.n(a, nw::kFlow);
-    c.nset(b, nw::kEnthalpy, c.n(a, nw::kEnthalpy));
-    c.nset(b, nw::kPressure, c.n(a, nw::kPressure) - refgRunDrop(c.r(cw::kDesignDrop), c.ratio(m), 0.0f));
+    c.heat(A);
+    const float m = A.r(nw::kFlow);
+    const NodeWords B = c.node(b);
+    B.set(nw::kEnthalpy, A.r(nw::kEnthalpy));
+    B.set(nw::kPressure, A.r(nw::kPressure) - refgRunDrop(c.r(cw::kDesignDrop), c.ratio(m), 0.0f));
     float q = 0.0f;
     if (c.r(cw::kTempRise) != 0.0f && m > 0.0f) {
-        const float dh = REFGCP_LIQUID_FP(rs, c.refg(), c.n(a, nw::kPressure)) * c.r(cw::kTempRise);
-        c.nset(b, nw::kEnthalpy, c.n(b, nw::kEnthalpy) + dh);
+        const float dh = REFGCP_LIQUID_FP(rs, c.refg(), A.r(nw::kPressure)) * c.r(cw::kTempRise);
+        B.set(nw::kEnthalpy, B.r(nw::kEnthalpy) + dh);
         q = dh * m;
     }
     c.set(cw::kHeatGain, q);
-    c.nset(b, nw::kHeat, c.n(a, nw::kHeat) + q);
-    c.nset(b, nw::kTemperature, REFGT_FPH(rs, c.refg(), c.n(b, nw::kPressure), c.n(b, nw::kEnthalpy)));
+    B.set(nw::kHeat, A.r(nw::kHeat) + q);
+    B.set(nw::kTemperature, REFGT_FPH(rs, c.refg(), B.r(nw::kPressure), B.r(nw::kEnthalpy)));
 }
 
 // ---- suction --------------------------------------------------------------
@@ -198,33 +216,35 @@ void liquid32(Circ& c) {
 void suction31(Circ& c) {
     RunState& rs = c.rs;
     const std::int32_t a = c.i(cw::kLoadNode), b = c.i(cw::kOutNode);
-    sumInto(c, a, false);
-    c.heat(a);
-    const float m = c.n(a, nw::kFlow);
-    c.nset(b, nw::kFlow, m);
-    c.nset(b, nw::kEnthalpy, c.n(a, nw::kEnthalpy));
+    const NodeWords A = c.node(a);
+    sumInto(c, a, A, false);
+    c.heat(A);
+    const float m = A.r(nw::kFlow);
+    const NodeWords B = c.node(b);
+    B.set(nw::kFlow, m);
+    B.set(nw::kEnthalpy, A.r(nw::kEnthalpy));
     float q = 0.0f;
     if (c.r(cw::kTempRise) != 0.0f && m > 0.0f) {
-        const float dh = REFGCP_VAPOR_FP(rs, c.refg(), c.n(a, nw::kPressure)) * c.r(cw::kTempRise);
-        c.nset(b, nw::kEnthalpy, c.n(b, nw::kEnthalpy) + dh);
+        const float dh = REFGCP_VAPOR_FP(rs, c.refg(), A.r(nw::kPressure)) * c.r(cw::kTempRise);
+        B.set(nw::kEnthalpy, B.r(nw::kEnthalpy) + dh);
         q = dh * m;
     }
     c.set(cw::kHeatGain, q);
-    c.heat(b);
-    const float req = c.n(a, nw::kRequiredFlow);
-    c.nset(b, nw::kRequiredFlow, req);
+    c.heat(B);
+    const float req = A.r(nw::kRequiredFlow);
+    B.set(nw::kRequiredFlow, req);
     if (req > 0.0f) {
         if (c.i(cw::kRegulator) >= 1) {
             const float p73 = c.r(cw::kRegulatorP);
-            const float dpr = c.vdrop(c.r(cw::kRegulatorDp), req, p73, c.n(b, nw::kEnthalpy), cw::kDensity3);
-            c.nset(b, nw::kPressureLimit, std::max(p73 - dpr, c.tableFirstP()));
+            const float dpr = c.vdrop(c.r(cw::kRegulatorDp), req, p73, B.r(nw::kEnthalpy), cw::kDensity3);
+            B.set(nw::kPressureLimit, std::max(p73 - dpr, c.tableFirstP()));
         } else {
-            const float l = c.n(a, nw::kPressureLimit);
+            const float l = A.r(nw::kPressureLimit);
             if (l >= kSet) {
-                const float dp = c.vdrop(c.r(cw::kDesignDrop), req, l, c.n(a, nw::kEnthalpy), cw::kDensity1);
-                c.nset(b, nw::kPressureLimit, std::max(l - dp, c.tableFirstP()));
+                const float dp = c.vdrop(c.r(cw::kDesignDrop), req, l, A.r(nw::kEnthalpy), cw::kDensity1);
+                B.set(nw::kPressureLimit, std::max(l - dp, c.tableFirstP()));
             } else {
-                c.nset(b, nw::kPressureLimit, kNone);
+                B.set(nw::kPressureLimit, kNone);
             }
         }
     }
@@ -232,15 +252,16 @@ void suction31(Circ& c) {
 
 void suction32(Circ& c) {
     const std::int32_t a = c.i(cw::kLoadNode), b = c.i(cw::kOutNode);
+    const NodeWords A = c.node(a), B = c.node(b);
     const std::int32_t g = c.partner(b);
-    float p = g != 0 ? c.n(g, nw::kPressure) : c.n(b, nw::kPressure);
-    c.nset(b, nw::kPressure, p);
-    const float m = c.n(b, nw::kFlow);
-    const float h = c.n(b, nw::kEnthalpy);
+    float p = g != 0 ? c.n(g, nw::kPressure) : B.r(nw::kPressure);
+    B.set(nw::kPressure, p);
+    const float m = B.r(nw::kFlow);
+    const float h = B.r(nw::kEnthalpy);
     if (c.i(cw::kRegulator) >= 1)
         p = std::max(p + c.vdrop(c.r(cw::kRegulatorDp), m, p, h, cw::kDensity2), c.r(cw::kRegulatorP));
     p += c.vdrop(c.r(cw::kDesignDrop), m, p, h, cw::kDensity3);
-    c.nset(a, nw::kPressure, p);
+    A.set(nw::kPressure, p);
 }
 
 // ---- discharge ------------------------------------------------------------
@@ -253,58 +274,59 @@ bool attachmentAsks(const Circ& c) {
 void discharge31(Circ& c) {
     RunState& rs = c.rs;
     const std::int32_t a = c.i(cw::kLoadNode), b = c.i(cw::kOutNode), at = c.i(cw::kAttachNode);
-    sumInto(c, a, true);
-    c.nset(a, nw::kFlow, std::max(0.0f, c.n(a, nw::kFlow)));
-    c.nset(a, nw::kRequiredFlow, std::max(0.0f, c.n(a, nw::kRequiredFlow)));
-    c.heat(a);
-    c.nset(b, nw::kFlow, c.n(a, nw::kFlow));
-    c.nset(b, nw::kRequiredFlow, c.n(a, nw::kRequiredFlow));
-    c.nset(b, nw::kEnthalpy, c.n(a, nw::kEnthalpy));
-    c.nset(b, nw::kPressureLimit, c.n(a, nw::kPressureLimit));
+    const NodeWords A = c.node(a), B = c.node(b);
+    sumInto(c, a, A, true);
+    A.set(nw::kFlow, std::max(0.0f, A.r(nw::kFlow)));
+    A.set(nw::kRequiredFlow, std::max(0.0f, A.r(nw::kRequiredFlow)));
+    c.heat(A);
+    B.set(nw::kFlow, A.r(nw::kFlow));
+    B.set(nw::kRequiredFlow, A.r(nw::kRequiredFlow));
+    B.set(nw::kEnthalpy, A.r(nw::kEnthalpy));
+    B.set(nw::kPressureLimit, A.r(nw::kPressureLimit));
     const bool hr = c.i(cw::kHasHtrec) == 1 && at != 0;
     if (hr) {
-        c.nset(at, nw::kCapacityFlow, 0.8f * c.n(a, nw::kFlow));
+        c.nset(at, nw::kCapacityFlow, 0.8f * A.r(nw::kFlow));
         float flow, demand, h, tmin, pmin, pmax, lmin, lmax;
         REFGNODE(rs, at, flow, demand, h, tmin, pmin, pmax, lmin, lmax);
         c.nset(at, nw::kRequiredFlow, demand);
         c.nset(at, nw::kPressureLimit, lmax);
         if (demand > 0.0f) {
-            const float fa = std::min(demand, c.n(a, nw::kFlow));
+            const float fa = std::min(demand, A.r(nw::kFlow));
             c.nset(at, nw::kFlow, fa);
             if (flow > 0.0f) c.nset(at, nw::kEnthalpy, h);
             const float ha = c.n(at, nw::kEnthalpy);
-            c.nset(at, nw::kHeat, (ha - c.n(a, nw::kEnthalpy)) * fa);
-            const float f55 = c.n(b, nw::kFlow);
-            if (f55 > 0.0f) c.nset(b, nw::kEnthalpy, ((f55 - fa) * c.n(b, nw::kEnthalpy) + ha * fa) / f55);
+            c.nset(at, nw::kHeat, (ha - A.r(nw::kEnthalpy)) * fa);
+            const float f55 = B.r(nw::kFlow);
+            if (f55 > 0.0f) B.set(nw::kEnthalpy, ((f55 - fa) * B.r(nw::kEnthalpy) + ha * fa) / f55);
         } else {
             c.nset(at, nw::kFlow, 0.0f);
         }
         const std::int32_t sys = c.i(cw::kSystem);
         if (c.i(cw::kHtrecCtrl) == 0 && sys != 0 && c.rs.aa.i(static_cast<std::int64_t>(sys) + rfgwords::system::kHtrecCtrl) == 3)
-            c.nset(b, nw::kPressureLimit, std::max(c.n(b, nw::kPressureLimit), c.n(at, nw::kPressureLimit)));
-        const float l = c.n(b, nw::kPressureLimit);
+            B.set(nw::kPressureLimit, std::max(B.r(nw::kPressureLimit), c.n(at, nw::kPressureLimit)));
+        const float l = B.r(nw::kPressureLimit);
         if (l > kSet) {
             const float d = c.r(cw::kRegulatorDpOff) != 0.0f ? c.r(cw::kRegulatorDpOff) : c.r(cw::kRegulatorDp);
-            c.nset(b, nw::kPressureLimit,
-                   l - c.vdrop(d, c.n(b, nw::kRequiredFlow), l, c.n(a, nw::kEnthalpy), cw::kDensity1));
+            B.set(nw::kPressureLimit,
+                   l - c.vdrop(d, B.r(nw::kRequiredFlow), l, A.r(nw::kEnthalpy), cw::kDensity1));
         }
     }
     float q = 0.0f;
-    if (c.r(cw::kTempRise) != 0.0f && c.n(a, nw::kFlow) > 0.0f) {
-        const float dh = REFGCP_VAPOR_FP(rs, c.refg(), c.n(a, nw::kPressure)) * c.r(cw::kTempRise);
-        c.nset(b, nw::kEnthalpy, c.n(b, nw::kEnthalpy) + dh);
-        q = dh * c.n(b, nw::kFlow);
+    if (c.r(cw::kTempRise) != 0.0f && A.r(nw::kFlow) > 0.0f) {
+        const float dh = REFGCP_VAPOR_FP(rs, c.refg(), A.r(nw::kPressure)) * c.r(cw::kTempRise);
+        B.set(nw::kEnthalpy, B.r(nw::kEnthalpy) + dh);
+        q = dh * B.r(nw::kFlow);
     }
     c.set(cw::kHeatGain, q);
-    const float req = c.n(b, nw::kRequiredFlow);
+    const float req = B.r(nw::kRequiredFlow);
     if (req > 0.0f) {
-        const float l = c.n(b, nw::kPressureLimit);
-        c.nset(b, nw::kPressureLimit,
-               l >= kSet ? l - c.vdrop(c.r(cw::kDesignDrop), req, c.n(b, nw::kPressure), c.n(b, nw::kEnthalpy),
+        const float l = B.r(nw::kPressureLimit);
+        B.set(nw::kPressureLimit,
+               l >= kSet ? l - c.vdrop(c.r(cw::kDesignDrop), req, B.r(nw::kPressure), B.r(nw::kEnthalpy),
                                        cw::kDensity2)
                          : kNone);
     }
-    c.heat(b);
+    c.heat(B);
 }
 
 float scheduleOf(RunState& rs, std::int32_t p) { return rs.rfg.scheduleValue ? rs.rfg.scheduleValue(rs, p) : 0.0f; }
@@ -315,16 +337,17 @@ float resetOf(RunState& rs, std::int32_t p) {
 void discharge32(Circ& c) {
     RunState& rs = c.rs;
     const std::int32_t a = c.i(cw::kLoadNode), b = c.i(cw::kOutNode), at = c.i(cw::kAttachNode);
+    const NodeWords A = c.node(a), B = c.node(b);
     const std::int32_t sysSide = c.partner(b);
-    if (sysSide != 0) c.nset(b, nw::kPressure, c.n(sysSide, nw::kPressure));
-    const float pb = c.n(b, nw::kPressure);
-    const float dp = c.vdrop(c.r(cw::kDesignDrop), c.n(b, nw::kFlow), pb, c.n(b, nw::kEnthalpy), cw::kDensity2);
+    if (sysSide != 0) B.set(nw::kPressure, c.n(sysSide, nw::kPressure));
+    const float pb = B.r(nw::kPressure);
+    const float dp = c.vdrop(c.r(cw::kDesignDrop), B.r(nw::kFlow), pb, B.r(nw::kEnthalpy), cw::kDensity2);
     float p = std::max(pb + dp, c.tableFirstP());
     // The compressor end keeps the run's drop, with or without heat recovery.
     if (c.i(cw::kHasHtrec) == 1 && at != 0) {
         const bool asks = attachmentAsks(c);
         const float d = (asks || c.r(cw::kRegulatorDpOff) == 0.0f) ? c.r(cw::kRegulatorDp) : c.r(cw::kRegulatorDpOff);
-        p += c.vdrop(d, c.n(a, nw::kFlow), p, c.n(a, nw::kEnthalpy), cw::kDensity1);
+        p += c.vdrop(d, A.r(nw::kFlow), p, A.r(nw::kEnthalpy), cw::kDensity1);
         float reg = 0.0f;
         const float p75 = c.r(cw::kRegulatedP);
         switch (c.i(cw::kHtrecCtrl)) {
@@ -341,8 +364,8 @@ void discharge32(Circ& c) {
         }
         p = std::max(reg, p);
     }
-    c.nset(a, nw::kPressure, p);
-    c.nset(a, nw::kTemperature, REFGT_FPH(rs, c.refg(), p, c.n(a, nw::kEnthalpy)));
+    A.set(nw::kPressure, p);
+    A.set(nw::kTemperature, REFGT_FPH(rs, c.refg(), p, A.r(nw::kEnthalpy)));
 }
 
 // ---- design ---------------------------------------------------------------
@@ -356,7 +379,7 @@ void design110(Circ& c) {
 
 void design111(Circ& c, Kind kd) {
     const std::int32_t le = loadEnd(c, kd), se = sourceEnd(c, kd);
-    sumInto(c, le, kd != Kind::kSuction);
+    sumInto(c, le, c.node(le), kd != Kind::kSuction);
     float f = c.r(cw::kDesignFlowIn) > 0.0f ? c.r(cw::kDesignFlowIn)
                                              : (c.r(cw::kDesignFlow) > 0.0f ? c.r(cw::kDesignFlow) : c.n(le, nw::kFlow));
     c.nset(le, nw::kFlow, f);

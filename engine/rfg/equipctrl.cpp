@@ -3,6 +3,7 @@
 #include "engine/rfg/equipctrl.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <vector>
 
@@ -24,6 +25,25 @@ constexpr float kNoExcess = 1.0e25f;
 float R(const RunState& rs, std::int64_t p) { return rs.aa.r(p); }
 void W(RunState& rs, std::int64_t p, float v) { rs.aa.setR(p, v); }
 
+// A unit node's words from its running flag to its design flow (14 .. 24)
+// through one checked span, with the node's index.
+struct UnitWords {
+    std::int32_t node;
+    Word* w;  // w[k]: word k of the node
+};
+constexpr int kFirstUnitWord = nw::kRunning, kLastUnitWord = nw::kDesignFlow;
+UnitWords unitWords(RunState& rs, std::int32_t n) {
+    return {n, rs.aa.span(static_cast<std::int64_t>(n) + kFirstUnitWord, kLastUnitWord - kFirstUnitWord + 1) -
+                   kFirstUnitWord};
+}
+// Word k of a unit, by node index (each access checked) or through its span.
+float get(const RunState& rs, std::int32_t n, int k) { return R(rs, static_cast<std::int64_t>(n) + k); }
+void put(RunState& rs, std::int32_t n, int k, float v) { W(rs, static_cast<std::int64_t>(n) + k, v); }
+float get(const RunState&, const UnitWords& u, int k) { return u.w[k].r(); }
+void put(RunState&, const UnitWords& u, int k, float v) { u.w[k].setR(v); }
+std::int32_t nodeOf(std::int32_t n) { return n; }
+std::int32_t nodeOf(const UnitWords& u) { return u.node; }
+
 NodeItems units(const RunState& rs, std::int32_t list) { return nodesNamedBy(rs, list); }
 
 bool frozen(const RunState& rs) { return rs.plt.simdat.i(plantwords::simdat::kPass) > kFreezePasses; }
@@ -42,13 +62,13 @@ void equalShareCaution(RunState& rs, std::int32_t comp) {
 template <class Units>
 void byDesign(RunState& rs, const Units& u, float flow, std::int32_t comp) {
     float sum = 0.0f;
-    for (auto n : u) sum += R(rs, n + nw::kDesignFlow);
-    for (auto n : u) {
-        W(rs, n + nw::kRunning, 1.0f);
+    for (const auto& n : u) sum += get(rs, n, nw::kDesignFlow);
+    for (const auto& n : u) {
+        put(rs, n, nw::kRunning, 1.0f);
         if (sum > 0.0f) {
-            W(rs, n + nw::kFlow, flow / sum * R(rs, n + nw::kDesignFlow));
+            put(rs, n, nw::kFlow, flow / sum * get(rs, n, nw::kDesignFlow));
         } else {
-            W(rs, n + nw::kFlow, flow / static_cast<float>(u.size()));
+            put(rs, n, nw::kFlow, flow / static_cast<float>(u.size()));
         }
     }
     if (sum <= 0.0f) equalShareCaution(rs, comp);
@@ -64,28 +84,29 @@ void byCapacity(RunState& rs, const Units& u, float flow, float capsum, std::int
         return;
     }
     const float r = flow / capsum;
-    for (auto n : u)
-        W(rs, n + nw::kFlow, R(rs, n + nw::kRunning) > 0.0f ? r * R(rs, n + nw::kCapacityFlow) : 0.0f);
+    for (const auto& n : u)
+        put(rs, n, nw::kFlow, get(rs, n, nw::kRunning) > 0.0f ? r * get(rs, n, nw::kCapacityFlow) : 0.0f);
 }
 
 }  // namespace
 
-void REFG_EQUIPCTRLDEFAULT(RunState& rs, std::int32_t list, float flow, float& capsum, std::int32_t& minunit,
-                           std::int32_t comp) {
-    const auto u = units(rs, list);
-    capsum = 0.0f;
-    minunit = 0;
+namespace {
+
+// The default search over the units u (node indices, or the units' spans):
+// the steps of REFG_EQUIPCTRLDEFAULT.
+template <class Units>
+void defaultShare(RunState& rs, const Units& u, std::int32_t list, float flow, float& capsum, std::int32_t& minunit,
+                  std::int32_t comp) {
     const std::size_t n = u.size();
-    if (n == 0) return;
     float c = 0.0f, con = 0.0f;
-    for (auto k : u) {
-        c += R(rs, k + nw::kCapacityFlow);
-        con += R(rs, k + nw::kRunning) * R(rs, k + nw::kCapacityFlow);
+    for (const auto& k : u) {
+        c += get(rs, k, nw::kCapacityFlow);
+        con += get(rs, k, nw::kRunning) * get(rs, k, nw::kCapacityFlow);
     }
     bool capacity = true;
     if (n == 1) {
         capsum = c;
-        W(rs, u[0] + nw::kRunning, 1.0f);
+        put(rs, u[0], nw::kRunning, 1.0f);
         capacity = flow <= c;
     } else if (flow < c && !(frozen(rs) && flow < con) && n <= static_cast<std::size_t>(kMaxDefaultUnits)) {
         const std::uint32_t top = (1u << n) - 1u;
@@ -94,14 +115,14 @@ void REFG_EQUIPCTRLDEFAULT(RunState& rs, std::int32_t list, float flow, float& c
         for (std::uint32_t combo = 1; combo <= top; ++combo) {
             float cap = 0.0f;
             for (std::size_t k = 0; k < n; ++k)
-                if (combo & (1u << k)) cap += R(rs, u[k] + nw::kCapacityFlow);
+                if (combo & (1u << k)) cap += get(rs, u[k], nw::kCapacityFlow);
             if (cap > flow && cap - flow < bestExcess) {
                 bestExcess = cap - flow;
                 best = combo;
                 bestCap = cap;
             }
         }
-        for (std::size_t k = 0; k < n; ++k) W(rs, u[k] + nw::kRunning, (best & (1u << k)) ? 1.0f : 0.0f);
+        for (std::size_t k = 0; k < n; ++k) put(rs, u[k], nw::kRunning, (best & (1u << k)) ? 1.0f : 0.0f);
         capsum = bestCap;
     } else if (flow < c && frozen(rs) && flow < con) {
         capsum = con;  // the running set already has the capacity: keep it
@@ -109,7 +130,7 @@ void REFG_EQUIPCTRLDEFAULT(RunState& rs, std::int32_t list, float flow, float& c
         // Every unit (also a list too long to search).
         capsum = c;
         capacity = flow < c;
-        for (auto k : u) W(rs, k + nw::kRunning, 1.0f);
+        for (const auto& k : u) put(rs, k, nw::kRunning, 1.0f);
     }
     if (capacity) {
         byCapacity(rs, u, flow, capsum, comp == 0 ? list : comp);
@@ -117,14 +138,44 @@ void REFG_EQUIPCTRLDEFAULT(RunState& rs, std::int32_t list, float flow, float& c
         byDesign(rs, u, flow, comp == 0 ? list : comp);
     }
     float least = 1.0e10f;
-    for (auto k : u) {
-        if (R(rs, k + nw::kRunning) <= 0.0f) continue;
-        const float f = R(rs, k + nw::kFlow);
+    for (const auto& k : u) {
+        if (get(rs, k, nw::kRunning) <= 0.0f) continue;
+        const float f = get(rs, k, nw::kFlow);
         if (f < least) {
             least = f;
-            minunit = k;
+            minunit = nodeOf(k);
         }
     }
+}
+
+// A fixed list of up to kMaxDefaultUnits units' spans.
+struct UnitSpans {
+    std::array<UnitWords, kMaxDefaultUnits> items;  // the first n are set
+    std::size_t n = 0;
+    const UnitWords* begin() const { return items.data(); }
+    const UnitWords* end() const { return items.data() + n; }
+    std::size_t size() const { return n; }
+    const UnitWords& operator[](std::size_t k) const { return items[k]; }
+};
+
+}  // namespace
+
+void REFG_EQUIPCTRLDEFAULT(RunState& rs, std::int32_t list, float flow, float& capsum, std::int32_t& minunit,
+                           std::int32_t comp) {
+    REFG_EQUIPCTRLDEFAULT(rs, units(rs, list), list, flow, capsum, minunit, comp);
+}
+
+void REFG_EQUIPCTRLDEFAULT(RunState& rs, const NodeItems& u, std::int32_t list, float flow, float& capsum,
+                           std::int32_t& minunit, std::int32_t comp) {
+    capsum = 0.0f;
+    minunit = 0;
+    const std::size_t n = u.size();
+    if (n == 0) return;
+    if (n > static_cast<std::size_t>(kMaxDefaultUnits)) return defaultShare(rs, u, list, flow, capsum, minunit, comp);
+    // A list the search covers: each unit's words through one checked span.
+    UnitSpans spans;
+    for (auto k : u) spans.items[spans.n++] = unitWords(rs, k);
+    defaultShare(rs, spans, list, flow, capsum, minunit, comp);
 }
 
 void REFG_EQUIPCTRL(RunState& rs, std::int32_t ec, std::int32_t prev, std::int32_t list, float flow, float& capsum,

@@ -164,20 +164,32 @@ inline void addShares(std::array<float, enduse::kSetCategories>& amounts, float 
 
 }  // namespace
 
-void REFGNODE(RunState& rs, std::int32_t jn, float& flow, float& demand, float& h, float& tmin, float& pmin,
-              float& pmax, float& lmin, float& lmax) {
+void REFGNODE(RunState& rs, std::int32_t jn, float& flowOut, float& demandOut, float& hOut, float& tminOut,
+              float& pminOut, float& pmaxOut, float& lminOut, float& lmaxOut) {
     namespace nw = rw::node;
     constexpr float kHigh = 88888.0f;
     constexpr float kNone = -88888.0f;
     constexpr float kSet = -888.0f;
-    flow = demand = h = 0.0f;
-    tmin = pmin = lmin = kHigh;
-    pmax = lmax = kNone;
+    // The sums in locals (the callers' eight results are distinct variables),
+    // handed out once at the end.
+    float flow = 0.0f, demand = 0.0f, h = 0.0f;
+    float tmin = kHigh, pmin = kHigh, lmin = kHigh;
+    float pmax = kNone, lmax = kNone;
+    const auto out = [&] {
+        flowOut = flow;
+        demandOut = demand;
+        hOut = h;
+        tminOut = tmin;
+        pminOut = pmin;
+        pmaxOut = pmax;
+        lminOut = lmin;
+        lmaxOut = lmax;
+    };
     // The node's own words from its end-use word to its heat (3 .. 15).
     Word* self = rs.aa.span(static_cast<std::int64_t>(jn) + node::kEndUse, nw::kHeat - node::kEndUse + 1) -
                  node::kEndUse;  // self[k]: word jn + k
     const std::int32_t link = self[node::kLink].i();
-    if (link == 0) return;
+    if (link == 0) return out();
     const bool tracked = self[node::kEndUse].i() >= 1;
     std::array<float, enduse::kSetCategories> amounts{};
     bool split = false;  // an amount was added to the end-use split
@@ -235,6 +247,7 @@ void REFGNODE(RunState& rs, std::int32_t jn, float& flow, float& demand, float& 
     demand = std::max(demand, flow);
     if (tmin == kHigh) tmin = kNone;
     if (lmin == kHigh) lmin = kNone;
+    out();
     self[nw::kHeat].setR(heat);
     // No amount added: every category is zero, a total of zero that gives no
     // fractions, so the node's split is left as it stands without the call.

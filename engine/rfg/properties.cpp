@@ -236,7 +236,7 @@ template <class In>
         lo = lastOfRun(t, n, [x](float v) { return !(x >= v); });
     }
     auto& memory = rs.rfg.lastIntervals[static_cast<std::size_t>(row) & 15u];
-    memory[1] = memory[0];
+    for (std::size_t k = memory.size() - 1; k > 0; --k) memory[k] = memory[k - 1];
     memory[0] = {r, lo};
     return positionIn(t, lo, x);
 }
@@ -270,15 +270,23 @@ namespace {
     // The intervals this row's last lookups found: one that holds x is the
     // interval the halving would end on (the lower point at or below x, the
     // upper above it, or the last interval when x is the last point).
-    const auto& memory = rs.rfg.lastIntervals[static_cast<std::size_t>(row) & 15u];
+    auto& memory = rs.rfg.lastIntervals[static_cast<std::size_t>(row) & 15u];
     const auto holds = [&](std::int32_t c) {
         if (c < 0 || c > n - 2) return false;
         const float a = t[c].r(), b = t[c + 1].r();
         if (flag == rr::kAscending) return a <= x && (x < b || (c == n - 2 && x <= b));
         return b <= x && (x < a || (c == 0 && x <= a));
     };
-    for (std::size_t k = 0; k < memory.size(); ++k) {
-        if (memory[k].r == r && holds(memory[k].lo)) return {positionIn(t, memory[k].lo, x), points};
+    if (memory[0].r == r && holds(memory[0].lo)) return {positionIn(t, memory[0].lo, x), points};
+    // An interval found further down moves to the front, so the row's most
+    // asked intervals are tried first.
+    for (std::size_t k = 1; k < memory.size(); ++k) {
+        if (memory[k].r == r && holds(memory[k].lo)) {
+            const RfgState::TableInterval found = memory[k];
+            for (std::size_t j = k; j > 0; --j) memory[j] = memory[j - 1];
+            memory[0] = found;
+            return {positionIn(t, found.lo, x), points};
+        }
     }
     return {searchPosition(rs, r, row, x, t, n, flag), points};
 }

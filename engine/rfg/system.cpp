@@ -40,6 +40,14 @@ constexpr int kWeathWetBulb = 14;
 constexpr float kNone = -88888.0f;
 constexpr float kSet = -888.0f;
 
+// A refrigerant node's words from its heat to its enthalpy (15 .. 23)
+// through one checked span: w[k] is word k of the node.
+struct NodeWords {
+    Word* w;
+    float r(int k) const { return w[k].r(); }
+    void set(int k, float v) const { w[k].setR(v); }
+};
+
 struct Sys {
     RunState& rs;
     std::int32_t s;
@@ -50,6 +58,9 @@ struct Sys {
     void setI(int k, std::int32_t v) { words[k].setI(v); }
     float nr(std::int32_t n, int k) const { return rs.aa.r(static_cast<std::int64_t>(n) + k); }
     void nset(std::int32_t n, int k, float v) { rs.aa.setR(static_cast<std::int64_t>(n) + k, v); }
+    NodeWords node(std::int32_t n) const {
+        return {rs.aa.span(static_cast<std::int64_t>(n) + nw::kHeat, nw::kEnthalpy - nw::kHeat + 1) - nw::kHeat};
+    }
     std::int32_t refg() const { return i(sy::kRefrigerant); }
     // The saturation temperature of the last pressure this call looked up
     // (refrigerant and pressure bits): the safety check asks again at the
@@ -180,6 +191,7 @@ void hourly(Sys& y, std::int32_t mode) {
     const std::int32_t s = y.s;
     const std::int32_t di = y.i(sy::kDischargeInlet), lo = y.i(sy::kOutletNode);
     const std::int32_t ci = y.i(sy::kCondInlet), co = y.i(sy::kCondOutlet), rc = y.i(sy::kReceiver);
+    const NodeWords DI = y.node(di), LO = y.node(lo), CI = y.node(ci), CO = y.node(co), RC = y.node(rc);
     const std::int32_t refg = y.refg();
     const bool pump = y.i(sy::kLiquidPump) > 0;
     y.set(sy::kPassWord, 0.0f);
@@ -187,26 +199,26 @@ void hourly(Sys& y, std::int32_t mode) {
     float heldAt = 0.0f;  // the suction pressure the condensing pressure is held at (0: not held)
     // Discharge side.
     sum(rs, di, flow, demand, h, tmin, pmin, pmax, lmin, lmax);
-    y.nset(di, nw::kFlow, flow);
-    y.nset(di, nw::kEnthalpy, h);
-    y.nset(di, nw::kPressureLimit, lmax);
-    y.nset(di, nw::kTemperature, REFGT_FPH(rs, refg, y.nr(di, nw::kPressure), h));
-    y.nset(di, nw::kHeat, (h - y.nr(lo, nw::kEnthalpy)) * flow);
+    DI.set(nw::kFlow, flow);
+    DI.set(nw::kEnthalpy, h);
+    DI.set(nw::kPressureLimit, lmax);
+    DI.set(nw::kTemperature, REFGT_FPH(rs, refg, DI.r(nw::kPressure), h));
+    DI.set(nw::kHeat, (h - LO.r(nw::kEnthalpy)) * flow);
     // Liquid side.
     sum(rs, lo, flow, demand, h, tmin, pmin, pmax, lmin, lmax);
-    y.nset(lo, nw::kFlow, flow);
-    y.nset(lo, nw::kRequiredFlow, demand);
-    y.nset(lo, nw::kRequiredTemp, tmin);
-    y.nset(lo, nw::kPressureLimit, lmax);
+    LO.set(nw::kFlow, flow);
+    LO.set(nw::kRequiredFlow, demand);
+    LO.set(nw::kRequiredTemp, tmin);
+    LO.set(nw::kPressureLimit, lmax);
     if (mode == 31)
-        y.set(sy::kRejection, (y.nr(di, nw::kEnthalpy) - y.nr(lo, nw::kEnthalpy)) * y.nr(lo, nw::kFlow));
-    if (!pump) y.nset(rc, nw::kPressureLimit, y.nr(lo, nw::kPressureLimit));
-    y.nset(ci, nw::kFlow, y.nr(di, nw::kFlow));
-    y.nset(ci, nw::kEnthalpy, y.nr(di, nw::kEnthalpy));
-    y.nset(ci, nw::kPressureLimit, y.nr(di, nw::kPressureLimit));
-    y.nset(co, nw::kPressureLimit, y.nr(rc, nw::kPressureLimit));
+        y.set(sy::kRejection, (DI.r(nw::kEnthalpy) - LO.r(nw::kEnthalpy)) * LO.r(nw::kFlow));
+    if (!pump) RC.set(nw::kPressureLimit, LO.r(nw::kPressureLimit));
+    CI.set(nw::kFlow, DI.r(nw::kFlow));
+    CI.set(nw::kEnthalpy, DI.r(nw::kEnthalpy));
+    CI.set(nw::kPressureLimit, DI.r(nw::kPressureLimit));
+    CO.set(nw::kPressureLimit, RC.r(nw::kPressureLimit));
     // Heat-recovery minimum.
-    const float limit = y.nr(ci, nw::kPressureLimit);
+    const float limit = CI.r(nw::kPressureLimit);
     float hr = kNone;
     switch (y.i(sy::kHtrecCtrl)) {
         case 1:
@@ -228,14 +240,14 @@ void hourly(Sys& y, std::int32_t mode) {
     y.set(sy::kHtrecMin, hr);
     float required = std::max(hr, y.r(sy::kSetpoint));
     if (limit > kSet) required = std::max(required, y.tsat(limit));
-    y.nset(co, nw::kRequiredTemp, required);
+    CO.set(nw::kRequiredTemp, required);
     const auto conds = linked(rs, co);
     if (conds.empty()) {
         const float p = y.psat(required);
-        y.nset(co, nw::kTemperature, required);
-        y.nset(co, nw::kPressure, p);
-        y.nset(co, nw::kEnthalpy, REFGH_LIQUID_FTP(rs, refg, required, p));
-    } else if (y.nr(ci, nw::kFlow) == 0.0f) {
+        CO.set(nw::kTemperature, required);
+        CO.set(nw::kPressure, p);
+        CO.set(nw::kEnthalpy, REFGH_LIQUID_FTP(rs, refg, required, p));
+    } else if (CI.r(nw::kFlow) == 0.0f) {
         for (auto c : conds) {
             y.nset(c, nw::kFlow, 0.0f);
             y.nset(c, nw::kRunning, 0.0f);
@@ -243,46 +255,48 @@ void hourly(Sys& y, std::int32_t mode) {
         }
         // Per system: the floor of the last backflood with a margin.
         const float t = std::max(required - y.r(sy::kHalfThrottle), floorOf(rs, s) != 0.0f ? floorOf(rs, s) : kNone);
-        y.nset(co, nw::kTemperature, t);
-        y.nset(co, nw::kPressure, y.psat(t));
+        CO.set(nw::kTemperature, t);
+        CO.set(nw::kPressure, y.psat(t));
     } else {
         for (auto c : conds) condenser(rs, 25, c);
         float capsum = 0.0f;
         std::int32_t unit = 0;
         const std::int32_t list = y.rs.aa.i(static_cast<std::int64_t>(co) + node::kLink);
         if (y.i(sy::kHourControl) > 0) {
-            REFG_EQUIPCTRL(rs, y.i(sy::kHourControl), y.i(sy::kPrevControl), list, y.nr(ci, nw::kFlow), capsum,
+            REFG_EQUIPCTRL(rs, y.i(sy::kHourControl), y.i(sy::kPrevControl), list, CI.r(nw::kFlow), capsum,
                            unit, s);
         } else {
-            REFG_EQUIPCTRLDEFAULT(rs, list, y.nr(ci, nw::kFlow), capsum, unit, s);
+            // conds holds the units the list names (the condensers' estimates
+            // change no list).
+            REFG_EQUIPCTRLDEFAULT(rs, conds, list, CI.r(nw::kFlow), capsum, unit, s);
         }
         y.setI(sy::kPrevControl, y.i(sy::kHourControl));
         for (auto c : conds) condenser(rs, mode, c);
         sum(rs, co, flow, demand, h, tmin, pmin, pmax, lmin, lmax);
-        y.nset(co, nw::kFlow, flow);
-        y.nset(co, nw::kEnthalpy, h);
-        y.nset(co, nw::kPressure, pmax);
+        CO.set(nw::kFlow, flow);
+        CO.set(nw::kEnthalpy, h);
+        CO.set(nw::kPressure, pmax);
         sum(rs, ci, flow, demand, h, tmin, pmin, pmax, lmin, lmax);
-        y.nset(ci, nw::kPressure, pmax);
-        y.nset(di, nw::kPressure, pmax);
-        const float dp = y.nr(ci, nw::kPressure) - y.nr(co, nw::kPressure);
+        CI.set(nw::kPressure, pmax);
+        DI.set(nw::kPressure, pmax);
+        const float dp = CI.r(nw::kPressure) - CO.r(nw::kPressure);
         if (y.i(sy::kBackfloodCtrl) > 0) {
             float tmin2 = y.r(sy::kBackfloodMinT);
             if (y.i(sy::kBackfloodCtrl) >= 2)
-                tmin2 = std::max({y.tsat(y.nr(co, nw::kPressureLimit)), y.r(sy::kBackfloodMinT),
+                tmin2 = std::max({y.tsat(CO.r(nw::kPressureLimit)), y.r(sy::kBackfloodMinT),
                                   y.r(sy::kHtrecMin) - y.r(sy::kHalfThrottle)});
-            if (tmin2 > y.tsat(y.nr(co, nw::kPressure))) {
+            if (tmin2 > y.tsat(CO.r(nw::kPressure))) {
                 const float p = y.psat(tmin2);
-                y.nset(co, nw::kPressure, p);
-                y.nset(ci, nw::kPressure, p + dp);
-                y.nset(di, nw::kPressure, p + dp);
+                CO.set(nw::kPressure, p);
+                CI.set(nw::kPressure, p + dp);
+                DI.set(nw::kPressure, p + dp);
                 if (y.r(sy::kBackfloodMargin) > 0.0f) {
                     const float tl = tmin2 - y.r(sy::kBackfloodMargin);
-                    if (REFGT_FPH(rs, refg, p, y.nr(co, nw::kEnthalpy)) < tl)
-                        y.nset(co, nw::kEnthalpy, REFGH_FTP(rs, refg, tl, p, 1));
+                    if (REFGT_FPH(rs, refg, p, CO.r(nw::kEnthalpy)) < tl)
+                        CO.set(nw::kEnthalpy, REFGH_FTP(rs, refg, tl, p, 1));
                     floorOf(rs, s) = tl;
                 } else {
-                    y.nset(co, nw::kEnthalpy, REFGH_LIQUID_FT(rs, refg, tmin2));
+                    CO.set(nw::kEnthalpy, REFGH_LIQUID_FT(rs, refg, tmin2));
                 }
                 flooded(y, conds, tmin2, p);
             }
@@ -294,33 +308,33 @@ void hourly(Sys& y, std::int32_t mode) {
         // pressure of the system's groups, the condensers holding back
         // liquid to condense there as a backflooded one does.
         const float ps = highestSuction(rs, s);
-        if (ps > y.nr(co, nw::kPressure)) {
+        if (ps > CO.r(nw::kPressure)) {
             heldAt = ps;
             const float t = y.tsat(ps);
-            y.nset(co, nw::kPressure, ps);
-            y.nset(ci, nw::kPressure, ps + dp);
-            y.nset(di, nw::kPressure, ps + dp);
-            y.nset(co, nw::kEnthalpy, REFGH_LIQUID_FT(rs, refg, t));
+            CO.set(nw::kPressure, ps);
+            CI.set(nw::kPressure, ps + dp);
+            DI.set(nw::kPressure, ps + dp);
+            CO.set(nw::kEnthalpy, REFGH_LIQUID_FT(rs, refg, t));
             flooded(y, conds, t, ps);
         }
     }
     // Receiver.
     sum(rs, rc, flow, demand, h, tmin, pmin, pmax, lmin, lmax);
     if (flow <= 0.0f) {
-        y.nset(rc, nw::kEnthalpy, y.nr(co, nw::kEnthalpy));
-        y.nset(rc, nw::kFlow, y.nr(co, nw::kFlow));
+        RC.set(nw::kEnthalpy, CO.r(nw::kEnthalpy));
+        RC.set(nw::kFlow, CO.r(nw::kFlow));
     } else {
-        const float n = y.nr(co, nw::kFlow) + flow;
-        y.nset(rc, nw::kEnthalpy, (flow * h + y.nr(co, nw::kFlow) * y.nr(co, nw::kEnthalpy)) / n);
-        y.nset(rc, nw::kFlow, n);
+        const float n = CO.r(nw::kFlow) + flow;
+        RC.set(nw::kEnthalpy, (flow * h + CO.r(nw::kFlow) * CO.r(nw::kEnthalpy)) / n);
+        RC.set(nw::kFlow, n);
     }
-    y.nset(rc, nw::kPressure, y.nr(co, nw::kPressure));
+    RC.set(nw::kPressure, CO.r(nw::kPressure));
     if (!pump) {
-        y.nset(lo, nw::kPressure, y.nr(rc, nw::kPressure));
-        y.nset(lo, nw::kEnthalpy, y.nr(rc, nw::kEnthalpy));
+        LO.set(nw::kPressure, RC.r(nw::kPressure));
+        LO.set(nw::kEnthalpy, RC.r(nw::kEnthalpy));
     }
     // Safety.
-    const float t = y.tsat(y.nr(lo, nw::kPressure));
+    const float t = y.tsat(LO.r(nw::kPressure));
     if (t > y.r(sy::kMaxAlarm)) {
         const std::string name = componentName(rs, s);
         MSGSIM(rs, -1);
@@ -344,7 +358,7 @@ void hourly(Sys& y, std::int32_t mode) {
     const std::int32_t e = y.i(sy::kAuxMeter);
     if (y.r(sy::kAuxKw) > 0.0f && e > 0) {
         const float kw = y.r(sy::kAuxKw);
-        const float f = y.nr(di, nw::kFlow);
+        const float f = DI.r(nw::kFlow);
         float p = 0.0f;
         switch (y.i(sy::kAuxMode)) {
             case 1: p = kw; break;
@@ -366,7 +380,7 @@ void hourly(Sys& y, std::int32_t mode) {
     // last took, which may lie within the pressure tolerance below the
     // suction pressure the groups have moved to since: the liquid still
     // never leaves below the suction it is held at.
-    if (!pump && heldAt > y.nr(lo, nw::kPressure)) y.nset(lo, nw::kPressure, heldAt);
+    if (!pump && heldAt > LO.r(nw::kPressure)) LO.set(nw::kPressure, heldAt);
 }
 
 void design110(Sys& y) {

@@ -455,6 +455,42 @@ TEST_F(Fluids, PowerLawFilmFloorsAt30Percent) {
     EXPECT_NEAR(FLUIDFILM(rs, s5, 40.0f), 0.01f, 1e-6f);
 }
 
+// The film powers kept per exponent answer only their own flow: two films
+// (exponents 0.8 and 0.5) asked in turn at flows whose bits share the
+// table's slot (bits ^ bits >> 9 ^ bits >> 17 in the low 6 bits), so each
+// finds the other's entry, and at flows below the floor: every resistance is
+// 1 / (coefficient x flow^n) worked afresh, bit for bit, and the design's
+// resistance at the design flow.
+TEST_F(Fluids, KeptFilmPowersAnswerOnlyTheirOwnFlow) {
+    const std::int32_t s8 = NEWFLUIDPROPERTIES(rs, owner, loop, fs::kPower08, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    const std::int32_t s5 = NEWFLUIDPROPERTIES(rs, owner, loop, fs::kPower05, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    float rated = 0.01f, design = 0.0f;
+    FLUIDFILM_DESIGN(rs, 1, s8, rated, design, 10.0f, 60.0f, 0.0f);
+    rated = 0.02f;
+    FLUIDFILM_DESIGN(rs, 1, s5, rated, design, 10.0f, 60.0f, 0.0f);
+    auto slot = [](float x) {
+        const auto b = std::bit_cast<std::uint32_t>(x);
+        return (b ^ (b >> 9) ^ (b >> 17)) & 63u;
+    };
+    const float a = 12.5f;
+    float b = std::nextafter(a, 100.0f);
+    while (slot(b) != slot(a)) b = std::nextafter(b, 100.0f);
+    ASSERT_NE(a, b);
+    auto fresh = [&](std::int32_t sub, float q) {
+        const float x = std::max(q, rs.aa.r(sub + fs::kMinFilmFlow));
+        const float h = rs.aa.r(sub + fs::kFilmCoef) * std::pow(x, rs.aa.r(sub + fs::kFilmExp));
+        return std::bit_cast<std::uint32_t>(1.0f / h);
+    };
+    for (int round = 0; round < 3; ++round)
+        for (float q : {a, a, b, 1.0f, a, 2.0f, b, 10.0f}) {
+            for (std::int32_t sub : {s8, s5})
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(FLUIDFILM(rs, sub, q)), fresh(sub, q)) << sub << " " << q;
+        }
+    EXPECT_NEAR(FLUIDFILM(rs, s8, 10.0f), 0.01f, 1e-7f);
+    EXPECT_NEAR(FLUIDFILM(rs, s5, 10.0f), 0.02f, 1e-7f);
+    EXPECT_NE(FLUIDFILM(rs, s8, a), FLUIDFILM(rs, s8, b));
+}
+
 TEST_F(Fluids, PowerLawTubeFilmHasNoFloor) {
     H2OPROP_FT(rs, loop, 140.0f);
     rs.aa.setI(loop + lf::kModelFlag, lf::kPowerLaws);

@@ -297,6 +297,36 @@ TEST_F(RefrigerantTables, KeptIntervalsGiveTheScannedPositionInAnyOrder) {
     EXPECT_EQ(rs.status(), 0);
 }
 
+// Three keys in three intervals of one row, asked in turns that find each in
+// the front place, in the second place (which moves it to the front) and in
+// neither (a search): every position is the scanned one, and after a find in
+// the second place that interval is tried first.
+TEST_F(RefrigerantTables, IntervalFoundSecondMovesToTheFront) {
+    const Rows up = curvedTable(17);
+    const std::int32_t a = add("R-UP", up);
+    REFGTABLESETUP(rs);
+    const auto& t = up[0];
+    const float x0 = 0.5f * (t[2] + t[3]), x1 = 0.5f * (t[7] + t[8]), x2 = 0.5f * (t[12] + t[13]);
+    const auto& kept = rs.rfg.lastIntervals[1];
+    const std::vector<float> keys = {x0, x1, x0, x0, x1, x2, x1, x0, x2, x2, x1};
+    for (float x : keys) {
+        EXPECT_EQ(REFGTABLEPOSITION(rs, a, 1, x), scannedPosition(t, x)) << x;
+        const std::int32_t lo = x == x0 ? 2 : x == x1 ? 7 : 12;
+        EXPECT_EQ(kept[0].r, a);
+        EXPECT_EQ(kept[0].lo, lo) << x;
+    }
+    // x1 then x0: both kept, x0 in front; asking x1 moves it to the front
+    // and keeps x0 behind it.
+    REFGTABLEPOSITION(rs, a, 1, x0);
+    EXPECT_EQ(kept[0].lo, 2);
+    EXPECT_EQ(kept[1].lo, 7);
+    EXPECT_EQ(REFGTABLEPOSITION(rs, a, 1, x1), scannedPosition(t, x1));
+    EXPECT_EQ(kept[0].lo, 7);
+    EXPECT_EQ(kept[1].lo, 2);
+    EXPECT_EQ(kept[1].r, a);
+    EXPECT_EQ(rs.status(), 0);
+}
+
 // Every key between the ends of a 40-point row, in a table given cold to hot
 // and one given hot to cold, with a key that is no number among them: the
 // search (halving the run of points on the key's side) gives the interval a

@@ -706,6 +706,41 @@ TEST_F(Units, DefaultMatchesExhaustiveSearch) {
     }
 }
 
+// Twelve units, the longest list the search covers (each unit's words read
+// through its span), and thirteen, which run every unit (their words read one
+// by one): capacities 100, 200, .. and a flow of 250 give the least excess
+// with units 1 and 2 (300 lb/hr, 50 over) of twelve, the units sharing 250 by
+// capacity (100/300 and 200/300 of it), the smallest running flow naming
+// unit 1; of thirteen all run, each with 250 x its capacity / 9100.
+TEST_F(Units, LongestSearchedListAndOneUnitMore) {
+    for (int n : {12, 13}) {
+        std::vector<float> caps;
+        for (int k = 1; k <= n; ++k) caps.push_back(100.0f * static_cast<float>(k));
+        units(caps, caps);
+        float cap = 0;
+        std::int32_t minunit = 0;
+        REFG_EQUIPCTRLDEFAULT(rs, list, 250.0f, cap, minunit);
+        const auto got = flows();
+        ASSERT_EQ(got.size(), static_cast<std::size_t>(n));
+        EXPECT_EQ(minunit, nodes[0]) << n;
+        if (n == 12) {
+            EXPECT_FLOAT_EQ(cap, 300.0f);
+            EXPECT_NEAR(got[0], 250.0f / 3.0f, 1e-3f);
+            EXPECT_NEAR(got[1], 500.0f / 3.0f, 1e-3f);
+            for (int k = 2; k < n; ++k) {
+                EXPECT_EQ(got[static_cast<std::size_t>(k)], 0.0f) << k;
+                EXPECT_EQ(R(nodes[static_cast<std::size_t>(k)], nw::kRunning), 0.0f) << k;
+            }
+        } else {
+            EXPECT_FLOAT_EQ(cap, 9100.0f);
+            for (int k = 0; k < n; ++k) {
+                EXPECT_NEAR(got[static_cast<std::size_t>(k)], 250.0 * 100.0 * (k + 1) / 9100.0, 1e-3) << k;
+                EXPECT_EQ(R(nodes[static_cast<std::size_t>(k)], nw::kRunning), 1.0f) << k;
+            }
+        }
+    }
+}
+
 TEST_F(Units, ZeroCapacityAndZeroDesignLoseNoFlow) {
     units({0, 0}, {300, 100});
     float cap = 0;

@@ -22,5 +22,10 @@ void REFG_EQUIPCTRL(RunState& rs, std::int32_t ec, std::int32_t prev, std::int32
 // the running unit with the smallest assigned flow.
 void REFG_EQUIPCTRLDEFAULT(RunState& rs, std::int32_t list, float flow, float& capsum, std::int32_t& minunit,
                            std::int32_t comp = 0);
+// The same for a caller that holds the list's units already (`nodesNamedBy`
+// of list, engine/csupport/framework.h).
+class NodeItems;
+void REFG_EQUIPCTRLDEFAULT(RunState& rs, const NodeItems& units, std::int32_t list, float flow, float& capsum,
+                           std::int32_t& minunit, std::int32_t comp);
 
 }  // namespace engine
