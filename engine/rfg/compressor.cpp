@@ -344,8 +344,8 @@ Held::Words heldWords(Comp& x) {
     const std::int32_t powerCurve = w[cw::kPowerFT - cw::kType].i();
     const bool enthalpy = word(cw::kCapFSH) != 0 || word(cw::kPowerFSH) != 0 ||
                           (powerCurve > 0 && a.i(powerCurve, curve::kKind) == ck::kEfficiency);
-    // In this order: unitWords reads the compressor, kind and nodes from
-    // their places here.
+    // In this order: unitWords (compression_points.h) reads the compressor,
+    // kind and nodes from their places here.
     return {static_cast<std::uint32_t>(x.c),
             word(cw::kType),
             static_cast<std::uint32_t>(in),
@@ -384,37 +384,8 @@ Held::At heldAt(Comp& x) {
             down != 0 ? a[static_cast<std::int64_t>(down) + nw::kPressure].bits : std::bit_cast<std::uint32_t>(kUnknown)};
 }
 
-// Where heldWords puts the words the held points' fast steps read.
-constexpr int kUnitCompressor = 0, kUnitType = 1, kUnitInlet = 2, kUnitUpstream = 3, kUnitDownstream = 4,
-              kUnitControl = 15;
-
-// The hermetic compressor of a unit as the unit's record of words has it
-// (the record is checked once per balance, and no step of the balance
-// writes those words): its record and its inlet, upstream, downstream and
-// control nodes. False for no record, no compressor or another kind.
-struct UnitWords {
-    std::int32_t c = 0, in = 0, up = 0, down = 0, cn = 0;
-};
-[[gnu::always_inline]] inline bool unitWords(const Held* unit, UnitWords& v) {
-    if (unit == nullptr) return false;
-    const auto& w = unit->words;
-    const auto at = [&w](int k) { return static_cast<std::int32_t>(w[static_cast<std::size_t>(k)]); };
-    if (at(kUnitCompressor) <= 0 || at(kUnitType) != 1) return false;
-    v.c = at(kUnitCompressor);
-    v.in = at(kUnitInlet);
-    v.up = at(kUnitUpstream);
-    v.down = at(kUnitDownstream);
-    v.cn = at(kUnitControl);
-    return true;
-}
-
-// heldAt from the unit's words: the node words only.
-[[gnu::always_inline]] inline Held::At heldAtOf(const RawWords& a, const UnitWords& v) {
-    return {v.up != 0 ? a[static_cast<std::int64_t>(v.up) + nw::kRequiredTemp].bits : 0u,
-            v.cn != 0 ? a[static_cast<std::int64_t>(v.cn) + node::kVars].bits : 0u,
-            v.down != 0 ? a[static_cast<std::int64_t>(v.down) + nw::kPressure].bits
-                        : std::bit_cast<std::uint32_t>(kUnknown)};
-}
+using compression::unitWords;
+using compression::UnitWords;
 
 Point heldPoint(const Held& h) {
     Point p;
@@ -805,31 +776,13 @@ bool heldStill(RunState& rs, std::int32_t u, RfgState::CompressorHeld& unit) {
 
 void capacityAt(RunState& rs, std::int32_t u, RfgState::CompressorHeld* h, const RfgState::CompressorHeld* unit) {
     UnitWords v;
-    if (h != nullptr && h->point && unitWords(unit, v)) {
-        const RawWords a(rs.aa);
-        if (h->at == heldAtOf(a, v)) {
-            if (v.in != 0) a.setR(v.in, nw::kCapacityFlow, h->q * h->m);
-            return;
-        }
-    }
+    if (h != nullptr && unitWords(unit, v) && heldCapacity(RawWords(rs.aa), v, *h)) return;
     capacityAt(rs, u, h);
 }
 
 void accumulateAt(RunState& rs, std::int32_t u, RfgState::CompressorHeld* h, const RfgState::CompressorHeld* unit) {
     UnitWords v;
-    if (h != nullptr && h->point && h->power && unitWords(unit, v)) {
-        const RawWords a(rs.aa);
-        if (h->at == heldAtOf(a, v)) {
-            // accumulateHermetic at the held point, the same sums in the same order.
-            const float w = v.cn != 0 ? a.r(v.cn, node::kSecondVar) : 0.0f;
-            if (v.in != 0) a.setR(v.in, nw::kFlow, a.r(v.in, nw::kFlow) + h->q * h->m * w);
-            const float pw = h->pf * h->plr * w;
-            a.setR(v.c, cw::kHourKw, a.r(v.c, cw::kHourKw) + pw);
-            a.setR(v.c, cw::kRunFraction, a.r(v.c, cw::kRunFraction) + w);
-            a.setR(v.c, cw::kCapMultiplier, a.r(v.c, cw::kCapMultiplier) + h->m * w);
-            return;
-        }
-    }
+    if (h != nullptr && unitWords(unit, v) && heldAccumulation(RawWords(rs.aa), v, *h)) return;
     accumulateAt(rs, u, h);
 }
 

@@ -5,6 +5,7 @@
 // the last stage inside the throttling range, carries an auxiliary load, and
 // does its design-day set-up and checks.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -176,6 +177,27 @@ struct Balance {
         if (held == nullptr) return nullptr;
         return &(*held)[static_cast<std::size_t>(kHeldSlots) * units.size() + unit];
     }
+    // The nodes each unit's record names, unpacked once the records are
+    // checked (fast[k] false: a unit whose held points are never taken in
+    // line, as for a unit past the first eight or not of the hermetic kind).
+    std::array<compression::UnitWords, 8> unitWords{};
+    std::array<bool, 8> fast{};
+    void unpackUnits() {
+        for (std::size_t k = 0; k < units.size() && k < fast.size(); ++k)
+            fast[k] = compression::unitWords(unitAt(k), unitWords[k]);
+    }
+    // capacityAt / accumulateAt of unit k at a held slot: the held point
+    // taken in line when it is the one offered, else the general step.
+    void capacityOf(std::size_t k, int slot) {
+        RfgState::CompressorHeld* h = heldAt(slot, k);
+        if (h != nullptr && k < fast.size() && fast[k] && compression::heldCapacity(a, unitWords[k], *h)) return;
+        compression::capacityAt(rs(), units[k], h);
+    }
+    void accumulationOf(std::size_t k, int slot) {
+        RfgState::CompressorHeld* h = heldAt(slot, k);
+        if (h != nullptr && k < fast.size() && fast[k] && compression::heldAccumulation(a, unitWords[k], *h)) return;
+        compression::accumulateAt(rs(), units[k], h);
+    }
 
     RunState& rs() { return y.rs; }
     void signal(float s) { nput(cn, node::kVars, s); }
@@ -200,7 +222,7 @@ struct Balance {
         for (std::size_t k = 0; k < units.size(); ++k) {
             const std::int32_t u = units[k];
             if (!running(u)) continue;
-            compression::capacityAt(rs(), u, heldAt(slot, k), unitAt(k));
+            capacityOf(k, slot);
             c += nr(u, nw::kCapacityFlow);
         }
         return c;
@@ -208,8 +230,7 @@ struct Balance {
     // Every compressor's capacity at the top of the range (which run is
     // decided from these).
     void capacityAtTop() {
-        for (std::size_t k = 0; k < units.size(); ++k)
-            compression::capacityAt(rs(), units[k], heldAt(kTopSlot, k), unitAt(k));
+        for (std::size_t k = 0; k < units.size(); ++k) capacityOf(k, kTopSlot);
     }
 
     // Regula-falsi search between the brackets, each step kept away from the
@@ -344,7 +365,7 @@ struct Balance {
                 const std::int32_t u = units[j];
                 if (!running(u)) continue;
                 nput(cn, node::kSecondVar, static_cast<float>(u == trim ? on : other));
-                compression::accumulateAt(r, u, heldAt(k, j), unitAt(j));
+                accumulationOf(j, k);
                 if (r.status() == wctrl::kErrors) return;
             }
             tmean += tk[k] * other;
@@ -398,11 +419,24 @@ bool balanceInputs(Group& y, const Balance& bl, std::vector<std::uint32_t>& v) {
     putR(bl.rg.lower);
     putI(bl.type);
     putR(bl.tol);
-    putR(y.tr());
-    for (int w : {sg::kCycleLastStage, sg::kLastCtrl, sg::kUpperHours, sg::kLowerHours, sg::kUpperWarned,
-                  sg::kLowerWarned, sg::kControlNode, sg::kDischargeNode})
-        putI(y.i(w));
+    const std::int32_t g = y.g;
+    putR(a.r(g, sg::kThrottle));
+    putI(a.i(g, sg::kCycleLastStage));
+    putI(a.i(g, sg::kLastCtrl));
+    putI(a.i(g, sg::kUpperHours));
+    putI(a.i(g, sg::kLowerHours));
+    putI(a.i(g, sg::kUpperWarned));
+    putI(a.i(g, sg::kLowerWarned));
+    putI(a.i(g, sg::kControlNode));
+    putI(a.i(g, sg::kDischargeNode));
     putI(static_cast<std::int32_t>(bl.units.size()));
+    // A curve's pointer and, for a curve given, its counts of values out of range.
+    const auto curveWords = [&](std::int32_t j) {
+        putI(j);
+        if (j <= 0) return;
+        const Word* q = rs.aa.span(static_cast<std::int64_t>(j) + curve::kXOutOfRange, kCounts);
+        for (int t = 0; t < kCounts; ++t) putI(q[t].i());
+    };
     for (auto u : bl.units) {
         putI(u);
         putR(n(u, nw::kRunning));
@@ -427,13 +461,12 @@ bool balanceInputs(Group& y, const Balance& bl, std::vector<std::uint32_t>& v) {
         putR(at(cp::kCapScale).r());
         putR(at(cp::kPowerScale).r());
         putI(at(cp::kControlNode).i());
-        for (int k : {cp::kCapFT, cp::kCapFSH, cp::kMinPlrFT, cp::kPowerFT, cp::kPowerFSH, cp::kPowerFPlr}) {
-            const std::int32_t j = at(k).i();
-            putI(j);
-            if (j <= 0) continue;
-            const Word* q = rs.aa.span(static_cast<std::int64_t>(j) + curve::kXOutOfRange, kCounts);
-            for (int t = 0; t < kCounts; ++t) putI(q[t].i());
-        }
+        curveWords(at(cp::kCapFT).i());
+        curveWords(at(cp::kCapFSH).i());
+        curveWords(at(cp::kMinPlrFT).i());
+        curveWords(at(cp::kPowerFT).i());
+        curveWords(at(cp::kPowerFSH).i());
+        curveWords(at(cp::kPowerFPlr).i());
     }
     v[0] = static_cast<std::uint32_t>(o - v.data());
     return true;
@@ -447,31 +480,52 @@ bool sameInputs(const std::vector<std::uint32_t>& a, const std::vector<std::uint
 }
 
 // What the balance leaves (before the coupling step and the compressors'
-// finish): keep with restore = false, put back with restore = true.
-void balanceOutputs(Group& y, const Balance& bl, std::vector<std::uint32_t>& v, bool restore) {
+// finish): kept into o (kRestore false) or put back from o (true), the words
+// in the same order both ways, so no count is needed.
+template <bool kRestore>
+void moveOutputs(Group& y, const Balance& bl, std::uint32_t* o) {
     namespace cp = rfgwords::compressor;
-    RunState& rs = y.rs;
-    const RawWords a(rs.aa);
-    constexpr std::size_t kGroupWords = 9, kUnitWords = 6;
-    // Sized once for the most the group can keep: the words are put back in
-    // the order they were kept, so no count is needed.
-    if (const std::size_t most = kGroupWords + kUnitWords * bl.units.size(); !restore && v.size() < most) v.resize(most);
-    std::uint32_t* o = v.data();
+    const RawWords a(y.rs.aa);
     // Word k of record p (none when p is 0): its bits kept or put back.
-    const auto rec = [&](std::int32_t p, int k) {
+    const auto rec = [&a, &o](std::int32_t p, int k) {
         if (p <= 0) return;
         Word& w = a[static_cast<std::int64_t>(p) + k];
-        if (restore) w.setI(static_cast<std::int32_t>(*o++));
-        else *o++ = static_cast<std::uint32_t>(w.i());
+        if constexpr (kRestore) {
+            w.setI(static_cast<std::int32_t>(*o++));
+        } else {
+            *o++ = static_cast<std::uint32_t>(w.i());
+        }
     };
-    for (int w : {sg::kUpperT, sg::kSuctionT, sg::kOnFraction, sg::kOffCapacity, sg::kLastCtrl}) rec(y.g, w);
-    const std::int32_t cn = y.control();
-    for (int w : {node::kVars, node::kSecondVar, nw::kFlow}) rec(cn, w);
-    rec(y.discharge(), nw::kRequiredTemp);
+    const std::int32_t g = y.g;
+    rec(g, sg::kUpperT);
+    rec(g, sg::kSuctionT);
+    rec(g, sg::kOnFraction);
+    rec(g, sg::kOffCapacity);
+    rec(g, sg::kLastCtrl);
+    const std::int32_t cn = bl.cn;
+    rec(cn, node::kVars);
+    rec(cn, node::kSecondVar);
+    rec(cn, nw::kFlow);
+    rec(bl.dn, nw::kRequiredTemp);
     for (auto u : bl.units) {
-        for (int w : {nw::kFlow, nw::kCapacityFlow, nw::kRunning}) rec(u, w);
+        rec(u, nw::kFlow);
+        rec(u, nw::kCapacityFlow);
+        rec(u, nw::kRunning);
         const std::int32_t c = a.i(u, node::kOwner);
-        for (int w : {cp::kHourKw, cp::kRunFraction, cp::kCapMultiplier}) rec(c, w);
+        rec(c, cp::kHourKw);
+        rec(c, cp::kRunFraction);
+        rec(c, cp::kCapMultiplier);
+    }
+}
+
+void balanceOutputs(Group& y, const Balance& bl, std::vector<std::uint32_t>& v, bool restore) {
+    constexpr std::size_t kGroupWords = 9, kUnitWords = 6;
+    // Sized once for the most the group can keep.
+    if (const std::size_t most = kGroupWords + kUnitWords * bl.units.size(); !restore && v.size() < most) v.resize(most);
+    if (restore) {
+        moveOutputs<true>(y, bl, v.data());
+    } else {
+        moveOutputs<false>(y, bl, v.data());
     }
 }
 
@@ -638,6 +692,7 @@ void hourly(Group& y, std::int32_t mode) {
                             h.point = h.power = false;
                         }
                 bl.held = &kept.held;
+                bl.unpackUnits();
                 // Capacity at the top of the range, and which compressors run.
                 bl.signal(1.0f);
                 bl.offer(bl.rg.upper);
