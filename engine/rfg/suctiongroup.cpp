@@ -323,31 +323,59 @@ struct Balance {
     void cycle(std::int32_t trim) {
         RunState& r = rs();
         static constexpr double kWeights[6] = {0.5, 1, 1, 1, 1, 0.5};
-        double tk[6], q[6], qt[6], a[6], b[6];
+        double tk[6], q[6], qt[6], wa[6], wb[6];
         const float tr = y.tr();
+        // The balance's words in locals: the stores to the work array below
+        // (integer words) would otherwise have each read again after every one.
+        const RawWords w = a;
+        const std::int32_t cnode = cn, dnode = dn;
+        const float lower = rg.lower;
+        const std::size_t nu = units.size();
+        const std::int32_t* const us = units.begin();
+        RfgState::CompressorHeld* const hp = held != nullptr ? held->data() : nullptr;
+        const std::array<compression::UnitWords, 8> uw = unitWords;
+        const std::array<bool, 8> inLine = fast;
+        const auto get = [&w](std::int32_t p, int k) { return p != 0 ? w.r(p, k) : 0.0f; };
+        const auto put = [&w](std::int32_t p, int k, float v) {
+            if (p != 0) w.setR(p, k, v);
+        };
+        // The held point of unit j at slot k (as heldAt).
+        const auto heldOf = [hp, nu](int k, std::size_t j) {
+            return hp != nullptr ? hp + static_cast<std::size_t>(k) * nu + j : nullptr;
+        };
         for (int k = 0; k < 6; ++k) {
             const float s = 0.2f * static_cast<float>(k);
-            const float t = rg.lower + s * tr;
+            const float t = lower + s * tr;
             tk[k] = t;
-            signal(s);
-            q[k] = capacity(t, k);
-            qt[k] = trim != 0 && running(trim) ? nr(trim, nw::kCapacityFlow) : 0.0f;
+            put(cnode, node::kVars, s);        // the signal
+            put(dnode, nw::kRequiredTemp, t);  // the offer: then the capacity of the running units
+            float c = 0.0f;
+            for (std::size_t j = 0; j < nu; ++j) {
+                const std::int32_t u = us[j];
+                if (!(get(u, nw::kRunning) > 0.0f)) continue;
+                RfgState::CompressorHeld* h = heldOf(k, j);
+                if (!(h != nullptr && j < inLine.size() && inLine[j] && compression::heldCapacity(w, uw[j], *h)))
+                    compression::capacityAt(r, u, h);
+                c += get(u, nw::kCapacityFlow);
+            }
+            q[k] = c;
+            qt[k] = trim != 0 && get(trim, nw::kRunning) > 0.0f ? get(trim, nw::kCapacityFlow) : 0.0f;
         }
         const double l = load;
         constexpr double kTiny = 1.0e-6;
         double sa = 0.0, sb = 0.0;
         for (int k = 0; k < 6; ++k) {
-            a[k] = kWeights[k] / std::max(q[k] - l, kTiny);
-            b[k] = kWeights[k] / std::max(std::fabs(l - (q[k] - qt[k])), kTiny);
-            sa += a[k];
-            sb += b[k];
+            wa[k] = kWeights[k] / std::max(q[k] - l, kTiny);
+            wb[k] = kWeights[k] / std::max(std::fabs(l - (q[k] - qt[k])), kTiny);
+            sa += wa[k];
+            sb += wb[k];
         }
         double qon = 0.0, qoff = 0.0;
         for (int k = 0; k < 6; ++k) {
-            a[k] /= sa;
-            b[k] /= sb;
-            qon += a[k] * q[k];
-            qoff += b[k] * (q[k] - qt[k]);
+            wa[k] /= sa;
+            wb[k] /= sb;
+            qon += wa[k] * q[k];
+            qoff += wb[k] * (q[k] - qt[k]);
         }
         double f = qon != qoff ? (l - qoff) / (qon - qoff) : 1.0;
         if (l < qoff || l > qon || f < 0.0 || f > 1.0) {
@@ -358,14 +386,16 @@ struct Balance {
         each(32);
         double tmean = 0.0;
         for (int k = 0; k < 6; ++k) {
-            signal(0.2f * static_cast<float>(k));
-            offer(static_cast<float>(tk[k]));
-            const double on = f * a[k], other = f * a[k] + (1.0 - f) * b[k];
-            for (std::size_t j = 0; j < units.size(); ++j) {
-                const std::int32_t u = units[j];
-                if (!running(u)) continue;
-                nput(cn, node::kSecondVar, static_cast<float>(u == trim ? on : other));
-                accumulationOf(j, k);
+            put(cnode, node::kVars, 0.2f * static_cast<float>(k));         // the signal
+            put(dnode, nw::kRequiredTemp, static_cast<float>(tk[k]));      // the offer
+            const double on = f * wa[k], other = f * wa[k] + (1.0 - f) * wb[k];
+            for (std::size_t j = 0; j < nu; ++j) {
+                const std::int32_t u = us[j];
+                if (!(get(u, nw::kRunning) > 0.0f)) continue;
+                put(cnode, node::kSecondVar, static_cast<float>(u == trim ? on : other));
+                RfgState::CompressorHeld* h = heldOf(k, j);
+                if (!(h != nullptr && j < inLine.size() && inLine[j] && compression::heldAccumulation(w, uw[j], *h)))
+                    compression::accumulateAt(r, u, h);
                 if (r.status() == wctrl::kErrors) return;
             }
             tmean += tk[k] * other;
@@ -669,6 +699,11 @@ void hourly(Group& y, std::int32_t mode) {
         const bool keepable = (mode == 31 || kept.valid) && balanceInputs(y, bl, in);
         if (keepable && kept.valid && sameInputs(kept.in, in)) {
             balanceOutputs(y, bl, kept.out, true);
+            // A balance kept with a load above 0 checked the units' records
+            // of words, and its inputs, the same to the bit, hold each unit's
+            // compressor and kind: the compressors' clearing and end of the
+            // hour are done for the compressor each record names.
+            if (bl.load > 0.0f && kept.held.size() == Balance::kHeldRecords * bl.units.size()) bl.held = &kept.held;
             if (bl.load > 0.0f) dampCoupling(y, bl, tIn, mode);
         } else {
             kept.valid = false;

@@ -460,6 +460,67 @@ TEST_F(Rig, HeldCompressorPointsGiveTheFreshResultsAndFollowEveryInput) {
     EXPECT_EQ(I(lim[0], curve::kXOutOfRange), I(lim[1], curve::kXOutOfRange));
 }
 
+// The supply pass that puts back the balance the load pass kept ends the
+// compressors' hour as a supply pass balancing afresh does, to the bit:
+// cycling, solved inside the range and short of capacity. Two groups alike
+// see the same calls; the second's kept balance is dropped before its
+// supply pass.
+TEST_F(Rig, KeptBalancePutBackEndsTheHourAsAFreshBalance) {
+    std::int32_t gs[2];
+    std::int32_t cs[2][2];
+    for (int k = 0; k < 2; ++k) {
+        gs[k] = group(k == 0 ? "KEPT" : "FRESH", 1, 20, 4);
+        rs.aa.setR(gs[k] + sgw::kMidpointT, 18);
+        rs.aa.setI(gs[k] + sgw::kCycleLastStage, 1);
+        makeNodes(gs[k]);
+    }
+    for (int k = 0; k < 2; ++k) {
+        cs[k][0] = compressor(gs[k], 600, 10, 1);
+        cs[k][1] = compressor(gs[k], 300, 5, 1);
+        for (auto c : cs[k]) rs.aa.setI(c + cpw::kPowerFT, curveRec(curve::kBiLinear, {2, 0.05f, 0, 0.01f}));
+    }
+    wire();
+    const auto balanceOf = [&](std::int32_t g) -> RfgState::SuctionBalance* {
+        for (auto& e : rs.rfg.suctionBalances)
+            if (e.group == g) return &e;
+        return nullptr;
+    };
+    const auto bitsOf = [](float v) { return std::bit_cast<std::uint32_t>(v); };
+    const auto outputs = [&](int k) {
+        std::vector<std::uint32_t> v;
+        for (int w : {sgw::kSuctionT, sgw::kOnFraction, sgw::kOffCapacity, sgw::kCompressorKw}) v.push_back(bitsOf(R(gs[k], w)));
+        for (auto c : cs[k]) {
+            for (int w : {cpw::kHourKw, cpw::kRunFraction, cpw::kCapMultiplier}) v.push_back(bitsOf(R(c, w)));
+            for (int w : {nww::kFlow, nww::kCapacityFlow, nww::kRunning, nww::kHeat}) v.push_back(bitsOf(inletR(c, w)));
+            for (int w : {nww::kFlow, nww::kEnthalpy, nww::kHeat}) v.push_back(bitsOf(outletR(c, w)));
+        }
+        return v;
+    };
+    // 1000 lb/hr cycles the trim (the held test's case), 1200 is solved with
+    // both running inside the range (1100-1380), 1500 is short of capacity.
+    // The first hour's supply pass balances again: the load pass set the
+    // running flags, which are among the inputs.
+    bool first = true;
+    for (const float flow : {1000.0f, 1000.0f, 1200.0f, 1500.0f, 1000.0f}) {
+        for (int k = 0; k < 2; ++k) {
+            load(gs[k], flow);
+            SUCTIONGROUP_BALANCE(rs, 10, gs[k]);
+            SUCTIONGROUP_BALANCE(rs, 31, gs[k]);
+        }
+        ASSERT_NE(balanceOf(gs[1]), nullptr);
+        EXPECT_TRUE(balanceOf(gs[1])->valid) << flow;
+        balanceOf(gs[1])->valid = false;
+        for (int k = 0; k < 2; ++k) SUCTIONGROUP_BALANCE(rs, 32, gs[k]);
+        if (!first) EXPECT_TRUE(balanceOf(gs[0])->valid) << flow;  // put back, not balanced again
+        first = false;
+        EXPECT_FALSE(balanceOf(gs[1])->valid) << flow;
+        EXPECT_EQ(outputs(0), outputs(1)) << flow;
+        float pumped = 0.0f;
+        for (auto c : cs[0]) pumped += outletR(c, nww::kFlow);
+        EXPECT_NEAR(pumped, flow, 1e-3f * flow) << flow;
+    }
+}
+
 // The held points' fast steps find the compressor and its nodes from the
 // unit's record of words: a compressor turned to another kind, or to a
 // control node of its own, between hours is worked as a fresh group works
