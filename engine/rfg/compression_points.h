@@ -52,12 +52,20 @@ struct UnitWords {
                         : std::bit_cast<std::uint32_t>(kUnknownPressure)};
 }
 
+// Whether two points' words are the same (word by word, not through a
+// call to compare the bytes).
+[[gnu::always_inline]] inline bool sameAt(const RfgState::CompressorHeld::At& x,
+                                          const RfgState::CompressorHeld::At& y) {
+    static_assert(RfgState::CompressorHeld::kAt == 3);
+    return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2])) == 0;
+}
+
 // What capacityAt(rs, u, h, unit) does when h holds the point offered (v
 // from unitWords of the unit's record): the held capacity written to the
 // unit's inlet; false, with nothing written, when h does not hold it.
 [[gnu::always_inline]] inline bool heldCapacity(const RawWords& a, const UnitWords& v,
                                                 const RfgState::CompressorHeld& h) {
-    if (!h.point || h.at != heldAtOf(a, v)) return false;
+    if (!h.point || !sameAt(h.at, heldAtOf(a, v))) return false;
     if (v.in != 0) a.setR(v.in, rfgwords::node::kCapacityFlow, h.q * h.m);
     return true;
 }
@@ -69,7 +77,7 @@ struct UnitWords {
                                                     const RfgState::CompressorHeld& h) {
     namespace nw = rfgwords::node;
     namespace cw = rfgwords::compressor;
-    if (!h.point || !h.power || h.at != heldAtOf(a, v)) return false;
+    if (!h.point || !h.power || !sameAt(h.at, heldAtOf(a, v))) return false;
     const float w = v.cn != 0 ? a.r(v.cn, node::kSecondVar) : 0.0f;
     if (v.in != 0) a.setR(v.in, nw::kFlow, a.r(v.in, nw::kFlow) + h.q * h.m * w);
     const float pw = h.pf * h.plr * w;

@@ -39,15 +39,18 @@ struct Comp {
     RunState& rs;
     std::int32_t c;
     bool centrifugal;
-    float r(int w) const { return rs.aa.r(static_cast<std::int64_t>(c) + w); }
-    std::int32_t i(int w) const { return rs.aa.i(static_cast<std::int64_t>(c) + w); }
-    void set(int w, float v) { rs.aa.setR(static_cast<std::int64_t>(c) + w, v); }
-    void setI(int w, std::int32_t v) { rs.aa.setI(static_cast<std::int64_t>(c) + w, v); }
-    float n(std::int32_t p, int w) const { return p != 0 ? rs.aa.r(static_cast<std::int64_t>(p) + w) : 0.0f; }
+    // The words through the base pointer (the work array is never moved
+    // during a run; an index outside it goes through the checked access).
+    const RawWords a{rs.aa};
+    float r(int w) const { return a.r(c, w); }
+    std::int32_t i(int w) const { return a.i(c, w); }
+    void set(int w, float v) { a.setR(c, w, v); }
+    void setI(int w, std::int32_t v) { a.setI(c, w, v); }
+    float n(std::int32_t p, int w) const { return p != 0 ? a.r(p, w) : 0.0f; }
     void nset(std::int32_t p, int w, float v) {
-        if (p != 0) rs.aa.setR(static_cast<std::int64_t>(p) + w, v);
+        if (p != 0) a.setR(p, w, v);
     }
-    std::int32_t link(std::int32_t p) const { return p != 0 ? rs.aa.i(static_cast<std::int64_t>(p) + node::kLink) : 0; }
+    std::int32_t link(std::int32_t p) const { return p != 0 ? a.i(p, node::kLink) : 0; }
     std::int32_t refg() const { return i(cw::kRefrigerant); }
     std::int32_t inlet() const { return i(cw::kInletNode); }
     std::int32_t outlet() const { return i(cw::kOutletNode); }
@@ -809,7 +812,7 @@ void capacityAt(RunState& rs, std::int32_t u, RfgState::CompressorHeld* h) {
     }
     Comp x{rs, c, false};
     const Held::At key = heldAt(x);
-    if (h->point && h->at == key) {
+    if (h->point && compression::sameAt(h->at, key)) {
         x.nset(x.inlet(), nw::kCapacityFlow, h->q * h->m);
         return;
     }
@@ -833,7 +836,7 @@ void accumulateAt(RunState& rs, std::int32_t u, RfgState::CompressorHeld* h) {
     Comp x{rs, c, false};
     const Held::At key = heldAt(x);
     const float w = x.n(x.i(cw::kControlNode), node::kSecondVar);
-    if (h->point && h->power && h->at == key) {
+    if (h->point && h->power && compression::sameAt(h->at, key)) {
         accumulateHermetic(x, heldPoint(*h), h->pf, h->plr, w);
         return;
     }
