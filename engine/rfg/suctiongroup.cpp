@@ -320,6 +320,50 @@ struct Balance {
         y.nset(cn, nw::kFlow, f > 0.0f ? load / f : 0.0f);
     }
 
+    // The cycling walk from the held points alone (heldWalk): per unit
+    // whether it runs, and the trim's unit (-1: no trim running, -2 a
+    // running trim outside the units, its capacity read as it stands).
+    std::array<bool, 8> walkRunning{};
+    int walkTrim = -1;
+    // Whether the cycling walk over the six points tk (the walk's offers)
+    // can be worked from the held points alone: every running unit of the
+    // hermetic kind with its record of words, as its own inlet, offered the
+    // temperature at the group's discharge node and the signal at its
+    // control node, and holding all six points with their power factors at
+    // the words the walk offers (its discharge pressure, which no step of
+    // the walk writes, read now); no two running units on one inlet or
+    // compressor, so their sums are each their own. Nothing is written.
+    bool heldWalk(std::int32_t trim, const double (&tk)[6]) {
+        const std::size_t nu = units.size();
+        if (held == nullptr || nu > fast.size() || cn == 0 || dn == 0 || cn == dn || trim == cn || trim == dn)
+            return false;
+        if (rs().status() == wctrl::kErrors) return false;
+        const RfgState::CompressorHeld* const hp = held->data();
+        walkTrim = -1;
+        for (std::size_t j = 0; j < nu; ++j) {
+            const std::int32_t u = units[j];
+            if (u == cn || u == dn) return false;
+            walkRunning[j] = nr(u, nw::kRunning) > 0.0f;
+            if (!walkRunning[j]) continue;
+            if (!fast[j]) return false;
+            const compression::UnitWords& v = unitWords[j];
+            if (v.in != u || v.up != dn || v.cn != cn || v.c <= 0) return false;
+            for (std::size_t i = 0; i < j; ++i)
+                if (walkRunning[i] && (unitWords[i].in == v.in || unitWords[i].c == v.c)) return false;
+            const std::uint32_t pd = v.down != 0 ? a[static_cast<std::int64_t>(v.down) + nw::kPressure].bits
+                                                 : std::bit_cast<std::uint32_t>(compression::kUnknownPressure);
+            for (int k = 0; k < 6; ++k) {
+                const RfgState::CompressorHeld& h = hp[static_cast<std::size_t>(k) * nu + j];
+                const RfgState::CompressorHeld::At at{std::bit_cast<std::uint32_t>(static_cast<float>(tk[k])),
+                                                      std::bit_cast<std::uint32_t>(0.2f * static_cast<float>(k)), pd};
+                if (!h.point || !h.power || !compression::sameAt(h.at, at)) return false;
+            }
+            if (u == trim) walkTrim = static_cast<int>(j);
+        }
+        if (walkTrim == -1 && trim != 0 && nr(trim, nw::kRunning) > 0.0f) walkTrim = -2;
+        return true;
+    }
+
     // The last stage cycles: the hour is split between the trim compressor
     // on (suction pulled down) and off (suction rising), each a trapezoid
     // over six points of the throttling range.
@@ -346,10 +390,43 @@ struct Balance {
         const auto heldOf = [hp, nu](int k, std::size_t j) {
             return hp != nullptr ? hp + static_cast<std::size_t>(k) * nu + j : nullptr;
         };
-        for (int k = 0; k < 6; ++k) {
+        for (int k = 0; k < 6; ++k) tk[k] = lower + 0.2f * static_cast<float>(k) * tr;
+        // Whether every running unit holds its six points with their power
+        // factors as the walk offers them: then the walk is worked from the
+        // held points, each unit's words read once and its sums kept in
+        // registers (the same operations in the same order), and only the
+        // words the walk leaves are written.
+        const bool inRegisters = heldWalk(trim, tk);
+        if (inRegisters) {
+            const float s5 = 0.2f * 5.0f;
+            for (int k = 0; k < 6; ++k) {
+                float c = 0.0f;
+                for (std::size_t j = 0; j < nu; ++j) {
+                    if (!walkRunning[j]) continue;
+                    const RfgState::CompressorHeld& h = *heldOf(k, j);
+                    c += h.q * h.m;
+                }
+                q[k] = c;
+                qt[k] = 0.0f;
+                if (walkTrim >= 0) {
+                    const RfgState::CompressorHeld& h = *heldOf(k, static_cast<std::size_t>(walkTrim));
+                    qt[k] = h.q * h.m;
+                } else if (walkTrim == -2) {
+                    qt[k] = get(trim, nw::kCapacityFlow);
+                }
+            }
+            // What the walk's signals, offers and capacities leave.
+            put(cnode, node::kVars, s5);
+            put(dnode, nw::kRequiredTemp, static_cast<float>(tk[5]));
+            for (std::size_t j = 0; j < nu; ++j) {
+                if (!walkRunning[j]) continue;
+                const RfgState::CompressorHeld& h = *heldOf(5, j);
+                w.setR(uw[j].in, nw::kCapacityFlow, h.q * h.m);
+            }
+        }
+        for (int k = 0; k < 6 && !inRegisters; ++k) {
             const float s = 0.2f * static_cast<float>(k);
             const float t = lower + s * tr;
-            tk[k] = t;
             put(cnode, node::kVars, s);        // the signal
             put(dnode, nw::kRequiredTemp, t);  // the offer: then the capacity of the running units
             float c = 0.0f;
@@ -388,7 +465,45 @@ struct Balance {
         }
         each(32);
         double tmean = 0.0;
-        for (int k = 0; k < 6; ++k) {
+        const bool sumsInRegisters = inRegisters && r.status() != wctrl::kErrors;
+        if (sumsInRegisters) {
+            namespace cw = rfgwords::compressor;
+            double on[6], other[6];
+            for (int k = 0; k < 6; ++k) {
+                on[k] = f * wa[k];
+                other[k] = f * wa[k] + (1.0 - f) * wb[k];
+            }
+            float last = 0.0f;
+            bool any = false;
+            for (std::size_t j = 0; j < nu; ++j) {
+                if (!walkRunning[j]) continue;
+                const compression::UnitWords& v = uw[j];
+                const bool isTrim = us[j] == trim;
+                float flow = w.r(v.in, nw::kFlow), kw = w.r(v.c, cw::kHourKw);
+                float run = w.r(v.c, cw::kRunFraction), mult = w.r(v.c, cw::kCapMultiplier);
+                for (int k = 0; k < 6; ++k) {
+                    const RfgState::CompressorHeld& h = *heldOf(k, j);
+                    const float wk = static_cast<float>(isTrim ? on[k] : other[k]);
+                    flow = flow + h.q * h.m * wk;
+                    const float pw = h.pf * h.plr * wk;
+                    kw = kw + pw;
+                    run = run + wk;
+                    mult = mult + h.m * wk;
+                }
+                w.setR(v.in, nw::kFlow, flow);
+                w.setR(v.c, cw::kHourKw, kw);
+                w.setR(v.c, cw::kRunFraction, run);
+                w.setR(v.c, cw::kCapMultiplier, mult);
+                last = static_cast<float>(isTrim ? on[5] : other[5]);
+                any = true;
+            }
+            // What the walk's signals, offers and weights leave.
+            put(cnode, node::kVars, 0.2f * 5.0f);
+            put(dnode, nw::kRequiredTemp, static_cast<float>(tk[5]));
+            if (any) put(cnode, node::kSecondVar, last);
+            for (int k = 0; k < 6; ++k) tmean += tk[k] * other[k];
+        }
+        for (int k = 0; k < 6 && !sumsInRegisters; ++k) {
             put(cnode, node::kVars, 0.2f * static_cast<float>(k));         // the signal
             put(dnode, nw::kRequiredTemp, static_cast<float>(tk[k]));      // the offer
             const double on = f * wa[k], other = f * wa[k] + (1.0 - f) * wb[k];

@@ -407,6 +407,9 @@ TEST_F(Rig, HeldCompressorPointsGiveTheFreshResultsAndFollowEveryInput) {
     const auto outputs = [&](int k) {
         std::vector<std::uint32_t> v;
         for (int w : {sgw::kSuctionT, sgw::kOnFraction, sgw::kOffCapacity, sgw::kCompressorKw}) v.push_back(bitsOf(R(gs[k], w)));
+        // The words the cycling walk leaves on the control and discharge nodes.
+        for (int w : {node::kVars, node::kSecondVar, nww::kFlow}) v.push_back(bitsOf(groupNode(gs[k], sgw::kControlNode, w)));
+        v.push_back(bitsOf(groupNode(gs[k], sgw::kDischargeNode, nww::kRequiredTemp)));
         for (auto c : cs[k]) {
             for (int w : {cpw::kHourKw, cpw::kRunFraction, cpw::kCapMultiplier}) v.push_back(bitsOf(R(c, w)));
             for (int w : {nww::kFlow, nww::kCapacityFlow, nww::kRunning}) v.push_back(bitsOf(inletR(c, w)));
