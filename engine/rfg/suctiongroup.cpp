@@ -50,15 +50,15 @@ struct Group {
     // The words through the base pointer (the work array is never moved
     // during a run; an index outside it goes through the checked access).
     const RawWords a{rs.aa};
-    float r(int w) const { return a.r(g, w); }
-    std::int32_t i(int w) const { return a.i(g, w); }
-    void set(int w, float v) { a.setR(g, w, v); }
-    void setI(int w, std::int32_t v) { a.setI(g, w, v); }
-    float n(std::int32_t p, int w) const { return p != 0 ? a.r(p, w) : 0.0f; }
-    void nset(std::int32_t p, int w, float v) {
+    [[gnu::always_inline]] float r(int w) const { return a.r(g, w); }
+    [[gnu::always_inline]] std::int32_t i(int w) const { return a.i(g, w); }
+    [[gnu::always_inline]] void set(int w, float v) { a.setR(g, w, v); }
+    [[gnu::always_inline]] void setI(int w, std::int32_t v) { a.setI(g, w, v); }
+    [[gnu::always_inline]] float n(std::int32_t p, int w) const { return p != 0 ? a.r(p, w) : 0.0f; }
+    [[gnu::always_inline]] void nset(std::int32_t p, int w, float v) {
         if (p != 0) a.setR(p, w, v);
     }
-    std::int32_t link(std::int32_t p) const { return p != 0 ? a.i(p, node::kLink) : 0; }
+    [[gnu::always_inline]] std::int32_t link(std::int32_t p) const { return p != 0 ? a.i(p, node::kLink) : 0; }
     std::int32_t refg() const { return i(sg::kRefrigerant); }
     float tsat(float p) const { return REFGT_FP(rs, refg(), p); }
     float psat(float t) const { return REFGP_FT(rs, refg(), t); }
