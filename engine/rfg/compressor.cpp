@@ -840,6 +840,24 @@ void accumulateAt(RunState& rs, std::int32_t u, RfgState::CompressorHeld* h) {
         accumulateHermetic(x, heldPoint(*h), h->pf, h->plr, w);
         return;
     }
+    if (h->point && compression::sameAt(h->at, key)) {
+        // The point the capacity step held (its curves counted nothing):
+        // only its power factors are worked, from the held state, and held
+        // with it when their curves count nothing either.
+        const int powerCurves[3] = {cw::kPowerFT, cw::kPowerFSH, cw::kPowerFPlr};
+        std::int64_t before[3];
+        for (int k = 0; k < 3; ++k) before[k] = curveCounts(x, powerCurves[k]);
+        const Point p = heldPoint(*h);
+        const float pf = poweredAt(x, p, nullptr);
+        const float plr = partLoadAt(x, p, nullptr);
+        accumulateHermetic(x, p, pf, plr, w);
+        bool clean = rs.status() != wctrl::kErrors;
+        for (int k = 0; k < 3 && clean; ++k) clean = curveCounts(x, powerCurves[k]) == before[k];
+        h->power = clean;
+        h->pf = pf;
+        h->plr = plr;
+        return;
+    }
     std::int64_t counts[4];
     const int curves[4] = {cw::kCapFSH, cw::kPowerFT, cw::kPowerFSH, cw::kPowerFPlr};
     for (int k = 0; k < 4; ++k) counts[k] = curveCounts(x, curves[k]);

@@ -166,9 +166,10 @@ struct Balance {
     }
     // The compressors' points held at the temperatures offered in every
     // pass: the cycling model's six (slots 0-5), the range's top and bottom
-    // (6, 7); per slot one for each unit.
+    // (6, 7), and the point the bracketed search last tried (8), at which
+    // the compressors are then run for the hour; per slot one for each unit.
     std::vector<RfgState::CompressorHeld>* held = nullptr;
-    static constexpr int kHeldSlots = 8, kTopSlot = 6, kBottomSlot = 7;
+    static constexpr int kHeldSlots = 9, kTopSlot = 6, kBottomSlot = 7, kSolveSlot = 8;
     static constexpr int kHeldRecords = kHeldSlots + 1;  // and the units' words
     RfgState::CompressorHeld* heldAt(int slot, std::size_t unit) {
         if (held == nullptr || slot < 0) return nullptr;
@@ -245,7 +246,7 @@ struct Balance {
             const float f = span != 0.0f ? std::clamp((load - clo) / span, 0.15f, 0.85f) : 0.5f;
             t = tlo + f * (thi - tlo);
             signalAt(t);
-            const float c = capacity(t);
+            const float c = capacity(t, kSolveSlot);
             if (std::fabs(1.0f - c / load) < tol) return t;
             if (c > load) {
                 thi = t;
@@ -303,15 +304,21 @@ struct Balance {
         return t;
     }
 
-    // Runs the compressors at t for the hour: flows scaled to the load.
-    void finishAt(float t) {
+    // Runs the compressors at t for the hour: flows scaled to the load
+    // (at a held slot, the point held there when it is the one offered).
+    void finishAt(float t, int slot = -1) {
         y.nset(cn, node::kSecondVar, 1.0f);
         each(32);
         offer(t);
         float f = 0.0f;
-        for (auto u : units) {
+        for (std::size_t k = 0; k < units.size(); ++k) {
+            const std::int32_t u = units[k];
             if (!running(u)) continue;
-            COMPRESSORALGS(rs(), 33, u);
+            if (slot >= 0) {
+                accumulationOf(k, slot);
+            } else {
+                COMPRESSORALGS(rs(), 33, u);
+            }
             f += y.n(u, nw::kFlow);
         }
         y.set(sg::kSuctionT, t);
@@ -895,7 +902,7 @@ void hourly(Group& y, std::int32_t mode) {
                             if (rs.status() == wctrl::kErrors) return;
                         }
                     } else {
-                        bl.finishAt(bl.solve(bl.rg.lower, cl, bl.rg.upper, cu));
+                        bl.finishAt(bl.solve(bl.rg.lower, cl, bl.rg.upper, cu), Balance::kSolveSlot);
                     }
                 }
                 if (mode == 31 && keepable && !bl.noted && rs.status() != wctrl::kErrors) {
