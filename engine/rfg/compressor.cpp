@@ -110,6 +110,7 @@ std::int64_t curveCounts(Comp& x, int w) {
     const std::int32_t p = x.i(w);
     if (p <= 0) return 0;
     std::int64_t s = 0;
+#pragma GCC unroll 8
     for (int k = curve::kXOutOfRange; k <= curve::kYExtrapolations; ++k)
         s += x.rs.aa.i(static_cast<std::int64_t>(p) + k);
     return s;

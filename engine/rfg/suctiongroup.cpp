@@ -590,6 +590,7 @@ bool balanceInputs(Group& y, const Balance& bl, std::vector<std::uint32_t>& v) {
         putI(j);
         if (j <= 0) return;
         const Word* q = rs.aa.span(static_cast<std::int64_t>(j) + curve::kXOutOfRange, kCounts);
+#pragma GCC unroll 8
         for (int t = 0; t < kCounts; ++t) putI(q[t].i());
     };
     for (auto u : bl.units) {
