@@ -359,6 +359,7 @@ struct Balance {
                 if (walkRunning[i] && (unitWords[i].in == v.in || unitWords[i].c == v.c)) return false;
             const std::uint32_t pd = v.down != 0 ? a[static_cast<std::int64_t>(v.down) + nw::kPressure].bits
                                                  : std::bit_cast<std::uint32_t>(compression::kUnknownPressure);
+#pragma GCC unroll 6
             for (int k = 0; k < 6; ++k) {
                 const RfgState::CompressorHeld& h = hp[static_cast<std::size_t>(k) * nu + j];
                 const RfgState::CompressorHeld::At at{std::bit_cast<std::uint32_t>(static_cast<float>(tk[k])),
@@ -397,6 +398,7 @@ struct Balance {
         const auto heldOf = [hp, nu](int k, std::size_t j) {
             return hp != nullptr ? hp + static_cast<std::size_t>(k) * nu + j : nullptr;
         };
+        #pragma GCC unroll 6
         for (int k = 0; k < 6; ++k) tk[k] = lower + 0.2f * static_cast<float>(k) * tr;
         // Whether every running unit holds its six points with their power
         // factors as the walk offers them: then the walk is worked from the
@@ -406,6 +408,7 @@ struct Balance {
         const bool inRegisters = heldWalk(trim, tk);
         if (inRegisters) {
             const float s5 = 0.2f * 5.0f;
+            #pragma GCC unroll 6
             for (int k = 0; k < 6; ++k) {
                 float c = 0.0f;
                 for (std::size_t j = 0; j < nu; ++j) {
@@ -451,6 +454,7 @@ struct Balance {
         const double l = load;
         constexpr double kTiny = 1.0e-6;
         double sa = 0.0, sb = 0.0;
+        #pragma GCC unroll 6
         for (int k = 0; k < 6; ++k) {
             wa[k] = kWeights[k] / std::max(q[k] - l, kTiny);
             wb[k] = kWeights[k] / std::max(std::fabs(l - (q[k] - qt[k])), kTiny);
@@ -458,6 +462,7 @@ struct Balance {
             sb += wb[k];
         }
         double qon = 0.0, qoff = 0.0;
+        #pragma GCC unroll 6
         for (int k = 0; k < 6; ++k) {
             wa[k] /= sa;
             wb[k] /= sb;
@@ -476,6 +481,7 @@ struct Balance {
         if (sumsInRegisters) {
             namespace cw = rfgwords::compressor;
             double on[6], other[6];
+            #pragma GCC unroll 6
             for (int k = 0; k < 6; ++k) {
                 on[k] = f * wa[k];
                 other[k] = f * wa[k] + (1.0 - f) * wb[k];
@@ -488,6 +494,7 @@ struct Balance {
                 const bool isTrim = us[j] == trim;
                 float flow = w.r(v.in, nw::kFlow), kw = w.r(v.c, cw::kHourKw);
                 float run = w.r(v.c, cw::kRunFraction), mult = w.r(v.c, cw::kCapMultiplier);
+                #pragma GCC unroll 6
                 for (int k = 0; k < 6; ++k) {
                     const RfgState::CompressorHeld& h = *heldOf(k, j);
                     const float wk = static_cast<float>(isTrim ? on[k] : other[k]);
@@ -508,6 +515,7 @@ struct Balance {
             put(cnode, node::kVars, 0.2f * 5.0f);
             put(dnode, nw::kRequiredTemp, static_cast<float>(tk[5]));
             if (any) put(cnode, node::kSecondVar, last);
+            #pragma GCC unroll 6
             for (int k = 0; k < 6; ++k) tmean += tk[k] * other[k];
         }
         for (int k = 0; k < 6 && !sumsInRegisters; ++k) {
