@@ -192,7 +192,7 @@ struct Balance {
     }
     // capacityAt / accumulateAt of unit k at a held slot: the held point
     // taken in line when it is the one offered, else the general step.
-    void capacityOf(std::size_t k, int slot) {
+    [[gnu::always_inline]] void capacityOf(std::size_t k, int slot) {
         RfgState::CompressorHeld* h = heldAt(slot, k);
         if (h != nullptr && k < fast.size() && fast[k] && compression::heldCapacity(a, unitWords[k], *h)) return;
         compression::capacityAt(rs(), units[k], h);
