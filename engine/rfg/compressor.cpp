@@ -39,15 +39,18 @@ struct Comp {
     RunState& rs;
     std::int32_t c;
     bool centrifugal;
-    float r(int w) const { return rs.aa.r(static_cast<std::int64_t>(c) + w); }
-    std::int32_t i(int w) const { return rs.aa.i(static_cast<std::int64_t>(c) + w); }
-    void set(int w, float v) { rs.aa.setR(static_cast<std::int64_t>(c) + w, v); }
-    void setI(int w, std::int32_t v) { rs.aa.setI(static_cast<std::int64_t>(c) + w, v); }
-    float n(std::int32_t p, int w) const { return p != 0 ? rs.aa.r(static_cast<std::int64_t>(p) + w) : 0.0f; }
+    // The words through the base pointer (the work array is never moved
+    // during a run; an index outside it goes through the checked access).
+    const RawWords a{rs.aa};
+    float r(int w) const { return a.r(c, w); }
+    std::int32_t i(int w) const { return a.i(c, w); }
+    void set(int w, float v) { a.setR(c, w, v); }
+    void setI(int w, std::int32_t v) { a.setI(c, w, v); }
+    float n(std::int32_t p, int w) const { return p != 0 ? a.r(p, w) : 0.0f; }
     void nset(std::int32_t p, int w, float v) {
-        if (p != 0) rs.aa.setR(static_cast<std::int64_t>(p) + w, v);
+        if (p != 0) a.setR(p, w, v);
     }
-    std::int32_t link(std::int32_t p) const { return p != 0 ? rs.aa.i(static_cast<std::int64_t>(p) + node::kLink) : 0; }
+    std::int32_t link(std::int32_t p) const { return p != 0 ? a.i(p, node::kLink) : 0; }
     std::int32_t refg() const { return i(cw::kRefrigerant); }
     std::int32_t inlet() const { return i(cw::kInletNode); }
     std::int32_t outlet() const { return i(cw::kOutletNode); }
@@ -107,6 +110,7 @@ std::int64_t curveCounts(Comp& x, int w) {
     const std::int32_t p = x.i(w);
     if (p <= 0) return 0;
     std::int64_t s = 0;
+#pragma GCC unroll 8
     for (int k = curve::kXOutOfRange; k <= curve::kYExtrapolations; ++k)
         s += x.rs.aa.i(static_cast<std::int64_t>(p) + k);
     return s;
@@ -344,8 +348,8 @@ Held::Words heldWords(Comp& x) {
     const std::int32_t powerCurve = w[cw::kPowerFT - cw::kType].i();
     const bool enthalpy = word(cw::kCapFSH) != 0 || word(cw::kPowerFSH) != 0 ||
                           (powerCurve > 0 && a.i(powerCurve, curve::kKind) == ck::kEfficiency);
-    // In this order: unitWords reads the compressor, kind and nodes from
-    // their places here.
+    // In this order: unitWords (compression_points.h) reads the compressor,
+    // kind and nodes from their places here.
     return {static_cast<std::uint32_t>(x.c),
             word(cw::kType),
             static_cast<std::uint32_t>(in),
@@ -384,37 +388,8 @@ Held::At heldAt(Comp& x) {
             down != 0 ? a[static_cast<std::int64_t>(down) + nw::kPressure].bits : std::bit_cast<std::uint32_t>(kUnknown)};
 }
 
-// Where heldWords puts the words the held points' fast steps read.
-constexpr int kUnitCompressor = 0, kUnitType = 1, kUnitInlet = 2, kUnitUpstream = 3, kUnitDownstream = 4,
-              kUnitControl = 15;
-
-// The hermetic compressor of a unit as the unit's record of words has it
-// (the record is checked once per balance, and no step of the balance
-// writes those words): its record and its inlet, upstream, downstream and
-// control nodes. False for no record, no compressor or another kind.
-struct UnitWords {
-    std::int32_t c = 0, in = 0, up = 0, down = 0, cn = 0;
-};
-[[gnu::always_inline]] inline bool unitWords(const Held* unit, UnitWords& v) {
-    if (unit == nullptr) return false;
-    const auto& w = unit->words;
-    const auto at = [&w](int k) { return static_cast<std::int32_t>(w[static_cast<std::size_t>(k)]); };
-    if (at(kUnitCompressor) <= 0 || at(kUnitType) != 1) return false;
-    v.c = at(kUnitCompressor);
-    v.in = at(kUnitInlet);
-    v.up = at(kUnitUpstream);
-    v.down = at(kUnitDownstream);
-    v.cn = at(kUnitControl);
-    return true;
-}
-
-// heldAt from the unit's words: the node words only.
-[[gnu::always_inline]] inline Held::At heldAtOf(const RawWords& a, const UnitWords& v) {
-    return {v.up != 0 ? a[static_cast<std::int64_t>(v.up) + nw::kRequiredTemp].bits : 0u,
-            v.cn != 0 ? a[static_cast<std::int64_t>(v.cn) + node::kVars].bits : 0u,
-            v.down != 0 ? a[static_cast<std::int64_t>(v.down) + nw::kPressure].bits
-                        : std::bit_cast<std::uint32_t>(kUnknown)};
-}
+using compression::unitWords;
+using compression::UnitWords;
 
 Point heldPoint(const Held& h) {
     Point p;
@@ -805,31 +780,13 @@ bool heldStill(RunState& rs, std::int32_t u, RfgState::CompressorHeld& unit) {
 
 void capacityAt(RunState& rs, std::int32_t u, RfgState::CompressorHeld* h, const RfgState::CompressorHeld* unit) {
     UnitWords v;
-    if (h != nullptr && h->point && unitWords(unit, v)) {
-        const RawWords a(rs.aa);
-        if (h->at == heldAtOf(a, v)) {
-            if (v.in != 0) a.setR(v.in, nw::kCapacityFlow, h->q * h->m);
-            return;
-        }
-    }
+    if (h != nullptr && unitWords(unit, v) && heldCapacity(RawWords(rs.aa), v, *h)) return;
     capacityAt(rs, u, h);
 }
 
 void accumulateAt(RunState& rs, std::int32_t u, RfgState::CompressorHeld* h, const RfgState::CompressorHeld* unit) {
     UnitWords v;
-    if (h != nullptr && h->point && h->power && unitWords(unit, v)) {
-        const RawWords a(rs.aa);
-        if (h->at == heldAtOf(a, v)) {
-            // accumulateHermetic at the held point, the same sums in the same order.
-            const float w = v.cn != 0 ? a.r(v.cn, node::kSecondVar) : 0.0f;
-            if (v.in != 0) a.setR(v.in, nw::kFlow, a.r(v.in, nw::kFlow) + h->q * h->m * w);
-            const float pw = h->pf * h->plr * w;
-            a.setR(v.c, cw::kHourKw, a.r(v.c, cw::kHourKw) + pw);
-            a.setR(v.c, cw::kRunFraction, a.r(v.c, cw::kRunFraction) + w);
-            a.setR(v.c, cw::kCapMultiplier, a.r(v.c, cw::kCapMultiplier) + h->m * w);
-            return;
-        }
-    }
+    if (h != nullptr && unitWords(unit, v) && heldAccumulation(RawWords(rs.aa), v, *h)) return;
     accumulateAt(rs, u, h);
 }
 
@@ -856,7 +813,7 @@ void capacityAt(RunState& rs, std::int32_t u, RfgState::CompressorHeld* h) {
     }
     Comp x{rs, c, false};
     const Held::At key = heldAt(x);
-    if (h->point && h->at == key) {
+    if (h->point && compression::sameAt(h->at, key)) {
         x.nset(x.inlet(), nw::kCapacityFlow, h->q * h->m);
         return;
     }
@@ -880,8 +837,26 @@ void accumulateAt(RunState& rs, std::int32_t u, RfgState::CompressorHeld* h) {
     Comp x{rs, c, false};
     const Held::At key = heldAt(x);
     const float w = x.n(x.i(cw::kControlNode), node::kSecondVar);
-    if (h->point && h->power && h->at == key) {
+    if (h->point && h->power && compression::sameAt(h->at, key)) {
         accumulateHermetic(x, heldPoint(*h), h->pf, h->plr, w);
+        return;
+    }
+    if (h->point && compression::sameAt(h->at, key)) {
+        // The point the capacity step held (its curves counted nothing):
+        // only its power factors are worked, from the held state, and held
+        // with it when their curves count nothing either.
+        const int powerCurves[3] = {cw::kPowerFT, cw::kPowerFSH, cw::kPowerFPlr};
+        std::int64_t before[3];
+        for (int k = 0; k < 3; ++k) before[k] = curveCounts(x, powerCurves[k]);
+        const Point p = heldPoint(*h);
+        const float pf = poweredAt(x, p, nullptr);
+        const float plr = partLoadAt(x, p, nullptr);
+        accumulateHermetic(x, p, pf, plr, w);
+        bool clean = rs.status() != wctrl::kErrors;
+        for (int k = 0; k < 3 && clean; ++k) clean = curveCounts(x, powerCurves[k]) == before[k];
+        h->power = clean;
+        h->pf = pf;
+        h->plr = plr;
         return;
     }
     std::int64_t counts[4];

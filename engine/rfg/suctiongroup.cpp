@@ -5,6 +5,7 @@
 // the last stage inside the throttling range, carries an auxiliary load, and
 // does its design-day set-up and checks.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -46,15 +47,18 @@ constexpr const char* kLabel = "SuctionGroup    ";
 struct Group {
     RunState& rs;
     std::int32_t g;
-    float r(int w) const { return rs.aa.r(static_cast<std::int64_t>(g) + w); }
-    std::int32_t i(int w) const { return rs.aa.i(static_cast<std::int64_t>(g) + w); }
-    void set(int w, float v) { rs.aa.setR(static_cast<std::int64_t>(g) + w, v); }
-    void setI(int w, std::int32_t v) { rs.aa.setI(static_cast<std::int64_t>(g) + w, v); }
-    float n(std::int32_t p, int w) const { return p != 0 ? rs.aa.r(static_cast<std::int64_t>(p) + w) : 0.0f; }
-    void nset(std::int32_t p, int w, float v) {
-        if (p != 0) rs.aa.setR(static_cast<std::int64_t>(p) + w, v);
+    // The words through the base pointer (the work array is never moved
+    // during a run; an index outside it goes through the checked access).
+    const RawWords a{rs.aa};
+    [[gnu::always_inline]] float r(int w) const { return a.r(g, w); }
+    [[gnu::always_inline]] std::int32_t i(int w) const { return a.i(g, w); }
+    [[gnu::always_inline]] void set(int w, float v) { a.setR(g, w, v); }
+    [[gnu::always_inline]] void setI(int w, std::int32_t v) { a.setI(g, w, v); }
+    [[gnu::always_inline]] float n(std::int32_t p, int w) const { return p != 0 ? a.r(p, w) : 0.0f; }
+    [[gnu::always_inline]] void nset(std::int32_t p, int w, float v) {
+        if (p != 0) a.setR(p, w, v);
     }
-    std::int32_t link(std::int32_t p) const { return p != 0 ? rs.aa.i(static_cast<std::int64_t>(p) + node::kLink) : 0; }
+    [[gnu::always_inline]] std::int32_t link(std::int32_t p) const { return p != 0 ? a.i(p, node::kLink) : 0; }
     std::int32_t refg() const { return i(sg::kRefrigerant); }
     float tsat(float p) const { return REFGT_FP(rs, refg(), p); }
     float psat(float t) const { return REFGP_FT(rs, refg(), t); }
@@ -162,9 +166,10 @@ struct Balance {
     }
     // The compressors' points held at the temperatures offered in every
     // pass: the cycling model's six (slots 0-5), the range's top and bottom
-    // (6, 7); per slot one for each unit.
+    // (6, 7), and the point the bracketed search last tried (8), at which
+    // the compressors are then run for the hour; per slot one for each unit.
     std::vector<RfgState::CompressorHeld>* held = nullptr;
-    static constexpr int kHeldSlots = 8, kTopSlot = 6, kBottomSlot = 7;
+    static constexpr int kHeldSlots = 9, kTopSlot = 6, kBottomSlot = 7, kSolveSlot = 8;
     static constexpr int kHeldRecords = kHeldSlots + 1;  // and the units' words
     RfgState::CompressorHeld* heldAt(int slot, std::size_t unit) {
         if (held == nullptr || slot < 0) return nullptr;
@@ -175,6 +180,27 @@ struct Balance {
     const RfgState::CompressorHeld* unitAt(std::size_t unit) const {
         if (held == nullptr) return nullptr;
         return &(*held)[static_cast<std::size_t>(kHeldSlots) * units.size() + unit];
+    }
+    // The nodes each unit's record names, unpacked once the records are
+    // checked (fast[k] false: a unit whose held points are never taken in
+    // line, as for a unit past the first eight or not of the hermetic kind).
+    std::array<compression::UnitWords, 8> unitWords{};
+    std::array<bool, 8> fast{};
+    void unpackUnits() {
+        for (std::size_t k = 0; k < units.size() && k < fast.size(); ++k)
+            fast[k] = compression::unitWords(unitAt(k), unitWords[k]);
+    }
+    // capacityAt / accumulateAt of unit k at a held slot: the held point
+    // taken in line when it is the one offered, else the general step.
+    [[gnu::always_inline]] void capacityOf(std::size_t k, int slot) {
+        RfgState::CompressorHeld* h = heldAt(slot, k);
+        if (h != nullptr && k < fast.size() && fast[k] && compression::heldCapacity(a, unitWords[k], *h)) return;
+        compression::capacityAt(rs(), units[k], h);
+    }
+    void accumulationOf(std::size_t k, int slot) {
+        RfgState::CompressorHeld* h = heldAt(slot, k);
+        if (h != nullptr && k < fast.size() && fast[k] && compression::heldAccumulation(a, unitWords[k], *h)) return;
+        compression::accumulateAt(rs(), units[k], h);
     }
 
     RunState& rs() { return y.rs; }
@@ -200,7 +226,7 @@ struct Balance {
         for (std::size_t k = 0; k < units.size(); ++k) {
             const std::int32_t u = units[k];
             if (!running(u)) continue;
-            compression::capacityAt(rs(), u, heldAt(slot, k), unitAt(k));
+            capacityOf(k, slot);
             c += nr(u, nw::kCapacityFlow);
         }
         return c;
@@ -208,8 +234,7 @@ struct Balance {
     // Every compressor's capacity at the top of the range (which run is
     // decided from these).
     void capacityAtTop() {
-        for (std::size_t k = 0; k < units.size(); ++k)
-            compression::capacityAt(rs(), units[k], heldAt(kTopSlot, k), unitAt(k));
+        for (std::size_t k = 0; k < units.size(); ++k) capacityOf(k, kTopSlot);
     }
 
     // Regula-falsi search between the brackets, each step kept away from the
@@ -221,7 +246,7 @@ struct Balance {
             const float f = span != 0.0f ? std::clamp((load - clo) / span, 0.15f, 0.85f) : 0.5f;
             t = tlo + f * (thi - tlo);
             signalAt(t);
-            const float c = capacity(t);
+            const float c = capacity(t, kSolveSlot);
             if (std::fabs(1.0f - c / load) < tol) return t;
             if (c > load) {
                 thi = t;
@@ -279,15 +304,21 @@ struct Balance {
         return t;
     }
 
-    // Runs the compressors at t for the hour: flows scaled to the load.
-    void finishAt(float t) {
+    // Runs the compressors at t for the hour: flows scaled to the load
+    // (at a held slot, the point held there when it is the one offered).
+    void finishAt(float t, int slot = -1) {
         y.nset(cn, node::kSecondVar, 1.0f);
         each(32);
         offer(t);
         float f = 0.0f;
-        for (auto u : units) {
+        for (std::size_t k = 0; k < units.size(); ++k) {
+            const std::int32_t u = units[k];
             if (!running(u)) continue;
-            COMPRESSORALGS(rs(), 33, u);
+            if (slot >= 0) {
+                accumulationOf(k, slot);
+            } else {
+                COMPRESSORALGS(rs(), 33, u);
+            }
             f += y.n(u, nw::kFlow);
         }
         y.set(sg::kSuctionT, t);
@@ -296,37 +327,147 @@ struct Balance {
         y.nset(cn, nw::kFlow, f > 0.0f ? load / f : 0.0f);
     }
 
+    // The cycling walk from the held points alone (heldWalk): per unit
+    // whether it runs, and the trim's unit (-1: no trim running, -2 a
+    // running trim outside the units, its capacity read as it stands).
+    std::array<bool, 8> walkRunning{};
+    int walkTrim = -1;
+    // Whether the cycling walk over the six points tk (the walk's offers)
+    // can be worked from the held points alone: every running unit of the
+    // hermetic kind with its record of words, as its own inlet, offered the
+    // temperature at the group's discharge node and the signal at its
+    // control node, and holding all six points with their power factors at
+    // the words the walk offers (its discharge pressure, which no step of
+    // the walk writes, read now); no two running units on one inlet or
+    // compressor, so their sums are each their own. Nothing is written.
+    bool heldWalk(std::int32_t trim, const double (&tk)[6]) {
+        const std::size_t nu = units.size();
+        if (held == nullptr || nu > fast.size() || cn == 0 || dn == 0 || cn == dn || trim == cn || trim == dn)
+            return false;
+        if (rs().status() == wctrl::kErrors) return false;
+        const RfgState::CompressorHeld* const hp = held->data();
+        walkTrim = -1;
+        for (std::size_t j = 0; j < nu; ++j) {
+            const std::int32_t u = units[j];
+            if (u == cn || u == dn) return false;
+            walkRunning[j] = nr(u, nw::kRunning) > 0.0f;
+            if (!walkRunning[j]) continue;
+            if (!fast[j]) return false;
+            const compression::UnitWords& v = unitWords[j];
+            if (v.in != u || v.up != dn || v.cn != cn || v.c <= 0) return false;
+            for (std::size_t i = 0; i < j; ++i)
+                if (walkRunning[i] && (unitWords[i].in == v.in || unitWords[i].c == v.c)) return false;
+            const std::uint32_t pd = v.down != 0 ? a[static_cast<std::int64_t>(v.down) + nw::kPressure].bits
+                                                 : std::bit_cast<std::uint32_t>(compression::kUnknownPressure);
+#pragma GCC unroll 6
+            for (int k = 0; k < 6; ++k) {
+                const RfgState::CompressorHeld& h = hp[static_cast<std::size_t>(k) * nu + j];
+                const RfgState::CompressorHeld::At at{std::bit_cast<std::uint32_t>(static_cast<float>(tk[k])),
+                                                      std::bit_cast<std::uint32_t>(0.2f * static_cast<float>(k)), pd};
+                if (!h.point || !h.power || !compression::sameAt(h.at, at)) return false;
+            }
+            if (u == trim) walkTrim = static_cast<int>(j);
+        }
+        if (walkTrim == -1 && trim != 0 && nr(trim, nw::kRunning) > 0.0f) walkTrim = -2;
+        return true;
+    }
+
     // The last stage cycles: the hour is split between the trim compressor
     // on (suction pulled down) and off (suction rising), each a trapezoid
     // over six points of the throttling range.
     void cycle(std::int32_t trim) {
         RunState& r = rs();
         static constexpr double kWeights[6] = {0.5, 1, 1, 1, 1, 0.5};
-        double tk[6], q[6], qt[6], a[6], b[6];
+        double tk[6], q[6], qt[6], wa[6], wb[6];
         const float tr = y.tr();
-        for (int k = 0; k < 6; ++k) {
+        // The balance's words in locals: the stores to the work array below
+        // (integer words) would otherwise have each read again after every one.
+        const RawWords w = a;
+        const std::int32_t cnode = cn, dnode = dn;
+        const float lower = rg.lower;
+        const std::size_t nu = units.size();
+        const std::int32_t* const us = units.begin();
+        RfgState::CompressorHeld* const hp = held != nullptr ? held->data() : nullptr;
+        const std::array<compression::UnitWords, 8> uw = unitWords;
+        const std::array<bool, 8> inLine = fast;
+        const auto get = [&w](std::int32_t p, int k) { return p != 0 ? w.r(p, k) : 0.0f; };
+        const auto put = [&w](std::int32_t p, int k, float v) {
+            if (p != 0) w.setR(p, k, v);
+        };
+        // The held point of unit j at slot k (as heldAt).
+        const auto heldOf = [hp, nu](int k, std::size_t j) {
+            return hp != nullptr ? hp + static_cast<std::size_t>(k) * nu + j : nullptr;
+        };
+        #pragma GCC unroll 6
+        for (int k = 0; k < 6; ++k) tk[k] = lower + 0.2f * static_cast<float>(k) * tr;
+        // Whether every running unit holds its six points with their power
+        // factors as the walk offers them: then the walk is worked from the
+        // held points, each unit's words read once and its sums kept in
+        // registers (the same operations in the same order), and only the
+        // words the walk leaves are written.
+        const bool inRegisters = heldWalk(trim, tk);
+        if (inRegisters) {
+            const float s5 = 0.2f * 5.0f;
+            #pragma GCC unroll 6
+            for (int k = 0; k < 6; ++k) {
+                float c = 0.0f;
+                for (std::size_t j = 0; j < nu; ++j) {
+                    if (!walkRunning[j]) continue;
+                    const RfgState::CompressorHeld& h = *heldOf(k, j);
+                    c += h.q * h.m;
+                }
+                q[k] = c;
+                qt[k] = 0.0f;
+                if (walkTrim >= 0) {
+                    const RfgState::CompressorHeld& h = *heldOf(k, static_cast<std::size_t>(walkTrim));
+                    qt[k] = h.q * h.m;
+                } else if (walkTrim == -2) {
+                    qt[k] = get(trim, nw::kCapacityFlow);
+                }
+            }
+            // What the walk's signals, offers and capacities leave.
+            put(cnode, node::kVars, s5);
+            put(dnode, nw::kRequiredTemp, static_cast<float>(tk[5]));
+            for (std::size_t j = 0; j < nu; ++j) {
+                if (!walkRunning[j]) continue;
+                const RfgState::CompressorHeld& h = *heldOf(5, j);
+                w.setR(uw[j].in, nw::kCapacityFlow, h.q * h.m);
+            }
+        }
+        for (int k = 0; k < 6 && !inRegisters; ++k) {
             const float s = 0.2f * static_cast<float>(k);
-            const float t = rg.lower + s * tr;
-            tk[k] = t;
-            signal(s);
-            q[k] = capacity(t, k);
-            qt[k] = trim != 0 && running(trim) ? nr(trim, nw::kCapacityFlow) : 0.0f;
+            const float t = lower + s * tr;
+            put(cnode, node::kVars, s);        // the signal
+            put(dnode, nw::kRequiredTemp, t);  // the offer: then the capacity of the running units
+            float c = 0.0f;
+            for (std::size_t j = 0; j < nu; ++j) {
+                const std::int32_t u = us[j];
+                if (!(get(u, nw::kRunning) > 0.0f)) continue;
+                RfgState::CompressorHeld* h = heldOf(k, j);
+                if (!(h != nullptr && j < inLine.size() && inLine[j] && compression::heldCapacity(w, uw[j], *h)))
+                    compression::capacityAt(r, u, h);
+                c += get(u, nw::kCapacityFlow);
+            }
+            q[k] = c;
+            qt[k] = trim != 0 && get(trim, nw::kRunning) > 0.0f ? get(trim, nw::kCapacityFlow) : 0.0f;
         }
         const double l = load;
         constexpr double kTiny = 1.0e-6;
         double sa = 0.0, sb = 0.0;
+        #pragma GCC unroll 6
         for (int k = 0; k < 6; ++k) {
-            a[k] = kWeights[k] / std::max(q[k] - l, kTiny);
-            b[k] = kWeights[k] / std::max(std::fabs(l - (q[k] - qt[k])), kTiny);
-            sa += a[k];
-            sb += b[k];
+            wa[k] = kWeights[k] / std::max(q[k] - l, kTiny);
+            wb[k] = kWeights[k] / std::max(std::fabs(l - (q[k] - qt[k])), kTiny);
+            sa += wa[k];
+            sb += wb[k];
         }
         double qon = 0.0, qoff = 0.0;
+        #pragma GCC unroll 6
         for (int k = 0; k < 6; ++k) {
-            a[k] /= sa;
-            b[k] /= sb;
-            qon += a[k] * q[k];
-            qoff += b[k] * (q[k] - qt[k]);
+            wa[k] /= sa;
+            wb[k] /= sb;
+            qon += wa[k] * q[k];
+            qoff += wb[k] * (q[k] - qt[k]);
         }
         double f = qon != qoff ? (l - qoff) / (qon - qoff) : 1.0;
         if (l < qoff || l > qon || f < 0.0 || f > 1.0) {
@@ -336,15 +477,58 @@ struct Balance {
         }
         each(32);
         double tmean = 0.0;
-        for (int k = 0; k < 6; ++k) {
-            signal(0.2f * static_cast<float>(k));
-            offer(static_cast<float>(tk[k]));
-            const double on = f * a[k], other = f * a[k] + (1.0 - f) * b[k];
-            for (std::size_t j = 0; j < units.size(); ++j) {
-                const std::int32_t u = units[j];
-                if (!running(u)) continue;
-                nput(cn, node::kSecondVar, static_cast<float>(u == trim ? on : other));
-                compression::accumulateAt(r, u, heldAt(k, j), unitAt(j));
+        const bool sumsInRegisters = inRegisters && r.status() != wctrl::kErrors;
+        if (sumsInRegisters) {
+            namespace cw = rfgwords::compressor;
+            double on[6], other[6];
+            #pragma GCC unroll 6
+            for (int k = 0; k < 6; ++k) {
+                on[k] = f * wa[k];
+                other[k] = f * wa[k] + (1.0 - f) * wb[k];
+            }
+            float last = 0.0f;
+            bool any = false;
+            for (std::size_t j = 0; j < nu; ++j) {
+                if (!walkRunning[j]) continue;
+                const compression::UnitWords& v = uw[j];
+                const bool isTrim = us[j] == trim;
+                float flow = w.r(v.in, nw::kFlow), kw = w.r(v.c, cw::kHourKw);
+                float run = w.r(v.c, cw::kRunFraction), mult = w.r(v.c, cw::kCapMultiplier);
+                #pragma GCC unroll 6
+                for (int k = 0; k < 6; ++k) {
+                    const RfgState::CompressorHeld& h = *heldOf(k, j);
+                    const float wk = static_cast<float>(isTrim ? on[k] : other[k]);
+                    flow = flow + h.q * h.m * wk;
+                    const float pw = h.pf * h.plr * wk;
+                    kw = kw + pw;
+                    run = run + wk;
+                    mult = mult + h.m * wk;
+                }
+                w.setR(v.in, nw::kFlow, flow);
+                w.setR(v.c, cw::kHourKw, kw);
+                w.setR(v.c, cw::kRunFraction, run);
+                w.setR(v.c, cw::kCapMultiplier, mult);
+                last = static_cast<float>(isTrim ? on[5] : other[5]);
+                any = true;
+            }
+            // What the walk's signals, offers and weights leave.
+            put(cnode, node::kVars, 0.2f * 5.0f);
+            put(dnode, nw::kRequiredTemp, static_cast<float>(tk[5]));
+            if (any) put(cnode, node::kSecondVar, last);
+            #pragma GCC unroll 6
+            for (int k = 0; k < 6; ++k) tmean += tk[k] * other[k];
+        }
+        for (int k = 0; k < 6 && !sumsInRegisters; ++k) {
+            put(cnode, node::kVars, 0.2f * static_cast<float>(k));         // the signal
+            put(dnode, nw::kRequiredTemp, static_cast<float>(tk[k]));      // the offer
+            const double on = f * wa[k], other = f * wa[k] + (1.0 - f) * wb[k];
+            for (std::size_t j = 0; j < nu; ++j) {
+                const std::int32_t u = us[j];
+                if (!(get(u, nw::kRunning) > 0.0f)) continue;
+                put(cnode, node::kSecondVar, static_cast<float>(u == trim ? on : other));
+                RfgState::CompressorHeld* h = heldOf(k, j);
+                if (!(h != nullptr && j < inLine.size() && inLine[j] && compression::heldAccumulation(w, uw[j], *h)))
+                    compression::accumulateAt(r, u, h);
                 if (r.status() == wctrl::kErrors) return;
             }
             tmean += tk[k] * other;
@@ -398,11 +582,25 @@ bool balanceInputs(Group& y, const Balance& bl, std::vector<std::uint32_t>& v) {
     putR(bl.rg.lower);
     putI(bl.type);
     putR(bl.tol);
-    putR(y.tr());
-    for (int w : {sg::kCycleLastStage, sg::kLastCtrl, sg::kUpperHours, sg::kLowerHours, sg::kUpperWarned,
-                  sg::kLowerWarned, sg::kControlNode, sg::kDischargeNode})
-        putI(y.i(w));
+    const std::int32_t g = y.g;
+    putR(a.r(g, sg::kThrottle));
+    putI(a.i(g, sg::kCycleLastStage));
+    putI(a.i(g, sg::kLastCtrl));
+    putI(a.i(g, sg::kUpperHours));
+    putI(a.i(g, sg::kLowerHours));
+    putI(a.i(g, sg::kUpperWarned));
+    putI(a.i(g, sg::kLowerWarned));
+    putI(a.i(g, sg::kControlNode));
+    putI(a.i(g, sg::kDischargeNode));
     putI(static_cast<std::int32_t>(bl.units.size()));
+    // A curve's pointer and, for a curve given, its counts of values out of range.
+    const auto curveWords = [&](std::int32_t j) {
+        putI(j);
+        if (j <= 0) return;
+        const Word* q = rs.aa.span(static_cast<std::int64_t>(j) + curve::kXOutOfRange, kCounts);
+#pragma GCC unroll 8
+        for (int t = 0; t < kCounts; ++t) putI(q[t].i());
+    };
     for (auto u : bl.units) {
         putI(u);
         putR(n(u, nw::kRunning));
@@ -427,13 +625,12 @@ bool balanceInputs(Group& y, const Balance& bl, std::vector<std::uint32_t>& v) {
         putR(at(cp::kCapScale).r());
         putR(at(cp::kPowerScale).r());
         putI(at(cp::kControlNode).i());
-        for (int k : {cp::kCapFT, cp::kCapFSH, cp::kMinPlrFT, cp::kPowerFT, cp::kPowerFSH, cp::kPowerFPlr}) {
-            const std::int32_t j = at(k).i();
-            putI(j);
-            if (j <= 0) continue;
-            const Word* q = rs.aa.span(static_cast<std::int64_t>(j) + curve::kXOutOfRange, kCounts);
-            for (int t = 0; t < kCounts; ++t) putI(q[t].i());
-        }
+        curveWords(at(cp::kCapFT).i());
+        curveWords(at(cp::kCapFSH).i());
+        curveWords(at(cp::kMinPlrFT).i());
+        curveWords(at(cp::kPowerFT).i());
+        curveWords(at(cp::kPowerFSH).i());
+        curveWords(at(cp::kPowerFPlr).i());
     }
     v[0] = static_cast<std::uint32_t>(o - v.data());
     return true;
@@ -447,31 +644,52 @@ bool sameInputs(const std::vector<std::uint32_t>& a, const std::vector<std::uint
 }
 
 // What the balance leaves (before the coupling step and the compressors'
-// finish): keep with restore = false, put back with restore = true.
-void balanceOutputs(Group& y, const Balance& bl, std::vector<std::uint32_t>& v, bool restore) {
+// finish): kept into o (kRestore false) or put back from o (true), the words
+// in the same order both ways, so no count is needed.
+template <bool kRestore>
+void moveOutputs(Group& y, const Balance& bl, std::uint32_t* o) {
     namespace cp = rfgwords::compressor;
-    RunState& rs = y.rs;
-    const RawWords a(rs.aa);
-    constexpr std::size_t kGroupWords = 9, kUnitWords = 6;
-    // Sized once for the most the group can keep: the words are put back in
-    // the order they were kept, so no count is needed.
-    if (const std::size_t most = kGroupWords + kUnitWords * bl.units.size(); !restore && v.size() < most) v.resize(most);
-    std::uint32_t* o = v.data();
+    const RawWords a(y.rs.aa);
     // Word k of record p (none when p is 0): its bits kept or put back.
-    const auto rec = [&](std::int32_t p, int k) {
+    const auto rec = [&a, &o](std::int32_t p, int k) {
         if (p <= 0) return;
         Word& w = a[static_cast<std::int64_t>(p) + k];
-        if (restore) w.setI(static_cast<std::int32_t>(*o++));
-        else *o++ = static_cast<std::uint32_t>(w.i());
+        if constexpr (kRestore) {
+            w.setI(static_cast<std::int32_t>(*o++));
+        } else {
+            *o++ = static_cast<std::uint32_t>(w.i());
+        }
     };
-    for (int w : {sg::kUpperT, sg::kSuctionT, sg::kOnFraction, sg::kOffCapacity, sg::kLastCtrl}) rec(y.g, w);
-    const std::int32_t cn = y.control();
-    for (int w : {node::kVars, node::kSecondVar, nw::kFlow}) rec(cn, w);
-    rec(y.discharge(), nw::kRequiredTemp);
+    const std::int32_t g = y.g;
+    rec(g, sg::kUpperT);
+    rec(g, sg::kSuctionT);
+    rec(g, sg::kOnFraction);
+    rec(g, sg::kOffCapacity);
+    rec(g, sg::kLastCtrl);
+    const std::int32_t cn = bl.cn;
+    rec(cn, node::kVars);
+    rec(cn, node::kSecondVar);
+    rec(cn, nw::kFlow);
+    rec(bl.dn, nw::kRequiredTemp);
     for (auto u : bl.units) {
-        for (int w : {nw::kFlow, nw::kCapacityFlow, nw::kRunning}) rec(u, w);
+        rec(u, nw::kFlow);
+        rec(u, nw::kCapacityFlow);
+        rec(u, nw::kRunning);
         const std::int32_t c = a.i(u, node::kOwner);
-        for (int w : {cp::kHourKw, cp::kRunFraction, cp::kCapMultiplier}) rec(c, w);
+        rec(c, cp::kHourKw);
+        rec(c, cp::kRunFraction);
+        rec(c, cp::kCapMultiplier);
+    }
+}
+
+void balanceOutputs(Group& y, const Balance& bl, std::vector<std::uint32_t>& v, bool restore) {
+    constexpr std::size_t kGroupWords = 9, kUnitWords = 6;
+    // Sized once for the most the group can keep.
+    if (const std::size_t most = kGroupWords + kUnitWords * bl.units.size(); !restore && v.size() < most) v.resize(most);
+    if (restore) {
+        moveOutputs<true>(y, bl, v.data());
+    } else {
+        moveOutputs<false>(y, bl, v.data());
     }
 }
 
@@ -615,6 +833,11 @@ void hourly(Group& y, std::int32_t mode) {
         const bool keepable = (mode == 31 || kept.valid) && balanceInputs(y, bl, in);
         if (keepable && kept.valid && sameInputs(kept.in, in)) {
             balanceOutputs(y, bl, kept.out, true);
+            // A balance kept with a load above 0 checked the units' records
+            // of words, and its inputs, the same to the bit, hold each unit's
+            // compressor and kind: the compressors' clearing and end of the
+            // hour are done for the compressor each record names.
+            if (bl.load > 0.0f && kept.held.size() == Balance::kHeldRecords * bl.units.size()) bl.held = &kept.held;
             if (bl.load > 0.0f) dampCoupling(y, bl, tIn, mode);
         } else {
             kept.valid = false;
@@ -638,6 +861,7 @@ void hourly(Group& y, std::int32_t mode) {
                             h.point = h.power = false;
                         }
                 bl.held = &kept.held;
+                bl.unpackUnits();
                 // Capacity at the top of the range, and which compressors run.
                 bl.signal(1.0f);
                 bl.offer(bl.rg.upper);
@@ -687,7 +911,7 @@ void hourly(Group& y, std::int32_t mode) {
                             if (rs.status() == wctrl::kErrors) return;
                         }
                     } else {
-                        bl.finishAt(bl.solve(bl.rg.lower, cl, bl.rg.upper, cu));
+                        bl.finishAt(bl.solve(bl.rg.lower, cl, bl.rg.upper, cu), Balance::kSolveSlot);
                     }
                 }
                 if (mode == 31 && keepable && !bl.noted && rs.status() != wctrl::kErrors) {

@@ -407,6 +407,9 @@ TEST_F(Rig, HeldCompressorPointsGiveTheFreshResultsAndFollowEveryInput) {
     const auto outputs = [&](int k) {
         std::vector<std::uint32_t> v;
         for (int w : {sgw::kSuctionT, sgw::kOnFraction, sgw::kOffCapacity, sgw::kCompressorKw}) v.push_back(bitsOf(R(gs[k], w)));
+        // The words the cycling walk leaves on the control and discharge nodes.
+        for (int w : {node::kVars, node::kSecondVar, nww::kFlow}) v.push_back(bitsOf(groupNode(gs[k], sgw::kControlNode, w)));
+        v.push_back(bitsOf(groupNode(gs[k], sgw::kDischargeNode, nww::kRequiredTemp)));
         for (auto c : cs[k]) {
             for (int w : {cpw::kHourKw, cpw::kRunFraction, cpw::kCapMultiplier}) v.push_back(bitsOf(R(c, w)));
             for (int w : {nww::kFlow, nww::kCapacityFlow, nww::kRunning}) v.push_back(bitsOf(inletR(c, w)));
@@ -458,6 +461,123 @@ TEST_F(Rig, HeldCompressorPointsGiveTheFreshResultsAndFollowEveryInput) {
     run(1080, 118);
     EXPECT_GT(I(lim[0], curve::kXOutOfRange), 0);
     EXPECT_EQ(I(lim[0], curve::kXOutOfRange), I(lim[1], curve::kXOutOfRange));
+}
+
+// The point the bracketed search last tried is held like the fixed ones and
+// the compressors are run at it from there: a load solved inside the range
+// gives the fresh evaluation's results to the bit, at a point held or
+// worked again, and after its discharge pressure has moved. Two groups
+// alike; the second's held points are dropped before every call.
+TEST_F(Rig, SolvedPointHeldGivesTheFreshResults) {
+    std::int32_t gs[2];
+    std::int32_t cs[2][2];
+    for (int k = 0; k < 2; ++k) {
+        gs[k] = group(k == 0 ? "HELD" : "FRESH", 1, 20, 4);
+        rs.aa.setR(gs[k] + sgw::kMidpointT, 18);
+        rs.aa.setI(gs[k] + sgw::kCycleLastStage, 1);
+        makeNodes(gs[k]);
+    }
+    for (int k = 0; k < 2; ++k) {
+        cs[k][0] = compressor(gs[k], 600, 10, 1);
+        cs[k][1] = compressor(gs[k], 300, 5, 1);
+        for (auto c : cs[k]) rs.aa.setI(c + cpw::kPowerFT, curveRec(curve::kBiLinear, {2, 0.05f, 0, 0.01f}));
+    }
+    wire();
+    const auto bitsOf = [](float v) { return std::bit_cast<std::uint32_t>(v); };
+    const auto outputs = [&](int k) {
+        std::vector<std::uint32_t> v;
+        for (int w : {sgw::kSuctionT, sgw::kOnFraction, sgw::kCompressorKw}) v.push_back(bitsOf(R(gs[k], w)));
+        for (auto c : cs[k]) {
+            for (int w : {cpw::kHourKw, cpw::kRunFraction, cpw::kCapMultiplier}) v.push_back(bitsOf(R(c, w)));
+            for (int w : {nww::kFlow, nww::kCapacityFlow}) v.push_back(bitsOf(inletR(c, w)));
+            for (int w : {nww::kFlow, nww::kEnthalpy}) v.push_back(bitsOf(outletR(c, w)));
+        }
+        return v;
+    };
+    int step = 0;
+    const auto run = [&](float flow) {
+        ++step;
+        for (int k = 0; k < 2; ++k) {
+            load(gs[k], flow);
+            for (auto& e : rs.rfg.suctionBalances)
+                if (k == 1 && e.group == gs[1]) e.held.clear();
+            hour(gs[k]);
+        }
+        EXPECT_EQ(outputs(0), outputs(1)) << "step " << step;
+        // Solved inside the range (16-20 F) with both running: no cycling.
+        EXPECT_EQ(R(gs[0], sgw::kOnFraction), 1.0f) << "step " << step;
+        EXPECT_GT(R(gs[0], sgw::kSuctionT), 16.0f) << "step " << step;
+        EXPECT_LT(R(gs[0], sgw::kSuctionT), 20.0f) << "step " << step;
+    };
+    // Both running give 1140 lb/hr at 16 F and 1200 at 20 F.
+    run(1170);
+    run(1170);  // the same load: the solved point found held
+    run(1185);
+    rs.aa.setR(dnode + nww::kPressure, 210.0f);  // condensing at 90 F: the point moves
+    run(1185);
+    run(1185);
+}
+
+// The supply pass that puts back the balance the load pass kept ends the
+// compressors' hour as a supply pass balancing afresh does, to the bit:
+// cycling, solved inside the range and short of capacity. Two groups alike
+// see the same calls; the second's kept balance is dropped before its
+// supply pass.
+TEST_F(Rig, KeptBalancePutBackEndsTheHourAsAFreshBalance) {
+    std::int32_t gs[2];
+    std::int32_t cs[2][2];
+    for (int k = 0; k < 2; ++k) {
+        gs[k] = group(k == 0 ? "KEPT" : "FRESH", 1, 20, 4);
+        rs.aa.setR(gs[k] + sgw::kMidpointT, 18);
+        rs.aa.setI(gs[k] + sgw::kCycleLastStage, 1);
+        makeNodes(gs[k]);
+    }
+    for (int k = 0; k < 2; ++k) {
+        cs[k][0] = compressor(gs[k], 600, 10, 1);
+        cs[k][1] = compressor(gs[k], 300, 5, 1);
+        for (auto c : cs[k]) rs.aa.setI(c + cpw::kPowerFT, curveRec(curve::kBiLinear, {2, 0.05f, 0, 0.01f}));
+    }
+    wire();
+    const auto balanceOf = [&](std::int32_t g) -> RfgState::SuctionBalance* {
+        for (auto& e : rs.rfg.suctionBalances)
+            if (e.group == g) return &e;
+        return nullptr;
+    };
+    const auto bitsOf = [](float v) { return std::bit_cast<std::uint32_t>(v); };
+    const auto outputs = [&](int k) {
+        std::vector<std::uint32_t> v;
+        for (int w : {sgw::kSuctionT, sgw::kOnFraction, sgw::kOffCapacity, sgw::kCompressorKw}) v.push_back(bitsOf(R(gs[k], w)));
+        for (auto c : cs[k]) {
+            for (int w : {cpw::kHourKw, cpw::kRunFraction, cpw::kCapMultiplier}) v.push_back(bitsOf(R(c, w)));
+            for (int w : {nww::kFlow, nww::kCapacityFlow, nww::kRunning, nww::kHeat}) v.push_back(bitsOf(inletR(c, w)));
+            for (int w : {nww::kFlow, nww::kEnthalpy, nww::kHeat}) v.push_back(bitsOf(outletR(c, w)));
+        }
+        return v;
+    };
+    // 1000 lb/hr cycles the trim (the held test's case), 1200 is solved with
+    // both running at the top of the range (1140-1200 lb/hr from 16 to
+    // 20 F), 1500 is short of capacity.
+    // The first hour's supply pass balances again: the load pass set the
+    // running flags, which are among the inputs.
+    bool first = true;
+    for (const float flow : {1000.0f, 1000.0f, 1200.0f, 1500.0f, 1000.0f}) {
+        for (int k = 0; k < 2; ++k) {
+            load(gs[k], flow);
+            SUCTIONGROUP_BALANCE(rs, 10, gs[k]);
+            SUCTIONGROUP_BALANCE(rs, 31, gs[k]);
+        }
+        ASSERT_NE(balanceOf(gs[1]), nullptr);
+        EXPECT_TRUE(balanceOf(gs[1])->valid) << flow;
+        balanceOf(gs[1])->valid = false;
+        for (int k = 0; k < 2; ++k) SUCTIONGROUP_BALANCE(rs, 32, gs[k]);
+        if (!first) EXPECT_TRUE(balanceOf(gs[0])->valid) << flow;  // put back, not balanced again
+        first = false;
+        EXPECT_FALSE(balanceOf(gs[1])->valid) << flow;
+        EXPECT_EQ(outputs(0), outputs(1)) << flow;
+        float pumped = 0.0f;
+        for (auto c : cs[0]) pumped += outletR(c, nww::kFlow);
+        EXPECT_NEAR(pumped, flow, 1e-3f * flow) << flow;
+    }
 }
 
 // The held points' fast steps find the compressor and its nodes from the
