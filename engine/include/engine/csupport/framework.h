@@ -219,6 +219,12 @@ std::int32_t NEWHISTORY(RunState& rs, std::int32_t type, std::int32_t word19, st
                         float relax, const TestedVars& tested);
 namespace history_detail {
 
+// dst[k] = base[items[k]] for k from 0, eight a round, while a round's items
+// lie in 1 .. cap and name none of the targets (where the processor gathers;
+// none otherwise): the number copied (a multiple of eight), the caller
+// copying the rest one by one.
+std::int64_t gatherWords(Word* dst, const Word* items, std::int64_t n, const Word* base, std::int64_t cap);
+
 // The words a history start reads and writes, checked at once: the tags and
 // the words in use (never changed by a start) are read by the caller once.
 struct InitWords {
@@ -267,6 +273,9 @@ struct InitWords {
         // Four a round while four remain (a plant history keeps tens of
         // values, a meter's one), then one by one; in order either way.
         std::int64_t j = 1;
+        // Eight at a time where the processor gathers (the copies of a
+        // plant history); then, or else, four a round.
+        if (nv >= 8) j += gatherWords(w + hist::kStored + 1, items, nv, x.a.base, x.a.cap);
         for (; j + 3 <= nv; j += 4) {
             w[hist::kStored + j] = x.a[items[j - 1].i()];
             w[hist::kStored + j + 1] = x.a[items[j].i()];
