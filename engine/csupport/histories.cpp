@@ -137,8 +137,8 @@ std::string fixedText(std::string_view s, std::size_t n) {
 
 // ---- damped values eight a round (AVX2 gathers) ---------------------------
 //
-// A history's start and its accepted updates copy the values of its damped
-// variables (tens of them for a plant history) into its record. Where the
+// A history's start copies the values of its damped variables (tens of
+// them for a plant history) into its record. Where the
 // processor gathers, eight are taken at once: their indices tested against
 // the array's bounds together and the words read with one gather. A round
 // with an index outside the array, or naming one of the copies' own target
@@ -488,13 +488,8 @@ void cnvgcheckAccept(RunState& rs, Word* w, const Word* items, std::int32_t nt, 
             w[hist::kAccChange + j] = w[hist::kChange + j];
             w[hist::kStored + j] = x;
         }
-        // The untested values: eight at a time where the processor gathers.
-        std::int32_t j = nt + 1;
-        if (nv - nt >= 8)
-            j += static_cast<std::int32_t>(
-                history_detail::gatherWords(w + hist::kStored + j, items + nt, nv - nt, a.base, a.cap));
 #pragma GCC unroll 4
-        for (; j <= nv; ++j) w[hist::kStored + j] = a[items[j - 1].i()];
+        for (std::int32_t j = nt + 1; j <= nv; ++j) w[hist::kStored + j] = a[items[j - 1].i()];
     } else {
         for (std::int32_t j = 1; j <= nt; ++j) {
             Word& x = a[items[j - 1].i()];
