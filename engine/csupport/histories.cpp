@@ -277,7 +277,7 @@ using history_detail::initFast;
     // The damped variables' values as they stand (word copies).
     const RawWords a(rs.aa);
 #pragma GCC unroll 4
-    for (std::int32_t j = 1; j <= v.nv; ++j) w[hist::kStored + j] = a[v.items[j - 1].i()];
+    for (std::int32_t j = 1; j <= v.nv; ++j) w[hist::kStored + j] = a.get(v.items[j - 1].i());
     const std::int32_t nt = w[hist::kNumTested].i();
     if (nt >= 1 && nt <= hist::kMaxTested) {
         // Words 29 .. 40 lie inside the header the view checked. The
@@ -463,7 +463,7 @@ void cnvgcheckDamped(RunState& rs, std::int32_t mode, Word* w, const Word* items
     bool oscillating = false;
     const float Rf = w[hist::kR].r();
     for (std::int32_t k = 1; k <= nt; ++k) {
-        const float X = a[items[k - 1].i()].r();
+        const float X = a.get(items[k - 1].i()).r();
         const float P = w[hist::kStored + k].r();
         const float D = X - P;
         w[hist::kChange + k].setR(D);
@@ -484,12 +484,12 @@ void cnvgcheckAccept(RunState& rs, Word* w, const Word* items, std::int32_t nt, 
         // Each value stored as it stands (the word read before the change
         // words are written).
         for (std::int32_t j = 1; j <= nt; ++j) {
-            const Word x = a[items[j - 1].i()];
+            const Word x = a.get(items[j - 1].i());
             w[hist::kAccChange + j] = w[hist::kChange + j];
             w[hist::kStored + j] = x;
         }
 #pragma GCC unroll 4
-        for (std::int32_t j = nt + 1; j <= nv; ++j) w[hist::kStored + j] = a[items[j - 1].i()];
+        for (std::int32_t j = nt + 1; j <= nv; ++j) w[hist::kStored + j] = a.get(items[j - 1].i());
     } else {
         for (std::int32_t j = 1; j <= nt; ++j) {
             Word& x = a[items[j - 1].i()];

@@ -82,6 +82,20 @@ struct RawWords {
             return base[k];
         return aa->w(k);
     }
+    // Word k by value: the common case one load from the base (the
+    // reference above makes the compiler form the word's address first).
+    [[gnu::always_inline]] Word get(std::int64_t k) const {
+        if (static_cast<std::uint64_t>(k - 1) < static_cast<std::uint64_t>(cap)) [[likely]]
+            return base[k];
+        return aa->w(k);
+    }
+    // Word k set to v, the common case one store through the base.
+    [[gnu::always_inline]] void put(std::int64_t k, Word v) const {
+        if (static_cast<std::uint64_t>(k - 1) < static_cast<std::uint64_t>(cap)) [[likely]]
+            base[k] = v;
+        else
+            aa->w(k) = v;
+    }
     [[gnu::always_inline]] std::int32_t i(std::int64_t p, int k) const { return (*this)[p + k].i(); }
     [[gnu::always_inline]] float r(std::int64_t p, int k) const { return (*this)[p + k].r(); }
     [[gnu::always_inline]] void setI(std::int64_t p, int k, std::int32_t v) const { (*this)[p + k].setI(v); }

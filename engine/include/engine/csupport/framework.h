@@ -277,12 +277,12 @@ struct InitWords {
         // plant history); then, or else, four a round.
         if (nv >= 8) j += gatherWords(w + hist::kStored + 1, items, nv, x.a.base, x.a.cap);
         for (; j + 3 <= nv; j += 4) {
-            w[hist::kStored + j] = x.a[items[j - 1].i()];
-            w[hist::kStored + j + 1] = x.a[items[j].i()];
-            w[hist::kStored + j + 2] = x.a[items[j + 1].i()];
-            w[hist::kStored + j + 3] = x.a[items[j + 2].i()];
+            w[hist::kStored + j] = x.a.get(items[j - 1].i());
+            w[hist::kStored + j + 1] = x.a.get(items[j].i());
+            w[hist::kStored + j + 2] = x.a.get(items[j + 1].i());
+            w[hist::kStored + j + 3] = x.a.get(items[j + 2].i());
         }
-        for (; j <= nv; ++j) w[hist::kStored + j] = x.a[items[j - 1].i()];
+        for (; j <= nv; ++j) w[hist::kStored + j] = x.a.get(items[j - 1].i());
     }
     // The changes of tested variables 1 .. nt, two stores each (written out:
     // as a loop the compiler makes two general fills of it). The copies above
@@ -343,7 +343,7 @@ void historyInitGeneral(RunState& rs, std::int32_t s);
 // accepted update back, when there is one.
 [[gnu::always_inline]] inline void historyRestore(const RawWords& a, const Word* w, const Word* items, std::int32_t nv) {
     if (w[hist::kAccepted].i() >= 1)
-        for (std::int32_t j = 1; j <= nv; ++j) a[items[j - 1].i()] = w[hist::kStored + j];
+        for (std::int32_t j = 1; j <= nv; ++j) a.put(items[j - 1].i(), w[hist::kStored + j]);
 }
 void cnvgcheckGeneral(RunState& rs, std::int32_t mode, std::int32_t h);
 void cnvgcheckDamped(RunState& rs, std::int32_t mode, Word* w, const Word* items, std::int32_t nt, std::int32_t nv,
@@ -391,7 +391,7 @@ void cnvgcheckAccept(RunState& rs, Word* w, const Word* items, std::int32_t nt, 
     w[hist::kFlag].setI(0);
     const float Rf = w[hist::kR].r();
     for (std::int32_t k = 1; k <= nt; ++k) {
-        const float X = a[items[k - 1].i()].r();
+        const float X = a.get(items[k - 1].i()).r();
         const float P = w[hist::kStored + k].r();
         const float e = w[hist::kTol + k].r();
         const std::int32_t m = w[hist::kMode + k].i();
