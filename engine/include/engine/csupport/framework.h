@@ -244,6 +244,9 @@ struct InitWords {
 // The history at h (1 <= h, h + 44 <= the array's last word) started through
 // one base pointer when its damped-variable list lies wholly in the array and
 // it tests one to six variables; false (nothing written) otherwise.
+// Gather: the copies eight a round where the processor gathers (the chain's
+// start; the inline start of one history keeps its loop free of the call).
+template <bool Gather = true>
 [[gnu::always_inline]] inline bool initFast(const InitWords& x, std::int64_t h, bool keepFlag) {
     Word* const w = x.a.base + h;
     const std::int64_t list = w[hist::kDampVars].i();
@@ -275,7 +278,7 @@ struct InitWords {
         std::int64_t j = 1;
         // Eight at a time where the processor gathers (the copies of a
         // plant history); then, or else, four a round.
-        if (nv >= 8) j += gatherWords(w + hist::kStored + 1, items, nv, x.a.base, x.a.cap);
+        if (Gather && nv >= 8) j += gatherWords(w + hist::kStored + 1, items, nv, x.a.base, x.a.cap);
         for (; j + 3 <= nv; j += 4) {
             w[hist::kStored + j] = x.a.get(items[j - 1].i());
             w[hist::kStored + j + 1] = x.a.get(items[j].i());
@@ -320,7 +323,7 @@ void historyInitGeneral(RunState& rs, std::int32_t s);
     if (h >= 1 && h + hist::kHeaderWords <= rs.aa.capacity() && h <= rs.sim.iax.i(iax::kTop) &&
         rs.aa.base()[h] == rs.csupport.fw.idents.w(idents::kHistory)) [[likely]] {
         const history_detail::InitWords x(rs);
-        if (history_detail::initFast(x, h, false)) [[likely]]
+        if (history_detail::initFast<false>(x, h, false)) [[likely]]
             return;
     }
     historyInitGeneral(rs, s);
