@@ -632,12 +632,16 @@ std::int32_t iterReqdHstyListWalk(RunState& rs, std::int32_t s) {
         return hstyListWalkChecked(rs, s, 0);
     const Word* const items = base + list + lst::kItems;
     const Word tag = rs.csupport.fw.idents.w(idents::kHistory);
-    const std::uint64_t insideU = insideBound(rs, RawWords(rs.aa), hist::kFlag);
+    // The bound fits 32 bits (it is at most the array's capacity): item - 1
+    // in 32 unsigned bits, below it for 1 <= item <= inside, indexes the
+    // words from word 1 with no widening of its own.
+    const std::uint32_t inside32 = static_cast<std::uint32_t>(insideBound(rs, RawWords(rs.aa), hist::kFlag));
+    const Word* const from1 = base + 1;
     for (std::int32_t i = 0; i < n; ++i) {
-        const std::int64_t it = items[i].i();
-        if (static_cast<std::uint64_t>(it - 1) >= insideU) [[unlikely]]
+        const std::uint32_t u = items[i].bits - 1u;
+        if (u >= inside32) [[unlikely]]
             return hstyListWalkChecked(rs, s, i);
-        const Word* r = base + it;
+        const Word* r = from1 + u;
         if (r[0] == tag && r[hist::kFlag].i() > 0) return 1;
     }
     return 0;
@@ -773,13 +777,15 @@ std::int32_t iterReqdNodeListWalk(RunState& rs, std::int32_t clear, std::int32_t
         return nodeListWalkChecked(rs, clear, s, 0, false, 0);
     const Word* const items = base + list + lst::kItems;
     const Word tag = rs.csupport.fw.idents.w(idents::kNode);
-    const std::uint64_t insideU = insideBound(rs, RawWords(rs.aa), node::kIterFlag);
+    // item - 1 in 32 unsigned bits, as in the history-list walk.
+    const std::uint32_t inside32 = static_cast<std::uint32_t>(insideBound(rs, RawWords(rs.aa), node::kIterFlag));
+    Word* const from1 = base + 1;
     bool any = false;
     for (std::int32_t i = 0; i < n; ++i) {
-        const std::int64_t it = items[i].i();
-        if (static_cast<std::uint64_t>(it - 1) >= insideU) [[unlikely]]
+        const std::uint32_t u = items[i].bits - 1u;
+        if (u >= inside32) [[unlikely]]
             return nodeListWalkChecked(rs, clear, s, i, any, n);
-        Word* r = base + it;
+        Word* r = from1 + u;
         if (r[0] != tag || r[node::kIterFlag].i() <= 0) continue;
         if (clear == 0) return 1;
         any = true;
