@@ -277,7 +277,7 @@ using history_detail::initFast;
     // The damped variables' values as they stand (word copies).
     const RawWords a(rs.aa);
 #pragma GCC unroll 4
-    for (std::int32_t j = 1; j <= v.nv; ++j) w[hist::kStored + j] = a.get(v.items[j - 1].i());
+    for (std::int32_t j = 1; j <= v.nv; ++j) w[hist::kStored + j] = a.at(v.items[j - 1]);
     const std::int32_t nt = w[hist::kNumTested].i();
     if (nt >= 1 && nt <= hist::kMaxTested) {
         // Words 29 .. 40 lie inside the header the view checked. The
@@ -463,7 +463,7 @@ void cnvgcheckDamped(RunState& rs, std::int32_t mode, Word* w, const Word* items
     bool oscillating = false;
     const float Rf = w[hist::kR].r();
     for (std::int32_t k = 1; k <= nt; ++k) {
-        const float X = a.get(items[k - 1].i()).r();
+        const float X = a.at(items[k - 1]).r();
         const float P = w[hist::kStored + k].r();
         const float D = X - P;
         w[hist::kChange + k].setR(D);
@@ -484,12 +484,12 @@ void cnvgcheckAccept(RunState& rs, Word* w, const Word* items, std::int32_t nt, 
         // Each value stored as it stands (the word read before the change
         // words are written).
         for (std::int32_t j = 1; j <= nt; ++j) {
-            const Word x = a.get(items[j - 1].i());
+            const Word x = a.at(items[j - 1]);
             w[hist::kAccChange + j] = w[hist::kChange + j];
             w[hist::kStored + j] = x;
         }
 #pragma GCC unroll 4
-        for (std::int32_t j = nt + 1; j <= nv; ++j) w[hist::kStored + j] = a.get(items[j - 1].i());
+        for (std::int32_t j = nt + 1; j <= nv; ++j) w[hist::kStored + j] = a.at(items[j - 1]);
     } else {
         for (std::int32_t j = 1; j <= nt; ++j) {
             Word& x = a[items[j - 1].i()];
@@ -699,11 +699,14 @@ void ITERSETNODE(RunState& rs, std::int32_t value, std::int32_t s) {
         if (n <= 0) return;
         const Word tag = rs.csupport.fw.idents.w(idents::kNode);
         const std::int64_t top = rs.sim.iax.i(iax::kTop);
-        const std::uint64_t insideU = insideBound(rs, a, node::kIterFlag);
+        // item - 1 in 32 unsigned bits, as in the list walks.
+        const std::uint32_t inside32 = static_cast<std::uint32_t>(insideBound(rs, a, node::kIterFlag));
+        Word* const from1 = a.base + 1;
         for (std::int32_t i = 0; i < n; ++i) {
+            const std::uint32_t u = items[i].bits - 1u;
             const std::int64_t it = items[i].i();
-            if (static_cast<std::uint64_t>(it - 1) < insideU) [[likely]] {
-                if (a.base[it] == tag) a.base[it + node::kIterFlag].setI(value);
+            if (u < inside32) [[likely]] {
+                if (from1[u] == tag) from1[u + node::kIterFlag].setI(value);
             } else if (it >= 1 && it <= top && rs.aa.w(it) == tag) {
                 // A node whose flag word would lie past the array: refused there.
                 rs.aa.w(it + node::kIterFlag).setI(value);

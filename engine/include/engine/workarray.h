@@ -82,12 +82,14 @@ struct RawWords {
             return base[k];
         return aa->w(k);
     }
-    // Word k by value: the common case one load from the base (the
-    // reference above makes the compiler form the word's address first).
-    [[gnu::always_inline]] Word get(std::int64_t k) const {
-        if (static_cast<std::uint64_t>(k - 1) < static_cast<std::uint64_t>(cap)) [[likely]]
-            return base[k];
-        return aa->w(k);
+    // The word a list item names (the item word holding its index): the
+    // index less one taken in 32 unsigned bits (below the capacity just
+    // for 1 <= index <= capacity, as operator[] tests), then one load with no widening.
+    [[gnu::always_inline]] Word at(Word item) const {
+        const std::uint32_t u = item.bits - 1u;
+        if (u < static_cast<std::uint64_t>(cap)) [[likely]]
+            return base[1 + static_cast<std::uint64_t>(u)];
+        return aa->w(item.i());
     }
     // Word k set to v, the common case one store through the base.
     [[gnu::always_inline]] void put(std::int64_t k, Word v) const {

@@ -280,12 +280,12 @@ template <bool Gather = true>
         // plant history); then, or else, four a round.
         if (Gather && nv >= 8) j += gatherWords(w + hist::kStored + 1, items, nv, x.a.base, x.a.cap);
         for (; j + 3 <= nv; j += 4) {
-            w[hist::kStored + j] = x.a.get(items[j - 1].i());
-            w[hist::kStored + j + 1] = x.a.get(items[j].i());
-            w[hist::kStored + j + 2] = x.a.get(items[j + 1].i());
-            w[hist::kStored + j + 3] = x.a.get(items[j + 2].i());
+            w[hist::kStored + j] = x.a.at(items[j - 1]);
+            w[hist::kStored + j + 1] = x.a.at(items[j]);
+            w[hist::kStored + j + 2] = x.a.at(items[j + 1]);
+            w[hist::kStored + j + 3] = x.a.at(items[j + 2]);
         }
-        for (; j <= nv; ++j) w[hist::kStored + j] = x.a.get(items[j - 1].i());
+        for (; j <= nv; ++j) w[hist::kStored + j] = x.a.at(items[j - 1]);
     }
     // The changes of tested variables 1 .. nt, two stores each (written out:
     // as a loop the compiler makes two general fills of it). The copies above
@@ -394,7 +394,7 @@ void cnvgcheckAccept(RunState& rs, Word* w, const Word* items, std::int32_t nt, 
     w[hist::kFlag].setI(0);
     const float Rf = w[hist::kR].r();
     for (std::int32_t k = 1; k <= nt; ++k) {
-        const float X = a.get(items[k - 1].i()).r();
+        const float X = a.at(items[k - 1]).r();
         const float P = w[hist::kStored + k].r();
         const float e = w[hist::kTol + k].r();
         const std::int32_t m = w[hist::kMode + k].i();
