@@ -1522,3 +1522,20 @@ TEST(FrameworkHistories, ListWalksGoOnPastABlankItem) {
     EXPECT_EQ(I(rs, n0, node::kIterFlag), 0);
     EXPECT_EQ(ITERREQDNODE(rs, 1, nodes), 0);
 }
+
+// The item reads through the base (RawWords::at, the index less one in 32
+// unsigned bits) take words 1 .. capacity and refuse every other index, the
+// most negative and the largest included, as the checked access does.
+TEST(FrameworkHistories, ItemReadsThroughTheBaseKeepTheArraysBounds) {
+    WorkArray aa(10);
+    for (std::int32_t k = 1; k <= 10; ++k) aa.setI(k, 100 + k);
+    const RawWords a(aa);
+    EXPECT_EQ(a.at(Word::fromI(1)).i(), 101);
+    EXPECT_EQ(a.at(Word::fromI(10)).i(), 110);
+    for (std::int32_t k : {0, -1, 11, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()})
+        EXPECT_THROW((void)a.at(Word::fromI(k)), BadPointer) << k;
+    a.put(10, Word::fromI(7));
+    EXPECT_EQ(aa.i(10), 7);
+    EXPECT_THROW(a.put(0, Word::fromI(7)), BadPointer);
+    EXPECT_THROW(a.put(11, Word::fromI(7)), BadPointer);
+}
