@@ -2,7 +2,10 @@
 // passes of the plant's successive substitution, their test against
 // tolerances, damping of oscillating updates, and the iteration flags of
 // histories and nodes, with the diagnostic tables of the listing.
+#include <immintrin.h>
+
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "engine/csupport/framework.h"
@@ -132,6 +135,60 @@ std::string fixedText(std::string_view s, std::size_t n) {
 
 }  // namespace
 
+// ---- damped values eight a round (AVX2 gathers) ---------------------------
+//
+// A history's start copies the values of its damped variables (tens of
+// them for a plant history) into its record. Where the
+// processor gathers, eight are taken at once: their indices tested against
+// the array's bounds together and the words read with one gather. A round
+// with an index outside the array, or naming one of the copies' own target
+// words, stops the helper; the caller copies the rest one by one through its
+// checked access (so a bad index still reaches the fault, after exactly the
+// copies before it). The sources are never the targets, so the copies are
+// those of the one-by-one loop.
+
+namespace {
+
+bool gathers() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+const bool kGathers = gathers();
+
+[[gnu::target("avx2")]] std::int64_t gatherWordsAvx2(Word* dst, const Word* items, std::int64_t n, const Word* base,
+                                                     std::int64_t cap) {
+    // The list's own words among the targets: one by one.
+    if (items < dst + n && dst < items + n) return 0;
+    // An index among the targets' words (lo .. lo + n - 1) would read a
+    // target an earlier copy wrote: that round goes one by one too.
+    const std::int64_t lo = dst - base;
+    const __m256i one = _mm256_set1_epi32(1);
+    const __m256i capV = _mm256_set1_epi32(static_cast<int>(std::min<std::int64_t>(cap, INT_MAX)));
+    const __m256i loV = _mm256_set1_epi32(static_cast<int>(std::min<std::int64_t>(lo - 1, INT_MAX)));
+    const __m256i hiV = _mm256_set1_epi32(static_cast<int>(std::min<std::int64_t>(lo + n, INT_MAX)));
+    const int* const from = reinterpret_cast<const int*>(base);
+    std::int64_t j = 0;
+    for (; j + 8 <= n; j += 8) {
+        const __m256i ix = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(items + j));
+        const __m256i bad = _mm256_or_si256(
+            _mm256_or_si256(_mm256_cmpgt_epi32(one, ix), _mm256_cmpgt_epi32(ix, capV)),
+            _mm256_and_si256(_mm256_cmpgt_epi32(ix, loV), _mm256_cmpgt_epi32(hiV, ix)));
+        if (!_mm256_testz_si256(bad, bad)) break;
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + j), _mm256_i32gather_epi32(from, ix, 4));
+    }
+    return j;
+}
+
+}  // namespace
+
+namespace history_detail {
+
+std::int64_t gatherWords(Word* dst, const Word* items, std::int64_t n, const Word* base, std::int64_t cap) {
+    return kGathers ? gatherWordsAvx2(dst, items, n, base, cap) : 0;
+}
+
+}  // namespace history_detail
+
 std::int32_t NEWHISTORY(RunState& rs, std::int32_t type, std::int32_t word19, std::int32_t owner,
                         std::int32_t iternode, std::int32_t source, std::int32_t /*spare*/, std::int32_t numdamp,
                         float relax, const TestedVars& tested) {
@@ -220,7 +277,7 @@ using history_detail::initFast;
     // The damped variables' values as they stand (word copies).
     const RawWords a(rs.aa);
 #pragma GCC unroll 4
-    for (std::int32_t j = 1; j <= v.nv; ++j) w[hist::kStored + j] = a[v.items[j - 1].i()];
+    for (std::int32_t j = 1; j <= v.nv; ++j) w[hist::kStored + j] = a.at(v.items[j - 1]);
     const std::int32_t nt = w[hist::kNumTested].i();
     if (nt >= 1 && nt <= hist::kMaxTested) {
         // Words 29 .. 40 lie inside the header the view checked. The
@@ -406,7 +463,7 @@ void cnvgcheckDamped(RunState& rs, std::int32_t mode, Word* w, const Word* items
     bool oscillating = false;
     const float Rf = w[hist::kR].r();
     for (std::int32_t k = 1; k <= nt; ++k) {
-        const float X = a[items[k - 1].i()].r();
+        const float X = a.at(items[k - 1]).r();
         const float P = w[hist::kStored + k].r();
         const float D = X - P;
         w[hist::kChange + k].setR(D);
@@ -427,12 +484,12 @@ void cnvgcheckAccept(RunState& rs, Word* w, const Word* items, std::int32_t nt, 
         // Each value stored as it stands (the word read before the change
         // words are written).
         for (std::int32_t j = 1; j <= nt; ++j) {
-            const Word x = a[items[j - 1].i()];
+            const Word x = a.at(items[j - 1]);
             w[hist::kAccChange + j] = w[hist::kChange + j];
             w[hist::kStored + j] = x;
         }
 #pragma GCC unroll 4
-        for (std::int32_t j = nt + 1; j <= nv; ++j) w[hist::kStored + j] = a[items[j - 1].i()];
+        for (std::int32_t j = nt + 1; j <= nv; ++j) w[hist::kStored + j] = a.at(items[j - 1]);
     } else {
         for (std::int32_t j = 1; j <= nt; ++j) {
             Word& x = a[items[j - 1].i()];
@@ -527,12 +584,14 @@ std::int32_t NUMHSTYFLAGS(RunState& rs, std::int32_t s) {
     return sum;
 }
 
-std::int32_t iterReqdHstyListWalk(RunState& rs, std::int32_t s) {
-    // The histories of a list: an item whose record reaches its flag word
-    // inside the array (one unsigned test: 1 <= item <= inside) is read
-    // without the range tests of each word. The first flag ends the walk.
-    // The list (a word in use with its tag) has its count and its items
-    // checked once.
+namespace {
+
+// The histories of list s from item `from` on, each through the checked
+// access unless its record reaches its flag word inside the array (one
+// unsigned test: 1 <= item <= inside). The list's count and its items are
+// checked once (a count word or a last item past the array is refused
+// there).
+[[gnu::noinline]] std::int32_t hstyListWalkChecked(RunState& rs, std::int32_t s, std::int32_t from) {
     const RawWords a(rs.aa);
     std::int32_t n = 0;
     const Word* const items = listItemsOnce(rs, a, s, n);
@@ -541,7 +600,7 @@ std::int32_t iterReqdHstyListWalk(RunState& rs, std::int32_t s) {
     const std::int64_t top = rs.sim.iax.i(iax::kTop);
     const std::uint64_t insideU = insideBound(rs, a, hist::kFlag);
     const Word* const base = a.base;  // base[k] is word k
-    for (std::int32_t i = 0; i < n; ++i) {
+    for (std::int32_t i = from; i < n; ++i) {
         const std::int64_t it = items[i].i();
         if (static_cast<std::uint64_t>(it - 1) < insideU) [[likely]] {
             const Word* r = base + it;
@@ -552,6 +611,42 @@ std::int32_t iterReqdHstyListWalk(RunState& rs, std::int32_t s) {
     }
     return 0;
 }
+
+}  // namespace
+
+std::int32_t iterReqdHstyListWalk(RunState& rs, std::int32_t s) {
+    // The histories of a list, the first raised flag ending the walk. The
+    // common list (its count word and items in the array, every item a
+    // record whose flag word lies in the array) is walked here with one
+    // unsigned test an item and few live values (a leaf: no registers to
+    // save); anything else goes on, from the item it met, in the checked
+    // walk.
+    Word* const base = rs.aa.base();  // base[k] is word k
+    const std::int64_t cap = rs.aa.capacity();
+    const std::int64_t list = s;
+    if (static_cast<std::uint64_t>(list - 1) >= static_cast<std::uint64_t>(cap - lst::kCount)) [[unlikely]]
+        return hstyListWalkChecked(rs, s, 0);
+    const std::int32_t n = base[list + lst::kCount].i();
+    if (n <= 0) return 0;
+    if (static_cast<std::uint64_t>(n) > static_cast<std::uint64_t>(cap - lst::kCount - list)) [[unlikely]]
+        return hstyListWalkChecked(rs, s, 0);
+    const Word* const items = base + list + lst::kItems;
+    const Word tag = rs.csupport.fw.idents.w(idents::kHistory);
+    // The bound fits 32 bits (it is at most the array's capacity): item - 1
+    // in 32 unsigned bits, below it for 1 <= item <= inside, indexes the
+    // words from word 1 with no widening of its own.
+    const std::uint32_t inside32 = static_cast<std::uint32_t>(insideBound(rs, RawWords(rs.aa), hist::kFlag));
+    const Word* const from1 = base + 1;
+    for (std::int32_t i = 0; i < n; ++i) {
+        const std::uint32_t u = items[i].bits - 1u;
+        if (u >= inside32) [[unlikely]]
+            return hstyListWalkChecked(rs, s, i);
+        const Word* r = from1 + u;
+        if (r[0] == tag && r[hist::kFlag].i() > 0) return 1;
+    }
+    return 0;
+}
+
 
 std::int32_t iterReqdHstyWalk(RunState& rs, std::int32_t s) {
     bool any = false;
@@ -604,11 +699,14 @@ void ITERSETNODE(RunState& rs, std::int32_t value, std::int32_t s) {
         if (n <= 0) return;
         const Word tag = rs.csupport.fw.idents.w(idents::kNode);
         const std::int64_t top = rs.sim.iax.i(iax::kTop);
-        const std::uint64_t insideU = insideBound(rs, a, node::kIterFlag);
+        // item - 1 in 32 unsigned bits, as in the list walks.
+        const std::uint32_t inside32 = static_cast<std::uint32_t>(insideBound(rs, a, node::kIterFlag));
+        Word* const from1 = a.base + 1;
         for (std::int32_t i = 0; i < n; ++i) {
+            const std::uint32_t u = items[i].bits - 1u;
             const std::int64_t it = items[i].i();
-            if (static_cast<std::uint64_t>(it - 1) < insideU) [[likely]] {
-                if (a.base[it] == tag) a.base[it + node::kIterFlag].setI(value);
+            if (u < inside32) [[likely]] {
+                if (from1[u] == tag) from1[u + node::kIterFlag].setI(value);
             } else if (it >= 1 && it <= top && rs.aa.w(it) == tag) {
                 // A node whose flag word would lie past the array: refused there.
                 rs.aa.w(it + node::kIterFlag).setI(value);
@@ -626,75 +724,79 @@ void ITERSETNODE(RunState& rs, std::int32_t value, std::int32_t s) {
     }
 }
 
-std::int32_t iterReqdNodeListWalk(RunState& rs, std::int32_t clear, std::int32_t s) {
-    // The loops' gates walk long node lists: an item whose node record lies
-    // wholly inside the array (one unsigned test: 1 <= item <= inside) is read
-    // without the range tests of each word. The list (a word in use with its
-    // tag) has its count and its items checked once.
+namespace {
+
+// The nodes of list s from item `from` on (`any` whether an earlier item's
+// flag was raised), each through the checked access unless its record
+// reaches its flag word inside the array (one unsigned test: 1 <= item <=
+// inside). From the first item the list's count and its items are checked
+// here once (a count word or a last item past the array is refused there);
+// from a later one the walk goes on with the count n read at its start,
+// its items known to lie in the array.
+[[gnu::noinline]] std::int32_t nodeListWalkChecked(RunState& rs, std::int32_t clear, std::int32_t s,
+                                                   std::int32_t from, bool any, std::int32_t n) {
     const RawWords a(rs.aa);
-    std::int32_t n = 0;
-    const Word* const items = listItemsOnce(rs, a, s, n);
+    const Word* const items =
+        from == 0 ? listItemsOnce(rs, a, s, n) : a.base + static_cast<std::int64_t>(s) + lst::kItems;
     if (n <= 0) return 0;
     const Word tag = rs.csupport.fw.idents.w(idents::kNode);
     const std::int64_t top = rs.sim.iax.i(iax::kTop);
     const std::uint64_t insideU = insideBound(rs, a, node::kIterFlag);
     Word* const base = a.base;  // base[k] is word k
-    // The flag word of item `it` when it is a node (nullptr otherwise),
-    // through the checked access for a record not wholly inside.
-    auto flagOf = [&](std::int64_t it) -> Word* {
-        if (static_cast<std::uint64_t>(it - 1) < insideU) [[likely]] {
-            Word* r = base + it;
-            return r[0] == tag ? r + node::kIterFlag : nullptr;
-        }
-        if (it >= 1 && it <= top && rs.aa.w(it) == tag) return &rs.aa.w(it + node::kIterFlag);
-        return nullptr;
-    };
-    if (clear == 0) {
-        // Only asked: the first raised flag answers. Two items a round
-        // while two remain, both inside tested at once, the first first.
-        std::int32_t i = 0;
-        for (; i + 1 < n; i += 2) {
-            const std::int64_t i0 = items[i].i();
-            const std::int64_t i1 = items[i + 1].i();
-            if (static_cast<std::uint64_t>(i0 - 1) < insideU && static_cast<std::uint64_t>(i1 - 1) < insideU)
-                [[likely]] {
-                const Word* r0 = base + i0;
-                const Word* r1 = base + i1;
-                if (r0[0] == tag && r0[node::kIterFlag].i() > 0) return 1;
-                if (r1[0] == tag && r1[node::kIterFlag].i() > 0) return 1;
-                continue;
-            }
-            const Word* f0 = flagOf(i0);
-            if (f0 != nullptr && f0->i() > 0) return 1;
-            const Word* f1 = flagOf(i1);
-            if (f1 != nullptr && f1->i() > 0) return 1;
-        }
-        if (i < n) {
-            const Word* f = flagOf(items[i].i());
-            if (f != nullptr && f->i() > 0) return 1;
-        }
-        return 0;
-    }
-    // Asked and cleared: every raised flag of the list is cleared.
-    bool any = false;
-    for (std::int32_t i = 0; i < n; ++i) {
+    for (std::int32_t i = from; i < n; ++i) {
         const std::int64_t it = items[i].i();
+        Word* flag = nullptr;
         if (static_cast<std::uint64_t>(it - 1) < insideU) [[likely]] {
             Word* r = base + it;
-            if (r[0] != tag) continue;
-            Word& flag = r[node::kIterFlag];
-            if (flag.i() <= 0) continue;
-            any = true;
-            flag.setI(0);
+            if (r[0] == tag) flag = r + node::kIterFlag;
         } else if (it >= 1 && it <= top && rs.aa.w(it) == tag) {
-            Word& flag = rs.aa.w(it + node::kIterFlag);
-            if (flag.i() <= 0) continue;
-            any = true;
-            flag.setI(0);
+            flag = &rs.aa.w(it + node::kIterFlag);  // refused here past the array
         }
+        if (flag == nullptr || flag->i() <= 0) continue;
+        if (clear == 0) return 1;
+        any = true;
+        flag->setI(0);
     }
     return any ? 1 : 0;
 }
+
+}  // namespace
+
+std::int32_t iterReqdNodeListWalk(RunState& rs, std::int32_t clear, std::int32_t s) {
+    // The nodes of a list: only asked (clear 0), the first raised flag
+    // answers; else every raised flag of the list is cleared. The common
+    // list (its count word and items in the array, every item a record whose
+    // flag word lies in the array) is walked here with one unsigned test an
+    // item and few live values (a leaf: no registers to save); anything else
+    // goes on, from the item it met, in the checked walk.
+    Word* const base = rs.aa.base();  // base[k] is word k
+    const std::int64_t cap = rs.aa.capacity();
+    const std::int64_t list = s;
+    if (static_cast<std::uint64_t>(list - 1) >= static_cast<std::uint64_t>(cap - lst::kCount)) [[unlikely]]
+        return nodeListWalkChecked(rs, clear, s, 0, false, 0);
+    const std::int32_t n = base[list + lst::kCount].i();
+    if (n <= 0) return 0;
+    if (static_cast<std::uint64_t>(n) > static_cast<std::uint64_t>(cap - lst::kCount - list)) [[unlikely]]
+        return nodeListWalkChecked(rs, clear, s, 0, false, 0);
+    const Word* const items = base + list + lst::kItems;
+    const Word tag = rs.csupport.fw.idents.w(idents::kNode);
+    // item - 1 in 32 unsigned bits, as in the history-list walk.
+    const std::uint32_t inside32 = static_cast<std::uint32_t>(insideBound(rs, RawWords(rs.aa), node::kIterFlag));
+    Word* const from1 = base + 1;
+    bool any = false;
+    for (std::int32_t i = 0; i < n; ++i) {
+        const std::uint32_t u = items[i].bits - 1u;
+        if (u >= inside32) [[unlikely]]
+            return nodeListWalkChecked(rs, clear, s, i, any, n);
+        Word* r = from1 + u;
+        if (r[0] != tag || r[node::kIterFlag].i() <= 0) continue;
+        if (clear == 0) return 1;
+        any = true;
+        r[node::kIterFlag].setI(0);
+    }
+    return any ? 1 : 0;
+}
+
 
 std::int32_t iterReqdNodeWalk(RunState& rs, std::int32_t clear, std::int32_t s) {
     bool any = false;

@@ -1427,3 +1427,115 @@ TEST(FrameworkHistories, NegativeTestedCountStoresFromTheFirstItem) {
     EXPECT_EQ(t.wi(hist::kAccepted), 1);
     EXPECT_EQ(listCount(rs, t.wi(hist::kDampVars)), 3);
 }
+
+// A history damping twenty variables (its values copied eight a round where
+// the processor gathers, the rest one by one): the start keeps every value
+// as it stands, and an accepted update without damping (R 1) keeps the new
+// ones. Variable k holds 1.5 k, then 2 k + 0.25.
+TEST(FrameworkHistories, ManyDampedValuesAreKeptInOrder) {
+    RunFixture f;
+    RunState& rs = f.rs;
+    skip100(rs);
+    constexpr std::int32_t kVars = 20;
+    const std::int32_t v = NEWRECORD(rs, kVars);
+    std::int32_t vl = 0;
+    LISTADDVARS(rs, vl, v, v + kVars - 1);
+    TestedVars t{};
+    t[0] = {v, 0.01f, 1};
+    const std::int32_t h = NEWHISTORY(rs, 1, 0, v, 0, vl, 0, 0, 1.0f, t);
+    ASSERT_EQ(rs.status(), 0);
+    ASSERT_EQ(listCount(rs, vl), kVars);
+    for (std::int32_t k = 1; k <= kVars; ++k) rs.aa.setR(v + k - 1, 1.5f * static_cast<float>(k));
+    HISTORYINIT(rs, h);
+    for (std::int32_t k = 1; k <= kVars; ++k) EXPECT_EQ(R(rs, h, hist::kStored + k), 1.5f * static_cast<float>(k)) << k;
+    for (std::int32_t k = 1; k <= kVars; ++k) rs.aa.setR(v + k - 1, 2.0f * static_cast<float>(k) + 0.25f);
+    CNVGCHECK(rs, 2, h);
+    EXPECT_EQ(I(rs, h, hist::kAccepted), 1);
+    for (std::int32_t k = 1; k <= kVars; ++k)
+        EXPECT_EQ(R(rs, h, hist::kStored + k), 2.0f * static_cast<float>(k) + 0.25f) << k;
+    // The chain's start copies the same way.
+    for (std::int32_t k = 1; k <= kVars; ++k) rs.aa.setR(v + k - 1, -static_cast<float>(k));
+    HISTORYINIT(rs, 1);
+    for (std::int32_t k = 1; k <= kVars; ++k) EXPECT_EQ(R(rs, h, hist::kStored + k), -static_cast<float>(k)) << k;
+
+    // Items naming the history's own stored words are copied in list order:
+    // item 5 names stored value 2 (written before it: variable 2's value),
+    // item 2 names stored value 7 (read before it is written: its old value).
+    for (std::int32_t k = 1; k <= kVars; ++k) rs.aa.setR(v + k - 1, 10.0f + static_cast<float>(k));
+    const float old7 = R(rs, h, hist::kStored + 7);
+    rs.aa.setI(vl + lst::kCount + 5, h + hist::kStored + 2);
+    rs.aa.setI(vl + lst::kCount + 2, h + hist::kStored + 7);
+    HISTORYINIT(rs, h);
+    EXPECT_EQ(R(rs, h, hist::kStored + 2), old7);
+    EXPECT_EQ(R(rs, h, hist::kStored + 5), old7) << "stored value 2 as just written";
+    EXPECT_EQ(R(rs, h, hist::kStored + 7), 17.0f);
+    EXPECT_EQ(R(rs, h, hist::kStored + 20), 30.0f);
+
+    // An item past the array in the second round of eight: the values before
+    // it are kept, the fault is raised at it, and nothing after it changes.
+    rs.aa.setI(vl + lst::kCount + 5, v + 4);
+    rs.aa.setI(vl + lst::kCount + 2, v + 1);
+    for (std::int32_t k = 1; k <= kVars; ++k) rs.aa.setR(v + k - 1, 100.0f + static_cast<float>(k));
+    rs.aa.setI(vl + lst::kCount + 11, rs.aa.capacity() + 1);
+    EXPECT_THROW(HISTORYINIT(rs, h), BadPointer);
+    for (std::int32_t k = 1; k <= 10; ++k) EXPECT_EQ(R(rs, h, hist::kStored + k), 100.0f + static_cast<float>(k)) << k;
+    for (std::int32_t k = 11; k <= kVars; ++k) EXPECT_EQ(R(rs, h, hist::kStored + k), 10.0f + static_cast<float>(k)) << k;
+    rs.aa.setI(vl + lst::kCount + 11, 0);
+    EXPECT_THROW(HISTORYINIT(rs, 1), BadPointer) << "index 0 is outside the array too";
+}
+
+// The list walks hand an item that is no record inside the array (a blank
+// item) to the checked walk, which goes on from it: a flag after it still
+// answers, and a flag cleared before it still counts.
+TEST(FrameworkHistories, ListWalksGoOnPastABlankItem) {
+    RunFixture f;
+    RunState& rs = f.rs;
+    skip100(rs);
+    const std::int32_t n0 = NEWNODE(rs, 1, 0, 0, 0, 11, 1, 0, 1.0f);
+    const std::int32_t n1 = NEWNODE(rs, 1, 0, 0, 0, 11, 1, 0, 1.0f);
+    const std::int32_t n2 = NEWNODE(rs, 1, 0, 0, 0, 11, 1, 0, 1.0f);
+    const std::int32_t v = NEWRECORD(rs, 1);
+    TestedVars t{};
+    t[0] = {v, 0.01f, 1};
+    const std::int32_t h0 = NEWHISTORY(rs, 1, 0, 0, 0, 0, 0, 1, 1.0f, t);
+    const std::int32_t h1 = NEWHISTORY(rs, 1, 0, 0, 0, 0, 0, 1, 1.0f, t);
+    ASSERT_EQ(rs.status(), 0);
+    std::int32_t nodes = 0;
+    for (std::int32_t p : {n0, n2, n1}) LISTADD(rs, nodes, p);
+    rs.aa.setI(nodes + lst::kCount + 2, 0);  // n0, a blank, n1
+    std::int32_t hl = 0;
+    LISTADD(rs, hl, h0);
+    LISTADD(rs, hl, h1);
+    rs.aa.setI(hl + lst::kCount + 1, -7);  // a blank, h1
+    HSTYCLEARFLAG(rs, 1);
+    ITERSETNODE(rs, 0, 1);
+    EXPECT_EQ(ITERREQDHSTY(rs, hl), 0);
+    EXPECT_EQ(ITERREQDNODE(rs, 0, nodes), 0);
+    ITERSETHSTY(rs, 1, h1);
+    EXPECT_EQ(ITERREQDHSTY(rs, hl), 1) << "h1 after the blank";
+    rs.aa.setI(n1 + node::kIterFlag, 4);
+    EXPECT_EQ(ITERREQDNODE(rs, 0, nodes), 1) << "n1 after the blank";
+    EXPECT_EQ(ITERREQDNODE(rs, 1, nodes), 1);
+    EXPECT_EQ(I(rs, n1, node::kIterFlag), 0);
+    rs.aa.setI(n0 + node::kIterFlag, 2);
+    EXPECT_EQ(ITERREQDNODE(rs, 1, nodes), 1) << "n0 before the blank, cleared";
+    EXPECT_EQ(I(rs, n0, node::kIterFlag), 0);
+    EXPECT_EQ(ITERREQDNODE(rs, 1, nodes), 0);
+}
+
+// The item reads through the base (RawWords::at, the index less one in 32
+// unsigned bits) take words 1 .. capacity and refuse every other index, the
+// most negative and the largest included, as the checked access does.
+TEST(FrameworkHistories, ItemReadsThroughTheBaseKeepTheArraysBounds) {
+    WorkArray aa(10);
+    for (std::int32_t k = 1; k <= 10; ++k) aa.setI(k, 100 + k);
+    const RawWords a(aa);
+    EXPECT_EQ(a.at(Word::fromI(1)).i(), 101);
+    EXPECT_EQ(a.at(Word::fromI(10)).i(), 110);
+    for (std::int32_t k : {0, -1, 11, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()})
+        EXPECT_THROW((void)a.at(Word::fromI(k)), BadPointer) << k;
+    a.put(10, Word::fromI(7));
+    EXPECT_EQ(aa.i(10), 7);
+    EXPECT_THROW(a.put(0, Word::fromI(7)), BadPointer);
+    EXPECT_THROW(a.put(11, Word::fromI(7)), BadPointer);
+}

@@ -82,6 +82,22 @@ struct RawWords {
             return base[k];
         return aa->w(k);
     }
+    // The word a list item names (the item word holding its index): the
+    // index less one taken in 32 unsigned bits (below the capacity just
+    // for 1 <= index <= capacity, as operator[] tests), then one load with no widening.
+    [[gnu::always_inline]] Word at(Word item) const {
+        const std::uint32_t u = item.bits - 1u;
+        if (u < static_cast<std::uint64_t>(cap)) [[likely]]
+            return base[1 + static_cast<std::uint64_t>(u)];
+        return aa->w(item.i());
+    }
+    // Word k set to v, the common case one store through the base.
+    [[gnu::always_inline]] void put(std::int64_t k, Word v) const {
+        if (static_cast<std::uint64_t>(k - 1) < static_cast<std::uint64_t>(cap)) [[likely]]
+            base[k] = v;
+        else
+            aa->w(k) = v;
+    }
     [[gnu::always_inline]] std::int32_t i(std::int64_t p, int k) const { return (*this)[p + k].i(); }
     [[gnu::always_inline]] float r(std::int64_t p, int k) const { return (*this)[p + k].r(); }
     [[gnu::always_inline]] void setI(std::int64_t p, int k, std::int32_t v) const { (*this)[p + k].setI(v); }

@@ -219,6 +219,12 @@ std::int32_t NEWHISTORY(RunState& rs, std::int32_t type, std::int32_t word19, st
                         float relax, const TestedVars& tested);
 namespace history_detail {
 
+// dst[k] = base[items[k]] for k from 0, eight a round, while a round's items
+// lie in 1 .. cap and name none of the targets (where the processor gathers;
+// none otherwise): the number copied (a multiple of eight), the caller
+// copying the rest one by one.
+std::int64_t gatherWords(Word* dst, const Word* items, std::int64_t n, const Word* base, std::int64_t cap);
+
 // The words a history start reads and writes, checked at once: the tags and
 // the words in use (never changed by a start) are read by the caller once.
 struct InitWords {
@@ -238,6 +244,9 @@ struct InitWords {
 // The history at h (1 <= h, h + 44 <= the array's last word) started through
 // one base pointer when its damped-variable list lies wholly in the array and
 // it tests one to six variables; false (nothing written) otherwise.
+// Gather: the copies eight a round where the processor gathers (the chain's
+// start; the inline start of one history keeps its loop free of the call).
+template <bool Gather = true>
 [[gnu::always_inline]] inline bool initFast(const InitWords& x, std::int64_t h, bool keepFlag) {
     Word* const w = x.a.base + h;
     const std::int64_t list = w[hist::kDampVars].i();
@@ -267,13 +276,16 @@ struct InitWords {
         // Four a round while four remain (a plant history keeps tens of
         // values, a meter's one), then one by one; in order either way.
         std::int64_t j = 1;
+        // Eight at a time where the processor gathers (the copies of a
+        // plant history); then, or else, four a round.
+        if (Gather && nv >= 8) j += gatherWords(w + hist::kStored + 1, items, nv, x.a.base, x.a.cap);
         for (; j + 3 <= nv; j += 4) {
-            w[hist::kStored + j] = x.a[items[j - 1].i()];
-            w[hist::kStored + j + 1] = x.a[items[j].i()];
-            w[hist::kStored + j + 2] = x.a[items[j + 1].i()];
-            w[hist::kStored + j + 3] = x.a[items[j + 2].i()];
+            w[hist::kStored + j] = x.a.at(items[j - 1]);
+            w[hist::kStored + j + 1] = x.a.at(items[j]);
+            w[hist::kStored + j + 2] = x.a.at(items[j + 1]);
+            w[hist::kStored + j + 3] = x.a.at(items[j + 2]);
         }
-        for (; j <= nv; ++j) w[hist::kStored + j] = x.a[items[j - 1].i()];
+        for (; j <= nv; ++j) w[hist::kStored + j] = x.a.at(items[j - 1]);
     }
     // The changes of tested variables 1 .. nt, two stores each (written out:
     // as a loop the compiler makes two general fills of it). The copies above
@@ -311,7 +323,7 @@ void historyInitGeneral(RunState& rs, std::int32_t s);
     if (h >= 1 && h + hist::kHeaderWords <= rs.aa.capacity() && h <= rs.sim.iax.i(iax::kTop) &&
         rs.aa.base()[h] == rs.csupport.fw.idents.w(idents::kHistory)) [[likely]] {
         const history_detail::InitWords x(rs);
-        if (history_detail::initFast(x, h, false)) [[likely]]
+        if (history_detail::initFast<false>(x, h, false)) [[likely]]
             return;
     }
     historyInitGeneral(rs, s);
@@ -334,7 +346,7 @@ void historyInitGeneral(RunState& rs, std::int32_t s);
 // accepted update back, when there is one.
 [[gnu::always_inline]] inline void historyRestore(const RawWords& a, const Word* w, const Word* items, std::int32_t nv) {
     if (w[hist::kAccepted].i() >= 1)
-        for (std::int32_t j = 1; j <= nv; ++j) a[items[j - 1].i()] = w[hist::kStored + j];
+        for (std::int32_t j = 1; j <= nv; ++j) a.put(items[j - 1].i(), w[hist::kStored + j]);
 }
 void cnvgcheckGeneral(RunState& rs, std::int32_t mode, std::int32_t h);
 void cnvgcheckDamped(RunState& rs, std::int32_t mode, Word* w, const Word* items, std::int32_t nt, std::int32_t nv,
@@ -382,7 +394,7 @@ void cnvgcheckAccept(RunState& rs, Word* w, const Word* items, std::int32_t nt, 
     w[hist::kFlag].setI(0);
     const float Rf = w[hist::kR].r();
     for (std::int32_t k = 1; k <= nt; ++k) {
-        const float X = a[items[k - 1].i()].r();
+        const float X = a.at(items[k - 1]).r();
         const float P = w[hist::kStored + k].r();
         const float e = w[hist::kTol + k].r();
         const std::int32_t m = w[hist::kMode + k].i();
