@@ -90,18 +90,6 @@ inline void remeter(RunState& rs, std::int32_t meterNode) {
     if (in > 0 && isTagged(rs, in, idents::kNode)) ITERSETNODE(rs, 1, in);
 }
 
-// The count of a list record as listCount (engine/csupport/framework.h)
-// gives it (0 for a word that is no list record), forced inline: the hour's
-// node sums, equipment calls and sweeps count their lists on every pass.
-[[gnu::always_inline]] inline std::int32_t countOfList(const RunState& rs, std::int32_t list) {
-    if (list < 1 || list > rs.sim.iax.i(iax::kTop)) return 0;
-    const Word tag = rs.aa.w(list);
-    const auto& id = rs.csupport.fw.idents;
-    if (tag == id.w(idents::kNodeList) || tag == id.w(idents::kVarList) || tag == id.w(idents::kOtherList))
-        return rs.aa.i(static_cast<std::int64_t>(list) + lst::kCount);
-    return 0;
-}
-
 // The sums of FLUIDNODE (engine/plt/circuit.h), inline for the hour's loop
 // passes and circuits, which take them for several nodes every pass.
 [[gnu::always_inline]] inline void fluidNodeSums(RunState& rs, std::int32_t p, FluidNodeSums& s) {
@@ -115,7 +103,7 @@ inline void remeter(RunState& rs, std::int32_t meterNode) {
     s.highTarget = kUndefined;
     s.highRequired = kUndefined;
     float positive = 0, negative = 0, heat = 0, tsum = 0;
-    const std::int32_t n = list > 0 ? countOfList(rs, list) : 0;
+    const std::int32_t n = list > 0 ? listCount(rs, list) : 0;
     // Each item's words 4 .. 26 (weight to demand) are checked once.
     constexpr int kFirst = node::kWeight, kLast = 26;
     for (std::int32_t k = 1; k <= n; ++k) {

@@ -38,7 +38,7 @@ std::string loopName(const RunState& rs, std::int32_t p) { return nameOf(rs, p);
 [[gnu::always_inline]] inline std::int32_t attachments(const RunState& rs, std::int32_t n) {
     if (n <= 0) return 0;
     const std::int32_t list = I(rs, n, node::kLink);
-    return list > 0 ? countOfList(rs, list) : 0;
+    return list > 0 ? listCount(rs, list) : 0;
 }
 
 std::int32_t runCounter(const RunState& rs, std::int32_t p) {
@@ -507,7 +507,7 @@ float floatTowardsSide(RunState& rs, std::int32_t p, float mixed, float outlet) 
 
 [[gnu::always_inline]] inline void callItems(RunState& rs, std::int32_t groupNode, std::int32_t mode) {
     const std::int32_t list = I(rs, groupNode, node::kLink);
-    const std::int32_t n = list > 0 ? countOfList(rs, list) : 0;
+    const std::int32_t n = list > 0 ? listCount(rs, list) : 0;
     for (std::int32_t k = 1; k <= n; ++k) {
         std::int32_t item = listItem(rs, list, k);
         PLANTEQUIPALGS(rs, mode, item);

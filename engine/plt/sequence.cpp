@@ -497,11 +497,11 @@ void PLANT(RunState& rs, std::int32_t mode, std::int32_t& k) {
     if (mode == 31) {
         const std::int32_t list = listOf(rs, k);
         if (list > 0) {
-            for (std::int32_t i = countOfList(rs, list); i >= 1; --i) {
+            for (std::int32_t i = listCount(rs, list); i >= 1; --i) {
                 const std::int32_t lp = listItem(rs, list, i);
                 if (!gate(rs, lp, l::kWholeNode, l::kWholeHistory, 0, true)) continue;
                 const std::int32_t circuits = I(rs, lp, l::kCircuits);
-                const std::int32_t nc = circuits > 0 ? countOfList(rs, circuits) : 0;
+                const std::int32_t nc = circuits > 0 ? listCount(rs, circuits) : 0;
                 // What the forward sweep recomputes, the return sweep carries
                 // on: the gate each call clears is raised again for it.
                 for (std::int32_t j = nc; j >= 1; --j) {
@@ -524,13 +524,13 @@ void PLANT(RunState& rs, std::int32_t mode, std::int32_t& k) {
         --k;
         const std::int32_t list = listOf(rs, k);
         if (list <= 0) return;
-        for (std::int32_t i = 1; i <= countOfList(rs, list); ++i) {
+        for (std::int32_t i = 1; i <= listCount(rs, list); ++i) {
             const std::int32_t lp = listItem(rs, list, i);
             if (!gate(rs, lp, l::kWholeNode, l::kWholeHistory, 0)) continue;
             if (gate(rs, lp, l::kOwnNode, l::kOwnHistory, 1)) call(rs, f.loop, 32, lp);
             if (rs.status() != 0) return;
             const std::int32_t circuits = I(rs, lp, l::kCircuits);
-            const std::int32_t nc = circuits > 0 ? countOfList(rs, circuits) : 0;
+            const std::int32_t nc = circuits > 0 ? listCount(rs, circuits) : 0;
             for (std::int32_t j = 1; j <= nc; ++j) {
                 const std::int32_t cr = listItem(rs, circuits, j);
                 if (gate(rs, cr, c::kNode, c::kHistory, 1)) call(rs, f.circuit, 32, cr);

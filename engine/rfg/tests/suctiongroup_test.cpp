@@ -17,6 +17,34 @@ namespace {
 
 using Rig = CompressionRig;
 
+// Two groups alike (the first named as given, the second "FRESH"), each
+// with a compressor of 600 + 10 t and its trim of 300 + 5 t, set to cycle
+// its last stage about a midpoint of 18 F, for tests that hold one group's
+// results against the other's worked afresh; with part-load power when
+// asked.
+class TwinRig : public Rig {
+protected:
+    std::int32_t gs[2] = {};
+    std::int32_t cs[2][2] = {};
+    void twins(const char* name, bool partLoadPower = false) {
+        for (int k = 0; k < 2; ++k) {
+            gs[k] = group(k == 0 ? name : "FRESH", 1, 20, 4);
+            rs.aa.setR(gs[k] + sgw::kMidpointT, 18);
+            rs.aa.setI(gs[k] + sgw::kCycleLastStage, 1);
+            makeNodes(gs[k]);
+        }
+        for (int k = 0; k < 2; ++k) {
+            cs[k][0] = compressor(gs[k], 600, 10, 1);
+            cs[k][1] = compressor(gs[k], 300, 5, 1);
+            for (auto c : cs[k]) {
+                rs.aa.setI(c + cpw::kPowerFT, curveRec(curve::kBiLinear, {2, 0.05f, 0, 0.01f}));
+                if (partLoadPower) rs.aa.setI(c + cpw::kPowerFPlr, curveRec(curve::kBiLinear, {0.5f, 0.5f, 0.01f, 0}));
+            }
+        }
+        wire();
+    }
+};
+
 struct Unit {
     float a, b, size;
 };
@@ -383,21 +411,8 @@ TEST_F(Rig, LastStageCyclesInsideTheThrottlingRange) {
 // fresh evaluation's results to the bit, and are not taken once any word
 // they were worked from has moved. Two groups alike see the same inputs;
 // the second's held points are dropped before every call.
-TEST_F(Rig, HeldCompressorPointsGiveTheFreshResultsAndFollowEveryInput) {
-    std::int32_t gs[2];
-    std::int32_t cs[2][2];
-    for (int k = 0; k < 2; ++k) {
-        gs[k] = group(k == 0 ? "HELD" : "FRESH", 1, 20, 4);
-        rs.aa.setR(gs[k] + sgw::kMidpointT, 18);
-        rs.aa.setI(gs[k] + sgw::kCycleLastStage, 1);
-        makeNodes(gs[k]);
-    }
-    for (int k = 0; k < 2; ++k) {
-        cs[k][0] = compressor(gs[k], 600, 10, 1);
-        cs[k][1] = compressor(gs[k], 300, 5, 1);  // the trim
-        for (auto c : cs[k]) rs.aa.setI(c + cpw::kPowerFT, curveRec(curve::kBiLinear, {2, 0.05f, 0, 0.01f}));
-    }
-    wire();
+TEST_F(TwinRig, HeldCompressorPointsGiveTheFreshResultsAndFollowEveryInput) {
+    twins("HELD");
     const auto heldOf = [&](std::int32_t g) -> std::vector<RfgState::CompressorHeld>* {
         for (auto& e : rs.rfg.suctionBalances)
             if (e.group == g) return &e.held;
@@ -468,21 +483,8 @@ TEST_F(Rig, HeldCompressorPointsGiveTheFreshResultsAndFollowEveryInput) {
 // gives the fresh evaluation's results to the bit, at a point held or
 // worked again, and after its discharge pressure has moved. Two groups
 // alike; the second's held points are dropped before every call.
-TEST_F(Rig, SolvedPointHeldGivesTheFreshResults) {
-    std::int32_t gs[2];
-    std::int32_t cs[2][2];
-    for (int k = 0; k < 2; ++k) {
-        gs[k] = group(k == 0 ? "HELD" : "FRESH", 1, 20, 4);
-        rs.aa.setR(gs[k] + sgw::kMidpointT, 18);
-        rs.aa.setI(gs[k] + sgw::kCycleLastStage, 1);
-        makeNodes(gs[k]);
-    }
-    for (int k = 0; k < 2; ++k) {
-        cs[k][0] = compressor(gs[k], 600, 10, 1);
-        cs[k][1] = compressor(gs[k], 300, 5, 1);
-        for (auto c : cs[k]) rs.aa.setI(c + cpw::kPowerFT, curveRec(curve::kBiLinear, {2, 0.05f, 0, 0.01f}));
-    }
-    wire();
+TEST_F(TwinRig, SolvedPointHeldGivesTheFreshResults) {
+    twins("HELD");
     const auto bitsOf = [](float v) { return std::bit_cast<std::uint32_t>(v); };
     const auto outputs = [&](int k) {
         std::vector<std::uint32_t> v;
@@ -523,21 +525,8 @@ TEST_F(Rig, SolvedPointHeldGivesTheFreshResults) {
 // cycling, solved inside the range and short of capacity. Two groups alike
 // see the same calls; the second's kept balance is dropped before its
 // supply pass.
-TEST_F(Rig, KeptBalancePutBackEndsTheHourAsAFreshBalance) {
-    std::int32_t gs[2];
-    std::int32_t cs[2][2];
-    for (int k = 0; k < 2; ++k) {
-        gs[k] = group(k == 0 ? "KEPT" : "FRESH", 1, 20, 4);
-        rs.aa.setR(gs[k] + sgw::kMidpointT, 18);
-        rs.aa.setI(gs[k] + sgw::kCycleLastStage, 1);
-        makeNodes(gs[k]);
-    }
-    for (int k = 0; k < 2; ++k) {
-        cs[k][0] = compressor(gs[k], 600, 10, 1);
-        cs[k][1] = compressor(gs[k], 300, 5, 1);
-        for (auto c : cs[k]) rs.aa.setI(c + cpw::kPowerFT, curveRec(curve::kBiLinear, {2, 0.05f, 0, 0.01f}));
-    }
-    wire();
+TEST_F(TwinRig, KeptBalancePutBackEndsTheHourAsAFreshBalance) {
+    twins("KEPT");
     const auto balanceOf = [&](std::int32_t g) -> RfgState::SuctionBalance* {
         for (auto& e : rs.rfg.suctionBalances)
             if (e.group == g) return &e;
@@ -570,7 +559,9 @@ TEST_F(Rig, KeptBalancePutBackEndsTheHourAsAFreshBalance) {
         EXPECT_TRUE(balanceOf(gs[1])->valid) << flow;
         balanceOf(gs[1])->valid = false;
         for (int k = 0; k < 2; ++k) SUCTIONGROUP_BALANCE(rs, 32, gs[k]);
-        if (!first) EXPECT_TRUE(balanceOf(gs[0])->valid) << flow;  // put back, not balanced again
+        if (!first) {
+            EXPECT_TRUE(balanceOf(gs[0])->valid) << flow;  // put back, not balanced again
+        }
         first = false;
         EXPECT_FALSE(balanceOf(gs[1])->valid) << flow;
         EXPECT_EQ(outputs(0), outputs(1)) << flow;
@@ -584,24 +575,8 @@ TEST_F(Rig, KeptBalancePutBackEndsTheHourAsAFreshBalance) {
 // unit's record of words: a compressor turned to another kind, or to a
 // control node of its own, between hours is worked as a fresh group works
 // it, and so is the point once the kind is back.
-TEST_F(Rig, HeldPointsFollowTheCompressorsKindAndControlNode) {
-    std::int32_t gs[2];
-    std::int32_t cs[2][2];
-    for (int k = 0; k < 2; ++k) {
-        gs[k] = group(k == 0 ? "HELD" : "FRESH", 1, 20, 4);
-        rs.aa.setR(gs[k] + sgw::kMidpointT, 18);
-        rs.aa.setI(gs[k] + sgw::kCycleLastStage, 1);
-        makeNodes(gs[k]);
-    }
-    for (int k = 0; k < 2; ++k) {
-        cs[k][0] = compressor(gs[k], 600, 10, 1);
-        cs[k][1] = compressor(gs[k], 300, 5, 1);  // the trim
-        for (auto c : cs[k]) {
-            rs.aa.setI(c + cpw::kPowerFT, curveRec(curve::kBiLinear, {2, 0.05f, 0, 0.01f}));
-            rs.aa.setI(c + cpw::kPowerFPlr, curveRec(curve::kBiLinear, {0.5f, 0.5f, 0.01f, 0}));  // part-load power
-        }
-    }
-    wire();
+TEST_F(TwinRig, HeldPointsFollowTheCompressorsKindAndControlNode) {
+    twins("HELD", true);
     const auto bitsOf = [](float v) { return std::bit_cast<std::uint32_t>(v); };
     const auto outputs = [&](int k) {
         std::vector<std::uint32_t> v;

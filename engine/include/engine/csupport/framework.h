@@ -151,8 +151,10 @@ void LISTXNODES(RunState& rs, std::int32_t& source, std::int32_t& target);
 float SUMLIST(RunState& rs, std::int32_t list, std::int32_t offset, std::int32_t weighted);
 std::int32_t NEWENDUSE(RunState& rs, std::int32_t owner);
 void ENDUSECATEGORIES(RunState& rs, std::int32_t nodeP, const std::array<float, enduse::kSetCategories>& values);
-// Count (0 when `list` is no list record) and item i (1-based) of a list record.
-inline std::int32_t listCount(const RunState& rs, std::int32_t list) {
+// Count (0 when `list` is no list record) and item i (1-based) of a list
+// record; the count forced inline (the plant's sweeps and node sums count
+// their lists on every pass).
+[[gnu::always_inline]] inline std::int32_t listCount(const RunState& rs, std::int32_t list) {
     if (list < 1 || list > rs.sim.iax.i(iax::kTop)) return 0;
     const Word tag = rs.aa.w(list);
     const auto& id = rs.csupport.fw.idents;
