@@ -35,6 +35,9 @@ constexpr int kAirLoad = 15, kAirFlow = 16, kAirT = 17, kAirSetpoint = 18, kAirW
 constexpr int kRefrigFraction = 14;  // discharge node: refrigerating fraction of the hour
 
 struct Coil {
+    // (A constructor, not an aggregate: std::optional's emplace needs one
+    // with compilers that lack parenthesised aggregate initialisation.)
+    Coil(RunState& state, std::int32_t coil) : rs(state), c(coil) {}
     RunState& rs;
     std::int32_t c;
     // The record's words, checked once (words c .. c + kLength - 1): each
