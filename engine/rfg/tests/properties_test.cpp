@@ -337,22 +337,13 @@ TEST_F(RefrigerantTables, SearchOfEveryIntervalAndAKeyThatIsNoNumber) {
     for (auto& row : down) std::reverse(row.begin(), row.end());
     const std::int32_t a = add("R-UP", up), b = add("R-DOWN", down);
     REFGTABLESETUP(rs);
-    const auto scannedInterval = [](const std::vector<float>& t, float x) {
-        const bool asc = t.front() < t.back();
-        const int n = static_cast<int>(t.size());
-        for (int k = 0; k + 1 < n; ++k) {
-            if (asc ? (t[k] <= x && x < t[k + 1]) : (t[k + 1] <= x && x < t[k])) return k;
-        }
-        return asc ? n - 2 : 0;  // the last point of a rising row, the first of a falling one
-    };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     for (const auto& [r, rows] : {std::pair<std::int32_t, const Rows*>{a, &up}, {b, &down}}) {
         const auto& t = (*rows)[0];
         for (std::size_t k = 0; k < t.size(); ++k) {
             for (float w : {0.0f, 0.25f, 0.999f}) {
                 const float x = k + 1 < t.size() ? (1.0f - w) * t[k] + w * t[k + 1] : t[k];
-                const int c = scannedInterval(t, x);
-                const float want = static_cast<float>(c + 1) + (x - t[c]) / (t[c + 1] - t[c]);
+                const float want = scannedPosition(t, x);
                 EXPECT_TRUE(std::isnan(REFGTABLEPOSITION(rs, r, 1, nan)));
                 EXPECT_EQ(REFGTABLEPOSITION(rs, r, 1, x), want) << r << " " << k << " " << w;
             }

@@ -43,6 +43,21 @@ protected:
         }
         wire();
     }
+    // The bits of group k's words, and of each of its compressors' hour
+    // words (power, run fraction, capacity multiplier) with the given words
+    // of the compressor's inlet and outlet nodes, for comparing the twins.
+    std::vector<std::uint32_t> bits(int k, std::initializer_list<int> groupWords, std::initializer_list<int> inletWords,
+                                    std::initializer_list<int> outletWords) {
+        const auto b = [](float v) { return std::bit_cast<std::uint32_t>(v); };
+        std::vector<std::uint32_t> v;
+        for (int w : groupWords) v.push_back(b(R(gs[k], w)));
+        for (auto c : cs[k]) {
+            for (int w : {cpw::kHourKw, cpw::kRunFraction, cpw::kCapMultiplier}) v.push_back(b(R(c, w)));
+            for (int w : inletWords) v.push_back(b(inletR(c, w)));
+            for (int w : outletWords) v.push_back(b(outletR(c, w)));
+        }
+        return v;
+    }
 };
 
 struct Unit {
@@ -420,16 +435,11 @@ TEST_F(TwinRig, HeldCompressorPointsGiveTheFreshResultsAndFollowEveryInput) {
     };
     const auto bitsOf = [](float v) { return std::bit_cast<std::uint32_t>(v); };
     const auto outputs = [&](int k) {
-        std::vector<std::uint32_t> v;
-        for (int w : {sgw::kSuctionT, sgw::kOnFraction, sgw::kOffCapacity, sgw::kCompressorKw}) v.push_back(bitsOf(R(gs[k], w)));
+        auto v = bits(k, {sgw::kSuctionT, sgw::kOnFraction, sgw::kOffCapacity, sgw::kCompressorKw},
+                      {nww::kFlow, nww::kCapacityFlow, nww::kRunning}, {nww::kFlow, nww::kEnthalpy});
         // The words the cycling walk leaves on the control and discharge nodes.
         for (int w : {node::kVars, node::kSecondVar, nww::kFlow}) v.push_back(bitsOf(groupNode(gs[k], sgw::kControlNode, w)));
         v.push_back(bitsOf(groupNode(gs[k], sgw::kDischargeNode, nww::kRequiredTemp)));
-        for (auto c : cs[k]) {
-            for (int w : {cpw::kHourKw, cpw::kRunFraction, cpw::kCapMultiplier}) v.push_back(bitsOf(R(c, w)));
-            for (int w : {nww::kFlow, nww::kCapacityFlow, nww::kRunning}) v.push_back(bitsOf(inletR(c, w)));
-            for (int w : {nww::kFlow, nww::kEnthalpy}) v.push_back(bitsOf(outletR(c, w)));
-        }
         return v;
     };
     int step = 0;
@@ -485,16 +495,9 @@ TEST_F(TwinRig, HeldCompressorPointsGiveTheFreshResultsAndFollowEveryInput) {
 // alike; the second's held points are dropped before every call.
 TEST_F(TwinRig, SolvedPointHeldGivesTheFreshResults) {
     twins("HELD");
-    const auto bitsOf = [](float v) { return std::bit_cast<std::uint32_t>(v); };
     const auto outputs = [&](int k) {
-        std::vector<std::uint32_t> v;
-        for (int w : {sgw::kSuctionT, sgw::kOnFraction, sgw::kCompressorKw}) v.push_back(bitsOf(R(gs[k], w)));
-        for (auto c : cs[k]) {
-            for (int w : {cpw::kHourKw, cpw::kRunFraction, cpw::kCapMultiplier}) v.push_back(bitsOf(R(c, w)));
-            for (int w : {nww::kFlow, nww::kCapacityFlow}) v.push_back(bitsOf(inletR(c, w)));
-            for (int w : {nww::kFlow, nww::kEnthalpy}) v.push_back(bitsOf(outletR(c, w)));
-        }
-        return v;
+        return bits(k, {sgw::kSuctionT, sgw::kOnFraction, sgw::kCompressorKw}, {nww::kFlow, nww::kCapacityFlow},
+                    {nww::kFlow, nww::kEnthalpy});
     };
     int step = 0;
     const auto run = [&](float flow) {
@@ -532,16 +535,9 @@ TEST_F(TwinRig, KeptBalancePutBackEndsTheHourAsAFreshBalance) {
             if (e.group == g) return &e;
         return nullptr;
     };
-    const auto bitsOf = [](float v) { return std::bit_cast<std::uint32_t>(v); };
     const auto outputs = [&](int k) {
-        std::vector<std::uint32_t> v;
-        for (int w : {sgw::kSuctionT, sgw::kOnFraction, sgw::kOffCapacity, sgw::kCompressorKw}) v.push_back(bitsOf(R(gs[k], w)));
-        for (auto c : cs[k]) {
-            for (int w : {cpw::kHourKw, cpw::kRunFraction, cpw::kCapMultiplier}) v.push_back(bitsOf(R(c, w)));
-            for (int w : {nww::kFlow, nww::kCapacityFlow, nww::kRunning, nww::kHeat}) v.push_back(bitsOf(inletR(c, w)));
-            for (int w : {nww::kFlow, nww::kEnthalpy, nww::kHeat}) v.push_back(bitsOf(outletR(c, w)));
-        }
-        return v;
+        return bits(k, {sgw::kSuctionT, sgw::kOnFraction, sgw::kOffCapacity, sgw::kCompressorKw},
+                    {nww::kFlow, nww::kCapacityFlow, nww::kRunning, nww::kHeat}, {nww::kFlow, nww::kEnthalpy, nww::kHeat});
     };
     // 1000 lb/hr cycles the trim (the held test's case), 1200 is solved with
     // both running at the top of the range (1140-1200 lb/hr from 16 to
@@ -579,13 +575,8 @@ TEST_F(TwinRig, HeldPointsFollowTheCompressorsKindAndControlNode) {
     twins("HELD", true);
     const auto bitsOf = [](float v) { return std::bit_cast<std::uint32_t>(v); };
     const auto outputs = [&](int k) {
-        std::vector<std::uint32_t> v;
-        for (int w : {sgw::kSuctionT, sgw::kOnFraction, sgw::kOffCapacity, sgw::kCompressorKw}) v.push_back(bitsOf(R(gs[k], w)));
-        for (auto c : cs[k]) {
-            for (int w : {cpw::kHourKw, cpw::kRunFraction, cpw::kCapMultiplier}) v.push_back(bitsOf(R(c, w)));
-            for (int w : {nww::kFlow, nww::kCapacityFlow, nww::kRunning}) v.push_back(bitsOf(inletR(c, w)));
-        }
-        return v;
+        return bits(k, {sgw::kSuctionT, sgw::kOnFraction, sgw::kOffCapacity, sgw::kCompressorKw},
+                    {nww::kFlow, nww::kCapacityFlow, nww::kRunning}, {});
     };
     const auto heldPoints = [&]() {
         int n = 0;
