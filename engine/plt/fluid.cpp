@@ -132,55 +132,44 @@ float ratedFlowOf(const RunState& rs, std::int32_t sub, float flow, const Props&
     return rc > 0.0f ? flow * (l.density * l.specificHeat) / rc : flow;
 }
 
-// |flow|^1.852 of the power-law pressure drop, kept for the flows last seen:
-// the hour's passes ask the same flows again and again. A pure function of
-// the flow's bits, so one table serves every run; each entry packs the
-// magnitude's bits (high half) with the result's (low half) in one word, read
-// and written whole, so runs on other threads never see half an entry.
-constexpr float kPowerLawExponent = 1.852f;
-constexpr unsigned kPowerLawSlots = 256;
-std::atomic<std::uint64_t> powerLawTable[kPowerLawSlots];
-
-inline float keptPowerLaw(float magnitude) {
-    const std::uint32_t key = std::bit_cast<std::uint32_t>(magnitude);
-    std::atomic<std::uint64_t>& slot = powerLawTable[(key ^ (key >> 8) ^ (key >> 16)) & (kPowerLawSlots - 1)];
-    const std::uint64_t e = slot.load(std::memory_order_relaxed);
-    // A zero entry (the table's start) stands for magnitude 0, whose power
-    // is 0: it answers right too.
-    if (static_cast<std::uint32_t>(e >> 32) == key) return std::bit_cast<float>(static_cast<std::uint32_t>(e));
-    const float v = std::pow(magnitude, kPowerLawExponent);
-    slot.store((static_cast<std::uint64_t>(key) << 32) | std::bit_cast<std::uint32_t>(v), std::memory_order_relaxed);
-    return v;
-}
-
-float signedPowerLaw(float x) { return std::copysign(keptPowerLaw(std::fabs(x)), x); }
-
-// The film powers flow^0.8 and flow^0.5 of the power-law films, kept per
-// exponent for the flows last seen: a coil's air film is asked at the same
-// few fan fractions every pass, a refrigerant film below its floor at the
-// floor. Pure functions of the flow's bits, kept as the table above keeps
-// its powers (flow bits high, result bits low); other exponents are worked
-// afresh.
-constexpr unsigned kFilmPowerSlots = 64;
-std::atomic<std::uint64_t> filmPowers08[kFilmPowerSlots];
-std::atomic<std::uint64_t> filmPowers05[kFilmPowerSlots];
-
-inline float keptFilmPower(std::atomic<std::uint64_t>* table, float x, float n) {
+// A power x^n kept for the bases last seen: the hour's passes ask the same
+// bases again and again. Each slot packs the base's bits (high half) with the
+// result's (low half) in one word, read and written whole, so runs on other
+// threads never see half an entry; a power is a pure function of the base's
+// bits, so one table serves every run. A zero entry (the table's start)
+// stands for base 0, whose power is 0 for the positive exponents kept here:
+// it answers right too.
+template <unsigned Slots>
+inline float keptPower(std::atomic<std::uint64_t> (&table)[Slots], float x, float n) {
+    static_assert((Slots & (Slots - 1)) == 0, "a power of two of slots");
     const std::uint32_t key = std::bit_cast<std::uint32_t>(x);
-    std::atomic<std::uint64_t>& slot = table[(key ^ (key >> 9) ^ (key >> 17)) & (kFilmPowerSlots - 1)];
+    std::atomic<std::uint64_t>& slot = table[(key ^ (key >> 8) ^ (key >> 16)) & (Slots - 1)];
     const std::uint64_t e = slot.load(std::memory_order_relaxed);
-    // A zero entry (the table's start) stands for flow 0, whose power is 0
-    // for both exponents: it answers right too.
     if (static_cast<std::uint32_t>(e >> 32) == key) return std::bit_cast<float>(static_cast<std::uint32_t>(e));
     const float v = std::pow(x, n);
     slot.store((static_cast<std::uint64_t>(key) << 32) | std::bit_cast<std::uint32_t>(v), std::memory_order_relaxed);
     return v;
 }
 
+// |flow|^1.852 of the power-law pressure drop.
+constexpr float kPowerLawExponent = 1.852f;
+std::atomic<std::uint64_t> powerLawTable[256];
+
+inline float keptPowerLaw(float magnitude) { return keptPower(powerLawTable, magnitude, kPowerLawExponent); }
+
+float signedPowerLaw(float x) { return std::copysign(keptPowerLaw(std::fabs(x)), x); }
+
+// The film powers flow^0.8 and flow^0.5 of the power-law films, kept per
+// exponent for the flows last seen: a coil's air film is asked at the same
+// few fan fractions every pass, a refrigerant film below its floor at the
+// floor. Other exponents are worked afresh.
+std::atomic<std::uint64_t> filmPowers08[64];
+std::atomic<std::uint64_t> filmPowers05[64];
+
 inline float filmPower(float x, float n) {
     const std::uint32_t nb = std::bit_cast<std::uint32_t>(n);
-    if (nb == std::bit_cast<std::uint32_t>(0.8f)) return keptFilmPower(filmPowers08, x, 0.8f);
-    if (nb == std::bit_cast<std::uint32_t>(0.5f)) return keptFilmPower(filmPowers05, x, 0.5f);
+    if (nb == std::bit_cast<std::uint32_t>(0.8f)) return keptPower(filmPowers08, x, 0.8f);
+    if (nb == std::bit_cast<std::uint32_t>(0.5f)) return keptPower(filmPowers05, x, 0.5f);
     return std::pow(x, n);
 }
 
