@@ -13,7 +13,9 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
 "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$build" -G Ninja
-cmake --build "$build" --parallel "$(nproc)"
+# Only what the main job needs (the target main_job: the command, the
+# engine and its data files); scripts/build-and-test.sh builds everything.
+cmake --build "$build" --parallel "$(nproc)" --target main_job
 
 bin="$build/bin"
 run="$build/example"

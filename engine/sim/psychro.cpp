@@ -27,8 +27,13 @@ float WBF(float h, float p) {
         if (h > 11.758f) return 30.9185f - 39.682f * y + 20.5841f * y * y - 1.758f * y * y * y;
         return 0.6041f + 3.4841f * y + 1.3601f * y * y + 0.97307f * y * y * y;
     }
+    // The search below steps by whole degrees from 150 F, so inside the
+    // saturation table (PPWVM1 at every whole degree, to the bit) the
+    // pressure is read from it rather than worked out again.
     auto error = [&](float t) {
-        const float pw = PPWVM1(t);
+        const bool whole = t >= static_cast<float>(kSatTableFirst) && t <= static_cast<float>(kSatTableLast) &&
+                           t == static_cast<float>(static_cast<int>(t));
+        const float pw = whole ? PPWVMS[static_cast<std::size_t>(static_cast<int>(t) - kSatTableFirst)] : PPWVM1(t);
         const float ws = 0.622f * pw / (p - pw);
         return h - ((0.444f * t + 1061.0f) * ws + 0.24f * t);
     };

@@ -4,14 +4,34 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <type_traits>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace engine {
 
+namespace {
+
+// Zeroed words from calloc: a store this large is mapped afresh by the C
+// library, whose pages read as zero and cost nothing until written (a plain
+// value-initialised array would write every page up front). Word is a plain
+// 32-bit value whose all-zero bits are Word{}, so no constructor has to run.
+Word* zeroedWords(std::size_t n) {
+    static_assert(std::is_trivially_copyable_v<Word> && sizeof(Word) == 4);
+    void* p = std::calloc(n, sizeof(Word));
+    if (p == nullptr) throw std::bad_alloc();
+    return static_cast<Word*>(p);
+}
+
+}  // namespace
+
+void WorkArray::FreeWords::operator()(Word* p) const noexcept { std::free(p); }
+
 WorkArray::WorkArray(std::int32_t capacity)
     : capacity_(std::max<std::int32_t>(capacity, 0)),
-      words_(new Word[static_cast<std::size_t>(capacity_) + 1]()) {}
+      words_(zeroedWords(static_cast<std::size_t>(capacity_) + 1)) {}
 
 // A run touches a small part of the store, but clearing it word by word costs
 // the whole capacity at every run step. The whole pages inside the store are

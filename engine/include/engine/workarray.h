@@ -17,6 +17,9 @@ inline constexpr std::int32_t kWorkArrayCapacity = 20'000'000;
 class WorkArray {
 public:
     // Allocates (zeroed) storage for `capacity` words; done once per run.
+    // The storage comes from the system as zero pages that are only made
+    // resident when a run first writes them, so a small building costs the
+    // memory of the words it uses, not of the whole capacity.
     explicit WorkArray(std::int32_t capacity = kWorkArrayCapacity);
     WorkArray(const WorkArray&) = delete;
     WorkArray& operator=(const WorkArray&) = delete;
@@ -64,7 +67,10 @@ private:
     // compiler keeps the bound in a register across the stores of a loop
     // instead of reading it again after each one.
     std::int64_t capacity_;
-    std::unique_ptr<Word[]> words_;  // index 0 unused
+    struct FreeWords {
+        void operator()(Word* p) const noexcept;
+    };
+    std::unique_ptr<Word[], FreeWords> words_;  // index 0 unused
 };
 
 // The work array's words through one base pointer, for hot walks and loops

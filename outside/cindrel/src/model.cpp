@@ -472,19 +472,34 @@ bool Model::Build(std::string* error) {
 
 // ---------------------------------------------------------------- dictionary
 
-int Model::CommandIndex(const std::string& name) const {
-    Tables t = tables();
-    for (int c = 1; c <= numCommands_; ++c)
-        if (Trimmed(t.command(c).name, 16) == name) return c;
-    return 0;
-}
+namespace {
 
-std::string Model::Trimmed(const char* p, int width) const {
+// Whether the blank-padded field of `width` characters holds `name` (the
+// field's trailing blanks and anything after a NUL left out), without
+// making a string of it: the writer looks keywords up by name thousands of
+// times a run.
+std::size_t fieldLength(const char* p, int width) {
     int n = 0;
     while (n < width && p[n] != 0) ++n;
     while (n > 0 && p[n - 1] == ' ') --n;
-    return std::string(p, static_cast<size_t>(n));
+    return static_cast<std::size_t>(n);
 }
+
+bool fieldIs(const char* p, int width, const std::string& name) {
+    const std::size_t n = fieldLength(p, width);
+    return n == name.size() && name.compare(0, n, p, n) == 0;
+}
+
+}  // namespace
+
+int Model::CommandIndex(const std::string& name) const {
+    Tables t = tables();
+    for (int c = 1; c <= numCommands_; ++c)
+        if (fieldIs(t.command(c).name, 16, name)) return c;
+    return 0;
+}
+
+std::string Model::Trimmed(const char* p, int width) const { return std::string(p, fieldLength(p, width)); }
 
 int Model::KeywordIndex(int command, const std::string& name, int set) const {
     if (!ValidCommand(command)) return 0;
@@ -493,7 +508,7 @@ int Model::KeywordIndex(int command, const std::string& name, int set) const {
     if (set < 1 || set > c.numSets) return 0;
     for (int j = 0; j < c.keywordsPerSet; ++j) {
         int k = c.firstKeyword + (set - 1) * c.keywordsPerSet + j;
-        if (Trimmed(t.keyword(k).name, 16) == name) return k;
+        if (fieldIs(t.keyword(k).name, 16, name)) return k;
     }
     return 0;
 }

@@ -106,11 +106,11 @@ double fit(const Pulse& d, double a, double b, double& alpha, double& beta) {
 
 }  // namespace
 
-AirWeights roomAirWeights(const std::vector<RoomSurface>& surfaces, double floorArea) {
+AirWeights roomAirWeights(const std::vector<RoomSurface>& surfaces, double floorArea, int fineHours) {
     AirWeights w;
     if (!(floorArea > 0)) return w;
     double settled = 0;
-    const std::vector<double> s = airTemperatureStep(surfaces, settled);
+    const std::vector<double> s = airTemperatureStep(surfaces, settled, fineHours);
     if (s.empty()) return w;
     Pulse d;
     double worst = 0;

@@ -19,6 +19,7 @@
 #include "kelvoparse/control.h"
 #include "kelvoparse/functions.h"
 #include "english_units.h"
+#include "factor_cache.h"
 #include "model_values.h"
 #include "standard_economics.h"
 #include "thermal_model.h"
@@ -625,8 +626,7 @@ std::vector<std::int32_t> Writer::weightingRecord(int s, std::vector<thermal::Ro
     cindrel::Value v;
     if (given(s, "FLOOR-WEIGHT", 0, v)) {
         floorWeight = num(s, "FLOOR-WEIGHT", 27, 0);
-        w = thermal::floorWeightFactors(floorWeight, floorArea, height);
-        air = thermal::floorWeightAirFactors(floorWeight, floorArea, height);
+        thermal::cachedFloorWeightFactors(floorWeight, floorArea, height, w, air);
     } else {
         bool hasFloor = false;
         for (const auto& r : room) hasFloor = hasFloor || r.floor;
@@ -638,8 +638,7 @@ std::vector<std::int32_t> Writer::weightingRecord(int s, std::vector<thermal::Ro
                 area += r.area;
             }
         floorWeight = area > 0 ? static_cast<float>(mass / area) : 0.0f;
-        w = thermal::roomWeightingFactors(room);
-        air = thermal::roomAirWeights(room, floorArea);
+        thermal::cachedRoomFactors(room, floorArea, w, air);
     }
     thermal::putWeights(w, rec);
     thermal::putAirWeights(air, rec);

@@ -116,7 +116,17 @@ inline constexpr double kSlabSpecificHeat = 0.2;
 struct RoomWeights {
     std::array<Weights, 5> group;
 };
-RoomWeights roomWeightingFactors(const std::vector<RoomSurface>& surfaces);
+// The room's network is stepped by the minute for the first `fineHours`
+// hours of each response and by ten minutes after them (kFineStepHours; a
+// count at or above a response's length steps all of it by the minute, the
+// reference the coarser tail is checked against).
+inline constexpr int kFineStepHours = 24;
+RoomWeights roomWeightingFactors(const std::vector<RoomSurface>& surfaces, int fineHours = kFineStepHours);
+// The hourly mean load after a unit step of radiant gain spread over the
+// surfaces by area (or over the floor surfaces only), the response the
+// factors of a gain group are fitted to.
+std::vector<double> radiantStepResponse(const std::vector<RoomSurface>& surfaces, bool onFloorOnly,
+                                        int fineHours = kFineStepHours);
 // The precalculated factors of a space asking for a floor weight: a square
 // room of the space's floor area and height with light partitions and a
 // concrete floor of that weight (lb/ft2). Weight 0: loads equal gains.
@@ -173,9 +183,10 @@ struct AirWeights {
 // and through them to the fixed nodes, hour k = 0, 1, ... after the air
 // temperature steps by 1 F (held constant within each hour), until it
 // settles; `settled` receives the value it settles to.
-std::vector<double> airTemperatureStep(const std::vector<RoomSurface>& surfaces, double& settled);
+std::vector<double> airTemperatureStep(const std::vector<RoomSurface>& surfaces, double& settled,
+                                       int fineHours = kFineStepHours);
 // The factors of the room network of the given surfaces (floor area in ft2).
-AirWeights roomAirWeights(const std::vector<RoomSurface>& surfaces, double floorArea);
+AirWeights roomAirWeights(const std::vector<RoomSurface>& surfaces, double floorArea, int fineHours = kFineStepHours);
 // The factors of the precalculated room of a FLOOR-WEIGHT (as
 // floorWeightFactors); weight 0: no storage, all factors 0.
 AirWeights floorWeightAirFactors(double floorWeight, double floorArea, double height);

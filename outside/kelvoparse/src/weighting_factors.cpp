@@ -44,6 +44,7 @@ void splitFilm(double film, double& radiative, double& convective) {
 namespace {
 
 constexpr int kStepsPerHour = 60;
+constexpr int kCoarseStepsPerHour = 6;
 constexpr int kMaxHours = 1000;
 
 struct SurfaceNet {
@@ -104,13 +105,18 @@ struct NetworkRun {
     double dt;
     std::vector<std::vector<double>> T, rhs;
     NetworkRun(std::vector<SurfaceNet> n, double step) : nets(std::move(n)), dt(step), T(nets.size()), rhs(nets.size()) {
-        for (std::size_t j = 0; j < nets.size(); ++j) {
-            SurfaceNet& s = nets[j];
+        for (std::size_t j = 0; j < nets.size(); ++j) T[j].assign(1 + nets[j].cap.size(), 0.0);
+        setStep(step);
+    }
+    // Factorises the implicit system for time step `step` (hours), keeping
+    // the node temperatures reached so far.
+    void setStep(double step) {
+        dt = step;
+        for (SurfaceNet& s : nets) {
             factor(s, dt);
             s.unitR.assign(1 + s.cap.size(), 0.0);
             s.unitR[0] = s.gr;
             solve(s, s.unitR);
-            T[j].assign(1 + s.cap.size(), 0.0);
         }
     }
     double advance(const std::vector<double>& share, double air) {
@@ -139,14 +145,31 @@ struct NetworkRun {
 // Hourly averages of that heat after a unit step of the radiant gain and
 // the air temperature; it stops once an hour past the first day comes
 // within 1e-6 x `scale` of `settled`.
+//
+// The first `fineHours` hours are stepped by the minute, where the room's
+// fast modes shape the response; after them only slow modes remain, whose
+// decay ten-minute steps follow as closely as the fit can use (each hour the
+// trapezoidal mean of its steps), at a tenth of the cost: most of a room's
+// response time lies in that tail.
 std::vector<double> networkStep(std::vector<SurfaceNet> nets, const std::vector<double>& share, double air, double settled,
-                                double scale) {
+                                double scale, int fineHours) {
     NetworkRun run(std::move(nets), 1.0 / kStepsPerHour);
     std::vector<double> out;
+    double last = 0;  // the heat at the end of the previous step
     for (int hour = 0; hour < kMaxHours; ++hour) {
         double sum = 0;
-        for (int step = 0; step < kStepsPerHour; ++step) sum += run.advance(share, air);
-        out.push_back(sum / kStepsPerHour);
+        if (hour < fineHours) {
+            for (int step = 0; step < kStepsPerHour; ++step) sum += last = run.advance(share, air);
+            out.push_back(sum / kStepsPerHour);
+        } else {
+            if (hour == fineHours) run.setStep(1.0 / kCoarseStepsPerHour);
+            for (int step = 0; step < kCoarseStepsPerHour; ++step) {
+                const double q = run.advance(share, air);
+                sum += 0.5 * (last + q);
+                last = q;
+            }
+            out.push_back(sum / kCoarseStepsPerHour);
+        }
         if (hour > 24 && std::fabs(settled - out.back()) < 1e-6 * scale) break;
     }
     return out;
@@ -155,9 +178,9 @@ std::vector<double> networkStep(std::vector<SurfaceNet> nets, const std::vector<
 // Hourly average load of a unit step of radiant gain spread by `share`
 // (sums to 1) over the surfaces: every far side adiabatic, so it settles
 // at 1.
-std::vector<double> radiantStep(std::vector<SurfaceNet> nets, const std::vector<double>& share) {
+std::vector<double> radiantStep(std::vector<SurfaceNet> nets, const std::vector<double>& share, int fineHours) {
     for (auto& s : nets) s.gb = 0;
-    return networkStep(std::move(nets), share, 0.0, 1.0, 1.0);
+    return networkStep(std::move(nets), share, 0.0, 1.0, 1.0, fineHours);
 }
 
 // Weight of hour k in the fit: the first two days count fully, later hours
@@ -223,6 +246,73 @@ double fitWeights(const FitData& d, double p1, double p2, double& g1, double& g2
     return err;
 }
 
+// The same least squares over a grid of rates, set up once: every sum that
+// involves one rate only is formed per rate, so a pair costs one sum over
+// the hours (the cross term). The error of a pair comes from the normal
+// equations, err = y'Cy - 2 g'b + g'Ag, as exact as the search needs (the
+// refinement around the best pair computes it directly again).
+class GridFit {
+public:
+    GridFit(const FitData& d, const std::vector<double>& rates) : d_(d), n_(rates.size()) {
+        const std::size_t hours = d.r.size(), harmonics = d.z.size();
+        weighted_.assign(n_ * hours, 0.0);
+        power_.assign(n_ * hours, 0.0);
+        basis_.assign(n_ * harmonics, {});
+        aa_.assign(n_, 0.0);
+        b_.assign(n_, 0.0);
+        for (std::size_t k = 0; k < hours; ++k) yy_ += hourWeight(k) * d.r[k] * d.r[k];
+        for (std::size_t m = 0; m < harmonics; ++m) yy_ += kHarmonicWeight * std::norm(d.h[m] - 1.0);
+        for (std::size_t i = 0; i < n_; ++i) {
+            const double p = rates[i];
+            double e = 1;
+            for (std::size_t k = 0; k < hours; ++k) {
+                const double c = hourWeight(k);
+                power_[i * hours + k] = e;
+                weighted_[i * hours + k] = c * e;
+                aa_[i] += c * e * e;
+                b_[i] += c * e * d.r[k];
+                e *= p;
+            }
+            for (std::size_t m = 0; m < harmonics; ++m) {
+                const std::complex<double> f = (1 - p) / d.z[m] / (1.0 - p / d.z[m]) - 1.0, y = d.h[m] - 1.0;
+                basis_[i * harmonics + m] = f;
+                aa_[i] += kHarmonicWeight * std::norm(f);
+                b_[i] += kHarmonicWeight * (f.real() * y.real() + f.imag() * y.imag());
+            }
+        }
+    }
+
+    double error(std::size_t i, std::size_t j) const {
+        const std::size_t hours = d_.r.size(), harmonics = d_.z.size();
+        const double* wi = &weighted_[i * hours];
+        const double* ej = &power_[j * hours];
+        double a12 = 0;
+        for (std::size_t k = 0; k < hours; ++k) a12 += wi[k] * ej[k];
+        for (std::size_t m = 0; m < harmonics; ++m) {
+            const std::complex<double> f1 = basis_[i * harmonics + m], f2 = basis_[j * harmonics + m];
+            a12 += kHarmonicWeight * (f1.real() * f2.real() + f1.imag() * f2.imag());
+        }
+        const double a11 = aa_[i], a22 = aa_[j], b1 = b_[i], b2 = b_[j];
+        double g1 = 0, g2 = 0;
+        const double det = a11 * a22 - a12 * a12;
+        if (std::fabs(det) < 1e-14 * a11 * a22) {
+            g2 = a22 > 0 ? b2 / a22 : 0;
+        } else {
+            g1 = (b1 * a22 - b2 * a12) / det;
+            g2 = (a11 * b2 - a12 * b1) / det;
+        }
+        return yy_ - 2 * (g1 * b1 + g2 * b2) + g1 * g1 * a11 + 2 * g1 * g2 * a12 + g2 * g2 * a22;
+    }
+
+private:
+    const FitData& d_;
+    std::size_t n_;
+    std::vector<double> weighted_, power_;             // c_k p^k and p^k, per rate
+    std::vector<std::complex<double>> basis_;          // f(p, z_m), per rate
+    std::vector<double> aa_, b_;                       // the one-rate sums
+    double yy_ = 0;
+};
+
 Weights fromStep(const std::vector<double>& s) {
     Weights w;
     FitData r;
@@ -248,13 +338,21 @@ Weights fromStep(const std::vector<double>& s) {
     const double lo = std::log(0.1), hi = std::log(300.0);
     const int grid = 48;
     double best = 1e300, bt1 = lo, bt2 = hi, g1 = 0, g2 = 0;
-    for (int i = 0; i < grid; ++i)
-        for (int j = i + 1; j < grid; ++j) {
-            const double t1 = lo + (hi - lo) * i / (grid - 1), t2 = lo + (hi - lo) * j / (grid - 1);
-            double a, b;
-            const double e = fitWeights(r, rate(t1), rate(t2), a, b);
-            if (e < best) best = e, bt1 = t1, bt2 = t2, g1 = a, g2 = b;
-        }
+    {
+        std::vector<double> rates(grid);
+        for (int i = 0; i < grid; ++i) rates[static_cast<std::size_t>(i)] = rate(lo + (hi - lo) * i / (grid - 1));
+        const GridFit fit(r, rates);
+        int bi = 0, bj = grid - 1;
+        double bestGrid = 1e300;
+        for (int i = 0; i < grid; ++i)
+            for (int j = i + 1; j < grid; ++j) {
+                const double e = fit.error(static_cast<std::size_t>(i), static_cast<std::size_t>(j));
+                if (e < bestGrid) bestGrid = e, bi = i, bj = j;
+            }
+        bt1 = lo + (hi - lo) * bi / (grid - 1);
+        bt2 = lo + (hi - lo) * bj / (grid - 1);
+        best = fitWeights(r, rate(bt1), rate(bt2), g1, g2);
+    }
     double step = (hi - lo) / (grid - 1);
     for (int it = 0; it < 60 && step > 1e-5; ++it) {
         bool moved = false;
@@ -298,27 +396,40 @@ SurfaceNet netOf(const RoomSurface& s) {
     return n;
 }
 
-}  // namespace
-
-RoomWeights roomWeightingFactors(const std::vector<RoomSurface>& surfaces) {
-    RoomWeights out;
+// The room's network and the two ways a radiant gain is spread over its
+// surfaces: by area, and on the floor surfaces by area (by area over all
+// when the room has no floor).
+struct RoomNet {
     std::vector<SurfaceNet> nets;
+    std::vector<double> byArea, onFloor;
+};
+
+RoomNet roomNet(const std::vector<RoomSurface>& surfaces) {
+    RoomNet r;
     double total = 0, floorArea = 0;
     for (const RoomSurface& s : surfaces) {
         if (s.area <= 0) continue;
-        nets.push_back(netOf(s));
+        r.nets.push_back(netOf(s));
         total += s.area;
         if (s.floor) floorArea += s.area;
     }
-    if (nets.empty() || total <= 0) return out;
-    std::vector<double> byArea, onFloor;
+    if (r.nets.empty() || total <= 0) return {};
     for (const RoomSurface& s : surfaces) {
         if (s.area <= 0) continue;
-        byArea.push_back(s.area / total);
-        onFloor.push_back(floorArea > 0 ? (s.floor ? s.area / floorArea : 0.0) : s.area / total);
+        r.byArea.push_back(s.area / total);
+        r.onFloor.push_back(floorArea > 0 ? (s.floor ? s.area / floorArea : 0.0) : s.area / total);
     }
-    const std::vector<double> area = radiantStep(nets, byArea);
-    const std::vector<double> floor = radiantStep(nets, onFloor);
+    return r;
+}
+
+}  // namespace
+
+RoomWeights roomWeightingFactors(const std::vector<RoomSurface>& surfaces, int fineHours) {
+    RoomWeights out;
+    const RoomNet room = roomNet(surfaces);
+    if (room.nets.empty()) return out;
+    const std::vector<double> area = radiantStep(room.nets, room.byArea, fineHours);
+    const std::vector<double> floor = radiantStep(room.nets, room.onFloor, fineHours);
     auto group = [&](const std::vector<double>& step, double radiant) {
         std::vector<double> s(step.size());
         for (std::size_t k = 0; k < step.size(); ++k) s[k] = (1 - radiant) + radiant * step[k];
@@ -332,7 +443,13 @@ RoomWeights roomWeightingFactors(const std::vector<RoomSurface>& surfaces) {
     return out;
 }
 
-std::vector<double> airTemperatureStep(const std::vector<RoomSurface>& surfaces, double& settled) {
+std::vector<double> radiantStepResponse(const std::vector<RoomSurface>& surfaces, bool onFloorOnly, int fineHours) {
+    const RoomNet room = roomNet(surfaces);
+    if (room.nets.empty()) return {};
+    return radiantStep(room.nets, onFloorOnly ? room.onFloor : room.byArea, fineHours);
+}
+
+std::vector<double> airTemperatureStep(const std::vector<RoomSurface>& surfaces, double& settled, int fineHours) {
     std::vector<SurfaceNet> nets;
     double gc = 0;
     for (const RoomSurface& s : surfaces) {
@@ -347,7 +464,7 @@ std::vector<double> airTemperatureStep(const std::vector<RoomSurface>& surfaces,
     // room's time constants.
     NetworkRun steady(nets, 1e12);
     settled = gc - steady.advance(none, 1.0);
-    std::vector<double> s = networkStep(std::move(nets), none, 1.0, gc - settled, gc);
+    std::vector<double> s = networkStep(std::move(nets), none, 1.0, gc - settled, gc, fineHours);
     for (double& v : s) v = gc - v;
     return s;
 }

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "room_materials.h"
 #include "standard_support.h"
 #include "thermal_model.h"
 
@@ -27,25 +28,7 @@ namespace lr = engine::ldsrec;
 using stdtest::BoxRun;
 using stdtest::replaceAll;
 
-th::Slab mat(double L, double k, double rho, double c) {
-    th::Slab s;
-    s.thickness = L;
-    s.conductivity = k;
-    s.density = rho;
-    s.specificHeat = c;
-    return s;
-}
-th::Slab resistance(double r) {
-    th::Slab s;
-    s.resistance = r;
-    return s;
-}
-const th::Slab kConcrete = mat(8.0 / 12, 1.0, 140, 0.2);
-const th::Slab kBrick = mat(4.0 / 12, 0.77, 125, 0.22);
-const th::Slab kFoam = mat(2.0 / 12, 0.02, 2, 0.29);
-const th::Slab kGypsum = mat(0.052, 0.093, 50, 0.26);
-const th::Slab kWood = mat(0.0625, 0.07, 37, 0.29);
-const th::Slab kSlab = mat(0.5, 1.0, 140, 0.2);
+using namespace roomtest;
 constexpr double kOutsideFilm = 4.0;   // Btu/h-ft2-F behind a surface facing the outdoors
 
 th::RoomSurface surface(double area, std::vector<th::Slab> roomSideFirst, bool outdoors, bool floor = false) {
