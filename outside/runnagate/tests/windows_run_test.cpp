@@ -17,6 +17,7 @@
 #include "engine/csupport.h"
 #include "engine/entry.h"
 #include "engine/lds/blocks.h"
+#include "engine/lds/driver_words.h"
 #include "engine/lds/driver_blocks.h"
 #include "engine/lds/window_blocks.h"
 #include "engine/lds/loads.h"
@@ -239,7 +240,7 @@ void southWindowHour(const BoxRun& b, engine::RunState& rs, double sc, double ug
     for (const Case cs : {Case{true, false, Tg}, Case{true, true, Tg}, Case{false, false, Tg}, Case{false, false, 0.0}}) {
         aa.setR(g + wr::kInsideGlassTemp, static_cast<float>(cs.glassR));
         rs.lds.sund.setI(engine::sund::kSunUp, cs.sunUp ? 1 : 0);
-        rs.lds.wallv.setR(engine::wallv::kCosIncidence, static_cast<float>(c));
+        aa.setR(wall + engine::ldw::wall::kCosIncidence, static_cast<float>(c));
         aa.setR(g + engine::window::kHourly + hour, 0.0f);  // unshaded
         aa.setR(g + wr::kRadUnshadedDirect, static_cast<float>(Ib * c));
         aa.setR(g + wr::kRadDiffuse, static_cast<float>(Id));
