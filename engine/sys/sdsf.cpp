@@ -518,6 +518,10 @@ void SDSF(RunState& rs) {
     }
     float qh = (avhtg != 0.0f ? heaton * std::min(w97, 0.0f) : 0.0f) + sd.r(systd::kQReheatHum);
     float qc = avclg != 0.0f ? coolon * std::max(w97, 0.0f) : 0.0f;
+    // The hour's shapes follow this hour's coil loads, which the bins routine
+    // reads from the system's hour words.
+    sd.setR(F::systd::kQHCoil, qh);
+    sd.setR(F::systd::kQCCoil, qc);
     PEAKSYSBINS(rs, hmix, hcoil);
     // 11.1 Capacity at the hour's conditions.
     const float w63 = avclg * c.curve(196, wb, tc), w64 = avclg * c.curve(201, wb, tc);
