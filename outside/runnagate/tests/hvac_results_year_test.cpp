@@ -16,6 +16,7 @@
 #include <fstream>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli_shell.h"
@@ -54,14 +55,20 @@ struct YearRun {
     fs::path root;
     clitest::Shell shell;
     std::string listing;
-    // The example with `extra` before its END and the text `drop` taken out.
-    YearRun(const std::string& example, const std::string& extra, const std::string& drop = "") {
-        root = fs::temp_directory_path() / ("hvac_results_" + std::to_string(::getpid()) + "_" + example);
+    // The example with each edit's first text (the first place it stands)
+    // replaced by its second.
+    using Edits = std::vector<std::pair<std::string, std::string>>;
+    YearRun(const std::string& example, const Edits& edits) {
+        static int runs = 0;
+        root = fs::temp_directory_path() /
+               ("hvac_results_" + std::to_string(::getpid()) + "_" + std::to_string(++runs) + "_" + example);
         fs::remove_all(root);
         fs::create_directories(root);
         std::string text = slurp(kSource / "examples" / (example + ".inp"));
-        if (!extra.empty()) text.replace(text.rfind("END .."), 6, extra + "END ..");
-        if (!drop.empty() && text.find(drop) != std::string::npos) text.erase(text.find(drop), drop.size());
+        for (const auto& [from, to] : edits) {
+            const auto at = text.find(from);
+            if (at != std::string::npos) text.replace(at, from.size(), to);
+        }
         std::ofstream(root / "R.inp", std::ios::binary) << text;
         shell = sh(std::string(RUNNAGATE_CLI) + " --engine-dir " + kBin.string() + " --no-progress --run-dir " +
                    (root / "run").string() + " " + (root / "R.inp").string() + " " + kPacked.string());
@@ -95,7 +102,7 @@ double partLoadFactor(double x) { return 1 - 0.25 * (1 - x); }
 // COP lies between 1.5 and 8 and near the rated COP over the load-weighted
 // EIR-FT and part-load penalty.
 TEST(HvacResultsYear, OfficeSeasonalCopWorkedByHand) {
-    const YearRun r("office", hourlyReport("Office"));
+    const YearRun r("office", {{"END ..", hourlyReport("Office") + "END .."}});
     ASSERT_EQ(r.shell.rc, 0) << r.shell.out;
     std::vector<std::array<float, kValues>> hours;
     for (const auto& w : lrp::readFramed(r.root / "run" / "R.sin")) {
@@ -151,7 +158,7 @@ TEST(HvacResultsYear, OfficeSeasonalCopWorkedByHand) {
 // 3.33 / (1.29 x 1.33) and 3.33 / 0.669, heating between 3.33 / (2.09 x 1.33)
 // and 3.33; both within 1.5-8.
 TEST(HvacResultsYear, HouseHeatPumpCopsWithinWhatItsCurvesAllow) {
-    const YearRun r("house-resvvt", "");
+    const YearRun r("house-resvvt", {});
     ASSERT_EQ(r.shell.rc, 0) << r.shell.out;
     const double cooling = r.value("\"House\" cooling energy") * 1e6;
     const double heating = r.value("\"House\" heating energy") * 1e6;
@@ -185,9 +192,31 @@ TEST(HvacResultsYear, DomesticLoopWithoutLoadsStillStops) {
         "\"Sinks\" = PROCESS-LOAD TYPE = DOM-HOT-WATER CIRCULATION-LOOP = \"Service\"\n"
         "   PROCESS-FLOW = 1.5 PROCESS-SCH = \"Dhw\" ..\n";
     ASSERT_NE(slurp(kSource / "examples/office.inp").find(sinks), std::string::npos);
-    const YearRun r("office", "", sinks);
+    const YearRun r("office", {{sinks, ""}});
     EXPECT_EQ(r.shell.rc, 1) << r.shell.out;
     EXPECT_NE(r.shell.out.find("no design flow"), std::string::npos) << r.shell.out;
+}
+
+// Packaged terminal heat pumps (the box's summation system replaced): the
+// compressor's cooling input is space cooling on the meter and in BEPS,
+// and misc equipment stays the zone's equipment alone (the summation
+// system's figure).
+TEST(HvacResultsYear, PackagedTerminalCoolingIsSpaceCooling) {
+    const YearRun sum("box-sum", {});
+    ASSERT_EQ(sum.shell.rc, 0) << sum.shell.out;
+    const YearRun ptac("box-sum", {{"TYPE = SUM HEAT-SOURCE = ELECTRIC",
+                                    "TYPE = PTAC HEAT-SOURCE = HEAT-PUMP HP-SUPP-SOURCE = ELECTRIC "
+                                    "HP-SUPP-CAPACITY = -15000 COOLING-EIR = 0.3 HEATING-EIR = 0.3"}});
+    ASSERT_EQ(ptac.shell.rc, 0) << ptac.shell.out;
+    const double misc = sum.value("electricity: misc equipment");
+    ASSERT_GT(misc, 0.0);
+    EXPECT_NEAR(ptac.value("electricity: misc equipment"), misc, 1e-3 * misc);
+    const double cooling = ptac.value("electricity: space cooling");
+    EXPECT_GT(cooling, 0.0);
+    // The unit's cooling COP from its coil load and that input: within 1.5-8.
+    const double load = ptac.value("\"Air\" cooling energy") * 1e6;
+    EXPECT_GT(load / (cooling * kBtuPerKwh), 1.5);
+    EXPECT_LT(load / (cooling * kBtuPerKwh), 8.0);
 }
 
 }  // namespace
