@@ -113,7 +113,7 @@ void plenums(Ctx& c, float cfmr, float extra, float& tret) {
         aa.setR(izd + zisw::kTotalSupply, flow);
         aa.setR(izd + zisw::kPlenumReturned, flow - ex);
         if (aa.i(izp + F::zonew::kReportFlag) != 0 && rs.sys.hrpsys.i(hrpsys::kActive) != 0) USERZR(rs, izd, izp);
-        if (ps.i(ptrsys::kZoneReports) != 0) RPTZON(rs);
+        ZONEHOUR(rs);
     }
     const float tp = st / std::max(share, 1.0e-6f);
     rs.sys.fzzz3.setR(fzzz3::kPlenumT, tp);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -217,6 +218,39 @@ TEST(HvacResultsYear, PackagedTerminalCoolingIsSpaceCooling) {
     const double load = ptac.value("\"Air\" cooling energy") * 1e6;
     EXPECT_GT(load / (cooling * kBtuPerKwh), 1.5);
     EXPECT_LT(load / (cooling * kBtuPerKwh), 8.0);
+}
+
+// BEPS' two percentages: the share of the year's 8,760 hours in which some
+// conditioned zone was outside its throttling range lies between the most
+// any one zone spent there and the sum over the zones (SS-F's hours under
+// the heating and over the cooling range); the office's boiler meets its
+// loop (0 %), a boiler of a seventh of its size does not in the cold hours.
+TEST(HvacResultsYear, BepsHoursOffTheMark) {
+    const YearRun r("office", {});
+    ASSERT_EQ(r.shell.rc, 0) << r.shell.out;
+    double most = 0, sum = 0;
+    for (const char* z : {"South-Z", "East-Z", "North-Z", "West-Z", "Core-Z"}) {
+        const std::string q = std::string("\"") + z + "\" hours ";
+        const double h = r.value(q + "under the heating range") + r.value(q + "over the cooling range");
+        ASSERT_GE(h, 0.0) << z;
+        most = std::max(most, h);
+        sum += h;
+    }
+    const double zones = r.value("hours any zone outside the throttling range");
+    EXPECT_GT(most, 500.0);
+    EXPECT_GE(zones, 100.0 * most / 8760 - 0.01);
+    EXPECT_LE(zones, 100.0 * sum / 8760 + 0.01);
+    EXPECT_EQ(r.value("hours any plant load not satisfied"), 0.0);
+    // The BEPS page prints the summary's figure.
+    EXPECT_NE(r.listing.find("OUTSIDE OF THROTTLING RANGE =" + [&] {
+        char b[16];
+        std::snprintf(b, sizeof b, "%8.2f", zones);
+        return std::string(b);
+    }()), std::string::npos);
+    const YearRun small("office", {{"CAPACITY = -0.15 ..", "CAPACITY = -0.02 .."}});
+    ASSERT_EQ(small.shell.rc, 0) << small.shell.out;
+    EXPECT_GT(small.value("hours any plant load not satisfied"), 1.0);
+    EXPECT_LT(small.value("hours any plant load not satisfied"), 50.0);
 }
 
 }  // namespace
