@@ -152,7 +152,7 @@ int CMainFrame::Message(const std::string& text, unsigned style, const char* cap
 }
 
 int CMainFrame::OnCreate() {
-    if (g_bFirstCreation) LoadProgramData();
+    if (g_bFirstCreation && !LoadProgramData()) return -1;
     CreateActions();
     if (CreateStatusBar() < 0) return -1;
     if (CreateMainToolBar() < 0) return -1;
@@ -182,7 +182,7 @@ std::string ScreensDefault(const char* file) {
 
 }  // namespace
 
-void CMainFrame::LoadProgramData() {
+bool CMainFrame::LoadProgramData() {
     // 1. Shared drawing objects and the display preferences.
     util::InitSharedGDIObjects(this);
     util::LoadUtilitySettings();
@@ -258,32 +258,42 @@ void CMainFrame::LoadProgramData() {
         std::snprintf(buf.data(), buf.size(), UIText(4, 13).c_str(), n, missing.c_str());
         Message(buf.data(), platform::MB_ICONERROR);
     }
-    // 12.-16. The screen definitions.
+    // 12.-16. The screen definitions. Without them there are no dialogs,
+    // spreadsheets, defaults or pictures: a missing or damaged file stops
+    // start-up with a message naming it.
     const std::string keyFile = KeywordFilePath();
     auto file = [](const char* key, const char* def) {
         return util::ReadINIString("files", key, ScreensDefault(def).c_str(), true, -1);
     };
-    if (!m_services.readPictureIDDefinitions(keyFile, file("VetraPictureIDTxtFile", "PictureIDs.txt"),
-                                             file("VetraPictureIDBinFile", "PictureIDs.bin"), false))
-        Message(UIText(4, 17), platform::MB_ICONERROR);
-    if (!m_services.readDefaultsFile(keyFile, file("VetraDefaultsTxtFile", "VetraDefaults.txt"),
-                                     file("VetraDefaultsBinFile", "VetraDefaults.bin"), false))
-        Message(UIText(4, 15), platform::MB_ICONERROR);
+    auto stop = [this](int message, const std::string& text) {
+        Message(UIText(4, message) + "\n\n   " + text + "\n\n" + g_strEditionTitle + " cannot start without it.",
+                platform::MB_ICONERROR);
+        return false;
+    };
+    const std::string pictures = file("VetraPictureIDTxtFile", "PictureIDs.txt");
+    if (!m_services.readPictureIDDefinitions(keyFile, pictures, file("VetraPictureIDBinFile", "PictureIDs.bin"), false))
+        return stop(17, pictures);
+    const std::string defaults = file("VetraDefaultsTxtFile", "VetraDefaults.txt");
+    if (!m_services.readDefaultsFile(keyFile, defaults, file("VetraDefaultsBinFile", "VetraDefaults.bin"), false))
+        return stop(15, defaults);
     if (util::GetLayoutMetrics().LargeScreenLayout) {
         const int unique = static_cast<int>(util::ReadINIInt("preferences", "VetraDialogCtrlsUnique", 0, -1));
-        if (!m_services.readDialogDefinitions(keyFile, file("VetraDialogTxtFile", "VetraDialogs.txt"),
-                                              file("VetraDialogBinFile", "VetraDialogs.bin"), false, unique > 0))
-            Message(UIText(4, 14), platform::MB_ICONERROR);
+        const std::string dialogs = file("VetraDialogTxtFile", "VetraDialogs.txt");
+        if (!m_services.readDialogDefinitions(keyFile, dialogs, file("VetraDialogBinFile", "VetraDialogs.bin"), false,
+                                              unique > 0))
+            return stop(14, dialogs);
     }
-    if (!m_services.readAirSystemDiagramDefinitions(
-            keyFile, file("VetraAirSystemDiagTxtFile", "VetraAirSystemDiagrams.txt"),
-            file("VetraAirSystemDiagBinFile", "VetraAirSystemDiagrams.bin"), false))
-        Message(UIText(4, 17), platform::MB_ICONERROR);
+    const std::string diagrams = file("VetraAirSystemDiagTxtFile", "VetraAirSystemDiagrams.txt");
+    if (!m_services.readAirSystemDiagramDefinitions(keyFile, diagrams,
+                                                    file("VetraAirSystemDiagBinFile", "VetraAirSystemDiagrams.bin"),
+                                                    false))
+        return stop(17, diagrams);
     // 17. The palette.
     if (!CreatePalette()) Message("Error creating application palette.", platform::MB_ICONERROR);
     // 18.
     m_nHelpFileKind = 2;
     g_bFirstCreation = 0;
+    return true;
 }
 
 std::string KeywordFilePath() {

@@ -32,6 +32,7 @@ const std::vector<std::string>* g_pRecentFileList = nullptr;
 namespace {
 
 CZq2App* g_app = nullptr;
+MessageBoxAnswerer g_messageBoxAnswerer;
 
 constexpr const char* kRecentFileSection = "Building Energy Simulation Software\\Recent File List";
 constexpr int kRecentFileCount = 10;
@@ -82,6 +83,12 @@ CZq2App::~CZq2App() {
 
 CZq2App* GetZq2App() { return g_app; }
 
+MessageBoxAnswerer SetMessageBoxAnswerer(MessageBoxAnswerer answerer) {
+    MessageBoxAnswerer previous = std::move(g_messageBoxAnswerer);
+    g_messageBoxAnswerer = std::move(answerer);
+    return previous;
+}
+
 int CZq2App::DoMessageBox(const std::string& text, unsigned style, const std::string& caption) {
     platform::MessageBoxRequest request;
     request.text = text;
@@ -89,6 +96,7 @@ int CZq2App::DoMessageBox(const std::string& text, unsigned style, const std::st
     request.caption = !caption.empty() ? caption
                       : !g_strEditionTitle.empty() ? g_strEditionTitle
                                                    : applicationName().toStdString();
+    if (g_messageBoxAnswerer) return g_messageBoxAnswerer(request);
     if (m_cmdInfo.logMessages) return platform::HeadlessMessageBox(request);
     auto box = util::CreateQtMessageBox(request, m_mainFrame.get());
     return util::QtMessageBoxAnswer(static_cast<QMessageBox::StandardButton>(box->exec()));
@@ -156,7 +164,10 @@ bool CZq2App::InitInstance(const QStringList& arguments, const std::string& modu
 
 bool CZq2App::InitOle() { return true; }  // no OLE on this platform
 
-void CZq2App::InitControls() {}
+void CZq2App::InitControls() {
+    // The dialogs' design font is drawn with its metric-compatible substitute.
+    util::RegisterFontSubstitutions();
+}
 
 void CZq2App::LoadStandardProfileSettings() {
     m_recentFiles.clear();

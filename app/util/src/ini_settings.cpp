@@ -4,7 +4,9 @@
 #include "platform/numbers.h"
 #include "platform/paths.h"
 
+#include <filesystem>
 #include <mutex>
+#include <system_error>
 
 namespace util {
 namespace {
@@ -59,23 +61,44 @@ std::string MakeAbsoluteToProgramFolder(const std::string& value) {
     return GetProgramFolder() + platform::ToInternalPath(value);
 }
 
+namespace {
+
+// The user's own copy of an INI file: what the program writes goes there
+// (the program folder may be read-only and is shared), and its keys are read
+// before the program folder's.
+std::string UserINIFile(const std::string& programIni) {
+    return platform::UserConfigFolder() + platform::FileNamePart(programIni);
+}
+
+// The file the key is read from: the user's file when it holds the key,
+// else the program's.
+std::string LayerOf(const std::string& section, const std::string& key, int iniIndex) {
+    const std::string& ini = GetINIFilePath(iniIndex);
+    static const std::string kAbsent = "\x01absent\x01";
+    const std::string user = UserINIFile(ini);
+    if (platform::GetPrivateProfileString(section, key, kAbsent, user) != kAbsent) return user;
+    return platform::ResolvePathNoCase(ini);
+}
+
+}  // namespace
+
 std::string ReadINIString(const std::string& section, const std::string& key, const char* defaultValue,
                           bool makeAbsolute, int iniIndex) {
-    const std::string path = platform::ResolvePathNoCase(GetINIFilePath(iniIndex));
-    std::string value =
-        platform::GetPrivateProfileString(section, key, defaultValue ? defaultValue : "", path);
+    std::string value = platform::GetPrivateProfileString(section, key, defaultValue ? defaultValue : "",
+                                                          LayerOf(section, key, iniIndex));
     return makeAbsolute ? MakeAbsoluteToProgramFolder(value) : value;
 }
 
 bool WriteINIString(const std::string& section, const std::string& key, const char* value, int iniIndex) {
-    const std::string path = platform::ResolvePathNoCase(GetINIFilePath(iniIndex));
+    const std::string path = UserINIFile(GetINIFilePath(iniIndex));
+    std::error_code ignored;
+    std::filesystem::create_directories(platform::FolderPart(path), ignored);
     return platform::WritePrivateProfileString(section, key,
                                                value ? std::optional<std::string>(value) : std::nullopt, path);
 }
 
 unsigned ReadINIInt(const std::string& section, const std::string& key, int defaultValue, int iniIndex) {
-    const std::string path = platform::ResolvePathNoCase(GetINIFilePath(iniIndex));
-    return platform::GetPrivateProfileInt(section, key, defaultValue, path);
+    return platform::GetPrivateProfileInt(section, key, defaultValue, LayerOf(section, key, iniIndex));
 }
 
 bool WriteINIInt(const std::string& section, const std::string& key, int value, int iniIndex) {

@@ -293,7 +293,9 @@ private:
     int CreateMainToolBar();
     int CreateNavigationBar();
     int CreateControlBars();
-    void LoadProgramData();
+    // False when start-up cannot go on (a screen-definition file missing or
+    // damaged, with the message shown).
+    bool LoadProgramData();
     bool CreatePalette();
     QWidget* CreateWindowOf(const std::string& className);
     void ReplaceMainView(QWidget* view);
