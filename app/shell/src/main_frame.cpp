@@ -321,6 +321,14 @@ void CMainFrame::CreateActions() {
         plain.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove('&').replace(QChar(1), '&');
         a->setIconText(plain);
         a->setToolTip(plain);
+        // The key the menu text shows after its tab works from anywhere in
+        // the window.
+        const QString keys = a->text().section('\t', 1, 1);
+        if (!keys.isEmpty()) {
+            a->setShortcut(QKeySequence(keys));
+            a->setShortcutContext(Qt::WindowShortcut);
+            addAction(a);
+        }
         connect(a, &QAction::triggered, this, [this, id] { RunCommand(id); });
         m_actions[id] = a;
     };
@@ -356,6 +364,10 @@ void CMainFrame::BuildMenus() {
                 fill(sub, e.children);
             } else {
                 menu->addAction(Action(e.id));
+                if (e.id == ID_FILE_MRU_FILE1) {
+                    m_recentMenu = menu;
+                    connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateRecentFileMenu);
+                }
             }
         }
     };
@@ -363,6 +375,38 @@ void CMainFrame::BuildMenus() {
         QMenu* menu = menuBar()->addMenu(QString::fromStdString(popup.title));
         connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUi);
         fill(menu, popup.children);
+    }
+}
+
+void CMainFrame::UpdateRecentFileMenu() {
+    if (!m_recentMenu) return;
+    for (QAction* a : m_recentActions) {
+        m_recentMenu->removeAction(a);
+        a->deleteLater();
+    }
+    m_recentActions.clear();
+    QAction* placeholder = Action(ID_FILE_MRU_FILE1);
+    const std::vector<std::string> files = g_pRecentFileList ? *g_pRecentFileList : std::vector<std::string>();
+    // "Recent File" (disabled) stands for an empty list; else one entry per
+    // file, numbered as the user picks them with the keyboard.
+    placeholder->setVisible(files.empty());
+    for (size_t i = 0; i < files.size(); ++i) {
+        auto* a = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QString::fromStdString(files[i])), this);
+        a->setObjectName(QStringLiteral("recent%1").arg(i + 1));
+        const std::string path = files[i];
+        connect(a, &QAction::triggered, this, [this, path] { OpenRecentFile(path); });
+        m_recentMenu->insertAction(placeholder, a);
+        m_recentActions << a;
+    }
+}
+
+void CMainFrame::OpenRecentFile(const std::string& path) {
+    CZq2Doc* doc = GetActiveDocument();
+    if (!doc || !doc->SaveModified()) return;
+    if (doc->OpenDocumentFile(path)) {
+        SetProgramMode(-1, -1, true);
+    } else {
+        Message(UIText(10, 63), platform::MB_OK);
     }
 }
 
@@ -505,6 +549,8 @@ int CMainFrame::CreateControlBars() {
         widths << p.size.width();
         heights << p.size.height();
     }
+    // The widths take effect once the window has its size (ApplyBarWidths on
+    // the first show); before, the layout has nothing to divide.
     if (!docks.isEmpty() && w > 0) resizeDocks(docks, widths, Qt::Horizontal);
     m_barVisible[kProjectTabsBarId] = true;
     if (m_wndDataBar) m_barVisible[kDataWindowBarId] = true;
@@ -873,6 +919,10 @@ bool CMainFrame::event(QEvent* e) {
         m->setAnswer(HandleMessage(m));
         return true;
     }
+    if (e->type() == QEvent::Show && !m_barWidthsApplied) {
+        m_barWidthsApplied = true;
+        QTimer::singleShot(0, this, &CMainFrame::ApplyBarWidths);
+    }
     if (e->type() == QEvent::Paint && g_bFirstPaint) {
         // The first paint only starts the start-up choice; it runs after the
         // paint, from the event loop.
@@ -880,6 +930,18 @@ bool CMainFrame::event(QEvent* e) {
         QTimer::singleShot(0, this, &CMainFrame::OnFirstPaint);
     }
     return QMainWindow::event(e);
+}
+
+void CMainFrame::ApplyBarWidths() {
+    QList<QDockWidget*> docks;
+    QList<int> widths;
+    for (const auto& [id, placement] : m_placements) {
+        QDockWidget* d = DockOf(id);
+        if (!d || d->isFloating() || placement.area != Qt::LeftDockWidgetArea) continue;
+        docks << d;
+        widths << placement.size.width();
+    }
+    if (!docks.isEmpty()) resizeDocks(docks, widths, Qt::Horizontal);
 }
 
 util::ZqResult CMainFrame::HandleMessage(util::ZqMessageEvent* m) {

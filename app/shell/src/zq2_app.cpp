@@ -24,6 +24,9 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <system_error>
 
 namespace shell {
 
@@ -179,6 +182,18 @@ void CZq2App::LoadStandardProfileSettings() {
     }
 }
 
+void CZq2App::SaveRecentFileList() const {
+    const std::string settings = platform::UserSettingsFile();
+    std::error_code ignored;
+    std::filesystem::create_directories(platform::FolderPart(settings), ignored);
+    for (int i = 1; i <= kRecentFileCount; ++i) {
+        const size_t n = static_cast<size_t>(i - 1);
+        const std::optional<std::string> value =
+            n < m_recentFiles.size() ? std::optional<std::string>(m_recentFiles[n]) : std::nullopt;
+        platform::WritePrivateProfileString(kRecentFileSection, "File" + std::to_string(i), value, settings);
+    }
+}
+
 void CZq2App::LoadSpreadLibrary() { m_hSpreadLib = nullptr; }
 
 void CZq2App::ChooseIniFiles(const std::string& moduleFile) { util::InitINIFilePaths(moduleFile); }
@@ -278,6 +293,7 @@ void CZq2App::CreateDocumentTemplate() {
             }
         m_recentFiles.insert(m_recentFiles.begin(), path);
         if (m_recentFiles.size() > 10) m_recentFiles.resize(10);
+        SaveRecentFileList();
     };
 }
 

@@ -6,6 +6,7 @@
 #include "shell/frame_commands.h"
 #include "shell/main_frame.h"
 #include "shell/zq2_app.h"
+#include "util/shared_gdi.h"
 #include "views/program.h"
 
 #include <QAction>
@@ -13,6 +14,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QMenu>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -92,6 +94,9 @@ shell::CZq2App& ProgramRoad::App() const { return *shell::GetZq2App(); }
 shell::CMainFrame* ProgramRoad::Frame() const { return App().m_mainFrame.get(); }
 
 bool ProgramRoad::Start(const QStringList& arguments) {
+    // The offscreen platform's screen is 800 x 600; the roads run as on a
+    // 1280 x 800 desktop, where the property dialogs fit.
+    util::SetScreenClientSizeOverride(QSize(1280, 800));
     running_ = views::StartProgram(App(), arguments, Bin() + "/termova") && App().m_exitStatus == 0;
     return running_;
 }
@@ -129,8 +134,12 @@ void ProgramRoad::Poll() {
             if (a->text().remove('&') == text) {
                 EXPECT_TRUE(a->isEnabled()) << "the menu item " << text.toStdString() << " is disabled";
                 Grab(menu, "menu");
-                menu->setActiveAction(a);
-                QTest::keyClick(menu, Qt::Key_Return);
+                // From the event loop: what the item opens (a modal dialog)
+                // must find this poll free to script it.
+                QTimer::singleShot(0, menu, [menu, a] {
+                    menu->setActiveAction(a);
+                    QTest::keyClick(menu, Qt::Key_Return);
+                });
                 return;
             }
         ADD_FAILURE() << "the popup menu has no item " << text.toStdString();
@@ -142,11 +151,17 @@ void ProgramRoad::Poll() {
         unscripted_ = nullptr;
         return;
     }
-    if (!dialogs_.empty() && dialog->objectName().toStdString() == dialogs_.front().objectName) {
+    const std::string name = dialog->objectName().toStdString();
+    if (!dialogs_.empty() && (name == dialogs_.front().objectName ||
+                              dialogs_.front().objectName == dialog->metaObject()->className())) {
         DialogScript s = std::move(dialogs_.front());
         dialogs_.pop_front();
         unscripted_ = nullptr;
-        s.script(*dialog);
+        // From the event loop, for the same reason as the menu items.
+        QPointer<QDialog> target(dialog);
+        QTimer::singleShot(0, dialog, [target, script = std::move(s.script)] {
+            if (target) script(*target);
+        });
         return;
     }
     // A dialog nobody expects fails the road after a moment (a script may

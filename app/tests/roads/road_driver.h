@@ -51,7 +51,7 @@ protected:
     // The next message box whose text holds the words is answered so; any
     // other box fails the road (and gets the safe answer).
     void ExpectBox(const std::string& words, int answer);
-    // The next modal dialog of the class (its object name) is given to the
+    // The next modal dialog of the name (its object name or class) is given to the
     // script once it shows; the script answers it (OK, Cancel, ...). A modal
     // dialog nobody scripted fails the road and is closed.
     void OnDialog(const std::string& objectName, std::function<void(QDialog&)> script);

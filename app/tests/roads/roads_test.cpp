@@ -10,7 +10,20 @@
 #include "shell/zq2_app.h"
 #include "views/tree_view_project.h"
 
+#include "cindrel/model.h"
+#include "extora/extora.h"
+#include "keyloom/keyloom.h"
+#include "screens/bound_controls.h"
+#include "shell/nav_bar.h"
+#include "spread/ctrl_spread.h"
+#include "views/view_main_tab.h"
+
 #include <QAbstractButton>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QDialog>
 #include <QLineEdit>
 #include <QTest>
@@ -43,6 +56,101 @@ protected:
     views::CTreeViewProject* Tree() const {
         return qobject_cast<views::CTreeViewProject*>(Frame()->ProjectTreeView());
     }
+    // The navigation bar's module button, clicked; the tree shows the module.
+    void OpenModule(int module) {
+        QTest::mouseClick(Frame()->ModuleButton(module), Qt::LeftButton);
+        ASSERT_TRUE(WaitUntil([this, module] { return Tree()->CurrentModule() == module && Tree()->IsBuilt(); }));
+        Settle();
+    }
+    QTreeWidgetItem* TreeItem(const std::string& text) const {
+        const QList<QTreeWidgetItem*> items =
+            Tree()->findItems(QString::fromStdString(text), Qt::MatchExactly | Qt::MatchRecursive);
+        return items.isEmpty() ? nullptr : items.front();
+    }
+    QPoint ItemPoint(QTreeWidgetItem* item) const {
+        Tree()->scrollToItem(item);
+        return Tree()->visualItemRect(item).center();
+    }
+    void ClickItem(QTreeWidgetItem* item) {
+        QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, {}, ItemPoint(item));
+        Settle();
+    }
+    // A right click on the item: the context menu's event at its label.
+    void RightClickItem(QTreeWidgetItem* item) {
+        const QPoint at = ItemPoint(item);
+        QTest::mouseClick(Tree()->viewport(), Qt::RightButton, {}, at);
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, at, Tree()->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(Tree()->viewport(), &menu);
+        Settle();
+    }
+    void DoubleClickItem(QTreeWidgetItem* item) {
+        QTest::mouseDClick(Tree()->viewport(), Qt::LeftButton, {}, ItemPoint(item));
+        Settle();
+    }
+    // The main view's page of that caption, chosen by its tab.
+    void ChoosePage(const QString& caption) {
+        auto* view = qobject_cast<views::CViewMainTab*>(Frame()->GetMainView());
+        ASSERT_NE(view, nullptr);
+        QTabBar* bar = view->Tabs()->tabBar();
+        for (int i = 0; i < bar->count(); ++i)
+            if (bar->tabText(i) == caption) {
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+                Settle();
+                return;
+            }
+        FAIL() << "no page " << caption.toStdString();
+    }
+    // The main view's spreadsheet page and its sheet.
+    spread::CZqCtrlSpread* MainSpread() const {
+        auto* view = qobject_cast<views::CViewMainTab*>(Frame()->GetMainView());
+        return view ? view->findChild<spread::CZqCtrlSpread*>() : nullptr;
+    }
+    static int Command(const char* name) { return KLOOMGetVetraCommandIndex(name, 0); }
+    static int Dbid(const char* command, const char* keyword) {
+        return Extora_ComKeyArrToDBID(Command(command), KLOOMGetVetraKeywordIndex(keyword, Command(command), 1), 0);
+    }
+    static float Value(const char* command, const char* keyword, const std::string& component) {
+        float value = -1;
+        int reserved = 0;
+        const int reference = cindrel::CurrentModel()->NameToReference(component);
+        if (reference <= 0 || Extora_RetrieveFloat(Dbid(command, keyword), &value, &reserved, reference, -1) <= 0)
+            return -1;
+        return value;
+    }
+    // The edit of the dialog bound to the keyword (null when none shows it).
+    static screens::CZqCtrlEdit* EditOf(QWidget& dialog, int dbid) {
+        for (screens::CZqCtrlEdit* e : dialog.findChildren<screens::CZqCtrlEdit*>())
+            if (e->Bound().dbid == dbid && e->isVisible()) return e;
+        return nullptr;
+    }
+    static void Type(QLineEdit* edit, const char* text) {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Tab);
+    }
+    // The dialog's button of the control id (1 OK / Done).
+    static QPushButton* ButtonOf(QWidget& dialog, int id) {
+        for (QPushButton* b : dialog.findChildren<QPushButton*>())
+            if (b->property("zqControlId").toInt() == id) return b;
+        return nullptr;
+    }
+    // The properties dialog of the space: WIDTH typed, OK.
+    void SetWidthInPropertiesDialog(const char* width) {
+        OnDialog("screens::CZqTabDialog", [this, width](QDialog& d) {
+            Grab(&d, "space-properties");
+            screens::CZqCtrlEdit* edit = EditOf(d, Dbid("SPACE", "WIDTH"));
+            EXPECT_NE(edit, nullptr) << "the properties dialog shows no WIDTH";
+            if (edit) {
+                EXPECT_FLOAT_EQ(edit->text().toFloat(), 100.0f);
+                Type(edit, width);
+            }
+            QPushButton* ok = ButtonOf(d, 1);
+            EXPECT_NE(ok, nullptr);
+            if (ok) QTest::mouseClick(ok, Qt::LeftButton);
+            else d.accept();
+        });
+    }
     std::string weatherOffered_;
 };
 
@@ -64,6 +172,43 @@ TEST_F(Road, FirstStartCreatesTheOffice) {
     Frame()->resize(1280, 800);
     Settle(200);
     Grab(Frame(), "office-open-1280x800");
+    EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
+}
+
+TEST_F(Road, EditASpaceWidth) {
+    CreateTheOffice();
+    OpenModule(1);
+    QTreeWidgetItem* south = TreeItem("South");
+    ASSERT_NE(south, nullptr) << "no space South in the Building Shell tree";
+    ClickItem(south);
+    ChoosePage("Spreadsheet");
+    // The spreadsheet shows the spaces, one row each, beside the tree.
+    Frame()->showNormal();
+    Frame()->resize(1280, 800);
+    Settle(200);
+    Grab(Frame(), "space-spreadsheet-1280x800");
+    spread::CZqCtrlSpread* sheet = MainSpread();
+    ASSERT_NE(sheet, nullptr) << "no spreadsheet in the main view";
+    EXPECT_GE(sheet->GetMaxRows(), 5);
+    // The properties dialog by the context menu: WIDTH 110.
+    OnMenu("Properties...");
+    SetWidthInPropertiesDialog("110");
+    RightClickItem(south);
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    Settle();
+    EXPECT_FLOAT_EQ(Value("SPACE", "WIDTH", "South"), 110.0f);
+    // And by a double click: the dialog shows 110; 120 this time.
+    OnDialog("screens::CZqTabDialog", [this](QDialog& d) {
+        screens::CZqCtrlEdit* edit = EditOf(d, Dbid("SPACE", "WIDTH"));
+        EXPECT_NE(edit, nullptr);
+        if (edit) EXPECT_FLOAT_EQ(edit->text().toFloat(), 110.0f);
+        if (QPushButton* ok = ButtonOf(d, 1)) QTest::mouseClick(ok, Qt::LeftButton);
+        else d.accept();
+    });
+    DoubleClickItem(south);
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    EXPECT_FLOAT_EQ(Value("SPACE", "WIDTH", "South"), 110.0f);
+    EXPECT_TRUE(App().m_document->IsModified());
     EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
 }
 

@@ -256,6 +256,13 @@ public:
     util::CVetraDataBar* DataWindowBar() const { return m_wndDataBar; }
     CNavButton* ModuleButton(int module) const { return m_pModuleButtons[module]; }
     QWidget* ProjectTreeView() const { return m_pProjectTree; }
+    // The docked bars of the left side get their designed widths (X(220));
+    // run once the window is first shown.
+    void ApplyBarWidths();
+    // The recent projects of the File menu, from the application's list.
+    void UpdateRecentFileMenu();
+    void OpenRecentFile(const std::string& path);
+    const QList<QAction*>& RecentFileActions() const { return m_recentActions; }
     QWidget* ActionButtonsView() const { return m_pActionButtons; }
     QWidget* RunsTreeView() const { return m_pRunsTree; }
     QWidget* ResultsActionView() const { return m_pResultsActionView; }
@@ -336,6 +343,10 @@ private:
     QWidget* m_pResultsActionView = nullptr;
     CNavButton* m_pModuleButtons[6] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
     std::map<int, BarPlacement> m_placements;
+    bool m_barWidthsApplied = false;
+    // The File menu's recent files, in place of "Recent File" (57616).
+    QMenu* m_recentMenu = nullptr;
+    QList<QAction*> m_recentActions;
     std::map<int, bool> m_barVisible;
 
     std::map<int, QAction*> m_actions;

@@ -56,6 +56,9 @@ public:
     bool InitOle();                    // 1
     void InitControls();               // 2
     void LoadStandardProfileSettings();// 3
+    // Writes the recent files to the per-user settings (each time the list
+    // changes).
+    void SaveRecentFileList() const;
     void LoadSpreadLibrary();          // 4
     void ChooseIniFiles(const std::string& moduleFile);  // 5
     void ParseArguments(const QStringList& arguments);   // 6
