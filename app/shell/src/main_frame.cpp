@@ -309,29 +309,32 @@ bool CMainFrame::CreatePalette() {
     return g_paletteCreated;
 }
 
+QAction* CMainFrame::MakeAction(int id) {
+    if (QAction* existing = Action(id)) return existing;
+    auto* a = new QAction(QString::fromStdString(MenuText(id)), this);
+    a->setData(id);
+    a->setObjectName(QString::number(id));
+    QString plain = a->text().section('\t', 0, 0);
+    plain.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove('&').replace(QChar(1), '&');
+    a->setIconText(plain);
+    a->setToolTip(plain);
+    // The key the menu text shows after its tab works from anywhere in the
+    // window.
+    const QString keys = a->text().section('\t', 1, 1);
+    if (!keys.isEmpty()) {
+        a->setShortcut(QKeySequence(keys));
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+    }
+    connect(a, &QAction::triggered, this, [this, id] { RunCommand(id); });
+    m_actions[id] = a;
+    return a;
+}
+
 void CMainFrame::CreateActions() {
     if (m_bActionsCreated) return;
     m_bActionsCreated = true;
-    auto make = [this](int id) {
-        if (m_actions.count(id)) return;
-        auto* a = new QAction(QString::fromStdString(MenuText(id)), this);
-        a->setData(id);
-        a->setObjectName(QString::number(id));
-        QString plain = a->text().section('\t', 0, 0);
-        plain.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove('&').replace(QChar(1), '&');
-        a->setIconText(plain);
-        a->setToolTip(plain);
-        // The key the menu text shows after its tab works from anywhere in
-        // the window.
-        const QString keys = a->text().section('\t', 1, 1);
-        if (!keys.isEmpty()) {
-            a->setShortcut(QKeySequence(keys));
-            a->setShortcutContext(Qt::WindowShortcut);
-            addAction(a);
-        }
-        connect(a, &QAction::triggered, this, [this, id] { RunCommand(id); });
-        m_actions[id] = a;
-    };
+    auto make = [this](int id) { MakeAction(id); };
     for (const FrameCommand& c : FrameCommandTable()) make(c.id);
     for (const auto& entry : OtherMenuTexts()) make(entry.first);
     for (int m = 0; m < 6; ++m) {
@@ -710,12 +713,7 @@ QAction* CMainFrame::Action(int id) const {
 
 void CMainFrame::RegisterCommandHandler(int id, std::function<void()> handler) {
     m_handlers[id] = std::move(handler);
-    if (!Action(id)) {
-        auto* a = new QAction(QString::fromStdString(MenuText(id)), this);
-        a->setData(id);
-        connect(a, &QAction::triggered, this, [this, id] { RunCommand(id); });
-        m_actions[id] = a;
-    }
+    MakeAction(id);
 }
 
 bool CMainFrame::HandlerEnabled(int id) const {

@@ -87,6 +87,9 @@ void ProgramRoad::TearDown() {
     for (const std::string& m : menus_) ADD_FAILURE() << "no menu showed for " << m;
     for (const BoxAnswer& b : boxes_) ADD_FAILURE() << "no message box said " << b.words;
     for (const std::string& f : files_) ADD_FAILURE() << "no file dialog asked for " << f;
+    // A passed road leaves nothing behind; a failed one its folders.
+    std::error_code ignored;
+    if (!HasFailure()) fs::remove_all(dir_, ignored);
 }
 
 shell::CZq2App& ProgramRoad::App() const { return *shell::GetZq2App(); }
@@ -110,6 +113,16 @@ void ProgramRoad::Quit() {
     running_ = false;
 }
 
+void ProgramRoad::PressKeys(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    // The window has the keyboard, as after the user's click on it.
+    Frame()->activateWindow();
+    QApplication::setActiveWindow(Frame());
+    WaitUntil([this] { return QApplication::activeWindow() == Frame(); }, 2000);
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : Frame();
+    QTest::keyClick(target, key, modifiers);
+    Settle();
+}
+
 void ProgramRoad::ExpectBox(const std::string& words, int answer) { boxes_.push_back({words, answer}); }
 
 void ProgramRoad::OnDialog(const std::string& objectName, std::function<void(QDialog&)> script) {
@@ -131,7 +144,7 @@ void ProgramRoad::Poll() {
         const QString text = QString::fromStdString(menus_.front());
         menus_.pop_front();
         for (QAction* a : menu->actions())
-            if (a->text().remove('&') == text) {
+            if (a->text().section('\t', 0, 0).remove('&') == text) {
                 EXPECT_TRUE(a->isEnabled()) << "the menu item " << text.toStdString() << " is disabled";
                 Grab(menu, "menu");
                 // From the event loop: what the item opens (a modal dialog)
@@ -160,6 +173,9 @@ void ProgramRoad::Poll() {
         // From the event loop, for the same reason as the menu items.
         QPointer<QDialog> target(dialog);
         QTimer::singleShot(0, dialog, [target, script = std::move(s.script)] {
+            // Laid out and on the screen, as the user sees it.
+            if (target) QTest::qWaitForWindowExposed(target);
+            QApplication::processEvents();
             if (target) script(*target);
         });
         return;

@@ -60,6 +60,9 @@ protected:
     // The next file dialog answers this path.
     void AnswerFile(const std::string& path);
 
+    // Keys pressed in the main window (with the keyboard's focus).
+    void PressKeys(Qt::Key key, Qt::KeyboardModifiers modifiers);
+
     // Lets the program run until the condition holds (false after the time).
     bool WaitUntil(const std::function<bool()>& condition, int milliseconds = 10000);
     // Lets the program run for the time, and until no script is waiting.

@@ -13,14 +13,24 @@
 #include "cindrel/model.h"
 #include "extora/extora.h"
 #include "keyloom/keyloom.h"
+#include "platform/msgbox.h"
 #include "screens/bound_controls.h"
 #include "shell/nav_bar.h"
 #include "spread/ctrl_spread.h"
 #include "views/view_main_tab.h"
 
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
 #include <QAbstractButton>
+#include <QAction>
+#include <QKeySequence>
 #include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QContextMenuEvent>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -86,6 +96,19 @@ protected:
     void DoubleClickItem(QTreeWidgetItem* item) {
         QTest::mouseDClick(Tree()->viewport(), Qt::LeftButton, {}, ItemPoint(item));
         Settle();
+    }
+    // The menu of the menu bar opened by a click on its title, and the item
+    // of that text chosen in it.
+    void ChooseMenu(const QString& title, const std::string& item) {
+        QMenuBar* bar = Frame()->menuBar();
+        for (QAction* a : bar->actions())
+            if (a->text().remove('&') == title) {
+                OnMenu(item);
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(a).center());
+                Settle();
+                return;
+            }
+        FAIL() << "no menu " << title.toStdString();
     }
     // The main view's page of that caption, chosen by its tab.
     void ChoosePage(const QString& caption) {
@@ -210,6 +233,88 @@ TEST_F(Road, EditASpaceWidth) {
     EXPECT_FLOAT_EQ(Value("SPACE", "WIDTH", "South"), 110.0f);
     EXPECT_TRUE(App().m_document->IsModified());
     EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
+}
+
+TEST_F(Road, SaveQuitRestartOpenRecent) {
+    CreateTheOffice();
+    OpenModule(1);
+    QTreeWidgetItem* south = TreeItem("South");
+    ASSERT_NE(south, nullptr);
+    ClickItem(south);
+    OnMenu("Properties...");
+    SetWidthInPropertiesDialog("110");
+    RightClickItem(south);
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    ASSERT_TRUE(App().m_document->IsModified());
+    // Ctrl+S: the project, its log and its input file.
+    const fs::path folder = projects_ / "office";
+    const auto before = fs::last_write_time(folder / "office.inp");
+    EXPECT_TRUE(Frame()->Action(shell::ID_FILE_SAVE)->isEnabled());
+    PressKeys(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(App().m_document->IsModified());
+    for (const char* file : {"office.zq2", "office.inp", "office.zql"})
+        EXPECT_TRUE(fs::exists(folder / file)) << file;
+    EXPECT_GE(fs::last_write_time(folder / "office.inp"), before);
+    Quit();
+
+    // Started again: the start-up options offer the project.
+    OnDialog("CDlgStartLoad", [this](QDialog& d) {
+        auto* recent = static_cast<QAbstractButton*>(Child(&d, "1005"));
+        auto* list = static_cast<QComboBox*>(Child(&d, "1009"));
+        EXPECT_TRUE(recent->isEnabled());
+        ASSERT_GE(list->count(), 1);
+        EXPECT_NE(list->itemText(0).indexOf("office"), -1) << list->itemText(0).toStdString();
+        Grab(&d, "startup-options-recent");
+        QTest::mouseClick(recent, Qt::LeftButton);
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(WaitUntil([this] { return !App().m_document->PathName().empty() && ScriptsDone(); }));
+    Settle();
+    EXPECT_EQ(fs::path(App().m_document->PathName()), folder / "office.zq2");
+    EXPECT_FLOAT_EQ(Value("SPACE", "WIDTH", "South"), 110.0f);
+    // The File menu lists it too.
+    Frame()->UpdateRecentFileMenu();
+    ASSERT_FALSE(Frame()->RecentFileActions().isEmpty());
+    EXPECT_NE(Frame()->RecentFileActions().front()->text().indexOf("office.zq2"), -1);
+    EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
+}
+
+TEST_F(Road, FileNewWithAProjectOpen) {
+    CreateTheOffice();
+    OpenModule(1);
+    QTreeWidgetItem* south = TreeItem("South");
+    ASSERT_NE(south, nullptr);
+    ClickItem(south);
+    OnMenu("Properties...");
+    SetWidthInPropertiesDialog("110");
+    RightClickItem(south);
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    ASSERT_TRUE(App().m_document->IsModified());
+    const std::string office = App().m_document->PathName();
+    // File > New: the changes saved first, then the new project (this
+    // edition makes new projects with a wizard: "Which Wizard?").
+    ExpectBox("Save changes to", platform::IDYES);
+    OnDialog("shell::CDlgWizardChoice", [this](QDialog& d) {
+        Grab(&d, "which-wizard");
+        auto* buttons = d.findChild<QDialogButtonBox*>();
+        ASSERT_NE(buttons, nullptr);
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    ChooseMenu("File", "New");
+    ASSERT_TRUE(WaitUntil([this, &office] { return ScriptsDone() && App().m_document->PathName() != office; }))
+        << "no new project";
+    Settle();
+    // The office kept its width on disk; the new project is open and empty.
+    std::ifstream saved(projects_ / "office" / "office.inp");
+    const std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("110"), std::string::npos);
+    EXPECT_EQ(cindrel::CurrentModel()->NameToReference("South"), 0);
+    EXPECT_TRUE(fs::path(App().m_document->PathName()).string().rfind(projects_.string(), 0) == 0)
+        << App().m_document->PathName();
+    EXPECT_TRUE(Tree()->IsBuilt());
+    Grab(Frame(), "new-project");
+    ASSERT_EQ(boxLog_.size(), 1u) << boxLog_.back();
 }
 
 }  // namespace

@@ -157,6 +157,9 @@ public:
 
     // ---- commands ----
     QAction* Action(int id) const;
+    // The command's action (made once): its menu text, the shortcut the text
+    // names after its tab, the command run when triggered.
+    QAction* MakeAction(int id);
     // Runs a command as its menu item or button would (nothing when disabled
     // or without a handler).
     void RunCommand(int id);
