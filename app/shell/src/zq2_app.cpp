@@ -1,6 +1,7 @@
 #include "shell/zq2_app.h"
 
 #include "document/file_commands.h"
+#include "extora/symbol_lists.h"
 #include "orlimo/orlimo.h"
 #include "platform/ini.h"
 #include "platform/msgbox.h"
@@ -248,8 +249,19 @@ bool CZq2App::InitEngineSupport() {
     const int v = g_nEditionVariant;
     m_pKelvoBase = new CKelvoBaseClass;
     m_pKelvoBase->PutLanguage(g_nLanguage);
-    return m_pKelvoBase->InitKelvo(m_engineFolder, m_keywordFile, m_engineKeywordFile, g_strProcessorLibrary[v],
-                                   g_strEngineLibrary[v], g_strExtoraIni[v]) != 0;
+    if (m_pKelvoBase->InitKelvo(m_engineFolder, m_keywordFile, m_engineKeywordFile, g_strProcessorLibrary[v],
+                                g_strEngineLibrary[v], g_strExtoraIni[v]) == 0)
+        return false;
+    // The display texts of the symbolic values (the lists of every symbolic
+    // keyword's combo box): without them no symbolic value can be shown.
+    if (!Extora_LoadSymbolData(1, m_engineFolder.c_str())) {
+        platform::MessageBox("The display symbols could not be loaded from\n\n   " + m_engineFolder +
+                                 util::ReadINIString("files", "SymbolsTextFile", "Symbols.txt", false, -1) + "\n\n" +
+                                 g_strEditionTitle + " cannot start without them.",
+                             UIText(4, 0), platform::MB_OK | platform::MB_ICONERROR);
+        return false;
+    }
+    return true;
 }
 
 void CZq2App::LoadReportingRuleset() {

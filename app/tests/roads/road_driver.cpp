@@ -2,6 +2,7 @@
 
 #include "document/file_dialog.h"
 #include "gui_test/grab.h"
+#include "platform/ini.h"
 #include "platform/msgbox.h"
 #include "shell/frame_commands.h"
 #include "shell/main_frame.h"
@@ -75,6 +76,10 @@ void ProgramRoad::SetUp() {
     poll_->setInterval(20);
     QObject::connect(poll_, &QTimer::timeout, [this] { Poll(); });
     poll_->start();
+}
+
+void ProgramRoad::UserSetting(const std::string& section, const std::string& key, const std::string& value) {
+    platform::WritePrivateProfileString(section, key, value, (config_ / "termova" / "termova.INI").string());
 }
 
 void ProgramRoad::TearDown() {

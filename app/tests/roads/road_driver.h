@@ -39,6 +39,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // A setting of the user's own (their INI file under $XDG_CONFIG_HOME),
+    // made before the program starts.
+    void UserSetting(const std::string& section, const std::string& key, const std::string& value);
+
     // Starts the program as main does (its start-up path, the build's
     // program folder); false when start-up stopped.
     bool Start(const QStringList& arguments = {});

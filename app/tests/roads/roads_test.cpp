@@ -317,5 +317,41 @@ TEST_F(Road, FileNewWithAProjectOpen) {
     ASSERT_EQ(boxLog_.size(), 1u) << boxLog_.back();
 }
 
+TEST_F(Road, DetailsPageOfASpace) {
+    // The user shows the Building Shell's Details page.
+    UserSetting("preferences", "DisplayShellDetailsTab", "1");
+    CreateTheOffice();
+    OpenModule(1);
+    QTreeWidgetItem* south = TreeItem("South");
+    ASSERT_NE(south, nullptr);
+    ClickItem(south);
+    ChoosePage("Details");
+    Frame()->showNormal();
+    Frame()->resize(1280, 800);
+    Settle(200);
+    Grab(Frame(), "space-details-1280x800");
+    auto* view = qobject_cast<views::CViewMainTab*>(Frame()->GetMainView());
+    ASSERT_NE(view, nullptr);
+    QWidget* page = view->GetCurrentPage();
+    ASSERT_NE(page, nullptr);
+    struct Case {
+        const char* keyword;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"SHAPE", "BOX"}, Case{"ZONE-TYPE", "CONDITIONED"}}) {
+        SCOPED_TRACE(c.keyword);
+        screens::CZqCtrlComboBox* combo = nullptr;
+        for (screens::CZqCtrlComboBox* b : page->findChildren<screens::CZqCtrlComboBox*>())
+            if (b->Bound().dbid == Dbid("SPACE", c.keyword)) combo = b;
+        ASSERT_NE(combo, nullptr) << "the Details page has no " << c.keyword;
+        // The display text of the value (the symbol table's "Box" for BOX),
+        // in a list of all the keyword's values.
+        EXPECT_EQ(combo->currentText().toUpper().toStdString(), c.shown);
+        EXPECT_GT(combo->count(), 2);
+    }
+    // No box on the way (the first default shown used to raise one per keyword).
+    EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
+}
+
 }  // namespace
 }  // namespace road
