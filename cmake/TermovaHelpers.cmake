@@ -8,7 +8,9 @@ set(TERMOVA_EPW_DIR "${CMAKE_SOURCE_DIR}/data/weather/epw")
 # termova_add_gtest(<name> SOURCES <files...> LIBS <targets...> [ENV <VAR=value...>])
 # One GoogleTest executable per area, registered with CTest under <name>.
 # Tests run with the bin folder as working directory and TERMOVA_BIN_DIR /
-# TERMOVA_SOURCE_DIR set, so they find the compiled data and the fixtures.
+# TERMOVA_SOURCE_DIR set, so they find the compiled data and the fixtures;
+# the user's settings ($XDG_CONFIG_HOME) go to build/test-config/<name>, never
+# to the home folder.
 function(termova_add_gtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -16,7 +18,7 @@ function(termova_add_gtest name)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     WORKING_DIRECTORY "${TERMOVA_BIN_DIR}"
-    ENVIRONMENT "TERMOVA_BIN_DIR=${TERMOVA_BIN_DIR};TERMOVA_SOURCE_DIR=${CMAKE_SOURCE_DIR};QT_QPA_PLATFORM=offscreen;${ARG_ENV}")
+    ENVIRONMENT "TERMOVA_BIN_DIR=${TERMOVA_BIN_DIR};TERMOVA_SOURCE_DIR=${CMAKE_SOURCE_DIR};QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config/${name};${ARG_ENV}")
 endfunction()
 
 # termova_add_benchmark(<name> SOURCES <files...> LIBS <targets...>)

@@ -36,11 +36,24 @@
 
 namespace shell {
 
+QString CPlaceholderWindow::PlaceholderText(const QString& className) {
+    // What the user reads where a view of a later part of the program goes.
+    static const std::map<QString, QString> kTexts = {
+        {QStringLiteral("CResultsView"), QStringLiteral("No results to show: the results of a simulation appear here.")},
+        {QStringLiteral("CTreeViewReports"), QStringLiteral("No reports yet.")},
+        {QStringLiteral("CTreeViewRuns"), QStringLiteral("No simulation runs yet.")},
+        {QStringLiteral("CResultsActionBar"), QString()},
+    };
+    const auto it = kTexts.find(className);
+    return it != kTexts.end() ? it->second : QStringLiteral("Not available in this version.");
+}
+
 CPlaceholderWindow::CPlaceholderWindow(const QString& className, QWidget* parent) : QWidget(parent) {
     setObjectName(className);
     setProperty("viewClass", className);
     auto* layout = new QVBoxLayout(this);
-    auto* label = new QLabel(className, this);
+    auto* label = new QLabel(PlaceholderText(className), this);
+    label->setWordWrap(true);
     label->setAlignment(Qt::AlignCenter);
     label->setEnabled(false);
     layout->addWidget(label);

@@ -999,6 +999,8 @@ util::ZqResult CMainFrame::HandleMessage(util::ZqMessageEvent* m) {
     }
     if (t == WM_ZQ_STARTSIMULATION) {
         RunCommand(ID_PERFORM_SIMULATION);
+        // The button is there for the next run (also when no run could start).
+        EnableActionButton(1119, true);
         if (g_nProgramMode == 0) ReactivateMainView();
         return 1;
     }

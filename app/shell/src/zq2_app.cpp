@@ -13,6 +13,7 @@
 #include "shell/splash_about.h"
 #include "shell/type_strings.h"
 #include "tesmar/tesmar.h"
+#include "util/button_action.h"
 #include "util/ini_settings.h"
 #include "util/qt_support.h"
 #include "util/shared_gdi.h"
@@ -21,6 +22,7 @@
 
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -171,6 +173,9 @@ bool CZq2App::InitOle() { return true; }  // no OLE on this platform
 void CZq2App::InitControls() {
     // The dialogs' design font is drawn with its metric-compatible substitute.
     util::RegisterFontSubstitutions();
+    // The action buttons draw the program's bitmaps.
+    util::CButtonAction::SetBitmapLoader(
+        [](int id) { return QPixmap(QStringLiteral(":/bitmaps/%1.png").arg(id)); });
 }
 
 void CZq2App::LoadStandardProfileSettings() {
@@ -197,7 +202,11 @@ void CZq2App::SaveRecentFileList() const {
 
 void CZq2App::LoadSpreadLibrary() { m_hSpreadLib = nullptr; }
 
-void CZq2App::ChooseIniFiles(const std::string& moduleFile) { util::InitINIFilePaths(moduleFile); }
+void CZq2App::ChooseIniFiles(const std::string& moduleFile) {
+    util::InitINIFilePaths(moduleFile);
+    // What the program writes goes to the user's own files.
+    util::UseUserSettingsFiles(true);
+}
 
 void CZq2App::ParseArguments(const QStringList& arguments) {
     m_cmdInfo = ParseCommandLine(arguments);

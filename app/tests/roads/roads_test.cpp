@@ -177,7 +177,13 @@ protected:
     std::string weatherOffered_;
 };
 
+std::string FileText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 TEST_F(Road, FirstStartCreatesTheOffice) {
+    const std::string installed = FileText(fs::path(Bin()) / "termova.INI");
     CreateTheOffice();
     const fs::path project = projects_ / "office" / "office.zq2";
     EXPECT_EQ(fs::path(App().m_document->PathName()), project);
@@ -195,6 +201,15 @@ TEST_F(Road, FirstStartCreatesTheOffice) {
     Frame()->resize(1280, 800);
     Settle(200);
     Grab(Frame(), "office-open-1280x800");
+    // The project tabs bar keeps its designed width; the main view has the rest.
+    QWidget* bar = Frame()->findChild<QWidget*>("32874");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_LT(bar->width(), Frame()->width() / 3);
+    EXPECT_GT(Frame()->GetMainView()->width(), Frame()->width() / 2);
+    // What the program wrote went to the user's settings, not the program folder.
+    EXPECT_EQ(FileText(fs::path(Bin()) / "termova.INI"), installed);
+    EXPECT_NE(FileText(config_ / "termova" / "termova.INI").find("LastUserLib=Tm_Lib.dat"), std::string::npos);
+    EXPECT_NE(FileText(config_ / "termova" / "settings.ini").find("office.zq2"), std::string::npos);
     EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
 }
 
@@ -220,11 +235,13 @@ TEST_F(Road, EditASpaceWidth) {
     ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
     Settle();
     EXPECT_FLOAT_EQ(Value("SPACE", "WIDTH", "South"), 110.0f);
-    // And by a double click: the dialog shows 110; 120 this time.
+    // And by a double click: the dialog shows the 110 kept.
     OnDialog("screens::CZqTabDialog", [this](QDialog& d) {
         screens::CZqCtrlEdit* edit = EditOf(d, Dbid("SPACE", "WIDTH"));
         EXPECT_NE(edit, nullptr);
-        if (edit) EXPECT_FLOAT_EQ(edit->text().toFloat(), 110.0f);
+        if (edit) {
+            EXPECT_FLOAT_EQ(edit->text().toFloat(), 110.0f);
+        }
         if (QPushButton* ok = ButtonOf(d, 1)) QTest::mouseClick(ok, Qt::LeftButton);
         else d.accept();
     });

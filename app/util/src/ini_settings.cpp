@@ -16,6 +16,7 @@ struct IniState {
     std::string iniPaths[2];
     int currentIndex = 0;
     bool initialised = false;
+    bool userLayer = false;
 };
 
 IniState& state() {
@@ -38,7 +39,11 @@ void InitINIFilePaths(const std::string& moduleFileName) {
     s.iniPaths[0] = s.programFolder + platform::StemPart(module) + ".INI";
     s.iniPaths[1] = s.programFolder + "TmRefrig.INI";
     s.initialised = true;
+    s.userLayer = false;
 }
+
+void UseUserSettingsFiles(bool on) { state().userLayer = on; }
+bool UsingUserSettingsFiles() { return state().userLayer; }
 
 const std::string& GetProgramFolder() {
     ensureInitialised();
@@ -74,7 +79,8 @@ std::string UserINIFile(const std::string& programIni) {
 // else the program's.
 std::string LayerOf(const std::string& section, const std::string& key, int iniIndex) {
     const std::string& ini = GetINIFilePath(iniIndex);
-    static const std::string kAbsent = "\x01absent\x01";
+    if (!state().userLayer) return platform::ResolvePathNoCase(ini);
+    static const std::string kAbsent = "\001absent\001";
     const std::string user = UserINIFile(ini);
     if (platform::GetPrivateProfileString(section, key, kAbsent, user) != kAbsent) return user;
     return platform::ResolvePathNoCase(ini);
@@ -90,7 +96,8 @@ std::string ReadINIString(const std::string& section, const std::string& key, co
 }
 
 bool WriteINIString(const std::string& section, const std::string& key, const char* value, int iniIndex) {
-    const std::string path = UserINIFile(GetINIFilePath(iniIndex));
+    const std::string path = state().userLayer ? UserINIFile(GetINIFilePath(iniIndex))
+                                               : platform::ResolvePathNoCase(GetINIFilePath(iniIndex));
     std::error_code ignored;
     std::filesystem::create_directories(platform::FolderPart(path), ignored);
     return platform::WritePrivateProfileString(section, key,

@@ -1,0 +1,72 @@
+// The frame's default services are the program's own: the screen
+// definitions read through the screen-definition library (a missing file is
+// a failure with its message, not a success with nothing loaded), the value
+// helpers and the active object of the data screens, the symbol lists.
+#include "frame_test_support.h"
+
+#include "formvane/formvane.h"
+#include "formvane/screen_data.h"
+#include "shell/frame_services.h"
+#include "util/active_object.h"
+#include "util/value_helpers.h"
+
+namespace frametest {
+namespace {
+
+class RealServices : public FrameTest {};
+
+TEST_F(RealServices, DefinitionLoadsReadTheFilesTheyAreGiven) {
+    const shell::FrameServices s = shell::DefaultFrameServices();
+    const std::string key = BinDir() + "/VetraKey.bin";
+    // The shipped picture identifiers: read, and their records there.
+    ASSERT_EQ(s.readPictureIDDefinitions(key, BinDir() + "/Screens/PictureIDs.txt", "", true), 1);
+    CPictureData* picture = nullptr;
+    EXPECT_TRUE(Formvane_GetPictureData(&picture, 1));
+    EXPECT_NE(picture, nullptr);
+    EXPECT_TRUE(boxes.empty());
+    // Each load, given a file that is not there, fails with the library's
+    // message naming it.
+    const std::string missing = (dir_ / "NoSuch.txt").string();
+    const struct {
+        const char* name;
+        std::function<int()> load;
+    } loads[] = {
+        {"pictures", [&] { return s.readPictureIDDefinitions(key, missing, "", true); }},
+        {"defaults", [&] { return s.readDefaultsFile(key, missing, "", true); }},
+        {"diagrams", [&] { return s.readAirSystemDiagramDefinitions(key, missing, "", true); }},
+        {"dialogs", [&] { return s.readDialogDefinitions(key, missing, "", true, false); }},
+    };
+    for (const auto& l : loads) {
+        SCOPED_TRACE(l.name);
+        boxes.clear();
+        EXPECT_EQ(l.load(), 0);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].text.find("NoSuch.txt"), std::string::npos) << boxes[0].text;
+        EXPECT_FALSE(boxes[0].caption.empty());
+    }
+}
+
+TEST_F(RealServices, ActiveObjectAndValueHelpersAreTheDataScreensOwn) {
+    const shell::FrameServices s = shell::DefaultFrameServices();
+    util::ResetActiveDataObject();
+    // An input-language component becomes the active object (the stand-in
+    // knew only building-database objects).
+    s.setActiveDataObject(1, 8, 3, nullptr, 0);
+    EXPECT_EQ(util::GetActiveDataObject().kind, 1);
+    EXPECT_EQ(util::GetActiveDataObject().objectClass, 8);
+    EXPECT_EQ(util::GetActiveDataObject().index, 3);
+    util::ResetActiveDataObject();
+    for (int status : {0, 1, 2, 3, 7})
+        EXPECT_EQ(s.canRestoreDefaultValue(0, status, 0, 0), util::CanRestoreDefaultValue(0, status, 0, 0)) << status;
+    EXPECT_EQ(s.isDetailedEditAllowed(0), util::IsDetailedEditAllowed(0));
+}
+
+TEST_F(RealServices, FileSymbolListsNeedAKnownProperty) {
+    EXPECT_FALSE(shell::LoadFileSymbolList("NoSuchProperty", dir_.string(), "*.txt", "- none -", 98));
+    EXPECT_EQ(shell::LoadComponentBitmaps(), 1);
+    EXPECT_TRUE(shell::GetComponentTypeBitmap(0).isNull());
+    EXPECT_EQ(shell::SetupComplianceRulesetSymbolList(), 1);
+}
+
+}  // namespace
+}  // namespace frametest
