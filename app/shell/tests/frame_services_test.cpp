@@ -70,3 +70,44 @@ TEST_F(RealServices, FileSymbolListsNeedAKnownProperty) {
 
 }  // namespace
 }  // namespace frametest
+
+namespace frametest {
+namespace {
+
+// A command registered before the frame makes its actions (the file commands
+// are) still gets the shortcut its menu text names; Save is enabled while the
+// project has a file.
+TEST_F(RealServices, ShortcutsOfEveryCommandAndSaveWithAProjectFile) {
+    shell::CMainFrame& f = MakeFrame(false);
+    int saves = 0;
+    f.RegisterCommandHandler(shell::ID_FILE_SAVE, [&saves] { ++saves; });
+    f.SetCommandUpdateRule(shell::ID_FILE_SAVE, [] { return true; });
+    ASSERT_EQ(f.OnCreate(), 0);
+    const struct {
+        int id;
+        const char* keys;
+    } cases[] = {{shell::ID_FILE_NEW, "Ctrl+N"}, {shell::ID_FILE_OPEN, "Ctrl+O"}, {shell::ID_FILE_SAVE, "Ctrl+S"},
+                 {57634, "Ctrl+C"}, {57637, "Ctrl+V"}};
+    for (const auto& c : cases) {
+        ASSERT_NE(f.Action(c.id), nullptr) << c.id;
+        EXPECT_EQ(f.Action(c.id)->shortcut().toString().toStdString(), c.keys) << c.id;
+        EXPECT_TRUE(f.actions().contains(f.Action(c.id))) << c.id;  // works without its menu open
+    }
+    f.UpdateCommandUi();
+    EXPECT_TRUE(f.Action(shell::ID_FILE_SAVE)->isEnabled());
+    f.Action(shell::ID_FILE_SAVE)->trigger();
+    EXPECT_EQ(saves, 1);
+}
+
+TEST_F(RealServices, PlaceholdersSpeakToTheUser) {
+    for (const char* c : {"CResultsView", "CTreeViewReports", "CTreeViewRuns", "CViewSomethingLater"}) {
+        const QString text = shell::CPlaceholderWindow::PlaceholderText(c);
+        EXPECT_FALSE(text.contains(QStringLiteral("CView")) || text.contains(QStringLiteral("CTree")) ||
+                     text.contains(QStringLiteral("CResults")))
+            << c;
+    }
+    EXPECT_FALSE(shell::CPlaceholderWindow::PlaceholderText("CResultsView").isEmpty());
+}
+
+}  // namespace
+}  // namespace frametest
