@@ -121,6 +121,8 @@ CDlgVetraToProject::CDlgVetraToProject(QWidget* parent, const std::string& input
     connect(cancel, &QPushButton::clicked, this, &CDlgVetraToProject::OnCancel);
     if (const QFont* f = util::GetSharedFont(1))
         for (QWidget* w : findChildren<QWidget*>()) w->setFont(*f);
+    // Room for a file of the projects or weather folder without clipping it.
+    for (const auto& [id, edit] : m_edits) edit->setMinimumWidth(edit->fontMetrics().averageCharWidth() * 40);
     for (const auto& [id, w] : m_items) w->setObjectName(QString::number(id));
     DoDataExchange(false);
 }

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 #include "doc_fixture.h"
@@ -134,6 +135,19 @@ TEST_F(DialogTest, ProposalAvoidsExistingProjects) {
     CDlgVetraToProject d(nullptr, input);
     EXPECT_EQ(d.m_strProjectName, "Office3");
     EXPECT_EQ(d.m_strProjectFile, "Office3/Office3.zq2");
+}
+
+// The fields show a file of the weather or projects folder unclipped.
+TEST_F(DialogTest, CreateProjectFieldsShowTheirFiles) {
+    WriteIni("LastSimWthr=City.bin\nLastUserLib=UserLib.dat\n");
+    CDlgVetraToProject d(nullptr, (dir_ / "Data/Office.inp").string());
+    d.show();
+    QCoreApplication::processEvents();
+    for (int id : {CDlgVetraToProject::kProjectFile, CDlgVetraToProject::kWeatherFile}) {
+        auto* edit = static_cast<QLineEdit*>(d.Item(id));
+        edit->setText("Chicago_IL_TMY3_long_name.bin");
+        EXPECT_GT(edit->width(), edit->fontMetrics().horizontalAdvance(edit->text()) + 8) << id;
+    }
 }
 
 // A weather file not remembered (or gone) gives way to the first weather
