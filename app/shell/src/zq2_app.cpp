@@ -1,5 +1,6 @@
 #include "shell/zq2_app.h"
 
+#include "document/dlg_vetra_to_project.h"
 #include "document/file_commands.h"
 #include "extora/symbol_lists.h"
 #include "orlimo/orlimo.h"
@@ -330,13 +331,31 @@ bool CZq2App::ProcessShellCommand() {
     m_mainFrame->setObjectName(QString::fromStdString(m_frameObjectName));
     m_mainFrame->setWindowTitle(QString::fromStdString(g_strEditionTitle));
     m_mainFrame->SetDocument(m_document.get());
-    if (m_cmdInfo.logMessages)
+    if (m_cmdInfo.logMessages) {
         m_mainFrame->m_services.runModal = [](QDialog&) { return 0; };  // a headless run answers Exit
+        // An input file named on a headless run's command line becomes a
+        // project with what "Create Project from Vetra File" offers (its
+        // checks' messages go to the log); nobody is there to answer it.
+        m_document->m_services.createProjectDialog = [](const std::string& input, CreateProjectAnswers& answers) {
+            CDlgVetraToProject dialog(nullptr, input);
+            dialog.OnOK();
+            if (dialog.result() != QDialog::Accepted) return false;
+            dialog.FillAnswers(answers);
+            return true;
+        };
+    }
     m_mainFrame->RegisterCommandHandler(ID_APP_ABOUT, [this] { OnAppAbout(); });
     m_mainFrame->RegisterCommandHandler(ID_APP_EXIT, [this] { m_mainFrame->close(); });
     RegisterFileCommands(*m_mainFrame);
     if (m_mainFrame->OnCreate() < 0) return false;
-    if (!m_cmdInfo.fileName.empty() && !m_document->OpenDocumentFile(m_cmdInfo.fileName)) return false;
+    if (!m_cmdInfo.fileName.empty()) {
+        // The projects folder a new project from the named input file goes
+        // into (the start-up options make it when no file is named).
+        std::error_code ignored;
+        std::filesystem::create_directories(
+            util::ReadINIString("paths", "ProjectPath", g_strProjectsFolder.c_str(), true, -1), ignored);
+        if (!m_document->OpenDocumentFile(m_cmdInfo.fileName)) return false;
+    }
     return true;
 }
 

@@ -28,6 +28,11 @@ std::string BinDir() {
     return v ? v : ".";
 }
 
+std::string SourceDir() {
+    const char* v = std::getenv("TERMOVA_SOURCE_DIR");
+    return v ? v : "..";
+}
+
 class Startup : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -210,7 +215,9 @@ TEST(CommandLine, Forms) {
 // The program itself, started from the build folder.
 int RunProgram(const std::string& program, const std::string& args, std::string& output,
                const std::string& environment = std::string()) {
-    const std::string command = "QT_QPA_PLATFORM=offscreen " + environment + " '" + program + "' " + args + " 2>&1";
+    // A program that waits for an answer nobody gives ends after a minute.
+    const std::string command =
+        "QT_QPA_PLATFORM=offscreen " + environment + " timeout 60 '" + program + "' " + args + " 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return -1;
     char buffer[512];
@@ -258,6 +265,25 @@ TEST(Program, ADamagedDefinitionsFileStopsStartUpNamingIt) {
     EXPECT_EQ(RunProgram(program, "--log-messages --close-after-start", output, "XDG_CONFIG_HOME=" + (dir / "config").string()), 1);
     EXPECT_NE(output.find(broken.string()), std::string::npos) << output;
     EXPECT_NE(output.find("cannot start without it"), std::string::npos) << output;
+    fs::remove_all(dir);
+}
+
+// An input file named on a headless run's command line becomes a project
+// with what "Create Project from Vetra File" offers, without waiting on it.
+TEST(Program, AHeadlessRunMakesAProjectOfANamedInputFile) {
+    const char* program = std::getenv("TERMOVA_PROGRAM");
+    ASSERT_NE(program, nullptr);
+    const fs::path dir = fs::path(testing::TempDir()) / ("headless-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "config" / "termova");
+    std::ofstream(dir / "config" / "termova" / "termova.INI") << "[paths]\nProjectPath=" << (dir / "Projects").string()
+                                                              << "/\n";
+    std::string output;
+    EXPECT_EQ(RunProgram(program, "--log-messages --close-after-start '" + SourceDir() + "/examples/office.inp'",
+                         output, "XDG_CONFIG_HOME=" + (dir / "config").string()),
+              0)
+        << output;
+    for (const char* f : {"office.zq2", "office.inp"}) EXPECT_TRUE(fs::exists(dir / "Projects" / "office" / f)) << f;
     fs::remove_all(dir);
 }
 
