@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -232,6 +234,15 @@ TEST_F(DataFormDataTest, ShippedFormLabelsAreWrittenAsWords) {
     EXPECT_GT(checked, 500);
     for (const char* label : {"Number of People", "People Hg Lat", "Zone Type", "Shape"})
         EXPECT_EQ(labels.count(label), 1u) << label;
+    // The properties dialogs and the defaults write the same labels.
+    for (const char* file : {"/Screens/VetraDialogs.txt", "/Screens/VetraDefaults.txt", "/ScreensR/VetraDialogs.txt"}) {
+        std::ifstream in(sctest::Bin() + file, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(text.empty()) << file;
+        EXPECT_EQ(text.find("\"Number OF People"), std::string::npos) << file;
+        EXPECT_EQ(text.find("\"People HG LAT"), std::string::npos) << file;
+        EXPECT_NE(text.find("\"Number of People"), std::string::npos) << file;
+    }
 }
 
 }  // namespace
