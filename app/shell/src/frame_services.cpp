@@ -17,6 +17,7 @@
 #include "shell/zq2_app.h"
 #include "tesmar/tesmar.h"
 #include "formvane/formvane.h"
+#include "keyloom/keyloom.h"
 #include "util/active_object.h"
 #include "util/ini_settings.h"
 #include "util/ui_strings.h"
@@ -135,10 +136,24 @@ int LoadComponentBitmaps() {
     return 1;
 }
 
-QPixmap GetComponentTypeBitmap(int bitmapId) {
+QPixmap GetComponentTypeBitmap(int command) {
+    // The commands with a picture of their own in menus.
+    static const struct {
+        const char* name;  // null: by number
+        int command;
+        int bitmap;
+    } kPictures[] = {{nullptr, 5, 401},          {"SPACE", 0, 400},         {"EXTERIOR-WALL", 0, 397},
+                     {"WINDOW", 0, 398},         {"INTERIOR-WALL", 0, 403}, {"UNDERGROUND-WALL", 0, 404},
+                     {"DOOR", 0, 405},           {nullptr, 38, 402},        {"FLOOR", 0, 399}};
+    if (command <= 0) return QPixmap();
     const std::map<int, QPixmap>& store = ComponentBitmapStore();
-    const auto it = store.find(bitmapId);
-    return it == store.end() || bitmapId == 0 ? QPixmap() : it->second;
+    for (const auto& p : kPictures) {
+        const int c = p.name ? KLOOMGetVetraCommandIndex(p.name, 0) : p.command;
+        if (c != command) continue;
+        const auto it = store.find(p.bitmap);
+        return it == store.end() ? QPixmap() : it->second;
+    }
+    return QPixmap();
 }
 
 int SetupComplianceRulesetSymbolList() {

@@ -65,6 +65,9 @@ TEST_F(RealServices, FileSymbolListsNeedAKnownProperty) {
     EXPECT_FALSE(shell::LoadFileSymbolList("NoSuchProperty", dir_.string(), "*.txt", "- none -", 98));
     EXPECT_EQ(shell::LoadComponentBitmaps(), 1);
     EXPECT_TRUE(shell::GetComponentTypeBitmap(0).isNull());
+    EXPECT_FALSE(shell::GetComponentTypeBitmap(5).isNull());   // 401
+    EXPECT_FALSE(shell::GetComponentTypeBitmap(38).isNull());  // 402
+    EXPECT_TRUE(shell::GetComponentTypeBitmap(6).isNull());
     EXPECT_EQ(shell::SetupComplianceRulesetSymbolList(), 1);
 }
 

@@ -179,7 +179,7 @@ void ProgramRoad::Poll() {
         QPointer<QDialog> target(dialog);
         QTimer::singleShot(0, dialog, [target, script = std::move(s.script)] {
             // Laid out and on the screen, as the user sees it.
-            if (target) QTest::qWaitForWindowExposed(target);
+            if (target && !QTest::qWaitForWindowExposed(target)) ADD_FAILURE() << "the dialog never showed";
             QApplication::processEvents();
             if (target) script(*target);
         });
@@ -216,7 +216,7 @@ void ProgramRoad::Settle(int milliseconds) {
 }
 
 std::string ProgramRoad::Grab(QWidget* widget, const std::string& name) {
-    char prefix[8];
+    char prefix[16];
     std::snprintf(prefix, sizeof prefix, "%02d-", ++grabs_);
     return guitest::SaveGrab(widget, prefix + name);
 }

@@ -133,7 +133,9 @@ bool LoadFileSymbolList(const std::string& property, const std::string& folder, 
 // The component and fill-pattern bitmaps (397-405, 409-422, 655-662), once
 // for the process; those the program's images lack stay empty. Returns 1.
 int LoadComponentBitmaps();
-QPixmap GetComponentTypeBitmap(int bitmapId);
+// The menu picture of a command (command 5, SPACE, EXTERIOR-WALL, WINDOW,
+// INTERIOR-WALL, UNDERGROUND-WALL, DOOR, command 38, FLOOR); empty for others.
+QPixmap GetComponentTypeBitmap(int command);
 // The compliance ruleset list: "- none -" (value 0), then the "*.bin" files
 // of [paths] CompliancePath. Returns 1.
 int SetupComplianceRulesetSymbolList();
