@@ -61,6 +61,28 @@ TEST_F(RealServices, ActiveObjectAndValueHelpersAreTheDataScreensOwn) {
     EXPECT_EQ(s.isDetailedEditAllowed(0), util::IsDetailedEditAllowed(0));
 }
 
+// The window-report files: the prompt with the first value, then the
+// folder's report files by name.
+TEST_F(RealServices, FileSymbolListsListTheFolder) {
+    std::string message;
+    ASSERT_TRUE(shell::LoadOrlimoIDs(message)) << message;
+    fs::create_directories(dir_ / "Window");
+    for (const char* f : {"b.txt", "a.txt", "c.dat"}) std::ofstream(dir_ / "Window" / f) << "x";
+    ASSERT_TRUE(shell::LoadFileSymbolList("GTC_WindowFile", (dir_ / "Window").string() + "/", "*.txt",
+                                          "- select Paneview/5 Report file -", 98));
+    int count = 0;
+    const OrlimoSymbolList* list = ZIV_GetSymbolListPointer(&count, shell::OrlimoPropertyID("ShellWiz", "GTC_WindowFile"));
+    ASSERT_EQ(count, 3);
+    const char* want[] = {"- select Paneview/5 Report file -", "a.txt", "b.txt"};
+    for (int i = 0; i < 3; ++i) {
+        int value = 0;
+        const char* text = ZIV_GetSymbolData(&value, list, i);
+        ASSERT_NE(text, nullptr);
+        EXPECT_STREQ(text, want[i]);
+        EXPECT_EQ(value, 98 + i);
+    }
+}
+
 TEST_F(RealServices, FileSymbolListsNeedAKnownProperty) {
     EXPECT_FALSE(shell::LoadFileSymbolList("NoSuchProperty", dir_.string(), "*.txt", "- none -", 98));
     EXPECT_EQ(shell::LoadComponentBitmaps(), 1);
