@@ -1,5 +1,4 @@
 // The data-form definition files.
-#include <cstdio>
 #include "screens/data_form_data.h"
 
 #include "shell/type_strings.h"
