@@ -12,11 +12,12 @@ set(TERMOVA_EPW_DIR "${CMAKE_SOURCE_DIR}/data/weather/epw")
 # Every such executable links its own copy of cmake/test_environment.cpp.in:
 # started by hand without the variables ctest sets (those below and the ENV
 # ones), it stops with a message naming them instead of crashing on a
-# missing variable.
+# missing variable. The user's settings ($XDG_CONFIG_HOME) go to
+# build/test-config/<name>, never to the home folder.
 set(TERMOVA_TEST_ENVIRONMENT_SOURCE "${CMAKE_CURRENT_LIST_DIR}/test_environment.cpp.in")
 function(termova_add_gtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENV" ${ARGN})
-  set(environment "TERMOVA_BIN_DIR=${TERMOVA_BIN_DIR};TERMOVA_SOURCE_DIR=${CMAKE_SOURCE_DIR};QT_QPA_PLATFORM=offscreen;${ARG_ENV}")
+  set(environment "TERMOVA_BIN_DIR=${TERMOVA_BIN_DIR};TERMOVA_SOURCE_DIR=${CMAKE_SOURCE_DIR};QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config/${name};${ARG_ENV}")
   # The variables the check wants: all that ctest sets but the Qt platform.
   set(variables TERMOVA_BIN_DIR TERMOVA_SOURCE_DIR)
   set(TEST_SETTINGS "")

@@ -67,11 +67,33 @@ def defaults():
     return entries, order
 
 
+# Words the labels keep in capitals (units, plant and system abbreviations);
+# the small words of a label are written small, every other all-capital word
+# of two letters or more (names with digits, "V1", stay) in title case ("NUMBER OF PEOPLE" -> "Number of
+# People", "PEOPLE HG LAT" -> "People Hg Lat").
+ACRONYMS = {"AC", "AHU", "CHW", "CO2", "COP", "CW", "DB", "DC", "DHW", "DOE", "DX", "EER", "EIR", "HP", "HSPF",
+            "HVAC", "HW", "ID", "LCC", "OA", "PV", "SC", "SEER", "SHR", "UA", "UV", "VAV", "VSD", "WB", "WH"}
+SMALL_WORDS = {"A", "AN", "AND", "AT", "BY", "FOR", "FROM", "IN", "OF", "ON", "OR", "PER", "THE", "TO", "VS"}
+
+
+def form_label(label):
+    words = label.split(" ")
+    out = []
+    for i, w in enumerate(words):
+        if len(w) < 2 or not w.isupper() or w in ACRONYMS or any(ch.isdigit() for ch in w):
+            out.append(w)
+        elif w in SMALL_WORDS and i > 0:
+            out.append(w.lower())
+        else:
+            out.append(w[0] + w[1:].lower())
+    return " ".join(out)
+
+
 def item(command, keyword, label, facts):
     t, values = facts.get((command, keyword), (5, 1))
     name = keyword + "[0]" if values > 1 or t in (11, 12, 15) else keyword
     decimals = 32 if t == 4 else (0 if t in (1, 11) else 2)
-    return f'  {name:<20} 1 {decimals:>2} "{label}" ""'
+    return f'  {name:<20} 1 {decimals:>2} "{form_label(label)}" ""'
 
 
 def draft(tree_file, title):

@@ -128,9 +128,10 @@ def display_names():
 
 
 def label_of(name):
-    words = name.replace("*", "").split("-")
-    text = " ".join(w.capitalize() if not re.match(r"^[A-Z]{1,3}$", w) else w for w in words)
-    return text.replace('"', "'")
+    # The keyword's words as the data forms write them ("NUMBER-OF-PEOPLE" ->
+    # "Number of People"; abbreviations kept).
+    from draft_data_forms import form_label
+    return form_label(" ".join(name.replace("*", "").split("-"))).replace('"', "'")
 
 
 def shown(command):

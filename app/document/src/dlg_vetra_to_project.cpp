@@ -10,6 +10,7 @@
 #include "util/ini_settings.h"
 #include "util/shared_gdi.h"
 
+#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -43,6 +44,16 @@ bool SameNoCase(const std::string& a, const std::string& b) { return a.size() ==
 
 }  // namespace
 
+std::string FirstWeatherFile(const std::string& folder) {
+    const QStringList names = QDir(QString::fromStdString(folder))
+                                  .entryList({QStringLiteral("*.bin")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    return names.isEmpty() ? std::string() : names.front().toStdString();
+}
+
+namespace {
+
+}  // namespace
+
 CDlgVetraToProject::CDlgVetraToProject(QWidget* parent, const std::string& inputFile)
     : QDialog(parent), m_strInputFile(SlashPath(inputFile)) {
     setObjectName("CDlgVetraToProject");
@@ -54,7 +65,8 @@ CDlgVetraToProject::CDlgVetraToProject(QWidget* parent, const std::string& input
     m_strEngineFolder = Folder(util::ReadINIString("paths", "KelvoPath", g_strKelvoFolder[g_nEditionVariant].c_str(), true));
     m_strProjectsFolder = Folder(util::ReadINIString("paths", "ProjectPath", g_strProjectsFolder.c_str(), true));
     if (m_strWeatherFile.size() < 5 || !util::FileExists(m_strWeatherFolder + SlashPath(m_strWeatherFile)))
-        m_strWeatherFile = kWeatherPlaceholder;
+        m_strWeatherFile = FirstWeatherFile(m_strWeatherFolder);
+    if (m_strWeatherFile.empty()) m_strWeatherFile = kWeatherPlaceholder;
     if (m_strUserLibrary.size() < 5 || !util::FileExists(m_strEngineFolder + SlashPath(m_strUserLibrary)))
         m_strUserLibrary = kLibraryPlaceholder;
     // The proposal: base, base2 .. base1000, the first whose project file and
@@ -109,6 +121,9 @@ CDlgVetraToProject::CDlgVetraToProject(QWidget* parent, const std::string& input
     connect(cancel, &QPushButton::clicked, this, &CDlgVetraToProject::OnCancel);
     if (const QFont* f = util::GetSharedFont(1))
         for (QWidget* w : findChildren<QWidget*>()) w->setFont(*f);
+    // Room for a file of the projects or weather folder without clipping it.
+    for (const auto& [id, edit] : m_edits) edit->setMinimumWidth(edit->fontMetrics().averageCharWidth() * 40);
+    for (const auto& [id, w] : m_items) w->setObjectName(QString::number(id));
     DoDataExchange(false);
 }
 

@@ -258,6 +258,14 @@ void RegisterFileCommands(CMainFrame& frame) {
     frame.RegisterCommandHandler(57601, [f] { OnFileOpen(f, f->GetActiveDocument()); });
     frame.RegisterCommandHandler(32938, [f] { OnImportFile(f, f->GetActiveDocument()); });
     frame.SetCommandUpdateRule(32938, [] { return OnUpdateImportFile(); });
+    // File > Save (Ctrl+S): the open project under its own name.
+    frame.RegisterCommandHandler(57603, [f] {
+        if (CZq2Doc* doc = f->GetActiveDocument()) doc->FileSave();
+    });
+    frame.SetCommandUpdateRule(57603, [f] {
+        const CZq2Doc* doc = f->GetActiveDocument();
+        return doc && !doc->PathName().empty();
+    });
 }
 
 }  // namespace shell

@@ -846,8 +846,23 @@ bool CZq2Doc::CreateProjectFromInputFile(const CreateProjectAnswers& answers) {
 
 // --- new and save roads --------------------------------------------------------------
 
+int ClearUserObjects() {
+    int deleted = 0;
+    for (const orlimo::ClassDef& c : orlimo::CurrentDefinition().classes())
+        for (int i = ZIV_GetNumObjects(c.id) - 1; i >= 0; --i) {
+            int error = 0, kind = -1;
+            if (ZIV_GetObject(c.id, &error, i, ORLIMO_ANY_KIND, &kind) && !error && kind == 0 &&
+                ZIV_DeleteObject(c.id, i))
+                ++deleted;
+        }
+    return deleted;
+}
+
 int CZq2Doc::InitNewProject(const char* nameIn, const char* folderIn, bool batch) {
     DeleteCADDrawings();
+    // The project open so far leaves the building database: one Project (and
+    // its objects) at a time. The libraries' objects stay.
+    ClearUserObjects();
     m_wizardType = -1;
     m_wizardProjectName.clear();
     LoadRulesetFile();

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 #include "doc_fixture.h"
@@ -136,11 +137,43 @@ TEST_F(DialogTest, ProposalAvoidsExistingProjects) {
     EXPECT_EQ(d.m_strProjectFile, "Office3/Office3.zq2");
 }
 
-TEST_F(DialogTest, MissingRememberedFilesBecomePlaceholders) {
+// The fields show a file of the weather or projects folder unclipped.
+TEST_F(DialogTest, CreateProjectFieldsShowTheirFiles) {
+    WriteIni("LastSimWthr=City.bin\nLastUserLib=UserLib.dat\n");
+    CDlgVetraToProject d(nullptr, (dir_ / "Data/Office.inp").string());
+    d.show();
+    QCoreApplication::processEvents();
+    for (int id : {CDlgVetraToProject::kProjectFile, CDlgVetraToProject::kWeatherFile}) {
+        auto* edit = static_cast<QLineEdit*>(d.Item(id));
+        edit->setText("Chicago_IL_TMY3_long_name.bin");
+        EXPECT_GT(edit->width(), edit->fontMetrics().horizontalAdvance(edit->text()) + 8) << id;
+    }
+}
+
+// A weather file not remembered (or gone) gives way to the first weather
+// year of the folder, so a fresh installation can create a project with what
+// it offers; only an empty folder leaves the placeholder.
+TEST_F(DialogTest, MissingRememberedFilesGiveWayToTheFirstWeatherYear) {
     WriteIni("LastSimWthr=Gone.bin\nLastUserLib=x.d\n");
+    std::ofstream(dir_ / "Weather/Zurich.bin") << "w";
+    std::ofstream(dir_ / "Weather/Austin.bin") << "w";
+    std::ofstream(dir_ / "Weather/notes.txt") << "n";
+    {
+        CDlgVetraToProject d(nullptr, (dir_ / "Data/Office.inp").string());
+        EXPECT_EQ(d.m_strWeatherFile, "Austin.bin");
+        EXPECT_EQ(d.m_strUserLibrary, "<enter user library file name>");
+        d.OnOK();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0], "User Library file not found.\n\n   " + Folder("Engine") + "<enter user library file name>");
+        EXPECT_EQ(d.m_nFocus, CDlgVetraToProject::kUserLibrary);
+    }
+    EXPECT_EQ(shell::FirstWeatherFile(Folder("Weather")), "Austin.bin");
+    fs::remove_all(dir_ / "Weather");
+    fs::create_directories(dir_ / "Weather");
+    EXPECT_EQ(shell::FirstWeatherFile(Folder("Weather")), "");
+    boxes.clear();
     CDlgVetraToProject d(nullptr, (dir_ / "Data/Office.inp").string());
     EXPECT_EQ(d.m_strWeatherFile, "<enter weather file name>");
-    EXPECT_EQ(d.m_strUserLibrary, "<enter user library file name>");
     d.OnOK();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], "Weather file not found.\n\n   " + Folder("Weather") + "<enter weather file name>");

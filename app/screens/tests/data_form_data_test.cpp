@@ -6,8 +6,14 @@
 #include "screens/tree_data.h"
 #include "shell/type_strings.h"
 
+#include <algorithm>
+#include <cctype>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <set>
+#include <sstream>
 
 namespace {
 
@@ -192,6 +198,51 @@ TEST_F(DataFormDataTest, ShippedFormsLoadAndCoverEveryTreeCommandInItsModules) {
         }
     }
     EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : boxes[0].text);
+}
+
+// The shipped forms' labels read as words: small words small, no word in
+// capitals but the abbreviations a label keeps (and names with digits).
+TEST_F(DataFormDataTest, ShippedFormLabelsAreWrittenAsWords) {
+    ASSERT_TRUE(shell::LoadTypeStringsFile(sctest::Bin() + "/Screens/VetraComponentTypes.txt", true));
+    const std::set<std::string> kept = {"AC", "AHU", "CHW", "CO2", "COP", "CW", "DB", "DC", "DHW", "DOE", "DX",
+                                        "EER", "EIR", "HP", "HSPF", "HVAC", "HW", "ID", "LCC", "OA", "PV", "SC",
+                                        "SEER", "SHR", "UA", "UV", "VAV", "VSD", "WB", "WH"};
+    CDataFormData vetra(CDataFormData::kVetra);
+    ASSERT_TRUE(vetra.ReadFile(sctest::Bin() + "/Screens/VetraScreens.txt"));
+    std::map<std::string, std::string> labels;  // keyword label by its text, for the cases below
+    int checked = 0;
+    for (int e = 0; e < vetra.GetNumEntries(); ++e)
+        for (int g = 0; g < vetra.GetEntry(e)->GetNumGroups(); ++g) {
+            const screens::CDFDPropertyGroup* group = vetra.GetEntry(e)->GetGroup(g);
+            for (int p = 0; p < group->GetNumProperties(); ++p) {
+                const std::string& label = group->GetProperty(p)->m_strLabel;
+                labels[label] = label;
+                std::istringstream words(label);
+                for (std::string w; words >> w;) {
+                    const bool capitals = w.size() >= 2 && std::all_of(w.begin(), w.end(), [](char c) {
+                                              return !std::islower(static_cast<unsigned char>(c));
+                                          }) && std::any_of(w.begin(), w.end(), [](char c) {
+                                              return std::isupper(static_cast<unsigned char>(c));
+                                          }) && std::none_of(w.begin(), w.end(), [](char c) {
+                                              return std::isdigit(static_cast<unsigned char>(c));
+                                          });
+                    EXPECT_FALSE(capitals && kept.count(w) == 0) << "\"" << label << "\"";
+                }
+                ++checked;
+            }
+        }
+    EXPECT_GT(checked, 500);
+    for (const char* label : {"Number of People", "People Hg Lat", "Zone Type", "Shape"})
+        EXPECT_EQ(labels.count(label), 1u) << label;
+    // The properties dialogs and the defaults write the same labels.
+    for (const char* file : {"/Screens/VetraDialogs.txt", "/Screens/VetraDefaults.txt", "/ScreensR/VetraDialogs.txt"}) {
+        std::ifstream in(sctest::Bin() + file, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(text.empty()) << file;
+        EXPECT_EQ(text.find("\"Number OF People"), std::string::npos) << file;
+        EXPECT_EQ(text.find("\"People HG LAT"), std::string::npos) << file;
+        EXPECT_NE(text.find("\"Number of People"), std::string::npos) << file;
+    }
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include "platform/zq_text_file.h"
 
 #include <QComboBox>
+
+#include <algorithm>
 #include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -157,6 +159,7 @@ CDlgStartLoad::CDlgStartLoad(QWidget* parent) : QDialog(parent) {
     if (const QFont* font = util::GetSharedFont(1))
         for (auto& [id, w] : m_items) w->setFont(*font);
     if (!g_strEditionTitle.empty()) setWindowTitle(QString::fromStdString(g_strEditionTitle) + UIText(1, 0));
+    FitButtonsToTheirTexts();
 
     SetChoice(g_bEnableWizards ? -2 : -1);
     m_chooseWizard = [this](int& wizard) {
@@ -165,6 +168,21 @@ CDlgStartLoad::CDlgStartLoad(QWidget* parent) : QDialog(parent) {
         wizard = dialog.m_nWizard;
         return true;
     };
+}
+
+void CDlgStartLoad::FitButtonsToTheirTexts() {
+    // The row of buttons, each wide enough for its text in the font it is
+    // drawn with; the dialog widens when the row needs it.
+    const int left = Item(kOK)->x(), gap = 20;
+    int x = left;
+    for (int id : {kOK, kOverview, kExit}) {
+        QWidget* b = Item(id);
+        b->resize(std::max(b->width(), b->sizeHint().width() + 8), b->height());
+        b->move(x, b->y());
+        x += b->width() + gap;
+    }
+    const int needed = x - gap + left;
+    if (needed > width()) setFixedSize(needed, height());
 }
 
 QWidget* CDlgStartLoad::Item(int id) const {

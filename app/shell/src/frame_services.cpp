@@ -16,23 +16,45 @@
 #include "shell/main_frame.h"
 #include "shell/zq2_app.h"
 #include "tesmar/tesmar.h"
+#include "formvane/formvane.h"
+#include "keyloom/keyloom.h"
+#include "util/active_object.h"
 #include "util/ini_settings.h"
+#include "util/ui_strings.h"
+#include "util/value_helpers.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
+#include <QPixmap>
 #include <QLabel>
 #include <QProcess>
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <map>
+
 namespace shell {
+
+QString CPlaceholderWindow::PlaceholderText(const QString& className) {
+    // What the user reads where a view of a later part of the program goes.
+    static const std::map<QString, QString> kTexts = {
+        {QStringLiteral("CResultsView"), QStringLiteral("No results to show: the results of a simulation appear here.")},
+        {QStringLiteral("CTreeViewReports"), QStringLiteral("No reports yet.")},
+        {QStringLiteral("CTreeViewRuns"), QStringLiteral("No simulation runs yet.")},
+        {QStringLiteral("CResultsActionBar"), QString()},
+    };
+    const auto it = kTexts.find(className);
+    return it != kTexts.end() ? it->second : QStringLiteral("Not available in this version.");
+}
 
 CPlaceholderWindow::CPlaceholderWindow(const QString& className, QWidget* parent) : QWidget(parent) {
     setObjectName(className);
     setProperty("viewClass", className);
     auto* layout = new QVBoxLayout(this);
-    auto* label = new QLabel(className, this);
+    auto* label = new QLabel(PlaceholderText(className), this);
+    label->setWordWrap(true);
     label->setAlignment(Qt::AlignCenter);
     label->setEnabled(false);
     layout->addWidget(label);
@@ -59,7 +81,97 @@ int PropertyOfAnyType(const std::string& name) {
     return 0;
 }
 
+// The owner handed to the screen-definition loads: any non-null handle makes
+// their messages carry the definition kind's caption.
+const int g_definitionOwner = 0;
+
+// The names of the folder's files matching the pattern, sorted.
+std::vector<std::string> FolderFiles(const std::string& folder, const std::string& pattern) {
+    std::vector<std::string> names;
+    QDir dir(QString::fromStdString(SlashPath(folder)));
+    if (!dir.exists()) return names;
+    for (const QString& n : dir.entryList({QString::fromStdString(pattern)}, QDir::Files, QDir::Name | QDir::IgnoreCase))
+        names.push_back(n.toStdString());
+    return names;
+}
+
+// The component and fill-pattern bitmaps, loaded once for the process.
+std::map<int, QPixmap>& ComponentBitmapStore() {
+    static std::map<int, QPixmap> store;
+    return store;
+}
+
 }  // namespace
+
+bool LoadFileSymbolList(const std::string& property, const std::string& folder, const std::string& pattern,
+                        const std::string& prompt, int firstValue) {
+    const int id = PropertyOfAnyType(property);
+    if (id <= 0) return false;
+    std::vector<std::string> texts;
+    if (!prompt.empty()) texts.push_back(prompt);
+    for (const std::string& name : FolderFiles(folder, pattern)) texts.push_back(name);
+    std::vector<int> values;
+    std::vector<const char*> pointers;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        values.push_back(firstValue + static_cast<int>(i));
+        pointers.push_back(texts[i].c_str());
+    }
+    return ZIV_SetSymbolList(id, static_cast<int>(texts.size()), values.data(), pointers.data()) != 0;
+}
+
+int LoadComponentBitmaps() {
+    std::map<int, QPixmap>& store = ComponentBitmapStore();
+    if (!store.empty()) return 1;
+    auto load = [&store](int first, int last) {
+        for (int id = first; id <= last; ++id) {
+            QPixmap p(QStringLiteral(":/bitmaps/%1.png").arg(id));
+            if (!p.isNull()) store[id] = p;
+        }
+    };
+    load(397, 405);
+    load(409, 422);
+    load(655, 662);
+    // An empty store still counts as loaded: the menus then show no pictures.
+    store.emplace(0, QPixmap());
+    return 1;
+}
+
+QPixmap GetComponentTypeBitmap(int command) {
+    // The commands with a picture of their own in menus.
+    static const struct {
+        const char* name;  // null: by number
+        int command;
+        int bitmap;
+    } kPictures[] = {{nullptr, 5, 401},          {"SPACE", 0, 400},         {"EXTERIOR-WALL", 0, 397},
+                     {"WINDOW", 0, 398},         {"INTERIOR-WALL", 0, 403}, {"UNDERGROUND-WALL", 0, 404},
+                     {"DOOR", 0, 405},           {nullptr, 38, 402},        {"FLOOR", 0, 399}};
+    if (command <= 0) return QPixmap();
+    const std::map<int, QPixmap>& store = ComponentBitmapStore();
+    for (const auto& p : kPictures) {
+        const int c = p.name ? KLOOMGetVetraCommandIndex(p.name, 0) : p.command;
+        if (c != command) continue;
+        const auto it = store.find(p.bitmap);
+        return it == store.end() ? QPixmap() : it->second;
+    }
+    return QPixmap();
+}
+
+int SetupComplianceRulesetSymbolList() {
+    const int id = PropertyOfAnyType("ComplianceRules");
+    if (id <= 0) return 1;  // a database without the property: nothing to list
+    const std::string folder = util::ReadINIString("paths", "CompliancePath", "Compliance\\", true, -1);
+    const char* none = util::GetUIString(15, 0);
+    std::vector<std::string> texts{none ? none : "- none -"};
+    for (const std::string& name : FolderFiles(folder, "*.bin")) texts.push_back(name);
+    std::vector<int> values;
+    std::vector<const char*> pointers;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        values.push_back(static_cast<int>(i));
+        pointers.push_back(texts[i].c_str());
+    }
+    ZIV_SetSymbolList(id, static_cast<int>(texts.size()), values.data(), pointers.data());
+    return 1;
+}
 
 namespace {
 WindowFactory& WindowFactoryRef() {
@@ -98,22 +210,39 @@ FrameServices DefaultFrameServices() {
         return ZIV_AddFileListDBIDEntry(owner, e.ownerElement, list, e.listElement, e.folder.c_str(),
                                         e.pattern.c_str(), e.prompt.empty() ? nullptr : e.prompt.c_str());
     };
-    s.loadFileSymbolList = [](const std::string&, const std::string&, const std::string&, const std::string&) {};
-    s.loadComponentBitmaps = [] {};
-    s.setupComplianceRulesetSymbolList = [] { return 1; };  // no rulesets installed: an empty list
+    s.loadFileSymbolList = [](const std::string& property, const std::string& folder, const std::string& pattern,
+                              const std::string& prompt) {
+        LoadFileSymbolList(property, folder, pattern, prompt, 98);
+    };
+    s.loadComponentBitmaps = [] { LoadComponentBitmaps(); };
+    s.setupComplianceRulesetSymbolList = [] { return SetupComplianceRulesetSymbolList(); };
     s.loadVetraKeywordIDs = [](std::string& missing) { return LoadVetraKeywordIDs(missing); };
-    // The screen-definition library is connected where it is linked; until
-    // then there are no definitions to read.
-    auto noDefinitions = [](const std::string&, const std::string&, const std::string&, bool) { return 1; };
-    s.readPictureIDDefinitions = noDefinitions;
-    s.readDefaultsFile = noDefinitions;
-    s.readAirSystemDiagramDefinitions = noDefinitions;
-    s.readDialogDefinitions = [](const std::string&, const std::string&, const std::string&, bool, bool) { return 1; };
-    s.isDetailedEditAllowed = [](int) { return true; };
-    s.canRestoreDefaultValue = [](int, int status, int, int) { return status != 1; };
+    // The four screen-definition sets, read through the screen-definition
+    // library. Its messages carry the kind's caption when an owner is given.
+    s.readPictureIDDefinitions = [](const std::string& key, const std::string& text, const std::string& cache,
+                                    bool reparse) {
+        return Formvane_ReadPictureIDDefinitions(&g_definitionOwner, key.c_str(), text.c_str(), cache.c_str(),
+                                                 reparse ? 1 : 0);
+    };
+    s.readDefaultsFile = [](const std::string& key, const std::string& text, const std::string& cache, bool reparse) {
+        return Formvane_ReadDefaultsFile(&g_definitionOwner, key.c_str(), text.c_str(), cache.c_str(), reparse ? 1 : 0);
+    };
+    s.readAirSystemDiagramDefinitions = [](const std::string& key, const std::string& text, const std::string& cache,
+                                           bool reparse) {
+        return Formvane_ReadAirSystemDiagramDefinitions(&g_definitionOwner, key.c_str(), text.c_str(), cache.c_str(),
+                                                        reparse ? 1 : 0);
+    };
+    s.readDialogDefinitions = [](const std::string& key, const std::string& text, const std::string& cache,
+                                 bool reparse, bool unique) {
+        return Formvane_ReadDialogDefinitions(&g_definitionOwner, key.c_str(), text.c_str(), cache.c_str(),
+                                              reparse ? 1 : 0, unique ? 1 : 0);
+    };
+    s.isDetailedEditAllowed = [](int dbid) { return util::IsDetailedEditAllowed(dbid); };
+    s.canRestoreDefaultValue = [](int dbid, int status, int reference, int parent) {
+        return util::CanRestoreDefaultValue(dbid, status, reference, parent);
+    };
     s.setActiveDataObject = [](int kind, int objectClass, int index, QObject* notify, int code) {
-        if (kind == 2) ZIV_SetActiveObjectIndex(objectClass, index);
-        if (notify) util::SendZqMessage(notify, util::WM_ZQ_ACTIVEOBJECTCHANGED, static_cast<util::ZqWParam>(code), 0);
+        util::SetActiveDataObject(kind, objectClass, index, notify, code);
     };
     s.complianceRulesetLoaded = [] { return false; };
     s.vetraDataValid = [] { return VetraDataValid() != 0; };

@@ -152,7 +152,7 @@ int CMainFrame::Message(const std::string& text, unsigned style, const char* cap
 }
 
 int CMainFrame::OnCreate() {
-    if (g_bFirstCreation) LoadProgramData();
+    if (g_bFirstCreation && !LoadProgramData()) return -1;
     CreateActions();
     if (CreateStatusBar() < 0) return -1;
     if (CreateMainToolBar() < 0) return -1;
@@ -182,7 +182,7 @@ std::string ScreensDefault(const char* file) {
 
 }  // namespace
 
-void CMainFrame::LoadProgramData() {
+bool CMainFrame::LoadProgramData() {
     // 1. Shared drawing objects and the display preferences.
     util::InitSharedGDIObjects(this);
     util::LoadUtilitySettings();
@@ -258,32 +258,42 @@ void CMainFrame::LoadProgramData() {
         std::snprintf(buf.data(), buf.size(), UIText(4, 13).c_str(), n, missing.c_str());
         Message(buf.data(), platform::MB_ICONERROR);
     }
-    // 12.-16. The screen definitions.
+    // 12.-16. The screen definitions. Without them there are no dialogs,
+    // spreadsheets, defaults or pictures: a missing or damaged file stops
+    // start-up with a message naming it.
     const std::string keyFile = KeywordFilePath();
     auto file = [](const char* key, const char* def) {
         return util::ReadINIString("files", key, ScreensDefault(def).c_str(), true, -1);
     };
-    if (!m_services.readPictureIDDefinitions(keyFile, file("VetraPictureIDTxtFile", "PictureIDs.txt"),
-                                             file("VetraPictureIDBinFile", "PictureIDs.bin"), false))
-        Message(UIText(4, 17), platform::MB_ICONERROR);
-    if (!m_services.readDefaultsFile(keyFile, file("VetraDefaultsTxtFile", "VetraDefaults.txt"),
-                                     file("VetraDefaultsBinFile", "VetraDefaults.bin"), false))
-        Message(UIText(4, 15), platform::MB_ICONERROR);
+    auto stop = [this](int message, const std::string& text) {
+        Message(UIText(4, message) + "\n\n   " + text + "\n\n" + g_strEditionTitle + " cannot start without it.",
+                platform::MB_ICONERROR);
+        return false;
+    };
+    const std::string pictures = file("VetraPictureIDTxtFile", "PictureIDs.txt");
+    if (!m_services.readPictureIDDefinitions(keyFile, pictures, file("VetraPictureIDBinFile", "PictureIDs.bin"), false))
+        return stop(17, pictures);
+    const std::string defaults = file("VetraDefaultsTxtFile", "VetraDefaults.txt");
+    if (!m_services.readDefaultsFile(keyFile, defaults, file("VetraDefaultsBinFile", "VetraDefaults.bin"), false))
+        return stop(15, defaults);
     if (util::GetLayoutMetrics().LargeScreenLayout) {
         const int unique = static_cast<int>(util::ReadINIInt("preferences", "VetraDialogCtrlsUnique", 0, -1));
-        if (!m_services.readDialogDefinitions(keyFile, file("VetraDialogTxtFile", "VetraDialogs.txt"),
-                                              file("VetraDialogBinFile", "VetraDialogs.bin"), false, unique > 0))
-            Message(UIText(4, 14), platform::MB_ICONERROR);
+        const std::string dialogs = file("VetraDialogTxtFile", "VetraDialogs.txt");
+        if (!m_services.readDialogDefinitions(keyFile, dialogs, file("VetraDialogBinFile", "VetraDialogs.bin"), false,
+                                              unique > 0))
+            return stop(14, dialogs);
     }
-    if (!m_services.readAirSystemDiagramDefinitions(
-            keyFile, file("VetraAirSystemDiagTxtFile", "VetraAirSystemDiagrams.txt"),
-            file("VetraAirSystemDiagBinFile", "VetraAirSystemDiagrams.bin"), false))
-        Message(UIText(4, 17), platform::MB_ICONERROR);
+    const std::string diagrams = file("VetraAirSystemDiagTxtFile", "VetraAirSystemDiagrams.txt");
+    if (!m_services.readAirSystemDiagramDefinitions(keyFile, diagrams,
+                                                    file("VetraAirSystemDiagBinFile", "VetraAirSystemDiagrams.bin"),
+                                                    false))
+        return stop(17, diagrams);
     // 17. The palette.
     if (!CreatePalette()) Message("Error creating application palette.", platform::MB_ICONERROR);
     // 18.
     m_nHelpFileKind = 2;
     g_bFirstCreation = 0;
+    return true;
 }
 
 std::string KeywordFilePath() {
@@ -299,21 +309,32 @@ bool CMainFrame::CreatePalette() {
     return g_paletteCreated;
 }
 
+QAction* CMainFrame::MakeAction(int id) {
+    if (QAction* existing = Action(id)) return existing;
+    auto* a = new QAction(QString::fromStdString(MenuText(id)), this);
+    a->setData(id);
+    a->setObjectName(QString::number(id));
+    QString plain = a->text().section('\t', 0, 0);
+    plain.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove('&').replace(QChar(1), '&');
+    a->setIconText(plain);
+    a->setToolTip(plain);
+    // The key the menu text shows after its tab works from anywhere in the
+    // window.
+    const QString keys = a->text().section('\t', 1, 1);
+    if (!keys.isEmpty()) {
+        a->setShortcut(QKeySequence(keys));
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+    }
+    connect(a, &QAction::triggered, this, [this, id] { RunCommand(id); });
+    m_actions[id] = a;
+    return a;
+}
+
 void CMainFrame::CreateActions() {
     if (m_bActionsCreated) return;
     m_bActionsCreated = true;
-    auto make = [this](int id) {
-        if (m_actions.count(id)) return;
-        auto* a = new QAction(QString::fromStdString(MenuText(id)), this);
-        a->setData(id);
-        a->setObjectName(QString::number(id));
-        QString plain = a->text().section('\t', 0, 0);
-        plain.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove('&').replace(QChar(1), '&');
-        a->setIconText(plain);
-        a->setToolTip(plain);
-        connect(a, &QAction::triggered, this, [this, id] { RunCommand(id); });
-        m_actions[id] = a;
-    };
+    auto make = [this](int id) { MakeAction(id); };
     for (const FrameCommand& c : FrameCommandTable()) make(c.id);
     for (const auto& entry : OtherMenuTexts()) make(entry.first);
     for (int m = 0; m < 6; ++m) {
@@ -346,6 +367,10 @@ void CMainFrame::BuildMenus() {
                 fill(sub, e.children);
             } else {
                 menu->addAction(Action(e.id));
+                if (e.id == ID_FILE_MRU_FILE1) {
+                    m_recentMenu = menu;
+                    connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateRecentFileMenu);
+                }
             }
         }
     };
@@ -353,6 +378,38 @@ void CMainFrame::BuildMenus() {
         QMenu* menu = menuBar()->addMenu(QString::fromStdString(popup.title));
         connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUi);
         fill(menu, popup.children);
+    }
+}
+
+void CMainFrame::UpdateRecentFileMenu() {
+    if (!m_recentMenu) return;
+    for (QAction* a : m_recentActions) {
+        m_recentMenu->removeAction(a);
+        a->deleteLater();
+    }
+    m_recentActions.clear();
+    QAction* placeholder = Action(ID_FILE_MRU_FILE1);
+    const std::vector<std::string> files = g_pRecentFileList ? *g_pRecentFileList : std::vector<std::string>();
+    // "Recent File" (disabled) stands for an empty list; else one entry per
+    // file, numbered as the user picks them with the keyboard.
+    placeholder->setVisible(files.empty());
+    for (size_t i = 0; i < files.size(); ++i) {
+        auto* a = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QString::fromStdString(files[i])), this);
+        a->setObjectName(QStringLiteral("recent%1").arg(i + 1));
+        const std::string path = files[i];
+        connect(a, &QAction::triggered, this, [this, path] { OpenRecentFile(path); });
+        m_recentMenu->insertAction(placeholder, a);
+        m_recentActions << a;
+    }
+}
+
+void CMainFrame::OpenRecentFile(const std::string& path) {
+    CZq2Doc* doc = GetActiveDocument();
+    if (!doc || !doc->SaveModified()) return;
+    if (doc->OpenDocumentFile(path)) {
+        SetProgramMode(-1, -1, true);
+    } else {
+        Message(UIText(10, 63), platform::MB_OK);
     }
 }
 
@@ -495,6 +552,8 @@ int CMainFrame::CreateControlBars() {
         widths << p.size.width();
         heights << p.size.height();
     }
+    // The widths take effect once the window has its size (ApplyBarWidths on
+    // the first show); before, the layout has nothing to divide.
     if (!docks.isEmpty() && w > 0) resizeDocks(docks, widths, Qt::Horizontal);
     m_barVisible[kProjectTabsBarId] = true;
     if (m_wndDataBar) m_barVisible[kDataWindowBarId] = true;
@@ -654,12 +713,7 @@ QAction* CMainFrame::Action(int id) const {
 
 void CMainFrame::RegisterCommandHandler(int id, std::function<void()> handler) {
     m_handlers[id] = std::move(handler);
-    if (!Action(id)) {
-        auto* a = new QAction(QString::fromStdString(MenuText(id)), this);
-        a->setData(id);
-        connect(a, &QAction::triggered, this, [this, id] { RunCommand(id); });
-        m_actions[id] = a;
-    }
+    MakeAction(id);
 }
 
 bool CMainFrame::HandlerEnabled(int id) const {
@@ -863,6 +917,10 @@ bool CMainFrame::event(QEvent* e) {
         m->setAnswer(HandleMessage(m));
         return true;
     }
+    if (e->type() == QEvent::Show && !m_barWidthsApplied) {
+        m_barWidthsApplied = true;
+        QTimer::singleShot(0, this, &CMainFrame::ApplyBarWidths);
+    }
     if (e->type() == QEvent::Paint && g_bFirstPaint) {
         // The first paint only starts the start-up choice; it runs after the
         // paint, from the event loop.
@@ -870,6 +928,18 @@ bool CMainFrame::event(QEvent* e) {
         QTimer::singleShot(0, this, &CMainFrame::OnFirstPaint);
     }
     return QMainWindow::event(e);
+}
+
+void CMainFrame::ApplyBarWidths() {
+    QList<QDockWidget*> docks;
+    QList<int> widths;
+    for (const auto& [id, placement] : m_placements) {
+        QDockWidget* d = DockOf(id);
+        if (!d || d->isFloating() || placement.area != Qt::LeftDockWidgetArea) continue;
+        docks << d;
+        widths << placement.size.width();
+    }
+    if (!docks.isEmpty()) resizeDocks(docks, widths, Qt::Horizontal);
 }
 
 util::ZqResult CMainFrame::HandleMessage(util::ZqMessageEvent* m) {
@@ -929,6 +999,8 @@ util::ZqResult CMainFrame::HandleMessage(util::ZqMessageEvent* m) {
     }
     if (t == WM_ZQ_STARTSIMULATION) {
         RunCommand(ID_PERFORM_SIMULATION);
+        // The button is there for the next run (also when no run could start).
+        EnableActionButton(1119, true);
         if (g_nProgramMode == 0) ReactivateMainView();
         return 1;
     }

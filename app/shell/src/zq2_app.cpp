@@ -1,6 +1,8 @@
 #include "shell/zq2_app.h"
 
+#include "document/dlg_vetra_to_project.h"
 #include "document/file_commands.h"
+#include "extora/symbol_lists.h"
 #include "orlimo/orlimo.h"
 #include "platform/ini.h"
 #include "platform/msgbox.h"
@@ -12,6 +14,7 @@
 #include "shell/splash_about.h"
 #include "shell/type_strings.h"
 #include "tesmar/tesmar.h"
+#include "util/button_action.h"
 #include "util/ini_settings.h"
 #include "util/qt_support.h"
 #include "util/shared_gdi.h"
@@ -20,10 +23,14 @@
 
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QStatusBar>
 #include <QTimer>
 
 #include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <system_error>
 
 namespace shell {
 
@@ -32,6 +39,7 @@ const std::vector<std::string>* g_pRecentFileList = nullptr;
 namespace {
 
 CZq2App* g_app = nullptr;
+MessageBoxAnswerer g_messageBoxAnswerer;
 
 constexpr const char* kRecentFileSection = "Building Energy Simulation Software\\Recent File List";
 constexpr int kRecentFileCount = 10;
@@ -82,6 +90,12 @@ CZq2App::~CZq2App() {
 
 CZq2App* GetZq2App() { return g_app; }
 
+MessageBoxAnswerer SetMessageBoxAnswerer(MessageBoxAnswerer answerer) {
+    MessageBoxAnswerer previous = std::move(g_messageBoxAnswerer);
+    g_messageBoxAnswerer = std::move(answerer);
+    return previous;
+}
+
 int CZq2App::DoMessageBox(const std::string& text, unsigned style, const std::string& caption) {
     platform::MessageBoxRequest request;
     request.text = text;
@@ -89,6 +103,7 @@ int CZq2App::DoMessageBox(const std::string& text, unsigned style, const std::st
     request.caption = !caption.empty() ? caption
                       : !g_strEditionTitle.empty() ? g_strEditionTitle
                                                    : applicationName().toStdString();
+    if (g_messageBoxAnswerer) return g_messageBoxAnswerer(request);
     if (m_cmdInfo.logMessages) return platform::HeadlessMessageBox(request);
     auto box = util::CreateQtMessageBox(request, m_mainFrame.get());
     return util::QtMessageBoxAnswer(static_cast<QMessageBox::StandardButton>(box->exec()));
@@ -156,7 +171,13 @@ bool CZq2App::InitInstance(const QStringList& arguments, const std::string& modu
 
 bool CZq2App::InitOle() { return true; }  // no OLE on this platform
 
-void CZq2App::InitControls() {}
+void CZq2App::InitControls() {
+    // The dialogs' design font is drawn with its metric-compatible substitute.
+    util::RegisterFontSubstitutions();
+    // The action buttons draw the program's bitmaps.
+    util::CButtonAction::SetBitmapLoader(
+        [](int id) { return QPixmap(QStringLiteral(":/bitmaps/%1.png").arg(id)); });
+}
 
 void CZq2App::LoadStandardProfileSettings() {
     m_recentFiles.clear();
@@ -168,9 +189,25 @@ void CZq2App::LoadStandardProfileSettings() {
     }
 }
 
+void CZq2App::SaveRecentFileList() const {
+    const std::string settings = platform::UserSettingsFile();
+    std::error_code ignored;
+    std::filesystem::create_directories(platform::FolderPart(settings), ignored);
+    for (int i = 1; i <= kRecentFileCount; ++i) {
+        const size_t n = static_cast<size_t>(i - 1);
+        const std::optional<std::string> value =
+            n < m_recentFiles.size() ? std::optional<std::string>(m_recentFiles[n]) : std::nullopt;
+        platform::WritePrivateProfileString(kRecentFileSection, "File" + std::to_string(i), value, settings);
+    }
+}
+
 void CZq2App::LoadSpreadLibrary() { m_hSpreadLib = nullptr; }
 
-void CZq2App::ChooseIniFiles(const std::string& moduleFile) { util::InitINIFilePaths(moduleFile); }
+void CZq2App::ChooseIniFiles(const std::string& moduleFile) {
+    util::InitINIFilePaths(moduleFile);
+    // What the program writes goes to the user's own files.
+    util::UseUserSettingsFiles(true);
+}
 
 void CZq2App::ParseArguments(const QStringList& arguments) {
     m_cmdInfo = ParseCommandLine(arguments);
@@ -222,8 +259,19 @@ bool CZq2App::InitEngineSupport() {
     const int v = g_nEditionVariant;
     m_pKelvoBase = new CKelvoBaseClass;
     m_pKelvoBase->PutLanguage(g_nLanguage);
-    return m_pKelvoBase->InitKelvo(m_engineFolder, m_keywordFile, m_engineKeywordFile, g_strProcessorLibrary[v],
-                                   g_strEngineLibrary[v], g_strExtoraIni[v]) != 0;
+    if (m_pKelvoBase->InitKelvo(m_engineFolder, m_keywordFile, m_engineKeywordFile, g_strProcessorLibrary[v],
+                                g_strEngineLibrary[v], g_strExtoraIni[v]) == 0)
+        return false;
+    // The display texts of the symbolic values (the lists of every symbolic
+    // keyword's combo box): without them no symbolic value can be shown.
+    if (!Extora_LoadSymbolData(1, m_engineFolder.c_str())) {
+        platform::MessageBox("The display symbols could not be loaded from\n\n   " + m_engineFolder +
+                                 util::ReadINIString("files", "SymbolsTextFile", "Symbols.txt", false, -1) + "\n\n" +
+                                 g_strEditionTitle + " cannot start without them.",
+                             UIText(4, 0), platform::MB_OK | platform::MB_ICONERROR);
+        return false;
+    }
+    return true;
 }
 
 void CZq2App::LoadReportingRuleset() {
@@ -267,6 +315,7 @@ void CZq2App::CreateDocumentTemplate() {
             }
         m_recentFiles.insert(m_recentFiles.begin(), path);
         if (m_recentFiles.size() > 10) m_recentFiles.resize(10);
+        SaveRecentFileList();
     };
 }
 
@@ -282,13 +331,31 @@ bool CZq2App::ProcessShellCommand() {
     m_mainFrame->setObjectName(QString::fromStdString(m_frameObjectName));
     m_mainFrame->setWindowTitle(QString::fromStdString(g_strEditionTitle));
     m_mainFrame->SetDocument(m_document.get());
-    if (m_cmdInfo.logMessages)
+    if (m_cmdInfo.logMessages) {
         m_mainFrame->m_services.runModal = [](QDialog&) { return 0; };  // a headless run answers Exit
+        // An input file named on a headless run's command line becomes a
+        // project with what "Create Project from Vetra File" offers (its
+        // checks' messages go to the log); nobody is there to answer it.
+        m_document->m_services.createProjectDialog = [](const std::string& input, CreateProjectAnswers& answers) {
+            CDlgVetraToProject dialog(nullptr, input);
+            dialog.OnOK();
+            if (dialog.result() != QDialog::Accepted) return false;
+            dialog.FillAnswers(answers);
+            return true;
+        };
+    }
     m_mainFrame->RegisterCommandHandler(ID_APP_ABOUT, [this] { OnAppAbout(); });
     m_mainFrame->RegisterCommandHandler(ID_APP_EXIT, [this] { m_mainFrame->close(); });
     RegisterFileCommands(*m_mainFrame);
     if (m_mainFrame->OnCreate() < 0) return false;
-    if (!m_cmdInfo.fileName.empty() && !m_document->OpenDocumentFile(m_cmdInfo.fileName)) return false;
+    if (!m_cmdInfo.fileName.empty()) {
+        // The projects folder a new project from the named input file goes
+        // into (the start-up options make it when no file is named).
+        std::error_code ignored;
+        std::filesystem::create_directories(
+            util::ReadINIString("paths", "ProjectPath", g_strProjectsFolder.c_str(), true, -1), ignored);
+        if (!m_document->OpenDocumentFile(m_cmdInfo.fileName)) return false;
+    }
     return true;
 }
 

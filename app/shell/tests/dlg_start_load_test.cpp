@@ -8,6 +8,8 @@
 
 #include <QComboBox>
 
+#include <QPushButton>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -37,6 +39,19 @@ protected:
         return tops;
     }
 };
+
+// The buttons are wide enough for their texts, in one row inside the dialog.
+TEST_F(StartLoad, ButtonsFitTheirTexts) {
+    shell::CDlgStartLoad d;
+    int right = 0;
+    for (int id : {shell::CDlgStartLoad::kOK, shell::CDlgStartLoad::kOverview, shell::CDlgStartLoad::kExit}) {
+        auto* b = static_cast<QPushButton*>(d.Item(id));
+        EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(b->text()) + 8) << b->text().toStdString();
+        EXPECT_GE(b->x(), right);
+        right = b->x() + b->width();
+    }
+    EXPECT_LE(right, d.width());
+}
 
 TEST_F(StartLoad, AllOptionsOnMovesNothing) {
     shell::CDlgStartLoad all;

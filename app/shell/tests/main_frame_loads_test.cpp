@@ -1,5 +1,5 @@
 // The first creation's loads, each failing in turn: its message, and
-// creation goes on.
+// creation goes on (a screen-definition file stops it).
 #include "frame_test_support.h"
 
 namespace frametest {
@@ -136,10 +136,6 @@ TEST_F(FrameLoads, EachFailureShowsItsMessageAndCreationGoesOn) {
              std::snprintf(buf, sizeof buf, t.UI(4, 13).c_str(), 2, "SPACE:AREA,  ZONE:TYPE");
              return std::string(buf);
          }},
-        {"picture identifiers", [](FrameLoads& t) { t.picture = 0; }, [](FrameLoads& t) { return t.UI(4, 17); }},
-        {"defaults", [](FrameLoads& t) { t.defaults = 0; }, [](FrameLoads& t) { return t.UI(4, 15); }},
-        {"dialogs", [](FrameLoads& t) { t.dialogs = 0; }, [](FrameLoads& t) { return t.UI(4, 14); }},
-        {"diagrams", [](FrameLoads& t) { t.diagrams = 0; }, [](FrameLoads& t) { return t.UI(4, 17); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -165,6 +161,49 @@ TEST_F(FrameLoads, EachFailureShowsItsMessageAndCreationGoesOn) {
         EXPECT_TRUE(Called("readAirSystemDiagramDefinitions VetraAirSystemDiagrams.txt"));
         EXPECT_TRUE(Called("initQuorvel"));
         EXPECT_NE(f.NavBar(), nullptr);
+    }
+}
+
+// Without its screen definitions the program has no dialogs, spreadsheets,
+// defaults or pictures: a failing load stops creation with a message naming
+// the file, and nothing after it is read.
+TEST_F(FrameLoads, AFailingScreenDefinitionStopsCreationNamingTheFile) {
+    struct Case {
+        const char* name;
+        std::function<void(FrameLoads&)> arrange;
+        int message;
+        const char* file;
+        const char* next;  // the load after it, which does not run ("" none)
+    };
+    const Case cases[] = {
+        {"picture identifiers", [](FrameLoads& t) { t.picture = 0; }, 17, "PictureIDs.txt",
+         "readDefaultsFile VetraDefaults.txt"},
+        {"defaults", [](FrameLoads& t) { t.defaults = 0; }, 15, "VetraDefaults.txt",
+         "readDialogDefinitions VetraDialogs.txt"},
+        {"dialogs", [](FrameLoads& t) { t.dialogs = 0; }, 14, "VetraDialogs.txt",
+         "readAirSystemDiagramDefinitions VetraAirSystemDiagrams.txt"},
+        {"diagrams", [](FrameLoads& t) { t.diagrams = 0; }, 17, "VetraAirSystemDiagrams.txt", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        picture = defaults = dialogs = diagrams = 1;
+        c.arrange(*this);
+        calls.clear();
+        boxes.clear();
+        shell::ReleaseApplicationPalette();
+        util::SetScreenClientSizeOverride(QSize(4000, 3000));
+        util::SetLargeScreenLayout(true);
+        CMainFrame& f = Prepare();
+        EXPECT_EQ(f.OnCreate(), -1);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text.rfind(UI(4, c.message), 0), 0u) << boxes[0].text;
+        EXPECT_NE(boxes[0].text.find(std::string("Screens/") + c.file), std::string::npos) << boxes[0].text;
+        EXPECT_NE(boxes[0].text.find("cannot start without it"), std::string::npos);
+        EXPECT_EQ(boxes[0].style & platform::MB_ICONMASK, platform::MB_ICONERROR);
+        if (*c.next) {
+            EXPECT_FALSE(Called(c.next));
+        }
+        EXPECT_EQ(f.NavBar(), nullptr);
     }
 }
 

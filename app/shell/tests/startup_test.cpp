@@ -28,6 +28,11 @@ std::string BinDir() {
     return v ? v : ".";
 }
 
+std::string SourceDir() {
+    const char* v = std::getenv("TERMOVA_SOURCE_DIR");
+    return v ? v : "..";
+}
+
 class Startup : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -37,7 +42,8 @@ protected:
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         const fs::path bin = BinDir();
-        for (const char* f : {"VetraKey.bin", "termova.INI", "TmRefrig.INI", "Orlimo.bin"})
+        for (const char* f : {"VetraKey.bin", "termova.INI", "TmRefrig.INI", "Orlimo.bin", "Symbols.txt",
+                              "HourlySeries.txt"})
             fs::copy_file(bin / f, dir_ / f);
         fs::copy(bin / "Screens", dir_ / "Screens", fs::copy_options::recursive);
         fs::copy(bin / "ScreensR", dir_ / "ScreensR", fs::copy_options::recursive);
@@ -207,8 +213,11 @@ TEST(CommandLine, Forms) {
 }
 
 // The program itself, started from the build folder.
-int RunProgram(const std::string& program, const std::string& args, std::string& output) {
-    const std::string command = "QT_QPA_PLATFORM=offscreen '" + program + "' " + args + " 2>&1";
+int RunProgram(const std::string& program, const std::string& args, std::string& output,
+               const std::string& environment = std::string()) {
+    // A program that waits for an answer nobody gives ends after a minute.
+    const std::string command =
+        "QT_QPA_PLATFORM=offscreen " + environment + " timeout 60 '" + program + "' " + args + " 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return -1;
     char buffer[512];
@@ -228,6 +237,54 @@ TEST(Program, StartsFromTheBuildFolderAndEnds) {
     std::string output;
     EXPECT_EQ(RunProgram(program, "--log-messages --close-after-start", output), 0);
     EXPECT_EQ(output, "");
+}
+
+TEST(Program, HelpPrintsTheOptionsAndEnds) {
+    const char* program = std::getenv("TERMOVA_PROGRAM");
+    ASSERT_NE(program, nullptr);
+    std::string output;
+    EXPECT_EQ(RunProgram(program, "--help", output), 0);
+    for (const char* option : {"Usage: termova", "--edition N", "--log-messages", "--close-after-start", "--help"})
+        EXPECT_NE(output.find(option), std::string::npos) << option << "\n" << output;
+}
+
+// A damaged screen-definition file (here the defaults, named by the user's
+// own settings) stops start-up: the message names the file, the status is 1.
+TEST(Program, ADamagedDefinitionsFileStopsStartUpNamingIt) {
+    const char* program = std::getenv("TERMOVA_PROGRAM");
+    ASSERT_NE(program, nullptr);
+    const fs::path dir = fs::path(testing::TempDir()) / ("damaged-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "config" / "termova");
+    const fs::path broken = dir / "VetraDefaults.txt";
+    std::ofstream(broken) << "SPACE, 0, SHAPE, \"Shape\"\n";  // ends before its END
+    std::ofstream(dir / "config" / "termova" / "termova.INI") << "[files]\nVetraDefaultsTxtFile=" << broken.string()
+                                                              << "\nVetraDefaultsBinFile=" << (dir / "d.bin").string()
+                                                              << "\n";
+    std::string output;
+    EXPECT_EQ(RunProgram(program, "--log-messages --close-after-start", output, "XDG_CONFIG_HOME=" + (dir / "config").string()), 1);
+    EXPECT_NE(output.find(broken.string()), std::string::npos) << output;
+    EXPECT_NE(output.find("cannot start without it"), std::string::npos) << output;
+    fs::remove_all(dir);
+}
+
+// An input file named on a headless run's command line becomes a project
+// with what "Create Project from Vetra File" offers, without waiting on it.
+TEST(Program, AHeadlessRunMakesAProjectOfANamedInputFile) {
+    const char* program = std::getenv("TERMOVA_PROGRAM");
+    ASSERT_NE(program, nullptr);
+    const fs::path dir = fs::path(testing::TempDir()) / ("headless-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "config" / "termova");
+    std::ofstream(dir / "config" / "termova" / "termova.INI") << "[paths]\nProjectPath=" << (dir / "Projects").string()
+                                                              << "/\n";
+    std::string output;
+    EXPECT_EQ(RunProgram(program, "--log-messages --close-after-start '" + SourceDir() + "/examples/office.inp'",
+                         output, "XDG_CONFIG_HOME=" + (dir / "config").string()),
+              0)
+        << output;
+    for (const char* f : {"office.zq2", "office.inp"}) EXPECT_TRUE(fs::exists(dir / "Projects" / "office" / f)) << f;
+    fs::remove_all(dir);
 }
 
 TEST(Program, EndsWithStatusOneWithoutTheKeywordFile) {

@@ -4,7 +4,9 @@
 #include "platform/numbers.h"
 #include "platform/paths.h"
 
+#include <filesystem>
 #include <mutex>
+#include <system_error>
 
 namespace util {
 namespace {
@@ -14,6 +16,7 @@ struct IniState {
     std::string iniPaths[2];
     int currentIndex = 0;
     bool initialised = false;
+    bool userLayer = false;
 };
 
 IniState& state() {
@@ -36,7 +39,11 @@ void InitINIFilePaths(const std::string& moduleFileName) {
     s.iniPaths[0] = s.programFolder + platform::StemPart(module) + ".INI";
     s.iniPaths[1] = s.programFolder + "TmRefrig.INI";
     s.initialised = true;
+    s.userLayer = false;
 }
+
+void UseUserSettingsFiles(bool on) { state().userLayer = on; }
+bool UsingUserSettingsFiles() { return state().userLayer; }
 
 const std::string& GetProgramFolder() {
     ensureInitialised();
@@ -59,23 +66,46 @@ std::string MakeAbsoluteToProgramFolder(const std::string& value) {
     return GetProgramFolder() + platform::ToInternalPath(value);
 }
 
+namespace {
+
+// The user's own copy of an INI file: what the program writes goes there
+// (the program folder may be read-only and is shared), and its keys are read
+// before the program folder's.
+std::string UserINIFile(const std::string& programIni) {
+    return platform::UserConfigFolder() + platform::FileNamePart(programIni);
+}
+
+// The file the key is read from: the user's file when it holds the key,
+// else the program's.
+std::string LayerOf(const std::string& section, const std::string& key, int iniIndex) {
+    const std::string& ini = GetINIFilePath(iniIndex);
+    if (!state().userLayer) return platform::ResolvePathNoCase(ini);
+    static const std::string kAbsent = "\001absent\001";
+    const std::string user = UserINIFile(ini);
+    if (platform::GetPrivateProfileString(section, key, kAbsent, user) != kAbsent) return user;
+    return platform::ResolvePathNoCase(ini);
+}
+
+}  // namespace
+
 std::string ReadINIString(const std::string& section, const std::string& key, const char* defaultValue,
                           bool makeAbsolute, int iniIndex) {
-    const std::string path = platform::ResolvePathNoCase(GetINIFilePath(iniIndex));
-    std::string value =
-        platform::GetPrivateProfileString(section, key, defaultValue ? defaultValue : "", path);
+    std::string value = platform::GetPrivateProfileString(section, key, defaultValue ? defaultValue : "",
+                                                          LayerOf(section, key, iniIndex));
     return makeAbsolute ? MakeAbsoluteToProgramFolder(value) : value;
 }
 
 bool WriteINIString(const std::string& section, const std::string& key, const char* value, int iniIndex) {
-    const std::string path = platform::ResolvePathNoCase(GetINIFilePath(iniIndex));
+    const std::string path = state().userLayer ? UserINIFile(GetINIFilePath(iniIndex))
+                                               : platform::ResolvePathNoCase(GetINIFilePath(iniIndex));
+    std::error_code ignored;
+    std::filesystem::create_directories(platform::FolderPart(path), ignored);
     return platform::WritePrivateProfileString(section, key,
                                                value ? std::optional<std::string>(value) : std::nullopt, path);
 }
 
 unsigned ReadINIInt(const std::string& section, const std::string& key, int defaultValue, int iniIndex) {
-    const std::string path = platform::ResolvePathNoCase(GetINIFilePath(iniIndex));
-    return platform::GetPrivateProfileInt(section, key, defaultValue, path);
+    return platform::GetPrivateProfileInt(section, key, defaultValue, LayerOf(section, key, iniIndex));
 }
 
 bool WriteINIInt(const std::string& section, const std::string& key, int value, int iniIndex) {

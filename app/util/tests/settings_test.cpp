@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 using namespace util;
 using testsupport::readRaw;
 using testsupport::TempDir;
@@ -53,6 +55,34 @@ TEST(IniSettings, ReadWriteAndPathCompletion) {
     EXPECT_TRUE(WriteINIString("preferences", "Name", nullptr, 0));
     EXPECT_EQ(ReadINIString("preferences", "Name", "gone", false, 0), "gone");
     EXPECT_NE(readRaw(d.file("termova.ini")).find("Count=-5\r\n"), std::string::npos);
+}
+
+// The program's settings: read from the user's file first, written only
+// there; the program folder's file stays as installed.
+TEST(IniSettings, TheProgramWritesTheUsersFileOnly) {
+    TempDir program, user;
+    const char* previous = std::getenv("XDG_CONFIG_HOME");
+    const std::string saved = previous ? previous : "";
+    ::setenv("XDG_CONFIG_HOME", user.folder().c_str(), 1);
+    InitINIFilePaths(program.file("termova"));
+    SetCurrentINIIndex(0);
+    const std::string installed = "[paths]\r\nWeatherPath=weather\\\r\nLastUserLib=Tm_Lib.dat\r\n";
+    writeRaw(program.file("termova.INI"), installed);
+    UseUserSettingsFiles(true);
+    EXPECT_EQ(ReadINIString("paths", "WeatherPath", nullptr, false, 0), "weather\\");
+    EXPECT_TRUE(WriteINIString("paths", "LastUserLib", "Mine.dat", 0));
+    EXPECT_TRUE(WriteINIInt("preferences", "Count", 4, 0));
+    EXPECT_EQ(ReadINIString("paths", "LastUserLib", nullptr, false, 0), "Mine.dat");
+    EXPECT_EQ(ReadINIInt("preferences", "Count", 0, 0), 4u);
+    EXPECT_EQ(ReadINIString("paths", "WeatherPath", nullptr, false, 0), "weather\\");  // not the user's: installed
+    EXPECT_EQ(readRaw(program.file("termova.INI")), installed);
+    EXPECT_NE(readRaw(user.folder() + "termova/termova.INI").find("LastUserLib=Mine.dat"), std::string::npos);
+    // Without the user layer (a fresh InitINIFilePaths) only the program's file counts.
+    InitINIFilePaths(program.file("termova"));
+    EXPECT_FALSE(UsingUserSettingsFiles());
+    EXPECT_EQ(ReadINIString("paths", "LastUserLib", nullptr, false, 0), "Tm_Lib.dat");
+    if (previous) ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    else ::unsetenv("XDG_CONFIG_HOME");
 }
 
 TEST(IniSettings, EditionSelectsTheFile) {

@@ -692,12 +692,20 @@ bool CTreeViewProject::BuildContextMenu(QTreeWidgetItem* item, QMenu& menu) {
     return true;
 }
 
+QPoint CTreeViewProject::MenuPosition(QTreeWidgetItem* item) const {
+    if (!item) return QPoint();
+    // The row spans the view; its label ends after the icon and the text.
+    const QRect r = visualItemRect(item);
+    const int icon = item->icon(0).isNull() ? 0 : iconSize().width() + 4;
+    const int label = fontMetrics().horizontalAdvance(item->text(0)) + 6;
+    return QPoint(std::min(r.right(), r.left() + icon + label), r.top());
+}
+
 void CTreeViewProject::ShowContextMenu(QTreeWidgetItem* item) {
     QMenu menu(this);
     if (!BuildContextMenu(item, menu)) return;
     QTreeWidgetItem* shown = item ? item : currentItem();
-    const QRect r = visualItemRect(shown);
-    const QPoint at = viewport()->mapToGlobal(QPoint(r.right(), r.top()));
+    const QPoint at = viewport()->mapToGlobal(MenuPosition(shown));
     connect(&menu, &QMenu::triggered, this, [this](QAction* a) {
         if (a->data().isValid()) OnCommand(a->data().toInt());
     });

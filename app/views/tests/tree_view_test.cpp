@@ -781,3 +781,24 @@ TEST_F(TreeViewTest, ProjectPropertiesOpenTheBuildingDatabaseDialog) {
 }
 
 }  // namespace
+
+namespace {
+
+// The context menu opens at the end of the item's label, not at the right
+// end of its row across the view.
+TEST_F(TreeViewTest, ContextMenuOpensAtTheLabelsEnd) {
+    views::CTreeViewProject tree;
+    tree.resize(800, 300);
+    auto* item = new QTreeWidgetItem(&tree, QStringList{QStringLiteral("South")});
+    tree.show();
+    QCoreApplication::processEvents();
+    const QRect row = tree.visualItemRect(item);
+    const QPoint at = tree.MenuPosition(item);
+    EXPECT_EQ(at.y(), row.top());
+    EXPECT_GE(at.x(), row.left() + tree.fontMetrics().horizontalAdvance(QStringLiteral("South")));
+    EXPECT_LT(at.x(), row.left() + 120);
+    EXPECT_LT(at.x(), row.right() - 300);
+    EXPECT_EQ(tree.MenuPosition(nullptr), QPoint());
+}
+
+}  // namespace

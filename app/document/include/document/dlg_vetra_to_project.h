@@ -66,6 +66,10 @@ private:
     std::map<int, QLineEdit*> m_edits;
 };
 
+// The weather file offered when the user chose none before: the first
+// "*.bin" of the weather folder by name (empty when there is none).
+std::string FirstWeatherFile(const std::string& folder);
+
 // Runs the dialog modally for the input file; true with the answers on OK.
 bool RunCreateProjectDialog(const std::string& inputFile, CreateProjectAnswers& answers);
 

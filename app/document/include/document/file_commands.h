@@ -58,7 +58,8 @@ void OnImportFile(CMainFrame* frame, CZq2Doc* doc);
 // mode and with EnableFileImport.
 bool OnUpdateImportFile();
 
-// Gives the frame the three commands.
+// Gives the frame the commands: New, Open, Import File and Save (57603,
+// enabled while the open project has a file).
 void RegisterFileCommands(CMainFrame& frame);
 
 }  // namespace shell

@@ -273,4 +273,8 @@ double DrawingScaleFactor(int scaleUnits, float scaleValue);
 // The path with "\" turned into "/".
 std::string SlashPath(const std::string& path);
 
+// Deletes every user object of the building database (the library objects
+// stay); the number deleted. A new project starts from an empty database.
+int ClearUserObjects();
+
 }  // namespace shell

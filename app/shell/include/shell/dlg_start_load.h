@@ -59,6 +59,7 @@ protected:
 
 private:
     void SetChoice(int choice);
+    void FitButtonsToTheirTexts();
     std::map<int, QWidget*> m_items;
     QComboBox* m_combo = nullptr;
     bool m_firstPaint = true;

@@ -13,6 +13,7 @@
 
 class QDialog;
 class QObject;
+class QPixmap;
 class QWidget;
 
 namespace shell {
@@ -122,6 +123,22 @@ struct FrameServices {
 
 // Every entry filled with the program's own call.
 FrameServices DefaultFrameServices();
+
+// The program's own loads behind the entries above.
+// The property's symbol list becomes the prompt entry (when given) with the
+// first value, then the folder's files matching the pattern (sorted by name)
+// with the values that follow; false when the property is not known.
+bool LoadFileSymbolList(const std::string& property, const std::string& folder, const std::string& pattern,
+                        const std::string& prompt, int firstValue);
+// The component and fill-pattern bitmaps (397-405, 409-422, 655-662), once
+// for the process; those the program's images lack stay empty. Returns 1.
+int LoadComponentBitmaps();
+// The menu picture of a command (command 5, SPACE, EXTERIOR-WALL, WINDOW,
+// INTERIOR-WALL, UNDERGROUND-WALL, DOOR, command 38, FLOOR); empty for others.
+QPixmap GetComponentTypeBitmap(int command);
+// The compliance ruleset list: "- none -" (value 0), then the "*.bin" files
+// of [paths] CompliancePath. Returns 1.
+int SetupComplianceRulesetSymbolList();
 
 // The program's window classes, registered by the libraries that hold them:
 // the default createWindow asks the factory first and makes a

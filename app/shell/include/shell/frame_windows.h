@@ -1,6 +1,6 @@
 // The least form of the windows the main frame hosts whose subsystems come
 // later (main views, the project and results trees, the action bars): a
-// labelled window that accepts the frame's calls and records them.
+// window with a short text for the user that accepts the frame's calls and records them.
 #pragma once
 
 #include <QStringList>
@@ -17,6 +17,8 @@ public:
     Q_INVOKABLE void RefreshRunTree(const QString& path);
     Q_INVOKABLE void EnableButton(int id, bool enable);
     const QStringList& Calls() const { return m_calls; }
+    // The text the window shows the user for a class (never the class name).
+    static QString PlaceholderText(const QString& className);
 
 private:
     QStringList m_calls;

@@ -157,6 +157,9 @@ public:
 
     // ---- commands ----
     QAction* Action(int id) const;
+    // The command's action (made once): its menu text, the shortcut the text
+    // names after its tab, the command run when triggered.
+    QAction* MakeAction(int id);
     // Runs a command as its menu item or button would (nothing when disabled
     // or without a handler).
     void RunCommand(int id);
@@ -256,6 +259,13 @@ public:
     util::CVetraDataBar* DataWindowBar() const { return m_wndDataBar; }
     CNavButton* ModuleButton(int module) const { return m_pModuleButtons[module]; }
     QWidget* ProjectTreeView() const { return m_pProjectTree; }
+    // The docked bars of the left side get their designed widths (X(220));
+    // run once the window is first shown.
+    void ApplyBarWidths();
+    // The recent projects of the File menu, from the application's list.
+    void UpdateRecentFileMenu();
+    void OpenRecentFile(const std::string& path);
+    const QList<QAction*>& RecentFileActions() const { return m_recentActions; }
     QWidget* ActionButtonsView() const { return m_pActionButtons; }
     QWidget* RunsTreeView() const { return m_pRunsTree; }
     QWidget* ResultsActionView() const { return m_pResultsActionView; }
@@ -293,7 +303,9 @@ private:
     int CreateMainToolBar();
     int CreateNavigationBar();
     int CreateControlBars();
-    void LoadProgramData();
+    // False when start-up cannot go on (a screen-definition file missing or
+    // damaged, with the message shown).
+    bool LoadProgramData();
     bool CreatePalette();
     QWidget* CreateWindowOf(const std::string& className);
     void ReplaceMainView(QWidget* view);
@@ -334,6 +346,10 @@ private:
     QWidget* m_pResultsActionView = nullptr;
     CNavButton* m_pModuleButtons[6] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
     std::map<int, BarPlacement> m_placements;
+    bool m_barWidthsApplied = false;
+    // The File menu's recent files, in place of "Recent File" (57616).
+    QMenu* m_recentMenu = nullptr;
+    QList<QAction*> m_recentActions;
     std::map<int, bool> m_barVisible;
 
     std::map<int, QAction*> m_actions;

@@ -9,7 +9,10 @@
 #include <QStringList>
 
 #include "document/zq2_doc.h"
+#include "platform/msgbox.h"
 #include "shell/main_frame.h"
+
+#include <functional>
 
 #include <memory>
 #include <string>
@@ -53,6 +56,9 @@ public:
     bool InitOle();                    // 1
     void InitControls();               // 2
     void LoadStandardProfileSettings();// 3
+    // Writes the recent files to the per-user settings (each time the list
+    // changes).
+    void SaveRecentFileList() const;
     void LoadSpreadLibrary();          // 4
     void ChooseIniFiles(const std::string& moduleFile);  // 5
     void ParseArguments(const QStringList& arguments);   // 6
@@ -98,6 +104,12 @@ public:
 
 // The application object.
 CZq2App* GetZq2App();
+
+// Answers every message box of the application before it would show (the
+// road tests answer as a user would); null shows the boxes again. Returns
+// the previous answerer.
+using MessageBoxAnswerer = std::function<int(const platform::MessageBoxRequest& request)>;
+MessageBoxAnswerer SetMessageBoxAnswerer(MessageBoxAnswerer answerer);
 
 // The recent-file list the start-up options read.
 extern const std::vector<std::string>* g_pRecentFileList;

@@ -23,13 +23,26 @@ int GetCurrentINIIndex();
 // Set by the edition choice at start-up (0 or 1).
 void SetCurrentINIIndex(int iniIndex);
 
+// The program (UseUserSettingsFiles, at start-up) reads two layers: the
+// program folder's INI file, and the user's file of the same name under
+// $XDG_CONFIG_HOME/termova/ (UserConfigFolder). A key is read from the user's
+// file when it holds it, else from the program's; every write goes to the
+// user's file, so the program folder is never written. Without the user
+// layer (the libraries' tests, until start-up) only the program's file is read
+// and written.
+//
+// On with start-up; InitINIFilePaths turns it off.
+void UseUserSettingsFiles(bool on);
+bool UsingUserSettingsFiles();
+
 // The setting, or the default (null: empty) for a missing key. With
 // makeAbsolute, a value that is not absolute (no "/" or "\" at its start and
 // no ":" in it), the empty one included, gets the program folder in front;
 // such a completed value uses "/" throughout.
 std::string ReadINIString(const std::string& section, const std::string& key, const char* defaultValue,
                           bool makeAbsolute, int iniIndex = -1);
-// Null value deletes the key. False when the file cannot be written.
+// Into the user's file with the user layer (its folder made when missing),
+// else the program's. Null value deletes the key there. False when the file cannot be written.
 bool WriteINIString(const std::string& section, const std::string& key, const char* value, int iniIndex = -1);
 // Leading digits of the value (an optional sign first); the default for a
 // missing key.

@@ -115,6 +115,9 @@ public:
     // menu; false when the item gets none.
     bool BuildContextMenu(QTreeWidgetItem* item, QMenu& menu);
     void ShowContextMenu(QTreeWidgetItem* item);
+    // Where the item's menu opens, in viewport coordinates: the top of the
+    // row at the end of its label.
+    QPoint MenuPosition(QTreeWidgetItem* item) const;
     void OnCommand(int id);
     // The double click on the selected item: true when a command was posted
     // (the item then neither expands nor collapses).

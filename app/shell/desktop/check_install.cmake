@@ -1,0 +1,30 @@
+# Installs the build into a scratch prefix and checks what the desktop needs:
+# the program, its desktop entry (Exec, Icon and MimeType as given), the file
+# types of projects (.zq2) and input files (.inp), and the icon.
+file(REMOVE_RECURSE ${PREFIX})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
+                RESULT_VARIABLE status OUTPUT_QUIET)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "the install step failed (${status})")
+endif()
+foreach(f bin/termova share/applications/termova.desktop share/mime/packages/termova-mime.xml
+          share/icons/hicolor/32x32/apps/termova.png)
+  if(NOT EXISTS ${PREFIX}/${f})
+    message(FATAL_ERROR "not installed: ${f}")
+  endif()
+endforeach()
+file(READ ${PREFIX}/share/applications/termova.desktop entry)
+foreach(line "Type=Application" "Exec=termova %f" "Icon=termova" "MimeType=application/x-termova-project;")
+  string(FIND "${entry}" "${line}" at)
+  if(at LESS 0)
+    message(FATAL_ERROR "the desktop entry lacks ${line}")
+  endif()
+endforeach()
+file(READ ${PREFIX}/share/mime/packages/termova-mime.xml types)
+foreach(part "type=\"application/x-termova-project\"" "pattern=\"*.zq2\"" "pattern=\"*.inp\"")
+  string(FIND "${types}" "${part}" at)
+  if(at LESS 0)
+    message(FATAL_ERROR "the file types lack ${part}")
+  endif()
+endforeach()
+file(REMOVE_RECURSE ${PREFIX})

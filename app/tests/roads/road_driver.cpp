@@ -1,0 +1,224 @@
+#include "road_driver.h"
+
+#include "document/file_dialog.h"
+#include "gui_test/grab.h"
+#include "platform/ini.h"
+#include "platform/msgbox.h"
+#include "shell/frame_commands.h"
+#include "shell/main_frame.h"
+#include "shell/zq2_app.h"
+#include "util/shared_gdi.h"
+#include "views/program.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <unistd.h>
+
+namespace road {
+
+std::string Bin() {
+    const char* v = std::getenv("TERMOVA_BIN_DIR");
+    return fs::absolute(v ? v : ".").lexically_normal().string();
+}
+
+std::string Source() {
+    const char* v = std::getenv("TERMOVA_SOURCE_DIR");
+    return fs::absolute(v ? v : "..").lexically_normal().string();
+}
+
+QWidget* Child(QWidget* parent, const std::string& objectName) {
+    return parent ? parent->findChild<QWidget*>(QString::fromStdString(objectName)) : nullptr;
+}
+
+void ProgramRoad::SetUp() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::path(::testing::TempDir()) / ("road-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    config_ = dir_ / "config";
+    projects_ = dir_ / "Projects";
+    fs::create_directories(config_);
+    fs::create_directories(projects_);
+    ::setenv("XDG_CONFIG_HOME", config_.c_str(), 1);
+    // The user's one setting: where the projects go.
+    fs::create_directories(config_ / "termova");
+    std::ofstream(config_ / "termova" / "termova.INI") << "[paths]\nProjectPath=" << projects_.string() << "/\n";
+
+    shell::SetMessageBoxAnswerer([this](const platform::MessageBoxRequest& r) {
+        boxLog_.push_back(r.caption + ": " + r.text);
+        if (!boxes_.empty() && r.text.find(boxes_.front().words) != std::string::npos) {
+            const int answer = boxes_.front().answer;
+            boxes_.pop_front();
+            return answer;
+        }
+        ADD_FAILURE() << "an unexpected message box: " << r.caption << ": " << r.text;
+        return platform::SafeDefaultAnswer(r.style);
+    });
+    shell::SetFileDialogHook([this](const shell::FileDialogRequest& request, std::string& path) {
+        if (files_.empty()) {
+            ADD_FAILURE() << "an unexpected file dialog: " << request.title;
+            return false;
+        }
+        path = files_.front();
+        files_.pop_front();
+        return true;
+    });
+    poll_ = new QTimer;
+    poll_->setInterval(20);
+    QObject::connect(poll_, &QTimer::timeout, [this] { Poll(); });
+    poll_->start();
+}
+
+void ProgramRoad::UserSetting(const std::string& section, const std::string& key, const std::string& value) {
+    platform::WritePrivateProfileString(section, key, value, (config_ / "termova" / "termova.INI").string());
+}
+
+void ProgramRoad::TearDown() {
+    if (running_) Quit();
+    delete poll_;
+    poll_ = nullptr;
+    shell::SetFileDialogHook(nullptr);
+    shell::SetMessageBoxAnswerer(nullptr);
+    for (const DialogScript& d : dialogs_) ADD_FAILURE() << "the dialog " << d.objectName << " never showed";
+    for (const std::string& m : menus_) ADD_FAILURE() << "no menu showed for " << m;
+    for (const BoxAnswer& b : boxes_) ADD_FAILURE() << "no message box said " << b.words;
+    for (const std::string& f : files_) ADD_FAILURE() << "no file dialog asked for " << f;
+    // A passed road leaves nothing behind; a failed one its folders.
+    std::error_code ignored;
+    if (!HasFailure()) fs::remove_all(dir_, ignored);
+}
+
+shell::CZq2App& ProgramRoad::App() const { return *shell::GetZq2App(); }
+
+shell::CMainFrame* ProgramRoad::Frame() const { return App().m_mainFrame.get(); }
+
+bool ProgramRoad::Start(const QStringList& arguments) {
+    // The offscreen platform's screen is 800 x 600; the roads run as on a
+    // 1280 x 800 desktop, where the property dialogs fit.
+    util::SetScreenClientSizeOverride(QSize(1280, 800));
+    running_ = views::StartProgram(App(), arguments, Bin() + "/termova") && App().m_exitStatus == 0;
+    return running_;
+}
+
+void ProgramRoad::Quit() {
+    if (shell::CMainFrame* f = Frame()) {
+        if (QAction* exit = f->Action(shell::ID_APP_EXIT)) exit->trigger();
+        WaitUntil([f] { return !f->isVisible(); }, 5000);
+    }
+    App().ExitInstance();
+    running_ = false;
+}
+
+void ProgramRoad::PressKeys(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    // The window has the keyboard, as after the user's click on it.
+    Frame()->activateWindow();
+    QApplication::setActiveWindow(Frame());
+    WaitUntil([this] { return QApplication::activeWindow() == Frame(); }, 2000);
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : Frame();
+    QTest::keyClick(target, key, modifiers);
+    Settle();
+}
+
+void ProgramRoad::ExpectBox(const std::string& words, int answer) { boxes_.push_back({words, answer}); }
+
+void ProgramRoad::OnDialog(const std::string& objectName, std::function<void(QDialog&)> script) {
+    dialogs_.push_back({objectName, std::move(script)});
+}
+
+void ProgramRoad::OnMenu(const std::string& itemText) { menus_.push_back(itemText); }
+
+void ProgramRoad::AnswerFile(const std::string& path) { files_.push_back(path); }
+
+void ProgramRoad::Poll() {
+    // A popup menu: its scripted item.
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+        if (menus_.empty()) {
+            ADD_FAILURE() << "an unexpected popup menu";
+            menu->close();
+            return;
+        }
+        const QString text = QString::fromStdString(menus_.front());
+        menus_.pop_front();
+        for (QAction* a : menu->actions())
+            if (a->text().section('\t', 0, 0).remove('&') == text) {
+                EXPECT_TRUE(a->isEnabled()) << "the menu item " << text.toStdString() << " is disabled";
+                Grab(menu, "menu");
+                // From the event loop: what the item opens (a modal dialog)
+                // must find this poll free to script it.
+                QTimer::singleShot(0, menu, [menu, a] {
+                    menu->setActiveAction(a);
+                    QTest::keyClick(menu, Qt::Key_Return);
+                });
+                return;
+            }
+        ADD_FAILURE() << "the popup menu has no item " << text.toStdString();
+        menu->close();
+        return;
+    }
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dialog || !dialog->isVisible()) {
+        unscripted_ = nullptr;
+        return;
+    }
+    const std::string name = dialog->objectName().toStdString();
+    if (!dialogs_.empty() && (name == dialogs_.front().objectName ||
+                              dialogs_.front().objectName == dialog->metaObject()->className())) {
+        DialogScript s = std::move(dialogs_.front());
+        dialogs_.pop_front();
+        unscripted_ = nullptr;
+        // From the event loop, for the same reason as the menu items.
+        QPointer<QDialog> target(dialog);
+        QTimer::singleShot(0, dialog, [target, script = std::move(s.script)] {
+            // Laid out and on the screen, as the user sees it.
+            if (target && !QTest::qWaitForWindowExposed(target)) ADD_FAILURE() << "the dialog never showed";
+            QApplication::processEvents();
+            if (target) script(*target);
+        });
+        return;
+    }
+    // A dialog nobody expects fails the road after a moment (a script may
+    // still be on its way) and is closed so the road does not hang.
+    if (dialog != unscripted_) {
+        unscripted_ = dialog;
+        unscriptedTicks_ = 0;
+    } else if (++unscriptedTicks_ > 100) {
+        ADD_FAILURE() << "an unexpected modal dialog: " << dialog->objectName().toStdString() << " \""
+                      << dialog->windowTitle().toStdString() << "\"";
+        dialog->reject();
+        unscripted_ = nullptr;
+    }
+}
+
+bool ProgramRoad::WaitUntil(const std::function<bool()>& condition, int milliseconds) {
+    QElapsedTimer t;
+    t.start();
+    while (!condition()) {
+        if (t.elapsed() > milliseconds) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QTest::qWait(5);
+    }
+    return true;
+}
+
+void ProgramRoad::Settle(int milliseconds) {
+    QTest::qWait(milliseconds);
+    WaitUntil([this] { return ScriptsDone(); }, 5000);
+    QApplication::processEvents();
+}
+
+std::string ProgramRoad::Grab(QWidget* widget, const std::string& name) {
+    char prefix[16];
+    std::snprintf(prefix, sizeof prefix, "%02d-", ++grabs_);
+    return guitest::SaveGrab(widget, prefix + name);
+}
+
+}  // namespace road

@@ -1,0 +1,108 @@
+// The road tests' driver: the program started by its own start-up path in a
+// fresh user configuration and projects folder, with the user's answers
+// scripted the way a user gives them: message boxes answered by the
+// application's answerer (an unexpected box fails the road), modal dialogs
+// and popup menus worked on once they show, file dialogs answered with a
+// path. Grabs of the main steps land in the road's output folder.
+#pragma once
+
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QDialog;
+class QMenu;
+class QTimer;
+class QWidget;
+
+namespace shell {
+class CMainFrame;
+class CZq2App;
+}  // namespace shell
+
+namespace road {
+
+namespace fs = std::filesystem;
+
+// The build's program folder and the source tree.
+std::string Bin();
+std::string Source();
+
+class ProgramRoad : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A setting of the user's own (their INI file under $XDG_CONFIG_HOME),
+    // made before the program starts.
+    void UserSetting(const std::string& section, const std::string& key, const std::string& value);
+
+    // Starts the program as main does (its start-up path, the build's
+    // program folder); false when start-up stopped.
+    bool Start(const QStringList& arguments = {});
+    // File > Exit, then the application's shut-down.
+    void Quit();
+    bool Running() const { return running_; }
+    shell::CMainFrame* Frame() const;
+    shell::CZq2App& App() const;
+
+    // The next message box whose text holds the words is answered so; any
+    // other box fails the road (and gets the safe answer).
+    void ExpectBox(const std::string& words, int answer);
+    // The next modal dialog of the name (its object name or class) is given to the
+    // script once it shows; the script answers it (OK, Cancel, ...). A modal
+    // dialog nobody scripted fails the road and is closed.
+    void OnDialog(const std::string& objectName, std::function<void(QDialog&)> script);
+    // The next popup menu gets its item of that text triggered.
+    void OnMenu(const std::string& itemText);
+    // The next file dialog answers this path.
+    void AnswerFile(const std::string& path);
+
+    // Keys pressed in the main window (with the keyboard's focus).
+    void PressKeys(Qt::Key key, Qt::KeyboardModifiers modifiers);
+
+    // Lets the program run until the condition holds (false after the time).
+    bool WaitUntil(const std::function<bool()>& condition, int milliseconds = 10000);
+    // Lets the program run for the time, and until no script is waiting.
+    void Settle(int milliseconds = 50);
+    bool ScriptsDone() const { return dialogs_.empty() && menus_.empty() && boxes_.empty() && files_.empty(); }
+
+    // Saves the widget's picture as <road's output folder>/<n>-<name>.png.
+    std::string Grab(QWidget* widget, const std::string& name);
+
+    // The road's folders.
+    fs::path dir_, config_, projects_;
+    std::vector<std::string> boxLog_;
+
+private:
+    void Poll();
+    struct DialogScript {
+        std::string objectName;
+        std::function<void(QDialog&)> script;
+    };
+    struct BoxAnswer {
+        std::string words;
+        int answer;
+    };
+    std::deque<DialogScript> dialogs_;
+    std::deque<std::string> menus_;
+    std::deque<BoxAnswer> boxes_;
+    std::deque<std::string> files_;
+    QTimer* poll_ = nullptr;
+    QWidget* unscripted_ = nullptr;
+    int unscriptedTicks_ = 0;
+    int grabs_ = 0;
+    bool running_ = false;
+};
+
+// A child of the widget by object name (the dialogs name their controls by
+// their identifiers), null when there is none.
+QWidget* Child(QWidget* parent, const std::string& objectName);
+
+}  // namespace road

@@ -1,0 +1,374 @@
+// The roads a user takes through the program, each from the program's own
+// start: first start and a project made from the office's input file; a
+// space edited in its properties dialog; save, quit, restart and the recent
+// project; File > New with a project open; the Details page of a space.
+#include "road_driver.h"
+
+#include "document/zq2_doc.h"
+#include "shell/frame_commands.h"
+#include "shell/main_frame.h"
+#include "shell/zq2_app.h"
+#include "views/tree_view_project.h"
+
+#include "cindrel/model.h"
+#include "extora/extora.h"
+#include "keyloom/keyloom.h"
+#include "platform/msgbox.h"
+#include "screens/bound_controls.h"
+#include "shell/nav_bar.h"
+#include "spread/ctrl_spread.h"
+#include "views/view_main_tab.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QKeySequence>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QContextMenuEvent>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QDialog>
+#include <QLineEdit>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace road {
+namespace {
+
+class Road : public ProgramRoad {
+protected:
+    // The first start: "Select an existing project", the office's input
+    // file, "Create Project from Vetra File" with what it offers.
+    void CreateTheOffice() {
+        OnDialog("CDlgStartLoad", [this](QDialog& d) {
+            Grab(&d, "startup-options");
+            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1007")), Qt::LeftButton);
+            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+        });
+        AnswerFile(Source() + "/examples/office.inp");
+        OnDialog("CDlgVetraToProject", [this](QDialog& d) {
+            Grab(&d, "create-project");
+            weatherOffered_ = static_cast<QLineEdit*>(Child(&d, "1043"))->text().toStdString();
+            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+        });
+        ASSERT_TRUE(Start());
+        ASSERT_TRUE(WaitUntil([this] { return !App().m_document->PathName().empty() && ScriptsDone(); }))
+            << "the project did not open";
+        Settle();
+    }
+    views::CTreeViewProject* Tree() const {
+        return qobject_cast<views::CTreeViewProject*>(Frame()->ProjectTreeView());
+    }
+    // The navigation bar's module button, clicked; the tree shows the module.
+    void OpenModule(int module) {
+        QTest::mouseClick(Frame()->ModuleButton(module), Qt::LeftButton);
+        ASSERT_TRUE(WaitUntil([this, module] { return Tree()->CurrentModule() == module && Tree()->IsBuilt(); }));
+        Settle();
+    }
+    QTreeWidgetItem* TreeItem(const std::string& text) const {
+        const QList<QTreeWidgetItem*> items =
+            Tree()->findItems(QString::fromStdString(text), Qt::MatchExactly | Qt::MatchRecursive);
+        return items.isEmpty() ? nullptr : items.front();
+    }
+    QPoint ItemPoint(QTreeWidgetItem* item) const {
+        Tree()->scrollToItem(item);
+        return Tree()->visualItemRect(item).center();
+    }
+    void ClickItem(QTreeWidgetItem* item) {
+        QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, {}, ItemPoint(item));
+        Settle();
+    }
+    // A right click on the item: the context menu's event at its label.
+    void RightClickItem(QTreeWidgetItem* item) {
+        const QPoint at = ItemPoint(item);
+        QTest::mouseClick(Tree()->viewport(), Qt::RightButton, {}, at);
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, at, Tree()->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(Tree()->viewport(), &menu);
+        Settle();
+    }
+    void DoubleClickItem(QTreeWidgetItem* item) {
+        QTest::mouseDClick(Tree()->viewport(), Qt::LeftButton, {}, ItemPoint(item));
+        Settle();
+    }
+    // The menu of the menu bar opened by a click on its title, and the item
+    // of that text chosen in it.
+    void ChooseMenu(const QString& title, const std::string& item) {
+        QMenuBar* bar = Frame()->menuBar();
+        for (QAction* a : bar->actions())
+            if (a->text().remove('&') == title) {
+                OnMenu(item);
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(a).center());
+                Settle();
+                return;
+            }
+        FAIL() << "no menu " << title.toStdString();
+    }
+    // The main view's page of that caption, chosen by its tab.
+    void ChoosePage(const QString& caption) {
+        auto* view = qobject_cast<views::CViewMainTab*>(Frame()->GetMainView());
+        ASSERT_NE(view, nullptr);
+        QTabBar* bar = view->Tabs()->tabBar();
+        for (int i = 0; i < bar->count(); ++i)
+            if (bar->tabText(i) == caption) {
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+                Settle();
+                return;
+            }
+        FAIL() << "no page " << caption.toStdString();
+    }
+    // The main view's spreadsheet page and its sheet.
+    spread::CZqCtrlSpread* MainSpread() const {
+        auto* view = qobject_cast<views::CViewMainTab*>(Frame()->GetMainView());
+        return view ? view->findChild<spread::CZqCtrlSpread*>() : nullptr;
+    }
+    static int Command(const char* name) { return KLOOMGetVetraCommandIndex(name, 0); }
+    static int Dbid(const char* command, const char* keyword) {
+        return Extora_ComKeyArrToDBID(Command(command), KLOOMGetVetraKeywordIndex(keyword, Command(command), 1), 0);
+    }
+    static float Value(const char* command, const char* keyword, const std::string& component) {
+        float value = -1;
+        int reserved = 0;
+        const int reference = cindrel::CurrentModel()->NameToReference(component);
+        if (reference <= 0 || Extora_RetrieveFloat(Dbid(command, keyword), &value, &reserved, reference, -1) <= 0)
+            return -1;
+        return value;
+    }
+    // The edit of the dialog bound to the keyword (null when none shows it).
+    static screens::CZqCtrlEdit* EditOf(QWidget& dialog, int dbid) {
+        for (screens::CZqCtrlEdit* e : dialog.findChildren<screens::CZqCtrlEdit*>())
+            if (e->Bound().dbid == dbid && e->isVisible()) return e;
+        return nullptr;
+    }
+    static void Type(QLineEdit* edit, const char* text) {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Tab);
+    }
+    // The dialog's button of the control id (1 OK / Done).
+    static QPushButton* ButtonOf(QWidget& dialog, int id) {
+        for (QPushButton* b : dialog.findChildren<QPushButton*>())
+            if (b->property("zqControlId").toInt() == id) return b;
+        return nullptr;
+    }
+    // The properties dialog of the space: WIDTH typed, OK.
+    void SetWidthInPropertiesDialog(const char* width) {
+        OnDialog("screens::CZqTabDialog", [this, width](QDialog& d) {
+            Grab(&d, "space-properties");
+            screens::CZqCtrlEdit* edit = EditOf(d, Dbid("SPACE", "WIDTH"));
+            EXPECT_NE(edit, nullptr) << "the properties dialog shows no WIDTH";
+            if (edit) {
+                EXPECT_FLOAT_EQ(edit->text().toFloat(), 100.0f);
+                Type(edit, width);
+            }
+            QPushButton* ok = ButtonOf(d, 1);
+            EXPECT_NE(ok, nullptr);
+            if (ok) QTest::mouseClick(ok, Qt::LeftButton);
+            else d.accept();
+        });
+    }
+    std::string weatherOffered_;
+};
+
+std::string FileText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST_F(Road, FirstStartCreatesTheOffice) {
+    const std::string installed = FileText(fs::path(Bin()) / "termova.INI");
+    CreateTheOffice();
+    const fs::path project = projects_ / "office" / "office.zq2";
+    EXPECT_EQ(fs::path(App().m_document->PathName()), project);
+    EXPECT_TRUE(fs::exists(project));
+    EXPECT_TRUE(fs::exists(projects_ / "office" / "office.inp"));
+    // The weather file offered is one the build ships.
+    ASSERT_FALSE(weatherOffered_.empty());
+    EXPECT_TRUE(fs::exists(fs::path(Bin()) / "weather" / weatherOffered_)) << weatherOffered_;
+    // The tree holds the project and its components.
+    views::CTreeViewProject* tree = Tree();
+    ASSERT_NE(tree, nullptr);
+    EXPECT_TRUE(tree->IsBuilt());
+    EXPECT_GT(tree->topLevelItemCount(), 0);
+    Frame()->showNormal();
+    Frame()->resize(1280, 800);
+    Settle(200);
+    Grab(Frame(), "office-open-1280x800");
+    // The project tabs bar keeps its designed width; the main view has the rest.
+    QWidget* bar = Frame()->findChild<QWidget*>("32874");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_LT(bar->width(), Frame()->width() / 3);
+    EXPECT_GT(Frame()->GetMainView()->width(), Frame()->width() / 2);
+    // What the program wrote went to the user's settings, not the program folder.
+    EXPECT_EQ(FileText(fs::path(Bin()) / "termova.INI"), installed);
+    EXPECT_NE(FileText(config_ / "termova" / "termova.INI").find("LastUserLib=Tm_Lib.dat"), std::string::npos);
+    EXPECT_NE(FileText(config_ / "termova" / "settings.ini").find("office.zq2"), std::string::npos);
+    EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
+}
+
+TEST_F(Road, EditASpaceWidth) {
+    CreateTheOffice();
+    OpenModule(1);
+    QTreeWidgetItem* south = TreeItem("South");
+    ASSERT_NE(south, nullptr) << "no space South in the Building Shell tree";
+    ClickItem(south);
+    ChoosePage("Spreadsheet");
+    // The spreadsheet shows the spaces, one row each, beside the tree.
+    Frame()->showNormal();
+    Frame()->resize(1280, 800);
+    Settle(200);
+    Grab(Frame(), "space-spreadsheet-1280x800");
+    spread::CZqCtrlSpread* sheet = MainSpread();
+    ASSERT_NE(sheet, nullptr) << "no spreadsheet in the main view";
+    EXPECT_GE(sheet->GetMaxRows(), 5);
+    // The properties dialog by the context menu: WIDTH 110.
+    OnMenu("Properties...");
+    SetWidthInPropertiesDialog("110");
+    RightClickItem(south);
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    Settle();
+    EXPECT_FLOAT_EQ(Value("SPACE", "WIDTH", "South"), 110.0f);
+    // And by a double click: the dialog shows the 110 kept.
+    OnDialog("screens::CZqTabDialog", [this](QDialog& d) {
+        screens::CZqCtrlEdit* edit = EditOf(d, Dbid("SPACE", "WIDTH"));
+        EXPECT_NE(edit, nullptr);
+        if (edit) {
+            EXPECT_FLOAT_EQ(edit->text().toFloat(), 110.0f);
+        }
+        if (QPushButton* ok = ButtonOf(d, 1)) QTest::mouseClick(ok, Qt::LeftButton);
+        else d.accept();
+    });
+    DoubleClickItem(south);
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    EXPECT_FLOAT_EQ(Value("SPACE", "WIDTH", "South"), 110.0f);
+    EXPECT_TRUE(App().m_document->IsModified());
+    EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
+}
+
+TEST_F(Road, SaveQuitRestartOpenRecent) {
+    CreateTheOffice();
+    OpenModule(1);
+    QTreeWidgetItem* south = TreeItem("South");
+    ASSERT_NE(south, nullptr);
+    ClickItem(south);
+    OnMenu("Properties...");
+    SetWidthInPropertiesDialog("110");
+    RightClickItem(south);
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    ASSERT_TRUE(App().m_document->IsModified());
+    // Ctrl+S: the project, its log and its input file.
+    const fs::path folder = projects_ / "office";
+    const auto before = fs::last_write_time(folder / "office.inp");
+    EXPECT_TRUE(Frame()->Action(shell::ID_FILE_SAVE)->isEnabled());
+    PressKeys(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(App().m_document->IsModified());
+    for (const char* file : {"office.zq2", "office.inp", "office.zql"})
+        EXPECT_TRUE(fs::exists(folder / file)) << file;
+    EXPECT_GE(fs::last_write_time(folder / "office.inp"), before);
+    Quit();
+
+    // Started again: the start-up options offer the project.
+    OnDialog("CDlgStartLoad", [this](QDialog& d) {
+        auto* recent = static_cast<QAbstractButton*>(Child(&d, "1005"));
+        auto* list = static_cast<QComboBox*>(Child(&d, "1009"));
+        EXPECT_TRUE(recent->isEnabled());
+        ASSERT_GE(list->count(), 1);
+        EXPECT_NE(list->itemText(0).indexOf("office"), -1) << list->itemText(0).toStdString();
+        Grab(&d, "startup-options-recent");
+        QTest::mouseClick(recent, Qt::LeftButton);
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(WaitUntil([this] { return !App().m_document->PathName().empty() && ScriptsDone(); }));
+    Settle();
+    EXPECT_EQ(fs::path(App().m_document->PathName()), folder / "office.zq2");
+    EXPECT_FLOAT_EQ(Value("SPACE", "WIDTH", "South"), 110.0f);
+    // The File menu lists it too.
+    Frame()->UpdateRecentFileMenu();
+    ASSERT_FALSE(Frame()->RecentFileActions().isEmpty());
+    EXPECT_NE(Frame()->RecentFileActions().front()->text().indexOf("office.zq2"), -1);
+    EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
+}
+
+TEST_F(Road, FileNewWithAProjectOpen) {
+    CreateTheOffice();
+    OpenModule(1);
+    QTreeWidgetItem* south = TreeItem("South");
+    ASSERT_NE(south, nullptr);
+    ClickItem(south);
+    OnMenu("Properties...");
+    SetWidthInPropertiesDialog("110");
+    RightClickItem(south);
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    ASSERT_TRUE(App().m_document->IsModified());
+    const std::string office = App().m_document->PathName();
+    // File > New: the changes saved first, then the new project (this
+    // edition makes new projects with a wizard: "Which Wizard?").
+    ExpectBox("Save changes to", platform::IDYES);
+    OnDialog("shell::CDlgWizardChoice", [this](QDialog& d) {
+        Grab(&d, "which-wizard");
+        auto* buttons = d.findChild<QDialogButtonBox*>();
+        ASSERT_NE(buttons, nullptr);
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    ChooseMenu("File", "New");
+    ASSERT_TRUE(WaitUntil([this, &office] { return ScriptsDone() && App().m_document->PathName() != office; }))
+        << "no new project";
+    Settle();
+    // The office kept its width on disk; the new project is open and empty.
+    std::ifstream saved(projects_ / "office" / "office.inp");
+    const std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("110"), std::string::npos);
+    EXPECT_EQ(cindrel::CurrentModel()->NameToReference("South"), 0);
+    EXPECT_TRUE(fs::path(App().m_document->PathName()).string().rfind(projects_.string(), 0) == 0)
+        << App().m_document->PathName();
+    EXPECT_TRUE(Tree()->IsBuilt());
+    Grab(Frame(), "new-project");
+    ASSERT_EQ(boxLog_.size(), 1u) << boxLog_.back();
+}
+
+TEST_F(Road, DetailsPageOfASpace) {
+    // The user shows the Building Shell's Details page.
+    UserSetting("preferences", "DisplayShellDetailsTab", "1");
+    CreateTheOffice();
+    OpenModule(1);
+    QTreeWidgetItem* south = TreeItem("South");
+    ASSERT_NE(south, nullptr);
+    ClickItem(south);
+    ChoosePage("Details");
+    Frame()->showNormal();
+    Frame()->resize(1280, 800);
+    Settle(200);
+    Grab(Frame(), "space-details-1280x800");
+    auto* view = qobject_cast<views::CViewMainTab*>(Frame()->GetMainView());
+    ASSERT_NE(view, nullptr);
+    QWidget* page = view->GetCurrentPage();
+    ASSERT_NE(page, nullptr);
+    struct Case {
+        const char* keyword;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"SHAPE", "BOX"}, Case{"ZONE-TYPE", "CONDITIONED"}}) {
+        SCOPED_TRACE(c.keyword);
+        screens::CZqCtrlComboBox* combo = nullptr;
+        for (screens::CZqCtrlComboBox* b : page->findChildren<screens::CZqCtrlComboBox*>())
+            if (b->Bound().dbid == Dbid("SPACE", c.keyword)) combo = b;
+        ASSERT_NE(combo, nullptr) << "the Details page has no " << c.keyword;
+        // The display text of the value (the symbol table's "Box" for BOX),
+        // in a list of all the keyword's values.
+        EXPECT_EQ(combo->currentText().toUpper().toStdString(), c.shown);
+        EXPECT_GT(combo->count(), 2);
+    }
+    // No box on the way (the first default shown used to raise one per keyword).
+    EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
+}
+
+}  // namespace
+}  // namespace road
