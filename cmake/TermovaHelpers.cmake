@@ -18,7 +18,8 @@ set(TERMOVA_TEST_ENVIRONMENT_SOURCE "${CMAKE_CURRENT_LIST_DIR}/test_environment.
 function(termova_add_gtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENV" ${ARGN})
   set(environment "TERMOVA_BIN_DIR=${TERMOVA_BIN_DIR};TERMOVA_SOURCE_DIR=${CMAKE_SOURCE_DIR};QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config/${name};${ARG_ENV}")
-  # The variables the check wants: all that ctest sets but the Qt platform.
+  # The variables the check wants: all that ctest sets but the Qt platform
+  # and the settings folder (a library test started by hand needs neither).
   set(variables TERMOVA_BIN_DIR TERMOVA_SOURCE_DIR)
   set(TEST_SETTINGS "")
   foreach(entry IN LISTS environment)
@@ -26,7 +27,7 @@ function(termova_add_gtest name)
       continue()
     endif()
     string(REGEX REPLACE "=.*" "" variable "${entry}")
-    if(NOT variable STREQUAL "QT_QPA_PLATFORM" AND NOT variable IN_LIST variables)
+    if(NOT variable STREQUAL "QT_QPA_PLATFORM" AND NOT variable STREQUAL "XDG_CONFIG_HOME" AND NOT variable IN_LIST variables)
       list(APPEND variables ${variable})
     endif()
     string(APPEND TEST_SETTINGS "${entry} ")
