@@ -69,6 +69,39 @@ public:
     }
 };
 
+// A loop's own equipment control, the one its hours start with: the
+// EQUIP-CTRL that names the loop and is listed by no LOAD-MANAGEMENT group
+// (the listed ones act only while load management imposes them). Heating
+// loops keep it in the heating word, chilled- and condenser-water loops in
+// the cooling word; a loop has at most one.
+void ownControl(const Writer& w, int loop, std::vector<std::int32_t>& rec) {
+    std::set<int> managed;
+    for (int lm : w.components("LOAD-MANAGEMENT"))
+        for (int k = 1; k <= pw::ldmgmt::kGroups; ++k) {
+            const std::string kw = "EQUIP-CTRL-" + std::to_string(k);
+            const int ki = w.kwOf(lm, kw.c_str());
+            const int n = ki > 0 ? w.model().ListCount(lm, ki) : 0;
+            for (int j = 0; j < n; ++j)
+                if (const int ec = w.target(lm, kw.c_str(), j)) managed.insert(ec);
+        }
+    const auto ecs = w.components("EQUIP-CTRL");
+    int own = 0;
+    for (std::size_t i = 0; i < ecs.size(); ++i) {
+        if (w.target(ecs[i], "CIRCULATION-LOOP") != loop || managed.count(ecs[i])) continue;
+        if (own) {
+            w.error(ecs[i], "CIRCULATION-LOOP",
+                    "loop \"" + w.model().Name(loop) + "\" already has the equipment control \"" +
+                        w.model().Name(ecs[static_cast<std::size_t>(own - 1)]) +
+                        "\"; list the others in a LOAD-MANAGEMENT group");
+            continue;
+        }
+        own = static_cast<int>(i + 1);
+    }
+    const int type = rec[static_cast<std::size_t>(lp::kType)];
+    const bool cooling = type == lp::kChw || type == lp::kCw;
+    rec[static_cast<std::size_t>(cooling ? lr::kCoolControlRec : lr::kHeatControlRec)] = own;
+}
+
 int curveBase(const cindrel::Model& model) {
     stdplant::Context c{model, false, {}, 0, nullptr, nullptr};
     const Writer w(c);
@@ -303,6 +336,7 @@ void appendLoops(stdplant::Context& ctx, std::map<int, std::vector<std::int32_t>
             W(kLossZone) = zoneNumber(m, w, lossZone);
         }
         W(lr::kMeter) = meterOf.count(ref) ? meterOf[ref] : 0;
+        ownControl(w, ref, rec);
         R(lr::kDhwInlet, type == lp::kDhw ? w.num(ref, "DHW-INLET-T", kUnitTemperature, kNotGiven) : kNotGiven);
         block.insert(block.end(), rec.begin(), rec.end());
         ++count[pw::kind::kLoop];
