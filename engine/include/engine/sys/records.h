@@ -425,6 +425,8 @@ inline constexpr KeywordWord kSystemKeywords[] = {
     {"COOL-SET-SCH", 258, 1, Field::Schedule, 0, Ref::Schedule},
     {"PRECOOL-TYPE", 273, 1, Field::Symbol, 0, Ref::None},
     {"PRECOOL-EFF", 300, 1, Field::Real, 0, Ref::None},
+    {"WSE-HX-EFF", 274, 1, Field::Real, 0, Ref::None},
+    {"WSE-MIN-DT", 66, 1, Field::Real, 74, Ref::None},
     {"PRECOOL-SCH", 301, 1, Field::Schedule, 0, Ref::Schedule},
     {"FURNACE-AUX", 308, 1, Field::Real, 4, Ref::None},
     {"SYSTEM-REPORTS", 365, 1, Field::Symbol, 0, Ref::None},
