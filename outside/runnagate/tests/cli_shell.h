@@ -40,6 +40,21 @@ inline std::string replaced(std::string s, const std::string& from, const std::s
     return s.replace(at, from.size(), to);
 }
 
+// Vetra text of a DAY-SCHEDULE "<name>D" of `value` every hour and the
+// WEEK-SCHEDULE "<name>W" of it every day, of TYPE `type`.
+inline std::string daySchedules(const std::string& name, const std::string& type, const std::string& value) {
+    std::string v, days;
+    for (int h = 0; h < 24; ++h) v += value + " ";
+    for (int d = 0; d < 10; ++d) days += "\"" + name + "D\" ";
+    return "\"" + name + "D\" = DAY-SCHEDULE TYPE = " + type + " VALUES = ( " + v + ") ..\n\"" + name +
+           "W\" = WEEK-SCHEDULE TYPE = " + type + " DAY-SCHEDULES = ( " + days + ") ..\n";
+}
+// The same with the SCHEDULE `name` of that week all year.
+inline std::string constantSchedule(const std::string& name, const std::string& type, const std::string& value) {
+    return daySchedules(name, type, value) + "\"" + name + "\" = SCHEDULE TYPE = " + type +
+           " MONTH = ( 12 ) DAY = ( 31 ) WEEK-SCHEDULES = ( \"" + name + "W\" ) ..\n";
+}
+
 // The words of a listing line that are numbers, in order.
 inline std::vector<double> numbersOf(const std::string& line) {
     std::vector<double> v;

@@ -22,15 +22,6 @@ namespace fs = std::filesystem;
 using clitest::numbersOf;
 using clitest::replaced;
 
-std::string thermostat(const std::string& name, int t) {
-    std::string v, days;
-    for (int h = 0; h < 24; ++h) v += std::to_string(t) + " ";
-    for (int d = 0; d < 10; ++d) days += "\"" + name + "D\" ";
-    return "\"" + name + "D\" = DAY-SCHEDULE TYPE = TEMPERATURE VALUES = ( " + v + ") ..\n\"" + name +
-           "W\" = WEEK-SCHEDULE TYPE = TEMPERATURE DAY-SCHEDULES = ( " + days + ") ..\n\"" + name +
-           "\" = SCHEDULE TYPE = TEMPERATURE MONTH = ( 12 ) DAY = ( 31 ) WEEK-SCHEDULES = ( \"" + name + "W\" ) ..\n";
-}
-
 struct YearRun {
     clitest::Shell shell;
     double designFlow = 0;  // gpm, the loop's PS-H page
@@ -40,7 +31,7 @@ YearRun simulate(const std::string& fluid, const std::string& tag) {
     const std::string box = clitest::slurp(fs::path(GLYCOL_SOURCE_DIR) / "outside/kelvoparse/tests/data/box.inp");
     const std::string text = replaced(
         box, "END ..",
-        thermostat("Heat", 68) + thermostat("Cool", 76) +
+        clitest::constantSchedule("Heat", "TEMPERATURE", "68") + clitest::constantSchedule("Cool", "TEMPERATURE", "76") +
             "\"ChwPump\" = PUMP ..\n"
             "\"Chw\" = CIRCULATION-LOOP TYPE = CHW LOOP-PUMP = \"ChwPump\" " + fluid + " ..\n"
             "\"Bought\" = CHW-METER CIRCULATION-LOOP = \"Chw\" ..\n"

@@ -26,25 +26,17 @@ namespace fs = std::filesystem;
 using clitest::numbersOf;
 using clitest::replaced;
 
-std::string schedule(const std::string& name, const std::string& type, const std::string& value) {
-    std::string v, days;
-    for (int h = 0; h < 24; ++h) v += value + " ";
-    for (int d = 0; d < 10; ++d) days += "\"" + name + "D\" ";
-    return "\"" + name + "D\" = DAY-SCHEDULE TYPE = " + type + " VALUES = ( " + v + ") ..\n\"" + name +
-           "W\" = WEEK-SCHEDULE TYPE = " + type + " DAY-SCHEDULES = ( " + days + ") ..\n";
-}
-
 // The box with the loop, its two boilers and `controls` (EQUIP-CTRL and
 // LOAD-MANAGEMENT components).
 std::string inputText(const std::string& controls) {
     const std::string box = clitest::slurp(fs::path(CONTROLS_SOURCE_DIR) / "outside/kelvoparse/tests/data/box.inp");
     return replaced(
         box, "END ..",
-        schedule("Heat", "TEMPERATURE", "68") +
+        clitest::daySchedules("Heat", "TEMPERATURE", "68") +
             "\"Heat\" = SCHEDULE TYPE = TEMPERATURE MONTH = ( 12 ) DAY = ( 31 ) WEEK-SCHEDULES = ( \"HeatW\" ) ..\n" +
-            schedule("Cool", "TEMPERATURE", "76") +
+            clitest::daySchedules("Cool", "TEMPERATURE", "76") +
             "\"Cool\" = SCHEDULE TYPE = TEMPERATURE MONTH = ( 12 ) DAY = ( 31 ) WEEK-SCHEDULES = ( \"CoolW\" ) ..\n" +
-            schedule("Zero", "FRACTION", "0") + schedule("One", "FRACTION", "1") +
+            clitest::daySchedules("Zero", "FRACTION", "0") + clitest::daySchedules("One", "FRACTION", "1") +
             // 1 from July to September, 0 otherwise.
             "\"JulSep\" = SCHEDULE TYPE = FRACTION MONTH = ( 6 9 12 ) DAY = ( 30 30 31 )\n"
             "   WEEK-SCHEDULES = ( \"ZeroW\" \"OneW\" \"ZeroW\" ) ..\n"

@@ -28,25 +28,6 @@ namespace fs = std::filesystem;
 using clitest::numbersOf;
 using clitest::replaced;
 
-std::string thermostat(const std::string& name, int t) {
-    std::string v, days;
-    for (int h = 0; h < 24; ++h) v += std::to_string(t) + " ";
-    for (int d = 0; d < 10; ++d) days += "\"" + name + "D\" ";
-    return "\"" + name + "D\" = DAY-SCHEDULE TYPE = TEMPERATURE VALUES = ( " + v + ") ..\n\"" + name +
-           "W\" = WEEK-SCHEDULE TYPE = TEMPERATURE DAY-SCHEDULES = ( " + days + ") ..\n\"" + name +
-           "\" = SCHEDULE TYPE = TEMPERATURE MONTH = ( 12 ) DAY = ( 31 ) WEEK-SCHEDULES = ( \"" + name + "W\" ) ..\n";
-}
-
-// A fraction schedule of 1 every hour: the reports take every hour.
-std::string always() {
-    std::string v, days;
-    for (int h = 0; h < 24; ++h) v += "1 ";
-    for (int d = 0; d < 10; ++d) days += "\"AlwaysD\" ";
-    return "\"AlwaysD\" = DAY-SCHEDULE TYPE = FRACTION VALUES = ( " + v + ") ..\n\"AlwaysW\" = WEEK-SCHEDULE TYPE = FRACTION "
-           "DAY-SCHEDULES = ( " + days + ") ..\n\"Always\" = SCHEDULE TYPE = FRACTION MONTH = ( 12 ) DAY = ( 31 ) "
-           "WEEK-SCHEDULES = ( \"AlwaysW\" ) ..\n";
-}
-
 // The box's SPACE and its surfaces up to LOADS-REPORT, each name given `suffix`.
 std::string spaceCopy(const std::string& box, const std::string& suffix) {
     const auto a = box.find("\"Box\" = SPACE");
@@ -74,7 +55,7 @@ std::string inputText() {
                    "\" VARIABLE-LIST = ( 65 66 67 68 69 32 33 ) ..\n\"" + z + "H\" = HOURLY-REPORT REPORT-SCHEDULE = \"Always\""
                    " REPORT-BLOCK = ( \"" + z + "V\" ) ..\n";
     return replaced(text, "END ..",
-                    thermostat("Heat", 68) + thermostat("Cool", 76) + always() +
+                    clitest::constantSchedule("Heat", "TEMPERATURE", "68") + clitest::constantSchedule("Cool", "TEMPERATURE", "76") + clitest::constantSchedule("Always", "FRACTION", "1") +
                         "\"WlPump\" = PUMP ..\n"
                         "\"Wl\" = CIRCULATION-LOOP TYPE = WLHP LOOP-PUMP = \"WlPump\" ..\n"
                         "\"Rejected\" = CHW-METER CIRCULATION-LOOP = \"Wl\" ..\n"

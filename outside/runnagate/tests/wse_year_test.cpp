@@ -32,19 +32,10 @@ constexpr double kLoopT = 50.0;        // F, the loop's COOL-SETPT-T
 constexpr double kEffectiveness = 0.7;  // WSE-HX-EFF
 constexpr double kMinDt = 5.0;          // F, WSE-MIN-DT
 
-std::string schedule(const std::string& name, int t, const std::string& type = "TEMPERATURE") {
-    std::string v, days;
-    for (int h = 0; h < 24; ++h) v += std::to_string(t) + " ";
-    for (int d = 0; d < 10; ++d) days += "\"" + name + "D\" ";
-    return "\"" + name + "D\" = DAY-SCHEDULE TYPE = " + type + " VALUES = ( " + v + ") ..\n\"" + name +
-           "W\" = WEEK-SCHEDULE TYPE = " + type + " DAY-SCHEDULES = ( " + days + ") ..\n\"" + name + "\" = SCHEDULE TYPE = " +
-           type + " MONTH = ( 12 ) DAY = ( 31 ) WEEK-SCHEDULES = ( \"" + name + "W\" ) ..\n";
-}
-
 std::string inputText(bool economizer) {
     const std::string box = clitest::slurp(fs::path(WSE_SOURCE_DIR) / "outside/kelvoparse/tests/data/box.inp");
     return replaced(box, "END ..",
-                    schedule("Heat", 68) + schedule("Cool", 76) + schedule("Always", 1, "FRACTION") +
+                    clitest::constantSchedule("Heat", "TEMPERATURE", "68") + clitest::constantSchedule("Cool", "TEMPERATURE", "76") + clitest::constantSchedule("Always", "FRACTION", "1") +
                         std::string(economizer ? "\"CwPump\" = PUMP ..\n"
                                                  "\"Cw\" = CIRCULATION-LOOP TYPE = CW LOOP-PUMP = \"CwPump\" COOL-SETPT-T = 50 ..\n"
                                                  "\"Bought\" = CHW-METER CIRCULATION-LOOP = \"Cw\" ..\n"
