@@ -17,7 +17,9 @@ written, one a line, to fluid-curves.txt beside this script:
 With --check the script prints the residuals of the curves in the file
 against the table and exits non-zero when a residual exceeds its bound.
 
-Aqueous ethylene and propylene glycol: the tables of aqueous glycol
+Aqueous ethylene and propylene glycol (the writer now takes only the high
+bands and none of the low bands fitted here: its low bands and freezing
+curves come from fit_glycol.py and the published tables in glycol/): the tables of aqueous glycol
 solutions in the ASHRAE Handbook - Fundamentals (secondary coolants:
 freezing point, density, specific heat, viscosity and conductivity against
 mass concentration and temperature), at 20-60 % by mass and -20..100 C, as

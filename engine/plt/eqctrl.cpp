@@ -317,11 +317,23 @@ void FLUID_EQUIPCTRL(RunState& rs, std::int32_t control, std::int32_t list, floa
         }
     }
     if (met == 0) {
+        // The range cannot carry the load: every unit that can run runs and
+        // the load is shared in proportion to the units' nominal capacities,
+        // so the shares add up to the load (on a loop the load is its flow,
+        // which the units must pass between them). Units without a nominal
+        // capacity share by what they offer this hour.
         if (assigned == 0.0f) return;  // nothing to share the load over
+        float nominal = 0.0f;
+        for (std::int32_t j = 1; j <= positions; ++j) {
+            const std::int32_t nd = I(rs, ec, e::kPosNode + base + j);
+            if (R(rs, nd, cn::kCapacity) >= 0.0f) nominal += std::max(0.0f, R(rs, nd, cn::kNominal));
+        }
         for (std::int32_t j = 1; j <= positions; ++j) {
             const std::int32_t nd = I(rs, ec, e::kPosNode + base + j);
             if (R(rs, nd, cn::kCapacity) < 0.0f) continue;
-            assign(rs, nd, 1.0f, load / assigned * R(rs, nd, cn::kNominal));
+            const float share = nominal > 0.0f ? std::max(0.0f, R(rs, nd, cn::kNominal)) / nominal
+                                               : stageCap[static_cast<std::size_t>(j)] / assigned;
+            assign(rs, nd, 1.0f, load * share);
             auxiliary += R(rs, nd, cn::kAuxiliary);
         }
         return;

@@ -414,6 +414,9 @@ bool secondPass(RunState& rs, std::int32_t i, std::int32_t hour, bool counting) 
     s.sspReport.clear(1, 24);
     s.comp.bin5.clear();
     s.wsedat.clear(1, 15);
+    // The water-loop hand-over words of the hour: a system without water-loop
+    // units or economizer reports none, not another system's.
+    s.zonal.wccdat.clear();
     for (int k = 946; k <= 949; ++k) aa.setR(sy + k, 0.0f);
     s.shp.setR(air::shp::kFanFraction, 1.0f);
     s.shp.setR(58, 1.0f);

@@ -346,11 +346,7 @@ void SDSF(RunState& rs) {
             if (c.si(177) == c.si(181)) tc = aa.r(loop + 333) + q / cw;
             c.setS(979, q);
             c.setS(972, frac * c.s(938));
-            auto& we = rs.sys.wsedat;
-            we.setR(4, q);
-            we.setR(5, q / ca);
-            we.setR(6, q / cw);
-            we.setR(11, frac);
+            bookWaterEconomizer(rs, q, q / ca, q / cw, frac, frac * c.s(938));
         }
     }
     tc = std::max(tc, c.s(230));

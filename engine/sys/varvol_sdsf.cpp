@@ -331,6 +331,7 @@ void VARVOL_SDSF(RunState& rs) {
                 c.setS(979, q);
                 c.setS(972, frac * c.s(938));
                 c.setSd(fsd::kTMix, tmix);
+                bookWaterEconomizer(rs, q, q / ca, q / cw, frac, frac * c.s(938));
             }
             tc = std::max(tc, c.s(230));
             cbf = std::clamp(c.s(202) * c.curve(204, wb, tc) * c.curve(203, fr, fr), 0.001f, 0.99f);

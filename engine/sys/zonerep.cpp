@@ -188,8 +188,7 @@ void USERSR(RunState& rs, std::int32_t system) {
     v[126] = s_.miscd.w(miscd::kBtuToKw);
     v[127] = s_.miscd.w(miscd::kKwToBtu);
     v[128] = sd.w(109);
-    // Slots 129-133 belong to the water-cooled condenser words, not built:
-    // they stay as they are.
+    for (int n = 1; n <= 5; ++n) v[128 + n] = s_.zonal.wccdat.w(n);
     for (int n = 1; n <= 15; ++n) v[138 + n] = s_.wsedat.w(n);
     for (int n = 1; n <= 60; ++n) v[154 + n] = s_.shp.w(n);
     for (int n = 1; n <= 12; ++n) v[214 + n] = s_.ddsdat.w(n);
@@ -197,6 +196,18 @@ void USERSR(RunState& rs, std::int32_t system) {
         v[268] = sd.w(107);
         v[290] = sd.w(108);
     }
+}
+
+void bookWaterEconomizer(RunState& rs, float q, float airDrop, float waterRise, float fraction, float flow) {
+    auto& we = rs.sys.wsedat;
+    we.setR(4, q);
+    we.setR(5, airDrop);
+    we.setR(6, waterRise);
+    we.setR(11, fraction);
+    auto& wc = rs.sys.zonal.wccdat;
+    wc.setR(zonal::wccdat::kFlow, flow);
+    wc.setR(zonal::wccdat::kFlowCool, flow);
+    wc.setR(zonal::wccdat::kRejected, q);
 }
 
 void USERZR(RunState& rs, std::int32_t zoneInSystem, std::int32_t zoneData) {
@@ -222,7 +233,7 @@ void USERZR(RunState& rs, std::int32_t zoneInSystem, std::int32_t zoneData) {
     v[61].setR(-zd.r(52));
     v[63] = aa.w(e + 183);
     v[64].setR(-aa.r(e + 182));
-    // Slots 65-69 belong to the water-cooled condenser words, not built.
+    for (int n = 6; n <= 10; ++n) v[59 + n] = rs.sys.zonal.wccdat.w(n);
     for (int n = 1; n <= 12; ++n) v[74 + n] = rs.sys.wsedat.w(n);
 }
 

@@ -221,10 +221,17 @@ TEST_F(EquipCtrl, TwoRangesThreeStagesProportionalAndSequential) {
     EXPECT_FLOAT_EQ(load(0), 100.0f * 500 / 750);
     EXPECT_FLOAT_EQ(load(2), 300.0f * 500 / 750);
     EXPECT_FLOAT_EQ(load(3), 350.0f * 500 / 750);
-    // Beyond every stage of the last range: shared by nominal capacity / A.
+    // Beyond every stage of the last range: every unit of the range runs and
+    // the load is shared by nominal capacity (100, 300, 400 of 800), so the
+    // shares add up to the load; boiler 2 is not in the range.
     run(5000);
     EXPECT_EQ(met, 0);
-    EXPECT_FLOAT_EQ(load(0), 5000.0f / 750 * 100);
+    EXPECT_FLOAT_EQ(load(0), 5000.0f * 100 / 800);
+    EXPECT_FLOAT_EQ(load(2), 5000.0f * 300 / 800);
+    EXPECT_FLOAT_EQ(load(3), 5000.0f * 400 / 800);
+    EXPECT_FLOAT_EQ(load(1), 0);
+    EXPECT_FLOAT_EQ(on(3), 1);
+    EXPECT_NEAR(load(0) + load(2) + load(3), 5000.0f, 0.01f);
 }
 
 TEST_F(EquipCtrl, NoActiveRangeSwitchesNothingOn) {

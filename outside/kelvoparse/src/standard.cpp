@@ -1204,6 +1204,13 @@ void Writer::geometry() {
                 info.doorArea += dh * dw * num(d, "MULTIPLIER", 0, 1);
             }
             if (openings + info.doorArea > wallArea) error(w, "WINDOW", "the windows and doors are larger than the wall");
+            info.lowVent = num(w, "LOW-VENT-AREA", 9, 0);
+            info.highVent = num(w, "HIGH-VENT-AREA", 9, 0);
+            info.ventHeight = num(w, "VENT-HEIGHT-SEP", 15, 0);
+            info.recircFlow = num(w, "RECIRC-FLOW", 25, 0);
+            info.recircKw = num(w, "RECIRC-KW/FLOW", 56, 0);
+            // A difference: metric input converts without the offset.
+            if (has(w, "RECIRC-MIN-DT")) info.recircMinDt = num(w, "RECIRC-MIN-DT", 74, 0);
             info.openingArea = static_cast<float>(openings);
             if (c && code(c, "TYPE", 1) == 2) {
                 // The layers run from the outside (the face towards the

@@ -20,6 +20,12 @@ struct InteriorWallInfo {
     // their area x multipliers (ft2).
     int doors = 0, doorRef = 0;
     float doorHeight = 0.0f, doorWidth = 0.0f, doorArea = 0.0f;
+    // The air it passes between a sunspace and a zone: FREE-RECIRC's low and
+    // high openings (ft2) and their height apart (ft); the forced types'
+    // fan flow (cfm), power (kW per cfm) and the smallest sunspace-over-zone
+    // difference at which it runs (F, -1 when not given).
+    float lowVent = 0.0f, highVent = 0.0f, ventHeight = 0.0f;
+    float recircFlow = 0.0f, recircKw = 0.0f, recircMinDt = -1.0f;
     // Response factors between its two faces when its construction's layers
     // have mass (terms 0 otherwise): the self factors of the face towards
     // the space it is defined in (the layers' inside) and of the face

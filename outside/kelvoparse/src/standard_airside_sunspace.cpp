@@ -7,6 +7,7 @@
 // the table of published zone temperatures.
 #include "standard_airside_sunspace.h"
 
+#include <cmath>
 #include <cstring>
 #include <map>
 
@@ -136,16 +137,22 @@ void FillSunspaceWords(const AirsideInput& in, std::vector<std::int32_t>& zones,
         }
         const std::int32_t flow = w.wall(k, lr::intwall::kAirFlow);
         if (flow == kFreeRecirc) {
-            error(refOfWall(k), "AIR-FLOW-TYPE",
-                  "FREE-RECIRC moves air through a low and a high opening of the common INTERIOR-WALL, whose areas and "
-                  "height apart have no keywords: not available (use NONE or FREE-DOORWAY)");
-            continue;
+            const InteriorWallInfo* wi = infoOf(k);
+            if (!wi || !(wi->lowVent > 0.0f) || !(wi->highVent > 0.0f) || !(wi->ventHeight > 0.0f)) {
+                error(refOfWall(k), "AIR-FLOW-TYPE",
+                      "FREE-RECIRC moves air through a low and a high opening of the common INTERIOR-WALL: it needs "
+                      "LOW-VENT-AREA, HIGH-VENT-AREA and VENT-HEIGHT-SEP above 0");
+                continue;
+            }
         }
         if (flow == kForcedRecirc || flow == kForcedOutdoor) {
-            error(refOfWall(k), "AIR-FLOW-TYPE",
-                  std::string(flow == kForcedRecirc ? "FORCED-RECIRC" : "FORCED-OA-PREHT") +
-                      " needs the fan's air flow and power, which have no keywords: not available (use NONE or FREE-DOORWAY)");
-            continue;
+            const InteriorWallInfo* wi = infoOf(k);
+            if (!wi || !(wi->recircFlow > 0.0f)) {
+                error(refOfWall(k), "AIR-FLOW-TYPE",
+                      std::string(flow == kForcedRecirc ? "FORCED-RECIRC" : "FORCED-OA-PREHT") +
+                          " moves air by a fan: it needs the fan's RECIRC-FLOW above 0");
+                continue;
+            }
         }
         if (flow == kFreeDoorway) {
             const InteriorWallInfo* wi = infoOf(k);
@@ -155,7 +162,7 @@ void FillSunspaceWords(const AirsideInput& in, std::vector<std::int32_t>& zones,
                       "size sets the air it passes");
                 continue;
             }
-        } else if (flow != kNone) {
+        } else if (flow != kNone && flow != kFreeRecirc && flow != kForcedRecirc && flow != kForcedOutdoor) {
             error(refOfWall(k), "AIR-FLOW-TYPE", "holds " + std::to_string(flow) + ", not a symbol of AIR-FLOW-TYPE");
             continue;
         }
@@ -251,6 +258,28 @@ void FillSunspaceWords(const AirsideInput& in, std::vector<std::int32_t>& zones,
                 r[sw::kDoorHeight] = bitsOf(wi->doorHeight);
                 r[sw::kDoorWidth] = bitsOf(wi->doorWidth);
                 r[sw::kMinDifference] = bitsOf(0.0f);
+            } else if (flow == kFreeRecirc) {
+                // Stack-driven air through the two openings while the
+                // sunspace is warmer than the zone.
+                r[sw::kAirFlow] = 4;
+                r[sw::kLowVent] = bitsOf(wi->lowVent);
+                r[sw::kHighVent] = bitsOf(wi->highVent);
+                r[sw::kVentHeight] = bitsOf(wi->ventHeight);
+                r[sw::kMinDifference] = bitsOf(wi->recircMinDt >= 0.0f ? wi->recircMinDt : 0.0f);
+            } else if (flow == kForcedRecirc || flow == kForcedOutdoor) {
+                // A fan: sunspace air to the zone and back (2), or outdoor
+                // air through the sunspace to the zone (3). Without its own
+                // difference it runs while the sunspace is at least 3 F
+                // warmer than the zone: a fan blowing cold outdoor air
+                // through a cold sunspace into the room would cool it
+                // (the engine's mark 2.999, whatever the difference, is
+                // not written).
+                r[sw::kAirFlow] = flow == kForcedRecirc ? 2 : 3;
+                r[sw::kFanFlow] = bitsOf(wi->recircFlow);
+                r[sw::kFanPower] = bitsOf(wi->recircKw);
+                r[sw::kMinDifference] = bitsOf(wi->recircMinDt >= 0.0f && std::fabs(wi->recircMinDt - 2.999f) > 1e-4f
+                                                   ? wi->recircMinDt
+                                                   : 3.0f);
             } else {
                 r[sw::kAirFlow] = 1;
             }

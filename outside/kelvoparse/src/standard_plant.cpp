@@ -41,7 +41,8 @@ float real(std::int32_t w) {
 
 constexpr float kBtuPerMBtu = 1.0e6f;
 // Unit-table rows of the meters' energy and demand units.
-constexpr int kUnitMBtu = 50, kUnitMBtuPerHour = 34, kUnitKw = 28, kUnitKwh = 139;
+constexpr int kUnitMBtu = 50, kUnitMBtuPerHour = 34, kUnitKw = 28, kUnitKwh = 139, kUnitGpm = 52,
+              kUnitTemperature = 8;
 
 class PlantWriter : public ModelValues {
 public:
@@ -75,6 +76,7 @@ private:
     void parameters();
     void meters();
     void equipmentControls();
+    void loopRow(int ref, int loop, std::int32_t* rec);
     void loadManagement();
     void reportFlags();
 };
@@ -225,11 +227,82 @@ void PlantWriter::equipmentControls() {
         } else if (stdrefg::equipCtrlRow(c_, ref, &W(0))) {
             W(e::kSharing) = code(ref, "LOAD-SHARING", 2);
             continue;
-        } else if (target(ref, "CIRCULATION-LOOP")) {
-            error(ref, "CIRCULATION-LOOP", "equipment control of loops is not simulated yet");
+        } else if (const int loop = target(ref, "CIRCULATION-LOOP")) {
+            loopRow(ref, loop, &W(0));
+            W(e::kSharing) = code(ref, "LOAD-SHARING", 2);
+            continue;
         }
         for (int r = 1; r <= e::kRanges; ++r) W(e::kRangeLimit + r) = bits(num(ref, "LOAD-RANGES", 34, 0.0f, r - 1) * kBtuPerMBtu);
         W(e::kSharing) = code(ref, "LOAD-SHARING", 2);
+    }
+}
+
+int controlledLoopType(int loopType) {
+    namespace l = pw::loop;
+    namespace e = pw::eqctrl;
+    switch (loopType) {
+    case l::kChw: return e::kChw;
+    case l::kHw: return e::kHw;
+    case l::kDhw: return e::kDhw;
+    case l::kSteam: return e::kSteam;
+    case l::kCw: return e::kCw;
+    default: return 0;  // two-pipe, heat-recovery and heat-pump loops
+    }
+}
+
+void PlantWriter::loopRow(int ref, int loop, std::int32_t* rec) {
+    namespace e = pw::eqctrl;
+    const std::string name = m_.Name(ref);
+    const int type = controlledLoopType(code(loop, "TYPE", pw::loop::kHw));
+    if (type == 0) {
+        error(ref, "CIRCULATION-LOOP",
+              "EQUIP-CTRL \"" + name + "\": loop \"" + m_.Name(loop) +
+                  "\" is not a CHW, HW, DHW, STEAM or CW loop; only those take an equipment control");
+        return;
+    }
+    rec[e::kControlledType] = type;
+    rec[e::kObject] = stdloops::loopNumber(m_, loop);
+    // A loop's control shares the loop's flow among its equipment (each unit
+    // offers its flow): the load ranges and the entries' largest loads are
+    // flows, gpm.
+    for (int r = 1; r <= e::kRanges; ++r) rec[e::kRangeLimit + r] = bits(num(ref, "LOAD-RANGES", kUnitGpm, 0.0f, r - 1));
+    for (int r = 1; r <= e::kRanges; ++r) {
+        bool listed = false;
+        for (int t = 1; t <= e::kLists; ++t) {
+            const std::string stem = "R" + std::to_string(r) + "-L" + std::to_string(t) + "-";
+            const std::string equip = stem + "EQUIP", stageKw = stem + "STAGE", maxKw = stem + "MAX-LOAD";
+            const int k = kwOf(ref, equip.c_str());
+            const int n = k > 0 ? m_.ListCount(ref, k) : 0;
+            for (int j = 1; j <= n && j <= e::kEntries; ++j) {
+                const int unit = target(ref, equip.c_str(), j - 1);
+                if (unit == 0) break;  // the list ends at its first empty entry
+                const int c = m_.CommandOfReference(unit);
+                std::string command(t_.command(c).name, sizeof t_.command(c).name);
+                command.erase(command.find_last_not_of(std::string(" \0", 2)) + 1);
+                // List 1 holds chillers, list 2 boilers (water heaters on a
+                // DHW loop); list 3 holds kinds the plant does not simulate.
+                const char* wanted = t == 1 ? "CHILLER" : t == 2 ? (type == e::kDhw ? "DW-HEATER" : "BOILER") : nullptr;
+                if (wanted == nullptr || command != wanted || (t == 1 && type == e::kCw)) {
+                    error(ref, equip,
+                          "EQUIP-CTRL \"" + name + "\": \"" + m_.Name(unit) + "\" (" + command + ") cannot be listed in " + equip +
+                              (wanted && type != e::kCw ? std::string(" of this loop; the list takes ") + wanted + " components"
+                                                        : std::string(": the list holds no equipment the plant simulates on this loop")));
+                    continue;
+                }
+                const int w = e::entry(r, t, j);
+                rec[w] = position(unit);
+                // Without a stage every unit of the list starts together, in stage 1.
+                rec[w + e::kStageOffset] = bits(num(ref, stageKw.c_str(), 0, 1.0f, j - 1));
+                rec[w + e::kMaxOffset] = bits(num(ref, maxKw.c_str(), kUnitGpm, 0.0f, j - 1));
+                listed = true;
+            }
+        }
+        // The plant takes a range into use only when its upper limit is
+        // positive: without one its equipment would never run.
+        if (listed && !(real(rec[e::kRangeLimit + r]) > 0.0f))
+            error(ref, "LOAD-RANGES",
+                  "EQUIP-CTRL \"" + name + "\": range " + std::to_string(r) +
+                      " lists equipment but LOAD-RANGES gives it no upper flow (gpm); the range would never run");
     }
 }
 
@@ -244,11 +317,27 @@ void PlantWriter::loadManagement() {
         W(l::kTriggerType) = type;
         W(l::kAvailSchedule) = c_.scheduleNumber(target(ref, "AVAIL-SCHEDULE"));
         W(l::kAvailValue) = bits(num(ref, "AVAIL-FLAG", 0, 1.0f));
-        if (type == l::kSchedule) W(l::kTrigger) = c_.scheduleNumber(target(ref, "TRIGGER-SCH"));
-        else if (type == l::kZone || type == l::kLoopLoad)
-            error(ref, type == l::kZone ? "TRIGGER-ZONE" : "TRIGGER-LOOP", "zone and loop triggers are not simulated yet");
+        // The trigger object and the unit of the group limits: a schedule's
+        // values, a temperature (F) of the outdoors or a zone, or a loop's
+        // load in millions of Btu/h (the engine takes the millions to Btu/h).
+        int limitUnits = 0;
+        if (type == l::kSchedule) {
+            W(l::kTrigger) = c_.scheduleNumber(target(ref, "TRIGGER-SCH"));
+            if (W(l::kTrigger) == 0) error(ref, "TRIGGER-SCH", "LOAD-MANAGEMENT \"" + m_.Name(ref) + "\": a SCHEDULE trigger needs its TRIGGER-SCH");
+        } else if (type == l::kOutdoor) {
+            limitUnits = kUnitTemperature;
+        } else if (type == l::kZone) {
+            limitUnits = kUnitTemperature;
+            const int zone = target(ref, "TRIGGER-ZONE");
+            W(l::kTrigger) = stdloops::zoneNumber(m_, *this, zone);
+            if (W(l::kTrigger) == 0) error(ref, "TRIGGER-ZONE", "LOAD-MANAGEMENT \"" + m_.Name(ref) + "\": a ZONE trigger needs its TRIGGER-ZONE");
+        } else if (type == l::kLoopLoad) {
+            limitUnits = kUnitMBtuPerHour;
+            W(l::kTrigger) = stdloops::loopNumber(m_, target(ref, "TRIGGER-LOOP"));
+            if (W(l::kTrigger) == 0) error(ref, "TRIGGER-LOOP", "LOAD-MANAGEMENT \"" + m_.Name(ref) + "\": a LOOP trigger needs its TRIGGER-LOOP");
+        }
         for (int k = 1; k <= l::kGroups; ++k) {
-            W(l::kLimit + k) = bits(num(ref, "GROUP-LIMITS", 0, l::kUnset, k - 1));
+            W(l::kLimit + k) = bits(num(ref, "GROUP-LIMITS", limitUnits, l::kUnset, k - 1));
             W(l::kPriority + k) = bits(num(ref, "GROUP-PRIORITY", 0, 0.0f, k - 1));
             const std::string kw = "EQUIP-CTRL-" + std::to_string(k);
             const int ek = kwOf(ref, kw.c_str());
@@ -257,9 +346,14 @@ void PlantWriter::loadManagement() {
                 const int ec = target(ref, kw.c_str(), j);
                 W(l::control(k, j + 1)) = ec ? ecNumber_[ec] : 0;
             }
-            for (const char* list : {"LOOPS-ON-", "LOOPS-OFF-"}) {
-                const std::string lk = list + std::to_string(k);
-                if (target(ref, lk.c_str(), 0)) error(ref, lk, "loops forced on or off are not simulated yet");
+            for (const bool on : {true, false}) {
+                const std::string lk = (on ? "LOOPS-ON-" : "LOOPS-OFF-") + std::to_string(k);
+                const int li = kwOf(ref, lk.c_str());
+                const int nl = li > 0 ? m_.ListCount(ref, li) : 0;
+                for (int j = 0; j < nl && j < l::kEntries; ++j) {
+                    const int loop = target(ref, lk.c_str(), j);
+                    W(on ? l::loopOn(k, j + 1) : l::loopOff(k, j + 1)) = stdloops::loopNumber(m_, loop);
+                }
             }
         }
     }

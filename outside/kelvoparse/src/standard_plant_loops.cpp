@@ -7,6 +7,7 @@
 #include "standard_plant_loops.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <string>
@@ -40,7 +41,6 @@ constexpr float kNotGiven = -66666.0f;
 constexpr int kUnitTemperature = 8, kUnitHead = 128, kUnitFlow = 52;
 constexpr int kCurveCubic = 5;  // CURVE-FIT TYPE = CUBIC
 constexpr int kWaterSymbol = 0; // FLUID = WATER
-constexpr float kGlycolMaxConc = 60.0f;  // % by mass: the glycol tables' range
 // LOOP-OPERATION and LOOP-LOCATION symbol values of the dictionary.
 constexpr int kSubhourDemand = 5, kDemand = 2;
 constexpr int kLocnOutdoors = 1, kLocnZone = 2;
@@ -68,6 +68,39 @@ public:
         if (c_.warnings) c_.warnings->push_back(s);
     }
 };
+
+// A loop's own equipment control, the one its hours start with: the
+// EQUIP-CTRL that names the loop and is listed by no LOAD-MANAGEMENT group
+// (the listed ones act only while load management imposes them). Heating
+// loops keep it in the heating word, chilled- and condenser-water loops in
+// the cooling word; a loop has at most one.
+void ownControl(const Writer& w, int loop, std::vector<std::int32_t>& rec) {
+    std::set<int> managed;
+    for (int lm : w.components("LOAD-MANAGEMENT"))
+        for (int k = 1; k <= pw::ldmgmt::kGroups; ++k) {
+            const std::string kw = "EQUIP-CTRL-" + std::to_string(k);
+            const int ki = w.kwOf(lm, kw.c_str());
+            const int n = ki > 0 ? w.model().ListCount(lm, ki) : 0;
+            for (int j = 0; j < n; ++j)
+                if (const int ec = w.target(lm, kw.c_str(), j)) managed.insert(ec);
+        }
+    const auto ecs = w.components("EQUIP-CTRL");
+    int own = 0;
+    for (std::size_t i = 0; i < ecs.size(); ++i) {
+        if (w.target(ecs[i], "CIRCULATION-LOOP") != loop || managed.count(ecs[i])) continue;
+        if (own) {
+            w.error(ecs[i], "CIRCULATION-LOOP",
+                    "loop \"" + w.model().Name(loop) + "\" already has the equipment control \"" +
+                        w.model().Name(ecs[static_cast<std::size_t>(own - 1)]) +
+                        "\"; list the others in a LOAD-MANAGEMENT group");
+            continue;
+        }
+        own = static_cast<int>(i + 1);
+    }
+    const int type = rec[static_cast<std::size_t>(lp::kType)];
+    const bool cooling = type == lp::kChw || type == lp::kCw;
+    rec[static_cast<std::size_t>(cooling ? lr::kCoolControlRec : lr::kHeatControlRec)] = own;
+}
 
 int curveBase(const cindrel::Model& model) {
     stdplant::Context c{model, false, {}, 0, nullptr, nullptr};
@@ -121,15 +154,38 @@ bool needsFluidCurves(const cindrel::Model& model) {
     return !w.components("CIRCULATION-LOOP").empty();
 }
 
-std::vector<int> glycolsNamed(const cindrel::Model& model) {
+std::array<float, 4> glycolLowCubic(const GlycolLowBand& band, float conc) {
+    std::array<float, 4> k{};
+    for (int i = 0; i < 4; ++i) {
+        double v = 0.0, p = 1.0;
+        for (int j = 0; j < 6; ++j, p *= conc) v += band.a[i][j] * p;
+        k[static_cast<std::size_t>(i)] = static_cast<float>(v);
+    }
+    return k;
+}
+
+namespace {
+// A loop's glycol and concentration, 0 for a loop of water or of a fluid
+// without data.
+GlycolFluid glycolOf(const Writer& w, int loop) {
+    const int f = w.code(loop, "FLUID", kWaterSymbol);
+    if (f != kPropyleneGlycol && f != kEthyleneGlycol) return {0, 0.0f};
+    return {f, w.num(loop, "ANTI-FREEZE-CONC", 0, 0.0f)};
+}
+}  // namespace
+
+std::vector<GlycolFluid> glycolFluids(const cindrel::Model& model) {
     stdplant::Context c{model, false, {}, 0, nullptr, nullptr};
     const Writer w(c);
-    std::set<int> named;
+    std::vector<GlycolFluid> fluids;
     for (int ref : w.components("CIRCULATION-LOOP")) {
-        const int f = w.code(ref, "FLUID", kWaterSymbol);
-        if (f == kPropyleneGlycol || f == kEthyleneGlycol) named.insert(f);
+        const GlycolFluid g = glycolOf(w, ref);
+        if (g.glycol != 0 && std::find(fluids.begin(), fluids.end(), g) == fluids.end()) fluids.push_back(g);
     }
-    return {named.begin(), named.end()};
+    std::sort(fluids.begin(), fluids.end(), [](const GlycolFluid& a, const GlycolFluid& b) {
+        return a.glycol != b.glycol ? a.glycol < b.glycol : a.concentration < b.concentration;
+    });
+    return fluids;
 }
 
 int appendFluidCurves(const cindrel::Model& model, std::vector<std::int32_t>& curves, std::int32_t length, int n,
@@ -154,26 +210,42 @@ int appendFluidCurves(const cindrel::Model& model, std::vector<std::int32_t>& cu
         numbers[key--] = ++n;
     }
     int glycolKey = -101;
-    for (int g : glycolsNamed(model))
-        for (int k = 0; k < kGlycolCurveCount; ++k) {
-            const GlycolCurve& d = kGlycolCurves[(g - 1) * kGlycolCurveCount + k];
+    for (const GlycolFluid& g : glycolFluids(model)) {
+        auto add = [&](const std::string& name, float tMin, float tMax, float cMin, float cMax, int variables, const float* c) {
             std::vector<std::int32_t> rec(static_cast<std::size_t>(length), 0);
-            std::string s = d.name;
+            std::string s = name.substr(0, 32);
             s.resize(32, ' ');
             std::memcpy(rec.data(), s.data(), 32);
             auto W = [&](int word) -> std::int32_t& { return rec[static_cast<std::size_t>(word)]; };
             W(cv::kKind) = kCurveCubic;
             W(cv::kForm) = 3;
-            W(cv::kVariables) = d.variables;
-            W(cv::kXMin) = bits(d.tMin);
-            W(cv::kXMax) = bits(d.tMax);
-            W(cv::kYMin) = bits(d.variables == 2 ? d.cMin : cv::kUnset);
-            W(cv::kYMax) = bits(d.variables == 2 ? d.cMax : cv::kUnset);
+            W(cv::kVariables) = variables;
+            W(cv::kXMin) = bits(tMin);
+            W(cv::kXMax) = bits(tMax);
+            W(cv::kYMin) = bits(variables == 2 ? cMin : cv::kUnset);
+            W(cv::kYMax) = bits(variables == 2 ? cMax : cv::kUnset);
             for (int w : {cv::kZMin, cv::kZMax}) W(w) = bits(cv::kUnset);
-            for (int c = 0; c < (d.variables == 2 ? 10 : 4); ++c) W(cv::coefficient(c + 1)) = bits(d.c[c]);
+            for (int k = 0; k < (variables == 2 ? 10 : 4); ++k) W(cv::coefficient(k + 1)) = bits(c[k]);
             curves.insert(curves.end(), rec.begin(), rec.end());
             numbers[glycolKey--] = ++n;
+        };
+        const GlycolCurve* shared = &kGlycolCurves[(g.glycol - 1) * kGlycolSharedCount];
+        add(shared[0].name, shared[0].tMin, shared[0].tMax, 0.0f, 0.0f, 1, shared[0].c);
+        // The low bands at the fluid's concentration: cubics of temperature.
+        char conc[16];
+        std::snprintf(conc, sizeof conc, "-%g%%", static_cast<double>(g.concentration));
+        for (const GlycolLowBand& band : kGlycolLowBands[g.glycol - 1]) {
+            const std::array<float, 4> k = glycolLowCubic(band, g.concentration);
+            const std::string bandName = band.name;
+            add(bandName.substr(0, bandName.size() - 4) + conc + "-LOW", band.tMin, kGlycolLowBandMaxT, 0.0f, 0.0f, 1, k.data());
         }
+        // The high bands in the order of the record's words: density,
+        // log10 viscosity, specific heat, conductivity.
+        for (const char* part : {"DENSITY", "LOG-VISCOSITY", "SPECIFIC-HEAT", "CONDUCTIVITY"})
+            for (int i = 1; i < kGlycolSharedCount; ++i)
+                if (std::string(shared[i].name).find(std::string("-") + part + "-") != std::string::npos)
+                    add(shared[i].name, shared[i].tMin, shared[i].tMax, shared[i].cMin, shared[i].cMax, 2, shared[i].c);
+    }
     return n;
 }
 
@@ -208,7 +280,7 @@ void appendLoops(stdplant::Context& ctx, std::map<int, std::vector<std::int32_t>
     purchase(chw, elecMeters + fuelMeters + static_cast<int>(steam.size()), "CHW-METER");
 
     const int base = curveBase(m);
-    const std::vector<int> glycols = glycolsNamed(m);
+    const std::vector<GlycolFluid> glycols = glycolFluids(m);
     auto& block = blocks[pw::kind::kLoop];
     for (int ref : loops) {
         std::vector<std::int32_t> rec(static_cast<std::size_t>(kLoopLength), 0);
@@ -235,12 +307,19 @@ void appendLoops(stdplant::Context& ctx, std::map<int, std::vector<std::int32_t>
         int fluidRecord = 1;
         float concentration = 0.0f;
         if (fluid == kPropyleneGlycol || fluid == kEthyleneGlycol) {
-            const auto it = std::find(glycols.begin(), glycols.end(), fluid);
+            const GlycolFluid g = glycolOf(w, ref);
+            const auto it = std::find(glycols.begin(), glycols.end(), g);
             fluidRecord = 2 + static_cast<int>(it - glycols.begin());
-            concentration = w.num(ref, "ANTI-FREEZE-CONC", 0, 0.0f);
-            if (!(concentration > 0.0f && concentration <= kGlycolMaxConc))
+            concentration = g.concentration;
+            // The property data hold over the published tables' range only.
+            const GlycolLowBand& band = kGlycolLowBands[fluid - 1][0];
+            if (!(concentration > 0.0f && concentration >= band.cMin && concentration <= band.cMax)) {
+                char range[64];
+                std::snprintf(range, sizeof range, "%g-%g %%", static_cast<double>(band.cMin), static_cast<double>(band.cMax));
                 w.error(ref, "ANTI-FREEZE-CONC",
-                        "loop \"" + name + "\": a glycol loop needs its ANTI-FREEZE-CONC, above 0 and at most 60 % by mass");
+                        "loop \"" + name + "\": a " + (fluid == kPropyleneGlycol ? "PROPYLENE-GLYCOL" : "ETHYLENE-GLYCOL") +
+                            " loop needs its ANTI-FREEZE-CONC, % by mass, within the property tables' " + range);
+            }
         } else if (fluid != kWaterSymbol) {
             w.error(ref, "FLUID",
                     "loop \"" + name + "\": only WATER, PROPYLENE-GLYCOL and ETHYLENE-GLYCOL have fluid property data");
@@ -303,6 +382,7 @@ void appendLoops(stdplant::Context& ctx, std::map<int, std::vector<std::int32_t>
             W(kLossZone) = zoneNumber(m, w, lossZone);
         }
         W(lr::kMeter) = meterOf.count(ref) ? meterOf[ref] : 0;
+        ownControl(w, ref, rec);
         R(lr::kDhwInlet, type == lp::kDhw ? w.num(ref, "DHW-INLET-T", kUnitTemperature, kNotGiven) : kNotGiven);
         block.insert(block.end(), rec.begin(), rec.end());
         ++count[pw::kind::kLoop];
@@ -321,23 +401,20 @@ void appendLoops(stdplant::Context& ctx, std::map<int, std::vector<std::int32_t>
     // The glycols' records, their curves after water's: word 24 the freezing
     // curve, 25-28 the low bands, 29-32 the high ones.
     int next = base + 8;
-    for (int g : glycols) {
+    for (const GlycolFluid& g : glycols) {
         std::vector<std::int32_t> r(static_cast<std::size_t>(kFluidLength), 0);
-        std::string gname = g == kPropyleneGlycol ? "PROPYLENE-GLYCOL" : "ETHYLENE-GLYCOL";
+        char conc[16];
+        std::snprintf(conc, sizeof conc, " %g%%", static_cast<double>(g.concentration));
+        std::string gname = std::string(g.glycol == kPropyleneGlycol ? "PROPYLENE-GLYCOL" : "ETHYLENE-GLYCOL") + conc;
         gname.resize(32, ' ');
         std::memcpy(r.data(), gname.data(), 32);
-        r[fl::kKindCode] = 1 + g;
-        for (int k = 0; k < kGlycolCurveCount; ++k) {
-            const std::string cname = kGlycolCurves[(g - 1) * kGlycolCurveCount + k].name;
-            const int number = next + k + 1;
-            auto has = [&](const char* part) { return cname.find(part) != std::string::npos; };
-            const int offset = has("-HIGH") ? fl::kHighOffset : 0;
-            int word = fl::kFreezeCurve;
-            if (has("DENSITY")) word = fl::kLowDensity + offset;
-            else if (has("LOG-VISCOSITY")) word = fl::kLowLogViscosity + offset;
-            else if (has("SPECIFIC-HEAT")) word = fl::kLowSpecificHeat + offset;
-            else if (has("CONDUCTIVITY")) word = fl::kLowConductivity + offset;
-            r[static_cast<std::size_t>(word)] = number;
+        r[fl::kKindCode] = 1 + g.glycol;
+        // The curves as appendFluidCurves numbers them: freezing, the four
+        // low bands, the four high bands.
+        r[static_cast<std::size_t>(fl::kFreezeCurve)] = next + 1;
+        for (int k = 0; k < 4; ++k) {
+            r[static_cast<std::size_t>(fl::kLowDensity + k)] = next + 2 + k;
+            r[static_cast<std::size_t>(fl::kLowDensity + fl::kHighOffset + k)] = next + 6 + k;
         }
         next += kGlycolCurveCount;
         fb.insert(fb.end(), r.begin(), r.end());

@@ -211,6 +211,54 @@ TEST(AirsideSunspaceWords, NoSunspaceNoWords) {
     }
 }
 
+// The air-moving common walls' records: FREE-RECIRC air-flow type 4 with
+// its openings and their height apart, air at any positive difference;
+// FORCED-RECIRC 2 and FORCED-OA-PREHT 3 with the fan's flow and power per
+// cfm, running from 3 F unless RECIRC-MIN-DT says otherwise; and the
+// sunspace zone's exchange and vent words (zone words 44-52).
+TEST(AirsideSunspaceWords, FansOpeningsAndVentingLandOnTheirWords) {
+    struct Case {
+        const char* wall;
+        int type;
+        float low, high, apart, flow, power, minDt;
+    };
+    const Case cases[] = {
+        {"AIR-FLOW-TYPE = FREE-RECIRC LOW-VENT-AREA = 2 HIGH-VENT-AREA = 1.5 VENT-HEIGHT-SEP = 6 ", 4, 2, 1.5f, 6, 0, 0, 0},
+        {"AIR-FLOW-TYPE = FORCED-RECIRC RECIRC-FLOW = 200 RECIRC-KW/FLOW = 0.0003 ", 2, 0, 0, 0, 200, 0.0003f, 3},
+        {"AIR-FLOW-TYPE = FORCED-OA-PREHT RECIRC-FLOW = 60 RECIRC-MIN-DT = 5 ", 3, 0, 0, 0, 60, 0, 5},
+    };
+    for (const Case& c : cases) {
+        const std::string text = replaceAll(sunspaceBox(false, "", c.wall), "\"Sun-Z\" = ZONE SPACE = \"Sun\" TYPE = UNCONDITIONED ..",
+                                            "\"Sun-Z\" = ZONE SPACE = \"Sun\" TYPE = UNCONDITIONED SS-EXCH-SET-SCH = \"Occ\" "
+                                            "SS-VENT-ACH = 8 SS-VENT-WIND = 3 SS-VENT-STACK = 2 SS-VENT-SET-SCH = \"Occ\" "
+                                            "SS-VENT-AVL-SCH = \"Occ\" SS-VENT-MAX-T = 85 SS-VENT-KW/FLOW = 0.0001 ..");
+        airtest::AirsideRun f(text, "sunspace_air", 2);
+        ASSERT_TRUE(f.readBack()) << c.wall;
+        const auto& aa = f.run.rs->aa;
+        const std::int32_t z = f.run.rs->sys.ptrsys.i(ptrsys::kFirstZone);
+        const std::int32_t w = aa.i(z + ar::zone::kFirstLoadsWall);
+        ASSERT_GT(w, 0) << c.wall;
+        EXPECT_EQ(aa.i(w + sw::kAirFlow), c.type) << c.wall;
+        EXPECT_FLOAT_EQ(aa.r(w + sw::kLowVent), c.low) << c.wall;
+        EXPECT_FLOAT_EQ(aa.r(w + sw::kHighVent), c.high) << c.wall;
+        EXPECT_FLOAT_EQ(aa.r(w + sw::kVentHeight), c.apart) << c.wall;
+        EXPECT_FLOAT_EQ(aa.r(w + sw::kFanFlow), c.flow) << c.wall;
+        EXPECT_FLOAT_EQ(aa.r(w + sw::kFanPower), c.power) << c.wall;
+        EXPECT_FLOAT_EQ(aa.r(w + sw::kMinDifference), c.minDt) << c.wall;
+        // The sunspace's zone (the first): its exchange and vent words.
+        namespace fz = engine::frame::zonew;
+        EXPECT_GT(aa.i(z + fz::kExchangeSetSchedule), 0);
+        EXPECT_EQ(aa.i(z + fz::kExchangeSchedule), 0);
+        EXPECT_FLOAT_EQ(aa.r(z + fz::kVentAirChanges), 8.0f);
+        EXPECT_FLOAT_EQ(aa.r(z + fz::kVentWind), 3.0f);
+        EXPECT_FLOAT_EQ(aa.r(z + fz::kVentStack), 2.0f);
+        EXPECT_GT(aa.i(z + fz::kVentSetSchedule), 0);
+        EXPECT_GT(aa.i(z + fz::kVentSchedule), 0);
+        EXPECT_FLOAT_EQ(aa.r(z + fz::kVentMaxT), 85.0f);
+        EXPECT_FLOAT_EQ(aa.r(z + fz::kVentFanPower), 0.0001f);
+    }
+}
+
 // What the writer refuses for a sunspace's common wall.
 TEST(AirsideSunspaceWords, RefusedInputNamesItsComponentAndKeyword) {
     struct Case {
@@ -221,9 +269,11 @@ TEST(AirsideSunspaceWords, RefusedInputNamesItsComponentAndKeyword) {
     };
     const std::string twoDoors = replaceAll(doorwayBox(), "..\n\"Dr\"", "..\n\"Dr2\" = DOOR CONSTRUCTION = \"Quick\" X = 20 HEIGHT = 7 WIDTH = 3 ..\n\"Dr\"");
     const Case cases[] = {
-        {"a pair of openings (no keywords for them)", sunspaceBox(false, "", "AIR-FLOW-TYPE = FREE-RECIRC "), "Common", "AIR-FLOW-TYPE"},
-        {"a fan's flow (no keywords for it)", sunspaceBox(false, "", "AIR-FLOW-TYPE = FORCED-RECIRC "), "Common", "AIR-FLOW-TYPE"},
-        {"outdoor air drawn through (no keywords for its flow)", sunspaceBox(false, "", "AIR-FLOW-TYPE = FORCED-OA-PREHT "), "Common",
+        {"a pair of openings not given", sunspaceBox(false, "", "AIR-FLOW-TYPE = FREE-RECIRC "), "Common", "AIR-FLOW-TYPE"},
+        {"a high opening not given", sunspaceBox(false, "", "AIR-FLOW-TYPE = FREE-RECIRC LOW-VENT-AREA = 2 VENT-HEIGHT-SEP = 6 "),
+         "Common", "AIR-FLOW-TYPE"},
+        {"a fan's flow not given", sunspaceBox(false, "", "AIR-FLOW-TYPE = FORCED-RECIRC "), "Common", "AIR-FLOW-TYPE"},
+        {"outdoor air drawn through without its flow", sunspaceBox(false, "", "AIR-FLOW-TYPE = FORCED-OA-PREHT "), "Common",
          "AIR-FLOW-TYPE"},
         {"a doorway without a door", sunspaceBox(false, "", "AIR-FLOW-TYPE = FREE-DOORWAY "), "Common", "AIR-FLOW-TYPE"},
         {"a doorway of two doors", twoDoors, "Common", "AIR-FLOW-TYPE"},

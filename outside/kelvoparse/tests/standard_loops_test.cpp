@@ -4,12 +4,15 @@
 // routines read, the defaults, and the refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/curves.h"
 #include "engine/plt/coils.h"
@@ -437,48 +440,92 @@ TEST(StandardLoops, CoilCurvesDefaultAndNamed) {
     EXPECT_EQ(n.curves.size(), (2 + 8 + 6) * static_cast<std::size_t>(ar::kCurveLength));
 }
 
-// The glycol loops: a FLUID record of each glycol named, after water's, its
-// nine curves after water's eight, the loop's concentration. The curves
-// against the handbook tables of aqueous glycols (ASHRAE Fundamentals,
-// secondary coolants; SI converted: 1 kg/m3 = 0.062428 lb/ft3, 1 kJ/(kg K) =
-// 0.23885 Btu/(lb F)), at 30 % and 50 % by mass: density and specific heat
-// within 1 %, viscosity within 5 %, freezing point within 1 F; at 0 % the
-// curves give water (62.37 lb/ft3, 1.000 Btu/(lb F) at 60 F); at 10 % the
-// freezing point of ethylene glycol follows the dilute-solution law dT =
-// Kf m (Kf = 1.86 K kg/mol, M = 62.07 g/mol: 3.33 K, 26.0 F).
+// A published property table of data/plant/glycol: by mass fraction (%),
+// the (temperature F, value) points above the freezing point.
+std::map<double, std::vector<std::pair<double, double>>> glycolTable(const std::string& file) {
+    std::ifstream in(stdtest::sourceDir() + "/data/plant/glycol/" + file);
+    std::string line;
+    std::getline(in, line);
+    std::vector<double> xs;
+    {
+        std::istringstream head(line.substr(line.find('\t') + 1));
+        for (double x; head >> x;) xs.push_back(x);
+    }
+    std::map<double, std::vector<std::pair<double, double>>> out;
+    while (std::getline(in, line)) {
+        std::istringstream row(line);
+        double t = 0;
+        row >> t;
+        for (double x : xs) {
+            double v = 0;
+            row >> v;
+            if (v != -1.0) out[x].push_back({1.8 * t + 32.0, v});
+        }
+    }
+    return out;
+}
+
+// The glycol loops: a FLUID record of each glycol at each concentration a
+// loop gives it, after water's, its nine curves after water's eight, the
+// loop's concentration. Every loop at a column of the published tables
+// (data/plant/glycol, Melinder 2010): its curves within 1 % of every point of
+// the column for density, specific heat and conductivity, 2 % for the
+// viscosity, from the lowest temperature of the tables to 40 C, blended
+// with the high bands as the engine blends them; the freezing curve within
+// 0.5 K of the freezing table.
 TEST(StandardLoops, GlycolLoopsTheirRecordsAndCurves) {
-    const Written w = write(R"(
-"Pg" = CIRCULATION-LOOP TYPE = CHW FLUID = PROPYLENE-GLYCOL ANTI-FREEZE-CONC = 30 ..
-"Eg" = CIRCULATION-LOOP TYPE = HW FLUID = ETHYLENE-GLYCOL ANTI-FREEZE-CONC = 50 ..
-"Plain" = CIRCULATION-LOOP TYPE = HW ..
-)");
+    struct Column {
+        int glycol;  // 1 propylene, 2 ethylene
+        double conc;
+    };
+    std::vector<Column> columns;
+    std::string text;
+    const char* glycols[] = {"", "propylene", "ethylene"};
+    for (int g = 1; g <= 2; ++g)
+        for (const auto& [x, pts] : glycolTable(std::string(glycols[g]) + "_rho.tsv")) {
+            if (x <= 0.0) continue;  // 0 %: water, a loop of FLUID = WATER
+            columns.push_back({g, x});
+            char line[160];
+            std::snprintf(line, sizeof line, "\"L%zu\" = CIRCULATION-LOOP TYPE = CHW FLUID = %s ANTI-FREEZE-CONC = %g ..\n",
+                          columns.size(), g == 1 ? "PROPYLENE-GLYCOL" : "ETHYLENE-GLYCOL", x);
+            text += line;
+        }
+    // A second loop at one of the concentrations shares its record.
+    text += "\"Again\" = CIRCULATION-LOOP TYPE = HW FLUID = ETHYLENE-GLYCOL ANTI-FREEZE-CONC = 41 ..\n";
+    const Written w = write(text);
     ASSERT_TRUE(w.file.ok()) << (w.file.errors.empty() ? "" : w.file.errors[0].message);
     const auto& f = w.plant[2 * pw::kind::kFluid - 1];
-    ASSERT_EQ(f.size(), 3u * fl::kLength);
+    ASSERT_EQ(f.size(), (1 + columns.size()) * fl::kLength);
     auto fluidName = [&](int r) {
         const std::string n(reinterpret_cast<const char*>(&f[static_cast<std::size_t>(r) * fl::kLength]), 32);
-        return n.substr(0, n.find(' '));
+        return n.substr(0, n.find_last_not_of(' ') + 1);
     };
     EXPECT_EQ(fluidName(0), "WATER");
-    EXPECT_EQ(fluidName(1), "PROPYLENE-GLYCOL");
-    EXPECT_EQ(fluidName(2), "ETHYLENE-GLYCOL");
-    const auto pg = w.loop(1), eg = w.loop(2), plain = w.loop(3);
-    EXPECT_EQ(pg[engine::plantwords::loopfluid::kFluid], 2);
-    EXPECT_EQ(eg[engine::plantwords::loopfluid::kFluid], 3);
-    EXPECT_EQ(plain[engine::plantwords::loopfluid::kFluid], 1);
-    EXPECT_FLOAT_EQ(real(pg[lr::kConcGiven]), 30.0f);
-    EXPECT_FLOAT_EQ(real(eg[lr::kConcGiven]), 50.0f);
-    EXPECT_FLOAT_EQ(real(eg[36]), 50.0f) << "the rated concentration of the coils and circuits";
-    // Curves: the pumps' none, water's 1-8, propylene glycol's 9-17, ethylene glycol's 18-26.
-    ASSERT_EQ(w.curves.size(), 26u * ar::kCurveLength);
+    EXPECT_EQ(fluidName(1), "PROPYLENE-GLYCOL 15%");
+    EXPECT_EQ(fluidName(static_cast<int>(columns.size())), "ETHYLENE-GLYCOL 56%");
+    // Records in glycol and concentration order, each loop on its own.
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const auto l = w.loop(static_cast<int>(i + 1));
+        EXPECT_EQ(l[engine::plantwords::loopfluid::kFluid], static_cast<std::int32_t>(i + 2));
+        EXPECT_FLOAT_EQ(real(l[lr::kConcGiven]), static_cast<float>(columns[i].conc));
+        EXPECT_EQ(f[(i + 1) * fl::kLength + static_cast<std::size_t>(fl::kKindCode)], 1 + columns[i].glycol);
+    }
+    const auto again = w.loop(static_cast<int>(columns.size() + 1));
+    EXPECT_EQ(again[engine::plantwords::loopfluid::kFluid], w.loop(19)[engine::plantwords::loopfluid::kFluid]);
+    EXPECT_FLOAT_EQ(real(again[36]), 41.0f) << "the rated concentration of the coils and circuits";
+    ASSERT_EQ(w.curves.size(), (8 + 9 * columns.size()) * static_cast<std::size_t>(ar::kCurveLength));
     const std::size_t len = ar::kCurveLength;
     auto coef = [&](int n, int k) {
         return static_cast<double>(real(w.curves[static_cast<std::size_t>(n - 1) * len + static_cast<std::size_t>(cv::coefficient(k))]));
     };
     auto lim = [&](int n, int word) { return static_cast<double>(real(w.curves[static_cast<std::size_t>(n - 1) * len + static_cast<std::size_t>(word)])); };
-    auto bicubic = [&](int n, double t, double c) {
-        return coef(n, 1) + coef(n, 2) * t + coef(n, 3) * t * t + coef(n, 4) * t * t * t + coef(n, 5) * c + coef(n, 6) * c * c +
-               coef(n, 7) * c * c * c + coef(n, 8) * t * c + coef(n, 9) * t * t * c + coef(n, 10) * t * c * c;
+    auto curve = [&](int n, double t, double c) {
+        t = std::clamp(t, lim(n, cv::kXMin), lim(n, cv::kXMax));
+        double v = coef(n, 1) + coef(n, 2) * t + coef(n, 3) * t * t + coef(n, 4) * t * t * t;
+        if (w.curves[static_cast<std::size_t>(n - 1) * len + static_cast<std::size_t>(cv::kVariables)] == 2)
+            v += coef(n, 5) * c + coef(n, 6) * c * c + coef(n, 7) * c * c * c + coef(n, 8) * t * c + coef(n, 9) * t * t * c +
+                 coef(n, 10) * t * c * c;
+        return v;
     };
     // A property of fluid record r at (t, c): the low and high bands blended
     // linearly between the high band's MIN-T and the low band's MAX-T.
@@ -486,49 +533,62 @@ TEST(StandardLoops, GlycolLoopsTheirRecordsAndCurves) {
         const std::size_t at = static_cast<std::size_t>(r) * fl::kLength;
         const int lo = f[at + static_cast<std::size_t>(word)], hi = f[at + static_cast<std::size_t>(word + fl::kHighOffset)];
         const double a = lim(hi, cv::kXMin), b = lim(lo, cv::kXMax);
-        if (t <= a) return bicubic(lo, t, c);
-        if (t >= b) return bicubic(hi, t, c);
+        if (t <= a) return curve(lo, t, c);
+        if (t >= b) return curve(hi, t, c);
         const double s = (t - a) / (b - a);
-        return (1 - s) * bicubic(lo, t, c) + s * bicubic(hi, t, c);
+        return (1 - s) * curve(lo, t, c) + s * curve(hi, t, c);
     };
+    struct Property {
+        const char* table;
+        int word;
+        double toEnglish, bound;
+        bool log;
+    };
+    const Property props[] = {{"rho", fl::kLowDensity, 0.0624279606, 0.01, false},
+                              {"cp", fl::kLowSpecificHeat, 1.0 / 4186.8, 0.01, false},
+                              {"cond", fl::kLowConductivity, 0.577789317, 0.01, false},
+                              {"mu", fl::kLowLogViscosity, 0.01, 0.02, true}};  // 1e-5 Pa s -> cP
+    int checked = 0;
+    for (const Property& p : props)
+        for (int g = 1; g <= 2; ++g)
+            for (const auto& [x, pts] : glycolTable(std::string(glycols[g]) + "_" + p.table + ".tsv")) {
+                if (x <= 0.0) continue;
+                int r = 0;
+                for (std::size_t i = 0; i < columns.size(); ++i)
+                    if (columns[i].glycol == g && columns[i].conc == x) r = static_cast<int>(i + 1);
+                ASSERT_GT(r, 0);
+                double worst = 0.0;
+                for (const auto& [t, v] : pts) {
+                    const double got = property(r, p.word, t, x), want = v * p.toEnglish;
+                    worst = std::max(worst, std::fabs((p.log ? std::pow(10.0, got) : got) / want - 1.0));
+                    ++checked;
+                }
+                EXPECT_LE(worst, p.bound) << glycols[g] << " " << p.table << " at " << x << " %";
+            }
+    EXPECT_GT(checked, 4000);
     // The freezing point: the root of the freezing curve at the concentration.
-    auto freezing = [&](int r, double c) {
-        const int n = f[static_cast<std::size_t>(r) * fl::kLength + fl::kFreezeCurve];
+    for (int g = 1; g <= 2; ++g) {
+        std::ifstream in(stdtest::sourceDir() + "/data/plant/glycol/" + glycols[g] + "_tfreeze.tsv");
+        std::string line;
+        std::getline(in, line);
+        const int n = f[fl::kLength + static_cast<std::size_t>(fl::kFreezeCurve) +
+                        (g == 1 ? 0 : 10 * fl::kLength)];  // the first propylene and the first ethylene record
         auto cu = [&](double t) { return coef(n, 1) + coef(n, 2) * t + coef(n, 3) * t * t + coef(n, 4) * t * t * t; };
-        double lo = lim(n, cv::kXMin), hi = lim(n, cv::kXMax);
-        for (int k = 0; k < 80; ++k) (cu(0.5 * (lo + hi)) > c ? lo : hi) = 0.5 * (lo + hi);
-        return 0.5 * (lo + hi);
-    };
-    constexpr double kRho = 0.062428, kCp = 1.0 / 4.1868;
-    auto F = [](double c) { return 1.8 * c + 32.0; };
-    struct Case {
-        int record;
-        double conc, tC;
-        double rho, cp, mu;  // kg/m3, kJ/(kg K), mPa s
-    };
-    const Case cases[] = {
-        {1, 30, 0, 1031.0, 3.80, 6.5},  {1, 30, 40, 1014.5, 3.89, 1.8}, {1, 30, 80, 988.5, 3.98, 0.80},
-        {1, 50, 0, 1050.0, 3.46, 18.0}, {1, 50, 40, 1027.5, 3.60, 3.6}, {1, 50, 80, 997.5, 3.74, 1.4},
-        {2, 30, 0, 1046.0, 3.66, 3.9},  {2, 30, 40, 1030.0, 3.74, 1.4}, {2, 30, 80, 1008.5, 3.82, 0.72},
-        {2, 50, 0, 1075.0, 3.25, 7.0},  {2, 50, 40, 1054.0, 3.37, 2.3}, {2, 50, 80, 1029.5, 3.49, 1.1},
-    };
-    for (const Case& c : cases) {
-        const double t = F(c.tC);
-        EXPECT_NEAR(property(c.record, fl::kLowDensity, t, c.conc), c.rho * kRho, 0.01 * c.rho * kRho) << c.record << " " << c.conc << " " << c.tC;
-        EXPECT_NEAR(property(c.record, fl::kLowSpecificHeat, t, c.conc), c.cp * kCp, 0.01 * c.cp * kCp) << c.record << " " << c.conc << " " << c.tC;
-        EXPECT_NEAR(std::pow(10.0, property(c.record, fl::kLowLogViscosity, t, c.conc)), c.mu, 0.05 * c.mu) << c.record << " " << c.conc << " " << c.tC;
+        for (double x, tf; in >> x >> tf;) {
+            double lo = lim(n, cv::kXMin), hi = lim(n, cv::kXMax);
+            for (int k = 0; k < 80; ++k) (cu(0.5 * (lo + hi)) > x ? lo : hi) = 0.5 * (lo + hi);
+            EXPECT_NEAR(0.5 * (lo + hi), 1.8 * tf + 32.0, 0.5 * 1.8) << glycols[g] << " at " << x << " %";
+        }
     }
-    // Freezing points: propylene glycol 30 % -12.7 C, 50 % -33.5 C; ethylene glycol 30 % -14.1 C, 50 % -33.8 C.
-    EXPECT_NEAR(freezing(1, 30), F(-12.7), 1.0);
-    EXPECT_NEAR(freezing(1, 50), F(-33.5), 1.0);
-    EXPECT_NEAR(freezing(2, 30), F(-14.1), 1.0);
-    EXPECT_NEAR(freezing(2, 50), F(-33.8), 1.0);
-    EXPECT_NEAR(freezing(2, 10), F(-1.86 * (10.0 / 62.07) / 0.090), 1.0);  // 10 g in 90 g of water
-    EXPECT_NEAR(freezing(1, 0), 32.0, 1.0);
-    // No glycol: water.
-    for (int r : {1, 2}) {
-        EXPECT_NEAR(property(r, fl::kLowDensity, 60, 0), 62.37, 0.005 * 62.37) << r;
-        EXPECT_NEAR(property(r, fl::kLowSpecificHeat, 60, 0), 1.000, 0.005) << r;
+}
+
+// A glycol loop's concentration must lie within the published tables' range.
+TEST(StandardLoops, GlycolConcentrationsOutsideTheTablesAreRefused) {
+    for (const char* loop : {"FLUID = PROPYLENE-GLYCOL ANTI-FREEZE-CONC = 10", "FLUID = PROPYLENE-GLYCOL ANTI-FREEZE-CONC = 58",
+                             "FLUID = ETHYLENE-GLYCOL ANTI-FREEZE-CONC = 57", "FLUID = METHANOL ANTI-FREEZE-CONC = 20"}) {
+        const Written w = write(std::string("\"G\" = CIRCULATION-LOOP TYPE = CHW ") + loop + " ..\n");
+        EXPECT_FALSE(w.file.ok()) << loop;
+        EXPECT_TRUE(w.hasError("G", std::string(loop).find("METHANOL") != std::string::npos ? "FLUID" : "ANTI-FREEZE-CONC")) << loop;
     }
 }
 

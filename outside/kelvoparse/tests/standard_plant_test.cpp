@@ -174,6 +174,120 @@ TEST(StandardPlant, CommandsThePlantCannotSimulateAreRefused) {
     EXPECT_TRUE(found);
 }
 
+// Two hot-water loops (the second a DHW loop with a water heater), three
+// boilers, equipment controls of the loops and a load management that
+// swaps them by the zone's temperature and by the first loop's load.
+const char* kLoopControls = R"(
+"Sys" = SYSTEM TYPE = SUM ..
+"Box-Z" = ZONE SPACE = "Box" ..
+"HwPump" = PUMP ..
+"Hw" = CIRCULATION-LOOP TYPE = HW LOOP-PUMP = "HwPump" ..
+"Dhw" = CIRCULATION-LOOP TYPE = DHW LOOP-PUMP = "HwPump" ..
+"B1" = BOILER TYPE = HW-BOILER HW-LOOP = "Hw" ..
+"B2" = BOILER TYPE = HW-BOILER HW-LOOP = "Hw" ..
+"B3" = BOILER TYPE = HW-BOILER HW-LOOP = "Hw" ..
+"Heater" = DW-HEATER DHW-LOOP = "Dhw" ..
+"Lead" = EQUIP-CTRL CIRCULATION-LOOP = "Hw" LOAD-RANGES = ( 10 40 ) LOAD-SHARING = PROPORTIONAL
+   R1-L2-EQUIP = ( "B2" ) R2-L2-EQUIP = ( "B1" "B3" ) R2-L2-STAGE = ( 1 2 ) R2-L2-MAX-LOAD = ( 0 12.5 ) ..
+"Lag" = EQUIP-CTRL CIRCULATION-LOOP = "Hw" LOAD-RANGES = ( 40 ) R1-L2-EQUIP = ( "B3" ) ..
+"Water" = EQUIP-CTRL CIRCULATION-LOOP = "Dhw" LOAD-RANGES = ( 5 ) R1-L2-EQUIP = ( "Heater" ) ..
+"ByZone" = LOAD-MANAGEMENT TRIGGER-TYPE = ZONE-T TRIGGER-ZONE = "Box-Z"
+   GROUP-LIMITS = ( 65 ) GROUP-PRIORITY = ( 3 ) EQUIP-CTRL-1 = ( "Lag" ) LOOPS-ON-1 = ( "Dhw" ) ..
+"ByLoad" = LOAD-MANAGEMENT TRIGGER-TYPE = LOOP-LOAD TRIGGER-LOOP = "Hw"
+   GROUP-LIMITS = ( 0.5 ) GROUP-PRIORITY = ( 1 ) LOOPS-OFF-1 = ( "Dhw" "Hw" ) ..
+)";
+
+TEST(StandardPlant, LoopControlsAndTheirLoadManagement) {
+    const Written w = write(withPlant(kLoopControls));
+    ASSERT_EQ(w.readErrors, 0) << w.messages;
+    ASSERT_TRUE(w.file.ok()) << w.file.errors.front().text();
+    namespace e = pw::eqctrl;
+    namespace l = pw::ldmgmt;
+    const auto lead = recordOf(w, 11, 1, e::kLength);
+    EXPECT_EQ(lead[e::kControlledType], e::kHw);
+    EXPECT_EQ(lead[e::kObject], 1);
+    // A loop's control shares its flow: the ranges are gpm, as written.
+    EXPECT_FLOAT_EQ(real(lead[e::kRangeLimit + 1]), 10.0f);
+    EXPECT_FLOAT_EQ(real(lead[e::kRangeLimit + 2]), 40.0f);
+    EXPECT_EQ(lead[e::kSharing], 1);
+    // Boilers are list 2, by their number among the BOILERs.
+    EXPECT_EQ(lead[e::entry(1, 2, 1)], 2);
+    EXPECT_FLOAT_EQ(real(lead[e::entry(1, 2, 1) + e::kStageOffset]), 1.0f) << "no stage given: stage 1";
+    EXPECT_EQ(lead[e::entry(2, 2, 1)], 1);
+    EXPECT_EQ(lead[e::entry(2, 2, 2)], 3);
+    EXPECT_FLOAT_EQ(real(lead[e::entry(2, 2, 2) + e::kStageOffset]), 2.0f);
+    EXPECT_FLOAT_EQ(real(lead[e::entry(2, 2, 2) + e::kMaxOffset]), 12.5f);
+    EXPECT_EQ(lead[e::entry(2, 2, 3)], 0);
+    EXPECT_EQ(lead[e::entry(1, 1, 1)], 0);
+    const auto water = recordOf(w, 11, 3, e::kLength);
+    EXPECT_EQ(water[e::kControlledType], e::kDhw);
+    EXPECT_EQ(water[e::kObject], 2);
+    EXPECT_EQ(water[e::entry(1, 2, 1)], 1) << "the water heater, number 1 of the DW-HEATERs";
+    // The loops' own controls: "Lead" (not listed by load management; "Lag"
+    // is) in the heating word of the HW loop, "Water" in the DHW loop's.
+    const auto hw = recordOf(w, 2, 1, 340), dhw = recordOf(w, 2, 2, 340);
+    EXPECT_EQ(hw[99], 1);
+    EXPECT_EQ(hw[100], 0);
+    EXPECT_EQ(dhw[99], 3);
+    // The zone trigger: the zone's number and a temperature limit (F).
+    const auto z = recordOf(w, 12, 1, l::kLength);
+    EXPECT_EQ(z[l::kTriggerType], l::kZone);
+    EXPECT_EQ(z[l::kTrigger], 1);
+    EXPECT_FLOAT_EQ(real(z[l::kLimit + 1]), 65.0f);
+    EXPECT_FLOAT_EQ(real(z[l::kLimit + 2]), l::kUnset);
+    EXPECT_EQ(z[l::control(1, 1)], 2);
+    EXPECT_EQ(z[l::loopOn(1, 1)], 2);
+    EXPECT_EQ(z[l::loopOff(1, 1)], 0);
+    // The loop trigger: the loop's number, its limit in millions of Btu/h
+    // (the engine multiplies by 1,000,000), and two loops forced off.
+    const auto p = recordOf(w, 12, 2, l::kLength);
+    EXPECT_EQ(p[l::kTriggerType], l::kLoopLoad);
+    EXPECT_EQ(p[l::kTrigger], 1);
+    EXPECT_FLOAT_EQ(real(p[l::kLimit + 1]), 0.5f);
+    EXPECT_EQ(p[l::loopOff(1, 1)], 2);
+    EXPECT_EQ(p[l::loopOff(1, 2)], 1);
+    EXPECT_EQ(p[l::loopOn(1, 1)], 0);
+}
+
+TEST(StandardPlant, LoopControlsThePlantCannotRunAreRefused) {
+    struct Case {
+        const char* text;
+        const char* component;
+        const char* keyword;
+        const char* says;
+    };
+    const std::string loops = R"(
+"Hw" = CIRCULATION-LOOP TYPE = HW ..
+"Wl" = CIRCULATION-LOOP TYPE = WLHP ..
+"B1" = BOILER TYPE = HW-BOILER HW-LOOP = "Hw" ..
+"B2" = BOILER TYPE = HW-BOILER HW-LOOP = "Hw" ..
+"Heater" = DW-HEATER DHW-LOOP = "Hw" ..
+)";
+    const Case cases[] = {
+        {R"("C" = EQUIP-CTRL CIRCULATION-LOOP = "Wl" LOAD-RANGES = ( 10 ) ..)", "C", "CIRCULATION-LOOP", "only those take"},
+        {R"("C" = EQUIP-CTRL CIRCULATION-LOOP = "Hw" LOAD-RANGES = ( 10 ) R1-L1-EQUIP = ( "B1" ) ..)", "C", "R1-L1-EQUIP",
+         "takes CHILLER"},
+        {R"("C" = EQUIP-CTRL CIRCULATION-LOOP = "Hw" LOAD-RANGES = ( 10 ) R1-L2-EQUIP = ( "Heater" ) ..)", "C", "R1-L2-EQUIP",
+         "takes BOILER"},
+        {R"("C" = EQUIP-CTRL CIRCULATION-LOOP = "Hw" R1-L2-EQUIP = ( "B1" ) ..)", "C", "LOAD-RANGES", "no upper flow"},
+        {R"("C" = EQUIP-CTRL CIRCULATION-LOOP = "Hw" LOAD-RANGES = ( 10 ) R1-L2-EQUIP = ( "B1" ) ..
+"D" = EQUIP-CTRL CIRCULATION-LOOP = "Hw" LOAD-RANGES = ( 10 ) R1-L2-EQUIP = ( "B2" ) ..)",
+         "D", "CIRCULATION-LOOP", "already has the equipment control \"C\""},
+        {R"("M" = LOAD-MANAGEMENT TRIGGER-TYPE = ZONE-T GROUP-LIMITS = ( 65 ) LOOPS-ON-1 = ( "Hw" ) ..)", "M", "TRIGGER-ZONE",
+         "needs its TRIGGER-ZONE"},
+        {R"("M" = LOAD-MANAGEMENT TRIGGER-TYPE = LOOP-LOAD GROUP-LIMITS = ( 1 ) LOOPS-ON-1 = ( "Hw" ) ..)", "M", "TRIGGER-LOOP",
+         "needs its TRIGGER-LOOP"},
+    };
+    for (const Case& c : cases) {
+        const Written w = write(withPlant(loops + c.text));
+        ASSERT_EQ(w.readErrors, 0) << c.text << "\n" << w.messages;
+        bool found = false;
+        for (const auto& e : w.file.errors)
+            if (e.component == c.component && e.keyword == c.keyword && e.message.find(c.says) != std::string::npos) found = true;
+        EXPECT_TRUE(found) << c.text << "\n" << (w.file.errors.empty() ? std::string("no error") : w.file.errors.front().text());
+    }
+}
+
 std::map<std::string, std::string> pythonRead(const path& file, int base) {
     std::string out;
     FILE* p = ::popen((std::string(KELVOPARSE_PYTHON) + " " + KELVOPARSE_PY_PLANT_READER + " " + file.string() + " " +

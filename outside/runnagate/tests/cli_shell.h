@@ -1,14 +1,17 @@
-// The command-line tests' helpers: a file's bytes, the lines of a text and
-// a shell command's status with its output.
+// The command-line tests' helpers: a file's bytes, the lines of a text, a
+// fixture text with one part replaced, the numbers of a listing line and a
+// shell command's status with its output.
 #pragma once
 
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -27,6 +30,41 @@ inline std::vector<std::string> lines(const std::string& text) {
     std::string l;
     while (std::getline(ss, l)) out.push_back(l);
     return out;
+}
+
+// `s` with its first `from` replaced by `to`; a fixture that lacks `from`
+// is the test's own fault, so it throws.
+inline std::string replaced(std::string s, const std::string& from, const std::string& to) {
+    const auto at = s.find(from);
+    if (at == std::string::npos) throw std::runtime_error("the input lacks " + from);
+    return s.replace(at, from.size(), to);
+}
+
+// Vetra text of a DAY-SCHEDULE "<name>D" of `value` every hour and the
+// WEEK-SCHEDULE "<name>W" of it every day, of TYPE `type`.
+inline std::string daySchedules(const std::string& name, const std::string& type, const std::string& value) {
+    std::string v, days;
+    for (int h = 0; h < 24; ++h) v += value + " ";
+    for (int d = 0; d < 10; ++d) days += "\"" + name + "D\" ";
+    return "\"" + name + "D\" = DAY-SCHEDULE TYPE = " + type + " VALUES = ( " + v + ") ..\n\"" + name +
+           "W\" = WEEK-SCHEDULE TYPE = " + type + " DAY-SCHEDULES = ( " + days + ") ..\n";
+}
+// The same with the SCHEDULE `name` of that week all year.
+inline std::string constantSchedule(const std::string& name, const std::string& type, const std::string& value) {
+    return daySchedules(name, type, value) + "\"" + name + "\" = SCHEDULE TYPE = " + type +
+           " MONTH = ( 12 ) DAY = ( 31 ) WEEK-SCHEDULES = ( \"" + name + "W\" ) ..\n";
+}
+
+// The words of a listing line that are numbers, in order.
+inline std::vector<double> numbersOf(const std::string& line) {
+    std::vector<double> v;
+    std::istringstream words(line);
+    for (std::string w; words >> w;) {
+        char* end = nullptr;
+        const double x = std::strtod(w.c_str(), &end);
+        if (end != w.c_str() && *end == '\0') v.push_back(x);
+    }
+    return v;
 }
 
 struct Shell {

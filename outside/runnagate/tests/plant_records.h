@@ -13,6 +13,7 @@
 #include "engine/plant.h"
 #include "engine/plt/words.h"
 #include "engine/runstate.h"
+#include "cli_shell.h"
 #include "inprocess_run.h"
 
 namespace inproc {
@@ -36,17 +37,7 @@ inline std::int32_t named(const engine::RunState& r, int kind, const std::string
     return 0;
 }
 
-// The words of a listing line that are numbers, in order.
-inline std::vector<double> numbersOf(const std::string& line) {
-    std::vector<double> v;
-    std::istringstream words(line);
-    for (std::string w; words >> w;) {
-        char* end = nullptr;
-        const double x = std::strtod(w.c_str(), &end);
-        if (end != w.c_str() && *end == '\0') v.push_back(x);
-    }
-    return v;
-}
+using clitest::numbersOf;
 
 // The numbers of the year line ("YR") of a component's PS-H page, in order
 // (empty when the listing has no such page).

@@ -19,11 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string replaced(std::string s, const std::string& from, const std::string& to) {
-    const auto at = s.find(from);
-    if (at == std::string::npos) throw std::runtime_error("the box lacks " + from);
-    return s.replace(at, from.size(), to);
-}
+using clitest::replaced;
 
 constexpr const char* kSouth = "\"South\" = EXTERIOR-WALL CONSTRUCTION = \"Quick\" LOCATION = SPACE-V1 ..";
 

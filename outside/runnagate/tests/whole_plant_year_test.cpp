@@ -281,12 +281,12 @@ TEST(WholePlant, ALoopWithoutPipeHeadTakesItsHeadFromItsCoils) {
 }
 
 // A chilled-water loop of 30 % propylene glycol: the loop takes the glycol's
-// properties at its design mean of 49 F (9.4 C). The handbook's aqueous
-// propylene glycol at 30 % by mass: 1031 kg/m3 and 3.80 kJ/(kg K) at 0 C,
-// 1024 and 3.85 at 20 C, so 1027.7 kg/m3 = 64.16 lb/ft3 and 3.823 kJ/(kg K)
-// = 0.9131 Btu/(lb F) at 9.4 C: a capacity factor of 64.16 x 0.9131 x
-// 8.0208 = 469.9 Btu/h per gpm and F (water's 500.4), so the coil's 24,000
-// Btu/h on 10 F takes 5.11 gpm.
+// properties at its design mean of 49 F (9.4 C). The published tables of
+// aqueous propylene glycol (data/plant/glycol) at 9.44 C: 1025.55 kg/m3 and
+// 3945.6 J/(kg K) at 27 %, 1030.67 and 3875.2 at 32 %, so at 30 % 1028.6
+// kg/m3 = 64.22 lb/ft3 and 3903.4 J/(kg K) = 0.9323 Btu/(lb F): a capacity
+// factor of 64.22 x 0.9323 x 8.0208 = 480.2 Btu/h per gpm and F (water's
+// 500.4), so the coil's 24,000 Btu/h on 10 F takes 5.00 gpm.
 TEST(WholePlant, AGlycolLoopRunsOnItsFluid) {
     const std::string text = replaced(wholePlantInput("", "FLUID = PROPYLENE-GLYCOL ANTI-FREEZE-CONC = 30 ..\n"),
                                       "END-MONTH = 12 END-DAY = 31", "END-MONTH = 1 END-DAY = 3");
@@ -311,9 +311,9 @@ TEST(WholePlant, AGlycolLoopRunsOnItsFluid) {
     const Sizing& z = sizing();
     ASSERT_TRUE(z.taken);
     EXPECT_FLOAT_EQ(z.concentration, 30.0f);
-    EXPECT_NEAR(z.density, 64.16, 0.01 * 64.16);
-    EXPECT_NEAR(z.capacityFactor, 469.9, 0.01 * 469.9);
-    EXPECT_NEAR(z.loopFlow, 24000.0 / (469.9 * 10.0), 0.015 * 5.11);
+    EXPECT_NEAR(z.density, 64.22, 0.005 * 64.22);
+    EXPECT_NEAR(z.capacityFactor, 480.2, 0.005 * 480.2);
+    EXPECT_NEAR(z.loopFlow, 24000.0 / (480.2 * 10.0), 0.01 * 5.00);
     EXPECT_EQ(listing.find("less than the freezing point"), std::string::npos) << "44 F is above its 9 F freezing point";
 }
 

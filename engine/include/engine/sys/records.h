@@ -319,13 +319,18 @@ inline constexpr int kWindowConductance = 3;
 inline constexpr int kArea = 13;            // opaque area (ft2): the wall less its windows
 inline constexpr int kFilm = 16;            // each face's film resistance Rf
 inline constexpr int kU = 17;               // the wall's conductance between its faces
+inline constexpr int kLowVent = 18;         // the openings of air-flow type 4: low and high areas (ft2)
+inline constexpr int kHighVent = 19;
 inline constexpr int kDoorHeight = 20;      // the doorway of air-flow type 5 (ft)
 inline constexpr int kDoorWidth = 21;
+inline constexpr int kVentHeight = 22;      // the openings' height apart (ft)
 inline constexpr int kTerms = 23;           // response-factor terms (0: steady)
 inline constexpr int kFluxRatio = 24;       // flux-history coefficient of the terms
 inline constexpr int kCoupled = 25;         // 1
 inline constexpr int kAirFlow = 30;         // 1 no exchange of air, 2-5 the exchanges, 6 none and no sub-steps
+inline constexpr int kFanFlow = 31;         // the fan of air-flow types 2 and 3 (cfm)
 inline constexpr int kMinDifference = 32;   // smallest sunspace-over-zone difference at which air flows (F)
+inline constexpr int kFanPower = 33;        // its power per cfm (kW)
 inline constexpr int kSlotA = 34;           // slot of the zone of the space the wall is defined in
 inline constexpr int kSlotB = 35;           // slot of the zone NEXT-TO it
 inline constexpr int kLength = 36;          // without terms
@@ -425,6 +430,8 @@ inline constexpr KeywordWord kSystemKeywords[] = {
     {"COOL-SET-SCH", 258, 1, Field::Schedule, 0, Ref::Schedule},
     {"PRECOOL-TYPE", 273, 1, Field::Symbol, 0, Ref::None},
     {"PRECOOL-EFF", 300, 1, Field::Real, 0, Ref::None},
+    {"WSE-HX-EFF", 274, 1, Field::Real, 0, Ref::None},
+    {"WSE-MIN-DT", 66, 1, Field::Real, 74, Ref::None},
     {"PRECOOL-SCH", 301, 1, Field::Schedule, 0, Ref::Schedule},
     {"FURNACE-AUX", 308, 1, Field::Real, 4, Ref::None},
     {"SYSTEM-REPORTS", 365, 1, Field::Symbol, 0, Ref::None},
@@ -641,6 +648,15 @@ inline constexpr KeywordWord kZoneKeywords[] = {
     {"DHW-LOOP", 125, 1, Field::Plant, 0, Ref::Plant},
     {"BBRD-LOOP", 127, 1, Field::Plant, 0, Ref::Plant},
     {"WSE-LOOP", 128, 1, Field::Plant, 0, Ref::Plant},
+    {"SS-EXCH-SET-SCH", 44, 1, Field::Schedule, 0, Ref::Schedule},
+    {"SS-EXCH-AVL-SCH", 45, 1, Field::Schedule, 0, Ref::Schedule},
+    {"SS-VENT-ACH", 46, 1, Field::Real, 0, Ref::None},
+    {"SS-VENT-WIND", 47, 1, Field::Real, 25, Ref::None},
+    {"SS-VENT-STACK", 48, 1, Field::Real, 25, Ref::None},
+    {"SS-VENT-SET-SCH", 49, 1, Field::Schedule, 0, Ref::Schedule},
+    {"SS-VENT-AVL-SCH", 50, 1, Field::Schedule, 0, Ref::Schedule},
+    {"SS-VENT-MAX-T", 51, 1, Field::Real, 8, Ref::None},
+    {"SS-VENT-KW/FLOW", 52, 1, Field::Real, 56, Ref::None},
     {"HFLOW-FRAC-SCH", 142, 1, Field::Schedule, 0, Ref::Schedule},
     {"MIN-FLOW-SOURCE", 145, 1, Field::Symbol, 0, Ref::None},
     {"SIZING-OPTION", 300, 1, Field::Symbol, 0, Ref::None},

@@ -93,6 +93,11 @@ void ZONEHOUR(RunState& rs);
 void USERZR(RunState& rs, std::int32_t zoneInSystem, std::int32_t zoneData);
 // Stores the system's hour values into its hourly-report record.
 void USERSR(RunState& rs, std::int32_t system);
+// Keeps the hour's water-side economizer values for the hourly reports: its
+// load q (Btu/h), the mixed air's drop and the water's rise (F), the fraction
+// of the full exchange used and the water flow it demands (gpm): WSEDAT words
+// 4, 5, 6, 11 and WCCDAT words 1 and 3 (the flow) and 5 (the load).
+void bookWaterEconomizer(RunState& rs, float q, float airDrop, float waterRise, float fraction, float flow);
 // The three moments the hour loop hands to the bookkeeping, past the
 // warm-up passes only: after each system's hourly routine (second pass),
 // at the end of every hour (hourly reports and statistics) and after hour
