@@ -1,0 +1,29 @@
+// Logo pictures through the utilities' image files.
+#include "reports/logo_image.h"
+
+#include "util/image_file.h"
+
+namespace reports {
+
+namespace {
+
+class ImageFileLogo : public ReportLogoImage {
+public:
+    explicit ImageFileLogo(const std::string& path) : image_(path, util::kImageJPEG) {}
+    int GetWidth() const override { return image_.GetWidth(); }
+    int GetHeight() const override { return image_.GetHeight(); }
+    const util::CImageFile& image() const { return image_; }
+
+private:
+    util::CImageFile image_;
+};
+
+}  // namespace
+
+LogoImageLoader ImageFileLogoLoader() {
+    return [](const std::string& path) -> std::unique_ptr<ReportLogoImage> {
+        return std::make_unique<ImageFileLogo>(path);
+    };
+}
+
+}  // namespace reports
