@@ -65,6 +65,7 @@ TEST(OfficeRun, SiteEnergyAgainstTheBepsPage) {
     const std::vector<double> printed = BepsTotals(Slurp(dir + "office.SIM"));
     ASSERT_EQ(printed.size(), 13u);
 
+    reports_test::LoadDictionary();  // for the ZONE scope of the ruleset page
     platform::ScopedMessageBoxCapture boxes;
     reports::CZq2Report report(nullptr, 720);
     report.folder = reports_test::Data("office/");
