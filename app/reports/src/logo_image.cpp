@@ -1,7 +1,10 @@
 // Logo pictures through the utilities' image files.
 #include "reports/logo_image.h"
 
+#include <algorithm>
+
 #include "util/image_file.h"
+#include "util/ini_settings.h"
 
 namespace reports {
 
@@ -24,6 +27,13 @@ LogoImageLoader ImageFileLogoLoader() {
     return [](const std::string& path) -> std::unique_ptr<ReportLogoImage> {
         return std::make_unique<ImageFileLogo>(path);
     };
+}
+
+std::string ReportsFolder() {
+    std::string folder = util::ReadINIString("paths", "ReportPath", "Reports\\", true);
+    std::replace(folder.begin(), folder.end(), '\\', '/');
+    if (folder.empty() || folder.back() != '/') folder.push_back('/');
+    return folder;
 }
 
 }  // namespace reports

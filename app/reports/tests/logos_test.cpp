@@ -8,6 +8,7 @@
 #include "reports/logo_image.h"
 #include "reports/report.h"
 #include "util/image_file.h"
+#include "util/ini_settings.h"
 
 using reports::CZq2Report;
 
@@ -94,6 +95,15 @@ TEST(Logos, DamagedPictureLeavesTheCornerEmpty) {
     EXPECT_FALSE(r.logos[reports::kLogoBottomRight].IsLoaded());
     EXPECT_TRUE(r.logos[reports::kLogoBottomLeft].IsLoaded());
     EXPECT_EQ(r.logos[reports::kLogoBottomLeft].scaledWidth, 200);
+}
+
+TEST(Logos, TheReportsFolderOfTheSettings) {
+    const std::string dir = reports_test::Scratch("logo_ini");
+    util::InitINIFilePaths(dir + "Termova");
+    EXPECT_EQ(reports::ReportsFolder(), dir + "Reports/");
+    reports_test::WriteText(dir + "Termova.INI", "[paths]\r\nReportPath=Shared\\Reports\r\n");
+    EXPECT_EQ(reports::ReportsFolder(), dir + "Shared/Reports/");
+    util::InitINIFilePaths();
 }
 
 }  // namespace

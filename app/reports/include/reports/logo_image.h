@@ -11,4 +11,9 @@ namespace reports {
 // width and height 0, which leaves its corner empty.
 LogoImageLoader ImageFileLogoLoader();
 
+// The reports folder where the logos live: [paths] ReportPath of the current
+// edition's INI file (default "Reports\\"), made absolute against the program
+// folder, with "/" separators and a final "/".
+std::string ReportsFolder();
+
 }  // namespace reports
