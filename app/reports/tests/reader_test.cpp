@@ -24,6 +24,8 @@ struct VersionCase {
     std::size_t pages, headers, footers, data, groups, colors;
 };
 
+void PrintTo(const VersionCase& c, std::ostream* os) { *os << c.file; }
+
 class ReaderVersions : public ::testing::TestWithParam<VersionCase> {};
 
 TEST_P(ReaderVersions, HeaderFieldsAndEntries) {
@@ -144,6 +146,8 @@ struct FailureCase {
     const char* error;  // the path follows
     const char* box;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class ReaderFailures : public ::testing::TestWithParam<FailureCase> {};
 
