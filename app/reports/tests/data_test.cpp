@@ -137,6 +137,17 @@ TEST_F(ReportData, FilteredHourlyItems) {
     for (int h = 28 * 24; h < 8760; ++h) ASSERT_EQ(d.items[0]->values[h], -99999.0f) << h;
 }
 
+// A definition whose values would pass the load limit is refused before
+// anything is allocated or read.
+TEST_F(ReportData, ALoadBeyondTheLimitIsRefused) {
+    std::string t = "3 \"T\" 0 0 0 0 PORTRAIT\nRPT_DATA 4 \"Many\" 200 100000 HOURLY_LOADS \"\" 0 0 \"\"\n";
+    for (int i = 0; i < 200; ++i) t += "RPT_DATA_ITEM \"g\" 1114 3 \"\"\n";
+    auto r = Read(t + "REPORT_END\n");
+    ASSERT_GT(200LL * 100000, reports::kMaxLoadValues);
+    EXPECT_EQ(r->LoadData(list_, run_), reports::kLoadTooLarge);
+    EXPECT_TRUE(r->data[0]->items[0]->values.empty());
+}
+
 TEST_F(ReportData, FilterSeriesRecord) {
     auto r = Read("3 \"T\" 0 0 0 0 PORTRAIT\n"
                   "RPT_DATA 4 \"A\" 0 24 HOURLY_HVAC \"f.flt\" 1070 2 \"A-COMPONENT-NAME-OF-FORTY-FOUR-CHARACTERS-X\"\n"
