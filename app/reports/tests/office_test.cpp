@@ -1,0 +1,96 @@
+// The sample report of the office example over a real run: the run is made
+// by the simulation launcher's command on examples/office.inp, and the site
+// energy the report's first page loads through the result reader must be
+// what the run's own BEPS page prints in the listing (read here as text).
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/msgbox.h"
+#include "report_fixtures.h"
+#include "reports/report.h"
+#include "yieldset/yieldset.h"
+
+namespace {
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+int RunCommand(const std::string& command, std::string& out) {
+    FILE* p = ::popen((command + " 2>&1").c_str(), "r");
+    if (!p) return -1;
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    const int status = ::pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The thirteen figures (MBtu) of the "TOTAL" line of the listing's BEPS page.
+std::vector<double> BepsTotals(const std::string& listing) {
+    const std::size_t page = listing.find("REPORT- BEPS");
+    if (page == std::string::npos) return {};
+    std::istringstream in(listing.substr(page));
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string first;
+        words >> first;
+        if (first != "TOTAL") continue;
+        std::vector<double> v;
+        for (double x; words >> x;) v.push_back(x);
+        return v;
+    }
+    return {};
+}
+
+TEST(OfficeRun, SiteEnergyAgainstTheBepsPage) {
+    const std::string bin = std::getenv("TERMOVA_BIN_DIR") ? std::getenv("TERMOVA_BIN_DIR") : ".";
+    const std::string dir = reports_test::Scratch("office_run");
+    std::filesystem::copy_file(std::string(TERMOVA_SOURCE_ROOT) + "/examples/office.inp", dir + "office.inp");
+    std::string out;
+    ASSERT_EQ(RunCommand(std::string(TERMOVA_RUNNAGATE) + " --engine-dir " + bin + " --no-progress --quiet " + dir +
+                      "office.inp " + bin + "/weather/Chicago_IL.bin",
+                  out),
+              0)
+        << out;
+    const std::vector<double> printed = BepsTotals(Slurp(dir + "office.SIM"));
+    ASSERT_EQ(printed.size(), 13u);
+
+    reports_test::LoadDictionary();  // for the ZONE scope of the ruleset page
+    platform::ScopedMessageBoxCapture boxes;
+    reports::CZq2Report report(nullptr, 720);
+    report.folder = reports_test::Data("office/");
+    ASSERT_EQ(report.ReadDefinitionsFile(reports_test::Data("office/Report.txt")), 1) << report.GetErrorText();
+    EXPECT_EQ(report.GetNumPages(), 3);
+    ASSERT_EQ(KvR_LoadNHKData((dir + "office").c_str()), 0);
+    reports::CReportData* site = report.FindData(1);
+    ASSERT_NE(site, nullptr);
+    EXPECT_EQ(site->Load(bin + "/", dir + "office"), 13);
+    const auto* entry = report.FindDataEntry(1, 0, "", "");
+    ASSERT_NE(entry, nullptr);
+    ASSERT_EQ(entry->values.size(), 13u);
+    // The page prints MBtu to one decimal.
+    for (int k = 0; k < 13; ++k) EXPECT_NEAR(entry->values[k] * 1.0e-6, printed[k], 0.05 + 1e-6) << k;
+    EXPECT_GT(printed[12], 100.0);
+
+    // The other pages' definitions: the filtered hourly day and the ruleset
+    // variables (whose result source is not part of this run).
+    const reports::CReportData* day = report.FindData(2);
+    ASSERT_NE(day, nullptr);
+    EXPECT_EQ(day->filterFile, reports_test::Data("office/day.flt"));
+    EXPECT_EQ(day->valuesPerItem, 24);
+    ASSERT_NE(report.FindData(3), nullptr);
+    EXPECT_EQ(report.FindData(3)->items[1]->scope, "ZONE");
+    EXPECT_EQ(report.FindChart(2)->data.size(), 2u);
+}
+
+}  // namespace
