@@ -69,7 +69,8 @@ def defaults():
 
 # Words the labels keep in capitals (units, plant and system abbreviations);
 # the small words of a label are written small, every other all-capital word
-# of two letters or more (names with digits, "V1", stay) in title case ("NUMBER OF PEOPLE" -> "Number of
+# of two letters or more in title case, and the word of a name with a number too
+# unless it is an abbreviation ("FRACTION1" -> "Fraction1"; "EER95", "V1" stay) ("NUMBER OF PEOPLE" -> "Number of
 # People", "PEOPLE HG LAT" -> "People Hg Lat").
 ACRONYMS = {"AC", "AHU", "CHW", "CO2", "COP", "CW", "DB", "DC", "DHW", "DOE", "DX", "EER", "EIR", "HP", "HSPF",
             "HVAC", "HW", "ID", "LCC", "OA", "PV", "SC", "SEER", "SHR", "UA", "UV", "VAV", "VSD", "WB", "WH"}
@@ -80,7 +81,14 @@ def form_label(label):
     words = label.split(" ")
     out = []
     for i, w in enumerate(words):
-        if len(w) < 2 or not w.isupper() or w in ACRONYMS or any(ch.isdigit() for ch in w):
+        if any(ch.isdigit() for ch in w):
+            # A name with a number: its leading word in title case unless it
+            # is an abbreviation ("FRACTION1" -> "Fraction1", "EER95", "V1").
+            m = re.match(r"([A-Z]+)(.*)$", w)
+            if m and len(m.group(1)) >= 2 and m.group(1) not in ACRONYMS:
+                w = m.group(1)[0] + m.group(1)[1:].lower() + m.group(2).lower()
+            out.append(w)
+        elif len(w) < 2 or not w.isupper() or w in ACRONYMS:
             out.append(w)
         elif w in SMALL_WORDS and i > 0:
             out.append(w.lower())

@@ -2,7 +2,7 @@
 // (40 x 8 x 10 ft, a 30 x 8 ft south window) in front of the box, heated to
 // 68 F and cooled at 76 F by a summation system with electric heat, over
 // the project's Chicago weather year, by the launcher. Against the common
-// wall passing no air: a fan moving 200 cfm of sunspace air through the
+// wall passing no air: a fan moving 120 cfm of sunspace air through the
 // room (FORCED-RECIRC), a low and a high opening of 1 ft2 six feet apart
 // (FREE-RECIRC) and a fan of 60 cfm of outdoor air drawn through the
 // sunspace into the room (FORCED-OA-PREHT), each while the sunspace is the
@@ -10,7 +10,8 @@
 // passes air only while its availability schedule allows and the room is
 // below its exchange set point; venting the sunspace (10 air changes above
 // 80 F in the occupied hours) lowers its highest temperature and leaves its
-// winter lowest alone.
+// winter lowest alone. (With the windows' full beam, 200 cfm through this small
+// sunspace would move the room more than the air side allows in one hour.)
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -87,7 +88,7 @@ TEST(SunspaceAir, FansAndOpeningsBringTheSunspacesHeatIn) {
         const char* tag;
     };
     const Case cases[] = {
-        {"AIR-FLOW-TYPE = FORCED-RECIRC RECIRC-FLOW = 200 RECIRC-KW/FLOW = 0.0002 ..\n", "forced"},
+        {"AIR-FLOW-TYPE = FORCED-RECIRC RECIRC-FLOW = 120 RECIRC-KW/FLOW = 0.0002 ..\n", "forced"},
         {"AIR-FLOW-TYPE = FREE-RECIRC LOW-VENT-AREA = 1 HIGH-VENT-AREA = 1 VENT-HEIGHT-SEP = 6 ..\n", "free"},
         {"AIR-FLOW-TYPE = FORCED-OA-PREHT RECIRC-FLOW = 60 ..\n", "outdoor"},
     };
