@@ -388,7 +388,7 @@ void CALEXT(RunState& rs, std::int64_t sp) {
         std::int32_t leeward = std::cos(angle) < 0.0f ? 1 : 0;
         if (std::fabs(tilt) < 0.393f || std::fabs(tilt) > 2.749f) leeward = 0;
         float hr = 0.0f, hc = 0.0f;
-        FILM2(tLast, to, tilt, emissivity, hr, windSpeed, leeward, roughness, hc);
+        FILM2(tLast, to, tilt, emissivity, hr, windSpeed, leeward, roughness, hc, rs.lds.film);
         float h = hr + hc;
         // 5. Long-wave loss to the sky.
         const float F = (cosTilt + 1.0f) * aa.r(wall + W::kSkyFormFactor) * 0.5f;
@@ -430,7 +430,7 @@ void CALEXT(RunState& rs, std::int64_t sp) {
             auto& tw = rs.lds.drv.twvhr;
             const std::int64_t win = aa.i(wall + W::kFirstWindow);
             float gr = 0.0f, gc = 0.0f;
-            FILM2(tLast, to, tilt, 0.9f, gr, windSpeed, leeward, 6, gc);
+            FILM2(tLast, to, tilt, 0.9f, gr, windSpeed, leeward, 6, gc, rs.lds.film);
             const float ho = gr + gc;
             const float tGap = win > 0 ? aa.r(win + ldw::window::kGapTemperature) : to;
             const float t1 = hist > 0 && terms > 1 ? aa.r(hist + 1) : tLast;
@@ -479,7 +479,7 @@ void CALEXT(RunState& rs, std::int64_t sp) {
             const float mdoor = m * aa.r(d + D::kMultiplier);
             const float tPrev = firstDayOfPeriod ? to : aa.r(d + D::kLastOutside);
             float dhr = 0.0f, dhc = 0.0f;
-            FILM2(tPrev, to, tilt, emissivity, dhr, windSpeed, leeward, codeWord(aa.w(dc + C::kRoughness)), dhc);
+            FILM2(tPrev, to, tilt, emissivity, dhr, windSpeed, leeward, codeWord(aa.w(dc + C::kRoughness)), dhc, rs.lds.film);
             const float hd = dhr + dhc;
             const float Fd = aa.r(d + D::kSkyFactor) * 0.5f * (1.0f + cosTilt);
             const float Rd = skyLoss(to, emissivity, eSky, tilt, Fd);

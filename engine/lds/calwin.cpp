@@ -45,6 +45,7 @@ struct FilmContext {
     float wind;
     std::int32_t leeward;
     float tilt;
+    LdsState::FilmMemo* memo;
 };
 
 // The exterior film routine for the glazing model: its convective part in SI.
@@ -52,7 +53,7 @@ double exteriorFilmSI(void* ctx, double, bool, double outdoorK, double faceK, do
     const auto* c = static_cast<const FilmContext*>(ctx);
     float hr = 0.0f, hc = 0.0f;
     FILM2(static_cast<float>(faceK / glazing::kRankineToKelvin), static_cast<float>(outdoorK / glazing::kRankineToKelvin),
-          c->tilt, 0.84f, hr, c->wind, c->leeward, kRoughnessGlass, hc);
+          c->tilt, 0.84f, hr, c->wind, c->leeward, kRoughnessGlass, hc, *c->memo);
     return hc * glazing::kFilmToSI;
 }
 
@@ -179,7 +180,7 @@ void CALWIN(RunState& rs, const CalwinWall& in, CalwinSums& out) {
             float tg = aa.r(g + wr::kInsideGlassTemp);
             if (!(tg > 0.0f)) tg = static_cast<float>(To);
             FILM2(tg, static_cast<float>(To), static_cast<float>(tilt), static_cast<float>(emis), hr,
-                  in.windSpeed, in.leeward, kRoughnessGlass, hc);
+                  in.windSpeed, in.leeward, kRoughnessGlass, hc, rs.lds.film);
             Ro = 1.0 / std::max(1e-6, static_cast<double>(hc) + hr);
             double ug = G(gt::kConductance);
             if (gapWall) out.gap[3] = condSched > 0 ? hourValue(rs, condSched, hour) : 1.0f;
@@ -208,7 +209,7 @@ void CALWIN(RunState& rs, const CalwinWall& in, CalwinSums& out) {
             gz.roomK = glazing::kRoomKelvin;
             gz.windMs = rs.sim.weath.r(wth::kWindSpeed) * glazing::kKnotsToMs;
             gz.tolerance = aa.r(g + wr::kThermTolerance);
-            FilmContext fc{in.windSpeed, in.leeward, static_cast<float>(tilt)};
+            FilmContext fc{in.windSpeed, in.leeward, static_cast<float>(tilt), &rs.lds.film};
             gz.exteriorFilm = exteriorFilmSI;
             gz.filmContext = &fc;
             for (int i = 1; i <= nLayers; ++i) {
@@ -402,7 +403,7 @@ void CALWIN(RunState& rs, const CalwinWall& in, CalwinSums& out) {
                 if (!(ft > 0.0f)) ft = static_cast<float>(To);
                 float hr = 0.0f, hc = 0.0f;
                 FILM2(ft, static_cast<float>(To), static_cast<float>(tilt), 0.9f, hr, in.windSpeed, in.leeward,
-                      kRoughnessGlass, hc);
+                      kRoughnessGlass, hc, rs.lds.film);
                 const double rof = 1.0 / std::max(1e-6, static_cast<double>(hc) + hr);
                 const double kf = aa.r(g + wr::kFrameConductance);
                 const double uf = 1.0 / (1.0 / (kf + 0.0001) + rof);

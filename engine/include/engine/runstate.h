@@ -160,6 +160,16 @@ struct LdsState {
     LdsDriverBlocks drv;
     DaylightState dayl;  // daylighting (lds/daylight_blocks.h)
     LsAccumulators lsacc;  // summary-report accumulators (lds/ls_accumulate.h)
+    // The exterior film's last tilt term and last wind term (FILM2): every
+    // surface of an hour sees the same wind, and neighbouring surfaces most
+    // often the same tilt; each term is a function of its key alone.
+    struct FilmMemo {
+        bool tiltKept = false, windKept = false;
+        std::uint32_t tiltBits = 0, speedBits = 0;
+        std::int32_t leeward = 0;
+        float cosTilt = 0.0f;  // |cos |tilt||
+        float forced = 0.0f;   // the wind's convective part
+    } film;
     // Clears every record; CONST takes its initial values.
     void reset() {
         sund.clear();
@@ -187,6 +197,7 @@ struct LdsState {
         drv.reset();
         dayl.reset();
         lsacc.reset();
+        film = FilmMemo{};
     }
 };
 struct RunState;

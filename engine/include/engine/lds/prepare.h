@@ -33,6 +33,10 @@ void UGPRP(RunState& rs, std::int32_t space, float& sum1, float& sum2);
 // windward), roughness index (1-6) -> convective coefficient (Btu/h ft2 F).
 void FILM2(float surfaceT, float airT, float tilt, float emissivity, float& radiative, float windSpeed,
            std::int32_t leeward, std::int32_t roughness, float& convective);
+// The same, its tilt and wind terms taken from the run's memo when their
+// keys are those of the last call (the same values to the bit).
+void FILM2(float surfaceT, float airT, float tilt, float emissivity, float& radiative, float windSpeed,
+           std::int32_t leeward, std::int32_t roughness, float& convective, LdsState::FilmMemo& memo);
 
 // The word of a count or code field: written as an INTEGER; a REAL holding
 // a whole number is read as that number.
