@@ -172,11 +172,8 @@ namespace {
 
 // Walks a family from `first` along its next-link word; a family without a
 // routine is skipped. zeroEnds: the walk ends at link 0 (else at link <= 0).
-// A walk whose chain is empty (most of the kinds in a building without
-// plant, twice an hour) ends before its bound is set up.
-void walk(RunState& rs, std::int32_t first, int nextWord, const PltState::Family& f, std::int32_t mode,
-          bool zeroEnds) {
-    if (zeroEnds ? first == 0 : first <= 0) return;
+void walkChain(RunState& rs, std::int32_t first, int nextWord, const PltState::Family& f, std::int32_t mode,
+               bool zeroEnds) {
     if (!f) return;
     LoopBound bound("plant component chain", wordsInUse(rs));
     std::int32_t p = first;
@@ -186,6 +183,14 @@ void walk(RunState& rs, std::int32_t first, int nextWord, const PltState::Family
         f(rs, mode, cur);
         p = I(rs, cur, nextWord);
     }
+}
+
+// A walk whose chain is empty (most of the kinds in a building without
+// plant, twice an hour) ends here, inline, before any call or bound.
+[[gnu::always_inline]] inline void walk(RunState& rs, std::int32_t first, int nextWord, const PltState::Family& f,
+                                        std::int32_t mode, bool zeroEnds) {
+    if (zeroEnds ? first == 0 : first <= 0) return;
+    walkChain(rs, first, nextWord, f, mode, zeroEnds);
 }
 
 void walkKind(RunState& rs, int kind, const PltState::Family& f, std::int32_t mode) {
