@@ -2,6 +2,7 @@
 // factors, infiltration and totals (CALOTH), and the air-gap film (CONVEC).
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/calendar.h"
 #include "engine/drand.h"
@@ -21,6 +22,7 @@ namespace engine {
 namespace {
 
 constexpr float kPi = 3.1415927f;
+
 
 // Value of the schedule whose pointer word (IPTSCH form) is q at the
 // schedule hour; 0 for no schedule.
@@ -130,20 +132,28 @@ Delayed delayedStep(RunState& rs, std::int64_t wall, std::int64_t cons, std::int
             aa.setR(wall + W::kRestX, sx0 + d * aa.r(cons + C::outsideFactor(terms - 1)) * g);
             aa.setR(wall + W::kRestY, sy0 + d * aa.r(cons + C::crossFactor(terms - 1)) * g);
         }
+        // The history (words 1 to terms - 1) and the factors X_k, Y_k
+        // (every third word from X_0), each checked once as a span.
+        Word* const hw = aa.span(hist + 1, terms - 1) - 1;
+        const Word* const xy = aa.span(cons + C::outsideFactor(0), C::crossFactor(terms - 1) - C::outsideFactor(0) + 1);
+        constexpr int kStride = C::outsideFactor(1) - C::outsideFactor(0);
+        constexpr int kCross = C::crossFactor(0) - C::outsideFactor(0);
         float sx = 0.0f, sy = 0.0f;
         for (std::int32_t k = 1; k <= terms - 2; ++k) {
-            const float d = aa.r(hist + k) - ti;
-            sx += d * aa.r(cons + C::outsideFactor(k));
-            sy += d * aa.r(cons + C::crossFactor(k));
+            const float d = hw[k].r() - ti;
+            sx += d * xy[kStride * k].r();
+            sy += d * xy[kStride * k + kCross].r();
         }
-        const float dl = aa.r(hist + terms - 1) - ti;
-        rx = sx + dl * aa.r(cons + C::outsideFactor(terms - 1)) + r * (aa.r(wall + W::kRestX) - aa.r(wall + W::kSumX));
-        ry = sy + dl * aa.r(cons + C::crossFactor(terms - 1)) + r * (aa.r(wall + W::kRestY) - aa.r(wall + W::kSumY));
-        aa.setR(wall + W::kSumX, sx);
-        aa.setR(wall + W::kSumY, sy);
-        aa.setR(wall + W::kRestX, rx);
-        aa.setR(wall + W::kRestY, ry);
-        for (std::int32_t k = terms - 1; k >= 2; --k) aa.w(hist + k) = aa.w(hist + k - 1);
+        const float dl = hw[terms - 1].r() - ti;
+        const std::int64_t last = static_cast<std::int64_t>(kStride) * (terms - 1);
+        Word* const sums = aa.span(wall + W::kSumX, W::kRestY - W::kSumX + 1) - W::kSumX;
+        rx = sx + dl * xy[last].r() + r * (sums[W::kRestX].r() - sums[W::kSumX].r());
+        ry = sy + dl * xy[last + kCross].r() + r * (sums[W::kRestY].r() - sums[W::kSumY].r());
+        sums[W::kSumX].setR(sx);
+        sums[W::kSumY].setR(sy);
+        sums[W::kRestX].setR(rx);
+        sums[W::kRestY].setR(ry);
+        if (terms > 2) std::memmove(hw + 2, hw + 1, static_cast<std::size_t>(terms - 2) * sizeof(Word));
     }
     float t0 = h + out.x0 != 0.0f ? (numerator + out.x0 * ti - rx) / (h + out.x0) : ti;
     t0 += shift;
