@@ -16,12 +16,7 @@
 
 namespace engine {
 
-std::int32_t codeWord(Word w) {
-    const std::int32_t i = w.i();
-    constexpr std::int32_t kSmall = 1 << 23;  // every REAL but 0 and denormals has larger bits
-    if (i > -kSmall && i < kSmall) return i;
-    return static_cast<std::int32_t>(std::lround(w.r()));
-}
+std::int32_t codeWordOfReal(Word w) { return static_cast<std::int32_t>(std::lround(w.r())); }
 
 namespace {
 
