@@ -36,11 +36,24 @@ void hook(RunState& rs, std::int32_t fp, float value) {
     if (fp > 0) FINTL(rs, fp, value);
 }
 
-// Sky long-wave loss of a surface (Btu/h ft2).
-float skyLoss(float to, float emissivity, float eSky, float tilt, float F) {
+// cos(|tilt| / 2) of the sky loss, from the run's memo of the last tilt
+// (the walls of a space and their doors most often share their tilts).
+float cosHalfTilt(RunState& rs, float tilt) {
+    auto& m = rs.lds.halfTilt;
+    std::uint32_t bits;
+    std::memcpy(&bits, &tilt, sizeof bits);
+    if (!m.kept || m.tiltBits != bits) {
+        m.cosHalf = std::cos(std::fabs(tilt) * 0.5f);
+        m.tiltBits = bits;
+        m.kept = true;
+    }
+    return m.cosHalf;
+}
+
+// Sky long-wave loss of a surface (Btu/h ft2); cosHalf = cos(|tilt| / 2).
+float skyLoss(float to, float emissivity, float eSky, float cosHalf, float F) {
     const float t2 = to * to;
-    return t2 * t2 * emissivity * 1.714e-9f *
-           ((1.0f - (1.0f - (1.0f - eSky) * std::cos(std::fabs(tilt) * 0.5f)) * F) - (1.0f - F));
+    return t2 * t2 * emissivity * 1.714e-9f * ((1.0f - (1.0f - (1.0f - eSky) * cosHalf) * F) - (1.0f - F));
 }
 
 // Absorbed solar of a surface by the site's solar method.
@@ -402,7 +415,7 @@ void CALEXT(RunState& rs, std::int64_t sp) {
         float h = hr + hc;
         // 5. Long-wave loss to the sky.
         const float F = (cosTilt + 1.0f) * aa.r(wall + W::kSkyFormFactor) * 0.5f;
-        float R = skyLoss(to, emissivity, eSky, tilt, F);
+        float R = skyLoss(to, emissivity, eSky, cosHalfTilt(rs, tilt), F);
         // 6. FUNCTION hook; the conductance of the envelope.
         hook(rs, aa.i(wall + W::kHookBefore), 0.0f);
         if (type < 3 && u + h > 0.0f) z.setR(znewhr::kConductance, z.r(znewhr::kConductance) + u * h * area * m / (u + h));
@@ -492,7 +505,7 @@ void CALEXT(RunState& rs, std::int64_t sp) {
             FILM2(tPrev, to, tilt, emissivity, dhr, windSpeed, leeward, codeWord(aa.w(dc + C::kRoughness)), dhc, rs.lds.film);
             const float hd = dhr + dhc;
             const float Fd = aa.r(d + D::kSkyFactor) * 0.5f * (1.0f + cosTilt);
-            const float Rd = skyLoss(to, emissivity, eSky, tilt, Fd);
+            const float Rd = skyLoss(to, emissivity, eSky, cosHalfTilt(rs, tilt), Fd);
             hook(rs, aa.i(d + D::kHookBefore), 0.0f);
             if (ud + hd > 0.0f) z.setR(znewhr::kConductance, z.r(znewhr::kConductance) + ud * hd * ad * mdoor / (ud + hd));
             float Sd = 0.0f;
@@ -614,27 +627,36 @@ void CALOTH(RunState& rs, std::int64_t sp) {
                                              znewhr::kTaskLighting, 12, 13, 14};
         static constexpr int kSlotCoef[15] = {30, 30, 30, 30, 30, 30, 30, 30, 30, 10, 15, 20, 25, 25, 25};
         const bool firstHour = rs.lds.clcflg.i(clc::kFirstHour) != 0;
+        // The four histories of the 15 slots and the coefficient groups
+        // (from the solar group's V0 to the last group's W2), each a span
+        // checked once.
+        namespace H = ldw::history;
+        Word* const h = aa.span(hist + H::kGain1, H::kLoad2 + H::kGroup);
+        constexpr int kFirstCoef = 10, kLastCoef = 30 + 4;
+        const Word* const cf = aa.span(wf + kFirstCoef, kLastCoef - kFirstCoef + 1) - kFirstCoef;
         for (int j = 0; j < 15; ++j) {
             const float q = z.r(kSlotWord[j]);
-            const std::int64_t g1 = hist + ldw::history::kGain1 + j, g2 = hist + ldw::history::kGain2 + j;
-            const std::int64_t l1 = hist + ldw::history::kLoad1 + j, l2 = hist + ldw::history::kLoad2 + j;
+            Word& g1 = h[H::kGain1 + j];
+            Word& g2 = h[H::kGain2 + j];
+            Word& l1 = h[H::kLoad1 + j];
+            Word& l2 = h[H::kLoad2 + j];
             if (firstHour) {
-                aa.setR(g1, q);
-                aa.setR(g2, q);
-                aa.setR(l1, q);
-                aa.setR(l2, q);
+                g1.setR(q);
+                g2.setR(q);
+                l1.setR(q);
+                l2.setR(q);
             }
-            const std::int64_t c = wf + kSlotCoef[j];
+            const Word* const c = cf + kSlotCoef[j];
             // A group without coefficients (all of V0, V1, V2 zero) would
             // turn every gain into no load at all: it passes the gains.
-            const bool given = aa.r(c) != 0.0f || aa.r(c + 1) != 0.0f || aa.r(c + 2) != 0.0f;
-            const float load = given ? aa.r(c) * q + aa.r(c + 1) * aa.r(g1) + aa.r(c + 2) * aa.r(g2) +
-                                           aa.r(c + 3) * aa.r(l1) + aa.r(c + 4) * aa.r(l2)
+            const bool given = c[0].r() != 0.0f || c[1].r() != 0.0f || c[2].r() != 0.0f;
+            const float load = given ? c[0].r() * q + c[1].r() * g1.r() + c[2].r() * g2.r() + c[3].r() * l1.r() +
+                                           c[4].r() * l2.r()
                                      : q;
-            aa.w(g2) = aa.w(g1);
-            aa.setR(g1, q);
-            aa.w(l2) = aa.w(l1);
-            aa.setR(l1, load);
+            g2 = g1;
+            g1.setR(q);
+            l2 = l1;
+            l1.setR(load);
             z.setR(kSlotOut[j], load);
         }
     } else {
