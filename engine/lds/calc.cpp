@@ -346,8 +346,10 @@ void CALEXT(RunState& rs, std::int64_t sp) {
     // Pass 1: radiation on every wall.
     for (std::int32_t iw = 0; iw < nw; ++iw) {
         const std::int64_t wall = first + static_cast<std::int64_t>(iw) * mx;
+        // The hour's radiation words (46-48, 52-54) cleared through one span.
+        Word* const rad = aa.span(wall + W::kDirect, W::kSecondSun - W::kDirect + 1) - W::kDirect;
         for (int k : {W::kDirect, W::kUnshadedDirect, W::kDiffuseParts, W::kDiffuse, W::kSecondSun, W::kCosIncidence})
-            aa.setR(wall + k, 0.0f);
+            rad[k].setR(0.0f);
         if (!sunUp) continue;
         SUN3(rs, wall);
         const auto& v = rs.lds.wallv;
