@@ -132,16 +132,19 @@ std::array<float, enduse::kCategories> fractionsOf(const RunState& rs, std::int3
 void hourType3(RunState& rs, std::int32_t b, const Stamp& t) {
     float x[st::kColumns] = {};
     float v = 0.0f;
+    bool spread = false;  // a node's value went into the categories
     forEachConnectedNode(rs, I(rs, b, st::t3::kNodes), [&](std::int32_t n) {
         const float nv = R(rs, n, node::kSecondVar);
         const std::int32_t e = I(rs, n, node::kEndUse);
         v += nv;
         if (nv == 0.0f) return;
+        spread = true;
         const auto fr = fractionsOf(rs, e);
         for (int c = 0; c < enduse::kCategories; ++c) x[c] += nv * fr[static_cast<std::size_t>(c)];
     });
     using st::t3::month;
-    for (int c = 1; c <= enduse::kCategories; ++c) {
+    // Without a spread value every category is still 0 and books nothing.
+    for (int c = 1; spread && c <= enduse::kCategories; ++c) {
         if (x[c - 1] == 0.0f) continue;
         addR(rs, b, month(0, c), x[c - 1]);
         peak(rs, b, month(1, c), month(2, c), month(3, c), month(4, c), month(5, c), x[c - 1], t);

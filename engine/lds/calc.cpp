@@ -2,6 +2,7 @@
 // factors, infiltration and totals (CALOTH), and the air-gap film (CONVEC).
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/calendar.h"
 #include "engine/drand.h"
@@ -22,6 +23,7 @@ namespace {
 
 constexpr float kPi = 3.1415927f;
 
+
 // Value of the schedule whose pointer word (IPTSCH form) is q at the
 // schedule hour; 0 for no schedule.
 float scheduleValue(const RunState& rs, std::int64_t q) {
@@ -34,11 +36,24 @@ void hook(RunState& rs, std::int32_t fp, float value) {
     if (fp > 0) FINTL(rs, fp, value);
 }
 
-// Sky long-wave loss of a surface (Btu/h ft2).
-float skyLoss(float to, float emissivity, float eSky, float tilt, float F) {
+// cos(|tilt| / 2) of the sky loss, from the run's memo of the last tilt
+// (the walls of a space and their doors most often share their tilts).
+float cosHalfTilt(RunState& rs, float tilt) {
+    auto& m = rs.lds.halfTilt;
+    std::uint32_t bits;
+    std::memcpy(&bits, &tilt, sizeof bits);
+    if (!m.kept || m.tiltBits != bits) {
+        m.cosHalf = std::cos(std::fabs(tilt) * 0.5f);
+        m.tiltBits = bits;
+        m.kept = true;
+    }
+    return m.cosHalf;
+}
+
+// Sky long-wave loss of a surface (Btu/h ft2); cosHalf = cos(|tilt| / 2).
+float skyLoss(float to, float emissivity, float eSky, float cosHalf, float F) {
     const float t2 = to * to;
-    return t2 * t2 * emissivity * 1.714e-9f *
-           ((1.0f - (1.0f - (1.0f - eSky) * std::cos(std::fabs(tilt) * 0.5f)) * F) - (1.0f - F));
+    return t2 * t2 * emissivity * 1.714e-9f * ((1.0f - (1.0f - (1.0f - eSky) * cosHalf) * F) - (1.0f - F));
 }
 
 // Absorbed solar of a surface by the site's solar method.
@@ -130,20 +145,28 @@ Delayed delayedStep(RunState& rs, std::int64_t wall, std::int64_t cons, std::int
             aa.setR(wall + W::kRestX, sx0 + d * aa.r(cons + C::outsideFactor(terms - 1)) * g);
             aa.setR(wall + W::kRestY, sy0 + d * aa.r(cons + C::crossFactor(terms - 1)) * g);
         }
+        // The history (words 1 to terms - 1) and the factors X_k, Y_k
+        // (every third word from X_0), each checked once as a span.
+        Word* const hw = aa.span(hist + 1, terms - 1) - 1;
+        const Word* const xy = aa.span(cons + C::outsideFactor(0), C::crossFactor(terms - 1) - C::outsideFactor(0) + 1);
+        constexpr int kStride = C::outsideFactor(1) - C::outsideFactor(0);
+        constexpr int kCross = C::crossFactor(0) - C::outsideFactor(0);
         float sx = 0.0f, sy = 0.0f;
         for (std::int32_t k = 1; k <= terms - 2; ++k) {
-            const float d = aa.r(hist + k) - ti;
-            sx += d * aa.r(cons + C::outsideFactor(k));
-            sy += d * aa.r(cons + C::crossFactor(k));
+            const float d = hw[k].r() - ti;
+            sx += d * xy[kStride * k].r();
+            sy += d * xy[kStride * k + kCross].r();
         }
-        const float dl = aa.r(hist + terms - 1) - ti;
-        rx = sx + dl * aa.r(cons + C::outsideFactor(terms - 1)) + r * (aa.r(wall + W::kRestX) - aa.r(wall + W::kSumX));
-        ry = sy + dl * aa.r(cons + C::crossFactor(terms - 1)) + r * (aa.r(wall + W::kRestY) - aa.r(wall + W::kSumY));
-        aa.setR(wall + W::kSumX, sx);
-        aa.setR(wall + W::kSumY, sy);
-        aa.setR(wall + W::kRestX, rx);
-        aa.setR(wall + W::kRestY, ry);
-        for (std::int32_t k = terms - 1; k >= 2; --k) aa.w(hist + k) = aa.w(hist + k - 1);
+        const float dl = hw[terms - 1].r() - ti;
+        const std::int64_t last = static_cast<std::int64_t>(kStride) * (terms - 1);
+        Word* const sums = aa.span(wall + W::kSumX, W::kRestY - W::kSumX + 1) - W::kSumX;
+        rx = sx + dl * xy[last].r() + r * (sums[W::kRestX].r() - sums[W::kSumX].r());
+        ry = sy + dl * xy[last + kCross].r() + r * (sums[W::kRestY].r() - sums[W::kSumY].r());
+        sums[W::kSumX].setR(sx);
+        sums[W::kSumY].setR(sy);
+        sums[W::kRestX].setR(rx);
+        sums[W::kRestY].setR(ry);
+        if (terms > 2) std::memmove(hw + 2, hw + 1, static_cast<std::size_t>(terms - 2) * sizeof(Word));
     }
     float t0 = h + out.x0 != 0.0f ? (numerator + out.x0 * ti - rx) / (h + out.x0) : ti;
     t0 += shift;
@@ -323,8 +346,10 @@ void CALEXT(RunState& rs, std::int64_t sp) {
     // Pass 1: radiation on every wall.
     for (std::int32_t iw = 0; iw < nw; ++iw) {
         const std::int64_t wall = first + static_cast<std::int64_t>(iw) * mx;
+        // The hour's radiation words (46-48, 52-54) cleared through one span.
+        Word* const rad = aa.span(wall + W::kDirect, W::kSecondSun - W::kDirect + 1) - W::kDirect;
         for (int k : {W::kDirect, W::kUnshadedDirect, W::kDiffuseParts, W::kDiffuse, W::kSecondSun, W::kCosIncidence})
-            aa.setR(wall + k, 0.0f);
+            rad[k].setR(0.0f);
         if (!sunUp) continue;
         SUN3(rs, wall);
         const auto& v = rs.lds.wallv;
@@ -388,11 +413,11 @@ void CALEXT(RunState& rs, std::int64_t sp) {
         std::int32_t leeward = std::cos(angle) < 0.0f ? 1 : 0;
         if (std::fabs(tilt) < 0.393f || std::fabs(tilt) > 2.749f) leeward = 0;
         float hr = 0.0f, hc = 0.0f;
-        FILM2(tLast, to, tilt, emissivity, hr, windSpeed, leeward, roughness, hc);
+        FILM2(tLast, to, tilt, emissivity, hr, windSpeed, leeward, roughness, hc, rs.lds.film);
         float h = hr + hc;
         // 5. Long-wave loss to the sky.
         const float F = (cosTilt + 1.0f) * aa.r(wall + W::kSkyFormFactor) * 0.5f;
-        float R = skyLoss(to, emissivity, eSky, tilt, F);
+        float R = skyLoss(to, emissivity, eSky, cosHalfTilt(rs, tilt), F);
         // 6. FUNCTION hook; the conductance of the envelope.
         hook(rs, aa.i(wall + W::kHookBefore), 0.0f);
         if (type < 3 && u + h > 0.0f) z.setR(znewhr::kConductance, z.r(znewhr::kConductance) + u * h * area * m / (u + h));
@@ -430,7 +455,7 @@ void CALEXT(RunState& rs, std::int64_t sp) {
             auto& tw = rs.lds.drv.twvhr;
             const std::int64_t win = aa.i(wall + W::kFirstWindow);
             float gr = 0.0f, gc = 0.0f;
-            FILM2(tLast, to, tilt, 0.9f, gr, windSpeed, leeward, 6, gc);
+            FILM2(tLast, to, tilt, 0.9f, gr, windSpeed, leeward, 6, gc, rs.lds.film);
             const float ho = gr + gc;
             const float tGap = win > 0 ? aa.r(win + ldw::window::kGapTemperature) : to;
             const float t1 = hist > 0 && terms > 1 ? aa.r(hist + 1) : tLast;
@@ -479,10 +504,10 @@ void CALEXT(RunState& rs, std::int64_t sp) {
             const float mdoor = m * aa.r(d + D::kMultiplier);
             const float tPrev = firstDayOfPeriod ? to : aa.r(d + D::kLastOutside);
             float dhr = 0.0f, dhc = 0.0f;
-            FILM2(tPrev, to, tilt, emissivity, dhr, windSpeed, leeward, codeWord(aa.w(dc + C::kRoughness)), dhc);
+            FILM2(tPrev, to, tilt, emissivity, dhr, windSpeed, leeward, codeWord(aa.w(dc + C::kRoughness)), dhc, rs.lds.film);
             const float hd = dhr + dhc;
             const float Fd = aa.r(d + D::kSkyFactor) * 0.5f * (1.0f + cosTilt);
-            const float Rd = skyLoss(to, emissivity, eSky, tilt, Fd);
+            const float Rd = skyLoss(to, emissivity, eSky, cosHalfTilt(rs, tilt), Fd);
             hook(rs, aa.i(d + D::kHookBefore), 0.0f);
             if (ud + hd > 0.0f) z.setR(znewhr::kConductance, z.r(znewhr::kConductance) + ud * hd * ad * mdoor / (ud + hd));
             float Sd = 0.0f;
@@ -604,27 +629,36 @@ void CALOTH(RunState& rs, std::int64_t sp) {
                                              znewhr::kTaskLighting, 12, 13, 14};
         static constexpr int kSlotCoef[15] = {30, 30, 30, 30, 30, 30, 30, 30, 30, 10, 15, 20, 25, 25, 25};
         const bool firstHour = rs.lds.clcflg.i(clc::kFirstHour) != 0;
+        // The four histories of the 15 slots and the coefficient groups
+        // (from the solar group's V0 to the last group's W2), each a span
+        // checked once.
+        namespace H = ldw::history;
+        Word* const h = aa.span(hist + H::kGain1, H::kLoad2 + H::kGroup);
+        constexpr int kFirstCoef = 10, kLastCoef = 30 + 4;
+        const Word* const cf = aa.span(wf + kFirstCoef, kLastCoef - kFirstCoef + 1) - kFirstCoef;
         for (int j = 0; j < 15; ++j) {
             const float q = z.r(kSlotWord[j]);
-            const std::int64_t g1 = hist + ldw::history::kGain1 + j, g2 = hist + ldw::history::kGain2 + j;
-            const std::int64_t l1 = hist + ldw::history::kLoad1 + j, l2 = hist + ldw::history::kLoad2 + j;
+            Word& g1 = h[H::kGain1 + j];
+            Word& g2 = h[H::kGain2 + j];
+            Word& l1 = h[H::kLoad1 + j];
+            Word& l2 = h[H::kLoad2 + j];
             if (firstHour) {
-                aa.setR(g1, q);
-                aa.setR(g2, q);
-                aa.setR(l1, q);
-                aa.setR(l2, q);
+                g1.setR(q);
+                g2.setR(q);
+                l1.setR(q);
+                l2.setR(q);
             }
-            const std::int64_t c = wf + kSlotCoef[j];
+            const Word* const c = cf + kSlotCoef[j];
             // A group without coefficients (all of V0, V1, V2 zero) would
             // turn every gain into no load at all: it passes the gains.
-            const bool given = aa.r(c) != 0.0f || aa.r(c + 1) != 0.0f || aa.r(c + 2) != 0.0f;
-            const float load = given ? aa.r(c) * q + aa.r(c + 1) * aa.r(g1) + aa.r(c + 2) * aa.r(g2) +
-                                           aa.r(c + 3) * aa.r(l1) + aa.r(c + 4) * aa.r(l2)
+            const bool given = c[0].r() != 0.0f || c[1].r() != 0.0f || c[2].r() != 0.0f;
+            const float load = given ? c[0].r() * q + c[1].r() * g1.r() + c[2].r() * g2.r() + c[3].r() * l1.r() +
+                                           c[4].r() * l2.r()
                                      : q;
-            aa.w(g2) = aa.w(g1);
-            aa.setR(g1, q);
-            aa.w(l2) = aa.w(l1);
-            aa.setR(l1, load);
+            g2 = g1;
+            g1.setR(q);
+            l2 = l1;
+            l1.setR(load);
             z.setR(kSlotOut[j], load);
         }
     } else {

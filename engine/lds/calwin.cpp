@@ -45,6 +45,7 @@ struct FilmContext {
     float wind;
     std::int32_t leeward;
     float tilt;
+    LdsState::FilmMemo* memo;
 };
 
 // The exterior film routine for the glazing model: its convective part in SI.
@@ -52,7 +53,7 @@ double exteriorFilmSI(void* ctx, double, bool, double outdoorK, double faceK, do
     const auto* c = static_cast<const FilmContext*>(ctx);
     float hr = 0.0f, hc = 0.0f;
     FILM2(static_cast<float>(faceK / glazing::kRankineToKelvin), static_cast<float>(outdoorK / glazing::kRankineToKelvin),
-          c->tilt, 0.84f, hr, c->wind, c->leeward, kRoughnessGlass, hc);
+          c->tilt, 0.84f, hr, c->wind, c->leeward, kRoughnessGlass, hc, *c->memo);
     return hc * glazing::kFilmToSI;
 }
 
@@ -62,9 +63,9 @@ double angular(double c, double a, double b) {
     return std::max(0.0, ((2.0 - c) + d * d * ((c + 2.0) * b + a)) * c);
 }
 
-// Bracket of the sky long-wave term.
-double skyBracket(double absTilt, double skyEmissivity, double F) {
-    return (1.0 - (1.0 - (1.0 - skyEmissivity) * std::cos(absTilt * 0.5)) * F) - (1.0 - F);
+// Bracket of the sky long-wave term; cosHalf = cos(|tilt| / 2) of the wall.
+double skyBracket(double cosHalf, double skyEmissivity, double F) {
+    return (1.0 - (1.0 - (1.0 - skyEmissivity) * cosHalf) * F) - (1.0 - F);
 }
 
 void hook(RunState& rs, std::int64_t g, int word, float code) {
@@ -94,6 +95,7 @@ void CALWIN(RunState& rs, const CalwinWall& in, CalwinSums& out) {
     if (!(wallMult > 0.0f)) wallMult = 1.0f;
     const double tilt = aa.r(wall + extwall::kTilt);
     const double absTilt = std::fabs(tilt);
+    const double cosHalfTilt = std::cos(absTilt * 0.5);  // the sky term's, the same for every window of the wall
     const double cosTilt = std::cos(tilt);
     const double To = rs.sim.weath.r(wth::kDryBulbR);
     const double Ti = in.roomR;
@@ -142,7 +144,7 @@ void CALWIN(RunState& rs, const CalwinWall& in, CalwinSums& out) {
         const double F = (1.0 + cosTilt) * 0.5 * aa.r(g + wr::kSkyView);
         const double emis = layered ? G(gt::outsideEmissivity(1)) : G(gt::kEmissivity);
         const double To4 = To * To * To * To;
-        const double Rs = emis * 1.714e-9 * To4 * skyBracket(absTilt, eSky, F);
+        const double Rs = emis * 1.714e-9 * To4 * skyBracket(cosHalfTilt, eSky, F);
         winv.setR(winv::kSkyTerm, static_cast<float>(Rs));
         aa.setR(g + wr::kCleared145, 0.0f);
         aa.setR(g + wr::kCleared146, 0.0f);
@@ -179,7 +181,7 @@ void CALWIN(RunState& rs, const CalwinWall& in, CalwinSums& out) {
             float tg = aa.r(g + wr::kInsideGlassTemp);
             if (!(tg > 0.0f)) tg = static_cast<float>(To);
             FILM2(tg, static_cast<float>(To), static_cast<float>(tilt), static_cast<float>(emis), hr,
-                  in.windSpeed, in.leeward, kRoughnessGlass, hc);
+                  in.windSpeed, in.leeward, kRoughnessGlass, hc, rs.lds.film);
             Ro = 1.0 / std::max(1e-6, static_cast<double>(hc) + hr);
             double ug = G(gt::kConductance);
             if (gapWall) out.gap[3] = condSched > 0 ? hourValue(rs, condSched, hour) : 1.0f;
@@ -208,7 +210,7 @@ void CALWIN(RunState& rs, const CalwinWall& in, CalwinSums& out) {
             gz.roomK = glazing::kRoomKelvin;
             gz.windMs = rs.sim.weath.r(wth::kWindSpeed) * glazing::kKnotsToMs;
             gz.tolerance = aa.r(g + wr::kThermTolerance);
-            FilmContext fc{in.windSpeed, in.leeward, static_cast<float>(tilt)};
+            FilmContext fc{in.windSpeed, in.leeward, static_cast<float>(tilt), &rs.lds.film};
             gz.exteriorFilm = exteriorFilmSI;
             gz.filmContext = &fc;
             for (int i = 1; i <= nLayers; ++i) {
@@ -402,11 +404,11 @@ void CALWIN(RunState& rs, const CalwinWall& in, CalwinSums& out) {
                 if (!(ft > 0.0f)) ft = static_cast<float>(To);
                 float hr = 0.0f, hc = 0.0f;
                 FILM2(ft, static_cast<float>(To), static_cast<float>(tilt), 0.9f, hr, in.windSpeed, in.leeward,
-                      kRoughnessGlass, hc);
+                      kRoughnessGlass, hc, rs.lds.film);
                 const double rof = 1.0 / std::max(1e-6, static_cast<double>(hc) + hr);
                 const double kf = aa.r(g + wr::kFrameConductance);
                 const double uf = 1.0 / (1.0 / (kf + 0.0001) + rof);
-                const double rsf = 1.5426e-9 * To4 * skyBracket(absTilt, eSky, F);
+                const double rsf = 1.5426e-9 * To4 * skyBracket(cosHalfTilt, eSky, F);
                 const double fsolar = (direct + diffuse) * af * rof * uf * aa.r(g + wr::kFrameAbsorptance);
                 const double fcond = ((To - Ti) * uf - rof * uf * rsf) * af + fsolar;
                 cond += fcond;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -15,12 +16,7 @@
 
 namespace engine {
 
-std::int32_t codeWord(Word w) {
-    const std::int32_t i = w.i();
-    constexpr std::int32_t kSmall = 1 << 23;  // every REAL but 0 and denormals has larger bits
-    if (i > -kSmall && i < kSmall) return i;
-    return static_cast<std::int32_t>(std::lround(w.r()));
-}
+std::int32_t codeWordOfReal(Word w) { return static_cast<std::int32_t>(std::lround(w.r())); }
 
 namespace {
 
@@ -217,25 +213,63 @@ void INITLZ(RunState& rs, std::int32_t mode, std::int32_t area) {
     }
 }
 
-void FILM2(float surfaceT, float airT, float tilt, float emissivity, float& radiative, float windSpeed,
-           std::int32_t leeward, std::int32_t roughness, float& convective) {
+namespace {
+
+float filmTilt(float tilt) { return std::fabs(std::cos(std::fabs(tilt))); }
+
+float filmForced(float v, std::int32_t leeward) {
+    return leeward == 0 ? 0.289f * std::pow(v, 0.89f) : 0.391f * std::pow(v, 0.614f);
+}
+
+void film(float surfaceT, float airT, float tilt, float emissivity, float& radiative, std::int32_t roughness,
+          float& convective, float cphi, float hf) {
     const float sum = surfaceT + airT;
     radiative = emissivity * 8.57e-10f * sum * sum * sum;
     const float dt = std::fabs(surfaceT - airT);
     const float phi = std::fabs(tilt);
-    const float cphi = std::fabs(std::cos(phi));
     const float halfPi = 1.5707963f;
     float hn;
     if ((surfaceT >= airT && phi <= halfPi) || (surfaceT <= airT && phi >= halfPi))
         hn = 1.375f * std::pow(dt, 0.33f) / (7.238f - cphi);
     else
         hn = 0.263f * std::pow(dt, 0.33f) / (1.381f + cphi);
-    const float v = std::max(0.0f, windSpeed);
-    const float hf = leeward == 0 ? 0.289f * std::pow(v, 0.89f) : 0.391f * std::pow(v, 0.614f);
     float hc = std::sqrt(hn * hn + hf * hf);
     static constexpr float kRoughness[5] = {2.10f, 1.67f, 1.52f, 1.13f, 1.11f};
     if (roughness >= 1 && roughness <= 5) hc = hn + (hc - hn) * kRoughness[roughness - 1];
     convective = hc;
+}
+
+std::uint32_t bitsOf(float x) {
+    std::uint32_t b;
+    std::memcpy(&b, &x, sizeof b);
+    return b;
+}
+
+}  // namespace
+
+void FILM2(float surfaceT, float airT, float tilt, float emissivity, float& radiative, float windSpeed,
+           std::int32_t leeward, std::int32_t roughness, float& convective) {
+    film(surfaceT, airT, tilt, emissivity, radiative, roughness, convective, filmTilt(tilt),
+         filmForced(std::max(0.0f, windSpeed), leeward));
+}
+
+void FILM2(float surfaceT, float airT, float tilt, float emissivity, float& radiative, float windSpeed,
+           std::int32_t leeward, std::int32_t roughness, float& convective, LdsState::FilmMemo& memo) {
+    const std::uint32_t tb = bitsOf(tilt);
+    if (!memo.tiltKept || memo.tiltBits != tb) {
+        memo.cosTilt = filmTilt(tilt);
+        memo.tiltBits = tb;
+        memo.tiltKept = true;
+    }
+    const float v = std::max(0.0f, windSpeed);
+    const std::uint32_t vb = bitsOf(v);
+    if (!memo.windKept || memo.speedBits != vb || memo.leeward != leeward) {
+        memo.forced = filmForced(v, leeward);
+        memo.speedBits = vb;
+        memo.leeward = leeward;
+        memo.windKept = true;
+    }
+    film(surfaceT, airT, tilt, emissivity, radiative, roughness, convective, memo.cosTilt, memo.forced);
 }
 
 void EXTPRP(RunState& rs, std::int32_t sp) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "engine/calendar.h"
@@ -240,11 +241,14 @@ const std::array<std::array<float, 6>, 8> kSkyCoefficients = {{
 }};
 const std::array<float, 7> kClearnessLimits = {1.056f, 1.253f, 1.586f, 2.134f, 3.23f, 5.98f, 10.08f};
 
-float skyDiffuseFactor(float z, float zd, float cosIncidence, float cosTilt, float sinTilt, float dh, float th,
-                       float altitudeFt) {
+namespace {
+
+// The hour's part of the sky factor: the circumsolar and horizon
+// coefficients F1, F2 of the sky's clearness bin and brightness, and the
+// horizon band's fade xh and divisor b.
+void skyHour(float z, float zd, float dh, float th, float altitudeFt, LdsState::SkyMemo& h) {
     constexpr float k25 = 0.43633f, k50 = 0.87266f, k65 = 1.1345f, k115 = 2.00713f;
     const float cosZ = std::cos(z);
-    const float incidence = std::acos(clampUnit(cosIncidence));
     const float pressure = 1.0f - altitudeFt * 0.1f * 0.000304785f;
     const float m = zd > 75.0f ? pressure / lowSunAirMassDenominator(cosZ, zd) : pressure / cosZ;
     const float dn = (th - dh) / cosZ;
@@ -257,25 +261,58 @@ float skyDiffuseFactor(float z, float zd, float cosIncidence, float cosTilt, flo
             break;
         }
     const auto& f = kSkyCoefficients[static_cast<std::size_t>(bin)];
-    const float f1 = f[0] + f[1] * brightness + f[2] * z;
-    const float f2 = f[3] + f[4] * brightness + f[5] * z;
+    h.f1 = f[0] + f[1] * brightness + f[2] * z;
+    h.f2 = f[3] + f[4] * brightness + f[5] * z;
     // Horizon band: a sun low in the sky and a surface seeing the sun
     // near its edge fade out smoothly.
-    float xh = 1.0f, b = cosZ;
+    h.xh = 1.0f;
+    h.b = cosZ;
     if (z >= k65) {
-        xh = (k115 - z) / k50;
-        b = xh * std::sin(k25 * xh);
+        h.xh = (k115 - z) / k50;
+        h.b = h.xh * std::sin(k25 * h.xh);
     }
+}
+
+// The surface's part: its incidence and tilt with the hour's part.
+float skySurface(const LdsState::SkyMemo& h, float cosIncidence, float cosTilt, float sinTilt) {
+    constexpr float k25 = 0.43633f, k50 = 0.87266f, k65 = 1.1345f, k115 = 2.00713f;
+    const float incidence = std::acos(clampUnit(cosIncidence));
     float a;
     if (incidence > k115) {
         a = 0.0f;
     } else if (incidence > k65) {
         const float xc = (k115 - incidence) / k50;
-        a = xh * xc * std::sin(k25 * xc);
+        a = h.xh * xc * std::sin(k25 * xc);
     } else {
-        a = xh * std::cos(incidence);
+        a = h.xh * std::cos(incidence);
     }
-    return (1.0f + cosTilt) * 0.5f * (1.0f - f1) + a * f1 / b + f2 * std::fabs(sinTilt);
+    return (1.0f + cosTilt) * 0.5f * (1.0f - h.f1) + a * h.f1 / h.b + h.f2 * std::fabs(sinTilt);
+}
+
+std::uint32_t bitsOf(float x) {
+    std::uint32_t b;
+    std::memcpy(&b, &x, sizeof b);
+    return b;
+}
+
+}  // namespace
+
+float skyDiffuseFactor(float z, float zd, float cosIncidence, float cosTilt, float sinTilt, float dh, float th,
+                       float altitudeFt) {
+    LdsState::SkyMemo h;
+    skyHour(z, zd, dh, th, altitudeFt, h);
+    return skySurface(h, cosIncidence, cosTilt, sinTilt);
+}
+
+float skyDiffuseFactor(float z, float zd, float cosIncidence, float cosTilt, float sinTilt, float dh, float th,
+                       float altitudeFt, LdsState::SkyMemo& memo) {
+    const std::uint32_t key[5] = {bitsOf(z), bitsOf(zd), bitsOf(dh), bitsOf(th), bitsOf(altitudeFt)};
+    if (!memo.kept || std::memcmp(key, memo.key, sizeof key) != 0) {
+        skyHour(z, zd, dh, th, altitudeFt, memo);
+        std::memcpy(memo.key, key, sizeof key);
+        memo.kept = true;
+    }
+    return skySurface(memo, cosIncidence, cosTilt, sinTilt);
 }
 
 void SUN3(RunState& rs, std::int64_t wall) {
@@ -329,7 +366,8 @@ void SUN3(RunState& rs, std::int64_t wall) {
         const auto& dl = rs.lds.daylt;
         const float z = rs.lds.const_.r(const_::kHalfPi) - dl.r(daylt::kSolarAltitude);
         const float zd = 90.0f - dl.r(daylt::kSolarAltitudeDeg);
-        sky = skyDiffuseFactor(z, zd, cosI, cosT, sinT, dh, w.r(wth::kSolarA), rs.lds.locald.r(locald::kAltitude));
+        sky = skyDiffuseFactor(z, zd, cosI, cosT, sinT, dh, w.r(wth::kSolarA), rs.lds.locald.r(locald::kAltitude),
+                               rs.lds.sky);
     }
     v.setR(wallv::kSkyFactor, sky);
     v.setR(wallv::kGroundView, (1.0f - cosT) * 0.5f);

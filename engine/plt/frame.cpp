@@ -172,8 +172,8 @@ namespace {
 
 // Walks a family from `first` along its next-link word; a family without a
 // routine is skipped. zeroEnds: the walk ends at link 0 (else at link <= 0).
-void walk(RunState& rs, std::int32_t first, int nextWord, const PltState::Family& f, std::int32_t mode,
-          bool zeroEnds) {
+void walkChain(RunState& rs, std::int32_t first, int nextWord, const PltState::Family& f, std::int32_t mode,
+               bool zeroEnds) {
     if (!f) return;
     LoopBound bound("plant component chain", wordsInUse(rs));
     std::int32_t p = first;
@@ -183,6 +183,14 @@ void walk(RunState& rs, std::int32_t first, int nextWord, const PltState::Family
         f(rs, mode, cur);
         p = I(rs, cur, nextWord);
     }
+}
+
+// A walk whose chain is empty (most of the kinds in a building without
+// plant, twice an hour) ends here, inline, before any call or bound.
+[[gnu::always_inline]] inline void walk(RunState& rs, std::int32_t first, int nextWord, const PltState::Family& f,
+                                        std::int32_t mode, bool zeroEnds) {
+    if (zeroEnds ? first == 0 : first <= 0) return;
+    walkChain(rs, first, nextWord, f, mode, zeroEnds);
 }
 
 void walkKind(RunState& rs, int kind, const PltState::Family& f, std::int32_t mode) {
@@ -206,8 +214,14 @@ void ALLCOMPONENTS(RunState& rs, std::int32_t mode) {
     walkKind(rs, pw::kind::kFluidCircuit, f.circuit, mode);
     walk(rs, rs.plt.ptrplt.i(pw::ptr::kBypasses), pw::bypass::kNext, f.bypass, mode, true);
     walkKind(rs, pw::kind::kPump, f.pump, mode);
-    const PltState::Family equip = [](RunState& s, std::int32_t m, std::int32_t& rec) { PLANTEQUIPALGS(s, m, rec); };
-    for (int k : {4, 3, 5, 6, 9, 8, 19}) walkKind(rs, k, equip, mode);
+    // The equipment kinds' routine, made only when one of them has records.
+    static constexpr int kEquipKinds[] = {4, 3, 5, 6, 9, 8, 19};
+    bool anyEquip = false;
+    for (int k : kEquipKinds) anyEquip = anyEquip || firstOf(rs, k) > 0;
+    if (anyEquip) {
+        const PltState::Family equip = [](RunState& s, std::int32_t m, std::int32_t& rec) { PLANTEQUIPALGS(s, m, rec); };
+        for (int k : kEquipKinds) walkKind(rs, k, equip, mode);
+    }
     if (f.coils) f.coils(rs, mode);
     walkKind(rs, pw::kind::kRefgCircuit, f.refgNetwork, mode);
     walkKind(rs, pw::kind::kSuctionGroup, f.suction, mode);

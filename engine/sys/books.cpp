@@ -35,21 +35,24 @@ using namespace airrec;
 
 bool selected(const RunState& rs, int k) { return rs.sim.report.i(report::entry(k, 2)) > 0; }
 
-void addR(WorkArray& aa, std::int64_t k, float v) { aa.setR(k, aa.r(k) + v); }
-void addI(WorkArray& aa, std::int64_t k, std::int32_t v = 1) { aa.setI(k, aa.i(k) + v); }
+// The small word helpers of the hour's books, inline where they are used
+// (tens of calls an hour for each system and the building).
+
+[[gnu::always_inline]] inline void addR(WorkArray& aa, std::int64_t k, float v) { aa.setR(k, aa.r(k) + v); }
+[[gnu::always_inline]] inline void addI(WorkArray& aa, std::int64_t k, std::int32_t v = 1) { aa.setI(k, aa.i(k) + v); }
 
 // Month and run pair of word m / r.
-void addPairR(WorkArray& aa, std::int64_t s, int m, int r, float v) {
+[[gnu::always_inline]] inline void addPairR(WorkArray& aa, std::int64_t s, int m, int r, float v) {
     addR(aa, s + m, v);
     addR(aa, s + r, v);
 }
-void countPair(WorkArray& aa, std::int64_t s, int m, int r) {
+[[gnu::always_inline]] inline void countPair(WorkArray& aa, std::int64_t s, int m, int r) {
     addI(aa, s + m);
     addI(aa, s + r);
 }
 
 // Moves an extreme toward v: a positive v raises it, a negative one lowers it.
-void extreme(WorkArray& aa, std::int64_t k, float v) {
+[[gnu::always_inline]] inline void extreme(WorkArray& aa, std::int64_t k, float v) {
     if (v > 0.0f && v > aa.r(k)) aa.setR(k, v);
     if (v < 0.0f && v < aa.r(k)) aa.setR(k, v);
 }

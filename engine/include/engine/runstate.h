@@ -160,6 +160,30 @@ struct LdsState {
     LdsDriverBlocks drv;
     DaylightState dayl;  // daylighting (lds/daylight_blocks.h)
     LsAccumulators lsacc;  // summary-report accumulators (lds/ls_accumulate.h)
+    // The exterior film's last tilt term and last wind term (FILM2): every
+    // surface of an hour sees the same wind, and neighbouring surfaces most
+    // often the same tilt; each term is a function of its key alone.
+    struct FilmMemo {
+        bool tiltKept = false, windKept = false;
+        std::uint32_t tiltBits = 0, speedBits = 0;
+        std::int32_t leeward = 0;
+        float cosTilt = 0.0f;  // |cos |tilt||
+        float forced = 0.0f;   // the wind's convective part
+    } film;
+    // The sky factor's part that depends on the hour alone (the sun's zenith,
+    // the sky's clearness and brightness), kept with the bits of its inputs:
+    // every sunlit surface of the hour takes the same (SUN3).
+    struct SkyMemo {
+        bool kept = false;
+        std::uint32_t key[5] = {};
+        float f1 = 0.0f, f2 = 0.0f, xh = 0.0f, b = 0.0f;
+    } sky;
+    // The cosine of half the last tilt the sky loss of a wall took (CALEXT).
+    struct HalfTiltMemo {
+        bool kept = false;
+        std::uint32_t tiltBits = 0;
+        float cosHalf = 0.0f;
+    } halfTilt;
     // Clears every record; CONST takes its initial values.
     void reset() {
         sund.clear();
@@ -187,6 +211,9 @@ struct LdsState {
         drv.reset();
         dayl.reset();
         lsacc.reset();
+        film = FilmMemo{};
+        sky = SkyMemo{};
+        halfTilt = HalfTiltMemo{};
     }
 };
 struct RunState;

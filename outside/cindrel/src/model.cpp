@@ -486,6 +486,9 @@ std::size_t fieldLength(const char* p, int width) {
 }
 
 bool fieldIs(const char* p, int width, const std::string& name) {
+    // A field that matches a name has the name's first character first: most
+    // candidates of a look-up differ there, before their length is counted.
+    if (!name.empty() && (width < 1 || p[0] != name[0])) return false;
     const std::size_t n = fieldLength(p, width);
     return n == name.size() && name.compare(0, n, p, n) == 0;
 }

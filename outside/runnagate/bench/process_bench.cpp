@@ -86,10 +86,16 @@ std::vector<std::string> command(const fs::path& input, const std::string& weath
 void timed(benchmark::State& state, const std::vector<std::string>& args, const std::vector<std::string>& env,
            bool freshCache) {
     double peak = 0;
-    int k = 0;
     for (auto _ : state) {
         std::vector<std::string> e = env;
-        if (freshCache) e.push_back("XDG_CACHE_HOME=" + (scratch() / ("cache-" + std::to_string(k++))).string());
+        if (freshCache) {
+            // Emptied before every run: the benchmark calls this function
+            // again for each repetition, and a folder an earlier call
+            // filled would hand the run its factors.
+            const fs::path cache = scratch() / "cache-fresh";
+            fs::remove_all(cache);
+            e.push_back("XDG_CACHE_HOME=" + cache.string());
+        }
         const Usage u = run(args, e);
         state.SetIterationTime(u.cpu);
         peak = std::max(peak, u.rssMiB);

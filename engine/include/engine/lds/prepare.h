@@ -33,9 +33,20 @@ void UGPRP(RunState& rs, std::int32_t space, float& sum1, float& sum2);
 // windward), roughness index (1-6) -> convective coefficient (Btu/h ft2 F).
 void FILM2(float surfaceT, float airT, float tilt, float emissivity, float& radiative, float windSpeed,
            std::int32_t leeward, std::int32_t roughness, float& convective);
+// The same, its tilt and wind terms taken from the run's memo when their
+// keys are those of the last call (the same values to the bit).
+void FILM2(float surfaceT, float airT, float tilt, float emissivity, float& radiative, float windSpeed,
+           std::int32_t leeward, std::int32_t roughness, float& convective, LdsState::FilmMemo& memo);
 
 // The word of a count or code field: written as an INTEGER; a REAL holding
-// a whole number is read as that number.
-std::int32_t codeWord(Word w);
+// a whole number is read as that number. The INTEGER case inline (every
+// hour reads counts and codes of each surface), the REAL one out of line.
+std::int32_t codeWordOfReal(Word w);
+inline std::int32_t codeWord(Word w) {
+    const std::int32_t i = w.i();
+    constexpr std::int32_t kSmall = 1 << 23;  // every REAL but 0 and denormals has larger bits
+    if (i > -kSmall && i < kSmall) [[likely]] return i;
+    return codeWordOfReal(w);
+}
 
 }  // namespace engine

@@ -48,6 +48,10 @@ void SUN3(RunState& rs, std::int64_t wall);
 // and the site altitude (ft).
 float skyDiffuseFactor(float z, float zd, float cosIncidence, float cosTilt, float sinTilt, float dh, float th,
                        float altitudeFt);
+// The same, the hour's part taken from the memo when its inputs are those
+// of the last call (the same values to the bit).
+float skyDiffuseFactor(float z, float zd, float cosIncidence, float cosTilt, float sinTilt, float dh, float th,
+                       float altitudeFt, LdsState::SkyMemo& memo);
 
 // Coefficients of the anisotropic sky by clearness bin (1-8): F11, F12, F13,
 // F21, F22, F23, and the upper limits of bins 1-7.
