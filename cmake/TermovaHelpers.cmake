@@ -29,7 +29,13 @@ endif()
 # matches one of these patterns (CMake regular expressions) gets the label
 # "long". Add a pattern here when a new test runs a year or more.
 set(TERMOVA_LONG_TESTS
+  # every example building on every weather year (short one: examples_one_weather_office)
   "^examples_all_weather_"
+  # the system types' years in-process (short ones kept: the whole plant's, the
+  # water-loop heat pumps', the residential and Trombe years, the week runs)
+  "^runnagate_(sum|resvvt|dualduct|vav|zonal|induction|desiccant)_tests$"
+  # the refrigeration years beyond the example store's own (runnagate_store_tests kept)
+  "^runnagate_(refg_chiller|refg_recovery|refg_cascade|store_exchangers)_tests$"
 )
 
 # termova_label_tests()
