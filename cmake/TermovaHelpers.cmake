@@ -11,15 +11,16 @@ set(TERMOVA_EPW_DIR "${CMAKE_SOURCE_DIR}/data/weather/epw")
 option(TERMOVA_BENCHMARKS "Build the Google Benchmark programs with everything" OFF)
 
 # One precompiled GoogleTest/GoogleMock header for every test program (those
-# headers are most of a test file's compile time). GCC only: each test reuses
+# headers are most of a test file's compile time); on by default with GCC. Each test reuses
 # the one header built for the host target below, so all tests compile with the
 # same flags as the host (-fPIC, as the Qt targets need). TERMOVA_TEST_PCH=OFF
 # compiles the tests without it.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  option(TERMOVA_TEST_PCH "Precompile the GoogleTest headers once for all tests" ON)
+  set(test_pch_default ON)
 else()
-  set(TERMOVA_TEST_PCH OFF)
+  set(test_pch_default OFF)
 endif()
+option(TERMOVA_TEST_PCH "Precompile the GoogleTest headers once for all tests" ${test_pch_default})
 
 # Tests by the time they take. The plain pass (scripts/build-and-test.sh) runs
 # every test. The sanitizer pass of CI (.ci/run) runs `ctest -LE long`: every
