@@ -39,8 +39,21 @@ set(TERMOVA_LONG_TESTS
   "^runnagate_(refg_chiller|refg_recovery|refg_cascade|store_exchangers)_tests$"
 )
 
+# Tests that take longest under the sanitizers, longest first: ctest --parallel
+# starts them first (it has no timings of an earlier run in a new build
+# folder), so on two cores the short tests fill the other core meanwhile.
+set(TERMOVA_SLOW_TESTS
+  "^kelvoparse_standard_tests$"
+  "^runnagate_loads_tests$"
+  "^weatherpack_tests$"
+  "^app_startup_tests$"
+  "^runnagate_ls_tests$"
+  "^runnagate_store_tests$"
+  "^examples_one_weather_office$"
+)
+
 # termova_label_tests()
-# Gives the tests of the calling folder the labels of the patterns above, at
+# Gives the tests of the calling folder the labels and costs of the patterns above, at
 # the end of the folder's CMakeLists.txt (so tests added after the call count
 # too). termova_add_gtest calls it; a folder with plain add_test only calls it
 # itself.
@@ -60,6 +73,14 @@ function(_termova_label_folder_tests)
         set_property(TEST ${test} APPEND PROPERTY LABELS long)
         break()
       endif()
+    endforeach()
+    set(cost 1000)
+    foreach(pattern IN LISTS TERMOVA_SLOW_TESTS)
+      if(test MATCHES "${pattern}")
+        set_property(TEST ${test} PROPERTY COST ${cost})
+        break()
+      endif()
+      math(EXPR cost "${cost} - 10")
     endforeach()
   endforeach()
 endfunction()
