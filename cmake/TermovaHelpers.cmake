@@ -5,6 +5,101 @@
 # definition (see data/weather/epw/README.md).
 set(TERMOVA_EPW_DIR "${CMAKE_SOURCE_DIR}/data/weather/epw")
 
+# Benchmarks are part of the build only when asked: with TERMOVA_BENCHMARKS=ON
+# they are built with everything; otherwise each is still defined but left out
+# of "all", so `cmake --build build --target <name>_bench` builds one alone.
+option(TERMOVA_BENCHMARKS "Build the Google Benchmark programs with everything" OFF)
+
+# One precompiled GoogleTest/GoogleMock header for every test program (those
+# headers are most of a test file's compile time); on by default with GCC. Each test reuses
+# the one header built for the host target below, so all tests compile with the
+# same flags as the host (-fPIC, as the Qt targets need). TERMOVA_TEST_PCH=OFF
+# compiles the tests without it.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(test_pch_default ON)
+else()
+  set(test_pch_default OFF)
+endif()
+option(TERMOVA_TEST_PCH "Precompile the GoogleTest headers once for all tests" ${test_pch_default})
+
+# Tests by the time they take. The plain pass (scripts/build-and-test.sh) runs
+# every test. The sanitizer pass of CI (.ci/run) runs `ctest -LE long`: every
+# test but those labelled "long" here, the year runs that take minutes under
+# the sanitizers; each kind of them keeps a short representative there (see
+# the "short" entries of the runs in outside/runnagate). A test whose name
+# matches one of these patterns (CMake regular expressions) gets the label
+# "long". Add a pattern here when a new test runs a year or more.
+set(TERMOVA_LONG_TESTS
+  # every example building on every weather year (short one: examples_one_weather_office)
+  "^examples_all_weather_"
+  # the system types' years in-process (short ones kept: the whole plant's, the
+  # water-loop heat pumps', the residential and Trombe years, the week runs)
+  "^runnagate_(sum|resvvt|dualduct|vav|zonal|induction|desiccant)_tests$"
+  # the refrigeration years beyond the example store's own (runnagate_store_tests kept)
+  "^runnagate_(refg_chiller|refg_recovery|refg_cascade|store_exchangers)_tests$"
+)
+
+# Tests that take longest under the sanitizers, longest first: ctest --parallel
+# starts them first (it has no timings of an earlier run in a new build
+# folder), so on two cores the short tests fill the other core meanwhile.
+set(TERMOVA_SLOW_TESTS
+  "^kelvoparse_standard_tests$"
+  "^runnagate_loads_tests$"
+  "^weatherpack_tests$"
+  "^app_startup_tests$"
+  "^runnagate_ls_tests$"
+  "^runnagate_store_tests$"
+  "^examples_one_weather_office$"
+)
+
+# termova_label_tests()
+# Gives the tests of the calling folder the labels and costs of the patterns above, at
+# the end of the folder's CMakeLists.txt (so tests added after the call count
+# too). termova_add_gtest calls it; a folder with plain add_test only calls it
+# itself.
+function(termova_label_tests)
+  get_property(deferred DIRECTORY PROPERTY TERMOVA_LABELS_DEFERRED)
+  if(NOT deferred)
+    set_property(DIRECTORY PROPERTY TERMOVA_LABELS_DEFERRED ON)
+    cmake_language(DEFER CALL _termova_label_folder_tests)
+  endif()
+endfunction()
+
+function(_termova_label_folder_tests)
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  foreach(test IN LISTS tests)
+    foreach(pattern IN LISTS TERMOVA_LONG_TESTS)
+      if(test MATCHES "${pattern}")
+        set_property(TEST ${test} APPEND PROPERTY LABELS long)
+        break()
+      endif()
+    endforeach()
+    set(cost 1000)
+    foreach(pattern IN LISTS TERMOVA_SLOW_TESTS)
+      if(test MATCHES "${pattern}")
+        set_property(TEST ${test} PROPERTY COST ${cost})
+        break()
+      endif()
+      math(EXPR cost "${cost} - 10")
+    endforeach()
+  endforeach()
+endfunction()
+
+# The host of the tests' precompiled header: a small program of its own.
+function(_termova_test_pch_host)
+  if(TARGET termova_test_pch)
+    return()
+  endif()
+  set(src "${CMAKE_BINARY_DIR}/termova_test_pch.cpp")
+  if(NOT EXISTS "${src}")
+    file(WRITE "${src}" "// The host of the tests' precompiled header.\nint main() { return 0; }\n")
+  endif()
+  add_executable(termova_test_pch EXCLUDE_FROM_ALL "${src}")
+  target_link_libraries(termova_test_pch PRIVATE GTest::gtest GTest::gmock)
+  target_compile_options(termova_test_pch PRIVATE -fPIC)
+  target_precompile_headers(termova_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+endfunction()
+
 # termova_add_gtest(<name> SOURCES <files...> LIBS <targets...> [ENV <VAR=value...>])
 # One GoogleTest executable per area, registered with CTest under <name>.
 # Tests run with the bin folder as working directory and TERMOVA_BIN_DIR /
@@ -47,16 +142,27 @@ function(termova_add_gtest name)
   file(GENERATE OUTPUT ${check} CONTENT "${text}")
   add_executable(${name} ${ARG_SOURCES} ${check})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  if(TERMOVA_TEST_PCH)
+    _termova_test_pch_host()
+    target_compile_options(${name} PRIVATE -fPIC)
+    target_precompile_headers(${name} REUSE_FROM termova_test_pch)
+  endif()
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES WORKING_DIRECTORY "${TERMOVA_BIN_DIR}" ENVIRONMENT "${environment}")
+  termova_label_tests()
 endfunction()
 
 # termova_add_benchmark(<name> SOURCES <files...> LIBS <targets...>)
-# Google Benchmark programs are built, not run by CTest (a test never times).
+# Google Benchmark programs are built, not run by CTest (a test never times);
+# with everything only when TERMOVA_BENCHMARKS is on (see above).
 function(termova_add_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   if(TARGET benchmark::benchmark)
-    add_executable(${name} ${ARG_SOURCES})
+    if(TERMOVA_BENCHMARKS)
+      add_executable(${name} ${ARG_SOURCES})
+    else()
+      add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
+    endif()
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
   endif()
 endfunction()

@@ -2,7 +2,8 @@
 # Runs one example building over the year on every weather year of the
 # build: the project's own synthetic years and the measured EPW years, each
 # EPW given to runnagate as it is (so the conversion road runs too).
-# Usage: examples-all-weather.sh RUNNAGATE BIN_DIR EPW_DIR EXAMPLE.inp
+# Usage: examples-all-weather.sh RUNNAGATE BIN_DIR EPW_DIR EXAMPLE.inp [WEATHER]
+# With WEATHER (a packed .bin or an EPW file), only that one year is run.
 # Fails when a run ends with a status other than 0, when its listing holds an
 # ERROR box or more than MAX_CAUTIONS (10) CAUTION boxes, when its summary
 # holds a value that is not a finite number, or, for an example with a
@@ -13,17 +14,21 @@
 # space-heating electricity (each when that electricity is above 1 kWh).
 set -uo pipefail
 max_cautions="${MAX_CAUTIONS:-10}"
-runnagate="$1" bin="$2" epw_dir="$3" example="$4"
+runnagate="$1" bin="$2" epw_dir="$3" example="$4" only="${5:-}"
 name="$(basename "$example" .inp)"
 work="${TMPDIR:-/tmp}/examples-all-weather-$name-$$"
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work"
 
 weathers=()
+if [ -n "$only" ]; then
+  weathers=("$only")
+else
 while read -r kw city _; do
   [ "$kw" = city ] && weathers+=("$bin/weather/$city.bin")
 done < "$(dirname "$0")/../data/weather/cities.txt"
 for f in "$epw_dir"/*.epw; do weathers+=("$f"); done
+fi
 
 # Packaged DX types, the residential units, water-loop and terminal heat
 # pumps; or any system heated by a heat pump.
