@@ -5,7 +5,8 @@
 # Usage: examples-all-weather.sh RUNNAGATE BIN_DIR EPW_DIR EXAMPLE.inp [WEATHER]
 # With WEATHER (a packed .bin or an EPW file), only that one year is run.
 # Fails when a run ends with a status other than 0, when its listing holds an
-# ERROR box or more than MAX_CAUTIONS (10) CAUTION boxes, when its summary
+# ERROR box or more than MAX_CAUTIONS (10) CAUTION boxes (on a real weather
+# year: the constant-weather test years are exempt), when its summary
 # holds a value that is not a finite number, or, for an example with a
 # direct-expansion or heat-pump system (a packaged or residential SYSTEM
 # TYPE, or HEAT-SOURCE = HEAT-PUMP), when its seasonal COP is outside 1.5-8:
@@ -74,7 +75,12 @@ for w in "${weathers[@]}"; do
     why="a summary value that is not a number"
   else
     cautions=$(grep -c '\*\*CAUTION\*\*' "$run/R.SIM")
-    if [ "$cautions" -gt "$max_cautions" ]; then
+    # The constant-weather test years (CE...ATM2: one temperature all year,
+    # far beyond any design day) overload every system sized for the site's
+    # design days, and their CAUTIONs say so: the limit is for real years.
+    limit="$max_cautions"
+    case "$(basename "$w")" in CE*ATM2.*) limit=1000000 ;; esac
+    if [ "$cautions" -gt "$limit" ]; then
       why="$cautions CAUTION boxes in the listing (at most $max_cautions)"
     elif [ "$dx" -eq 1 ]; then
       read -r cool heat < <(cops "$heat_pump" "$run/summary.csv")
