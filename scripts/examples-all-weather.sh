@@ -4,8 +4,15 @@
 # EPW given to runnagate as it is (so the conversion road runs too).
 # Usage: examples-all-weather.sh RUNNAGATE BIN_DIR EPW_DIR EXAMPLE.inp
 # Fails when a run ends with a status other than 0, when its listing holds an
-# ERROR box, or when its summary holds a value that is not a finite number.
+# ERROR box or more than MAX_CAUTIONS (10) CAUTION boxes, when its summary
+# holds a value that is not a finite number, or, for an example with a
+# direct-expansion or heat-pump system (a packaged or residential SYSTEM
+# TYPE, or HEAT-SOURCE = HEAT-PUMP), when its seasonal COP is outside 1.5-8:
+# the systems' cooling energy over the site's space-cooling electricity, and
+# for a heat pump the heating energy less the supplemental heat over the
+# space-heating electricity (each when that electricity is above 1 kWh).
 set -uo pipefail
+max_cautions="${MAX_CAUTIONS:-10}"
 runnagate="$1" bin="$2" epw_dir="$3" example="$4"
 name="$(basename "$example" .inp)"
 work="${TMPDIR:-/tmp}/examples-all-weather-$name-$$"
@@ -17,6 +24,31 @@ while read -r kw city _; do
   [ "$kw" = city ] && weathers+=("$bin/weather/$city.bin")
 done < "$(dirname "$0")/../data/weather/cities.txt"
 for f in "$epw_dir"/*.epw; do weathers+=("$f"); done
+
+# Packaged DX types, the residential units, water-loop and terminal heat
+# pumps; or any system heated by a heat pump.
+dx=0
+grep -qE 'TYPE *= *(PSZ|PMZS|PVAVS|PVVT|PTAC|HP|RESYS|RESYS2|RESVVT)\b' "$example" && dx=1
+grep -qE 'HEAT-SOURCE *= *HEAT-PUMP' "$example" && dx=1
+heat_pump=0
+grep -qE 'HEAT-SOURCE *= *HEAT-PUMP' "$example" && heat_pump=1
+
+# The seasonal COPs of a summary CSV, "cooling heating" (- when not run).
+cops() {
+  awk -F, -v hp="$1" '
+    function v(s) { return s + 0 }
+    $1 == "site" && $2 == "electricity: space cooling" { ec = v($4) }
+    $1 == "site" && $2 == "electricity: space heating" { eh = v($4) }
+    $1 == "site" && $2 == "electricity: ht pump supplem" { es = v($4) }
+    $1 == "system" && $2 ~ / cooling energy$/ { qc += v($4) }
+    $1 == "system" && $2 ~ / heating energy$/ { qh += v($4) }
+    END {
+      c = ec > 1 ? sprintf("%.3f", qc * 1e6 / (ec * 3412.14)) : "-"
+      h = (hp == 1 && eh > 1) ? sprintf("%.3f", (qh * 1e6 - es * 3412.14) / (eh * 3412.14)) : "-"
+      print c, h
+    }' "$2"
+}
+outside() { awk -v c="$1" 'BEGIN { exit !(c != "-" && (c < 1.5 || c > 8)) }'; }
 
 failed=0
 for w in "${weathers[@]}"; do
@@ -35,13 +67,27 @@ for w in "${weathers[@]}"; do
     why="no summary"
   elif grep -qiE ',(-?nan|-?inf)[^,]*$' "$run/summary.csv"; then
     why="a summary value that is not a number"
+  else
+    cautions=$(grep -c '\*\*CAUTION\*\*' "$run/R.SIM")
+    if [ "$cautions" -gt "$max_cautions" ]; then
+      why="$cautions CAUTION boxes in the listing (at most $max_cautions)"
+    elif [ "$dx" -eq 1 ]; then
+      read -r cool heat < <(cops "$heat_pump" "$run/summary.csv")
+      if outside "$cool"; then
+        why="a seasonal cooling COP of $cool (1.5-8)"
+      elif outside "$heat"; then
+        why="a seasonal heating COP of $heat (1.5-8)"
+      fi
+    fi
   fi
   if [ -n "$why" ]; then
     echo "FAIL $name on $(basename "$w"): $why"
     tail -n 20 "$run/out.txt"
     failed=1
   else
-    echo "ok   $name on $(basename "$w")"
+    extra=""
+    [ "$dx" -eq 1 ] && extra=" (seasonal COP cooling $cool, heating $heat)"
+    echo "ok   $name on $(basename "$w")$extra"
   fi
 done
 exit "$failed"

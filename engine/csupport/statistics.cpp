@@ -232,6 +232,7 @@ void hourly(RunState& rs) {
         const std::int32_t mode = I(rs, b, kMode);
         const float e = mode == -1 ? std::max(d, 0.0f) : mode == 0 ? std::fabs(d) : std::max(-d, 0.0f);
         if (!(e > R(rs, b, kLimit))) return;
+        rs.sys.books.missed.plant = true;  // a component off its mark: the plant missed a load this hour
         addI(rs, b, kMonthHours, 1);
         if (e > R(rs, b, kMonthExcess)) {
             W(rs, b, kMonthExcess).setR(e);

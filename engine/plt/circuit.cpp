@@ -250,11 +250,17 @@ void circuitAfterSizing(RunState& rs, std::int32_t c) {
     const std::int32_t loads = supply ? far : in;
     const std::int32_t list = I(rs, loads, node::kLink);
     const std::string name = nameOf(rs, loop);
+    // A domestic loop is open: its loads draw from the supply circuit and
+    // return no water, so its return circuit has nothing attached and no
+    // flow by design; the supply circuit's check covers a loop without loads.
+    const bool openReturn = !supply && I(rs, loop, pw::loop::kType) == pw::loop::kDhw;
     if (list <= 0 || listCount(rs, list) == 0) {
-        MSGSIM(rs, -2);
-        messageLine(rs, "Fluid-Circuit: " + name + " has no attached");
-        messageLine(rs, "loads.");
-    } else if (!(R(rs, c, cr::kDesignFlow) > 0.0f) && (supply || I(rs, loop, pw::loop::kType) != pw::loop::kDhw)) {
+        if (!openReturn) {
+            MSGSIM(rs, -2);
+            messageLine(rs, "Fluid-Circuit: " + name + " has no attached");
+            messageLine(rs, "loads.");
+        }
+    } else if (!(R(rs, c, cr::kDesignFlow) > 0.0f) && !openReturn) {
         MSGSIM(rs, -2);
         messageLine(rs, "Fluid-Circuit: " + name + " has zero");
         messageLine(rs, supply ? "design flow from its loads." : "design refrigerant flow from its loads.");

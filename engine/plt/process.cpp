@@ -308,6 +308,7 @@ bool overloaded(const RunState& rs, std::int32_t p) {
 
 void endOfHour42(RunState& rs, std::int32_t p) {
     if (!overloaded(rs, p)) return;
+    rs.sys.books.missed.plant = true;  // a plant load not satisfied this hour
     const std::int32_t n = I(rs, p, pl::kOverloadHours);
     if (n != 0) {
         setI(rs, p, pl::kOverloadHours, n + 1);

@@ -695,6 +695,7 @@ void DAYCLS(RunState& rs) {
                     if (hour == 1) rs.aa.setR(sum + 367, 0.0f);
                 }
                 s.books.buildingHour = 0;
+                s.books.missed.zone = s.books.missed.plant = false;
             }
             // 8. The first system pass.
             for (std::int32_t i = 1; i <= nsys; ++i) {
@@ -720,6 +721,10 @@ void DAYCLS(RunState& rs) {
                 plantStatistics(rs, 42);
                 XFC_STATISTICS(rs, 42);
                 if (s.hrpsys.i(hrpsys::kActive) != 0) allComponents(rs, 62);
+                auto& m = s.books.missed;
+                ++m.hours;
+                if (m.zone) ++m.zoneHours;
+                if (m.plant) ++m.plantHours;
             }
             // 15.
             callHook(rs, hook::kHourEnd, 5.0f);

@@ -84,7 +84,7 @@ Plenums plenumSums(Ctx& c, float cfmr, float xr, float w6, bool simulate) {
             c.addS(sysw::kHourElectric, zd.r(F::zoned::kEZone) * m);
             meterAdd(aa, aa.i(izp + F::zonew::kFanMeter), 131, m * fan);
             if (aa.i(izp + F::zonew::kReportFlag) != 0 && rs.sys.hrpsys.i(hrpsys::kActive) != 0) USERZR(rs, izd, izp);
-            if (ps.i(ptrsys::kZoneReports) != 0) RPTZON(rs);
+            ZONEHOUR(rs);
         }
     }
     return p;

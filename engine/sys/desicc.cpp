@@ -200,7 +200,7 @@ void DESICC(RunState& rs) {
             aa.setR(isp + W::sysw::kHourElectric, s(W::sysw::kHourElectric) + n * zd.r(F::zoned::kEZone));
         }
         if (aa.i(izp + F::zonew::kReportFlag) != 0 && rs.sys.hrpsys.i(hrpsys::kActive) != 0) USERZR(rs, izd, izp);
-        if (ps.i(ptrsys::kZoneReports) != 0) RPTZON(rs);
+        ZONEHOUR(rs);
     }
 
     // After the zones: return air, the plenums' shares, the unit's hour.

@@ -197,7 +197,7 @@ void DOUBLE(RunState& rs) {
             aa.setR(isp + sysw::kHourElectric, S(sysw::kHourElectric) + zd.r(F::zoned::kEZone) * m);
             if (aa.i(izp + F::zonew::kReportFlag) != 0 && rs.sys.hrpsys.i(hrpsys::kActive) != 0)
                 USERZR(rs, izd, izp);
-            if (ps.i(ptrsys::kZoneReports) != 0) RPTZON(rs);
+            ZONEHOUR(rs);
         }
     }
 

@@ -268,7 +268,7 @@ void FCOIL(RunState& rs) {
             for (int k = 0; k < 15; ++k) zd.setR(zoned::kReport + k, vals[k]);
             USERZR(rs, izd, izp);
         }
-        if (ps.i(ptrsys::kZoneReports) != 0) RPTZON(rs);
+        ZONEHOUR(rs);
         const float v = aa.r(izp + F::zonew::kVolume) * n;
         sumV += v;
         sumWV += wret * v;

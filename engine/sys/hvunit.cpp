@@ -137,7 +137,7 @@ void HVUNIT(RunState& rs) {
             aa.setR(isp + W::sysw::kHourElectric, s(W::sysw::kHourElectric) + n * zd.r(F::zoned::kEZone));
         }
         if (aa.i(izp + F::zonew::kReportFlag) != 0 && rs.sys.hrpsys.i(hrpsys::kActive) != 0) USERZR(rs, izd, izp);
-        if (ps.i(ptrsys::kZoneReports) != 0) RPTZON(rs);
+        ZONEHOUR(rs);
     }
     sd.setR(F::systd::kQLatSys, sd.r(F::systd::kQLatSys) + qlat);
     sd.setR(F::systd::kQRetSys, sd.r(F::systd::kQRetSys) + qret);
@@ -217,7 +217,7 @@ void HVUNIT(RunState& rs) {
                 meterAdd(aa, aa.i(izp + F::zonew::kFanMeter), W::meter::kFans, n * efan);
                 if (aa.i(izp + F::zonew::kReportFlag) != 0 && rs.sys.hrpsys.i(hrpsys::kActive) != 0)
                     USERZR(rs, izd, izp);
-                if (ps.i(ptrsys::kZoneReports) != 0) RPTZON(rs);
+                ZONEHOUR(rs);
             }
             tp /= std::max(total, 1.0e-6f);
             sd.setR(W::sd::kPlenumExhaust, w89);

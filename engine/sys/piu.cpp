@@ -390,7 +390,7 @@ void piuZones(RunState& rs) {
         aa.setR(isp + I::sysw::kElectricSum, aa.r(isp + I::sysw::kElectricSum) + n * zd.r(F::zoned::kEZone));
         for (int k = 1; k <= 10; ++k) zd.setR(23 + k, pd.r(k));
         if (aa.i(izp + F::zonew::kReportFlag) != 0 && rs.sys.hrpsys.i(hrpsys::kActive) != 0) USERZR(rs, izd, izp);
-        if (ps.i(ptrsys::kZoneReports) != 0) RPTZON(rs);
+        ZONEHOUR(rs);
     }
 
     // 3. Return air.

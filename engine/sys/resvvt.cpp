@@ -235,7 +235,7 @@ void RESVVT(RunState& rs) {
             TEMDEV(rs, 0);
             if (stopped()) return;
             if (aa.i(izp + F::zonew::kReportFlag) != 0 && rs.sys.hrpsys.i(hrpsys::kActive) != 0) USERZR(rs, izd, izp);
-            if (ps.i(ptrsys::kZoneReports) != 0) RPTZON(rs);
+            ZONEHOUR(rs);
             continue;
         }
         const float cfmz = aa.r(izd + zisw::kCfmZ), tz = aa.r(izd + F::zisw::kT);
@@ -300,7 +300,7 @@ void RESVVT(RunState& rs) {
         zd.setR(F::zoned::kEZone, zd.r(F::zoned::kEZone) + aa.r(izp + zonew::kElectric));
         aa.setR(isp + 423, s(423) + zd.r(F::zoned::kEZone) * m);
         if (aa.i(izp + F::zonew::kReportFlag) != 0 && rs.sys.hrpsys.i(hrpsys::kActive) != 0) USERZR(rs, izd, izp);
-        if (ps.i(ptrsys::kZoneReports) != 0) RPTZON(rs);
+        ZONEHOUR(rs);
     }
 
     // 6. Zones after the unit.
@@ -319,7 +319,7 @@ void RESVVT(RunState& rs) {
         TEMDEV(rs, 0);
         if (stopped()) return;
         if (aa.i(izp + F::zonew::kReportFlag) != 0 && rs.sys.hrpsys.i(hrpsys::kActive) != 0) USERZR(rs, izd, izp);
-        if (ps.i(ptrsys::kZoneReports) != 0) RPTZON(rs);
+        ZONEHOUR(rs);
     }
 
     // 7. Return air of each part.

@@ -632,7 +632,7 @@ void RESYS(RunState& rs) {
         zd.setR(zoned::kEZone, zd.r(zoned::kEZone) + aa.r(izp + zonew::kElectric));
         add(rs, isp + hw::kElectric, mult * zd.r(zoned::kEZone));
         if (aa.i(izp + zonew::kReportFlag) != 0 && rs.sys.hrpsys.i(hrpsys::kActive) != 0) USERZR(rs, izd, izp);
-        if (ps.i(ptrsys::kZoneReports) != 0) RPTZON(rs);
+        ZONEHOUR(rs);
         if (control) h.controlT = tzNow;
     }
 

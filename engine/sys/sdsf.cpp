@@ -113,7 +113,7 @@ void plenums(Ctx& c, float cfmr, float extra, float& tret) {
         aa.setR(izd + zisw::kTotalSupply, flow);
         aa.setR(izd + zisw::kPlenumReturned, flow - ex);
         if (aa.i(izp + F::zonew::kReportFlag) != 0 && rs.sys.hrpsys.i(hrpsys::kActive) != 0) USERZR(rs, izd, izp);
-        if (ps.i(ptrsys::kZoneReports) != 0) RPTZON(rs);
+        ZONEHOUR(rs);
     }
     const float tp = st / std::max(share, 1.0e-6f);
     rs.sys.fzzz3.setR(fzzz3::kPlenumT, tp);
@@ -518,6 +518,10 @@ void SDSF(RunState& rs) {
     }
     float qh = (avhtg != 0.0f ? heaton * std::min(w97, 0.0f) : 0.0f) + sd.r(systd::kQReheatHum);
     float qc = avclg != 0.0f ? coolon * std::max(w97, 0.0f) : 0.0f;
+    // The hour's shapes follow this hour's coil loads, which the bins routine
+    // reads from the system's hour words.
+    sd.setR(F::systd::kQHCoil, qh);
+    sd.setR(F::systd::kQCCoil, qc);
     PEAKSYSBINS(rs, hmix, hcoil);
     // 11.1 Capacity at the hour's conditions.
     const float w63 = avclg * c.curve(196, wb, tc), w64 = avclg * c.curve(201, wb, tc);

@@ -109,7 +109,7 @@ void summation(RunState& rs, bool userFunctions) {
             sd.setR(systd::kCfmInfSys, sd.r(systd::kCfmInfSys) + mult * aa.r(izd + zisw::kInfiltration));
         }
         if (aa.i(izp + zonew::kReportFlag) != 0 && rs.sys.hrpsys.i(hrpsys::kActive) != 0) USERZR(rs, izd, izp);
-        if (ps.i(ptrsys::kZoneReports) != 0) RPTZON(rs);
+        ZONEHOUR(rs);
     }
     // 7. End.
     frameHook(rs, hk.end, 0.0f);

@@ -532,6 +532,14 @@ void SYSTEM(RunState& rs) {
     allComponents(rs, 47);
     plantStatistics(rs, 47);
     XFC_STATISTICS(rs, 47);
+    // BEPS: the shares of the run's hours with some zone outside its
+    // throttling range and with some plant load not satisfied, in per cent.
+    {
+        const auto& m = s.books.missed;
+        const float hours = static_cast<float>(std::max(m.hours, 1));
+        s.beps.setR(beps::kCopied1, 100.0f * static_cast<float>(m.zoneHours) / hours);
+        s.beps.setR(beps::kCopied2, 100.0f * static_cast<float>(m.plantHours) / hours);
+    }
     XFC_REPORTS(rs, 57);
     XFC_REPORTS(rs, 58);
     XFC_STATISTICS(rs, 46);

@@ -476,7 +476,7 @@ void VARVOL(RunState& rs) {
         zd.setR(zn::kEZone, zd.r(zn::kEZone) + aa.r(izp + zw::kElectric));
         c.setS(423, c.s(423) + zd.r(zn::kEZone) * m);
         if (aa.i(izp + zw::kReportFlag) != 0 && rs.sys.hrpsys.i(hrpsys::kActive) != 0) USERZR(rs, izd, izp);
-        if (ps.i(ptrsys::kZoneReports) != 0) RPTZON(rs);
+        ZONEHOUR(rs);
     }
 
     // After the zone loop.

@@ -535,6 +535,10 @@ void VARVOL_SDSF(RunState& rs) {
         if (avhtg == 0.0f) qhcoil = 0.0f;
         qhcoil += c.sd(vsd::kQRhHum);
         float qccoil = avclg == 0.0f ? 0.0f : coolon * std::max(qcoil, 0.0f);
+        // The hour's shapes follow this hour's coil loads, which the bins
+        // routine reads from the system's hour words.
+        c.setSd(fsd::kQHCoil, qhcoil);
+        c.setSd(fsd::kQCCoil, qccoil);
         PEAKSYSBINS(rs, h(tmix, wmix), h(tsup, wcoil));
         if (c.type != 26) {
             const float capCurve = c.curve(196, wb, tc) * avclg;

@@ -105,7 +105,7 @@ void endZone(RunState& rs, const Zone& z, std::int32_t isp) {
     zd.setR(F::zoned::kEZone, zd.r(F::zoned::kEZone) + rs.aa.r(z.izp + F::zonew::kElectric));
     addTo(rs, isp + sysw::kElectric, z.mult * zd.r(F::zoned::kEZone));
     if (rs.aa.i(z.izp + F::zonew::kReportFlag) != 0 && rs.sys.hrpsys.i(hrpsys::kActive) != 0) USERZR(rs, z.izd, z.izp);
-    if (rs.sys.ptrsys.i(ptrsys::kZoneReports) != 0) RPTZON(rs);
+    ZONEHOUR(rs);
 }
 
 }  // namespace engine::zonal

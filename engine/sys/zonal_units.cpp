@@ -27,8 +27,10 @@ namespace F = engine::frame;
 
 namespace {
 
-constexpr int kHeatSlot = 4;  // end-use slots of the zone's electric meter
-constexpr int kCoolSlot = 3;
+// End-use slots of the zone's electric meter: 4 space heating, 5 space
+// cooling (the compressor of a packaged unit or water-loop heat pump), 8 fans.
+constexpr int kHeatSlot = 4;
+constexpr int kCoolSlot = 5;
 constexpr int kFanSlot = 8;
 
 float satW(float t, float p) {

@@ -47,6 +47,17 @@ bool pastWarmup(const RunState& rs) {
 
 }  // namespace
 
+void ZONEHOUR(RunState& rs) {
+    const auto& p = rs.sys.ptrsys;
+    const std::int64_t e = p.i(ptrsys::kCurrentZoneInSystem);
+    if (e > 0) {
+        const std::int64_t z = rs.aa.i(e + zis::kZone);
+        const float off = rs.sys.zoned.r(6);  // beyond the throttling range: above +1 over cooling, below -1 under heating
+        if (z > 0 && rs.aa.i(z + zone::kType) == 1 && (off > 1.0f || off < -1.0f)) rs.sys.books.missed.zone = true;
+    }
+    if (p.i(ptrsys::kZoneReports) != 0) RPTZON(rs);
+}
+
 void RPTZON(RunState& rs) {
     if (!pastWarmup(rs)) return;
     auto& aa = rs.aa;

@@ -39,6 +39,17 @@ namespace {
 constexpr float kUndef = lr::kUndefined;
 constexpr double kPi = 3.14159265358979323846;
 
+// Day-schedule TYPE codes whose values carry a unit, and that unit: the
+// temperatures of TEMPERATURE, ON/OFF/TEMP (beside its flags -1, 0, 1) and
+// RESET-TEMP schedules, the solar radiation of RADIATION ones. The other
+// types hold ratios and flags, which no unit system changes.
+constexpr int kTemperatureSchedule = 4, kRadiationSchedule = 5, kOnOffTemp = 6, kResetTemp = 11;
+constexpr int kTemperatureUnits = 8, kRadiationUnits = 17;
+int DayValueUnits(int type) {
+    if (type == kTemperatureSchedule || type == kOnOffTemp || type == kResetTemp) return kTemperatureUnits;
+    return type == kRadiationSchedule ? kRadiationUnits : 0;
+}
+
 WordRow K(int word, const char* cmd, const char* kw, WT type, int units = 0, float dflt = 0.0f, int count = 1, int element = 0) {
     WordRow r;
     r.word = word;
@@ -708,7 +719,15 @@ void Writer::schedules() {
     }
     for (int ds : days) {
         const int off = dayOffset[ds];
-        for (int h = 0; h < 24; ++h) B[static_cast<std::size_t>(off + h)] = static_cast<std::int32_t>(bitsOf(num(ds, "VALUES", 0, 0, h)));
+        const int type = code(ds, "TYPE", 0);
+        for (int h = 0; h < 24; ++h) {
+            // A flag of an ON/OFF/TEMP schedule stays as it is; its other
+            // values are temperatures.
+            const float raw = num(ds, "VALUES", 0, 0, h);
+            const bool flag = type == kOnOffTemp && (raw == -1.0f || raw == 0.0f || raw == 1.0f);
+            const float v = flag ? raw : num(ds, "VALUES", DayValueUnits(type), 0, h);
+            B[static_cast<std::size_t>(off + h)] = static_cast<std::int32_t>(bitsOf(v));
+        }
     }
 }
 

@@ -25,6 +25,7 @@
 #include "standard_airside_frame.h"
 #include "standard_airside_hp.h"
 #include "standard_airside_vav.h"
+#include "standard_airside_dx.h"
 #include "standard_airside_loops.h"
 #include "standard_airside_zonal.h"
 #include "kelvoparse/control.h"
@@ -189,9 +190,12 @@ void Air::keywords(const ar::KeywordWord (&table)[N], int ref, std::vector<std::
             case ar::Field::Real: {
                 const int kw = kwOf(ref, k.keyword);
                 const int el = kw > 0 && t_.keyword(kw).numValues > e ? e : 0;
-                // An absent rating is left unset (the design sizes it);
-                // every other absent value is 0.
-                const float absent = std::strcmp(k.keyword, "BASEBOARD-RATING") == 0 ? engine::ldsrec::kUndefined : 0.0f;
+                // An absent rating is left unset (the design sizes it), an
+                // absent MIN-UNLOAD-RATIO too (its default goes by the system
+                // type, FillDxWords); every other absent value is 0.
+                const bool unset = std::strcmp(k.keyword, "BASEBOARD-RATING") == 0 ||
+                                   std::strcmp(k.keyword, "MIN-UNLOAD-RATIO") == 0;
+                const float absent = unset ? engine::ldsrec::kUndefined : 0.0f;
                 w = bits(num(ref, k.keyword, k.unitType, absent, el));
                 break;
             }
@@ -517,10 +521,12 @@ std::int32_t Air::write(std::vector<std::vector<std::int32_t>>& records) {
         FillDesiccantWords(fb);  // HVSYS and PTGSD
         fb.curveCount += added;
         const int coilCurves = FillLoopWords(m_, metric_, errors_, fb);  // the water coils' loops and curves
+        fb.curveCount += coilCurves;
+        const int dxCurves = FillDxWords(fb);  // the compressors' unloading and curves
         CheckZonalSystems(fb, errors_);
         // Keys of their own: the default curves of the pumps, heaters and
         // fluids hold keys -1 ... -18.
-        for (int k = 1; k <= added + coilCurves; ++k)
+        for (int k = 1; k <= added + coilCurves + dxCurves; ++k)
             curveNumber_[kFrameCurveKeys - k] = static_cast<int>(curveNumber_.size()) + 1;
     }
     {

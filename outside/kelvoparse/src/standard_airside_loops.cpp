@@ -120,11 +120,12 @@ void put(std::vector<std::int32_t>& v, std::size_t at, const CoilWords& w, int l
     v[at + static_cast<std::size_t>(w.head)] = bits(head);
 }
 
-// Appends the default coil curves to the curve block; returns the number of
-// the first.
-int appendCoilCurves(FrameBlocks& b) {
+}  // namespace
+
+int AppendDefaultCurves(FrameBlocks& b, const CoilCurve* first, int count) {
     namespace cv = engine::curve;
-    for (const CoilCurve& d : kCoilCurves) {
+    for (const CoilCurve* p = first; p != first + count; ++p) {
+        const CoilCurve& d = *p;
         std::vector<std::int32_t> rec(static_cast<std::size_t>(ar::kCurveLength), 0);
         std::string s = d.name;
         s.resize(32, ' ');
@@ -144,8 +145,6 @@ int appendCoilCurves(FrameBlocks& b) {
     }
     return b.curveCount + 1;
 }
-
-}  // namespace
 
 int FillLoopWords(const cindrel::Model& model, bool metric, std::vector<StandardFileError>* errors, FrameBlocks& b) {
     const Filler f(model, metric, errors);
@@ -252,7 +251,7 @@ int FillLoopWords(const cindrel::Model& model, bool metric, std::vector<Standard
         for (int c = 0; c < 6; ++c) {
             std::int32_t& w = rec[kCoilCurves[c].word];
             if (w != 0) continue;
-            if (first == 0) first = appendCoilCurves(b);
+            if (first == 0) first = AppendDefaultCurves(b, kCoilCurves, 6);
             w = first + c;
         }
     }

@@ -47,6 +47,10 @@ inline constexpr CoilCurve kCoilCurves[6] = {
     {"CHW-COIL-DEFAULT-CAP-FWATER", 336, 5, 3, 1, {0.3f, 1.0f, 0, 0},
      {3.149014577e-02f, 2.238860957e+00f, -1.901992232e+00f, 6.328777775e-01f}},
 };
+// Appends the count default curves from first to the curve block (limits
+// of 0 and 0 leave a variable unlimited); returns the number of the first.
+int AppendDefaultCurves(FrameBlocks& b, const CoilCurve* first, int count);
+
 // The system word of CHW-COIL-CAP-FT, which the air side's design also reads.
 inline constexpr int kChwCoilCapFtWord = 1472;
 

@@ -84,7 +84,10 @@ TEST(AirsideHeatPumpWords, ResidentialHeatPumpThroughTheWriter) {
     EXPECT_NEAR(CURVE(rs, s, I(hw::kHeatCapFt), 70.0f, 47.0f), 1.07f, 1e-5f);
     ASSERT_GT(I(hw::kCoolSpeedCap), 0);
     EXPECT_NEAR(CURVE(rs, s, I(hw::kCoolSpeedCap), 0.4f, 95.0f), 0.4f, 1e-6f);
-    EXPECT_EQ(I(hw::kCoolCapFt), 0);  // not given: the unit's value 1.0
+    // Not given: the default direct-expansion curve, 1 at the rating point
+    // (67 F entering wet-bulb, 95 F outdoor).
+    ASSERT_GT(I(hw::kCoolCapFt), 0);
+    EXPECT_NEAR(CURVE(rs, s, I(hw::kCoolCapFt), 67.0f, 95.0f), 1.0f, 1e-5f);
 }
 
 TEST(AirsideHeatPumpWords, LowestSpeedAboveTheHighestStopsTheRead) {

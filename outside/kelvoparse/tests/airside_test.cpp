@@ -106,7 +106,9 @@ void expectBuilding(AirRun& a) {
     EXPECT_EQ(p.i(ptrsys::kZones), 7);
     EXPECT_EQ(p.i(ptrsys::kZoneEntries), 7);
     EXPECT_EQ(p.i(ptrsys::kSchedules), 1);
-    EXPECT_EQ(p.i(ptrsys::kCurves), 2);
+    // The input's two and the seven default curves of the PSZ's compressor
+    // (its heat pump's among them).
+    EXPECT_EQ(p.i(ptrsys::kCurves), 9);
     // Types and zones.
     const int types[5] = {1, 13, 19, 9, 23};
     for (int i = 1; i <= 5; ++i) EXPECT_EQ(rs.aa.i(a.sys(i) + ar::sys::kType), types[i - 1]);

@@ -262,11 +262,49 @@ TEST(StandardFileBox, PeopleGainCorrelation) {
     }
 }
 
+// A day, week and annual schedule of every TYPE, each day holding the
+// values a schedule of its type holds (English, or the same converted by
+// hand to metric): temperatures 50-73 F (10-22.8 C), ON/OFF/TEMP with its
+// flags -1, 0 and 1 among them, radiation 0-230 Btu/h-ft2 (x 3.154591 W/m2),
+// ratios 0-0.92.
+std::string schedulesOfEveryType(bool metric) {
+    struct Type {
+        const char* name;
+        char kind;  // t temperature, f flags with temperatures, r radiation, x ratio
+    };
+    const Type types[] = {{"ON/OFF", 'x'},       {"FRACTION", 'x'},      {"MULTIPLIER", 'x'},  {"TEMPERATURE", 't'},
+                          {"RADIATION", 'r'},    {"ON/OFF/TEMP", 'f'},   {"ON/OFF/FLAG", 'x'}, {"FRAC/DESIGN", 'x'},
+                          {"EXP-FRACTION", 'x'}, {"FLAG", 'x'},          {"RESET-TEMP", 't'},  {"RESET-RATIO", 'x'}};
+    auto C = [](double f) { return (f - 32.0) * 5.0 / 9.0; };
+    std::string text;
+    int n = 0;
+    for (const Type& t : types) {
+        const std::string id = "Every" + std::to_string(++n);
+        std::string values;
+        for (int h = 0; h < 24; ++h) {
+            double v = 0.04 * h;
+            if (t.kind == 't' || (t.kind == 'f' && h >= 3)) v = metric ? C(50.0 + h) : 50.0 + h;
+            else if (t.kind == 'f') v = h - 1.0;  // the flags -1, 0, 1
+            else if (t.kind == 'r') v = metric ? 10.0 * h * 3.154591 : 10.0 * h;
+            values += stdtest::fmt(v) + " ";
+        }
+        std::string days;
+        for (int d = 0; d < 10; ++d) days += "\"" + id + "D\" ";
+        text += "\"" + id + "D\" = DAY-SCHEDULE TYPE = " + t.name + " VALUES = ( " + values + ") ..\n\"" + id +
+                "W\" = WEEK-SCHEDULE TYPE = " + t.name + " DAY-SCHEDULES = ( " + days + ") ..\n\"" + id +
+                "\" = SCHEDULE TYPE = " + t.name + " MONTH = ( 12 ) DAY = ( 31 ) WEEK-SCHEDULES = ( \"" + id + "W\" ) ..\n";
+    }
+    return text;
+}
+
 // The same box in metric input gives the same work array and blocks (within
-// float rounding).
+// float rounding), with schedules of every TYPE beside its own.
 TEST(StandardFileBox, MetricTwin) {
-    BoxRun en(stdtest::boxText());
-    BoxRun si(stdtest::metricBox(stdtest::boxText()));
+    auto withSchedules = [](std::string box, bool metric) {
+        return stdtest::replaceAll(box, "LOADS-REPORT", schedulesOfEveryType(metric) + "LOADS-REPORT");
+    };
+    BoxRun en(withSchedules(stdtest::boxText(), false));
+    BoxRun si(stdtest::metricBox(withSchedules(stdtest::boxText(), true)));
     ASSERT_EQ(en.status, 0);
     ASSERT_EQ(si.status, 0);
     const std::int32_t top = en.rs->sim.iax.i(iax::kTop);

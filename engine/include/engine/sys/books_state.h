@@ -55,6 +55,16 @@ struct BooksState {
     // the hour loop clears them at the start of every hour too, so no flag
     // of one hour is counted in the next.
     std::uint32_t buildingHour = 0;
+    // The run's hours off the mark, which BEPS reports as percentages: the
+    // counted hours of the run, those in which some conditioned zone was
+    // outside its throttling range (the SS-F hours under the heating or over
+    // the cooling range) and those in which some plant component missed its
+    // load (an outlet off its target, a pump short of its head, a process
+    // load not served in full). The two flags are the hour's own.
+    struct Missed {
+        std::int32_t hours = 0, zoneHours = 0, plantHours = 0;
+        bool zone = false, plant = false;
+    } missed;
     // Wiring, not run state (reset() keeps it): the furnace model as the
     // bookkeeping calls it (q, capacity, source kind). Empty: FURNAC is
     // called and its results are taken from the furnace's result words.
@@ -64,6 +74,7 @@ struct BooksState {
         profile.clear();
         loadsData.clear();
         buildingHour = 0;
+        missed = {};
     }
 };
 

@@ -85,6 +85,10 @@ void EVAPID(RunState& rs, float fdes, float eff0, float f, float tdb, float twbs
 // Adds the current zone's hour into its report sums (each system routine
 // calls it for every zone after solving it).
 void RPTZON(RunState& rs);
+// The current zone's hour after its system solved it: marks the hour as one
+// with a zone outside its throttling range when this conditioned zone is
+// (the BEPS percentage), then RPTZON when zone reports are wanted.
+void ZONEHOUR(RunState& rs);
 // Stores the current zone's hour values into its hourly-report record.
 void USERZR(RunState& rs, std::int32_t zoneInSystem, std::int32_t zoneData);
 // Stores the system's hour values into its hourly-report record.
