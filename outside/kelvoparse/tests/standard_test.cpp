@@ -267,6 +267,20 @@ TEST(StandardFileBox, ShortDayScheduleRepeatsItsLastValue) {
     }
 }
 
+// A DAY-SCHEDULE whose VALUES open with the default mark has no hour 1 to
+// repeat: an error naming the schedule and VALUES, no file.
+TEST(StandardFileBox, DayScheduleWithoutHourOneIsRefused) {
+    std::string text = stdtest::boxText();
+    const std::string off = "VALUES = ( 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 )";
+    ASSERT_NE(text.find(off), std::string::npos);
+    text.replace(text.find(off), off.size(), "VALUES = ( &D 0.5 )");
+    BoxRun run(text, false);
+    EXPECT_NE(run.writeResult, 0);
+    std::string all;
+    EXPECT_TRUE(run.writerNames("OffDay", "VALUES", &all)) << all;
+    EXPECT_NE(all.find("no value for hour 1"), std::string::npos) << all;
+}
+
 // The correlation of the people gains, worked out from its formula: at
 // 449 and 451 Btu/h the sensible and latent parts come from x = g / 100.
 TEST(StandardFileBox, PeopleGainCorrelation) {
