@@ -244,8 +244,8 @@ void bookSystemHour(RunState& rs) {
         }
     }
     {  // SYSTD 9 and 81: only the plain source adds to the heating load.
-        if (aa.i(s + sys::kZoneHeatSource) <= 0) addR(aa, s + sys::kHourHeating, sd.r(9));
-        if (aa.i(s + sys::kBaseboardSource) <= 0) addR(aa, s + sys::kHourHeating, sd.r(81));
+        if (aa.i(s + sys::kBaseboardSource) <= 0) addR(aa, s + sys::kHourHeating, sd.r(9));
+        if (aa.i(s + sys::kSupplementarySource) <= 0) addR(aa, s + sys::kHourHeating, sd.r(81));
     }
     if (type != 17) {  // SYSTD 10, kind in system word 23.
         const float q = sd.r(10);

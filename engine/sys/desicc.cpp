@@ -49,7 +49,7 @@ void DESICC(RunState& rs) {
     const std::int32_t nzd = ps.i(ptrsys::kZoneInSystemLength), izd1 = ps.i(ptrsys::kFirstZoneInSystem);
     const float design = s(W::sysw::kFlow);
     const float dt = s(W::sysw::kFanRise) * cons3;
-    const int bbSource = si(airrec::sys::kZoneHeatSource);
+    const int bbSource = si(airrec::sys::kBaseboardSource);
 
     // Start.
     sd.setR(W::sd::kAvHtg, availability(aa, si(F::sysw::kAvHeating), 334));

@@ -30,7 +30,7 @@ namespace S {
 inline constexpr int kType = ar::sys::kType;
 inline constexpr int kHeatSource = ar::sys::kHeatSource;
 inline constexpr int kPreheatSource = ar::sys::kPreheatSource;
-inline constexpr int kZoneHeatSource = ar::sys::kZoneHeatSource;
+inline constexpr int kZoneHeatSource = ar::sys::kReheatSource;  // ZONE-HEAT-SOURCE
 inline constexpr int kBaseboardSource = ar::sys::kBaseboardSource;
 inline constexpr int kSupplyFlow = kw::sys("SUPPLY-FLOW");
 inline constexpr int kReturnFlow = kw::sys("RETURN-FLOW");

@@ -229,7 +229,7 @@ void FCOIL(RunState& rs) {
         if (z.conditioned) {
             const int src = SI(sysw::kHeatSource);
             if (src == F::kElectric || F::isFurnace(src)) serveZoneHeat(rs, qh, aa.r(izd + zisw::kHeatCap), src, n);
-            const int zsrc = SI(sysw::kZoneHeatSource);
+            const int zsrc = SI(sysw::kBaseboardSource);
             if (zsrc == F::kElectric || F::isFurnace(zsrc))
                 serveZoneHeat(rs, zd.r(F::zoned::kQBB), aa.r(izp + F::zonew::kBaseboard), zsrc, n);
         }

@@ -66,7 +66,7 @@ void HVUNIT(RunState& rs) {
     const float tfirst = nz > 0 ? aa.r(izd1 + F::zisw::kT) : 0.0f;
     const float maxSupply = s(W::sysw::kMaxSupplyT) > 0.0f ? s(W::sysw::kMaxSupplyT) : 1.0e10f;
     const int reheatSource = si(airrec::sys::kHeatSource22);
-    const int zoneSource = si(airrec::sys::kZoneHeatSource);
+    const int zoneSource = si(airrec::sys::kBaseboardSource);
 
     // The zones.
     float cfmx = 0.0f, tsum = 0.0f, qhsys = 0.0f, qlat = 0.0f, qret = 0.0f, infil = 0.0f;

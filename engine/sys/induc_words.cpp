@@ -46,8 +46,9 @@ std::string inductionWords(RunState& rs) {
         const std::int32_t s = first + i * len;
         const int type = aa.i(s + ar::sys::kType);
         if (type != 5 && type != 11 && type != 23) continue;
-        // The terminals' heat source is the system's ZONE-HEAT-SOURCE unless
-        // the record already names one.
+        // The terminals' heat source is the system's ZONE-HEAT-SOURCE (which
+        // the writer puts on that word; a record that names none there takes
+        // the keyword's word).
         if (aa.i(s + I::sysw::kReheatSource) == 0) aa.setI(s + I::sysw::kReheatSource, aa.i(s + sysZoneSource));
         // The highest supply temperature and the heating set point, where
         // the record leaves their words open.

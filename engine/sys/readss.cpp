@@ -882,7 +882,7 @@ void Reader::run() {
         const std::int32_t type = aa_.i(sy + sys::kType), src = aa_.i(sy + sys::kHeatSource);
         if (src == 4 || (type == 17 && src == 2)) s.shp.setI(air::shp::kHeatPumpFlag, 1);
         if (!hasHeatPumpModel(type))
-            for (int w : {sys::kHeatSource, sys::kHeatSource22, sys::kPreheatSource, sys::kZoneHeatSource, sys::kBaseboardSource})
+            for (int w : {sys::kHeatSource, sys::kHeatSource22, sys::kPreheatSource, sys::kBaseboardSource, sys::kSupplementarySource})
                 if (aa_.i(sy + w) == 4) aa_.setI(sy + w, 1);
         if (aa_.i(sy + sys::kType) == 29) {}  // type 29 runs as 19 in the hour loop
     }

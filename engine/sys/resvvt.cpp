@@ -222,7 +222,7 @@ void RESVVT(RunState& rs) {
     const float th = supp ? tshi : thp;
     Part cool, heat;
     float idleLatent = 0.0f, idleInfil = 0.0f, heatReport = 0.0f;
-    const int zsrc = si(airrec::sys::kZoneHeatSource);
+    const int zsrc = si(airrec::sys::kBaseboardSource);
     for (int k = 0; k < nz; ++k) {
         std::int32_t izd, izp;
         zoneAt(k, izd, izp);

@@ -123,7 +123,7 @@ void RESYS(RunState& rs) {
     const bool hpSums = shp.r(hp::shp::kFlag) != 0.0f;
     const bool sspOn = rs.sys.sspReport.r(hp::ssp::kOn) == 1.0f;
     const int code = aa.i(isp + airrec::sys::kHeatSource);
-    const int zoneSource = aa.i(isp + airrec::sys::kZoneHeatSource);
+    const int zoneSource = aa.i(isp + airrec::sys::kBaseboardSource);
     const bool evapUnit = aa.i(isp + rw::kEvapCooler) == 1;
     const int evapMode = aa.i(isp + rw::kEvapMode);
     const float flow = aa.r(isp + rw::kDesignFlow);

@@ -41,7 +41,7 @@ void summation(RunState& rs, bool userFunctions) {
     frameHook(rs, hk.start, 0.0f);
     if (rs.sim.wctrl.i(wctrl::kStatus) != 0) return;
     const int heatSource = aa.i(isp + airrec::sys::kHeatSource);
-    const int zoneSource = aa.i(isp + airrec::sys::kZoneHeatSource);
+    const int zoneSource = aa.i(isp + airrec::sys::kBaseboardSource);
     const bool userFlag = rs.sys.fnsys.i(hook::kUserFlag) != 0;
     const int nz = ps.i(ptrsys::kSystemZones);
     const std::int32_t nzd = ps.i(ptrsys::kZoneInSystemLength);

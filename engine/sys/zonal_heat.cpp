@@ -38,7 +38,7 @@ void serveHeat(RunState& rs, const Zone& z, std::int32_t isp, float qzh, float c
         sd.setR(F::systd::kQHSys, sd.r(F::systd::kQHSys) + z.mult * qzh);
     }
     serveZoneHeat(rs, rs.sys.zoned.r(F::zoned::kQBB), aa.r(z.izp + F::zonew::kBaseboard),
-                  aa.i(isp + sysw::kZoneHeatSource), z.mult);
+                  aa.i(isp + sysw::kBaseboardSource), z.mult);
 }
 
 void fanMeter(RunState& rs, const Zone& z, float e) {

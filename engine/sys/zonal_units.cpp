@@ -153,7 +153,7 @@ void unitSystem(RunState& rs, bool packaged) {
     const std::int32_t isp = c.isp;
     const float btuToKw = md.r(miscd::kBtuToKw);
     const int src = c.si(sysw::kHeatSource);
-    const int zoneSrc = c.si(sysw::kZoneHeatSource);
+    const int zoneSrc = c.si(sysw::kBaseboardSource);
     const bool hpSums = rs.sys.shp.r(hp::shp::kFlag) != 0.0f;
 
     // Start of the hour.

@@ -205,7 +205,7 @@ TEST_F(Desicc, FuelFiredBaseboardTakesTheHeatOverEightyFivePerCent) {
     outdoors(30.0f, 0.002f);
     for (int k = 1; k <= 3; ++k) zone(k, 69.0f, -3000.0f);
     zone(2, 60.0f, -20000.0f);
-    setSI(engine::airrec::sys::kZoneHeatSource, 2);
+    setSI(engine::airrec::sys::kBaseboardSource, 2);
     setZ(2, zonew::kBaseboard, -850.0f);
     setZI(2, zonew::kBaseboardControl, 1);
     setZI(2, zonew::kFuelMeter, kFuelMeter);
@@ -223,7 +223,7 @@ TEST_F(Desicc, ElectricBaseboardIsMeteredAsElectricHeat) {
     outdoors(30.0f, 0.002f);
     for (int k = 1; k <= 3; ++k) zone(k, 69.0f, -3000.0f);
     zone(2, 60.0f, -20000.0f);
-    setSI(engine::airrec::sys::kZoneHeatSource, 1);
+    setSI(engine::airrec::sys::kBaseboardSource, 1);
     setZ(2, zonew::kBaseboard, -850.0f);
     setZI(2, zonew::kBaseboardControl, 1);
     run();

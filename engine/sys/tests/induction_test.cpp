@@ -826,8 +826,9 @@ TEST_F(InductionWords, KeywordsLandOnTheWordsTheRoutinesRead) {
     setS(I::sysw::kHeatSetT, 0.0f);
     setS(airrec::wordOf(airrec::kSystemKeywords, "MAX-SUPPLY-T"), 105.0f);
     setS(airrec::wordOf(airrec::kSystemKeywords, "HEAT-SET-T"), 95.0f);
+    // ZONE-HEAT-SOURCE fills the terminals' heat-source word itself.
+    EXPECT_EQ(airrec::wordOf(airrec::kSystemKeywords, "ZONE-HEAT-SOURCE"), I::sysw::kReheatSource);
     setSI(airrec::wordOf(airrec::kSystemKeywords, "ZONE-HEAT-SOURCE"), -1);
-    setSI(I::sysw::kReheatSource, 0);
     ASSERT_EQ(inductionWords(rs), "");
     EXPECT_FLOAT_EQ(S(I::sysw::kInductionRatio), 2.5f);
     EXPECT_FLOAT_EQ(S(I::sysw::kMaxSupplyT), 105.0f);

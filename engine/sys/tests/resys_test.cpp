@@ -28,7 +28,7 @@ protected:
         system(17, 2);
         setSI(sysw::kZoneTemperatureSwitch, 0);  // zones held at their loads' temperature
         setSI(airrec::sys::kHeatSource, 1);
-        setSI(airrec::sys::kZoneHeatSource, 1);
+        setSI(airrec::sys::kBaseboardSource, 1);
         setS(rw::kDesignFlow, 1000.0f);
         setS(rw::kRatedFlow, 1000.0f);
         setS(hw::sysw::kCoolCap, 36000.0f);

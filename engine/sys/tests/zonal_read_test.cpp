@@ -208,7 +208,7 @@ TEST(ZonalWords, KeywordsLandOnTheWordsTheUnitsRead) {
         const char* keyword;
         int word;
     } cases[] = {
-        {"HEAT-SOURCE", zw::sysw::kHeatSource},     {"ZONE-HEAT-SOURCE", zw::sysw::kZoneHeatSource},
+        {"HEAT-SOURCE", zw::sysw::kHeatSource},     {"BASEBOARD-SOURCE", zw::sysw::kBaseboardSource},
         {"SUPPLY-FLOW", zw::sysw::kSupplyFlow},     {"MIN-OUTSIDE-AIR", zw::sysw::kMinOa},
         {"RATED-FLOW", zw::sysw::kRatedFlow},       {"FAN-CONTROL", zw::sysw::kFanControl},
         {"COOLING-CAPACITY", zw::sysw::kCoolCapTotal}, {"COOLING-EIR", zw::sysw::kCoolEir},

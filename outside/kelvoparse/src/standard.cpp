@@ -719,13 +719,28 @@ void Writer::schedules() {
     for (int ds : days) {
         const int off = dayOffset[ds];
         const int type = code(ds, "TYPE", 0);
+        // VALUES gives hours 1, 2, ... of the day. An hour it leaves open
+        // (a list shorter than 24, or the default mark &D) takes the hour
+        // before it, so VALUES = ( 68 ) holds 68 all day; a list that opens
+        // no hour 1 gives nothing to repeat and is refused.
+        cindrel::Value first;
+        if (!given(ds, "VALUES", 0, first)) {
+            error(ds, "VALUES", "DAY-SCHEDULE gives no value for hour 1 (VALUES needs 1 to 24 values)");
+            continue;
+        }
+        float last = 0.0f;
         for (int h = 0; h < 24; ++h) {
+            cindrel::Value given_h;
+            if (!given(ds, "VALUES", h, given_h)) {
+                B[static_cast<std::size_t>(off + h)] = static_cast<std::int32_t>(bitsOf(last));
+                continue;
+            }
             // A flag of an ON/OFF/TEMP schedule stays as it is; its other
             // values are temperatures.
             const float raw = num(ds, "VALUES", 0, 0, h);
             const bool flag = type == kOnOffTemp && (raw == -1.0f || raw == 0.0f || raw == 1.0f);
-            const float v = flag ? raw : num(ds, "VALUES", DayValueUnits(type), 0, h);
-            B[static_cast<std::size_t>(off + h)] = static_cast<std::int32_t>(bitsOf(v));
+            last = flag ? raw : num(ds, "VALUES", DayValueUnits(type), 0, h);
+            B[static_cast<std::size_t>(off + h)] = static_cast<std::int32_t>(bitsOf(last));
         }
     }
 }

@@ -25,7 +25,6 @@ bool DesiccantFamily(int type) { return type == 16 || type == 25; }
 
 void FillDesiccantWords(FrameBlocks& b) {
     const std::size_t ns = b.systems.size() / ar::kSystemLength;
-    const int bbControl = ar::wordOf(ar::kZoneKeywords, "BASEBOARD-CTRL");
     for (std::size_t s = 0; s < ns; ++s) {
         std::int32_t* rec = b.systems.data() + s * ar::kSystemLength;
         if (!DesiccantFamily(rec[ar::sys::kType])) continue;
@@ -33,9 +32,7 @@ void FillDesiccantWords(FrameBlocks& b) {
             const int from = ar::wordOf(ar::kSystemKeywords, w.keyword);
             if (from >= 0) rec[w.word] = rec[from];
         }
-        const SystemZones zs = CountSystemZones(b, rec, [&](std::int32_t* zr) {
-            if (bbControl >= 0) zr[kZoneBaseboardControl] = zr[bbControl];
-        });
+        const SystemZones zs = CountSystemZones(b, rec);
         rec[kDesiccantSupplied] = zs.supplied;
         rec[kDesiccantPlenums] = zs.plenums;
         rec[kDesiccantFirstPlenum] = zs.firstPlenum;

@@ -2,7 +2,7 @@
 // desiccant system (PTGSD) that the air-side writer places at the positions
 // the engine's routines read: the supply temperatures and humidity limits,
 // the fans' rises, the heating section's rise, the wheel's full-flow curves,
-// the return path, the return plenums and the zones' baseboard control.
+// the return path and the return plenums.
 #pragma once
 
 #include "standard_airside_frame.h"
@@ -24,13 +24,13 @@ inline constexpr int kDesiccantSupplied = 9;       // zones supplied (return ple
 inline constexpr int kDesiccantPlenums = 11;
 inline constexpr int kDesiccantFirstPlenum = 17;   // zone-in-system number of the first plenum
 inline constexpr int kDesiccantPlenumShares = 774; // sum of the plenums' floor areas
-inline constexpr int kZoneBaseboardControl = 63;   // 1 thermostatic (served first), 2 outdoor reset
 
 // True for the system types whose words this file fills (16, 25).
 bool DesiccantFamily(int type);
 
-// Fills the words of every HVSYS and PTGSD system record and the baseboard
-// control of their zones.
+// Fills the words of every HVSYS and PTGSD system record (their zones'
+// BASEBOARD-CTRL lands on zone word 63 by the keyword table, as for every
+// system type).
 void FillDesiccantWords(FrameBlocks& b);
 
 }  // namespace kelvoparse

@@ -84,7 +84,7 @@ int FillFrameWords(FrameBlocks& b) {
         // electric power.
         rec[auxWord] = bits(real(rec[auxWord]) / kBtuPerKw);
         // A furnace with no part-load curve burns in proportion to its load.
-        const bool hasFurnace = furnace(rec[ar::sys::kHeatSource]) || furnace(rec[ar::sys::kZoneHeatSource]) ||
+        const bool hasFurnace = furnace(rec[ar::sys::kHeatSource]) || furnace(rec[ar::sys::kReheatSource]) ||
                                 furnace(rec[ar::sys::kBaseboardSource]);
         if (hasFurnace && rec[plrWord] == 0) {
             if (defaultPlr == 0) {

@@ -61,8 +61,8 @@ void FillHeatPumpWords(FrameBlocks& b) {
     for (std::size_t s = 0; s < ns; ++s) {
         std::int32_t* rec = b.systems.data() + s * ar::kSystemLength;
         for (const auto& [from, to] : copies) rec[to] = rec[from];
-        // A heat pump's supplemental heat source takes the word the baseboard
-        // source holds in the other systems.
+        // A heat pump's supplemental heat source (word 220; the baseboards'
+        // source is word 24).
         if (heatPump(rec[kHeatSource])) rec[kSuppSource] = rec[suppWord];
         // The evaporative cooler: present, and its air flow (a fraction of the
         // supply flow; none until the supply flow is known).

@@ -193,10 +193,10 @@ int FillLoopWords(const cindrel::Model& model, bool metric, std::vector<Standard
         if (o.wse) b.systems[at + static_cast<std::size_t>(ar::sys::kWaterEconomizer)] = 1;
         // The shared loop of heat source DHW-LOOP.
         b.systems[at + static_cast<std::size_t>(engine::plantwords::coil::sys::kSharedHwLoop)] = number(o.dhw);
-        // The zones' reheat source where the coils read it, when it is a loop.
-        std::int32_t& reheat = b.systems[at + static_cast<std::size_t>(engine::plantwords::coil::sys::kReheatSource)];
-        const std::int32_t zoneSource = b.systems[at + static_cast<std::size_t>(ar::sys::kZoneHeatSource)];
-        if (zoneSource < 0) reheat = zoneSource;
+        // ZONE-HEAT-SOURCE and BASEBOARD-SOURCE fill the words the coils read
+        // (22 and 24) themselves.
+        static_assert(engine::plantwords::coil::sys::kReheatSource == ar::sys::kReheatSource);
+        static_assert(engine::plantwords::coil::sys::kBaseboardSource == ar::sys::kBaseboardSource);
         for (int z : model.Children(s, cZone))
             if (seen.insert(z).second) {
                 zones.push_back(z);

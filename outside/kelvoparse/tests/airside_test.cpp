@@ -323,7 +323,7 @@ TEST(AirsideRecordTables, KeywordsExistAndLandOnOneWordEach) {
     EXPECT_EQ(ar::wordOf(ar::kSystemKeywords, "FURNACE-HIR-FPLR"), ar::sys::kFurnaceHirCurve);
     EXPECT_EQ(ar::wordOf(ar::kSystemKeywords, "FURNACE-AUX"), ar::sys::kFurnaceAux);
     EXPECT_EQ(ar::wordOf(ar::kSystemKeywords, "BASEBOARD-SOURCE"), ar::sys::kBaseboardSource);
-    EXPECT_EQ(ar::wordOf(ar::kSystemKeywords, "ZONE-HEAT-SOURCE"), ar::sys::kZoneHeatSource);
+    EXPECT_EQ(ar::wordOf(ar::kSystemKeywords, "ZONE-HEAT-SOURCE"), ar::sys::kReheatSource);
     EXPECT_EQ(ar::wordOf(ar::kSystemKeywords, "ZONE-FLOW-SCHEDS"), ar::sys::kZoneFlowSchedules);
     EXPECT_EQ(ar::wordOf(ar::kSystemKeywords, "MSTR-ELEC-METER"), 375);
     EXPECT_EQ(ar::wordOf(ar::kSystemKeywords, "MSTR-FUEL-METER"), 382);

@@ -244,6 +244,43 @@ TEST(StandardFileBox, SchedulesAndHourlyReport) {
     EXPECT_EQ(rs.lds.sumbuf.i(sumbuf::kWords), 27);
 }
 
+// A DAY-SCHEDULE of fewer than 24 VALUES holds its last value through the
+// rest of the day: one value is the whole day's, eight fill hours 9-24 with
+// the eighth; an hour left to the default mark &D takes the hour before it.
+TEST(StandardFileBox, ShortDayScheduleRepeatsItsLastValue) {
+    std::string text = stdtest::boxText();
+    const std::string off = "VALUES = ( 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 )";
+    const std::string occ = "VALUES = ( 0 0 0 0 0 0 0.1 0.5 1 1 1 1 0.8 1 1 1 1 0.5 0.2 0 0 0 0 0 )";
+    ASSERT_NE(text.find(off), std::string::npos);
+    ASSERT_NE(text.find(occ), std::string::npos);
+    text.replace(text.find(off), off.size(), "VALUES = ( 0.25 )");
+    text.replace(text.find(occ), occ.size(), "VALUES = ( 0 0 0 0 0 &D 0.1 0.5 )");
+    BoxRun run(text);
+    ASSERT_EQ(run.writeResult, 0) << run.readMessages;
+    ASSERT_EQ(run.status, 0);
+    auto& a = run.rs->aa;
+    // OccDay at offset 12 from B, OffDay at 36 (as in the box).
+    for (int h = 1; h <= 24; ++h) {
+        const float occDay = h <= 6 ? 0.0f : h == 7 ? 0.1f : 0.5f;
+        EXPECT_FLOAT_EQ(a.r(kIwpb + 12 + h), occDay) << h;
+        EXPECT_FLOAT_EQ(a.r(kIwpb + 36 + h), 0.25f) << h;
+    }
+}
+
+// A DAY-SCHEDULE whose VALUES open with the default mark has no hour 1 to
+// repeat: an error naming the schedule and VALUES, no file.
+TEST(StandardFileBox, DayScheduleWithoutHourOneIsRefused) {
+    std::string text = stdtest::boxText();
+    const std::string off = "VALUES = ( 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 )";
+    ASSERT_NE(text.find(off), std::string::npos);
+    text.replace(text.find(off), off.size(), "VALUES = ( &D 0.5 )");
+    BoxRun run(text, false);
+    EXPECT_NE(run.writeResult, 0);
+    std::string all;
+    EXPECT_TRUE(run.writerNames("OffDay", "VALUES", &all)) << all;
+    EXPECT_NE(all.find("no value for hour 1"), std::string::npos) << all;
+}
+
 // The correlation of the people gains, worked out from its formula: at
 // 449 and 451 Btu/h the sensible and latent parts come from x = g / 100.
 TEST(StandardFileBox, PeopleGainCorrelation) {

@@ -1,9 +1,10 @@
 // The office example (examples/office.inp) over a January week, hour by
 // hour, in-process: a packaged variable-volume system with hot-water reheat
-// in its five zones on a loop with a gas boiler and its pump, and a gas
-// domestic water heater on a service loop. Checked against the balance of
-// the loop: the heat the boiler and the pump give equals what the five
-// reheat coils take (their returned loads), the boiler's fuel follows its
+// and a hot-water baseboard in each of its five zones on a loop with a gas
+// boiler and its pump, and a gas domestic water heater on a service loop.
+// Checked against the balance of the loop: the heat the boiler and the pump
+// give equals what the five reheat coils and the five baseboards take (their
+// returned loads), the boiler's fuel follows its
 // curves by hand, and the gas meter carries the boiler's and the heater's
 // fuel; no plant hour fails to converge.
 #include <gtest/gtest.h>
@@ -102,7 +103,7 @@ TEST(OfficeExample, AJanuaryWeekHourByHour) {
     for (std::size_t k = 0; k < hs.size(); ++k) {
         const Hour& h = hs[k];
         const std::string at = "plant call " + std::to_string(k);
-        EXPECT_EQ(h.coils, 5) << at;  // one reheat coil in each zone
+        EXPECT_EQ(h.coils, 10) << at;  // a reheat coil and a baseboard in each zone
         EXPECT_LE(h.passes, 20) << at;
         EXPECT_EQ(h.failed, 0) << at;
         // The heat into the loop against what its coils take, in hours the
@@ -131,8 +132,10 @@ TEST(OfficeExample, AJanuaryWeekHourByHour) {
         // tolerance restores it), so it may differ from the last pass's fuel
         // by that much.
         EXPECT_NEAR(h.boilerMeter, h.fuel, 1.0 + 0.01 * h.fuel) << at;
-        // The gas meter: the boiler's fuel and the water heater's.
-        EXPECT_NEAR(h.gasMeter, h.boilerMeter + h.heaterMeter, 1.0 + 1e-5 * h.gasMeter) << at;
+        // The gas meter: the boiler's fuel and the water heater's (its
+        // total, like the boiler's node, is that of the last accepted pass:
+        // within 0.1 %).
+        EXPECT_NEAR(h.gasMeter, h.boilerMeter + h.heaterMeter, 1.0 + 1e-3 * h.gasMeter) << at;
         boilerFuel += h.boilerMeter;
         heaterFuel += h.heaterMeter;
         gas += h.gasMeter;
@@ -141,7 +144,7 @@ TEST(OfficeExample, AJanuaryWeekHourByHour) {
     EXPECT_NEAR(given, taken, 0.005 * taken);
     EXPECT_GT(heaterFuel, 0.0);
     EXPECT_NEAR(gas, boilerFuel + heaterFuel, 1e-5 * gas);
-    std::printf("office, January week: %zu plant calls, %d reheat hours at a steady supply, coils %.4g Btu, "
+    std::printf("office, January week: %zu plant calls, %d heating hours at a steady supply, coils %.4g Btu, "
                 "boiler and pump %.4g Btu, boiler fuel %.4g Btu, water heater fuel %.4g Btu\n",
                 hs.size(), heating, taken, given, boilerFuel, heaterFuel);
 }

@@ -134,9 +134,14 @@ inline constexpr int kFirstZoneEntry = 15;  // zone-in-system number of its firs
 inline constexpr int kSecondZoneFirst = 16;
 inline constexpr int kType = 20;
 inline constexpr int kHeatSource = 21;      // heating coil
+// Zone heat sources: word 22 the zones' reheat (terminal) source, which
+// ZONE-HEAT-SOURCE fills; word 24 the zones' baseboards, which
+// BASEBOARD-SOURCE fills. Every system routine, the plant's zone coils and
+// the design read them there.
 inline constexpr int kHeatSource22 = 22;
+inline constexpr int kReheatSource = 22;    // ZONE-HEAT-SOURCE
 inline constexpr int kPreheatSource = 23;
-inline constexpr int kZoneHeatSource = 24;
+inline constexpr int kBaseboardSource = 24; // BASEBOARD-SOURCE
 inline constexpr int kHook = 34;            // the record hook, call point 0.0 (FNATT pointer)
 inline constexpr int kHookEnd = 38;         // the record hook, call point 1.0
 inline constexpr int kKind = 42;            // 2: a second (hot-deck) fan
@@ -153,7 +158,7 @@ inline constexpr int kFansOffMode = 118;    // words 118-126: the fans-off opera
 inline constexpr int kFanModeSchedule = 132;
 inline constexpr int kSsP1 = 214;           // first REAL of the SS-P values line
 inline constexpr int kSsP2 = 216;
-inline constexpr int kBaseboardSource = 220;
+inline constexpr int kSupplementarySource = 220;  // a heat pump's HP-SUPP-SOURCE
 inline constexpr int kPilot = 227;          // furnace standby fuel
 inline constexpr int kFurnaceHir = 228;
 inline constexpr int kFurnaceHirCurve = 229;
@@ -397,8 +402,8 @@ inline constexpr KeywordWord kSystemKeywords[] = {
     {"TYPE", 20, 1, Field::Symbol, 0, Ref::None},
     {"HEAT-SOURCE", 21, 1, Field::Symbol, 0, Ref::None},
     {"PREHEAT-SOURCE", 23, 1, Field::Symbol, 0, Ref::None},
-    {"ZONE-HEAT-SOURCE", 24, 1, Field::Symbol, 0, Ref::None},
-    {"BASEBOARD-SOURCE", 220, 1, Field::Symbol, 0, Ref::None},
+    {"ZONE-HEAT-SOURCE", 22, 1, Field::Symbol, 0, Ref::None},
+    {"BASEBOARD-SOURCE", 24, 1, Field::Symbol, 0, Ref::None},
     {"HEATING-SCHEDULE", 45, 1, Field::Schedule, 0, Ref::Schedule},
     {"COOLING-SCHEDULE", 51, 1, Field::Schedule, 0, Ref::Schedule},
     {"BBRD-RESET-SCH", 57, 1, Field::Schedule, 0, Ref::Schedule},
@@ -685,7 +690,7 @@ inline constexpr KeywordWord kZoneKeywords[] = {
     {"TERMINAL-TYPE", 323, 1, Field::Symbol, 0, Ref::None},
     {"ZONE-FAN-T-SCH", 324, 1, Field::Schedule, 0, Ref::Schedule},
     {"INDUCED-AIR-ZONE", 325, 1, Field::Zone, 0, Ref::Zone},
-    {"BASEBOARD-CTRL", 326, 1, Field::Symbol, 0, Ref::None},
+    {"BASEBOARD-CTRL", 63, 1, Field::Symbol, 0, Ref::None},  // where every system routine reads it
     {"EXHAUST-FLOW", 327, 1, Field::Real, 25, Ref::None},
     {"EXHAUST-STATIC", 328, 1, Field::Real, 26, Ref::None},
     {"EXHAUST-EFF", 329, 1, Field::Real, 0, Ref::None},

@@ -87,7 +87,7 @@ inline constexpr int kHeatInput = 58;
 // System record words.
 namespace sysw {
 inline constexpr int kHeatSource = 21;
-inline constexpr int kZoneHeatSource = 24;
+inline constexpr int kBaseboardSource = 24;   // BASEBOARD-SOURCE: the zones' baseboards
 inline constexpr int kRecoveryHeater = 41;
 inline constexpr int kMaxSupplyT = 43;
 inline constexpr int kMinSupplyT = 49;
