@@ -3,6 +3,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fuzz/targets.h"
@@ -33,17 +34,16 @@ int FuzzPlatformArchive(const std::uint8_t* data, std::size_t size) {
     return 0;
 }
 
-// The bytes are an INI file: every section and key is read.
+// The bytes are an INI file, given from memory to the parse the file
+// lookups use: every section and key is read.
 int FuzzPlatformIni(const std::uint8_t* data, std::size_t size) {
-    const std::string path = ScratchPath("fuzz.ini");
-    WriteFile(path, data, size);
-    // Each lookup reads the file again: a bounded number of them.
+    const platform::IniText ini(std::string_view(reinterpret_cast<const char*>(data), size));
     int lookups = 0;
-    for (const std::string& section : platform::GetPrivateProfileSectionNames(path)) {
-        for (const std::string& key : platform::GetPrivateProfileKeys(section, path)) {
-            if (++lookups > 24) return 0;
-            platform::GetPrivateProfileString(section, key, "", path, lookups % 2 == 0 ? 8 : 0);
-            platform::GetPrivateProfileInt(section, key, -1, path);
+    for (const std::string& section : ini.SectionNames()) {
+        for (const std::string& key : ini.Keys(section)) {
+            if (++lookups > 256) return 0;
+            ini.GetString(section, key, "", lookups % 2 == 0 ? 8 : 0);
+            ini.GetInt(section, key, -1);
         }
     }
     return 0;

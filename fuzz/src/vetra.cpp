@@ -19,14 +19,18 @@ std::string SmallDictionary() { return DataDir() + "/cindrel-test/CindrelModel.b
 }  // namespace
 
 // The text is read as an input file into a model of the system dictionary,
-// the way the application opens a project's input.
+// the way the application opens a project's input. The empty model of the
+// dictionary is built once; each input is read into a copy of it, from
+// memory, by the reader the file read uses.
 int FuzzVetraReader(const std::uint8_t* data, std::size_t size) {
-    const std::string path = ScratchPath("fuzz.inp");
-    WriteFile(path, data, size);
+    static const std::unique_ptr<cindrel::Model> empty = cindrel::Model::Create(SystemDictionary());
+    if (!empty) return 0;
     cindrel::ReadOptions options;
     options.maxErrors = 200;
     cindrel::ReadResult result;
-    std::unique_ptr<cindrel::Model> model = cindrel::ReadModel(SystemDictionary(), path, options, &result);
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    std::unique_ptr<cindrel::Model> model =
+        cindrel::ReadModelText(*empty, ScratchPath("fuzz.inp"), text, options, &result);
     return 0;
 }
 

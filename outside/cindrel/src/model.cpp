@@ -224,6 +224,38 @@ std::unique_ptr<Model> Model::Create(const std::string& keywordFile, std::string
     return m;
 }
 
+std::unique_ptr<Model> Model::Copy() const {
+    if (arena_ == nullptr) return nullptr;
+    void* p = ::mmap(nullptr, arenaBytes_, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (p == MAP_FAILED) return nullptr;
+    unsigned char* arena = static_cast<unsigned char*>(p);
+    const size_t used = static_cast<size_t>(reinterpret_cast<const unsigned char*>(tables().data()) - arena_) +
+                        static_cast<size_t>(openWords_) * 4;
+    if (::mprotect(arena, used, PROT_READ | PROT_WRITE) != 0) {
+        ::munmap(arena, arenaBytes_);
+        return nullptr;
+    }
+    // Fresh pages read as zeros: only the pages holding something are copied,
+    // so the empty capacity of the tables costs nothing.
+    constexpr size_t kPage = 4096;
+    static const unsigned char kZeros[kPage] = {};
+    for (size_t at = 0; at < used; at += kPage) {
+        const size_t n = std::min(kPage, used - at);
+        if (std::memcmp(arena_ + at, kZeros, n) != 0) std::memcpy(arena + at, arena_ + at, n);
+    }
+    std::unique_ptr<Model> m;
+    try {
+        m.reset(new Model(*this));
+    } catch (...) {
+        ::munmap(arena, arenaBytes_);
+        throw;
+    }
+    m->arena_ = arena;
+    m->hook_ = nullptr;
+    m->geometryHook_ = nullptr;
+    return m;
+}
+
 std::int32_t* Model::WordAt(std::int32_t index) const { return tables().data() + index; }
 
 // The data words are reserved without access and opened in steps as they are

@@ -91,8 +91,12 @@ public:
     // the reason on failure.
     static std::unique_ptr<Model> Create(const std::string& keywordFile, std::string* error = nullptr,
                                          const std::string& cachePath = "", const std::string& version = "Vetra");
+    // A model of its own with this one's dictionary, components, values and
+    // errors (no expression evaluator or geometry hook: a read installs its
+    // own). An empty model built once and copied for each read spares the
+    // reads the dictionary load. Null when the storage cannot be reserved.
+    std::unique_ptr<Model> Copy() const;
     ~Model();
-    Model(const Model&) = delete;
     Model& operator=(const Model&) = delete;
 
     const void* Header() const { return arena_; }
@@ -287,6 +291,7 @@ public:
 
 private:
     Model() = default;
+    Model(const Model&) = default;  // shares the arena: only Copy uses it, and gives the copy its own
     bool Build(std::string* error);
     struct Slot;
     bool Locate(int reference, int keyword, int element, Slot& s, bool forWrite) const;
