@@ -3,6 +3,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "cindrel/model.h"
 #include "cindrel/reader.h"
@@ -34,14 +35,13 @@ int FuzzVetraReader(const std::uint8_t* data, std::size_t size) {
     return 0;
 }
 
-// The bytes are a keyword file: loaded as the dictionary, then a model is
-// built from it (the model sizes its tables by the dictionary's counts).
+// The bytes are a keyword file, read from memory by the parse the file load
+// uses: loaded as the dictionary, then a model is built from it (the model
+// sizes its tables by the dictionary's counts).
 int FuzzVetraKeyFile(const std::uint8_t* data, std::size_t size) {
-    const std::string path = ScratchPath("VetraKey.bin");
-    WriteFile(path, data, size);
-    LoadVetraKeyFile(path.c_str(), "", nullptr);
+    const std::vector<std::uint8_t> bytes(data, data + size);
     std::string error;
-    std::unique_ptr<cindrel::Model> model = cindrel::Model::Create(path, &error);
+    std::unique_ptr<cindrel::Model> model = cindrel::Model::CreateFromBytes("fuzz/VetraKey.bin", bytes, &error);
     return 0;
 }
 

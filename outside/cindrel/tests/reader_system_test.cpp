@@ -188,6 +188,15 @@ TEST(ReaderSystem, TextReadIntoACopyOfAnEmptyModelMatchesTheFileRead) {
         EXPECT_EQ(rtest::Dump(*m), rtest::Dump(*file));
     }
     EXPECT_EQ(rtest::Dump(*empty), emptyDump);
+    // The model built from the keyword file's bytes in memory is the file's.
+    std::ifstream in(SystemDictionary(), std::ios::binary);
+    const std::vector<std::uint8_t> keyBytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto fromBytes = Model::CreateFromBytes("VetraKey.bin", keyBytes, &error);
+    ASSERT_TRUE(fromBytes) << error;
+    EXPECT_EQ(rtest::Dump(*fromBytes), emptyDump);
+    EXPECT_EQ(fromBytes->NumKeywords(), empty->NumKeywords());
+    EXPECT_FALSE(Model::CreateFromBytes("cut.bin", {keyBytes.begin(), keyBytes.begin() + 1000}, &error));
+    EXPECT_NE(error.find("cut.bin"), std::string::npos) << error;
     // A text the reader refuses gives no model, and its errors name the place.
     ReadResult bad;
     auto sink = Model::Create(SystemDictionary(), &error);
