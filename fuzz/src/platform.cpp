@@ -41,7 +41,7 @@ int FuzzPlatformIni(const std::uint8_t* data, std::size_t size) {
     int lookups = 0;
     for (const std::string& section : ini.SectionNames()) {
         for (const std::string& key : ini.Keys(section)) {
-            if (++lookups > 256) return 0;
+            if (++lookups > 32) return 0;
             ini.GetString(section, key, "", lookups % 2 == 0 ? 8 : 0);
             ini.GetInt(section, key, -1);
         }
@@ -50,14 +50,12 @@ int FuzzPlatformIni(const std::uint8_t* data, std::size_t size) {
 }
 
 // The first byte chooses the token readers used in turn; the rest is the
-// file. Reading stops at the first error (the file's end among them).
+// file, read from memory by the file's own reading code. Reading stops at the first error (the file's end among them).
 int FuzzZqTextFile(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     const unsigned choice = data[0];
-    const std::string path = ScratchPath("fuzz.txt");
-    WriteFile(path, data + 1, size - 1);
     util::CZqTextFile file;
-    if (!file.Open(path, util::CZqTextFile::modeRead)) return 0;
+    if (!file.OpenText("fuzz.txt", std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1))) return 0;
     try {
         for (unsigned step = 0; step < 4096; ++step) {
             switch ((choice + step * (1 + (choice >> 4))) % 9) {

@@ -158,14 +158,13 @@ std::string SomeWeatherFile() {
     return found.empty() ? std::string() : found.front();
 }
 
-// The bytes are a filter file; a filter that reads is applied to a weather
-// year of the data folder.
+// The bytes are a filter file, read from memory by the file reader's code; a
+// filter that reads is applied to a weather year of the data folder.
 int FuzzYieldsetFilter(const std::uint8_t* data, std::size_t size) {
     Session s;
-    const std::string file = ScratchPath("fuzz.flt");
-    WriteFile(file, data, size);
     HourlyFilter f{};
-    if (!yieldset::ReadHourlyFilterFile(file, f)) return 0;
+    if (!yieldset::ReadHourlyFilterText("fuzz.flt", std::string(reinterpret_cast<const char*>(data), size), f))
+        return 0;
     static const std::string weather = SomeWeatherFile();
     std::vector<float> values(8760);
     KvR_GetSingleHourlyResult(ListDir().c_str(), weather.c_str(), 5, 5000, 1, values.data(), 8760, "", &f, nullptr);
@@ -187,12 +186,11 @@ int FuzzYieldsetList(const std::uint8_t* data, std::size_t size) {
     return 0;
 }
 
-// The bytes are an hourly-report key file; its components are listed.
+// The bytes are an hourly-report key file, read from memory by the file
+// reader's code; its components are listed.
 int FuzzYieldsetKeys(const std::uint8_t* data, std::size_t size) {
     Session s;
-    const std::string project = ScratchPath("keys");
-    WriteFile(project + ".NHK", data, size);
-    if (KvR_LoadNHKData(project.c_str()) != 0) return 0;
+    if (yieldset::LoadNHKText("fuzz.NHK", std::string(reinterpret_cast<const char*>(data), size)) != 0) return 0;
     char name[64];
     for (int key : {2010, 2005, 2070}) {
         const int n = KvR_GetNumComponents(key, -1);

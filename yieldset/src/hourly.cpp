@@ -576,11 +576,11 @@ bool IsUnfiltered(const HourlyFilter* f) {
 
 }  // namespace
 
-bool ReadFilterFile(const std::string& path, HourlyFilter& filter) {
-    std::memset(&filter, 0, sizeof filter);
-    CZqTextFile file;
+namespace {
+
+// Reads a filter from an opened filter file (`path` names it).
+bool ReadFilterFrom(CZqTextFile& file, const std::string& path, HourlyFilter& filter) {
     try {
-        if (!file.Open(path, 1)) return false;
         filter.version = file.ReadInt();
         if (filter.version != 1) return true;
         std::string name = file.ReadQuotedString();
@@ -596,8 +596,24 @@ bool ReadFilterFile(const std::string& path, HourlyFilter& filter) {
     }
 }
 
+}  // namespace
+
+bool ReadFilterFile(const std::string& path, HourlyFilter& filter) {
+    std::memset(&filter, 0, sizeof filter);
+    CZqTextFile file;
+    if (!file.Open(path, 1)) return false;
+    return ReadFilterFrom(file, path, filter);
+}
+
 bool ReadHourlyFilterFile(const std::string& path, HourlyFilter& filter) {
     return ReadFilterFile(path, filter);
+}
+
+bool ReadHourlyFilterText(const std::string& name, const std::string& text, HourlyFilter& filter) {
+    std::memset(&filter, 0, sizeof filter);
+    CZqTextFile file;
+    if (!file.OpenText(name, text)) return false;
+    return ReadFilterFrom(file, name, filter);
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "fixtures.h"
 #include "yieldset/hooks.h"
@@ -311,6 +312,15 @@ TEST_F(Hourly, BytesInMemoryReadAsTheFile) {
               YS_ERR_READ);
     EXPECT_NE(yieldset::LastErrorText().find("cut.bin: weather record 1 at byte 0"), std::string::npos)
         << yieldset::LastErrorText();
+    // A filter file's text from memory reads as the file.
+    HourlyFilter fromFile{}, fromText{};
+    ASSERT_TRUE(yieldset::ReadHourlyFilterFile(Path("daily_max.flt"), fromFile));
+    std::vector<std::uint8_t> filterBytes = bytesOf(Path("daily_max.flt"));
+    ASSERT_TRUE(yieldset::ReadHourlyFilterText("daily_max.flt", std::string(filterBytes.begin(), filterBytes.end()),
+                                               fromText));
+    EXPECT_EQ(std::memcmp(&fromFile, &fromText, sizeof fromFile), 0);
+    EXPECT_FALSE(yieldset::ReadHourlyFilterText("bad.flt", "1 \"x\" 2 3 zz", fromText));
+    EXPECT_NE(yieldset::LastErrorText().find("bad.flt"), std::string::npos) << yieldset::LastErrorText();
     EXPECT_EQ(yieldset::ReadHourlyFromBytes("x.txt", cut, {S(5000, 1)}, 8760, nullptr, nullptr, memory.data(), 8760),
               YS_ERR_READ);
 }

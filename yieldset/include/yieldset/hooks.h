@@ -46,6 +46,13 @@ YIELDSET_API std::string LastErrorText();
 // holding only that version; an empty name is replaced by the file's path.
 YIELDSET_API bool ReadHourlyFilterFile(const std::string& path, HourlyFilter& filter);
 
+// The same on a filter file's text in memory (`name` stands for the file).
+YIELDSET_API bool ReadHourlyFilterText(const std::string& name, const std::string& text, HourlyFilter& filter);
+
+// KvR_LoadNHKData on a key file's text in memory, by the same reading code
+// (`name` stands for the file in LastErrorText): 0, or -2 when it does not read.
+YIELDSET_API int LoadNHKText(const std::string& name, const std::string& text);
+
 // The hourly reader on a file's bytes already in memory, by the same parse
 // the file reads use: `name` stands for the file (its ending, lin, sin, ein
 // or bin, says whether it is an hourly report or a packed weather file, and
