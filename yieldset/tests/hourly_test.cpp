@@ -281,7 +281,8 @@ TEST_F(Hourly, BytesInMemoryReadAsTheFile) {
     };
     HourlyFilter f = MakeFilter(FilterWords("daily_max"));
     HourlySeriesQuery selector = S(1153, 1);
-    for (const HourlyFilter* filter : {static_cast<const HourlyFilter*>(nullptr), &f}) {
+    const HourlyFilter* filters[] = {nullptr, &f};
+    for (const HourlyFilter* filter : filters) {
         std::vector<HourlySeriesQuery> qs = {S(1114, 3), S(1070, 1, "SPACE 2")};
         std::vector<float> file(2 * 8760), memory(2 * 8760);
         const int n = KvR_GetMultipleHourlyResult(list_.c_str(), run_.c_str(), 3, file.data(), 2 * 8760, 2, qs.data(),
