@@ -284,7 +284,9 @@ TEST_F(Hourly, BytesInMemoryReadAsTheFile) {
     const HourlyFilter* filters[] = {nullptr, &f};
     for (const HourlyFilter* filter : filters) {
         std::vector<HourlySeriesQuery> qs = {S(1114, 3), S(1070, 1, "SPACE 2")};
-        std::vector<float> file(2 * 8760), memory(2 * 8760);
+        // The exports preset their output with the undefined value; the
+        // in-memory read places values only.
+        std::vector<float> file(2 * 8760), memory(2 * 8760, YIELDSET_UNDEFINED);
         const int n = KvR_GetMultipleHourlyResult(list_.c_str(), run_.c_str(), 3, file.data(), 2 * 8760, 2, qs.data(),
                                                   filter, nullptr);
         ASSERT_GT(n, 0);
@@ -293,7 +295,7 @@ TEST_F(Hourly, BytesInMemoryReadAsTheFile) {
                   n);
         EXPECT_EQ(file, memory);
     }
-    std::vector<float> file(8760), memory(8760);
+    std::vector<float> file(8760), memory(8760, YIELDSET_UNDEFINED);
     const int n = KvR_GetSingleHourlyResult(list_.c_str(), run_.c_str(), 3, 1070, 1, file.data(), 8760, "SPACE-1", &f,
                                             &selector);
     EXPECT_EQ(yieldset::ReadHourlyFromBytes("x.lin", bytesOf(run_ + ".lin"), {S(1070, 1, "SPACE-1")}, 8760, &f,
