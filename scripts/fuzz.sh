@@ -47,16 +47,19 @@ build_seeds() {
   return 0
 }
 
-# libFuzzer options of a target: the dictionary of its text format, or a
-# bound on the input length where the inputs' size alone would make it slow.
+# libFuzzer options of a target: the dictionary of its text format (when the
+# build wrote it), or a bound on the input length where the inputs' size
+# alone would make it slow.
 target_options() {
-  local dict="$build/bin/fuzz-dict"
+  local dict=""
   case "$1" in
-    vetra_reader) echo "-dict=$dict/vetra.dict" ;;
-    platform_ini) echo "-dict=$dict/ini.dict" ;;
-    formvane_dialogs) echo "-dict=$dict/screens.dict" ;;
+    vetra_reader) dict=vetra ;;
+    platform_ini) dict=ini ;;
+    formvane_dialogs) dict=screens ;;
     vetra_keyfile) echo "-max_len=32768" ;;
   esac
+  if [ -n "$dict" ] && [ -f "$build/bin/fuzz-dict/$dict.dict" ]; then echo "-dict=$build/bin/fuzz-dict/$dict.dict"; fi
+  return 0
 }
 
 run_one() {
