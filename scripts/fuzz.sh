@@ -2,6 +2,10 @@
 # Runs the libFuzzer targets of fuzz/ (AddressSanitizer and
 # UndefinedBehaviorSanitizer on).
 #   scripts/fuzz.sh [TARGET|all] [SECONDS]     one target, or all side by side
+#   scripts/fuzz.sh long HOURS                 every target for a total time of
+#                                              HOURS (may be a fraction), FUZZ_JOBS
+#                                              side by side, in turn when there
+#                                              are more targets than jobs
 #   scripts/fuzz.sh --list                     the target names
 # The programs are built with clang in build-fuzz (FUZZ_BUILD_DIR overrides).
 # Each target's corpus grows in build-fuzz/fuzz-work/<target>/corpus, seeded
@@ -10,7 +14,11 @@
 # FUZZ_TIMEOUT seconds (default 10) fails the run; the input is kept as
 # build-fuzz/fuzz-work/<target>/crash-* (or timeout-*, leak-*, oom-*).
 # FUZZ_JOBS targets run at once (default: the number of cores); FUZZ_RUNS ends a
-# target after that many inputs.
+# target after that many inputs; FUZZ_BUILD_JOBS bounds the build's parallel
+# jobs (default: the number of cores). The text formats get the dictionaries
+# the build writes from the compiled data (bin/fuzz-dict). Every run prints
+# per target the inputs run, inputs a second, coverage and any finding; a
+# long run ends with a table of them (also in build-fuzz/fuzz-work/long.txt).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${FUZZ_BUILD_DIR:-$root/build-fuzz}"
@@ -27,13 +35,30 @@ targets() {
 build_seeds() {
   local name="$1" dest="$2" bin="$build/bin" f
   case "$name" in
-    vetra_keyfile) cp -f "$bin/VetraKey.bin" "$bin/cindrel-test/CindrelModel.bin" "$dest/" 2>/dev/null || true ;;
+    # The small test dictionary only: the system's (200 KB) runs past the
+    # length bound below and stays in the replay test.
+    vetra_keyfile) cp -f "$bin/cindrel-test/CindrelModel.bin" "$dest/" 2>/dev/null || true ;;
     engine_weather|yieldset_weather|packed_reader)
       f="$(ls "$bin"/weather/*.bin 2>/dev/null | head -n 1)"
       [ -n "$f" ] && cp -f "$f" "$dest/" ;;
     yieldset_list) cp -f "$bin/NHRList.txt" "$dest/" 2>/dev/null || true ;;
     platform_ini) cp -f "$bin/Extora.INI" "$dest/" 2>/dev/null || true ;;
   esac
+  return 0
+}
+
+# libFuzzer options of a target: the dictionary of its text format (when the
+# build wrote it), or a bound on the input length where the inputs' size
+# alone would make it slow.
+target_options() {
+  local dict=""
+  case "$1" in
+    vetra_reader) dict=vetra ;;
+    platform_ini) dict=ini ;;
+    formvane_dialogs) dict=screens ;;
+    vetra_keyfile) echo "-max_len=32768" ;;
+  esac
+  if [ -n "$dict" ] && [ -f "$build/bin/fuzz-dict/$dict.dict" ]; then echo "-dict=$build/bin/fuzz-dict/$dict.dict"; fi
   return 0
 }
 
@@ -47,19 +72,51 @@ run_one() {
   for d in "$root/fuzz/corpus/$name" "$root/fuzz/repro/$name"; do
     [ -d "$d" ] && seeds+=("$d")
   done
-  local status=0
+  local status=0 options started elapsed
+  read -r -a options <<< "$(target_options "$name")"
+  started="$(date +%s)"
   TERMOVA_BIN_DIR="$build/bin" "$exe" -max_total_time="$seconds" -timeout="${FUZZ_TIMEOUT:-10}" \
     ${FUZZ_RUNS:+-runs="$FUZZ_RUNS"} -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$work/" \
-    "$work/corpus" "${seeds[@]}" > "$work/log" 2>&1 || status=$?
-  local done_line execs
+    "${options[@]}" "$work/corpus" "${seeds[@]}" > "$work/log" 2>&1 || status=$?
+  elapsed=$(( $(date +%s) - started ))
+  [ "$elapsed" -gt 0 ] || elapsed=1
+  local done_line execs cov
   done_line="$(grep -a -E '^#[0-9]+[[:space:]]+(DONE|pulse|NEW|REDUCE|INITED)' "$work/log" | tail -n 1 || true)"
   execs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/log" | tail -n 1)"
+  cov="$(echo "$done_line" | sed -n 's/.* cov: \([0-9]*\) ft: \([0-9]*\) corp: \([0-9]*\).*/cov \1, features \2, corpus \3/p')"
   if [ "$status" -ne 0 ]; then
-    echo "fuzz: $name FAILED (exit $status), log $work/log"
+    echo "fuzz: $name FAILED (exit $status): ${execs:-?} runs in ${elapsed} s; ${cov:-?}; log $work/log"
     grep -a -m 5 -E 'ERROR|runtime error|SUMMARY|Test unit written' "$work/log" | sed 's/^/fuzz:   /' || true
     return 1
   fi
-  echo "fuzz: $name ok: ${execs:-?} runs; cov:${done_line#*cov:}"
+  echo "fuzz: $name ok: ${execs:-?} runs in ${elapsed} s ($(( ${execs:-0} / elapsed )) a second); ${cov:-?}"
+}
+
+# Every target for a total of HOURS: FUZZ_JOBS at once, so each target gets
+# HOURS x jobs / targets (all of HOURS when there are no more targets than jobs).
+run_long() {
+  local hours="$1" jobs="${FUZZ_JOBS:-$(nproc)}" count total each
+  count="$(targets | wc -l)"
+  total="$(awk -v h="$hours" 'BEGIN { printf "%d", h * 3600 }')"
+  [ "$total" -gt 0 ] || { echo "fuzz: long needs a number of hours above 0"; exit 1; }
+  [ "$jobs" -le "$count" ] || jobs="$count"
+  each=$(( total * jobs / count ))
+  [ "$each" -ge 1 ] || each=1
+  echo "fuzz: long run of ${hours} h: $count targets, $jobs at once, ${each} s each"
+  local report="$build/fuzz-work/long.txt" status=0
+  mkdir -p "$build/fuzz-work"
+  targets | xargs -P "$jobs" -I{} "$0" --run-one {} "$each" | tee "$report.part" || status=1
+  { echo "long run of ${hours} h ($jobs at once, ${each} s a target), $(date -u '+%Y-%m-%d %H:%M UTC')"
+    cat "$report.part"; } > "$report"
+  rm -f "$report.part"
+  echo "fuzz: summary (also in $report)"
+  sed 1d "$report" | sed 's/^fuzz: /  /'
+  if grep -q FAILED "$report"; then
+    echo "fuzz: findings kept in $build/fuzz-work/<target>/ (crash-*, timeout-*, leak-*, oom-*)"
+    return 1
+  fi
+  echo "fuzz: no findings"
+  return "$status"
 }
 
 case "${1:-all}" in
@@ -69,16 +126,19 @@ esac
 
 target="${1:-all}"
 seconds="${2:-60}"
+if [ "$target" = long ] && [ -z "${2:-}" ]; then echo "fuzz: long HOURS"; exit 1; fi
 command -v clang++ > /dev/null || { echo "fuzz: clang++ not found; scripts/install-deps.sh installs it"; exit 1; }
 mkdir -p "$build"
 if [ ! -f "$build/CMakeCache.txt" ]; then
   CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTERMOVA_FUZZ=ON > "$build/fuzz-configure.log" 2>&1 || { cat "$build/fuzz-configure.log"; exit 1; }
 fi
-cmake --build "$build" --target fuzz_all -j "$(nproc)" > "$build/fuzz-build.log" 2>&1 \
+cmake --build "$build" --target fuzz_all -j "${FUZZ_BUILD_JOBS:-$(nproc)}" > "$build/fuzz-build.log" 2>&1 \
   || { tail -n 40 "$build/fuzz-build.log"; exit 1; }
 
-if [ "$target" = all ]; then
+if [ "$target" = long ]; then
+  run_long "$2"
+elif [ "$target" = all ]; then
   targets | xargs -P "${FUZZ_JOBS:-$(nproc)}" -I{} "$0" --run-one {} "$seconds"
 else
   targets | grep -qx "$target" || { echo "fuzz: no target $target (scripts/fuzz.sh --list)"; exit 1; }

@@ -1,5 +1,6 @@
 #include "engine/fortio/units.h"
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,6 +47,7 @@ struct UnitTable::File {
     OpenOptions opts;
     std::FILE* f = nullptr;
     bool scratch = false;
+    bool memory = false;      // an anonymous file in memory: nothing on disk to delete
     std::int64_t record = 0;  // records passed since the last positioning
     enum Op { None, Reading, Writing } last = None;
     bool atEnd = false;       // position is the end of the file
@@ -179,11 +181,48 @@ void UnitTable::open(int unit, const OpenOptions& opts) {
     units_[unit] = std::move(file);
 }
 
+void UnitTable::openMemory(int unit, const OpenOptions& opts, std::span<const std::uint8_t> bytes) {
+    close(unit);
+    auto file = std::make_unique<File>();
+    file->unit = unit;
+    file->opts = opts;
+    file->memory = true;
+    auto failOpen = [&](const std::string& why) {
+        throw IoError(IoError::OpenFailed, unit, opts.file, 0, "cannot open in memory: " + why);
+    };
+    const int fd = ::memfd_create("fortio-unit", MFD_CLOEXEC);
+    if (fd < 0) failOpen(std::strerror(errno));
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int e = errno;
+            ::close(fd);
+            failOpen(std::strerror(e));
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    file->f = ::fdopen(fd, opts.action == Action::Read ? "rb" : "r+b");
+    if (!file->f) {
+        const int e = errno;
+        ::close(fd);
+        failOpen(std::strerror(e));
+    }
+    if (opts.position == Position::Append) {
+        fseeko(file->f, 0, SEEK_END);
+        file->atEnd = true;
+    } else {
+        std::rewind(file->f);
+        file->atEnd = bytes.empty();
+    }
+    units_[unit] = std::move(file);
+}
+
 void UnitTable::close(int unit, bool deleteFile) {
     auto it = units_.find(unit);
     if (it == units_.end()) return;
     File& f = *it->second;
-    std::string name = f.name();
+    std::string name = f.memory ? std::string() : f.name();
     try {
         f.flushEol();
     } catch (const IoError&) {

@@ -146,6 +146,52 @@ TEST_F(UnitsTest, DamagedAndTruncatedFilesGiveClearErrors) {
     }
 }
 
+// The same bytes read from a unit in memory as from the file, errors naming
+// the unit's name and the record; a memory unit written to and closed with
+// deletion leaves the file of that name alone.
+TEST_F(UnitsTest, MemoryUnitsReadAndWriteAsFiles) {
+    std::string good;
+    segment(good, "ABCDEFGH", false);
+    segment(good, "12345678", true);
+    segment(good, "90", false);
+    const std::string bytes = good + good.substr(0, 20);
+    const fs::path p = dir / "m.bin";
+    writeFile(p, bytes);
+    auto readAll = [&](std::vector<std::string>& records) -> std::string {
+        std::vector<std::uint8_t> rec;
+        try {
+            while (io.readRecord(4, rec)) records.push_back(asString(rec));
+        } catch (const IoError& e) {
+            return e.what();
+        }
+        return "";
+    };
+    io.open(4, unformatted(p));
+    std::vector<std::string> fromFile, fromMemory;
+    const std::string fileError = readAll(fromFile);
+    io.close(4);
+    OpenOptions o = unformatted(p);
+    o.action = Action::Read;
+    io.openMemory(4, o, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    const std::string memoryError = readAll(fromMemory);
+    EXPECT_EQ(fromMemory, fromFile);
+    EXPECT_FALSE(fileError.empty());
+    EXPECT_EQ(memoryError, fileError);
+    EXPECT_EQ(io.fileName(4), p.string());
+    io.close(4);
+
+    OpenOptions w = unformatted(p, Status::Replace);
+    io.openMemory(5, w, {});
+    io.writeRecord(5, "xyz", 3);
+    io.rewind(5);
+    std::vector<std::uint8_t> rec;
+    ASSERT_TRUE(io.readRecord(5, rec));
+    EXPECT_EQ(asString(rec), "xyz");
+    EXPECT_FALSE(io.readRecord(5, rec));
+    io.close(5, true);
+    EXPECT_TRUE(fs::exists(p));
+}
+
 TEST_F(UnitsTest, OpenStatuses) {
     const fs::path p = dir / "f.txt";
     OpenOptions s;

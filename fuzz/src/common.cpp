@@ -51,10 +51,16 @@ std::string DataDir() {
 
 namespace {
 
+// The scratch folder lies in memory (/dev/shm) where the system has one, so
+// the targets whose reader takes only a file name (the dictionary cache, the
+// result list and summary files, project and screen files) do not wait on a
+// disk for each input; else in the temporary folder.
 struct Scratch {
     std::filesystem::path dir;
     Scratch() {
-        dir = std::filesystem::temp_directory_path() / ("termova-fuzz-" + std::to_string(::getpid()));
+        std::filesystem::path base = std::filesystem::temp_directory_path();
+        if (::access("/dev/shm", W_OK | X_OK) == 0) base = "/dev/shm";
+        dir = base / ("termova-fuzz-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
     }
     ~Scratch() {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,27 +21,29 @@ namespace {
 
 using namespace engine;
 
-// A run state with its listing in the scratch folder.
+// A run state made once per target (its work array is the larger part of
+// the cost), put back to the start of a run for each input, with its listing
+// and log as units in memory.
 struct Run {
-    RunState rs;
+    RunState& rs;
     platform::ScopedMessageBoxCapture boxes;
-    explicit Run(std::int32_t capacity) : rs(capacity) {
+    explicit Run(RunState& state) : rs(state) {
+        rs.reset();
         fortio::OpenOptions o;
-        o.file = ScratchPath("R.SIM");
-        o.status = fortio::Status::Replace;
         o.crlf = false;
-        rs.io.open(rs.unitOf(files::kListing), o);
+        o.file = ScratchPath("R.SIM");
+        rs.io.openMemory(rs.unitOf(files::kListing), o, {});
         o.file = ScratchPath("R.LOG");
-        rs.io.open(files::kLogUnit, o);
+        rs.io.openMemory(files::kLogUnit, o, {});
     }
     ~Run() { rs.io.closeAll(); }
-    void openForReading(int unit, const std::string& path) {
+    // The bytes as a file the run reads (named `name` in messages).
+    void openForReading(int unit, const std::string& name, std::span<const std::uint8_t> bytes) {
         fortio::OpenOptions o;
-        o.file = path;
-        o.status = fortio::Status::Old;
+        o.file = name;
         o.form = fortio::Form::Unformatted;
         o.action = fortio::Action::Read;
-        rs.io.open(rs.unitOf(unit), o);
+        rs.io.openMemory(rs.unitOf(unit), o, bytes);
     }
 };
 
@@ -49,11 +52,10 @@ struct Run {
 // The bytes are the weather file of a run: its header is read, then hours
 // of several days, forwards and back, as run periods ask for them.
 int FuzzEngineWeather(const std::uint8_t* data, std::size_t size) {
-    const std::string path = ScratchPath("weather.bin");
-    WriteFile(path, data, size);
-    Run run(2000);
+    static RunState state(2000);
+    Run run(state);
     RunState& rs = run.rs;
-    run.openForReading(files::kWeather, path);
+    run.openForReading(files::kWeather, ScratchPath("weather.bin"), std::span(data, size));
     rs.sim.wctrl.setI(wctrl::kQuiet, 1);
     for (int m = 1; m <= 12; ++m) {
         rs.sim.weath.setR(wth::kInputGround + m, wth::kNotGiven);
@@ -74,23 +76,26 @@ int FuzzEngineWeather(const std::uint8_t* data, std::size_t size) {
 
 namespace {
 
-// Writes FUNCTION records as the standard file holds them: each record is a
-// header record (1, length) and the record's words, then a closing (0, 0).
-void WriteStandardFile(const std::string& path, const std::vector<std::vector<std::int32_t>>& records) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return;
+// FUNCTION records as the standard file holds them: each record is a header
+// record (1, length) and the record's words, then a closing (0, 0).
+std::vector<std::uint8_t> StandardFile(const std::vector<std::vector<std::int32_t>>& records) {
+    std::vector<std::uint8_t> out;
+    auto put = [&](const void* p, std::size_t n) {
+        const auto* b = static_cast<const std::uint8_t*>(p);
+        out.insert(out.end(), b, b + n);
+    };
     auto rec = [&](const std::vector<std::int32_t>& w) {
         const std::uint32_t n = static_cast<std::uint32_t>(w.size() * 4);
-        std::fwrite(&n, 4, 1, f);
-        if (!w.empty()) std::fwrite(w.data(), 4, w.size(), f);
-        std::fwrite(&n, 4, 1, f);
+        put(&n, 4);
+        if (!w.empty()) put(w.data(), w.size() * 4);
+        put(&n, 4);
     };
     for (const auto& w : records) {
         rec({1, static_cast<std::int32_t>(w.size())});
         rec(w);
     }
     rec({0, 0});
-    std::fclose(f);
+    return out;
 }
 
 }  // namespace
@@ -99,8 +104,8 @@ void WriteStandardFile(const std::string& path, const std::vector<std::vector<st
 // and written as the standard file, or else the standard file itself. FREAD
 // reads it; every FUNCTION named is run on both sides.
 int FuzzEngineFunction(const std::uint8_t* data, std::size_t size) {
-    const std::string path = ScratchPath("R.STD");
     std::vector<std::string> names = {"F"};
+    std::vector<std::uint8_t> standard;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     if (text.rfind("FUNCTION", 0) == 0) {
         auto r = kelvoparse::compileFunctions(text, "fuzz.inp");
@@ -111,11 +116,12 @@ int FuzzEngineFunction(const std::uint8_t* data, std::size_t size) {
             records.push_back(f.words);
             names.push_back(f.name);
         }
-        WriteStandardFile(path, records);
+        standard = StandardFile(records);
     } else {
-        WriteFile(path, data, size);
+        standard.assign(data, data + size);
     }
-    Run run(200000);
+    static RunState state(200000);
+    Run run(state);
     RunState& rs = run.rs;
     INITIALSIM(rs);
     const std::string folder = ScratchPath("") + "/";
@@ -135,7 +141,7 @@ int FuzzEngineFunction(const std::uint8_t* data, std::size_t size) {
     rs.sim.time.setI(time_::kScheduleHour, 5);
     // A FUNCTION that loops for ever is stopped well before the run's limit.
     rs.xfc.instructionLimit = 200000;
-    run.openForReading(files::kStandard, path);
+    run.openForReading(files::kStandard, ScratchPath("R.STD"), standard);
     rs.setStatus(0);
     if (runGuarded(rs, [&] { FREAD(rs, scheduleTable, 2); }) != 0) return 0;
     for (const std::string& name : names) {

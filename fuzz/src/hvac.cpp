@@ -3,7 +3,7 @@
 // beside it and a fixed, valid loads design file of seven spaces.
 #include <cstdint>
 #include <cstring>
-#include <fstream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -41,14 +41,19 @@ void PutText(Record& r, std::size_t at, int words, const std::string& s) {
 }
 
 // Unformatted records with the engine's framing (byte count before and after).
-void WriteRecords(const std::string& path, const std::vector<Record>& recs) {
-    std::ofstream o(path, std::ios::binary | std::ios::trunc);
+std::vector<std::uint8_t> Framed(const std::vector<Record>& recs) {
+    std::vector<std::uint8_t> out;
+    auto put = [&](const void* p, std::size_t n) {
+        const auto* b = static_cast<const std::uint8_t*>(p);
+        out.insert(out.end(), b, b + n);
+    };
     for (const Record& r : recs) {
         const std::int32_t n = static_cast<std::int32_t>(r.size() * 4);
-        o.write(reinterpret_cast<const char*>(&n), 4);
-        if (!r.empty()) o.write(reinterpret_cast<const char*>(r.data()), n);
-        o.write(reinterpret_cast<const char*>(&n), 4);
+        put(&n, 4);
+        if (!r.empty()) put(r.data(), static_cast<std::size_t>(n));
+        put(&n, 4);
     }
+    return out;
 }
 
 // The loads design file of a one-period run: seven spaces, one interior
@@ -90,46 +95,43 @@ std::vector<Record> DesignFile() {
 
 }  // namespace
 
+// The run state, the design file and the weather header are made once; for
+// each input the run state is put back to the start of a run and every unit
+// is a file in memory (the design file starts anew each time: the reader
+// appends to it).
 int FuzzHvacStandardFile(const std::uint8_t* data, std::size_t size) {
     using namespace engine;
-    const std::string path = ScratchPath("hvac.STD");
-    WriteFile(path, data, size);
-    // The design file and the weather header are rewritten each time: the
-    // reader appends to the one and could leave the other positioned.
-    WriteRecords(ScratchPath("hvac.DSN"), DesignFile());
-    Record weather(14, 0);
-    PutText(weather, 0, 5, "TEST STATION");
-    WriteRecords(ScratchPath("hvac.WTH"), {weather});
-
+    static RunState rs(400000);
+    static const std::vector<std::uint8_t> design = Framed(DesignFile());
+    static const std::vector<std::uint8_t> weather = [] {
+        Record header(14, 0);
+        PutText(header, 0, 5, "TEST STATION");
+        return Framed({header});
+    }();
+    rs.reset();
     platform::ScopedMessageBoxCapture boxes;
-    RunState rs(400000);
     fortio::OpenOptions text;
-    text.status = fortio::Status::Replace;
     text.crlf = false;
     text.file = ScratchPath("H.SIM");
-    rs.io.open(rs.unitOf(files::kListing), text);
+    rs.io.openMemory(rs.unitOf(files::kListing), text, {});
     text.file = ScratchPath("H.LOG");
-    rs.io.open(files::kLogUnit, text);
+    rs.io.openMemory(files::kLogUnit, text, {});
     fortio::OpenOptions u;
-    u.status = fortio::Status::Old;
     u.form = fortio::Form::Unformatted;
     u.action = fortio::Action::Read;
-    u.file = path;
-    rs.io.open(rs.unitOf(files::kStandard), u);
+    u.file = ScratchPath("hvac.STD");
+    rs.io.openMemory(rs.unitOf(files::kStandard), u, std::span(data, size));
     u.action = fortio::OpenOptions().action;
-    u.status = fortio::Status::Unknown;
     u.file = ScratchPath("hvac.DSN");
-    rs.io.open(rs.unitOf(files::kDesign), u);
-    u.status = fortio::Status::Replace;
+    rs.io.openMemory(rs.unitOf(files::kDesign), u, design);
     u.file = ScratchPath("hvac.srp");
-    rs.io.open(rs.unitOf(files::kReport), u);
+    rs.io.openMemory(rs.unitOf(files::kReport), u, {});
     u.file = ScratchPath("hvac.sin");
-    rs.io.open(rs.unitOf(files::kHourly), u);
+    rs.io.openMemory(rs.unitOf(files::kHourly), u, {});
     u.file = ScratchPath("hvac.PLD");
-    rs.io.open(rs.unitOf(files::kPlot), u);
-    u.status = fortio::Status::Old;
+    rs.io.openMemory(rs.unitOf(files::kPlot), u, {});
     u.file = ScratchPath("hvac.WTH");
-    rs.io.open(rs.unitOf(files::kWeather), u);
+    rs.io.openMemory(rs.unitOf(files::kWeather), u, weather);
     const std::string folder = ScratchPath("") + "/";
     rs.sim.zqfile.setTxt(zqfile::kProjectFolder, zqfile::kTextWords, folder);
     rs.sim.zqfile.setI(zqfile::kProjectFolderLen, static_cast<std::int32_t>(folder.size()));

@@ -1,6 +1,7 @@
 // The engine's LOADS standard-file reader: the bytes are the run's standard
 // file, read by READSF with the units a LOADS run opens beside it.
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "engine/lds/blocks.h"
@@ -13,32 +14,31 @@
 
 namespace fuzz {
 
+// The run state is made once (its work array is the larger part of the
+// cost) and put back to the start of a run for each input; the standard
+// file and the files written beside it are units in memory.
 int FuzzLoadsStandardFile(const std::uint8_t* data, std::size_t size) {
     using namespace engine;
-    const std::string path = ScratchPath("run.STD");
-    WriteFile(path, data, size);
+    static RunState rs(200000);
+    rs.reset();
     platform::ScopedMessageBoxCapture boxes;
-    RunState rs(200000);
     fortio::OpenOptions text;
-    text.status = fortio::Status::Replace;
-    text.crlf = false;
     text.file = ScratchPath("R.SIM");
-    rs.io.open(rs.unitOf(files::kListing), text);
+    text.crlf = false;
+    rs.io.openMemory(rs.unitOf(files::kListing), text, {});
     text.file = ScratchPath("R.LOG");
-    rs.io.open(files::kLogUnit, text);
+    rs.io.openMemory(files::kLogUnit, text, {});
     fortio::OpenOptions out;
-    out.status = fortio::Status::Replace;
     out.form = fortio::Form::Unformatted;
     out.file = ScratchPath("run.lrp");
-    rs.io.open(rs.unitOf(files::kReport), out);
+    rs.io.openMemory(rs.unitOf(files::kReport), out, {});
     out.file = ScratchPath("run.lin");
-    rs.io.open(rs.unitOf(files::kHourly), out);
+    rs.io.openMemory(rs.unitOf(files::kHourly), out, {});
     fortio::OpenOptions in;
-    in.status = fortio::Status::Old;
     in.form = fortio::Form::Unformatted;
     in.action = fortio::Action::Read;
-    in.file = path;
-    rs.io.open(rs.unitOf(files::kStandard), in);
+    in.file = ScratchPath("run.STD");
+    rs.io.openMemory(rs.unitOf(files::kStandard), in, std::span(data, size));
     const std::string folder = ScratchPath("") + "/";
     rs.sim.zqfile.setTxt(zqfile::kProjectFolder, zqfile::kTextWords, folder);
     rs.sim.zqfile.setI(zqfile::kProjectFolderLen, static_cast<std::int32_t>(folder.size()));

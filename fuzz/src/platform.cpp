@@ -3,6 +3,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fuzz/targets.h"
@@ -33,31 +34,28 @@ int FuzzPlatformArchive(const std::uint8_t* data, std::size_t size) {
     return 0;
 }
 
-// The bytes are an INI file: every section and key is read.
+// The bytes are an INI file, given from memory to the parse the file
+// lookups use: every section and key is read.
 int FuzzPlatformIni(const std::uint8_t* data, std::size_t size) {
-    const std::string path = ScratchPath("fuzz.ini");
-    WriteFile(path, data, size);
-    // Each lookup reads the file again: a bounded number of them.
+    const platform::IniText ini(std::string_view(reinterpret_cast<const char*>(data), size));
     int lookups = 0;
-    for (const std::string& section : platform::GetPrivateProfileSectionNames(path)) {
-        for (const std::string& key : platform::GetPrivateProfileKeys(section, path)) {
-            if (++lookups > 24) return 0;
-            platform::GetPrivateProfileString(section, key, "", path, lookups % 2 == 0 ? 8 : 0);
-            platform::GetPrivateProfileInt(section, key, -1, path);
+    for (const std::string& section : ini.SectionNames()) {
+        for (const std::string& key : ini.Keys(section)) {
+            if (++lookups > 32) return 0;
+            ini.GetString(section, key, "", lookups % 2 == 0 ? 8 : 0);
+            ini.GetInt(section, key, -1);
         }
     }
     return 0;
 }
 
 // The first byte chooses the token readers used in turn; the rest is the
-// file. Reading stops at the first error (the file's end among them).
+// file, read from memory by the file's own reading code. Reading stops at the first error (the file's end among them).
 int FuzzZqTextFile(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     const unsigned choice = data[0];
-    const std::string path = ScratchPath("fuzz.txt");
-    WriteFile(path, data + 1, size - 1);
     util::CZqTextFile file;
-    if (!file.Open(path, util::CZqTextFile::modeRead)) return 0;
+    if (!file.OpenText("fuzz.txt", std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1))) return 0;
     try {
         for (unsigned step = 0; step < 4096; ++step) {
             switch ((choice + step * (1 + (choice >> 4))) % 9) {

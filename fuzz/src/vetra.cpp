@@ -3,6 +3,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "cindrel/model.h"
 #include "cindrel/reader.h"
@@ -19,25 +20,28 @@ std::string SmallDictionary() { return DataDir() + "/cindrel-test/CindrelModel.b
 }  // namespace
 
 // The text is read as an input file into a model of the system dictionary,
-// the way the application opens a project's input.
+// the way the application opens a project's input. The empty model of the
+// dictionary is built once; each input is read into a copy of it, from
+// memory, by the reader the file read uses.
 int FuzzVetraReader(const std::uint8_t* data, std::size_t size) {
-    const std::string path = ScratchPath("fuzz.inp");
-    WriteFile(path, data, size);
+    static const std::unique_ptr<cindrel::Model> empty = cindrel::Model::Create(SystemDictionary());
+    if (!empty) return 0;
     cindrel::ReadOptions options;
     options.maxErrors = 200;
     cindrel::ReadResult result;
-    std::unique_ptr<cindrel::Model> model = cindrel::ReadModel(SystemDictionary(), path, options, &result);
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    std::unique_ptr<cindrel::Model> model =
+        cindrel::ReadModelText(*empty, ScratchPath("fuzz.inp"), text, options, &result);
     return 0;
 }
 
-// The bytes are a keyword file: loaded as the dictionary, then a model is
-// built from it (the model sizes its tables by the dictionary's counts).
+// The bytes are a keyword file, read from memory by the parse the file load
+// uses: loaded as the dictionary, then a model is built from it (the model
+// sizes its tables by the dictionary's counts).
 int FuzzVetraKeyFile(const std::uint8_t* data, std::size_t size) {
-    const std::string path = ScratchPath("VetraKey.bin");
-    WriteFile(path, data, size);
-    LoadVetraKeyFile(path.c_str(), "", nullptr);
+    const std::vector<std::uint8_t> bytes(data, data + size);
     std::string error;
-    std::unique_ptr<cindrel::Model> model = cindrel::Model::Create(path, &error);
+    std::unique_ptr<cindrel::Model> model = cindrel::Model::CreateFromBytes("fuzz/VetraKey.bin", bytes, &error);
     return 0;
 }
 

@@ -1,17 +1,17 @@
 // The weather tools' readers: EPW files (read and converted, as the packer
 // does) and packed weather files.
 #include <string>
+#include <string_view>
 
 #include "fuzz/targets.h"
 #include "weather/weatherpack.h"
 
 namespace fuzz {
 
+// Both read the bytes from memory, by the parse the file readers use.
 int FuzzEpwReader(const std::uint8_t* data, std::size_t size) {
-    const std::string path = ScratchPath("fuzz.epw");
-    WriteFile(path, data, size);
     try {
-        weather::EpwFile epw = weather::ReadEpw(path);
+        weather::EpwFile epw = weather::ReadEpwText("fuzz.epw", std::string_view(reinterpret_cast<const char*>(data), size));
         weather::WeatherYear year = weather::ConvertEpw(epw);
         (void)year;
     } catch (const weather::WeatherError&) {
@@ -20,10 +20,9 @@ int FuzzEpwReader(const std::uint8_t* data, std::size_t size) {
 }
 
 int FuzzPackedReader(const std::uint8_t* data, std::size_t size) {
-    const std::string path = ScratchPath("fuzz.bin");
-    WriteFile(path, data, size);
     try {
-        weather::WeatherYear year = weather::ReadPacked(path);
+        weather::WeatherYear year =
+            weather::ReadPackedBytes("fuzz.bin", std::string_view(reinterpret_cast<const char*>(data), size));
         (void)year;
     } catch (const weather::WeatherError&) {
     }

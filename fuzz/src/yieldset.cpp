@@ -89,25 +89,22 @@ std::vector<HourlyFilter> SomeFilters() {
             Filter(words(0, 2, 1, 0, 7, 2))};
 }
 
-// Every series the hourly readers are asked for, unfiltered and through the filters.
-void AskHourly(const std::string& project, int kind, const std::vector<HourlySeriesQuery>& series,
-               const std::vector<HourlyFilter>& filters) {
+// The bytes of an hourly report or packed weather file (`name`'s ending says
+// which), read from memory by the parse the file reads use: every series
+// whole, then through one of the filters, with or without the first series as
+// the selector. The input's length chooses the filter, so each input costs
+// two reads while the corpus reaches all of them.
+void AskHourlyBytes(const std::string& name, const std::uint8_t* data, std::size_t size,
+                    const std::vector<HourlySeriesQuery>& series) {
+    static const std::vector<HourlyFilter> filters = SomeFilters();
+    const std::vector<std::uint8_t> bytes(data, data + size);
     std::vector<float> values(8760 * series.size());
-    for (const HourlySeriesQuery& s : series) {
-        HourlySeriesQuery q = s;
-        KvR_GetSingleHourlyResult(ListDir().c_str(), project.c_str(), kind, q.reportKey, q.variable, values.data(),
-                                  8760, q.name, nullptr, nullptr);
-    }
-    for (const HourlyFilter& f : filters) {
-        std::vector<HourlySeriesQuery> qs = series;
-        KvR_GetMultipleHourlyResult(ListDir().c_str(), project.c_str(), kind, values.data(),
-                                    static_cast<int>(values.size()), static_cast<int>(qs.size()), qs.data(), &f,
-                                    nullptr);
-        HourlySeriesQuery selector = series[0];
-        HourlySeriesQuery q = series.back();
-        KvR_GetSingleHourlyResult(ListDir().c_str(), project.c_str(), kind, q.reportKey, q.variable, values.data(),
-                                  8760, q.name, &f, &selector);
-    }
+    const int total = static_cast<int>(values.size());
+    yieldset::ReadHourlyFromBytes(name, bytes, series, 8760, nullptr, nullptr, values.data(), total);
+    const HourlyFilter& f = filters[size % filters.size()];
+    const bool withSelector = (size / filters.size()) % 2 == 1;
+    yieldset::ReadHourlyFromBytes(name, bytes, series, 8760, &f, withSelector ? &series[0] : nullptr, values.data(),
+                                  total);
 }
 
 }  // namespace
@@ -138,20 +135,16 @@ int FuzzYieldsetSummary(const std::uint8_t* data, std::size_t size) {
 
 // The bytes are a loads hourly report: building and component series.
 int FuzzYieldsetHourly(const std::uint8_t* data, std::size_t size) {
-    Session s;
-    const std::string project = ScratchPath("hourly");
-    WriteFile(project + ".lin", data, size);
-    AskHourly(project, 3, {Series(1153, 1), Series(1070, 1, "SPACE-1"), Series(1070, 2, "SPACE-2")},
-              SomeFilters());
+    static const std::vector<HourlySeriesQuery> series = {Series(1153, 1), Series(1070, 1, "SPACE-1"),
+                                                          Series(1070, 2, "SPACE-2")};
+    AskHourlyBytes("fuzz.lin", data, size, series);
     return 0;
 }
 
 // The bytes are a packed weather file read as results.
 int FuzzYieldsetWeather(const std::uint8_t* data, std::size_t size) {
-    Session s;
-    const std::string file = ScratchPath("weather.bin");
-    WriteFile(file, data, size);
-    AskHourly(file, 5, {Series(5000, 1), Series(5003, 4)}, SomeFilters());
+    static const std::vector<HourlySeriesQuery> series = {Series(5000, 1), Series(5003, 4)};
+    AskHourlyBytes("weather.bin", data, size, series);
     return 0;
 }
 
@@ -165,14 +158,13 @@ std::string SomeWeatherFile() {
     return found.empty() ? std::string() : found.front();
 }
 
-// The bytes are a filter file; a filter that reads is applied to a weather
-// year of the data folder.
+// The bytes are a filter file, read from memory by the file reader's code; a
+// filter that reads is applied to a weather year of the data folder.
 int FuzzYieldsetFilter(const std::uint8_t* data, std::size_t size) {
     Session s;
-    const std::string file = ScratchPath("fuzz.flt");
-    WriteFile(file, data, size);
     HourlyFilter f{};
-    if (!yieldset::ReadHourlyFilterFile(file, f)) return 0;
+    if (!yieldset::ReadHourlyFilterText("fuzz.flt", std::string(reinterpret_cast<const char*>(data), size), f))
+        return 0;
     static const std::string weather = SomeWeatherFile();
     std::vector<float> values(8760);
     KvR_GetSingleHourlyResult(ListDir().c_str(), weather.c_str(), 5, 5000, 1, values.data(), 8760, "", &f, nullptr);
@@ -194,12 +186,11 @@ int FuzzYieldsetList(const std::uint8_t* data, std::size_t size) {
     return 0;
 }
 
-// The bytes are an hourly-report key file; its components are listed.
+// The bytes are an hourly-report key file, read from memory by the file
+// reader's code; its components are listed.
 int FuzzYieldsetKeys(const std::uint8_t* data, std::size_t size) {
     Session s;
-    const std::string project = ScratchPath("keys");
-    WriteFile(project + ".NHK", data, size);
-    if (KvR_LoadNHKData(project.c_str()) != 0) return 0;
+    if (yieldset::LoadNHKText("fuzz.NHK", std::string(reinterpret_cast<const char*>(data), size)) != 0) return 0;
     char name[64];
     for (int key : {2010, 2005, 2070}) {
         const int n = KvR_GetNumComponents(key, -1);

@@ -98,6 +98,12 @@ KeyFileResult ReadKeywordFile(const std::string& path, Tables& t, std::string& m
         message = path + ": cannot read the keyword file";
         return KeyFileResult::Failed;
     }
+    return ReadKeywordBytes(path, data, t, message);
+}
+
+KeyFileResult ReadKeywordBytes(const std::string& path, const std::vector<std::uint8_t>& data, Tables& t,
+                               std::string& message) {
+    t.Clear();
     Cursor c(data, path);
     auto fail = [&](const std::string& text) {
         t.Clear();

@@ -69,6 +69,20 @@ extern "C" int LoadVetraKeyFile(const char* keywordFilePath, const char* version
 
 namespace keyloom {
 
+bool LoadVetraKeyBytes(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+    Tables& t = G();
+    t.Clear();
+    g_message.clear();
+    std::string message;
+    const KeyFileResult result = ReadKeywordBytes(name, bytes, t, message);
+    if (result == KeyFileResult::Failed) t.Clear();
+    if (result != KeyFileResult::Ok) {
+        g_message = message;
+        return false;
+    }
+    return true;
+}
+
 std::string LastLoadMessage() { return detail::g_message; }
 
 const CVetraComArray& Commands() { return detail::G().commands; }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "keyloom/records.h"
 
@@ -40,6 +41,9 @@ bool CheckValueCounts(const Tables& t, const std::string& source, std::string& m
 // Reads the keyword file into `t` (cleared first). `message` names the file
 // and the place of any fault.
 KeyFileResult ReadKeywordFile(const std::string& path, Tables& t, std::string& message);
+// The same on the file's bytes in memory (`path` names them in messages).
+KeyFileResult ReadKeywordBytes(const std::string& path, const std::vector<std::uint8_t>& data, Tables& t,
+                               std::string& message);
 
 // Modification time (seconds since 1970) and size of a file; false when the
 // file's status cannot be read.

@@ -72,6 +72,26 @@ TEST(KeywordFile, ReadsEveryFieldInFileOrder) {
     EXPECT_EQ(keyloom::LastLoadMessage(), "");
 }
 
+// The bytes in memory load the same tables as the file, and a cut file's
+// message names the given name and the place.
+TEST(KeywordFile, BytesInMemoryLoadAsTheFile) {
+    TempDir dir;
+    const std::vector<std::uint8_t> whole = SmallFile().Bytes();
+    WriteBytes(dir / "k.bin", whole);
+    ASSERT_EQ(Load(dir / "k.bin", ""), 1);
+    const std::string fromFile = keyloom::Commands()[1].m_name + keyloom::Keywords()[2].m_name;
+    const int keywords = keyloom::Keywords().GetSize();
+    ASSERT_TRUE(keyloom::LoadVetraKeyBytes("mem.bin", whole)) << keyloom::LastLoadMessage();
+    EXPECT_EQ(keyloom::Keywords().GetSize(), keywords);
+    EXPECT_EQ(keyloom::Commands()[1].m_name + keyloom::Keywords()[2].m_name, fromFile);
+    EXPECT_EQ(keyloom::Keywords()[2].m_numValues, 24);
+    EXPECT_EQ(keyloom::LastLoadMessage(), "");
+    EXPECT_FALSE(keyloom::LoadVetraKeyBytes("mem.bin", std::vector<std::uint8_t>(whole.begin(), whole.begin() + 100)));
+    EXPECT_EQ(keyloom::Commands().GetSize(), 0);
+    EXPECT_NE(keyloom::LastLoadMessage().find("mem.bin"), std::string::npos);
+    EXPECT_NE(keyloom::LastLoadMessage().find("at byte"), std::string::npos);
+}
+
 TEST(KeywordFile, TextsAreTrimmedAsStored) {
     TempDir dir;
     KeyFile f = SmallFile();

@@ -24,12 +24,18 @@ std::string trimRight(const std::string& s) {
     return s.substr(0, e);
 }
 
-struct Line {
+}  // namespace
+
+struct IniText::Line {
     enum Kind { Other, Section, Key } kind = Other;
     std::string name;   // section or key name (trimmed)
     std::string value;  // key value (trimmed, quotes kept)
     std::string raw;    // the line as read, without line end
 };
+
+namespace {
+
+using Line = IniText::Line;
 
 std::vector<Line> parse(const std::vector<std::string>& raws) {
     std::vector<Line> out;
@@ -107,20 +113,30 @@ bool save(const std::string& path, const std::vector<Line>& lines) {
 
 }  // namespace
 
-std::string GetPrivateProfileString(const std::string& section, const std::string& key,
-                                    const std::string& defaultValue, const std::string& iniPath,
-                                    std::size_t readLength) {
+IniText::IniText() = default;
+IniText::IniText(std::string_view text) : lines_(parse(SplitTextLines(text))) {}
+IniText::~IniText() = default;
+IniText::IniText(const IniText&) = default;
+IniText::IniText(IniText&&) noexcept = default;
+IniText& IniText::operator=(const IniText&) = default;
+IniText& IniText::operator=(IniText&&) noexcept = default;
+
+std::optional<IniText> IniText::Read(const std::string& iniPath) {
+    IniText t;
+    if (!load(iniPath, t.lines_)) return std::nullopt;
+    return t;
+}
+
+std::string IniText::GetString(const std::string& section, const std::string& key, const std::string& defaultValue,
+                               std::size_t readLength) const {
     std::string result = trimRight(defaultValue);
-    std::vector<Line> lines;
-    if (load(iniPath, lines)) {
-        long s = findSection(lines, trim(section));
-        if (s >= 0) {
-            std::size_t e = sectionEnd(lines, static_cast<std::size_t>(s));
-            for (std::size_t i = static_cast<std::size_t>(s) + 1; i < e; ++i) {
-                if (lines[i].kind == Line::Key && EqualsNoCase(lines[i].name, trim(key))) {
-                    result = unquote(lines[i].value);
-                    break;
-                }
+    long s = findSection(lines_, trim(section));
+    if (s >= 0) {
+        std::size_t e = sectionEnd(lines_, static_cast<std::size_t>(s));
+        for (std::size_t i = static_cast<std::size_t>(s) + 1; i < e; ++i) {
+            if (lines_[i].kind == Line::Key && EqualsNoCase(lines_[i].name, trim(key))) {
+                result = unquote(lines_[i].value);
+                break;
             }
         }
     }
@@ -128,9 +144,8 @@ std::string GetPrivateProfileString(const std::string& section, const std::strin
     return result;
 }
 
-unsigned GetPrivateProfileInt(const std::string& section, const std::string& key, int defaultValue,
-                              const std::string& iniPath) {
-    const std::string v = GetPrivateProfileString(section, key, "", iniPath);
+unsigned IniText::GetInt(const std::string& section, const std::string& key, int defaultValue) const {
+    const std::string v = GetString(section, key, "");
     if (v.empty()) return static_cast<unsigned>(defaultValue);
     std::size_t i = 0;
     while (i < v.size() && (v[i] == ' ' || v[i] == '\t')) ++i;
@@ -155,6 +170,38 @@ unsigned GetPrivateProfileInt(const std::string& section, const std::string& key
         value = value * base + d;  // wraps modulo 2^32 like the 32-bit original
     }
     return negative ? static_cast<unsigned>(0u - value) : value;
+}
+
+std::vector<std::string> IniText::SectionNames() const {
+    std::vector<std::string> out;
+    for (const Line& l : lines_)
+        if (l.kind == Line::Section) out.push_back(l.name);
+    return out;
+}
+
+std::vector<std::string> IniText::Keys(const std::string& section) const {
+    std::vector<std::string> out;
+    long s = findSection(lines_, trim(section));
+    if (s < 0) return out;
+    std::size_t e = sectionEnd(lines_, static_cast<std::size_t>(s));
+    for (std::size_t i = static_cast<std::size_t>(s) + 1; i < e; ++i)
+        if (lines_[i].kind == Line::Key) out.push_back(lines_[i].name);
+    return out;
+}
+
+namespace {
+IniText ReadOrEmpty(const std::string& iniPath) { return IniText::Read(iniPath).value_or(IniText()); }
+}  // namespace
+
+std::string GetPrivateProfileString(const std::string& section, const std::string& key,
+                                    const std::string& defaultValue, const std::string& iniPath,
+                                    std::size_t readLength) {
+    return ReadOrEmpty(iniPath).GetString(section, key, defaultValue, readLength);
+}
+
+unsigned GetPrivateProfileInt(const std::string& section, const std::string& key, int defaultValue,
+                              const std::string& iniPath) {
+    return ReadOrEmpty(iniPath).GetInt(section, key, defaultValue);
 }
 
 bool WritePrivateProfileString(const std::string& sectionIn, const std::string& keyIn,
@@ -216,24 +263,11 @@ bool DeletePrivateProfileSection(const std::string& section, const std::string& 
 }
 
 std::vector<std::string> GetPrivateProfileSectionNames(const std::string& iniPath) {
-    std::vector<std::string> out;
-    std::vector<Line> lines;
-    if (!load(iniPath, lines)) return out;
-    for (const Line& l : lines)
-        if (l.kind == Line::Section) out.push_back(l.name);
-    return out;
+    return ReadOrEmpty(iniPath).SectionNames();
 }
 
 std::vector<std::string> GetPrivateProfileKeys(const std::string& section, const std::string& iniPath) {
-    std::vector<std::string> out;
-    std::vector<Line> lines;
-    if (!load(iniPath, lines)) return out;
-    long s = findSection(lines, trim(section));
-    if (s < 0) return out;
-    std::size_t e = sectionEnd(lines, static_cast<std::size_t>(s));
-    for (std::size_t i = static_cast<std::size_t>(s) + 1; i < e; ++i)
-        if (lines[i].kind == Line::Key) out.push_back(lines[i].name);
-    return out;
+    return ReadOrEmpty(iniPath).Keys(section);
 }
 
 }  // namespace platform

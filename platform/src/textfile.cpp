@@ -50,14 +50,31 @@ bool ReadTextLine(std::FILE* f, std::string& line) {
     return true;
 }
 
+std::vector<std::string> SplitTextLines(std::string_view text) {
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        const std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
+        if (end == std::string_view::npos) end = text.size();
+        if (end > at && text[end - 1] == '\r') --end;
+        lines.emplace_back(text.substr(at, end - at));
+        at = next;
+    }
+    return lines;
+}
+
 bool ReadTextFileLines(const std::string& path, std::vector<std::string>& lines) {
     lines.clear();
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
-    std::string line;
-    while (ReadTextLine(f, line)) lines.push_back(line);
+    std::string text;
+    char buffer[65536];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
     bool ok = !std::ferror(f);
     std::fclose(f);
+    if (ok) lines = SplitTextLines(text);
     return ok;
 }
 

@@ -11,6 +11,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -171,6 +172,42 @@ bool CZqTextFile::Open(const std::string& fileName, int mode, platform::FileExce
         return false;
     }
     if (mode == modeAppend) std::fseek(file_, 0, SEEK_END);
+    return true;
+}
+
+bool CZqTextFile::OpenText(const std::string& name, std::string_view text, platform::FileException* error,
+                           char commentChar) {
+    Close();
+    fileName_ = name;
+    commentChar_ = commentChar;
+    reading_ = 1;
+    ResetCounters();
+    lastWrittenCr_ = false;
+    int fd = ::memfd_create("zq-text", MFD_CLOEXEC);
+    int err = errno;
+    for (std::size_t done = 0; fd >= 0 && done < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            err = n < 0 ? errno : EIO;
+            ::close(fd);
+            fd = -1;
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (fd >= 0) {
+        file_ = ::fdopen(fd, "rb");
+        if (!file_) {
+            err = errno;
+            ::close(fd);
+        }
+    }
+    if (!file_) {
+        if (error) *error = platform::FileException(platform::FileException::CauseFromErrno(err), err, name);
+        return false;
+    }
+    std::rewind(file_);
     return true;
 }
 

@@ -139,6 +139,13 @@ TEST(TextFiles, ReadBothLineEndsWriteCrlf) {
     EXPECT_EQ(readRaw(d.file("c.txt")), "a\r\nb\r\n");
     EXPECT_EQ(ToCrlf("\na\r\n"), "\r\na\r\n");
     EXPECT_EQ(ToLf("a\r\nb\r"), "a\nb\r");
+    // Lines split in memory as the file reader reads them.
+    for (const std::string& text : std::vector<std::string>{"", "one\r\ntwo\nthree", "a\n", "\n\n", "x\r", "\r\r\n",
+                                                             std::string("a\0b\nc", 5)}) {
+        writeRaw(d.file("s.txt"), text);
+        ASSERT_TRUE(ReadTextFileLines(d.file("s.txt"), lines));
+        EXPECT_EQ(SplitTextLines(text), lines) << text;
+    }
     std::string s = "x\r\n";
     EXPECT_TRUE(StripLineEnd(s));
     EXPECT_EQ(s, "x");
@@ -182,6 +189,16 @@ TEST(Ini, ReadsWithPrivateProfileSemantics) {
     EXPECT_EQ(GetPrivateProfileInt("Files", "Empty", 9, ini), 9u);
     EXPECT_EQ(GetPrivateProfileSectionNames(ini), (std::vector<std::string>{"Files", "preferences"}));
     EXPECT_EQ(GetPrivateProfileKeys("PREFERENCES", ini), (std::vector<std::string>{"Count", "Hex", "Junk", "Lead"}));
+
+    // The same text in memory answers every lookup as the file does.
+    const IniText text(readRaw(ini));
+    for (const auto& c : cases) EXPECT_EQ(text.GetString(c.section, c.key, c.def, c.len), c.want) << c.key;
+    for (const char* key : {"Count", "Hex", "Junk", "Lead", "Missing"})
+        EXPECT_EQ(text.GetInt("preferences", key, 9), GetPrivateProfileInt("preferences", key, 9, ini)) << key;
+    EXPECT_EQ(text.SectionNames(), GetPrivateProfileSectionNames(ini));
+    EXPECT_EQ(text.Keys("Files"), GetPrivateProfileKeys("Files", ini));
+    EXPECT_EQ(IniText().GetString("x", "y", "def "), "def");
+    EXPECT_FALSE(IniText::Read(d.file("missing.ini")));
 }
 
 TEST(Ini, WritesKeepOtherLinesAndUseCrlf) {

@@ -69,6 +69,28 @@ TEST(ZqTextFile, LongLinesAreReadInPieces) {
     EXPECT_EQ(r.f.GetLineBuffer(), "next\n");
 }
 
+// Text in memory reads as the same text in a file: lines, tokens and the
+// errors' token and place.
+TEST(ZqTextFile, TextInMemoryReadsAsTheFile) {
+    const std::string text = "12, 3.5 \"name\"\r\nabc,1\n";
+    Reader file(text);
+    CZqTextFile memory;
+    ASSERT_TRUE(memory.OpenText("memory.txt", text));
+    for (CZqTextFile* f : {&file.f, &memory}) {
+        EXPECT_EQ(f->ReadInt(), 12);
+        EXPECT_FLOAT_EQ(f->ReadFloat(), 3.5f);
+        EXPECT_EQ(f->ReadQuotedString(false), "name");
+        CZqFileException e = tokenError([&] { f->ReadInt(); });
+        EXPECT_EQ(e.errorCode(), 12);
+        EXPECT_EQ(e.detail(), "abc");
+        EXPECT_EQ(e.line(), 2);
+        EXPECT_EQ(e.column(), 4);
+    }
+    memory.Close();
+    ASSERT_TRUE(memory.OpenText("empty.txt", ""));
+    EXPECT_THROW(memory.ReadNextLine(), platform::FileException);
+}
+
 TEST(ZqTextFile, Integers) {
     Reader r("  12,34\n-5 ,6\n  ; a comment line\n  7x, 8");
     EXPECT_EQ(r.f.ReadInt(), 12);

@@ -42,11 +42,8 @@ std::string TrimName(const std::string& s) {
     return s.substr(a, b - a);
 }
 
-bool BuildHourlyIndex(const std::string& file, HourlyIndex& ix) {
-    ShowWaitCursor(true);
-    OpenStatus st = ReadWholeFile(file, ix.bytes);
-    ShowWaitCursor(false);
-    if (st != OpenStatus::Ok) return false;
+// Indexes the hourly report held in ix.bytes (`file` names it in errors).
+bool IndexHourlyBytes(const std::string& file, HourlyIndex& ix) {
     RecordCursor c{ix.bytes.data(), ix.bytes.size(), 0};
     std::vector<std::uint8_t> rec;
     std::string why;
@@ -109,6 +106,14 @@ bool BuildHourlyIndex(const std::string& file, HourlyIndex& ix) {
     return true;
 }
 
+bool BuildHourlyIndex(const std::string& file, HourlyIndex& ix) {
+    ShowWaitCursor(true);
+    OpenStatus st = ReadWholeFile(file, ix.bytes);
+    ShowWaitCursor(false);
+    if (st != OpenStatus::Ok) return false;
+    return IndexHourlyBytes(file, ix);
+}
+
 int FindSeries(const HourlyIndex& ix, const SeriesRequest& q) {
     for (std::size_t i = 0; i < ix.series.size(); ++i) {
         const auto& s = ix.series[i];
@@ -142,9 +147,8 @@ struct WeatherFile {
 constexpr std::size_t kWeatherBody = 6200;
 constexpr std::size_t kWeatherHeaderWords = 14;
 
-bool ReadWeather(const std::string& file, WeatherFile& w) {
-    std::vector<std::uint8_t> bytes;
-    if (ReadWholeFile(file, bytes) != OpenStatus::Ok) return false;
+// The records of a packed weather file's bytes (`file` names it in errors).
+bool ParseWeather(const std::string& file, const std::vector<std::uint8_t>& bytes, WeatherFile& w) {
     RecordCursor c{bytes.data(), bytes.size(), 0};
     std::vector<std::uint8_t> rec;
     std::string why;
@@ -161,6 +165,12 @@ bool ReadWeather(const std::string& file, WeatherFile& w) {
     w.year = Le32(&w.records[0][20]);
     if (w.year < 1900 || w.year > 2050) w.year = 0;
     return true;
+}
+
+bool ReadWeather(const std::string& file, WeatherFile& w) {
+    std::vector<std::uint8_t> bytes;
+    if (ReadWholeFile(file, bytes) != OpenStatus::Ok) return false;
+    return ParseWeather(file, bytes, w);
 }
 
 // Quantity q (1-4) of hour offset k (0-based) of a packed weather file.
@@ -566,11 +576,11 @@ bool IsUnfiltered(const HourlyFilter* f) {
 
 }  // namespace
 
-bool ReadFilterFile(const std::string& path, HourlyFilter& filter) {
-    std::memset(&filter, 0, sizeof filter);
-    CZqTextFile file;
+namespace {
+
+// Reads a filter from an opened filter file (`path` names it).
+bool ReadFilterFrom(CZqTextFile& file, const std::string& path, HourlyFilter& filter) {
     try {
-        if (!file.Open(path, 1)) return false;
         filter.version = file.ReadInt();
         if (filter.version != 1) return true;
         std::string name = file.ReadQuotedString();
@@ -586,31 +596,45 @@ bool ReadFilterFile(const std::string& path, HourlyFilter& filter) {
     }
 }
 
+}  // namespace
+
+bool ReadFilterFile(const std::string& path, HourlyFilter& filter) {
+    std::memset(&filter, 0, sizeof filter);
+    CZqTextFile file;
+    if (!file.Open(path, 1)) return false;
+    return ReadFilterFrom(file, path, filter);
+}
+
 bool ReadHourlyFilterFile(const std::string& path, HourlyFilter& filter) {
     return ReadFilterFile(path, filter);
 }
 
-int HourlyRead(const std::string& file, const std::vector<SeriesRequest>& series,
-               int valuesPerSeries, const HourlyFilter* filter, const SeriesRequest* selector,
-               float* values, int totalValues) {
+bool ReadHourlyFilterText(const std::string& name, const std::string& text, HourlyFilter& filter) {
+    std::memset(&filter, 0, sizeof filter);
+    CZqTextFile file;
+    if (!file.OpenText(name, text)) return false;
+    return ReadFilterFrom(file, name, filter);
+}
+
+namespace {
+
+enum class HourlySource { None, Weather, Hourly };
+
+// What the file's ending says it is (an error set for neither).
+HourlySource SourceOf(const std::string& file) {
     std::string ending = LastThree(file);
-    bool weather = ending == "bin";
-    bool hourly = ending == "lin" || ending == "sin" || ending == "ein";
-    if (!weather && !hourly) {
-        SetLastError(file + ": not an hourly or weather file");
-        return YS_ERR_READ;
-    }
+    if (ending == "bin") return HourlySource::Weather;
+    if (ending == "lin" || ending == "sin" || ending == "ein") return HourlySource::Hourly;
+    SetLastError(file + ": not an hourly or weather file");
+    return HourlySource::None;
+}
+
+// The read of either source once its bytes are indexed or parsed.
+int HourlyValues(const std::string& file, bool weather, const HourlyIndex& ix, const WeatherFile& wf,
+                 const std::vector<SeriesRequest>& series, int valuesPerSeries, const HourlyFilter* filter,
+                 const SeriesRequest* selector, float* values, int totalValues) {
     bool unfiltered = IsUnfiltered(filter);
-    HourlyIndex ix;
-    WeatherFile wf;
-    int year = 0;
-    if (weather) {
-        if (!ReadWeather(file, wf)) return YS_ERR_READ;
-        year = wf.year;
-    } else {
-        if (!BuildHourlyIndex(file, ix)) return YS_ERR_READ;
-        year = ix.year;
-    }
+    int year = weather ? wf.year : ix.year;
     auto yearOf = [&](const SeriesRequest& q, std::vector<float>& out) {
         if (weather) {
             int quantity = unfiltered ? q.variable : q.reportKey - 4999;
@@ -661,6 +685,52 @@ int HourlyRead(const std::string& file, const std::vector<SeriesRequest>& series
         placed += std::max(n, 0);
     }
     return placed;
+}
+
+}  // namespace
+
+int HourlyRead(const std::string& file, const std::vector<SeriesRequest>& series,
+               int valuesPerSeries, const HourlyFilter* filter, const SeriesRequest* selector,
+               float* values, int totalValues) {
+    const HourlySource source = SourceOf(file);
+    if (source == HourlySource::None) return YS_ERR_READ;
+    HourlyIndex ix;
+    WeatherFile wf;
+    if (source == HourlySource::Weather) {
+        if (!ReadWeather(file, wf)) return YS_ERR_READ;
+    } else {
+        if (!BuildHourlyIndex(file, ix)) return YS_ERR_READ;
+    }
+    return HourlyValues(file, source == HourlySource::Weather, ix, wf, series, valuesPerSeries, filter, selector,
+                        values, totalValues);
+}
+
+int HourlyReadBytes(const std::string& name, const std::vector<std::uint8_t>& bytes,
+                    const std::vector<SeriesRequest>& series, int valuesPerSeries, const HourlyFilter* filter,
+                    const SeriesRequest* selector, float* values, int totalValues) {
+    const HourlySource source = SourceOf(name);
+    if (source == HourlySource::None) return YS_ERR_READ;
+    HourlyIndex ix;
+    WeatherFile wf;
+    if (source == HourlySource::Weather) {
+        if (!ParseWeather(name, bytes, wf)) return YS_ERR_READ;
+    } else {
+        ix.bytes = bytes;
+        if (!IndexHourlyBytes(name, ix)) return YS_ERR_READ;
+    }
+    return HourlyValues(name, source == HourlySource::Weather, ix, wf, series, valuesPerSeries, filter, selector,
+                        values, totalValues);
+}
+
+int ReadHourlyFromBytes(const std::string& name, const std::vector<std::uint8_t>& bytes,
+                        const std::vector<HourlySeriesQuery>& series, int valuesPerSeries,
+                        const HourlyFilter* filter, const HourlySeriesQuery* selector, float* values,
+                        int totalValues) {
+    std::vector<SeriesRequest> qs;
+    for (const HourlySeriesQuery& q : series) qs.push_back({q.reportKey, q.variable, CutName(q.name)});
+    SeriesRequest sel;
+    if (selector) sel = {selector->reportKey, selector->variable, CutName(selector->name)};
+    return HourlyReadBytes(name, bytes, qs, valuesPerSeries, filter, selector ? &sel : nullptr, values, totalValues);
 }
 
 }  // namespace yieldset

@@ -152,6 +152,11 @@ int HourlyRead(const std::string& file, const std::vector<SeriesRequest>& series
                int valuesPerSeries, const HourlyFilter* filter,
                const SeriesRequest* selector, float* values, int totalValues);
 
+// HourlyRead on a file's bytes already in memory (`name` stands for the file).
+int HourlyReadBytes(const std::string& name, const std::vector<std::uint8_t>& bytes,
+                    const std::vector<SeriesRequest>& series, int valuesPerSeries, const HourlyFilter* filter,
+                    const SeriesRequest* selector, float* values, int totalValues);
+
 // Reads a filter file; false when it cannot be opened or read.
 bool ReadFilterFile(const std::string& path, HourlyFilter& filter);
 

@@ -179,6 +179,52 @@ const NHRListEntry* LookupResult(std::int32_t id) {
 
 using namespace yieldset;
 
+namespace yieldset {
+
+// Reads the key table from an opened key file (`path` names it in errors).
+int LoadNHKFrom(CZqTextFile& file, const std::string& path, bool opened) {
+    g_keyTable.clear();
+    try {
+        if (!opened)
+            throw CZqFileException(CZqFileException::kOpenFailed, path, "", 0, 0);
+        std::string word = file.ReadToken();
+        while (word == "KEYOBJ") {
+            CNHKeyObject obj;
+            obj.keyType = file.ReadInt();
+            obj.name = file.ReadQuotedString();
+            for (char& ch : obj.name) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+            g_keyTable.push_back(obj);
+            CNHKeyObject& stored = g_keyTable.back();
+            std::int32_t n = file.ReadInt();
+            for (std::int32_t i = 0; i < n; ++i) {
+                CNHKeyObjectName c;
+                c.name = file.ReadQuotedString();
+                c.subtype = file.ReadInt();
+                c.keyType = stored.keyType;
+                stored.components.push_back(std::move(c));
+            }
+            word = file.ReadToken();
+        }
+        file.Close();
+        return 0;
+    } catch (const CZqFileException& ex) {
+        SetLastError(ex.describe());
+    } catch (const std::exception& ex) {
+        SetLastError(path + ": " + ex.what());
+    }
+    file.Close();
+    platform::MessageBox("Unexpected Error Reading NHK File: " + path, "", platform::MB_OK);
+    return -2;
+}
+
+int LoadNHKText(const std::string& name, const std::string& text) {
+    CZqTextFile file;
+    const bool opened = file.OpenText(name, text);
+    return LoadNHKFrom(file, name, opened);
+}
+
+}  // namespace yieldset
+
 extern "C" {
 
 int KvR_LoadNHRList(const char* listDir) { return LoadNHRList(listDir); }
@@ -215,39 +261,9 @@ int KvR_LoadNHKData(const char* projectPath) {
         SetLastError(path + ": key file missing");
         return -1;
     }
-    g_keyTable.clear();
     CZqTextFile file;
-    try {
-        if (!file.Open(path, 1))
-            throw CZqFileException(CZqFileException::kOpenFailed, path, "", 0, 0);
-        std::string word = file.ReadToken();
-        while (word == "KEYOBJ") {
-            CNHKeyObject obj;
-            obj.keyType = file.ReadInt();
-            obj.name = file.ReadQuotedString();
-            for (char& ch : obj.name) ch = char(std::tolower(static_cast<unsigned char>(ch)));
-            g_keyTable.push_back(obj);
-            CNHKeyObject& stored = g_keyTable.back();
-            std::int32_t n = file.ReadInt();
-            for (std::int32_t i = 0; i < n; ++i) {
-                CNHKeyObjectName c;
-                c.name = file.ReadQuotedString();
-                c.subtype = file.ReadInt();
-                c.keyType = stored.keyType;
-                stored.components.push_back(std::move(c));
-            }
-            word = file.ReadToken();
-        }
-        file.Close();
-        return 0;
-    } catch (const CZqFileException& ex) {
-        SetLastError(ex.describe());
-    } catch (const std::exception& ex) {
-        SetLastError(path + ": " + ex.what());
-    }
-    file.Close();
-    platform::MessageBox("Unexpected Error Reading NHK File: " + path, "", platform::MB_OK);
-    return -2;
+    const bool opened = file.Open(path, 1);
+    return yieldset::LoadNHKFrom(file, path, opened);
 }
 
 int KvR_GetNumComponents(int keyType, int subtype) {

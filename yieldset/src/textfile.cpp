@@ -41,6 +41,14 @@ bool CZqTextFile::Open(const std::string& path, int mode) {
     return true;
 }
 
+bool CZqTextFile::OpenText(const std::string& name, const std::string& text) {
+    Close();
+    path_ = name;
+    data_.assign(text.begin(), text.end());
+    open_ = true;
+    return true;
+}
+
 void CZqTextFile::Close() {
     data_.clear();
     next_ = 0;

@@ -53,6 +53,8 @@ public:
     // Mode 1: for reading, with the 20 x 500 ms open retries. False when the
     // file cannot be opened.
     bool Open(const std::string& path, int mode = 1);
+    // Text in memory read as the file would be (`name` stands for the file).
+    bool OpenText(const std::string& name, const std::string& text);
     void Close();
     static bool FileExists(const std::string& path);
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "fixtures.h"
 #include "yieldset/hooks.h"
@@ -265,4 +266,64 @@ TEST_F(Hourly, FilterDaysOutsideTheYearAreErrors) {
         EXPECT_NE(yieldset::LastErrorText().find(c.named), std::string::npos) << yieldset::LastErrorText();
         EXPECT_EQ(v[0], -99999.0f);
     }
+}
+
+// The bytes of a file read from memory give what the file read gives.
+TEST_F(Hourly, BytesInMemoryReadAsTheFile) {
+    auto bytesOf = [](const std::string& path) {
+        std::vector<std::uint8_t> b;
+        if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+            int c;
+            while ((c = std::fgetc(f)) != EOF) b.push_back(static_cast<std::uint8_t>(c));
+            std::fclose(f);
+        }
+        return b;
+    };
+    HourlyFilter f = MakeFilter(FilterWords("daily_max"));
+    HourlySeriesQuery selector = S(1153, 1);
+    const HourlyFilter* filters[] = {nullptr, &f};
+    for (const HourlyFilter* filter : filters) {
+        std::vector<HourlySeriesQuery> qs = {S(1114, 3), S(1070, 1, "SPACE 2")};
+        // The exports preset their output with the undefined value; the
+        // in-memory read places values only.
+        std::vector<float> file(2 * 8760), memory(2 * 8760, YIELDSET_UNDEFINED);
+        const int n = KvR_GetMultipleHourlyResult(list_.c_str(), run_.c_str(), 3, file.data(), 2 * 8760, 2, qs.data(),
+                                                  filter, nullptr);
+        ASSERT_GT(n, 0);
+        EXPECT_EQ(yieldset::ReadHourlyFromBytes(run_ + ".lin", bytesOf(run_ + ".lin"), qs, 8760, filter, nullptr,
+                                                memory.data(), 2 * 8760),
+                  n);
+        EXPECT_EQ(file, memory);
+    }
+    std::vector<float> file(8760), memory(8760, YIELDSET_UNDEFINED);
+    const int n = KvR_GetSingleHourlyResult(list_.c_str(), run_.c_str(), 3, 1070, 1, file.data(), 8760, "SPACE-1", &f,
+                                            &selector);
+    EXPECT_EQ(yieldset::ReadHourlyFromBytes("x.lin", bytesOf(run_ + ".lin"), {S(1070, 1, "SPACE-1")}, 8760, &f,
+                                            &selector, memory.data(), 8760),
+              n);
+    EXPECT_EQ(file, memory);
+    const std::string bin = Path("weather.bin");
+    EXPECT_EQ(KvR_GetSingleHourlyResult(list_.c_str(), bin.c_str(), 5, 5000, 2, file.data(), 8760, "", nullptr, nullptr),
+              8760);
+    EXPECT_EQ(yieldset::ReadHourlyFromBytes(bin, bytesOf(bin), {S(5000, 2)}, 8760, nullptr, nullptr, memory.data(), 8760),
+              8760);
+    EXPECT_EQ(file, memory);
+    // A damaged file's error names it and the place; an unknown ending is refused.
+    std::vector<std::uint8_t> cut = bytesOf(bin);
+    cut.resize(100);
+    EXPECT_EQ(yieldset::ReadHourlyFromBytes("cut.bin", cut, {S(5000, 1)}, 8760, nullptr, nullptr, memory.data(), 8760),
+              YS_ERR_READ);
+    EXPECT_NE(yieldset::LastErrorText().find("cut.bin: weather record 1 at byte 0"), std::string::npos)
+        << yieldset::LastErrorText();
+    // A filter file's text from memory reads as the file.
+    HourlyFilter fromFile{}, fromText{};
+    ASSERT_TRUE(yieldset::ReadHourlyFilterFile(Path("daily_max.flt"), fromFile));
+    std::vector<std::uint8_t> filterBytes = bytesOf(Path("daily_max.flt"));
+    ASSERT_TRUE(yieldset::ReadHourlyFilterText("daily_max.flt", std::string(filterBytes.begin(), filterBytes.end()),
+                                               fromText));
+    EXPECT_EQ(std::memcmp(&fromFile, &fromText, sizeof fromFile), 0);
+    EXPECT_FALSE(yieldset::ReadHourlyFilterText("bad.flt", "1 \"x\" 2 3 zz", fromText));
+    EXPECT_NE(yieldset::LastErrorText().find("bad.flt"), std::string::npos) << yieldset::LastErrorText();
+    EXPECT_EQ(yieldset::ReadHourlyFromBytes("x.txt", cut, {S(5000, 1)}, 8760, nullptr, nullptr, memory.data(), 8760),
+              YS_ERR_READ);
 }

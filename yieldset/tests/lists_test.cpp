@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 
 #include "fixtures.h"
 #include "platform/msgbox.h"
@@ -140,6 +141,25 @@ TEST_F(Lists, KeyFileComponents) {
     EXPECT_EQ(KvR_GetComponentName(2005, -1, 2, name, 10), -2);
     EXPECT_EQ(KvR_GetComponentName(2010, 3, 2, name, 10), -2);
     EXPECT_EQ(KvR_GetComponentName(2099, -1, 0, name, 10), -1);
+}
+
+// A key file's text from memory loads the same components.
+TEST_F(Lists, KeyFileTextInMemory) {
+    platform::ScopedMessageBoxCapture capture;
+    std::ifstream in(Path("run") + ".NHK", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(yieldset::LoadNHKText("memory.NHK", text), 0) << yieldset::LastErrorText();
+    EXPECT_EQ(KvR_GetNumComponents(2010, -1), 3);
+    EXPECT_EQ(KvR_GetNumComponents(2010, 3), 2);
+    char name[64];
+    EXPECT_EQ(KvR_GetComponentName(2010, -1, 1, name, sizeof name), 11);
+    EXPECT_STREQ(name, "Space \"Two\"");
+    std::ifstream open(Path("open") + ".NHK", std::ios::binary);
+    EXPECT_EQ(yieldset::LoadNHKText("open.NHK", std::string((std::istreambuf_iterator<char>(open)),
+                                                             std::istreambuf_iterator<char>())),
+              -2);
+    ASSERT_EQ(capture.requests().size(), 1u);
+    EXPECT_EQ(capture.requests()[0].text, "Unexpected Error Reading NHK File: open.NHK");
 }
 
 TEST_F(Lists, KeyFileErrors) {

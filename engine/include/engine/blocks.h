@@ -4,8 +4,10 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/fault.h"
 #include "engine/words.h"
@@ -47,7 +49,12 @@ public:
         check(last);
         for (int k = first; k <= last; ++k) words_[static_cast<std::size_t>(k - 1)] = Word{};
     }
-    void clear() { words_.fill(Word{}); }
+    // Word{} is all zero bits: one memset, not a loop over every word (which
+    // the coverage build instruments word by word).
+    void clear() {
+        static_assert(std::is_trivially_copyable_v<Word>);
+        std::memset(static_cast<void*>(words_.data()), 0, sizeof words_);
+    }
     Word* data() { return words_.data(); }
     const Word* data() const { return words_.data(); }
 

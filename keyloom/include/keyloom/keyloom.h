@@ -10,7 +10,9 @@
 #pragma once
 
 #ifdef __cplusplus
+#include <cstdint>
 #include <string>
+#include <vector>
 #endif
 
 #if defined(_WIN32)
@@ -107,6 +109,11 @@ KLOOM_API int KLOOM_DatabaseIDToCommand(int dbid);
 }  // extern "C"
 
 namespace keyloom {
+
+// LoadVetraKeyFile on a keyword file's bytes already in memory (no cache):
+// the same parse, the same tables; `name` stands for the file in
+// LastLoadMessage. False when the bytes are not a sound keyword file.
+KLOOM_API bool LoadVetraKeyBytes(const std::string& name, const std::vector<std::uint8_t>& bytes);
 
 // Why the latest LoadVetraKeyFile failed, or what it had to repair (a damaged
 // cache that was rebuilt): names the file and the place. Empty after a clean

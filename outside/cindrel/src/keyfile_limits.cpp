@@ -32,6 +32,12 @@ bool ReadKeywordLimits(const std::string& path, std::vector<KeywordLimits>& out,
         in.read(reinterpret_cast<char*>(d.data()), fileLength);
         d.resize(static_cast<size_t>(in.gcount()));
     }
+    return ReadKeywordLimits(path, d, out, message);
+}
+
+bool ReadKeywordLimits(const std::string& path, const std::vector<std::uint8_t>& d, std::vector<KeywordLimits>& out,
+                       std::string& message) {
+    out.clear();
     size_t pos = 0;
     auto where = [&](size_t at) { return path + " at byte " + std::to_string(at); };
     // Skips one framed record, returning its body's position and length.

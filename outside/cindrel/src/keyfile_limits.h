@@ -17,5 +17,8 @@ struct KeywordLimits {
 // Reads the keyword entries' limit words of the binary keyword file. Fails with
 // a message naming the file and the place.
 bool ReadKeywordLimits(const std::string& path, std::vector<KeywordLimits>& out, std::string& message);
+// The same on the file's bytes in memory (`path` names them in messages).
+bool ReadKeywordLimits(const std::string& path, const std::vector<std::uint8_t>& bytes, std::vector<KeywordLimits>& out,
+                       std::string& message);
 
 }  // namespace cindrel::detail

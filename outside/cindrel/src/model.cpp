@@ -164,14 +164,40 @@ std::unique_ptr<Model> Model::Create(const std::string& keywordFile, std::string
         if (error) *error = message;
         return nullptr;
     }
-    std::unique_ptr<Model> m(new Model());
     std::vector<detail::KeywordLimits> limits;
-    if (!detail::ReadKeywordLimits(keywordFile, limits, message) ||
-        static_cast<int>(limits.size()) != keyloom::Keywords().GetSize()) {
+    if (!detail::ReadKeywordLimits(keywordFile, limits, message)) {
         if (message.empty()) message = keywordFile + ": the keyword limits do not match the loaded dictionary";
         if (error) *error = message;
         return nullptr;
     }
+    return FromDictionary(keywordFile, limits, error);
+}
+
+std::unique_ptr<Model> Model::CreateFromBytes(const std::string& name, const std::vector<std::uint8_t>& bytes,
+                                              std::string* error) {
+    std::string message;
+    if (!keyloom::LoadVetraKeyBytes(name, bytes)) {
+        message = keyloom::LastLoadMessage();
+        if (message.empty()) message = name + ": the keyword file could not be loaded";
+        if (error) *error = message;
+        return nullptr;
+    }
+    std::vector<detail::KeywordLimits> limits;
+    if (!detail::ReadKeywordLimits(name, bytes, limits, message)) {
+        if (message.empty()) message = name + ": the keyword limits do not match the loaded dictionary";
+        if (error) *error = message;
+        return nullptr;
+    }
+    return FromDictionary(name, limits, error);
+}
+
+std::unique_ptr<Model> Model::FromDictionary(const std::string& keywordFile,
+                                             const std::vector<detail::KeywordLimits>& limits, std::string* error) {
+    if (static_cast<int>(limits.size()) != keyloom::Keywords().GetSize()) {
+        if (error) *error = keywordFile + ": the keyword limits do not match the loaded dictionary";
+        return nullptr;
+    }
+    std::unique_ptr<Model> m(new Model());
     std::string buildError;
     if (!m->Build(&buildError)) {
         if (error) *error = keywordFile + ": " + buildError;
@@ -221,6 +247,65 @@ std::unique_ptr<Model> Model::Create(const std::string& keywordFile, std::string
     }
     SetDictionaryHourlyTypes(*m);
     if (error) error->clear();
+    return m;
+}
+
+std::unique_ptr<Model> Model::Copy() const {
+    if (arena_ == nullptr) return nullptr;
+    void* p = ::mmap(nullptr, arenaBytes_, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (p == MAP_FAILED) return nullptr;
+    unsigned char* arena = static_cast<unsigned char*>(p);
+    const size_t used = static_cast<size_t>(reinterpret_cast<const unsigned char*>(tables().data()) - arena_) +
+                        static_cast<size_t>(openWords_) * 4;
+    if (::mprotect(arena, used, PROT_READ | PROT_WRITE) != 0) {
+        ::munmap(arena, arenaBytes_);
+        return nullptr;
+    }
+    // Fresh pages read as zeros, so only the tables in use are copied: the
+    // symbol records up to the count in use, the data words up to the
+    // allocator's next free word, and of the reference records the pages that
+    // hold anything. The reserved capacity behind them (tens of megabytes for
+    // the system dictionary) costs nothing.
+    auto word = [&](int offset) {
+        std::int32_t v;
+        std::memcpy(&v, arena_ + offset, 4);
+        return static_cast<size_t>(std::max<std::int32_t>(v, 0));
+    };
+    const size_t symbolsAt = word(kHdrSymbols), referencesAt = word(kHdrReferences);
+    const size_t libraryAt = word(kHdrLibraryTable), dataAt = word(kHdrDataBase);
+    const size_t symbolsEnd =
+        std::min(referencesAt, symbolsAt + 64 * (static_cast<size_t>(std::max(0, tables().symbolCounts()[0])) + 1));
+    const size_t dataEnd =
+        std::min(used, dataAt + 4 * static_cast<size_t>(std::max(0, tables().listAllocator()[0])));
+    // The pages written below are made in one go rather than one fault each
+    // (where the system cannot, they fault in as they are written).
+#ifdef MADV_POPULATE_WRITE
+    auto populate = [&](size_t from, size_t to) {
+        from = from / 4096 * 4096;
+        if (to > from) ::madvise(arena + from, to - from, MADV_POPULATE_WRITE);
+    };
+    populate(0, symbolsEnd);
+    populate(libraryAt, dataEnd);
+#endif
+    std::memcpy(arena, arena_, symbolsEnd);
+    constexpr size_t kPage = 4096;
+    static const unsigned char kZeros[kPage] = {};
+    for (size_t at = referencesAt; at < libraryAt; at += kPage) {
+        const size_t n = std::min(kPage, libraryAt - at);
+        if (std::memcmp(arena_ + at, kZeros, n) != 0) std::memcpy(arena + at, arena_ + at, n);
+    }
+    std::memcpy(arena + libraryAt, arena_ + libraryAt, dataAt - libraryAt);
+    std::memcpy(arena + dataAt, arena_ + dataAt, dataEnd - dataAt);
+    std::unique_ptr<Model> m;
+    try {
+        m.reset(new Model(*this));
+    } catch (...) {
+        ::munmap(arena, arenaBytes_);
+        throw;
+    }
+    m->arena_ = arena;
+    m->hook_ = nullptr;
+    m->geometryHook_ = nullptr;
     return m;
 }
 

@@ -851,6 +851,30 @@ ReadResult ImportText(Model& model, const std::string& name, const std::string& 
     return RunRead(model, std::move(src), name, true, "", options, true);
 }
 
+namespace {
+
+// Reads one source into a new, empty model: the work of both ReadModel forms.
+std::unique_ptr<Model> ReadInto(std::unique_ptr<Model> m, std::unique_ptr<Source> src, const std::string& path,
+                                bool loaded, const std::string& reason, const ReadOptions& options, ReadResult& r,
+                                Model* errorSink) {
+    m->SetErrorCallback(options.errorCallback, options.maxErrorStatus);
+    m->SetUnits(options.inputUnits, m->OutputUnits());
+    r = RunRead(*m, std::move(src), path, loaded, reason, options, false);
+    if (!r.completed) {
+        if (errorSink) {
+            // The callback saw these records already; the copies stay quiet.
+            errorSink->SetErrorCallback(nullptr, options.maxErrorStatus);
+            CopyErrors(*m, 0, *errorSink);
+            errorSink->SetErrorCallback(options.errorCallback, options.maxErrorStatus);
+        }
+        ForgetEvaluator(m.get());
+        return nullptr;
+    }
+    return m;
+}
+
+}  // namespace
+
 std::unique_ptr<Model> ReadModel(const std::string& keywordFile, const std::string& path, const ReadOptions& options,
                                  ReadResult* result, Model* errorSink) {
     ReadResult local;
@@ -864,23 +888,28 @@ std::unique_ptr<Model> ReadModel(const std::string& keywordFile, const std::stri
             errorSink->AddError(1, kErrFileUnreadable, 0, 0, 0, 0, "The keyword file cannot be loaded: " + error);
         return nullptr;
     }
-    m->SetErrorCallback(options.errorCallback, options.maxErrorStatus);
-    m->SetUnits(options.inputUnits, m->OutputUnits());
     auto src = std::make_unique<Source>();
     std::string reason;
     bool loaded = LoadSource(path, *src, &reason);
-    r = RunRead(*m, std::move(src), path, loaded, reason, options, false);
-    if (!r.completed) {
-        if (errorSink) {
-            // The callback saw these records already; the copies stay quiet.
-            errorSink->SetErrorCallback(nullptr, options.maxErrorStatus);
-            CopyErrors(*m, 0, *errorSink);
-            errorSink->SetErrorCallback(options.errorCallback, options.maxErrorStatus);
-        }
-        ForgetEvaluator(m.get());
+    return ReadInto(std::move(m), std::move(src), path, loaded, reason, options, r, errorSink);
+}
+
+std::unique_ptr<Model> ReadModelText(const Model& empty, const std::string& name, const std::string& text,
+                                     const ReadOptions& options, ReadResult* result, Model* errorSink) {
+    ReadResult local;
+    ReadResult& r = result ? *result : local;
+    r = ReadResult{};
+    std::unique_ptr<Model> m = empty.Copy();
+    if (!m) {
+        r.errors = 1;
+        if (errorSink) errorSink->AddError(1, kErrFileUnreadable, 0, 0, 0, 0, "The model's storage cannot be reserved.");
         return nullptr;
     }
-    return m;
+    auto src = std::make_unique<Source>();
+    src->path = name;
+    src->text = text;
+    IndexLines(*src);
+    return ReadInto(std::move(m), std::move(src), name, true, "", options, r, errorSink);
 }
 
 }  // namespace cindrel

@@ -167,6 +167,46 @@ TEST(ReaderSystem, RoundTripOnTheSystemDictionary) {
     EXPECT_EQ(rtest::Dump(*first), rtest::Dump(*second)) << written;
 }
 
+// Text in memory read into copies of one empty model gives what the file
+// read gives, the copies are models of their own, and the empty one stays empty.
+TEST(ReaderSystem, TextReadIntoACopyOfAnEmptyModelMatchesTheFileRead) {
+    rtest::TempDir dir;
+    const std::string text = kWizardStyle;
+    ReadResult fromFile;
+    auto file = cindrel::ReadModel(SystemDictionary(), dir.Write("a.inp", text), ReadOptions(), &fromFile);
+    ASSERT_TRUE(file);
+    std::string error;
+    auto empty = Model::Create(SystemDictionary(), &error);
+    ASSERT_TRUE(empty) << error;
+    const auto emptyDump = rtest::Dump(*empty);
+    for (int round = 0; round < 2; ++round) {
+        ReadResult fromText;
+        auto m = cindrel::ReadModelText(*empty, (dir.path / "a.inp").string(), text, ReadOptions(), &fromText);
+        ASSERT_TRUE(m);
+        EXPECT_EQ(fromText.errors, fromFile.errors);
+        EXPECT_EQ(fromText.components, fromFile.components);
+        EXPECT_EQ(rtest::Dump(*m), rtest::Dump(*file));
+    }
+    EXPECT_EQ(rtest::Dump(*empty), emptyDump);
+    // The model built from the keyword file's bytes in memory is the file's.
+    std::ifstream in(SystemDictionary(), std::ios::binary);
+    const std::vector<std::uint8_t> keyBytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto fromBytes = Model::CreateFromBytes("VetraKey.bin", keyBytes, &error);
+    ASSERT_TRUE(fromBytes) << error;
+    EXPECT_EQ(rtest::Dump(*fromBytes), emptyDump);
+    EXPECT_EQ(fromBytes->NumKeywords(), empty->NumKeywords());
+    EXPECT_FALSE(Model::CreateFromBytes("cut.bin", {keyBytes.begin(), keyBytes.begin() + 1000}, &error));
+    EXPECT_NE(error.find("cut.bin"), std::string::npos) << error;
+    // A text the reader refuses gives no model, and its errors name the place.
+    ReadResult bad;
+    auto sink = Model::Create(SystemDictionary(), &error);
+    ASSERT_TRUE(sink);
+    EXPECT_FALSE(cindrel::ReadModelText(*empty, "bad.inp", std::string("SPACE\0\1\2 ..\n", 12), ReadOptions(), &bad,
+                                        sink.get()));
+    ASSERT_GT(sink->NumErrors(), 0);
+    EXPECT_EQ(sink->ErrorStruct(0)->code, cindrel::kErrBinaryFile);
+}
+
 // A copy of the system dictionary with keyword value counts overwritten, the
 // way a damaged file would hold them. The counts sit at byte 32 of each
 // 64-byte keyword definition, after the symbols in the third record.

@@ -13,6 +13,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -41,5 +42,32 @@ bool DeletePrivateProfileSection(const std::string& section, const std::string& 
 // Section names in file order; keys of a section in file order.
 std::vector<std::string> GetPrivateProfileSectionNames(const std::string& iniPath);
 std::vector<std::string> GetPrivateProfileKeys(const std::string& section, const std::string& iniPath);
+
+// An INI text held in memory, answering the read lookups above the same way
+// (they read the file into one of these and ask it). A text that is not there
+// (IniText() or a file that cannot be read) answers like a missing file.
+class IniText {
+public:
+    IniText();
+    explicit IniText(std::string_view text);
+    ~IniText();
+    IniText(const IniText&);
+    IniText(IniText&&) noexcept;
+    IniText& operator=(const IniText&);
+    IniText& operator=(IniText&&) noexcept;
+    // The file's text; nullopt when it cannot be read.
+    static std::optional<IniText> Read(const std::string& iniPath);
+
+    std::string GetString(const std::string& section, const std::string& key, const std::string& defaultValue,
+                          std::size_t readLength = 0) const;
+    unsigned GetInt(const std::string& section, const std::string& key, int defaultValue) const;
+    std::vector<std::string> SectionNames() const;
+    std::vector<std::string> Keys(const std::string& section) const;
+
+    struct Line;
+
+private:
+    std::vector<Line> lines_;
+};
 
 }  // namespace platform

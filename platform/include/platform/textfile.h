@@ -24,6 +24,11 @@ std::string ToLf(std::string_view text);
 // (nothing read). Lines may be of any length.
 bool ReadTextLine(std::FILE* f, std::string& line);
 
+// Splits text in memory into lines the way ReadTextLine reads them from a
+// file (LF ends a line, one CR before it is dropped, a last line without LF
+// counts when it holds anything).
+std::vector<std::string> SplitTextLines(std::string_view text);
+
 // Reads a whole text file into lines (line ends removed). False when the file
 // cannot be opened.
 bool ReadTextFileLines(const std::string& path, std::vector<std::string>& lines);

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace util {
 
@@ -75,6 +76,11 @@ public:
     // to case when reading or appending.
     bool Open(const std::string& fileName, int mode, platform::FileException* error = nullptr,
               char commentChar = ';');
+    // Opens text held in memory for reading (mode 1), read by the same code
+    // as a file; `name` stands for the file in messages. False (with the
+    // cause in error when given) when no in-memory file can be made.
+    bool OpenText(const std::string& name, std::string_view text, platform::FileException* error = nullptr,
+                  char commentChar = ';');
     void Close();
     bool IsOpen() const { return file_ != nullptr; }
     void Rewind();

@@ -126,6 +126,10 @@ EpwFile ReadEpw(const std::string& path) {
   if (!in) throw WeatherError(path + ": cannot open the EPW file");
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) throw WeatherError(path + ": read error");
+  return ReadEpwText(path, text);
+}
+
+EpwFile ReadEpwText(const std::string& path, std::string_view text) {
 
   std::vector<std::string> lines;
   {
@@ -133,7 +137,7 @@ EpwFile ReadEpw(const std::string& path) {
     while (start < text.size()) {
       size_t nl = text.find('\n', start);
       if (nl == std::string::npos) nl = text.size();
-      std::string l = text.substr(start, nl - start);
+      std::string l(text.substr(start, nl - start));
       if (!l.empty() && l.back() == '\r') l.pop_back();
       lines.push_back(std::move(l));
       start = nl + 1;

@@ -233,6 +233,10 @@ std::vector<PackedRecord> ReadPackedRecords(const std::string& path) {
   if (length < 0) throw WeatherError(path + ": cannot read the weather file");
   std::string data(static_cast<size_t>(length), '\0');
   if (!f.read(data.data(), length)) throw WeatherError(path + ": read error");
+  return PackedRecordsOf(path, data);
+}
+
+std::vector<PackedRecord> PackedRecordsOf(const std::string& path, std::string_view data) {
   if (data.empty()) throw WeatherError(path + ": empty weather file");
   const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
   const size_t size = data.size();
@@ -286,8 +290,10 @@ std::string HeaderStation(const PackedRecord& r) {
   return s;
 }
 
-WeatherYear ReadPacked(const std::string& path) {
-  const std::vector<PackedRecord> records = ReadPackedRecords(path);
+namespace {
+
+// Checks and unpacks the records of a packed file (`path` names it in errors).
+WeatherYear Unpack(const std::string& path, const std::vector<PackedRecord>& records) {
   WeatherYear y;
   const PackedRecord& first = records[0];
   y.site.station = HeaderStation(first);
@@ -324,6 +330,14 @@ WeatherYear ReadPacked(const std::string& path) {
     }
   }
   return y;
+}
+
+}  // namespace
+
+WeatherYear ReadPacked(const std::string& path) { return Unpack(path, ReadPackedRecords(path)); }
+
+WeatherYear ReadPackedBytes(const std::string& name, std::string_view data) {
+  return Unpack(name, PackedRecordsOf(name, data));
 }
 
 }  // namespace weather

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <numbers>
 #include <random>
@@ -302,6 +303,20 @@ TEST(WeatherEpw, RoundTripOfEveryHourWithinThePackingSteps) {
     for (int f = 0; f < kFieldCount; ++f) EXPECT_EQ(clamped[f], 0) << FieldName(f);
     EXPECT_EQ(fs::file_size(path), static_cast<uintmax_t>(kFileBytes));
     const WeatherYear out = ReadPacked(path);
+    {
+      // The file's bytes and text read from memory give the same years.
+      std::ifstream bin(path, std::ios::binary);
+      const std::string bytes((std::istreambuf_iterator<char>(bin)), std::istreambuf_iterator<char>());
+      const WeatherYear fromBytes = ReadPackedBytes("year.bin", bytes);
+      ASSERT_EQ(fromBytes.hours.size(), out.hours.size());
+      EXPECT_EQ(fromBytes.site.station, out.site.station);
+      EXPECT_EQ(fromBytes.hours.back().dry_bulb_f, out.hours.back().dry_bulb_f);
+      std::ifstream epw(ReferenceWeather(name), std::ios::binary);
+      const std::string text((std::istreambuf_iterator<char>(epw)), std::istreambuf_iterator<char>());
+      const WeatherYear fromText = ConvertEpw(ReadEpwText(name, text));
+      ASSERT_EQ(fromText.hours.size(), in.hours.size());
+      EXPECT_EQ(fromText.hours[4000].dry_bulb_f, in.hours[4000].dry_bulb_f);
+    }
     EXPECT_EQ(out.site.station, (in.site.station + std::string(20, ' ')).substr(0, 20));
     EXPECT_EQ(out.site.year, in.site.year);
     EXPECT_NEAR(out.site.latitude, in.site.latitude, 1e-5);
@@ -693,6 +708,9 @@ TEST(WeatherPackedFile, DamagedFilesGiveClearErrors) {
     const std::string e = ErrorOf([&] { ReadPacked(path); });
     EXPECT_EQ(e.rfind(path, 0), 0u) << e;
     EXPECT_NE(e.find(c.expect), std::string::npos) << e;
+    // The same bytes from memory give the same error under the given name.
+    const std::string m = ErrorOf([&] { ReadPackedBytes("memory.bin", c.data); });
+    EXPECT_EQ(m, "memory.bin" + e.substr(path.size())) << m;
   }
   EXPECT_NE(ErrorOf([&] { ReadPacked(tmp / "none.bin"); }).find("cannot open"), std::string::npos);
 }

@@ -73,6 +73,10 @@ public:
 
     // OPEN. Opening a connected unit closes it first.
     void open(int unit, const OpenOptions& opts);
+    // OPEN on an anonymous file in memory that starts with `bytes` (and goes
+    // when the unit closes): every read and write as on a file on disk.
+    // opts.file names it in messages and fileName(); the status is not used.
+    void openMemory(int unit, const OpenOptions& opts, std::span<const std::uint8_t> bytes);
     // CLOSE (no effect on a unit that is not connected). Scratch files go away.
     void close(int unit, bool deleteFile = false);
     void closeAll();

@@ -21,6 +21,10 @@
 
 namespace cindrel {
 
+namespace detail {
+struct KeywordLimits;
+}
+
 // Data statuses (low five bits of a status word). In each pair the odd code is
 // a plain value and the even code a value given by an expression.
 enum DataStatus : int {
@@ -91,8 +95,16 @@ public:
     // the reason on failure.
     static std::unique_ptr<Model> Create(const std::string& keywordFile, std::string* error = nullptr,
                                          const std::string& cachePath = "", const std::string& version = "Vetra");
+    // Create on a keyword file's bytes already in memory (no cache): the same
+    // parse and the same model; `name` stands for the file in the reason.
+    static std::unique_ptr<Model> CreateFromBytes(const std::string& name, const std::vector<std::uint8_t>& bytes,
+                                                  std::string* error = nullptr);
+    // A model of its own with this one's dictionary, components, values and
+    // errors (no expression evaluator or geometry hook: a read installs its
+    // own). An empty model built once and copied for each read spares the
+    // reads the dictionary load. Null when the storage cannot be reserved.
+    std::unique_ptr<Model> Copy() const;
     ~Model();
-    Model(const Model&) = delete;
     Model& operator=(const Model&) = delete;
 
     const void* Header() const { return arena_; }
@@ -287,7 +299,11 @@ public:
 
 private:
     Model() = default;
+    Model(const Model&) = default;  // shares the arena: only Copy uses it, and gives the copy its own
     bool Build(std::string* error);
+    // The model of the dictionary keyloom holds, with the keyword file's limits.
+    static std::unique_ptr<Model> FromDictionary(const std::string& keywordFile,
+                                                 const std::vector<detail::KeywordLimits>& limits, std::string* error);
     struct Slot;
     bool Locate(int reference, int keyword, int element, Slot& s, bool forWrite) const;
     std::int32_t* WordAt(std::int32_t index) const;

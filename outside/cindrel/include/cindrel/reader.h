@@ -142,6 +142,13 @@ struct ReadResult {
 // `errorSink` is given, the records are copied there.
 CINDREL_API std::unique_ptr<Model> ReadModel(const std::string& keywordFile, const std::string& path, const ReadOptions& options,
                                  ReadResult* result, Model* errorSink = nullptr);
+// Reads text given in memory into a copy of `empty` (a model of the
+// dictionary with nothing in it, made once with Model::Create), as ReadModel
+// reads a file: the same reader, results and error records; `name` stands for
+// the file in the records, and include files are looked for beside it.
+CINDREL_API std::unique_ptr<Model> ReadModelText(const Model& empty, const std::string& name, const std::string& text,
+                                                 const ReadOptions& options, ReadResult* result,
+                                                 Model* errorSink = nullptr);
 // Adds a file's components to a model. An incomplete read takes back every
 // component and parameter it created.
 CINDREL_API ReadResult ImportFile(Model& model, const std::string& path, const ReadOptions& options);

@@ -38,6 +38,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace weather {
@@ -155,10 +156,14 @@ struct PackedRecord {
   std::array<int32_t, kPackedWords> packed{};
 };
 std::vector<PackedRecord> ReadPackedRecords(const std::string& path);
+// The same on a file's bytes in memory (`name` stands for the file in errors).
+std::vector<PackedRecord> PackedRecordsOf(const std::string& name, std::string_view data);
 
 // Reads and checks a packed file (framing, block numbers, consistent site
 // values) and unpacks every hour.
 WeatherYear ReadPacked(const std::string& path);
+// The same on a file's bytes in memory (`name` stands for the file in errors).
+WeatherYear ReadPackedBytes(const std::string& name, std::string_view data);
 
 // Block header words as REAL / text.
 float HeaderReal(const PackedRecord& r, int word);
@@ -220,6 +225,8 @@ const char* EpwQuantityName(int q);
 // the whole year, a malformed or truncated file raise WeatherError naming the
 // file and the line.
 EpwFile ReadEpw(const std::string& path);
+// The same on a file's text in memory (`name` stands for the file in errors).
+EpwFile ReadEpwText(const std::string& name, std::string_view text);
 
 struct ConvertOptions {
   std::string station;    // empty: the EPW city
