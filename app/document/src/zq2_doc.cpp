@@ -570,7 +570,7 @@ void CZq2Doc::InitActiveRefs(bool) { Cindrel_InitializeActiveRefs(); }
 
 // --- open road --------------------------------------------------------------------
 
-int CZq2Doc::OpenProject(const std::string& pathIn, int updateViews, int readOption, int readRuns, int,
+int CZq2Doc::OpenProject(const std::string& pathIn, int updateViews, int readOption, int readRuns, int checkRates,
                          int pauseErrors, int pauseWarnings) {
     (void)readRuns;
     std::string path = pathIn;
@@ -688,6 +688,7 @@ int CZq2Doc::OpenProject(const std::string& pathIn, int updateViews, int readOpt
         if (g_bStartupComplete) {
             frame->SetProgramMode(-1, -1, true);
             frame->SelectProjectTabView(nullptr);
+            if (checkRates && !g_pActiveBatchProgressWnd) frame->CheckForUtilityRateUpdates(path.c_str(), true);
         } else {
             g_bProjectOpenedDuringStartup = 1;
         }
