@@ -3,6 +3,7 @@
 
 #include "shell/app_context.h"
 #include "shell/zq2_app.h"
+#include "spread/ctrl_spread.h"
 #include "views/view_factory.h"
 
 #include <cstdio>
@@ -12,6 +13,7 @@ namespace views {
 bool StartProgram(shell::CZq2App& app, const QStringList& arguments, const std::string& moduleFile) {
     shell::ResetAppContext();
     RegisterViewClasses();
+    spread::InstallDialogSpreadsheets();
     return app.InitInstance(arguments, moduleFile);
 }
 
