@@ -3,6 +3,7 @@
 
 #include "shell/app_context.h"
 #include "shell/zq2_app.h"
+#include "screens/bound_controls.h"
 #include "spread/ctrl_spread.h"
 #include "views/view_factory.h"
 
@@ -14,6 +15,7 @@ bool StartProgram(shell::CZq2App& app, const QStringList& arguments, const std::
     shell::ResetAppContext();
     RegisterViewClasses();
     spread::InstallDialogSpreadsheets();
+    screens::InstallNavBarDataEdits();
     return app.InitInstance(arguments, moduleFile);
 }
 
