@@ -1068,4 +1068,74 @@ TEST_F(DocumentTest, AFailedLogWriteIsReportedAndKeepsTheDocumentModified) {
     EXPECT_TRUE(BoxWith("Log.zql"));
 }
 
+// The wizard, compliance and measure steps of the open road, in their order:
+// a wizard project with a measure prepares the wizard with its name and type
+// and runs the post-wizard rule lists, checks its glass, loads the ruleset,
+// prepares the last run's results under the wizard's baseline name and reads
+// its parametric runs; its custom rates folder is set from the settings. A
+// project without the wizard runs only the steps that are not the wizard's.
+TEST_F(DocumentTest, WizardComplianceAndMeasureStepsOfTheOpenRoad) {
+    const std::string path = MakeProject("Wiz", kHouse);
+    const std::string base = path.substr(0, path.size() - 4);
+    {
+        auto doc = MakeDoc();
+        ASSERT_TRUE(doc->OpenDocumentFile(path));
+        ASSERT_NE(ZIV_CreateObject(shell::OrlimoTypeID("MainWiz"), "Wizard"), nullptr);
+        ASSERT_NE(ZIV_CreateObject(shell::OrlimoTypeID("Measure"), "M1"), nullptr);
+        const int two = 2;
+        ASSERT_GE(ZIV_SetBDData(shell::OrlimoPropertyID("MainWiz", "WizardType"), 0, &two, 0, -1, 7), 0);
+        ASSERT_GE(ZIV_SetBDData(shell::OrlimoPropertyID("MainWiz", "BaselineEEMName"), 3, "Base EEM", 0, -1, 7), 0);
+        ASSERT_TRUE(doc->SaveProject(path, false));
+    }
+    std::vector<std::string> calls;
+    auto record = [&](CZq2Doc& doc) {
+        auto& s = doc.m_services;
+        s.makeUniqueProjectName = [&] { return calls.push_back("unique"), std::string("Unnamed"); };
+        s.initBuildingWizard = [&](const std::string& name, int type) {
+            calls.push_back("wizard " + name + " " + std::to_string(type));
+            return true;
+        };
+        s.evalPostWizardRulelists = [&](int flag) { calls.push_back("post " + std::to_string(flag)); };
+        s.evalWizardInputRulelist = [&] { return calls.push_back("input"), true; };
+        s.checkWizardGlassSelections = [&] { calls.push_back("glass"); };
+        s.loadComplianceRuleset = [&](bool takeDefault) { calls.push_back("ruleset " + std::to_string(takeDefault)); };
+        s.retrieveSimulationResults = [&](const std::string& file) { calls.push_back("results " + file); };
+        s.readParametricRunFile = [&](const std::string& file) { calls.push_back("runs " + file); };
+    };
+    {
+        auto doc = MakeDoc();
+        record(*doc);
+        ASSERT_EQ(doc->OpenProject(path, 1, 0, 1, 1, -1, -1), 1);
+        const std::vector<std::string> expected = {"wizard Wiz 2", "post 1", "glass", "ruleset 0",
+                                                   "results " + base + " - Base EEM.srp", "runs " + base + ".prd"};
+        EXPECT_EQ(calls, expected);
+        EXPECT_EQ(doc->m_wizardType, 2);
+        std::string rates;
+        const long ratesId = shell::OrlimoPropertyID("MainWiz", "UserRateFilePath");
+        ASSERT_TRUE(ZIV_SetDataString(ratesId, rates));
+        EXPECT_EQ(ZIV_GetBDDataStatus(ratesId), 1);
+        EXPECT_NE(rates.find("Rates"), std::string::npos) << rates;
+        EXPECT_EQ(CZq2Doc::LastRunResultsFile(path), base + " - Base EEM.srp");
+    }
+    // The parametric runs only when asked for.
+    calls.clear();
+    {
+        auto doc = MakeDoc();
+        record(*doc);
+        ASSERT_EQ(doc->OpenProject(path, 1, 0, 0, 1, -1, -1), 1);
+        EXPECT_EQ(calls.back(), "results " + base + " - Base EEM.srp");
+    }
+    // Without the wizard: the ruleset and the results of "Baseline Design".
+    const std::string plain = MakeProject("Plain", kHouse);
+    calls.clear();
+    auto doc = MakeDoc();
+    record(*doc);
+    ASSERT_EQ(doc->OpenProject(plain, 1, 0, 1, 1, -1, -1), 1);
+    const std::string plainBase = plain.substr(0, plain.size() - 4);
+    const std::vector<std::string> expected = {"ruleset 0", "results " + plainBase + " - Baseline Design.srp",
+                                               "runs " + plainBase + ".prd"};
+    EXPECT_EQ(calls, expected);
+    EXPECT_EQ(doc->RunWizardPasses(), 1);
+}
+
 }  // namespace
