@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <algorithm>
+#include <initializer_list>
 #include <fstream>
 #include <system_error>
 #include <tuple>
@@ -684,6 +685,7 @@ int CZq2Doc::OpenProject(const std::string& pathIn, int updateViews, int readOpt
                 }
                 int version = 0;
                 ReadProjectInt("OrlimoVersion", version);
+                UpgradeFromDatabaseVersion(version);
                 SetProjectInt("OrlimoVersion", kDatabaseVersion);
                 if (m_inputErrors > 0 && !g_pActiveBatchProgressWnd) m_services.showErrorManager(m_errorStore);
             }
@@ -707,6 +709,56 @@ int CZq2Doc::OpenProject(const std::string& pathIn, int updateViews, int readOpt
         }
     }
     return result;
+}
+
+void CZq2Doc::UpgradeFromDatabaseVersion(int version) {
+    // An object of the type whose window element k (0-2) has a category above
+    // 0 and any of the window properties set by the user (status 7).
+    auto userWindowValues = [](const char* type, std::initializer_list<const char*> properties) {
+        const int typeId = OrlimoTypeID(type);
+        const long category = OrlimoPropertyID(type, "GTCCategory");
+        if (typeId <= 0 || category <= 0) return false;
+        for (int object = 0; object < ZIV_GetNumObjects(typeId); ++object)
+            for (int k = 0; k < 3; ++k) {
+                int value = 0;
+                if (!ZIV_SetDataInteger(category + k, &value, 0, -1, object) || value <= 0) continue;
+                for (const char* property : properties) {
+                    const long id = OrlimoPropertyID(type, property);
+                    if (id > 0 && ZIV_GetBDDataStatus(id, k, object) == ORLIMO_STATUS_USER_DEFINED) return true;
+                }
+            }
+        return false;
+    };
+    if (version < 4) {
+        const bool shells = userWindowValues("ShellWiz", {"WindowHeight", "WinSillHeight", "WinFrameWidth",
+                                                          "PercentGlass1", "PercentGlass2", "PercentGlass3",
+                                                          "PercentGlass4", "PercentGlass5"});
+        const bool runs = userWindowValues("EEMRun", {"WindowHeight", "WinSillHeight", "PercentGlass1",
+                                                      "PercentGlass2", "PercentGlass3", "PercentGlass4",
+                                                      "PercentGlass5"});
+        if (shells || runs) {
+            const std::string part = shells && runs ? UI(12, 37) : shells ? UI(12, 35) : UI(12, 36);
+            Report(UI(12, 27) + part + UI(12, 28) + UI(12, 29) + g_strEditionTitle + UI(12, 30) + UI(12, 31) +
+                       UI(12, 32) + UI(12, 33) + UI(12, 34),
+                   platform::MB_OK | platform::MB_ICONSTOP);
+        }
+    }
+    const int primType = OrlimoTypeID("PrimWiz");
+    if (version < 5 && primType > 0 && ZIV_GetNumObjects(primType) > 0) {
+        auto userSet = [](const char* property, int element) {
+            const long id = OrlimoPropertyID("PrimWiz", property);
+            return id > 0 && ZIV_GetBDDataStatus(id, element) == ORLIMO_STATUS_USER_DEFINED;
+        };
+        auto setFlag = [](const char* property, int element) {
+            const long id = OrlimoPropertyID("PrimWiz", property);
+            const int one = 1;
+            if (id > 0) ZIV_SetBDData(id + element, 0, &one, 0, -1, ORLIMO_STATUS_USER_DEFINED);
+        };
+        for (int element = 0; element < 2; ++element) {
+            if (userSet("ChillerSize", element)) setFlag("SpecifyChlrCap", element);
+            if (userSet("BoilerSize", element) || userSet("BoilerElecDem", element)) setFlag("SpecifyBlrCap", element);
+        }
+    }
 }
 
 int CZq2Doc::RunWizardPasses() {

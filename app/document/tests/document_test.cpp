@@ -1138,4 +1138,49 @@ TEST_F(DocumentTest, WizardComplianceAndMeasureStepsOfTheOpenRoad) {
     EXPECT_EQ(doc->RunWizardPasses(), 1);
 }
 
+// Projects of older building-database versions: below 4, window values the
+// user set in a shell with a window are noted (12/27 + 12/35 + 12/28 ...);
+// below 5, the primary-system wizard data whose chiller size the user set
+// gets its capacity flag, without a note; the current version changes
+// nothing. (The building database's reader reports its own version into
+// OrlimoVersion, so the steps are run here on the version given.)
+TEST_F(DocumentTest, OlderDatabaseVersionsAreUpgraded) {
+    const std::string path = MakeProject("Old", kHouse);
+    auto doc = MakeDoc();
+    ASSERT_TRUE(doc->OpenDocumentFile(path));
+    ASSERT_NE(ZIV_CreateObject(shell::OrlimoTypeID("ShellWiz"), "Shell 1"), nullptr);
+    const int one = 1;
+    const float height = 5.0f;
+    ASSERT_GE(ZIV_SetBDData(shell::OrlimoPropertyID("ShellWiz", "GTCCategory"), 0, &one, 0, 0, 7), 0);
+    ASSERT_GE(ZIV_SetBDData(shell::OrlimoPropertyID("ShellWiz", "WindowHeight"), 1, &height, 0, 0, 7), 0);
+    ASSERT_NE(ZIV_CreateObject(shell::OrlimoTypeID("PrimWiz"), "Plant"), nullptr);
+    const float size = 100.0f;
+    ASSERT_GE(ZIV_SetBDData(shell::OrlimoPropertyID("PrimWiz", "ChillerSize"), 1, &size, 0, -1, 7), 0);
+    const long chiller = shell::OrlimoPropertyID("PrimWiz", "SpecifyChlrCap");
+    const long boiler = shell::OrlimoPropertyID("PrimWiz", "SpecifyBlrCap");
+    auto flag = [](long id) {
+        int v = 0;
+        ZIV_SetDataInteger(id, &v, 0);
+        return v;
+    };
+    boxes.clear();
+    doc->UpgradeFromDatabaseVersion(20);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(flag(chiller), 0);
+    doc->UpgradeFromDatabaseVersion(4);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(flag(chiller), 1);
+    EXPECT_EQ(flag(boiler), 0);
+    doc->UpgradeFromDatabaseVersion(3);
+    const std::string expected = UI(12, 27) + UI(12, 35) + UI(12, 28) + UI(12, 29) + shell::g_strEditionTitle +
+                                 UI(12, 30) + UI(12, 31) + UI(12, 32) + UI(12, 33) + UI(12, 34);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], expected);
+    // A window value the program set (status below 7) is not noted.
+    ASSERT_GE(ZIV_SetBDData(shell::OrlimoPropertyID("ShellWiz", "WindowHeight"), 1, &height, 0, 0, 5), 0);
+    boxes.clear();
+    doc->UpgradeFromDatabaseVersion(3);
+    EXPECT_TRUE(boxes.empty());
+}
+
 }  // namespace

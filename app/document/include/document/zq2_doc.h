@@ -272,6 +272,11 @@ public:
     // building database's duplicate-name repair while it repairs something,
     // at most 49 passes; the number of passes made.
     int RunWizardPasses();
+    // The upgrades of a project written with an older building-database
+    // version: below 4 the note on window values the user set in shells or
+    // measure runs; below 5 the chiller and boiler capacity flags of the
+    // primary-system wizard data whose sizes the user set.
+    void UpgradeFromDatabaseVersion(int version);
     // The results file of the project's last run: the path up to its last
     // "." + " - " + the run name ("Baseline Design", or the wizard's baseline
     // measure name) + ".srp".
