@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <algorithm>
+#include <initializer_list>
 #include <fstream>
 #include <system_error>
 #include <tuple>
@@ -570,9 +571,8 @@ void CZq2Doc::InitActiveRefs(bool) { Cindrel_InitializeActiveRefs(); }
 
 // --- open road --------------------------------------------------------------------
 
-int CZq2Doc::OpenProject(const std::string& pathIn, int updateViews, int readOption, int readRuns, int,
+int CZq2Doc::OpenProject(const std::string& pathIn, int updateViews, int readOption, int readRuns, int checkRates,
                          int pauseErrors, int pauseWarnings) {
-    (void)readRuns;
     std::string path = pathIn;
     if (path.empty()) return 0;
     CMainFrame* frame = GetMainFrame();
@@ -632,15 +632,20 @@ int CZq2Doc::OpenProject(const std::string& pathIn, int updateViews, int readOpt
         if (!unitsOk) {
             Report(UI(12, 21), platform::MB_OK | platform::MB_ICONSTOP);
         } else {
-            ReportMissingFiles(ids, indexes, names, missingCount);
+            const bool rulesetMissing = ReportMissingFiles(ids, indexes, names, missingCount);
+            const int wizType = OrlimoTypeID("MainWiz");
+            const bool hasWizard = wizType > 0 && ZIV_GetNumObjects(wizType) > 0;
+            if (hasWizard) {
+                const long ratesId = OrlimoPropertyID("MainWiz", "UserRateFilePath");
+                const std::string rates = util::ReadINIString("paths", "CustomVetraRatesPath", "Rates\\", true, -1);
+                if (ratesId > 0) ZIV_SetBDData(ratesId, 3, rates.c_str(), 0, -1, 1);
+            }
             Status(UI(12, 14));
             RuleProcEvalList("OpenOrNewProject");
             if (ZIV_GetBDDataStatus(ProjectID("LibraryFile")) <= 0 && !g_strUserLibraryFile.empty())
                 SetProjectString("LibraryFile", g_strUserLibraryFile);
             if (!LinkSecondaryMeasureRuns()) Report(UI(12, 15), platform::MB_OK | platform::MB_ICONSTOP);
             // Interface flags of projects that lack them.
-            const int wizType = OrlimoTypeID("MainWiz");
-            const bool hasWizard = wizType > 0 && ZIV_GetNumObjects(wizType) > 0;
             auto needsSetting = [](const char* property) {
                 const int s = ZIV_GetBDDataStatus(ProjectID(property));
                 return s <= 0 || s >= 9;
@@ -655,8 +660,7 @@ int CZq2Doc::OpenProject(const std::string& pathIn, int updateViews, int readOpt
                 set = true;
             }
             if (set) m_modified = true;
-            for (int pass = 1; pass <= 49; ++pass)
-                if (ZIV_CheckAndFixUserSymbolsWithDuplicateStrings() <= 0) break;
+            RunWizardPasses();
             Status(UI(12, 24));
             LoadCADDrawings(path);
             Status("");
@@ -673,11 +677,22 @@ int CZq2Doc::OpenProject(const std::string& pathIn, int updateViews, int readOpt
                 Load2DGeometry(true);
                 Load3DGeometry(true);
                 ReadCameraData();
+                if (m_services.loadComplianceRuleset) m_services.loadComplianceRuleset(rulesetMissing);
+                if (m_services.retrieveSimulationResults) {
+                    Status(UI(12, 39));
+                    m_services.retrieveSimulationResults(LastRunResultsFile(path));
+                    Status("");
+                }
                 int version = 0;
                 ReadProjectInt("OrlimoVersion", version);
+                UpgradeFromDatabaseVersion(version);
                 SetProjectInt("OrlimoVersion", kDatabaseVersion);
                 if (m_inputErrors > 0 && !g_pActiveBatchProgressWnd) m_services.showErrorManager(m_errorStore);
             }
+        }
+        if (readRuns && m_services.readParametricRunFile) {
+            const size_t dot = path.rfind('.');
+            m_services.readParametricRunFile(path.substr(0, dot) + ".prd");
         }
     }
     Status("");
@@ -688,6 +703,7 @@ int CZq2Doc::OpenProject(const std::string& pathIn, int updateViews, int readOpt
         if (g_bStartupComplete) {
             frame->SetProgramMode(-1, -1, true);
             frame->SelectProjectTabView(nullptr);
+            if (checkRates && !g_pActiveBatchProgressWnd) frame->CheckForUtilityRateUpdates(path.c_str(), true);
         } else {
             g_bProjectOpenedDuringStartup = 1;
         }
@@ -695,7 +711,110 @@ int CZq2Doc::OpenProject(const std::string& pathIn, int updateViews, int readOpt
     return result;
 }
 
-void CZq2Doc::ReportMissingFiles(const std::vector<long>& ids, const std::vector<int>& indexes,
+void CZq2Doc::UpgradeFromDatabaseVersion(int version) {
+    // An object of the type whose window element k (0-2) has a category above
+    // 0 and any of the window properties set by the user (status 7).
+    auto userWindowValues = [](const char* type, std::initializer_list<const char*> properties) {
+        const int typeId = OrlimoTypeID(type);
+        const long category = OrlimoPropertyID(type, "GTCCategory");
+        if (typeId <= 0 || category <= 0) return false;
+        for (int object = 0; object < ZIV_GetNumObjects(typeId); ++object)
+            for (int k = 0; k < 3; ++k) {
+                int value = 0;
+                if (!ZIV_SetDataInteger(category + k, &value, 0, -1, object) || value <= 0) continue;
+                for (const char* property : properties) {
+                    const long id = OrlimoPropertyID(type, property);
+                    if (id > 0 && ZIV_GetBDDataStatus(id, k, object) == ORLIMO_STATUS_USER_DEFINED) return true;
+                }
+            }
+        return false;
+    };
+    if (version < 4) {
+        const bool shells = userWindowValues("ShellWiz", {"WindowHeight", "WinSillHeight", "WinFrameWidth",
+                                                          "PercentGlass1", "PercentGlass2", "PercentGlass3",
+                                                          "PercentGlass4", "PercentGlass5"});
+        const bool runs = userWindowValues("EEMRun", {"WindowHeight", "WinSillHeight", "PercentGlass1",
+                                                      "PercentGlass2", "PercentGlass3", "PercentGlass4",
+                                                      "PercentGlass5"});
+        if (shells || runs) {
+            const std::string part = shells && runs ? UI(12, 37) : shells ? UI(12, 35) : UI(12, 36);
+            Report(UI(12, 27) + part + UI(12, 28) + UI(12, 29) + g_strEditionTitle + UI(12, 30) + UI(12, 31) +
+                       UI(12, 32) + UI(12, 33) + UI(12, 34),
+                   platform::MB_OK | platform::MB_ICONSTOP);
+        }
+    }
+    const int primType = OrlimoTypeID("PrimWiz");
+    if (version < 5 && primType > 0 && ZIV_GetNumObjects(primType) > 0) {
+        auto userSet = [](const char* property, int element) {
+            const long id = OrlimoPropertyID("PrimWiz", property);
+            return id > 0 && ZIV_GetBDDataStatus(id, element) == ORLIMO_STATUS_USER_DEFINED;
+        };
+        auto setFlag = [](const char* property, int element) {
+            const long id = OrlimoPropertyID("PrimWiz", property);
+            const int one = 1;
+            if (id > 0) ZIV_SetBDData(id + element, 0, &one, 0, -1, ORLIMO_STATUS_USER_DEFINED);
+        };
+        for (int element = 0; element < 2; ++element) {
+            if (userSet("ChillerSize", element)) setFlag("SpecifyChlrCap", element);
+            if (userSet("BoilerSize", element) || userSet("BoilerElecDem", element)) setFlag("SpecifyBlrCap", element);
+        }
+    }
+}
+
+int CZq2Doc::RunWizardPasses() {
+    const int wizType = OrlimoTypeID("MainWiz");
+    const int measureType = OrlimoTypeID("Measure");
+    const bool hasWizard = wizType > 0 && ZIV_GetNumObjects(wizType) > 0;
+    const bool hasMeasures = measureType > 0 && ZIV_GetNumObjects(measureType) > 0;
+    Status(UI(12, 38));
+    int pass = 1;
+    for (;; ++pass) {
+        if (hasWizard && pass == 1) {
+            int wizardType = 0;
+            const long typeId = OrlimoPropertyID("MainWiz", "WizardType");
+            if (typeId > 0) ZIV_SetDataInteger(typeId, &wizardType, 0);
+            std::string name;
+            const long nameId = ZIV_GetDatabaseID("Project:Name");
+            if (nameId > 0) ZIV_SetDataString(nameId, name);
+            if (name.empty()) {  // the project object's own name while the property has none
+                int error = 0;
+                const int projectType = OrlimoTypeID("Project");
+                const char* own = projectType > 0 && ZIV_GetNumObjects(projectType) > 0
+                                      ? ZIV_GetObject(projectType, &error, 0)
+                                      : nullptr;
+                if (own) name = own;
+            }
+            if (name.empty() && m_services.makeUniqueProjectName) name = m_services.makeUniqueProjectName();
+            if (m_services.initBuildingWizard && m_services.initBuildingWizard(name, wizardType)) {
+                m_wizardType = wizardType;
+                m_wizardProjectName = name;
+                if (hasMeasures && m_services.evalPostWizardRulelists) m_services.evalPostWizardRulelists(1);
+            }
+        } else if (hasWizard) {
+            if (m_services.evalWizardInputRulelist && m_services.evalWizardInputRulelist() && hasMeasures) {
+                RuleProcEvalList("PostWizardInput");
+                RuleProcEvalList("EEMWizard");
+            }
+        }
+        if (ZIV_CheckAndFixUserSymbolsWithDuplicateStrings() <= 0 || pass >= 49) break;
+    }
+    if (hasWizard && m_services.checkWizardGlassSelections) m_services.checkWizardGlassSelections();
+    return pass;
+}
+
+std::string CZq2Doc::LastRunResultsFile(const std::string& projectPath) {
+    std::string run = "Baseline Design";
+    const int wizType = OrlimoTypeID("MainWiz");
+    const long baselineId = OrlimoPropertyID("MainWiz", "BaselineEEMName");
+    std::string baseline;
+    if (wizType > 0 && ZIV_GetNumObjects(wizType) > 0 && baselineId > 0 && ZIV_GetBDDataStatus(baselineId) > 0 &&
+        ZIV_SetDataString(baselineId, baseline) && !baseline.empty())
+        run = baseline;
+    const size_t dot = projectPath.rfind('.');
+    return projectPath.substr(0, dot) + (run.empty() ? std::string() : " - " + run) + ".srp";
+}
+
+bool CZq2Doc::ReportMissingFiles(const std::vector<long>& ids, const std::vector<int>& indexes,
                                  const std::vector<std::string>& names, int count) {
     const unsigned stop = platform::MB_OK | platform::MB_ICONSTOP;
     count = std::min({count, static_cast<int>(ids.size()), static_cast<int>(indexes.size()),
@@ -770,6 +889,7 @@ void CZq2Doc::ReportMissingFiles(const std::vector<long>& ids, const std::vector
         }
         Report(text + UI(10, 223), stop);
     }
+    return complianceMissing;
 }
 
 bool CZq2Doc::LinkSecondaryMeasureRuns() {

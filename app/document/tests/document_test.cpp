@@ -1068,4 +1068,119 @@ TEST_F(DocumentTest, AFailedLogWriteIsReportedAndKeepsTheDocumentModified) {
     EXPECT_TRUE(BoxWith("Log.zql"));
 }
 
+// The wizard, compliance and measure steps of the open road, in their order:
+// a wizard project with a measure prepares the wizard with its name and type
+// and runs the post-wizard rule lists, checks its glass, loads the ruleset,
+// prepares the last run's results under the wizard's baseline name and reads
+// its parametric runs; its custom rates folder is set from the settings. A
+// project without the wizard runs only the steps that are not the wizard's.
+TEST_F(DocumentTest, WizardComplianceAndMeasureStepsOfTheOpenRoad) {
+    const std::string path = MakeProject("Wiz", kHouse);
+    const std::string base = path.substr(0, path.size() - 4);
+    {
+        auto doc = MakeDoc();
+        ASSERT_TRUE(doc->OpenDocumentFile(path));
+        ASSERT_NE(ZIV_CreateObject(shell::OrlimoTypeID("MainWiz"), "Wizard"), nullptr);
+        ASSERT_NE(ZIV_CreateObject(shell::OrlimoTypeID("Measure"), "M1"), nullptr);
+        const int two = 2;
+        ASSERT_GE(ZIV_SetBDData(shell::OrlimoPropertyID("MainWiz", "WizardType"), 0, &two, 0, -1, 7), 0);
+        ASSERT_GE(ZIV_SetBDData(shell::OrlimoPropertyID("MainWiz", "BaselineEEMName"), 3, "Base EEM", 0, -1, 7), 0);
+        ASSERT_TRUE(doc->SaveProject(path, false));
+    }
+    std::vector<std::string> calls;
+    auto record = [&](CZq2Doc& doc) {
+        auto& s = doc.m_services;
+        s.makeUniqueProjectName = [&] { return calls.push_back("unique"), std::string("Unnamed"); };
+        s.initBuildingWizard = [&](const std::string& name, int type) {
+            calls.push_back("wizard " + name + " " + std::to_string(type));
+            return true;
+        };
+        s.evalPostWizardRulelists = [&](int flag) { calls.push_back("post " + std::to_string(flag)); };
+        s.evalWizardInputRulelist = [&] { return calls.push_back("input"), true; };
+        s.checkWizardGlassSelections = [&] { calls.push_back("glass"); };
+        s.loadComplianceRuleset = [&](bool takeDefault) { calls.push_back("ruleset " + std::to_string(takeDefault)); };
+        s.retrieveSimulationResults = [&](const std::string& file) { calls.push_back("results " + file); };
+        s.readParametricRunFile = [&](const std::string& file) { calls.push_back("runs " + file); };
+    };
+    {
+        auto doc = MakeDoc();
+        record(*doc);
+        ASSERT_EQ(doc->OpenProject(path, 1, 0, 1, 1, -1, -1), 1);
+        const std::vector<std::string> expected = {"wizard Wiz 2", "post 1", "glass", "ruleset 0",
+                                                   "results " + base + " - Base EEM.srp", "runs " + base + ".prd"};
+        EXPECT_EQ(calls, expected);
+        EXPECT_EQ(doc->m_wizardType, 2);
+        std::string rates;
+        const long ratesId = shell::OrlimoPropertyID("MainWiz", "UserRateFilePath");
+        ASSERT_TRUE(ZIV_SetDataString(ratesId, rates));
+        EXPECT_EQ(ZIV_GetBDDataStatus(ratesId), 1);
+        EXPECT_NE(rates.find("Rates"), std::string::npos) << rates;
+        EXPECT_EQ(CZq2Doc::LastRunResultsFile(path), base + " - Base EEM.srp");
+    }
+    // The parametric runs only when asked for.
+    calls.clear();
+    {
+        auto doc = MakeDoc();
+        record(*doc);
+        ASSERT_EQ(doc->OpenProject(path, 1, 0, 0, 1, -1, -1), 1);
+        EXPECT_EQ(calls.back(), "results " + base + " - Base EEM.srp");
+    }
+    // Without the wizard: the ruleset and the results of "Baseline Design".
+    const std::string plain = MakeProject("Plain", kHouse);
+    calls.clear();
+    auto doc = MakeDoc();
+    record(*doc);
+    ASSERT_EQ(doc->OpenProject(plain, 1, 0, 1, 1, -1, -1), 1);
+    const std::string plainBase = plain.substr(0, plain.size() - 4);
+    const std::vector<std::string> expected = {"ruleset 0", "results " + plainBase + " - Baseline Design.srp",
+                                               "runs " + plainBase + ".prd"};
+    EXPECT_EQ(calls, expected);
+    EXPECT_EQ(doc->RunWizardPasses(), 1);
+}
+
+// Projects of older building-database versions: below 4, window values the
+// user set in a shell with a window are noted (12/27 + 12/35 + 12/28 ...);
+// below 5, the primary-system wizard data whose chiller size the user set
+// gets its capacity flag, without a note; the current version changes
+// nothing. (The building database's reader reports its own version into
+// OrlimoVersion, so the steps are run here on the version given.)
+TEST_F(DocumentTest, OlderDatabaseVersionsAreUpgraded) {
+    const std::string path = MakeProject("Old", kHouse);
+    auto doc = MakeDoc();
+    ASSERT_TRUE(doc->OpenDocumentFile(path));
+    ASSERT_NE(ZIV_CreateObject(shell::OrlimoTypeID("ShellWiz"), "Shell 1"), nullptr);
+    const int one = 1;
+    const float height = 5.0f;
+    ASSERT_GE(ZIV_SetBDData(shell::OrlimoPropertyID("ShellWiz", "GTCCategory"), 0, &one, 0, 0, 7), 0);
+    ASSERT_GE(ZIV_SetBDData(shell::OrlimoPropertyID("ShellWiz", "WindowHeight"), 1, &height, 0, 0, 7), 0);
+    ASSERT_NE(ZIV_CreateObject(shell::OrlimoTypeID("PrimWiz"), "Plant"), nullptr);
+    const float size = 100.0f;
+    ASSERT_GE(ZIV_SetBDData(shell::OrlimoPropertyID("PrimWiz", "ChillerSize"), 1, &size, 0, -1, 7), 0);
+    const long chiller = shell::OrlimoPropertyID("PrimWiz", "SpecifyChlrCap");
+    const long boiler = shell::OrlimoPropertyID("PrimWiz", "SpecifyBlrCap");
+    auto flag = [](long id) {
+        int v = 0;
+        ZIV_SetDataInteger(id, &v, 0);
+        return v;
+    };
+    boxes.clear();
+    doc->UpgradeFromDatabaseVersion(20);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(flag(chiller), 0);
+    doc->UpgradeFromDatabaseVersion(4);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(flag(chiller), 1);
+    EXPECT_EQ(flag(boiler), 0);
+    doc->UpgradeFromDatabaseVersion(3);
+    const std::string expected = UI(12, 27) + UI(12, 35) + UI(12, 28) + UI(12, 29) + shell::g_strEditionTitle +
+                                 UI(12, 30) + UI(12, 31) + UI(12, 32) + UI(12, 33) + UI(12, 34);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], expected);
+    // A window value the program set (status below 7) is not noted.
+    ASSERT_GE(ZIV_SetBDData(shell::OrlimoPropertyID("ShellWiz", "WindowHeight"), 1, &height, 0, 0, 5), 0);
+    boxes.clear();
+    doc->UpgradeFromDatabaseVersion(3);
+    EXPECT_TRUE(boxes.empty());
+}
+
 }  // namespace

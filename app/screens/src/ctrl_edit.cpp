@@ -2,6 +2,7 @@
 #include "screens/bound_controls.h"
 #include "screens/screen_rules.h"
 #include "screens/screen_services.h"
+#include "shell/nav_bar.h"
 
 #include "cindrel/cindrel.h"
 #include "extora/extora.h"
@@ -413,5 +414,18 @@ void CZqCtrlEdit::mousePressEvent(QMouseEvent* e) {
 }
 
 void CZqCtrlEdit::contextMenuEvent(QContextMenuEvent* e) { e->accept(); }
+
+void InstallNavBarDataEdits() {
+    shell::CZqNavBar::RegisterDataEditMaker([](QWidget* parent, const QRect& rect,
+                                                const shell::CZqNavBar::DataEditBinding& b) -> QWidget* {
+        auto* edit = new CZqCtrlEdit(parent);
+        if (edit->Create(rect, parent, b.controlId, b.fontType, b.decimalsOrMax, b.description, b.source, b.dbid,
+                         b.dataType, b.itemHelpId, b.topicHelpId, b.restricted, b.editable, b.arrayIndex, b.reference,
+                         b.fixedKeyword))
+            return edit;
+        delete edit;
+        return nullptr;
+    });
+}
 
 }  // namespace screens

@@ -287,7 +287,11 @@ void CZqTabDialog::BuildBlock(const CSKCase* root, QWidget* surface, QPoint orig
                 case formvane::kHeadRadioNext:
                     made = CreateBoundButton(surface, item, origin.x(), origin.y(), defaultTopic, editable);
                     break;
-                default: break;  // spreadsheets: the grid layer's
+                case formvane::kHeadSpread:
+                    if (Services().createSpreadControl)
+                        made = Services().createSpreadControl(surface, item, origin.x() + 1, origin.y() + 1);
+                    break;
+                default: break;
             }
             if (made) made->setProperty("zqLevel", level);
             if (made && item->m_controlID == m_targetControlId) m_targetControl = made;

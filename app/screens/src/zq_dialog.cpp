@@ -134,7 +134,10 @@ void CZqDialog::CreateControls(bool placeWindow) {
                     p->Create(this, item, 0, 0);
                     break;
                 }
-                default: break;  // spreadsheets leave their rectangle empty until the grid layer lands
+                case formvane::kHeadSpread:
+                    if (Services().createSpreadControl) made = Services().createSpreadControl(this, item, 0, 0);
+                    break;
+                default: break;
             }
             if (!focus && made && item->m_controlID != 0) focus = made;
         }

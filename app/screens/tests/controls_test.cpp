@@ -3,7 +3,9 @@
 #include "screens_fixture.h"
 
 #include "screens/screen_rules.h"
+#include "shell/nav_bar.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
@@ -470,6 +472,55 @@ TEST_F(Buttons, PushButtonPostsItsActionAndAPlainOneDoesNot) {
     Pump();
     EXPECT_EQ(clicked, 1);
     EXPECT_EQ(frame.Count(util::WM_ZQ_BUTTONACTION), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The navigation bar's bound data edit: once the data screens install their
+// maker, the edit takes the button's place, bound to the data it is given.
+TEST_F(Controls, NavigationBarHostsABoundDataEdit) {
+    const int site = NewComponent("SITE-PARAMETERS", "Site");
+    ASSERT_TRUE(SetFloat("SITE-PARAMETERS", "ALTITUDE", 250.0f, site));
+    shell::CZqNavBar bar("Edit bar");
+    QAction* button = bar.addAction("X");
+    button->setData(32931);
+    shell::CZqNavBar::DataEditBinding b;
+    b.controlId = 32931;
+    b.dbid = Dbid("SITE-PARAMETERS", "ALTITUDE");
+    b.reference = site;
+    QRect rect(0, 0, 80, 20);
+    shell::CZqNavBar::RegisterDataEditMaker(nullptr);
+    EXPECT_EQ(bar.InsertDataEditControl(rect, 32931, b), nullptr);  // no maker: nothing
+    InstallNavBarDataEdits();
+    EXPECT_EQ(bar.InsertDataEditControl(rect, 40000, b), nullptr);  // no such button
+    QWidget* made = bar.InsertDataEditControl(rect, 32931, b);
+    auto* edit = qobject_cast<CZqCtrlEdit*>(made);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->parentWidget(), &bar);
+    EXPECT_EQ(edit->size(), QSize(80, 20));
+    EXPECT_EQ(rect.size(), QSize(80, 20));
+    EXPECT_EQ(edit->Bound().dbid, b.dbid);
+    edit->ShowValue();
+    EXPECT_EQ(edit->text().toStdString(), "250");
+    EXPECT_FALSE(bar.actions().contains(button));
+    ASSERT_EQ(bar.Controls().size(), 1);
+    EXPECT_EQ(bar.Controls().front(), edit);
+    // The button is gone: a second edit over it is refused.
+    EXPECT_EQ(bar.InsertDataEditControl(rect, 32931, b), nullptr);
+    shell::CZqNavBar::RegisterDataEditMaker(nullptr);
+}
+
+// Measuring and painting a navigation button shows no message box.
+TEST_F(Controls, NavigationButtonShowsNoDiagnosticBoxes) {
+    shell::CNavButton button("Building Shell");
+    button.resize(120, 24);
+    for (int i = 0; i < 6; ++i) {
+        (void)button.sizeHint();
+        (void)button.grab();
+    }
+    EXPECT_TRUE(boxes.empty());
 }
 
 }  // namespace

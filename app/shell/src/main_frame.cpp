@@ -661,6 +661,13 @@ void CMainFrame::SelectProjectTabView(const char* which) {
     if (wanted && m_projectTabs->currentWidget() != wanted) m_projectTabs->setCurrentWidget(wanted);
 }
 
+void CMainFrame::CheckForUtilityRateUpdates(const char* projectPath, bool ask) {
+    std::string path = projectPath ? std::string(projectPath) : std::string();
+    if (path.empty() && m_document) path = m_document->PathName();
+    if (path.empty() || !m_services.checkForUtilityRateUpdates) return;
+    m_services.checkForUtilityRateUpdates(path, ask);
+}
+
 void CMainFrame::EnableActionButton(int buttonId, bool enable) {
     if (!g_bShowActionButtonWindow) return;
     m_actionButtonState[buttonId] = enable;

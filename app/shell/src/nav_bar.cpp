@@ -26,6 +26,11 @@ std::map<std::string, std::function<QWidget*(QWidget*)>>& ControlFactories() {
     return factories;
 }
 
+CZqNavBar::DataEditMaker& DataEditMakerSlot() {
+    static CZqNavBar::DataEditMaker make;
+    return make;
+}
+
 QPixmap BitmapOf(int id) {
     if (id <= 0) return {};
     return QPixmap(QStringLiteral(":/bitmaps/%1.png").arg(id));
@@ -163,11 +168,27 @@ void CZqNavBar::RegisterControlClass(const std::string& className, std::function
     ControlFactories()[className] = std::move(make);
 }
 
-QWidget* CZqNavBar::InsertControl(const std::string& className, const QString& text, QRect& rect, int id, int dx,
-                                  int dy) {
+QAction* CZqNavBar::ButtonOf(int id) const {
     QAction* button = nullptr;
     for (QAction* a : actions())
         if (a->data().toInt() == id && !a->isSeparator() && !qobject_cast<QWidgetAction*>(a)) button = a;
+    return button;
+}
+
+void CZqNavBar::Host(QAction* button, QWidget* w, int id) {
+    w->setObjectName(QString::number(id));
+    w->setProperty("controlId", id);
+    QAction* hosted = insertWidget(button, w);
+    hosted->setData(id);
+    // The control takes the button's place (the command's action lives on).
+    removeAction(button);
+    w->show();
+    m_controls.append(w);
+}
+
+QWidget* CZqNavBar::InsertControl(const std::string& className, const QString& text, QRect& rect, int id, int dx,
+                                  int dy) {
+    QAction* button = ButtonOf(id);
     if (!button) return nullptr;
     QWidget* w = nullptr;
     if (className == "CCJFlatComboBox" || className == "CComboBox") {
@@ -192,17 +213,24 @@ QWidget* CZqNavBar::InsertControl(const std::string& className, const QString& t
         if (it != ControlFactories().end()) w = it->second(this);
     }
     if (!w) return nullptr;
-    w->setObjectName(QString::number(id));
-    w->setProperty("controlId", id);
     w->setFixedSize(qMax(1, rect.width()), qMax(1, rect.height()));
     w->setFont(font());
     w->setContentsMargins(dx, dy, 0, 0);
-    QAction* hosted = insertWidget(button, w);
-    hosted->setData(id);
-    // The control takes the button's place (the command's action lives on).
-    removeAction(button);
-    w->show();
-    m_controls.append(w);
+    Host(button, w, id);
+    rect = QRect(w->pos(), w->size());
+    return w;
+}
+
+void CZqNavBar::RegisterDataEditMaker(DataEditMaker make) { DataEditMakerSlot() = std::move(make); }
+
+QWidget* CZqNavBar::InsertDataEditControl(QRect& rect, int id, const DataEditBinding& binding) {
+    QAction* button = ButtonOf(id);
+    if (!button || !DataEditMakerSlot()) return nullptr;
+    const QRect size(0, 0, qMax(1, rect.width()), qMax(1, rect.height()));
+    QWidget* w = DataEditMakerSlot()(this, size, binding);
+    if (!w) return nullptr;
+    w->setFixedSize(size.size());
+    Host(button, w, id);
     rect = QRect(w->pos(), w->size());
     return w;
 }

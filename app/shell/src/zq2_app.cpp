@@ -369,8 +369,16 @@ void CZq2App::ShowMainWindow() {
 
 void CZq2App::FinishProjectOpen() {
     // The main view: the mode and module stored in the project (input mode,
-    // module 0 without one).
-    if (m_mainFrame) m_mainFrame->SetProgramMode(-1, -1, true);
+    // module 0 without one); the window needs it before its first paint.
+    if (!m_mainFrame) return;
+    m_mainFrame->SetProgramMode(-1, -1, true);
+    // A project opened while the program started (a file named on the
+    // command line) waited for the window: now the Project Tabs bar shows its
+    // page and the project's utility rates are checked (asking first).
+    if (!g_bProjectOpenedDuringStartup) return;
+    g_bProjectOpenedDuringStartup = 0;
+    m_mainFrame->SelectProjectTabView(nullptr);
+    m_mainFrame->CheckForUtilityRateUpdates(nullptr, true);
 }
 
 void CZq2App::OnAppAbout() {

@@ -516,6 +516,25 @@ TEST_F(FrameModes, DeveloperEditionMenuThroughTheFrame) {
 namespace frametest {
 namespace {
 
+// The rate-update check goes to the frame's service with the path asked
+// for, else the open document's; without a path or a service nothing runs.
+TEST_F(FrameModes, UtilityRateCheckTakesTheDocumentsProjectByDefault) {
+    CMainFrame& f = MakeFrame();
+    std::vector<std::pair<std::string, bool>> checks;
+    f.CheckForUtilityRateUpdates(nullptr, true);  // no service: nothing
+    f.m_services.checkForUtilityRateUpdates = [&](const std::string& path, bool ask) { checks.emplace_back(path, ask); };
+    f.CheckForUtilityRateUpdates("/p/a.zq2", false);
+    ASSERT_EQ(checks.size(), 1u);
+    EXPECT_EQ(checks[0], std::make_pair(std::string("/p/a.zq2"), false));
+    document.SetPathName("", false);
+    f.CheckForUtilityRateUpdates(nullptr, true);  // no project: nothing
+    EXPECT_EQ(checks.size(), 1u);
+    document.SetPathName("/p/b.zq2", false);
+    f.CheckForUtilityRateUpdates(nullptr, true);
+    ASSERT_EQ(checks.size(), 2u);
+    EXPECT_EQ(checks[1], std::make_pair(std::string("/p/b.zq2"), true));
+}
+
 TEST_F(FrameModes, ProjectTabViewFollowsTheInterfaceMode) {
     shell::g_bShowActionButtonWindow = 1;
     CreateProject();

@@ -1,6 +1,7 @@
 // Start-up and shut-down of the application object against a temporary
 // program folder, and the program itself from the build folder.
 #include "shell/app_context.h"
+#include "shell/main_frame_private.h"
 #include "shell/type_strings.h"
 #include "shell/zq2_app.h"
 #include "platform/msgbox.h"
@@ -8,6 +9,8 @@
 #include "util/ui_strings.h"
 
 #include <gtest/gtest.h>
+
+#include <QTabWidget>
 
 #include <algorithm>
 #include <cstdio>
@@ -96,6 +99,39 @@ TEST_F(Startup, RunsTheStepsInOrderAndShutsDown) {
     steps.insert(steps.end(), {101, 102, 105});
     EXPECT_EQ(app().m_stepLog, steps);
     EXPECT_EQ(app().m_pKelvoBase, nullptr);
+}
+
+// Step 21 finishes a project opened while the program started: the tab of
+// the Project Tabs bar the interface mode asks for, and the rate-update check
+// of the document's project with the question first; only once.
+TEST_F(Startup, ProjectOpenedDuringStartupIsFinishedOnce) {
+    ASSERT_TRUE(Start());
+    shell::CMainFrame& frame = *app().m_mainFrame;
+    std::vector<std::pair<std::string, bool>> checks;
+    frame.m_services.checkForUtilityRateUpdates = [&](const std::string& path, bool ask) {
+        checks.emplace_back(path, ask);
+    };
+    // No project opened during start-up: nothing is checked.
+    app().FinishProjectOpen();
+    EXPECT_TRUE(checks.empty());
+    const std::string project = (dir_ / "p" / "office.zq2").string();
+    app().m_document->SetPathName(project, false);
+    shell::g_bProjectOpenedDuringStartup = 1;
+    shell::g_bShowActionButtonWindow = 1;
+    shell::g_bEnforceInterfaceMode = 0;  // the tree whatever the project's mode
+    if (QTabWidget* tabs = frame.ProjectTabs(); tabs && frame.ActionButtonsView())
+        tabs->setCurrentWidget(frame.ActionButtonsView());
+    app().FinishProjectOpen();
+    ASSERT_EQ(checks.size(), 1u);
+    EXPECT_EQ(checks[0].first, project);
+    EXPECT_TRUE(checks[0].second);
+    if (frame.ProjectTabs() && frame.ProjectTreeView()) {
+        EXPECT_EQ(frame.ProjectTabs()->currentWidget(), frame.ProjectTreeView());
+    }
+    EXPECT_EQ(shell::g_bProjectOpenedDuringStartup, 0);
+    app().FinishProjectOpen();
+    EXPECT_EQ(checks.size(), 1u);
+    app().ExitInstance();
 }
 
 TEST_F(Startup, EditionFromTheCommandLine) {

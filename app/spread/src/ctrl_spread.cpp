@@ -1037,4 +1037,14 @@ bool CZqCtrlSpread::eventFilter(QObject* watched, QEvent* e) {
     return TSpread::eventFilter(watched, e);
 }
 
+void InstallDialogSpreadsheets() {
+    screens::Services().createSpreadControl = [](QWidget* surface, const CSKControl* item, int originX,
+                                                 int originY) -> QWidget* {
+        auto* sheet = new CZqCtrlSpread(surface);
+        if (sheet->CreateFromDefinition(surface, item, originX, originY)) return sheet;
+        delete sheet;
+        return nullptr;
+    };
+}
+
 }  // namespace spread

@@ -17,6 +17,7 @@
 #include "screens/bound_controls.h"
 #include "shell/nav_bar.h"
 #include "spread/ctrl_spread.h"
+#include "shell/app_context.h"
 #include "views/view_main_tab.h"
 
 #include <cstdio>
@@ -294,6 +295,30 @@ TEST_F(Road, SaveQuitRestartOpenRecent) {
     Frame()->UpdateRecentFileMenu();
     ASSERT_FALSE(Frame()->RecentFileActions().isEmpty());
     EXPECT_NE(Frame()->RecentFileActions().front()->text().indexOf("office.zq2"), -1);
+    EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
+}
+
+// A project named on the command line opens before the window shows; once
+// it shows, the project's mode and module are taken and the Project Tabs bar
+// turns from the action buttons to the project tree.
+TEST_F(Road, OpenAProjectNamedOnTheCommandLine) {
+    UserSetting("preferences", "ShowActionButtonWindow", "1");
+    CreateTheOffice();
+    const fs::path project = projects_ / "office" / "office.zq2";
+    ASSERT_TRUE(fs::exists(project));
+    Quit();
+
+    ASSERT_TRUE(Start({QString::fromStdString(project.string())}));
+    ASSERT_TRUE(WaitUntil([this] { return !App().m_document->PathName().empty(); }));
+    Settle();
+    EXPECT_EQ(fs::path(App().m_document->PathName()), project);
+    EXPECT_EQ(shell::g_bProjectOpenedDuringStartup, 0);
+    ASSERT_NE(Frame()->ProjectTabs(), nullptr);
+    ASSERT_NE(Frame()->ActionButtonsView(), nullptr);
+    EXPECT_EQ(Frame()->ProjectTabs()->currentWidget(), Frame()->ProjectTreeView());
+    OpenModule(1);
+    EXPECT_NE(TreeItem("South"), nullptr);
+    Grab(Frame(), "opened-from-the-command-line");
     EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
 }
 

@@ -386,6 +386,36 @@ int EvaluateCommand4() {
     return 1;
 }
 
+namespace {
+// The library table's word holding the lowest predefined-symbol index taken
+// into use: behind the count and the 3,000 entries of ten words each.
+constexpr int kLowestNegatedWord = 30001;
+int* g_libraryTable = nullptr;
+}  // namespace
+
+bool InitLibraryTablePointers() {
+    g_libraryTable = Extora_GetLibraryTable();
+    return g_libraryTable != nullptr;
+}
+
+int GetLowestNegatedPreDefinedSymbol() {
+    return InitLibraryTablePointers() ? g_libraryTable[kLowestNegatedWord] : 0;
+}
+
+int NegatePreDefinedSymbol(int index) {
+    if (index <= 0 || !InitLibraryTablePointers()) return 0;
+    if (!VetraExpNegatePreDefinedSymbolTableIndex(index)) return 0;
+    int& lowest = g_libraryTable[kLowestNegatedWord];
+    if (lowest <= 0 || index < lowest) lowest = index;
+    return 1;
+}
+
+int NegatePreDefinedSymbolAndEvaluate(int negatedIndex) {
+    const int taken = NegatePreDefinedSymbol(-negatedIndex);
+    EvaluateCommand4();
+    return taken;
+}
+
 // --- descriptions -------------------------------------------------------------
 
 bool GetComponentCategoryTexts(std::string& qualifier, std::string& category, int reference) {

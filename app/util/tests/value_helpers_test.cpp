@@ -299,4 +299,28 @@ TEST_F(WithModel, ModificationsAndDefaults) {
     SetDetailedDisplayOptionDBID(0);
 }
 
+// Predefined symbols taken into use: the model's entry negated, the library
+// table's lowest index kept; bad indexes change nothing.
+TEST_F(WithModel, PredefinedSymbolsTakenIntoUse) {
+    ASSERT_TRUE(InitLibraryTablePointers());
+    int* table = Extora_GetLibraryTable();
+    ASSERT_NE(table, nullptr);
+    table[30001] = 0;
+    const int a = model_->AddPredefinedSymbol("Lib wall A", 3);
+    const int b = model_->AddPredefinedSymbol("Lib wall B", 3);
+    ASSERT_GT(b, a);
+    for (int bad : {0, -a, b + 50}) EXPECT_EQ(NegatePreDefinedSymbol(bad), 0) << bad;
+    EXPECT_EQ(GetLowestNegatedPreDefinedSymbol(), 0);
+    EXPECT_EQ(NegatePreDefinedSymbol(b), 1);
+    EXPECT_EQ(GetLowestNegatedPreDefinedSymbol(), b);
+    // The library dialog's answer is the negated index; a lower one lowers
+    // the mark, a higher one leaves it.
+    EXPECT_EQ(NegatePreDefinedSymbolAndEvaluate(-a), 1);
+    EXPECT_EQ(GetLowestNegatedPreDefinedSymbol(), a);
+    EXPECT_EQ(NegatePreDefinedSymbolAndEvaluate(-b), 1);
+    EXPECT_EQ(GetLowestNegatedPreDefinedSymbol(), a);
+    EXPECT_EQ(NegatePreDefinedSymbolAndEvaluate(a), 0);  // not a library answer
+    table[30001] = 0;
+}
+
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include "shell/app_context.h"
 #include "shell/zq2_app.h"
+#include "screens/bound_controls.h"
+#include "spread/ctrl_spread.h"
 #include "views/view_factory.h"
 
 #include <cstdio>
@@ -12,6 +14,8 @@ namespace views {
 bool StartProgram(shell::CZq2App& app, const QStringList& arguments, const std::string& moduleFile) {
     shell::ResetAppContext();
     RegisterViewClasses();
+    spread::InstallDialogSpreadsheets();
+    screens::InstallNavBarDataEdits();
     return app.InitInstance(arguments, moduleFile);
 }
 

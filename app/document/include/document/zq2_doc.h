@@ -124,6 +124,28 @@ struct DocumentServices {
     std::function<void(const std::string&)> addToRecentFiles;
     // Free memory in MB for the 3-D question.
     std::function<long()> availableMemoryMB;
+
+    // ---- the wizard, compliance and measure steps of the open road ----
+    // Each is the subsystem's own; unset, the step does nothing (the project
+    // opens with its data as read).
+    // A name for a wizard project that has none.
+    std::function<std::string()> makeUniqueProjectName;
+    // Prepares the building wizard for the project (name, wizard type):
+    // true when it is ready.
+    std::function<bool(const std::string& name, int wizardType)> initBuildingWizard;
+    // The post-wizard rule lists of a project with measures.
+    std::function<void(int flag)> evalPostWizardRulelists;
+    // The wizard's input rule list: true when it ran.
+    std::function<bool()> evalWizardInputRulelist;
+    // The glass choices of a wizard project checked against its shells.
+    std::function<void()> checkWizardGlassSelections;
+    // Loads the project's compliance ruleset (the default one when the
+    // project's was reported missing).
+    std::function<void(bool takeDefault)> loadComplianceRuleset;
+    // Prepares the results of the project's last run from that results file.
+    std::function<void(const std::string& resultsFile)> retrieveSimulationResults;
+    // Reads the parametric runs file beside the project.
+    std::function<void(const std::string& path)> readParametricRunFile;
 };
 
 class CZq2Doc : public QObject {
@@ -242,8 +264,23 @@ public:
     // The open road's file reports: the missing compliance ruleset, utility
     // rate files and window report files the project file names (the
     // building database's list of missing files), each kind in one message.
-    void ReportMissingFiles(const std::vector<long>& ids, const std::vector<int>& indexes,
+    // True when the compliance ruleset was among them.
+    bool ReportMissingFiles(const std::vector<long>& ids, const std::vector<int>& indexes,
                             const std::vector<std::string>& names, int count);
+    // The open road's wizard passes (the wizard's preparation, its input
+    // rule lists and, with measures, their rule lists), each followed by the
+    // building database's duplicate-name repair while it repairs something,
+    // at most 49 passes; the number of passes made.
+    int RunWizardPasses();
+    // The upgrades of a project written with an older building-database
+    // version: below 4 the note on window values the user set in shells or
+    // measure runs; below 5 the chiller and boiler capacity flags of the
+    // primary-system wizard data whose sizes the user set.
+    void UpgradeFromDatabaseVersion(int version);
+    // The results file of the project's last run: the path up to its last
+    // "." + " - " + the run name ("Baseline Design", or the wizard's baseline
+    // measure name) + ".srp".
+    static std::string LastRunResultsFile(const std::string& projectPath);
 
 private:
     int Report(const std::string& text, unsigned style);

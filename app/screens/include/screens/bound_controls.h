@@ -288,6 +288,11 @@ protected:
 };
 
 // Common look-ups over a window's bound children.
+// Lets the navigation bar host bound data edits (CZqNavBar::InsertDataEditControl):
+// each is a CZqCtrlEdit made with the binding's explicit parameters. The
+// program's start installs it.
+void InstallNavBarDataEdits();
+
 bool IsBoundControl(QObject* o);
 Binding* BindingOf(QObject* o);
 int ControlIdOf(QObject* o);

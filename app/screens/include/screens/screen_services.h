@@ -14,6 +14,7 @@
 #include <vector>
 
 class QDialog;
+class CSKControl;
 class QWidget;
 
 namespace screens {
@@ -52,6 +53,11 @@ struct ScreenServices {
     std::function<void(QEvent::Type type, util::ZqWParam w, util::ZqLParam l)> postToMainView;
     // Runs a modal dialog (tests close it themselves); its result.
     std::function<int(QDialog* dialog)> runModal;
+    // The bound spreadsheet of a SPREAD item of a dialog definition, placed
+    // at the origin (pixels) on the surface; null when it cannot be made.
+    // The spreadsheet layer installs it (spread::InstallDialogSpreadsheets);
+    // unset, a SPREAD item leaves its rectangle empty.
+    std::function<QWidget*(QWidget* surface, const CSKControl* item, int originX, int originY)> createSpreadControl;
 };
 
 // The services in use, and the least forms.

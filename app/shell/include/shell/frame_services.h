@@ -85,6 +85,9 @@ struct FrameServices {
         debugWriteInput;
     std::function<void()> openSimulationFiles;
     std::function<void()> writeHelpIndexDump;
+    // The utility-rate update check of the project file (ask: the user is
+    // asked before anything is fetched). Unset: no rate updates are looked for.
+    std::function<void(const std::string& projectPath, bool ask)> checkForUtilityRateUpdates;
 
     // ---- windows the frame creates: the views and the trees of its bars ----
     // By class name ("CViewMainTab", "CViewBlank", "CResultsView",

@@ -136,6 +136,9 @@ public:
     void RefreshProjectTabs();
     void ReactivateMainView();
     void SelectProjectTabView(const char* which);
+    // Looks for utility-rate updates of the project (null: the open
+    // document's) through the frame's rate-update service.
+    void CheckForUtilityRateUpdates(const char* projectPath, bool ask);
     void EnableActionButton(int buttonId, bool enable);
     void EndTabViewEditing(bool destroyZoneBars, QWidget* view);
     // The view the Edit commands go to: the current page of a tabbed main

@@ -75,12 +75,43 @@ public:
     // (without the text). Null when no button has the id or nothing can be made.
     QWidget* InsertControl(const std::string& className, const QString& text, QRect& rect, int id,
                            int dx = 0, int dy = 0);
+    // The binding of a data edit the bar hosts: the explicit parameters of
+    // the bound edit control's creation (screens::CZqCtrlEdit::Create).
+    struct DataEditBinding {
+        int controlId = 0;
+        int fontType = 1;
+        int decimalsOrMax = 0;
+        std::string description;
+        int source = 1;  // 1 the input-language model, 2 the building database
+        int dbid = 0;
+        int dataType = -1;  // -1: the keyword's (the property's) own
+        int itemHelpId = 0;
+        int topicHelpId = 0;
+        bool restricted = false;
+        bool editable = true;
+        int arrayIndex = -1;
+        int reference = -1;
+        bool fixedKeyword = false;
+    };
+    // Places an edit bound to the data over the button with the id, as
+    // InsertControl does (rect: its size; receives the place), without moving
+    // it and in the edit's own font. Null when no button has the id, no
+    // data-edit maker is registered, or the edit cannot be bound.
+    QWidget* InsertDataEditControl(QRect& rect, int id, const DataEditBinding& binding);
+    // The maker of the bound edits (the data screens register theirs): the
+    // edit on the parent in the rectangle, or null when it cannot be made.
+    using DataEditMaker = std::function<QWidget*(QWidget* parent, const QRect& rect, const DataEditBinding& binding)>;
+    static void RegisterDataEditMaker(DataEditMaker make);
     // The controls the bar hosts, in insertion order.
     const QList<QWidget*>& Controls() const { return m_controls; }
     // Registers a factory for a class name of another subsystem.
     static void RegisterControlClass(const std::string& className, std::function<QWidget*(QWidget* parent)> make);
 
 private:
+    // The toolbar button of the command id (null when none).
+    QAction* ButtonOf(int id) const;
+    // The control takes the button's place on the bar.
+    void Host(QAction* button, QWidget* control, int id);
     QList<QWidget*> m_controls;
 };
 

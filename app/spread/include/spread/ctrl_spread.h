@@ -239,4 +239,9 @@ inline constexpr int kNewRecordMarker = 6;  // negative: the record is listed
 inline constexpr int kNewRecordDepth = 7;   // depth in the parent chain
 inline constexpr int kMultipleNameControlId = 31618;
 
+// Gives the screen-defined and tabbed dialogs their bound spreadsheets: a
+// SPREAD item of a dialog definition becomes a CZqCtrlSpread (installed in
+// screens::Services() by the program's start).
+void InstallDialogSpreadsheets();
+
 }  // namespace spread

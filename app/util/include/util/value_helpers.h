@@ -116,6 +116,24 @@ void SetDetailedDisplayOptionDBID(int dbid);
 // Evaluates the whole active component of command 4.
 int EvaluateCommand4();
 
+// --- Predefined symbols taken into use ---------------------------------------
+
+// True when the loaded model has a library table; the table is looked up
+// again on every call, so a replaced model is never written through an old
+// table.
+bool InitLibraryTablePointers();
+// The library table's lowest predefined-symbol index taken into use (0 or
+// below when none, or without a model).
+int GetLowestNegatedPreDefinedSymbol();
+// Takes the predefined symbol of that index (above 0) into use in the data
+// model and lowers the table's lowest index to it when it is lower or unset.
+// 0 for an index of 0 or below, without a library table, or when the model
+// refuses the index; else 1.
+int NegatePreDefinedSymbol(int index);
+// The form the library dialog's answers take (the negated index): the symbol
+// taken into use, then the active component of command 4 evaluated.
+int NegatePreDefinedSymbolAndEvaluate(int negatedIndex);
+
 // --- Descriptions ------------------------------------------------------------
 
 bool GetComponentCategoryTexts(std::string& qualifier, std::string& category, int reference);
