@@ -37,6 +37,7 @@ const std::vector<Target>& Targets() {
         {"image_file", FuzzImageFile},
         {"formvane_dialogs", FuzzFormvaneDialogs},
         {"cell_block", FuzzCellBlock},
+        {"zqh_read", FuzzZqhRead},
     };
     return targets;
 }

@@ -82,6 +82,7 @@ CZqResultsEntry* CZqResultsArray::FindEntryByFile(const std::string& fileBaseNam
 bool CZqResultsArray::Read(const char* skipRunName) {
     RemoveAll();
     const std::string folder = IndexFolder(m_sIndexPath);
+    std::unique_ptr<RunFileNames> runFiles;  // the folder listed once, at the first entry
     util::CZqTextFile file;
     if (m_sIndexPath.empty() || !file.Open(m_sIndexPath, util::CZqTextFile::modeRead, nullptr, ';')) return false;
     try {
@@ -97,7 +98,8 @@ bool CZqResultsArray::Read(const char* skipRunName) {
             working.m_sFileBaseName = file.ReadQuotedString(true);
             working.m_lRunTime = static_cast<std::int32_t>(file.ReadInt());
             const bool skipped = skipRunName != nullptr && working.m_sRunName == skipRunName;
-            if (!skipped && RunFilesExist(folder, working.m_sFileBaseName))
+            if (!skipped && !runFiles) runFiles = std::make_unique<RunFileNames>(folder);
+            if (!skipped && runFiles->Has(working.m_sFileBaseName))
                 Append(std::make_unique<CZqResultsEntry>(working));
             marker = file.ReadInt();
         }
@@ -178,25 +180,34 @@ std::string IndexFolder(const std::string& indexPath) {
 }
 
 bool RunFilesExist(const std::string& folder, const std::string& fileBaseName) {
+    return RunFileNames(folder).Has(fileBaseName);
+}
+
+RunFileNames::RunFileNames(const std::string& folder) {
     std::string dirPath = folder.empty() ? std::string(".") : folder;
     for (char& c : dirPath)
         if (c == '\\') c = '/';
     DIR* dir = ::opendir(dirPath.c_str());
-    if (!dir) return false;
-    const std::string prefix = lowerCase(fileBaseName) + ".";
-    bool found = false;
-    while (!found) {
-        struct dirent* d = ::readdir(dir);
-        if (!d) break;
+    if (!dir) return;
+    while (struct dirent* d = ::readdir(dir)) {
         const std::string nm = d->d_name;
-        if (nm.size() < prefix.size() || lowerCase(nm.substr(0, prefix.size())) != prefix) continue;
-        struct stat st {};
-        const std::string full = dirPath + (dirPath.back() == '/' ? "" : "/") + nm;
-        if (::stat(full.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) found = true;
+        if (nm.find('.') == std::string::npos || nm == "." || nm == "..") continue;
+        bool folderEntry = d->d_type == DT_DIR;
+        if (d->d_type == DT_UNKNOWN || d->d_type == DT_LNK) {
+            struct stat st {};
+            const std::string full = dirPath + (dirPath.back() == '/' ? "" : "/") + nm;
+            folderEntry = ::stat(full.c_str(), &st) != 0 || S_ISDIR(st.st_mode);
+        }
+        if (folderEntry) continue;
+        // Every base the name can stand for: "a.b.c" is a file of "a" and of "a.b".
+        const std::string lower = lowerCase(nm);
+        for (std::size_t dot = lower.find('.'); dot != std::string::npos; dot = lower.find('.', dot + 1))
+            bases_.insert(lower.substr(0, dot));
     }
     ::closedir(dir);
-    return found;
 }
+
+bool RunFileNames::Has(const std::string& fileBaseName) const { return bases_.count(lowerCase(fileBaseName)) > 0; }
 
 std::string FormatQuotedField(const std::string& text) {
     std::string inner;

@@ -42,6 +42,7 @@ int FuzzOrlimoProject(const std::uint8_t* data, std::size_t size);   // building
 int FuzzImageFile(const std::uint8_t* data, std::size_t size);       // BMP, JPEG, GIF and PNG image files
 int FuzzFormvaneDialogs(const std::uint8_t* data, std::size_t size); // dialog and air-system diagram definition files
 int FuzzCellBlock(const std::uint8_t* data, std::size_t size);       // the clipboard's private block of spreadsheet cells
+int FuzzZqhRead(const std::uint8_t* data, std::size_t size);         // a project's results index .zqh
 
 struct Target {
     const char* name;  // folder name under fuzz/corpus and fuzz/repro, program name fuzz_<name>

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace results {
@@ -82,6 +83,15 @@ std::string IndexFolder(const std::string& indexPath);
 // True when a file named "<base>.<anything>" is in the folder (names compared
 // without regard to case).
 bool RunFilesExist(const std::string& folder, const std::string& fileBaseName);
+// The base names a folder's files stand for, listed once (lower case).
+class RunFileNames {
+public:
+    explicit RunFileNames(const std::string& folder);
+    bool Has(const std::string& fileBaseName) const;
+
+private:
+    std::unordered_set<std::string> bases_;
+};
 // A quoted field as the index writes it: width max(L + 2, 10), inner double
 // quotes doubled, then the comma.
 std::string FormatQuotedField(const std::string& text);
