@@ -156,7 +156,11 @@ void InstallDefaults(TreeViewServices& s) {
         return doc && !doc->PathName().empty() ? results::CountProjectResultsRuns(doc->PathName(), std::string()) : 0;
     };
     s.saveProjectAs = [] {};
-    s.documentHasPath = [] { return false; };
+    s.documentHasPath = [] {
+        shell::CMainFrame* frame = shell::GetMainFrame();
+        const auto* doc = frame ? frame->GetActiveDocument() : nullptr;
+        return doc && !doc->PathName().empty();
+    };
     s.hasActiveDocument = [] { return true; };
     s.commandHelpTopics = [](int) { return std::vector<TreeViewServices::HelpTopic>(); };
     s.displayHelpTopic = [](const std::string&) {};
