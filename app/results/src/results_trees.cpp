@@ -136,6 +136,12 @@ CTreeViewRuns::CTreeViewRuns(QWidget* parent) : QTreeWidget(parent) {
     connect(this, &QTreeWidget::itemSelectionChanged, this, &CTreeViewRuns::OnSelectionChanged);
 }
 
+CTreeViewRuns::~CTreeViewRuns() {
+    // The items go, quietly, while the runs they point at are still there.
+    blockSignals(true);
+    clear();
+}
+
 CZqResultsEntry* CTreeViewRuns::RunOf(const QTreeWidgetItem* item) {
     if (!item || !item->data(0, kItemIsRunRole).toBool()) return nullptr;
     return reinterpret_cast<CZqResultsEntry*>(item->data(0, kItemPointerRole).value<quintptr>());

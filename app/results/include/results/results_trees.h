@@ -45,6 +45,7 @@ class CTreeViewRuns : public QTreeWidget {
     Q_OBJECT
 public:
     explicit CTreeViewRuns(QWidget* parent = nullptr);
+    ~CTreeViewRuns() override;
 
     // Rebuilds the tree over every project's results (path: the open project
     // file, empty without one).
