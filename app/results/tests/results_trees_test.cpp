@@ -145,7 +145,9 @@ TEST_F(ResultsFixture, ChoosingAReportPostsTheSwitchInResultsModeOnly) {
         tree->setCurrentItem(tree->ReportItem(mode ? 6 : 8));
         drain();
         ASSERT_EQ(host.count(util::WM_ZQ_SWITCHREPORT), mode) << mode;
-        if (mode) EXPECT_EQ(host.messages.back().second, 6);
+        if (mode) {
+            EXPECT_EQ(host.messages.back().second, 6);
+        }
     }
     host.messages.clear();
     tree->setCurrentItem(tree->topLevelItem(0));  // a category carries no report
