@@ -149,7 +149,9 @@ bool CZqResultsArray::Write() {
     }
     // A temporary file beside the index, renamed over it once complete: the
     // old index stays whole until the new one is.
-    std::string tmpl = m_sIndexPath + ".XXXXXX";
+    // An index stored under another case is the one replaced.
+    const std::string target = platform::ResolvePathNoCase(m_sIndexPath);
+    std::string tmpl = target + ".XXXXXX";
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back('\0');
     int fd = ::mkstemp(name.data());
@@ -158,11 +160,11 @@ bool CZqResultsArray::Write() {
     mode_t mask = ::umask(0);
     ::umask(mask);
     struct stat old {};
-    mode_t mode = (::stat(m_sIndexPath.c_str(), &old) == 0) ? (old.st_mode & 07777) : (0666 & ~mask);
+    mode_t mode = (::stat(target.c_str(), &old) == 0) ? (old.st_mode & 07777) : (0666 & ~mask);
     (void)::fchmod(fd, mode);  // a mode that cannot be set is no reason to lose the run
     bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(tmpPath.c_str(), m_sIndexPath.c_str()) == 0;
+    ok = ok && ::rename(tmpPath.c_str(), target.c_str()) == 0;
     if (!ok) ::unlink(tmpPath.c_str());
     return ok;
 }

@@ -166,6 +166,21 @@ TEST(ResultsIndexFile, EntriesWhoseFilesAreGoneAreDroppedAndLookupIgnoresCase) {
     EXPECT_EQ(results::CountProjectResultsRuns(f.dir.file("Office.zq2"), ""), 0);
 }
 
+TEST(ResultsIndexFile, IndexStoredUnderAnotherCaseIsTheOneRewritten) {
+    TempDir dir("termova_zqh_case_");
+    fs::copy_file(fixture("office_runs.zqh"), dir.file("OFFICE.ZQH"));
+    writeRaw(dir.file("Office - Run A.SIM"), "x");
+    ASSERT_TRUE(results::AddRunToResultsIndex(dir.file("Office.zq2"), "", "New", "Office - Run A", 7));
+    int files = 0;
+    for (const auto& e : fs::directory_iterator(dir.path)) (void)e, ++files;
+    EXPECT_EQ(files, 2);  // no second index beside it
+    CZqResultsArray index(dir.file("OFFICE.ZQH"));
+    ASSERT_TRUE(index.Read());
+    ASSERT_EQ(index.GetSize(), 2);
+    EXPECT_EQ(index.GetAt(0)->m_sRunName, "New");
+    EXPECT_EQ(index.GetAt(1)->m_sRunName, "Run A");
+}
+
 TEST(ResultsIndexFile, FailedWriteLeavesThePreviousIndex) {
     IndexFolder f("office_runs.zqh", {"Office - Baseline Design.SIM"});
     const std::string before = readRaw(f.index);
