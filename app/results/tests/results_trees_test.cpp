@@ -1,6 +1,7 @@
 // The reports tree, the runs tree and the results action bar, through their
 // widgets.
 #include "results/report_catalogue.h"
+#include "results/results_index.h"
 #include "results/results_action_bar.h"
 #include "results/results_trees.h"
 
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 
@@ -196,6 +198,41 @@ TEST_F(ResultsFixture, RunsTreeShowsTheProjectsAndSelectsTheCurrentRun) {
     EXPECT_EQ(tree->currentItem()->text(0), "First");
     EXPECT_EQ(SelectedResultRuns()[0]->m_sRunName, "First");
     EXPECT_EQ(host.count(util::WM_ZQ_SWITCHPROJECTRUN), 2);
+}
+
+// Two projects whose runs the launcher made from the office example.
+TEST_F(ResultsFixture, RunsTreeOverRealRuns) {
+    SetActiveReport(2);
+    std::string current;
+    for (const char* title : {"Office", "Annex"}) {
+        const std::string folder = projects + "/" + title;
+        fs::create_directories(folder);
+        const std::string base = std::string(title) + " - Baseline Design";
+        fs::copy_file(std::string(RESULTS_SOURCE_DIR) + "/examples/office.inp", folder + "/" + base + ".inp");
+        const std::string cmd = std::string("'") + RESULTS_RUNNAGATE + "' --quiet --no-progress --run-dir '" + folder +
+                                "' '" + folder + "/" + base + ".inp' '" + RESULTS_WEATHER + "' > '" + folder +
+                                "/run.log' 2>&1";
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << testsupport::readRaw(folder + "/run.log");
+        // only the run's output stays: the input goes, the results keep the run listed
+        fs::remove(folder + "/" + base + ".inp");
+        const std::string path = folder + "/" + title + ".zq2";
+        ASSERT_TRUE(AddRunToResultsIndex(path, title, "Baseline Design", base, 1767000000));
+        if (current.empty()) current = path;
+    }
+    Host host;
+    auto* tree = new CTreeViewRuns(&host);
+    tree->RefreshRunTree(QString::fromStdString(current));
+    drain();
+    ASSERT_EQ(topTitles(*tree), (QStringList{"Annex", "Office"}));
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(tree->topLevelItem(i)->font(0).bold());
+        ASSERT_EQ(tree->topLevelItem(i)->childCount(), 1);
+        EXPECT_EQ(tree->topLevelItem(i)->child(0)->text(0), "Baseline Design");
+    }
+    ASSERT_NE(tree->currentItem(), nullptr);
+    EXPECT_EQ(tree->currentItem()->parent(), tree->topLevelItem(1));  // the office's run
+    EXPECT_EQ(host.count(util::WM_ZQ_SWITCHPROJECTRUN), 1);
+    EXPECT_EQ(SelectedResultRuns().at(0)->m_sFileBaseName, "Office - Baseline Design");
 }
 
 TEST_F(ResultsFixture, SevenTickedRunsUnderACapacityOfFive) {
