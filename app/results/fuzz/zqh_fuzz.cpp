@@ -13,12 +13,21 @@ namespace fuzz {
 
 int FuzzZqhRead(const std::uint8_t* data, std::size_t size) {
     platform::ScopedMessageBoxCapture boxes;
-    static const std::string folder = [] {
-        char tmpl[] = "/tmp/termova_zqh_fuzz_XXXXXX";
-        const char* made = ::mkdtemp(tmpl);
-        return std::string(made ? made : "/tmp");
-    }();
-    const std::string path = folder + "/Fuzz.zqh";
+    // One folder for the whole run, removed when the program ends.
+    struct Folder {
+        std::string path;
+        Folder() {
+            char tmpl[] = "/tmp/termova_zqh_fuzz_XXXXXX";
+            const char* made = ::mkdtemp(tmpl);
+            path = made ? made : "";
+        }
+        ~Folder() {
+            if (!path.empty()) ::rmdir(path.c_str());
+        }
+    };
+    static const Folder folder;
+    if (folder.path.empty()) return 0;
+    const std::string path = folder.path + "/Fuzz.zqh";
     if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
         if (size > 0) std::fwrite(data, 1, size, f);
         std::fclose(f);
