@@ -55,7 +55,7 @@ public:
 
 void drain() { QCoreApplication::sendPostedEvents(); }
 
-struct RunSpec {
+struct RunMade {
     const char* name;
     std::int32_t time;
 };
@@ -83,10 +83,10 @@ struct ResultsFixture : ::testing::Test {
         shell::g_bShowRestaurantReport = savedRestaurant;
         util::InitINIFilePaths();
     }
-    std::string project(const std::string& folder, const std::string& title, std::vector<RunSpec> runs) {
+    std::string project(const std::string& folder, const std::string& title, std::vector<RunMade> runs) {
         fs::create_directories(folder);
         CZqResultsArray index(folder + "/" + title + ".zqh", title);
-        for (const RunSpec& r : runs) {
+        for (const RunMade& r : runs) {
             const std::string base = title + " - " + r.name;
             writeRaw(folder + "/" + base + ".SIM", "x");
             index.Append(std::make_unique<CZqResultsEntry>(r.name, base, r.time, nullptr));
