@@ -38,6 +38,7 @@ const std::vector<Target>& Targets() {
         {"formvane_dialogs", FuzzFormvaneDialogs},
         {"cell_block", FuzzCellBlock},
         {"report_definitions", FuzzReportDefinitions},
+        {"zqh_read", FuzzZqhRead},
     };
     return targets;
 }

@@ -9,6 +9,12 @@
 #include "shell/main_frame.h"
 #include "shell/zq2_app.h"
 #include "views/tree_view_project.h"
+#include "results/report_catalogue.h"
+#include "results/results_action_bar.h"
+#include "results/results_index.h"
+#include "results/results_trees.h"
+#include "util/button_action.h"
+#include "shell/app_context.h"
 
 #include "cindrel/model.h"
 #include "extora/extora.h"
@@ -36,6 +42,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QDialog>
+#include <QDockWidget>
 #include <QLineEdit>
 #include <QTest>
 #include <QTreeWidget>
@@ -392,6 +399,95 @@ TEST_F(Road, DetailsPageOfASpace) {
         EXPECT_GT(combo->count(), 2);
     }
     // No box on the way (the first default shown used to raise one per keyword).
+    EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
+}
+
+}  // namespace
+}  // namespace road
+
+namespace road {
+namespace {
+
+// Results mode with the office open: the reports tree, the runs tree over two
+// projects with three ticked runs under a comparison report, the action bar
+// and its button back to the input.
+TEST_F(Road, ResultsModeShowsTheTrees) {
+    CreateTheOffice();
+    const std::string office = App().m_document->PathName();
+    ASSERT_FALSE(office.empty());
+    const fs::path folder = fs::path(office).parent_path();
+    // three runs of the office and one of a second project, their files beside the indexes
+    const char* runs[] = {"Baseline Design", "Variant A", "Variant B"};
+    for (int i = 0; i < 3; ++i) {
+        const std::string base = std::string("Office - ") + runs[i];
+        std::ofstream(folder / (base + ".SIM")) << "run";
+        ASSERT_TRUE(results::AddRunToResultsIndex(office, "Office", runs[i], base, 1767000000 + 60 * i));
+    }
+    fs::create_directories(projects_ / "Store");
+    std::ofstream(projects_ / "Store" / "Store - Baseline Design.SIM") << "run";
+    ASSERT_TRUE(results::AddRunToResultsIndex((projects_ / "Store" / "Store.zq2").string(), "Store", "Baseline Design",
+                                              "Store - Baseline Design", 1766000000));
+
+    ChooseMenu("View", "Results Output Mode");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone() && shell::g_nProgramMode == 1; }));
+    Settle(100);
+    auto* reports = qobject_cast<results::CTreeViewReports*>(Frame()->ResultsTrees()->widget(0));
+    auto* runsTree = qobject_cast<results::CTreeViewRuns*>(Frame()->RunsTreeView());
+    auto* bar = qobject_cast<results::CResultsActionBar*>(Frame()->ResultsActionView());
+    ASSERT_NE(reports, nullptr) << "the reports tree is still a placeholder";
+    ASSERT_NE(runsTree, nullptr) << "the runs tree is still a placeholder";
+    ASSERT_NE(bar, nullptr) << "the action bar is still a placeholder";
+    EXPECT_TRUE(Frame()->ResultsTreesBar()->isVisible());
+    EXPECT_EQ(reports->topLevelItem(0)->text(0), "Comparison Reports");
+    Grab(reports, "reports-tree");
+
+    // the office's three runs, made one minute apart, are chosen together
+    ASSERT_EQ(runsTree->topLevelItemCount(), 2);
+    QTreeWidgetItem* officeItem = nullptr;
+    for (int i = 0; i < 2; ++i)
+        if (runsTree->topLevelItem(i)->text(0) == "Office") officeItem = runsTree->topLevelItem(i);
+    ASSERT_NE(officeItem, nullptr);
+    ASSERT_EQ(officeItem->childCount(), 3);
+    ASSERT_NE(runsTree->currentItem(), nullptr);
+    EXPECT_EQ(runsTree->currentItem()->text(0), "Variant B");  // the office's newest run
+
+    // a comparison report chosen by a click in the reports tree: numbered boxes
+    Frame()->ResultsTrees()->setCurrentWidget(reports);
+    Settle();
+    QTreeWidgetItem* comparison = reports->ReportItem(5);
+    reports->scrollToItem(comparison);
+    QTest::mouseClick(reports->viewport(), Qt::LeftButton, {}, reports->visualItemRect(comparison).center());
+    ASSERT_TRUE(WaitUntil([&] { return runsTree->RunCapacity() == 5; }));
+    Frame()->ResultsTrees()->setCurrentWidget(runsTree);
+    Settle();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(officeItem->child(i)->data(0, results::kStateImageRole).toInt(), 4 - i) << i;
+    // the store's run ticked by a click on its box: number 1, the others move up
+    QTreeWidgetItem* storeRun = nullptr;
+    for (int i = 0; i < 2; ++i)
+        if (runsTree->topLevelItem(i)->text(0) == "Store") storeRun = runsTree->topLevelItem(i)->child(0);
+    ASSERT_NE(storeRun, nullptr);
+    runsTree->scrollToItem(storeRun);
+    QTest::mouseClick(runsTree->viewport(), Qt::LeftButton, {},
+                      results::CRunStateDelegate::StateRect(runsTree->visualItemRect(storeRun)).center());
+    Settle();
+    EXPECT_EQ(storeRun->data(0, results::kStateImageRole).toInt(), 2);
+    ASSERT_EQ(results::SelectedResultRuns().size(), 4u);
+    EXPECT_EQ(results::SelectedResultRuns()[0]->m_sRunName, "Baseline Design");
+    EXPECT_EQ(results::SelectedResultRuns()[0]->m_pOwner->m_sProjectTitle, "Store");
+    // and unticked again: the office's three runs numbered 1-3
+    QTest::mouseClick(runsTree->viewport(), Qt::LeftButton, {},
+                      results::CRunStateDelegate::StateRect(runsTree->visualItemRect(storeRun)).center());
+    Settle();
+    Grab(runsTree, "runs-tree-three-ticked");
+
+    // the action bar's button: back to the input
+    ASSERT_TRUE(WaitUntil([&] { return bar->findChild<util::CButtonAction*>("1123") != nullptr; }));
+    auto* button = bar->findChild<util::CButtonAction*>("1123");
+    EXPECT_EQ(button->caption(), "Return to the input");
+    Grab(Frame()->ResultsActionsBar(), "action-bar");
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([] { return shell::g_nProgramMode == 0; }));
+    EXPECT_TRUE(button->isEnabled());
     EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
 }
 

@@ -3,6 +3,8 @@
 
 #include "views/dlg_hourly_report_block.h"
 
+#include "document/zq2_doc.h"
+#include "results/results_index.h"
 #include "screens/data_dialogs.h"
 #include "screens/screen_services.h"
 #include "shell/app_context.h"
@@ -148,9 +150,17 @@ void InstallDefaults(TreeViewServices& s) {
             dialog.exec();
         if (frame) frame->m_bWizardScreenRunning = false;
     };
-    s.countProjectResultsRuns = [] { return 0; };
+    s.countProjectResultsRuns = [] {
+        shell::CMainFrame* frame = shell::GetMainFrame();
+        const auto* doc = frame ? frame->GetActiveDocument() : nullptr;
+        return doc && !doc->PathName().empty() ? results::CountProjectResultsRuns(doc->PathName(), std::string()) : 0;
+    };
     s.saveProjectAs = [] {};
-    s.documentHasPath = [] { return false; };
+    s.documentHasPath = [] {
+        shell::CMainFrame* frame = shell::GetMainFrame();
+        const auto* doc = frame ? frame->GetActiveDocument() : nullptr;
+        return doc && !doc->PathName().empty();
+    };
     s.hasActiveDocument = [] { return true; };
     s.commandHelpTopics = [](int) { return std::vector<TreeViewServices::HelpTopic>(); };
     s.displayHelpTopic = [](const std::string&) {};

@@ -3,6 +3,8 @@
 
 #include "shell/frame_services.h"
 #include "shell/main_frame.h"
+#include "results/results_action_bar.h"
+#include "results/results_trees.h"
 #include "views/tree_view_project.h"
 #include "views/view_action_buttons.h"
 #include "views/view_main_tab.h"
@@ -12,6 +14,9 @@ namespace views {
 QWidget* CreateViewWindow(const std::string& className, shell::CMainFrame* frame) {
     if (className == "CTreeViewProject") return new CTreeViewProject();
     if (className == "CViewActionButtons") return new CViewActionButtons();
+    if (className == "CTreeViewReports") return new results::CTreeViewReports();
+    if (className == "CTreeViewRuns") return new results::CTreeViewRuns();
+    if (className == "CResultsActionBar") return new results::CResultsActionBar();
     if (className == "CViewMainTab") {
         auto* view = new CViewMainTab(frame ? frame->GetActiveDocument() : nullptr);
         view->OnInitialUpdate(frame);

@@ -43,6 +43,7 @@ int FuzzImageFile(const std::uint8_t* data, std::size_t size);       // BMP, JPE
 int FuzzFormvaneDialogs(const std::uint8_t* data, std::size_t size); // dialog and air-system diagram definition files
 int FuzzCellBlock(const std::uint8_t* data, std::size_t size);       // the clipboard's private block of spreadsheet cells
 int FuzzReportDefinitions(const std::uint8_t* data, std::size_t size); // report definitions file Report.txt
+int FuzzZqhRead(const std::uint8_t* data, std::size_t size);         // a project's results index .zqh
 
 struct Target {
     const char* name;  // folder name under fuzz/corpus and fuzz/repro, program name fuzz_<name>
