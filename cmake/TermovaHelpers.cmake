@@ -37,6 +37,9 @@ set(TERMOVA_LONG_TESTS
   "^runnagate_(sum|resvvt|dualduct|vav|zonal|induction|desiccant)_tests$"
   # the refrigeration years beyond the example store's own (runnagate_store_tests kept)
   "^runnagate_(refg_chiller|refg_recovery|refg_cascade|store_exchangers)_tests$"
+  # the examples' listings with the factor cache off, filled and read back: twenty
+  # year runs (the cache itself is checked by kelvoparse_standard_tests)
+  "^runnagate_factor_cache_runs$"
 )
 
 # Tests that take longest under the sanitizers, longest first: ctest --parallel

@@ -87,7 +87,7 @@ TEST(Logos, FourCornersScaledAndPlaced) {
 
 TEST(Logos, DamagedPictureLeavesTheCornerEmpty) {
     const std::string dir = reports_test::Scratch("logo_damaged");
-    reports_test::WriteText(dir + "Logo_BR-300.jpg", std::string("\xFF\xD8\xFF\xE0 not a picture", 20));
+    reports_test::WriteText(dir + "Logo_BR-300.jpg", std::string("\xFF\xD8\xFF\xE0 not a picture"));
     WriteJpeg(dir + "Logo_BL-200.jpg", 10, 10);
     CZq2Report r(nullptr, 0);
     SetFrame(r);
