@@ -1,0 +1,296 @@
+"""The twin: a whole-year finite-difference model of a one-zone box.
+
+Every layer of every construction is cut into cells; the outside face sees the
+weather's dry bulb through a wind-dependent film, absorbs the sun (beam,
+sky diffuse, ground reflection) and loses long wave to the sky; the inside
+face meets the room air through the combined inside film.  Windows are
+massless: a U between the outdoor and the room air, and the sun they let in
+(by angle) absorbed by the room's surfaces.  Infiltration is air changes at
+the site's air density; the equipment is a constant gain.  The room air
+holds its own heat and is held between the set-points by an ideal
+thermostat, or floats.  Each step solves each construction's tridiagonal
+system implicitly (backward Euler) and then the room air balance."""
+
+import math
+import sys
+
+import solar
+import weather
+
+SIGMA = 5.670374e-8
+WH_TO_BTU = 3.412142
+J_TO_MBTU = 1.0 / 1.0550559e9
+
+
+class Wall:
+    """One construction of the box: cells from the inside face outwards.
+    Node 0 is the (massless) inside face, node n-1 the outside face."""
+
+    def __init__(self, surface, layers, area, inside_r, absorptance, emissivity):
+        self.surface = surface
+        self.area = area
+        self.alpha = absorptance
+        self.eps = emissivity
+        self.h_in = 1.0 / inside_r
+        cells = []  # (capacity J/m2K, half resistance m2K/W) from the inside
+        for m in reversed(layers):
+            diff = m.k / (m.rho * m.cp)
+            n = max(2, min(10, int(math.ceil(m.thick / (0.5 * math.sqrt(diff * 3600.0))))))
+            dx = m.thick / n
+            for _ in range(n):
+                cells.append((m.rho * m.cp * dx, 0.5 * dx / m.k))
+        # Nodes: inside face, the cells, outside face.
+        self.cap = [0.0] + [c for c, _ in cells] + [0.0]
+        k = [1.0 / cells[0][1]]
+        for i in range(len(cells) - 1):
+            k.append(1.0 / (cells[i][1] + cells[i + 1][1]))
+        k.append(1.0 / cells[-1][1])
+        self.k = k  # k[i] couples node i and node i+1
+        self.n = len(self.cap)
+        self.t = [20.0] * self.n
+        self.r_total = inside_r + sum(2 * r for _, r in cells)
+
+    def prepare(self, dt):
+        """Forward-elimination pivots of every row but the last (they do not
+        depend on the outside film)."""
+        n, k, cap = self.n, self.k, self.cap
+        self.dt = dt
+        self.diag = [0.0] * n
+        self.sub = [0.0] * n  # sub[i] couples i with i-1
+        self.sup = [0.0] * n  # sup[i] couples i with i+1
+        for i in range(n):
+            d = cap[i] / dt
+            if i > 0:
+                d += k[i - 1]
+                self.sub[i] = -k[i - 1]
+            if i < n - 1:
+                d += k[i]
+                self.sup[i] = -k[i]
+            self.diag[i] = d
+        self.diag[0] += self.h_in
+        # Eliminate downwards: c'[i] and pivots for rows 0..n-2.
+        self.piv = [0.0] * n
+        self.cp_ = [0.0] * n
+        p = self.diag[0]
+        self.piv[0] = p
+        self.cp_[0] = self.sup[0] / p
+        for i in range(1, n - 1):
+            p = self.diag[i] - self.sub[i] * self.cp_[i - 1]
+            self.piv[i] = p
+            self.cp_[i] = self.sup[i] / p
+        # The response to a unit room temperature needs the last pivot only.
+
+    def step(self, h_out, t_out, q_out, q_in):
+        """Solves the step with the room air temperature left open: returns
+        (P, Q) with the inside face at P + Q * Ta, keeping both solutions."""
+        n, cap, dt = self.n, self.cap, self.dt
+        t = self.t
+        sub, cp_, piv = self.sub, self.cp_, self.piv
+        # Right-hand sides: b (known sources) and e (unit room air on row 0).
+        b = [cap[i] / dt * t[i] for i in range(n)]
+        b[0] += q_in
+        b[n - 1] += h_out * t_out + q_out
+        last = self.diag[n - 1] + h_out - sub[n - 1] * cp_[n - 2]
+        # Forward sweep.
+        y = [0.0] * n
+        z = [0.0] * n
+        y[0] = b[0] / piv[0]
+        z[0] = self.h_in / piv[0]
+        for i in range(1, n - 1):
+            y[i] = (b[i] - sub[i] * y[i - 1]) / piv[i]
+            z[i] = (-sub[i] * z[i - 1]) / piv[i]
+        y[n - 1] = (b[n - 1] - sub[n - 1] * y[n - 2]) / last
+        z[n - 1] = (-sub[n - 1] * z[n - 2]) / last
+        for i in range(n - 2, -1, -1):
+            y[i] -= cp_[i] * y[i + 1]
+            z[i] -= cp_[i] * z[i + 1]
+        self.y, self.z = y, z
+        return y[0], z[0]
+
+    def commit(self, ta):
+        y, z = self.y, self.z
+        self.t = [y[i] + z[i] * ta for i in range(self.n)]
+
+    def stored(self):
+        return sum(c * t for c, t in zip(self.cap, self.t)) * self.area
+
+
+def outside_film(wind, t_out_c, eps):
+    """Convective (wind) plus radiative film, W/m2K."""
+    tk = t_out_c + 273.15
+    return 5.7 + 3.8 * wind + 4.0 * eps * SIGMA * tk ** 3
+
+
+def sunlit_time(site, doy, hour):
+    """Clock time (hours) at which to take the sun for weather hour `hour`
+    (the hour ending then): its middle, or the middle of its sunlit part
+    when the sun rises or sets within it; None when the sun stays down."""
+    samples = [hour - 1.0 + (i + 0.5) / 12.0 for i in range(12)]
+    up = [s for s in samples if solar.sun_position(site, doy, s)[0] > 0.0]
+    if not up:
+        return None
+    if len(up) == 12:
+        return hour - 0.5
+    return sum(up) / len(up)
+
+
+class Result:
+    pass
+
+
+def simulate(box, site, hours, free=None, substeps=4, sky="perez", warmup_days=14,
+             record_hourly=True):
+    """Runs the year.  Returns a Result with heating and cooling (MBtu), the
+    hourly room temperature (C), monthly transmitted solar (Btu), and the
+    hourly air-node balance terms (W)."""
+    free = box.free if free is None else free
+    dt = 3600.0 / substeps
+    walls = []
+    windows = []  # (surface, glass area)
+    for s in box.surfaces:
+        glass = sum(w * h for (_, _, _, w, h) in s.windows)
+        area = s.gross - glass
+        walls.append(Wall(s, box.layers[s.kind], area, box.layers and
+                          __import__("boxes").INSIDE_FILM_R, box.absorptance, box.emissivity))
+        if glass > 0:
+            windows.append((s, glass))
+    for w in walls:
+        w.prepare(dt)
+    opaque_area = sum(w.area for w in walls)
+    floor = [w for w in walls if w.surface.kind == "floor"][0]
+    rho_air = 1.2041 * site.pressure_pa() / 101325.0
+    c_air = rho_air * 1006.0 * box.volume
+    g_inf = box.ach * box.volume / 3600.0 * rho_air * 1006.0
+    rad_frac = 0.5
+    ta = 0.5 * (box.heat_c + box.cool_c) if not free else 20.0
+    res = Result()
+    res.heating_j = 0.0
+    res.cooling_j = 0.0
+    res.temps = []
+    res.trans_month = [0.0] * 12
+    res.balance = []
+    res.box = box
+
+    def one_hour(h, record):
+        nonlocal ta
+        t_out = h.tdb
+        e_sky = weather.sky_emissivity(h.tdp, h.cloud)
+        tk = t_out + 273.15
+        when = sunlit_time(site, h.doy, h.hour) if (h.dni > 0 or h.dhi > 0) else None
+        sun = solar.sun_position(site, h.doy, when) if when is not None else (0.0, 0.0)
+        if sun[0] < 0.01:
+            sun = (0.0, 0.0)
+        cz, az = sun
+        # Sun on the windows: transmitted (to the room's surfaces) and the
+        # inward-flowing part of what the glass absorbs (to the air).
+        beam_in = 0.0
+        diff_in = 0.0
+        glass_abs_in = 0.0
+        g_win = 0.0
+        h_win = outside_film(h.wind, t_out, 0.84)
+        u_win = 1.0 / (1.0 / box.glass_conduct + 1.0 / h_win)
+        for s, glass in windows:
+            g_win += u_win * glass
+            b, d, ci = solar.surface_irradiance(h, cz, az, s.tilt, s.azimuth, site.elev_m,
+                                                box.ground_reflectance, sky)
+            tb = box.shading_coef * solar.glass_beam_transmittance(ci)
+            td = box.shading_coef * solar.GLASS_DIFFUSE_TRANSMITTANCE
+            beam_in += b * tb * glass
+            diff_in += d * td * glass
+            ab = box.shading_coef * (b * solar.glass_beam_absorptance(ci)
+                                     + d * solar.GLASS_DIFFUSE_ABSORPTANCE)
+            glass_abs_in += ab * glass * u_win / h_win
+        trans = beam_in + diff_in
+        if record:
+            res.trans_month[h.month - 1] += trans * WH_TO_BTU
+        q_rad_gain = box.equipment_w * rad_frac
+        q_conv = box.equipment_w * (1.0 - rad_frac) + glass_abs_in
+        # Per unit area of each wall this hour.
+        outside = []
+        for w in walls:
+            s = w.surface
+            b, d, _ = solar.surface_irradiance(h, cz, az, s.tilt, s.azimuth, site.elev_m,
+                                               box.ground_reflectance, sky)
+            f_sky = (1.0 + math.cos(s.tilt)) / 2.0
+            q_sky = w.eps * SIGMA * f_sky * (1.0 - e_sky) * tk ** 4
+            q_out = w.alpha * (b + d) - q_sky
+            q_in = (diff_in + q_rad_gain) / opaque_area
+            if w is floor:
+                q_in += beam_in / w.area
+            outside.append((outside_film(h.wind, t_out, w.eps), q_out, q_in))
+        hour_heat = hour_cool = 0.0
+        sums = [0.0] * 6  # surfaces, window, infiltration, convective gains, system, storage
+        for _ in range(substeps):
+            a_coef = c_air / dt + g_win + g_inf
+            rhs = c_air / dt * ta + (g_win + g_inf) * t_out + q_conv
+            pq = []
+            for w, (ho, qo, qi) in zip(walls, outside):
+                p, q = w.step(ho, t_out, qo, qi)
+                pq.append((p, q))
+                ha = w.h_in * w.area
+                a_coef += ha * (1.0 - q)
+                rhs += ha * p
+            t_free = rhs / a_coef
+            q_sys = 0.0
+            t_new = t_free
+            if not free:
+                if t_free < box.heat_c:
+                    t_new = box.heat_c
+                elif t_free > box.cool_c:
+                    t_new = box.cool_c
+                q_sys = (t_new - t_free) * a_coef
+            conv = 0.0
+            for w, (p, q) in zip(walls, pq):
+                w.commit(t_new)
+                conv += w.h_in * w.area * (w.t[0] - t_new)
+            if record:
+                sums[0] += conv
+                sums[1] += g_win * (t_out - t_new)
+                sums[2] += g_inf * (t_out - t_new)
+                sums[3] += q_conv
+                sums[4] += q_sys
+                sums[5] += c_air * (t_new - ta) / dt
+            ta = t_new
+            if q_sys > 0:
+                hour_heat += q_sys * dt
+            else:
+                hour_cool -= q_sys * dt
+        if record:
+            res.heating_j += hour_heat
+            res.cooling_j += hour_cool
+            res.temps.append(ta)
+            if record_hourly:
+                res.balance.append([x / substeps for x in sums] + [trans])
+
+    for h in hours[:24 * warmup_days]:
+        one_hour(h, False)
+    for h in hours:
+        one_hour(h, True)
+    res.heating_mbtu = res.heating_j * J_TO_MBTU
+    res.cooling_mbtu = res.cooling_j * J_TO_MBTU
+    res.t_min = min(res.temps)
+    res.t_max = max(res.temps)
+    res.walls = walls
+    return res
+
+
+def main(argv):
+    import argparse
+    import boxes
+    ap = argparse.ArgumentParser(description="Runs the twin on one box and weather year.")
+    ap.add_argument("epw")
+    ap.add_argument("--box", default="light-south")
+    ap.add_argument("--free", action="store_true")
+    ap.add_argument("--sky", default="perez", choices=["perez", "isotropic"])
+    ap.add_argument("--substeps", type=int, default=4)
+    args = ap.parse_args(argv)
+    site, hours = weather.read_epw(args.epw)
+    box = [b for b in boxes.standard_boxes() if b.name == args.box][0]
+    r = simulate(box, site, hours, free=args.free, sky=args.sky, substeps=args.substeps)
+    print("heating %.3f MBtu  cooling %.3f MBtu  lowest %.2f C  highest %.2f C  transmitted %.0f Btu"
+          % (r.heating_mbtu, r.cooling_mbtu, r.t_min, r.t_max, sum(r.trans_month)))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
