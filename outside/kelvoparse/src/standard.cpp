@@ -166,6 +166,7 @@ std::vector<RecordTable> makeTables() {
                   C(ew::kShadeCount, 0, WT::Integer),
                   D(ew::kFirstWindow, "first WINDOW", WT::Index), D(ew::kWindowCount, "windows", WT::Integer),
                   D(ew::kFirstDoor, "first DOOR", WT::Index), D(ew::kDoorCount, "doors", WT::Integer),
+                  D(ew::kOther, "start of the wall's outside-temperature history (response-factor constructions)", WT::Index),
                   D(ew::kClass, "GAP-WALL 3 or 4, else SURFACE-TYPE (or from the tilt)", WT::Integer),
                   C(ew::kGroundReflectance, 0.2f), C(ew::kSkyFormFactor, kUndef), C(ew::kGroundFormFactor, kUndef),
                   K(ew::kCrackCoefficient, "EXTERIOR-WALL", "CRACK-COEF", WT::Real, 0, 0),
@@ -298,7 +299,7 @@ std::vector<RecordTable> makeTables() {
                   C(hd::kCoolPeak + 1, 24, WT::Integer), C(hd::kLocald11, 0, WT::Real, 2), K(hd::kFunctions, "BUILD-PARAMETERS", "FUNCTION", WT::FunctionName, 0, 0, 16),
                   C(hd::kLocald31, 0, WT::Integer), D(hd::kDesignDays, "DESIGN-DAY: two days of 17 words", WT::Real, 34),
                   D(hd::kRunPeriods, "design days + RUN-PERIOD-PD", WT::Integer), D(hd::kRunDates, "period dates", WT::Integer, 90),
-                  C(hd::kLdstyp, 0, WT::Integer), C(hd::kNoth, 0, WT::Integer), C(hd::kNith, 0, WT::Integer), C(hd::kLmtb, 0, WT::Integer),
+                  C(hd::kLdstyp, 0, WT::Integer), D(hd::kNoth, "words of the walls' outside-temperature histories", WT::Integer), C(hd::kNith, 0, WT::Integer), C(hd::kLmtb, 0, WT::Integer),
                   D(hd::kHolidays, "HOLIDAYS of BUILD-PARAMETERS: TYPE NONE 1, ALTERNATE 3, OFFICIAL-US 2; MONTHS, DAYS", WT::Integer, 244),
                   D(hd::kNshtot, "building shades", WT::Integer), D(hd::kSpaceList, "ISPLST", WT::Integer)}});
     return t;
@@ -365,6 +366,7 @@ private:
     std::int32_t loadsReportBlocks_ = 0, loadsHourlyReports_ = 0;
     std::map<int, thermal::LayerStack> consStack_;  // a construction's layers (U-VALUE: one resistance), outside first
     thermal::LayerStack layerStack(int layers);
+    std::int32_t placeHistories();
     std::vector<std::int32_t> weightingRecord(int space, std::vector<thermal::RoomSurface>& room, float floorArea, float height,
                                               float& floorWeight);
 
@@ -1523,6 +1525,27 @@ std::vector<std::int32_t> Writer::header() {
     return h;
 }
 
+// Every exterior wall of a response-factor construction keeps the outside
+// surface temperatures of its last N - 1 hours (N the construction's terms):
+// word 18 is the start of its N words in the history area, whose size goes
+// to the header. Without that room the loads program has no history and
+// sees only the first terms X_0 and Y_0 of the series, a fraction of U.
+std::int32_t Writer::placeHistories() {
+    auto& E = seg_[lr::seg::kExteriorWalls];
+    const auto& C = seg_[lr::seg::kConstructions];
+    const std::size_t mx = static_cast<std::size_t>(lr::len::kExteriorWall);
+    std::int32_t used = 0;
+    for (std::size_t w = 0; w + mx <= E.size(); w += mx) {
+        const std::size_t c = static_cast<std::size_t>(E[w + lr::extwall::kConstruction]);
+        const std::int32_t terms = c + lr::len::kConstruction <= C.size() ? C[c + lr::cons::kTerms] : 0;
+        E[w + lr::extwall::kOther] = 0;
+        if (terms < 2) continue;
+        E[w + lr::extwall::kOther] = used;
+        used += terms;
+    }
+    return used;
+}
+
 StandardFile Writer::build() {
     namespace hd = lr::header;
     for (auto& s : seg_) s.clear();
@@ -1564,6 +1587,7 @@ StandardFile Writer::build() {
                                    ln::kHourlyReport, ln::kWallLink};
     for (int k = 0; k < 14; ++k) at(hd::kLens + k) = lens[k];
     at(hd::kNshtot) = static_cast<std::int32_t>(seg_[sg::kBuildingShades].size() / ln::kBuildingShade);
+    at(hd::kNoth) = placeHistories();
     // The records.
     auto& rec = out_.records;
     for (int s = 1; s <= sg::kCount; ++s) {
