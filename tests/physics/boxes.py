@@ -174,14 +174,18 @@ def write_inp(box, site, path, hourly_blocks=None, ls_reports=("LS-A", "LS-D", "
             a('"%s" = WINDOW GLASS-TYPE = "Glass" X = %s Y = %s WIDTH = %s HEIGHT = %s ..'
               % (n, _f(x / FT), _f(y / FT), _f(w / FT), _f(h / FT)))
     a("LOADS-REPORT VERIFICATION = ( LV-A LV-D ) SUMMARY = ( %s ) .." % " ".join(ls_reports))
+    # hourly_blocks: one hourly report, or a list of them, each a list of
+    # (block name, variable type, [variables]); printed every hour.
     if hourly_blocks:
-        names = []
-        for (bn, vt, vars_) in hourly_blocks:
-            a('"%s" = REPORT-BLOCK VARIABLE-TYPE = %s VARIABLE-LIST = ( %s ) ..'
-              % (bn, vt, " ".join(str(v) for v in vars_)))
-            names.append('"%s"' % bn)
-        a('"Hourly" = HOURLY-REPORT REPORT-SCHEDULE = "On" REPORT-BLOCK = ( %s )\n   OPTION = REPORT ..'
-          % " ".join(names))
+        reports = hourly_blocks if isinstance(hourly_blocks[0], list) else [hourly_blocks]
+        for i, blocks in enumerate(reports):
+            names = []
+            for (bn, vt, vars_) in blocks:
+                a('"%s" = REPORT-BLOCK VARIABLE-TYPE = %s VARIABLE-LIST = ( %s ) ..'
+                  % (bn, vt, " ".join(str(v) for v in vars_)))
+                names.append('"%s"' % bn)
+            a('"Hourly-%d" = HOURLY-REPORT REPORT-SCHEDULE = "On" REPORT-BLOCK = ( %s )\n   OPTION = REPORT ..'
+              % (i + 1, " ".join(names)))
     a('"Air" = SYSTEM TYPE = SUM HEAT-SOURCE = ELECTRIC ..')
     a('"Box-Z" = ZONE SPACE = "Box" HEAT-TEMP-SCH = "Heat" COOL-TEMP-SCH = "Cool"\n'
       '   THROTTLING-RANGE = 0.2 HEATING-CAPACITY = -200000 COOLING-CAPACITY = 200000 ..')
@@ -190,3 +194,13 @@ def write_inp(box, site, path, hourly_blocks=None, ls_reports=("LS-A", "LS-D", "
     a("STOP ..")
     with open(path, "w") as f:
         f.write("\n".join(L) + "\n")
+
+
+def probe_box():
+    """The light box with one 1 m x 1 m window in each wall and in the roof:
+    the windows' hourly values show the sun the engine puts on each face."""
+    b = Box("probe", "light", False)
+    for s in b.surfaces:
+        if s.kind != "floor":
+            s.windows = [("P-" + s.name, 1.0, 0.5, 1.0, 1.0)]
+    return b
