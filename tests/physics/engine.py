@@ -3,7 +3,6 @@ and wrote: the summary figures (--summary-csv), the monthly transmitted
 solar of LS-L from the listing, and hourly-report series from the loads and
 air-side hourly files."""
 
-import csv
 import os
 import struct
 import subprocess
@@ -43,12 +42,16 @@ def run_box(box, site, epw, workdir, tag, hourly_blocks=None):
     r = Run()
     r.inp = inp
     r.summary = {}
-    with open(csv_path, newline="") as f:
-        for row in csv.DictReader(f):
+    # Rows of section,name,unit,value; a name keeps its quoted component
+    # name as printed ("Air" heating energy), so the row is split by hand.
+    with open(csv_path) as f:
+        for line in f.read().splitlines()[1:]:
+            section, rest = line.split(",", 1)
+            name, unit, value = rest.rsplit(",", 2)
             try:
-                r.summary[row["name"]] = float(row["value"])
+                r.summary[name] = float(value)
             except ValueError:
-                r.summary[row["name"]] = row["value"]
+                r.summary[name] = value
     r.listing = os.path.join(workdir, tag + ".SIM")
     r.monthly_transmitted = read_ls_l(r.listing)
     r.hourly = {}

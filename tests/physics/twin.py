@@ -115,10 +115,32 @@ class Wall:
         return sum(c * t for c, t in zip(self.cap, self.t)) * self.area
 
 
-def outside_film(wind, t_out_c, eps):
-    """Convective (wind) plus radiative film, W/m2K."""
+ROUGHNESS = {1: 2.17, 2: 1.67, 3: 1.52, 4: 1.13, 5: 1.11, 6: 1.0}
+
+
+def outside_film(wind, t_out_c, eps, t_surf_c=None, tilt=math.pi / 2, windward=True, roughness=3,
+                 model="mowitt"):
+    """Convective plus radiative outside film, W/m2K.  "mowitt": the
+    MoWiTT forced convection of Yazdanian and Klems (windward 2.38 V^0.89,
+    leeward 2.89 V^0.617) combined with the natural convection of a tilted
+    plate (Walton) and raised for a rough surface; V is the local wind (m/s).
+    "mcadams": 5.7 + 3.8 V."""
     tk = t_out_c + 273.15
-    return 5.7 + 3.8 * wind + 4.0 * eps * SIGMA * tk ** 3
+    h_r = 4.0 * eps * SIGMA * tk ** 3
+    if model == "mcadams":
+        return 5.7 + 3.8 * wind + h_r
+    ts = t_out_c if t_surf_c is None else t_surf_c
+    dt = abs(ts - t_out_c)
+    c = abs(math.cos(tilt))
+    # Buoyancy helps (warm face up, or cool face down) or hinders.
+    if (ts >= t_out_c) == (tilt <= math.pi / 2 + 1e-9):
+        h_n = 9.482 * dt ** (1.0 / 3.0) / (7.238 - c)
+    else:
+        h_n = 1.810 * dt ** (1.0 / 3.0) / (1.382 + c)
+    h_f = 2.38 * wind ** 0.89 if windward else 2.89 * wind ** 0.617
+    h_c = math.sqrt(h_n * h_n + h_f * h_f)
+    h_c = h_n + ROUGHNESS[roughness] * (h_c - h_n)
+    return h_c + h_r
 
 
 def sunlit_time(site, doy, hour):
@@ -139,7 +161,7 @@ class Result:
 
 
 def simulate(box, site, hours, free=None, substeps=4, sky="perez", warmup_days=14,
-             record_hourly=True):
+             record_hourly=True, infiltration="wind", film="mowitt"):
     """Runs the year.  Returns a Result with heating and cooling (MBtu), the
     hourly room temperature (C), monthly transmitted solar (Btu), and the
     hourly air-node balance terms (W)."""
@@ -160,8 +182,15 @@ def simulate(box, site, hours, free=None, substeps=4, sky="perez", warmup_days=1
     floor = [w for w in walls if w.surface.kind == "floor"][0]
     rho_air = 1.2041 * site.pressure_pa() / 101325.0
     c_air = rho_air * 1006.0 * box.volume
-    g_inf = box.ach * box.volume / 3600.0 * rho_air * 1006.0
+    g_inf_nominal = box.ach * box.volume / 3600.0 * rho_air * 1006.0
     rad_frac = 0.5
+    # Vetra's AIR-CHANGE infiltration: the rate given holds at a 10 mph
+    # (4.47 m/s) wind at the room's height and scales with the hour's wind
+    # there, the station's 10 m wind carried down by the open-country power
+    # law (exponent 0.14).  infiltration="constant" keeps the rate every hour.
+    room_height = box.volume / box.floor_area
+    wind_local = (room_height / 10.0) ** 0.14
+    wind_scale = wind_local / 4.4704
     ta = 0.5 * (box.heat_c + box.cool_c) if not free else 20.0
     res = Result()
     res.heating_j = 0.0
@@ -173,6 +202,7 @@ def simulate(box, site, hours, free=None, substeps=4, sky="perez", warmup_days=1
 
     def one_hour(h, record):
         nonlocal ta
+        g_inf = 0.0
         t_out = h.tdb
         e_sky = weather.sky_emissivity(h.tdp, h.cloud)
         tk = t_out + 273.15
@@ -187,7 +217,8 @@ def simulate(box, site, hours, free=None, substeps=4, sky="perez", warmup_days=1
         diff_in = 0.0
         glass_abs_in = 0.0
         g_win = 0.0
-        h_win = outside_film(h.wind, t_out, 0.84)
+        v_local = h.wind * wind_local
+        h_win = outside_film(v_local, t_out, 0.84, None, math.pi / 2, True, 6, film)
         u_win = 1.0 / (1.0 / box.glass_conduct + 1.0 / h_win)
         for s, glass in windows:
             g_win += u_win * glass
@@ -203,6 +234,10 @@ def simulate(box, site, hours, free=None, substeps=4, sky="perez", warmup_days=1
         trans = beam_in + diff_in
         if record:
             res.trans_month[h.month - 1] += trans * WH_TO_BTU
+        if infiltration == "wind":
+            g_inf = g_inf_nominal * h.wind * wind_scale
+        else:
+            g_inf = g_inf_nominal
         q_rad_gain = box.equipment_w * rad_frac
         q_conv = box.equipment_w * (1.0 - rad_frac) + glass_abs_in
         # Per unit area of each wall this hour.
@@ -217,7 +252,11 @@ def simulate(box, site, hours, free=None, substeps=4, sky="perez", warmup_days=1
             q_in = (diff_in + q_rad_gain) / opaque_area
             if w is floor:
                 q_in += beam_in / w.area
-            outside.append((outside_film(h.wind, t_out, w.eps), q_out, q_in))
+            windward = True
+            if 0.393 < s.tilt < 2.749:
+                windward = math.cos(s.azimuth - math.radians(h.wind_dir)) >= 0.0
+            ho = outside_film(v_local, t_out, w.eps, w.t[-1], s.tilt, windward, 3, film)
+            outside.append((ho, q_out, q_in))
         hour_heat = hour_cool = 0.0
         sums = [0.0] * 6  # surfaces, window, infiltration, convective gains, system, storage
         for _ in range(substeps):
@@ -283,10 +322,13 @@ def main(argv):
     ap.add_argument("--free", action="store_true")
     ap.add_argument("--sky", default="perez", choices=["perez", "isotropic"])
     ap.add_argument("--substeps", type=int, default=4)
+    ap.add_argument("--infiltration", default="wind", choices=["wind", "constant"])
+    ap.add_argument("--film", default="mowitt", choices=["mowitt", "mcadams"])
     args = ap.parse_args(argv)
     site, hours = weather.read_epw(args.epw)
     box = [b for b in boxes.standard_boxes() if b.name == args.box][0]
-    r = simulate(box, site, hours, free=args.free, sky=args.sky, substeps=args.substeps)
+    r = simulate(box, site, hours, free=args.free, sky=args.sky, substeps=args.substeps,
+                 infiltration=args.infiltration, film=args.film)
     print("heating %.3f MBtu  cooling %.3f MBtu  lowest %.2f C  highest %.2f C  transmitted %.0f Btu"
           % (r.heating_mbtu, r.cooling_mbtu, r.t_min, r.t_max, sum(r.trans_month)))
     return 0

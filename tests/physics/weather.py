@@ -21,7 +21,7 @@ class Site:
 
 class Hour:
     __slots__ = ("month", "day", "hour", "doy", "tdb", "tdp", "p", "ghi", "dni", "dhi",
-                 "wind", "cloud")
+                 "wind", "wind_dir", "cloud")
 
 
 _MONTH_START = [0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334]
@@ -50,6 +50,7 @@ def read_epw(path):
         h.dni = max(0.0, float(w[14]))
         h.dhi = max(0.0, float(w[15]))
         h.wind = max(0.0, float(w[21]))
+        h.wind_dir = float(w[20])
         # Opaque sky cover in tenths (99 = missing: taken as total cover).
         opaque = float(w[23])
         if opaque > 10:

@@ -1,0 +1,90 @@
+"""The engine against the twin on whole years of a box: annual heating and
+cooling with the room held between 20 C and 27 C (ideal summation system,
+0.2 F throttling range), and the year's lowest and highest temperature with
+no heating or cooling at all (set-points out of reach).
+
+Tolerances: heating and cooling within 10 % of the twin; the free-floating
+extremes within 2 K.  What separates the two methods even when both are
+right: the engine turns heat gains into loads with weighting factors worked
+out for the room at one temperature and corrects for the room's drift with
+its air temperature weighting factors, both with hourly steps; the twin
+solves the conduction directly (backward Euler, 15-minute steps) with the
+room air coupled to the surfaces through one combined inside film, the sun
+through the glass absorbed on the floor (beam) and on all the room's
+surfaces (diffuse).  The outside films differ (the engine's wind and
+roughness correlation against 5.7 + 3.8 V plus a radiative part), and the
+engine's long-wave loss of a wall to the sky is cos 45 deg of the twin's.
+Exits 1 when a figure fails."""
+
+import argparse
+import sys
+
+import boxes
+import engine
+import twin
+import weather
+
+
+def compare_box(box, epw, workdir, verbose=True, heat_tol=0.10, temp_tol=2.0):
+    site, hours = weather.read_epw(epw)
+    tag = "%s-a%02d" % (box.name, round(box.absorptance * 10))
+    held = engine.run_box(box, site, epw, workdir, tag + "-held")
+    free_box = box.variant(free=True)
+    free = engine.run_box(free_box, site, epw, workdir, tag + "-free")
+    t_held = twin.simulate(box, site, hours, free=False, record_hourly=False)
+    t_free = twin.simulate(box, site, hours, free=True, record_hourly=False)
+    eh, ec = engine.heating_cooling_mbtu(held)
+    elo, ehi = engine.zone_extremes_c(free)
+    row = {
+        "box": box.name, "site": site.name, "absorptance": box.absorptance,
+        "heating": (eh, t_held.heating_mbtu), "cooling": (ec, t_held.cooling_mbtu),
+        "lowest": (elo, t_free.t_min), "highest": (ehi, t_free.t_max),
+        "transmitted": (sum(held.monthly_transmitted or [0.0]) / 1e6, sum(t_held.trans_month) / 1e6),
+    }
+    failed = []
+
+    def rel(name, e, t):
+        # A load the twin puts under 1 MBtu a year is judged on 0.1 MBtu.
+        dev = (e - t) / max(abs(t), 1.0)
+        ok = abs(dev) <= heat_tol
+        if not ok:
+            failed.append(name)
+        if verbose:
+            print("  %-8s engine %8.2f  twin %8.2f MBtu  %+6.1f %%  %s"
+                  % (name, e, t, 100 * (e - t) / max(abs(t), 1e-9), "ok" if ok else "FAILS"))
+
+    def diff(name, e, t):
+        ok = abs(e - t) <= temp_tol
+        if not ok:
+            failed.append(name)
+        if verbose:
+            print("  %-8s engine %8.2f  twin %8.2f C     %+6.2f K  %s" % (name, e, t, e - t, "ok" if ok else "FAILS"))
+
+    if verbose:
+        print("%s, %s box, exterior absorptance %.1f:" % (site.name, box.name, box.absorptance))
+    rel("heating", eh, t_held.heating_mbtu)
+    rel("cooling", ec, t_held.cooling_mbtu)
+    diff("lowest", elo, t_free.t_min)
+    diff("highest", ehi, t_free.t_max)
+    return failed, row
+
+
+def main(argv):
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("epw", nargs="+")
+    ap.add_argument("--box", action="append", help="box name (default: all four)")
+    ap.add_argument("--absorptance", type=float, default=0.6)
+    ap.add_argument("--workdir", default="physics-boxes")
+    args = ap.parse_args(argv)
+    chosen = [b for b in boxes.standard_boxes() if not args.box or b.name in args.box]
+    bad = 0
+    for name in args.epw:
+        for b in chosen:
+            b.absorptance = args.absorptance
+            failed, _ = compare_box(b, engine.epw_path(name), args.workdir)
+            bad += len(failed)
+    return 1 if bad else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
