@@ -10,6 +10,7 @@
 
 #include "engine/blocks.h"
 #include "engine/lds/blocks.h"
+#include "engine/lds/driver_words.h"
 #include "engine/lds/glazing.h"
 #include "engine/lds/prepare.h"
 #include "engine/lds/surface_words.h"
@@ -104,7 +105,11 @@ void CALWIN(RunState& rs, const CalwinWall& in, CalwinSums& out) {
     const bool firstOfMonth = rs.sim.time.i(time_::kDay) == 1;
     const double directNormal = rs.sim.weath.r(wth::kDirectNormal);
     const double diffuseHorizontal = rs.sim.weath.r(wth::kDiffuseHorizontal);
-    const double groundPart = rs.lds.wallv.r(wallv::kGroundPart) * aa.r(wall + extwall::kGroundReflectance);
+    // The wall's own view of the ground, (1 - cos tilt) / 2 x its ground form
+    // factor, from the wall record: the hour's sun block (WALLV) holds the
+    // values of whichever surface the sun routine ran for last.
+    const double groundPart = (1.0 - aa.r(wall + extwall::kCosTilt)) * 0.5 * aa.r(wall + extwall::kGroundFormFactor) *
+                              aa.r(wall + extwall::kGroundReflectance);
     const bool debug = rs.sim.report.i(137) != 0;
     const bool debugHeat = debug && rs.sim.report.i(29) != 0;
     const bool debugSolar = debug && rs.sim.report.i(37) != 0;
@@ -153,7 +158,10 @@ void CALWIN(RunState& rs, const CalwinWall& in, CalwinSums& out) {
         winv.setR(winv::kShaded, static_cast<float>(shaded));
         winv.setR(winv::kDirect, static_cast<float>(direct));
         winv.setR(winv::kDiffuse, static_cast<float>(diffuse));
-        const double c = sunUp ? static_cast<double>(rs.lds.wallv.r(wallv::kCosIncidence)) : 0.0;
+        // The incidence cosine of the sun on this window's own wall, which the
+        // hour's radiation pass keeps in the wall record before any window is
+        // balanced (WALLV holds the last surface's of that pass).
+        const double c = sunUp ? static_cast<double>(aa.r(wall + ldw::wall::kCosIncidence)) : 0.0;
         const double area = aa.r(g + wr::kArea);
         const bool devClosedState = state > 1;
         const std::int32_t condSched = aa.i(g + wr::kConductSchedule);

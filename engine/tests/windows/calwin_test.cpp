@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "../test_util.h"
+#include "engine/lds/driver_words.h"
 #include "engine/lds/glazing.h"
 #include "engine/lds/prepare.h"
 #include "engine/lds/surface_words.h"
@@ -41,7 +42,12 @@ struct Scene {
         rs.sim.weath.setR(wth::kDryBulbR, 490.0f);
         rs.sim.weath.setR(wth::kSkyEmissivity, 0.8f);
         rs.sim.weath.setR(wth::kWindSpeed, 10.0f);
-        rs.lds.wallv.setR(wallv::kCosIncidence, 0.8f);
+        // The sun on the window's own wall (kept in the wall record by the
+        // hour's radiation pass); WALLV holds another surface's, the last one
+        // that pass reached (a floor facing down), which the window must not take.
+        aa().setR(kWall + ldw::wall::kCosIncidence, 0.8f);
+        rs.lds.wallv.setR(wallv::kCosIncidence, -0.6f);
+        rs.lds.wallv.setR(wallv::kGroundPart, 1.0f);
         aa().setR(kWall + extwall::kTilt, static_cast<float>(kPi / 2));
         aa().setI(kWall + 20, 1);
         aa().setR(kWall + 31, 1.0f);
@@ -132,6 +138,44 @@ TEST(Calwin, SimpleGlassByHand) {
     // Inside glass temperature from its own balance.
     const double tg = (200.0 * h.a1 + 50.0 * 0.06 + h.Ti / h.Rg + h.To / h.Ro - h.Rs) / (1.0 / h.Rg + 1.0 / h.Ro);
     EXPECT_NEAR(s.aa().r(kWin + wr::kInsideGlassTemp), tg, 1e-2);
+}
+
+// The beam through the glass takes the incidence of the window's own wall,
+// whatever surface the hour's radiation pass reached last (its value in
+// WALLV): t_dir(c) of the wall's cosine, T = Ib t_dir + Id t_dif.
+TEST(Calwin, TheBeamTakesItsOwnWallsIncidence) {
+    struct Case {
+        float wallCos;   // the window's wall
+        float lastCos;   // the last surface of the radiation pass
+    };
+    for (const Case cs : {Case{0.8f, -0.6f}, Case{0.3f, 0.95f}, Case{0.95f, 0.0f}, Case{0.5f, 0.5f}}) {
+        Scene s;
+        s.aa().setR(kWall + ldw::wall::kCosIncidence, cs.wallCos);
+        s.rs.lds.wallv.setR(wallv::kCosIncidence, cs.lastCos);
+        const CalwinSums out = s.run();
+        const double c = cs.wallCos;
+        const double tdir = ((0.2 * c - 0.9) * c + 1.5) * c;
+        EXPECT_NEAR(s.aa().r(kWin + wr::kDirectTransmittance), tdir, 1e-6) << c;
+        EXPECT_NEAR(out.solar, (200.0 * tdir + 50.0 * 0.7) * 40.0, 2e-2) << c;
+        EXPECT_NEAR(s.aa().r(kWin + wr::kDirectForRoom), 200.0 * tdir * 40.0, 1e-2) << c;
+    }
+}
+
+// Solar method 2, first day of a month: the hour's transmittance adjustment
+// loses the ground part of the window's own wall (vertical: (1 - cos 90) / 2
+// x its ground form factor 1 x reflectance 0.2 = 0.1) times t_dif, and the
+// sunlit beam ratio c / sin(alt) times t_dir; WALLV's ground part (1, of a
+// floor facing down) is not this wall's.
+TEST(Calwin, SolarMethodTwoTakesItsOwnWallsGroundPart) {
+    Scene s;
+    s.rs.lds.locald.setI(locald::kSolarMethod, 2);
+    s.rs.sim.time.setI(time_::kDay, 1);
+    s.aa().setR(kWall + extwall::kCosTilt, 0.0f);
+    s.aa().setR(kWall + extwall::kGroundFormFactor, 1.0f);
+    s.aa().setR(kWall + extwall::kGroundReflectance, 0.2f);
+    s.run();
+    const double c = 0.8, tdir = ((0.2 * c - 0.9) * c + 1.5) * c;
+    EXPECT_NEAR(s.aa().r(kWin + wr::transAdjust(kHour)), -(0.1 * 0.7 + c / 0.6 * tdir), 1e-5);
 }
 
 TEST(Calwin, SunDownOnlyConducts) {

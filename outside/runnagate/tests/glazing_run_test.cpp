@@ -21,6 +21,7 @@
 #include "engine/csupport.h"
 #include "engine/entry.h"
 #include "engine/lds/blocks.h"
+#include "engine/lds/driver_words.h"
 #include "engine/lds/driver_blocks.h"
 #include "engine/lds/window_blocks.h"
 #include "engine/lds/loads.h"
@@ -91,7 +92,7 @@ void southWindowHour(const BoxRun& b, engine::RunState& rs) {
         const double To = cs.outdoor + 460.0;
         rs.sim.weath.setR(engine::wth::kDryBulbR, static_cast<float>(To));
         rs.lds.sund.setI(engine::sund::kSunUp, cs.sunUp ? 1 : 0);
-        rs.lds.wallv.setR(engine::wallv::kCosIncidence, static_cast<float>(cs.c));
+        aa.setR(wall + engine::ldw::wall::kCosIncidence, static_cast<float>(cs.c));
         aa.setR(g + engine::window::kHourly + hour, 0.0f);  // unshaded
         aa.setR(g + wr::kRadUnshadedDirect, static_cast<float>(Ib * cs.c));
         aa.setR(g + wr::kRadDiffuse, static_cast<float>(Id));

@@ -17,6 +17,7 @@
 #include "engine/csupport.h"
 #include "engine/entry.h"
 #include "engine/lds/blocks.h"
+#include "engine/lds/driver_words.h"
 #include "engine/lds/driver_blocks.h"
 #include "engine/lds/window_blocks.h"
 #include "engine/lds/loads.h"
@@ -171,6 +172,63 @@ TEST(WindowsRun, TheSouthWindowHourByHand) {
     EXPECT_TRUE(called);
 }
 
+// One sunlit hour of the whole exterior pass (CALEXT: the sun on every
+// surface, then the heat balance of each wall with its windows) for the box
+// whose last surface is a floor facing down: a sun at altitude 30 degrees
+// and azimuth 150 (south-south-east), 200 Btu/ft2 h direct normal and no sky
+// diffuse. Each window takes the sun on its own wall: incidence cosine c =
+// the compass normal . the sun's direction (south 0.75, east 0.433), the
+// reference pane's t_dir(c) x SC for the beam, and the ground's reflection
+// (1 - cos 90) / 2 x 0.2 x 200 sin 30 = 10 Btu/ft2 h at t_dif x SC; the two
+// windows of 50 ft2 add to the space's solar.
+TEST(WindowsRun, EachWindowTakesTheSunOnItsOwnWall) {
+    const double sc = 0.876;
+    BoxRun b(replaced(boxWithWindows(sc, 1.09), "\"Slab\" = UNDERGROUND-FLR CONSTRUCTION = \"Quick\" LOCATION = BOTTOM ..",
+                      "\"Floor\" = EXTERIOR-WALL CONSTRUCTION = \"Quick\" LOCATION = BOTTOM .."));
+    bool called = false;
+    EXPECT_EQ(b.run([&](engine::RunState& rs) {
+        if (called) return;
+        called = true;
+        auto& aa = rs.aa;
+        constexpr double kPi = 3.14159265358979323846;
+        const int hour = 13;
+        rs.sim.time.setI(engine::time_::kHour, hour);
+        const double alt = 30.0 * kPi / 180.0, az = 150.0 * kPi / 180.0;
+        const double sx = std::cos(alt) * std::sin(az), sy = std::cos(alt) * std::cos(az);
+        rs.lds.sund.setI(engine::sund::kSunUp, 1);
+        rs.lds.sund.setR(engine::sund::kCosX, static_cast<float>(sx));
+        rs.lds.sund.setR(engine::sund::kCosY, static_cast<float>(sy));
+        rs.lds.sund.setR(engine::sund::kCosZenith, static_cast<float>(std::sin(alt)));
+        rs.sim.weath.setR(engine::wth::kDirectNormal, 200.0f);
+        rs.sim.weath.setR(engine::wth::kDiffuseHorizontal, 0.0f);
+        const std::int32_t nWalls = aa.i(b.space() + engine::space::kExteriorWallCount);
+        ASSERT_EQ(nWalls, 6);
+        // The last surface faces down.
+        EXPECT_NEAR(aa.r(b.wall(nWalls - 1) + engine::extwall::kTilt), kPi, 1e-5);
+        for (int k = 0; k < nWalls; ++k) aa.setR(b.wall(k) + engine::extwall::kHourly + hour, 0.0f);
+        for (int k : {0, 1}) aa.setR(b.window(k) + engine::window::kHourly + hour, 0.0f);
+        rs.lds.drv.znewhr.setR(engine::znewhr::kSolar, 0.0f);
+        engine::CALEXT(rs, b.space());
+        ASSERT_EQ(rs.status(), 0);
+        const double cosI[2] = {-sy, sx};  // south (0, -1), east (1, 0)
+        double want = 0.0;
+        for (int k : {0, 1}) {
+            const std::int64_t g = b.window(k);
+            const std::int64_t glass = aa.i(g + wr::kGlassType);
+            const double c = cosI[k];
+            double tdir = 0.0;
+            for (int j = 3; j >= 0; --j) tdir = tdir * c + aa.r(glass + gt::transPoly(j));
+            EXPECT_NEAR(aa.r(g + wr::kDirectTransmittance), tdir, 1e-5) << "window " << k;
+            EXPECT_GT(tdir, 0.6) << "window " << k;
+            want += sc * (200.0 * c * tdir + 10.0 * aa.r(glass + gt::kDiffuseTrans)) * 50.0;
+        }
+        EXPECT_NEAR(rs.lds.drv.znewhr.r(engine::znewhr::kSolar), want, 1e-4 * want);
+    }),
+              2)
+        << b.listing();
+    EXPECT_TRUE(called);
+}
+
 void southWindowHour(const BoxRun& b, engine::RunState& rs, double sc, double ug) {
     auto& aa = rs.aa;
 
@@ -239,7 +297,7 @@ void southWindowHour(const BoxRun& b, engine::RunState& rs, double sc, double ug
     for (const Case cs : {Case{true, false, Tg}, Case{true, true, Tg}, Case{false, false, Tg}, Case{false, false, 0.0}}) {
         aa.setR(g + wr::kInsideGlassTemp, static_cast<float>(cs.glassR));
         rs.lds.sund.setI(engine::sund::kSunUp, cs.sunUp ? 1 : 0);
-        rs.lds.wallv.setR(engine::wallv::kCosIncidence, static_cast<float>(c));
+        aa.setR(wall + engine::ldw::wall::kCosIncidence, static_cast<float>(c));
         aa.setR(g + engine::window::kHourly + hour, 0.0f);  // unshaded
         aa.setR(g + wr::kRadUnshadedDirect, static_cast<float>(Ib * c));
         aa.setR(g + wr::kRadDiffuse, static_cast<float>(Id));
