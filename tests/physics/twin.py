@@ -161,7 +161,8 @@ class Result:
 
 
 def simulate(box, site, hours, free=None, substeps=4, sky="perez", warmup_days=14,
-             record_hourly=True, infiltration="wind", film="mowitt"):
+             record_hourly=True, infiltration="wind", film="mowitt", beam_to_floor=1.0,
+             radiant_fraction=0.5):
     """Runs the year.  Returns a Result with heating and cooling (MBtu), the
     hourly room temperature (C), monthly transmitted solar (Btu), and the
     hourly air-node balance terms (W)."""
@@ -183,7 +184,7 @@ def simulate(box, site, hours, free=None, substeps=4, sky="perez", warmup_days=1
     rho_air = 1.2041 * site.pressure_pa() / 101325.0
     c_air = rho_air * 1006.0 * box.volume
     g_inf_nominal = box.ach * box.volume / 3600.0 * rho_air * 1006.0
-    rad_frac = 0.5
+    rad_frac = radiant_fraction
     # Vetra's AIR-CHANGE infiltration: the rate given holds at a 10 mph
     # (4.47 m/s) wind at the room's height and scales with the hour's wind
     # there, the station's 10 m wind carried down by the open-country power
@@ -249,9 +250,10 @@ def simulate(box, site, hours, free=None, substeps=4, sky="perez", warmup_days=1
             f_sky = (1.0 + math.cos(s.tilt)) / 2.0
             q_sky = w.eps * SIGMA * f_sky * (1.0 - e_sky) * tk ** 4
             q_out = w.alpha * (b + d) - q_sky
-            q_in = (diff_in + q_rad_gain) / opaque_area
+            spread = diff_in + (1.0 - beam_to_floor) * beam_in
+            q_in = (spread + q_rad_gain) / opaque_area
             if w is floor:
-                q_in += beam_in / w.area
+                q_in += beam_to_floor * beam_in / w.area
             windward = True
             if 0.393 < s.tilt < 2.749:
                 windward = math.cos(s.azimuth - math.radians(h.wind_dir)) >= 0.0
