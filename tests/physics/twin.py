@@ -9,7 +9,8 @@ massless: a U between the outdoor and the room air, and the sun they let in
 the site's air density; the equipment is a constant gain.  The room air
 holds its own heat and is held between the set-points by an ideal
 thermostat, or floats.  Each step solves each construction's tridiagonal
-system implicitly (backward Euler) and then the room air balance."""
+system implicitly (the two-step backward differentiation formula, second
+order and free of ringing) and then the room air balance."""
 
 import math
 import sys
@@ -48,6 +49,7 @@ class Wall:
         self.k = k  # k[i] couples node i and node i+1
         self.n = len(self.cap)
         self.t = [20.0] * self.n
+        self.t_prev = list(self.t)
         self.r_total = inside_r + sum(2 * r for _, r in cells)
 
     def prepare(self, dt):
@@ -59,7 +61,7 @@ class Wall:
         self.sub = [0.0] * n  # sub[i] couples i with i-1
         self.sup = [0.0] * n  # sup[i] couples i with i+1
         for i in range(n):
-            d = cap[i] / dt
+            d = 1.5 * cap[i] / dt
             if i > 0:
                 d += k[i - 1]
                 self.sub[i] = -k[i - 1]
@@ -84,10 +86,10 @@ class Wall:
         """Solves the step with the room air temperature left open: returns
         (P, Q) with the inside face at P + Q * Ta, keeping both solutions."""
         n, cap, dt = self.n, self.cap, self.dt
-        t = self.t
+        t, tp = self.t, self.t_prev
         sub, cp_, piv = self.sub, self.cp_, self.piv
         # Right-hand sides: b (known sources) and e (unit room air on row 0).
-        b = [cap[i] / dt * t[i] for i in range(n)]
+        b = [cap[i] / dt * (2.0 * t[i] - 0.5 * tp[i]) for i in range(n)]
         b[0] += q_in
         b[n - 1] += h_out * t_out + q_out
         last = self.diag[n - 1] + h_out - sub[n - 1] * cp_[n - 2]
@@ -108,11 +110,16 @@ class Wall:
         return y[0], z[0]
 
     def commit(self, ta):
+        """Takes the step's temperatures with the room air at ta; returns
+        the rate of heat stored in the construction over the step (W), as
+        the two-step scheme counts it."""
         y, z = self.y, self.z
-        self.t = [y[i] + z[i] * ta for i in range(self.n)]
-
-    def stored(self):
-        return sum(c * t for c, t in zip(self.cap, self.t)) * self.area
+        new = [y[i] + z[i] * ta for i in range(self.n)]
+        rate = sum(c * (1.5 * a - 2.0 * b + 0.5 * p) for c, a, b, p in
+                   zip(self.cap, new, self.t, self.t_prev)) / self.dt * self.area
+        self.t_prev = self.t
+        self.t = new
+        return rate
 
 
 ROUGHNESS = {1: 2.17, 2: 1.67, 3: 1.52, 4: 1.13, 5: 1.11, 6: 1.0}
@@ -162,7 +169,7 @@ class Result:
 
 def simulate(box, site, hours, free=None, substeps=4, sky="perez", warmup_days=14,
              record_hourly=True, infiltration="wind", film="mowitt", beam_to_floor=1.0,
-             radiant_fraction=0.5):
+             radiant_fraction=0.5, sky_longwave=True):
     """Runs the year.  Returns a Result with heating and cooling (MBtu), the
     hourly room temperature (C), monthly transmitted solar (Btu), and the
     hourly air-node balance terms (W)."""
@@ -193,16 +200,18 @@ def simulate(box, site, hours, free=None, substeps=4, sky="perez", warmup_days=1
     wind_local = (room_height / 10.0) ** 0.14
     wind_scale = wind_local / 4.4704
     ta = 0.5 * (box.heat_c + box.cool_c) if not free else 20.0
+    ta_prev = ta
     res = Result()
     res.heating_j = 0.0
     res.cooling_j = 0.0
     res.temps = []
     res.trans_month = [0.0] * 12
     res.balance = []
+    res.room_balance = []
     res.box = box
 
     def one_hour(h, record):
-        nonlocal ta
+        nonlocal ta, ta_prev
         g_inf = 0.0
         t_out = h.tdb
         e_sky = weather.sky_emissivity(h.tdp, h.cloud)
@@ -248,7 +257,7 @@ def simulate(box, site, hours, free=None, substeps=4, sky="perez", warmup_days=1
             b, d, _ = solar.surface_irradiance(h, cz, az, s.tilt, s.azimuth, site.elev_m,
                                                box.ground_reflectance, sky)
             f_sky = (1.0 + math.cos(s.tilt)) / 2.0
-            q_sky = w.eps * SIGMA * f_sky * (1.0 - e_sky) * tk ** 4
+            q_sky = w.eps * SIGMA * f_sky * (1.0 - e_sky) * tk ** 4 if sky_longwave else 0.0
             q_out = w.alpha * (b + d) - q_sky
             spread = diff_in + (1.0 - beam_to_floor) * beam_in
             q_in = (spread + q_rad_gain) / opaque_area
@@ -260,10 +269,15 @@ def simulate(box, site, hours, free=None, substeps=4, sky="perez", warmup_days=1
             ho = outside_film(v_local, t_out, w.eps, w.t[-1], s.tilt, windward, 3, film)
             outside.append((ho, q_out, q_in))
         hour_heat = hour_cool = 0.0
-        sums = [0.0] * 6  # surfaces, window, infiltration, convective gains, system, storage
+        # Air-node terms: surfaces, window, infiltration, convective gains,
+        # system, air storage; then the whole room (air and every cell):
+        # outside faces, window, infiltration, sun through the glass, all the
+        # gains, system, storage.
+        sums = [0.0] * 6
+        room = [0.0] * 7
         for _ in range(substeps):
-            a_coef = c_air / dt + g_win + g_inf
-            rhs = c_air / dt * ta + (g_win + g_inf) * t_out + q_conv
+            a_coef = 1.5 * c_air / dt + g_win + g_inf
+            rhs = c_air / dt * (2.0 * ta - 0.5 * ta_prev) + (g_win + g_inf) * t_out + q_conv
             pq = []
             for w, (ho, qo, qi) in zip(walls, outside):
                 p, q = w.step(ho, t_out, qo, qi)
@@ -281,16 +295,29 @@ def simulate(box, site, hours, free=None, substeps=4, sky="perez", warmup_days=1
                     t_new = box.cool_c
                 q_sys = (t_new - t_free) * a_coef
             conv = 0.0
+            stored = 0.0
             for w, (p, q) in zip(walls, pq):
-                w.commit(t_new)
+                stored += w.commit(t_new)
                 conv += w.h_in * w.area * (w.t[0] - t_new)
+            air_rate = c_air * (1.5 * t_new - 2.0 * ta + 0.5 * ta_prev) / dt
+            if record and record_hourly:
+                faces = sum(w.area * (ho * (t_out - w.t[-1]) + qo)
+                            for w, (ho, qo, qi) in zip(walls, outside))
+                room[0] += faces
+                room[1] += g_win * (t_out - t_new)
+                room[2] += g_inf * (t_out - t_new)
+                room[3] += trans
+                room[4] += box.equipment_w + glass_abs_in
+                room[5] += q_sys
+                room[6] += stored + air_rate
             if record:
                 sums[0] += conv
                 sums[1] += g_win * (t_out - t_new)
                 sums[2] += g_inf * (t_out - t_new)
                 sums[3] += q_conv
                 sums[4] += q_sys
-                sums[5] += c_air * (t_new - ta) / dt
+                sums[5] += air_rate
+            ta_prev = ta
             ta = t_new
             if q_sys > 0:
                 hour_heat += q_sys * dt
@@ -302,6 +329,7 @@ def simulate(box, site, hours, free=None, substeps=4, sky="perez", warmup_days=1
             res.temps.append(ta)
             if record_hourly:
                 res.balance.append([x / substeps for x in sums] + [trans])
+                res.room_balance.append([x / substeps for x in room])
 
     for h in hours[:24 * warmup_days]:
         one_hour(h, False)
