@@ -154,8 +154,12 @@ void RLVI(RunState& rs) {
         format(rs, key, 2);
         for (std::int32_t k = 0; k < n; ++k) {
             const std::int64_t c = record(rs, ptrbgn::kIconsb, lens::kMrlen, k);
+            // The layer count follows the record's other values; a U-VALUE
+            // construction (no layers record) has none.
+            const std::int64_t layers = rs.aa.i(c + cons::kLayer);
             line(key, 3).name(rs, c).r(rs.aa.r(c + cons::kUValue)).r(rs.aa.r(c + cons::kAbsorptance))
                 .w(rs.aa.w(c + cons::kRoughness)).t(constructionKind(rs, c), 2).w(rs.aa.w(c + cons::kTerms))
+                .i(layers > 0 ? rs.aa.i(layers + layer::kCount) : 0)
                 .writeLine(rs);
         }
     }

@@ -219,11 +219,15 @@ TEST(LoadsVerificationWriters, UndergroundInteriorSurfacesAndConstructions) {
     run.R(c1 + cons::kAbsorptance, 0.7f);
     run.I(c1 + cons::kRoughness, 3);
     run.I(c1 + cons::kTerms, 0);
+    run.I(c1 + cons::kLayer, -1);  // a U-VALUE construction: no layers record
     run.name(c2, "MASONRY");
     run.R(c2 + cons::kUValue, 0.35f);
     run.R(c2 + cons::kAbsorptance, 0.6f);
     run.I(c2 + cons::kRoughness, 2);
     run.I(c2 + cons::kTerms, 12);
+    constexpr std::int32_t kLayerRecord = 6500;
+    run.I(c2 + cons::kLayer, kLayerRecord);
+    run.I(kLayerRecord + layer::kCount, 4);
     run.name(kUg, "SLAB-1");
     run.R(kUg + ugwall::kArea, 400);
     run.R(kUg + ugwall::kMultiplier, 2);
@@ -284,13 +288,23 @@ TEST(LoadsVerificationWriters, UndergroundInteriorSurfacesAndConstructions) {
     EXPECT_EQ(ival(n, 2), 1);
     EXPECT_EQ(ival(n, 3), 1);
     const Words& k2 = recs[16 - 1];
-    EXPECT_EQ(ival(k2, 0), 14);
+    // Name, U, absorptance, roughness, kind, terms and the layer count.
+    const Words& k1 = recs[16];
+    EXPECT_EQ(ival(k1, 0), 15);
+    EXPECT_EQ(text(k1, 5, 8), pad("MASONRY", 32));
+    EXPECT_FLOAT_EQ(val(k1, 10), 0.6f);
+    EXPECT_EQ(ival(k1, 11), 2);
+    EXPECT_EQ(text(k1, 16, 2), "DELAYED ");
+    EXPECT_EQ(ival(k1, 14), 12);
+    EXPECT_EQ(ival(k1, 15), 4);
+    EXPECT_EQ(ival(k2, 0), 15);
     EXPECT_EQ(text(k2, 5, 8), pad("SLAB", 32));
     EXPECT_FLOAT_EQ(val(k2, 9), 0.1f);
     EXPECT_FLOAT_EQ(val(k2, 10), 0.7f);
     EXPECT_EQ(ival(k2, 11), 3);
     EXPECT_EQ(text(k2, 16, 2), "QUICK   ");
     EXPECT_EQ(ival(k2, 14), 0);
+    EXPECT_EQ(ival(k2, 15), 0);
 }
 
 TEST(LoadsVerificationWriters, ReportsNotYetWrittenSayTheyAreMissing) {

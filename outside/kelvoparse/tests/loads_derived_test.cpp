@@ -226,6 +226,35 @@ TEST(ResponseFactors, MasslessLayersAreQuick) {
     EXPECT_EQ(run.rs->aa.i(consRecord(run, 0) + lr::cons::kTerms), 0);
 }
 
+// Every exterior wall of a construction of N response-factor terms has N
+// words of its own in the history area (word 18 as the engine's reader
+// turned it into a pointer), none shared with another wall, and the header
+// counts them all; without that room the loads program would see only the
+// first terms of the series.
+TEST(ResponseFactors, EachDelayedWallKeepsItsOwnHistory) {
+    BoxRun run(layeredBox("Three", "One", "Floor"));
+    ASSERT_EQ(run.status, 0);
+    auto& a = run.rs->aa;
+    const std::int64_t sp = run.rs->lds.ptrbgn.i(engine::ptrbgn::kIspb);
+    const std::int32_t nw = a.i(sp + lr::space::kWallCount);
+    const std::int64_t first = a.i(sp + lr::space::kFirstWall);
+    ASSERT_EQ(nw, 5);  // four walls and the roof
+    std::int64_t expectedWords = 0;
+    std::vector<std::pair<std::int64_t, std::int64_t>> spans;
+    for (std::int32_t k = 0; k < nw; ++k) {
+        const std::int64_t w = first + static_cast<std::int64_t>(k) * lr::len::kExteriorWall;
+        const std::int32_t n = a.i(a.i(w + lr::extwall::kConstruction) + lr::cons::kTerms);
+        ASSERT_GE(n, 2) << k;
+        const std::int64_t h = a.i(w + lr::extwall::kOther);
+        EXPECT_GE(h, run.rs->lds.ioth) << k;
+        EXPECT_LE(h + n, run.rs->lds.ioth + run.rs->lds.noth) << k;
+        for (const auto& sp2 : spans) EXPECT_TRUE(h + n <= sp2.first || h >= sp2.second) << k;
+        spans.push_back({h, h + n});
+        expectedWords += n;
+    }
+    EXPECT_EQ(run.rs->lds.noth, expectedWords);
+}
+
 // ---------------------------------------------------------------------
 // A direct solution of the room: node-centred finite differences in every
 // surface (nodes on the layer faces, half cells at the ends, the back face

@@ -249,7 +249,7 @@ inline constexpr int kWindowCount = 12;
 inline constexpr int kFirstDoor = 13;         // index (IDRB)
 inline constexpr int kDoorCount = 14;
 inline constexpr int kHourlyBuffer = 15;
-inline constexpr int kOther = 18;             // index (IOTHB)
+inline constexpr int kOther = 18;             // index (IOTHB): the wall's N history words (N its construction's terms)
 inline constexpr int kClass = 20;             // 0 wall, 1 floor, 2 roof, 3 vented gap wall, 4 sunspace gap wall
 inline constexpr int kGroundReflectance = 22;
 inline constexpr int kSkyFormFactor = 23;     // undefined mark: from the tilt
@@ -529,7 +529,7 @@ inline constexpr WordRun kSpace[] = {
     {space::kLightingToOther, 1}, {space::kLightingToReturn, 1}, {space::kLinkedSpace, 1},
     {space::kFloorMultiplier, 3}, {space::kFunctionNames, 24}};
 inline constexpr WordRun kExteriorWall[] = {
-    {0, 8}, {extwall::kPolygon, 7}, {extwall::kClass, 1}, {extwall::kGroundReflectance, 6}, {extwall::kAbsorptance, 1},
+    {0, 8}, {extwall::kPolygon, 7}, {extwall::kOther, 1}, {extwall::kClass, 1}, {extwall::kGroundReflectance, 6}, {extwall::kAbsorptance, 1},
     {extwall::kMultiplier, 9}, {extwall::kGapFromArea, 5}, {extwall::kGapEmissivity, 1}, {extwall::kGrossArea, 2},
     {extwall::kCosTilt, 1},
     {extwall::kOrientation, 6}, {extwall::kConstruction, 1}, {extwall::kFunctionNames, 8}};
@@ -589,7 +589,7 @@ inline constexpr int kDesignDays = 249;  // DESW, 34 words
 inline constexpr int kRunPeriods = 283;  // NRUNPD
 inline constexpr int kRunDates = 284;    // IRUNPD words 3-92 (90)
 inline constexpr int kLdstyp = 374;
-inline constexpr int kNoth = 375;
+inline constexpr int kNoth = 375;       // words of the walls' history area (exterior-wall word 18)
 inline constexpr int kNith = 376;
 inline constexpr int kLmtb = 377;
 inline constexpr int kHolidays = 378;    // HOLALT 244 words
