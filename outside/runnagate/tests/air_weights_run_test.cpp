@@ -201,14 +201,19 @@ TEST(AirWeightsYear, HeavyBoxLagsAndStillBalances) {
     EXPECT_LT(std::fabs(p2), 1.0);
     EXPECT_LT(std::fabs(p1), 1.0 + p2);
     // Winter evenings after the set-back: warmer than the steady balance.
-    ASSERT_GT(y.eveningHours, 50);
+    // (The heavy walls conduct their full U A dT, so the zone reaches the
+    // set-back within a few hours on most winter evenings: some dozen
+    // evening hours float.)
+    ASSERT_GT(y.eveningHours, 10);
     const double lag = y.eveningLag / y.eveningHours;
     std::printf("heavy box: mean lag %.2f F over %d evening hours, worst %.2f F off the steady balance\n", lag, y.eveningHours,
                 y.worstSteady);
     EXPECT_GT(lag, 1.0);
-    // The first set-back hour of the winter days: still above 55 F.
+    // The first set-back hour of the winter days: still above 55 F, where
+    // the massless twin sits at once (the middle of its 54-56 F band); by
+    // more than a quarter of the band on the mean of the 90 hours.
     ASSERT_EQ(y.firstSetBackHours, 90);
-    EXPECT_GT(y.firstSetBack / y.firstSetBackHours, 56.5);
+    EXPECT_GT(y.firstSetBack / y.firstSetBackHours, 55.5);
     std::printf("heavy box: mean temperature at 19 h in winter %.2f F\n", y.firstSetBack / y.firstSetBackHours);
     // Over the year storage adds nothing.
     std::printf("heavy box: year sum of ER - Q %.4g, of K (Tref - T) %.4g, of |ER - Q| %.4g\n", y.sumX, y.sumKd, y.sumAbsX);

@@ -319,10 +319,11 @@ TEST(LrpFraming, TheBoxVerificationValuesByHand) {
     EXPECT_EQ(integer(cons[0], 3), 1);
     const auto q = linesOf(9, 3);
     ASSERT_EQ(q.size(), 1u);
-    ASSERT_EQ(integer(q[0], 0), 14);
+    ASSERT_EQ(integer(q[0], 0), 15);
     EXPECT_EQ(texts(q[0], 1, 8), "Quick");
     EXPECT_NEAR(real(q[0], 9), 0.1, 1e-6);
     EXPECT_EQ(texts(q[0], 12, 2), "QUICK");
+    EXPECT_EQ(integer(q[0], 15), 0);  // a U-VALUE construction has no layers
     // LV-C of the box (key 1001): on floor F1 at the origin, 10 ft high
     // (10,000 / 1,000), six surfaces (four walls and the roof as exterior
     // walls, the slab), no openings, 72 F; 10 people on Occ, 100 ft2 each,
