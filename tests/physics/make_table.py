@@ -25,27 +25,31 @@ CLIMATES = [
 
 
 def one(job):
-    city, epw, box_name, workdir = job
+    city, epw, box_name, absorptance, workdir = job
     box = [b for b in boxes.standard_boxes() if b.name == box_name][0]
+    box.absorptance = absorptance
     failed, row = check_boxes.compare_box(box, engine.epw_path(epw), os.path.join(workdir, city.replace(" ", "")),
                                           verbose=False)
-    return city, box_name, row, failed
+    return city, box_name, absorptance, row, failed
 
 
 def table(workdir, processes):
-    jobs = [(c, e, b.name, workdir) for c, e in CLIMATES for b in boxes.standard_boxes()]
+    jobs = [(c, e, b.name, 0.6, workdir) for c, e in CLIMATES for b in boxes.standard_boxes()]
+    # The light boxes with a pale outside (absorptance 0.1), Denver and Chicago.
+    jobs += [(c, e, b.name, 0.1, workdir) for c, e in CLIMATES[:2] for b in boxes.standard_boxes()
+             if b.mass == "light"]
     with multiprocessing.Pool(processes) as pool:
         rows = pool.map(one, jobs)
-    out = ["| climate | box | heating MBtu engine / twin | cooling MBtu engine / twin |"
+    out = ["| climate | box | absorptance | heating MBtu engine / twin | cooling MBtu engine / twin |"
            " lowest free C engine / twin | highest free C engine / twin | transmitted MBtu engine / twin |"
            " within tolerance |",
-           "|---|---|---|---|---|---|---|---|"]
-    for city, name, r, failed in rows:
+           "|---|---|---|---|---|---|---|---|---|"]
+    for city, name, absorptance, r, failed in rows:
         def pair(k, fmt):
             e, t = r[k]
             return (fmt + " / " + fmt) % (e, t)
-        out.append("| %s | %s | %s | %s | %s | %s | %s | %s |" % (
-            city, name, pair("heating", "%.2f"), pair("cooling", "%.2f"), pair("lowest", "%.1f"),
+        out.append("| %s | %s | %.1f | %s | %s | %s | %s | %s | %s |" % (
+            city, name, absorptance, pair("heating", "%.2f"), pair("cooling", "%.2f"), pair("lowest", "%.1f"),
             pair("highest", "%.1f"), pair("transmitted", "%.2f"),
             "yes" if not failed else "no: " + ", ".join(failed)))
     return "\n".join(out)
