@@ -129,13 +129,12 @@ def _constant_schedule(name, kind, value):
 
 
 def write_inp(box, site, path, hourly_blocks=None, ls_reports=("LS-A", "LS-D", "LS-F", "LS-L")):
-    """Writes the box as a Vetra input for the weather year's site.
-    hourly_blocks: list of (block name, variable type, [variables]) for one
-    hourly report printed every hour."""
+    """Writes the box as a Vetra input for the weather year's site, with
+    the hourly reports asked for (see below) and the LS reports named."""
     L = []
     a = L.append
     a("INPUT Vetra INPUT-UNITS ENGLISH ..")
-    a("TITLE LINE-1 = *PHYSICS BOX %s* ..".format() % box.name.upper())
+    a("TITLE LINE-1 = *PHYSICS BOX %s* .." % box.name.upper())
     a('"Site" = SITE-PARAMETERS LATITUDE = %s LONGITUDE = %s TIME-ZONE = %d\n   ALTITUDE = %s DAYLIGHT-SAVINGS = NO ..'
       % (_f(site.lat), _f(-site.lon_east), int(round(-site.tz_east)), _f(site.elev_m / FT)))
     a('"Bldg" = BUILD-PARAMETERS AZIMUTH = %s ..' % _f(box.building_azimuth))

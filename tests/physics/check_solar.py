@@ -6,21 +6,25 @@ describes it, ground reflection).
 The engine's values are read from a 1 m x 1 m window in each face (the
 radiation incident on the window: its unshaded direct and its diffuse).
 Checked on every clear hour (direct normal of at least 150 Btu/h ft2) whose
-sun stands above 10 degrees at the middle of the hour in both models.  The twin takes the hour's direct normal and diffuse
-horizontal radiation as the engine's packed weather holds them (its GLOBAL
-hourly values 15 and 16), so that the check is of the sun's geometry and
-the sky: the packed file keeps direct normal and total horizontal in whole
-Btu/h ft2 and the diffuse is their difference, and the Perez sky's
-clearness bins turn a rounding at a bin edge into a jump of a third of the
-sky diffuse on a sunlit face.  What the packing does to the weather itself
-is reported beside the check (--weather-report) and is not part of it.  Tolerance: 1 % of the hour's direct normal plus
-diffuse horizontal radiation, a scale that does not vanish at grazing
-incidence.  The engine takes the sun's declination and equation of time
-once a day from its own short Fourier fits; against NOAA's hourly equations
-its altitude differs by up to 0.6 degree near the equinoxes (0.08 degree on
-average), which moves the beam on a face by up to 1 % of the direct normal
-(sin 0.6 deg) at the worst hour and far less on most: the tolerance allows
-that and no more.  Exits 1 when a face fails."""
+sun stands above 10 degrees at the middle of the hour in both models.
+
+The twin takes the hour's direct normal and diffuse horizontal radiation as
+the engine's packed weather holds them (its GLOBAL hourly values 15 and 16),
+so that the check is of the sun's geometry and the sky: the packed file
+keeps direct normal and total horizontal in whole Btu/h ft2 and the diffuse
+is their difference, and the Perez sky's clearness bins turn a rounding at
+a bin edge into a jump of a third of the sky diffuse on a sunlit face.  What
+the packing does to the weather itself is printed beside the check and is
+not part of it.
+
+Tolerance: 1 % of the hour's direct normal plus diffuse horizontal
+radiation, a scale that does not vanish at grazing incidence.  The engine
+takes the sun's declination and equation of time once a day from its own
+short Fourier fits; against NOAA's hourly equations its altitude differs by
+up to 0.6 degree near the equinoxes (0.08 degree on average), which moves
+the beam on a face by up to 1 % of the direct normal (sin 0.6 deg) at the
+worst hour and far less on most: the tolerance allows that and no more.
+Exits 1 when a face fails."""
 
 import argparse
 import math

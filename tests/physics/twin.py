@@ -15,6 +15,7 @@ order and free of ringing) and then the room air balance."""
 import math
 import sys
 
+import boxes
 import solar
 import weather
 
@@ -171,8 +172,12 @@ def simulate(box, site, hours, free=None, substeps=4, sky="perez", warmup_days=1
              record_hourly=True, infiltration="wind", film="mowitt", beam_to_floor=1.0,
              radiant_fraction=0.5, sky_longwave=True):
     """Runs the year.  Returns a Result with heating and cooling (MBtu), the
-    hourly room temperature (C), monthly transmitted solar (Btu), and the
-    hourly air-node balance terms (W)."""
+    hourly room temperature (C), monthly transmitted solar (Btu) and, with
+    record_hourly, the hourly balance terms (W): `balance` of the room air
+    (surfaces, window, infiltration, convective gains, system, air storage,
+    then the transmitted sun) and `room_balance` of the whole room (outside
+    faces, window, infiltration, sun through the glass, gains, system,
+    storage)."""
     free = box.free if free is None else free
     dt = 3600.0 / substeps
     walls = []
@@ -180,8 +185,8 @@ def simulate(box, site, hours, free=None, substeps=4, sky="perez", warmup_days=1
     for s in box.surfaces:
         glass = sum(w * h for (_, _, _, w, h) in s.windows)
         area = s.gross - glass
-        walls.append(Wall(s, box.layers[s.kind], area, box.layers and
-                          __import__("boxes").INSIDE_FILM_R, box.absorptance, box.emissivity))
+        walls.append(Wall(s, box.layers[s.kind], area, boxes.INSIDE_FILM_R, box.absorptance,
+                          box.emissivity))
         if glass > 0:
             windows.append((s, glass))
     for w in walls:
@@ -345,7 +350,6 @@ def simulate(box, site, hours, free=None, substeps=4, sky="perez", warmup_days=1
 
 def main(argv):
     import argparse
-    import boxes
     ap = argparse.ArgumentParser(description="Runs the twin on one box and weather year.")
     ap.add_argument("epw")
     ap.add_argument("--box", default="light-south")
