@@ -3,6 +3,7 @@ Vetra input given to runnagate and the twin's own parameters, so the two
 always describe the same building.  Everything here is SI; the input is
 written in English units."""
 
+import copy
 import math
 
 FT = 0.3048
@@ -92,7 +93,8 @@ class Box:
         self.surfaces = s
 
     def variant(self, **kw):
-        b = Box(self.name, self.mass, self.with_windows, self.absorptance, self.free)
+        """A copy with some values changed (the surfaces are shared)."""
+        b = copy.copy(self)
         for k, v in kw.items():
             setattr(b, k, v)
         return b
