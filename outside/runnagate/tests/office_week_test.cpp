@@ -1,10 +1,9 @@
 // The office example (examples/office.inp) over a January week, hour by
 // hour, in-process: a packaged variable-volume system with hot-water reheat
-// and hot-water baseboards in its five zones on a loop with a gas boiler and
-// its pump, and a gas domestic water heater on a service loop. Checked
-// against the balance of the loop: the heat the boiler and the pump give
-// equals what the five reheat coils and the five baseboards take (their
-// returned loads), the boiler's fuel follows its
+// in its five zones on a loop with a gas boiler and its pump, and a gas
+// domestic water heater on a service loop. Checked against the balance of
+// the loop: the heat the boiler and the pump give equals what the five
+// reheat coils take (their returned loads), the boiler's fuel follows its
 // curves by hand, and the gas meter carries the boiler's and the heater's
 // fuel; no plant hour fails to converge.
 #include <gtest/gtest.h>
@@ -103,7 +102,7 @@ TEST(OfficeExample, AJanuaryWeekHourByHour) {
     for (std::size_t k = 0; k < hs.size(); ++k) {
         const Hour& h = hs[k];
         const std::string at = "plant call " + std::to_string(k);
-        EXPECT_EQ(h.coils, 10) << at;  // a reheat coil and a baseboard in each zone
+        EXPECT_EQ(h.coils, 5) << at;  // one reheat coil in each zone
         EXPECT_LE(h.passes, 20) << at;
         EXPECT_EQ(h.failed, 0) << at;
         // The heat into the loop against what its coils take, in hours the
