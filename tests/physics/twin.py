@@ -358,6 +358,7 @@ def main(argv):
     ap.add_argument("--substeps", type=int, default=4)
     ap.add_argument("--infiltration", default="wind", choices=["wind", "constant"])
     ap.add_argument("--film", default="mowitt", choices=["mowitt", "mcadams"])
+    ap.add_argument("--hourly", metavar="CSV", help="write the hourly room temperature and heat here")
     args = ap.parse_args(argv)
     site, hours = weather.read_epw(args.epw)
     box = [b for b in boxes.standard_boxes() if b.name == args.box][0]
@@ -365,6 +366,12 @@ def main(argv):
                  infiltration=args.infiltration, film=args.film)
     print("heating %.3f MBtu  cooling %.3f MBtu  lowest %.2f C  highest %.2f C  transmitted %.0f Btu"
           % (r.heating_mbtu, r.cooling_mbtu, r.t_min, r.t_max, sum(r.trans_month)))
+    print("transmitted solar by month (kBtu): " + " ".join("%.1f" % (x / 1e3) for x in r.trans_month))
+    if args.hourly:
+        with open(args.hourly, "w") as f:
+            f.write("month,day,hour,room C,system W,transmitted sun W\n")
+            for h, t, b in zip(hours, r.temps, r.room_balance):
+                f.write("%d,%d,%d,%.3f,%.1f,%.1f\n" % (h.month, h.day, h.hour, t, b[5], b[3]))
     return 0
 
 
