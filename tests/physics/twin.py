@@ -28,12 +28,17 @@ class Wall:
     """One construction of the box: cells from the inside face outwards.
     Node 0 is the (massless) inside face, node n-1 the outside face."""
 
-    def __init__(self, surface, layers, area, inside_r, absorptance, emissivity):
+    def __init__(self, surface, layers, area, inside_r, absorptance, emissivity, inside_radiant=0.0):
+        """inside_radiant: the part of the inside film (W/m2K) that is long-wave
+        exchange with the room's other faces (through a mean radiant node);
+        the rest is convection to the air.  0 puts the whole film to the air."""
         self.surface = surface
         self.area = area
         self.alpha = absorptance
         self.eps = emissivity
         self.h_in = 1.0 / inside_r
+        self.h_r = min(inside_radiant, self.h_in)
+        self.h_c = self.h_in - self.h_r
         cells = []  # (capacity J/m2K, half resistance m2K/W) from the inside
         for m in reversed(layers):
             diff = m.k / (m.rho * m.cp)
@@ -84,8 +89,9 @@ class Wall:
         # The response to a unit room temperature needs the last pivot only.
 
     def step(self, h_out, t_out, q_out, q_in):
-        """Solves the step with the room air temperature left open: returns
-        (P, Q) with the inside face at P + Q * Ta, keeping both solutions."""
+        """Solves the step with the room temperatures left open: returns
+        (P, Q) with the inside face at P + Q (h_c Ta + h_r Tr), Ta the air's
+        and Tr the mean radiant temperature, keeping both solutions."""
         n, cap, dt = self.n, self.cap, self.dt
         t, tp = self.t, self.t_prev
         sub, cp_, piv = self.sub, self.cp_, self.piv
@@ -98,7 +104,7 @@ class Wall:
         y = [0.0] * n
         z = [0.0] * n
         y[0] = b[0] / piv[0]
-        z[0] = self.h_in / piv[0]
+        z[0] = 1.0 / piv[0]
         for i in range(1, n - 1):
             y[i] = (b[i] - sub[i] * y[i - 1]) / piv[i]
             z[i] = (-sub[i] * z[i - 1]) / piv[i]
@@ -110,12 +116,14 @@ class Wall:
         self.y, self.z = y, z
         return y[0], z[0]
 
-    def commit(self, ta):
-        """Takes the step's temperatures with the room air at ta; returns
-        the rate of heat stored in the construction over the step (W), as
-        the two-step scheme counts it."""
+    def commit(self, ta, tr=None):
+        """Takes the step's temperatures with the room air at ta and the mean
+        radiant node at tr (ta when not given); returns the rate of heat
+        stored in the construction over the step (W), as the two-step scheme
+        counts it."""
         y, z = self.y, self.z
-        new = [y[i] + z[i] * ta for i in range(self.n)]
+        drive = self.h_c * ta + self.h_r * (ta if tr is None else tr)
+        new = [y[i] + z[i] * drive for i in range(self.n)]
         rate = sum(c * (1.5 * a - 2.0 * b + 0.5 * p) for c, a, b, p in
                    zip(self.cap, new, self.t, self.t_prev)) / self.dt * self.area
         self.t_prev = self.t
@@ -170,7 +178,7 @@ class Result:
 
 def simulate(box, site, hours, free=None, substeps=4, sky="perez", warmup_days=14,
              record_hourly=True, infiltration="wind", film="mowitt", beam_to_floor=1.0,
-             radiant_fraction=0.5, sky_longwave=True):
+             radiant_fraction=0.5, sky_longwave=True, inside_radiant=0.0):
     """Runs the year.  Returns a Result with heating and cooling (MBtu), the
     hourly room temperature (C), monthly transmitted solar (Btu) and, with
     record_hourly, the hourly balance terms (W): `balance` of the room air
@@ -186,7 +194,7 @@ def simulate(box, site, hours, free=None, substeps=4, sky="perez", warmup_days=1
         glass = sum(w * h for (_, _, _, w, h) in s.windows)
         area = s.gross - glass
         walls.append(Wall(s, box.layers[s.kind], area, boxes.INSIDE_FILM_R, box.absorptance,
-                          box.emissivity))
+                          box.emissivity, inside_radiant))
         if glass > 0:
             windows.append((s, glass))
     for w in walls:
@@ -283,14 +291,25 @@ def simulate(box, site, hours, free=None, substeps=4, sky="perez", warmup_days=1
         for _ in range(substeps):
             a_coef = 1.5 * c_air / dt + g_win + g_inf
             rhs = c_air / dt * (2.0 * ta - 0.5 * ta_prev) + (g_win + g_inf) * t_out + q_conv
-            pq = []
+            # Air:  a_coef Ta + a_r Tr = rhs (+ system);
+            # mean radiant node (massless): m_a Ta + m_r Tr = m_rhs.
+            a_r = 0.0
+            m_a = m_r = m_rhs = 0.0
             for w, (ho, qo, qi) in zip(walls, outside):
                 p, q = w.step(ho, t_out, qo, qi)
-                pq.append((p, q))
-                ha = w.h_in * w.area
-                a_coef += ha * (1.0 - q)
-                rhs += ha * p
-            t_free = rhs / a_coef
+                hc, hr, A = w.h_c, w.h_r, w.area
+                a_coef += A * hc * (1.0 - q * hc)
+                a_r -= A * hc * q * hr
+                rhs += A * hc * p
+                m_a += A * hr * q * hc
+                m_r += A * hr * (q * hr - 1.0)
+                m_rhs -= A * hr * p
+            if m_r == 0.0:
+                m_a, m_r, m_rhs = 0.0, 1.0, 0.0
+            # Free temperature of the air with the radiant node eliminated.
+            a_eff = a_coef - a_r * m_a / m_r
+            r_eff = rhs - a_r * m_rhs / m_r
+            t_free = r_eff / a_eff
             q_sys = 0.0
             t_new = t_free
             if not free:
@@ -298,12 +317,13 @@ def simulate(box, site, hours, free=None, substeps=4, sky="perez", warmup_days=1
                     t_new = box.heat_c
                 elif t_free > box.cool_c:
                     t_new = box.cool_c
-                q_sys = (t_new - t_free) * a_coef
+                q_sys = (t_new - t_free) * a_eff
+            t_rad = (m_rhs - m_a * t_new) / m_r
             conv = 0.0
             stored = 0.0
-            for w, (p, q) in zip(walls, pq):
-                stored += w.commit(t_new)
-                conv += w.h_in * w.area * (w.t[0] - t_new)
+            for w in walls:
+                stored += w.commit(t_new, t_rad)
+                conv += w.h_c * w.area * (w.t[0] - t_new)
             air_rate = c_air * (1.5 * t_new - 2.0 * ta + 0.5 * ta_prev) / dt
             if record and record_hourly:
                 faces = sum(w.area * (ho * (t_out - w.t[-1]) + qo)
