@@ -3,18 +3,21 @@ cooling with the room held between 20 C and 27 C (ideal summation system,
 0.2 F throttling range), and the year's lowest and highest temperature with
 no heating or cooling at all (set-points out of reach).
 
-Tolerances: heating and cooling within 10 % of the twin; the free-floating
-extremes within 2 K.  What separates the two methods even when both are
-right: the engine turns heat gains into loads with weighting factors worked
-out for the room at one temperature and corrects for the room's drift with
-its air temperature weighting factors, both with hourly steps; the twin
-solves the conduction directly (backward Euler, 15-minute steps) with the
-room air coupled to the surfaces through one combined inside film, the sun
-through the glass absorbed on the floor (beam) and on all the room's
-surfaces (diffuse).  The outside films differ (the engine's wind and
-roughness correlation against 5.7 + 3.8 V plus a radiative part), and the
-engine's long-wave loss of a wall to the sky is cos 45 deg of the twin's.
-Exits 1 when a figure fails."""
+Tolerances: heating and cooling within 10 % of the twin (a load under
+1 MBtu a year judged on 1 MBtu); the free-floating extremes within 2 K.
+What separates the two methods even when both are right: the engine turns
+heat gains into loads with weighting factors worked out for the room at one
+temperature and corrects for the room's drift with its air-temperature
+weighting factors, both in hourly steps; the twin solves the conduction
+directly (second-order two-step scheme, 15-minute steps) with the room air
+coupled to the faces through one combined inside film, and the sun through
+the glass absorbed on the floor (beam) and on all the room's faces
+(diffuse).  The outside films are different correlations of the same kind
+(the engine's own natural and forced convection in knots of local wind; the
+twin's MoWiTT and Walton), and the engine's long-wave loss of a wall to the
+sky is cos 45 deg of the twin's.  On the sunny boxes these choices move the
+twin's heating by up to 10 % (where the sun lands, how the inside film is
+split): README.md gives the figures.  Exits 1 when a figure fails."""
 
 import argparse
 import sys
