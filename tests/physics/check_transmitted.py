@@ -6,11 +6,11 @@ The twin's glass is clear float glass (index 1.526, 0.86 transmittance at
 normal incidence) with Fresnel's angular transmittance, scaled by the
 shading coefficient; diffuse (sky and ground) passes at the glass's
 hemispherical transmittance.  Tolerance 3 % each month: the sun and sky on
-the window agree hour by hour within 1 % of the radiation (check_solar.py),
-and the two angular transmittance curves of a clear pane (the engine's
-polynomial fit and Fresnel's equations) differ by a few tenths of a per
-cent below 60 degrees of incidence, more only at grazing angles where little
-is transmitted.  Exits 1 when a month fails."""
+the window agree hour by hour within 1 % of the radiation (check_solar.py);
+the rest is the engine's own angular curve of clear glass against Fresnel's
+equations (they part mostly at grazing incidence, where little passes) and
+the packed weather's rounded radiation, against the twin's EPW columns.
+Exits 1 when a month fails."""
 
 import argparse
 import sys
