@@ -138,7 +138,7 @@ def outside_film(wind, t_out_c, eps, t_surf_c=None, tilt=math.pi / 2, windward=T
                  model="mowitt"):
     """Convective plus radiative outside film, W/m2K.  "mowitt": the
     MoWiTT forced convection of Yazdanian and Klems (windward 2.38 V^0.89,
-    leeward 2.89 V^0.617) combined with the natural convection of a tilted
+    leeward 2.86 V^0.617) combined with the natural convection of a tilted
     plate (Walton) and raised for a rough surface; V is the local wind (m/s).
     "mcadams": 5.7 + 3.8 V."""
     tk = t_out_c + 273.15
@@ -153,7 +153,7 @@ def outside_film(wind, t_out_c, eps, t_surf_c=None, tilt=math.pi / 2, windward=T
         h_n = 9.482 * dt ** (1.0 / 3.0) / (7.238 - c)
     else:
         h_n = 1.810 * dt ** (1.0 / 3.0) / (1.382 + c)
-    h_f = 2.38 * wind ** 0.89 if windward else 2.89 * wind ** 0.617
+    h_f = 2.38 * wind ** 0.89 if windward else 2.86 * wind ** 0.617
     h_c = math.sqrt(h_n * h_n + h_f * h_f)
     h_c = h_n + ROUGHNESS[roughness] * (h_c - h_n)
     return h_c + h_r
