@@ -143,7 +143,7 @@ def write_inp(box, site, path, hourly_blocks=None, ls_reports=("LS-A", "LS-D", "
     a('"Year" = RUN-PERIOD-PD BEGIN-MONTH = 1 BEGIN-DAY = 1 BEGIN-YEAR = 2001\n   END-MONTH = 12 END-DAY = 31 END-YEAR = 2001 ..')
     a(_constant_schedule("On", "FRACTION", 1.0).rstrip())
     if box.free:
-        heat, cool = -40.0, 190.0
+        heat, cool = -100.0, 400.0
     else:
         heat, cool = _temp_f(box.heat_c), _temp_f(box.cool_c)
     a(_constant_schedule("Heat", "TEMPERATURE", heat).rstrip())
