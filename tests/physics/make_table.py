@@ -1,0 +1,80 @@
+"""Writes the engine-against-twin table of README.md: for each box and
+climate, annual heating and cooling with the 20-27 C thermostat, the
+free-floating year's lowest and highest temperature and the year's
+transmitted solar, engine against twin.  The table goes between the two
+marker lines of README.md (or to standard output with --print)."""
+
+import argparse
+import multiprocessing
+import os
+import sys
+
+import boxes
+import check_boxes
+import engine
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+BEGIN = "<!-- engine-twin table: written by make_table.py -->"
+END = "<!-- end of table -->"
+CLIMATES = [
+    ("Denver", "725650TYCST.epw"),
+    ("Chicago", "USA_IL_Chicago-OHare.Intl.AP.725300_TMY3.epw"),
+    ("Boston", "USA_MA_Boston-Logan.Intl.AP.725090_TMY3.epw"),
+    ("San Francisco", "USA_CA_San.Francisco.Intl.AP.724940_TMY3.epw"),
+]
+
+
+def one(job):
+    city, epw, box_name, absorptance, workdir = job
+    box = [b for b in boxes.standard_boxes() if b.name == box_name][0]
+    box.absorptance = absorptance
+    failed, row = check_boxes.compare_box(box, engine.epw_path(epw), os.path.join(workdir, city.replace(" ", "")),
+                                          verbose=False)
+    return city, box_name, absorptance, row, failed
+
+
+def table(workdir, processes):
+    jobs = [(c, e, b.name, 0.6, workdir) for c, e in CLIMATES for b in boxes.standard_boxes()]
+    # The light boxes with a pale outside (absorptance 0.1), Denver and Chicago.
+    jobs += [(c, e, b.name, 0.1, workdir) for c, e in CLIMATES[:2] for b in boxes.standard_boxes()
+             if b.mass == "light"]
+    with multiprocessing.Pool(processes) as pool:
+        rows = pool.map(one, jobs)
+    out = ["| climate | box | absorptance | heating MBtu engine / twin | cooling MBtu engine / twin |"
+           " lowest free C engine / twin | highest free C engine / twin | transmitted MBtu engine / twin |"
+           " within tolerance |",
+           "|---|---|---|---|---|---|---|---|---|"]
+    for city, name, absorptance, r, failed in rows:
+        def pair(k, fmt):
+            e, t = r[k]
+            return (fmt + " / " + fmt) % (e, t)
+        out.append("| %s | %s | %.1f | %s | %s | %s | %s | %s | %s |" % (
+            city, name, absorptance, pair("heating", "%.2f"), pair("cooling", "%.2f"), pair("lowest", "%.1f"),
+            pair("highest", "%.1f"), pair("transmitted", "%.2f"),
+            "yes" if not failed else "no: " + ", ".join(failed)))
+    return "\n".join(out)
+
+
+def main(argv):
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--workdir", default="physics-table")
+    ap.add_argument("--processes", type=int, default=4)
+    ap.add_argument("--print", action="store_true")
+    args = ap.parse_args(argv)
+    text = table(os.path.abspath(args.workdir), args.processes)
+    if args.print:
+        print(text)
+        return 0
+    path = os.path.join(HERE, "README.md")
+    with open(path) as f:
+        readme = f.read()
+    a, b = readme.index(BEGIN), readme.index(END)
+    readme = readme[:a + len(BEGIN)] + "\n\n" + text + "\n\n" + readme[b:]
+    with open(path, "w") as f:
+        f.write(readme)
+    print("README.md: table of %d rows written" % (len(text.splitlines()) - 2))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
