@@ -40,6 +40,10 @@ set(TERMOVA_LONG_TESTS
   # the examples' listings with the factor cache off, filled and read back: twenty
   # year runs (the cache itself is checked by kelvoparse_standard_tests)
   "^runnagate_factor_cache_runs$"
+  # the physics twin's year checks (short one kept: physics_solar_denver, and the
+  # twin's own exact cases)
+  "^physics_(transmitted|balance|box)_"
+  "^physics_solar_(chicago|boston|sanfrancisco|stapleton)$"
 )
 
 # Tests that take longest under the sanitizers, longest first: ctest --parallel
