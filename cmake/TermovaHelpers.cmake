@@ -50,6 +50,7 @@ set(TERMOVA_LONG_TESTS
 # starts them first (it has no timings of an earlier run in a new build
 # folder), so on two cores the short tests fill the other core meanwhile.
 set(TERMOVA_SLOW_TESTS
+  "^app_document_tests$"
   "^kelvoparse_standard_tests$"
   "^runnagate_loads_tests$"
   "^weatherpack_tests$"
