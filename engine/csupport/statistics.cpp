@@ -210,7 +210,10 @@ void hourly(RunState& rs) {
         const float x = signFiltered(sourceValue(rs, b), I(rs, b, st::kSign));
         if (x == 0.0f) return;
         const float ref = std::max(std::fabs(R(rs, b, st::t5::kReference)), 0.000001f);
-        int bin = static_cast<int>((std::fabs(x) + 0.001f) / ref * 10.0f) + 1;
+        // A value far beyond the reference (or not a number) goes to the top
+        // bin before it is turned into an integer, which it would not fit.
+        const float scaled = (std::fabs(x) + 0.001f) / ref * 10.0f;
+        int bin = scaled < static_cast<float>(st::t5::kBins) ? static_cast<int>(scaled) + 1 : st::t5::kBins;
         bin = std::clamp(bin, 1, st::t5::kBins);
         addI(rs, b, st::t5::kMonthBins + bin - 1, 1);
     });
