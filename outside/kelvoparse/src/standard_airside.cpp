@@ -30,6 +30,7 @@
 #include "standard_airside_zonal.h"
 #include "kelvoparse/control.h"
 #include "kelvoparse/standard_airside.h"
+#include "record_words.h"
 
 namespace kelvoparse {
 
@@ -43,11 +44,7 @@ using WS = WordSource;
 // Keys of the frame's and the coils' default curves in the curve numbers.
 constexpr int kFrameCurveKeys = -1000;
 
-std::int32_t bits(float f) {
-    std::int32_t b;
-    std::memcpy(&b, &f, 4);
-    return b;
-}
+using words::bits;
 
 void text(std::vector<std::int32_t>& rec, int first, int words, const std::string& s) {
     for (int w = 0; w < words; ++w) {

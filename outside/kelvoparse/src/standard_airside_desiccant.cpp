@@ -6,6 +6,7 @@
 
 #include "engine/sys/records.h"
 #include "standard_airside_zones.h"
+#include "record_words.h"
 
 namespace kelvoparse {
 
@@ -13,11 +14,7 @@ namespace {
 
 namespace ar = engine::airrec;
 
-std::int32_t bits(float f) {
-    std::int32_t b;
-    std::memcpy(&b, &f, 4);
-    return b;
-}
+using words::bits;
 
 }  // namespace
 

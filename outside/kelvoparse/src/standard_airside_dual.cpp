@@ -5,6 +5,7 @@
 
 #include "engine/sys/records.h"
 #include "standard_airside_vav.h"
+#include "record_words.h"
 
 namespace kelvoparse {
 
@@ -20,16 +21,8 @@ constexpr int kEntryHotMin = 333, kEntryColdMin = 334;
 // The supply fan's and the hot-deck fan's design temperature rise.
 constexpr int kSupplyRise = 100, kHotRise = 128;
 
-float real(std::int32_t b) {
-    float f;
-    std::memcpy(&f, &b, 4);
-    return f;
-}
-std::int32_t bits(float f) {
-    std::int32_t b;
-    std::memcpy(&b, &f, 4);
-    return b;
-}
+using words::real;
+using words::bits;
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "engine/lds/records.h"
 #include "engine/sys/records.h"
 #include "standard_airside_vav.h"
+#include "record_words.h"
 
 namespace kelvoparse {
 
@@ -23,16 +24,8 @@ bool packaged(int type) { return type == 17 || type == 19 || type == 20 || type 
 // Central air handlers that may be given direct-expansion cooling (kind 2).
 bool centralDx(int type) { return type == 2 || type == 13 || type == 14 || type == 18; }
 
-float real(std::int32_t b) {
-    float f;
-    std::memcpy(&f, &b, 4);
-    return f;
-}
-std::int32_t bits(float f) {
-    std::int32_t b;
-    std::memcpy(&b, &f, 4);
-    return b;
-}
+using words::real;
+using words::bits;
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 
 #include "engine/curves.h"
 #include "engine/sys/records.h"
+#include "record_words.h"
 
 namespace kelvoparse {
 
@@ -25,16 +26,8 @@ constexpr int kZoneCoolingCapacity = 14;
 constexpr int kPlenum = 3;
 constexpr float kBtuPerKw = 3412.97f;
 
-float real(std::int32_t b) {
-    float f;
-    std::memcpy(&f, &b, 4);
-    return f;
-}
-std::int32_t bits(float f) {
-    std::int32_t b;
-    std::memcpy(&b, &f, 4);
-    return b;
-}
+using words::real;
+using words::bits;
 bool summationType(int t) { return t == 1 || t == 24 || t == 10 || t == 12 || (t >= 30 && t <= 32); }
 bool furnace(int code) { return code == 2 || code == 3; }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/sys/records.h"
+#include "record_words.h"
 
 namespace kelvoparse {
 
@@ -32,16 +33,8 @@ constexpr int kEvapCooler = 261;
 constexpr int kDesignFlow = 74;
 constexpr int kEvapFlow = 918;
 
-float real(std::int32_t b) {
-    float f;
-    std::memcpy(&f, &b, 4);
-    return f;
-}
-std::int32_t bits(float f) {
-    std::int32_t b;
-    std::memcpy(&b, &f, 4);
-    return b;
-}
+using words::real;
+using words::bits;
 bool heatPump(int code) { return code == 4 || code == 9; }
 
 }  // namespace
