@@ -182,6 +182,20 @@ protected:
             else d.accept();
         });
     }
+    // The office created, its South space's properties opened from the tree's
+    // menu and WIDTH set to 110: the project modified.
+    void CreateTheOfficeWithTheSouthWidened() {
+        CreateTheOffice();
+        OpenModule(1);
+        QTreeWidgetItem* south = TreeItem("South");
+        ASSERT_NE(south, nullptr);
+        ClickItem(south);
+        OnMenu("Properties...");
+        SetWidthInPropertiesDialog("110");
+        RightClickItem(south);
+        ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+        ASSERT_TRUE(App().m_document->IsModified());
+    }
     std::string weatherOffered_;
 };
 
@@ -261,16 +275,7 @@ TEST_F(Road, EditASpaceWidth) {
 }
 
 TEST_F(Road, SaveQuitRestartOpenRecent) {
-    CreateTheOffice();
-    OpenModule(1);
-    QTreeWidgetItem* south = TreeItem("South");
-    ASSERT_NE(south, nullptr);
-    ClickItem(south);
-    OnMenu("Properties...");
-    SetWidthInPropertiesDialog("110");
-    RightClickItem(south);
-    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
-    ASSERT_TRUE(App().m_document->IsModified());
+    ASSERT_NO_FATAL_FAILURE(CreateTheOfficeWithTheSouthWidened());
     // Ctrl+S: the project, its log and its input file.
     const fs::path folder = projects_ / "office";
     const auto before = fs::last_write_time(folder / "office.inp");
@@ -330,16 +335,7 @@ TEST_F(Road, OpenAProjectNamedOnTheCommandLine) {
 }
 
 TEST_F(Road, FileNewWithAProjectOpen) {
-    CreateTheOffice();
-    OpenModule(1);
-    QTreeWidgetItem* south = TreeItem("South");
-    ASSERT_NE(south, nullptr);
-    ClickItem(south);
-    OnMenu("Properties...");
-    SetWidthInPropertiesDialog("110");
-    RightClickItem(south);
-    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
-    ASSERT_TRUE(App().m_document->IsModified());
+    ASSERT_NO_FATAL_FAILURE(CreateTheOfficeWithTheSouthWidened());
     const std::string office = App().m_document->PathName();
     // File > New: the changes saved first, then the new project (this
     // edition makes new projects with a wizard: "Which Wizard?").
