@@ -76,6 +76,9 @@ private:
     const Kind& kind(int s) const { return kinds_[s]; }
     // Offset -> pointer, checked against the kind.
     std::int32_t reloc(std::int64_t rec, int word, int s, const char* owner);
+    // A wall link (counted from 1 in the file) made the offset of its
+    // wall-link record.
+    void wallLink(std::int64_t rec, int word, const char* owner);
     std::int32_t schedule(std::int64_t rec, int word, const char* owner);
     void schedules(std::int64_t rec, int first, int n, const char* owner) {
         for (int k = 0; k < n; ++k) aa_.setI(rec + first + k, schedule(rec, first + k, owner));
@@ -304,6 +307,17 @@ void Reader::scanFunctionBlock() {
     recordNo_ -= records;
 }
 
+void Reader::wallLink(std::int64_t rec, int word, const char* owner) {
+    // A link below 1 names no record (and the smallest integer has no
+    // predecessor to store).
+    const std::int32_t link = aa_.i(rec + word);
+    if (link < 1)
+        fail("the " + std::string(owner) + " record " + name(rec) + " word " + std::to_string(word) + " holds " +
+             std::to_string(link));
+    aa_.setI(rec + word, link - 1);
+    reloc(rec, word, seg::kWallLinks, owner);
+}
+
 std::int32_t Reader::reloc(std::int64_t rec, int word, int s, const char* owner) {
     const Kind& k = kind(s);
     const std::int32_t v = aa_.i(rec + word);
@@ -405,8 +419,7 @@ void Reader::windowRecord(std::int64_t g, std::int64_t sp) {
     if (!shading) aa_.setI(g + window::kShadeType, 0);
     int links = 0;
     for (; links < window::kWallLinkMax && aa_.i(g + window::kWallLinks + links) != 0; ++links) {
-        aa_.setI(g + window::kWallLinks + links, aa_.i(g + window::kWallLinks + links) - 1);
-        reloc(g, window::kWallLinks + links, seg::kWallLinks, "WINDOW");
+        wallLink(g, window::kWallLinks + links, "WINDOW");
     }
     aa_.setI(g + window::kLinkClass, links == 0 ? -1 : aa_.i(g + window::kLinkKind) != 0 ? 3 : 2);
     for (int j = 0; j < 3; ++j) aa_.setI(g + window::kLinkWords + j, j < links ? aa_.i(g + window::kWallLinks + j) : 0);
@@ -432,8 +445,7 @@ void Reader::surfaces(std::int64_t sp) {
             }
             reloc(w, extwall::kConstruction, seg::kConstructions, "EXTERIOR-WALL");
             for (int j = 0; j < extwall::kWallLinkMax && aa_.i(w + extwall::kWallLinks + j) != 0; ++j) {
-                aa_.setI(w + extwall::kWallLinks + j, aa_.i(w + extwall::kWallLinks + j) - 1);
-                reloc(w, extwall::kWallLinks + j, seg::kWallLinks, "EXTERIOR-WALL");
+                wallLink(w, extwall::kWallLinks + j, "EXTERIOR-WALL");
             }
             functions(w, extwall::kFunctionNames, 2, extwall::kFunctions);
             if (aa_.i(w + extwall::kClass) == 4) aa_.setI(sp + space::kSunspaceWall, 1);
@@ -750,8 +762,7 @@ void Reader::run() {
         }
         reloc(w, intwall::kConstruction, seg::kConstructions, "INTERIOR-WALL");
         for (int j = 0; j < extwall::kWallLinkMax && aa_.i(w + intwall::kWallLinks + j) != 0; ++j) {
-            aa_.setI(w + intwall::kWallLinks + j, aa_.i(w + intwall::kWallLinks + j) - 1);
-            reloc(w, intwall::kWallLinks + j, seg::kWallLinks, "INTERIOR-WALL");
+            wallLink(w, intwall::kWallLinks + j, "INTERIOR-WALL");
         }
     }
     for (std::int32_t k = 0; k < sizeOf(size_::kNcons); ++k) {

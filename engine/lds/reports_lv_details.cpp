@@ -333,7 +333,12 @@ void RLVC(RunState& rs) {
 int orientationRow(float sortValue) {
     if (sortValue == 999.0f) return 9;
     if (sortValue == 9999.0f) return 10;
-    const int row = static_cast<int>(sortValue / 45.0f) + 1;
+    // Bounded before it becomes an integer: a damaged record's value (not a
+    // number, or far outside a circle) still lands on a row.
+    const float sector = sortValue / 45.0f;
+    if (!(sector >= 0.0f)) return 1;
+    if (sector >= 8.0f) return 8;
+    const int row = static_cast<int>(sector) + 1;
     return row < 1 ? 1 : (row > 8 ? 8 : row);
 }
 
