@@ -17,8 +17,8 @@ public:
     void Put(int id, std::vector<float> v, const std::string& name = "", const std::string& second = "") {
         values_[Key{id, name, second}] = std::move(v);
     }
-    // Calls whose first identifier is id answer this count (values still placed).
-    void Answer(int firstId, int count) { counts_[firstId] = count; }
+    // Calls whose first question is (id, name) answer this count (values still placed).
+    void Answer(int firstId, int count, const std::string& name = "") { counts_[{firstId, name}] = count; }
 
     int Multiple(int, const std::vector<exports::ResultAsk>& asks, int maxValues, std::vector<float>& out) override {
         calls.push_back(asks);
@@ -30,7 +30,7 @@ public:
             for (std::size_t k = 0; k < n && placed < maxValues; ++k, ++placed)
                 if (it != values_.end()) out[static_cast<std::size_t>(placed)] = it->second[k];
         }
-        auto c = asks.empty() ? counts_.end() : counts_.find(asks.front().resultId);
+        auto c = asks.empty() ? counts_.end() : counts_.find({asks.front().resultId, asks.front().name});
         return c != counts_.end() ? c->second : placed;
     }
     int Single(int id, const std::string& name, const std::string& second, int maxValues,
@@ -47,7 +47,7 @@ public:
 
 private:
     std::map<Key, std::vector<float>> values_;
-    std::map<int, int> counts_;
+    std::map<std::pair<int, std::string>, int> counts_;
 };
 
 }  // namespace exports_test
