@@ -17,7 +17,10 @@ void CopyName(char (&out)[40], const std::string& text) {
 }  // namespace
 
 YieldsetResultSource::YieldsetResultSource(std::string engineFolder, std::string runBasePath)
-    : folder_(std::move(engineFolder)), base_(std::move(runBasePath)) {}
+    : folder_(std::move(engineFolder)), base_(std::move(runBasePath)) {
+    // The reader puts the list's file name right after the folder.
+    if (!folder_.empty() && folder_.back() != '/') folder_ += '/';
+}
 
 int YieldsetResultSource::Multiple(int fileKind, const std::vector<ResultAsk>& asks, int maxValues,
                                    std::vector<float>& values) {
