@@ -9,7 +9,10 @@
 #include "util/ui_strings.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <unistd.h>
 
 using namespace exports;
 using namespace exports_test;
@@ -170,11 +173,10 @@ TEST_F(GasSalesDatabase, IncompleteBillingTakesTheDefaults) {
     SetFloat("Project:BillGasMMBtu_ccf", 0.2f);
     int status = 0;
     ZIV_DefaultProperty(ZIV_GetDatabaseID("Project:BillGasRateMMBtu"), &status);
+    ASSERT_EQ(ZIV_GetBDDataStatus(ZIV_GetDatabaseID("Project:BillGasRateMMBtu")), 0);
     const GasBillingInputs in = ReadGasBillingInputs();
-    if (ZIV_GetBDDataStatus(ZIV_GetDatabaseID("Project:BillGasRateMMBtu")) == 0) {
-        EXPECT_FLOAT_EQ(in.factor, 0.103f);
-        EXPECT_FLOAT_EQ(in.price, 0.0f);
-    }
+    EXPECT_FLOAT_EQ(in.factor, 0.103f);
+    EXPECT_FLOAT_EQ(in.price, 0.0f);
     EXPECT_FLOAT_EQ(in.billed[0], 5.0f);
 }
 
@@ -210,6 +212,51 @@ TEST_F(GasSalesDatabase, EnteredPrototypeInputsAreCarriedOver) {
         EXPECT_FLOAT_EQ(v, m == 3 ? 99.0f : 10.0f + static_cast<float>(m)) << m;
         if (m != 3) EXPECT_EQ(ZIV_GetBDDataStatus(ZIV_GetDatabaseID("Project:BillGasUseInput"), m), 7);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A project saved while the billing inputs were single values (integers for
+// the entered use and rate) reads back into the arrays.
+TEST_F(GasSalesDatabase, AProjectSavedBeforeTheRetypingReadsBack) {
+    const std::string dir = testing::TempDir();
+    const std::string path = dir + "/old-billing-" + std::to_string(::getpid()) + ".zq2";
+    SetFloat("Project:BillGasUseMMBtu", 42.5f, 0);
+    SetFloat("Project:BillGasUseInput", 7.0f, 0);
+    SetFloat("Project:BillGasRateInput", 3.0f);
+    ASSERT_NE(ZIV_WriteProjectFile(path.c_str()), 0);
+    // make the file what the earlier typing wrote: one value each, the entered
+    // use and rate as integers
+    const std::string script =
+        "import sqlite3,sys\n"
+        "c=sqlite3.connect(sys.argv[1])\n"
+        "c.execute(\"update properties set elements=1 where name in ('BillGasUseMMBtu','BillGasUseInput')\")\n"
+        "c.execute(\"update properties set data_type=0 where name in ('BillGasUseInput','BillGasRateInput')\")\n"
+        "c.execute(\"update object_values set data_type=0, value=cast(value as integer) where property in "
+        "('BillGasUseInput','BillGasRateInput')\")\n"
+        "c.commit()\n";
+    const std::string py = dir + "/old-billing.py";
+    std::ofstream(py) << script;
+    const char* python = std::getenv("PYTHON3");
+    ASSERT_EQ(std::system(((python != nullptr ? std::string(python) : std::string("python3")) + " '" + py + "' '" +
+                           path + "'")
+                              .c_str()),
+              0);
+    ZIV_CloseOrlimo();
+    ASSERT_EQ(ZIV_InitOrlimo((BinDir() + "/Orlimo.bin").c_str(), 1), 1);
+    ASSERT_NE(ZIV_ReadProjectFile(path.c_str()), 0) << ZIV_GetLastError();
+    float v = 0.0f;
+    ASSERT_NE(ZIV_SetDataFloat(ZIV_GetDatabaseID("Project:BillGasUseMMBtu"), &v), 0);
+    EXPECT_FLOAT_EQ(v, 42.5f);
+    ASSERT_NE(ZIV_SetDataFloat(ZIV_GetDatabaseID("Project:BillGasUseInput"), &v), 0);
+    EXPECT_FLOAT_EQ(v, 7.0f);
+    ASSERT_NE(ZIV_SetDataFloat(ZIV_GetDatabaseID("Project:BillGasRateInput"), &v), 0);
+    EXPECT_FLOAT_EQ(v, 3.0f);
+    EXPECT_EQ(ZIV_GetNumElements(ZIV_GetDatabaseID("Project:BillGasUseMMBtu")), 12);
+    std::remove(path.c_str());
+    std::remove(py.c_str());
 }
 
 }  // namespace
