@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/numbers.h"
+#include "shell/app_context.h"
 #include "shell/versions.h"
 
 #include <cerrno>
@@ -118,9 +119,28 @@ std::string FormatRunTime(std::int64_t runTime) {
     return platform::FormatC("%02d/%02d/%04d @ %02d:%02d:%02d", t.month, t.day, t.year, t.hour, t.minute, t.second);
 }
 
+namespace {
+
+// The version line of the tail. Reading it searches the whole program file, so
+// it is read once per program file (and edition title) and kept.
+bool ProgramVersionLine(std::string& line) {
+    static std::string file, title, text;
+    static bool readable = false, known = false;
+    if (!known || file != shell::ProgramModuleFile() || title != shell::g_strEditionTitle) {
+        file = shell::ProgramModuleFile();
+        title = shell::g_strEditionTitle;
+        readable = shell::FormatProgramVersion(text, true, false) && !text.empty();
+        known = true;
+    }
+    line = text;
+    return readable;
+}
+
+}  // namespace
+
 void WriteFileTail(CsvOutput& out, const std::string& runBasePath, std::int64_t runTime) {
     std::string version;
-    if (shell::FormatProgramVersion(version, true, false) && !version.empty()) out.Write(CsvLine().Text(version));
+    if (ProgramVersionLine(version)) out.Write(CsvLine().Text(version));
     out.Write(CsvLine().Text(runBasePath));
     out.Write(CsvLine().Text(FormatRunTime(runTime)));
 }
