@@ -111,6 +111,21 @@ void WaterHeader(CsvOutput& out, const char* title, const char* c, const char* e
     if (lines == 3) out.Write(l3);
 }
 
+// One water-side record's question: the values go to outs in order; a count
+// other than the number asked adds the record's message and answers false.
+bool AskRecord(HVACReadContext& ctx, const std::vector<int>& ids, const std::string& name,
+               const std::string& second, const char* message, std::initializer_list<float*> outs) {
+    std::vector<float> v;
+    const int got = ctx.source.Multiple(1, Asks(ids, name, second), kMaxWaterValues, v);
+    if (got != static_cast<int>(ids.size())) {
+        Message(ctx, message, got);
+        return false;
+    }
+    std::size_t i = 0;
+    for (float* out : outs) *out = Value(v, i++);
+    return true;
+}
+
 CsvLine WaterRow(int row, const std::string& name, const std::string& e, const std::string& g) {
     CsvLine line;
     line.Empty().Number("%.0f", row).Text(name).Empty().Text(e).Empty().Text(g).Empty();
@@ -251,19 +266,11 @@ bool CHVACLoopSummary::Read(HVACReadContext& ctx, int reference) {
         primaryText = "(invalid subtype)";
     if (!KeywordInteger(kLoopCommand, reference, "TYPE", type)) type = 0;
     const int base = type == 7 ? 2320000 : 2317000;
-    std::vector<float> v;
-    const int got = ctx.source.Multiple(1, Asks({base + 1, base + 2, base + 3, base + 4, base + 9, base + 10}, name),
-                                        kMaxWaterValues, v);
-    if (got != 6) {
-        Message(ctx, "Error retrieving Circulation Loop results for HVAC Summary CSV file (returned %d).", got);
+    if (!AskRecord(ctx, {base + 1, base + 2, base + 3, base + 4, base + 9, base + 10}, name, "",
+                   "Error retrieving Circulation Loop results for HVAC Summary CSV file (returned %d).",
+                   {&heatCap, &coolCap, &flow, &head, &volume, &fluidCp}))
         return false;
-    }
-    heatCap = std::fabs(Value(v, 0));
-    coolCap = Value(v, 1);
-    flow = Value(v, 2);
-    head = Value(v, 3);
-    volume = Value(v, 4);
-    fluidCp = Value(v, 5);
+    heatCap = std::fabs(heatCap);
     return true;
 }
 
@@ -335,18 +342,11 @@ void CHVACChillerSummary::WriteRow(CsvOutput& out, int row) const {
 bool CHVACBoilerSummary::Read(HVACReadContext& ctx, int reference) {
     if (!NameAndType(kBoilerCommand, reference, name, typeText)) return false;
     loopText = AssignedText(kBoilerCommand, reference, "HW-LOOP");
-    std::vector<float> v;
-    const int got =
-        ctx.source.Multiple(1, Asks({2315003, 2315004, 2315005, 2315006, 2315007}, name), kMaxWaterValues, v);
-    if (got != 5) {
-        Message(ctx, "Error retrieving Boiler results for HVAC Summary CSV file (returned %d).", got);
+    if (!AskRecord(ctx, {2315003, 2315004, 2315005, 2315006, 2315007}, name, "",
+                   "Error retrieving Boiler results for HVAC Summary CSV file (returned %d).",
+                   {&capacity, &flow, &eir, &hir, &aux}))
         return false;
-    }
-    capacity = std::fabs(Value(v, 0));
-    flow = Value(v, 1);
-    eir = Value(v, 2);
-    hir = Value(v, 3);
-    aux = Value(v, 4);
+    capacity = std::fabs(capacity);
     return true;
 }
 
@@ -368,22 +368,11 @@ void CHVACBoilerSummary::WriteRow(CsvOutput& out, int row) const {
 bool CHVACTowerSummary::Read(HVACReadContext& ctx, int reference) {
     if (!NameAndType(kHeatRejectionCommand, reference, name, typeText)) return false;
     loopText = AssignedText(kHeatRejectionCommand, reference, "CW-LOOP");
-    std::vector<float> v;
     // The component's name goes in the second name field; the first carries it
     // too, as the result list keys these records by their block title.
-    const int got = ctx.source.Multiple(
-        1, Asks({2401021, 2401022, 2401023, 2401024, 2401025, 2401026}, name, name), kMaxWaterValues, v);
-    if (got != 6) {
-        Message(ctx, "Error retrieving Cooling Tower results for HVAC Summary CSV file (returned %d).", got);
-        return false;
-    }
-    capacity = Value(v, 0);
-    flow = Value(v, 1);
-    cells = Value(v, 2);
-    fanPerCell = Value(v, 3);
-    sprayPerCell = Value(v, 4);
-    aux = Value(v, 5);
-    return true;
+    return AskRecord(ctx, {2401021, 2401022, 2401023, 2401024, 2401025, 2401026}, name, name,
+                     "Error retrieving Cooling Tower results for HVAC Summary CSV file (returned %d).",
+                     {&capacity, &flow, &cells, &fanPerCell, &sprayPerCell, &aux});
 }
 
 void CHVACTowerSummary::WriteHeader(CsvOutput& out) {
@@ -468,21 +457,9 @@ bool CHVACPumpSummary::Read(HVACReadContext& ctx, int reference) {
         default: break;
         }
     }
-    std::vector<float> v;
-    const int got = ctx.source.Multiple(
-        1, Asks({2401001, 2401002, 2401003, 2401004, 2401005, 2401006, 2401007}, name, name), kMaxWaterValues, v);
-    if (got != 7) {
-        Message(ctx, "Error retrieving Pump results for HVAC Summary CSV file (returned %d).", got);
-        return false;
-    }
-    count = Value(v, 0);
-    flow = Value(v, 1);
-    head = Value(v, 2);
-    headSetpoint = Value(v, 3);
-    power = Value(v, 4);
-    mechEff = Value(v, 5);
-    motorEff = Value(v, 6);
-    return true;
+    return AskRecord(ctx, {2401001, 2401002, 2401003, 2401004, 2401005, 2401006, 2401007}, name, name,
+                     "Error retrieving Pump results for HVAC Summary CSV file (returned %d).",
+                     {&count, &flow, &head, &headSetpoint, &power, &mechEff, &motorEff});
 }
 
 void CHVACPumpSummary::WriteHeader(CsvOutput& out) {
