@@ -221,35 +221,53 @@ def check_hvac(base, sim):
         fail(f"hvac: first line {t[0]}")
     # SV-A of the system
     page = listing_pages(sim, "SV-A System Design Parameters for")[0]
-    sys_line = next(l.split() for l in page if l.startswith("PVAVS"))
+    sys_line = next(l.split() for l in page if l.startswith("PVAVS") or l.startswith("PTAC"))
     supply = next(l.split() for l in page if l.startswith("SUPPLY"))
     zones = [l.split() for l in page if l.endswith("") and re.match(r"^[A-Za-z]+-Z\s", l)]
     sec = next(i for i, r in enumerate(t) if r and r[0] == "Air-Side System Summaries (SV-A):")
     row = t[sec + 3]
-    if row[2] != "Office" or row[4] != "PVAVS":
+    zonal = row[4] == "PTAC"
+    if row[2] != "Office" or row[4] not in ("PVAVS", "PTAC"):
         fail(f"hvac system row {row[:5]}")
+    # zone lines: name, supply, exhaust, fan kW, min flow, outside air, cooling,
+    # SHR, extract, heating, addition, multiplier, baseboard
+    zsum = lambda col: sum(float(z[col]) for z in zones)
     close(float(row[6]), sys_line[2], 1.0, 0, "floor area")
-    close(float(row[7]), sys_line[5], 1000.0, 0, "cooling capacity")
+    if zonal:
+        tol = 0.5 * len(zones) + 0.5
+        for got, want, what in ((float(row[7]), zsum(6) * 1000.0, "zonal cooling capacity"),
+                                (float(row[9]), abs(zsum(9)) * 1000.0, "zonal heating capacity"),
+                                (float(row[16]), zsum(1), "zonal supply flow")):
+            if abs(got - want) > tol:
+                fail(f"{what}: {got} against the zones' {want}")
+        if abs(float(row[17]) - zsum(3)) > 0.0005 * len(zones) + 0.0005:
+            fail(f"zonal supply power {row[17]} against the zones' {zsum(3)}")
+        if float(row[13]) != 0.0:
+            fail("a zonal system has no zone reheat")
+    else:
+        close(float(row[7]), sys_line[5], 1000.0, 0, "cooling capacity")
+        close(float(row[9]), str(abs(float(sys_line[7]))), 1000.0, 0, "heating capacity")
+        close(float(row[16]), supply[1], 1.0, 0, "supply flow")
+        close(float(row[17]), supply[3], 1.0, 3, "supply power")
+        reheat = sum(abs(float(z[9])) for z in zones) * 1000.0
+        if abs(float(row[13]) - reheat) > 0.5 * len(zones) + 0.5:
+            fail(f"zone reheat {row[13]} against {reheat} ({len(zones)} zones)")
     close(float(row[8]), sys_line[8], 1.0, 3, "cooling EIR")
-    close(float(row[9]), abs(float(sys_line[7])) and str(abs(float(sys_line[7]))) or sys_line[7], 1000.0, 0,
-          "heating capacity")
     close(float(row[10]), sys_line[9], 1.0, 3, "heating EIR")
     close(float(row[11]), sys_line[10], 1000.0, 0, "heat-pump supplemental heat")
     close(float(row[14]), sys_line[4], 1.0, 3, "outside-air ratio")
-    close(float(row[16]), supply[1], 1.0, 0, "supply flow")
-    close(float(row[17]), supply[3], 1.0, 3, "supply power")
     close(float(row[18]), supply[4], 1.0, 2, "supply delta-T")
     close(float(row[19]), supply[5], 1.0, 1, "supply static")
     close(float(row[20]), supply[6], 1.0, 2, "supply total eff")
     close(float(row[21]), supply[7], 1.0, 2, "supply mech eff")
-    reheat = sum(abs(float(z[9])) for z in zones) * 1000.0
-    if abs(float(row[13]) - reheat) > 0.5 * len(zones) + 0.5:
-        fail(f"zone reheat {row[13]} against {reheat} ({len(zones)} zones)")
+    baseboard = abs(zsum(12)) * 1000.0
+    if abs(float(row[12]) - baseboard) > 0.5 * len(zones) + 0.5:
+        fail(f"baseboards {row[12]} against the zones' {baseboard}")
     # building totals: zone reheat and DX lines
     summary = {r[2] if len(r) > 2 and r[2] else (r[3] if len(r) > 3 else ""): r for r in t[:46]}
-    if float(summary["Zone Reheat:"][4]) != float(row[13]):
+    if float(summary["Zone Reheat:"][4]) != float(t[sec + 3][13]):
         fail("building zone reheat differs from the system's")
-    if float(summary["DX Equipment:"][4]) != float(row[7]):
+    if float(summary["DX Equipment:"][4]) != float(t[sec + 3][7]):
         fail("building DX capacity differs from the system's")
     # PS-H of the boiler and the pump
     boiler = " ".join(listing_pages(sim, "PS-H Loads and Energy Usage for     Boiler")[0][:6])
@@ -277,7 +295,7 @@ def check_hvac(base, sim):
     summary_boilers = next(r for r in t[:46] if len(r) > 2 and r[2] == "Boilers:")
     if float(summary_boilers[4]) != float(row and t[next(i for i, r in enumerate(t) if r and r[0] == "Boiler(s) (PS-H):") + 2][8]):
         fail("building boiler total differs from the boiler's capacity")
-    print(f"hvac: system, supply fan, {len(zones)} zones, boiler and pump checked")
+    print(f"hvac: {'zonal' if zonal else 'central'} system, supply fan, {len(zones)} zones, boiler and pump checked")
 
 
 def main():
