@@ -269,6 +269,31 @@ def check_hvac(base, sim):
         fail("building zone reheat differs from the system's")
     if float(summary["DX Equipment:"][4]) != float(t[sec + 3][7]):
         fail("building DX capacity differs from the system's")
+    # PS-H of the loops: design flow and head as printed; the design load printed
+    # is the cooling load of a loop that cools, else the heating one
+    sec = next(i for i, r in enumerate(t) if r and r[0] == "Circulation Loop(s) (PS-H):")
+    loops = {}
+    for r in t[sec + 3:]:
+        if len(r) < 14:
+            break
+        loops[r[2]] = r
+    for name in ("Hw", "Service"):
+        page = " ".join(listing_pages(sim, "PS-H Loads and Energy Usage for     " + name)[0][:8])
+        r = loops.get(name)
+        if r is None:
+            fail(f"loop {name} missing")
+            continue
+        if r[6] != "---":
+            fail(f"loop {name}: primary text {r[6]}")
+        grab = lambda text, key: re.search(re.escape(key) + r"\s+(-?[0-9.]+)", text).group(1)
+        close(float(r[10]), grab(page, "DESIGN FLOW (GPM)"), 1.0, 1, f"loop {name} flow")
+        close(float(r[11]), grab(page, "DESIGN HEAD (FT)"), 1.0, 1, f"loop {name} head")
+        load = float(grab(page, "DESIGN LOAD (MBTU/HR)")) * 1.0e6
+        want = float(r[9]) if float(r[9]) != 0.0 else float(r[8])
+        if abs(abs(want) - abs(load)) > 500.0 + 0.5:
+            fail(f"loop {name}: design load {load} against the file's {r[8]} / {r[9]}")
+        if not 0.9 <= float(r[13]) <= 1.1:
+            fail(f"loop {name}: water's specific heat {r[13]}")
     # PS-H of the boiler and the pump
     boiler = " ".join(listing_pages(sim, "PS-H Loads and Energy Usage for     Boiler")[0][:6])
     sec = next(i for i, r in enumerate(t) if r and r[0] == "Boiler(s) (PS-H):")

@@ -19,6 +19,8 @@ TEST(ExportsResultList, EveryIdentifierTheWritersAskForIsListed) {
         ids.push_back(id);
     for (int id = 2315003; id <= 2315007; ++id) ids.push_back(id);
     for (int id : {2318003, 2318004, 2318006}) ids.push_back(id);
+    for (int base : {2317000, 2320000})
+        for (int k : {1, 2, 3, 4, 9, 10}) ids.push_back(base + k);
     for (int id = 2401001; id <= 2401007; ++id) ids.push_back(id);
     for (int id : ids) {
         int items = 0, key = 0, second = 0;
@@ -39,10 +41,10 @@ TEST(ExportsResultList, EveryIdentifierTheWritersAskForIsListed) {
         EXPECT_EQ(key, k.key) << k.id;
     }
     // not listed: the refrigerant-cooled chiller's EIR (its record has none),
-    // and the loops' and heat rejection's records, which the engine does not
-    // write yet (those components are left out of the HVAC summary with their
-    // messages)
-    for (int id : {2318005, 2317001, 2320001, 2401021, 2319003}) {
+    // and heat rejection's and absorption chillers' records, which the engine
+    // does not write (those components are left out of the HVAC summary with
+    // their messages)
+    for (int id : {2318005, 2401021, 2319003}) {
         int items = 0, key = 0, second = 0;
         EXPECT_EQ(KvR_GetNumItemsAndKeyIDs(id, &items, &key, &second), 0) << id;
     }
