@@ -39,6 +39,19 @@ AnalysisResultsWriter SetAnalysisResultsWriter(AnalysisResultsWriter writer) {
 
 // ---- The arithmetic ------------------------------------------------------------------------
 
+namespace {
+
+// The value cut to an integer; values no int holds (a tiny factor, billing of
+// negative months) are held at the int's range instead of overflowing.
+int CutToInt(float v) {
+    if (!(v == v)) return 0;
+    if (v >= 2147483520.0f) return 2147483647;
+    if (v <= -2147483648.0f) return -2147483647 - 1;
+    return static_cast<int>(v);
+}
+
+}  // namespace
+
 GasSalesFigures ComputeGasSales(const std::array<float, 12>& simulated, const std::array<float, 12>& billed,
                                 float factor, float price) {
     GasSalesFigures g;
@@ -67,10 +80,10 @@ GasSalesFigures ComputeGasSales(const std::array<float, 12>& simulated, const st
     if (ccfSum > 0.0f) {
         // The percentage is of the simulated use (the share of the predicted gas
         // that is not billed yet).
-        const int percent = static_cast<int>((simYear - billSum) / simYear * 100.0f);
+        const float percent = simYear != 0.0f ? (simYear - billSum) / simYear * 100.0f : 0.0f;
         g.opportunity = platform::FormatC(
             "There is an opportunity to sell %d ccf more natural gas per year (increasing the gas consumption by %d%%).",
-            static_cast<int>(ccfSum), percent);
+            CutToInt(ccfSum), CutToInt(percent));
         g.revenueText = platform::FormatC("Based on the rate provided, this results in additional revenue of $%.2f.",
                                           static_cast<double>(revSum));
     } else {

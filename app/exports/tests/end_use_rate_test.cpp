@@ -193,3 +193,27 @@ TEST_F(RateTest, SwitchesChooseTheFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file that cannot be opened gives its message; the other files are still written.
+TEST_F(RateTest, AFailingFileLeavesTheOthersWritten) {
+    Load("\"R\" = UTILITY-RATE TYPE = ELECTRICITY ..\n");
+    std::filesystem::create_directories(Base() + "_EG_MoEU_ED.csv");  // a folder where the file would go
+    TableSource source;
+    std::string log;
+    WritePostRunCSVFiles(source, PostRunSwitches{true, true, true}, Base(), 0, true, log);
+    EXPECT_EQ(log, "Unable to open output EG_MoEU_ED CSV file.");
+    EXPECT_TRUE(std::filesystem::is_directory(Base() + "_EG_MoEU_ED.csv"));
+    EXPECT_TRUE(std::filesystem::exists(Base() + " - HVAC Summary.csv"));
+    EXPECT_TRUE(std::filesystem::exists(Base() + " - Rate - R.csv"));
+    // without the log flag the message is a box
+    platform::ScopedMessageBoxCapture boxes;
+    std::string none;
+    WritePostRunCSVFiles(source, PostRunSwitches{true, false, false}, Base(), 0, false, none);
+    ASSERT_EQ(boxes.requests().size(), 1u);
+    EXPECT_EQ(boxes.requests()[0].text, "Unable to open output EG_MoEU_ED CSV file.");
+    EXPECT_TRUE(none.empty());
+}
+
+}  // namespace

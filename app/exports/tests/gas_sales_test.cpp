@@ -67,6 +67,18 @@ TEST(GasSalesArithmetic, NoOpportunity) {
     }
 }
 
+TEST(GasSalesArithmetic, ExtremeInputsStayInRange) {
+    // a tiny factor makes more ccf than an int holds; negative billing makes the
+    // simulated year 0 while the difference is positive
+    GasSalesFigures g = ComputeGasSales(Each(1000.0f), Each(0.0f), 1e-9f, 1.0f);
+    EXPECT_NE(g.opportunity.find("2147483647 ccf"), std::string::npos) << g.opportunity;
+    std::array<float, 12> sim = Each(0.0f);
+    sim[0] = 5.0f;
+    sim[1] = -5.0f;
+    g = ComputeGasSales(sim, Each(-1.0f), 0.103f, 0.0f);
+    EXPECT_NE(g.opportunity.find("by 0%"), std::string::npos) << g.opportunity;
+}
+
 class GasSalesDatabase : public ::testing::Test {
 protected:
     void SetUp() override {
