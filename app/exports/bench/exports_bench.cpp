@@ -1,6 +1,7 @@
-// The post-run files of the office's year run (the real result files through
-// the real reader), and the HVAC summary of a 500-zone tower (10 systems of 50
-// zones, one boiler) with its zones asked six or two to a call.
+// The post-run files of the office's year run, and the HVAC summary of a
+// one-day run of a 500-zone tower (10 systems of 50 zones, one boiler, its
+// zones asked six to a call), both from the real result files through the
+// real reader.
 //
 //   EXPORTS_RUNNAGATE=<runnagate> EXPORTS_SOURCE=<source folder> \
 //   TERMOVA_BIN_DIR=<bin folder> taskset -c 3 bin/app_exports_bench
@@ -17,10 +18,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <regex>
 #include <sstream>
-#include <tuple>
 
 namespace fs = std::filesystem;
 using namespace exports;
@@ -85,53 +84,31 @@ void BM_OfficeThreeFiles(benchmark::State& state) {
 }
 BENCHMARK(BM_OfficeThreeFiles)->Unit(benchmark::kMillisecond);
 
-// Every question answered with 1 (as a one-day run's summary would answer).
-class OnesSource : public ResultSource {
-public:
-    int Multiple(int, const std::vector<ResultAsk>& asks, int maxValues, std::vector<float>& values) override {
-        const int n = std::min(static_cast<int>(asks.size()), maxValues);
-        values.assign(static_cast<std::size_t>(maxValues), 1.0f);
-        ++calls;
-        return n;
-    }
-    int Single(int, const std::string&, const std::string&, int maxValues, std::vector<float>& values) override {
-        values.assign(static_cast<std::size_t>(maxValues), 1.0f);
-        ++calls;
-        return 1;
-    }
-    long calls = 0;
-};
-
+// The tower's one-day run (bench/write_tower.py writes its input).
 void BM_TowerHVACSummary(benchmark::State& state) {
     static fs::path dir = fs::temp_directory_path() / ("exports-tower-" + std::to_string(::getpid()));
+    static std::string base = (dir / "Tower - Day").string();
     static bool ok = [] {
         fs::create_directories(dir);
-        std::string t = "INPUT ..\n";
-        for (int s = 1; s <= 500; ++s) t += "\"S" + std::to_string(s) + "\" = SPACE ..\n";
-        for (int y = 1; y <= 10; ++y) {
-            t += "\"Sys" + std::to_string(y) + "\" = SYSTEM TYPE = " + (y % 2 == 0 ? "PTAC" : "VAVS") + " ..\n";
-            for (int z = 1; z <= 50; ++z) {
-                const int s = (y - 1) * 50 + z;
-                t += "\"Z" + std::to_string(s) + "\" = ZONE SPACE = \"S" + std::to_string(s) + "\" ..\n";
-            }
-        }
-        t += "\"Boiler 1\" = BOILER TYPE = HW-BOILER ..\nEND ..\nCOMPUTE ..\nSTOP ..\n";
-        const std::string input = (dir / "tower.inp").string();
-        std::ofstream(input, std::ios::binary) << t;
-        return Install(input);
+        const std::string input = base + ".inp";
+        const std::string write = "'" + Env("EXPORTS_PYTHON", "python3") + "' '" + Env("EXPORTS_SOURCE", ".") +
+                                  "/app/exports/bench/write_tower.py' '" + Env("EXPORTS_SOURCE", ".") +
+                                  "/examples/office.inp' '" + input + "'";
+        const std::string run = "'" + Env("EXPORTS_RUNNAGATE", "runnagate") + "' --quiet --no-progress --run-dir '" +
+                                dir.string() + "' '" + input + "' '" + Bin() + "/weather/Chicago_IL.bin' > /dev/null 2>&1";
+        return std::system(write.c_str()) == 0 && std::system(run.c_str()) == 0 && Install(input);
     }();
     if (!ok) {
-        state.SkipWithError("the tower model did not read");
+        state.SkipWithError("the tower run or its model failed");
         return;
     }
-    long calls = 0;
+    std::string log;
     for (auto _ : state) {
-        OnesSource source;
-        std::string log;
-        WriteHVACSummaryCSV(source, (dir / "Tower - Run").string(), 1767000000, true, log);
-        calls = source.calls;
+        YieldsetResultSource source(Bin(), base);
+        log.clear();
+        WriteHVACSummaryCSV(source, base, 1767000000, true, log);
     }
-    state.counters["reader calls"] = static_cast<double>(calls);
+    if (!log.empty()) state.SetLabel(log.substr(0, 80));
 }
 BENCHMARK(BM_TowerHVACSummary)->Unit(benchmark::kMillisecond);
 
