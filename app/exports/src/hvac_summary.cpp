@@ -424,13 +424,39 @@ int ChillerCategory(int chiller, int pump) {
     return -1;
 }
 
+// A pump is a component of its own in the input language: the loop or the
+// equipment it serves names it in one of its pump keywords instead of holding
+// it as a child. The first component whose pump keyword names this pump (in
+// the order below) stands for its parent; 0 when none does.
+int AttachingComponent(int pump) {
+    struct Link {
+        int command;
+        const char* keyword;
+    };
+    static const Link kLinks[] = {
+        {kLoopCommand, "LOOP-PUMP"},       {kChillerCommand, "CHW-PUMP"}, {kChillerCommand, "CW-PUMP"},
+        {kChillerCommand, "HW-PUMP"},      {kChillerCommand, "HTREC-PUMP"}, {kBoilerCommand, "HW-PUMP"},
+        {kDWHeaterCommand, "DHW-PUMP"},    {kHeatRejectionCommand, "CW-PUMP"}, {72, "HX-PUMP"},
+        {kGroundLoopHxCommand, "HX-PUMP"}, {80, "LIQUID-PUMP"}};
+    for (const Link& l : kLinks) {
+        for (int ref : ComponentsOf(l.command)) {
+            long symbol = 0;
+            if (KeywordSymbol(l.command, ref, l.keyword, symbol) &&
+                VetraExpGetRefFromComAndSym(kPumpCommand, static_cast<int>(symbol)) == pump)
+                return ref;
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 bool CHVACPumpSummary::Read(HVACReadContext& ctx, int reference) {
     name = ComponentName(kPumpCommand, reference);
     if (name.empty()) return false;
     category = -1;
-    const int parent = VetraExpGetParentReference(reference);
+    int parent = VetraExpGetParentReference(reference);
+    if (parent <= 0) parent = AttachingComponent(reference);
     if (parent <= 0) {
         attachedTo = "(not assigned)";
         parentName = "n/a";

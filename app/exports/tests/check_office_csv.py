@@ -317,6 +317,13 @@ def check_hvac(base, sim):
     close(float(row[12]), grab(pump, "POWER (KW)"), 1.0, 3, "pump power")
     close(float(row[13]), grab(pump, "MECHANICAL EFFICIENCY"), 1.0, 3, "pump mechanical efficiency")
     close(float(row[14]), grab(pump, "MOTOR EFFICIENCY"), 1.0, 3, "pump motor efficiency")
+    # the loop whose LOOP-PUMP names the pump is what it is attached to, and the
+    # pump summary counts it among the hot-water loops' pumps
+    if row[4] != "CIRCULATION-LOOP" or row[6] != "Hw":
+        fail(f"pump attached to {row[4:7]}")
+    hw_loops = next(r for r in t[:46] if len(r) > 3 and r[3] == "Hot Water Loops:")
+    close(float(hw_loops[4]), grab(pump, "POWER (KW)"), 1.0, 1, "hot-water loops' pump power")
+    close(float(hw_loops[5]), grab(pump, "FLOW (GPM)"), 1.0, 0, "hot-water loops' pump flow")
     summary_boilers = next(r for r in t[:46] if len(r) > 2 and r[2] == "Boilers:")
     if float(summary_boilers[4]) != float(row and t[next(i for i, r in enumerate(t) if r and r[0] == "Boiler(s) (PS-H):") + 2][8]):
         fail("building boiler total differs from the boiler's capacity")

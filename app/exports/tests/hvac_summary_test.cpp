@@ -229,11 +229,13 @@ TEST_F(HVACTest, ChillersBoilersTowersAndPurchasedEnergyThroughTheSeam) {
     EXPECT_EQ(lines[5], ",,\"Purchased CHW:\",,250000,\"Btu/h\"");
     EXPECT_EQ(lines[15], ",,\"Boilers:\",,300000,\"Btu/h\"");
     EXPECT_EQ(lines[16], ",,\"Purchased Steam:\",,500000,\"Btu/h\"");
-    // pumps: no parent (this dictionary gives pumps none): listed, in no category
+    // pumps: the chiller whose CHW-PUMP names "CP" stands for its parent (category 1);
+    // "Other", named by no component, is listed in no category
     s = Find(lines, "\"Pump(s) (PV-A):\"");
     ASSERT_GT(s, 0);
-    EXPECT_EQ(lines[static_cast<std::size_t>(s + 3)], ",1,\"CP\",,\"(not assigned)\",,\"n/a\",,1,1.0,1.0,1.0,1.000,1.000,1.000");
-    EXPECT_EQ(lines[28], ",,,\"Chiller CHW Pumps:\",0.0,0");
+    EXPECT_EQ(lines[static_cast<std::size_t>(s + 3)], ",1,\"CP\",,\"CHILLER\",,\"Elec\",,1,1.0,1.0,1.0,1.000,1.000,1.000");
+    EXPECT_EQ(lines[static_cast<std::size_t>(s + 4)], ",2,\"Other\",,\"(not assigned)\",,\"n/a\",,1,1.0,1.0,1.0,1.000,1.000,1.000");
+    EXPECT_EQ(lines[28], ",,,\"Chiller CHW Pumps:\",1.0,1");
     // the pump and tower questions carry the name in the second field
     bool pumpAsked = false;
     for (const auto& c : source.calls)
