@@ -464,6 +464,13 @@ void VARVOL_DKTEMP(RunState& rs) {
     }
     tecon = std::max(tecon, hb + c.s(50));
     tslo = std::min(tslo, tecon);
+    // Outside air colder than MIN-SUPPLY-T is no coil: the dampers mix in
+    // return air down to the least outside air, so the coldest deck the
+    // mixing gives is MIN-SUPPLY-T, or the mixture at the least outside air
+    // when that alone is colder. (Taken at its widest open, a winter
+    // economizer put outdoor air at 5 F on a deck whose warmest zone asked
+    // for cooling, and every other zone of the system froze.)
+    tslo = std::max(tslo, std::min(tneut, hb + c.s(49)));
     if (tsctl > 0.0f) tsctl = std::max(tsctl + dtdraw, tslo);
 
     // 9. Cooling-control code.
