@@ -24,7 +24,7 @@
 //   the lowest hour of a heated month is not below the night set-back (60 F)
 //   less 12 F. (One January weekend hour still takes East-Z to 50 F: another
 //   zone's cooling call cycles the fans on with the least outside air while
-//   East-Z floats above its set-back; left open, engine/plt/README.md.)
+//   East-Z floats above its set-back; engine/plt/README.md.)
 #include <gtest/gtest.h>
 #include <unistd.h>
 
