@@ -198,8 +198,9 @@ TEST(Baseboards, HotWaterBaseboardsSizedByTheProgramHeatAndBalanceOverTheYear) {
     }
     ASSERT_EQ(counted, 8760);
     // The baseboard heats: in the cold hours, and a good part of the zone's
-    // heat over the year (the reheat at its 10 F rise is the smaller part on
-    // the design day).
+    // heat over the year. (Sized also for the deck's mixed air, which the
+    // system cannot heat, it takes the reheat's share first and leaves the
+    // reheat coil none.)
     EXPECT_GT(bbHours, 500);
     EXPECT_LT(bbHeat, 0.1 * reheat) << "baseboard " << bbHeat << " Btu, reheat " << reheat << " Btu";
     EXPECT_GT(balanced, 500);  // hours the loop carries the zone's heat
