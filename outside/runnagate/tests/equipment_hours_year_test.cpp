@@ -17,51 +17,38 @@
 #include <vector>
 
 #include "cli_shell.h"
+#include "loop_box.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 using clitest::numbersOf;
-using clitest::replaced;
 
 std::string inputText() {
-    const std::string box = clitest::slurp(fs::path(EQHOURS_SOURCE_DIR) / "outside/kelvoparse/tests/data/box.inp");
-    return replaced(
-        box, "END ..",
-        clitest::daySchedules("Heat", "TEMPERATURE", "68") +
-            "\"Heat\" = SCHEDULE TYPE = TEMPERATURE MONTH = ( 12 ) DAY = ( 31 ) WEEK-SCHEDULES = ( \"HeatW\" ) ..\n" +
-            clitest::daySchedules("Cool", "TEMPERATURE", "76") +
-            "\"Cool\" = SCHEDULE TYPE = TEMPERATURE MONTH = ( 12 ) DAY = ( 31 ) WEEK-SCHEDULES = ( \"CoolW\" ) ..\n" +
-            clitest::daySchedules("Zero", "FRACTION", "0") + clitest::daySchedules("One", "FRACTION", "1") +
-            // 1 from July to September, 0 otherwise.
-            "\"JulSep\" = SCHEDULE TYPE = FRACTION MONTH = ( 6 9 12 ) DAY = ( 30 30 31 )\n"
-            "   WEEK-SCHEDULES = ( \"ZeroW\" \"OneW\" \"ZeroW\" ) ..\n"
-            // The pump's item: 0.50 $ an hour, 10 $ every 1,500 hours, a
-            // life of 5,000 hours and 100 $ to buy. BoilerA's item is only
-            // bought; BoilerB's counts its hours.
-            "\"PumpCost\" = EQUIPMENT-COST MATERIAL-COST = 100 HOURLY-COST = 0.5 LIFE-HOURS = 5000\n"
-            "   MAINT-INTVL-1 = 1500 MAINT-COST-1 = 10 ..\n"
-            "\"BoilerACost\" = EQUIPMENT-COST MATERIAL-COST = 200 HOURLY-COST = 1 ..\n"
-            "\"BoilerBCost\" = EQUIPMENT-COST ..\n"
-            "\"GasA\" = FUEL-METER TYPE = NATURAL-GAS ..\n"
-            "\"GasB\" = FUEL-METER TYPE = NATURAL-GAS ..\n"
-            "\"HwPump\" = PUMP EQUIPMENT-COST = \"PumpCost\" ..\n"
-            "\"Hw\" = CIRCULATION-LOOP TYPE = HW LOOP-PUMP = \"HwPump\" ..\n"
-            "\"BoilerA\" = BOILER TYPE = HW-BOILER HW-LOOP = \"Hw\" CAPACITY = -0.03 FUEL-METER = \"GasA\"\n"
-            "   EQUIPMENT-COST = \"BoilerACost\" ..\n"
-            "\"BoilerB\" = BOILER TYPE = HW-BOILER HW-LOOP = \"Hw\" CAPACITY = -0.03 FUEL-METER = \"GasB\"\n"
-            "   EQUIPMENT-COST = \"BoilerBCost\" REPORT-PS-H = YES ..\n"
-            "\"OnlyB\" = EQUIP-CTRL CIRCULATION-LOOP = \"Hw\" LOAD-RANGES = ( 1000 ) R1-L2-EQUIP = ( \"BoilerB\" ) ..\n"
-            "\"SummerOff\" = LOAD-MANAGEMENT TRIGGER-TYPE = SCHEDULE TRIGGER-SCH = \"JulSep\"\n"
-            "   GROUP-LIMITS = ( 1 ) GROUP-PRIORITY = ( 1 ) LOOPS-OFF-1 = ( \"Hw\" ) ..\n"
-            "\"House\" = SYSTEM TYPE = RESYS SUPPLY-FLOW = 800 COOLING-CAPACITY = 24000 COOL-SH-CAP = 18000\n"
-            "   COOLING-EIR = 0.3 HEATING-CAPACITY = -24000 HEAT-SOURCE = HOT-WATER HW-LOOP = \"Hw\" ..\n"
-            "\"Box-Z\" = ZONE SPACE = \"Box\" HEAT-TEMP-SCH = \"Heat\" COOL-TEMP-SCH = \"Cool\" ..\n"
-            "ECON-PARAMETERS DISCOUNT-RATE = 0 PROJECT-LIFE = 1 ..\n"
-            "ECONOMICS-REPORT SUMMARY = ( ES-B ) ..\n"
-            "PLANT-REPORT SUMMARY = ( BEPS PS-H ) ..\n"
-            "END ..");
+    return clitest::loopBoxText(
+        EQHOURS_SOURCE_DIR,
+        // The pump's item: 0.50 $ an hour, 10 $ every 1,500 hours, a life of
+        // 5,000 hours and 100 $ to buy. BoilerA's item is only bought;
+        // BoilerB's counts its hours.
+        "\"PumpCost\" = EQUIPMENT-COST MATERIAL-COST = 100 HOURLY-COST = 0.5 LIFE-HOURS = 5000\n"
+        "   MAINT-INTVL-1 = 1500 MAINT-COST-1 = 10 ..\n"
+        "\"BoilerACost\" = EQUIPMENT-COST MATERIAL-COST = 200 HOURLY-COST = 1 ..\n"
+        "\"BoilerBCost\" = EQUIPMENT-COST ..\n"
+        "\"GasA\" = FUEL-METER TYPE = NATURAL-GAS ..\n"
+        "\"GasB\" = FUEL-METER TYPE = NATURAL-GAS ..\n"
+        "\"HwPump\" = PUMP EQUIPMENT-COST = \"PumpCost\" ..\n"
+        "\"Hw\" = CIRCULATION-LOOP TYPE = HW LOOP-PUMP = \"HwPump\" ..\n"
+        "\"BoilerA\" = BOILER TYPE = HW-BOILER HW-LOOP = \"Hw\" CAPACITY = -0.03 FUEL-METER = \"GasA\"\n"
+        "   EQUIPMENT-COST = \"BoilerACost\" ..\n"
+        "\"BoilerB\" = BOILER TYPE = HW-BOILER HW-LOOP = \"Hw\" CAPACITY = -0.03 FUEL-METER = \"GasB\"\n"
+        "   EQUIPMENT-COST = \"BoilerBCost\" REPORT-PS-H = YES ..\n"
+        "\"OnlyB\" = EQUIP-CTRL CIRCULATION-LOOP = \"Hw\" LOAD-RANGES = ( 1000 ) R1-L2-EQUIP = ( \"BoilerB\" ) ..\n"
+        "\"SummerOff\" = LOAD-MANAGEMENT TRIGGER-TYPE = SCHEDULE TRIGGER-SCH = \"JulSep\"\n"
+        "   GROUP-LIMITS = ( 1 ) GROUP-PRIORITY = ( 1 ) LOOPS-OFF-1 = ( \"Hw\" ) ..\n",
+        "ECON-PARAMETERS DISCOUNT-RATE = 0 PROJECT-LIFE = 1 ..\n"
+        "ECONOMICS-REPORT SUMMARY = ( ES-B ) ..\n"
+        "PLANT-REPORT SUMMARY = ( BEPS PS-H ) ..\n");
 }
 
 struct Hours {
