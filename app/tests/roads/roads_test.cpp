@@ -1,7 +1,8 @@
 // The roads a user takes through the program, each from the program's own
 // start: first start and a project made from the office's input file; a
 // space edited in its properties dialog; save, quit, restart and the recent
-// project; File > New with a project open; the Details page of a space.
+// project; File > New with a project open; the Details page of a space; an
+// equipment-cost item created from the tree and edited.
 #include "road_driver.h"
 
 #include "document/zq2_doc.h"
@@ -16,6 +17,7 @@
 #include "util/button_action.h"
 #include "shell/app_context.h"
 
+#include "cindrel/cindrel.h"
 #include "cindrel/model.h"
 #include "extora/extora.h"
 #include "keyloom/keyloom.h"
@@ -395,6 +397,42 @@ TEST_F(Road, DetailsPageOfASpace) {
         EXPECT_GT(combo->count(), 2);
     }
     // No box on the way (the first default shown used to raise one per keyword).
+    EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
+}
+
+// An equipment-cost item created from the Utility tree's menu on the
+// "Component Costs" folder, its cost per hour typed in its properties dialog.
+TEST_F(Road, CreateAnEquipmentCostFromTheTree) {
+    CreateTheOffice();
+    OpenModule(5);
+    QTreeWidgetItem* folder = TreeItem("Component Costs");
+    ASSERT_NE(folder, nullptr) << "no Component Costs folder in the Utility tree";
+    const int command = Command("EQUIPMENT-COST");
+    ASSERT_GT(command, 0);
+    ASSERT_EQ(VetraExpGetCommandNumOccurences(command), 0);
+    OnMenu("Create Equipment Cost...");
+    RightClickItem(folder);
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    Settle();
+    ASSERT_EQ(VetraExpGetCommandNumOccurences(command), 1) << "the menu created no EQUIPMENT-COST";
+    const std::string name = cindrel::CurrentModel()->Name(CindrelGetReferenceIndex(command, 0, 0));
+    QTreeWidgetItem* item = TreeItem(name);
+    ASSERT_NE(item, nullptr) << "the tree does not show " << name;
+    ClickItem(item);
+    OnMenu("Properties...");
+    OnDialog("screens::CZqTabDialog", [this](QDialog& d) {
+        Grab(&d, "equipment-cost-properties");
+        screens::CZqCtrlEdit* edit = EditOf(d, Dbid("EQUIPMENT-COST", "HOURLY-COST"));
+        EXPECT_NE(edit, nullptr) << "the properties dialog shows no HOURLY-COST";
+        if (edit) Type(edit, "0.75");
+        if (QPushButton* ok = ButtonOf(d, 1)) QTest::mouseClick(ok, Qt::LeftButton);
+        else d.accept();
+    });
+    RightClickItem(item);
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    Settle();
+    EXPECT_FLOAT_EQ(Value("EQUIPMENT-COST", "HOURLY-COST", name), 0.75f);
+    EXPECT_TRUE(App().m_document->IsModified());
     EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
 }
 
