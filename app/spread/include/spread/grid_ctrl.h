@@ -84,6 +84,17 @@ public:
     QColor GetItemBkColour(int row, int col) const;
     void SetItemFont(int row, int col, const QFont& f);
     QFont GetItemFont(int row, int col) const;
+    // Text colour (an invalid colour: the palette's text) and alignment
+    // (Qt alignment flags; 0: left and centred vertically) of a cell.
+    void SetItemFgColour(int row, int col, const QColor& c);
+    QColor GetItemFgColour(int row, int col) const;
+    void SetItemFormat(int row, int col, int alignment);
+    int GetItemFormat(int row, int col) const;
+    // Sizes a column to its cells' texts; the width set.
+    int AutoSizeColumn(int col);
+    // Widens the columns and heightens the rows evenly so that they fill the
+    // window (never narrower), the remainder to the last.
+    void ExpandToFit();
     void SetGridLines(int mode) { lineMode_ = mode; viewport()->update(); }
     int GetGridLines() const { return lineMode_; }
     void SetTitleTips(bool on) { titleTips_ = on; }
