@@ -256,7 +256,7 @@ int CReportLayout::DrawPage(QPainter& dc) {
         return host_.LogicalToDeviceRect(PageRect{zx, zy, zx, zy}).topLeft();
     };
     const QRect inch = host_.LogicalToDeviceRect(PageRect{0, 0, static_cast<int>(1440 * zoom), -static_cast<int>(1440 * zoom)});
-    m.devicePerUnit = (inch.width() + 1) / 1440.0;
+    m.devicePerUnit = inch.width() / 1440.0;
     for (const auto& h : report_.headers) drawHeader(dc, *h, m, true);
     int result = 1;
     for (CReportPageObject* o : objects_) result = o->Draw(dc) && result;

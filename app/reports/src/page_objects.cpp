@@ -50,6 +50,8 @@ CReportChartView::CReportChartView(CReportLayout& layout, CReportChart& chart)
     setObjectName(QString::number(200 + chart.number));
     setRenderHint(QPainter::Antialiasing, false);
     setFrameShape(QFrame::NoFrame);
+    setBackgroundBrush(Qt::white);
+    QChartView::chart()->setBackgroundRoundness(0);
     hide();
 }
 
@@ -133,7 +135,7 @@ PageRect CReportChartView::CreateInPage(PageRect, float, int flag) {
     }
     syncSceneSize();
     if (report.GetFileVersion() > 2 && !host.FirstTimeState()) FillData();
-    placeTexts();
+    syncSceneSize();
     return screen;
 }
 
@@ -240,15 +242,19 @@ int CReportChartView::FillData() {
     }
     for (std::size_t k = 0; k < labels_.size() && k < fill_.chartLabels.size(); ++k)
         labels_[k]->setText(QString::fromLatin1(fill_.chartLabels[k].c_str()));
-    placeTexts();
+    syncSceneSize();
     setUpdatesEnabled(true);
     return 0;
 }
 
 void CReportChartView::syncSceneSize() {
-    // A hidden view gets no resize event: the chart takes the window's size.
+    // A hidden view gets no resize event: the chart takes the window's size,
+    // and its deferred layout (title, axes, legend) is run now.
     scene()->setSceneRect(QRectF(0, 0, width(), height()));
     chart()->resize(QSizeF(width(), height()));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (chart()->layout()) chart()->layout()->activate();
+    placeTexts();
 }
 
 void CReportChartView::placeTexts() {
@@ -283,10 +289,7 @@ int CReportChartView::Print(QPainter& dc, const ReportPrintInfo& info) {
     const PageRect paper{model_.left + r.frameLeft, model_.top + r.frameTop, model_.right + r.frameLeft,
                          model_.bottom + r.frameTop};
     const QRect target = info.Device(paper);
-    // A hidden view has not run its chart's deferred layout yet.
     syncSceneSize();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    if (chart()->layout()) chart()->layout()->activate();
     // The scene drawn as vectors into the printer at the rectangle.
     scene()->render(&dc, QRectF(target), QRectF(0, 0, width(), height()), Qt::IgnoreAspectRatio);
     return 1;

@@ -21,6 +21,7 @@ namespace fs = std::filesystem;
 
 bool PrintReportToPdf(CZq2Report& report, const std::vector<std::string>& runNames, const std::string& pdfPath,
                       std::string& error) {
+    error.clear();
     const int pages = report.GetNumPages();
     if (pages <= 0) {
         error = pdfPath + ": the report has no pages to print";
