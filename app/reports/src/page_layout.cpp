@@ -102,7 +102,7 @@ CReportLayout::~CReportLayout() {
 
 PageRect CReportLayout::ScreenRect(const CReportObject& o) const {
     const float z = host_.Zoom();
-    auto t = [z](int v) { return static_cast<int>(static_cast<float>(v) * z); };
+    auto t = [z](int v) { return TruncateToInt(static_cast<double>(v) * z); };
     return PageRect{t(o.left + report_.frameLeft), t(o.top + report_.frameTop), t(o.right + report_.frameLeft),
                     t(o.bottom + report_.frameTop)};
 }
@@ -113,7 +113,16 @@ int CReportLayout::CreatePage(int flag) {
     report_.zoom = host_.Zoom();
     const int headers = report_.CreateHeadersFooters(flag);
     const int objects = CreateObjects(flag);
+    if (logoLoader_) {
+        const QPoint origin = host_.PageOrigin();
+        report_.LoadLogos(logoFolder_, logoLoader_, origin.x(), origin.y());
+    }
     return headers && objects;
+}
+
+void CReportLayout::SetLogoSource(std::string folder, LogoImageLoader loader) {
+    logoFolder_ = std::move(folder);
+    logoLoader_ = std::move(loader);
 }
 
 int CReportLayout::CreateObjects(int flag) {
@@ -145,21 +154,23 @@ int CReportLayout::CreateObjects(int flag) {
     return result;
 }
 
-CReportChartView* CReportLayout::Chart(int index) const {
-    int n = 0;
-    for (CReportPageObject* o : objects_)
-        if (auto* c = dynamic_cast<CReportChartView*>(o))
-            if (n++ == index) return c;
-    return nullptr;
-}
+namespace {
 
-CReportTableGrid* CReportLayout::Table(int index) const {
+// The index-th object of a kind among the page's objects.
+template <class T>
+T* NthOf(const std::vector<CReportPageObject*>& objects, int index) {
     int n = 0;
-    for (CReportPageObject* o : objects_)
-        if (auto* t = dynamic_cast<CReportTableGrid*>(o))
+    for (CReportPageObject* o : objects)
+        if (auto* t = dynamic_cast<T*>(o))
             if (n++ == index) return t;
     return nullptr;
 }
+
+}  // namespace
+
+CReportChartView* CReportLayout::Chart(int index) const { return NthOf<CReportChartView>(objects_, index); }
+
+CReportTableGrid* CReportLayout::Table(int index) const { return NthOf<CReportTableGrid>(objects_, index); }
 
 void CReportLayout::ShowPageObjects(bool show) {
     for (CReportPageObject* o : objects_) o->ShowObject(show);
@@ -185,7 +196,7 @@ void CReportLayout::drawHeader(QPainter& dc, CReportHeaderFooter& h, const Mappe
     const int heightUnits = std::abs(HeaderFontHeight(h.fontHeight, screen, zoom));
     QFont font(QString::fromLatin1(h.fontFace.c_str()));
     // The height is the zoomed size on the screen: device pixels of it.
-    font.setPixelSize(std::max(1, static_cast<int>(heightUnits * m.devicePerUnit / zoom)));
+    font.setPixelSize(std::clamp(TruncateToInt(heightUnits * m.devicePerUnit / zoom), 1, 2000));
     font.setWeight(h.fontWeight >= 600 ? QFont::Bold : QFont::Normal);
     font.setItalic(h.fontStyle == 1);
     font.setUnderline(h.fontStyle == 2);
@@ -252,7 +263,7 @@ int CReportLayout::DrawPage(QPainter& dc) {
     const float zoom = host_.Zoom();
     Mapper m;
     m.point = [this, zoom](int x, int y) {
-        const int zx = static_cast<int>(static_cast<float>(x) * zoom), zy = static_cast<int>(static_cast<float>(y) * zoom);
+        const int zx = TruncateToInt(static_cast<double>(x) * zoom), zy = TruncateToInt(static_cast<double>(y) * zoom);
         return host_.LogicalToDeviceRect(PageRect{zx, zy, zx, zy}).topLeft();
     };
     const QRect inch = host_.LogicalToDeviceRect(PageRect{0, 0, static_cast<int>(1440 * zoom), -static_cast<int>(1440 * zoom)});

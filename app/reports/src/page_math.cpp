@@ -118,9 +118,8 @@ int LogoIndentOf(const ReportLogo& logo) {
 }
 
 int HeaderFontHeight(int points, bool screen, float zoom) {
-    int h = -(points * 20);
-    if (screen) h = static_cast<int>(static_cast<float>(h) * zoom);
-    return h;
+    const int h = -TruncateToInt(points * 20.0);
+    return screen ? TruncateToInt(static_cast<float>(h) * zoom) : h;
 }
 
 // ---------------------------------------------------------------------------
@@ -144,7 +143,7 @@ FontFactors ComputeFontFactors(int screenHeight, int pageHeight, int referenceHe
 }
 
 int ScreenHeight(int top, int bottom, float zoom) {
-    return std::abs(static_cast<int>(static_cast<float>(top) * zoom) - static_cast<int>(static_cast<float>(bottom) * zoom));
+    return std::abs(TruncateToInt(static_cast<float>(top) * zoom) - TruncateToInt(static_cast<float>(bottom) * zoom));
 }
 
 // ---------------------------------------------------------------------------
@@ -266,13 +265,13 @@ ChartScale ComputeChartValueScale(double maximum, double minimum) {
 
 double ValueAxisMaximum(double L) {
     const double M = 1.16 * L;
-    if (M <= 1) return (static_cast<int>(10 * L + 0.5) + 1) * 0.1;
-    if (M <= 2) return (static_cast<int>(5 * L + 0.5) + 1) * 0.2;
-    if (M <= 5) return (static_cast<int>(2 * L + 0.5) + 1) * 0.5;
-    if (M <= 8) return static_cast<int>(L) + 1;
+    if (M <= 1) return (TruncateToInt(10 * L + 0.5) + 1) * 0.1;
+    if (M <= 2) return (TruncateToInt(5 * L + 0.5) + 1) * 0.2;
+    if (M <= 5) return (TruncateToInt(2 * L + 0.5) + 1) * 0.5;
+    if (M <= 8) return TruncateToInt(L) + 1;
     if (M <= 10) return 10;
-    if (M <= 500) return static_cast<int>(0.1 * M + 1) * 10;
-    if (M <= 5000) return static_cast<int>(0.01 * M + 1) * 100;
+    if (M <= 500) return TruncateToInt(0.1 * M + 1) * 10;
+    if (M <= 5000) return TruncateToInt(0.01 * M + 1) * 100;
     return M;
 }
 
@@ -282,7 +281,7 @@ int LegendDrivenHeight(int height, int limit, int itemCount, double fontSize, in
     if (dialogFontHeight > kLargeDialogFont) w = w * 16 * 0.9 / dialogFontHeight;
     const double x = limit;
     if (w > x && w < x + 1) return height;
-    return height + static_cast<int>(((x + (w > x ? 0.5 : 0.2)) / w - 1) * height);
+    return TruncateToInt(height + TruncateToInt(((x + (w > x ? 0.5 : 0.2)) / w - 1) * height));
 }
 
 int PointsShown(const std::vector<CReportChartData>& records, int valueCount) {
@@ -299,7 +298,7 @@ int PointsShown(const std::vector<CReportChartData>& records, int valueCount) {
 std::vector<std::string> PieLabels(const std::vector<double>& values, double total) {
     std::vector<std::string> labels;
     for (double v : values) {
-        const int p = static_cast<int>(v / total * 100 + 0.5);
+        const int p = TruncateToInt(v / total * 100 + 0.5);
         labels.push_back(p < 2 ? std::string() : std::to_string(p) + "%");
     }
     return labels;
@@ -412,7 +411,7 @@ std::vector<int> TableColumnWidths(int columns, const std::vector<double>& fract
     if (static_cast<int>(fractions.size()) == columns) {
         int sum = 0;
         for (int c = 0; c + 1 < columns; ++c) {
-            const int w = static_cast<int>(stretchedWidth * fractions[c]);
+            const int w = TruncateToInt(stretchedWidth * fractions[c]);
             widths.push_back(w);
             sum += w;
         }

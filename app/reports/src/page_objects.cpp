@@ -38,7 +38,7 @@ QColor FromRgb(std::uint32_t rgb) { return QColor((rgb >> 16) & 0xFF, (rgb >> 8)
 // A report colour (palette-relative 0x02BBGGRR) as a colour.
 QColor FromPaletteRgb(std::uint32_t v) { return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF); }
 
-void SetPointSize(QFont& f, int size) { f.setPointSize(std::max(1, size)); }
+void SetPointSize(QFont& f, int size) { f.setPointSize(std::clamp(size, 1, 1000)); }
 
 }  // namespace
 
@@ -104,19 +104,19 @@ PageRect CReportChartView::CreateInPage(PageRect, float, int flag) {
     const float unzoomed = page ? page->unzoomedChartFactor : 1.0f;
     const int sizes[] = {state_.legendFont, state_.headerFont, state_.footerFont, state_.labelFont, state_.axisFont};
     keptFonts_.clear();
-    for (int s : sizes) keptFonts_.push_back(static_cast<int>(s * unzoomed));
-    const int legendSize = static_cast<int>(state_.legendFont * factor);
+    for (int s : sizes) keptFonts_.push_back(TruncateToInt(s * static_cast<double>(unzoomed)));
+    const int legendSize = TruncateToInt(state_.legendFont * static_cast<double>(factor));
     QFont f = chart()->legend()->font();
     SetPointSize(f, legendSize);
     chart()->legend()->setFont(f);
     f = chart()->titleFont();
-    SetPointSize(f, static_cast<int>(state_.headerFont * factor));
+    SetPointSize(f, TruncateToInt(state_.headerFont * static_cast<double>(factor)));
     f.setBold(true);
     chart()->setTitleFont(f);
     f = QFont();
-    SetPointSize(f, static_cast<int>(state_.footerFont * factor));
+    SetPointSize(f, TruncateToInt(state_.footerFont * static_cast<double>(factor)));
     footer_->setFont(f);
-    SetPointSize(f, static_cast<int>(state_.labelFont * factor));
+    SetPointSize(f, TruncateToInt(state_.labelFont * static_cast<double>(factor)));
     for (QGraphicsSimpleTextItem* label : labels_) label->setFont(f);
     switch (state_.legend) {
         case 0: chart()->legend()->setAlignment(Qt::AlignTop); break;
@@ -171,7 +171,7 @@ int CReportChartView::FillData() {
             }
 
     QFont axisFont;
-    SetPointSize(axisFont, static_cast<int>(state_.axisFont * (model_.page ? model_.page->chartFontFactor : 1.0f)));
+    SetPointSize(axisFont, TruncateToInt(state_.axisFont * static_cast<double>(model_.page ? model_.page->chartFontFactor : 1.0f)));
     if (state_.type == kChartPie) {
         auto* pie = new QPieSeries();
         for (std::size_t i = 0; i < fill_.series.size(); ++i) {
@@ -371,7 +371,7 @@ PageRect CReportTableGrid::CreateInPage(PageRect, float, int) {
             static const int kAlign[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
             SetItemFormat(r, c, kAlign[std::clamp(cell.alignment, 0, 2)] | Qt::AlignVCenter);
             QFont f(QString::fromLatin1(cell.fontFace.c_str()));
-            SetPointSize(f, static_cast<int>(std::max(1, cell.fontHeight) * factor));
+            SetPointSize(f, TruncateToInt(std::max(1, cell.fontHeight) * static_cast<double>(factor)));
             f.setWeight(cell.fontWeight >= 600 ? QFont::Bold : QFont::Normal);
             f.setItalic(cell.italic);
             f.setUnderline(cell.underline);

@@ -133,6 +133,12 @@ void CReportChart::Read(util::CZqTextFile& file, int version, int pageNumber) {
         d.firstValue = file.ReadInt();
         d.valueCount = file.ReadInt();
         d.componentName = ReadQuoted(file);
+        // The values of a record are kept per chart: no more than a data item
+        // can hold.
+        if (d.valueCount < 0 || d.valueCount > kMaxValuesPerItem)
+            FailReading(Printf2("Chart number %d on page number %d", number + 1, pageNumber + 1) + " asks for " +
+                        std::to_string(d.valueCount) + " values of a data record; 0 to " +
+                        std::to_string(kMaxValuesPerItem) + " are allowed, in file:\n   " + Place(file));
         if (!data.empty() && data.front().valueCount != d.valueCount)
             FailReading(Printf2("Data Range between chart data objects does not match for\n chart number %d on "
                                 "page number %d.",

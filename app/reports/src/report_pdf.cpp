@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "keyloom/keyloom.h"
+#include "reports/logo_image.h"
 #include "platform/msgbox.h"
 #include "shell/versions.h"
 #include "util/qt_support.h"
@@ -45,6 +46,8 @@ bool PrintReportToPdf(CZq2Report& report, const std::vector<std::string>& runNam
         PlainReportPageHost host(report);
         host.SetRuns(runNames);
         CReportLayout layout(report, host);
+        // The report's own folder holds its logos.
+        layout.SetLogoSource(report.folder, ImageFileLogoLoader());
         ReportPrintInfo info;
         info.dotsPerInch = printer.resolution();
         QPainter painter;

@@ -3,7 +3,6 @@
 // zoom changes, and the office sample over a real run of the office example
 // (values checked against the data the report loaded), with grabs.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <QApplication>
 #include <QBarSeries>
@@ -22,7 +21,9 @@
 #include "keyloom/keyloom.h"
 #include "platform/msgbox.h"
 #include "report_fixtures.h"
+#include "reports/logo_image.h"
 #include "reports/page_layout.h"
+#include "util/image_file.h"
 #include "yieldset/yieldset.h"
 
 namespace {
@@ -276,33 +277,55 @@ TEST(LayoutPages, HeadersRulesAndLogos) {
     EXPECT_GT(black, (12240 - 1440) / 15 - 4);
 }
 
-// --- The office sample over a real run ------------------------------------------
-
-int RunCommand(const std::string& command, std::string& out) {
-    FILE* p = ::popen((command + " 2>&1").c_str(), "r");
-    if (!p) return -1;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    const int status = ::pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+TEST(LayoutPages, ATopLeftLogoIndentsTheHeaderAndItsRule) {
+    auto report = ReadInline("logo",
+                             "6 \"Energy\" 720 720 0 0 0 PORTRAIT SINGLE\n"
+                             "RPT_HEADER -60 \"Verdana\" 12 0 700 \"L;;\"\n"
+                             "RPT_PAGE 0 0 -1\nREPORT_END\n");
+    // 200 x 100 pixels at 1000 twips high: 2000 twips wide.
+    util::CImageFile picture;
+    ASSERT_TRUE(picture.Create(200, 100, 24));
+    picture.SetType(util::kImageJPEG);
+    ASSERT_EQ(picture.Write(report->folder + "Logo_TL-1000.jpg"), 1);
+    PlainReportPageHost host(*report);
+    CReportLayout layout(*report, host);
+    layout.SetLogoSource(report->folder, ImageFileLogoLoader());
+    layout.CreatePage(0);
+    ASSERT_TRUE(report->logos[kLogoTopLeft].IsLoaded());
+    EXPECT_EQ(report->logos[kLogoTopLeft].scaledWidth, 2000);
+    QImage image(host.PageWidget()->size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    layout.DrawPage(p);
+    p.end();
+    const int y = -layout.HeaderRule() / 15;
+    int first = -1;
+    for (int x = 0; x < image.width() && first < 0; ++x)
+        if (qGray(image.pixel(x, y)) < 64) first = x;
+    EXPECT_EQ(first, (720 + 2180) / 15);
+    // The left text starts at the indent too: nothing dark between the
+    // logo's right edge and the indent on the text's rows.
+    int leftmostText = image.width();
+    for (int row = (720 + 60) / 15; row < y - 2; ++row)
+        for (int x = (720 + 2000) / 15 + 1; x < image.width(); ++x)
+            if (qGray(image.pixel(x, row)) < 128) leftmostText = std::min(leftmostText, x);
+    EXPECT_GE(leftmostText, (720 + 2180) / 15);
+    EXPECT_LE(leftmostText, (720 + 2180) / 15 + 3);
 }
+
+// --- The office sample over a real run ------------------------------------------
 
 class OfficeSample : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        const std::string bin = std::getenv("TERMOVA_BIN_DIR") ? std::getenv("TERMOVA_BIN_DIR") : ".";
         run_ = reports_test::Scratch("office_layout_run");
-        fs::copy_file(std::string(TERMOVA_SOURCE_ROOT) + "/examples/office.inp", run_ + "office.inp");
         std::string out;
-        status_ = RunCommand(std::string(TERMOVA_RUNNAGATE) + " --engine-dir " + bin + " --no-progress --quiet " + run_ +
-                                 "office.inp " + bin + "/weather/Chicago_IL.bin",
-                             out);
-        LoadVetraKeyFile((bin + "/VetraKey.bin").c_str(), "layout tests", nullptr);
+        status_ = reports_test::RunOfficeExample(run_, out);
+        reports_test::LoadDictionary();  // for the ZONE scope of the ruleset page
     }
     void SetUp() override {
         ASSERT_EQ(status_, 0);
-        const std::string bin = std::getenv("TERMOVA_BIN_DIR") ? std::getenv("TERMOVA_BIN_DIR") : ".";
+        const std::string bin = reports_test::BinDir();
         report_ = std::make_unique<CZq2Report>(nullptr, 720);
         report_->folder = reports_test::Data("office/");
         ASSERT_EQ(report_->ReadDefinitionsFile(report_->folder + "Report.txt"), 1) << report_->GetErrorText();
@@ -312,7 +335,7 @@ protected:
         report_->LoadData(bin + "/", run_ + "office");
     }
     static void Grab(QWidget* page, const std::string& name) {
-        const std::string bin = std::getenv("TERMOVA_BIN_DIR") ? std::getenv("TERMOVA_BIN_DIR") : ".";
+        const std::string bin = reports_test::BinDir();
         fs::create_directories(bin + "/grabs");
         page->grab().save(QString::fromStdString(bin + "/grabs/" + name));
     }

@@ -131,6 +131,10 @@ void CGridCtrl::ApplyFixed() {
             }
 }
 
+const QTableWidgetItem* CGridCtrl::Existing(int row, int col) const {
+    return row >= 0 && col >= 0 && row < rowCount() && col < columnCount() ? item(row, col) : nullptr;
+}
+
 QTableWidgetItem* CGridCtrl::Item(int row, int col, bool create) {
     if (row < 0 || col < 0 || row >= rowCount() || col >= columnCount()) return nullptr;
     QTableWidgetItem* it = item(row, col);
@@ -145,8 +149,7 @@ void CGridCtrl::SetItemText(int row, int col, const std::string& text) {
     if (QTableWidgetItem* it = Item(row, col, true)) it->setText(Latin(text));
 }
 std::string CGridCtrl::GetItemText(int row, int col) const {
-    const QTableWidgetItem* it = row >= 0 && col >= 0 && row < rowCount() && col < columnCount() ? item(row, col)
-                                                                                                  : nullptr;
+    const QTableWidgetItem* it = Existing(row, col);
     return it ? it->text().toLatin1().toStdString() : std::string();
 }
 
@@ -172,8 +175,7 @@ void CGridCtrl::SetItemBkColour(int row, int col, const QColor& c) {
     if (QTableWidgetItem* it = Item(row, col, true)) it->setBackground(c);
 }
 QColor CGridCtrl::GetItemBkColour(int row, int col) const {
-    const QTableWidgetItem* it = row >= 0 && col >= 0 && row < rowCount() && col < columnCount() ? item(row, col)
-                                                                                                  : nullptr;
+    const QTableWidgetItem* it = Existing(row, col);
     if (it && it->background().style() != Qt::NoBrush) return it->background().color();
     return QColor();
 }
@@ -181,8 +183,7 @@ void CGridCtrl::SetItemFont(int row, int col, const QFont& f) {
     if (QTableWidgetItem* it = Item(row, col, true)) it->setFont(f);
 }
 QFont CGridCtrl::GetItemFont(int row, int col) const {
-    const QTableWidgetItem* it = row >= 0 && col >= 0 && row < rowCount() && col < columnCount() ? item(row, col)
-                                                                                                  : nullptr;
+    const QTableWidgetItem* it = Existing(row, col);
     return it ? it->font() : font();
 }
 
@@ -190,8 +191,7 @@ void CGridCtrl::SetItemFgColour(int row, int col, const QColor& c) {
     if (QTableWidgetItem* it = Item(row, col, true)) it->setForeground(c);
 }
 QColor CGridCtrl::GetItemFgColour(int row, int col) const {
-    const QTableWidgetItem* it = row >= 0 && col >= 0 && row < rowCount() && col < columnCount() ? item(row, col)
-                                                                                                  : nullptr;
+    const QTableWidgetItem* it = Existing(row, col);
     if (it && it->foreground().style() != Qt::NoBrush) return it->foreground().color();
     return QColor();
 }
@@ -199,8 +199,7 @@ void CGridCtrl::SetItemFormat(int row, int col, int alignment) {
     if (QTableWidgetItem* it = Item(row, col, true)) it->setTextAlignment(alignment);
 }
 int CGridCtrl::GetItemFormat(int row, int col) const {
-    const QTableWidgetItem* it = row >= 0 && col >= 0 && row < rowCount() && col < columnCount() ? item(row, col)
-                                                                                                  : nullptr;
+    const QTableWidgetItem* it = Existing(row, col);
     return it ? it->textAlignment() : 0;
 }
 

@@ -204,6 +204,9 @@ public:
     void DestroyPageObjects();
     // FillData of every chart of the page (after a data load).
     void FillData();
+    // Where CreatePage finds the corner logos ("Logo_TL-<height>.jpg" and so
+    // on); none until set.
+    void SetLogoSource(std::string folder, LogoImageLoader loader);
 
     // The page's screen placement of a rectangle (page units, zoomed) and
     // its widget pixels.
@@ -231,6 +234,8 @@ private:
     IReportPageHost& host_;
     std::vector<CReportPageObject*> objects_;  // owned: charts and tables of the page
     int headerRule_ = 0, footerRule_ = 0;
+    std::string logoFolder_;
+    LogoImageLoader logoLoader_;
 };
 
 // Prints every page of a report to a PDF file, letter size in the report's

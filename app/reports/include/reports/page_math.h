@@ -16,6 +16,15 @@ namespace reports {
 
 inline constexpr float kMissingValue = -99999.0f;
 
+// A computed size or place truncated to an integer, held within +-1e9 so that
+// sizes from a damaged file never overflow (NaN gives 0).
+inline int TruncateToInt(double v) {
+    if (!(v == v)) return 0;
+    if (v > 1e9) return 1000000000;
+    if (v < -1e9) return -1000000000;
+    return static_cast<int>(v);
+}
+
 // What the header codes expand to.
 struct HeaderContext {
     int pageNumber = 0;  // 0-based current page

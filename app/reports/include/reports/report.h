@@ -114,7 +114,9 @@ struct CReportChartData {
     int valueCount = 0;
     std::string componentName;
     std::vector<float> values;  // the loaded values (GetChartValues)
-    int EndValue() const { return firstValue + valueCount; }
+    int EndValue() const {
+        return valueCount > 0 && firstValue > 2147483647 - valueCount ? 2147483647 : firstValue + valueCount;
+    }
     void ResetValues(int count) { values.assign(count > 0 ? static_cast<std::size_t>(count) : 0u, 0.0f); }
 };
 

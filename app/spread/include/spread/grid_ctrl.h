@@ -138,6 +138,8 @@ private:
     friend class GridDelegate;
     static long long Key(int row, int col) { return (static_cast<long long>(row) << 32) | static_cast<unsigned>(col); }
     QTableWidgetItem* Item(int row, int col, bool create);
+    // The cell's item when the cell is in the grid and has one, else null.
+    const QTableWidgetItem* Existing(int row, int col) const;
     void ApplyFixed();
 
     int fixedRows_ = 0, fixedCols_ = 0;
