@@ -313,6 +313,19 @@ TEST(LayoutPages, ATopLeftLogoIndentsTheHeaderAndItsRule) {
     EXPECT_LE(leftmostText, (720 + 2180) / 15 + 3);
 }
 
+// The media boxes of a PDF's pages, in file order (the page dictionaries are
+// not compressed).
+std::vector<std::string> PageBoxes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> boxes;
+    for (std::size_t at = bytes.find("/MediaBox ["); at != std::string::npos; at = bytes.find("/MediaBox [", at + 1)) {
+        const std::size_t end = bytes.find(']', at);
+        boxes.push_back(bytes.substr(at + 11, end - at - 11));
+    }
+    return boxes;
+}
+
 // --- The office sample over a real run ------------------------------------------
 
 class OfficeSample : public ::testing::Test {
@@ -418,6 +431,23 @@ TEST_F(OfficeSample, PrintingToAnUnwritablePlaceWritesNothing) {
     ASSERT_TRUE(PrintReportToPdf(*report_, {"office"}, good, error)) << error;
     EXPECT_TRUE(fs::exists(good));
     EXPECT_FALSE(fs::exists(good + ".part"));
+    EXPECT_EQ(PageBoxes(good), (std::vector<std::string>(3, "0 0 792.000000 612.000000")));
+}
+
+TEST(LayoutPdf, APortraitReportPrintsPortraitPages) {
+    auto report = ReadInline("portrait",
+                             "6 \"Upright\" 720 720 0 0 0 PORTRAIT SINGLE\n"
+                             "RPT_FOOTER -14000 \"Verdana\" 8 0 400 \";;%#\"\n"
+                             "RPT_PAGE 0 0 -1\nRPT_PAGE 1 0 -1\nREPORT_END\n");
+    const std::string pdf = report->folder + "upright.pdf";
+    std::string error;
+    ASSERT_TRUE(PrintReportToPdf(*report, {}, pdf, error)) << error;
+    EXPECT_EQ(PageBoxes(pdf), (std::vector<std::string>(2, "0 0 612.000000 792.000000")));
+    // A report without pages writes nothing.
+    auto empty = ReadInline("no_pages", "6 \"None\" 720 720 0 0 0 PORTRAIT SINGLE\nREPORT_END\n");
+    EXPECT_FALSE(PrintReportToPdf(*empty, {}, empty->folder + "none.pdf", error));
+    EXPECT_EQ(error, empty->folder + "none.pdf: the report has no pages to print");
+    EXPECT_FALSE(fs::exists(empty->folder + "none.pdf"));
 }
 
 }  // namespace
