@@ -1804,6 +1804,35 @@ std::vector<float> Model::Geometry(int reference, int item) const {
     return out;
 }
 
+bool Model::SetGeometryWords(int reference, int item, const std::vector<std::int32_t>& words) {
+    if (CommandOfReference(reference) == 0 || item < 0 || item > 9) return false;
+    std::int32_t* slot = WordAt(tables().reference(reference).dataStart + kCompGeometryFirst + item);
+    if (words.empty()) {
+        *slot = 0;
+        return true;
+    }
+    const int n = static_cast<int>(words.size());
+    std::int32_t at = *slot;
+    const auto room = geometryWordRoom_.find({reference, item});
+    if (at <= 0 || room == geometryWordRoom_.end() || room->second < n) {
+        at = Allocate(n);
+        if (at < 0) return false;
+        *slot = at;
+        geometryWordRoom_[{reference, item}] = n;
+    }
+    std::memcpy(WordAt(at), words.data(), words.size() * 4);
+    return true;
+}
+
+std::vector<std::int32_t> Model::GeometryWords(int reference, int item, int count) const {
+    std::vector<std::int32_t> out;
+    if (CommandOfReference(reference) == 0 || item < 0 || item > 9 || count <= 0) return out;
+    const std::int32_t at = *WordAt(tables().reference(reference).dataStart + kCompGeometryFirst + item);
+    if (at <= 0) return out;
+    out.assign(WordAt(at), WordAt(at) + count);
+    return out;
+}
+
 int Model::RecalculateGeometry(int reference) { return geometryHook_ ? geometryHook_->Recalculate(*this, reference) : 0; }
 
 int Model::TestSpeed(int reference, int mode) {
@@ -2070,11 +2099,26 @@ void Model::SetUnits(int input, int output) {
 // ---------------------------------------------------------------- the current model
 
 extern "C" int Extora_Init(const char* iniName) __attribute__((weak));
+extern "C" void* Kelvoparse_GeometryHook(void) __attribute__((weak));
+
+namespace {
+GeometryHook*& DefaultGeometryHookSlot() {
+    static GeometryHook* hook = nullptr;
+    return hook;
+}
+}  // namespace
+
+void SetDefaultGeometryHook(GeometryHook* hook) { DefaultGeometryHookSlot() = hook; }
+GeometryHook* DefaultGeometryHook() {
+    if (DefaultGeometryHookSlot()) return DefaultGeometryHookSlot();
+    return Kelvoparse_GeometryHook ? static_cast<GeometryHook*>(Kelvoparse_GeometryHook()) : nullptr;
+}
 
 std::unique_ptr<Model> InstallModel(std::unique_ptr<Model> model) {
     std::unique_ptr<Model> previous = std::move(Current());
     Current() = std::move(model);
     if (Current()) {
+        if (!Current()->geometryHook()) Current()->SetGeometryHook(DefaultGeometryHook());
         const std::string& ini = ExtoraIni();
         if (ExtoraInitHookSlot()) ExtoraInitHookSlot()(ini.c_str());
         else if (Extora_Init) Extora_Init(ini.c_str());

@@ -28,6 +28,7 @@
 #include "standard_shades.h"
 #include "standard_glass_layers.h"
 #include "standard_windows.h"
+#include "placement.h"
 
 namespace kelvoparse {
 
@@ -340,27 +341,9 @@ void putText(std::vector<std::int32_t>& rec, int first, int words, const std::st
     }
 }
 
-struct Vec3 {
-    double x = 0, y = 0, z = 0;
-};
-
-// A plane figure placed on a surface: origin, azimuth (outward normal,
-// clockwise from north) and tilt; each (p, q) of the outline lies p along the
-// surface to the right (seen from outside) and q up it.
-std::vector<Vec3> placed(Vec3 o, double azDeg, double tiltDeg, const std::vector<std::pair<double, double>>& outline) {
-    const double a = azDeg * kPi / 180, t = tiltDeg * kPi / 180;
-    const Vec3 u{-std::cos(a), std::sin(a), 0};
-    const Vec3 v{-std::cos(t) * std::sin(a), -std::cos(t) * std::cos(a), std::sin(t)};
-    std::vector<Vec3> out;
-    for (const auto& [p, q] : outline) out.push_back(Vec3{o.x + p * u.x + q * v.x, o.y + p * u.y + q * v.y, o.z + p * u.z + q * v.z});
-    return out;
-}
-
-// Rectangle of a surface: width and height; corners counterclockwise seen
-// from outside.
-std::vector<Vec3> rectangle(Vec3 o, double azDeg, double tiltDeg, double width, double height) {
-    return placed(o, azDeg, tiltDeg, {{0, 0}, {width, 0}, {width, height}, {0, height}});
-}
+using place::Vec3;
+using place::placed;
+using place::rectangle;
 
 class Writer : ModelValues {
 public:
@@ -879,8 +862,8 @@ void Writer::geometry() {
         const float sx = num(s, "X", 15, 0), sy = num(s, "Y", 15, 0), sz = num(s, "Z", 15, 0);
         const double fa = faz * kPi / 180;
         // Azimuths turn clockwise: a local (x, y) in the floor turns by -azimuth.
-        auto toBuilding = [&](double lx, double ly, double baseX, double baseY, double a) {
-            return std::pair<double, double>{baseX + lx * std::cos(a) + ly * std::sin(a), baseY - lx * std::sin(a) + ly * std::cos(a)};
+        auto toBuilding = [](double lx, double ly, double baseX, double baseY, double a) {
+            return place::toBuilding(lx, ly, baseX, baseY, a);
         };
         // Plain variables, not a structured binding: lambdas below use them.
         const std::pair<double, double> origin = toBuilding(sx, sy, fx, fy, fa);
