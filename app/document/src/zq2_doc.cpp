@@ -3,6 +3,7 @@
 #include "document/zq2_doc.h"
 
 #include "document/batch_progress.h"
+#include "document/command_geometry.h"
 #include "document/dlg_vetra_to_project.h"
 #include "document/file_commands.h"
 #include "document/open_progress.h"
@@ -177,6 +178,7 @@ void DocCamera::ComputeViewPlaneNormal() {
 }
 
 CZq2Doc::CZq2Doc(QObject* parent) : QObject(parent) {
+    InstallGeometryRecords();
     static const char* const keys[5] = {"CameraLightIntensityPercent", "RightLightIntensityPercent",
                                         "LeftLightIntensityPercent", "BottomLightIntensityPercent",
                                         "TopLightIntensityPercent"};
