@@ -4,6 +4,7 @@
 
 #include "document/batch_progress.h"
 #include "document/command_geometry.h"
+#include "document/diag_data.h"
 #include "document/dlg_vetra_to_project.h"
 #include "document/file_commands.h"
 #include "document/open_progress.h"
@@ -569,7 +570,11 @@ int CZq2Doc::ReloadInputFile(const std::string& path) {
     return result;
 }
 
-void CZq2Doc::InitActiveRefs(bool) { Cindrel_InitializeActiveRefs(); }
+void CZq2Doc::InitActiveRefs(bool full) {
+    Cindrel_InitializeActiveRefs();
+    // Every floor names diagram data the plan can use.
+    if (full) DefaultFloorDiagData();
+}
 
 // --- open road --------------------------------------------------------------------
 
