@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <set>
 
 #include "cindrel/model.h"
@@ -36,8 +37,27 @@ std::string ComponentName(int reference) {
 }
 
 // The references of the objects of a geometry kind with a usable record
-// (item 0).
-std::set<int> KindReferences(int kind) {
+// (item 0). While BuildFloorObjects runs, each kind is scanned once.
+std::set<int> ScanKind(int kind);
+struct KindCache {
+    bool on = false;
+    std::map<int, std::set<int>> kinds;
+};
+KindCache& Cache() {
+    static KindCache c;
+    return c;
+}
+const std::set<int>& KindReferences(int kind) {
+    KindCache& c = Cache();
+    auto it = c.kinds.find(kind);
+    if (!c.on || it == c.kinds.end()) {
+        std::set<int>& slot = c.kinds[kind];
+        slot = ScanKind(kind);
+        return slot;
+    }
+    return it->second;
+}
+std::set<int> ScanKind(int kind) {
     std::vector<int> refs, items;
     Extora_GetGeometryRefsAndOffsets(kind, &refs, &items);
     std::set<int> out;
@@ -338,7 +358,8 @@ C2DSpaceGeoData::C2DSpaceGeoData(const std::int32_t* record, int ref, int backgr
         }
     }
     ReadReferencePoints();
-    const std::set<int> exterior = KindReferences(4), interior = KindReferences(5);
+    const std::set<int>& exterior = KindReferences(4);
+    const std::set<int>& interior = KindReferences(5);
     for (int wallCommand : {kExteriorWall, kInteriorWall})
         for (int w : m->Children(ref, wallCommand)) {
             const std::set<int>& known = wallCommand == kExteriorWall ? exterior : interior;
@@ -494,7 +515,7 @@ C2DFloorGeoData::C2DFloorGeoData(const std::int32_t* record, int ref, int backgr
     Construct(record, ref, kFloor);
     cindrel::Model* m = cindrel::CurrentModel();
     if (m) {
-        const std::set<int> spaces = KindReferences(1);
+        const std::set<int>& spaces = KindReferences(1);
         for (int s : m->Children(ref, kSpace)) {
             if (!spaces.count(s)) continue;
             if (const std::int32_t* r = RecordOf(1, s)) children.push_back(std::make_unique<C2DSpaceGeoData>(r, s, background));
@@ -528,6 +549,13 @@ void C2DFloorGeoData::DrawObject(QPainter& painter, const PlanTransform& t, bool
 
 std::vector<std::unique_ptr<C2DFloorGeoData>> BuildFloorObjects(int background) {
     std::vector<std::unique_ptr<C2DFloorGeoData>> floors;
+    struct Scope {
+        Scope() { Cache().on = true; }
+        ~Scope() {
+            Cache().on = false;
+            Cache().kinds.clear();
+        }
+    } scope;
     std::vector<int> refs, items;
     Extora_GetGeometryRefsAndOffsets(0, &refs, &items);
     for (std::size_t i = 0; i < refs.size() && i < items.size(); ++i) {
