@@ -130,6 +130,61 @@ int ComponentTypeBitmapId(int command) {
     }
 }
 
+int FillPatternId(bool floor, bool selected, int typeBit, int background) {
+    const bool black = background == 1;
+    if (floor) return black ? 409 : 410;
+    if (typeBit == 4) return selected ? (black ? 413 : 411) : (black ? 414 : 412);
+    return selected ? (black ? 417 : 415) : (black ? 418 : 416);
+}
+
+int DaylitPatternId(bool selected, int background) {
+    return selected ? (background == 1 ? 657 : 655) : (background == 1 ? 658 : 656);
+}
+
+namespace {
+std::map<int, QPixmap>& Bitmaps() {
+    static std::map<int, QPixmap>* b = new std::map<int, QPixmap>;  // lives until the program ends
+    return *b;
+}
+}  // namespace
+
+int LoadPlanBitmaps() {
+    auto& b = Bitmaps();
+    if (!b.empty()) return 1;
+    auto load = [&](int from, int to) {
+        for (int id = from; id <= to; ++id) {
+            QPixmap p(QStringLiteral(":/bitmaps/%1.png").arg(id));
+            if (!p.isNull()) b[id] = p;
+        }
+    };
+    load(397, 405);
+    load(409, 422);
+    load(655, 662);
+    return 1;
+}
+
+const QPixmap* GetGeometryBitmap(int id) {
+    const auto it = Bitmaps().find(id);
+    return it == Bitmaps().end() ? nullptr : &it->second;
+}
+
+bool SetMenuItemTypeBitmap(QMenu* menu, int position, int command) {
+    if (menu == nullptr || position < 0 || position >= menu->actions().size()) return false;
+    const int id = ComponentTypeBitmapId(command);
+    const QPixmap* p = id ? GetGeometryBitmap(id) : nullptr;
+    if (p == nullptr) return false;
+    menu->actions()[position]->setIcon(QIcon(*p));
+    return true;
+}
+
+namespace {
+// A pattern brush: the bitmap when loaded, else a hatch of the colour.
+QBrush PatternBrush(int id, const QColor& colour, Qt::BrushStyle fallback) {
+    if (const QPixmap* p = GetGeometryBitmap(id)) return QBrush(*p);
+    return QBrush(colour, fallback);
+}
+}  // namespace
+
 // ---- the base object --------------------------------------------------------------
 
 void C2DGeoData::Construct(const std::int32_t* record, int ref, int cmd) {
@@ -264,6 +319,7 @@ void C2DGeoData::AppendPopupMenu(QMenu& parentMenu, int n) const {
         a->setEnabled(!(item.flags & util::CMenuItem::kGrayed));
         a->setData(n * 1000 + static_cast<int>(i));
     }
+    SetMenuItemTypeBitmap(&parentMenu, static_cast<int>(parentMenu.actions().size()) - 1, command);
 }
 
 void C2DGeoData::ExtendBounds(const C2DGeoData& o) {
@@ -431,7 +487,7 @@ void C2DSpaceGeoData::DrawObject(QPainter& painter, const PlanTransform& t, bool
     // Hatched: plenums one way, the other spaces the other; selected denser.
     const Qt::BrushStyle style = typeBit == 4 ? (selected ? Qt::CrossPattern : Qt::FDiagPattern)
                                               : (selected ? Qt::DiagCrossPattern : Qt::BDiagPattern);
-    painter.setBrush(QBrush(normalColour, style));
+    painter.setBrush(PatternBrush(FillPatternId(false, selected, typeBit, t.background), normalColour, style));
     painter.drawPolygon(poly);
     if (region) hitRegion = poly;
     if (!daylitKinds.empty() && daylitX.size() == daylitKinds.size() && daylitY.size() == daylitKinds.size()) {
@@ -447,9 +503,11 @@ void C2DSpaceGeoData::DrawObject(QPainter& painter, const PlanTransform& t, bool
             std::size_t j = i + 1;
             for (; j < daylitKinds.size() && daylitKinds[j] < 0; ++j) area << t.Truncated(daylitX[j], daylitY[j]);
             if (area.size() >= 3) {
-                if (k == 0 || k == 2) painter.setBrush(QBrush(QColor(255, 255, 0), selected ? Qt::Dense5Pattern : Qt::Dense6Pattern));
+                if (k == 0 || k == 2)
+                    painter.setBrush(PatternBrush(DaylitPatternId(selected, t.background), QColor(255, 255, 0),
+                                                  selected ? Qt::Dense5Pattern : Qt::Dense6Pattern));
                 else if (k == 4) painter.setBrush(QBrush(QColor(0, 255, 255)));
-                else painter.setBrush(QBrush(normalColour, style));
+                else painter.setBrush(PatternBrush(FillPatternId(false, selected, typeBit, t.background), normalColour, style));
                 painter.drawPolygon(area);
             }
             i = j;
@@ -542,7 +600,7 @@ void C2DFloorGeoData::DrawObject(QPainter& painter, const PlanTransform& t, bool
     QPolygon poly;
     for (const Zq2DPoint& p : outline) poly << t.Truncated(p.x, p.y);
     painter.setPen(QPen(normalColour, 1, Qt::DotLine));
-    painter.setBrush(QBrush(normalColour, Qt::Dense7Pattern));
+    painter.setBrush(PatternBrush(FillPatternId(true, selected, 0, t.background), normalColour, Qt::Dense7Pattern));
     painter.drawPolygon(poly);
     if (region) hitRegion = poly;
 }

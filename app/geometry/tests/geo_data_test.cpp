@@ -30,6 +30,9 @@
 #include "util/ui_strings.h"
 #include "util/zq_messages.h"
 
+// The program's images (compiled into the application library).
+static void InitProgramImages() { Q_INIT_RESOURCE(termova_bitmaps); }
+
 namespace {
 
 using namespace shell;
@@ -62,7 +65,10 @@ public:
 
 class Plan : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { util::LoadUIStrings(Env("TERMOVA_BIN_DIR", ".") + "/Screens/UIStrings.txt"); }
+    static void SetUpTestSuite() {
+        InitProgramImages();
+        util::LoadUIStrings(Env("TERMOVA_BIN_DIR", ".") + "/Screens/UIStrings.txt");
+    }
     void SetUp() override {
         GeometryServices() = GeoServices{};
         previous = platform::SetMessageBoxHandler([this](const platform::MessageBoxRequest& r) {
@@ -227,7 +233,37 @@ TEST(PlanRules, HitPolygonsOfAHorizontalAVerticalAndADiagonalSegment) {
     for (const auto& c : cases) EXPECT_EQ(SegmentHitPolygon(c.p1, c.p2, d), c.want);
 }
 
+TEST(PlanBitmaps, PatternsMarkersAndTypeBitmaps) {
+    const struct {
+        bool floor, selected;
+        int bit, background, id;
+    } patterns[] = {{true, false, 0, 1, 409}, {true, true, 0, 0, 410}, {false, true, 4, 1, 413}, {false, true, 4, 0, 411},
+                    {false, false, 4, 1, 414}, {false, false, 4, 0, 412}, {false, true, 1, 1, 417}, {false, true, 2, 0, 415},
+                    {false, false, 1, 1, 418}, {false, false, 2, 0, 416}};
+    for (const auto& c : patterns) EXPECT_EQ(FillPatternId(c.floor, c.selected, c.bit, c.background), c.id) << c.id;
+    EXPECT_EQ(DaylitPatternId(true, 0), 655);
+    EXPECT_EQ(DaylitPatternId(false, 0), 656);
+    EXPECT_EQ(DaylitPatternId(true, 1), 657);
+    EXPECT_EQ(DaylitPatternId(false, 1), 658);
+    const int commands[][2] = {{5, 401}, {8, 400}, {10, 397}, {12, 398}, {13, 403}, {14, 404}, {33, 405}, {38, 402}, {41, 399}, {42, 0}};
+    for (const auto& c : commands) EXPECT_EQ(ComponentTypeBitmapId(c[0]), c[1]) << c[0];
+    InitProgramImages();
+    EXPECT_EQ(LoadPlanBitmaps(), 1);
+    for (int id : {397, 405, 409, 418, 655, 662}) ASSERT_NE(GetGeometryBitmap(id), nullptr) << id;
+    EXPECT_EQ(GetGeometryBitmap(409)->size(), QSize(8, 8));
+    EXPECT_EQ(GetGeometryBitmap(420)->size(), QSize(5, 5));
+    EXPECT_EQ(GetGeometryBitmap(ComponentTypeBitmapId(12))->size(), QSize(16, 16));
+    EXPECT_EQ(GetGeometryBitmap(406), nullptr);
+    QMenu menu;
+    menu.addAction("x");
+    EXPECT_TRUE(SetMenuItemTypeBitmap(&menu, 0, 8));
+    EXPECT_FALSE(menu.actions()[0]->icon().isNull());
+    EXPECT_FALSE(SetMenuItemTypeBitmap(&menu, 1, 8));
+    EXPECT_FALSE(SetMenuItemTypeBitmap(nullptr, 0, 8));
+}
+
 TEST_F(Plan, ASpaceOutsideTheMaskDrawsNothingAndTheGrabsOfTheOffice) {
+    LoadPlanBitmaps();
     OpenText(Office());
     for (int background : {0, 1}) {
         auto floors = BuildFloorObjects(background);
@@ -336,6 +372,10 @@ TEST_F(Plan, TheMenusAndTheirActions) {
     QMenu* sub = menu.actions()[0]->menu();
     ASSERT_NE(sub, nullptr);
     EXPECT_EQ(menu.actions()[0]->text(), "South");
+    LoadPlanBitmaps();
+    QMenu withIcon;
+    space.AppendPopupMenu(withIcon, 1);
+    EXPECT_FALSE(withIcon.actions()[0]->icon().isNull());
     std::vector<int> ids;
     for (QAction* a : sub->actions())
         if (!a->isSeparator()) ids.push_back(a->data().toInt());

@@ -1783,6 +1783,7 @@ bool Model::SetGeometry(int reference, int item, const std::vector<float>& tripl
     std::int32_t n = static_cast<std::int32_t>(triples.size() / 3);
     std::int32_t* slot = WordAt(tables().reference(reference).dataStart + kCompGeometryFirst + item);
     std::int32_t at = *slot;
+    if (geometryWordRoom_.erase({reference, item}) != 0) at = 0;  // the block was laid as words
     if (at <= 0 || *WordAt(at) < n) {
         // A new record; the old one (if any) is too short.
         at = Allocate(1 + 3 * n);
@@ -1829,6 +1830,11 @@ std::vector<std::int32_t> Model::GeometryWords(int reference, int item, int coun
     if (CommandOfReference(reference) == 0 || item < 0 || item > 9 || count <= 0) return out;
     const std::int32_t at = *WordAt(tables().reference(reference).dataStart + kCompGeometryFirst + item);
     if (at <= 0) return out;
+    // No more words than the block holds: its room when laid as words, else
+    // the count and its triples.
+    const auto room = geometryWordRoom_.find({reference, item});
+    const std::int64_t held = room != geometryWordRoom_.end() ? room->second : 1 + 3LL * std::max(0, *WordAt(at));
+    if (count > held) return out;
     out.assign(WordAt(at), WordAt(at) + count);
     return out;
 }

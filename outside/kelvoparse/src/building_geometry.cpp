@@ -12,6 +12,7 @@
 
 #include "model_values.h"
 #include "placement.h"
+#include "opening_input.h"
 #include "standard_shades.h"
 
 namespace kelvoparse {
@@ -82,27 +83,8 @@ void Builder::opening(int g, const Vec3& corner, double az, double tilt, bool ex
         put(g, 0, rect);
         return;
     }
-    shades::OpeningFrame f;
-    f.origin = {rect[0].x, rect[0].y, rect[0].z};
-    f.u = {(rect[1].x - rect[0].x) / wd, (rect[1].y - rect[0].y) / wd, (rect[1].z - rect[0].z) / wd};
-    f.v = {(rect[3].x - rect[0].x) / h, (rect[3].y - rect[0].y) / h, (rect[3].z - rect[0].z) / h};
-    f.width = wd;
-    f.height = h;
-    shades::OpeningShadeInput in;
-    in.setback = num(g, "SETBACK", 15, 0);
-    in.overhangA = num(g, "OVERHANG-A", 15, 0);
-    in.overhangB = num(g, "OVERHANG-B", 15, 0);
-    in.overhangW = num(g, "OVERHANG-W", 15, 0);
-    in.overhangD = num(g, "OVERHANG-D", 15, 0);
-    in.overhangAngle = num(g, "OVERHANG-ANGLE", 7, 90);
-    in.leftA = num(g, "LEFT-FIN-A", 15, 0);
-    in.leftB = num(g, "LEFT-FIN-B", 15, 0);
-    in.leftH = num(g, "LEFT-FIN-H", 15, 0);
-    in.leftD = num(g, "LEFT-FIN-D", 15, 0);
-    in.rightA = num(g, "RIGHT-FIN-A", 15, 0);
-    in.rightB = num(g, "RIGHT-FIN-B", 15, 0);
-    in.rightH = num(g, "RIGHT-FIN-H", 15, 0);
-    in.rightD = num(g, "RIGHT-FIN-D", 15, 0);
+    const shades::OpeningFrame f = shades::FrameOf(rect, wd, h);
+    const shades::OpeningShadeInput in = shades::ShadeInputOf(*this, g);
     const shades::OpeningShades s = shades::openingShades(f, in);
     auto conv = [](const shades::Polygon& p) {
         std::vector<Vec3> v;

@@ -29,6 +29,7 @@
 #include "standard_glass_layers.h"
 #include "standard_windows.h"
 #include "placement.h"
+#include "opening_input.h"
 
 namespace kelvoparse {
 
@@ -428,28 +429,8 @@ private:
     std::vector<std::int32_t> header();
     // The opening's polygon (behind its SETBACK) and its own shades.
     std::pair<std::vector<Vec3>, std::vector<std::vector<Vec3>>> openingShades(int g, const std::vector<Vec3>& rect, float wd, float h) {
-        shades::OpeningFrame f;
-        const double w = wd > 0 ? wd : 1.0, hh = h > 0 ? h : 1.0;
-        f.origin = {rect[0].x, rect[0].y, rect[0].z};
-        f.u = {(rect[1].x - rect[0].x) / w, (rect[1].y - rect[0].y) / w, (rect[1].z - rect[0].z) / w};
-        f.v = {(rect[3].x - rect[0].x) / hh, (rect[3].y - rect[0].y) / hh, (rect[3].z - rect[0].z) / hh};
-        f.width = wd;
-        f.height = h;
-        shades::OpeningShadeInput in;
-        in.setback = num(g, "SETBACK", 15, 0);
-        in.overhangA = num(g, "OVERHANG-A", 15, 0);
-        in.overhangB = num(g, "OVERHANG-B", 15, 0);
-        in.overhangW = num(g, "OVERHANG-W", 15, 0);
-        in.overhangD = num(g, "OVERHANG-D", 15, 0);
-        in.overhangAngle = num(g, "OVERHANG-ANGLE", 7, 90);
-        in.leftA = num(g, "LEFT-FIN-A", 15, 0);
-        in.leftB = num(g, "LEFT-FIN-B", 15, 0);
-        in.leftH = num(g, "LEFT-FIN-H", 15, 0);
-        in.leftD = num(g, "LEFT-FIN-D", 15, 0);
-        in.rightA = num(g, "RIGHT-FIN-A", 15, 0);
-        in.rightB = num(g, "RIGHT-FIN-B", 15, 0);
-        in.rightH = num(g, "RIGHT-FIN-H", 15, 0);
-        in.rightD = num(g, "RIGHT-FIN-D", 15, 0);
+        const shades::OpeningFrame f = shades::FrameOf(rect, wd, h);
+        const shades::OpeningShadeInput in = shades::ShadeInputOf(*this, g);
         const shades::OpeningShades s = shades::openingShades(f, in);
         auto conv = [](const shades::Polygon& p) {
             std::vector<Vec3> v;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPixmap>
 #include <QPolygon>
 
 #include <cstdint>
@@ -156,5 +157,18 @@ std::vector<std::unique_ptr<C2DFloorGeoData>> BuildFloorObjects(int background =
 
 // The component-type menu bitmap number of a command (0 none).
 int ComponentTypeBitmapId(int command);
+// The fill pattern of a floor or a space (selected, type bit) and of a
+// daylit area, on the background (1 black): bitmap numbers.
+int FillPatternId(bool floor, bool selected, int typeBit, int background);
+int DaylitPatternId(bool selected, int background);
+// Loads the plan's bitmaps (397-405, 409-422, 655-662) from the program's
+// images once (they live until the program ends); answers 1. The frame's
+// LoadComponentBitmaps and GetComponentTypeBitmap serve the other menus.
+int LoadPlanBitmaps();
+// A loaded bitmap (null when it is not one of them or none was loaded).
+const QPixmap* GetGeometryBitmap(int id);
+// Gives the menu's entry at position the command's type bitmap as icon;
+// false without a menu, entry or bitmap.
+bool SetMenuItemTypeBitmap(QMenu* menu, int position, int command);
 
 }  // namespace shell
