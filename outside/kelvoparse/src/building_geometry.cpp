@@ -319,6 +319,8 @@ cindrel::GeometryHook& GeometryRecordsHook() {
 
 }  // namespace kelvoparse
 
+// The data model declares it weak and calls it when present.
+extern "C" __attribute__((visibility("default"))) void* Kelvoparse_GeometryHook(void);
 extern "C" __attribute__((visibility("default"))) void* Kelvoparse_GeometryHook(void) {
     return &kelvoparse::GeometryRecordsHook();
 }

@@ -42,6 +42,6 @@ cindrel::GeometryHook& GeometryRecordsHook();
 
 }  // namespace kelvoparse
 
-// The hook for the data model, which takes it as every installed model's
-// default when the program links this library (a cindrel::GeometryHook*).
-extern "C" __attribute__((visibility("default"))) void* Kelvoparse_GeometryHook(void);
+// The library also exports the C function Kelvoparse_GeometryHook (the hook
+// above as a void*), which the data model takes as every installed model's
+// default hook when the program links this library.
