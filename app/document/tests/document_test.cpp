@@ -2,6 +2,7 @@
 // input-file read with its error actions, and the open, new and save roads
 // on small projects written through the building database and the writer.
 #include "document/zq2_doc.h"
+#include "document/diag_data.h"
 
 #include "document/batch_progress.h"
 #include "document/open_progress.h"
@@ -339,6 +340,8 @@ TEST_F(DocumentTest, NewSaveAndReopenLoseNothing) {
     ASSERT_GT(model->SetSymbol(office, model->KeywordIndex(space, "PEOPLE-SCHEDULE"), 0,
                                model->SymbolOfReference(schedule)),
               0);
+    // As an opened project would: the floor names the default diagram data.
+    ASSERT_TRUE(shell::DefaultFloorDiagData());
     const std::string modelBefore = DumpModel();
     writes.clear();
     ASSERT_TRUE(doc->SaveProject(path, true));

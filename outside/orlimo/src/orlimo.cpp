@@ -1103,3 +1103,46 @@ int ZIV_WriteDuplicatePropertyNamesToFile(const char* file) {
     ok = std::fclose(f) == 0 && ok;
     return ok ? lines : -1;
 }
+
+int ZIV_CopyComponent(int type, int destination, int source) {
+    const int c = ClassIndexOfType(type);
+    if (c < 0 || destination == source) return 0;
+    auto* from = ObjectAt(c, source);
+    auto* to = ObjectAt(c, destination);
+    if (!from || !to || source < 0 || destination < 0) return 0;
+    to->values = from->values;
+    const std::string fromName = from->name, toName = to->name;
+    // The children: copies of every object whose parent is the source.
+    State& st = S();
+    for (std::size_t cc = 0; cc < st.store.classes.size(); ++cc) {
+        auto& objects = st.store.classes[cc].objects;
+        const std::size_t n = objects.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            if (objects[i].parentClass != type || objects[i].parentName != fromName) continue;
+            orlimo::detail::Object copy = objects[i];
+            copy.name = UniqueName(static_cast<int>(cc), objects[i].name);
+            copy.parentName = toName;
+            objects.push_back(std::move(copy));
+        }
+    }
+    return 1;
+}
+
+std::string ZIV_GetDefaultComponentName(int type, const char* wanted) {
+    const int c = ClassIndexOfType(type);
+    if (c < 0 || wanted == nullptr) return std::string();
+    return UniqueName(c, wanted);
+}
+
+int ZIV_CopyProperty(long id, int from, int to) {
+    Item it;
+    if (!Decode(id, it) || !it.p || from < 0 || to < 0) return 0;
+    auto* a = ObjectAt(it.cls, from);
+    auto* b = ObjectAt(it.cls, to);
+    if (!a || !b) return 0;
+    const int key = ValueKey(it.p->number, it.element);
+    const auto v = a->values.find(key);
+    if (v == a->values.end()) b->values.erase(key);
+    else b->values[key] = v->second;
+    return 1;
+}

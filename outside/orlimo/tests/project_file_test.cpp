@@ -397,3 +397,56 @@ TEST_F(OrlimoProject, AnIntegerPropertyNamesTheFileOfItsSymbol) {
 }
 
 }  // namespace
+
+namespace {
+
+// A project saved while DiagData's PolyWndSnapOrder and ShowCADLayer were
+// single integers, opened with the definition that makes them arrays (3 and
+// 256 elements): each old value lands in element 0, the other elements have
+// no value (their defaults), and the read reports nothing.
+TEST(OrlimoRetyped, ScalarsSavedBeforeBecomeElementZeroOfTheirArrays) {
+    const std::string now = ReadAll(ORLIMO_CLASSES_FILE);
+    ASSERT_NE(now.find("   13 ShowCADLayer integer[256]"), std::string::npos);
+    std::string before = now;
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"PolyWndSnapOrder integer[3]", "PolyWndSnapOrder integer"},
+                                   {"ShowCADLayer integer[256]", "ShowCADLayer integer"}})
+        before.replace(before.find(from), from.size(), to);
+    auto init = [](const std::string& source) {
+        orlimo::Definition def;
+        std::string error;
+        EXPECT_TRUE(def.parseSource(source, "10-classes.odl", error)) << error;
+        EXPECT_TRUE(def.finish(error)) << error;
+        return orlimo::InitFromDefinition(def);
+    };
+    const std::string dir = testing::TempDir() + "/orlimo-retyped";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string file = dir + "/old.zq2";
+    ASSERT_EQ(init(before), 1);
+    const long snap = ZIV_GetDatabaseID("DiagData:PolyWndSnapOrder"), layers = ZIV_GetDatabaseID("DiagData:ShowCADLayer");
+    ASSERT_GT(snap, 0);
+    ASSERT_GT(layers, 0);
+    EXPECT_EQ(ZIV_GetNumElements(layers), 1);
+    ASSERT_NE(ZIV_CreateObject(ZIV_GetDBComponentID("DiagData"), "Plan"), nullptr);
+    int two = 2, shown = 1;
+    ASSERT_EQ(ZIV_SetBDData(snap, orlimo::kInteger, &two), 0);
+    ASSERT_EQ(ZIV_SetBDData(layers, orlimo::kInteger, &shown), 0);
+    ASSERT_EQ(ZIV_WriteProjectFile(file.c_str(), 1), 1) << ZIV_GetLastError();
+    ZIV_CloseOrlimo();
+
+    ASSERT_EQ(init(now), 1);
+    ASSERT_EQ(ZIV_ReadProjectFile(file.c_str(), 1), 1) << ZIV_GetLastError();
+    EXPECT_EQ(ZIV_GetNumElements(layers), 256);
+    EXPECT_EQ(ZIV_GetNumElements(snap), 3);
+    int v = -1;
+    EXPECT_TRUE(ZIV_SetDataInteger(snap, &v, 0, -1, 0));
+    EXPECT_EQ(v, 2);
+    EXPECT_TRUE(ZIV_SetDataInteger(layers, &v, 0, -1, 0));
+    EXPECT_EQ(v, 1);
+    for (int e : {1, 2}) EXPECT_EQ(ZIV_GetBDDataStatus(snap + e, 0, 0), 0) << e;
+    for (int e : {1, 100, 255}) EXPECT_EQ(ZIV_GetBDDataStatus(layers + e, 0, 0), 0) << e;
+    ZIV_CloseOrlimo();
+    fs::remove_all(dir);
+}
+
+}  // namespace

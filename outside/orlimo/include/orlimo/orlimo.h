@@ -209,6 +209,26 @@ ORLIMO_API int ZIV_AddFileListDBIDEntry(long ownerId, int ownerElement, long lis
 // each: 0 none, above 0 lines written, below 0 error.
 ORLIMO_API int ZIV_WriteDuplicatePropertyNamesToFile(const char* file);
 
+// --- copies -------------------------------------------------------------------
+// Object source's values (with their statuses) into object destination of the
+// same class, replacing destination's, and a copy of each child object of
+// source (with its values) under destination. 1 done, 0 refused.
+ORLIMO_API int ZIV_CopyComponent(int type, int destination, int source);
+// A free object name of the class from the wanted one (the name itself when
+// no object has it, else the name and " (2)", " (3)", ...); empty for an
+// unknown class.
+ORLIMO_API std::string ZIV_GetDefaultComponentName(int type, const char* wanted);
+// One value of property id (its element included) of object from into object
+// to of the same class, with its status; a value that is not there is
+// removed from to as well. 1 done, 0 for an unknown id or object.
+ORLIMO_API int ZIV_CopyProperty(long id, int from, int to);
+// The building database's calls under the names the plan code uses.
+inline const char* Orbx_CreateObject(int type, const char* name) { return ZIV_CreateObject(type, name); }
+inline int Orbx_CopyComponent(int type, int destination, int source) { return ZIV_CopyComponent(type, destination, source); }
+inline int Orbx_SetBDData(long id, int valueType, const void* value, int object = -1) {
+    return ZIV_SetBDData(id, valueType, value, 0, object);
+}
+
 namespace orlimo {
 // The loaded definition (empty before ZIV_InitOrlimo).
 ORLIMO_API const Definition& CurrentDefinition();
