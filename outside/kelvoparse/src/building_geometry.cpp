@@ -117,7 +117,9 @@ void Builder::space(int s, int f, std::vector<Vec3>& footprint) {
     const double fx = f ? num(f, "X", 15, 0) : 0, fy = f ? num(f, "Y", 15, 0) : 0, fz = f ? num(f, "Z", 15, 0) : 0;
     const double faz = f ? num(f, "AZIMUTH", 7, 0) : 0;
     const double sx = num(s, "X", 15, 0), sy = num(s, "Y", 15, 0), sz = num(s, "Z", 15, 0);
-    const auto [ox, oy] = place::toBuilding(sx, sy, fx, fy, faz * kPi / 180);
+    // Plain names, not a structured binding: the lambdas below capture them.
+    const std::pair<double, double> origin = place::toBuilding(sx, sy, fx, fy, faz * kPi / 180);
+    const double ox = origin.first, oy = origin.second;
     const double oz = fz + sz;
     double height = num(s, "HEIGHT", 15, 0);
     if (height <= 0 && f) height = num(f, "SPACE-HEIGHT", 15, 0);
