@@ -1,5 +1,6 @@
 #include "util/value_helpers.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -342,7 +343,16 @@ bool CheckRulesetCondition(int code) {
     }
 }
 
-int IsRefInCurrentlyGatheringReqKeyValueList(int) { return 0; }
+std::vector<long>& CurrentlyGatheringReqKeyValueList() {
+    static std::vector<long> list;
+    return list;
+}
+
+int IsRefInCurrentlyGatheringReqKeyValueList(int reference) {
+    if (reference <= 0) return 0;
+    const std::vector<long>& list = CurrentlyGatheringReqKeyValueList();
+    return std::find(list.begin(), list.end(), reference) != list.end() ? 1 : 0;
+}
 
 void CollectModsNowUndefined(platform::CLongArray& references) {
     const std::int32_t* mods = VetraExpGetVetraMods();
