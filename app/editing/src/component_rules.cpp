@@ -24,9 +24,9 @@ std::string UI(int group, int index) {
 int ComponentType(int command, int component) {
     const int keyword = VetraExpGetTypeCommandKeywordIdx(command);
     if (keyword <= 0 || component <= 0) return 0;
-    float value = 0;
+    long value = 0;
     int reserved = 0;
-    if (Extora_RetrieveFloat(Extora_ComKeyArrToDBID(command, keyword, 0), &value, &reserved, component, -1) <= 0 ||
+    if (Extora_RetrieveLong(Extora_ComKeyArrToDBID(command, keyword, 0), &value, &reserved, component, -1, 1) <= 0 ||
         reserved != 0)
         return 0;
     return static_cast<int>(value);
@@ -37,6 +37,8 @@ int CountValuesToPrompt(int command, int typeValue, bool forceType, int componen
                         int* typeOut) {
     int type = typeValue;
     int count = 0;
+    // A command without a type keyword has no type to ask first.
+    if (newComponent && VetraExpGetTypeCommandKeywordIdx(command) <= 0) newComponent = false;
     if (newComponent) {
         count = 1;
     } else if (forceType || dynamic) {

@@ -114,11 +114,17 @@ bool DetailedEditAllowedChecked() {
 int ComponentTypeOf(int command, int component) {
     const int keyword = VetraExpGetTypeCommandKeywordIdx(command);
     if (keyword <= 0 || component <= 0) return 0;
-    float value = 0;
+    return SymbolIndexOf(command, keyword, 0, component);
+}
+
+int SymbolIndexOf(int command, int keyword, int element, int component) {
+    long value = 0;
     int reserved = 0;
-    if (Extora_RetrieveFloat(Extora_ComKeyArrToDBID(command, keyword, 0), &value, &reserved, component, -1) <= 0)
+    if (Extora_RetrieveLong(Extora_ComKeyArrToDBID(command, keyword, element), &value, &reserved, component, -1, 1) <=
+            0 ||
+        reserved != 0 || value <= 0)
         return -1;
-    return reserved != 0 || value <= 0 ? -1 : static_cast<int>(value);
+    return static_cast<int>(value);
 }
 
 bool StillHasSymbolValue(int command, int reference) {
@@ -284,16 +290,14 @@ void CMainFrame::ProcessSymbolModifications(const std::int32_t* mods) {
         if (m.keyword <= 0 || !util::IsSymbolDataType(VetraExpGetKeywordType(m.keyword), true)) continue;
         const int symbolType = VetraExpGetKeywordSymbolType(m.keyword);
         if (symbolType < 1 || symbolType > 99) continue;
-        float value = 0;
-        int reserved = 0;
-        if (Extora_RetrieveFloat(Extora_ComKeyArrToDBID(m.command, m.keyword, m.element), &value, &reserved,
-                                 m.reference, -1) <= 0 ||
-            reserved != 0)
-            continue;
-        const int symbol = static_cast<int>(value);
-        // A predefined symbol of the model is a negative table index.
-        if (symbol >= 0) continue;
-        util::NegatePreDefinedSymbol(symbol);
+        const int symbol = editing::SymbolIndexOf(m.command, m.keyword, m.element, m.reference);
+        if (symbol <= 0) continue;
+        // A value naming a predefined symbol of the model takes it into use.
+        char name[64] = {0};
+        if (!VetraExpSymbolIndexToName(symbol, name)) continue;
+        const int predefined = VetraExpGetPreDefinedSymbolTableIndex(name, symbolType);
+        if (predefined <= 0) continue;
+        util::NegatePreDefinedSymbol(predefined);
         const int owner = VetraExpGetCommandFromSymbolType(symbolType);
         if (std::find(touched.begin(), touched.end(), owner) == touched.end()) touched.push_back(owner);
     }

@@ -24,11 +24,12 @@ namespace {
 int Command(const char* name) { return KLOOMGetVetraCommandIndex(name, 0); }
 
 // Stores a type value keeping the component's error flag as it was.
-void StoreType(int command, int component, int typeValue) {
-    const int keyword = VetraExpGetTypeCommandKeywordIdx(command);
+void StoreType(int command, int keyword, int component, int typeValue) {
     if (keyword <= 0 || typeValue <= 0) return;
+    const int flag = GetVetraRefErrorFlag(component);
     const std::int32_t word = typeValue;
     VetraSetData(command, keyword, &word, component, 0, util::g_bImmediateEvaluation, 0, 5, 0, 0, 0, 0, 1, 1, 1);
+    if (flag == 0) VetraRefErrorFlagReset(component);
 }
 
 void RemoveCreated(std::vector<std::pair<int, int>>& created) {
@@ -199,8 +200,9 @@ int CMainFrame::CreateComponent(int command, QWidget* parent, bool openPropertie
     const int savedEdit = g_bUserEdit;
     const bool like = dialog.m_like > 0 && (dialog.m_mode == 1 || dialog.m_mode == 2);
     if (!like) {
-        if (dialog.m_typeValue > 0) StoreType(command, component, dialog.m_typeValue);
-        PromptRequiredInputs(command, dialog.m_typeValue, parent, false, component, false, false);
+        const bool typed = VetraExpGetTypeCommandKeywordIdx(command) > 0;
+        if (dialog.m_typeValue > 0) StoreType(command, dialog.m_typeKeyword, component, dialog.m_typeValue);
+        PromptRequiredInputs(command, typed ? dialog.m_typeValue : 0, parent, false, component, false, false);
     } else {
         if (command == Command("POLYGON")) g_bUserEdit = 1;
         for (size_t i = 0; i < records.size(); ++i) {
@@ -214,14 +216,31 @@ int CMainFrame::CreateComponent(int command, QWidget* parent, bool openPropertie
                 }
             }
         }
-        // Each referrer points at the new component in place of its source.
-        for (size_t i = 1; i < records.size(); ++i) {
-            const NewComponentRecord& r = records[i];
-            if (r.values[kChild] || r.values[kReferrer] < 0) continue;
-            const NewComponentRecord& referrer = records[r.values[kReferrer]];
-            const std::int32_t symbol = r.values[kSymbol];
-            VetraSetData(referrer.values[kCommand], r.values[kKeyword], &symbol, referrer.values[kNewReference], 0,
-                         util::g_bImmediateEvaluation, r.values[kElement], 5, 0, 0, 0, 0, 1, 1, 1);
+        // Each referrer points at the new component in place of its source:
+        // the referrer of an assignment item, and every other created item
+        // that referred to the same source (the recreation lists a shared
+        // component once).
+        std::vector<std::pair<int, int>> renamed;  // source symbol -> new symbol
+        for (const NewComponentRecord& r : records)
+            if (!r.values[kChild] && r.values[kRepresentative] < 0 && r.values[kSource] > 0 && &r != &records[0])
+                renamed.push_back({VetraComRefToSymbolIndex(r.values[kCommand], r.values[kSource], 0, 0, 0, 0),
+                                   r.values[kSymbol]});
+        for (const NewComponentRecord& r : records) {
+            if (r.values[kRepresentative] >= 0 || renamed.empty()) continue;
+            const int c = r.values[kCommand], ref = r.values[kNewReference];
+            const int first = VetraExpGetFirstKeyword(c, ref), n = VetraExpGetNumKeywords(c, ref);
+            for (int k = first; k < first + n && first > 0; ++k) {
+                if (!util::IsSymbolDataType(VetraExpGetKeywordType(k), true)) continue;
+                const int elements = std::max(1, VetraExpGetNumArrayElems(k));
+                for (int e = 0; e < elements; ++e) {
+                    const int symbol = SymbolIndexOf(c, k, e, ref);
+                    for (const auto& [from, to] : renamed)
+                        if (symbol == from && to > 0) {
+                            const std::int32_t word = to;
+                            VetraSetData(c, k, &word, ref, 0, util::g_bImmediateEvaluation, e, 5, 0, 0, 0, 0, 1, 1, 1);
+                        }
+                }
+            }
         }
     }
     Hooks().defaultFloorDiagData();

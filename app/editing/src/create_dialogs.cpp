@@ -71,7 +71,15 @@ void PaintLabel(QPainter& p, int row, const std::string& text) {
                Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(text));
 }
 
-int TypeKeywordOf(int command) { return VetraExpGetTypeCommandKeywordIdx(command); }
+// The command's type keyword; for a command of one keyword set, its
+// symbolic TYPE keyword (a design day's heating or cooling is chosen when it
+// is made).
+int TypeKeywordOf(int command) {
+    const int typed = VetraExpGetTypeCommandKeywordIdx(command);
+    if (typed > 0) return typed;
+    const int keyword = KLOOMGetVetraKeywordIndex("TYPE", command, 1);
+    return keyword > 0 && util::IsSymbolDataType(VetraExpGetKeywordType(keyword), true) ? keyword : 0;
+}
 
 }  // namespace
 
@@ -269,7 +277,7 @@ void CDlgCreateComponent::OnOK() {
         m_like = 0;
     }
     if (m_typeKeyword > 0 && like) {
-        m_typeValue = ComponentTypeOf(m_command, m_like);
+        m_typeValue = SymbolIndexOf(m_command, m_typeKeyword, 0, m_like);
     } else if (m_typeKeyword > 0 && !library) {
         m_typeValue = m_typeList->currentIndex() >= 0 ? m_typeList->currentData().toInt() : 0;
         if (m_typeValue <= 0) {

@@ -54,7 +54,7 @@ CDlgRequired::CDlgRequired(int command, int component, int typeValue, bool dynam
                            bool newComponent)
     : CZqDialog(false, screens::kRequiredInputsDialogID, 0, parent), m_command(command),
       m_component(component > 0 ? component : GetActiveVetraReference(command)), m_type(typeValue),
-      m_dynamic(dynamic), m_new(newComponent) {
+      m_dynamic(dynamic), m_new(newComponent && VetraExpGetTypeCommandKeywordIdx(command) > 0) {
     setObjectName("CDlgRequired");
     m_requiredReference = m_component;
     m_registered = AddRefToCurrentlyGatheringReqKeyValueList(m_component, parent);
@@ -70,6 +70,7 @@ CDlgRequired::CDlgRequired(int command, int component, int typeValue, bool dynam
     setWindowTitle(QString::fromStdString(title));
     // The rows.
     std::vector<std::pair<int, int>> keys;  // keyword, element
+    if (!m_new && !m_dynamic && newComponent) rows = Extora_GetNumRequiredKeywords(command, m_type);
     for (int n = 0; n < rows; ++n) {
         int keyword = 0, element = 0;
         if (m_new && n == 0) keyword = VetraExpGetTypeCommandKeywordIdx(command);

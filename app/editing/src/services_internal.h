@@ -20,6 +20,8 @@ bool DetailedEditAllowedChecked();
 // The component's type value (a symbol index); -1 when undefined, 0 when the
 // command has no type keyword.
 int ComponentTypeOf(int command, int component);
+// The symbol index a symbolic value holds; -1 undefined or reserved.
+int SymbolIndexOf(int command, int keyword, int element, int component);
 // Whether the component still exists (its symbol names it).
 bool StillHasSymbolValue(int command, int reference);
 // The common refresh: the tree of the current module rebuilt (selecting

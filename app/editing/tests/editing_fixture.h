@@ -64,9 +64,9 @@ public:
     int Count() const { return VetraExpGetCommandNumOccurences(Cmd("SPACE")); }
     int Ref(const std::string& name) const { return model_->NameToReference(name); }
     std::string NameOfSymbolValue(const char* command, const char* keyword, int ref) {
-        const float v = GetFloat(command, keyword, ref);
+        const int symbol = model_->Get(ref, Key(Cmd(command), keyword), 0).word;
         char name[64] = {0};
-        if (v <= 0 || !VetraExpSymbolIndexToName(static_cast<int>(v), name)) return {};
+        if (symbol <= 0 || !VetraExpSymbolIndexToName(symbol, name)) return {};
         return name;
     }
 
