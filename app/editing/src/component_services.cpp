@@ -458,9 +458,26 @@ int CMainFrame::InvalidateGeometry(const void*, bool reload) {
     return 0;
 }
 
+namespace {
+// The flagged components still waiting for their required inputs, counted
+// over the commands a creation touched (the marker of the walk below).
+int g_nFlaggedPending = 0;
+
+int CountFlagged(int command) {
+    const int first = VetraExpGetFirstCommandReference(command);
+    int n = 0;
+    for (int i = VetraExpGetCommandNumOccurences(command) - 1; i >= 0 && first > 0; --i) {
+        const int flag = GetVetraRefErrorFlag(first + i);
+        if (flag != 2 && flag != 3) break;
+        ++n;
+    }
+    return n;
+}
+}  // namespace
+
 int CMainFrame::ProcessFlaggedComponents(QWidget* parent, int command, bool) {
     const int first = VetraExpGetFirstCommandReference(command);
-    int n = VetraExpGetCommandNumOccurences(command);
+    const int n = VetraExpGetCommandNumOccurences(command);
     int processed = 0;
     for (int i = n - 1; i >= 0 && first > 0; --i) {
         const int ref = first + i;
@@ -468,6 +485,7 @@ int CMainFrame::ProcessFlaggedComponents(QWidget* parent, int command, bool) {
         if (flag != 2 && flag != 3) break;
         VetraRefErrorFlagReset(ref);
         ++processed;
+        if (g_nFlaggedPending > 0) --g_nFlaggedPending;
         if (ProcessRequiredInputs(parent, ref, false)) editing::ApplyModifications();
     }
     return processed;
@@ -476,13 +494,19 @@ int CMainFrame::ProcessFlaggedComponents(QWidget* parent, int command, bool) {
 void CMainFrame::ProcessFlaggedComponentsOfCommands(QWidget* parent, int command, const std::vector<int>& commands,
                                                     bool refresh) {
     if (!util::InitLibraryTablePointers()) return;
-    if (command > 0) ProcessFlaggedComponents(parent, command, refresh);
+    std::vector<int> list;
+    if (command > 0) list.push_back(command);
     for (int c : commands)
-        if (c > 0 && c != command) ProcessFlaggedComponents(parent, c, refresh);
-    // Then every command with a symbol type while components still wait.
-    const int commands_ = KLOOMGetNumCommands();
-    for (int c = 1; c <= commands_ && Extora_GetTotalNumRequiredValues(1) > 0; ++c)
+        if (c > 0 && std::find(list.begin(), list.end(), c) == list.end()) list.push_back(c);
+    g_nFlaggedPending = 0;
+    for (int c : list) g_nFlaggedPending += CountFlagged(c);
+    for (int c : list) ProcessFlaggedComponents(parent, c, refresh);
+    // Then, while flagged components of this call still wait, every command
+    // with a symbol type; the walk ends when the count reaches 0.
+    const int all = KLOOMGetNumCommands();
+    for (int c = 1; c <= all && g_nFlaggedPending > 0; ++c)
         if (VetraExpGetSymbolTypeOfCommand(c) > 0) ProcessFlaggedComponents(parent, c, refresh);
+    g_nFlaggedPending = 0;
 }
 
 bool CMainFrame::DeleteComponent(int command, int component) {

@@ -280,6 +280,9 @@ void CDlgCreateComponent::OnOK() {
         m_typeValue = SymbolIndexOf(m_command, m_typeKeyword, 0, m_like);
     } else if (m_typeKeyword > 0 && !library) {
         m_typeValue = m_typeList->currentIndex() >= 0 ? m_typeList->currentData().toInt() : 0;
+        // Lists of predefined symbols carry the symbols' values.
+        const int symbolType = VetraExpGetKeywordSymbolType(m_typeKeyword);
+        if (m_typeValue > 0 && symbolType >= 100) m_typeValue = VetraExpSymbolValueAndTypeToIndex(m_typeValue, symbolType);
         if (m_typeValue <= 0) {
             Fail(29, m_typeList);
             return;

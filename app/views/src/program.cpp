@@ -31,7 +31,7 @@ void InstallEditingServices() {
     editing::InstallComponentServices();
     editing::EditingHooks& h = editing::Hooks();
     h.rebuildTree = [](int command) {
-        if (CTreeViewProject* t = ProjectTree()) t->RebuildTree(t->CurrentModule(), command, command > 0, false);
+        if (CTreeViewProject* t = ProjectTree()) t->RebuildTree(t->CurrentModule(), command, false, false);
     };
     h.relabelTreeItem = [](int command, int reference) {
         if (CTreeViewProject* t = ProjectTree()) t->UpdateComponentItemText(command, reference);
