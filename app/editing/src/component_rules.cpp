@@ -57,7 +57,9 @@ NameCheck CheckComponentName(const std::string& name, int symbolType) {
     if (name.empty()) return {25, 0};
     if (static_cast<int>(name.size()) > kMaxComponentName)
         return {41, static_cast<int>(name.size()) - kMaxComponentName};
-    if (VetraExpIsDuplicateUName(name.c_str(), symbolType) > 0) return {27, 0};
+    // A name is unique among all components, whatever their kind.
+    (void)symbolType;
+    if (VetraExpIsDuplicateUName(name.c_str(), 0) > 0) return {27, 0};
     if (!util::ContainsAlphanumeric(name.c_str())) return {30, 0};
     if (VetraExpIsCommandName(name.c_str())) return {26, 0};
     return {};

@@ -37,6 +37,11 @@ public:
         mainFrame->SetDocument(document.get());
         mainFrame->m_services.runModal = [this](QDialog& d) {
             dialogsRun.push_back(d.objectName().toStdString());
+            // Required values given as they stand, when the test asks so.
+            if (autoAcceptRequired && d.objectName() == "CDlgRequired") {
+                d.done(QDialog::Accepted);
+                return static_cast<int>(QDialog::Accepted);
+            }
             if (scripts.empty()) {
                 ADD_FAILURE() << "unscripted dialog " << d.objectName().toStdString();
                 return static_cast<int>(QDialog::Rejected);
@@ -75,6 +80,7 @@ public:
     std::deque<std::function<int(QDialog&)>> scripts;
     std::vector<std::string> dialogsRun;
     std::vector<std::string> steps;
+    bool autoAcceptRequired = false;
 };
 
 }  // namespace edtest

@@ -204,4 +204,32 @@ TEST_F(Services, APartWayFailureRemovesWhatTheCallMade) {
     EXPECT_FALSE(boxes.empty());
 }
 
+TEST_F(Services, ANewSpaceWithoutAFloorCreatesTheFloorFirst) {
+    const int space = Cmd("SPACE"), floor = Cmd("FLOOR");
+    answers = {platform::IDOK};
+    std::vector<std::string> order;
+    auto name = [&order](const char* text) {
+        return [&order, text](QDialog& d) {
+            auto& c = static_cast<editing::CDlgCreateComponent&>(d);
+            order.push_back(std::to_string(c.m_command) + " " + text);
+            c.NameEdit()->setText(text);
+            c.OnOK();
+            return d.result();
+        };
+    };
+    autoAcceptRequired = true;
+    Script(name("Level 1"));
+    Script(name("Lobby"));
+    EXPECT_EQ(mainFrame->CreateComponent(space, nullptr, false, 0, 0), 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text.find(UI(10, 109)), 0u);
+    EXPECT_EQ(order, (std::vector<std::string>{std::to_string(floor) + " Level 1", std::to_string(space) + " Lobby"}));
+    const int lobby = Ref("Lobby");
+    ASSERT_GT(lobby, 0);
+    EXPECT_EQ(VetraExpGetParentReference(lobby), Ref("Level 1"));
+    EXPECT_EQ(GetActiveVetraReference(space), lobby);
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_NE(std::find(steps.begin(), steps.end(), "rebuild " + std::to_string(space)), steps.end());
+}
+
 }  // namespace
