@@ -43,6 +43,16 @@ std::vector<int>& TouchedSymbolCommands() {
 
 namespace {
 
+bool RunBareDialog(const char* name, int command, int component, int mode, QWidget* parent) {
+    QDialog d(parent);
+    d.setObjectName(name);
+    d.setProperty("zqCommand", command);
+    d.setProperty("zqComponent", component);
+    d.setProperty("zqMode", mode);
+    shell::CMainFrame* f = shell::GetMainFrame();
+    return (f ? f->RunServiceDialog(d) : d.exec()) == QDialog::Accepted;
+}
+
 EditingHooks MakeHooks() {
     EditingHooks h;
     h.rebuildTree = [](int) {};
@@ -58,35 +68,19 @@ EditingHooks MakeHooks() {
         if (v && v->metaObject()->indexOfMethod("OnCommand(int)") >= 0)
             QMetaObject::invokeMethod(v, "OnCommand", Qt::DirectConnection, Q_ARG(int, id));
     };
-    // Until the deleting and linking dialogs exist, a bare dialog of their
-    // name is run (tests script it) and OK deletes the component.
+    // Until the deleting, linking and library dialogs exist, a bare dialog
+    // of their name is run through the frame (tests script it); OK of the
+    // delete dialog deletes the component.
     h.deleteComponentDialog = [](int command, int component, QWidget* parent) {
-        QDialog d(parent);
-        d.setObjectName("CDlgDeleteComponent");
-        d.setProperty("zqCommand", command);
-        d.setProperty("zqComponent", component);
-        shell::CMainFrame* f = shell::GetMainFrame();
-        const int answer = f ? f->RunServiceDialog(d) : d.exec();
-        if (answer != QDialog::Accepted) return false;
+        if (!RunBareDialog("CDlgDeleteComponent", command, component, 0, parent)) return false;
         return Extora_DeleteComponent(command, component) >= 0;
     };
     h.renameLinkDialog = [](int command, int component, int mode, QWidget* parent) {
-        QDialog d(parent);
-        d.setObjectName("CDlgRenameLink");
-        d.setProperty("zqCommand", command);
-        d.setProperty("zqComponent", component);
-        d.setProperty("zqMode", mode);
-        shell::CMainFrame* f = shell::GetMainFrame();
-        return (f ? f->RunServiceDialog(d) : d.exec()) == QDialog::Accepted;
+        return RunBareDialog("CDlgRenameLink", command, component, mode, parent);
     };
     h.createObject = [](int command, int parent, const char* name) { return CindrelCreateObject(command, parent, name); };
     h.librarySaveDialog = [](int command, int component, QWidget* parent) {
-        QDialog d(parent);
-        d.setObjectName("CDlgLibrarySaveOptions");
-        d.setProperty("zqCommand", command);
-        d.setProperty("zqComponent", component);
-        shell::CMainFrame* f = shell::GetMainFrame();
-        return (f ? f->RunServiceDialog(d) : d.exec()) == QDialog::Accepted;
+        return RunBareDialog("CDlgLibrarySaveOptions", command, component, 0, parent);
     };
     return h;
 }

@@ -46,39 +46,16 @@ namespace shell {
 using namespace editing;
 
 bool CMainFrame::CreateDefaultComponent(int command, QWidget* parent) {
-    if (!DetailedEditAllowedChecked() || VetraExpCanCreateAnother(command) <= 0) return false;
     std::string name;
-    if (const char* s = GetComponentTypeString(command)) name = s;
-    else {
-        char keyword[64] = {0};
-        KLOOMGetCommandName(command - 1, keyword, 0);
-        name = UI_Text(10, 141) + keyword;
-    }
-    std::string unique = name;
-    for (int n = VetraExpGetCommandNumOccurences(command) + 1;
-         VetraExpIsDuplicateUName(unique.c_str(), VetraExpGetSymbolTypeOfCommand(command)) != 0; ++n)
-        unique = name + " " + std::to_string(n);
-    const int ref = CindrelCreateObject(command, 0, unique.c_str());
-    if (ref > 0) {
-        VetraExpResetModStruct();
-        PromptRequiredInputs(command, 0, parent, false, ref, false, true);
-        SetDocumentModified(true);
-        if (StillHasSymbolValue(command, ref)) {
-            SetActiveVetraReference(ref, 0);
-            VetraExpEvaluateEntireCommand(command, ref, 0, 0, 0, 0);
-            ProcessVetraMods(parent, false);
-            Hooks().defaultFloorDiagData();
-            VetraRecalcGeometryObject(command, ref);
-        }
-    }
-    Hooks().rebuildTree(command);
-    return ref > 0;
+    return CreateNamedComponent(command, parent, name, 0, {}, {}, {}, {}) == 1;
 }
 
 int CMainFrame::CreateNamedComponent(int command, QWidget* parent, std::string& name, int typeValue,
                                      const std::vector<int>& keywords, const std::vector<float>& values,
                                      const std::vector<int>& arrayIndexes, const std::vector<int>& kinds) {
     if (!DetailedEditAllowedChecked() || VetraExpCanCreateAnother(command) <= 0) return 0;
+    // An empty or used name: the command's display name (or the default
+    // prefix and its keyword name), numbered while that is used.
     const int symbolType = VetraExpGetSymbolTypeOfCommand(command);
     if (name.empty() || VetraExpIsDuplicateUName(name.c_str(), symbolType) != 0) {
         std::string base;
@@ -93,33 +70,32 @@ int CMainFrame::CreateNamedComponent(int command, QWidget* parent, std::string& 
              VetraExpIsDuplicateUName(name.c_str(), symbolType) != 0; ++n)
             name = base + " " + std::to_string(n);
     }
-    const int ref = CindrelCreateObject(command, 0, name.c_str());
-    if (ref <= 0) return 0;
-    const int flag = GetVetraRefErrorFlag(ref);
-    for (size_t i = 0; i < keywords.size() && i < values.size(); ++i) {
-        const int element = i < arrayIndexes.size() ? arrayIndexes[i] : 0;
-        const int kind = i < kinds.size() ? kinds[i] : 1;
-        if (kind == 1) {
+    const int ref = Hooks().createObject(command, 0, name.c_str());
+    if (ref > 0) {
+        // The given values, keeping the component's error flag as it was.
+        const int flag = GetVetraRefErrorFlag(ref);
+        for (size_t i = 0; i < keywords.size() && i < values.size(); ++i) {
+            const int element = i < arrayIndexes.size() ? arrayIndexes[i] : 0;
+            const bool real = (i < kinds.size() ? kinds[i] : 1) == 1;
             const float v = values[i];
-            VetraSetData(command, keywords[i], &v, ref, 0, util::g_bImmediateEvaluation, element, 5, 0, 1, 0, 0, 1, 1, 1);
-        } else {
             const std::int32_t w = static_cast<std::int32_t>(values[i]);
-            VetraSetData(command, keywords[i], &w, ref, 0, util::g_bImmediateEvaluation, element, 5, 0, 0, 0, 0, 1, 1, 1);
+            VetraSetData(command, keywords[i], real ? static_cast<const void*>(&v) : static_cast<const void*>(&w), ref,
+                         0, util::g_bImmediateEvaluation, element, 5, 0, real ? 1 : 0, 0, 0, 1, 1, 1);
+        }
+        if (!keywords.empty() && flag == 0) VetraRefErrorFlagReset(ref);
+        VetraExpResetModStruct();
+        PromptRequiredInputs(command, typeValue, parent, false, ref, false, keywords.empty() && typeValue == 0);
+        SetDocumentModified(true);
+        if (StillHasSymbolValue(command, ref)) {
+            SetActiveVetraReference(ref, 0);
+            VetraExpEvaluateEntireCommand(command, ref, 0, 0, 0, 0);
+            ProcessVetraMods(parent, false);
+            Hooks().defaultFloorDiagData();
+            VetraRecalcGeometryObject(command, ref);
         }
     }
-    if (flag == 0) VetraRefErrorFlagReset(ref);
-    VetraExpResetModStruct();
-    PromptRequiredInputs(command, typeValue, parent, false, ref, false, false);
-    SetDocumentModified(true);
-    if (StillHasSymbolValue(command, ref)) {
-        SetActiveVetraReference(ref, 0);
-        VetraExpEvaluateEntireCommand(command, ref, 0, 0, 0, 0);
-        ProcessVetraMods(parent, false);
-        Hooks().defaultFloorDiagData();
-        VetraRecalcGeometryObject(command, ref);
-    }
     Hooks().rebuildTree(command);
-    return 1;
+    return ref > 0 ? 1 : 0;
 }
 
 int CMainFrame::CreateComponentFromLibrary(int command, QWidget*, bool, int) {
