@@ -273,6 +273,38 @@ TEST_F(Dialogs, AParameterOfOneNumberIsStoredAsNumeric) {
     EXPECT_EQ(model_->ParameterIndex("Rate"), d.m_created);
 }
 
+TEST_F(Dialogs, TheNamesDialogShowsEveryComponentToBeMade) {
+    // A space with one wall that refers to a schedule: three names.
+    const int floor = model_->CreateComponent(Cmd("FLOOR"), "Level");
+    SetActiveVetraReference(floor, 0);
+    const int space = model_->CreateComponent(Cmd("SPACE"), "Src", floor);
+    const int schedule = model_->CreateComponent(Cmd("SCHEDULE"), "Vent");
+    const int wall = model_->CreateComponent(Cmd("EXTERIOR-WALL"), "Wall A", space);
+    model_->SetSymbol(wall, Key(Cmd("EXTERIOR-WALL"), "VENT-SCHEDULE"), 0,
+                      VetraComRefToSymbolIndex(Cmd("SCHEDULE"), schedule, 0, 0, 0, 0));
+    SetActiveVetraReference(space, 0);
+    Script([](QDialog& d) {
+        auto& c = static_cast<CDlgCreateComponent&>(d);
+        c.SetMode(2);
+        c.NameEdit()->setText("Copy");
+        return Accept(d);
+    });
+    std::vector<std::string> names;
+    Script([&names](QDialog& d) {
+        d.show();
+        auto* t = d.findChild<QTableWidget*>("31618");
+        for (int r = 0; r < t->rowCount(); ++r) names.push_back(t->item(r, 1)->text().toStdString());
+        guitest::SaveGrab(&d, "three-names");
+        static_cast<screens::CZqDialog&>(d).OnCancel();
+        return static_cast<int>(QDialog::Rejected);
+    });
+    EXPECT_EQ(mainFrame->CreateComponent(Cmd("SPACE"), nullptr, false, 2, 0), 0);
+    ASSERT_EQ(names.size(), 3u);
+    EXPECT_EQ(names[0], "Copy");
+    EXPECT_NE(names[1], names[2]);
+    EXPECT_EQ(Ref("Copy"), 0);
+}
+
 // ---------------------------------------------------------------------------
 
 TEST_F(Dialogs, RequiredInputsOfANewComponent) {
