@@ -264,6 +264,10 @@ TEST_F(Road, EditASpaceWidth) {
     ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
     Settle();
     EXPECT_FLOAT_EQ(Value("SPACE", "WIDTH", "South"), 110.0f);
+    // A keyword edit goes through the frame's services: the project is
+    // modified and the tree is not rebuilt (the space keeps its item).
+    EXPECT_TRUE(App().m_document->IsModified());
+    EXPECT_EQ(TreeItem("South"), south);
     // And by a double click: the dialog shows the 110 kept.
     OnDialog("screens::CZqTabDialog", [this](QDialog& d) {
         screens::CZqCtrlEdit* edit = EditOf(d, Dbid("SPACE", "WIDTH"));
