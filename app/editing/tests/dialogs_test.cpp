@@ -27,21 +27,31 @@ public:
         for (int c = 1; c <= KLOOMGetNumCommands(); ++c) n += VetraExpGetCommandNumOccurences(c);
         return n;
     }
-    // A floor holding the space "Src" with two exterior walls that both
-    // take the schedule "Vent" as their VENT-SCHEDULE.
-    int SpaceWithWallsSharingASchedule() {
+    // A floor holding the space "Src" with exterior walls (two unless
+    // asked) that all take the schedule "Vent" as their VENT-SCHEDULE.
+    int SpaceWithWallsSharingASchedule(int walls = 2) {
         const int floor = model_->CreateComponent(Cmd("FLOOR"), "Level");
         SetActiveVetraReference(floor, 0);
         const int space = model_->CreateComponent(Cmd("SPACE"), "Src", floor);
         const int schedule = model_->CreateComponent(Cmd("SCHEDULE"), "Vent");
         const int symbol = VetraComRefToSymbolIndex(Cmd("SCHEDULE"), schedule, 0, 0, 0, 0);
         for (const char* w : {"Wall A", "Wall B"}) {
+            if (walls-- <= 0) break;
             const int wall = model_->CreateComponent(Cmd("EXTERIOR-WALL"), w, space);
             model_->SetSymbol(wall, Key(Cmd("EXTERIOR-WALL"), "VENT-SCHEDULE"), 0, symbol);
         }
         SetActiveVetraReference(space, 0);
         VetraExpResetModStruct();
         return space;
+    }
+    // The create dialog answered: the mode chosen, the name typed, OK.
+    void ScriptCreate(int mode, const char* name) {
+        Script([mode, name](QDialog& d) {
+            auto& c = static_cast<CDlgCreateComponent&>(d);
+            c.SetMode(mode);
+            c.NameEdit()->setText(name);
+            return Accept(d);
+        });
     }
     static int Accept(QDialog& d) {
         static_cast<screens::CZqDialog&>(d).OnOK();
@@ -173,12 +183,7 @@ TEST_F(Dialogs, ALikeCopyCreatesTheSharedScheduleOnce) {
     const int src = SpaceWithWallsSharingASchedule();
     const int schedules = VetraExpGetCommandNumOccurences(Cmd("SCHEDULE"));
     EXPECT_EQ(NameOfSymbolValue("EXTERIOR-WALL", "VENT-SCHEDULE", Ref("Wall A")), "Vent");
-    Script([](QDialog& d) {
-        auto& c = static_cast<CDlgCreateComponent&>(d);
-        c.SetMode(2);
-        c.NameEdit()->setText("Copy");
-        return Accept(d);
-    });
+    ScriptCreate(2, "Copy");
     std::vector<std::string> names;
     Script([&names](QDialog& d) {
         auto* t = d.findChild<QTableWidget*>("31618");
@@ -215,12 +220,7 @@ TEST_F(Dialogs, ALikeCopyCreatesTheSharedScheduleOnce) {
 
 TEST_F(Dialogs, ALinkLinksEachCreatedItemToItsSource) {
     const int src = SpaceWithWallsSharingASchedule();
-    Script([](QDialog& d) {
-        auto& c = static_cast<CDlgCreateComponent&>(d);
-        c.SetMode(1);
-        c.NameEdit()->setText("Linked");
-        return Accept(d);
-    });
+    ScriptCreate(1, "Linked");
     for (int i = 0; i < 7; ++i) Script([](QDialog& d) { return Accept(d); });
     ASSERT_EQ(mainFrame->CreateComponent(Cmd("SPACE"), nullptr, false, 1, 0), 1);
     scripts.clear();
@@ -275,20 +275,8 @@ TEST_F(Dialogs, AParameterOfOneNumberIsStoredAsNumeric) {
 
 TEST_F(Dialogs, TheNamesDialogShowsEveryComponentToBeMade) {
     // A space with one wall that refers to a schedule: three names.
-    const int floor = model_->CreateComponent(Cmd("FLOOR"), "Level");
-    SetActiveVetraReference(floor, 0);
-    const int space = model_->CreateComponent(Cmd("SPACE"), "Src", floor);
-    const int schedule = model_->CreateComponent(Cmd("SCHEDULE"), "Vent");
-    const int wall = model_->CreateComponent(Cmd("EXTERIOR-WALL"), "Wall A", space);
-    model_->SetSymbol(wall, Key(Cmd("EXTERIOR-WALL"), "VENT-SCHEDULE"), 0,
-                      VetraComRefToSymbolIndex(Cmd("SCHEDULE"), schedule, 0, 0, 0, 0));
-    SetActiveVetraReference(space, 0);
-    Script([](QDialog& d) {
-        auto& c = static_cast<CDlgCreateComponent&>(d);
-        c.SetMode(2);
-        c.NameEdit()->setText("Copy");
-        return Accept(d);
-    });
+    SpaceWithWallsSharingASchedule(1);
+    ScriptCreate(2, "Copy");
     std::vector<std::string> names;
     Script([&names](QDialog& d) {
         d.show();
