@@ -18,6 +18,9 @@
 #include "util/value_helpers.h"
 
 #include <QGuiApplication>
+#include <QHelpEvent>
+#include <QToolTip>
+#include "util/ini_settings.h"
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -106,6 +109,7 @@ CDlgRequired::CDlgRequired(int command, int component, int typeValue, bool dynam
             int reserved = 0;
             if (Extora_RetrieveFloat(dbid, &value, &reserved, m_component, -1) <= 0 || reserved != 0) e->clear();
         }
+        if (QWidget* made = findChild<QWidget*>(QString::number(id))) made->installEventFilter(this);
         m_rowDbids.push_back(dbid);
         m_labels.push_back(label);
         m_rowY.push_back(kTop + row * kRowH);
@@ -162,6 +166,30 @@ void CDlgRequired::paintEvent(QPaintEvent* e) {
         p.drawLine(util::X(kLabelX), y + 1, width() - util::X(10), y + 1);
         p.setPen(palette().text().color());
     }
+}
+
+std::string CDlgRequired::ToolTipText(QWidget* control) const {
+    screens::Binding* b = screens::BindingOf(control);
+    if (!b || b->status == -999) return std::string();
+    std::string text = b->description;
+    if (util::ReadINIInt("preferences", "ShowDataStatusInToolTip", 1) != 0)
+        if (auto s = util::GetDataStatusString(b->status, true)) text += *s;
+    if (util::ReadINIInt("preferences", "ShowVetraComKeyInToolTip", 0) != 0) {
+        text += " - ";
+        Extora_AppendComKeyString(b->dbid, &text);
+    }
+    return text;
+}
+
+bool CDlgRequired::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::ToolTip) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        const std::string text = w ? ToolTipText(w) : std::string();
+        if (text.empty()) QToolTip::hideText();
+        else QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), QString::fromStdString(text), w);
+        return true;
+    }
+    return CZqDialog::eventFilter(watched, e);
 }
 
 void CDlgRequired::Finish(int result) {

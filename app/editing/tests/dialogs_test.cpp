@@ -313,6 +313,16 @@ TEST_F(Dialogs, RequiredInputsOfANewComponent) {
     EXPECT_EQ(Extora_DBIDToKeyword(d.RowDbids()[0]), Key(Cmd("DESIGN-DAY"), "DRYBULB-HIGH"));
     auto* row = d.findChild<screens::CZqCtrlEdit*>("12001");
     ASSERT_NE(row, nullptr);
+    // Its tool tip: the description, and with the preference the command and keyword.
+    util::WriteINIInt("preferences", "ShowVetraComKeyInToolTip", 1, -1);
+    const std::string tip = d.ToolTipText(row);
+    EXPECT_EQ(tip.find(row->Bound().description), 0u) << tip;
+    EXPECT_NE(tip.find(" - "), std::string::npos) << tip;
+    EXPECT_NE(tip.find("DRYBULB-HIGH"), std::string::npos) << tip;
+    util::WriteINIInt("preferences", "ShowVetraComKeyInToolTip", 0, -1);
+    row->Bound().status = -999;
+    EXPECT_EQ(d.ToolTipText(row), "");
+    row->Bound().status = 0;
     EXPECT_TRUE(editing::IsInGatheringList(day));
     // A nested prompt for the same component opens no second dialog.
     EXPECT_EQ(mainFrame->PromptRequiredInputs(Cmd("DESIGN-DAY"), 0, nullptr, false, day, false, true), 0);

@@ -29,9 +29,14 @@ public:
 
     void OnOK() override;
     void OnCancel() override;
+    // A row control's tool tip: its description, the data status text (by
+    // preference) and " - " with the command and keyword (by preference);
+    // none for a status of -999.
+    std::string ToolTipText(QWidget* control) const;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void Finish(int result);
