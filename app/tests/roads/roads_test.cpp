@@ -97,6 +97,13 @@ protected:
             Tree()->findItems(QString::fromStdString(text), Qt::MatchExactly | Qt::MatchRecursive);
         return items.isEmpty() ? nullptr : items.front();
     }
+    // Every item's text, for a failure's message.
+    std::string TreeTexts() const {
+        std::string out;
+        for (QTreeWidgetItem* i : Tree()->findItems("*", Qt::MatchWildcard | Qt::MatchRecursive))
+            out += i->text(0).toStdString() + " | ";
+        return out;
+    }
     QPoint ItemPoint(QTreeWidgetItem* item) const {
         Tree()->scrollToItem(item);
         return Tree()->visualItemRect(item).center();
@@ -269,6 +276,10 @@ TEST_F(Road, EditASpaceWidth) {
     ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
     Settle();
     EXPECT_FLOAT_EQ(Value("SPACE", "WIDTH", "South"), 110.0f);
+    // A keyword edit goes through the frame's services: the project is
+    // modified and the tree is not rebuilt (the space keeps its item).
+    EXPECT_TRUE(App().m_document->IsModified());
+    EXPECT_EQ(TreeItem("South"), south);
     // And by a double click: the dialog shows the 110 kept.
     OnDialog("screens::CZqTabDialog", [this](QDialog& d) {
         screens::CZqCtrlEdit* edit = EditOf(d, Dbid("SPACE", "WIDTH"));
@@ -532,6 +543,94 @@ TEST_F(Road, ResultsModeShowsTheTrees) {
     QTest::mouseClick(button, Qt::LeftButton);
     ASSERT_TRUE(WaitUntil([] { return shell::g_nProgramMode == 0; }));
     EXPECT_TRUE(button->isEnabled());
+    EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
+}
+
+// "Create Another Design Day..." from a design day's menu: the create dialog
+// asks the name and the TYPE, the required-inputs dialog the design day's
+// high dry-bulb; the new day is in the tree and active.
+TEST_F(Road, CreateAnotherDesignDay) {
+    CreateTheOffice();
+    OpenModule(0);
+    QTreeWidgetItem* summer = TreeItem("Summer");
+    ASSERT_NE(summer, nullptr) << "no design day Summer in the Project & Site tree";
+    ClickItem(summer);
+    OnMenu("Create Another Design Day...");
+    OnDialog("CDlgCreateComponent", [this](QDialog& d) {
+        auto* name = static_cast<QLineEdit*>(Child(&d, "31606"));
+        auto* type = static_cast<QComboBox*>(Child(&d, "31609"));
+        ASSERT_NE(name, nullptr);
+        ASSERT_NE(type, nullptr);
+        EXPECT_TRUE(type->isVisible()) << "the design day's TYPE is not asked";
+        Type(name, "Peak Day");
+        const int heating = type->findText("HEATING", Qt::MatchFixedString);
+        QStringList offered;
+        for (int i = 0; i < type->count(); ++i) offered << type->itemText(i);
+        EXPECT_GE(heating, 0) << offered.join(", ").toStdString();
+        type->setCurrentIndex(heating);
+        Grab(&d, "create-design-day");
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    OnDialog("CDlgRequired", [this](QDialog& d) {
+        auto* edit = static_cast<QLineEdit*>(Child(&d, "12001"));
+        ASSERT_NE(edit, nullptr) << "no row for the required high dry-bulb";
+        Grab(&d, "required-design-day");
+        Type(edit, "95");
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    RightClickItem(summer);
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    Settle();
+    const int day = cindrel::CurrentModel()->NameToReference("Peak Day");
+    ASSERT_GT(day, 0);
+    EXPECT_EQ(GetActiveVetraReference(Command("DESIGN-DAY")), day);
+    EXPECT_FLOAT_EQ(Value("DESIGN-DAY", "DRYBULB-HIGH", "Peak Day"), 95.0f);
+    char type[64] = {0};
+    const int symbol =
+        cindrel::CurrentModel()->Get(day, KLOOMGetVetraKeywordIndex("TYPE", Command("DESIGN-DAY"), 1), 0).word;
+    ASSERT_TRUE(VetraExpSymbolIndexToName(symbol, type));
+    EXPECT_STREQ(type, "HEATING");
+    EXPECT_NE(TreeItem("Peak Day"), nullptr) << TreeTexts();
+    EXPECT_TRUE(App().m_document->IsModified());
+    EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
+}
+
+// A new space from a space's menu through the create dialog (its floor
+// chosen in the parent list): in the tree, active, and in the project once
+// it is saved and opened again.
+TEST_F(Road, CreateASpaceSaveAndReopen) {
+    CreateTheOffice();
+    OpenModule(1);
+    QTreeWidgetItem* south = TreeItem("South");
+    ASSERT_NE(south, nullptr);
+    ClickItem(south);
+    OnMenu("Create Another Space...");
+    OnDialog("CDlgCreateComponent", [this](QDialog& d) {
+        auto* name = static_cast<QLineEdit*>(Child(&d, "31606"));
+        ASSERT_NE(name, nullptr);
+        Type(name, "East Wing");
+        Grab(&d, "create-space");
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    RightClickItem(south);
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    Settle();
+    const int space = cindrel::CurrentModel()->NameToReference("East Wing");
+    ASSERT_GT(space, 0);
+    EXPECT_EQ(GetActiveVetraReference(Command("SPACE")), space);
+    EXPECT_GT(VetraExpGetParentReference(space), 0);
+    EXPECT_NE(TreeItem("East Wing"), nullptr) << TreeTexts();
+    Grab(Frame(), "space-created");
+    PressKeys(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(App().m_document->IsModified());
+    const fs::path project = projects_ / "office" / "office.zq2";
+    Quit();
+    ASSERT_TRUE(Start({QString::fromStdString(project.string())}));
+    ASSERT_TRUE(WaitUntil([this] { return !App().m_document->PathName().empty(); }));
+    Settle();
+    EXPECT_GT(cindrel::CurrentModel()->NameToReference("East Wing"), 0);
+    OpenModule(1);
+    EXPECT_NE(TreeItem("East Wing"), nullptr) << TreeTexts();
     EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
 }
 

@@ -76,6 +76,13 @@ public:
     }
     // Re-defaults the symbol values that follow the DBID.
     void DefaultSymbolValues(int dbid, int flag) { (void)dbid, (void)flag; }
+    // Whether the engine support offers a list of symbols for a numeric
+    // keyword (count: its length). Without a compliance ruleset there is none.
+    int HasSymbolList(int keyword, int& count) const {
+        (void)keyword;
+        count = 0;
+        return 0;
+    }
     int* GetLanguagePtr() { return &m_language; }
 
     // Start-up of the engine support (library tesmar_kelvo). Message language
