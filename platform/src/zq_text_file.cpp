@@ -129,6 +129,11 @@ CZqTextFile::CZqTextFile() { line_.reserve(256); }
 
 CZqTextFile::~CZqTextFile() { Close(); }
 
+CZqTextFile::CZqTextFile(const std::string& fileName, int mode) : CZqTextFile() {
+    platform::FileException error;
+    if (!Open(fileName, mode, &error, ';')) throw platform::FileException(error.cause(), error.osError(), std::string());
+}
+
 bool CZqTextFile::Open(const std::string& fileName, int mode, platform::FileException* error, char commentChar) {
     Close();
     fileName_ = fileName;
@@ -572,6 +577,12 @@ int CZqTextFile::WriteString(const std::string& text, int width, bool quoted) {
     for (int k = static_cast<int>(cut.size()); k < n - 1; ++k) WriteChar(' ');
     WriteChar(',');
     return static_cast<int>(position_);
+}
+
+int CZqTextFile::WriteTextAndBreaks(const std::string& text, int lineBreaks) {
+    int result = WriteString(text, static_cast<int>(text.size()) + 2, false);
+    for (int i = 0; i < lineBreaks; ++i) result = WriteNewLine();
+    return result;
 }
 
 int CZqTextFile::WritePaddedString(const std::string& text, int width) {

@@ -352,3 +352,69 @@ TEST(ReaderSystem, ReportBlockVariableTypeTakesWordsAndComponentNames) {
 }
 
 }  // namespace
+
+namespace {
+
+// "&D" after the first element of a day's hours, a month's charges and a
+// week's day types repeats another element: the one before it, or by the
+// week rule.
+TEST(ReaderSystem, DefaultMarksRepeatTheElementTheDictionaryNames) {
+    rtest::TempDir dir;
+    const std::string text =
+        "INPUT Vetra ..\n"
+        "\"Wd\" = DAY-SCHEDULE TYPE = FRACTION\n"
+        "   VALUES = ( 0.1, &D, &D, 0.5, &D, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0.2, &D ) ..\n"
+        "\"Sat\" = DAY-SCHEDULE TYPE = FRACTION VALUES = ( 0.3 ) ..\n"
+        "\"Sun\" = DAY-SCHEDULE TYPE = FRACTION VALUES = ( 0.4 ) ..\n"
+        "\"Wk\" = WEEK-SCHEDULE TYPE = FRACTION\n"
+        "   DAY-SCHEDULES = ( \"Wd\", &D, &D, &D, &D, \"Sat\", \"Sun\", &D, &D, &D ) ..\n"
+        "\"Wk2\" = WEEK-SCHEDULE TYPE = FRACTION\n"
+        "   DAY-SCHEDULES = ( \"Wd\", &D, &D, &D, &D, &D, &D, &D, \"Sun\", &D ) ..\n"
+        "\"Rate\" = UTILITY-RATE TYPE = ELECTRICITY MONTH-CHGS = ( &D, 5, &D, &D, 7, &D ) ..\n"
+        "END ..\nCOMPUTE ..\nSTOP ..\n";
+    ReadResult r;
+    auto m = cindrel::ReadModel(SystemDictionary(), dir.Write("fill.inp", text), ReadOptions(), &r);
+    ASSERT_TRUE(m);
+    std::string messages;
+    for (int i = 0; i < m->NumErrors(); ++i) messages += rtest::Trim(m->ErrorStruct(i)->message, 1024) + "\n";
+    EXPECT_EQ(r.errors, 0) << messages;
+    const int day = m->CommandIndex("DAY-SCHEDULE"), week = m->CommandIndex("WEEK-SCHEDULE");
+    const int values = m->KeywordIndex(day, "VALUES"), days = m->KeywordIndex(week, "DAY-SCHEDULES");
+    const int wd = m->NameToReference("Wd");
+    const float hours[6] = {0.1f, 0.1f, 0.1f, 0.5f, 0.5f, 1.0f};
+    for (int h = 0; h < 6; ++h) EXPECT_FLOAT_EQ(m->Get(wd, values, h).number, hours[h]) << h;
+    EXPECT_FLOAT_EQ(m->Get(wd, values, 23).number, 0.2f);
+    const int symWd = m->SymbolOfReference(wd), symSat = m->SymbolOfReference(m->NameToReference("Sat")),
+              symSun = m->SymbolOfReference(m->NameToReference("Sun"));
+    // Mon Tue Wed Thu Fri Sat Sun Hol HDD CDD.
+    const int expected[10] = {symWd, symWd, symWd, symWd, symWd, symSat, symSun, symSun, symWd, symWd};
+    const int wk = m->NameToReference("Wk");
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(m->Get(wk, days, i).word, expected[i]) << i;
+    // Sat's &D takes Mon's, Sun's then Sat's, Hol's Sun's; CDD takes Mon's, not HDD's.
+    const int expected2[10] = {symWd, symWd, symWd, symWd, symWd, symWd, symWd, symWd, symSun, symWd};
+    const int wk2 = m->NameToReference("Wk2");
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(m->Get(wk2, days, i).word, expected2[i]) << i;
+    // The first month's &D keeps the default (0); later ones repeat the month before.
+    const int rate = m->NameToReference("Rate");
+    const int charges = m->KeywordIndex(m->CommandIndex("UTILITY-RATE"), "MONTH-CHGS", m->ComponentSet(rate));
+    const float months[6] = {0, 5, 5, 5, 7, 7};
+    for (int i = 0; i < 6; ++i) EXPECT_FLOAT_EQ(m->Get(rate, charges, i).number, months[i]) << i;
+}
+
+TEST(ReaderSystem, ADefaultMarkWithNothingBeforeItIsAnError) {
+    rtest::TempDir dir;
+    const std::string text =
+        "INPUT Vetra ..\n"
+        "\"Wd\" = DAY-SCHEDULE TYPE = FRACTION VALUES[3] = &D ..\n"
+        "END ..\nCOMPUTE ..\nSTOP ..\n";
+    ReadResult r;
+    auto m = cindrel::ReadModel(SystemDictionary(), dir.Write("gap.inp", text), ReadOptions(), &r);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(r.errors, 1);
+    ASSERT_GE(m->NumErrors(), 1);
+    EXPECT_NE(std::string(m->ErrorStruct(0)->message).find("VALUES: &D repeats element 2, which has no value."),
+              std::string::npos)
+        << m->ErrorStruct(0)->message;
+}
+
+}  // namespace
