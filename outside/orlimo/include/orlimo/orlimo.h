@@ -105,6 +105,17 @@ ORLIMO_API int ZIV_ReadProjectFile(const char* path, int flag = 1, int option = 
                                    int* indexes = nullptr, std::vector<std::string>* names = nullptr,
                                    int* missingCount = nullptr);
 ORLIMO_API int ZIV_WriteProjectFile(const char* path, int flag = 1);
+// The readable text form of a project (.zqt): one block per object
+//     object <Class> "<name>" [parent <Class> "<name>"] [kind <k>] [current]
+//        <Property>[<element>] = <value> [status <s>]
+//     end
+// (numbers in the C locale, texts and object names in double quotes with a
+// quote inside doubled, symbols by value; status 7 unless given; '#' starts
+// a comment line). A read replaces the data only when the whole text is
+// sound; otherwise 0 with "<file>(<line>): <reason>" as the last error. The
+// write gives classes, objects and properties in definition order.
+ORLIMO_API int ZIV_ReadProjectText(const char* path);
+ORLIMO_API int ZIV_WriteProjectText(const char* path);
 // Appends one dated line to the project log; newProject 1 starts the log afresh.
 ORLIMO_API int ZIV_WriteLogFile(const char* text, const char* path, int newProject);
 
@@ -249,6 +260,10 @@ ORLIMO_API int InitFromDefinition(const Definition& definition);
 // in class, object and property order; objects with their parent and the
 // current object per class. Compares two stores in tests.
 ORLIMO_API std::string DumpStore();
+// The project text form of the store, and a read of such text held in
+// memory (name stands for the file in the error); see ZIV_ReadProjectText.
+ORLIMO_API std::string ProjectText();
+ORLIMO_API int ReadProjectTextFrom(const std::string& name, const std::string& text);
 // Test hook: the next project save fails after writing this many values
 // (-1: never).
 ORLIMO_API void SetSaveFailureAfterValues(long count);
