@@ -1,8 +1,10 @@
 // The Vetra text writer of the conversion and its message log.
 #include "bricolar/text_writer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 
 #include "bricolar/wizard_dictionary.h"
@@ -25,6 +27,26 @@ void Put(CZqTextFile* file, const std::string& text) {
     }
 }
 
+// Appends the text between delimiters of the kind, a delimiter inside doubled.
+void AppendDelimited(std::string& out, const std::string& text, int delimiter) {
+    const char d = delimiter == kAsterisk ? '*' : delimiter == kDoubleQuote ? '"' : 0;
+    if (!d) {
+        out += text;
+        return;
+    }
+    out.reserve(out.size() + text.size() + 2);
+    out += d;
+    if (text.find(d) == std::string::npos) {
+        out += text;
+    } else {
+        for (char c : text) {
+            out += c;
+            if (c == d) out += c;
+        }
+    }
+    out += d;
+}
+
 int Column(const CZqTextFile* file) { return static_cast<int>(file->GetPosition()); }
 
 std::string Format(const char* format, double value) {
@@ -33,20 +55,67 @@ std::string Format(const char* format, double value) {
     return buf;
 }
 
-// Writes the items of a list after the keyword lead: "(", each item (which
-// carries its leading blank and its separator) wrapped before passing column
-// 78 onto a new line of 23 blanks, then the line break.
-int WriteListItems(CZqTextFile* file, const char* keyword, const std::vector<std::string>& items) {
-    WriteKeywordLead(file, keyword);
-    Put(file, "(");
-    for (size_t i = 0; i < items.size(); ++i) {
-        std::string item = items[i] + (i + 1 < items.size() ? "," : " )");
-        if (Column(file) + static_cast<int>(item.size()) > kListWrapColumn) {
-            file->WriteNewLine();
-            Put(file, kIndent);
+// Appends " %g" of value; decimals (0-5, or -1 unknown) is the most decimals the
+// value can have. Values of at most six significant digits that "%g" would
+// write without an exponent are formed directly (the same text, faster).
+void AppendListNumber(std::string& out, double value, int decimals) {
+    static const double kScale[6] = {1, 10, 100, 1000, 10000, 100000};
+    const double magnitude = std::fabs(value);
+    if (decimals < 0 && value == std::floor(value) && magnitude < 1e6) decimals = 0;
+    if (decimals >= 0 && decimals <= 5 && magnitude < 1e6 && (magnitude >= 1e-4 || value == 0) &&
+        !(value == 0 && std::signbit(value))) {
+        const long long k = std::llround(value * kScale[decimals]);
+        long long whole = std::llabs(k);
+        if (whole < 1000000 && static_cast<double>(k) / kScale[decimals] == value) {
+            char digits[24];
+            int n = 0;
+            do {
+                digits[n++] = static_cast<char>('0' + whole % 10);
+                whole /= 10;
+            } while (whole > 0 || n <= decimals);
+            // Drop trailing zeros of the decimals.
+            int first = 0;
+            int kept = decimals;
+            while (kept > 0 && digits[first] == '0') {
+                ++first;
+                --kept;
+            }
+            out += ' ';
+            if (k < 0) out += '-';
+            for (int i = n - 1; i >= first; --i) {
+                out += digits[i];
+                if (i == first + kept && kept > 0) out += '.';
+            }
+            return;
         }
-        Put(file, item);
     }
+    out += Format(" %g", value);
+}
+
+// Writes a list after the keyword lead: "(", each item (item(i, text) gives
+// its text with the leading blank; the separator "," or the closing " )" is
+// added) wrapped before passing column 78 onto a new line of 23 blanks, then
+// the line break. The items of one line go out in one write.
+template <typename ItemText>
+int WriteList(CZqTextFile* file, const char* keyword, int count, ItemText item) {
+    WriteKeywordLead(file, keyword);
+    std::string line = "(";
+    int column = Column(file) + 1;
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        text.clear();
+        item(i, text);
+        text += i + 1 < count ? "," : " )";
+        if (column + static_cast<int>(text.size()) > kListWrapColumn) {
+            Put(file, line);
+            file->WriteNewLine();
+            line = kIndent;
+            column = static_cast<int>(kIndent.size());
+        }
+        line += text;
+        column += static_cast<int>(text.size());
+    }
+    Put(file, line);
     return file->WriteNewLine();
 }
 
@@ -57,14 +126,18 @@ int WriteQuotedItems(CZqTextFile* file, const char* keyword, const std::vector<s
                      const StringList* omit) {
     // An empty list writes nothing: a lone "(" would swallow the commands after it.
     if (IsKeywordOmitted(omit, keyword) || texts.empty()) return 1;
-    std::vector<std::string> items;
-    for (size_t i = 0; i < texts.size(); ++i) {
+    return WriteList(file, keyword, static_cast<int>(texts.size()), [&](int n, std::string& out) {
+        const size_t i = static_cast<size_t>(n);
         bool mark = false;
         if (i > 0 && mode == kMarkRepeats) mark = texts[i] == texts[i - 1];
         if (i > 0 && mode == kMarkWeek) mark = (i == 6 || i == 7) ? texts[i] == texts[i - 1] : texts[i] == texts[0];
-        items.push_back(mark ? " &D" : " " + Quoted(texts[i]));
-    }
-    return WriteListItems(file, keyword, items);
+        if (mark) {
+            out += " &D";
+        } else {
+            out += ' ';
+            AppendDelimited(out, texts[i], kDoubleQuote);
+        }
+    });
 }
 
 // A plain file name: no folder separator, no "..", no drive.
@@ -133,14 +206,8 @@ void AddConversionMessage(bool collect, std::string* messages, std::string messa
 // --- commands and keywords ----------------------------------------------------------
 
 std::string DelimitedText(const std::string& text, int delimiter) {
-    const char d = delimiter == kAsterisk ? '*' : delimiter == kDoubleQuote ? '"' : 0;
-    if (!d) return text;
-    std::string out(1, d);
-    for (char c : text) {
-        out += c;
-        if (c == d) out += c;
-    }
-    out += d;
+    std::string out;
+    AppendDelimited(out, text, delimiter);
     return out;
 }
 
@@ -176,9 +243,14 @@ int WriteCommandEnd(CZqTextFile* file) {
 }
 
 int WriteKeywordLead(CZqTextFile* file, const char* keyword) {
-    std::string kw = keyword ? keyword : "";
-    if (kw.size() < 16) kw += std::string(16 - kw.size(), ' ');
-    Put(file, "   " + kw + " = ");
+    const size_t length = keyword ? std::strlen(keyword) : 0;
+    std::string lead;
+    lead.reserve(length + 22);
+    lead += "   ";
+    lead.append(keyword ? keyword : "", length);
+    if (length < 16) lead.append(16 - length, ' ');
+    lead += " = ";
+    Put(file, lead);
     return Column(file);
 }
 
@@ -222,31 +294,28 @@ int WriteFloatListKeyword(CZqTextFile* file, const char* keyword, const float* v
                           int precision, float defaultValue, const StringList* omit) {
     if (IsKeywordOmitted(omit, keyword) || count <= 0 || !values) return 1;
     static const double kScale[6] = {1, 10, 100, 1000, 10000, 100000};
-    std::vector<std::string> items;
-    items.reserve(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
+    return WriteList(file, keyword, count, [&](int i, std::string& out) {
         const float v = values[i];
         if ((markRepeats && i > 0 && v == values[i - 1]) || (defaultValue != kNoDefault && v == defaultValue)) {
-            items.emplace_back(" &D");
-            continue;
+            out += " &D";
+            return;
         }
         double d = v;
-        if (precision >= 0 && precision <= 5) d = std::floor(d * kScale[precision] + 0.5) / kScale[precision];
-        items.push_back(Format(" %g", d));
-    }
-    return WriteListItems(file, keyword, items);
+        const bool rounded = precision >= 0 && precision <= 5;
+        if (rounded) d = std::floor(d * kScale[precision] + 0.5) / kScale[precision];
+        AppendListNumber(out, d, rounded ? precision : -1);
+    });
 }
 
 int WriteIntListKeyword(CZqTextFile* file, const char* keyword, const int* values, int count, const StringList* omit) {
     if (IsKeywordOmitted(omit, keyword) || count <= 0 || !values) return 1;
-    std::vector<std::string> items;
-    for (int i = 0; i < count; ++i) items.push_back(" " + std::to_string(values[i]));
-    return WriteListItems(file, keyword, items);
+    return WriteList(file, keyword, count, [&](int i, std::string& out) { out += " " + std::to_string(values[i]); });
 }
 
 int WriteQuotedListKeyword(CZqTextFile* file, const char* keyword, const char* const* texts, int count, int mode,
                            const StringList* omit) {
     std::vector<std::string> list;
+    list.reserve(static_cast<size_t>(std::max(0, count)));
     for (int i = 0; texts && i < count; ++i) list.emplace_back(texts[i] ? texts[i] : "");
     return WriteQuotedItems(file, keyword, list, mode, omit);
 }
@@ -261,9 +330,8 @@ int WriteQuotedArrayKeyword(CZqTextFile* file, const char* keyword, const String
 int WriteSymbolListKeyword(CZqTextFile* file, const char* keyword, const StringList* words, int count,
                            const StringList* omit) {
     if (IsKeywordOmitted(omit, keyword) || count <= 0 || !words || words->empty()) return 1;
-    std::vector<std::string> items;
-    for (int i = 0; i < count && i < static_cast<int>(words->size()); ++i) items.push_back(" " + (*words)[i]);
-    return WriteListItems(file, keyword, items);
+    const int n = std::min(count, static_cast<int>(words->size()));
+    return WriteList(file, keyword, n, [&](int i, std::string& out) { out += " " + (*words)[static_cast<size_t>(i)]; });
 }
 
 int WriteValueDelimiter(CZqTextFile* file, int delimiter) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "bricolar/text_writer.h"
 #include "cindrel/reader.h"
@@ -23,7 +24,10 @@ std::unique_ptr<cindrel::Model> ReadBack(const std::string& path, std::string* e
         *errors = "the read did not complete";
         return model;
     }
-    for (int i = 0; i < model->NumErrors(); ++i) *errors += std::string(model->ErrorStruct(i)->message) + "\n";
+    for (int i = 0; i < model->NumErrors(); ++i) {
+        const char* message = model->ErrorStruct(i)->message;
+        *errors += std::string(message, strnlen(message, sizeof(model->ErrorStruct(i)->message))) + "\n";
+    }
     if (result.errors == 0) errors->clear();
     return model;
 }

@@ -485,3 +485,35 @@ TEST_F(WizardLists, MacroLines) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every list number is " %g" of the value rounded as the precision code says:
+// swept over values of all sizes and signs against the C library's "%g".
+TEST(TextWriter, ListNumbersAreTheirPercentGForm) {
+    std::vector<float> values = {0.0f, -0.0f, 1e-5f, 1e-4f, 0.00046f, 999999.0f, 1e6f, 123456.7f, -99999.5f, 3e12f,
+                                 -7.25e-7f, 0.5f, -0.5f, 1.0f / 3.0f};
+    for (int i = -3000; i <= 3000; ++i) values.push_back(static_cast<float>(i) * 0.0137f);
+    for (int i = 0; i < 200; ++i) values.push_back(std::pow(10.0f, static_cast<float>(i % 20) - 8.0f) * 1.2345f);
+    for (int precision : {-1, 0, 1, 2, 3, 4, 5, 9}) {
+        // One keyword per value, all in one file.
+        std::string expected;
+        for (float v : values) {
+            double d = v;
+            if (precision >= 0 && precision <= 5) {
+                const double scale = std::pow(10.0, precision);
+                d = std::floor(d * scale + 0.5) / scale;
+            }
+            char line[64];
+            std::snprintf(line, sizeof line, "   V                = ( %g )\r\n", d);
+            expected += line;
+        }
+        EXPECT_EQ(Written([&](CZqTextFile* f) {
+                      for (float v : values) WriteFloatListKeyword(f, "V", &v, 1, false, precision, kNoDefault);
+                  }),
+                  expected)
+            << "precision " << precision;
+    }
+}
+
+}  // namespace

@@ -538,7 +538,30 @@ int CZqTextFile::WriteChar(char c) {
 }
 
 void CZqTextFile::writeText(const std::string& s) {
-    for (char c : s) WriteChar(c);
+    // As WriteChar for each character, in one write: every LF not after a
+    // CR becomes CR LF.
+    if (s.empty()) return;
+    if (!file_ || reading_) throw platform::FileException(platform::FileException::accessDenied, EBADF, fileName_);
+    const char* data = s.data();
+    std::size_t size = s.size();
+    std::string converted;
+    if (s.find('\n') != std::string::npos) {
+        converted.reserve(s.size() + 8);
+        bool afterCr = lastWrittenCr_;
+        for (char c : s) {
+            if (c == '\n' && !afterCr) converted += '\r';
+            converted += c;
+            afterCr = c == '\r';
+        }
+        data = converted.data();
+        size = converted.size();
+    }
+    if (std::fwrite(data, 1, size, file_) != size) {
+        int err = errno;
+        throw platform::FileException(platform::FileException::CauseFromErrno(err), err, fileName_);
+    }
+    lastWrittenCr_ = s.back() == '\r';
+    position_ += static_cast<unsigned>(s.size());
 }
 
 int CZqTextFile::WriteNewLine() {
@@ -565,6 +588,12 @@ static std::string cutText(const std::string& text, int n) {
 
 int CZqTextFile::WriteString(const std::string& text, int width, bool quoted) {
     const int n = std::min<int>(width, static_cast<int>(kMaxLineLength));
+    if (!quoted && static_cast<int>(text.size()) <= n - 2) {
+        // Nothing to cut: the text as it is.
+        breakLineIfNeeded(static_cast<std::size_t>(n));
+        writeText(text);
+        return static_cast<int>(position_);
+    }
     const std::string cut = cutText(text, n);
     breakLineIfNeeded(static_cast<std::size_t>(std::max(0, n)));
     if (!quoted) {

@@ -412,9 +412,8 @@ TEST(ReaderSystem, ADefaultMarkWithNothingBeforeItIsAnError) {
     ASSERT_TRUE(m);
     EXPECT_EQ(r.errors, 1);
     ASSERT_GE(m->NumErrors(), 1);
-    EXPECT_NE(std::string(m->ErrorStruct(0)->message).find("VALUES: &D repeats element 2, which has no value."),
-              std::string::npos)
-        << m->ErrorStruct(0)->message;
+    const std::string message = rtest::Trim(m->ErrorStruct(0)->message, 1024);
+    EXPECT_NE(message.find("VALUES: &D repeats element 2, which has no value."), std::string::npos) << message;
 }
 
 }  // namespace
