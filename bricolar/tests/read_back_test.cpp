@@ -154,6 +154,19 @@ TEST(ReadBack, TheCheckerAcceptsTheWritersLayouts) {
         WriteStringKeyword(f, "TITLE", std::string(70, 't').c_str(), kAsterisk);
         WriteFloatListKeyword(f, "VALUES", values, 5, true, 9, kNoDefault);
         WriteSymbolListKeyword(f, "WORDS", &words, 2);
+        const int ints[3] = {1, -2, 30};
+        WriteIntListKeyword(f, "INTS", ints, 3);
+        WriteFloatKeyword(f, "AREA", 1250.5f);
+        WriteRawKeyword(f, "TYPE", "PSZ");
+        WriteCommandEnd(f);
+        WriteCommandHead(f, "SPACE", "Core (G.C1)", false, nullptr);
+        WriteStringKeyword(f, "POLYGON", "Flr Poly", kDoubleQuote);
+        const char* week[8] = {"Brick", "Brick", "Brick", "Brick", "Brick", "Brick", "Flr Poly", "Flr Poly"};
+        WriteQuotedListKeyword(f, "NAMES", week, 8, kMarkWeek);
+        WriteCommandEnd(f);
+        // An empty list leaves nothing behind to swallow the next command.
+        WriteCommandHead(f, "SPACE", "Empty", false, nullptr);
+        WriteQuotedListKeyword(f, "NAMES", week, 0, kMarkNone);
         WriteCommandEnd(f);
     });
     EXPECT_EQ(Check(path, "--known \"Brick 4in\""), "");

@@ -375,9 +375,7 @@ TEST(ReaderSystem, DefaultMarksRepeatTheElementTheDictionaryNames) {
     ReadResult r;
     auto m = cindrel::ReadModel(SystemDictionary(), dir.Write("fill.inp", text), ReadOptions(), &r);
     ASSERT_TRUE(m);
-    std::string messages;
-    for (int i = 0; i < m->NumErrors(); ++i) messages += rtest::Trim(m->ErrorStruct(i)->message, 1024) + "\n";
-    EXPECT_EQ(r.errors, 0) << messages;
+    EXPECT_EQ(m->NumErrors(), 0) << rtest::Trim(m->ErrorStruct(0)->message, 1024);
     const int day = m->CommandIndex("DAY-SCHEDULE"), week = m->CommandIndex("WEEK-SCHEDULE");
     const int values = m->KeywordIndex(day, "VALUES"), days = m->KeywordIndex(week, "DAY-SCHEDULES");
     const int wd = m->NameToReference("Wd");

@@ -113,18 +113,9 @@ const char* TypeWord(int type) {
     }
 }
 
+// Numbers as the store writes them ("%.9g" for reals: exact), texts quoted.
 std::string FormatValue(const Value& v) {
-    char buf[64];
-    switch (v.type) {
-        case kInteger:
-        case kSymbol:
-            return std::to_string(v.i);
-        case kReal:
-            std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(v.f));
-            return buf;
-        default:
-            return Quoted(v.s);
-    }
+    return v.type == kText || v.type == kReference ? Quoted(v.s) : ValueToText(v);
 }
 
 struct PendingParent {

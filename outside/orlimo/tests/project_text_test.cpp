@@ -9,6 +9,7 @@
 #include "orlimo/orlimo.h"
 #include "platform/msgbox.h"
 #include "test_definition.h"
+#include "testsupport/temp_dir.h"
 
 namespace {
 
@@ -37,20 +38,11 @@ const char* const kFixture =
     "   Drawn[0] = \"D1\"\n"
     "end\n";
 
-class OrlimoProjectText : public testing::Test {
+class OrlimoProjectText : public TestDefinitionStore {
 protected:
-    void SetUp() override { ASSERT_EQ(orlimo::InitFromDefinition(TestDefinition()), 1); }
-    void TearDown() override { ZIV_CloseOrlimo(); }
     static std::string Path(const std::string& name) { return testing::TempDir() + "/" + name; }
-    static void Write(const std::string& path, const std::string& text) {
-        std::ofstream(path, std::ios::binary) << text;
-    }
-    static std::string Read(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    static void Write(const std::string& path, const std::string& text) { testsupport::writeRaw(path, text); }
+    static std::string Read(const std::string& path) { return testsupport::readRaw(path); }
 };
 
 TEST_F(OrlimoProjectText, ReadSavedReadBackAndWrittenAgainGivesTheSameText) {

@@ -10,11 +10,7 @@
 
 namespace {
 
-class OrlimoWizardCalls : public testing::Test {
-protected:
-    void SetUp() override { ASSERT_EQ(orlimo::InitFromDefinition(TestDefinition()), 1); }
-    void TearDown() override { ZIV_CloseOrlimo(); }
-};
+using OrlimoWizardCalls = TestDefinitionStore;
 
 TEST_F(OrlimoWizardCalls, ChildrenAreCountedFromOneInCreationOrder) {
     ASSERT_NE(ZIV_CreateObject(1, "Proj"), nullptr);
