@@ -194,8 +194,8 @@ Keyword ParseKeyword(const std::vector<Token>& t, const std::string& where) {
             k.defaultText = value;
             if (value.empty()) throw SourceError(where + ": empty default=");
         } else if (key == "fill") {
-            if (value != "previous" && value != "week")
-                throw SourceError(where + ": fill= takes previous or week, not '" + value + "'");
+            if (value != "previous" && value != "week" && value != "none")
+                throw SourceError(where + ": fill= takes previous, week or none, not '" + value + "'");
             k.fillText = value;
         } else {
             throw SourceError(where + ": unknown keyword attribute '" + key + "'");
@@ -461,7 +461,7 @@ std::vector<std::uint8_t> Compiler::Build() {
             if (k.values < 2) throw SourceError(k.where + ": fill= needs a keyword of several values");
             if (k.fillText == "week" && k.values != 10)
                 throw SourceError(k.where + ": fill=week needs the ten day types");
-            k.flags |= k.fillText == "week" ? kFillWeek : kFillPrevious;
+            k.flags |= k.fillText == "week" ? kFillWeek : k.fillText == "none" ? kFillNotGiven : kFillPrevious;
         }
         if (k.defaultText.empty()) return;
         if (k.defaultText == "required") {

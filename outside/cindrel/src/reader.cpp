@@ -452,6 +452,16 @@ void Reader::StoreItem(int ref, int command, int set, int k, int e, const Item& 
                  v.pos);
         return;
     }
+    if (v.kind == Item::Default && (kr.flags & 64)) {
+        // "&D" leaves the element not given (what uses it takes its own
+        // value instead, as a layer its material's thickness).
+        const float undefined = ReservedValue(kReservedUndefined);
+        std::int32_t w;
+        std::memcpy(&w, &undefined, sizeof w);
+        if (m_.Store(ref, k, e, &w, kStatusDefault) == 0)
+            fail(kErrBadValue, kwName + ": &D could not be kept as not given.", v.pos);
+        return;
+    }
     if (v.kind == Item::Default) {
         if (type <= 10) return;  // the default stays
         // A list has no gaps: the element takes the dictionary's default.

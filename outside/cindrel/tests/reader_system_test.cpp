@@ -399,6 +399,26 @@ TEST(ReaderSystem, DefaultMarksRepeatTheElementTheDictionaryNames) {
     for (int i = 0; i < 6; ++i) EXPECT_FLOAT_EQ(m->Get(rate, charges, i).number, months[i]) << i;
 }
 
+// A layer's "&D" thickness is not given: the material's own thickness counts.
+TEST(ReaderSystem, ALayersDefaultThicknessIsNotGiven) {
+    rtest::TempDir dir;
+    const std::string text =
+        "INPUT Vetra ..\n"
+        "\"Brick\" = MATERIAL THICKNESS = 0.33 CONDUCTIVITY = 0.5 DENSITY = 120 SPECIFIC-HEAT = 0.2 ..\n"
+        "\"Gyp\" = MATERIAL THICKNESS = 0.05 CONDUCTIVITY = 0.1 DENSITY = 50 SPECIFIC-HEAT = 0.2 ..\n"
+        "\"Wall Lay\" = LAYERS MATERIAL = ( \"Brick\", \"Gyp\" ) THICKNESS = ( &D, 0.06 ) ..\n"
+        "END ..\nCOMPUTE ..\nSTOP ..\n";
+    ReadResult r;
+    auto m = cindrel::ReadModel(SystemDictionary(), dir.Write("layers.inp", text), ReadOptions(), &r);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->NumErrors(), 0) << rtest::Trim(m->ErrorStruct(0)->message, 1024);
+    const int layers = m->NameToReference("Wall Lay");
+    const int thickness = m->KeywordIndex(m->CommandIndex("LAYERS"), "THICKNESS");
+    EXPECT_EQ(m->ListCount(layers, thickness), 2);
+    EXPECT_EQ(cindrel::ReservedKindOf(m->Get(layers, thickness, 0).word), cindrel::kReservedUndefined);
+    EXPECT_FLOAT_EQ(m->Get(layers, thickness, 1).number, 0.06f);
+}
+
 TEST(ReaderSystem, ADefaultMarkWithNothingBeforeItIsAnError) {
     rtest::TempDir dir;
     const std::string text =

@@ -173,7 +173,7 @@ TEST(Vetradict, FaultsNameTheFileAndLine) {
         {"", "no command defined"},
         {"command 1 A\n symtype 100\nend\n", "from 1 to 99"},
         {"command 1 A\n keyword X type=5 values=0\nend\n", "at least one value"},
-        {"command 1 A\n keyword X type=5 values=3 fill=next\nend\n", "fill= takes previous or week"},
+        {"command 1 A\n keyword X type=5 values=3 fill=next\nend\n", "fill= takes previous, week or none"},
         {"command 1 A\n keyword X type=5 fill=previous\nend\n", "fill= needs a keyword of several values"},
         {"command 1 A\n keyword X type=5 values=7 fill=week\nend\n", "fill=week needs the ten day types"},
     };
