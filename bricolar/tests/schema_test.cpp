@@ -92,6 +92,27 @@ TEST(WizardSchema, AProjectSavedBeforeTheRetypingReadsIntoTheNewTypes) {
     ZIV_CloseOrlimo();
 }
 
+// The office fixture, written as a project file by the build from its text,
+// reads back to the same text; read from the text and saved, too.
+TEST(WizardSchema, TheOfficeFixtureRoundTripsThroughItsProjectFile) {
+    const std::string text = btest::ReadFile(btest::SourceDir() + "/bricolar/tests/data/office.zqt");
+    ASSERT_FALSE(text.empty());
+    ASSERT_TRUE(btest::LoadShippedDefinition());
+    const std::string built = btest::BinDir() + "/bricolar-test/office.zq2";
+    ASSERT_EQ(ZIV_ReadProjectFile(built.c_str()), 1) << ZIV_GetLastError();
+    EXPECT_EQ(orlimo::ProjectText(), text);
+    ASSERT_EQ(orlimo::ReadProjectTextFrom("office.zqt", text), 1) << ZIV_GetLastError();
+    const std::string saved = btest::FreshDir("office") + "/office.zq2";
+    ASSERT_EQ(ZIV_WriteProjectFile(saved.c_str()), 1);
+    ASSERT_EQ(ZIV_ReadProjectFile(saved.c_str()), 1);
+    EXPECT_EQ(orlimo::ProjectText(), text);
+    // A per-season profile reference reads as the shape's index.
+    int index = -1;
+    EXPECT_EQ(ZIV_SetDataObject(ZIV_GetDatabaseID("ShellWiz:OccShape[1]"), &index), 1);
+    EXPECT_EQ(index, 0);
+    ZIV_CloseOrlimo();
+}
+
 TEST(WizardSchema, ProfilesArePerSeasonReferencesToShapes) {
     ASSERT_TRUE(btest::LoadShippedDefinition());
     const int shell = ZIV_GetDBComponentID("ShellWiz"), shape = ZIV_GetDBComponentID("ShapeWiz");

@@ -113,9 +113,18 @@ const char* TypeWord(int type) {
     }
 }
 
-// Numbers as the store writes them ("%.9g" for reals: exact), texts quoted.
+// Integers and symbols as the store writes them, reals in the fewest digits
+// that read back to the same value (0.05, not 0.0500000007), texts quoted.
 std::string FormatValue(const Value& v) {
-    return v.type == kText || v.type == kReference ? Quoted(v.s) : ValueToText(v);
+    if (v.type == kText || v.type == kReference) return Quoted(v.s);
+    if (v.type != kReal) return ValueToText(v);
+    char buf[64];
+    for (int digits = 6; digits <= 9; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(v.f));
+        float back = 0;
+        if (WholeReal(buf, back) && back == v.f) break;
+    }
+    return buf;
 }
 
 struct PendingParent {
@@ -308,7 +317,8 @@ std::string ProjectText() {
                 if (pc >= 0) out += " parent " + classes[static_cast<size_t>(pc)].name + " " + Quoted(o.parentName);
             }
             if (o.kind != 0) out += " kind " + std::to_string(o.kind);
-            if (static_cast<int>(i) == cd.current && cd.objects.size() > 1) out += " current";
+            // The first object is current unless another is marked.
+            if (static_cast<int>(i) == cd.current && cd.current > 0) out += " current";
             out += "\n";
             for (const PropertyDef& p : cdef.properties) {
                 for (auto it = o.values.lower_bound(ValueKey(p.number, 0));
