@@ -355,6 +355,15 @@ TEST(ReaderSystem, ReportBlockVariableTypeTakesWordsAndComponentNames) {
 
 namespace {
 
+// Reads the text on the system dictionary; the first error record, when
+// there is one, fails the test.
+std::unique_ptr<Model> ReadWithoutErrors(rtest::TempDir& dir, const char* name, const std::string& text) {
+    ReadResult r;
+    auto m = cindrel::ReadModel(SystemDictionary(), dir.Write(name, text), ReadOptions(), &r);
+    if (m) EXPECT_EQ(m->NumErrors(), 0) << rtest::Trim(m->ErrorStruct(0)->message, 1024);
+    return m;
+}
+
 // "&D" after the first element of a day's hours, a month's charges and a
 // week's day types repeats another element: the one before it, or by the
 // week rule.
@@ -372,10 +381,8 @@ TEST(ReaderSystem, DefaultMarksRepeatTheElementTheDictionaryNames) {
         "   DAY-SCHEDULES = ( \"Wd\", &D, &D, &D, &D, &D, &D, &D, \"Sun\", &D ) ..\n"
         "\"Rate\" = UTILITY-RATE TYPE = ELECTRICITY MONTH-CHGS = ( &D, 5, &D, &D, 7, &D ) ..\n"
         "END ..\nCOMPUTE ..\nSTOP ..\n";
-    ReadResult r;
-    auto m = cindrel::ReadModel(SystemDictionary(), dir.Write("fill.inp", text), ReadOptions(), &r);
+    auto m = ReadWithoutErrors(dir, "fill.inp", text);
     ASSERT_TRUE(m);
-    EXPECT_EQ(m->NumErrors(), 0) << rtest::Trim(m->ErrorStruct(0)->message, 1024);
     const int day = m->CommandIndex("DAY-SCHEDULE"), week = m->CommandIndex("WEEK-SCHEDULE");
     const int values = m->KeywordIndex(day, "VALUES"), days = m->KeywordIndex(week, "DAY-SCHEDULES");
     const int wd = m->NameToReference("Wd");
@@ -408,10 +415,8 @@ TEST(ReaderSystem, ALayersDefaultThicknessIsNotGiven) {
         "\"Gyp\" = MATERIAL THICKNESS = 0.05 CONDUCTIVITY = 0.1 DENSITY = 50 SPECIFIC-HEAT = 0.2 ..\n"
         "\"Wall Lay\" = LAYERS MATERIAL = ( \"Brick\", \"Gyp\" ) THICKNESS = ( &D, 0.06 ) ..\n"
         "END ..\nCOMPUTE ..\nSTOP ..\n";
-    ReadResult r;
-    auto m = cindrel::ReadModel(SystemDictionary(), dir.Write("layers.inp", text), ReadOptions(), &r);
+    auto m = ReadWithoutErrors(dir, "layers.inp", text);
     ASSERT_TRUE(m);
-    EXPECT_EQ(m->NumErrors(), 0) << rtest::Trim(m->ErrorStruct(0)->message, 1024);
     const int layers = m->NameToReference("Wall Lay");
     const int thickness = m->KeywordIndex(m->CommandIndex("LAYERS"), "THICKNESS");
     EXPECT_EQ(m->ListCount(layers, thickness), 2);
