@@ -22,6 +22,17 @@ else()
 endif()
 option(TERMOVA_TEST_PCH "Precompile the GoogleTest headers once for all tests" ${test_pch_default})
 
+# Test programs are compiled at -O1 in the optimised configurations: their own
+# code is assertions and fixtures, which -O2 compiles a third slower for no
+# gain in what they check, while the libraries they test keep the build's
+# level. The precompiled header's host takes the same flag, so the header
+# stays usable. TERMOVA_TEST_O1=OFF compiles the tests like everything else.
+option(TERMOVA_TEST_O1 "Compile the test programs at -O1 in optimised builds" ON)
+set(TERMOVA_TEST_OPT_FLAGS "")
+if(TERMOVA_TEST_O1)
+  set(TERMOVA_TEST_OPT_FLAGS "$<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:-O1>")
+endif()
+
 # Tests by the time they take. The plain pass (scripts/build-and-test.sh) runs
 # every test. The sanitizer pass of CI (.ci/run) runs `ctest -LE long`: every
 # test but those labelled "long" here, the year runs that take minutes under
@@ -104,7 +115,7 @@ function(_termova_test_pch_host)
   endif()
   add_executable(termova_test_pch EXCLUDE_FROM_ALL "${src}")
   target_link_libraries(termova_test_pch PRIVATE GTest::gtest GTest::gmock)
-  target_compile_options(termova_test_pch PRIVATE -fPIC)
+  target_compile_options(termova_test_pch PRIVATE -fPIC ${TERMOVA_TEST_OPT_FLAGS})
   target_precompile_headers(termova_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
 endfunction()
 
@@ -150,6 +161,7 @@ function(termova_add_gtest name)
   file(GENERATE OUTPUT ${check} CONTENT "${text}")
   add_executable(${name} ${ARG_SOURCES} ${check})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_compile_options(${name} PRIVATE ${TERMOVA_TEST_OPT_FLAGS})
   if(TERMOVA_TEST_PCH)
     _termova_test_pch_host()
     target_compile_options(${name} PRIVATE -fPIC)

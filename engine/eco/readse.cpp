@@ -221,6 +221,9 @@ void READSE(RunState& rs, std::int32_t& flag) {
         const std::int32_t at = iend + 1;
         GETBUF(rs, ptreco::kEquipmentWords, iend);
         READN(rs, df, rs.aa.span(at, mc::kDesignWords), mc::kDesignWords);
+        // The HVAC run leaves the item's hours of use a year in the last
+        // word the design file carries.
+        setR(rs, at, mc::kHoursPerYear, R(rs, at, mc::kRunHoursPerYear));
     }
     if (countOf(rs, ptreco::kParameters) == 1) {
         const std::int64_t p = firstOf(rs, ptreco::kParameters);

@@ -20,8 +20,10 @@
 //   window's centre.
 // - The ground's visible reflectance is the parent wall's ground reflectance
 //   (wall word 22). A ray through a shade sees the sky times the shade's
-//   transmittance (shade word 3); shades are not given a luminance of their
-//   own.
+//   transmittance (shade word 3); a ray that meets the front face of a
+//   building or fixed shade with a visible reflectance (shade word 4) sees,
+//   besides, the shade's own luminance (DSHDLU), in the direct part, the
+//   window luminance and the light the window passes to the inter-reflection.
 // - A shaded window (shade type 1-4) is a perfect diffuser of the light the
 //   glass passes: its luminance is the transmitted flux per area over pi,
 //   half of the flux going up, half down. Blinds with variable slats use the
@@ -150,6 +152,7 @@ struct ShadeRef {
     Rect rect;
     float transmittance = 0;
     int code = 0;
+    std::int64_t luminance = 0;  // the shade's luminance buffer (building shades), 0 none
 };
 std::vector<ShadeRef> shadesOf(const RunState& rs, std::int64_t win, std::int64_t wall) {
     std::vector<ShadeRef> out;
@@ -159,7 +162,9 @@ std::vector<ShadeRef> shadesOf(const RunState& rs, std::int64_t win, std::int64_
         for (std::int32_t k = 0; k < count; ++k) {
             const std::int64_t rec = first + static_cast<std::int64_t>(k) * len;
             const Rect r = rectOf(rs, rs.aa.i(rec + shade::kPolygon));
-            if (r.ok) out.push_back({r, std::clamp(rs.aa.r(rec + shade::kTransmittance), 0.0f, 1.0f), code});
+            if (r.ok)
+                out.push_back({r, std::clamp(rs.aa.r(rec + shade::kTransmittance), 0.0f, 1.0f), code,
+                               code == 4 ? static_cast<std::int64_t>(rs.aa.i(rec + shade::kLuminance)) : 0});
         }
     };
     run(rs.aa.i(win + window::kShades), codeWord(rs.aa.w(win + window::kShadeCount)), 1);
@@ -169,16 +174,29 @@ std::vector<ShadeRef> shadesOf(const RunState& rs, std::int64_t win, std::int64_
 }
 
 // First shade the ray meets: its code (0 none, 3 a building shade's back
-// face) and the light it lets through.
-int hitShade(const std::vector<ShadeRef>& shades, V3 o, V3 d, float& through) {
+// face), the light it lets through and, for the front face of a building
+// shade with a luminance, that shade's luminance buffer.
+int hitShade(const std::vector<ShadeRef>& shades, V3 o, V3 d, float& through, std::int64_t* luminance = nullptr) {
     through = 1.0f;
+    if (luminance) *luminance = 0;
     for (const auto& s : shades) {
         const int h = DPIERC(s.rect.c.p(), s.rect.e1.p(), s.rect.e2.p(), o.p(), d.p());
         if (h == 0) continue;
         through = s.transmittance;
-        return s.code == 4 && h == -1 ? 3 : s.code;
+        const int code = s.code == 4 && h == -1 ? 3 : s.code;
+        if (luminance && code == 4) *luminance = s.luminance;
+        return code;
     }
     return 0;
+}
+
+// A shade's luminance at grid position pos: the sky-lit part (clear sky),
+// the sun-lit part, or (pos beyond the grid) the overcast sky's.
+float shadeLuminance(const RunState& rs, std::int64_t buffer, int pos, bool sun) {
+    if (buffer <= 0) return 0.0f;
+    const int n = rs.lds.dayl.nsun;
+    if (pos > n) return sun ? 0.0f : rs.aa.r(buffer + 2 * n);
+    return rs.aa.r(buffer + (sun ? n : 0) + pos - 1);
 }
 
 // Light reaching a window from the sky, the ground and the sun at one sun
@@ -195,12 +213,21 @@ struct WindowGeometry {
     std::vector<V3> dirs;                     // the hemisphere's sky directions
     std::vector<float> weights;               // tau cos domega x shade transmission
     std::vector<ShadeRef> shades;
+    // Hemisphere directions that meet a shade with a luminance: tau cos domega,
+    // the shade's buffer and whether its light goes down (from above the horizon).
+    struct LitShade {
+        float weight;
+        std::int64_t luminance;
+        bool down;
+    };
+    std::vector<LitShade> litShades;
 };
 
-Flux skyFlux(const RunState& rs, const WindowGeometry& g, int type, float extHorizontal, float rhoGround) {
+Flux skyFlux(const RunState& rs, const WindowGeometry& g, int type, float extHorizontal, float rhoGround, int pos) {
     Flux f;
     for (std::size_t k = 0; k < g.dirs.size(); ++k) f.down += skyLuminance(rs, type, g.dirs[k].p()) * g.weights[k];
     f.up = extHorizontal * rhoGround / kPi * g.groundView;
+    for (const auto& l : g.litShades) (l.down ? f.down : f.up) += shadeLuminance(rs, l.luminance, pos, false) * l.weight;
     return f;
 }
 
@@ -380,6 +407,7 @@ bool windowGeometry(RunState& rs, const DaylitSpace& s, const DaylitWindow& w, i
     // The hemisphere in front of the window.
     g.dirs.clear();
     g.weights.clear();
+    g.litShades.clear();
     g.groundView = 0;
     const float dt = (kPi / 2) / kHemiTheta, dp = 2 * kPi / kHemiPhi;
     for (int i = 0; i < kHemiTheta; ++i) {
@@ -390,7 +418,9 @@ bool windowGeometry(RunState& rs, const DaylitSpace& s, const DaylitWindow& w, i
             const float ph = (static_cast<float>(j) + 0.5f) * dp;
             const V3 d = (st * std::cos(ph)) * g.u + (st * std::sin(ph)) * g.v + ct * g.n;
             float through = 1.0f;
-            hitShade(g.shades, g.centre, d, through);
+            std::int64_t lit = 0;
+            hitShade(g.shades, g.centre, d, through, &lit);
+            if (lit > 0) g.litShades.push_back({tau * ct * st * dt * dp, lit, d.z > 0});
             const float wgt = tau * ct * st * dt * dp * through;
             if (d.z > 0) {
                 g.dirs.push_back(d);
@@ -412,6 +442,7 @@ struct Element {
     V3 dir;
     float omega = 0, tau = 0, through = 1, pf = 0;
     bool sky = true;   // sees the sky (false: the ground)
+    std::int64_t luminance = 0;  // the lit shade the element sees, 0 none
 };
 
 // Factors of one reference point and window into its block.
@@ -485,7 +516,7 @@ int windowFactors(RunState& rs, DaylitSpace& s, DaylitWindow& w, int point, std:
             x.omega = cw * dA / (r * r);
             x.tau = transmittance(rs, w.window, cw);
             x.sky = x.dir.z > 0;
-            hitShade(g.shades, e, x.dir, x.through);
+            hitShade(g.shades, e, x.dir, x.through, &x.luminance);
             const float ahead = dot(x.dir, view);
             x.pf = ahead > 0 ? DPFAC(std::fabs(dot(x.dir, across)) / ahead, std::fabs(x.dir.z) / ahead) : 0.0f;
             omega += x.omega;
@@ -519,15 +550,15 @@ int windowFactors(RunState& rs, DaylitSpace& s, DaylitWindow& w, int point, std:
     };
     float sumUp = 0;  // omega x max(sin altitude, 0) over the unblocked elements
     for (const auto& x : el) sumUp += x.omega * std::max(0.0f, x.dir.z);
-    auto part = [&](int type, float eh, bool sunPart, float sunNormal) {
+    auto part = [&](int type, float eh, bool sunPart, float sunNormal, int pos) {
         Part p;
         Flux fl;
         float lumSum = 0, direct = 0;
         if (!sunPart) {
-            fl = skyFlux(rs, g, type, eh, rhoG);
+            fl = skyFlux(rs, g, type, eh, rhoG, pos);
             for (const auto& x : el) {
                 const float L = x.sky ? skyLuminance(rs, type, x.dir.p()) : eh * rhoG / kPi;
-                const float seen = L * x.tau * x.through;
+                const float seen = (L * x.through + shadeLuminance(rs, x.luminance, pos, false)) * x.tau;
                 lumSum += seen * x.omega;
                 if (x.sky) direct += seen * x.omega * x.dir.z;
             }
@@ -549,8 +580,13 @@ int windowFactors(RunState& rs, DaylitSpace& s, DaylitWindow& w, int point, std:
                 }
             }
             fl.up = eh * rhoG / kPi * g.groundView;
-            for (const auto& x : el)
+            for (const auto& l : g.litShades) (l.down ? fl.down : fl.up) += shadeLuminance(rs, l.luminance, pos, true) * l.weight;
+            for (const auto& x : el) {
                 if (!x.sky) lumSum += eh * rhoG / kPi * x.tau * x.through * x.omega;
+                const float lit = shadeLuminance(rs, x.luminance, pos, true) * x.tau;
+                lumSum += lit * x.omega;
+                if (x.sky) direct += lit * x.omega * x.dir.z;
+            }
         }
         const float den = eh + (sunPart ? 0.0001f : 0.0f);
         if (den <= 0) return p;
@@ -603,8 +639,8 @@ int windowFactors(RunState& rs, DaylitSpace& s, DaylitWindow& w, int point, std:
         if (pos <= d.nsun) {
             const std::size_t k = static_cast<std::size_t>(pos - 1);
             const float dn = DNSOL(rs, kFactorMonth);
-            const Part sky = part(1, d.extSky[k], false, 0);
-            const Part sun = part(1, d.extSun[k], true, dn);
+            const Part sky = part(1, d.extSky[k], false, 0, pos);
+            const Part sun = part(1, d.extSun[k], true, dn, pos);
             for (int st = 1; st <= states; ++st) {
                 const bool sh = st == 2;
                 const float dir1 = sh ? sky.shDirect : sky.direct, ref1 = sh ? sky.shRefl : sky.refl;
@@ -617,7 +653,7 @@ int windowFactors(RunState& rs, DaylitSpace& s, DaylitWindow& w, int point, std:
                         std::min(99.0f, s.rhoav * df2 / kPi));
             }
         } else {
-            const Part ov = part(2, d.extOvercast, false, 0);
+            const Part ov = part(2, d.extOvercast, false, 0, pos);
             for (int st = 1; st <= states; ++st) {
                 const bool sh = st == 2;
                 const float dir = sh ? ov.shDirect : ov.direct, ref = sh ? ov.shRefl : ov.refl, df = dir + ref;
@@ -631,6 +667,87 @@ int windowFactors(RunState& rs, DaylitSpace& s, DaylitWindow& w, int point, std:
 }
 
 }  // namespace
+
+namespace {
+
+// The building shades' luminance buffers: 2 NSUN + 1 words for each shade
+// with a visible reflectance (shade word 6; 0 for the others).
+void shadeBuffers(RunState& rs) {
+    const std::int64_t first = rs.lds.ptrbgn.i(ptrbgn::kFirstShade);
+    const std::int32_t count = rs.lds.size.i(size_::kBuildingShades);
+    const std::int32_t len = rs.lds.lens.i(lens::kShadeLength) > 0 ? rs.lds.lens.i(lens::kShadeLength) : ldsrec::len::kSurfaceShade;
+    if (first <= 0 || count <= 0 || count > 100000 || len <= shade::kLuminance) return;
+    for (std::int32_t k = 0; k < count; ++k) {
+        const std::int64_t rec = first + static_cast<std::int64_t>(k) * len;
+        rs.aa.setI(rec + shade::kLuminance, 0);
+        if (!(rs.aa.r(rec + shade::kReflectance) > 0.0f) || !rectOf(rs, rs.aa.i(rec + shade::kPolygon)).ok) continue;
+        std::int32_t ip = rs.sim.iax.i(iax::kTop);
+        const std::int32_t at = ip + 1;
+        GETBUF(rs, 2 * rs.lds.dayl.nsun + 1, ip);
+        rs.aa.setI(rec + shade::kLuminance, at);
+    }
+}
+
+// Sky seen by a surface of unit normal n: the sum over the altitude bands of
+// the sky (pi/2 over the band count) and, within each band, over the
+// azimuths the surface faces (DTHLIM; the azimuth band count between the
+// limits) of the sky luminance x cosine of incidence x solid angle.
+float skySeen(const RunState& rs, int type, V3 n) {
+    const auto& d = rs.lds.dayl;
+    const int na = std::max(1, d.altitudeBands), nz = std::max(1, d.azimuthBands);
+    const float da = (kPi / 2) / static_cast<float>(na);
+    const float tilt = std::asin(std::clamp(n.z, -1.0f, 1.0f));
+    const float centre = std::atan2(n.x, n.y);
+    float sum = 0;
+    for (int i = 0; i < na; ++i) {
+        const float phi = (static_cast<float>(i) + 0.5f) * da;
+        float lo, hi;
+        DTHLIM(phi, centre, tilt, lo, hi);
+        const float dz = (hi - lo) / static_cast<float>(nz);
+        for (int j = 0; j < nz; ++j) {
+            const float th = lo + (static_cast<float>(j) + 0.5f) * dz;
+            const V3 dir{std::cos(phi) * std::sin(th), std::cos(phi) * std::cos(th), std::sin(phi)};
+            const float c = dot(n, dir);
+            if (c > 0) sum += skyLuminance(rs, type, dir.p()) * c * std::cos(phi) * da * dz;
+        }
+    }
+    return sum;
+}
+
+}  // namespace
+
+void DSHDLU(RunState& rs, int pos) {
+    const auto& d = rs.lds.dayl;
+    const std::int64_t first = rs.lds.ptrbgn.i(ptrbgn::kFirstShade);
+    const std::int32_t count = rs.lds.size.i(size_::kBuildingShades);
+    const std::int32_t len = rs.lds.lens.i(lens::kShadeLength) > 0 ? rs.lds.lens.i(lens::kShadeLength) : ldsrec::len::kSurfaceShade;
+    if (first <= 0 || count <= 0 || count > 100000 || len <= shade::kLuminance || pos < 1 || pos > d.nsun) return;
+    const std::size_t k = static_cast<std::size_t>(pos - 1);
+    for (std::int32_t s = 0; s < count; ++s) {
+        const std::int64_t rec = first + static_cast<std::int64_t>(s) * len;
+        const std::int64_t buf = rs.aa.i(rec + shade::kLuminance);
+        if (buf <= 0) continue;
+        rs.aa.setR(buf + pos - 1, 0.0f);
+        rs.aa.setR(buf + d.nsun + pos - 1, 0.0f);
+        if (pos == 1) rs.aa.setR(buf + 2 * d.nsun, 0.0f);
+        const float rho = rs.aa.r(rec + shade::kReflectance);
+        if (!(rho > 0.0f)) continue;
+        const Rect r = rectOf(rs, rs.aa.i(rec + shade::kPolygon));
+        if (!r.ok || norm(r.e1) <= 0 || norm(r.e2) <= 0) continue;
+        V3 n = cross((1.0f / norm(r.e1)) * r.e1, (1.0f / norm(r.e2)) * r.e2);
+        const float nn = norm(n);
+        if (nn < 0.001f) continue;
+        n = (1.0f / nn) * n;
+        const float rhoG = std::clamp(rs.aa.r(rec + shade::kGroundReflectance), 0.0f, 1.0f);
+        const float groundView = 0.5f * (1.0f - n.z) * rhoG;
+        const V3 sun{d.sunDir[0], d.sunDir[1], d.sunDir[2]};
+        const float cs = dot(n, sun);
+        const float direct = cs > 0 ? DNSOL(rs, kFactorMonth) * cs : 0.0f;
+        rs.aa.setR(buf + pos - 1, (skySeen(rs, 1, n) + groundView * d.extSky[k]) * rho / kPi);
+        rs.aa.setR(buf + d.nsun + pos - 1, (groundView * d.extSun[k] + direct) * rho / kPi);
+        if (pos == 1) rs.aa.setR(buf + 2 * d.nsun, (skySeen(rs, 2, n) + groundView * d.extOvercast) * rho / kPi);
+    }
+}
 
 DaylitSpace* daylitSpace(RunState& rs, std::int64_t space) {
     const std::int32_t serial = rs.aa.i(space + DS::kDaylit);
@@ -648,7 +765,8 @@ void DCOF(RunState& rs) {
     const std::int64_t ispb = l.ptrbgn.i(ptrbgn::kIspb);
     const std::int32_t mz = l.lens.i(lens::kMzlen);
     daylightGrid(rs);
-    // The grid's exterior illuminances.
+    shadeBuffers(rs);
+    // The grid's exterior illuminances and the building shades' luminances.
     d.extSky.assign(static_cast<std::size_t>(d.nsun), 0.0f);
     d.extSun.assign(static_cast<std::size_t>(d.nsun), 0.0f);
     for (int pos = 1; pos <= d.nsun; ++pos) {
@@ -661,6 +779,7 @@ void DCOF(RunState& rs) {
         d.extSky[static_cast<std::size_t>(pos - 1)] = sky;
         d.extSun[static_cast<std::size_t>(pos - 1)] = sun;
         if (pos == 1) d.extOvercast = ov;
+        DSHDLU(rs, pos);
     }
     bool errors = false;
     std::int32_t serial = 0;

@@ -238,7 +238,19 @@ void circuitSizing(RunState& rs, std::int32_t c) {
     } else {
         setR(rs, far, fn::kAvailableHead, s.lowHead + drop);
     }
-    const float volume = R(rs, c, cr::kVolumeGiven) > 0.0f ? R(rs, c, cr::kVolumeGiven) : s.netFlow * R(rs, c, cr::kTransitTime);
+    // The water the circuit holds: its share of LOOP-VOLUME, else its design
+    // flow for its transit time, else for kDefaultTransitMinutes (a loop
+    // with no water heats without bound on its pump's heat in idle hours:
+    // nothing holds the heat that supply and return carry).
+    // Loops that float by the day (2-pipe heating, steam, water-loop heat
+    // pumps) step their float by their own rule, which takes no stored
+    // water: they hold water only when LOOP-VOLUME gives it.
+    const int type = I(rs, I(rs, c, cr::kLoop), pw::loop::kType);
+    const bool floats = type == 5 || type == 6 || type == 7;
+    const float transit = R(rs, c, cr::kTransitTime) > 0.0f ? R(rs, c, cr::kTransitTime)
+                          : floats                          ? 0.0f
+                                                            : cr::kDefaultTransitMinutes;
+    const float volume = R(rs, c, cr::kVolumeGiven) > 0.0f ? R(rs, c, cr::kVolumeGiven) : s.netFlow * transit;
     setR(rs, c, cr::kVolume, volume);
     setR(rs, c, cr::kCapacity, volume * capacityFactor(rs, c) * 0.01666667f);
 }

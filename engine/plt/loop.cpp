@@ -834,12 +834,21 @@ void statistics50(RunState& rs, std::int32_t p) {
 }
 
 // Mode 54: the page's attachment lines with the design flow, head and load
-// (the cooling design load of a loop that cools, else the heating one).
+// (the cooling design load of a loop that cools, else the heating one). The
+// caption record carries, unprinted, the design heating and cooling loads
+// (Btu/h), the volume of the supply and return circuits (gal) and the
+// fluid's specific heat (Btu/lb F) for the readers of the result files.
 void summary54(RunState& rs, std::int32_t p) {
     const std::int32_t block = I(rs, p, lr::kReportBlock);
     if (block <= 0) return;
     const float cool = R(rs, p, lr::kCoolDesignLoad), heat = R(rs, p, lr::kHeatDesignLoad);
-    compression::attachmentRecords(rs, p, block, {R(rs, p, lr::kDesignFlow), R(rs, p, lr::kDesignHead), cool != 0.0f ? cool : heat});
+    float volume = 0.0f;
+    for (int side : {lr::kSupplyCircuit, lr::kReturnCircuit}) {
+        const std::int32_t c = I(rs, p, side);
+        if (c > 0) volume += R(rs, c, plantwords::circuitrec::kVolume);
+    }
+    compression::attachmentRecords(rs, p, block, {R(rs, p, lr::kDesignFlow), R(rs, p, lr::kDesignHead), cool != 0.0f ? cool : heat},
+                                   {heat, cool, volume, R(rs, p, plantwords::loopfluid::kSpecificHeat)});
 }
 
 }  // namespace

@@ -340,6 +340,9 @@ void hour31(RunState& rs, std::int32_t p) {
     P[pu::kSpeed].setR(s);
     const std::int32_t control = P[pu::kControl].i();
     const float f1 = P[pu::kDesignFlow].r(), h1 = P[pu::kDesignHead].r();
+    // The water the loop moves this pass: the pump's heat warms all of it,
+    // whatever flow the pump's curve is worked at below.
+    const float moved = P[pu::kFlow].r();
     if (P[pu::kHeadWanted].r() >= P[pu::kShutoff].r()) {
         P[pu::kFlow].setR(std::min(P[pu::kFlow].r(), 0.01f));
     } else if (P[pu::kFlow].r() >= P[pu::kRunout].r()) {
@@ -417,7 +420,10 @@ void hour31(RunState& rs, std::int32_t p) {
     // The drive loss is metered but stays out of the fluid.
     const float heat = e * kwToBtu(rs) * P[pu::kMotorEff].r();
     P[pu::kHeat].setR(heat);
-    const float flow = P[pu::kFlow].r();
+    // The rise of the water the loop moves (a head wanted at or above the
+    // shut-off head works the curve at a token flow, which would give the
+    // loop's water many times the pump's heat).
+    const float flow = std::max(moved, P[pu::kFlow].r());
     P[pu::kRise].setR(flow > 0.0f ? heat / (capacityFactor(rs, p) * flow) : 0.0f);
 }
 

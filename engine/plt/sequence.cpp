@@ -12,6 +12,10 @@
 #include "engine/messages.h"
 #include "engine/rfg/refrigerant.h"
 #include "engine/services.h"
+#include "engine/plt/boiler.h"
+#include "engine/plt/chiller.h"
+#include "engine/plt/dwheater.h"
+#include "engine/plt/pump.h"
 #include "internal.h"
 
 namespace engine {
@@ -720,6 +724,74 @@ void PLANTREPORTS(RunState& rs, std::int32_t mode) {
     }
 }
 
-void PLANT_STATISTICS(RunState&, std::int32_t) {}
+namespace {
+
+// The components that may name an equipment-cost item: their kind, the word
+// of the item and what says they run this hour.
+struct CostedKind {
+    int kind;
+    int link;
+    int running;  // a REAL word above 0 while the component runs
+};
+constexpr CostedKind kCostedKinds[] = {{pw::kind::kPump, pw::pump::kEconomics, pw::pump::kKw},
+                                       {pw::kind::kBoiler, pw::boiler::kEconomics, pw::boiler::kLoad},
+                                       {pw::kind::kWaterHeater, pw::dwheater::kEconomics, pw::dwheater::kLoad},
+                                       {pw::kind::kSecondaryChiller, pw::chiller::kKind18, pw::chiller::kLoad}};
+
+bool isCostItem(const RunState& rs, std::int32_t p) {
+    const std::int32_t first = firstOf(rs, pw::kind::kEconomics), n = countOf(rs, pw::kind::kEconomics);
+    const std::int32_t len = lengthOf(rs, pw::kind::kEconomics);
+    return first > 0 && len >= pw::eqcost::kLength && p >= first && p < first + n * len && (p - first) % len == 0;
+}
+
+// One hour outside the design days: every item counts the hour, and the
+// hour in which any component naming it runs.
+void countHoursOfUse(RunState& rs) {
+    namespace ec = pw::eqcost;
+    const std::int32_t items = countOf(rs, pw::kind::kEconomics);
+    if (items <= 0 || lengthOf(rs, pw::kind::kEconomics) < ec::kLength) return;
+    for (std::int32_t i = 1; i <= items; ++i) setR(rs, recordAt(rs, pw::kind::kEconomics, i), ec::kRanThisHour, 0.0f);
+    for (const CostedKind& k : kCostedKinds) {
+        const std::int32_t n = countOf(rs, k.kind);
+        for (std::int32_t i = 1; i <= n; ++i) {
+            const std::int32_t p = recordAt(rs, k.kind, i);
+            const std::int32_t item = I(rs, p, k.link);
+            if (item > 0 && isCostItem(rs, item) && R(rs, p, k.running) > 0.0f) setR(rs, item, ec::kRanThisHour, 1.0f);
+        }
+    }
+    for (std::int32_t i = 1; i <= items; ++i) {
+        const std::int32_t q = recordAt(rs, pw::kind::kEconomics, i);
+        setR(rs, q, ec::kHoursCounted, R(rs, q, ec::kHoursCounted) + 1.0f);
+        setR(rs, q, ec::kHoursRun, R(rs, q, ec::kHoursRun) + R(rs, q, ec::kRanThisHour));
+    }
+}
+
+// The end of the run: each item's hours of use scaled to a year of 8,760
+// hours (a run of part of a year stands for its year), and one line per
+// item in the listing.
+void reportHoursOfUse(RunState& rs) {
+    namespace ec = pw::eqcost;
+    const std::int32_t items = countOf(rs, pw::kind::kEconomics);
+    if (items <= 0 || lengthOf(rs, pw::kind::kEconomics) < ec::kLength) return;
+    listing(rs, "");
+    listing(rs, " Equipment-cost items: hours of use (outside design days)");
+    for (std::int32_t i = 1; i <= items; ++i) {
+        const std::int32_t q = recordAt(rs, pw::kind::kEconomics, i);
+        const float run = R(rs, q, ec::kHoursRun), counted = R(rs, q, ec::kHoursCounted);
+        const float year = counted > 0.0f ? run * 8760.0f / counted : 0.0f;
+        setR(rs, q, ec::kHoursPerYear, year);
+        listing(rs, "   " + trimmed(nameOf(rs, q)) + ": " + fortio::editF(run, 10, 0) + " hours of " +
+                        fortio::editF(counted, 10, 0) + " simulated," + fortio::editF(year, 10, 0) + " hours a year");
+    }
+}
+
+}  // namespace
+
+// The plant's statistics hook: the hours of use of the equipment-cost items
+// (42 each hour outside design days, 47 at the end of the run).
+void PLANT_STATISTICS(RunState& rs, std::int32_t mode) {
+    if (mode == 42) countHoursOfUse(rs);
+    else if (mode == 47) reportHoursOfUse(rs);
+}
 
 }  // namespace engine

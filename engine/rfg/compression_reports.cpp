@@ -41,14 +41,20 @@ std::int32_t bins(RunState& rs, std::int32_t src, int w, float scale) {
 
 // Writes the caption line, the line of the first attachments with the
 // design values and a line for each further attachment.
-void attachmentRecords(RunState& rs, std::int32_t owner, std::int32_t block, const std::vector<float>& design) {
+void attachmentRecords(RunState& rs, std::int32_t owner, std::int32_t block, const std::vector<float>& design,
+                       const std::vector<float>& header) {
     const int unit = rs.unitOf(files::kReport);
     if (!rs.io.isOpen(unit)) return;
     const std::int32_t key = I(rs, block, rph::kKey);
     auto head = [&](std::int32_t n, std::int32_t code, std::int32_t rest) {
         return std::vector<Word>{Word::fromI(n), Word::fromI(key), Word::fromI(1), Word::fromI(code), Word::fromI(rest)};
     };
-    rs.io.writeRecord(unit, head(4, 1, 0));
+    {
+        const auto h = static_cast<std::int32_t>(header.size());
+        std::vector<Word> captions = head(4 + h, 1, h);
+        for (float v : header) captions.push_back(Word::fromR(v));
+        rs.io.writeRecord(unit, captions);
+    }
     GETATTACHMENTS(rs, owner, 2);
     const auto& fw = rs.csupport.fw;
     const std::int32_t count = std::max(fw.attachCounts[0], fw.attachCounts[1]);

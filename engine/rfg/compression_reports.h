@@ -22,7 +22,11 @@ void groupRecords(RunState& rs, std::int32_t g);
 void compressorRecords(RunState& rs, std::int32_t c);
 // Mode 54 records of any refrigeration component's PS-H page: the caption
 // line, the first attachments with the design values, each further one.
-void attachmentRecords(RunState& rs, std::int32_t owner, std::int32_t block, const std::vector<float>& design);
+// `header` (optional) rides on the caption record (line code 1), whose format
+// prints its captions only: values for the result files that the page does
+// not show.
+void attachmentRecords(RunState& rs, std::int32_t owner, std::int32_t block, const std::vector<float>& design,
+                       const std::vector<float>& header = {});
 // Mode 58: the group's control-range exceedance line.
 void groupExceedance(RunState& rs, std::int32_t g);
 

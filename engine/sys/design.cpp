@@ -311,6 +311,33 @@ void publishSizes(Ctx& c) {
     }
 }
 
+// A central system that can neither heat nor preheat its deck supplies, on
+// the heating design day, its heating mixed air (outside and return air at
+// the design, plus the supply fan's heat), not its MIN-SUPPLY-T: at the
+// terminals' minimum flow the design's share of outside air can bring that
+// far below it (15 % of the design flow is half the air at 30 % flow). The
+// zone terminals' reheat was sized from MIN-SUPPLY-T; a baseboard the
+// program sizes for a reheat terminal (for what its reheat leaves of the
+// design load) also takes what the colder deck air withdraws at the zone's
+// heating flow, so that the zone holds its design temperature on the design
+// day.
+void baseboardsForTheDeck(Ctx& c) {
+    if (c.si(S::kHeatSource) != 0 || c.si(S::kPreheatSource) != 0) return;
+    const float minS = c.s(S::kMinSupplyT);
+    const float deck = c.s(sysw::kTmin) + supplyFanHeat(c);  // the fan heats the air wherever it stands
+    if (!(deck < minS) || !(c.pr > 0.0f)) return;
+    for (int k = 1; k <= c.zones(); ++k) {
+        c.atEntry(k);
+        if (c.z <= 0 || c.z > c.aa.capacity() || c.zi(Z::kType) != 1) continue;
+        if (!(c.zr(zonew::kBbSize) < 0.0f) || dsn::undefined(c.zr(Z::kBaseboard))) continue;
+        // Only a terminal whose reheat was sized from MIN-SUPPLY-T air.
+        if (!(c.e(zisw::kHeatCapZ) < 0.0f)) continue;
+        const float shortfall = c.c1 * c.e(zisw::kCfmaxh) * (minS - deck) / c.pr;
+        c.setZ(Z::kBaseboard, std::min(0.0f, c.zr(Z::kBaseboard) - shortfall));
+        if (c.dump) c.values({{"DECK-T", deck}, {"DeckBB", shortfall}, {"BASEBOARD", c.zr(Z::kBaseboard)}});
+    }
+}
+
 void designSystem(Ctx& c, int i) {
     auto& p = c.rs.sys.ptrsys;
     c.sy = c.sysRec(i);
@@ -341,6 +368,7 @@ void designSystem(Ctx& c, int i) {
         systemAirFlows(c);
         if (c.kind != 1 && c.kind != 2) centralCoils(c);
         systemClosing(c);
+        if (c.kind == 0 && !c.dualDuct) baseboardsForTheDeck(c);
     }
     // Capacity ratios.
     const float hr = c.s(S::kHeatRatio), cr = c.s(S::kCoolRatio);

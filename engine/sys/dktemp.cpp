@@ -464,11 +464,7 @@ void firstHalf(Ctx& c, Deck& dk) {
     }
     sd.setR(F::systd::kTRet, tret);
     // 2.8 Minimum outside air.
-    float fmin = c.s(76);
-    if (c.si(77) > 0) {
-        const float v = frameSchedule(rs, c.si(77));
-        if (v != -999.0f) fmin = clip(v, 0.0f, 1.0f);
-    }
+    const float fmin = hourMinOutsideAir(rs, c.s(76), c.si(77));
     md.setR(miscw::kMinOa, fmin);
     const float fo = fmin * (c.s(69) != 0.0f ? cfms : c.s(74));
     // The outside-air fractions divide by the supply flow, which a PIU

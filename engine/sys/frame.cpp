@@ -20,6 +20,15 @@ float frameSchedule(const RunState& rs, std::int32_t j) {
     return SCHVAL(rs, j);
 }
 
+float hourMinOutsideAir(const RunState& rs, float given, std::int32_t schedule) {
+    if (rs.sys.systd.r(51) == -1.0f) return 0.0f;
+    if (schedule > 0) {
+        const float v = frameSchedule(rs, schedule);
+        if (v != -999.0f) return std::clamp(v, 0.0f, 1.0f);
+    }
+    return given;
+}
+
 bool frameRecordInRange(RunState& rs, std::int32_t izp, int word, const char* what, std::int64_t p,
                         std::int64_t words) {
     const std::int64_t top = rs.sim.iax.i(iax::kTop);

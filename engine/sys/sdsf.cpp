@@ -268,11 +268,7 @@ void SDSF(RunState& rs) {
     md.setR(miscw::kTcl, tcl);
     if (c.si(105) == 1) tsup = tcl;
     // 7. Outside air.
-    float fmin = c.s(76);
-    if (c.si(77) > 0) {
-        const float v = frameSchedule(rs, c.si(77));
-        if (v != -999.0f) fmin = clip(v, 0.0f, 1.0f);
-    }
+    const float fmin = hourMinOutsideAir(rs, c.s(76), c.si(77));
     md.setR(miscw::kMinOa, fmin);
     const float oflow = std::max(fmin * (c.s(69) == 0.0f ? c.s(74) : cfms), cfmx);
     const float f = std::min(fanfr * oflow / cfms, 1.0f);

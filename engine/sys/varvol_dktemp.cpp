@@ -231,11 +231,7 @@ void VARVOL_DKTEMP(RunState& rs) {
     tret += dtrfan;
 
     // 5. Outside air.
-    float fo = c.s(76);
-    if (c.si(77) > 0) {
-        const float v = frameSchedule(rs, c.si(77));
-        if (v != -999.0f) fo = std::clamp(v, 0.0f, 1.0f);
-    }
+    const float fo = hourMinOutsideAir(rs, c.s(76), c.si(77));
     const float fbase = c.s(69) != 0.0f ? cfms : c.s(74);
     const float oafmin = std::min(std::max(fo * fbase, cfmx) / cfms, 1.0f);
     c.setSd(vsd::kOafMin, oafmin);
@@ -468,6 +464,13 @@ void VARVOL_DKTEMP(RunState& rs) {
     }
     tecon = std::max(tecon, hb + c.s(50));
     tslo = std::min(tslo, tecon);
+    // Outside air colder than MIN-SUPPLY-T is no coil: the dampers mix in
+    // return air down to the least outside air, so the coldest deck the
+    // mixing gives is MIN-SUPPLY-T, or the mixture at the least outside air
+    // when that alone is colder. (Taken at its widest open, a winter
+    // economizer put outdoor air at 5 F on a deck whose warmest zone asked
+    // for cooling, and every other zone of the system froze.)
+    tslo = std::max(tslo, std::min(tneut, hb + c.s(49)));
     if (tsctl > 0.0f) tsctl = std::max(tsctl + dtdraw, tslo);
 
     // 9. Cooling-control code.

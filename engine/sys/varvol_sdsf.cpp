@@ -242,11 +242,7 @@ void VARVOL_SDSF(RunState& rs) {
         if (drawThru) tsup = tcl;
 
         // 5. Outside and mixed air.
-        float fo = c.s(76);
-        if (c.si(77) > 0) {
-            const float v = frameSchedule(rs, c.si(77));
-            if (v != -999.0f) fo = std::clamp(v, 0.0f, 1.0f);
-        }
+        const float fo = hourMinOutsideAir(rs, c.s(76), c.si(77));
         const float fbase = c.s(69) != 0.0f ? cfms : c.s(74);
         const float fmin = std::min(std::max(fo * fbase, cfmx) * fanfr / cfms, 1.0f);
         const float wrmax = c.wfunc(tret, c.s(55));

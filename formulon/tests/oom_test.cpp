@@ -10,7 +10,16 @@
 #include <string>
 #include <vector>
 
-#if !defined(__SANITIZE_ADDRESS__)
+// GCC names AddressSanitizer with a macro; clang only through __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define FORMULON_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FORMULON_TEST_ASAN 1
+#endif
+#endif
+
+#if !defined(FORMULON_TEST_ASAN)
 
 extern "C" void* __libc_calloc(std::size_t count, std::size_t size);
 

@@ -223,6 +223,14 @@ void CZqTextFile::Close() {
     }
 }
 
+bool CZqTextFile::CloseChecked() {
+    if (!file_) return true;
+    const bool ok = std::fflush(file_) == 0 && !std::ferror(file_);
+    const bool closed = std::fclose(file_) == 0;
+    file_ = nullptr;
+    return ok && closed;
+}
+
 void CZqTextFile::ResetCounters() {
     lineNumber_ = 0;
     position_ = 0;

@@ -432,3 +432,21 @@ TEST(ZqTextFile, TheOpeningConstructorOpensOrThrowsWithoutTheName) {
         EXPECT_EQ(e.fileName(), "");
     }
 }
+
+// A write file whose buffered text cannot reach the disk closes with false;
+// a file written whole closes with true.
+TEST(ZqTextFile, CloseCheckedTellsWhetherTheTextWasStored) {
+    util::CZqTextFile full;
+    if (full.Open("/dev/full", util::CZqTextFile::modeWrite)) {
+        full.WriteLine("short enough to stay in the buffer");
+        EXPECT_FALSE(full.CloseChecked());
+        EXPECT_FALSE(full.IsOpen());
+    }
+    const std::string path = testing::TempDir() + "/close-checked.txt";
+    util::CZqTextFile ok;
+    ASSERT_TRUE(ok.Open(path, util::CZqTextFile::modeWrite));
+    ok.WriteLine("x");
+    EXPECT_TRUE(ok.CloseChecked());
+    EXPECT_TRUE(ok.CloseChecked());  // closing again: nothing to store
+    std::remove(path.c_str());
+}

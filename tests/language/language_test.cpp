@@ -128,7 +128,7 @@ TEST_F(Language, HardCodedCommandNumbers) {
     for (const char* name : {"REFG-SYSTEM", "CIRCULATION-LOOP", "CONDENSER", "SUBCOOLER", "REFG-CIRCUIT",
                              "SUCTION-GROUP", "DESUPERHEATER", "COMPRESSOR", "REFG-FIXTURE", "REFRIGERANT",
                              "CURVE-FIT", "EQUIP-CTRL", "LOAD-MANAGEMENT", "PROCESS-LOAD", "COMPLIANCE-DHW",
-                             "BASELINE", "HEAT-EXCHANGER", "COMPONENT-COST"})
+                             "BASELINE", "HEAT-EXCHANGER", "COMPONENT-COST", "EQUIPMENT-COST"})
         EXPECT_NE(KLOOMGetVetraCommandIndex(name, 1), 9999) << name;
     // Commands that the writer writes even when nothing refers to them, and the
     // commands that have hourly-report keys, are real commands.
@@ -138,7 +138,7 @@ TEST_F(Language, HardCodedCommandNumbers) {
     // Component images by TYPE value.
     for (int n : {64, 71, 89}) EXPECT_GT(Keyword(n, "TYPE"), 0) << n;
     // Reserved numbers hold no keywords and no components.
-    for (int reserved : {16, 26, 27, 29, 31, 32, 35, 36, 60, 61, 62, 84, 85, 94, 95}) {
+    for (int reserved : {16, 26, 27, 29, 31, 32, 35, 36, 60, 61, 62, 84, 85, 95}) {
         EXPECT_EQ(CommandName(reserved), "RESERVED-" + std::to_string(reserved));
         EXPECT_EQ(KLOOMGetNumKeywords(reserved - 1, 1), 0);
         EXPECT_EQ(KLOOM_GetMaxCommandOccurrences(reserved), 0);

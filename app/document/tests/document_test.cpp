@@ -1142,8 +1142,8 @@ TEST_F(DocumentTest, WizardComplianceAndMeasureStepsOfTheOpenRoad) {
 // user set in a shell with a window are noted (12/27 + 12/35 + 12/28 ...);
 // below 5, the primary-system wizard data whose chiller size the user set
 // gets its capacity flag, without a note; the current version changes
-// nothing. (The building database's reader reports its own version into
-// OrlimoVersion, so the steps are run here on the version given.)
+// nothing. (The open road runs them on the version the project file stores:
+// road OpenAnOlderProjectUpgradesIt.)
 TEST_F(DocumentTest, OlderDatabaseVersionsAreUpgraded) {
     const std::string path = MakeProject("Old", kHouse);
     auto doc = MakeDoc();

@@ -8,9 +8,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
+#include <string>
 #include <unistd.h>
-#include <vector>
 
 #ifndef TERMOVA_FILE_VERSION
 #define TERMOVA_FILE_VERSION "0.0.0.0"
@@ -41,10 +40,17 @@ bool CFileVersionReader::Open(const std::string& path) {
     Close();
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
-    const std::vector<char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The whole file in one read: the program file is several megabytes, and a
+    // character-by-character copy of it made every save take seconds in a debug build.
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size <= 0) return false;
+    std::string data(static_cast<std::size_t>(size), '\0');
+    in.seekg(0, std::ios::beg);
+    if (!in.read(&data[0], size)) return false;
     const std::size_t markerLength = std::strlen(kVersionBlockMarker);
-    for (std::size_t i = 0; i + markerLength < data.size(); ++i) {
-        if (std::memcmp(&data[i], kVersionBlockMarker, markerLength) != 0) continue;
+    for (std::size_t i = data.find(kVersionBlockMarker, 0, markerLength); i != std::string::npos;
+         i = data.find(kVersionBlockMarker, i + 1, markerLength)) {
         std::string text;
         for (std::size_t j = i + markerLength; j < data.size() && data[j] != '\0' && text.size() < 32; ++j)
             text += data[j];

@@ -7,7 +7,15 @@
 #include "spread/ctrl_spread.h"
 #include "views/view_factory.h"
 
+#include "reports/page_layout.h"
+
+#include <QApplication>
+
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 namespace views {
 
@@ -29,6 +37,9 @@ const char* ProgramUsage() {
            "  --edition N          run as edition N (default: [startup] Edition of termova.INI)\n"
            "  --log-messages       write message boxes to standard error instead of showing them\n"
            "  --close-after-start  close the main window as soon as it is shown\n"
+           "  --report-pdf REPORT_FOLDER RUN_PATH OUT.pdf [--run RUN_PATH ...] [--project NAME]\n"
+           "                       print the report of REPORT_FOLDER (its Report.txt) over the run\n"
+           "                       RUN_PATH (the run's files without extension) to OUT.pdf and end\n"
            "  --help               print these options and end\n"
            "\n"
            "Settings: $XDG_CONFIG_HOME/termova/ (default ~/.config/termova/).\n";
@@ -42,12 +53,34 @@ bool AsksForHelp(int argc, char** argv) {
     return false;
 }
 
+namespace {
+
+// The report export: no window is shown, so no display is needed.
+int RunReportPdf(int argc, char** argv, int at) {
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    std::vector<std::string> arguments;
+    for (int i = at + 1; i < argc; ++i) arguments.push_back(argv[i]);
+    // The result list (NHRList.txt) lies beside the program.
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    const std::string listDir = ec ? std::string(".") : self.parent_path().string();
+    std::string error;
+    const int status = reports::RunReportPdfCommand(arguments, listDir, error);
+    if (status != 0) std::fprintf(stderr, "termova: %s\n", error.c_str());
+    return status;
+}
+
+}  // namespace
+
 int RunProgram(int argc, char** argv) {
     // The options are printed without starting anything (no display needed).
     if (AsksForHelp(argc, argv)) {
         std::fputs(ProgramUsage(), stdout);
         return 0;
     }
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--report-pdf") return RunReportPdf(argc, argv, i);
     shell::CZq2App app(argc, argv);
     if (!StartProgram(app, app.arguments().mid(1))) {
         app.ExitInstance();

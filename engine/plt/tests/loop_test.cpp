@@ -823,7 +823,11 @@ TEST_F(LoopHour, PageRecordsReadBack) {
         at += 8 + static_cast<std::size_t>(len);
     }
     ASSERT_GE(recs.size(), 2u);
-    EXPECT_EQ(recs[0], (std::vector<std::int32_t>{4, key, 1, 1, 0}));
+    // the caption record carries the heating and cooling design loads, the
+    // circuits' volume and the fluid's specific heat (none set here)
+    ASSERT_EQ(recs[0].size(), 9u);
+    EXPECT_EQ((std::vector<std::int32_t>(recs[0].begin(), recs[0].begin() + 5)),
+              (std::vector<std::int32_t>{8, key, 1, 1, 4}));
     ASSERT_EQ(recs[1].size(), 24u);
     EXPECT_EQ((std::vector<std::int32_t>(recs[1].begin(), recs[1].begin() + 5)),
               (std::vector<std::int32_t>{23, key, 1, 2, 19}));
@@ -835,6 +839,8 @@ TEST_F(LoopHour, PageRecordsReadBack) {
     EXPECT_FLOAT_EQ(real(recs[1][21]), 20.0f);
     EXPECT_FLOAT_EQ(real(recs[1][22]), 35.0f);
     EXPECT_FLOAT_EQ(real(recs[1][23]), 200000.0f);  // no cooling design load: the heating one
+    EXPECT_FLOAT_EQ(real(recs[0][5]), 200000.0f);
+    EXPECT_FLOAT_EQ(real(recs[0][6]), 0.0f);
     for (std::size_t k = 2; k < recs.size(); ++k) {
         ASSERT_EQ(recs[k].size(), 21u);
         EXPECT_EQ((std::vector<std::int32_t>(recs[k].begin(), recs[k].begin() + 5)),

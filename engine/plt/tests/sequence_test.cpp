@@ -7,6 +7,10 @@
 #include "engine/fault.h"
 #include "engine/messages.h"
 #include "platform/msgbox.h"
+#include "engine/plt/boiler.h"
+#include "engine/plt/chiller.h"
+#include "engine/plt/dwheater.h"
+#include "engine/plt/pump.h"
 #include "plant_bench.h"
 #include "section.h"
 
@@ -510,6 +514,62 @@ TEST_F(PlantSequence, ReportsInSweepOrder) {
     calls.clear();
     PLANTREPORTS(b.rs, 53);
     EXPECT_TRUE(calls.empty());
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// The hours of use of the equipment-cost items: each hour outside the
+// design days (mode 42) counts for every item, and as an hour of use for an
+// item when a pump (electric input), boiler, water heater or chiller (load)
+// naming it runs; the end of the run (47) scales them to a year of 8,760 h.
+TEST(HoursOfUse, EachKindCountsTheHoursItRunsAndTheYearIsScaled) {
+    test::PlantBench b;
+    namespace ec = plantwords::eqcost;
+    const std::int32_t items = b.lay(plantwords::kind::kEconomics, 3, ec::kLength);
+    struct Unit {
+        int kind, length, link, running;
+    };
+    namespace pu = plantwords::pump;
+    namespace bo = plantwords::boiler;
+    namespace dw = plantwords::dwheater;
+    namespace ch = plantwords::chiller;
+    const Unit units[] = {{plantwords::kind::kPump, pu::kLength, pu::kEconomics, pu::kKw},
+                          {plantwords::kind::kBoiler, bo::kLength, bo::kEconomics, bo::kLoad},
+                          {plantwords::kind::kWaterHeater, dw::kLength, dw::kEconomics, dw::kLoad},
+                          {plantwords::kind::kSecondaryChiller, ch::kLength, ch::kKind18, ch::kLoad}};
+    std::int32_t rec[4];
+    for (int u = 0; u < 4; ++u) rec[u] = b.lay(units[u].kind, 1, units[u].length);
+    // Item 1: the pump and the boiler; item 2: the water heater and the
+    // chiller; item 3: nothing.
+    b.rs.aa.setI(rec[0] + units[0].link, items);
+    b.rs.aa.setI(rec[1] + units[1].link, items);
+    b.rs.aa.setI(rec[2] + units[2].link, items + ec::kLength);
+    b.rs.aa.setI(rec[3] + units[3].link, items + ec::kLength);
+    // 100 hours: the pump runs in hours 1-40, the boiler in 31-60 (item 1:
+    // 60 hours); the water heater in hours 1-10, the chiller never (item 2: 10).
+    for (int h = 1; h <= 100; ++h) {
+        b.rs.aa.setR(rec[0] + units[0].running, h <= 40 ? 2.5f : 0.0f);
+        b.rs.aa.setR(rec[1] + units[1].running, h > 30 && h <= 60 ? 1.0e5f : 0.0f);
+        b.rs.aa.setR(rec[2] + units[2].running, h <= 10 ? 3.0e4f : 0.0f);
+        b.rs.aa.setR(rec[3] + units[3].running, 0.0f);
+        PLANT_STATISTICS(b.rs, 42);
+    }
+    PLANT_STATISTICS(b.rs, 45);
+    PLANT_STATISTICS(b.rs, 47);
+    const float want[3][3] = {{60, 100, 60 * 87.6f}, {10, 100, 10 * 87.6f}, {0, 100, 0}};
+    for (int i = 0; i < 3; ++i) {
+        const std::int32_t q = items + i * ec::kLength;
+        EXPECT_FLOAT_EQ(b.rs.aa.r(q + ec::kHoursRun), want[i][0]) << i;
+        EXPECT_FLOAT_EQ(b.rs.aa.r(q + ec::kHoursCounted), want[i][1]) << i;
+        EXPECT_NEAR(b.rs.aa.r(q + ec::kHoursPerYear), want[i][2], 0.01f) << i;
+    }
+    const auto lines = b.listing();
+    EXPECT_EQ(test::PlantBench::countContaining(lines, "COMP 1:        60. hours of       100. simulated,     5256. hours a year"), 1)
+        << ::testing::PrintToString(lines);
 }
 
 }  // namespace

@@ -284,6 +284,114 @@ TEST(DaylightFactors, SunThroughASkylightGivesASunFactorOfOne) {
     EXPECT_FLOAT_EQ(a, 0.0f);
 }
 
+// ---- The building shades' own luminance ------------------------------------------
+
+constexpr std::int64_t kShadeRec = 6000, kShadePoly = 6100;
+
+// One building shade (a rectangle corner c, edges e1, e2; its lit face is
+// on the side of e1 x e2) of visible reflectance rho, opaque.
+void buildingShade(Room& r, const float c[3], const float e1[3], const float e2[3], float rho, float rhoGround) {
+    r.rectangle(kShadePoly, c, e1, e2);
+    r.aa.setI(kShadeRec + shade::kPolygon, static_cast<std::int32_t>(kShadePoly));
+    r.aa.setR(kShadeRec + shade::kTransmittance, 0.0f);
+    r.aa.setR(kShadeRec + shade::kReflectance, rho);
+    r.aa.setR(kShadeRec + shade::kGroundReflectance, rhoGround);
+    r.rs.lds.ptrbgn.setI(ptrbgn::kFirstShade, static_cast<std::int32_t>(kShadeRec));
+    r.rs.lds.size.setI(size_::kBuildingShades, 1);
+}
+float shadeWord(Room& r, int offset) { return r.aa.r(r.aa.i(kShadeRec + shade::kLuminance) + offset); }
+
+TEST(DaylightShades, AnUpwardFacingShadeReflectsTheHorizontalIlluminance) {
+    // A shade facing the sky sees no ground: its sky-lit luminance is
+    // rho / pi x the sky's horizontal illuminance, its sun-lit one
+    // rho / pi x DNSOL sin h = rho / pi x the sun's horizontal illuminance,
+    // its overcast one rho / pi x the overcast horizontal illuminance.
+    Room r;
+    const float c[3] = {-50, -50, -1}, e1[3] = {100, 0, 0}, e2[3] = {0, 100, 0};
+    buildingShade(r, c, e1, e2, 0.4f, 0.2f);
+    DCOF(r.rs);
+    ASSERT_EQ(r.rs.status(), 0);
+    const auto& d = r.rs.lds.dayl;
+    ASSERT_GT(r.aa.i(kShadeRec + shade::kLuminance), 0);
+    const double f = 0.4 / kPi;
+    for (int pos = 1; pos <= d.nsun; ++pos) {
+        const std::size_t k = static_cast<std::size_t>(pos - 1);
+        // The sky sum takes its azimuth bands from the shade's own azimuth,
+        // the horizontal illuminance from the site's: 9 bands each.
+        EXPECT_NEAR(shadeWord(r, pos - 1), f * d.extSky[k], 0.03 * f * d.extSky[k]) << pos;
+        EXPECT_NEAR(shadeWord(r, d.nsun + pos - 1), f * d.extSun[k], 1e-5 * f * d.extSun[k] + 1e-6) << pos;
+    }
+    // The overcast sky, uniform in azimuth, by the Part's sum over 4
+    // altitude bands of pi/8 at their midpoints: L_z (1 + 2 sin p) / 3 x
+    // sin p (the cosine of incidence) x cos p dp x 2 pi, with L_z the zenith
+    // luminance E_overcast / (7 pi / 9); within 2.5 % of the exact integral.
+    const double lz = d.extOvercast / (7 * kPi / 9);
+    double bands = 0;
+    for (int i = 0; i < 4; ++i) {
+        const double p = (i + 0.5) * kPi / 8;
+        bands += lz * (1 + 2 * std::sin(p)) / 3 * std::sin(p) * std::cos(p) * kPi / 8 * 2 * kPi;
+    }
+    EXPECT_NEAR(shadeWord(r, 2 * d.nsun), f * bands, 1e-4 * f * bands);
+    EXPECT_NEAR(bands, d.extOvercast, 0.025 * d.extOvercast);
+}
+
+TEST(DaylightShades, AFacadeFacingSouthByHand) {
+    // A vertical shade facing south (normal -y) sees half the ground:
+    // ground part 0.5 x rho_g x E. Sun-lit: rho / pi (0.5 rho_g E_sun +
+    // DNSOL cos(alt) cos(az)) with DNSOL = E_sun / sin(alt). Overcast: the
+    // vertical's share of the overcast sky, L_z (pi/6 + 4/9), with
+    // L_z = E_overcast / (7 pi / 9).
+    Room r;
+    const float c[3] = {-500, 20, -500}, e1[3] = {1000, 0, 0}, e2[3] = {0, 0, 1000};
+    buildingShade(r, c, e1, e2, 0.5f, 0.3f);
+    DCOF(r.rs);
+    ASSERT_EQ(r.rs.status(), 0);
+    const auto& d = r.rs.lds.dayl;
+    const double f = 0.5 / kPi;
+    for (int pos = 1; pos <= d.nsun; ++pos) {
+        const std::size_t k = static_cast<std::size_t>(pos - 1);
+        float alt, az;
+        gridSun(r.rs, pos, alt, az);
+        const double eSun = d.extSun[k];
+        const double sun = f * (0.5 * 0.3 * eSun + eSun / std::sin(alt) * std::max(0.0, static_cast<double>(std::cos(alt) * std::cos(az))));
+        EXPECT_NEAR(shadeWord(r, d.nsun + pos - 1), sun, 1e-4 * sun + 1e-6) << pos;
+    }
+    const double eo = d.extOvercast;
+    const double ov = f * (eo * (kPi / 6 + 4.0 / 9) / (7 * kPi / 9) + 0.5 * 0.3 * eo);
+    EXPECT_NEAR(shadeWord(r, 2 * d.nsun), ov, 0.015 * ov);
+}
+
+TEST(DaylightShades, AWindowFacingTheFacadeSeesItsLuminance) {
+    // The north window (glass of transmittance 1) faces the facade, which
+    // fills its whole view: every element sees the facade's luminance, so
+    // the window-luminance factors are the facade's luminances over the
+    // exterior illuminance of the same sky; a black facade gives none.
+    for (const float rho : {0.0f, 0.5f}) {
+        Room r;
+        const float c[3] = {-500, 20, -500}, e1[3] = {1000, 0, 0}, e2[3] = {0, 0, 1000};
+        buildingShade(r, c, e1, e2, rho, 0.3f);
+        DCOF(r.rs);
+        ASSERT_EQ(r.rs.status(), 0);
+        const auto& d = r.rs.lds.dayl;
+        for (int pos : {1, 3, d.nsun}) {
+            const std::size_t k = static_cast<std::size_t>(pos - 1);
+            float wl1, wl2;
+            DUNPAK(r.aa.i(r.block() + dayblock::word(pos, 1, 1)), dayblock::kScaleLuminance, wl1, wl2);
+            if (rho == 0.0f) {
+                EXPECT_EQ(wl1, 0.0f);
+                EXPECT_EQ(wl2, 0.0f);
+                continue;
+            }
+            const double sky = shadeWord(r, pos - 1) / d.extSky[k], sun = shadeWord(r, d.nsun + pos - 1) / (d.extSun[k] + 0.0001);
+            EXPECT_NEAR(wl1, sky, 2e-4 + 1e-3 * sky) << pos;
+            EXPECT_NEAR(wl2, sun, 2e-4 + 1e-3 * sun) << pos;
+        }
+        float wo, unused;
+        DUNPAK(r.aa.i(r.block() + dayblock::word(d.nsun + 1, 1, 1)), dayblock::kScaleLuminance, wo, unused);
+        EXPECT_NEAR(wo, rho > 0 ? shadeWord(r, 2 * d.nsun) / d.extOvercast : 0.0, 2e-4);
+    }
+}
+
 TEST(DaylightFactors, GridNodeGivesTheStoredFactorsAndBetweenNodesTheBilinearValue) {
     Room r;
     DCOF(r.rs);

@@ -97,14 +97,19 @@ std::vector<RecordTable> makeTables() {
     t.push_back({"BUILDING-SHADE", lr::len::kSurfaceShade,
                  {D(bs::kPolygon, "shade polygon (building coordinates)", WT::Index),
                   K(bs::kScheduleNumber, "BUILDING-SHADE", "SHADING-SCHEDULE", WT::Schedule),
-                  K(bs::kTransmittance, "BUILDING-SHADE", "TRANSMITTANCE", WT::Real, 0, 0)}});
+                  K(bs::kTransmittance, "BUILDING-SHADE", "TRANSMITTANCE", WT::Real, 0, 0),
+                  K(bs::kReflectance, "BUILDING-SHADE", "VIS-REFL", WT::Real, 0, 0),
+                  K(bs::kGroundReflectance, "BUILDING-SHADE", "GND-VIS-REFL", WT::Real, 0, 0.2f)}});
     t.push_back({"FIXED-SHADE", lr::len::kSurfaceShade,
                  {D(bs::kPolygon, "shade polygon (site coordinates turned into the building's)", WT::Index),
                   K(bs::kScheduleNumber, "FIXED-SHADE", "SHADING-SCHEDULE", WT::Schedule),
-                  K(bs::kTransmittance, "FIXED-SHADE", "TRANSMITTANCE", WT::Real, 0, 0)}});
+                  K(bs::kTransmittance, "FIXED-SHADE", "TRANSMITTANCE", WT::Real, 0, 0),
+                  K(bs::kReflectance, "FIXED-SHADE", "VIS-REFL", WT::Real, 0, 0),
+                  K(bs::kGroundReflectance, "FIXED-SHADE", "GND-VIS-REFL", WT::Real, 0, 0.2f)}});
     t.push_back({"SHADING-SURFACE", lr::len::kSurfaceShade,
                  {D(bs::kPolygon, "shade polygon (horizontal, building coordinates)", WT::Index), C(bs::kScheduleNumber, 0, WT::Schedule),
-                  K(bs::kTransmittance, "SHADING-SURFACE", "TRANSMITTANCE", WT::Real, 0, 0)}});
+                  K(bs::kTransmittance, "SHADING-SURFACE", "TRANSMITTANCE", WT::Real, 0, 0),
+                  C(bs::kReflectance, 0, WT::Real), C(bs::kGroundReflectance, 0, WT::Real)}});
     t.push_back({"SCHEDULE", lr::len::kSchedule,
                  {D(engine::sched::kName, "name, 16 characters", WT::Text, 4), D(engine::sched::kBlockCount, "week blocks", WT::Integer),
                   C(engine::sched::kCurrentBlock, 1, WT::Integer), D(engine::sched::kFirstBlockOffset, "first week block (offset from B)", WT::Index),

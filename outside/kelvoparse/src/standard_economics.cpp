@@ -177,7 +177,9 @@ void AppendEconomicsPart(const EconomicsContext& c, std::vector<std::vector<std:
     Values v(c);
     const auto rates = v.components("UTILITY-RATE"), blocks = v.components("BLOCK-CHARGE"), ratchets = v.components("RATCHET");
     const auto params = v.components("ECON-PARAMETERS"), comps = v.components("COMPONENT-COST");
-    if (rates.empty() && comps.empty() && params.empty()) {
+    // Equipment-cost items come to the economics program by the design file.
+    const bool equipment = !v.components("EQUIPMENT-COST").empty();
+    if (rates.empty() && comps.empty() && params.empty() && !equipment) {
         // The marker 0 (the reader stops at it), then the part's usual
         // records, empty, so the file keeps its shape.
         records.push_back({0});

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "cindrel/tables.h"
+#include "engine/eco/words.h"
 #include "engine/plt/words.h"
 #include "kelvoparse/control.h"
 #include "model_values.h"
@@ -78,6 +79,7 @@ private:
     void equipmentControls();
     void loopRow(int ref, int loop, std::int32_t* rec);
     void loadManagement();
+    void equipmentCosts();
     void reportFlags();
 };
 
@@ -359,6 +361,24 @@ void PlantWriter::loadManagement() {
     }
 }
 
+void PlantWriter::equipmentCosts() {
+    // The items' inputs in the economics program's words (the design file
+    // carries words 0-33 to it); the run counts the hours of use.
+    namespace mc = engine::eco::mc;
+    struct Row { int word; const char* kw; int units; };
+    const Row rows[] = {{mc::kFirst1, "MATERIAL-COST", 33},  {mc::kFirst2, "LABOR-COST", 33},
+                        {mc::kPerHour, "HOURLY-COST", 36},   {mc::kYearlyQuantity, "YEARLY-QUANTITY", 0},
+                        {mc::kLifeHours, "LIFE-HOURS", 23},  {mc::kMaint1Interval, "MAINT-INTVL-1", 23},
+                        {mc::kMaint1Cost, "MAINT-COST-1", 33}, {mc::kMaint2Interval, "MAINT-INTVL-2", 23},
+                        {mc::kMaint2Cost, "MAINT-COST-2", 33}, {mc::kHoursUsed, "HOURS-USED", 23}};
+    for (int ref : components("EQUIPMENT-COST")) {
+        auto& b = record(pw::kind::kEconomics);
+        const std::size_t at = b.size() - static_cast<std::size_t>(pw::eqcost::kLength);
+        putName(b, at, m_.Name(ref));
+        for (const Row& r : rows) b[at + static_cast<std::size_t>(r.word)] = bits(num(ref, r.kw, r.units, 0.0f));
+    }
+}
+
 void PlantWriter::reportFlags() {
     // PLANT-REPORT SUMMARY symbols to report numbers (PS-I, the display
     // fixtures' pages, is report 24).
@@ -435,6 +455,7 @@ std::int32_t recordLength(int kind) {
     case pw::kind::kMeterOptions: return pw::options::kLength;
     case pw::kind::kEquipCtrl: return pw::eqctrl::kLength;
     case pw::kind::kLoadManagement: return pw::ldmgmt::kLength;
+    case pw::kind::kEconomics: return pw::eqcost::kLength;
     case pw::kind::kPump: return stdpumps::kPumpLength;
     case pw::kind::kLoop: return stdloops::kLoopLength;
     case pw::kind::kFluid: return stdloops::kFluidLength;
@@ -458,6 +479,7 @@ void PlantWriter::build(std::vector<std::vector<std::int32_t>>& out) {
     meters();
     equipmentControls();
     loadManagement();
+    equipmentCosts();
     stdrefg::appendRefrigeration(c_, blocks_, count_);
     stdpumps::appendPumps(c_, blocks_, count_);
     stdheaters::appendHeaters(c_, blocks_, count_);

@@ -244,6 +244,7 @@ void appendWaterHeaters(Writer& w, const Numbers& n, std::map<int, std::vector<s
         R(dw::kMaxFlowRatio, 2.0f);
         R(dw::kMaxRecovery, dw::kNotGiven);
         W(dw::kReportPsH) = w.code(ref, "REPORT-PS-H", 0);
+        W(dw::kEconomics) = w.position(w.target(ref, "EQUIPMENT-COST"));
         if (w.code(ref, "LOCATION", 1) == 2 && w.c_.warnings)
             w.c_.warnings->push_back("DW-HEATER \"" + w.m_.Name(ref) +
                                      "\": a tank in a zone is not written yet; its skin loss goes outdoors");
@@ -320,6 +321,7 @@ void appendChillers(Writer& w, std::map<int, std::vector<std::int32_t>>& blocks,
         R(ch::kReLaminar, 2000.0f);
         R(ch::kLaminarRatio, 0.25f);
         W(ch::kReportPsH) = w.code(ref, "REPORT-PS-H", 0);
+        W(ch::kKind18) = w.position(w.target(ref, "EQUIPMENT-COST"));
         // What means nothing to a refrigerant-cooled chiller.
         for (const char* k : {"HW-LOOP", "CW-LOOP", "HTREC-LOOP", "HW-PUMP", "CW-PUMP", "HTREC-PUMP", "HEAT-INPUT-RATIO",
                               "CONDENSER-TYPE", "VARIABLE-SPEED", "CW-HEAD", "COND-SETPT-CTRL", "COND-SETPT-T",
@@ -398,6 +400,7 @@ void appendHeaters(stdplant::Context& ctx, std::map<int, std::vector<std::int32_
         R(bo::kReLaminar, 2000.0f);
         R(bo::kLaminarRatio, 0.25f);
         W(bo::kReportPsH) = w.code(ref, "REPORT-PS-H", 0);
+        W(bo::kEconomics) = w.position(w.target(ref, "EQUIPMENT-COST"));
         block.insert(block.end(), rec.begin(), rec.end());
         ++count[pw::kind::kBoiler];
     }

@@ -38,7 +38,7 @@ std::int32_t bits(float f) {
 }
 
 constexpr float kNotGiven = -66666.0f;
-constexpr int kUnitTemperature = 8, kUnitHead = 128, kUnitFlow = 52;
+constexpr int kUnitTemperature = 8, kUnitHead = 128, kUnitFlow = 52, kUnitGallons = 51;
 constexpr int kCurveCubic = 5;  // CURVE-FIT TYPE = CUBIC
 constexpr int kWaterSymbol = 0; // FLUID = WATER
 // LOOP-OPERATION and LOOP-LOCATION symbol values of the dictionary.
@@ -48,7 +48,7 @@ constexpr int kLocnOutdoors = 1, kLocnZone = 2;
 constexpr int kScheduled = 3;
 
 // Loop words this writer fills that no header names.
-constexpr int kPipeHead = 30, kRatedConc = 36, kRatedTemp = 37, kRoughness = 40, kDiameter = 41, kRatedVelocity = 42;
+constexpr int kLoopVolume = 28, kPipeHead = 30, kRatedConc = 36, kRatedTemp = 37, kRoughness = 40, kDiameter = 41, kRatedVelocity = 42;
 constexpr int kBypassFlow = 44, kMaxResetT = 74, kMinResetT = 75, kMaxAlarm = 76, kMinAlarm = 77, kHeadControl = 85;
 constexpr int kSupplyLossDt = 87, kReturnLossDt = 89, kLocation = 92, kLossZone = 93;
 
@@ -301,6 +301,9 @@ void appendLoops(stdplant::Context& ctx, std::map<int, std::vector<std::int32_t>
         R(lr::kDesignDt, w.difference(ref, "LOOP-DESIGN-DT", 10.0f));
         R(lr::kFlowRatio, 1.0f);
         R(kPipeHead, w.num(ref, "PIPE-HEAD", kUnitHead, 0.0f));
+        // The water the loop holds (0: the engine takes 1.5 minutes of each
+        // circuit's design flow).
+        R(kLoopVolume, w.num(ref, "LOOP-VOLUME", kUnitGallons, 0.0f));
         // The fluid: water, or an aqueous glycol at its concentration (the
         // FLUID records follow water's in the glycols' symbol order).
         const int fluid = w.code(ref, "FLUID", kWaterSymbol);

@@ -154,7 +154,7 @@ void appendPumps(stdplant::Context& ctx, std::map<int, std::vector<std::int32_t>
         // without one is metered on the first (the default meter when none is given).
         const int meter = w.target(ref, "ELEC-METER");
         W(pu::kMeter) = meter > 0 ? w.position(meter) : 1;
-        W(pu::kEconomics) = 0;
+        W(pu::kEconomics) = w.position(w.target(ref, "EQUIPMENT-COST"));
         W(pu::kReportPsH) = w.code(ref, "REPORT-PS-H", 0);
         block.insert(block.end(), rec.begin(), rec.end());
         ++count[engine::plantwords::kind::kPump];

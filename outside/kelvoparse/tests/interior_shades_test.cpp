@@ -126,7 +126,7 @@ TEST(ShadeWords, FixedAndBuildingShadesOfATurnedBuilding) {
     t = replaceAll(t, "VERIFICATION = ( LV-A LV-M )", "VERIFICATION = ( ALL-VERIFICATION )");
     t = replaceAll(t, "LOADS-REPORT",
                    "\"Tree\" = FIXED-SHADE X-REF = 10 Y-REF = 20 Z-REF = 5 AZIMUTH = 120 TILT = 90 WIDTH = 6 HEIGHT = 3\n"
-                   "   TRANSMITTANCE = 0.4 SHADING-SCHEDULE = \"Occ\" ..\n"
+                   "   TRANSMITTANCE = 0.4 SHADING-SCHEDULE = \"Occ\" VIS-REFL = 0.35 GND-VIS-REFL = 0.1 ..\n"
                    "\"Eave\" = BUILDING-SHADE X = 40 Y = 0 Z = 10 AZIMUTH = 0 TILT = 0 WIDTH = 40 HEIGHT = 4 ..\n"
                    "LOADS-REPORT");
     BoxRun run(t);
@@ -143,6 +143,12 @@ TEST(ShadeWords, FixedAndBuildingShadesOfATurnedBuilding) {
     EXPECT_EQ(a.i(tree + lr::bshade::kScheduleNumber), 1);
     EXPECT_GT(a.i(tree + lr::bshade::kSchedule), 0);
     EXPECT_FLOAT_EQ(a.r(eave + lr::bshade::kTransmittance), 0.0f);
+    // Reflectances: given on the tree; the eave's front face is black, its
+    // ground of the default 0.2.
+    EXPECT_FLOAT_EQ(a.r(tree + lr::bshade::kReflectance), 0.35f);
+    EXPECT_FLOAT_EQ(a.r(tree + lr::bshade::kGroundReflectance), 0.1f);
+    EXPECT_FLOAT_EQ(a.r(eave + lr::bshade::kReflectance), 0.0f);
+    EXPECT_FLOAT_EQ(a.r(eave + lr::bshade::kGroundReflectance), 0.2f);
     EXPECT_EQ(a.i(eave + lr::bshade::kSchedule), 0);
     const double c = std::cos(3.14159265358979323846 / 6), s = 0.5;
     const double ox = 10 * c - 20 * s, oy = 10 * s + 20 * c;

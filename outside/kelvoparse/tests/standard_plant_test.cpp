@@ -13,7 +13,10 @@
 #include "engine/csupport/summaries.h"
 #include "engine/report.h"
 #include "engine/messages.h"
+#include "engine/eco/words.h"
 #include "engine/plant.h"
+#include "engine/plt/boiler.h"
+#include "engine/plt/pump.h"
 #include "engine/plt/words.h"
 #include "engine/services.h"
 #include "platform/msgbox.h"
@@ -247,6 +250,54 @@ TEST(StandardPlant, LoopControlsAndTheirLoadManagement) {
     EXPECT_EQ(p[l::loopOff(1, 1)], 2);
     EXPECT_EQ(p[l::loopOff(1, 2)], 1);
     EXPECT_EQ(p[l::loopOn(1, 1)], 0);
+}
+
+TEST(StandardPlant, LoopControlRangesAreFlowsInEitherUnitSystem) {
+    // The dictionary's unit of LOAD-RANGES and MAX-LOAD is gpm: a metric
+    // input gives them in l/s (1 gpm = 0.0630902 l/s), written as gpm.
+    std::string text = withPlant(kLoopControls);
+    text = stdtest::replaceAll(text, "INPUT-UNITS ENGLISH", "INPUT-UNITS METRIC");
+    text = stdtest::replaceAll(text, "LOAD-RANGES = ( 10 40 )", "LOAD-RANGES = ( 0.630902 2.523608 )");
+    text = stdtest::replaceAll(text, "R2-L2-MAX-LOAD = ( 0 12.5 )", "R2-L2-MAX-LOAD = ( 0 0.7886275 )");
+    const Written w = write(text);
+    ASSERT_EQ(w.readErrors, 0) << w.messages;
+    ASSERT_TRUE(w.file.ok()) << w.file.errors.front().text();
+    namespace e = pw::eqctrl;
+    const auto lead = recordOf(w, 11, 1, e::kLength);
+    EXPECT_NEAR(real(lead[e::kRangeLimit + 1]), 10.0f, 1e-4f);
+    EXPECT_NEAR(real(lead[e::kRangeLimit + 2]), 40.0f, 1e-4f);
+    EXPECT_NEAR(real(lead[e::entry(2, 2, 2) + e::kMaxOffset]), 12.5f, 1e-4f);
+}
+
+TEST(StandardPlant, EquipmentCostItemsAndTheComponentsThatNameThem) {
+    const Written w = write(withPlant(R"(
+"Other" = EQUIPMENT-COST ..
+"PumpCost" = EQUIPMENT-COST MATERIAL-COST = 100 LABOR-COST = 40 HOURLY-COST = 0.5 YEARLY-QUANTITY = 3
+   LIFE-HOURS = 5000 MAINT-INTVL-1 = 1500 MAINT-COST-1 = 10 MAINT-INTVL-2 = 4000 MAINT-COST-2 = 25 HOURS-USED = 700 ..
+"Sys" = SYSTEM TYPE = SUM ..
+"Box-Z" = ZONE SPACE = "Box" ..
+"HwPump" = PUMP EQUIPMENT-COST = "PumpCost" ..
+"Hw" = CIRCULATION-LOOP TYPE = HW LOOP-PUMP = "HwPump" ..
+"B1" = BOILER TYPE = HW-BOILER HW-LOOP = "Hw" EQUIPMENT-COST = "Other" ..
+"B2" = BOILER TYPE = HW-BOILER HW-LOOP = "Hw" ..
+)"));
+    ASSERT_EQ(w.readErrors, 0) << w.messages;
+    ASSERT_TRUE(w.file.ok()) << w.file.errors.front().text();
+    namespace mc = engine::eco::mc;
+    namespace ec = pw::eqcost;
+    // Kind 18: one record per item in input order, the economics' words.
+    const auto item = recordOf(w, pw::kind::kEconomics, 2, ec::kLength);
+    const float want[][2] = {{mc::kFirst1, 100}, {mc::kFirst2, 40}, {mc::kPerHour, 0.5f}, {mc::kYearlyQuantity, 3},
+                             {mc::kLifeHours, 5000}, {mc::kMaint1Interval, 1500}, {mc::kMaint1Cost, 10},
+                             {mc::kMaint2Interval, 4000}, {mc::kMaint2Cost, 25}, {mc::kHoursUsed, 700}};
+    for (const auto& [word, value] : want) EXPECT_FLOAT_EQ(real(item[static_cast<std::size_t>(word)]), value) << word;
+    // The run's words start at 0.
+    for (int k = ec::kHoursPerYear; k < ec::kLength; ++k) EXPECT_EQ(item[static_cast<std::size_t>(k)], 0) << k;
+    // The components name their item by its number.
+    EXPECT_EQ(recordOf(w, pw::kind::kPump, 1, engine::plantwords::pump::kLength)[engine::plantwords::pump::kEconomics], 2);
+    namespace bo = engine::plantwords::boiler;
+    EXPECT_EQ(recordOf(w, pw::kind::kBoiler, 1, bo::kLength)[bo::kEconomics], 1);
+    EXPECT_EQ(recordOf(w, pw::kind::kBoiler, 2, bo::kLength)[bo::kEconomics], 0);
 }
 
 TEST(StandardPlant, LoopControlsThePlantCannotRunAreRefused) {

@@ -123,6 +123,10 @@ TEST(RecordTables, LoadsKeywordsOnNamedWords) {
         {"BUILDING-SHADE", "SHADING-SCHEDULE", lr::bshade::kScheduleNumber},
         {"BUILDING-SHADE", "TRANSMITTANCE", lr::bshade::kTransmittance},
         {"FIXED-SHADE", "TRANSMITTANCE", lr::bshade::kTransmittance},
+        {"BUILDING-SHADE", "VIS-REFL", lr::bshade::kReflectance},
+        {"BUILDING-SHADE", "GND-VIS-REFL", lr::bshade::kGroundReflectance},
+        {"FIXED-SHADE", "VIS-REFL", lr::bshade::kReflectance},
+        {"FIXED-SHADE", "GND-VIS-REFL", lr::bshade::kGroundReflectance},
         {"SHADING-SURFACE", "TRANSMITTANCE", lr::bshade::kTransmittance}};
     for (const Want& w : wants) {
         int found = -1;

@@ -377,25 +377,35 @@ int ZIV_ReadProjectFile(const char* path, int, int, int, const char*, int, long 
     if (!st.ready || !path) return 0;
     Store fresh;
     std::string error;
-    if (!ReadProject(path, typeMap, propertyMap, fresh, error)) {
+    int fileVersion = 0;
+    if (!ReadProject(path, typeMap, propertyMap, fresh, error, &fileVersion)) {
         Fail(error);
         return 0;
     }
     st.store.classes.swap(fresh.classes);
     st.lastError.clear();
+    // The version property tells the caller which database version wrote the
+    // project, so the caller can run its upgrade steps: the value the file
+    // stores is kept; a file that stores none gets the version its own header
+    // names (never this library's version, which would skip every upgrade).
     if (versionId > 0) {
-        int version = ORLIMO_DATABASE_VERSION;
         Item it;
         if (Decode(versionId, it) && it.p) {
-            int cls = it.cls;
-            if (st.store.classes[cls].objects.empty()) ZIV_CreateObject(it.c->id, nullptr);
-            float real = static_cast<float>(version);
-            if (it.p->dataType == kReal)
-                ZIV_SetBDData(versionId, kReal, &real, 0, -1, ORLIMO_STATUS_USER_DEFINED);
-            else if (it.p->dataType == kInteger)
-                ZIV_SetBDData(versionId, kInteger, &version, 0, -1, ORLIMO_STATUS_USER_DEFINED);
-            else
-                ZIV_SetBDData(versionId, kText, std::to_string(version).c_str(), 0, -1, ORLIMO_STATUS_USER_DEFINED);
+            if (st.store.classes[it.cls].objects.empty()) ZIV_CreateObject(it.c->id, nullptr);
+            const orlimo::detail::Object* holder = ObjectAt(it.cls, -1);
+            if (!holder) holder = &st.store.classes[it.cls].objects.front();
+            const auto stored = holder->values.find(ValueKey(it.p->number, it.element));
+            const bool kept = stored != holder->values.end() && stored->second.type >= 0;
+            if (!kept) {
+                float real = static_cast<float>(fileVersion);
+                if (it.p->dataType == kReal)
+                    ZIV_SetBDData(versionId, kReal, &real, 0, -1, ORLIMO_STATUS_USER_DEFINED);
+                else if (it.p->dataType == kInteger)
+                    ZIV_SetBDData(versionId, kInteger, &fileVersion, 0, -1, ORLIMO_STATUS_USER_DEFINED);
+                else
+                    ZIV_SetBDData(versionId, kText, std::to_string(fileVersion).c_str(), 0, -1,
+                                  ORLIMO_STATUS_USER_DEFINED);
+            }
         }
     }
     // Missing files named by the file lists: a text property names its file

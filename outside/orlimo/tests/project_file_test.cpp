@@ -283,9 +283,45 @@ TEST_F(OrlimoProject, VersionFiveProjectsAreUpgraded) {
     EXPECT_TRUE(ZIV_SetDataInteger(Id(13, 1), &i));
     EXPECT_EQ(i, 5);
     EXPECT_FALSE(ZIV_SetDataFloat(Id(12, 2), &f));  // CoolOccTemp of BldgOpWiz went to ShellWiz: no such property
+    // The version the file stored, so the program's own upgrade steps know
+    // where the project comes from.
     EXPECT_TRUE(ZIV_SetDataInteger(versionId, &i));
-    EXPECT_EQ(i, ORLIMO_DATABASE_VERSION);
+    EXPECT_EQ(i, 5);
     EXPECT_EQ(ZIV_GetNumObjects(11), 1);
+}
+
+// The version property named to the read keeps the value the file stores
+// (an older project stays older, a current one current); a file that stores
+// none takes the version its header names, not the definition's default.
+TEST_F(OrlimoProject, TheReadKeepsTheVersionTheFileStores) {
+    struct Case {
+        const char* name;
+        int stored;  // 0: no value stored
+        int expected;
+    };
+    const Case cases[] = {{"older", 3, 3}, {"current", ORLIMO_DATABASE_VERSION, ORLIMO_DATABASE_VERSION},
+                          {"none", 0, ORLIMO_DATABASE_VERSION}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZIV_CloseOrlimo();
+        ASSERT_EQ(orlimo::InitFromDefinition(TestDefinition()), 1);
+        ZIV_CreateObject(1, "Office");
+        if (c.stored) ZIV_SetBDData(Id(1, 2), orlimo::kInteger, &c.stored, 0, -1, ORLIMO_STATUS_USER_DEFINED);
+        const std::string file = path((std::string(c.name) + ".zq2").c_str());
+        ASSERT_EQ(ZIV_WriteProjectFile(file.c_str(), 1), 1) << ZIV_GetLastError();
+        ZIV_CloseOrlimo();
+        ASSERT_EQ(orlimo::InitFromDefinition(TestDefinition()), 1);
+        ASSERT_EQ(ZIV_ReadProjectFile(file.c_str(), 1, 0, 0, ".zql", 0, Id(1, 2)), 1) << ZIV_GetLastError();
+        int version = -1;
+        EXPECT_TRUE(ZIV_SetDataInteger(Id(1, 2), &version));
+        EXPECT_EQ(version, c.expected);
+        // Read again without naming the property: nothing is added.
+        ZIV_CloseOrlimo();
+        ASSERT_EQ(orlimo::InitFromDefinition(TestDefinition()), 1);
+        ASSERT_EQ(ZIV_ReadProjectFile(file.c_str(), 1), 1);
+        EXPECT_TRUE(ZIV_SetDataInteger(Id(1, 2), &version));
+        EXPECT_EQ(version, c.stored ? c.stored : 3);
+    }
 }
 
 TEST_F(OrlimoProject, MissingFilesAreListed) {

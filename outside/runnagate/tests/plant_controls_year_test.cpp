@@ -18,40 +18,26 @@
 #include <vector>
 
 #include "cli_shell.h"
+#include "loop_box.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 using clitest::numbersOf;
-using clitest::replaced;
 
 // The box with the loop, its two boilers and `controls` (EQUIP-CTRL and
 // LOAD-MANAGEMENT components).
 std::string inputText(const std::string& controls) {
-    const std::string box = clitest::slurp(fs::path(CONTROLS_SOURCE_DIR) / "outside/kelvoparse/tests/data/box.inp");
-    return replaced(
-        box, "END ..",
-        clitest::daySchedules("Heat", "TEMPERATURE", "68") +
-            "\"Heat\" = SCHEDULE TYPE = TEMPERATURE MONTH = ( 12 ) DAY = ( 31 ) WEEK-SCHEDULES = ( \"HeatW\" ) ..\n" +
-            clitest::daySchedules("Cool", "TEMPERATURE", "76") +
-            "\"Cool\" = SCHEDULE TYPE = TEMPERATURE MONTH = ( 12 ) DAY = ( 31 ) WEEK-SCHEDULES = ( \"CoolW\" ) ..\n" +
-            clitest::daySchedules("Zero", "FRACTION", "0") + clitest::daySchedules("One", "FRACTION", "1") +
-            // 1 from July to September, 0 otherwise.
-            "\"JulSep\" = SCHEDULE TYPE = FRACTION MONTH = ( 6 9 12 ) DAY = ( 30 30 31 )\n"
-            "   WEEK-SCHEDULES = ( \"ZeroW\" \"OneW\" \"ZeroW\" ) ..\n"
-            "\"GasA\" = FUEL-METER TYPE = NATURAL-GAS ..\n"
-            "\"GasB\" = FUEL-METER TYPE = NATURAL-GAS ..\n"
-            "\"HwPump\" = PUMP ..\n"
-            "\"Hw\" = CIRCULATION-LOOP TYPE = HW LOOP-PUMP = \"HwPump\" ..\n"
-            "\"BoilerA\" = BOILER TYPE = HW-BOILER HW-LOOP = \"Hw\" CAPACITY = -0.03 FUEL-METER = \"GasA\" REPORT-PS-H = YES ..\n"
-            "\"BoilerB\" = BOILER TYPE = HW-BOILER HW-LOOP = \"Hw\" CAPACITY = -0.03 FUEL-METER = \"GasB\" REPORT-PS-H = YES ..\n" +
-            controls +
-            "\"House\" = SYSTEM TYPE = RESYS SUPPLY-FLOW = 800 COOLING-CAPACITY = 24000 COOL-SH-CAP = 18000\n"
-            "   COOLING-EIR = 0.3 HEATING-CAPACITY = -24000 HEAT-SOURCE = HOT-WATER HW-LOOP = \"Hw\" ..\n"
-            "\"Box-Z\" = ZONE SPACE = \"Box\" HEAT-TEMP-SCH = \"Heat\" COOL-TEMP-SCH = \"Cool\" ..\n"
-            "PLANT-REPORT SUMMARY = ( BEPS PS-E PS-H ) ..\n"
-            "END ..");
+    return clitest::loopBoxText(CONTROLS_SOURCE_DIR,
+                                "\"GasA\" = FUEL-METER TYPE = NATURAL-GAS ..\n"
+                                "\"GasB\" = FUEL-METER TYPE = NATURAL-GAS ..\n"
+                                "\"HwPump\" = PUMP ..\n"
+                                "\"Hw\" = CIRCULATION-LOOP TYPE = HW LOOP-PUMP = \"HwPump\" ..\n"
+                                "\"BoilerA\" = BOILER TYPE = HW-BOILER HW-LOOP = \"Hw\" CAPACITY = -0.03 FUEL-METER = \"GasA\" REPORT-PS-H = YES ..\n"
+                                "\"BoilerB\" = BOILER TYPE = HW-BOILER HW-LOOP = \"Hw\" CAPACITY = -0.03 FUEL-METER = \"GasB\" REPORT-PS-H = YES ..\n" +
+                                    controls,
+                                "PLANT-REPORT SUMMARY = ( BEPS PS-E PS-H ) ..\n");
 }
 
 // Controls that let only one boiler run: range 1 (up to 1000 gpm) lists it.

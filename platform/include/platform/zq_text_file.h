@@ -86,6 +86,9 @@ public:
     bool OpenText(const std::string& name, std::string_view text, platform::FileException* error = nullptr,
                   char commentChar = ';');
     void Close();
+    // Closes the file; false when what was written could not all be stored
+    // (a write file whose buffered end failed to reach the disk).
+    bool CloseChecked();
     bool IsOpen() const { return file_ != nullptr; }
     void Rewind();
     void SeekToEnd();

@@ -258,7 +258,8 @@ inline constexpr int kYearlyQuantity = 26;
 inline constexpr int kLifeHours = 27;
 inline constexpr int kMaint1Interval = 28, kMaint1Cost = 29, kMaint2Interval = 30, kMaint2Cost = 31;
 inline constexpr int kHoursUsed = 32;
-inline constexpr int kHoursPerYear = 43;  // not carried by the design file's 34 words
+inline constexpr int kRunHoursPerYear = 33;  // the hours of use a year the HVAC run counted
+inline constexpr int kHoursPerYear = 43;     // taken from word 33 on reading
 inline constexpr int kFirst1Result = 56, kFirst2Result = 57;
 inline constexpr int kPvYearly = 59, kPvMaintenance = 60, kPvReplacement = 61;
 inline constexpr int kDesignWords = 34;

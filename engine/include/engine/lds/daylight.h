@@ -63,6 +63,11 @@ void gridSun(const RunState& rs, int position, float& altitude, float& azimuth);
 // checks, buffers and factors. Errors stop the run (status 1) after the
 // space loop; a reference point too close to a window stops it at once.
 void DCOF(RunState& rs);
+// The building shades' own luminance at grid position pos (the grid sun
+// and the month's sky set, the position's exterior illuminances known): for
+// each shade with a luminance buffer (shade word 6), its sky-lit and sun-lit
+// luminance and, at position 1, its overcast one (cd/ft2).
+void DSHDLU(RunState& rs, int pos);
 // Interior surface sums of a space (area, area x reflectance by class) and
 // its daylighting windows.
 void DAVREF(RunState& rs, DaylitSpace& s);

@@ -510,6 +510,8 @@ inline constexpr int kPolygon = 0;            // index (IGEOB)
 inline constexpr int kScheduleNumber = 1;
 inline constexpr int kSchedule = 2;           // pointer, set by the reader
 inline constexpr int kTransmittance = 3;      // 0 opaque .. 1 (the shade records of the surface-shade segment)
+inline constexpr int kReflectance = 4;        // visible reflectance of the front face (building and fixed shades)
+inline constexpr int kGroundReflectance = 5;  // visible reflectance of the ground that face sees
 }  // namespace bshade
 
 
@@ -550,7 +552,7 @@ inline constexpr WordRun kInteriorWall[] = {
     {0, 8}, {intwall::kPolygon, 1}, {intwall::kSpaceA, 3}, {intwall::kFilm, 1}, {intwall::kType, 1}, {intwall::kX, 2},
     {intwall::kWidth, 1}, {intwall::kHeight, 1}, {intwall::kWindow, 2}, {intwall::kAirFlow, 1}, {intwall::kAzimuth, 3}};
 // Shade records of the surface-shade segment (MSHLEN words).
-inline constexpr WordRun kShade[] = {{bshade::kPolygon, 2}, {bshade::kTransmittance, 1}};
+inline constexpr WordRun kShade[] = {{bshade::kPolygon, 2}, {bshade::kTransmittance, 3}};
 inline constexpr WordRun kReportBlock[] = {{repblock::kCode, 3}, {repblock::kList, 120}};
 inline constexpr WordRun kHourlyReport[] = {{hrep::kAppend, 2}, {hrep::kDestination, 1}, {hrep::kSchedule, 2}, {hrep::kBlocks, 32}};
 }  // namespace input

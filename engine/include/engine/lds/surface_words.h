@@ -83,6 +83,9 @@ inline constexpr int kPolygon = 0;           // pointer of the polygon record
 inline constexpr int kScheduleNumber = 1;    // transmittance schedule as read
 inline constexpr int kSchedule = 2;          // its schedule pointer, 0 without one
 inline constexpr int kTransmittance = 3;     // 0 opaque .. 1
+inline constexpr int kReflectance = 4;       // visible reflectance of the front face (0: no luminance)
+inline constexpr int kGroundReflectance = 5; // visible reflectance of the ground the face sees
+inline constexpr int kLuminance = 6;         // set by DCOF: its luminance buffer (2 NSUN + 1 words), 0 none
 }  // namespace shade
 
 namespace space {

@@ -18,6 +18,10 @@ inline constexpr int kGivenDrop = 22;
 inline constexpr int kPipeLength = 23;
 inline constexpr int kVolumeGiven = 30;
 inline constexpr int kTransitTime = 31;   // minutes
+// The minutes of design flow a circuit holds when neither its volume nor its
+// transit time is given (for the volume only; the design drop keeps its own
+// rule).
+inline constexpr float kDefaultTransitMinutes = 1.5f;
 inline constexpr int kUa = 34;
 inline constexpr int kDesignDt = 35;
 inline constexpr int kDesignDifference = 36;  // design fluid-to-surroundings difference

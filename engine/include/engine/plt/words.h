@@ -223,6 +223,20 @@ inline constexpr float kUnset = -66666.0f;
 inline constexpr int kSchedule = 1, kOutdoor = 2, kZone = 3, kLoopLoad = 4;
 }  // namespace ldmgmt
 
+// ---- kind 18: equipment-cost items (EQUIPMENT-COST) ---------------------------
+// Words 0-32 are the economics program's (engine/include/engine/eco/words.h,
+// namespace mc): the design file carries words 0-33. The plant counts the
+// hours in which a pump, boiler, chiller or water heater that names the item
+// runs, outside design days; at the end of the run word 33 holds those hours
+// scaled to a year, which the economics program takes as its hours of use.
+namespace eqcost {
+inline constexpr int kHoursPerYear = 33;   // set at the end of the run
+inline constexpr int kHoursRun = 34;       // hours with a component of the item running
+inline constexpr int kHoursCounted = 35;   // hours simulated outside design days
+inline constexpr int kRanThisHour = 36;    // 1 when a component of the item ran this hour
+inline constexpr int kLength = 37;
+}  // namespace eqcost
+
 // ---- kind 2: circulation loops (the words the frame reads and writes) ----------
 namespace loop {
 inline constexpr int kType = 23;           // 1-9

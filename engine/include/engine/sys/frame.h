@@ -333,6 +333,13 @@ constexpr bool isFurnace(int code) { return code == 2 || code == 3; }
 // The hour's value of the schedule whose day-pointer word is j (the tests'
 // schedule hook when installed, else SCHVAL).
 float frameSchedule(const RunState& rs, std::int32_t j);
+// The hour's minimum outside-air fraction: `given` (system word 76), or the
+// value of its schedule (day-pointer word `schedule`, 0 for none) clipped to
+// 0 .. 1 when that is not -999; and 0 in an hour whose fans run only because
+// a zone called for heat while they were scheduled off (SYSTD word 51 at -1):
+// such a fan runs without outside air, as a night-cycling system recirculates
+// to warm its zones back to their set-back instead of drawing winter air.
+float hourMinOutsideAir(const RunState& rs, float given, std::int32_t schedule);
 // Calls FINTS for FNSYS hook word k at call point cp when the word is set.
 void frameHook(RunState& rs, int k, float cp);
 // Serves a zone heat q (negative) of the current zone by the heat source

@@ -1,5 +1,6 @@
 // The economics part of the standard file: one marker record (123456 when
-// the model has a UTILITY-RATE, COMPONENT-COST or ECON-PARAMETERS, else 0),
+// the model has a UTILITY-RATE, COMPONENT-COST, EQUIPMENT-COST or
+// ECON-PARAMETERS, else 0),
 // seven blocks laid from work-array word 1 (the schedule table, utility
 // rates, block charges, ratchets, economics parameters, component costs,
 // an empty seventh) and the parameter record. Word positions are the

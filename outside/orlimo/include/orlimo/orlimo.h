@@ -90,8 +90,11 @@ ORLIMO_API void ZIV_CloseOrlimo();
 ORLIMO_API const char* ZIV_GetLastError();
 
 // --- project file -----------------------------------------------------------
-// Replaces the data with the file's. versionId (when above 0) receives the
-// current database version after the read. The missing files of the file lists
+// Replaces the data with the file's. versionId (when above 0) names the
+// property that tells which database version wrote the project: the value
+// the file stores is kept; a file that stores none gets the version of its
+// header (the caller runs its upgrade steps from it and then stores the
+// current version). The missing files of the file lists
 // (ZIV_AddFileListDBIDEntry: a text property's path, or the file of an
 // integer property's symbol in the entry's folder) are listed in ids (the
 // DBID holding the path or the symbol), indexes (the object index) and names
