@@ -147,33 +147,6 @@ bool IsActiveModule(int module) {
 
 // --- dates and comparisons --------------------------------------------------
 
-bool IsValidMonthDay(int month, int day) {
-    if (month < 0 || month > 11 || day <= 0) return false;
-    return day <= kMonthDays[month];
-}
-
-bool StepToPreviousDay(int& month, int& day) {
-    if (month <= 0 && day <= 1) return false;
-    if (day > 1) {
-        --day;
-    } else {
-        --month;
-        day = kMonthDays[month];
-    }
-    return true;
-}
-
-bool StepToNextDay(int& month, int& day) {
-    if (month < 0 || month > 11) month = 0;
-    if (day < kMonthDays[month]) {
-        ++day;
-    } else {
-        day = 1;
-        month = month == 11 ? 0 : month + 1;
-    }
-    return true;
-}
-
 bool CompareValues(int op, float a, float b) {
     switch (op) {
     case 0: return a == b;

@@ -662,6 +662,44 @@ const char* ZIV_GetClass(int type, int* error, int parents[5]) {
     return cdef.name.c_str();
 }
 
+int ZIV_GetChildObjectIndex(int type, int index, int childType, int n) {
+    int c = ClassIndexOfType(type);
+    int cc = ClassIndexOfType(childType);
+    if (c < 0 || cc < 0 || n < 1) return -1;
+    auto* parent = ObjectAt(c, index);
+    if (!parent) return -1;
+    const auto& children = S().store.classes[cc].objects;
+    int seen = 0;
+    for (size_t i = 0; i < children.size(); ++i)
+        if (children[i].parentClass == type && children[i].parentName == parent->name && ++seen == n)
+            return static_cast<int>(i);
+    return -1;
+}
+
+const char* ZIV_GetObjectByName(int type, const char* name) {
+    int c = ClassIndexOfType(type);
+    if (c < 0 || !name) return nullptr;
+    int i = FindObject(c, name);
+    return i < 0 ? nullptr : S().store.classes[c].objects[static_cast<size_t>(i)].name.c_str();
+}
+
+int ZIV_GetObjectIndex(int type, const char* record) {
+    int c = ClassIndexOfType(type);
+    if (c < 0 || !record) return -1;
+    const auto& objs = S().store.classes[c].objects;
+    for (size_t i = 0; i < objs.size(); ++i)
+        if (objs[i].name.c_str() == record) return static_cast<int>(i);
+    return FindObject(c, record);
+}
+
+int ZIV_AzimuthToOrientation(double degrees) {
+    if (!std::isfinite(degrees)) return 0;
+    double steps = std::floor(degrees / 22.5 + 0.5);
+    double k = std::fmod(steps, 16.0);
+    if (k < 0) k += 16.0;
+    return static_cast<int>(k) % 16;
+}
+
 // --- reads ------------------------------------------------------------------
 
 int ZIV_SetDataInteger(long id, int* out, int defaultValue, int, int object) {
@@ -723,6 +761,28 @@ int ZIV_SetDataString(long id, std::string& out, int, int, int, int object) {
             }
     }
     out = ValueToText(*v);
+    return 1;
+}
+
+int ZIV_SetDataObject(long id, int* out, int, int object) {
+    if (out) *out = -1;
+    Item it;
+    if (!Decode(id, it) || !it.p || it.p->dataType != kReference) return 0;
+    auto* obj = ObjectAt(it.cls, object);
+    const Value* v = obj ? EffectiveValue(it, *obj) : nullptr;
+    if (!v || v->s.empty()) return 0;
+    int rc = S().def.classIndexByName(it.p->refClass);
+    if (rc < 0) return 0;
+    int index = FindObject(rc, v->s);
+    if (index < 0) return 0;
+    if (out) *out = index;
+    return 1;
+}
+
+int ZIV_SetDataFloatArray(long id, float* out, int count, int object) {
+    if (!out || count < 1) return 0;
+    for (int i = 0; i < count; ++i)
+        if (!ZIV_SetDataFloat(id + i, &out[i], 0, 0, object)) return 0;
     return 1;
 }
 

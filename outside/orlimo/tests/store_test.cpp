@@ -12,11 +12,7 @@
 
 namespace {
 
-class OrlimoStore : public testing::Test {
-protected:
-    void SetUp() override { ASSERT_EQ(orlimo::InitFromDefinition(TestDefinition()), 1); }
-    void TearDown() override { ZIV_CloseOrlimo(); }
-};
+using OrlimoStore = TestDefinitionStore;
 
 TEST_F(OrlimoStore, IdentifiersBothWays) {
     EXPECT_EQ(ZIV_GetDBComponentID("Drawing"), 2);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "formvane/screen_data.h"
+#include "platform/helpers.h"
 #include "platform/typed_arrays.h"
 
 class CKelvoBaseClass;
@@ -57,9 +58,7 @@ bool IsActiveModule(int module);
 
 // --- Dates and comparisons (months 0-11, February 28 days) -----------------
 
-bool IsValidMonthDay(int month, int day);
-bool StepToPreviousDay(int& month, int& day);
-bool StepToNextDay(int& month, int& day);
+// IsValidMonthDay, StepToPreviousDay, StepToNextDay: platform/helpers.h.
 // 0 =, 1 <, 2 >, 3 <=, 4 >=, 5 !=; other codes false.
 bool CompareValues(int op, float a, float b);
 
