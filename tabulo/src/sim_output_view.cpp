@@ -56,11 +56,22 @@ CSimOutputView::CSimOutputView(QWidget* parent) : QTextEdit(parent) {
     }();
     (void)substituted;
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A vertical bar that came and went with the pages would make the text
+    // edit lay the document out again at its own width, without pages.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setFrameShape(QFrame::StyledPanel);
     setFrameShadow(QFrame::Sunken);
     setReadOnly(true);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setLineWrapMode(QTextEdit::NoWrap);
+    // The view's own document, its layout made before the text edit takes it.
+    auto* listingDocument = new QTextDocument(this);
+    listingDocument->setUndoRedoEnabled(false);
+    (void)listingDocument->documentLayout();
+    setDocument(listingDocument);
+    // The text edit resets the page size when its scroll bars come and go.
+    connect(listingDocument->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            [this] { QTimer::singleShot(0, this, [this] { EnsurePageFormat(); }); });
     setUndoRedoEnabled(false);
     document()->setUndoRedoEnabled(false);
     document()->setDocumentMargin(0);
@@ -99,7 +110,7 @@ void CSimOutputView::ApplyPageFormat() {
     root.setTopMargin(0);
     root.setBottomMargin(0);
     doc->rootFrame()->setFrameFormat(root);
-    doc->setPageSize(QSizeF((kPageWidthTwips + kMarginLeft + kMarginRight) * scale, kPageHeightTwips * scale));
+    EnsurePageFormat();
 }
 
 void CSimOutputView::resizeEvent(QResizeEvent* event) {
@@ -110,13 +121,35 @@ void CSimOutputView::resizeEvent(QResizeEvent* event) {
 
 
 void CSimOutputView::ClearText() {
-    setPlainText(QString());
+    document()->setPlainText(QString());
     pageBlocks_.assign(1, 0);
     ApplyPageFormat();
     document()->setModified(false);
 }
 
-int CSimOutputView::LayoutPageCount() const { return document()->pageCount(); }
+int CSimOutputView::LayoutPageCount() const {
+    const_cast<CSimOutputView*>(this)->EnsurePageFormat();
+    return document()->pageCount();
+}
+
+QSizeF CSimOutputView::WantedPageSize() const {
+    const double scale = PixelsPerTwip();
+    return QSizeF((kPageWidthTwips + kMarginLeft + kMarginRight) * scale, kPageHeightTwips * scale);
+}
+
+void CSimOutputView::EnsurePageFormat() {
+    // The text edit sets the document's page size to its own width on some
+    // changes; the listing keeps its page format.
+    for (int round = 0; round < 3 && document()->pageSize() != WantedPageSize(); ++round) {
+        document()->setPageSize(WantedPageSize());
+        (void)document()->documentLayout()->documentSize();
+    }
+}
+
+void CSimOutputView::showEvent(QShowEvent* event) {
+    QTextEdit::showEvent(event);
+    EnsurePageFormat();
+}
 
 bool CSimOutputView::OpenListing(const QString& path) {
     pageHeight_ = pageCount_ = currentPage_ = 0;
@@ -155,7 +188,7 @@ bool CSimOutputView::LoadListing() {
     headings_ = FindReportHeadings(pages);
 
     QTextDocument* doc = document();
-    setPlainText(pages.join(QChar('\n')));
+    doc->setPlainText(pages.join(QChar('\n')));
     pageBlocks_.clear();
     int block = 0;
     for (const QString& page : pages) {
@@ -175,12 +208,17 @@ bool CSimOutputView::LoadListing() {
     // Removing the leading form feed is no change of the listing.
     doc->setModified(false);
     moveCursor(QTextCursor::Start);
+    for (int round = 0; round < 3 && document()->pageSize() != WantedPageSize(); ++round) {
+        EnsurePageFormat();
+        (void)doc->documentLayout()->documentSize();
+    }
 
     pageCount_ = static_cast<unsigned>(doc->pageCount());
     if (pageBlocks_.size() >= 2 && pageCount_ >= 2) {
         const long height = PageStartTwips(1) - PageStartTwips(0);
         pageHeight_ = height > 0 ? static_cast<unsigned>(height) : 0;
     }
+    doc->setModified(false);
     loaded_ = true;
     return true;
 }
@@ -192,8 +230,10 @@ long CSimOutputView::PageStartTwips(int page) const {
     return std::lround(top / PixelsPerTwip());
 }
 
-long CSimOutputView::ScrollPositionTwips() const {
-    return std::lround(verticalScrollBar()->value() / PixelsPerTwip());
+long CSimOutputView::ScrollPositionTwips() const { return ScrollPositionTwipsAt(PixelsPerTwip()); }
+
+long CSimOutputView::ScrollPositionTwipsAt(double pixelsPerTwip) const {
+    return pixelsPerTwip > 0 ? std::lround(verticalScrollBar()->value() / pixelsPerTwip) : 0;
 }
 
 void CSimOutputView::SetScrollPositionTwips(long twips) {
@@ -220,6 +260,7 @@ void CSimOutputView::OnScrollTimer() {
 
 void CSimOutputView::OnPageTimer() {
     if (printPreviewShowing && printPreviewShowing()) return;
+    EnsurePageFormat();
     QString text;
     if (pageHeight_ > 0 && pageCount_ > 0) {
         const long s = ScrollPositionTwips();
@@ -254,7 +295,10 @@ void CSimOutputView::CheckFileChanged() {
 
 void CSimOutputView::SetZoomIndex(int step, bool redraw) {
     zoomStep_ = step < 0 ? 0 : (step >= kZoomSteps ? kZoomSteps - 1 : step);
+    const long place = pageHeight_ > 0 ? ScrollPositionTwipsAt(previousScale_) : 0;
     ApplyPageFormat();
+    previousScale_ = PixelsPerTwip();
+    if (place > 0) SetScrollPositionTwips(place);
     if (redraw) viewport()->update();
 }
 

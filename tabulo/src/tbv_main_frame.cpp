@@ -18,6 +18,9 @@
 #include <map>
 #include <mutex>
 
+// The tool-bar images live in this static library's resources.
+static void InitTabuloBitmaps() { Q_INIT_RESOURCE(tabulo_bitmaps); }
+
 namespace tabulo {
 
 namespace {
@@ -89,6 +92,8 @@ CTbvMainFrame::CTbvMainFrame(FrameServices services, QWidget* parent)
     : QMainWindow(parent), services_(std::move(services)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("Tabulo"));
+    static const bool bitmaps = (InitTabuloBitmaps(), true);
+    (void)bitmaps;
     (void)Metrics();
     view_ = new CSimOutputView(this);
     setCentralWidget(view_);

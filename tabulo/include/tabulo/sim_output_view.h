@@ -99,11 +99,15 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void insertFromMimeData(const QMimeData*) override {}
     bool canInsertFromMimeData(const QMimeData*) const override { return false; }
 
 private:
     void ApplyPageFormat();
+    void EnsurePageFormat();
+    QSizeF WantedPageSize() const;
+    long ScrollPositionTwipsAt(double pixelsPerTwip) const;
     double PixelsPerTwip() const;
     void ClearText();
 
@@ -111,6 +115,7 @@ private:
     FileTime recorded_;
     unsigned pageHeight_ = 0, pageCount_ = 0, currentPage_ = 0;
     int zoomStep_ = kInitialZoomStep;
+    double previousScale_ = 0;
     bool busy_ = false;
     bool loaded_ = false;
     long target_ = 0;
