@@ -413,17 +413,18 @@ TEST(Frame, OpenDialogFiltersAndCancel) {
     std::ofstream(folder / "other.txt") << "x";
     QString chosen;
     SetFileChooser({});
-    QTimer::singleShot(300, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* dialog = qobject_cast<QFileDialog*>(w);
-            if (!dialog || !dialog->isVisible()) continue;
-            EXPECT_FALSE(dialog->filter() & QDir::CaseSensitive);
-            EXPECT_EQ(dialog->nameFilters(), OpenDialogFilters());
-            dialog->setDirectory(QString::fromStdString(folder.string()));
-            dialog->selectFile(QString::fromStdString((folder / "R.SIM").string()));
-            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-        }
+    bool seen = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || seen) return;
+        seen = true;
+        EXPECT_FALSE(dialog->filter() & QDir::CaseSensitive);
+        EXPECT_EQ(dialog->nameFilters(), OpenDialogFilters());
+        EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+        QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
     });
+    poll.start(50);
     // No dialog may outlive the test.
     QTimer::singleShot(8000, [] {
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -432,8 +433,11 @@ TEST(Frame, OpenDialogFiltersAndCancel) {
     auto frame = std::make_unique<CTbvMainFrame>();
     frame->setAttribute(Qt::WA_DeleteOnClose, false);
     frame->show();
-    EXPECT_TRUE(frame->OpenListing(QString()));
-    EXPECT_EQ(frame->windowTitle(), "R.SIM - Tabulo");
+    EXPECT_FALSE(frame->OpenListing(QString()));
+    poll.stop();
+    EXPECT_TRUE(seen);
+    QTest::qWait(20);
+    EXPECT_FALSE(frame->isVisible());  // the window that asked closed
 
     // Cancelling the dialog of a new window closes that window.
     SetFileChooser([](QWidget*) { return QString(); });
