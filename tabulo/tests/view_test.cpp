@@ -135,6 +135,7 @@ TEST(View, RealListingPagesSelectCopyFind) {
 
     // Select All selects the whole text and keeps the place.
     view->SetScrollPositionTwips(view->PageStartTwips(3));
+    EXPECT_EQ(PagePane(*frame), QStringLiteral("Page 4 of %1").arg(pages));
     Grab(*frame, "office-105-page4");
     const int position = view->verticalScrollBar()->value();
     frame->Action(ID_EDIT_SELECT_ALL)->trigger();
@@ -153,6 +154,7 @@ TEST(View, RealListingPagesSelectCopyFind) {
 
     frame->View()->SetZoomIndex(2, true);
     view->SetScrollPositionTwips(0);
+    PagePane(*frame);
     Grab(*frame, "office-50-page1");
     view->SetScrollPositionTwips(view->PageStartTwips(3));
     PagePane(*frame);
