@@ -255,11 +255,15 @@ TEST(View, ChangeCheckAsksOnceAndReloads) {
         platform::ScopedMessageBoxCapture capture(platform::IDYES);
         frame->OnSetFocus();
         EXPECT_EQ(capture.requests().size(), 1u);
-        if (unreadable) EXPECT_FALSE(view->Loaded());
+        if (unreadable) {
+            EXPECT_FALSE(view->Loaded());
+        }
         EXPECT_EQ(view->ScrollPositionTwips(), unreadable ? 0 : kept);
         EXPECT_EQ(view->HeadingRetryCount(), 3);
         view->OnScrollTimer();
-        if (unreadable) EXPECT_EQ(view->HeadingRetryCount(), 2);
+        if (unreadable) {
+            EXPECT_EQ(view->HeadingRetryCount(), 2);
+        }
     }
     fs::permissions(listing, fs::perms::owner_all);
     fs::remove(listing);
@@ -328,7 +332,9 @@ TEST(Frame, LayoutMenusAndPanes) {
         toolbar << (a->isSeparator() ? QStringLiteral("|") : QString::number(a->data().toInt()));
     EXPECT_EQ(toolbar.join(' '), "57600 | 57634 | 32790 32791 | 57607 32782 | 57664");
     for (QAction* a : frame->ToolBar()->actions())
-        if (!a->isSeparator()) EXPECT_EQ(a->icon().pixmap(16, 15).size(), QSize(16, 15)) << a->data().toInt();
+        if (!a->isSeparator()) {
+            EXPECT_EQ(a->icon().pixmap(16, 15).size(), QSize(16, 15)) << a->data().toInt();
+        }
 
     struct Item {
         const char* menu;
