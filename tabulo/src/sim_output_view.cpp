@@ -1,6 +1,7 @@
 #include "tabulo/sim_output_view.h"
 
 #include "platform/msgbox.h"
+#include "tabulo/recent_files.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFileDialog>
@@ -164,6 +165,7 @@ bool CSimOutputView::OpenListing(const QString& path) {
     }
     doc_.pathName = chosen;
     doc_.title = QFileInfo(chosen).fileName();
+    AddRecentFile(chosen);
     scrollTimer_.stop();
     if (!ReadFileTime(chosen, recorded_)) recorded_ = FileTime{};
     scrollTimer_.start(1000);

@@ -1,5 +1,7 @@
 #include "tabulo/tbv_main_frame.h"
 
+#include "tabulo/recent_files.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -8,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
@@ -148,8 +151,33 @@ void CTbvMainFrame::BuildMenus() {
     AddAction(file, QStringLiteral("Print Pre&view"), ID_FILE_PRINT_PREVIEW);
     AddAction(file, QStringLiteral("P&rint Setup..."), ID_FILE_PRINT_SETUP);
     file->addSeparator();
-    AddAction(file, QStringLiteral("Recent File"), ID_FILE_MRU_FILE1)->setEnabled(false);
-    file->addSeparator();
+    QAction* recent = AddAction(file, QStringLiteral("Recent File"), ID_FILE_MRU_FILE1);
+    recent->setEnabled(false);
+    QAction* recentEnd = file->addSeparator();
+    // The recent files replace the greyed placeholder each time the menu opens;
+    // a choice opens the listing in this window.
+    connect(file, &QMenu::aboutToShow, this, [this, file, recentEnd] {
+        for (QAction* action : file->actions()) {
+            const int id = action->data().toInt();
+            if (id >= ID_FILE_MRU_FILE1 && id < ID_FILE_MRU_FILE1 + kRecentFileCount) {
+                file->removeAction(action);
+                actions_.removeAll(action);
+                action->deleteLater();
+            }
+        }
+        const QStringList files = RecentFiles();
+        if (files.isEmpty()) {
+            QAction* placeholder = AddAction(nullptr, QStringLiteral("Recent File"), ID_FILE_MRU_FILE1);
+            placeholder->setEnabled(false);
+            file->insertAction(recentEnd, placeholder);
+        }
+        for (int i = 0; i < files.size(); ++i) {
+            QAction* entry = AddAction(nullptr, QStringLiteral("&%1 %2").arg(i + 1).arg(files[i]), ID_FILE_MRU_FILE1 + i);
+            const QString path = files[i];
+            connect(entry, &QAction::triggered, this, [this, path] { OpenListing(path); });
+            file->insertAction(recentEnd, entry);
+        }
+    });
     connect(AddAction(file, QStringLiteral("E&xit"), ID_APP_EXIT), &QAction::triggered, this, [this] {
         if (services_.exitAll) services_.exitAll();
         else close();

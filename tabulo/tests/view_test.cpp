@@ -4,6 +4,7 @@
 #include "office_listing.h"
 #include "qt_app.h"
 #include "tabulo/program.h"
+#include "tabulo/recent_files.h"
 
 #include "platform/msgbox.h"
 
@@ -490,6 +491,40 @@ TEST(View, BadInputOpensWithoutHarm) {
     EXPECT_TRUE(missing->View()->toPlainText().isEmpty());
     EXPECT_EQ(missing->View()->ReportCount(), 0);
     EXPECT_EQ(PagePane(*missing), "");
+    fs::remove_all(folder);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Frame, RecentFilesInTheFileMenu) {
+    const fs::path folder = tabulotest::TestFolder("tabulo_view_recent");
+    fs::create_directories(folder);
+    QStringList paths;
+    for (int i = 0; i < 5; ++i) {
+        const fs::path file = folder / ("run" + std::to_string(i) + ".sim");
+        std::ofstream(file) << "listing " << i << "\n";
+        paths << QString::fromStdString(file.string());
+        OpenFrame(paths.back());
+    }
+    const QStringList recent = RecentFiles();
+    EXPECT_EQ(recent, (QStringList{paths[4], paths[3], paths[2], paths[1]}));
+    auto frame = OpenFrame(paths[3]);
+    EXPECT_EQ(RecentFiles().front(), paths[3]);
+    QMenu* file = frame->menuBar()->actions().front()->menu();
+    emit file->aboutToShow();
+    QStringList entries;
+    for (QAction* a : file->actions()) {
+        const int id = a->data().toInt();
+        if (id >= ID_FILE_MRU_FILE1 && id < ID_FILE_MRU_FILE1 + kRecentFileCount) entries << a->text();
+    }
+    ASSERT_EQ(entries.size(), 4);
+    EXPECT_EQ(entries[0], "&1 " + paths[3]);
+    // A recent choice opens that listing in this window.
+    frame->Action(ID_FILE_MRU_FILE1 + 2)->trigger();
+    EXPECT_EQ(frame->windowTitle(), QFileInfo(RecentFiles().front()).fileName() + " - Tabulo");
+    EXPECT_TRUE(frame->View()->toPlainText().startsWith("listing"));
     fs::remove_all(folder);
 }
 
