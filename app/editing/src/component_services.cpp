@@ -9,6 +9,7 @@
 #include "services_internal.h"
 
 #include "cindrel/cindrel.h"
+#include "document/diag_data.h"
 #include "document/zq2_doc.h"
 #include "extora/extora.h"
 #include "extora/geometry.h"
@@ -60,7 +61,7 @@ EditingHooks MakeHooks() {
     h.modsAffectTree = [](const std::int32_t*) { return false; };
     h.isDataFormView = [](QWidget*) { return false; };
     h.openProperties = [](int, QWidget*) {};
-    h.defaultFloorDiagData = [] { return true; };
+    h.defaultFloorDiagData = [] { return shell::DefaultFloorDiagData(); };
     h.redrawGeometryViews = [] {};
     h.mainViewCommand = [](int id) {
         shell::CMainFrame* f = shell::GetMainFrame();
