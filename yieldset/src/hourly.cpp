@@ -838,4 +838,28 @@ int KvR_GetMultipleFilteredHourlyResult(const char* listDir, const char* project
                           series, nullptr, filterFile, selector);
 }
 
+int KvR_GetHourlySeriesList(const char* listDir, const char* projectPath, int fileKind,
+                            HourlySeriesQuery* series, int maxSeries, int* hoursPresent) {
+    if (hoursPresent)
+        for (int h = 0; h < kHours; ++h) hoursPresent[h] = 0;
+    if (fileKind != 3 && fileKind != 4) return YS_ERR_FILE_KIND;
+    std::string file;
+    int r = ResultFileOfKind(listDir, projectPath, fileKind, file);
+    if (r != 0) return r;
+    HourlyIndex ix;
+    if (!BuildHourlyIndex(file, ix)) return YS_ERR_READ;
+    const int n = static_cast<int>(ix.series.size());
+    for (int i = 0; series && i < n && i < maxSeries; ++i) {
+        HourlySeriesQuery& q = series[i];
+        q = HourlySeriesQuery{};
+        q.reportKey = ix.series[std::size_t(i)].key;
+        q.variable = ix.series[std::size_t(i)].variable;
+        const std::string& name = ix.series[std::size_t(i)].name;
+        name.copy(q.name, std::min<std::size_t>(name.size(), sizeof q.name - 1));
+    }
+    if (hoursPresent)
+        for (int h = 1; h <= kHours; ++h) hoursPresent[h - 1] = ix.hourRecord[std::size_t(h)] != 0 ? 1 : 0;
+    return n;
+}
+
 }  // extern "C"
