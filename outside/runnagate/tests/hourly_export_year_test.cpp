@@ -130,6 +130,63 @@ TEST_F(HourlyExportYear, ColumnsMatchTheWeatherFileAndTheListing) {
         EXPECT_NEAR(std::stod(row[dryCol]), std::stod(weather[k][4]), 0.01) << "hour " << k + 1;
         EXPECT_NEAR(std::stod(row[wetCol]), std::stod(weather[k][3]), 0.01) << "hour " << k + 1;
     }
+
+    // The system's columns against the engine's own hourly report pages of
+    // "SysHourly" (MMDDHH, then the values with one decimal); the year's
+    // pages follow the design days', so the year's values are kept.
+    ASSERT_TRUE(column.count("Psz - SUPPLY TEMP (°F)") && column.count("Psz - MIXED AIR TEMP (°F)"));
+    const std::size_t supplyCol = column["Psz - SUPPLY TEMP (°F)"], mixedCol = column["Psz - MIXED AIR TEMP (°F)"];
+    std::map<int, std::vector<double>> page;
+    bool in = false;
+    for (const std::string& l : clitest::lines(clitest::slurp(dir_ / "run/R.SIM"))) {
+        if (l.rfind("MMDDHH", 0) == 0) in = l.find("Psz") != std::string::npos;
+        if (!in || l.size() < 7) continue;
+        const auto v = numbersOf(l.substr(6));
+        const auto stamp = numbersOf(l.substr(0, 2) + " " + l.substr(2, 2) + " " + l.substr(4, 2));
+        if (v.size() != 2 || stamp.size() != 3) continue;
+        page[int(stamp[0]) * 10000 + int(stamp[1]) * 100 + int(stamp[2])] = v;
+    }
+    ASSERT_GE(page.size(), 8760u);
+    int compared = 0;
+    for (std::size_t k = 0; k < 8760; ++k) {
+        const auto row = csvCells(lines[3 + k]);
+        const auto it = page.find(std::stoi(row[0]) * 10000 + std::stoi(row[1]) * 100 + std::stoi(row[2]));
+        ASSERT_NE(it, page.end()) << lines[3 + k];
+        EXPECT_NEAR(std::stod(row[supplyCol]), it->second[0], 0.051) << lines[3 + k];
+        EXPECT_NEAR(std::stod(row[mixedCol]), it->second[1], 0.051) << lines[3 + k];
+        ++compared;
+    }
+    EXPECT_EQ(compared, 8760);
+}
+
+TEST_F(HourlyExportYear, DamagedHourlyFileGivesTheReadersErrorAndNoFile) {
+    ASSERT_EQ(shell_.rc, 0) << shell_.out;
+    const fs::path cut = dir_ / "cut";
+    fs::create_directories(cut);
+    // The loads file cut inside its data records, the systems file whole.
+    const std::string lin = clitest::slurp(dir_ / "run/R.lin");
+    std::ofstream(cut / "R.lin", std::ios::binary) << lin.substr(0, 300);
+    fs::copy_file(dir_ / "run/R.sin", cut / "R.sin", fs::copy_options::overwrite_existing);
+    std::string written = "stale", error;
+    std::vector<std::string> titles = {"stale"};
+    EXPECT_EQ(KvLib_ExportHourlyResults(HREXP_BIN_DIR, (cut / "R").string(), "v", written, titles, error), 0);
+    EXPECT_NE(error.find((cut / "R.lin").string()), std::string::npos) << error;
+    EXPECT_NE(error.find("record"), std::string::npos) << error;
+    EXPECT_TRUE(written.empty());
+    EXPECT_TRUE(titles.empty());
+    EXPECT_EQ(std::distance(fs::directory_iterator(cut), fs::directory_iterator()), 2) << "no CSV, no part file";
+}
+
+TEST_F(HourlyExportYear, RunWithoutHourlyFilesIsNamedInTheError) {
+    const fs::path none = dir_ / "none";
+    fs::create_directories(none);
+    std::ofstream(none / "R.SIM") << "listing";
+    std::string written, error;
+    std::vector<std::string> titles;
+    EXPECT_EQ(KvLib_ExportHourlyResults(HREXP_BIN_DIR, (none / "R").string(), "v", written, titles, error), 0);
+    EXPECT_EQ(error.rfind("No hourly results for this run.", 0), 0u) << error;
+    EXPECT_NE(error.find((none / "R").string()), std::string::npos) << error;
+    EXPECT_FALSE(fs::exists(none / "R - Hourly Results.csv"));
 }
 
 }  // namespace
