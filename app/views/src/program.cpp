@@ -6,6 +6,8 @@
 #include "screens/bound_controls.h"
 #include "spread/ctrl_spread.h"
 #include "views/view_factory.h"
+#include "document/file_commands.h"
+#include "results/dlg_export_hourly_results.h"
 
 #include <cstdio>
 
@@ -16,6 +18,9 @@ bool StartProgram(shell::CZq2App& app, const QStringList& arguments, const std::
     RegisterViewClasses();
     spread::InstallDialogSpreadsheets();
     screens::InstallNavBarDataEdits();
+    shell::AddFileCommandInstaller("33097", [](shell::CMainFrame& frame) {
+        results::RegisterExportHourlyResultsCommand(frame);
+    });
     return app.InitInstance(arguments, moduleFile);
 }
 
