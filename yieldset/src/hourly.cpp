@@ -87,6 +87,7 @@ bool IndexHourlyBytes(const std::string& file, HourlyIndex& ix) {
     ix.recordOffset.assign(1, 0);
     ix.year = year;
     const std::size_t want = 20 + 4 * ix.series.size();
+    int lastHour = 0;
     for (;;) {
         std::size_t at = c.pos;
         if (NextRecord(c, rec, why) != RecordStatus::Ok) break;  // end of data
@@ -100,6 +101,11 @@ bool IndexHourlyBytes(const std::string& file, HourlyIndex& ix) {
         // Month and day are checked against the 365-day table before use.
         if (m >= 1 && m <= 12 && d >= 1 && d <= DaysInMonth(m - 1) && h >= 1 && h <= 24) {
             int hour = (DaysBeforeMonth(m - 1, false) + d - 1) * 24 + h;
+            // The design days come before the year, each its own run of
+            // hours: a record that goes back in time starts a new run, and
+            // the hours of the runs before it (a design day's) give way.
+            if (hour <= lastHour) std::fill(ix.hourRecord.begin(), ix.hourRecord.end(), 0);
+            lastHour = hour;
             ix.hourRecord[std::size_t(hour)] = number;
         }
     }

@@ -369,3 +369,56 @@ TEST_F(Hourly, SeriesListGivesEverySeriesInFileOrderAndTheHoursHeld) {
     }
     EXPECT_EQ(KvR_GetHourlySeriesList(list_.c_str(), run_.c_str(), 4, qs, 8, nullptr), YS_ERR_OPEN);
 }
+
+TEST_F(Hourly, DesignDayRecordsBeforeTheYearGiveWayToIt) {
+    // The fixture's hourly file whose data stop at 1 March, with two design
+    // days (21 July, then 21 January, every value 999) written between its
+    // header and its data: the July day must not stay in the year.
+    const std::string march = Path("march");
+    std::FILE* f = std::fopen((march + ".lin").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::vector<unsigned char> bytes;
+    for (int c; (c = std::fgetc(f)) != EOF;) bytes.push_back(static_cast<unsigned char>(c));
+    std::fclose(f);
+    auto frameEnd = [&](std::size_t at) {
+        std::uint32_t n = 0;
+        std::memcpy(&n, &bytes[at], 4);
+        return at + 8 + n;
+    };
+    std::size_t at = 0;
+    for (int r = 0; r < 9; ++r) at = frameEnd(at);  // header, blocks and components
+    std::vector<unsigned char> out(bytes.begin(), bytes.begin() + long(at));
+    auto put = [&](std::int32_t v) {
+        unsigned char b[4];
+        std::memcpy(b, &v, 4);
+        out.insert(out.end(), b, b + 4);
+    };
+    for (int month : {7, 1})
+        for (int h = 1; h <= 24; ++h) {
+            put(44);
+            for (std::int32_t w : {2006, month, 21, h, 0}) put(w);
+            for (int s = 0; s < 6; ++s) {
+                const float v = 999.0f;
+                std::int32_t w;
+                std::memcpy(&w, &v, 4);
+                put(w);
+            }
+            put(44);
+        }
+    out.insert(out.end(), bytes.begin() + long(at), bytes.end());
+    const std::string design = Path("design_days");
+    f = std::fopen((design + ".lin").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(out.data(), 1, out.size(), f);
+    std::fclose(f);
+    std::vector<float> plain(8760), got(8760);
+    ASSERT_EQ(KvR_GetSingleHourlyResult(list_.c_str(), march.c_str(), 3, 1153, 1, plain.data(), 8760, "", nullptr,
+                                        nullptr),
+              8760);
+    ASSERT_EQ(KvR_GetSingleHourlyResult(list_.c_str(), design.c_str(), 3, 1153, 1, got.data(), 8760, "", nullptr,
+                                        nullptr),
+              8760);
+    std::remove((design + ".lin").c_str());
+    EXPECT_EQ(got[(181 + 20) * 24], YIELDSET_UNDEFINED);  // 21 July, hour 1
+    EXPECT_EQ(got, plain);
+}

@@ -129,7 +129,11 @@ int KvLib_ExportHourlyResults(const std::string& engineFolder, const std::string
         std::FILE* probe = std::fopen(file.c_str(), "rb");
         if (!probe) probe = std::fopen(upper.c_str(), "rb");
         if (!probe) continue;
+        // The engine leaves a program's hourly file empty when no report
+        // block of the run is that program's.
+        const bool empty = std::fgetc(probe) == EOF;
         std::fclose(probe);
+        if (empty) continue;
         FileSeries fs;
         fs.fileKind = kind;
         fs.hours.assign(kHours, 0);
