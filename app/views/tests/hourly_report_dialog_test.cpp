@@ -14,11 +14,14 @@
 #include "shell/type_strings.h"
 
 #include "util/image_list.h"
+#include "util/shared_gdi.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -416,6 +419,37 @@ TEST_F(HourlyReportDialogTest, TreeItemsShowTheirKindsImages) {
     EXPECT_EQ(blockIcon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32), blockImage.toImage().convertToFormat(QImage::Format_ARGB32));
     EXPECT_EQ(blockIcon.pixmap(16, 16, QIcon::Selected).toImage().convertToFormat(QImage::Format_ARGB32),
               util::ImageListImage(CDlgHourlyReportBlock::kTreeBitmap, 1).toImage().convertToFormat(QImage::Format_ARGB32));
+}
+
+TEST_F(HourlyReportDialogTest, GeometryOfTheTreeAndTheButtons) {
+    Report("Daily", {Block("Zone temps")});
+    for (bool hourly : {true, false}) {
+        CDlgHourlyReportBlock dialog(hourly, nullptr, true);
+        EXPECT_EQ(dialog.size(), QSize(util::X(635), util::Y(470)));
+        // Centred on the screen, 20 pixels below the centre.
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            EXPECT_EQ(dialog.geometry().center(), screen->geometry().center() + QPoint(0, 20));
+        EXPECT_EQ(dialog.Tree()->geometry(), QRect(util::X(15), util::Y(32), util::X(240), util::Y(368)));
+        const struct {
+            int id, left, right;
+            std::string text;
+        } buttons[] = {{CDlgHourlyReportBlock::ID_NEW_REPORT, 15, 94, UI(26, 2)},
+                       {CDlgHourlyReportBlock::ID_NEW_BLOCK, 100, 173, UI(26, 3)},
+                       {CDlgHourlyReportBlock::ID_DELETE, 179, 255, UI(26, hourly ? 4 : 5)}};
+        for (const auto& b : buttons) {
+            QPushButton* button = dialog.Button(b.id);
+            ASSERT_NE(button, nullptr) << b.id;
+            EXPECT_EQ(button->geometry(), QRect(util::X(b.left), util::Y(405), util::X(b.right - b.left), util::Y(23)))
+                << b.id;
+            EXPECT_EQ(button->text().toStdString(), b.text) << b.id;
+        }
+        QPushButton* close = dialog.Button(1);
+        ASSERT_NE(close, nullptr);
+        EXPECT_TRUE(close->isDefault());
+        EXPECT_EQ(close->text().toStdString(), UI(14, 0));
+        EXPECT_EQ(close->geometry(),
+                  QRect(dialog.width() - util::X(85), dialog.height() - util::Y(56), util::X(71), util::Y(23)));
+    }
 }
 
 }  // namespace
