@@ -452,4 +452,25 @@ TEST_F(HourlyReportDialogTest, GeometryOfTheTreeAndTheButtons) {
     }
 }
 
+TEST_F(HourlyReportDialogTest, AFullBlockListRefusesAnotherWithTheMessageAndUndoesTheCheck) {
+    // 32 blocks fill the report's REPORT-BLOCK list; a 33rd may not join it.
+    std::vector<int> blocks;
+    for (int i = 1; i <= 32; ++i) blocks.push_back(Block(("B" + std::to_string(i)).c_str()));
+    Block("Extra");
+    const int full = Report("Full", blocks);
+    SetActiveVetraReference(full, 0);
+    CDlgHourlyReportBlock dialog(true, nullptr, false);
+    QListWidget* list = dialog.BlockList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 34);  // 32 checked, the separator, the extra one
+    ASSERT_EQ(list->item(33)->text(), " Extra");
+    boxes.clear();
+    list->item(33)->setCheckState(Qt::Checked);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, UI(10, 115));
+    EXPECT_EQ(ListedNames(full).size(), 32u);
+    ASSERT_EQ(dialog.BlockList()->count(), 34);
+    EXPECT_EQ(dialog.BlockList()->item(33)->checkState(), Qt::Unchecked);
+}
+
 }  // namespace
