@@ -473,4 +473,25 @@ TEST_F(HourlyReportDialogTest, AFullBlockListRefusesAnotherWithTheMessageAndUndo
     EXPECT_EQ(dialog.BlockList()->item(33)->checkState(), Qt::Unchecked);
 }
 
+TEST_F(HourlyReportDialogTest, ASourceEntryWithoutAValueShowsItsMessageAndKeepsTheSource) {
+    const int floor = model_->CreateComponent(Cmd("FLOOR"), "Ground");
+    const int office = model_->CreateComponent(Cmd("SPACE"), "Office", floor);
+    ASSERT_GT(office, 0);
+    const int loads = BlockOf("Office loads", office, {3, 1});
+    SetActiveVetraReference(loads, 0);
+    CDlgHourlyReportBlock dialog(false, nullptr, false);
+    QComboBox* source = dialog.VariableSourceCombo();
+    ASSERT_NE(source, nullptr);
+    // An entry that carries no component.
+    source->addItem("(none)", 0);
+    boxes.clear();
+    dialog.OnVariableSourceChosen(source->count() - 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, UI(26, 18));
+    EXPECT_EQ(VariableType(loads), model_->SymbolOfReference(office));
+    EXPECT_EQ(Variables(loads), (std::vector<float>{3, 1}));
+    // The list is filled again from the model: the entry is gone.
+    EXPECT_EQ(ComboTexts(dialog.VariableSourceCombo()), QStringList{"Office"});
+}
+
 }  // namespace
