@@ -494,4 +494,20 @@ TEST_F(HourlyReportDialogTest, ASourceEntryWithoutAValueShowsItsMessageAndKeepsT
     EXPECT_EQ(ComboTexts(dialog.VariableSourceCombo()), QStringList{"Office"});
 }
 
+TEST_F(HourlyReportDialogTest, PaintsTheEtchedLineRightOfTheTree) {
+    Report("Daily", {Block("Zone temps")});
+    CDlgHourlyReportBlock dialog(true, nullptr, false);
+    const QImage image = dialog.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // The etched line: the dark edge at the tree's right edge + 15, the
+    // light one beside it, from y 15 to the bottom less 15.
+    const int x = util::X(255 + 15);
+    const QRgb dark = dialog.palette().color(QPalette::Dark).rgb() | 0xff000000;
+    const QRgb light = dialog.palette().color(QPalette::Light).rgb() | 0xff000000;
+    for (int y : {util::Y(15), util::Y(200), dialog.height() - util::Y(15) - 1}) {
+        EXPECT_EQ(image.pixel(x, y), dark) << y;
+        EXPECT_EQ(image.pixel(x + 1, y), light) << y;
+    }
+    EXPECT_NE(image.pixel(x, util::Y(15) - 2), dark);
+}
+
 }  // namespace
