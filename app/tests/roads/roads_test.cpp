@@ -10,6 +10,7 @@
 #include "shell/main_frame.h"
 #include "shell/zq2_app.h"
 #include "views/tree_view_project.h"
+#include "views/dlg_hourly_report_block.h"
 #include "results/report_catalogue.h"
 #include "results/results_action_bar.h"
 #include "results/results_index.h"
@@ -579,6 +580,35 @@ TEST_F(Road, ExportHourlyResultsOfARun) {
     ASSERT_GT(m->SetSymbol(report, KLOOMGetVetraKeywordIndex("REPORT-SCHEDULE", 22, 1), 0,
                            m->SymbolOfReference(m->NameToReference("Occ"))),
               0);
+    // The project tree's Properties of the new hourly report opens the
+    // hourly report dialog on it; its block shows its kind and variables
+    // (another module and back builds the tree again).
+    OpenModule(1);
+    OpenModule(0);
+    QTreeWidgetItem* reportItem = TreeItem("Weather hours");
+    ASSERT_NE(reportItem, nullptr) << "the project tree shows no hourly report";
+    ClickItem(reportItem);
+    OnMenu("Properties...");
+    OnDialog("views::CDlgHourlyReportBlock", [this](QDialog& d) {
+        auto& dialog = static_cast<views::CDlgHourlyReportBlock&>(d);
+        EXPECT_EQ(dialog.CurrentCommand(), 22);
+        EXPECT_NE(dialog.BlockList(), nullptr);
+        Grab(&d, "hourly-report-selected");
+        QTreeWidgetItem* blockItem = nullptr;
+        const auto found = dialog.Tree()->findItems("Outdoor air", Qt::MatchExactly | Qt::MatchRecursive);
+        if (!found.isEmpty()) blockItem = found.front();
+        EXPECT_NE(blockItem, nullptr);
+        if (blockItem) {
+            dialog.Tree()->setCurrentItem(blockItem);
+            Settle();
+            EXPECT_EQ(dialog.CurrentCommand(), 21);
+            if (dialog.VariableTypeCombo()) EXPECT_EQ(dialog.VariableTypeCombo()->currentText(), "Global");
+            Grab(&d, "report-block-selected");
+        }
+        QTest::mouseClick(dialog.Button(1), Qt::LeftButton);
+    });
+    RightClickItem(reportItem);
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
     PressKeys(Qt::Key_S, Qt::ControlModifier);
     ASSERT_TRUE(fs::exists(folder / "office.inp"));
     // Still disabled: no run in the results index.
