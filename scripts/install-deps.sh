@@ -22,6 +22,9 @@ packages=(
   libcurl4-openssl-dev libminizip-dev libsqlite3-dev
   # headless GUI and 3-D tests
   xvfb xauth libgl1-mesa-dri
+  # the report tests read the PDFs they print apart from the printing code
+  # (pdfinfo, pdftotext)
+  poppler-utils
 )
 
 missing=()

@@ -39,6 +39,7 @@ const std::vector<Target>& Targets() {
         {"cell_block", FuzzCellBlock},
         {"report_definitions", FuzzReportDefinitions},
         {"zqh_read", FuzzZqhRead},
+        {"chart_state", FuzzChartState},
     };
     return targets;
 }

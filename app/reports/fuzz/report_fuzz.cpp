@@ -6,6 +6,8 @@
 
 #include "fuzz/targets.h"
 #include "platform/msgbox.h"
+#include "reports/chart_state.h"
+#include "reports/page_math.h"
 #include "reports/report.h"
 
 namespace fuzz {
@@ -24,6 +26,26 @@ int FuzzReportDefinitions(const std::uint8_t* data, std::size_t size) {
     (void)report.FindChart(1000);
     (void)report.FindChartGroup(1000);
     for (const auto& d : report.data) (void)report.FindDataEntry(d->dataId, 0, "A", "");
+    return 0;
+}
+
+// A chart's saved state: refused texts name the file; what reads is within
+// the ranges the chart layer relies on.
+int FuzzChartState(const std::uint8_t* data, std::size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    reports::ChartState state;
+    std::string error;
+    if (!reports::ParseChartState(text, "state.cht", state, error)) {
+        if (error.rfind("state.cht", 0) != 0) std::abort();
+        return 0;
+    }
+    if (state.type < reports::kChartBar || state.type > reports::kChartArea) std::abort();
+    if (state.legend < 0 || state.legend > 4) std::abort();
+    if (state.colors.size() > reports::kMaxChartColors || state.labels.size() > reports::kMaxChartLabels) std::abort();
+    for (int size : {state.headerFont, state.footerFont, state.legendFont, state.labelFont, state.axisFont})
+        if (size < 1 || size > 200) std::abort();
+    for (const reports::ChartLabelPlace& p : state.labels)
+        if (!(p.x >= 0 && p.x <= 1 && p.y >= 0 && p.y <= 1)) std::abort();
     return 0;
 }
 

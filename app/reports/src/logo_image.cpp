@@ -3,6 +3,9 @@
 
 #include <algorithm>
 
+#include <QPainter>
+#include <QRect>
+
 #include "util/image_file.h"
 #include "util/ini_settings.h"
 
@@ -16,6 +19,7 @@ public:
     int GetWidth() const override { return image_.GetWidth(); }
     int GetHeight() const override { return image_.GetHeight(); }
     const util::CImageFile& image() const { return image_; }
+    void DrawInto(QPainter& p, const QRect& r) const override { image_.StretchDraw(p, r); }
 
 private:
     util::CImageFile image_;

@@ -1,7 +1,9 @@
 // Reading the page objects of the definitions file: headers and footers,
 // pages, charts with their data records, tables with their bodies, chart
 // groups; and the check of a table's value format.
+#include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <cstdio>
 
@@ -60,18 +62,38 @@ std::string CReportPage::Read(util::CZqTextFile& file, int version) {
         if (SameWord(keyword, "RPT_CHART")) {
             auto chart = std::make_unique<CReportChart>(report_);
             CReportChart* c = chart.get();
+            c->page = this;
             objects.push_back(std::move(chart));
+            ++chartCount;
             c->Read(file, version, pageNumber);
             keyword = ReadWord(file);
         } else if (SameWord(keyword, "RPT_TABLE")) {
             auto table = std::make_unique<CReportTable>(report_);
             CReportTable* t = table.get();
+            t->page = this;
             objects.push_back(std::move(table));
+            ++tableCount;
             keyword = t->Read(file, version, pageNumber);
         } else {
+            computeContentSize();
             return keyword;
         }
     }
+}
+
+void CReportPage::computeContentSize() {
+    contentWidth = contentHeight = 0;
+    if (objects.empty()) return;
+    int maxTop = objects.front()->top, minBottom = objects.front()->bottom;
+    int maxRight = objects.front()->right, minLeft = objects.front()->left;
+    for (const auto& o : objects) {
+        maxTop = std::max(maxTop, o->top);
+        minBottom = std::min(minBottom, o->bottom);
+        maxRight = std::max(maxRight, o->right);
+        minLeft = std::min(minLeft, o->left);
+    }
+    contentHeight = std::abs(maxTop - minBottom);
+    contentWidth = std::abs(maxRight - minLeft);
 }
 
 void CReportChart::Read(util::CZqTextFile& file, int version, int pageNumber) {
@@ -111,10 +133,21 @@ void CReportChart::Read(util::CZqTextFile& file, int version, int pageNumber) {
         d.firstValue = file.ReadInt();
         d.valueCount = file.ReadInt();
         d.componentName = ReadQuoted(file);
+        // The values of a record are kept per chart: no more than a data item
+        // can hold.
+        if (d.valueCount < 0 || d.valueCount > kMaxValuesPerItem)
+            FailReading(Printf2("Chart number %d on page number %d", number + 1, pageNumber + 1) + " asks for " +
+                        std::to_string(d.valueCount) + " values of a data record; 0 to " +
+                        std::to_string(kMaxValuesPerItem) + " are allowed, in file:\n   " + Place(file));
         if (!data.empty() && data.front().valueCount != d.valueCount)
             FailReading(Printf2("Data Range between chart data objects does not match for\n chart number %d on "
                                 "page number %d.",
                                 number + 1, pageNumber + 1));
+        if (data.empty()) {
+            valueCount = d.valueCount;
+            sums.assign(valueCount > 0 ? static_cast<std::size_t>(valueCount) : 0u, 0.0f);
+        }
+        d.ResetValues(valueCount);
         data.push_back(std::move(d));
     }
 }
@@ -250,10 +283,9 @@ std::string CReportTable::Read(util::CZqTextFile& file, int /*version*/, int pag
             // The format is handed to the number formatter later: only a
             // format of one numeric conversion is taken.
             if (!IsSafeValueFormat(d.format))
-                FailReading("The value format \"" + d.format.substr(0, kMaxValueFormat) +
-                            "\" of a table data run is not a number format with one conversion for a value "
-                            "(for example \"%.1f\"), in file:\n   " +
-                            Place(file));
+                FailReading("Invalid value format '" + d.format.substr(0, kMaxValueFormat) + "' in table " +
+                            std::to_string(number) + " on page number " + std::to_string(pageNumber + 1) +
+                            ", in file:\n   " + Place(file));
             d.entry = report()->FindDataEntry(dataId, entry - 1, std::string(), std::string());
             if (d.entry) data.push_back(d);
             if (d.byColumn) {

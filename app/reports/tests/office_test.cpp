@@ -25,16 +25,6 @@ std::string Slurp(const std::string& path) {
     return ss.str();
 }
 
-int RunCommand(const std::string& command, std::string& out) {
-    FILE* p = ::popen((command + " 2>&1").c_str(), "r");
-    if (!p) return -1;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    const int status = ::pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // The thirteen figures (MBtu) of the "TOTAL" line of the listing's BEPS page.
 std::vector<double> BepsTotals(const std::string& listing) {
     const std::size_t page = listing.find("REPORT- BEPS");
@@ -55,13 +45,8 @@ std::vector<double> BepsTotals(const std::string& listing) {
 TEST(OfficeRun, SiteEnergyAgainstTheBepsPage) {
     const std::string bin = std::getenv("TERMOVA_BIN_DIR") ? std::getenv("TERMOVA_BIN_DIR") : ".";
     const std::string dir = reports_test::Scratch("office_run");
-    std::filesystem::copy_file(std::string(TERMOVA_SOURCE_ROOT) + "/examples/office.inp", dir + "office.inp");
     std::string out;
-    ASSERT_EQ(RunCommand(std::string(TERMOVA_RUNNAGATE) + " --engine-dir " + bin + " --no-progress --quiet " + dir +
-                      "office.inp " + bin + "/weather/Chicago_IL.bin",
-                  out),
-              0)
-        << out;
+    ASSERT_EQ(reports_test::RunOfficeExample(dir, out), 0) << out;
     const std::vector<double> printed = BepsTotals(Slurp(dir + "office.SIM"));
     ASSERT_EQ(printed.size(), 13u);
 

@@ -207,8 +207,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "3 \"T\" 0 0 0 0 PORTRAIT\nRPT_PAGE 0 0 -1\nRPT_TABLE 0 0 -1 0 1 2 2 0 \"\" 8 0 0 0 0\n"
                     "RPT_TABLE_DATA 1 0 2 \"\" 0 0 0 -1 -1 BYROW 1 1 0 0 1.0 \"%s%n\" X \"\"\nREPORT_END\n",
                     kUnknownError,
-                    "The value format \"%s%n\" of a table data run is not a number format with one conversion for "
-                    "a value (for example \"%.1f\"), in file:\n   @PATH@\n   line 4, column 65"},
+                    "Invalid value format '%s%n' in table 0 on page number 1, in file:\n   @PATH@\n   line 4, column 65"},
+        FailureCase{"huge_chart",
+                    "3 \"T\" 0 0 0 0 PORTRAIT\nRPT_PAGE 0 0 -1\n"
+                    "RPT_CHART 1 1 \"c\" 0 -1 0 1 0 \"\" \"\" FALSE X_AXIS \"\" \"\" SUM 1\n"
+                    "RPT_CHARTDATA 1 1 \"a\" 0 2000000000 \"\"\nREPORT_END\n",
+                    kUnknownError,
+                    "Chart number 2 on page number 1 asks for 2000000000 values of a data record; 0 to 100000 are "
+                    "allowed, in file:\n   @PATH@\n   line 4, column 37"},
         FailureCase{"huge_table",
                     "3 \"T\" 0 0 0 0 PORTRAIT\nRPT_PAGE 0 0 -1\nRPT_TABLE 0 0 -1 0 1 100000 100000 0 \"\" 8 0 0 0 0\n"
                     "REPORT_END\n",

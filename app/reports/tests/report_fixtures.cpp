@@ -1,7 +1,10 @@
 #include "report_fixtures.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 #include <cstdlib>
 #include <filesystem>
@@ -56,6 +59,26 @@ void LoadDictionary() {
     const std::string key = std::string(bin ? bin : ".") + "/VetraKey.bin";
     ASSERT_EQ(LoadVetraKeyFile(key.c_str(), "reports tests", nullptr), 1) << key;
     loaded = true;
+}
+
+std::string BinDir() {
+    const char* bin = std::getenv("TERMOVA_BIN_DIR");
+    return bin ? bin : ".";
+}
+
+int RunOfficeExample(const std::string& folder, std::string& out) {
+    std::filesystem::copy_file(std::string(TERMOVA_SOURCE_ROOT) + "/examples/office.inp", folder + "office.inp",
+                               std::filesystem::copy_options::overwrite_existing);
+    const std::string command = std::string(TERMOVA_RUNNAGATE) + " --engine-dir " + BinDir() +
+                                " --no-progress --quiet " + folder + "office.inp " + BinDir() +
+                                "/weather/Chicago_IL.bin 2>&1";
+    FILE* p = ::popen(command.c_str(), "r");
+    if (!p) return -1;
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    const int status = ::pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace reports_test

@@ -280,7 +280,8 @@ TEST(Program, HelpPrintsTheOptionsAndEnds) {
     ASSERT_NE(program, nullptr);
     std::string output;
     EXPECT_EQ(RunProgram(program, "--help", output), 0);
-    for (const char* option : {"Usage: termova", "--edition N", "--log-messages", "--close-after-start", "--help"})
+    for (const char* option : {"Usage: termova", "--edition N", "--log-messages", "--close-after-start",
+                               "--report-pdf REPORT_FOLDER RUN_PATH OUT.pdf", "--help"})
         EXPECT_NE(output.find(option), std::string::npos) << option << "\n" << output;
 }
 

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -35,8 +36,11 @@ bool CGridCell::DrawPlain(QPainter& p, const CGridCtrl& grid, int row, int col, 
     if (!rect.isValid()) return false;
     const QColor back = grid.GetItemBkColour(row, col);
     p.fillRect(rect, back.isValid() ? back : grid.palette().color(QPalette::Base));
-    p.setPen(grid.palette().color(QPalette::Text));
-    p.drawText(rect.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, Latin(text));
+    const QColor fore = grid.GetItemFgColour(row, col);
+    p.setPen(fore.isValid() ? fore : grid.palette().color(QPalette::Text));
+    const int format = grid.GetItemFormat(row, col);
+    const int horizontal = format & Qt::AlignHorizontal_Mask ? format & Qt::AlignHorizontal_Mask : Qt::AlignLeft;
+    p.drawText(rect.adjusted(2, 0, -2, 0), horizontal | Qt::AlignVCenter, Latin(text));
     return true;
 }
 
@@ -127,6 +131,10 @@ void CGridCtrl::ApplyFixed() {
             }
 }
 
+const QTableWidgetItem* CGridCtrl::Existing(int row, int col) const {
+    return row >= 0 && col >= 0 && row < rowCount() && col < columnCount() ? item(row, col) : nullptr;
+}
+
 QTableWidgetItem* CGridCtrl::Item(int row, int col, bool create) {
     if (row < 0 || col < 0 || row >= rowCount() || col >= columnCount()) return nullptr;
     QTableWidgetItem* it = item(row, col);
@@ -141,8 +149,7 @@ void CGridCtrl::SetItemText(int row, int col, const std::string& text) {
     if (QTableWidgetItem* it = Item(row, col, true)) it->setText(Latin(text));
 }
 std::string CGridCtrl::GetItemText(int row, int col) const {
-    const QTableWidgetItem* it = row >= 0 && col >= 0 && row < rowCount() && col < columnCount() ? item(row, col)
-                                                                                                  : nullptr;
+    const QTableWidgetItem* it = Existing(row, col);
     return it ? it->text().toLatin1().toStdString() : std::string();
 }
 
@@ -168,8 +175,7 @@ void CGridCtrl::SetItemBkColour(int row, int col, const QColor& c) {
     if (QTableWidgetItem* it = Item(row, col, true)) it->setBackground(c);
 }
 QColor CGridCtrl::GetItemBkColour(int row, int col) const {
-    const QTableWidgetItem* it = row >= 0 && col >= 0 && row < rowCount() && col < columnCount() ? item(row, col)
-                                                                                                  : nullptr;
+    const QTableWidgetItem* it = Existing(row, col);
     if (it && it->background().style() != Qt::NoBrush) return it->background().color();
     return QColor();
 }
@@ -177,9 +183,59 @@ void CGridCtrl::SetItemFont(int row, int col, const QFont& f) {
     if (QTableWidgetItem* it = Item(row, col, true)) it->setFont(f);
 }
 QFont CGridCtrl::GetItemFont(int row, int col) const {
-    const QTableWidgetItem* it = row >= 0 && col >= 0 && row < rowCount() && col < columnCount() ? item(row, col)
-                                                                                                  : nullptr;
+    const QTableWidgetItem* it = Existing(row, col);
     return it ? it->font() : font();
+}
+
+void CGridCtrl::SetItemFgColour(int row, int col, const QColor& c) {
+    if (QTableWidgetItem* it = Item(row, col, true)) it->setForeground(c);
+}
+QColor CGridCtrl::GetItemFgColour(int row, int col) const {
+    const QTableWidgetItem* it = Existing(row, col);
+    if (it && it->foreground().style() != Qt::NoBrush) return it->foreground().color();
+    return QColor();
+}
+void CGridCtrl::SetItemFormat(int row, int col, int alignment) {
+    if (QTableWidgetItem* it = Item(row, col, true)) it->setTextAlignment(alignment);
+}
+int CGridCtrl::GetItemFormat(int row, int col) const {
+    const QTableWidgetItem* it = Existing(row, col);
+    return it ? it->textAlignment() : 0;
+}
+
+int CGridCtrl::AutoSizeColumn(int col) {
+    if (col < 0 || col >= columnCount()) return 0;
+    int width = 0;
+    for (int r = 0; r < rowCount(); ++r) {
+        const QFontMetrics fm(GetItemFont(r, col));
+        width = std::max(width, fm.horizontalAdvance(Latin(GetItemText(r, col))) + 6);
+    }
+    setColumnWidth(col, width);
+    return width;
+}
+
+void CGridCtrl::ExpandToFit() {
+    const int columns = columnCount(), rows = rowCount();
+    // A hidden grid has not laid out its viewport yet: its contents then.
+    const QSize area = isVisible() ? viewport()->size() : contentsRect().size();
+    if (columns > 0) {
+        int total = 0;
+        for (int c = 0; c < columns; ++c) total += columnWidth(c);
+        const int extra = area.width() - total;
+        if (extra > 0) {
+            for (int c = 0; c < columns; ++c) setColumnWidth(c, columnWidth(c) + extra / columns);
+            setColumnWidth(columns - 1, columnWidth(columns - 1) + extra % columns);
+        }
+    }
+    if (rows > 0) {
+        int total = 0;
+        for (int r = 0; r < rows; ++r) total += rowHeight(r);
+        const int extra = area.height() - total;
+        if (extra > 0) {
+            for (int r = 0; r < rows; ++r) setRowHeight(r, rowHeight(r) + extra / rows);
+            setRowHeight(rows - 1, rowHeight(rows - 1) + extra % rows);
+        }
+    }
 }
 
 CGridCell* CGridCtrl::GetCell(int row, int col) const {

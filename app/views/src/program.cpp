@@ -6,18 +6,76 @@
 #include "screens/bound_controls.h"
 #include "spread/ctrl_spread.h"
 #include "views/view_factory.h"
+#include "views/data_form_view.h"
+#include "views/tree_view_project.h"
+#include "views/dlg_hourly_report_block.h"
+#include "editing/component_services.h"
+#include "shell/main_frame.h"
+#include "screens/data_dialogs.h"
+#include "formvane/formvane.h"
+#include "keyloom/keyloom.h"
+#include "cindrel/cindrel.h"
+
+#include "reports/page_layout.h"
+
+#include <QApplication>
 #include "document/file_commands.h"
 #include "results/dlg_export_hourly_results.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 namespace views {
+
+namespace {
+CTreeViewProject* ProjectTree() {
+    shell::CMainFrame* f = shell::GetMainFrame();
+    return f ? qobject_cast<CTreeViewProject*>(f->ProjectTreeView()) : nullptr;
+}
+}  // namespace
+
+void InstallEditingServices() {
+    editing::InstallComponentServices();
+    editing::EditingHooks& h = editing::Hooks();
+    h.rebuildTree = [](int command) {
+        if (CTreeViewProject* t = ProjectTree()) t->RebuildTree(t->CurrentModule(), command, false, false);
+    };
+    h.relabelTreeItem = [](int command, int reference) {
+        if (CTreeViewProject* t = ProjectTree()) t->UpdateComponentItemText(command, reference);
+    };
+    h.modsAffectTree = [](const std::int32_t* mods) {
+        CTreeViewProject* t = ProjectTree();
+        return t && t->IsBuilt() && t->ModsAffectTree(mods);
+    };
+    h.isDataFormView = [](QWidget* v) { return qobject_cast<CDataFormView*>(v) != nullptr; };
+    h.openProperties = [](int command, QWidget* parent) {
+        const int reports = KLOOMGetVetraCommandIndex("REPORT-BLOCK", 0);
+        const int hourly = KLOOMGetVetraCommandIndex("HOURLY-REPORT", 0);
+        if (command == reports || command == hourly) {
+            if (TreeServices().hourlyReportDialog) TreeServices().hourlyReportDialog(parent, command == hourly);
+            return;
+        }
+        int tab = 0;
+        const int id = Formvane_GetPropertiesDialogID(&tab, command);
+        if (id > 0 && TreeServices().tabbedDialog) TreeServices().tabbedDialog(id, tab, parent, command);
+    };
+    // The project tree creates through the frame.
+    TreeServices().createComponent = [](int command, QWidget* parent, bool, int) {
+        shell::CMainFrame* f = shell::GetMainFrame();
+        if (!f || f->CreateComponent(command, parent, false, 0, 0) != 1) return 0;
+        return GetActiveVetraReference(command);
+    };
+}
 
 bool StartProgram(shell::CZq2App& app, const QStringList& arguments, const std::string& moduleFile) {
     shell::ResetAppContext();
     RegisterViewClasses();
     spread::InstallDialogSpreadsheets();
     screens::InstallNavBarDataEdits();
+    InstallEditingServices();
     shell::AddFileCommandInstaller("33097", [](shell::CMainFrame& frame) {
         results::RegisterExportHourlyResultsCommand(frame);
     });
@@ -34,6 +92,9 @@ const char* ProgramUsage() {
            "  --edition N          run as edition N (default: [startup] Edition of termova.INI)\n"
            "  --log-messages       write message boxes to standard error instead of showing them\n"
            "  --close-after-start  close the main window as soon as it is shown\n"
+           "  --report-pdf REPORT_FOLDER RUN_PATH OUT.pdf [--run RUN_PATH ...] [--project NAME]\n"
+           "                       print the report of REPORT_FOLDER (its Report.txt) over the run\n"
+           "                       RUN_PATH (the run's files without extension) to OUT.pdf and end\n"
            "  --help               print these options and end\n"
            "\n"
            "Settings: $XDG_CONFIG_HOME/termova/ (default ~/.config/termova/).\n";
@@ -47,12 +108,34 @@ bool AsksForHelp(int argc, char** argv) {
     return false;
 }
 
+namespace {
+
+// The report export: no window is shown, so no display is needed.
+int RunReportPdf(int argc, char** argv, int at) {
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    std::vector<std::string> arguments;
+    for (int i = at + 1; i < argc; ++i) arguments.push_back(argv[i]);
+    // The result list (NHRList.txt) lies beside the program.
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    const std::string listDir = ec ? std::string(".") : self.parent_path().string();
+    std::string error;
+    const int status = reports::RunReportPdfCommand(arguments, listDir, error);
+    if (status != 0) std::fprintf(stderr, "termova: %s\n", error.c_str());
+    return status;
+}
+
+}  // namespace
+
 int RunProgram(int argc, char** argv) {
     // The options are printed without starting anything (no display needed).
     if (AsksForHelp(argc, argv)) {
         std::fputs(ProgramUsage(), stdout);
         return 0;
     }
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--report-pdf") return RunReportPdf(argc, argv, i);
     shell::CZq2App app(argc, argv);
     if (!StartProgram(app, app.arguments().mid(1))) {
         app.ExitInstance();

@@ -44,6 +44,7 @@ int FuzzFormvaneDialogs(const std::uint8_t* data, std::size_t size); // dialog a
 int FuzzCellBlock(const std::uint8_t* data, std::size_t size);       // the clipboard's private block of spreadsheet cells
 int FuzzReportDefinitions(const std::uint8_t* data, std::size_t size); // report definitions file Report.txt
 int FuzzZqhRead(const std::uint8_t* data, std::size_t size);         // a project's results index .zqh
+int FuzzChartState(const std::uint8_t* data, std::size_t size);      // a report chart's saved state
 
 struct Target {
     const char* name;  // folder name under fuzz/corpus and fuzz/repro, program name fuzz_<name>

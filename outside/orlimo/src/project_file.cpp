@@ -134,7 +134,7 @@ struct UpgradeTarget {
 namespace orlimo::detail {
 
 bool ReadProject(const std::string& path, const OrlimoTypeMapEntry* typeMap, const OrlimoPropertyMapEntry* propMap,
-                 Store& out, std::string& error) {
+                 Store& out, std::string& error, int* fileVersion) {
     const Definition& def = S().def;
     const std::string prefix = "Error reading the project file '" + path + "': ";
     struct stat sb;
@@ -180,6 +180,7 @@ bool ReadProject(const std::string& path, const OrlimoTypeMapEntry* typeMap, con
         error = prefix + "it was written by a version this program does not read.";
         return false;
     }
+    if (fileVersion) *fileVersion = dbVersion;
     const bool upgrade = dbVersion == 5;
     if (upgrade && (!typeMap || !propMap)) {
         error = prefix + "it needs the upgrade of database version 5.";

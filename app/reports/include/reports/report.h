@@ -19,6 +19,9 @@
 
 #include "reports/report_data.h"
 
+class QPainter;
+class QRect;
+
 namespace util {
 class CZqTextFile;
 }
@@ -26,6 +29,7 @@ class CZqTextFile;
 namespace reports {
 
 class CZq2Report;
+class CReportPage;
 
 struct ReportColor {
     std::string name;
@@ -42,6 +46,8 @@ public:
     virtual ~ReportLogoImage() = default;
     virtual int GetWidth() const = 0;   // pixels; 0 when unreadable
     virtual int GetHeight() const = 0;
+    // Draws the picture stretched into a device rectangle (the page layout).
+    virtual void DrawInto(QPainter&, const QRect&) const {}
 };
 
 // Opens a picture file (null when it cannot be read).
@@ -91,6 +97,13 @@ public:
     int fontStyle = 0;
     int fontWeight = 0;
     std::string text;  // left;centre;right
+
+    // The evaluated parts (CreateInPage) and the bottom of the last text box
+    // drawn, relative to the top of the printable area.
+    std::string leftText = "LeftString data not evaluated.";
+    std::string centreText = "CenterString data not evaluated.";
+    std::string rightText = "RightString data not evaluated.";
+    int textBottom = 0;
 };
 
 struct CReportChartData {
@@ -100,6 +113,11 @@ struct CReportChartData {
     int firstValue = 0;
     int valueCount = 0;
     std::string componentName;
+    std::vector<float> values;  // the loaded values (GetChartValues)
+    int EndValue() const {
+        return valueCount > 0 && firstValue > 2147483647 - valueCount ? 2147483647 : firstValue + valueCount;
+    }
+    void ResetValues(int count) { values.assign(count > 0 ? static_cast<std::size_t>(count) : 0u, 0.0f); }
 };
 
 enum ChartAxis { kNoAxis = 0, kXAxis = 1, kYAxis = 2, kBothAxes = 3 };
@@ -121,6 +139,13 @@ public:
     int labelDataId = 0;
     int labelEntry = 0;
     std::vector<CReportChartData> data;
+    int valueCount = -1;       // values per record; -1 before the first record
+    std::vector<float> sums;   // per-point sums over the records
+    CReportPage* page = nullptr;
+
+    // The chart's range over its records' values: the caller's maximum and
+    // minimum become the larger and the smaller of theirs and the chart's.
+    void ComputeRange(float& minimum, float& maximum, const std::string& componentName);
 };
 
 struct ReportTableCell {
@@ -164,6 +189,7 @@ public:
     std::vector<ReportTableCell> cells;  // row by row
     std::vector<double> columnFractions;
     std::vector<ReportTableData> data;
+    CReportPage* page = nullptr;
 };
 
 // A page definition and its objects.
@@ -180,16 +206,42 @@ public:
     int fontReferenceHeight = 0;
     int keyType = -1;
     std::vector<std::unique_ptr<CReportObject>> objects;
+    int chartCount = 0, tableCount = 0;
+    int contentWidth = 0, contentHeight = 0;
+    float chartFontFactor = 1.0f, tableFontFactor = 1.0f;
+    float unzoomedChartFactor = 1.0f, unzoomedTableFactor = 1.0f;
+    int currentComponent = -1;
+    std::string componentName;
 
 private:
+    void computeContentSize();
     CZq2Report* report_;
 };
+
+struct ChartScale {
+    double scale = 1.0;
+    std::string suffix;
+};
+
+// The scale of a value range: the first threshold (x 100 with the factor
+// flag) the maximum passes gives the scale and its suffix, in parentheses
+// with the decorate flag.
+ChartScale ChooseScale(double maximum, bool decorate, bool factor);
+// The results view's value scale of a chart without a group: the same
+// thresholds, each also met when the minimum is below the negated threshold.
+ChartScale ComputeChartValueScale(double maximum, double minimum);
 
 class CReportChartGroup {
 public:
     void Read(util::CZqTextFile& file, int version);
     bool Holds(int chartId) const;
+    int IndexOfChart(int chartId) const;
+    // The range over every chart of the group found in the report.
+    void ComputeRange(const CZq2Report& report);
+    ChartScale ChooseScale(bool decorate, bool factor) const { return reports::ChooseScale(maximum, decorate, factor); }
     std::vector<int> chartIds;
+    double scale = 1.0;
+    float maximum = 0.0f, minimum = 0.0f;
 };
 
 // Checks a table value format read from a file: text around exactly one
@@ -221,6 +273,18 @@ public:
     CReportChartGroup* FindChartGroup(int chartId) const;
     CReportChart* FindChart(int chartId) const;
     CReportData* FindData(int dataId) const;
+
+    // The values of one chart record into it and the sums: 0, or -1 when no
+    // data definition has its id, -2 when the item (or the page component's
+    // sub-entry) is missing or the record's range is empty.
+    int GetChartValues(CReportChartData& record, std::vector<float>& sums, float& minimum, float& maximum,
+                       const std::string& componentName) const;
+    // Every chart group's range over the loaded data.
+    void ComputeGroupRanges();
+    // Evaluates every header and then every footer; 1.
+    int CreateHeadersFooters(int flag);
+    // The current page definition (null when the report has no pages).
+    CReportPage* CurrentPageDef() const;
 
     void ClearData();
     // Loads every definition; 0 or the last negative result.
@@ -259,6 +323,7 @@ public:
     std::string projectName, runName;
     std::time_t runTime = 0;
     std::string title;
+    std::string versionText;  // the program version for "%v"
     std::string folder;  // ends with a separator; prefix of filter and chart state files
     int currentPage = 0;
     int currentPageDef = 0;

@@ -84,6 +84,17 @@ public:
     QColor GetItemBkColour(int row, int col) const;
     void SetItemFont(int row, int col, const QFont& f);
     QFont GetItemFont(int row, int col) const;
+    // Text colour (an invalid colour: the palette's text) and alignment
+    // (Qt alignment flags; 0: left and centred vertically) of a cell.
+    void SetItemFgColour(int row, int col, const QColor& c);
+    QColor GetItemFgColour(int row, int col) const;
+    void SetItemFormat(int row, int col, int alignment);
+    int GetItemFormat(int row, int col) const;
+    // Sizes a column to its cells' texts; the width set.
+    int AutoSizeColumn(int col);
+    // Widens the columns and heightens the rows evenly so that they fill the
+    // window (never narrower), the remainder to the last.
+    void ExpandToFit();
     void SetGridLines(int mode) { lineMode_ = mode; viewport()->update(); }
     int GetGridLines() const { return lineMode_; }
     void SetTitleTips(bool on) { titleTips_ = on; }
@@ -127,6 +138,8 @@ private:
     friend class GridDelegate;
     static long long Key(int row, int col) { return (static_cast<long long>(row) << 32) | static_cast<unsigned>(col); }
     QTableWidgetItem* Item(int row, int col, bool create);
+    // The cell's item when the cell is in the grid and has one, else null.
+    const QTableWidgetItem* Existing(int row, int col) const;
     void ApplyFixed();
 
     int fixedRows_ = 0, fixedCols_ = 0;

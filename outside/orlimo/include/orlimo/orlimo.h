@@ -90,8 +90,11 @@ ORLIMO_API void ZIV_CloseOrlimo();
 ORLIMO_API const char* ZIV_GetLastError();
 
 // --- project file -----------------------------------------------------------
-// Replaces the data with the file's. versionId (when above 0) receives the
-// current database version after the read. The missing files of the file lists
+// Replaces the data with the file's. versionId (when above 0) names the
+// property that tells which database version wrote the project: the value
+// the file stores is kept; a file that stores none gets the version of its
+// header (the caller runs its upgrade steps from it and then stores the
+// current version). The missing files of the file lists
 // (ZIV_AddFileListDBIDEntry: a text property's path, or the file of an
 // integer property's symbol in the entry's folder) are listed in ids (the
 // DBID holding the path or the symbol), indexes (the object index) and names
@@ -205,6 +208,26 @@ ORLIMO_API int ZIV_AddFileListDBIDEntry(long ownerId, int ownerElement, long lis
 // Property names used by more than one class, one "Name: Class1, Class2" line
 // each: 0 none, above 0 lines written, below 0 error.
 ORLIMO_API int ZIV_WriteDuplicatePropertyNamesToFile(const char* file);
+
+// --- copies -------------------------------------------------------------------
+// Object source's values (with their statuses) into object destination of the
+// same class, replacing destination's, and a copy of each child object of
+// source (with its values) under destination. 1 done, 0 refused.
+ORLIMO_API int ZIV_CopyComponent(int type, int destination, int source);
+// A free object name of the class from the wanted one (the name itself when
+// no object has it, else the name and " (2)", " (3)", ...); empty for an
+// unknown class.
+ORLIMO_API std::string ZIV_GetDefaultComponentName(int type, const char* wanted);
+// One value of property id (its element included) of object from into object
+// to of the same class, with its status; a value that is not there is
+// removed from to as well. 1 done, 0 for an unknown id or object.
+ORLIMO_API int ZIV_CopyProperty(long id, int from, int to);
+// The building database's calls under the names the plan code uses.
+inline const char* Orbx_CreateObject(int type, const char* name) { return ZIV_CreateObject(type, name); }
+inline int Orbx_CopyComponent(int type, int destination, int source) { return ZIV_CopyComponent(type, destination, source); }
+inline int Orbx_SetBDData(long id, int valueType, const void* value, int object = -1) {
+    return ZIV_SetBDData(id, valueType, value, 0, object);
+}
 
 namespace orlimo {
 // The loaded definition (empty before ZIV_InitOrlimo).

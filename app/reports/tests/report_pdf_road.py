@@ -1,0 +1,204 @@
+#!/usr/bin/env python3
+"""The report export as a user runs it: the simulation launcher's command
+makes a year run of examples/office.inp, then the real program prints the
+office sample report over it with "termova --report-pdf". The PDF is read
+apart from the program that wrote it (pdfinfo and pdftotext when installed,
+else this script's own reading of the PDF's pages and text objects) and must
+hold three landscape letter pages, the report title, the header's project
+text, "Page 2", and every site-energy figure of the run's BEPS page next to
+its end use. Missing run paths and folders and a damaged definitions file
+end with status 1, a message naming them and no PDF.
+
+usage: report_pdf_road.py TERMOVA RUNNAGATE BIN_DIR SOURCE_DIR WORK_DIR
+"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import unicodedata
+import zlib
+
+END_USES = ["Lights", "Task lights", "Misc equipment", "Space heating", "Space cooling", "Heat rejection",
+            "Pumps & aux", "Vent fans", "Refrig display", "Ht pump supplem", "Domestic hot water", "Ext usage",
+            "Total"]
+
+failures = []
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+        print("FAILED: " + what)
+
+
+def beps_totals(listing):
+    """The thirteen MBtu figures of the TOTAL line of the BEPS page, as printed."""
+    page = listing.find("REPORT- BEPS")
+    if page < 0:
+        return []
+    for line in listing[page:].splitlines():
+        words = line.split()
+        if words and words[0] == "TOTAL":
+            return words[1:14]
+    return []
+
+
+# --- Reading a PDF without poppler ----------------------------------------
+
+def pdf_objects(data):
+    objects = {}
+    for m in re.finditer(rb"(\d+) 0 obj(.*?)endobj", data, re.S):
+        objects[int(m.group(1))] = m.group(2)
+    return objects
+
+
+def stream_of(body):
+    m = re.search(rb"stream\r?\n(.*?)\r?\nendstream", body, re.S)
+    if not m:
+        return b""
+    raw = m.group(1)
+    if b"/FlateDecode" in body.split(b"stream")[0]:
+        return zlib.decompress(raw)
+    return raw
+
+
+def to_unicode_map(cmap):
+    table = {}
+    text = cmap.decode("latin1")
+    for block in re.findall(r"beginbfchar(.*?)endbfchar", text, re.S):
+        for src, dst in re.findall(r"<([0-9A-Fa-f]+)>\s*<([0-9A-Fa-f]+)>", block):
+            table[int(src, 16)] = bytes.fromhex(dst).decode("utf-16-be")
+    for block in re.findall(r"beginbfrange(.*?)endbfrange", text, re.S):
+        for lo, hi, rest in re.findall(r"<([0-9A-Fa-f]+)>\s*<([0-9A-Fa-f]+)>\s*(\[[^\]]*\]|<[0-9A-Fa-f]+>)", block):
+            lo, hi = int(lo, 16), int(hi, 16)
+            if rest.startswith("["):
+                for k, dst in enumerate(re.findall(r"<([0-9A-Fa-f]+)>", rest)):
+                    table[lo + k] = bytes.fromhex(dst).decode("utf-16-be")
+            else:
+                start = int(rest[1:-1], 16)
+                for k in range(hi - lo + 1):
+                    table[lo + k] = chr(start + k)
+    return table
+
+
+def read_pdf(path):
+    """(pages as (width, height) in points, text of each page)."""
+    data = open(path, "rb").read()
+    objects = pdf_objects(data)
+    fonts = {}
+    for number, body in objects.items():
+        m = re.search(rb"/ToUnicode (\d+) 0 R", body)
+        if m:
+            fonts[number] = to_unicode_map(stream_of(objects[int(m.group(1))]))
+    pages = []
+    texts = []
+    for number, body in sorted(objects.items()):
+        if not re.search(rb"/Type /Page\b", body):
+            continue
+        box = re.search(rb"/MediaBox \[([\d.\s]+)\]", body).group(1).split()
+        pages.append((float(box[2]) - float(box[0]), float(box[3]) - float(box[1])))
+        resources = objects[int(re.search(rb"/Resources (\d+) 0 R", body).group(1))]
+        names = {name.decode(): int(ref) for name, ref in re.findall(rb"/(F\d+) (\d+) 0 R", resources)}
+        content = stream_of(objects[int(re.search(rb"/Contents (\d+) 0 R", body).group(1))]).decode("latin1")
+        out = []
+        font = {}
+        for token in re.finditer(r"/(F\d+) [\d.]+ Tf|<([0-9A-Fa-f]+)> Tj|\bET\b", content):
+            if token.group(1):
+                font = fonts.get(names.get(token.group(1)), {})
+            elif token.group(2):
+                hexa = token.group(2)
+                for k in range(0, len(hexa), 4):
+                    out.append(font.get(int(hexa[k:k + 4], 16), ""))
+            else:
+                out.append(" ")
+        texts.append("".join(out))
+    return pages, texts
+
+
+def poppler_pages_and_text(path):
+    if True:
+        info = subprocess.run(["pdfinfo", path], capture_output=True, text=True).stdout
+        count = int(re.search(r"Pages:\s+(\d+)", info).group(1))
+        size = re.search(r"Page size:\s+([\d.]+) x ([\d.]+) pts", info)
+        pages = [(float(size.group(1)), float(size.group(2)))] * count
+        texts = []
+        for p in range(1, count + 1):
+            texts.append(subprocess.run(["pdftotext", "-layout", "-f", str(p), "-l", str(p), path, "-"],
+                                        capture_output=True, text=True).stdout)
+        return pages, texts
+
+
+def squeezed(text):
+    """Ligatures undone and every blank removed: both readings compare alike."""
+    return re.sub(r"\s+", "", unicodedata.normalize("NFKC", text))
+
+
+def run(command, **kw):
+    return subprocess.run(command, capture_output=True, text=True, **kw)
+
+
+def main():
+    termova, runnagate, bin_dir, source, work = sys.argv[1:6]
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    shutil.copy(os.path.join(source, "examples", "office.inp"), work)
+    year = run([runnagate, "--engine-dir", bin_dir, "--no-progress", "--quiet", os.path.join(work, "office.inp"),
+                os.path.join(bin_dir, "weather", "Chicago_IL.bin")])
+    check(year.returncode == 0, "the office run: " + year.stdout + year.stderr)
+    figures = beps_totals(open(os.path.join(work, "office.SIM"), encoding="latin1").read())
+    check(len(figures) == 13, "thirteen BEPS figures: %r" % figures)
+
+    folder = os.path.join(source, "app", "reports", "tests", "data", "office")
+    run_path = os.path.join(work, "office")
+    pdf = os.path.join(work, "office.pdf")
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    made = run([termova, "--report-pdf", folder, run_path, pdf, "--project", "Five-zone office"], env=env)
+    check(made.returncode == 0, "--report-pdf status %d: %s" % (made.returncode, made.stderr))
+    check(os.path.exists(pdf) and not os.path.exists(pdf + ".part"), "the PDF written whole")
+    # Read by poppler when it is installed, and always by the script's own
+    # reading of the text objects.
+    readers = [("the PDF's text objects", read_pdf)]
+    if shutil.which("pdfinfo") and shutil.which("pdftotext"):
+        readers.append(("pdftotext", poppler_pages_and_text))
+    for reader, read in readers if os.path.exists(pdf) else []:
+        pages, texts = read(pdf)
+        print("read with " + reader)
+        check(len(pages) == 3, "%s: three pages: %r" % (reader, pages))
+        check(all(abs(w - 792) < 0.5 and abs(h - 612) < 0.5 for w, h in pages), "%s: landscape letter: %r" % (reader, pages))
+        page1 = squeezed(texts[0]) if texts else ""
+        check(squeezed("Office Energy") in page1, "%s: the report title on page 1" % reader)
+        check(squeezed("Project/Run:  office") in page1, "%s: the header's run text on page 1" % reader)
+        check(squeezed("Project:  Five-zone office") in page1, "%s: the footer's project text on page 1" % reader)
+        check(len(texts) > 1 and squeezed("Page 2") in squeezed(texts[1]), "%s: Page 2 on the second page" % reader)
+        for name, value in zip(END_USES, figures):
+            check(squeezed(name + value) in page1, "%s: %s %s of the BEPS page in the table" % (reader, name, value))
+        if figures:
+            check(squeezed("Total site energy (MBtu)" + figures[-1]) in page1, "%s: the total table" % reader)
+
+    # Failures: status 1, the cause named, no file.
+    damaged = os.path.join(work, "damaged")
+    os.makedirs(damaged)
+    text = open(os.path.join(folder, "Report.txt"), encoding="latin1").read()
+    open(os.path.join(damaged, "Report.txt"), "w", encoding="latin1").write(text.replace('"%.1f"', '"%s%n"', 1))
+    cases = [
+        ("a missing run", [folder, os.path.join(work, "nowhere"), os.path.join(work, "a.pdf")], "nowhere"),
+        ("a missing folder", [os.path.join(work, "no-folder"), run_path, os.path.join(work, "b.pdf")], "no-folder"),
+        ("a damaged Report.txt", [damaged, run_path, os.path.join(work, "c.pdf")],
+         "Invalid value format '%s%n' in table 1 on page number 1"),
+    ]
+    for what, arguments, named in cases:
+        out = arguments[2]
+        result = run([termova, "--report-pdf"] + arguments, env=env)
+        check(result.returncode == 1, "%s: status %d" % (what, result.returncode))
+        check(named in result.stderr, "%s: the message names it: %r" % (what, result.stderr))
+        check(not os.path.exists(out) and not os.path.exists(out + ".part"), "%s: no file" % what)
+
+    help_text = run([termova, "--help"]).stdout
+    check("--report-pdf REPORT_FOLDER RUN_PATH OUT.pdf" in help_text, "--help lists --report-pdf")
+    print("%d failure(s)" % len(failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
