@@ -10,10 +10,12 @@
 #include "shell/main_frame.h"
 #include "shell/zq2_app.h"
 #include "views/tree_view_project.h"
+#include "views/dlg_hourly_report_block.h"
 #include "results/report_catalogue.h"
 #include "results/results_action_bar.h"
 #include "results/results_index.h"
 #include "results/results_trees.h"
+#include "results/dlg_export_hourly_results.h"
 #include "util/button_action.h"
 #include "shell/app_context.h"
 
@@ -36,6 +38,9 @@
 #include "util/ui_strings.h"
 
 #include <cstdio>
+#include <QListWidget>
+#include <sstream>
+#include <map>
 #include <fstream>
 #include <iterator>
 
@@ -852,6 +857,173 @@ TEST_F(Road, OpenAnOlderProjectUpgradesIt) {
     EXPECT_NE(boxLog_[0].find(UIText(12, 35)), std::string::npos) << boxLog_[0];
     EXPECT_EQ(capacityFlag(), 1);
     EXPECT_EQ(version(), 20);  // the current version, kept at the next save
+}
+
+
+// Runs the command line and gives its standard output (and its status).
+std::string CommandOutput(const std::string& command, int& status) {
+    std::string out;
+    FILE* p = ::popen(command.c_str(), "r");
+    if (!p) {
+        status = -1;
+        return out;
+    }
+    char buf[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    status = ::pclose(p);
+    return out;
+}
+
+std::vector<std::string> SplitCells(const std::string& line) {
+    std::vector<std::string> cells;
+    std::string cell;
+    bool quoted = false;
+    for (char c : line) {
+        if (c == '"') quoted = !quoted;
+        else if (c == ',' && !quoted) cells.push_back(cell), cell.clear();
+        else if (c != '\r') cell += c;
+    }
+    cells.push_back(cell);
+    return cells;
+}
+
+TEST_F(Road, ExportHourlyResultsOfARun) {
+    CreateTheOffice();
+    const std::string office = App().m_document->PathName();
+    const fs::path folder = fs::path(office).parent_path();
+    // Without an hourly report the command is disabled.
+    Frame()->UpdateCommandUi();
+    ASSERT_NE(Frame()->Action(33097), nullptr);
+    EXPECT_FALSE(Frame()->Action(33097)->isEnabled());
+    // An hourly report of the outdoor dry-bulb and wet-bulb over the
+    // occupied hours, and the project saved (Ctrl+S writes office.inp).
+    cindrel::Model* m = cindrel::CurrentModel();
+    const int block = m->CreateComponent(21, "Outdoor air");
+    ASSERT_GT(block, 0);
+    ASSERT_GT(m->SetSymbol(block, KLOOMGetVetraKeywordIndex("VARIABLE-TYPE", 21, 1), 0, m->EnumSymbol(149, "GLOBAL")), 0);
+    ASSERT_GT(m->SetNumber(block, KLOOMGetVetraKeywordIndex("VARIABLE-LIST", 21, 1), 0, 10.0f), 0);
+    ASSERT_GT(m->SetNumber(block, KLOOMGetVetraKeywordIndex("VARIABLE-LIST", 21, 1), 1, 11.0f), 0);
+    const int report = m->CreateComponent(22, "Weather hours");
+    ASSERT_GT(report, 0);
+    ASSERT_GT(m->SetSymbol(report, KLOOMGetVetraKeywordIndex("REPORT-BLOCK", 22, 1), 0, m->SymbolOfReference(block)), 0);
+    ASSERT_GT(m->SetSymbol(report, KLOOMGetVetraKeywordIndex("REPORT-SCHEDULE", 22, 1), 0,
+                           m->SymbolOfReference(m->NameToReference("Occ"))),
+              0);
+    // The project tree's Properties of the new hourly report opens the
+    // hourly report dialog on it; its block shows its kind and variables
+    // (another module and back builds the tree again).
+    OpenModule(1);
+    OpenModule(0);
+    QTreeWidgetItem* reportItem = TreeItem("Weather hours");
+    ASSERT_NE(reportItem, nullptr) << "the project tree shows no hourly report";
+    ClickItem(reportItem);
+    OnMenu("Properties...");
+    OnDialog("views::CDlgHourlyReportBlock", [this](QDialog& d) {
+        auto& dialog = static_cast<views::CDlgHourlyReportBlock&>(d);
+        EXPECT_EQ(dialog.CurrentCommand(), 22);
+        EXPECT_NE(dialog.BlockList(), nullptr);
+        Grab(&d, "hourly-report-selected");
+        QTreeWidgetItem* blockItem = nullptr;
+        const auto found = dialog.Tree()->findItems("Outdoor air", Qt::MatchExactly | Qt::MatchRecursive);
+        if (!found.isEmpty()) blockItem = found.front();
+        EXPECT_NE(blockItem, nullptr);
+        if (blockItem) {
+            dialog.Tree()->setCurrentItem(blockItem);
+            Settle();
+            EXPECT_EQ(dialog.CurrentCommand(), 21);
+            if (dialog.VariableTypeCombo()) EXPECT_EQ(dialog.VariableTypeCombo()->currentText(), "Global");
+            Grab(&d, "report-block-selected");
+        }
+        QTest::mouseClick(dialog.Button(1), Qt::LeftButton);
+    });
+    RightClickItem(reportItem);
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    PressKeys(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(fs::exists(folder / "office.inp"));
+    // Still disabled: no run in the results index.
+    Frame()->UpdateCommandUi();
+    EXPECT_FALSE(Frame()->Action(33097)->isEnabled());
+    // The saved input run over the year by the engine's command; its files
+    // placed beside the project as the run "Baseline Design" and indexed.
+    const fs::path run = dir_ / "run";
+    const std::string weather = Bin() + "/weather/" + weatherOffered_;
+    int status = 0;
+    const std::string log = CommandOutput(Bin() + "/runnagate --engine-dir " + Bin() + " --no-progress --run-dir '" +
+                                              run.string() + "' '" + (folder / "office.inp").string() + "' '" + weather +
+                                              "' 2>&1",
+                                          status);
+    ASSERT_EQ(status, 0) << log;
+    ASSERT_TRUE(fs::exists(run / "office.lin")) << log;
+    for (const auto& e : fs::directory_iterator(run))
+        if (e.path().stem() == "office")
+            fs::copy_file(e.path(), folder / ("office - Baseline Design" + e.path().extension().string()),
+                          fs::copy_options::overwrite_existing);
+    ASSERT_TRUE(results::AddRunToResultsIndex(office, "office", "Baseline Design", "office - Baseline Design", 1767000000));
+    Frame()->UpdateCommandUi();
+    EXPECT_TRUE(Frame()->Action(33097)->isEnabled());
+
+    // File > "Export Hourly Results...": the run listed and checked; Export
+    // writes the file; the second step lists it; Open hands it to the opener.
+    std::vector<std::pair<std::string, std::string>> opened;
+    results::ExportHourlyServices services;
+    services.openFile = [&opened](const std::string& file, const std::string& where) {
+        opened.emplace_back(file, where);
+        return true;
+    };
+    results::SetExportHourlyServices(services);
+    OnDialog("CDlgExportHourlyResults", [this](QDialog& d) {
+        auto* list = static_cast<QListWidget*>(Child(&d, "1341"));
+        EXPECT_EQ(list->count(), 1);
+        if (list->count() == 1) EXPECT_TRUE(list->item(0)->text().endsWith(" - Baseline Design"));
+        Grab(&d, "export-runs");
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+        auto* open = static_cast<QAbstractButton*>(Child(&d, "1"));
+        EXPECT_EQ(open->text(), "&Open");
+        EXPECT_EQ(list->count(), 1);
+        Grab(&d, "export-files");
+        QTest::mouseClick(open, Qt::LeftButton);
+    });
+    ChooseMenu("File", "Export Hourly Results...");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    Settle();
+    results::SetExportHourlyServices({});
+    const fs::path csv = folder / "office - Baseline Design - Hourly Results.csv";
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].first, csv.string());
+    EXPECT_EQ(opened[0].second, folder.string());
+    // The file's dry-bulb and wet-bulb columns are the weather year's, hour
+    // by hour, as the weather dump prints it (month, day, hour, wet, dry).
+    std::ifstream in(csv, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    ASSERT_GT(lines.size(), 3u);
+    const auto head = SplitCells(lines[2]);
+    ASSERT_EQ(head.size(), 5u) << lines[2];
+    EXPECT_EQ(head[3], "GLOBAL - DRY-BULB TEMP (°F)");
+    EXPECT_EQ(head[4], "GLOBAL - WET-BULB TEMP (°F)");
+    const std::string dump = CommandOutput(Bin() + "/wthdump '" + weather + "'", status);
+    ASSERT_EQ(status, 0);
+    std::map<std::string, std::vector<std::string>> hours;
+    std::istringstream d(dump);
+    for (std::string l; std::getline(d, l);) {
+        const auto cells = SplitCells(l);
+        if (cells.size() >= 5 && !cells[0].empty() && std::isdigit(static_cast<unsigned char>(cells[0][0])))
+            hours[cells[0] + "/" + cells[1] + "/" + cells[2]] = cells;
+    }
+    ASSERT_EQ(hours.size(), 8760u);
+    int compared = 0;
+    for (std::size_t k = 3; k < lines.size(); ++k) {
+        const auto row = SplitCells(lines[k]);
+        ASSERT_EQ(row.size(), 5u) << lines[k];
+        const auto it = hours.find(row[0] + "/" + row[1] + "/" + row[2]);
+        ASSERT_NE(it, hours.end()) << lines[k];
+        EXPECT_NEAR(std::stod(row[3]), std::stod(it->second[4]), 0.01) << lines[k];
+        EXPECT_NEAR(std::stod(row[4]), std::stod(it->second[3]), 0.01) << lines[k];
+        ++compared;
+    }
+    EXPECT_GT(compared, 2000);
+    EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
 }
 
 }  // namespace

@@ -19,6 +19,8 @@
 #include "reports/page_layout.h"
 
 #include <QApplication>
+#include "document/file_commands.h"
+#include "results/dlg_export_hourly_results.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -74,6 +76,9 @@ bool StartProgram(shell::CZq2App& app, const QStringList& arguments, const std::
     spread::InstallDialogSpreadsheets();
     screens::InstallNavBarDataEdits();
     InstallEditingServices();
+    shell::AddFileCommandInstaller("33097", [](shell::CMainFrame& frame) {
+        results::RegisterExportHourlyResultsCommand(frame);
+    });
     return app.InitInstance(arguments, moduleFile);
 }
 
