@@ -436,15 +436,20 @@ bool Model::Build(std::string* error) {
     t.linkCounters()[1] = linkCapacity_;
     std::memset(arena_ + oParams + 4, ' ', static_cast<size_t>(68LL * parameterCapacity_ + 4));
 
-    // Symbols of the dictionary come first.
+    // Symbols of the dictionary come first. Their look-ups never change
+    // after this, so a model's copies share them.
+    auto enumSymbols = std::make_shared<std::map<std::pair<int, std::string>, int>>();
+    auto enumByValue = std::make_shared<std::map<std::pair<int, int>, int>>();
     for (int s = 1; s <= numDictSymbols_; ++s) {
         SymbolRecord& r = t.symbol(s);
         PutText(r.name, 32, syms[s - 1].m_name);
         r.symbolType = syms[s - 1].m_symbolType;
         r.value = syms[s - 1].m_value;
-        enumSymbols_[{r.symbolType, syms[s - 1].m_name}] = s;
-        enumByValue_.emplace(std::make_pair(r.symbolType, r.value), s);  // the first of equal values
+        (*enumSymbols)[{r.symbolType, syms[s - 1].m_name}] = s;
+        enumByValue->emplace(std::make_pair(r.symbolType, r.value), s);  // the first of equal values
     }
+    enumSymbols_ = std::move(enumSymbols);
+    enumByValue_ = std::move(enumByValue);
     t.symbolCounts()[0] = numDictSymbols_;
     t.symbolCounts()[1] = symbolCapacity_;
 
@@ -627,13 +632,14 @@ int Model::MainCommand(int command) const {
 }
 
 int Model::EnumSymbol(int symbolType, const std::string& name) const {
+    if (!enumSymbols_) return 0;
     if (symbolType <= 0) {
-        for (const auto& [key, index] : enumSymbols_)
+        for (const auto& [key, index] : *enumSymbols_)
             if (key.second == name) return index;
         return 0;
     }
-    auto it = enumSymbols_.find({symbolType, name});
-    return it == enumSymbols_.end() ? 0 : it->second;
+    auto it = enumSymbols_->find({symbolType, name});
+    return it == enumSymbols_->end() ? 0 : it->second;
 }
 
 bool Model::ListTakesComponent(int symbolType, int symbol) const {
@@ -656,8 +662,9 @@ int Model::SymbolByValueAndType(int value, int symbolType) const {
         if (c > 0 && t.command(c).symbolType == symbolType) return t.reference(value).symbol;
         return 0;
     }
-    auto it = enumByValue_.find({symbolType, value});
-    return it == enumByValue_.end() ? 0 : it->second;
+    if (!enumByValue_) return 0;
+    auto it = enumByValue_->find({symbolType, value});
+    return it == enumByValue_->end() ? 0 : it->second;
 }
 
 // ---------------------------------------------------------------- components
@@ -806,13 +813,16 @@ void Model::FillDefaults(int reference) {
     std::fill(b, b + c.blockWords, 0);
     int set = b[kCompSet] + 1;
     std::int32_t notInList = FloatBits(ReservedValue(kReservedUndefined));
+    // Each value word takes the set's default word (SlotDefault's with the
+    // user's defaults first), read straight from the defaults' value row.
+    const std::int32_t* defaults = WordAt(c.defaultStart + (4 * (set - 1) + 3) * c.valueDistance - 2);
     for (int j = 0; j < c.keywordsPerSet; ++j) {
         int k = c.firstKeyword + (set - 1) * c.keywordsPerSet + j;
         const KeywordRecord& kr = t.keyword(k);
-        for (int e = 0; e < KeywordSlots(k); ++e) {
+        const int slots = KeywordSlots(k);
+        for (int e = 0; e < slots; ++e) {
             std::int32_t* st = b + c.statusStart + kr.dataOffset + e;
-            int status = 0;
-            SlotDefault(r.command, set, k, e, st[c.valueDistance], status, true);
+            st[c.valueDistance] = defaults[kr.dataOffset + e];
             st[0] = 0;
             if (kr.type > 10) st[2 * c.valueDistance] = notInList;
         }

@@ -338,8 +338,10 @@ private:
     std::vector<int> commonCount_;       // by command: keywords common to every set
     std::shared_ptr<NameLookups> nameLookups_;
     std::unordered_map<std::string, int> names_;  // live component names -> symbol index
-    std::map<std::pair<int, std::string>, int> enumSymbols_;
-    std::map<std::pair<int, int>, int> enumByValue_;
+    // The dictionary's symbols by (type, name) and (type, value): built once
+    // with the dictionary, shared by its copies.
+    std::shared_ptr<const std::map<std::pair<int, std::string>, int>> enumSymbols_;
+    std::shared_ptr<const std::map<std::pair<int, int>, int>> enumByValue_;
     std::vector<std::string> expressions_{""};    // expression texts by id (0 none)
     std::vector<std::pair<std::string, int>> predefined_;
     std::vector<std::vector<std::pair<int, Value>>> libraryValues_;
