@@ -1533,10 +1533,11 @@ int Model::DefaultFill(int reference, int phase) {
             const int slot = kr.type == 4 ? e * kTextWords : e;
             const std::int32_t status = statusBase + kr.dataOffset + slot;
             const std::int32_t value = status + cr.valueDistance;
-            int cur = *WordAt(status) & 31;
+            const std::int32_t* d = t.data();
+            int cur = d[status] & 31;
             if (cur != 0 && !IsDefaultStatus(cur)) continue;
             const std::int32_t def = defaultBase + kr.dataOffset + slot;
-            int st = *WordAt(def - cr.valueDistance) & 31;
+            int st = d[def - cr.valueDistance] & 31;
             if (st == 0) continue;
             std::int32_t word = *WordAt(def);
             bool expr = IsExprStatus(st);
@@ -1717,7 +1718,7 @@ int Model::Evaluate(int reference) {
         const int n = std::max(1, static_cast<int>(kr.numValues));
         for (int e = 0; e < n; ++e) {
             const int slot = kr.type == 4 ? e * kTextWords : e;
-            if (IsExprStatus(*WordAt(statusBase + kr.dataOffset + slot) & 31)) EvaluateSlot(reference, k, e);
+            if (IsExprStatus(t.data()[statusBase + kr.dataOffset + slot] & 31)) EvaluateSlot(reference, k, e);
         }
     }
     *WordAt(t.reference(reference).dataStart + kCompTag) = 0;
