@@ -204,6 +204,23 @@ ZoomStepResult ZoomStep(int lastX, int lastY, int x, int y) {
     return r;
 }
 
+void ApplyTurn(shell::DocCamera& camera, const TurnStep& step) {
+    Elevation(camera, step.elevation);
+    Azimuth(camera, step.azimuth);
+}
+
+void ApplyZoom(shell::DocCamera& camera, const ZoomStepResult& step) {
+    if (step.hasZoom) Zoom(camera, step.zoom);
+    if (step.hasDolly) Dolly(camera, step.dolly);
+}
+
+void ResetToFittedCamera(shell::CZq2Doc& document, const double bounds[6]) {
+    document.m_cameraIsDefault = true;
+    document.ResetCamera();
+    FitCamera(document.m_camera, bounds);
+    document.ApplyCameraState();
+}
+
 // --- printing -----------------------------------------------------------------
 
 PrintRect PrintViewRect(int px, int py, int W, int H, int w, int h, bool legendVisible) {

@@ -118,6 +118,16 @@ struct ZoomStepResult {
 };
 ZoomStepResult ZoomStep(int lastX, int lastY, int x, int y);
 
+// A drag step applied to the camera: elevation, then azimuth; zoom, then
+// dolly, each only when the step has it.
+void ApplyTurn(shell::DocCamera& camera, const TurnStep& step);
+void ApplyZoom(shell::DocCamera& camera, const ZoomStepResult& step);
+
+// "Reset Camera": the stored camera is no longer used (until the next drag
+// stores one), the document's camera is reset, fitted to the scene bounds
+// and applied (which now keeps the fitted camera and aims the lights).
+void ResetToFittedCamera(shell::CZq2Doc& document, const double bounds[6]);
+
 // --- printing -----------------------------------------------------------------
 
 // The printed picture: printer pixels per inch px, py; printable size W, H
