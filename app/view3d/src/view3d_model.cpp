@@ -92,6 +92,14 @@ PieceGeometry BuildPolygon(const std::int32_t* record, int kind, unsigned flags)
     return g;
 }
 
+std::vector<int> LinkedPieces(const std::vector<std::int32_t>& references, const std::vector<unsigned>& flags,
+                              std::int32_t reference) {
+    std::vector<int> out;
+    for (std::size_t i = 0; i < references.size() && i < flags.size(); ++i)
+        if (references[i] == reference && !(flags[i] & shell::GEOFLAG_PRIMARY)) out.push_back(static_cast<int>(i));
+    return out;
+}
+
 bool FillNeedsTriangles(int vertices) { return vertices > 4; }
 int FillTriangleCount(int vertices) { return vertices > 4 ? vertices - 2 : (vertices >= 3 ? 1 : 0); }
 

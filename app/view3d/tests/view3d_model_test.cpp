@@ -76,6 +76,16 @@ TEST(View3dPieces, PlainLiftedAndTwoSidedPieces) {
     }
 }
 
+TEST(View3dPieces, HighlightFollowsTheInPlaneCopyOnly) {
+    using namespace shell;
+    // Window 7 with its in-plane copy, window 8 two-sided.
+    const std::vector<std::int32_t> refs = {7, 7, 8};
+    const std::vector<unsigned> flags = {GEOFLAG_PRIMARY, GEOFLAG_INPLANE | GEOFLAG_LIFTED,
+                                         GEOFLAG_PRIMARY | GEOFLAG_TWOSIDED};
+    EXPECT_EQ(LinkedPieces(refs, flags, 7), (std::vector<int>{1}));
+    EXPECT_TRUE(LinkedPieces(refs, flags, 8).empty());
+}
+
 TEST(View3dPieces, FillTrianglesAboveFourVertices) {
     struct {
         int n;

@@ -43,6 +43,13 @@ struct PieceGeometry {
 // two-sided piece adds a second polygon 0.02 behind the first.
 PieceGeometry BuildPolygon(const std::int32_t* record, int kind, unsigned flags);
 
+// The pieces of one object highlighted with a component's primary piece:
+// its other pieces with that reference that are not primary (a window's
+// in-plane copy; the recess quadrilaterals are another kind's object and
+// never follow).
+std::vector<int> LinkedPieces(const std::vector<std::int32_t>& references, const std::vector<unsigned>& flags,
+                              std::int32_t reference);
+
 // A polygon of more than four vertices is cut into triangles before it is
 // filled (n - 2 of them); a triangle or quadrilateral is filled as it is.
 bool FillNeedsTriangles(int vertices);
