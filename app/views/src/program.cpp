@@ -6,6 +6,9 @@
 #include "screens/bound_controls.h"
 #include "spread/ctrl_spread.h"
 #include "views/view_factory.h"
+#ifdef TERMOVA_HAVE_VIEW3D
+#include "view3d/view_geometry.h"
+#endif
 
 #include "reports/page_layout.h"
 
@@ -22,6 +25,9 @@ namespace views {
 bool StartProgram(shell::CZq2App& app, const QStringList& arguments, const std::string& moduleFile) {
     shell::ResetAppContext();
     RegisterViewClasses();
+#ifdef TERMOVA_HAVE_VIEW3D
+    view3d::RegisterGeometryPage();
+#endif
     spread::InstallDialogSpreadsheets();
     screens::InstallNavBarDataEdits();
     return app.InitInstance(arguments, moduleFile);

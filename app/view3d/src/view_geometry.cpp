@@ -1,0 +1,265 @@
+// The "3-D Geometry" page (view3d/view_geometry.h).
+#include "view3d/view_geometry.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <QVTKOpenGLNativeWidget.h>
+#include <vtkBMPWriter.h>
+#include <vtkCamera.h>
+#include <vtkGenericOpenGLRenderWindow.h>
+#include <vtkJPEGWriter.h>
+#include <vtkNew.h>
+#include <vtkProperty.h>
+#include <vtkRenderWindowInteractor.h>
+#include <vtkRenderer.h>
+#include <vtkWindowToImageFilter.h>
+
+#include <filesystem>
+
+#include "document/command_geometry.h"
+#include "document/zq2_doc.h"
+#include "util/value_helpers.h"
+#include "view3d/vtk_piece.h"
+
+namespace view3d {
+
+void BuildContextMenu(QMenu& menu, const std::vector<std::string>& pickedNames,
+                      const std::vector<std::vector<util::CMenuItem>>& pickedItems) {
+    const int n = PickedMenuCount(static_cast<int>(pickedNames.size()));
+    for (int p = 0; p < n; ++p) {
+        QMenu* sub = menu.addMenu(QString::fromStdString(pickedNames[static_cast<std::size_t>(p)]));
+        if (static_cast<std::size_t>(p) >= pickedItems.size()) continue;
+        const auto& items = pickedItems[static_cast<std::size_t>(p)];
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (items[i].IsSeparator()) {
+                sub->addSeparator();
+                continue;
+            }
+            QAction* a = sub->addAction(QString::fromStdString(items[i].text));
+            a->setData(util::MakePopupMenuID(p + 1, static_cast<int>(i), 0));
+            a->setEnabled(!(items[i].flags & util::CMenuItem::kGrayed));
+        }
+    }
+    if (n > 0) menu.addSeparator();
+    menu.addAction(QStringLiteral("Reset Camera"))->setData(kResetCameraId);
+}
+
+const char* NoRenderWindowNotice() { return "The 3-D view needs OpenGL, which this display does not offer."; }
+
+struct CViewGeometry::Scene {
+    QVTKOpenGLNativeWidget* widget = nullptr;
+    vtkNew<vtkGenericOpenGLRenderWindow> window;
+    vtkNew<vtkRenderer> renderer;
+    std::vector<std::unique_ptr<VtkPiece>> pieces;
+    double bounds[6] = {0, 1, 0, 1, 0, 1};
+    bool rotating = false, zooming = false, wireframe = false, fitted = false;
+    int lastX = 0, lastY = 0;
+};
+
+namespace {
+bool OpenGLOffered() { return QGuiApplication::platformName() != QLatin1String("offscreen"); }
+
+void ToVtk(const shell::DocCamera& c, vtkCamera* v) {
+    v->SetPosition(c.position);
+    v->SetFocalPoint(c.focalPoint);
+    v->SetViewUp(c.viewUp);
+    v->SetViewAngle(c.viewAngle);
+    v->SetParallelProjection(!c.perspective);
+    v->SetParallelScale(c.parallelScale);
+    v->SetClippingRange(c.clippingRange[0], c.clippingRange[1]);
+}
+}  // namespace
+
+CViewGeometry::CViewGeometry(shell::CZq2Doc* document, QWidget* parent) : QWidget(parent), m_document(document) {
+    setObjectName(QStringLiteral("CViewGeometry"));
+    setProperty("viewClass", QStringLiteral("CViewGeometry"));
+    setFocusPolicy(Qt::StrongFocus);
+    execMenu = [](QMenu& menu, const QPoint& at) {
+        QAction* a = menu.exec(at);
+        return a ? a->data().toInt() : 0;
+    };
+    if (!OpenGLOffered()) return;
+    m_scene = std::make_unique<Scene>();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_scene->widget = new QVTKOpenGLNativeWidget(this);
+    m_scene->widget->setRenderWindow(m_scene->window);
+    m_scene->window->AddRenderer(m_scene->renderer);
+    if (auto* interactor = m_scene->window->GetInteractor()) interactor->SetInteractorStyle(nullptr);
+    m_scene->widget->installEventFilter(this);
+    layout->addWidget(m_scene->widget);
+    RebuildScene();
+}
+
+CViewGeometry::~CViewGeometry() = default;
+
+bool CViewGeometry::HasRenderWindow() const { return m_scene != nullptr; }
+int CViewGeometry::PieceCount() const { return m_scene ? static_cast<int>(m_scene->pieces.size()) : 0; }
+
+void CViewGeometry::RebuildScene() {
+    if (!m_scene || !m_document) return;
+    m_scene->renderer->RemoveAllViewProps();
+    m_scene->pieces.clear();
+    const bool include = m_document->m_render3DMethod == 0;
+    const bool white = m_document->m_background3D == 1;
+    const RGB border = white ? RGB{0, 0, 0} : RGB{1, 1, 1}, fill{0.7, 0.7, 0.7};
+    for (const auto& object : m_document->m_3DObjects) {
+        std::vector<std::int32_t> refs;
+        std::vector<const std::int32_t*> records;
+        std::vector<unsigned> flags;
+        const int n = shell::CollectCommandGeometry(object->kind, refs, records, flags, include);
+        for (int i = 0; i < n; ++i) {
+            auto piece = std::make_unique<VtkPiece>(BuildPolygon(records[i], object->kind, flags[i]), 0.1, border, fill,
+                                                    object->hidden);
+            m_scene->renderer->AddActor(piece->TubeActor());
+            if (object->hidden)
+                piece->TubeActor()->SetVisibility(false);
+            else if (piece->FillActor())
+                m_scene->renderer->AddActor(piece->FillActor());
+            m_scene->pieces.push_back(std::move(piece));
+        }
+    }
+    m_scene->renderer->SetBackground(white ? 1 : 0, white ? 1 : 0, white ? 1 : 0);
+    m_scene->renderer->ComputeVisiblePropBounds(m_scene->bounds);
+    if (!m_scene->fitted) {
+        m_scene->fitted = true;
+        if (m_document->m_cameraIsDefault) {
+            m_document->ResetCamera();
+            FitCamera(m_document->m_camera, m_scene->bounds);
+        }
+        m_document->ApplyCameraState();
+    }
+    Render();
+}
+
+void CViewGeometry::Render() {
+    if (!m_scene || !m_document) return;
+    ToVtk(m_document->m_camera, m_scene->renderer->GetActiveCamera());
+    m_scene->renderer->ResetCameraClippingRange(m_scene->bounds);
+    m_scene->window->Render();
+}
+
+void CViewGeometry::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (m_scene) return;
+    QPainter p(this);
+    p.drawText(rect(), Qt::AlignCenter, QString::fromUtf8(NoRenderWindowNotice()));
+}
+
+namespace {
+std::string WriteImage(vtkRenderWindow* window, vtkImageWriter* writer, const std::string& path) {
+    vtkNew<vtkWindowToImageFilter> grab;
+    grab->SetInput(window);
+    grab->Update();
+    writer->SetInputConnection(grab->GetOutputPort());
+    writer->SetFileName(path.c_str());
+    writer->Write();
+    std::error_code ec;
+    return std::filesystem::exists(path, ec) ? path : std::string();
+}
+}  // namespace
+
+std::string CViewGeometry::WriteSnapshotJpeg() {
+    if (!m_scene || !m_document || m_document->PathName().empty()) return {};
+    const std::string path = SnapshotName(m_document->PathName(), [](const std::string& p) {
+        std::error_code ec;
+        return std::filesystem::exists(p, ec);
+    });
+    vtkNew<vtkJPEGWriter> writer;
+    writer->SetQuality(100);
+    return WriteImage(m_scene->window, writer, path);
+}
+
+std::string CViewGeometry::WriteBitmap() {
+    if (!m_scene || !m_document || m_document->PathName().empty()) return {};
+    vtkNew<vtkBMPWriter> writer;
+    return WriteImage(m_scene->window, writer, BitmapName(m_document->PathName()));
+}
+
+void CViewGeometry::keyPressEvent(QKeyEvent* event) {
+    if (!m_scene || !m_document) return QWidget::keyPressEvent(event);
+    const QString t = event->text();
+    if (t.compare(QLatin1String("p"), Qt::CaseInsensitive) == 0) {
+        m_document->m_camera.perspective = !m_document->m_camera.perspective;
+        Render();
+    } else if (t.compare(QLatin1String("w"), Qt::CaseInsensitive) == 0 ||
+               t.compare(QLatin1String("s"), Qt::CaseInsensitive) == 0) {
+        m_scene->wireframe = t.toLower() == QLatin1String("w");
+        for (auto& piece : m_scene->pieces)
+            if (piece->FillActor()) piece->FillActor()->SetVisibility(!m_scene->wireframe);
+        Render();
+    } else if (t == QLatin1String("j")) {
+        WriteSnapshotJpeg();
+    } else if (t == QLatin1String("b")) {
+        WriteBitmap();
+    } else {
+        QWidget::keyPressEvent(event);
+    }
+}
+
+bool CViewGeometry::eventFilter(QObject* watched, QEvent* event) {
+    if (m_scene && watched == m_scene->widget) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseMove:
+            return HandleMouse(event);
+        case QEvent::KeyPress:
+            keyPressEvent(static_cast<QKeyEvent*>(event));
+            return true;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool CViewGeometry::HandleMouse(QEvent* event) {
+    auto* e = static_cast<QMouseEvent*>(event);
+    Scene& s = *m_scene;
+    const int x = e->pos().x(), y = e->pos().y();
+    if (event->type() == QEvent::MouseButtonPress) {
+        const bool ctrl = e->modifiers() & Qt::ControlModifier;
+        if (ctrl && (e->button() == Qt::LeftButton || e->button() == Qt::RightButton)) {
+            (e->button() == Qt::LeftButton ? s.rotating : s.zooming) = true;
+            s.lastX = x;
+            s.lastY = y;
+        } else if (e->button() == Qt::RightButton) {
+            QMenu menu(this);
+            BuildContextMenu(menu, {}, {});
+            if (execMenu(menu, e->globalPos()) == kResetCameraId) {
+                ResetToFittedCamera(*m_document, s.bounds);
+                Render();
+            }
+        }
+        return true;
+    }
+    if (event->type() == QEvent::MouseMove) {
+        if (MovePasses(s.lastX, s.lastY, x, y)) {
+            if (s.rotating && (e->buttons() & Qt::LeftButton)) ApplyTurn(m_document->m_camera, RotateStep(s.lastX, s.lastY, x, y));
+            if (s.zooming && (e->buttons() & Qt::RightButton)) ApplyZoom(m_document->m_camera, ZoomStep(s.lastX, s.lastY, x, y));
+            if (s.rotating || s.zooming) Render();
+        }
+        s.lastX = x;
+        s.lastY = y;
+        return true;
+    }
+    if (s.rotating || s.zooming) {
+        s.rotating = s.zooming = false;
+        m_document->SaveCameraState();
+    }
+    return true;
+}
+
+void RegisterGeometryPage() {
+    views::RegisterMainTabPage("CViewGeometry", [](shell::CZq2Doc* document) -> QWidget* {
+        return new CViewGeometry(document);
+    });
+}
+
+}  // namespace view3d
