@@ -3,7 +3,6 @@
 // as the 3-D view builds them.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <memory>
 
 #include "document/command_geometry.h"
@@ -11,29 +10,18 @@
 
 namespace {
 
+using view3d::MakeRecord;
 using view3d::Point3;
-
-std::vector<std::int32_t> Record(const std::vector<Point3>& v) {
-    std::vector<std::int32_t> r{static_cast<std::int32_t>(v.size())};
-    for (const Point3& p : v)
-        for (double c : p) {
-            const float f = static_cast<float>(c);
-            std::int32_t bits;
-            std::memcpy(&bits, &f, sizeof bits);
-            r.push_back(bits);
-        }
-    return r;
-}
 
 void BuildTowerPieces(benchmark::State& state) {
     std::vector<std::pair<std::vector<std::int32_t>, unsigned>> records;
     for (int s = 0; s < 500; ++s) {
         const double z = 10.0 * (s / 10), x = 30.0 * (s % 10);
-        records.push_back({Record({{x, 0, z}, {x + 30, 0, z}, {x + 30, 30, z}, {x, 30, z}}), shell::GEOFLAG_PRIMARY});
+        records.push_back({MakeRecord({{x, 0, z}, {x + 30, 0, z}, {x + 30, 30, z}, {x, 30, z}}), shell::GEOFLAG_PRIMARY});
         for (int w = 0; w < 4; ++w) {
-            records.push_back({Record({{x, 0, z}, {x + 30, 0, z}, {x + 30, 0, z + 10}, {x, 0, z + 10}}), shell::GEOFLAG_PRIMARY});
+            records.push_back({MakeRecord({{x, 0, z}, {x + 30, 0, z}, {x + 30, 0, z + 10}, {x, 0, z + 10}}), shell::GEOFLAG_PRIMARY});
             if (w < 2)
-                records.push_back({Record({{x + 5, 0, z + 3}, {x + 25, 0, z + 3}, {x + 25, 0, z + 8}, {x + 5, 0, z + 8}}),
+                records.push_back({MakeRecord({{x + 5, 0, z + 3}, {x + 25, 0, z + 3}, {x + 25, 0, z + 8}, {x + 5, 0, z + 8}}),
                                    shell::GEOFLAG_PRIMARY | shell::GEOFLAG_TWOSIDED});
         }
     }

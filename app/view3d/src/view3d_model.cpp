@@ -51,6 +51,18 @@ std::vector<Point3> RecordVertices(const std::int32_t* record) {
     return points;
 }
 
+std::vector<std::int32_t> MakeRecord(const std::vector<Point3>& vertices) {
+    std::vector<std::int32_t> r{static_cast<std::int32_t>(vertices.size())};
+    for (const Point3& p : vertices)
+        for (double c : p) {
+            const float f = static_cast<float>(c);
+            std::int32_t bits;
+            std::memcpy(&bits, &f, sizeof bits);
+            r.push_back(bits);
+        }
+    return r;
+}
+
 Point3 PolygonNormal(const std::vector<Point3>& points) {
     Point3 n{0, 0, 0};
     for (std::size_t i = 0; i < points.size(); ++i) {

@@ -10,29 +10,15 @@
 #include <string>
 
 #include "cindrel/model.h"
-#include "cindrel/reader.h"
 #include "document/command_geometry.h"
 #include "view3d/view3d_model.h"
+#include "office_model.h"
 
 namespace {
 
-std::string Env(const char* name, const char* fallback) {
-    const char* v = std::getenv(name);
-    return v ? v : fallback;
-}
-
 class OfficePieces : public ::testing::Test {
 protected:
-    void SetUp() override {
-        shell::InstallGeometryRecords();
-        cindrel::ReadOptions o;
-        cindrel::ReadResult r;
-        auto m = cindrel::ReadModel(Env("TERMOVA_BIN_DIR", ".") + "/VetraKey.bin",
-                                    Env("TERMOVA_SOURCE_DIR", "..") + "/examples/office.inp", o, &r);
-        ASSERT_TRUE(m);
-        cindrel::InstallModel(std::move(m));
-        ASSERT_GT(cindrel::CurrentModel()->RecalculateGeometry(0), 0);
-    }
+    void SetUp() override { ASSERT_TRUE(view3dtest::LoadOffice()); }
     void TearDown() override { cindrel::InstallModel(nullptr); }
     struct Kind {
         int pieces = 0, twoSided = 0, inPlane = 0;

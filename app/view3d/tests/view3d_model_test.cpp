@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <set>
 
 #include "document/command_geometry.h"
@@ -12,24 +11,12 @@ namespace {
 
 using namespace view3d;
 
-std::vector<std::int32_t> Record(const std::vector<Point3>& v) {
-    std::vector<std::int32_t> r{static_cast<std::int32_t>(v.size())};
-    for (const Point3& p : v)
-        for (double c : p) {
-            const float f = static_cast<float>(c);
-            std::int32_t bits;
-            std::memcpy(&bits, &f, sizeof bits);
-            r.push_back(bits);
-        }
-    return r;
-}
-
 void ExpectPoint(const Point3& got, const Point3& want, double tol = 1e-9) {
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[i], tol) << "coordinate " << i;
 }
 
 TEST(View3dPieces, SmallCoordinatesBecomeZero) {
-    const auto r = Record({{0.004, -0.009, 12.0}, {0.01, -0.02, 5}});
+    const auto r = MakeRecord({{0.004, -0.009, 12.0}, {0.01, -0.02, 5}});
     const auto v = RecordVertices(r.data());
     ASSERT_EQ(v.size(), 2u);
     ExpectPoint(v[0], {0, 0, 12.0});
@@ -44,7 +31,7 @@ TEST(View3dPieces, SmallCoordinatesBecomeZero) {
 const std::vector<Point3> kWindow = {{0, 0, 0}, {10, 0, 0}, {10, 0, 8}, {0, 0, 8}};
 
 TEST(View3dPieces, PlainLiftedAndTwoSidedPieces) {
-    const auto r = Record(kWindow);
+    const auto r = MakeRecord(kWindow);
     ExpectPoint(PolygonNormal(kWindow), {0, -1, 0});
     struct Case {
         int kind;

@@ -12,11 +12,11 @@
 #include <filesystem>
 
 #include "cindrel/model.h"
-#include "cindrel/reader.h"
 #include "document/command_geometry.h"
 #include "document/zq2_doc.h"
 #include "view3d/view3d_model.h"
 #include "view3d/view_geometry.h"
+#include "office_model.h"
 
 namespace {
 
@@ -57,24 +57,12 @@ TEST(View3dPage, ContextMenuIdsAndTheResetCamera) {
     for (QAction* a : Actions(*top[8]->menu())) EXPECT_LT(a->data().toInt(), 1000);
 }
 
-std::string Env(const char* name, const char* fallback) {
-    const char* v = std::getenv(name);
-    return v ? v : fallback;
-}
-
 // The office read into the data model, with one 3-D object per shown kind.
 class OfficePage : public ::testing::Test {
 protected:
     void SetUp() override {
         doc = std::make_unique<shell::CZq2Doc>();
-        cindrel::ReadOptions o;
-        cindrel::ReadResult r;
-        auto m = cindrel::ReadModel(Env("TERMOVA_BIN_DIR", ".") + "/VetraKey.bin",
-                                    Env("TERMOVA_SOURCE_DIR", "..") + "/examples/office.inp", o, &r);
-        ASSERT_TRUE(m);
-        cindrel::InstallModel(std::move(m));
-        shell::InstallGeometryRecords();
-        ASSERT_GT(cindrel::CurrentModel()->RecalculateGeometry(0), 0);
+        ASSERT_TRUE(view3dtest::LoadOffice());
         for (int kind : {0, 1, 4, 7, 12}) {
             auto object = std::make_unique<shell::CVetraObjectData>();
             object->kind = kind;

@@ -3,7 +3,6 @@
 // fill, highlighting thickening and reddening the tube.
 #include <gtest/gtest.h>
 
-#include <cstring>
 
 #include <vtkProperty.h>
 
@@ -13,21 +12,9 @@ namespace {
 
 using namespace view3d;
 
-std::vector<std::int32_t> Record(const std::vector<Point3>& v) {
-    std::vector<std::int32_t> r{static_cast<std::int32_t>(v.size())};
-    for (const Point3& p : v)
-        for (double c : p) {
-            const float f = static_cast<float>(c);
-            std::int32_t bits;
-            std::memcpy(&bits, &f, sizeof bits);
-            r.push_back(bits);
-        }
-    return r;
-}
-
 TEST(View3dVtkPiece, FillTrianglesAndOutlineOnly) {
-    const auto pentagon = Record({{0, 0, 0}, {10, 0, 0}, {12, 6, 0}, {5, 10, 0}, {-2, 6, 0}});
-    const auto quad = Record({{0, 0, 0}, {10, 0, 0}, {10, 8, 0}, {0, 8, 0}});
+    const auto pentagon = MakeRecord({{0, 0, 0}, {10, 0, 0}, {12, 6, 0}, {5, 10, 0}, {-2, 6, 0}});
+    const auto quad = MakeRecord({{0, 0, 0}, {10, 0, 0}, {10, 8, 0}, {0, 8, 0}});
     VtkPiece five(BuildPolygon(pentagon.data(), 1, 0x01), 0.1, {1, 1, 1}, {0.5, 0.5, 0.5}, false);
     ASSERT_NE(five.FillInput(), nullptr);
     EXPECT_EQ(five.FillInput()->GetNumberOfPolys(), 3);
@@ -42,7 +29,7 @@ TEST(View3dVtkPiece, FillTrianglesAndOutlineOnly) {
 }
 
 TEST(View3dVtkPiece, HighlightThickensAndReddens) {
-    const auto quad = Record({{0, 0, 0}, {10, 0, 0}, {10, 8, 0}, {0, 8, 0}});
+    const auto quad = MakeRecord({{0, 0, 0}, {10, 0, 0}, {10, 8, 0}, {0, 8, 0}});
     VtkPiece p(BuildPolygon(quad.data(), 12, 0x12), 0.2, {0, 0, 1}, {0.5, 0.5, 0.5}, false);
     p.Highlight();
     EXPECT_DOUBLE_EQ(p.TubeRadius(), 3 * 0.2);

@@ -26,6 +26,9 @@ using Point3 = std::array<double, 3>;
 // count below 1 gives no vertex.
 std::vector<Point3> RecordVertices(const std::int32_t* record);
 
+// A geometry record of those vertices (the form RecordVertices reads).
+std::vector<std::int32_t> MakeRecord(const std::vector<Point3>& vertices);
+
 // The unit normal of a polygon (Newell's sum over its edges); (0, 0, 0) for
 // a polygon without area.
 Point3 PolygonNormal(const std::vector<Point3>& points);
