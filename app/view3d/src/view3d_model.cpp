@@ -203,6 +203,30 @@ SideLights PlaceSideLights(const shell::DocCamera& camera) {
     return l;
 }
 
+double RayPolygonHit(const Point3& origin, const Point3& direction, const std::vector<Point3>& polygon) {
+    if (polygon.size() < 3) return -1;
+    const Point3 n = PolygonNormal(polygon);
+    const double denominator = Dot(n, direction);
+    if (std::fabs(denominator) < 1e-12) return -1;
+    const double t = Dot(n, Sub(polygon[0], origin)) / denominator;
+    if (t < 0) return -1;
+    const Point3 hit = Add(origin, Scale(direction, t));
+    // Crossing test in the plane of the two axes the normal is least along.
+    int drop = 0;
+    for (int i = 1; i < 3; ++i)
+        if (std::fabs(n[static_cast<std::size_t>(i)]) > std::fabs(n[static_cast<std::size_t>(drop)])) drop = i;
+    const std::size_t u = drop == 0 ? 1 : 0, v = drop == 2 ? 1 : 2;
+    bool inside = false;
+    for (std::size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
+        const Point3& a = polygon[i];
+        const Point3& b = polygon[j];
+        if ((a[v] > hit[v]) != (b[v] > hit[v]) &&
+            hit[u] < (b[u] - a[u]) * (hit[v] - a[v]) / (b[v] - a[v]) + a[u])
+            inside = !inside;
+    }
+    return inside ? t : -1;
+}
+
 // --- drags --------------------------------------------------------------------
 
 bool MovePasses(int lastX, int lastY, int x, int y) { return lastX != x || lastY != y; }

@@ -15,15 +15,21 @@
 #include <vtkJPEGWriter.h>
 #include <vtkNew.h>
 #include <vtkProperty.h>
+#include <vtkActorCollection.h>
+#include <vtkPicker.h>
+#include <vtkPoints.h>
 #include <vtkRenderWindowInteractor.h>
 #include <vtkRenderer.h>
 #include <vtkWindowToImageFilter.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "document/command_geometry.h"
 #include "document/zq2_doc.h"
+#include "util/active_object.h"
 #include "util/value_helpers.h"
+#include "cindrel/model.h"
 #include "view3d/vtk_piece.h"
 
 namespace view3d {
@@ -56,6 +62,14 @@ struct CViewGeometry::Scene {
     vtkNew<vtkGenericOpenGLRenderWindow> window;
     vtkNew<vtkRenderer> renderer;
     std::vector<std::unique_ptr<VtkPiece>> pieces;
+    struct Entry {
+        int kind = 0, reference = 0;
+        unsigned flags = 0;
+    };
+    std::vector<Entry> entries;  // parallel to pieces
+    std::vector<std::vector<std::vector<Point3>>> geometry;  // each piece's polygons, as drawn
+    vtkNew<vtkPicker> picker;
+    int highlighted = -1;
     double bounds[6] = {0, 1, 0, 1, 0, 1};
     bool rotating = false, zooming = false, wireframe = false, fitted = false;
     int lastX = 0, lastY = 0;
@@ -105,6 +119,9 @@ void CViewGeometry::RebuildScene() {
     if (!m_scene || !m_document) return;
     m_scene->renderer->RemoveAllViewProps();
     m_scene->pieces.clear();
+    m_scene->entries.clear();
+    m_scene->geometry.clear();
+    m_scene->highlighted = -1;
     const bool include = m_document->m_render3DMethod == 0;
     const bool white = m_document->m_background3D == 1;
     const RGB border = white ? RGB{0, 0, 0} : RGB{1, 1, 1}, fill{0.7, 0.7, 0.7};
@@ -114,14 +131,21 @@ void CViewGeometry::RebuildScene() {
         std::vector<unsigned> flags;
         const int n = shell::CollectCommandGeometry(object->kind, refs, records, flags, include);
         for (int i = 0; i < n; ++i) {
-            auto piece = std::make_unique<VtkPiece>(BuildPolygon(records[i], object->kind, flags[i]), 0.1, border, fill,
-                                                    object->hidden);
+            const PieceGeometry g = BuildPolygon(records[i], object->kind, flags[i]);
+            auto piece = std::make_unique<VtkPiece>(g, 0.1, border, fill, object->hidden);
+            std::vector<std::vector<Point3>> drawn;
+            for (const auto& polygon : g.polygons) {
+                drawn.emplace_back();
+                for (int id : polygon) drawn.back().push_back(g.points[static_cast<std::size_t>(id)]);
+            }
+            m_scene->geometry.push_back(std::move(drawn));
             m_scene->renderer->AddActor(piece->TubeActor());
             if (object->hidden)
                 piece->TubeActor()->SetVisibility(false);
             else if (piece->FillActor())
                 m_scene->renderer->AddActor(piece->FillActor());
             m_scene->pieces.push_back(std::move(piece));
+            m_scene->entries.push_back({object->kind, refs[i], flags[i]});
         }
     }
     m_scene->renderer->SetBackground(white ? 1 : 0, white ? 1 : 0, white ? 1 : 0);
@@ -142,6 +166,67 @@ void CViewGeometry::Render() {
     ToVtk(m_document->m_camera, m_scene->renderer->GetActiveCamera());
     m_scene->renderer->ResetCameraClippingRange(m_scene->bounds);
     m_scene->window->Render();
+}
+
+std::vector<CViewGeometry::Picked> CViewGeometry::PickAt(int x, int y) {
+    std::vector<Picked> out;
+    if (!m_scene) return out;
+    Scene& s = *m_scene;
+    const int height = s.window->GetSize()[1];
+    s.picker->SetTolerance(0.001);
+    if (!s.picker->Pick(x, height - y - 1, 0, s.renderer)) return out;
+    vtkActorCollection* actors = s.picker->GetActors();
+    // The ray through the point, from the near to the far clipping plane.
+    Point3 ends[2];
+    for (int k = 0; k < 2; ++k) {
+        s.renderer->SetDisplayPoint(x, height - y - 1, k);
+        s.renderer->DisplayToWorld();
+        double w[4];
+        s.renderer->GetWorldPoint(w);
+        for (int c = 0; c < 3; ++c) ends[k][static_cast<std::size_t>(c)] = w[3] != 0 ? w[c] / w[3] : w[c];
+    }
+    const Point3 direction{ends[1][0] - ends[0][0], ends[1][1] - ends[0][1], ends[1][2] - ends[0][2]};
+    std::vector<std::pair<double, int>> hits;
+    actors->InitTraversal();
+    for (vtkIdType a = 0; a < actors->GetNumberOfItems(); ++a) {
+        vtkActor* actor = actors->GetNextActor();
+        for (std::size_t i = 0; i < s.pieces.size(); ++i) {
+            if (!(s.entries[i].flags & shell::GEOFLAG_PRIMARY)) continue;
+            if (s.pieces[i]->FillActor() != actor && s.pieces[i]->TubeActor() != actor) continue;
+            if (std::any_of(hits.begin(), hits.end(), [i](const auto& h) { return h.second == static_cast<int>(i); }))
+                continue;
+            // The nearest face drawn (a two-sided piece has two).
+            double t = -1;
+            for (const auto& polygon : s.geometry[i]) {
+                const double h = RayPolygonHit(ends[0], direction, polygon);
+                if (h >= 0 && (t < 0 || h < t)) t = h;
+            }
+            if (t >= 0) hits.push_back({t, static_cast<int>(i)});
+        }
+    }
+    std::stable_sort(hits.begin(), hits.end());
+    for (const auto& h : hits) {
+        const auto& e = s.entries[static_cast<std::size_t>(h.second)];
+        const cindrel::Model* m = cindrel::CurrentModel();
+        out.push_back({e.reference, e.kind, m ? m->Name(e.reference) : std::string()});
+    }
+    return out;
+}
+
+QPoint CViewGeometry::DisplayPosition(double x, double y, double z) {
+    if (!m_scene) return {};
+    Render();
+    m_scene->renderer->SetWorldPoint(x, y, z, 1);
+    m_scene->renderer->WorldToDisplay();
+    double d[3];
+    m_scene->renderer->GetDisplayPoint(d);
+    const int height = m_scene->window->GetSize()[1];
+    return {static_cast<int>(d[0] + 0.5), height - 1 - static_cast<int>(d[1] + 0.5)};
+}
+
+int CViewGeometry::HighlightedReference() const {
+    return m_scene && m_scene->highlighted >= 0 ? m_scene->entries[static_cast<std::size_t>(m_scene->highlighted)].reference
+                                                : 0;
 }
 
 void CViewGeometry::paintEvent(QPaintEvent* event) {
@@ -229,6 +314,26 @@ bool CViewGeometry::HandleMouse(QEvent* event) {
             (e->button() == Qt::LeftButton ? s.rotating : s.zooming) = true;
             s.lastX = x;
             s.lastY = y;
+        } else if (e->button() == Qt::LeftButton) {
+            const std::vector<Picked> picked = PickAt(x, y);
+            QMenu menu(this);
+            const int n = PickedMenuCount(static_cast<int>(picked.size()));
+            for (int p = 0; p < n; ++p)
+                menu.addAction(QString::fromStdString(picked[static_cast<std::size_t>(p)].name))->setData(p + 1);
+            const int id = execMenu(menu, e->globalPos());
+            if (id >= 1 && id <= n) {
+                const Picked& chosen = picked[static_cast<std::size_t>(id - 1)];
+                for (std::size_t i = 0; i < s.pieces.size(); ++i) {
+                    if (s.entries[i].reference != chosen.reference) continue;
+                    if (s.entries[i].flags & shell::GEOFLAG_PRIMARY) s.highlighted = static_cast<int>(i);
+                }
+                for (std::size_t i = 0; i < s.pieces.size(); ++i) {
+                    if (s.entries[i].reference == chosen.reference) s.pieces[i]->Highlight();
+                    else if (s.pieces[i]->Highlighted()) s.pieces[i]->Unhighlight();
+                }
+                util::SetActiveDataObject(1, shell::GeometryKindCommand(chosen.kind), chosen.reference, window(), 3);
+                Render();
+            }
         } else if (e->button() == Qt::RightButton) {
             QMenu menu(this);
             BuildContextMenu(menu, {}, {});

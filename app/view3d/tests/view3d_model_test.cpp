@@ -192,6 +192,24 @@ TEST(View3dCamera, SideLightsAboutRightAxisAndViewUp) {
     ExpectPoint(l.left, {10, 0, 0});
 }
 
+TEST(View3dPicking, RayAgainstAPolygon) {
+    // The 10 x 8 window in y = 0; rays from (5, -10, 4) along +y hit it at
+    // t = 10 / |direction| units of the direction.
+    struct {
+        Point3 origin, direction;
+        double t;
+    } cases[] = {
+        {{5, -10, 4}, {0, 1, 0}, 10},     // straight at its centre
+        {{5, -10, 4}, {0, 2, 0}, 5},      // a longer direction, a smaller t
+        {{5, 10, 4}, {0, -1, 0}, 10},     // from behind
+        {{15, -10, 4}, {0, 1, 0}, -1},    // beside it
+        {{5, -10, 4}, {0, -1, 0}, -1},    // pointing away
+        {{5, -10, 4}, {1, 0, 0}, -1},     // parallel to the plane
+        {{0, -10, 0}, {0.5, 1, 0.4}, 10}, // at a slant: meets y = 0 at (5, 0, 4)
+    };
+    for (const auto& c : cases) EXPECT_NEAR(RayPolygonHit(c.origin, c.direction, kWindow), c.t, 1e-9);
+}
+
 TEST(View3dDrags, TurnZoomAndTheZeroGuard) {
     const TurnStep t = RotateStep(100, 100, 110, 105);  // 10 right, 5 down
     EXPECT_DOUBLE_EQ(t.azimuth, -10);

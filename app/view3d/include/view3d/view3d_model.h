@@ -110,6 +110,11 @@ struct SideLights {
 };
 SideLights PlaceSideLights(const shell::DocCamera& camera);
 
+// Where the ray from origin along direction first meets the polygon: the
+// ray parameter t (the hit is origin + t x direction), below 0 for a miss
+// (the ray parallel to the plane, behind the origin, or outside the polygon).
+double RayPolygonHit(const Point3& origin, const Point3& direction, const std::vector<Point3>& polygon);
+
 // --- drags --------------------------------------------------------------------
 
 // A pointer move is processed whenever its position differs from the last.

@@ -46,6 +46,17 @@ public:
     // written path, empty when nothing was written.
     std::string WriteSnapshotJpeg();
     std::string WriteBitmap();
+    // The pieces under a window point (x, y from the top left), nearest
+    // first: their references, kinds and names.
+    struct Picked {
+        int reference = 0, kind = 0;
+        std::string name;
+    };
+    std::vector<Picked> PickAt(int x, int y);
+    // The display position (from the top left) of a world point.
+    QPoint DisplayPosition(double x, double y, double z);
+    // The highlighted piece's reference, 0 for none.
+    int HighlightedReference() const;
     // Shows a context menu at a global point and answers the chosen id, 0
     // for none; tests replace it.
     std::function<int(QMenu&, const QPoint&)> execMenu;
