@@ -29,6 +29,7 @@
 #include "document/zq2_doc.h"
 #include "util/active_object.h"
 #include "util/value_helpers.h"
+#include "util/zq_messages.h"
 #include "cindrel/model.h"
 #include "view3d/vtk_piece.h"
 
@@ -227,6 +228,18 @@ QPoint CViewGeometry::DisplayPosition(double x, double y, double z) {
 int CViewGeometry::HighlightedReference() const {
     return m_scene && m_scene->highlighted >= 0 ? m_scene->entries[static_cast<std::size_t>(m_scene->highlighted)].reference
                                                 : 0;
+}
+
+bool CViewGeometry::event(QEvent* event) {
+    if (util::ZqMessageEvent* m = util::AsZqMessage(event)) {
+        if (m->type() == util::WM_ZQ_GEOMETRYCHANGED) {
+            RebuildScene();
+            update();
+            m->setAnswer(1);
+            return true;
+        }
+    }
+    return QWidget::event(event);
 }
 
 void CViewGeometry::paintEvent(QPaintEvent* event) {

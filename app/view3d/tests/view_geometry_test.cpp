@@ -18,6 +18,7 @@
 #include "document/zq2_doc.h"
 #include "view3d/view3d_model.h"
 #include "view3d/view_geometry.h"
+#include "util/zq_messages.h"
 #include "office_model.h"
 
 namespace {
@@ -97,6 +98,13 @@ TEST_F(OfficePage, OnePiecePerComponentOrANotice) {
     const double* f = doc->m_camera.focalPoint;
     EXPECT_NEAR(p[0] - f[0], p[1] - f[1], 1e-6);
     EXPECT_NEAR(p[1] - f[1], p[2] - f[2], 1e-6);
+
+    // A geometry change rebuilds the pieces and keeps the camera.
+    doc->m_camera.position[2] += 5;
+    const double z = doc->m_camera.position[2];
+    util::SendZqMessage(&page, util::WM_ZQ_GEOMETRYCHANGED, 0, 0);
+    EXPECT_EQ(page.PieceCount(), 23);
+    EXPECT_DOUBLE_EQ(doc->m_camera.position[2], z);
 
     // Two JPEG snapshots beside the project, then out.bmp in its folder.
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "view3d_page_test";

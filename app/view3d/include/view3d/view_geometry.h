@@ -62,6 +62,8 @@ public:
     std::function<int(QMenu&, const QPoint&)> execMenu;
 
 protected:
+    // A geometry-change message rebuilds the pieces and keeps the camera.
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
