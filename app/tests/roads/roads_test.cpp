@@ -30,6 +30,7 @@
 #include "spread/ctrl_spread.h"
 #include "shell/app_context.h"
 #include "views/view_main_tab.h"
+#include "view3d/view_geometry.h"
 #include "orlimo/orlimo.h"
 #include "screens/data_dialogs.h"
 #include "screens/screen_rules.h"
@@ -59,6 +60,8 @@
 #include <QDockWidget>
 #include <QLineEdit>
 #include <QTest>
+#include <QMouseEvent>
+#include <QGuiApplication>
 #include <QTreeWidget>
 #include <QFontMetrics>
 #include <QScrollArea>
@@ -1024,6 +1027,54 @@ TEST_F(Road, ExportHourlyResultsOfARun) {
     }
     EXPECT_GT(compared, 2000);
     EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
+}
+
+}  // namespace
+}  // namespace road
+
+namespace road {
+namespace {
+
+// The office's "3-D Geometry" page chosen by its tab: the 3-D view (not a
+// placeholder). On a real display it shows one piece per floor, space, wall,
+// roof and window, and "j" writes a snapshot beside the project; offscreen
+// it paints its notice.
+TEST_F(Road, ThreeDPageOfTheOffice) {
+    UserSetting("preferences", "DisplayShell3DGeometryTab", "1");
+    CreateTheOffice();
+    OpenModule(1);
+    Frame()->showNormal();
+    Frame()->resize(1024, 700);
+    Settle(100);
+    ChoosePage(QString::fromUtf8(util::GetUIString(2, 2)));
+    auto* view = qobject_cast<views::CViewMainTab*>(Frame()->GetMainView());
+    ASSERT_NE(view, nullptr);
+    auto* page = qobject_cast<view3d::CViewGeometry*>(view->Tabs()->currentWidget());
+    ASSERT_NE(page, nullptr) << "the 3-D page is the 3-D view";
+    Settle(200);
+    Grab(Frame(), "office-3d");
+    if (!page->HasRenderWindow()) {
+        EXPECT_EQ(QGuiApplication::platformName(), "offscreen");
+        return;
+    }
+    EXPECT_EQ(page->PieceCount(), 23);  // 1 floor, 5 spaces, 8 walls, 5 roofs, 4 windows
+    QWidget* surface = page->findChild<QWidget*>();
+    ASSERT_NE(surface, nullptr);
+    QTest::keyClick(surface, Qt::Key_J);
+    Settle();
+    const fs::path project = App().m_document->PathName();
+    const fs::path jpeg = project.parent_path() / (project.stem().string() + " - 3d-1.jpg");
+    EXPECT_TRUE(fs::exists(jpeg)) << jpeg;
+    // A Ctrl+left drag stores the camera in the document.
+    App().m_document->SetModifiedFlag(false);
+    QTest::mousePress(surface, Qt::LeftButton, Qt::ControlModifier, {100, 100});
+    QMouseEvent move(QEvent::MouseMove, QPointF(110, 105), Qt::NoButton, Qt::LeftButton, Qt::ControlModifier);
+    QApplication::sendEvent(surface, &move);
+    QTest::mouseRelease(surface, Qt::LeftButton, Qt::ControlModifier, {110, 105});
+    Settle();
+    EXPECT_TRUE(App().m_document->IsModified());
+    EXPECT_FALSE(App().m_document->m_cameraIsDefault);
+    Grab(Frame(), "office-3d-turned");
 }
 
 }  // namespace

@@ -15,6 +15,9 @@
 #include "formvane/formvane.h"
 #include "keyloom/keyloom.h"
 #include "cindrel/cindrel.h"
+#ifdef TERMOVA_HAVE_VIEW3D
+#include "view3d/view_geometry.h"
+#endif
 
 #include "reports/page_layout.h"
 
@@ -73,6 +76,9 @@ void InstallEditingServices() {
 bool StartProgram(shell::CZq2App& app, const QStringList& arguments, const std::string& moduleFile) {
     shell::ResetAppContext();
     RegisterViewClasses();
+#ifdef TERMOVA_HAVE_VIEW3D
+    view3d::RegisterGeometryPage();
+#endif
     spread::InstallDialogSpreadsheets();
     screens::InstallNavBarDataEdits();
     InstallEditingServices();
