@@ -7,6 +7,7 @@
 
 #include "document/zq2_doc.h"
 #include "shell/frame_commands.h"
+#include "shell/type_strings.h"
 #include "shell/main_frame.h"
 #include "shell/zq2_app.h"
 #include "views/tree_view_project.h"
@@ -440,6 +441,10 @@ TEST_F(Road, CreateAnEquipmentCostFromTheTree) {
     ASSERT_GT(command, 0);
     ASSERT_EQ(VetraExpGetCommandNumOccurences(command), 0);
     OnMenu("Create Equipment Cost...");
+    // The create dialog offers the new component's name: kept as offered.
+    OnDialog("CDlgCreateComponent", [this](QDialog& d) {
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
     RightClickItem(folder);
     ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
     Settle();
@@ -693,6 +698,14 @@ void ExpectThePageHoldsItsTexts(QWidget* tabCtrl, QWidget* subTabs, const std::s
     if (!subTabs) EXPECT_GT(controls, 0) << where << ": an empty page";
 }
 
+// Whether the project has a component of every command the command's pages need.
+bool PrerequisitesPresent(int command) {
+    const int* list = shell::GetPrerequisiteCommands(command);
+    for (const int* p = list; p && *p != 0; ++p)
+        if (VetraExpGetCommandNumOccurences(*p < 0 ? -*p : *p) <= 0) return false;
+    return true;
+}
+
 // Every tab and sub-tab of the dialog chosen in turn, each page checked.
 void ExpectEveryPageHoldsItsTexts(screens::CZqTabDialog& d, const std::string& dialog) {
     ASSERT_NE(d.TabCtrl(), nullptr) << dialog;
@@ -704,6 +717,10 @@ void ExpectEveryPageHoldsItsTexts(screens::CZqTabDialog& d, const std::string& d
         // dialog (there is nothing to show): such tabs are left alone.
         const CSKTabDlgPage* page = d.Sheet()->m_pages.GetAt(d.TabCtrl()->m_pageOfTab[static_cast<size_t>(t)]);
         if (GetActiveVetraReference(page->m_command) <= 0) continue;
+        // Nor are the tabs whose prerequisite components the project lacks
+        // (the windows' pages need a glass type code the office has not):
+        // choosing one asks to create them first.
+        if (!PrerequisitesPresent(page->m_command)) continue;
         d.SelectTab(t);
         QApplication::processEvents();
         ASSERT_FALSE(d.ComponentGone()) << dialog;
