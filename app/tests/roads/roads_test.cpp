@@ -27,6 +27,8 @@
 #include "spread/ctrl_spread.h"
 #include "shell/app_context.h"
 #include "views/view_main_tab.h"
+#include "diagrams/view_comp_diagram.h"
+#include "util/active_object.h"
 
 #include <cstdio>
 #include <fstream>
@@ -522,6 +524,66 @@ TEST_F(Road, ResultsModeShowsTheTrees) {
     QTest::mouseClick(button, Qt::LeftButton);
     ASSERT_TRUE(WaitUntil([] { return shell::g_nProgramMode == 0; }));
     EXPECT_TRUE(button->isEnabled());
+    EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
+}
+
+
+// The HVAC module's "Water-Side Schematic" page: the office's plant diagram,
+// fitted at the first paint; a click on the Boiler's icon makes BOILER
+// "Boiler" the active component and its frame blinks; the right-click menu's
+// "Black Background" turns the page white and writes the preference.
+TEST_F(Road, WaterSideSchematicSelectsTheBoiler) {
+    CreateTheOffice();
+    OpenModule(3);
+    auto* tab = qobject_cast<views::CViewMainTab*>(Frame()->GetMainView());
+    ASSERT_NE(tab, nullptr);
+    int index = -1;
+    for (int i = 0; i < tab->Tabs()->count(); ++i)
+        if (tab->Tabs()->tabText(i) == "Water-Side Schematic") index = i;
+    ASSERT_GE(index, 0) << tab->PageClasses().join(",").toStdString();
+    QTabBar* bar = tab->Tabs()->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    Settle(200);
+    auto* view = qobject_cast<diagrams::CViewCompDiagram*>(tab->Tabs()->currentWidget());
+    ASSERT_NE(view, nullptr) << "the page is not the plant diagram";
+    EXPECT_EQ(view->Extent().W, 570);
+    EXPECT_EQ(view->Extent().H, 540);
+    // Fitted: the device extent fills the window in one direction (up to
+    // the truncation to whole pixels) and lies inside it in the other.
+    const QSize d = view->DeviceExtent(), v = view->viewport()->size();
+    EXPECT_TRUE(std::abs(d.width() - v.width()) <= 1 || std::abs(d.height() - v.height()) <= 1)
+        << d.width() << "x" << d.height() << " in " << v.width() << "x" << v.height();
+    EXPECT_LE(d.width(), v.width());
+    EXPECT_LE(d.height(), v.height());
+    Grab(view, "water-side-black");
+    const diagrams::CHotSpot* boiler = nullptr;
+    for (const auto& s : view->HotSpots())
+        if (s.type == 0 && diagrams::GetComponentDisplayName(s.command, s.reference) == "Boiler") boiler = &s;
+    ASSERT_NE(boiler, nullptr);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->DeviceRect(*boiler).center());
+    Settle(50);
+    const util::ActiveDataObject& active = util::GetActiveDataObject();
+    EXPECT_EQ(active.kind, 1);
+    EXPECT_EQ(active.objectClass, 66);
+    EXPECT_STREQ(Extora_GetComponentName(active.objectClass, active.index), "Boiler");
+    ASSERT_TRUE(WaitUntil([view] { return view->BlinkTicks() >= 2; }, 3000)) << "the frame does not blink";
+    // Clicking outside every hot spot keeps the selection.
+    const int selected = view->Selected();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(view->Selected(), selected);
+    Grab(view, "water-side-boiler-selected");
+    // The right-click menu: "Black Background", chosen.
+    diagrams::CViewCompDiagram::ShowMenu() = [](QMenu& menu, const QPoint&) {
+        for (QAction* a : menu.actions())
+            if (a->text() == "Black Background") return a->data().toInt();
+        return 0;
+    };
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(2, 2), view->viewport()->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(view->viewport(), &menu);
+    Settle(50);
+    EXPECT_FALSE(view->BlackBackground());
+    EXPECT_EQ(view->Render().pixelColor(1, 1), QColor(Qt::white));
+    Grab(view, "water-side-white");
     EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
 }
 

@@ -6,6 +6,9 @@
 #include "screens/bound_controls.h"
 #include "spread/ctrl_spread.h"
 #include "views/view_factory.h"
+#include "views/view_main_tab.h"
+
+#include "diagrams/view_comp_diagram.h"
 
 #include "reports/page_layout.h"
 
@@ -22,6 +25,8 @@ namespace views {
 bool StartProgram(shell::CZq2App& app, const QStringList& arguments, const std::string& moduleFile) {
     shell::ResetAppContext();
     RegisterViewClasses();
+    RegisterMainTabPage("CViewCompDiagram", [](shell::CZq2Doc* d) { return new diagrams::CViewCompDiagram(d); });
+    RegisterMainTabPage("CViewRefrigDiagram", [](shell::CZq2Doc* d) { return new diagrams::CViewRefrigDiagram(d); });
     spread::InstallDialogSpreadsheets();
     screens::InstallNavBarDataEdits();
     return app.InitInstance(arguments, moduleFile);
