@@ -5,6 +5,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -17,6 +19,7 @@
 #include "shell/type_strings.h"
 #include "util/active_object.h"
 #include "util/ini_settings.h"
+#include "util/zq_messages.h"
 
 namespace diagrams {
 
@@ -88,7 +91,47 @@ QTransform CDiagramPage::Mapping() const {
 void CDiagramPage::PaintAll(QPainter& painter) {
     painter.fillRect(QRect(QPoint(0, 0), viewport()->size()), m_black ? Qt::black : Qt::white);
     painter.setTransform(Mapping());
-    DrawContent(painter);
+    DrawContent(painter, false);
+}
+
+std::function<bool(QPrinter&)>& CDiagramPage::PreparePrinter() {
+    static std::function<bool(QPrinter&)> prepare = [](QPrinter& printer) {
+        QPrintDialog dialog(&printer);
+        return dialog.exec() == QDialog::Accepted;
+    };
+    return prepare;
+}
+
+bool CDiagramPage::Print() {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QString::fromLatin1(PrintTitle()));
+    if (!PreparePrinter() || !PreparePrinter()(printer)) return false;
+    QPainter painter;
+    if (!painter.begin(&printer)) return false;
+    // The logical extent onto the page, keeping its aspect, centred.
+    const QRect page = painter.viewport();
+    const double s = std::min(static_cast<double>(page.width()) / Width(), static_cast<double>(page.height()) / Height());
+    QTransform t;
+    t.translate(page.x() + (page.width() - Width() * s) / 2, page.y() + (page.height() - Height() * s) / 2);
+    t.scale(s, s);
+    painter.setTransform(t);
+    DrawContent(painter, true);
+    painter.end();
+    return true;
+}
+
+bool CDiagramPage::event(QEvent* e) {
+    if (util::ZqMessageEvent* m = util::AsZqMessage(e)) {
+        if (m->type() == util::WM_ZQ_PRINT || m->type() == util::WM_ZQ_PRINT2) {
+            m->setAnswer(Print() ? 1 : 0);
+            return true;
+        }
+        if (m->type() == util::WM_ZQ_ACTIVEOBJECTCHANGED) {
+            m->setAnswer(OnActiveObjectMessage());
+            return true;
+        }
+    }
+    return QAbstractScrollArea::event(e);
 }
 
 void CDiagramPage::paintEvent(QPaintEvent*) {
@@ -163,14 +206,22 @@ bool CViewCompDiagram::ReinitializePlant() {
     return true;
 }
 
-void CViewCompDiagram::DrawContent(QPainter& painter) {
+int CViewCompDiagram::OnActiveObjectMessage() {
+    const util::ActiveDataObject& a = util::GetActiveDataObject();
+    if (a.kind == 1) OnActiveObjectChanged(a.objectClass, a.index);
+    return 1;
+}
+
+void CViewCompDiagram::DrawContent(QPainter& painter, bool printing) {
     DrawOptions o;
     o.zoom = m_zoom;
+    o.printing = printing;
     o.blackBackground = m_black;
     o.displayName = GetComponentDisplayName;
     CPlantDrawing drawing(*m_plant, m_extent, o);
     CQtDiagramPainter p(painter);
     drawing.Draw(p);
+    if (printing) return;  // the hot spots stay those of the screen
     m_hotSpots = drawing.HotSpots();
     if (m_selected >= 0 && m_selected < static_cast<int>(m_hotSpots.size()) && m_blinkOn) {
         QPen pen(m_black ? Qt::white : Qt::black, 0, Qt::DotLine);
@@ -295,5 +346,15 @@ void CViewCompDiagram::contextMenuEvent(QContextMenuEvent* event) {
 
 CViewRefrigDiagram::CViewRefrigDiagram(shell::CZq2Doc* document, QWidget* parent)
     : CDiagramPage("CViewRefrigDiagram", document, parent) {}
+
+int CViewRefrigDiagram::Width() const {
+    const int w = maximumViewportSize().width();
+    return w > 0 ? w : 300;
+}
+
+int CViewRefrigDiagram::Height() const {
+    const int h = maximumViewportSize().height();
+    return h > 0 ? h : 300;
+}
 
 }  // namespace diagrams

@@ -29,6 +29,9 @@
 #include "views/view_main_tab.h"
 #include "diagrams/view_comp_diagram.h"
 #include "util/active_object.h"
+#include "util/zq_messages.h"
+
+#include <QPrinter>
 
 #include <cstdio>
 #include <fstream>
@@ -584,6 +587,73 @@ TEST_F(Road, WaterSideSchematicSelectsTheBoiler) {
     EXPECT_FALSE(view->BlackBackground());
     EXPECT_EQ(view->Render().pixelColor(1, 1), QColor(Qt::white));
     Grab(view, "water-side-white");
+    // File > Print reaches the page as WM_ZQ_PRINT: one PDF page, titled
+    // "Water-Side HVAC Plant Equipment" while it prints.
+    const std::string pdf = (dir_ / "water-side.pdf").string();
+    std::string title;
+    diagrams::CDiagramPage::PreparePrinter() = [&](QPrinter& printer) {
+        title = printer.docName().toStdString();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdf));
+        return true;
+    };
+    EXPECT_EQ(util::SendZqMessage(view, util::WM_ZQ_PRINT), 1);
+    EXPECT_EQ(title, "Water-Side HVAC Plant Equipment");
+    const std::string text = FileText(pdf);
+    size_t pages = 0;
+    for (size_t at = text.find("/Type /Page"); at != std::string::npos; at = text.find("/Type /Page", at + 1))
+        if (text.compare(at, 12, "/Type /Pages") != 0) ++pages;
+    EXPECT_EQ(pages, 1u);
+    // The active object set elsewhere (a zone): the demander group is selected.
+    const int zone = cindrel::CurrentModel()->NameToReference("South-Z");
+    ASSERT_GT(zone, 0);
+    util::SetActiveDataObject(1, 55, zone, nullptr, 3);
+    EXPECT_EQ(util::SendZqMessage(view, util::WM_ZQ_ACTIVEOBJECTCHANGED, 3), 1);
+    ASSERT_GE(view->Selected(), 0);
+    EXPECT_EQ(view->HotSpots()[view->Selected()].type, 1);
+    EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
+}
+
+// The refrigeration edition with the store open: module 3's first page is
+// the refrigeration diagram page, an empty page of the background colour
+// that prints one empty page titled "Refrigeration Equipment".
+TEST_F(Road, RefrigerationSchematicIsAnEmptyPage) {
+    OnDialog("CDlgStartLoad", [this](QDialog& d) {
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1007")), Qt::LeftButton);
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    AnswerFile(Source() + "/examples/store.inp");
+    OnDialog("CDlgVetraToProject", [](QDialog& d) {
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    ASSERT_TRUE(Start({"--edition", "10"}));
+    ASSERT_TRUE(WaitUntil([this] { return !App().m_document->PathName().empty() && ScriptsDone(); }))
+        << "the store did not open";
+    Settle();
+    OpenModule(3);
+    auto* tab = qobject_cast<views::CViewMainTab*>(Frame()->GetMainView());
+    ASSERT_NE(tab, nullptr);
+    ASSERT_GT(tab->Tabs()->count(), 0);
+    tab->Tabs()->setCurrentIndex(0);
+    Settle(100);
+    auto* view = qobject_cast<diagrams::CViewRefrigDiagram*>(tab->Tabs()->widget(0));
+    ASSERT_NE(view, nullptr) << tab->PageClasses().join(",").toStdString();
+    const QImage black = view->Render();
+    EXPECT_EQ(black.pixelColor(black.width() / 2, black.height() / 2), QColor(Qt::black));
+    Grab(view, "refrigeration-store");
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(util::SendZqMessage(view, util::WM_ZQ_ACTIVEOBJECTCHANGED, 3), 1);
+    const std::string pdf = (dir_ / "refrigeration.pdf").string();
+    std::string title;
+    diagrams::CDiagramPage::PreparePrinter() = [&](QPrinter& printer) {
+        title = printer.docName().toStdString();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdf));
+        return true;
+    };
+    EXPECT_EQ(util::SendZqMessage(view, util::WM_ZQ_PRINT), 1);
+    EXPECT_EQ(title, "Refrigeration Equipment");
+    EXPECT_TRUE(fs::exists(pdf));
     EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
 }
 

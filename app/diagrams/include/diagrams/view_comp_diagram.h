@@ -17,6 +17,7 @@
 #include "diagrams/plant_drawing.h"
 
 class QMenu;
+class QPrinter;
 class QPainter;
 
 namespace shell {
@@ -47,11 +48,20 @@ public:
     virtual int Width() const { return 300; }
     virtual int Height() const { return 300; }
     shell::CZq2Doc* Document() const { return m_document; }
+    // Prints the page onto one page fitted to its aspect, with the document
+    // title given for the duration; false when the printer was not ready.
+    bool Print();
+    virtual const char* PrintTitle() const = 0;
+    // Prepares the printer (its document title already set): the print
+    // dialog by default; replaceable (tests print to a PDF file).
+    static std::function<bool(QPrinter&)>& PreparePrinter();
 
 protected:
+    bool event(QEvent* event) override;
+    virtual int OnActiveObjectMessage() { return 1; }
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    virtual void DrawContent(QPainter& painter) { (void)painter; }
+    virtual void DrawContent(QPainter& painter, bool printing) { (void)painter, (void)printing; }
     void PaintAll(QPainter& painter);
     bool m_black = true;
     double m_zoom = 1.0;
@@ -89,8 +99,11 @@ public:
     // The active object changed elsewhere: select its hot spot.
     Q_INVOKABLE int OnActiveObjectChanged(int command, int reference);
 
+    const char* PrintTitle() const override { return "Water-Side HVAC Plant Equipment"; }
+
 protected:
-    void DrawContent(QPainter& painter) override;
+    int OnActiveObjectMessage() override;
+    void DrawContent(QPainter& painter, bool printing) override;
     void mousePressEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
@@ -113,6 +126,10 @@ class CViewRefrigDiagram : public CDiagramPage {
 public:
     explicit CViewRefrigDiagram(shell::CZq2Doc* document, QWidget* parent = nullptr);
     Q_INVOKABLE int OnActiveObjectChanged(int, int) { return 1; }
+    const char* PrintTitle() const override { return "Refrigeration Equipment"; }
+    // The logical extent is the window itself (300 by 300 before it has a size).
+    int Width() const override;
+    int Height() const override;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override { (void)event; }
