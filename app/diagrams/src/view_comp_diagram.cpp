@@ -14,6 +14,10 @@
 
 #include "extora/extora.h"
 #include "extora/plant.h"
+#include "formvane/formvane.h"
+#include "screens/data_dialogs.h"
+#include "screens/screen_services.h"
+#include "util/shared_gdi.h"
 #include "keyloom/keyloom.h"
 #include "platform/msgbox.h"
 #include "shell/type_strings.h"
@@ -251,6 +255,40 @@ void CViewCompDiagram::mousePressEvent(QMouseEvent* event) {
     viewport()->update();
 }
 
+std::function<void(int, int, QWidget*, int)>& CViewCompDiagram::PropertiesDialog() {
+    static std::function<void(int, int, QWidget*, int)> show = [](int dialogId, int tab, QWidget* parent, int command) {
+        screens::CZqTabDialog dialog(dialogId, tab, parent, command, 0, false);
+        if (screens::Services().runModal)
+            screens::Services().runModal(&dialog);
+        else
+            dialog.exec();
+    };
+    return show;
+}
+
+namespace {
+int PropertiesDialogOf(int command, int* tab) {
+    *tab = -1;
+    return command > 0 ? Formvane_GetPropertiesDialogID(tab, command) : 0;
+}
+}  // namespace
+
+bool CViewCompDiagram::ShowProperties(int command) {
+    if (!util::GetLayoutMetrics().LargeScreenLayout) return false;
+    int tab = -1;
+    const int id = PropertiesDialogOf(command, &tab);
+    if (id == 0 || !PropertiesDialog()) return false;
+    PropertiesDialog()(id, tab, this, command);
+    return true;
+}
+
+void CViewCompDiagram::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || m_selected < 0) return;
+    // Only inside the selected hot spot.
+    if (HotSpotAt(event->pos()) != m_selected) return;
+    ShowProperties(m_hotSpots[m_selected].command);
+}
+
 int CViewCompDiagram::OnActiveObjectChanged(int command, int reference) {
     for (size_t i = 0; i < m_hotSpots.size(); ++i) {
         const CHotSpot& s = m_hotSpots[i];
@@ -280,6 +318,8 @@ QMenu* CViewCompDiagram::BuildContextMenu(int hotSpot, QWidget* parent) {
         sub->setIcon(QIcon(QStringLiteral(":/bitmaps/%1.png").arg(MenuBitmapIds()[GetMenuBitmapIndex(bitmap)])));
         QAction* a = sub->addAction(QStringLiteral("Properties..."));
         a->setData(100 * (n + 1));
+        int tab = -1;
+        a->setEnabled(util::GetLayoutMetrics().LargeScreenLayout && PropertiesDialogOf(command, &tab) != 0);
     };
     if (hotSpot >= 0 && hotSpot < static_cast<int>(m_hotSpots.size())) {
         const CHotSpot& s = m_hotSpots[hotSpot];
@@ -324,6 +364,7 @@ void CViewCompDiagram::OnMenuChoice(int id) {
     if (id >= 100 && id / 100 >= 1 && id / 100 <= static_cast<int>(m_menuEntries.size())) {
         const auto& e = m_menuEntries[id / 100 - 1];
         util::SetActiveDataObject(1, e.first, e.second, nullptr, 3);
+        ShowProperties(e.first);
         viewport()->update();
         return;
     }

@@ -30,6 +30,9 @@
 #include "diagrams/view_comp_diagram.h"
 #include "util/active_object.h"
 #include "util/zq_messages.h"
+#include "util/shared_gdi.h"
+
+#include <QMenu>
 
 #include <QPrinter>
 
@@ -570,10 +573,59 @@ TEST_F(Road, WaterSideSchematicSelectsTheBoiler) {
     EXPECT_EQ(active.objectClass, 66);
     EXPECT_STREQ(Extora_GetComponentName(active.objectClass, active.index), "Boiler");
     ASSERT_TRUE(WaitUntil([view] { return view->BlinkTicks() >= 2; }, 3000)) << "the frame does not blink";
-    // Clicking outside every hot spot keeps the selection.
+    // Clicking it again or outside every hot spot keeps the selection.
     const int selected = view->Selected();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->DeviceRect(*boiler).center());
+    EXPECT_EQ(view->Selected(), selected);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
     EXPECT_EQ(view->Selected(), selected);
+    // A double click inside it on a large screen opens its tabbed dialog;
+    // outside it, or on a small screen, nothing.
+    std::vector<int> dialogs;
+    diagrams::CViewCompDiagram::PropertiesDialog() = [&](int, int, QWidget*, int command) { dialogs.push_back(command); };
+    const bool large = util::GetLayoutMetrics().LargeScreenLayout;
+    util::SetLargeScreenLayout(true);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_TRUE(dialogs.empty());
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->DeviceRect(*boiler).center());
+    EXPECT_EQ(dialogs, std::vector<int>{66});
+    util::SetLargeScreenLayout(false);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->DeviceRect(*boiler).center());
+    EXPECT_EQ(dialogs.size(), 1u);
+    util::SetLargeScreenLayout(large);
+    // The demander group's menu: its six members, each "Properties..." with
+    // id 100 x (n + 1), then the zoom items and "Black Background" checked.
+    int groupSpot = -1;
+    for (size_t i = 0; i < view->HotSpots().size(); ++i)
+        if (view->HotSpots()[i].type == 1) groupSpot = static_cast<int>(i);
+    ASSERT_GE(groupSpot, 0);
+    {
+        std::unique_ptr<QMenu> menu(view->BuildContextMenu(groupSpot, view));
+        const QList<QAction*> items = menu->actions();
+        const char* members[] = {"Office", "South-Z", "East-Z", "North-Z", "West-Z", "Core-Z"};
+        ASSERT_GE(items.size(), 11);
+        for (int n = 0; n < 6; ++n) {
+            EXPECT_EQ(items[n]->text().toStdString(), members[n]);
+            ASSERT_NE(items[n]->menu(), nullptr);
+            QAction* props = items[n]->menu()->actions().value(0);
+            ASSERT_NE(props, nullptr);
+            EXPECT_EQ(props->text(), "Properties...");
+            EXPECT_EQ(props->data().toInt(), 100 * (n + 1));
+        }
+        EXPECT_TRUE(items[6]->isSeparator());
+        EXPECT_EQ(items[7]->text(), "Zoom &In");
+        EXPECT_EQ(items[8]->text(), "Zoom &Out");
+        EXPECT_EQ(items[9]->text(), "Zoom &Full");
+        EXPECT_EQ(items[11]->text(), "Black Background");
+        EXPECT_TRUE(items[11]->isChecked());
+    }
+    // Zoom in then out: the same device extent up to truncation.
+    const QSize before = view->DeviceExtent();
+    view->OnMenuChoice(1);
+    EXPECT_GT(view->DeviceExtent().width(), before.width());
+    view->OnMenuChoice(2);
+    EXPECT_LE(std::abs(view->DeviceExtent().width() - before.width()), 1);
+    EXPECT_LE(std::abs(view->DeviceExtent().height() - before.height()), 1);
     Grab(view, "water-side-boiler-selected");
     // The right-click menu: "Black Background", chosen.
     diagrams::CViewCompDiagram::ShowMenu() = [](QMenu& menu, const QPoint&) {

@@ -96,6 +96,13 @@ public:
     // Shows the menu and answers the chosen id (0 dismissed); replaceable.
     static std::function<int(QMenu&, const QPoint&)>& ShowMenu();
 
+    // Opens the tabbed properties dialog of a component (dialog id, tab,
+    // parent, command); replaceable.
+    static std::function<void(int, int, QWidget*, int)>& PropertiesDialog();
+    // The properties dialog of the command on a large screen; false when
+    // the layout is small or the command has none.
+    bool ShowProperties(int command);
+
     // The active object changed elsewhere: select its hot spot.
     Q_INVOKABLE int OnActiveObjectChanged(int command, int reference);
 
@@ -105,6 +112,7 @@ protected:
     int OnActiveObjectMessage() override;
     void DrawContent(QPainter& painter, bool printing) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
