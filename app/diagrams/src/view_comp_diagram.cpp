@@ -15,6 +15,7 @@
 #include "extora/extora.h"
 #include "extora/plant.h"
 #include "formvane/formvane.h"
+#include "document/zq2_doc.h"
 #include "screens/data_dialogs.h"
 #include "screens/screen_services.h"
 #include "util/shared_gdi.h"
@@ -172,6 +173,7 @@ CViewCompDiagram::CViewCompDiagram(shell::CZq2Doc* document, QWidget* parent)
     : CDiagramPage("CViewCompDiagram", document, parent) {
     m_vetra = std::make_unique<CVetraPlant>();
     Build();
+    if (m_document) m_document->m_plantChanged = false;
     m_blink.setInterval(300);
     connect(&m_blink, &QTimer::timeout, this, [this] {
         m_blinkOn = !m_blinkOn;
@@ -217,6 +219,12 @@ int CViewCompDiagram::OnActiveObjectMessage() {
 }
 
 void CViewCompDiagram::DrawContent(QPainter& painter, bool printing) {
+    // A plant change since the last paint: the diagram is rebuilt first (the
+    // old one stays when the plant model cannot be read).
+    if (m_document && m_document->m_plantChanged) {
+        m_document->m_plantChanged = false;
+        ReinitializePlant();
+    }
     DrawOptions o;
     o.zoom = m_zoom;
     o.printing = printing;

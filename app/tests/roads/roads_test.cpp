@@ -663,6 +663,22 @@ TEST_F(Road, WaterSideSchematicSelectsTheBoiler) {
     EXPECT_EQ(util::SendZqMessage(view, util::WM_ZQ_ACTIVEOBJECTCHANGED, 3), 1);
     ASSERT_GE(view->Selected(), 0);
     EXPECT_EQ(view->HotSpots()[view->Selected()].type, 1);
+    // A second boiler on the HW loop, added through the data model: the
+    // edit marks the plant changed and the next paint shows two suppliers.
+    cindrel::Model* model = cindrel::CurrentModel();
+    const int second = model->CreateComponent(66, "Boiler 2");
+    ASSERT_GT(second, 0);
+    const int kw = model->KeywordIndex(66, "HW-LOOP");
+    ASSERT_GT(kw, 0);
+    EXPECT_GT(model->SetSymbol(second, kw, 0, model->SymbolOfReference(model->NameToReference("Hw"))), 0);
+    App().m_document->NoteComponentEdit(66);
+    EXPECT_TRUE(App().m_document->m_plantChanged);
+    view->Render();
+    EXPECT_FALSE(App().m_document->m_plantChanged);
+    int suppliers = 0;
+    for (const auto& s : view->HotSpots()) suppliers += s.type == 0 ? 1 : 0;
+    EXPECT_EQ(suppliers, 3);  // two boilers and the water heater
+    Grab(view, "water-side-two-boilers");
     EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
 }
 
