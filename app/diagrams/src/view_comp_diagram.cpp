@@ -316,12 +316,18 @@ int CViewCompDiagram::OnActiveObjectChanged(int command, int reference) {
 }
 
 QMenu* CViewCompDiagram::BuildContextMenu(int hotSpot, QWidget* parent) {
+    const bool hit = hotSpot >= 0 && hotSpot < static_cast<int>(m_hotSpots.size());
+    return BuildMenu(hit ? &m_hotSpots[hotSpot] : nullptr, m_black, m_menuEntries, GetComponentDisplayName, parent);
+}
+
+QMenu* CViewCompDiagram::BuildMenu(const CHotSpot* spot, bool black, std::vector<std::pair<int, int>>& entries,
+                                   const std::function<std::string(int, int)>& name, QWidget* parent) {
     auto* menu = new QMenu(parent);
-    m_menuEntries.clear();
+    entries.clear();
     auto addEntry = [&](QMenu* into, int command, int reference, int loopType, int equipType) {
-        const int n = static_cast<int>(m_menuEntries.size());
-        m_menuEntries.push_back({command, reference});
-        QMenu* sub = into->addMenu(QString::fromStdString(GetComponentDisplayName(command, reference)));
+        const int n = static_cast<int>(entries.size());
+        entries.push_back({command, reference});
+        QMenu* sub = into->addMenu(QString::fromStdString(name(command, reference)));
         const int bitmap = ImageIdFor(command, equipType, loopType, false);
         sub->setIcon(QIcon(QStringLiteral(":/bitmaps/%1.png").arg(MenuBitmapIds()[GetMenuBitmapIndex(bitmap)])));
         QAction* a = sub->addAction(QStringLiteral("Properties..."));
@@ -329,8 +335,8 @@ QMenu* CViewCompDiagram::BuildContextMenu(int hotSpot, QWidget* parent) {
         int tab = -1;
         a->setEnabled(util::GetLayoutMetrics().LargeScreenLayout && PropertiesDialogOf(command, &tab) != 0);
     };
-    if (hotSpot >= 0 && hotSpot < static_cast<int>(m_hotSpots.size())) {
-        const CHotSpot& s = m_hotSpots[hotSpot];
+    if (spot) {
+        const CHotSpot& s = *spot;
         if (s.type == 1 && s.loop) {
             const DemanderGroup& g = s.loop->m_demanderGroups[s.group];
             for (const MenuBlock& b : MenuBlocks(static_cast<int>(g.size()))) {
@@ -356,11 +362,11 @@ QMenu* CViewCompDiagram::BuildContextMenu(int hotSpot, QWidget* parent) {
     menu->addAction(QStringLiteral("Zoom &Out"))->setData(2);
     menu->addAction(QStringLiteral("Zoom &Full"))->setData(3);
     menu->addSeparator();
-    QAction* black = menu->addAction(QStringLiteral("Black Background"));
-    black->setData(4);
-    black->setCheckable(true);
-    black->setChecked(m_black);
-    if (hotSpot < 0) {
+    QAction* background = menu->addAction(QStringLiteral("Black Background"));
+    background->setData(4);
+    background->setCheckable(true);
+    background->setChecked(black);
+    if (!spot) {
         menu->addSeparator();
         menu->addAction(QStringLiteral("&Help"))->setData(5);
     }

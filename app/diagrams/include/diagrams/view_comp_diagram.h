@@ -92,6 +92,10 @@ public:
     // The right-click menu for the hot spot (-1 none); entries' commands
     // and references are kept for the choice.
     QMenu* BuildContextMenu(int hotSpot, QWidget* parent);
+    // The same for a hot spot (or none): the entries' commands and
+    // references go to entries, names come from the function.
+    static QMenu* BuildMenu(const CHotSpot* spot, bool black, std::vector<std::pair<int, int>>& entries,
+                            const std::function<std::string(int, int)>& name, QWidget* parent);
     void OnMenuChoice(int id);
     // Shows the menu and answers the chosen id (0 dismissed); replaceable.
     static std::function<int(QMenu&, const QPoint&)>& ShowMenu();
