@@ -31,6 +31,7 @@
 #include "util/active_object.h"
 #include "util/zq_messages.h"
 #include "util/shared_gdi.h"
+#include "util/ini_settings.h"
 
 #include <QMenu>
 
@@ -205,6 +206,22 @@ protected:
         RightClickItem(south);
         ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
         ASSERT_TRUE(App().m_document->IsModified());
+    }
+    // An example input file opened at the start (a project made from it),
+    // the program started with the arguments.
+    void OpenExampleAtStart(const std::string& example, const QStringList& arguments) {
+        OnDialog("CDlgStartLoad", [](QDialog& d) {
+            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1007")), Qt::LeftButton);
+            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+        });
+        AnswerFile(Source() + "/examples/" + example);
+        OnDialog("CDlgVetraToProject", [](QDialog& d) {
+            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+        });
+        ASSERT_TRUE(Start(arguments));
+        ASSERT_TRUE(WaitUntil([this] { return !App().m_document->PathName().empty() && ScriptsDone(); }))
+            << example << " did not open";
+        Settle();
     }
     std::string weatherOffered_;
 };
@@ -637,6 +654,7 @@ TEST_F(Road, WaterSideSchematicSelectsTheBoiler) {
     QApplication::sendEvent(view->viewport(), &menu);
     Settle(50);
     EXPECT_FALSE(view->BlackBackground());
+    EXPECT_EQ(util::ReadINIInt("preferences", "WaterHVACBackgroundBlack", 1), 0u);
     EXPECT_EQ(view->Render().pixelColor(1, 1), QColor(Qt::white));
     Grab(view, "water-side-white");
     // File > Print reaches the page as WM_ZQ_PRINT: one PDF page, titled
@@ -685,19 +703,29 @@ TEST_F(Road, WaterSideSchematicSelectsTheBoiler) {
 // The refrigeration edition with the store open: module 3's first page is
 // the refrigeration diagram page, an empty page of the background colour
 // that prints one empty page titled "Refrigeration Equipment".
+// The store has no circulation loops: its water-side page shows the empty
+// 300 by 300 diagram, fitted.
+TEST_F(Road, WaterSideSchematicOfAPlantWithoutLoops) {
+    ASSERT_NO_FATAL_FAILURE(OpenExampleAtStart("store.inp", {}));
+    OpenModule(3);
+    auto* tab = qobject_cast<views::CViewMainTab*>(Frame()->GetMainView());
+    ASSERT_NE(tab, nullptr);
+    auto* view = qobject_cast<diagrams::CViewCompDiagram*>(tab->PageOfClass("CViewCompDiagram"));
+    ASSERT_NE(view, nullptr) << tab->PageClasses().join(",").toStdString();
+    tab->Tabs()->setCurrentWidget(view);
+    Settle(100);
+    EXPECT_TRUE(view->Plant().Loops().empty());
+    EXPECT_EQ(view->Extent().W, 300);
+    EXPECT_EQ(view->Extent().H, 300);
+    const QSize d = view->DeviceExtent(), v = view->viewport()->size();
+    EXPECT_LE(std::min(std::abs(d.width() - v.width()), std::abs(d.height() - v.height())), 1);
+    EXPECT_TRUE(view->HotSpots().empty());
+    Grab(view, "store-water-side");
+    EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
+}
+
 TEST_F(Road, RefrigerationSchematicIsAnEmptyPage) {
-    OnDialog("CDlgStartLoad", [this](QDialog& d) {
-        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1007")), Qt::LeftButton);
-        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
-    });
-    AnswerFile(Source() + "/examples/store.inp");
-    OnDialog("CDlgVetraToProject", [](QDialog& d) {
-        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
-    });
-    ASSERT_TRUE(Start({"--edition", "10"}));
-    ASSERT_TRUE(WaitUntil([this] { return !App().m_document->PathName().empty() && ScriptsDone(); }))
-        << "the store did not open";
-    Settle();
+    ASSERT_NO_FATAL_FAILURE(OpenExampleAtStart("store.inp", {"--edition", "10"}));
     OpenModule(3);
     auto* tab = qobject_cast<views::CViewMainTab*>(Frame()->GetMainView());
     ASSERT_NE(tab, nullptr);
