@@ -223,6 +223,25 @@ protected:
             << example << " did not open";
         Settle();
     }
+    // The page printed (WM_ZQ_PRINT, as File > Print sends it) to a PDF file
+    // in the road's folder: its page count; the document title the printer
+    // had while printing goes to title.
+    size_t PrintPageToPdf(QWidget* view, const std::string& file, std::string& title) {
+        const std::string pdf = (dir_ / file).string();
+        diagrams::CDiagramPage::PreparePrinter() = [&](QPrinter& printer) {
+            title = printer.docName().toStdString();
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(QString::fromStdString(pdf));
+            return true;
+        };
+        EXPECT_EQ(util::SendZqMessage(view, util::WM_ZQ_PRINT), 1);
+        std::ifstream in(pdf, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        size_t pages = 0;
+        for (size_t at = text.find("/Type /Page"); at != std::string::npos; at = text.find("/Type /Page", at + 1))
+            if (text.compare(at, 12, "/Type /Pages") != 0) ++pages;
+        return pages;
+    }
     std::string weatherOffered_;
 };
 
@@ -659,21 +678,9 @@ TEST_F(Road, WaterSideSchematicSelectsTheBoiler) {
     Grab(view, "water-side-white");
     // File > Print reaches the page as WM_ZQ_PRINT: one PDF page, titled
     // "Water-Side HVAC Plant Equipment" while it prints.
-    const std::string pdf = (dir_ / "water-side.pdf").string();
     std::string title;
-    diagrams::CDiagramPage::PreparePrinter() = [&](QPrinter& printer) {
-        title = printer.docName().toStdString();
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(QString::fromStdString(pdf));
-        return true;
-    };
-    EXPECT_EQ(util::SendZqMessage(view, util::WM_ZQ_PRINT), 1);
+    EXPECT_EQ(PrintPageToPdf(view, "water-side.pdf", title), 1u);
     EXPECT_EQ(title, "Water-Side HVAC Plant Equipment");
-    const std::string text = FileText(pdf);
-    size_t pages = 0;
-    for (size_t at = text.find("/Type /Page"); at != std::string::npos; at = text.find("/Type /Page", at + 1))
-        if (text.compare(at, 12, "/Type /Pages") != 0) ++pages;
-    EXPECT_EQ(pages, 1u);
     // The active object set elsewhere (a zone): the demander group is selected.
     const int zone = cindrel::CurrentModel()->NameToReference("South-Z");
     ASSERT_GT(zone, 0);
@@ -739,17 +746,9 @@ TEST_F(Road, RefrigerationSchematicIsAnEmptyPage) {
     Grab(view, "refrigeration-store");
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_EQ(util::SendZqMessage(view, util::WM_ZQ_ACTIVEOBJECTCHANGED, 3), 1);
-    const std::string pdf = (dir_ / "refrigeration.pdf").string();
     std::string title;
-    diagrams::CDiagramPage::PreparePrinter() = [&](QPrinter& printer) {
-        title = printer.docName().toStdString();
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(QString::fromStdString(pdf));
-        return true;
-    };
-    EXPECT_EQ(util::SendZqMessage(view, util::WM_ZQ_PRINT), 1);
+    EXPECT_EQ(PrintPageToPdf(view, "refrigeration.pdf", title), 1u);
     EXPECT_EQ(title, "Refrigeration Equipment");
-    EXPECT_TRUE(fs::exists(pdf));
     EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
 }
 
