@@ -394,7 +394,11 @@ void CViewCompDiagram::OnMenuChoice(int id) {
 
 void CViewCompDiagram::contextMenuEvent(QContextMenuEvent* event) {
     std::unique_ptr<QMenu> menu(BuildContextMenu(HotSpotAt(event->pos()), this));
-    OnMenuChoice(ShowMenu()(*menu, event->globalPos()));
+    // Left-aligned at the cursor in the left half of the window, right-aligned
+    // (ending at the cursor) in the right half.
+    QPoint at = event->globalPos();
+    if (event->pos().x() >= viewport()->width() / 2) at.rx() -= menu->sizeHint().width();
+    OnMenuChoice(ShowMenu()(*menu, at));
 }
 
 // ---- The refrigeration page -----------------------------------------------
