@@ -113,16 +113,21 @@ bool CDiagramPage::Print() {
     if (!PreparePrinter() || !PreparePrinter()(printer)) return false;
     QPainter painter;
     if (!painter.begin(&printer)) return false;
+    PrintOnto(painter, painter.viewport());
+    painter.end();
+    return true;
+}
+
+void CDiagramPage::PrintOnto(QPainter& painter, const QRect& page) {
     // The logical extent onto the page, keeping its aspect, centred.
-    const QRect page = painter.viewport();
     const double s = std::min(static_cast<double>(page.width()) / Width(), static_cast<double>(page.height()) / Height());
     QTransform t;
     t.translate(page.x() + (page.width() - Width() * s) / 2, page.y() + (page.height() - Height() * s) / 2);
     t.scale(s, s);
+    painter.save();
     painter.setTransform(t);
     DrawContent(painter, true);
-    painter.end();
-    return true;
+    painter.restore();
 }
 
 bool CDiagramPage::event(QEvent* e) {

@@ -34,6 +34,7 @@
 #include "util/ini_settings.h"
 
 #include <QMenu>
+#include <QPainter>
 
 #include <QPrinter>
 
@@ -681,6 +682,16 @@ TEST_F(Road, WaterSideSchematicSelectsTheBoiler) {
     std::string title;
     EXPECT_EQ(PrintPageToPdf(view, "water-side.pdf", title), 1u);
     EXPECT_EQ(title, "Water-Side HVAC Plant Equipment");
+    {
+        // The printed page's picture (a letter page at 100 dpi) beside the grabs.
+        QImage page(850, 1100, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        QPainter painter(&page);
+        view->PrintOnto(painter, page.rect().adjusted(50, 50, -50, -50));
+        painter.end();
+        const fs::path grab = Grab(view, "water-side-before-print");
+        EXPECT_TRUE(page.save(QString::fromStdString((grab.parent_path() / "water-side-printed-page.png").string())));
+    }
     // The active object set elsewhere (a zone): the demander group is selected.
     const int zone = cindrel::CurrentModel()->NameToReference("South-Z");
     ASSERT_GT(zone, 0);

@@ -51,6 +51,8 @@ public:
     // Prints the page onto one page fitted to its aspect, with the document
     // title given for the duration; false when the printer was not ready.
     bool Print();
+    // The printed picture onto a page rectangle of any painter.
+    void PrintOnto(QPainter& painter, const QRect& page);
     virtual const char* PrintTitle() const = 0;
     // Prepares the printer (its document title already set): the print
     // dialog by default; replaceable (tests print to a PDF file).
