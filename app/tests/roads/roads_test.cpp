@@ -589,8 +589,25 @@ TEST_F(Road, WaterSideSchematicSelectsTheBoiler) {
     Settle(200);
     auto* view = qobject_cast<diagrams::CViewCompDiagram*>(tab->Tabs()->currentWidget());
     ASSERT_NE(view, nullptr) << "the page is not the plant diagram";
+    // The office's plant read from the building model, laid out: "Service"
+    // then "Hw", both at x 53, at y 175 and -127; the Boiler at (-70, -41);
+    // one demander group of six; the process load "Sinks" has no place.
     EXPECT_EQ(view->Extent().W, 570);
     EXPECT_EQ(view->Extent().H, 540);
+    const auto loops = view->Plant().Loops();
+    ASSERT_EQ(loops.size(), 2u);
+    EXPECT_EQ(diagrams::GetComponentDisplayName(64, loops[0]->Reference()), "Service");
+    EXPECT_EQ(diagrams::GetComponentDisplayName(64, loops[1]->Reference()), "Hw");
+    EXPECT_EQ(loops[0]->x, 53);
+    EXPECT_EQ(loops[1]->x, 53);
+    EXPECT_EQ(loops[0]->y, 175);
+    EXPECT_EQ(loops[1]->y, -127);
+    ASSERT_EQ(loops[1]->m_supplierGroups.size(), 1u);
+    EXPECT_EQ(loops[1]->m_supplierGroups[0][0]->x, -70);
+    EXPECT_EQ(loops[1]->m_supplierGroups[0][0]->y, -41);
+    ASSERT_EQ(loops[1]->m_demanderGroups.size(), 1u);
+    EXPECT_EQ(loops[1]->m_demanderGroups[0].size(), 6u);
+    EXPECT_TRUE(loops[0]->m_demanderGroups.empty());
     // Fitted: the device extent fills the window in one direction (up to
     // the truncation to whole pixels) and lies inside it in the other.
     const QSize d = view->DeviceExtent(), v = view->viewport()->size();
