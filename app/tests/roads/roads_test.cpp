@@ -772,6 +772,17 @@ TEST_F(Road, RefrigerationSchematicIsAnEmptyPage) {
     const QImage black = view->Render();
     EXPECT_EQ(black.pixelColor(black.width() / 2, black.height() / 2), QColor(Qt::black));
     Grab(view, "refrigeration-store");
+    // Zoom in and back to the window: still only the background.
+    view->ZoomBy(1.25);
+    const QImage zoomed = view->Render();
+    EXPECT_EQ(zoomed.pixelColor(zoomed.width() / 3, zoomed.height() / 3), QColor(Qt::black));
+    view->ZoomFull();
+    EXPECT_LE(std::abs(view->DeviceExtent().width() - view->viewport()->width()), 1);
+    // The shared preference at 0: white.
+    view->SetBlackBackground(false);
+    const QImage white = view->Render();
+    EXPECT_EQ(white.pixelColor(white.width() / 2, white.height() / 2), QColor(Qt::white));
+    Grab(view, "refrigeration-store-white");
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_EQ(util::SendZqMessage(view, util::WM_ZQ_ACTIVEOBJECTCHANGED, 3), 1);
     std::string title;
