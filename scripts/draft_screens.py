@@ -46,6 +46,7 @@ SYMBOLIC = {2, 3, 8, 10, 12, 13, 18, 20}
 ROW_H = 22
 ROW_TOP_TAB = 40
 ROWS_TAB = 19           # rows per column of a tab page (510 high)
+ROWS_SUB = 16           # rows per column of a sub-tab page (the sub-tab row and margins take 81)
 ROWS_WIN = 16           # a command with at most this many rows gets a dialog window
 COL_X = (170, 540)      # control x of the two columns
 LABEL_DX = -170
@@ -182,9 +183,9 @@ def place(cmd, rows, ids, help_base, first_position, ref_set, top, per_column):
     return out
 
 
-def heading(text, y):
+def heading(text, y, right=740):
     return ['  LABEL "%s", BOLD, LEFT, 10, %d, 0, 0, 0, 0, 0, 3' % (text, y),
-            "  LINE 10, %d, 740, %d, 1, SOLID, 0, 0, 0, NONE, 0, 0, 0, 3" % (y + 16, y + 16)]
+            "  LINE 10, %d, %d, %d, 1, SOLID, 0, 0, 0, NONE, 0, 0, 0, 3" % (y + 16, right, y + 16)]
 
 
 def chunks(rows, size):
@@ -192,17 +193,30 @@ def chunks(rows, size):
 
 
 def page_items(cmd, ids, names):
-    """The items of a command's pages: one list of lines per (sub-)page."""
-    per_page = ROWS_TAB * 2
+    """The items of a command's pages: one list of lines per (sub-)page. A
+    command of more than one page shows them as sub-tab pages, which hold
+    fewer rows."""
+    first = ids.next
+    pages = page_items_of(cmd, ids, names, ROWS_TAB)
+    if len(pages) > 1:
+        ids.next = first
+        pages = page_items_of(cmd, ids, names, ROWS_SUB)
+    return pages
+
+
+def page_items_of(cmd, ids, names, rows_per_column):
+    per_page = rows_per_column * 2
+    # A sub-tab page is narrower by its margins: its heading line ends sooner.
+    right = 740 if rows_per_column == ROWS_TAB else 720
     help_base = cmd.number * 500
     top = ROW_TOP_TAB + 24
     common = rows_of(cmd.common())
     pages = []
     for i, chunk in enumerate(chunks(common, per_page)):
         lines = heading(names.get(cmd.name, label_of(cmd.name)) + (" (%d)" % (i + 1) if len(common) > per_page else ""),
-                        ROW_TOP_TAB)
-        lines += place(cmd, chunk, ids, help_base, i * per_page, 0 if cmd.sets() else 1, top, ROWS_TAB)
-        if i == 0 and cmd.name in PICTURES and len(chunk) <= ROWS_TAB:
+                        ROW_TOP_TAB, right)
+        lines += place(cmd, chunk, ids, help_base, i * per_page, 0 if cmd.sets() else 1, top, rows_per_column)
+        if i == 0 and cmd.name in PICTURES and len(chunk) <= rows_per_column:
             lines.append("  PICTURE %d, 0, 0, 1, Ardent, 0, NOTIMP, 0, 420, %d, 160, 300, 3, 0, 0, 0, 0, 0, %d, 0"
                          % (ids.take(), top, PICTURES[cmd.name]))
         pages.append(lines)
@@ -211,12 +225,12 @@ def page_items(cmd, ids, names):
         per_set = {s: chunks(rows_of(cmd.of_set(s)), per_page) for s in sets}
         depth = max(len(v) for v in per_set.values())
         for j in range(depth):
-            lines = heading("Type-specific data" + (" (%d)" % (j + 1) if depth > 1 else ""), ROW_TOP_TAB)
+            lines = heading("Type-specific data" + (" (%d)" % (j + 1) if depth > 1 else ""), ROW_TOP_TAB, right)
             for s in sets:
                 if j >= len(per_set[s]) or not per_set[s][j]:
                     continue
                 lines.append("  CASE %s, 0, TYPE, 0, =, 1, %d" % (cmd.name, s))
-                lines += place(cmd, per_set[s][j], ids, help_base, 300 + j * per_page, s, top, ROWS_TAB)
+                lines += place(cmd, per_set[s][j], ids, help_base, 300 + j * per_page, s, top, rows_per_column)
                 lines.append("  ENDCASE")
             pages.append(lines)
     return pages

@@ -1,6 +1,7 @@
 // Geometry kinds, the object scan and the geometry refresh rules.
 #include "extora/geometry.h"
 
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <set>
@@ -163,13 +164,48 @@ bool Compare(float v, Op op, float operand) {
 
 bool IsReserved(std::int32_t w) { return Model() != nullptr && Model()->IsReservedValue(&w) != 0; }
 
+std::int32_t RecordIndex(const ModelTables& t, int ref, int item);
+
+// A surface's SURFACE-TYPE when it is not given, as the standard-file
+// writer takes it: from the tilt of its polygon (item 0), a roof (1) when it
+// faces less than 45 degrees from straight up, a floor (2) less than 45
+// from straight down, else a wall (3); 0 without a polygon.
+int SurfaceTypeFromPolygon(const ModelTables& t, int ref) {
+    const std::int32_t index = RecordIndex(t, ref, 0);
+    if (index <= 0) return 0;
+    const std::int32_t* head = DataAt(t, index);
+    if (head == nullptr || *head < 3 || *head > 100000 || DataAt(t, static_cast<long long>(index) + 3LL * *head) == nullptr)
+        return 0;
+    const int n = *head;
+    auto at = [&](int v, int c) {
+        float f;
+        std::memcpy(&f, &t.data[index + 1 + 3 * (v % n) + c], 4);
+        return static_cast<double>(f);
+    };
+    // Newell's normal.
+    double nx = 0, ny = 0, nz = 0;
+    for (int v = 0; v < n; ++v) {
+        nx += (at(v, 1) - at(v + 1, 1)) * (at(v, 2) + at(v + 1, 2));
+        ny += (at(v, 2) - at(v + 1, 2)) * (at(v, 0) + at(v + 1, 0));
+        nz += (at(v, 0) - at(v + 1, 0)) * (at(v, 1) + at(v + 1, 1));
+    }
+    const double len = std::sqrt(nx * nx + ny * ny + nz * nz);
+    if (!(len > 0)) return 0;
+    const double up = nz / len, limit = std::sqrt(0.5);
+    return up > limit ? 1 : up < -limit ? 2 : 3;
+}
+
 // The condition of a slot for one component.
 bool Passes(const ModelTables& t, const Slot& s, int command, int keyword, int ref) {
     if (keyword == 0) return true;
     const KeywordRecord* k = KeywordAt(t, keyword);
     if (k == nullptr || k->type == 4 || k->type == 14) return false;
     std::int32_t w = 0;
-    if (rd::ReadThroughModel(command, ref, keyword, 0, w) <= 0 || IsReserved(w)) return false;
+    if (rd::ReadThroughModel(command, ref, keyword, 0, w) <= 0 || IsReserved(w)) {
+        if (std::strcmp(s.keyword, "SURFACE-TYPE") != 0) return false;
+        const int derived = SurfaceTypeFromPolygon(t, ref);
+        return derived != 0 && Compare(static_cast<float>(derived), s.op, s.operand);
+    }
     float value = 0;
     if (IsNumericType(k->type)) {
         std::memcpy(&value, &w, 4);

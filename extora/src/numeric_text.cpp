@@ -27,3 +27,17 @@ bool Extora_IsNumericChar(int character, int real) {
     }
     return false;
 }
+
+namespace util {
+
+bool IsNumberText(const char* text) {
+    if (!text) return false;
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    const char* p = text;
+    while (blank(*p)) ++p;
+    while (*p && (Extora_IsNumericChar(static_cast<unsigned char>(*p), 2) || *p == 'd' || *p == 'D')) ++p;
+    while (blank(*p)) ++p;
+    return *p == '\0';
+}
+
+}  // namespace util

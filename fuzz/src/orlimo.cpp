@@ -29,4 +29,18 @@ int FuzzOrlimoProject(const std::uint8_t* data, std::size_t size) {
     return 0;
 }
 
+// The project's text form read into the store of the shipped definition;
+// what reads is written again and read back, which must succeed.
+int FuzzOrlimoProjectText(const std::uint8_t* data, std::size_t size) {
+    static const bool ready = ZIV_InitOrlimo((DataDir() + "/Orlimo.bin").c_str(), 1) == 1;
+    if (!ready) return 0;
+    platform::ScopedMessageBoxCapture boxes;
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    if (orlimo::ReadProjectTextFrom("fuzz.zqt", text) == 1) {
+        const std::string written = orlimo::ProjectText();
+        if (orlimo::ReadProjectTextFrom("written.zqt", written) != 1 || orlimo::ProjectText() != written) __builtin_trap();
+    }
+    return 0;
+}
+
 }  // namespace fuzz

@@ -129,6 +129,11 @@ CZqTextFile::CZqTextFile() { line_.reserve(256); }
 
 CZqTextFile::~CZqTextFile() { Close(); }
 
+CZqTextFile::CZqTextFile(const std::string& fileName, int mode) : CZqTextFile() {
+    platform::FileException error;
+    if (!Open(fileName, mode, &error, ';')) throw platform::FileException(error.cause(), error.osError(), std::string());
+}
+
 bool CZqTextFile::Open(const std::string& fileName, int mode, platform::FileException* error, char commentChar) {
     Close();
     fileName_ = fileName;
@@ -541,7 +546,30 @@ int CZqTextFile::WriteChar(char c) {
 }
 
 void CZqTextFile::writeText(const std::string& s) {
-    for (char c : s) WriteChar(c);
+    // As WriteChar for each character, in one write: every LF not after a
+    // CR becomes CR LF.
+    if (s.empty()) return;
+    if (!file_ || reading_) throw platform::FileException(platform::FileException::accessDenied, EBADF, fileName_);
+    const char* data = s.data();
+    std::size_t size = s.size();
+    std::string converted;
+    if (s.find('\n') != std::string::npos) {
+        converted.reserve(s.size() + 8);
+        bool afterCr = lastWrittenCr_;
+        for (char c : s) {
+            if (c == '\n' && !afterCr) converted += '\r';
+            converted += c;
+            afterCr = c == '\r';
+        }
+        data = converted.data();
+        size = converted.size();
+    }
+    if (std::fwrite(data, 1, size, file_) != size) {
+        int err = errno;
+        throw platform::FileException(platform::FileException::CauseFromErrno(err), err, fileName_);
+    }
+    lastWrittenCr_ = s.back() == '\r';
+    position_ += static_cast<unsigned>(s.size());
 }
 
 int CZqTextFile::WriteNewLine() {
@@ -568,6 +596,12 @@ static std::string cutText(const std::string& text, int n) {
 
 int CZqTextFile::WriteString(const std::string& text, int width, bool quoted) {
     const int n = std::min<int>(width, static_cast<int>(kMaxLineLength));
+    if (!quoted && static_cast<int>(text.size()) <= n - 2) {
+        // Nothing to cut: the text as it is.
+        breakLineIfNeeded(static_cast<std::size_t>(n));
+        writeText(text);
+        return static_cast<int>(position_);
+    }
     const std::string cut = cutText(text, n);
     breakLineIfNeeded(static_cast<std::size_t>(std::max(0, n)));
     if (!quoted) {
@@ -580,6 +614,12 @@ int CZqTextFile::WriteString(const std::string& text, int width, bool quoted) {
     for (int k = static_cast<int>(cut.size()); k < n - 1; ++k) WriteChar(' ');
     WriteChar(',');
     return static_cast<int>(position_);
+}
+
+int CZqTextFile::WriteTextAndBreaks(const std::string& text, int lineBreaks) {
+    int result = WriteString(text, static_cast<int>(text.size()) + 2, false);
+    for (int i = 0; i < lineBreaks; ++i) result = WriteNewLine();
+    return result;
 }
 
 int CZqTextFile::WritePaddedString(const std::string& text, int width) {

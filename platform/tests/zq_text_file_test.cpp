@@ -410,6 +410,29 @@ TEST(ZqTextFile, CommentCharacterInsideATokenIsText) {
     EXPECT_EQ(dollar.f.GetLineNumber(), 2);
 }
 
+TEST(ZqTextFile, TheOpeningConstructorOpensOrThrowsWithoutTheName) {
+    TempDir dir;
+    {
+        CZqTextFile out(dir.file("made.txt"), CZqTextFile::modeWrite);
+        ASSERT_TRUE(out.IsOpen());
+        EXPECT_EQ(out.GetCommentChar(), ';');
+        // The whole text at its full length, then the breaks (CR LF each).
+        const std::string wide(300, 'x');
+        EXPECT_EQ(out.WriteTextAndBreaks("abc", 2), 2);
+        EXPECT_EQ(out.WriteTextAndBreaks(wide, 1), 3);
+        EXPECT_EQ(out.WriteTextAndBreaks("tail", 0), 4);
+    }
+    EXPECT_EQ(readRaw(dir.file("made.txt")), "abc\r\n\r\n" + std::string(300, 'x') + "\r\ntail");
+    try {
+        CZqTextFile missing(dir.file("no/such/folder.txt"), CZqTextFile::modeRead);
+        FAIL() << "no exception";
+    } catch (const platform::FileException& e) {
+        EXPECT_EQ(e.cause(), platform::FileException::fileNotFound);
+        EXPECT_NE(e.osError(), 0);
+        EXPECT_EQ(e.fileName(), "");
+    }
+}
+
 // A write file whose buffered text cannot reach the disk closes with false;
 // a file written whole closes with true.
 TEST(ZqTextFile, CloseCheckedTellsWhetherTheTextWasStored) {

@@ -193,6 +193,10 @@ Keyword ParseKeyword(const std::vector<Token>& t, const std::string& where) {
         } else if (key == "default") {
             k.defaultText = value;
             if (value.empty()) throw SourceError(where + ": empty default=");
+        } else if (key == "fill") {
+            if (value != "previous" && value != "week" && value != "none")
+                throw SourceError(where + ": fill= takes previous, week or none, not '" + value + "'");
+            k.fillText = value;
         } else {
             throw SourceError(where + ": unknown keyword attribute '" + key + "'");
         }
@@ -453,6 +457,12 @@ std::vector<std::uint8_t> Compiler::Build() {
             throw SourceError(k.where + ": only numeric keywords have limits");
         if (k.hasMinimum && k.hasMaximum && k.minimum > k.maximum)
             throw SourceError(k.where + ": the minimum lies above the maximum");
+        if (!k.fillText.empty()) {
+            if (k.values < 2) throw SourceError(k.where + ": fill= needs a keyword of several values");
+            if (k.fillText == "week" && k.values != 10)
+                throw SourceError(k.where + ": fill=week needs the ten day types");
+            k.flags |= k.fillText == "week" ? kFillWeek : k.fillText == "none" ? kFillNotGiven : kFillPrevious;
+        }
         if (k.defaultText.empty()) return;
         if (k.defaultText == "required") {
             k.flags |= kDefaultRequired;

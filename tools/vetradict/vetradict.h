@@ -27,6 +27,14 @@ enum KeywordFlags : std::int32_t {
     kHasMaximum = 2,
     kHasDefault = 4,
     kDefaultRequired = 8,
+    // What "&D" means for a list element after the first (fill=): the value
+    // of the element before it (16), or the week rule of DAY-SCHEDULES (32):
+    // Tue-Sat, HDD and CDD take Mon's, Sun takes Sat's, Hol takes Sun's.
+    kFillPrevious = 16,
+    kFillWeek = 32,
+    // "&D" leaves the element not given (fill=none): a layer's thickness
+    // then comes from its material.
+    kFillNotGiven = 64,
 };
 
 struct Keyword {
@@ -40,6 +48,7 @@ struct Keyword {
     bool hasMinimum = false, hasMaximum = false;
     float minimum = 0, maximum = 0;
     std::string defaultText;  // source form; resolved by Build
+    std::string fillText;     // source form of fill= (previous, week or none); empty when not given
     std::int32_t flags = 0;
     std::int32_t defaultWord = 0;  // float bits for numbers, symbol value for symbols
     std::string where;             // file:line

@@ -3,6 +3,8 @@
 #include "document/zq2_doc.h"
 
 #include "document/batch_progress.h"
+#include "document/command_geometry.h"
+#include "document/diag_data.h"
 #include "document/dlg_vetra_to_project.h"
 #include "document/file_commands.h"
 #include "document/open_progress.h"
@@ -20,6 +22,7 @@
 #include "shell/global_ids.h"
 #include "shell/main_frame.h"
 #include "shell/main_frame_private.h"
+#include "shell/type_strings.h"
 #include "shell/versions.h"
 #include "util/ini_settings.h"
 #include "util/ui_strings.h"
@@ -177,6 +180,25 @@ void DocCamera::ComputeViewPlaneNormal() {
 }
 
 CZq2Doc::CZq2Doc(QObject* parent) : QObject(parent) {
+    InstallGeometryRecords();
+    // What the plan's objects ask of the program (kept when already given).
+    GeoServices& geo = GeometryServices();
+    if (!geo.helpId) geo.helpId = [](int command) { return static_cast<int>(GetComponentTypeHelpID(command)); };
+    if (!geo.showHelp)
+        geo.showHelp = [](unsigned id) {
+            if (CMainFrame* f = GetMainFrame()) f->ShowHelp(id, 1, false);
+        };
+    if (!geo.setDocumentModified)
+        geo.setDocumentModified = [](QObject*) {
+            if (CMainFrame* f = GetMainFrame()) f->SetDocumentModified(true);
+        };
+    if (!geo.enableDaylightDefaulting)
+        geo.enableDaylightDefaulting = [] { return util::ReadINIInt("preferences", "EnableDaylightDefaulting", 1) != 0; };
+    if (!geo.wizardDataEditMode)
+        geo.wizardDataEditMode = [] {
+            int mode = 1;
+            return util::GetUtilitySettings().enforceInterfaceMode && ReadProjectInt("InterfaceMode", mode) && mode == 0;
+        };
     static const char* const keys[5] = {"CameraLightIntensityPercent", "RightLightIntensityPercent",
                                         "LeftLightIntensityPercent", "BottomLightIntensityPercent",
                                         "TopLightIntensityPercent"};
@@ -568,7 +590,11 @@ int CZq2Doc::ReloadInputFile(const std::string& path) {
     return result;
 }
 
-void CZq2Doc::InitActiveRefs(bool) { Cindrel_InitializeActiveRefs(); }
+void CZq2Doc::InitActiveRefs(bool full) {
+    Cindrel_InitializeActiveRefs();
+    // Every floor names diagram data the plan can use.
+    if (full) DefaultFloorDiagData();
+}
 
 // --- open road --------------------------------------------------------------------
 
@@ -1253,17 +1279,7 @@ void CZq2Doc::Load2DGeometry(bool showStatus) {
     m_2DLoaded = true;
     Delete2DGeometry();
     if (showStatus) Status(UI(12, 0));
-    std::vector<int> references, offsets;
-    Extora_GetGeometryRefsAndOffsets(0, &references, &offsets);
-    for (size_t i = 0; i < references.size() && i < offsets.size(); ++i) {
-        const int32_t* record = Extora_GetGeometryByRefIdx(0, references[i], offsets[i]);
-        if (!record || record[0] <= 0) continue;
-        auto floor = std::make_unique<C2DFloorGeoData>();
-        floor->kind = 0;
-        floor->reference = references[i];
-        floor->points = record[0];
-        m_floors.push_back(std::move(floor));
-    }
+    m_floors = BuildFloorObjects(m_background3D);
     if (m_currentFloor < 0 || m_currentFloor >= static_cast<int>(m_floors.size())) m_currentFloor = 0;
     if (showStatus) Status("");
 }

@@ -2,6 +2,7 @@
 // input-file read with its error actions, and the open, new and save roads
 // on small projects written through the building database and the writer.
 #include "document/zq2_doc.h"
+#include "document/diag_data.h"
 
 #include "document/batch_progress.h"
 #include "document/open_progress.h"
@@ -339,6 +340,8 @@ TEST_F(DocumentTest, NewSaveAndReopenLoseNothing) {
     ASSERT_GT(model->SetSymbol(office, model->KeywordIndex(space, "PEOPLE-SCHEDULE"), 0,
                                model->SymbolOfReference(schedule)),
               0);
+    // As an opened project would: the floor names the default diagram data.
+    ASSERT_TRUE(shell::DefaultFloorDiagData());
     const std::string modelBefore = DumpModel();
     writes.clear();
     ASSERT_TRUE(doc->SaveProject(path, true));
@@ -1142,8 +1145,8 @@ TEST_F(DocumentTest, WizardComplianceAndMeasureStepsOfTheOpenRoad) {
 // user set in a shell with a window are noted (12/27 + 12/35 + 12/28 ...);
 // below 5, the primary-system wizard data whose chiller size the user set
 // gets its capacity flag, without a note; the current version changes
-// nothing. (The building database's reader reports its own version into
-// OrlimoVersion, so the steps are run here on the version given.)
+// nothing. (The open road runs them on the version the project file stores:
+// road OpenAnOlderProjectUpgradesIt.)
 TEST_F(DocumentTest, OlderDatabaseVersionsAreUpgraded) {
     const std::string path = MakeProject("Old", kHouse);
     auto doc = MakeDoc();

@@ -70,7 +70,7 @@ void DefaultRefresh(bool, bool) {
 }
 
 bool DefaultConfirmLink(QWidget*, int component) {
-    std::vector<int>& known = ConfirmedLinkBreaks();
+    std::vector<long>& known = ConfirmedLinkBreaks();
     if (std::find(known.begin(), known.end(), component) != known.end()) return true;
     std::string text;
     for (int i = 103; i <= 106; ++i) text += binding::UIText(10, i);
@@ -82,7 +82,7 @@ bool DefaultConfirmLink(QWidget*, int component) {
 }
 
 void DefaultClearLink(int component) {
-    std::vector<int>& known = ConfirmedLinkBreaks();
+    std::vector<long>& known = ConfirmedLinkBreaks();
     known.erase(std::remove(known.begin(), known.end(), component), known.end());
 }
 
@@ -150,8 +150,9 @@ void ResetScreenServices() {
     Services() = MakeDefaults();
     ConfirmedLinkBreaks().clear();
 }
-std::vector<int>& ConfirmedLinkBreaks() {
-    static std::vector<int> v;
+std::vector<long>& ConfirmedLinkBreaks() {
+    if (shell::CMainFrame* f = shell::GetMainFrame()) return f->m_libraryLinkAnswers;
+    static std::vector<long> v;
     return v;
 }
 std::vector<QPointer<QWidget>>& OpenDataDialogs() {

@@ -117,18 +117,16 @@ void DrawLabel(QPainter& p, const CSKLabel& label, int x, int y, bool grey) {
     }
 }
 
-void DrawControlLabel(QPainter& p, const CSKControl& item, const QRect& control, bool grey) {
-    const QColor before = p.pen().color();
-    p.setPen(grey ? GreyText() : NormalText());
+ControlTexts ControlTextsOf(const CSKControl& item, const QRect& control) {
+    ControlTexts t;
     const int type = item.m_itemType;
     const bool button = type == formvane::kHeadButton || type == formvane::kHeadCheckBox ||
                         type == formvane::kHeadRadioFirst || type == formvane::kHeadRadioNext;
     if (!button && type != formvane::kHeadPicture && !item.m_text[0].empty()) {
-        const QFont font = FontOf(1);
-        p.setFont(font);
-        const QFontMetrics fm(font);
-        const QString t = QString::fromLatin1(item.m_text[0].c_str());
-        const int w = fm.horizontalAdvance(t);
+        t.labelFont = FontOf(1);
+        const QFontMetrics fm(t.labelFont);
+        t.label = QString::fromLatin1(item.m_text[0].c_str());
+        const int w = fm.horizontalAdvance(t.label);
         const int x = control.left() + DefX(item.m_labelXOffset);
         const int y = control.top() + DefY(item.m_labelYOffset);
         int left = x;
@@ -137,23 +135,37 @@ void DrawControlLabel(QPainter& p, const CSKControl& item, const QRect& control,
             // A negative offset opens the label's box left of the control:
             // the text ends just before the control.
             left = item.m_labelXOffset < 0 ? control.left() - DefX(4) - w : x - w;
-        p.drawText(QPoint(left, y + fm.ascent()), t);
+        t.labelRect = QRect(left, y, w, fm.height());
     }
     if (item.m_showUnits && item.m_unitsCode > 2) {
         const std::string units = UnitsText(item.m_unitsCode);
         if (!units.empty()) {
-            const QFont font = FontOf(4);
-            p.setFont(font);
-            const QFontMetrics fm(font);
-            const QString t = QString::fromLatin1(units.c_str());
-            const int w = fm.horizontalAdvance(t);
+            t.unitsFont = FontOf(4);
+            const QFontMetrics fm(t.unitsFont);
+            t.units = QString::fromLatin1(units.c_str());
+            const int w = fm.horizontalAdvance(t.units);
             const int x = control.right() + 1 + DefX(item.m_unitsXOffset);
             const int y = control.top() + DefY(item.m_unitsYOffset);
             int left = x;
             if (item.m_unitsAlignment == kCenter) left = x - w / 2;
             else if (item.m_unitsAlignment == kRight) left = x - w;
-            p.drawText(QPoint(left, y + fm.ascent()), t);
+            t.unitsRect = QRect(left, y, w, fm.height());
         }
+    }
+    return t;
+}
+
+void DrawControlLabel(QPainter& p, const CSKControl& item, const QRect& control, bool grey) {
+    const QColor before = p.pen().color();
+    p.setPen(grey ? GreyText() : NormalText());
+    const ControlTexts t = ControlTextsOf(item, control);
+    if (!t.label.isEmpty()) {
+        p.setFont(t.labelFont);
+        p.drawText(QPoint(t.labelRect.left(), t.labelRect.top() + QFontMetrics(t.labelFont).ascent()), t.label);
+    }
+    if (!t.units.isEmpty()) {
+        p.setFont(t.unitsFont);
+        p.drawText(QPoint(t.unitsRect.left(), t.unitsRect.top() + QFontMetrics(t.unitsFont).ascent()), t.units);
     }
     p.setPen(before);
 }
@@ -180,3 +192,17 @@ void DrawRect(QPainter& p, const CSKRect& rect, int offsetY) {
 }
 
 }  // namespace screens::paint
+
+namespace screens {
+
+QRect ControlLabelRect(QWidget* control) {
+    const Binding* b = control ? BindingOf(control) : nullptr;
+    return b && b->item ? paint::ControlTextsOf(*b->item, control->geometry()).labelRect : QRect();
+}
+
+QRect ControlUnitsRect(QWidget* control) {
+    const Binding* b = control ? BindingOf(control) : nullptr;
+    return b && b->item ? paint::ControlTextsOf(*b->item, control->geometry()).unitsRect : QRect();
+}
+
+}  // namespace screens

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QRect>
+#include <QString>
 
 #include <string>
 
@@ -24,6 +26,14 @@ bool ValueText(const CSKControl& item, std::string& text);
 QRect DrawValueText(QPainter& p, const CSKControl& item, int x, int y, QWidget* surface, bool opaque);
 // A label and its etched line at (x, y) pixels.
 void DrawLabel(QPainter& p, const CSKLabel& label, int x, int y, bool grey);
+// The label and units texts of a control item beside the control's
+// rectangle, their fonts and the rectangles they take (empty texts: none).
+struct ControlTexts {
+    QString label, units;
+    QFont labelFont, unitsFont;
+    QRect labelRect, unitsRect;
+};
+ControlTexts ControlTextsOf(const CSKControl& item, const QRect& control);
 // The label and units of a control item beside the control's rectangle.
 void DrawControlLabel(QPainter& p, const CSKControl& item, const QRect& control, bool grey);
 // Lines and rectangles of a block at scale 1, moved down by offsetY.

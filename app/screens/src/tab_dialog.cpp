@@ -23,6 +23,8 @@
 #include <QHelpEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
 #include <QStyle>
 #include <QTabBar>
 #include <QTimer>
@@ -49,6 +51,24 @@ bool IsLabelledControl(QWidget* w) {
 }
 
 }  // namespace
+
+// The dialog's own surface: the header, the tab control and the page, laid
+// out at the definition's size inside a scroll area, so a dialog larger than
+// the screen is shown at the screen's size and scrolls.
+class CZqTabDialogSurface : public QWidget {
+public:
+    CZqTabDialogSurface(CZqTabDialog* owner, QWidget* parent) : QWidget(parent), m_owner(owner) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), ButtonFace());
+        m_owner->PaintSurface(p, this);
+    }
+
+private:
+    CZqTabDialog* m_owner;
+};
 
 // ---------------------------------------------------------------------------
 
@@ -83,6 +103,11 @@ CZqTabDialog::CZqTabDialog(int dialogId, int tabIndex, QWidget* parent, int comm
     ++g_nOpenTabbedDialogs;
     setProperty("zqDataDialog", true);
     setWindowTitle("Building Data");
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(false);
+    m_surface = new CZqTabDialogSurface(this, nullptr);
+    m_scroll->setWidget(m_surface);
     m_closeButton = new QPushButton("&Close", this);
     m_closeButton->setProperty("zqControlId", 1);
     m_closeButton->resize(DefX(75), DefY(23));
@@ -126,11 +151,13 @@ void CZqTabDialog::OnInitDialog() {
     const int caption = style()->pixelMetric(QStyle::PM_TitleBarHeight);
     m_layout = ComputeTabDialogLayout(m_sheet->m_bottomCtrlY, m_sheet->m_width, m_sheet->m_height, caption, button);
     // The client area: the dialog's size less the caption it allows for.
+    // The Close button keeps the strip below the surface.
     const int clientH = m_layout.height - caption;
-    resize(m_layout.width, clientH);
-    m_closeButton->move(m_layout.width - m_layout.m - button.width(), clientH - m_layout.m - button.height());
+    const int strip = m_layout.m + button.height();
+    m_surface->resize(m_layout.width, clientH - strip);
+    FitToScreen(QSize(m_layout.width, clientH), strip, caption);
     if (m_hasTabs) {
-        m_tabCtrl = new CZqTabCtrl(this, 1, this);
+        m_tabCtrl = new CZqTabCtrl(this, 1, m_surface);
         m_tabCtrl->setObjectName("1026");
         m_tabCtrl->setGeometry(m_layout.m, m_layout.A, m_layout.tabWidth, m_layout.tabHeight);
         m_tabCtrl->Bar()->setGeometry(0, 0, m_layout.tabWidth, m_layout.T);
@@ -238,7 +265,7 @@ void CZqTabDialog::Build(int level, int subTabIndex) {
         m_conditionKeywords.RemoveAll();
         const int top = m_subTabCtrl && m_currentSubPage ? 2 : (m_hasTabs ? 1 : 0);
         for (int l = level; l <= top; ++l) {
-            if (l == 0) BuildBlock(&m_sheet->m_root, this, QPoint(0, 0), 0, defaultTopic);
+            if (l == 0) BuildBlock(&m_sheet->m_root, m_surface, QPoint(0, 0), 0, defaultTopic);
             else if (l == 1 && m_currentPage) BuildBlock(&m_currentPage->m_root, m_tabCtrl, QPoint(0, m_layout.T), 1, defaultTopic);
             else if (l == 2 && m_currentSubPage)
                 BuildBlock(&m_currentSubPage->m_root, m_subTabCtrl, QPoint(0, m_layout.T), 2, defaultTopic);
@@ -248,6 +275,7 @@ void CZqTabDialog::Build(int level, int subTabIndex) {
     RefreshControls(0);
     if (m_targetControl) m_targetControl->setFocus();
     update();
+    m_surface->update();
     if (m_tabCtrl) m_tabCtrl->update();
     if (m_subTabCtrl) m_subTabCtrl->update();
 }
@@ -310,7 +338,7 @@ void CZqTabDialog::DestroyControls(int kind) {
         for (QWidget* w : surface->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
             if (IsBoundControl(w) || qobject_cast<CZqCtrlPicture*>(w)) delete w;
     };
-    if (kind == 0 || kind == 1) destroyOn(this);
+    if (kind == 0 || kind == 1) destroyOn(m_surface);
     if (kind == 0 || kind == 2) {
         destroyOn(m_tabCtrl);
         delete m_subTabCtrl;
@@ -319,6 +347,7 @@ void CZqTabDialog::DestroyControls(int kind) {
     }
     if (kind == 3) destroyOn(m_subTabCtrl);
     update();
+    m_surface->update();
     if (m_tabCtrl) m_tabCtrl->update();
 }
 
@@ -343,15 +372,50 @@ void CZqTabDialog::SelectSubTab(int subTab) {
     if (m_subTabCtrl) m_subTabCtrl->Bar()->setCurrentIndex(subTab);
 }
 
+void CZqTabDialog::FitToScreen(QSize client, int strip, int caption) {
+    // The definition's size, unless the screen's work area cannot hold it
+    // (less the caption and the window's frame): then the screen's, and the
+    // surface scrolls. The Close button stays in its corner.
+    QSize size = client;
+    const QSize screen = util::GetScreenClientSize();
+    if (!screen.isEmpty()) {
+        const int frame = 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 8;
+        size = size.boundedTo(QSize(screen.width() - frame, screen.height() - caption - frame));
+    }
+    m_scrolls = size != client;
+    resize(size);
+    m_scroll->setGeometry(0, 0, size.width(), size.height() - strip);
+    // The viewport laid out now: a dialog not shown yet has its resize
+    // events pending, and its children would still sit at the frame's place.
+    QResizeEvent resized(m_scroll->size(), m_scroll->size());
+    QCoreApplication::sendEvent(m_scroll, &resized);
+    m_closeButton->move(size.width() - m_layout.m - m_closeButton->width(),
+                        size.height() - m_layout.m - m_closeButton->height());
+    m_closeButton->raise();
+}
+
+void CZqTabDialog::EndIfComponentGone() {
+    if (m_componentGone && !m_ending) {
+        m_ending = true;
+        QTimer::singleShot(0, this, [this] { done(platform::IDCANCEL); });
+    }
+}
+
 void CZqTabDialog::paintEvent(QPaintEvent* e) {
     if (m_componentGone) {
-        QTimer::singleShot(0, this, [this] { done(platform::IDCANCEL); });
+        EndIfComponentGone();
         return;
     }
     QDialog::paintEvent(e);
+}
+
+void CZqTabDialog::PaintSurface(QPainter& p, QWidget* surface) {
+    if (m_componentGone) {
+        EndIfComponentGone();
+        return;
+    }
     if (m_building || !m_sheet) return;
-    QPainter p(this);
-    PaintLevel(p, 0, this);
+    PaintLevel(p, 0, surface);
 }
 
 void CZqTabDialog::PaintLevel(QPainter& p, int level, QWidget* surface) {
@@ -411,6 +475,7 @@ void CZqTabDialog::RefreshControls(int dbid) {
         util::SendZqMessage(w, util::WM_ZQ_REFRESHCTRL);
     }
     update();
+    m_surface->update();
     if (m_tabCtrl) m_tabCtrl->update();
     if (m_subTabCtrl) m_subTabCtrl->update();
 }

@@ -276,7 +276,10 @@ bool CMainFrame::LoadProgramData() {
     const std::string defaults = file("VetraDefaultsTxtFile", "VetraDefaults.txt");
     if (!m_services.readDefaultsFile(keyFile, defaults, file("VetraDefaultsBinFile", "VetraDefaults.bin"), false))
         return stop(15, defaults);
-    if (util::GetLayoutMetrics().LargeScreenLayout) {
+    // The dialogs go with the edition's property dialogs, on every screen: no
+    // small-screen definitions are shipped, and a dialog larger than the
+    // screen is shown at the screen's size with its page scrolling.
+    if (util::GetLayoutMetrics().PropertyDialogs) {
         const int unique = static_cast<int>(util::ReadINIInt("preferences", "VetraDialogCtrlsUnique", 0, -1));
         const std::string dialogs = file("VetraDialogTxtFile", "VetraDialogs.txt");
         if (!m_services.readDialogDefinitions(keyFile, dialogs, file("VetraDialogBinFile", "VetraDialogs.bin"), false,
@@ -733,7 +736,7 @@ CommandState CMainFrame::CurrentCommandState() const {
     CommandState s;
     s.programMode = g_nProgramMode;
     s.inputModule = g_nInputModule;
-    s.largeScreen = util::GetLayoutMetrics().LargeScreenLayout;
+    s.largeScreen = util::GetLayoutMetrics().PropertyDialogs;
     s.dataWindowBar = g_bDataWindowBar != 0;
     s.showActionButtonWindow = g_bShowActionButtonWindow != 0;
     s.enforceInterfaceMode = g_bEnforceInterfaceMode != 0;
@@ -888,7 +891,7 @@ util::ZqResult CMainFrame::OnViewComplianceReport(int kind) {
 }
 
 void CMainFrame::OnReinitDialogs() {
-    if (!util::GetLayoutMetrics().LargeScreenLayout) return;
+    if (!util::GetLayoutMetrics().PropertyDialogs) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const int unique = static_cast<int>(util::ReadINIInt("preferences", "VetraDialogCtrlsUnique", 0, -1));
     const int ok = m_services.readDialogDefinitions(

@@ -226,18 +226,31 @@ TEST_F(FrameLoads, FailedDatabaseSkipsItsFollowers) {
     EXPECT_FALSE(Called("loadFileSymbolList GTC_WindowFile"));
 }
 
-TEST_F(FrameLoads, NoDialogDefinitionsOnASmallScreen) {
+// A small screen clears the large-screen layout, but the dialogs are read
+// all the same (no small-screen set is shipped; the dialogs fit themselves
+// to the screen) and can be read again; an edition without property dialogs
+// reads none.
+TEST_F(FrameLoads, DialogDefinitionsOnASmallScreenToo) {
     util::SetScreenClientSizeOverride(QSize(640, 480));
     util::SetLargeScreenLayout(true);
     CMainFrame& f = Prepare();
     f.OnCreate();
     EXPECT_FALSE(util::GetLayoutMetrics().LargeScreenLayout);
-    EXPECT_FALSE(Called("readDialogDefinitions VetraDialogs.txt"));
+    EXPECT_TRUE(util::GetLayoutMetrics().PropertyDialogs);
+    EXPECT_TRUE(Called("readDialogDefinitions VetraDialogs.txt"));
     EXPECT_TRUE(Called("readDefaultsFile VetraDefaults.txt"));
-    // The reinitialise command is disabled there and does nothing.
-    EXPECT_FALSE(f.Action(shell::ID_REINIT_DIALOGS)->isEnabled());
+    calls.clear();
+    EXPECT_TRUE(f.Action(shell::ID_REINIT_DIALOGS)->isEnabled());
     f.OnReinitDialogs();
+    EXPECT_TRUE(Called("readDialogDefinitions VetraDialogs.txt"));
+
+    shell::ReleaseApplicationPalette();
+    util::SetLargeScreenLayout(false);
+    calls.clear();
+    CMainFrame& g = Prepare();
+    g.OnCreate();
     EXPECT_FALSE(Called("readDialogDefinitions VetraDialogs.txt"));
+    EXPECT_FALSE(g.Action(shell::ID_REINIT_DIALOGS)->isEnabled());
 }
 
 TEST_F(FrameLoads, PaletteTwiceIsRefused) {

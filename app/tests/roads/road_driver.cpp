@@ -103,8 +103,9 @@ shell::CMainFrame* ProgramRoad::Frame() const { return App().m_mainFrame.get(); 
 
 bool ProgramRoad::Start(const QStringList& arguments) {
     // The offscreen platform's screen is 800 x 600; the roads run as on a
-    // 1280 x 800 desktop, where the property dialogs fit.
-    util::SetScreenClientSizeOverride(QSize(1280, 800));
+    // 1280 x 800 desktop, where the property dialogs fit, unless the road
+    // chose another.
+    util::SetScreenClientSizeOverride(screen_);
     running_ = views::StartProgram(App(), arguments, Bin() + "/termova") && App().m_exitStatus == 0;
     return running_;
 }

@@ -6,6 +6,7 @@
 // path. Grabs of the main steps land in the road's output folder.
 #pragma once
 
+#include <QSize>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -78,6 +79,8 @@ protected:
 
     // The road's folders.
     fs::path dir_, config_, projects_;
+    // The desktop the road runs on (its work area), set before Start.
+    QSize screen_{1280, 800};
     std::vector<std::string> boxLog_;
 
 private:

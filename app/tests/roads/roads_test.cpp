@@ -19,6 +19,7 @@
 
 #include "cindrel/cindrel.h"
 #include "cindrel/model.h"
+#include "formvane/screen_data.h"
 #include "extora/extora.h"
 #include "keyloom/keyloom.h"
 #include "platform/msgbox.h"
@@ -27,10 +28,15 @@
 #include "spread/ctrl_spread.h"
 #include "shell/app_context.h"
 #include "views/view_main_tab.h"
+#include "orlimo/orlimo.h"
+#include "screens/data_dialogs.h"
+#include "screens/screen_rules.h"
+#include "shell/global_ids.h"
+#include "util/shared_gdi.h"
+#include "util/ui_strings.h"
 #include "diagrams/view_comp_diagram.h"
 #include "util/active_object.h"
 #include "util/zq_messages.h"
-#include "util/shared_gdi.h"
 #include "util/ini_settings.h"
 
 #include <QMenu>
@@ -58,6 +64,9 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTreeWidget>
+#include <QFontMetrics>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace road {
 namespace {
@@ -96,6 +105,13 @@ protected:
         const QList<QTreeWidgetItem*> items =
             Tree()->findItems(QString::fromStdString(text), Qt::MatchExactly | Qt::MatchRecursive);
         return items.isEmpty() ? nullptr : items.front();
+    }
+    // Every item's text, for a failure's message.
+    std::string TreeTexts() const {
+        std::string out;
+        for (QTreeWidgetItem* i : Tree()->findItems("*", Qt::MatchWildcard | Qt::MatchRecursive))
+            out += i->text(0).toStdString() + " | ";
+        return out;
     }
     QPoint ItemPoint(QTreeWidgetItem* item) const {
         Tree()->scrollToItem(item);
@@ -304,6 +320,10 @@ TEST_F(Road, EditASpaceWidth) {
     ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
     Settle();
     EXPECT_FLOAT_EQ(Value("SPACE", "WIDTH", "South"), 110.0f);
+    // A keyword edit goes through the frame's services: the project is
+    // modified and the tree is not rebuilt (the space keeps its item).
+    EXPECT_TRUE(App().m_document->IsModified());
+    EXPECT_EQ(TreeItem("South"), south);
     // And by a double click: the dialog shows the 110 kept.
     OnDialog("screens::CZqTabDialog", [this](QDialog& d) {
         screens::CZqCtrlEdit* edit = EditOf(d, Dbid("SPACE", "WIDTH"));
@@ -789,6 +809,314 @@ TEST_F(Road, RefrigerationSchematicIsAnEmptyPage) {
     EXPECT_EQ(PrintPageToPdf(view, "refrigeration.pdf", title), 1u);
     EXPECT_EQ(title, "Refrigeration Equipment");
     EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
+}
+
+// "Create Another Design Day..." from a design day's menu: the create dialog
+// asks the name and the TYPE, the required-inputs dialog the design day's
+// high dry-bulb; the new day is in the tree and active.
+TEST_F(Road, CreateAnotherDesignDay) {
+    CreateTheOffice();
+    OpenModule(0);
+    QTreeWidgetItem* summer = TreeItem("Summer");
+    ASSERT_NE(summer, nullptr) << "no design day Summer in the Project & Site tree";
+    ClickItem(summer);
+    OnMenu("Create Another Design Day...");
+    OnDialog("CDlgCreateComponent", [this](QDialog& d) {
+        auto* name = static_cast<QLineEdit*>(Child(&d, "31606"));
+        auto* type = static_cast<QComboBox*>(Child(&d, "31609"));
+        ASSERT_NE(name, nullptr);
+        ASSERT_NE(type, nullptr);
+        EXPECT_TRUE(type->isVisible()) << "the design day's TYPE is not asked";
+        Type(name, "Peak Day");
+        const int heating = type->findText("HEATING", Qt::MatchFixedString);
+        QStringList offered;
+        for (int i = 0; i < type->count(); ++i) offered << type->itemText(i);
+        EXPECT_GE(heating, 0) << offered.join(", ").toStdString();
+        type->setCurrentIndex(heating);
+        Grab(&d, "create-design-day");
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    OnDialog("CDlgRequired", [this](QDialog& d) {
+        auto* edit = static_cast<QLineEdit*>(Child(&d, "12001"));
+        ASSERT_NE(edit, nullptr) << "no row for the required high dry-bulb";
+        Grab(&d, "required-design-day");
+        Type(edit, "95");
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    RightClickItem(summer);
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    Settle();
+    const int day = cindrel::CurrentModel()->NameToReference("Peak Day");
+    ASSERT_GT(day, 0);
+    EXPECT_EQ(GetActiveVetraReference(Command("DESIGN-DAY")), day);
+    EXPECT_FLOAT_EQ(Value("DESIGN-DAY", "DRYBULB-HIGH", "Peak Day"), 95.0f);
+    char type[64] = {0};
+    const int symbol =
+        cindrel::CurrentModel()->Get(day, KLOOMGetVetraKeywordIndex("TYPE", Command("DESIGN-DAY"), 1), 0).word;
+    ASSERT_TRUE(VetraExpSymbolIndexToName(symbol, type));
+    EXPECT_STREQ(type, "HEATING");
+    EXPECT_NE(TreeItem("Peak Day"), nullptr) << TreeTexts();
+    EXPECT_TRUE(App().m_document->IsModified());
+    EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
+}
+
+// A new space from a space's menu through the create dialog (its floor
+// chosen in the parent list): in the tree, active, and in the project once
+// it is saved and opened again.
+TEST_F(Road, CreateASpaceSaveAndReopen) {
+    CreateTheOffice();
+    OpenModule(1);
+    QTreeWidgetItem* south = TreeItem("South");
+    ASSERT_NE(south, nullptr);
+    ClickItem(south);
+    OnMenu("Create Another Space...");
+    OnDialog("CDlgCreateComponent", [this](QDialog& d) {
+        auto* name = static_cast<QLineEdit*>(Child(&d, "31606"));
+        ASSERT_NE(name, nullptr);
+        Type(name, "East Wing");
+        Grab(&d, "create-space");
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    RightClickItem(south);
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    Settle();
+    const int space = cindrel::CurrentModel()->NameToReference("East Wing");
+    ASSERT_GT(space, 0);
+    EXPECT_EQ(GetActiveVetraReference(Command("SPACE")), space);
+    EXPECT_GT(VetraExpGetParentReference(space), 0);
+    EXPECT_NE(TreeItem("East Wing"), nullptr) << TreeTexts();
+    Grab(Frame(), "space-created");
+    PressKeys(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(App().m_document->IsModified());
+    const fs::path project = projects_ / "office" / "office.zq2";
+    Quit();
+    ASSERT_TRUE(Start({QString::fromStdString(project.string())}));
+    ASSERT_TRUE(WaitUntil([this] { return !App().m_document->PathName().empty(); }));
+    Settle();
+    EXPECT_GT(cindrel::CurrentModel()->NameToReference("East Wing"), 0);
+    OpenModule(1);
+    EXPECT_NE(TreeItem("East Wing"), nullptr) << TreeTexts();
+    EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
+}
+
+}  // namespace
+}  // namespace road
+
+namespace road {
+namespace {
+
+std::string UIText(int group, int index) {
+    const char* text = util::GetUIString(group, index);
+    return text ? text : "";
+}
+
+// What a page of a properties dialog shows: its controls with their labels
+// and units, each inside the page and none over another.
+struct PageTexts {
+    std::vector<std::pair<std::string, QRect>> rects;  // what, where (in the page's surface)
+};
+
+// The controls on a tab control's page (its direct children) with their
+// labels and units; the sub-tab control, when there is one, is a rectangle
+// of the page too.
+PageTexts TextsOn(QWidget* surface, QWidget* subTabs) {
+    PageTexts t;
+    for (QWidget* w : surface->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!screens::IsBoundControl(w) || w->isHidden()) continue;
+        const std::string id = std::to_string(screens::ControlIdOf(w));
+        t.rects.push_back({"control " + id, w->geometry()});
+        if (QRect r = screens::ControlLabelRect(w); !r.isEmpty()) t.rects.push_back({"label of " + id, r});
+        if (QRect r = screens::ControlUnitsRect(w); !r.isEmpty()) t.rects.push_back({"units of " + id, r});
+    }
+    if (subTabs) t.rects.push_back({"sub-tab control", subTabs->geometry()});
+    return t;
+}
+
+// Fails the road for anything outside the page area of the tab control (below
+// its tab row, inside its border) or over anything else.
+void ExpectThePageHoldsItsTexts(QWidget* tabCtrl, QWidget* subTabs, const std::string& where) {
+    const QRect page(1, screens::TabRowHeight(), tabCtrl->width() - 2, tabCtrl->height() - screens::TabRowHeight() - 1);
+    const PageTexts t = TextsOn(tabCtrl, subTabs);
+    int controls = 0;
+    for (size_t i = 0; i < t.rects.size(); ++i) {
+        const auto& [what, r] = t.rects[i];
+        controls += what.rfind("control", 0) == 0;
+        EXPECT_TRUE(page.contains(r)) << where << ": " << what << " (" << r.x() << ", " << r.y() << ", " << r.width()
+                                      << " x " << r.height() << ") leaves the page (" << page.width() << " x "
+                                      << page.bottom() << ")";
+        for (size_t j = i + 1; j < t.rects.size(); ++j)
+            EXPECT_FALSE(r.intersects(t.rects[j].second)) << where << ": " << what << " lies over " << t.rects[j].first;
+    }
+    if (!subTabs) EXPECT_GT(controls, 0) << where << ": an empty page";
+}
+
+// Every tab and sub-tab of the dialog chosen in turn, each page checked.
+void ExpectEveryPageHoldsItsTexts(screens::CZqTabDialog& d, const std::string& dialog) {
+    ASSERT_NE(d.TabCtrl(), nullptr) << dialog;
+    QTabBar* tabs = d.TabCtrl()->Bar();
+    const int first = tabs->currentIndex();
+    int checked = 0;
+    for (int t = 0; t < tabs->count(); ++t) {
+        // A tab of a command the project has no component of closes the
+        // dialog (there is nothing to show): such tabs are left alone.
+        const CSKTabDlgPage* page = d.Sheet()->m_pages.GetAt(d.TabCtrl()->m_pageOfTab[static_cast<size_t>(t)]);
+        if (GetActiveVetraReference(page->m_command) <= 0) continue;
+        d.SelectTab(t);
+        QApplication::processEvents();
+        ASSERT_FALSE(d.ComponentGone()) << dialog;
+        ++checked;
+        const std::string tab = dialog + " / " + tabs->tabText(t).toStdString();
+        ExpectThePageHoldsItsTexts(d.TabCtrl(), d.SubTabCtrl(), tab);
+        if (!d.SubTabCtrl()) continue;
+        // The sub-tab control lies inside the page too, and its pages hold
+        // their own controls.
+        QTabBar* subs = d.SubTabCtrl()->Bar();
+        for (int s = 0; s < subs->count(); ++s) {
+            d.SelectSubTab(s);
+            QApplication::processEvents();
+            ExpectThePageHoldsItsTexts(d.SubTabCtrl(), nullptr, tab + " / " + subs->tabText(s).toStdString());
+        }
+    }
+    EXPECT_GT(checked, 0) << dialog;
+    d.SelectTab(first);
+}
+
+// A font wider than the dialogs' design font (the user's larger desktop
+// font): the dialogs grow with its letters, and every control of every page
+// of the space's, the exterior wall's and the system's dialogs, its label and
+// its units lie inside the page, none over another; the dialog fits the
+// large desktop whole.
+TEST_F(Road, PropertyDialogsHoldTheirPagesAtAWiderFont) {
+    QFont font = QApplication::font();
+    const QFont before = font;
+    font.setPointSize(font.pointSize() + 3);
+    QApplication::setFont(font);
+    screen_ = QSize(2560, 1600);
+    CreateTheOffice();
+    const int width = util::GetLayoutMetrics().BaseFontWidth;
+    EXPECT_EQ(width, util::DialogBaseWidth(QFontMetrics(font)));
+    EXPECT_GT(width * 16, 7 * util::GetLayoutMetrics().BaseFontHeight) << "the font is no wider than the design font";
+    struct Case {
+        int module;
+        const char* item;
+        const char* dialog;
+    };
+    for (const Case& c : {Case{1, "South", "Building Geometry"}, Case{1, "South-V1", "Walls, Windows and Doors"},
+                          Case{4, "Office", "Air-Side HVAC"}}) {
+        SCOPED_TRACE(c.item);
+        OpenModule(c.module);
+        QTreeWidgetItem* item = TreeItem(c.item);
+        ASSERT_NE(item, nullptr) << "no " << c.item << " in the tree of module " << c.module;
+        ClickItem(item);
+        OnDialog("screens::CZqTabDialog", [this, c](QDialog& dialog) {
+            auto& d = static_cast<screens::CZqTabDialog&>(dialog);
+            Grab(&d, std::string("wider-font-") + c.item);
+            EXPECT_FALSE(d.ScrollsOnThisScreen());
+            ExpectEveryPageHoldsItsTexts(d, c.dialog);
+            if (QPushButton* ok = ButtonOf(d, 1)) QTest::mouseClick(ok, Qt::LeftButton);
+            else d.accept();
+        });
+        DoubleClickItem(item);
+        ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+        Settle();
+    }
+    QApplication::setFont(before);
+}
+
+// A screen smaller than the dialogs' large layout (the offscreen platform's
+// own 800 x 600): the dialogs are read all the same, "Properties..." is
+// offered, and the space's dialog opens at the screen's size with its page
+// scrolling and its Close button in view; WIDTH edited there is kept.
+TEST_F(Road, PropertyDialogsOnASmallScreen) {
+    screen_ = QSize(800, 600);
+    CreateTheOffice();
+    EXPECT_FALSE(util::GetLayoutMetrics().LargeScreenLayout);
+    OpenModule(1);
+    QTreeWidgetItem* south = TreeItem("South");
+    ASSERT_NE(south, nullptr);
+    ClickItem(south);
+    OnMenu("Properties...");
+    OnDialog("screens::CZqTabDialog", [this](QDialog& dialog) {
+        auto& d = static_cast<screens::CZqTabDialog&>(dialog);
+        Grab(&d, "space-properties-800x600");
+        EXPECT_TRUE(d.ScrollsOnThisScreen());
+        EXPECT_LE(d.frameGeometry().width(), 800);
+        EXPECT_LE(d.frameGeometry().height(), 600);
+        // The whole page can be scrolled into view.
+        auto* area = d.findChild<QScrollArea*>();
+        ASSERT_NE(area, nullptr);
+        EXPECT_EQ(area->widget(), d.Surface());
+        EXPECT_EQ(area->horizontalScrollBar()->maximum(), d.Surface()->width() - area->viewport()->width());
+        EXPECT_EQ(area->verticalScrollBar()->maximum(), d.Surface()->height() - area->viewport()->height());
+        QPushButton* close = ButtonOf(d, 1);
+        ASSERT_NE(close, nullptr);
+        EXPECT_TRUE(d.rect().contains(close->geometry()));
+        screens::CZqCtrlEdit* edit = EditOf(d, Dbid("SPACE", "WIDTH"));
+        ASSERT_NE(edit, nullptr);
+        area->ensureWidgetVisible(edit);
+        Type(edit, "110");
+        QTest::mouseClick(close, Qt::LeftButton);
+    });
+    RightClickItem(south);
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    Settle();
+    EXPECT_FLOAT_EQ(Value("SPACE", "WIDTH", "South"), 110.0f);
+    EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
+}
+
+// A project of an older building-database version is upgraded on opening
+// (its shell's window values the user set are noted, its plant's chiller
+// size the user set gets its capacity flag); a project of the current
+// version opens unchanged.
+TEST_F(Road, OpenAnOlderProjectUpgradesIt) {
+    CreateTheOffice();
+    const std::string project = App().m_document->PathName();
+    auto id = [](const char* type, const char* property) { return shell::OrlimoPropertyID(type, property); };
+    auto capacityFlag = [&id] {
+        int v = -1;
+        ZIV_SetDataInteger(id("PrimWiz", "SpecifyChlrCap"), &v, 0);
+        return v;
+    };
+    auto version = [] {
+        int v = -1;
+        ZIV_SetDataInteger(shell::OrlimoPropertyID("Project", "OrlimoVersion"), &v, 0);
+        return v;
+    };
+    // What the user set in an earlier version: a shell's window height and
+    // a plant's chiller size; written as that version wrote its projects.
+    auto writeAs = [&](int databaseVersion) {
+        ZIV_SetBDData(id("Project", "OrlimoVersion"), 0, &databaseVersion, 0, -1, 7);
+        ASSERT_EQ(ZIV_WriteProjectFile(project.c_str(), 1), 1) << ZIV_GetLastError();
+    };
+    ASSERT_NE(ZIV_CreateObject(shell::OrlimoTypeID("ShellWiz"), "Shell 1"), nullptr);
+    const int one = 1;
+    const float height = 5.0f, size = 100.0f;
+    ASSERT_GE(ZIV_SetBDData(id("ShellWiz", "GTCCategory"), 0, &one, 0, 0, 7), 0);
+    ASSERT_GE(ZIV_SetBDData(id("ShellWiz", "WindowHeight"), 1, &height, 0, 0, 7), 0);
+    ASSERT_NE(ZIV_CreateObject(shell::OrlimoTypeID("PrimWiz"), "Plant"), nullptr);
+    ASSERT_GE(ZIV_SetBDData(id("PrimWiz", "ChillerSize"), 1, &size, 0, -1, 7), 0);
+    ASSERT_NO_FATAL_FAILURE(writeAs(20));
+    Quit();
+
+    // The current version: nothing to note, nothing changed.
+    ASSERT_TRUE(Start({QString::fromStdString(project)}));
+    ASSERT_TRUE(WaitUntil([this] { return !App().m_document->PathName().empty(); }));
+    Settle();
+    EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
+    EXPECT_EQ(capacityFlag(), 0);
+    EXPECT_EQ(version(), 20);
+    ASSERT_NO_FATAL_FAILURE(writeAs(3));
+    Quit();
+
+    // Version 3: the note, then the flag.
+    ExpectBox(UIText(12, 27), platform::IDOK);
+    ASSERT_TRUE(Start({QString::fromStdString(project)}));
+    ASSERT_TRUE(WaitUntil([this] { return !App().m_document->PathName().empty() && ScriptsDone(); }));
+    Settle();
+    ASSERT_EQ(boxLog_.size(), 1u);
+    EXPECT_NE(boxLog_[0].find(UIText(12, 35)), std::string::npos) << boxLog_[0];
+    EXPECT_EQ(capacityFlag(), 1);
+    EXPECT_EQ(version(), 20);  // the current version, kept at the next save
 }
 
 }  // namespace

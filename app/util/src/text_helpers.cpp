@@ -35,15 +35,6 @@ void replaceAll(std::string& text, const std::string& from, const std::string& t
 
 }  // namespace
 
-void StripInvalidPathChars(std::string& text) {
-    static const char kInvalid[] = "\"*./:<>?\\|";
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text)
-        if (!std::strchr(kInvalid, c) || c == '\0') out.push_back(c);
-    text = out;
-}
-
 void ShortenPathWithEllipsis(std::string& text, int maxLength) {
     const int length = static_cast<int>(text.size());
     if (maxLength >= length) return;
@@ -66,15 +57,6 @@ void AppendLastErrorText(std::string& text) {
     char buf[256];
     const char* msg = strerror_r(err, buf, sizeof buf);
     text += msg;
-}
-
-bool IsNumberText(const char* text) {
-    if (!text) return false;
-    const char* p = text;
-    while (isBlankOrTab(*p)) ++p;
-    while (*p && (Extora_IsNumericChar(static_cast<unsigned char>(*p), 2) || *p == 'd' || *p == 'D')) ++p;
-    while (isBlankOrTab(*p)) ++p;
-    return *p == '\0';
 }
 
 bool ContainsAlphanumeric(const char* text) {

@@ -1,5 +1,6 @@
 #include "util/value_helpers.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -55,8 +56,15 @@ std::string TypeName(int command) {
 }
 
 // A value read at a component (a reference, or -1 the command's active one).
+// The name (keyword 0) and the pseudo keywords hold no value word; a text
+// value fills more than one word, so the read goes to a buffer of its own.
 bool ReadValue(int command, int keyword, int element, int component, std::int32_t& raw) {
-    return VetraRetrieveData(command, keyword, &raw, component, element < 0 ? 0 : element, 0, -1, -1, -1, 0, 2) != 0;
+    if (keyword <= 0 || keyword >= KLOOM_KEY_NAMEOPT) return false;
+    alignas(std::int32_t) char buffer[4096] = {0};
+    const bool read =
+        VetraRetrieveData(command, keyword, buffer, component, element < 0 ? 0 : element, 0, -1, -1, -1, 0, 2) != 0;
+    std::memcpy(&raw, buffer, sizeof raw);
+    return read;
 }
 
 bool ReadNumber(int command, const char* keywordName, int element, int component, float& value) {
@@ -138,33 +146,6 @@ bool IsActiveModule(int module) {
 }
 
 // --- dates and comparisons --------------------------------------------------
-
-bool IsValidMonthDay(int month, int day) {
-    if (month < 0 || month > 11 || day <= 0) return false;
-    return day <= kMonthDays[month];
-}
-
-bool StepToPreviousDay(int& month, int& day) {
-    if (month <= 0 && day <= 1) return false;
-    if (day > 1) {
-        --day;
-    } else {
-        --month;
-        day = kMonthDays[month];
-    }
-    return true;
-}
-
-bool StepToNextDay(int& month, int& day) {
-    if (month < 0 || month > 11) month = 0;
-    if (day < kMonthDays[month]) {
-        ++day;
-    } else {
-        day = 1;
-        month = month == 11 ? 0 : month + 1;
-    }
-    return true;
-}
 
 bool CompareValues(int op, float a, float b) {
     switch (op) {
@@ -342,7 +323,16 @@ bool CheckRulesetCondition(int code) {
     }
 }
 
-int IsRefInCurrentlyGatheringReqKeyValueList(int) { return 0; }
+std::vector<long>& CurrentlyGatheringReqKeyValueList() {
+    static std::vector<long> list;
+    return list;
+}
+
+int IsRefInCurrentlyGatheringReqKeyValueList(int reference) {
+    if (reference <= 0) return 0;
+    const std::vector<long>& list = CurrentlyGatheringReqKeyValueList();
+    return std::find(list.begin(), list.end(), reference) != list.end() ? 1 : 0;
+}
 
 void CollectModsNowUndefined(platform::CLongArray& references) {
     const std::int32_t* mods = VetraExpGetVetraMods();

@@ -6,6 +6,15 @@
 #include "screens/bound_controls.h"
 #include "spread/ctrl_spread.h"
 #include "views/view_factory.h"
+#include "views/data_form_view.h"
+#include "views/tree_view_project.h"
+#include "views/dlg_hourly_report_block.h"
+#include "editing/component_services.h"
+#include "shell/main_frame.h"
+#include "screens/data_dialogs.h"
+#include "formvane/formvane.h"
+#include "keyloom/keyloom.h"
+#include "cindrel/cindrel.h"
 #include "views/view_main_tab.h"
 
 #include "diagrams/view_comp_diagram.h"
@@ -22,6 +31,46 @@
 
 namespace views {
 
+namespace {
+CTreeViewProject* ProjectTree() {
+    shell::CMainFrame* f = shell::GetMainFrame();
+    return f ? qobject_cast<CTreeViewProject*>(f->ProjectTreeView()) : nullptr;
+}
+}  // namespace
+
+void InstallEditingServices() {
+    editing::InstallComponentServices();
+    editing::EditingHooks& h = editing::Hooks();
+    h.rebuildTree = [](int command) {
+        if (CTreeViewProject* t = ProjectTree()) t->RebuildTree(t->CurrentModule(), command, false, false);
+    };
+    h.relabelTreeItem = [](int command, int reference) {
+        if (CTreeViewProject* t = ProjectTree()) t->UpdateComponentItemText(command, reference);
+    };
+    h.modsAffectTree = [](const std::int32_t* mods) {
+        CTreeViewProject* t = ProjectTree();
+        return t && t->IsBuilt() && t->ModsAffectTree(mods);
+    };
+    h.isDataFormView = [](QWidget* v) { return qobject_cast<CDataFormView*>(v) != nullptr; };
+    h.openProperties = [](int command, QWidget* parent) {
+        const int reports = KLOOMGetVetraCommandIndex("REPORT-BLOCK", 0);
+        const int hourly = KLOOMGetVetraCommandIndex("HOURLY-REPORT", 0);
+        if (command == reports || command == hourly) {
+            if (TreeServices().hourlyReportDialog) TreeServices().hourlyReportDialog(parent, command == hourly);
+            return;
+        }
+        int tab = 0;
+        const int id = Formvane_GetPropertiesDialogID(&tab, command);
+        if (id > 0 && TreeServices().tabbedDialog) TreeServices().tabbedDialog(id, tab, parent, command);
+    };
+    // The project tree creates through the frame.
+    TreeServices().createComponent = [](int command, QWidget* parent, bool, int) {
+        shell::CMainFrame* f = shell::GetMainFrame();
+        if (!f || f->CreateComponent(command, parent, false, 0, 0) != 1) return 0;
+        return GetActiveVetraReference(command);
+    };
+}
+
 bool StartProgram(shell::CZq2App& app, const QStringList& arguments, const std::string& moduleFile) {
     shell::ResetAppContext();
     RegisterViewClasses();
@@ -29,6 +78,7 @@ bool StartProgram(shell::CZq2App& app, const QStringList& arguments, const std::
     RegisterMainTabPage("CViewRefrigDiagram", [](shell::CZq2Doc* d) { return new diagrams::CViewRefrigDiagram(d); });
     spread::InstallDialogSpreadsheets();
     screens::InstallNavBarDataEdits();
+    InstallEditingServices();
     return app.InitInstance(arguments, moduleFile);
 }
 

@@ -618,7 +618,7 @@ bool CTreeViewProject::BuildContextMenu(QTreeWidgetItem* item, QMenu& menu) {
     m_nMenuCommand = command;
     m_nMenuKind = kind;
     setCurrentItem(item);
-    const bool large = util::GetLayoutMetrics().LargeScreenLayout;
+    const bool large = util::GetLayoutMetrics().PropertyDialogs;
     int nextId = ID_CREATE_FIRST;
     if (kind == 0 && command > 0) {
         const bool project = item == m_projectItem;
@@ -800,7 +800,7 @@ void CTreeViewProject::ProjectProperties() {
 }
 
 bool CTreeViewProject::OnDoubleClick(QTreeWidgetItem* item) {
-    if (!shell::g_bDoubleClickToEdit || !util::GetLayoutMetrics().LargeScreenLayout) return false;
+    if (!shell::g_bDoubleClickToEdit || !util::GetLayoutMetrics().PropertyDialogs) return false;
     if (!item || item != currentItem()) return false;
     const int key = ItemKey(item);
     const int command = util::GetDataObjectKeyClass(key);

@@ -442,7 +442,7 @@ TEST_F(TreeViewTest, ProjectAndFolderMenusOfferCreation) {
     for (QAction* a : menu.actions()) separators += a->isSeparator();
     EXPECT_EQ(separators, 3);
 
-    // Without the large-screen layout Properties is disabled.
+    // Without property dialogs (an edition that has none) Properties is disabled.
     util::SetLargeScreenLayout(false);
     QMenu small;
     ASSERT_TRUE(tree.BuildContextMenu(tree.ProjectItem(), small));

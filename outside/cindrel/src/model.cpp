@@ -1783,6 +1783,7 @@ bool Model::SetGeometry(int reference, int item, const std::vector<float>& tripl
     std::int32_t n = static_cast<std::int32_t>(triples.size() / 3);
     std::int32_t* slot = WordAt(tables().reference(reference).dataStart + kCompGeometryFirst + item);
     std::int32_t at = *slot;
+    if (geometryWordRoom_.erase({reference, item}) != 0) at = 0;  // the block was laid as words
     if (at <= 0 || *WordAt(at) < n) {
         // A new record; the old one (if any) is too short.
         at = Allocate(1 + 3 * n);
@@ -1801,6 +1802,40 @@ std::vector<float> Model::Geometry(int reference, int item) const {
     if (at <= 0) return out;
     out.resize(static_cast<size_t>(*WordAt(at)) * 3);
     std::memcpy(out.data(), WordAt(at + 1), out.size() * 4);
+    return out;
+}
+
+bool Model::SetGeometryWords(int reference, int item, const std::vector<std::int32_t>& words) {
+    if (CommandOfReference(reference) == 0 || item < 0 || item > 9) return false;
+    std::int32_t* slot = WordAt(tables().reference(reference).dataStart + kCompGeometryFirst + item);
+    if (words.empty()) {
+        *slot = 0;
+        return true;
+    }
+    const int n = static_cast<int>(words.size());
+    std::int32_t at = *slot;
+    const auto room = geometryWordRoom_.find({reference, item});
+    if (at <= 0 || room == geometryWordRoom_.end() || room->second < n) {
+        at = Allocate(n);
+        if (at < 0) return false;
+        *slot = at;
+        geometryWordRoom_[{reference, item}] = n;
+    }
+    std::memcpy(WordAt(at), words.data(), words.size() * 4);
+    return true;
+}
+
+std::vector<std::int32_t> Model::GeometryWords(int reference, int item, int count) const {
+    std::vector<std::int32_t> out;
+    if (CommandOfReference(reference) == 0 || item < 0 || item > 9 || count <= 0) return out;
+    const std::int32_t at = *WordAt(tables().reference(reference).dataStart + kCompGeometryFirst + item);
+    if (at <= 0) return out;
+    // No more words than the block holds: its room when laid as words, else
+    // the count and its triples.
+    const auto room = geometryWordRoom_.find({reference, item});
+    const std::int64_t held = room != geometryWordRoom_.end() ? room->second : 1 + 3LL * std::max(0, *WordAt(at));
+    if (count > held) return out;
+    out.assign(WordAt(at), WordAt(at) + count);
     return out;
 }
 
@@ -2070,11 +2105,26 @@ void Model::SetUnits(int input, int output) {
 // ---------------------------------------------------------------- the current model
 
 extern "C" int Extora_Init(const char* iniName) __attribute__((weak));
+extern "C" void* Kelvoparse_GeometryHook(void) __attribute__((weak));
+
+namespace {
+GeometryHook*& DefaultGeometryHookSlot() {
+    static GeometryHook* hook = nullptr;
+    return hook;
+}
+}  // namespace
+
+void SetDefaultGeometryHook(GeometryHook* hook) { DefaultGeometryHookSlot() = hook; }
+GeometryHook* DefaultGeometryHook() {
+    if (DefaultGeometryHookSlot()) return DefaultGeometryHookSlot();
+    return Kelvoparse_GeometryHook ? static_cast<GeometryHook*>(Kelvoparse_GeometryHook()) : nullptr;
+}
 
 std::unique_ptr<Model> InstallModel(std::unique_ptr<Model> model) {
     std::unique_ptr<Model> previous = std::move(Current());
     Current() = std::move(model);
     if (Current()) {
+        if (!Current()->geometryHook()) Current()->SetGeometryHook(DefaultGeometryHook());
         const std::string& ini = ExtoraIni();
         if (ExtoraInitHookSlot()) ExtoraInitHookSlot()(ini.c_str());
         else if (Extora_Init) Extora_Init(ini.c_str());

@@ -438,6 +438,30 @@ void Reader::StoreItem(int ref, int command, int set, int k, int e, const Item& 
         fail(kErrUnbalancedParen, "A list cannot hold another list.", v.pos);
         return;
     }
+    if (v.kind == Item::Default && e > 0 && (kr.flags & (16 | 32))) {
+        // "&D" repeats another element of the list: the one before it, or by
+        // the week rule (Mon Tue Wed Thu Fri Sat Sun Hol HDD CDD: Sun takes
+        // Sat's, Hol takes Sun's, every other day Mon's).
+        const int from = (kr.flags & 16) ? e - 1 : (e == 6 || e == 7) ? e - 1 : 0;
+        const Value source = m_.Get(ref, k, from);
+        bool stored = false;
+        if (source.status != 0 && IsNumericType(type)) stored = m_.SetNumber(ref, k, e, source.number) != 0;
+        else if (source.status != 0 && IsSymbolType(type)) stored = m_.SetSymbol(ref, k, e, source.word) != 0;
+        if (!stored)
+            fail(kErrBadValue, kwName + ": &D repeats element " + std::to_string(from + 1) + ", which has no value.",
+                 v.pos);
+        return;
+    }
+    if (v.kind == Item::Default && (kr.flags & 64)) {
+        // "&D" leaves the element not given (what uses it takes its own
+        // value instead, as a layer its material's thickness).
+        const float undefined = ReservedValue(kReservedUndefined);
+        std::int32_t w;
+        std::memcpy(&w, &undefined, sizeof w);
+        if (m_.Store(ref, k, e, &w, kStatusDefault) == 0)
+            fail(kErrBadValue, kwName + ": &D could not be kept as not given.", v.pos);
+        return;
+    }
     if (v.kind == Item::Default) {
         if (type <= 10) return;  // the default stays
         // A list has no gaps: the element takes the dictionary's default.

@@ -168,6 +168,8 @@ int ReadKelvoVetraInputFile(int inputUnits, int noFile, int maxDependencies, int
     m->edition = edition;
     Model* installed = m.get();
     Replace(std::move(m));
+    // The plan and the 3-D view read the geometry records of what was read.
+    installed->RecalculateGeometry(0);
     WriteListing(*installed, 0, path);
     return r.errors;
 }
@@ -186,6 +188,7 @@ int ImportKelvoVetraInputFile(int inputUnits, int, CindrelReadProgressCallback c
     Model& m = *CurrentModel();
     int from = m.NumErrors();
     ReadResult r = ImportFile(m, path, o);
+    m.RecalculateGeometry(0);
     WriteListing(m, from, path);
     return r.completed ? r.errors : std::max(1, r.errors);
 }

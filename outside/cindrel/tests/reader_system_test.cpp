@@ -352,3 +352,91 @@ TEST(ReaderSystem, ReportBlockVariableTypeTakesWordsAndComponentNames) {
 }
 
 }  // namespace
+
+namespace {
+
+// Reads the text on the system dictionary; the first error record, when
+// there is one, fails the test.
+std::unique_ptr<Model> ReadWithoutErrors(rtest::TempDir& dir, const char* name, const std::string& text) {
+    ReadResult r;
+    auto m = cindrel::ReadModel(SystemDictionary(), dir.Write(name, text), ReadOptions(), &r);
+    if (m) EXPECT_EQ(m->NumErrors(), 0) << rtest::Trim(m->ErrorStruct(0)->message, 1024);
+    return m;
+}
+
+// "&D" after the first element of a day's hours, a month's charges and a
+// week's day types repeats another element: the one before it, or by the
+// week rule.
+TEST(ReaderSystem, DefaultMarksRepeatTheElementTheDictionaryNames) {
+    rtest::TempDir dir;
+    const std::string text =
+        "INPUT Vetra ..\n"
+        "\"Wd\" = DAY-SCHEDULE TYPE = FRACTION\n"
+        "   VALUES = ( 0.1, &D, &D, 0.5, &D, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0.2, &D ) ..\n"
+        "\"Sat\" = DAY-SCHEDULE TYPE = FRACTION VALUES = ( 0.3 ) ..\n"
+        "\"Sun\" = DAY-SCHEDULE TYPE = FRACTION VALUES = ( 0.4 ) ..\n"
+        "\"Wk\" = WEEK-SCHEDULE TYPE = FRACTION\n"
+        "   DAY-SCHEDULES = ( \"Wd\", &D, &D, &D, &D, \"Sat\", \"Sun\", &D, &D, &D ) ..\n"
+        "\"Wk2\" = WEEK-SCHEDULE TYPE = FRACTION\n"
+        "   DAY-SCHEDULES = ( \"Wd\", &D, &D, &D, &D, &D, &D, &D, \"Sun\", &D ) ..\n"
+        "\"Rate\" = UTILITY-RATE TYPE = ELECTRICITY MONTH-CHGS = ( &D, 5, &D, &D, 7, &D ) ..\n"
+        "END ..\nCOMPUTE ..\nSTOP ..\n";
+    auto m = ReadWithoutErrors(dir, "fill.inp", text);
+    ASSERT_TRUE(m);
+    const int day = m->CommandIndex("DAY-SCHEDULE"), week = m->CommandIndex("WEEK-SCHEDULE");
+    const int values = m->KeywordIndex(day, "VALUES"), days = m->KeywordIndex(week, "DAY-SCHEDULES");
+    const int wd = m->NameToReference("Wd");
+    const float hours[6] = {0.1f, 0.1f, 0.1f, 0.5f, 0.5f, 1.0f};
+    for (int h = 0; h < 6; ++h) EXPECT_FLOAT_EQ(m->Get(wd, values, h).number, hours[h]) << h;
+    EXPECT_FLOAT_EQ(m->Get(wd, values, 23).number, 0.2f);
+    const int symWd = m->SymbolOfReference(wd), symSat = m->SymbolOfReference(m->NameToReference("Sat")),
+              symSun = m->SymbolOfReference(m->NameToReference("Sun"));
+    // Mon Tue Wed Thu Fri Sat Sun Hol HDD CDD.
+    const int expected[10] = {symWd, symWd, symWd, symWd, symWd, symSat, symSun, symSun, symWd, symWd};
+    const int wk = m->NameToReference("Wk");
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(m->Get(wk, days, i).word, expected[i]) << i;
+    // Sat's &D takes Mon's, Sun's then Sat's, Hol's Sun's; CDD takes Mon's, not HDD's.
+    const int expected2[10] = {symWd, symWd, symWd, symWd, symWd, symWd, symWd, symWd, symSun, symWd};
+    const int wk2 = m->NameToReference("Wk2");
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(m->Get(wk2, days, i).word, expected2[i]) << i;
+    // The first month's &D keeps the default (0); later ones repeat the month before.
+    const int rate = m->NameToReference("Rate");
+    const int charges = m->KeywordIndex(m->CommandIndex("UTILITY-RATE"), "MONTH-CHGS", m->ComponentSet(rate));
+    const float months[6] = {0, 5, 5, 5, 7, 7};
+    for (int i = 0; i < 6; ++i) EXPECT_FLOAT_EQ(m->Get(rate, charges, i).number, months[i]) << i;
+}
+
+// A layer's "&D" thickness is not given: the material's own thickness counts.
+TEST(ReaderSystem, ALayersDefaultThicknessIsNotGiven) {
+    rtest::TempDir dir;
+    const std::string text =
+        "INPUT Vetra ..\n"
+        "\"Brick\" = MATERIAL THICKNESS = 0.33 CONDUCTIVITY = 0.5 DENSITY = 120 SPECIFIC-HEAT = 0.2 ..\n"
+        "\"Gyp\" = MATERIAL THICKNESS = 0.05 CONDUCTIVITY = 0.1 DENSITY = 50 SPECIFIC-HEAT = 0.2 ..\n"
+        "\"Wall Lay\" = LAYERS MATERIAL = ( \"Brick\", \"Gyp\" ) THICKNESS = ( &D, 0.06 ) ..\n"
+        "END ..\nCOMPUTE ..\nSTOP ..\n";
+    auto m = ReadWithoutErrors(dir, "layers.inp", text);
+    ASSERT_TRUE(m);
+    const int layers = m->NameToReference("Wall Lay");
+    const int thickness = m->KeywordIndex(m->CommandIndex("LAYERS"), "THICKNESS");
+    EXPECT_EQ(m->ListCount(layers, thickness), 2);
+    EXPECT_EQ(cindrel::ReservedKindOf(m->Get(layers, thickness, 0).word), cindrel::kReservedUndefined);
+    EXPECT_FLOAT_EQ(m->Get(layers, thickness, 1).number, 0.06f);
+}
+
+TEST(ReaderSystem, ADefaultMarkWithNothingBeforeItIsAnError) {
+    rtest::TempDir dir;
+    const std::string text =
+        "INPUT Vetra ..\n"
+        "\"Wd\" = DAY-SCHEDULE TYPE = FRACTION VALUES[3] = &D ..\n"
+        "END ..\nCOMPUTE ..\nSTOP ..\n";
+    ReadResult r;
+    auto m = cindrel::ReadModel(SystemDictionary(), dir.Write("gap.inp", text), ReadOptions(), &r);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(r.errors, 1);
+    ASSERT_GE(m->NumErrors(), 1);
+    const std::string message = rtest::Trim(m->ErrorStruct(0)->message, 1024);
+    EXPECT_NE(message.find("VALUES: &D repeats element 2, which has no value."), std::string::npos) << message;
+}
+
+}  // namespace

@@ -433,6 +433,39 @@ TEST_F(Values, GeometryRecordsAndTheGeometryHook) {
     model->SetGeometryHook(nullptr);
 }
 
+TEST_F(Values, GeometryWordRecordsAndTheDefaultHook) {
+    // Words laid as given; a shorter record keeps its block, a longer one
+    // takes a new one; an empty list clears the item.
+    ASSERT_TRUE(model->SetGeometryWords(space, 8, {1, 2, 3, 4}));
+    cindrel::Tables t = model->tables();
+    const std::int32_t at = t.data()[t.reference(space).dataStart + 8];
+    ASSERT_GT(at, 0);
+    EXPECT_EQ(model->GeometryWords(space, 8, 4), (std::vector<std::int32_t>{1, 2, 3, 4}));
+    ASSERT_TRUE(model->SetGeometryWords(space, 8, {5, 6}));
+    EXPECT_EQ(t.data()[t.reference(space).dataStart + 8], at);
+    ASSERT_TRUE(model->SetGeometryWords(space, 8, {7, 8, 9, 10, 11}));
+    EXPECT_NE(t.data()[t.reference(space).dataStart + 8], at);
+    EXPECT_EQ(model->GeometryWords(space, 8, 5), (std::vector<std::int32_t>{7, 8, 9, 10, 11}));
+    ASSERT_TRUE(model->SetGeometryWords(space, 8, {}));
+    EXPECT_TRUE(model->GeometryWords(space, 8, 4).empty());
+    EXPECT_FALSE(model->SetGeometryWords(space, 10, {1}));
+    EXPECT_FALSE(model->SetGeometryWords(4242, 0, {1}));
+    // A model installed without a hook takes the process's default.
+    struct Count : cindrel::GeometryHook {
+        int Recalculate(Model&, int) override { return 7; }
+    } hook;
+    cindrel::SetDefaultGeometryHook(&hook);
+    auto other = model->Copy();
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->geometryHook(), nullptr);
+    auto previous = cindrel::InstallModel(std::move(other));
+    EXPECT_EQ(cindrel::CurrentModel()->geometryHook(), &hook);
+    EXPECT_EQ(VetraRecalcGeometry(), 7);
+    cindrel::SetDefaultGeometryHook(nullptr);
+    cindrel::CurrentModel()->SetGeometryHook(nullptr);
+    cindrel::InstallModel(std::move(previous));
+}
+
 TEST_F(Values, SpeedTestAndDebugFileSettings) {
     EXPECT_EQ(Cindrel_TestSpeed(kSpace, space, 0), 1000 * 9);
     EXPECT_EQ(Cindrel_TestSpeed(kSpace, space, 1), 100);

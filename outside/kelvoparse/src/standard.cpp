@@ -28,6 +28,8 @@
 #include "standard_shades.h"
 #include "standard_glass_layers.h"
 #include "standard_windows.h"
+#include "placement.h"
+#include "opening_input.h"
 
 namespace kelvoparse {
 
@@ -345,27 +347,9 @@ void putText(std::vector<std::int32_t>& rec, int first, int words, const std::st
     }
 }
 
-struct Vec3 {
-    double x = 0, y = 0, z = 0;
-};
-
-// A plane figure placed on a surface: origin, azimuth (outward normal,
-// clockwise from north) and tilt; each (p, q) of the outline lies p along the
-// surface to the right (seen from outside) and q up it.
-std::vector<Vec3> placed(Vec3 o, double azDeg, double tiltDeg, const std::vector<std::pair<double, double>>& outline) {
-    const double a = azDeg * kPi / 180, t = tiltDeg * kPi / 180;
-    const Vec3 u{-std::cos(a), std::sin(a), 0};
-    const Vec3 v{-std::cos(t) * std::sin(a), -std::cos(t) * std::cos(a), std::sin(t)};
-    std::vector<Vec3> out;
-    for (const auto& [p, q] : outline) out.push_back(Vec3{o.x + p * u.x + q * v.x, o.y + p * u.y + q * v.y, o.z + p * u.z + q * v.z});
-    return out;
-}
-
-// Rectangle of a surface: width and height; corners counterclockwise seen
-// from outside.
-std::vector<Vec3> rectangle(Vec3 o, double azDeg, double tiltDeg, double width, double height) {
-    return placed(o, azDeg, tiltDeg, {{0, 0}, {width, 0}, {width, height}, {0, height}});
-}
+using place::Vec3;
+using place::placed;
+using place::rectangle;
 
 class Writer : ModelValues {
 public:
@@ -450,28 +434,8 @@ private:
     std::vector<std::int32_t> header();
     // The opening's polygon (behind its SETBACK) and its own shades.
     std::pair<std::vector<Vec3>, std::vector<std::vector<Vec3>>> openingShades(int g, const std::vector<Vec3>& rect, float wd, float h) {
-        shades::OpeningFrame f;
-        const double w = wd > 0 ? wd : 1.0, hh = h > 0 ? h : 1.0;
-        f.origin = {rect[0].x, rect[0].y, rect[0].z};
-        f.u = {(rect[1].x - rect[0].x) / w, (rect[1].y - rect[0].y) / w, (rect[1].z - rect[0].z) / w};
-        f.v = {(rect[3].x - rect[0].x) / hh, (rect[3].y - rect[0].y) / hh, (rect[3].z - rect[0].z) / hh};
-        f.width = wd;
-        f.height = h;
-        shades::OpeningShadeInput in;
-        in.setback = num(g, "SETBACK", 15, 0);
-        in.overhangA = num(g, "OVERHANG-A", 15, 0);
-        in.overhangB = num(g, "OVERHANG-B", 15, 0);
-        in.overhangW = num(g, "OVERHANG-W", 15, 0);
-        in.overhangD = num(g, "OVERHANG-D", 15, 0);
-        in.overhangAngle = num(g, "OVERHANG-ANGLE", 7, 90);
-        in.leftA = num(g, "LEFT-FIN-A", 15, 0);
-        in.leftB = num(g, "LEFT-FIN-B", 15, 0);
-        in.leftH = num(g, "LEFT-FIN-H", 15, 0);
-        in.leftD = num(g, "LEFT-FIN-D", 15, 0);
-        in.rightA = num(g, "RIGHT-FIN-A", 15, 0);
-        in.rightB = num(g, "RIGHT-FIN-B", 15, 0);
-        in.rightH = num(g, "RIGHT-FIN-H", 15, 0);
-        in.rightD = num(g, "RIGHT-FIN-D", 15, 0);
+        const shades::OpeningFrame f = shades::FrameOf(rect, wd, h);
+        const shades::OpeningShadeInput in = shades::ShadeInputOf(*this, g);
         const shades::OpeningShades s = shades::openingShades(f, in);
         auto conv = [](const shades::Polygon& p) {
             std::vector<Vec3> v;
@@ -884,8 +848,8 @@ void Writer::geometry() {
         const float sx = num(s, "X", 15, 0), sy = num(s, "Y", 15, 0), sz = num(s, "Z", 15, 0);
         const double fa = faz * kPi / 180;
         // Azimuths turn clockwise: a local (x, y) in the floor turns by -azimuth.
-        auto toBuilding = [&](double lx, double ly, double baseX, double baseY, double a) {
-            return std::pair<double, double>{baseX + lx * std::cos(a) + ly * std::sin(a), baseY - lx * std::sin(a) + ly * std::cos(a)};
+        auto toBuilding = [](double lx, double ly, double baseX, double baseY, double a) {
+            return place::toBuilding(lx, ly, baseX, baseY, a);
         };
         // Plain variables, not a structured binding: lambdas below use them.
         const std::pair<double, double> origin = toBuilding(sx, sy, fx, fy, fa);

@@ -377,25 +377,35 @@ int ZIV_ReadProjectFile(const char* path, int, int, int, const char*, int, long 
     if (!st.ready || !path) return 0;
     Store fresh;
     std::string error;
-    if (!ReadProject(path, typeMap, propertyMap, fresh, error)) {
+    int fileVersion = 0;
+    if (!ReadProject(path, typeMap, propertyMap, fresh, error, &fileVersion)) {
         Fail(error);
         return 0;
     }
     st.store.classes.swap(fresh.classes);
     st.lastError.clear();
+    // The version property tells the caller which database version wrote the
+    // project, so the caller can run its upgrade steps: the value the file
+    // stores is kept; a file that stores none gets the version its own header
+    // names (never this library's version, which would skip every upgrade).
     if (versionId > 0) {
-        int version = ORLIMO_DATABASE_VERSION;
         Item it;
         if (Decode(versionId, it) && it.p) {
-            int cls = it.cls;
-            if (st.store.classes[cls].objects.empty()) ZIV_CreateObject(it.c->id, nullptr);
-            float real = static_cast<float>(version);
-            if (it.p->dataType == kReal)
-                ZIV_SetBDData(versionId, kReal, &real, 0, -1, ORLIMO_STATUS_USER_DEFINED);
-            else if (it.p->dataType == kInteger)
-                ZIV_SetBDData(versionId, kInteger, &version, 0, -1, ORLIMO_STATUS_USER_DEFINED);
-            else
-                ZIV_SetBDData(versionId, kText, std::to_string(version).c_str(), 0, -1, ORLIMO_STATUS_USER_DEFINED);
+            if (st.store.classes[it.cls].objects.empty()) ZIV_CreateObject(it.c->id, nullptr);
+            const orlimo::detail::Object* holder = ObjectAt(it.cls, -1);
+            if (!holder) holder = &st.store.classes[it.cls].objects.front();
+            const auto stored = holder->values.find(ValueKey(it.p->number, it.element));
+            const bool kept = stored != holder->values.end() && stored->second.type >= 0;
+            if (!kept) {
+                float real = static_cast<float>(fileVersion);
+                if (it.p->dataType == kReal)
+                    ZIV_SetBDData(versionId, kReal, &real, 0, -1, ORLIMO_STATUS_USER_DEFINED);
+                else if (it.p->dataType == kInteger)
+                    ZIV_SetBDData(versionId, kInteger, &fileVersion, 0, -1, ORLIMO_STATUS_USER_DEFINED);
+                else
+                    ZIV_SetBDData(versionId, kText, std::to_string(fileVersion).c_str(), 0, -1,
+                                  ORLIMO_STATUS_USER_DEFINED);
+            }
         }
     }
     // Missing files named by the file lists: a text property names its file
@@ -652,6 +662,44 @@ const char* ZIV_GetClass(int type, int* error, int parents[5]) {
     return cdef.name.c_str();
 }
 
+int ZIV_GetChildObjectIndex(int type, int index, int childType, int n) {
+    int c = ClassIndexOfType(type);
+    int cc = ClassIndexOfType(childType);
+    if (c < 0 || cc < 0 || n < 1) return -1;
+    auto* parent = ObjectAt(c, index);
+    if (!parent) return -1;
+    const auto& children = S().store.classes[cc].objects;
+    int seen = 0;
+    for (size_t i = 0; i < children.size(); ++i)
+        if (children[i].parentClass == type && children[i].parentName == parent->name && ++seen == n)
+            return static_cast<int>(i);
+    return -1;
+}
+
+const char* ZIV_GetObjectByName(int type, const char* name) {
+    int c = ClassIndexOfType(type);
+    if (c < 0 || !name) return nullptr;
+    int i = FindObject(c, name);
+    return i < 0 ? nullptr : S().store.classes[c].objects[static_cast<size_t>(i)].name.c_str();
+}
+
+int ZIV_GetObjectIndex(int type, const char* record) {
+    int c = ClassIndexOfType(type);
+    if (c < 0 || !record) return -1;
+    const auto& objs = S().store.classes[c].objects;
+    for (size_t i = 0; i < objs.size(); ++i)
+        if (objs[i].name.c_str() == record) return static_cast<int>(i);
+    return FindObject(c, record);
+}
+
+int ZIV_AzimuthToOrientation(double degrees) {
+    if (!std::isfinite(degrees)) return 0;
+    double steps = std::floor(degrees / 22.5 + 0.5);
+    double k = std::fmod(steps, 16.0);
+    if (k < 0) k += 16.0;
+    return static_cast<int>(k) % 16;
+}
+
 // --- reads ------------------------------------------------------------------
 
 int ZIV_SetDataInteger(long id, int* out, int defaultValue, int, int object) {
@@ -713,6 +761,28 @@ int ZIV_SetDataString(long id, std::string& out, int, int, int, int object) {
             }
     }
     out = ValueToText(*v);
+    return 1;
+}
+
+int ZIV_SetDataObject(long id, int* out, int, int object) {
+    if (out) *out = -1;
+    Item it;
+    if (!Decode(id, it) || !it.p || it.p->dataType != kReference) return 0;
+    auto* obj = ObjectAt(it.cls, object);
+    const Value* v = obj ? EffectiveValue(it, *obj) : nullptr;
+    if (!v || v->s.empty()) return 0;
+    int rc = S().def.classIndexByName(it.p->refClass);
+    if (rc < 0) return 0;
+    int index = FindObject(rc, v->s);
+    if (index < 0) return 0;
+    if (out) *out = index;
+    return 1;
+}
+
+int ZIV_SetDataFloatArray(long id, float* out, int count, int object) {
+    if (!out || count < 1) return 0;
+    for (int i = 0; i < count; ++i)
+        if (!ZIV_SetDataFloat(id + i, &out[i], 0, 0, object)) return 0;
     return 1;
 }
 
@@ -1092,4 +1162,47 @@ int ZIV_WriteDuplicatePropertyNamesToFile(const char* file) {
     bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
     ok = std::fclose(f) == 0 && ok;
     return ok ? lines : -1;
+}
+
+int ZIV_CopyComponent(int type, int destination, int source) {
+    const int c = ClassIndexOfType(type);
+    if (c < 0 || destination == source) return 0;
+    auto* from = ObjectAt(c, source);
+    auto* to = ObjectAt(c, destination);
+    if (!from || !to || source < 0 || destination < 0) return 0;
+    to->values = from->values;
+    const std::string fromName = from->name, toName = to->name;
+    // The children: copies of every object whose parent is the source.
+    State& st = S();
+    for (std::size_t cc = 0; cc < st.store.classes.size(); ++cc) {
+        auto& objects = st.store.classes[cc].objects;
+        const std::size_t n = objects.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            if (objects[i].parentClass != type || objects[i].parentName != fromName) continue;
+            orlimo::detail::Object copy = objects[i];
+            copy.name = UniqueName(static_cast<int>(cc), objects[i].name);
+            copy.parentName = toName;
+            objects.push_back(std::move(copy));
+        }
+    }
+    return 1;
+}
+
+std::string ZIV_GetDefaultComponentName(int type, const char* wanted) {
+    const int c = ClassIndexOfType(type);
+    if (c < 0 || wanted == nullptr) return std::string();
+    return UniqueName(c, wanted);
+}
+
+int ZIV_CopyProperty(long id, int from, int to) {
+    Item it;
+    if (!Decode(id, it) || !it.p || from < 0 || to < 0) return 0;
+    auto* a = ObjectAt(it.cls, from);
+    auto* b = ObjectAt(it.cls, to);
+    if (!a || !b) return 0;
+    const int key = ValueKey(it.p->number, it.element);
+    const auto v = a->values.find(key);
+    if (v == a->values.end()) b->values.erase(key);
+    else b->values[key] = v->second;
+    return 1;
 }

@@ -19,6 +19,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -94,12 +98,29 @@ bool SyncPath(const std::string& path, int flags) {
 }
 
 // The definition's view of one stored value; false when it no longer fits.
+// A number stored as text by a project saved before its property became a
+// number: the whole text must be the number.
+bool NumberFromText(const std::string& text, bool whole, double& out) {
+    const char* s = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    out = whole ? static_cast<double>(std::strtol(s, &end, 10)) : std::strtod(s, &end);
+    return !text.empty() && end && *end == 0 && errno == 0 && std::isfinite(out) &&
+           (!whole || (out >= INT_MIN && out <= INT_MAX));
+}
+
 bool Convert(const PropertyDef& p, int storedType, Statement& q, int col, Value& v) {
     int sqlType = q.type(col);
     v.type = p.dataType;
+    double number = 0;
     switch (p.dataType) {
         case kInteger:
         case kSymbol:
+            if (p.dataType == kInteger && storedType == kText && sqlType == SQLITE_TEXT &&
+                NumberFromText(q.text(col), true, number)) {
+                v.i = static_cast<int>(number);
+                return true;
+            }
             if ((storedType != kInteger && storedType != kSymbol) || sqlType != SQLITE_INTEGER) return false;
             v.i = static_cast<int>(q.integer(col));
             if (p.dataType == kSymbol) {
@@ -113,6 +134,8 @@ bool Convert(const PropertyDef& p, int storedType, Statement& q, int col, Value&
                 v.f = static_cast<float>(q.real(col));
             else if (storedType == kInteger && sqlType == SQLITE_INTEGER)
                 v.f = static_cast<float>(q.integer(col));
+            else if (storedType == kText && sqlType == SQLITE_TEXT && NumberFromText(q.text(col), false, number))
+                v.f = static_cast<float>(number);
             else
                 return false;
             return true;
@@ -134,7 +157,7 @@ struct UpgradeTarget {
 namespace orlimo::detail {
 
 bool ReadProject(const std::string& path, const OrlimoTypeMapEntry* typeMap, const OrlimoPropertyMapEntry* propMap,
-                 Store& out, std::string& error) {
+                 Store& out, std::string& error, int* fileVersion) {
     const Definition& def = S().def;
     const std::string prefix = "Error reading the project file '" + path + "': ";
     struct stat sb;
@@ -180,6 +203,7 @@ bool ReadProject(const std::string& path, const OrlimoTypeMapEntry* typeMap, con
         error = prefix + "it was written by a version this program does not read.";
         return false;
     }
+    if (fileVersion) *fileVersion = dbVersion;
     const bool upgrade = dbVersion == 5;
     if (upgrade && (!typeMap || !propMap)) {
         error = prefix + "it needs the upgrade of database version 5.";

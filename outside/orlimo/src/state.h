@@ -78,8 +78,9 @@ bool ValueFromText(const PropertyDef& p, const std::string& text, Value& out);
 std::string ValueToText(const Value& v, int decimals = -1);
 
 // The project file (project_file.cpp).
+// fileVersion (when given) receives the database version the file's header names.
 bool ReadProject(const std::string& path, const OrlimoTypeMapEntry* typeMap, const OrlimoPropertyMapEntry* propMap,
-                 Store& out, std::string& error);
+                 Store& out, std::string& error, int* fileVersion = nullptr);
 bool WriteProject(const std::string& path, const Store& store, std::string& error);
 
 }  // namespace orlimo::detail

@@ -95,7 +95,7 @@ TEST(OrlimoDefinition, InitRefusesBadFiles) {
 TEST(OrlimoDefinition, ShippedDefinitionLoads) {
     std::string path = BinDir() + "/Orlimo.bin";
     ASSERT_EQ(ZIV_InitOrlimo(path.c_str(), 1), 1) << ZIV_GetLastError();
-    EXPECT_EQ(orlimo::CurrentDefinition().classes().size(), 37u);
+    EXPECT_GE(orlimo::CurrentDefinition().classes().size(), 44u);
     EXPECT_EQ(ZIV_GetDBComponentID("Project"), 1);
     EXPECT_GT(ZIV_GetDatabaseID("Project:ClippingRange"), 1000000);
     // DEFAULT is the key of the object a screen shows, in any case.

@@ -283,9 +283,45 @@ TEST_F(OrlimoProject, VersionFiveProjectsAreUpgraded) {
     EXPECT_TRUE(ZIV_SetDataInteger(Id(13, 1), &i));
     EXPECT_EQ(i, 5);
     EXPECT_FALSE(ZIV_SetDataFloat(Id(12, 2), &f));  // CoolOccTemp of BldgOpWiz went to ShellWiz: no such property
+    // The version the file stored, so the program's own upgrade steps know
+    // where the project comes from.
     EXPECT_TRUE(ZIV_SetDataInteger(versionId, &i));
-    EXPECT_EQ(i, ORLIMO_DATABASE_VERSION);
+    EXPECT_EQ(i, 5);
     EXPECT_EQ(ZIV_GetNumObjects(11), 1);
+}
+
+// The version property named to the read keeps the value the file stores
+// (an older project stays older, a current one current); a file that stores
+// none takes the version its header names, not the definition's default.
+TEST_F(OrlimoProject, TheReadKeepsTheVersionTheFileStores) {
+    struct Case {
+        const char* name;
+        int stored;  // 0: no value stored
+        int expected;
+    };
+    const Case cases[] = {{"older", 3, 3}, {"current", ORLIMO_DATABASE_VERSION, ORLIMO_DATABASE_VERSION},
+                          {"none", 0, ORLIMO_DATABASE_VERSION}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZIV_CloseOrlimo();
+        ASSERT_EQ(orlimo::InitFromDefinition(TestDefinition()), 1);
+        ZIV_CreateObject(1, "Office");
+        if (c.stored) ZIV_SetBDData(Id(1, 2), orlimo::kInteger, &c.stored, 0, -1, ORLIMO_STATUS_USER_DEFINED);
+        const std::string file = path((std::string(c.name) + ".zq2").c_str());
+        ASSERT_EQ(ZIV_WriteProjectFile(file.c_str(), 1), 1) << ZIV_GetLastError();
+        ZIV_CloseOrlimo();
+        ASSERT_EQ(orlimo::InitFromDefinition(TestDefinition()), 1);
+        ASSERT_EQ(ZIV_ReadProjectFile(file.c_str(), 1, 0, 0, ".zql", 0, Id(1, 2)), 1) << ZIV_GetLastError();
+        int version = -1;
+        EXPECT_TRUE(ZIV_SetDataInteger(Id(1, 2), &version));
+        EXPECT_EQ(version, c.expected);
+        // Read again without naming the property: nothing is added.
+        ZIV_CloseOrlimo();
+        ASSERT_EQ(orlimo::InitFromDefinition(TestDefinition()), 1);
+        ASSERT_EQ(ZIV_ReadProjectFile(file.c_str(), 1), 1);
+        EXPECT_TRUE(ZIV_SetDataInteger(Id(1, 2), &version));
+        EXPECT_EQ(version, c.stored ? c.stored : 3);
+    }
 }
 
 TEST_F(OrlimoProject, MissingFilesAreListed) {
@@ -358,6 +394,59 @@ TEST_F(OrlimoProject, AnIntegerPropertyNamesTheFileOfItsSymbol) {
     ASSERT_EQ(ZIV_WriteProjectFile(file.c_str(), 1), 1);
     ASSERT_EQ(read(), 1);
     EXPECT_EQ(missing, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A project saved while DiagData's PolyWndSnapOrder and ShowCADLayer were
+// single integers, opened with the definition that makes them arrays (3 and
+// 256 elements): each old value lands in element 0, the other elements have
+// no value (their defaults), and the read reports nothing.
+TEST(OrlimoRetyped, ScalarsSavedBeforeBecomeElementZeroOfTheirArrays) {
+    const std::string now = ReadAll(ORLIMO_CLASSES_FILE);
+    ASSERT_NE(now.find("   13 ShowCADLayer integer[256]"), std::string::npos);
+    std::string before = now;
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"PolyWndSnapOrder integer[3]", "PolyWndSnapOrder integer"},
+                                   {"ShowCADLayer integer[256]", "ShowCADLayer integer"}})
+        before.replace(before.find(from), from.size(), to);
+    auto init = [](const std::string& source) {
+        orlimo::Definition def;
+        std::string error;
+        EXPECT_TRUE(def.parseSource(source, "10-classes.odl", error)) << error;
+        EXPECT_TRUE(def.finish(error)) << error;
+        return orlimo::InitFromDefinition(def);
+    };
+    const std::string dir = testing::TempDir() + "/orlimo-retyped";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string file = dir + "/old.zq2";
+    ASSERT_EQ(init(before), 1);
+    const long snap = ZIV_GetDatabaseID("DiagData:PolyWndSnapOrder"), layers = ZIV_GetDatabaseID("DiagData:ShowCADLayer");
+    ASSERT_GT(snap, 0);
+    ASSERT_GT(layers, 0);
+    EXPECT_EQ(ZIV_GetNumElements(layers), 1);
+    ASSERT_NE(ZIV_CreateObject(ZIV_GetDBComponentID("DiagData"), "Plan"), nullptr);
+    int two = 2, shown = 1;
+    ASSERT_EQ(ZIV_SetBDData(snap, orlimo::kInteger, &two), 0);
+    ASSERT_EQ(ZIV_SetBDData(layers, orlimo::kInteger, &shown), 0);
+    ASSERT_EQ(ZIV_WriteProjectFile(file.c_str(), 1), 1) << ZIV_GetLastError();
+    ZIV_CloseOrlimo();
+
+    ASSERT_EQ(init(now), 1);
+    ASSERT_EQ(ZIV_ReadProjectFile(file.c_str(), 1), 1) << ZIV_GetLastError();
+    EXPECT_EQ(ZIV_GetNumElements(layers), 256);
+    EXPECT_EQ(ZIV_GetNumElements(snap), 3);
+    int v = -1;
+    EXPECT_TRUE(ZIV_SetDataInteger(snap, &v, 0, -1, 0));
+    EXPECT_EQ(v, 2);
+    EXPECT_TRUE(ZIV_SetDataInteger(layers, &v, 0, -1, 0));
+    EXPECT_EQ(v, 1);
+    for (int e : {1, 2}) EXPECT_EQ(ZIV_GetBDDataStatus(snap + e, 0, 0), 0) << e;
+    for (int e : {1, 100, 255}) EXPECT_EQ(ZIV_GetBDDataStatus(layers + e, 0, 0), 0) << e;
+    ZIV_CloseOrlimo();
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -12,11 +12,7 @@
 
 namespace {
 
-class OrlimoStore : public testing::Test {
-protected:
-    void SetUp() override { ASSERT_EQ(orlimo::InitFromDefinition(TestDefinition()), 1); }
-    void TearDown() override { ZIV_CloseOrlimo(); }
-};
+using OrlimoStore = TestDefinitionStore;
 
 TEST_F(OrlimoStore, IdentifiersBothWays) {
     EXPECT_EQ(ZIV_GetDBComponentID("Drawing"), 2);
@@ -266,6 +262,55 @@ TEST_F(OrlimoStore, DuplicateObjectNamesAreFixed) {
     ZIV_CreateObject(2, "A");
     ZIV_CreateObject(2, "B");
     EXPECT_EQ(ZIV_CheckAndFixUserSymbolsWithDuplicateStrings(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Copies: a whole object with its children, one property, free names.
+TEST(OrlimoCopies, AnObjectWithItsChildrenOnePropertyAndAFreeName) {
+    ASSERT_EQ(orlimo::InitFromDefinition(TestDefinition()), 1);
+    ZIV_CreateObject(1, "P");
+    ZIV_CreateObject(2, "Plan A");
+    int layers[3] = {1, 0, 7};
+    for (int e = 0; e < 3; ++e) ZIV_SetBDData(Id(2, 3, e), 0, &layers[e]);
+    ZIV_SetBDData(Id(2, 1), 3, "a.dxf", 0, -1, 3);
+    ZIV_CreateObject(3, "Zone 1");  // a child of Plan A
+    float area = 12;
+    ZIV_SetBDData(Id(3, 1), 1, &area);
+    ZIV_CreateObject(2, "Plan B");
+    EXPECT_EQ(ZIV_GetDefaultComponentName(2, "Plan A"), "Plan A (2)");
+    EXPECT_EQ(ZIV_GetDefaultComponentName(2, "Plan C"), "Plan C");
+    EXPECT_EQ(ZIV_GetDefaultComponentName(99, "X"), "");
+    ASSERT_EQ(ZIV_CopyComponent(2, 1, 0), 1);
+    std::string s;
+    EXPECT_TRUE(ZIV_SetDataString(Id(2, 1), s, 1, 0, -1, 1));
+    EXPECT_EQ(s, "a.dxf");
+    EXPECT_EQ(ZIV_GetBDDataStatus(Id(2, 1), 0, 1), 3);
+    int v = 0;
+    EXPECT_TRUE(ZIV_SetDataInteger(Id(2, 3, 2), &v, 0, -1, 1));
+    EXPECT_EQ(v, 7);
+    EXPECT_EQ(ZIV_GetNumChildren(2, 1, 0, 3), 1);
+    ASSERT_EQ(ZIV_GetNumObjects(3), 2);
+    float a = 0;
+    EXPECT_TRUE(ZIV_SetDataFloat(Id(3, 1), &a, 0, 0, 1));
+    EXPECT_FLOAT_EQ(a, 12);
+    EXPECT_EQ(ZIV_CopyComponent(2, 0, 0), 0);
+    EXPECT_EQ(ZIV_CopyComponent(2, 5, 0), 0);
+    // One element: the value and its status; a missing value is removed.
+    int nine = 9;
+    ZIV_SetBDData(Id(2, 3, 1), 0, &nine, 0, 1, 5);
+    ASSERT_EQ(ZIV_CopyProperty(Id(2, 3, 1), 1, 0), 1);
+    EXPECT_TRUE(ZIV_SetDataInteger(Id(2, 3, 1), &v, 0, -1, 0));
+    EXPECT_EQ(v, 9);
+    EXPECT_EQ(ZIV_GetBDDataStatus(Id(2, 3, 1), 0, 0), 5);
+    ZIV_CreateObject(2, "Plan C");
+    ASSERT_EQ(ZIV_CopyProperty(Id(2, 3, 1), 2, 0), 1);
+    EXPECT_EQ(ZIV_GetBDDataStatus(Id(2, 3, 1), 0, 0), 0);
+    EXPECT_EQ(ZIV_CopyProperty(Id(2, 3, 9), 2, 0), 0);
+    EXPECT_EQ(ZIV_CopyProperty(Id(2, 3, 1), 7, 0), 0);
+    ZIV_CloseOrlimo();
 }
 
 }  // namespace

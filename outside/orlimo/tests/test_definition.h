@@ -37,4 +37,11 @@ inline orlimo::Definition TestDefinition() {
     return def;
 }
 
+// A store of the small definition for each test.
+class TestDefinitionStore : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(orlimo::InitFromDefinition(TestDefinition()), 1); }
+    void TearDown() override { ZIV_CloseOrlimo(); }
+};
+
 inline long Id(int cls, int prop, int element = 0) { return cls * 1000000L + prop * 1000L + element; }

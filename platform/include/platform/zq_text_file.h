@@ -65,6 +65,10 @@ public:
     enum OpenMode { modeRead = 1, modeAppend = 2, modeWrite = 3 };
 
     CZqTextFile();
+    // Constructs (comment character ';') and opens the file in the mode (as
+    // Open); throws platform::FileException with the cause and the operating
+    // system's error, without the file name, when it cannot be opened.
+    CZqTextFile(const std::string& fileName, int mode);
     ~CZqTextFile();
     CZqTextFile(const CZqTextFile&) = delete;
     CZqTextFile& operator=(const CZqTextFile&) = delete;
@@ -123,6 +127,9 @@ public:
     int WriteNewLine();
     int WriteLine(const std::string& text);
     int WriteString(const std::string& text, int width, bool quoted);
+    // The text unquoted at its full length, then that many line breaks;
+    // the result of the last write.
+    int WriteTextAndBreaks(const std::string& text, int lineBreaks);
     int WritePaddedString(const std::string& text, int width);
     int WriteInt(int value, int width, bool comma);
     int WriteFloat(float value, int width, bool comma);

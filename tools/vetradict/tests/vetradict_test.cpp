@@ -173,6 +173,9 @@ TEST(Vetradict, FaultsNameTheFileAndLine) {
         {"", "no command defined"},
         {"command 1 A\n symtype 100\nend\n", "from 1 to 99"},
         {"command 1 A\n keyword X type=5 values=0\nend\n", "at least one value"},
+        {"command 1 A\n keyword X type=5 values=3 fill=next\nend\n", "fill= takes previous, week or none"},
+        {"command 1 A\n keyword X type=5 fill=previous\nend\n", "fill= needs a keyword of several values"},
+        {"command 1 A\n keyword X type=5 values=7 fill=week\nend\n", "fill=week needs the ten day types"},
     };
     for (const Case& c : cases) {
         std::string error = ErrorOf(c.text);
@@ -229,4 +232,16 @@ end
     EXPECT_NE(ErrorOf("group G\n keyword X type=5\n").find("keyword group has no 'end'"), std::string::npos);
     EXPECT_NE(ErrorOf("group G\n keyword X type=5\nend\ncommand 1 A\n use G\n use G\nend\n").find("names two"),
               std::string::npos);
+}
+
+TEST(Vetradict, FillRulesGoIntoTheFlagsWord) {
+    const auto b = Compile("command 1 A\n symtype 3\n keyword X type=5 values=24 fill=previous default=0\n"
+                           " keyword Y type=2 values=10 symbols=@A fill=week\nend\n");
+    // Record 1 (one command: 4 + 36 + 4 bytes), record 2 (4 + 44 + 4), then
+    // record 3's length word and, with no symbols, the keywords.
+    const size_t k = 44 + 52 + 4;
+    EXPECT_EQ(Field(b, k, 1), "X");
+    EXPECT_EQ(Word(b, k + 40), vetradict::kFillPrevious | vetradict::kHasDefault);
+    EXPECT_EQ(Field(b, k + 64, 1), "Y");
+    EXPECT_EQ(Word(b, k + 64 + 40), vetradict::kFillWeek);
 }

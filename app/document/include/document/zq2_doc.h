@@ -12,6 +12,7 @@
 #include <QObject>
 
 #include "cadmesh/autocad_data.h"
+#include "geometry/geo_data.h"
 
 #include <functional>
 #include <memory>
@@ -57,19 +58,6 @@ struct CreateProjectAnswers {
     std::string inputFile;
 };
 
-// A floor, space, wall, door or window of the plan views.
-struct C2DGeoData {
-    int kind = 0;
-    int reference = 0;
-    bool selected = false;
-    std::vector<std::unique_ptr<C2DGeoData>> children;  // spaces of a floor, walls of a space
-    std::vector<std::unique_ptr<C2DGeoData>> doors, windows;
-    void Deselect() { selected = false; }
-};
-// One floor with its geometry record's point count.
-struct C2DFloorGeoData : C2DGeoData {
-    int points = 0;
-};
 // One piece of 3-D geometry: its kind, component and drawing flags (bit 1:
 // drawn as a normal piece). The actor comes with the 3-D view.
 struct CVtkComponentData {

@@ -296,5 +296,9 @@ void InstallNavBarDataEdits();
 bool IsBoundControl(QObject* o);
 Binding* BindingOf(QObject* o);
 int ControlIdOf(QObject* o);
+// The rectangles the data dialogs draw a bound control's label and units in,
+// in the coordinates of the control's parent; empty when it has none.
+QRect ControlLabelRect(QWidget* control);
+QRect ControlUnitsRect(QWidget* control);
 
 }  // namespace screens

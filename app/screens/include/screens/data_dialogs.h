@@ -30,6 +30,7 @@ class CSKTabDlgPage;
 class CSKTabDlgSheet;
 class QPainter;
 class QPushButton;
+class QScrollArea;
 class QTabBar;
 
 namespace util {
@@ -149,6 +150,13 @@ public:
     int Command() const { return m_command; }
     int PreviousTab() const { return m_previousTab; }
     const util::ControlHelpRecord* PendingHelp() const { return m_pendingHelp; }
+    // The surface the header and the tab control lie on (inside a scroll
+    // area), and whether the dialog was made smaller than its definition to
+    // fit the screen (the surface then scrolls).
+    QWidget* Surface() const { return m_surface; }
+    bool ScrollsOnThisScreen() const { return m_scrolls; }
+    // Paints the surface: the header's labels and texts (level 0).
+    void PaintSurface(QPainter& p, QWidget* surface);
 
 protected:
     bool event(QEvent* e) override;
@@ -156,6 +164,8 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    void FitToScreen(QSize client, int strip, int caption);
+    void EndIfComponentGone();
     void ComponentCheck(int command);
     void BuildBlock(const CSKCase* root, QWidget* surface, QPoint origin, int level, int defaultTopic);
     void PaintBlock(QPainter& p, const CSKCase* root, QWidget* surface, int offsetY, int level);
@@ -178,6 +188,10 @@ private:
     CZqTabCtrl* m_tabCtrl = nullptr;
     CZqTabCtrl* m_subTabCtrl = nullptr;
     QPushButton* m_closeButton = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    QWidget* m_surface = nullptr;
+    bool m_scrolls = false;
+    bool m_ending = false;
     bool m_hasTabs = false;
     const util::ControlHelpRecord* m_pendingHelp = nullptr;
     bool m_building = false;

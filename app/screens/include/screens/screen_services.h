@@ -1,7 +1,8 @@
 // What the data screens call of the component services, the main frame and
 // the compliance analysis, as replaceable functions. The defaults are the
-// least forms those services must have (the component-editing subsystem
-// replaces them in place when it lands); tests record and script them.
+// least forms those services must have, for the data screens' own tests;
+// the program installs the main frame's component services over them at
+// start-up (editing::InstallComponentServices); tests record and script them.
 #pragma once
 
 #include "util/zq_messages.h"
@@ -64,8 +65,9 @@ struct ScreenServices {
 ScreenServices& Services();
 void ResetScreenServices();
 
-// The library-link confirmations remembered by the least form.
-std::vector<int>& ConfirmedLinkBreaks();
+// The confirmed library-link breaks: the main frame's list when there is a
+// frame (the component services keep it), else the least form's own.
+std::vector<long>& ConfirmedLinkBreaks();
 
 // Restores the defaults of a space's C-SUB-AREA and C-OCC-TYPE elements 1-10
 // and sets C-SUB-AREA[1] from C-AREA.

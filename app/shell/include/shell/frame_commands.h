@@ -95,7 +95,7 @@ const FrameCommand* FindFrameCommand(int id);
 struct CommandState {
     int programMode = 0;   // 0 project input, 1 results output
     int inputModule = 0;   // 0-5
-    bool largeScreen = false;
+    bool largeScreen = false;  // the edition's property dialogs (read on every screen)
     bool dataWindowBar = false;        // g_bDataWindowBar
     bool showActionButtonWindow = false;
     bool enforceInterfaceMode = false;

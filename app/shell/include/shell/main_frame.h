@@ -16,12 +16,15 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <cstdint>
+
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 class QAction;
+class QDialog;
 class QDockWidget;
 class QLabel;
 class QMenu;
@@ -289,8 +292,41 @@ public:
     // of the subsystem carries them yet.
     std::map<int, bool> m_actionButtonState;
 
-    // The library-link answers (component references already confirmed).
+    // The library-link answers (component references already confirmed):
+    // the one list of confirmed library-link breaks the data screens share.
     std::vector<long> m_libraryLinkAnswers;
+
+    // ---- component services (their bodies are in app/editing) ----
+    // Every edit and every creation of a component goes through these.
+    int PromptRequiredInputs(int command, int typeValue, QWidget* parent, bool forceType, int component,
+                             bool dynamic, bool newComponent);
+    int ConfirmLibraryLinkBreak(QWidget* parent, int component);
+    void ClearLibraryLinkBreak(int component);
+    bool CheckComponentTypeChange(int command, int newType, QWidget* parent, int component);
+    void ProcessSymbolModifications(const std::int32_t* mods);
+    int ProcessRequiredInputs(QWidget* parent, int component, bool refreshTree);
+    bool ProcessVetraMods(QWidget* parent, bool confirm);
+    void RefreshDataScreens();
+    void RefreshAfterVetraMods(bool forceGeometry, bool forceTree);
+    int InvalidateGeometry(const void* ignored, bool reload);
+    int ProcessFlaggedComponents(QWidget* parent, int command, bool refresh);
+    void ProcessFlaggedComponentsOfCommands(QWidget* parent, int command, const std::vector<int>& commands,
+                                            bool refresh);
+    bool CreateDefaultComponent(int command, QWidget* parent);
+    int CreateComponent(int command, QWidget* parent, bool openProperties, int dialogOption1, int dialogOption2);
+    int CreateNamedComponent(int command, QWidget* parent, std::string& name, int typeValue,
+                             const std::vector<int>& keywords, const std::vector<float>& values,
+                             const std::vector<int>& arrayIndexes, const std::vector<int>& kinds);
+    int CreateComponentFromLibrary(int command, QWidget* parent, bool keepSelection, int libraryOption);
+    bool DeleteComponent(int command, int component);
+    int EditComponentLink(int command, int component);
+    int SaveComponentToLibrary(int command, int component);
+    int EnsurePrerequisiteComponents(int command, QWidget* parent);
+    int EnsureTabbedDialogPrerequisites(int& command, int dialogId, int tab, QWidget* parent);
+    // The view the frame remembers for edits (a data form view takes it).
+    QPointer<QWidget> m_pRememberedView;
+    // Runs a dialog of the component services through the frame's runModal.
+    int RunServiceDialog(QDialog& dialog);
     int m_nProjectReady = 0;
     std::string m_batchFiles[3];
 

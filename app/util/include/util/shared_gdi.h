@@ -25,6 +25,7 @@
 #include <optional>
 #include <string>
 
+class QFontMetrics;
 class QPainter;
 class QWidget;
 
@@ -45,7 +46,7 @@ COLORREF FromQColor(const QColor& c);
 // The layout metrics (written once by InitSharedGDIObjects).
 struct LayoutMetrics {
     int BaseFontHeight = 0;  // character height of the main frame's font
-    int BaseFontWidth = 0;   // its average character width
+    int BaseFontWidth = 0;   // its average character width (DialogBaseWidth)
     static constexpr int ReferenceFontHeight = 16;
     static constexpr int ReferenceFontWidth = 7;
     int ScaledHeight30 = 0;
@@ -53,6 +54,11 @@ struct LayoutMetrics {
     int ScaledHeight19 = 0;
     int ScaledHeight19Plus4 = 0;
     bool LargeScreenLayout = false;
+    // The edition edits components in property dialogs. They are shown on
+    // every screen: one set of dialog definitions is shipped, made for the
+    // large-screen layout; a screen too small for it shows a dialog at the
+    // screen's size with its page scrolling.
+    bool PropertyDialogs = false;
     // The heights of the shared fonts: 13, 16 and 10 based.
     int FontHeight13 = 0;
     int FontHeight16 = 0;
@@ -65,16 +71,20 @@ inline constexpr int kLargeScreenDesignHeight = 541;
 
 // The metrics of a measured font. The large-screen layout stays on only when
 // it was requested and the full-screen client area holds the design area
-// scaled to the font.
+// scaled to the font; the property dialogs stay on when requested.
 LayoutMetrics ComputeLayoutMetrics(int fontHeight, int fontWidth, bool largeScreenRequested, QSize screenClient);
+
+// The average character width of a font for the layout: the mean advance of
+// the letters A-Z and a-z, rounded to whole pixels.
+int DialogBaseWidth(const QFontMetrics& fm);
 
 const LayoutMetrics& GetLayoutMetrics();
 // Horizontal and vertical scaling of a size designed for the 16 x 7 font.
 int X(int n);
 int Y(int n);
 
-// The edition set-up switches the large-screen layout on; InitSharedGDIObjects
-// only clears it.
+// The edition set-up switches the large-screen layout and the property
+// dialogs on (or both off); InitSharedGDIObjects only clears the layout.
 void SetLargeScreenLayout(bool on);
 // Tests (and a frame that knows better) give the font before InitSharedGDIObjects
 // measures it; 0 and 0 forget it, so the next initialisation measures again.

@@ -4,11 +4,12 @@
 #include <functional>
 #include <string>
 
-namespace util {
+// StripInvalidPathChars (shared with the wizard conversion library).
+#include "platform/helpers.h"
+// IsNumberText (shared with the wizard conversion library).
+#include "extora/numeric_text.h"
 
-// Removes every character that may not stand in a file name:
-// double quote, "*", ".", "/", ":", "<", ">", "?", backslash and "|".
-void StripInvalidPathChars(std::string& text);
+namespace util {
 
 // Shortens to at most maxLength characters: a prefix, "..." and the tail. The
 // prefix is the first 3 characters (a drive such as "C:\") when the text
@@ -23,11 +24,6 @@ void ExpandEscapeSequences(std::string& text);
 
 // Appends the system's text for the calling thread's last error (errno).
 void AppendLastErrorText(std::string& text);
-
-// True when the text is one number, optionally between blanks and tabs: its
-// characters are number characters (Extora_IsNumericChar in real mode) or
-// "d"/"D". False for null; true for an empty or all-blank text.
-bool IsNumberText(const char* text);
 
 // True when the text holds an ASCII letter or digit.
 bool ContainsAlphanumeric(const char* text);

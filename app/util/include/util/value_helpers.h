@@ -10,8 +10,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "formvane/screen_data.h"
+#include "platform/helpers.h"
 #include "platform/typed_arrays.h"
 
 class CKelvoBaseClass;
@@ -56,9 +58,7 @@ bool IsActiveModule(int module);
 
 // --- Dates and comparisons (months 0-11, February 28 days) -----------------
 
-bool IsValidMonthDay(int month, int day);
-bool StepToPreviousDay(int& month, int& day);
-bool StepToNextDay(int& month, int& day);
+// IsValidMonthDay, StepToPreviousDay, StepToNextDay: platform/helpers.h.
 // 0 =, 1 <, 2 >, 3 <=, 4 >=, 5 !=; other codes false.
 bool CompareValues(int op, float a, float b);
 
@@ -98,8 +98,10 @@ bool CheckRulesetCondition(int code);
 // required value not yet entered (kind 1), once, then drops the references
 // the required-values review is gathering.
 void CollectModsNowUndefined(platform::CLongArray& references);
-// The required-values review's gathering list (empty until that review is
-// built: the answer is 0).
+// The components whose required-values dialog is open (the component
+// services add and remove them), and whether one is in it (a reference of 0
+// or less never is).
+std::vector<long>& CurrentlyGatheringReqKeyValueList();
 int IsRefInCurrentlyGatheringReqKeyValueList(int reference);
 // With a text, an active ruleset and immediate evaluation: the ruleset's
 // processing of the modifications (its message, if any, in a message box);

@@ -107,6 +107,7 @@ LayoutMetrics ComputeLayoutMetrics(int fontHeight, int fontWidth, bool largeScre
     m.ScaledHeight7 = fontHeight * 7 / 16;
     m.ScaledHeight19 = fontHeight * 19 / 16;
     m.ScaledHeight19Plus4 = m.ScaledHeight19 + 4;
+    m.PropertyDialogs = largeScreenRequested;
     m.LargeScreenLayout = largeScreenRequested &&
                           screenClient.width() >= fontWidth * kLargeScreenDesignWidth / 7 &&
                           screenClient.height() >= fontHeight * kLargeScreenDesignHeight / 16;
@@ -116,11 +117,21 @@ LayoutMetrics ComputeLayoutMetrics(int fontHeight, int fontWidth, bool largeScre
     return m;
 }
 
+int DialogBaseWidth(const QFontMetrics& fm) {
+    // The average advance of the 52 letters, rounded: what text of the font
+    // really takes. The font's own average width (its table's figure) is
+    // often well below it, and layouts scaled by it clip their labels and
+    // units.
+    static const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    const int total = fm.horizontalAdvance(letters);
+    return total > 0 ? (total / 26 + 1) / 2 : fm.averageCharWidth();
+}
+
 const LayoutMetrics& GetLayoutMetrics() { return state().metrics; }
 int X(int n) { return n * state().metrics.BaseFontWidth / LayoutMetrics::ReferenceFontWidth; }
 int Y(int n) { return n * state().metrics.BaseFontHeight / LayoutMetrics::ReferenceFontHeight; }
 
-void SetLargeScreenLayout(bool on) { state().metrics.LargeScreenLayout = on; }
+void SetLargeScreenLayout(bool on) { state().metrics.LargeScreenLayout = state().metrics.PropertyDialogs = on; }
 
 void SetMeasuredFont(int height, int width) {
     state().metrics.BaseFontHeight = height;
@@ -197,11 +208,11 @@ void InitSharedGDIObjects(QWidget* frame) {
     if (s.metrics.BaseFontHeight == 0) {
         const QFontMetrics fm(frame ? frame->font() : QGuiApplication::font());
         s.metrics.BaseFontHeight = fm.height();
-        s.metrics.BaseFontWidth = fm.averageCharWidth();
+        s.metrics.BaseFontWidth = DialogBaseWidth(fm);
     }
     // 2, 3. Scaled heights; the large-screen layout kept only when it fits.
     s.metrics = ComputeLayoutMetrics(s.metrics.BaseFontHeight, s.metrics.BaseFontWidth,
-                                     s.metrics.LargeScreenLayout, GetScreenClientSize());
+                                     s.metrics.PropertyDialogs, GetScreenClientSize());
 
     // 4. Brushes and pens, in the order of their tables.
     LoadUtilitySettings();

@@ -7,6 +7,7 @@
 #include "platform/msgbox.h"
 #include "pondwick/pondwick.h"
 
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
@@ -68,6 +69,38 @@ TEST(LayoutMetrics, LargeScreenIsOnlyKept) {
     for (const Case& c : cases)
         EXPECT_EQ(ComputeLayoutMetrics(c.h, c.w, c.requested, c.screen).LargeScreenLayout, c.want)
             << c.screen.width() << "x" << c.screen.height();
+}
+
+// The property dialogs go with the edition's request on every screen; the
+// large-screen layout needs the screen too.
+TEST(LayoutMetrics, PropertyDialogsOnEveryScreen) {
+    for (QSize screen : {QSize(1920, 1080), QSize(640, 480)}) {
+        EXPECT_TRUE(ComputeLayoutMetrics(16, 7, true, screen).PropertyDialogs) << screen.width();
+        EXPECT_FALSE(ComputeLayoutMetrics(16, 7, false, screen).PropertyDialogs) << screen.width();
+    }
+    SetLargeScreenLayout(false);
+    EXPECT_FALSE(GetLayoutMetrics().PropertyDialogs);
+    SetLargeScreenLayout(true);
+    EXPECT_TRUE(GetLayoutMetrics().PropertyDialogs);
+    EXPECT_TRUE(GetLayoutMetrics().LargeScreenLayout);
+    SetLargeScreenLayout(false);
+}
+
+// The layout's character width: the letters' advances added one by one,
+// their mean rounded to whole pixels, for fonts of several sizes.
+TEST(LayoutMetrics, CharacterWidthIsTheLettersMean) {
+    for (int pixels : {11, 13, 16, 21, 27}) {
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(pixels);
+        const QFontMetrics fm(font);
+        int sum = 0;
+        for (char c = 'A'; c <= 'Z'; ++c) sum += fm.horizontalAdvance(QChar(c));
+        for (char c = 'a'; c <= 'z'; ++c) sum += fm.horizontalAdvance(QChar(c));
+        const int rounded = static_cast<int>(sum / 52.0 + 0.5);
+        // Kerning may move the whole string by a pixel or so.
+        EXPECT_NEAR(DialogBaseWidth(fm), rounded, 1) << pixels;
+        EXPECT_GE(DialogBaseWidth(fm), fm.averageCharWidth()) << pixels;
+    }
 }
 
 TEST(SharedGDI, InitialisationWithInjectedFontAndScreen) {

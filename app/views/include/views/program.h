@@ -15,6 +15,9 @@ namespace views {
 // The values of the application reset, the views registered with the frame
 // and the application's start-up run. moduleFile names the program file
 // (empty: the running program). False when start-up stopped.
+// The component services installed for the data screens, the spreadsheets
+// and the project tree (the tree's steps given to the services).
+void InstallEditingServices();
 bool StartProgram(shell::CZq2App& app, const QStringList& arguments, const std::string& moduleFile = std::string());
 
 // The text `termova --help` prints, and whether the arguments ask for it.

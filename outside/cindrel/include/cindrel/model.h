@@ -205,6 +205,12 @@ public:
     // in items 0-9 of its block.
     bool SetGeometry(int reference, int item, const std::vector<float>& triples);
     std::vector<float> Geometry(int reference, int item) const;
+    // A record of words laid as given (the three quadrilaterals of item 5,
+    // the light reference points of items 8 and 9: three floats and a word);
+    // an empty list clears the item.
+    bool SetGeometryWords(int reference, int item, const std::vector<std::int32_t>& words);
+    std::vector<std::int32_t> GeometryWords(int reference, int item, int count) const;
+    GeometryHook* geometryHook() const { return geometryHook_; }
     void SetGeometryHook(GeometryHook* hook) { geometryHook_ = hook; }
     int RecalculateGeometry(int reference);   // 0 records without a hook
     int TestSpeed(int reference, int mode);   // 0 reads, 1 evaluations; returns the operations made
@@ -349,6 +355,7 @@ private:
     int maxErrorStatus_ = 2;
     ExpressionHook* hook_ = nullptr;
     GeometryHook* geometryHook_ = nullptr;
+    std::map<std::pair<int, int>, int> geometryWordRoom_;  // (reference, item) -> words of its block
     std::map<std::tuple<int, int, int>, std::int32_t> engineDefaultExpr_;  // (command, set, slot) -> expression
     friend class ModelBuilder;
 };
@@ -359,6 +366,10 @@ private:
 CINDREL_API std::unique_ptr<Model> InstallModel(std::unique_ptr<Model> model);
 CINDREL_API Model* CurrentModel();
 CINDREL_API void SetExtoraIniName(const std::string& iniName);  // "" main edition, "ExtoraR.ini" refrigeration
+// The geometry hook every installed model without one of its own is given
+// (null: the input processor's, when the program links it; none else).
+CINDREL_API void SetDefaultGeometryHook(GeometryHook* hook);
+CINDREL_API GeometryHook* DefaultGeometryHook();
 
 // Builds fixtures by names: b.Add("SPACE", "S1").Set("AREA", 100).Set("ZONE-TYPE", "PLENUM").
 class CINDREL_API ModelBuilder {

@@ -84,7 +84,9 @@ struct KeywordRecord {
     std::int32_t type;             // 28: keyword type 1-20
     std::int32_t numValues;        // 32
     std::int32_t symbolType;       // 36: for text keywords the text length in words
-    std::int32_t flags;            // 40: 1 minimum, 2 maximum, 4 default, 8 default required
+    std::int32_t flags;            // 40: 1 minimum, 2 maximum, 4 default, 8 default required,
+                                   //     16 "&D" is the element before, 32 "&D" follows the week rule,
+                                   //     64 "&D" leaves the element not given
     std::int32_t dataOffset;       // 44: offset of the keyword's first value within a block
     float minimum;                 // 48
     float maximum;                 // 52

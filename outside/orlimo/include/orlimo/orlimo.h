@@ -90,8 +90,11 @@ ORLIMO_API void ZIV_CloseOrlimo();
 ORLIMO_API const char* ZIV_GetLastError();
 
 // --- project file -----------------------------------------------------------
-// Replaces the data with the file's. versionId (when above 0) receives the
-// current database version after the read. The missing files of the file lists
+// Replaces the data with the file's. versionId (when above 0) names the
+// property that tells which database version wrote the project: the value
+// the file stores is kept; a file that stores none gets the version of its
+// header (the caller runs its upgrade steps from it and then stores the
+// current version). The missing files of the file lists
 // (ZIV_AddFileListDBIDEntry: a text property's path, or the file of an
 // integer property's symbol in the entry's folder) are listed in ids (the
 // DBID holding the path or the symbol), indexes (the object index) and names
@@ -105,6 +108,17 @@ ORLIMO_API int ZIV_ReadProjectFile(const char* path, int flag = 1, int option = 
                                    int* indexes = nullptr, std::vector<std::string>* names = nullptr,
                                    int* missingCount = nullptr);
 ORLIMO_API int ZIV_WriteProjectFile(const char* path, int flag = 1);
+// The readable text form of a project (.zqt): one block per object
+//     object <Class> "<name>" [parent <Class> "<name>"] [kind <k>] [current]
+//        <Property>[<element>] = <value> [status <s>]
+//     end
+// (numbers in the C locale, texts and object names in double quotes with a
+// quote inside doubled, symbols by value; status 7 unless given; '#' starts
+// a comment line). A read replaces the data only when the whole text is
+// sound; otherwise 0 with "<file>(<line>): <reason>" as the last error. The
+// write gives classes, objects and properties in definition order.
+ORLIMO_API int ZIV_ReadProjectText(const char* path);
+ORLIMO_API int ZIV_WriteProjectText(const char* path);
 // Appends one dated line to the project log; newProject 1 starts the log afresh.
 ORLIMO_API int ZIV_WriteLogFile(const char* text, const char* path, int newProject);
 
@@ -138,6 +152,20 @@ ORLIMO_API int ZIV_GetCurrentObjectType(int type, int index = -1);
 // Objects of childType whose parent is object index of type.
 ORLIMO_API int ZIV_GetNumChildren(int type, int index, int reserved, int childType);
 ORLIMO_API const char* ZIV_GetClass(int type, int* error, int parents[5] = nullptr);
+// The n-th child (n from 1, in creation order) of childType whose parent is
+// object index of type: its object index among the childType objects; below
+// 0 when there is none.
+ORLIMO_API int ZIV_GetChildObjectIndex(int type, int index, int childType, int n);
+// The object of type with that name (exactly): its record (the pointer
+// ZIV_GetObject gives for it), or NULL.
+ORLIMO_API const char* ZIV_GetObjectByName(int type, const char* name);
+// The object index of a record that ZIV_GetObject or ZIV_GetObjectByName gave
+// (or of an object of that name); below 0 when the type holds no such object.
+ORLIMO_API int ZIV_GetObjectIndex(int type, const char* record);
+// The orientation index 0-15 (0 N, 4 W, 8 S, 12 E: counter-clockwise in steps
+// of 22.5 degrees) of a direction given in degrees counter-clockwise from
+// north: the nearest step, halves rounded up, modulo 16.
+ORLIMO_API int ZIV_AzimuthToOrientation(double degrees);
 
 // --- reads (non-zero when delivered) ----------------------------------------
 ORLIMO_API int ZIV_SetDataInteger(long id, int* out, int defaultValue = 0, int reserved = -1, int object = -1);
@@ -152,6 +180,13 @@ ORLIMO_API int ZIV_SetDataStringAndStatus(long id, std::string& text, int* statu
 // NUL-ended text for text and reference) valid until the value changes; NULL
 // with *error 1 when there is none.
 ORLIMO_API const void* ZIV_GetBDData(long id, int* dataType, void* reserved, int* error, int object = -1);
+// Element of a reference property (id + element): the object index, among
+// the objects of the referred class, of the object it names; 0 when the value
+// is empty, names no object or the property is no reference.
+ORLIMO_API int ZIV_SetDataObject(long id, int* out, int reserved = 0, int object = -1);
+// count consecutive elements from id (the 24 hours of a day shape) into out;
+// 0, with out filled as far as read, when any element cannot be read.
+ORLIMO_API int ZIV_SetDataFloatArray(long id, float* out, int count = 24, int object = -1);
 
 // --- writes -----------------------------------------------------------------
 // value points at an int (types 0, 2), a float (1) or NUL-ended text (3, and 4:
@@ -206,6 +241,38 @@ ORLIMO_API int ZIV_AddFileListDBIDEntry(long ownerId, int ownerElement, long lis
 // each: 0 none, above 0 lines written, below 0 error.
 ORLIMO_API int ZIV_WriteDuplicatePropertyNamesToFile(const char* file);
 
+// --- copies -------------------------------------------------------------------
+// Object source's values (with their statuses) into object destination of the
+// same class, replacing destination's, and a copy of each child object of
+// source (with its values) under destination. 1 done, 0 refused.
+ORLIMO_API int ZIV_CopyComponent(int type, int destination, int source);
+// A free object name of the class from the wanted one (the name itself when
+// no object has it, else the name and " (2)", " (3)", ...); empty for an
+// unknown class.
+ORLIMO_API std::string ZIV_GetDefaultComponentName(int type, const char* wanted);
+// One value of property id (its element included) of object from into object
+// to of the same class, with its status; a value that is not there is
+// removed from to as well. 1 done, 0 for an unknown id or object.
+ORLIMO_API int ZIV_CopyProperty(long id, int from, int to);
+// The building database's calls under the names the plan code uses.
+inline const char* Orbx_CreateObject(int type, const char* name) { return ZIV_CreateObject(type, name); }
+inline int Orbx_CopyComponent(int type, int destination, int source) { return ZIV_CopyComponent(type, destination, source); }
+inline int Orbx_SetBDData(long id, int valueType, const void* value, int object = -1) {
+    return ZIV_SetBDData(id, valueType, value, 0, object);
+}
+// The names other callers use for the same calls (one implementation).
+inline int Orbx_GetChildObjectIndex(int type, int index, int childType, int n) {
+    return ZIV_GetChildObjectIndex(type, index, childType, n);
+}
+inline const char* Orbx_GetObjectByName(int type, const char* name) { return ZIV_GetObjectByName(type, name); }
+inline int Orbx_GetObjectIndex(int type, const char* record) { return ZIV_GetObjectIndex(type, record); }
+inline int Orbx_SetDataObject(long id, int* out, int reserved = 0, int object = -1) {
+    return ZIV_SetDataObject(id, out, reserved, object);
+}
+inline int Orbx_SetDataFloatArray(long id, float* out, int count = 24, int object = -1) {
+    return ZIV_SetDataFloatArray(id, out, count, object);
+}
+
 namespace orlimo {
 // The loaded definition (empty before ZIV_InitOrlimo).
 ORLIMO_API const Definition& CurrentDefinition();
@@ -215,6 +282,10 @@ ORLIMO_API int InitFromDefinition(const Definition& definition);
 // in class, object and property order; objects with their parent and the
 // current object per class. Compares two stores in tests.
 ORLIMO_API std::string DumpStore();
+// The project text form of the store, and a read of such text held in
+// memory (name stands for the file in the error); see ZIV_ReadProjectText.
+ORLIMO_API std::string ProjectText();
+ORLIMO_API int ReadProjectTextFrom(const std::string& name, const std::string& text);
 // Test hook: the next project save fails after writing this many values
 // (-1: never).
 ORLIMO_API void SetSaveFailureAfterValues(long count);

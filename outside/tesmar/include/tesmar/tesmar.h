@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/archive.h"
@@ -75,6 +76,13 @@ public:
     }
     // Re-defaults the symbol values that follow the DBID.
     void DefaultSymbolValues(int dbid, int flag) { (void)dbid, (void)flag; }
+    // Whether the engine support offers a list of symbols for a numeric
+    // keyword (count: its length). Without a compliance ruleset there is none.
+    int HasSymbolList(int keyword, int& count) const {
+        (void)keyword;
+        count = 0;
+        return 0;
+    }
     int* GetLanguagePtr() { return &m_language; }
 
     // Start-up of the engine support (library tesmar_kelvo). Message language
@@ -106,6 +114,28 @@ public:
     // components' own and the links are cleared. The number of components
     // unlinked (0 without a model).
     int EliminateAllVetraLikes();
+    // Defaults the daylighting of the current data model's SPACE space (a
+    // component reference, or its 0-based index): for each window of its
+    // exterior walls, a daylit area on the floor from the window's wall
+    // inwards, as deep as the window's head above the floor and as wide as
+    // the window plus 2 ft on each side (kind 0); for each skylight (a window
+    // of a roof), the skylight's footprint grown by 0.7 of the space's height
+    // on each side (kind 2); each clipped to the space's outline. Sets
+    // DAYLIGHTING = YES, LIGHT-REF-POINT1 at the middle of the largest area,
+    // two thirds of its depth in and 2.5 ft above the floor, and
+    // ZONE-FRACTION1 = the areas' union / the floor area, stored with the
+    // evaluation flag evalFlag and status. The areas' vertices (building
+    // plan coordinates, ft) go to x, y with kinds (a kind >= 0 starts an area,
+    // -1 continues it). Answers the union's area (ft2), -1 for a space
+    // without geometry (no outline or height), -2 for one without windows.
+    // The geometry records must be current. The other arguments are the
+    // callers' and are not used.
+    static double CalcDaylighting(int space, int a, int b, int c, int d, int evalFlag, int status, int e,
+                                  CKelvoBaseClass* object, const char* text, std::vector<float>& x,
+                                  std::vector<float>& y, std::vector<int>& kinds);
+    // The area of the union of plane polygons (each a list of (x, y)),
+    // exact for polygons that do not cross themselves.
+    static double UnionArea(const std::vector<std::vector<std::pair<double, double>>>& polygons);
     // The folder of the report graphics.
     void SetReportGraphicsPath(const std::string& s) { m_reportGraphicsPath = s; }
     const std::string& GetReportGraphicsPath() const { return m_reportGraphicsPath; }

@@ -1,0 +1,140 @@
+// The component services on the 500-zone project of the document's
+// benchmarks: a like copy of a space with 10 walls that refer to 20
+// components (planning and creation, the dialogs answered by script), and
+// the processing and refresh after one keyword edit (the tree relabelled
+// at most, never rebuilt).
+#include "../../document/bench/tower.h"
+
+#include "editing/component_services.h"
+#include "editing/create_dialogs.h"
+#include "editing/dlg_required.h"
+
+#include "cindrel/cindrel.h"
+#include "cindrel/model.h"
+#include "extora/extora.h"
+#include "keyloom/keyloom.h"
+#include "shell/main_frame.h"
+
+#include <QApplication>
+#include <QLineEdit>
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+
+namespace {
+
+int Cmd(const char* name) { return KLOOMGetVetraCommandIndex(name, 0); }
+int Key(int command, const char* name) { return KLOOMGetVetraKeywordIndex(name, command, 1); }
+
+struct Bench {
+    towerbench::Tower tower{"editing-bench", true};
+    std::unique_ptr<shell::CMainFrame> frame;
+    int rebuilds = 0;
+    int source = 0;
+    Bench() {
+        if (!tower.error.empty()) return;
+        frame = std::make_unique<shell::CMainFrame>();
+        frame->SetDocument(tower.doc.get());
+        editing::Hooks().rebuildTree = [this](int) { ++rebuilds; };
+        frame->m_services.runModal = [](QDialog& d) {
+            if (auto* c = qobject_cast<editing::CDlgCreateComponent*>(&d)) {
+                c->SetMode(2);
+                c->NameEdit()->setText("Copy");
+                c->OnOK();
+                return d.result();
+            }
+            d.done(QDialog::Accepted);
+            return static_cast<int>(QDialog::Accepted);
+        };
+        // The source: a space with 10 walls, each referring to a schedule
+        // and a construction of its own.
+        cindrel::Model* m = cindrel::CurrentModel();
+        const int wall = Cmd("EXTERIOR-WALL");
+        source = m->CreateComponent(Cmd("SPACE"), "Src", m->NameToReference("Floor 1"));
+        for (int i = 1; i <= 10; ++i) {
+            const int w = m->CreateComponent(wall, "Src W" + std::to_string(i), source);
+            const int sch = m->CreateComponent(Cmd("SCHEDULE"), "Src Sch" + std::to_string(i));
+            const int con = m->CreateComponent(Cmd("CONSTRUCTION"), "Src Con" + std::to_string(i));
+            m->SetSymbol(w, Key(wall, "VENT-SCHEDULE"), 0, VetraComRefToSymbolIndex(Cmd("SCHEDULE"), sch, 0, 0, 0, 0));
+            m->SetSymbol(w, Key(wall, "CONSTRUCTION"), 0,
+                         VetraComRefToSymbolIndex(Cmd("CONSTRUCTION"), con, 0, 0, 0, 0));
+        }
+        SetActiveVetraReference(source, 0);
+        VetraExpResetModStruct();
+    }
+};
+
+Bench& B() {
+    static Bench b;
+    return b;
+}
+
+void BM_LikeCopyOfASpaceWith10ChildrenAnd20Assignments(benchmark::State& state) {
+    Bench& b = B();
+    if (!b.tower.error.empty()) {
+        state.SkipWithError(b.tower.error.c_str());
+        return;
+    }
+    const int commands[] = {Cmd("SPACE"), Cmd("EXTERIOR-WALL"), Cmd("SCHEDULE"), Cmd("CONSTRUCTION")};
+    std::map<int, int> before;
+    for (int c : commands) before[c] = VetraExpGetCommandNumOccurences(c);
+    for (auto _ : state) {
+        SetActiveVetraReference(b.source, 0);
+        if (b.frame->CreateComponent(Cmd("SPACE"), nullptr, false, 2, 0) != 1) {
+            state.SkipWithError("the copy failed");
+            break;
+        }
+        state.PauseTiming();
+        int made = 0;
+        for (int c : commands) {
+            const int first = VetraExpGetFirstCommandReference(c);
+            for (int n = VetraExpGetCommandNumOccurences(c); n > before[c]; --n, ++made)
+                Extora_DeleteComponent(c, first + n - 1);
+        }
+        state.counters["components"] = made;
+        VetraExpResetModStruct();
+        state.ResumeTiming();
+    }
+}
+// Each copy is removed again outside the timing (slow on this model): a
+// fixed number of copies.
+BENCHMARK(BM_LikeCopyOfASpaceWith10ChildrenAnd20Assignments)->Unit(benchmark::kMillisecond)->Iterations(15);
+
+void BM_ProcessAndRefreshAfterOneKeywordEdit(benchmark::State& state) {
+    Bench& b = B();
+    if (!b.tower.error.empty()) {
+        state.SkipWithError(b.tower.error.c_str());
+        return;
+    }
+    const int space = Cmd("SPACE"), area = Key(space, "AREA");
+    const int s = cindrel::CurrentModel()->NameToReference("S250");
+    b.rebuilds = 0;
+    float value = 1000;
+    for (auto _ : state) {
+        value += 1;
+        VetraExpResetModStruct();
+        VetraSetData(space, area, &value, s, 0, 1, 0, 5, 0, 1, 0, 0, 1, 1, 1);
+        editing::g_bUserEdit = 1;
+        const bool stands = b.frame->ProcessVetraMods(nullptr, true);
+        b.frame->RefreshAfterVetraMods(false, false);
+        editing::g_bUserEdit = 0;
+        if (!stands) {
+            state.SkipWithError("the edit did not stand");
+            break;
+        }
+    }
+    if (b.rebuilds != 0) state.SkipWithError("the tree was rebuilt");
+}
+BENCHMARK(BM_ProcessAndRefreshAfterOneKeywordEdit)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

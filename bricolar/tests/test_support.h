@@ -1,0 +1,91 @@
+// Shared helpers of the library's tests: the build's folders, the shipped
+// building-database definition (whole or edited) and text written through
+// the text file class.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "orlimo/orlimo.h"
+#include "platform/zq_text_file.h"
+
+namespace btest {
+
+inline std::string Env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+inline std::string BinDir() { return Env("TERMOVA_BIN_DIR"); }
+inline std::string SourceDir() { return Env("TERMOVA_SOURCE_DIR"); }
+
+inline std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+inline void WriteFile(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// A fresh folder under the test's temporary folder.
+inline std::string FreshDir(const std::string& name) {
+    std::filesystem::path p = std::filesystem::path(testing::TempDir()) / ("bricolar-" + name);
+    std::filesystem::remove_all(p);
+    std::filesystem::create_directories(p);
+    return p.string();
+}
+
+// The source of the shipped definition.
+inline std::string ShippedSource() { return ReadFile(SourceDir() + "/data/orlimo/10-classes.odl"); }
+
+// The source without one class block.
+inline std::string WithoutClass(const std::string& source, const std::string& cls) {
+    return std::regex_replace(source, std::regex("\nclass " + cls + " [^\n]*\n(?:(?!end\n)[^\n]*\n)*end\n"), "\n");
+}
+
+// The source without one property line of a class.
+inline std::string WithoutProperty(const std::string& source, const std::string& cls, const std::string& prop) {
+    const size_t start = source.find("\nclass " + cls + " ");
+    if (start == std::string::npos) return source;
+    const size_t end = source.find("\nend\n", start);
+    std::string block = source.substr(start, end - start);
+    block = std::regex_replace(block, std::regex("\n *[0-9]+ " + prop + " [^\n]*"), "");
+    return source.substr(0, start) + block + source.substr(end);
+}
+
+// Loads a definition from source text; false (with the reason) when it does not parse.
+inline ::testing::AssertionResult LoadDefinitionSource(const std::string& source) {
+    orlimo::Definition def;
+    std::string error;
+    if (!def.parseSource(source, "edited.odl", error) || !def.finish(error))
+        return ::testing::AssertionFailure() << error;
+    if (orlimo::InitFromDefinition(def) != 1) return ::testing::AssertionFailure() << "not loaded";
+    return ::testing::AssertionSuccess();
+}
+
+inline ::testing::AssertionResult LoadShippedDefinition() {
+    if (ZIV_InitOrlimo((BinDir() + "/Orlimo.bin").c_str(), 1) != 1)
+        return ::testing::AssertionFailure() << ZIV_GetLastError();
+    return ::testing::AssertionSuccess();
+}
+
+// What the body writes through a text file, as bytes.
+inline std::string Written(const std::function<void(util::CZqTextFile*)>& body) {
+    const std::string path = testing::TempDir() + "/bricolar-written.txt";
+    {
+        util::CZqTextFile file(path, util::CZqTextFile::modeWrite);
+        body(&file);
+    }
+    return ReadFile(path);
+}
+
+}  // namespace btest

@@ -1,0 +1,116 @@
+// The readable text form of a project: a text read, saved as a project file,
+// read back and written again gives the same text; every bad line is named
+// with its file and line and leaves the store as it was.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "orlimo/orlimo.h"
+#include "platform/msgbox.h"
+#include "test_definition.h"
+#include "testsupport/temp_dir.h"
+
+namespace {
+
+// Written by hand in the form the writer gives (definition order, reals
+// exact in single precision).
+const char* const kFixture =
+    "# Orlimo project text\n"
+    "object Project \"Proj\"\n"
+    "   Name[0] = \"Main \"\"A\"\" *1*\"\n"
+    "   Version[0] = 4 status 1\n"
+    "   Scale[0] = 2.5\n"
+    "   Units[0] = 1\n"
+    "   Camera[0] = -1.25\n"
+    "   Camera[2] = 1048576\n"
+    "   Plan[0] = \"D2\"\n"
+    "   Notes[3] = \"x\"\n"
+    "end\n"
+    "object Drawing \"D1\" parent Project \"Proj\"\n"
+    "   FileName[0] = \"a b.dwg\"\n"
+    "   Layers[4] = -7 status 5\n"
+    "end\n"
+    "object Drawing \"D2\" parent Project \"Proj\" current\n"
+    "end\n"
+    "object Zone \"Z1\" parent Drawing \"D2\"\n"
+    "   Area[0] = 0.375\n"
+    "   Drawn[0] = \"D1\"\n"
+    "end\n";
+
+class OrlimoProjectText : public TestDefinitionStore {
+protected:
+    static std::string Path(const std::string& name) { return testing::TempDir() + "/" + name; }
+    static void Write(const std::string& path, const std::string& text) { testsupport::writeRaw(path, text); }
+    static std::string Read(const std::string& path) { return testsupport::readRaw(path); }
+};
+
+TEST_F(OrlimoProjectText, ReadSavedReadBackAndWrittenAgainGivesTheSameText) {
+    const std::string text = Path("fixture.zqt"), project = Path("fixture.zq2"), again = Path("again.zqt");
+    Write(text, kFixture);
+    ASSERT_EQ(ZIV_ReadProjectText(text.c_str()), 1) << ZIV_GetLastError();
+    EXPECT_EQ(orlimo::ProjectText(), kFixture);
+    // The values as the store holds them.
+    std::string name;
+    EXPECT_EQ(ZIV_SetDataString(Id(1, 1), name, 1, 0, -1, 0), 1);
+    EXPECT_EQ(name, "Main \"A\" *1*");
+    EXPECT_EQ(ZIV_GetBDDataStatus(Id(1, 2), 0, 0), ORLIMO_STATUS_PROGRAM_DEFAULT);
+    EXPECT_EQ(ZIV_GetBDDataStatus(Id(1, 3), 0, 0), ORLIMO_STATUS_USER_DEFINED);
+    EXPECT_EQ(ZIV_GetActiveObjectIndex(2), 1);
+    EXPECT_EQ(ZIV_GetNumChildren(2, 1, 0, 3), 1);
+
+    ASSERT_EQ(ZIV_WriteProjectFile(project.c_str()), 1) << ZIV_GetLastError();
+    ZIV_CloseOrlimo();
+    ASSERT_EQ(orlimo::InitFromDefinition(TestDefinition()), 1);
+    ASSERT_EQ(ZIV_ReadProjectFile(project.c_str()), 1) << ZIV_GetLastError();
+    ASSERT_EQ(ZIV_WriteProjectText(again.c_str()), 1);
+    EXPECT_EQ(Read(again), kFixture);
+}
+
+TEST_F(OrlimoProjectText, BadLinesAreNamedAndChangeNothing) {
+    ASSERT_EQ(orlimo::ReadProjectTextFrom("good.zqt", kFixture), 1) << ZIV_GetLastError();
+    const std::string before = orlimo::DumpStore();
+    const std::string head = "object Project \"P\"\n";
+    struct Row {
+        const char* name;
+        std::string text;
+        std::string error;
+    };
+    const Row rows[] = {
+        {"UnknownClass", "object Nothing \"X\"\nend\n", "t.zqt(1): unknown class 'Nothing'"},
+        {"UnknownProperty", head + "   Colour[0] = 1\nend\n", "t.zqt(2): unknown property 'Colour' of class Project"},
+        {"PastTheElements", head + "   Camera[3] = 1\nend\n", "t.zqt(2): Camera[3] is past its 3 elements"},
+        {"PastAScalar", head + "   Scale[1] = 1\nend\n", "t.zqt(2): Scale[1] is past its 1 element"},
+        {"RealForAnInteger", head + "   Version[0] = 2.5\nend\n", "t.zqt(2): '2.5' is not an integer (Version)"},
+        {"WordForAText", head + "   Name[0] = abc\nend\n", "t.zqt(2): 'abc' is not a quoted text (Name)"},
+        {"TextForAReal", head + "   Scale[0] = \"1\"\nend\n", "t.zqt(2): '1' is not a real (Scale)"},
+        {"NoSuchSymbol", head + "   Units[0] = 5\nend\n", "t.zqt(2): '5' is not a symbol value (Units)"},
+        {"MissingParent", "object Drawing \"D\" parent Project \"None\"\nend\n",
+         "t.zqt(1): the parent Project \"None\" does not exist"},
+        {"OpenQuote", "object Project \"P\nend\n", "t.zqt(1): a quoted text is not closed"},
+        {"OpenQuoteInAValue", head + "   Name[0] = \"abc\nend\n", "t.zqt(2): a quoted text is not closed"},
+        {"NoEnd", head + "   Scale[0] = 1\n", "t.zqt(1): the object has no 'end'"},
+        {"ValueOutside", "Scale[0] = 1\n", "t.zqt(1): a value outside an object"},
+        {"NoObjectReferred", head + "   Plan[0] = \"Nope\"\nend\n", "t.zqt(2): \"Nope\" names no Drawing (Plan)"},
+        {"GivenTwice", head + "   Scale[0] = 1\n   Scale[0] = 2\nend\n", "t.zqt(3): Scale[0] is given twice"},
+        {"BadStatus", head + "   Scale[0] = 1 status 9\nend\n", "t.zqt(2): the status '9' is not 1 to 8"},
+        {"TwoObjects", head + head + "end\n", "t.zqt(2): the object of line 1 has no 'end'"},
+        {"SameNameTwice", head + "end\n" + head + "end\n", "t.zqt(3): Project \"P\" is given twice"},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(orlimo::ReadProjectTextFrom("t.zqt", r.text), 0) << r.name;
+        EXPECT_EQ(std::string(ZIV_GetLastError()), r.error) << r.name;
+        EXPECT_EQ(orlimo::DumpStore(), before) << r.name;
+    }
+    // From a file, the message names the file.
+    platform::ScopedMessageBoxCapture boxes;
+    const std::string bad = Path("bad.zqt");
+    Write(bad, "object Nothing \"X\"\nend\n");
+    EXPECT_EQ(ZIV_ReadProjectText(bad.c_str()), 0);
+    ASSERT_EQ(boxes.requests().size(), 1u);
+    EXPECT_EQ(boxes.requests()[0].text, bad + "(1): unknown class 'Nothing'");
+    EXPECT_EQ(ZIV_ReadProjectText(Path("none.zqt").c_str()), 0);
+    EXPECT_EQ(orlimo::DumpStore(), before);
+}
+
+}  // namespace

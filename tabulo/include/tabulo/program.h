@@ -1,0 +1,34 @@
+// The viewer program's start: one report window per listing named on the
+// command line, or one window that asks for a listing.
+#pragma once
+
+#include "tabulo/tbv_main_frame.h"
+
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+
+namespace tabulo {
+
+class Program {
+public:
+    // Opens the windows for the command line's files (none: one window that asks).
+    void Start(const QStringList& files);
+    // A new report window; an empty path asks for the listing (cancel closes it).
+    CTbvMainFrame* NewWindow(const QString& path);
+    // Closes every report window.
+    void ExitAll();
+    // The open report windows, oldest first.
+    QList<CTbvMainFrame*> Frames() const;
+
+private:
+    QList<QPointer<CTbvMainFrame>> frames_;
+};
+
+// Shows message boxes as real boxes (the program's own handler of the hook).
+void InstallMessageBoxes();
+
+// What main runs: the application object, the windows, the event loop.
+int RunTabulo(int argc, char** argv);
+
+}  // namespace tabulo

@@ -1,0 +1,122 @@
+#include "tabulo/listing.h"
+
+#include <QFile>
+
+#include <sys/stat.h>
+
+namespace tabulo {
+
+bool ReadFileTime(const QString& path, FileTime& time) {
+    struct stat info {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0) return false;
+    time.seconds = info.st_mtim.tv_sec;
+    time.nanoseconds = info.st_mtim.tv_nsec;
+    return true;
+}
+
+bool ReadFileBytes(const QString& path, std::string& bytes, QString& error) {
+    bytes.clear();
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("%1: cannot be opened for reading").arg(path);
+        return false;
+    }
+    const qint64 size = file.size();
+    if (size > 0) bytes.reserve(static_cast<std::size_t>(size));
+    char buffer[1 << 16];
+    for (;;) {
+        const qint64 got = file.read(buffer, sizeof buffer);
+        if (got < 0) {
+            error = QStringLiteral("%1: read failed at byte %2").arg(path).arg(bytes.size());
+            bytes.clear();
+            return false;
+        }
+        if (got == 0) break;
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    return true;
+}
+
+QString DecodeWindows1252(const std::string& bytes) {
+    // 0x80-0x9F of the code page; 0 marks the undefined bytes.
+    static const char16_t kHigh[32] = {
+        0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
+        0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
+    QString text(static_cast<int>(bytes.size()), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        char16_t u = b;
+        if (b >= 0x80 && b < 0xA0 && kHigh[b - 0x80] != 0) u = kHigh[b - 0x80];
+        if (b == 0) u = 0xFFFD;
+        *out++ = QChar(u);
+    }
+    return text;
+}
+
+ListingText PrepareListing(const QString& raw) {
+    ListingText result;
+    QString& out = result.text;
+    out.reserve(raw.size() + 16);
+    const int n = raw.size();
+    int i = 0;
+    if (n > 0 && raw[0] == QChar('\f')) {
+        result.removedLeadingFormFeed = true;
+        i = 1;
+    }
+    for (; i < n; ++i) {
+        const QChar c = raw[i];
+        if (c == QChar('\r')) {
+            out += QChar('\n');
+            if (i + 1 < n && raw[i + 1] == QChar('\n')) ++i;
+        } else if (c == QChar('\f')) {
+            if (!out.isEmpty() && out.back() != QChar('\n')) out += QChar('\n');
+            out += c;
+        } else {
+            out += c;
+        }
+    }
+    return result;
+}
+
+QStringList SplitPages(const QString& text) {
+    QStringList pages = text.split(QChar('\f'));
+    for (int p = 0; p + 1 < pages.size(); ++p)
+        if (pages[p].endsWith(QChar('\n'))) pages[p].chop(1);
+    return pages;
+}
+
+std::vector<ReportHeading> FindReportHeadings(const QStringList& pages) {
+    static const QString kMark = QStringLiteral("REPORT- ");
+    static const QString kContinued = QStringLiteral("(CONTINUED)");
+    std::vector<ReportHeading> headings;
+    for (int p = 0; p < pages.size(); ++p) {
+        const QString& page = pages[p];
+        int start = 0;
+        for (int line = 0; line < 6 && start <= page.size(); ++line) {
+            int end = page.indexOf(QChar('\n'), start);
+            if (end < 0) end = page.size();
+            const QStringView text = QStringView(page).mid(start, end - start);
+            if (text.startsWith(kMark)) {
+                ReportHeading heading;
+                heading.page = p;
+                const QStringView title = text.mid(kMark.size());
+                heading.title = title.left(36).toString().trimmed();
+                heading.component = title.mid(36, 32).toString().trimmed();
+                int ruleStart = end + 1;
+                int ruleEnd = ruleStart <= page.size() ? page.indexOf(QChar('\n'), ruleStart) : -1;
+                if (ruleEnd < 0) ruleEnd = page.size();
+                if (ruleStart < page.size())
+                    heading.continued = QStringView(page).mid(ruleStart, ruleEnd - ruleStart).contains(kContinued);
+                headings.push_back(heading);
+                break;
+            }
+            start = end + 1;
+        }
+    }
+    return headings;
+}
+
+}  // namespace tabulo

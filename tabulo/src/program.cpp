@@ -1,0 +1,74 @@
+#include "tabulo/program.h"
+
+#include "platform/msgbox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace tabulo {
+
+CTbvMainFrame* Program::NewWindow(const QString& path) {
+    FrameServices services;
+    services.newWindow = [this] { NewWindow(QString()); };
+    services.exitAll = [this] { ExitAll(); };
+    services.about = [] {
+        platform::MessageBox("Tabulo\nViewer of Kelvo simulation results", "About Tabulo",
+                             platform::MB_OK | platform::MB_ICONINFORMATION);
+    };
+    auto* frame = new CTbvMainFrame(std::move(services));
+    frames_.push_back(frame);
+    frame->show();
+    frame->OpenListing(path);
+    return frame;
+}
+
+void Program::Start(const QStringList& files) {
+    if (files.isEmpty()) {
+        NewWindow(QString());
+        return;
+    }
+    for (const QString& file : files) NewWindow(file);
+}
+
+void Program::ExitAll() {
+    for (CTbvMainFrame* frame : Frames()) frame->close();
+}
+
+QList<CTbvMainFrame*> Program::Frames() const {
+    QList<CTbvMainFrame*> open;
+    for (const auto& frame : frames_)
+        if (frame) open.push_back(frame.data());
+    return open;
+}
+
+void InstallMessageBoxes() {
+    platform::SetMessageBoxHandler([](const platform::MessageBoxRequest& request) {
+        QMessageBox box(QApplication::activeWindow());
+        box.setWindowTitle(QString::fromStdString(request.caption.empty() ? "Tabulo" : request.caption));
+        box.setText(QString::fromStdString(request.text));
+        const unsigned type = request.style & platform::MB_TYPEMASK;
+        if (type == platform::MB_YESNO) {
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            box.setIcon(QMessageBox::Question);
+            return box.exec() == QMessageBox::Yes ? int(platform::IDYES) : int(platform::IDNO);
+        }
+        box.setStandardButtons(QMessageBox::Ok);
+        box.setIcon(QMessageBox::Information);
+        box.exec();
+        return int(platform::IDOK);
+    });
+}
+
+int RunTabulo(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tabulo"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/bitmaps/128.png")));
+    InstallMessageBoxes();
+    QStringList files = QApplication::arguments();
+    files.removeFirst();
+    Program program;
+    program.Start(files);
+    return app.exec();
+}
+
+}  // namespace tabulo
