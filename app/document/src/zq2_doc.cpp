@@ -552,6 +552,7 @@ int CZq2Doc::ReadInputFile(int inputUnits, bool noFile, const std::string& path,
     }
     g_pReadingDocument = nullptr;
     m_inputErrors = result;
+    m_plantChanged = true;  // the plant diagram is built afresh
     if (keepResult) return result;
     if (result < 1) return 0;
     const int action = static_cast<int>(util::ReadINIInt("preferences", "VetraErrorAction", 2));

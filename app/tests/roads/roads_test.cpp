@@ -38,6 +38,15 @@
 #include "shell/global_ids.h"
 #include "util/shared_gdi.h"
 #include "util/ui_strings.h"
+#include "diagrams/view_comp_diagram.h"
+#include "util/active_object.h"
+#include "util/zq_messages.h"
+#include "util/ini_settings.h"
+
+#include <QMenu>
+#include <QPainter>
+
+#include <QPrinter>
 
 #include <cstdio>
 #include <QListWidget>
@@ -223,6 +232,41 @@ protected:
         RightClickItem(south);
         ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
         ASSERT_TRUE(App().m_document->IsModified());
+    }
+    // An example input file opened at the start (a project made from it),
+    // the program started with the arguments.
+    void OpenExampleAtStart(const std::string& example, const QStringList& arguments) {
+        OnDialog("CDlgStartLoad", [](QDialog& d) {
+            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1007")), Qt::LeftButton);
+            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+        });
+        AnswerFile(Source() + "/examples/" + example);
+        OnDialog("CDlgVetraToProject", [](QDialog& d) {
+            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+        });
+        ASSERT_TRUE(Start(arguments));
+        ASSERT_TRUE(WaitUntil([this] { return !App().m_document->PathName().empty() && ScriptsDone(); }))
+            << example << " did not open";
+        Settle();
+    }
+    // The page printed (WM_ZQ_PRINT, as File > Print sends it) to a PDF file
+    // in the road's folder: its page count; the document title the printer
+    // had while printing goes to title.
+    size_t PrintPageToPdf(QWidget* view, const std::string& file, std::string& title) {
+        const std::string pdf = (dir_ / file).string();
+        diagrams::CDiagramPage::PreparePrinter() = [&](QPrinter& printer) {
+            title = printer.docName().toStdString();
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(QString::fromStdString(pdf));
+            return true;
+        };
+        EXPECT_EQ(util::SendZqMessage(view, util::WM_ZQ_PRINT), 1);
+        std::ifstream in(pdf, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        size_t pages = 0;
+        for (size_t at = text.find("/Type /Page"); at != std::string::npos; at = text.find("/Type /Page", at + 1))
+            if (text.compare(at, 12, "/Type /Pages") != 0) ++pages;
+        return pages;
     }
     std::string weatherOffered_;
 };
@@ -556,6 +600,227 @@ TEST_F(Road, ResultsModeShowsTheTrees) {
     QTest::mouseClick(button, Qt::LeftButton);
     ASSERT_TRUE(WaitUntil([] { return shell::g_nProgramMode == 0; }));
     EXPECT_TRUE(button->isEnabled());
+    EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
+}
+
+
+// The HVAC module's "Water-Side Schematic" page: the office's plant diagram,
+// fitted at the first paint; a click on the Boiler's icon makes BOILER
+// "Boiler" the active component and its frame blinks; the right-click menu's
+// "Black Background" turns the page white and writes the preference.
+TEST_F(Road, WaterSideSchematicSelectsTheBoiler) {
+    CreateTheOffice();
+    OpenModule(3);
+    auto* tab = qobject_cast<views::CViewMainTab*>(Frame()->GetMainView());
+    ASSERT_NE(tab, nullptr);
+    int index = -1;
+    for (int i = 0; i < tab->Tabs()->count(); ++i)
+        if (tab->Tabs()->tabText(i) == "Water-Side Schematic") index = i;
+    ASSERT_GE(index, 0) << tab->PageClasses().join(",").toStdString();
+    QTabBar* bar = tab->Tabs()->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    Settle(200);
+    auto* view = qobject_cast<diagrams::CViewCompDiagram*>(tab->Tabs()->currentWidget());
+    ASSERT_NE(view, nullptr) << "the page is not the plant diagram";
+    // The office's plant read from the building model, laid out: "Service"
+    // then "Hw", both at x 53, at y 175 and -127; the Boiler at (-70, -41);
+    // one demander group of six; the process load "Sinks" has no place.
+    EXPECT_EQ(view->Extent().W, 570);
+    EXPECT_EQ(view->Extent().H, 540);
+    const auto loops = view->Plant().Loops();
+    ASSERT_EQ(loops.size(), 2u);
+    EXPECT_EQ(diagrams::GetComponentDisplayName(64, loops[0]->Reference()), "Service");
+    EXPECT_EQ(diagrams::GetComponentDisplayName(64, loops[1]->Reference()), "Hw");
+    EXPECT_EQ(loops[0]->x, 53);
+    EXPECT_EQ(loops[1]->x, 53);
+    EXPECT_EQ(loops[0]->y, 175);
+    EXPECT_EQ(loops[1]->y, -127);
+    ASSERT_EQ(loops[1]->m_supplierGroups.size(), 1u);
+    EXPECT_EQ(loops[1]->m_supplierGroups[0][0]->x, -70);
+    EXPECT_EQ(loops[1]->m_supplierGroups[0][0]->y, -41);
+    ASSERT_EQ(loops[1]->m_demanderGroups.size(), 1u);
+    EXPECT_EQ(loops[1]->m_demanderGroups[0].size(), 6u);
+    EXPECT_TRUE(loops[0]->m_demanderGroups.empty());
+    // Fitted: the device extent fills the window in one direction (up to
+    // the truncation to whole pixels) and lies inside it in the other.
+    const QSize d = view->DeviceExtent(), v = view->viewport()->size();
+    EXPECT_TRUE(std::abs(d.width() - v.width()) <= 1 || std::abs(d.height() - v.height()) <= 1)
+        << d.width() << "x" << d.height() << " in " << v.width() << "x" << v.height();
+    EXPECT_LE(d.width(), v.width());
+    EXPECT_LE(d.height(), v.height());
+    Grab(view, "water-side-black");
+    const diagrams::CHotSpot* boiler = nullptr;
+    for (const auto& s : view->HotSpots())
+        if (s.type == 0 && diagrams::GetComponentDisplayName(s.command, s.reference) == "Boiler") boiler = &s;
+    ASSERT_NE(boiler, nullptr);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->DeviceRect(*boiler).center());
+    Settle(50);
+    const util::ActiveDataObject& active = util::GetActiveDataObject();
+    EXPECT_EQ(active.kind, 1);
+    EXPECT_EQ(active.objectClass, 66);
+    EXPECT_STREQ(Extora_GetComponentName(active.objectClass, active.index), "Boiler");
+    ASSERT_TRUE(WaitUntil([view] { return view->BlinkTicks() >= 2; }, 3000)) << "the frame does not blink";
+    // Clicking it again or outside every hot spot keeps the selection.
+    const int selected = view->Selected();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->DeviceRect(*boiler).center());
+    EXPECT_EQ(view->Selected(), selected);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(view->Selected(), selected);
+    // A double click inside it on a large screen opens its tabbed dialog;
+    // outside it, or on a small screen, nothing.
+    std::vector<int> dialogs;
+    diagrams::CViewCompDiagram::PropertiesDialog() = [&](int, int, QWidget*, int command) { dialogs.push_back(command); };
+    const bool large = util::GetLayoutMetrics().LargeScreenLayout;
+    util::SetLargeScreenLayout(true);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_TRUE(dialogs.empty());
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->DeviceRect(*boiler).center());
+    EXPECT_EQ(dialogs, std::vector<int>{66});
+    util::SetLargeScreenLayout(false);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->DeviceRect(*boiler).center());
+    EXPECT_EQ(dialogs.size(), 1u);
+    util::SetLargeScreenLayout(large);
+    // The demander group's menu: its six members, each "Properties..." with
+    // id 100 x (n + 1), then the zoom items and "Black Background" checked.
+    int groupSpot = -1;
+    for (size_t i = 0; i < view->HotSpots().size(); ++i)
+        if (view->HotSpots()[i].type == 1) groupSpot = static_cast<int>(i);
+    ASSERT_GE(groupSpot, 0);
+    {
+        std::unique_ptr<QMenu> menu(view->BuildContextMenu(groupSpot, view));
+        const QList<QAction*> items = menu->actions();
+        const char* members[] = {"Office", "South-Z", "East-Z", "North-Z", "West-Z", "Core-Z"};
+        ASSERT_GE(items.size(), 11);
+        for (int n = 0; n < 6; ++n) {
+            EXPECT_EQ(items[n]->text().toStdString(), members[n]);
+            ASSERT_NE(items[n]->menu(), nullptr);
+            QAction* props = items[n]->menu()->actions().value(0);
+            ASSERT_NE(props, nullptr);
+            EXPECT_EQ(props->text(), "Properties...");
+            EXPECT_EQ(props->data().toInt(), 100 * (n + 1));
+        }
+        EXPECT_TRUE(items[6]->isSeparator());
+        EXPECT_EQ(items[7]->text(), "Zoom &In");
+        EXPECT_EQ(items[8]->text(), "Zoom &Out");
+        EXPECT_EQ(items[9]->text(), "Zoom &Full");
+        EXPECT_EQ(items[11]->text(), "Black Background");
+        EXPECT_TRUE(items[11]->isChecked());
+    }
+    // Zoom in then out: the same device extent up to truncation.
+    const QSize before = view->DeviceExtent();
+    view->OnMenuChoice(1);
+    EXPECT_GT(view->DeviceExtent().width(), before.width());
+    view->OnMenuChoice(2);
+    EXPECT_LE(std::abs(view->DeviceExtent().width() - before.width()), 1);
+    EXPECT_LE(std::abs(view->DeviceExtent().height() - before.height()), 1);
+    Grab(view, "water-side-boiler-selected");
+    // The right-click menu: "Black Background", chosen.
+    diagrams::CViewCompDiagram::ShowMenu() = [](QMenu& menu, const QPoint&) {
+        for (QAction* a : menu.actions())
+            if (a->text() == "Black Background") return a->data().toInt();
+        return 0;
+    };
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(2, 2), view->viewport()->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(view->viewport(), &menu);
+    Settle(50);
+    EXPECT_FALSE(view->BlackBackground());
+    EXPECT_EQ(util::ReadINIInt("preferences", "WaterHVACBackgroundBlack", 1), 0u);
+    EXPECT_EQ(view->Render().pixelColor(1, 1), QColor(Qt::white));
+    Grab(view, "water-side-white");
+    // File > Print reaches the page as WM_ZQ_PRINT: one PDF page, titled
+    // "Water-Side HVAC Plant Equipment" while it prints.
+    std::string title;
+    EXPECT_EQ(PrintPageToPdf(view, "water-side.pdf", title), 1u);
+    EXPECT_EQ(title, "Water-Side HVAC Plant Equipment");
+    {
+        // The printed page's picture (a letter page at 100 dpi) beside the grabs.
+        QImage page(850, 1100, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        QPainter painter(&page);
+        view->PrintOnto(painter, page.rect().adjusted(50, 50, -50, -50));
+        painter.end();
+        const fs::path grab = Grab(view, "water-side-before-print");
+        EXPECT_TRUE(page.save(QString::fromStdString((grab.parent_path() / "water-side-printed-page.png").string())));
+    }
+    // The active object set elsewhere (a zone): the demander group is selected.
+    const int zone = cindrel::CurrentModel()->NameToReference("South-Z");
+    ASSERT_GT(zone, 0);
+    util::SetActiveDataObject(1, 55, zone, nullptr, 3);
+    EXPECT_EQ(util::SendZqMessage(view, util::WM_ZQ_ACTIVEOBJECTCHANGED, 3), 1);
+    ASSERT_GE(view->Selected(), 0);
+    EXPECT_EQ(view->HotSpots()[view->Selected()].type, 1);
+    // A second boiler on the HW loop, added through the data model: the
+    // edit marks the plant changed and the next paint shows two suppliers.
+    cindrel::Model* model = cindrel::CurrentModel();
+    const int second = model->CreateComponent(66, "Boiler 2");
+    ASSERT_GT(second, 0);
+    const int kw = model->KeywordIndex(66, "HW-LOOP");
+    ASSERT_GT(kw, 0);
+    EXPECT_GT(model->SetSymbol(second, kw, 0, model->SymbolOfReference(model->NameToReference("Hw"))), 0);
+    App().m_document->NoteComponentEdit(66);
+    EXPECT_TRUE(App().m_document->m_plantChanged);
+    view->Render();
+    EXPECT_FALSE(App().m_document->m_plantChanged);
+    int suppliers = 0;
+    for (const auto& s : view->HotSpots()) suppliers += s.type == 0 ? 1 : 0;
+    EXPECT_EQ(suppliers, 3);  // two boilers and the water heater
+    Grab(view, "water-side-two-boilers");
+    EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
+}
+
+// The refrigeration edition with the store open: module 3's first page is
+// the refrigeration diagram page, an empty page of the background colour
+// that prints one empty page titled "Refrigeration Equipment".
+// The store has no circulation loops: its water-side page shows the empty
+// 300 by 300 diagram, fitted.
+TEST_F(Road, WaterSideSchematicOfAPlantWithoutLoops) {
+    ASSERT_NO_FATAL_FAILURE(OpenExampleAtStart("store.inp", {}));
+    OpenModule(3);
+    auto* tab = qobject_cast<views::CViewMainTab*>(Frame()->GetMainView());
+    ASSERT_NE(tab, nullptr);
+    auto* view = qobject_cast<diagrams::CViewCompDiagram*>(tab->PageOfClass("CViewCompDiagram"));
+    ASSERT_NE(view, nullptr) << tab->PageClasses().join(",").toStdString();
+    tab->Tabs()->setCurrentWidget(view);
+    Settle(100);
+    EXPECT_TRUE(view->Plant().Loops().empty());
+    EXPECT_EQ(view->Extent().W, 300);
+    EXPECT_EQ(view->Extent().H, 300);
+    const QSize d = view->DeviceExtent(), v = view->viewport()->size();
+    EXPECT_LE(std::min(std::abs(d.width() - v.width()), std::abs(d.height() - v.height())), 1);
+    EXPECT_TRUE(view->HotSpots().empty());
+    Grab(view, "store-water-side");
+    EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
+}
+
+TEST_F(Road, RefrigerationSchematicIsAnEmptyPage) {
+    ASSERT_NO_FATAL_FAILURE(OpenExampleAtStart("store.inp", {"--edition", "10"}));
+    OpenModule(3);
+    auto* tab = qobject_cast<views::CViewMainTab*>(Frame()->GetMainView());
+    ASSERT_NE(tab, nullptr);
+    ASSERT_GT(tab->Tabs()->count(), 0);
+    tab->Tabs()->setCurrentIndex(0);
+    Settle(100);
+    auto* view = qobject_cast<diagrams::CViewRefrigDiagram*>(tab->Tabs()->widget(0));
+    ASSERT_NE(view, nullptr) << tab->PageClasses().join(",").toStdString();
+    const QImage black = view->Render();
+    EXPECT_EQ(black.pixelColor(black.width() / 2, black.height() / 2), QColor(Qt::black));
+    Grab(view, "refrigeration-store");
+    // Zoom in and back to the window: still only the background.
+    view->ZoomBy(1.25);
+    const QImage zoomed = view->Render();
+    EXPECT_EQ(zoomed.pixelColor(zoomed.width() / 3, zoomed.height() / 3), QColor(Qt::black));
+    view->ZoomFull();
+    EXPECT_LE(std::abs(view->DeviceExtent().width() - view->viewport()->width()), 1);
+    // The shared preference at 0: white.
+    view->SetBlackBackground(false);
+    const QImage white = view->Render();
+    EXPECT_EQ(white.pixelColor(white.width() / 2, white.height() / 2), QColor(Qt::white));
+    Grab(view, "refrigeration-store-white");
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(util::SendZqMessage(view, util::WM_ZQ_ACTIVEOBJECTCHANGED, 3), 1);
+    std::string title;
+    EXPECT_EQ(PrintPageToPdf(view, "refrigeration.pdf", title), 1u);
+    EXPECT_EQ(title, "Refrigeration Equipment");
     EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
 }
 

@@ -18,6 +18,9 @@
 #ifdef TERMOVA_HAVE_VIEW3D
 #include "view3d/view_geometry.h"
 #endif
+#include "views/view_main_tab.h"
+
+#include "diagrams/view_comp_diagram.h"
 
 #include "reports/page_layout.h"
 
@@ -79,6 +82,8 @@ bool StartProgram(shell::CZq2App& app, const QStringList& arguments, const std::
 #ifdef TERMOVA_HAVE_VIEW3D
     view3d::RegisterGeometryPage();
 #endif
+    RegisterMainTabPage("CViewCompDiagram", [](shell::CZq2Doc* d) { return new diagrams::CViewCompDiagram(d); });
+    RegisterMainTabPage("CViewRefrigDiagram", [](shell::CZq2Doc* d) { return new diagrams::CViewRefrigDiagram(d); });
     spread::InstallDialogSpreadsheets();
     screens::InstallNavBarDataEdits();
     InstallEditingServices();

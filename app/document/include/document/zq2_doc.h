@@ -160,6 +160,13 @@ public:
     const std::string& PathName() const { return m_path; }
     const std::string& LogFile() const { return m_logFile; }
     void SetModifiedFlag(bool modified) { m_modified = modified; }
+    // The plant changed (an edit of a plant-related command, or an input
+    // file read): the plant diagram rebuilds itself at its next paint and
+    // clears the flag.
+    void NoteComponentEdit(int command) {
+        if (command == 48 || command == 55 || (command >= 63 && command <= 82)) m_plantChanged = true;
+    }
+    bool m_plantChanged = false;
     bool IsModified() const { return m_modified; }
 
     // --- own roads -----------------------------------------------------------
