@@ -170,7 +170,7 @@ namespace {
 
 // Layout in dialog units.
 constexpr int kW = 520, kLeft = 10, kLine = 16;
-constexpr int kChildrenTop = 40, kLinkedTop = 122, kAssignTop = 286, kButtonsTop = 440;
+constexpr int kChildrenTop = 40, kLinkedTop = 122, kAssignTop = 286, kButtonsTop = 462;
 
 QRect Units(int x, int y, int w, int h) { return QRect(util::X(x), util::Y(y), util::X(w), util::Y(h)); }
 
@@ -206,12 +206,12 @@ CDlgDeleteComponent::CDlgDeleteComponent(int command, int component, QWidget* pa
     for (int i = 0; i < 3; ++i) {
         m_assignModes[i] = new QRadioButton(this);
         m_assignModes[i]->setObjectName(QString::number(31960 + i));
-        m_assignModes[i]->setGeometry(Units(kLeft + 10, kAssignTop + 5 * kLine + 12 + i * 20, 250, 18));
+        m_assignModes[i]->setGeometry(Units(kLeft + 10, kAssignTop + 7 * kLine + 6 + i * 20, 250, 18));
     }
     m_assignModes[0]->setChecked(true);
     m_replacements = new QComboBox(this);
     m_replacements->setObjectName("31963");
-    m_replacements->setGeometry(Units(280, kAssignTop + 5 * kLine + 12 + 2 * 20, 220, 22));
+    m_replacements->setGeometry(Units(280, kAssignTop + 7 * kLine + 6 + 2 * 20, 220, 22));
     auto* ok = new QPushButton(QString::fromStdString(UI_Text(14, 1)), this);
     ok->setObjectName("1");
     ok->setDefault(true);
@@ -315,15 +315,17 @@ void CDlgDeleteComponent::paintEvent(QPaintEvent* e) {
     if (c.assignments == 0) {
         line(kLeft + 10, kAssignTop + kLine, UI_Text(25, 30));
     } else {
-        line(kLeft + 10, kAssignTop + kLine, UI_Text(25, 23) + " " + UI_Text(25, 24));
-        line(kLeft + 10, kAssignTop + 2 * kLine, count(25, 26, m_state.required) + "    " +
+        line(kLeft + 10, kAssignTop + kLine, UI_Text(25, 23));
+        line(kLeft + 10, kAssignTop + 2 * kLine, UI_Text(25, 24));
+        line(kLeft + 10, kAssignTop + 3 * kLine, count(25, 26, m_state.required) + "    " +
                                                      count(25, 27, m_state.notRequired));
         if (c.incompatibleRequired > 0) {
-            line(kLeft + 10, kAssignTop + 3 * kLine, count(25, 31, c.incompatibleRequired));
-            line(kLeft + 10, kAssignTop + 4 * kLine, UI_Text(25, 34) + " " + UI_Text(25, 35));
+            line(kLeft + 10, kAssignTop + 4 * kLine, count(25, 31, c.incompatibleRequired));
+            line(kLeft + 10, kAssignTop + 5 * kLine, UI_Text(25, 34));
+            line(kLeft + 10, kAssignTop + 6 * kLine, UI_Text(25, 35));
         } else {
-            line(kLeft + 10, kAssignTop + 3 * kLine, count(25, 32, c.assignments));
-            line(kLeft + 10, kAssignTop + 4 * kLine, UI_Text(25, 36) + " " + UI_Text(25, 38));
+            line(kLeft + 10, kAssignTop + 4 * kLine, count(25, 32, c.assignments));
+            line(kLeft + 10, kAssignTop + 5 * kLine, UI_Text(25, 36));
         }
     }
 }

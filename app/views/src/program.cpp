@@ -60,6 +60,17 @@ void InstallEditingServices() {
         const int id = Formvane_GetPropertiesDialogID(&tab, command);
         if (id > 0 && TreeServices().tabbedDialog) TreeServices().tabbedDialog(id, tab, parent, command);
     };
+    // The project tree deletes, links and saves to the library through the frame.
+    TreeServices().deleteComponent = [](int command, int component) {
+        if (shell::CMainFrame* f = shell::GetMainFrame()) f->DeleteComponent(command, component < 0 ? 0 : component);
+    };
+    TreeServices().editComponentLink = [](int command, int component) {
+        if (shell::CMainFrame* f = shell::GetMainFrame()) f->EditComponentLink(command, component < 0 ? 0 : component);
+    };
+    TreeServices().saveComponentToLibrary = [](int command, int component) {
+        if (shell::CMainFrame* f = shell::GetMainFrame())
+            f->SaveComponentToLibrary(command, component < 0 ? 0 : component);
+    };
     // The project tree creates through the frame.
     TreeServices().createComponent = [](int command, QWidget* parent, bool, int) {
         shell::CMainFrame* f = shell::GetMainFrame();
