@@ -1,6 +1,7 @@
 #include "editing/delete_dialog.h"
 
 #include "editing/component_services.h"
+#include "editing/rename_link_dialog.h"
 #include "services_internal.h"
 
 #include "cindrel/cindrel.h"
@@ -49,11 +50,9 @@ std::string Name(int command, int reference) {
 }
 
 // A small dialog of the rename-and-link dialog's name that carries its
-// task in properties, run through the frame (scripts answer it): the new
-// link of a linked component (mode 2, property zqLinkage) or a new value
-// for a referring value (mode 3, stored by whoever answers it).
-QVariant RunAskDialog(int mode, int command, int component, const ReferringValue* value, QWidget* parent,
-                      const char* answer) {
+// task in properties, run through the frame (scripts answer it): a new
+// value for a referring value (mode 3, stored by whoever answers it).
+void RunAskDialog(int mode, int command, int component, const ReferringValue* value, QWidget* parent) {
     QDialog d(parent);
     d.setObjectName("CDlgRenameLink");
     d.setProperty("zqMode", mode);
@@ -65,8 +64,7 @@ QVariant RunAskDialog(int mode, int command, int component, const ReferringValue
         d.setProperty("zqElement", value->element);
     }
     shell::CMainFrame* f = shell::GetMainFrame();
-    const int r = f ? f->RunServiceDialog(d) : d.exec();
-    return r == QDialog::Accepted && answer ? d.property(answer) : QVariant();
+    f ? f->RunServiceDialog(d) : d.exec();
 }
 
 }  // namespace
@@ -227,11 +225,15 @@ CDlgDeleteComponent::CDlgDeleteComponent(int command, int component, QWidget* pa
 
     const int deleted = command;
     m_ask.link = [this, deleted](int c) {
-        const QVariant v = RunAskDialog(kRelink, deleted, c, nullptr, this, "zqLinkage");
-        return v.isValid() ? v.toInt() : -1;
+        SetActiveVetraReference(c, 0);
+        CDlgRenameLink d(kRelink, deleted, this);
+        shell::CMainFrame* f = shell::GetMainFrame();
+        const bool ok = (f ? f->RunServiceDialog(d) : d.exec()) == QDialog::Accepted;
+        SetActiveVetraReference(m_component, 0);
+        return ok ? d.ChosenLinkage() : -1;
     };
     m_ask.value = [this, deleted](const ReferringValue& value) {
-        RunAskDialog(kRepoint, deleted, m_component, &value, this, nullptr);
+        RunAskDialog(kRepoint, deleted, m_component, &value, this);
     };
     m_ask.promptRequired = [this](int c) {
         shell::CMainFrame* f = shell::GetMainFrame();

@@ -80,13 +80,15 @@ TEST_F(DeleteDialog, ASpaceWithWallsIsRefusedWithItsCount) {
 }
 
 TEST_F(DeleteDialog, TwoLinkedComponentsAreUnlinkedAndPromptedFirst) {
-    const int b = Schedule("B");
-    const int l1 = Schedule("L1"), l2 = Schedule("L2");
-    Schedule("Other");
+    // Design days: the high dry-bulb is required.
+    const int day = Cmd("DESIGN-DAY");
+    const int b = model_->CreateComponent(day, "B");
+    const int l1 = model_->CreateComponent(day, "L1"), l2 = model_->CreateComponent(day, "L2");
+    model_->CreateComponent(day, "Other");
     model_->SetLike(l1, b);
     model_->SetLike(l2, b);
     autoAcceptRequired = true;
-    EXPECT_TRUE(Delete(Cmd("SCHEDULE"), b, [](CDlgDeleteComponent& d) {
+    EXPECT_TRUE(Delete(day, b, [](CDlgDeleteComponent& d) {
         EXPECT_EQ(d.State().counts.linked, 2);
         d.LinkModeButton(kLinkUnlink)->setChecked(true);
         d.OnOK();
@@ -96,6 +98,8 @@ TEST_F(DeleteDialog, TwoLinkedComponentsAreUnlinkedAndPromptedFirst) {
         ASSERT_GT(Ref(n), 0);
         EXPECT_EQ(model_->Like(Ref(n)), 0) << n;
     }
+    // The delete dialog, then a prompt for each unlinked day.
+    EXPECT_EQ(dialogsRun, (std::vector<std::string>{"CDlgDeleteComponent", "CDlgRequired", "CDlgRequired"}));
     EXPECT_TRUE(document->IsModified());
 }
 
