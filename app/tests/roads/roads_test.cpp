@@ -677,6 +677,41 @@ TEST_F(Road, DeleteASpaceWithWallsIsRefused) {
     for (int i : {12, 13, 14}) EXPECT_NE(refusal.find(util::GetUIString(25, i)), std::string::npos) << refusal;
 }
 
+// "Rename..." from a space's menu: a name of blanks is refused, then the
+// new name is stored and the tree item relabelled.
+TEST_F(Road, RenameASpaceFromTheTree) {
+    CreateTheOffice();
+    OpenModule(1);
+    QTreeWidgetItem* south = TreeItem("South");
+    ASSERT_NE(south, nullptr) << TreeTexts();
+    const int space = cindrel::CurrentModel()->NameToReference("South");
+    ClickItem(south);
+    OnMenu(util::GetUIString(10, 268));
+    bool stayed = false;
+    OnDialog("CDlgRenameLink", [this, &stayed](QDialog& d) {
+        auto* name = static_cast<QLineEdit*>(Child(&d, "31931"));
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->text(), "South");
+        Grab(&d, "rename-space");
+        name->clear();
+        Type(name, "   ");
+        ExpectBox(util::GetUIString(18, 23), platform::IDOK);
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+        stayed = d.isVisible();
+        name->clear();
+        Type(name, "South Wing");
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    RightClickItem(south);
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    Settle();
+    EXPECT_TRUE(stayed) << "the refused name closed the dialog";
+    EXPECT_EQ(cindrel::CurrentModel()->NameToReference("South Wing"), space);
+    EXPECT_EQ(cindrel::CurrentModel()->NameToReference("South"), 0);
+    EXPECT_NE(TreeItem("South Wing"), nullptr) << TreeTexts();
+    EXPECT_TRUE(App().m_document->IsModified());
+}
+
 }  // namespace
 }  // namespace road
 

@@ -71,6 +71,13 @@ void InstallEditingServices() {
         if (shell::CMainFrame* f = shell::GetMainFrame())
             f->SaveComponentToLibrary(command, component < 0 ? 0 : component);
     };
+    TreeServices().renameComponent = [](int command, int component) {
+        shell::CMainFrame* f = shell::GetMainFrame();
+        const int ref = component > 0 ? component : GetActiveVetraReference(command);
+        if (!f || ref <= 0 || !editing::Hooks().renameLinkDialog(command, ref, 0, f)) return;
+        f->SetDocumentModified(true);
+        editing::Hooks().relabelTreeItem(command, ref);
+    };
     // The project tree creates through the frame.
     TreeServices().createComponent = [](int command, QWidget* parent, bool, int) {
         shell::CMainFrame* f = shell::GetMainFrame();
