@@ -6,6 +6,7 @@
 
 #include "editing/component_rules.h"
 #include "editing/delete_dialog.h"
+#include "editing/library_dialogs.h"
 #include "editing/rename_link_dialog.h"
 #include "editing/dlg_required.h"
 #include "services_internal.h"
@@ -89,7 +90,9 @@ EditingHooks MakeHooks() {
     };
     h.createObject = [](int command, int parent, const char* name) { return CindrelCreateObject(command, parent, name); };
     h.librarySaveDialog = [](int command, int component, QWidget* parent) {
-        return RunBareDialog("CDlgLibrarySaveOptions", command, component, 0, parent);
+        CDlgLibrarySaveOptions d(command, component, parent);
+        shell::CMainFrame* f = shell::GetMainFrame();
+        return (f ? f->RunServiceDialog(d) : d.exec()) == QDialog::Accepted;
     };
     return h;
 }
