@@ -85,15 +85,9 @@ bool DeleteChangeLog::SetLinkage(DeleteModel& model, int component, int target) 
 
 bool DeleteChangeLog::StoreValue(DeleteModel& model, int component, int keyword, int element,
                                  const StoredValue& value) {
-    DeleteChange change;
-    change.component = component;
-    change.keyword = keyword;
-    change.element = element;
-    change.oldValue = model.Value(component, keyword, element);
     // Recorded before the store: a store that fails part-way is written back too.
-    changes_.push_back(change);
-    if (model.StoreValue(component, keyword, element, value)) return true;
-    return false;
+    RecordValue(model, component, keyword, element);
+    return model.StoreValue(component, keyword, element, value);
 }
 
 void DeleteChangeLog::RecordValue(DeleteModel& model, int component, int keyword, int element) {
