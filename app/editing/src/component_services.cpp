@@ -5,6 +5,9 @@
 #include "editing/component_services.h"
 
 #include "editing/component_rules.h"
+#include "editing/delete_dialog.h"
+#include "editing/library_dialogs.h"
+#include "editing/rename_link_dialog.h"
 #include "editing/dlg_required.h"
 #include "services_internal.h"
 
@@ -69,19 +72,27 @@ EditingHooks MakeHooks() {
         if (v && v->metaObject()->indexOfMethod("OnCommand(int)") >= 0)
             QMetaObject::invokeMethod(v, "OnCommand", Qt::DirectConnection, Q_ARG(int, id));
     };
-    // Until the deleting, linking and library dialogs exist, a bare dialog
-    // of their name is run through the frame (tests script it); OK of the
-    // delete dialog deletes the component.
+    // The delete dialog deletes on its OK; the rename-and-link dialog
+    // renames and links. Until the value dialog of a delete and the library
+    // dialogs exist, a bare dialog of their name is run through the frame
+    // (tests script it).
     h.deleteComponentDialog = [](int command, int component, QWidget* parent) {
-        if (!RunBareDialog("CDlgDeleteComponent", command, component, 0, parent)) return false;
-        return Extora_DeleteComponent(command, component) >= 0;
+        CDlgDeleteComponent d(command, component, parent);
+        shell::CMainFrame* f = shell::GetMainFrame();
+        return (f ? f->RunServiceDialog(d) : d.exec()) == QDialog::Accepted;
     };
     h.renameLinkDialog = [](int command, int component, int mode, QWidget* parent) {
-        return RunBareDialog("CDlgRenameLink", command, component, mode, parent);
+        if (mode == kRepoint) return RunBareDialog("CDlgRenameLink", command, component, mode, parent);
+        if (component > 0) SetActiveVetraReference(component, 0);
+        CDlgRenameLink d(mode, command, parent);
+        shell::CMainFrame* f = shell::GetMainFrame();
+        return (f ? f->RunServiceDialog(d) : d.exec()) == QDialog::Accepted;
     };
     h.createObject = [](int command, int parent, const char* name) { return CindrelCreateObject(command, parent, name); };
     h.librarySaveDialog = [](int command, int component, QWidget* parent) {
-        return RunBareDialog("CDlgLibrarySaveOptions", command, component, 0, parent);
+        CDlgLibrarySaveOptions d(command, component, parent);
+        shell::CMainFrame* f = shell::GetMainFrame();
+        return (f ? f->RunServiceDialog(d) : d.exec()) == QDialog::Accepted;
     };
     return h;
 }

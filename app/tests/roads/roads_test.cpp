@@ -912,6 +912,84 @@ TEST_F(Road, CreateASpaceSaveAndReopen) {
     EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
 }
 
+// "Delete" from a space's menu: the space South has walls, so the delete
+// dialog refuses with the count of its children; the dialog stays, Cancel
+// closes it and nothing changed.
+TEST_F(Road, DeleteASpaceWithWallsIsRefused) {
+    CreateTheOffice();
+    OpenModule(1);
+    QTreeWidgetItem* south = TreeItem("South");
+    ASSERT_NE(south, nullptr) << TreeTexts();
+    const int space = cindrel::CurrentModel()->NameToReference("South");
+    const int children = static_cast<int>(cindrel::CurrentModel()->Children(space).size());
+    ASSERT_GT(children, 0);
+    const int spaces = VetraExpGetCommandNumOccurences(Command("SPACE"));
+    const bool modified = App().m_document->IsModified();
+    ClickItem(south);
+    OnMenu(util::GetUIString(10, 72));
+    std::string refusal;
+    bool stayed = false;
+    OnDialog("CDlgDeleteComponent", [this, &refusal, &stayed](QDialog& d) {
+        Grab(&d, "delete-space-with-walls");
+        ExpectBox(util::GetUIString(25, 12), platform::IDOK);
+        const auto before = boxLog_.size();
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+        if (boxLog_.size() > before) refusal = boxLog_.back();
+        stayed = d.isVisible();
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "2")), Qt::LeftButton);
+    });
+    RightClickItem(south);
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    Settle();
+    EXPECT_TRUE(stayed) << "the refusal closed the dialog";
+    EXPECT_EQ(VetraExpGetCommandNumOccurences(Command("SPACE")), spaces);
+    EXPECT_EQ(cindrel::CurrentModel()->NameToReference("South"), space);
+    EXPECT_EQ(static_cast<int>(cindrel::CurrentModel()->Children(space).size()), children);
+    EXPECT_EQ(App().m_document->IsModified(), modified);
+    EXPECT_NE(TreeItem("South"), nullptr);
+    // The refusal: its caption, the count of children and the three lines.
+    std::string counted = util::GetUIString(25, 11);
+    counted.replace(counted.find("%d"), 2, std::to_string(children));
+    EXPECT_EQ(refusal.rfind(std::string(util::GetUIString(25, 3)) + ": ", 0), 0u) << refusal;
+    EXPECT_NE(refusal.find(counted), std::string::npos) << refusal;
+    for (int i : {12, 13, 14}) EXPECT_NE(refusal.find(util::GetUIString(25, i)), std::string::npos) << refusal;
+}
+
+// "Rename..." from a space's menu: a name of blanks is refused, then the
+// new name is stored and the tree item relabelled.
+TEST_F(Road, RenameASpaceFromTheTree) {
+    CreateTheOffice();
+    OpenModule(1);
+    QTreeWidgetItem* south = TreeItem("South");
+    ASSERT_NE(south, nullptr) << TreeTexts();
+    const int space = cindrel::CurrentModel()->NameToReference("South");
+    ClickItem(south);
+    OnMenu(util::GetUIString(10, 268));
+    bool stayed = false;
+    OnDialog("CDlgRenameLink", [this, &stayed](QDialog& d) {
+        auto* name = static_cast<QLineEdit*>(Child(&d, "31931"));
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->text(), "South");
+        Grab(&d, "rename-space");
+        name->clear();
+        Type(name, "   ");
+        ExpectBox(util::GetUIString(18, 23), platform::IDOK);
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+        stayed = d.isVisible();
+        name->clear();
+        Type(name, "South Wing");
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    RightClickItem(south);
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    Settle();
+    EXPECT_TRUE(stayed) << "the refused name closed the dialog";
+    EXPECT_EQ(cindrel::CurrentModel()->NameToReference("South Wing"), space);
+    EXPECT_EQ(cindrel::CurrentModel()->NameToReference("South"), 0);
+    EXPECT_NE(TreeItem("South Wing"), nullptr) << TreeTexts();
+    EXPECT_TRUE(App().m_document->IsModified());
+}
+
 }  // namespace
 }  // namespace road
 

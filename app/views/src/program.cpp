@@ -68,6 +68,24 @@ void InstallEditingServices() {
         const int id = Formvane_GetPropertiesDialogID(&tab, command);
         if (id > 0 && TreeServices().tabbedDialog) TreeServices().tabbedDialog(id, tab, parent, command);
     };
+    // The project tree deletes, links and saves to the library through the frame.
+    TreeServices().deleteComponent = [](int command, int component) {
+        if (shell::CMainFrame* f = shell::GetMainFrame()) f->DeleteComponent(command, component < 0 ? 0 : component);
+    };
+    TreeServices().editComponentLink = [](int command, int component) {
+        if (shell::CMainFrame* f = shell::GetMainFrame()) f->EditComponentLink(command, component < 0 ? 0 : component);
+    };
+    TreeServices().saveComponentToLibrary = [](int command, int component) {
+        if (shell::CMainFrame* f = shell::GetMainFrame())
+            f->SaveComponentToLibrary(command, component < 0 ? 0 : component);
+    };
+    TreeServices().renameComponent = [](int command, int component) {
+        shell::CMainFrame* f = shell::GetMainFrame();
+        const int ref = component > 0 ? component : GetActiveVetraReference(command);
+        if (!f || ref <= 0 || !editing::Hooks().renameLinkDialog(command, ref, 0, f)) return;
+        f->SetDocumentModified(true);
+        editing::Hooks().relabelTreeItem(command, ref);
+    };
     // The project tree creates through the frame.
     TreeServices().createComponent = [](int command, QWidget* parent, bool, int) {
         shell::CMainFrame* f = shell::GetMainFrame();

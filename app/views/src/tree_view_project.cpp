@@ -118,6 +118,7 @@ void InstallDefaults(TreeViewServices& s) {
         if (ref > 0) Extora_DeleteComponent(command, ref);
     };
     s.editComponentLink = [](int, int) {};
+    s.renameComponent = [](int, int) {};
     s.saveComponentToLibrary = [](int, int) {};
     s.importWindowReportFile = [](QWidget*) {};
     s.tabbedDialog = [](int dialogId, int tab, QWidget* parent, int command) {
@@ -679,6 +680,7 @@ bool CTreeViewProject::BuildContextMenu(QTreeWidgetItem* item, QMenu& menu) {
     QAction* link = menu.addAction(QString::fromStdString(UI(10, 101)));
     link->setData(int(ID_EDIT_LINK));
     link->setEnabled(Extora_IsComponentLinkable(command, -1) != 0);
+    menu.addAction(QString::fromStdString(UI(10, 268)))->setData(int(ID_RENAME));
     menu.addAction(QString::fromStdString(UI(10, 72)))->setData(int(ID_DELETE));
     menu.addSeparator();
     if (TreeServices().hasActiveDocument && TreeServices().hasActiveDocument()) {
@@ -754,6 +756,8 @@ void CTreeViewProject::OnCommand(int id) {
             s.deleteComponent(command, -1);
             RebuildTree(m_nModule, command, false, false);
         }
+    } else if (id == ID_RENAME) {
+        if (ValidCommand(command) && s.renameComponent) s.renameComponent(command, -1);
     } else if (id == ID_EDIT_LINK) {
         if (ValidCommand(command) && s.editComponentLink) s.editComponentLink(command, -1);
     } else if (id == ID_SAVE_TO_LIBRARY) {

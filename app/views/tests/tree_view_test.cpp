@@ -526,14 +526,15 @@ TEST_F(TreeViewTest, ComponentMenuAndItsCommands) {
     QStringList expected = {QString::fromStdString(UI(10, 68)), "-",
                             QString::fromStdString(UI(10, 67) + "Space..."), QString::fromStdString(UI(10, 71)),
                             QString::fromStdString(UI(10, 154)), QString::fromStdString(UI(10, 101)),
-                            QString::fromStdString(UI(10, 72)), "-", QString::fromStdString(UI(10, 73))};
+                            QString::fromStdString(UI(10, 268)), QString::fromStdString(UI(10, 72)), "-",
+                            QString::fromStdString(UI(10, 73))};
     EXPECT_EQ(texts, expected);
     EXPECT_EQ(menu.actions()[3]->menu()->actions().size(), std::min(n, 10));
     EXPECT_EQ(menu.actions()[3]->menu()->actions()[0]->data().toInt(), 32836);
     // Save to library follows the preference.
     EXPECT_EQ(menu.actions()[4]->isEnabled(), shell::g_bEnableSaveToLibrary != 0);
     // Twenty help topics at most.
-    QMenu* help = menu.actions()[8]->menu();
+    QMenu* help = menu.actions()[9]->menu();
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(help->actions().size(), 20);
     EXPECT_EQ(help->actions()[19]->data().toInt(), 31540);

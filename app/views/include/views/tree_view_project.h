@@ -48,6 +48,8 @@ struct TreeViewServices {
     std::function<void(int command, int component)> deleteComponent;
     std::function<void(int command, int component)> editComponentLink;
     std::function<void(int command, int component)> saveComponentToLibrary;
+    // Renaming a component (relabelling its item itself).
+    std::function<void(int command, int component)> renameComponent;
     std::function<void(QWidget* parent)> importWindowReportFile;
     // The properties dialogs: the hourly-report dialog (commands 21 and 22),
     // a screen-defined tabbed dialog, and the project properties dialog of
@@ -93,6 +95,7 @@ public:
         ID_EDIT_LINK = 32871,
         ID_SAVE_TO_LIBRARY = 32872,
         ID_IMPORT_WINDOW_REPORT = 32873,
+        ID_RENAME = 32874,
     };
     static constexpr int kMaxChildCommands = 10;
     static constexpr int kProjectKey = 10000;
