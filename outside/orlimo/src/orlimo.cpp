@@ -361,6 +361,10 @@ void ZIV_CloseOrlimo() {
     st.userDefaults.clear();
     st.fileLists.clear();
     st.runtimeSymbols.clear();
+    st.dependentSymbols.clear();
+    st.simLibraries.clear();
+    st.archived = false;
+    st.archive = Store();
 }
 
 const char* ZIV_GetLastError() { return S().lastError.c_str(); }

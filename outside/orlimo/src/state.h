@@ -78,6 +78,7 @@ struct State {
     bool archived = false;
     std::vector<bool> archivedClass;
     Store archive;
+    std::vector<OrbSimLibrary> simLibraries;
     std::string lastError;
     long failAfterValues = -1;
     std::string scratch;

@@ -314,6 +314,53 @@ ORLIMO_API int ZIV_AddSymbolDepList(long id, long dependencyId, double low, doub
 ORLIMO_API int ZIV_AddSymbol(long id, int value, const char* text);
 ORLIMO_API int ZIV_AddFilesToSymbolList(long id, const char* folder, const char* pattern, int firstValue);
 
+// --- simulation libraries -------------------------------------------------------
+// Libraries of ready-made simulation items (heat pumps, curves, ...) the
+// wizards pick from. A library names its property types (the kind, 2 for an
+// input-language keyword; the command; the keyword, "KEY[n]" for element n
+// of an array; whether it is a size property) and holds items with one
+// value record per property type (value kind 0 none, 1 integer, 2 real,
+// 3 text; "n/a" in any case means not applicable).
+struct OrbSimLibraryPropertyType {
+    int kind = 2;
+    std::string command, keyword;
+    bool sizeProperty = false;
+};
+struct OrbSimLibraryValue {
+    int kind = 0;
+    int i = 0;
+    double f = 0;
+    std::string s;
+};
+struct OrbSimLibraryItem {
+    std::string name;
+    std::vector<OrbSimLibraryValue> values;  // parallel to the property types
+};
+struct OrbSimLibrary {
+    std::string name, type, file;
+    std::vector<OrbSimLibraryPropertyType> properties;
+    std::vector<OrbSimLibraryItem> items;
+};
+// Reads a library file: readable text, '#' starts a comment line,
+//     library "<name>" [type <Type>]
+//       property <kind> <Command> <KEYWORD[n]> [size]
+//       item "<name>"
+//         <KEYWORD[n]> = <value>      (a whole number, a real, or "text")
+//       end
+//     end
+// (names in double quotes, a quote inside doubled). Several libraries may
+// follow each other; a library of a name already read replaces it. The
+// libraries are put in place only when the whole file is sound: otherwise 0
+// with "<file>(<line>): <reason>" as the last error (and its message);
+// else the number of libraries read. flag is kept for the callers (0).
+ORLIMO_API int ZIV_ReadOrbSimLibraryFile(const char* path, int flag = 0);
+namespace orlimo {
+// The libraries read so far, in reading order (kept until ZIV_CloseOrlimo).
+ORLIMO_API const std::vector<OrbSimLibrary>& OrbSimLibraries();
+// Reads library text held in memory (name stands for the file in errors).
+ORLIMO_API int ReadOrbSimLibraryText(const std::string& name, const std::string& text);
+}  // namespace orlimo
+
 // The building database's calls under the names the plan code uses.
 inline const char* Orbx_CreateObject(int type, const char* name) { return ZIV_CreateObject(type, name); }
 inline int Orbx_CopyComponent(int type, int destination, int source) { return ZIV_CopyComponent(type, destination, source); }
