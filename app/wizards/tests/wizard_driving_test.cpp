@@ -150,4 +150,61 @@ TEST_F(WizardDriving, TheConversionStandInSaysNotConvertedYet) {
     EXPECT_EQ(messages, "earlier\r\n" + std::string(20, ' ') + wizards::kNotConvertedYet);
 }
 
+// The shipped rule lists over a small wizard building: two shells, one
+// with a zone group and a floor below grade, one measure run.
+TEST_F(WizardDriving, TheShippedWizardListsDeriveTheWizardValues) {
+    ASSERT_EQ(RuleProcRead((BinDir() + "/Rules/Startup.rul").c_str(), 1), 1) << RuleProcGetLastError();
+    for (const char* list : {"WizardInput", "PostWizardInput", "EEMWizard", "WizardToProject", "OpenOrNewProject"})
+        EXPECT_EQ(RuleProcHasList(list), 1) << list;
+    ASSERT_EQ(orlimo::ReadProjectTextFrom("office.zqt",
+                                          "object Project \"Office\"\nend\n"
+                                          "object MainWiz \"Office\"\n   Name = \"Office\"\n   WeatherFile = \"Chicago.bin\"\nend\n"
+                                          "object ShellWiz \"North\" parent MainWiz \"Office\"\n   FloorArea = 10000\n"
+                                          "   FlrsAboveGrade = 3\nend\n"
+                                          "object ShellWiz \"South\" parent MainWiz \"Office\"\n   FloorArea = 2500\n"
+                                          "   FlrsAboveGrade = 2\n   FlrsBelowGrade = 1\nend\n"
+                                          "object ZnGrpWiz \"Offices\" parent ShellWiz \"South\"\nend\n"
+                                          "object Measure \"Better lights\"\nend\n"),
+              1)
+        << ZIV_GetLastError();
+    const int errors = RuleProcGetErrorCount();
+    ASSERT_TRUE(wizards::EvalPostWizardRulelists(false));
+    ASSERT_TRUE(wizards::EvalRuleList("WizardToProject"));
+    EXPECT_EQ(RuleProcGetErrorCount(), errors) << RuleProcGetLastError();
+    auto real = [](const char* name, int object) {
+        float f = -1;
+        return ZIV_SetDataFloat(ZIV_GetDatabaseID(name), &f, -1, 0, object) ? f : -99.0f;
+    };
+    auto integer = [](const char* name, int object) {
+        int v = -1;
+        return ZIV_SetDataInteger(ZIV_GetDatabaseID(name), &v, -1, -1, object) ? v : -99;
+    };
+    // Floor area x floors: 10,000 x 3 and 2,500 x (2 + 1).
+    EXPECT_EQ(real("ShellWiz:CalcArea", 0), 30000.0f);
+    EXPECT_EQ(real("ShellWiz:CalcArea", 1), 7500.0f);
+    EXPECT_EQ(ZIV_GetBDDataStatus(ZIV_GetDatabaseID("ShellWiz:CalcArea"), 0, 0), ORLIMO_STATUS_RULE_DEFAULT);
+    EXPECT_EQ(integer("ShellWiz:FlrsBelowGrade", 1), 1);  // the user's value stays
+    EXPECT_EQ(integer("ShellWiz:ZoneGroupsOK", 0), 0);
+    EXPECT_EQ(integer("ShellWiz:ZoneGroupsOK", 1), 1);
+    EXPECT_EQ(integer("ZnGrpWiz:AssignedSystem", 0), 1);
+    // The schematic-design screens: 1-8, then 10-20.
+    std::vector<int> screens;
+    for (int e = 0; e < 19; ++e) screens.push_back(integer(("MainWiz:ScreenIDArray[" + std::to_string(e) + "]").c_str(), 0));
+    std::vector<int> expected = {1, 2, 3, 4, 5, 6, 7, 8};
+    for (int n = 10; n <= 20; ++n) expected.push_back(n);
+    EXPECT_EQ(screens, expected);
+    // The measure categories and types.
+    EXPECT_EQ(integer("Measure:NumCategs", 0), 3);
+    EXPECT_EQ(integer("Measure:NumEEMs", 0), 3);
+    EXPECT_FLOAT_EQ(real("Measure:EEMValue[1]", 0), 0.25f);
+    std::string text;
+    EXPECT_TRUE(ZIV_SetDataString(ZIV_GetDatabaseID("Measure:EEMNames[1]"), text, 1, 0, -1, 0));
+    EXPECT_EQ(text, "Reduce lighting power density");
+    // The wizard's name and weather file in the project.
+    EXPECT_TRUE(ZIV_SetDataString(ZIV_GetDatabaseID("Project:WeatherFile"), text));
+    EXPECT_EQ(text, "Chicago.bin");
+    EXPECT_TRUE(ZIV_SetDataString(ZIV_GetDatabaseID("Project:Name"), text));
+    EXPECT_EQ(text, "Office");
+}
+
 }  // namespace
