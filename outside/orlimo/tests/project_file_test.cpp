@@ -404,6 +404,16 @@ namespace {
 // single integers, opened with the definition that makes them arrays (3 and
 // 256 elements): each old value lands in element 0, the other elements have
 // no value (their defaults), and the read reports nothing.
+// Loads a definition from the text of a classes file (the shipped one or a
+// version of it before a change).
+int InitFromClassesSource(const std::string& source) {
+    orlimo::Definition def;
+    std::string error;
+    EXPECT_TRUE(def.parseSource(source, "10-classes.odl", error)) << error;
+    EXPECT_TRUE(def.finish(error)) << error;
+    return orlimo::InitFromDefinition(def);
+}
+
 TEST(OrlimoRetyped, ScalarsSavedBeforeBecomeElementZeroOfTheirArrays) {
     const std::string now = ReadAll(ORLIMO_CLASSES_FILE);
     ASSERT_NE(now.find("   13 ShowCADLayer integer[256]"), std::string::npos);
@@ -411,13 +421,7 @@ TEST(OrlimoRetyped, ScalarsSavedBeforeBecomeElementZeroOfTheirArrays) {
     for (const auto& [from, to] : {std::pair<std::string, std::string>{"PolyWndSnapOrder integer[3]", "PolyWndSnapOrder integer"},
                                    {"ShowCADLayer integer[256]", "ShowCADLayer integer"}})
         before.replace(before.find(from), from.size(), to);
-    auto init = [](const std::string& source) {
-        orlimo::Definition def;
-        std::string error;
-        EXPECT_TRUE(def.parseSource(source, "10-classes.odl", error)) << error;
-        EXPECT_TRUE(def.finish(error)) << error;
-        return orlimo::InitFromDefinition(def);
-    };
+    const auto init = InitFromClassesSource;
     const std::string dir = testing::TempDir() + "/orlimo-retyped";
     fs::remove_all(dir);
     fs::create_directories(dir);
@@ -471,13 +475,7 @@ TEST(OrlimoRetyped, MeasureDataSavedBeforeReadsIntoTheNewTypes) {
         ASSERT_NE(at, std::string::npos) << from;
         before.replace(at, from.size(), to);
     }
-    auto init = [](const std::string& source) {
-        orlimo::Definition def;
-        std::string error;
-        EXPECT_TRUE(def.parseSource(source, "10-classes.odl", error)) << error;
-        EXPECT_TRUE(def.finish(error)) << error;
-        return orlimo::InitFromDefinition(def);
-    };
+    const auto init = InitFromClassesSource;
     const std::string dir = testing::TempDir() + "/orlimo-retyped-measures";
     fs::remove_all(dir);
     fs::create_directories(dir);
