@@ -281,8 +281,50 @@ TEST(Program, HelpPrintsTheOptionsAndEnds) {
     std::string output;
     EXPECT_EQ(RunProgram(program, "--help", output), 0);
     for (const char* option : {"Usage: termova", "--edition N", "--log-messages", "--close-after-start",
-                               "--report-pdf REPORT_FOLDER RUN_PATH OUT.pdf", "--help"})
+                               "--report-pdf REPORT_FOLDER RUN_PATH OUT.pdf",
+                               "--wizard-input PROJECT OUT.inp [--measure-run N]", "--help"})
         EXPECT_NE(output.find(option), std::string::npos) << option << "\n" << output;
+}
+
+// The wizard input of a project in its text form: the rule lists run, the
+// conversion (not in this build yet) says so, nothing is written, status 1.
+TEST(Program, WizardInputRunsTheRuleListsAndReportsTheConversion) {
+    const char* program = std::getenv("TERMOVA_PROGRAM");
+    ASSERT_NE(program, nullptr);
+    const fs::path dir = fs::path(testing::TempDir()) / ("wizard-input-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "config");
+    const fs::path project = dir / "Office.zqt";
+    std::ofstream(project) << "object Project \"Office\"\nend\n"
+                              "object MainWiz \"Office\"\n   Name = \"Office\"\n   WeatherFile = \"Chicago.bin\"\nend\n"
+                              "object ShellWiz \"Shell 1\" parent MainWiz \"Office\"\n   FloorArea = 10000\n"
+                              "   FlrsAboveGrade = 3\nend\n";
+    const std::string env = "XDG_CONFIG_HOME=" + (dir / "config").string();
+    const fs::path out = dir / "Office.inp";
+    for (const std::string& run : {std::string(), std::string(" --measure-run 1")}) {
+        std::string output;
+        EXPECT_EQ(RunProgram(program, "--wizard-input '" + project.string() + "' '" + out.string() + "'" + run, output, env),
+                  1);
+        EXPECT_NE(output.find("not converted yet"), std::string::npos) << output;
+        EXPECT_EQ(output.find("Error evaluating"), std::string::npos) << output;
+        EXPECT_FALSE(fs::exists(out));
+        if (!run.empty())
+            EXPECT_NE(output.find("GenerateVetraInputFromWizardData() Error:  Installing EEM run (Measure component)."),
+                      std::string::npos)
+                << output;
+    }
+    // A project that cannot be read is named; wrong arguments are refused.
+    std::ofstream(dir / "Bad.zqt") << "object Nowhere \"x\"\nend\n";
+    std::string output;
+    EXPECT_EQ(RunProgram(program, "--wizard-input '" + (dir / "Bad.zqt").string() + "' '" + out.string() + "'", output, env), 1);
+    EXPECT_NE(output.find("Bad.zqt(1)"), std::string::npos) << output;
+    output.clear();
+    EXPECT_EQ(RunProgram(program, "--wizard-input only-one", output, env), 1);
+    EXPECT_NE(output.find("usage: --wizard-input PROJECT OUT.inp"), std::string::npos) << output;
+    output.clear();
+    EXPECT_EQ(RunProgram(program, "--wizard-input a.zqt b.inp --measure-run x", output, env), 1);
+    EXPECT_NE(output.find("--measure-run needs a run number"), std::string::npos) << output;
+    fs::remove_all(dir);
 }
 
 // A damaged screen-definition file (here the defaults, named by the user's

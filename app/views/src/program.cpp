@@ -23,6 +23,11 @@
 #include "diagrams/view_comp_diagram.h"
 
 #include "reports/page_layout.h"
+#include "shell/global_ids.h"
+#include "util/ini_settings.h"
+#include "wizards/wizard_driving.h"
+#include "orlimo/orlimo.h"
+#include "quorvel/quorvel.h"
 
 #include <QApplication>
 #include "document/file_commands.h"
@@ -124,6 +129,10 @@ const char* ProgramUsage() {
            "  --report-pdf REPORT_FOLDER RUN_PATH OUT.pdf [--run RUN_PATH ...] [--project NAME]\n"
            "                       print the report of REPORT_FOLDER (its Report.txt) over the run\n"
            "                       RUN_PATH (the run's files without extension) to OUT.pdf and end\n"
+           "  --wizard-input PROJECT OUT.inp [--measure-run N]\n"
+           "                       evaluate the wizard rule lists over PROJECT (.zq2 or .zqt),\n"
+           "                       install measure run N (from 1) when named, write the input\n"
+           "                       file OUT.inp from the wizard data, print the messages and end\n"
            "  --help               print these options and end\n"
            "\n"
            "Settings: $XDG_CONFIG_HOME/termova/ (default ~/.config/termova/).\n";
@@ -155,6 +164,58 @@ int RunReportPdf(int argc, char** argv, int at) {
     return status;
 }
 
+// The wizard input: no window; the messages go to standard error.
+int RunWizardInput(int argc, char** argv, int at) {
+    std::vector<std::string> a;
+    for (int i = at + 1; i < argc; ++i) a.push_back(argv[i]);
+    int run = 0;
+    if (a.size() == 4 && a[2] == "--measure-run") {
+        char* end = nullptr;
+        const long n = std::strtol(a[3].c_str(), &end, 10);
+        if (a[3].empty() || *end != 0 || n < 0 || n > 100000) {
+            std::fprintf(stderr, "termova: --measure-run needs a run number from 1 (0 for the base building)\n");
+            return 1;
+        }
+        run = static_cast<int>(n);
+    } else if (a.size() != 2) {
+        std::fprintf(stderr, "termova: usage: --wizard-input PROJECT OUT.inp [--measure-run N]\n");
+        return 1;
+    }
+    const std::string& project = a[0];
+    const std::string& out = a[1];
+    util::InitINIFilePaths();
+    util::UseUserSettingsFiles(true);
+    const std::string definition = util::GetProgramFolder() + "Orlimo.bin";
+    if (ZIV_InitOrlimo(definition.c_str(), 1) != 1) {
+        std::fprintf(stderr, "termova: %s\n", ZIV_GetLastError());
+        return 1;
+    }
+    InitQuorvelDLL();
+    if (!shell::LoadRulesetFile()) return 1;
+    const bool text = project.size() > 4 && project.compare(project.size() - 4, 4, ".zqt") == 0;
+    const int read = text ? ZIV_ReadProjectText(project.c_str()) : ZIV_ReadProjectFile(project.c_str(), 1);
+    if (read != 1) {
+        std::fprintf(stderr, "termova: cannot read the project '%s': %s\n", project.c_str(), ZIV_GetLastError());
+        return 1;
+    }
+    wizards::DrivingHooks().absoluteSetting = [](const std::string& section, const std::string& key,
+                                                 const char* defaultValue) {
+        return util::ReadINIString(section, key, defaultValue, true);
+    };
+    wizards::DrivingHooks().messageBox = [](const std::string& message) {
+        std::fprintf(stderr, "%s\n", message.c_str());
+    };
+    if (!wizards::EvalPostWizardRulelists(false)) return 1;
+    std::string messages;
+    const int written = wizards::GenerateVetraInputFromWizardData(out, &messages, true, run);
+    if (!messages.empty()) std::fprintf(stderr, "%s\n", messages.c_str());
+    if (RuleProcGetErrorCount() > 0)
+        std::fprintf(stderr, "termova: %d rule statement(s) could not be evaluated; the last: %s\n",
+                     RuleProcGetErrorCount(), RuleProcGetLastError());
+    ZIV_CloseOrlimo();
+    return written == 1 ? 0 : 1;
+}
+
 }  // namespace
 
 int RunProgram(int argc, char** argv) {
@@ -165,6 +226,8 @@ int RunProgram(int argc, char** argv) {
     }
     for (int i = 1; i < argc; ++i)
         if (std::string(argv[i]) == "--report-pdf") return RunReportPdf(argc, argv, i);
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--wizard-input") return RunWizardInput(argc, argv, i);
     shell::CZq2App app(argc, argv);
     if (!StartProgram(app, app.arguments().mid(1))) {
         app.ExitInstance();

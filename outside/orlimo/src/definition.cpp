@@ -220,6 +220,9 @@ bool Definition::parseSource(const std::string& text, const std::string& fileNam
                     if (!ParseInt(opt.substr(4), c.maxUserObjects) || c.maxUserObjects < 0) return fail("invalid max");
                 } else if (opt == "unlisted") {
                     c.listed = false;
+                } else if (opt.rfind("mirrors=", 0) == 0) {
+                    c.mirrors = opt.substr(8);
+                    if (!ValidName(c.mirrors)) return fail("invalid mirrored class '" + c.mirrors + "'");
                 } else {
                     return fail("unknown class option '" + opt + "'");
                 }
@@ -239,6 +242,8 @@ bool Definition::parseSource(const std::string& text, const std::string& fileNam
             continue;
         }
         if (!current) return fail("property outside a class");
+        if (!current->mirrors.empty())
+            return fail("class " + current->name + " mirrors " + current->mirrors + " and has no properties of its own");
         if (words.size() < 3) return fail("a property needs a number, a name and a type");
         PropertyDef p;
         if (!ParseInt(words[0], p.number) || p.number < 1 || p.number > 999)
@@ -307,6 +312,21 @@ bool Definition::parseSource(const std::string& text, const std::string& fileNam
 }
 
 bool Definition::finish(std::string& error) {
+    rebuildIndex();
+    for (ClassDef& c : classes_) {
+        if (c.mirrors.empty()) continue;
+        const int m = classIndexByName(c.mirrors);
+        if (m < 0) {
+            error = "class " + c.name + ": unknown mirrored class '" + c.mirrors + "'";
+            return false;
+        }
+        if (!classes_[static_cast<size_t>(m)].mirrors.empty() || &classes_[static_cast<size_t>(m)] == &c) {
+            error = "class " + c.name + ": mirrored class " + c.mirrors + " mirrors another class";
+            return false;
+        }
+    }
+    for (ClassDef& c : classes_)
+        if (!c.mirrors.empty()) c.properties = classes_[static_cast<size_t>(classIndexByName(c.mirrors))].properties;
     rebuildIndex();
     for (const ClassDef& c : classes_) {
         for (const std::string& parent : c.parents)

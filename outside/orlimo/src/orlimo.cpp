@@ -1,4 +1,6 @@
 // The building database: definition loading, objects, values and item facts.
+#include <dirent.h>
+#include <fnmatch.h>
 #include <strings.h>
 #include <sys/stat.h>
 
@@ -201,6 +203,8 @@ void ResetStore() {
     State& st = S();
     st.store = Store();
     st.store.classes.resize(st.def.classes().size());
+    st.archived = false;
+    st.archive = Store();
 }
 
 int LoadDefinition(const orlimo::Definition& def) {
@@ -211,6 +215,7 @@ int LoadDefinition(const orlimo::Definition& def) {
     st.userDefaults.assign(def.classes().size(), {});
     st.fileLists.clear();
     st.runtimeSymbols.clear();
+    st.dependentSymbols.clear();
     for (size_t c = 0; c < def.classes().size(); ++c)
         for (const PropertyDef& p : def.classes()[c].properties) {
             if (p.defaultText.empty()) continue;
@@ -356,6 +361,10 @@ void ZIV_CloseOrlimo() {
     st.userDefaults.clear();
     st.fileLists.clear();
     st.runtimeSymbols.clear();
+    st.dependentSymbols.clear();
+    st.simLibraries.clear();
+    st.archived = false;
+    st.archive = Store();
 }
 
 const char* ZIV_GetLastError() { return S().lastError.c_str(); }
@@ -363,6 +372,18 @@ const char* ZIV_GetLastError() { return S().lastError.c_str(); }
 // The symbol list of property id (its element removed): the one set at run
 // time, else the definition's; null when it has none.
 static const std::vector<orlimo::Symbol>* SymbolsOf(long id, const Item& it) {
+    const auto& dependent = S().dependentSymbols;
+    if (const auto f = dependent.find(id); f != dependent.end()) {
+        static const std::vector<orlimo::Symbol> kNone;
+        for (const auto& list : f->second) {
+            if (list.low == -1.0 && list.high == -1.0) return &list.symbols;
+            float value = 0;
+            if (list.dependencyId > 0 && ZIV_SetDataFloat(list.dependencyId, &value) && value >= list.low &&
+                value <= list.high)
+                return &list.symbols;
+        }
+        return &kNone;
+    }
     const auto& runtime = S().runtimeSymbols;
     if (const auto f = runtime.find(id); f != runtime.end()) return &f->second;
     return it.p && !it.p->symbols.empty() ? &it.p->symbols : nullptr;
@@ -383,6 +404,8 @@ int ZIV_ReadProjectFile(const char* path, int, int, int, const char*, int, long 
         return 0;
     }
     st.store.classes.swap(fresh.classes);
+    st.archived = false;  // an archive of the project before must not come back
+    st.archive = Store();
     st.lastError.clear();
     // The version property tells the caller which database version wrote the
     // project, so the caller can run its upgrade steps: the value the file
@@ -906,9 +929,13 @@ int ZIV_SetBDData(long id, int valueType, const void* value, int, int object, in
                 v.i = static_cast<int>(std::lround(*static_cast<const float*>(value)));
             else
                 return -1;
-            if (it.p->dataType == kSymbol &&
-                std::none_of(it.p->symbols.begin(), it.p->symbols.end(), [&](const orlimo::Symbol& s) { return s.value == v.i; }))
-                return -1;
+            if (it.p->dataType == kSymbol) {
+                // The list in force: one built at run time, else the definition's.
+                const std::vector<orlimo::Symbol>* symbols = SymbolsOf(id - it.element, it);
+                if (!symbols || std::none_of(symbols->begin(), symbols->end(),
+                                             [&](const orlimo::Symbol& s) { return s.value == v.i; }))
+                    return -1;
+            }
             break;
         case kReal:
             if (valueType == kReal)
@@ -1205,4 +1232,172 @@ int ZIV_CopyProperty(long id, int from, int to) {
     if (v == a->values.end()) b->values.erase(key);
     else b->values[key] = v->second;
     return 1;
+}
+
+// --- wizard driving -----------------------------------------------------------
+
+int ZIV_ArchiveComponents(const int* excludedTypes, int restore, int) {
+    State& st = S();
+    if (!st.ready) return -1;
+    std::vector<bool> excluded(st.def.classes().size(), false);
+    for (int i = 0; excludedTypes && excludedTypes[i] != 0; ++i) {
+        if (i > 32767) return -1;  // a list without its ending 0
+        const int c = ClassIndexOfType(excludedTypes[i]);
+        if (c < 0) return -1;
+        excluded[static_cast<size_t>(c)] = true;
+    }
+    if (restore == 0) {
+        st.archive = Store();
+        st.archive.classes.resize(st.store.classes.size());
+        st.archivedClass.assign(st.store.classes.size(), false);
+        for (size_t c = 0; c < st.store.classes.size(); ++c) {
+            if (excluded[c]) continue;
+            st.archive.classes[c] = st.store.classes[c];
+            st.archivedClass[c] = true;
+        }
+        st.archived = true;
+        return 0;
+    }
+    if (restore != 1 || !st.archived || st.archive.classes.size() != st.store.classes.size()) return -1;
+    for (size_t c = 0; c < st.store.classes.size(); ++c)
+        if (st.archivedClass[c] && !excluded[c]) st.store.classes[c] = st.archive.classes[c];
+    return 0;
+}
+
+int ZIV_SetBDDataStatus(long id, int status, int element, int object) {
+    Item it;
+    if (status < ORLIMO_STATUS_NONE || status > ORLIMO_STATUS_SIM_RESULT) return -1;
+    if (!Decode(id + element, it) || !it.p) return -1;
+    auto* obj = ObjectAt(it.cls, object);
+    if (!obj) return -1;
+    const int key = ValueKey(it.p->number, it.element);
+    auto v = obj->values.find(key);
+    if (v == obj->values.end()) {
+        const Value* seen = EffectiveValue(it, *obj);
+        if (!seen) return -1;
+        v = obj->values.emplace(key, *seen).first;
+    }
+    v->second.status = status;
+    return 0;
+}
+
+int ZIV_GetNumPropertyTypes(int type) {
+    const int c = ClassIndexOfType(type);
+    return c < 0 ? -1 : static_cast<int>(S().def.classes()[static_cast<size_t>(c)].properties.size());
+}
+
+const orlimo::PropertyDef* ZIV_GetPropertyType(int type, int position) {
+    const int c = ClassIndexOfType(type);
+    if (c < 0 || position < 0) return nullptr;
+    const auto& props = S().def.classes()[static_cast<size_t>(c)].properties;
+    return position < static_cast<int>(props.size()) ? &props[static_cast<size_t>(position)] : nullptr;
+}
+
+int ZIV_GetNumPropertyTypeElements(int type, int position) {
+    const orlimo::PropertyDef* p = ZIV_GetPropertyType(type, position);
+    return p ? p->count : 0;
+}
+
+CBDProperty::CBDProperty(int type, int object, int position) : m_type(type), m_object(object), m_position(position) {}
+
+bool CBDProperty::Exists() const {
+    const int c = ClassIndexOfType(m_type);
+    return c >= 0 && m_object >= 0 && ZIV_GetPropertyType(m_type, m_position) != nullptr && ObjectAt(c, m_object);
+}
+
+int CBDProperty::DataType() const { return Exists() ? ZIV_GetPropertyType(m_type, m_position)->dataType : -1; }
+int CBDProperty::NumElements() const { return Exists() ? ZIV_GetPropertyType(m_type, m_position)->count : 0; }
+long CBDProperty::Id() const {
+    return Exists() ? m_type * kClassFactor + ZIV_GetPropertyType(m_type, m_position)->number * kPropertyFactor : 0;
+}
+
+bool CBDProperty::CopyProperty(const CBDProperty& source) {
+    if (!Exists() || !source.Exists() || DataType() != source.DataType()) return false;
+    const int n = std::min(NumElements(), source.NumElements());
+    auto* from = ObjectAt(ClassIndexOfType(source.m_type), source.m_object);
+    auto* to = ObjectAt(ClassIndexOfType(m_type), m_object);
+    if (from == to) return true;
+    const int fromNumber = ZIV_GetPropertyType(source.m_type, source.m_position)->number;
+    const int toNumber = ZIV_GetPropertyType(m_type, m_position)->number;
+    for (int e = 0; e < n; ++e) {
+        const auto v = from->values.find(ValueKey(fromNumber, e));
+        if (v == from->values.end()) to->values.erase(ValueKey(toNumber, e));
+        else to->values[ValueKey(toNumber, e)] = v->second;
+    }
+    return true;
+}
+
+bool CBDProperty::Identical(const CBDProperty& other) const {
+    if (!Exists() || !other.Exists() || DataType() != other.DataType() || NumElements() != other.NumElements())
+        return false;
+    const int type = DataType();
+    for (int e = 0; e < NumElements(); ++e) {
+        std::string a, b;
+        int sa = 0, sb = 0;
+        ZIV_SetDataStringAndStatus(Id() + e, a, &sa, 0, 0, nullptr, m_object);
+        ZIV_SetDataStringAndStatus(other.Id() + e, b, &sb, 0, 0, nullptr, other.m_object);
+        if ((sa == 0) != (sb == 0)) return false;
+        if (type == orlimo::kInteger || type == orlimo::kReal) {
+            float x = 0, y = 0;
+            ZIV_SetDataFloat(Id() + e, &x, 0, 0, m_object);
+            ZIV_SetDataFloat(other.Id() + e, &y, 0, 0, other.m_object);
+            if (x != y) return false;
+        } else if (a != b) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int ZIV_OverwriteSymbolList(long id, int flag) {
+    Item it;
+    if (flag != 1 || !Decode(id, it) || !it.p) return 0;
+    const long base = id - it.element;
+    S().runtimeSymbols.erase(base);
+    S().dependentSymbols[base].clear();
+    return 1;
+}
+
+int ZIV_AddSymbolDepList(long id, long dependencyId, double low, double high) {
+    Item it;
+    if (!Decode(id, it) || !it.p) return 0;
+    State::DepList list;
+    list.dependencyId = dependencyId;
+    list.low = low;
+    list.high = high;
+    S().dependentSymbols[id - it.element].push_back(std::move(list));
+    return 1;
+}
+
+int ZIV_AddSymbol(long id, int value, const char* text) {
+    Item it;
+    if (!text || !Decode(id, it) || !it.p) return 0;
+    auto& lists = S().dependentSymbols[id - it.element];
+    if (lists.empty()) lists.emplace_back();
+    auto& symbols = lists.back().symbols;
+    for (const auto& sym : symbols)
+        if (sym.value == value) return 0;
+    symbols.push_back({value, text});
+    return 1;
+}
+
+int ZIV_AddFilesToSymbolList(long id, const char* folder, const char* pattern, int firstValue) {
+    Item it;
+    if (!folder || !pattern || !Decode(id, it) || !it.p) return -1;
+    const std::string dirPath = platform::ResolvePathNoCase(platform::ToInternalPath(folder));
+    DIR* d = ::opendir(dirPath.c_str());
+    if (!d) return -1;
+    std::vector<std::string> names;
+    while (dirent* e = ::readdir(d)) {
+        if (::fnmatch(pattern, e->d_name, FNM_CASEFOLD | FNM_PERIOD) != 0) continue;
+        struct stat info;
+        const std::string full = dirPath + "/" + e->d_name;
+        if (::stat(full.c_str(), &info) == 0 && S_ISREG(info.st_mode)) names.push_back(e->d_name);
+    }
+    ::closedir(d);
+    std::sort(names.begin(), names.end());  // a fixed order whatever the file system returns
+    int added = 0;
+    for (const std::string& name : names)
+        if (ZIV_AddSymbol(id, firstValue + added, name.c_str())) ++added;
+    return added;
 }

@@ -116,13 +116,12 @@ bool Convert(const PropertyDef& p, int storedType, Statement& q, int col, Value&
     switch (p.dataType) {
         case kInteger:
         case kSymbol:
-            if (p.dataType == kInteger && storedType == kText && sqlType == SQLITE_TEXT &&
-                NumberFromText(q.text(col), true, number)) {
+            if (storedType == kText && sqlType == SQLITE_TEXT && NumberFromText(q.text(col), true, number)) {
                 v.i = static_cast<int>(number);
-                return true;
+            } else {
+                if ((storedType != kInteger && storedType != kSymbol) || sqlType != SQLITE_INTEGER) return false;
+                v.i = static_cast<int>(q.integer(col));
             }
-            if ((storedType != kInteger && storedType != kSymbol) || sqlType != SQLITE_INTEGER) return false;
-            v.i = static_cast<int>(q.integer(col));
             if (p.dataType == kSymbol) {
                 for (const Symbol& s : p.symbols)
                     if (s.value == v.i) return true;

@@ -298,6 +298,8 @@ int ReadProjectTextFrom(const std::string& name, const std::string& text) {
         return 0;
     }
     st.store.classes.swap(fresh.classes);
+    st.archived = false;  // an archive of the project before must not come back
+    st.archive = Store();
     st.lastError.clear();
     return 1;
 }

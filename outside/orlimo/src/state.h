@@ -63,6 +63,22 @@ struct State {
     // property's identifier without its element; they take the place of the
     // definition's.
     std::map<long, std::vector<Symbol>> runtimeSymbols;
+    // Symbol lists built at run time in dependency lists
+    // (ZIV_OverwriteSymbolList, ZIV_AddSymbolDepList, ZIV_AddSymbol): the
+    // first list whose bounds hold the dependency value applies (bounds -1
+    // and -1: always). They take the place of the lists above.
+    struct DepList {
+        long dependencyId = 0;
+        double low = -1, high = -1;
+        std::vector<Symbol> symbols;
+    };
+    std::map<long, std::vector<DepList>> dependentSymbols;
+    // The archive of ZIV_ArchiveComponents: the classes it holds (by class
+    // index) and their objects and current objects as archived.
+    bool archived = false;
+    std::vector<bool> archivedClass;
+    Store archive;
+    std::vector<OrbSimLibrary> simLibraries;
     std::string lastError;
     long failAfterValues = -1;
     std::string scratch;

@@ -52,6 +52,9 @@ TEST(OrlimoDefinition, RefusesFaultsNamingTheLine) {
         {"class A 40000\nend\n", "x.odl(1): invalid class id '40000'"},
         {"class A 1\n", "x.odl(1): class A has no end"},
         {" 1 P integer\n", "x.odl(1): property outside a class"},
+        {"class A 1\n 1 P integer\nend\nclass B 2 mirrors=A\n 1 Q real\nend\n",
+         "x.odl(5): class B mirrors A and has no properties of its own"},
+        {"class A 1 mirrors=9x\nend\n", "x.odl(1): invalid mirrored class '9x'"},
     };
     for (const Case& c : cases) {
         orlimo::Definition def;
@@ -64,6 +67,38 @@ TEST(OrlimoDefinition, RefusesFaultsNamingTheLine) {
     ASSERT_TRUE(def.parseSource("class A 1\n 1 R reference ref=Nowhere\nend\n", "x.odl", error));
     EXPECT_FALSE(def.finish(error));
     EXPECT_EQ(error, "property A:R: unknown class 'Nowhere'");
+}
+
+TEST(OrlimoDefinition, MirroredClassesTakeTheOtherClassesProperties) {
+    orlimo::Definition def;
+    std::string error;
+    ASSERT_TRUE(def.parseSource("class B 2 mirrors=A\nend\nclass A 1\n 3 P integer default=4\n 1 Q real[5]\nend\n",
+                                "x.odl", error))
+        << error;
+    ASSERT_TRUE(def.finish(error)) << error;
+    const auto& b = def.classes()[static_cast<size_t>(def.classIndexByName("B"))];
+    ASSERT_EQ(b.properties.size(), 2u);
+    EXPECT_EQ(b.properties[0].name, "P");
+    EXPECT_EQ(b.properties[0].number, 3);
+    EXPECT_EQ(b.properties[0].defaultText, "4");
+    EXPECT_EQ(b.properties[1].count, 5);
+    EXPECT_EQ(def.propertyIndexByName(def.classIndexByName("B"), "Q"), 1);
+    // The compiled form holds the properties themselves.
+    orlimo::Definition back;
+    ASSERT_TRUE(back.fromBinary(def.toBinary(), error)) << error;
+    EXPECT_EQ(back.classes()[0].properties.size(), 2u);
+
+    const std::pair<const char*, const char*> refused[] = {
+        {"class B 2 mirrors=Nowhere\nend\n", "class B: unknown mirrored class 'Nowhere'"},
+        {"class A 1 mirrors=B\nend\nclass B 2 mirrors=A\nend\n", "class A: mirrored class B mirrors another class"},
+        {"class A 1 mirrors=A\nend\n", "class A: mirrored class A mirrors another class"},
+    };
+    for (const auto& [source, expected] : refused) {
+        orlimo::Definition d;
+        ASSERT_TRUE(d.parseSource(source, "x.odl", error)) << error;
+        EXPECT_FALSE(d.finish(error)) << source;
+        EXPECT_EQ(error, expected);
+    }
 }
 
 TEST(OrlimoDefinition, BinaryRoundTripAndTruncation) {
@@ -108,6 +143,54 @@ TEST(OrlimoDefinition, ShippedDefinitionLoads) {
     EXPECT_EQ(ZIV_GetBDDataType(ZIV_GetDatabaseID("DiagData:CADFileComp")), orlimo::kReference);
     EXPECT_GT(ZIV_GetDatabaseID("DiagData:CADFileComp:ScaleValue"), 0);
     EXPECT_EQ(ZIV_GetBDDataType(ZIV_GetDatabaseID("FacetColor:ColorScheme")), orlimo::kSymbol);
+    // The measure components have the wizard components' properties in the
+    // same order; the measure references name their classes.
+    const std::pair<const char*, const char*> mirrored[] = {{"ShellEEM", "ShellWiz"}, {"HVACEEM", "HVACWiz"},
+                                                            {"DXCWEEM", "DXCWWiz"},   {"WLHPEEM", "WLHPWiz"},
+                                                            {"PrimEEM", "PrimWiz"},   {"DHWEEM", "DHWWiz"}};
+    for (const auto& [eem, wiz] : mirrored) {
+        const int e = ZIV_GetDBComponentID(eem), w = ZIV_GetDBComponentID(wiz);
+        ASSERT_GT(ZIV_GetNumPropertyTypes(w), 0) << wiz;
+        ASSERT_EQ(ZIV_GetNumPropertyTypes(e), ZIV_GetNumPropertyTypes(w)) << eem;
+        for (int p = 0; p < ZIV_GetNumPropertyTypes(w); ++p) {
+            EXPECT_EQ(ZIV_GetPropertyType(e, p)->name, ZIV_GetPropertyType(w, p)->name);
+            EXPECT_EQ(ZIV_GetPropertyType(e, p)->dataType, ZIV_GetPropertyType(w, p)->dataType);
+            EXPECT_EQ(ZIV_GetPropertyType(e, p)->count, ZIV_GetPropertyType(w, p)->count);
+        }
+        const std::string kind = std::string(eem).substr(0, std::string(eem).size() - 3);
+        int referred = 0;
+        long filter = 0;
+        int filterValue = 0;
+        ZIV_GetPropertyTypeFromDBID(ZIV_GetDatabaseID(("Measure:" + kind + "Display").c_str()), &referred, &filter,
+                                    &filterValue);
+        EXPECT_EQ(referred, e) << kind;
+    }
+    EXPECT_EQ(ZIV_GetBDDataType(ZIV_GetDatabaseID("Measure:OperateOn")), orlimo::kReference);
+    EXPECT_EQ(ZIV_GetBDDataType(ZIV_GetDatabaseID("Measure:MultiScrnDetails")), orlimo::kInteger);
+    EXPECT_EQ(ZIV_GetBDDataType(ZIV_GetDatabaseID("Project:NotProjFile")), orlimo::kText);
+    for (const char* name : {"MainWiz:Coverage", "MainWiz:State", "MainWiz:Location"})
+        EXPECT_EQ(ZIV_GetBDDataType(ZIV_GetDatabaseID(name)), orlimo::kInteger) << name;
+    // The kept wizard values: element counts and kinds (0 integer, 1 real,
+    // 2 symbol, 3 text).
+    struct Kept {
+        const char* name;
+        int count, kind;
+    };
+    const Kept kept[] = {
+        {"BaselineEEMName", 1, 3},   {"LCC_FiscalYearRng", 2, 0}, {"LCC_FiscalYear", 1, 0},
+        {"LCC_FederalIncTax", 1, 1}, {"LCC_StateIncTax", 1, 1},   {"LCC_DiscRateType", 1, 2},
+        {"LCC_DiscPrePostTax", 1, 2}, {"LCC_InflationRate", 1, 1}, {"LCC_DiscountRate", 1, 1},
+        {"LCC_NumYears", 1, 0},      {"LCC_DOEFPERegion", 1, 2},  {"LCC_AnalSector", 1, 2},
+        {"LCC_SecondFuel", 1, 2},    {"LCC_UserDefRates", 2, 0},  {"LCC_UniformRates", 2, 1},
+        {"LCC_BR_FirstCost", 1, 1},  {"LCC_BR_AnnMaint", 1, 1},   {"LCC_BR_InvestDesc", 25, 3},
+        {"LCC_BR_InvestCost", 25, 1}, {"LCC_BR_OperDesc", 25, 3}, {"LCC_BR_OperCost", 25, 1},
+    };
+    for (const Kept& k : kept) {
+        const long id = ZIV_GetDatabaseID(k.name, ZIV_GetDBComponentID("MainWiz"));
+        ASSERT_GT(id, 0) << k.name;
+        EXPECT_EQ(ZIV_GetNumElements(id), k.count) << k.name;
+        EXPECT_EQ(ZIV_GetBDDataType(id), k.kind) << k.name;
+    }
     // Names several classes share are listed, one line each.
     std::string dups = testing::TempDir() + "/duplicate-names.txt";
     int lines = ZIV_WriteDuplicatePropertyNamesToFile(dups.c_str());

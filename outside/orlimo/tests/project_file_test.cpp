@@ -404,6 +404,16 @@ namespace {
 // single integers, opened with the definition that makes them arrays (3 and
 // 256 elements): each old value lands in element 0, the other elements have
 // no value (their defaults), and the read reports nothing.
+// Loads a definition from the text of a classes file (the shipped one or a
+// version of it before a change).
+int InitFromClassesSource(const std::string& source) {
+    orlimo::Definition def;
+    std::string error;
+    EXPECT_TRUE(def.parseSource(source, "10-classes.odl", error)) << error;
+    EXPECT_TRUE(def.finish(error)) << error;
+    return orlimo::InitFromDefinition(def);
+}
+
 TEST(OrlimoRetyped, ScalarsSavedBeforeBecomeElementZeroOfTheirArrays) {
     const std::string now = ReadAll(ORLIMO_CLASSES_FILE);
     ASSERT_NE(now.find("   13 ShowCADLayer integer[256]"), std::string::npos);
@@ -411,13 +421,7 @@ TEST(OrlimoRetyped, ScalarsSavedBeforeBecomeElementZeroOfTheirArrays) {
     for (const auto& [from, to] : {std::pair<std::string, std::string>{"PolyWndSnapOrder integer[3]", "PolyWndSnapOrder integer"},
                                    {"ShowCADLayer integer[256]", "ShowCADLayer integer"}})
         before.replace(before.find(from), from.size(), to);
-    auto init = [](const std::string& source) {
-        orlimo::Definition def;
-        std::string error;
-        EXPECT_TRUE(def.parseSource(source, "10-classes.odl", error)) << error;
-        EXPECT_TRUE(def.finish(error)) << error;
-        return orlimo::InitFromDefinition(def);
-    };
+    const auto init = InitFromClassesSource;
     const std::string dir = testing::TempDir() + "/orlimo-retyped";
     fs::remove_all(dir);
     fs::create_directories(dir);
@@ -449,4 +453,86 @@ TEST(OrlimoRetyped, ScalarsSavedBeforeBecomeElementZeroOfTheirArrays) {
     fs::remove_all(dir);
 }
 
+// The measure-run data: a project saved while the measure components had
+// their own properties, the run references were integers and the kept
+// life-cycle values had other types and counts.
+TEST(OrlimoRetyped, MeasureDataSavedBeforeReadsIntoTheNewTypes) {
+    const std::string now = ReadAll(ORLIMO_CLASSES_FILE);
+    std::string before = now;
+    const std::pair<std::string, std::string> changes[] = {
+        {"class HVACEEM 30 parents=Measure mirrors=HVACWiz\nend",
+         "class HVACEEM 30 parents=Measure\n 1 AssignShell integer\n 4 OpenSeas1 real\n 90 RetiredValue real\nend"},
+        {"16 OperateOn reference ref=Measure", "16 OperateOn integer"},
+        {"43 MultiScrnDetails integer", "43 MultiScrnDetails text"},
+        {"22 Coverage integer", "22 Coverage text"},
+        {"45 LCC_DiscountRate real", "45 LCC_DiscountRate text"},
+        {"47 LCC_DOEFPERegion symbol", "47 LCC_DOEFPERegion text #"},
+        {"54 LCC_BR_InvestDesc text[25]", "54 LCC_BR_InvestDesc text[10]"},
+        {"52 LCC_BR_FirstCost real ", "52 LCC_BR_FirstCost real[10] "},
+    };
+    for (const auto& [from, to] : changes) {
+        const auto at = before.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        before.replace(at, from.size(), to);
+    }
+    const auto init = InitFromClassesSource;
+    const std::string dir = testing::TempDir() + "/orlimo-retyped-measures";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string file = dir + "/old.zq2";
+    ASSERT_EQ(init(before), 1);
+    ASSERT_NE(ZIV_CreateObject(ZIV_GetDBComponentID("MainWiz"), "Wizard"), nullptr);
+    ASSERT_NE(ZIV_CreateObject(ZIV_GetDBComponentID("Measure"), "Run A"), nullptr);
+    ASSERT_NE(ZIV_CreateObject(ZIV_GetDBComponentID("HVACEEM"), "A HVAC"), nullptr);
+    auto set = [](const char* name, int type, const void* value) {
+        ASSERT_EQ(ZIV_SetBDData(ZIV_GetDatabaseID(name), type, value), 0) << name;
+    };
+    const int three = 3, five = 5;
+    const float open = 7.5f, cost = 1200, second = 40;
+    set("HVACEEM:AssignShell", 0, &three);
+    set("HVACEEM:OpenSeas1", 1, &open);
+    set("HVACEEM:RetiredValue", 1, &open);
+    set("Measure:OperateOn", 0, &five);
+    set("Measure:MultiScrnDetails", 3, "1");
+    set("MainWiz:Coverage", 3, "2");
+    set("MainWiz:LCC_DiscountRate", 3, "3.1");
+    set("MainWiz:LCC_DOEFPERegion", 3, "4");
+    set("MainWiz:LCC_BR_InvestDesc[9]", 3, "Chiller overhaul");
+    set("MainWiz:LCC_BR_FirstCost", 1, &cost);
+    set("MainWiz:LCC_BR_FirstCost[1]", 1, &second);
+    ASSERT_EQ(ZIV_WriteProjectFile(file.c_str(), 1), 1) << ZIV_GetLastError();
+    ZIV_CloseOrlimo();
+
+    ASSERT_EQ(init(now), 1);
+    ASSERT_EQ(ZIV_ReadProjectFile(file.c_str(), 1), 1) << ZIV_GetLastError();
+    auto readInt = [](const char* name) {
+        int v = -1;
+        return ZIV_SetDataInteger(ZIV_GetDatabaseID(name), &v, -1, -1, 0) ? v : -99;
+    };
+    auto readReal = [](const char* name) {
+        float v = -1;
+        return ZIV_SetDataFloat(ZIV_GetDatabaseID(name), &v, -1, 0, 0) ? v : -99.0f;
+    };
+    // Values of properties the wizard class also has are kept by name.
+    EXPECT_EQ(readInt("HVACEEM:AssignShell"), 3);
+    EXPECT_FLOAT_EQ(readReal("HVACEEM:OpenSeas1"), 7.5f);
+    EXPECT_EQ(ZIV_GetDatabaseID("HVACEEM:RetiredValue"), 0);
+    // An integer where a reference now stands is not kept; texts that are
+    // numbers become the numbers.
+    EXPECT_EQ(ZIV_GetBDDataStatus(ZIV_GetDatabaseID("Measure:OperateOn"), 0, 0), 0);
+    EXPECT_EQ(readInt("Measure:MultiScrnDetails"), 1);
+    EXPECT_EQ(readInt("MainWiz:Coverage"), 2);
+    EXPECT_FLOAT_EQ(readReal("MainWiz:LCC_DiscountRate"), 3.1f);
+    EXPECT_EQ(readInt("MainWiz:LCC_DOEFPERegion"), 4);
+    std::string text;
+    EXPECT_TRUE(ZIV_SetDataString(ZIV_GetDatabaseID("MainWiz:LCC_BR_InvestDesc[9]"), text, 1, 0, -1, 0));
+    EXPECT_EQ(text, "Chiller overhaul");
+    // An array that became a scalar keeps its first element only.
+    EXPECT_FLOAT_EQ(readReal("MainWiz:LCC_BR_FirstCost"), 1200.0f);
+    EXPECT_EQ(ZIV_GetDatabaseID("MainWiz:LCC_BR_FirstCost[1]"), 0);
+    ZIV_CloseOrlimo();
+    fs::remove_all(dir);
+}
+
 }  // namespace
+

@@ -125,3 +125,42 @@ int GenerateOrlimoCSVReport(const char* definitionFile, const char* outputBase, 
     }
     return 1;
 }
+
+namespace {
+BDWXWizardIdsRecord& WizardIds() {
+    static BDWXWizardIdsRecord record;
+    return record;
+}
+}  // namespace
+
+void BDWX_SetZoningDatabaseIDs(const Orb_WizardZoningData& zoning, const Orb_WizardSkylightData& skylight,
+                               const Orb_WizardWindowDoorData& windowDoor,
+                               const Orb_WizardDaylightingData& daylighting) {
+    BDWXWizardIdsRecord& r = WizardIds();
+    r.zoning = &zoning;
+    r.skylight = &skylight;
+    r.windowDoor = &windowDoor;
+    r.daylighting = &daylighting;
+    ++r.zoningCalls;
+}
+
+void BDWX_SetEEMDatabaseIDs(long nameId, long typeId, long baselineNameId) {
+    BDWXWizardIdsRecord& r = WizardIds();
+    r.eemIds[0] = nameId;
+    r.eemIds[1] = typeId;
+    r.eemIds[2] = baselineNameId;
+}
+
+void BDWX_AddAutoSymbolListRefreshDBIDs(long refreshed, long feed1, long feed2, long feed3, long feed4) {
+    std::vector<long> entry = {refreshed, feed1, feed2, feed3, feed4};
+    for (auto& e : WizardIds().autoRefresh)
+        if (e[0] == refreshed) {
+            e = std::move(entry);
+            return;
+        }
+    WizardIds().autoRefresh.push_back(std::move(entry));
+}
+
+const BDWXWizardIdsRecord& BDWX_GetWizardIdsRecord() { return WizardIds(); }
+
+void BDWX_ResetWizardIdsRecord() { WizardIds() = BDWXWizardIdsRecord(); }

@@ -94,3 +94,35 @@ TEST_F(OrlimoCsv, ADefinitionNamingNothingIsAnErrorWithItsLine) {
 }
 
 }  // namespace
+
+TEST(PondwickWizardIds, KeepsTheRecordsByReferenceAndTheMeasureIds) {
+    BDWX_ResetWizardIdsRecord();
+    static Orb_WizardZoningData zoning;
+    static Orb_WizardSkylightData skylight;
+    static Orb_WizardWindowDoorData windowDoor;
+    static Orb_WizardDaylightingData daylighting;
+    BDWX_SetZoningDatabaseIDs(zoning, skylight, windowDoor, daylighting);
+    const BDWXWizardIdsRecord& r = BDWX_GetWizardIdsRecord();
+    EXPECT_EQ(r.zoning, &zoning);
+    EXPECT_EQ(r.skylight, &skylight);
+    EXPECT_EQ(r.windowDoor, &windowDoor);
+    EXPECT_EQ(r.daylighting, &daylighting);
+    EXPECT_EQ(r.zoningCalls, 1);
+    // Later changes to the records are seen through the kept references.
+    zoning.ids[57] = 9001;
+    EXPECT_EQ(r.zoning->ids[57], 9001);
+    EXPECT_EQ(Orb_WizardZoningData::kCount + Orb_WizardSkylightData::kCount + Orb_WizardWindowDoorData::kCount +
+                  Orb_WizardDaylightingData::kCount,
+              58 + 26 + 48 + 28);
+
+    BDWX_SetEEMDatabaseIDs(1, 2, 3);
+    EXPECT_EQ(r.eemIds[0], 1);
+    EXPECT_EQ(r.eemIds[2], 3);
+    BDWX_AddAutoSymbolListRefreshDBIDs(10, 11, 12, 13, 0);
+    BDWX_AddAutoSymbolListRefreshDBIDs(20, 21, 22, 23, 24);
+    BDWX_AddAutoSymbolListRefreshDBIDs(10, 31, 0, 0, 0);  // replaces the first entry
+    ASSERT_EQ(r.autoRefresh.size(), 2u);
+    EXPECT_EQ(r.autoRefresh[0], (std::vector<long>{10, 31, 0, 0, 0}));
+    EXPECT_EQ(r.autoRefresh[1], (std::vector<long>{20, 21, 22, 23, 24}));
+    BDWX_ResetWizardIdsRecord();
+}

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "orlimo/orlimo.h"
@@ -113,6 +114,209 @@ TEST_F(Quorvel, UnknownListsAndBadFiles) {
         EXPECT_EQ(RuleProcHasList("A"), 1);  // the lists read before stay
     }
     EXPECT_EQ(RuleProcRead((testing::TempDir() + "/none.rul").c_str(), 1), 0);
+}
+
+
+float Real(const char* name, int object = -1) {
+    float f = -999;
+    return ZIV_SetDataFloat(ZIV_GetDatabaseID(name), &f, -999, 0, object) ? f : -999.0f;
+}
+
+TEST_F(Quorvel, ForEachIfElseDeleteAndEvalList) {
+    std::string path = Write("blocks.rul",
+                             "RuleList \"Shells\"\n"
+                             "   ForEach ShellWiz\n"
+                             "      If Local(X) > 100\n"
+                             "         ShellWiz:Y = Local(X) * 2\n"
+                             "      Else\n"
+                             "         ShellWiz:Y = 1\n"
+                             "         EvalList \"Count\"\n"
+                             "      EndIf\n"
+                             "   EndForEach\n"
+                             "EndList\n"
+                             "RuleList \"Count\"\n"
+                             "   MainWiz:Coverage = ComponentCount(ShellWiz)\n"
+                             "EndList\n"
+                             "RuleList \"Drop\"\n"
+                             "   ForEach ShellWiz\n"
+                             "      If Local(X) < 100\n"
+                             "         Delete ShellWiz\n"
+                             "      EndIf\n"
+                             "   EndForEach\n"
+                             "EndList\n");
+    ASSERT_EQ(RuleProcRead(path.c_str(), 1), 1) << RuleProcGetLastError();
+    ASSERT_TRUE(ZIV_CreateObject(ZIV_GetDBComponentID("MainWiz"), "W"));
+    const int shell = ZIV_GetDBComponentID("ShellWiz");
+    const float xs[] = {150, 50, 20, 300};
+    for (float x : xs) {
+        ASSERT_TRUE(ZIV_CreateObject(shell));
+        ASSERT_EQ(ZIV_SetBDData(ZIV_GetDatabaseID("ShellWiz:X"), orlimo::kReal, &x), 0);
+    }
+    ASSERT_TRUE(ZIV_SetActiveObjectIndex(shell, 2));
+    ASSERT_NE(RuleProcEvalList("Shells"), 0);
+    EXPECT_EQ(RuleProcGetErrorCount(), 0) << RuleProcGetLastError();
+    EXPECT_EQ(Real("ShellWiz:Y", 0), 300.0f);
+    EXPECT_EQ(Real("ShellWiz:Y", 1), 1.0f);
+    EXPECT_EQ(Real("ShellWiz:Y", 2), 1.0f);
+    EXPECT_EQ(Real("ShellWiz:Y", 3), 600.0f);
+    EXPECT_EQ(ZIV_GetActiveObjectIndex(shell), 2);  // the current shell is put back
+    int coverage = 0;
+    EXPECT_TRUE(ZIV_SetDataInteger(ZIV_GetDatabaseID("MainWiz:Coverage"), &coverage));
+    EXPECT_EQ(coverage, 4);
+    // Deleting inside the loop visits every object once.
+    ASSERT_NE(RuleProcEvalList("Drop"), 0);
+    EXPECT_EQ(ZIV_GetNumObjects(shell), 2);
+    EXPECT_EQ(Real("ShellWiz:X", 0), 150.0f);
+    EXPECT_EQ(Real("ShellWiz:X", 1), 300.0f);
+}
+
+TEST_F(Quorvel, HostFunctionsAnswerFromTheDatabase) {
+    const std::string dir = testing::TempDir();
+    const std::string file = Write("exists.txt", "x");
+    std::string path = Write("functions.rul",
+                             "RuleList \"F\"\n"
+                             "   Project:Name = Global(MainWiz:Name) + \" project\"\n"
+                             "   MainWiz:LCC_FederalIncTax = GlobalStatus(MainWiz:LCC_FiscalYear)\n"
+                             "   MainWiz:LCC_StateIncTax = CompExists(ShellWiz, \"North\") + 10 * CompExists(ShellWiz, \"None\")\n"
+                             "   MainWiz:BaselineEEMName = CompName(ShellWiz, 1) + SymValue(MainWiz:LCC_DOEFPERegion)\n"
+                             "   MainWiz:LCC_InflationRate = FileExists(\"" + file + "\") + 2 * FileExists(\"" + dir + "/no.txt\")\n"
+                             "   MainWiz:LCC_DiscountRate = CurrentYear()\n"
+                             "   Project:WeatherFile = SplitPath(\"/data/w/Chicago.bin\", 0) + \"|\" + SplitPath(\"/data/w/Chicago.bin\", 1) + \"|\" + SplitPath(\"/data/w/Chicago.bin\", 2) + \"|\" + SplitPath(\"/data/w/Chicago.bin\", 3)\n"
+                             "   MainWiz:LCC_NumYears = EvalRulelist(\"Shell\") + 10 * EvalRulelist(\"Missing\")\n"
+                             "EndList\n"
+                             "RuleList \"Shell\"\n"
+                             "   ForEach ShellWiz\n"
+                             "      ShellWiz:PerimDepth = ChildCount(ZnGrpWiz) + 100 * LocalStatus(X)\n"
+                             "      ShellWiz:FlrToFlr = Parent(LCC_FiscalYear)\n"
+                             "   EndForEach\n"
+                             "EndList\n"
+                             "RuleList \"Children\"\n"
+                             "   ShellWiz:Y = CreateChildren(ZnGrpWiz, 3)\n"
+                             "   ShellWiz:X = DeleteChildren(ZnGrpWiz) * 10 + CreateComp(ZnGrpWiz, \"Loose\") + DeleteComp(ZnGrpWiz, \"Loose\")\n"
+                             "EndList\n"
+                             "RuleList \"Unknown\"\n"
+                             "   ShellWiz:X = SumAll(ShellWiz:Y)\n"
+                             "EndList\n");
+    ASSERT_EQ(RuleProcRead(path.c_str(), 1), 1) << RuleProcGetLastError();
+    ASSERT_TRUE(ZIV_CreateObject(1, "P"));
+    ASSERT_TRUE(ZIV_CreateObject(ZIV_GetDBComponentID("MainWiz"), "Office"));
+    ASSERT_EQ(ZIV_SetBDData(ZIV_GetDatabaseID("MainWiz:Name"), 3, "Office"), 0);
+    int year = 2024, region = 3;
+    ASSERT_EQ(ZIV_SetBDData(ZIV_GetDatabaseID("MainWiz:LCC_FiscalYear"), 0, &year), 0);
+    ASSERT_EQ(ZIV_SetBDData(ZIV_GetDatabaseID("MainWiz:LCC_DOEFPERegion"), 2, &region), 0);
+    const int shell = ZIV_GetDBComponentID("ShellWiz"), group = ZIV_GetDBComponentID("ZnGrpWiz");
+    ASSERT_TRUE(ZIV_CreateObject(shell, "North"));
+    ASSERT_EQ(ZIV_SetBDData(shell * 1000000L + ORLIMO_PSEUDO_PARENT, 3, "Office"), 0);
+    ASSERT_TRUE(ZIV_CreateObject(shell, "South"));
+    ASSERT_EQ(ZIV_SetBDData(shell * 1000000L + ORLIMO_PSEUDO_PARENT, 3, "Office"), 0);
+    float x = 5;
+    ASSERT_EQ(ZIV_SetBDData(ZIV_GetDatabaseID("ShellWiz:X"), 1, &x, 0, 1), 0);  // South's X, status 7
+    ASSERT_TRUE(ZIV_CreateObject(group, "G1"));
+    ASSERT_EQ(ZIV_SetBDData(group * 1000000L + ORLIMO_PSEUDO_PARENT, 3, "North"), 0);
+
+    ASSERT_NE(RuleProcEvalList("F"), 0);
+    EXPECT_EQ(RuleProcGetErrorCount(), 0) << RuleProcGetLastError();
+    std::string text;
+    EXPECT_TRUE(ZIV_SetDataString(ZIV_GetDatabaseID("Project:Name"), text));
+    EXPECT_EQ(text, "Office project");
+    EXPECT_EQ(Real("MainWiz:LCC_FederalIncTax"), 7.0f);
+    EXPECT_EQ(Real("MainWiz:LCC_StateIncTax"), 1.0f);
+    EXPECT_TRUE(ZIV_SetDataString(ZIV_GetDatabaseID("MainWiz:BaselineEEMName"), text));
+    EXPECT_EQ(text, "SouthSouth");
+    EXPECT_EQ(Real("MainWiz:LCC_InflationRate"), 1.0f);
+    EXPECT_GE(Real("MainWiz:LCC_DiscountRate"), 2024.0f);
+    EXPECT_TRUE(ZIV_SetDataString(ZIV_GetDatabaseID("Project:WeatherFile"), text));
+    EXPECT_EQ(text, "/data/w/|Chicago|.bin|Chicago.bin");
+    int years = -1;
+    EXPECT_TRUE(ZIV_SetDataInteger(ZIV_GetDatabaseID("MainWiz:LCC_NumYears"), &years));
+    EXPECT_EQ(years, 1);
+    // Shell: North has one zone group and no X; South has X (status 7).
+    EXPECT_EQ(Real("ShellWiz:PerimDepth", 0), 1.0f);
+    EXPECT_EQ(Real("ShellWiz:PerimDepth", 1), 700.0f);
+    EXPECT_EQ(Real("ShellWiz:FlrToFlr", 1), 2024.0f);
+
+    // Children of the shell the list is evaluated on (North).
+    ASSERT_NE(RuleProcEvalList("Children", 0, shell, 0, nullptr, nullptr), 0);
+    EXPECT_EQ(RuleProcGetErrorCount(), 0) << RuleProcGetLastError();
+    EXPECT_EQ(Real("ShellWiz:Y", 0), 3.0f);
+    EXPECT_EQ(Real("ShellWiz:X", 0), 32.0f);  // 3 deleted, one created and deleted again
+    EXPECT_EQ(ZIV_GetNumObjects(group), 0);
+
+    // A host function the processor does not answer is an error, counted.
+    ASSERT_NE(RuleProcEvalList("Unknown", shell, 0), 0);
+    EXPECT_EQ(RuleProcGetErrorCount(), 1) << RuleProcGetLastError();
+    EXPECT_EQ(RuleProcGetUnknownFunctionCount(), 1);
+}
+
+TEST_F(Quorvel, ListsCallingThemselvesStopAtSixteenLevels) {
+    std::string path = Write("deep.rul",
+                             "RuleList \"Again\"\n"
+                             "   MainWiz:LCC_NumYears = Global(MainWiz:LCC_NumYears) + 1\n"
+                             "   EvalList \"Again\"\n"
+                             "EndList\n");
+    ASSERT_EQ(RuleProcRead(path.c_str(), 1), 1) << RuleProcGetLastError();
+    ASSERT_TRUE(ZIV_CreateObject(ZIV_GetDBComponentID("MainWiz"), "W"));
+    int zero = 0;
+    ASSERT_EQ(ZIV_SetBDData(ZIV_GetDatabaseID("MainWiz:LCC_NumYears"), 0, &zero, 0, -1, 2), 0);
+    ASSERT_NE(RuleProcEvalList("Again"), 0);
+    int n = 0;
+    EXPECT_TRUE(ZIV_SetDataInteger(ZIV_GetDatabaseID("MainWiz:LCC_NumYears"), &n));
+    EXPECT_EQ(n, 16);
+    // The refused call and the EvalList statement that made it.
+    EXPECT_EQ(RuleProcGetErrorCount(), 2);
+    EXPECT_NE(std::string(RuleProcGetLastError()).find("deep.rul(3)"), std::string::npos);
+}
+
+TEST_F(Quorvel, IncludesAndBlockFaultsNameTheFileAndLine) {
+    const std::string sub = testing::TempDir() + "/rules-inc";
+    std::filesystem::create_directories(sub);
+    std::ofstream(sub + "/Wizard.rul") << "RuleList \"WizardInput\"\n   MainWiz:Coverage = 1\nEndList\n";
+    std::ofstream(sub + "/Start.rul") << "Include \"Wizard.rul\"\nRuleList \"S\"\n   EvalList \"WizardInput\"\nEndList\n";
+    ASSERT_EQ(RuleProcRead((sub + "/Start.rul").c_str(), 1), 1) << RuleProcGetLastError();
+    EXPECT_EQ(RuleProcHasList("WizardInput"), 1);
+    struct Case {
+        const char* text;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"RuleList \"B\"\n   EvalList \"Nowhere\"\nEndList\n", "(2): EvalList names no rule list 'Nowhere'"},
+        {"Include \"missing.rul\"\n", "(1): cannot open the included ruleset '"},
+        {"Include \"Bad.rul\"\n", "(1): 'BAD' includes itself"},
+        {"RuleList \"B\"\n   ForEach ShellWiz\nEndList\n", "(3): ForEach without EndForEach"},
+        {"RuleList \"B\"\n   If 1\n   EndForEach\nEndList\n", "(3): EndForEach without ForEach"},
+        {"RuleList \"B\"\n   Else\nEndList\n", "(2): Else without If"},
+        {"RuleList \"B\"\n   If 1\n   Else\n   Else\n   EndIf\nEndList\n", "(4): a second Else"},
+        {"RuleList \"B\"\n   If\nEndList\n", "(2): If needs an expression"},
+        {"RuleList \"B\"\n   EvalList Nowhere\nEndList\n", "(2): EvalList needs a quoted list name"},
+        {"RuleList \"B\"\n   Include \"x.rul\"\nEndList\n", "(2): Include inside a rule list"},
+        {"RuleList \"B\"\n   Create\nEndList\n", "(2): expected a type after Create"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = sub + "/Bad.rul";
+        std::ofstream(path, std::ios::binary) << c.text;
+        EXPECT_EQ(RuleProcRead(path.c_str(), 1), 0) << c.text;
+        std::string expected = std::string(c.reason);
+        const size_t bad = expected.find("BAD");
+        if (bad != std::string::npos) expected.replace(bad, 3, path);
+        EXPECT_EQ(std::string(RuleProcGetLastError()).rfind(path + expected, 0), 0u)
+            << RuleProcGetLastError() << " / " << c.text;
+        EXPECT_EQ(RuleProcHasList("S"), 1);  // the lists read before stay
+    }
+    std::filesystem::remove_all(sub);
+}
+
+TEST_F(Quorvel, KeepsTheZoningRecords) {
+    static Orb_WizardZoningData zoning;
+    static Orb_WizardWindowDoorData windowDoor;
+    static Orb_WizardSkylightData skylight;
+    static Orb_WizardDaylightingData daylighting;
+    RuleProcSetZoningPointers(&zoning, &windowDoor, &skylight, &daylighting);
+    const QuorvelZoningPointers& z = RuleProcGetZoningPointers();
+    EXPECT_EQ(z.zoning, &zoning);
+    EXPECT_EQ(z.windowDoor, &windowDoor);
+    EXPECT_EQ(z.skylight, &skylight);
+    EXPECT_EQ(z.daylighting, &daylighting);
+    EXPECT_EQ(z.calls, 1);
 }
 
 }  // namespace

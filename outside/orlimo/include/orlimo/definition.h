@@ -3,13 +3,17 @@
 // compiled file Orlimo.bin by the library.
 //
 // Source syntax, one item per line, '#' starts a comment:
-//     class <Name> <id> [parents=<A>,<B>..] [max=<n>] [unlisted]
+//     class <Name> <id> [parents=<A>,<B>..] [max=<n>] [unlisted] [mirrors=<Class>]
 //       <number> <Name> <type>[<count>] [default=<v>] [min=<v>] [max=<v>]
 //           [symbols=<v>:"<text>"|<v>:"<text>"..] [ref=<Class>] [filter=<id>,<value>]
 //           [help=<item>,<topic>] [readonly]
 //     end
 // <type> is integer, real, symbol, text or reference; [<count>] (default 1)
 // is the number of elements. Values with blanks are written in double quotes.
+// A class with mirrors=<Class> has no properties of its own: it takes those
+// of the other class (numbers, names, types and options, in the same order)
+// when the definition is finished, so the two never drift apart; the class
+// mirrored must not mirror another.
 #pragma once
 
 #include <cstdint>
@@ -53,6 +57,7 @@ struct ClassDef {
     std::vector<std::string> parents;  // up to 5
     int maxUserObjects = 0;            // 0: no limit
     bool listed = true;
+    std::string mirrors;  // the class whose properties this one takes; empty: its own
     std::vector<PropertyDef> properties;
 };
 

@@ -254,6 +254,113 @@ ORLIMO_API std::string ZIV_GetDefaultComponentName(int type, const char* wanted)
 // to of the same class, with its status; a value that is not there is
 // removed from to as well. 1 done, 0 for an unknown id or object.
 ORLIMO_API int ZIV_CopyProperty(long id, int from, int to);
+
+// --- wizard driving -------------------------------------------------------------
+// Archive (restore 0) or restore (restore 1) every object of every class but
+// the types listed in excludedTypes (ended by 0). The archive is a copy of
+// those classes' objects, values and current objects; a restore puts them
+// back (the listed types' objects stay as they are) and keeps the archive
+// for the next restore. Reading or closing a project forgets the archive.
+// 0 on success; -1 for a restore without an archive or an unknown type.
+ORLIMO_API int ZIV_ArchiveComponents(const int* excludedTypes, int restore, int reserved = 0);
+// Sets the status of a stored value (element added to the id); a value that
+// is only a default is stored first with the new status. 0 done, -1 for an
+// unknown id or object, a status outside 0-8 or no value at all.
+ORLIMO_API int ZIV_SetBDDataStatus(long id, int status, int element = 0, int object = -1);
+// The properties of a class in definition order (position 0 first): their
+// number (-1 for an unknown class), the record of the one at a position
+// (NULL past the end) and its element count (0 past the end).
+ORLIMO_API int ZIV_GetNumPropertyTypes(int type);
+ORLIMO_API const orlimo::PropertyDef* ZIV_GetPropertyType(int type, int position);
+ORLIMO_API int ZIV_GetNumPropertyTypeElements(int type, int position);
+
+// One property (all its elements) of one object: a handle on the database's
+// data, valid while the object exists. Exists() is false for an unknown
+// class, object or position.
+class ORLIMO_API CBDProperty {
+public:
+    CBDProperty(int type, int object, int position);
+    bool Exists() const;
+    int DataType() const;     // the definition's type, -1 when it does not exist
+    int NumElements() const;  // 0 when it does not exist
+    long Id() const;          // the identifier of element 0, 0 when it does not exist
+    int Object() const { return m_object; }
+    // Takes source's values with their statuses, element by element (the
+    // smaller element count); an element source has no value of is removed
+    // here too. Refused (false) across data types or for a missing property.
+    bool CopyProperty(const CBDProperty& source);
+    // Whether every element reads the same value (stored or default) in
+    // both; symbols compare by their text, references by the referred name.
+    bool Identical(const CBDProperty& other) const;
+
+private:
+    int m_type = 0, m_object = -1, m_position = -1;
+};
+
+// Symbol lists built at run time. ZIV_OverwriteSymbolList (flag 1) empties
+// the property's list for the session (in place of the definition's or a
+// list set before); ZIV_AddSymbolDepList starts a dependency list: its
+// symbols apply while the value of dependencyId lies within low..high
+// (both -1: always; the first list that applies is the list);
+// ZIV_AddSymbol adds a symbol to the last dependency list (one that always
+// applies is started when there is none); ZIV_AddFilesToSymbolList adds the
+// names of the files of folder matching pattern ('*' and '?'), in name
+// order, with values from firstValue. The first three answer 1 done, 0
+// refused (unknown property, flag other than 1, a null text, a value already
+// in the list); the last answers the number added, -1 when the folder cannot
+// be read.
+ORLIMO_API int ZIV_OverwriteSymbolList(long id, int flag = 1);
+ORLIMO_API int ZIV_AddSymbolDepList(long id, long dependencyId, double low, double high);
+ORLIMO_API int ZIV_AddSymbol(long id, int value, const char* text);
+ORLIMO_API int ZIV_AddFilesToSymbolList(long id, const char* folder, const char* pattern, int firstValue);
+
+// --- simulation libraries -------------------------------------------------------
+// Libraries of ready-made simulation items (heat pumps, curves, ...) the
+// wizards pick from. A library names its property types (the kind, 2 for an
+// input-language keyword; the command; the keyword, "KEY[n]" for element n
+// of an array; whether it is a size property) and holds items with one
+// value record per property type (value kind 0 none, 1 integer, 2 real,
+// 3 text; "n/a" in any case means not applicable).
+struct OrbSimLibraryPropertyType {
+    int kind = 2;
+    std::string command, keyword;
+    bool sizeProperty = false;
+};
+struct OrbSimLibraryValue {
+    int kind = 0;
+    int i = 0;
+    double f = 0;
+    std::string s;
+};
+struct OrbSimLibraryItem {
+    std::string name;
+    std::vector<OrbSimLibraryValue> values;  // parallel to the property types
+};
+struct OrbSimLibrary {
+    std::string name, type, file;
+    std::vector<OrbSimLibraryPropertyType> properties;
+    std::vector<OrbSimLibraryItem> items;
+};
+// Reads a library file: readable text, '#' starts a comment line,
+//     library "<name>" [type <Type>]
+//       property <kind> <Command> <KEYWORD[n]> [size]
+//       item "<name>"
+//         <KEYWORD[n]> = <value>      (a whole number, a real, or "text")
+//       end
+//     end
+// (names in double quotes, a quote inside doubled). Several libraries may
+// follow each other; a library of a name already read replaces it. The
+// libraries are put in place only when the whole file is sound: otherwise 0
+// with "<file>(<line>): <reason>" as the last error (and its message);
+// else the number of libraries read. flag is kept for the callers (0).
+ORLIMO_API int ZIV_ReadOrbSimLibraryFile(const char* path, int flag = 0);
+namespace orlimo {
+// The libraries read so far, in reading order (kept until ZIV_CloseOrlimo).
+ORLIMO_API const std::vector<OrbSimLibrary>& OrbSimLibraries();
+// Reads library text held in memory (name stands for the file in errors).
+ORLIMO_API int ReadOrbSimLibraryText(const std::string& name, const std::string& text);
+}  // namespace orlimo
+
 // The building database's calls under the names the plan code uses.
 inline const char* Orbx_CreateObject(int type, const char* name) { return ZIV_CreateObject(type, name); }
 inline int Orbx_CopyComponent(int type, int destination, int source) { return ZIV_CopyComponent(type, destination, source); }

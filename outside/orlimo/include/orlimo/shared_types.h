@@ -173,3 +173,26 @@ private:
         return index >= 0 && index < static_cast<int>(v.size()) ? v[static_cast<size_t>(index)] : Roof3DPoint();
     }
 };
+
+// ---- Zoning identifier records ----------------------------------------------
+// Property identifiers of the shell wizard's zoning geometry, filled once by
+// the program and read and written through by the wizard dialogs and the
+// rule processor. The program keeps them in storage that never moves; the
+// libraries keep pointers to them. A field the program does not look up
+// holds 0. The order of the fields is the program's (app/wizards).
+struct Orb_WizardZoningData {
+    static constexpr int kCount = 58;
+    long ids[kCount] = {};
+};
+struct Orb_WizardSkylightData {
+    static constexpr int kCount = 26;
+    long ids[kCount] = {};
+};
+struct Orb_WizardWindowDoorData {
+    static constexpr int kCount = 48;
+    long ids[kCount] = {};
+};
+struct Orb_WizardDaylightingData {
+    static constexpr int kCount = 28;
+    long ids[kCount] = {};
+};

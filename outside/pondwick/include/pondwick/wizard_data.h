@@ -2,6 +2,7 @@
 // the help groups of their screens and the building-database CSV summary.
 #pragma once
 
+#include "orlimo/shared_types.h"
 #include "pondwick/pondwick.h"
 
 #include <string>
@@ -36,3 +37,31 @@ PONDWICK_API int BDWX_GetHelpGroupItemInfo(int group, std::vector<long>& ids, st
 // cannot be read, a column naming nothing, an output that cannot be written).
 PONDWICK_API int GenerateOrlimoCSVReport(const char* definitionFile, const char* outputBase, std::string& error,
                                          void* reserved1, void* reserved2);
+
+// Keeps the four zoning identifier records (by reference: the program's
+// records never move) for the shell wizard's zoning, skylight, window and
+// daylighting screens.
+PONDWICK_API void BDWX_SetZoningDatabaseIDs(const Orb_WizardZoningData& zoning, const Orb_WizardSkylightData& skylight,
+                                            const Orb_WizardWindowDoorData& windowDoor,
+                                            const Orb_WizardDaylightingData& daylighting);
+// Keeps the identifiers of the measure-run name, the measure type and the
+// baseline measure-run name for the measure-run screens.
+PONDWICK_API void BDWX_SetEEMDatabaseIDs(long nameId, long typeId, long baselineNameId);
+// Adds a property whose symbol list the dialogs rebuild by themselves
+// (refreshed), then the four properties that feed it (0 where a slot is not
+// used). A refreshed id given again replaces its entry.
+PONDWICK_API void BDWX_AddAutoSymbolListRefreshDBIDs(long refreshed, long feed1, long feed2, long feed3, long feed4);
+
+struct BDWXWizardIdsRecord {
+    const Orb_WizardZoningData* zoning = nullptr;
+    const Orb_WizardSkylightData* skylight = nullptr;
+    const Orb_WizardWindowDoorData* windowDoor = nullptr;
+    const Orb_WizardDaylightingData* daylighting = nullptr;
+    int zoningCalls = 0;  // how many times the records were handed over
+    long eemIds[3] = {0, 0, 0};
+    std::vector<std::vector<long>> autoRefresh;  // five ids each
+};
+// What the calls above kept.
+PONDWICK_API const BDWXWizardIdsRecord& BDWX_GetWizardIdsRecord();
+// Forgets it (tests).
+PONDWICK_API void BDWX_ResetWizardIdsRecord();

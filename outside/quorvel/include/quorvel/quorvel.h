@@ -3,19 +3,62 @@
 // database's current objects.
 //
 // Ruleset text (lines end with LF or CR LF; ';' starts a comment line):
+//     Include "<file>"                       another ruleset, relative to this file
 //     RuleList "<name>"
 //        Create <Type>                       a new object, made current
+//        Delete <Type>                       the type's current object
 //        <Type>:<Property>[<n>] = <expression>
+//        ForEach <Type>                      each object of the type current in
+//           ...                              turn (the local object of Local,
+//        EndForEach                          Parent, LocalStatus, ChildCount)
+//        If <expression>                     non-zero or a non-empty text
+//           ...
+//        Else
+//           ...
+//        EndIf
+//        EvalList "<name>"                   another list of the ruleset
 //     EndList
 // An expression is a rule expression (formulon); a name "Type:Property[n]" in
 // it is that item of the type's current object, a bare type name the current
 // object's name. An assignment stores its result with status 2 (rule default)
 // unless the item holds a value of status 5 or above (user and simulation
 // data), which it leaves alone. A statement that cannot be evaluated is
-// skipped and counted (RuleProcGetErrorCount); the list goes on.
+// skipped and counted (RuleProcGetErrorCount); the list goes on. Lists that
+// evaluate each other go at most 16 levels deep (a deeper call is refused
+// and counted); a ForEach makes at most as many passes as the type had
+// objects.
+//
+// Host functions of the expressions (a name inside their parentheses is an
+// item "Type:Property[n]", a property of the local object's type, or a type):
+//   Global(Type:Prop)        the value on the type's current object
+//   Local(Prop)              the value on the local object
+//   Parent(Prop)             the value on the local object's parent
+//   SymValue(Type:Prop)      the text of the symbol the item holds
+//   LocalStatus(Prop), GlobalStatus(Type:Prop)   the value's status (0-8)
+//   ChildCount(Type)         children of that type of the local object
+//   ComponentCount(Type)     objects of the type
+//   CompExists(Type, "name") 1 when the type has an object of that name
+//   CompName(Type, i)        the name of object i (from 0), "" for none
+//   CreateComp(Type [, "name"])    a new object made current: 1, else 0
+//   DeleteComp(Type [, "name"])    deletes that (or the current) object: 1/0
+//   CreateChildren(Type, n)  creates children of the local object up to n;
+//                            answers how many it has
+//   DeleteChildren(Type)     deletes the local object's children of the
+//                            type; answers how many
+//   FileExists("path")       1 for an existing file
+//   SplitPath("path", part)  0 the folder (with its '/'), 1 the name without
+//                            extension, 2 the extension (with its '.'),
+//                            3 the name with extension
+//   CurrentYear()            the year of the local clock
+//   EvalRulelist("name")     evaluates that list: 1, 0 when it is not there
+// A function that cannot answer (no value, wrong arguments) is an error of
+// its statement; any other host function too, counted apart
+// (RuleProcGetUnknownFunctionCount).
 #pragma once
 
 #include <string>
+
+#include "orlimo/shared_types.h"
 
 #if defined(_WIN32)
 #define QUORVEL_API __declspec(dllexport)
@@ -36,5 +79,26 @@ QUORVEL_API int RuleProcRead(const char* path, int replace);
 QUORVEL_API int RuleProcEvalList(const char* name, int type = 0, int index = -1);
 QUORVEL_API int RuleProcGetErrorCount();
 QUORVEL_API const char* RuleProcGetLastError();
+// The lists the ruleset holds: their number and the name of list i (in name
+// order; NULL past the end).
+QUORVEL_API int RuleProcGetListCount();
+QUORVEL_API const char* RuleProcGetListName(int i);
 // Whether the ruleset holds a list of that name.
 QUORVEL_API int RuleProcHasList(const char* name);
+// The form the wizard code calls: (name, 0, type, index, NULL, NULL).
+QUORVEL_API int RuleProcEvalList(const char* name, int reserved, int type, int index, void* reserved2,
+                                 void* reserved3);
+QUORVEL_API int RuleProcGetUnknownFunctionCount();
+
+// The four zoning identifier records of the program (storage that never
+// moves), kept for the zoning functions of the rule lists.
+struct QuorvelZoningPointers {
+    const Orb_WizardZoningData* zoning = nullptr;
+    const Orb_WizardWindowDoorData* windowDoor = nullptr;
+    const Orb_WizardSkylightData* skylight = nullptr;
+    const Orb_WizardDaylightingData* daylighting = nullptr;
+    int calls = 0;
+};
+QUORVEL_API void RuleProcSetZoningPointers(Orb_WizardZoningData* zoning, Orb_WizardWindowDoorData* windowDoor,
+                                           Orb_WizardSkylightData* skylight, Orb_WizardDaylightingData* daylighting);
+QUORVEL_API const QuorvelZoningPointers& RuleProcGetZoningPointers();

@@ -1,0 +1,61 @@
+// Wizard driving: the rule lists around the wizard data and the generation
+// of an input file from it. Qt-free; what the program supplies (settings,
+// message boxes, the conversion itself, measure runs) comes through
+// WizardDrivingHooks, which the program and the tests replace.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace wizards {
+
+struct WizardDrivingHooks {
+    // A message box with an OK button.
+    std::function<void(const std::string& text)> messageBox;
+    // [section] key made absolute against the program folder (the default
+    // when the key is missing).
+    std::function<std::string(const std::string& section, const std::string& key, const char* defaultValue)>
+        absoluteSetting;
+    // The wizard conversion: writes the input file from the wizard data.
+    // 1 written, 0 failed (its messages added to messages with collect,
+    // else shown).
+    std::function<int(const std::string& inputFile, const std::string& ratesFolder, std::string* messages,
+                      bool collect, const std::string& windowReportFolder)>
+        wizardToVetraFile;
+    // Measure runs: install run index (from 0) not in display mode; uninstall
+    // the installed run (keeping the kept wizard values); the installed run's
+    // index or -1.
+    std::function<bool(int run)> installEEMRun;
+    std::function<bool(bool keepValues, bool force)> uninstallEEMRun;
+    std::function<int()> installedEEMRun;
+};
+
+// The hooks in force; ResetWizardDrivingHooks puts the stand-ins back: the
+// conversion answers 0 with "not converted yet", no measure run is
+// installed and none can be, settings give their defaults.
+WizardDrivingHooks& DrivingHooks();
+void ResetWizardDrivingHooks();
+
+// The text the conversion stand-in reports.
+extern const char* const kNotConvertedYet;
+
+// Evaluates one rule list of the ruleset: true when evaluated.
+bool EvalRuleList(const char* name);
+
+// The rule lists run before a conversion: "WizardInput" (unless skipped),
+// "PostWizardInput", the weather file given status 7, "EEMWizard". A list
+// that fails shows "Error evaluating <name> rulelist." and ends with false.
+bool EvalPostWizardRulelists(bool skipWizardInput);
+// "WizardInput" alone; *flag in: non-zero to evaluate; out: 1 success,
+// 0 failure ("Error evaluating WizardInput rulelist." shown).
+void EvalWizardInputRulelist(int* flag);
+
+// Adds a message to collected text: "\r\n" and 20 blanks before it when the
+// text is not empty, and after every line feed inside it.
+void AppendWizardMessage(std::string& text, const std::string& message);
+
+// Writes an input file from the wizard data for measure run runNumber
+// (from 1; 0 the base building). The result is that of the conversion.
+int GenerateVetraInputFromWizardData(std::string inputFile, std::string* messages, bool collect, int runNumber);
+
+}  // namespace wizards

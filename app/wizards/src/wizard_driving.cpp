@@ -1,0 +1,105 @@
+// Wizard driving: the rule lists around the wizard data and the generation
+// of an input file from it.
+#include "wizards/wizard_driving.h"
+
+#include <cstdio>
+
+#include "orlimo/orlimo.h"
+#include "quorvel/quorvel.h"
+
+namespace wizards {
+
+const char* const kNotConvertedYet =
+    "The wizard data was not converted: the wizard conversion is not converted yet in this build.";
+
+namespace {
+
+WizardDrivingHooks StandIns() {
+    WizardDrivingHooks h;
+    h.messageBox = [](const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); };
+    h.absoluteSetting = [](const std::string&, const std::string&, const char* defaultValue) {
+        return std::string(defaultValue ? defaultValue : "");
+    };
+    h.wizardToVetraFile = [](const std::string&, const std::string&, std::string* messages, bool collect,
+                             const std::string&) {
+        if (collect && messages) AppendWizardMessage(*messages, kNotConvertedYet);
+        else DrivingHooks().messageBox(kNotConvertedYet);
+        return 0;
+    };
+    h.installEEMRun = [](int) { return false; };
+    h.uninstallEEMRun = [](bool, bool) { return true; };
+    h.installedEEMRun = [] { return -1; };
+    return h;
+}
+
+}  // namespace
+
+WizardDrivingHooks& DrivingHooks() {
+    static WizardDrivingHooks hooks = StandIns();
+    return hooks;
+}
+
+void ResetWizardDrivingHooks() { DrivingHooks() = StandIns(); }
+
+bool EvalRuleList(const char* name) { return RuleProcEvalList(name, 0, 0, -1, nullptr, nullptr) != 0; }
+
+void EvalWizardInputRulelist(int* flag) {
+    if (!flag) return;
+    if (*flag == 0) {
+        *flag = 1;
+        return;
+    }
+    *flag = EvalRuleList("WizardInput") ? 1 : 0;
+    if (*flag == 0) DrivingHooks().messageBox("Error evaluating WizardInput rulelist.");
+}
+
+bool EvalPostWizardRulelists(bool skipWizardInput) {
+    if (!skipWizardInput) {
+        int flag = 1;
+        EvalWizardInputRulelist(&flag);
+        if (flag == 0) return false;
+    }
+    if (!EvalRuleList("PostWizardInput")) {
+        DrivingHooks().messageBox("Error evaluating PostWizardInput rulelist.");
+        return false;
+    }
+    const long weather = ZIV_GetDatabaseID("Project:WeatherFile");
+    if (weather > 0) ZIV_SetBDDataStatus(weather, ORLIMO_STATUS_USER_DEFINED);
+    if (!EvalRuleList("EEMWizard")) {
+        DrivingHooks().messageBox("Error evaluating EEMWizard rulelist.");
+        return false;
+    }
+    return true;
+}
+
+void AppendWizardMessage(std::string& text, const std::string& message) {
+    static const std::string kBreak = "\r\n" + std::string(20, ' ');
+    if (!text.empty()) text += kBreak;
+    for (char c : message) {
+        if (c == '\n') text += kBreak;
+        else text.push_back(c);
+    }
+}
+
+int GenerateVetraInputFromWizardData(std::string inputFile, std::string* messages, bool collect, int runNumber) {
+    WizardDrivingHooks& h = DrivingHooks();
+    auto report = [&](const std::string& text) {
+        if (collect && messages) AppendWizardMessage(*messages, text);
+        else h.messageBox(text);
+    };
+    if (runNumber > 0) {
+        if (h.installEEMRun(runNumber - 1)) {
+            if (!EvalRuleList("PostWizardInput"))
+                report("GenerateVetraInputFromWizardData() Error:  Evaluating PostWizardInput rulelist.");
+        } else {
+            report("GenerateVetraInputFromWizardData() Error:  Installing EEM run (Measure component).");
+        }
+    } else if (h.installedEEMRun() >= 0) {
+        h.uninstallEEMRun(true, false);
+    }
+    const std::string rates = h.absoluteSetting("paths", "CustomVetraRatesPath", "Rates\\");
+    const std::string windows = h.absoluteSetting("paths", "WindowImportPath", "");
+    return h.wizardToVetraFile(inputFile, rates, messages, collect, windows);
+}
+
+}  // namespace wizards

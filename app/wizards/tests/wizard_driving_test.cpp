@@ -1,0 +1,210 @@
+// Wizard driving: the rule lists before a conversion, the collected
+// messages and the generation of an input file through replaceable calls.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "orlimo/orlimo.h"
+#include "quorvel/quorvel.h"
+#include "wizards/wizard_driving.h"
+
+namespace {
+
+std::string BinDir() {
+    const char* d = std::getenv("TERMOVA_BIN_DIR");
+    return d ? d : ".";
+}
+
+class WizardDriving : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(ZIV_InitOrlimo((BinDir() + "/Orlimo.bin").c_str()), 1) << ZIV_GetLastError();
+        ASSERT_EQ(InitQuorvelDLL(), 1);
+        wizards::ResetWizardDrivingHooks();
+        wizards::DrivingHooks().messageBox = [this](const std::string& t) { boxes.push_back(t); };
+        ASSERT_TRUE(ZIV_CreateObject(1, "P"));
+    }
+    void TearDown() override {
+        wizards::ResetWizardDrivingHooks();
+        ZIV_CloseOrlimo();
+    }
+    void Rules(const std::string& text) {
+        const std::string path = testing::TempDir() + "/driving.rul";
+        std::ofstream(path, std::ios::binary) << text;
+        ASSERT_EQ(RuleProcRead(path.c_str(), 1), 1) << RuleProcGetLastError();
+    }
+    std::vector<std::string> boxes;
+};
+
+TEST(WizardMessages, CollectedTextIsJoinedAndIndented) {
+    const std::string pad = "\r\n" + std::string(20, ' ');
+    struct Case {
+        std::string before, message, after;
+    };
+    const Case cases[] = {
+        {"", "first", "first"},
+        {"first", "second", "first" + pad + "second"},
+        {"", "two\nlines", "two" + pad + "lines"},
+        {"a", "b\nc\n", "a" + pad + "b" + pad + "c" + pad},
+    };
+    for (const Case& c : cases) {
+        std::string text = c.before;
+        wizards::AppendWizardMessage(text, c.message);
+        EXPECT_EQ(text, c.after) << c.message;
+    }
+}
+
+TEST_F(WizardDriving, PostWizardListsRunInOrderAndGiveTheWeatherFileStatusSeven) {
+    Rules("RuleList \"WizardInput\"\n   Project:ViewAngle = 1\nEndList\n"
+          "RuleList \"PostWizardInput\"\n   Project:ViewAngle = Global(Project:ViewAngle) + 10\n"
+          "   Project:WeatherFile = \"Chicago.bin\"\nEndList\n"
+          "RuleList \"EEMWizard\"\n   Project:ViewAngle = Global(Project:ViewAngle) * 2\nEndList\n");
+    ASSERT_TRUE(wizards::EvalPostWizardRulelists(false));
+    float angle = 0;
+    EXPECT_TRUE(ZIV_SetDataFloat(ZIV_GetDatabaseID("Project:ViewAngle"), &angle));
+    EXPECT_EQ(angle, 22.0f);
+    EXPECT_EQ(ZIV_GetBDDataStatus(ZIV_GetDatabaseID("Project:WeatherFile")), ORLIMO_STATUS_USER_DEFINED);
+    EXPECT_TRUE(boxes.empty());
+    // Skipping WizardInput.
+    ASSERT_TRUE(wizards::EvalPostWizardRulelists(true));
+}
+
+TEST_F(WizardDriving, AMissingListStopsWithItsMessage) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"RuleList \"PostWizardInput\"\nEndList\nRuleList \"EEMWizard\"\nEndList\n",
+         "Error evaluating WizardInput rulelist."},
+        {"RuleList \"WizardInput\"\nEndList\nRuleList \"EEMWizard\"\nEndList\n",
+         "Error evaluating PostWizardInput rulelist."},
+        {"RuleList \"WizardInput\"\nEndList\nRuleList \"PostWizardInput\"\nEndList\n",
+         "Error evaluating EEMWizard rulelist."},
+    };
+    for (const auto& [rules, message] : cases) {
+        boxes.clear();
+        Rules(rules);
+        EXPECT_FALSE(wizards::EvalPostWizardRulelists(false)) << message;
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0], message);
+    }
+    // The in-flag 0 evaluates nothing and answers success.
+    int flag = 0;
+    wizards::EvalWizardInputRulelist(&flag);
+    EXPECT_EQ(flag, 1);
+}
+
+TEST_F(WizardDriving, GenerationInstallsOrUninstallsTheRunThenConverts) {
+    Rules("RuleList \"PostWizardInput\"\nEndList\n");
+    std::vector<std::string> calls;
+    wizards::WizardDrivingHooks& h = wizards::DrivingHooks();
+    int installed = -1;
+    bool installWorks = true;
+    h.installEEMRun = [&](int run) {
+        calls.push_back("install " + std::to_string(run));
+        if (installWorks) installed = run;
+        return installWorks;
+    };
+    h.uninstallEEMRun = [&](bool keep, bool force) {
+        calls.push_back(std::string("uninstall ") + (keep ? "keep" : "drop") + (force ? " force" : ""));
+        installed = -1;
+        return true;
+    };
+    h.installedEEMRun = [&] { return installed; };
+    h.absoluteSetting = [](const std::string&, const std::string& key, const char* d) {
+        return "/prog/" + key + "=" + d;
+    };
+    h.wizardToVetraFile = [&](const std::string& file, const std::string& rates, std::string*, bool collect,
+                              const std::string& windows) {
+        calls.push_back("convert " + file + " " + rates + " " + windows + (collect ? " collect" : ""));
+        return 1;
+    };
+    std::string messages;
+    EXPECT_EQ(wizards::GenerateVetraInputFromWizardData("/o/run2.inp", &messages, true, 2), 1);
+    EXPECT_EQ(installed, 1);
+    // Run 0 with a run installed: uninstalled first, keeping the kept values.
+    EXPECT_EQ(wizards::GenerateVetraInputFromWizardData("/o/base.inp", &messages, true, 0), 1);
+    EXPECT_EQ(installed, -1);
+    // A failing install still converts and reports.
+    installWorks = false;
+    EXPECT_EQ(wizards::GenerateVetraInputFromWizardData("/o/run1.inp", &messages, true, 1), 1);
+    const std::vector<std::string> expected = {
+        "install 1",
+        "convert /o/run2.inp /prog/CustomVetraRatesPath=Rates\\ /prog/WindowImportPath= collect",
+        "uninstall keep",
+        "convert /o/base.inp /prog/CustomVetraRatesPath=Rates\\ /prog/WindowImportPath= collect",
+        "install 0",
+        "convert /o/run1.inp /prog/CustomVetraRatesPath=Rates\\ /prog/WindowImportPath= collect",
+    };
+    EXPECT_EQ(calls, expected);
+    EXPECT_EQ(messages, "GenerateVetraInputFromWizardData() Error:  Installing EEM run (Measure component).");
+    // Without collecting, the text is shown.
+    EXPECT_EQ(wizards::GenerateVetraInputFromWizardData("/o/run1.inp", nullptr, false, 1), 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "GenerateVetraInputFromWizardData() Error:  Installing EEM run (Measure component).");
+}
+
+TEST_F(WizardDriving, TheConversionStandInSaysNotConvertedYet) {
+    std::string messages = "earlier";
+    EXPECT_EQ(wizards::GenerateVetraInputFromWizardData("/o/x.inp", &messages, true, 0), 0);
+    EXPECT_EQ(messages, "earlier\r\n" + std::string(20, ' ') + wizards::kNotConvertedYet);
+}
+
+// The shipped rule lists over a small wizard building: two shells, one
+// with a zone group and a floor below grade, one measure run.
+TEST_F(WizardDriving, TheShippedWizardListsDeriveTheWizardValues) {
+    ASSERT_EQ(RuleProcRead((BinDir() + "/Rules/Startup.rul").c_str(), 1), 1) << RuleProcGetLastError();
+    for (const char* list : {"WizardInput", "PostWizardInput", "EEMWizard", "WizardToProject", "OpenOrNewProject"})
+        EXPECT_EQ(RuleProcHasList(list), 1) << list;
+    ASSERT_EQ(orlimo::ReadProjectTextFrom("office.zqt",
+                                          "object Project \"Office\"\nend\n"
+                                          "object MainWiz \"Office\"\n   Name = \"Office\"\n   WeatherFile = \"Chicago.bin\"\nend\n"
+                                          "object ShellWiz \"North\" parent MainWiz \"Office\"\n   FloorArea = 10000\n"
+                                          "   FlrsAboveGrade = 3\nend\n"
+                                          "object ShellWiz \"South\" parent MainWiz \"Office\"\n   FloorArea = 2500\n"
+                                          "   FlrsAboveGrade = 2\n   FlrsBelowGrade = 1\nend\n"
+                                          "object ZnGrpWiz \"Offices\" parent ShellWiz \"South\"\nend\n"
+                                          "object Measure \"Better lights\"\nend\n"),
+              1)
+        << ZIV_GetLastError();
+    const int errors = RuleProcGetErrorCount();
+    ASSERT_TRUE(wizards::EvalPostWizardRulelists(false));
+    ASSERT_TRUE(wizards::EvalRuleList("WizardToProject"));
+    EXPECT_EQ(RuleProcGetErrorCount(), errors) << RuleProcGetLastError();
+    auto real = [](const char* name, int object) {
+        float f = -1;
+        return ZIV_SetDataFloat(ZIV_GetDatabaseID(name), &f, -1, 0, object) ? f : -99.0f;
+    };
+    auto integer = [](const char* name, int object) {
+        int v = -1;
+        return ZIV_SetDataInteger(ZIV_GetDatabaseID(name), &v, -1, -1, object) ? v : -99;
+    };
+    // Floor area x floors: 10,000 x 3 and 2,500 x (2 + 1).
+    EXPECT_EQ(real("ShellWiz:CalcArea", 0), 30000.0f);
+    EXPECT_EQ(real("ShellWiz:CalcArea", 1), 7500.0f);
+    EXPECT_EQ(ZIV_GetBDDataStatus(ZIV_GetDatabaseID("ShellWiz:CalcArea"), 0, 0), ORLIMO_STATUS_RULE_DEFAULT);
+    EXPECT_EQ(integer("ShellWiz:FlrsBelowGrade", 1), 1);  // the user's value stays
+    EXPECT_EQ(integer("ShellWiz:ZoneGroupsOK", 0), 0);
+    EXPECT_EQ(integer("ShellWiz:ZoneGroupsOK", 1), 1);
+    EXPECT_EQ(integer("ZnGrpWiz:AssignedSystem", 0), 1);
+    // The schematic-design screens: 1-8, then 10-20.
+    std::vector<int> screens;
+    for (int e = 0; e < 19; ++e) screens.push_back(integer(("MainWiz:ScreenIDArray[" + std::to_string(e) + "]").c_str(), 0));
+    std::vector<int> expected = {1, 2, 3, 4, 5, 6, 7, 8};
+    for (int n = 10; n <= 20; ++n) expected.push_back(n);
+    EXPECT_EQ(screens, expected);
+    // The measure categories and types.
+    EXPECT_EQ(integer("Measure:NumCategs", 0), 3);
+    EXPECT_EQ(integer("Measure:NumEEMs", 0), 3);
+    EXPECT_FLOAT_EQ(real("Measure:EEMValue[1]", 0), 0.25f);
+    std::string text;
+    EXPECT_TRUE(ZIV_SetDataString(ZIV_GetDatabaseID("Measure:EEMNames[1]"), text, 1, 0, -1, 0));
+    EXPECT_EQ(text, "Reduce lighting power density");
+    // The wizard's name and weather file in the project.
+    EXPECT_TRUE(ZIV_SetDataString(ZIV_GetDatabaseID("Project:WeatherFile"), text));
+    EXPECT_EQ(text, "Chicago.bin");
+    EXPECT_TRUE(ZIV_SetDataString(ZIV_GetDatabaseID("Project:Name"), text));
+    EXPECT_EQ(text, "Office");
+}
+
+}  // namespace
