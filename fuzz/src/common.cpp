@@ -34,6 +34,7 @@ const std::vector<Target>& Targets() {
         {"loads_standard_file", FuzzLoadsStandardFile},
         {"hvac_standard_file", FuzzHvacStandardFile},
         {"orlimo_project", FuzzOrlimoProject},
+        {"orlimo_project_text", FuzzOrlimoProjectText},
         {"quorvel_ruleset", FuzzQuorvelRuleset},
         {"image_file", FuzzImageFile},
         {"formvane_dialogs", FuzzFormvaneDialogs},
