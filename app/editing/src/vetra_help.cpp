@@ -6,6 +6,7 @@
 #include "platform/archive.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -459,7 +460,7 @@ bool CVetraHelp::Store() {
     m_keywordStamp = StampOf(m_files.keywordFile);
     m_contentsStamp = StampOf(m_files.contentsFile);
     const std::vector<std::uint8_t> bytes = StoreBytes();
-    const std::string temp = m_files.indexFile + ".new";
+    const std::string temp = m_files.indexFile + "." + std::to_string(::getpid()) + ".new";
     std::FILE* f = std::fopen(temp.c_str(), "wb");
     if (!f) return false;
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
