@@ -249,6 +249,12 @@ CVetraHelp::CVetraHelp(HelpFiles files, HelpDictionary dictionary, MessageSink m
     }
 }
 
+CVetraHelp::CVetraHelp(std::vector<HelpSection> sections, HelpDictionary dictionary, MessageSink messages)
+    : m_dictionary(std::move(dictionary)), m_messages(std::move(messages)), m_sections(std::move(sections)) {
+    if (!m_messages) m_messages = [](const std::string&) {};
+    ResetTable();
+}
+
 CVetraHelp::~CVetraHelp() = default;
 
 void CVetraHelp::ResetTable() {

@@ -92,6 +92,9 @@ public:
     // Builds or loads the index. Failures go to `messages`; the object is
     // always usable (possibly empty).
     CVetraHelp(HelpFiles files, HelpDictionary dictionary, MessageSink messages);
+    // An index of the given sections without files (nothing is read or
+    // written): for the parse and the cache reader on their own.
+    CVetraHelp(std::vector<HelpSection> sections, HelpDictionary dictionary, MessageSink messages);
     ~CVetraHelp();
     CVetraHelp(const CVetraHelp&) = delete;
     CVetraHelp& operator=(const CVetraHelp&) = delete;
