@@ -108,6 +108,16 @@ bool ReadWholeFile(const std::string& path, std::string* out) {
     return true;
 }
 
+// A topic count and the (path, text) pairs.
+void WriteTopics(platform::Archive& ar, const std::vector<std::string>& paths, const std::vector<std::string>& texts) {
+    const std::size_t n = std::min(paths.size(), texts.size());
+    ar.WriteI32(static_cast<std::int32_t>(n));
+    for (std::size_t i = 0; i < n; ++i) {
+        ar.WriteString(paths[i]);
+        ar.WriteString(texts[i]);
+    }
+}
+
 std::string DateText(std::uint32_t seconds) {
     const std::time_t t = static_cast<std::time_t>(seconds);
     std::tm tm{};
@@ -440,22 +450,12 @@ std::vector<std::uint8_t> CVetraHelp::StoreBytes() const {
         ar.WriteString(c->m_name);
         ar.WriteI32(c->m_index);
         ar.WriteI32(c->m_numKeywordSets);
-        const std::size_t t = std::min(c->m_paths.size(), c->m_texts.size());
-        ar.WriteI32(static_cast<std::int32_t>(t));
-        for (std::size_t i = 0; i < t; ++i) {
-            ar.WriteString(c->m_paths[i]);
-            ar.WriteString(c->m_texts[i]);
-        }
+        WriteTopics(ar, c->m_paths, c->m_texts);
         ar.WriteI32(static_cast<std::int32_t>(c->m_keywords.size()));
         for (const auto& k : c->m_keywords) {
             ar.WriteString(k->m_name);
             ar.WriteI32(k->m_index);
-            const std::size_t kt = std::min(k->m_paths.size(), k->m_texts.size());
-            ar.WriteI32(static_cast<std::int32_t>(kt));
-            for (std::size_t i = 0; i < kt; ++i) {
-                ar.WriteString(k->m_paths[i]);
-                ar.WriteString(k->m_texts[i]);
-            }
+            WriteTopics(ar, k->m_paths, k->m_texts);
         }
     }
     ar.Flush();
