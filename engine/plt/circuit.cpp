@@ -288,6 +288,32 @@ void circuitAfterSizing(RunState& rs, std::int32_t c) {
     for (Word* n : {in, far}) n[fn::kHeatFlow].setR(flow * cf * (n[fn::kTemperature].r() - to));
 }
 
+// The circuit's pipe exchange with its surroundings through its pipe UA (set
+// at design from SUPPLY-LOSS-DT or RETURN-LOSS-DT), or through the decay of
+// its stored heat: the change of the fluid entering at `t` (direction 1) or
+// leaving at `t` (direction 2); 0 for a pipe that exchanges nothing.
+[[gnu::always_inline]] inline float pipeChange(RunState& rs, const Word* C, std::int32_t direction, float t,
+                                               float& heat) {
+    heat = 0.0f;
+    const std::int32_t pipe = C[cr::kPipeNode].i();
+    if (pipe <= 0 || !(R(rs, pipe, cr::kPipeUa) > 0.0f || C[cr::kDecay].r() > 0.0f)) return 0.0f;
+    float change = 0.0f;
+    FLUIDCIRCUIT_DQ(rs, pipe, direction, t, heat, change);
+    return change;
+}
+
+// The forward sweep's pipe exchange of the fluid entering at `t` with the
+// hour's `flow`: the heat into word 74, the change into word 79; the change
+// the fluid takes (0 without flow: the pipe then exchanges with the stored
+// heat, which the decay carries).
+[[gnu::always_inline]] inline float pipeHour(RunState& rs, Word* C, float t, float flow) {
+    float heat = 0.0f;
+    const float change = pipeChange(rs, C, 1, t, heat);
+    C[cr::kPipeHeat].setR(heat);
+    C[cr::kPipeChange].setR(change);
+    return flow > 0.00001f ? change : 0.0f;
+}
+
 // The words of a circuit's hour: its record's words through one checked
 // span, and its inlet and far nodes' words 1 .. 26 (to the demand flag) the
 // same way.
@@ -315,7 +341,12 @@ constexpr int kNodeHourWords = 26;
             NI[fn::kRequiredHead].setR(req < -888.0f ? -88888.0f : req + drop);
             const float ft = I(rs, loop, lr::kDayState) == ls::kHeat ? s.highTarget : s.lowTarget;
             NF[fn::kTarget].setR(ft);
-            NI[fn::kTarget].setR(ft < -888.0f ? -88888.0f : ft - C[cr::kStoredChange].r());
+            // The inlet's target also makes up what the pipe exchanges on the
+            // way to the loads.
+            float heat = 0.0f;
+            const float pipe = ft < -888.0f ? 0.0f : pipeChange(rs, C, 2, ft, heat);
+            C[cr::kPipeDemandChange].setR(pipe);
+            NI[fn::kTarget].setR(ft < -888.0f ? -88888.0f : ft - C[cr::kStoredChange].r() - pipe);
         }
         CNVGCHECK(rs, 1, C[cr::kHistory].i());
         NI[fn::kHeatFlow].setR(NI[fn::kFlow].r() * cf * (NI[fn::kTemperature].r() - R(rs, loop, lr::kOutletTemp)));
@@ -327,6 +358,7 @@ constexpr int kNodeHourWords = 26;
         }
         float t = NI[fn::kTemperature].r();
         C[cr::kMix].setR(t);
+        t += pipeHour(rs, C, t, NI[fn::kFlow].r());
         if (NI[fn::kFlow].r() > 0.0f) t += circuitStoredHeat(rs, c, NI[fn::kFlow].r());
         NF[fn::kTemperature].setR(t);
         const float q = hourFlow(rs, in, loop);
@@ -348,6 +380,7 @@ constexpr int kNodeHourWords = 26;
         NI[fn::kTemperature].setR(s.temperature);
         float t = s.temperature;
         C[cr::kMix].setR(t);
+        t += pipeHour(rs, C, t, s.netFlow);
         if (s.netFlow > 0.0f) t += circuitStoredHeat(rs, c, s.netFlow);
         NF[fn::kTemperature].setR(t);
         heatFlows(rs, loop, NI, NF, NF[fn::kFlow].r());

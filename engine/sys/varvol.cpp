@@ -53,6 +53,9 @@ bool settleZoneHour(RunState& rs, std::int32_t izd, std::int32_t izp, float flow
     aa.setR(izd + ew::kERNew, er);
     aa.setR(izd + ew::kTZNew, t);
     aa.setR(izd + ew::kQExt, er);
+    // The zone's history of the hour is what it was given: the air's
+    // extraction above and the baseboard's heat it was solved with.
+    aa.setR(izd + ew::kBB1, qbb);
     aa.setR(izd + ew::kT, t);
     aa.setR(izd + ew::kTZAvg, 0.5f * (t0 + t));
     const int slot = aa.i(izp + zw::kSlot);

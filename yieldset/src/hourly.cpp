@@ -87,6 +87,7 @@ bool IndexHourlyBytes(const std::string& file, HourlyIndex& ix) {
     ix.recordOffset.assign(1, 0);
     ix.year = year;
     const std::size_t want = 20 + 4 * ix.series.size();
+    int lastHour = 0;
     for (;;) {
         std::size_t at = c.pos;
         if (NextRecord(c, rec, why) != RecordStatus::Ok) break;  // end of data
@@ -100,6 +101,11 @@ bool IndexHourlyBytes(const std::string& file, HourlyIndex& ix) {
         // Month and day are checked against the 365-day table before use.
         if (m >= 1 && m <= 12 && d >= 1 && d <= DaysInMonth(m - 1) && h >= 1 && h <= 24) {
             int hour = (DaysBeforeMonth(m - 1, false) + d - 1) * 24 + h;
+            // The design days come before the year, each its own run of
+            // hours: a record that goes back in time starts a new run, and
+            // the hours of the runs before it (a design day's) give way.
+            if (hour <= lastHour) std::fill(ix.hourRecord.begin(), ix.hourRecord.end(), 0);
+            lastHour = hour;
             ix.hourRecord[std::size_t(hour)] = number;
         }
     }
@@ -836,6 +842,30 @@ int KvR_GetMultipleFilteredHourlyResult(const char* listDir, const char* project
                                         const char* filterFile, HourlySeriesQuery* selector) {
     return MultipleHourly(listDir, projectPath, fileKind, values, totalValues, seriesCount,
                           series, nullptr, filterFile, selector);
+}
+
+int KvR_GetHourlySeriesList(const char* listDir, const char* projectPath, int fileKind,
+                            HourlySeriesQuery* series, int maxSeries, int* hoursPresent) {
+    if (hoursPresent)
+        for (int h = 0; h < kHours; ++h) hoursPresent[h] = 0;
+    if (fileKind != 3 && fileKind != 4) return YS_ERR_FILE_KIND;
+    std::string file;
+    int r = ResultFileOfKind(listDir, projectPath, fileKind, file);
+    if (r != 0) return r;
+    HourlyIndex ix;
+    if (!BuildHourlyIndex(file, ix)) return YS_ERR_READ;
+    const int n = static_cast<int>(ix.series.size());
+    for (int i = 0; series && i < n && i < maxSeries; ++i) {
+        HourlySeriesQuery& q = series[i];
+        q = HourlySeriesQuery{};
+        q.reportKey = ix.series[std::size_t(i)].key;
+        q.variable = ix.series[std::size_t(i)].variable;
+        const std::string& name = ix.series[std::size_t(i)].name;
+        name.copy(q.name, std::min<std::size_t>(name.size(), sizeof q.name - 1));
+    }
+    if (hoursPresent)
+        for (int h = 1; h <= kHours; ++h) hoursPresent[h - 1] = ix.hourRecord[std::size_t(h)] != 0 ? 1 : 0;
+    return n;
 }
 
 }  // extern "C"

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <algorithm>
 
 #include "fixtures.h"
 #include "yieldset/hooks.h"
@@ -326,4 +328,97 @@ TEST_F(Hourly, BytesInMemoryReadAsTheFile) {
     EXPECT_NE(yieldset::LastErrorText().find("bad.flt"), std::string::npos) << yieldset::LastErrorText();
     EXPECT_EQ(yieldset::ReadHourlyFromBytes("x.txt", cut, {S(5000, 1)}, 8760, nullptr, nullptr, memory.data(), 8760),
               YS_ERR_READ);
+}
+
+TEST_F(Hourly, SeriesListGivesEverySeriesInFileOrderAndTheHoursHeld) {
+    HourlySeriesQuery qs[8] = {};
+    std::vector<int> hours(8760, 7);
+    ASSERT_EQ(KvR_GetHourlySeriesList(list_.c_str(), run_.c_str(), 3, qs, 8, hours.data()), 6);
+    const struct {
+        int key, variable;
+        const char* name;
+    } want[6] = {{1153, 1, "BUILDING-LOADS"}, {1153, 2, "BUILDING-LOADS"}, {1070, 1, "SPACE-1"},
+                 {1070, 1, "SPACE 2"},        {1070, 5, "SPACE 2"},        {1114, 3, "GLOBAL"}};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(qs[i].reportKey, want[i].key) << i;
+        EXPECT_EQ(qs[i].variable, want[i].variable) << i;
+        EXPECT_STREQ(qs[i].name, want[i].name) << i;
+        EXPECT_EQ(qs[i].status, 0);
+    }
+    EXPECT_EQ(std::count(hours.begin(), hours.end(), 1), 8760);
+    // A short array gets the first series; the answer is still the count.
+    HourlySeriesQuery two[2] = {};
+    EXPECT_EQ(KvR_GetHourlySeriesList(list_.c_str(), run_.c_str(), 3, two, 2, nullptr), 6);
+    EXPECT_EQ(two[1].variable, 2);
+    // Data that stop at 1 March hold the first 59 days only.
+    const std::string march = Path("march");
+    ASSERT_EQ(KvR_GetHourlySeriesList(list_.c_str(), march.c_str(), 3, qs, 8, hours.data()), 6);
+    EXPECT_EQ(std::count(hours.begin(), hours.begin() + 59 * 24, 1), 59 * 24);
+    EXPECT_EQ(std::count(hours.begin() + 59 * 24, hours.end(), 0), 8760 - 59 * 24);
+    EXPECT_EQ(KvR_GetHourlySeriesList(list_.c_str(), march.c_str(), 5, qs, 8, hours.data()), YS_ERR_FILE_KIND);
+    // Damaged files (copied under a run's name) are read errors naming the file.
+    for (const char* name : {"cut", "noseries", "manycomp"}) {
+        const std::string copy = Path(std::string(name) + "_list");
+        std::filesystem::copy_file(Path(std::string(name) + ".lin"), copy + ".lin",
+                                   std::filesystem::copy_options::overwrite_existing);
+        EXPECT_EQ(KvR_GetHourlySeriesList(list_.c_str(), copy.c_str(), 3, qs, 8, hours.data()), YS_ERR_READ)
+            << name;
+        EXPECT_NE(yieldset::LastErrorText().find(copy), std::string::npos) << yieldset::LastErrorText();
+        EXPECT_EQ(std::count(hours.begin(), hours.end(), 0), 8760);
+        std::filesystem::remove(copy + ".lin");
+    }
+    EXPECT_EQ(KvR_GetHourlySeriesList(list_.c_str(), run_.c_str(), 4, qs, 8, nullptr), YS_ERR_OPEN);
+}
+
+TEST_F(Hourly, DesignDayRecordsBeforeTheYearGiveWayToIt) {
+    // The fixture's hourly file whose data stop at 1 March, with two design
+    // days (21 July, then 21 January, every value 999) written between its
+    // header and its data: the July day must not stay in the year.
+    const std::string march = Path("march");
+    std::FILE* f = std::fopen((march + ".lin").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::vector<unsigned char> bytes;
+    for (int c; (c = std::fgetc(f)) != EOF;) bytes.push_back(static_cast<unsigned char>(c));
+    std::fclose(f);
+    auto frameEnd = [&](std::size_t at) {
+        std::uint32_t n = 0;
+        std::memcpy(&n, &bytes[at], 4);
+        return at + 8 + n;
+    };
+    std::size_t at = 0;
+    for (int r = 0; r < 9; ++r) at = frameEnd(at);  // header, blocks and components
+    std::vector<unsigned char> out(bytes.begin(), bytes.begin() + long(at));
+    auto put = [&](std::int32_t v) {
+        unsigned char b[4];
+        std::memcpy(b, &v, 4);
+        out.insert(out.end(), b, b + 4);
+    };
+    for (int month : {7, 1})
+        for (int h = 1; h <= 24; ++h) {
+            put(44);
+            for (std::int32_t w : {2006, month, 21, h, 0}) put(w);
+            for (int s = 0; s < 6; ++s) {
+                const float v = 999.0f;
+                std::int32_t w;
+                std::memcpy(&w, &v, 4);
+                put(w);
+            }
+            put(44);
+        }
+    out.insert(out.end(), bytes.begin() + long(at), bytes.end());
+    const std::string design = Path("design_days");
+    f = std::fopen((design + ".lin").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(out.data(), 1, out.size(), f);
+    std::fclose(f);
+    std::vector<float> plain(8760), got(8760);
+    ASSERT_EQ(KvR_GetSingleHourlyResult(list_.c_str(), march.c_str(), 3, 1153, 1, plain.data(), 8760, "", nullptr,
+                                        nullptr),
+              8760);
+    ASSERT_EQ(KvR_GetSingleHourlyResult(list_.c_str(), design.c_str(), 3, 1153, 1, got.data(), 8760, "", nullptr,
+                                        nullptr),
+              8760);
+    std::remove((design + ".lin").c_str());
+    EXPECT_EQ(got[(181 + 20) * 24], YIELDSET_UNDEFINED);  // 21 July, hour 1
+    EXPECT_EQ(got, plain);
 }

@@ -252,8 +252,26 @@ void OnImportFile(CMainFrame* frame, CZq2Doc* doc) {
     }
 }
 
+namespace {
+std::vector<std::pair<std::string, std::function<void(CMainFrame&)>>>& FileCommandInstallers() {
+    static std::vector<std::pair<std::string, std::function<void(CMainFrame&)>>> installers;
+    return installers;
+}
+}  // namespace
+
+void AddFileCommandInstaller(const std::string& key, std::function<void(CMainFrame&)> installer) {
+    for (auto& entry : FileCommandInstallers())
+        if (entry.first == key) {
+            entry.second = std::move(installer);
+            return;
+        }
+    FileCommandInstallers().emplace_back(key, std::move(installer));
+}
+
 void RegisterFileCommands(CMainFrame& frame) {
     CMainFrame* f = &frame;
+    for (const auto& entry : FileCommandInstallers())
+        if (entry.second) entry.second(frame);
     frame.RegisterCommandHandler(57600, [f] { OnFileNew(f, f->GetActiveDocument()); });
     frame.RegisterCommandHandler(57601, [f] { OnFileOpen(f, f->GetActiveDocument()); });
     frame.RegisterCommandHandler(32938, [f] { OnImportFile(f, f->GetActiveDocument()); });

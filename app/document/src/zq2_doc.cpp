@@ -27,6 +27,7 @@
 #include "shell/versions.h"
 #include "util/ini_settings.h"
 #include "util/ui_strings.h"
+#include "util/value_helpers.h"
 
 #include <cmath>
 #include <cstdio>
@@ -566,6 +567,7 @@ int CZq2Doc::ReadInputFile(int inputUnits, bool noFile, const std::string& path,
     }
     g_pReadingDocument = nullptr;
     m_inputErrors = result;
+    m_plantChanged = true;  // the plant diagram is built afresh
     if (keepResult) return result;
     if (result < 1) return 0;
     const int action = static_cast<int>(util::ReadINIInt("preferences", "VetraErrorAction", 2));
@@ -1426,6 +1428,29 @@ bool CZq2Doc::SelectGeometryObject(bool* foundIn2D, int reference, int kind) {
             }
     }
     return false;
+}
+
+CVetraObjectData* CZq2Doc::FindObjectByKind(int kind) const {
+    for (const auto& object : m_3DObjects)
+        if (object->kind == kind) return object.get();
+    return nullptr;
+}
+
+CVtkComponentData* CZq2Doc::FindComponentPiece(int command, int reference) const {
+    for (const auto& object : m_3DObjects) {
+        if (GeometryKindCommand(object->kind) != command) continue;
+        for (const auto& piece : object->pieces)
+            if (piece->reference == reference) return piece.get();
+    }
+    return nullptr;
+}
+
+bool CZq2Doc::DoPickedComponentCommand(int id, QObject* window) {
+    const int object = util::GetPopupMenuIDObject(id), entry = util::GetPopupMenuIDEntry(id);
+    if (util::GetPopupMenuIDGroup(id) != 0 || object < 1 || object > static_cast<int>(m_pickedComponents.size())) return false;
+    SelectPickedComponent(object - 1);
+    if (m_services.executeMenuItem && m_selectedComponent) m_services.executeMenuItem(*m_selectedComponent, entry, window);
+    return true;
 }
 
 void CZq2Doc::SelectPickedComponent(int n) {

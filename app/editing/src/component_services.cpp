@@ -415,6 +415,10 @@ void CMainFrame::RefreshAfterVetraMods(bool forceGeometry, bool forceTree) {
     if (count <= 0 && !forceGeometry && !forceTree) return;
     if (count > editing::kManyModifications)
         platform::MessageBox(editing::UI_Text(10, 56), g_strEditionTitle, platform::MB_OK | platform::MB_ICONERROR);
+    // The document learns which commands changed, so the plant diagram
+    // rebuilds itself after an edit of a plant-related component.
+    if (CZq2Doc* doc = GetActiveDocument())
+        for (const editing::Modification& m : editing::ReadModifications(mods)) doc->NoteComponentEdit(m.command);
     bool geometry = false;
     {
         editing::WaitScope wait;

@@ -169,16 +169,7 @@ void CDlgRequired::paintEvent(QPaintEvent* e) {
 }
 
 std::string CDlgRequired::ToolTipText(QWidget* control) const {
-    screens::Binding* b = screens::BindingOf(control);
-    if (!b || b->status == -999) return std::string();
-    std::string text = b->description;
-    if (util::ReadINIInt("preferences", "ShowDataStatusInToolTip", 1) != 0)
-        if (auto s = util::GetDataStatusString(b->status, true)) text += *s;
-    if (util::ReadINIInt("preferences", "ShowVetraComKeyInToolTip", 0) != 0) {
-        text += " - ";
-        Extora_AppendComKeyString(b->dbid, &text);
-    }
-    return text;
+    return screens::BoundControlToolTip(screens::BindingOf(control));
 }
 
 bool CDlgRequired::eventFilter(QObject* watched, QEvent* e) {

@@ -93,6 +93,22 @@ TEST_F(Services, AKeywordEditRefreshesTheScreensWithoutTouchingTheTree) {
     EXPECT_EQ(steps.front(), "rebuild 0");
 }
 
+TEST_F(Services, APlantEditMarksThePlantChangedAndASpaceEditDoesNot) {
+    const int s = NewComponent("SPACE", "South");
+    const int b = NewComponent("BOILER", "Boiler");
+    struct Row {
+        int command, reference;
+        bool changed;
+    } rows[] = {{Cmd("SPACE"), s, false}, {Cmd("BOILER"), b, true}};
+    for (const Row& r : rows) {
+        document->m_plantChanged = false;
+        VetraExpResetModStruct();
+        VetraExpAddVetraMod(r.command, 0, 0, r.reference, 5);
+        mainFrame->RefreshAfterVetraMods(false, false);
+        EXPECT_EQ(document->m_plantChanged, r.changed) << r.command;
+    }
+}
+
 TEST_F(Services, FiveThousandModificationsWarnAndStillRefresh) {
     const int s = NewComponent("SPACE", "South");
     VetraExpResetModStruct();

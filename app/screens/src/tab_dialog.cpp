@@ -480,10 +480,8 @@ void CZqTabDialog::RefreshControls(int dbid) {
     if (m_subTabCtrl) m_subTabCtrl->update();
 }
 
-std::string CZqTabDialog::ToolTipText(QWidget* control) const {
-    Binding* b = BindingOf(control);
-    if (!b) return std::string();
-    if (b->status == -999) return std::string();
+std::string BoundControlToolTip(const Binding* b) {
+    if (!b || b->status == -999) return std::string();
     std::string text = b->description;
     if (util::ReadINIInt("preferences", "ShowDataStatusInToolTip", 1) != 0)
         if (auto s = util::GetDataStatusString(b->status, true)) text += *s;
@@ -493,6 +491,8 @@ std::string CZqTabDialog::ToolTipText(QWidget* control) const {
     }
     return text;
 }
+
+std::string CZqTabDialog::ToolTipText(QWidget* control) const { return BoundControlToolTip(BindingOf(control)); }
 
 int CZqTabDialog::OnContextHelp() {
     if (!m_pendingHelp) return 0;

@@ -53,7 +53,7 @@ bool g_paletteCreated = false;
 const std::map<int, const char*>& OtherMenuTexts() {
     static const std::map<int, const char*> texts = {
         {57600, "&New\tCtrl+N"}, {57601, "&Open...\tCtrl+O"}, {57603, "&Save\tCtrl+S"},
-        {32938, "&Import File..."}, {33097, "Export &Hourly Results..."}, {57606, "P&rint Setup..."},
+        {32938, "&Import File..."}, {33097, "&Export Hourly Results..."}, {57606, "P&rint Setup..."},
         {57616, "Recent File"}, {57665, "E&xit"}, {57643, "&Undo\tCtrl+Z"}, {57635, "Cu&t\tCtrl+X"},
         {57634, "&Copy\tCtrl+C"}, {57637, "&Paste\tCtrl+V"}, {32796, "2-D Navigation Bar"},
         {32797, "Polygon Editing Bar"}, {32799, "Shape Add Vertex Bar"}, {32798, "Shape Vertex List"},

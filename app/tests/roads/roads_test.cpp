@@ -8,13 +8,16 @@
 #include "document/zq2_doc.h"
 #include "editing/vetra_help.h"
 #include "shell/frame_commands.h"
+#include "shell/type_strings.h"
 #include "shell/main_frame.h"
 #include "shell/zq2_app.h"
 #include "views/tree_view_project.h"
+#include "views/dlg_hourly_report_block.h"
 #include "results/report_catalogue.h"
 #include "results/results_action_bar.h"
 #include "results/results_index.h"
 #include "results/results_trees.h"
+#include "results/dlg_export_hourly_results.h"
 #include "util/button_action.h"
 #include "shell/app_context.h"
 
@@ -29,14 +32,27 @@
 #include "spread/ctrl_spread.h"
 #include "shell/app_context.h"
 #include "views/view_main_tab.h"
+#include "view3d/view_geometry.h"
 #include "orlimo/orlimo.h"
 #include "screens/data_dialogs.h"
 #include "screens/screen_rules.h"
 #include "shell/global_ids.h"
 #include "util/shared_gdi.h"
 #include "util/ui_strings.h"
+#include "diagrams/view_comp_diagram.h"
+#include "util/active_object.h"
+#include "util/zq_messages.h"
+#include "util/ini_settings.h"
+
+#include <QMenu>
+#include <QPainter>
+
+#include <QPrinter>
 
 #include <cstdio>
+#include <QListWidget>
+#include <sstream>
+#include <map>
 #include <fstream>
 #include <iterator>
 
@@ -55,6 +71,8 @@
 #include <QDockWidget>
 #include <QLineEdit>
 #include <QTest>
+#include <QMouseEvent>
+#include <QGuiApplication>
 #include <QTreeWidget>
 #include <QFontMetrics>
 #include <QScrollArea>
@@ -215,6 +233,41 @@ protected:
         RightClickItem(south);
         ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
         ASSERT_TRUE(App().m_document->IsModified());
+    }
+    // An example input file opened at the start (a project made from it),
+    // the program started with the arguments.
+    void OpenExampleAtStart(const std::string& example, const QStringList& arguments) {
+        OnDialog("CDlgStartLoad", [](QDialog& d) {
+            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1007")), Qt::LeftButton);
+            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+        });
+        AnswerFile(Source() + "/examples/" + example);
+        OnDialog("CDlgVetraToProject", [](QDialog& d) {
+            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+        });
+        ASSERT_TRUE(Start(arguments));
+        ASSERT_TRUE(WaitUntil([this] { return !App().m_document->PathName().empty() && ScriptsDone(); }))
+            << example << " did not open";
+        Settle();
+    }
+    // The page printed (WM_ZQ_PRINT, as File > Print sends it) to a PDF file
+    // in the road's folder: its page count; the document title the printer
+    // had while printing goes to title.
+    size_t PrintPageToPdf(QWidget* view, const std::string& file, std::string& title) {
+        const std::string pdf = (dir_ / file).string();
+        diagrams::CDiagramPage::PreparePrinter() = [&](QPrinter& printer) {
+            title = printer.docName().toStdString();
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(QString::fromStdString(pdf));
+            return true;
+        };
+        EXPECT_EQ(util::SendZqMessage(view, util::WM_ZQ_PRINT), 1);
+        std::ifstream in(pdf, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        size_t pages = 0;
+        for (size_t at = text.find("/Type /Page"); at != std::string::npos; at = text.find("/Type /Page", at + 1))
+            if (text.compare(at, 12, "/Type /Pages") != 0) ++pages;
+        return pages;
     }
     std::string weatherOffered_;
 };
@@ -433,6 +486,10 @@ TEST_F(Road, CreateAnEquipmentCostFromTheTree) {
     ASSERT_GT(command, 0);
     ASSERT_EQ(VetraExpGetCommandNumOccurences(command), 0);
     OnMenu("Create Equipment Cost...");
+    // The create dialog offers the new component's name: kept as offered.
+    OnDialog("CDlgCreateComponent", [this](QDialog& d) {
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
     RightClickItem(folder);
     ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
     Settle();
@@ -544,6 +601,227 @@ TEST_F(Road, ResultsModeShowsTheTrees) {
     QTest::mouseClick(button, Qt::LeftButton);
     ASSERT_TRUE(WaitUntil([] { return shell::g_nProgramMode == 0; }));
     EXPECT_TRUE(button->isEnabled());
+    EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
+}
+
+
+// The HVAC module's "Water-Side Schematic" page: the office's plant diagram,
+// fitted at the first paint; a click on the Boiler's icon makes BOILER
+// "Boiler" the active component and its frame blinks; the right-click menu's
+// "Black Background" turns the page white and writes the preference.
+TEST_F(Road, WaterSideSchematicSelectsTheBoiler) {
+    CreateTheOffice();
+    OpenModule(3);
+    auto* tab = qobject_cast<views::CViewMainTab*>(Frame()->GetMainView());
+    ASSERT_NE(tab, nullptr);
+    int index = -1;
+    for (int i = 0; i < tab->Tabs()->count(); ++i)
+        if (tab->Tabs()->tabText(i) == "Water-Side Schematic") index = i;
+    ASSERT_GE(index, 0) << tab->PageClasses().join(",").toStdString();
+    QTabBar* bar = tab->Tabs()->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    Settle(200);
+    auto* view = qobject_cast<diagrams::CViewCompDiagram*>(tab->Tabs()->currentWidget());
+    ASSERT_NE(view, nullptr) << "the page is not the plant diagram";
+    // The office's plant read from the building model, laid out: "Service"
+    // then "Hw", both at x 53, at y 175 and -127; the Boiler at (-70, -41);
+    // one demander group of six; the process load "Sinks" has no place.
+    EXPECT_EQ(view->Extent().W, 570);
+    EXPECT_EQ(view->Extent().H, 540);
+    const auto loops = view->Plant().Loops();
+    ASSERT_EQ(loops.size(), 2u);
+    EXPECT_EQ(diagrams::GetComponentDisplayName(64, loops[0]->Reference()), "Service");
+    EXPECT_EQ(diagrams::GetComponentDisplayName(64, loops[1]->Reference()), "Hw");
+    EXPECT_EQ(loops[0]->x, 53);
+    EXPECT_EQ(loops[1]->x, 53);
+    EXPECT_EQ(loops[0]->y, 175);
+    EXPECT_EQ(loops[1]->y, -127);
+    ASSERT_EQ(loops[1]->m_supplierGroups.size(), 1u);
+    EXPECT_EQ(loops[1]->m_supplierGroups[0][0]->x, -70);
+    EXPECT_EQ(loops[1]->m_supplierGroups[0][0]->y, -41);
+    ASSERT_EQ(loops[1]->m_demanderGroups.size(), 1u);
+    EXPECT_EQ(loops[1]->m_demanderGroups[0].size(), 6u);
+    EXPECT_TRUE(loops[0]->m_demanderGroups.empty());
+    // Fitted: the device extent fills the window in one direction (up to
+    // the truncation to whole pixels) and lies inside it in the other.
+    const QSize d = view->DeviceExtent(), v = view->viewport()->size();
+    EXPECT_TRUE(std::abs(d.width() - v.width()) <= 1 || std::abs(d.height() - v.height()) <= 1)
+        << d.width() << "x" << d.height() << " in " << v.width() << "x" << v.height();
+    EXPECT_LE(d.width(), v.width());
+    EXPECT_LE(d.height(), v.height());
+    Grab(view, "water-side-black");
+    const diagrams::CHotSpot* boiler = nullptr;
+    for (const auto& s : view->HotSpots())
+        if (s.type == 0 && diagrams::GetComponentDisplayName(s.command, s.reference) == "Boiler") boiler = &s;
+    ASSERT_NE(boiler, nullptr);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->DeviceRect(*boiler).center());
+    Settle(50);
+    const util::ActiveDataObject& active = util::GetActiveDataObject();
+    EXPECT_EQ(active.kind, 1);
+    EXPECT_EQ(active.objectClass, 66);
+    EXPECT_STREQ(Extora_GetComponentName(active.objectClass, active.index), "Boiler");
+    ASSERT_TRUE(WaitUntil([view] { return view->BlinkTicks() >= 2; }, 3000)) << "the frame does not blink";
+    // Clicking it again or outside every hot spot keeps the selection.
+    const int selected = view->Selected();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->DeviceRect(*boiler).center());
+    EXPECT_EQ(view->Selected(), selected);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(view->Selected(), selected);
+    // A double click inside it on a large screen opens its tabbed dialog;
+    // outside it, or on a small screen, nothing.
+    std::vector<int> dialogs;
+    diagrams::CViewCompDiagram::PropertiesDialog() = [&](int, int, QWidget*, int command) { dialogs.push_back(command); };
+    const bool large = util::GetLayoutMetrics().LargeScreenLayout;
+    util::SetLargeScreenLayout(true);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_TRUE(dialogs.empty());
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->DeviceRect(*boiler).center());
+    EXPECT_EQ(dialogs, std::vector<int>{66});
+    util::SetLargeScreenLayout(false);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->DeviceRect(*boiler).center());
+    EXPECT_EQ(dialogs.size(), 1u);
+    util::SetLargeScreenLayout(large);
+    // The demander group's menu: its six members, each "Properties..." with
+    // id 100 x (n + 1), then the zoom items and "Black Background" checked.
+    int groupSpot = -1;
+    for (size_t i = 0; i < view->HotSpots().size(); ++i)
+        if (view->HotSpots()[i].type == 1) groupSpot = static_cast<int>(i);
+    ASSERT_GE(groupSpot, 0);
+    {
+        std::unique_ptr<QMenu> menu(view->BuildContextMenu(groupSpot, view));
+        const QList<QAction*> items = menu->actions();
+        const char* members[] = {"Office", "South-Z", "East-Z", "North-Z", "West-Z", "Core-Z"};
+        ASSERT_GE(items.size(), 11);
+        for (int n = 0; n < 6; ++n) {
+            EXPECT_EQ(items[n]->text().toStdString(), members[n]);
+            ASSERT_NE(items[n]->menu(), nullptr);
+            QAction* props = items[n]->menu()->actions().value(0);
+            ASSERT_NE(props, nullptr);
+            EXPECT_EQ(props->text(), "Properties...");
+            EXPECT_EQ(props->data().toInt(), 100 * (n + 1));
+        }
+        EXPECT_TRUE(items[6]->isSeparator());
+        EXPECT_EQ(items[7]->text(), "Zoom &In");
+        EXPECT_EQ(items[8]->text(), "Zoom &Out");
+        EXPECT_EQ(items[9]->text(), "Zoom &Full");
+        EXPECT_EQ(items[11]->text(), "Black Background");
+        EXPECT_TRUE(items[11]->isChecked());
+    }
+    // Zoom in then out: the same device extent up to truncation.
+    const QSize before = view->DeviceExtent();
+    view->OnMenuChoice(1);
+    EXPECT_GT(view->DeviceExtent().width(), before.width());
+    view->OnMenuChoice(2);
+    EXPECT_LE(std::abs(view->DeviceExtent().width() - before.width()), 1);
+    EXPECT_LE(std::abs(view->DeviceExtent().height() - before.height()), 1);
+    Grab(view, "water-side-boiler-selected");
+    // The right-click menu: "Black Background", chosen.
+    diagrams::CViewCompDiagram::ShowMenu() = [](QMenu& menu, const QPoint&) {
+        for (QAction* a : menu.actions())
+            if (a->text() == "Black Background") return a->data().toInt();
+        return 0;
+    };
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(2, 2), view->viewport()->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(view->viewport(), &menu);
+    Settle(50);
+    EXPECT_FALSE(view->BlackBackground());
+    EXPECT_EQ(util::ReadINIInt("preferences", "WaterHVACBackgroundBlack", 1), 0u);
+    EXPECT_EQ(view->Render().pixelColor(1, 1), QColor(Qt::white));
+    Grab(view, "water-side-white");
+    // File > Print reaches the page as WM_ZQ_PRINT: one PDF page, titled
+    // "Water-Side HVAC Plant Equipment" while it prints.
+    std::string title;
+    EXPECT_EQ(PrintPageToPdf(view, "water-side.pdf", title), 1u);
+    EXPECT_EQ(title, "Water-Side HVAC Plant Equipment");
+    {
+        // The printed page's picture (a letter page at 100 dpi) beside the grabs.
+        QImage page(850, 1100, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        QPainter painter(&page);
+        view->PrintOnto(painter, page.rect().adjusted(50, 50, -50, -50));
+        painter.end();
+        const fs::path grab = Grab(view, "water-side-before-print");
+        EXPECT_TRUE(page.save(QString::fromStdString((grab.parent_path() / "water-side-printed-page.png").string())));
+    }
+    // The active object set elsewhere (a zone): the demander group is selected.
+    const int zone = cindrel::CurrentModel()->NameToReference("South-Z");
+    ASSERT_GT(zone, 0);
+    util::SetActiveDataObject(1, 55, zone, nullptr, 3);
+    EXPECT_EQ(util::SendZqMessage(view, util::WM_ZQ_ACTIVEOBJECTCHANGED, 3), 1);
+    ASSERT_GE(view->Selected(), 0);
+    EXPECT_EQ(view->HotSpots()[view->Selected()].type, 1);
+    // A second boiler on the HW loop, added through the data model: the
+    // edit marks the plant changed and the next paint shows two suppliers.
+    cindrel::Model* model = cindrel::CurrentModel();
+    const int second = model->CreateComponent(66, "Boiler 2");
+    ASSERT_GT(second, 0);
+    const int kw = model->KeywordIndex(66, "HW-LOOP");
+    ASSERT_GT(kw, 0);
+    EXPECT_GT(model->SetSymbol(second, kw, 0, model->SymbolOfReference(model->NameToReference("Hw"))), 0);
+    App().m_document->NoteComponentEdit(66);
+    EXPECT_TRUE(App().m_document->m_plantChanged);
+    view->Render();
+    EXPECT_FALSE(App().m_document->m_plantChanged);
+    int suppliers = 0;
+    for (const auto& s : view->HotSpots()) suppliers += s.type == 0 ? 1 : 0;
+    EXPECT_EQ(suppliers, 3);  // two boilers and the water heater
+    Grab(view, "water-side-two-boilers");
+    EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
+}
+
+// The refrigeration edition with the store open: module 3's first page is
+// the refrigeration diagram page, an empty page of the background colour
+// that prints one empty page titled "Refrigeration Equipment".
+// The store has no circulation loops: its water-side page shows the empty
+// 300 by 300 diagram, fitted.
+TEST_F(Road, WaterSideSchematicOfAPlantWithoutLoops) {
+    ASSERT_NO_FATAL_FAILURE(OpenExampleAtStart("store.inp", {}));
+    OpenModule(3);
+    auto* tab = qobject_cast<views::CViewMainTab*>(Frame()->GetMainView());
+    ASSERT_NE(tab, nullptr);
+    auto* view = qobject_cast<diagrams::CViewCompDiagram*>(tab->PageOfClass("CViewCompDiagram"));
+    ASSERT_NE(view, nullptr) << tab->PageClasses().join(",").toStdString();
+    tab->Tabs()->setCurrentWidget(view);
+    Settle(100);
+    EXPECT_TRUE(view->Plant().Loops().empty());
+    EXPECT_EQ(view->Extent().W, 300);
+    EXPECT_EQ(view->Extent().H, 300);
+    const QSize d = view->DeviceExtent(), v = view->viewport()->size();
+    EXPECT_LE(std::min(std::abs(d.width() - v.width()), std::abs(d.height() - v.height())), 1);
+    EXPECT_TRUE(view->HotSpots().empty());
+    Grab(view, "store-water-side");
+    EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
+}
+
+TEST_F(Road, RefrigerationSchematicIsAnEmptyPage) {
+    ASSERT_NO_FATAL_FAILURE(OpenExampleAtStart("store.inp", {"--edition", "10"}));
+    OpenModule(3);
+    auto* tab = qobject_cast<views::CViewMainTab*>(Frame()->GetMainView());
+    ASSERT_NE(tab, nullptr);
+    ASSERT_GT(tab->Tabs()->count(), 0);
+    tab->Tabs()->setCurrentIndex(0);
+    Settle(100);
+    auto* view = qobject_cast<diagrams::CViewRefrigDiagram*>(tab->Tabs()->widget(0));
+    ASSERT_NE(view, nullptr) << tab->PageClasses().join(",").toStdString();
+    const QImage black = view->Render();
+    EXPECT_EQ(black.pixelColor(black.width() / 2, black.height() / 2), QColor(Qt::black));
+    Grab(view, "refrigeration-store");
+    // Zoom in and back to the window: still only the background.
+    view->ZoomBy(1.25);
+    const QImage zoomed = view->Render();
+    EXPECT_EQ(zoomed.pixelColor(zoomed.width() / 3, zoomed.height() / 3), QColor(Qt::black));
+    view->ZoomFull();
+    EXPECT_LE(std::abs(view->DeviceExtent().width() - view->viewport()->width()), 1);
+    // The shared preference at 0: white.
+    view->SetBlackBackground(false);
+    const QImage white = view->Render();
+    EXPECT_EQ(white.pixelColor(white.width() / 2, white.height() / 2), QColor(Qt::white));
+    Grab(view, "refrigeration-store-white");
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(util::SendZqMessage(view, util::WM_ZQ_ACTIVEOBJECTCHANGED, 3), 1);
+    std::string title;
+    EXPECT_EQ(PrintPageToPdf(view, "refrigeration.pdf", title), 1u);
+    EXPECT_EQ(title, "Refrigeration Equipment");
     EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
 }
 
@@ -686,6 +964,14 @@ void ExpectThePageHoldsItsTexts(QWidget* tabCtrl, QWidget* subTabs, const std::s
     if (!subTabs) EXPECT_GT(controls, 0) << where << ": an empty page";
 }
 
+// Whether the project has a component of every command the command's pages need.
+bool PrerequisitesPresent(int command) {
+    const int* list = shell::GetPrerequisiteCommands(command);
+    for (const int* p = list; p && *p != 0; ++p)
+        if (VetraExpGetCommandNumOccurences(*p < 0 ? -*p : *p) <= 0) return false;
+    return true;
+}
+
 // Every tab and sub-tab of the dialog chosen in turn, each page checked.
 void ExpectEveryPageHoldsItsTexts(screens::CZqTabDialog& d, const std::string& dialog) {
     ASSERT_NE(d.TabCtrl(), nullptr) << dialog;
@@ -697,6 +983,10 @@ void ExpectEveryPageHoldsItsTexts(screens::CZqTabDialog& d, const std::string& d
         // dialog (there is nothing to show): such tabs are left alone.
         const CSKTabDlgPage* page = d.Sheet()->m_pages.GetAt(d.TabCtrl()->m_pageOfTab[static_cast<size_t>(t)]);
         if (GetActiveVetraReference(page->m_command) <= 0) continue;
+        // Nor are the tabs whose prerequisite components the project lacks
+        // (the windows' pages need a glass type code the office has not):
+        // choosing one asks to create them first.
+        if (!PrerequisitesPresent(page->m_command)) continue;
         d.SelectTab(t);
         QApplication::processEvents();
         ASSERT_FALSE(d.ComponentGone()) << dialog;
@@ -855,6 +1145,220 @@ TEST_F(Road, OpenAnOlderProjectUpgradesIt) {
     EXPECT_EQ(version(), 20);  // the current version, kept at the next save
 }
 
+
+// Runs the command line and gives its standard output (and its status).
+std::string CommandOutput(const std::string& command, int& status) {
+    std::string out;
+    FILE* p = ::popen(command.c_str(), "r");
+    if (!p) {
+        status = -1;
+        return out;
+    }
+    char buf[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    status = ::pclose(p);
+    return out;
+}
+
+std::vector<std::string> SplitCells(const std::string& line) {
+    std::vector<std::string> cells;
+    std::string cell;
+    bool quoted = false;
+    for (char c : line) {
+        if (c == '"') quoted = !quoted;
+        else if (c == ',' && !quoted) cells.push_back(cell), cell.clear();
+        else if (c != '\r') cell += c;
+    }
+    cells.push_back(cell);
+    return cells;
+}
+
+TEST_F(Road, ExportHourlyResultsOfARun) {
+    CreateTheOffice();
+    const std::string office = App().m_document->PathName();
+    const fs::path folder = fs::path(office).parent_path();
+    // Without an hourly report the command is disabled.
+    Frame()->UpdateCommandUi();
+    ASSERT_NE(Frame()->Action(33097), nullptr);
+    EXPECT_FALSE(Frame()->Action(33097)->isEnabled());
+    // An hourly report of the outdoor dry-bulb and wet-bulb over the
+    // occupied hours, and the project saved (Ctrl+S writes office.inp).
+    cindrel::Model* m = cindrel::CurrentModel();
+    const int block = m->CreateComponent(21, "Outdoor air");
+    ASSERT_GT(block, 0);
+    ASSERT_GT(m->SetSymbol(block, KLOOMGetVetraKeywordIndex("VARIABLE-TYPE", 21, 1), 0, m->EnumSymbol(149, "GLOBAL")), 0);
+    ASSERT_GT(m->SetNumber(block, KLOOMGetVetraKeywordIndex("VARIABLE-LIST", 21, 1), 0, 10.0f), 0);
+    ASSERT_GT(m->SetNumber(block, KLOOMGetVetraKeywordIndex("VARIABLE-LIST", 21, 1), 1, 11.0f), 0);
+    const int report = m->CreateComponent(22, "Weather hours");
+    ASSERT_GT(report, 0);
+    ASSERT_GT(m->SetSymbol(report, KLOOMGetVetraKeywordIndex("REPORT-BLOCK", 22, 1), 0, m->SymbolOfReference(block)), 0);
+    ASSERT_GT(m->SetSymbol(report, KLOOMGetVetraKeywordIndex("REPORT-SCHEDULE", 22, 1), 0,
+                           m->SymbolOfReference(m->NameToReference("Occ"))),
+              0);
+    // The project tree's Properties of the new hourly report opens the
+    // hourly report dialog on it; its block shows its kind and variables
+    // (another module and back builds the tree again).
+    OpenModule(1);
+    OpenModule(0);
+    QTreeWidgetItem* reportItem = TreeItem("Weather hours");
+    ASSERT_NE(reportItem, nullptr) << "the project tree shows no hourly report";
+    ClickItem(reportItem);
+    OnMenu("Properties...");
+    OnDialog("views::CDlgHourlyReportBlock", [this](QDialog& d) {
+        auto& dialog = static_cast<views::CDlgHourlyReportBlock&>(d);
+        EXPECT_EQ(dialog.CurrentCommand(), 22);
+        EXPECT_NE(dialog.BlockList(), nullptr);
+        Grab(&d, "hourly-report-selected");
+        QTreeWidgetItem* blockItem = nullptr;
+        const auto found = dialog.Tree()->findItems("Outdoor air", Qt::MatchExactly | Qt::MatchRecursive);
+        if (!found.isEmpty()) blockItem = found.front();
+        EXPECT_NE(blockItem, nullptr);
+        if (blockItem) {
+            dialog.Tree()->setCurrentItem(blockItem);
+            Settle();
+            EXPECT_EQ(dialog.CurrentCommand(), 21);
+            if (dialog.VariableTypeCombo()) EXPECT_EQ(dialog.VariableTypeCombo()->currentText(), "Global");
+            Grab(&d, "report-block-selected");
+        }
+        QTest::mouseClick(dialog.Button(1), Qt::LeftButton);
+    });
+    RightClickItem(reportItem);
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    PressKeys(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(fs::exists(folder / "office.inp"));
+    // Still disabled: no run in the results index.
+    Frame()->UpdateCommandUi();
+    EXPECT_FALSE(Frame()->Action(33097)->isEnabled());
+    // The saved input run over the year by the engine's command; its files
+    // placed beside the project as the run "Baseline Design" and indexed.
+    const fs::path run = dir_ / "run";
+    const std::string weather = Bin() + "/weather/" + weatherOffered_;
+    int status = 0;
+    const std::string log = CommandOutput(Bin() + "/runnagate --engine-dir " + Bin() + " --no-progress --run-dir '" +
+                                              run.string() + "' '" + (folder / "office.inp").string() + "' '" + weather +
+                                              "' 2>&1",
+                                          status);
+    ASSERT_EQ(status, 0) << log;
+    ASSERT_TRUE(fs::exists(run / "office.lin")) << log;
+    for (const auto& e : fs::directory_iterator(run))
+        if (e.path().stem() == "office")
+            fs::copy_file(e.path(), folder / ("office - Baseline Design" + e.path().extension().string()),
+                          fs::copy_options::overwrite_existing);
+    ASSERT_TRUE(results::AddRunToResultsIndex(office, "office", "Baseline Design", "office - Baseline Design", 1767000000));
+    Frame()->UpdateCommandUi();
+    EXPECT_TRUE(Frame()->Action(33097)->isEnabled());
+
+    // File > "Export Hourly Results...": the run listed and checked; Export
+    // writes the file; the second step lists it; Open hands it to the opener.
+    std::vector<std::pair<std::string, std::string>> opened;
+    results::ExportHourlyServices services;
+    services.openFile = [&opened](const std::string& file, const std::string& where) {
+        opened.emplace_back(file, where);
+        return true;
+    };
+    results::SetExportHourlyServices(services);
+    OnDialog("CDlgExportHourlyResults", [this](QDialog& d) {
+        auto* list = static_cast<QListWidget*>(Child(&d, "1341"));
+        EXPECT_EQ(list->count(), 1);
+        if (list->count() == 1) EXPECT_TRUE(list->item(0)->text().endsWith(" - Baseline Design"));
+        Grab(&d, "export-runs");
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+        auto* open = static_cast<QAbstractButton*>(Child(&d, "1"));
+        EXPECT_EQ(open->text(), "&Open");
+        EXPECT_EQ(list->count(), 1);
+        Grab(&d, "export-files");
+        QTest::mouseClick(open, Qt::LeftButton);
+    });
+    ChooseMenu("File", "Export Hourly Results...");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    Settle();
+    results::SetExportHourlyServices({});
+    const fs::path csv = folder / "office - Baseline Design - Hourly Results.csv";
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].first, csv.string());
+    EXPECT_EQ(opened[0].second, folder.string());
+    // The file's dry-bulb and wet-bulb columns are the weather year's, hour
+    // by hour, as the weather dump prints it (month, day, hour, wet, dry).
+    std::ifstream in(csv, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    ASSERT_GT(lines.size(), 3u);
+    const auto head = SplitCells(lines[2]);
+    ASSERT_EQ(head.size(), 5u) << lines[2];
+    EXPECT_EQ(head[3], "GLOBAL - DRY-BULB TEMP (°F)");
+    EXPECT_EQ(head[4], "GLOBAL - WET-BULB TEMP (°F)");
+    const std::string dump = CommandOutput(Bin() + "/wthdump '" + weather + "'", status);
+    ASSERT_EQ(status, 0);
+    std::map<std::string, std::vector<std::string>> hours;
+    std::istringstream d(dump);
+    for (std::string l; std::getline(d, l);) {
+        const auto cells = SplitCells(l);
+        if (cells.size() >= 5 && !cells[0].empty() && std::isdigit(static_cast<unsigned char>(cells[0][0])))
+            hours[cells[0] + "/" + cells[1] + "/" + cells[2]] = cells;
+    }
+    ASSERT_EQ(hours.size(), 8760u);
+    int compared = 0;
+    for (std::size_t k = 3; k < lines.size(); ++k) {
+        const auto row = SplitCells(lines[k]);
+        ASSERT_EQ(row.size(), 5u) << lines[k];
+        const auto it = hours.find(row[0] + "/" + row[1] + "/" + row[2]);
+        ASSERT_NE(it, hours.end()) << lines[k];
+        EXPECT_NEAR(std::stod(row[3]), std::stod(it->second[4]), 0.01) << lines[k];
+        EXPECT_NEAR(std::stod(row[4]), std::stod(it->second[3]), 0.01) << lines[k];
+        ++compared;
+    }
+    EXPECT_GT(compared, 2000);
+    EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
+}
+
+}  // namespace
+}  // namespace road
+
+namespace road {
+namespace {
+
+// The office's "3-D Geometry" page chosen by its tab: the 3-D view (not a
+// placeholder). On a real display it shows one piece per floor, space, wall,
+// roof and window, and "j" writes a snapshot beside the project; offscreen
+// it paints its notice.
+TEST_F(Road, ThreeDPageOfTheOffice) {
+    UserSetting("preferences", "DisplayShell3DGeometryTab", "1");
+    CreateTheOffice();
+    OpenModule(1);
+    Frame()->showNormal();
+    Frame()->resize(1024, 700);
+    Settle(100);
+    ChoosePage(QString::fromUtf8(util::GetUIString(2, 2)));
+    auto* view = qobject_cast<views::CViewMainTab*>(Frame()->GetMainView());
+    ASSERT_NE(view, nullptr);
+    auto* page = qobject_cast<view3d::CViewGeometry*>(view->Tabs()->currentWidget());
+    ASSERT_NE(page, nullptr) << "the 3-D page is the 3-D view";
+    Settle(200);
+    Grab(Frame(), "office-3d");
+    if (!page->HasRenderWindow()) {
+        EXPECT_EQ(QGuiApplication::platformName(), "offscreen");
+        return;
+    }
+    EXPECT_EQ(page->PieceCount(), 23);  // 1 floor, 5 spaces, 8 walls, 5 roofs, 4 windows
+    QWidget* surface = page->findChild<QWidget*>();
+    ASSERT_NE(surface, nullptr);
+    QTest::keyClick(surface, Qt::Key_J);
+    Settle();
+    const fs::path project = App().m_document->PathName();
+    const fs::path jpeg = project.parent_path() / (project.stem().string() + " - 3d-1.jpg");
+    EXPECT_TRUE(fs::exists(jpeg)) << jpeg;
+    // A Ctrl+left drag stores the camera in the document.
+    App().m_document->SetModifiedFlag(false);
+    QTest::mousePress(surface, Qt::LeftButton, Qt::ControlModifier, {100, 100});
+    QMouseEvent move(QEvent::MouseMove, QPointF(110, 105), Qt::NoButton, Qt::LeftButton, Qt::ControlModifier);
+    QApplication::sendEvent(surface, &move);
+    QTest::mouseRelease(surface, Qt::LeftButton, Qt::ControlModifier, {110, 105});
+    Settle();
+    EXPECT_TRUE(App().m_document->IsModified());
+    EXPECT_FALSE(App().m_document->m_cameraIsDefault);
+    Grab(Frame(), "office-3d-turned");
+}
 
 // The input-language help: the office's document holds the help index
 // (written beside the help files); the project tree's Help items list the

@@ -16,10 +16,18 @@
 #include "formvane/formvane.h"
 #include "keyloom/keyloom.h"
 #include "cindrel/cindrel.h"
+#ifdef TERMOVA_HAVE_VIEW3D
+#include "view3d/view_geometry.h"
+#endif
+#include "views/view_main_tab.h"
+
+#include "diagrams/view_comp_diagram.h"
 
 #include "reports/page_layout.h"
 
 #include <QApplication>
+#include "document/file_commands.h"
+#include "results/dlg_export_hourly_results.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -79,9 +87,17 @@ void InstallEditingServices() {
 bool StartProgram(shell::CZq2App& app, const QStringList& arguments, const std::string& moduleFile) {
     shell::ResetAppContext();
     RegisterViewClasses();
+#ifdef TERMOVA_HAVE_VIEW3D
+    view3d::RegisterGeometryPage();
+#endif
+    RegisterMainTabPage("CViewCompDiagram", [](shell::CZq2Doc* d) { return new diagrams::CViewCompDiagram(d); });
+    RegisterMainTabPage("CViewRefrigDiagram", [](shell::CZq2Doc* d) { return new diagrams::CViewRefrigDiagram(d); });
     spread::InstallDialogSpreadsheets();
     screens::InstallNavBarDataEdits();
     InstallEditingServices();
+    shell::AddFileCommandInstaller("33097", [](shell::CMainFrame& frame) {
+        results::RegisterExportHourlyResultsCommand(frame);
+    });
     return app.InitInstance(arguments, moduleFile);
 }
 

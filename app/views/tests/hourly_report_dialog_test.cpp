@@ -14,11 +14,14 @@
 #include "shell/type_strings.h"
 
 #include "util/image_list.h"
+#include "util/shared_gdi.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -416,6 +419,95 @@ TEST_F(HourlyReportDialogTest, TreeItemsShowTheirKindsImages) {
     EXPECT_EQ(blockIcon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32), blockImage.toImage().convertToFormat(QImage::Format_ARGB32));
     EXPECT_EQ(blockIcon.pixmap(16, 16, QIcon::Selected).toImage().convertToFormat(QImage::Format_ARGB32),
               util::ImageListImage(CDlgHourlyReportBlock::kTreeBitmap, 1).toImage().convertToFormat(QImage::Format_ARGB32));
+}
+
+TEST_F(HourlyReportDialogTest, GeometryOfTheTreeAndTheButtons) {
+    Report("Daily", {Block("Zone temps")});
+    for (bool hourly : {true, false}) {
+        CDlgHourlyReportBlock dialog(hourly, nullptr, true);
+        EXPECT_EQ(dialog.size(), QSize(util::X(635), util::Y(470)));
+        // Centred on the screen, 20 pixels below the centre.
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            EXPECT_EQ(dialog.geometry().center(), screen->geometry().center() + QPoint(0, 20));
+        EXPECT_EQ(dialog.Tree()->geometry(), QRect(util::X(15), util::Y(32), util::X(240), util::Y(368)));
+        const struct {
+            int id, left, right;
+            std::string text;
+        } buttons[] = {{CDlgHourlyReportBlock::ID_NEW_REPORT, 15, 94, UI(26, 2)},
+                       {CDlgHourlyReportBlock::ID_NEW_BLOCK, 100, 173, UI(26, 3)},
+                       {CDlgHourlyReportBlock::ID_DELETE, 179, 255, UI(26, hourly ? 4 : 5)}};
+        for (const auto& b : buttons) {
+            QPushButton* button = dialog.Button(b.id);
+            ASSERT_NE(button, nullptr) << b.id;
+            EXPECT_EQ(button->geometry(), QRect(util::X(b.left), util::Y(405), util::X(b.right - b.left), util::Y(23)))
+                << b.id;
+            EXPECT_EQ(button->text().toStdString(), b.text) << b.id;
+        }
+        QPushButton* close = dialog.Button(1);
+        ASSERT_NE(close, nullptr);
+        EXPECT_TRUE(close->isDefault());
+        EXPECT_EQ(close->text().toStdString(), UI(14, 0));
+        EXPECT_EQ(close->geometry(),
+                  QRect(dialog.width() - util::X(85), dialog.height() - util::Y(56), util::X(71), util::Y(23)));
+    }
+}
+
+TEST_F(HourlyReportDialogTest, AFullBlockListRefusesAnotherWithTheMessageAndUndoesTheCheck) {
+    // 32 blocks fill the report's REPORT-BLOCK list; a 33rd may not join it.
+    std::vector<int> blocks;
+    for (int i = 1; i <= 32; ++i) blocks.push_back(Block(("B" + std::to_string(i)).c_str()));
+    Block("Extra");
+    const int full = Report("Full", blocks);
+    SetActiveVetraReference(full, 0);
+    CDlgHourlyReportBlock dialog(true, nullptr, false);
+    QListWidget* list = dialog.BlockList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 34);  // 32 checked, the separator, the extra one
+    ASSERT_EQ(list->item(33)->text(), " Extra");
+    boxes.clear();
+    list->item(33)->setCheckState(Qt::Checked);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, UI(10, 115));
+    EXPECT_EQ(ListedNames(full).size(), 32u);
+    ASSERT_EQ(dialog.BlockList()->count(), 34);
+    EXPECT_EQ(dialog.BlockList()->item(33)->checkState(), Qt::Unchecked);
+}
+
+TEST_F(HourlyReportDialogTest, ASourceEntryWithoutAValueShowsItsMessageAndKeepsTheSource) {
+    const int floor = model_->CreateComponent(Cmd("FLOOR"), "Ground");
+    const int office = model_->CreateComponent(Cmd("SPACE"), "Office", floor);
+    ASSERT_GT(office, 0);
+    const int loads = BlockOf("Office loads", office, {3, 1});
+    SetActiveVetraReference(loads, 0);
+    CDlgHourlyReportBlock dialog(false, nullptr, false);
+    QComboBox* source = dialog.VariableSourceCombo();
+    ASSERT_NE(source, nullptr);
+    // An entry that carries no component.
+    source->addItem("(none)", 0);
+    boxes.clear();
+    dialog.OnVariableSourceChosen(source->count() - 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, UI(26, 18));
+    EXPECT_EQ(VariableType(loads), model_->SymbolOfReference(office));
+    EXPECT_EQ(Variables(loads), (std::vector<float>{3, 1}));
+    // The list is filled again from the model: the entry is gone.
+    EXPECT_EQ(ComboTexts(dialog.VariableSourceCombo()), QStringList{"Office"});
+}
+
+TEST_F(HourlyReportDialogTest, PaintsTheEtchedLineRightOfTheTree) {
+    Report("Daily", {Block("Zone temps")});
+    CDlgHourlyReportBlock dialog(true, nullptr, false);
+    const QImage image = dialog.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // The etched line: the dark edge at the tree's right edge + 15, the
+    // light one beside it, from y 15 to the bottom less 15.
+    const int x = util::X(255 + 15);
+    const QRgb dark = dialog.palette().color(QPalette::Dark).rgb() | 0xff000000;
+    const QRgb light = dialog.palette().color(QPalette::Light).rgb() | 0xff000000;
+    for (int y : {util::Y(15), util::Y(200), dialog.height() - util::Y(15) - 1}) {
+        EXPECT_EQ(image.pixel(x, y), dark) << y;
+        EXPECT_EQ(image.pixel(x + 1, y), light) << y;
+    }
+    EXPECT_NE(image.pixel(x, util::Y(15) - 2), dark);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "keyfile_limits.h"
 #include "keyloom/keyloom.h"
+#include "name_lookups.h"
 #include "keyloom/records.h"
 
 namespace cindrel {
@@ -198,6 +199,7 @@ std::unique_ptr<Model> Model::FromDictionary(const std::string& keywordFile,
         return nullptr;
     }
     std::unique_ptr<Model> m(new Model());
+    m->nameLookups_ = std::make_shared<NameLookups>();
     std::string buildError;
     if (!m->Build(&buildError)) {
         if (error) *error = keywordFile + ": " + buildError;
@@ -434,15 +436,20 @@ bool Model::Build(std::string* error) {
     t.linkCounters()[1] = linkCapacity_;
     std::memset(arena_ + oParams + 4, ' ', static_cast<size_t>(68LL * parameterCapacity_ + 4));
 
-    // Symbols of the dictionary come first.
+    // Symbols of the dictionary come first. Their look-ups never change
+    // after this, so a model's copies share them.
+    auto enumSymbols = std::make_shared<std::map<std::pair<int, std::string>, int>>();
+    auto enumByValue = std::make_shared<std::map<std::pair<int, int>, int>>();
     for (int s = 1; s <= numDictSymbols_; ++s) {
         SymbolRecord& r = t.symbol(s);
         PutText(r.name, 32, syms[s - 1].m_name);
         r.symbolType = syms[s - 1].m_symbolType;
         r.value = syms[s - 1].m_value;
-        enumSymbols_[{r.symbolType, syms[s - 1].m_name}] = s;
-        enumByValue_.emplace(std::make_pair(r.symbolType, r.value), s);  // the first of equal values
+        (*enumSymbols)[{r.symbolType, syms[s - 1].m_name}] = s;
+        enumByValue->emplace(std::make_pair(r.symbolType, r.value), s);  // the first of equal values
     }
+    enumSymbols_ = std::move(enumSymbols);
+    enumByValue_ = std::move(enumByValue);
     t.symbolCounts()[0] = numDictSymbols_;
     t.symbolCounts()[1] = symbolCapacity_;
 
@@ -625,13 +632,14 @@ int Model::MainCommand(int command) const {
 }
 
 int Model::EnumSymbol(int symbolType, const std::string& name) const {
+    if (!enumSymbols_) return 0;
     if (symbolType <= 0) {
-        for (const auto& [key, index] : enumSymbols_)
+        for (const auto& [key, index] : *enumSymbols_)
             if (key.second == name) return index;
         return 0;
     }
-    auto it = enumSymbols_.find({symbolType, name});
-    return it == enumSymbols_.end() ? 0 : it->second;
+    auto it = enumSymbols_->find({symbolType, name});
+    return it == enumSymbols_->end() ? 0 : it->second;
 }
 
 bool Model::ListTakesComponent(int symbolType, int symbol) const {
@@ -654,8 +662,9 @@ int Model::SymbolByValueAndType(int value, int symbolType) const {
         if (c > 0 && t.command(c).symbolType == symbolType) return t.reference(value).symbol;
         return 0;
     }
-    auto it = enumByValue_.find({symbolType, value});
-    return it == enumByValue_.end() ? 0 : it->second;
+    if (!enumByValue_) return 0;
+    auto it = enumByValue_->find({symbolType, value});
+    return it == enumByValue_->end() ? 0 : it->second;
 }
 
 // ---------------------------------------------------------------- components
@@ -804,13 +813,16 @@ void Model::FillDefaults(int reference) {
     std::fill(b, b + c.blockWords, 0);
     int set = b[kCompSet] + 1;
     std::int32_t notInList = FloatBits(ReservedValue(kReservedUndefined));
+    // Each value word takes the set's default word (SlotDefault's with the
+    // user's defaults first), read straight from the defaults' value row.
+    const std::int32_t* defaults = WordAt(c.defaultStart + (4 * (set - 1) + 3) * c.valueDistance - 2);
     for (int j = 0; j < c.keywordsPerSet; ++j) {
         int k = c.firstKeyword + (set - 1) * c.keywordsPerSet + j;
         const KeywordRecord& kr = t.keyword(k);
-        for (int e = 0; e < KeywordSlots(k); ++e) {
+        const int slots = KeywordSlots(k);
+        for (int e = 0; e < slots; ++e) {
             std::int32_t* st = b + c.statusStart + kr.dataOffset + e;
-            int status = 0;
-            SlotDefault(r.command, set, k, e, st[c.valueDistance], status, true);
+            st[c.valueDistance] = defaults[kr.dataOffset + e];
             st[0] = 0;
             if (kr.type > 10) st[2 * c.valueDistance] = notInList;
         }
@@ -1490,6 +1502,14 @@ bool Model::RequiresPhase2Default(int command) const {
     return false;
 }
 
+bool Model::SlotInOwnSet(int command, int set, int position, int keyword) const {
+    // What Locate decides for a keyword taken from the component's own set:
+    // the slot is the keyword's own unless the keyword belongs to another set
+    // and lies beyond the keywords common to every set.
+    if (!ValidKeyword(keyword) || tables().keyword(keyword).command != command) return false;
+    return keywordSet_[static_cast<size_t>(keyword)] == set || position < commonCount_[static_cast<size_t>(command)];
+}
+
 int Model::DefaultFill(int reference, int phase) {
     int c = CommandOfReference(reference);
     if (c == 0) return 0;
@@ -1497,38 +1517,47 @@ int Model::DefaultFill(int reference, int phase) {
     const CommandRecord& cr = t.command(c);
     int set = ComponentSet(reference);
     int filled = 0;
+    // Each slot is addressed directly from the component's block (what Locate
+    // finds for a keyword of the component's own set): the walk touches
+    // every keyword of the set, and most slots only need their status read.
+    const std::int32_t statusBase = t.reference(reference).dataStart + cr.statusStart;
+    const std::int32_t defaultBase = cr.defaultStart + (4 * (set - 1) + 3) * cr.valueDistance - 2;
+    const std::int32_t defaultExprBase = cr.defaultStart + (4 * (set - 1) + 1) * cr.valueDistance - 2;
     for (int j = 0; j < cr.keywordsPerSet; ++j) {
         int k = cr.firstKeyword + (set - 1) * cr.keywordsPerSet + j;
+        if (!SlotInOwnSet(c, set, j, k)) continue;
         const KeywordRecord& kr = t.keyword(k);
         if (kr.type > 10) continue;
         int n = std::max(1, static_cast<int>(kr.numValues));
         for (int e = 0; e < n; ++e) {
-            Slot s;
-            if (!Locate(reference, k, e, s, false)) continue;
-            int cur = *WordAt(s.status) & 31;
+            const int slot = kr.type == 4 ? e * kTextWords : e;
+            const std::int32_t status = statusBase + kr.dataOffset + slot;
+            const std::int32_t value = status + cr.valueDistance;
+            const std::int32_t* d = t.data();
+            int cur = d[status] & 31;
             if (cur != 0 && !IsDefaultStatus(cur)) continue;
-            std::int32_t word = 0;
-            int st = 0;
-            SlotDefault(c, set, k, e * (kr.type == 4 ? kTextWords : 1), word, st, true);
+            const std::int32_t def = defaultBase + kr.dataOffset + slot;
+            int st = d[def - cr.valueDistance] & 31;
             if (st == 0) continue;
+            std::int32_t word = *WordAt(def);
             bool expr = IsExprStatus(st);
             if (expr && phase == 1 && !hook_) {
                 // Phase 1 fills constants; a default expression waits for its evaluation.
             }
-            std::int32_t before = *WordAt(s.value);
+            std::int32_t before = *WordAt(value);
             if (kr.type == 4) {
-                std::memcpy(WordAt(s.value), WordAt(cr.defaultStart + (4 * (set - 1) + 3) * cr.valueDistance + kr.dataOffset + e * kTextWords - 2), 32);
+                std::memcpy(WordAt(value), WordAt(def), 32);
             } else {
-                *WordAt(s.value) = word;
+                *WordAt(value) = word;
             }
-            *WordAt(s.status) = st;
+            *WordAt(status) = st;
             if (expr) {
-                *WordAt(s.expr) = *WordAt(cr.defaultStart + (4 * (set - 1) + 1) * cr.valueDistance + kr.dataOffset + e - 2);
+                *WordAt(status + 3 * cr.valueDistance) = *WordAt(defaultExprBase + kr.dataOffset + e);
                 EvaluateSlot(reference, k, e);
             } else {
-                *WordAt(s.expr) = 0;
+                *WordAt(status + 3 * cr.valueDistance) = 0;
             }
-            if (cur != st || before != *WordAt(s.value)) {
+            if (cur != st || before != *WordAt(value)) {
                 AddMod(c, k, e, reference, st);
                 ++filled;
             }
@@ -1681,12 +1710,15 @@ int Model::Evaluate(int reference) {
     Tables t = tables();
     const CommandRecord& cr = t.command(c);
     int set = ComponentSet(reference);
+    const std::int32_t statusBase = t.reference(reference).dataStart + cr.statusStart;
     for (int j = 0; j < cr.keywordsPerSet; ++j) {
         int k = cr.firstKeyword + (set - 1) * cr.keywordsPerSet + j;
-        if (IsList(k)) continue;
-        for (int e = 0; e < std::max(1, static_cast<int>(t.keyword(k).numValues)); ++e) {
-            Slot s;
-            if (Locate(reference, k, e, s, false) && IsExprStatus(*WordAt(s.status) & 31)) EvaluateSlot(reference, k, e);
+        if (IsList(k) || !SlotInOwnSet(c, set, j, k)) continue;
+        const KeywordRecord& kr = t.keyword(k);
+        const int n = std::max(1, static_cast<int>(kr.numValues));
+        for (int e = 0; e < n; ++e) {
+            const int slot = kr.type == 4 ? e * kTextWords : e;
+            if (IsExprStatus(t.data()[statusBase + kr.dataOffset + slot] & 31)) EvaluateSlot(reference, k, e);
         }
     }
     *WordAt(t.reference(reference).dataStart + kCompTag) = 0;

@@ -20,6 +20,7 @@
 #include "cindrel/reader.h"
 #include "keyloom/keyloom.h"
 #include "reader_lex.h"
+#include "name_lookups.h"
 
 namespace cindrel {
 
@@ -83,6 +84,7 @@ private:
     void BuildLookups();
     int CommandOf(const std::string& word) const;
     int KeywordOf(int command, int set, const std::string& word);
+    const std::unordered_map<std::string, int>& KeywordNames(int command, int set);
     bool Flush();                       // progress callbacks for new records; false: stop
     bool PassA(std::vector<Statement>& st);
     void PassB(std::vector<Statement>& st);
@@ -110,8 +112,10 @@ private:
     int errorsRecorded_ = 0;
     bool stop_ = false;
     bool fatal_ = false;
-    std::unordered_map<std::string, int> commands_;
-    std::map<std::pair<int, int>, std::unordered_map<std::string, int>> keywords_;
+    // The dictionary's name look-ups, shared by the model's copies (see
+    // name_lookups.h); the keyword tables this read has used, by (command, set).
+    const std::unordered_map<std::string, int>* commands_ = nullptr;
+    std::map<std::pair<int, int>, const std::unordered_map<std::string, int>*> keywords_;
     std::unordered_map<int, int> lastByClass_;
     std::vector<int> created_;
     std::vector<int> refs_;             // by statement: the component (0 none)
@@ -120,32 +124,42 @@ private:
 };
 
 void Reader::BuildLookups() {
-    Tables t = m_.tables();
-    for (int c = 1; c <= m_.NumCommands(); ++c) {
-        const CommandRecord& r = t.command(c);
-        std::string a = Upper(Trim(r.abbreviation, 8));
-        if (!a.empty() && !commands_.count(a)) commands_[a] = c;
+    NameLookups& l = m_.ReaderLookups();
+    std::lock_guard<std::mutex> lock(l.mutex);
+    if (!l.commandsBuilt) {
+        Tables t = m_.tables();
+        for (int c = 1; c <= m_.NumCommands(); ++c) {
+            const CommandRecord& r = t.command(c);
+            std::string a = Upper(Trim(r.abbreviation, 8));
+            if (!a.empty() && !l.commands.count(a)) l.commands[a] = c;
+        }
+        for (int c = 1; c <= m_.NumCommands(); ++c) l.commands[Upper(Trim(t.command(c).name, 16))] = c;
+        l.commandsBuilt = true;
     }
-    for (int c = 1; c <= m_.NumCommands(); ++c) commands_[Upper(Trim(t.command(c).name, 16))] = c;
+    commands_ = &l.commands;
 }
 
 int Reader::CommandOf(const std::string& word) const {
     std::string u = Upper(word);
-    auto it = commands_.find(u);
-    if (it != commands_.end()) return it->second;
+    auto it = commands_->find(u);
+    if (it != commands_->end()) return it->second;
     // The writer marks some commands with "-ZQ"; a dictionary without that
     // form reads the command itself.
     if (u.size() > 3 && u.compare(u.size() - 3, 3, "-ZQ") == 0) {
-        it = commands_.find(u.substr(0, u.size() - 3));
-        if (it != commands_.end()) return it->second;
+        it = commands_->find(u.substr(0, u.size() - 3));
+        if (it != commands_->end()) return it->second;
     }
     return 0;
 }
 
-int Reader::KeywordOf(int command, int set, const std::string& word) {
+const std::unordered_map<std::string, int>& Reader::KeywordNames(int command, int set) {
     auto key = std::make_pair(command, set);
-    auto it = keywords_.find(key);
-    if (it == keywords_.end()) {
+    auto mine = keywords_.find(key);
+    if (mine != keywords_.end()) return *mine->second;
+    NameLookups& l = m_.ReaderLookups();
+    std::lock_guard<std::mutex> lock(l.mutex);
+    auto it = l.keywords.find(key);
+    if (it == l.keywords.end()) {
         std::unordered_map<std::string, int> map;
         Tables t = m_.tables();
         const CommandRecord& c = t.command(command);
@@ -162,15 +176,21 @@ int Reader::KeywordOf(int command, int set, const std::string& word) {
             std::string n = Trim(t.keyword(k).name, 16);
             if (!n.empty() && n[0] != '*') map[Upper(n)] = k;
         }
-        it = keywords_.emplace(key, std::move(map)).first;
+        it = l.keywords.emplace(key, std::move(map)).first;
     }
+    keywords_.emplace(key, &it->second);
+    return it->second;
+}
+
+int Reader::KeywordOf(int command, int set, const std::string& word) {
+    const std::unordered_map<std::string, int>& names = KeywordNames(command, set);
     std::string u = Upper(word);
-    auto f = it->second.find(u);
-    if (f != it->second.end()) return f->second;
+    auto f = names.find(u);
+    if (f != names.end()) return f->second;
     // Names longer than 16 characters are cut as the dictionary cuts them.
     if (u.size() > 16) {
-        f = it->second.find(u.substr(0, 16));
-        if (f != it->second.end()) return f->second;
+        f = names.find(u.substr(0, 16));
+        if (f != names.end()) return f->second;
     }
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <thread>
 #include <vector>
 
 #include "keyloom/keyloom.h"
@@ -205,6 +206,45 @@ TEST(ReaderSystem, TextReadIntoACopyOfAnEmptyModelMatchesTheFileRead) {
                                         sink.get()));
     ASSERT_GT(sink->NumErrors(), 0);
     EXPECT_EQ(sink->ErrorStruct(0)->code, cindrel::kErrBinaryFile);
+}
+
+// Copies of one empty model share the dictionary's name look-ups: texts of
+// different commands read into copies in turn, and side by side in threads,
+// each give what a read into a model of its own gives.
+TEST(ReaderSystem, CopiesReadInTurnAndSideBySideMatchTheirOwnReads) {
+    rtest::TempDir dir;
+    const std::vector<std::string> texts = {
+        kWizardStyle,
+        "\"S1\" = SPACE AREA = 100 ..\n\"S2\" = SPC LIKE \"S1\" AREA = 2 * 60 ..\n",
+        "\"Sys\" = SYSTEM TYPE = PSZ ..\n\"Z\" = ZONE SPACE = \"nowhere\" ..\nNOT-A-COMMAND ..\n",
+    };
+    using Dumped = std::vector<std::string>;
+    std::vector<Dumped> own;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        ReadResult r;
+        auto m = cindrel::ReadModel(SystemDictionary(), dir.Write("t" + std::to_string(i) + ".inp", texts[i]),
+                                    ReadOptions(), &r);
+        ASSERT_TRUE(m) << i;
+        own.push_back(rtest::Dump(*m));
+    }
+    std::string error;
+    auto empty = Model::Create(SystemDictionary(), &error);
+    ASSERT_TRUE(empty) << error;
+    auto readCopy = [&](size_t i) {
+        auto m = cindrel::ReadModelText(*empty, (dir.path / ("t" + std::to_string(i) + ".inp")).string(), texts[i],
+                                        ReadOptions(), nullptr);
+        return m ? rtest::Dump(*m) : Dumped{"no model"};
+    };
+    for (int round = 0; round < 2; ++round)
+        for (size_t i = texts.size(); i-- > 0;) EXPECT_EQ(readCopy(i), own[i]) << "text " << i << ", round " << round;
+    auto fresh = Model::Create(SystemDictionary(), &error);
+    ASSERT_TRUE(fresh) << error;
+    empty = std::move(fresh);  // look-ups not yet built: the threads build them
+    std::vector<Dumped> got(2 * texts.size());
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < got.size(); ++i) threads.emplace_back([&, i] { got[i] = readCopy(i % texts.size()); });
+    for (auto& t : threads) t.join();
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], own[i % texts.size()]) << "thread " << i;
 }
 
 // A copy of the system dictionary with keyword value counts overwritten, the

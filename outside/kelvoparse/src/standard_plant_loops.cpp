@@ -7,6 +7,7 @@
 #include "standard_plant_loops.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -38,7 +39,7 @@ std::int32_t bits(float f) {
 }
 
 constexpr float kNotGiven = -66666.0f;
-constexpr int kUnitTemperature = 8, kUnitHead = 128, kUnitFlow = 52, kUnitGallons = 51;
+constexpr int kUnitTemperature = 8, kUnitDifference = 74, kUnitHead = 128, kUnitFlow = 52, kUnitGallons = 51;
 constexpr int kCurveCubic = 5;  // CURVE-FIT TYPE = CUBIC
 constexpr int kWaterSymbol = 0; // FLUID = WATER
 // LOOP-OPERATION and LOOP-LOCATION symbol values of the dictionary.
@@ -50,7 +51,13 @@ constexpr int kScheduled = 3;
 // Loop words this writer fills that no header names.
 constexpr int kLoopVolume = 28, kPipeHead = 30, kRatedConc = 36, kRatedTemp = 37, kRoughness = 40, kDiameter = 41, kRatedVelocity = 42;
 constexpr int kBypassFlow = 44, kMaxResetT = 74, kMinResetT = 75, kMaxAlarm = 76, kMinAlarm = 77, kHeadControl = 85;
-constexpr int kSupplyLossDt = 87, kReturnLossDt = 89, kLocation = 92, kLossZone = 93;
+constexpr int kSupplyLossDt = 87, kReturnLossDt = 89, kReturnLossDifference = 90, kSupplyLossDifference = 91;
+constexpr int kLocation = 92, kLossZone = 93;
+// The design temperature of a zone a loop's pipes run through (F).
+constexpr float kLossZoneDesignT = 70.0f;
+// The outdoor design temperature of a loop's pipes when the input has no
+// design day of the loop's season (F).
+constexpr float kLossOutdoorFallbackT = 55.0f;
 
 class Writer : public ModelValues {
 public:
@@ -112,6 +119,24 @@ int curveBase(const cindrel::Model& model) {
 // The loop water temperatures between which water-loop heat pumps run when
 // MAX-ALARM-T and MIN-ALARM-T are not given (F).
 constexpr float kDefaultMaxAlarm = 110.0f, kDefaultMinAlarm = 40.0f;
+
+// The outdoor design temperature of a loop's pipes: the coldest heating
+// design day's low (its DRYBULB-HIGH less its DRYBULB-RANGE) for a heating
+// loop, the warmest cooling design day's high for a cooling one.
+float outdoorDesignT(const Writer& w, bool cooling) {
+    constexpr int kHeatingDay = 2;  // DESIGN-DAY TYPE = HEATING
+    bool found = false;
+    float t = kLossOutdoorFallbackT;
+    for (int d : w.components("DESIGN-DAY")) {
+        const bool heating = w.code(d, "TYPE", 1) == kHeatingDay;
+        if (heating == cooling) continue;
+        const float hi = w.num(d, "DRYBULB-HIGH", kUnitTemperature, 0.0f);
+        const float v = cooling ? hi : hi - w.num(d, "DRYBULB-RANGE", kUnitDifference, 0.0f);
+        t = !found ? v : cooling ? std::max(t, v) : std::min(t, v);
+        found = true;
+    }
+    return t;
+}
 
 // Design temperatures by loop type when none is given.
 float defaultHeatT(int type) {
@@ -375,9 +400,26 @@ void appendLoops(stdplant::Context& ctx, std::map<int, std::vector<std::int32_t>
         W(lr::kPump) = w.position(w.target(ref, "LOOP-PUMP"));
         W(lr::kPumpPosition) = 1;  // supply side
         W(kHeadControl) = 1;       // the head setpoint from the outlet's required head
-        R(kSupplyLossDt, w.difference(ref, "SUPPLY-LOSS-DT", 0.0f));
-        R(kReturnLossDt, w.difference(ref, "RETURN-LOSS-DT", 0.0f));
         const int locn = w.code(ref, "LOOP-LOCN", kLocnOutdoors);
+        {
+            // The pipes' design fluid-to-surroundings differences (surroundings
+            // less fluid): the supply at the loop's setpoint, the return its
+            // design range from it, against the surroundings' design
+            // temperature. The engine's design turns them with the loss
+            // changes into each pipe's UA; a change takes the sign of its
+            // difference (a hot loop's water cools on its way).
+            const bool cooling = type == lp::kChw || type == lp::kCw;
+            const float supplyT = cooling ? w.num(ref, "COOL-SETPT-T", kUnitTemperature, coolT)
+                                          : w.num(ref, "HEAT-SETPT-T", kUnitTemperature, heatT);
+            const float range = w.difference(ref, "LOOP-DESIGN-DT", 10.0f);
+            const float returnT = cooling ? supplyT + range : supplyT - range;
+            const float around = locn == kLocnZone ? kLossZoneDesignT : outdoorDesignT(w, cooling);
+            const float supplyDiff = around - supplyT, returnDiff = around - returnT;
+            R(kSupplyLossDifference, supplyDiff);
+            R(kReturnLossDifference, returnDiff);
+            R(kSupplyLossDt, std::copysign(w.difference(ref, "SUPPLY-LOSS-DT", 0.0f), supplyDiff));
+            R(kReturnLossDt, std::copysign(w.difference(ref, "RETURN-LOSS-DT", 0.0f), returnDiff));
+        }
         W(kLocation) = locn == kLocnZone ? 1 : 2;
         const int lossZone = w.target(ref, "LOOP-LOSS-ZONE");
         if (locn == kLocnZone) {

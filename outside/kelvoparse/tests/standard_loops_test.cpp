@@ -127,7 +127,11 @@ TEST(StandardLoops, KeywordsLandOnTheWordsTheLoopReads) {
         float value;
     };
     const Real reals[] = {{lr::kDesignDt, 25.0f}, {30, 15.0f},          {lr::kHeatDesignT, 170.0f}, {lr::kHeatSetpoint, 165.0f},
-                          {74, 190.0f},           {75, 140.0f},         {87, 1.5f},                 {89, 0.5f},
+                          {74, 190.0f},           {75, 140.0f},         {87, -1.5f},                {89, -0.5f},
+                          // The pipes' design differences, surroundings less fluid: the
+                          // fixture's 2 F heating design day outdoors against the 165 F
+                          // setpoint and the 140 F return (the losses take their sign).
+                          {91, 2.0f - 165.0f},    {90, 2.0f - 140.0f},
                           {44, 7.0f},             {lr::kShare, -66666.0f}, {lr::kDhwInlet, -66666.0f}, {lr::kFlowRatio, 1.0f},
                           {41, 2.0f},             {42, 4.0f}};
     for (const Real& c : reals) EXPECT_FLOAT_EQ(real(hw[static_cast<std::size_t>(c.word)]), c.value) << c.word;
@@ -305,7 +309,7 @@ TEST(StandardLoops, MetricDifferencesHaveNoOffset) {
     const auto hw = w.loop(1);
     EXPECT_NEAR(real(hw[lr::kDesignDt]), 18.0f, 1e-3);
     EXPECT_NEAR(real(hw[lr::kHeatDesignT]), 176.0f, 1e-3);
-    EXPECT_NEAR(real(hw[87]), 1.8f, 1e-4);
+    EXPECT_NEAR(real(hw[87]), -1.8f, 1e-4);  // a loss: the supply water cools
     EXPECT_NEAR(real(w.systems[164]), -18.0f, 1e-3);
 }
 

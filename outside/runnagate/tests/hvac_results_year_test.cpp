@@ -237,9 +237,11 @@ TEST(HvacResultsYear, BepsHoursOffTheMark) {
         sum += h;
     }
     const double zones = r.value("hours any zone outside the throttling range");
-    // South-Z spends some 200 hours over its cooling range (the sun of
-    // winter weekends with the fans off and the 82 F set-up).
-    EXPECT_GT(most, 100.0);
+    // South-Z spends some 70 hours over its cooling range (the sun of
+    // winter weekends with the fans off and the 82 F set-up; some 200 while
+    // a settled zone's history lost its baseboard heat and its fans-off
+    // hours floated too warm).
+    EXPECT_GT(most, 50.0);
     EXPECT_GE(zones, 100.0 * most / 8760 - 0.01);
     EXPECT_LE(zones, 100.0 * sum / 8760 + 0.01);
     EXPECT_EQ(r.value("hours any plant load not satisfied"), 0.0);

@@ -25,12 +25,26 @@
 //   less 12 F. (One January weekend hour still takes East-Z to 50 F: another
 //   zone's cooling call cycles the fans on with the least outside air while
 //   East-Z floats above its set-back; engine/plt/README.md.)
+// - The zones' hourly temperatures: an hourly report of every zone's ZONE
+//   TEMP, its baseboard heat and the system's fan flag over the year. On a
+//   winter night with the fans off a zone has no sun and no gains and loses
+//   heat to a cold outside: it cannot be warmer than it was in the six hours
+//   before (0.5 F allowed for the air's recovery towards its warmer
+//   surfaces after a night-cycle hour of cold air), except where its
+//   baseboard holds it at its set-back (60 F, within its throttling range).
+//   And SS-F's highest and lowest temperature of each month are the
+//   extremes of the hours it counts (those whose fan runs) in the hourly
+//   report, within the two print roundings.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -47,6 +61,20 @@ using clitest::replaced;
 struct Zone {
     std::string name;
     std::vector<double> lowest, under;  // per month: lowest temperature (F), hours under the heating range
+    std::vector<double> highest;        // per month: SS-F's highest temperature (F)
+};
+
+const char* const kZones[] = {"South-Z", "East-Z", "North-Z", "West-Z", "Core-Z"};
+
+// One hour of the hourly reports: month, day, hour of day and the values by
+// (object, variable slot).
+struct Hour {
+    int month = 0, day = 0, hour = 0;
+    std::map<std::pair<std::string, int>, double> value;
+    double at(const std::string& object, int slot) const {
+        const auto it = value.find({object, slot});
+        return it == value.end() ? -99999.0 : it->second;
+    }
 };
 
 struct Year {
@@ -54,6 +82,7 @@ struct Year {
     std::string listing;
     double boiler = -1, pumpHeat = -1, pumpKwh = -1, systemHeating = 0;
     std::vector<Zone> zones;
+    std::vector<Hour> hours;  // the year's hours in order (the design days' rows left out)
 };
 
 // The office with the PS-H pages of its boiler and pump.
@@ -62,7 +91,68 @@ std::string inputText() {
     t = replaced(t, "\"HwPump\" = PUMP ..", "\"HwPump\" = PUMP REPORT-PS-H = YES ..");
     t = replaced(t, "CAPACITY = -0.15 ..", "CAPACITY = -0.15 REPORT-PS-H = YES ..");
     t = replaced(t, "PLANT-REPORT SUMMARY = ( BEPS PS-E PS-F )", "PLANT-REPORT SUMMARY = ( BEPS PS-E PS-F PS-H )");
-    return t;
+    // The hourly reports: the dry bulb, each zone's temperature and the
+    // system's fan flag in one, the zones' baseboard heat in the other.
+    std::string reports = clitest::constantSchedule("Always", "ON/OFF", "1");
+    std::string temps = "\"Wx\"", boards;
+    for (const char* z : kZones) {
+        reports += std::string("\"T") + z + "\" = REPORT-BLOCK VARIABLE-TYPE = \"" + z + "\" VARIABLE-LIST = ( 6 ) ..\n";
+        reports += std::string("\"B") + z + "\" = REPORT-BLOCK VARIABLE-TYPE = \"" + z + "\" VARIABLE-LIST = ( 15 ) ..\n";
+        temps += std::string(" \"T") + z + "\"";
+        boards += std::string(" \"B") + z + "\"";
+    }
+    reports += "\"Wx\" = REPORT-BLOCK VARIABLE-TYPE = GLOBAL VARIABLE-LIST = ( 4 ) ..\n"
+               "\"Fan\" = REPORT-BLOCK VARIABLE-TYPE = \"Office\" VARIABLE-LIST = ( 23 ) ..\n"
+               "\"Temps\" = HOURLY-REPORT REPORT-SCHEDULE = \"Always\" REPORT-BLOCK = ( " + temps +
+               " \"Fan\" ) ..\n"
+               "\"Boards\" = HOURLY-REPORT REPORT-SCHEDULE = \"Always\" REPORT-BLOCK = (" + boards + " ) ..\n";
+    return replaced(t, "SYSTEMS-REPORT SUMMARY", reports + "SYSTEMS-REPORT SUMMARY");
+}
+
+// The hours of the listing's hourly reports. Each page names its columns'
+// objects on its second line and their variable slots on the line of
+// "----(n)" marks; a row is MMDDHH and one value per column. The design
+// days' rows come first and the year's rows of the same date replace them.
+std::vector<Hour> hourlyRows(const std::string& listing) {
+    std::map<std::string, Hour> byStamp;  // MMDDHH, for the year's order below
+    std::vector<std::string> objects;
+    std::vector<int> slots;
+    int after = -1;
+    for (const std::string& l : clitest::lines(listing)) {
+        if (l.rfind("HOURLY REPORT-", 0) == 0) {
+            after = 0;
+            objects.clear();
+            slots.clear();
+            continue;
+        }
+        if (after < 0) continue;
+        ++after;
+        if (l.rfind("MMDDHH", 0) == 0) {
+            std::istringstream words(l.substr(6));
+            for (std::string w; words >> w;) objects.push_back(w);
+            continue;
+        }
+        if (l.find("----(") != std::string::npos) {
+            for (std::size_t at = l.find('('); at != std::string::npos; at = l.find('(', at + 1))
+                slots.push_back(std::atoi(l.c_str() + at + 1));
+            continue;
+        }
+        if (l.size() < 8 || objects.empty() || objects.size() != slots.size()) continue;
+        const auto stamp = numbersOf(l.substr(0, 2) + " " + l.substr(2, 2) + " " + l.substr(4, 2));
+        const auto v = numbersOf(l.substr(6));
+        if (stamp.size() != 3 || v.size() != objects.size()) continue;
+        char key[16];
+        std::snprintf(key, sizeof key, "%02d%02d%02d", static_cast<int>(stamp[0]), static_cast<int>(stamp[1]),
+                      static_cast<int>(stamp[2]));
+        Hour& h = byStamp[key];
+        h.month = static_cast<int>(stamp[0]);
+        h.day = static_cast<int>(stamp[1]);
+        h.hour = static_cast<int>(stamp[2]);
+        for (std::size_t k = 0; k < v.size(); ++k) h.value[{objects[k], slots[k]}] = v[k];
+    }
+    std::vector<Hour> out;
+    for (auto& [key, h] : byStamp) out.push_back(std::move(h));
+    return out;
 }
 
 // The lines of the report pages titled `title` (each page runs to the next
@@ -91,6 +181,7 @@ const Year& year() {
                               (bin / "weather/Chicago_IL_TMY3.bin").string());
         r.listing = clitest::slurp(dir / "run/R.SIM");
         fs::remove_all(dir);
+        r.hours = hourlyRows(r.listing);
         for (const std::string& l : pageLines(r.listing, "REPORT- PS-H Loads and Energy Usage for     Boiler ")) {
             const auto v = numbersOf(l);
             if (l.rfind("YR    SUM", 0) == 0 && !v.empty()) r.boiler = v[0];
@@ -106,7 +197,7 @@ const Year& year() {
             const auto v = numbersOf(l);
             if (l.rfind("TOT", 0) == 0 && v.size() >= 2) r.systemHeating = -v[1];
         }
-        for (const char* name : {"South-Z", "East-Z", "North-Z", "West-Z", "Core-Z"}) {
+        for (const char* name : kZones) {
             Zone z;
             z.name = name;
             std::string title = "REPORT- SS-F Zone Demand Summary for        " + z.name;
@@ -116,6 +207,7 @@ const Year& year() {
                 // peak, highest and lowest temperature, hours under and over.
                 if (l.size() > 3 && std::isupper(static_cast<unsigned char>(l[0])) && l.substr(0, 4) != "MONT" &&
                     l.substr(0, 4) != "REPO" && v.size() == 8) {
+                    z.highest.push_back(v[4]);
                     z.lowest.push_back(v[5]);
                     z.under.push_back(v[6]);
                 }
@@ -159,6 +251,62 @@ TEST(OfficePhysics, TheZonesHoldTheirHeatingRangeInTheChicagoWinter) {
         for (int m : {0, 1, 11}) EXPECT_GE(z.lowest[static_cast<std::size_t>(m)], 48.0) << z.name << " month " << m + 1;
     }
     EXPECT_EQ(y.shell.out.find("WARNING"), std::string::npos) << y.shell.out;
+}
+
+TEST(OfficePhysics, AZoneWithoutHeatDoesNotWarmOnAWinterNight) {
+    const Year& y = year();
+    ASSERT_EQ(y.shell.rc, 0) << y.shell.out;
+    ASSERT_EQ(y.hours.size(), 8760u) << "the hourly report's year";
+    int nights = 0;
+    for (std::size_t k = 6; k < y.hours.size(); ++k) {
+        const Hour& h = y.hours[k];
+        const bool winter = h.month == 12 || h.month <= 2;
+        const bool night = h.hour >= 20 || h.hour <= 6;
+        if (!winter || !night || h.at("Office", 23) != 0.0 || h.at("GLOBAL", 4) > 20.0) continue;
+        ++nights;
+        for (const char* z : kZones) {
+            const double t = h.at(z, 6);
+            ASSERT_GT(t, -99999.0) << z;
+            double before = -1e9;
+            for (std::size_t b = k - 6; b < k; ++b) before = std::max(before, y.hours[b].at(z, 6));
+            // Its baseboard holds it at its 60 F set-back within the
+            // throttling range, or it cools.
+            const bool held = h.at(z, 15) < 0.0 && t <= 62.0;
+            EXPECT_TRUE(held || t <= before + 0.5)
+                << z << " " << h.month << "/" << h.day << " hour " << h.hour << ": " << t << " F after at most " << before
+                << " F in the six hours before, outside " << h.at("GLOBAL", 4) << " F, baseboard " << h.at(z, 15);
+        }
+    }
+    EXPECT_GT(nights, 300) << "cold fans-off winter night hours";
+}
+
+TEST(OfficePhysics, TheMonthlyPageHoldsTheHourlyReportsExtremes) {
+    const Year& y = year();
+    ASSERT_EQ(y.shell.rc, 0) << y.shell.out;
+    ASSERT_EQ(y.hours.size(), 8760u);
+    for (const Zone& z : y.zones) {
+        ASSERT_EQ(z.highest.size(), 12u) << z.name;
+        for (int m = 1; m <= 12; ++m) {
+            // SS-F counts the hours whose fan runs (the zones' baseboards
+            // are heating capacities, negative: no hour is counted for them).
+            double hi = -1e9, lo = 1e9, allHi = -1e9, allLo = 1e9;
+            for (const Hour& h : y.hours) {
+                if (h.month != m) continue;
+                const double t = h.at(z.name, 6);
+                allHi = std::max(allHi, t);
+                allLo = std::min(allLo, t);
+                if (h.at("Office", 23) == 0.0) continue;
+                hi = std::max(hi, t);
+                lo = std::min(lo, t);
+            }
+            const std::size_t i = static_cast<std::size_t>(m - 1);
+            // The hourly report prints a tenth, SS-F its own rounding.
+            EXPECT_NEAR(z.highest[i], hi, 0.11) << z.name << " month " << m;
+            EXPECT_NEAR(z.lowest[i], lo, 0.11) << z.name << " month " << m;
+            EXPECT_LE(z.highest[i], allHi + 0.11) << z.name << " month " << m;
+            EXPECT_GE(z.lowest[i], allLo - 0.11) << z.name << " month " << m;
+        }
+    }
 }
 
 }  // namespace

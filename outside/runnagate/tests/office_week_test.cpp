@@ -43,7 +43,7 @@ namespace mw = engine::plantwords::meter;
 
 struct Hour {
     int passes = 0, failed = 0, coils = 0;
-    double returned = 0, boilerLoad = 0, pumpHeat = 0, fuel = 0, capacity = 0, tout = 0, inFlow = 0, cp = 0;
+    double returned = 0, boilerLoad = 0, pumpHeat = 0, fuel = 0, capacity = 0, tout = 0, tin = 0, inFlow = 0, cp = 0;
     double boilerMeter = 0, heaterMeter = 0, gasMeter = 0;
 };
 std::vector<Hour>& hours() {
@@ -85,6 +85,7 @@ TEST(OfficeExample, AJanuaryWeekHourByHour) {
         h.pumpHeat = r.aa.r(pump + pu::kHeat);
         h.tout = r.aa.r(r.aa.i(loop + lr::kOutletNode) + fn::kTemperature);
         h.inFlow = r.aa.r(r.aa.i(loop + lr::kInletNode) + fn::kFlow);
+        h.tin = r.aa.r(r.aa.i(loop + lr::kInletNode) + fn::kTemperature);
         h.cp = r.aa.r(loop + engine::plantwords::loopfluid::kCapacityFactor);
         h.boilerMeter = nodeValue(r, r.aa.i(boiler + bo::kFuelMeter));
         h.heaterMeter = nodeValue(r, r.aa.i(heater + dw::kFuelMeter));
@@ -107,9 +108,13 @@ TEST(OfficeExample, AJanuaryWeekHourByHour) {
         EXPECT_LE(h.passes, 20) << at;
         EXPECT_EQ(h.failed, 0) << at;
         // The heat into the loop against what its coils take, in hours the
-        // loop's supply held (no heat stored in or taken from the water),
-        // within the plant's load (1 %) and temperature (0.1 F) tolerances.
-        const bool steady = k > 0 && std::fabs(hs[k - 1].tout - h.tout) < 0.01;
+        // loop's supply and return held (no heat stored in or taken from the
+        // water: the office's return circuit holds some 45 gallons, and a
+        // morning start that cools its return by 7.5 F gives up about
+        // 2,800 Btu of it; 0.5 F is some 190 Btu), within the plant's load
+        // (1 %) and temperature (0.1 F) tolerances.
+        const bool steady =
+            k > 0 && std::fabs(hs[k - 1].tout - h.tout) < 0.01 && std::fabs(hs[k - 1].tin - h.tin) < 0.5;
         if (h.returned < 0.0 && steady) {
             ++heating;
             const double tolerance = 0.01 * -h.returned + h.inFlow * h.cp * 0.1;

@@ -9,8 +9,10 @@
 //   the lighting and equipment power against the input's W/ft2 x area x
 //   schedule by hand;
 // - with the gains and the sun taken away and the outdoor air and the ground
-//   held at the zones' 72 F, every hour has no heating and no cooling and the
-//   zones float near 72 F;
+//   held at the zones' 72 F, every hour has no cooling; the box's zone has no
+//   heating and floats near 72 F, the office's zones (fans off) are held by
+//   their thermostatic baseboards within the throttling range of their set
+//   point and settle there;
 // - through the command: the summary's site energy is the sum of its fuels
 //   (electricity at 3,412.14 Btu/kWh) and of its end uses; the electricity
 //   and the fuel are each the sum of their end uses; the BEPS and PS-E pages of
@@ -227,25 +229,46 @@ TEST(ExampleWeek, WithoutGainsSunOrTemperatureDifferenceNothingHeatsOrCools) {
             text = replaced(text, "VALUES = ( 0 0 0 0 0 0 1 1 1 1 1 1 1 1 1 1 1 1 1 0 0 0 0 0 )",
                             "VALUES = ( 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 )");
             text = replaced(text, "NIGHT-CYCLE-CTRL = CYCLE-ON-ANY", "");
-            // Without its baseboards: a zone whose only heat is its
-            // thermostatic baseboard (the fans off) swings from some 61 F to
-            // 81 F in this still 72 F week after the heating design day, an
-            // open fault of the zone temperature with baseboards alone
-            // (outside/runnagate/README.md).
-            text = replaced(text, "BASEBOARD-SOURCE = HOT-WATER", "");
         }
         const auto hours = runWeek(std::string("still_") + e.name, text, weather);
         ASSERT_GE(hours.size(), 7u * 24u);
-        for (const Hour& h : hours) {
+        const bool office = std::string(e.name) == "office";
+        int held = 0;
+        for (std::size_t k = 0; k < hours.size(); ++k) {
+            const Hour& h = hours[k];
             if (h.month != 1 || h.day > 7) continue;  // the run's week, not its design days
             const std::string at = std::to_string(h.day) + " hour " + std::to_string(h.hour);
-            EXPECT_EQ(h.heating, 0.0) << at;
             EXPECT_EQ(h.cooling, 0.0) << at;
-            // The zones float near the outdoor 72 F (up to some 4.5 F below it).
-            EXPECT_NEAR(h.tmin, 72.0, 5.0) << at;
-            EXPECT_NEAR(h.tmax, 72.0, 5.0) << at;
             EXPECT_NEAR(h.lights + h.equipment, 0.0, 1e-9) << at;
+            if (!office) {
+                EXPECT_EQ(h.heating, 0.0) << at;
+                // The zones float near the outdoor 72 F (up to some 4.5 F below it).
+                EXPECT_NEAR(h.tmin, 72.0, 5.0) << at;
+                EXPECT_NEAR(h.tmax, 72.0, 5.0) << at;
+                continue;
+            }
+            // The office's zones start the week colder than 72 F (their mass
+            // from the -4 F heating design day) and their thermostatic
+            // baseboards (throttling range 2 F) hold them: 70 F on weekdays
+            // from hour 7 to 19, 60 F at night, at weekends and on New
+            // Year's day. Nothing warms a zone above the outdoor 72 F, and
+            // a baseboard heats only below the top of its throttling range.
+            const bool weekday = h.day >= 2 && h.day <= 5;
+            const double setPoint = weekday && h.hour >= 7 && h.hour <= 19 ? 70.0 : 60.0;
+            EXPECT_GE(h.tmin, 59.0 - 0.5) << at;
+            EXPECT_LE(h.tmax, 72.0 + 0.05) << at;
+            if (h.heating < 0.0) EXPECT_LE(h.tmax, setPoint + 1.0 + 0.05) << at;
+            // After the first hour of a heated day the zones settle within
+            // the throttling range and stay there: no swings.
+            if (weekday && h.hour >= 8 && h.hour <= 19 && k > 0) {
+                ++held;
+                EXPECT_GE(h.tmin, setPoint - 1.0) << at;
+                EXPECT_LE(h.tmax, setPoint + 1.0) << at;
+                EXPECT_NEAR(h.tmin, hours[k - 1].tmin, 0.1) << at;
+                EXPECT_NEAR(h.tmax, hours[k - 1].tmax, 0.1) << at;
+            }
         }
+        if (office) EXPECT_EQ(held, 4 * 12);
     }
     std::error_code ec;
     fs::remove_all(dir, ec);

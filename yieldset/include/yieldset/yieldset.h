@@ -139,6 +139,16 @@ YIELDSET_API int KvR_GetMultipleFilteredHourlyResult(const char* listDir,
                                                      const char* filterFile,
                                                      HourlySeriesQuery* selector);
 
+// The series an hourly file holds (fileKind 3 .lin, 4 .sin), in file order:
+// report key, variable and component name (empty for building-wide blocks)
+// of the first maxSeries into series (status 0). When hoursPresent is not
+// null, its 8,760 entries get 1 for each hour of the year the file holds a
+// record for, else 0. Answers the number of series the file holds (which may
+// exceed maxSeries) or a negative error code; the last error text names the
+// file and the place of a damaged record.
+YIELDSET_API int KvR_GetHourlySeriesList(const char* listDir, const char* projectPath, int fileKind,
+                                         HourlySeriesQuery* series, int maxSeries, int* hoursPresent);
+
 // Hourly-report key file and command/key map.
 YIELDSET_API int KvR_LoadNHKData(const char* projectPath);
 YIELDSET_API int KvR_GetNumComponents(int keyType, int subtype);

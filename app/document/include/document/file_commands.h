@@ -61,5 +61,9 @@ bool OnUpdateImportFile();
 // Gives the frame the commands: New, Open, Import File and Save (57603,
 // enabled while the open project has a file).
 void RegisterFileCommands(CMainFrame& frame);
+// Commands of the File menu that libraries above the document provide (the
+// hourly results export): each installer runs, by key once, in every
+// RegisterFileCommands.
+void AddFileCommandInstaller(const std::string& key, std::function<void(CMainFrame&)> installer);
 
 }  // namespace shell

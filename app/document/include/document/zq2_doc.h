@@ -114,6 +114,8 @@ struct DocumentServices {
     std::function<void(int)> postCommand;
     // The path goes to the recent-file list.
     std::function<void(const std::string&)> addToRecentFiles;
+    // Runs menu item entry of a picked 3-D piece (the 3-D view's own action).
+    std::function<void(CVtkComponentData& piece, int entry, QObject* window)> executeMenuItem;
     // Free memory in MB for the 3-D question.
     std::function<long()> availableMemoryMB;
 
@@ -162,6 +164,13 @@ public:
     const std::string& PathName() const { return m_path; }
     const std::string& LogFile() const { return m_logFile; }
     void SetModifiedFlag(bool modified) { m_modified = modified; }
+    // The plant changed (an edit of a plant-related command, or an input
+    // file read): the plant diagram rebuilds itself at its next paint and
+    // clears the flag.
+    void NoteComponentEdit(int command) {
+        if (command == 48 || command == 55 || (command >= 63 && command <= 82)) m_plantChanged = true;
+    }
+    bool m_plantChanged = false;
     bool IsModified() const { return m_modified; }
 
     // --- own roads -----------------------------------------------------------
@@ -195,6 +204,16 @@ public:
     int CollectPickedComponents(const std::vector<PickedActor>& picked, const double pickPosition[3]);
     bool SelectGeometryObject(bool* foundIn2D, int reference, int kind);
     void SelectPickedComponent(int n);
+    // The first 3-D object of a kind, or none.
+    CVetraObjectData* FindObjectByKind(int kind) const;
+    // The first piece with that reference over the objects whose geometry
+    // kind shows that command (objects in array order, pieces in index
+    // order), or none.
+    CVtkComponentData* FindComponentPiece(int command, int reference) const;
+    // A picked component's context-menu command: id = object x 100 + entry
+    // (group 0); selects picked piece object - 1 and runs its item entry
+    // through the services. False for an id outside the picked list.
+    bool DoPickedComponentCommand(int id, QObject* window);
     std::vector<std::unique_ptr<C2DFloorGeoData>> m_floors;
     int m_currentFloor = 0;
     C2DGeoData* m_selected2D = nullptr;

@@ -295,6 +295,10 @@ void InstallNavBarDataEdits();
 
 bool IsBoundControl(QObject* o);
 Binding* BindingOf(QObject* o);
+// The tool tip of a bound control: its description, with its data status and
+// its command and keyword as the user's preferences ask; empty for a control
+// without a binding or with the no-value status (-999).
+std::string BoundControlToolTip(const Binding* b);
 int ControlIdOf(QObject* o);
 // The rectangles the data dialogs draw a bound control's label and units in,
 // in the coordinates of the control's parent; empty when it has none.

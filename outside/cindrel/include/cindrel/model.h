@@ -88,6 +88,8 @@ struct Value {
     std::string text;              // texts, names and expression texts
 };
 
+struct NameLookups;
+
 class CINDREL_API Model {
 public:
     // Loads the dictionary with keyloom's LoadVetraKeyFile (version text and
@@ -109,6 +111,8 @@ public:
 
     const void* Header() const { return arena_; }
     Tables tables() const { return Tables(arena_); }
+    // The reader's name look-ups of this dictionary, shared with the copies.
+    NameLookups& ReaderLookups() const { return *nameLookups_; }
 
     // Dictionary facts.
     int NumCommands() const { return numCommands_; }
@@ -312,6 +316,7 @@ private:
                                                  const std::vector<detail::KeywordLimits>& limits, std::string* error);
     struct Slot;
     bool Locate(int reference, int keyword, int element, Slot& s, bool forWrite) const;
+    bool SlotInOwnSet(int command, int set, int position, int keyword) const;
     std::int32_t* WordAt(std::int32_t index) const;
     std::int32_t Allocate(std::int32_t words);
     bool OpenData(std::int64_t words);
@@ -337,9 +342,12 @@ private:
     std::vector<int> keywordSet_;        // by keyword: 1-based set
     std::vector<int> keywordSlots_;      // by keyword: data words of one component
     std::vector<int> commonCount_;       // by command: keywords common to every set
+    std::shared_ptr<NameLookups> nameLookups_;
     std::unordered_map<std::string, int> names_;  // live component names -> symbol index
-    std::map<std::pair<int, std::string>, int> enumSymbols_;
-    std::map<std::pair<int, int>, int> enumByValue_;
+    // The dictionary's symbols by (type, name) and (type, value): built once
+    // with the dictionary, shared by its copies.
+    std::shared_ptr<const std::map<std::pair<int, std::string>, int>> enumSymbols_;
+    std::shared_ptr<const std::map<std::pair<int, int>, int>> enumByValue_;
     std::vector<std::string> expressions_{""};    // expression texts by id (0 none)
     std::vector<std::pair<std::string, int>> predefined_;
     std::vector<std::vector<std::pair<int, Value>>> libraryValues_;

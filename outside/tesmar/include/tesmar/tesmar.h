@@ -152,6 +152,25 @@ public:
     std::string m_reportGraphicsPath;
 };
 
+// ---- Hourly results export --------------------------------------------------------
+
+// Writes every hourly series of the run at runPath (path without extension:
+// its hourly files runPath + ".lin" and ".sin") to runPath + " - Hourly
+// Results.csv", CR LF, C locale: line 1 versionText, line 2 runPath, line 3
+// "Month", "Day", "Hour" and one cell per series "<component or BUILDING> -
+// <description> (<unit>)" (descriptions from the hourly-variable dictionary of
+// engineFolder's HDRFIL.BIN, English unit labels), then one line per hour the
+// files hold: month, day, hour 1-24 and the values (%g). The file is written
+// under a temporary name and renamed when complete. On success: 1, the
+// written path and the series titles in textList; else 0, errorText naming
+// the run (and the file and record of a damaged hourly file) and no file.
+// The trailing arguments are accepted for the callers and not used.
+int KvLib_ExportHourlyResults(const std::string& engineFolder, const std::string& runPath,
+                              const std::string& versionText, std::string& writtenPath,
+                              std::vector<std::string>& textList, std::string& errorText,
+                              const float* values = nullptr, int valueCount = 0, const int* indexes = nullptr,
+                              int indexCount = 0, int flags = 0);
+
 // ---- PDF objects ---------------------------------------------------------------------
 
 struct PDFPosition {

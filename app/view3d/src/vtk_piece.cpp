@@ -1,0 +1,72 @@
+// The VTK objects of one 3-D piece (view3d/vtk_piece.h).
+#include "view3d/vtk_piece.h"
+
+#include <vtkCellArray.h>
+#include <vtkPoints.h>
+#include <vtkProperty.h>
+#include <vtkTriangleFilter.h>
+
+namespace view3d {
+
+VtkPiece::VtkPiece(const PieceGeometry& g, double radius, const RGB& border, const RGB& fill, bool outlineOnly)
+    : m_radius(radius), m_border(border), m_outlineOnly(outlineOnly) {
+    vtkNew<vtkPoints> points;
+    for (const Point3& p : g.points) points->InsertNextPoint(p[0], p[1], p[2]);
+    vtkNew<vtkCellArray> lines, polygons;
+    if (!g.outline.empty()) {
+        lines->InsertNextCell(static_cast<vtkIdType>(g.outline.size()));
+        for (int id : g.outline) lines->InsertCellPoint(id);
+    }
+    for (const auto& polygon : g.polygons) {
+        polygons->InsertNextCell(static_cast<vtkIdType>(polygon.size()));
+        for (int id : polygon) polygons->InsertCellPoint(id);
+    }
+    m_outline->SetPoints(points);
+    m_outline->SetLines(lines);
+    m_tube->SetInputData(m_outline);
+    m_tube->SetRadius(radius);
+    m_tube->SetNumberOfSides(6);
+    m_tubeMapper->SetInputConnection(m_tube->GetOutputPort());
+    m_tubeActor->SetMapper(m_tubeMapper);
+    m_tubeActor->GetProperty()->SetColor(border.r, border.g, border.b);
+    if (outlineOnly) return;
+    m_fill->SetPoints(points);
+    m_fill->SetPolys(polygons);
+    const std::size_t vertices = g.polygons.empty() ? 0 : g.polygons.front().size();
+    if (FillNeedsTriangles(static_cast<int>(vertices))) {
+        auto triangles = vtkSmartPointer<vtkTriangleFilter>::New();
+        triangles->SetInputData(m_fill);
+        m_triangles = triangles;
+        m_fillMapper->SetInputConnection(triangles->GetOutputPort());
+    } else {
+        m_fillMapper->SetInputData(m_fill);
+    }
+    m_fillMapper->SetColorMode(0);
+    m_fillActor->SetMapper(m_fillMapper);
+    m_fillActor->GetProperty()->SetColor(fill.r, fill.g, fill.b);
+}
+
+vtkPolyData* VtkPiece::FillInput() const {
+    if (m_outlineOnly) return nullptr;
+    if (m_triangles) {
+        m_triangles->Update();
+        return vtkPolyData::SafeDownCast(m_triangles->GetOutputDataObject(0));
+    }
+    return m_fill;
+}
+
+void VtkPiece::Highlight() {
+    m_tube->SetRadius(3 * m_radius);
+    m_tubeMapper->SetInputConnection(m_tube->GetOutputPort());
+    m_tubeActor->GetProperty()->SetColor(1, 0, 0);
+    m_highlighted = true;
+}
+
+void VtkPiece::Unhighlight() {
+    m_tube->SetRadius(m_radius);
+    m_tubeMapper->SetInputConnection(m_tube->GetOutputPort());
+    m_tubeActor->GetProperty()->SetColor(m_border.r, m_border.g, m_border.b);
+    m_highlighted = false;
+}
+
+}  // namespace view3d
