@@ -42,6 +42,9 @@ const std::vector<Target>& Targets() {
         {"report_definitions", FuzzReportDefinitions},
         {"zqh_read", FuzzZqhRead},
         {"chart_state", FuzzChartState},
+        {"help_config", FuzzHelpConfig},
+        {"help_contents", FuzzHelpContents},
+        {"help_index", FuzzHelpIndex},
     };
     return targets;
 }

@@ -10,6 +10,7 @@
 #include "document/open_progress.h"
 
 #include "cindrel/cindrel.h"
+#include "editing/vetra_help.h"
 #include "cindrel/reader.h"
 #include "extora/geometry.h"
 #include "extora/library.h"
@@ -207,6 +208,8 @@ CZq2Doc::CZq2Doc(QObject* parent) : QObject(parent) {
     for (int i = 0; i < 5; ++i)
         m_lights[i].intensity =
             static_cast<int>(util::ReadINIInt("Default3DGeometryViewSettings", keys[i], defaults[i])) * 0.01;
+    // The help index of the input language lives as long as the document.
+    m_pVetraHelp = MakeVetraHelp();
     m_services.writeProjectFile = [](const std::string& p) { return ZIV_WriteProjectFile(p.c_str(), 1); };
     m_services.writeLogFile = [](const std::string& t, const std::string& p, int n) {
         return ZIV_WriteLogFile(t.c_str(), p.c_str(), n);
@@ -245,6 +248,18 @@ CZq2Doc::CZq2Doc(QObject* parent) : QObject(parent) {
 
 CZq2Doc::~CZq2Doc() {
     if (g_pReadingDocument == this) g_pReadingDocument = nullptr;
+}
+
+std::unique_ptr<editing::CVetraHelp> CZq2Doc::MakeVetraHelp() {
+    if (g_strHelpConfigFile.empty()) return nullptr;
+    std::string folder = util::ReadINIString("paths", "HelpPath", "Help\\", true, -1);
+    const bool refrigeration = g_strHelpConfigFile.find("KelvoR-") != std::string::npos;
+    editing::HelpFiles files =
+        editing::HelpFiles::InFolder(folder, g_strHelpConfigFile, KeywordFilePath(), refrigeration);
+    return std::make_unique<editing::CVetraHelp>(files, editing::HelpDictionary::FromKeyloom(),
+                                                 [](const std::string& text) {
+                                                     platform::MessageBox(text, g_strEditionTitle, platform::MB_OK);
+                                                 });
 }
 
 int CZq2Doc::Report(const std::string& text, unsigned style) {

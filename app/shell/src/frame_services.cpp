@@ -6,6 +6,9 @@
 #include "shell/frame_services.h"
 
 #include "cindrel/cindrel.h"
+#include "document/zq2_doc.h"
+#include "editing/vetra_help.h"
+#include "platform/msgbox.h"
 #include "extora/extora.h"
 #include "orlimo/orlimo.h"
 #include "pondwick/wizard_data.h"
@@ -182,6 +185,37 @@ WindowFactory& WindowFactoryRef() {
 
 void SetWindowFactory(WindowFactory factory) { WindowFactoryRef() = std::move(factory); }
 
+editing::CVetraHelp* ActiveVetraHelp() {
+    CMainFrame* f = GetMainFrame();
+    CZq2Doc* doc = f ? f->GetActiveDocument() : nullptr;
+    return doc ? doc->VetraHelp() : nullptr;
+}
+
+// The command whose topics a command shows: an alternate form of a command
+// (a name the dictionary resolves to another command) shows that command's.
+int HelpCommandOf(int command) {
+    char name[32] = {0};
+    if (command < 1 || !KLOOMGetCommandName(command - 1, name, 1)) return command;
+    const int resolved = KLOOMGetVetraCommandIndex(name, 0);
+    return resolved >= 1 && resolved != KLOOM_NOT_FOUND && resolved != KLOOM_NOTIMP ? resolved : command;
+}
+
+std::vector<FrameServices::HelpTopic> VetraCommandHelpTopics(int command) {
+    std::vector<FrameServices::HelpTopic> out;
+    if (const editing::CVetraHelp* help = ActiveVetraHelp())
+        for (const auto& t : help->CommandTopics(HelpCommandOf(command), kMaxHelpTopics)) out.push_back({t.text, t.path});
+    return out;
+}
+
+void DisplayVetraHelpTopic(const std::string& path) {
+    const editing::CVetraHelp* help = ActiveVetraHelp();
+    CMainFrame* f = GetMainFrame();
+    if (!help || !f) return;
+    auto open = f->m_services.openDocument;
+    help->DisplayTopic(path, [open](const std::string& page) { return open && open(page); },
+                       util::GetUIString(10, 266));
+}
+
 FrameServices DefaultFrameServices() {
     FrameServices s;
     s.initOrlimo = [](const std::string& file) { return ZIV_InitOrlimo(file.c_str(), 1); };
@@ -277,8 +311,18 @@ FrameServices DefaultFrameServices() {
         return new CPlaceholderWindow(QString::fromStdString(className));
     };
     s.runModal = [](QDialog& dialog) { return dialog.exec(); };
-    s.keywordHelpTopics = [](int, int) { return std::vector<FrameServices::HelpTopic>(); };
-    s.commandHelpTopics = [](int) { return std::vector<FrameServices::HelpTopic>(); };
+    s.keywordHelpTopics = [](int command, int keyword) {
+        std::vector<FrameServices::HelpTopic> out;
+        if (const editing::CVetraHelp* help = ActiveVetraHelp())
+            for (const auto& t : help->KeywordTopics(HelpCommandOf(command), keyword, kMaxHelpTopics))
+                out.push_back({t.text, t.path});
+        return out;
+    };
+    s.commandHelpTopics = [](int command) { return VetraCommandHelpTopics(command); };
+    s.writeHelpIndexDump = [] {
+        // A fresh index from the help files, its dump written beside them, then discarded.
+        if (std::unique_ptr<editing::CVetraHelp> help = CZq2Doc::MakeVetraHelp()) help->WriteDebugDump();
+    };
     s.helpGroupItems = [](int group, std::vector<long>& ids, std::vector<std::string>& titles) {
         return BDWX_GetHelpGroupItemInfo(group, ids, titles);
     };

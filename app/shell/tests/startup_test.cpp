@@ -52,6 +52,8 @@ protected:
         fs::copy(bin / "ScreensR", dir_ / "ScreensR", fs::copy_options::recursive);
         // The main frame reads the start-up ruleset on its first creation.
         fs::copy(bin / "Rules", dir_ / "Rules", fs::copy_options::recursive);
+        // The document reads the help index's files when it is created.
+        fs::copy(bin / "Help", dir_ / "Help", fs::copy_options::recursive);
         previousSink_ = platform::SetHeadlessLogSink([this](const std::string& line) { log_.push_back(line); });
     }
     void TearDown() override {

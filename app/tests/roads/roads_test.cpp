@@ -6,6 +6,7 @@
 #include "road_driver.h"
 
 #include "document/zq2_doc.h"
+#include "editing/vetra_help.h"
 #include "shell/frame_commands.h"
 #include "shell/type_strings.h"
 #include "shell/main_frame.h"
@@ -1436,6 +1437,66 @@ TEST_F(Road, ThreeDPageOfTheOffice) {
     EXPECT_FALSE(App().m_document->m_cameraIsDefault);
     Grab(Frame(), "office-3d-turned");
 }
+
+// The input-language help: the office's document holds the help index
+// (written beside the help files); the project tree's Help items list the
+// space command's topics and open the chosen page; the quick menu of a bound
+// SPACE control in the properties dialog offers the keyword's and the
+// command's topics.
+TEST_F(Road, HelpTopicsFromTheTreeAndTheQuickMenu) {
+    CreateTheOffice();
+    const editing::CVetraHelp* help = App().m_document->VetraHelp();
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->IsValid());
+    EXPECT_TRUE(fs::exists(fs::path(help->Files().indexFile)));
+    std::vector<std::string> opened;
+    Frame()->m_services.openDocument = [&opened](const std::string& path) {
+        opened.push_back(path);
+        return true;
+    };
+    OpenModule(1);
+    QTreeWidgetItem* south = TreeItem("South");
+    ASSERT_NE(south, nullptr);
+    ClickItem(south);
+    // "Help" opens its submenu; the command's first topic is chosen there.
+    OnMenu(UIText(10, 73));
+    OnMenu("SPACE [SPACE], from Input Commands");
+    RightClickItem(south);
+    ASSERT_TRUE(WaitUntil([this, &opened] { return ScriptsDone() && !opened.empty(); }));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(fs::path(opened[0]).lexically_normal(),
+              fs::path(help->Files().helpFolder + "engine/commands/SPACE.html").lexically_normal());
+    EXPECT_TRUE(fs::exists(opened[0]));
+
+    // The quick menu of the WIDTH edit: its keyword topics, then its command topics.
+    bool sawMenu = false;
+    OnMenu("Properties...");
+    OnDialog("screens::CZqTabDialog", [this, &sawMenu](QDialog& d) {
+        screens::CZqCtrlEdit* edit = EditOf(d, Dbid("SPACE", "WIDTH"));
+        EXPECT_NE(edit, nullptr);
+        if (edit) {
+            OnMenu(UIText(10, 58));
+            OnMenu("SPACE [WIDTH - SPACE], from Input Commands");
+            QTest::mouseClick(edit, Qt::RightButton);
+            sawMenu = WaitUntil([this] { return ScriptsDone(); });
+        }
+        if (QPushButton* cancel = ButtonOf(d, 2)) QTest::mouseClick(cancel, Qt::LeftButton);
+        else d.reject();
+    });
+    RightClickItem(south);
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    EXPECT_TRUE(sawMenu);
+    const std::vector<std::string>& keywordTargets = Frame()->m_keywordHelpTargets;
+    const std::vector<std::string>& commandTargets = Frame()->m_commandHelpTargets;
+    ASSERT_FALSE(keywordTargets.empty());
+    EXPECT_EQ(keywordTargets[0], "engine/commands/SPACE.html#WIDTH");
+    EXPECT_LE(keywordTargets.size(), 20u);
+    ASSERT_FALSE(commandTargets.empty());
+    EXPECT_EQ(commandTargets[0], "engine/commands/SPACE.html");
+    EXPECT_LE(commandTargets.size(), 20u);
+    EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
+}
+
 
 }  // namespace
 }  // namespace road

@@ -11,6 +11,7 @@
 #include "views/dlg_hourly_report_block.h"
 #include "editing/component_services.h"
 #include "shell/main_frame.h"
+#include "shell/frame_services.h"
 #include "screens/data_dialogs.h"
 #include "formvane/formvane.h"
 #include "keyloom/keyloom.h"
@@ -91,6 +92,13 @@ void InstallEditingServices() {
         f->SetDocumentModified(true);
         editing::Hooks().relabelTreeItem(command, ref);
     };
+    // The project tree's help items: the command's topics of the help index.
+    TreeServices().commandHelpTopics = [](int command) {
+        std::vector<TreeViewServices::HelpTopic> out;
+        for (const auto& t : shell::VetraCommandHelpTopics(command)) out.push_back({t.title, t.target});
+        return out;
+    };
+    TreeServices().displayHelpTopic = [](const std::string& target) { shell::DisplayVetraHelpTopic(target); };
     // The project tree creates through the frame.
     TreeServices().createComponent = [](int command, QWidget* parent, bool, int) {
         shell::CMainFrame* f = shell::GetMainFrame();

@@ -47,6 +47,9 @@ int FuzzCellBlock(const std::uint8_t* data, std::size_t size);       // the clip
 int FuzzReportDefinitions(const std::uint8_t* data, std::size_t size); // report definitions file Report.txt
 int FuzzZqhRead(const std::uint8_t* data, std::size_t size);         // a project's results index .zqh
 int FuzzChartState(const std::uint8_t* data, std::size_t size);      // a report chart's saved state
+int FuzzHelpConfig(const std::uint8_t* data, std::size_t size);     // the help section configuration
+int FuzzHelpContents(const std::uint8_t* data, std::size_t size);   // the engine help contents (.hhc)
+int FuzzHelpIndex(const std::uint8_t* data, std::size_t size);      // the help index cache
 
 struct Target {
     const char* name;  // folder name under fuzz/corpus and fuzz/repro, program name fuzz_<name>

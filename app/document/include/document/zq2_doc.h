@@ -19,6 +19,10 @@
 #include <string>
 #include <vector>
 
+namespace editing {
+class CVetraHelp;
+}
+
 namespace shell {
 
 // The camera of the 3-D view, as far as the document keeps it.
@@ -289,7 +293,16 @@ public:
     // measure name) + ".srp".
     static std::string LastRunResultsFile(const std::string& projectPath);
 
+    // The input-language help index, built or loaded from its cache when the
+    // document is created (null when the program has read no help
+    // configuration setting).
+    editing::CVetraHelp* VetraHelp() const { return m_pVetraHelp.get(); }
+    // A fresh index from the program's help files (the document's own and
+    // the "Build Help Tree" command's).
+    static std::unique_ptr<editing::CVetraHelp> MakeVetraHelp();
+
 private:
+    std::unique_ptr<editing::CVetraHelp> m_pVetraHelp;
     int Report(const std::string& text, unsigned style);
     void Status(const std::string& text);
     bool HasProject() const;

@@ -127,6 +127,20 @@ struct FrameServices {
 // Every entry filled with the program's own call.
 FrameServices DefaultFrameServices();
 
+// The input-language help index of the active document (null without one).
+// Topics of a command, at most kMaxHelpTopics; the display of one topic
+// (its page in the help folder, opened through the frame's openDocument).
+}  // namespace shell
+namespace editing {
+class CVetraHelp;
+}
+namespace shell {
+constexpr std::size_t kMaxHelpTopics = 20;
+editing::CVetraHelp* ActiveVetraHelp();
+int HelpCommandOf(int command);
+std::vector<FrameServices::HelpTopic> VetraCommandHelpTopics(int command);
+void DisplayVetraHelpTopic(const std::string& path);
+
 // The program's own loads behind the entries above.
 // The property's symbol list becomes the prompt entry (when given) with the
 // first value, then the folder's files matching the pattern (sorted by name)
