@@ -1,6 +1,8 @@
 // The rule processor: reading rulesets and evaluating rule lists.
 #include "quorvel/quorvel.h"
 
+#include <cmath>
+#include <limits>
 #include <sys/stat.h>
 
 #include <cctype>
@@ -346,11 +348,20 @@ bool Assign(const Statement& st, const std::string& where) {
         }
         stored = ZIV_SetBDData(id, orlimo::kText, text.c_str(), 0, -1, ORLIMO_STATUS_RULE_DEFAULT);
     } else if (v.isNumber()) {
+        // A result the property's type cannot hold (not finite, or beyond a
+        // float's or an integer's range) is refused rather than stored wrapped.
+        const double x = v.asNumber();
+        const double rounded = std::round(x);  // halves away from zero
+        const bool fits = type == orlimo::kReal
+                              ? std::isfinite(x) && std::fabs(x) <= std::numeric_limits<float>::max()
+                              : std::isfinite(x) && rounded >= std::numeric_limits<int>::min() &&
+                                    rounded <= std::numeric_limits<int>::max();
+        if (!fits) return Fail(where + "the result does not fit " + st.target);
         if (type == orlimo::kReal) {
-            float f = static_cast<float>(v.asNumber());
+            float f = static_cast<float>(x);
             stored = ZIV_SetBDData(id, orlimo::kReal, &f, 0, -1, ORLIMO_STATUS_RULE_DEFAULT);
         } else {
-            int i = static_cast<int>(v.asNumber() < 0 ? v.asNumber() - 0.5 : v.asNumber() + 0.5);
+            int i = static_cast<int>(rounded);
             stored = ZIV_SetBDData(id, type, &i, 0, -1, ORLIMO_STATUS_RULE_DEFAULT);
         }
     }

@@ -91,6 +91,48 @@ TEST_F(Quorvel, ExpressionsReadTheDatabase) {
     EXPECT_EQ(s, "glass.dat");
 }
 
+// A result the property cannot hold is refused and counted, and nothing is
+// stored; one that fits is stored (an integer rounded half away from zero).
+TEST_F(Quorvel, ResultsBeyondThePropertysRangeAreRefused) {
+    struct Row {
+        const char* rule;
+        bool stored;
+        int integer;
+        float real;
+    } rows[] = {
+        {"Project:AllowWizard = 2.5", true, 3, 0},
+        {"Project:AllowWizard = -2.5", true, -3, 0},
+        {"Project:AllowWizard = 3000000000", false, 0, 0},
+        {"Project:AllowWizard = 100000000000000000000 * 100000000000000000000 * 100000000000000000000 * 100000000000000000000 * 100000000000000000000 * 100000000000000000000 * 100000000000000000000 * 100000000000000000000 * 100000000000000000000 * 100000000000000000000 * 100000000000000000000 * 100000000000000000000 * 100000000000000000000 * 100000000000000000000 * 100000000000000000000 * 100000000000000000000", false, 0, 0},  // infinite
+        {"Project:ViewAngle = 1000000000000000000000000000000000000000", false, 0, 0},
+        {"Project:ViewAngle = 1000000000000000000000000000000", true, 0, 1e30f},
+    };
+    for (const Row& r : rows) {
+        ZIV_CloseOrlimo();
+        ASSERT_EQ(ZIV_InitOrlimo((BinDir() + "/Orlimo.bin").c_str()), 1) << ZIV_GetLastError();
+        ASSERT_TRUE(ZIV_CreateObject(1, "Office"));
+        const std::string target = std::string(r.rule).substr(0, std::string(r.rule).find(' '));
+        const long id = ZIV_GetDatabaseID(target.c_str());
+        const std::string path =
+            Write("range.rul", std::string("RuleList \"Range\"\r\n   ") + r.rule + "\r\nEndList\r\n");
+        ASSERT_EQ(RuleProcRead(path.c_str(), 1), 1) << RuleProcGetLastError();
+        const int before = RuleProcGetErrorCount();
+        RuleProcEvalList("Range");
+        EXPECT_EQ(RuleProcGetErrorCount() - before, r.stored ? 0 : 1) << r.rule << ": " << RuleProcGetLastError();
+        EXPECT_EQ(ZIV_GetBDDataStatus(id) == ORLIMO_STATUS_RULE_DEFAULT, r.stored) << r.rule;
+        if (!r.stored) continue;
+        if (target == "Project:AllowWizard") {
+            int got = 0;
+            EXPECT_TRUE(ZIV_SetDataInteger(id, &got));
+            EXPECT_EQ(got, r.integer) << r.rule;
+        } else {
+            float got = 0;
+            EXPECT_TRUE(ZIV_SetDataFloat(id, &got));
+            EXPECT_FLOAT_EQ(got, r.real) << r.rule;
+        }
+    }
+}
+
 TEST_F(Quorvel, UnknownListsAndBadFiles) {
     EXPECT_EQ(RuleProcEvalList("NotThere"), 0);
     std::string good = Write("good.rul", "RuleList \"A\"\nProject:ViewAngle = 10\nEndList\n");
