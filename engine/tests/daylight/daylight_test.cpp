@@ -321,7 +321,7 @@ TEST(DaylightShades, AnUpwardFacingShadeReflectsTheHorizontalIlluminance) {
         EXPECT_NEAR(shadeWord(r, pos - 1), f * d.extSky[k], 0.03 * f * d.extSky[k]) << pos;
         EXPECT_NEAR(shadeWord(r, d.nsun + pos - 1), f * d.extSun[k], 1e-5 * f * d.extSun[k] + 1e-6) << pos;
     }
-    // The overcast sky, uniform in azimuth, by the Part's sum over 4
+    // The overcast sky, uniform in azimuth, by the engine's sum over 4
     // altitude bands of pi/8 at their midpoints: L_z (1 + 2 sin p) / 3 x
     // sin p (the cosine of incidence) x cos p dp x 2 pi, with L_z the zenith
     // luminance E_overcast / (7 pi / 9); within 2.5 % of the exact integral.
@@ -336,11 +336,12 @@ TEST(DaylightShades, AnUpwardFacingShadeReflectsTheHorizontalIlluminance) {
 }
 
 TEST(DaylightShades, AFacadeFacingSouthByHand) {
-    // A vertical shade facing south (normal -y) sees half the ground:
-    // ground part 0.5 x rho_g x E. Sun-lit: rho / pi (0.5 rho_g E_sun +
-    // DNSOL cos(alt) cos(az)) with DNSOL = E_sun / sin(alt). Overcast: the
-    // vertical's share of the overcast sky, L_z (pi/6 + 4/9), with
-    // L_z = E_overcast / (7 pi / 9).
+    // A vertical shade facing south (normal -y) sees half the ground, whose
+    // light on it is 0.5 x rho_g x E. In sun its luminance is rho / pi times
+    // (0.5 rho_g E_sun + DNSOL cos(alt) cos(az)), with the direct normal
+    // illuminance DNSOL = E_sun / sin(alt). Under an overcast sky it takes the
+    // vertical's share of that sky, zenith luminance x (pi/6 + 4/9), where the
+    // zenith luminance is E_overcast / (7 pi / 9).
     Room r;
     const float c[3] = {-500, 20, -500}, e1[3] = {1000, 0, 0}, e2[3] = {0, 0, 1000};
     buildingShade(r, c, e1, e2, 0.5f, 0.3f);

@@ -131,7 +131,7 @@ void setVertices(Records& recs, int polygonWord, const std::vector<float>& xyz) 
 }
 
 // The south wall's polygon (the first one) with every corner on one line:
-// the Part's own message and box, status 1.
+// the writer's own message and box, status 1.
 TEST(StandardFileBad, CollinearPolygonStops) {
     BoxRun r(stdtest::boxText(), false);
     Records recs = boxRecords(r);
