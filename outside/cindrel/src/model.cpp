@@ -1971,7 +1971,12 @@ bool Model::LoadLibraryEntry(int reference, int entry) {
     int c = CommandOfReference(reference);
     Tables t = tables();
     if (c == 0 || entry < 1 || entry > t.libraryTable()[0] || t.libraryEntries()[entry - 1].command != c) return false;
-    for (const auto& [keyword, v] : libraryValues_[static_cast<size_t>(entry - 1)]) {
+    // The table's names can be written from outside the model (a library's
+    // entries copied in by name only): such an entry has no values here.
+    static const std::vector<std::pair<int, Value>> kNoValues;
+    const auto& values = static_cast<size_t>(entry) <= libraryValues_.size() ? libraryValues_[static_cast<size_t>(entry - 1)]
+                                                                              : kNoValues;
+    for (const auto& [keyword, v] : values) {
         int type = ValidKeyword(keyword) ? t.keyword(keyword).type : 0;
         int status = kStatusLibrary;
         int ok = 0;
