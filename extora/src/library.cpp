@@ -76,6 +76,11 @@ int CopyLibraryToTable(const CVetraLibrary& library, int index) {
         PadName(entries[i].name, e.m_name);
         entries[i].a = e.m_command;
         entries[i].b = index;
+        // The entry's keyword lines go with it, so that loading it into a
+        // component gives the entry's values.
+        std::string body;
+        for (const std::string& line : e.m_body) body += line + "\n";
+        CindrelSetLibraryEntryBody(i + 1, body.c_str());
     }
     t->libraryTable[0] = n;
     t->libraryTable[30001] = 0;
@@ -83,6 +88,7 @@ int CopyLibraryToTable(const CVetraLibrary& library, int index) {
     for (int i = n; i < room; ++i) {
         std::memset(entries[i].name, ' ', 32);
         entries[i].a = entries[i].b = 0;
+        CindrelSetLibraryEntryBody(i + 1, "");
     }
     g_previousCount = n;
     g_lastCopied = index;
@@ -102,7 +108,9 @@ EXTORA_API int LoadVetraLibraryInfo(const char* path, CVetraLibrary** out, const
     const int index = Vaultry_GetLibraryByFilename(&lib, path, name);
     if (index < 0 || lib == nullptr) return -1;
     if (out != nullptr) *out = lib;
-    if (CindrelInitLibFileIfNew(lib->m_fileName.c_str())) CopyLibraryToTable(*lib, index);
+    // The table holds one library at a time: a library seen before is copied
+    // in again when another one was copied since.
+    if (CindrelInitLibFileIfNew(lib->m_fileName.c_str()) || g_lastCopied != index) CopyLibraryToTable(*lib, index);
     return index;
 }
 
@@ -116,7 +124,7 @@ EXTORA_API int LoadVetraLibraryInfoFromIndex(int category, const char* folder) {
     if (Vaultry_GetLibrary(&lib, category, 0) == 0 || lib == nullptr) return 0;
     const std::string dir = folder != nullptr && folder[0] != '\0' ? std::string(folder) : KelvoPath();
     const std::string file = platform::JoinPath(dir, platform::FileNamePart(lib->m_fileName));
-    if (CindrelInitLibFileIfNew(file.c_str())) CopyLibraryToTable(*lib, category);
+    if (CindrelInitLibFileIfNew(file.c_str()) || g_lastCopied != category) CopyLibraryToTable(*lib, category);
     return 1;
 }
 

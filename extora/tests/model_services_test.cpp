@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "cindrel/cindrel.h"
 #include "cindrel/model.h"
+#include "cindrel/tables.h"
 #include "extora/geometry.h"
 #include "extora/library.h"
 #include "extora/plant.h"
@@ -464,6 +466,40 @@ TEST_F(Services, LibraryFileIntoTheTableOnce) {
 }  // namespace
 
 namespace {
+
+// An entry of a library file loaded into a new component: its keyword lines
+// become the component's values, marked as the library's, and the component
+// is linked to the entry. The table holds one library at a time, so a library
+// read again after another one is copied in again.
+TEST_F(Services, LibraryEntriesLoadTheirValuesIntoAComponent) {
+    std::ofstream(Dir() + "/Pumps.lib", std::ios::binary)
+        << "$LIBRARY-ENTRY Small Pump                      PUMP\r\n   HEAD = 20\r\n   ..\r\n"
+           "$LIBRARY-ENTRY Large Pump                      PUMP\r\n$Two lines\r\n   HEAD = 90\r\n   FLOW = 12.5\r\n   ..\r\n"
+           "$LIBRARY-ENTRY Broken Pump                     PUMP\r\n   HEAD = lots\r\n   ..\r\n";
+    std::ofstream(Dir() + "/Other.lib", std::ios::binary)
+        << "$LIBRARY-ENTRY Other Pump                      PUMP\r\n   HEAD = 5\r\n   ..\r\n";
+    extora::ResetLibraryCopy();
+    b().Add("PUMP", "P1").Add("PUMP", "P2").Add("PUMP", "P3");
+    CVetraLibrary* lib = nullptr;
+    const int pumps = LoadVetraLibraryInfo("Pumps.lib", &lib, Dir().c_str());
+    ASSERT_GE(pumps, 0);
+    const int head = Kw("PUMP", "HEAD"), flow = Kw("PUMP", "FLOW");
+    ASSERT_EQ(CindrelLoadLibraryEntry(Ref("P1"), 2), 1);
+    EXPECT_FLOAT_EQ(model().Get(Ref("P1"), head, 0).number, 90.0f);
+    EXPECT_FLOAT_EQ(model().Get(Ref("P1"), flow, 0).number, 12.5f);
+    EXPECT_EQ(model().Get(Ref("P1"), head, 0).status, cindrel::kStatusLibrary);
+    const cindrel::Tables t = model().tables();
+    const int sym = model().SymbolOfReference(Ref("P1"));
+    ASSERT_GT(t.symbol(sym).link, 0);
+    EXPECT_EQ(std::string(t.link(t.symbol(sym).link).name, 10), "Large Pump");
+    // A line that does not read: not loaded.
+    EXPECT_EQ(CindrelLoadLibraryEntry(Ref("P3"), 3), 0);
+    // Another library in between, then the first again.
+    ASSERT_GE(LoadVetraLibraryInfo("Other.lib", &lib, Dir().c_str()), 0);
+    ASSERT_GE(LoadVetraLibraryInfo("Pumps.lib", &lib, Dir().c_str()), 0);
+    ASSERT_EQ(CindrelLoadLibraryEntry(Ref("P2"), 1), 1);
+    EXPECT_FLOAT_EQ(model().Get(Ref("P2"), head, 0).number, 20.0f);
+}
 
 TEST_F(Services, OwnComponentInSymbolLists) {
     b().Add("PUMP", "P1");

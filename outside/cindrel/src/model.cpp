@@ -1992,12 +1992,33 @@ bool Model::LoadLibraryEntry(int reference, int entry) {
             return false;
         }
     }
+    LinkToLibraryEntry(reference, entry);
+    return true;
+}
+
+void Model::LinkToLibraryEntry(int reference, int entry) {
+    Tables t = tables();
+    if (entry < 1 || entry > t.libraryTable()[0]) return;
     int sym = SymbolOfReference(reference);
     if (sym > 0) {
         int l = AddLink(Trimmed(t.libraryEntries()[entry - 1].name, 32), t.libraryEntries()[entry - 1].library != 0, sym);
         if (l > 0) t.symbol(sym).link = l;
     }
-    return true;
+}
+
+void Model::SetLibraryEntryBody(int entry, std::string body) {
+    if (entry < 1 || entry > kLibraryTableEntries) return;
+    if (static_cast<size_t>(entry) > libraryBodies_.size()) {
+        if (body.empty()) return;
+        libraryBodies_.resize(static_cast<size_t>(entry));
+    }
+    libraryBodies_[static_cast<size_t>(entry - 1)] = std::move(body);
+}
+
+const std::string& Model::LibraryEntryBody(int entry) const {
+    static const std::string kNone;
+    return entry >= 1 && static_cast<size_t>(entry) <= libraryBodies_.size() ? libraryBodies_[static_cast<size_t>(entry - 1)]
+                                                                              : kNone;
 }
 
 bool Model::InitLibFileIfNew(const std::string& path) {
