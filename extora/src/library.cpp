@@ -79,7 +79,9 @@ int CopyLibraryToTable(const CVetraLibrary& library, int index) {
         // The entry's keyword lines go with it, so that loading it into a
         // component gives the entry's values.
         std::string body;
-        for (const std::string& line : e.m_body) body += line + "\n";
+        for (const std::string& line : e.m_body)
+            if (line.find_first_not_of(' ') == std::string::npos || line.substr(line.find_first_not_of(' ')) != "..")
+                body += line + "\n";
         CindrelSetLibraryEntryBody(i + 1, body.c_str());
     }
     t->libraryTable[0] = n;
@@ -161,8 +163,17 @@ EXTORA_API int Extora_StoreLibLinkData(int command, int component, const char* e
     SymbolRecord* sym = t != nullptr ? ComponentSymbol(*t, command, component, &ref) : nullptr;
     if (sym == nullptr) return 0;
     if (entryName != nullptr) {
-        if (t->links == nullptr || t->linkCounters == nullptr || t->linkCounters[0] >= t->linkCounters[1]) return 0;
-        const int index = ++t->linkCounters[0];
+        if (t->links == nullptr || t->linkCounters == nullptr) return 0;
+        // The component's own link record when it has one (loading the entry
+        // made it), else a new one: one record per component.
+        const std::int32_t symbol = static_cast<std::int32_t>(sym - t->symbols) + 1;
+        int index = 0;
+        for (int i = 1; i <= t->linkCounters[0] && index == 0; ++i)
+            if (Link(*t, i)->symbol == symbol) index = i;
+        if (index == 0) {
+            if (t->linkCounters[0] >= t->linkCounters[1]) return 0;
+            index = ++t->linkCounters[0];
+        }
         LinkEntry* l = Link(*t, index);
         PadName(l->name, entryName);
         l->userLibrary = userFlag ? 1 : 0;

@@ -6,6 +6,7 @@
 #include "road_driver.h"
 
 #include "document/zq2_doc.h"
+#include "editing/library_dialogs.h"
 #include "editing/vetra_help.h"
 #include "shell/frame_commands.h"
 #include "shell/type_strings.h"
@@ -25,6 +26,7 @@
 #include "cindrel/model.h"
 #include "formvane/screen_data.h"
 #include "extora/extora.h"
+#include "extora/library.h"
 #include "keyloom/keyloom.h"
 #include "platform/msgbox.h"
 #include "screens/bound_controls.h"
@@ -477,6 +479,73 @@ TEST_F(Road, DetailsPageOfASpace) {
 
 // An equipment-cost item created from the Utility tree's menu on the
 // "Component Costs" folder, its cost per hour typed in its properties dialog.
+// Steps a closed combo box with the arrow keys, as a user does, until it
+// shows the text; false when no item has it.
+bool ChooseByKeys(QComboBox* combo, const QString& text) {
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Home);
+    for (int i = 0; i < combo->count() && combo->currentText() != text; ++i) QTest::keyClick(combo, Qt::Key_Down);
+    return combo->currentText() == text;
+}
+
+// A glass type from the main component library: Create Glass Type..., the
+// create dialog's Library... button, the library dialog's entry, OK twice.
+// The new component holds the entry's values (the text of Standard.lib) as
+// library values and is linked to the entry.
+TEST_F(Road, CreateAGlassTypeFromTheLibrary) {
+    CreateTheOffice();
+    OpenModule(1);
+    QTreeWidgetItem* folder = TreeItem("Glass Types");
+    ASSERT_NE(folder, nullptr) << "no Glass Types folder in the Building Shell tree";
+    const int command = Command("GLASS-TYPE");
+    const int before = VetraExpGetCommandNumOccurences(command);
+    const std::string name = "Double Low-e 3mm 13mm Air";
+    std::vector<std::string> details;
+    OnMenu("Create Glass Type...");
+    OnDialog("CDlgCreateComponent", [this, &details, &name](QDialog& d) {
+        auto* library = static_cast<QAbstractButton*>(Child(&d, "31608"));
+        ASSERT_TRUE(library->isEnabled()) << "GLASS-TYPE has library categories";
+        OnDialog("CDlgLibrary", [this, &details, &name](QDialog& l) {
+            auto* categories = static_cast<QComboBox*>(Child(&l, "31625"));
+            auto* entries = static_cast<QComboBox*>(Child(&l, "31626"));
+            // One category holds entries: it is chosen, and its first entry.
+            ASSERT_EQ(categories->count(), 1);
+            EXPECT_EQ(categories->currentText().toStdString(), "Glazing");
+            EXPECT_EQ(entries->count(), 3);
+            EXPECT_EQ(entries->currentText().toStdString(), "Single Clear 3mm");
+            ASSERT_TRUE(ChooseByKeys(entries, QString::fromStdString(name)));
+            details = static_cast<editing::CDlgLibrary&>(l).DetailTexts();
+            Grab(&l, "library-dialog-glazing");
+            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&l, "1")), Qt::LeftButton);
+        });
+        QTest::mouseClick(library, Qt::LeftButton);
+        auto* edit = static_cast<QLineEdit*>(Child(&d, "31606"));
+        EXPECT_EQ(edit->text().toStdString(), name);
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    RightClickItem(folder);
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    Settle();
+    ASSERT_EQ(VetraExpGetCommandNumOccurences(command), before + 1);
+    EXPECT_NE(TreeItem(name), nullptr) << "the tree does not show the new glass type";
+    // The entry's figures as Standard.lib states them.
+    EXPECT_FLOAT_EQ(Value("GLASS-TYPE", "SHADING-COEF", name), 0.75f);
+    EXPECT_FLOAT_EQ(Value("GLASS-TYPE", "GLASS-CONDUCT", name), 0.33f);
+    EXPECT_FLOAT_EQ(Value("GLASS-TYPE", "VIS-TRANS", name), 0.76f);
+    cindrel::Model* m = cindrel::CurrentModel();
+    const int ref = m->NameToReference(name);
+    EXPECT_EQ(m->Get(ref, m->KeywordIndex(command, "GLASS-CONDUCT"), 0).status, cindrel::kStatusLibrary);
+    EXPECT_GT(Extora_GetLibLinkIndex(command, ref), 0) << "the glass type is not linked to its entry";
+    // The details: the library, its file, the entry's two description lines.
+    ASSERT_EQ(details.size(), 4u);
+    EXPECT_EQ(details[0], "Standard");
+    EXPECT_NE(details[1].find("standard.lib"), std::string::npos) << details[1];
+    EXPECT_NE(details[2].find("Double low-e"), std::string::npos) << details[2];
+    EXPECT_NE(details[3].find("ASHRAE"), std::string::npos) << details[3];
+    EXPECT_TRUE(App().m_document->IsModified());
+    EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
+}
+
 TEST_F(Road, CreateAnEquipmentCostFromTheTree) {
     CreateTheOffice();
     OpenModule(5);
