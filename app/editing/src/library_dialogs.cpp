@@ -6,6 +6,8 @@
 #include "document/zq2_doc.h"
 #include "extora/extora.h"
 #include "extora/library.h"
+#include "extora/relations.h"
+#include "keyloom/keyloom.h"
 #include "platform/msgbox.h"
 #include "shell/app_context.h"
 #include "shell/main_frame.h"
@@ -28,6 +30,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 namespace editing {
 
@@ -244,6 +247,126 @@ bool LoadLibraryEntryInto(int command, int component, const LibraryChoice& choic
     if (!Extora_StoreLibLinkData(command, component, choice.name.c_str(), choice.library != 0 ? 1 : 0, 0))
         platform::MessageBox(UI_Text(10, 21), shell::g_strEditionTitle, flags);
     return true;
+}
+
+// ---------------------------------------------------------------------------
+// Writing components to a library.
+
+namespace {
+
+std::string TrimmedLower(const std::string& text) {
+    std::string t = text;
+    t.erase(t.find_last_not_of(' ') + 1);
+    std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return std::tolower(c); });
+    return t;
+}
+
+// The references a query of the relations fills (children or the
+// components the component refers to), in its order.
+std::vector<int> Related(int command, int component, bool children) {
+    std::vector<int> refs(1000, 0);
+    if (children) VetraGetChildRefs(command, static_cast<int>(refs.size()), refs.data(), component, 0, 1);
+    else VetraGetAssignedRefs(command, static_cast<int>(refs.size()), refs.data(), component);
+    refs.erase(std::remove_if(refs.begin(), refs.end(), [](int r) { return r <= 0; }), refs.end());
+    return refs;
+}
+
+}  // namespace
+
+int WriteComponentToLibrary(LibrarySave& save, int command, int component, QWidget* parent) {
+    CVetraLibrary* target = nullptr;
+    if (!Vaultry_GetLibrary(&target, save.library, command) || !target) return 2;
+    // The names of the target library, and the main library's entries of the
+    // command (when the main library is loaded and is not the target).
+    std::vector<std::string> targetNames, mainOfCommand;
+    for (const CVetraLibEntry& e : target->m_entries.m_items) targetNames.push_back(e.m_name);
+    CVetraLibrary* main = nullptr;
+    if (save.library != 0 && Vaultry_GetLibrary(&main, 0, command) && main)
+        for (const CVetraLibEntry& e : main->m_entries.m_items)
+            if (e.m_command == command) mainOfCommand.push_back(e.m_name);
+    // The command's categories: the target library's, else the main library's.
+    std::vector<CVetraComLibCat> categories;
+    for (const CVetraComLibCat& c : target->m_categories)
+        if (c.m_command == command) categories.push_back(c);
+    if (categories.empty() && main)
+        for (const CVetraComLibCat& c : main->m_categories)
+            if (c.m_command == command) categories.push_back(c);
+    std::vector<std::string> categoryNames;
+    for (const CVetraComLibCat& c : categories) categoryNames.push_back(c.m_name);
+    std::string name, line1, line2, category;
+    for (;;) {
+        CDlgLibrarySaveComponent dialog(command, component, categoryNames, targetNames, mainOfCommand, parent);
+        shell::CMainFrame* f = shell::GetMainFrame();
+        const int answer = f ? f->RunServiceDialog(dialog) : dialog.exec();
+        if (answer == kLibrarySaveAbort) return kLibrarySaveAbort;
+        if (answer != QDialog::Accepted) return 2;
+        name = dialog.NameEdit()->text().toStdString();
+        line1 = dialog.DescriptionEdit(1)->text().toStdString();
+        line2 = dialog.DescriptionEdit(2)->text().toStdString();
+        category = dialog.CategoryList()->currentText().toStdString();
+        const std::string key = TrimmedLower(name);
+        if (std::none_of(save.names.begin(), save.names.end(),
+                         [&key](const std::string& used) { return TrimmedLower(used) == key; }))
+            break;
+        platform::MessageBox(UI_Text(10, 156), shell::g_strEditionTitle, platform::MB_OK | platform::MB_ICONERROR);
+    }
+    name.resize(std::max<size_t>(name.size(), 32), ' ');
+    save.names.push_back(name);
+    // What goes with it first: its children, then the components it refers to.
+    const std::pair<bool, bool> passes[] = {{true, save.options.children}, {false, save.options.reference}};
+    for (const auto& pass : passes) {
+        if (!pass.second) continue;
+        for (int ref : Related(command, component, pass.first)) {
+            if (std::find(save.written.begin(), save.written.end(), ref) != save.written.end()) continue;
+            const int c = VetraExpGetCommandFromReference(ref);
+            if (c > 0 && WriteComponentToLibrary(save, c, ref, parent) == kLibrarySaveAbort) return kLibrarySaveAbort;
+        }
+    }
+    // The entry's category: a name of the list, else a new category written
+    // to the file before the entry.
+    int number = 0;
+    for (const CVetraComLibCat& c : categories)
+        if (c.m_name == category) number = c.m_number;
+    const int flags = platform::MB_OK | platform::MB_ICONERROR;
+    if (number == 0) {
+        for (const CVetraComLibCat& c : categories) number = std::max(number, c.m_number);
+        ++number;
+        if (!category.empty()) {
+            char word[17] = {0};
+            const bool named = KLOOMGetCommandName(command - 1, word, 1) != 0;
+            std::FILE* out = named ? std::fopen(save.file.c_str(), "a+b") : nullptr;
+            // A last line without its end gets one first.
+            bool ended = true;
+            if (out && std::fseek(out, -1, SEEK_END) == 0) ended = std::fgetc(out) == '\n';
+            const bool ok = out && std::fseek(out, 0, SEEK_END) == 0 &&
+                            std::fprintf(out, "%s$CATEGORY %s %d %s\r\n", ended ? "" : "\r\n", word, number,
+                                         category.c_str()) > 0;
+            if (out) std::fclose(out);
+            if (!ok) {
+                platform::MessageBox("The library file " + save.file + " could not be written.", shell::g_strEditionTitle,
+                                     flags);
+                return 2;
+            }
+        }
+    }
+    const int line = Extora_LibraryWrite(save.file.c_str(), command, component, name.c_str(),
+                                         std::to_string(number).c_str(), line1.c_str(), line2.c_str(),
+                                         save.options.userData, save.options.userDef, save.options.linked,
+                                         save.options.library, 0, 0, nullptr, nullptr, save.options.compliance);
+    if (line <= 0) {
+        platform::MessageBox("The library file " + save.file + " could not be written.", shell::g_strEditionTitle, flags);
+        return 2;
+    }
+    Vaultry_SaveToLibrary(save.library, command, line, VetraExpGetSymbolTypeOfCommand(command), name.c_str(),
+                          line1.c_str(), "", "");
+    // The library as its file now stands (the entry with its category and
+    // lines), and the model's table copied in again when next used.
+    std::string error;
+    if (!target->Load(target->m_fileName, &error))
+        platform::MessageBox(error, shell::g_strEditionTitle, flags);
+    extora::ResetLibraryCopy();
+    save.written.push_back(component);
+    return 1;
 }
 
 // ---------------------------------------------------------------------------

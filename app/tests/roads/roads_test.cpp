@@ -57,6 +57,7 @@
 #include <map>
 #include <fstream>
 #include <iterator>
+#include <unistd.h>
 
 #include <QAbstractButton>
 #include <QAction>
@@ -543,6 +544,79 @@ TEST_F(Road, CreateAGlassTypeFromTheLibrary) {
     EXPECT_NE(details[2].find("Double low-e"), std::string::npos) << details[2];
     EXPECT_NE(details[3].find("ASHRAE"), std::string::npos) << details[3];
     EXPECT_TRUE(App().m_document->IsModified());
+    EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
+}
+
+// Save to Library from the tree: the office's glass type into the project's
+// user library (a copy of the shipped empty one, named for this run), then a
+// new glass type made from that entry through the library dialog, which
+// lists it after the main library's entries.
+TEST_F(Road, SaveAGlassTypeToTheUserLibrary) {
+    const std::string file = "road-library-" + std::to_string(::getpid()) + ".dat";
+    const fs::path library = fs::path(Bin()) / file;
+    fs::copy_file(fs::path(Bin()) / "Tm_Lib.dat", library, fs::copy_options::overwrite_existing);
+    // The library and the index of the libraries that the save writes
+    // beside the program go when the road ends (the index only when the
+    // road made it).
+    const fs::path index = fs::path(Bin()) / "Vaultry.bin";
+    struct Remove {
+        fs::path library, index;
+        bool indexBefore;
+        ~Remove() {
+            fs::remove(library);
+            if (!indexBefore) fs::remove(index);
+        }
+    } remove{library, index, fs::exists(index)};
+    UserSetting("paths", "LastUserLib", file);
+    UserSetting("preferences", "EnableSaveToLibrary", "1");
+    CreateTheOffice();
+    OpenModule(1);
+    QTreeWidgetItem* glass = TreeItem("Glass");
+    ASSERT_NE(glass, nullptr) << "the tree does not show the office's glass type";
+    ClickItem(glass);
+    OnMenu("Save to Library...");
+    OnDialog("CDlgLibrarySaveOptions", [this](QDialog& d) {
+        Grab(&d, "library-save-options");
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    OnDialog("CDlgLibrarySaveComponent", [this](QDialog& d) {
+        auto* name = static_cast<QLineEdit*>(Child(&d, "1143"));
+        EXPECT_EQ(name->text().toStdString(), "Glass");
+        Type(name, "Office Glass");
+        Type(static_cast<QLineEdit*>(Child(&d, "1147")), "The example office's glazing");
+        Grab(&d, "library-save-component");
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    RightClickItem(glass);
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    Settle();
+    std::ifstream in(library, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("$LIBRARY-ENTRY Office Glass                    GLASS-TYPE"), std::string::npos) << text;
+    EXPECT_NE(text.find("$The example office's glazing"), std::string::npos) << text;
+    EXPECT_NE(text.find("SHADING-COEF     = 0.6"), std::string::npos) << text;
+    // Made again from the entry.
+    QTreeWidgetItem* folder = TreeItem("Glass Types");
+    ASSERT_NE(folder, nullptr);
+    OnMenu("Create Glass Type...");
+    OnDialog("CDlgCreateComponent", [this](QDialog& d) {
+        OnDialog("CDlgLibrary", [this](QDialog& l) {
+            auto* entries = static_cast<QComboBox*>(Child(&l, "31626"));
+            ASSERT_EQ(entries->count(), 4) << "the three main entries and the saved one";
+            EXPECT_EQ(entries->itemText(3).toStdString(), "Office Glass");
+            ASSERT_TRUE(ChooseByKeys(entries, "Office Glass"));
+            EXPECT_EQ(static_cast<editing::CDlgLibrary&>(l).DetailTexts()[2], "The example office's glazing");
+            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&l, "1")), Qt::LeftButton);
+        });
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "31608")), Qt::LeftButton);
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    RightClickItem(folder);
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    Settle();
+    EXPECT_FLOAT_EQ(Value("GLASS-TYPE", "SHADING-COEF", "Office Glass"), 0.6f);
+    EXPECT_FLOAT_EQ(Value("GLASS-TYPE", "GLASS-CONDUCT", "Office Glass"), 0.5f);
+    EXPECT_TRUE(fs::exists(index)) << "the save wrote no library index";
     EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
 }
 

@@ -70,6 +70,23 @@ private:
 // when the entry was loaded.
 bool LoadLibraryEntryInto(int command, int component, const LibraryChoice& choice);
 
+// One save of components to a library: the target library (its number and
+// file), the options of the save and what the save has written so far.
+struct LibrarySave {
+    int library = -1;
+    std::string file;
+    LibrarySaveOptions options;
+    std::vector<int> written;        // references written
+    std::vector<std::string> names;  // entry names used, as typed
+};
+// Writes the component to the save's library: the save dialog names it (a
+// name used before in the same save is refused with 10/156 and the dialog
+// shown again); its children and the components it refers to go first when
+// the options ask for them; then the entry is appended to the library file
+// and the library re-read. 1 written, 2 not saved (Don't Save, or the file
+// could not be written: its message names the file), 3 Abort.
+int WriteComponentToLibrary(LibrarySave& save, int command, int component, QWidget* parent);
+
 class CDlgLibrarySaveOptions : public QDialog {
     Q_OBJECT
 public:
