@@ -48,16 +48,6 @@ std::vector<int>& TouchedSymbolCommands() {
 
 namespace {
 
-bool RunBareDialog(const char* name, int command, int component, int mode, QWidget* parent) {
-    QDialog d(parent);
-    d.setObjectName(name);
-    d.setProperty("zqCommand", command);
-    d.setProperty("zqComponent", component);
-    d.setProperty("zqMode", mode);
-    shell::CMainFrame* f = shell::GetMainFrame();
-    return (f ? f->RunServiceDialog(d) : d.exec()) == QDialog::Accepted;
-}
-
 EditingHooks MakeHooks() {
     EditingHooks h;
     h.rebuildTree = [](int) {};
@@ -74,16 +64,14 @@ EditingHooks MakeHooks() {
             QMetaObject::invokeMethod(v, "OnCommand", Qt::DirectConnection, Q_ARG(int, id));
     };
     // The delete dialog deletes on its OK; the rename-and-link dialog
-    // renames and links. Until the value dialog of a delete and the library
-    // dialogs exist, a bare dialog of their name is run through the frame
-    // (tests script it).
+    // renames and links (its mode 3, a new value for a value naming a
+    // component being deleted, the delete dialog runs itself).
     h.deleteComponentDialog = [](int command, int component, QWidget* parent) {
         CDlgDeleteComponent d(command, component, parent);
         shell::CMainFrame* f = shell::GetMainFrame();
         return (f ? f->RunServiceDialog(d) : d.exec()) == QDialog::Accepted;
     };
     h.renameLinkDialog = [](int command, int component, int mode, QWidget* parent) {
-        if (mode == kRepoint) return RunBareDialog("CDlgRenameLink", command, component, mode, parent);
         if (component > 0) SetActiveVetraReference(component, 0);
         CDlgRenameLink d(mode, command, parent);
         shell::CMainFrame* f = shell::GetMainFrame();
