@@ -10,7 +10,7 @@ termova_add_gtest(bricolar_schedule_tests
     ${CMAKE_CURRENT_LIST_DIR}/tests/system_types_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/hourly_profiles_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/activity_areas_test.cpp
-  LIBS bricolar_core orlimo cindrel keyloom platform vetradict_lib
+  LIBS bricolar_core orlimo cindrel keyloom kelvoparse platform vetradict_lib
   ENV "BRICOLAR_CHECK_INP=${CMAKE_CURRENT_LIST_DIR}/tests/check_inp.py;BRICOLAR_SCHEDULE_EXPAND=${CMAKE_CURRENT_LIST_DIR}/tests/schedule_expand.py;PYTHON=${Python3_EXECUTABLE}"
       # keyloom and cindrel each carry a copy of the static platform
       # library's archive registry (see extora's tests).

@@ -581,6 +581,16 @@ TEST(ScheduleYears, EveryHourOfTheYearIsTheProfilesValueForThatDay) {
             std::string problem;
             const std::vector<double> hours = stest::Expand(path, schedule, year, &problem);
             ASSERT_EQ(problem, "") << schedule;
+            // The standard file of the read-back model holds the same hours.
+            const std::vector<double> engine = stest::StandardFileHours(*model, schedule, year, holidays, &problem);
+            ASSERT_EQ(problem, "") << schedule;
+            ASSERT_EQ(engine.size(), hours.size());
+            for (size_t i = 0; i < hours.size(); ++i)
+                if (std::fabs(engine[i] - hours[i]) > 1e-6) {
+                    ADD_FAILURE() << schedule << " hour " << i << ": standard file " << engine[i] << ", text "
+                                  << hours[i];
+                    break;
+                }
             int wrong = 0;
             for (int doy = 1; doy <= 365 && wrong < 5; ++doy) {
                 const auto [month, day] = stest::MonthDay(doy);

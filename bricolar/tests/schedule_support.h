@@ -192,3 +192,79 @@ inline std::vector<std::string> CommandNames(const std::string& text, const std:
 }
 
 }  // namespace stest
+
+#include "kelvoparse/standard.h"
+
+namespace stest {
+
+// The hours of the year of one schedule as the engine's standard file of the
+// model holds them: the schedule table (13 words a schedule: the name's first
+// 16 characters, the block count at word 9 and the first week block at word
+// 11) and area B (week blocks of 12 words: last month, last day and the day
+// schedule of the calendar's day types Sun..Sat, Hol, HDD, CDD; day schedules
+// of 24 real words). Days are the holidays given, else their weekday.
+inline std::vector<double> StandardFileHours(const cindrel::Model& model, const std::string& schedule, int year,
+                                             const std::vector<Holiday>& holidays, std::string* problem) {
+    std::vector<double> hours;
+    const kelvoparse::StandardFile file = kelvoparse::BuildStandardFile(model);
+    // Segments k = 1..20 are records 2k-2 (kind and size) and 2k-1 (words).
+    if (file.records.size() < 8) {
+        *problem = "no LOADS segments";
+        return hours;
+    }
+    const std::vector<std::int32_t>& table = file.records[3];
+    const std::vector<std::int32_t>& area = file.records[7];
+    const int command = model.CommandIndex("SCHEDULE");
+    int position = -1;
+    const auto& record = model.tables().command(command);
+    for (int i = 0; i < record.numComponents; ++i)
+        if (model.Name(record.firstReference + i) == schedule) position = i;
+    if (position < 0 || static_cast<size_t>(13 * (position + 1)) > table.size()) {
+        *problem = "schedule " + schedule + " not in the schedule table";
+        return hours;
+    }
+    std::string name;
+    for (int w = 0; w < 4; ++w)
+        for (int c = 0; c < 4; ++c)
+            name += static_cast<char>((static_cast<std::uint32_t>(table[static_cast<size_t>(13 * position + w)]) >> (8 * c)) & 0xff);
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    if (name != schedule.substr(0, 16)) {
+        *problem = "the table's schedule " + std::to_string(position) + " is '" + name + "'";
+        return hours;
+    }
+    const int blocks = table[static_cast<size_t>(13 * position + 8)];
+    const int first = table[static_cast<size_t>(13 * position + 10)];
+    int block = 0;
+    for (int doy = 1; doy <= 365; ++doy) {
+        const auto md = MonthDay(doy);
+        while (block < blocks) {
+            const size_t at = static_cast<size_t>(first + 12 * block);
+            if (at + 12 > area.size()) {
+                *problem = "week block past area B";
+                return {};
+            }
+            if (DayOfYear(area[at], area[at + 1]) >= doy) break;
+            ++block;
+        }
+        if (block >= blocks) {
+            *problem = "no week block for day " + std::to_string(doy);
+            return {};
+        }
+        int type = (Weekday(year, md.first, md.second) + 1) % 7;  // Sun 0 .. Sat 6
+        for (const Holiday& h : holidays)
+            if (h.month == md.first && h.day == md.second) type = 7;
+        const size_t day = static_cast<size_t>(area[static_cast<size_t>(first + 12 * block + 2 + type)]);
+        if (day + 24 > area.size()) {
+            *problem = "day schedule past area B";
+            return {};
+        }
+        for (int h = 0; h < 24; ++h) {
+            float v;
+            std::memcpy(&v, &area[day + static_cast<size_t>(h)], 4);
+            hours.push_back(v);
+        }
+    }
+    return hours;
+}
+
+}  // namespace stest
