@@ -20,3 +20,6 @@ add_dependencies(bricolar_schedule_tests orlimo_definition vetra_dictionary)
 # The independent expansion of written schedules, on its own small texts.
 add_test(NAME bricolar_schedule_expand_selftest
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/tests/schedule_expand.py --self-test)
+
+termova_add_benchmark(bricolar_schedules_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench/schedules_bench.cpp
+  LIBS bricolar_core orlimo platform)
