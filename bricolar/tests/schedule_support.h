@@ -94,28 +94,19 @@ struct Holiday {
 inline std::string WriteScheduleFile(const std::string& name, const std::vector<Holiday>& holidays,
                                      const std::function<void(util::CZqTextFile*)>& body) {
     using namespace bricolar;
-    const std::string path = btest::FreshDir(name) + "/" + name + ".inp";
-    {
-        util::CZqTextFile file(path, util::CZqTextFile::modeWrite);
-        WriteCommandHead(&file, "INPUT Vetra", nullptr, false, nullptr);
-        WriteCommandEnd(&file);
-        WriteCommandHead(&file, "HOLIDAYS", "Observed Holidays", false, nullptr);
-        WriteRawKeyword(&file, "TYPE", "ALTERNATE");
+    return btest::WriteInputFile(name, [&](util::CZqTextFile* file) {
+        WriteCommandHead(file, "HOLIDAYS", "Observed Holidays", false, nullptr);
+        WriteRawKeyword(file, "TYPE", "ALTERNATE");
         std::vector<int> months, days;
         for (const Holiday& h : holidays) {
             months.push_back(h.month);
             days.push_back(h.day);
         }
-        WriteIntListKeyword(&file, "MONTHS", months.data(), static_cast<int>(months.size()));
-        WriteIntListKeyword(&file, "DAYS", days.data(), static_cast<int>(days.size()));
-        WriteCommandEnd(&file);
-        body(&file);
-        for (const char* end : {"END", "COMPUTE", "STOP"}) {
-            WriteCommandHead(&file, end, nullptr, false, nullptr);
-            WriteCommandEnd(&file);
-        }
-    }
-    return path;
+        WriteIntListKeyword(file, "MONTHS", months.data(), static_cast<int>(months.size()));
+        WriteIntListKeyword(file, "DAYS", days.data(), static_cast<int>(days.size()));
+        WriteCommandEnd(file);
+        body(file);
+    });
 }
 
 inline std::string Python() { return btest::Env("PYTHON").empty() ? "python3" : btest::Env("PYTHON"); }
