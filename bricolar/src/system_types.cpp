@@ -103,6 +103,9 @@ void CWizHVACSystem::Reset() {
     m_dhwSpaceHeatUsage.clear();
     m_dhwSpaceHeatPerOccupant.clear();
     m_dhwSpaceHeatFlowPerArea.clear();
+    m_fanScheduleName.clear();
+    m_coolScheduleName.clear();
+    m_heatScheduleName.clear();
     m_perimInfScheduleNames.clear();
     m_coreInfScheduleNames.clear();
     m_ventilationMethod = 0;

@@ -614,6 +614,93 @@ TEST(ScheduleYears, EveryHourOfTheYearIsTheProfilesValueForThatDay) {
     }
 }
 
+// The fan, pump, infiltration, thermostat and plant-loop sets of two seasons
+// written into one file: every schedule passes the checker, reads back, and
+// expands to the profile's value of each hour.
+TEST(ScheduleYears, EquipmentSchedulesOverTheYear) {
+    const int year = 2023;
+    const std::vector<stest::Holiday> holidays = {{1, 2}, {7, 4}, {12, 25}};
+    const std::vector<Range> ranges = {{2, 501, 930}};
+    ASSERT_TRUE(stest::FreshWizard());
+    SetSeasons(2, ranges);
+    const auto& w = Wiz().HVACWiz;
+    const auto& p = Wiz().PrimWiz;
+    ASSERT_NE(ZIV_CreateObject(w.type, "Air"), nullptr);
+    ASSERT_NE(ZIV_CreateObject(p.type, "Plant"), nullptr);
+    for (int t = 0; t < kDayTypes; ++t) {
+        const bool weekend = t == kSat || t == kSun || t == kHol;
+        SetReal(w.Sys1FanOnSeas1, t, weekend ? 0.0f : 6.0f);
+        SetReal(w.Sys1FanOffSeas1, t, 19);
+        SetReal(w.Sys1FanOnSeas2, t, weekend ? 9.0f : 5.0f);
+        SetReal(w.Sys1FanOffSeas2, t, 21);
+        SetReal(w.OpenSeas1, t, weekend ? 0.0f : 7.0f);
+        SetReal(w.CloseSeas1, t, 18);
+        SetReal(w.OpenSeas2, t, 6);
+        SetReal(w.CloseSeas2, t, weekend ? 12.0f : 20.0f);
+        SetReal(p.CHWOnSeas2, t, 6);
+        SetReal(p.CHWOffSeas2, t, 20);
+        SetReal(p.HWOnSeas1, t, 25);
+    }
+    for (int e = 0; e < 4; ++e) {
+        SetReal(w.CoolOccTemp, e, 74.0f + e);
+        SetReal(w.CoolUnoccTemp, e, 82.0f + e);
+        SetReal(w.HeatOccTemp, e, 70.0f - e);
+        SetReal(w.HeatUnoccTemp, e, 58.0f - e);
+    }
+    HourlyValues occupancy = {};
+    for (int s = 0; s < 2; ++s)
+        for (int t = 0; t < kDayTypes; ++t)
+            for (int h = 8; h < 17; ++h) occupancy[s][t][h] = t == kSat || t == kSun ? 0.1f : 0.9f;
+    CWizHourlyProfiles fans, infiltration, thermostats, loops;
+    fans.LoadFanProfiles(nullptr, 21, 0, true, 1, true, true);
+    infiltration.LoadInfiltrationProfiles(nullptr, 21, 0, &fans, &occupancy, 0.4f);
+    thermostats.LoadThermostatProfiles(nullptr, 21, 0, 1, 1, 1);
+    loops.LoadPlantLoopProfile(1, 44, "CHW Loop", "CHW Loop Sch");
+    loops.LoadPlantLoopProfile(2, 180, "HW Loop", "HW Loop Sch");
+    const std::string path = stest::WriteScheduleFile("equipment", holidays, [&](CZqTextFile* f) {
+        for (CWizHourlyProfiles* set : {&fans, &infiltration, &thermostats, &loops})
+            set->WriteSchedules(f, nullptr, true, nullptr);
+    });
+    EXPECT_EQ(stest::Check(path), "");
+    std::string errors;
+    auto model = stest::ReadBack(path, &errors);
+    ASSERT_TRUE(model);
+    EXPECT_EQ(errors, "");
+    struct Written {
+        const CWizHourlyProfiles* set;
+        int slot;
+    };
+    const Written all[] = {{&fans, 0}, {&fans, 1}, {&infiltration, 0}, {&infiltration, 1},
+                           {&thermostats, 0}, {&thermostats, 1}, {&loops, 1}, {&loops, 2}};
+    for (const Written& item : all) {
+        const CWizHourlyProfile& profile = item.set->m_profiles[item.slot];
+        SCOPED_TRACE(profile.m_scheduleName);
+        std::string problem;
+        const std::vector<double> hours = stest::Expand(path, profile.m_scheduleName, year, &problem);
+        ASSERT_EQ(problem, "");
+        for (int doy = 1; doy <= 365; ++doy) {
+            const auto md = stest::MonthDay(doy);
+            int t = stest::Weekday(year, md.first, md.second);
+            for (const stest::Holiday& h : holidays)
+                if (h.month == md.first && h.day == md.second) t = kHol;
+            const int season = SeasonOfDay(doy, ranges);
+            bool same = true;
+            for (int h = 0; h < 24 && same; ++h)
+                same = std::fabs(hours[static_cast<size_t>((doy - 1) * 24 + h)] - profile.m_values[season][t][h]) <
+                       0.00006;
+            if (!same) {
+                ADD_FAILURE() << "day " << md.first << "/" << md.second;
+                break;
+            }
+        }
+    }
+    // Sanity of the loaded values themselves: the second season's cooling
+    // set point while occupied, and the chilled-water loop off in winter.
+    EXPECT_EQ(thermostats.m_profiles[0].m_values[1][kMon][12], 76.0f);
+    EXPECT_EQ(loops.m_profiles[1].m_values[0][kMon][12], 0.0f);
+    EXPECT_EQ(loops.m_profiles[1].m_values[1][kMon][12], 44.0f);
+}
+
 TEST(ScheduleYears, AnEmptyBlendListWritesNothing) {
     CWizSeasonPeriods periods;
     periods.m_seasonCount = 1;
