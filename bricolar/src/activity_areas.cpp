@@ -234,6 +234,21 @@ double CZqWizAASpace::WeightedSum(int code, double minimum) const {
     return std::max(sum, minimum);
 }
 
+CZqWizAASpace* FindZoneByZoneGroup(const std::vector<CZqWizAASpace*>& zones, int zoneGroup) {
+    for (CZqWizAASpace* zone : zones)
+        if (zone && zone->m_zoneGroup == zoneGroup) return zone;
+    return nullptr;
+}
+
+CZqWizAASpace* FindLargestOccupancyZone(const std::vector<CZqWizAASpace*>& zones, int which) {
+    CZqWizAASpace* best = nullptr;
+    for (CZqWizAASpace* zone : zones) {
+        if (!zone || (which == 1 && zone->m_flag) || (which == 2 && !zone->m_flag)) continue;
+        if (!best || zone->m_occupants > best->m_occupants) best = zone;
+    }
+    return best;
+}
+
 // --- the area-type profiles ---------------------------------------------------------
 
 const char* CWizAreaProfileSet::EndUseLabel(int slot) {

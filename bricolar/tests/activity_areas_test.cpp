@@ -225,6 +225,25 @@ TEST(ActivityAreas, MoreThanSixtyThreeMixesEachKeepTheirOwnSchedule) {
     }
 }
 
+TEST(ActivityAreas, ZoneLookups) {
+    CZqWizAASpace a, b, c;
+    a.m_zoneGroup = 4;
+    a.m_occupants = 10;
+    b.m_zoneGroup = 7;
+    b.m_occupants = 30;
+    b.m_flag = 1;
+    c.m_zoneGroup = 9;
+    c.m_occupants = 20;
+    const std::vector<CZqWizAASpace*> zones = {&a, &b, nullptr, &c};
+    EXPECT_EQ(FindZoneByZoneGroup(zones, 7), &b);
+    EXPECT_EQ(FindZoneByZoneGroup(zones, 5), nullptr);
+    EXPECT_EQ(FindLargestOccupancyZone(zones, 0), &b);
+    EXPECT_EQ(FindLargestOccupancyZone(zones, 1), &c);
+    EXPECT_EQ(FindLargestOccupancyZone(zones, 2), &b);
+    EXPECT_EQ(FindLargestOccupancyZone({&a, &c}, 2), nullptr);
+    EXPECT_EQ(FindLargestOccupancyZone({}, 0), nullptr);
+}
+
 TEST(ActivityAreas, BadWizardValuesGiveZerosOrSkips) {
     AreaWizard(1);
     ShellAreas({99, 1}, {}, {100, 100});  // shape 99 names no ShapeWiz object

@@ -83,6 +83,9 @@ public:
     // The end-use mixes (Occ, ILt, Msc, Ckg, Prc, Inf) and their schedule names.
     CWizHourlyProfile m_mix[kAreaEndUses];
     std::string m_gasProcessSchedule, m_elecProcessSchedule;
+    // The shell writer's flag of the zone (which zones the largest-occupancy
+    // lookup may pick).
+    int m_flag = 0;
 
     // 0 when zone group k is missing or an area type of its mix is not in the list.
     int LoadZoneGroup(int zoneGroup, float floorArea, const CWizAreaList& list);
@@ -93,6 +96,12 @@ public:
     }
     double WeightedSum(int code, double minimum) const;
 };
+
+// Zone lookups of a shell's zones: by zone-group index; the zone with the
+// largest occupancy among all zones (which 0), the non-flagged (1) or the
+// flagged ones (2). None when no zone qualifies.
+CZqWizAASpace* FindZoneByZoneGroup(const std::vector<CZqWizAASpace*>& zones, int zoneGroup);
+CZqWizAASpace* FindLargestOccupancyZone(const std::vector<CZqWizAASpace*>& zones, int which);
 
 // The zones of the shells written so far (and of the shell being written),
 // one list per shell, for sharing a mix schedule across shells.
