@@ -320,7 +320,9 @@ int CWizHourlyProfile::WriteSchedules(const CWizSeasonPeriods& periods, const CW
         WriteCommandEnd(file);
         weekNames.push_back(week);
     }
-    const int count = periods.m_periodCount;
+    // The table's lists hold the periods (a count set beyond them is not trusted).
+    const int count = std::min({periods.m_periodCount, static_cast<int>(periods.m_endMonth.size()),
+                                static_cast<int>(periods.m_endDay.size()), static_cast<int>(periods.m_season.size())});
     std::vector<const char*> weeks(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         const int season = std::clamp(periods.m_season[static_cast<size_t>(i)], 0, seasons - 1);
