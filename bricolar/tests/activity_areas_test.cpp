@@ -275,3 +275,36 @@ TEST(ActivityAreas, BadWizardValuesGiveZerosOrSkips) {
 }
 
 }  // namespace
+
+namespace {
+
+// A project saved while the area values, day shapes and opening hours were
+// single values reads them as element 0 of the lists they are now.
+TEST(ActivityAreas, AProjectSavedWithSingleValuesReadsThemAsTheFirstElement) {
+    ASSERT_TRUE(btest::LoadShippedDefinition());
+    std::string error;
+    ASSERT_TRUE(bricolar::EnsureWizardDictionary(&error)) << error;
+    const std::string path = btest::FreshDir("single-values") + "/old.zqt";
+    btest::WriteFile(path,
+                     "# Orlimo project text\n"
+                     "object MainWiz \"Wizard\"\n   NumSeasons[0] = 1\nend\n"
+                     "object ShellWiz \"Shell 1\" parent MainWiz \"Wizard\"\n"
+                     "   OccupDensity[0] = 250\n   ModelEnduse[0] = 1\nend\n"
+                     "object HVACWiz \"Air\" parent MainWiz \"Wizard\"\n   OpenSeas1[0] = 8\n   CoolOccTemp[0] = 75\nend\n"
+                     "object ShapeWiz \"Occ\"\n   FinalMon[0] = 40\nend\n");
+    ASSERT_EQ(ZIV_ReadProjectText(path.c_str()), 1) << ZIV_GetLastError();
+    float v = 0;
+    ASSERT_TRUE(ZIV_SetDataFloat(Wiz().ShellWiz.OccupDensity, &v));
+    EXPECT_EQ(v, 250.0f);
+    ASSERT_TRUE(ZIV_SetDataFloat(Wiz().HVACWiz.OpenSeas1, &v));
+    EXPECT_EQ(v, 8.0f);
+    ASSERT_TRUE(ZIV_SetDataFloat(Wiz().HVACWiz.CoolOccTemp, &v));
+    EXPECT_EQ(v, 75.0f);
+    ASSERT_TRUE(ZIV_SetDataFloat(Wiz().ShapeWiz.FinalMon, &v, 0, 0, 0));
+    EXPECT_EQ(v, 40.0f);
+    EXPECT_FALSE(ZIV_SetDataFloat(Wiz().ShapeWiz.FinalMon + 1, &v, 0, 0, 0));  // no value, no default
+    EXPECT_EQ(ZIV_GetNumElements(Wiz().ShapeWiz.FinalMon), 24);
+    EXPECT_EQ(ZIV_GetNumElements(Wiz().ShellWiz.AAOccShape), 30);
+}
+
+}  // namespace
