@@ -14,14 +14,18 @@ data model's reader):
   period and its week schedule; the periods must follow each other and end on
   12/31.
 - HOLIDAYS with TYPE = ALTERNATE (or no TYPE and MONTHS/DAYS given): the
-  dates of MONTHS and DAYS are holidays every year.
+  dates of MONTHS and DAYS are holidays every year. Other kinds (the
+  official list the engine computes) are not read here: give the dates with
+  --holiday-dates instead.
 
 The year has 365 days (February 28); a day is a holiday when its date is in
 the HOLIDAYS list, else its weekday (of the given calendar year).
 
 Use:
     schedule_expand.py FILE --schedule NAME --year YEAR [--holidays NAME]
-        prints 8,760 values, one per line
+                       [--holiday-dates M/D,M/D,...]
+        prints 8,760 values, one per line (the holidays of every HOLIDAYS
+        command of the file, of the one named, or the dates given)
     schedule_expand.py --periods SEASONS RANGE...
         RANGE is SEASON:MMDD-MMDD; prints the season periods of the year as
         "MONTH=..", "DAY=..", "SEASON=.." lines
@@ -206,11 +210,15 @@ class Schedules:
         days = [int(v) for _, v in keys.get("DAYS", [])]
         return {day_of_year(m, d) for m, d in zip(months, days)}
 
-    def expand(self, name, year, holidays=None):
-        """8,760 values of schedule `name` for the year."""
+    def expand(self, name, year, holidays=None, dates=None):
+        """8,760 values of schedule `name` for the year; the holidays are those
+        of `dates` (days of the year) when given, else of the HOLIDAYS command
+        named, else of every HOLIDAYS command."""
         if name not in self.annual:
             raise ScheduleError("no schedule %s" % name)
-        if holidays is None:
+        if dates is not None:
+            hol = set(dates)
+        elif holidays is None:
             hol = set().union(*self.holidays.values()) if self.holidays else set()
         else:
             hol = self.holidays[holidays]
@@ -332,6 +340,9 @@ def self_test():
     assert v[24 + 23] == 1.0
     # July uses W2 (D2 every day).
     assert v[day_of_year(7, 5) * 24 - 1] == 1.0 and v[day_of_year(7, 5) * 24 - 24 + 8] == 0.0
+    # Holidays given as dates instead of the file's: January 4 (a Monday) one.
+    v = s.expand("S", 2021, dates=[4])
+    assert v[3 * 24 + 23] == 1.0 and v[23] == 0.1
     p = season_periods(2, [(1, 1101, 228)])
     assert p == [(2, 28, 1), (10, 31, 0), (12, 31, 1)], p
     p = season_periods(3, [(1, 301, 531), (1, 401, 630), (2, 1201, 1231)])
@@ -365,7 +376,7 @@ def main(argv):
         print("SEASON=" + ",".join(str(s) for _, _, s in p))
         return 0
     args = argv[1:]
-    path, name, year, holidays = None, None, None, None
+    path, name, year, holidays, dates = None, None, None, None, None
     i = 0
     while i < len(args):
         if args[i] == "--schedule":
@@ -377,6 +388,9 @@ def main(argv):
         elif args[i] == "--holidays":
             holidays = args[i + 1]
             i += 2
+        elif args[i] == "--holiday-dates":
+            dates = [day_of_year(*(int(x) for x in d.split("/"))) for d in args[i + 1].split(",") if d]
+            i += 2
         else:
             path = args[i]
             i += 1
@@ -385,7 +399,7 @@ def main(argv):
         return 2
     try:
         with open(path, encoding="latin-1") as f:
-            values = Schedules(f.read()).expand(name, year, holidays)
+            values = Schedules(f.read()).expand(name, year, holidays, dates)
     except (OSError, ScheduleError, ValueError, IndexError, KeyError) as e:
         print("%s: %s" % (path, e), file=sys.stderr)
         return 1
