@@ -154,4 +154,58 @@ TEST_F(LibraryDialogs, ASpaceIsSavedWithItsChildrenEachOnce) {
     fs::remove_all(dir);
 }
 
+// Create from library (the data screens' "from library" entry): the library
+// dialog's entry makes a component under its name with the entry's values;
+// the same entry again asks another name (rename-and-link mode 4).
+TEST_F(LibraryDialogs, ACreationFromTheLibraryTakesTheEntrysNameAndValues) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(testing::TempDir()) / ("library-create-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "Standard.lib", std::ios::binary)
+        << "$CATEGORY GLASS-TYPE 1 Glazing\r\n"
+           "$LIBRARY-ENTRY Tinted                          GLASS-TYPE      1\r\n$Tinted glass\r\n"
+           "   SHADING-COEF = 0.55\r\n   GLASS-CONDUCT = 0.8\r\n   ..\r\n";
+    vaultry::CloseAll();
+    vaultry::SetLibraryFolder(dir.string());
+    vaultry::SetCommandLookup([](const char* n) { return KLOOMGetVetraCommandIndex(n, 0); });
+    util::WriteINIString("paths", "KelvoPath", (dir.string() + "/").c_str());
+    const int glass = Cmd("GLASS-TYPE");
+    const auto pick = [this] {
+        Script([](QDialog& d) {
+            auto& library = static_cast<CDlgLibrary&>(d);
+            EXPECT_EQ(library.Entries()->currentText().toStdString(), "Tinted");
+            library.OnOK();
+            return d.result();
+        });
+    };
+    pick();
+    ASSERT_EQ(mainFrame->CreateComponentFromLibrary(glass, nullptr, false, 0), 1);
+    const int made = Ref("Tinted");
+    ASSERT_GT(made, 0);
+    EXPECT_FLOAT_EQ(model_->Get(made, Key(glass, "SHADING-COEF"), 0).number, 0.55f);
+    EXPECT_FLOAT_EQ(model_->Get(made, Key(glass, "GLASS-CONDUCT"), 0).number, 0.8f);
+    EXPECT_EQ(model_->Get(made, Key(glass, "GLASS-CONDUCT"), 0).status, cindrel::kStatusLibrary);
+    EXPECT_TRUE(document->IsModified());
+    // Again: the name is taken, another is asked for.
+    pick();
+    Script([](QDialog& d) {
+        EXPECT_EQ(d.objectName(), "CDlgRenameLink");
+        auto* edit = d.findChild<QLineEdit*>("31931");
+        EXPECT_NE(edit, nullptr);
+        if (!edit) return 0;
+        EXPECT_EQ(edit->text().toStdString(), "Tinted");
+        edit->setText("Tinted 2");
+        static_cast<screens::CZqDialog&>(d).OnOK();
+        return d.result();
+    });
+    ASSERT_EQ(mainFrame->CreateComponentFromLibrary(glass, nullptr, false, 0), 1);
+    ASSERT_GT(Ref("Tinted 2"), 0);
+    EXPECT_FLOAT_EQ(model_->Get(Ref("Tinted 2"), Key(glass, "SHADING-COEF"), 0).number, 0.55f);
+    EXPECT_TRUE(scripts.empty());
+    util::WriteINIString("paths", "KelvoPath", nullptr);
+    vaultry::CloseAll();
+    vaultry::SetLibraryFolder("");
+    fs::remove_all(dir);
+}
+
 }  // namespace
