@@ -111,8 +111,7 @@ void CHttpDownloadDlg::showEvent(QShowEvent* event) {
         limits = g_limits;
     }
     const std::string part = m_weatherPath + ".part";
-    QPointer<CHttpDownloadDlg> self(this);
-    m_worker = std::thread([this, self, limits, part] {
+    m_worker = std::thread([this, limits, part] {
         DownloadProgress progress = [this](std::int64_t received, std::int64_t total) {
             QMetaObject::invokeMethod(this, [this, received, total] { OnProgress(received, total); }, Qt::QueuedConnection);
         };
@@ -122,7 +121,9 @@ void CHttpDownloadDlg::showEvent(QShowEvent* event) {
         if (ok) {
             // The bytes take the weather file's place only when they read as one.
             ok = InstallWeatherCandidate(part, m_weatherPath, m_url, message);
-            if (!ok) message = m_url + "\nThe downloaded file is not usable: " + message.substr(m_url.size() + 2);
+            const std::string lead = m_url + ": ";
+            if (!ok && message.compare(0, lead.size(), lead) == 0)
+                message = m_url + "\nThe downloaded file is " + message.substr(lead.size());
         } else {
             std::error_code ec;
             fs::remove(part, ec);
