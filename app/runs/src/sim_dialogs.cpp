@@ -40,6 +40,7 @@ ViewerServices CurrentServices() {
     std::lock_guard<std::mutex> lock(g_mutex);
     if (g_services.request) d.request = g_services.request;
     if (g_services.start) d.start = g_services.start;
+    if (!g_services.program.empty()) d.program = g_services.program;
     if (g_services.loadTickMs > 0) d.loadTickMs = g_services.loadTickMs;
     if (g_services.activateMs > 0) d.activateMs = g_services.activateMs;
     return d;
@@ -135,7 +136,7 @@ CDlgOpenSimFiles::CDlgOpenSimFiles(const std::string& projectPath, QWidget* pare
     setObjectName("CDlgOpenSimFiles");
     setWindowTitle("View Simulation Results");
     if (const QFont* font = util::GetSharedFont(1)) setFont(*font);
-    m_viewer = ViewerProgramPath();
+    m_viewer = m_services.program.empty() ? ViewerProgramPath() : m_services.program;
     m_label1267 = new QLabel("Runs:", this);
     m_label1267->setObjectName("1267");
     Place(m_label1267, 7, 7, 200, 9);
@@ -342,7 +343,8 @@ void CDlgSimComplete::showEvent(QShowEvent* event) {
 }
 
 void CDlgSimComplete::OnViewDetailedOutput() {
-    const std::string viewer = ViewerProgramPath();
+    const ViewerServices s = CurrentServices();
+    const std::string viewer = s.program.empty() ? ViewerProgramPath() : s.program;
     if (!IsFile(viewer)) {
         platform::MessageBox("Tabulo Application not found:\n   " + viewer, m_title, platform::MB_OK);
         return;

@@ -186,19 +186,22 @@ CDlgWeatherMissing::CDlgWeatherMissing(const std::string& weatherPath, const std
     m_static1056 = Static(this, "1056", "<weather filename>", 17, 27, 246, 9);
     m_static1056->setWordWrap(false);
     auto* cd = Button(this, "1052", "Install From &CDROM", 7, 44, 90, 14);
-    Static(this, "1051", "Install the weather file from the installation CDROM.", 103, 46, 160, 9);
+    Static(this, "1051", "Install the weather file from the installation CDROM.", 103, 43, 160, 17)
+        ->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     Static(this, "1057", "CDROM Path:", 17, 63, 60, 9);
     m_edit1053 = new QLineEdit(this);
     m_edit1053->setObjectName("1053");
     Place(m_edit1053, 80, 61, 183, 12);
     auto* web = Button(this, "1054", "Install via &Internet", 7, 82, 90, 14);
-    Static(this, "1058", "Install the weather file via an internet connection.", 103, 84, 160, 9);
+    Static(this, "1058", "Install the weather file via an internet connection.", 103, 81, 160, 17)
+        ->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     Static(this, "1059", "Internet URL:", 17, 101, 60, 9);
     m_edit1055 = new QLineEdit(this);
     m_edit1055->setObjectName("1055");
     Place(m_edit1055, 80, 99, 183, 12);
     m_button2 = Button(this, "2", "&Abort Simulation", 7, 120, 90, 14);
-    m_static1096 = Static(this, "1096", "Do not perform the simulation.", 103, 122, 160, 9);
+    m_static1096 = Static(this, "1096", "Do not perform the simulation.", 103, 119, 160, 17);
+    m_static1096->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     connect(cd, &QPushButton::clicked, this, [this] { OnInstallFromCDROM(); });
     connect(web, &QPushButton::clicked, this, [this] { OnInstallViaInternet(); });
     connect(m_button2, &QPushButton::clicked, this, &QDialog::reject);

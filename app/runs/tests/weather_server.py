@@ -7,11 +7,11 @@ Serves the files under ROOT on 127.0.0.1 at a free port, which it prints on
 its first line of output. Every request path is appended to LOG, one a line.
 A few paths answer badly on purpose:
   /cut/NAME        the file NAME of ROOT announced whole, half of it sent
-  /redirect-file   a redirect to a file: address
-  /redirect/PATH   a redirect to /PATH on this server
-  /big             an announced body larger than 64 MiB
-  /big-unannounced a body of 70 MiB sent without a length
-  /slow            a body sent a byte every 50 ms
+  /redirect/PATH    a redirect to /PATH on this server
+  /redirect-file... a redirect to a file: address
+  /big-unannounced... a body of 70 MiB sent without a length
+  /big...           an announced body larger than 64 MiB
+  /slow...          a body sent a byte every 50 ms
 """
 import http.server
 import os
@@ -37,7 +37,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.wfile.write(data[: len(data) // 2])
             self.wfile.flush()
             return
-        if self.path == "/redirect-file":
+        if self.path.startswith("/redirect-file"):
             self.send_response(302)
             self.send_header("Location", "file:///etc/hostname")
             self.end_headers()
@@ -47,16 +47,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.send_header("Location", self.path[len("/redirect"):])
             self.end_headers()
             return
-        if self.path == "/big":
-            self.send_response(200)
-            self.send_header("Content-Length", str(64 * 1024 * 1024 + 1))
-            self.end_headers()
-            try:
-                self.wfile.write(b"\0" * 65536)
-            except OSError:
-                pass
-            return
-        if self.path == "/big-unannounced":
+        if self.path.startswith("/big-unannounced"):
             self.send_response(200)
             self.end_headers()
             chunk = b"\0" * (1024 * 1024)
@@ -66,7 +57,16 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             except OSError:
                 pass
             return
-        if self.path == "/slow":
+        if self.path.startswith("/big"):
+            self.send_response(200)
+            self.send_header("Content-Length", str(64 * 1024 * 1024 + 1))
+            self.end_headers()
+            try:
+                self.wfile.write(b"\0" * 65536)
+            except OSError:
+                pass
+            return
+        if self.path.startswith("/slow"):
             self.send_response(200)
             self.send_header("Content-Length", "100000")
             self.end_headers()

@@ -32,6 +32,8 @@ struct ViewerServices {
     // could not be started.
     std::function<bool(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder)>
         start;
+    // The viewer program (empty: ViewerProgramPath()).
+    std::string program;
     // The milliseconds of the load-wait tick (500) and of the activation wait (50).
     int loadTickMs = 500;
     int activateMs = 50;
