@@ -1,6 +1,8 @@
 // The completion dialog, the listing choice and the viewers it starts.
 #include "runs/sim_dialogs.h"
 
+#include "dialog_units.h"
+
 #include "document/zq2_doc.h"
 #include "platform/clock.h"
 #include "platform/msgbox.h"
@@ -64,11 +66,7 @@ bool IsFile(const std::string& path) {
     return !path.empty() && fs::is_regular_file(path, ec);
 }
 
-void Place(QWidget* w, int x, int y, int cx, int cy) {
-    const QFontMetrics fm(w->parentWidget() ? w->parentWidget()->font() : w->font());
-    const int bx = util::DialogBaseWidth(fm), by = fm.height();
-    w->setGeometry(x * bx / 4, y * by / 8, cx * bx / 4, cy * by / 8);
-}
+using detail::Place;
 
 constexpr int kLoadTicks = 120;
 

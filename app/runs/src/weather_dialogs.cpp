@@ -2,6 +2,7 @@
 #include "runs/weather_dialogs.h"
 
 #include "runs/weather_file.h"
+#include "dialog_units.h"
 
 #include "orlimo/orlimo.h"
 #include "platform/msgbox.h"
@@ -37,13 +38,7 @@ void Message(const std::string& text) {
     platform::MessageBox(text, shell::g_strEditionTitle, platform::MB_OK | platform::MB_ICONEXCLAMATION);
 }
 
-// Dialog units to pixels with the dialog's font (a unit is a quarter of the
-// average character width across, an eighth of the character height down).
-void Place(QWidget* w, int x, int y, int cx, int cy) {
-    const QFontMetrics fm(w->parentWidget() ? w->parentWidget()->font() : w->font());
-    const int bx = util::DialogBaseWidth(fm), by = fm.height();
-    w->setGeometry(x * bx / 4, y * by / 8, cx * bx / 4, cy * by / 8);
-}
+using detail::Place;
 
 QLabel* Static(QWidget* parent, const char* id, const QString& text, int x, int y, int cx, int cy) {
     auto* l = new QLabel(text, parent);
