@@ -287,10 +287,15 @@ std::string ProjectWeatherFileName() {
 }
 
 bool EnsureWeatherFile(QWidget* parent, bool logging, std::string& weatherPath, std::string& why) {
-    const std::string name = ProjectWeatherFileName();
+    return EnsureWeatherFileIn(parent, logging, util::ReadINIString("paths", "WeatherPath", "Weather\\", true),
+                               ProjectWeatherFileName(), weatherPath, why);
+}
+
+bool EnsureWeatherFileIn(QWidget* parent, bool logging, const std::string& folder, const std::string& name,
+                         std::string& weatherPath, std::string& why) {
     weatherPath.clear();
     if (!CheckWeatherFileName(name, why)) return false;
-    weatherPath = JoinWeatherPath(util::ReadINIString("paths", "WeatherPath", "Weather\\", true), name);
+    weatherPath = JoinWeatherPath(folder, name);
     std::error_code ec;
     if (fs::is_regular_file(weatherPath, ec)) {
         // A file that does not read whole (cut short, not a weather file) is

@@ -6,11 +6,13 @@
 #include "platform/msgbox.h"
 #include "shell/app_context.h"
 #include "util/sim_files.h"
+#include "tabulo/viewer_link.h"
 
 #include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -23,6 +25,8 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <atomic>
+#include <mutex>
 
 namespace {
 
@@ -324,6 +328,77 @@ TEST_F(OpenSimFiles, TheExitClosesTheRememberedViewersStillOpen) {
     }
     EXPECT_EQ(exits, 1);
     EXPECT_TRUE(fake_.open.empty());
+}
+
+// The queue over the real link: a viewer served in a thread answers
+// through tabulo_link's sockets; only the start is recorded.
+class LinkServerThread : public QThread {
+public:
+    explicit LinkServerThread(tabulo::ViewerLinkServer::Handler h) : handler_(std::move(h)) {}
+    void run() override {
+        tabulo::ViewerLinkServer server(handler_);
+        listening_ = server.Listen("viewer-dialog-test");
+        ready_ = true;
+        exec();
+    }
+    bool WaitReady() {
+        for (int i = 0; i < 500 && !ready_; ++i) QThread::msleep(2);
+        return listening_;
+    }
+
+private:
+    tabulo::ViewerLinkServer::Handler handler_;
+    std::atomic<bool> ready_{false}, listening_{false};
+};
+
+TEST_F(OpenSimFiles, TheQueueWaitsForTheViewersReadyAnswerOverTheLink) {
+    const fs::path runtime = dir_ / "runtime";
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all);
+    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    std::mutex m;
+    std::set<std::string> open;
+    std::map<std::string, int> readyAsks;
+    std::vector<std::string> seen;
+    LinkServerThread server([&](const QString& verb, const QString& title) {
+        std::lock_guard<std::mutex> lock(m);
+        const std::string t = title.toLower().toStdString();
+        seen.push_back(verb.toStdString() + " " + title.toStdString());
+        if (!open.count(t)) return 0;
+        if (verb == QLatin1String("ISREADY")) return ++readyAsks[t] >= 3 ? 1 : 0;
+        return 1;
+    });
+    server.start();
+    ASSERT_TRUE(server.WaitReady());
+    runs::ViewerServices s;
+    s.program = viewer_;
+    s.loadTickMs = 2;
+    std::vector<std::string> starts;
+    s.start = [&](const std::string&, const std::vector<std::string>& args, const std::string&) {
+        std::lock_guard<std::mutex> lock(m);
+        // The started viewer's window, as the real one would show it.
+        starts.push_back(args[0]);
+        open.insert(QString::fromStdString(runs::ViewerTitle(args[0])).toLower().toStdString());
+        return true;
+    };
+    runs::SetViewerServices(s);
+    runs::CDlgOpenSimFiles d((dir_ / "Office.zq2").string());
+    d.List()->item(2)->setCheckState(Qt::Unchecked);
+    OpenAndWait(d);
+    server.quit();
+    server.wait();
+    ::unsetenv("XDG_RUNTIME_DIR");
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    ASSERT_EQ(starts.size(), 2u);
+    // Each viewer asked until its third answer, then the next started.
+    EXPECT_EQ(readyAsks["office - a.sim - tabulo"], 3);
+    EXPECT_EQ(readyAsks["office - b 100pct skylt area.sim - tabulo"], 3);
+    int firstOfB = -1, lastOfA = -1;
+    for (int i = 0; i < int(seen.size()); ++i) {
+        if (seen[i] == "ISREADY Office - A.SIM - Tabulo") lastOfA = i;
+        if (firstOfB < 0 && seen[i].find("B 100pct") != std::string::npos) firstOfB = i;
+    }
+    EXPECT_LT(lastOfA, firstOfB);
 }
 
 }  // namespace

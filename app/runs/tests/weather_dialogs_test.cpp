@@ -193,6 +193,33 @@ TEST_F(WeatherDialog, InstallFromTheMediumCopiesAndChecks) {
     EXPECT_TRUE(server_->Requests().empty());
 }
 
+TEST_F(WeatherDialog, TheRunsWeatherStepNamesAMissingOrDamagedFile) {
+    platform::ScopedMessageBoxCapture boxes;
+    const std::string folder = (dir_ / "weather").string();
+    std::string path, why;
+    // Present and whole: no dialog.
+    fs::copy_file(RUNS_WEATHER, dir_ / "weather" / "Good.bin");
+    EXPECT_TRUE(runs::EnsureWeatherFileIn(nullptr, false, folder, "Good.bin", path, why)) << why;
+    EXPECT_EQ(path, (dir_ / "weather" / "Good.bin").string());
+    // Cut short: named with what is wrong, no dialog.
+    std::ofstream(dir_ / "weather" / "Cut.bin", std::ios::binary) << year_.substr(0, year_.size() / 3);
+    EXPECT_FALSE(runs::EnsureWeatherFileIn(nullptr, false, folder, "Cut.bin", path, why));
+    EXPECT_NE(why.find((dir_ / "weather" / "Cut.bin").string()), std::string::npos) << why;
+    // Missing while logging: named, no dialog.
+    EXPECT_FALSE(runs::EnsureWeatherFileIn(nullptr, true, folder, "Sub\\None.bin", path, why));
+    EXPECT_EQ(why, "Weather file not found:\n   " + (dir_ / "weather" / "Sub" / "None.bin").string());
+    // A name leaving the folder: refused before anything is looked at.
+    EXPECT_FALSE(runs::EnsureWeatherFileIn(nullptr, false, folder, "..\\x.bin", path, why));
+    EXPECT_NE(why.find("\"..\\x.bin\""), std::string::npos) << why;
+    // Missing, not logging: the dialog; its close box fails the step.
+    QTimer::singleShot(50, [] {
+        if (auto* d = qobject_cast<runs::CDlgWeatherMissing*>(QApplication::activeModalWidget())) d->reject();
+    });
+    EXPECT_FALSE(runs::EnsureWeatherFileIn(nullptr, false, folder, "None.bin", path, why));
+    EXPECT_NE(why.find("None.bin"), std::string::npos);
+    EXPECT_TRUE(boxes.requests().empty());
+}
+
 TEST(WeatherDialogTexts, AbortTextsReplaceTheDefaultsAndLongPathsShorten) {
     runs::CDlgWeatherMissing plain("/w/x.bin", "x.bin");
     EXPECT_EQ(plain.findChild<QPushButton*>("2")->text(), "&Abort Simulation");

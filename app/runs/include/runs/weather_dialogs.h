@@ -92,6 +92,9 @@ private:
 // name is refused, the file is missing while logging, or the user aborted.
 // The project's WeatherFile value is read from the building database.
 bool EnsureWeatherFile(QWidget* parent, bool logging, std::string& weatherPath, std::string& why);
+// The same for the name under the folder.
+bool EnsureWeatherFileIn(QWidget* parent, bool logging, const std::string& folder, const std::string& name,
+                         std::string& weatherPath, std::string& why);
 // The project's WeatherFile value.
 std::string ProjectWeatherFileName();
 
