@@ -1648,5 +1648,46 @@ TEST_F(Road, MissingWeatherInstalledRunListedAndViewed) {
     ::unsetenv("XDG_RUNTIME_DIR");
 }
 
+// The weather file copied from the installation medium: [paths] CDROMPath
+// a folder holding "Sub/Chicago_IL_TMY3.bin"; a damaged copy there first is
+// refused with its cause and nothing placed; the whole one is copied and the
+// dialog closes with OK.
+TEST_F(Road, MissingWeatherInstalledFromTheMedium) {
+    CreateTheOffice();
+    const fs::path medium = dir_ / "medium";
+    fs::create_directories(medium / "Sub");
+    const std::string year = Bin() + "/weather/Chicago_IL_TMY3.bin";
+    {
+        std::ifstream in(year, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        std::ofstream(medium / "Sub" / "Chicago_IL_TMY3.bin", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    }
+    const fs::path weatherDir = dir_ / "weather";
+    util::WriteINIString("paths", "WeatherPath", weatherDir.c_str());
+    util::WriteINIString("paths", "CDROMPath", medium.c_str());
+    ASSERT_GE(ZIV_SetBDData(shell::OrlimoPropertyID("Project", "WeatherFile"), 3, "Sub\\Chicago_IL_TMY3.bin", 0, -1, 7), 0);
+    const fs::path weatherPath = weatherDir / "Sub" / "Chicago_IL_TMY3.bin";
+    ExpectBox("not a usable packed weather file", platform::IDOK);
+    OnDialog("CDlgWeatherMissing", [this, &medium, &year](QDialog& d) {
+        auto& dialog = static_cast<runs::CDlgWeatherMissing&>(d);
+        // The setting with the separator appended.
+        EXPECT_EQ(dialog.CdromEdit()->text().toStdString(), medium.string() + "\\");
+        auto* install = static_cast<QAbstractButton*>(Child(&d, "1052"));
+        QTest::mouseClick(install, Qt::LeftButton);
+        EXPECT_TRUE(d.isVisible()) << "a damaged copy closed the dialog";
+        fs::copy_file(year, medium / "Sub" / "Chicago_IL_TMY3.bin", fs::copy_options::overwrite_existing);
+        Grab(&d, "weather-missing-medium");
+        QTest::mouseClick(install, Qt::LeftButton);
+    });
+    std::string used, why;
+    EXPECT_TRUE(runs::EnsureWeatherFile(Frame(), false, used, why)) << why;
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    EXPECT_EQ(used, weatherPath.string());
+    std::ifstream a(year, std::ios::binary), b(weatherPath, std::ios::binary);
+    const std::string sa((std::istreambuf_iterator<char>(a)), {}), sb((std::istreambuf_iterator<char>(b)), {});
+    EXPECT_TRUE(!sa.empty() && sa == sb) << "the installed weather file differs from the medium's";
+    EXPECT_FALSE(fs::exists(weatherPath.string() + ".part"));
+}
+
 }  // namespace
 }  // namespace road
