@@ -58,7 +58,7 @@ TEST_F(Download, BadAnswersFailNamingTheAddressAndTheCause) {
     } cases[] = {
         {"/Download/Weather/Sub/None.bin", "status 404"},
         {"/cut/Download/Weather/Sub/Chicago_IL_TMY3.bin", "transfer closed"},
-        {"/redirect-file", "file"},
+        {"/redirect-file", "Protocol \"file\" not supported"},
         {"/big", "larger than the 67108864 bytes"},
         {"/big-unannounced", "larger than the 67108864 bytes"},
     };

@@ -101,7 +101,7 @@ TEST_F(WeatherDialog, BadAnswersLeaveNothingAndTheDialogOpen) {
         {"/Download/Weather", "Sub\\None.bin", "status 404", -1},
         {"/cut/Download/Weather", "Sub\\Chicago_IL_TMY3.bin", "transfer closed", -1},
         {"/Download/Html", "Chicago_IL_TMY3.bin", "not a usable packed weather file", -1},
-        {"/redirect-file", "x.bin", "file", -1},
+        {"/redirect-file", "x.bin", "Protocol \"file\" not supported", -1},
         {"/big", "x.bin", "larger than", -1},
         {"/big-unannounced", "x.bin", "larger than", -1},
         {"/slow", "x.bin", "cancelled", 400},
