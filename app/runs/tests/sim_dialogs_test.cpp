@@ -59,6 +59,21 @@ TEST(SimComplete, ButtonsAndTheDefaultByFinishedRunsAndDeletedListings) {
     shell::g_bDeleteSIMOutput = saved;
 }
 
+TEST(SimComplete, DetailedOutputWithoutTheViewerSaysWhereItWasLookedFor) {
+    runs::ViewerServices s;
+    s.program = "/nowhere/tabulo";
+    runs::SetViewerServices(s);
+    runs::CDlgSimComplete d("1 simulation(s) completed.", "Termova", "/p/Office.zq2", 1);
+    d.show();
+    platform::ScopedMessageBoxCapture boxes;
+    QTest::mouseClick(d.Button(1177), Qt::LeftButton);
+    ASSERT_EQ(boxes.requests().size(), 1u);
+    EXPECT_EQ(boxes.requests()[0].text, "Tabulo Application not found:\n   /nowhere/tabulo");
+    EXPECT_EQ(boxes.requests()[0].caption, "Termova");
+    EXPECT_TRUE(d.isVisible());
+    runs::SetViewerServices({});
+}
+
 class SimFolder : public ::testing::Test {
 protected:
     void SetUp() override {
