@@ -101,4 +101,32 @@ TEST_F(Download, CancelStopsASlowTransferAndStallsTimeOut) {
     EXPECT_FALSE(ftp.ok);
 }
 
+TEST(DownloadTls, HttpsWorksAndItsCertificateIsChecked) {
+    const fs::path dir = fs::temp_directory_path() / ("runs_tls_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "root");
+    fs::copy_file(RUNS_WEATHER, dir / "root" / "year.bin");
+    const std::string cert = (dir / "cert.pem").string(), key = (dir / "key.pem").string();
+    const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -addext "
+                             "subjectAltName=IP:127.0.0.1 -keyout '" + key + "' -out '" + cert + "' >/dev/null 2>&1";
+    if (std::system(make.c_str()) != 0) GTEST_SKIP() << "no openssl to make a test certificate";
+    {
+        LocalServer server(dir / "root", cert, key);
+        ASSERT_TRUE(server.Started());
+        runs::DownloadLimits trusted;
+        trusted.caFile = cert;
+        const runs::DownloadResult r =
+            runs::DownloadToFile(server.Address() + "/year.bin", (dir / "got").string(), trusted, nullptr, nullptr);
+        ASSERT_TRUE(r.ok) << r.message;
+        EXPECT_EQ(ReadBytes(dir / "got"), ReadBytes(RUNS_WEATHER));
+        // Not trusted: refused.
+        const runs::DownloadResult unknown =
+            runs::DownloadToFile(server.Address() + "/year.bin", (dir / "no").string(), {}, nullptr, nullptr);
+        EXPECT_FALSE(unknown.ok);
+        EXPECT_NE(unknown.message.find("certificate"), std::string::npos) << unknown.message;
+    }
+    fs::remove_all(dir);
+}
+
 }  // namespace
+

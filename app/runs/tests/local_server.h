@@ -21,7 +21,10 @@ namespace runs_test {
 class LocalServer {
 public:
     // Serves root; false from Started() when the server did not come up.
-    explicit LocalServer(const std::filesystem::path& root) : log_(root.string() + ".log") {
+    // With a certificate and its key (PEM), it answers over TLS.
+    explicit LocalServer(const std::filesystem::path& root, const std::string& cert = std::string(),
+                         const std::string& key = std::string())
+        : log_(root.string() + ".log"), scheme_(cert.empty() ? "http" : "https") {
         std::filesystem::remove(log_);
         int out[2];
         if (::pipe(out) != 0) return;
@@ -30,6 +33,10 @@ public:
         posix_spawn_file_actions_adddup2(&actions, out[1], 1);
         posix_spawn_file_actions_addclose(&actions, out[0]);
         std::vector<std::string> args{RUNS_PYTHON, RUNS_TESTS_DIR "/weather_server.py", root.string(), log_};
+        if (!cert.empty()) {
+            args.push_back(cert);
+            args.push_back(key);
+        }
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -53,7 +60,7 @@ public:
     LocalServer& operator=(const LocalServer&) = delete;
 
     bool Started() const { return port_ > 0; }
-    std::string Address() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    std::string Address() const { return scheme_ + "://127.0.0.1:" + std::to_string(port_); }
     // The request paths in order.
     std::vector<std::string> Requests() const {
         std::vector<std::string> out;
@@ -63,7 +70,7 @@ public:
     }
 
 private:
-    std::string log_;
+    std::string log_, scheme_;
     pid_t pid_ = -1;
     int port_ = 0;
 };

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """A local web server for the weather download tests (standard library only).
 
-    weather_server.py ROOT LOG
+    weather_server.py ROOT LOG [CERT KEY]
+
+With CERT and KEY (PEM files) it answers over TLS (https).
 
 Serves the files under ROOT on 127.0.0.1 at a free port, which it prints on
 its first line of output. Every request path is appended to LOG, one a line.
@@ -93,6 +95,11 @@ def main():
     server.daemon_threads = True
     server.root = os.path.abspath(root)
     server.log_path = log_path
+    if len(sys.argv) > 4:
+        import ssl
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(sys.argv[3], sys.argv[4])
+        server.socket = context.wrap_socket(server.socket, server_side=True)
     print(server.server_address[1], flush=True)
     server.serve_forever()
 

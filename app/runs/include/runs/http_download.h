@@ -16,6 +16,8 @@ struct DownloadLimits {
     long stallSeconds = 30;
     std::int64_t maxBytes = 64LL * 1024 * 1024;
     long maxRedirects = 5;
+    // Certificate authorities to trust for https (empty: the system's).
+    std::string caFile;
 };
 
 struct DownloadResult {
