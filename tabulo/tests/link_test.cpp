@@ -1,6 +1,7 @@
 // The link between the main program and the viewers: requests over the
 // per-user sockets, the viewer's answers about its windows, and the real
 // program answering and closing on EXIT.
+#include "link_server_thread.h"
 #include "qt_app.h"
 #include "tabulo/program.h"
 #include "tabulo/viewer_link.h"
@@ -42,35 +43,17 @@ protected:
     fs::path dir_;
 };
 
-// A server answering in a thread of its own (the requests block the caller).
-class ServerThread : public QThread {
-public:
-    explicit ServerThread(tabulo::ViewerLinkServer::Handler h) : handler_(std::move(h)) {}
-    void run() override {
-        tabulo::ViewerLinkServer server(handler_);
-        listening_ = server.Listen("viewer-test");
-        ready_ = true;
-        exec();
-    }
-    bool WaitReady() {
-        for (int i = 0; i < 500 && !ready_; ++i) QThread::msleep(2);
-        return listening_;
-    }
-
-private:
-    tabulo::ViewerLinkServer::Handler handler_;
-    std::atomic<bool> ready_{false}, listening_{false};
-};
-
 TEST_F(Link, RequestsReachTheViewerWithTheTitleAndItsAnswerComesBack) {
     EXPECT_EQ(tabulo::ViewerLinkFolder().toStdString(), (dir_ / "tabulo").string());
     EXPECT_EQ(fs::status(dir_ / "tabulo").permissions() & fs::perms::all, fs::perms::owner_all);
     std::atomic<int> calls{0};
-    ServerThread server([&calls](const QString& verb, const QString& title) {
-        ++calls;
-        if (title.compare(QStringLiteral("Office - Run.SIM - Tabulo"), Qt::CaseInsensitive) != 0) return 0;
-        return verb == QLatin1String("ISREADY") ? 7 : 1;
-    });
+    tabulotest::LinkServerThread server(
+        [&calls](const QString& verb, const QString& title) {
+            ++calls;
+            if (title.compare(QStringLiteral("Office - Run.SIM - Tabulo"), Qt::CaseInsensitive) != 0) return 0;
+            return verb == QLatin1String("ISREADY") ? 7 : 1;
+        },
+        QStringLiteral("viewer-test"));
     server.start();
     ASSERT_TRUE(server.WaitReady());
     const struct {

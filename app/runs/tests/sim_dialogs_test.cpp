@@ -6,6 +6,7 @@
 #include "platform/msgbox.h"
 #include "shell/app_context.h"
 #include "util/sim_files.h"
+#include "link_server_thread.h"
 #include "tabulo/viewer_link.h"
 
 #include <QApplication>
@@ -347,25 +348,6 @@ TEST_F(OpenSimFiles, TheExitClosesTheRememberedViewersStillOpen) {
 
 // The queue over the real link: a viewer served in a thread answers
 // through tabulo_link's sockets; only the start is recorded.
-class LinkServerThread : public QThread {
-public:
-    explicit LinkServerThread(tabulo::ViewerLinkServer::Handler h) : handler_(std::move(h)) {}
-    void run() override {
-        tabulo::ViewerLinkServer server(handler_);
-        listening_ = server.Listen("viewer-dialog-test");
-        ready_ = true;
-        exec();
-    }
-    bool WaitReady() {
-        for (int i = 0; i < 500 && !ready_; ++i) QThread::msleep(2);
-        return listening_;
-    }
-
-private:
-    tabulo::ViewerLinkServer::Handler handler_;
-    std::atomic<bool> ready_{false}, listening_{false};
-};
-
 TEST_F(OpenSimFiles, TheQueueWaitsForTheViewersReadyAnswerOverTheLink) {
     const fs::path runtime = dir_ / "runtime";
     fs::create_directories(runtime);
@@ -375,14 +357,14 @@ TEST_F(OpenSimFiles, TheQueueWaitsForTheViewersReadyAnswerOverTheLink) {
     std::set<std::string> open;
     std::map<std::string, int> readyAsks;
     std::vector<std::string> seen;
-    LinkServerThread server([&](const QString& verb, const QString& title) {
+    tabulotest::LinkServerThread server([&](const QString& verb, const QString& title) {
         std::lock_guard<std::mutex> lock(m);
         const std::string t = title.toLower().toStdString();
         seen.push_back(verb.toStdString() + " " + title.toStdString());
         if (!open.count(t)) return 0;
         if (verb == QLatin1String("ISREADY")) return ++readyAsks[t] >= 3 ? 1 : 0;
         return 1;
-    });
+    }, QStringLiteral("viewer-dialog-test"));
     server.start();
     ASSERT_TRUE(server.WaitReady());
     runs::ViewerServices s;
