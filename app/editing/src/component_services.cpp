@@ -26,6 +26,7 @@
 #include "util/ini_settings.h"
 #include "util/ui_strings.h"
 #include "util/value_helpers.h"
+#include "vaultry/vaultry.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -89,11 +90,6 @@ EditingHooks MakeHooks() {
         return (f ? f->RunServiceDialog(d) : d.exec()) == QDialog::Accepted;
     };
     h.createObject = [](int command, int parent, const char* name) { return CindrelCreateObject(command, parent, name); };
-    h.librarySaveDialog = [](int command, int component, QWidget* parent) {
-        CDlgLibrarySaveOptions d(command, component, parent);
-        shell::CMainFrame* f = shell::GetMainFrame();
-        return (f ? f->RunServiceDialog(d) : d.exec()) == QDialog::Accepted;
-    };
     return h;
 }
 
@@ -548,8 +544,19 @@ int CMainFrame::SaveComponentToLibrary(int command, int component) {
     if (!doc) return 1;
     std::string path, name;
     doc->GetUserLibraryPath(path, name);
+    if (path.empty()) return 1;
+    CVetraLibrary* library = nullptr;
+    const int number = Vaultry_GetLibraryByFilename(&library, path.c_str(), "");
+    if (number < 0 || !library) return 1;
     const int ref = component > 0 ? component : GetActiveVetraReference(command);
-    if (!path.empty()) Hooks().librarySaveDialog(command, ref, this);
+    editing::CDlgLibrarySaveOptions options(command, ref, this);
+    if (RunServiceDialog(options) != QDialog::Accepted) return 1;
+    editing::LibrarySave save;
+    save.library = number;
+    save.file = library->m_fileName;
+    save.options = options.Options();
+    editing::WriteComponentToLibrary(save, command, ref, this);
+    Vaultry_SaveLibraryBinFile(1, "");
     return 1;
 }
 
