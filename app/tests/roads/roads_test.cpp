@@ -19,6 +19,10 @@
 #include "results/results_index.h"
 #include "results/results_trees.h"
 #include "results/dlg_export_hourly_results.h"
+#include "runs/sim_dialogs.h"
+#include "runs/weather_dialogs.h"
+#include "tabulo/viewer_link.h"
+#include "../../runs/tests/local_server.h"
 #include "util/button_action.h"
 #include "shell/app_context.h"
 
@@ -46,7 +50,9 @@
 #include "util/zq_messages.h"
 #include "util/ini_settings.h"
 
+#include <QLabel>
 #include <QMenu>
+#include <QTimer>
 #include <QPainter>
 
 #include <QPrinter>
@@ -1640,6 +1646,191 @@ TEST_F(Road, HelpTopicsFromTheTreeAndTheQuickMenu) {
     EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
 }
 
+
+// The office's weather file absent: the run's weather step opens "Weather
+// File Missing" (the long path shortened), "Install via Internet" fetches it
+// from a web server on the loopback address; the engine's command runs the
+// office over it to result 0; the completion dialog's "View Detailed
+// Simulation Output File..." lists the run, Open starts the real report
+// viewer; OK of the completion dialog is the results mode; Tools > "View
+// Simulation Output..." brings the open viewer forward instead of starting
+// another; the program's exit asks the viewer to close.
+TEST_F(Road, MissingWeatherInstalledRunListedAndViewed) {
+    const fs::path served = dir_ / "served";
+    fs::create_directories(served / "Download" / "Weather" / "Sub");
+    const std::string year = Bin() + "/weather/Chicago_IL_TMY3.bin";
+    fs::copy_file(year, served / "Download" / "Weather" / "Sub" / "Chicago_IL_TMY3.bin");
+    runs_test::LocalServer server(served);
+    ASSERT_TRUE(server.Started());
+    // The viewers' sockets of this road only (the viewer inherits it).
+    const fs::path runtime = dir_ / "runtime";
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all);
+    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    CreateTheOffice();
+    const std::string office = App().m_document->PathName();
+    const fs::path folder = fs::path(office).parent_path();
+    // The user's weather folder (long, so its display is shortened) and the
+    // download address without its trailing slash; the project's weather
+    // file in a subfolder.
+    const fs::path weatherDir = dir_ / "Weather files of the office project kept for every design stage" / "Climate years";
+    util::WriteINIString("paths", "WeatherPath", (weatherDir.string() + "/").c_str());
+    util::WriteINIString("paths", "WeatherURL", (server.Address() + "/Download/Weather").c_str());
+    ASSERT_GE(ZIV_SetBDData(shell::OrlimoPropertyID("Project", "WeatherFile"), 3, "Sub\\Chicago_IL_TMY3.bin", 0, -1, 7), 0);
+    EXPECT_EQ(runs::ProjectWeatherFileName(), "Sub\\Chicago_IL_TMY3.bin");
+    const fs::path weatherPath = weatherDir / "Sub" / "Chicago_IL_TMY3.bin";
+    OnDialog("CDlgWeatherMissing", [this, &weatherPath](QDialog& d) {
+        auto& dialog = static_cast<runs::CDlgWeatherMissing&>(d);
+        const std::string shown = dialog.NameLabel()->text().toStdString();
+        EXPECT_NE(shown, weatherPath.string());
+        EXPECT_NE(shown.find("..."), std::string::npos) << shown;
+        // The start and the file name's end are kept.
+        EXPECT_EQ(shown.substr(0, 5), weatherPath.string().substr(0, 5)) << shown;
+        EXPECT_EQ(shown.substr(shown.size() - 19), "Chicago_IL_TMY3.bin") << shown;
+        EXPECT_LE(QFontMetrics(dialog.NameLabel()->font()).horizontalAdvance(QString::fromStdString(shown)),
+                  dialog.NameLabel()->contentsRect().width());
+        Grab(&d, "weather-missing");
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1054")), Qt::LeftButton);
+    });
+    OnDialog("CHttpDownloadDlg", [this](QDialog& d) { Grab(&d, "weather-download"); });
+    std::string used, why;
+    // The run's weather step (step 5 of a run), not logging.
+    EXPECT_TRUE(runs::EnsureWeatherFile(Frame(), false, used, why)) << why;
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    EXPECT_EQ(used, weatherPath.string());
+    const std::vector<std::string> requests = server.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0], "/Download/Weather/Sub/Chicago_IL_TMY3.bin");
+    {
+        std::ifstream a(year, std::ios::binary), b(weatherPath, std::ios::binary);
+        const std::string sa((std::istreambuf_iterator<char>(a)), {}), sb((std::istreambuf_iterator<char>(b)), {});
+        EXPECT_TRUE(!sa.empty() && sa == sb) << "the saved weather file differs from the served one";
+    }
+    EXPECT_FALSE(fs::exists(weatherPath.string() + ".part"));
+    // Present now: the step goes on without a dialog.
+    EXPECT_TRUE(runs::EnsureWeatherFile(Frame(), false, used, why)) << why;
+
+    // The run: the saved input over the installed year, its files beside
+    // the project as the run "Baseline Design".
+    PressKeys(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(fs::exists(folder / "office.inp"));
+    const fs::path run = dir_ / "run";
+    int status = -1;
+    const std::string log = CommandOutput(Bin() + "/runnagate --engine-dir " + Bin() + " --no-progress --run-dir '" +
+                                              run.string() + "' '" + (folder / "office.inp").string() + "' '" +
+                                              weatherPath.string() + "' 2>&1",
+                                          status);
+    ASSERT_EQ(status, 0) << log;
+    for (const auto& e : fs::directory_iterator(run))
+        if (e.path().stem() == "office")
+            fs::copy_file(e.path(), folder / ("office - Baseline Design" + e.path().extension().string()),
+                          fs::copy_options::overwrite_existing);
+    ASSERT_TRUE(fs::exists(folder / "office - Baseline Design.SIM"));
+
+    // The completion dialog; its detailed output lists the run; Open starts
+    // the viewer, which is waited for (the load tick made short).
+    runs::ViewerServices quick;
+    quick.loadTickMs = 5;
+    runs::SetViewerServices(quick);
+    const std::string title = "office - Baseline Design.SIM - Tabulo";
+    OnDialog("CDlgSimComplete", [this](QDialog& d) {
+        auto& dialog = static_cast<runs::CDlgSimComplete&>(d);
+        EXPECT_TRUE(dialog.Button(1)->isEnabled());
+        EXPECT_TRUE(dialog.Button(1177)->isVisible());
+        EXPECT_TRUE(dialog.Button(1)->isDefault());
+        EXPECT_EQ(d.windowTitle(), "Simulation(s) Complete");
+        Grab(&d, "simulations-complete");
+        OnDialog("CDlgOpenSimFiles", [this](QDialog& o) {
+            auto* list = static_cast<QListWidget*>(Child(&o, "1266"));
+            EXPECT_EQ(list->count(), 1);
+            if (list->count() == 1) {
+                EXPECT_TRUE(list->item(0)->text().endsWith(" - Baseline Design"));
+                EXPECT_EQ(list->item(0)->checkState(), Qt::Checked);
+            }
+            Grab(&o, "view-simulation-results");
+            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&o, "1")), Qt::LeftButton);
+        });
+        QTest::mouseClick(dialog.Button(1177), Qt::LeftButton);
+        // Back in the completion dialog once the listing choice closed; OK.
+        QTimer::singleShot(0, &d, [&d] {
+            EXPECT_TRUE(d.isVisible());
+            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+        });
+    });
+    runs::ShowSimulationsComplete("1 simulation(s) completed successfully.", 1);
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    EXPECT_EQ(shell::g_nProgramMode, 1) << "OK of the completion dialog is the results mode";
+    // The viewer shows the listing.
+    EXPECT_TRUE(WaitUntil([&title] { return tabulo::ViewerRequest("FIND", QString::fromStdString(title)) == 1; }, 20000))
+        << "no viewer window " << title;
+    ASSERT_EQ(runs::RememberedViewerTitles().size(), 1u);
+    EXPECT_EQ(runs::RememberedViewerTitles()[0], title);
+
+    // Tools > "View Simulation Output...": the same listing is brought
+    // forward; no second viewer starts.
+    int started = 0;
+    runs::ViewerServices counting = quick;
+    counting.start = [&started](const std::string&, const std::vector<std::string>&, const std::string&) {
+        ++started;
+        return false;
+    };
+    runs::SetViewerServices(counting);
+    OnDialog("CDlgOpenSimFiles", [](QDialog& o) {
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&o, "1")), Qt::LeftButton);
+    });
+    ChooseMenu("Tools", "View Simulation Output...");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    Settle(200);
+    EXPECT_EQ(started, 0);
+    runs::SetViewerServices(quick);
+    // The exit asks the viewer to close; its socket goes with it.
+    Quit();
+    EXPECT_TRUE(WaitUntil([&title] { return tabulo::ViewerRequest("FIND", QString::fromStdString(title)) != 1; }, 10000))
+        << "the viewer was not closed by the program's exit";
+    runs::SetViewerServices({});
+    ::unsetenv("XDG_RUNTIME_DIR");
+}
+
+// The weather file copied from the installation medium: [paths] CDROMPath
+// a folder holding "Sub/Chicago_IL_TMY3.bin"; a damaged copy there first is
+// refused with its cause and nothing placed; the whole one is copied and the
+// dialog closes with OK.
+TEST_F(Road, MissingWeatherInstalledFromTheMedium) {
+    CreateTheOffice();
+    const fs::path medium = dir_ / "medium";
+    fs::create_directories(medium / "Sub");
+    const std::string year = Bin() + "/weather/Chicago_IL_TMY3.bin";
+    {
+        std::ifstream in(year, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        std::ofstream(medium / "Sub" / "Chicago_IL_TMY3.bin", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    }
+    const fs::path weatherDir = dir_ / "weather";
+    util::WriteINIString("paths", "WeatherPath", weatherDir.c_str());
+    util::WriteINIString("paths", "CDROMPath", medium.c_str());
+    ASSERT_GE(ZIV_SetBDData(shell::OrlimoPropertyID("Project", "WeatherFile"), 3, "Sub\\Chicago_IL_TMY3.bin", 0, -1, 7), 0);
+    const fs::path weatherPath = weatherDir / "Sub" / "Chicago_IL_TMY3.bin";
+    ExpectBox("not a usable packed weather file", platform::IDOK);
+    OnDialog("CDlgWeatherMissing", [this, &medium, &year](QDialog& d) {
+        auto& dialog = static_cast<runs::CDlgWeatherMissing&>(d);
+        // The setting with the separator appended.
+        EXPECT_EQ(dialog.CdromEdit()->text().toStdString(), medium.string() + "\\");
+        auto* install = static_cast<QAbstractButton*>(Child(&d, "1052"));
+        QTest::mouseClick(install, Qt::LeftButton);
+        EXPECT_TRUE(d.isVisible()) << "a damaged copy closed the dialog";
+        fs::copy_file(year, medium / "Sub" / "Chicago_IL_TMY3.bin", fs::copy_options::overwrite_existing);
+        Grab(&d, "weather-missing-medium");
+        QTest::mouseClick(install, Qt::LeftButton);
+    });
+    std::string used, why;
+    EXPECT_TRUE(runs::EnsureWeatherFile(Frame(), false, used, why)) << why;
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    EXPECT_EQ(used, weatherPath.string());
+    std::ifstream a(year, std::ios::binary), b(weatherPath, std::ios::binary);
+    const std::string sa((std::istreambuf_iterator<char>(a)), {}), sb((std::istreambuf_iterator<char>(b)), {});
+    EXPECT_TRUE(!sa.empty() && sa == sb) << "the installed weather file differs from the medium's";
+    EXPECT_FALSE(fs::exists(weatherPath.string() + ".part"));
+}
 
 }  // namespace
 }  // namespace road
