@@ -22,6 +22,7 @@
 #include <vtkRenderer.h>
 #include <vtkWindowToImageFilter.h>
 #include <vtkCellArray.h>
+#include <vtkImageData.h>
 #include <vtkFollower.h>
 #include <vtkLight.h>
 #include <vtkLightCollection.h>
@@ -572,6 +573,28 @@ std::string CViewGeometry::WriteSnapshotJpeg() {
     vtkNew<vtkJPEGWriter> writer;
     writer->SetQuality(100);
     return WriteImage(m_scene->window, writer, path);
+}
+
+QImage CViewGeometry::RenderedImage() {
+    if (!m_scene) return {};
+    Render();
+    vtkNew<vtkWindowToImageFilter> grab;
+    grab->SetInput(m_scene->window);
+    grab->ReadFrontBufferOff();
+    grab->Update();
+    vtkImageData* image = grab->GetOutput();
+    int dims[3];
+    image->GetDimensions(dims);
+    const int components = image->GetNumberOfScalarComponents();
+    if (dims[0] <= 0 || dims[1] <= 0 || components < 3) return {};
+    QImage out(dims[0], dims[1], QImage::Format_RGB32);
+    const auto* data = static_cast<const unsigned char*>(image->GetScalarPointer());
+    for (int y = 0; y < dims[1]; ++y)
+        for (int x = 0; x < dims[0]; ++x) {
+            const unsigned char* p = data + (static_cast<std::size_t>(y) * dims[0] + x) * components;
+            out.setPixel(x, dims[1] - 1 - y, qRgb(p[0], p[1], p[2]));
+        }
+    return out;
 }
 
 std::string CViewGeometry::WriteBitmap() {

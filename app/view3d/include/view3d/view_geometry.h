@@ -6,6 +6,7 @@
 // offscreen platform) the page makes no render window and paints a notice.
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 
 #include <functional>
@@ -49,6 +50,8 @@ public:
     // written path, empty when nothing was written.
     std::string WriteSnapshotJpeg();
     std::string WriteBitmap();
+    // The rendered picture (null without a render window).
+    QImage RenderedImage();
     // The pieces under a window point (x, y from the top left), nearest
     // first: their references, kinds and names.
     struct Picked {

@@ -1,0 +1,226 @@
+// The 3-D page's colours, lights, compass and legend over the office: the
+// context menu's colour, lighting and axis items and what choosing them
+// does. Offscreen the page keeps its state and menus without a render
+// window; on a real display (Xvfb) the pieces' colours, the renderer's
+// lights, the compass and the rendered pixels are checked too.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMenu>
+#include <QTest>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "cindrel/model.h"
+#include "document/facet_colors.h"
+#include "document/zq2_doc.h"
+#include "gui_test/grab.h"
+#include "keyloom/keyloom.h"
+#include "orlimo/orlimo.h"
+#include "view3d/legend_bar.h"
+#include "view3d/view3d_model.h"
+#include "view3d/view_geometry.h"
+#include "office_model.h"
+
+namespace {
+
+using namespace view3d;
+
+bool Rendering() { return QGuiApplication::platformName() != "offscreen"; }
+
+// Saves a rendered picture beside the test's grabs.
+void SaveImage(const QImage& image, const std::string& name) {
+    const std::string folder = guitest::GrabFolder();
+    QDir().mkpath(QString::fromStdString(folder));
+    EXPECT_TRUE(image.save(QString::fromStdString(folder + name))) << name;
+}
+
+class PageColors : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* bin = std::getenv("TERMOVA_BIN_DIR");
+        shell::ResetDefaultColorTables();
+        ASSERT_EQ(ZIV_InitOrlimo((std::string(bin ? bin : ".") + "/Orlimo.bin").c_str(), 1), 1);
+        ASSERT_TRUE(view3dtest::LoadOffice());
+        doc = std::make_unique<shell::CZq2Doc>();
+        ASSERT_NE(ZIV_CreateObject(ZIV_GetDBComponentID("Project"), "Office"), nullptr);
+        doc->Store3DColorAndLightSettings();
+        for (int kind : {0, 1, 4, 7, 12}) {
+            auto object = std::make_unique<shell::CVetraObjectData>();
+            object->kind = kind;
+            doc->m_3DObjects.push_back(std::move(object));
+        }
+    }
+    void TearDown() override {
+        doc.reset();
+        cindrel::InstallModel(nullptr);
+        ZIV_CloseOrlimo();
+    }
+    // The fills of a kind's pieces as the VTK actors carry them.
+    std::vector<PieceColor> ColorsOfKind(const CViewGeometry& page, int kind) const {
+        std::vector<PieceColor> out;
+        const auto pieces = page.Pieces();
+        const auto colors = page.AppliedColors();
+        for (std::size_t i = 0; i < pieces.size(); ++i)
+            if (pieces[i].kind == kind) out.push_back(colors[i]);
+        return out;
+    }
+    // Pixels whose blue stands out (the by-construction walls' blue).
+    static int BluePixels(const QImage& image) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                n += c.blue() > 90 && c.red() < 40 && c.green() < 40;
+            }
+        return n;
+    }
+    std::unique_ptr<shell::CZq2Doc> doc;
+};
+
+TEST_F(PageColors, TheContextMenuOffersColoursLightingAndAxis) {
+    CViewGeometry page(doc.get());
+    page.resize(500, 400);
+    page.show();
+    QStringList titles;
+    page.execMenu = [&titles](QMenu& menu, const QPoint&) {
+        for (QAction* a : menu.actions()) titles << a->text();
+        return 0;
+    };
+    // A right click: offscreen on the page itself, on a display on the surface.
+    QWidget* surface = page.HasRenderWindow() ? page.findChild<QWidget*>() : &page;
+    QTest::mouseClick(surface, Qt::RightButton, {}, QPoint(200, 200));
+    EXPECT_EQ(titles, (QStringList{"Reset Camera", "Opaque Surfaces", "Windows", "Lighting", "Axis"}));
+
+    // "Construction", then the light set "Bright", then "Building Origin".
+    page.OnContextMenuId(4003);
+    EXPECT_EQ(page.State().options[0], 1);
+    const long ambient = shell::GetFacetColorIds().ambientLight;
+    const int bright[5] = {90, 70, 10, 20, 30};
+    for (int i = 0; i < 5; ++i) ZIV_SetBDData(ambient + i, orlimo::kInteger, &bright[i], 0, 1, 7);
+    page.OnContextMenuId(3002);
+    EXPECT_EQ(page.State().lightSet, 1);
+    EXPECT_DOUBLE_EQ(doc->m_lights[0].intensity, 0.9);
+    EXPECT_DOUBLE_EQ(doc->m_lights[4].intensity, 0.7);  // top
+    page.OnContextMenuId(2002);
+    EXPECT_EQ(page.State().axisMode, 2);
+    // "ShowLegend" of the windows switches their legend off.
+    page.OnContextMenuId(5001);
+    EXPECT_FALSE(page.State().legendShown[1]);
+    ASSERT_NE(page.LegendBar(), nullptr);
+    EXPECT_EQ(page.LegendBar()->RowCount(), 3);  // the office's three constructions
+}
+
+TEST_F(PageColors, PiecesTakeTheirSchemesColoursOnScreen) {
+    CViewGeometry page(doc.get());
+    page.resize(640, 480);
+    page.show();
+    QTest::qWait(50);
+    if (!Rendering()) {
+        EXPECT_FALSE(page.HasRenderWindow());
+        return;
+    }
+    ASSERT_EQ(page.PieceCount(), 23);
+    for (const PieceColor& c : ColorsOfKind(page, 4)) {
+        EXPECT_NEAR(c.fill.r, 0.639, 1e-6);
+        EXPECT_NEAR(c.frame.b, 0.341, 1e-6);
+    }
+    const QImage bySurface = page.RenderedImage();
+    ASSERT_FALSE(bySurface.isNull());
+    EXPECT_EQ(bySurface.pixelColor(2, 2), QColor(0, 0, 0));
+    guitest::SaveGrab(&page, "by-surface-type-black");
+    SaveImage(bySurface, "by-surface-type-black-render.png");
+    const int blueBefore = BluePixels(bySurface);
+
+    // By construction: the walls of "Wall" take the palette's first entry.
+    page.OnContextMenuId(4003);
+    for (const PieceColor& c : ColorsOfKind(page, 4)) {
+        EXPECT_EQ(c.fill.r, 0);
+        EXPECT_EQ(c.fill.b, 1);
+    }
+    for (const PieceColor& c : ColorsOfKind(page, 7)) EXPECT_EQ(c.fill.g, 1);  // "Roof": (0, 1, 1)
+    const QImage byConstruction = page.RenderedImage();
+    SaveImage(byConstruction, "by-construction-render.png");
+    EXPECT_GT(BluePixels(byConstruction), blueBefore + 500) << "the walls are drawn blue";
+
+    // By glass type.
+    page.OnContextMenuId(5013);
+    SaveImage(page.RenderedImage(), "by-glass-type-render.png");
+    for (const PieceColor& c : ColorsOfKind(page, 12)) EXPECT_EQ(c.fill.b, 1);  // "Glass": (0, 0, 1)
+
+    // The lights follow the light set.
+    const long ambient = shell::GetFacetColorIds().ambientLight;
+    const int soft[5] = {50, 20, 20, 20, 20};
+    for (int i = 0; i < 5; ++i) ZIV_SetBDData(ambient + i, orlimo::kInteger, &soft[i], 0, 2, 7);
+    page.OnContextMenuId(3003);
+    const std::vector<double> lights = page.LightIntensities();
+    ASSERT_EQ(lights.size(), 5u);
+    EXPECT_DOUBLE_EQ(lights[0], 0.5);
+    EXPECT_DOUBLE_EQ(lights[1], 0.2);
+}
+
+TEST_F(PageColors, AWhiteBackgroundDrawsTheWhiteColumns) {
+    int one = 1;
+    ZIV_SetBDData(ZIV_GetDatabaseID("Project:Background3D"), orlimo::kInteger, &one, 0, 0, 7);
+    doc->m_background3D = 1;
+    CViewGeometry page(doc.get());
+    page.resize(640, 480);
+    page.show();
+    QTest::qWait(50);
+    for (const PieceColor& c : ColorsOfKind(page, 0)) EXPECT_NEAR(c.fill.r, 0.788, 1e-6);
+    if (!Rendering()) return;
+    const QImage image = page.RenderedImage();
+    EXPECT_EQ(image.pixelColor(2, 2), QColor(255, 255, 255));
+    SaveImage(image, "by-surface-type-white-render.png");
+    ASSERT_NE(page.LegendBar(), nullptr);
+    page.ShowColorLegend(true);
+    EXPECT_TRUE(page.LegendVisible());
+    guitest::SaveGrab(page.LegendBar(), "legend-white");
+}
+
+TEST_F(PageColors, TheCompassFollowsTheAxisModeAndItsLabelsKeepTheirSize) {
+    CViewGeometry page(doc.get());
+    page.resize(640, 480);
+    page.show();
+    QTest::qWait(50);
+    if (!Rendering()) return;
+    EXPECT_TRUE(page.CompassShown());
+    const Compass mode0 = page.CompassState();
+    EXPECT_NEAR(mode0.center[0], doc->m_camera.focalPoint[0], 1e-9);
+    SaveImage(page.RenderedImage(), "compass-mode-0-render.png");
+    // The label N's height on screen, before and after a dolly.
+    auto screenHeight = [&page, this] {
+        page.DisplayPosition(0, 0, 0);  // renders: the labels are placed
+        Point3 at;
+        double scale = 0;
+        bool visible = false;
+        EXPECT_TRUE(page.CompassLabel(0, at, scale, visible));
+        const double* up = doc->m_camera.viewUp;
+        const QPoint a = page.DisplayPosition(at[0], at[1], at[2]);
+        const QPoint b = page.DisplayPosition(at[0] + up[0] * scale, at[1] + up[1] * scale, at[2] + up[2] * scale);
+        return std::hypot(a.x() - b.x(), a.y() - b.y());
+    };
+    const double before = screenHeight();
+    EXPECT_GT(before, 2);
+    Dolly(doc->m_camera, 1.4);
+    const double after = screenHeight();
+    EXPECT_NEAR(after / before, 1, 0.1);
+
+    page.OnContextMenuId(2002);
+    const Compass mode2 = page.CompassState();
+    EXPECT_EQ(mode2.center[0], 0);
+    EXPECT_EQ(mode2.center[1], 0);
+    SaveImage(page.RenderedImage(), "compass-mode-2-render.png");
+    page.OnContextMenuId(2001);
+    EXPECT_FALSE(page.CompassShown());
+    Point3 at;
+    double scale = 0;
+    bool visible = true;
+    ASSERT_TRUE(page.CompassLabel(1, at, scale, visible));
+    EXPECT_FALSE(visible);
+}
+
+}  // namespace
