@@ -162,6 +162,20 @@ protected:
             }
         FAIL() << "no menu " << title.toStdString();
     }
+    // The office made, its building shell's "3-D Geometry" page chosen by its
+    // tab in a 1024 x 700 window; page is the page when it is the 3-D view.
+    void OpenTheOfficeThreeDPage(view3d::CViewGeometry*& page) {
+        UserSetting("preferences", "DisplayShell3DGeometryTab", "1");
+        CreateTheOffice();
+        OpenModule(1);
+        Frame()->showNormal();
+        Frame()->resize(1024, 700);
+        Settle(100);
+        ChoosePage(QString::fromUtf8(util::GetUIString(2, 2)));
+        auto* view = qobject_cast<views::CViewMainTab*>(Frame()->GetMainView());
+        ASSERT_NE(view, nullptr);
+        page = qobject_cast<view3d::CViewGeometry*>(view->Tabs()->currentWidget());
+    }
     // The main view's page of that caption, chosen by its tab.
     void ChoosePage(const QString& caption) {
         auto* view = qobject_cast<views::CViewMainTab*>(Frame()->GetMainView());
@@ -1407,16 +1421,8 @@ namespace {
 // roof and window, and "j" writes a snapshot beside the project; offscreen
 // it paints its notice.
 TEST_F(Road, ThreeDPageOfTheOffice) {
-    UserSetting("preferences", "DisplayShell3DGeometryTab", "1");
-    CreateTheOffice();
-    OpenModule(1);
-    Frame()->showNormal();
-    Frame()->resize(1024, 700);
-    Settle(100);
-    ChoosePage(QString::fromUtf8(util::GetUIString(2, 2)));
-    auto* view = qobject_cast<views::CViewMainTab*>(Frame()->GetMainView());
-    ASSERT_NE(view, nullptr);
-    auto* page = qobject_cast<view3d::CViewGeometry*>(view->Tabs()->currentWidget());
+    view3d::CViewGeometry* page = nullptr;
+    OpenTheOfficeThreeDPage(page);
     ASSERT_NE(page, nullptr) << "the 3-D page is the 3-D view";
     Settle(200);
     Grab(Frame(), "office-3d");
@@ -1453,16 +1459,8 @@ TEST_F(Road, ThreeDPageOfTheOffice) {
 // lights take at once; the set "Default" is read-only; View > "3-D Legend
 // Bar" hides and shows the legend, which also hides while another page shows.
 TEST_F(Road, ThreeDColoursAndLightingDialogs) {
-    UserSetting("preferences", "DisplayShell3DGeometryTab", "1");
-    CreateTheOffice();
-    OpenModule(1);
-    Frame()->showNormal();
-    Frame()->resize(1024, 700);
-    Settle(100);
-    ChoosePage(QString::fromUtf8(util::GetUIString(2, 2)));
-    auto* view = qobject_cast<views::CViewMainTab*>(Frame()->GetMainView());
-    ASSERT_NE(view, nullptr);
-    auto* page = qobject_cast<view3d::CViewGeometry*>(view->Tabs()->currentWidget());
+    view3d::CViewGeometry* page = nullptr;
+    OpenTheOfficeThreeDPage(page);
     ASSERT_NE(page, nullptr);
     Settle(100);
     ASSERT_EQ(page->State().types, (std::vector<int>{0, 1}));

@@ -62,13 +62,7 @@ protected:
         util::SetScreenClientSizeOverride(QSize(1280, 800));
         util::InitSharedGDIObjects(nullptr);
         ASSERT_GT(util::LoadUIStrings(Bin() + "/Screens/UIStrings.txt"), 0);
-        ASSERT_EQ(ZIV_InitOrlimo((Bin() + "/Orlimo.bin").c_str(), 1), 1);
-        ASSERT_TRUE(view3dtest::LoadOffice());
-        shell::CreateMissingFacetColorObjects();
-        const double lights[5] = {1, 0.4, 0.4, 0.4, 0.4};
-        shell::StoreFacetColorSettings(shell::DefaultColorTables(), lights,
-                                       shell::CommandComponentNames(KLOOMGetVetraCommandIndex("CONSTRUCTION", 0)),
-                                       shell::CommandComponentNames(KLOOMGetVetraCommandIndex("GLASS-TYPE", 0)));
+        ASSERT_TRUE(view3dtest::OpenOfficeColorSchemes());
         previous_ = platform::SetMessageBoxHandler([this](const platform::MessageBoxRequest& r) {
             boxes.push_back(r.text);
             if (answers.empty()) return platform::SafeDefaultAnswer(r.style);

@@ -40,17 +40,10 @@ TEST(View3dLegend, ALegendTallerThanTheViewIsCutToWholeRowsWithAScrollBar) {
 class LegendBar : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* bin = std::getenv("TERMOVA_BIN_DIR");
         util::SetMeasuredFont(16, 7);
         util::InitSharedGDIObjects(nullptr);
         shell::ResetDefaultColorTables();
-        ASSERT_EQ(ZIV_InitOrlimo((std::string(bin ? bin : ".") + "/Orlimo.bin").c_str(), 1), 1);
-        ASSERT_TRUE(view3dtest::LoadOffice());
-        shell::CreateMissingFacetColorObjects();
-        const double lights[5] = {1, 0.4, 0.4, 0.4, 0.4};
-        shell::StoreFacetColorSettings(shell::DefaultColorTables(), lights,
-                                       shell::CommandComponentNames(KLOOMGetVetraCommandIndex("CONSTRUCTION", 0)),
-                                       shell::CommandComponentNames(KLOOMGetVetraCommandIndex("GLASS-TYPE", 0)));
+        ASSERT_TRUE(view3dtest::OpenOfficeColorSchemes());
     }
     void TearDown() override {
         cindrel::InstallModel(nullptr);
