@@ -5,7 +5,9 @@
 // lights, the compass and the rendered pixels are checked too.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMenu>
@@ -20,6 +22,8 @@
 #include "gui_test/grab.h"
 #include "keyloom/keyloom.h"
 #include "orlimo/orlimo.h"
+#include "util/ui_strings.h"
+#include "view3d/facet_dialogs.h"
 #include "view3d/legend_bar.h"
 #include "view3d/view3d_model.h"
 #include "view3d/view_geometry.h"
@@ -43,6 +47,7 @@ protected:
     void SetUp() override {
         const char* bin = std::getenv("TERMOVA_BIN_DIR");
         shell::ResetDefaultColorTables();
+        util::LoadUIStrings(std::string(bin ? bin : ".") + "/Screens/UIStrings.txt");
         ASSERT_EQ(ZIV_InitOrlimo((std::string(bin ? bin : ".") + "/Orlimo.bin").c_str(), 1), 1);
         ASSERT_TRUE(view3dtest::LoadOffice());
         doc = std::make_unique<shell::CZq2Doc>();
@@ -175,6 +180,50 @@ TEST_F(PageColors, AWhiteBackgroundDrawsTheWhiteColumns) {
     page.ShowColorLegend(true);
     EXPECT_TRUE(page.LegendVisible());
     guitest::SaveGrab(page.LegendBar(), "legend-white");
+}
+
+// "Define..." of the opaque surfaces: the dialog opens from the page, a new
+// exterior-wall fill is chosen, and after OK the page draws it at once.
+TEST_F(PageColors, TheColourDialogsOkRecoloursThePage) {
+    CViewGeometry page(doc.get());
+    page.resize(640, 480);
+    page.show();
+    QTest::qWait(50);
+    SetColorChooser([](QColor& c, QWidget*) {
+        c = QColor(255, 0, 0);
+        return true;
+    });
+    bool scripted = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&scripted, &poll] {
+        CDlg3DFacetColor* d = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* c = qobject_cast<CDlg3DFacetColor*>(w); c && c->isVisible()) d = c;
+        if (!d) return;
+        poll.stop();
+        scripted = true;
+        d->ChooseCellColor(1, 1);  // exterior walls, fill on black
+        d->accept();
+    });
+    poll.start(10);
+    page.OnContextMenuId(4000);
+    poll.stop();
+    SetColorChooser(nullptr);
+    ASSERT_TRUE(scripted);
+    for (const PieceColor& c : ColorsOfKind(page, 4)) {
+        EXPECT_EQ(c.fill.r, 1);
+        EXPECT_EQ(c.fill.g, 0);
+    }
+    if (!Rendering()) return;
+    const QImage image = page.RenderedImage();
+    SaveImage(image, "red-walls-render.png");
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            red += c.red() > 90 && c.green() < 40 && c.blue() < 40;
+        }
+    EXPECT_GT(red, 500) << "the walls are drawn red";
 }
 
 TEST_F(PageColors, TheCompassFollowsTheAxisModeAndItsLabelsKeepTheirSize) {
