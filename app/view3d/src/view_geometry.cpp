@@ -138,7 +138,7 @@ CViewGeometry::CViewGeometry(shell::CZq2Doc* document, QWidget* parent) : QWidge
     RebuildScene();
 }
 
-CViewGeometry::~CViewGeometry() { delete m_legend; }
+CViewGeometry::~CViewGeometry() { delete m_legend.data(); }
 
 bool CViewGeometry::HasRenderWindow() const { return m_scene != nullptr; }
 int CViewGeometry::PieceCount() const { return m_scene ? static_cast<int>(m_scene->pieces.size()) : 0; }
@@ -419,6 +419,8 @@ void CViewGeometry::RefillLegend(bool refill) {
     m_legend->FillLegend(refill, m_state, m_document ? m_document->m_background3D : 0);
     m_legend->CalcDynamicLayout(height() > 0 ? height() : 600);
 }
+
+C3DColorLegendBar* CViewGeometry::LegendBar() const { return m_legend.data(); }
 
 bool CViewGeometry::LegendVisible() const { return m_legend && m_legend->isVisible(); }
 

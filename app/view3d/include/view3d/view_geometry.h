@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -95,7 +96,7 @@ public:
     bool CompassLabel(int label, Point3& position, double& scale, bool& visible) const;
     // The legend bar (null before the page first shows), whether it is
     // visible and whether the user wants it.
-    C3DColorLegendBar* LegendBar() const { return m_legend; }
+    C3DColorLegendBar* LegendBar() const;
     bool LegendVisible() const;
     bool LegendWanted() const { return m_legendWanted; }
     void ShowColorLegend(bool show);
@@ -118,7 +119,8 @@ private:
     FacetState m_state;
     std::vector<PieceColor> m_colors;
     Compass m_compass;
-    C3DColorLegendBar* m_legend = nullptr;
+    // A child of the main frame, which may go first when the program closes.
+    QPointer<C3DColorLegendBar> m_legend;
     bool m_legendWanted = true, m_legendRemembered = false, m_legendPlaced = false;
     bool HandleMouse(QEvent* event);
     void ShowContextMenu(const QPoint& globalPos);
