@@ -45,6 +45,9 @@
 #include "view3d/vtk_piece.h"
 
 #include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include "spread/grid_ctrl.h"
 #include <QScreen>
 #include <cmath>
 
@@ -536,6 +539,10 @@ int CViewGeometry::HighlightedReference() const {
 
 bool CViewGeometry::event(QEvent* event) {
     if (util::ZqMessageEvent* m = util::AsZqMessage(event)) {
+        if (m->type() == util::WM_ZQ_PRINT || m->type() == util::WM_ZQ_PRINT2) {
+            m->setAnswer(Print() ? 1 : 0);
+            return true;
+        }
         if (m->type() == util::WM_ZQ_GEOMETRYCHANGED) {
             RebuildScene();
             update();
@@ -597,6 +604,55 @@ QImage CViewGeometry::RenderedImage() {
             out.setPixel(x, dims[1] - 1 - y, qRgb(p[0], p[1], p[2]));
         }
     return out;
+}
+
+std::function<bool(QPrinter&)>& CViewGeometry::PreparePrinter() {
+    static std::function<bool(QPrinter&)> prepare = [](QPrinter& printer) {
+        QPrintDialog dialog(&printer);
+        return dialog.exec() == QDialog::Accepted;
+    };
+    return prepare;
+}
+
+bool CViewGeometry::Print() {
+    if (!m_scene) return false;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QStringLiteral("3-D Geometry"));
+    if (!PreparePrinter() || !PreparePrinter()(printer)) return false;
+    QPainter painter;
+    if (!painter.begin(&printer)) return false;
+    PrintView(painter, printer.logicalDpiX(), printer.logicalDpiY(), painter.viewport());
+    painter.end();
+    return true;
+}
+
+void CViewGeometry::PrintView(QPainter& painter, int px, int py, const QRect& printable) {
+    if (!m_scene || !m_document) return;
+    const bool legend = LegendVisible() && m_legend->RowCount() > 0;
+    const int* size = m_scene->window->GetSize();
+    const PrintRect r = PrintViewRect(px, py, printable.width(), printable.height(), size[0], size[1], legend);
+    if (r.width <= 0 || r.height <= 0) return;
+    // Printed on white: the black background and the legend's colours switch
+    // for the print and back.
+    const bool black = m_document->m_background3D != 1;
+    if (black) {
+        m_scene->renderer->SetBackground(1, 1, 1);
+        if (m_legend) m_legend->SetPrintColors(true, m_document->m_background3D);
+    }
+    const QImage picture = RenderedImage();
+    painter.drawImage(QRect(printable.x() + r.x, printable.y() + r.y, r.width, r.height), picture);
+    if (legend) {
+        const int rowHeight = std::max(1, py / 4);
+        const int fit = std::max(0, printable.height() / rowHeight - 1);
+        const int rows = std::min(m_legend->RowCount(), fit);
+        const QRect into(printable.x(), printable.y() + px / 4, px * 3 / 2, rows * rowHeight);
+        if (rows > 0) m_legend->Grid()->DrawGridInRect(painter, into, 0, rows, -1, -1);
+    }
+    if (black) {
+        m_scene->renderer->SetBackground(0, 0, 0);
+        if (m_legend) m_legend->SetPrintColors(false, m_document->m_background3D);
+        Render();
+    }
 }
 
 std::string CViewGeometry::WriteBitmap() {

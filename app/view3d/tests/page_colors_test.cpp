@@ -7,6 +7,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPrinter>
 #include <QTimer>
 #include <QGuiApplication>
 #include <QImage>
@@ -23,6 +27,7 @@
 #include "keyloom/keyloom.h"
 #include "orlimo/orlimo.h"
 #include "util/ui_strings.h"
+#include "util/zq_messages.h"
 #include "view3d/facet_dialogs.h"
 #include "view3d/legend_bar.h"
 #include "view3d/view3d_model.h"
@@ -224,6 +229,70 @@ TEST_F(PageColors, TheColourDialogsOkRecoloursThePage) {
             red += c.red() > 90 && c.green() < 40 && c.blue() < 40;
         }
     EXPECT_GT(red, 500) << "the walls are drawn red";
+}
+
+// Printing with the legend shown: the picture starts 1.5 inch from the left
+// (on white), the legend grid fills the margin from a quarter inch down in
+// rows a quarter inch high; without the legend the picture starts at the
+// left edge. A letter page at 100 pixels per inch, and one PDF page.
+TEST_F(PageColors, ThePrintedPageHoldsThePictureBesideTheLegend) {
+    CViewGeometry page(doc.get());
+    page.resize(640, 480);
+    page.show();
+    QTest::qWait(50);
+    if (!Rendering()) {
+        EXPECT_FALSE(page.Print());
+        return;
+    }
+    page.ShowColorLegend(true);
+    ASSERT_TRUE(page.LegendVisible());
+    const int rows = page.LegendBar()->RowCount();
+    ASSERT_EQ(rows, 11);
+    QImage sheet(850, 1100, QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    {
+        QPainter painter(&sheet);
+        page.PrintView(painter, 100, 100, sheet.rect());
+    }
+    SaveImage(sheet, "printed-page-with-legend.png");
+    // 850 - 150 = 700 wide, 700 x 480 / 640 = 525 high, from x = 150.
+    const PrintRect r = PrintViewRect(100, 100, 850, 1100, 640, 480, true);
+    EXPECT_EQ(r.x, 150);
+    EXPECT_EQ(r.width, 700);
+    EXPECT_EQ(r.height, 525);
+    auto inked = [&sheet](int x0, int y0, int x1, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += sheet.pixelColor(x, y) != QColor(Qt::white);
+        return n;
+    };
+    EXPECT_EQ(inked(0, 0, 150, 24), 0) << "the legend starts a quarter inch down";
+    EXPECT_GT(inked(0, 25, 150, 50), 100) << "the first legend row";
+    EXPECT_GT(inked(0, 25 + 10 * 25, 150, 25 + 11 * 25), 100) << "the eleventh row";
+    EXPECT_EQ(inked(0, 25 + 11 * 25 + 2, 150, 1100), 0);
+    EXPECT_GT(inked(150, 0, 850, 525), 1000) << "the building";
+    EXPECT_EQ(sheet.pixelColor(152, 2), QColor(Qt::white)) << "printed on white";
+    EXPECT_EQ(page.RenderedImage().pixelColor(2, 2), QColor(Qt::black)) << "the screen keeps its black";
+    // Without the legend the picture starts at the left edge.
+    page.ShowColorLegend(false);
+    sheet.fill(Qt::white);
+    {
+        QPainter painter(&sheet);
+        page.PrintView(painter, 100, 100, sheet.rect());
+    }
+    EXPECT_GT(inked(0, 0, 150, 600), 1000);
+    // One PDF page through the printer.
+    page.ShowColorLegend(true);
+    const std::string pdf = guitest::GrabFolder() + "printed-3d.pdf";
+    QDir().mkpath(QString::fromStdString(guitest::GrabFolder()));
+    QFile::remove(QString::fromStdString(pdf));
+    CViewGeometry::PreparePrinter() = [&pdf](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdf));
+        return true;
+    };
+    EXPECT_EQ(util::SendZqMessage(&page, util::WM_ZQ_PRINT, 0, 0), 1);
+    EXPECT_GT(QFileInfo(QString::fromStdString(pdf)).size(), 1000);
 }
 
 TEST_F(PageColors, TheCompassFollowsTheAxisModeAndItsLabelsKeepTheirSize) {

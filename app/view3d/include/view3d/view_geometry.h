@@ -20,6 +20,8 @@
 #include "views/view_main_tab.h"
 
 class QMenu;
+class QPainter;
+class QPrinter;
 
 namespace shell {
 class CZq2Doc;
@@ -53,6 +55,13 @@ public:
     std::string WriteBitmap();
     // The rendered picture (null without a render window).
     QImage RenderedImage();
+    // The printed page: the picture (on white) in the printable rectangle,
+    // narrowed by a 1.5-inch margin holding the legend grid (rows py / 4
+    // high, from px / 4 down) while the legend shows. px, py: pixels per inch.
+    void PrintView(QPainter& painter, int px, int py, const QRect& printable);
+    // WM_ZQ_PRINT: the printer chosen (tests answer it), one page printed.
+    bool Print();
+    static std::function<bool(QPrinter&)>& PreparePrinter();
     // The pieces under a window point (x, y from the top left), nearest
     // first: their references, kinds and names.
     struct Picked {
