@@ -74,16 +74,21 @@ protected:
             if (pieces[i].kind == kind) out.push_back(colors[i]);
         return out;
     }
-    // Pixels whose blue stands out (the by-construction walls' blue).
-    static int BluePixels(const QImage& image) {
+    // Pixels where one component stands out (0 red, 2 blue): the walls'
+    // colour under any of the lights.
+    static int PixelsOf(const QImage& image, int component) {
         int n = 0;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x) {
                 const QColor c = image.pixelColor(x, y);
-                n += c.blue() > 90 && c.red() < 40 && c.green() < 40;
+                const int v[3] = {c.red(), c.green(), c.blue()};
+                bool only = v[component] > 90;
+                for (int k = 0; k < 3; ++k) only = only && (k == component || v[k] < 40);
+                n += only;
             }
         return n;
     }
+    static int BluePixels(const QImage& image) { return PixelsOf(image, 2); }
     std::unique_ptr<shell::CZq2Doc> doc;
 };
 
@@ -222,13 +227,7 @@ TEST_F(PageColors, TheColourDialogsOkRecoloursThePage) {
     if (!Rendering()) return;
     const QImage image = page.RenderedImage();
     SaveImage(image, "red-walls-render.png");
-    int red = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            red += c.red() > 90 && c.green() < 40 && c.blue() < 40;
-        }
-    EXPECT_GT(red, 500) << "the walls are drawn red";
+    EXPECT_GT(PixelsOf(image, 0), 500) << "the walls are drawn red";
 }
 
 // Printing with the legend shown: the picture starts 1.5 inch from the left
