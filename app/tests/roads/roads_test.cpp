@@ -1579,8 +1579,13 @@ TEST_F(Road, ThreeDColoursAndLightingDialogs) {
     EXPECT_TRUE(page->LegendVisible());
     EXPECT_EQ(page->LegendBar()->RowCount(), 3 + 3);  // constructions, window elements
     Grab(page->LegendBar(), "legend");
+    Frame()->UpdateCommandUi();
+    ASSERT_NE(Frame()->Action(32963), nullptr);
+    EXPECT_TRUE(Frame()->Action(32963)->isChecked());
     ChooseMenu("View", "3-D Legend Bar");
     EXPECT_FALSE(page->LegendVisible());
+    Frame()->UpdateCommandUi();
+    EXPECT_FALSE(Frame()->Action(32963)->isChecked());
     ChooseMenu("View", "3-D Legend Bar");
     EXPECT_TRUE(page->LegendVisible());
     ChoosePage(QString::fromUtf8(util::GetUIString(2, 7)));

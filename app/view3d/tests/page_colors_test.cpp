@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -213,6 +214,7 @@ TEST_F(PageColors, TheColourDialogsOkRecoloursThePage) {
         poll.stop();
         scripted = true;
         d->ChooseCellColor(1, 1);  // exterior walls, fill on black
+        if (auto* legend = d->findChild<QCheckBox*>("1030")) legend->setChecked(false);
         d->accept();
     });
     poll.start(10);
@@ -220,6 +222,10 @@ TEST_F(PageColors, TheColourDialogsOkRecoloursThePage) {
     poll.stop();
     SetColorChooser(nullptr);
     ASSERT_TRUE(scripted);
+    // "Show Legend" cleared in the dialog works as "ShowLegend" does.
+    EXPECT_FALSE(page.State().legendShown[0]);
+    ASSERT_NE(page.LegendBar(), nullptr);
+    EXPECT_EQ(page.LegendBar()->RowCount(), 3);  // the window elements only
     for (const PieceColor& c : ColorsOfKind(page, 4)) {
         EXPECT_EQ(c.fill.r, 1);
         EXPECT_EQ(c.fill.g, 0);
