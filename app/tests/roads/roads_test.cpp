@@ -39,6 +39,12 @@
 #include "shell/app_context.h"
 #include "views/view_main_tab.h"
 #include "view3d/view_geometry.h"
+#include "view3d/facet_dialogs.h"
+#include "view3d/legend_bar.h"
+#include "document/facet_colors.h"
+#include "spread/grid_ctrl.h"
+#include <QColorDialog>
+#include <QComboBox>
 #include "orlimo/orlimo.h"
 #include "screens/data_dialogs.h"
 #include "screens/screen_rules.h"
@@ -164,6 +170,20 @@ protected:
                 return;
             }
         FAIL() << "no menu " << title.toStdString();
+    }
+    // The office made, its building shell's "3-D Geometry" page chosen by its
+    // tab in a 1024 x 700 window; page is the page when it is the 3-D view.
+    void OpenTheOfficeThreeDPage(view3d::CViewGeometry*& page) {
+        UserSetting("preferences", "DisplayShell3DGeometryTab", "1");
+        CreateTheOffice();
+        OpenModule(1);
+        Frame()->showNormal();
+        Frame()->resize(1024, 700);
+        Settle(100);
+        ChoosePage(QString::fromUtf8(util::GetUIString(2, 2)));
+        auto* view = qobject_cast<views::CViewMainTab*>(Frame()->GetMainView());
+        ASSERT_NE(view, nullptr);
+        page = qobject_cast<view3d::CViewGeometry*>(view->Tabs()->currentWidget());
     }
     // The main view's page of that caption, chosen by its tab.
     void ChoosePage(const QString& caption) {
@@ -1550,16 +1570,8 @@ namespace {
 // roof and window, and "j" writes a snapshot beside the project; offscreen
 // it paints its notice.
 TEST_F(Road, ThreeDPageOfTheOffice) {
-    UserSetting("preferences", "DisplayShell3DGeometryTab", "1");
-    CreateTheOffice();
-    OpenModule(1);
-    Frame()->showNormal();
-    Frame()->resize(1024, 700);
-    Settle(100);
-    ChoosePage(QString::fromUtf8(util::GetUIString(2, 2)));
-    auto* view = qobject_cast<views::CViewMainTab*>(Frame()->GetMainView());
-    ASSERT_NE(view, nullptr);
-    auto* page = qobject_cast<view3d::CViewGeometry*>(view->Tabs()->currentWidget());
+    view3d::CViewGeometry* page = nullptr;
+    OpenTheOfficeThreeDPage(page);
     ASSERT_NE(page, nullptr) << "the 3-D page is the 3-D view";
     Settle(200);
     Grab(Frame(), "office-3d");
@@ -1585,6 +1597,151 @@ TEST_F(Road, ThreeDPageOfTheOffice) {
     EXPECT_TRUE(App().m_document->IsModified());
     EXPECT_FALSE(App().m_document->m_cameraIsDefault);
     Grab(Frame(), "office-3d-turned");
+}
+
+// The 3-D page's colours and lights as the user changes them: the context
+// menu's "Opaque Surfaces" > "Define..." opens "3D Facet Coloring", a double
+// click on the exterior walls' fill opens the colour chooser, red is chosen
+// and OK stores it as the user's; "Construction" recolours by construction
+// (the dialog then lists Wall, Roof and Slab); "Lighting" > "Bright" and
+// its "Define..." edit the set's top light (55.9 stores 55), which the
+// lights take at once; the set "Default" is read-only; View > "3-D Legend
+// Bar" hides and shows the legend, which also hides while another page shows.
+TEST_F(Road, ThreeDColoursAndLightingDialogs) {
+    view3d::CViewGeometry* page = nullptr;
+    OpenTheOfficeThreeDPage(page);
+    ASSERT_NE(page, nullptr);
+    Settle(100);
+    ASSERT_EQ(page->State().types, (std::vector<int>{0, 1}));
+    auto rightClick = [this, page] {
+        QWidget* surface = page->HasRenderWindow() ? page->findChild<QWidget*>() : page;
+        QTest::mouseClick(surface, Qt::RightButton, {}, surface->rect().center());
+        Settle();
+    };
+    const int surfaces = shell::FindFacetColorObject(0, 0);
+    ASSERT_GE(surfaces, 0) << "the project got its colour schemes";
+    const shell::FacetColorIds ids = shell::GetFacetColorIds();
+
+    // The colour dialog on "Surface Type", the exterior walls' fill made red.
+    OnMenu("Opaque Surfaces");
+    OnMenu("Define...");
+    OnDialog("CDlg3DFacetColor", [this](QDialog& d) {
+        Grab(&d, "facet-coloring-surface-type");
+        auto* options = static_cast<QComboBox*>(Child(&d, "1156"));
+        EXPECT_EQ(options->count(), 2);
+        EXPECT_EQ(options->currentText(), "Surface Type");
+        EXPECT_EQ(static_cast<QAbstractButton*>(Child(&d, "1"))->text(), "OK");
+        auto* grid = static_cast<spread::CZqGridCtrl*>(Child(&d, "32962"));
+        EXPECT_EQ(grid->GetItemText(1, 0), "Exterior Walls");
+        OnDialog("QColorDialog", [this](QDialog& chooser) {
+            static_cast<QColorDialog&>(chooser).setCurrentColor(QColor(255, 0, 0));
+            Grab(&chooser, "colour-chooser");
+            chooser.accept();
+        });
+        // A double click, as the mouse gives it: a click, then the second press.
+        const QPoint cell = grid->visualItemRect(grid->item(1, 1)).center();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
+        EXPECT_EQ(grid->GetItemBkColour(1, 1), QColor(255, 0, 0));
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    rightClick();
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    float red = 0, green = -1;
+    EXPECT_TRUE(ZIV_SetDataFloat(ids.colors[0], &red, 0, 0, surfaces));
+    EXPECT_TRUE(ZIV_SetDataFloat(ids.colors[1], &green, 0, 0, surfaces));
+    EXPECT_FLOAT_EQ(red, 1.0f);
+    EXPECT_FLOAT_EQ(green, 0.0f);
+    EXPECT_EQ(ZIV_GetBDDataStatus(ids.colors[0], 0, surfaces), 7);
+    EXPECT_EQ(ZIV_GetBDDataStatus(ids.colors[3], 0, surfaces), 1) << "the frame was not touched";
+    if (page->HasRenderWindow()) {
+        const auto pieces = page->Pieces();
+        const auto colors = page->AppliedColors();
+        for (std::size_t i = 0; i < pieces.size(); ++i)
+            if (pieces[i].kind == 4) EXPECT_FLOAT_EQ(colors[i].fill.r, 1.0f);
+    }
+
+    // By construction, and the dialog on it.
+    OnMenu("Opaque Surfaces");
+    OnMenu("Construction");
+    rightClick();
+    EXPECT_EQ(page->State().options[0], 1);
+    OnMenu("Opaque Surfaces");
+    OnMenu("Define...");
+    OnDialog("CDlg3DFacetColor", [this](QDialog& d) {
+        auto* grid = static_cast<spread::CZqGridCtrl*>(Child(&d, "32962"));
+        EXPECT_EQ(static_cast<QComboBox*>(Child(&d, "1156"))->currentText(), "Construction");
+        ASSERT_EQ(grid->GetRowCount(), 4);
+        EXPECT_EQ(grid->GetItemText(1, 0), "Wall");
+        EXPECT_EQ(grid->GetItemText(2, 0), "Roof");
+        EXPECT_EQ(grid->GetItemText(3, 0), "Slab");
+        Grab(&d, "facet-coloring-construction");
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "2")), Qt::LeftButton);
+    });
+    rightClick();
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+
+    // The light set "Bright", then its top light edited.
+    OnMenu("Lighting");
+    OnMenu("Bright");
+    rightClick();
+    EXPECT_EQ(page->State().lightSet, 1);
+    OnMenu("Lighting");
+    OnMenu("Define...");
+    OnDialog("CDlg3DFacetLighting", [this](QDialog& d) {
+        auto* grid = static_cast<spread::CZqGridCtrl*>(Child(&d, "32961"));
+        EXPECT_EQ(static_cast<QComboBox*>(Child(&d, "1160"))->currentText(), "Bright");
+        EXPECT_EQ(grid->GetItemText(2, 0), "Top");
+        EXPECT_EQ(grid->GetItemText(2, 1), "40");
+        grid->EndEdit(2, 1, "55.9");
+        Grab(&d, "ambient-lighting-bright");
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    rightClick();
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    const int bright = shell::FindLightSet(1);
+    int top = 0;
+    EXPECT_TRUE(ZIV_SetDataInteger(ids.ambientLight + 1, &top, 0, -1, bright));
+    EXPECT_EQ(top, 55);
+    EXPECT_DOUBLE_EQ(App().m_document->m_lights[4].intensity, 0.55);  // the top light
+    if (page->HasRenderWindow()) EXPECT_DOUBLE_EQ(page->LightIntensities()[1], 0.55);
+
+    // The set "Default" is shown read-only and OK stores nothing.
+    OnMenu("Lighting");
+    OnMenu("Default");
+    rightClick();
+    OnMenu("Lighting");
+    OnMenu("Define...");
+    OnDialog("CDlg3DFacetLighting", [this](QDialog& d) {
+        auto* grid = static_cast<spread::CZqGridCtrl*>(Child(&d, "32961"));
+        EXPECT_TRUE(grid->GetItemState(1, 1) & spread::GVIS_READONLY);
+        Grab(&d, "ambient-lighting-default");
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    rightClick();
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(ZIV_GetBDDataStatus(ids.ambientLight + i, 0, shell::FindLightSet(0)), 1);
+
+    // The legend bar: shown with the page, toggled from the View menu,
+    // hidden while another page shows.
+    ASSERT_NE(page->LegendBar(), nullptr);
+    EXPECT_TRUE(page->LegendVisible());
+    EXPECT_EQ(page->LegendBar()->RowCount(), 3 + 3);  // constructions, window elements
+    Grab(page->LegendBar(), "legend");
+    Frame()->UpdateCommandUi();
+    ASSERT_NE(Frame()->Action(32963), nullptr);
+    EXPECT_TRUE(Frame()->Action(32963)->isChecked());
+    ChooseMenu("View", "3-D Legend Bar");
+    EXPECT_FALSE(page->LegendVisible());
+    Frame()->UpdateCommandUi();
+    EXPECT_FALSE(Frame()->Action(32963)->isChecked());
+    ChooseMenu("View", "3-D Legend Bar");
+    EXPECT_TRUE(page->LegendVisible());
+    ChoosePage(QString::fromUtf8(util::GetUIString(2, 7)));
+    EXPECT_FALSE(page->LegendVisible());
+    ChoosePage(QString::fromUtf8(util::GetUIString(2, 2)));
+    EXPECT_TRUE(page->LegendVisible());
+    Grab(Frame(), "office-3d-coloured");
 }
 
 // The input-language help: the office's document holds the help index
