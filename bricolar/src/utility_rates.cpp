@@ -16,6 +16,7 @@ namespace {
 constexpr int kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 constexpr int kMaxBlocks = 10;
 constexpr float kRestOfUsage = 99999.0f;
+constexpr float kCumulativeRest = 99999999.0f;
 const char* const kBlockTypes[5] = {"", "ENERGY", "KWH/KW", "KWH/KW-LIMITSUM", "DEMAND"};
 
 int MonthOf(int mmdd) { return mmdd / 100; }
@@ -273,7 +274,7 @@ int ReadRateBlocks(long typeId, long sizeId, long costId, RateBlocks* blocks, in
         if (!ReadWizFloat(sizeId, &size, i) || !ReadWizFloat(costId, &cost, i)) continue;
         if (size > 0 && cost > 0) lastPositive = static_cast<int>(b.types.size());
         const bool rest = size == kRestOfUsage;
-        AddBlock(&b, type, rest ? (blocksAre == 1 ? 99999999.0f : 1.0f) : size, cost);
+        AddBlock(&b, type, rest ? (blocksAre == 1 ? kCumulativeRest : 1.0f) : size, cost);
         if (rest) break;
     }
     if (lastPositive < 0) return -static_cast<int>(b.types.size());
@@ -296,7 +297,16 @@ int WriteBlockCharge(ConversionState& state, const std::string& name, const std:
         const std::string g = std::to_string(group);
         const int type = blocks.types[static_cast<size_t>(i)];
         WriteRawKeyword(f, ("BLOCK" + g + "-TYPE").c_str(), kBlockTypes[type >= 1 && type <= 4 ? type : 1]);
-        WriteFloatListKeyword(f, ("BLOCKS-" + g).c_str(), blocks.sizes.data() + i, j - i, false, -1, kNoDefault);
+        // Sizes as "%g" would write them, the rest of a cumulative usage as
+        // its 99999999 (a float holds it as 1e+08).
+        StringList sizes;
+        for (int k = i; k < j; ++k) {
+            const float size = blocks.sizes[static_cast<size_t>(k)];
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "%g", static_cast<double>(size));
+            sizes.push_back(size == kCumulativeRest ? "99999999" : buf);
+        }
+        WriteSymbolListKeyword(f, ("BLOCKS-" + g).c_str(), &sizes, j - i);
         WriteFloatListKeyword(f, ("COSTS-" + g).c_str(), blocks.costs.data() + i, j - i, false, -1, kNoDefault);
         i = j;
     }
@@ -513,11 +523,10 @@ void WriteDemandReports(ConversionState& state, int kind, int rateIndex, const s
     StringList meters;
     for (int i = 0; i < meterCount; ++i) {
         std::string m;
-        if (!ReadWizText(p.ElecMeterNames, &m, i)) return;
-        if (m.empty()) {
-            if (i > 0) return;
-            m = "EM1";
-        }
+        // A missing first name is the wizard's first meter.
+        const bool read = ReadWizText(p.ElecMeterNames, &m, i);
+        if (i == 0 && (!read || m.empty())) m = "EM1";
+        else if (!read) return;
         meters.push_back(m);
     }
     ZIV_SetActiveObjectIndex(r.type, rateIndex);
