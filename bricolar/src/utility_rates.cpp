@@ -117,8 +117,16 @@ void WriteDaySchedule(ConversionState& state, const std::string& name, const cha
     WriteCommandEnd(f);
 }
 
-void WriteWeekSchedule(ConversionState& state, const std::string& name, const char* type, const StringList& days,
+// A week schedule of the ten day types (Monday to Sunday, holidays, the
+// heating and cooling design days). The engine needs all ten: a shorter list
+// takes the first day type's schedule for the rest (the design days that of
+// Monday), written as the week rule's "&D".
+void WriteWeekSchedule(ConversionState& state, const std::string& name, const char* type, StringList days,
                        int mode) {
+    if (days.empty()) return;
+    while (days.size() < 8) days.push_back(days.front());
+    while (days.size() < 10) days.push_back(days.front());
+    mode = kMarkWeek;
     CZqTextFile* f = state.file;
     WriteCommandHead(f, "WEEK-SCHEDULE", name.c_str(), state.collect, state.messages);
     WriteRawKeyword(f, "TYPE", type);

@@ -95,7 +95,9 @@ TEST_F(Rates, AUniformEnergyChargeAsWrittenByHand) {
               "   ..\n\n"
               "\"Cust 1 Elec Seas1 Week\" = WEEK-SCHEDULE\n"
               "   TYPE             = FLAG\n"
-              "   DAY-SCHEDULES    = ( \"Cust 1 Elec Seas1 Day\" )\n"
+              // All ten day types (the engine needs them), the rest marked as the first.
+              "   DAY-SCHEDULES    = ( \"Cust 1 Elec Seas1 Day\", &D, &D, &D, &D, &D, &D, &D,\n"
+              "                        &D, &D )\n"
               "   ..\n\n"
               "\"Cust 1 Elec Season Sched\" = SCHEDULE\n"
               "   TYPE             = FLAG\n"
@@ -241,8 +243,9 @@ TEST_F(Rates, ATimeOfUsePeriodTwoGivesFlagOnePointTwo) {
                         " &D, &D, &D, &D, &D, 1.1, &D, &D, &D, &D, &D )\n"),
               std::string::npos)
         << text;
+    // Eight day types of the wizard; the design days take Monday's.
     EXPECT_NE(text.find("   DAY-SCHEDULES    = ( \"Cust 1 Elec TOU Seas1 Day1\", &D, &D, &D, &D,"
-                        " \"Cust 1 Elec TOU Seas1 Day2\", &D, &D )\n"),
+                        " \"Cust 1 Elec TOU Seas1 Day2\", &D, &D, &D, &D )\n"),
               std::string::npos)
         << text;
     const std::string peak = Between(text, "\"Cust 1 Elec TOU Peak\" = BLOCK-CHARGE");

@@ -1,0 +1,100 @@
+// The SD box's custom rates converted by bricolar-convert, placed into a copy
+// of the office in place of its rates and run through runnagate over the
+// Chicago year: each month's bill in the economics results equals the bill
+// worked out by hand from the month's metered energy and peak demand.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "cli_shell.h"
+#include "yieldset/yieldset.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using clitest::replaced;
+using clitest::sh;
+using clitest::slurp;
+
+// The rate text of a converted file: from after the baseline line to the report commands.
+std::string RateText(const std::string& converted) {
+    const std::string baseline = "\"Baseline Data\" = BASELINE\r\n   ..\r\n\r\n";
+    const size_t from = converted.find(baseline);
+    const size_t to = converted.find("LOADS-REPORT");
+    if (from == std::string::npos || to == std::string::npos || to < from) return "";
+    return converted.substr(from + baseline.size(), to - from - baseline.size());
+}
+
+TEST(WizardRatesYear, TheOfficeBillsTheConvertedRatesByHand) {
+    const fs::path root = fs::temp_directory_path() / ("bricolar_rates_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root);
+    const std::string source = RATES_SOURCE_DIR;
+    const std::string bin = std::string(RATES_BIN_DIR) + "/";
+    const fs::path converted = root / "sd-box.inp";
+    const clitest::Shell c = sh(std::string(BRICOLAR_CONVERT) + " --quiet " + source +
+                                "/examples/wizard/sd-box.zqt " + converted.string());
+    // Until every section is built the text lies in the partial file.
+    const fs::path written = c.rc == 0 ? converted : fs::path(converted.string() + ".partial");
+    ASSERT_TRUE(fs::exists(written)) << c.out;
+    std::string rates = RateText(slurp(written));
+    ASSERT_NE(rates.find("\"SD Elec Rate\" = UTILITY-RATE"), std::string::npos) << rates;
+    ASSERT_NE(rates.find("\"SD Gas Rate\" = UTILITY-RATE"), std::string::npos) << rates;
+    // The office's electric meter is "Elec" (the wizard's is EM1).
+    rates = replaced(rates, "( \"EM1\" )", "( \"Elec\" )");
+
+    std::string office = slurp(source + "/examples/office.inp");
+    const size_t from = office.find("\"Gas Rate\" = UTILITY-RATE");
+    const size_t to = office.find("SYSTEMS-REPORT");
+    ASSERT_TRUE(from != std::string::npos && to != std::string::npos && to > from);
+    office = office.substr(0, from) + rates + office.substr(to);
+    office = replaced(office, "ECONOMICS-REPORT SUMMARY = ( ES-D ES-E ) ..",
+                      "ECONOMICS-REPORT SUMMARY = ( ES-D ES-E ES-F ) ..");
+    const fs::path input = root / "R.inp";
+    std::ofstream(input, std::ios::binary) << office;
+    const clitest::Shell r = sh(std::string(RATES_CLI) + " --engine-dir " + RATES_BIN_DIR + " --no-progress " +
+                                input.string() + " " + bin + "weather/Chicago_IL_TMY3.bin");
+    ASSERT_EQ(r.rc, 0) << r.out;
+
+    const std::string project = (root / "R").string();
+    auto result = [&](int id, int n, const char* first, const char* second) {
+        std::vector<float> v(static_cast<size_t>(n), NAN);
+        EXPECT_EQ(KvR_GetSingleResult(bin.c_str(), project.c_str(), id, v.data(), n, first, second), n)
+            << id << " " << first << second;
+        return v;
+    };
+    // Electricity: June to September are the second season ($20 a month,
+    // 14 then 11 cents per kWh past 5,000 kWh, $12 per kW); the other months
+    // the first ($15, 10 then 8 cents, $8 per kW).
+    const auto energy = result(3005020, 12, "SD Elec Rate", "");
+    const auto demand = result(3005022, 12, "SD Elec Rate", "");
+    const auto bill = result(3005032, 12, "SD Elec Rate", "");
+    double year = 0;
+    for (int k = 0; k < 12; ++k) {
+        SCOPED_TRACE(k + 1);
+        const bool summer = k >= 5 && k <= 8;
+        const double E = energy[static_cast<size_t>(k)], D = demand[static_cast<size_t>(k)];
+        ASSERT_GT(E, 0.0);
+        ASSERT_GT(D, 0.0);
+        const double first = summer ? 0.14 : 0.10, rest = summer ? 0.11 : 0.08;
+        const double hand = (summer ? 20.0 : 15.0) + first * std::min(E, 5000.0) + rest * std::max(E - 5000.0, 0.0) +
+                            (summer ? 12.0 : 8.0) * D;
+        // Energies are rounded to whole kWh in the results.
+        EXPECT_NEAR(bill[static_cast<size_t>(k)], hand, 1.0);
+        year += hand;
+    }
+    EXPECT_NEAR(result(3002012, 1, "", "SD Elec Rate")[0], year, 6.0);
+    // Gas: $10 a month and $0.90 per unit of the meter's energy.
+    const auto gas = result(3005020, 12, "SD Gas Rate", "");
+    const auto gasBill = result(3005032, 12, "SD Gas Rate", "");
+    for (int k = 0; k < 12; ++k)
+        EXPECT_NEAR(gasBill[static_cast<size_t>(k)], 10.0 + 0.9 * gas[static_cast<size_t>(k)], 1.0) << k + 1;
+    std::error_code ec;
+    fs::remove_all(root, ec);
+}
+
+}  // namespace
