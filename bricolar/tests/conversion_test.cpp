@@ -14,6 +14,7 @@
 #include "orlimo/orlimo.h"
 #include "platform/msgbox.h"
 #include "test_support.h"
+#include "vaultry/vaultry.h"
 
 namespace {
 
@@ -379,6 +380,9 @@ std::string Check(const std::string& path) {
 }
 
 TEST_F(Conversion, TheSkeletonReadsBackAndPassesTheChecker) {
+    cindrel::SetLibraryEntrySource([](const std::string& entry, const std::string& command, std::string* body) {
+        return vaultry::FindEntryText(entry, command, body);
+    });
     struct Case {
         const char* name;
         std::function<void()> edit;
@@ -412,16 +416,8 @@ TEST_F(Conversion, TheSkeletonReadsBackAndPassesTheChecker) {
         ASSERT_NE(at, std::string::npos);
         text.insert(at + baseline.size(), "\"EM1\" = ELEC-METER\n   TYPE             = UTILITY\n   ..\n\n");
         btest::WriteFile(path, Crlf(text));
-        std::string errors = ReadBackErrors(path);
-        // The standard holidays name the library entry "US", which the data
-        // model's library table does not hold when read on its own.
-        const std::string library = "No library entry \"US\" of HOLIDAYS is known.";
-        const size_t lib = errors.find(library);
-        if (text.find("LIBRARY-ENTRY    = \"US\"") != std::string::npos && lib != std::string::npos) {
-            const size_t start = errors.rfind('\n', lib);
-            const size_t end = errors.find('\n', lib);
-            errors.erase(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
-        }
+        // The standard holidays' entry "US" comes from Standard.lib.
+        const std::string errors = ReadBackErrors(path);
         EXPECT_EQ(errors, "") << c.name;
         EXPECT_EQ(Check(path), "") << c.name;
     }

@@ -97,4 +97,52 @@ TEST(WizardRatesYear, TheOfficeBillsTheConvertedRatesByHand) {
     fs::remove_all(root, ec);
 }
 
+// The standard holidays as the conversion writes them (LIBRARY-ENTRY "US",
+// which Standard.lib holds as TYPE = OFFICIAL-US) read through runnagate:
+// the office with them uses the same energy as with OFFICIAL-US written out,
+// and not that of a year without holidays.
+TEST(WizardHolidaysYear, TheStandardHolidaysEntryReadsThroughRunnagate) {
+    const fs::path root = fs::temp_directory_path() / ("bricolar_holidays_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root);
+    const std::string source = RATES_SOURCE_DIR;
+    const std::string bin = std::string(RATES_BIN_DIR) + "/";
+    const fs::path converted = root / "sd-box.inp";
+    const clitest::Shell c = sh(std::string(BRICOLAR_CONVERT) + " --quiet " + source +
+                                "/examples/wizard/sd-box.zqt " + converted.string());
+    const fs::path written = c.rc == 0 ? converted : fs::path(converted.string() + ".partial");
+    const std::string text = slurp(written);
+    const size_t at = text.find("\"Standard US Holidays\" = HOLIDAYS");
+    ASSERT_NE(at, std::string::npos) << c.out;
+    const std::string holidays = text.substr(at, text.find("   ..", at) + 5 - at);
+    ASSERT_NE(holidays.find("LIBRARY-ENTRY    = \"US\""), std::string::npos) << holidays;
+
+    const std::string office = slurp(source + "/examples/office.inp");
+    const std::string hol = "\"Hol\" = HOLIDAYS TYPE = OFFICIAL-US ..";
+    ASSERT_NE(office.find(hol), std::string::npos);
+    auto siteKwh = [&](const std::string& name, const std::string& input) {
+        const fs::path path = root / (name + ".inp");
+        std::ofstream(path, std::ios::binary) << input;
+        const fs::path csv = root / (name + ".csv");
+        const clitest::Shell r = sh(std::string(RATES_CLI) + " --engine-dir " + RATES_BIN_DIR +
+                                    " --no-progress --summary-csv " + csv.string() + " " + path.string() + " " + bin +
+                                    "weather/Chicago_IL_TMY3.bin");
+        EXPECT_EQ(r.rc, 0) << name << "\n" << r.out;
+        EXPECT_EQ(r.out.find("No library entry"), std::string::npos) << r.out;
+        const std::string all = slurp(csv);
+        const std::string key = "site,electricity: total,kWh,";
+        const size_t k = all.find(key);
+        return k == std::string::npos ? NAN : std::stod(all.substr(k + key.size()));
+    };
+    const double written_out = siteKwh("official", office);
+    const double library =
+        siteKwh("library", replaced(replaced(office, hol, holidays), "HOLIDAYS = \"Hol\"", "HOLIDAYS = \"Standard US Holidays\""));
+    const double none = siteKwh("none", replaced(office, hol, "\"Hol\" = HOLIDAYS TYPE = NONE .."));
+    EXPECT_GT(written_out, 0.0);
+    EXPECT_DOUBLE_EQ(library, written_out);
+    EXPECT_GT(std::fabs(none - written_out), 1.0);
+    std::error_code ec;
+    fs::remove_all(root, ec);
+}
+
 }  // namespace
