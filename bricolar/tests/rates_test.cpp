@@ -258,6 +258,64 @@ TEST_F(Rates, ATimeOfUsePeriodTwoGivesFlagOnePointTwo) {
               std::string::npos);
 }
 
+// The season and time-of-use schedules of a two-season time-of-use rate,
+// expanded hour by hour from the written text in Python, hold the season and
+// the period the wizard's dates and period hours give every hour of 2006.
+TEST_F(Rates, TimeOfUseAndSeasonSchedulesHourByHour) {
+    NewRate("ERateWiz", "TOU Year");
+    Int("ERateWiz", "RateType", 1);
+    Int("ERateWiz", "HaveSecSeason", 1);
+    Int("ERateWiz", "SecSeasStartMoDa", 601);
+    Int("ERateWiz", "SecSeasEndMoDa", 930);
+    Real("ERateWiz", "UniformChargeKWH", 0.01f, 0);
+    Real("ERateWiz", "UniformChargeKWH", 0.02f, 1);
+    // Day types Monday .. Sunday, holidays: season 1 weekdays 0, Saturday 1,
+    // Sunday and holidays 2; season 2 weekdays 0, the rest 1.
+    const int assign[2][8] = {{0, 0, 0, 0, 0, 1, 2, 2}, {0, 0, 0, 0, 0, 1, 1, 1}};
+    int periods[2][3][24];
+    for (int h = 0; h < 24; ++h) {
+        periods[0][0][h] = h >= 8 && h < 20 ? 2 : 1;
+        periods[0][1][h] = h >= 10 && h < 14 ? 3 : 1;
+        periods[0][2][h] = 1;
+        periods[1][0][h] = h >= 12 && h < 18 ? 2 : (h >= 9 && h < 21 ? 3 : 1);
+        periods[1][1][h] = 4;
+        periods[1][2][h] = 5;
+    }
+    const char* assignProps[2] = {"TOUDayAssignSeas1", "TOUDayAssignSeas2"};
+    const char* hourProps[2] = {"TOUPeriodHrsSeas1", "TOUPeriodHrsSeas2"};
+    std::string wizard = "{\"year\": 2006, \"start\": 601, \"end\": 930, \"season\": \"Cust 1 Elec Season Sched\", "
+                       "\"tou\": \"Cust 1 Elec TOU Sched\", \"assign\": [";
+    for (int s = 0; s < 2; ++s) {
+        wizard += s ? ", [" : "[";
+        for (int t = 0; t < 8; ++t) {
+            Int("ERateWiz", assignProps[s], assign[s][t], t);
+            wizard += (t ? ", " : "") + std::to_string(assign[s][t]);
+        }
+        wizard += "]";
+    }
+    wizard += "], \"periods\": [";
+    for (int s = 0; s < 2; ++s) {
+        wizard += s ? ", [" : "[";
+        for (int k = 0; k < 3; ++k) {
+            wizard += k ? ", [" : "[";
+            for (int h = 0; h < 24; ++h) {
+                Int("ERateWiz", hourProps[s], periods[s][k][h], 18 + 24 * k + h);
+                wizard += (h ? ", " : "") + std::to_string(periods[s][k][h]);
+            }
+            wizard += "]";
+        }
+        wizard += "]";
+    }
+    wizard += "]}";
+    const std::string dir = btest::FreshDir("tou-hours");
+    btest::WriteFile(dir + "/wizard.json", wizard);
+    btest::WriteFile(dir + "/rate.inp", Run([](ConversionState& s) { WriteCustomElectricRates(s); }));
+    const std::string script = btest::SourceDir() + "/bricolar/tests/check_rates.py";
+    const std::string command = "\"" + btest::Env("PYTHON") + "\" \"" + script + "\" schedules \"" + dir +
+                                "/wizard.json\" \"" + dir + "/rate.inp\" > \"" + dir + "/out.txt\" 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << btest::ReadFile(dir + "/out.txt");
+}
+
 TEST_F(Rates, MonthFractionsAgainstADayCount) {
     struct Season {
         int start, end;
@@ -368,6 +426,66 @@ TEST_F(Rates, DemandReportsOfTheSeasonalForm) {
     EXPECT_NE(kind3.find("   VARIABLE-LIST    = ( 47, 49, 210 )\n"), std::string::npos);
     // A rate index that names no rate writes nothing.
     EXPECT_EQ(Run([&](ConversionState& s) { WriteDemandReports(s, 3, 1, systems); }), "");
+}
+
+// A project saved before the calendar and rate properties were re-typed
+// (design-day period, listing option and permit scope; the rate blocks and
+// time-of-use hours as the shorter arrays of before) reads into the new types.
+TEST(RateSchema, AProjectSavedBeforeTheRetypingReadsIntoTheNewTypes) {
+    struct Old {
+        const char* cls;
+        const char* prop;
+        const char* type;
+    };
+    const Old old[] = {{"MainWiz", "DesDayClStartMonth", "integer"}, {"MainWiz", "VetraListOption", "integer"},
+                       {"MainWiz", "PermitScope", "text"},           {"ERateWiz", "EBlockTypeSeas1", "integer"},
+                       {"ERateWiz", "EBlockSizeSeas1", "real[8]"},   {"ERateWiz", "TOUPeriodHrsSeas1", "real[24]"},
+                       {"ERateWiz", "TOUPeriodSeas1", "integer"}};
+    std::string source = btest::ShippedSource();
+    for (const Old& o : old) source = btest::Retyped(source, o.cls, o.prop, o.type);
+    bricolar::test::ResetWizardDictionary();
+    ASSERT_TRUE(btest::LoadDefinitionSource(source));
+    auto id = [](const char* cls, const char* prop) { return ZIV_GetDatabaseID(prop, ZIV_GetDBComponentID(cls)); };
+    ASSERT_NE(ZIV_CreateObject(ZIV_GetDBComponentID("MainWiz"), "Wizard"), nullptr);
+    ASSERT_NE(ZIV_CreateObject(ZIV_GetDBComponentID("ERateWiz"), "Rate"), nullptr);
+    const int seven = 7, one = 1, three = 3;
+    const float size = 500, hourPeriod = 2;
+    ASSERT_EQ(ZIV_SetBDData(id("MainWiz", "DesDayClStartMonth"), 0, &seven), 0);
+    ASSERT_EQ(ZIV_SetBDData(id("MainWiz", "VetraListOption"), 0, &three), 0);
+    ASSERT_EQ(ZIV_SetBDData(id("MainWiz", "PermitScope"), 3, "2"), 0);
+    ASSERT_EQ(ZIV_SetBDData(id("ERateWiz", "EBlockTypeSeas1"), 0, &one), 0);
+    ASSERT_EQ(ZIV_SetBDData(id("ERateWiz", "EBlockSizeSeas1") + 7, 1, &size), 0);
+    ASSERT_EQ(ZIV_SetBDData(id("ERateWiz", "TOUPeriodHrsSeas1") + 23, 1, &hourPeriod), 0);
+    ASSERT_EQ(ZIV_SetBDData(id("ERateWiz", "TOUPeriodSeas1"), 0, &one), 0);
+    const std::string path = btest::FreshDir("rate-schema") + "/old.zq2";
+    ASSERT_EQ(ZIV_WriteProjectFile(path.c_str()), 1) << ZIV_GetLastError();
+    ZIV_CloseOrlimo();
+
+    ASSERT_TRUE(btest::LoadShippedDefinition());
+    ASSERT_EQ(ZIV_ReadProjectFile(path.c_str()), 1) << ZIV_GetLastError();
+    int i = 0;
+    float f = 0;
+    std::string text;
+    EXPECT_EQ(ZIV_GetBDDataType(id("MainWiz", "DesDayClStartMonth")), orlimo::kReal);
+    EXPECT_EQ(ZIV_SetDataFloat(id("MainWiz", "DesDayClStartMonth"), &f), 1);
+    EXPECT_FLOAT_EQ(f, 7.0f);
+    EXPECT_EQ(ZIV_GetBDDataType(id("MainWiz", "VetraListOption")), orlimo::kText);
+    if (ZIV_SetDataString(id("MainWiz", "VetraListOption"), text) == 1) EXPECT_EQ(text, "3");
+    EXPECT_EQ(ZIV_SetDataInteger(id("MainWiz", "PermitScope"), &i), 1);
+    EXPECT_EQ(i, 2);
+    EXPECT_EQ(ZIV_GetNumElements(id("ERateWiz", "EBlockTypeSeas1")), 10);
+    EXPECT_EQ(ZIV_SetDataInteger(id("ERateWiz", "EBlockTypeSeas1"), &i), 1);
+    EXPECT_EQ(i, 1);
+    EXPECT_EQ(ZIV_GetNumElements(id("ERateWiz", "EBlockSizeSeas1")), 10);
+    EXPECT_EQ(ZIV_SetDataFloat(id("ERateWiz", "EBlockSizeSeas1") + 7, &f), 1);
+    EXPECT_FLOAT_EQ(f, 500.0f);
+    EXPECT_EQ(ZIV_GetNumElements(id("ERateWiz", "TOUPeriodHrsSeas1")), 90);
+    EXPECT_EQ(ZIV_SetDataInteger(id("ERateWiz", "TOUPeriodHrsSeas1") + 23, &i), 1);
+    EXPECT_EQ(i, 2);
+    EXPECT_EQ(ZIV_GetNumElements(id("ERateWiz", "TOUPeriodSeas1")), 5);
+    EXPECT_EQ(ZIV_SetDataInteger(id("ERateWiz", "TOUPeriodSeas1"), &i), 1);
+    EXPECT_EQ(i, 1);
+    ZIV_CloseOrlimo();
 }
 
 }  // namespace

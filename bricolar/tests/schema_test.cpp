@@ -9,16 +9,7 @@
 
 namespace {
 
-// The source with one property of a class given another type (the rest of
-// its line dropped).
-std::string Retyped(const std::string& source, const std::string& cls, const std::string& prop,
-                    const std::string& type) {
-    const size_t start = source.find("\nclass " + cls + " ");
-    const size_t end = source.find("\nend\n", start);
-    std::string block = source.substr(start, end - start);
-    block = std::regex_replace(block, std::regex("(\n *[0-9]+ " + prop + ") [^\n]*"), "$1 " + type);
-    return source.substr(0, start) + block + source.substr(end);
-}
+using btest::Retyped;
 
 TEST(WizardSchema, AProjectSavedBeforeTheRetypingReadsIntoTheNewTypes) {
     // The types the definition held before the conversion's reads fixed them.

@@ -62,6 +62,18 @@ inline std::string WithoutProperty(const std::string& source, const std::string&
     return source.substr(0, start) + block + source.substr(end);
 }
 
+// The source with one property of a class given another type (the rest of
+// its line dropped).
+inline std::string Retyped(const std::string& source, const std::string& cls, const std::string& prop,
+                           const std::string& type) {
+    const size_t start = source.find("\nclass " + cls + " ");
+    if (start == std::string::npos) return source;
+    const size_t end = source.find("\nend\n", start);
+    std::string block = source.substr(start, end - start);
+    block = std::regex_replace(block, std::regex("(\n *[0-9]+ " + prop + ") [^\n]*"), "$1 " + type);
+    return source.substr(0, start) + block + source.substr(end);
+}
+
 // Loads a definition from source text; false (with the reason) when it does not parse.
 inline ::testing::AssertionResult LoadDefinitionSource(const std::string& source) {
     orlimo::Definition def;

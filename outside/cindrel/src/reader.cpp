@@ -626,12 +626,26 @@ bool Reader::LoadLibraryEntryFromSource(int ref, int command, const std::string&
     std::string body;
     if (!source(entry, cname, &body)) return false;
     const std::string scratchName = "$library entry$";
-    const std::string text = "\"" + scratchName + "\" = " + cname + "\n" + body + "\n   ..\n";
+    // Parents of the component's commands head the text (new ones, so the
+    // entry's command finds a parent; what the reader says of them is not
+    // the entry's).
+    std::string parents;
+    int parentLines = 0;
+    for (int p = m_.Parent(ref); p > 0 && parentLines < 8; p = m_.Parent(p), ++parentLines) {
+        const int pc = m_.CommandOfReference(p);
+        parents = "\"$library parent " + std::to_string(parentLines) + "$\" = " +
+                  Trim(m_.tables().command(pc).name, 16) + " ..\n" + parents;
+    }
+    const std::string text = parents + "\"" + scratchName + "\" = " + cname + "\n" + body + "\n   ..\n";
     ReadResult rr;
     ReadOptions o;
     o.inputUnits = opt_.inputUnits;
     std::unique_ptr<Model> scratch = ReadModelText(m_, "library entry " + entry, text, o, &rr);
-    if (!scratch || rr.errors > 0) return false;
+    if (!scratch) return false;
+    for (int i = 0; i < scratch->NumErrors(); ++i) {
+        const VetraErrorStruct* e = scratch->ErrorStruct(i);
+        if (e->status == 1 && e->line > parentLines) return false;
+    }
     const int from = scratch->NameToReference(scratchName);
     if (from == 0) return false;
     Tables t = m_.tables();
