@@ -145,4 +145,48 @@ TEST(WizardHolidaysYear, TheStandardHolidaysEntryReadsThroughRunnagate) {
     fs::remove_all(root, ec);
 }
 
+// Holidays the user ticked, converted into their ALTERNATE lists and read
+// by runnagate: the standard file's holiday words, read by an independent
+// reader, hold the dates the wizard's rules give for 2006.
+TEST(WizardHolidaysYear, ObservedHolidaysReachTheStandardFile) {
+    const fs::path root = fs::temp_directory_path() / ("bricolar_observed_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root);
+    const std::string source = RATES_SOURCE_DIR;
+    const std::string bin = std::string(RATES_BIN_DIR) + "/";
+    // The box with its holidays ticked by the user (no rule status).
+    std::string project = slurp(source + "/examples/wizard/sd-box.zqt");
+    std::string ticked;
+    for (const std::string& line : clitest::lines(project)) {
+        std::string l = line;
+        const size_t status = l.find(" status 2");
+        if (l.find("HolidayChecked") != std::string::npos && status != std::string::npos) l.erase(status);
+        ticked += l + "\n";
+    }
+    const fs::path zqt = root / "observed.zqt";
+    std::ofstream(zqt, std::ios::binary) << ticked;
+    const fs::path converted = root / "observed.inp";
+    const clitest::Shell c = sh(std::string(BRICOLAR_CONVERT) + " --quiet " + zqt.string() + " " + converted.string());
+    const fs::path written = c.rc == 0 ? converted : fs::path(converted.string() + ".partial");
+    const std::string text = slurp(written);
+    const size_t at = text.find("\"Observed Holidays\" = HOLIDAYS");
+    ASSERT_NE(at, std::string::npos) << c.out;
+    const std::string holidays = text.substr(at, text.find("   ..", at) + 5 - at);
+    ASSERT_NE(holidays.find("TYPE             = ALTERNATE"), std::string::npos) << holidays;
+
+    std::string office = slurp(source + "/examples/office.inp");
+    office = replaced(office, "\"Hol\" = HOLIDAYS TYPE = OFFICIAL-US ..", holidays);
+    office = replaced(office, "HOLIDAYS = \"Hol\"", "HOLIDAYS = \"Observed Holidays\"");
+    const fs::path input = root / "R.inp";
+    std::ofstream(input, std::ios::binary) << office;
+    const clitest::Shell r = sh(std::string(RATES_CLI) + " --engine-dir " + RATES_BIN_DIR + " --no-progress " +
+                                input.string() + " " + bin + "weather/Chicago_IL_TMY3.bin");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    const clitest::Shell check = sh(std::string(RATES_PYTHON) + " " + source + "/bricolar/tests/check_holiday_words.py " +
+                                    (root / "R.STD").string() + " 2006 0 7 9 11 14 15 17");
+    EXPECT_EQ(check.rc, 0) << check.out;
+    std::error_code ec;
+    fs::remove_all(root, ec);
+}
+
 }  // namespace
