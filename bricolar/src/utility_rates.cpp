@@ -179,6 +179,23 @@ struct ChargeIds {
     long eType[2], eSize[2], eCost[2], dType[2], dSize[2], dCost[2];
 };
 
+// The charge properties of a rate type (ERateWiz or FRateWiz entries).
+template <typename Entries>
+ChargeIds RateChargeIds(const Entries& r, long uniformDemand, long uniformEnergy) {
+    return ChargeIds{r.RateType,
+                     r.RateBlockType,
+                     r.CustChargeType,
+                     r.CustChargeAmt,
+                     uniformDemand,
+                     uniformEnergy,
+                     {r.EBlockTypeSeas1, r.EBlockTypeSeas2},
+                     {r.EBlockSizeSeas1, r.EBlockSizeSeas2},
+                     {r.EBlockCostSeas1, r.EBlockCostSeas2},
+                     {r.DBlockTypeSeas1, r.DBlockTypeSeas2},
+                     {r.DBlockSizeSeas1, r.DBlockSizeSeas2},
+                     {r.DBlockCostSeas1, r.DBlockCostSeas2}};
+}
+
 void WriteUniformAndBlockCharges(ConversionState& state, const ChargeIds& ids, const Seasons& s,
                                  const std::string& scheduleName, const std::string& baseName,
                                  const char* const names[6], int rateType, PendingBlocks* written) {
@@ -400,18 +417,7 @@ void WriteTimeOfUseSchedule(ConversionState& state, const std::string& schedule,
 int WriteCustomElectricRates(ConversionState& state) {
     const auto& r = Wiz().ERateWiz;
     const int count = r.type > 0 ? ZIV_GetNumObjects(r.type) : 0;
-    const ChargeIds ids{r.RateType,
-                        r.RateBlockType,
-                        r.CustChargeType,
-                        r.CustChargeAmt,
-                        r.UniformChargeKW,
-                        r.UniformChargeKWH,
-                        {r.EBlockTypeSeas1, r.EBlockTypeSeas2},
-                        {r.EBlockSizeSeas1, r.EBlockSizeSeas2},
-                        {r.EBlockCostSeas1, r.EBlockCostSeas2},
-                        {r.DBlockTypeSeas1, r.DBlockTypeSeas2},
-                        {r.DBlockSizeSeas1, r.DBlockSizeSeas2},
-                        {r.DBlockCostSeas1, r.DBlockCostSeas2}};
+    const ChargeIds ids = RateChargeIds(r, r.UniformChargeKW, r.UniformChargeKWH);
     for (int i = 0; i < count; ++i) {
         const int N = i + 1;
         ZIV_SetActiveObjectIndex(r.type, i);
@@ -491,18 +497,7 @@ void WriteCustomGasRate(ConversionState& state) {
         state.Message("Error retrieving custom fuel utility rate name.");
         return;
     }
-    const ChargeIds ids{r.RateType,
-                        r.RateBlockType,
-                        r.CustChargeType,
-                        r.CustChargeAmt,
-                        r.UniformChargeDem,
-                        r.UniformChargeUse,
-                        {r.EBlockTypeSeas1, r.EBlockTypeSeas2},
-                        {r.EBlockSizeSeas1, r.EBlockSizeSeas2},
-                        {r.EBlockCostSeas1, r.EBlockCostSeas2},
-                        {r.DBlockTypeSeas1, r.DBlockTypeSeas2},
-                        {r.DBlockSizeSeas1, r.DBlockSizeSeas2},
-                        {r.DBlockCostSeas1, r.DBlockCostSeas2}};
+    const ChargeIds ids = RateChargeIds(r, r.UniformChargeDem, r.UniformChargeUse);
     const Seasons s = ReadSeasons(r.HaveSecSeason, r.SecSeasStartMoDa, r.SecSeasEndMoDa);
     int rateType = 0;
     ReadWizInt(r.RateType, &rateType);

@@ -432,20 +432,15 @@ TEST_F(Rates, DemandReportsOfTheSeasonalForm) {
 // (design-day period, listing option and permit scope; the rate blocks and
 // time-of-use hours as the shorter arrays of before) reads into the new types.
 TEST(RateSchema, AProjectSavedBeforeTheRetypingReadsIntoTheNewTypes) {
-    struct Old {
-        const char* cls;
-        const char* prop;
-        const char* type;
-    };
-    const Old old[] = {{"MainWiz", "DesDayClStartMonth", "integer"}, {"MainWiz", "VetraListOption", "integer"},
-                       {"MainWiz", "PermitScope", "text"},           {"ERateWiz", "EBlockTypeSeas1", "integer"},
-                       {"ERateWiz", "EBlockSizeSeas1", "real[8]"},   {"ERateWiz", "TOUPeriodHrsSeas1", "real[24]"},
-                       {"ERateWiz", "TOUPeriodSeas1", "integer"}};
-    std::string source = btest::ShippedSource();
-    for (const Old& o : old) source = btest::Retyped(source, o.cls, o.prop, o.type);
     bricolar::test::ResetWizardDictionary();
-    ASSERT_TRUE(btest::LoadDefinitionSource(source));
-    auto id = [](const char* cls, const char* prop) { return ZIV_GetDatabaseID(prop, ZIV_GetDBComponentID(cls)); };
+    ASSERT_TRUE(btest::LoadWithOldTypes({{"MainWiz", "DesDayClStartMonth", "integer"},
+                                         {"MainWiz", "VetraListOption", "integer"},
+                                         {"MainWiz", "PermitScope", "text"},
+                                         {"ERateWiz", "EBlockTypeSeas1", "integer"},
+                                         {"ERateWiz", "EBlockSizeSeas1", "real[8]"},
+                                         {"ERateWiz", "TOUPeriodHrsSeas1", "real[24]"},
+                                         {"ERateWiz", "TOUPeriodSeas1", "integer"}}));
+    const auto id = btest::PropertyId;
     ASSERT_NE(ZIV_CreateObject(ZIV_GetDBComponentID("MainWiz"), "Wizard"), nullptr);
     ASSERT_NE(ZIV_CreateObject(ZIV_GetDBComponentID("ERateWiz"), "Rate"), nullptr);
     const int seven = 7, one = 1, three = 3;
@@ -457,12 +452,7 @@ TEST(RateSchema, AProjectSavedBeforeTheRetypingReadsIntoTheNewTypes) {
     ASSERT_EQ(ZIV_SetBDData(id("ERateWiz", "EBlockSizeSeas1") + 7, 1, &size), 0);
     ASSERT_EQ(ZIV_SetBDData(id("ERateWiz", "TOUPeriodHrsSeas1") + 23, 1, &hourPeriod), 0);
     ASSERT_EQ(ZIV_SetBDData(id("ERateWiz", "TOUPeriodSeas1"), 0, &one), 0);
-    const std::string path = btest::FreshDir("rate-schema") + "/old.zq2";
-    ASSERT_EQ(ZIV_WriteProjectFile(path.c_str()), 1) << ZIV_GetLastError();
-    ZIV_CloseOrlimo();
-
-    ASSERT_TRUE(btest::LoadShippedDefinition());
-    ASSERT_EQ(ZIV_ReadProjectFile(path.c_str()), 1) << ZIV_GetLastError();
+    ASSERT_TRUE(btest::SaveAndReadWithTheShippedDefinition("rate-schema"));
     int i = 0;
     float f = 0;
     std::string text;

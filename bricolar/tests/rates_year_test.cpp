@@ -29,25 +29,54 @@ std::string RateText(const std::string& converted) {
     return converted.substr(from + baseline.size(), to - from - baseline.size());
 }
 
+
+// A run folder of a test, removed at its end.
+struct RunFolder {
+    fs::path root;
+    explicit RunFolder(const std::string& name)
+        : root(fs::temp_directory_path() / (name + "_" + std::to_string(::getpid()))) {
+        fs::remove_all(root);
+        fs::create_directories(root);
+    }
+    ~RunFolder() {
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+};
+
+const std::string kSource = RATES_SOURCE_DIR;
+const std::string kBin = std::string(RATES_BIN_DIR) + "/";
+
+// The text bricolar-convert writes for the project (the partial file while
+// sections are missing).
+std::string Converted(const std::string& project, const fs::path& output, std::string* out = nullptr) {
+    const clitest::Shell c = sh(std::string(BRICOLAR_CONVERT) + " --quiet " + project + " " + output.string());
+    if (out) *out = c.out;
+    return slurp(c.rc == 0 ? output : fs::path(output.string() + ".partial"));
+}
+
+// One named command of a text, from its head to its "   ..".
+std::string CommandText(const std::string& text, const std::string& head) {
+    const size_t at = text.find(head);
+    return at == std::string::npos ? std::string() : text.substr(at, text.find("   ..", at) + 5 - at);
+}
+
+// runnagate on the input over the Chicago year.
+clitest::Shell RunYear(const fs::path& input, const std::string& extra = std::string()) {
+    return sh(std::string(RATES_CLI) + " --engine-dir " + RATES_BIN_DIR + " --no-progress " + extra + input.string() +
+              " " + kBin + "weather/Chicago_IL_TMY3.bin");
+}
+
 TEST(WizardRatesYear, TheOfficeBillsTheConvertedRatesByHand) {
-    const fs::path root = fs::temp_directory_path() / ("bricolar_rates_" + std::to_string(::getpid()));
-    fs::remove_all(root);
-    fs::create_directories(root);
-    const std::string source = RATES_SOURCE_DIR;
-    const std::string bin = std::string(RATES_BIN_DIR) + "/";
-    const fs::path converted = root / "sd-box.inp";
-    const clitest::Shell c = sh(std::string(BRICOLAR_CONVERT) + " --quiet " + source +
-                                "/examples/wizard/sd-box.zqt " + converted.string());
-    // Until every section is built the text lies in the partial file.
-    const fs::path written = c.rc == 0 ? converted : fs::path(converted.string() + ".partial");
-    ASSERT_TRUE(fs::exists(written)) << c.out;
-    std::string rates = RateText(slurp(written));
+    const RunFolder run("bricolar_rates");
+    const fs::path& root = run.root;
+    std::string rates = RateText(Converted(kSource + "/examples/wizard/sd-box.zqt", root / "sd-box.inp"));
     ASSERT_NE(rates.find("\"SD Elec Rate\" = UTILITY-RATE"), std::string::npos) << rates;
     ASSERT_NE(rates.find("\"SD Gas Rate\" = UTILITY-RATE"), std::string::npos) << rates;
     // The office's electric meter is "Elec" (the wizard's is EM1).
     rates = replaced(rates, "( \"EM1\" )", "( \"Elec\" )");
 
-    std::string office = slurp(source + "/examples/office.inp");
+    std::string office = slurp(kSource + "/examples/office.inp");
     const size_t from = office.find("\"Gas Rate\" = UTILITY-RATE");
     const size_t to = office.find("SYSTEMS-REPORT");
     ASSERT_TRUE(from != std::string::npos && to != std::string::npos && to > from);
@@ -56,11 +85,11 @@ TEST(WizardRatesYear, TheOfficeBillsTheConvertedRatesByHand) {
                       "ECONOMICS-REPORT SUMMARY = ( ES-D ES-E ES-F ) ..");
     const fs::path input = root / "R.inp";
     std::ofstream(input, std::ios::binary) << office;
-    const clitest::Shell r = sh(std::string(RATES_CLI) + " --engine-dir " + RATES_BIN_DIR + " --no-progress " +
-                                input.string() + " " + bin + "weather/Chicago_IL_TMY3.bin");
+    const clitest::Shell r = RunYear(input);
     ASSERT_EQ(r.rc, 0) << r.out;
 
     const std::string project = (root / "R").string();
+    const std::string& bin = kBin;
     auto result = [&](int id, int n, const char* first, const char* second) {
         std::vector<float> v(static_cast<size_t>(n), NAN);
         EXPECT_EQ(KvR_GetSingleResult(bin.c_str(), project.c_str(), id, v.data(), n, first, second), n)
@@ -93,8 +122,6 @@ TEST(WizardRatesYear, TheOfficeBillsTheConvertedRatesByHand) {
     const auto gasBill = result(3005032, 12, "SD Gas Rate", "");
     for (int k = 0; k < 12; ++k)
         EXPECT_NEAR(gasBill[static_cast<size_t>(k)], 10.0 + 0.9 * gas[static_cast<size_t>(k)], 1.0) << k + 1;
-    std::error_code ec;
-    fs::remove_all(root, ec);
 }
 
 // The standard holidays as the conversion writes them (LIBRARY-ENTRY "US",
@@ -102,31 +129,20 @@ TEST(WizardRatesYear, TheOfficeBillsTheConvertedRatesByHand) {
 // the office with them uses the same energy as with OFFICIAL-US written out,
 // and not that of a year without holidays.
 TEST(WizardHolidaysYear, TheStandardHolidaysEntryReadsThroughRunnagate) {
-    const fs::path root = fs::temp_directory_path() / ("bricolar_holidays_" + std::to_string(::getpid()));
-    fs::remove_all(root);
-    fs::create_directories(root);
-    const std::string source = RATES_SOURCE_DIR;
-    const std::string bin = std::string(RATES_BIN_DIR) + "/";
-    const fs::path converted = root / "sd-box.inp";
-    const clitest::Shell c = sh(std::string(BRICOLAR_CONVERT) + " --quiet " + source +
-                                "/examples/wizard/sd-box.zqt " + converted.string());
-    const fs::path written = c.rc == 0 ? converted : fs::path(converted.string() + ".partial");
-    const std::string text = slurp(written);
-    const size_t at = text.find("\"Standard US Holidays\" = HOLIDAYS");
-    ASSERT_NE(at, std::string::npos) << c.out;
-    const std::string holidays = text.substr(at, text.find("   ..", at) + 5 - at);
+    const RunFolder run("bricolar_holidays");
+    const fs::path& root = run.root;
+    const std::string holidays = CommandText(Converted(kSource + "/examples/wizard/sd-box.zqt", root / "sd-box.inp"),
+                                             "\"Standard US Holidays\" = HOLIDAYS");
     ASSERT_NE(holidays.find("LIBRARY-ENTRY    = \"US\""), std::string::npos) << holidays;
 
-    const std::string office = slurp(source + "/examples/office.inp");
+    const std::string office = slurp(kSource + "/examples/office.inp");
     const std::string hol = "\"Hol\" = HOLIDAYS TYPE = OFFICIAL-US ..";
     ASSERT_NE(office.find(hol), std::string::npos);
     auto siteKwh = [&](const std::string& name, const std::string& input) {
         const fs::path path = root / (name + ".inp");
         std::ofstream(path, std::ios::binary) << input;
         const fs::path csv = root / (name + ".csv");
-        const clitest::Shell r = sh(std::string(RATES_CLI) + " --engine-dir " + RATES_BIN_DIR +
-                                    " --no-progress --summary-csv " + csv.string() + " " + path.string() + " " + bin +
-                                    "weather/Chicago_IL_TMY3.bin");
+        const clitest::Shell r = RunYear(path, "--summary-csv " + csv.string() + " ");
         EXPECT_EQ(r.rc, 0) << name << "\n" << r.out;
         EXPECT_EQ(r.out.find("No library entry"), std::string::npos) << r.out;
         const std::string all = slurp(csv);
@@ -141,21 +157,16 @@ TEST(WizardHolidaysYear, TheStandardHolidaysEntryReadsThroughRunnagate) {
     EXPECT_GT(written_out, 0.0);
     EXPECT_DOUBLE_EQ(library, written_out);
     EXPECT_GT(std::fabs(none - written_out), 1.0);
-    std::error_code ec;
-    fs::remove_all(root, ec);
 }
 
 // Holidays the user ticked, converted into their ALTERNATE lists and read
 // by runnagate: the standard file's holiday words, read by an independent
 // reader, hold the dates the wizard's rules give for 2006.
 TEST(WizardHolidaysYear, ObservedHolidaysReachTheStandardFile) {
-    const fs::path root = fs::temp_directory_path() / ("bricolar_observed_" + std::to_string(::getpid()));
-    fs::remove_all(root);
-    fs::create_directories(root);
-    const std::string source = RATES_SOURCE_DIR;
-    const std::string bin = std::string(RATES_BIN_DIR) + "/";
+    const RunFolder run("bricolar_observed");
+    const fs::path& root = run.root;
     // The box with its holidays ticked by the user (no rule status).
-    std::string project = slurp(source + "/examples/wizard/sd-box.zqt");
+    std::string project = slurp(kSource + "/examples/wizard/sd-box.zqt");
     std::string ticked;
     for (const std::string& line : clitest::lines(project)) {
         std::string l = line;
@@ -165,28 +176,20 @@ TEST(WizardHolidaysYear, ObservedHolidaysReachTheStandardFile) {
     }
     const fs::path zqt = root / "observed.zqt";
     std::ofstream(zqt, std::ios::binary) << ticked;
-    const fs::path converted = root / "observed.inp";
-    const clitest::Shell c = sh(std::string(BRICOLAR_CONVERT) + " --quiet " + zqt.string() + " " + converted.string());
-    const fs::path written = c.rc == 0 ? converted : fs::path(converted.string() + ".partial");
-    const std::string text = slurp(written);
-    const size_t at = text.find("\"Observed Holidays\" = HOLIDAYS");
-    ASSERT_NE(at, std::string::npos) << c.out;
-    const std::string holidays = text.substr(at, text.find("   ..", at) + 5 - at);
+    const std::string holidays =
+        CommandText(Converted(zqt.string(), root / "observed.inp"), "\"Observed Holidays\" = HOLIDAYS");
     ASSERT_NE(holidays.find("TYPE             = ALTERNATE"), std::string::npos) << holidays;
 
-    std::string office = slurp(source + "/examples/office.inp");
+    std::string office = slurp(kSource + "/examples/office.inp");
     office = replaced(office, "\"Hol\" = HOLIDAYS TYPE = OFFICIAL-US ..", holidays);
     office = replaced(office, "HOLIDAYS = \"Hol\"", "HOLIDAYS = \"Observed Holidays\"");
     const fs::path input = root / "R.inp";
     std::ofstream(input, std::ios::binary) << office;
-    const clitest::Shell r = sh(std::string(RATES_CLI) + " --engine-dir " + RATES_BIN_DIR + " --no-progress " +
-                                input.string() + " " + bin + "weather/Chicago_IL_TMY3.bin");
+    const clitest::Shell r = RunYear(input);
     ASSERT_EQ(r.rc, 0) << r.out;
-    const clitest::Shell check = sh(std::string(RATES_PYTHON) + " " + source + "/bricolar/tests/check_holiday_words.py " +
+    const clitest::Shell check = sh(std::string(RATES_PYTHON) + " " + kSource + "/bricolar/tests/check_holiday_words.py " +
                                     (root / "R.STD").string() + " 2006 0 7 9 11 14 15 17");
     EXPECT_EQ(check.rc, 0) << check.out;
-    std::error_code ec;
-    fs::remove_all(root, ec);
 }
 
 }  // namespace

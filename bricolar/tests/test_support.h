@@ -12,6 +12,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "orlimo/orlimo.h"
 #include "platform/zq_text_file.h"
@@ -98,6 +99,33 @@ inline std::string Written(const std::function<void(util::CZqTextFile*)>& body) 
         body(&file);
     }
     return ReadFile(path);
+}
+
+// A type a property had before the conversion's reads re-typed it.
+struct OldType {
+    const char* cls;
+    const char* prop;
+    const char* type;
+};
+// Loads the shipped definition with the properties given their old types.
+inline ::testing::AssertionResult LoadWithOldTypes(const std::vector<OldType>& old) {
+    std::string source = ShippedSource();
+    for (const OldType& o : old) source = Retyped(source, o.cls, o.prop, o.type);
+    return LoadDefinitionSource(source);
+}
+// Saves the project of the loaded (older) definition under the test's folder,
+// then reads it back with the shipped definition.
+inline ::testing::AssertionResult SaveAndReadWithTheShippedDefinition(const std::string& folder) {
+    const std::string path = FreshDir(folder) + "/old.zq2";
+    if (ZIV_WriteProjectFile(path.c_str()) != 1) return ::testing::AssertionFailure() << ZIV_GetLastError();
+    ZIV_CloseOrlimo();
+    if (::testing::AssertionResult loaded = LoadShippedDefinition(); !loaded) return loaded;
+    if (ZIV_ReadProjectFile(path.c_str()) != 1) return ::testing::AssertionFailure() << ZIV_GetLastError();
+    return ::testing::AssertionSuccess();
+}
+// The identifier of a property of a class of the loaded definition.
+inline long PropertyId(const char* cls, const char* prop) {
+    return ZIV_GetDatabaseID(prop, ZIV_GetDBComponentID(cls));
 }
 
 }  // namespace btest
