@@ -26,6 +26,7 @@
 #include "util/ini_settings.h"
 #include "util/ui_strings.h"
 #include "util/value_helpers.h"
+#include "vaultry/vaultry.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -47,16 +48,6 @@ std::vector<int>& TouchedSymbolCommands() {
 
 namespace {
 
-bool RunBareDialog(const char* name, int command, int component, int mode, QWidget* parent) {
-    QDialog d(parent);
-    d.setObjectName(name);
-    d.setProperty("zqCommand", command);
-    d.setProperty("zqComponent", component);
-    d.setProperty("zqMode", mode);
-    shell::CMainFrame* f = shell::GetMainFrame();
-    return (f ? f->RunServiceDialog(d) : d.exec()) == QDialog::Accepted;
-}
-
 EditingHooks MakeHooks() {
     EditingHooks h;
     h.rebuildTree = [](int) {};
@@ -73,27 +64,20 @@ EditingHooks MakeHooks() {
             QMetaObject::invokeMethod(v, "OnCommand", Qt::DirectConnection, Q_ARG(int, id));
     };
     // The delete dialog deletes on its OK; the rename-and-link dialog
-    // renames and links. Until the value dialog of a delete and the library
-    // dialogs exist, a bare dialog of their name is run through the frame
-    // (tests script it).
+    // renames and links (its mode 3, a new value for a value naming a
+    // component being deleted, the delete dialog runs itself).
     h.deleteComponentDialog = [](int command, int component, QWidget* parent) {
         CDlgDeleteComponent d(command, component, parent);
         shell::CMainFrame* f = shell::GetMainFrame();
         return (f ? f->RunServiceDialog(d) : d.exec()) == QDialog::Accepted;
     };
     h.renameLinkDialog = [](int command, int component, int mode, QWidget* parent) {
-        if (mode == kRepoint) return RunBareDialog("CDlgRenameLink", command, component, mode, parent);
         if (component > 0) SetActiveVetraReference(component, 0);
         CDlgRenameLink d(mode, command, parent);
         shell::CMainFrame* f = shell::GetMainFrame();
         return (f ? f->RunServiceDialog(d) : d.exec()) == QDialog::Accepted;
     };
     h.createObject = [](int command, int parent, const char* name) { return CindrelCreateObject(command, parent, name); };
-    h.librarySaveDialog = [](int command, int component, QWidget* parent) {
-        CDlgLibrarySaveOptions d(command, component, parent);
-        shell::CMainFrame* f = shell::GetMainFrame();
-        return (f ? f->RunServiceDialog(d) : d.exec()) == QDialog::Accepted;
-    };
     return h;
 }
 
@@ -548,8 +532,19 @@ int CMainFrame::SaveComponentToLibrary(int command, int component) {
     if (!doc) return 1;
     std::string path, name;
     doc->GetUserLibraryPath(path, name);
+    if (path.empty()) return 1;
+    CVetraLibrary* library = nullptr;
+    const int number = Vaultry_GetLibraryByFilename(&library, path.c_str(), "");
+    if (number < 0 || !library) return 1;
     const int ref = component > 0 ? component : GetActiveVetraReference(command);
-    if (!path.empty()) Hooks().librarySaveDialog(command, ref, this);
+    editing::CDlgLibrarySaveOptions options(command, ref, this);
+    if (RunServiceDialog(options) != QDialog::Accepted) return 1;
+    editing::LibrarySave save;
+    save.library = number;
+    save.file = library->m_fileName;
+    save.options = options.Options();
+    editing::WriteComponentToLibrary(save, command, ref, this);
+    Vaultry_SaveLibraryBinFile(1, "");
     return 1;
 }
 
