@@ -1803,6 +1803,41 @@ TEST_F(Road, HelpTopicsFromTheTreeAndTheQuickMenu) {
     EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
 }
 
+// An input file whose holidays name the standard library's entry "US" (as
+// the wizard conversion writes them), opened at the start: its HOLIDAYS
+// takes the entry's TYPE from Standard.lib, with the library status and no
+// error.
+TEST_F(Road, OpenAnInputWhoseHolidaysNameTheStandardLibrary) {
+    std::string text = FileText(Source() + "/examples/office.inp");
+    const std::string hol = "\"Hol\" = HOLIDAYS TYPE = OFFICIAL-US ..";
+    const size_t at = text.find(hol);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, hol.size(), "\"Hol\" = HOLIDAYS LIBRARY-ENTRY \"US\" ..");
+    const fs::path input = dir_ / "library-holidays.inp";
+    std::ofstream(input, std::ios::binary) << text;
+    OnDialog("CDlgStartLoad", [](QDialog& d) {
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1007")), Qt::LeftButton);
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    AnswerFile(input.string());
+    OnDialog("CDlgVetraToProject", [](QDialog& d) {
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(WaitUntil([this] { return !App().m_document->PathName().empty() && ScriptsDone(); }))
+        << "the input did not open";
+    Settle();
+    cindrel::Model* m = cindrel::CurrentModel();
+    ASSERT_NE(m, nullptr);
+    const int holidays = m->NameToReference("Hol");
+    ASSERT_GT(holidays, 0);
+    const int typeKeyword = KLOOMGetVetraKeywordIndex("TYPE", Command("HOLIDAYS"), 1);
+    char type[64] = {0};
+    ASSERT_TRUE(VetraExpSymbolIndexToName(m->Get(holidays, typeKeyword, 0).word, type));
+    EXPECT_STREQ(type, "OFFICIAL-US");
+    EXPECT_EQ(m->Status(holidays, typeKeyword, 0), cindrel::kStatusLibrary);
+    EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
+}
 
 // The office's weather file absent: the run's weather step opens "Weather
 // File Missing" (the long path shortened), "Install via Internet" fetches it
