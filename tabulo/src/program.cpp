@@ -11,6 +11,8 @@ CTbvMainFrame* Program::NewWindow(const QString& path) {
     FrameServices services;
     services.newWindow = [this] { NewWindow(QString()); };
     services.exitAll = [this] { ExitAll(); };
+    services.pendingChoice = [this] { return pendingChoice_; };
+    services.clearPendingChoice = [this] { pendingChoice_.clear(); };
     services.about = [] {
         platform::MessageBox("Tabulo\nViewer of Kelvo simulation results", "About Tabulo",
                              platform::MB_OK | platform::MB_ICONINFORMATION);
@@ -41,6 +43,29 @@ QList<CTbvMainFrame*> Program::Frames() const {
     return open;
 }
 
+CommandLine ParseCommandLine(const QStringList& arguments) {
+    CommandLine line;
+    bool highlight = false, second = false;
+    int plain = 0;
+    for (const QString& argument : arguments) {
+        if (argument.startsWith(QChar('-'))) {
+            if (argument.mid(1).compare(QStringLiteral("srr"), Qt::CaseInsensitive) == 0 && !highlight) {
+                highlight = true;
+                if (second) line.choice = QStringLiteral("_SRR_") + line.choice;
+            }
+            continue;
+        }
+        if (plain == 0) {
+            line.file = argument;
+        } else if (plain == 1) {
+            line.choice = highlight ? QStringLiteral("_SRR_") + argument : argument;
+            second = true;
+        }
+        ++plain;
+    }
+    return line;
+}
+
 void InstallMessageBoxes() {
     platform::SetMessageBoxHandler([](const platform::MessageBoxRequest& request) {
         QMessageBox box(QApplication::activeWindow());
@@ -64,10 +89,12 @@ int RunTabulo(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Tabulo"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/bitmaps/128.png")));
     InstallMessageBoxes();
-    QStringList files = QApplication::arguments();
-    files.removeFirst();
+    QStringList arguments = QApplication::arguments();
+    arguments.removeFirst();
+    const CommandLine line = ParseCommandLine(arguments);
     Program program;
-    program.Start(files);
+    program.SetPendingChoice(line.choice);
+    program.Start(line.file.isEmpty() ? QStringList() : QStringList{line.file});
     return app.exec();
 }
 
