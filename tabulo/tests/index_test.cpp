@@ -5,6 +5,8 @@
 #include "listing_fixture.h"
 #include "office_listing.h"
 #include "qt_app.h"
+#include "view_checks.h"
+#include "tabulo/program.h"
 #include "tabulo/report_index.h"
 #include "tabulo/tbv_main_frame.h"
 
@@ -113,6 +115,26 @@ TEST(Index, ComponentKeysAndChosenReport) {
     EXPECT_FALSE(ParseReportChoice("_SRR_LS-MM").highlight);
 }
 
+TEST(Index, CommandLineChoice) {
+    const struct {
+        QStringList arguments;
+        const char* file;
+        const char* choice;
+    } cases[] = {
+        {{"/r/office.SIM", "LS-M", "-srr"}, "/r/office.SIM", "_SRR_LS-M"},
+        {{"/r/office.SIM", "-SRR", "LS-M"}, "/r/office.SIM", "_SRR_LS-M"},
+        {{"/r/office.SIM", "SS-F"}, "/r/office.SIM", "SS-F"},
+        {{"-nosplash", "/r/office.SIM", "SS-F", "extra"}, "/r/office.SIM", "SS-F"},
+        {{"-srr", "/r/office.SIM"}, "/r/office.SIM", ""},
+        {{}, "", ""},
+    };
+    for (const auto& c : cases) {
+        const CommandLine line = ParseCommandLine(c.arguments);
+        EXPECT_EQ(line.file, c.file) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(line.choice, c.choice) << c.arguments.join(' ').toStdString();
+    }
+}
+
 // ---- Highlighting -------------------------------------------------------------
 
 TEST(Index, HourColoursAndLabels) {
@@ -202,19 +224,6 @@ long HeadingTop(CSimOutputView* view, int textLine) {
     const QTextBlock block = view->document()->findBlock(view->ToDocumentPosition(textLine));
     const double top = view->document()->documentLayout()->blockBoundingRect(block).top();
     return std::lround(top / (view->viewport()->logicalDpiY() / 1440.0 * view->ZoomPercent() / 100.0));
-}
-
-// True when the heading's line shows in the window.
-bool HeadingInView(CSimOutputView* view, const QString& heading) {
-    const QString text = view->ListingText();
-    const int at = text.indexOf(heading);
-    if (at < 0) return false;
-    const QTextBlock block = view->document()->findBlock(view->ToDocumentPosition(at));
-    const QRectF rect = view->document()->documentLayout()->blockBoundingRect(block);
-    const int y = static_cast<int>(rect.top()) - view->verticalScrollBar()->value();
-    if (y < 0 || y + rect.height() > view->viewport()->height()) return false;
-    const QTextCursor shown = view->cursorForPosition(QPoint(5, y + static_cast<int>(rect.height() / 2)));
-    return shown.block().text().startsWith(heading.left(60));
 }
 
 TEST(IndexView, ListsAndJumpsOnAFixture) {
