@@ -117,6 +117,10 @@ public:
     // index reads it, and a position of that text in the document.
     QString ListingText() const;
     int ToDocumentPosition(int textPosition) const;
+    // Colours the hour fields and relabels the hour headers of the report
+    // with this code in `text` (the view's ListingText()); the document stays
+    // unmodified and the caret goes to the start.
+    void ApplyHighlighting(const QString& text, const QString& code);
     // The heading-scroll target in twips (set by the last jump).
     long HeadingScrollTarget() const { return target_; }
 
@@ -169,7 +173,6 @@ private:
     std::vector<ReportHeading> headings_;
     QTimer scrollTimer_, pageTimer_;
 
-    void ApplyHighlighting(const QString& text, const QString& code);
     void ReadyPrinter(QPrinter& printer);
 
     QComboBox* reportBox_ = nullptr;
