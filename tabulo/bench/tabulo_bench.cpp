@@ -33,6 +33,19 @@ QString Listing() {
     return path ? QString::fromLocal8Bit(path) : QString();
 }
 
+// A window shown on the listing of TABULO_BENCH_LISTING; false (the
+// benchmark skipped) when none is named.
+bool OpenBenchListing(benchmark::State& state, tabulo::CTbvMainFrame& frame) {
+    if (Listing().isEmpty()) {
+        state.SkipWithError("set TABULO_BENCH_LISTING to a listing");
+        return false;
+    }
+    frame.setAttribute(Qt::WA_DeleteOnClose, false);
+    frame.show();
+    frame.OpenListing(Listing());
+    return true;
+}
+
 void BM_OpenAndPage(benchmark::State& state) {
     App();
     if (Listing().isEmpty()) {
@@ -56,14 +69,8 @@ BENCHMARK(BM_OpenAndPage)->Unit(benchmark::kMillisecond);
 
 void BM_PageIndicator(benchmark::State& state) {
     App();
-    if (Listing().isEmpty()) {
-        state.SkipWithError("set TABULO_BENCH_LISTING to a listing");
-        return;
-    }
     tabulo::CTbvMainFrame frame;
-    frame.setAttribute(Qt::WA_DeleteOnClose, false);
-    frame.show();
-    frame.OpenListing(Listing());
+    if (!OpenBenchListing(state, frame)) return;
     frame.View()->SetScrollPositionTwips(frame.View()->PageStartTwips(frame.View()->PageCount() / 2));
     for (auto _ : state) frame.View()->OnPageTimer();
 }
@@ -73,14 +80,8 @@ BENCHMARK(BM_PageIndicator)->Unit(benchmark::kMicrosecond);
 // pages scanned, the box filled, the first report's components and jump).
 void BM_BuildReportList(benchmark::State& state) {
     App();
-    if (Listing().isEmpty()) {
-        state.SkipWithError("set TABULO_BENCH_LISTING to a listing");
-        return;
-    }
     tabulo::CTbvMainFrame frame;
-    frame.setAttribute(Qt::WA_DeleteOnClose, false);
-    frame.show();
-    frame.OpenListing(Listing());
+    if (!OpenBenchListing(state, frame)) return;
     for (auto _ : state) frame.View()->BuildReportList();
     state.counters["reports"] = frame.ReportCombo()->count();
     state.counters["characters"] = frame.View()->ListingText().size();
@@ -90,14 +91,8 @@ BENCHMARK(BM_BuildReportList)->Unit(benchmark::kMillisecond);
 // The component list of the report with the most headings.
 void BM_BuildComponentListLargest(benchmark::State& state) {
     App();
-    if (Listing().isEmpty()) {
-        state.SkipWithError("set TABULO_BENCH_LISTING to a listing");
-        return;
-    }
     tabulo::CTbvMainFrame frame;
-    frame.setAttribute(Qt::WA_DeleteOnClose, false);
-    frame.show();
-    frame.OpenListing(Listing());
+    if (!OpenBenchListing(state, frame)) return;
     QComboBox* reports = frame.ReportCombo();
     const QString text = frame.View()->ListingText();
     int largest = 0, most = -1;

@@ -2,6 +2,7 @@
 // the report and component lists, the heading keys and jumps, the
 // highlighting of an hourly table, and the same on the office's real listing
 // against an independent reader.
+#include "frame_helpers.h"
 #include "listing_fixture.h"
 #include "office_listing.h"
 #include "qt_app.h"
@@ -192,7 +193,7 @@ TEST(Index, HighlightPlanOfAnHourlyTable) {
 
 // ---- The view: lists, jumps, highlighting --------------------------------------
 
-std::unique_ptr<CTbvMainFrame> OpenFrame(const QString& path, const QString& choice = QString(),
+std::unique_ptr<CTbvMainFrame> OpenChoiceFrame(const QString& path, const QString& choice = QString(),
                                          QString* pending = nullptr) {
     App();
     FrameServices services;
@@ -202,13 +203,7 @@ std::unique_ptr<CTbvMainFrame> OpenFrame(const QString& path, const QString& cho
     *store = choice;
     services.pendingChoice = [store] { return *store; };
     services.clearPendingChoice = [store] { store->clear(); };
-    auto frame = std::make_unique<CTbvMainFrame>(std::move(services));
-    frame->setAttribute(Qt::WA_DeleteOnClose, false);
-    frame->resize(1100, 800);
-    frame->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
-    frame->OpenListing(path);
-    return frame;
+    return tabulotest::OpenFrame(path, std::move(services));
 }
 
 QString WriteFixture(const std::string& name, const QString& text) {
@@ -235,7 +230,7 @@ TEST(IndexView, ListsAndJumpsOnAFixture) {
     pages.push_back(Page(f, "North-Z", true));
     pages.push_back(Page(Title("BEPS Building Energy Performance"), ""));
     const QString path = WriteFixture("zones.sim", Listing(pages));
-    auto frame = OpenFrame(path);
+    auto frame = OpenChoiceFrame(path);
     CSimOutputView* view = frame->View();
     QComboBox* reports = frame->ReportCombo();
     QComboBox* components = frame->ComponentCombo();
@@ -298,7 +293,7 @@ TEST(IndexView, ListsAndJumpsOnAFixture) {
 TEST(IndexView, HighlightingThroughTheChoice) {
     const QString path = WriteFixture("hourly.sim", HourlyListing());
     QString pending;
-    auto frame = OpenFrame(path, "_SRR_LS-M", &pending);
+    auto frame = OpenChoiceFrame(path, "_SRR_LS-M", &pending);
     CSimOutputView* view = frame->View();
     QComboBox* reports = frame->ReportCombo();
     QComboBox* components = frame->ComponentCombo();
@@ -344,7 +339,7 @@ TEST(IndexView, HighlightingThroughTheChoice) {
 
     // "LS-M" alone only selects; another length selects entry 0; none highlights.
     for (const auto& [choice, index] : {std::pair{"LS-M", -1}, {"_SRR_LS-MX", 0}, {"_SRR_LS", 0}}) {
-        auto plain = OpenFrame(path, choice);
+        auto plain = OpenChoiceFrame(path, choice);
         if (index < 0) EXPECT_TRUE(plain->ReportCombo()->currentText().startsWith("LS-M")) << choice;
         else EXPECT_EQ(plain->ReportCombo()->currentIndex(), index) << choice;
         const QString text = plain->View()->ListingText();
@@ -357,7 +352,7 @@ TEST(IndexView, HighlightingThroughTheChoice) {
     // A listing without reports keeps the choice for the next one.
     const QString none = WriteFixture("none.sim", "no reports here\n");
     QString kept;
-    auto empty = OpenFrame(none, "_SRR_LS-M", &kept);
+    auto empty = OpenChoiceFrame(none, "_SRR_LS-M", &kept);
     EXPECT_EQ(kept, "_SRR_LS-M");
     EXPECT_FALSE(empty->ReportCombo()->isEnabled());
 }
@@ -381,7 +376,7 @@ TEST(IndexView, OfficeListingAgainstAnIndependentReader) {
     ASSERT_FALSE(expectedReports.isEmpty()) << reader.readAllStandardError().toStdString();
     EXPECT_EQ(expectedZones, (QStringList{"South-Z", "East-Z", "North-Z", "West-Z", "Core-Z"}));
 
-    auto frame = OpenFrame(QString::fromStdString(listing.string()));
+    auto frame = OpenChoiceFrame(QString::fromStdString(listing.string()));
     CSimOutputView* view = frame->View();
     QComboBox* reports = frame->ReportCombo();
     QComboBox* components = frame->ComponentCombo();

@@ -2,6 +2,7 @@
 // defaults of a new window, the paper codes on Qt's page sizes, and the
 // Print Report dialog with its jobs (counted by the job observer; a PDF read
 // back by pdftotext and pdfinfo).
+#include "frame_helpers.h"
 #include "listing_fixture.h"
 #include "office_listing.h"
 #include "qt_app.h"
@@ -31,14 +32,9 @@ using namespace tabulo;
 using namespace tabulotest;
 namespace fs = std::filesystem;
 
+// A window opened and drawn once (the printer defaults are taken then).
 std::unique_ptr<CTbvMainFrame> OpenFrame(const QString& path) {
-    App();
-    auto frame = std::make_unique<CTbvMainFrame>();
-    frame->setAttribute(Qt::WA_DeleteOnClose, false);
-    frame->resize(1100, 800);
-    frame->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
-    frame->OpenListing(path);
+    auto frame = tabulotest::OpenFrame(path);
     QTest::qWait(30);
     return frame;
 }

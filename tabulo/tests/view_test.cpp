@@ -1,6 +1,7 @@
 // The report view and its window offscreen: pages and the page indicator,
 // zoom, Select All, Copy, Find, the change check, the read-only keys, the
 // frame's layout and menus, bad input, and grabs of the window.
+#include "frame_helpers.h"
 #include "office_listing.h"
 #include "qt_app.h"
 #include "tabulo/printing.h"
@@ -35,16 +36,7 @@ namespace fs = std::filesystem;
 
 const QString kFixture = QStringLiteral(TABULO_SOURCE_DIR "/tabulo/tests/fixtures/three_pages.sim");
 
-std::unique_ptr<CTbvMainFrame> OpenFrame(const QString& path) {
-    tabulotest::App();
-    auto frame = std::make_unique<CTbvMainFrame>();
-    frame->setAttribute(Qt::WA_DeleteOnClose, false);
-    frame->resize(1100, 800);
-    frame->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
-    frame->OpenListing(path);
-    return frame;
-}
+using tabulotest::OpenFrame;
 
 QString PagePane(CTbvMainFrame& frame) {
     frame.View()->OnPageTimer();
