@@ -6,6 +6,7 @@
 #include "road_driver.h"
 
 #include "document/zq2_doc.h"
+#include "editing/library_dialogs.h"
 #include "editing/vetra_help.h"
 #include "shell/frame_commands.h"
 #include "shell/type_strings.h"
@@ -25,6 +26,7 @@
 #include "cindrel/model.h"
 #include "formvane/screen_data.h"
 #include "extora/extora.h"
+#include "extora/library.h"
 #include "keyloom/keyloom.h"
 #include "platform/msgbox.h"
 #include "screens/bound_controls.h"
@@ -55,6 +57,7 @@
 #include <map>
 #include <fstream>
 #include <iterator>
+#include <unistd.h>
 
 #include <QAbstractButton>
 #include <QAction>
@@ -477,6 +480,146 @@ TEST_F(Road, DetailsPageOfASpace) {
 
 // An equipment-cost item created from the Utility tree's menu on the
 // "Component Costs" folder, its cost per hour typed in its properties dialog.
+// Steps a closed combo box with the arrow keys, as a user does, until it
+// shows the text; false when no item has it.
+bool ChooseByKeys(QComboBox* combo, const QString& text) {
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Home);
+    for (int i = 0; i < combo->count() && combo->currentText() != text; ++i) QTest::keyClick(combo, Qt::Key_Down);
+    return combo->currentText() == text;
+}
+
+// A glass type from the main component library: Create Glass Type..., the
+// create dialog's Library... button, the library dialog's entry, OK twice.
+// The new component holds the entry's values (the text of Standard.lib) as
+// library values and is linked to the entry.
+TEST_F(Road, CreateAGlassTypeFromTheLibrary) {
+    CreateTheOffice();
+    OpenModule(1);
+    QTreeWidgetItem* folder = TreeItem("Glass Types");
+    ASSERT_NE(folder, nullptr) << "no Glass Types folder in the Building Shell tree";
+    const int command = Command("GLASS-TYPE");
+    const int before = VetraExpGetCommandNumOccurences(command);
+    const std::string name = "Double Low-e 3mm 13mm Air";
+    std::vector<std::string> details;
+    OnMenu("Create Glass Type...");
+    OnDialog("CDlgCreateComponent", [this, &details, &name](QDialog& d) {
+        auto* library = static_cast<QAbstractButton*>(Child(&d, "31608"));
+        ASSERT_TRUE(library->isEnabled()) << "GLASS-TYPE has library categories";
+        OnDialog("CDlgLibrary", [this, &details, &name](QDialog& l) {
+            auto* categories = static_cast<QComboBox*>(Child(&l, "31625"));
+            auto* entries = static_cast<QComboBox*>(Child(&l, "31626"));
+            // One category holds entries: it is chosen, and its first entry.
+            ASSERT_EQ(categories->count(), 1);
+            EXPECT_EQ(categories->currentText().toStdString(), "Glazing");
+            EXPECT_EQ(entries->count(), 3);
+            EXPECT_EQ(entries->currentText().toStdString(), "Single Clear 3mm");
+            ASSERT_TRUE(ChooseByKeys(entries, QString::fromStdString(name)));
+            details = static_cast<editing::CDlgLibrary&>(l).DetailTexts();
+            Grab(&l, "library-dialog-glazing");
+            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&l, "1")), Qt::LeftButton);
+        });
+        QTest::mouseClick(library, Qt::LeftButton);
+        auto* edit = static_cast<QLineEdit*>(Child(&d, "31606"));
+        EXPECT_EQ(edit->text().toStdString(), name);
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    RightClickItem(folder);
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    Settle();
+    ASSERT_EQ(VetraExpGetCommandNumOccurences(command), before + 1);
+    EXPECT_NE(TreeItem(name), nullptr) << "the tree does not show the new glass type";
+    // The entry's figures as Standard.lib states them.
+    EXPECT_FLOAT_EQ(Value("GLASS-TYPE", "SHADING-COEF", name), 0.75f);
+    EXPECT_FLOAT_EQ(Value("GLASS-TYPE", "GLASS-CONDUCT", name), 0.33f);
+    EXPECT_FLOAT_EQ(Value("GLASS-TYPE", "VIS-TRANS", name), 0.76f);
+    cindrel::Model* m = cindrel::CurrentModel();
+    const int ref = m->NameToReference(name);
+    EXPECT_EQ(m->Get(ref, m->KeywordIndex(command, "GLASS-CONDUCT"), 0).status, cindrel::kStatusLibrary);
+    EXPECT_GT(Extora_GetLibLinkIndex(command, ref), 0) << "the glass type is not linked to its entry";
+    // The details: the library, its file, the entry's two description lines.
+    ASSERT_EQ(details.size(), 4u);
+    EXPECT_EQ(details[0], "Standard");
+    EXPECT_NE(details[1].find("standard.lib"), std::string::npos) << details[1];
+    EXPECT_NE(details[2].find("Double low-e"), std::string::npos) << details[2];
+    EXPECT_NE(details[3].find("ASHRAE"), std::string::npos) << details[3];
+    EXPECT_TRUE(App().m_document->IsModified());
+    EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
+}
+
+// Save to Library from the tree: the office's glass type into the project's
+// user library (a copy of the shipped empty one, named for this run), then a
+// new glass type made from that entry through the library dialog, which
+// lists it after the main library's entries.
+TEST_F(Road, SaveAGlassTypeToTheUserLibrary) {
+    const std::string file = "road-library-" + std::to_string(::getpid()) + ".dat";
+    const fs::path library = fs::path(Bin()) / file;
+    fs::copy_file(fs::path(Bin()) / "Tm_Lib.dat", library, fs::copy_options::overwrite_existing);
+    // The library and the index of the libraries that the save writes
+    // beside the program go when the road ends (the index only when the
+    // road made it).
+    const fs::path index = fs::path(Bin()) / "Vaultry.bin";
+    struct Remove {
+        fs::path library, index;
+        bool indexBefore;
+        ~Remove() {
+            fs::remove(library);
+            if (!indexBefore) fs::remove(index);
+        }
+    } remove{library, index, fs::exists(index)};
+    UserSetting("paths", "LastUserLib", file);
+    UserSetting("preferences", "EnableSaveToLibrary", "1");
+    CreateTheOffice();
+    OpenModule(1);
+    QTreeWidgetItem* glass = TreeItem("Glass");
+    ASSERT_NE(glass, nullptr) << "the tree does not show the office's glass type";
+    ClickItem(glass);
+    OnMenu("Save to Library...");
+    OnDialog("CDlgLibrarySaveOptions", [this](QDialog& d) {
+        Grab(&d, "library-save-options");
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    OnDialog("CDlgLibrarySaveComponent", [this](QDialog& d) {
+        auto* name = static_cast<QLineEdit*>(Child(&d, "1143"));
+        EXPECT_EQ(name->text().toStdString(), "Glass");
+        Type(name, "Office Glass");
+        Type(static_cast<QLineEdit*>(Child(&d, "1147")), "The example office's glazing");
+        Grab(&d, "library-save-component");
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    RightClickItem(glass);
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    Settle();
+    std::ifstream in(library, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("$LIBRARY-ENTRY Office Glass                    GLASS-TYPE"), std::string::npos) << text;
+    EXPECT_NE(text.find("$The example office's glazing"), std::string::npos) << text;
+    EXPECT_NE(text.find("SHADING-COEF     = 0.6"), std::string::npos) << text;
+    // Made again from the entry.
+    QTreeWidgetItem* folder = TreeItem("Glass Types");
+    ASSERT_NE(folder, nullptr);
+    OnMenu("Create Glass Type...");
+    OnDialog("CDlgCreateComponent", [this](QDialog& d) {
+        OnDialog("CDlgLibrary", [this](QDialog& l) {
+            auto* entries = static_cast<QComboBox*>(Child(&l, "31626"));
+            ASSERT_EQ(entries->count(), 4) << "the three main entries and the saved one";
+            EXPECT_EQ(entries->itemText(3).toStdString(), "Office Glass");
+            ASSERT_TRUE(ChooseByKeys(entries, "Office Glass"));
+            EXPECT_EQ(static_cast<editing::CDlgLibrary&>(l).DetailTexts()[2], "The example office's glazing");
+            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&l, "1")), Qt::LeftButton);
+        });
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "31608")), Qt::LeftButton);
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    RightClickItem(folder);
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    Settle();
+    EXPECT_FLOAT_EQ(Value("GLASS-TYPE", "SHADING-COEF", "Office Glass"), 0.6f);
+    EXPECT_FLOAT_EQ(Value("GLASS-TYPE", "GLASS-CONDUCT", "Office Glass"), 0.5f);
+    EXPECT_TRUE(fs::exists(index)) << "the save wrote no library index";
+    EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
+}
+
 TEST_F(Road, CreateAnEquipmentCostFromTheTree) {
     CreateTheOffice();
     OpenModule(5);
