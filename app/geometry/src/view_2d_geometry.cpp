@@ -8,6 +8,7 @@
 #include "document/zq2_doc.h"
 #include "keyloom/keyloom.h"
 #include "orlimo/orlimo.h"
+#include "shell/app_context.h"
 #include "shell/main_frame.h"
 #include "util/active_object.h"
 #include "util/shared_gdi.h"
@@ -21,6 +22,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollBar>
 #include <QTimerEvent>
@@ -33,6 +35,12 @@ namespace view2d {
 
 namespace {
 int Cmd(const char* name) { return KLOOMGetVetraCommandIndex(name, 0); }
+
+// The input module being shown (the one whose views are being made, while
+// they are).
+bool IsShownModule(int module) {
+    return shell::g_nModuleBeingCreated >= 0 ? module == shell::g_nModuleBeingCreated : module == shell::g_nInputModule;
+}
 
 bool HasShapeCommand(int command) {
     return command > 0 && (command == Cmd("SPACE") || command == Cmd("POLYGON") || command == Cmd("FLOOR"));
@@ -88,7 +96,7 @@ CView2DGeometry::CView2DGeometry(shell::CZq2Doc* document, QWidget* parent)
     : QAbstractScrollArea(parent), m_document(document) {
     setProperty("viewClass", QStringLiteral("CView2DGeometry"));
     setObjectName(QStringLiteral("CView2DGeometry"));
-    m_shapeFaceAvailable = util::IsActiveModule(1);
+    m_shapeFaceAvailable = IsShownModule(1);
     m_floatBarAtFirstDraw = m_shapeFaceAvailable;
     viewport()->setMouseTracking(true);
     viewport()->setCursor(Qt::CrossCursor);
@@ -97,6 +105,7 @@ CView2DGeometry::CView2DGeometry(shell::CZq2Doc* document, QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_showParentFloor = ReadDiag("PolyWndParentFlr", 1) > 0;
     m_showChildSpaces = ReadDiag("PolyWndChildSpc", 1) > 0;
+    shell::LoadPlanBitmaps();
     CreateActions();
     if (m_shapeFaceAvailable) CreateNavigationBar(true);
 }
@@ -249,14 +258,14 @@ bool CView2DGeometry::CreateNavigationBar(bool doNotFloat) {
 void CView2DGeometry::FloatNavigationBar() {
     if (!m_navBar) return;
     const QRect r = viewport()->geometry();
-    m_navBar->move(r.right() - m_navBar->width() - 35, r.top() + 10);
+    m_navBar->move(r.x() + r.width() - m_navBar->width() - 35, r.y() + 10);
 }
 
 // ---- state of the faces -------------------------------------------------------------------
 
 bool CView2DGeometry::ShowsShapeFace() const { return m_state.shapeMode != 0 && m_shapeFaceAvailable; }
 
-bool CView2DGeometry::Details() const { return util::IsActiveModule(1); }
+bool CView2DGeometry::Details() const { return IsShownModule(1); }
 
 shell::C2DFloorGeoData* CView2DGeometry::CurrentFloor() const {
     if (!m_document || m_document->m_floors.empty()) return nullptr;
@@ -640,12 +649,16 @@ void CView2DGeometry::OnPrint() {
     const QVariant old = doc ? doc->property("title") : QVariant();
     if (doc) doc->setProperty("title", QStringLiteral("2-D Geometry"));
     QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    const QString out = property("printFile").toString();
-    if (!out.isEmpty()) {
-        printer.setOutputFileName(out);
-        PrintTo(printer);
+    printer.setDocName(QStringLiteral("2-D Geometry"));
+    View2DServices& s = ViewServices();
+    bool go = false;
+    if (s.setUpPrinter) {
+        go = s.setUpPrinter(printer, this);
+    } else {
+        QPrintDialog dialog(&printer, this);
+        go = dialog.exec() == QDialog::Accepted;
     }
+    if (go) PrintTo(printer);
     if (doc) doc->setProperty("title", old);
 }
 

@@ -7,7 +7,7 @@
 
 #include "platform/msgbox.h"
 #include "spread/grid_ctrl.h"
-#include "util/value_helpers.h"
+#include "shell/app_context.h"
 
 #include <QAction>
 #include <QApplication>
@@ -179,7 +179,7 @@ TEST(View2DState, CommandStates) {
 class TwoViews : public ::testing::Test {
 protected:
     void SetUp() override {
-        util::SetModuleState(-1, 1);
+        shell::g_nInputModule = 1;
         ViewServices().statusText = [](const std::string&) {};
         for (CView2DGeometry** v : {&a, &b}) {
             *v = new CView2DGeometry(nullptr);
@@ -193,7 +193,7 @@ protected:
         delete a;
         delete b;
         ViewServices() = View2DServices();
-        util::SetModuleState(-1, 0);
+        shell::g_nInputModule = 0;
     }
     static void SetState(CView2DGeometry* v, float ox, float oy, float scale) {
         v->State().originX = ox, v->State().originY = oy, v->State().scale = scale;

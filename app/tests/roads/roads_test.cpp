@@ -33,6 +33,8 @@
 #include "shell/app_context.h"
 #include "views/view_main_tab.h"
 #include "view3d/view_geometry.h"
+#include "geometry/view_2d_geometry.h"
+#include "gui_test/grab.h"
 #include "orlimo/orlimo.h"
 #include "screens/data_dialogs.h"
 #include "screens/screen_rules.h"
@@ -77,6 +79,7 @@
 #include <QFontMetrics>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QToolBar>
 
 namespace road {
 namespace {
@@ -1497,6 +1500,194 @@ TEST_F(Road, HelpTopicsFromTheTreeAndTheQuickMenu) {
     EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
 }
 
+
+// The 2-D plan of the office: module 1's "2-D Geometry" page is the plan
+// view, fitted to the window by hand's arithmetic; its pixels at known plan
+// points are the walls and windows; a click near South's south wall lists
+// the window, the wall, the space and the floor, and choosing "South" makes
+// it the active component; the right-click menu's filter hides the spaces;
+// the navigation bar's shape button shows South's outline with the pointer
+// texts; File > Print writes one PDF page; module 2's "2-D Loads Plan" has
+// no shape face and no walls.
+TEST_F(Road, TwoDPlanOfTheOffice) {
+    UserSetting("preferences", "DisplayShell2DGeometryTab", "1");
+    UserSetting("preferences", "DisplayLoads2DGeometryTab", "1");
+    CreateTheOffice();
+    OpenModule(1);
+    Frame()->showNormal();
+    Frame()->resize(1100, 760);
+    Settle(100);
+    ChoosePage(QString::fromUtf8(util::GetUIString(2, 3)));
+    auto* view = qobject_cast<views::CViewMainTab*>(Frame()->GetMainView());
+    ASSERT_NE(view, nullptr);
+    auto* page = qobject_cast<view2d::CView2DGeometry*>(view->Tabs()->currentWidget());
+    ASSERT_NE(page, nullptr) << "the 2-D page is the plan view, not a placeholder";
+    EXPECT_EQ(page->property("viewClass").toString(), "CView2DGeometry");
+    shell::CZq2Doc& doc = *App().m_document;
+    ASSERT_EQ(doc.m_floors.size(), 1u);
+    const auto& floor = *doc.m_floors[0];
+    EXPECT_EQ(floor.name, "F1");
+    int walls = 0, windows = 0;
+    for (const auto& s : floor.children) {
+        walls += static_cast<int>(s->children.size());
+        for (const auto& w : s->children) windows += static_cast<int>(w->windows.size());
+    }
+    EXPECT_EQ(floor.children.size(), 5u);
+    EXPECT_EQ(walls, 8);
+    EXPECT_EQ(windows, 4);
+
+    // The fit by hand: the floor 0-100 x 0-60 in the viewport W x H.
+    QWidget* vp = page->viewport();
+    vp->repaint();
+    const int W = vp->width(), H = vp->height();
+    ASSERT_GT(W, 100);
+    double t = 0, wx = 0, wy = 0;
+    if (100.0 / (0.9 * W) > 60.0 / (0.9 * H)) {
+        t = 100.0 / (0.9 * W);
+        wy = static_cast<int>(t * (H - static_cast<int>(0.9 * W * 60.0 / 100.0)) * 0.5);
+        wx = static_cast<int>(t * W * 0.05);
+    } else {
+        t = 60.0 / (0.9 * H);
+        wx = static_cast<int>(t * (W - static_cast<int>(0.9 * H * 100.0 / 60.0)) * 0.5);
+        wy = static_cast<int>(t * H * 0.05);
+    }
+    EXPECT_NEAR(page->LastPlanTransform().scale, 1.0 / t, 1e-9);
+    EXPECT_DOUBLE_EQ(page->LastPlanTransform().x0, -wx);
+    EXPECT_DOUBLE_EQ(page->LastPlanTransform().y1, 60 + wy);
+    auto pixel = [&](double x, double y) {
+        return QPoint(static_cast<int>((x + wx) / t), static_cast<int>((60 + wy - y) / t));
+    };
+    const QImage white = vp->grab().toImage();
+    Grab(vp, "office-plan-white");
+    // South's south wall left of its window, the window, and outside the floor.
+    EXPECT_EQ(white.pixelColor(pixel(2, 0)), QColor(128, 128, 128));
+    EXPECT_EQ(white.pixelColor(pixel(50, 0)), QColor(12, 128, 128));
+    EXPECT_EQ(white.pixelColor(pixel(-3, 30)), QColor(255, 255, 255));
+    // The navigation bar floats over the view's top right corner.
+    ASSERT_NE(page->NavigationBar(), nullptr);
+    EXPECT_TRUE(page->NavigationBar()->isVisible());
+    EXPECT_EQ(page->NavigationBar()->x(), vp->x() + vp->width() - page->NavigationBar()->width() - 35);
+    EXPECT_EQ(page->NavigationBar()->y(), vp->y() + 10);
+
+    // A left click just inside South by its south wall: the objects under the pointer.
+    QStringList listed;
+    view2d::ViewServices().showMenu = [&listed](QMenu& menu, const QPoint& at) {
+        listed.clear();
+        for (QAction* a : menu.actions())
+            if (!a->isSeparator()) listed << a->text() + (a->icon().isNull() ? "" : "*");
+        return menu.exec(at);
+    };
+    OnMenu("South");
+    QTest::mouseClick(vp, Qt::LeftButton, {}, pixel(50, 0.3));
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    EXPECT_EQ(listed, (QStringList{"South-V1-Win*", "South-V1*", "South*", "F1*"}));
+    const util::ActiveDataObject& active = util::GetActiveDataObject();
+    EXPECT_EQ(active.kind, 1);
+    EXPECT_EQ(active.objectClass, Command("SPACE"));
+    EXPECT_EQ(active.index, cindrel::CurrentModel()->NameToReference("South"));
+    ASSERT_NE(doc.m_selected2D, nullptr);
+    EXPECT_EQ(doc.m_selected2D->name, "South");
+
+    // The right-click menu: the objects' sub-menus, the filter, the switch.
+    OnMenu("Show Conditioned Spaces");
+    QTest::mouseClick(vp, Qt::RightButton, {}, pixel(50, 0.3));
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    EXPECT_EQ(listed, (QStringList{"South-V1-Win*", "South-V1*", "South*", "F1*", "Show Conditioned Spaces",
+                                   "Show Unconditioned Spaces", "Show Plenums", "Switch to Polygon View"}));
+    EXPECT_EQ(page->DisplayFilter(), 6u);
+    vp->repaint();
+    const QImage filtered = vp->grab().toImage();
+    EXPECT_NE(filtered.pixelColor(pixel(2, 0)), QColor(128, 128, 128)) << "the walls go with their spaces";
+    EXPECT_EQ(page->ObjectsAt(pixel(50, 0.3)).size(), 1u);  // the floor only
+    OnMenu("Show Conditioned Spaces");
+    QTest::mouseClick(vp, Qt::RightButton, {}, pixel(50, 30));
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    EXPECT_EQ(page->DisplayFilter(), 7u);
+
+    // The black background (Background3D 1).
+    doc.m_background3D = 1;
+    util::SendZqMessage(page, util::WM_ZQ_GEOMETRYCHANGED, 0, 0);
+    vp->repaint();
+    const QImage black = vp->grab().toImage();
+    Grab(vp, "office-plan-black");
+    EXPECT_EQ(black.pixelColor(pixel(-3, 30)), QColor(0, 0, 0));
+    doc.m_background3D = 0;
+    util::SendZqMessage(page, util::WM_ZQ_GEOMETRYCHANGED, 0, 0);
+
+    // File > Print: one PDF page, the title "2-D Geometry" while it prints.
+    const fs::path pdf = dir_ / "office-plan.pdf";
+    QString titleDuring;
+    view2d::ViewServices().setUpPrinter = [&](QPrinter& printer, QWidget*) {
+        titleDuring = doc.property("title").toString();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdf.string()));
+        return true;
+    };
+    ChooseMenu("File", "Print...");
+    ASSERT_TRUE(WaitUntil([&pdf] { return fs::exists(pdf) && fs::file_size(pdf) > 0; }));
+    Settle(100);
+    EXPECT_EQ(titleDuring, "2-D Geometry");
+    EXPECT_NE(doc.property("title").toString(), "2-D Geometry");
+    std::string info;
+    if (FILE* f = popen(("pdfinfo '" + pdf.string() + "'").c_str(), "r")) {
+        char buf[256];
+        while (fgets(buf, sizeof buf, f)) info += buf;
+        pclose(f);
+    }
+    int pages = -1;
+    const std::size_t at = info.find("Pages:");
+    if (at != std::string::npos) pages = std::atoi(info.c_str() + at + 6);
+    EXPECT_EQ(pages, 1) << info;
+    const std::string printed = guitest::GrabFolder() + "office-plan-printed";
+    EXPECT_EQ(std::system(("pdftoppm -r 40 -png -singlefile '" + pdf.string() + "' '" + printed + "'").c_str()), 0);
+    EXPECT_TRUE(fs::exists(printed + ".png"));
+
+    // The shape face through the navigation bar: South's outline.
+    QAction* shape = page->Action(view2d::kShapeMode);
+    ASSERT_NE(shape, nullptr);
+    QTest::mouseClick(page->NavigationBar()->widgetForAction(shape), Qt::LeftButton);
+    Settle();
+    ASSERT_TRUE(page->ShowsShapeFace());
+    vp->repaint();
+    ASSERT_EQ(page->ShapePolygon().size(), 4u);
+    EXPECT_EQ(page->ShapePolygon()[1], QPointF(100, 0));
+    EXPECT_EQ(page->ShapePolygon()[2], QPointF(100, 15));
+    const QImage shapeFace = vp->grab().toImage();
+    Grab(vp, "office-south-shape");
+    {
+        view2d::ViewStateScope scope(page->State());
+        // The outline's bottom edge inside the window, drawn in the shape's blue.
+        const QPoint edge(view2d::DiagXToWnd(50), view2d::DiagYToWnd(0));
+        ASSERT_TRUE(vp->rect().contains(edge));
+        EXPECT_EQ(shapeFace.pixelColor(edge), QColor(0, 0, 255));
+        EXPECT_GT(page->GridStep(), 2);
+        QMouseEvent move(QEvent::MouseMove, QPointF(edge.x(), edge.y() - 10), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(vp, &move);
+    }
+    // South at X = Y = 0, azimuth 0: the floor and space coordinates agree.
+    EXPECT_EQ(page->PointerStatusText().rfind("Floor Coord: ( ", 0), 0u) << page->PointerStatusText();
+    EXPECT_NE(page->PointerStatusText().find("\tSpace Coord: ( "), std::string::npos);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(vp, &leave);
+    EXPECT_EQ(page->PointerStatusText(), "");
+    view2d::ViewServices() = view2d::View2DServices();
+
+    // Module 2's "2-D Loads Plan": the floor plan without walls, no shape face.
+    OpenModule(2);
+    ChoosePage(QString::fromUtf8(util::GetUIString(2, 4)));
+    auto* loads = qobject_cast<views::CViewMainTab*>(Frame()->GetMainView());
+    ASSERT_NE(loads, nullptr);
+    auto* plan = qobject_cast<view2d::CView2DGeometry*>(loads->Tabs()->currentWidget());
+    ASSERT_NE(plan, nullptr);
+    EXPECT_FALSE(plan->ShapeFaceAvailable());
+    EXPECT_EQ(plan->NavigationBar(), nullptr);
+    plan->viewport()->repaint();
+    const QImage loadsPlan = plan->viewport()->grab().toImage();
+    Grab(plan->viewport(), "office-loads-plan");
+    EXPECT_NE(loadsPlan.pixelColor(plan->LastPlanTransform().Truncated(2, 0)), QColor(128, 128, 128));
+    EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
+}
 
 }  // namespace
 }  // namespace road

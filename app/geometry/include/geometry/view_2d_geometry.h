@@ -46,6 +46,9 @@ struct View2DServices {
     std::function<void(bool on)> autoMenuEnable;
     // The pointer texts for the status bar.
     std::function<void(const std::string&)> statusText;
+    // Sets the printer up for a print (the print dialog by default); false
+    // cancels.
+    std::function<bool(QPrinter&, QWidget* parent)> setUpPrinter;
 };
 View2DServices& ViewServices();
 
