@@ -98,6 +98,7 @@ CView2DGeometry::CView2DGeometry(shell::CZq2Doc* document, QWidget* parent)
     setObjectName(QStringLiteral("CView2DGeometry"));
     m_shapeFaceAvailable = IsShownModule(1);
     m_floatBarAtFirstDraw = m_shapeFaceAvailable;
+    setFrameShape(QFrame::NoFrame);
     viewport()->setMouseTracking(true);
     viewport()->setCursor(Qt::CrossCursor);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
@@ -476,7 +477,8 @@ void CView2DGeometry::DrawFloor(QPainter& p, bool details, bool region) {
         p.setPen(m_plan.background == 1 ? QColor(255, 255, 255) : QColor(0, 0, 0));
         const QPoint at = m_plan.Truncated(cx, cy);
         const QString name = QString::fromStdString(s->name);
-        p.drawText(QRect(at.x() - 200, at.y() - 20, 400, 40), Qt::AlignCenter, name);
+        const int bw = static_cast<int>(200 * m_plan.rx), bh = static_cast<int>(20 * m_plan.ry);
+        p.drawText(QRect(at.x() - bw, at.y() - bh, 2 * bw, 2 * bh), Qt::AlignCenter, name);
         for (auto& w : s->children) {
             for (auto& win : w->windows) {
                 if (details) win->DrawObject(p, m_plan, region, false);
@@ -509,6 +511,12 @@ void CView2DGeometry::PaintFloorPlan(QPainter& p, QSize size, bool printing) {
     m_plan.rx = lm.BaseFontWidth > 0 ? static_cast<double>(lm.BaseFontWidth) / util::LayoutMetrics::ReferenceFontWidth : 1;
     m_plan.ry = lm.BaseFontHeight > 0 ? static_cast<double>(lm.BaseFontHeight) / util::LayoutMetrics::ReferenceFontHeight : 1;
     m_plan.background = background;
+    if (printing) {
+        // Pens and labels keep their screen size on the page.
+        const double k = p.device() ? p.device()->logicalDpiX() / 96.0 : 1;
+        m_plan.rx *= k;
+        m_plan.ry *= k;
+    }
     const bool details = printing || Details();
     DrawFloor(p, details, !printing);
     // The selected object again, in its selected look, on top.

@@ -56,7 +56,8 @@ FloorFit FitFloor(double minX, double maxX, double minY, double maxY, int W, int
         const int wx = Trunc(f.t * (W - w) * 0.5), wy = Trunc(f.t * H * 0.05);
         f.minX -= wx, f.maxX += wx, f.minY -= wy, f.maxY += wy;
     }
-    f.scale = f.t != 0 ? 1.0 / f.t : 0;
+    // 1 / t, taken from the same quotient the other way up (no second rounding).
+    if (f.t != 0) f.scale = tx > ty ? w9 / dx : h9 / dy;
     return f;
 }
 

@@ -5,9 +5,16 @@
 #include "geometry/view_2d_geometry.h"
 #include "geometry/view_2d_state.h"
 
+#include "cindrel/model.h"
+#include "cindrel/reader.h"
+#include "document/command_geometry.h"
+#include "document/zq2_doc.h"
 #include "platform/msgbox.h"
+#include "util/ui_strings.h"
 #include "spread/grid_ctrl.h"
 #include "shell/app_context.h"
+#include "keyloom/keyloom.h"
+#include "util/active_object.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,10 +28,23 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
 #include <string>
+
+// The program's images (compiled into the application library).
+static void InitProgramImages() { Q_INIT_RESOURCE(termova_bitmaps); }
 
 namespace view2d {
 namespace {
+
+std::string Env(const char* name, const char* fallback) {
+    const char* v = std::getenv(name);
+    return v ? v : fallback;
+}
 
 TEST(View2DState, TheFourConversions) {
     ViewState s;
@@ -330,6 +350,107 @@ TEST_F(TwoViews, TheNavigationBarAndTheShapeMenu) {
     EXPECT_GE(a->BlinkTicks(), 2);
     a->StopLayerBlink();
     EXPECT_FALSE(a->BlinkPhase());
+}
+
+// The office with a second floor above, read into the data model; the
+// document holds its plan objects; the view is the main frame's module 1 page.
+class OfficePlan : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        InitProgramImages();
+        util::LoadUIStrings(Env("TERMOVA_BIN_DIR", ".") + "/Screens/UIStrings.txt");
+    }
+    void SetUp() override {
+        std::ifstream in(Env("TERMOVA_SOURCE_DIR", "..") + "/examples/office.inp", std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        std::string text = ss.str();
+        const std::size_t at = text.find("LOADS-REPORT");
+        ASSERT_NE(at, std::string::npos);
+        text.insert(at, "\"F2\" = FLOOR X = 0 Y = 0 Z = 12 AZIMUTH = 0 FLOOR-HEIGHT = 12 ..\n"
+                        "\"Upper\" = SPACE SHAPE = BOX X = 0 Y = 0 WIDTH = 50 DEPTH = 20 HEIGHT = 10 ..\n");
+        const auto dir = std::filesystem::temp_directory_path() / ("view-2d-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        std::ofstream(dir / "p.inp", std::ios::binary) << text;
+        cindrel::ReadOptions o;
+        cindrel::ReadResult r;
+        auto m = cindrel::ReadModel(Env("TERMOVA_BIN_DIR", ".") + "/VetraKey.bin", (dir / "p.inp").string(), o, &r);
+        std::filesystem::remove_all(dir);
+        ASSERT_TRUE(m);
+        shell::InstallGeometryRecords();
+        cindrel::InstallModel(std::move(m));
+        cindrel::CurrentModel()->RecalculateGeometry(0);
+        doc = std::make_unique<shell::CZq2Doc>();
+        doc->Load2DGeometry(false);
+        shell::g_nInputModule = 1;
+        view = std::make_unique<CView2DGeometry>(doc.get());
+        view->resize(800, 600);
+        view->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        view.reset();
+        doc.reset();
+        ViewServices() = View2DServices();
+        shell::g_nInputModule = 0;
+        cindrel::InstallModel(nullptr);
+    }
+    std::unique_ptr<shell::CZq2Doc> doc;
+    std::unique_ptr<CView2DGeometry> view;
+};
+
+TEST_F(OfficePlan, TheFloorFittedInto800By600AndTheFloorMenu) {
+    ASSERT_EQ(doc->m_floors.size(), 2u);
+    ASSERT_EQ(view->viewport()->size(), QSize(800, 600));
+    view->RenderFace();
+    // t = 100 / 720, x widened by 5 and y by 11: 7.2 pixels per foot.
+    EXPECT_NEAR(view->LastPlanTransform().scale, 7.2, 1e-9);
+    EXPECT_DOUBLE_EQ(view->LastPlanTransform().x0, -5);
+    EXPECT_DOUBLE_EQ(view->LastPlanTransform().y1, 71);
+    // The floor's drawn rectangle: x (0 + 5) x 7.2 = 36 to 105 x 7.2 = 756, y (71 - 60) x 7.2 = 79.2 to 511.2.
+    const QRect drawn = doc->m_floors[0]->hitRegion.boundingRect();
+    EXPECT_EQ(drawn.left(), 36);
+    EXPECT_EQ(drawn.right(), 756);
+    EXPECT_EQ(drawn.top(), 79);
+    EXPECT_EQ(drawn.bottom(), 511);
+    // Two floors: "Select Floor" lists them, the current one checked; choosing F2 shows it.
+    QMenu menu;
+    view->BuildRightClickMenu(menu, {});
+    QMenu* floors = nullptr;
+    for (QAction* a : menu.actions())
+        if (a->menu() && a->text() == "Select Floor") floors = a->menu();
+    ASSERT_NE(floors, nullptr);
+    ASSERT_EQ(floors->actions().size(), 2);
+    EXPECT_EQ(floors->actions()[0]->text(), "F1");
+    EXPECT_TRUE(floors->actions()[0]->isChecked());
+    EXPECT_EQ(floors->actions()[1]->data().toInt(), 6);
+    ViewServices().showMenu = [](QMenu& m, const QPoint&) -> QAction* {
+        for (QAction* a : m.actions())
+            if (a->menu() && a->text() == "Select Floor") return a->menu()->actions()[1];
+        return nullptr;
+    };
+    QTest::mouseClick(view->viewport(), Qt::RightButton, {}, {400, 300});
+    EXPECT_EQ(doc->m_currentFloor, 1);
+    view->RenderFace();
+    // F2 holds only "Upper": 50 x 20.
+    EXPECT_NEAR(view->LastFloorFit().t, 50.0 / 720.0, 1e-12);
+}
+
+TEST_F(OfficePlan, TheShapeFaceFitsTheActiveSpaceAndItsFloor) {
+    const int south = cindrel::CurrentModel()->NameToReference("South");
+    util::SetActiveDataObject(1, KLOOMGetVetraCommandIndex("SPACE", 0), south, nullptr, 0);
+    ASSERT_TRUE(view->OnCommand(kShapeMode));
+    view->RenderFace();
+    ASSERT_EQ(view->ShapePolygon().size(), 4u);
+    ASSERT_EQ(view->FloorPolygon().size(), 4u);
+    // The floor 100 x 60 in 800 x 599: x governs, u = 1.1 x 100 / (800 / 7) = 0.9625 -> 1;
+    // 110 cells, B = trunc(800 / 110) = 7 px, E = (800 - 700) / 7 = 14.3, k = trunc(7.6) = 7.
+    EXPECT_DOUBLE_EQ(view->GridResolution(), 1);
+    EXPECT_EQ(view->GridStep(), 7);
+    EXPECT_NEAR(view->State().scale, 7, 1e-5);
+    EXPECT_FLOAT_EQ(view->State().originX, -7);
+    // y: spare (599 - 60 x 7) / 7 = 25.6 -> trunc(13.3) = 13 cells.
+    EXPECT_FLOAT_EQ(view->State().originY, -13);
 }
 
 TEST(BufferMemDC, ReusedWhileTheSizeHoldsAndOneMessageOnFailure) {

@@ -1569,6 +1569,13 @@ TEST_F(Road, TwoDPlanOfTheOffice) {
     EXPECT_EQ(page->NavigationBar()->x(), vp->x() + vp->width() - page->NavigationBar()->width() - 35);
     EXPECT_EQ(page->NavigationBar()->y(), vp->y() + 10);
 
+    // A component chosen in the project tree is the plan's selected object.
+    QTreeWidgetItem* north = TreeItem("North");
+    ASSERT_NE(north, nullptr);
+    ClickItem(north);
+    ASSERT_TRUE(WaitUntil([&doc] { return doc.m_selected2D && doc.m_selected2D->name == "North"; }));
+    EXPECT_TRUE(doc.m_selected2D->selected);
+
     // A left click just inside South by its south wall: the objects under the pointer.
     QStringList listed;
     view2d::ViewServices().showMenu = [&listed](QMenu& menu, const QPoint& at) {
@@ -1587,6 +1594,7 @@ TEST_F(Road, TwoDPlanOfTheOffice) {
     EXPECT_EQ(active.index, cindrel::CurrentModel()->NameToReference("South"));
     ASSERT_NE(doc.m_selected2D, nullptr);
     EXPECT_EQ(doc.m_selected2D->name, "South");
+    EXPECT_FALSE(doc.m_floors[0]->children[2]->selected) << doc.m_floors[0]->children[2]->name;
 
     // The right-click menu: the objects' sub-menus, the filter, the switch.
     OnMenu("Show Conditioned Spaces");
@@ -1671,6 +1679,30 @@ TEST_F(Road, TwoDPlanOfTheOffice) {
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(vp, &leave);
     EXPECT_EQ(page->PointerStatusText(), "");
+    // A fit writes the window's corner and width to the floor's diagram data but
+    // never a grid resolution of status 7.
+    const int diagType = ZIV_GetDBComponentID("DiagData");
+    const long resId = ZIV_GetDatabaseID("DiagData:PolyWndGridRes");
+    const long leftId = ZIV_GetDatabaseID("DiagData:PolyWndLwrLeftX");
+    ASSERT_GT(diagType, 0);
+    ASSERT_GT(ZIV_GetNumObjects(diagType), 0) << "the office's floor names its diagram data";
+    const float five = 5;
+    ASSERT_EQ(ZIV_SetBDData(resId, 1, &five, 0, 0, 7), 0);
+    QTreeWidgetItem* east = TreeItem("East");
+    ASSERT_NE(east, nullptr);
+    ClickItem(east);
+    vp->repaint();
+    ASSERT_EQ(page->ShapePolygon().size(), 4u);
+    EXPECT_EQ(page->ShapePolygon()[0], QPointF(85, 15));
+    float res = 0, left = 0;
+    EXPECT_EQ(ZIV_GetBDDataStatus(resId, 0, 0), 7);
+    ZIV_SetDataFloat(resId, &res, 0, 0, 0);
+    EXPECT_FLOAT_EQ(res, 5);
+    EXPECT_DOUBLE_EQ(page->GridResolution(), 5);
+    ZIV_SetDataFloat(leftId, &left, 0, 0, 0);
+    EXPECT_FLOAT_EQ(left, page->State().originX);
+    EXPECT_LT(left, 85) << "the floor's west edge lies inside the window";
+    Grab(vp, "office-east-shape");
     view2d::ViewServices() = view2d::View2DServices();
 
     // Module 2's "2-D Loads Plan": the floor plan without walls, no shape face.
