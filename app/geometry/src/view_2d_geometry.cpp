@@ -3,7 +3,12 @@
 
 #include "geometry/vertex_bar.h"
 
+#include "cadmesh/autocad_data.h"
 #include "cindrel/cindrel.h"
+#include "document/file_dialog.h"
+#include "quorvel/quorvel.h"
+#include "platform/msgbox.h"
+#include "util/ini_settings.h"
 #include "cindrel/model.h"
 #include "document/zq2_doc.h"
 #include "keyloom/keyloom.h"
@@ -152,7 +157,8 @@ CommandContext CView2DGeometry::CommandState() const {
     c.hasEditPolygon = !m_shape.empty();
     const util::ActiveDataObject& a = util::GetActiveDataObject();
     c.activeHasShape = a.kind == 1 && HasShapeCommand(a.objectClass);
-    c.drawingBound = false;  // the underlay's binding comes with the drawing dialogs
+    c.drawingBound = m_cad != nullptr;
+    c.drawingLayers = m_cad ? static_cast<int>(m_cad->Layers().size()) : 0;
     c.barExists[0] = m_navBar != nullptr;
     c.barExists[2] = m_vertexBar != nullptr;
     return c;
@@ -191,6 +197,11 @@ bool CView2DGeometry::OnCommand(int id) {
     case kZoomMode: SetMouseMode(3); break;
     case kPanMode: SetMouseMode(2); break;
     case kCadOnly: m_cadOnly = !m_cadOnly; break;
+    case kOpenCad: OpenCadDrawing(); break;
+    case kCadProperties:
+        if (m_cad && ViewServices().drawingProperties && ViewServices().drawingProperties(*m_cad, this))
+            viewport()->update();
+        break;
     case kEdit:
     case kDone:
         // Shape editing itself comes with the polygon editor.
@@ -411,6 +422,18 @@ void CView2DGeometry::ApplyScrollSizes() {
 void CView2DGeometry::ZoomBy(double factor) {
     ViewStateScope scope(m_state);
     if (!(factor > 0) || !std::isfinite(factor) || m_state.scale == 0) return;
+    if (m_cadOnly && m_cad) {
+        // The drawing grows about the view centre: the drawing point there
+        // stays there; the view's own scale is left alone.
+        const double f = m_cad->GetScaleFactor() > 0 ? m_cad->GetScaleFactor() : 1;
+        const double cx = (m_viewCentre.x() - m_cad->GetOriginX()) * f, cy = (m_viewCentre.y() - m_cad->GetOriginY()) * f;
+        const double g = f / factor;
+        m_cad->SetScaleFactor(g);
+        m_cad->SetOriginX(m_viewCentre.x() - cx / g);
+        m_cad->SetOriginY(m_viewCentre.y() - cy / g);
+        WriteCadPlacement(true);
+        return;
+    }
     m_state.scale = static_cast<float>(m_state.scale * factor);
     m_gridStep = static_cast<int>(m_state.scale * m_gridResolution);
     m_scrollSize[0] = static_cast<int>(m_scrollSize[0] * factor);
@@ -429,6 +452,13 @@ void CView2DGeometry::PanBy(QPoint last, QPoint current) {
     if (m_state.scale == 0) return;
     const float dx = WndXToDiag(last.x()) - WndXToDiag(current.x());
     const float dy = WndYToDiag(last.y()) - WndYToDiag(current.y());
+    if (m_cadOnly && m_cad) {
+        // The drawing follows the pointer, in plan units.
+        m_cad->SetOriginX(m_cad->GetOriginX() - dx);
+        m_cad->SetOriginY(m_cad->GetOriginY() - dy);
+        WriteCadPlacement(false);
+        return;
+    }
     m_state.originX += dx;
     m_state.originY += dy;
     m_viewCentre += QPointF(dx, dy);
@@ -548,6 +578,29 @@ void CView2DGeometry::DrawShape(QPainter& p) {
         p.setPen(QPen(QColor(128, 128, 128)));
         p.drawPoints(points);
     }
+    // The drawing underlay: every line of it as one batch, the highlighted
+    // layers (while they blink on) as another.
+    if (m_cad) {
+        QVector<QLine> lines, lit;
+        for (const CAutoCadData::Polyline& e : m_cad->Entities()) {
+            bool on = false;
+            if (m_blinkPhase)
+                for (const std::string& l : m_highlightedLayers) on = on || l == e.layer;
+            QVector<QLine>& out = on ? lit : lines;
+            const std::size_t n = e.points.size();
+            for (std::size_t i = 0; i + 1 < n + (e.closed && n > 2 ? 1 : 0); ++i) {
+                const CAutoCadData::Point& p1 = e.points[i];
+                const CAutoCadData::Point& p2 = e.points[(i + 1) % n];
+                const QPointF a = DrawingToPlan(*m_cad, p1.x, p1.y), b = DrawingToPlan(*m_cad, p2.x, p2.y);
+                out << QLine(DiagXToWnd(static_cast<float>(a.x())), DiagYToWnd(static_cast<float>(a.y())),
+                             DiagXToWnd(static_cast<float>(b.x())), DiagYToWnd(static_cast<float>(b.y())));
+            }
+        }
+        p.setPen(QPen(QColor(0, 160, 0), 1));
+        p.drawLines(lines);
+        p.setPen(QPen(QColor(255, 0, 0), 2));
+        p.drawLines(lit);
+    }
     auto polygon = [](const std::vector<QPointF>& v) {
         QPolygon out;
         for (const QPointF& q : v) out << QPoint(DiagXToWnd(static_cast<float>(q.x())), DiagYToWnd(static_cast<float>(q.y())));
@@ -579,7 +632,7 @@ void CView2DGeometry::DrawShapeBuffered(QPainter& p) {
 void CView2DGeometry::PaintViewport(QPainter& p) {
     ViewStateScope scope(m_state);
     shell::CMainFrame* frame = shell::GetMainFrame();
-    if (frame && frame->m_nProjectReady == 0 && window() == frame) return;
+    if (m_disabled || (frame && frame->m_nProjectReady == 0 && window() == frame)) return;
     if (m_state.printPreview) {
         m_state.printPreview = 0;
         if (frame) frame->RefreshProjectTabs();
@@ -602,6 +655,7 @@ void CView2DGeometry::PaintViewport(QPainter& p) {
     m_lastCommand = c, m_lastReference = ref, m_lastFloor = floor;
     if (m_rebuild || m_recompute) {
         m_selectedSpace = -1;
+        BindCadDrawing(nullptr);
         RebuildPolygons();
         m_rebuild = false;
         // A new shape is fitted into the window.
@@ -622,6 +676,7 @@ void CView2DGeometry::PaintViewport(QPainter& p) {
             m_scrollSize[0] = static_cast<int>((m_extent[0] - 0.5) * m_state.scale);
             m_scrollSize[1] = static_cast<int>((m_extent[1] - 0.5) * m_state.scale);
             ApplyScrollSizes();
+            ExtendToDrawing();
         }
     }
     if (m_dragging && m_bufferedDrags) DrawShapeBuffered(p);
@@ -1073,6 +1128,144 @@ void CView2DGeometry::ShapeRightClick(QPoint, QPoint global) {
     default: break;
     }
     viewport()->update();
+}
+
+// ---- the drawing underlay ----------------------------------------------------------------
+
+QPointF CView2DGeometry::DrawingToPlan(const CAutoCadData& d, double x, double y) {
+    const double f = d.GetScaleFactor() > 0 ? d.GetScaleFactor() : 1;
+    double px = x / f, py = y / f;
+    if (d.GetAzimuth() != 0) {
+        const double a = d.GetAzimuth() * 3.14159265358979323846 / 180.0;
+        const double rx = px * std::cos(a) + py * std::sin(a), ry = -px * std::sin(a) + py * std::cos(a);
+        px = rx, py = ry;
+    }
+    return QPointF(d.GetOriginX() + px, d.GetOriginY() + py);
+}
+
+void CView2DGeometry::BindCadDrawing(shell::CZq2Doc* document) {
+    shell::CZq2Doc* doc = document ? document : m_document;
+    if (!doc) return;
+    m_cad = nullptr;
+    const int diag = DiagDataIndex();
+    if (diag < 0) return;
+    std::string name;
+    if (!ZIV_SetDataString(ZIV_GetDatabaseID("DiagData:CADFileComp"), name, 1, 0, -1, diag) || name.empty()) return;
+    const int cadType = ZIV_GetDBComponentID("CADFile");
+    const int component = cadType > 0 ? ZIV_GetObjectIndex(cadType, name.c_str()) : -1;
+    for (auto& d : doc->m_drawings)
+        if (d && (d->GetName() == name || (component >= 0 && d->GetOrlimoCADFileComponentIndex() == component))) {
+            m_cad = d.get();
+            break;
+        }
+}
+
+void CView2DGeometry::WriteCadPlacement(bool scaleToo) {
+    if (!m_cad) return;
+    const int component = m_cad->GetOrlimoCADFileComponentIndex();
+    if (component < 0) return;
+    auto write = [component](const char* property, double value) {
+        const long id = ZIV_GetDatabaseID((std::string("CADFile:") + property).c_str());
+        const float f = static_cast<float>(value);
+        if (id > 0) ZIV_SetBDData(id, 1, &f, 0, component, 7);
+    };
+    if (scaleToo) {
+        const double perFoot = CadUnitsPerFoot(m_cad->GetUnits());
+        if (perFoot > 0 && m_cad->GetScaleFactor() > 0) write("ScaleValue", perFoot / m_cad->GetScaleFactor());
+    }
+    write("OriginX", m_cad->GetOriginX());
+    write("OriginY", m_cad->GetOriginY());
+}
+
+void CView2DGeometry::ExtendToDrawing() {
+    if (!m_cad || m_cad->Entities().empty()) return;
+    double dminX = 1e300, dmaxX = -1e300, dminY = 1e300, dmaxY = -1e300;
+    for (const auto& e : m_cad->Entities())
+        for (const auto& pt : e.points) {
+            const QPointF q = DrawingToPlan(*m_cad, pt.x, pt.y);
+            dminX = std::min(dminX, q.x()), dmaxX = std::max(dmaxX, q.x());
+            dminY = std::min(dminY, q.y()), dmaxY = std::max(dmaxY, q.y());
+        }
+    double minX = 999999, maxX = -999999, minY = 999999, maxY = -999999;
+    Extents(m_showParentFloor && !m_floorPolygon.empty() ? m_floorPolygon : m_shape, minX, maxX, minY, maxY);
+    if (minX > maxX) minX = maxX = minY = maxY = 0;
+    const double growX = std::max(0.0, minX - dminX) + std::max(0.0, dmaxX - maxX);
+    const double growY = std::max(0.0, minY - dminY) + std::max(0.0, dmaxY - maxY);
+    if (growX <= 0 && growY <= 0) return;
+    m_extent[0] += growX;
+    m_extent[1] += growY;
+    m_scrollSize[0] += static_cast<int>(growX * m_state.scale);
+    m_scrollSize[1] += static_cast<int>(growY * m_state.scale);
+    ApplyScrollSizes();
+}
+
+bool CView2DGeometry::OpenCadDrawing() {
+    ViewStateScope scope(m_state);
+    m_disabled = true;
+    auto drawing = std::make_unique<CAutoCadData>();
+    shell::FileDialogRequest r;
+    r.open = true;
+    r.title = "Open";
+    r.filters = shell::ParseFilterString("AutoCAD DWG Files (*.dwg)|*.dwg|AutoCAD DXF Files (*.dxf)|*.dxf||");
+    r.defaultSuffix = "dwg";
+    r.initialFile = "*.dwg";
+    r.startFolder = util::ReadINIString("paths", "ProjectPath", nullptr, true);
+    r.fileMustExist = true;
+    r.owner = this;
+    std::string path;
+    bool read = false;
+    if (shell::RunFileDialog(r, path) && !path.empty()) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const long fileId = ZIV_GetDatabaseID("Project:DWGFileName");
+        if (fileId > 0) ZIV_SetBDData(fileId, 3, path.c_str(), 0, -1);
+        const int diagType = ZIV_GetDBComponentID("DiagData");
+        const int diag = DiagDataIndex();
+        if (diagType > 0 && diag >= 0) RuleProcEvalList("CreateAssignAndDefaultCADFile", diagType, diag);
+        std::string name;
+        if (diag >= 0) ZIV_SetDataString(ZIV_GetDatabaseID("DiagData:CADFileComp"), name, 1, 0, -1, diag);
+        read = drawing->ReadFile(path, name, 0);
+        QApplication::restoreOverrideCursor();
+        if (!read) {
+            platform::MessageBox("An error occurred while trying to read in the AutoCAD file.", "", platform::MB_OK);
+        } else {
+            drawing->CloseFile();
+            const int cadType = ZIV_GetDBComponentID("CADFile");
+            const int component = cadType > 0 && !name.empty() ? ZIV_GetObjectIndex(cadType, name.c_str()) : -1;
+            drawing->SetOrlimoCADFileComponentIndex(component);
+            if (component >= 0) {
+                // The placement the new CADFile object was given.
+                auto value = [component](const char* property, float fallback) {
+                    float v = fallback;
+                    const long id = ZIV_GetDatabaseID((std::string("CADFile:") + property).c_str());
+                    if (id > 0 && ZIV_GetBDDataStatus(id, 0, component) > 0) ZIV_SetDataFloat(id, &v, fallback, 0, component);
+                    return v;
+                };
+                int units = 1;
+                const long unitsId = ZIV_GetDatabaseID("CADFile:ScaleUnits");
+                if (unitsId > 0 && ZIV_GetBDDataStatus(unitsId, 0, component) > 0)
+                    ZIV_SetDataInteger(unitsId, &units, 1, -1, component);
+                const double perFoot = CadUnitsPerFoot(units);
+                const float scale = value("ScaleValue", 1);
+                drawing->SetUnits(units);
+                drawing->SetScaleFactor(perFoot > 0 && scale != 0 ? perFoot / scale : 1);
+                drawing->SetOriginX(value("OriginX", 0));
+                drawing->SetOriginY(value("OriginY", 0));
+                drawing->SetAzimuth(value("Azimuth", 0));
+            }
+            if (m_document) m_document->m_drawings.push_back(std::move(drawing));
+            m_disabled = false;
+            BindCadDrawing(nullptr);
+            if (ViewServices().drawingProperties && m_cad) ViewServices().drawingProperties(*m_cad, this);
+            m_snapOrder[0] = 1, m_snapOrder[1] = 2, m_snapOrder[2] = 3;
+            ExtendToDrawing();
+        }
+    }
+    // Cancel or failure: the new drawing goes; the one the diagram data names stays bound.
+    m_disabled = false;
+    BindCadDrawing(nullptr);
+    UpdateCommandStates();
+    viewport()->update();
+    return read && m_cad != nullptr;
 }
 
 void RegisterPlanPage() {

@@ -1703,6 +1703,83 @@ TEST_F(Road, TwoDPlanOfTheOffice) {
     EXPECT_FLOAT_EQ(left, page->State().originX);
     EXPECT_LT(left, 85) << "the floor's west edge lies inside the window";
     Grab(vp, "office-east-shape");
+
+    // The drawing underlay: a cancelled file dialog binds nothing; the
+    // office's outline drawing (feet) is read, becomes the document's and the
+    // floor's, the snap order 1, 2, 3, and draws under the shape.
+    QToolBar* nav = page->NavigationBar();
+    QAction* open = page->Action(view2d::kOpenCad);
+    ASSERT_TRUE(open->isEnabled());
+    AnswerFile("");
+    QTest::mouseClick(nav->widgetForAction(open), Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    EXPECT_EQ(page->CadDrawing(), nullptr);
+    EXPECT_TRUE(doc.m_drawings.empty());
+    const fs::path dxf = dir_ / "office-outline.dxf";
+    std::ofstream(dxf, std::ios::binary)
+        << "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n0\nLAYER\n2\nWalls\n70\n0\n0\nLAYER\n2\nGrid\n70\n0\n"
+           "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+           "0\nLWPOLYLINE\n8\nWalls\n90\n4\n70\n1\n10\n0\n20\n0\n10\n100\n20\n0\n10\n100\n20\n60\n10\n0\n20\n60\n"
+           "0\nLINE\n8\nGrid\n10\n20.0\n20\n30.0\n11\n60.0\n21\n30.0\n0\nENDSEC\n0\nEOF\n";
+    AnswerFile(dxf.string());
+    QTest::mouseClick(nav->widgetForAction(open), Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([this, page] { return ScriptsDone() && page->CadDrawing(); }));
+    ASSERT_EQ(doc.m_drawings.size(), 1u);
+    EXPECT_EQ(page->CadDrawing(), doc.m_drawings[0].get());
+    EXPECT_EQ(page->CadDrawing()->Layers().size(), 2u);
+    EXPECT_EQ(page->SnapOrder(0), 1);
+    EXPECT_EQ(page->SnapOrder(1), 2);
+    EXPECT_EQ(page->SnapOrder(2), 3);
+    page->UpdateCommandStates();
+    EXPECT_FALSE(open->isEnabled());
+    EXPECT_TRUE(page->Action(view2d::kCadLayers)->isEnabled());
+    EXPECT_TRUE(page->Action(view2d::kCadOnly)->isEnabled());
+    vp->repaint();
+    const QImage underlay = vp->grab().toImage();
+    Grab(vp, "office-east-over-drawing");
+    QPoint gridLine;
+    {
+        view2d::ViewStateScope scope(page->State());
+        gridLine = QPoint(view2d::DiagXToWnd(40), view2d::DiagYToWnd(30));
+    }
+    ASSERT_TRUE(vp->rect().contains(gridLine));
+    EXPECT_EQ(underlay.pixelColor(gridLine), QColor(0, 160, 0));
+    // Zoom and pan of the drawing only: the placement changes (status 7),
+    // the view's own scale does not.
+    const int component = page->CadDrawing()->GetOrlimoCADFileComponentIndex();
+    ASSERT_GE(component, 0);
+    const float viewScale = page->State().scale;
+    const double factor = page->CadDrawing()->GetScaleFactor();
+    QTest::mouseClick(nav->widgetForAction(page->Action(view2d::kCadOnly)), Qt::LeftButton);
+    QTest::mouseClick(nav->widgetForAction(page->Action(view2d::kZoomMode)), Qt::LeftButton);
+    QTest::mousePress(vp, Qt::LeftButton, {}, {200, 200});
+    QMouseEvent zoom(QEvent::MouseMove, QPointF(200, 100), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(vp, &zoom);
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, {200, 100});
+    EXPECT_FLOAT_EQ(page->State().scale, viewScale);
+    EXPECT_NEAR(page->CadDrawing()->GetScaleFactor(), factor / 2, 1e-9);
+    const long scaleId = ZIV_GetDatabaseID("CADFile:ScaleValue"), originId = ZIV_GetDatabaseID("CADFile:OriginX");
+    EXPECT_EQ(ZIV_GetBDDataStatus(scaleId, 0, component), 7);
+    float scaleValue = 0;
+    ZIV_SetDataFloat(scaleId, &scaleValue, 0, 0, component);
+    EXPECT_NEAR(scaleValue, 2.0 / factor, 1e-5);  // feet: 1 unit a foot / (units per foot)
+    QTest::mouseClick(nav->widgetForAction(page->Action(view2d::kPanMode)), Qt::LeftButton);
+    const double ox = page->CadDrawing()->GetOriginX();
+    QTest::mousePress(vp, Qt::LeftButton, {}, {200, 200});
+    QMouseEvent pan(QEvent::MouseMove, QPointF(200 + 7 * 3, 200), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(vp, &pan);
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, {221, 200});
+    EXPECT_NEAR(page->CadDrawing()->GetOriginX(), ox + 21 / page->State().scale, 1e-4);
+    EXPECT_EQ(ZIV_GetBDDataStatus(originId, 0, component), 7);
+    EXPECT_FLOAT_EQ(page->State().scale, viewScale);
+    Grab(vp, "office-drawing-moved");
+    QTest::mouseClick(nav->widgetForAction(page->Action(view2d::kCadOnly)), Qt::LeftButton);
+    // A highlighted layer blinks (300 ms ticks) and ends drawn normally.
+    page->m_highlightedLayers = {"Grid"};
+    page->StartLayerBlink();
+    ASSERT_TRUE(WaitUntil([page] { return page->BlinkTicks() >= 3; }, 3000));
+    page->StopLayerBlink();
+    EXPECT_FALSE(page->BlinkPhase());
     view2d::ViewServices() = view2d::View2DServices();
 
     // Module 2's "2-D Loads Plan": the floor plan without walls, no shape face.

@@ -21,6 +21,7 @@
 #include "geometry/view_2d_state.h"
 #include "views/view_main_tab.h"
 
+class CAutoCadData;
 class QAction;
 class QLabel;
 class QMenu;
@@ -49,6 +50,9 @@ struct View2DServices {
     // Sets the printer up for a print (the print dialog by default); false
     // cancels.
     std::function<bool(QPrinter&, QWidget* parent)> setUpPrinter;
+    // The drawing's properties dialog after a drawing is opened (the CAD
+    // properties dialog when it is installed); answers whether OK.
+    std::function<bool(CAutoCadData&, QWidget* parent)> drawingProperties;
 };
 View2DServices& ViewServices();
 
@@ -126,6 +130,26 @@ public:
     bool PrintTo(QPrinter& printer);
     // Renders the current face into an image of the viewport's size.
     QImage RenderFace();
+
+    // --- the drawing underlay -------------------------------------------------------
+    // Binds the drawing the current floor's diagram data names (CADFileComp)
+    // among the document's drawings (null: this view's document); without
+    // one the view has no underlay.
+    void BindCadDrawing(shell::CZq2Doc* document = nullptr);
+    CAutoCadData* CadDrawing() const { return m_cad; }
+    // Command 32903: the file dialog, the read, the new CADFile of the
+    // diagram data; true when a drawing was read and bound.
+    bool OpenCadDrawing();
+    // The scroll range reaches over the drawing's extent.
+    void ExtendToDrawing();
+    // Plan point of a drawing point (the drawing's scale factor in drawing
+    // units per foot, its origin in plan feet, its azimuth in degrees
+    // clockwise).
+    static QPointF DrawingToPlan(const CAutoCadData& d, double x, double y);
+    int SnapOrder(int i) const { return m_snapOrder[i]; }
+    double ScrollExtent(int axis) const { return m_extent[axis]; }
+    // The layers the layers dialog highlights (their names).
+    std::vector<std::string> m_highlightedLayers;
 
     // The blink of the highlighted layers (300 ms ticks).
     void StartLayerBlink();
@@ -205,6 +229,10 @@ private:
     int m_blinkTicks = 0;
     bool m_blinkPhase = false;
     bool m_printing = false;
+    bool m_disabled = false;  // while a drawing file is being opened
+    CAutoCadData* m_cad = nullptr;
+    int m_snapOrder[3] = {2, 3, 0};
+    void WriteCadPlacement(bool scaleToo);
     bool m_inScroll = false;
     std::string m_statusText;
     QString m_polygonLine, m_floorLine;
