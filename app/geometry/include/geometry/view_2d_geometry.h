@@ -137,6 +137,8 @@ public:
     // one the view has no underlay.
     void BindCadDrawing(shell::CZq2Doc* document = nullptr);
     CAutoCadData* CadDrawing() const { return m_cad; }
+    // Shows a drawing held elsewhere (the polygon editor's) as the underlay.
+    void UseDrawing(CAutoCadData* drawing) { m_cad = drawing; }
     // Command 32903: the file dialog, the read, the new CADFile of the
     // diagram data; true when a drawing was read and bound.
     bool OpenCadDrawing();
