@@ -21,6 +21,8 @@
 #include "util/zq_messages.h"
 
 #include <QAction>
+#include <QBitmap>
+#include <QIcon>
 #include <QActionGroup>
 #include <QApplication>
 #include <QLabel>
@@ -216,7 +218,18 @@ bool CView2DGeometry::OnCommand(int id) {
 
 void CView2DGeometry::SetMouseMode(int mode) {
     m_mouseMode = mode;
-    viewport()->setCursor(mode == 2 ? Qt::SizeAllCursor : mode == 3 ? Qt::SizeVerCursor : Qt::CrossCursor);
+    if (mode == 3) {
+        // Cursor 565, its white-green background see-through, hot spot in the lens.
+        static const QCursor zoom = [] {
+            QPixmap p(QStringLiteral(":/bitmaps/565.png"));
+            if (p.isNull()) return QCursor(Qt::SizeVerCursor);
+            p.setMask(p.createMaskFromColor(QColor(0, 128, 128)));
+            return QCursor(p, 12, 12);
+        }();
+        viewport()->setCursor(zoom);
+        return;
+    }
+    viewport()->setCursor(mode == 2 ? Qt::SizeAllCursor : Qt::CrossCursor);
 }
 
 bool CView2DGeometry::EndPolygonEditing(bool, bool removeAllBars, int* cancelled) {
@@ -240,11 +253,26 @@ bool CView2DGeometry::CreateNavigationBar(bool doNotFloat) {
         m_navBar->setObjectName(QStringLiteral("32796"));
         static const int buttons[] = {kShapeMode, kFloorPlanMode, 0,          kSelectMode, kZoomMode, kPanMode,
                                       kCadOnly,   0,              kOpenCad,   kCadProperties, kCadLayers, 0};
-        for (int id : buttons)
-            id ? (void)m_navBar->addAction(Action(id)) : (void)m_navBar->addSeparator();
+        // Toolbar 492: one 16 x 15 picture a button, in button order.
+        const QPixmap strip(QStringLiteral(":/bitmaps/492.png"));
+        int picture = 0;
+        auto icon = [&strip, &picture](QAction* a) {
+            if (!strip.isNull() && strip.width() >= 16 * (picture + 1)) a->setIcon(QIcon(strip.copy(16 * picture, 0, 16, 15)));
+            ++picture;
+        };
+        for (int id : buttons) {
+            if (!id) {
+                m_navBar->addSeparator();
+                continue;
+            }
+            QAction* a = Action(id);
+            icon(a);
+            m_navBar->addAction(a);
+        }
         for (int id : {32923, 32924, 32925}) {
             static const char* tips[] = {"Create new Floor", "Create new Space", "Create new Shape"};
             QAction* a = m_navBar->addAction(QString::fromLatin1(tips[id - 32923]));
+            icon(a);
             a->setData(id);
             a->setStatusTip(a->text());
             a->setObjectName(QString::number(id));

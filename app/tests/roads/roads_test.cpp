@@ -1568,6 +1568,7 @@ TEST_F(Road, TwoDPlanOfTheOffice) {
     EXPECT_TRUE(page->NavigationBar()->isVisible());
     EXPECT_EQ(page->NavigationBar()->x(), vp->x() + vp->width() - page->NavigationBar()->width() - 35);
     EXPECT_EQ(page->NavigationBar()->y(), vp->y() + 10);
+    Grab(Frame(), "office-plan-frame");
 
     // A component chosen in the project tree is the plan's selected object.
     QTreeWidgetItem* north = TreeItem("North");
@@ -1653,6 +1654,10 @@ TEST_F(Road, TwoDPlanOfTheOffice) {
     // The shape face through the navigation bar: South's outline.
     QAction* shape = page->Action(view2d::kShapeMode);
     ASSERT_NE(shape, nullptr);
+    EXPECT_FALSE(shape->icon().isNull()) << "toolbar 492's picture";
+    EXPECT_EQ(shape->statusTip(), "Switch into Shape view mode");
+    // The frame ends shape editing by name, without arguments.
+    EXPECT_TRUE(QMetaObject::invokeMethod(page, "EndPolygonEditing"));
     QTest::mouseClick(page->NavigationBar()->widgetForAction(shape), Qt::LeftButton);
     Settle();
     ASSERT_TRUE(page->ShowsShapeFace());
