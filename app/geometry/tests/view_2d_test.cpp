@@ -10,6 +10,7 @@
 #include "document/command_geometry.h"
 #include "document/zq2_doc.h"
 #include "platform/msgbox.h"
+#include "plan_model.h"
 #include "util/ui_strings.h"
 #include "spread/grid_ctrl.h"
 #include "shell/app_context.h"
@@ -41,10 +42,7 @@ static void InitProgramImages() { Q_INIT_RESOURCE(termova_bitmaps); }
 namespace view2d {
 namespace {
 
-std::string Env(const char* name, const char* fallback) {
-    const char* v = std::getenv(name);
-    return v ? v : fallback;
-}
+using plantest::Env;
 
 TEST(View2DState, TheFourConversions) {
     ViewState s;
@@ -369,17 +367,7 @@ protected:
         ASSERT_NE(at, std::string::npos);
         text.insert(at, "\"F2\" = FLOOR X = 0 Y = 0 Z = 12 AZIMUTH = 0 FLOOR-HEIGHT = 12 ..\n"
                         "\"Upper\" = SPACE SHAPE = BOX X = 0 Y = 0 WIDTH = 50 DEPTH = 20 HEIGHT = 10 ..\n");
-        const auto dir = std::filesystem::temp_directory_path() / ("view-2d-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-        std::ofstream(dir / "p.inp", std::ios::binary) << text;
-        cindrel::ReadOptions o;
-        cindrel::ReadResult r;
-        auto m = cindrel::ReadModel(Env("TERMOVA_BIN_DIR", ".") + "/VetraKey.bin", (dir / "p.inp").string(), o, &r);
-        std::filesystem::remove_all(dir);
-        ASSERT_TRUE(m);
-        shell::InstallGeometryRecords();
-        cindrel::InstallModel(std::move(m));
-        cindrel::CurrentModel()->RecalculateGeometry(0);
+        ASSERT_TRUE(plantest::InstallModelFromText(text, "view-2d"));
         doc = std::make_unique<shell::CZq2Doc>();
         doc->Load2DGeometry(false);
         shell::g_nInputModule = 1;
