@@ -30,6 +30,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScrollBar>
 #include <QTimerEvent>
@@ -753,6 +754,23 @@ void CView2DGeometry::OnPrint() {
     if (doc) doc->setProperty("title", old);
 }
 
+void CView2DGeometry::OnPrintPreview() {
+    m_state.printPreview = 1;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QStringLiteral("2-D Geometry"));
+    const std::function<void(QPrinter*)> paint = [this](QPrinter* p) {
+        if (p) PrintTo(*p);
+    };
+    View2DServices& s = ViewServices();
+    if (s.showPreview) {
+        s.showPreview(printer, paint, this);
+        return;
+    }
+    QPrintPreviewDialog dialog(&printer, this);
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [&paint](QPrinter* p) { paint(p); });
+    dialog.exec();
+}
+
 // ---- events -------------------------------------------------------------------------------
 
 bool CView2DGeometry::event(QEvent* e) {
@@ -775,7 +793,7 @@ bool CView2DGeometry::event(QEvent* e) {
             return true;
         }
         if (t == util::WM_ZQ_PRINTPREVIEW) {
-            m_state.printPreview = 1;
+            OnPrintPreview();
             m->setAnswer(1);
             return true;
         }

@@ -1651,6 +1651,23 @@ TEST_F(Road, TwoDPlanOfTheOffice) {
     EXPECT_EQ(std::system(("pdftoppm -r 40 -png -singlefile '" + pdf.string() + "' '" + printed + "'").c_str()), 0);
     EXPECT_TRUE(fs::exists(printed + ".png"));
 
+    // File > Print Preview: the preview draws the plan's page; the flag it sets
+    // is cleared by the next draw.
+    int previewPages = 0;
+    view2d::ViewServices().showPreview = [&previewPages](QPrinter& printer, const std::function<void(QPrinter*)>& paint,
+                                                         QWidget*) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString((fs::temp_directory_path() / "w53-preview.pdf").string()));
+        paint(&printer);
+        ++previewPages;
+    };
+    ChooseMenu("File", "Print Preview");
+    ASSERT_TRUE(WaitUntil([&previewPages] { return previewPages == 1; }));
+    EXPECT_EQ(page->State().printPreview, 1);
+    vp->repaint();
+    EXPECT_EQ(page->State().printPreview, 0);
+    fs::remove(fs::temp_directory_path() / "w53-preview.pdf");
+
     // The shape face through the navigation bar: South's outline.
     QAction* shape = page->Action(view2d::kShapeMode);
     ASSERT_NE(shape, nullptr);

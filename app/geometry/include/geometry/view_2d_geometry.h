@@ -50,6 +50,9 @@ struct View2DServices {
     // Sets the printer up for a print (the print dialog by default); false
     // cancels.
     std::function<bool(QPrinter&, QWidget* parent)> setUpPrinter;
+    // Shows the print preview of the printer, drawing pages with paint (the
+    // preview dialog by default).
+    std::function<void(QPrinter&, const std::function<void(QPrinter*)>& paint, QWidget* parent)> showPreview;
     // The drawing's properties dialog after a drawing is opened (the CAD
     // properties dialog when it is installed); answers whether OK.
     std::function<bool(CAutoCadData&, QWidget* parent)> drawingProperties;
@@ -182,6 +185,7 @@ private:
     void ClearPointerTexts();
     void OnActiveObjectChanged();
     void OnPrint();
+    void OnPrintPreview();
     void FloatNavigationBar();
     void SetMouseMode(int mode);
     void ApplyScrollSizes();
