@@ -33,6 +33,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScrollBar>
+#include <QTimer>
 #include <QTimerEvent>
 #include <QToolBar>
 
@@ -108,7 +109,7 @@ CView2DGeometry::CView2DGeometry(shell::CZq2Doc* document, QWidget* parent)
     m_floatBarAtFirstDraw = m_shapeFaceAvailable;
     setFrameShape(QFrame::NoFrame);
     viewport()->setMouseTracking(true);
-    viewport()->setCursor(Qt::CrossCursor);
+    viewport()->setCursor(Qt::ArrowCursor);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -212,6 +213,7 @@ bool CView2DGeometry::OnCommand(int id) {
     default:
         return false;
     }
+    ApplyCursor();
     UpdateCommandStates();
     viewport()->update();
     return true;
@@ -219,6 +221,16 @@ bool CView2DGeometry::OnCommand(int id) {
 
 void CView2DGeometry::SetMouseMode(int mode) {
     m_mouseMode = mode;
+    ApplyCursor();
+}
+
+void CView2DGeometry::ApplyCursor() {
+    // The mode's cursor on the shape face only; the arrow elsewhere.
+    const int mode = m_mouseMode;
+    if (!ShowsShapeFace()) {
+        viewport()->setCursor(Qt::ArrowCursor);
+        return;
+    }
     if (mode == 3) {
         // Cursor 565, its white-green background see-through, hot spot in the lens.
         static const QCursor zoom = [] {
@@ -503,9 +515,27 @@ void CView2DGeometry::OnScrollBy(int dx, int dy) {
 
 void CView2DGeometry::scrollContentsBy(int dx, int dy) {
     if (m_inScroll) return;
-    // Qt gives the content's move; the plan moves the other way.
+    // Qt gives the content's move; the plan moves the other way. The grid
+    // stays hidden until the scrolling ends (the slider let go, or no
+    // further step for a moment).
     OnScrollBy(-dx, -dy);
+    m_gridShown = false;
+    if (!m_scrollEnd) {
+        m_scrollEnd = new QTimer(this);
+        m_scrollEnd->setSingleShot(true);
+        m_scrollEnd->setInterval(150);
+        connect(m_scrollEnd, &QTimer::timeout, this, [this] { OnScrollEnd(); });
+        connect(horizontalScrollBar(), &QScrollBar::sliderReleased, this, [this] { OnScrollEnd(); });
+        connect(verticalScrollBar(), &QScrollBar::sliderReleased, this, [this] { OnScrollEnd(); });
+    }
+    if (!horizontalScrollBar()->isSliderDown() && !verticalScrollBar()->isSliderDown()) m_scrollEnd->start();
     viewport()->update();
+}
+
+void CView2DGeometry::OnScrollEnd() {
+    if (m_scrollEnd) m_scrollEnd->stop();
+    m_gridShown = m_gridEnabled;
+    viewport()->repaint();
 }
 
 // ---- drawing ------------------------------------------------------------------------------
@@ -705,6 +735,12 @@ void CView2DGeometry::PaintViewport(QPainter& p) {
             m_scrollSize[0] = static_cast<int>((m_extent[0] - 0.5) * m_state.scale);
             m_scrollSize[1] = static_cast<int>((m_extent[1] - 0.5) * m_state.scale);
             ApplyScrollSizes();
+            // The fitted window sits a quarter of the width and an eighth of
+            // the height into the range (room to scroll every way).
+            m_inScroll = true;
+            horizontalScrollBar()->setValue(m_scrollSize[0] / 4);
+            verticalScrollBar()->setValue(m_scrollSize[1] / 8);
+            m_inScroll = false;
             ExtendToDrawing();
         }
     }

@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QScrollBar>
 #include <QToolBar>
 #include <QPainter>
 #include <QLabel>
@@ -439,6 +440,20 @@ TEST_F(OfficePlan, TheShapeFaceFitsTheActiveSpaceAndItsFloor) {
     EXPECT_FLOAT_EQ(view->State().originX, -7);
     // y: spare (599 - 60 x 7) / 7 = 25.6 -> trunc(13.3) = 13 cells.
     EXPECT_FLOAT_EQ(view->State().originY, -13);
+    EXPECT_EQ(view->viewport()->cursor().shape(), Qt::CrossCursor);
+    // The scroll range: twice the floor's diagonal (trunc(116.6) = 116 ft) at 7 px a foot.
+    QScrollBar* h = view->horizontalScrollBar();
+    EXPECT_EQ(h->maximum() + h->pageStep(), static_cast<int>((2 * 116 - 0.5) * 7));
+    // A scroll of 70 px moves the origin 10 ft; the grid hides until the scroll ends.
+    const int value = h->value();
+    h->setValue(value + 70);
+    EXPECT_FLOAT_EQ(view->State().originX, 3);
+    EXPECT_FALSE(view->GridShown());
+    QTest::qWait(300);
+    EXPECT_TRUE(view->GridShown());
+    // Back on the floor plan: the arrow.
+    ASSERT_TRUE(view->OnCommand(kFloorPlanMode));
+    EXPECT_EQ(view->viewport()->cursor().shape(), Qt::ArrowCursor);
 }
 
 TEST(BufferMemDC, ReusedWhileTheSizeHoldsAndOneMessageOnFailure) {

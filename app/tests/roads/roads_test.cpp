@@ -1654,10 +1654,11 @@ TEST_F(Road, TwoDPlanOfTheOffice) {
     // File > Print Preview: the preview draws the plan's page; the flag it sets
     // is cleared by the next draw.
     int previewPages = 0;
-    view2d::ViewServices().showPreview = [&previewPages](QPrinter& printer, const std::function<void(QPrinter*)>& paint,
-                                                         QWidget*) {
+    const fs::path preview = dir_ / "office-plan-preview.pdf";
+    view2d::ViewServices().showPreview = [&previewPages, &preview](QPrinter& printer,
+                                                                   const std::function<void(QPrinter*)>& paint, QWidget*) {
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(QString::fromStdString((fs::temp_directory_path() / "w53-preview.pdf").string()));
+        printer.setOutputFileName(QString::fromStdString(preview.string()));
         paint(&printer);
         ++previewPages;
     };
@@ -1666,7 +1667,7 @@ TEST_F(Road, TwoDPlanOfTheOffice) {
     EXPECT_EQ(page->State().printPreview, 1);
     vp->repaint();
     EXPECT_EQ(page->State().printPreview, 0);
-    fs::remove(fs::temp_directory_path() / "w53-preview.pdf");
+    EXPECT_TRUE(fs::exists(preview));
 
     // The shape face through the navigation bar: South's outline.
     QAction* shape = page->Action(view2d::kShapeMode);

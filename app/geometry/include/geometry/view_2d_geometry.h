@@ -188,6 +188,8 @@ private:
     void OnPrintPreview();
     void FloatNavigationBar();
     void SetMouseMode(int mode);
+    void ApplyCursor();
+    void OnScrollEnd();
     void ApplyScrollSizes();
     void CreateActions();
     QAction* RunMenu(QMenu& menu, const QPoint& global);
@@ -236,6 +238,7 @@ private:
     bool m_blinkPhase = false;
     bool m_printing = false;
     bool m_disabled = false;  // while a drawing file is being opened
+    QTimer* m_scrollEnd = nullptr;
     CAutoCadData* m_cad = nullptr;
     int m_snapOrder[3] = {2, 3, 0};
     void WriteCadPlacement(bool scaleToo);
