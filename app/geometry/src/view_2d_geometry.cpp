@@ -26,6 +26,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -163,6 +164,7 @@ CommandContext CView2DGeometry::CommandState() const {
     c.activeHasShape = a.kind == 1 && HasShapeCommand(a.objectClass);
     c.drawingBound = m_cad != nullptr;
     c.drawingLayers = m_cad ? static_cast<int>(m_cad->Layers().size()) : 0;
+    c.editing = m_editState != 0;
     c.barExists[0] = m_navBar != nullptr;
     c.barExists[2] = m_vertexBar != nullptr;
     return c;
@@ -207,9 +209,11 @@ bool CView2DGeometry::OnCommand(int id) {
             viewport()->update();
         break;
     case kEdit:
+        StartEditing();
+        break;
     case kDone:
-        // Shape editing itself comes with the polygon editor.
-        return false;
+        EndPolygonEditing(true, false, nullptr);
+        break;
     default:
         return false;
     }
@@ -245,14 +249,37 @@ void CView2DGeometry::ApplyCursor() {
     viewport()->setCursor(mode == 2 ? Qt::SizeAllCursor : Qt::CrossCursor);
 }
 
-bool CView2DGeometry::EndPolygonEditing(bool, bool removeAllBars, int* cancelled) {
+void CView2DGeometry::StartEditing() {
+    if (m_shape.empty()) return;
+    m_editState = 2;
+    // The vertex list docks under the frame's side bar, which keeps two
+    // thirds of the height.
+    if (!m_vertexBar) {
+        m_vertexBar = new CPolygonVertexBar(nullptr);
+        m_vertexBar->m_view = this;
+        if (auto* frame = qobject_cast<QMainWindow*>(window())) {
+            m_vertexBar->setParent(frame);
+            frame->addDockWidget(Qt::LeftDockWidgetArea, m_vertexBar, Qt::Vertical);
+            if (shell::CMainFrame* main = shell::GetMainFrame(); main && main == frame && main->ProjectTabsBar()) {
+                QDockWidget* side = main->ProjectTabsBar();
+                const int h = side->height() + m_vertexBar->height();
+                frame->resizeDocks({side, m_vertexBar}, {h * 2 / 3, h - h * 2 / 3}, Qt::Vertical);
+            }
+        }
+        m_vertexBar->show();
+    }
+    m_vertexBar->FillFromPolygon(m_shape, true);
+}
+
+bool CView2DGeometry::EndPolygonEditing(bool, bool, int* cancelled) {
+    // Nothing is changed by an edit yet, so there is nothing to ask about or
+    // save; the editing bars go (the navigation bar stays).
     if (cancelled) *cancelled = 0;
     m_editState = 0;
-    if (removeAllBars) {
-        delete m_vertexBar;
-        m_vertexBar = nullptr;
-    }
-    return false;  // nothing edited to save
+    delete m_vertexBar;
+    m_vertexBar = nullptr;
+    UpdateCommandStates();
+    return false;
 }
 
 // ---- navigation bar -----------------------------------------------------------------------

@@ -152,6 +152,8 @@ bool CommandEnabled(int id, const CommandContext& c) {
         return c.addTextsFilled && c.vertexCount < 120;
     case kViewProperties:
         return c.viewPropertiesDialog;
+    case kDone:
+        return c.editing;
     case kNavigationBar:
     case kEditingBar:
     case kVertexListBar:

@@ -186,6 +186,9 @@ TEST(View2DState, CommandStates) {
     c.vertexCount = 120;
     EXPECT_FALSE(CommandEnabled(kAddVertex, c));
     EXPECT_FALSE(CommandEnabled(kViewProperties, c));  // until its dialog exists
+    EXPECT_FALSE(CommandEnabled(kDone, c));
+    c.editing = true;
+    EXPECT_TRUE(CommandEnabled(kDone, c));
     EXPECT_FALSE(CommandEnabled(kVertexListBar, c));
     c.barExists[2] = true;
     EXPECT_TRUE(CommandEnabled(kVertexListBar, c));

@@ -34,6 +34,9 @@
 #include "views/view_main_tab.h"
 #include "view3d/view_geometry.h"
 #include "geometry/view_2d_geometry.h"
+#include "geometry/vertex_bar.h"
+#include "spread/grid_ctrl.h"
+#include <QLabel>
 #include "gui_test/grab.h"
 #include "orlimo/orlimo.h"
 #include "screens/data_dialogs.h"
@@ -1803,6 +1806,36 @@ TEST_F(Road, TwoDPlanOfTheOffice) {
     ASSERT_TRUE(WaitUntil([page] { return page->BlinkTicks() >= 3; }, 3000));
     page->StopLayerBlink();
     EXPECT_FALSE(page->BlinkPhase());
+
+    // "Edit" on the bar: the vertex list docks under the side bar with East's
+    // four vertices and the next row open; the pointer texts go to its lines.
+    QAction* edit = page->Action(view2d::kEdit);
+    ASSERT_TRUE(edit->isEnabled());
+    QTest::mouseClick(nav->widgetForAction(edit), Qt::LeftButton);
+    Settle();
+    view2d::CPolygonVertexBar* bar = page->VertexBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(page->EditState(), 2);
+    EXPECT_EQ(Frame()->dockWidgetArea(bar), Qt::LeftDockWidgetArea);
+    EXPECT_TRUE(bar->isVisible());
+    spread::CZqGridCtrl* rows = bar->Grid();
+    EXPECT_EQ(rows->GetItemText(1, 0), "Vert. 1");
+    EXPECT_EQ(rows->GetItemText(1, 1), "85.0");
+    EXPECT_EQ(rows->GetItemText(3, 2), "45.0");
+    EXPECT_EQ(rows->GetItemText(5, 0), "");
+    EXPECT_FALSE(rows->GetItemState(5, 1) & spread::GVIS_READONLY);
+    EXPECT_TRUE(rows->GetItemState(6, 1) & spread::GVIS_READONLY);
+    QMouseEvent over(QEvent::MouseMove, QPointF(100, 100), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(vp, &over);
+    EXPECT_EQ(bar->FloorText()->text().left(15), "Floor Coord: ( ");
+    EXPECT_EQ(bar->PolygonText()->text().left(15), "Space Coord: ( ");
+    Grab(Frame(), "office-east-vertex-list");
+    // Back to the floor plan: editing ends and the bar goes.
+    QTest::mouseClick(nav->widgetForAction(page->Action(view2d::kFloorPlanMode)), Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(page->VertexBar(), nullptr);
+    EXPECT_EQ(page->EditState(), 0);
+    EXPECT_FALSE(page->ShowsShapeFace());
     view2d::ViewServices() = view2d::View2DServices();
 
     // Module 2's "2-D Loads Plan": the floor plan without walls, no shape face.

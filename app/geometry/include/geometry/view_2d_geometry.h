@@ -90,6 +90,7 @@ public:
     ViewState& State() { return m_state; }
     const ViewState& State() const { return m_state; }
     int MouseMode() const { return m_mouseMode; }
+    int EditState() const { return m_editState; }
     unsigned DisplayFilter() const { return m_filter; }
     bool Details() const;
     double GridResolution() const { return m_gridResolution; }
@@ -188,6 +189,7 @@ private:
     void OnPrintPreview();
     void FloatNavigationBar();
     void SetMouseMode(int mode);
+    void StartEditing();
     void ApplyCursor();
     void OnScrollEnd();
     void ApplyScrollSizes();

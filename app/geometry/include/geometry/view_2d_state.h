@@ -127,6 +127,7 @@ struct CommandContext {
     bool addTextsFilled = false;
     int vertexCount = 0;
     bool viewPropertiesDialog = false;  // the view properties dialog exists
+    bool editing = false;               // a shape is being edited
     bool barExists[4] = {false, false, false, false};  // 32796-32799
 };
 bool CommandEnabled(int id, const CommandContext& c);
