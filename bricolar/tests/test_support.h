@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "bricolar/text_writer.h"
 #include "orlimo/orlimo.h"
 #include "platform/zq_text_file.h"
@@ -39,8 +41,24 @@ inline void WriteFile(const std::string& path, const std::string& text) {
 }
 
 // A fresh folder under the test's temporary folder.
+// Temporary names carry the process number: the test programs of this
+// folder run side by side and would otherwise share (and remove) them.
+// They go when the program ends.
+struct TempNamesRemoved {
+    std::string prefix = "bricolar-" + std::to_string(::getpid()) + "-";
+    ~TempNamesRemoved() {
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(testing::TempDir(), ec))
+            if (e.path().filename().string().rfind(prefix, 0) == 0) std::filesystem::remove_all(e.path(), ec);
+    }
+};
+inline std::string TempName(const std::string& name) {
+    static TempNamesRemoved removed;
+    return testing::TempDir() + "/" + removed.prefix + name;
+}
+
 inline std::string FreshDir(const std::string& name) {
-    std::filesystem::path p = std::filesystem::path(testing::TempDir()) / ("bricolar-" + name);
+    std::filesystem::path p = TempName(name);
     std::filesystem::remove_all(p);
     std::filesystem::create_directories(p);
     return p.string();
@@ -94,7 +112,7 @@ inline ::testing::AssertionResult LoadShippedDefinition() {
 
 // What the body writes through a text file, as bytes.
 inline std::string Written(const std::function<void(util::CZqTextFile*)>& body) {
-    const std::string path = testing::TempDir() + "/bricolar-written.txt";
+    const std::string path = TempName("written.txt");
     {
         util::CZqTextFile file(path, util::CZqTextFile::modeWrite);
         body(&file);
