@@ -30,8 +30,18 @@ constexpr int kMaxIncludeDepth = 16;
 
 enum class Kind { Assign, Create, Delete, EvalList, ForEach, If, Call, Variable };
 
+// A statement's parsed expression, kept when parsing it asked the host for
+// no name (its meaning then does not depend on the objects current at the
+// time): shared by the copies of the statement.
+struct ParsedCache {
+    bool tried = false;
+    bool usable = false;
+    formulon::Expression expression;
+};
+
 struct Statement {
     Kind kind = Kind::Assign;
+    std::shared_ptr<ParsedCache> cache = std::make_shared<ParsedCache>();
     bool force = false;      // an assignment that replaces a user value
     std::string target;      // Type:Property[n], the type, or the list's name
     std::string expression;  // the right side, or the If condition
@@ -298,9 +308,26 @@ std::string FormatText(const std::string& format, const std::vector<formulon::Va
 // runs the host functions.
 class DatabaseHost : public formulon::Host {
 public:
+    int namesAsked = 0;
     formulon::NameAnswer resolveName(std::string_view name, int functionCode) override {
+        ++namesAsked;
         std::string text(name);
         State& s = S();
+        // A ruleset variable (rvName[n]) stands for its value wherever it is.
+        if (IsVariableName(text)) {
+            std::string variable;
+            int element = 0;
+            // The current component's variable, else the ruleset's own
+            // (command 0, reference 0: the code version, totals).
+            const quorvel::RuleValue* v =
+                SplitIndex(text, variable, element) ? FindVariable(s.modelCommand, s.modelReference, variable, element)
+                                                    : nullptr;
+            if (!v && variable.size() && (s.modelCommand != 0 || s.modelReference != 0))
+                v = FindVariable(0, 0, variable, element);
+            if (!v) return formulon::NameAnswer();
+            return v->isText ? formulon::NameAnswer::Text(v->text)
+                             : formulon::NameAnswer::Number(static_cast<float>(v->number));
+        }
         // Inside the item functions a name stands for its identifier (or a
         // type for its id), which the function reads.
         if (functionCode == kLocal || functionCode == kLocalStatus || functionCode == kParent) {
@@ -316,16 +343,6 @@ public:
             }
             const int type = ZIV_GetDBComponentID(text.c_str());
             return type > 0 ? formulon::NameAnswer::Integer(type) : formulon::NameAnswer();
-        }
-        if (IsVariableName(text)) {
-            std::string variable;
-            int element = 0;
-            const quorvel::RuleValue* v =
-                SplitIndex(text, variable, element) ? FindVariable(s.modelCommand, s.modelReference, variable, element)
-                                                    : nullptr;
-            if (!v) return formulon::NameAnswer();
-            return v->isText ? formulon::NameAnswer::Text(v->text)
-                             : formulon::NameAnswer::Number(static_cast<float>(v->number));
         }
         if (text.find(':') == std::string::npos) {
             int type = ZIV_GetDBComponentID(text.c_str());
@@ -657,18 +674,41 @@ std::string UnknownFunctionName(const std::string& expression) {
     return "?";
 }
 
-bool Evaluate(const std::string& expression, const std::string& where, formulon::Value& out) {
+bool Evaluate(const std::string& expression, const std::string& where, formulon::Value& out,
+              ParsedCache* cache = nullptr) {
     DatabaseHost host;
     formulon::Error error;
     State& s = S();
     const int unknownBefore = s.unknownFunctions;
+    if (cache && cache->usable) {
+        out = cache->expression.evaluate(&host, &error);
+        if (!error.ok()) {
+            if (s.unknownFunctions != unknownBefore)
+                return Fail(where + "unknown function '" + UnknownFunctionName(expression) + "' in '" + expression + "'");
+            return Fail(where + "cannot evaluate '" + expression + "'");
+        }
+        return true;
+    }
     formulon::Expression e = formulon::Expression::parse(expression, &host, &error);
-    if (!error.ok()) return Fail(where + "cannot read '" + expression + "'");
+    const bool keep = cache && !cache->tried && error.ok() && host.namesAsked == 0;
+    if (cache && error.ok()) cache->tried = true;
+    if (!error.ok()) {
+        const std::string unknown = UnknownFunctionName(expression);
+        if (unknown != "?") {
+            ++s.unknownFunctions;
+            return Fail(where + "unknown function '" + unknown + "' in '" + expression + "'");
+        }
+        return Fail(where + "cannot read '" + expression + "'");
+    }
     out = e.evaluate(&host, &error);
     if (!error.ok()) {
         if (s.unknownFunctions != unknownBefore)
             return Fail(where + "unknown function '" + UnknownFunctionName(expression) + "' in '" + expression + "'");
         return Fail(where + "cannot evaluate '" + expression + "'");
+    }
+    if (keep) {
+        cache->expression = std::move(e);
+        cache->usable = true;
     }
     return true;
 }
@@ -691,7 +731,7 @@ bool AssignModel(const Statement& st, const std::string& where) {
     if (!st.force && s.hooks->Read(dbid, s.modelReference, current, status) && status >= 5 && status <= 10)
         return true;
     formulon::Value v = formulon::Value::number(0);
-    if (!Evaluate(st.expression, where, v)) return false;
+    if (!Evaluate(st.expression, where, v, st.cache.get())) return false;
     if (v.isNumber() && !std::isfinite(v.asNumber())) return Fail(where + "the result does not fit " + st.target);
     if (s.hooks->Store(dbid, s.modelReference, ToRule(v), st.force) < 0)
         return Fail(where + "cannot store the result in " + st.target);
@@ -704,7 +744,7 @@ bool AssignVariable(const Statement& st, const std::string& where) {
     int element = 0;
     if (!SplitIndex(st.target, name, element)) return Fail(where + "malformed ruleset variable " + st.target);
     formulon::Value v = formulon::Value::number(0);
-    if (!Evaluate(st.expression, where, v)) return false;
+    if (!Evaluate(st.expression, where, v, st.cache.get())) return false;
     StoreVariable(s.modelCommand, s.modelReference, name, element, ToRule(v));
     return true;
 }
@@ -715,7 +755,7 @@ bool Assign(const Statement& st, const std::string& where) {
     if (id <= 0) return Fail(where + "unknown item " + st.target);
     if (ZIV_GetBDDataStatus(id) >= ORLIMO_STATUS_USER_DEFAULT) return true;
     formulon::Value v = formulon::Value::number(0);
-    if (!Evaluate(st.expression, where, v)) return false;
+    if (!Evaluate(st.expression, where, v, st.cache.get())) return false;
     int type = ZIV_GetBDDataType(id);
     int stored = -1;
     if (type == orlimo::kText || type == orlimo::kReference) {
@@ -768,7 +808,7 @@ bool Run(const Statement& st, const std::string& listName) {
             return EvalListByName(st.target) ? true : Fail(where + "cannot evaluate rule list '" + st.target + "'");
         case Kind::If: {
             formulon::Value v = formulon::Value::number(0);
-            if (!Evaluate(st.expression, where, v)) return false;
+            if (!Evaluate(st.expression, where, v, st.cache.get())) return false;
             const bool yes = v.isText() ? !v.asText().empty() : v.asNumber() != 0;
             return RunAll(yes ? st.body : st.elseBody, listName);
         }
@@ -800,7 +840,7 @@ bool Run(const Statement& st, const std::string& listName) {
             return AssignVariable(st, where);
         case Kind::Call: {
             formulon::Value v = formulon::Value::number(0);
-            return Evaluate(st.expression, where, v);
+            return Evaluate(st.expression, where, v, st.cache.get());
         }
     }
     return true;
