@@ -958,8 +958,55 @@ int ZIV_SetBDData(long id, int valueType, const void* value, int, int object, in
             break;
         }
     }
+    // A default (the program's or a rule's) never replaces a value the user
+    // entered.
+    const auto held = obj->values.find(ValueKey(it.p->number, it.element));
+    if ((status == ORLIMO_STATUS_PROGRAM_DEFAULT || status == ORLIMO_STATUS_RULE_DEFAULT) && held != obj->values.end() &&
+        held->second.status == ORLIMO_STATUS_USER_DEFINED)
+        return 1;
     obj->values[ValueKey(it.p->number, it.element)] = std::move(v);
     return 0;
+}
+
+int ZIV_DeleteAllObjects(int type, int) {
+    State& st = S();
+    if (!st.ready) return 0;
+    int deleted = 0;
+    if (type == -1) {
+        for (ClassData& cd : st.store.classes) {
+            deleted += static_cast<int>(cd.objects.size());
+            cd.objects.clear();
+            cd.current = -1;
+        }
+        return deleted;
+    }
+    const int c = ClassIndexOfType(type);
+    if (c < 0) return 0;
+    while (!st.store.classes[c].objects.empty() && ZIV_DeleteObject(type, 0)) ++deleted;
+    return deleted;
+}
+
+void ZIV_ClearFileListDBIDEntries() { S().fileLists.clear(); }
+
+int ZIV_ReInitOrlimo(const char* definitionFile, int, int, int) {
+    State& st = S();
+    // The new definition is read whole before anything of the old goes.
+    std::string path = definitionFile ? definitionFile : "";
+    std::ifstream in(path, std::ios::binary);
+    if (!platform::HasExtensionNoCase(path, ".bin") || !in) {
+        Fail("Cannot open the building-database definition '" + path + "'.");
+        return 0;
+    }
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    orlimo::Definition def;
+    std::string error;
+    if (!def.fromBinary(bytes, error)) {
+        Fail("Error reading the building-database definition '" + path + "': " + error + ".");
+        return 0;
+    }
+    ZIV_CloseOrlimo();
+    st.lastError.clear();
+    return LoadDefinition(def);
 }
 
 int ZIV_GetBDDataStatus(long id, int element, int object) {
