@@ -108,8 +108,8 @@ void DefaultQueue(int kind, int cls, int index, QObject* notify, int code) {
 }
 
 bool DefaultScheduleQuestion(QWidget*) {
-    std::string text = binding::UIText(10, 142) + binding::UIText(10, 143);
-    return platform::MessageBox(text, binding::UIText(10, 144),
+    std::string text = binding::UIText(10, 143) + binding::UIText(10, 144);
+    return platform::MessageBox(text, binding::UIText(10, 142),
                                 platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2) ==
            platform::IDYES;
 }
