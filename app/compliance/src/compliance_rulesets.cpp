@@ -277,6 +277,8 @@ int LoadComplianceRuleset(bool showStatus, bool useDefault, int mode) {
     St().codeVersion = -1;
     SetIncentive(false);
     CKelvoBaseClass* base = Services().engineSupport();
+    if (base)
+        base->SetRuleMessageBoxHook([](const std::string& text) { Services().messageBox(text, "", platform::MB_OK); });
     std::string file;
     int read = 0;
     if (!base || !GetComplianceRulesetFile(file, useDefault)) {
