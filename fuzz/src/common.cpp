@@ -45,6 +45,8 @@ const std::vector<Target>& Targets() {
         {"help_config", FuzzHelpConfig},
         {"help_contents", FuzzHelpContents},
         {"help_index", FuzzHelpIndex},
+        {"ruleset_file", FuzzRulesetFile},
+        {"ruleset_variables", FuzzRulesetVariables},
     };
     return targets;
 }
