@@ -297,26 +297,31 @@ std::string DumpStore() {
 
 // --- start-up ---------------------------------------------------------------
 
-int ZIV_InitOrlimo(const char* definitionFile, int) {
-    State& st = S();
+// Reads a compiled definition file whole; false after Fail with the reason.
+static bool ReadDefinitionFile(const char* definitionFile, orlimo::Definition& def) {
     std::string path = definitionFile ? definitionFile : "";
     if (!platform::HasExtensionNoCase(path, ".bin")) {
         Fail("Invalid Orlimo filename:\n   " + path);
-        return 0;
+        return false;
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         Fail("Cannot open the building-database definition '" + path + "'.");
-        return 0;
+        return false;
     }
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    orlimo::Definition def;
     std::string error;
     if (!def.fromBinary(bytes, error)) {
         Fail("Error reading the building-database definition '" + path + "': " + error + ".");
-        return 0;
+        return false;
     }
-    st.lastError.clear();
+    return true;
+}
+
+int ZIV_InitOrlimo(const char* definitionFile, int) {
+    orlimo::Definition def;
+    if (!ReadDefinitionFile(definitionFile, def)) return 0;
+    S().lastError.clear();
     return LoadDefinition(def);
 }
 
@@ -989,23 +994,11 @@ int ZIV_DeleteAllObjects(int type, int) {
 void ZIV_ClearFileListDBIDEntries() { S().fileLists.clear(); }
 
 int ZIV_ReInitOrlimo(const char* definitionFile, int, int, int) {
-    State& st = S();
     // The new definition is read whole before anything of the old goes.
-    std::string path = definitionFile ? definitionFile : "";
-    std::ifstream in(path, std::ios::binary);
-    if (!platform::HasExtensionNoCase(path, ".bin") || !in) {
-        Fail("Cannot open the building-database definition '" + path + "'.");
-        return 0;
-    }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     orlimo::Definition def;
-    std::string error;
-    if (!def.fromBinary(bytes, error)) {
-        Fail("Error reading the building-database definition '" + path + "': " + error + ".");
-        return 0;
-    }
+    if (!ReadDefinitionFile(definitionFile, def)) return 0;
     ZIV_CloseOrlimo();
-    st.lastError.clear();
+    S().lastError.clear();
     return LoadDefinition(def);
 }
 

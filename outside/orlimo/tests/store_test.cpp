@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 #include <fstream>
 #include <sstream>
 
@@ -374,6 +376,26 @@ TEST_F(OrlimoStore, DefaultNamesAndSymbolListsBuiltInOrder) {
         EXPECT_STREQ(ZIV_GetSymbolData(&value, read, i), expected[i]);
         EXPECT_EQ(value, i);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A definition that cannot be read leaves the database as it was; one that
+// reads replaces the definition and drops every object.
+TEST_F(OrlimoStore, ReInitSwapsTheDefinitionOnlyWhenItReads) {
+    ASSERT_TRUE(ZIV_CreateObject(1, "P"));
+    EXPECT_EQ(ZIV_ReInitOrlimo("/nonexistent/Orlimo.bin", 1, 0, 0), 0);
+    EXPECT_NE(std::string(ZIV_GetLastError()).find("/nonexistent/Orlimo.bin"), std::string::npos);
+    EXPECT_EQ(ZIV_GetNumObjects(1), 1);
+    EXPECT_EQ(ZIV_GetDBComponentID("Drawing"), 2);
+    const char* bin = std::getenv("TERMOVA_BIN_DIR");
+    ASSERT_NE(bin, nullptr);
+    ASSERT_EQ(ZIV_ReInitOrlimo((std::string(bin) + "/Orlimo.bin").c_str(), 1, 0, 0), 1) << ZIV_GetLastError();
+    EXPECT_EQ(ZIV_GetDBComponentID("Drawing"), 0);
+    EXPECT_GT(ZIV_GetDBComponentID("MainWiz"), 0);
+    EXPECT_EQ(ZIV_GetNumObjects(ZIV_GetDBComponentID("Project")), 0);
 }
 
 }  // namespace
