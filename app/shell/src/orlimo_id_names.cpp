@@ -3,6 +3,8 @@
 // type that appears in two groups is looked up in both places.
 #include "id_tables.h"
 
+#include <iterator>
+
 namespace shell::detail {
 
 const char* const kOrlimoTypeNames[kNumOrlimoTypes] = {
@@ -279,7 +281,7 @@ static const char* const kGroup32[] = {
 };
 
 const OrlimoPropertyGroup kOrlimoPropertyGroups[kNumOrlimoPropertyGroups] = {
-    {"Project", kGroup0, 51},
+    {"Project", kGroup0, static_cast<int>(std::size(kGroup0))},
     {"MainWiz", kGroup1, 80},
     {"ShellWiz", kGroup2, 318},
     {"CustomZone", kGroup3, 5},
