@@ -313,8 +313,9 @@ int LoadComplianceRuleset(bool showStatus, bool useDefault, int mode) {
                 base->DefaultSymbolValues(-1, -1);
             }
             bool evaluate = true;
+            // Without a setting the input rules run after an open (no question).
             if (util::ReadINIInt("preferences", "EvalCompRulesFollowingEdits", 0) == 0 &&
-                util::ReadINIInt("preferences", "EvalCompRulesFollowingOpen", 0) == 0)
+                util::ReadINIInt("preferences", "EvalCompRulesFollowingOpen", 1) == 0)
                 evaluate = Services().messageBox(UI(10, 136) + UI(10, 137), "",
                                                  platform::MB_YESNO | platform::MB_ICONQUESTION |
                                                      platform::MB_DEFBUTTON2) == platform::IDYES;

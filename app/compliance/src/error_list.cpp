@@ -29,6 +29,7 @@
 #include "shell/zq2_app.h"
 #include "tesmar/tesmar.h"
 #include "util/ui_strings.h"
+#include "util/value_helpers.h"
 #include "util/zq_messages.h"
 
 namespace compliance {
@@ -306,6 +307,9 @@ void RegisterComplianceCommands(shell::CMainFrame& frame) {
     frame.SetCommandUpdateRule(32933, active);
     frame.m_services.setupComplianceRulesetSymbolList = [] { return SetupComplianceRulesetSymbolList(); };
     frame.m_services.complianceRulesetLoaded = [] { return RulesetActive(); };
+    // The value helpers' ruleset reactions (symbol defaults after a restored
+    // default) go to the application's engine-support object.
+    util::SetValueHelperEngineSupport(Services().engineSupport ? Services().engineSupport() : nullptr);
     if (shell::CZq2Doc* doc = frame.GetActiveDocument()) {
         // The list is rebuilt before the project's choice is read.
         doc->m_services.loadComplianceRuleset = [](bool takeDefault) {

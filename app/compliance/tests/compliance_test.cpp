@@ -220,6 +220,13 @@ TEST_F(Compliance, LoadsOfAProjectsLife) {
         EXPECT_FLOAT_EQ(Area(space.c_str()), a) << space;
         EXPECT_FLOAT_EQ(Area(space.c_str(), "C-SUB-AREA"), a) << space;
     }
+    // The file-open list set the compliance component's report option.
+    {
+        const int comply = model->CommandIndex("COMPLIANCE");
+        const int ref = VetraExpGetFirstCommandReference(comply);
+        EXPECT_FLOAT_EQ(model->Get(ref, model->KeywordIndex(comply, "C-REPORT-OPTION"), 0).number, 1.0f);
+        EXPECT_EQ(model->Get(ref, model->KeywordIndex(comply, "C-REPORT-OPTION"), 0).status, cindrel::kStatusRuleset);
+    }
     // The symbol defaults gave every space a schedule type.
     EXPECT_FLOAT_EQ(Area("Core", "C-SCHEDULE-TYPE"), 1.0f);
 
@@ -409,8 +416,8 @@ TEST_F(Compliance, TheEvaluationDialogListsEvaluatesAndTimes) {
     compliance::CDlgEvaluateRulelist dialog(nullptr);
     std::vector<std::string> names;
     for (int i = 0; i < dialog.List()->count(); ++i) names.push_back(dialog.List()->item(i)->text().toStdString());
-    EXPECT_EQ(names, (std::vector<std::string>{"File New", "File Open", "Input", "Space Areas", "Space Allowances",
-                                               "Default Symbols", "Summary Report"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"File New", "File Open", "Project Defaults", "Input", "Space Areas",
+                                               "Space Allowances", "Default Symbols", "Summary Report"}));
     long now = 1000;
     std::deque<long> ticks = {1000, 1065};
     auto saved = compliance::CDlgEvaluateRulelist::Clock();
@@ -419,8 +426,7 @@ TEST_F(Compliance, TheEvaluationDialogListsEvaluatesAndTimes) {
         ticks.pop_front();
         return now;
     };
-    dialog.List()->setCurrentRow(2);  // "Space Areas" runs clean
-    dialog.List()->setCurrentRow(3);
+    dialog.List()->setCurrentRow(4);  // "Space Areas" runs clean
     boxes.clear();
     QTest::mouseClick(dialog.findChild<QPushButton*>("1072"), Qt::LeftButton);
     ASSERT_EQ(boxes.size(), 1u);
@@ -428,7 +434,7 @@ TEST_F(Compliance, TheEvaluationDialogListsEvaluatesAndTimes) {
               "Rulelist Evaluated Successfully.\n\nNo Errors Reported.\n\nTime Elapsed (min:sec):   1:05");
     ticks = {10, 15};
     compliance::CErrorListDlg::OpenTabDialogHook();
-    dialog.List()->setCurrentRow(4);  // "Space Allowances": five rows
+    dialog.List()->setCurrentRow(5);  // "Space Allowances": five rows
     boxes.clear();
     // The error list that follows is answered by the modal run of the test.
     QTimer::singleShot(0, [] {

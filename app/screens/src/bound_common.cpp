@@ -177,6 +177,9 @@ void ResetSpaceSubAreas(int component) {
         Extora_RetrieveFloat(Extora_ComKeyArrToDBID(space, area, 0), &value, &reserved, component, -1) > 0 &&
         reserved == 0)
         VetraSetData(space, subArea, &value, component, 0, util::g_bImmediateEvaluation, 0, 5, 0, 1, 0, 0, 1, 1, 1);
+    // The compliance ruleset's symbol defaults that follow the schedule type.
+    const int schedule = KLOOMGetVetraKeywordIndex("C-SCHEDULE-TYPE", space, 1);
+    if (schedule > 0) util::DefaultRulesetSymbolValues(Extora_ComKeyArrToDBID(space, schedule, 0));
 }
 
 void InstallFrameHandlers() {

@@ -561,7 +561,22 @@ TEST(OrlimoRetyped, ThePropertiesTheAnalysesNameResolveWithTheirTypes) {
         {"Measure:LCC_UI_OperDesc[24]", orlimo::kText},       {"Measures:Order[49]", orlimo::kInteger},
         {"Measures:IsAvailable[49]", orlimo::kInteger},       {"Measures:IsChecked[49]", orlimo::kInteger},
         {"Measures:OSFOrder[49]", orlimo::kInteger},          {"Measures:OCOIsChecked[49]", orlimo::kInteger},
+        {"DEERProto:DebugID", orlimo::kInteger},              {"DEERProto:Prototype", orlimo::kText},
+        {"DEERProto:ProtoErrMsg", orlimo::kText},             {"DEERProto:BatchProcessFile", orlimo::kText},
+        {"DEERProto:HourlyResults", orlimo::kInteger},        {"DEERProto:FinalResultMsg[1]", orlimo::kText},
+        {"DEERProto:AbvCodeResultMsg[1]", orlimo::kText},     {"DEERProto:SimulateMeasure", orlimo::kInteger},
+        {"DEERProto:DL_LtCtrlType", orlimo::kInteger},        {"DEERProto:DL_LtCtrlSteps", orlimo::kReal},
+        {"DEERProto:DL_LightSetPoint", orlimo::kReal},        {"DEERProto:DL_MinPowerFrac", orlimo::kReal},
+        {"DEERProto:DL_MinLightFrac", orlimo::kReal},
     };
+    // The DEER prototype's 28 properties, in the order the analysis reads them.
+    const char* deer[] = {"DebugID", "Prototype", "Measure", "MeasuresCompat", "MsrErrCode", "ProtoErrMsg",
+                          "BatchProcess", "BatchProcessFile", "Region", "BldgType", "Vintage", "AllowHVACResize",
+                          "SizingRunReqd", "HVACSizesSpecified", "ResizeAllHVAC", "WeatherFile", "RunAcronym",
+                          "ResultErrMsg", "FinalResult", "FinalResultMsg", "AbvCodeResultMsg", "HourlyResults",
+                          "BaseChars", "CodeBaseChars", "MeasureChars", "CodeBaselineFlag", "RptCodeBaseline",
+                          "SimulateMeasure"};
+    for (const char* p : deer) EXPECT_GT(ZIV_GetDatabaseID((std::string("DEERProto:") + p).c_str(), 0), 0) << p;
     for (const auto& i : items) {
         const long id = ZIV_GetDatabaseID(i.item, 0);
         ASSERT_GT(id, 0) << i.item;
