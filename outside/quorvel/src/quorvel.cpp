@@ -313,6 +313,8 @@ public:
         ++namesAsked;
         std::string text(name);
         State& s = S();
+        // SimResult(...) is a table call the model hooks answer.
+        if (s.hooks && functionCode == 0 && Upper(text) == "SIMRESULT") return formulon::NameAnswer::Table(kSimResultTable);
         // A ruleset variable (rvName[n]) stands for its value wherever it is.
         if (IsVariableName(text)) {
             std::string variable;
@@ -383,6 +385,14 @@ public:
             else fail();
         };
         const int object = s.localIndex;
+        if (call.isTable()) {
+            double v = 0;
+            if (call.tableId() != kSimResultTable || !s.hooks || a.size() != 3 || !a[0].isNumber() ||
+                !a[1].isText() || !a[2].isNumber() || a[2].asNumber() < 0 || a[2].asNumber() > 10000 ||
+                !s.hooks->SimResult(static_cast<int>(a[0].asNumber()), a[1].asText(), static_cast<int>(a[2].asNumber()), v))
+                return fail();
+            return call.push(formulon::Value::number(v));
+        }
         if (s.hooks && ModelCall(call, a)) return;
         switch (call.code()) {
             case kGlobal:
@@ -621,6 +631,7 @@ public:
         }
     }
 
+    static constexpr int kSimResultTable = 1;
     enum : int {
         kGlobal = 21,
         kLocal = 22,

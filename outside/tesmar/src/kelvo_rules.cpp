@@ -12,6 +12,7 @@
 #include "tesmar/ruleset_file.h"
 #include "tesmar/tesmar.h"
 #include "tesmar/variant.h"
+#include "yieldset/yieldset.h"
 
 namespace tesmar {
 
@@ -99,6 +100,18 @@ public:
         if (symbol <= 0) return -1;
         return m->SetSymbol(reference, keyword, element, symbol, ruleStatus) ? 1 : -1;
     }
+
+    bool SimResult(int resultId, const std::string& component, int index, double& out) override {
+        if (resultFile.empty() || index < 0 || index > 9999) return false;
+        std::vector<float> values(static_cast<size_t>(index) + 1, 0.0f);
+        const int n = KvR_GetSingleResult(engineFolder.c_str(), resultFile.c_str(), resultId, values.data(),
+                                          index + 1, component.empty() ? nullptr : component.c_str(), nullptr);
+        if (n <= index) return false;
+        out = values[static_cast<size_t>(index)];
+        return true;
+    }
+
+    std::string engineFolder, resultFile;  // the run the results come from
 
 private:
     static bool Split(cindrel::Model& m, long dbid, int reference, int& keyword, int& element) {
@@ -341,4 +354,11 @@ void CKelvoBaseClass::SetRulesetVariable(int command, int reference, const std::
 
 void CKelvoBaseClass::SetRuleMessageBoxHook(std::function<void(const std::string&)> hook) {
     Rules(m_rules).processor.SetMessageBoxHook(std::move(hook));
+}
+
+void CKelvoBaseClass::SetSimulationResultFiles(const std::string& engineFolder, const std::string& resultFile) {
+    tesmar::RuleSupport& rules = Rules(m_rules);
+    rules.model.engineFolder = engineFolder;
+    if (!rules.model.engineFolder.empty() && rules.model.engineFolder.back() != '/') rules.model.engineFolder += '/';
+    rules.model.resultFile = resultFile;
 }

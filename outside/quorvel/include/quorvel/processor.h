@@ -24,7 +24,8 @@
 // CompExists and CompName take an input-language command name as a text
 // too. rvName or rvName[n] in an expression reads the current component's
 // variable. FltToStr(x [, decimals]) and Format("..%d..%f..%s..", ...) give
-// texts. A statement that cannot be evaluated is counted and named with its
+// texts. SimResult(id, "component", n) reads a summary result of the run
+// (a table call answered by the hooks). A statement that cannot be evaluated is counted and named with its
 // file, line and list; an unknown host function also names the function.
 #pragma once
 
@@ -75,6 +76,13 @@ public:
     // Stores a value with the ruleset-default status. Without force a value
     // the user entered stays: answers 1 stored, 0 kept, -1 failed.
     virtual int Store(long dbid, int reference, const RuleValue& value, bool force) = 0;
+    // The table call SimResult(id, "component", n): value n (from 0) of the
+    // summary result id of the run the engine support was given; false when
+    // there is none.
+    virtual bool SimResult(int resultId, const std::string& component, int index, double& out) {
+        (void)resultId, (void)component, (void)index, (void)out;
+        return false;
+    }
 };
 
 struct ErrorRow {

@@ -164,6 +164,10 @@ public:
     void SetRulesetVariable(int command, int reference, const std::string& name, double value, int element = 0);
     void SetRulesetVariable(int command, int reference, const std::string& name, const std::string& value,
                             int element = 0);
+    // The run whose summary results SimResult(id, "component", n) of the
+    // rule lists reads: the engine folder (its result list) and the run's
+    // result file path without extension. An empty file: no results.
+    void SetSimulationResultFiles(const std::string& engineFolder, const std::string& resultFile);
     // How MessageBox(...) of a rule list reaches the user (none: ignored).
     void SetRuleMessageBoxHook(std::function<void(const std::string&)> hook);
     // The ruleset loaded (null when none).
