@@ -763,6 +763,7 @@ void CMainFrame::UpdateCommandUi() {
             ui = EvaluateCommandUi(id, s);
         else
             ui.enabled = HandlerEnabled(id);
+        if (auto rule = m_checkRules.find(id); rule != m_checkRules.end() && rule->second) ui.checked = rule->second();
         // A subsystem's own rule for its command narrows the table's.
         if (ui.enabled && m_updateRules.count(id)) ui.enabled = HandlerEnabled(id);
         action->setEnabled(ui.enabled);
