@@ -963,10 +963,11 @@ int ZIV_SetBDData(long id, int valueType, const void* value, int, int object, in
             break;
         }
     }
-    // A default (the program's or a rule's) never replaces a value the user
-    // entered.
+    // A rule default never replaces a value the user entered. (The
+    // program's own stores of status 1 decide for themselves: some keep a
+    // structure whole, such as a colour scheme's row count and rows.)
     const auto held = obj->values.find(ValueKey(it.p->number, it.element));
-    if ((status == ORLIMO_STATUS_PROGRAM_DEFAULT || status == ORLIMO_STATUS_RULE_DEFAULT) && held != obj->values.end() &&
+    if (status == ORLIMO_STATUS_RULE_DEFAULT && held != obj->values.end() &&
         held->second.status == ORLIMO_STATUS_USER_DEFINED)
         return 1;
     obj->values[ValueKey(it.p->number, it.element)] = std::move(v);

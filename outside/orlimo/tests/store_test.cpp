@@ -319,22 +319,22 @@ TEST(OrlimoCopies, AnObjectWithItsChildrenOnePropertyAndAFreeName) {
 
 namespace {
 
-// Stores with a default status never replace a value the user entered
-// (status 7); a user's store replaces anything.
-TEST_F(OrlimoStore, ADefaultNeverReplacesAUsersValue) {
+// Stores with the rule-default status never replace a value the user
+// entered (status 7); a user's store replaces anything; the program's own
+// default stores (status 1) are the callers' to check.
+TEST_F(OrlimoStore, ARuleDefaultNeverReplacesAUsersValue) {
     ASSERT_TRUE(ZIV_CreateObject(1, "P"));
     const long scale = Id(1, 3);
     struct Store {
         float value;
         int status;
-        int answer;      // of ZIV_SetBDData
-        float held;      // afterwards
+        int answer;  // of ZIV_SetBDData
+        float held;  // afterwards
         int heldStatus;
     };
-    for (const Store& s : {Store{2.0f, 1, 0, 2.0f, 1}, Store{3.0f, 7, 0, 3.0f, 7}, Store{4.0f, 1, 1, 3.0f, 7},
-                           Store{5.0f, 2, 1, 3.0f, 7}, Store{6.0f, 4, 0, 6.0f, 4}, Store{7.0f, 7, 0, 7.0f, 7},
-                           Store{7.5f, 1, 1, 7.0f, 7},
-                           Store{8.0f, 5, 0, 8.0f, 5}, Store{9.0f, 1, 0, 9.0f, 1}}) {
+    for (const Store& s : {Store{2.0f, 2, 0, 2.0f, 2}, Store{3.0f, 7, 0, 3.0f, 7}, Store{4.0f, 2, 1, 3.0f, 7},
+                           Store{5.0f, 2, 1, 3.0f, 7}, Store{6.0f, 7, 0, 6.0f, 7}, Store{7.0f, 1, 0, 7.0f, 1},
+                           Store{8.0f, 2, 0, 8.0f, 2}, Store{9.0f, 5, 0, 9.0f, 5}, Store{9.5f, 2, 0, 9.5f, 2}}) {
         EXPECT_EQ(ZIV_SetBDData(scale, orlimo::kReal, &s.value, 0, -1, s.status), s.answer) << s.value;
         float f = 0;
         ASSERT_TRUE(ZIV_SetDataFloat(scale, &f));

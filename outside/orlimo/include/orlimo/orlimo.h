@@ -204,8 +204,9 @@ ORLIMO_API int ZIV_SetDataFloatArray(long id, float* out, int count = 24, int ob
 // here: that is ZIV_PerformRangeCheck's job before the store.
 ORLIMO_API int ZIV_SetBDData(long id, int valueType, const void* value, int objectKind = 0, int object = -1,
                              int status = ORLIMO_STATUS_USER_DEFINED, int reserved1 = 0, int reserved2 = 1);
-// (A store with a default status, 1 or 2, over a value of status 7 keeps the
-// user's value and answers 1.)
+// (A store with the rule-default status 2 over a value of status 7 keeps
+// the user's value and answers 1; callers storing program defaults, status
+// 1, check the status themselves where a user's value must stay.)
 // 0 no value, 1-8 the value's status. element is added to the id's element.
 ORLIMO_API int ZIV_GetBDDataStatus(long id, int element = 0, int object = -1);
 // Puts the definition's default back (status 1, or none without a default).
