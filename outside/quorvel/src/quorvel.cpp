@@ -552,6 +552,17 @@ public:
             call.setError(6, "host function");
             return true;
         };
+        // ComponentIndex(): the current component's place (from 0) among
+        // its command's components.
+        if (code == kComponentIndex && s.modelCommand > 0) {
+            const int n = s.hooks->ComponentCount(s.modelCommand);
+            for (int i = 0; i < n; ++i)
+                if (s.hooks->ComponentReference(s.modelCommand, i) == s.modelReference) {
+                    call.push(formulon::Value::number(i));
+                    return true;
+                }
+            return fail();
+        }
         const bool textArg = !a.empty() && a[0].isText();
         if (!textArg) return false;
         long dbid = 0;
@@ -638,6 +649,7 @@ public:
         kParent = 23,
         kSumAll = 32,
         kFltToStr = 59,
+        kComponentIndex = 61,
         kFormat = 65,
         kPostError = 68,
         kPostWarning = 69,
@@ -667,7 +679,7 @@ std::string UnknownFunctionName(const std::string& expression) {
         "GLOBAL", "LOCAL", "PARENT", "SYMVALUE", "SUMALL", "CHILDCOUNT", "EVALRULELIST", "CREATECHILDREN",
         "DELETECHILDREN", "CREATECOMP", "DELETECOMP", "CURRENTYEAR", "FLTTOSTR", "FORMAT", "LOCALSTATUS",
         "POSTERROR", "POSTWARNING", "COMPEXISTS", "GLOBALSTATUS", "COMPNAME", "COMPONENTCOUNT", "FILEEXISTS",
-        "SPLITPATH", "MESSAGEBOX", "IF", "MIN", "MAX", "INT", "ABS", "EXP", "LOG", "LOG10", "SIN", "COS", "TAN",
+        "SPLITPATH", "MESSAGEBOX", "COMPONENTINDEX", "IF", "MIN", "MAX", "INT", "ABS", "EXP", "LOG", "LOG10", "SIN", "COS", "TAN",
         "ASIN", "ACOS", "ATAN", "SQRT", "FTOA", "MOD", "STRLEN", "STRUPPER", "STRLOWER", "ERROR"};
     for (size_t i = 0; i < expression.size(); ++i) {
         if (!(std::isalpha(static_cast<unsigned char>(expression[i])) || expression[i] == '#')) continue;

@@ -172,7 +172,9 @@ TEST_F(Office, InputRulesDefaultEverySpaceAndKeepTheUsersValue) {
     ASSERT_EQ(data.fields, 7);
     for (int r = 0; r < 5; ++r) {
         EXPECT_EQ(tesmar::VariantText(data.At(r, 0)), "1001");
-        EXPECT_EQ(tesmar::VariantText(data.At(r, 1)), "Lighting of 1.00 W/ft2 is above the 0.90 W/ft2 allowed");
+        const char* spaces[] = {"South", "East", "North", "West", "Core"};
+        EXPECT_EQ(tesmar::VariantText(data.At(r, 1)),
+                  std::string(spaces[r]) + ": lighting of 1.00 W/ft2 is above the 0.90 W/ft2 allowed");
         EXPECT_EQ(data.At(r, 2).AsInteger(), 0);
         EXPECT_EQ(data.At(r, 3).AsInteger(),
                   Extora_ComKeyArrToDBID(space, model->KeywordIndex(space, "LIGHTING-W/AREA"), 0));

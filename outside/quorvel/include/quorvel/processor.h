@@ -22,7 +22,8 @@
 // Local("C-AREA"), LocalStatus("C-AREA"), Parent("AREA"); SumAll("SPACE:AREA")
 // sums a keyword over every component of its command; ComponentCount,
 // CompExists and CompName take an input-language command name as a text
-// too. rvName or rvName[n] in an expression reads the current component's
+// too; ComponentIndex() is the current component's place among them.
+// rvName or rvName[n] in an expression reads the current component's
 // variable. FltToStr(x [, decimals]) and Format("..%d..%f..%s..", ...) give
 // texts. SimResult(id, "component", n) reads a summary result of the run
 // (a table call answered by the hooks). A statement that cannot be evaluated is counted and named with its
