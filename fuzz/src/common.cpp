@@ -47,6 +47,8 @@ const std::vector<Target>& Targets() {
         {"help_index", FuzzHelpIndex},
         {"tabulo_listing_index", FuzzTabuloListingIndex},
         {"vaultry_library", FuzzVaultryLibrary},
+        {"ruleset_file", FuzzRulesetFile},
+        {"ruleset_variables", FuzzRulesetVariables},
     };
     return targets;
 }

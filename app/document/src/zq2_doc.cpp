@@ -1074,6 +1074,7 @@ int CZq2Doc::InitNewProject(const char* nameIn, const char* folderIn, bool batch
     if (!m_logFile.empty()) m_services.writeLogFile(UI(12, 8), m_logFile, 1);
     if (m_inputErrors > 0 && !batch) m_services.showErrorManager(m_errorStore);
     Status("");
+    if (m_services.loadNewProjectRuleset) m_services.loadNewProjectRuleset();
     return 0;
 }
 

@@ -92,13 +92,13 @@ TEST_F(Startup, RunsTheStepsInOrderAndShutsDown) {
     EXPECT_EQ(shell::g_bStartupComplete, 1);
     EXPECT_EQ(shell::g_bFileOnCommandLine, 0);
     EXPECT_EQ(shell::g_bLauncherInitialised, 1);
-    EXPECT_EQ(app().m_pReportKelvoBase, nullptr);  // the shipped INI names no reporting ruleset
+    EXPECT_NE(app().m_pReportKelvoBase, nullptr);  // the shipped reporting ruleset (Rules/Reporting.bin)
     ASSERT_NE(app().m_mainFrame, nullptr);
     EXPECT_EQ(app().m_mainFrame->objectName().toStdString(), "Termova");
     EXPECT_STREQ(shell::GetComponentTypeString(10), "Exterior Wall");
     EXPECT_EQ(app().m_hSpreadLib, nullptr);
     EXPECT_EQ(app().ExitInstance(), 0);
-    steps.insert(steps.end(), {101, 102, 105});
+    steps.insert(steps.end(), {101, 102, 103, 105});
     EXPECT_EQ(app().m_stepLog, steps);
     EXPECT_EQ(app().m_pKelvoBase, nullptr);
 }

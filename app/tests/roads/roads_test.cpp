@@ -5,6 +5,7 @@
 // equipment-cost item created from the tree and edited.
 #include "road_driver.h"
 
+#include "compliance/compliance_rulesets.h"
 #include "document/zq2_doc.h"
 #include "editing/library_dialogs.h"
 #include "editing/vetra_help.h"
@@ -61,6 +62,7 @@
 #include "util/ini_settings.h"
 
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QTimer>
 #include <QPainter>
@@ -340,6 +342,85 @@ TEST_F(Road, FirstStartCreatesTheOffice) {
     EXPECT_NE(FileText(config_ / "termova" / "termova.INI").find("LastUserLib=Tm_Lib.dat"), std::string::npos);
     EXPECT_NE(FileText(config_ / "termova" / "settings.ini").find("office.zq2"), std::string::npos);
     EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
+}
+
+// The demonstration compliance ruleset chosen for the office (as the project
+// dialog's ComplianceRules combo box reports its change), its error list,
+// a rule list evaluated, the defaults installed, and the ruleset loaded again
+// when the saved project is opened.
+TEST_F(Road, ComplianceRulesetChosenEvaluatedAndReopened) {
+    CreateTheOffice();
+    // The commands that need a ruleset are disabled without one.
+    Frame()->UpdateCommandUi();
+    for (int id : {33053, 32895, 32933}) {
+        ASSERT_NE(Frame()->Action(id), nullptr) << id;
+        EXPECT_FALSE(Frame()->Action(id)->isEnabled()) << id;
+    }
+    const compliance::RulesetList& list = compliance::Rulesets();
+    ASSERT_GE(list.Count(), 4);
+    EXPECT_EQ(list.labels[0], "Demonstration Code 2026 (DemoCode.bin)");
+    const long rules = ZIV_GetDatabaseID("Project:ComplianceRules", 0);
+    int entry = 1;
+    ASSERT_EQ(ZIV_SetBDData(rules, orlimo::kInteger, &entry), 0);
+    util::SendZqMessage(Frame(), util::WM_ZQ_DATAMODIFIED, 2, rules);
+    Settle();
+    ASSERT_TRUE(compliance::RulesetActive());
+    EXPECT_EQ(compliance::CodeVersion(), 3);
+    cindrel::Model* model = cindrel::CurrentModel();
+    const int space = model->CommandIndex("SPACE");
+    EXPECT_FLOAT_EQ(model->Get(model->NameToReference("Core"), model->KeywordIndex(space, "C-AREA"), 0).number,
+                    2100.0f);  // 70 x 30 ft
+    Frame()->UpdateCommandUi();
+    for (int id : {33053, 32895, 32933}) EXPECT_TRUE(Frame()->Action(id)->isEnabled()) << id;
+
+    // Tools > View Error Listing: a row per space, the lighting above the
+    // 0.9 W/ft2 allowed.
+    int rows = 0;
+    OnDialog("CErrorListDlg", [&](QDialog& d) {
+        auto* view = static_cast<QTreeWidget*>(Child(&d, "1029"));
+        rows = view->topLevelItemCount();
+        view->setCurrentItem(view->topLevelItem(0));
+        EXPECT_TRUE(Child(&d, "1093")->isEnabled());
+        d.resize(640, 300);
+        Grab(&d, "error-list");
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    ChooseMenu("Tools", "View Error Listing");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    EXPECT_EQ(rows, 5);
+
+    // Evaluate Compliance Rulelist (the developer menu's item; its action
+    // here): "Space Areas" evaluated without errors.
+    OnDialog("CDlgEvaluateRulelist", [this](QDialog& d) {
+        auto* names = static_cast<QListWidget*>(Child(&d, "1071"));
+        const auto found = names->findItems("Space Areas", Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        names->setCurrentItem(found.front());
+        Grab(&d, "evaluate-compliance-rulelist");
+        ExpectBox("Rulelist Evaluated Successfully.", platform::IDOK);
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1072")), Qt::LeftButton);
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    Frame()->Action(32895)->trigger();
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    // Install Compliance Ruleset Defaults.
+    model->SetNumber(model->NameToReference("East"), model->KeywordIndex(space, "C-AREA"), 0, 0.0f, 1);
+    Frame()->Action(32933)->trigger();
+    Settle();
+    EXPECT_FLOAT_EQ(model->Get(model->NameToReference("East"), model->KeywordIndex(space, "C-AREA"), 0).number,
+                    450.0f);  // 15 x 30 ft
+
+    // Saved and opened again: the project's choice loads the ruleset.
+    PressKeys(Qt::Key_S, Qt::ControlModifier);
+    Settle();
+    const fs::path project = projects_ / "office" / "office.zq2";
+    Quit();
+    ASSERT_TRUE(Start({QString::fromStdString(project.string())}));
+    ASSERT_TRUE(WaitUntil([this] { return !App().m_document->PathName().empty(); }));
+    Settle();
+    EXPECT_TRUE(compliance::RulesetActive());
+    EXPECT_EQ(compliance::CodeVersion(), 3);
+    ASSERT_EQ(boxLog_.size(), 1u) << boxLog_.back();  // the evaluation's outcome
 }
 
 TEST_F(Road, EditASpaceWidth) {

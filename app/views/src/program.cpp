@@ -1,6 +1,7 @@
 // The program's start, shared by main and the road tests.
 #include "views/program.h"
 
+#include "compliance/error_list.h"
 #include "shell/app_context.h"
 #include "shell/zq2_app.h"
 #include "screens/bound_controls.h"
@@ -125,6 +126,9 @@ bool StartProgram(shell::CZq2App& app, const QStringList& arguments, const std::
     spread::InstallDialogSpreadsheets();
     screens::InstallNavBarDataEdits();
     InstallEditingServices();
+    shell::AddFileCommandInstaller("compliance", [](shell::CMainFrame& frame) {
+        compliance::RegisterComplianceCommands(frame);
+    });
     shell::AddFileCommandInstaller("33097", [](shell::CMainFrame& frame) {
         results::RegisterExportHourlyResultsCommand(frame);
     });
