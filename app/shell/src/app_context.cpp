@@ -1,5 +1,7 @@
 #include "shell/app_context.h"
 
+#include "util/value_helpers.h"
+
 #include "shell/global_ids.h"
 #include "util/ini_settings.h"
 
@@ -267,6 +269,7 @@ void ResetAppContext() {
     g_nInputModule = 0;
     g_bViewSwitchInProgress = 0;
     g_nModuleBeingCreated = -1;
+    util::SetModuleState(-1, 0);
     g_bFirstModeSwitch = 1;
     g_bFirstCreation = 1;
     g_bFirstPaint = 1;

@@ -1,6 +1,7 @@
 // Program modes, input modules, the main view's exchange, the frame's
 // private messages and the first paint.
 #include "frame_test_support.h"
+#include "util/value_helpers.h"
 #include "shell/dlg_start_load.h"
 
 #include <QTabWidget>
@@ -71,6 +72,9 @@ TEST_F(FrameModes, ModeAndModuleAreStoredAndRestored) {
     document.SetModifiedFlag(false);
     f.RunCommand(shell::ID_MODULE_FIRST + 3);
     EXPECT_EQ(shell::g_nInputModule, 3);
+    // The lower layers see the same module.
+    EXPECT_TRUE(util::IsActiveModule(3));
+    EXPECT_FALSE(util::IsActiveModule(0));
     EXPECT_EQ(ProjectInt("InputModule"), 3);
     EXPECT_EQ(ZIV_GetBDDataStatus(shell::OrlimoPropertyID("Project", "InputModule")), 7);
     EXPECT_TRUE(document.IsModified());
