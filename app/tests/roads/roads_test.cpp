@@ -23,6 +23,7 @@
 #include "runs/weather_dialogs.h"
 #include "runs/progress_wnd.h"
 #include "runs/run_driver.h"
+#include "runnagate/runnagate.h"
 #include "exports/result_source.h"
 #include "tabulo/viewer_link.h"
 #include "../../runs/tests/local_server.h"
@@ -1966,6 +1967,63 @@ TEST_F(SimulationRoad, CancelASimulationFromTheProgressWindow) {
     ZIV_SetDataInteger(shell::OrlimoPropertyID("Project", "RunDate"), &after, 0);
     EXPECT_EQ(after, runDate);
     EXPECT_EQ(shell::g_nProgramMode, 0) << "Cancel of the completion dialog stays in input mode";
+}
+
+// The failures of a run through the command, a row each: the message shown
+// (the command does not log) and the run counted in the summary.
+TEST_F(SimulationRoad, SimulationFailuresAreReported) {
+    OfficeReadyToSimulate();
+    Frame()->SetDocumentModified(false);
+    struct Row {
+        const char* what;
+        int launcherAnswer;   // -1: the launcher must not be reached
+        const char* boxWords; // the message shown, or null
+        const char* summary;
+    };
+    const Row rows[] = {
+        {"no weather name", -1, "names no weather file", "1 simulation(s) failed."},
+        {"result 1", 1, nullptr, "1 simulation(s) failed."},
+        {"result 2", 2, nullptr, "1 simulation(s) cancelled."},
+        {"listing not deletable", 0, "Error deleting file:", "1 simulation(s) completed successfully."},
+    };
+    const long weatherId = shell::OrlimoPropertyID("Project", "WeatherFile");
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        int launches = 0;
+        runs::SetLauncherForTesting([&](const runs::LaunchRequest& q, int (*callback)(int, int, int, int, int)) {
+            ++launches;
+            EXPECT_EQ(q.runFile, "office - Baseline Design.inp");
+            EXPECT_EQ(callback(1, 2, 1, 1, 2001), 0);
+            if (std::string(r.what) != "listing not deletable") return r.launcherAnswer;
+            // The real run, then its listing's place taken by a folder the
+            // deletion cannot remove.
+            const int rc = Runnagate_RunSimulation(q.projectFolder.c_str(), q.engineFolder.c_str(), q.runFile.c_str(),
+                                                   q.weatherPath.c_str(), q.edition, callback);
+            fs::remove(base_ + ".SIM");
+            fs::create_directories(base_ + ".SIM");
+            std::ofstream(base_ + ".SIM/held") << "x";
+            return rc;
+        });
+        const char* weatherName = std::string(r.what) == "no weather name" ? "" : "Chicago_IL_TMY3.bin";
+        ASSERT_GE(ZIV_SetBDData(weatherId, 3, weatherName, 0, -1, 7), 0);
+        ASSERT_EQ(runs::ProjectWeatherFileName(), weatherName);
+        shell::g_bDeleteSIMOutput = std::string(r.what) == "listing not deletable" ? 1 : 0;
+        if (r.boxWords) ExpectBox(r.boxWords, platform::IDOK);
+        OnDialog("CDlgSimComplete", [&r](QDialog& d) {
+            std::string texts;
+            for (QLabel* l : d.findChildren<QLabel*>()) texts += l->text().toStdString() + "\n";
+            EXPECT_NE(texts.find(r.summary), std::string::npos) << texts;
+            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "2")), Qt::LeftButton);
+        });
+        ChooseMenu("Tools", "Perform Simulation");
+        ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 30000));
+        EXPECT_EQ(launches, r.launcherAnswer < 0 ? 0 : 1);
+        EXPECT_EQ(shell::g_nProgramMode, 0);
+        Frame()->SetDocumentModified(false);
+        fs::remove_all(base_ + ".SIM");
+    }
+    runs::SetLauncherForTesting({});
+    shell::g_bDeleteSIMOutput = 0;
 }
 
 TEST_F(Road, MissingWeatherInstalledFromTheMedium) {
