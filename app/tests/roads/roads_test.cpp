@@ -1866,6 +1866,10 @@ protected:
 TEST_F(SimulationRoad, PerformSimulationOfTheOffice) {
     OfficeReadyToSimulate();
     EXPECT_TRUE(Frame()->Action(shell::ID_PERFORM_SIMULATION)->isEnabled());
+    // Tools > Check Building Description: the office is clean.
+    ExpectBox("No problems were found in the building description.", platform::IDOK);
+    ChooseMenu("Tools", "Check Building Description");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
     SimulationRoadState st;
     bool commandsLiveDuringRun = false;
     WatchProgress(st, [this, &st, &commandsLiveDuringRun](runs::CProgressWnd& w) {
@@ -1894,7 +1898,10 @@ TEST_F(SimulationRoad, PerformSimulationOfTheOffice) {
     for (const std::string& d : st.dates) weekday = weekday || d.find(", 20") != std::string::npos;
     EXPECT_TRUE(weekday);
     EXPECT_NE(std::find(st.stages.begin(), st.stages.end(), "Performing Loads Calculations for"), st.stages.end());
-    EXPECT_GT(st.upper, 365 * 25);
+    // The bar's range from the office's input: one run period 1 January -
+    // 31 December, two design days of one day each, no hourly reports:
+    // (365 + 8) x 25 + 2 x 365 + 3 x 50 + (2 + 2 x 8) x 25 = 10655, + 10655 / 300.
+    EXPECT_EQ(st.upper, 10655 + 35);
     // The run's files beside the project.
     for (const char* ext : {".STD", ".CTL", ".NHK", ".SIM", ".lrp", ".srp", ".erp"})
         EXPECT_TRUE(fs::exists(base_ + ext)) << base_ << ext;
