@@ -85,7 +85,7 @@ void RegisterSimulationCommands(shell::CMainFrame& frame) {
     shell::CMainFrame* f = &frame;
     frame.RegisterCommandHandler(shell::ID_PERFORM_SIMULATION, [f] { OnPerformSimulation(*f); });
     frame.SetCommandUpdateRule(shell::ID_PERFORM_SIMULATION, [] { return OnUpdateSimulationCommands(); });
-    frame.RegisterCommandHandler(shell::ID_CHECK_BUILDING, [f] {
+    frame.RegisterCommandHandler(shell::ID_CHECK_BUILDING, [] {
         if (ReviewInputForSimulation(false) == 0)
             platform::MessageBox("No problems were found in the building description.", shell::g_strEditionTitle,
                                  platform::MB_OK | platform::MB_ICONINFORMATION);
