@@ -788,7 +788,8 @@ CommandState CMainFrame::CurrentCommandState() const {
 void CMainFrame::UpdateCommandUi() {
     const CommandState s = CurrentCommandState();
     for (const auto& [id, action] : m_actions) {
-        const CommandUi ui = CommandUiOf(id, s);
+        CommandUi ui = CommandUiOf(id, s);
+        if (auto rule = m_checkRules.find(id); rule != m_checkRules.end() && rule->second) ui.checked = rule->second();
         action->setEnabled(ui.enabled);
         if (ui.checked || action->isCheckable()) {
             action->setCheckable(true);

@@ -20,6 +20,9 @@
 #include "view3d/view_geometry.h"
 #endif
 #include "views/view_main_tab.h"
+#ifdef TERMOVA_HAVE_VIEW2D
+#include "geometry/view_2d_geometry.h"
+#endif
 
 #include "diagrams/view_comp_diagram.h"
 
@@ -114,6 +117,9 @@ bool StartProgram(shell::CZq2App& app, const QStringList& arguments, const std::
     RegisterViewClasses();
 #ifdef TERMOVA_HAVE_VIEW3D
     view3d::RegisterGeometryPage();
+#endif
+#ifdef TERMOVA_HAVE_VIEW2D
+    view2d::RegisterPlanPage();
 #endif
     RegisterMainTabPage("CViewCompDiagram", [](shell::CZq2Doc* d) { return new diagrams::CViewCompDiagram(d); });
     RegisterMainTabPage("CViewRefrigDiagram", [](shell::CZq2Doc* d) { return new diagrams::CViewRefrigDiagram(d); });

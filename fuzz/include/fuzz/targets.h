@@ -51,6 +51,7 @@ int FuzzChartState(const std::uint8_t* data, std::size_t size);      // a report
 int FuzzHelpConfig(const std::uint8_t* data, std::size_t size);     // the help section configuration
 int FuzzHelpContents(const std::uint8_t* data, std::size_t size);   // the engine help contents (.hhc)
 int FuzzHelpIndex(const std::uint8_t* data, std::size_t size);      // the help index cache
+int FuzzTabuloListingIndex(const std::uint8_t* data, std::size_t size);  // a listing through the report viewer's index
 
 struct Target {
     const char* name;  // folder name under fuzz/corpus and fuzz/repro, program name fuzz_<name>
