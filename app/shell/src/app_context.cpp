@@ -89,6 +89,7 @@ int g_bFileOnCommandLine = 0;
 int g_bStartupComplete = 0;
 int g_bProjectOpenedDuringStartup = 0;
 int g_bLauncherInitialised = 0;
+int g_bSimulationRunning = 0;
 int g_nArrowLength = 20;
 int g_nArrowHeadLength = 8;
 
@@ -262,6 +263,7 @@ void ResetAppContext() {
     g_bStartupComplete = 0;
     g_bProjectOpenedDuringStartup = 0;
     g_bLauncherInitialised = 0;
+    g_bSimulationRunning = 0;
     g_nArrowLength = 20;
     g_nArrowHeadLength = 8;
 

@@ -589,3 +589,39 @@ TEST_F(FrameModes, ReportAndRunSwitchesGoToTheViewAndTheRunsTree) {
 
 }  // namespace
 }  // namespace frametest
+
+namespace frametest {
+namespace {
+using namespace shell;
+
+// A command the frame's table leaves to its owner takes the owner's rule
+// once registered; while a simulation runs only the bars and help stay.
+TEST_F(FrameModes, OwnerRulesAndTheRunGuard) {
+    CMainFrame& f = MakeFrame();
+    int runs = 0;
+    bool allowed = false;
+    f.RegisterCommandHandler(ID_PERFORM_SIMULATION, [&] { ++runs; });
+    f.SetCommandUpdateRule(ID_PERFORM_SIMULATION, [&] { return allowed; });
+    f.UpdateCommandUi();
+    EXPECT_FALSE(f.Action(ID_PERFORM_SIMULATION)->isEnabled());
+    f.RunCommand(ID_PERFORM_SIMULATION);
+    EXPECT_EQ(runs, 0);
+    allowed = true;
+    f.UpdateCommandUi();
+    EXPECT_TRUE(f.Action(ID_PERFORM_SIMULATION)->isEnabled());
+    f.RunCommand(ID_PERFORM_SIMULATION);
+    EXPECT_EQ(runs, 1);
+    g_bSimulationRunning = 1;
+    f.UpdateCommandUi();
+    EXPECT_FALSE(f.Action(ID_PERFORM_SIMULATION)->isEnabled());
+    f.RunCommand(ID_PERFORM_SIMULATION);
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(f.Action(ID_VIEW_STATUS_BAR)->isEnabled());
+    EXPECT_FALSE(f.Action(ID_INPUT_MODE)->isEnabled());
+    g_bSimulationRunning = 0;
+    f.UpdateCommandUi();
+    EXPECT_TRUE(f.Action(ID_PERFORM_SIMULATION)->isEnabled());
+}
+
+}  // namespace
+}  // namespace frametest

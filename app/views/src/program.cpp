@@ -38,6 +38,7 @@
 #include "document/file_commands.h"
 #include "results/dlg_export_hourly_results.h"
 #include "runs/sim_dialogs.h"
+#include "runs/run_driver.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -134,6 +135,7 @@ bool StartProgram(shell::CZq2App& app, const QStringList& arguments, const std::
     });
     shell::AddFileCommandInstaller("32974", [](shell::CMainFrame& frame) { runs::RegisterViewSimulationOutput(frame); });
     runs::InstallViewerServices();
+    shell::AddFileCommandInstaller("32773", [](shell::CMainFrame& frame) { runs::RegisterSimulationCommands(frame); });
     return app.InitInstance(arguments, moduleFile);
 }
 
