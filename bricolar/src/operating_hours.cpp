@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "bricolar/wizard_dictionary.h"
+#include "wizard_reads.h"
 #include "orlimo/orlimo.h"
 
 namespace bricolar {
@@ -14,20 +15,9 @@ namespace {
 
 const int kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
-int ReadInteger(int id, int element, int fallback = 0) {
-    int v = fallback;
-    if (id <= 0 || !ZIV_SetDataInteger(id + element, &v, fallback)) return fallback;
-    return v;
-}
-
-bool ReadReal(int id, int element, float* out) {
-    *out = 0;
-    return id > 0 && ZIV_SetDataFloat(id + element, out, 0) != 0;
-}
-
 float ReadRealOr0(int id, int element) {
     float v = 0;
-    ReadReal(id, element, &v);
+    ReadWizardReal(id, element, &v);
     return v;
 }
 
@@ -144,15 +134,15 @@ void CWizOperatingHours::LoadBlock(int slot, int season, int dayFlags, int assig
     OperatingHourBlock& b = m_blocks[slot][season];
     b = OperatingHourBlock();
     const int k = slot;
-    const int a = ReadInteger(dayFlags, 3 * k + 1), c = ReadInteger(dayFlags, 3 * k + 2);
+    const int a = ReadWizardInteger(dayFlags, 3 * k + 1), c = ReadWizardInteger(dayFlags, 3 * k + 2);
     b.lastPattern = c != 0 ? 2 : a != 0 ? 1 : 0;
     for (int d = 0; d < kDayTypes; ++d) {
-        const int p = ReadInteger(assignments, 10 * k + d);
+        const int p = ReadWizardInteger(assignments, 10 * k + d);
         b.assignment[d] = p < 1 ? 0 : std::min(p, b.lastPattern);
     }
     for (int p = 0; p <= b.lastPattern; ++p) {
         float open = 0, close = 0;
-        if (ReadReal(opens, 3 * k + p, &open) && ReadReal(closes, 3 * k + p, &close))
+        if (ReadWizardReal(opens, 3 * k + p, &open) && ReadWizardReal(closes, 3 * k + p, &close))
             SetPatternHours(b, p, open, close);
         if (occupancy > 0) b.occupancy[p] = ReadRealOr0(occupancy, 3 * k + p) * 0.01f;
         if (lighting > 0) b.lighting[p] = ReadRealOr0(lighting, 3 * k + p) * 0.01f;
@@ -189,15 +179,15 @@ int CWizOperatingHours::Load(int kind) {
     }
     for (int k = 0; k < kOperatingSlots; ++k) {
         bool wanted = false;
-        if (kind == kShell) wanted = k == 0 || ReadInteger(w.ShellWiz.HaveAltSched, 0) > 0;
-        if (kind == kAirSide) wanted = ReadInteger(w.HVACWiz.SystemType, k) > 0;
-        if (kind == kPlant) wanted = ReadInteger(w.PrimWiz.SchPrimSeasFlag, k) == 1;
+        if (kind == kShell) wanted = k == 0 || ReadWizardInteger(w.ShellWiz.HaveAltSched, 0) > 0;
+        if (kind == kAirSide) wanted = ReadWizardInteger(w.HVACWiz.SystemType, k) > 0;
+        if (kind == kPlant) wanted = ReadWizardInteger(w.PrimWiz.SchPrimSeasFlag, k) == 1;
         if (!wanted) continue;
         m_slotLoaded[k] = true;
         LoadBlock(k, 0, src.flag[0], src.assign[0], src.open[0], src.close[0], src.occ[0], src.light[0],
                   src.equip[0]);
         m_firstSeasonEnd[k] = ReadRealOr0(src.firstEnd, 2 * k);
-        m_secondSeason[k] = ReadInteger(src.haveSecond, k) != 0;
+        m_secondSeason[k] = ReadWizardInteger(src.haveSecond, k) != 0;
         if (m_secondSeason[k]) {
             m_secondSeasonEnd[k] = ReadRealOr0(src.secondEnd, 5 * k);
             LoadBlock(k, 1, src.flag[1], src.assign[1], src.open[1], src.close[1], src.occ[1], src.light[1],
@@ -440,8 +430,8 @@ int CWizOperAnnualSchedule::BuildThermostat(const CWizNameAffixes* affixes, cons
     if (!zone || !hours || !occupancy || systemIndex < 0) return 0;
     const auto& w = Wiz().HVACWiz;
     float occupied = 0, unoccupied = 0;
-    if (!ReadReal(cooling ? w.CoolOccTemp : w.HeatOccTemp, systemIndex, &occupied) ||
-        !ReadReal(cooling ? w.CoolUnoccTemp : w.HeatUnoccTemp, systemIndex, &unoccupied))
+    if (!ReadWizardReal(cooling ? w.CoolOccTemp : w.HeatOccTemp, systemIndex, &occupied) ||
+        !ReadWizardReal(cooling ? w.CoolUnoccTemp : w.HeatUnoccTemp, systemIndex, &unoccupied))
         return 0;
     if (!cooling) {
         const float adjust = ReadRealOr0(w.HeatTempAdj, systemIndex);
@@ -519,7 +509,7 @@ int CWizOperAnnualSchedule::BuildInfiltration(const CWizNameAffixes* affixes, co
     Affix(&m_name, affixes);
     m_type = "MULTIPLIER";
     m_owner = zone->m_name;
-    const int systemType = ReadInteger(Wiz().HVACWiz.SystemType, systemIndex);
+    const int systemType = ReadWizardInteger(Wiz().HVACWiz.SystemType, systemIndex);
     std::vector<int> ends;
     for (size_t i = 0; i < occupancy->m_weeks.size(); ++i)
         ends.push_back(DayOfYear(occupancy->m_endMonth[i], occupancy->m_endDay[i]));

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "bricolar/wizard_dictionary.h"
+#include "wizard_reads.h"
 #include "orlimo/orlimo.h"
 #include "yieldset/yieldset.h"
 
@@ -19,19 +20,8 @@ HolidayDateFunction& HolidaySource() {
     return source;
 }
 
-int ReadInteger(int id, int element, int fallback = 0) {
-    int v = fallback;
-    if (id <= 0 || !ZIV_SetDataInteger(id + element, &v, fallback)) return fallback;
-    return v;
-}
-
-bool ReadReal(int id, int element, float* out) {
-    *out = 0;
-    return id > 0 && ZIV_SetDataFloat(id + element, out, 0) != 0;
-}
-
 int SeasonCount() {
-    const int n = ReadInteger(Wiz().MainWiz.NumSeasons, 0, 1);
+    const int n = ReadWizardInteger(Wiz().MainWiz.NumSeasons, 0, 1);
     return std::clamp(n, 1, kProfileSeasons);
 }
 
@@ -71,7 +61,7 @@ HolidayDateFunction SetHolidayDateSource(HolidayDateFunction source) {
 }
 
 int BuildYearCalendar(int* year, YearCalendar& table) {
-    int y = ReadInteger(Wiz().MainWiz.AnalysisYear, 0, 0);
+    int y = ReadWizardInteger(Wiz().MainWiz.AnalysisYear, 0, 0);
     if (year) *year = y;
     for (auto& month : table) std::fill(month, month + 31, 0);
     if (y < 1900 || y > 2050) return 0;
@@ -88,7 +78,7 @@ int BuildYearCalendar(int* year, YearCalendar& table) {
     if (!source) return 1;
     const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
     for (int i = 0; i < kHolidays; ++i) {
-        if (ReadInteger(Wiz().MainWiz.HolidayChecked, i, 0) <= 0) continue;
+        if (ReadWizardInteger(Wiz().MainWiz.HolidayChecked, i, 0) <= 0) continue;
         short month = 0, day = 0;
         if (!source(&month, &day, y, i) || month < 1 || month > 12) continue;
         const int days = kMonthDays[month - 1] + (month == 2 && leap ? 1 : 0);
@@ -219,14 +209,14 @@ int CWizPeriodSchedule::AddLoad(bool byMonth, const char* baseName, double size,
     if (peakProperty > 0) {
         for (int m = 0; m < 12; ++m) {
             float v = 0;
-            ReadReal(peakProperty, m, &v);
+            ReadWizardReal(peakProperty, m, &v);
             peak[m] = v * scale;
             largest = std::max(largest, peak[m]);
         }
     } else if (useProperty > 0) {
         for (int m = 0; m < 12; ++m) {
             float v = 0;
-            if (ReadReal(useProperty, m, &v) && v > 0) {
+            if (ReadWizardReal(useProperty, m, &v) && v > 0) {
                 use[m] = v * scale;
                 total += use[m];
             }
@@ -246,9 +236,23 @@ int CWizPeriodSchedule::AddLoad(bool byMonth, const char* baseName, double size,
     // shape's fractions, normalised by the largest.
     double multiplier[12];
     std::fill(multiplier, multiplier + 12, 1.0);
+    // The day shapes, read once: by month (fractions) or by season.
     float monthShape[12][kDayHours] = {};
-    if (byMonth)
-        for (int m = 0; m < 12; ++m) ReadMonthShape(ReadInteger(dayShape, m), monthShape[m]);
+    bool monthHas[12] = {};
+    float seasonShape[kProfileSeasons][kDayTypes][kDayHours] = {};
+    bool seasonHas[kProfileSeasons] = {};
+    if (byMonth) {
+        for (int m = 0; m < 12; ++m) {
+            const int number = ReadWizardInteger(dayShape, m);
+            monthHas[m] = number > 0;
+            ReadMonthShape(number, monthShape[m]);
+        }
+    } else {
+        for (int s = 0; s < m_seasonCount; ++s) {
+            const int shape = SeasonShape(dayShape, s);
+            seasonHas[s] = shape >= 0 && ReadDayShape(shape, seasonShape[s]);
+        }
+    }
     if (total > 0) {
         YearCalendar table;
         int year = 0;
@@ -265,9 +269,11 @@ int CWizPeriodSchedule::AddLoad(bool byMonth, const char* baseName, double size,
             seasons.AddPeriod(12, 31, 0);
         }
         const std::vector<int> daySeason = DaySeasons(seasons);
+        // Per season and day type Mon..Hol: the sum of the day's fractions.
         float sums[kProfileSeasons][8] = {};
-        if (!byMonth)
-            for (int s = 0; s < m_seasonCount; ++s) SumDayShapeFractions(sums[s], dayShape, s);
+        for (int s = 0; s < m_seasonCount; ++s)
+            for (int t = 0; t < 8; ++t)
+                for (int h = 0; h < kDayHours; ++h) sums[s][t] += seasonShape[s][t][h];
         int doy = 1;
         for (int m = 0; m < 12; ++m) {
             double monthSum = 0;
@@ -310,15 +316,14 @@ int CWizPeriodSchedule::AddLoad(bool byMonth, const char* baseName, double size,
         if (!p) continue;
         float* v = Values(w);
         if (byMonth) {
-            if (p->month < 0 || ReadInteger(dayShape, p->month) <= 0) continue;
+            if (p->month < 0 || !monthHas[p->month]) continue;
             const float* shape = monthShape[p->month];
             for (int d = 0; d < kDayTypes; ++d)
                 for (int h = 0; h < kDayHours; ++h)
                     v[d * kDayHours + h] += static_cast<float>(hourScale * add * shape[h] * multiplier[p->month]);
         } else {
-            const int shape = SeasonShape(dayShape, p->season);
-            float values[kDayTypes][kDayHours] = {};
-            if (shape < 0 || !ReadDayShape(shape, values)) continue;
+            if (p->season < 0 || p->season >= kProfileSeasons || !seasonHas[p->season]) continue;
+            const auto& values = seasonShape[p->season];
             const double factor = p->month >= 0 ? multiplier[p->month] : 1.0;
             // ReadDayShape gives the percentages x 0.01.
             for (int d = 0; d < kDayTypes; ++d)

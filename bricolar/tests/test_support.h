@@ -13,6 +13,8 @@
 #include <sstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "bricolar/text_writer.h"
 #include "orlimo/orlimo.h"
 #include "platform/zq_text_file.h"
@@ -37,9 +39,17 @@ inline void WriteFile(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-// A fresh folder under the test's temporary folder.
+// The test program's own temporary folder (test programs run side by side).
+inline std::string ProcessTempDir() {
+    const std::filesystem::path p =
+        std::filesystem::path(testing::TempDir()) / ("bricolar-" + std::to_string(static_cast<long>(getpid())));
+    std::filesystem::create_directories(p);
+    return p.string();
+}
+
+// A fresh folder under the test program's temporary folder.
 inline std::string FreshDir(const std::string& name) {
-    std::filesystem::path p = std::filesystem::path(testing::TempDir()) / ("bricolar-" + name);
+    std::filesystem::path p = std::filesystem::path(ProcessTempDir()) / ("bricolar-" + name);
     std::filesystem::remove_all(p);
     std::filesystem::create_directories(p);
     return p.string();
@@ -81,7 +91,7 @@ inline ::testing::AssertionResult LoadShippedDefinition() {
 
 // What the body writes through a text file, as bytes.
 inline std::string Written(const std::function<void(util::CZqTextFile*)>& body) {
-    const std::string path = testing::TempDir() + "/bricolar-written.txt";
+    const std::string path = ProcessTempDir() + "/bricolar-written.txt";
     {
         util::CZqTextFile file(path, util::CZqTextFile::modeWrite);
         body(&file);
