@@ -17,6 +17,8 @@
 #include "extora/extora.h"
 #include "extora/geometry.h"
 #include "extora/library.h"
+#include "formvane/formvane.h"
+#include "formvane/screen_data.h"
 #include "keyloom/keyloom.h"
 #include "platform/msgbox.h"
 #include "screens/screen_services.h"
@@ -574,8 +576,14 @@ int CMainFrame::EnsurePrerequisiteComponents(int command, QWidget* parent) {
 }
 
 int CMainFrame::EnsureTabbedDialogPrerequisites(int& command, int dialogId, int tab, QWidget* parent) {
-    (void)dialogId;
-    (void)tab;
+    // The command of the tab of the screen-defined tabbed dialog, else the
+    // dialog's own command.
+    CSKTabDlgSheet* sheet = nullptr;
+    if (Formvane_GetTabbedDialog(&sheet, dialogId) && sheet) {
+        command = sheet->m_command;
+        if (tab >= 0 && tab < sheet->m_pages.GetSize() && sheet->m_pages.GetAt(tab)->m_command > 0)
+            command = sheet->m_pages.GetAt(tab)->m_command;
+    }
     if (!Extora_IsValidVetraCommand(command)) return 1;
     return EnsurePrerequisiteComponents(command, parent);
 }

@@ -393,10 +393,20 @@ void CZq2App::OnAppAbout() {
     dialog.exec();
 }
 
+namespace {
+std::function<void()>& ReportViewerCloser() {
+    static std::function<void()> closer;
+    return closer;
+}
+}  // namespace
+
+void SetReportViewerCloser(std::function<void()> closer) { ReportViewerCloser() = std::move(closer); }
+
 int CZq2App::ExitInstance() {
     if (m_splash) m_splash->close();
     m_splash = nullptr;
-    m_stepLog.push_back(101);  // report viewers: none are started yet
+    m_stepLog.push_back(101);  // the report viewers this program started are asked to close
+    if (ReportViewerCloser()) ReportViewerCloser()();
     m_stepLog.push_back(102);
     delete m_pKelvoBase;
     m_pKelvoBase = nullptr;

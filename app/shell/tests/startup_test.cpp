@@ -289,7 +289,7 @@ TEST(Program, HelpPrintsTheOptionsAndEnds) {
 }
 
 // The wizard input of a project in its text form: the rule lists run, the
-// conversion (not in this build yet) says so, nothing is written, status 1.
+// conversion stops on the missing air-side system, nothing is written, status 1.
 TEST(Program, WizardInputRunsTheRuleListsAndReportsTheConversion) {
     const char* program = std::getenv("TERMOVA_PROGRAM");
     ASSERT_NE(program, nullptr);
@@ -307,7 +307,8 @@ TEST(Program, WizardInputRunsTheRuleListsAndReportsTheConversion) {
         std::string output;
         EXPECT_EQ(RunProgram(program, "--wizard-input '" + project.string() + "' '" + out.string() + "'" + run, output, env),
                   1);
-        EXPECT_NE(output.find("not converted yet"), std::string::npos) << output;
+        // The conversion stops: the building has no air-side system.
+        EXPECT_NE(output.find("Error:  No HVACWiz components exist."), std::string::npos) << output;
         EXPECT_EQ(output.find("Error evaluating"), std::string::npos) << output;
         EXPECT_FALSE(fs::exists(out));
         if (!run.empty())

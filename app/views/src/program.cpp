@@ -33,6 +33,7 @@
 #include <QApplication>
 #include "document/file_commands.h"
 #include "results/dlg_export_hourly_results.h"
+#include "runs/sim_dialogs.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -121,6 +122,8 @@ bool StartProgram(shell::CZq2App& app, const QStringList& arguments, const std::
     shell::AddFileCommandInstaller("33097", [](shell::CMainFrame& frame) {
         results::RegisterExportHourlyResultsCommand(frame);
     });
+    shell::AddFileCommandInstaller("32974", [](shell::CMainFrame& frame) { runs::RegisterViewSimulationOutput(frame); });
+    runs::InstallViewerServices();
     return app.InitInstance(arguments, moduleFile);
 }
 
