@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "bricolar/conversion.h"
 #include "bricolar/wizard_dictionary.h"
 #include "wizard_reads.h"
 #include "orlimo/orlimo.h"
@@ -16,7 +17,7 @@ const int kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 constexpr int kHolidays = 20;
 
 HolidayDateFunction& HolidaySource() {
-    static HolidayDateFunction source = nullptr;
+    static HolidayDateFunction source = &GetHolidayDate;
     return source;
 }
 

@@ -81,6 +81,24 @@ TEST(YearCalendar, EveryDayOf1900To2050AgainstPython) {
     EXPECT_NE(out.find("151 years checked"), std::string::npos) << out;
 }
 
+TEST(YearCalendar, TheConversionsHolidayCalendarByDefault) {
+    ASSERT_TRUE(stest::FreshWizard());
+    // 2006: holiday 2 on January 16, 7 on May 29, 14 and 15 on November 23 and 24.
+    for (int i : {2, 7, 14, 15}) SetInt(Wiz().MainWiz.HolidayChecked, i, 1);
+    SetInt(Wiz().MainWiz.AnalysisYear, 0, 2006);
+    YearCalendar table;
+    int year = 0;
+    ASSERT_EQ(BuildYearCalendar(&year, table), 1);
+    int marks = 0;
+    for (int m = 0; m < 12; ++m)
+        for (int d = 0; d < kDays[m]; ++d) marks += table[m][d] == kCalendarHoliday;
+    EXPECT_EQ(marks, 4);
+    EXPECT_EQ(table[0][15], kCalendarHoliday);
+    EXPECT_EQ(table[4][28], kCalendarHoliday);
+    EXPECT_EQ(table[10][22], kCalendarHoliday);
+    EXPECT_EQ(table[10][23], kCalendarHoliday);
+}
+
 TEST(YearCalendar, NoHolidayCalendarMarksNoHolidays) {
     ASSERT_TRUE(stest::FreshWizard());
     TickHolidays();

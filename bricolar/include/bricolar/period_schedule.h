@@ -23,8 +23,9 @@ using YearCalendar = int[12][31];
 // The date of a holiday index (0-19) in a year: 1 with month and day, 0 when
 // none is known. The conversion's holiday calendar has this form.
 using HolidayDateFunction = int (*)(short* month, short* day, int year, int index);
-// The calendar that BuildYearCalendar asks for the ticked holidays' dates
-// (none: no holidays are marked). Returns the one set before.
+// The calendar that BuildYearCalendar asks for the ticked holidays' dates:
+// the conversion's holiday calendar (GetHolidayDate) unless another is set;
+// none marks no holidays. Returns the one set before.
 HolidayDateFunction SetHolidayDateSource(HolidayDateFunction source);
 
 // The analysis year (MainWiz.AnalysisYear) and its day types: 0 for a year
