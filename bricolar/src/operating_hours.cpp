@@ -8,6 +8,7 @@
 
 #include "bricolar/wizard_dictionary.h"
 #include "wizard_reads.h"
+#include "orlimo/dates.h"
 #include "orlimo/orlimo.h"
 
 namespace bricolar {
@@ -82,28 +83,10 @@ int AreaSlot(const CZqWizAASpace::ZoneArea& a) { return a.area ? std::clamp(a.ar
 // --- dates ------------------------------------------------------------------------
 
 bool WizardDateMonthDay(double timeValue, int* month, int* day) {
-    if (!(timeValue > 0) || !std::isfinite(timeValue)) return false;
-    // Civil date of the UTC day number (days since 1970-01-01).
-    long long z = static_cast<long long>(std::floor(timeValue / 86400.0)) + 719468;
-    const long long era = (z >= 0 ? z : z - 146096) / 146097;
-    const long long doe = z - era * 146097;
-    const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const long long mp = (5 * doy + 2) / 153;
-    *day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    *month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    return true;
+    return timeValue > 0 && orlimo::DateOfTimeValue(timeValue, nullptr, month, day);
 }
 
-double WizardDateValue(int year, int month, int day) {
-    const long long y = month <= 2 ? year - 1 : year;
-    const long long era = (y >= 0 ? y : y - 399) / 400;
-    const long long yoe = y - era * 400;
-    const long long doy = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
-    const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    const long long days = era * 146097 + doe - 719468;
-    return static_cast<double>(days) * 86400.0 + 43200.0;
-}
+double WizardDateValue(int year, int month, int day) { return orlimo::DateTimeValue(year, month, day); }
 
 // --- hour blocks ------------------------------------------------------------------
 

@@ -594,6 +594,17 @@ TEST(OperatingScheduleYears, TheSameTextInEveryTimeZone) {
         hours.m_firstSeasonEnd[1] = hours.m_firstSeasonEnd[0];
         hours.m_secondSeasonEnd[1] = hours.m_secondSeasonEnd[0];
         hours.m_secondSeason[1] = true;
+        // The project's text form holds the season ends as dates and reads them back.
+        const std::string project = orlimo::ProjectText();
+        EXPECT_NE(project.find("SchSeas1End[0] = 2026-03-31"), std::string::npos) << project;
+        EXPECT_NE(project.find("SchSecSeasEnd[0] = 2026-10-31"), std::string::npos);
+        EXPECT_NE(project.find("SchSeas1End[1] = 2026-12-31"), std::string::npos);
+        ASSERT_EQ(orlimo::ReadProjectTextFrom("tz.zqt", project), 1) << ZIV_GetLastError();
+        CWizOperatingHours again;
+        ASSERT_EQ(again.Load(0), 1);
+        EXPECT_EQ(again.m_firstSeasonEnd[0], hours.m_firstSeasonEnd[0]);
+        EXPECT_EQ(again.m_secondSeasonEnd[0], hours.m_secondSeasonEnd[0]);
+        EXPECT_EQ(again.m_finalDate, hours.m_finalDate);
         const std::string path = WriteZoneYear("zone-tz", {}, &all, &f.zone, &fans, hours, &messages);
         texts.push_back(btest::ReadFile(path));
         EXPECT_NE(texts.back().find("MONTH            = ( 3, 10, 12 )"), std::string::npos) << texts.back();
