@@ -40,12 +40,20 @@ inline void WriteFile(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-// The test program's own temporary folder (test programs run side by side).
+// The test program's own temporary folder (test programs run side by side),
+// removed when the program ends.
 inline std::string ProcessTempDir() {
-    const std::filesystem::path p =
-        std::filesystem::path(testing::TempDir()) / ("bricolar-" + std::to_string(static_cast<long>(getpid())));
-    std::filesystem::create_directories(p);
-    return p.string();
+    struct Folder {
+        std::filesystem::path path;
+        ~Folder() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    };
+    static const Folder folder{std::filesystem::path(testing::TempDir()) /
+                               ("bricolar-" + std::to_string(static_cast<long>(getpid())))};
+    std::filesystem::create_directories(folder.path);
+    return folder.path.string();
 }
 
 // A fresh folder under the test program's temporary folder.
