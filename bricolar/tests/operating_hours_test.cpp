@@ -478,11 +478,23 @@ std::string WriteZoneYear(const std::string& name, const std::vector<stest::Holi
     EXPECT_EQ(ZoneOperatingSchedules(zone, kZoneInfiltration)
                   ->BuildInfiltration(nullptr, zone, &hours, 0, zone->m_operating[kZoneOccupancy].get(), fans, 0),
               1);
+    // A system's infiltration and a loop's on/off/temperature control beside them.
+    static CWizOperAnnualSchedule infiltration, control;
+    EXPECT_EQ(infiltration.BuildEquipment(nullptr, &hours, 0, "PSZ", CWizOperAnnualSchedule::kInfiltration, 0.4f,
+                                          1, 0),
+              1);
+    EXPECT_EQ(control.BuildEquipment(nullptr, &hours, 1, "HW Loop", CWizOperAnnualSchedule::kOnOffTemp, 180, 120,
+                                     130),
+              1);
     written->clear();
     for (int k = 0; k < 6; ++k) written->push_back(zone->m_operating[k].get());
     written->push_back(fans);
+    written->push_back(&infiltration);
+    written->push_back(&control);
     return stest::WriteScheduleFile(name, holidays, [&](CZqTextFile* f) {
         fans->Write(f, true, messages);
+        infiltration.Write(f, true, messages);
+        control.Write(f, true, messages);
         for (int kind = 0; kind < 3; ++kind) zone->m_operating[kind]->Write(f, true, messages);
         WriteZoneOperatingSchedules(zone, f, true, messages);
     });
