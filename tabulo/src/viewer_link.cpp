@@ -7,6 +7,9 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
+#include <QUrl>
+
+#include <sys/socket.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -52,7 +55,37 @@ int Ask(const QString& path, const QByteArray& request, int timeoutMs, bool& ref
     return ok && answer.contains('\n') ? value : -1;
 }
 
+// Only the user's own programs may talk to a viewer.
+bool PeerIsOwnUser(QLocalSocket* socket) {
+    struct ucred credentials {};
+    socklen_t size = sizeof credentials;
+    const int fd = int(socket->socketDescriptor());
+    return fd >= 0 && ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 &&
+           credentials.uid == ::getuid();
+}
+
 }  // namespace
+
+int HandOverFile(const QString& path, const QString& choice, int timeoutMs) {
+    const QString folder = ViewerLinkFolder();
+    if (folder.isEmpty()) return -1;
+    const QString socket = folder + QLatin1Char('/') + QLatin1String(kInstanceSocketName);
+    const QByteArray request = "OPEN " + QUrl::toPercentEncoding(path) + ' ' + QUrl::toPercentEncoding(choice) + '\n';
+    if (request.size() > kMaxLine) return -1;
+    bool refused = false;
+    const int answer = Ask(socket, request, timeoutMs, refused);
+    // What a killed instance left behind: nobody listens there any more.
+    if (answer < 0 && (refused || !QFileInfo::exists(socket))) QLocalServer::removeServer(socket);
+    return answer;
+}
+
+bool ParseOpenRequest(const QString& text, QString& path, QString& choice) {
+    const QStringList parts = text.split(QLatin1Char(' '));
+    if (parts.size() > 2) return false;
+    path = QUrl::fromPercentEncoding(parts[0].toUtf8());
+    choice = parts.size() > 1 ? QUrl::fromPercentEncoding(parts[1].toUtf8()) : QString();
+    return !HasControl(path) && !HasControl(choice);
+}
 
 QString ViewerLinkFolder() {
     QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
@@ -113,6 +146,11 @@ bool ViewerLinkServer::Listen(const QString& name) {
     }
     QObject::connect(server_, &QLocalServer::newConnection, server_, [this] {
         while (QLocalSocket* socket = server_->nextPendingConnection()) {
+            if (!PeerIsOwnUser(socket)) {
+                socket->abort();
+                socket->deleteLater();
+                continue;
+            }
             QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
             QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket] {
                 if (!socket->canReadLine()) {

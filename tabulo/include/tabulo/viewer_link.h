@@ -9,6 +9,10 @@
 //   ISREADY title    1 when the window's report is loaded and shown
 //   EXIT title       closes that window
 //
+// The program's first instance also listens on the folder's "instance"
+// socket; a later start hands its file over there ("OPEN path choice", both
+// percent-encoded) and ends. Connections from another user are refused.
+//
 // Titles are compared without regard to case. Every request has a time-out;
 // a viewer that does not answer in time counts as not there.
 #pragma once
@@ -31,6 +35,16 @@ QString ViewerLinkFolder();
 // within timeoutMs per viewer). Control characters in the title are refused
 // (-1) so one request stays one line.
 int ViewerRequest(const QString& verb, const QString& title, int timeoutMs = 1000);
+
+// The first instance's socket in the folder.
+inline const char* const kInstanceSocketName = "instance";
+
+// Hands a listing (empty: a window that asks) and its report choice to the
+// running first instance: 1 when it took them, -1 when none answered (a socket
+// nobody listens on is removed, so this start serves instead).
+int HandOverFile(const QString& path, const QString& choice, int timeoutMs = 1000);
+// The path and choice of an "OPEN" request's text; false when it is malformed.
+bool ParseOpenRequest(const QString& text, QString& path, QString& choice);
 
 // The viewer's side: answers requests with the handler (verb, title) -> answer.
 class ViewerLinkServer {
