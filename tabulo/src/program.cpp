@@ -41,7 +41,8 @@ CTbvMainFrame* Program::NewWindow(const QString& path) {
 void Program::RemoveWindow(QObject* frame) {
     for (int i = 0; i < frames_.size(); ++i)
         if (frames_[i].isNull() || frames_[i].data() == frame) frames_.removeAt(i--);
-    Arrange(arrangement_);
+    // Re-arranged once the closed window is gone from the screen.
+    QMetaObject::invokeMethod(qApp, [this] { Arrange(arrangement_); }, Qt::QueuedConnection);
     Broadcast(kWindowRemoved);
 }
 

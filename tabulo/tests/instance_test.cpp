@@ -19,8 +19,11 @@
 #include <QTimer>
 
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 
 namespace {
@@ -154,6 +157,49 @@ TEST_F(Instance, AStaleSocketOfAKilledInstanceDoesNotStopTheNextStart) {
     EXPECT_TRUE(second.waitForFinished(10000));
 }
 
+// One raw request to the first instance's socket; the answer line (empty when
+// the connection was dropped).
+std::string RawRequest(const fs::path& socket, const std::string& bytes) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socket.c_str());
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return "no connection";
+    }
+    (void)!::write(fd, bytes.data(), bytes.size());
+    ::shutdown(fd, SHUT_WR);
+    std::string answer;
+    char buffer[64];
+    timeval wait{5, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) answer.append(buffer, size_t(n));
+    ::close(fd);
+    return answer;
+}
+
+TEST_F(Instance, BadRequestsGetErrorAnswersAndOpenNothing) {
+    QProcess first;
+    Start(first, {File("A.SIM")});
+    ASSERT_TRUE(WaitForWindow(QStringLiteral("A.SIM - Tabulo")));
+    const fs::path socket = dir_ / "run" / "tabulo" / kInstanceSocketName;
+    EXPECT_EQ(RawRequest(socket, "BOGUS x\n"), "0\n");
+    EXPECT_EQ(RawRequest(socket, "OPEN a b c\n"), "0\n");
+    EXPECT_EQ(RawRequest(socket, "OPEN %2Fa%0A x\n"), "0\n");
+    EXPECT_EQ(RawRequest(socket, std::string(9000, 'x')), "");  // oversized: dropped
+    EXPECT_EQ(RawRequest(socket, "OPEN %2Ftmp"), "");            // truncated: no line, nothing done
+    QTest::qWait(200);
+    // No window was opened: neither one that asks nor one on a path.
+    EXPECT_EQ(ViewerRequest(QStringLiteral("FIND"), QStringLiteral("Kelvo Simulation Results - Tabulo"), 500), -1);
+    EXPECT_EQ(ViewerRequest(QStringLiteral("FIND"), QStringLiteral("tmp - Tabulo"), 500), -1);
+    // A good one still works afterwards.
+    EXPECT_EQ(HandOverFile(File("B.SIM"), QStringLiteral("LS-A")), 1);
+    EXPECT_TRUE(WaitForWindow(QStringLiteral("B.SIM - Tabulo")));
+    first.terminate();
+    EXPECT_TRUE(first.waitForFinished(10000));
+}
+
 TEST_F(Instance, RegistrationWritesAndRemovesTheDesktopFiles) {
     const fs::path desktop = dir_ / "data" / "applications" / "tabulo.desktop";
     const fs::path mime = dir_ / "data" / "mime" / "packages" / "tabulo-sim.xml";
@@ -253,8 +299,11 @@ TEST(WindowList, TilesAndCascadesOverTheScreen) {
     QTest::qWait(50);
     frames = program.Frames();
     ASSERT_EQ(frames.size(), 2);
-    for (int i = 0; i < 2; ++i)
-        EXPECT_EQ(frames[i]->geometry(), QRect(area.x() + i * (cx / 2), area.y(), cx / 2, cy)) << i;
+    // (the offscreen screen may still nudge the newly active window down by its frame)
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(frames[i]->geometry().x(), area.x() + i * (cx / 2)) << i;
+        EXPECT_EQ(frames[i]->geometry().size(), QSize(cx / 2, cy)) << i;
+    }
     program.WindowCommand(frames[0], ID_WINDOW_TILE_HORZ);
     for (int i = 0; i < 2; ++i)
         EXPECT_EQ(frames[i]->geometry(), QRect(area.x(), area.y() + i * (cy / 2), cx, cy / 2)) << i;

@@ -48,6 +48,11 @@ TEST(Road, TheProgramStartsOnAListing) {
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "offscreen");
+    // Its own socket folder: a viewer of another test would take its files.
+    const fs::path run = tabulotest::TestFolder("tabulo_road_run");
+    fs::create_directories(run);
+    fs::permissions(run, fs::perms::owner_all);
+    environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(run.string()));
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::MergedChannels);
     // The listing with a report choice (highlighting asked), and a missing listing.
