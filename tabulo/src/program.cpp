@@ -29,7 +29,9 @@ CTbvMainFrame* Program::NewWindow(const QString& path) {
     };
     services.windowCommand = [this](CTbvMainFrame* frame, int command) { WindowCommand(frame, command); };
     services.titleChanged = [this] { Broadcast(kTitleChanged); };
+    services.openFile = [this](const QString& file) { NewWindow(file); };
     auto* frame = new CTbvMainFrame(std::move(services));
+    frame->SetOpenedWithPath(!path.isEmpty());
     frames_.push_back(frame);
     QObject::connect(frame, &QObject::destroyed, frame, [this, frame] { RemoveWindow(frame); });
     frame->show();

@@ -187,7 +187,7 @@ void CTbvMainFrame::BuildMenus() {
         for (int i = 0; i < files.size(); ++i) {
             QAction* entry = AddAction(nullptr, QStringLiteral("&%1 %2").arg(i + 1).arg(files[i]), ID_FILE_MRU_FILE1 + i);
             const QString path = files[i];
-            connect(entry, &QAction::triggered, this, [this, path] { OpenListing(path); });
+            connect(entry, &QAction::triggered, this, [this, path] { OpenRecentFile(path); });
             file->insertAction(recentEnd, entry);
         }
     });
@@ -342,6 +342,12 @@ void CTbvMainFrame::UpdateFrameTitle() {
         shownTitle_ = windowTitle();
         if (services_.titleChanged) services_.titleChanged();
     }
+}
+
+void CTbvMainFrame::OpenRecentFile(const QString& path) {
+    // The listing is read-only, so only its origin decides.
+    if (openedWithPath_ && services_.openFile) services_.openFile(path);
+    else OpenListing(path);
 }
 
 void CTbvMainFrame::RebuildWindowMenu(const QStringList& titles, int own) {

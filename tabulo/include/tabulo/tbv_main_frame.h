@@ -62,6 +62,7 @@ struct FrameServices {
     // Window menu: the arrangement commands and 65280-65289 (the n-th window, More windows...).
     std::function<void(class CTbvMainFrame* frame, int command)> windowCommand;
     std::function<void()> titleChanged;         // the window's title changed
+    std::function<void(const QString& path)> openFile;   // a listing in a new window
 };
 
 class CTbvMainFrame : public QMainWindow {
@@ -89,6 +90,11 @@ public:
     void UpdateFrameTitle();
     // Opens the listing in this window (an empty path asks for one).
     bool OpenListing(const QString& path);
+    // A recent file chosen in this window: a window whose listing was named
+    // when it was made keeps it and the file opens in a new window; one whose
+    // listing came from its Open dialog (or that shows none) shows the file.
+    void OpenRecentFile(const QString& path);
+    void SetOpenedWithPath(bool withPath) { openedWithPath_ = withPath; }
 
     // The answers to the main program: the file check always answers 1; the
     // ready question answers 1 while the heading jump is retrying, and once a
@@ -124,6 +130,7 @@ private:
     QList<QAction*> actions_;
     QMenu* windowMenu_ = nullptr;
     QString shownTitle_;
+    bool openedWithPath_ = false;
 };
 
 }  // namespace tabulo
