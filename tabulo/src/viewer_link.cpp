@@ -17,7 +17,7 @@
 namespace tabulo {
 namespace {
 
-constexpr qint64 kMaxLine = 4096;
+constexpr qint64 kMaxLine = kMaxRequestLine;
 
 bool HasControl(const QString& s) {
     for (QChar c : s)
@@ -25,13 +25,6 @@ bool HasControl(const QString& s) {
     return false;
 }
 
-// "VERB title" split at its first blank.
-void SplitRequest(const QByteArray& line, QString& verb, QString& title) {
-    const QString text = QString::fromUtf8(line).trimmed();
-    const int blank = text.indexOf(QLatin1Char(' '));
-    verb = blank < 0 ? text : text.left(blank);
-    title = blank < 0 ? QString() : text.mid(blank + 1);
-}
 
 // One request to one socket: the answer, or -1 (no answer in time, not a number).
 int Ask(const QString& path, const QByteArray& request, int timeoutMs, bool& refused) {
@@ -66,11 +59,26 @@ bool PeerIsOwnUser(QLocalSocket* socket) {
 
 }  // namespace
 
+bool SplitLinkRequest(const QByteArray& line, QString& verb, QString& title) {
+    verb.clear();
+    title.clear();
+    if (line.size() > kMaxLine || !line.endsWith('\n')) return false;
+    const QString text = QString::fromUtf8(line).trimmed();
+    const int blank = text.indexOf(QLatin1Char(' '));
+    verb = blank < 0 ? text : text.left(blank);
+    title = blank < 0 ? QString() : text.mid(blank + 1);
+    return true;
+}
+
+QByteArray OpenRequestLine(const QString& path, const QString& choice) {
+    return "OPEN " + QUrl::toPercentEncoding(path) + ' ' + QUrl::toPercentEncoding(choice) + '\n';
+}
+
 int HandOverFile(const QString& path, const QString& choice, int timeoutMs) {
     const QString folder = ViewerLinkFolder();
     if (folder.isEmpty()) return -1;
     const QString socket = folder + QLatin1Char('/') + QLatin1String(kInstanceSocketName);
-    const QByteArray request = "OPEN " + QUrl::toPercentEncoding(path) + ' ' + QUrl::toPercentEncoding(choice) + '\n';
+    const QByteArray request = OpenRequestLine(path, choice);
     if (request.size() > kMaxLine) return -1;
     bool refused = false;
     const int answer = Ask(socket, request, timeoutMs, refused);
@@ -159,8 +167,8 @@ bool ViewerLinkServer::Listen(const QString& name) {
                     return;
                 }
                 QString verb, title;
-                SplitRequest(socket->readLine(kMaxLine), verb, title);
-                const int answer = handler_ ? handler_(verb, title) : 0;
+                const bool whole = SplitLinkRequest(socket->readLine(kMaxLine + 1), verb, title);
+                const int answer = whole && handler_ ? handler_(verb, title) : 0;
                 socket->write(QByteArray::number(answer) + '\n');
                 socket->flush();
                 socket->disconnectFromServer();

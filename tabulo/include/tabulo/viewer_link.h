@@ -43,6 +43,13 @@ inline const char* const kInstanceSocketName = "instance";
 // running first instance: 1 when it took them, -1 when none answered (a socket
 // nobody listens on is removed, so this start serves instead).
 int HandOverFile(const QString& path, const QString& choice, int timeoutMs = 1000);
+// The longest request line a viewer reads.
+constexpr int kMaxRequestLine = 4096;
+// One request line ("VERB text", its line end included) split at its first
+// blank; false when it has no line end or is longer than kMaxRequestLine.
+bool SplitLinkRequest(const QByteArray& line, QString& verb, QString& text);
+// The line a later start sends to hand its listing over.
+QByteArray OpenRequestLine(const QString& path, const QString& choice);
 // The path and choice of an "OPEN" request's text; false when it is malformed.
 bool ParseOpenRequest(const QString& text, QString& path, QString& choice);
 
