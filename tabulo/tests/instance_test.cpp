@@ -196,6 +196,9 @@ TEST_F(Instance, BadRequestsGetErrorAnswersAndOpenNothing) {
     // A good one still works afterwards.
     EXPECT_EQ(HandOverFile(File("B.SIM"), QStringLiteral("LS-A")), 1);
     EXPECT_TRUE(WaitForWindow(QStringLiteral("B.SIM - Tabulo")));
+    // A later start without a file: the first opens a window that asks.
+    EXPECT_EQ(HandOverFile(QString(), QString()), 1);
+    EXPECT_TRUE(WaitForWindow(QStringLiteral("Kelvo Simulation Results - Tabulo")));
     first.terminate();
     EXPECT_TRUE(first.waitForFinished(10000));
 }
