@@ -306,8 +306,9 @@ int AnswerViewerRequest(Program& program, const QString& verb, const QString& ti
     if (verb == QLatin1String("CHECKFILE")) return frame->OnCheckFile();
     if (verb == QLatin1String("ISREADY")) return frame->OnIsReady();
     if (verb == QLatin1String("EXIT")) {
-        // Closed after the answer is sent.
-        QMetaObject::invokeMethod(frame, "close", Qt::QueuedConnection);
+        // The Exit command of that window: every window closes (after the
+        // answer is sent), and the process ends with the last.
+        QMetaObject::invokeMethod(frame, [&program] { program.ExitAll(); }, Qt::QueuedConnection);
         return 1;
     }
     return 0;

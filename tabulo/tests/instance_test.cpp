@@ -132,9 +132,9 @@ TEST_F(Instance, ASecondStartHandsItsFileToTheFirstAndEnds) {
     EXPECT_EQ(first.state(), QProcess::Running);
     // A listing without reports is ready once loaded.
     EXPECT_EQ(ViewerRequest(QStringLiteral("ISREADY"), QStringLiteral("B.SIM - Tabulo")), 1);
-    // Both windows are the first process's: closing its windows ends it.
+    // Both windows are the first process's: EXIT of one is its Exit, which
+    // closes both and ends the process with status 0.
     EXPECT_EQ(ViewerRequest(QStringLiteral("EXIT"), QStringLiteral("A.SIM - Tabulo")), 1);
-    EXPECT_EQ(ViewerRequest(QStringLiteral("EXIT"), QStringLiteral("B.SIM - Tabulo")), 1);
     ASSERT_TRUE(first.waitForFinished(10000)) << first.readAll().toStdString();
     EXPECT_EQ(first.exitCode(), 0);
     EXPECT_EQ(ViewerRequest(QStringLiteral("FIND"), QStringLiteral("B.SIM - Tabulo")), -1);

@@ -7,7 +7,7 @@
 //   RAISE title      brings that window forward (restored when minimised)
 //   CHECKFILE title  the window checks whether its file changed
 //   ISREADY title    1 when the window's report is loaded and shown
-//   EXIT title       closes that window
+//   EXIT title       the window's Exit: every window of that viewer closes
 //
 // The program's first instance also listens on the folder's "instance"
 // socket; a later start hands its file over there ("OPEN path choice", both
