@@ -153,6 +153,13 @@ TEST(Road, ReadAListingWithTheMenusAndKeys) {
     EXPECT_TRUE(program.Frames().isEmpty());
 }
 
+// A picture of a widget among the viewer's grabs.
+void GrabTo(QWidget* widget, const char* name) {
+    const fs::path folder = fs::path(TABULO_WORK_DIR).parent_path() / "bin" / "grabs" / "tabulo";
+    fs::create_directories(folder);
+    widget->grab().save(QString::fromStdString((folder / (std::string(name) + ".png")).string()));
+}
+
 // The Window menu as a user meets it: the arrangement commands and the
 // numbered windows by their mnemonics, "&More windows..." and its dialog with
 // ten windows open, the recent files of a window by the File menu, About.
@@ -177,6 +184,9 @@ TEST(Road, ArrangeAndSwitchWindowsByTheWindowMenu) {
     QTest::keyClick(window, Qt::Key_T);
     EXPECT_EQ(frames[0]->geometry().size(), QSize(area.width() / 2, area.height()));
     EXPECT_EQ(frames[1]->geometry().x(), area.x() + area.width() / 2);
+    QTest::qWait(50);
+    GrabTo(frames[0], "tiled-office");
+    GrabTo(frames[1], "tiled-second");
     // Window > Tile Horizontally.
     window = OpenMenu(frames[1], Qt::Key_W);
     ASSERT_NE(window, nullptr);
@@ -236,6 +246,7 @@ TEST(Road, ArrangeAndSwitchWindowsByTheWindowMenu) {
         ASSERT_EQ(list->count(), 10);
         EXPECT_EQ(list->currentRow(), 9);
         EXPECT_EQ(list->item(0)->text(), "office.SIM - Tabulo");
+        GrabTo(dialog, "select-window");
         QListWidgetItem* second = list->item(1);
         const QRect place = list->visualItemRect(second);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, place.center());
@@ -250,6 +261,7 @@ TEST(Road, ArrangeAndSwitchWindowsByTheWindowMenu) {
     ASSERT_EQ(entries.size(), 10);
     EXPECT_EQ(entries[0], "&1 office.SIM - Tabulo");
     EXPECT_EQ(entries[9], "&More windows...");
+    GrabTo(window, "window-menu-ten");
     QTest::keyClick(window, Qt::Key_M);
     QTest::qWait(50);
     EXPECT_EQ(QApplication::activeWindow(), frames[1]);
