@@ -33,7 +33,7 @@ CTbvMainFrame* Program::NewWindow(const QString& path) {
     auto* frame = new CTbvMainFrame(std::move(services));
     frame->SetOpenedWithPath(!path.isEmpty());
     frames_.push_back(frame);
-    QObject::connect(frame, &QObject::destroyed, frame, [this, frame] { RemoveWindow(frame); });
+    QObject::connect(frame, &QObject::destroyed, guard_.get(), [this, frame] { RemoveWindow(frame); });
     frame->show();
     Broadcast(kWindowAdded);
     frame->OpenListing(path);
@@ -44,7 +44,7 @@ void Program::RemoveWindow(QObject* frame) {
     for (int i = 0; i < frames_.size(); ++i)
         if (frames_[i].isNull() || frames_[i].data() == frame) frames_.removeAt(i--);
     // Re-arranged once the closed window is gone from the screen.
-    QMetaObject::invokeMethod(qApp, [this] { Arrange(arrangement_); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(guard_.get(), [this] { Arrange(arrangement_); }, Qt::QueuedConnection);
     Broadcast(kWindowRemoved);
 }
 
@@ -58,7 +58,8 @@ void Program::Broadcast(WindowListChange code) {
     for (CTbvMainFrame* frame : Frames()) {
         QPointer<CTbvMainFrame> target(frame);
         QMetaObject::invokeMethod(
-            frame, [this, target, code] { if (target) OnWindowListChanged(target, code); }, Qt::QueuedConnection);
+            guard_.get(), [this, target, code] { if (target) OnWindowListChanged(target, code); },
+            Qt::QueuedConnection);
     }
 }
 

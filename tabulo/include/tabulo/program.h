@@ -9,6 +9,8 @@
 #include <QListWidget>
 #include <QStringList>
 
+#include <memory>
+
 namespace tabulo {
 
 // How the windows were last arranged; removals re-apply it.
@@ -55,6 +57,9 @@ private:
     Arrangement arrangement_ = Arrangement::None;
     QPointer<QListWidget> selectList_;
     QPointer<CTbvMainFrame> selectOwner_;
+    // The receiver of the windows' signals and of the queued list work: gone
+    // with the program, so windows that outlive it call nothing of it.
+    std::unique_ptr<QObject> guard_ = std::make_unique<QObject>();
 };
 
 // Start flags of the command line.
