@@ -46,6 +46,7 @@ const std::vector<Target>& Targets() {
         {"help_contents", FuzzHelpContents},
         {"help_index", FuzzHelpIndex},
         {"tabulo_listing_index", FuzzTabuloListingIndex},
+        {"tabulo_link_message", FuzzTabuloLinkMessage},
         {"vaultry_library", FuzzVaultryLibrary},
         {"ruleset_file", FuzzRulesetFile},
         {"ruleset_variables", FuzzRulesetVariables},

@@ -2,7 +2,10 @@
 // page-indicator update (the 200 ms timer's work). The listing is the file
 // named by TABULO_BENCH_LISTING (the 50-zone building's listing with every
 // LS, SS, PS and ES report; see README.md for how to make it).
+#include "../tests/link_server_thread.h"
 #include "../tests/listing_fixture.h"
+#include "tabulo/program.h"
+#include "tabulo/viewer_link.h"
 #include "tabulo/report_index.h"
 #include "tabulo/tbv_main_frame.h"
 
@@ -14,7 +17,10 @@
 #include <QFile>
 #include <QScrollBar>
 
+#include <QTest>
+
 #include <cstdlib>
+#include <unistd.h>
 #include <memory>
 
 namespace {
@@ -146,5 +152,43 @@ void BM_HighlightTwelvePages(benchmark::State& state) {
     QFile::remove(path);
 }
 BENCHMARK(BM_HighlightTwelvePages)->Unit(benchmark::kMillisecond);
+
+// One hand-over of a later start: connect to the first instance's socket,
+// send the open request, read its answer (the server answers in a thread).
+void BM_HandOver(benchmark::State& state) {
+    App();
+    const QByteArray folder = QDir::tempPath().toUtf8() + "/tabulo_bench_run_" + QByteArray::number(::getpid());
+    QDir().mkpath(QString::fromUtf8(folder));
+    QFile::setPermissions(QString::fromUtf8(folder), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", folder);
+    tabulotest::LinkServerThread server([](const QString&, const QString&) { return 1; },
+                                        QLatin1String(tabulo::kInstanceSocketName));
+    server.start();
+    if (!server.WaitReady()) state.SkipWithError("no socket");
+    for (auto _ : state) benchmark::DoNotOptimize(tabulo::HandOverFile(QStringLiteral("/tmp/A.SIM"), QStringLiteral("LS-A")));
+    server.quit();
+    server.wait();
+    qunsetenv("XDG_RUNTIME_DIR");
+    QDir(QString::fromUtf8(folder)).removeRecursively();
+}
+BENCHMARK(BM_HandOver)->Unit(benchmark::kMillisecond);
+
+// 64 windows on a small listing opened and all closed by Exit.
+void BM_SixtyFourWindowsAndExit(benchmark::State& state) {
+    App();
+    const QString listing = QStringLiteral(TABULO_SOURCE_DIR "/tabulo/tests/fixtures/three_pages.sim");
+    for (auto _ : state) {
+        tabulo::Program program;
+        for (int i = 0; i < 64; ++i) program.NewWindow(listing);
+        program.ExitAll();
+        // The closed windows are deleted by the deferred deletions.
+        for (int round = 0; round < 1000 && !program.Frames().isEmpty(); ++round) {
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        if (!program.Frames().isEmpty()) state.SkipWithError("windows left open");
+    }
+}
+BENCHMARK(BM_SixtyFourWindowsAndExit)->Unit(benchmark::kMillisecond);
 
 }  // namespace

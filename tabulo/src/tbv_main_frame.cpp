@@ -187,7 +187,7 @@ void CTbvMainFrame::BuildMenus() {
         for (int i = 0; i < files.size(); ++i) {
             QAction* entry = AddAction(nullptr, QStringLiteral("&%1 %2").arg(i + 1).arg(files[i]), ID_FILE_MRU_FILE1 + i);
             const QString path = files[i];
-            connect(entry, &QAction::triggered, this, [this, path] { OpenListing(path); });
+            connect(entry, &QAction::triggered, this, [this, path] { OpenRecentFile(path); });
             file->insertAction(recentEnd, entry);
         }
     });
@@ -221,10 +221,16 @@ void CTbvMainFrame::BuildMenus() {
             [this] { view_->StepZoom(-1, true); });
 
     QMenu* window = menuBar()->addMenu(QStringLiteral("&Window"));
-    // Arranging the report windows joins with the window list.
-    AddAction(window, QStringLiteral("&Cascade"), ID_WINDOW_CASCADE);
-    AddAction(window, QStringLiteral("Tile &Horizontally"), ID_WINDOW_TILE_HORZ);
-    AddAction(window, QStringLiteral("&Tile Vertically"), ID_WINDOW_TILE_VERT);
+    windowMenu_ = window;
+    // The arrangement commands work on every report window of the program.
+    for (const auto& [text, id] : {std::pair{QStringLiteral("&Cascade"), int(ID_WINDOW_CASCADE)},
+                                   std::pair{QStringLiteral("Tile &Horizontally"), int(ID_WINDOW_TILE_HORZ)},
+                                   std::pair{QStringLiteral("&Tile Vertically"), int(ID_WINDOW_TILE_VERT)}}) {
+        const int command = id;
+        connect(AddAction(window, text, command), &QAction::triggered, this, [this, command] {
+            if (services_.windowCommand) services_.windowCommand(this, command);
+        });
+    }
     window->addSeparator();
     AddAction(window, QStringLiteral("Window"), ID_WINDOW_LIST)->setEnabled(false);
 
@@ -332,6 +338,54 @@ void CTbvMainFrame::changeEvent(QEvent* event) {
 
 void CTbvMainFrame::UpdateFrameTitle() {
     setWindowTitle(view_->Document().title + QStringLiteral(" - Tabulo"));
+    if (windowTitle() != shownTitle_) {
+        shownTitle_ = windowTitle();
+        if (services_.titleChanged) services_.titleChanged();
+    }
+}
+
+void CTbvMainFrame::OpenRecentFile(const QString& path) {
+    // The listing is read-only, so only its origin decides.
+    if (openedWithPath_ && services_.openFile) services_.openFile(path);
+    else OpenListing(path);
+}
+
+void CTbvMainFrame::RebuildWindowMenu(const QStringList& titles, int own) {
+    if (!windowMenu_) return;
+    // The list's entries go where the old ones were.
+    QAction* before = nullptr;
+    bool found = false;
+    for (QAction* action : windowMenu_->actions()) {
+        const int id = action->data().toInt();
+        if (id >= ID_WINDOW_LIST && id <= ID_WINDOW_MORE) {
+            found = true;
+            windowMenu_->removeAction(action);
+            actions_.removeAll(action);
+            action->deleteLater();
+        } else if (found && !before) {
+            before = action;
+        }
+    }
+    if (!found) return;
+    auto add = [&](const QString& text, int id) {
+        QAction* entry = AddAction(nullptr, text, id);
+        connect(entry, &QAction::triggered, this, [this, id] {
+            if (services_.windowCommand) services_.windowCommand(this, id);
+        });
+        windowMenu_->insertAction(before, entry);
+        return entry;
+    };
+    if (titles.isEmpty()) {
+        AddAction(nullptr, QStringLiteral("Window"), ID_WINDOW_LIST)->setEnabled(false);
+        windowMenu_->insertAction(before, actions_.back());
+        return;
+    }
+    for (int i = 0; i < titles.size() && i < 9; ++i) {
+        QAction* entry = add(QStringLiteral("&%1 %2").arg(i + 1).arg(titles[i]), ID_WINDOW_LIST + i);
+        entry->setCheckable(true);
+        entry->setChecked(i == own);
+    }
+    if (titles.size() > 9) add(QStringLiteral("&More windows..."), ID_WINDOW_MORE);
 }
 
 bool CTbvMainFrame::OpenListing(const QString& path) {

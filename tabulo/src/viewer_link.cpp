@@ -7,6 +7,9 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
+#include <QUrl>
+
+#include <sys/socket.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,7 +17,7 @@
 namespace tabulo {
 namespace {
 
-constexpr qint64 kMaxLine = 4096;
+constexpr qint64 kMaxLine = kMaxRequestLine;
 
 bool HasControl(const QString& s) {
     for (QChar c : s)
@@ -22,13 +25,6 @@ bool HasControl(const QString& s) {
     return false;
 }
 
-// "VERB title" split at its first blank.
-void SplitRequest(const QByteArray& line, QString& verb, QString& title) {
-    const QString text = QString::fromUtf8(line).trimmed();
-    const int blank = text.indexOf(QLatin1Char(' '));
-    verb = blank < 0 ? text : text.left(blank);
-    title = blank < 0 ? QString() : text.mid(blank + 1);
-}
 
 // One request to one socket: the answer, or -1 (no answer in time, not a number).
 int Ask(const QString& path, const QByteArray& request, int timeoutMs, bool& refused) {
@@ -52,7 +48,52 @@ int Ask(const QString& path, const QByteArray& request, int timeoutMs, bool& ref
     return ok && answer.contains('\n') ? value : -1;
 }
 
+// Only the user's own programs may talk to a viewer.
+bool PeerIsOwnUser(QLocalSocket* socket) {
+    struct ucred credentials {};
+    socklen_t size = sizeof credentials;
+    const int fd = int(socket->socketDescriptor());
+    return fd >= 0 && ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 &&
+           credentials.uid == ::getuid();
+}
+
 }  // namespace
+
+bool SplitLinkRequest(const QByteArray& line, QString& verb, QString& title) {
+    verb.clear();
+    title.clear();
+    if (line.size() > kMaxLine || !line.endsWith('\n')) return false;
+    const QString text = QString::fromUtf8(line).trimmed();
+    const int blank = text.indexOf(QLatin1Char(' '));
+    verb = blank < 0 ? text : text.left(blank);
+    title = blank < 0 ? QString() : text.mid(blank + 1);
+    return true;
+}
+
+QByteArray OpenRequestLine(const QString& path, const QString& choice) {
+    return "OPEN " + QUrl::toPercentEncoding(path) + ' ' + QUrl::toPercentEncoding(choice) + '\n';
+}
+
+int HandOverFile(const QString& path, const QString& choice, int timeoutMs) {
+    const QString folder = ViewerLinkFolder();
+    if (folder.isEmpty()) return -1;
+    const QString socket = folder + QLatin1Char('/') + QLatin1String(kInstanceSocketName);
+    const QByteArray request = OpenRequestLine(path, choice);
+    if (request.size() > kMaxLine) return -1;
+    bool refused = false;
+    const int answer = Ask(socket, request, timeoutMs, refused);
+    // What a killed instance left behind: nobody listens there any more.
+    if (answer < 0 && (refused || !QFileInfo::exists(socket))) QLocalServer::removeServer(socket);
+    return answer;
+}
+
+bool ParseOpenRequest(const QString& text, QString& path, QString& choice) {
+    const QStringList parts = text.split(QLatin1Char(' '));
+    if (parts.size() > 2) return false;
+    path = QUrl::fromPercentEncoding(parts[0].toUtf8());
+    choice = parts.size() > 1 ? QUrl::fromPercentEncoding(parts[1].toUtf8()) : QString();
+    return !HasControl(path) && !HasControl(choice);
+}
 
 QString ViewerLinkFolder() {
     QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
@@ -113,6 +154,11 @@ bool ViewerLinkServer::Listen(const QString& name) {
     }
     QObject::connect(server_, &QLocalServer::newConnection, server_, [this] {
         while (QLocalSocket* socket = server_->nextPendingConnection()) {
+            if (!PeerIsOwnUser(socket)) {
+                socket->abort();
+                socket->deleteLater();
+                continue;
+            }
             QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
             QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket] {
                 if (!socket->canReadLine()) {
@@ -121,8 +167,8 @@ bool ViewerLinkServer::Listen(const QString& name) {
                     return;
                 }
                 QString verb, title;
-                SplitRequest(socket->readLine(kMaxLine), verb, title);
-                const int answer = handler_ ? handler_(verb, title) : 0;
+                const bool whole = SplitLinkRequest(socket->readLine(kMaxLine + 1), verb, title);
+                const int answer = whole && handler_ ? handler_(verb, title) : 0;
                 socket->write(QByteArray::number(answer) + '\n');
                 socket->flush();
                 socket->disconnectFromServer();

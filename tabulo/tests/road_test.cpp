@@ -23,6 +23,7 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -48,6 +49,11 @@ TEST(Road, TheProgramStartsOnAListing) {
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "offscreen");
+    // Its own socket folder: a viewer of another test would take its files.
+    const fs::path run = tabulotest::TestFolder("tabulo_road_run");
+    fs::create_directories(run);
+    fs::permissions(run, fs::perms::owner_all);
+    environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(run.string()));
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::MergedChannels);
     // The listing with a report choice (highlighting asked), and a missing listing.
@@ -141,6 +147,127 @@ TEST(Road, ReadAListingWithTheMenusAndKeys) {
 
     // File > Exit closes every window.
     QMenu* file = OpenMenu(frame, Qt::Key_F);
+    ASSERT_NE(file, nullptr);
+    QTest::keyClick(file, Qt::Key_X);
+    QTest::qWait(50);
+    EXPECT_TRUE(program.Frames().isEmpty());
+}
+
+// A picture of a widget among the viewer's grabs.
+void GrabTo(QWidget* widget, const char* name) {
+    const fs::path folder = fs::path(TABULO_WORK_DIR).parent_path() / "bin" / "grabs" / "tabulo";
+    fs::create_directories(folder);
+    widget->grab().save(QString::fromStdString((folder / (std::string(name) + ".png")).string()));
+}
+
+// The Window menu as a user meets it: the arrangement commands and the
+// numbered windows by their mnemonics, "&More windows..." and its dialog with
+// ten windows open, the recent files of a window by the File menu, About.
+TEST(Road, ArrangeAndSwitchWindowsByTheWindowMenu) {
+    ASSERT_FALSE(OfficeListing().empty());
+    tabulotest::App();
+    platform::ScopedMessageBoxCapture capture(platform::IDOK);
+    const QString listing = QString::fromStdString(OfficeListing().string());
+    const QString other = QStringLiteral(TABULO_SOURCE_DIR "/tabulo/tests/fixtures/three_pages.sim");
+    Program program;
+    program.Start({listing});
+    program.NewWindow(other);
+    QList<CTbvMainFrame*> frames = program.Frames();
+    ASSERT_EQ(frames.size(), 2);
+    for (CTbvMainFrame* f : frames) ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    QTest::qWait(50);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+
+    // Window > Tile Vertically: two windows side by side over the screen.
+    QMenu* window = OpenMenu(frames[0], Qt::Key_W);
+    ASSERT_NE(window, nullptr);
+    QTest::keyClick(window, Qt::Key_T);
+    EXPECT_EQ(frames[0]->geometry().size(), QSize(area.width() / 2, area.height()));
+    EXPECT_EQ(frames[1]->geometry().x(), area.x() + area.width() / 2);
+    QTest::qWait(50);
+    GrabTo(frames[0], "tiled-office");
+    GrabTo(frames[1], "tiled-second");
+    // Window > Tile Horizontally.
+    window = OpenMenu(frames[1], Qt::Key_W);
+    ASSERT_NE(window, nullptr);
+    QTest::keyClick(window, Qt::Key_H);
+    EXPECT_EQ(frames[1]->geometry().size(), QSize(area.width(), area.height() / 2));
+    // Window > 1: the office listing's window comes forward.
+    window = OpenMenu(frames[1], Qt::Key_W);
+    ASSERT_NE(window, nullptr);
+    QTest::keyClick(window, Qt::Key_1);
+    QTest::qWait(50);
+    EXPECT_EQ(QApplication::activeWindow(), frames[0]);
+
+    // Help > About: the version and two lines of its own.
+    QMenu* help = OpenMenu(frames[0], Qt::Key_H);
+    ASSERT_NE(help, nullptr);
+    QTest::keyClick(help, Qt::Key_A);
+    ASSERT_EQ(capture.requests().size(), 1u);
+    EXPECT_EQ(capture.requests()[0].caption, "About Tabulo");
+    EXPECT_EQ(QString::fromStdString(capture.requests()[0].text).split('\n').size(), 3);
+    EXPECT_TRUE(QString::fromStdString(capture.requests()[0].text).startsWith("Tabulo v1.02\n"));
+
+    // A recent file chosen in a window opened with a path opens a new window...
+    QMenu* file = OpenMenu(frames[0], Qt::Key_F);
+    ASSERT_NE(file, nullptr);
+    QTest::keyClick(file, Qt::Key_1);  // the newest: three_pages.sim
+    QTest::qWait(50);
+    ASSERT_EQ(program.Frames().size(), 3);
+    EXPECT_EQ(program.Frames()[2]->windowTitle(), "three_pages.sim - Tabulo");
+    EXPECT_EQ(frames[0]->windowTitle(), "office.SIM - Tabulo");
+    // ...and in a window whose listing came from its Open dialog it replaces that listing.
+    SetFileChooser([other](QWidget*) { return other; });
+    file = OpenMenu(frames[0], Qt::Key_F);
+    ASSERT_NE(file, nullptr);
+    QTest::keyClick(file, Qt::Key_N);
+    SetFileChooser({});
+    ASSERT_EQ(program.Frames().size(), 4);
+    CTbvMainFrame* asked = program.Frames()[3];
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(asked));
+    file = OpenMenu(asked, Qt::Key_F);
+    ASSERT_NE(file, nullptr);
+    QTest::keyClick(file, Qt::Key_2);  // office.SIM
+    QTest::qWait(50);
+    EXPECT_EQ(program.Frames().size(), 4);
+    EXPECT_EQ(asked->windowTitle(), "office.SIM - Tabulo");
+
+    // Ten windows: nine numbered entries and "&More windows...", whose dialog
+    // lists all ten with the own one selected; a double click picks one.
+    while (program.Frames().size() < 10) program.NewWindow(other);
+    frames = program.Frames();
+    QTest::qWait(50);
+    QTimer::singleShot(200, [&frames] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), "Select Window");
+        auto* list = dialog->findChild<QListWidget*>(QStringLiteral("1001"));
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->count(), 10);
+        EXPECT_EQ(list->currentRow(), 9);
+        EXPECT_EQ(list->item(0)->text(), "office.SIM - Tabulo");
+        GrabTo(dialog, "select-window");
+        QListWidgetItem* second = list->item(1);
+        const QRect place = list->visualItemRect(second);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, place.center());
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, place.center());
+        (void)frames;
+    });
+    window = OpenMenu(frames[9], Qt::Key_W);
+    ASSERT_NE(window, nullptr);
+    QStringList entries;
+    for (QAction* a : window->actions())
+        if (a->data().toInt() >= ID_WINDOW_LIST && a->data().toInt() <= ID_WINDOW_MORE) entries << a->text();
+    ASSERT_EQ(entries.size(), 10);
+    EXPECT_EQ(entries[0], "&1 office.SIM - Tabulo");
+    EXPECT_EQ(entries[9], "&More windows...");
+    GrabTo(window, "window-menu-ten");
+    QTest::keyClick(window, Qt::Key_M);
+    QTest::qWait(50);
+    EXPECT_EQ(QApplication::activeWindow(), frames[1]);
+
+    // File > Exit closes them all.
+    file = OpenMenu(frames[0], Qt::Key_F);
     ASSERT_NE(file, nullptr);
     QTest::keyClick(file, Qt::Key_X);
     QTest::qWait(50);

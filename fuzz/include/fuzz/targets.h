@@ -54,6 +54,7 @@ int FuzzHelpConfig(const std::uint8_t* data, std::size_t size);     // the help 
 int FuzzHelpContents(const std::uint8_t* data, std::size_t size);   // the engine help contents (.hhc)
 int FuzzHelpIndex(const std::uint8_t* data, std::size_t size);      // the help index cache
 int FuzzTabuloListingIndex(const std::uint8_t* data, std::size_t size);  // a listing through the report viewer's index
+int FuzzTabuloLinkMessage(const std::uint8_t* data, std::size_t size);   // bytes as requests on a viewer's socket
 
 struct Target {
     const char* name;  // folder name under fuzz/corpus and fuzz/repro, program name fuzz_<name>

@@ -45,6 +45,9 @@ enum Command : int {
     ID_VIEW_STATUS_BAR = 59393,
     ID_VIEW_REBAR = 59396,
     ID_WINDOW_LIST = 65280,
+    ID_WINDOW_MORE = 65289,
+    IDD_SELECT_WINDOW = 131,
+    IDC_WINDOW_LISTBOX = 1001,
     IDC_REPORT_COMBO = 1002,
     IDC_COMPONENT_COMBO = 1003,
 };
@@ -56,6 +59,10 @@ struct FrameServices {
     std::function<void()> about;       // About Tabulo
     std::function<QString()> pendingChoice;     // the caller's report choice
     std::function<void()> clearPendingChoice;   // once a listing with reports used it
+    // Window menu: the arrangement commands and 65280-65289 (the n-th window, More windows...).
+    std::function<void(class CTbvMainFrame* frame, int command)> windowCommand;
+    std::function<void()> titleChanged;         // the window's title changed
+    std::function<void(const QString& path)> openFile;   // a listing in a new window
 };
 
 class CTbvMainFrame : public QMainWindow {
@@ -83,6 +90,11 @@ public:
     void UpdateFrameTitle();
     // Opens the listing in this window (an empty path asks for one).
     bool OpenListing(const QString& path);
+    // A recent file chosen in this window: a window whose listing was named
+    // when it was made keeps it and the file opens in a new window; one whose
+    // listing came from its Open dialog (or that shows none) shows the file.
+    void OpenRecentFile(const QString& path);
+    void SetOpenedWithPath(bool withPath) { openedWithPath_ = withPath; }
 
     // The answers to the main program: the file check always answers 1; the
     // ready question answers 1 while the heading jump is retrying, and once a
@@ -93,6 +105,10 @@ public:
     void OnSetFocus();
 
     void OnFind();
+
+    // Rebuilds the window list of the Window menu: up to nine entries "&n title"
+    // (the own window, index own, checked) and "&More windows..." after a ninth.
+    void RebuildWindowMenu(const QStringList& titles, int own);
 
 protected:
     bool event(QEvent* event) override;
@@ -112,6 +128,9 @@ private:
     QToolBar* rebar_ = nullptr;
     QLabel* panes_[5] = {};
     QList<QAction*> actions_;
+    QMenu* windowMenu_ = nullptr;
+    QString shownTitle_;
+    bool openedWithPath_ = false;
 };
 
 }  // namespace tabulo

@@ -7,7 +7,11 @@
 //   RAISE title      brings that window forward (restored when minimised)
 //   CHECKFILE title  the window checks whether its file changed
 //   ISREADY title    1 when the window's report is loaded and shown
-//   EXIT title       closes that window
+//   EXIT title       the window's Exit: every window of that viewer closes
+//
+// The program's first instance also listens on the folder's "instance"
+// socket; a later start hands its file over there ("OPEN path choice", both
+// percent-encoded) and ends. Connections from another user are refused.
 //
 // Titles are compared without regard to case. Every request has a time-out;
 // a viewer that does not answer in time counts as not there.
@@ -31,6 +35,23 @@ QString ViewerLinkFolder();
 // within timeoutMs per viewer). Control characters in the title are refused
 // (-1) so one request stays one line.
 int ViewerRequest(const QString& verb, const QString& title, int timeoutMs = 1000);
+
+// The first instance's socket in the folder.
+inline const char* const kInstanceSocketName = "instance";
+
+// Hands a listing (empty: a window that asks) and its report choice to the
+// running first instance: 1 when it took them, -1 when none answered (a socket
+// nobody listens on is removed, so this start serves instead).
+int HandOverFile(const QString& path, const QString& choice, int timeoutMs = 1000);
+// The longest request line a viewer reads.
+constexpr int kMaxRequestLine = 4096;
+// One request line ("VERB text", its line end included) split at its first
+// blank; false when it has no line end or is longer than kMaxRequestLine.
+bool SplitLinkRequest(const QByteArray& line, QString& verb, QString& text);
+// The line a later start sends to hand its listing over.
+QByteArray OpenRequestLine(const QString& path, const QString& choice);
+// The path and choice of an "OPEN" request's text; false when it is malformed.
+bool ParseOpenRequest(const QString& text, QString& path, QString& choice);
 
 // The viewer's side: answers requests with the handler (verb, title) -> answer.
 class ViewerLinkServer {
