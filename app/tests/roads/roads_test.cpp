@@ -52,6 +52,8 @@
 #include "util/shared_gdi.h"
 #include "util/ui_strings.h"
 #include "diagrams/view_comp_diagram.h"
+#include "diagrams/view_air_system.h"
+#include "screens/icon_button.h"
 #include "util/active_object.h"
 #include "util/zq_messages.h"
 #include "util/ini_settings.h"
@@ -991,6 +993,90 @@ TEST_F(Road, RefrigerationSchematicIsAnEmptyPage) {
     std::string title;
     EXPECT_EQ(PrintPageToPdf(view, "refrigeration.pdf", title), 1u);
     EXPECT_EQ(title, "Refrigeration Equipment");
+    EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
+}
+
+// Module 4's "Air-Side Diagram" page with the office open: SYSTEM "Office"
+// (PVAVS) drawn with its supply fan, DX cooling coil and economizer
+// installed, no central heating coil (HEAT-SOURCE = NONE), its supply flow
+// written with its units, the zone spread marking the system's five zones,
+// the toggle buttons at (382, 203), 176 wide, 28 apart.
+TEST_F(Road, AirSideDiagramOfTheOffice) {
+    ASSERT_NO_FATAL_FAILURE(OpenExampleAtStart("office.inp", {}));
+    OpenModule(4);
+    auto* tab = qobject_cast<views::CViewMainTab*>(Frame()->GetMainView());
+    ASSERT_NE(tab, nullptr);
+    int index = -1;
+    for (int i = 0; i < tab->Tabs()->count(); ++i)
+        if (tab->Tabs()->tabText(i) == "Air-Side Diagram") index = i;
+    ASSERT_GE(index, 0) << tab->PageClasses().join(",").toStdString();
+    QTabBar* bar = tab->Tabs()->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    Settle(200);
+    auto* view = qobject_cast<diagrams::CViewAirSystem*>(tab->Tabs()->currentWidget());
+    ASSERT_NE(view, nullptr) << "the page is not the air-side diagram";
+    view->Render();
+    EXPECT_GT(view->ShownSystem(), 0);
+    EXPECT_STREQ(Extora_GetComponentName(48, 0), "Office");
+    std::map<std::string, bool> installed;
+    for (const screens::CZqCtrlIconBtn* b : view->IconButtons()) installed[b->Label(0)] = b->IsInstalled();
+    EXPECT_TRUE(installed["Supply"]);
+    EXPECT_TRUE(installed["Cooling"]);
+    EXPECT_TRUE(installed["Economizer"]);
+    EXPECT_FALSE(installed["Heating"]);
+    ASSERT_EQ(installed.count("Zones"), 1u);
+    std::string statics;
+    for (const auto& s : view->DrawnStatics()) statics += s.text + "|";
+    EXPECT_NE(statics.find("Flow 6000 cfm"), std::string::npos) << statics;
+    ASSERT_NE(view->ZoneSpread(), nullptr);
+    int marked = 0;
+    for (int row = 1; row <= view->ZoneSpread()->GetMaxRows(); ++row)
+        if (view->ZoneSpread()->GetText(1, row) == "1") ++marked;
+    EXPECT_EQ(marked, 5);
+    const util::LayoutMetrics& m = util::GetLayoutMetrics();
+    const double sx = m.BaseFontWidth / 7.0, sy = m.BaseFontHeight / 16.0;
+    for (int k = 0; k < 3; ++k) {
+        QPushButton* t = view->ToggleButton(k);
+        ASSERT_NE(t, nullptr);
+        EXPECT_TRUE(t->isVisible());
+        EXPECT_EQ(t->geometry().topLeft(), QPoint(int(382 * sx), int((203 + 28 * k) * sy)));
+        EXPECT_EQ(t->width(), int(176 * sx));
+    }
+    EXPECT_EQ(view->ToggleButton(0)->text(), "Hide Zone Listing");
+    QTest::mouseClick(view->ToggleButton(0), Qt::LeftButton);
+    EXPECT_EQ(view->ToggleButton(0)->text(), "Show Zone Listing");
+    Grab(view, "air-side-office-black");
+    screens::CZqCtrlIconBtn::DiagramColourMode() = 1;
+    view->viewport()->update();
+    Settle(50);
+    Grab(view, "air-side-office-white");
+    screens::CZqCtrlIconBtn::DiagramColourMode() = 0;
+    // A data change rebuilds the controls on the next paint.
+    EXPECT_EQ(util::SendZqMessage(view, util::WM_ZQ_DATACHANGED, 0), 1);
+    EXPECT_TRUE(view->RebuildPending());
+    view->Render();
+    EXPECT_FALSE(view->RebuildPending());
+    EXPECT_FALSE(view->IconButtons().empty());
+    EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
+}
+
+// The store's SUM system "Air" and its one zone.
+TEST_F(Road, AirSideDiagramOfTheStore) {
+    ASSERT_NO_FATAL_FAILURE(OpenExampleAtStart("store.inp", {}));
+    OpenModule(4);
+    auto* tab = qobject_cast<views::CViewMainTab*>(Frame()->GetMainView());
+    ASSERT_NE(tab, nullptr);
+    auto* view = qobject_cast<diagrams::CViewAirSystem*>(tab->PageOfClass("CViewAirSystem"));
+    ASSERT_NE(view, nullptr) << tab->PageClasses().join(",").toStdString();
+    tab->Tabs()->setCurrentWidget(view);
+    Settle(200);
+    view->Render();
+    ASSERT_NE(view->ZoneSpread(), nullptr);
+    int marked = 0;
+    for (int row = 1; row <= view->ZoneSpread()->GetMaxRows(); ++row)
+        if (view->ZoneSpread()->GetText(1, row) == "1") ++marked;
+    EXPECT_EQ(marked, 1);
+    Grab(view, "air-side-store");
     EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
 }
 
