@@ -3,6 +3,7 @@
 // primitives; icon buttons, the zone spread and the three toggle buttons as
 // children of the viewport.
 #include "diagrams/view_air_system.h"
+#include "diagrams/view_comp_diagram.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -347,13 +348,8 @@ void CViewAirSystem::mousePressEvent(QMouseEvent* event) {
     QAbstractScrollArea::mousePressEvent(event);
 }
 
-std::function<bool(QPrinter&)>& CViewAirSystem::PreparePrinter() {
-    static std::function<bool(QPrinter&)> prepare = [](QPrinter& printer) {
-        QPrintDialog dialog(&printer);
-        return dialog.exec() == QDialog::Accepted;
-    };
-    return prepare;
-}
+// The diagram pages share one printer preparation (the print dialog).
+std::function<bool(QPrinter&)>& CViewAirSystem::PreparePrinter() { return CDiagramPage::PreparePrinter(); }
 
 const std::string& CViewAirSystem::PrintingTitle() {
     static std::string title;

@@ -1045,12 +1045,19 @@ TEST_F(Road, AirSideDiagramOfTheOffice) {
     EXPECT_EQ(view->ToggleButton(0)->text(), "Hide Zone Listing");
     QTest::mouseClick(view->ToggleButton(0), Qt::LeftButton);
     EXPECT_EQ(view->ToggleButton(0)->text(), "Show Zone Listing");
+    const int mode = screens::CZqCtrlIconBtn::DiagramColourMode();
+    screens::CZqCtrlIconBtn::DiagramColourMode() = 0;
+    EXPECT_EQ(view->Render().pixelColor(2, 2), QColor(Qt::black));
     Grab(view, "air-side-office-black");
     screens::CZqCtrlIconBtn::DiagramColourMode() = 1;
-    view->viewport()->update();
-    Settle(50);
+    EXPECT_EQ(view->Render().pixelColor(2, 2), QColor(Qt::white));
     Grab(view, "air-side-office-white");
-    screens::CZqCtrlIconBtn::DiagramColourMode() = 0;
+    screens::CZqCtrlIconBtn::DiagramColourMode() = mode;
+    // Printed onto one page, titled for the duration.
+    std::string title;
+    EXPECT_EQ(PrintPageToPdf(view, "air-side.pdf", title), 1u);
+    EXPECT_EQ(title, "Air-Side HVAC System");
+    EXPECT_TRUE(diagrams::CViewAirSystem::PrintingTitle().empty());
     // A data change rebuilds the controls on the next paint.
     EXPECT_EQ(util::SendZqMessage(view, util::WM_ZQ_DATACHANGED, 0), 1);
     EXPECT_TRUE(view->RebuildPending());

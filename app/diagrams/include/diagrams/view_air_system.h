@@ -108,7 +108,7 @@ public:
     // Prints onto one page titled "Air-Side HVAC System"; false when the
     // printer was not ready.
     bool Print();
-    // Prepares the printer (document title set); replaceable in the tests.
+    // Prepares the printer (document title set): the diagram pages' shared one.
     static std::function<bool(QPrinter&)>& PreparePrinter();
     // The title the document carries while printing (empty otherwise).
     static const std::string& PrintingTitle();
