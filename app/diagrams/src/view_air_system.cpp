@@ -156,9 +156,16 @@ double CViewAirSystem::ScaleY() const {
     return h > 0 ? h / 16.0 : 1.0;
 }
 
-void CViewAirSystem::DestroyZoneBars() {}
-void CViewAirSystem::HideToolBars() {}
-void CViewAirSystem::ShowToolBarsAgain() {}
+void CViewAirSystem::DestroyZoneBars() {
+    delete m_listingBar;
+    m_listingBar = nullptr;
+}
+void CViewAirSystem::HideToolBars() {
+    if (m_listingBar) m_listingBar->hide();
+}
+void CViewAirSystem::ShowToolBarsAgain() {
+    if (m_listingBar && m_barShown[0]) m_listingBar->show();
+}
 
 void CViewAirSystem::UpdateCaptions() {
     for (int k = 0; k < 3; ++k)
@@ -171,6 +178,7 @@ void CViewAirSystem::UpdateCaptions() {
 void CViewAirSystem::ToggleBar(int which) {
     m_barShown[which] = !m_barShown[which];
     UpdateCaptions();
+    if (which == 0 && m_listingBar) m_listingBar->setVisible(m_barShown[0]);
 }
 
 void CViewAirSystem::DestroyControls() {
@@ -211,26 +219,107 @@ void CViewAirSystem::BuildControls() {
                     }
                     s->show();
                     m_spread = s;
-                    MarkSystemZones();
+                    MarkSystemZones(m_spread);
                 }
             }
         }
     }
     PlaceToggleButtons();
+    if (m_listingBar) m_listingBar->Refresh();
     m_rebuild = false;
     m_built = true;
 }
 
-void CViewAirSystem::MarkSystemZones() {
-    if (!m_spread) return;
-    for (int row = 1; row <= m_spread->GetMaxRows(); ++row) m_spread->SetText(1, row, "");
+void MarkSystemZones(spread::CZqCtrlSpread* spread) {
+    if (!spread) return;
+    for (int row = 1; row <= spread->GetMaxRows(); ++row) spread->SetText(1, row, "");
     const int first = VetraExpGetFirstCommandReference(kZoneCommand);
     const int n = VetraGetNumChildrenAndOrAssignments(kSystemCommand, -1, 0, 1, 0, 0, 1);
     if (n <= 0 || first <= 0) return;
     std::vector<int> refs(static_cast<size_t>(n), 0);
     VetraGetChildRefs(kSystemCommand, n, refs.data(), -1, 0, 1);
     for (const int ref : refs)
-        if (ref > 0 && VetraExpGetCommandFromReference(ref) == kZoneCommand) m_spread->SetText(1, ref - first + 1, "1");
+        if (ref > 0 && VetraExpGetCommandFromReference(ref) == kZoneCommand) spread->SetText(1, ref - first + 1, "1");
+}
+
+// ---- the zone listing bar ---------------------------------------------------------
+
+CAirSysZoneListingBar::CAirSysZoneListingBar(const QString& title, int id, QWidget* parent)
+    : QDockWidget(title, parent) {
+    setObjectName(QString::number(id));
+    setAllowedAreas(Qt::NoDockWidgetArea);
+    setFeatures(QDockWidget::DockWidgetFloatable | QDockWidget::DockWidgetMovable);
+    m_client = new QWidget(this);
+    setWidget(m_client);
+}
+
+bool CAirSysZoneListingBar::Create(const CSKControl* spreadItem) {
+    if (!spreadItem) return false;
+    auto* s = new spread::CZqCtrlSpread(m_client);
+    if (!s->CreateFromDefinition(m_client, spreadItem, 0, 0)) {
+        delete s;
+        return false;
+    }
+    m_spread = s;
+    m_spread->setGeometry(GetChildRect());
+    MarkSystemZones(m_spread);
+    return true;
+}
+
+void CAirSysZoneListingBar::SetFloatingSize(const QSize& size) {
+    m_fixed = size;
+    setFixedSize(size);
+}
+
+QRect CAirSysZoneListingBar::GetChildRect() const {
+    return m_client ? m_client->rect().adjusted(1, 1, -1, -1) : QRect();
+}
+
+void CAirSysZoneListingBar::Refresh() {
+    if (!m_spread) return;
+    m_spread->LoadSpreadData(m_client, -1);
+    MarkSystemZones(m_spread);
+}
+
+void CAirSysZoneListingBar::resizeEvent(QResizeEvent* event) {
+    QDockWidget::resizeEvent(event);
+    if (m_spread) m_spread->setGeometry(GetChildRect());
+}
+
+// ---- the view, continued ----------------------------------------------------------
+
+void CViewAirSystem::CreateBars() {
+    if (m_listingBar) return;
+    CSKDiagWin* window = nullptr;
+    if (!Formvane_GetDiagWindow(&window, 1) || !window) return;
+    const CSKControl* item = nullptr;
+    for (const CSKControl* c : window->m_root.m_controls.m_items)
+        if (c->m_itemType == kSpreadKind) {
+            item = c;
+            break;
+        }
+    if (!item) return;
+    const char* title = util::GetUIString(42, 6);
+    auto* bar = new CAirSysZoneListingBar(QString::fromLatin1(title ? title : ""), 32968, this->window());
+    bar->SetFloatingSize(QSize(static_cast<int>(180 * ScaleX()), static_cast<int>(230 * ScaleY())));
+    if (!bar->Create(item)) {
+        delete bar;  // the view works without it
+        return;
+    }
+    bar->setFloating(true);
+    bar->hide();
+    m_listingBar = bar;
+}
+
+void CViewAirSystem::PlaceBarsAtFirstPaint() {
+    const QSize size = viewport()->size();
+    const ZoneBarPlacement place = PlaceZoneBars(size.width() / (kAirDesignWidth * ScaleX()),
+                                                 size.height() / (kAirDesignHeight * ScaleY()));
+    if (m_listingBar && place.listing.placed) {
+        m_listingBar->SetFloatingSize(place.listing.size);
+        m_listingBar->move(mapToGlobal(QPoint(0, 0)) + place.listing.at);
+        if (m_barShown[0]) m_listingBar->show();
+    }
 }
 
 void CViewAirSystem::PlaceToggleButtons() {
@@ -321,6 +410,11 @@ void CViewAirSystem::PaintAll(QPainter& painter, bool printing, const QRect& tar
 }
 
 void CViewAirSystem::paintEvent(QPaintEvent*) {
+    if (m_firstPaint) {
+        m_firstPaint = false;
+        CreateBars();
+        PlaceBarsAtFirstPaint();
+    }
     QPainter painter(viewport());
     PaintAll(painter, false, viewport()->rect());
 }

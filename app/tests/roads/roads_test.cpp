@@ -1042,9 +1042,31 @@ TEST_F(Road, AirSideDiagramOfTheOffice) {
         EXPECT_EQ(t->geometry().topLeft(), QPoint(int(382 * sx), int((203 + 28 * k) * sy)));
         EXPECT_EQ(t->width(), int(176 * sx));
     }
+    // The zone listing bar: floating, of a fixed size, the system's zones marked.
+    diagrams::CAirSysZoneListingBar* listing = view->ListingBar();
+    ASSERT_NE(listing, nullptr);
+    EXPECT_TRUE(listing->isFloating());
+    EXPECT_TRUE(listing->isVisible());
+    EXPECT_EQ(listing->windowTitle(), "Zone Listing");
+    EXPECT_EQ(listing->sizeHint(), listing->minimumSizeHint());
+    EXPECT_EQ(listing->size(), listing->sizeHint());
+    ASSERT_NE(listing->Spread(), nullptr);
+    int listed = 0;
+    for (int row = 1; row <= listing->Spread()->GetMaxRows(); ++row)
+        if (listing->Spread()->GetText(1, row) == "1") ++listed;
+    EXPECT_EQ(listed, 5);
+    Grab(listing, "air-side-zone-listing");
     EXPECT_EQ(view->ToggleButton(0)->text(), "Hide Zone Listing");
     QTest::mouseClick(view->ToggleButton(0), Qt::LeftButton);
     EXPECT_EQ(view->ToggleButton(0)->text(), "Show Zone Listing");
+    EXPECT_FALSE(listing->isVisible());
+    QTest::mouseClick(view->ToggleButton(0), Qt::LeftButton);
+    EXPECT_TRUE(listing->isVisible());
+    // The page switch hides the bars and shows them again.
+    view->HideToolBars();
+    EXPECT_FALSE(listing->isVisible());
+    view->ShowToolBarsAgain();
+    EXPECT_TRUE(listing->isVisible());
     const int mode = screens::CZqCtrlIconBtn::DiagramColourMode();
     screens::CZqCtrlIconBtn::DiagramColourMode() = 0;
     EXPECT_EQ(view->Render().pixelColor(2, 2), QColor(Qt::black));

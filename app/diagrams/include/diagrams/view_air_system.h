@@ -6,6 +6,8 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QDockWidget>
+#include <QPointer>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -75,6 +77,37 @@ StaticTextPlace PlaceStaticText(int x, int y, int maxWidth, int alignment, int t
 // when the value cannot be read.
 bool StaticItemText(const CSKControl& item, std::string& text);
 
+// Writes "1" in column 1 of the spread's rows of the active system's zones
+// (row = zone reference - first zone reference + 1) after clearing the column.
+void MarkSystemZones(spread::CZqCtrlSpread* spread);
+
+// The zone listing bar: a floating tool window of fixed size (docking off)
+// holding the zone spread of the diagram's key 1 definition.
+class CAirSysZoneListingBar : public QDockWidget {
+    Q_OBJECT
+public:
+    CAirSysZoneListingBar(const QString& title, int id, QWidget* parent);
+    // Makes the spread from the item; false when it cannot be made.
+    bool Create(const CSKControl* spreadItem);
+    // The fixed floating size, answered to every size query.
+    void SetFloatingSize(const QSize& size);
+    QSize sizeHint() const override { return m_fixed; }
+    QSize minimumSizeHint() const override { return m_fixed; }
+    // The client rectangle less a one-unit margin.
+    QRect GetChildRect() const;
+    // Fills the spread again and marks the shown system's zones.
+    void Refresh();
+    spread::CZqCtrlSpread* Spread() const { return m_spread; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    spread::CZqCtrlSpread* m_spread = nullptr;
+    QWidget* m_client = nullptr;
+    QSize m_fixed;
+};
+
 class CViewAirSystem : public QAbstractScrollArea, public views::IMainTabPage {
     Q_OBJECT
 public:
@@ -94,6 +127,8 @@ public:
     const std::vector<screens::CZqCtrlIconBtn*>& IconButtons() const { return m_buttons; }
     spread::CZqCtrlSpread* ZoneSpread() const { return m_spread; }
     QPushButton* ToggleButton(int which) const { return m_toggles[which]; }
+    CAirSysZoneListingBar* ListingBar() const { return m_listingBar; }
+    bool BarShown(int which) const { return m_barShown[which]; }
     const platform::CLongArray& WatchedCommands() const { return m_watchCommands; }
     // The static items' texts of the last paint (value and where).
     struct DrawnStatic {
@@ -121,7 +156,8 @@ protected:
 private:
     void PaintAll(QPainter& painter, bool printing, const QRect& target);
     void RenderDiagramWindows(QPainter& painter, const screens::PrimitiveContext& context, int key, bool printing);
-    void MarkSystemZones();
+    void CreateBars();
+    void PlaceBarsAtFirstPaint();
     void PlaceToggleButtons();
     void ToggleBar(int which);
     void UpdateCaptions();
@@ -138,6 +174,8 @@ private:
     spread::CZqCtrlSpread* m_spread = nullptr;
     QPushButton* m_toggles[3] = {nullptr, nullptr, nullptr};
     bool m_barShown[3] = {true, true, true};
+    QPointer<CAirSysZoneListingBar> m_listingBar;
+    bool m_firstPaint = true;
     std::vector<DrawnStatic> m_drawnStatics;
 };
 
