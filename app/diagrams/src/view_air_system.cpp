@@ -108,19 +108,7 @@ StaticTextPlace PlaceStaticText(int x, int y, int maxWidth, int alignment, int t
 }
 
 bool StaticItemText(const CSKControl& item, std::string& text) {
-    std::string value;
-    int status = 0, reserved = 0;
-    const bool symbolic = item.m_keywordType == 2 || item.m_keywordType == 12;
-    const int names = symbolic && item.m_symbolType <= 99 ? 1 : 0;
-    if (!Extora_RetrieveStringAndStatus(item.m_dbid, &value, &status, &reserved, item.m_keywordType, 0,
-                                        item.m_decimals, 0, -1, names, nullptr))
-        return false;
-    text = item.m_text[0] + value + item.m_text[1];
-    if (item.m_showUnits && item.m_unitsCode > 2) {
-        std::string units;
-        if (Extora_SetUnitsString(item.m_unitsCode, &units, -1) && !units.empty()) text += " " + units;
-    }
-    return true;
+    return screens::StaticValueText(item, text, false);  // values written whole, as in the definitions
 }
 
 // ---- the view -------------------------------------------------------------------

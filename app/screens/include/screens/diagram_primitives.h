@@ -22,6 +22,7 @@ class CSKLine;
 class CSKRect;
 class CSKLabel;
 class CSKCase;
+class CSKControl;
 class QPainter;
 
 namespace screens {
@@ -85,5 +86,10 @@ void DrawDiagramRegion(IPrimitivePainter& p, const CSKRect& rect, const QRect& r
 // window: the diagram window whose rectangle items decide the label's colour.
 void DrawDiagramLabel(IPrimitivePainter& p, const CSKLabel& label, const CSKCase* window, const PrimitiveContext& c,
                       QRect* bounds);
+
+// The display text of a static item: prefix, value, suffix and (for a units
+// code above 2 when it asks for them) a space and the units; false when the
+// value cannot be read.
+bool StaticValueText(const CSKControl& item, std::string& text, bool groupThousands);
 
 }  // namespace screens
