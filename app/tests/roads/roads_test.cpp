@@ -1086,6 +1086,22 @@ TEST_F(Road, AirSideDiagramOfTheOffice) {
     view->Render();
     EXPECT_FALSE(view->RebuildPending());
     EXPECT_FALSE(view->IconButtons().empty());
+    // The active object changed to the same system: no rebuild.
+    EXPECT_EQ(util::SendZqMessage(view, util::WM_ZQ_ACTIVEOBJECTCHANGED, 1), 1);
+    EXPECT_FALSE(view->RebuildPending());
+    // OA-CONTROL back to its default (FIXED): after the data change the
+    // economizer's button is no longer installed.
+    VetraInfo info{};
+    info.commandName = "SYSTEM";
+    info.keywordName = "OA-CONTROL";
+    ASSERT_TRUE(GetVetraInfo(&info, 1));
+    Extora_RestoreDefault(Extora_ComKeyArrToDBID(48, info.keywordIndex, 0), 0, -1);
+    EXPECT_EQ(util::SendZqMessage(view, util::WM_ZQ_DATACHANGED, 0), 1);
+    view->Render();
+    installed.clear();
+    for (const screens::CZqCtrlIconBtn* b : view->IconButtons()) installed[b->Label(0)] = b->IsInstalled();
+    EXPECT_FALSE(installed["Economizer"]);
+    EXPECT_TRUE(installed["Supply"]);
     EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
 }
 
