@@ -420,14 +420,19 @@ QImage CViewAirSystem::Render() {
 
 void CViewAirSystem::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::RightButton) {
+        // One greyed item; nothing follows from it.
         QMenu menu(this);
         QAction* a = menu.addAction(QStringLiteral("Properties..."));
         a->setEnabled(false);
         a->setData(1);
-        (void)event;
-        return;
+        if (ShowMenu()) ShowMenu()(menu, event->globalPos());
     }
     QAbstractScrollArea::mousePressEvent(event);
+}
+
+std::function<void(QMenu&, const QPoint&)>& CViewAirSystem::ShowMenu() {
+    static std::function<void(QMenu&, const QPoint&)> show = [](QMenu& menu, const QPoint& at) { menu.exec(at); };
+    return show;
 }
 
 // The diagram pages share one printer preparation (the print dialog).

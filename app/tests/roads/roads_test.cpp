@@ -1086,6 +1086,18 @@ TEST_F(Road, AirSideDiagramOfTheOffice) {
     view->Render();
     EXPECT_FALSE(view->RebuildPending());
     EXPECT_FALSE(view->IconButtons().empty());
+    // The right-click menu: one greyed "Properties...".
+    QStringList menuItems;
+    bool anyEnabled = false;
+    diagrams::CViewAirSystem::ShowMenu() = [&](QMenu& menu, const QPoint&) {
+        for (QAction* a : menu.actions()) {
+            menuItems << a->text();
+            anyEnabled = anyEnabled || a->isEnabled();
+        }
+    };
+    QTest::mouseClick(view->viewport(), Qt::RightButton, {}, QPoint(5, 5));
+    EXPECT_EQ(menuItems, QStringList{"Properties..."});
+    EXPECT_FALSE(anyEnabled);
     // The active object changed to the same system: no rebuild.
     EXPECT_EQ(util::SendZqMessage(view, util::WM_ZQ_ACTIVEOBJECTCHANGED, 1), 1);
     EXPECT_FALSE(view->RebuildPending());

@@ -20,6 +20,7 @@
 #include "views/view_main_tab.h"
 
 class CSKControl;
+class QMenu;
 class QPainter;
 class QPrinter;
 class QPushButton;
@@ -145,6 +146,8 @@ public:
     bool Print();
     // Prepares the printer (document title set): the diagram pages' shared one.
     static std::function<bool(QPrinter&)>& PreparePrinter();
+    // Shows the right-click menu at the point; replaceable in the tests.
+    static std::function<void(QMenu&, const QPoint&)>& ShowMenu();
     // The title the document carries while printing (empty otherwise).
     static const std::string& PrintingTitle();
 
