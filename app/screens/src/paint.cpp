@@ -46,13 +46,13 @@ bool ShowsNotApplicable(QWidget* control) {
     return false;
 }
 
-bool ValueText(const CSKControl& item, std::string& text) {
+bool ValueText(const CSKControl& item, std::string& text, bool groupThousands) {
     std::string value;
     int status = 0, reserved = 0;
     const bool symbolic = item.m_keywordType == 2 || item.m_keywordType == 12;
     const int names = symbolic && item.m_symbolType <= 99 ? 1 : 0;
-    if (!Extora_RetrieveStringAndStatus(item.m_dbid, &value, &status, &reserved, item.m_keywordType, 1,
-                                        item.m_decimals, 0, -1, names, nullptr))
+    if (!Extora_RetrieveStringAndStatus(item.m_dbid, &value, &status, &reserved, item.m_keywordType,
+                                        groupThousands ? 1 : 0, item.m_decimals, 0, -1, names, nullptr))
         return false;
     text = item.m_text[0] + value + item.m_text[1];
     if (item.m_showUnits) {
@@ -192,6 +192,12 @@ void DrawRect(QPainter& p, const CSKRect& rect, int offsetY) {
 }
 
 }  // namespace screens::paint
+
+namespace screens {
+bool StaticValueText(const CSKControl& item, std::string& text, bool groupThousands) {
+    return paint::ValueText(item, text, groupThousands);
+}
+}  // namespace screens
 
 namespace screens {
 

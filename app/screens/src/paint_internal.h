@@ -20,7 +20,7 @@ namespace screens::paint {
 
 // The value text of a STATIC item (prefix, value, suffix, units); false when
 // the value cannot be retrieved.
-bool ValueText(const CSKControl& item, std::string& text);
+bool ValueText(const CSKControl& item, std::string& text, bool groupThousands = true);
 // Draws a value text at (x, y) pixels in the surface (negative from the
 // right and bottom); the box it filled (empty for a point).
 QRect DrawValueText(QPainter& p, const CSKControl& item, int x, int y, QWidget* surface, bool opaque);

@@ -61,6 +61,8 @@
 #include "util/shared_gdi.h"
 #include "util/ui_strings.h"
 #include "diagrams/view_comp_diagram.h"
+#include "diagrams/view_air_system.h"
+#include "screens/icon_button.h"
 #include "util/active_object.h"
 #include "util/zq_messages.h"
 #include "util/ini_settings.h"
@@ -1082,6 +1084,147 @@ TEST_F(Road, RefrigerationSchematicIsAnEmptyPage) {
     std::string title;
     EXPECT_EQ(PrintPageToPdf(view, "refrigeration.pdf", title), 1u);
     EXPECT_EQ(title, "Refrigeration Equipment");
+    EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
+}
+
+// Module 4's "Air-Side Diagram" page with the office open: SYSTEM "Office"
+// (PVAVS) drawn with its supply fan, DX cooling coil and economizer
+// installed, no central heating coil (HEAT-SOURCE = NONE), its supply flow
+// written with its units, the zone spread marking the system's five zones,
+// the toggle buttons at (382, 203), 176 wide, 28 apart.
+TEST_F(Road, AirSideDiagramOfTheOffice) {
+    ASSERT_NO_FATAL_FAILURE(OpenExampleAtStart("office.inp", {}));
+    OpenModule(4);
+    auto* tab = qobject_cast<views::CViewMainTab*>(Frame()->GetMainView());
+    ASSERT_NE(tab, nullptr);
+    int index = -1;
+    for (int i = 0; i < tab->Tabs()->count(); ++i)
+        if (tab->Tabs()->tabText(i) == "Air-Side Diagram") index = i;
+    ASSERT_GE(index, 0) << tab->PageClasses().join(",").toStdString();
+    QTabBar* bar = tab->Tabs()->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    Settle(200);
+    auto* view = qobject_cast<diagrams::CViewAirSystem*>(tab->Tabs()->currentWidget());
+    ASSERT_NE(view, nullptr) << "the page is not the air-side diagram";
+    view->Render();
+    EXPECT_GT(view->ShownSystem(), 0);
+    EXPECT_STREQ(Extora_GetComponentName(48, 0), "Office");
+    std::map<std::string, bool> installed;
+    for (const screens::CZqCtrlIconBtn* b : view->IconButtons()) installed[b->Label(0)] = b->IsInstalled();
+    EXPECT_TRUE(installed["Supply"]);
+    EXPECT_TRUE(installed["Cooling"]);
+    EXPECT_TRUE(installed["Economizer"]);
+    EXPECT_FALSE(installed["Heating"]);
+    ASSERT_EQ(installed.count("Zones"), 1u);
+    std::string statics;
+    for (const auto& s : view->DrawnStatics()) statics += s.text + "|";
+    EXPECT_NE(statics.find("Flow 6000 cfm"), std::string::npos) << statics;
+    ASSERT_NE(view->ZoneSpread(), nullptr);
+    int marked = 0;
+    for (int row = 1; row <= view->ZoneSpread()->GetMaxRows(); ++row)
+        if (view->ZoneSpread()->GetText(1, row) == "1") ++marked;
+    EXPECT_EQ(marked, 5);
+    const util::LayoutMetrics& m = util::GetLayoutMetrics();
+    const double sx = m.BaseFontWidth / 7.0, sy = m.BaseFontHeight / 16.0;
+    for (int k = 0; k < 3; ++k) {
+        QPushButton* t = view->ToggleButton(k);
+        ASSERT_NE(t, nullptr);
+        EXPECT_TRUE(t->isVisible());
+        EXPECT_EQ(t->geometry().topLeft(), QPoint(int(382 * sx), int((203 + 28 * k) * sy)));
+        EXPECT_EQ(t->width(), int(176 * sx));
+    }
+    // The zone listing bar: floating, of a fixed size, the system's zones marked.
+    diagrams::CAirSysZoneListingBar* listing = view->ListingBar();
+    ASSERT_NE(listing, nullptr);
+    EXPECT_TRUE(listing->isFloating());
+    EXPECT_TRUE(listing->isVisible());
+    EXPECT_EQ(listing->windowTitle(), "Zone Listing");
+    EXPECT_EQ(listing->sizeHint(), listing->minimumSizeHint());
+    EXPECT_EQ(listing->size(), listing->sizeHint());
+    ASSERT_NE(listing->Spread(), nullptr);
+    int listed = 0;
+    for (int row = 1; row <= listing->Spread()->GetMaxRows(); ++row)
+        if (listing->Spread()->GetText(1, row) == "1") ++listed;
+    EXPECT_EQ(listed, 5);
+    Grab(listing, "air-side-zone-listing");
+    EXPECT_EQ(view->ToggleButton(0)->text(), "Hide Zone Listing");
+    QTest::mouseClick(view->ToggleButton(0), Qt::LeftButton);
+    EXPECT_EQ(view->ToggleButton(0)->text(), "Show Zone Listing");
+    EXPECT_FALSE(listing->isVisible());
+    QTest::mouseClick(view->ToggleButton(0), Qt::LeftButton);
+    EXPECT_TRUE(listing->isVisible());
+    // The page switch hides the bars and shows them again.
+    view->HideToolBars();
+    EXPECT_FALSE(listing->isVisible());
+    view->ShowToolBarsAgain();
+    EXPECT_TRUE(listing->isVisible());
+    const int mode = screens::CZqCtrlIconBtn::DiagramColourMode();
+    screens::CZqCtrlIconBtn::DiagramColourMode() = 0;
+    EXPECT_EQ(view->Render().pixelColor(2, 2), QColor(Qt::black));
+    Grab(view, "air-side-office-black");
+    screens::CZqCtrlIconBtn::DiagramColourMode() = 1;
+    EXPECT_EQ(view->Render().pixelColor(2, 2), QColor(Qt::white));
+    Grab(view, "air-side-office-white");
+    screens::CZqCtrlIconBtn::DiagramColourMode() = mode;
+    // Printed onto one page, titled for the duration.
+    std::string title;
+    EXPECT_EQ(PrintPageToPdf(view, "air-side.pdf", title), 1u);
+    EXPECT_EQ(title, "Air-Side HVAC System");
+    EXPECT_TRUE(diagrams::CViewAirSystem::PrintingTitle().empty());
+    // A data change rebuilds the controls on the next paint.
+    EXPECT_EQ(util::SendZqMessage(view, util::WM_ZQ_DATACHANGED, 0), 1);
+    EXPECT_TRUE(view->RebuildPending());
+    view->Render();
+    EXPECT_FALSE(view->RebuildPending());
+    EXPECT_FALSE(view->IconButtons().empty());
+    // The right-click menu: one greyed "Properties...".
+    QStringList menuItems;
+    bool anyEnabled = false;
+    diagrams::CViewAirSystem::ShowMenu() = [&](QMenu& menu, const QPoint&) {
+        for (QAction* a : menu.actions()) {
+            menuItems << a->text();
+            anyEnabled = anyEnabled || a->isEnabled();
+        }
+    };
+    QTest::mouseClick(view->viewport(), Qt::RightButton, {}, QPoint(5, 5));
+    EXPECT_EQ(menuItems, QStringList{"Properties..."});
+    EXPECT_FALSE(anyEnabled);
+    // The active object changed to the same system: no rebuild.
+    EXPECT_EQ(util::SendZqMessage(view, util::WM_ZQ_ACTIVEOBJECTCHANGED, 1), 1);
+    EXPECT_FALSE(view->RebuildPending());
+    // OA-CONTROL back to its default (FIXED): after the data change the
+    // economizer's button is no longer installed.
+    VetraInfo info{};
+    info.commandName = "SYSTEM";
+    info.keywordName = "OA-CONTROL";
+    ASSERT_TRUE(GetVetraInfo(&info, 1));
+    Extora_RestoreDefault(Extora_ComKeyArrToDBID(48, info.keywordIndex, 0), 0, -1);
+    EXPECT_EQ(util::SendZqMessage(view, util::WM_ZQ_DATACHANGED, 0), 1);
+    view->Render();
+    installed.clear();
+    for (const screens::CZqCtrlIconBtn* b : view->IconButtons()) installed[b->Label(0)] = b->IsInstalled();
+    EXPECT_FALSE(installed["Economizer"]);
+    EXPECT_TRUE(installed["Supply"]);
+    EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
+}
+
+// The store's SUM system "Air" and its one zone.
+TEST_F(Road, AirSideDiagramOfTheStore) {
+    ASSERT_NO_FATAL_FAILURE(OpenExampleAtStart("store.inp", {}));
+    OpenModule(4);
+    auto* tab = qobject_cast<views::CViewMainTab*>(Frame()->GetMainView());
+    ASSERT_NE(tab, nullptr);
+    auto* view = qobject_cast<diagrams::CViewAirSystem*>(tab->PageOfClass("CViewAirSystem"));
+    ASSERT_NE(view, nullptr) << tab->PageClasses().join(",").toStdString();
+    tab->Tabs()->setCurrentWidget(view);
+    Settle(200);
+    view->Render();
+    ASSERT_NE(view->ZoneSpread(), nullptr);
+    int marked = 0;
+    for (int row = 1; row <= view->ZoneSpread()->GetMaxRows(); ++row)
+        if (view->ZoneSpread()->GetText(1, row) == "1") ++marked;
+    EXPECT_EQ(marked, 1);
+    Grab(view, "air-side-store");
     EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
 }
 

@@ -26,6 +26,7 @@
 #endif
 
 #include "diagrams/view_comp_diagram.h"
+#include "diagrams/view_air_system.h"
 
 #include "reports/page_layout.h"
 #include "shell/global_ids.h"
@@ -124,6 +125,7 @@ bool StartProgram(shell::CZq2App& app, const QStringList& arguments, const std::
 #endif
     RegisterMainTabPage("CViewCompDiagram", [](shell::CZq2Doc* d) { return new diagrams::CViewCompDiagram(d); });
     RegisterMainTabPage("CViewRefrigDiagram", [](shell::CZq2Doc* d) { return new diagrams::CViewRefrigDiagram(d); });
+    RegisterMainTabPage("CViewAirSystem", [](shell::CZq2Doc* d) { return new diagrams::CViewAirSystem(d); });
     spread::InstallDialogSpreadsheets();
     screens::InstallNavBarDataEdits();
     InstallEditingServices();

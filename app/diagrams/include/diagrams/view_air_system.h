@@ -1,0 +1,185 @@
+// The air-side system diagram page of the HVAC module (CViewAirSystem):
+// the schematic of the active SYSTEM as its diagram definition describes it
+// (boxes, lines and labels drawn with the diagram primitives, keyword values
+// as text), the equipment icon buttons and the zone spread as children, and
+// three toggle buttons placed by the system's TYPE.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QDockWidget>
+#include <QPointer>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/typed_arrays.h"
+#include "views/view_main_tab.h"
+
+class CSKControl;
+class QMenu;
+class QPainter;
+class QPrinter;
+class QPushButton;
+
+namespace screens {
+class CZqCtrlIconBtn;
+struct PrimitiveContext;
+}
+namespace spread {
+class CZqCtrlSpread;
+}
+
+namespace diagrams {
+
+// The design size of the air-side layout, in layout units.
+inline constexpr int kAirDesignWidth = 570;
+inline constexpr int kAirDesignHeight = 404;
+
+// The toggle-button block: top-left corner and the buttons' width (height
+// 20; the second and third buttons 28 and 56 below the first). Types 10, 12
+// and 24 have none (width 0); any type not listed, including values above
+// 29, takes (382, 203) width 176.
+struct ToggleBlock {
+    int x = 0, y = 0, width = 0;
+};
+ToggleBlock ToggleButtonBlock(int type, int ddsType);
+
+// Where the first screen paint places the three bars (offsets from the
+// view's top-left corner, floating sizes), by the fit ratios.
+struct BarPlace {
+    bool placed = false;
+    QPoint at;
+    QSize size;
+};
+struct ZoneBarPlacement {
+    BarPlace listing, features, location;
+};
+ZoneBarPlacement PlaceZoneBars(double xRatio, double yRatio);
+// The first press of a bar's toggle: features (262, -39) 310 x 230,
+// location (3, 213) 358 x 191.
+BarPlace FirstPressPlace(bool features);
+
+// A static item's text placement: the point or box it is written in, with
+// the text's left edge. x and y (already scaled) count from the right and
+// bottom edges of the window when negative; maxWidth 0 writes at the point.
+struct StaticTextPlace {
+    QRect clip;  // null: no clipping
+    int left = 0, top = 0;
+};
+StaticTextPlace PlaceStaticText(int x, int y, int maxWidth, int alignment, int textWidth, int fontHeight,
+                                const QSize& window);
+
+// The display text of a static item: prefix, value, suffix and (for a
+// units code above 2 when it asks for them) a space and the units; false
+// when the value cannot be read.
+bool StaticItemText(const CSKControl& item, std::string& text);
+
+// Writes "1" in column 1 of the spread's rows of the active system's zones
+// (row = zone reference - first zone reference + 1) after clearing the column.
+void MarkSystemZones(spread::CZqCtrlSpread* spread);
+
+// The zone listing bar: a floating tool window of fixed size (docking off)
+// holding the zone spread of the diagram's key 1 definition.
+class CAirSysZoneListingBar : public QDockWidget {
+    Q_OBJECT
+public:
+    CAirSysZoneListingBar(const QString& title, int id, QWidget* parent);
+    // Makes the spread from the item; false when it cannot be made.
+    bool Create(const CSKControl* spreadItem);
+    // The fixed floating size, answered to every size query.
+    void SetFloatingSize(const QSize& size);
+    QSize sizeHint() const override { return m_fixed; }
+    QSize minimumSizeHint() const override { return m_fixed; }
+    // The client rectangle less a one-unit margin.
+    QRect GetChildRect() const;
+    // Fills the spread again and marks the shown system's zones.
+    void Refresh();
+    spread::CZqCtrlSpread* Spread() const { return m_spread; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    spread::CZqCtrlSpread* m_spread = nullptr;
+    QWidget* m_client = nullptr;
+    QSize m_fixed;
+};
+
+class CViewAirSystem : public QAbstractScrollArea, public views::IMainTabPage {
+    Q_OBJECT
+public:
+    enum { ID_TOGGLE_LISTING = 32965, ID_TOGGLE_FEATURES = 32966, ID_TOGGLE_LOCATION = 32967 };
+    explicit CViewAirSystem(shell::CZq2Doc* document, QWidget* parent = nullptr);
+    ~CViewAirSystem() override;
+
+    // Rebuilds the icon buttons and the spread of the active system.
+    void BuildControls();
+    void DestroyControls();
+    Q_INVOKABLE void DestroyZoneBars();
+    void HideToolBars() override;
+    void ShowToolBarsAgain() override;
+
+    int ShownSystem() const { return m_shownSystem; }
+    bool RebuildPending() const { return m_rebuild; }
+    const std::vector<screens::CZqCtrlIconBtn*>& IconButtons() const { return m_buttons; }
+    spread::CZqCtrlSpread* ZoneSpread() const { return m_spread; }
+    QPushButton* ToggleButton(int which) const { return m_toggles[which]; }
+    CAirSysZoneListingBar* ListingBar() const { return m_listingBar; }
+    bool BarShown(int which) const { return m_barShown[which]; }
+    const platform::CLongArray& WatchedCommands() const { return m_watchCommands; }
+    // The static items' texts of the last paint (value and where).
+    struct DrawnStatic {
+        std::string text;
+        QRect rect;
+    };
+    const std::vector<DrawnStatic>& DrawnStatics() const { return m_drawnStatics; }
+    QRect ControlsBounds() const { return m_controlsBounds; }
+
+    // Paints the page into an image of the viewport's size.
+    QImage Render();
+    // Prints onto one page titled "Air-Side HVAC System"; false when the
+    // printer was not ready.
+    bool Print();
+    // Prepares the printer (document title set): the diagram pages' shared one.
+    static std::function<bool(QPrinter&)>& PreparePrinter();
+    // Shows the right-click menu at the point; replaceable in the tests.
+    static std::function<void(QMenu&, const QPoint&)>& ShowMenu();
+    // The title the document carries while printing (empty otherwise).
+    static const std::string& PrintingTitle();
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void PaintAll(QPainter& painter, bool printing, const QRect& target);
+    void RenderDiagramWindows(QPainter& painter, const screens::PrimitiveContext& context, int key, bool printing);
+    void CreateBars();
+    void PlaceBarsAtFirstPaint();
+    void PlaceToggleButtons();
+    void ToggleBar(int which);
+    void UpdateCaptions();
+    double ScaleX() const;
+    double ScaleY() const;
+
+    shell::CZq2Doc* m_document;
+    int m_shownSystem = -1;
+    bool m_rebuild = false;
+    bool m_built = false;
+    platform::CLongArray m_watchCommands, m_watchKeywords;
+    QRect m_controlsBounds;
+    std::vector<screens::CZqCtrlIconBtn*> m_buttons;
+    spread::CZqCtrlSpread* m_spread = nullptr;
+    QPushButton* m_toggles[3] = {nullptr, nullptr, nullptr};
+    bool m_barShown[3] = {true, true, true};
+    QPointer<CAirSysZoneListingBar> m_listingBar;
+    bool m_firstPaint = true;
+    std::vector<DrawnStatic> m_drawnStatics;
+};
+
+}  // namespace diagrams

@@ -1,0 +1,495 @@
+// The air-side system diagram page: the active SYSTEM's diagram window
+// (key -1) and its chain of matching CASE windows, drawn with the diagram
+// primitives; icon buttons, the zone spread and the three toggle buttons as
+// children of the viewport.
+#include "diagrams/view_air_system.h"
+#include "diagrams/view_comp_diagram.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include <algorithm>
+
+#include "cindrel/cindrel.h"
+#include "document/zq2_doc.h"
+#include "extora/extora.h"
+#include "extora/relations.h"
+#include "formvane/formvane.h"
+#include "formvane/screen_data.h"
+#include "keyloom/keyloom.h"
+#include "screens/diagram_primitives.h"
+#include "screens/icon_button.h"
+#include "spread/ctrl_spread.h"
+#include "util/shared_gdi.h"
+#include "util/ui_strings.h"
+#include "util/value_helpers.h"
+#include "util/zq_messages.h"
+
+namespace diagrams {
+
+namespace {
+
+constexpr int kSystemCommand = 48;
+constexpr int kZoneCommand = 55;
+constexpr int kStaticKind = 23, kIconButtonKind = 19, kSpreadKind = 27;
+
+int KeywordOf(const char* command, const char* keyword) {
+    VetraInfo info{};
+    info.commandName = command;
+    info.keywordName = keyword;
+    return GetVetraInfo(&info, 1) ? info.keywordIndex : -1;
+}
+
+// The symbol value of a SYSTEM keyword of the active system; 0 when unread.
+int SystemSymbolValue(const char* keyword) {
+    const int k = KeywordOf("SYSTEM", keyword);
+    if (k < 0) return 0;
+    float v = 0;
+    if (!util::RetrieveKeywordValueAsFloat(v, kSystemCommand, k, 0, -1, true)) return 0;
+    return v > -99998.0f ? static_cast<int>(v) : 0;
+}
+
+QFont SharedFont(int type) {
+    if (const QFont* f = util::GetSharedFont(type > 0 ? type : 1)) return *f;
+    return QApplication::font();
+}
+
+}  // namespace
+
+ToggleBlock ToggleButtonBlock(int type, int ddsType) {
+    ToggleBlock b{382, 203, 176};
+    switch (type) {
+    case 3: b.y = 221; break;
+    case 4: b.y = 223; break;
+    case 8: b = {254, 120, 256}; break;
+    case 20: b.y = 221; break;
+    case 25: b.y = 279; break;
+    case 10: case 12: case 24: b = {0, 0, 0}; break;
+    default: break;
+    }
+    if (type == 4 && ddsType == 2) b.y -= 20;
+    return b;
+}
+
+ZoneBarPlacement PlaceZoneBars(double xRatio, double yRatio) {
+    ZoneBarPlacement p;
+    const bool wide = xRatio > 1.38, tall = yRatio > 1.41;
+    p.listing = wide ? BarPlace{true, {597, 5}, {189, 281}} : BarPlace{true, {382, 282}, {178, 111}};
+    if (wide && tall) p.features = BarPlace{true, {476, 311}, {310, 236}};
+    if (tall) p.location = BarPlace{true, {6, 380}, {462, 167}};
+    return p;
+}
+
+BarPlace FirstPressPlace(bool features) {
+    return features ? BarPlace{true, {262, -39}, {310, 230}} : BarPlace{true, {3, 213}, {358, 191}};
+}
+
+StaticTextPlace PlaceStaticText(int x, int y, int maxWidth, int alignment, int textWidth, int fontHeight,
+                                const QSize& window) {
+    if (x < 0) x = window.width() + x;
+    if (y < 0) y = window.height() + y;
+    StaticTextPlace s;
+    s.left = x;
+    s.top = y;
+    if (maxWidth <= 0) return s;
+    s.clip = QRect(x, y, maxWidth, fontHeight * 3 / 2);
+    if (textWidth < maxWidth) {
+        if (alignment == 6) s.left = x + (maxWidth - textWidth) / 2;
+        else if (alignment == 2) s.left = x + maxWidth - textWidth;
+    }
+    return s;
+}
+
+bool StaticItemText(const CSKControl& item, std::string& text) {
+    return screens::StaticValueText(item, text, false);  // values written whole, as in the definitions
+}
+
+// ---- the view -------------------------------------------------------------------
+
+CViewAirSystem::CViewAirSystem(shell::CZq2Doc* document, QWidget* parent)
+    : QAbstractScrollArea(parent), m_document(document) {
+    setObjectName("CViewAirSystem");
+    setProperty("viewClass", QStringLiteral("CViewAirSystem"));
+    setFrameShape(QFrame::NoFrame);
+    viewport()->setProperty("watchedComKeys", QVariantList());
+    viewport()->setAutoFillBackground(false);
+    const int ids[3] = {ID_TOGGLE_LISTING, ID_TOGGLE_FEATURES, ID_TOGGLE_LOCATION};
+    for (int k = 0; k < 3; ++k) {
+        auto* b = new QPushButton(viewport());
+        b->setObjectName(QString::number(ids[k]));
+        b->setFont(SharedFont(1));
+        b->hide();
+        connect(b, &QPushButton::clicked, this, [this, k] { ToggleBar(k); });
+        m_toggles[k] = b;
+    }
+    UpdateCaptions();
+    m_shownSystem = GetActiveVetraReference(kSystemCommand);
+}
+
+CViewAirSystem::~CViewAirSystem() { DestroyZoneBars(); }
+
+double CViewAirSystem::ScaleX() const {
+    const int w = util::GetLayoutMetrics().BaseFontWidth;
+    return w > 0 ? w / 7.0 : 1.0;
+}
+double CViewAirSystem::ScaleY() const {
+    const int h = util::GetLayoutMetrics().BaseFontHeight;
+    return h > 0 ? h / 16.0 : 1.0;
+}
+
+void CViewAirSystem::DestroyZoneBars() {
+    delete m_listingBar;
+    m_listingBar = nullptr;
+}
+void CViewAirSystem::HideToolBars() {
+    if (m_listingBar) m_listingBar->hide();
+}
+void CViewAirSystem::ShowToolBarsAgain() {
+    if (m_listingBar && m_barShown[0]) m_listingBar->show();
+}
+
+void CViewAirSystem::UpdateCaptions() {
+    for (int k = 0; k < 3; ++k)
+        if (m_toggles[k]) {
+            const char* s = util::GetUIString(42, m_barShown[k] ? 3 + k : k);
+            m_toggles[k]->setText(QString::fromLatin1(s ? s : ""));
+        }
+}
+
+void CViewAirSystem::ToggleBar(int which) {
+    m_barShown[which] = !m_barShown[which];
+    UpdateCaptions();
+    if (which == 0 && m_listingBar) m_listingBar->setVisible(m_barShown[0]);
+}
+
+void CViewAirSystem::DestroyControls() {
+    for (screens::CZqCtrlIconBtn* b : m_buttons) delete b;
+    m_buttons.clear();
+    delete m_spread;
+    m_spread = nullptr;
+    for (QPushButton* b : m_toggles)
+        if (b) b->hide();
+    m_watchCommands.RemoveAll();
+    m_watchKeywords.RemoveAll();
+    viewport()->setProperty("watchedComKeys", QVariantList());
+    m_controlsBounds = QRect();
+    m_built = false;
+}
+
+void CViewAirSystem::BuildControls() {
+    m_shownSystem = GetActiveVetraReference(kSystemCommand);
+    CSKDiagWin* window = nullptr;
+    if (m_shownSystem > 0 && Formvane_GetDiagWindow(&window, -1) && window) {
+        const double sx = ScaleX(), sy = ScaleY();
+        for (const CSKCase* block = &window->m_root; block;
+             block = util::FindMatchingIconCase(block, m_watchCommands, m_watchKeywords)) {
+            for (const CSKControl* item : block->m_controls.m_items) {
+                if (item->m_itemType == kIconButtonKind) {
+                    auto* b = new screens::CZqCtrlIconBtn(viewport());
+                    b->Create(viewport(), item, sx, sy);
+                    b->show();
+                    m_buttons.push_back(b);
+                    const int f = b->FrameWidth();
+                    const QRect r = b->geometry().adjusted(-f, -f, f, f);
+                    m_controlsBounds = m_controlsBounds.isNull() ? r : m_controlsBounds.united(r);
+                } else if (item->m_itemType == kSpreadKind && !m_spread) {
+                    auto* s = new spread::CZqCtrlSpread(viewport());
+                    if (!s->CreateFromDefinition(viewport(), item, 0, 0)) {
+                        delete s;
+                        continue;
+                    }
+                    s->show();
+                    m_spread = s;
+                    MarkSystemZones(m_spread);
+                }
+            }
+        }
+    }
+    PlaceToggleButtons();
+    if (m_listingBar) m_listingBar->Refresh();
+    m_rebuild = false;
+    m_built = true;
+}
+
+void MarkSystemZones(spread::CZqCtrlSpread* spread) {
+    if (!spread) return;
+    for (int row = 1; row <= spread->GetMaxRows(); ++row) spread->SetText(1, row, "");
+    const int first = VetraExpGetFirstCommandReference(kZoneCommand);
+    const int n = VetraGetNumChildrenAndOrAssignments(kSystemCommand, -1, 0, 1, 0, 0, 1);
+    if (n <= 0 || first <= 0) return;
+    std::vector<int> refs(static_cast<size_t>(n), 0);
+    VetraGetChildRefs(kSystemCommand, n, refs.data(), -1, 0, 1);
+    for (const int ref : refs)
+        if (ref > 0 && VetraExpGetCommandFromReference(ref) == kZoneCommand) spread->SetText(1, ref - first + 1, "1");
+}
+
+// ---- the zone listing bar ---------------------------------------------------------
+
+CAirSysZoneListingBar::CAirSysZoneListingBar(const QString& title, int id, QWidget* parent)
+    : QDockWidget(title, parent) {
+    setObjectName(QString::number(id));
+    setAllowedAreas(Qt::NoDockWidgetArea);
+    setFeatures(QDockWidget::DockWidgetFloatable | QDockWidget::DockWidgetMovable);
+    m_client = new QWidget(this);
+    setWidget(m_client);
+}
+
+bool CAirSysZoneListingBar::Create(const CSKControl* spreadItem) {
+    if (!spreadItem) return false;
+    auto* s = new spread::CZqCtrlSpread(m_client);
+    if (!s->CreateFromDefinition(m_client, spreadItem, 0, 0)) {
+        delete s;
+        return false;
+    }
+    m_spread = s;
+    m_spread->setGeometry(GetChildRect());
+    MarkSystemZones(m_spread);
+    return true;
+}
+
+void CAirSysZoneListingBar::SetFloatingSize(const QSize& size) {
+    m_fixed = size;
+    setFixedSize(size);
+}
+
+QRect CAirSysZoneListingBar::GetChildRect() const {
+    return m_client ? m_client->rect().adjusted(1, 1, -1, -1) : QRect();
+}
+
+void CAirSysZoneListingBar::Refresh() {
+    if (!m_spread) return;
+    m_spread->LoadSpreadData(m_client, -1);
+    MarkSystemZones(m_spread);
+}
+
+void CAirSysZoneListingBar::resizeEvent(QResizeEvent* event) {
+    QDockWidget::resizeEvent(event);
+    if (m_spread) m_spread->setGeometry(GetChildRect());
+}
+
+// ---- the view, continued ----------------------------------------------------------
+
+void CViewAirSystem::CreateBars() {
+    if (m_listingBar) return;
+    CSKDiagWin* window = nullptr;
+    if (!Formvane_GetDiagWindow(&window, 1) || !window) return;
+    const CSKControl* item = nullptr;
+    for (const CSKControl* c : window->m_root.m_controls.m_items)
+        if (c->m_itemType == kSpreadKind) {
+            item = c;
+            break;
+        }
+    if (!item) return;
+    const char* title = util::GetUIString(42, 6);
+    auto* bar = new CAirSysZoneListingBar(QString::fromLatin1(title ? title : ""), 32968, this->window());
+    bar->SetFloatingSize(QSize(static_cast<int>(180 * ScaleX()), static_cast<int>(230 * ScaleY())));
+    if (!bar->Create(item)) {
+        delete bar;  // the view works without it
+        return;
+    }
+    bar->setFloating(true);
+    bar->hide();
+    m_listingBar = bar;
+}
+
+void CViewAirSystem::PlaceBarsAtFirstPaint() {
+    const QSize size = viewport()->size();
+    const ZoneBarPlacement place = PlaceZoneBars(size.width() / (kAirDesignWidth * ScaleX()),
+                                                 size.height() / (kAirDesignHeight * ScaleY()));
+    if (m_listingBar && place.listing.placed) {
+        m_listingBar->SetFloatingSize(place.listing.size);
+        m_listingBar->move(mapToGlobal(QPoint(0, 0)) + place.listing.at);
+        if (m_barShown[0]) m_listingBar->show();
+    }
+}
+
+void CViewAirSystem::PlaceToggleButtons() {
+    const int type = SystemSymbolValue("TYPE");
+    if (type <= 0) return;
+    const ToggleBlock block = ToggleButtonBlock(type, SystemSymbolValue("DDS-TYPE"));
+    if (block.width <= 0) return;
+    const double sx = ScaleX(), sy = ScaleY();
+    for (int k = 0; k < 3; ++k) {
+        m_toggles[k]->setGeometry(static_cast<int>(block.x * sx), static_cast<int>((block.y + 28 * k) * sy),
+                                  static_cast<int>(block.width * sx), static_cast<int>(20 * sy));
+        m_toggles[k]->show();
+    }
+    UpdateCaptions();
+}
+
+void CViewAirSystem::RenderDiagramWindows(QPainter& painter, const screens::PrimitiveContext& context, int key,
+                                          bool printing) {
+    CSKDiagWin* window = nullptr;
+    if (!Formvane_GetDiagWindow(&window, key) || !window) return;
+    const QSize size = viewport()->size();
+    const QRect reference(0, 0, size.width(), size.height());
+    screens::CQtPrimitivePainter p(painter);
+    platform::CLongArray commands, keywords;  // the watch arrays are filled by the build
+    QRect bounds;
+    m_drawnStatics.clear();
+    for (const CSKCase* block = &window->m_root; block; block = util::FindMatchingIconCase(block, commands, keywords)) {
+        for (const CSKRect* r : block->m_rects.m_items)
+            screens::DrawDiagramRegion(p, *r, reference, context, 0, &bounds);
+        for (const CSKLabel* l : block->m_labels.m_items)
+            if (screens::ScaleCoordinate(l->m_y, false, l->m_values, context) < size.height())
+                screens::DrawDiagramLabel(p, *l, &window->m_root, context, &bounds);
+        for (const CSKLine* l : block->m_lines.m_items)
+            if (screens::ScaleCoordinate(l->m_ints[1], false, l->m_ints3, context) < size.height())
+                screens::DrawDiagramLine(p, *l, reference, context, 0, &bounds);
+        for (const CSKControl* item : block->m_controls.m_items) {
+            if (item->m_itemType != kStaticKind) continue;
+            std::string text;
+            if (!StaticItemText(*item, text)) continue;
+            const QFont font = SharedFont(item->m_fontFlags);
+            const QFontMetrics fm(font);
+            const QString t = QString::fromLatin1(text.c_str());
+            const int x = item->m_x < 0 ? item->m_x : static_cast<int>(item->m_x * context.viewX);
+            const int y = item->m_y < 0 ? item->m_y : static_cast<int>(item->m_y * context.viewY);
+            const StaticTextPlace place =
+                PlaceStaticText(x, y, static_cast<int>(item->m_width * context.viewX), item->m_labelAlignment,
+                                fm.horizontalAdvance(t), fm.height(), size);
+            painter.save();
+            painter.setFont(font);
+            painter.setPen(printing ? QColor(Qt::black) : context.textColour);
+            if (!place.clip.isNull()) painter.setClipRect(place.clip, Qt::IntersectClip);
+            painter.drawText(QPoint(place.left, place.top + fm.ascent()), t);
+            painter.restore();
+            const QRect drawn = place.clip.isNull() ? QRect(place.left, place.top, fm.horizontalAdvance(t), fm.height())
+                                                    : place.clip;
+            m_drawnStatics.push_back({text, drawn});
+            bounds = bounds.united(drawn);
+        }
+    }
+}
+
+void CViewAirSystem::PaintAll(QPainter& painter, bool printing, const QRect& target) {
+    const int mode = screens::CZqCtrlIconBtn::DiagramColourMode();
+    const QColor back = printing ? QColor(Qt::white)
+                                 : mode == 0 ? QColor(Qt::black)
+                                             : mode == 1 ? QColor(Qt::white)
+                                                         : QApplication::palette().color(QPalette::Window);
+    painter.fillRect(target, back);
+    if (!printing) {
+        if (m_rebuild || (m_built && GetActiveVetraReference(kSystemCommand) != m_shownSystem)) DestroyControls();
+        if (!m_built) BuildControls();
+    }
+    screens::PrimitiveContext context = screens::DefaultPrimitiveContext();
+    context.viewX = ScaleX();
+    context.viewY = ScaleY();
+    const QSize size = viewport()->size();
+    context.fitX = size.width() / (kAirDesignWidth * ScaleX());
+    context.fitY = size.height() / (kAirDesignHeight * ScaleY());
+    context.printing = printing;
+    context.colourMode = mode;
+    context.textColour = mode == 1 ? QColor(Qt::black) : mode == 0 ? QColor(Qt::white) : QColor(Qt::black);
+    painter.setFont(SharedFont(1));
+    RenderDiagramWindows(painter, context, -1, printing);
+    for (screens::CZqCtrlIconBtn* b : m_buttons) {
+        if (printing) b->DrawInRect(painter, b->geometry());
+        else b->DrawLabels(painter, b->geometry(), false);
+    }
+}
+
+void CViewAirSystem::paintEvent(QPaintEvent*) {
+    if (m_firstPaint) {
+        m_firstPaint = false;
+        CreateBars();
+        PlaceBarsAtFirstPaint();
+    }
+    QPainter painter(viewport());
+    PaintAll(painter, false, viewport()->rect());
+}
+
+QImage CViewAirSystem::Render() {
+    QImage image(viewport()->size(), QImage::Format_RGB32);
+    QPainter painter(&image);
+    PaintAll(painter, false, image.rect());
+    painter.end();
+    // The children (icon buttons, spread, toggles) on top.
+    QPainter over(&image);
+    viewport()->render(&over, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+void CViewAirSystem::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton) {
+        // One greyed item; nothing follows from it.
+        QMenu menu(this);
+        QAction* a = menu.addAction(QStringLiteral("Properties..."));
+        a->setEnabled(false);
+        a->setData(1);
+        if (ShowMenu()) ShowMenu()(menu, event->globalPos());
+    }
+    QAbstractScrollArea::mousePressEvent(event);
+}
+
+std::function<void(QMenu&, const QPoint&)>& CViewAirSystem::ShowMenu() {
+    static std::function<void(QMenu&, const QPoint&)> show = [](QMenu& menu, const QPoint& at) { menu.exec(at); };
+    return show;
+}
+
+// The diagram pages share one printer preparation (the print dialog).
+std::function<bool(QPrinter&)>& CViewAirSystem::PreparePrinter() { return CDiagramPage::PreparePrinter(); }
+
+const std::string& CViewAirSystem::PrintingTitle() {
+    static std::string title;
+    return title;
+}
+
+bool CViewAirSystem::Print() {
+    if (m_rebuild || !m_built) {
+        DestroyControls();
+        BuildControls();
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QStringLiteral("Air-Side HVAC System"));
+    const_cast<std::string&>(PrintingTitle()) = "Air-Side HVAC System";
+    bool ok = PreparePrinter() && PreparePrinter()(printer);
+    QPainter painter;
+    if (ok) ok = painter.begin(&printer);
+    if (ok) {
+        // The drawing's extent onto the page with one scale for both directions.
+        const QSize extent = viewport()->size();
+        const QRect page = painter.viewport();
+        const double s = std::min(static_cast<double>(page.width()) / std::max(1, extent.width()),
+                                  static_cast<double>(page.height()) / std::max(1, extent.height()));
+        painter.scale(s, s);
+        PaintAll(painter, true, QRect(QPoint(0, 0), extent));
+        painter.end();
+    }
+    const_cast<std::string&>(PrintingTitle()).clear();
+    return ok;
+}
+
+bool CViewAirSystem::event(QEvent* e) {
+    if (util::ZqMessageEvent* m = util::AsZqMessage(e)) {
+        if (m->type() == util::WM_ZQ_PRINT || m->type() == util::WM_ZQ_PRINT2) {
+            m->setAnswer(Print() ? 1 : 0);
+            return true;
+        }
+        if (m->type() == util::WM_ZQ_ACTIVEOBJECTCHANGED) {
+            if (GetActiveVetraReference(kSystemCommand) != m_shownSystem) {
+                m_rebuild = true;
+                viewport()->update();
+            }
+            m->setAnswer(1);
+            return true;
+        }
+        if (m->type() == util::WM_ZQ_DATACHANGED) {
+            m_rebuild = true;
+            viewport()->update();
+            m->setAnswer(1);
+            return true;
+        }
+    }
+    return QAbstractScrollArea::event(e);
+}
+
+}  // namespace diagrams
