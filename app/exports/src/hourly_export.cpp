@@ -37,10 +37,12 @@ class PartFile {
 public:
     explicit PartFile(std::string path) : path_(std::move(path)), part_(path_ + ".part") {
         file_ = std::fopen(part_.c_str(), "wb");
+        created_ = file_ != nullptr;
     }
     ~PartFile() {
         if (file_ != nullptr) std::fclose(file_);
-        if (!committed_) std::remove(part_.c_str());
+        // Only a part file this writer made is removed.
+        if (created_ && !committed_) std::remove(part_.c_str());
     }
     PartFile(const PartFile&) = delete;
     PartFile& operator=(const PartFile&) = delete;
@@ -68,6 +70,7 @@ private:
     std::FILE* file_ = nullptr;
     bool failed_ = false;
     bool committed_ = false;
+    bool created_ = false;
     int lines_ = 0;
 };
 
@@ -123,11 +126,9 @@ void WriteCSVRows(PartFile& f, int year, const char* name, const EndUseSeries& s
                 const double* h = s.fuel[fuel].data() + d * 24;
                 double total = 0;
                 for (int k = 0; k < 24; ++k) total += h[k];
-                // Blanks where the layout has them: before each day total and
-                // before the first fuel hour.
-                row += platform::FormatC(", %.3f", total);
-                for (int k = 0; k < 24; ++k)
-                    row += platform::FormatC(fuel == 1 && k == 0 ? ", %.3f" : ",%.3f", h[k]);
+                // A blank before each day total and before each first hour.
+                row += platform::FormatC(", %.3f, %.3f", total, h[0]);
+                for (int k = 1; k < 24; ++k) row += platform::FormatC(",%.3f", h[k]);
             }
             f.Line(row);
         }
@@ -139,11 +140,14 @@ double Fraction(const std::vector<float>& fractions, int day, int hour) {
     return i < fractions.size() ? fractions[i] : 0.0;
 }
 
-bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-// Weekday of a date, Monday 0 .. Sunday 6.
+// Weekday of a date, Monday 0 .. Sunday 6, from the result reader's calendar
+// (1 Sunday .. 7 Saturday). The reader's day serials count a 29 February 1900
+// as spreadsheets do; from 1 March 1900 on they are the true days, before it
+// one day early, which is put right here.
 int Weekday(int year, int month, int day) {
-    return (KvR_GetDayOfWeek(year, month, day, IsLeap(year) ? 1 : 0) + 5) % 7;
+    int w = (KvR_GetDayOfWeek(year, month, day, 1) + 5) % 7;
+    if (year == 1900 && month < 3) w = (w + 1) % 7;
+    return w;
 }
 
 }  // namespace
