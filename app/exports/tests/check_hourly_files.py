@@ -66,6 +66,8 @@ def main():
     present = opts.get("present", ",".join(NAMES)).split(",")
     check(len(rows) == 365 * len(present), "CSV has %d rows, expected %d" % (len(rows), 365 * len(present)))
     series = {}
+    day_totals = {}
+    checked_listing = []
     for n, row in enumerate(rows):
         check(len(row) == 54, "row %d has %d fields" % (n, len(row)))
         if len(row) != 54:
@@ -82,6 +84,7 @@ def main():
             hours = [float(x) for x in row[base + 1:base + 25]]
             check(abs(sum(hours) - float(row[base])) <= 0.0005 * 25 + 1e-9, "row %d fuel %d day total" % (n, fuel))
             series.setdefault((use, fuel), []).extend(hours)
+            day_totals[(use, fuel)] = day_totals.get((use, fuel), 0.0) + float(row[base])
     first, end = dst_window(year)
     if mode == "formula":
         office = float(opts.get("office", "0"))
@@ -113,17 +116,39 @@ def main():
                     check(False, "fuel %d hour %d: parts %g, total %g" % (fuel, h, parts, series[("Total", fuel)][h]))
                     break
     if mode == "listing":
-        for fuel, key in ((0, "annual-elec"), (1, "annual-fuel")):
-            if key not in opts:
+        # The engine's annual end uses as the listing prints them (PS-E, the
+        # twelve months summed), read by the end-use file's own checker.
+        sys.path.insert(0, __import__("os").path.dirname(__file__))
+        import check_office_csv
+        sim = open(opts["sim"], encoding="latin-1").read()
+        tables = [check_office_csv.pse(sim, "Electric Meters", "KWH", "MAX KW"),
+                  check_office_csv.pse(sim, "Fuel Meters", "MBTU", "MBTU/HR")]
+        for fuel in (0, 1):
+            months = tables[fuel]
+            check(len(months) == 12, "listing fuel %d: %d months" % (fuel, len(months)))
+            if len(months) != 12:
                 continue
-            listed = [float(x) for x in opts[key].split(",")]
+            dec = max(check_office_csv.decimals_of(v) for m in months.values() for v in m[0])
             for use, idx in INDEXES.items():
-                if use == "Total" or use not in present:
+                if use not in present:
                     continue
-                want = sum(listed[i - 1] for i in idx)
-                got = sum(series[(use, fuel)])
-                check(abs(got - want) <= 0.0005 * 8760 + 0.002 * abs(want) + 0.01,
-                      "%s fuel %d annual %g, listing %g" % (use, fuel, got, want))
+                cols = [12] if idx == [20] else [i - 1 for i in idx]
+                want = sum(float(m[0][c]) for m in months.values() for c in cols)
+                got = day_totals.get((use, fuel), 0.0)
+                tol = 12 * len(cols) * 0.5 * 10 ** (-dec) + 365 * 0.0005 + 1e-4 * abs(want)
+                check(abs(got - want) <= tol, "%s fuel %d annual %.4f, listing %.4f (tolerance %.4f)" % (use, fuel, got, want, tol))
+                checked_listing.append(use)
+            # Misc + OffEq + Cook give back the misc equipment where Misc stays above 0.
+            if all(u in present for u in ("Misc", "OffEq", "Cook")):
+                want = sum(float(m[0][2]) for m in months.values())
+                got = sum(day_totals[(u, fuel)] for u in ("Misc", "OffEq", "Cook"))
+                tol = 12 * 0.5 * 10 ** (-dec) + 3 * 365 * 0.0005 + 1e-4 * abs(want)
+                if min(series[("Misc", fuel)]) > 0:
+                    check(abs(got - want) <= tol, "misc split fuel %d: %.4f, listing %.4f" % (fuel, got, want))
+                else:
+                    check(got >= want - tol, "misc split fuel %d: %.4f below the listing %.4f" % (fuel, got, want))
+                checked_listing.append("misc split")
+        print("annual totals compared with the listing:", len(checked_listing))
     # The tagged file inside the zip.
     if zip_path != "-":
         with zipfile.ZipFile(zip_path) as z:
