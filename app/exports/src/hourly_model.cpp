@@ -103,19 +103,26 @@ std::vector<float> ExpandSchedule(int schedule, const ExportCalendar& calendar) 
         if (month < 1 || month > 12 || endDay < 1 || endDay > kDaysInMonth[month - 1]) break;
         const int last = DayOfYear(static_cast<int>(month), static_cast<int>(endDay));
         const int week = Assigned(command, schedule, "WEEK-SCHEDULES", segment, "WEEK-SCHEDULE");
+        // Day schedules left out follow the week rule (Tuesday to Saturday
+        // take Monday's, Sunday Saturday's, the holiday Sunday's); hours left
+        // out take the hour before.
         std::array<std::vector<float>, 8> dayValues;
+        const int weekCommand = CommandNumber("WEEK-SCHEDULE");
+        const int dayCommand = CommandNumber("DAY-SCHEDULE");
         if (week > 0)
             for (int t = 0; t < 8; ++t) {
-                const int ds = Assigned(CommandNumber("WEEK-SCHEDULE"), week, "DAY-SCHEDULES", t, "DAY-SCHEDULE");
-                std::vector<float> v;
+                const int ds = Assigned(weekCommand, week, "DAY-SCHEDULES", t, "DAY-SCHEDULE");
+                std::vector<float>& v = dayValues[static_cast<std::size_t>(t)];
                 if (ds > 0) {
-                    const int dsc = CommandNumber("DAY-SCHEDULE");
+                    float previous = 0;
                     for (int h = 0; h < 24; ++h) {
                         float x = 0;
-                        v.push_back(KeywordFloat(dsc, ds, "VALUES", h, x) ? x : 0.0f);
+                        if (KeywordFloat(dayCommand, ds, "VALUES", h, x)) previous = x;
+                        v.push_back(previous);
                     }
+                } else if (t > 0) {
+                    v = dayValues[static_cast<std::size_t>(t <= 5 ? 0 : t - 1)];
                 }
-                dayValues[static_cast<std::size_t>(t)] = v;
             }
         for (; day <= last && day < 365; ++day) {
             const auto& v = dayValues[static_cast<std::size_t>(calendar.dayType[static_cast<std::size_t>(day)])];

@@ -39,7 +39,7 @@ TEST_F(HourlyModel, PowersSkipTheUnusableSpaceAndKeepTheLaterFloor) {
 "S2" = SPACE EQUIPMENT-W/AREA = ( 0 9 9 ) ..
 "S3" = SPACE AREA = 250 EQUIPMENT-W/AREA = ( 0 0 4 ) ..
 "F2" = FLOOR MULTIPLIER = 3 ..
-"S4" = SPACE AREA = 500 EQUIPMENT-W/AREA = ( 0 1 2 ) ..
+"S4" = SPACE AREA = 500 FLOOR-MULTIPLIER = 3 EQUIPMENT-W/AREA = ( 0 1 2 ) ..
 )");
     EXPECT_EQ(ModelRunYear(), 2003);
     const SpacePowers p = ModelSpacePowers();
