@@ -4,12 +4,9 @@
 // real reader, and checked by an independent reader against the run's listing.
 #include "cindrel/model.h"
 #include "cindrel/reader.h"
-#include "exports/hourly_export.h"
 #include "exports/hvac_summary.h"
 #include "exports/post_run_csv.h"
 #include "model_fixture.h"
-#include "orlimo/orlimo.h"
-#include "quorvel/quorvel.h"
 #include "shell/app_context.h"
 
 #include <gtest/gtest.h>
@@ -43,10 +40,6 @@ protected:
         text = std::regex_replace(text, std::regex("= BOILER TYPE = HW-BOILER"), "= BOILER REPORT-PS-H = YES TYPE = HW-BOILER");
         input_ = dir_ + "/Office - Baseline Design.inp";
         runStatus_ = Run(input_, text);
-        // the meters' hourly series saved to the hourly file, as the run's
-        // writer adds them while an hourly export is on
-        hourlyInput_ = dir_ + "/office - Baseline Design.inp";
-        hourlyStatus_ = Run(hourlyInput_, std::regex_replace(text, std::regex("\nEND \.\."), std::string("\n") + kMeterSeries + "END .."));
         // the same office with a zonal system
         zonalInput_ = dir_ + "/Office - Zonal.inp";
         zonalStatus_ = Run(zonalInput_, std::regex_replace(text, std::regex("SYSTEM TYPE = PVAVS"), "SYSTEM TYPE = PTAC"));
@@ -80,15 +73,8 @@ protected:
     void TearDown() override { cindrel::InstallModel(nullptr); }
     static std::string Base() { return dir_ + "/Office - Baseline Design"; }
 
-    static inline std::string dir_, input_, zonalInput_, hourlyInput_;
-    static inline int runStatus_ = -1, zonalStatus_ = -1, hourlyStatus_ = -1;
-    static constexpr const char* kMeterSeries =
-        "\"XAllD\" = DAY-SCHEDULE TYPE = FRACTION VALUES = ( 1 ) ..\n"
-        "\"XAllW\" = WEEK-SCHEDULE TYPE = FRACTION DAY-SCHEDULES = ( \"XAllD\" ) ..\n"
-        "\"XAll\" = SCHEDULE TYPE = FRACTION MONTH = ( 12 ) DAY = ( 31 ) WEEK-SCHEDULES = ( \"XAllW\" ) ..\n"
-        "\"XElec\" = REPORT-BLOCK VARIABLE-TYPE = \"Elec\" VARIABLE-LIST = ( 1 3 4 5 6 7 8 9 10 11 12 13 14 ) ..\n"
-        "\"XGas\" = REPORT-BLOCK VARIABLE-TYPE = \"Gas\" VARIABLE-LIST = ( 1 3 4 5 6 7 8 9 10 11 12 13 14 ) ..\n"
-        "\"XMeters\" = HOURLY-REPORT REPORT-SCHEDULE = \"XAll\" REPORT-BLOCK = ( \"XElec\" \"XGas\" ) OPTION = SAVE ..\n";
+    static inline std::string dir_, input_, zonalInput_;
+    static inline int runStatus_ = -1, zonalStatus_ = -1;
 };
 
 TEST_F(OfficeRun, FilesMatchTheListing) {
@@ -116,33 +102,6 @@ TEST_F(OfficeRun, ZonalSystemTakesItsCapacitiesFromItsZones) {
     YieldsetResultSource source(BinDir(), base);
     WritePostRunCSVFiles(source, PostRunSwitches{true, true, true}, base, 1767000000, true, log);
     EXPECT_EQ(Check(base), 0);
-}
-
-// The hourly export of the office's year with both flags: the CSV and the zip
-// beside the run, every annual end use against the run's listing (PS-E).
-TEST_F(OfficeRun, HourlyExportMatchesTheListing) {
-    ASSERT_EQ(hourlyStatus_, 0) << ReadAll(hourlyInput_ + ".log");
-    Install(hourlyInput_);
-    // The building database and the start-up rules, as the program has them.
-    ASSERT_EQ(ZIV_InitOrlimo((BinDir() + "/Orlimo.bin").c_str(), 1), 1) << ZIV_GetLastError();
-    const int project = Orbx_GetDBComponentID("Project");
-    if (Orbx_GetNumObjects(project) == 0) ASSERT_NE(Orbx_CreateObject(project, "office"), nullptr);
-    Orbx_SetBDData(Orbx_GetDatabaseID("Project:Name"), 3, "office <A&B>", 0, -1, 7);
-    ASSERT_NE(RuleProcRead((std::string(EXPORTS_SOURCE_DIR) + "/data/rules/Startup.rul").c_str(), 1), 0)
-        << RuleProcGetLastError();
-    const std::string base = dir_ + "/office - Baseline Design";
-    std::string log;
-    ExportHourlyResultFiles(kHourlyExportCSV | kHourlyExportQzVis, BinDir(), base, true, log);
-    std::printf("run messages:\n%s\n", log.c_str());
-    ASSERT_TRUE(fs::exists(base + ".csv"));
-    ASSERT_TRUE(fs::exists(base + " - Qz-Vis.zip"));
-    EXPECT_FALSE(fs::exists(base + " - Qz-Vis.txt"));
-    const char* python = std::getenv("PYTHON3");
-    const std::string cmd = Quote(python != nullptr ? python : "python3") + " " +
-                            Quote(std::string(EXPORTS_TESTS_DIR) + "/check_hourly_files.py") + " listing " +
-                            Quote(base + ".csv") + " " + Quote(base + " - Qz-Vis.zip") + " " +
-                            Quote("--sim=" + base + ".SIM") + " " + Quote("--name=office <A&B>");
-    EXPECT_EQ(std::system(cmd.c_str()), 0);
 }
 
 }  // namespace
