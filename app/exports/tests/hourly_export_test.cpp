@@ -2,6 +2,7 @@
 // by tests/check_hourly_files.py, the failure rows, the calendar against the
 // Python calendar for every year 1900-2050, and the archive step.
 #include "exports/hourly_export.h"
+#include "model_fixture.h"
 
 #include "platform/msgbox.h"
 
@@ -17,30 +18,10 @@
 
 namespace fs = std::filesystem;
 using namespace exports;
+using exports_test::ReadAll;
+using exports_test::TempFolder;
 
 namespace {
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-struct TempFolder {
-    TempFolder() {
-        path = fs::temp_directory_path() / ("exports-hourly-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
-        fs::create_directories(path);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::permissions(path, fs::perms::owner_all, ec);
-        fs::remove_all(path, ec);
-    }
-    std::string file(const std::string& name) const { return (path / name).string(); }
-    fs::path path;
-    static inline int n = 0;
-};
 
 // Electric item i at hour h: i * 0.37 + (h % 24) * 0.05; fuel i * 0.011 +
 // (h % 24) * 0.001; item 1 (the metered total) the sum of items 3-14.
