@@ -263,10 +263,16 @@ bool ReadHourlyExportModel(int flags, ResultSource& source, HourlyExportModel& m
 void ExportHourlyResultFiles(int flags, const std::string& engineFolder, const std::string& runBasePath, bool logFlag,
                              std::string& log) {
     if ((flags & (kHourlyExportCSV | kHourlyExportQzVis)) == 0) return;
-    YieldsetResultSource source(engineFolder, runBasePath);
-    HourlyExportModel model;
-    if (!ReadHourlyExportModel(flags, source, model, logFlag, log)) return;
-    ExportHourlyResults(source, flags, runBasePath, model, logFlag, log);
+    // Whatever goes wrong part way, the part files are removed by their
+    // owners and the files of the previous run stay.
+    try {
+        YieldsetResultSource source(engineFolder, runBasePath);
+        HourlyExportModel model;
+        if (!ReadHourlyExportModel(flags, source, model, logFlag, log)) return;
+        ExportHourlyResults(source, flags, runBasePath, model, logFlag, log);
+    } catch (...) {
+        ReportExportMessage(logFlag, log, "Unknown error writing Hourly Results Storage file.");
+    }
 }
 
 }  // namespace exports
