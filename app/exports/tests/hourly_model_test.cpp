@@ -166,4 +166,46 @@ TEST_F(BuildingDatabase, DefaultingRulesFillNameAndWeather) {
     EXPECT_EQ(s, "Chicago_IL.bin");
 }
 
+// The Qz-Vis step creates the missing Qz_Vis object, stores the fuel codes
+// from the annual end uses and reads the site elements; a ruleset without
+// the defaulting list gives its message and stops the export.
+class AnnualSource : public ResultSource {
+public:
+    int Multiple(int, const std::vector<ResultAsk>&, int, std::vector<float>&) override { return -1; }
+    int Single(int id, const std::string&, const std::string&, int maxValues, std::vector<float>& v) override {
+        v.assign(static_cast<std::size_t>(maxValues), 0.0f);
+        if (id == 2305005) v[4] = 100;            // electric space cooling
+        if (id == 2306005) v[3] = v[4] = 5;       // fuel space heating and cooling
+        return maxValues;
+    }
+};
+
+TEST_F(BuildingDatabase, QzVisStepCreatesTheObjectAndStoresFuelCodes) {
+    const int vis = Orbx_GetDBComponentID("Qz_Vis");
+    while (Orbx_GetNumObjects(vis) > 0) Orbx_DeleteObject(vis, 0);
+    ASSERT_NE(RuleProcRead((std::string(EXPORTS_SOURCE_DIR) + "/data/rules/Startup.rul").c_str(), 1), 0);
+    AnnualSource source;
+    HourlyExportModel model;
+    std::string log;
+    ASSERT_TRUE(ReadHourlyExportModel(kHourlyExportQzVis, source, model, true, log)) << log;
+    EXPECT_EQ(Orbx_GetNumObjects(vis), 1);
+    int code = -1;
+    ASSERT_NE(Orbx_SetDataInteger(Orbx_GetDatabaseID("Qz_Vis:CoolingFuel"), &code), 0);
+    EXPECT_EQ(code, 10);
+    ASSERT_NE(Orbx_SetDataInteger(Orbx_GetDatabaseID("Qz_Vis:HeatingFuel"), &code), 0);
+    EXPECT_EQ(code, 2);
+    EXPECT_EQ(Orbx_GetBDDataStatus(Orbx_GetDatabaseID("Qz_Vis:HeatingFuel")), 7);
+    bool heating = false;
+    for (const auto& e : model.siteElements) heating = heating || (e.first == "HEATING_FUEL" && e.second == "2");
+    EXPECT_TRUE(heating);
+
+    // A ruleset without the list.
+    const std::string other = ::testing::TempDir() + "/other.rul";
+    std::ofstream(other) << "RuleList \"Other\"\nEndList\n";
+    ASSERT_NE(RuleProcRead(other.c_str(), 1), 0) << RuleProcGetLastError();
+    log.clear();
+    EXPECT_FALSE(ReadHourlyExportModel(kHourlyExportQzVis, source, model, true, log));
+    EXPECT_EQ(log, "Error evaluating 'Qz_VisExportDefaulting' rulelist.");
+}
+
 }  // namespace
