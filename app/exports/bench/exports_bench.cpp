@@ -7,6 +7,7 @@
 //   TERMOVA_BIN_DIR=<bin folder> taskset -c 3 bin/app_exports_bench
 #include "cindrel/model.h"
 #include "cindrel/reader.h"
+#include "exports/hourly_export.h"
 #include "exports/hvac_summary.h"
 #include "exports/post_run_csv.h"
 #include "platform/msgbox.h"
@@ -111,5 +112,36 @@ void BM_TowerHVACSummary(benchmark::State& state) {
     if (!log.empty()) state.SetLabel(log.substr(0, 80));
 }
 BENCHMARK(BM_TowerHVACSummary)->Unit(benchmark::kMillisecond);
+
+// The hourly export of a year with both flags (CSV, tagged file, zip) from
+// series held in memory: eleven end uses of 8,760 hours, the office's size.
+class MemorySeries : public ResultSource {
+public:
+    int Multiple(int, const std::vector<ResultAsk>&, int, std::vector<float>&) override { return -1; }
+    int Single(int, const std::string&, const std::string&, int, std::vector<float>&) override { return -1; }
+    int Hourly(int, const std::vector<HourlyAsk>& series, int hours, std::vector<float>& values) override {
+        values.resize(series.size() * static_cast<std::size_t>(hours));
+        for (std::size_t i = 0; i < values.size(); ++i) values[i] = static_cast<float>(1.0 + (i % 24) * 0.37 + (i % 7) * 0.01);
+        return static_cast<int>(values.size());
+    }
+};
+
+void BM_HourlyExportYear(benchmark::State& state) {
+    const fs::path dir = fs::temp_directory_path() / ("exports-bench-hourly-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    MemorySeries source;
+    HourlyExportModel model;
+    model.runYear = 2001;
+    model.officePower = 2;
+    model.officeFraction.assign(365 * 24, 0.5f);
+    model.siteElements = {{"NAME", "office"}};
+    std::string log;
+    for (auto _ : state)
+        if (!ExportHourlyResults(source, kHourlyExportCSV | kHourlyExportQzVis, (dir / "office - Baseline Design").string(),
+                                 model, true, log))
+            state.SkipWithError(log.c_str());
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_HourlyExportYear)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -48,23 +48,48 @@ bool KeywordText(int command, int reference, const char* keyword, std::string& t
 }
 
 bool KeywordInteger(int command, int reference, const char* keyword, long& value) {
+    return KeywordInteger(command, reference, keyword, 0, value);
+}
+
+bool KeywordInteger(int command, int reference, const char* keyword, int element, long& value) {
     const int k = KeywordOf(command, reference, keyword);
-    if (k <= 0) return false;
+    if (k <= 0 || element < 0) return false;
     int reserved = 0;
     long v = 0;
-    if (Extora_RetrieveLong(Extora_ComKeyArrToDBID(command, k, 0), &v, &reserved, reference, -1, 0) <= 0 ||
+    if (Extora_RetrieveLong(Extora_ComKeyArrToDBID(command, k, element), &v, &reserved, reference, -1, 0) <= 0 ||
         reserved != 0)
         return false;
     value = v;
     return true;
 }
 
-bool KeywordSymbol(int command, int reference, const char* keyword, long& symbol) {
+bool KeywordFloat(int command, int reference, const char* keyword, int element, float& value) {
     const int k = KeywordOf(command, reference, keyword);
-    if (k <= 0) return false;
+    if (k <= 0 || element < 0) return false;
+    int reserved = 0;
+    float v = 0;
+    if (Extora_RetrieveFloat(Extora_ComKeyArrToDBID(command, k, element), &v, &reserved, reference, -1) <= 0 ||
+        reserved != 0)
+        return false;
+    value = v;
+    return true;
+}
+
+int CommandNumber(const char* name) {
+    const cindrel::Model* model = cindrel::CurrentModel();
+    return model == nullptr ? 0 : model->CommandIndex(name);
+}
+
+bool KeywordSymbol(int command, int reference, const char* keyword, long& symbol) {
+    return KeywordSymbol(command, reference, keyword, 0, symbol);
+}
+
+bool KeywordSymbol(int command, int reference, const char* keyword, int element, long& symbol) {
+    const int k = KeywordOf(command, reference, keyword);
+    if (k <= 0 || element < 0) return false;
     int reserved = 0;
     long v = 0;
-    if (Extora_RetrieveLong(Extora_ComKeyArrToDBID(command, k, 0), &v, &reserved, reference, -1, 1) <= 0 ||
+    if (Extora_RetrieveLong(Extora_ComKeyArrToDBID(command, k, element), &v, &reserved, reference, -1, 1) <= 0 ||
         reserved != 0 || v <= 0)
         return false;
     symbol = v;

@@ -43,4 +43,19 @@ int YieldsetResultSource::Single(int resultId, const std::string& name, const st
                                secondName.c_str());
 }
 
+int YieldsetResultSource::Hourly(int fileKind, const std::vector<HourlyAsk>& series, int hours,
+                                 std::vector<float>& values) {
+    std::vector<HourlySeriesQuery> queries(series.size());
+    for (std::size_t i = 0; i < series.size(); ++i) {
+        queries[i].reportKey = series[i].variable;
+        queries[i].variable = series[i].item;
+        queries[i].status = 0;
+        CopyName(queries[i].name, series[i].name);
+    }
+    const int total = static_cast<int>(series.size()) * std::max(hours, 0);
+    values.assign(static_cast<std::size_t>(total), kMissingValue);
+    return KvR_GetMultipleHourlyResult(folder_.c_str(), base_.c_str(), fileKind, values.data(), total,
+                                       static_cast<int>(queries.size()), queries.data(), nullptr, nullptr);
+}
+
 }  // namespace exports

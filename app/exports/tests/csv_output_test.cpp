@@ -2,6 +2,7 @@
 // file leaves behind.
 #include "exports/csv_output.h"
 #include "exports/post_run_csv.h"
+#include "model_fixture.h"
 #include "platform/clock.h"
 #include "platform/msgbox.h"
 
@@ -17,23 +18,10 @@ using namespace exports;
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-struct TempFolder {
-    TempFolder() {
-        path = fs::temp_directory_path() / ("exports-csv-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
-        fs::create_directories(path);
-    }
-    ~TempFolder() { fs::remove_all(path); }
-    std::string file(const std::string& name) const { return (path / name).string(); }
-    fs::path path;
-    static inline int n = 0;
+struct TempFolder : exports_test::TempFolder {
+    TempFolder() : exports_test::TempFolder("exports-csv-") {}
 };
+using exports_test::ReadAll;
 
 TEST(CsvLine, CellsAndNoTrailingCommas) {
     struct Case {

@@ -30,6 +30,29 @@ inline std::string ReadAll(const std::string& path) {
     return s.str();
 }
 
+// A scratch folder of the test, removed with everything in it.
+struct TempFolder {
+    explicit TempFolder(const std::string& prefix = "exports-tmp-") {
+        path = std::filesystem::temp_directory_path() /
+               (prefix + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
+        std::filesystem::create_directories(path);
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    std::string file(const std::string& name) const { return (path / name).string(); }
+    std::filesystem::path path;
+
+private:
+    static int& counter() {
+        static int n = 0;
+        return n;
+    }
+};
+
 // The file's lines without their CR LF ends.
 inline std::vector<std::string> Lines(const std::string& path) {
     std::vector<std::string> out;

@@ -17,9 +17,17 @@ bool KeywordText(int command, int reference, const char* keyword, std::string& t
 // The keyword's value as an integer (a symbol's value for symbolic
 // keywords); false when it cannot be read or is a reserved value.
 bool KeywordInteger(int command, int reference, const char* keyword, long& value);
+// The same for element (0 the first) of a list keyword.
+bool KeywordInteger(int command, int reference, const char* keyword, int element, long& value);
+// Element (0 the first) of a numeric keyword as a number; false when it
+// cannot be read, is undefined or is a reserved value.
+bool KeywordFloat(int command, int reference, const char* keyword, int element, float& value);
+// The command's number by name; 0 when the dictionary has none.
+int CommandNumber(const char* name);
 // The symbol index a symbolic keyword holds (the component it names); false
 // when it holds none.
 bool KeywordSymbol(int command, int reference, const char* keyword, long& symbol);
+bool KeywordSymbol(int command, int reference, const char* keyword, int element, long& symbol);
 // The children of the component that are components of childCommand.
 std::vector<int> ChildrenOf(int command, int reference, int childCommand);
 

@@ -15,6 +15,17 @@ struct ResultAsk {
     std::string secondName;
 };
 
+// The value the reader gives for what the result file lacks.
+inline constexpr float kMissingValue = -99999.0f;
+
+// One hourly series: the hourly variable (2085 the electric meter, 2086 the
+// fuel meter), the item of that variable and the meter's name.
+struct HourlyAsk {
+    int variable = 0;
+    int item = 0;
+    std::string name;
+};
+
 class ResultSource {
 public:
     virtual ~ResultSource() = default;
@@ -26,6 +37,14 @@ public:
     // One result by identifier and names; the same answers as Multiple.
     virtual int Single(int resultId, const std::string& name, const std::string& secondName, int maxValues,
                        std::vector<float>& values) = 0;
+    // Whole-year hourly series of one hourly file kind, hours values each,
+    // one after the other. Answers the number of values placed or a negative
+    // error code; sources without hourly files answer -1.
+    virtual int Hourly(int fileKind, const std::vector<HourlyAsk>& series, int hours, std::vector<float>& values) {
+        (void)fileKind;
+        values.assign(series.size() * static_cast<std::size_t>(hours > 0 ? hours : 0), kMissingValue);
+        return -1;
+    }
 };
 
 // The real reader: KvR_GetMultipleResult / KvR_GetSingleResult with the
@@ -37,13 +56,11 @@ public:
                  std::vector<float>& values) override;
     int Single(int resultId, const std::string& name, const std::string& secondName, int maxValues,
                std::vector<float>& values) override;
+    int Hourly(int fileKind, const std::vector<HourlyAsk>& series, int hours, std::vector<float>& values) override;
 
 private:
     std::string folder_;
     std::string base_;
 };
-
-// The value the reader gives for what the result file lacks.
-inline constexpr float kMissingValue = -99999.0f;
 
 }  // namespace exports

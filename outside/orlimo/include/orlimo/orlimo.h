@@ -24,6 +24,8 @@
 // text. Single-threaded, like its callers.
 #pragma once
 
+#include <utility>
+
 #include <string>
 #include <vector>
 
@@ -378,6 +380,12 @@ inline int Orbx_CopyComponent(int type, int destination, int source) { return ZI
 inline int Orbx_SetBDData(long id, int valueType, const void* value, int object = -1) {
     return ZIV_SetBDData(id, valueType, value, 0, object);
 }
+// The full form: (id, type, value, 0, object index, status 7 or 0, 0, 1, 0).
+inline int Orbx_SetBDData(long id, int valueType, const void* value, int objectKind, int object, int status,
+                          int reserved1 = 0, int reserved2 = 1, int reserved3 = 0) {
+    (void)reserved3;
+    return ZIV_SetBDData(id, valueType, value, objectKind, object, status, reserved1, reserved2);
+}
 // The names other callers use for the same calls (one implementation).
 inline int Orbx_GetChildObjectIndex(int type, int index, int childType, int n) {
     return ZIV_GetChildObjectIndex(type, index, childType, n);
@@ -390,6 +398,39 @@ inline int Orbx_SetDataObject(long id, int* out, int reserved = 0, int object = 
 inline int Orbx_SetDataFloatArray(long id, float* out, int count = 24, int object = -1) {
     return ZIV_SetDataFloatArray(id, out, count, object);
 }
+
+// The rest of the database's calls under their Orbx_ names: each forwards its
+// arguments to the ZIV_ call of the same name (same defaults, same answers).
+#define ORLIMO_ORBX_ALIAS(name)                                                   \
+    template <typename... Args>                                                   \
+    inline auto Orbx_##name(Args&&... args)->decltype(ZIV_##name(std::forward<Args>(args)...)) { \
+        return ZIV_##name(std::forward<Args>(args)...);                           \
+    }
+ORLIMO_ORBX_ALIAS(GetNumObjects)
+ORLIMO_ORBX_ALIAS(GetObject)
+ORLIMO_ORBX_ALIAS(GetActiveObjectIndex)
+ORLIMO_ORBX_ALIAS(SetActiveObjectIndex)
+ORLIMO_ORBX_ALIAS(SetDataInteger)
+ORLIMO_ORBX_ALIAS(SetDataFloat)
+ORLIMO_ORBX_ALIAS(SetDataString)
+ORLIMO_ORBX_ALIAS(SetDataStringAndStatus)
+ORLIMO_ORBX_ALIAS(GetBDData)
+ORLIMO_ORBX_ALIAS(GetBDDataStatus)
+ORLIMO_ORBX_ALIAS(GetBDDataType)
+ORLIMO_ORBX_ALIAS(DefaultProperty)
+ORLIMO_ORBX_ALIAS(CanCreateAnotherChildObject)
+ORLIMO_ORBX_ALIAS(DeleteObject)
+ORLIMO_ORBX_ALIAS(GetDefaultComponentName)
+ORLIMO_ORBX_ALIAS(GetNumChildren)
+ORLIMO_ORBX_ALIAS(GetDatabaseID)
+ORLIMO_ORBX_ALIAS(GetDBComponentID)
+ORLIMO_ORBX_ALIAS(GetPropertyTypeFromDBID)
+ORLIMO_ORBX_ALIAS(GetSymbolListPointer)
+ORLIMO_ORBX_ALIAS(GetSymbolData)
+ORLIMO_ORBX_ALIAS(GetItemHelpID)
+ORLIMO_ORBX_ALIAS(GetTopicHelpID)
+ORLIMO_ORBX_ALIAS(WriteProjectFile)
+#undef ORLIMO_ORBX_ALIAS
 
 namespace orlimo {
 // The loaded definition (empty before ZIV_InitOrlimo).
