@@ -20,7 +20,9 @@
 #include <QApplication>
 #include <QFont>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -162,13 +164,25 @@ CDlgVetraError::CDlgVetraError(int errors, bool continueIsDefault, const std::st
     m_exit->setObjectName("2");
     connect(m_continue, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_exit, &QPushButton::clicked, this, &QDialog::reject);
-    const int w = 260;
-    m_message->setGeometry(util::X(10), util::Y(10), util::X(w - 20), util::Y(12));
-    m_path->setGeometry(util::X(20), util::Y(26), util::X(w - 30), util::Y(12));
-    m_prompt->setGeometry(util::X(10), util::Y(44), util::X(w - 20), util::Y(22));
-    m_continue->setGeometry(util::X(w - 170), util::Y(72), util::X(75), util::Y(16));
-    m_exit->setGeometry(util::X(w - 85), util::Y(72), util::X(75), util::Y(16));
-    setFixedSize(util::X(w), util::Y(96));
+    m_message->setWordWrap(true);
+    m_path->setWordWrap(true);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_continue);
+    buttons->addWidget(m_exit);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(util::X(10), util::Y(10), util::X(10), util::Y(8));
+    column->addWidget(m_message);
+    column->addWidget(m_path);
+    column->addSpacing(util::Y(6));
+    column->addWidget(m_prompt);
+    column->addSpacing(util::Y(6));
+    column->addLayout(buttons);
+    // Wide enough for the log's path on one line where the screen allows.
+    const QFontMetrics fm(m_path->font());
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int most = screen ? screen->availableGeometry().width() * 3 / 4 : 900;
+    setMinimumWidth(std::min(most, std::max(util::X(260), fm.horizontalAdvance(m_path->text()) + util::X(30))));
 }
 
 QString CDlgVetraError::MessageText() const { return m_message->text(); }

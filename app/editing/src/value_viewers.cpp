@@ -642,6 +642,8 @@ void CDlgViewUserDefault::Store(const EditorStorePlan& plan) {
     int result = 0;
     {
         WaitScope wait;
+        // The review after the store lists what this store raised only.
+        VetraExpResetVetraErrors();
         result = VetraSetData(m_command, m_keyword, data, m_reference, 0, util::g_bImmediateEvaluation, m_element,
                               plan.status, 0, plan.reset ? 1 : 0, plan.expression ? static_cast<int>(text.size()) : 0, 0,
                               1, 1, plan.status == 6 ? 1 : 0);
@@ -655,6 +657,10 @@ void CDlgViewUserDefault::Store(const EditorStorePlan& plan) {
 
 void CDlgViewUserDefault::AfterStore() {
     shell::CMainFrame* frame = shell::GetMainFrame();
+    // The first error the store raised, read before the review.
+    m_firstError = VetraErrorRecord{};
+    if (VetraExpGetNumVetraErrors() > 0)
+        if (const VetraErrorRecord* r = VetraExpGetVetraErrorStruct()) m_firstError = *r;
     if (frame && frame->ProcessVetraMods(this, false)) {
         if (util::g_bImmediateEvaluation) {
             frame->RefreshAfterVetraMods(false, false);
@@ -673,9 +679,8 @@ void CDlgViewUserDefault::AfterStore() {
 }
 
 void CDlgViewUserDefault::SelectExpressionError() {
-    if (VetraExpGetNumVetraErrors() <= 0) return;
-    const VetraErrorRecord* r = VetraExpGetVetraErrorStruct();
-    if (!r || r->reference < 1 || r->reference > 1000) return;
+    const VetraErrorRecord* r = &m_firstError;
+    if (r->reference < 1 || r->reference > 1000) return;
     // An expression error: its first and last character positions (1-based).
     const int first = r->keyword, last = r->element;
     const int length = m_expression->toPlainText().size();

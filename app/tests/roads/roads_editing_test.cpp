@@ -243,5 +243,127 @@ TEST_F(EditingRoad, OpenAnInputFileWithErrors) {
     EXPECT_TRUE(eastListed) << StoreText(store);
 }
 
+
+// The office's space South, its properties dialog, the quick menu of its
+// AREA edit (WIDTH where the page shows no AREA): "Range / Default
+// Information" shows the viewer (its command and keyword row, the range,
+// the values and units) and from it the expression dialog; the user-default
+// editor stores 1,200 as AREA's user default (status 7); the expression
+// form stores an expression (status 6); both survive save and reopen.
+TEST_F(EditingRoad, QuickMenuViewersOfASpace) {
+    OpenAtStart(Source() + "/examples/office.inp");
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(WaitUntil([this] { return !App().m_document->PathName().empty() && ScriptsDone(); }, 30000));
+    Settle();
+    OpenModule(1);
+    std::string keyword = "AREA";
+    std::vector<editing::ViewerLine> lines;
+    std::string componentExpression, userExpression, defaultExpression, userButton;
+    bool expressionButtonEnabled = false, viewerKeywordRow = false;
+    const char* expression = "1000 + 250";
+    bool stayedOnBadExpression = false;
+    OnDialog("screens::CZqTabDialog", [&](QDialog& d) {
+        screens::CZqCtrlEdit* edit = EditOf(d, Dbid("SPACE", "AREA"));
+        if (!edit) {
+            keyword = "WIDTH";
+            edit = EditOf(d, Dbid("SPACE", "WIDTH"));
+        }
+        ASSERT_NE(edit, nullptr);
+        // 32819: the viewer, and the expression dialog from it.
+        OnMenu(UI(10, 145));
+        OnDialog("CDlgViewRangeDefault", [&](QDialog& v) {
+            auto& viewer = static_cast<editing::CDlgViewRangeDefault&>(v);
+            lines = viewer.Lines();
+            expressionButtonEnabled = viewer.ExpressionButton()->isEnabled();
+            Grab(&v, "range-viewer");
+            OnDialog("CDlgExpression", [&](QDialog& x) {
+                auto& e = static_cast<editing::CDlgExpression&>(x);
+                componentExpression = e.ComponentExpression();
+                userExpression = e.UserDefaultExpression();
+                userButton = e.UserDefaultButton()->text().toStdString();
+                Grab(&x, "expression-dialog");
+                Click(ButtonOf(x, 1));
+            });
+            Click(viewer.ExpressionButton());
+            Click(ButtonOf(v, 1));
+        });
+        QTest::mouseClick(edit, Qt::RightButton);
+        ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+        // 32820: the user default, a value.
+        OnMenu(UI(10, 146));
+        OnDialog("CDlgViewUserDefault", [&](QDialog& u) {
+            auto& e = static_cast<editing::CDlgViewUserDefault&>(u);
+            EXPECT_FALSE(e.ExpressionForm());
+            ASSERT_NE(e.ValueEdit(), nullptr);
+            Type(e.ValueEdit(), "1200");
+            EXPECT_TRUE(e.Radio(31895)->isChecked());
+            Grab(&u, "user-default-editor");
+            Click(ButtonOf(u, 1));
+        });
+        QTest::mouseClick(edit, Qt::RightButton);
+        ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+        // 32821: the expression form.
+        OnMenu(UI(10, 172));
+        OnDialog("CDlgViewUserDefault", [&](QDialog& u) {
+            auto& e = static_cast<editing::CDlgViewUserDefault&>(u);
+            EXPECT_TRUE(e.ExpressionForm());
+            e.ExpressionEdit()->setFocus();
+            // A text the data model cannot read: its review refused (OK
+            // undoes), the editor stays open.
+            e.ExpressionEdit()->setPlainText("{1000 + 250}");
+            ExpectBox("cannot be read", platform::IDOK);
+            Click(ButtonOf(u, 1));
+            stayedOnBadExpression = u.isVisible();
+            e.ExpressionEdit()->setPlainText(expression);
+            Grab(&u, "expression-editor");
+            Click(ButtonOf(u, 1));
+        });
+        QTest::mouseClick(edit, Qt::RightButton);
+        ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+        if (QPushButton* cancel = ButtonOf(d, 2)) QTest::mouseClick(cancel, Qt::LeftButton);
+        else d.reject();
+    });
+    OpenSpaceProperties("South");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    Settle();
+    // The viewer's lines.
+    std::string all;
+    for (const auto& l : lines) all += l.text + (l.value.empty() ? "" : " = " + l.value) + "\n";
+    for (const auto& l : lines)
+        if (l.text.rfind(UI(33, 5) + "SPACE", 0) == 0 && l.text.find(UI(33, 6) + keyword) != std::string::npos)
+            viewerKeywordRow = true;
+    EXPECT_TRUE(viewerKeywordRow) << all;
+    EXPECT_NE(all.find(UI(33, 13) + UI(33, 15) + UI(33, 17) + "0"), std::string::npos) << all;
+    EXPECT_NE(all.find(UI(33, 20)), std::string::npos) << all;
+    EXPECT_TRUE(expressionButtonEnabled);
+    EXPECT_TRUE(stayedOnBadExpression);
+    EXPECT_TRUE(componentExpression.empty());
+    EXPECT_TRUE(userExpression.empty());
+    EXPECT_EQ(userButton, UI(34, 12));
+    // The stores.
+    auto check = [&](const char* when) {
+        const int south = cindrel::CurrentModel()->NameToReference("South");
+        ASSERT_GT(south, 0) << when;
+        float value = 0;
+        const int status = VetraRetrieveDefault(1, Command("SPACE"), Keyword("SPACE", keyword.c_str()), &value, 0, south, -1);
+        EXPECT_EQ(status, 7) << when;
+        EXPECT_FLOAT_EQ(value, 1200.0f) << when;
+        const int dbid = Dbid("SPACE", keyword.c_str());
+        EXPECT_EQ(Extora_GetDataStatus(dbid, south), 6) << when;
+        char text[4096] = {0};
+        CindrelGetExpressionText(Command("SPACE"), Keyword("SPACE", keyword.c_str()), 0, south, text, -1, -1);
+        EXPECT_STREQ(text, expression) << when;
+    };
+    check("after the edits");
+    PressKeys(Qt::Key_S, Qt::ControlModifier);
+    const fs::path project = projects_ / "office" / "office.zq2";
+    Quit();
+    ASSERT_TRUE(Start({QString::fromStdString(project.string())}));
+    ASSERT_TRUE(WaitUntil([this] { return !App().m_document->PathName().empty(); }));
+    Settle();
+    check("reopened");
+    EXPECT_EQ(boxLog_.size(), 1u) << boxLog_.back();
+}
+
 }  // namespace
 }  // namespace road

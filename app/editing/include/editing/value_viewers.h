@@ -8,6 +8,7 @@
 // editor's OK decisions are EditorStorePlan.
 #pragma once
 
+#include "cindrel/cindrel.h"
 #include "screens/data_dialogs.h"
 
 #include <functional>
@@ -140,6 +141,7 @@ private:
     QPlainTextEdit* m_expression = nullptr;
     QFont* m_fixed = nullptr;
     std::vector<QPushButton*> m_copies;
+    VetraErrorRecord m_firstError{};
 };
 
 // ---- The expression dialog ------------------------------------------------------------
