@@ -168,9 +168,11 @@ std::string ViewerRangeText(int type, float minimum, float maximum) {
 namespace {
 
 std::string TypeLine(int keyword, int type) {
-    const int length = VetraExpGetKeywordValueLength(keyword);
-    if (util::IsTextDataType(type, keyword, true)) return Formatted(UI_Text(33, 32), length * 4);
+    if (util::IsTextDataType(type, keyword, true))
+        return Formatted(UI_Text(33, 32), VetraExpGetKeywordValueLength(keyword) * 4);
     if (type == 7) return UI_Text(33, 24);
+    // The number of values the keyword holds.
+    const int length = std::max(1, VetraExpGetNumArrayElems(keyword));
     const bool several = util::IsKeywordType11To19(type) || length > 1;
     std::string t = util::IsKeywordType11To19(type) ? UI_Text(33, 34)
                     : length <= 1                   ? UI_Text(33, 33)
