@@ -1,6 +1,7 @@
 #include "editing/error_manager.h"
 
 #include "editing/component_services.h"
+#include "editing/value_viewers.h"
 #include "services_internal.h"
 
 #include "cindrel/cindrel.h"
@@ -225,10 +226,7 @@ CDlgVetraErrors::CDlgVetraErrors(shell::CZq2Doc* document, const std::string& ti
     setObjectName("CDlgVetraErrors");
     setWindowTitle(QString::fromStdString(UI_Text(48, 0)));
     // 1. The fixed-pitch font.
-    m_fixed = new QFont("Courier New");
-    m_fixed->setStyleHint(QFont::TypeWriter);
-    m_fixed->setFixedPitch(true);
-    m_fixed->setPixelSize(std::max(8, util::Y(14) * 2 / 3));
+    m_fixed = NewFixedPitchFont(14);
     // 2. The controls.
     m_title = new QLabel(QString::fromStdString(title), this);
     m_title->setObjectName("1255");

@@ -56,8 +56,6 @@ int QuickMenuComponent() {
     return valid ? GetActiveVetraReference(command) : 0;
 }
 
-bool IsParameterItem() { return shell::g_quickMenu.parameterFlag != 0; }
-
 int RunDialog(QDialog& dialog) {
     shell::CMainFrame* f = shell::GetMainFrame();
     return f ? f->RunServiceDialog(dialog) : dialog.exec();
@@ -65,6 +63,9 @@ int RunDialog(QDialog& dialog) {
 
 }  // namespace
 
+// The items' enabling is the quick menu's own (the frame's OnQuickMenu sets
+// each item from the record when it builds the menu); registering a handler
+// makes the frame's commands available.
 void RegisterQuickMenuCommands(shell::CMainFrame& frame) {
     shell::CMainFrame* f = &frame;
     using shell::g_quickMenu;
@@ -73,7 +74,6 @@ void RegisterQuickMenuCommands(shell::CMainFrame& frame) {
         FocusReturn back;
         f->ShowHelp(static_cast<unsigned long>(g_quickMenu.keywordHelpId), 1, true);
     });
-    frame.SetCommandUpdateRule(shell::ID_QM_KEYWORD_HELP, [] { return g_quickMenu.keywordHelpAvailable != 0; });
     // 32817: the context help (during a wizard mapped, or the overview document).
     frame.RegisterCommandHandler(shell::ID_QM_COMMAND_HELP, [f] {
         FocusReturn back;
@@ -92,7 +92,6 @@ void RegisterQuickMenuCommands(shell::CMainFrame& frame) {
         }
         f->ShowHelp(id, 1, false);
     });
-    frame.SetCommandUpdateRule(shell::ID_QM_COMMAND_HELP, [] { return g_quickMenu.commandHelpAvailable != 0; });
     // 32818: restore default, by the control's dialog.
     frame.RegisterCommandHandler(shell::ID_QM_RESTORE_DEFAULT, [] {
         FocusReturn back;
@@ -101,7 +100,6 @@ void RegisterQuickMenuCommands(shell::CMainFrame& frame) {
         if (QWidget* parent = ControlParent(control))
             util::PostZqMessage(parent, util::WM_ZQ_QMRESTOREDEFAULT, g_quickMenu.reference + 1, g_quickMenu.dbid);
     });
-    frame.SetCommandUpdateRule(shell::ID_QM_RESTORE_DEFAULT, [] { return g_quickMenu.restoreDefaultAvailable != 0; });
     // 32819: the range and default viewer.
     frame.RegisterCommandHandler(shell::ID_QM_RANGE, [f] {
         FocusReturn back;
@@ -118,10 +116,6 @@ void RegisterQuickMenuCommands(shell::CMainFrame& frame) {
                                        parent ? parent : f, false);
             RunDialog(editor);
         });
-    frame.SetCommandUpdateRule(shell::ID_QM_USER_DEFAULT, [] { return !IsParameterItem(); });
-    frame.SetCommandUpdateRule(shell::ID_QM_EXPRESSION, [] {
-        return !IsParameterItem() && (!shell::g_bEnforceInterfaceMode || g_quickMenu.interfaceMode == 1);
-    });
     // 31501-31540: the n-th keyword or command topic of the menu.
     for (int id = shell::ID_KEYWORD_TOPIC_FIRST; id <= shell::ID_TOPIC_LAST; ++id)
         frame.RegisterCommandHandler(id, [f, id] {

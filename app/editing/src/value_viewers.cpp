@@ -123,6 +123,18 @@ bool AskYesNo(const std::string& text) {
     return platform::MessageBox(text, UI_Text(35, 1), platform::MB_YESNO | platform::MB_ICONQUESTION) == platform::IDYES;
 }
 
+}  // namespace
+
+QFont* NewFixedPitchFont(int heightUnits) {
+    auto* font = new QFont("Courier New");
+    font->setStyleHint(QFont::TypeWriter);
+    font->setFixedPitch(true);
+    font->setPixelSize(std::max(8, util::Y(heightUnits) * 2 / 3));
+    return font;
+}
+
+namespace {
+
 void Tell(const std::string& text) { platform::MessageBox(text, UI_Text(35, 0), platform::MB_OK | platform::MB_ICONEXCLAMATION); }
 
 }  // namespace
@@ -426,10 +438,7 @@ CDlgViewUserDefault::CDlgViewUserDefault(int dbid, int reference, bool expressio
     m_numeric = util::IsNumericDataType(type, true);
     const int h = expressionForm ? 300 : 375;
     setWindowTitle(QString::fromStdString(UI_Text(35, expressionForm ? 1 : 0)));
-    m_fixed = new QFont("Courier New");
-    m_fixed->setStyleHint(QFont::TypeWriter);
-    m_fixed->setFixedPitch(true);
-    m_fixed->setPixelSize(std::max(8, util::Y(16) * 2 / 3));
+    m_fixed = NewFixedPitchFont(16);
     // 1. The radios and the value control (user-default form).
     if (!expressionForm) {
         auto radio = [this](int id, int text, int l, int t, int r, int b) {
@@ -509,6 +518,8 @@ CDlgViewUserDefault::CDlgViewUserDefault(int dbid, int reference, bool expressio
     connect(cancel, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
     PlaceDialog(this, 600, h);
 }
+
+CDlgViewUserDefault::~CDlgViewUserDefault() { delete m_fixed; }
 
 QRadioButton* CDlgViewUserDefault::Radio(int id) const {
     return id == kNoUserDefault ? m_none : id == kValueRadio ? m_value : id == kExpressionRadio ? m_expr : nullptr;
@@ -703,10 +714,7 @@ CDlgExpression::CDlgExpression(int dbid, int reference, int expressionKind, QWid
     m_command = Extora_DBIDToCommand(dbid);
     m_element = std::max(0, Extora_DBIDToArray(dbid, 0));
     m_keyword = MapKeywordToComponentSet(m_command, Extora_DBIDToKeyword(dbid), reference, false);
-    m_fixed = new QFont("Courier New");
-    m_fixed->setStyleHint(QFont::TypeWriter);
-    m_fixed->setFixedPitch(true);
-    m_fixed->setPixelSize(std::max(8, util::Y(16) * 2 / 3));
+    m_fixed = NewFixedPitchFont(16);
     m_openEditor = [](int d, int r, bool form, QWidget* p) {
         CDlgViewUserDefault editor(d, r, form, 1, p, false);
         shell::CMainFrame* f = shell::GetMainFrame();

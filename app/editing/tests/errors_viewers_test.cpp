@@ -12,11 +12,18 @@
 #include "extora/extora.h"
 #include "util/ui_strings.h"
 
+#include <QAction>
 #include <QPushButton>
 #include <QTreeWidget>
 
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <map>
+
+#include "shell/app_context.h"
+#include "shell/frame_commands.h"
 
 namespace {
 
@@ -355,6 +362,78 @@ TEST_F(ErrorManagerDialog, EmptyStoreSelectionCollapseAndEdit) {
     m.OnEdit();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, UI(48, 1));
+}
+
+}  // namespace
+
+// ---- The quick menu's commands on a frame ---------------------------------------------------------
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class HelpRecordingFrame : public shell::CMainFrame {
+public:
+    std::vector<std::pair<unsigned long, bool>> helps;
+    void ShowHelp(unsigned long id, unsigned, bool flag) override { helps.push_back({id, flag}); }
+};
+
+class QuickMenuCommands : public edtest::EditingTest {
+protected:
+    static bool Enabled(shell::CMainFrame& f, int id) {
+        f.UpdateCommandUi();
+        return f.Action(id) && f.Action(id)->isEnabled();
+    }
+    void TearDown() override {
+        shell::g_quickMenu = shell::QuickMenuState{};
+        shell::g_nEdition = edition_;
+        edtest::EditingTest::TearDown();
+    }
+    int edition_ = shell::g_nEdition;
+};
+
+TEST_F(QuickMenuCommands, HelpCommandsAndTheirEnabling) {
+    HelpRecordingFrame f;
+    f.SetDocument(document.get());
+    RegisterQuickMenuCommands(f);
+    std::vector<std::string> opened;
+    f.m_services.openDocument = [&opened](const std::string& p) {
+        opened.push_back(p);
+        return true;
+    };
+    shell::QuickMenuState& q = shell::g_quickMenu;
+    q.keywordHelpId = 123;
+    q.keywordHelpAvailable = 1;
+    q.commandHelpId = 100065;
+    q.commandHelpAvailable = 1;
+    f.RunCommand(shell::ID_QM_KEYWORD_HELP);
+    // Outside a wizard the context id goes to the help unmapped.
+    f.RunCommand(shell::ID_QM_COMMAND_HELP);
+    // During a wizard it is mapped.
+    f.m_bWizardScreenRunning = true;
+    f.RunCommand(shell::ID_QM_COMMAND_HELP);
+    const std::vector<std::pair<unsigned long, bool>> expected = {{123, true}, {100065, false}, {100063, false}};
+    EXPECT_EQ(f.helps, expected);
+    // Edition 9, a wizard, id 100,001: the overview document when it exists.
+    shell::g_nEdition = 9;
+    q.commandHelpId = 100001;
+    const std::string pdf = (fs::path(::testing::TempDir()) / "overview-road.pdf").string();
+    util::WriteINIString("files", "OverviewPDFFile", pdf.c_str());
+    std::remove(pdf.c_str());
+    f.RunCommand(shell::ID_QM_COMMAND_HELP);
+    EXPECT_TRUE(opened.empty());
+    ASSERT_EQ(f.helps.size(), 4u);
+    EXPECT_EQ(f.helps.back().first, 100001u);
+    std::ofstream(pdf) << "%PDF-1.4\n";
+    f.RunCommand(shell::ID_QM_COMMAND_HELP);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], pdf);
+    EXPECT_EQ(f.helps.size(), 4u);
+    std::remove(pdf.c_str());
+    // Registered, the commands are available (the menu enables its items).
+    for (int id : {shell::ID_QM_KEYWORD_HELP, shell::ID_QM_COMMAND_HELP, shell::ID_QM_RESTORE_DEFAULT, shell::ID_QM_RANGE,
+                   shell::ID_QM_USER_DEFAULT, shell::ID_QM_EXPRESSION, shell::ID_KEYWORD_TOPIC_FIRST, shell::ID_TOPIC_LAST})
+        EXPECT_TRUE(Enabled(f, id)) << id;
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "shell/nav_bar.h"
 #include "views/tree_view_project.h"
 #include "util/ui_strings.h"
+#include "util/zq_messages.h"
 
 #include "cindrel/cindrel.h"
 #include "cindrel/model.h"
@@ -56,6 +57,21 @@ void Click(QWidget* w) {
     ASSERT_NE(w, nullptr);
     QTest::mouseClick(static_cast<QAbstractButton*>(w), Qt::LeftButton);
 }
+
+// Records the restore-default message a dialog receives.
+struct RestoreWatch : QObject {
+    bool seen = false;
+    long w = 0, l = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == util::WM_ZQ_QMRESTOREDEFAULT)
+            if (util::ZqMessageEvent* m = util::AsZqMessage(e)) {
+                seen = true;
+                w = static_cast<long>(m->wParam());
+                l = static_cast<long>(m->lParam());
+            }
+        return false;
+    }
+};
 
 class EditingRoad : public ProgramRoad {
 protected:
@@ -261,7 +277,8 @@ TEST_F(EditingRoad, QuickMenuViewersOfASpace) {
     std::string componentExpression, userExpression, defaultExpression, userButton;
     bool expressionButtonEnabled = false, viewerKeywordRow = false;
     const char* expression = "1000 + 250";
-    bool stayedOnBadExpression = false;
+    bool stayedOnBadExpression = false, fixedPitch = false;
+    std::string componentAfter, componentButtonAfter;
     OnDialog("screens::CZqTabDialog", [&](QDialog& d) {
         screens::CZqCtrlEdit* edit = EditOf(d, Dbid("SPACE", "AREA"));
         if (!edit) {
@@ -320,6 +337,23 @@ TEST_F(EditingRoad, QuickMenuViewersOfASpace) {
         });
         QTest::mouseClick(edit, Qt::RightButton);
         ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+        // The expression dialog again: the component's expression and the
+        // user default's, in fixed-pitch edits.
+        OnMenu(UI(10, 145));
+        OnDialog("CDlgViewRangeDefault", [&](QDialog& v) {
+            OnDialog("CDlgExpression", [&](QDialog& x) {
+                auto& e = static_cast<editing::CDlgExpression&>(x);
+                componentAfter = e.ComponentExpression();
+                componentButtonAfter = e.ComponentButton()->text().toStdString();
+                if (auto* shown = x.findChild<QPlainTextEdit*>("31883")) fixedPitch = shown->font().fixedPitch();
+                Grab(&x, "expression-dialog-with-expressions");
+                Click(ButtonOf(x, 1));
+            });
+            Click(ButtonOf(v, 31887));
+            Click(ButtonOf(v, 1));
+        });
+        QTest::mouseClick(edit, Qt::RightButton);
+        ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
         if (QPushButton* cancel = ButtonOf(d, 2)) QTest::mouseClick(cancel, Qt::LeftButton);
         else d.reject();
     });
@@ -337,6 +371,9 @@ TEST_F(EditingRoad, QuickMenuViewersOfASpace) {
     EXPECT_NE(all.find(UI(33, 20)), std::string::npos) << all;
     EXPECT_TRUE(expressionButtonEnabled);
     EXPECT_TRUE(stayedOnBadExpression);
+    EXPECT_EQ(componentAfter, expression);
+    EXPECT_EQ(componentButtonAfter, UI(34, 9));
+    EXPECT_TRUE(fixedPitch);
     EXPECT_TRUE(componentExpression.empty());
     EXPECT_TRUE(userExpression.empty());
     EXPECT_EQ(userButton, UI(34, 12));
@@ -363,6 +400,61 @@ TEST_F(EditingRoad, QuickMenuViewersOfASpace) {
     Settle();
     check("reopened");
     EXPECT_EQ(boxLog_.size(), 1u) << boxLog_.back();
+}
+
+
+// The quick menu of the space South's WIDTH edit in its properties dialog:
+// its first keyword topic (31501) opens the keyword's help page, "Restore
+// Default" (32818) posts the restore to the dialog with the component
+// offset + 1 and WIDTH's identifier, and the focus returns to the edit.
+TEST_F(EditingRoad, RestoreDefaultAndTopicsFromTheQuickMenu) {
+    OpenAtStart(Source() + "/examples/office.inp");
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(WaitUntil([this] { return !App().m_document->PathName().empty() && ScriptsDone(); }, 30000));
+    Settle();
+    std::vector<std::string> opened;
+    Frame()->m_services.openDocument = [&opened](const std::string& path) {
+        opened.push_back(path);
+        return true;
+    };
+    OpenModule(1);
+    const int south = cindrel::CurrentModel()->NameToReference("South");
+    const int width = Keyword("SPACE", "WIDTH");
+    long restoreW = 0, restoreL = 0;
+    bool restoreFocus = false;
+    OnDialog("screens::CZqTabDialog", [&](QDialog& d) {
+        screens::CZqCtrlEdit* edit = EditOf(d, Dbid("SPACE", "WIDTH"));
+        ASSERT_NE(edit, nullptr);
+        OnMenu(UI(10, 58));
+        OnMenu("SPACE [WIDTH - SPACE], from Input Commands");
+        QTest::mouseClick(edit, Qt::RightButton);
+        ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+        // "Restore Default": the message reaches the dialog with the
+        // component offset + 1 and the item's identifier.
+        RestoreWatch watch;
+        d.installEventFilter(&watch);
+        OnMenu(UI(10, 60));
+        QTest::mouseClick(edit, Qt::RightButton);
+        ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+        ASSERT_TRUE(WaitUntil([&watch] { return watch.seen; }, 2000));
+        d.removeEventFilter(&watch);
+        restoreW = watch.w;
+        restoreL = watch.l;
+        restoreFocus = QApplication::focusWidget() == edit;
+        if (QPushButton* ok = ButtonOf(d, 1)) QTest::mouseClick(ok, Qt::LeftButton);
+        else d.accept();
+    });
+    OpenSpaceProperties("South");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    Settle();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_NE(opened[0].find("SPACE.html"), std::string::npos) << opened[0];
+    EXPECT_EQ(restoreL, Dbid("SPACE", "WIDTH"));
+    EXPECT_EQ(restoreW, shell::g_quickMenu.reference + 1);
+    EXPECT_TRUE(restoreFocus) << "the focus did not return to the edit";
+    (void)south;
+    (void)width;
+    EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
 }
 
 }  // namespace

@@ -35,6 +35,10 @@ namespace editing {
 // (unless keepKeyword is set).
 int MapKeywordToComponentSet(int command, int keyword, int reference, bool keepKeyword);
 
+// The fixed-pitch "Courier New" of these dialogs, its height in dialog
+// units scaled by the shared dialog-font metrics (the caller owns it).
+QFont* NewFixedPitchFont(int heightUnits);
+
 // ---- The range and default viewer ----------------------------------------------
 
 struct ViewerLine {
@@ -107,6 +111,7 @@ class CDlgViewUserDefault : public screens::CZqDialog {
 public:
     CDlgViewUserDefault(int dbid, int reference, bool expressionForm, int dataMode, QWidget* parent,
                         bool keepKeyword);
+    ~CDlgViewUserDefault() override;
     void OnOK() override;
     // A copy button: 31889 user input, 31890 user default, 31891 program default.
     void CopyExpression(int buttonId);
