@@ -157,6 +157,8 @@ protected:
 // manager: South's errors go, East's and Winter's stay.
 TEST_F(EditingRoad, OpenAnInputFileWithErrors) {
     const std::string input = Source() + "/app/tests/roads/data/office-errors.inp";
+    // The user's choice in the load window: no pause at each error.
+    UserSetting("preferences", "PauseOnVetraErrors", "0");
     OpenAtStart(input);
     std::string message, path, prompt;
     bool continueIsDefault = false;
