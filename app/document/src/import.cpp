@@ -451,9 +451,7 @@ bool ImportInputFile(const std::string& inputPath, const std::string& projectFol
         window.SetRange(0, lines > 0 ? lines : 0, 1);
         COpenProgressWnd* previous = g_pActiveOpenProgressWnd;
         g_pActiveOpenProgressWnd = &window;
-        g_bReaderLogsErrors = true;
         errors = ImportKelvoVetraInputFile(g_nVetraInputUnitsType, 1, ReadProgressCallback);
-        g_bReaderLogsErrors = false;
         if (window.m_bShowDetails && window.m_errors + window.m_warnings > 0) window.Pause(-1);
         window.Hide();
         g_pActiveOpenProgressWnd = previous;

@@ -127,8 +127,6 @@ std::string TrimmedField(const char* field, size_t size) {
 
 }  // namespace
 
-bool g_bReaderLogsErrors = false;
-
 VetraErrorStore MakeVetraErrorStore(const ::VetraErrorStruct& s) {
     VetraErrorStore e;
     e.code = s.code;
@@ -144,12 +142,8 @@ VetraErrorStore MakeVetraErrorStore(const ::VetraErrorStruct& s) {
     return e;
 }
 
-ErrorReportPlan PlanErrorReport(int status, bool haveStructure, bool haveDocument, bool loadLogActive) {
-    ErrorReportPlan plan;
-    if (!haveStructure) return plan;
-    plan.store = status != 2 && haveDocument;
-    if (loadLogActive && status < 3) plan.logKind = status + 3;
-    return plan;
+bool ShouldStoreErrorReport(int status, bool haveStructure, bool haveDocument) {
+    return haveStructure && haveDocument && status != 2;
 }
 
 int VetraErrorCallback(int status) {
@@ -157,14 +151,12 @@ int VetraErrorCallback(int status) {
     CZq2Doc* doc = g_pReadingDocument;
     if (!doc)
         if (CMainFrame* f = GetMainFrame()) doc = f->GetActiveDocument();
-    const ErrorReportPlan plan = PlanErrorReport(status, s != nullptr, doc != nullptr, g_pActiveOpenProgressWnd != nullptr);
     if (!s) return 0;
     if (doc) {
         if (status == 1) ++doc->m_readErrors;
         if (status == 2) ++doc->m_readWarnings;
     }
-    if (plan.store) doc->AddInputError(MakeVetraErrorStore(*s));
-    if (plan.logKind && !g_bReaderLogsErrors) ReadProgressCallback(plan.logKind, s->code, s->command, s->symbol);
+    if (ShouldStoreErrorReport(status, true, doc != nullptr)) doc->AddInputError(MakeVetraErrorStore(*s));
     return 0;
 }
 
@@ -269,11 +261,8 @@ CZq2Doc::CZq2Doc(QObject* parent) : QObject(parent) {
     };
     m_services.readInputFile = [](int units, int noFile, int maxDeps, int readerFlag) {
         // The load-progress window of the read, when the document made one.
-        g_bReaderLogsErrors = g_pActiveOpenProgressWnd != nullptr;
-        const int errors = ReadKelvoVetraInputFile(units, noFile, maxDeps, g_nInputReaderFlag, readerFlag,
-                                                   g_pActiveOpenProgressWnd ? ReadProgressCallback : nullptr);
-        g_bReaderLogsErrors = false;
-        return errors;
+        return ReadKelvoVetraInputFile(units, noFile, maxDeps, g_nInputReaderFlag, readerFlag,
+                                       g_pActiveOpenProgressWnd ? ReadProgressCallback : nullptr);
     };
     m_services.loadLibrary = [](const std::string& path, const std::string& name) {
         return LoadVetraLibraryInfo(path.c_str(), nullptr, name.c_str());

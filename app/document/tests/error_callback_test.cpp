@@ -1,5 +1,5 @@
 // The data model's error callback: which reports are stored in the active
-// document and which reach the load log, and the record made of the data
+// document, and the record made of the data
 // model's error structure (words copied, texts with trailing blanks cut).
 #include "document/zq2_doc.h"
 
@@ -11,30 +11,23 @@
 
 namespace {
 
-using shell::ErrorReportPlan;
-using shell::PlanErrorReport;
-
 TEST(ErrorCallback, TableOfStatuses) {
     struct Case {
         int status;
-        bool structure, document, log;
+        bool structure, document;
         bool store;
-        int logKind;
     };
     const Case cases[] = {
-        {1, true, true, true, true, 4},     // an error: stored and logged as 4
-        {2, true, true, true, false, 5},    // a warning: logged, never stored
-        {3, true, true, true, true, 0},     // a note: stored, not logged
-        {1, true, false, true, false, 4},   // no document: logged only
-        {1, true, true, false, true, 0},    // no load log
-        {2, true, false, false, false, 0},
-        {1, false, true, true, false, 0},   // no error structure: nothing
+        {1, true, true, true},     // an error
+        {2, true, true, false},    // a warning: never stored (the reader logs it)
+        {3, true, true, true},     // a note
+        {1, true, false, false},   // no active document
+        {2, true, false, false},
+        {1, false, true, false},   // no error structure
     };
-    for (const Case& c : cases) {
-        const ErrorReportPlan p = PlanErrorReport(c.status, c.structure, c.document, c.log);
-        EXPECT_EQ(p.store, c.store) << c.status << c.structure << c.document << c.log;
-        EXPECT_EQ(p.logKind, c.logKind) << c.status << c.structure << c.document << c.log;
-    }
+    for (const Case& c : cases)
+        EXPECT_EQ(shell::ShouldStoreErrorReport(c.status, c.structure, c.document), c.store)
+            << c.status << c.structure << c.document;
 }
 
 void Fill(char* field, size_t size, const char* text) {

@@ -67,23 +67,16 @@ struct VetraErrorStore {
 // The record the error callback makes of the data model's error structure.
 VetraErrorStore MakeVetraErrorStore(const ::VetraErrorStruct& s);
 
-// What the error callback does with one report of status s: store it in
-// the active document (never status 2, never without a document) and pass
-// s + 3 to the load log (s below 3, while the load log is active).
-struct ErrorReportPlan {
-    bool store = false;
-    int logKind = 0;  // 0 nothing logged
-};
-ErrorReportPlan PlanErrorReport(int status, bool haveStructure, bool haveDocument, bool loadLogActive);
+// Whether the error callback stores a report of status s in the active
+// document: never status 2 (a warning), never without a document or an
+// error structure. The reader itself passes every error and warning to the
+// load log (its progress kinds 4 and 5), so the callback logs nothing.
+bool ShouldStoreErrorReport(int status, bool haveStructure, bool haveDocument);
 // The data model's error callback (registered with the maximum status of
 // [preferences] MaxVetraErrorStatus); returns 0.
 int VetraErrorCallback(int status);
 // Registers the error callback with the data model.
 void RegisterVetraErrorCallback();
-// Set while the reader itself passes each error and warning to the load log
-// (it was given ReadProgressCallback): the callback then logs nothing, so
-// that no report is counted twice.
-extern bool g_bReaderLogsErrors;
 
 // What the "Create Project from Vetra File" dialog hands over.
 struct CreateProjectAnswers {
