@@ -437,3 +437,22 @@ TEST_F(QuickMenuCommands, HelpCommandsAndTheirEnabling) {
 }
 
 }  // namespace
+
+namespace {
+
+// The editor of an error's component: the hourly report / report block
+// dialog for those two commands (hourly form for the hourly report).
+TEST_F(ErrorManagerDialog, ReportCommandsOpenTheHourlyReportDialog) {
+    std::vector<bool> forms;
+    editing::Hooks().hourlyReportDialog = [&forms](bool hourly, QWidget*) {
+        forms.push_back(hourly);
+        return static_cast<int>(QDialog::Accepted);
+    };
+    EXPECT_EQ(EditComponentOfError(Cmd("REPORT-BLOCK"), nullptr), 1);
+    EXPECT_EQ(EditComponentOfError(Cmd("HOURLY-REPORT"), nullptr), 1);
+    EXPECT_EQ(forms, (std::vector<bool>{false, true}));
+    editing::Hooks().hourlyReportDialog = [](bool, QWidget*) { return static_cast<int>(QDialog::Rejected); };
+    EXPECT_EQ(EditComponentOfError(Cmd("HOURLY-REPORT"), nullptr), 0);
+}
+
+}  // namespace
