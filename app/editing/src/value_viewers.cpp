@@ -746,7 +746,7 @@ void CDlgExpression::Build() {
         edit->setObjectName(QString::number(ids[i]));
         edit->setReadOnly(true);
         edit->setFont(*m_fixed);
-        edit->setGeometry(Units(15, y + 12, 485, y + 12 + boxHeight));
+        edit->setGeometry(Units(15, y + 12, 585, y + 12 + boxHeight));
         edit->setProperty("zqCaption", QString::fromStdString(UI_Text(34, 5 + i)));
         edit->show();
         m_built.push_back(edit);
@@ -754,11 +754,11 @@ void CDlgExpression::Build() {
     }
     // 4. The buttons.
     const int top = y + 5;
-    QPushButton* ok = MakeButton(this, 1, UI_Text(14, 1), 410, top, 485, top + 24);
+    QPushButton* ok = MakeButton(this, 1, UI_Text(14, 1), 505, top, 585, top + 24);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, [this] { done(m_modified ? QDialog::Accepted : QDialog::Rejected); });
-    m_componentButton = MakeButton(this, 31885, UI_Text(34, m_texts[0].empty() ? 10 : 9), 15, top, 205, top + 24);
-    m_userButton = MakeButton(this, 31884, UI_Text(34, m_texts[1].empty() ? 12 : 11), 215, top, 400, top + 24);
+    m_componentButton = MakeButton(this, 31885, UI_Text(34, m_texts[0].empty() ? 10 : 9), 15, top, 245, top + 24);
+    m_userButton = MakeButton(this, 31884, UI_Text(34, m_texts[1].empty() ? 12 : 11), 255, top, 495, top + 24);
     const bool parameter = m_command == kParameterCommand;
     m_componentButton->setEnabled(!parameter);
     m_userButton->setEnabled(!parameter);
@@ -768,7 +768,7 @@ void CDlgExpression::Build() {
         w->show();
         m_built.push_back(w);
     }
-    PlaceDialog(this, 500, top + 34);
+    PlaceDialog(this, 600, top + 34);
     update();
 }
 
@@ -818,7 +818,7 @@ void CDlgExpression::paintEvent(QPaintEvent* e) {
     int y = 15;
     for (const auto& [label, text] : rows) {
         p.drawText(util::X(15), util::Y(y) + ascent, QString::fromStdString(UI_Text(34, label)));
-        p.drawText(util::X(150), util::Y(y) + ascent, QString::fromStdString(text));
+        p.drawText(util::X(200), util::Y(y) + ascent, QString::fromStdString(text));
         y += 20;
     }
     for (QWidget* w : m_built)

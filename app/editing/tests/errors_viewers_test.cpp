@@ -11,8 +11,11 @@
 #include "cindrel/model.h"
 #include "extora/extora.h"
 #include "util/ui_strings.h"
+#include "gui_test/grab.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QPointer>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -453,6 +456,66 @@ TEST_F(ErrorManagerDialog, ReportCommandsOpenTheHourlyReportDialog) {
     EXPECT_EQ(forms, (std::vector<bool>{false, true}));
     editing::Hooks().hourlyReportDialog = [](bool, QWidget*) { return static_cast<int>(QDialog::Rejected); };
     EXPECT_EQ(EditComponentOfError(Cmd("HOURLY-REPORT"), nullptr), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class ExpressionDialog : public edtest::EditingTest {};
+
+// A value without an expression shows only the defaults' texts and the
+// buttons' "create" labels; with the component's, the user default's and
+// the program default's expressions all three edits, in the fixed-pitch
+// font, and the "edit" labels; an editor closing with a change rebuilds.
+TEST_F(ExpressionDialog, TextsButtonsRebuildAndModelessUse) {
+    const int office = NewComponent("SPACE", "Office");
+    const int space = Cmd("SPACE");
+    const int width = Key(space, "WIDTH");
+    const int dbid = Extora_ComKeyArrToDBID(space, width, 0);
+    {
+        CDlgExpression d(dbid, office, 2, nullptr, false);
+        EXPECT_TRUE(d.ComponentExpression().empty());
+        EXPECT_TRUE(d.UserDefaultExpression().empty());
+        EXPECT_EQ(d.ComponentButton()->text().toStdString(), UI(34, 10));
+        EXPECT_EQ(d.UserDefaultButton()->text().toStdString(), UI(34, 12));
+        EXPECT_TRUE(d.findChild<QWidget*>("31883") == nullptr);
+    }
+    const char* own = "10 * 2";
+    ASSERT_EQ(VetraSetData(space, width, own, office, 0, 1, 0, 6, 0, 0, 6, 0, 1, 1, 1), 1);
+    // The program's default expression, then the user's default over it.
+    ASSERT_TRUE(model_->SetDefaultExpression(space, width, 0, "40", false, 1));
+    const char* user = "30 + 1";
+    ASSERT_EQ(VetraSetData(space, width, user, office, 0, 1, 0, 8, 0, 0, 6, 0, 1, 1, 0), 1);
+    CDlgExpression d(dbid, office, 2, nullptr, false);
+    EXPECT_EQ(d.ComponentExpression(), own);
+    EXPECT_EQ(d.UserDefaultExpression(), user);
+    EXPECT_EQ(d.DefaultExpression(), "40");
+    for (const char* id : {"31883", "31882", "31881"}) {
+        auto* edit = d.findChild<QWidget*>(id);
+        ASSERT_NE(edit, nullptr) << id;
+        EXPECT_TRUE(edit->font().fixedPitch()) << id;
+    }
+    EXPECT_EQ(d.ComponentButton()->text().toStdString(), UI(34, 9));
+    EXPECT_EQ(d.UserDefaultButton()->text().toStdString(), UI(34, 11));
+    d.show();
+    guitest::SaveGrab(&d, "expression-dialog-three-texts");
+    std::vector<bool> forms;
+    d.m_openEditor = [&forms](int, int, bool form, QWidget*) {
+        forms.push_back(form);
+        return forms.size() == 1 ? 0 : 1;
+    };
+    d.ComponentButton()->click();
+    EXPECT_FALSE(d.Modified());
+    d.UserDefaultButton()->click();
+    EXPECT_TRUE(d.Modified());
+    EXPECT_EQ(forms, (std::vector<bool>{true, false}));
+    // Modeless: the dialog frees itself when closed.
+    QPointer<CDlgExpression> modeless = new CDlgExpression(dbid, office, 2, nullptr, false);
+    modeless->ShowModeless();
+    modeless->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(modeless.isNull());
 }
 
 }  // namespace
