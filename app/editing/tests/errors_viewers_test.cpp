@@ -11,9 +11,14 @@
 #include "cindrel/model.h"
 #include "extora/extora.h"
 #include "util/ui_strings.h"
+#include "platform/msgbox.h"
 #include "gui_test/grab.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QCoreApplication>
 #include <QPointer>
 #include <QPushButton>
@@ -516,6 +521,71 @@ TEST_F(ExpressionDialog, TextsButtonsRebuildAndModelessUse) {
     modeless->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(modeless.isNull());
+}
+
+}  // namespace
+
+namespace {
+
+class UserDefaultEditor : public edtest::EditingTest {};
+
+// The user-default form: a number out of range refused with the range
+// check's message (the dialog stays); a symbol chosen from the list stored
+// as the user default; "no user default" takes it away again; the overwrite
+// question of a copy button.
+TEST_F(UserDefaultEditor, NumbersSymbolsAndNone) {
+    const int office = NewComponent("SPACE", "Office");
+    const int space = Cmd("SPACE");
+    const int width = Key(space, "WIDTH");
+    {
+        CDlgViewUserDefault e(Extora_ComKeyArrToDBID(space, width, 0), office, false, 1, nullptr, false);
+        ASSERT_NE(e.ValueEdit(), nullptr);
+        e.ValueEdit()->setText("-5");
+        e.Radio(31895)->setChecked(true);
+        boxes.clear();
+        e.OnOK();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].text.find("WIDTH"), std::string::npos) << boxes[0].text;
+        EXPECT_NE(e.result(), QDialog::Accepted);
+        float got = 0;
+        EXPECT_NE(VetraRetrieveDefault(1, space, width, &got, 0, office, -1), 7);
+    }
+    const int shape = Key(space, "SHAPE");
+    CDlgViewUserDefault e(Extora_ComKeyArrToDBID(space, shape, 0), office, false, 1, nullptr, false);
+    ASSERT_NE(e.ValueList(), nullptr);
+    ASSERT_GT(e.ValueList()->count(), 1);
+    const int box = e.ValueList()->findText("BOX", Qt::MatchFixedString);
+    ASSERT_GE(box, 0);
+    e.ValueList()->setCurrentIndex(box);
+    e.Radio(31895)->setChecked(true);
+    boxes.clear();
+    e.OnOK();
+    EXPECT_TRUE(boxes.empty()) << boxes.front().text;
+    std::int32_t symbol = 0;
+    EXPECT_EQ(VetraRetrieveDefault(1, space, shape, &symbol, 0, office, -1), 7);
+    char name[64] = {0};
+    VetraExpSymbolIndexToName(symbol, name);
+    EXPECT_STREQ(name, "BOX");
+    CDlgViewUserDefault again(Extora_ComKeyArrToDBID(space, shape, 0), office, false, 1, nullptr, false);
+    EXPECT_TRUE(again.Radio(31895)->isChecked());
+    EXPECT_EQ(again.ValueList()->currentIndex(), box);
+    again.Radio(31898)->setChecked(true);
+    again.OnOK();
+    EXPECT_NE(VetraRetrieveDefault(1, space, shape, &symbol, 0, office, -1), 7);
+    // A copy over a text asks first; No keeps the text.
+    again.ExpressionEdit()->setPlainText("keep me");
+    answers.push_back(platform::IDNO);
+    boxes.clear();
+    again.CopyExpression(31891);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, CopyExpressionQuestion(2));
+    EXPECT_EQ(again.ExpressionEdit()->toPlainText().toStdString(), "keep me");
+    // Over an empty edit with no such expression: the fixed error text.
+    again.ExpressionEdit()->clear();
+    boxes.clear();
+    again.CopyExpression(31891);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "CDlgViewUserDefault::CopyExpression() Error:  Expression Not Found.");
 }
 
 }  // namespace
