@@ -11,11 +11,11 @@ set(TERMOVA_EPW_DIR "${CMAKE_SOURCE_DIR}/data/weather/epw")
 option(TERMOVA_BENCHMARKS "Build the Google Benchmark programs with everything" OFF)
 
 # One precompiled GoogleTest/GoogleMock header for every test program (those
-# headers are most of a test file's compile time); on by default with GCC. Each test reuses
+# headers are most of a test file's compile time); on by default with GCC and clang. Each test reuses
 # the one header built for the host target below, so all tests compile with the
 # same flags as the host (-fPIC, as the Qt targets need). TERMOVA_TEST_PCH=OFF
 # compiles the tests without it.
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   set(test_pch_default ON)
 else()
   set(test_pch_default OFF)

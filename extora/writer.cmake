@@ -19,7 +19,7 @@ termova_add_gtest(extora_writer_tests
     tests/model_services_test.cpp
   LIBS extora cindrel platform vaultry vetradict_lib)
 target_include_directories(extora_writer_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
-add_dependencies(extora_writer_tests vetra_dictionary extora_data)
+add_dependencies(extora_writer_tests vetra_dictionary extora_data component_libraries)
 
 # Run from the bin folder: build-*/bin/extora_writer_bench.
 termova_add_benchmark(extora_writer_bench

@@ -44,18 +44,7 @@ std::string Check(const std::string& path, const std::string& extra = std::strin
 }
 
 std::string WriteInput(const std::string& name, const std::function<void(CZqTextFile*)>& body) {
-    const std::string path = btest::FreshDir(name) + "/" + name + ".inp";
-    {
-        CZqTextFile file(path, CZqTextFile::modeWrite);
-        WriteCommandHead(&file, "INPUT Vetra", nullptr, false, nullptr);
-        WriteCommandEnd(&file);
-        body(&file);
-        for (const char* end : {"END", "COMPUTE", "STOP"}) {
-            WriteCommandHead(&file, end, nullptr, false, nullptr);
-            WriteCommandEnd(&file);
-        }
-    }
-    return path;
+    return btest::WriteInputFile(name, body);
 }
 
 TEST(ReadBack, ProfilesWithRepeatsAndTheWeekRule) {

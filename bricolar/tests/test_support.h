@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "bricolar/text_writer.h"
 #include "orlimo/orlimo.h"
 #include "platform/zq_text_file.h"
 
@@ -86,6 +87,23 @@ inline std::string Written(const std::function<void(util::CZqTextFile*)>& body) 
         body(&file);
     }
     return ReadFile(path);
+}
+
+// A whole input file in a fresh folder: the INPUT line, what the body
+// writes, the END, COMPUTE and STOP lines. Returns its path.
+inline std::string WriteInputFile(const std::string& name, const std::function<void(util::CZqTextFile*)>& body) {
+    const std::string path = FreshDir(name) + "/" + name + ".inp";
+    {
+        util::CZqTextFile file(path, util::CZqTextFile::modeWrite);
+        bricolar::WriteCommandHead(&file, "INPUT Vetra", nullptr, false, nullptr);
+        bricolar::WriteCommandEnd(&file);
+        body(&file);
+        for (const char* end : {"END", "COMPUTE", "STOP"}) {
+            bricolar::WriteCommandHead(&file, end, nullptr, false, nullptr);
+            bricolar::WriteCommandEnd(&file);
+        }
+    }
+    return path;
 }
 
 }  // namespace btest

@@ -76,6 +76,13 @@ int CopyLibraryToTable(const CVetraLibrary& library, int index) {
         PadName(entries[i].name, e.m_name);
         entries[i].a = e.m_command;
         entries[i].b = index;
+        // The entry's keyword lines go with it, so that loading it into a
+        // component gives the entry's values.
+        std::string body;
+        for (const std::string& line : e.m_body)
+            if (line.find_first_not_of(' ') == std::string::npos || line.substr(line.find_first_not_of(' ')) != "..")
+                body += line + "\n";
+        CindrelSetLibraryEntryBody(i + 1, body.c_str());
     }
     t->libraryTable[0] = n;
     t->libraryTable[30001] = 0;
@@ -83,6 +90,7 @@ int CopyLibraryToTable(const CVetraLibrary& library, int index) {
     for (int i = n; i < room; ++i) {
         std::memset(entries[i].name, ' ', 32);
         entries[i].a = entries[i].b = 0;
+        CindrelSetLibraryEntryBody(i + 1, "");
     }
     g_previousCount = n;
     g_lastCopied = index;
@@ -102,7 +110,9 @@ EXTORA_API int LoadVetraLibraryInfo(const char* path, CVetraLibrary** out, const
     const int index = Vaultry_GetLibraryByFilename(&lib, path, name);
     if (index < 0 || lib == nullptr) return -1;
     if (out != nullptr) *out = lib;
-    if (CindrelInitLibFileIfNew(lib->m_fileName.c_str())) CopyLibraryToTable(*lib, index);
+    // The table holds one library at a time: a library seen before is copied
+    // in again when another one was copied since.
+    if (CindrelInitLibFileIfNew(lib->m_fileName.c_str()) || g_lastCopied != index) CopyLibraryToTable(*lib, index);
     return index;
 }
 
@@ -116,7 +126,7 @@ EXTORA_API int LoadVetraLibraryInfoFromIndex(int category, const char* folder) {
     if (Vaultry_GetLibrary(&lib, category, 0) == 0 || lib == nullptr) return 0;
     const std::string dir = folder != nullptr && folder[0] != '\0' ? std::string(folder) : KelvoPath();
     const std::string file = platform::JoinPath(dir, platform::FileNamePart(lib->m_fileName));
-    if (CindrelInitLibFileIfNew(file.c_str())) CopyLibraryToTable(*lib, category);
+    if (CindrelInitLibFileIfNew(file.c_str()) || g_lastCopied != category) CopyLibraryToTable(*lib, category);
     return 1;
 }
 
@@ -153,8 +163,17 @@ EXTORA_API int Extora_StoreLibLinkData(int command, int component, const char* e
     SymbolRecord* sym = t != nullptr ? ComponentSymbol(*t, command, component, &ref) : nullptr;
     if (sym == nullptr) return 0;
     if (entryName != nullptr) {
-        if (t->links == nullptr || t->linkCounters == nullptr || t->linkCounters[0] >= t->linkCounters[1]) return 0;
-        const int index = ++t->linkCounters[0];
+        if (t->links == nullptr || t->linkCounters == nullptr) return 0;
+        // The component's own link record when it has one (loading the entry
+        // made it), else a new one: one record per component.
+        const std::int32_t symbol = static_cast<std::int32_t>(sym - t->symbols) + 1;
+        int index = 0;
+        for (int i = 1; i <= t->linkCounters[0] && index == 0; ++i)
+            if (Link(*t, i)->symbol == symbol) index = i;
+        if (index == 0) {
+            if (t->linkCounters[0] >= t->linkCounters[1]) return 0;
+            index = ++t->linkCounters[0];
+        }
         LinkEntry* l = Link(*t, index);
         PadName(l->name, entryName);
         l->userLibrary = userFlag ? 1 : 0;

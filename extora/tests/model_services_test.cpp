@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "cindrel/cindrel.h"
 #include "cindrel/model.h"
+#include "cindrel/tables.h"
 #include "extora/geometry.h"
 #include "extora/library.h"
 #include "extora/plant.h"
@@ -464,6 +466,91 @@ TEST_F(Services, LibraryFileIntoTheTableOnce) {
 }  // namespace
 
 namespace {
+
+// An entry of a library file loaded into a new component: its keyword lines
+// become the component's values, marked as the library's, and the component
+// is linked to the entry. The table holds one library at a time, so a library
+// read again after another one is copied in again.
+TEST_F(Services, LibraryEntriesLoadTheirValuesIntoAComponent) {
+    std::ofstream(Dir() + "/Pumps.lib", std::ios::binary)
+        << "$LIBRARY-ENTRY Small Pump                      PUMP\r\n   HEAD = 20\r\n   ..\r\n"
+           "$LIBRARY-ENTRY Large Pump                      PUMP\r\n$Two lines\r\n   HEAD = 90\r\n   FLOW = 12.5\r\n   ..\r\n"
+           "$LIBRARY-ENTRY Broken Pump                     PUMP\r\n   HEAD = lots\r\n   ..\r\n";
+    std::ofstream(Dir() + "/Other.lib", std::ios::binary)
+        << "$LIBRARY-ENTRY Other Pump                      PUMP\r\n   HEAD = 5\r\n   ..\r\n";
+    extora::ResetLibraryCopy();
+    b().Add("PUMP", "P1").Add("PUMP", "P2").Add("PUMP", "P3");
+    CVetraLibrary* lib = nullptr;
+    const int pumps = LoadVetraLibraryInfo("Pumps.lib", &lib, Dir().c_str());
+    ASSERT_GE(pumps, 0);
+    const int head = Kw("PUMP", "HEAD"), flow = Kw("PUMP", "FLOW");
+    ASSERT_EQ(CindrelLoadLibraryEntry(Ref("P1"), 2), 1);
+    EXPECT_FLOAT_EQ(model().Get(Ref("P1"), head, 0).number, 90.0f);
+    EXPECT_FLOAT_EQ(model().Get(Ref("P1"), flow, 0).number, 12.5f);
+    EXPECT_EQ(model().Get(Ref("P1"), head, 0).status, cindrel::kStatusLibrary);
+    const cindrel::Tables t = model().tables();
+    const int sym = model().SymbolOfReference(Ref("P1"));
+    ASSERT_GT(t.symbol(sym).link, 0);
+    EXPECT_EQ(std::string(t.link(t.symbol(sym).link).name, 10), "Large Pump");
+    // A line that does not read: not loaded.
+    EXPECT_EQ(CindrelLoadLibraryEntry(Ref("P3"), 3), 0);
+    // Another library in between, then the first again.
+    ASSERT_GE(LoadVetraLibraryInfo("Other.lib", &lib, Dir().c_str()), 0);
+    ASSERT_GE(LoadVetraLibraryInfo("Pumps.lib", &lib, Dir().c_str()), 0);
+    ASSERT_EQ(CindrelLoadLibraryEntry(Ref("P2"), 1), 1);
+    EXPECT_FLOAT_EQ(model().Get(Ref("P2"), head, 0).number, 20.0f);
+}
+
+// Every entry of the shipped main library reads into a component of its
+// command without an error, with the values its keyword lines give.
+TEST_F(Services, LibrariesStandardEntriesReadBack) {
+    extora::ResetLibraryCopy();
+    CVetraLibrary* lib = nullptr;
+    ASSERT_GE(LoadVetraLibraryInfo((wtest::BinDir() + "/Standard.lib").c_str(), &lib, ""), 0);
+    ASSERT_NE(lib, nullptr);
+    ASSERT_GE(lib->m_entries.GetSize(), 10);
+    for (int i = 0; i < lib->m_entries.GetSize(); ++i) {
+        const CVetraLibEntry& e = lib->m_entries.GetAt(i);
+        SCOPED_TRACE(e.m_name);
+        ASSERT_GT(e.m_command, 0);
+        std::string command(model().tables().command(e.m_command).name, 16);
+        command.erase(command.find_last_not_of(' ') + 1);
+        const std::string name = "Entry " + std::to_string(i);
+        b().Add(command, name);
+        const int ref = Ref(name.c_str());
+        ASSERT_EQ(CindrelLoadLibraryEntry(ref, i + 1), 1);
+        for (const std::string& line : e.m_body) {
+            const auto eq = line.find('=');
+            if (eq == std::string::npos) continue;
+            std::string keyword = line.substr(0, eq), value = line.substr(eq + 1);
+            keyword.erase(0, keyword.find_first_not_of(' '));
+            keyword.erase(keyword.find_last_not_of(' ') + 1);
+            const int k = Kw(command.c_str(), keyword.c_str());
+            ASSERT_GT(k, 0) << keyword;
+            // The numbers of the line, one per element.
+            std::vector<float> numbers;
+            for (std::size_t at = 0; at < value.size();) {
+                char* end = nullptr;
+                const float v = std::strtof(value.c_str() + at, &end);
+                if (end == value.c_str() + at) {
+                    ++at;
+                    continue;
+                }
+                numbers.push_back(v);
+                at = static_cast<std::size_t>(end - value.c_str());
+            }
+            if (numbers.empty()) {
+                EXPECT_EQ(model().Get(ref, k, 0).status, cindrel::kStatusLibrary) << keyword;
+                continue;
+            }
+            for (std::size_t n = 0; n < numbers.size(); ++n) {
+                const cindrel::Value got = model().Get(ref, k, static_cast<int>(n));
+                EXPECT_FLOAT_EQ(got.number, numbers[n]) << keyword << " element " << n;
+                EXPECT_EQ(got.status, cindrel::kStatusLibrary) << keyword;
+            }
+        }
+    }
+}
 
 TEST_F(Services, OwnComponentInSymbolLists) {
     b().Add("PUMP", "P1");

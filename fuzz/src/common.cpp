@@ -45,6 +45,7 @@ const std::vector<Target>& Targets() {
         {"help_config", FuzzHelpConfig},
         {"help_contents", FuzzHelpContents},
         {"help_index", FuzzHelpIndex},
+        {"vaultry_library", FuzzVaultryLibrary},
     };
     return targets;
 }

@@ -10,6 +10,7 @@
 #include "platform/archive.h"
 #include "platform/file_exception.h"
 #include "platform/ini.h"
+#include "vaultry/vaultry.h"
 #include "util/zq_text_file.h"
 
 namespace fuzz {
@@ -45,6 +46,24 @@ int FuzzPlatformIni(const std::uint8_t* data, std::size_t size) {
             ini.GetString(section, key, "", lookups % 2 == 0 ? 8 : 0);
             ini.GetInt(section, key, -1);
         }
+    }
+    return 0;
+}
+
+// A component library's text: its entries and categories read, then every
+// entry looked up by name and command, and the entries of each category
+// listed, as the library dialog lists them.
+int FuzzVaultryLibrary(const std::uint8_t* data, std::size_t size) {
+    CVetraLibrary lib;
+    std::string error;
+    if (!lib.LoadText("fuzz.lib", std::string(reinterpret_cast<const char*>(data), size), &error)) return 0;
+    std::size_t listed = 0;
+    for (const CVetraComLibCat& c : lib.m_categories)
+        for (const CVetraLibEntry& e : lib.m_entries.m_items)
+            if (e.m_command == c.m_command && e.m_category == c.m_number && ++listed > 4096) return 0;
+    for (int i = 0; i < lib.m_entries.GetSize() && i < 256; ++i) {
+        const CVetraLibEntry e = lib.m_entries.GetAt(i);
+        if (lib.Find(e.m_name, e.m_command) < 0 && !e.m_name.empty()) std::abort();  // an entry finds itself
     }
     return 0;
 }

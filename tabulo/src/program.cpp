@@ -1,6 +1,7 @@
 #include "tabulo/program.h"
 
 #include "platform/msgbox.h"
+#include "tabulo/viewer_link.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -59,14 +60,44 @@ void InstallMessageBoxes() {
     });
 }
 
+int AnswerViewerRequest(Program& program, const QString& verb, const QString& title) {
+    CTbvMainFrame* frame = nullptr;
+    for (CTbvMainFrame* f : program.Frames())
+        if (f->windowTitle().compare(title, Qt::CaseInsensitive) == 0) frame = f;
+    if (!frame) return 0;
+    if (verb == QLatin1String("FIND")) return 1;
+    if (verb == QLatin1String("RAISE")) {
+        if (frame->isMinimized()) frame->showNormal();
+        frame->raise();
+        frame->activateWindow();
+        return 1;
+    }
+    if (verb == QLatin1String("CHECKFILE")) return frame->OnCheckFile();
+    if (verb == QLatin1String("ISREADY")) return frame->OnIsReady();
+    if (verb == QLatin1String("EXIT")) {
+        // Closed after the answer is sent.
+        QMetaObject::invokeMethod(frame, "close", Qt::QueuedConnection);
+        return 1;
+    }
+    return 0;
+}
+
 int RunTabulo(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tabulo"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/bitmaps/128.png")));
     InstallMessageBoxes();
-    QStringList files = QApplication::arguments();
-    files.removeFirst();
+    QStringList files;
+    const QStringList arguments = QApplication::arguments();
+    // The main program's options after the listing ("LS-M", "-SRR") name no file.
+    for (int i = 1; i < arguments.size(); ++i)
+        if (arguments[i] != QLatin1String("LS-M") && !arguments[i].startsWith(QLatin1Char('-'))) files.push_back(arguments[i]);
     Program program;
+    // The main program asks about this process's windows by their titles.
+    ViewerLinkServer link([&program](const QString& verb, const QString& title) {
+        return AnswerViewerRequest(program, verb, title);
+    });
+    link.Listen();
     program.Start(files);
     return app.exec();
 }

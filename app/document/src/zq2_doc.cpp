@@ -5,6 +5,7 @@
 #include "document/batch_progress.h"
 #include "document/command_geometry.h"
 #include "document/diag_data.h"
+#include "document/facet_colors.h"
 #include "document/dlg_vetra_to_project.h"
 #include "document/file_commands.h"
 #include "document/open_progress.h"
@@ -15,6 +16,7 @@
 #include "extora/geometry.h"
 #include "extora/library.h"
 #include "extora/writer.h"
+#include "keyloom/keyloom.h"
 #include "orlimo/orlimo.h"
 #include "platform/msgbox.h"
 #include "platform/zq_text_file.h"
@@ -1348,6 +1350,16 @@ void CZq2Doc::Load2DGeometry(bool showStatus) {
     if (showStatus) Status("");
 }
 
+void CZq2Doc::Store3DColorAndLightSettings() {
+    CreateMissingFacetColorObjects();
+    // The lights in the light sets' order: camera, top, bottom, left, right.
+    const double lights[5] = {m_lights[0].intensity, m_lights[4].intensity, m_lights[3].intensity,
+                              m_lights[2].intensity, m_lights[1].intensity};
+    StoreFacetColorSettings(DefaultColorTables(), lights,
+                            CommandComponentNames(KLOOMGetVetraCommandIndex("CONSTRUCTION", 0)),
+                            CommandComponentNames(KLOOMGetVetraCommandIndex("GLASS-TYPE", 0)));
+}
+
 bool CZq2Doc::Load3DGeometry(bool showStatus) {
     if (m_3DLoaded) return false;
     m_3DLoaded = true;
@@ -1357,6 +1369,7 @@ bool CZq2Doc::Load3DGeometry(bool showStatus) {
     if (ReadProjectInt("Render3DMethod", v)) m_render3DMethod = v;
     if (ReadProjectInt("Manip3DMethod", v)) m_manip3DMethod = v;
     if (ReadProjectInt("Background3D", v)) m_background3D = v;
+    Store3DColorAndLightSettings();
     bool shown[20] = {};
     const long kindsId = ProjectID("Render3DObjtype");
     long long total = 0;

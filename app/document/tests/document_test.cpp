@@ -372,9 +372,16 @@ TEST_F(DocumentTest, NewSaveAndReopenLoseNothing) {
     ASSERT_TRUE(cindrel::CurrentModel());
     EXPECT_GT(cindrel::CurrentModel()->NameToReference("Ground Floor"), 0);
     EXPECT_GT(cindrel::CurrentModel()->NameToReference("Office"), 0);
-    // Every value of the model and of the building database, with its status.
+    // Every value of the model and of the building database, with its status;
+    // the 3-D load gave the project the colour schemes and light sets it
+    // lacked (program defaults, status 1), after the classes it had.
     EXPECT_EQ(DumpModel(), modelBefore);
-    EXPECT_EQ(orlimo::DumpStore(), databaseBefore);
+    const std::string databaseAfter = orlimo::DumpStore();
+    const size_t schemes = databaseAfter.find("class FacetColor ");
+    ASSERT_NE(schemes, std::string::npos);
+    EXPECT_EQ(databaseAfter.substr(0, schemes), databaseBefore);
+    EXPECT_EQ(databaseAfter.find("status 7", schemes), std::string::npos);
+    EXPECT_NE(databaseAfter.find("object Light3D/", schemes), std::string::npos);
     // A second save writes the same input file.
     const std::string copy = (dir_ / "Projects/copy.zq2").string();
     ASSERT_TRUE(again->SaveProject(copy, true));

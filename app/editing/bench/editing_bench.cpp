@@ -1,27 +1,35 @@
 // The component services on the 500-zone project of the document's
 // benchmarks: a like copy of a space with 10 walls that refer to 20
-// components (planning and creation, the dialogs answered by script), and
-// the processing and refresh after one keyword edit (the tree relabelled
-// at most, never rebuilt).
+// components (planning and creation, the dialogs answered by script), the
+// processing and refresh after one keyword edit (the tree relabelled at
+// most, never rebuilt), the delete dialog's refresh for a schedule that 100
+// values name and 20 schedules are like, and the library dialog's category
+// change over a main library of 2,000 entries.
 #include "../../document/bench/tower.h"
 
 #include "editing/component_services.h"
 #include "editing/create_dialogs.h"
+#include "editing/delete_dialog.h"
 #include "editing/dlg_required.h"
 #include "editing/error_manager.h"
+#include "editing/library_dialogs.h"
 
 #include "cindrel/cindrel.h"
 #include "cindrel/model.h"
 #include "extora/extora.h"
 #include "keyloom/keyloom.h"
 #include "shell/main_frame.h"
+#include "vaultry/vaultry.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
 
+#include <fstream>
 #include <map>
 
 namespace {
@@ -129,6 +137,73 @@ void BM_ProcessAndRefreshAfterOneKeywordEdit(benchmark::State& state) {
     if (b.rebuilds != 0) state.SkipWithError("the tree was rebuilt");
 }
 BENCHMARK(BM_ProcessAndRefreshAfterOneKeywordEdit)->Unit(benchmark::kMillisecond);
+
+void BM_DeleteDialogRefreshWith100ValuesAnd20Linked(benchmark::State& state) {
+    Bench& b = B();
+    if (!b.tower.error.empty()) {
+        state.SkipWithError(b.tower.error.c_str());
+        return;
+    }
+    cindrel::Model* m = cindrel::CurrentModel();
+    const int schedule = Cmd("SCHEDULE"), space = Cmd("SPACE");
+    static int target = 0;
+    if (target == 0) {
+        target = m->CreateComponent(schedule, "Bench Deleted");
+        const int symbol = m->SymbolOfReference(target);
+        for (int i = 1; i <= 20; ++i) m->SetLike(m->CreateComponent(schedule, "Bench Like " + std::to_string(i)), target);
+        const int people = Key(space, "PEOPLE-SCHEDULE");
+        for (int i = 1; i <= 100; ++i) m->SetSymbol(m->NameToReference("S" + std::to_string(i)), people, 0, symbol);
+    }
+    editing::CDlgDeleteComponent dialog(schedule, target, nullptr);
+    if (dialog.State().counts.assignments < 100 || dialog.State().counts.linked < 20) {
+        state.SkipWithError("the schedule has not its 100 values and 20 linked schedules");
+        return;
+    }
+    for (auto _ : state) dialog.Refresh();
+    state.counters["values"] = dialog.State().counts.assignments;
+    state.counters["linked"] = dialog.State().counts.linked;
+}
+BENCHMARK(BM_DeleteDialogRefreshWith100ValuesAnd20Linked)->Unit(benchmark::kMillisecond);
+
+void BM_LibraryCategoryChangeOver2000Entries(benchmark::State& state) {
+    Bench& b = B();
+    if (!b.tower.error.empty()) {
+        state.SkipWithError(b.tower.error.c_str());
+        return;
+    }
+    // A main library of 2,000 materials in two categories, in a folder of
+    // its own.
+    const std::string folder = QDir::tempPath().toStdString() + "/editing-bench-library";
+    QDir().mkpath(QString::fromStdString(folder));
+    {
+        std::ofstream out(folder + "/Standard.lib", std::ios::binary);
+        out << "$CATEGORY MATERIAL 1 First\r\n$CATEGORY MATERIAL 2 Second\r\n";
+        for (int i = 0; i < 2000; ++i) {
+            std::string name = "Material " + std::to_string(i);
+            name.resize(32, ' ');
+            out << "$LIBRARY-ENTRY " << name << "MATERIAL        " << (i % 2 + 1) << "\r\n$Bench entry\r\n"
+                << "   THICKNESS = 0.1\r\n   ..\r\n";
+        }
+    }
+    vaultry::CloseAll();
+    vaultry::SetLibraryFolder(folder);
+    vaultry::SetCommandLookup([](const char* n) { return KLOOMGetVetraCommandIndex(n, 0); });
+    editing::CDlgLibrary dialog(Cmd("MATERIAL"), nullptr, 0);
+    if (dialog.Categories()->count() != 2) {
+        state.SkipWithError("the library's two categories are not offered");
+        return;
+    }
+    int category = 0;
+    for (auto _ : state) {
+        category = 1 - category;
+        dialog.Categories()->setCurrentIndex(category);
+        dialog.OnCategoryChange();
+    }
+    state.counters["entries"] = dialog.Entries()->count();
+    vaultry::CloseAll();
+    vaultry::SetLibraryFolder("");
+}
+BENCHMARK(BM_LibraryCategoryChangeOver2000Entries)->Unit(benchmark::kMillisecond);
 
 // The error manager's refresh (the tree plan and the tree's items) over
 // 5,000 stored errors of 50 commands, on the project's components.

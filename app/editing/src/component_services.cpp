@@ -17,6 +17,8 @@
 #include "extora/extora.h"
 #include "extora/geometry.h"
 #include "extora/library.h"
+#include "formvane/formvane.h"
+#include "formvane/screen_data.h"
 #include "keyloom/keyloom.h"
 #include "platform/msgbox.h"
 #include "screens/screen_services.h"
@@ -26,6 +28,7 @@
 #include "util/ini_settings.h"
 #include "util/ui_strings.h"
 #include "util/value_helpers.h"
+#include "vaultry/vaultry.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -47,16 +50,6 @@ std::vector<int>& TouchedSymbolCommands() {
 
 namespace {
 
-bool RunBareDialog(const char* name, int command, int component, int mode, QWidget* parent) {
-    QDialog d(parent);
-    d.setObjectName(name);
-    d.setProperty("zqCommand", command);
-    d.setProperty("zqComponent", component);
-    d.setProperty("zqMode", mode);
-    shell::CMainFrame* f = shell::GetMainFrame();
-    return (f ? f->RunServiceDialog(d) : d.exec()) == QDialog::Accepted;
-}
-
 EditingHooks MakeHooks() {
     EditingHooks h;
     h.rebuildTree = [](int) {};
@@ -73,27 +66,20 @@ EditingHooks MakeHooks() {
             QMetaObject::invokeMethod(v, "OnCommand", Qt::DirectConnection, Q_ARG(int, id));
     };
     // The delete dialog deletes on its OK; the rename-and-link dialog
-    // renames and links. Until the value dialog of a delete and the library
-    // dialogs exist, a bare dialog of their name is run through the frame
-    // (tests script it).
+    // renames and links (its mode 3, a new value for a value naming a
+    // component being deleted, the delete dialog runs itself).
     h.deleteComponentDialog = [](int command, int component, QWidget* parent) {
         CDlgDeleteComponent d(command, component, parent);
         shell::CMainFrame* f = shell::GetMainFrame();
         return (f ? f->RunServiceDialog(d) : d.exec()) == QDialog::Accepted;
     };
     h.renameLinkDialog = [](int command, int component, int mode, QWidget* parent) {
-        if (mode == kRepoint) return RunBareDialog("CDlgRenameLink", command, component, mode, parent);
         if (component > 0) SetActiveVetraReference(component, 0);
         CDlgRenameLink d(mode, command, parent);
         shell::CMainFrame* f = shell::GetMainFrame();
         return (f ? f->RunServiceDialog(d) : d.exec()) == QDialog::Accepted;
     };
     h.createObject = [](int command, int parent, const char* name) { return CindrelCreateObject(command, parent, name); };
-    h.librarySaveDialog = [](int command, int component, QWidget* parent) {
-        CDlgLibrarySaveOptions d(command, component, parent);
-        shell::CMainFrame* f = shell::GetMainFrame();
-        return (f ? f->RunServiceDialog(d) : d.exec()) == QDialog::Accepted;
-    };
     return h;
 }
 
@@ -548,8 +534,19 @@ int CMainFrame::SaveComponentToLibrary(int command, int component) {
     if (!doc) return 1;
     std::string path, name;
     doc->GetUserLibraryPath(path, name);
+    if (path.empty()) return 1;
+    CVetraLibrary* library = nullptr;
+    const int number = Vaultry_GetLibraryByFilename(&library, path.c_str(), "");
+    if (number < 0 || !library) return 1;
     const int ref = component > 0 ? component : GetActiveVetraReference(command);
-    if (!path.empty()) Hooks().librarySaveDialog(command, ref, this);
+    editing::CDlgLibrarySaveOptions options(command, ref, this);
+    if (RunServiceDialog(options) != QDialog::Accepted) return 1;
+    editing::LibrarySave save;
+    save.library = number;
+    save.file = library->m_fileName;
+    save.options = options.Options();
+    editing::WriteComponentToLibrary(save, command, ref, this);
+    Vaultry_SaveLibraryBinFile(1, "");
     return 1;
 }
 
@@ -579,8 +576,14 @@ int CMainFrame::EnsurePrerequisiteComponents(int command, QWidget* parent) {
 }
 
 int CMainFrame::EnsureTabbedDialogPrerequisites(int& command, int dialogId, int tab, QWidget* parent) {
-    (void)dialogId;
-    (void)tab;
+    // The command of the tab of the screen-defined tabbed dialog, else the
+    // dialog's own command.
+    CSKTabDlgSheet* sheet = nullptr;
+    if (Formvane_GetTabbedDialog(&sheet, dialogId) && sheet) {
+        command = sheet->m_command;
+        if (tab >= 0 && tab < sheet->m_pages.GetSize() && sheet->m_pages.GetAt(tab)->m_command > 0)
+            command = sheet->m_pages.GetAt(tab)->m_command;
+    }
     if (!Extora_IsValidVetraCommand(command)) return 1;
     return EnsurePrerequisiteComponents(command, parent);
 }

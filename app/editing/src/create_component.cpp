@@ -4,6 +4,8 @@
 #include "editing/component_rules.h"
 #include "editing/component_services.h"
 #include "editing/create_dialogs.h"
+#include "editing/library_dialogs.h"
+#include "editing/rename_link_dialog.h"
 #include "services_internal.h"
 
 #include "cindrel/cindrel.h"
@@ -98,12 +100,50 @@ int CMainFrame::CreateNamedComponent(int command, QWidget* parent, std::string& 
     return ref > 0 ? 1 : 0;
 }
 
-int CMainFrame::CreateComponentFromLibrary(int command, QWidget*, bool, int) {
-    // The component-library dialog is not part of this program yet: nothing
-    // is offered.
+int CMainFrame::CreateComponentFromLibrary(int command, QWidget* parent, bool, int) {
     if (!DetailedEditAllowedChecked()) return 0;
-    (void)command;
-    return 0;
+    CDlgLibrary dialog(command, parent, 0);
+    if (RunServiceDialog(dialog) != QDialog::Accepted) return 0;
+    const LibraryChoice& choice = dialog.Result();
+    int component = 0;
+    bool created = false;
+    if (choice.nameUsed < 0) {
+        // The entry is one of the model's predefined symbols: that one is
+        // taken into use.
+        if (util::NegatePreDefinedSymbolAndEvaluate(choice.nameUsed) > 0)
+            component = VetraExpGetRefFromComAndSym(command, -choice.nameUsed);
+    } else {
+        std::string name = choice.name;
+        if (choice.nameUsed > 0) {
+            // The entry's name is taken: another one is asked for.
+            CDlgRenameLink rename(kLibraryName, command, parent, name);
+            if (RunServiceDialog(rename) != QDialog::Accepted) return 0;
+            name = rename.Name();
+        }
+        component = Hooks().createObject(command, dialog.ParentReference(), name.c_str());
+        created = component > 0;
+        if (!created) {
+            std::string messages;
+            util::AppendInputErrorMessages(messages);
+            platform::MessageBox(messages.empty() ? UI_Text(19, 35) : messages, g_strEditionTitle,
+                                 platform::MB_OK | platform::MB_ICONERROR);
+            Hooks().rebuildTree(0);
+            return 0;
+        }
+    }
+    if (component <= 0) return 0;
+    if (g_bUserEdit) VetraExpResetModStruct();
+    SetDocumentModified(true);
+    SetActiveVetraReference(component, 0);
+    if (created && choice.Chosen()) LoadLibraryEntryInto(command, component, choice);
+    PromptRequiredInputs(command, ComponentTypeOf(command, component), parent, false, component, false, true);
+    VetraExpEvaluateEntireCommand(command, component, 0, 0, 0, 0);
+    ProcessVetraMods(parent, false);
+    Hooks().defaultFloorDiagData();
+    VetraRecalcGeometryObject(command, component);
+    if (Extora_CommandHasGeometry(command)) InvalidateGeometry(nullptr, false);
+    RefreshProject(this, command);
+    return 1;
 }
 
 int CMainFrame::CreateComponent(int command, QWidget* parent, bool openProperties, int dialogOption1, int) {
@@ -172,10 +212,24 @@ int CMainFrame::CreateComponent(int command, QWidget* parent, bool openPropertie
         }
     const int component = records[0].values[kNewReference];
     SetActiveVetraReference(component, 0);
+    // A library entry chosen in the dialog: its values into the new component.
+    bool loaded = false;
+    if (dialog.UsesLibraryEntry()) {
+        LibraryChoice choice;
+        choice.library = dialog.m_libraryNumber;
+        choice.identifier = dialog.m_libraryIdentifier;
+        choice.index = dialog.m_libraryIndex;
+        choice.category = dialog.m_libraryCategory;
+        choice.name = dialog.m_libraryEntry;
+        loaded = LoadLibraryEntryInto(command, component, choice);
+        dialog.m_loaded = loaded;
+    }
     VetraExpResetModStruct();
     const int savedEdit = g_bUserEdit;
-    const bool like = dialog.m_like > 0 && (dialog.m_mode == 1 || dialog.m_mode == 2);
-    if (!like) {
+    const bool like = !dialog.UsesLibraryEntry() && dialog.m_like > 0 && (dialog.m_mode == 1 || dialog.m_mode == 2);
+    if (loaded) {
+        ProcessRequiredInputs(parent, component, false);
+    } else if (!like) {
         const bool typed = VetraExpGetTypeCommandKeywordIdx(command) > 0;
         if (dialog.m_typeValue > 0) StoreType(command, dialog.m_typeKeyword, component, dialog.m_typeValue);
         PromptRequiredInputs(command, typed ? dialog.m_typeValue : 0, parent, false, component, false, false);

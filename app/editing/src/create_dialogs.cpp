@@ -1,6 +1,7 @@
 #include "editing/create_dialogs.h"
 
 #include "editing/component_rules.h"
+#include "editing/library_dialogs.h"
 #include "services_internal.h"
 
 #include "cindrel/cindrel.h"
@@ -10,6 +11,7 @@
 #include "platform/msgbox.h"
 #include "screens/bound_controls.h"
 #include "shell/app_context.h"
+#include "shell/main_frame.h"
 #include "shell/parent_combo.h"
 #include "shell/type_strings.h"
 #include "util/shared_gdi.h"
@@ -99,6 +101,7 @@ CDlgCreateComponent::CDlgCreateComponent(int command, int initialMode, QWidget* 
     std::string name;
     shell::MakeUniqueComponentName(name, command, VetraExpGetCommandNumOccurences(command) + 1);
     m_nameEdit->setText(QString::fromStdString(name));
+    m_defaultName = name;
     // Parent.
     int parents[10] = {0};
     const int nParents = KLOOM_LoadParentComponentTypes(command, parents, 10);
@@ -160,6 +163,7 @@ CDlgCreateComponent::CDlgCreateComponent(int command, int initialMode, QWidget* 
     m_assignmentsBox->setChecked(true);
     m_libraryButton = MakeButton(this, 31608, UI_Text(19, 7), RowRect(row++, 100));
     m_libraryButton->setEnabled(Vaultry_GetNumLibCategories(command) > 0);
+    connect(m_libraryButton, &QPushButton::clicked, this, [this] { OnLibrary(); });
     connect(m_modeList, QOverload<int>::of(&QComboBox::activated), this, [this](int m) { SetMode(m); });
     connect(m_likeList, QOverload<int>::of(&QComboBox::activated), this, [this](int i) { SetLikeComponent(i); });
     AddOkCancel(this, row, 1);
@@ -180,6 +184,40 @@ bool CDlgCreateComponent::UsesLibraryEntry() const {
 void CDlgCreateComponent::LoadCounts() {
     m_childrenCount = m_assignmentsCount = 0;
     if (m_like > 0) VetraLoadChildAndOrAssignmentRecreationInfo(m_command, m_like, 1, 1, &m_childrenCount, &m_assignmentsCount);
+}
+
+void CDlgCreateComponent::OnLibrary() {
+    const bool before = UsesLibraryEntry();
+    CDlgLibrary library(m_command, this, m_parent);
+    shell::CMainFrame* f = shell::GetMainFrame();
+    const int answer = f ? f->RunServiceDialog(library) : library.exec();
+    const LibraryChoice& c = library.Result();
+    if (answer == QDialog::Accepted && c.Chosen()) {
+        m_library[0] = c.category;
+        m_library[1] = c.library;
+        m_library[2] = c.index;
+        m_library[3] = c.identifier;
+        m_libraryNumber = c.library;
+        m_libraryIdentifier = c.identifier;
+        m_libraryIndex = c.index;
+        m_libraryCategory = c.category;
+        m_libraryEntry = c.name;
+        m_nameEdit->setText(QString::fromStdString(c.name));
+        for (QWidget* w : {static_cast<QWidget*>(m_modeList), static_cast<QWidget*>(m_typeList),
+                           static_cast<QWidget*>(m_likeList), static_cast<QWidget*>(m_childrenBox),
+                           static_cast<QWidget*>(m_assignmentsBox)})
+            w->hide();
+        update();
+        return;
+    }
+    for (int& i : m_library) i = -1;
+    m_libraryNumber = m_libraryIdentifier = m_libraryIndex = m_libraryCategory = -1;
+    m_libraryEntry.clear();
+    if (before) {
+        m_nameEdit->setText(QString::fromStdString(m_defaultName));
+        m_modeList->show();
+        ShowModeControls();
+    }
 }
 
 void CDlgCreateComponent::ShowModeControls() {

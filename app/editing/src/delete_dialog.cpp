@@ -52,17 +52,12 @@ std::string Name(int command, int reference) {
 // A small dialog of the rename-and-link dialog's name that carries its
 // task in properties, run through the frame (scripts answer it): a new
 // value for a referring value (mode 3, stored by whoever answers it).
-void RunAskDialog(int mode, int command, int component, const ReferringValue* value, QWidget* parent) {
-    QDialog d(parent);
-    d.setObjectName("CDlgRenameLink");
-    d.setProperty("zqMode", mode);
-    d.setProperty("zqCommand", command);
-    d.setProperty("zqComponent", component);
-    if (value) {
-        d.setProperty("zqReferrer", value->component);
-        d.setProperty("zqKeyword", value->keyword);
-        d.setProperty("zqElement", value->element);
-    }
+// A new value for a value that names the component being deleted (the
+// rename-and-link dialog's mode 3 over the referring component's value).
+void RunAskDialog(int command, int component, const ReferringValue& value, QWidget* parent) {
+    const char* name = Extora_GetComponentName(command, component);
+    CDlgRenameLink d(VetraExpGetCommandFromReference(value.component), value.keyword, value.element, value.component,
+                     name ? name : "", parent);
     shell::CMainFrame* f = shell::GetMainFrame();
     f ? f->RunServiceDialog(d) : d.exec();
 }
@@ -233,7 +228,7 @@ CDlgDeleteComponent::CDlgDeleteComponent(int command, int component, QWidget* pa
         return ok ? d.ChosenLinkage() : -1;
     };
     m_ask.value = [this, deleted](const ReferringValue& value) {
-        RunAskDialog(kRepoint, deleted, m_component, &value, this);
+        RunAskDialog(deleted, m_component, value, this);
     };
     m_ask.promptRequired = [this](int c) {
         shell::CMainFrame* f = shell::GetMainFrame();

@@ -11,14 +11,18 @@
 #include "keyloom/keyloom.h"
 #include "platform/msgbox.h"
 #include "screens/bound_controls.h"
+#include "screens/report_block_variables.h"
+#include "shell/app_context.h"
 #include "shell/main_frame.h"
 #include "shell/type_strings.h"
 #include "tesmar/tesmar.h"
 #include "util/shared_gdi.h"
 #include "util/value_helpers.h"
+#include "util/zq_messages.h"
 
 #include <QGuiApplication>
 #include <QHelpEvent>
+#include <QListWidget>
 #include <QToolTip>
 #include "util/ini_settings.h"
 #include <QPainter>
@@ -33,6 +37,13 @@ const CKelvoBaseClass* g_requiredEngineSupport = nullptr;
 
 namespace {
 constexpr int kLabelX = 10, kLabelW = 190, kControlW = 170, kUnitsW = 80, kRowH = 28, kTop = 30;
+// The report block's variable list: its identifier and the rows it takes.
+constexpr int kVariableListId = 31913;
+constexpr int kVariableListRows = 5;
+
+int VariableListKeyword() {
+    return KLOOMGetVetraKeywordIndex("VARIABLE-LIST", screens::kReportBlockCommand, 1);
+}
 
 // The application's engine-support object (installed by the start-up).
 const CKelvoBaseClass* EngineSupport() { return g_requiredEngineSupport; }
@@ -94,7 +105,28 @@ CDlgRequired::CDlgRequired(int command, int component, int typeValue, bool dynam
         const CKelvoBaseClass* support = EngineSupport() ? EngineSupport() : noSupport;
         const bool engineList = util::g_bComplianceRulesetActive && util::IsNumericDataType(dataType, true) &&
                                 support && support->HasSymbolList(keyword, listCount);
-        if (util::IsSymbolDataType(dataType, true) || engineList) {
+        if (command == screens::kReportBlockCommand && keyword == VariableListKeyword()) {
+            // The report block's variables: a check list of its type's series.
+            m_variableList = new QListWidget(this);
+            m_variableList->setObjectName(QString::number(kVariableListId));
+            m_variableList->setGeometry(r.x(), r.y(), r.width(), util::Y(kRowH * kVariableListRows - 6));
+            m_variableListDbid = Extora_ComKeyArrToDBID(command, keyword, 0);
+            screens::FillReportBlockVariables(m_variableList, m_component);
+            connect(m_variableList, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+                const int number = item->data(Qt::UserRole).toInt();
+                switch (screens::ToggleReportBlockVariable(m_component, number, item->checkState() == Qt::Checked)) {
+                    case screens::VariableToggle::ListFull:
+                        platform::MessageBox(UI_Text(10, 115), shell::g_strEditionTitle, platform::MB_OK);
+                        break;
+                    case screens::VariableToggle::LastVariable:
+                        platform::MessageBox(UI_Text(26, 14), shell::g_strEditionTitle, platform::MB_OK);
+                        break;
+                    default:
+                        break;
+                }
+                screens::FillReportBlockVariables(m_variableList, m_component);
+            });
+        } else if (util::IsSymbolDataType(dataType, true) || engineList) {
             auto* c = new screens::CZqCtrlComboBox(this);
             c->Create(r, this, id, 0, util::Y(200), label, 1, dbid, dataType, itemHelp, topicHelp, true, element, m_component,
                       VetraExpGetKeywordSymbolType(keyword), 0, 0, false, 0);
@@ -113,7 +145,7 @@ CDlgRequired::CDlgRequired(int command, int component, int typeValue, bool dynam
         m_rowDbids.push_back(dbid);
         m_labels.push_back(label);
         m_rowY.push_back(kTop + row * kRowH);
-        ++row;
+        row += command == screens::kReportBlockCommand && keyword == VariableListKeyword() ? kVariableListRows : 1;
     }
     auto* ok = new QPushButton(QString::fromStdString(UI_Text(14, 1)), this);
     ok->setObjectName("1");
@@ -170,6 +202,19 @@ void CDlgRequired::paintEvent(QPaintEvent* e) {
 
 std::string CDlgRequired::ToolTipText(QWidget* control) const {
     return screens::BoundControlToolTip(screens::BindingOf(control));
+}
+
+bool CDlgRequired::event(QEvent* e) {
+    // A change of the variable list's value (the element's identifier, or
+    // that identifier + 999 for the whole list) resets it first; every data
+    // change shows the list anew.
+    if (util::ZqMessageEvent* m = util::AsZqMessage(e); m && m->type() == util::WM_ZQ_DATACHANGED && m_variableList) {
+        const long changed = static_cast<long>(m->lParam());
+        if (m_variableListDbid > 0 && (changed == m_variableListDbid || changed == m_variableListDbid + 999))
+            screens::ResetReportBlockVariables(m_component);
+        screens::FillReportBlockVariables(m_variableList, m_component);
+    }
+    return CZqDialog::event(e);
 }
 
 bool CDlgRequired::eventFilter(QObject* watched, QEvent* e) {

@@ -7,7 +7,9 @@
 #include "cindrel/cindrel.h"
 #include "extora/extora.h"
 #include "extora/relations.h"
+#include "keyloom/keyloom.h"
 #include "platform/msgbox.h"
+#include "screens/bound_controls.h"
 #include "shell/app_context.h"
 #include "shell/main_frame.h"
 #include "shell/type_strings.h"
@@ -85,6 +87,41 @@ CDlgRenameLink::CDlgRenameLink(int mode, int command, QWidget* parent, const std
     resize(util::X(kW), util::Y(buttonsTop + 34));
 }
 
+CDlgRenameLink::CDlgRenameLink(int command, int keyword, int element, int referrer, const std::string& deletedName,
+                               QWidget* parent)
+    : CZqDialog(false, kRenameLinkDialogID, 0, parent), m_mode(kRepoint), m_command(command), m_component(referrer),
+      m_keyword(keyword) {
+    setObjectName("CDlgRenameLink");
+    setWindowTitle(QString::fromStdString(UI_Text(18, 3)));
+    const int dbid = Extora_ComKeyArrToDBID(command, keyword, element);
+    auto* list = new screens::CZqCtrlComboBox(this);
+    list->setObjectName("31932");
+    if (!list->Create(Units(120, 40, 200, 200), this, 31932, 0, util::Y(200), UI_Text(18, 10), 1, dbid,
+                      VetraExpGetKeywordType(keyword), 0, 0, true, element, referrer,
+                      VetraExpGetKeywordSymbolType(keyword), 0, 0, false, 0)) {
+        delete list;
+        list = nullptr;
+    }
+    if (list) {
+        list->setGeometry(Units(120, 40, 200, 22));
+        const QSignalBlocker block(list);
+        // The deleted component is no choice; the empty entry leads.
+        for (int i = list->count() - 1; i >= 0; --i)
+            if (list->itemText(i).toStdString() == deletedName) list->removeItem(i);
+        const int undefined = list->findData(screens::kEntryUndefined);
+        if (undefined >= 0) list->removeItem(undefined);
+        list->insertItem(0, QString::fromStdString(UI_Text(18, 15)), screens::kEntryUndefined);
+        list->setCurrentIndex(0);
+    }
+    m_valueList = list;
+    auto* ok = new QPushButton(QString::fromStdString(UI_Text(14, 0)), this);
+    ok->setObjectName("1");
+    ok->setDefault(true);
+    ok->setGeometry(Units(kW - 90, 76, 80, 24));
+    connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
+    resize(util::X(kW), util::Y(76 + 34));
+}
+
 void CDlgRenameLink::paintEvent(QPaintEvent* e) {
     CZqDialog::paintEvent(e);
     QPainter p(this);
@@ -94,10 +131,17 @@ void CDlgRenameLink::paintEvent(QPaintEvent* e) {
     const char* type = shell::GetComponentTypeString(m_command);
     p.drawText(Units(10, 10, kW - 20, 22), Qt::AlignLeft | Qt::AlignVCenter,
                QString::fromStdString(UI_Text(18, 4) + " " + (type ? type : "") + ": " + NameOf(m_command, m_component)));
-    if (m_mode == kRename || m_mode == kLibraryName)
+    if (m_mode == kRename || m_mode == kLibraryName) {
         label(40, UI_Text(18, 7));
-    else
+    } else if (m_mode == kRepoint) {
+        label(40, UI_Text(18, 10));
+        char keyword[17] = {0};
+        KLOOMGetKeywordName(m_keyword - 1, keyword, 1);
+        p.drawText(Units(10, 62, kW - 20, 14), Qt::AlignLeft | Qt::AlignVCenter,
+                   QString::fromStdString(UI_Text(18, 6) + " " + keyword + "   " + UI_Text(18, 12)));
+    } else {
         label(40, UI_Text(18, m_mode == kRelink ? 9 : 8));
+    }
 }
 
 void CDlgRenameLink::OnOK() {
@@ -124,6 +168,11 @@ void CDlgRenameLink::OnOK() {
             return;
         }
         m_name = name;
+        QDialog::accept();
+        return;
+    }
+    // Mode 3: the bound list stored the value when it was chosen.
+    if (m_mode == kRepoint) {
         QDialog::accept();
         return;
     }

@@ -2,16 +2,19 @@
 // the linked components unlinked and prompted, the referring values cleared,
 // and a refused delete writing back every link and value it changed.
 #include "editing/delete_dialog.h"
+#include "editing/rename_link_dialog.h"
 
 #include "editing_fixture.h"
 
 #include "cindrel/cindrel.h"
 #include "cindrel/model.h"
 #include "extora/extora.h"
+#include "screens/bound_controls.h"
 
 #include <QComboBox>
 #include <QRadioButton>
 
+#include <algorithm>
 #include <sstream>
 
 namespace {
@@ -116,6 +119,56 @@ TEST_F(DeleteDialog, ClearingEveryReferringValueDeletes) {
         const int w = model_->Get(Ref(s), Key(Cmd("SPACE"), "PEOPLE-SCHEDULE"), 0).word;
         EXPECT_TRUE(w <= 0 || cindrel::ReservedKindOf(w) != 0) << s << " still names a schedule: " << w;
     }
+}
+
+// Asked for each referring value: the rename-and-link dialog's bound list
+// offers the empty entry first and every other schedule but the one being
+// deleted; choosing an entry stores it.
+TEST_F(DeleteDialog, EachReferringValueTakesTheValueChosenInItsList) {
+    const int sched = Schedule("Busy");
+    Schedule("Quiet");
+    Referring(sched, 2);
+    std::vector<std::vector<std::string>> offered;
+    const auto choose = [&offered](const char* pick) {
+        return [&offered, pick](QDialog& d) {
+            EXPECT_STREQ(d.metaObject()->className(), "editing::CDlgRenameLink");
+            if (d.objectName() != "CDlgRenameLink") return 0;
+            auto& r = static_cast<CDlgRenameLink&>(d);
+            QComboBox* list = r.ValueList();
+            EXPECT_NE(list, nullptr);
+            if (!list) return 0;
+            std::vector<std::string> items;
+            for (int i = 0; i < list->count(); ++i) items.push_back(list->itemText(i).toStdString());
+            offered.push_back(items);
+            const int at = list->findText(pick);
+            EXPECT_GE(at, 0) << pick;
+            static_cast<screens::CZqCtrlComboBox*>(list)->Choose(at);
+            r.OnOK();
+            return d.result();
+        };
+    };
+    const std::string empty = UI(18, 15);
+    EXPECT_TRUE(Delete(Cmd("SCHEDULE"), sched, [this, &choose, &empty](CDlgDeleteComponent& d) {
+        EXPECT_EQ(d.State().counts.assignments, 2);
+        d.AssignModeButton(kAssignAskEach)->setChecked(true);
+        // One rename-and-link dialog for each referring value.
+        Script(choose("Quiet"));
+        Script(choose(empty.c_str()));
+        d.OnOK();
+    }));
+    EXPECT_EQ(model_->NameToReference("Busy"), 0);
+    ASSERT_EQ(offered.size(), 2u);
+    for (const auto& items : offered) {
+        ASSERT_FALSE(items.empty());
+        EXPECT_EQ(items[0], UI(18, 15));
+        EXPECT_NE(std::find(items.begin(), items.end(), "Quiet"), items.end());
+        EXPECT_EQ(std::find(items.begin(), items.end(), "Busy"), items.end()) << "the deleted schedule is offered";
+    }
+    const int people = Key(Cmd("SPACE"), "PEOPLE-SCHEDULE");
+    // (references of later schedules move down when one is deleted)
+    EXPECT_EQ(model_->Get(Ref("S1"), people, 0).word, SymbolOf(Ref("Quiet")));
+    const int w = model_->Get(Ref("S2"), people, 0).word;
+    EXPECT_TRUE(w <= 0 || cindrel::ReservedKindOf(w) != 0) << "S2 still names a schedule: " << w;
 }
 
 TEST_F(DeleteDialog, ARefusalAfterTheLinksPutsThemBackAndCancelChangesNothing) {

@@ -6,10 +6,14 @@
 
 #include "gui_test/grab.h"
 #include "shell/app_context.h"
+#include "util/zq_messages.h"
+
+#include <algorithm>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
@@ -294,6 +298,52 @@ TEST_F(Dialogs, TheNamesDialogShowsEveryComponentToBeMade) {
 }
 
 // ---------------------------------------------------------------------------
+
+// A report block's required variable list is a check list of the series its
+// VARIABLE-TYPE reports (a space's here); checking one adds it to the list,
+// unchecking the only one is refused; a change of the list's value resets it.
+TEST_F(Dialogs, TheRequiredVariableListOfAReportBlockIsACheckList) {
+    const int space = NewComponent("SPACE", "Hall");
+    const int block = model_->CreateComponent(21, "Hall temps");
+    const int type = Key(21, "VARIABLE-TYPE"), list = Key(21, "VARIABLE-LIST");
+    ASSERT_GT(model_->SetSymbol(block, type, 0, model_->SymbolOfReference(space)), 0);
+    ASSERT_GT(model_->SetNumber(block, list, 0, 6.0f), 0);
+    SetActiveVetraReference(block, 0);
+    editing::CDlgRequired rows(21, block, 0, false, Extora_GetNumRequiredKeywords(21, 0), nullptr, true);
+    QListWidget* variables = rows.VariableList();
+    ASSERT_NE(variables, nullptr) << "no variable list among the rows";
+    EXPECT_EQ(variables->objectName().toStdString(), "31913");
+    ASSERT_GT(variables->count(), 2);
+    // The listed variable first, checked; then the separator and the others.
+    EXPECT_EQ(variables->item(0)->data(Qt::UserRole).toInt(), 6);
+    EXPECT_EQ(variables->item(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(variables->item(1)->data(Qt::UserRole).toInt(), 0);
+    QListWidgetItem* other = variables->item(2);
+    const int number = other->data(Qt::UserRole).toInt();
+    other->setCheckState(Qt::Checked);
+    ASSERT_EQ(model_->ListCount(block, list), 2);
+    EXPECT_FLOAT_EQ(model_->Get(block, list, 1).number, static_cast<float>(number));
+    // Shown again: both listed ones first (in the series' order), checked.
+    std::vector<int> checked;
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(rows.VariableList()->item(i)->checkState(), Qt::Checked);
+        checked.push_back(rows.VariableList()->item(i)->data(Qt::UserRole).toInt());
+    }
+    std::sort(checked.begin(), checked.end());
+    EXPECT_EQ(checked, (std::vector<int>{std::min(number, 6), std::max(number, 6)}));
+    // Both unchecked in turn: the second is refused (a block reports one at least).
+    rows.VariableList()->item(0)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(model_->ListCount(block, list), 1);
+    rows.VariableList()->item(0)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(model_->ListCount(block, list), 1);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().text, UI(26, 14));
+    // The list's value changed elsewhere: reset to the first variable.
+    const int dbid = Extora_ComKeyArrToDBID(21, list, 0);
+    util::SendZqMessage(&rows, util::WM_ZQ_DATACHANGED, 0, dbid + 999);
+    EXPECT_EQ(model_->ListCount(block, list), 1);
+    EXPECT_FLOAT_EQ(model_->Get(block, list, 0).number, 1.0f);
+}
 
 TEST_F(Dialogs, RequiredInputsOfANewComponent) {
     const int floor = model_->CreateComponent(Cmd("FLOOR"), "Level");

@@ -248,4 +248,32 @@ TEST_F(Services, ANewSpaceWithoutAFloorCreatesTheFloorFirst) {
     EXPECT_NE(std::find(steps.begin(), steps.end(), "rebuild " + std::to_string(space)), steps.end());
 }
 
+// A tabbed dialog's prerequisites are those of its tab's command (else the
+// dialog's own): the tab's command is handed back, and a missing component
+// of it is offered (Cancel: nothing made, 0).
+TEST_F(Services, TabbedDialogPrerequisitesTakeTheTabsCommand) {
+    ASSERT_TRUE(LoadDialogs("FILE_STRUCT_VERSION, 3\n"
+                            "MODTABDLG 2000, 0, 0, -1, -1, 400, 600, 0, SPACE, \"Space\", NOTIMP, 0, NOTIMP, 0, NOTIMP, 0,"
+                            " NOTIMP, 0\n"
+                            "TABPAGE 2100, 0, 0, 3, SPACE, \"Main\"\n"
+                            "TABPAGE 2200, 0, 0, 3, SITE-PARAMETERS, \"Site\"\n"
+                            "END\n"));
+    NewComponent("SPACE", "Hall");  // with its floor
+    int command = 0;
+    EXPECT_EQ(mainFrame->EnsureTabbedDialogPrerequisites(command, 2000, 0, nullptr), 1);
+    EXPECT_EQ(command, Cmd("SPACE"));
+    EXPECT_TRUE(boxes.empty());
+    command = 0;
+    EXPECT_EQ(mainFrame->EnsureTabbedDialogPrerequisites(command, 2000, -1, nullptr), 1);
+    EXPECT_EQ(command, Cmd("SPACE"));
+    // The site tab: no site parameters yet.
+    answers.push_back(platform::IDCANCEL);
+    command = 0;
+    EXPECT_EQ(mainFrame->EnsureTabbedDialogPrerequisites(command, 2000, 1, nullptr), 0);
+    EXPECT_EQ(command, Cmd("SITE-PARAMETERS"));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find(UI(10, 109)), std::string::npos) << boxes[0].text;
+    EXPECT_EQ(VetraExpGetCommandNumOccurences(Cmd("SITE-PARAMETERS")), 0);
+}
+
 }  // namespace

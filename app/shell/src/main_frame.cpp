@@ -763,6 +763,7 @@ void CMainFrame::UpdateCommandUi() {
             ui = EvaluateCommandUi(id, s);
         else
             ui.enabled = HandlerEnabled(id);
+        if (auto rule = m_checkRules.find(id); rule != m_checkRules.end() && rule->second) ui.checked = rule->second();
         action->setEnabled(ui.enabled);
         if (ui.checked || action->isCheckable()) {
             action->setCheckable(true);

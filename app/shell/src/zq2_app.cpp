@@ -3,6 +3,7 @@
 #include "document/dlg_vetra_to_project.h"
 #include "document/file_commands.h"
 #include "extora/symbol_lists.h"
+#include "keyloom/keyloom.h"
 #include "orlimo/orlimo.h"
 #include "platform/ini.h"
 #include "platform/msgbox.h"
@@ -20,6 +21,7 @@
 #include "util/shared_gdi.h"
 #include "util/startup.h"
 #include "util/ui_strings.h"
+#include "vaultry/vaultry.h"
 
 #include <QFileInfo>
 #include <QMessageBox>
@@ -262,6 +264,11 @@ bool CZq2App::InitEngineSupport() {
     if (m_pKelvoBase->InitKelvo(m_engineFolder, m_keywordFile, m_engineKeywordFile, g_strProcessorLibrary[v],
                                 g_strEngineLibrary[v], g_strExtoraIni[v]) == 0)
         return false;
+    // The component libraries: the main library (Standard.lib) and the index
+    // of the user libraries live in the engine folder; their entries name
+    // their commands, which the dictionary turns into indexes.
+    vaultry::SetLibraryFolder(m_engineFolder);
+    vaultry::SetCommandLookup([](const char* name) { return KLOOMGetVetraCommandIndex(name, 0); });
     // The display texts of the symbolic values (the lists of every symbolic
     // keyword's combo box): without them no symbolic value can be shown.
     if (!Extora_LoadSymbolData(1, m_engineFolder.c_str())) {
@@ -386,10 +393,20 @@ void CZq2App::OnAppAbout() {
     dialog.exec();
 }
 
+namespace {
+std::function<void()>& ReportViewerCloser() {
+    static std::function<void()> closer;
+    return closer;
+}
+}  // namespace
+
+void SetReportViewerCloser(std::function<void()> closer) { ReportViewerCloser() = std::move(closer); }
+
 int CZq2App::ExitInstance() {
     if (m_splash) m_splash->close();
     m_splash = nullptr;
-    m_stepLog.push_back(101);  // report viewers: none are started yet
+    m_stepLog.push_back(101);  // the report viewers this program started are asked to close
+    if (ReportViewerCloser()) ReportViewerCloser()();
     m_stepLog.push_back(102);
     delete m_pKelvoBase;
     m_pKelvoBase = nullptr;

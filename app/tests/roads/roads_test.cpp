@@ -6,6 +6,7 @@
 #include "road_driver.h"
 
 #include "document/zq2_doc.h"
+#include "editing/library_dialogs.h"
 #include "editing/vetra_help.h"
 #include "shell/frame_commands.h"
 #include "shell/type_strings.h"
@@ -18,6 +19,10 @@
 #include "results/results_index.h"
 #include "results/results_trees.h"
 #include "results/dlg_export_hourly_results.h"
+#include "runs/sim_dialogs.h"
+#include "runs/weather_dialogs.h"
+#include "tabulo/viewer_link.h"
+#include "../../runs/tests/local_server.h"
 #include "util/button_action.h"
 #include "shell/app_context.h"
 
@@ -25,6 +30,7 @@
 #include "cindrel/model.h"
 #include "formvane/screen_data.h"
 #include "extora/extora.h"
+#include "extora/library.h"
 #include "keyloom/keyloom.h"
 #include "platform/msgbox.h"
 #include "screens/bound_controls.h"
@@ -33,6 +39,12 @@
 #include "shell/app_context.h"
 #include "views/view_main_tab.h"
 #include "view3d/view_geometry.h"
+#include "view3d/facet_dialogs.h"
+#include "view3d/legend_bar.h"
+#include "document/facet_colors.h"
+#include "spread/grid_ctrl.h"
+#include <QColorDialog>
+#include <QComboBox>
 #include "orlimo/orlimo.h"
 #include "screens/data_dialogs.h"
 #include "screens/screen_rules.h"
@@ -44,7 +56,9 @@
 #include "util/zq_messages.h"
 #include "util/ini_settings.h"
 
+#include <QLabel>
 #include <QMenu>
+#include <QTimer>
 #include <QPainter>
 
 #include <QPrinter>
@@ -55,6 +69,7 @@
 #include <map>
 #include <fstream>
 #include <iterator>
+#include <unistd.h>
 
 #include <QAbstractButton>
 #include <QAction>
@@ -155,6 +170,20 @@ protected:
                 return;
             }
         FAIL() << "no menu " << title.toStdString();
+    }
+    // The office made, its building shell's "3-D Geometry" page chosen by its
+    // tab in a 1024 x 700 window; page is the page when it is the 3-D view.
+    void OpenTheOfficeThreeDPage(view3d::CViewGeometry*& page) {
+        UserSetting("preferences", "DisplayShell3DGeometryTab", "1");
+        CreateTheOffice();
+        OpenModule(1);
+        Frame()->showNormal();
+        Frame()->resize(1024, 700);
+        Settle(100);
+        ChoosePage(QString::fromUtf8(util::GetUIString(2, 2)));
+        auto* view = qobject_cast<views::CViewMainTab*>(Frame()->GetMainView());
+        ASSERT_NE(view, nullptr);
+        page = qobject_cast<view3d::CViewGeometry*>(view->Tabs()->currentWidget());
     }
     // The main view's page of that caption, chosen by its tab.
     void ChoosePage(const QString& caption) {
@@ -477,6 +506,146 @@ TEST_F(Road, DetailsPageOfASpace) {
 
 // An equipment-cost item created from the Utility tree's menu on the
 // "Component Costs" folder, its cost per hour typed in its properties dialog.
+// Steps a closed combo box with the arrow keys, as a user does, until it
+// shows the text; false when no item has it.
+bool ChooseByKeys(QComboBox* combo, const QString& text) {
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Home);
+    for (int i = 0; i < combo->count() && combo->currentText() != text; ++i) QTest::keyClick(combo, Qt::Key_Down);
+    return combo->currentText() == text;
+}
+
+// A glass type from the main component library: Create Glass Type..., the
+// create dialog's Library... button, the library dialog's entry, OK twice.
+// The new component holds the entry's values (the text of Standard.lib) as
+// library values and is linked to the entry.
+TEST_F(Road, CreateAGlassTypeFromTheLibrary) {
+    CreateTheOffice();
+    OpenModule(1);
+    QTreeWidgetItem* folder = TreeItem("Glass Types");
+    ASSERT_NE(folder, nullptr) << "no Glass Types folder in the Building Shell tree";
+    const int command = Command("GLASS-TYPE");
+    const int before = VetraExpGetCommandNumOccurences(command);
+    const std::string name = "Double Low-e 3mm 13mm Air";
+    std::vector<std::string> details;
+    OnMenu("Create Glass Type...");
+    OnDialog("CDlgCreateComponent", [this, &details, &name](QDialog& d) {
+        auto* library = static_cast<QAbstractButton*>(Child(&d, "31608"));
+        ASSERT_TRUE(library->isEnabled()) << "GLASS-TYPE has library categories";
+        OnDialog("CDlgLibrary", [this, &details, &name](QDialog& l) {
+            auto* categories = static_cast<QComboBox*>(Child(&l, "31625"));
+            auto* entries = static_cast<QComboBox*>(Child(&l, "31626"));
+            // One category holds entries: it is chosen, and its first entry.
+            ASSERT_EQ(categories->count(), 1);
+            EXPECT_EQ(categories->currentText().toStdString(), "Glazing");
+            EXPECT_EQ(entries->count(), 3);
+            EXPECT_EQ(entries->currentText().toStdString(), "Single Clear 3mm");
+            ASSERT_TRUE(ChooseByKeys(entries, QString::fromStdString(name)));
+            details = static_cast<editing::CDlgLibrary&>(l).DetailTexts();
+            Grab(&l, "library-dialog-glazing");
+            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&l, "1")), Qt::LeftButton);
+        });
+        QTest::mouseClick(library, Qt::LeftButton);
+        auto* edit = static_cast<QLineEdit*>(Child(&d, "31606"));
+        EXPECT_EQ(edit->text().toStdString(), name);
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    RightClickItem(folder);
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    Settle();
+    ASSERT_EQ(VetraExpGetCommandNumOccurences(command), before + 1);
+    EXPECT_NE(TreeItem(name), nullptr) << "the tree does not show the new glass type";
+    // The entry's figures as Standard.lib states them.
+    EXPECT_FLOAT_EQ(Value("GLASS-TYPE", "SHADING-COEF", name), 0.75f);
+    EXPECT_FLOAT_EQ(Value("GLASS-TYPE", "GLASS-CONDUCT", name), 0.33f);
+    EXPECT_FLOAT_EQ(Value("GLASS-TYPE", "VIS-TRANS", name), 0.76f);
+    cindrel::Model* m = cindrel::CurrentModel();
+    const int ref = m->NameToReference(name);
+    EXPECT_EQ(m->Get(ref, m->KeywordIndex(command, "GLASS-CONDUCT"), 0).status, cindrel::kStatusLibrary);
+    EXPECT_GT(Extora_GetLibLinkIndex(command, ref), 0) << "the glass type is not linked to its entry";
+    // The details: the library, its file, the entry's two description lines.
+    ASSERT_EQ(details.size(), 4u);
+    EXPECT_EQ(details[0], "Standard");
+    EXPECT_NE(details[1].find("standard.lib"), std::string::npos) << details[1];
+    EXPECT_NE(details[2].find("Double low-e"), std::string::npos) << details[2];
+    EXPECT_NE(details[3].find("ASHRAE"), std::string::npos) << details[3];
+    EXPECT_TRUE(App().m_document->IsModified());
+    EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
+}
+
+// Save to Library from the tree: the office's glass type into the project's
+// user library (a copy of the shipped empty one, named for this run), then a
+// new glass type made from that entry through the library dialog, which
+// lists it after the main library's entries.
+TEST_F(Road, SaveAGlassTypeToTheUserLibrary) {
+    const std::string file = "road-library-" + std::to_string(::getpid()) + ".dat";
+    const fs::path library = fs::path(Bin()) / file;
+    fs::copy_file(fs::path(Bin()) / "Tm_Lib.dat", library, fs::copy_options::overwrite_existing);
+    // The library and the index of the libraries that the save writes
+    // beside the program go when the road ends (the index only when the
+    // road made it).
+    const fs::path index = fs::path(Bin()) / "Vaultry.bin";
+    struct Remove {
+        fs::path library, index;
+        bool indexBefore;
+        ~Remove() {
+            fs::remove(library);
+            if (!indexBefore) fs::remove(index);
+        }
+    } remove{library, index, fs::exists(index)};
+    UserSetting("paths", "LastUserLib", file);
+    UserSetting("preferences", "EnableSaveToLibrary", "1");
+    CreateTheOffice();
+    OpenModule(1);
+    QTreeWidgetItem* glass = TreeItem("Glass");
+    ASSERT_NE(glass, nullptr) << "the tree does not show the office's glass type";
+    ClickItem(glass);
+    OnMenu("Save to Library...");
+    OnDialog("CDlgLibrarySaveOptions", [this](QDialog& d) {
+        Grab(&d, "library-save-options");
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    OnDialog("CDlgLibrarySaveComponent", [this](QDialog& d) {
+        auto* name = static_cast<QLineEdit*>(Child(&d, "1143"));
+        EXPECT_EQ(name->text().toStdString(), "Glass");
+        Type(name, "Office Glass");
+        Type(static_cast<QLineEdit*>(Child(&d, "1147")), "The example office's glazing");
+        Grab(&d, "library-save-component");
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    RightClickItem(glass);
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    Settle();
+    std::ifstream in(library, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("$LIBRARY-ENTRY Office Glass                    GLASS-TYPE"), std::string::npos) << text;
+    EXPECT_NE(text.find("$The example office's glazing"), std::string::npos) << text;
+    EXPECT_NE(text.find("SHADING-COEF     = 0.6"), std::string::npos) << text;
+    // Made again from the entry.
+    QTreeWidgetItem* folder = TreeItem("Glass Types");
+    ASSERT_NE(folder, nullptr);
+    OnMenu("Create Glass Type...");
+    OnDialog("CDlgCreateComponent", [this](QDialog& d) {
+        OnDialog("CDlgLibrary", [this](QDialog& l) {
+            auto* entries = static_cast<QComboBox*>(Child(&l, "31626"));
+            ASSERT_EQ(entries->count(), 4) << "the three main entries and the saved one";
+            EXPECT_EQ(entries->itemText(3).toStdString(), "Office Glass");
+            ASSERT_TRUE(ChooseByKeys(entries, "Office Glass"));
+            EXPECT_EQ(static_cast<editing::CDlgLibrary&>(l).DetailTexts()[2], "The example office's glazing");
+            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&l, "1")), Qt::LeftButton);
+        });
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "31608")), Qt::LeftButton);
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    RightClickItem(folder);
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    Settle();
+    EXPECT_FLOAT_EQ(Value("GLASS-TYPE", "SHADING-COEF", "Office Glass"), 0.6f);
+    EXPECT_FLOAT_EQ(Value("GLASS-TYPE", "GLASS-CONDUCT", "Office Glass"), 0.5f);
+    EXPECT_TRUE(fs::exists(index)) << "the save wrote no library index";
+    EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
+}
+
 TEST_F(Road, CreateAnEquipmentCostFromTheTree) {
     CreateTheOffice();
     OpenModule(5);
@@ -1401,16 +1570,8 @@ namespace {
 // roof and window, and "j" writes a snapshot beside the project; offscreen
 // it paints its notice.
 TEST_F(Road, ThreeDPageOfTheOffice) {
-    UserSetting("preferences", "DisplayShell3DGeometryTab", "1");
-    CreateTheOffice();
-    OpenModule(1);
-    Frame()->showNormal();
-    Frame()->resize(1024, 700);
-    Settle(100);
-    ChoosePage(QString::fromUtf8(util::GetUIString(2, 2)));
-    auto* view = qobject_cast<views::CViewMainTab*>(Frame()->GetMainView());
-    ASSERT_NE(view, nullptr);
-    auto* page = qobject_cast<view3d::CViewGeometry*>(view->Tabs()->currentWidget());
+    view3d::CViewGeometry* page = nullptr;
+    OpenTheOfficeThreeDPage(page);
     ASSERT_NE(page, nullptr) << "the 3-D page is the 3-D view";
     Settle(200);
     Grab(Frame(), "office-3d");
@@ -1436,6 +1597,151 @@ TEST_F(Road, ThreeDPageOfTheOffice) {
     EXPECT_TRUE(App().m_document->IsModified());
     EXPECT_FALSE(App().m_document->m_cameraIsDefault);
     Grab(Frame(), "office-3d-turned");
+}
+
+// The 3-D page's colours and lights as the user changes them: the context
+// menu's "Opaque Surfaces" > "Define..." opens "3D Facet Coloring", a double
+// click on the exterior walls' fill opens the colour chooser, red is chosen
+// and OK stores it as the user's; "Construction" recolours by construction
+// (the dialog then lists Wall, Roof and Slab); "Lighting" > "Bright" and
+// its "Define..." edit the set's top light (55.9 stores 55), which the
+// lights take at once; the set "Default" is read-only; View > "3-D Legend
+// Bar" hides and shows the legend, which also hides while another page shows.
+TEST_F(Road, ThreeDColoursAndLightingDialogs) {
+    view3d::CViewGeometry* page = nullptr;
+    OpenTheOfficeThreeDPage(page);
+    ASSERT_NE(page, nullptr);
+    Settle(100);
+    ASSERT_EQ(page->State().types, (std::vector<int>{0, 1}));
+    auto rightClick = [this, page] {
+        QWidget* surface = page->HasRenderWindow() ? page->findChild<QWidget*>() : page;
+        QTest::mouseClick(surface, Qt::RightButton, {}, surface->rect().center());
+        Settle();
+    };
+    const int surfaces = shell::FindFacetColorObject(0, 0);
+    ASSERT_GE(surfaces, 0) << "the project got its colour schemes";
+    const shell::FacetColorIds ids = shell::GetFacetColorIds();
+
+    // The colour dialog on "Surface Type", the exterior walls' fill made red.
+    OnMenu("Opaque Surfaces");
+    OnMenu("Define...");
+    OnDialog("CDlg3DFacetColor", [this](QDialog& d) {
+        Grab(&d, "facet-coloring-surface-type");
+        auto* options = static_cast<QComboBox*>(Child(&d, "1156"));
+        EXPECT_EQ(options->count(), 2);
+        EXPECT_EQ(options->currentText(), "Surface Type");
+        EXPECT_EQ(static_cast<QAbstractButton*>(Child(&d, "1"))->text(), "OK");
+        auto* grid = static_cast<spread::CZqGridCtrl*>(Child(&d, "32962"));
+        EXPECT_EQ(grid->GetItemText(1, 0), "Exterior Walls");
+        OnDialog("QColorDialog", [this](QDialog& chooser) {
+            static_cast<QColorDialog&>(chooser).setCurrentColor(QColor(255, 0, 0));
+            Grab(&chooser, "colour-chooser");
+            chooser.accept();
+        });
+        // A double click, as the mouse gives it: a click, then the second press.
+        const QPoint cell = grid->visualItemRect(grid->item(1, 1)).center();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
+        EXPECT_EQ(grid->GetItemBkColour(1, 1), QColor(255, 0, 0));
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    rightClick();
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    float red = 0, green = -1;
+    EXPECT_TRUE(ZIV_SetDataFloat(ids.colors[0], &red, 0, 0, surfaces));
+    EXPECT_TRUE(ZIV_SetDataFloat(ids.colors[1], &green, 0, 0, surfaces));
+    EXPECT_FLOAT_EQ(red, 1.0f);
+    EXPECT_FLOAT_EQ(green, 0.0f);
+    EXPECT_EQ(ZIV_GetBDDataStatus(ids.colors[0], 0, surfaces), 7);
+    EXPECT_EQ(ZIV_GetBDDataStatus(ids.colors[3], 0, surfaces), 1) << "the frame was not touched";
+    if (page->HasRenderWindow()) {
+        const auto pieces = page->Pieces();
+        const auto colors = page->AppliedColors();
+        for (std::size_t i = 0; i < pieces.size(); ++i)
+            if (pieces[i].kind == 4) EXPECT_FLOAT_EQ(colors[i].fill.r, 1.0f);
+    }
+
+    // By construction, and the dialog on it.
+    OnMenu("Opaque Surfaces");
+    OnMenu("Construction");
+    rightClick();
+    EXPECT_EQ(page->State().options[0], 1);
+    OnMenu("Opaque Surfaces");
+    OnMenu("Define...");
+    OnDialog("CDlg3DFacetColor", [this](QDialog& d) {
+        auto* grid = static_cast<spread::CZqGridCtrl*>(Child(&d, "32962"));
+        EXPECT_EQ(static_cast<QComboBox*>(Child(&d, "1156"))->currentText(), "Construction");
+        ASSERT_EQ(grid->GetRowCount(), 4);
+        EXPECT_EQ(grid->GetItemText(1, 0), "Wall");
+        EXPECT_EQ(grid->GetItemText(2, 0), "Roof");
+        EXPECT_EQ(grid->GetItemText(3, 0), "Slab");
+        Grab(&d, "facet-coloring-construction");
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "2")), Qt::LeftButton);
+    });
+    rightClick();
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+
+    // The light set "Bright", then its top light edited.
+    OnMenu("Lighting");
+    OnMenu("Bright");
+    rightClick();
+    EXPECT_EQ(page->State().lightSet, 1);
+    OnMenu("Lighting");
+    OnMenu("Define...");
+    OnDialog("CDlg3DFacetLighting", [this](QDialog& d) {
+        auto* grid = static_cast<spread::CZqGridCtrl*>(Child(&d, "32961"));
+        EXPECT_EQ(static_cast<QComboBox*>(Child(&d, "1160"))->currentText(), "Bright");
+        EXPECT_EQ(grid->GetItemText(2, 0), "Top");
+        EXPECT_EQ(grid->GetItemText(2, 1), "40");
+        grid->EndEdit(2, 1, "55.9");
+        Grab(&d, "ambient-lighting-bright");
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    rightClick();
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    const int bright = shell::FindLightSet(1);
+    int top = 0;
+    EXPECT_TRUE(ZIV_SetDataInteger(ids.ambientLight + 1, &top, 0, -1, bright));
+    EXPECT_EQ(top, 55);
+    EXPECT_DOUBLE_EQ(App().m_document->m_lights[4].intensity, 0.55);  // the top light
+    if (page->HasRenderWindow()) EXPECT_DOUBLE_EQ(page->LightIntensities()[1], 0.55);
+
+    // The set "Default" is shown read-only and OK stores nothing.
+    OnMenu("Lighting");
+    OnMenu("Default");
+    rightClick();
+    OnMenu("Lighting");
+    OnMenu("Define...");
+    OnDialog("CDlg3DFacetLighting", [this](QDialog& d) {
+        auto* grid = static_cast<spread::CZqGridCtrl*>(Child(&d, "32961"));
+        EXPECT_TRUE(grid->GetItemState(1, 1) & spread::GVIS_READONLY);
+        Grab(&d, "ambient-lighting-default");
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    rightClick();
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(ZIV_GetBDDataStatus(ids.ambientLight + i, 0, shell::FindLightSet(0)), 1);
+
+    // The legend bar: shown with the page, toggled from the View menu,
+    // hidden while another page shows.
+    ASSERT_NE(page->LegendBar(), nullptr);
+    EXPECT_TRUE(page->LegendVisible());
+    EXPECT_EQ(page->LegendBar()->RowCount(), 3 + 3);  // constructions, window elements
+    Grab(page->LegendBar(), "legend");
+    Frame()->UpdateCommandUi();
+    ASSERT_NE(Frame()->Action(32963), nullptr);
+    EXPECT_TRUE(Frame()->Action(32963)->isChecked());
+    ChooseMenu("View", "3-D Legend Bar");
+    EXPECT_FALSE(page->LegendVisible());
+    Frame()->UpdateCommandUi();
+    EXPECT_FALSE(Frame()->Action(32963)->isChecked());
+    ChooseMenu("View", "3-D Legend Bar");
+    EXPECT_TRUE(page->LegendVisible());
+    ChoosePage(QString::fromUtf8(util::GetUIString(2, 7)));
+    EXPECT_FALSE(page->LegendVisible());
+    ChoosePage(QString::fromUtf8(util::GetUIString(2, 2)));
+    EXPECT_TRUE(page->LegendVisible());
+    Grab(Frame(), "office-3d-coloured");
 }
 
 // The input-language help: the office's document holds the help index
@@ -1497,6 +1803,191 @@ TEST_F(Road, HelpTopicsFromTheTreeAndTheQuickMenu) {
     EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
 }
 
+
+// The office's weather file absent: the run's weather step opens "Weather
+// File Missing" (the long path shortened), "Install via Internet" fetches it
+// from a web server on the loopback address; the engine's command runs the
+// office over it to result 0; the completion dialog's "View Detailed
+// Simulation Output File..." lists the run, Open starts the real report
+// viewer; OK of the completion dialog is the results mode; Tools > "View
+// Simulation Output..." brings the open viewer forward instead of starting
+// another; the program's exit asks the viewer to close.
+TEST_F(Road, MissingWeatherInstalledRunListedAndViewed) {
+    const fs::path served = dir_ / "served";
+    fs::create_directories(served / "Download" / "Weather" / "Sub");
+    const std::string year = Bin() + "/weather/Chicago_IL_TMY3.bin";
+    fs::copy_file(year, served / "Download" / "Weather" / "Sub" / "Chicago_IL_TMY3.bin");
+    runs_test::LocalServer server(served);
+    ASSERT_TRUE(server.Started());
+    // The viewers' sockets of this road only (the viewer inherits it).
+    const fs::path runtime = dir_ / "runtime";
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all);
+    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    CreateTheOffice();
+    const std::string office = App().m_document->PathName();
+    const fs::path folder = fs::path(office).parent_path();
+    // The user's weather folder (long, so its display is shortened) and the
+    // download address without its trailing slash; the project's weather
+    // file in a subfolder.
+    const fs::path weatherDir = dir_ / "Weather files of the office project kept for every design stage" / "Climate years";
+    util::WriteINIString("paths", "WeatherPath", (weatherDir.string() + "/").c_str());
+    util::WriteINIString("paths", "WeatherURL", (server.Address() + "/Download/Weather").c_str());
+    ASSERT_GE(ZIV_SetBDData(shell::OrlimoPropertyID("Project", "WeatherFile"), 3, "Sub\\Chicago_IL_TMY3.bin", 0, -1, 7), 0);
+    EXPECT_EQ(runs::ProjectWeatherFileName(), "Sub\\Chicago_IL_TMY3.bin");
+    const fs::path weatherPath = weatherDir / "Sub" / "Chicago_IL_TMY3.bin";
+    OnDialog("CDlgWeatherMissing", [this, &weatherPath](QDialog& d) {
+        auto& dialog = static_cast<runs::CDlgWeatherMissing&>(d);
+        const std::string shown = dialog.NameLabel()->text().toStdString();
+        EXPECT_NE(shown, weatherPath.string());
+        EXPECT_NE(shown.find("..."), std::string::npos) << shown;
+        // The start and the file name's end are kept.
+        EXPECT_EQ(shown.substr(0, 5), weatherPath.string().substr(0, 5)) << shown;
+        EXPECT_EQ(shown.substr(shown.size() - 19), "Chicago_IL_TMY3.bin") << shown;
+        EXPECT_LE(QFontMetrics(dialog.NameLabel()->font()).horizontalAdvance(QString::fromStdString(shown)),
+                  dialog.NameLabel()->contentsRect().width());
+        Grab(&d, "weather-missing");
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1054")), Qt::LeftButton);
+    });
+    OnDialog("CHttpDownloadDlg", [this](QDialog& d) { Grab(&d, "weather-download"); });
+    std::string used, why;
+    // The run's weather step (step 5 of a run), not logging.
+    EXPECT_TRUE(runs::EnsureWeatherFile(Frame(), false, used, why)) << why;
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    EXPECT_EQ(used, weatherPath.string());
+    const std::vector<std::string> requests = server.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0], "/Download/Weather/Sub/Chicago_IL_TMY3.bin");
+    {
+        std::ifstream a(year, std::ios::binary), b(weatherPath, std::ios::binary);
+        const std::string sa((std::istreambuf_iterator<char>(a)), {}), sb((std::istreambuf_iterator<char>(b)), {});
+        EXPECT_TRUE(!sa.empty() && sa == sb) << "the saved weather file differs from the served one";
+    }
+    EXPECT_FALSE(fs::exists(weatherPath.string() + ".part"));
+    // Present now: the step goes on without a dialog.
+    EXPECT_TRUE(runs::EnsureWeatherFile(Frame(), false, used, why)) << why;
+
+    // The run: the saved input over the installed year, its files beside
+    // the project as the run "Baseline Design".
+    PressKeys(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(fs::exists(folder / "office.inp"));
+    const fs::path run = dir_ / "run";
+    int status = -1;
+    const std::string log = CommandOutput(Bin() + "/runnagate --engine-dir " + Bin() + " --no-progress --run-dir '" +
+                                              run.string() + "' '" + (folder / "office.inp").string() + "' '" +
+                                              weatherPath.string() + "' 2>&1",
+                                          status);
+    ASSERT_EQ(status, 0) << log;
+    for (const auto& e : fs::directory_iterator(run))
+        if (e.path().stem() == "office")
+            fs::copy_file(e.path(), folder / ("office - Baseline Design" + e.path().extension().string()),
+                          fs::copy_options::overwrite_existing);
+    ASSERT_TRUE(fs::exists(folder / "office - Baseline Design.SIM"));
+
+    // The completion dialog; its detailed output lists the run; Open starts
+    // the viewer, which is waited for (the load tick made short).
+    runs::ViewerServices quick;
+    quick.loadTickMs = 5;
+    runs::SetViewerServices(quick);
+    const std::string title = "office - Baseline Design.SIM - Tabulo";
+    OnDialog("CDlgSimComplete", [this](QDialog& d) {
+        auto& dialog = static_cast<runs::CDlgSimComplete&>(d);
+        EXPECT_TRUE(dialog.Button(1)->isEnabled());
+        EXPECT_TRUE(dialog.Button(1177)->isVisible());
+        EXPECT_TRUE(dialog.Button(1)->isDefault());
+        EXPECT_EQ(d.windowTitle(), "Simulation(s) Complete");
+        Grab(&d, "simulations-complete");
+        OnDialog("CDlgOpenSimFiles", [this](QDialog& o) {
+            auto* list = static_cast<QListWidget*>(Child(&o, "1266"));
+            EXPECT_EQ(list->count(), 1);
+            if (list->count() == 1) {
+                EXPECT_TRUE(list->item(0)->text().endsWith(" - Baseline Design"));
+                EXPECT_EQ(list->item(0)->checkState(), Qt::Checked);
+            }
+            Grab(&o, "view-simulation-results");
+            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&o, "1")), Qt::LeftButton);
+        });
+        QTest::mouseClick(dialog.Button(1177), Qt::LeftButton);
+        // Back in the completion dialog once the listing choice closed; OK.
+        QTimer::singleShot(0, &d, [&d] {
+            EXPECT_TRUE(d.isVisible());
+            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+        });
+    });
+    runs::ShowSimulationsComplete("1 simulation(s) completed successfully.", 1);
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    EXPECT_EQ(shell::g_nProgramMode, 1) << "OK of the completion dialog is the results mode";
+    // The viewer shows the listing.
+    EXPECT_TRUE(WaitUntil([&title] { return tabulo::ViewerRequest("FIND", QString::fromStdString(title)) == 1; }, 20000))
+        << "no viewer window " << title;
+    ASSERT_EQ(runs::RememberedViewerTitles().size(), 1u);
+    EXPECT_EQ(runs::RememberedViewerTitles()[0], title);
+
+    // Tools > "View Simulation Output...": the same listing is brought
+    // forward; no second viewer starts.
+    int started = 0;
+    runs::ViewerServices counting = quick;
+    counting.start = [&started](const std::string&, const std::vector<std::string>&, const std::string&) {
+        ++started;
+        return false;
+    };
+    runs::SetViewerServices(counting);
+    OnDialog("CDlgOpenSimFiles", [](QDialog& o) {
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&o, "1")), Qt::LeftButton);
+    });
+    ChooseMenu("Tools", "View Simulation Output...");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    Settle(200);
+    EXPECT_EQ(started, 0);
+    runs::SetViewerServices(quick);
+    // The exit asks the viewer to close; its socket goes with it.
+    Quit();
+    EXPECT_TRUE(WaitUntil([&title] { return tabulo::ViewerRequest("FIND", QString::fromStdString(title)) != 1; }, 10000))
+        << "the viewer was not closed by the program's exit";
+    runs::SetViewerServices({});
+    ::unsetenv("XDG_RUNTIME_DIR");
+}
+
+// The weather file copied from the installation medium: [paths] CDROMPath
+// a folder holding "Sub/Chicago_IL_TMY3.bin"; a damaged copy there first is
+// refused with its cause and nothing placed; the whole one is copied and the
+// dialog closes with OK.
+TEST_F(Road, MissingWeatherInstalledFromTheMedium) {
+    CreateTheOffice();
+    const fs::path medium = dir_ / "medium";
+    fs::create_directories(medium / "Sub");
+    const std::string year = Bin() + "/weather/Chicago_IL_TMY3.bin";
+    {
+        std::ifstream in(year, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        std::ofstream(medium / "Sub" / "Chicago_IL_TMY3.bin", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    }
+    const fs::path weatherDir = dir_ / "weather";
+    util::WriteINIString("paths", "WeatherPath", weatherDir.c_str());
+    util::WriteINIString("paths", "CDROMPath", medium.c_str());
+    ASSERT_GE(ZIV_SetBDData(shell::OrlimoPropertyID("Project", "WeatherFile"), 3, "Sub\\Chicago_IL_TMY3.bin", 0, -1, 7), 0);
+    const fs::path weatherPath = weatherDir / "Sub" / "Chicago_IL_TMY3.bin";
+    ExpectBox("not a usable packed weather file", platform::IDOK);
+    OnDialog("CDlgWeatherMissing", [this, &medium, &year](QDialog& d) {
+        auto& dialog = static_cast<runs::CDlgWeatherMissing&>(d);
+        // The setting with the separator appended.
+        EXPECT_EQ(dialog.CdromEdit()->text().toStdString(), medium.string() + "\\");
+        auto* install = static_cast<QAbstractButton*>(Child(&d, "1052"));
+        QTest::mouseClick(install, Qt::LeftButton);
+        EXPECT_TRUE(d.isVisible()) << "a damaged copy closed the dialog";
+        fs::copy_file(year, medium / "Sub" / "Chicago_IL_TMY3.bin", fs::copy_options::overwrite_existing);
+        Grab(&d, "weather-missing-medium");
+        QTest::mouseClick(install, Qt::LeftButton);
+    });
+    std::string used, why;
+    EXPECT_TRUE(runs::EnsureWeatherFile(Frame(), false, used, why)) << why;
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    EXPECT_EQ(used, weatherPath.string());
+    std::ifstream a(year, std::ios::binary), b(weatherPath, std::ios::binary);
+    const std::string sa((std::istreambuf_iterator<char>(a)), {}), sb((std::istreambuf_iterator<char>(b)), {});
+    EXPECT_TRUE(!sa.empty() && sa == sb) << "the installed weather file differs from the medium's";
+    EXPECT_FALSE(fs::exists(weatherPath.string() + ".part"));
+}
 
 }  // namespace
 }  // namespace road

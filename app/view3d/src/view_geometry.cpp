@@ -21,6 +21,13 @@
 #include <vtkRenderWindowInteractor.h>
 #include <vtkRenderer.h>
 #include <vtkWindowToImageFilter.h>
+#include <vtkCellArray.h>
+#include <vtkImageData.h>
+#include <vtkFollower.h>
+#include <vtkLight.h>
+#include <vtkLightCollection.h>
+#include <vtkPolyDataMapper.h>
+#include <vtkVectorText.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -28,10 +35,21 @@
 #include "document/command_geometry.h"
 #include "document/zq2_doc.h"
 #include "util/active_object.h"
+#include "util/shared_gdi.h"
 #include "util/value_helpers.h"
 #include "util/zq_messages.h"
 #include "cindrel/model.h"
+#include "shell/main_frame.h"
+#include "view3d/facet_dialogs.h"
+#include "view3d/legend_bar.h"
 #include "view3d/vtk_piece.h"
+
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include "spread/grid_ctrl.h"
+#include <QScreen>
+#include <cmath>
 
 namespace view3d {
 
@@ -74,6 +92,17 @@ struct CViewGeometry::Scene {
     double bounds[6] = {0, 1, 0, 1, 0, 1};
     bool rotating = false, zooming = false, wireframe = false, fitted = false;
     int lastX = 0, lastY = 0;
+    // The five lights: camera, top, bottom, left, right.
+    vtkNew<vtkLight> lights[5];
+    bool lightsAdded = false;
+    // The compass cross and its four labels N, S, E, W.
+    vtkNew<vtkPolyData> compass;
+    vtkNew<vtkPolyDataMapper> compassMapper;
+    vtkNew<vtkActor> compassActor;
+    vtkNew<vtkVectorText> labelText[4];
+    vtkNew<vtkPolyDataMapper> labelMapper[4];
+    vtkNew<vtkFollower> labels[4];
+    bool compassBuilt = false;
 };
 
 namespace {
@@ -98,6 +127,7 @@ CViewGeometry::CViewGeometry(shell::CZq2Doc* document, QWidget* parent) : QWidge
         QAction* a = menu.exec(at);
         return a ? a->data().toInt() : 0;
     };
+    m_state = InitialFacetState();
     if (!OpenGLOffered()) return;
     m_scene = std::make_unique<Scene>();
     auto* layout = new QVBoxLayout(this);
@@ -111,7 +141,7 @@ CViewGeometry::CViewGeometry(shell::CZq2Doc* document, QWidget* parent) : QWidge
     RebuildScene();
 }
 
-CViewGeometry::~CViewGeometry() = default;
+CViewGeometry::~CViewGeometry() { delete m_legend.data(); }
 
 bool CViewGeometry::HasRenderWindow() const { return m_scene != nullptr; }
 int CViewGeometry::PieceCount() const { return m_scene ? static_cast<int>(m_scene->pieces.size()) : 0; }
@@ -125,7 +155,7 @@ void CViewGeometry::RebuildScene() {
     m_scene->highlighted = -1;
     const bool include = m_document->m_render3DMethod == 0;
     const bool white = m_document->m_background3D == 1;
-    const RGB border = white ? RGB{0, 0, 0} : RGB{1, 1, 1}, fill{0.7, 0.7, 0.7};
+    const shell::ColorTables& tables = shell::DefaultColorTables();
     for (const auto& object : m_document->m_3DObjects) {
         std::vector<std::int32_t> refs;
         std::vector<const std::int32_t*> records;
@@ -133,7 +163,11 @@ void CViewGeometry::RebuildScene() {
         const int n = shell::CollectCommandGeometry(object->kind, refs, records, flags, include);
         for (int i = 0; i < n; ++i) {
             const PieceGeometry g = BuildPolygon(records[i], object->kind, flags[i]);
-            auto piece = std::make_unique<VtkPiece>(g, 0.1, border, fill, object->hidden);
+            const PieceColor c = DefaultPieceColor(object->kind, m_document->m_background3D);
+            const int k = object->kind >= 0 && object->kind < 20 ? object->kind : 0;
+            auto piece = std::make_unique<VtkPiece>(g, tables.thickness[static_cast<std::size_t>(k)],
+                                                    RGB{c.frame.r, c.frame.g, c.frame.b},
+                                                    RGB{c.fill.r, c.fill.g, c.fill.b}, object->hidden);
             std::vector<std::vector<Point3>> drawn;
             for (const auto& polygon : g.polygons) {
                 drawn.emplace_back();
@@ -159,13 +193,286 @@ void CViewGeometry::RebuildScene() {
         }
         m_document->ApplyCameraState();
     }
+    if (!m_scene->lightsAdded) {
+        m_scene->lightsAdded = true;
+        m_scene->renderer->AutomaticLightCreationOff();
+        m_scene->renderer->RemoveAllLights();
+        for (auto& light : m_scene->lights) {
+            light->SetLightTypeToSceneLight();
+            m_scene->renderer->AddLight(light);
+        }
+    }
+    m_scene->compassBuilt = false;
+    if (m_state.types.empty()) {
+        // The project's colour schemes came after the page was made.
+        const FacetState fresh = InitialFacetState();
+        m_state.types = fresh.types;
+        m_state.options = fresh.options;
+        m_state.legendShown = fresh.legendShown;
+    }
+    m_colors.clear();
+    ApplyFacetColors();
+    ApplyLightSet();
+    if (!m_scene->pieces.empty() && m_state.axisMode != 1) BuildCompassActors();
     Render();
+}
+
+std::vector<PieceRef> CViewGeometry::Pieces() const {
+    std::vector<PieceRef> out;
+    if (m_scene)
+        for (const auto& e : m_scene->entries) out.push_back({e.kind, e.reference});
+    return out;
+}
+
+std::vector<PieceColor> CViewGeometry::AppliedColors() const { return m_colors; }
+
+void CViewGeometry::ApplyFacetColors() {
+    const std::vector<PieceRef> pieces = Pieces();
+    const int background = m_document ? m_document->m_background3D : 0;
+    // Pieces no row reaches keep the colours they have.
+    if (m_colors.size() != pieces.size()) {
+        m_colors.resize(pieces.size());
+        for (std::size_t i = 0; i < pieces.size(); ++i) m_colors[i] = DefaultPieceColor(pieces[i].kind, background);
+    }
+    view3d::ApplyFacetColors(m_state, background, pieces, m_colors, WindowShadeColorPercent(), ModelPieceKeyName,
+                             ModelParentPiece);
+    if (m_scene)
+        for (std::size_t i = 0; i < m_scene->pieces.size() && i < m_colors.size(); ++i) {
+            const PieceColor& c = m_colors[i];
+            m_scene->pieces[i]->SetColors({c.frame.r, c.frame.g, c.frame.b}, {c.fill.r, c.fill.g, c.fill.b});
+        }
+    RefillLegend(true);
+}
+
+void CViewGeometry::ApplyLightSet() {
+    if (!m_document) return;
+    view3d::ApplyLightSet(m_state.lightSet, *m_document);
+    if (!m_scene) return;
+    // The renderer's order is camera, top, bottom, left, right; the
+    // document's camera, right, left, bottom, top.
+    static const int kDocumentLight[5] = {0, 4, 3, 2, 1};
+    for (int i = 0; i < 5; ++i) m_scene->lights[i]->SetIntensity(m_document->m_lights[kDocumentLight[i]].intensity);
+}
+
+std::vector<double> CViewGeometry::LightIntensities() const {
+    std::vector<double> out;
+    if (m_scene)
+        for (const auto& light : m_scene->lights) out.push_back(light->GetIntensity());
+    return out;
+}
+
+void CViewGeometry::PlaceLights() {
+    if (!m_scene || !m_document) return;
+    const shell::DocCamera& c = m_document->m_camera;
+    const SideLights side = PlaceSideLights(c);
+    m_scene->lights[0]->SetPosition(c.position);
+    m_scene->lights[0]->SetFocalPoint(c.focalPoint);
+    const Point3* at[4] = {&side.top, &side.bottom, &side.left, &side.right};
+    for (int i = 0; i < 4; ++i) {
+        m_scene->lights[i + 1]->SetPosition((*at[i])[0], (*at[i])[1], (*at[i])[2]);
+        m_scene->lights[i + 1]->SetFocalPoint(c.focalPoint);
+    }
+}
+
+// --- compass ------------------------------------------------------------------
+
+void CViewGeometry::BuildCompassActors() {
+    if (!m_scene || !m_document) return;
+    Scene& s = *m_scene;
+    const shell::DocCamera& cam = m_document->m_camera;
+    m_compass = BuildCompass(m_state.axisMode, {cam.focalPoint[0], cam.focalPoint[1], cam.focalPoint[2]}, s.bounds,
+                             BuildingAzimuth(), m_document->m_background3D);
+    vtkNew<vtkPoints> points;
+    for (const Point3* p : {&m_compass.west, &m_compass.east, &m_compass.south, &m_compass.north})
+        points->InsertNextPoint((*p)[0], (*p)[1], (*p)[2]);
+    vtkNew<vtkCellArray> lines;
+    const vtkIdType we[2] = {0, 1}, sn[2] = {2, 3};
+    lines->InsertNextCell(2, we);
+    lines->InsertNextCell(2, sn);
+    s.compass->SetPoints(points);
+    s.compass->SetLines(lines);
+    s.compass->Modified();
+    if (!s.compassBuilt) {
+        s.compassMapper->SetInputData(s.compass);
+        s.compassActor->SetMapper(s.compassMapper);
+        s.compassActor->PickableOff();
+        s.renderer->AddActor(s.compassActor);
+        static const char* const kLetters[4] = {"N", "S", "E", "W"};
+        for (int i = 0; i < 4; ++i) {
+            s.labelText[i]->SetText(kLetters[i]);
+            s.labelMapper[i]->SetInputConnection(s.labelText[i]->GetOutputPort());
+            s.labels[i]->SetMapper(s.labelMapper[i]);
+            s.labels[i]->SetScale(3);
+            s.labels[i]->GetProperty()->SetColor(0.7, 0, 0);
+            s.labels[i]->SetCamera(s.renderer->GetActiveCamera());
+            s.labels[i]->PickableOff();
+            s.renderer->AddActor(s.labels[i]);
+        }
+        s.compassBuilt = true;
+    }
+    s.compassActor->GetProperty()->SetColor(m_compass.grey, m_compass.grey, m_compass.grey);
+    const Point3* ends[4] = {&m_compass.north, &m_compass.south, &m_compass.east, &m_compass.west};
+    for (int i = 0; i < 4; ++i) s.labels[i]->SetPosition((*ends[i])[0], (*ends[i])[1], (*ends[i])[2]);
+    const bool shown = m_state.axisMode != 1;
+    s.compassActor->SetVisibility(shown);
+    for (auto& label : s.labels) label->SetVisibility(shown);
+}
+
+void CViewGeometry::UpdateCompass() {
+    if (m_scene && !m_scene->pieces.empty() && m_state.axisMode != 1) {
+        BuildCompassActors();
+        PlaceCompassLabels();
+    }
+    if (m_scene && m_scene->compassBuilt) {
+        const bool shown = m_state.axisMode != 1;
+        m_scene->compassActor->SetVisibility(shown);
+        for (auto& label : m_scene->labels) label->SetVisibility(shown);
+    }
+}
+
+bool CViewGeometry::CompassShown() const {
+    return m_scene && m_scene->compassBuilt && m_scene->compassActor->GetVisibility();
+}
+
+bool CViewGeometry::CompassLabel(int label, Point3& position, double& scale, bool& visible) const {
+    if (!m_scene || !m_scene->compassBuilt || label < 0 || label > 3) return false;
+    const double* p = m_scene->labels[label]->GetPosition();
+    position = {p[0], p[1], p[2]};
+    scale = m_scene->labels[label]->GetScale()[0];
+    visible = m_scene->labels[label]->GetVisibility() != 0;
+    return true;
+}
+
+void CViewGeometry::PlaceCompassLabels() {
+    if (!m_scene || !m_scene->compassBuilt || m_state.axisMode == 1 || !m_document) return;
+    Scene& s = *m_scene;
+    vtkRenderer* r = s.renderer;
+    vtkCamera* camera = r->GetActiveCamera();
+    const int* size = s.window->GetSize();
+    const double width = size[0], height = size[1];
+    auto toDisplay = [r](const Point3& w, double d[3]) {
+        r->SetWorldPoint(w[0], w[1], w[2], 1);
+        r->WorldToDisplay();
+        r->GetDisplayPoint(d);
+    };
+    const shell::DocCamera& cam = m_document->m_camera;
+    const Point3 centre = m_state.axisMode == 0 ? Point3{cam.focalPoint[0], cam.focalPoint[1], 0} : Point3{0, 0, 0};
+    double c[3];
+    toDisplay(centre, c);
+    // N, S, E, W with their opposite ends.
+    const Point3 ends[4] = {m_compass.north, m_compass.south, m_compass.east, m_compass.west};
+    const int opposite[4] = {1, 0, 3, 2};
+    double display[4][3];
+    for (int i = 0; i < 4; ++i) toDisplay(ends[i], display[i]);
+    double eye[3];
+    camera->GetPosition(eye);
+    for (int i = 0; i < 4; ++i) {
+        vtkFollower* label = s.labels[i];
+        const double* e = display[i];
+        if (LabelEndInside(e[0], e[1], width, height)) {
+            label->SetPosition(ends[i][0], ends[i][1], ends[i][2]);
+            label->SetVisibility(true);
+        } else {
+            const double* o = display[opposite[i]];
+            const ClampResult cr = ClampCompassLabel(c[0], c[1], e[0], e[1], o[0], o[1], width, height);
+            if (cr.placed) {
+                // The crossing as a world point, then along the line towards
+                // the camera to the label's plane.
+                r->SetDisplayPoint(cr.x, cr.y, e[2]);
+                r->DisplayToWorld();
+                double w[4];
+                r->GetWorldPoint(w);
+                if (w[3] != 0)
+                    for (int k = 0; k < 3; ++k) w[k] /= w[3];
+                const double z = label->GetPosition()[2];
+                const double dz = eye[2] - w[2];
+                double t = std::fabs(dz) > 1e-12 ? (z - w[2]) / dz : 0;
+                label->SetPosition(w[0] + t * (eye[0] - w[0]), w[1] + t * (eye[1] - w[1]), z);
+            }
+            label->SetVisibility(cr.visible);
+        }
+        // The scale, with the label's depth kept inside the clipping range.
+        double range[2];
+        camera->GetClippingRange(range);
+        const double* at = label->GetPosition();
+        double dir[3] = {at[0] - eye[0], at[1] - eye[1], at[2] - eye[2]};
+        double d = std::sqrt(dir[0] * dir[0] + dir[1] * dir[1] + dir[2] * dir[2]);
+        double view[3];
+        camera->GetDirectionOfProjection(view);
+        if (d > 0) {
+            const double depth = (dir[0] * view[0] + dir[1] * view[1] + dir[2] * view[2]);
+            const double lo = range[0] + 12, hi = range[1] - 12;
+            if ((depth < lo || depth > hi) && depth != 0 && lo < hi) {
+                const double wanted = depth < lo ? lo : hi;
+                const double f = wanted / depth;
+                label->SetPosition(eye[0] + dir[0] * f, eye[1] + dir[1] * f, eye[2] + dir[2] * f);
+                d = std::fabs(d * f);
+                label->SetVisibility(true);
+            }
+        }
+        const double scale = CompassLabelScale(camera->GetViewAngle(), d);
+        label->SetScale(scale, scale, scale);
+    }
+}
+
+// --- legend -------------------------------------------------------------------
+
+void CViewGeometry::RefillLegend(bool refill) {
+    if (!m_legend) return;
+    m_legend->FillLegend(refill, m_state, m_document ? m_document->m_background3D : 0);
+    m_legend->CalcDynamicLayout(height() > 0 ? height() : 600);
+}
+
+C3DColorLegendBar* CViewGeometry::LegendBar() const { return m_legend.data(); }
+
+bool CViewGeometry::LegendVisible() const { return m_legend && m_legend->isVisible(); }
+
+void CViewGeometry::ShowColorLegend(bool show) {
+    if (!m_legend) return;
+    if (show && m_legend->RowCount() > 0) {
+        m_legend->show();
+        if (!m_legendPlaced) {
+            // Floats over the view's top-left corner the first time.
+            m_legendPlaced = true;
+            m_legend->move(mapToGlobal(QPoint(0, 0)));
+        }
+    } else {
+        m_legend->hide();
+    }
+}
+
+void CViewGeometry::RememberAndHideLegend() {
+    m_legendRemembered = LegendVisible();
+    ShowColorLegend(false);
+}
+
+void CViewGeometry::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!m_legend) {
+        m_legend = new C3DColorLegendBar(window());
+        m_legend->setFloating(true);
+        RefillLegend(false);
+        m_legendRemembered = m_legendWanted;
+        if (shell::CMainFrame* frame = shell::GetMainFrame()) {
+            QPointer<CViewGeometry> self(this);
+            frame->RegisterCommandHandler(32963, [self] {
+                if (!self) return;
+                const bool show = !self->LegendVisible();
+                self->m_legendWanted = show;
+                self->ShowColorLegend(show);
+            });
+            frame->SetCommandCheckRule(32963, [self] { return self && self->LegendVisible(); });
+        }
+    }
+    if (m_legendWanted && m_legendRemembered) ShowColorLegend(true);
 }
 
 void CViewGeometry::Render() {
     if (!m_scene || !m_document) return;
     ToVtk(m_document->m_camera, m_scene->renderer->GetActiveCamera());
     m_scene->renderer->ResetCameraClippingRange(m_scene->bounds);
+    PlaceLights();
+    PlaceCompassLabels();
     m_scene->window->Render();
 }
 
@@ -232,6 +539,10 @@ int CViewGeometry::HighlightedReference() const {
 
 bool CViewGeometry::event(QEvent* event) {
     if (util::ZqMessageEvent* m = util::AsZqMessage(event)) {
+        if (m->type() == util::WM_ZQ_PRINT || m->type() == util::WM_ZQ_PRINT2) {
+            m->setAnswer(Print() ? 1 : 0);
+            return true;
+        }
         if (m->type() == util::WM_ZQ_GEOMETRYCHANGED) {
             RebuildScene();
             update();
@@ -271,6 +582,77 @@ std::string CViewGeometry::WriteSnapshotJpeg() {
     vtkNew<vtkJPEGWriter> writer;
     writer->SetQuality(100);
     return WriteImage(m_scene->window, writer, path);
+}
+
+QImage CViewGeometry::RenderedImage() {
+    if (!m_scene) return {};
+    Render();
+    vtkNew<vtkWindowToImageFilter> grab;
+    grab->SetInput(m_scene->window);
+    grab->ReadFrontBufferOff();
+    grab->Update();
+    vtkImageData* image = grab->GetOutput();
+    int dims[3];
+    image->GetDimensions(dims);
+    const int components = image->GetNumberOfScalarComponents();
+    if (dims[0] <= 0 || dims[1] <= 0 || components < 3) return {};
+    QImage out(dims[0], dims[1], QImage::Format_RGB32);
+    const auto* data = static_cast<const unsigned char*>(image->GetScalarPointer());
+    for (int y = 0; y < dims[1]; ++y)
+        for (int x = 0; x < dims[0]; ++x) {
+            const unsigned char* p = data + (static_cast<std::size_t>(y) * dims[0] + x) * components;
+            out.setPixel(x, dims[1] - 1 - y, qRgb(p[0], p[1], p[2]));
+        }
+    return out;
+}
+
+std::function<bool(QPrinter&)>& CViewGeometry::PreparePrinter() {
+    static std::function<bool(QPrinter&)> prepare = [](QPrinter& printer) {
+        QPrintDialog dialog(&printer);
+        return dialog.exec() == QDialog::Accepted;
+    };
+    return prepare;
+}
+
+bool CViewGeometry::Print() {
+    if (!m_scene) return false;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QStringLiteral("3-D Geometry"));
+    if (!PreparePrinter() || !PreparePrinter()(printer)) return false;
+    QPainter painter;
+    if (!painter.begin(&printer)) return false;
+    PrintView(painter, printer.logicalDpiX(), printer.logicalDpiY(), painter.viewport());
+    painter.end();
+    return true;
+}
+
+void CViewGeometry::PrintView(QPainter& painter, int px, int py, const QRect& printable) {
+    if (!m_scene || !m_document) return;
+    const bool legend = LegendVisible() && m_legend->RowCount() > 0;
+    const int* size = m_scene->window->GetSize();
+    const PrintRect r = PrintViewRect(px, py, printable.width(), printable.height(), size[0], size[1], legend);
+    if (r.width <= 0 || r.height <= 0) return;
+    // Printed on white: the black background and the legend's colours switch
+    // for the print and back.
+    const bool black = m_document->m_background3D != 1;
+    if (black) {
+        m_scene->renderer->SetBackground(1, 1, 1);
+        if (m_legend) m_legend->SetPrintColors(true, m_document->m_background3D);
+    }
+    const QImage picture = RenderedImage();
+    painter.drawImage(QRect(printable.x() + r.x, printable.y() + r.y, r.width, r.height), picture);
+    if (legend) {
+        const int rowHeight = std::max(1, py / 4);
+        const int fit = std::max(0, printable.height() / rowHeight - 1);
+        const int rows = std::min(m_legend->RowCount(), fit);
+        const QRect into(printable.x(), printable.y() + px / 4, px * 3 / 2, rows * rowHeight);
+        if (rows > 0) m_legend->Grid()->DrawGridInRect(painter, into, 0, rows, -1, -1);
+    }
+    if (black) {
+        m_scene->renderer->SetBackground(0, 0, 0);
+        if (m_legend) m_legend->SetPrintColors(false, m_document->m_background3D);
+        Render();
+    }
 }
 
 std::string CViewGeometry::WriteBitmap() {
@@ -348,12 +730,7 @@ bool CViewGeometry::HandleMouse(QEvent* event) {
                 Render();
             }
         } else if (e->button() == Qt::RightButton) {
-            QMenu menu(this);
-            BuildContextMenu(menu, {}, {});
-            if (execMenu(menu, e->globalPos()) == kResetCameraId) {
-                ResetToFittedCamera(*m_document, s.bounds);
-                Render();
-            }
+            ShowContextMenu(e->globalPos());
         }
         return true;
     }
@@ -374,7 +751,93 @@ bool CViewGeometry::HandleMouse(QEvent* event) {
     return true;
 }
 
+void CViewGeometry::mousePressEvent(QMouseEvent* event) {
+    // Without a render window the page still offers its menu.
+    if (!m_scene && event->button() == Qt::RightButton) {
+        ShowContextMenu(event->globalPos());
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void CViewGeometry::BuildPageContextMenu(QMenu& menu) {
+    BuildContextMenu(menu, {}, {});
+    AppendFacetColorMenus(menu, m_state);
+    AppendLightingMenu(menu, m_state);
+    AppendAxisMenu(menu, m_state);
+}
+
+void CViewGeometry::ShowContextMenu(const QPoint& globalPos) {
+    QMenu menu(this);
+    BuildPageContextMenu(menu);
+    const int id = execMenu(menu, globalPos);
+    if (id > 0) OnContextMenuId(id);
+}
+
+void CViewGeometry::OnContextMenuId(int id) {
+    if (id == kResetCameraId) {
+        if (m_scene && m_document) {
+            ResetToFittedCamera(*m_document, m_scene->bounds);
+            Render();
+        }
+        return;
+    }
+    const MenuChoice choice = DecodeMenuId(id);
+    const int entry = choice.object * 100 + choice.entry;
+    if (choice.group == kAxisMenuGroup) {
+        if (entry != m_state.axisMode && entry >= 0 && entry <= 2) {
+            m_state.axisMode = entry;
+            UpdateCompass();
+            Render();
+        }
+    } else if (choice.group == kLightingMenuGroup) {
+        if (entry == 0) {
+            CDlg3DFacetLighting dialog(m_state.lightSet, this);
+            if (dialog.Run() == QDialog::Accepted) {
+                ApplyLightSet();
+                Render();
+            }
+        } else if (entry - 1 != m_state.lightSet) {
+            m_state.lightSet = entry - 1;
+            ApplyLightSet();
+            Render();
+        }
+    } else if (choice.group >= kFirstFacetMenuGroup &&
+               choice.group - kFirstFacetMenuGroup < static_cast<int>(m_state.types.size())) {
+        const auto t = static_cast<std::size_t>(choice.group - kFirstFacetMenuGroup);
+        if (entry == 0) {
+            CDlg3DFacetColor dialog(m_state.types[t], m_state.options[t], m_state.legendShown[t], this);
+            if (dialog.Run() == QDialog::Accepted) {
+                // The dialog's "Show Legend" box works as "ShowLegend" does.
+                if (dialog.ShowLegend() != m_state.legendShown[t]) {
+                    m_state.legendShown[t] = dialog.ShowLegend();
+                    RefillLegend(false);
+                    m_legendWanted = m_legend && m_legend->RowCount() > 0;
+                    ShowColorLegend(m_legendWanted);
+                }
+                ApplyFacetColors();
+                Render();
+            }
+        } else if (entry == 1) {
+            m_state.legendShown[t] = !m_state.legendShown[t];
+            if (m_legend) {
+                RefillLegend(false);
+                m_legendWanted = m_legend->RowCount() > 0;
+                ShowColorLegend(m_legendWanted);
+            }
+        } else if (entry >= 2 && entry - 2 != m_state.options[t]) {
+            m_state.options[t] = entry - 2;
+            ApplyFacetColors();
+            Render();
+        }
+    }
+    update();
+}
+
 void RegisterGeometryPage() {
+    // The colour tables' INI overrides are read with the shared drawing
+    // objects, once at start-up.
+    util::SetDefault3DViewSettingsReader([] { shell::ReadDefault3DViewSettings(); });
     views::RegisterMainTabPage("CViewGeometry", [](shell::CZq2Doc* document) -> QWidget* {
         return new CViewGeometry(document);
     });

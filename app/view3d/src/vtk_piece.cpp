@@ -46,6 +46,20 @@ VtkPiece::VtkPiece(const PieceGeometry& g, double radius, const RGB& border, con
     m_fillActor->GetProperty()->SetColor(fill.r, fill.g, fill.b);
 }
 
+void VtkPiece::SetColors(const RGB& border, const RGB& fill) {
+    m_border = border;
+    if (!m_highlighted) m_tubeActor->GetProperty()->SetColor(border.r, border.g, border.b);
+    m_fillActor->GetProperty()->SetColor(fill.r, fill.g, fill.b);
+}
+
+RGB VtkPiece::BorderColor() const { return m_border; }
+
+RGB VtkPiece::FillColor() const {
+    double c[3];
+    m_fillActor->GetProperty()->GetColor(c);
+    return {c[0], c[1], c[2]};
+}
+
 vtkPolyData* VtkPiece::FillInput() const {
     if (m_outlineOnly) return nullptr;
     if (m_triangles) {

@@ -8,6 +8,12 @@
 #include "cindrel/model.h"
 #include "cindrel/reader.h"
 #include "document/command_geometry.h"
+#include "document/facet_colors.h"
+#include "document/zq2_doc.h"
+#include "keyloom/keyloom.h"
+#include "orlimo/orlimo.h"
+
+#include <memory>
 
 namespace view3dtest {
 
@@ -25,6 +31,31 @@ inline bool LoadOffice() {
     if (!m) return false;
     cindrel::InstallModel(std::move(m));
     return cindrel::CurrentModel()->RecalculateGeometry(0) > 0;
+}
+
+// The building database of the shipped definition with the colour schemes
+// and light sets of the office installed (the lights at 100, 40, 40, 40, 40
+// percent); false when the definition could not be read.
+inline bool OpenOfficeColorSchemes() {
+    const char* bin = std::getenv("TERMOVA_BIN_DIR");
+    if (ZIV_InitOrlimo((std::string(bin ? bin : ".") + "/Orlimo.bin").c_str(), 1) != 1) return false;
+    if (!LoadOffice()) return false;
+    shell::CreateMissingFacetColorObjects();
+    const double lights[5] = {1, 0.4, 0.4, 0.4, 0.4};
+    shell::StoreFacetColorSettings(shell::DefaultColorTables(), lights,
+                                   shell::CommandComponentNames(KLOOMGetVetraCommandIndex("CONSTRUCTION", 0)),
+                                   shell::CommandComponentNames(KLOOMGetVetraCommandIndex("GLASS-TYPE", 0)));
+    return true;
+}
+
+// One 3-D object per kind the office shows (floors, spaces, walls, roofs,
+// windows), pieces left to the view.
+inline void AddOffice3DObjects(shell::CZq2Doc& doc) {
+    for (int kind : {0, 1, 4, 7, 12}) {
+        auto object = std::make_unique<shell::CVetraObjectData>();
+        object->kind = kind;
+        doc.m_3DObjects.push_back(std::move(object));
+    }
 }
 
 }  // namespace view3dtest

@@ -66,11 +66,7 @@ protected:
     void SetUp() override {
         doc = std::make_unique<shell::CZq2Doc>();
         ASSERT_TRUE(view3dtest::LoadOffice());
-        for (int kind : {0, 1, 4, 7, 12}) {
-            auto object = std::make_unique<shell::CVetraObjectData>();
-            object->kind = kind;
-            doc->m_3DObjects.push_back(std::move(object));
-        }
+        view3dtest::AddOffice3DObjects(*doc);
     }
     void TearDown() override {
         doc.reset();

@@ -1,6 +1,8 @@
 // The hourly report and report block dialog.
 #include "views/dlg_hourly_report_block.h"
 
+#include "screens/report_block_variables.h"
+
 #include "screens/screen_services.h"
 #include "shell/app_context.h"
 #include "shell/type_strings.h"
@@ -44,9 +46,7 @@ constexpr int kTreeLeft = 15, kTreeRight = 255, kTreeTop = 32, kTreeBottom = 400
 constexpr const char* kSeparator = "------------------------------";
 // The keyword type of texts: a component's name is one.
 constexpr int kTextType = 4;
-constexpr const char* kVariableSeparator = "---------------------------------------------";
 // The model's table of hourly-report symbol types holds 256 words: 128 pairs.
-constexpr int kMaxHourlyTypePairs = 128;
 
 std::string UI(int group, int index) {
     const char* s = util::GetUIString(group, index);
@@ -60,70 +60,11 @@ int BlockKeyword(const char* name) {
     return KLOOMGetVetraKeywordIndex(name, CDlgHourlyReportBlock::kReportBlockCommand, 1);
 }
 
-bool IsSetValue(const cindrel::Value& v) { return v.status > 0 && cindrel::ReservedKindOf(v.word) == 0; }
 
-// The hourly-report symbol types of the model: pairs of a symbol type and
-// the report-block type its hourly series are filed under.
-std::vector<std::pair<int, int>> HourlyReportSymTypes() {
-    std::vector<std::pair<int, int>> pairs;
-    int n = 0;
-    const int* table = Extora_GetNumHourlyReportSymTypes(&n) ? Extora_GetPtrHourlyReportSymTypes() : nullptr;
-    if (!table) return pairs;
-    n = std::min(n, kMaxHourlyTypePairs);
-    for (int i = 0; i < n; ++i) pairs.emplace_back(table[2 * i], table[2 * i + 1]);
-    return pairs;
-}
-
-// VARIABLE-TYPE of a report block as a symbol index; 0 when not set.
-int VariableTypeSymbol(int block) {
-    cindrel::Model* m = cindrel::CurrentModel();
-    const int kw = BlockKeyword("VARIABLE-TYPE");
-    if (!m || kw <= 0 || block <= 0) return 0;
-    const cindrel::Value v = m->Get(block, kw, 0);
-    return IsSetValue(v) && v.word > 0 ? v.word : 0;
-}
 
 }  // namespace
 
-// The fixed VARIABLE-TYPE values stand for report-block types as the input
-// reader hands them to the engine: GLOBAL (1) the hour's calendar, weather
-// and sun (114), BUILDING-LOADS (2) 153, BUILDING-HVAC (3) 152; any other
-// value (LOADS-DATA 151) is the type itself.
-int FixedVariableTypeBlockType(int value) {
-    switch (value) {
-        case 1: return 114;
-        case 2: return 153;
-        case 3: return 152;
-        default: return value;
-    }
-}
-
 namespace {
-
-// The report-block type whose series a VARIABLE-TYPE value reports: for a
-// component the type its command's symbol type is paired with, for a fixed
-// symbol the block type its value stands for.
-int SeriesTypeOf(int symbol) {
-    const int type = VetraExpSymbolIndexToType(symbol);
-    if (type <= 0) return 0;
-    if (type >= 100) return FixedVariableTypeBlockType(VetraExpSymbolIndexToValue(symbol));
-    for (const auto& [symbolType, blockType] : HourlyReportSymTypes())
-        if (symbolType == type) return blockType;
-    return 0;
-}
-
-// The variable numbers of a report block's VARIABLE-LIST, in list order.
-std::vector<int> ListedVariables(int block) {
-    std::vector<int> numbers;
-    cindrel::Model* m = cindrel::CurrentModel();
-    const int kw = BlockKeyword("VARIABLE-LIST");
-    if (!m || kw <= 0 || block <= 0) return numbers;
-    for (int e = 0; e < m->ListCount(block, kw); ++e) {
-        const cindrel::Value v = m->Get(block, kw, e);
-        if (IsSetValue(v) && v.number > 0) numbers.push_back(static_cast<int>(std::lround(v.number)));
-    }
-    return numbers;
-}
 
 // Removes element `at` of a list keyword of n elements (the later ones move
 // up one place).
@@ -501,7 +442,7 @@ void CDlgHourlyReportBlock::FillVariableTypeList() {
     const QSignalBlocker block(m_variableType);
     m_variableType->clear();
     std::set<int> seen;
-    for (const auto& pair : HourlyReportSymTypes()) {
+    for (const auto& pair : screens::HourlyReportSymTypes()) {
         const int type = pair.first;
         if (type <= 0 || !seen.insert(type).second) continue;
         if (type < 100) {
@@ -524,7 +465,7 @@ void CDlgHourlyReportBlock::FillVariableTypeList() {
     // The current value: its command's entry, or the fixed symbol's own entry
     // of its group.
     int current = -1;
-    if (const int symbol = VariableTypeSymbol(GetActiveVetraReference(kReportBlockCommand))) {
+    if (const int symbol = screens::ReportBlockVariableTypeSymbol(GetActiveVetraReference(kReportBlockCommand))) {
         const int type = VetraExpSymbolIndexToType(symbol);
         const int data = type < 100 ? kCommandTypeEntry + type : VetraExpSymbolIndexToValue(symbol);
         for (int i = 0; i < m_variableType->count() && current < 0; ++i)
@@ -538,7 +479,7 @@ void CDlgHourlyReportBlock::FillVariableSourceList() {
     if (!m_variableSource) return;
     const QSignalBlocker block(m_variableSource);
     m_variableSource->clear();
-    const int symbol = VariableTypeSymbol(GetActiveVetraReference(kReportBlockCommand));
+    const int symbol = screens::ReportBlockVariableTypeSymbol(GetActiveVetraReference(kReportBlockCommand));
     const int type = symbol > 0 ? VetraExpSymbolIndexToType(symbol) : 0;
     if (type <= 0 || type >= 100) {
         m_variableSource->hide();
@@ -558,73 +499,34 @@ void CDlgHourlyReportBlock::FillVariableSourceList() {
 void CDlgHourlyReportBlock::FillReportBlockVariableList() {
     if (!m_variableList) return;
     m_bFillingList = true;
-    m_variableList->clear();
-    const int block = GetActiveVetraReference(kReportBlockCommand);
-    const int symbol = VariableTypeSymbol(block);
-    CVetraSymTypeArray* series = nullptr;
-    if (symbol > 0) Extora_GetHourlyResultSeriesArray(&series, SeriesTypeOf(symbol));
-    if (series) {
-        const std::vector<int> listed = ListedVariables(block);
-        auto isListed = [&](int n) { return std::find(listed.begin(), listed.end(), n) != listed.end(); };
-        auto shown = [&](const CVetraSymbol& v) { return v.m_text.empty() || v.m_text[0] != '*'; };
-        for (int i = 0; i < series->GetSize(); ++i) {
-            const CVetraSymbol& v = (*series)[i];
-            if (shown(v) && isListed(v.m_value)) AddCheckItem(m_variableList, v.m_text, v.m_value, true);
-        }
-        bool separated = m_variableList->count() == 0;
-        for (int i = 0; i < series->GetSize(); ++i) {
-            const CVetraSymbol& v = (*series)[i];
-            if (!shown(v) || isListed(v.m_value)) continue;
-            if (!separated) {
-                AddSeparator(m_variableList, kVariableSeparator);
-                separated = true;
-            }
-            AddCheckItem(m_variableList, v.m_text, v.m_value, false);
-        }
-    }
+    screens::FillReportBlockVariables(m_variableList, GetActiveVetraReference(kReportBlockCommand));
     m_bFillingList = false;
 }
 
 void CDlgHourlyReportBlock::ToggleReportBlockVariable(QListWidgetItem* item) {
     const int number = item ? item->data(Qt::UserRole).toInt() : 0;
     if (!item || number < 1 || item->checkState() == Qt::PartiallyChecked) return;
-    cindrel::Model* m = cindrel::CurrentModel();
     const int block = GetActiveVetraReference(kReportBlockCommand);
-    const int kw = BlockKeyword("VARIABLE-LIST");
-    if (!m || block <= 0 || kw <= 0) return;
     WaitCursor wait;
-    const int n = m->ListCount(block, kw);
-    if (item->checkState() == Qt::Checked) {
-        if (n < m->ListCapacity(block, kw) && m->SetNumber(block, kw, n, static_cast<float>(number)) > 0) {
+    switch (screens::ToggleReportBlockVariable(block, number, item->checkState() == Qt::Checked)) {
+        case screens::VariableToggle::Added:
+        case screens::VariableToggle::Removed:
             DataModified();
-        } else {
+            break;
+        case screens::VariableToggle::ListFull:
             platform::MessageBox(UI(10, 115), shell::g_strEditionTitle, platform::MB_OK);
-        }
-    } else if (n < 2) {
-        // A report block reports at least one variable.
-        platform::MessageBox(UI(26, 14), shell::g_strEditionTitle, platform::MB_OK);
-    } else {
-        int at = -1;
-        for (int e = 0; e < n && at < 0; ++e) {
-            const cindrel::Value v = m->Get(block, kw, e);
-            if (IsSetValue(v) && std::lround(v.number) == number) at = e;
-        }
-        if (at >= 0) {
-            RemoveListElement(*m, block, kw, at, n, false);
-            DataModified();
-        }
+            break;
+        case screens::VariableToggle::LastVariable:
+            platform::MessageBox(UI(26, 14), shell::g_strEditionTitle, platform::MB_OK);
+            break;
+        case screens::VariableToggle::Nothing:
+            break;
     }
     FillReportBlockVariableList();
 }
 
 void CDlgHourlyReportBlock::ResetReportBlockVariableList() {
-    cindrel::Model* m = cindrel::CurrentModel();
-    const int block = GetActiveVetraReference(kReportBlockCommand);
-    const int kw = BlockKeyword("VARIABLE-LIST");
-    if (m && block > 0 && kw > 0) {
-        m->SetListCount(block, kw, 1);
-        m->SetNumber(block, kw, 0, 1.0f);
-    }
+    screens::ResetReportBlockVariables(GetActiveVetraReference(kReportBlockCommand));
     FillReportBlockVariableList();
 }
 

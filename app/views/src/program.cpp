@@ -36,6 +36,7 @@
 #include <QApplication>
 #include "document/file_commands.h"
 #include "results/dlg_export_hourly_results.h"
+#include "runs/sim_dialogs.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -138,6 +139,8 @@ bool StartProgram(shell::CZq2App& app, const QStringList& arguments, const std::
     shell::AddFileCommandInstaller("33097", [](shell::CMainFrame& frame) {
         results::RegisterExportHourlyResultsCommand(frame);
     });
+    shell::AddFileCommandInstaller("32974", [](shell::CMainFrame& frame) { runs::RegisterViewSimulationOutput(frame); });
+    runs::InstallViewerServices();
     // The quick menu's commands and the input-file error dialogs.
     shell::AddFileCommandInstaller("quick-menu-and-errors", [](shell::CMainFrame& frame) {
         editing::RegisterQuickMenuCommands(frame);

@@ -33,6 +33,7 @@ int FuzzEngineFunction(const std::uint8_t* data, std::size_t size);  // FUNCTION
 int FuzzFunctionCompiler(const std::uint8_t* data, std::size_t size);// FUNCTION source text
 int FuzzPlatformArchive(const std::uint8_t* data, std::size_t size); // binary archive of objects
 int FuzzPlatformIni(const std::uint8_t* data, std::size_t size);     // INI file
+int FuzzVaultryLibrary(const std::uint8_t* data, std::size_t size);  // component library text file
 int FuzzZqTextFile(const std::uint8_t* data, std::size_t size);      // token text file
 int FuzzEpwReader(const std::uint8_t* data, std::size_t size);       // EPW weather file and its conversion
 int FuzzPackedReader(const std::uint8_t* data, std::size_t size);    // packed weather file, tools side

@@ -348,7 +348,6 @@ int Cindrel_ComponentDeletedInTables(int command, int reference, int symbol) {
 int VetraExpCopyComponent(int destination, int source, int mode) {
     return M() ? M()->CopyComponent(destination, source, mode) : 1;
 }
-int CindrelLoadLibraryEntry(int reference, int entry) { return M() && M()->LoadLibraryEntry(reference, entry) ? 1 : 0; }
 int VetraExpCanLoadFromLibrary(int command) {
     Model* m = M();
     if (!m) return 0;

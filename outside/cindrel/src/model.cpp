@@ -1990,7 +1990,12 @@ bool Model::LoadLibraryEntry(int reference, int entry) {
     int c = CommandOfReference(reference);
     Tables t = tables();
     if (c == 0 || entry < 1 || entry > t.libraryTable()[0] || t.libraryEntries()[entry - 1].command != c) return false;
-    for (const auto& [keyword, v] : libraryValues_[static_cast<size_t>(entry - 1)]) {
+    // The table's names can be written from outside the model (a library's
+    // entries copied in by name only): such an entry has no values here.
+    static const std::vector<std::pair<int, Value>> kNoValues;
+    const auto& values = static_cast<size_t>(entry) <= libraryValues_.size() ? libraryValues_[static_cast<size_t>(entry - 1)]
+                                                                              : kNoValues;
+    for (const auto& [keyword, v] : values) {
         int type = ValidKeyword(keyword) ? t.keyword(keyword).type : 0;
         int status = kStatusLibrary;
         int ok = 0;
@@ -2006,12 +2011,33 @@ bool Model::LoadLibraryEntry(int reference, int entry) {
             return false;
         }
     }
+    LinkToLibraryEntry(reference, entry);
+    return true;
+}
+
+void Model::LinkToLibraryEntry(int reference, int entry) {
+    Tables t = tables();
+    if (entry < 1 || entry > t.libraryTable()[0]) return;
     int sym = SymbolOfReference(reference);
     if (sym > 0) {
         int l = AddLink(Trimmed(t.libraryEntries()[entry - 1].name, 32), t.libraryEntries()[entry - 1].library != 0, sym);
         if (l > 0) t.symbol(sym).link = l;
     }
-    return true;
+}
+
+void Model::SetLibraryEntryBody(int entry, std::string body) {
+    if (entry < 1 || entry > kLibraryTableEntries) return;
+    if (static_cast<size_t>(entry) > libraryBodies_.size()) {
+        if (body.empty()) return;
+        libraryBodies_.resize(static_cast<size_t>(entry));
+    }
+    libraryBodies_[static_cast<size_t>(entry - 1)] = std::move(body);
+}
+
+const std::string& Model::LibraryEntryBody(int entry) const {
+    static const std::string kNone;
+    return entry >= 1 && static_cast<size_t>(entry) <= libraryBodies_.size() ? libraryBodies_[static_cast<size_t>(entry - 1)]
+                                                                              : kNone;
 }
 
 bool Model::InitLibFileIfNew(const std::string& path) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "cindrel/reader.h"
+#include "cindrel/tables.h"
 
 extern "C" int Kelvoparse_WriteStandardFiles(void* model, const char* folder, const char* runName) __attribute__((weak));
 
@@ -197,6 +198,54 @@ int VetraExpSetMirrorPolyStrings(const char* first, const char* second) {
     if (!first || !second || !*first || !*second) return 0;
     MirrorText(0) = first;
     MirrorText(1) = second;
+    return 1;
+}
+
+int CindrelSetLibraryEntryBody(int entry, const char* body) {
+    Model* m = CurrentModel();
+    if (!m || entry < 1 || entry > kLibraryTableEntries) return 0;
+    m->SetLibraryEntryBody(entry, body ? body : "");
+    return 1;
+}
+
+int CindrelLoadLibraryEntry(int reference, int entry) {
+    Model* m = CurrentModel();
+    if (!m) return 0;
+    const int c = m->CommandOfReference(reference);
+    Tables t = m->tables();
+    if (c == 0 || entry < 1 || entry > t.libraryTable()[0] || t.libraryEntries()[entry - 1].command != c) return 0;
+    const std::string& body = m->LibraryEntryBody(entry);
+    if (body.empty()) return m->LoadLibraryEntry(reference, entry) ? 1 : 0;
+    // The entry's lines are read as new values of the component, under its
+    // own name (quotes doubled, as the reader takes them).
+    std::string name;
+    for (char ch : m->Name(reference)) name += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+    const std::string text = "\"" + name + "\" = " + Trim(t.command(c).name, 16) + "\n" + body + "\n   ..\n";
+    // What the component holds before, so that what the entry gave can be
+    // marked as the library's afterwards.
+    struct Slot {
+        int keyword, element;
+        Value before;
+    };
+    std::vector<Slot> slots;
+    const int set = std::max(1, m->ComponentSet(reference));
+    for (int k = 1; k <= m->NumKeywords(); ++k) {
+        if (m->KeywordCommand(k) != c || m->KeywordSet(k) != set) continue;
+        const int n = std::max(1, static_cast<int>(t.keyword(k).numValues));
+        for (int e = 0; e < n; ++e) slots.push_back({k, e, m->Get(reference, k, e)});
+    }
+    ReadOptions o = Options(m->InputUnits(), 12, nullptr);
+    o.modifyExisting = true;
+    const ReadResult r = ImportText(*m, Join(Dir().folder, "library entry"), text, o);
+    if (!r.completed || r.errors > 0) return 0;
+    for (const Slot& s : slots) {
+        const Value after = m->Get(reference, s.keyword, s.element);
+        const bool given = after.status != s.before.status || after.word != s.before.word || after.text != s.before.text;
+        if (!given) continue;
+        if (after.status == kStatusUser) m->SetStatus(reference, s.keyword, s.element, kStatusLibrary);
+        else if (after.status == kStatusUserExpr) m->SetStatus(reference, s.keyword, s.element, kStatusLibraryExpr);
+    }
+    m->LinkToLibraryEntry(reference, entry);
     return 1;
 }
 

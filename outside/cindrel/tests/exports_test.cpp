@@ -184,6 +184,26 @@ TEST_F(Exports, LibraryEntriesLoadIntoComponentsAndLink) {
     EXPECT_EQ(CindrelInitLibFileIfNew("/lib/a.lib"), 0);
 }
 
+// A library copied into the table by name only (as the extension layer copies
+// a library file's entries) has no values in the model: loading such an entry
+// links the component and stores nothing, where it read past the values.
+TEST_F(Exports, AnEntryCopiedInByNameLoadsNoValues) {
+    const cindrel::Tables t(GetVetraStruct());
+    std::int32_t* table = t.libraryTable();
+    auto* entries = reinterpret_cast<cindrel::LibraryEntryRecord*>(table + 1);
+    const int n = table[0];
+    std::memset(entries[n].name, ' ', 32);
+    std::memcpy(entries[n].name, "Copied floor", 12);
+    entries[n].command = kFloor;
+    entries[n].library = 0;
+    table[0] = n + 1;
+    ASSERT_EQ(CindrelLoadLibraryEntry(f1, n + 1), 1);
+    EXPECT_NE(VetraExpGetVetraDataType(kFloor, 2, 0, f1), 3);
+    const int sym = VetraExpGetSymbolIndexOfReference(f1);
+    ASSERT_GT(t.symbol(sym).link, 0);
+    EXPECT_EQ(std::string(t.link(t.symbol(sym).link).name, 12), "Copied floor");
+}
+
 TEST_F(Exports, ErrorCallbackAndRecords) {
     static int calls = 0;
     calls = 0;

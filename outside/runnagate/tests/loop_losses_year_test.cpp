@@ -19,10 +19,14 @@
 //   with the supply pipe's loss inside it) is what the return pipe loses,
 //   within the plant's 1 % load tolerance of the coils' heat (and the water's
 //   stored heat, a few hundredths of an MBtu).
+// - Energy end to end: what the boiler and the pump put into the water is the
+//   heat the air side took from the coils (SS-A's year heating, from the air
+//   side's own books) plus both pipes' losses, within 0.5 % of the total.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -149,10 +153,28 @@ TEST(LoopLosses, TheOfficesHotWaterPipesOverTheYear) {
     EXPECT_NEAR(y.boiler + y.pump - y.coils, -y.ret.heat, 0.01 * y.coils + 0.02e6)
         << "boiler " << y.boiler * 1e-6 << " MBtu, pump " << y.pump * 1e-6 << ", coils " << y.coils * 1e-6
         << ", return pipe " << -y.ret.heat * 1e-6;
+    // The air side's year heating: SS-A's TOT line (cooling, then heating in
+    // MBtu, negative).
+    double airHeating = 0;
+    const std::size_t page = listing.find("REPORT- SS-A");
+    ASSERT_NE(page, std::string::npos);
+    const std::size_t tot = listing.find("\nTOT ", page);
+    ASSERT_NE(tot, std::string::npos);
+    {
+        std::istringstream line(listing.substr(tot + 5, listing.find('\n', tot + 1) - tot - 5));
+        double cooling = 0;
+        line >> cooling >> airHeating;
+        airHeating = -airHeating * 1e6;
+    }
+    ASSERT_GT(airHeating, 50e6);
+    const double out = airHeating - y.supply.heat - y.ret.heat;
+    EXPECT_NEAR(y.boiler + y.pump, out, 0.005 * out)
+        << "boiler " << y.boiler * 1e-6 << " + pump " << y.pump * 1e-6 << " MBtu against the air's " << airHeating * 1e-6
+        << " and the pipes' " << -(y.supply.heat + y.ret.heat) * 1e-6;
     std::printf("office loop pipes, Chicago year: supply UA %.2f, return UA %.2f Btu/h-F; supply lost %.2f, return %.2f MBtu "
-                "(UA dT %.2f in all); boiler %.2f + pump %.2f - coils %.2f MBtu\n",
+                "(UA dT %.2f in all); boiler %.2f + pump %.2f - coils %.2f MBtu; the air's heating %.2f MBtu\n",
                 y.supply.ua, y.ret.ua, -y.supply.heat * 1e-6, -y.ret.heat * 1e-6, -(y.supply.uaDt + y.ret.uaDt) * 1e-6,
-                y.boiler * 1e-6, y.pump * 1e-6, y.coils * 1e-6);
+                y.boiler * 1e-6, y.pump * 1e-6, y.coils * 1e-6, airHeating * 1e-6);
 }
 
 }  // namespace

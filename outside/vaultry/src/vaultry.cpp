@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include "platform/archive.h"
+#include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
 
@@ -60,7 +61,14 @@ CVetraLibrary* Open(const std::string& path, int forcedNumber = -1) {
     for (auto& l : g_libraries)
         if (l && l->m_fileName == internal) return l.get();
     auto lib = std::make_unique<CVetraLibrary>();
-    if (!lib->Load(internal)) return nullptr;
+    std::string error;
+    if (!lib->Load(internal, &error)) {
+        if (!error.empty() && error.find("cannot read") != 0)
+            platform::MessageBox(error, "Component Library", platform::MB_OK | platform::MB_ICONERROR);
+        return nullptr;
+    }
+    for (const std::string& problem : lib->m_problems)
+        platform::MessageBox(problem, "Component Library", platform::MB_OK | platform::MB_ICONWARNING);
     lib->m_number = forcedNumber >= 0 ? forcedNumber : static_cast<int>(g_libraries.size());
     for (auto& e : lib->m_entries.m_items) e.m_library = lib->m_number;
     if (static_cast<int>(g_libraries.size()) <= lib->m_number)
@@ -122,12 +130,44 @@ bool CVetraLibrary::Load(const std::string& path, std::string* error) {
         if (error) *error = "cannot read the library file " + path;
         return false;
     }
+    return Parse(path, lines, error);
+}
+
+bool CVetraLibrary::LoadText(const std::string& path, const std::string& text, std::string* error) {
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(at, end - at);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(std::move(line));
+        at = end + 1;
+    }
+    return Parse(path, lines, error);
+}
+
+bool CVetraLibrary::Parse(const std::string& path, const std::vector<std::string>& lines, std::string* error) {
+    m_problems.clear();
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].find('\0') != std::string::npos) {
+            if (error) *error = path + "(" + std::to_string(i + 1) + "): binary data, not a component library";
+            return false;
+        }
     m_fileName = path;
     if (m_name.empty()) m_name = platform::StemPart(path);
     m_entries.RemoveAll();
     m_categories.clear();
     CVetraLibEntry* current = nullptr;
     int descriptions = 0;
+    // An entry that the file ends in before its closing ".." is left out.
+    const auto dropOpen = [this, &current, &path]() {
+        if (current == nullptr) return;
+        m_problems.push_back(path + "(" + std::to_string(current->m_identifier) + "): the entry \"" + current->m_name +
+                             "\" ends before its closing \"..\"; it is left out");
+        m_entries.m_items.pop_back();
+        current = nullptr;
+    };
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string& line = lines[i];
         if (line.rfind("$LIBRARY-ENTRY ", 0) == 0) {
@@ -138,7 +178,7 @@ bool CVetraLibrary::Load(const std::string& path, std::string* error) {
             e.m_command = CommandOfWord(after.substr(0, std::min<std::size_t>(16, after.size())));
             const std::string suffix = Trim(after.size() > 16 ? after.substr(16) : std::string());
             if (!suffix.empty() && std::isdigit(static_cast<unsigned char>(suffix[0])))
-                e.m_category = std::max(1, std::atoi(suffix.c_str()));
+                e.m_category = std::max(1, std::min(9999, std::atoi(suffix.substr(0, 4).c_str())));
             e.m_identifier = static_cast<int>(i) + 1;
             m_entries.Add(e);
             current = &m_entries.m_items.back();
@@ -146,11 +186,12 @@ bool CVetraLibrary::Load(const std::string& path, std::string* error) {
         } else if (line.rfind("$CATEGORY ", 0) == 0) {
             char command[64] = {0};
             int number = 0, used = 0;
-            if (std::sscanf(line.c_str() + 10, "%63s %d %n", command, &number, &used) >= 2 && number >= 1) {
+            if (std::sscanf(line.c_str() + 10, "%63s %d %n", command, &number, &used) >= 2 && number >= 1 &&
+                number <= 9999) {
                 CVetraComLibCat c;
                 c.m_command = CommandOfWord(command);
                 c.m_number = number;
-                c.m_name = Trim(line.substr(10 + static_cast<std::size_t>(used)));
+                c.m_name = Trim(line.substr(std::min(line.size(), 10 + static_cast<std::size_t>(used))));
                 m_categories.push_back(c);
             }
         } else if (current != nullptr && line.rfind("$", 0) == 0 && current->m_body.empty() && descriptions < 2) {
@@ -160,6 +201,7 @@ bool CVetraLibrary::Load(const std::string& path, std::string* error) {
             if (Trim(line) == "..") current = nullptr;
         }
     }
+    dropOpen();
     return true;
 }
 

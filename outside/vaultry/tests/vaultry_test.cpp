@@ -117,14 +117,25 @@ TEST_F(VaultryTest, ShortAndDamagedLinesReadWithoutHarm) {
           "$LIBRARY-ENTRY Cut Entry                       CHILL");  // cut short, no line end
     CVetraLibrary lib;
     ASSERT_TRUE(lib.Load((dir_ / "Odd.lib").string()));
-    ASSERT_EQ(lib.m_entries.GetSize(), 3);
+    // The entry the file is cut in is left out and named with its line.
+    ASSERT_EQ(lib.m_entries.GetSize(), 2);
     EXPECT_EQ(lib.m_entries.GetAt(0).m_name, "");
     EXPECT_EQ(lib.m_entries.GetAt(1).m_name, "Short");
     EXPECT_EQ(lib.m_entries.GetAt(1).m_command, 0);
-    EXPECT_EQ(lib.m_entries.GetAt(2).m_name, "Cut Entry");
-    EXPECT_EQ(lib.m_entries.GetAt(2).m_command, 0);  // "CHILL" names no command
+    ASSERT_EQ(lib.m_problems.size(), 1u);
+    EXPECT_NE(lib.m_problems[0].find("Odd.lib(8): the entry \"Cut Entry\""), std::string::npos) << lib.m_problems[0];
     EXPECT_TRUE(lib.m_categories.empty());
     EXPECT_EQ(lib.Find("", 0), -1);  // an empty name never matches
+    // Binary data: refused, naming the file and the line.
+    std::string error;
+    CVetraLibrary binary;
+    EXPECT_FALSE(binary.LoadText("Bin.lib", std::string("$CATEGORY PUMP 1 P\n\x01\0\x02\n", 21), &error));
+    EXPECT_EQ(error, "Bin.lib(2): binary data, not a component library");
+    // Text in memory reads as a file does (CR LF or LF).
+    CVetraLibrary text;
+    ASSERT_TRUE(text.LoadText("Mem.lib", "$LIBRARY-ENTRY A\r\n   X = 1\r\n   ..\r\n"));
+    ASSERT_EQ(text.m_entries.GetSize(), 1);
+    EXPECT_EQ(text.m_entries.GetAt(0).m_body.size(), 2u);
 }
 
 TEST_F(VaultryTest, NoMainLibrary) {

@@ -28,6 +28,10 @@ private:
 // Shows message boxes as real boxes (the program's own handler of the hook).
 void InstallMessageBoxes();
 
+// The answer to a request of the main program (tabulo/viewer_link.h) about
+// the window of the title: 0 when the program has no such window.
+int AnswerViewerRequest(Program& program, const QString& verb, const QString& title);
+
 // What main runs: the application object, the windows, the event loop.
 int RunTabulo(int argc, char** argv);
 

@@ -232,6 +232,10 @@ public:
     // Geometry caches and picking.
     void Load2DGeometry(bool showStatus);
     bool Load3DGeometry(bool showStatus);
+    // Makes the colour schemes and light sets the project lacks and stores
+    // their defaults (document/facet_colors.h): rows from the colour tables,
+    // the constructions and glass types; light intensities from m_lights.
+    void Store3DColorAndLightSettings();
     void Delete2DGeometry();
     void Delete3DGeometry();
     int CollectPickedComponents(const std::vector<PickedActor>& picked, const double pickPosition[3]);

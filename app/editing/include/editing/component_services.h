@@ -44,11 +44,10 @@ struct EditingHooks {
     std::function<void()> redrawGeometryViews;
     // A command sent to the main view (32777: its refresh).
     std::function<void(int id)> mainViewCommand;
-    // The dialogs of deleting and linking components and of the component
-    // libraries, each run through the frame's runModal: true on OK.
+    // The dialogs of deleting and linking components, each run through the
+    // frame's runModal: true on OK.
     std::function<bool(int command, int component, QWidget* parent)> deleteComponentDialog;
     std::function<bool(int command, int component, int mode, QWidget* parent)> renameLinkDialog;
-    std::function<bool(int command, int component, QWidget* parent)> librarySaveDialog;
     // The data model's creation of one component (CindrelCreateObject);
     // tests inject a refusal.
     std::function<int(int command, int parent, const char* name)> createObject;

@@ -46,6 +46,13 @@ public:
     int m_maximum = 0;
     std::vector<int> m_parentCommands;
     bool UsesLibraryEntry() const;
+    // The library dialog's choice (library, identifier, index, category and
+    // name) when UsesLibraryEntry.
+    int m_libraryNumber = -1, m_libraryIdentifier = -1, m_libraryIndex = -1, m_libraryCategory = -1;
+
+    // The library button: the library dialog for the command; its choice
+    // names the component and hides the mode, type and like controls.
+    void OnLibrary();
 
     void OnOK() override;
     void OnCancel() override;
@@ -59,6 +66,7 @@ public:
     QComboBox* ModeList() const { return m_modeList; }
     QCheckBox* ChildrenBox() const { return m_childrenBox; }
     QCheckBox* AssignmentsBox() const { return m_assignmentsBox; }
+    QPushButton* LibraryButton() const { return m_libraryButton; }
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -78,6 +86,7 @@ private:
     QPushButton* m_libraryButton = nullptr;
     bool m_warned = false;
     int m_row = 0;
+    std::string m_defaultName;
 };
 
 class CDlgCreateParameter : public screens::CZqDialog {

@@ -11,6 +11,8 @@
 
 class CKelvoBaseClass;
 
+class QListWidget;
+
 namespace editing {
 
 class CDlgRequired : public screens::CZqDialog {
@@ -34,7 +36,11 @@ public:
     // none for a status of -999.
     std::string ToolTipText(QWidget* control) const;
 
+    // The report block's variable list (31913), when the rows ask for it.
+    QListWidget* VariableList() const { return m_variableList; }
+
 protected:
+    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
@@ -47,6 +53,8 @@ private:
     std::vector<std::string> m_labels;
     std::vector<int> m_rowY;
     int m_labelWidth = 0;
+    QListWidget* m_variableList = nullptr;
+    int m_variableListDbid = 0;
 };
 
 // The engine-support object asked for symbol lists of numeric keywords

@@ -1,6 +1,6 @@
-// The component-library save dialogs: the options of a save (532: which
-// data and which other components go with the component) and the entry's
-// category, name and description (533).
+// The component-library dialogs: the choice of a library entry (32001), and
+// for a save the options (532: which data and which other components go with
+// the component) and the entry's category, name and description (533).
 #pragma once
 
 #include "editing/delete_rules.h"
@@ -17,6 +17,75 @@ class QComboBox;
 class QLineEdit;
 
 namespace editing {
+
+// What the library dialog chose (every number -1 until OK).
+struct LibraryChoice {
+    int library = -1;     // library number (0 the main library)
+    int identifier = -1;  // the entry's identifier in its library
+    int index = -1;       // the entry's index within its library
+    int category = -1;    // 1-based category of the command
+    std::string name;     // the entry's name
+    int nameUsed = 0;     // VetraExpIsDuplicateUName of the name: non-zero when a component has it
+    bool Chosen() const { return library >= 0 && identifier >= 0 && index >= 0 && category >= 0; }
+};
+
+// The choice of a library entry for a command: the categories that hold
+// entries, then the entries of the chosen category in the main library and
+// the project's user library, with the entry's library, file and two
+// description lines.
+class CDlgLibrary : public QDialog {
+    Q_OBJECT
+public:
+    CDlgLibrary(int command, QWidget* parent, int parentReference);
+    const LibraryChoice& Result() const { return m_result; }
+    int ParentReference() const { return m_parentReference; }
+    QComboBox* Categories() const { return m_categories; }
+    QComboBox* Entries() const { return m_entries; }
+    // The texts the details show: library name, its file (fitted to the
+    // width), the two description lines.
+    std::vector<std::string> DetailTexts() const { return {m_libraryName, m_libraryPath, m_line1, m_line2}; }
+    void OnCategoryChange();
+    void OnEntryChange();
+    void OnOK();
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
+private:
+    int m_command;
+    int m_parentReference;
+    std::vector<int> m_entryLibrary, m_entryIdentifier;
+    LibraryChoice m_result;
+    int m_drawnLibrary = -1;
+    bool m_placed = false;
+    std::string m_libraryName, m_libraryPath, m_line1, m_line2;
+    QComboBox* m_categories;
+    QComboBox* m_entries;
+};
+
+// Loads the library entry into a component just created for it: the entry's
+// library into the model's table, then its values, then the component's
+// link to it; each failure shows its message (10/19, 10/20, 10/21). True
+// when the entry was loaded.
+bool LoadLibraryEntryInto(int command, int component, const LibraryChoice& choice);
+
+// One save of components to a library: the target library (its number and
+// file), the options of the save and what the save has written so far.
+struct LibrarySave {
+    int library = -1;
+    std::string file;
+    LibrarySaveOptions options;
+    std::vector<int> written;        // references written
+    std::vector<std::string> names;  // entry names used, as typed
+};
+// Writes the component to the save's library: the save dialog names it (a
+// name used before in the same save is refused with 10/156 and the dialog
+// shown again); its children and the components it refers to go first when
+// the options ask for them; then the entry is appended to the library file
+// and the library re-read. 1 written, 2 not saved (Don't Save, or the file
+// could not be written: its message names the file), 3 Abort.
+int WriteComponentToLibrary(LibrarySave& save, int command, int component, QWidget* parent);
 
 class CDlgLibrarySaveOptions : public QDialog {
     Q_OBJECT

@@ -175,6 +175,8 @@ public:
     // An enable rule for a command outside the frame's table that has a
     // handler (without one, a handler alone enables it).
     void SetCommandUpdateRule(int id, std::function<bool()> enabled) { m_updateRules[id] = std::move(enabled); }
+    // The check mark of a handler's command (a control bar's visibility).
+    void SetCommandCheckRule(int id, std::function<bool()> checked) { m_checkRules[id] = std::move(checked); }
     CommandState CurrentCommandState() const;
     // Applies the enable and check rules to every action.
     void UpdateCommandUi();
@@ -395,6 +397,7 @@ private:
     bool m_bActionsCreated = false;
     std::map<int, std::function<void()>> m_handlers;
     std::map<int, std::function<bool()>> m_updateRules;
+    std::map<int, std::function<bool()>> m_checkRules;
     bool HandlerEnabled(int id) const;
     std::map<int, std::function<util::ZqResult(util::ZqWParam, util::ZqLParam)>> m_messageHandlers;
     int m_menuResource = 128;

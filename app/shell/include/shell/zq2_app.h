@@ -34,6 +34,10 @@ struct CommandLineInfo {
 };
 CommandLineInfo ParseCommandLine(const QStringList& arguments);
 
+// What the application's exit calls to ask the report viewers it started to
+// close (installed by the simulation area; unset: nothing to close).
+void SetReportViewerCloser(std::function<void()> closer);
+
 class CZq2App : public QApplication {
     Q_OBJECT
 public:

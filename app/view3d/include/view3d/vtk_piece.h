@@ -30,6 +30,11 @@ public:
     vtkPolyData* FillInput() const;
     vtkPolyData* OutlineData() const { return m_outline; }
     // Thickened (3 x radius) and red; back to the radius and border colour.
+    // New border (tube) and fill colours; a highlighted piece stays red
+    // until it is unhighlighted.
+    void SetColors(const RGB& border, const RGB& fill);
+    RGB BorderColor() const;
+    RGB FillColor() const;
     void Highlight();
     void Unhighlight();
     bool Highlighted() const { return m_highlighted; }

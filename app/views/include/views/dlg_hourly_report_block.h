@@ -9,6 +9,8 @@
 // was modified.
 #pragma once
 
+#include "screens/report_block_variables.h"
+
 #include <QDialog>
 
 #include <string>
@@ -29,7 +31,7 @@ namespace views {
 
 // The report-block type a fixed VARIABLE-TYPE value (REPORT-VARIABLE-TYPE
 // symbols) stands for; its hourly series are the variables the dialog lists.
-int FixedVariableTypeBlockType(int value);
+using screens::FixedVariableTypeBlockType;
 
 class CDlgHourlyReportBlock : public QDialog {
     Q_OBJECT

@@ -139,7 +139,15 @@ CINDREL_API int CindrelDeleteObject(int reference);
 // end of Extora_DeleteComponent.
 CINDREL_API int Cindrel_ComponentDeletedInTables(int command, int reference, int symbol);
 CINDREL_API int VetraExpCopyComponent(int destination, int source, int mode);
+// Loads table entry `entry` (1-based) into the component: its keyword lines
+// when the entry has them (CindrelSetLibraryEntryBody), read as the
+// component's values and marked as the library's, else the values the model
+// holds for it; then links the component to the entry. 1 done, 0 not (an
+// entry of another command, a line that does not read: nothing is kept).
 CINDREL_API int CindrelLoadLibraryEntry(int reference, int entry);
+// The keyword lines of table entry `entry` as the library file holds them
+// ("   KEYWORD = value" lines, NULL or "" none). 1 stored, 0 not.
+CINDREL_API int CindrelSetLibraryEntryBody(int entry, const char* body);
 CINDREL_API int VetraExpCanLoadFromLibrary(int command);
 CINDREL_API int CindrelInitLibFileIfNew(const char* path);
 

@@ -236,6 +236,13 @@ public:
                         const std::vector<std::pair<int, Value>>& values);  // table index (1-based), 0 full
     int LibraryEntryIndex(const std::string& name, int command) const;
     bool LoadLibraryEntry(int reference, int entry);
+    // Links the component's symbol to the table entry (its name and whether
+    // it came from a user library).
+    void LinkToLibraryEntry(int reference, int entry);
+    // The keyword lines of a table entry as its library file holds them
+    // ("" none); CindrelLoadLibraryEntry reads them into the component.
+    void SetLibraryEntryBody(int entry, std::string body);
+    const std::string& LibraryEntryBody(int entry) const;
     bool InitLibFileIfNew(const std::string& path);
     int AddLink(const std::string& entryName, bool userLibrary, int symbol);
     int NumLibraryEntries() const;
@@ -353,6 +360,7 @@ private:
     std::vector<std::string> expressions_{""};    // expression texts by id (0 none)
     std::vector<std::pair<std::string, int>> predefined_;
     std::vector<std::vector<std::pair<int, Value>>> libraryValues_;
+    std::vector<std::string> libraryBodies_;
     std::vector<std::string> libraryFiles_;
     std::map<std::pair<int, std::int64_t>, std::int32_t> storedDefaults_;  // (ref, slot) -> value word
     std::vector<int> refList_;

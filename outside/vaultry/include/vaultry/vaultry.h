@@ -78,10 +78,18 @@ public:
     std::vector<CVetraComLibCat> m_categories;
     CVetraLibEntryArray m_entries;
 
-    // Reads the file; false (and a reason) when it cannot be read.
+    // Reads the file; false (and a reason) when it cannot be read or holds
+    // binary data. An entry the file ends in before its closing ".." is left
+    // out and named, with its file and line, in m_problems.
     bool Load(const std::string& path, std::string* error = nullptr);
+    // The same from text in memory (`path` names it in the reasons).
+    bool LoadText(const std::string& path, const std::string& text, std::string* error = nullptr);
+    std::vector<std::string> m_problems;
     // Index of the entry of that name (and command when above 0), -1 none.
     int Find(const std::string& name, int command) const;
+
+private:
+    bool Parse(const std::string& path, const std::vector<std::string>& lines, std::string* error);
 };
 
 namespace vaultry {

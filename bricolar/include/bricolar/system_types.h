@@ -1,0 +1,115 @@
+// System-type words and groups of the HVAC writers, the test whether a SYSTEM
+// or ZONE keyword applies to a system type, adding a text to a list once, and
+// the HVAC system record every HVAC writer of the conversion fills and reads.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "bricolar/text_writer.h"
+
+namespace bricolar {
+
+class CWizHourlyProfiles;
+
+// The input-language word of a system type number 1-32 (the numbers of the
+// wizard's SystemType and of the system records); null for any other number.
+const char* SystemTypeWord(int number);
+// Packaged systems: HP, PSZ, PMZS, PVAVS, PTAC, PVVT (15, 19, 20, 21, 22, 28).
+bool IsPackagedSystemType(int number);
+// The heat pump, 15.
+bool IsHeatPumpSystemType(int number);
+// PVVT, 28.
+bool IsPVVTSystemType(int number);
+// Systems made of in-zone units: UVT, UHT, FC, IU, HP, PTAC (6, 7, 9, 11, 15, 22).
+bool IsInZoneUnitSystemType(int number);
+
+// True when the dictionary knows the command and the keyword and the data
+// model's default of that keyword for the type (the keyword set of TYPE value
+// typeIndex; commands without sets have one) is the "not in use" marker.
+// False for an unknown command or keyword, or without a data model.
+bool IsKeywordInapplicable(const char* command, const char* keyword, int typeIndex);
+
+// Makes sure the process has a current data model with the dictionary's
+// defaults (the keyword file, normally VetraKey.bin beside the libraries):
+// an empty model is installed when there is none. True when one exists after
+// the call; otherwise false with the reason in *error.
+bool EnsureDataModel(const std::string& keywordFile, std::string* error);
+
+// Appends the text when no element equals it (exact, case-sensitive) and
+// answers true; false when it is already there.
+bool AddUniqueText(StringList* list, const std::string& text);
+
+// One air-side system of the conversion (one HVACWiz object or one of its two
+// sub-systems).
+class CWizHVACSystem {
+public:
+    CWizHVACSystem();
+    ~CWizHVACSystem();
+    CWizHVACSystem(const CWizHVACSystem&) = delete;
+    CWizHVACSystem& operator=(const CWizHVACSystem&) = delete;
+
+    // Every field back to the state of a new record.
+    void Reset();
+
+    // Floor types of the floor groups: 0 bottom below-grade, 1 other
+    // below-grade, 2 ground, 3 middle above-grade, 4 top.
+    static constexpr int kFloorTypes = 5;
+
+    int m_objectIndex = -1;
+    int m_subSystem = -1;
+    std::string m_name;
+    CWizNameAffixes m_affixes;
+    std::string m_elecMeter;
+    std::string m_fuelMeter;
+    int m_systemType = -1;
+    int m_systemsPer = -1;
+    std::vector<short> m_zoneGroups;
+    std::vector<short> m_shells;
+    // Per floor type, one value per served shell.
+    std::vector<float> m_floorFraction[kFloorTypes];
+    std::vector<float> m_floorDHWSpaceHeat[kFloorTypes];
+    std::vector<int> m_largestZone[kFloorTypes];
+    // Per served shell.
+    std::vector<float> m_dhwSpaceHeatUsage;
+    std::vector<float> m_dhwSpaceHeatPerOccupant;
+    std::vector<float> m_dhwSpaceHeatFlowPerArea;
+    // The generated fan and infiltration schedules of the system.
+    CWizHourlyProfiles* m_fanSchedules = nullptr;
+    CWizHourlyProfiles* m_infiltrationSchedules = nullptr;
+    std::string m_fanScheduleName;
+    std::string m_coolScheduleName;
+    std::string m_heatScheduleName;
+    int m_createCoolTempSchedule = 0;
+    int m_createHeatTempSchedule = 0;
+    // Per served zone group.
+    StringList m_perimInfScheduleNames;
+    StringList m_coreInfScheduleNames;
+    int m_ventilationMethod = 0;
+    float m_zoneFanPowerInput = 0;
+    float m_ventilationAdjustment = 0;
+    float m_outsideAirMultiplier = 1.0f;
+    int m_coolSource = 0;
+    int m_heatSource = 0;
+    // Where the duct losses go.
+    int m_ductLossKnown = 0;
+    int m_ductLossShell = -1;
+    int m_ductLossFloorType = -1;
+    int m_ductLossZone = -1;
+    float m_ductDeltaT = -1.0f;
+    float m_ductAirLoss = -1.0f;
+    float m_ductAirLossOA = -1.0f;
+    float m_supplyDuctUA = -1.0f;
+    float m_returnDuctUA = -1.0f;
+    int m_chwSecondaryLoop = 0;
+    int m_hwSecondaryLoop = 0;
+    // Detailed packaged equipment (empty: none).
+    std::string m_packagedAbbreviation;
+    // The library heat pump (counter and texts kept for the library pick).
+    int m_libraryHeatPumpValid = 0;
+    int m_libraryCopySizes = 0;
+    std::string m_libraryName;
+    std::string m_libraryItem;
+};
+
+}  // namespace bricolar
