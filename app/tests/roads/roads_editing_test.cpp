@@ -406,7 +406,8 @@ TEST_F(EditingRoad, QuickMenuViewersOfASpace) {
 
 
 // The quick menu of the space South's WIDTH edit in its properties dialog:
-// its first keyword topic (31501) opens the keyword's help page, "Restore
+// its first keyword topic (31501) and its first command topic (31521) open
+// their help pages, the first closed for the second; "Restore
 // Default" (32818) posts the restore to the dialog with the component
 // offset + 1 and WIDTH's identifier, and the focus returns to the edit.
 TEST_F(EditingRoad, RestoreDefaultAndTopicsFromTheQuickMenu) {
@@ -431,6 +432,11 @@ TEST_F(EditingRoad, RestoreDefaultAndTopicsFromTheQuickMenu) {
         OnMenu("SPACE [WIDTH - SPACE], from Input Commands");
         QTest::mouseClick(edit, Qt::RightButton);
         ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+        // The command's first topic (31521).
+        OnMenu(UI(10, 59));
+        OnMenu("SPACE [SPACE], from Input Commands");
+        QTest::mouseClick(edit, Qt::RightButton);
+        ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
         // "Restore Default": the message reaches the dialog with the
         // component offset + 1 and the item's identifier.
         RestoreWatch watch;
@@ -449,8 +455,10 @@ TEST_F(EditingRoad, RestoreDefaultAndTopicsFromTheQuickMenu) {
     OpenSpaceProperties("South");
     ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
     Settle();
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_NE(opened[0].find("SPACE.html"), std::string::npos) << opened[0];
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_NE(opened[0].find("SPACE.html#WIDTH"), std::string::npos) << opened[0];
+    EXPECT_EQ(opened[1].substr(opened[1].size() - 10), "SPACE.html") << opened[1];
+    EXPECT_GE(Frame()->m_nHelpWindowsClosed, 1);  // the first topic's window closed for the second
     EXPECT_EQ(restoreL, Dbid("SPACE", "WIDTH"));
     EXPECT_EQ(restoreW, shell::g_quickMenu.reference + 1);
     EXPECT_TRUE(restoreFocus) << "the focus did not return to the edit";
