@@ -9,6 +9,7 @@
 
 #include "cindrel/cindrel.h"
 #include "cindrel/model.h"
+#include "cindrel/reader.h"
 #include "extora/extora.h"
 #include "util/ui_strings.h"
 #include "platform/msgbox.h"
@@ -586,6 +587,38 @@ TEST_F(UserDefaultEditor, NumbersSymbolsAndNone) {
     again.CopyExpression(31891);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "CDlgViewUserDefault::CopyExpression() Error:  Expression Not Found.");
+}
+
+}  // namespace
+
+namespace {
+
+int g_stdWrites = 0;
+int CountingStdWriter(void*, const char*, const char*) {
+    ++g_stdWrites;
+    return 0;
+}
+
+// After the edit of a component whose error's code lies in 2,000,000 to
+// 2,999,999 the standard file is written again; after another code it is not.
+TEST_F(ErrorManagerDialog, TheStandardFileIsWrittenAgainForItsCodes) {
+    const int space = Cmd("SPACE");
+    const int office = NewComponent("SPACE", "Office");
+    const std::string folder = ::testing::TempDir();
+    CindrelInitFileDirInfo(folder.c_str(), folder.c_str(), "errors-std.inp", 0);
+    Cindrel_SetStdFileWriter(CountingStdWriter);
+    const int symbol = VetraExpGetSymbolIndexOfReference(office);
+    for (const auto& [code, writes] : std::vector<std::pair<int, int>>{{624, 0}, {1999999, 0}, {2000000, 1}, {2999999, 1}, {3000000, 0}}) {
+        g_stdWrites = 0;
+        document->m_errorStore.clear();
+        document->AddInputError(Err(space, symbol, "an error", code));
+        CDlgVetraErrors m(document.get(), "title", nullptr);
+        m.m_openEditor = [](int, QWidget*) { return 1; };
+        m.SelectError(0);
+        m.OnEdit();
+        EXPECT_EQ(g_stdWrites, writes) << code;
+    }
+    Cindrel_SetStdFileWriter(nullptr);
 }
 
 }  // namespace
