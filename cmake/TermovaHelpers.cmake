@@ -55,6 +55,9 @@ set(TERMOVA_LONG_TESTS
   # twin's own exact cases)
   "^physics_(transmitted|balance|box)_"
   "^physics_solar_(chicago|boston|sanfrancisco|stapleton)$"
+  # the wizard conversion's rates and holidays over five office years through
+  # the real commands (46 s under the sanitizers)
+  "^bricolar_rates_year_tests$"
 )
 
 # Tests that take longest under the sanitizers, longest first: ctest --parallel

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bricolar/bricolar.h"
 #include "bricolar/text_writer.h"
 #include "bricolar/wizard_dictionary.h"
 #include "orlimo/orlimo.h"
@@ -49,5 +50,25 @@ void WriteKeywordLines(benchmark::State& state) {
     std::remove(path.c_str());
 }
 BENCHMARK(WriteKeywordLines)->Unit(benchmark::kMillisecond);
+
+// The schematic-design box's skeleton (the steps built so far: input line to
+// the baseline, rates, reports and the closing lines), dictionary loaded.
+void ConvertSdBoxSkeleton(benchmark::State& state) {
+    const char* source = std::getenv("TERMOVA_SOURCE_DIR");
+    const std::string project = std::string(source ? source : ".") + "/examples/wizard/sd-box.zqt";
+    if (ZIV_InitOrlimo((BinDir() + "/Orlimo.bin").c_str(), 1) != 1 || ZIV_ReadProjectText(project.c_str()) != 1) {
+        state.SkipWithError("Orlimo.bin or the SD box not found (set TERMOVA_BIN_DIR and TERMOVA_SOURCE_DIR)");
+        return;
+    }
+    const std::string out = "/tmp/bricolar_bench_sd.inp";
+    for (auto _ : state) {
+        std::string messages;
+        benchmark::DoNotOptimize(Dmil_WizardToVetraFile(out.c_str(), "", &messages, 1, "", nullptr, nullptr, nullptr,
+                                                        nullptr, nullptr));
+    }
+    std::remove((out + ".partial").c_str());
+    ZIV_CloseOrlimo();
+}
+BENCHMARK(ConvertSdBoxSkeleton)->Unit(benchmark::kMillisecond);
 
 }  // namespace

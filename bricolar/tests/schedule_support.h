@@ -113,7 +113,7 @@ inline std::string Python() { return btest::Env("PYTHON").empty() ? "python3" : 
 
 // Runs a command, answers its exit status and output.
 inline int Run(const std::string& command, std::string* output) {
-    const std::string out = testing::TempDir() + "/bricolar-schedule-run.txt";
+    const std::string out = btest::TempName("schedule-run.txt");
     const int status = std::system((command + " > \"" + out + "\" 2>&1").c_str());
     *output = btest::ReadFile(out);
     return status;

@@ -9,34 +9,17 @@
 
 namespace {
 
-// The source with one property of a class given another type (the rest of
-// its line dropped).
-std::string Retyped(const std::string& source, const std::string& cls, const std::string& prop,
-                    const std::string& type) {
-    const size_t start = source.find("\nclass " + cls + " ");
-    const size_t end = source.find("\nend\n", start);
-    std::string block = source.substr(start, end - start);
-    block = std::regex_replace(block, std::regex("(\n *[0-9]+ " + prop + ") [^\n]*"), "$1 " + type);
-    return source.substr(0, start) + block + source.substr(end);
-}
-
 TEST(WizardSchema, AProjectSavedBeforeTheRetypingReadsIntoTheNewTypes) {
     // The types the definition held before the conversion's reads fixed them.
-    struct Old {
-        const char* cls;
-        const char* prop;
-        const char* type;
-    };
-    std::vector<Old> old = {{"Project", "KelvoVersion", "text"},   {"MainWiz", "EnduseDetails", "text"},
-                            {"MainWiz", "ElecUtility", "text"},    {"MainWiz", "GasUtility", "text"},
-                            {"ShellWiz", "CalcArea", "integer"},   {"ShellWiz", "CalcBldgArea", "integer"},
-                            {"ShellWiz", "SkyltCoverage", "text"}, {"ShellWiz", "DoorType", "integer"},
-                            {"ShellWiz", "OverhangDepth", "real"}, {"ShellWiz", "WindowFinDepth", "real"},
-                            {"ShellWiz", "PercentGlass1", "real"}, {"ShellWiz", "OccShape", "integer"}};
-    std::string source = btest::ShippedSource();
-    for (const Old& o : old) source = Retyped(source, o.cls, o.prop, o.type);
-    ASSERT_TRUE(btest::LoadDefinitionSource(source));
-    auto id = [](const char* cls, const char* prop) { return ZIV_GetDatabaseID(prop, ZIV_GetDBComponentID(cls)); };
+    const std::vector<btest::OldType> old = {
+        {"Project", "KelvoVersion", "text"},   {"MainWiz", "EnduseDetails", "text"},
+        {"MainWiz", "ElecUtility", "text"},    {"MainWiz", "GasUtility", "text"},
+        {"ShellWiz", "CalcArea", "integer"},   {"ShellWiz", "CalcBldgArea", "integer"},
+        {"ShellWiz", "SkyltCoverage", "text"}, {"ShellWiz", "DoorType", "integer"},
+        {"ShellWiz", "OverhangDepth", "real"}, {"ShellWiz", "WindowFinDepth", "real"},
+        {"ShellWiz", "PercentGlass1", "real"}, {"ShellWiz", "OccShape", "integer"}};
+    ASSERT_TRUE(btest::LoadWithOldTypes(old));
+    const auto id = btest::PropertyId;
     ASSERT_EQ(ZIV_GetNumElements(id("ShellWiz", "PercentGlass1")), 1);
     ASSERT_NE(ZIV_CreateObject(ZIV_GetDBComponentID("Project"), "Proj"), nullptr);
     ASSERT_NE(ZIV_CreateObject(ZIV_GetDBComponentID("MainWiz"), "Wizard"), nullptr);
@@ -54,12 +37,7 @@ TEST(WizardSchema, AProjectSavedBeforeTheRetypingReadsIntoTheNewTypes) {
     ASSERT_EQ(ZIV_SetBDData(id("ShellWiz", "OverhangDepth"), 1, &depth), 0);
     ASSERT_EQ(ZIV_SetBDData(id("ShellWiz", "OccShape"), 0, &i2), 0);
     ASSERT_EQ(ZIV_SetBDData(id("ShellWiz", "Name"), 3, "North"), 0);
-    const std::string path = btest::FreshDir("schema") + "/old.zq2";
-    ASSERT_EQ(ZIV_WriteProjectFile(path.c_str()), 1) << ZIV_GetLastError();
-    ZIV_CloseOrlimo();
-
-    ASSERT_TRUE(btest::LoadShippedDefinition());
-    ASSERT_EQ(ZIV_ReadProjectFile(path.c_str()), 1) << ZIV_GetLastError();
+    ASSERT_TRUE(btest::SaveAndReadWithTheShippedDefinition("schema"));
     int i = 0;
     float f = 0;
     std::string text;

@@ -12,6 +12,9 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include <unistd.h>
 
 #include "bricolar/text_writer.h"
 #include "orlimo/orlimo.h"
@@ -38,8 +41,24 @@ inline void WriteFile(const std::string& path, const std::string& text) {
 }
 
 // A fresh folder under the test's temporary folder.
+// Temporary names carry the process number: the test programs of this
+// folder run side by side and would otherwise share (and remove) them.
+// They go when the program ends.
+struct TempNamesRemoved {
+    std::string prefix = "bricolar-" + std::to_string(::getpid()) + "-";
+    ~TempNamesRemoved() {
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(testing::TempDir(), ec))
+            if (e.path().filename().string().rfind(prefix, 0) == 0) std::filesystem::remove_all(e.path(), ec);
+    }
+};
+inline std::string TempName(const std::string& name) {
+    static TempNamesRemoved removed;
+    return testing::TempDir() + "/" + removed.prefix + name;
+}
+
 inline std::string FreshDir(const std::string& name) {
-    std::filesystem::path p = std::filesystem::path(testing::TempDir()) / ("bricolar-" + name);
+    std::filesystem::path p = TempName(name);
     std::filesystem::remove_all(p);
     std::filesystem::create_directories(p);
     return p.string();
@@ -63,6 +82,18 @@ inline std::string WithoutProperty(const std::string& source, const std::string&
     return source.substr(0, start) + block + source.substr(end);
 }
 
+// The source with one property of a class given another type (the rest of
+// its line dropped).
+inline std::string Retyped(const std::string& source, const std::string& cls, const std::string& prop,
+                           const std::string& type) {
+    const size_t start = source.find("\nclass " + cls + " ");
+    if (start == std::string::npos) return source;
+    const size_t end = source.find("\nend\n", start);
+    std::string block = source.substr(start, end - start);
+    block = std::regex_replace(block, std::regex("(\n *[0-9]+ " + prop + ") [^\n]*"), "$1 " + type);
+    return source.substr(0, start) + block + source.substr(end);
+}
+
 // Loads a definition from source text; false (with the reason) when it does not parse.
 inline ::testing::AssertionResult LoadDefinitionSource(const std::string& source) {
     orlimo::Definition def;
@@ -81,7 +112,7 @@ inline ::testing::AssertionResult LoadShippedDefinition() {
 
 // What the body writes through a text file, as bytes.
 inline std::string Written(const std::function<void(util::CZqTextFile*)>& body) {
-    const std::string path = testing::TempDir() + "/bricolar-written.txt";
+    const std::string path = TempName("written.txt");
     {
         util::CZqTextFile file(path, util::CZqTextFile::modeWrite);
         body(&file);
@@ -104,6 +135,33 @@ inline std::string WriteInputFile(const std::string& name, const std::function<v
         }
     }
     return path;
+}
+
+// A type a property had before the conversion's reads re-typed it.
+struct OldType {
+    const char* cls;
+    const char* prop;
+    const char* type;
+};
+// Loads the shipped definition with the properties given their old types.
+inline ::testing::AssertionResult LoadWithOldTypes(const std::vector<OldType>& old) {
+    std::string source = ShippedSource();
+    for (const OldType& o : old) source = Retyped(source, o.cls, o.prop, o.type);
+    return LoadDefinitionSource(source);
+}
+// Saves the project of the loaded (older) definition under the test's folder,
+// then reads it back with the shipped definition.
+inline ::testing::AssertionResult SaveAndReadWithTheShippedDefinition(const std::string& folder) {
+    const std::string path = FreshDir(folder) + "/old.zq2";
+    if (ZIV_WriteProjectFile(path.c_str()) != 1) return ::testing::AssertionFailure() << ZIV_GetLastError();
+    ZIV_CloseOrlimo();
+    if (::testing::AssertionResult loaded = LoadShippedDefinition(); !loaded) return loaded;
+    if (ZIV_ReadProjectFile(path.c_str()) != 1) return ::testing::AssertionFailure() << ZIV_GetLastError();
+    return ::testing::AssertionSuccess();
+}
+// The identifier of a property of a class of the loaded definition.
+inline long PropertyId(const char* cls, const char* prop) {
+    return ZIV_GetDatabaseID(prop, ZIV_GetDBComponentID(cls));
 }
 
 }  // namespace btest

@@ -45,7 +45,10 @@ const std::vector<Target>& Targets() {
         {"help_config", FuzzHelpConfig},
         {"help_contents", FuzzHelpContents},
         {"help_index", FuzzHelpIndex},
+        {"tabulo_listing_index", FuzzTabuloListingIndex},
         {"vaultry_library", FuzzVaultryLibrary},
+        {"ruleset_file", FuzzRulesetFile},
+        {"ruleset_variables", FuzzRulesetVariables},
     };
     return targets;
 }

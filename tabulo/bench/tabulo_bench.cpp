@@ -2,11 +2,16 @@
 // page-indicator update (the 200 ms timer's work). The listing is the file
 // named by TABULO_BENCH_LISTING (the 50-zone building's listing with every
 // LS, SS, PS and ES report; see README.md for how to make it).
+#include "../tests/listing_fixture.h"
+#include "tabulo/report_index.h"
 #include "tabulo/tbv_main_frame.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QScrollBar>
 
 #include <cstdlib>
@@ -26,6 +31,19 @@ QApplication& App() {
 QString Listing() {
     const char* path = std::getenv("TABULO_BENCH_LISTING");
     return path ? QString::fromLocal8Bit(path) : QString();
+}
+
+// A window shown on the listing of TABULO_BENCH_LISTING; false (the
+// benchmark skipped) when none is named.
+bool OpenBenchListing(benchmark::State& state, tabulo::CTbvMainFrame& frame) {
+    if (Listing().isEmpty()) {
+        state.SkipWithError("set TABULO_BENCH_LISTING to a listing");
+        return false;
+    }
+    frame.setAttribute(Qt::WA_DeleteOnClose, false);
+    frame.show();
+    frame.OpenListing(Listing());
+    return true;
 }
 
 void BM_OpenAndPage(benchmark::State& state) {
@@ -51,17 +69,82 @@ BENCHMARK(BM_OpenAndPage)->Unit(benchmark::kMillisecond);
 
 void BM_PageIndicator(benchmark::State& state) {
     App();
-    if (Listing().isEmpty()) {
-        state.SkipWithError("set TABULO_BENCH_LISTING to a listing");
-        return;
-    }
     tabulo::CTbvMainFrame frame;
-    frame.setAttribute(Qt::WA_DeleteOnClose, false);
-    frame.show();
-    frame.OpenListing(Listing());
+    if (!OpenBenchListing(state, frame)) return;
     frame.View()->SetScrollPositionTwips(frame.View()->PageStartTwips(frame.View()->PageCount() / 2));
     for (auto _ : state) frame.View()->OnPageTimer();
 }
 BENCHMARK(BM_PageIndicator)->Unit(benchmark::kMicrosecond);
+
+// The report index of the listing: the Report box built (text fetched,
+// pages scanned, the box filled, the first report's components and jump).
+void BM_BuildReportList(benchmark::State& state) {
+    App();
+    tabulo::CTbvMainFrame frame;
+    if (!OpenBenchListing(state, frame)) return;
+    for (auto _ : state) frame.View()->BuildReportList();
+    state.counters["reports"] = frame.ReportCombo()->count();
+    state.counters["characters"] = frame.View()->ListingText().size();
+}
+BENCHMARK(BM_BuildReportList)->Unit(benchmark::kMillisecond);
+
+// The component list of the report with the most headings.
+void BM_BuildComponentListLargest(benchmark::State& state) {
+    App();
+    tabulo::CTbvMainFrame frame;
+    if (!OpenBenchListing(state, frame)) return;
+    QComboBox* reports = frame.ReportCombo();
+    const QString text = frame.View()->ListingText();
+    int largest = 0, most = -1;
+    for (int i = 0; i < reports->count(); ++i) {
+        const int n = tabulo::ScanComponentEntries(text, reports->itemText(i)).size();
+        if (n > most) {
+            most = n;
+            largest = i;
+        }
+    }
+    reports->setCurrentIndex(largest);
+    for (auto _ : state) frame.View()->BuildComponentList();
+    state.counters["components"] = frame.ComponentCombo()->count();
+}
+BENCHMARK(BM_BuildComponentListLargest)->Unit(benchmark::kMillisecond);
+
+// Highlighting twelve pages of a monthly hourly table (the plan and its
+// colours put on the document), in a view that shows them.
+void BM_HighlightTwelvePages(benchmark::State& state) {
+    App();
+    const QString lsm = tabulotest::Title(QStringLiteral("LS-M Monthly Hourly Loads Profile"));
+    static const char* const kMonths[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                            "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+    std::vector<QString> pages;
+    for (int p = 0; p < 12; ++p) {
+        QStringList table = {tabulotest::HourHeader()};
+        for (int m = 0; m < 12; ++m) table.push_back(tabulotest::HourRow(kMonths[m], m + p));
+        table.push_back(QString());
+        pages.push_back(tabulotest::Page(lsm, QStringLiteral("Zone %1").arg(p), false, false, table));
+    }
+    const QString text = tabulotest::Listing(pages);
+    const QString path = QDir::temp().filePath(QStringLiteral("tabulo_bench_hourly.sim"));
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) {
+            state.SkipWithError("cannot write the fixture");
+            return;
+        }
+        file.write("\f" + text.toLatin1());
+    }
+    tabulo::CTbvMainFrame frame;
+    frame.setAttribute(Qt::WA_DeleteOnClose, false);
+    frame.show();
+    frame.OpenListing(path);
+    for (auto _ : state) {
+        state.PauseTiming();
+        frame.View()->LoadListing();
+        state.ResumeTiming();
+        frame.View()->ApplyHighlighting(frame.View()->ListingText(), QStringLiteral("LS-M"));
+    }
+    QFile::remove(path);
+}
+BENCHMARK(BM_HighlightTwelvePages)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -12,6 +12,8 @@ CTbvMainFrame* Program::NewWindow(const QString& path) {
     FrameServices services;
     services.newWindow = [this] { NewWindow(QString()); };
     services.exitAll = [this] { ExitAll(); };
+    services.pendingChoice = [this] { return pendingChoice_; };
+    services.clearPendingChoice = [this] { pendingChoice_.clear(); };
     services.about = [] {
         platform::MessageBox("Tabulo\nViewer of Kelvo simulation results", "About Tabulo",
                              platform::MB_OK | platform::MB_ICONINFORMATION);
@@ -40,6 +42,29 @@ QList<CTbvMainFrame*> Program::Frames() const {
     for (const auto& frame : frames_)
         if (frame) open.push_back(frame.data());
     return open;
+}
+
+CommandLine ParseCommandLine(const QStringList& arguments) {
+    CommandLine line;
+    bool highlight = false, second = false;
+    int plain = 0;
+    for (const QString& argument : arguments) {
+        if (argument.startsWith(QChar('-'))) {
+            if (argument.mid(1).compare(QStringLiteral("srr"), Qt::CaseInsensitive) == 0 && !highlight) {
+                highlight = true;
+                if (second) line.choice = QStringLiteral("_SRR_") + line.choice;
+            }
+            continue;
+        }
+        if (plain == 0) {
+            line.file = argument;
+        } else if (plain == 1) {
+            line.choice = highlight ? QStringLiteral("_SRR_") + argument : argument;
+            second = true;
+        }
+        ++plain;
+    }
+    return line;
 }
 
 void InstallMessageBoxes() {
@@ -87,18 +112,17 @@ int RunTabulo(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Tabulo"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/bitmaps/128.png")));
     InstallMessageBoxes();
-    QStringList files;
-    const QStringList arguments = QApplication::arguments();
-    // The main program's options after the listing ("LS-M", "-SRR") name no file.
-    for (int i = 1; i < arguments.size(); ++i)
-        if (arguments[i] != QLatin1String("LS-M") && !arguments[i].startsWith(QLatin1Char('-'))) files.push_back(arguments[i]);
+    QStringList arguments = QApplication::arguments();
+    arguments.removeFirst();
+    const CommandLine line = ParseCommandLine(arguments);
     Program program;
+    program.SetPendingChoice(line.choice);
     // The main program asks about this process's windows by their titles.
     ViewerLinkServer link([&program](const QString& verb, const QString& title) {
         return AnswerViewerRequest(program, verb, title);
     });
     link.Listen();
-    program.Start(files);
+    program.Start(line.file.isEmpty() ? QStringList() : QStringList{line.file});
     return app.exec();
 }
 

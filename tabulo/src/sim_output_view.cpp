@@ -1,9 +1,16 @@
 #include "tabulo/sim_output_view.h"
 
 #include "platform/msgbox.h"
+#include "platform/paper.h"
+#include "tabulo/printing.h"
 #include "tabulo/recent_files.h"
+#include "tabulo/report_index.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QComboBox>
+#include <QDir>
+#include <QPainter>
+#include <QPrintPreviewDialog>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QScrollBar>
@@ -12,6 +19,7 @@
 #include <QTextDocument>
 #include <QTextFrame>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tabulo {
@@ -184,7 +192,7 @@ bool CSimOutputView::LoadListing() {
         ClearText();
         return false;
     }
-    const ListingText listing = PrepareListing(DecodeWindows1252(bytes));
+    const tabulo::ListingText listing = PrepareListing(DecodeWindows1252(bytes));
     bytes.clear();
     const QStringList pages = SplitPages(listing.text);
     headings_ = FindReportHeadings(pages);
@@ -261,7 +269,7 @@ void CSimOutputView::OnScrollTimer() {
 }
 
 void CSimOutputView::OnPageTimer() {
-    if (printPreviewShowing && printPreviewShowing()) return;
+    if (printPreview_) return;
     EnsurePageFormat();
     QString text;
     if (pageHeight_ > 0 && pageCount_ > 0) {
@@ -327,6 +335,326 @@ bool CSimOutputView::FindText(const QString& text) {
     if (find(text)) return true;
     setTextCursor(kept);
     return false;
+}
+
+// ---- The report index ------------------------------------------------------
+
+void CSimOutputView::SetReportBoxes(QComboBox* report, QComboBox* component) {
+    reportBox_ = report;
+    componentBox_ = component;
+}
+
+QString CSimOutputView::ListingText() const {
+    // The document holds the pages as blocks, a page break before each page's
+    // first block; the text the index reads ends each page with "\n\f".
+    const QString plain = document()->toPlainText();
+    formFeeds_.clear();
+    QString text;
+    text.reserve(plain.size() + static_cast<int>(pageBlocks_.size()));
+    int from = 0;
+    for (std::size_t p = 1; p < pageBlocks_.size(); ++p) {
+        const int at = document()->findBlockByNumber(pageBlocks_[p]).position();
+        if (at < from || at > plain.size()) continue;
+        text.append(QStringView(plain).mid(from, at - from));
+        formFeeds_.push_back(text.size());
+        text.append(QChar('\f'));
+        from = at;
+    }
+    text.append(QStringView(plain).mid(from));
+    return text;
+}
+
+int CSimOutputView::ToDocumentPosition(int textPosition) const {
+    const auto before = std::lower_bound(formFeeds_.begin(), formFeeds_.end(), textPosition) - formFeeds_.begin();
+    return textPosition - static_cast<int>(before);
+}
+
+void CSimOutputView::ApplyHighlighting(const QString& text, const QString& code) {
+    const HighlightPlan plan = HighlightReport(text, code);
+    QTextDocument* doc = document();
+    QTextCursor cursor(doc);
+    cursor.beginEditBlock();
+    for (const HighlightSpan& span : plan.spans) {
+        cursor.setPosition(ToDocumentPosition(span.start));
+        cursor.setPosition(ToDocumentPosition(span.start + span.length), QTextCursor::KeepAnchor);
+        QTextCharFormat format;
+        format.setForeground(span.text);
+        format.setBackground(span.background);
+        cursor.mergeCharFormat(format);
+    }
+    for (const HighlightLabel& label : plan.labels) {
+        cursor.setPosition(ToDocumentPosition(label.start));
+        cursor.setPosition(ToDocumentPosition(label.start + label.label.size()), QTextCursor::KeepAnchor);
+        const QTextCharFormat kept = cursor.charFormat();
+        cursor.insertText(label.label, kept);
+    }
+    cursor.endEditBlock();
+    // The colours and labels are no edit of the listing.
+    QTextCursor start(doc);
+    start.setPosition(0);
+    setTextCursor(start);
+    doc->setModified(false);
+}
+
+void CSimOutputView::BuildReportList() {
+    if (!reportBox_ || !componentBox_) return;
+    const QString text = ListingText();
+    const ReportChoice choice = ParseReportChoice(pendingChoice ? pendingChoice() : QString());
+    reportCode_ = choice.code;
+    highlighting_ = choice.highlight;
+    if (highlighting_) ApplyHighlighting(text, reportCode_);
+    reportBox_->clear();
+    componentBox_->clear();
+    const QStringList entries = ReportBoxEntries(ScanReportTitles(text));
+    if (entries.isEmpty()) {
+        // The pending choice waits for a listing that has reports.
+        reportBox_->setEnabled(false);
+        componentBox_->setEnabled(false);
+        highlighting_ = false;
+        reportCode_.clear();
+        return;
+    }
+    reportBox_->addItems(entries);
+    reportBox_->setEnabled(true);
+    reportBox_->setCurrentIndex(reportCode_.isEmpty() ? 0 : FindChosenReport(entries, reportCode_));
+    BuildComponentList();
+    highlighting_ = false;
+    reportCode_.clear();
+    if (clearPendingChoice) clearPendingChoice();
+}
+
+void CSimOutputView::BuildComponentList() {
+    if (!reportBox_ || !componentBox_) return;
+    const QString title = reportBox_->currentText();
+    componentBox_->clear();
+    int firstPlain = 0;
+    QStringList entries;
+    if (!title.isEmpty()) {
+        const QString text = ListingText();
+        if (text.indexOf(title) > 0) entries = ScanComponentEntries(text, title, &firstPlain);
+    }
+    if (entries.size() >= 2) {
+        componentBox_->addItems(entries);
+        componentBox_->setEnabled(true);
+        componentBox_->setCurrentIndex(0);
+    } else {
+        // A single component is not offered.
+        componentBox_->setEnabled(false);
+    }
+    JumpToSelection();
+    if (highlighting_ && componentBox_->count() > 0) {
+        componentBox_->setCurrentIndex(firstPlain);
+        JumpToSelection();
+    }
+}
+
+void CSimOutputView::JumpToSelection() {
+    if (!reportBox_ || !componentBox_) return;
+    const QString title = reportBox_->count() > 0 ? reportBox_->currentText() : QString();
+    const QString component = componentBox_->count() > 0 ? componentBox_->currentText() : QString();
+    if (title.isEmpty()) return;
+    const QString text = ListingText();
+    const int line = FindHeadingLine(text, title, ComponentKey(component));
+    // A heading the text does not hold leaves the view where it is.
+    if (line < 0) return;
+    EnsurePageFormat();
+    const QTextBlock block = document()->findBlock(ToDocumentPosition(line));
+    const double top = document()->documentLayout()->blockBoundingRect(block).top();
+    const long target = std::lround(top / PixelsPerTwip()) - 1440;
+    SetScrollPositionTwips(target);
+    SetHeadingScroll(target, 3);
+}
+
+// ---- Printing ----------------------------------------------------------------
+
+void CSimOutputView::paintEvent(QPaintEvent* event) {
+    if (printerSetupPending_) TakePrinterDefaults();
+    QTextEdit::paintEvent(event);
+}
+
+void CSimOutputView::TakePrinterDefaults() {
+    // Every new report window sets the application's printer back to the
+    // default printer in landscape letter, and keeps a copy of it.
+    QPrinter& printer = ApplicationPrinter();
+    ResetToDefaultPrinter(printer);
+    printerCopy_.valid = true;
+    printerCopy_.format = printer.outputFormat();
+    printerCopy_.printerName = printer.printerName();
+    printerCopy_.outputFileName = printer.outputFileName();
+    printerCopy_.layout = printer.pageLayout();
+    printerSetupPending_ = false;
+}
+
+void CSimOutputView::ReadyPrinter(QPrinter& printer) {
+    if (printerSetupPending_) TakePrinterDefaults();
+    if (printerCopy_.valid) {
+        printer.setOutputFormat(printerCopy_.format);
+        if (printerCopy_.format == QPrinter::NativeFormat) printer.setPrinterName(printerCopy_.printerName);
+        printer.setPageLayout(printerCopy_.layout);
+    }
+    const platform::PaperChoice paper = platform::SetPaperForPageSize(15840, 12240);
+    ApplyPaperChoice(printer, paper);
+}
+
+bool CSimOutputView::SetUpPrintJob(QPrinter& printer, int& from, int& to) {
+    const int count = std::max(1, LayoutPageCount());
+    if (printPage_ && currentPage_ != 0) {
+        from = to = static_cast<int>(std::min<unsigned>(currentPage_, static_cast<unsigned>(count)));
+    } else {
+        from = 1;
+        to = count;
+    }
+    ReadyPrinter(printer);
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setFromTo(from, to);
+    PrintDialogRequest request;
+    request.kind = PrintDialogKind::Print;
+    request.fromPage = from;
+    request.toPage = to;
+    request.maxPage = count;
+    request.currentPage = static_cast<int>(currentPage_);
+    const PrintDialogResult result = RunPrintDialog(printer, request, this);
+    if (!result.accepted) return false;
+    // The range the dialog left (0: every page).
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        from = std::clamp(printer.fromPage(), 1, count);
+        to = std::clamp(printer.toPage() > 0 ? printer.toPage() : count, from, count);
+    } else if (printer.printRange() == QPrinter::AllPages) {
+        from = 1;
+        to = count;
+    }
+    return true;
+}
+
+bool CSimOutputView::PrintPages(QPrinter& printer, int from, int to) {
+    EnsurePageFormat();
+    printer.setDocName(doc_.title);
+    printer.setFullPage(true);
+    PrintJobRecord record;
+    record.documentName = doc_.title;
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        record.aborted = true;
+        NotifyPrintJob(record);
+        return false;
+    }
+    // The view's pages are its document's pages at the current zoom; the
+    // printed page is the listing's page, its text below the top margin.
+    const double devicePerTwip = printer.resolution() / 1440.0;
+    const double scale = devicePerTwip / PixelsPerTwip();
+    for (int page = from; page <= to; ++page) {
+        if (page > from) printer.newPage();
+        DrawDocumentPage(painter, *document(), page - 1, scale, QPointF(0, kMarginTop * devicePerTwip));
+        ++record.pages;
+    }
+    if (record.pages == 0) {
+        printer.abort();
+        record.aborted = true;
+    }
+    painter.end();
+    NotifyPrintJob(record);
+    return record.pages > 0;
+}
+
+void CSimOutputView::OnFilePrint() {
+    if (!loaded_) return;
+    QPrinter& printer = ApplicationPrinter();
+    int from = 1, to = 1;
+    if (SetUpPrintJob(printer, from, to)) PrintPages(printer, from, to);
+}
+
+void CSimOutputView::OnPrintPage() {
+    printPage_ = true;
+    OnFilePrint();
+    printPage_ = false;
+}
+
+void CSimOutputView::OnPrintPreview() {
+    if (!loaded_) return;
+    QPrinter& printer = ApplicationPrinter();
+    ReadyPrinter(printer);
+    if (pagePaneSink) pagePaneSink(QStringLiteral(" "));
+    printPreview_ = true;
+    {
+        QPrintPreviewDialog preview(&printer, this);
+        preview.setObjectName(QStringLiteral("PrintPreview"));
+        connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+                [this](QPrinter* shown) { PrintPages(*shown, 1, std::max(1, LayoutPageCount())); });
+        preview.exec();
+    }
+    printPreview_ = false;
+    OnPageTimer();
+}
+
+void CSimOutputView::OnPrintSetup() {
+    QPrinter& printer = ApplicationPrinter();
+    if (printerSetupPending_) TakePrinterDefaults();
+    PrintDialogRequest request;
+    request.kind = PrintDialogKind::PrintSetup;
+    if (!RunPrintDialog(printer, request, this).accepted) return;
+    // The choice holds for this window's later prints too.
+    printerCopy_.format = printer.outputFormat();
+    printerCopy_.printerName = printer.printerName();
+    printerCopy_.outputFileName = printer.outputFileName();
+    printerCopy_.layout = printer.pageLayout();
+}
+
+void CSimOutputView::OnPrintReport() {
+    QStringList reports;
+    if (reportBox_)
+        for (int i = 0; i < reportBox_->count(); ++i) reports.push_back(reportBox_->itemText(i));
+    CPrintReport dialog(this, reports, this);
+    dialog.exec();
+}
+
+bool CSimOutputView::PrintReportPage(const QString& title, QPrinter& printer) {
+    if (currentPage_ == 0 || currentPage_ > pageCount_) return false;
+    const QString folder = QDir::currentPath();
+    const QString collected = CollectReportHeadingPage(ListingText(), title);
+    if (collected.isEmpty()) return false;
+    // The hidden print document: "Courier New", margins 720 twips, a landscape
+    // letter page. It is shown nowhere, so its zoom of 115 % changes nothing
+    // printed; its units are the screen's pixels at 100 %.
+    const double scale = viewport()->logicalDpiY() / 1440.0;
+    if (!printDocument_) {
+        printDocument_ = new QTextDocument(this);
+        printDocument_->setObjectName(QStringLiteral("666"));
+        printDocument_->setUndoRedoEnabled(false);
+    }
+    QFont font(QStringLiteral("Courier New"));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    font.setPointSizeF(kListingPointSize);
+    printDocument_->setDefaultFont(font);
+    printDocument_->setDocumentMargin(0);
+    const QSizeF page(15840 * scale, 12240 * scale);
+    printDocument_->setPageSize(page);
+    printDocument_->setPlainText(collected);
+    QTextFrameFormat root = printDocument_->rootFrame()->frameFormat();
+    root.setMargin(720 * scale);
+    printDocument_->rootFrame()->setFrameFormat(root);
+    printDocument_->setPageSize(page);
+    const int count = printDocument_->pageCount();
+
+    printer.setDocName(doc_.pathName);
+    printer.setFullPage(true);
+    PrintJobRecord record;
+    record.documentName = doc_.pathName;
+    QPainter painter;
+    if (count > 0 && painter.begin(&printer)) {
+        const double deviceScale = printer.resolution() / 1440.0 / scale;
+        for (int i = 0; i < count; ++i) {
+            if (i > 0) printer.newPage();
+            DrawDocumentPage(painter, *printDocument_, i, deviceScale, QPointF(0, 0));
+            ++record.pages;
+        }
+        if (record.pages == 0) printer.abort();
+        painter.end();
+    }
+    record.aborted = record.pages == 0;
+    NotifyPrintJob(record);
+    QDir::setCurrent(folder);
+    return record.pages > 0;
 }
 
 }  // namespace tabulo

@@ -107,6 +107,13 @@ CTbvMainFrame::CTbvMainFrame(FrameServices services, QWidget* parent)
         if (panes_[1]->text() != text) panes_[1]->setText(text);
     };
     view_->closeWindow = [this] { QTimer::singleShot(0, this, &QWidget::close); };
+    // The report index: built after every load; the boxes' choices jump.
+    view_->SetReportBoxes(reportCombo_, componentCombo_);
+    view_->pendingChoice = services_.pendingChoice;
+    view_->clearPendingChoice = services_.clearPendingChoice;
+    view_->buildReportList = [this] { view_->BuildReportList(); };
+    connect(reportCombo_, QOverload<int>::of(&QComboBox::activated), this, [this] { view_->BuildComponentList(); });
+    connect(componentCombo_, QOverload<int>::of(&QComboBox::activated), this, [this] { view_->JumpToSelection(); });
     resize(1100, 800);
     UpdateFrameTitle();
 }
@@ -145,11 +152,17 @@ void CTbvMainFrame::BuildMenus() {
             &QAction::triggered, this, openNew);
     connect(AddAction(file, QStringLiteral("&Close"), ID_FILE_CLOSE), &QAction::triggered, this, &QWidget::close);
     file->addSeparator();
-    // Printing joins these items later; until then they do nothing.
-    AddAction(file, QStringLiteral("&Print..."), ID_FILE_PRINT, {QKeySequence(QStringLiteral("Ctrl+P"))});
-    AddAction(file, QStringLiteral("Print Pa&ge"), ID_PRINT_PAGE);
-    AddAction(file, QStringLiteral("Print Pre&view"), ID_FILE_PRINT_PREVIEW);
-    AddAction(file, QStringLiteral("P&rint Setup..."), ID_FILE_PRINT_SETUP);
+    connect(AddAction(file, QStringLiteral("&Print..."), ID_FILE_PRINT, {QKeySequence(QStringLiteral("Ctrl+P"))}),
+            &QAction::triggered, this, [this] { view_->OnFilePrint(); });
+    connect(AddAction(file, QStringLiteral("Print Pa&ge"), ID_PRINT_PAGE), &QAction::triggered, this,
+            [this] { view_->OnPrintPage(); });
+    // Print Report has no key or button of its own: the File menu carries it.
+    connect(AddAction(file, QStringLiteral("Print &Report..."), ID_PRINT_REPORT), &QAction::triggered, this,
+            [this] { view_->OnPrintReport(); });
+    connect(AddAction(file, QStringLiteral("Print Pre&view"), ID_FILE_PRINT_PREVIEW), &QAction::triggered, this,
+            [this] { view_->OnPrintPreview(); });
+    connect(AddAction(file, QStringLiteral("P&rint Setup..."), ID_FILE_PRINT_SETUP), &QAction::triggered, this,
+            [this] { view_->OnPrintSetup(); });
     file->addSeparator();
     QAction* recent = AddAction(file, QStringLiteral("Recent File"), ID_FILE_MRU_FILE1);
     recent->setEnabled(false);
@@ -238,6 +251,9 @@ void CTbvMainFrame::BuildMenus() {
         action->setShortcutContext(Qt::WindowShortcut);
         addAction(action);
     }
+    // The direct print command prints like File Print.
+    connect(AddAction(nullptr, QString(), ID_FILE_PRINT_DIRECT), &QAction::triggered, this,
+            [this] { view_->OnFilePrint(); });
 }
 
 void CTbvMainFrame::BuildToolBars() {

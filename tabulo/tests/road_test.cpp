@@ -3,13 +3,18 @@
 // and tool bar like a user.
 #include "office_listing.h"
 #include "qt_app.h"
+#include "tabulo/printing.h"
 #include "tabulo/program.h"
+#include "view_checks.h"
 
 #include "platform/msgbox.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
+#include <QListWidget>
+#include <QTimer>
 #include <QClipboard>
 #include <QDialog>
 #include <QLabel>
@@ -45,13 +50,17 @@ TEST(Road, TheProgramStartsOnAListing) {
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::MergedChannels);
-    program.start(QStringLiteral(TABULO_PROGRAM),
-                  {QString::fromStdString(OfficeListing().string()), QStringLiteral("/nonexistent/R.SIM")});
-    ASSERT_TRUE(program.waitForStarted(10000));
-    EXPECT_FALSE(program.waitForFinished(2500)) << program.readAll().toStdString();
-    EXPECT_EQ(program.state(), QProcess::Running);
-    program.terminate();
-    EXPECT_TRUE(program.waitForFinished(10000));
+    // The listing with a report choice (highlighting asked), and a missing listing.
+    const QString listing = QString::fromStdString(OfficeListing().string());
+    for (const QStringList& arguments : {QStringList{listing, QStringLiteral("SS-F"), QStringLiteral("-srr")},
+                                         QStringList{QStringLiteral("/nonexistent/R.SIM")}}) {
+        program.start(QStringLiteral(TABULO_PROGRAM), arguments);
+        ASSERT_TRUE(program.waitForStarted(10000));
+        EXPECT_FALSE(program.waitForFinished(2500)) << program.readAll().toStdString();
+        EXPECT_EQ(program.state(), QProcess::Running);
+        program.terminate();
+        EXPECT_TRUE(program.waitForFinished(10000));
+    }
 }
 
 // Opens a menu of the menu bar by a click on its title (the key is its mnemonic).
@@ -80,7 +89,9 @@ TEST(Road, ReadAListingWithTheMenusAndKeys) {
     EXPECT_EQ(frame->windowTitle(), "office.SIM - Tabulo");
     CSimOutputView* view = frame->View();
     QTest::qWait(250);  // the page timer
-    EXPECT_EQ(frame->PagePane()->text(), QStringLiteral("Page 1 of %1").arg(view->PageCount()));
+    // The window opens at the first report's heading (the Report box's first entry).
+    EXPECT_EQ(frame->PagePane()->text(), QStringLiteral("Page %1 of %2").arg(view->CurrentPage()).arg(view->PageCount()));
+    EXPECT_GE(view->CurrentPage(), 1u);
 
     // Edit > Find (Ctrl+F): "ES-E", Find Next.
     QTest::keyClick(view, Qt::Key_F, Qt::ControlModifier);
@@ -134,6 +145,126 @@ TEST(Road, ReadAListingWithTheMenusAndKeys) {
     QTest::keyClick(file, Qt::Key_X);
     QTest::qWait(50);
     EXPECT_TRUE(program.Frames().isEmpty());
+}
+
+// The report index and printing as a user meets them: the program started
+// with a report choice on its command line, the Report and Component boxes
+// worked by keys, and the File menu's print items (the print dialogs
+// answered "print to this PDF file", as a user would choose it).
+TEST(Road, NavigateAndPrintTheOfficeListing) {
+    ASSERT_FALSE(OfficeListing().empty());
+    tabulotest::App();
+    const QString listing = QString::fromStdString(OfficeListing().string());
+    const fs::path pdf = tabulotest::TestFolder("tabulo_road_office") / "printed.pdf";
+    std::vector<PrintJobRecord> jobs;
+    SetPrintDialogRunner([pdf](QPrinter& printer, const PrintDialogRequest&, QWidget*) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdf.string()));
+        return PrintDialogResult{true, 0};
+    });
+    SetPrintJobObserver([&jobs](const PrintJobRecord& job) { jobs.push_back(job); });
+    auto pdfPages = [&pdf] {
+        std::string info;
+        tabulotest::Run("pdfinfo '" + pdf.string() + "'", &info);
+        const auto at = info.find("Pages:");
+        return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
+    };
+
+    // tabulo office.SIM SS-F: the window opens at SS-F's first zone.
+    const CommandLine line = ParseCommandLine({listing, QStringLiteral("SS-F")});
+    Program program;
+    program.SetPendingChoice(line.choice);
+    program.Start({line.file});
+    ASSERT_EQ(program.Frames().size(), 1);
+    CTbvMainFrame* frame = program.Frames().front();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    frame->activateWindow();
+    CSimOutputView* view = frame->View();
+    QComboBox* reports = frame->ReportCombo();
+    QComboBox* zones = frame->ComponentCombo();
+    EXPECT_TRUE(reports->currentText().startsWith("SS-F"));
+    EXPECT_TRUE(program.PendingChoice().isEmpty());
+    ASSERT_EQ(zones->count(), 5);
+    const QString ssf = reports->currentText();
+    EXPECT_TRUE(tabulotest::HeadingInView(view, "REPORT- " + ssf + QStringLiteral("South-Z")));
+
+    // Down in the Component box: the next zone's heading.
+    zones->setFocus();
+    QTest::keyClick(zones, Qt::Key_Down);
+    EXPECT_EQ(zones->currentText(), "East-Z");
+    EXPECT_TRUE(tabulotest::HeadingInView(view, "REPORT- " + ssf + QStringLiteral("East-Z")));
+    QTest::keyClick(zones, Qt::Key_End);
+    EXPECT_EQ(zones->currentText(), "Core-Z");
+    EXPECT_TRUE(tabulotest::HeadingInView(view, "REPORT- " + ssf + QStringLiteral("Core-Z")));
+
+    // Home in the Report box: the first report (BEPS), one component, none offered.
+    reports->setFocus();
+    QTest::keyClick(reports, Qt::Key_Home);
+    EXPECT_TRUE(reports->currentText().startsWith("BEPS"));
+    EXPECT_FALSE(zones->isEnabled());
+    EXPECT_TRUE(tabulotest::HeadingInView(view, "REPORT- " + reports->currentText()));
+    QTest::qWait(250);  // the page indicator
+    const unsigned bepsPage = view->CurrentPage();
+    EXPECT_EQ(frame->PagePane()->text(), QStringLiteral("Page %1 of %2").arg(bepsPage).arg(view->PageCount()));
+
+    // File > Print (Ctrl+P): every page.
+    QTest::keyClick(view, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(pdfPages(), int(view->PageCount()));
+    // File > Print Page (G): the page shown.
+    QMenu* file = OpenMenu(frame, Qt::Key_F);
+    ASSERT_NE(file, nullptr);
+    QTest::keyClick(file, Qt::Key_G);
+    EXPECT_EQ(pdfPages(), 1);
+    ASSERT_EQ(jobs.size(), 2u);
+    EXPECT_EQ(jobs[1].pages, 1);
+
+    // File > Print Preview (V): the page pane blank while it shows.
+    QString paneDuringPreview;
+    QTimer::singleShot(400, [&] {
+        paneDuringPreview = frame->PagePane()->text();
+        if (QWidget* preview = QApplication::activeModalWidget()) preview->close();
+    });
+    file = OpenMenu(frame, Qt::Key_F);
+    ASSERT_NE(file, nullptr);
+    QTest::keyClick(file, Qt::Key_V);
+    EXPECT_EQ(paneDuringPreview, " ");
+    EXPECT_FALSE(view->PrintPreviewShowing());
+
+    // File > Print Report (R, Return): SS-F and BEPS chosen, two jobs named with the path.
+    jobs.clear();
+    bool listed = false;
+    QTimer::singleShot(400, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog) return;
+        auto* list = dialog->findChild<QListWidget*>("1005");
+        if (list && list->count() == reports->count()) {
+            listed = true;
+            for (int row = 0; row < list->count(); ++row)
+                if (list->item(row)->text() == ssf || list->item(row)->text().startsWith("BEPS"))
+                    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                                      list->visualItemRect(list->item(row)).center());
+            QTest::mouseClick(dialog->findChild<QPushButton*>("1004"), Qt::LeftButton);
+        }
+        QTest::mouseClick(dialog->findChild<QPushButton*>("1006"), Qt::LeftButton);
+    });
+    file = OpenMenu(frame, Qt::Key_F);
+    ASSERT_NE(file, nullptr);
+    QTest::keyClick(file, Qt::Key_R);
+    QTest::keyClick(file, Qt::Key_Return);
+    EXPECT_TRUE(listed);
+    ASSERT_EQ(jobs.size(), 2u);
+    for (const PrintJobRecord& job : jobs) {
+        EXPECT_EQ(job.documentName, listing);
+        EXPECT_GE(job.pages, 1);
+    }
+    std::string text;
+    tabulotest::Run("pdftotext -layout '" + pdf.string() + "' -", &text);
+    EXPECT_NE(text.find(("REPORT- " + ssf + "South-Z").toStdString()), std::string::npos);
+
+    SetPrintDialogRunner({});
+    SetPrintJobObserver({});
+    program.ExitAll();
+    QTest::qWait(50);
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // The report view and its window offscreen: pages and the page indicator,
 // zoom, Select All, Copy, Find, the change check, the read-only keys, the
 // frame's layout and menus, bad input, and grabs of the window.
+#include "frame_helpers.h"
 #include "office_listing.h"
 #include "qt_app.h"
+#include "tabulo/printing.h"
 #include "tabulo/program.h"
 #include "tabulo/recent_files.h"
 
@@ -34,16 +36,7 @@ namespace fs = std::filesystem;
 
 const QString kFixture = QStringLiteral(TABULO_SOURCE_DIR "/tabulo/tests/fixtures/three_pages.sim");
 
-std::unique_ptr<CTbvMainFrame> OpenFrame(const QString& path) {
-    tabulotest::App();
-    auto frame = std::make_unique<CTbvMainFrame>();
-    frame->setAttribute(Qt::WA_DeleteOnClose, false);
-    frame->resize(1100, 800);
-    frame->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
-    frame->OpenListing(path);
-    return frame;
-}
+using tabulotest::OpenFrame;
 
 QString PagePane(CTbvMainFrame& frame) {
     frame.View()->OnPageTimer();
@@ -120,6 +113,10 @@ TEST(View, RealListingPagesSelectCopyFind) {
     // The font size fits a full engine page in one layout page.
     EXPECT_EQ(view->LayoutPageCount(), pages);
     EXPECT_EQ(int(view->PageCount()), pages);
+    // The window opened at the first report's heading; back to the top, the
+    // heading jump's repeats stopped.
+    view->SetHeadingScroll(0, 0);
+    view->SetScrollPositionTwips(0);
     EXPECT_EQ(PagePane(*frame), QStringLiteral("Page 1 of %1").arg(pages));
     Grab(*frame, "office-105-page1");
 
@@ -284,6 +281,12 @@ TEST(View, EveryKeyLeavesTheListingAsItIs) {
     const std::string before = tabulotest::Slurp(listing);
     platform::ScopedMessageBoxCapture capture(platform::IDNO);
     SetFileChooser([](QWidget*) { return QString(); });
+    // Ctrl+P asks the print dialog, answered Cancel here.
+    int dialogs = 0;
+    SetPrintDialogRunner([&dialogs](QPrinter&, const PrintDialogRequest&, QWidget*) {
+        ++dialogs;
+        return PrintDialogResult{};
+    });
     {
         auto frame = OpenFrame(QString::fromStdString(listing.string()));
         const QString text = frame->View()->toPlainText();
@@ -298,6 +301,8 @@ TEST(View, EveryKeyLeavesTheListingAsItIs) {
         }
         EXPECT_FALSE(frame->View()->document()->isModified());
     }
+    SetPrintDialogRunner({});
+    EXPECT_EQ(dialogs, 1);
     SetFileChooser({});
     EXPECT_EQ(tabulotest::Slurp(listing), before);
     fs::remove_all(folder);
@@ -315,10 +320,14 @@ TEST(Frame, LayoutMenusAndPanes) {
     EXPECT_EQ(frame->ReportCombo()->font(), second->ComponentCombo()->font());
     EXPECT_EQ(frame->ReportCombo()->font().pixelSize(), CTbvMainFrame::TextHeight() * 13 / 16);
     EXPECT_EQ(frame->ReportCombo()->font().family(), "Verdana");
-    for (QComboBox* combo : {frame->ReportCombo(), frame->ComponentCombo()}) {
-        EXPECT_FALSE(combo->isEnabled());
-        EXPECT_EQ(combo->count(), 0);
-    }
+    // The fixture's two reports (LS-A, SS-A). Its continued rule line keeps a
+    // leading blank, so "(CONTINUED)" is not at columns 110-120 and both LS-A
+    // pages are LS-A's components.
+    EXPECT_TRUE(frame->ReportCombo()->isEnabled());
+    EXPECT_EQ(frame->ReportCombo()->count(), 2);
+    EXPECT_TRUE(frame->ComponentCombo()->isEnabled());
+    EXPECT_EQ(frame->ComponentCombo()->count(), 2);
+    EXPECT_EQ(frame->ComponentCombo()->itemText(0), "Standard Report");
     EXPECT_EQ(frame->ReportCombo()->objectName(), "1002");
     EXPECT_EQ(frame->ComponentCombo()->objectName(), "1003");
     EXPECT_EQ(frame->ToolBar()->objectName(), "59392");
@@ -345,7 +354,8 @@ TEST(Frame, LayoutMenusAndPanes) {
     } items[] = {
         {"&File", "&New", 57600, "Ctrl+N"},          {"&File", "&Open...", 57600, "Ctrl+O"},
         {"&File", "&Close", 57602, ""},              {"&File", "&Print...", 57607, "Ctrl+P"},
-        {"&File", "Print Pa&ge", 32782, ""},         {"&File", "Print Pre&view", 57609, ""},
+        {"&File", "Print Pa&ge", 32782, ""},         {"&File", "Print &Report...", 32783, ""},
+        {"&File", "Print Pre&view", 57609, ""},
         {"&File", "P&rint Setup...", 57606, ""},     {"&File", "Recent File", 57616, ""},
         {"&File", "E&xit", 57665, ""},               {"&Edit", "&Copy", 57634, "Ctrl+C, Ctrl+Ins"},
         {"&Edit", "&Select All", 32785, "Ctrl+A"},   {"&Edit", "&Find", 57636, "Ctrl+F"},
@@ -397,7 +407,10 @@ TEST(Frame, LayoutMenusAndPanes) {
 
 TEST(Frame, ReadyAnswers) {
     auto reports = OpenFrame(kFixture);
-    EXPECT_EQ(reports->OnIsReady(), 0);  // reports, no jump yet
+    // The load jumps to the first report: ready while the jump retries.
+    EXPECT_EQ(reports->OnIsReady(), 1);
+    for (int i = 0; i < 3; ++i) reports->View()->OnScrollTimer();
+    EXPECT_EQ(reports->OnIsReady(), 0);
     reports->View()->SetHeadingScroll(1000, 3);
     EXPECT_EQ(reports->OnIsReady(), 1);
     for (int i = 0; i < 3; ++i) reports->View()->OnScrollTimer();

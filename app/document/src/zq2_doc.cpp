@@ -30,6 +30,7 @@
 #include "util/ini_settings.h"
 #include "util/ui_strings.h"
 #include "util/value_helpers.h"
+#include "vaultry/vaultry.h"
 
 #include <cmath>
 #include <cstdio>
@@ -227,6 +228,11 @@ void DocCamera::ComputeViewPlaneNormal() {
 
 CZq2Doc::CZq2Doc(QObject* parent) : QObject(parent) {
     InstallGeometryRecords();
+    // LIBRARY-ENTRY names of an input file the library table does not hold
+    // resolve through the component libraries (Standard.lib and the index's).
+    cindrel::SetLibraryEntrySource([](const std::string& entry, const std::string& command, std::string* body) {
+        return vaultry::FindEntryText(entry, command, body);
+    });
     // What the plan's objects ask of the program (kept when already given).
     GeoServices& geo = GeometryServices();
     if (!geo.helpId) geo.helpId = [](int command) { return static_cast<int>(GetComponentTypeHelpID(command)); };
@@ -1116,6 +1122,7 @@ int CZq2Doc::InitNewProject(const char* nameIn, const char* folderIn, bool batch
     if (!m_logFile.empty()) m_services.writeLogFile(UI(12, 8), m_logFile, 1);
     if (m_inputErrors > 0 && !batch) m_services.showErrorManager(m_errorStore);
     Status("");
+    if (m_services.loadNewProjectRuleset) m_services.loadNewProjectRuleset();
     return 0;
 }
 

@@ -1,20 +1,29 @@
 // A floor of 500 box spaces (a 25 x 20 grid of 20 x 20 ft) with 1,000
 // exterior and 500 interior walls and 1,000 windows: the plan's objects
-// built from its geometry records, and the records recalculated.
+// built from its geometry records, and the records recalculated; the 2-D
+// view's floor plan of it drawn into 1600 x 1000 (hit regions made), and a
+// shape-face paint during a drag through the buffer over a drawing of
+// 20,000 segments.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
+#include <QApplication>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <QImage>
+#include <QPainter>
 #include <string>
 #include <unistd.h>
 
 #include "cindrel/model.h"
 #include "cindrel/reader.h"
 #include "document/command_geometry.h"
+#include "cadmesh/autocad_data.h"
+#include "document/zq2_doc.h"
 #include "geometry/geo_data.h"
+#include "geometry/view_2d_geometry.h"
+#include "shell/app_context.h"
 
 namespace {
 
@@ -61,6 +70,18 @@ struct Setup {
         cindrel::CurrentModel()->RecalculateGeometry(0);
     }
 };
+
+// The widgets' application, offscreen.
+QApplication& App() {
+    static int argc = 1;
+    static char name[] = "app_geometry_bench";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return new QApplication(argc, argv);
+    }();
+    return *app;
+}
 Setup& S() {
     static Setup s;
     return s;
@@ -92,5 +113,76 @@ void BM_RecalculateGeometryRecords500Spaces(benchmark::State& state) {
     state.counters["records"] = records;
 }
 BENCHMARK(BM_RecalculateGeometryRecords500Spaces)->Unit(benchmark::kMillisecond);
+
+// The document with the floor's plan objects and the module 1 page of it.
+struct ViewSetup {
+    shell::CZq2Doc doc;
+    std::unique_ptr<view2d::CView2DGeometry> view;
+    CAutoCadData drawing;
+    std::string error;
+    ViewSetup() {
+        App();
+        if (!S().error.empty()) {
+            error = S().error;
+            return;
+        }
+        doc.Load2DGeometry(false);
+        shell::g_nInputModule = 1;
+        view = std::make_unique<view2d::CView2DGeometry>(&doc);
+        view->resize(1600, 1000);
+        // 20,000 segments: 200 rows of 100 lines across the floor.
+        std::string dxf = "0\nSECTION\n2\nENTITIES\n";
+        for (int i = 0; i < 200; ++i)
+            for (int j = 0; j < 100; ++j)
+                dxf += "0\nLINE\n8\nL\n10\n" + std::to_string(5 * j) + "\n20\n" + std::to_string(2 * i) + "\n11\n" +
+                       std::to_string(5 * j + 4) + "\n21\n" + std::to_string(2 * i + 1) + "\n";
+        dxf += "0\nENDSEC\n0\nEOF\n";
+        const auto path = std::filesystem::temp_directory_path() / ("plan-bench-" + std::to_string(::getpid()) + ".dxf");
+        std::ofstream(path, std::ios::binary) << dxf;
+        if (!drawing.ReadFile(path.string(), "Lines")) error = drawing.Error();
+        std::filesystem::remove(path);
+    }
+};
+ViewSetup& V() {
+    static ViewSetup v;
+    return v;
+}
+
+void BM_DrawFloorPlan2000Polygons1600x1000(benchmark::State& state) {
+    if (!V().error.empty()) {
+        state.SkipWithError(V().error.c_str());
+        return;
+    }
+    view2d::CView2DGeometry& view = *V().view;
+    for (auto _ : state) {
+        QImage image = view.RenderFace();
+        benchmark::DoNotOptimize(image);
+    }
+    state.counters["hitRegions"] = V().doc.m_floors.front()->children.front()->hitRegion.isEmpty() ? 0 : 1;
+}
+BENCHMARK(BM_DrawFloorPlan2000Polygons1600x1000)->Unit(benchmark::kMillisecond);
+
+void BM_BufferedShapePaintOver20000Segments(benchmark::State& state) {
+    if (!V().error.empty()) {
+        state.SkipWithError(V().error.c_str());
+        return;
+    }
+    view2d::CView2DGeometry& view = *V().view;
+    view.OnCommand(view2d::kShapeMode);
+    view.UseDrawing(&V().drawing);
+    QImage target(view.viewport()->size(), QImage::Format_RGB32);
+    {
+        QPainter first(&target);
+        view.DrawShape(first);  // the fit
+    }
+    view.m_dragging = true;
+    for (auto _ : state) {
+        QPainter p(&target);
+        view.DrawShapeBuffered(p);
+    }
+    view.m_dragging = false;
+    state.counters["segments"] = 20000;
+}
+BENCHMARK(BM_BufferedShapePaintOver20000Segments)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -376,12 +376,15 @@ void C2DWallGeoData::DrawObject(QPainter& painter, const PlanTransform& t, bool 
     const QPointF p1((outline[0].x - t.x0) * t.scale, (t.y1 - outline[0].y) * t.scale);
     const QPointF p2((outline[1].x - t.x0) * t.scale, (t.y1 - outline[1].y) * t.scale);
     const double a = std::atan2(-(p2.y() - p1.y()), p2.x() - p1.x());
-    const double h = WallHalfThickness(wallKind == 1, t.rx, t.ry, selected);
+    // The band is filled without an outline pen (the raster engine plots a
+    // one-pixel outline pixel by pixel, most of a floor's drawing time); half
+    // a pixel more on each side stands for that outline.
+    const double h = WallHalfThickness(wallKind == 1, t.rx, t.ry, selected) + 0.5;
     const QPointF left(h * std::cos(a + kPi / 2), -h * std::sin(a + kPi / 2)), right(h * std::cos(a - kPi / 2), -h * std::sin(a - kPi / 2));
     QPolygon body;
     body << (p1 + left).toPoint() << (p2 + left).toPoint() << (p2 + right).toPoint() << (p1 + right).toPoint() << (p1 + left).toPoint();
     const QColor c = selected ? selectedColour : normalColour;
-    painter.setPen(QPen(c, 1));
+    painter.setPen(Qt::NoPen);
     painter.setBrush(QBrush(c));
     painter.drawPolygon(body);
     if (region) hitRegion = SegmentHitPolygon(p1, p2, WallHitHalfWidth(t.rx, t.ry));

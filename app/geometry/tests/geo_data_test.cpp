@@ -25,6 +25,7 @@
 #include "document/command_geometry.h"
 #include "geometry/geo_data.h"
 #include "gui_test/grab.h"
+#include "plan_model.h"
 #include "platform/msgbox.h"
 #include "util/active_object.h"
 #include "util/ui_strings.h"
@@ -37,10 +38,7 @@ namespace {
 
 using namespace shell;
 
-std::string Env(const char* name, const char* fallback) {
-    const char* v = std::getenv(name);
-    return v ? v : fallback;
-}
+using plantest::Env;
 std::string Slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream ss;
@@ -82,18 +80,8 @@ protected:
         cindrel::InstallModel(nullptr);
     }
     void OpenText(const std::string& text) {
-        const auto dir = std::filesystem::temp_directory_path() / ("plan-objects-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-        std::ofstream(dir / "p.inp", std::ios::binary) << text;
-        cindrel::ReadOptions o;
-        cindrel::ReadResult r;
-        auto m = cindrel::ReadModel(Env("TERMOVA_BIN_DIR", ".") + "/VetraKey.bin", (dir / "p.inp").string(), o, &r);
-        std::filesystem::remove_all(dir);
-        ASSERT_TRUE(m);
-        InstallGeometryRecords();
-        cindrel::InstallModel(std::move(m));
+        ASSERT_TRUE(plantest::InstallModelFromText(text, "plan-objects"));
         model = cindrel::CurrentModel();
-        model->RecalculateGeometry(0);
     }
     std::string Office() { return Slurp(Env("TERMOVA_SOURCE_DIR", "..") + "/examples/office.inp"); }
     std::string Fixture() { return Slurp(Env("TERMOVA_SOURCE_DIR", "..") + "/outside/kelvoparse/tests/data/plan.inp"); }

@@ -108,8 +108,8 @@ void DefaultQueue(int kind, int cls, int index, QObject* notify, int code) {
 }
 
 bool DefaultScheduleQuestion(QWidget*) {
-    std::string text = binding::UIText(10, 142) + binding::UIText(10, 143);
-    return platform::MessageBox(text, binding::UIText(10, 144),
+    std::string text = binding::UIText(10, 143) + binding::UIText(10, 144);
+    return platform::MessageBox(text, binding::UIText(10, 142),
                                 platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2) ==
            platform::IDYES;
 }
@@ -177,6 +177,9 @@ void ResetSpaceSubAreas(int component) {
         Extora_RetrieveFloat(Extora_ComKeyArrToDBID(space, area, 0), &value, &reserved, component, -1) > 0 &&
         reserved == 0)
         VetraSetData(space, subArea, &value, component, 0, util::g_bImmediateEvaluation, 0, 5, 0, 1, 0, 0, 1, 1, 1);
+    // The compliance ruleset's symbol defaults that follow the schedule type.
+    const int schedule = KLOOMGetVetraKeywordIndex("C-SCHEDULE-TYPE", space, 1);
+    if (schedule > 0) util::DefaultRulesetSymbolValues(Extora_ComKeyArrToDBID(space, schedule, 0));
 }
 
 void InstallFrameHandlers() {

@@ -46,7 +46,8 @@ TEST_F(Services_, CreationTypeChangeAndScheduleQuestion) {
     // The schedule-type question: Yes/No with No as default (the safe answer).
     EXPECT_FALSE(Services().confirmScheduleTypeChange(nullptr));
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, UI(10, 142) + UI(10, 143));
+    EXPECT_EQ(boxes[0].text, UI(10, 143) + UI(10, 144));
+    EXPECT_EQ(boxes[0].caption, UI(10, 142));
     EXPECT_EQ(boxes[0].style & platform::MB_TYPEMASK, static_cast<unsigned>(platform::MB_YESNO));
     EXPECT_EQ(boxes[0].style & platform::MB_DEFMASK, static_cast<unsigned>(platform::MB_DEFBUTTON2));
     answers = {platform::IDYES};

@@ -764,6 +764,8 @@ void CMainFrame::UpdateCommandUi() {
         else
             ui.enabled = HandlerEnabled(id);
         if (auto rule = m_checkRules.find(id); rule != m_checkRules.end() && rule->second) ui.checked = rule->second();
+        // A subsystem's own rule for its command narrows the table's.
+        if (ui.enabled && m_updateRules.count(id)) ui.enabled = HandlerEnabled(id);
         action->setEnabled(ui.enabled);
         if (ui.checked || action->isCheckable()) {
             action->setCheckable(true);
@@ -776,7 +778,8 @@ void CMainFrame::UpdateCommandUi() {
 
 void CMainFrame::RunCommand(int id) {
     const CommandState s = CurrentCommandState();
-    const bool enabled = FindFrameCommand(id) ? EvaluateCommandUi(id, s).enabled : HandlerEnabled(id);
+    bool enabled = FindFrameCommand(id) ? EvaluateCommandUi(id, s).enabled : HandlerEnabled(id);
+    if (enabled && m_updateRules.count(id)) enabled = HandlerEnabled(id);
     if (!enabled) return;
     if (auto it = m_handlers.find(id); it != m_handlers.end()) {
         it->second();

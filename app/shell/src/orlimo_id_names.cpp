@@ -3,6 +3,8 @@
 // type that appears in two groups is looked up in both places.
 #include "id_tables.h"
 
+#include <iterator>
+
 namespace shell::detail {
 
 const char* const kOrlimoTypeNames[kNumOrlimoTypes] = {
@@ -55,6 +57,8 @@ static const char* const kGroup0[] = {
     "ProductCode", "DWGFileName", "PrimBldgType", "SecBldgType", "BillGasUseMMBtu", "BillGasMMBtu_ccf",
     "BillGasRateMMBtu", "BillGasUnits", "BillGasUseInput", "BillGasRateInput", "EnableAutoRateUpd",
     "AutoUpdRateNames", "PreviousName", "DetailedModelEdits", "QCDetDisplayOption", "SRR_PR_PerformRun",
+    "SRR_PR_NumRuns", "SRR_PR_RunPctDes", "SRR_PR_RunPctSRR", "SRR_PR_SRRDesPct", "SRR_PR_DesRunIdx",
+    "SRR_PR_BldgSRRFrac",
 };
 static const char* const kGroup1[] = {
     "Name", "ScreenIDArray", "ScreenIDArrIdx", "ScreenIDArrID", "ShowAllScreens", "DebugID", "AnalysisYear",
@@ -277,7 +281,7 @@ static const char* const kGroup32[] = {
 };
 
 const OrlimoPropertyGroup kOrlimoPropertyGroups[kNumOrlimoPropertyGroups] = {
-    {"Project", kGroup0, 51},
+    {"Project", kGroup0, static_cast<int>(std::size(kGroup0))},
     {"MainWiz", kGroup1, 80},
     {"ShellWiz", kGroup2, 318},
     {"CustomZone", kGroup3, 5},

@@ -86,7 +86,7 @@ TEST_F(OrlimoIds, ShippedDefinitionHasEveryName) {
         for (int i = 0; i < group.count; ++i)
             ours.push_back(std::string("property ") + group.type + " " + group.names[i]);
     }
-    ASSERT_EQ(lines.size(), 37u + 895u);
+    ASSERT_EQ(lines.size(), 37u + 901u);
     EXPECT_EQ(ours, lines);
     for (const std::string& l : lines) {
         std::istringstream in(l);

@@ -18,7 +18,8 @@ AllowWizard NotProjFile PolyWndAddAngle PolyWndAddDist PolyWndParentFlr PolyWndC
 InputUnitsType OutputUnitsType ProductCode DWGFileName PrimBldgType SecBldgType BillGasUseMMBtu
 BillGasMMBtu_ccf BillGasRateMMBtu BillGasUnits BillGasUseInput BillGasRateInput
 EnableAutoRateUpd AutoUpdRateNames PreviousName DetailedModelEdits QCDetDisplayOption
-SRR_PR_PerformRun
+SRR_PR_PerformRun SRR_PR_NumRuns SRR_PR_RunPctDes SRR_PR_RunPctSRR SRR_PR_SRRDesPct
+SRR_PR_DesRunIdx SRR_PR_BldgSRRFrac
     """.split()),
     ("MainWiz", """
 Name ScreenIDArray ScreenIDArrIdx ScreenIDArrID ShowAllScreens DebugID AnalysisYear

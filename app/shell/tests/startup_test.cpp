@@ -92,13 +92,13 @@ TEST_F(Startup, RunsTheStepsInOrderAndShutsDown) {
     EXPECT_EQ(shell::g_bStartupComplete, 1);
     EXPECT_EQ(shell::g_bFileOnCommandLine, 0);
     EXPECT_EQ(shell::g_bLauncherInitialised, 1);
-    EXPECT_EQ(app().m_pReportKelvoBase, nullptr);  // the shipped INI names no reporting ruleset
+    EXPECT_NE(app().m_pReportKelvoBase, nullptr);  // the shipped reporting ruleset (Rules/Reporting.bin)
     ASSERT_NE(app().m_mainFrame, nullptr);
     EXPECT_EQ(app().m_mainFrame->objectName().toStdString(), "Termova");
     EXPECT_STREQ(shell::GetComponentTypeString(10), "Exterior Wall");
     EXPECT_EQ(app().m_hSpreadLib, nullptr);
     EXPECT_EQ(app().ExitInstance(), 0);
-    steps.insert(steps.end(), {101, 102, 105});
+    steps.insert(steps.end(), {101, 102, 103, 105});
     EXPECT_EQ(app().m_stepLog, steps);
     EXPECT_EQ(app().m_pKelvoBase, nullptr);
 }
@@ -289,7 +289,7 @@ TEST(Program, HelpPrintsTheOptionsAndEnds) {
 }
 
 // The wizard input of a project in its text form: the rule lists run, the
-// conversion (not in this build yet) says so, nothing is written, status 1.
+// conversion stops on the missing air-side system, nothing is written, status 1.
 TEST(Program, WizardInputRunsTheRuleListsAndReportsTheConversion) {
     const char* program = std::getenv("TERMOVA_PROGRAM");
     ASSERT_NE(program, nullptr);
@@ -307,7 +307,8 @@ TEST(Program, WizardInputRunsTheRuleListsAndReportsTheConversion) {
         std::string output;
         EXPECT_EQ(RunProgram(program, "--wizard-input '" + project.string() + "' '" + out.string() + "'" + run, output, env),
                   1);
-        EXPECT_NE(output.find("not converted yet"), std::string::npos) << output;
+        // The conversion stops: the building has no air-side system.
+        EXPECT_NE(output.find("Error:  No HVACWiz components exist."), std::string::npos) << output;
         EXPECT_EQ(output.find("Error evaluating"), std::string::npos) << output;
         EXPECT_FALSE(fs::exists(out));
         if (!run.empty())

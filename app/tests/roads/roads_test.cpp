@@ -5,6 +5,7 @@
 // equipment-cost item created from the tree and edited.
 #include "road_driver.h"
 
+#include "compliance/compliance_rulesets.h"
 #include "document/zq2_doc.h"
 #include "editing/library_dialogs.h"
 #include "editing/vetra_help.h"
@@ -39,10 +40,14 @@
 #include "shell/app_context.h"
 #include "views/view_main_tab.h"
 #include "view3d/view_geometry.h"
+#include "geometry/view_2d_geometry.h"
+#include "geometry/vertex_bar.h"
+#include "spread/grid_ctrl.h"
+#include <QLabel>
+#include "gui_test/grab.h"
 #include "view3d/facet_dialogs.h"
 #include "view3d/legend_bar.h"
 #include "document/facet_colors.h"
-#include "spread/grid_ctrl.h"
 #include <QColorDialog>
 #include <QComboBox>
 #include "orlimo/orlimo.h"
@@ -57,6 +62,7 @@
 #include "util/ini_settings.h"
 
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QTimer>
 #include <QPainter>
@@ -92,6 +98,7 @@
 #include <QFontMetrics>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QToolBar>
 
 namespace road {
 namespace {
@@ -335,6 +342,85 @@ TEST_F(Road, FirstStartCreatesTheOffice) {
     EXPECT_NE(FileText(config_ / "termova" / "termova.INI").find("LastUserLib=Tm_Lib.dat"), std::string::npos);
     EXPECT_NE(FileText(config_ / "termova" / "settings.ini").find("office.zq2"), std::string::npos);
     EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
+}
+
+// The demonstration compliance ruleset chosen for the office (as the project
+// dialog's ComplianceRules combo box reports its change), its error list,
+// a rule list evaluated, the defaults installed, and the ruleset loaded again
+// when the saved project is opened.
+TEST_F(Road, ComplianceRulesetChosenEvaluatedAndReopened) {
+    CreateTheOffice();
+    // The commands that need a ruleset are disabled without one.
+    Frame()->UpdateCommandUi();
+    for (int id : {33053, 32895, 32933}) {
+        ASSERT_NE(Frame()->Action(id), nullptr) << id;
+        EXPECT_FALSE(Frame()->Action(id)->isEnabled()) << id;
+    }
+    const compliance::RulesetList& list = compliance::Rulesets();
+    ASSERT_GE(list.Count(), 4);
+    EXPECT_EQ(list.labels[0], "Demonstration Code 2026 (DemoCode.bin)");
+    const long rules = ZIV_GetDatabaseID("Project:ComplianceRules", 0);
+    int entry = 1;
+    ASSERT_EQ(ZIV_SetBDData(rules, orlimo::kInteger, &entry), 0);
+    util::SendZqMessage(Frame(), util::WM_ZQ_DATAMODIFIED, 2, rules);
+    Settle();
+    ASSERT_TRUE(compliance::RulesetActive());
+    EXPECT_EQ(compliance::CodeVersion(), 3);
+    cindrel::Model* model = cindrel::CurrentModel();
+    const int space = model->CommandIndex("SPACE");
+    EXPECT_FLOAT_EQ(model->Get(model->NameToReference("Core"), model->KeywordIndex(space, "C-AREA"), 0).number,
+                    2100.0f);  // 70 x 30 ft
+    Frame()->UpdateCommandUi();
+    for (int id : {33053, 32895, 32933}) EXPECT_TRUE(Frame()->Action(id)->isEnabled()) << id;
+
+    // Tools > View Error Listing: a row per space, the lighting above the
+    // 0.9 W/ft2 allowed.
+    int rows = 0;
+    OnDialog("CErrorListDlg", [&](QDialog& d) {
+        auto* view = static_cast<QTreeWidget*>(Child(&d, "1029"));
+        rows = view->topLevelItemCount();
+        view->setCurrentItem(view->topLevelItem(0));
+        EXPECT_TRUE(Child(&d, "1093")->isEnabled());
+        d.resize(640, 300);
+        Grab(&d, "error-list");
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    ChooseMenu("Tools", "View Error Listing");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    EXPECT_EQ(rows, 5);
+
+    // Evaluate Compliance Rulelist (the developer menu's item; its action
+    // here): "Space Areas" evaluated without errors.
+    OnDialog("CDlgEvaluateRulelist", [this](QDialog& d) {
+        auto* names = static_cast<QListWidget*>(Child(&d, "1071"));
+        const auto found = names->findItems("Space Areas", Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        names->setCurrentItem(found.front());
+        Grab(&d, "evaluate-compliance-rulelist");
+        ExpectBox("Rulelist Evaluated Successfully.", platform::IDOK);
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1072")), Qt::LeftButton);
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    Frame()->Action(32895)->trigger();
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    // Install Compliance Ruleset Defaults.
+    model->SetNumber(model->NameToReference("East"), model->KeywordIndex(space, "C-AREA"), 0, 0.0f, 1);
+    Frame()->Action(32933)->trigger();
+    Settle();
+    EXPECT_FLOAT_EQ(model->Get(model->NameToReference("East"), model->KeywordIndex(space, "C-AREA"), 0).number,
+                    450.0f);  // 15 x 30 ft
+
+    // Saved and opened again: the project's choice loads the ruleset.
+    PressKeys(Qt::Key_S, Qt::ControlModifier);
+    Settle();
+    const fs::path project = projects_ / "office" / "office.zq2";
+    Quit();
+    ASSERT_TRUE(Start({QString::fromStdString(project.string())}));
+    ASSERT_TRUE(WaitUntil([this] { return !App().m_document->PathName().empty(); }));
+    Settle();
+    EXPECT_TRUE(compliance::RulesetActive());
+    EXPECT_EQ(compliance::CodeVersion(), 3);
+    ASSERT_EQ(boxLog_.size(), 1u) << boxLog_.back();  // the evaluation's outcome
 }
 
 TEST_F(Road, EditASpaceWidth) {
@@ -1803,6 +1889,391 @@ TEST_F(Road, HelpTopicsFromTheTreeAndTheQuickMenu) {
     EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
 }
 
+// An input file whose holidays name the standard library's entry "US" (as
+// the wizard conversion writes them), opened at the start: its HOLIDAYS
+// takes the entry's TYPE from Standard.lib, with the library status and no
+// error.
+TEST_F(Road, OpenAnInputWhoseHolidaysNameTheStandardLibrary) {
+    std::string text = FileText(Source() + "/examples/office.inp");
+    const std::string hol = "\"Hol\" = HOLIDAYS TYPE = OFFICIAL-US ..";
+    const size_t at = text.find(hol);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, hol.size(), "\"Hol\" = HOLIDAYS LIBRARY-ENTRY \"US\" ..");
+    const fs::path input = dir_ / "library-holidays.inp";
+    std::ofstream(input, std::ios::binary) << text;
+    OnDialog("CDlgStartLoad", [](QDialog& d) {
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1007")), Qt::LeftButton);
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    AnswerFile(input.string());
+    OnDialog("CDlgVetraToProject", [](QDialog& d) {
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(WaitUntil([this] { return !App().m_document->PathName().empty() && ScriptsDone(); }))
+        << "the input did not open";
+    Settle();
+    cindrel::Model* m = cindrel::CurrentModel();
+    ASSERT_NE(m, nullptr);
+    const int holidays = m->NameToReference("Hol");
+    ASSERT_GT(holidays, 0);
+    const int typeKeyword = KLOOMGetVetraKeywordIndex("TYPE", Command("HOLIDAYS"), 1);
+    char type[64] = {0};
+    ASSERT_TRUE(VetraExpSymbolIndexToName(m->Get(holidays, typeKeyword, 0).word, type));
+    EXPECT_STREQ(type, "OFFICIAL-US");
+    EXPECT_EQ(m->Status(holidays, typeKeyword, 0), cindrel::kStatusLibrary);
+    EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
+}
+
+// The 2-D plan of the office: module 1's "2-D Geometry" page is the plan
+// view, fitted to the window by hand's arithmetic; its pixels at known plan
+// points are the walls and windows; a click near South's south wall lists
+// the window, the wall, the space and the floor, and choosing "South" makes
+// it the active component; the right-click menu's filter hides the spaces;
+// the navigation bar's shape button shows South's outline with the pointer
+// texts; File > Print writes one PDF page; module 2's "2-D Loads Plan" has
+// no shape face and no walls.
+TEST_F(Road, TwoDPlanOfTheOffice) {
+    UserSetting("preferences", "DisplayShell2DGeometryTab", "1");
+    UserSetting("preferences", "DisplayLoads2DGeometryTab", "1");
+    CreateTheOffice();
+    OpenModule(1);
+    Frame()->showNormal();
+    Frame()->resize(1100, 760);
+    Settle(100);
+    ChoosePage(QString::fromUtf8(util::GetUIString(2, 3)));
+    auto* view = qobject_cast<views::CViewMainTab*>(Frame()->GetMainView());
+    ASSERT_NE(view, nullptr);
+    auto* page = qobject_cast<view2d::CView2DGeometry*>(view->Tabs()->currentWidget());
+    ASSERT_NE(page, nullptr) << "the 2-D page is the plan view, not a placeholder";
+    EXPECT_EQ(page->property("viewClass").toString(), "CView2DGeometry");
+    shell::CZq2Doc& doc = *App().m_document;
+    ASSERT_EQ(doc.m_floors.size(), 1u);
+    const auto& floor = *doc.m_floors[0];
+    EXPECT_EQ(floor.name, "F1");
+    int walls = 0, windows = 0;
+    for (const auto& s : floor.children) {
+        walls += static_cast<int>(s->children.size());
+        for (const auto& w : s->children) windows += static_cast<int>(w->windows.size());
+    }
+    EXPECT_EQ(floor.children.size(), 5u);
+    EXPECT_EQ(walls, 8);
+    EXPECT_EQ(windows, 4);
+
+    // The fit by hand: the floor 0-100 x 0-60 in the viewport W x H.
+    QWidget* vp = page->viewport();
+    vp->repaint();
+    const int W = vp->width(), H = vp->height();
+    ASSERT_GT(W, 100);
+    double t = 0, wx = 0, wy = 0;
+    if (100.0 / (0.9 * W) > 60.0 / (0.9 * H)) {
+        t = 100.0 / (0.9 * W);
+        wy = static_cast<int>(t * (H - static_cast<int>(0.9 * W * 60.0 / 100.0)) * 0.5);
+        wx = static_cast<int>(t * W * 0.05);
+    } else {
+        t = 60.0 / (0.9 * H);
+        wx = static_cast<int>(t * (W - static_cast<int>(0.9 * H * 100.0 / 60.0)) * 0.5);
+        wy = static_cast<int>(t * H * 0.05);
+    }
+    EXPECT_NEAR(page->LastPlanTransform().scale, 1.0 / t, 1e-9);
+    EXPECT_DOUBLE_EQ(page->LastPlanTransform().x0, -wx);
+    EXPECT_DOUBLE_EQ(page->LastPlanTransform().y1, 60 + wy);
+    auto pixel = [&](double x, double y) {
+        return QPoint(static_cast<int>((x + wx) / t), static_cast<int>((60 + wy - y) / t));
+    };
+    const QImage white = vp->grab().toImage();
+    Grab(vp, "office-plan-white");
+    // South's south wall left of its window, the window, and outside the floor.
+    EXPECT_EQ(white.pixelColor(pixel(2, 0)), QColor(128, 128, 128));
+    EXPECT_EQ(white.pixelColor(pixel(50, 0)), QColor(12, 128, 128));
+    EXPECT_EQ(white.pixelColor(pixel(-3, 30)), QColor(255, 255, 255));
+    // The navigation bar floats over the view's top right corner.
+    ASSERT_NE(page->NavigationBar(), nullptr);
+    EXPECT_TRUE(page->NavigationBar()->isVisible());
+    EXPECT_EQ(page->NavigationBar()->x(), vp->x() + vp->width() - page->NavigationBar()->width() - 35);
+    EXPECT_EQ(page->NavigationBar()->y(), vp->y() + 10);
+    Grab(Frame(), "office-plan-frame");
+
+    // A component chosen in the project tree is the plan's selected object.
+    QTreeWidgetItem* north = TreeItem("North");
+    ASSERT_NE(north, nullptr);
+    ClickItem(north);
+    ASSERT_TRUE(WaitUntil([&doc] { return doc.m_selected2D && doc.m_selected2D->name == "North"; }));
+    EXPECT_TRUE(doc.m_selected2D->selected);
+
+    // A left click just inside South by its south wall: the objects under the pointer.
+    QStringList listed;
+    view2d::ViewServices().showMenu = [&listed](QMenu& menu, const QPoint& at) {
+        listed.clear();
+        for (QAction* a : menu.actions())
+            if (!a->isSeparator()) listed << a->text() + (a->icon().isNull() ? "" : "*");
+        return menu.exec(at);
+    };
+    OnMenu("South");
+    QTest::mouseClick(vp, Qt::LeftButton, {}, pixel(50, 0.3));
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    EXPECT_EQ(listed, (QStringList{"South-V1-Win*", "South-V1*", "South*", "F1*"}));
+    const util::ActiveDataObject& active = util::GetActiveDataObject();
+    EXPECT_EQ(active.kind, 1);
+    EXPECT_EQ(active.objectClass, Command("SPACE"));
+    EXPECT_EQ(active.index, cindrel::CurrentModel()->NameToReference("South"));
+    ASSERT_NE(doc.m_selected2D, nullptr);
+    EXPECT_EQ(doc.m_selected2D->name, "South");
+    EXPECT_FALSE(doc.m_floors[0]->children[2]->selected) << doc.m_floors[0]->children[2]->name;
+
+    // The right-click menu: the objects' sub-menus, the filter, the switch.
+    OnMenu("Show Conditioned Spaces");
+    QTest::mouseClick(vp, Qt::RightButton, {}, pixel(50, 0.3));
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    EXPECT_EQ(listed, (QStringList{"South-V1-Win*", "South-V1*", "South*", "F1*", "Show Conditioned Spaces",
+                                   "Show Unconditioned Spaces", "Show Plenums", "Switch to Polygon View"}));
+    EXPECT_EQ(page->DisplayFilter(), 6u);
+    vp->repaint();
+    const QImage filtered = vp->grab().toImage();
+    EXPECT_NE(filtered.pixelColor(pixel(2, 0)), QColor(128, 128, 128)) << "the walls go with their spaces";
+    EXPECT_EQ(page->ObjectsAt(pixel(50, 0.3)).size(), 1u);  // the floor only
+    OnMenu("Show Conditioned Spaces");
+    QTest::mouseClick(vp, Qt::RightButton, {}, pixel(50, 30));
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    EXPECT_EQ(page->DisplayFilter(), 7u);
+
+    // The black background (Background3D 1).
+    doc.m_background3D = 1;
+    util::SendZqMessage(page, util::WM_ZQ_GEOMETRYCHANGED, 0, 0);
+    vp->repaint();
+    const QImage black = vp->grab().toImage();
+    Grab(vp, "office-plan-black");
+    EXPECT_EQ(black.pixelColor(pixel(-3, 30)), QColor(0, 0, 0));
+    doc.m_background3D = 0;
+    util::SendZqMessage(page, util::WM_ZQ_GEOMETRYCHANGED, 0, 0);
+
+    // File > Print: one PDF page, the title "2-D Geometry" while it prints.
+    const fs::path pdf = dir_ / "office-plan.pdf";
+    QString titleDuring;
+    view2d::ViewServices().setUpPrinter = [&](QPrinter& printer, QWidget*) {
+        titleDuring = doc.property("title").toString();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdf.string()));
+        return true;
+    };
+    ChooseMenu("File", "Print...");
+    ASSERT_TRUE(WaitUntil([&pdf] { return fs::exists(pdf) && fs::file_size(pdf) > 0; }));
+    Settle(100);
+    EXPECT_EQ(titleDuring, "2-D Geometry");
+    EXPECT_NE(doc.property("title").toString(), "2-D Geometry");
+    std::string info;
+    if (FILE* f = popen(("pdfinfo '" + pdf.string() + "'").c_str(), "r")) {
+        char buf[256];
+        while (fgets(buf, sizeof buf, f)) info += buf;
+        pclose(f);
+    }
+    int pages = -1;
+    const std::size_t at = info.find("Pages:");
+    if (at != std::string::npos) pages = std::atoi(info.c_str() + at + 6);
+    EXPECT_EQ(pages, 1) << info;
+    const std::string printed = guitest::GrabFolder() + "office-plan-printed";
+    EXPECT_EQ(std::system(("pdftoppm -r 40 -png -singlefile '" + pdf.string() + "' '" + printed + "'").c_str()), 0);
+    EXPECT_TRUE(fs::exists(printed + ".png"));
+
+    // File > Print Preview: the preview draws the plan's page; the flag it sets
+    // is cleared by the next draw.
+    int previewPages = 0;
+    const fs::path preview = dir_ / "office-plan-preview.pdf";
+    view2d::ViewServices().showPreview = [&previewPages, &preview](QPrinter& printer,
+                                                                   const std::function<void(QPrinter*)>& paint, QWidget*) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(preview.string()));
+        paint(&printer);
+        ++previewPages;
+    };
+    ChooseMenu("File", "Print Preview");
+    ASSERT_TRUE(WaitUntil([&previewPages] { return previewPages == 1; }));
+    EXPECT_EQ(page->State().printPreview, 1);
+    vp->repaint();
+    EXPECT_EQ(page->State().printPreview, 0);
+    EXPECT_TRUE(fs::exists(preview));
+
+    // The shape face through the navigation bar: South's outline.
+    QAction* shape = page->Action(view2d::kShapeMode);
+    ASSERT_NE(shape, nullptr);
+    EXPECT_FALSE(shape->icon().isNull()) << "toolbar 492's picture";
+    EXPECT_EQ(shape->statusTip(), "Switch into Shape view mode");
+    // The frame ends shape editing by name, without arguments.
+    EXPECT_TRUE(QMetaObject::invokeMethod(page, "EndPolygonEditing"));
+    QTest::mouseClick(page->NavigationBar()->widgetForAction(shape), Qt::LeftButton);
+    Settle();
+    ASSERT_TRUE(page->ShowsShapeFace());
+    vp->repaint();
+    ASSERT_EQ(page->ShapePolygon().size(), 4u);
+    EXPECT_EQ(page->ShapePolygon()[1], QPointF(100, 0));
+    EXPECT_EQ(page->ShapePolygon()[2], QPointF(100, 15));
+    const QImage shapeFace = vp->grab().toImage();
+    Grab(vp, "office-south-shape");
+    {
+        view2d::ViewStateScope scope(page->State());
+        // The outline's bottom edge inside the window, drawn in the shape's blue.
+        const QPoint edge(view2d::DiagXToWnd(50), view2d::DiagYToWnd(0));
+        ASSERT_TRUE(vp->rect().contains(edge));
+        EXPECT_EQ(shapeFace.pixelColor(edge), QColor(0, 0, 255));
+        EXPECT_GT(page->GridStep(), 2);
+        QMouseEvent move(QEvent::MouseMove, QPointF(edge.x(), edge.y() - 10), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(vp, &move);
+    }
+    // South at X = Y = 0, azimuth 0: the floor and space coordinates agree.
+    EXPECT_EQ(page->PointerStatusText().rfind("Floor Coord: ( ", 0), 0u) << page->PointerStatusText();
+    EXPECT_NE(page->PointerStatusText().find("\tSpace Coord: ( "), std::string::npos);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(vp, &leave);
+    EXPECT_EQ(page->PointerStatusText(), "");
+    // A fit writes the window's corner and width to the floor's diagram data but
+    // never a grid resolution of status 7.
+    const int diagType = ZIV_GetDBComponentID("DiagData");
+    const long resId = ZIV_GetDatabaseID("DiagData:PolyWndGridRes");
+    const long leftId = ZIV_GetDatabaseID("DiagData:PolyWndLwrLeftX");
+    ASSERT_GT(diagType, 0);
+    ASSERT_GT(ZIV_GetNumObjects(diagType), 0) << "the office's floor names its diagram data";
+    const float five = 5;
+    ASSERT_EQ(ZIV_SetBDData(resId, 1, &five, 0, 0, 7), 0);
+    QTreeWidgetItem* east = TreeItem("East");
+    ASSERT_NE(east, nullptr);
+    ClickItem(east);
+    vp->repaint();
+    ASSERT_EQ(page->ShapePolygon().size(), 4u);
+    EXPECT_EQ(page->ShapePolygon()[0], QPointF(85, 15));
+    float res = 0, left = 0;
+    EXPECT_EQ(ZIV_GetBDDataStatus(resId, 0, 0), 7);
+    ZIV_SetDataFloat(resId, &res, 0, 0, 0);
+    EXPECT_FLOAT_EQ(res, 5);
+    EXPECT_DOUBLE_EQ(page->GridResolution(), 5);
+    ZIV_SetDataFloat(leftId, &left, 0, 0, 0);
+    EXPECT_FLOAT_EQ(left, page->State().originX);
+    EXPECT_LT(left, 85) << "the floor's west edge lies inside the window";
+    Grab(vp, "office-east-shape");
+
+    // The drawing underlay: a cancelled file dialog binds nothing; the
+    // office's outline drawing (feet) is read, becomes the document's and the
+    // floor's, the snap order 1, 2, 3, and draws under the shape.
+    QToolBar* nav = page->NavigationBar();
+    QAction* open = page->Action(view2d::kOpenCad);
+    ASSERT_TRUE(open->isEnabled());
+    AnswerFile("");
+    QTest::mouseClick(nav->widgetForAction(open), Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    EXPECT_EQ(page->CadDrawing(), nullptr);
+    EXPECT_TRUE(doc.m_drawings.empty());
+    const fs::path dxf = dir_ / "office-outline.dxf";
+    std::ofstream(dxf, std::ios::binary)
+        << "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n0\nLAYER\n2\nWalls\n70\n0\n0\nLAYER\n2\nGrid\n70\n0\n"
+           "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+           "0\nLWPOLYLINE\n8\nWalls\n90\n4\n70\n1\n10\n0\n20\n0\n10\n100\n20\n0\n10\n100\n20\n60\n10\n0\n20\n60\n"
+           "0\nLINE\n8\nGrid\n10\n20.0\n20\n30.0\n11\n60.0\n21\n30.0\n0\nENDSEC\n0\nEOF\n";
+    AnswerFile(dxf.string());
+    QTest::mouseClick(nav->widgetForAction(open), Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([this, page] { return ScriptsDone() && page->CadDrawing(); }));
+    ASSERT_EQ(doc.m_drawings.size(), 1u);
+    EXPECT_EQ(page->CadDrawing(), doc.m_drawings[0].get());
+    EXPECT_EQ(page->CadDrawing()->Layers().size(), 2u);
+    EXPECT_EQ(page->SnapOrder(0), 1);
+    EXPECT_EQ(page->SnapOrder(1), 2);
+    EXPECT_EQ(page->SnapOrder(2), 3);
+    page->UpdateCommandStates();
+    EXPECT_FALSE(open->isEnabled());
+    EXPECT_TRUE(page->Action(view2d::kCadLayers)->isEnabled());
+    EXPECT_TRUE(page->Action(view2d::kCadOnly)->isEnabled());
+    vp->repaint();
+    const QImage underlay = vp->grab().toImage();
+    Grab(vp, "office-east-over-drawing");
+    QPoint gridLine;
+    {
+        view2d::ViewStateScope scope(page->State());
+        gridLine = QPoint(view2d::DiagXToWnd(40), view2d::DiagYToWnd(30));
+    }
+    ASSERT_TRUE(vp->rect().contains(gridLine));
+    EXPECT_EQ(underlay.pixelColor(gridLine), QColor(0, 160, 0));
+    // Zoom and pan of the drawing only: the placement changes (status 7),
+    // the view's own scale does not.
+    const int component = page->CadDrawing()->GetOrlimoCADFileComponentIndex();
+    ASSERT_GE(component, 0);
+    const float viewScale = page->State().scale;
+    const double factor = page->CadDrawing()->GetScaleFactor();
+    QTest::mouseClick(nav->widgetForAction(page->Action(view2d::kCadOnly)), Qt::LeftButton);
+    QTest::mouseClick(nav->widgetForAction(page->Action(view2d::kZoomMode)), Qt::LeftButton);
+    QTest::mousePress(vp, Qt::LeftButton, {}, {200, 200});
+    QMouseEvent zoom(QEvent::MouseMove, QPointF(200, 100), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(vp, &zoom);
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, {200, 100});
+    EXPECT_FLOAT_EQ(page->State().scale, viewScale);
+    EXPECT_NEAR(page->CadDrawing()->GetScaleFactor(), factor / 2, 1e-9);
+    const long scaleId = ZIV_GetDatabaseID("CADFile:ScaleValue"), originId = ZIV_GetDatabaseID("CADFile:OriginX");
+    EXPECT_EQ(ZIV_GetBDDataStatus(scaleId, 0, component), 7);
+    float scaleValue = 0;
+    ZIV_SetDataFloat(scaleId, &scaleValue, 0, 0, component);
+    EXPECT_NEAR(scaleValue, 2.0 / factor, 1e-5);  // feet: 1 unit a foot / (units per foot)
+    QTest::mouseClick(nav->widgetForAction(page->Action(view2d::kPanMode)), Qt::LeftButton);
+    const double ox = page->CadDrawing()->GetOriginX();
+    QTest::mousePress(vp, Qt::LeftButton, {}, {200, 200});
+    QMouseEvent pan(QEvent::MouseMove, QPointF(200 + 7 * 3, 200), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(vp, &pan);
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, {221, 200});
+    EXPECT_NEAR(page->CadDrawing()->GetOriginX(), ox + 21 / page->State().scale, 1e-4);
+    EXPECT_EQ(ZIV_GetBDDataStatus(originId, 0, component), 7);
+    EXPECT_FLOAT_EQ(page->State().scale, viewScale);
+    Grab(vp, "office-drawing-moved");
+    QTest::mouseClick(nav->widgetForAction(page->Action(view2d::kCadOnly)), Qt::LeftButton);
+    // A highlighted layer blinks (300 ms ticks) and ends drawn normally.
+    page->m_highlightedLayers = {"Grid"};
+    page->StartLayerBlink();
+    ASSERT_TRUE(WaitUntil([page] { return page->BlinkTicks() >= 3; }, 3000));
+    page->StopLayerBlink();
+    EXPECT_FALSE(page->BlinkPhase());
+
+    // "Edit" on the bar: the vertex list docks under the side bar with East's
+    // four vertices and the next row open; the pointer texts go to its lines.
+    QAction* edit = page->Action(view2d::kEdit);
+    ASSERT_TRUE(edit->isEnabled());
+    QTest::mouseClick(nav->widgetForAction(edit), Qt::LeftButton);
+    Settle();
+    view2d::CPolygonVertexBar* bar = page->VertexBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(page->EditState(), 2);
+    EXPECT_EQ(Frame()->dockWidgetArea(bar), Qt::LeftDockWidgetArea);
+    EXPECT_TRUE(bar->isVisible());
+    spread::CZqGridCtrl* rows = bar->Grid();
+    EXPECT_EQ(rows->GetItemText(1, 0), "Vert. 1");
+    EXPECT_EQ(rows->GetItemText(1, 1), "85.0");
+    EXPECT_EQ(rows->GetItemText(3, 2), "45.0");
+    EXPECT_EQ(rows->GetItemText(5, 0), "");
+    EXPECT_FALSE(rows->GetItemState(5, 1) & spread::GVIS_READONLY);
+    EXPECT_TRUE(rows->GetItemState(6, 1) & spread::GVIS_READONLY);
+    QMouseEvent over(QEvent::MouseMove, QPointF(100, 100), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(vp, &over);
+    EXPECT_EQ(bar->FloorText()->text().left(15), "Floor Coord: ( ");
+    EXPECT_EQ(bar->PolygonText()->text().left(15), "Space Coord: ( ");
+    Grab(Frame(), "office-east-vertex-list");
+    // Back to the floor plan: editing ends and the bar goes.
+    QTest::mouseClick(nav->widgetForAction(page->Action(view2d::kFloorPlanMode)), Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(page->VertexBar(), nullptr);
+    EXPECT_EQ(page->EditState(), 0);
+    EXPECT_FALSE(page->ShowsShapeFace());
+    view2d::ViewServices() = view2d::View2DServices();
+
+    // Module 2's "2-D Loads Plan": the floor plan without walls, no shape face.
+    OpenModule(2);
+    ChoosePage(QString::fromUtf8(util::GetUIString(2, 4)));
+    auto* loads = qobject_cast<views::CViewMainTab*>(Frame()->GetMainView());
+    ASSERT_NE(loads, nullptr);
+    auto* plan = qobject_cast<view2d::CView2DGeometry*>(loads->Tabs()->currentWidget());
+    ASSERT_NE(plan, nullptr);
+    EXPECT_FALSE(plan->ShapeFaceAvailable());
+    EXPECT_EQ(plan->NavigationBar(), nullptr);
+    plan->viewport()->repaint();
+    const QImage loadsPlan = plan->viewport()->grab().toImage();
+    Grab(plan->viewport(), "office-loads-plan");
+    EXPECT_NE(loadsPlan.pixelColor(plan->LastPlanTransform().Truncated(2, 0)), QColor(128, 128, 128));
+    EXPECT_TRUE(boxLog_.empty()) << boxLog_.front();
+}
 
 // The office's weather file absent: the run's weather step opens "Weather
 // File Missing" (the long path shortened), "Install via Internet" fetches it

@@ -91,6 +91,10 @@ void AddWatch(platform::CLongArray& commands, platform::CLongArray& keywords, in
 }  // namespace
 
 void SetValueHelperEngineSupport(CKelvoBaseClass* support) { g_engineSupport = support; }
+
+void DefaultRulesetSymbolValues(int dbid) {
+    if (g_bComplianceRulesetActive && g_engineSupport != nullptr) g_engineSupport->DefaultSymbolValues(dbid, -1);
+}
 void SetComponentTypeNameSource(const char* (*source)(int)) { g_typeNames = source; }
 void SetModuleState(int moduleBeingCreated, int currentModule) {
     g_moduleBeingCreated = moduleBeingCreated;

@@ -278,17 +278,17 @@ TEST_F(FacetColorStore, AProjectSavedBeforeTheRetypingReadsBack) {
     EXPECT_FLOAT_EQ(red, 1.0f);
     ASSERT_TRUE(shell::ReadLightSetType(0, type));
     EXPECT_EQ(type, 1);
-    // The old single real intensity does not fit the five integers: not
-    // kept, and the store gives the set the lights' intensities.
+    // The old single real intensity, a whole number, reads into the first of
+    // the five integers as the user's value; the store keeps it.
     const long ambient = shell::GetFacetColorIds().ambientLight;
-    EXPECT_EQ(ZIV_GetBDDataStatus(ambient, 0, 0), 0);
+    EXPECT_EQ(ZIV_GetBDDataStatus(ambient, 0, 0), 7);
     // The missing schemes and sets are made beside those kept.
     EXPECT_EQ(shell::CreateMissingFacetColorObjects(), 3 + 2);
     const double lights[5] = {1, 0.4, 0.4, 0.4, 0.4};
     shell::StoreFacetColorSettings(shell::DefaultColorTables(), lights, {}, {});
     int p[5];
     ASSERT_TRUE(shell::ReadLightSetIntensities(0, p));
-    EXPECT_EQ(p[0], 100);
+    EXPECT_EQ(p[0], 60);
     EXPECT_EQ(shell::ReadRowCount(0), 8);
     fs::remove_all(dir);
 }

@@ -1,6 +1,7 @@
 // The program's start, shared by main and the road tests.
 #include "views/program.h"
 
+#include "compliance/error_list.h"
 #include "shell/app_context.h"
 #include "shell/zq2_app.h"
 #include "screens/bound_controls.h"
@@ -23,6 +24,9 @@
 #include "view3d/view_geometry.h"
 #endif
 #include "views/view_main_tab.h"
+#ifdef TERMOVA_HAVE_VIEW2D
+#include "geometry/view_2d_geometry.h"
+#endif
 
 #include "diagrams/view_comp_diagram.h"
 
@@ -131,11 +135,17 @@ bool StartProgram(shell::CZq2App& app, const QStringList& arguments, const std::
 #ifdef TERMOVA_HAVE_VIEW3D
     view3d::RegisterGeometryPage();
 #endif
+#ifdef TERMOVA_HAVE_VIEW2D
+    view2d::RegisterPlanPage();
+#endif
     RegisterMainTabPage("CViewCompDiagram", [](shell::CZq2Doc* d) { return new diagrams::CViewCompDiagram(d); });
     RegisterMainTabPage("CViewRefrigDiagram", [](shell::CZq2Doc* d) { return new diagrams::CViewRefrigDiagram(d); });
     spread::InstallDialogSpreadsheets();
     screens::InstallNavBarDataEdits();
     InstallEditingServices();
+    shell::AddFileCommandInstaller("compliance", [](shell::CMainFrame& frame) {
+        compliance::RegisterComplianceCommands(frame);
+    });
     shell::AddFileCommandInstaller("33097", [](shell::CMainFrame& frame) {
         results::RegisterExportHourlyResultsCommand(frame);
     });

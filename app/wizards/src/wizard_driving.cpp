@@ -4,13 +4,12 @@
 
 #include <cstdio>
 
+#include "bricolar/bricolar.h"
 #include "orlimo/orlimo.h"
 #include "quorvel/quorvel.h"
 
 namespace wizards {
 
-const char* const kNotConvertedYet =
-    "The wizard data was not converted: the wizard conversion is not converted yet in this build.";
 
 namespace {
 
@@ -20,11 +19,11 @@ WizardDrivingHooks StandIns() {
     h.absoluteSetting = [](const std::string&, const std::string&, const char* defaultValue) {
         return std::string(defaultValue ? defaultValue : "");
     };
-    h.wizardToVetraFile = [](const std::string&, const std::string&, std::string* messages, bool collect,
-                             const std::string&) {
-        if (collect && messages) AppendWizardMessage(*messages, kNotConvertedYet);
-        else DrivingHooks().messageBox(kNotConvertedYet);
-        return 0;
+    // The conversion library; the main program passes no include folder.
+    h.wizardToVetraFile = [](const std::string& file, const std::string& rates, std::string* messages, bool collect,
+                             const std::string& windows) {
+        return Dmil_WizardToVetraFile(file.c_str(), rates.c_str(), messages, collect ? 1 : 0, windows.c_str(), nullptr,
+                                      nullptr, nullptr, nullptr, nullptr);
     };
     h.installEEMRun = [](int) { return false; };
     h.uninstallEEMRun = [](bool, bool) { return true; };

@@ -144,10 +144,18 @@ TEST_F(WizardDriving, GenerationInstallsOrUninstallsTheRunThenConverts) {
     EXPECT_EQ(boxes[0], "GenerateVetraInputFromWizardData() Error:  Installing EEM run (Measure component).");
 }
 
-TEST_F(WizardDriving, TheConversionStandInSaysNotConvertedYet) {
+// The conversion is the library's: a project without shells stops it with
+// its message after the earlier ones, and no file is presented as written.
+TEST_F(WizardDriving, TheConversionIsTheLibrarys) {
+    const std::string out = testing::TempDir() + "/driving-x.inp";
+    std::remove(out.c_str());
     std::string messages = "earlier";
-    EXPECT_EQ(wizards::GenerateVetraInputFromWizardData("/o/x.inp", &messages, true, 0), 0);
-    EXPECT_EQ(messages, "earlier\r\n" + std::string(20, ' ') + wizards::kNotConvertedYet);
+    EXPECT_EQ(wizards::GenerateVetraInputFromWizardData(out, &messages, true, 0), 0);
+    EXPECT_EQ(messages.rfind("earlier\r\n", 0), 0u) << messages;
+    EXPECT_NE(messages.find("Error:  No ShellWiz components exist."), std::string::npos) << messages;
+    std::ifstream written(out);
+    EXPECT_FALSE(written.good());
+    std::remove((out + ".partial").c_str());
 }
 
 // The shipped rule lists over a small wizard building: two shells, one

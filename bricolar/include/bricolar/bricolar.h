@@ -14,6 +14,7 @@
 #endif
 
 #include <string>
+#include <vector>
 
 // The library's version text (also a check that the library loads).
 BRICOLAR_API const char* Dmil_LibraryVersion();
@@ -21,3 +22,17 @@ BRICOLAR_API const char* Dmil_LibraryVersion();
 // object type and property is known to the building database, else 0 with
 // the error text naming every one missing.
 BRICOLAR_API int Dmil_LoadWizardDictionary(std::string* errorText);
+// Converts the wizard data of the building database into the Vetra input
+// file inputFile. ratesFolder holds the user's rate files; messages collect
+// the conversion's messages when collect is non-zero (else each is shown in
+// a message box); windowReports is the folder of the window program's
+// glazing reports; includeFolder, when not null, is where include files the
+// wizard names are looked for (null: no include step runs); the four lists go
+// to the plant and systems writer unchanged (null when not wanted).
+// 1 when the whole file was written; 0 otherwise, with the previous file
+// untouched and the text written so far in "<inputFile>.partial".
+BRICOLAR_API int Dmil_WizardToVetraFile(const char* inputFile, const char* ratesFolder, std::string* messages,
+                                        int collect, const char* windowReports, const char* includeFolder,
+                                        const std::vector<int>* measureNumbers,
+                                        const std::vector<std::string>* measureNames,
+                                        const std::vector<float>* ratingsA, const std::vector<float>* ratingsB);

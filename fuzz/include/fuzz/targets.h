@@ -41,7 +41,9 @@ int FuzzLoadsStandardFile(const std::uint8_t* data, std::size_t size); // standa
 int FuzzHvacStandardFile(const std::uint8_t* data, std::size_t size);  // air-side part of the standard file -> READSS
 int FuzzOrlimoProject(const std::uint8_t* data, std::size_t size);   // building-database project file .zq2
 int FuzzOrlimoProjectText(const std::uint8_t* data, std::size_t size);  // its readable text form .zqt
-int FuzzQuorvelRuleset(const std::uint8_t* data, std::size_t size);     // a ruleset .rul, its lists evaluated
+int FuzzQuorvelRuleset(const std::uint8_t* data, std::size_t size);
+int FuzzRulesetFile(const std::uint8_t* data, std::size_t size);       // a compiled ruleset .bin
+int FuzzRulesetVariables(const std::uint8_t* data, std::size_t size);  // a result-set file (.prr, .lcr, .ear)     // a ruleset .rul, its lists evaluated
 int FuzzImageFile(const std::uint8_t* data, std::size_t size);       // BMP, JPEG, GIF and PNG image files
 int FuzzFormvaneDialogs(const std::uint8_t* data, std::size_t size); // dialog and air-system diagram definition files
 int FuzzCellBlock(const std::uint8_t* data, std::size_t size);       // the clipboard's private block of spreadsheet cells
@@ -51,6 +53,7 @@ int FuzzChartState(const std::uint8_t* data, std::size_t size);      // a report
 int FuzzHelpConfig(const std::uint8_t* data, std::size_t size);     // the help section configuration
 int FuzzHelpContents(const std::uint8_t* data, std::size_t size);   // the engine help contents (.hhc)
 int FuzzHelpIndex(const std::uint8_t* data, std::size_t size);      // the help index cache
+int FuzzTabuloListingIndex(const std::uint8_t* data, std::size_t size);  // a listing through the report viewer's index
 
 struct Target {
     const char* name;  // folder name under fuzz/corpus and fuzz/repro, program name fuzz_<name>

@@ -94,6 +94,7 @@ private:
     void Function(Statement& s);
     void Units(Statement& s);
     void Values(Statement& s, int ref);
+    bool LoadLibraryEntryFromSource(int ref, int command, const std::string& entry);
     void Assign(int ref, int command, int set, const Assignment& a);
     void StoreItem(int ref, int command, int set, int k, int e, const Item& v, const std::string& kwName);
     void SetDefaults(Statement& s);
@@ -606,12 +607,85 @@ void Reader::Assign(int ref, int command, int set, const Assignment& a) {
     }
 }
 
+namespace {
+LibraryEntrySource& LibrarySourceSlot() {
+    static LibraryEntrySource source;
+    return source;
+}
+}  // namespace
+
+// An entry of the library source: its keyword lines are read as a component
+// of the command in a copy of the model, and every value given there is
+// stored into the component with the library status (all elements of lists).
+// Component names in an entry resolve against the model as it stands.
+bool Reader::LoadLibraryEntryFromSource(int ref, int command, const std::string& entry) {
+    const LibraryEntrySource& source = LibrarySourceSlot();
+    if (!source || entry.empty()) return false;
+    const int c = m_.MainCommand(command) ? m_.MainCommand(command) : command;
+    const std::string cname = Trim(m_.tables().command(c).name, 16);
+    std::string body;
+    if (!source(entry, cname, &body)) return false;
+    const std::string scratchName = "$library entry$";
+    // Parents of the component's commands head the text (new ones, so the
+    // entry's command finds a parent; what the reader says of them is not
+    // the entry's).
+    std::string parents;
+    int parentLines = 0;
+    for (int p = m_.Parent(ref); p > 0 && parentLines < 8; p = m_.Parent(p), ++parentLines) {
+        const int pc = m_.CommandOfReference(p);
+        parents = "\"$library parent " + std::to_string(parentLines) + "$\" = " +
+                  Trim(m_.tables().command(pc).name, 16) + " ..\n" + parents;
+    }
+    const std::string text = parents + "\"" + scratchName + "\" = " + cname + "\n" + body + "\n   ..\n";
+    ReadResult rr;
+    ReadOptions o;
+    o.inputUnits = opt_.inputUnits;
+    std::unique_ptr<Model> scratch = ReadModelText(m_, "library entry " + entry, text, o, &rr);
+    if (!scratch) return false;
+    for (int i = 0; i < scratch->NumErrors(); ++i) {
+        const VetraErrorStruct* e = scratch->ErrorStruct(i);
+        if (e->status == 1 && e->line > parentLines) return false;
+    }
+    const int from = scratch->NameToReference(scratchName);
+    if (from == 0) return false;
+    Tables t = m_.tables();
+    for (int k = 1; k <= m_.NumKeywords(); ++k) {
+        if (m_.KeywordCommand(k) != c) continue;
+        const int values = std::max(1, static_cast<int>(t.keyword(k).numValues));
+        for (int e = 0; e < values; ++e) {
+            const int status = scratch->Status(from, k, e);
+            if (status != kStatusUser && status != kStatusUserExpr) continue;
+            const Value v = scratch->Get(from, k, e);
+            const int type = t.keyword(k).type;
+            const bool text = type == 4 || type == 14;
+            const bool symbol = type == 2 || type == 3 || type == 8 || type == 10 || type == 12 || type == 13 ||
+                                type == 18 || type == 20;
+            int ok = 0;
+            if (status == kStatusUserExpr) ok = m_.Store(ref, k, e, v.text.c_str(), kStatusLibraryExpr);
+            else if (text) ok = m_.Store(ref, k, e, v.text.c_str(), kStatusLibrary);
+            else if (symbol) ok = m_.Store(ref, k, e, &v.word, kStatusLibrary);
+            else {
+                float f = v.number;
+                ok = m_.Store(ref, k, e, &f, kStatusLibrary);
+            }
+            if (!ok) return false;
+        }
+    }
+    const int sym = m_.SymbolOfReference(ref);
+    if (sym > 0) {
+        const int link = m_.AddLink(entry, false, sym);
+        if (link > 0) t.symbol(sym).link = link;
+    }
+    return true;
+}
+
 void Reader::Values(Statement& s, int ref) {
     int c = m_.CommandOfReference(ref);
     std::string cname = Trim(m_.tables().command(c).name, 16);
     if (s.hasLibrary) {
         int entry = m_.LibraryEntryIndex(s.libraryEntry, c);
-        if (entry == 0 || !m_.LoadLibraryEntry(ref, entry))
+        const bool loaded = (entry != 0 && m_.LoadLibraryEntry(ref, entry)) || LoadLibraryEntryFromSource(ref, c, s.libraryEntry);
+        if (!loaded)
             Diagnose(1, kErrUndefinedReference, "No library entry \"" + s.libraryEntry + "\" of " + cname + " is known.",
                      s.libraryPos, c, 0, 0, ref);
     }
@@ -937,6 +1011,8 @@ std::unique_ptr<Model> ReadModel(const std::string& keywordFile, const std::stri
     bool loaded = LoadSource(path, *src, &reason);
     return ReadInto(std::move(m), std::move(src), path, loaded, reason, options, r, errorSink);
 }
+
+void SetLibraryEntrySource(LibraryEntrySource source) { LibrarySourceSlot() = std::move(source); }
 
 std::unique_ptr<Model> ReadModelText(const Model& empty, const std::string& name, const std::string& text,
                                      const ReadOptions& options, ReadResult* result, Model* errorSink) {

@@ -194,6 +194,54 @@ TEST_F(ReaderTest, EveryConstructReadsIntoTheExpectedModel) {
     EXPECT_FLOAT_EQ(Num(*m, l2, K(kLoop, "HEAT-SETPT", 2)), 170.0f);
 }
 
+// A LIBRARY-ENTRY the library table does not hold comes from the library
+// source: its values (a symbol, numbers, a list whole) with the library
+// status, the component's own keywords over them; an entry the source does
+// not have is an error.
+TEST_F(ReaderTest, LibraryEntriesComeFromTheLibrarySource) {
+    std::vector<std::string> asked;
+    cindrel::SetLibraryEntrySource([&](const std::string& entry, const std::string& command, std::string* body) {
+        asked.push_back(command + ":" + entry);
+        if (entry == "Tall" && command == "FLOOR") {
+            *body = "   FLOOR-HEIGHT = 14\n   AZIMUTH = 30\n   SHAPE = POLYGON\n";
+            return true;
+        }
+        if (entry == "Lit" && command == "SPACE") {
+            *body = "   LIGHTS = ( 2, 3, 4 )\n   AREA = 100\n";
+            return true;
+        }
+        return false;
+    });
+    const std::string path = dir.Write("lib.inp",
+                                       "\"F1\" = FLOOR LIBRARY-ENTRY \"Tall\" AZIMUTH = 90 ..\r\n"
+                                       "\"S1\" = SPACE LIBRARY-ENTRY \"Lit\" ..\r\n"
+                                       "\"F2\" = FLOOR LIBRARY-ENTRY \"Short\" ..\r\n");
+    ReadResult r;
+    auto m = Read(path, &r);
+    cindrel::SetLibraryEntrySource(nullptr);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(r.errors, 1) << Messages(*m);
+    EXPECT_NE(Messages(*m).find("No library entry \"Short\" of FLOOR is known."), std::string::npos) << Messages(*m);
+    EXPECT_EQ(asked, (std::vector<std::string>{"FLOOR:Tall", "SPACE:Lit", "FLOOR:Short"}));
+    const int f1 = m->NameToReference("F1"), s1 = m->NameToReference("S1");
+    const int height = m->KeywordIndex(ctest::kFloor, "FLOOR-HEIGHT"), azimuth = m->KeywordIndex(ctest::kFloor, "AZIMUTH");
+    const int shape = m->KeywordIndex(ctest::kFloor, "SHAPE"), lights = m->KeywordIndex(ctest::kSpace, "LIGHTS");
+    EXPECT_FLOAT_EQ(Num(*m, f1, height), 14.0f);
+    EXPECT_EQ(m->Status(f1, height, 0), cindrel::kStatusLibrary);
+    EXPECT_FLOAT_EQ(Num(*m, f1, azimuth), 90.0f);
+    EXPECT_EQ(m->Status(f1, azimuth, 0), cindrel::kStatusUser);
+    EXPECT_EQ(SymName(*m, f1, shape), "POLYGON");
+    for (int e = 0; e < 3; ++e) {
+        EXPECT_FLOAT_EQ(Num(*m, s1, lights, e), 2.0f + static_cast<float>(e)) << e;
+        EXPECT_EQ(m->Status(s1, lights, e), cindrel::kStatusLibrary) << e;
+    }
+    // No source: the entry is unknown.
+    ReadResult again;
+    auto none = Read(dir.Write("lib2.inp", "\"F1\" = FLOOR LIBRARY-ENTRY \"Tall\" ..\r\n"), &again);
+    ASSERT_TRUE(none);
+    EXPECT_EQ(again.errors, 1);
+}
+
 TEST_F(ReaderTest, ReadWriteReadGivesTheSameModel) {
     dir.Write("polys.inc", kIncluded);
     auto first = Read(dir.Write("house.inp", kMain));

@@ -297,26 +297,31 @@ std::string DumpStore() {
 
 // --- start-up ---------------------------------------------------------------
 
-int ZIV_InitOrlimo(const char* definitionFile, int) {
-    State& st = S();
+// Reads a compiled definition file whole; false after Fail with the reason.
+static bool ReadDefinitionFile(const char* definitionFile, orlimo::Definition& def) {
     std::string path = definitionFile ? definitionFile : "";
     if (!platform::HasExtensionNoCase(path, ".bin")) {
         Fail("Invalid Orlimo filename:\n   " + path);
-        return 0;
+        return false;
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         Fail("Cannot open the building-database definition '" + path + "'.");
-        return 0;
+        return false;
     }
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    orlimo::Definition def;
     std::string error;
     if (!def.fromBinary(bytes, error)) {
         Fail("Error reading the building-database definition '" + path + "': " + error + ".");
-        return 0;
+        return false;
     }
-    st.lastError.clear();
+    return true;
+}
+
+int ZIV_InitOrlimo(const char* definitionFile, int) {
+    orlimo::Definition def;
+    if (!ReadDefinitionFile(definitionFile, def)) return 0;
+    S().lastError.clear();
     return LoadDefinition(def);
 }
 
@@ -958,8 +963,44 @@ int ZIV_SetBDData(long id, int valueType, const void* value, int, int object, in
             break;
         }
     }
+    // A rule default never replaces a value the user entered. (The
+    // program's own stores of status 1 decide for themselves: some keep a
+    // structure whole, such as a colour scheme's row count and rows.)
+    const auto held = obj->values.find(ValueKey(it.p->number, it.element));
+    if (status == ORLIMO_STATUS_RULE_DEFAULT && held != obj->values.end() &&
+        held->second.status == ORLIMO_STATUS_USER_DEFINED)
+        return 1;
     obj->values[ValueKey(it.p->number, it.element)] = std::move(v);
     return 0;
+}
+
+int ZIV_DeleteAllObjects(int type, int) {
+    State& st = S();
+    if (!st.ready) return 0;
+    int deleted = 0;
+    if (type == -1) {
+        for (ClassData& cd : st.store.classes) {
+            deleted += static_cast<int>(cd.objects.size());
+            cd.objects.clear();
+            cd.current = -1;
+        }
+        return deleted;
+    }
+    const int c = ClassIndexOfType(type);
+    if (c < 0) return 0;
+    while (!st.store.classes[c].objects.empty() && ZIV_DeleteObject(type, 0)) ++deleted;
+    return deleted;
+}
+
+void ZIV_ClearFileListDBIDEntries() { S().fileLists.clear(); }
+
+int ZIV_ReInitOrlimo(const char* definitionFile, int, int, int) {
+    // The new definition is read whole before anything of the old goes.
+    orlimo::Definition def;
+    if (!ReadDefinitionFile(definitionFile, def)) return 0;
+    ZIV_CloseOrlimo();
+    S().lastError.clear();
+    return LoadDefinition(def);
 }
 
 int ZIV_GetBDDataStatus(long id, int element, int object) {

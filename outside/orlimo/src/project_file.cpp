@@ -118,6 +118,12 @@ bool Convert(const PropertyDef& p, int storedType, Statement& q, int col, Value&
         case kSymbol:
             if (storedType == kText && sqlType == SQLITE_TEXT && NumberFromText(q.text(col), true, number)) {
                 v.i = static_cast<int>(number);
+            } else if (storedType == kReal && (sqlType == SQLITE_FLOAT || sqlType == SQLITE_INTEGER)) {
+                // A real saved before its property became an integer: kept when whole.
+                number = q.real(col);
+                if (!std::isfinite(number) || number != std::floor(number) || number < INT_MIN || number > INT_MAX)
+                    return false;
+                v.i = static_cast<int>(number);
             } else {
                 if ((storedType != kInteger && storedType != kSymbol) || sqlType != SQLITE_INTEGER) return false;
                 v.i = static_cast<int>(q.integer(col));

@@ -536,3 +536,112 @@ TEST(OrlimoRetyped, MeasureDataSavedBeforeReadsIntoTheNewTypes) {
 
 }  // namespace
 
+
+// The properties the engine support's callers name, with the type and the
+// highest element their use needs (element [n] of an array is id + n).
+TEST(OrlimoRetyped, ThePropertiesTheAnalysesNameResolveWithTheirTypes) {
+    ASSERT_EQ(InitFromClassesSource(ReadAll(ORLIMO_CLASSES_FILE)), 1);
+    const struct {
+        const char* item;
+        int type;
+    } items[] = {
+        {"Project:ComplianceRules", orlimo::kInteger},      {"Project:SRR_PR_PerformRun[1]", orlimo::kInteger},
+        {"Project:SRR_PR_PerformRun[10]", orlimo::kInteger}, {"Project:SRR_PR_NumRuns", orlimo::kInteger},
+        {"Project:SRR_PR_RunPctDes[10]", orlimo::kReal},     {"Project:SRR_PR_RunPctSRR[10]", orlimo::kReal},
+        {"Project:SRR_PR_SRRDesPct", orlimo::kReal},          {"Project:SRR_PR_DesRunIdx", orlimo::kInteger},
+        {"Project:SRR_PR_BldgSRRFrac", orlimo::kReal},        {"Project:EnableAutoRateUpd", orlimo::kInteger},
+        {"Project:AutoUpdRateNames[9]", orlimo::kText},       {"MainWiz:LCC_FiscalYearRng[1]", orlimo::kInteger},
+        {"MainWiz:LCC_UserDefRates[1]", orlimo::kInteger},    {"MainWiz:LCC_UniformRates[1]", orlimo::kReal},
+        {"MainWiz:LCC_BR_FirstCost", orlimo::kReal},          {"MainWiz:LCC_BR_InvestDesc[24]", orlimo::kText},
+        {"MainWiz:LCC_BR_InvestCost[24]", orlimo::kReal},     {"MainWiz:LCC_BR_UI_FirstCost", orlimo::kReal},
+        {"MainWiz:LCC_BR_UI_AnnMaint", orlimo::kReal},        {"MainWiz:LCC_BR_UI_InvestDesc[24]", orlimo::kText},
+        {"MainWiz:LCC_BR_UI_OperCost[24]", orlimo::kReal},    {"Measure:LCC_CFirstCost", orlimo::kReal},
+        {"Measure:LCC_CAnnMaint", orlimo::kReal},             {"Measure:LCC_InvestDesc[24]", orlimo::kText},
+        {"Measure:LCC_COperCost[24]", orlimo::kReal},         {"Measure:LCC_UI_FirstCost", orlimo::kReal},
+        {"Measure:LCC_UI_OperDesc[24]", orlimo::kText},       {"Measures:Order[49]", orlimo::kInteger},
+        {"Measures:IsAvailable[49]", orlimo::kInteger},       {"Measures:IsChecked[49]", orlimo::kInteger},
+        {"Measures:OSFOrder[49]", orlimo::kInteger},          {"Measures:OCOIsChecked[49]", orlimo::kInteger},
+        {"DEERProto:DebugID", orlimo::kInteger},              {"DEERProto:Prototype", orlimo::kText},
+        {"DEERProto:ProtoErrMsg", orlimo::kText},             {"DEERProto:BatchProcessFile", orlimo::kText},
+        {"DEERProto:HourlyResults", orlimo::kInteger},        {"DEERProto:FinalResultMsg[1]", orlimo::kText},
+        {"DEERProto:AbvCodeResultMsg[1]", orlimo::kText},     {"DEERProto:SimulateMeasure", orlimo::kInteger},
+        {"DEERProto:DL_LtCtrlType", orlimo::kInteger},        {"DEERProto:DL_LtCtrlSteps", orlimo::kReal},
+        {"DEERProto:DL_LightSetPoint", orlimo::kReal},        {"DEERProto:DL_MinPowerFrac", orlimo::kReal},
+        {"DEERProto:DL_MinLightFrac", orlimo::kReal},
+    };
+    // The DEER prototype's 28 properties, in the order the analysis reads them.
+    const char* deer[] = {"DebugID", "Prototype", "Measure", "MeasuresCompat", "MsrErrCode", "ProtoErrMsg",
+                          "BatchProcess", "BatchProcessFile", "Region", "BldgType", "Vintage", "AllowHVACResize",
+                          "SizingRunReqd", "HVACSizesSpecified", "ResizeAllHVAC", "WeatherFile", "RunAcronym",
+                          "ResultErrMsg", "FinalResult", "FinalResultMsg", "AbvCodeResultMsg", "HourlyResults",
+                          "BaseChars", "CodeBaseChars", "MeasureChars", "CodeBaselineFlag", "RptCodeBaseline",
+                          "SimulateMeasure"};
+    for (const char* p : deer) EXPECT_GT(ZIV_GetDatabaseID((std::string("DEERProto:") + p).c_str(), 0), 0) << p;
+    for (const auto& i : items) {
+        const long id = ZIV_GetDatabaseID(i.item, 0);
+        ASSERT_GT(id, 0) << i.item;
+        EXPECT_EQ(ZIV_GetBDDataType(id), i.type) << i.item;
+    }
+    // The by-year arrays hold 25 years, no more; the run flags ten runs from [1].
+    EXPECT_EQ(ZIV_GetDatabaseID("Measure:LCC_InvestDesc[25]", 0), 0);
+    EXPECT_EQ(ZIV_GetDatabaseID("Project:SRR_PR_PerformRun[11]", 0), 0);
+    ZIV_CloseOrlimo();
+}
+
+// A project saved before the re-typing of this wave: the old scalars land
+// in element 0, the rest take their defaults, no error.
+TEST(OrlimoRetyped, RunFlagsRateNamesAndMeasureListsSavedAsScalarsReadBack) {
+    const std::string now = ReadAll(ORLIMO_CLASSES_FILE);
+    std::string before = now;
+    const std::pair<std::string, std::string> changes[] = {
+        {"51 SRR_PR_PerformRun integer[11]", "51 SRR_PR_PerformRun integer"},
+        {"47 AutoUpdRateNames text[50]", "47 AutoUpdRateNames text"},
+        {"    4 Order integer[50]", "    4 Order integer"},
+        {"    3 IsChecked integer[50]", "    3 IsChecked integer"},
+        {"   58 LCC_BR_UI_FirstCost real\n", "   58 LCC_BR_UI_FirstCost real[10]\n"},
+    };
+    for (const auto& [from, to] : changes) {
+        const auto at = before.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        before.replace(at, from.size(), to);
+    }
+    const std::string dir = testing::TempDir() + "/orlimo-retyped-w60";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string file = dir + "/old.zq2";
+    ASSERT_EQ(InitFromClassesSource(before), 1);
+    ASSERT_NE(ZIV_CreateObject(ZIV_GetDBComponentID("Project"), "P"), nullptr);
+    ASSERT_NE(ZIV_CreateObject(ZIV_GetDBComponentID("MainWiz"), "W"), nullptr);
+    ASSERT_NE(ZIV_CreateObject(ZIV_GetDBComponentID("Measures"), "M"), nullptr);
+    const int one = 1, four = 4;
+    const float cost = 900, later = 50;
+    ASSERT_EQ(ZIV_SetBDData(ZIV_GetDatabaseID("Project:SRR_PR_PerformRun"), orlimo::kInteger, &one), 0);
+    ASSERT_EQ(ZIV_SetBDData(ZIV_GetDatabaseID("Project:AutoUpdRateNames"), orlimo::kText, "Edison A-10"), 0);
+    ASSERT_EQ(ZIV_SetBDData(ZIV_GetDatabaseID("Measures:Order"), orlimo::kInteger, &four), 0);
+    ASSERT_EQ(ZIV_SetBDData(ZIV_GetDatabaseID("Measures:IsChecked"), orlimo::kInteger, &one), 0);
+    ASSERT_EQ(ZIV_SetBDData(ZIV_GetDatabaseID("MainWiz:LCC_BR_UI_FirstCost"), orlimo::kReal, &cost), 0);
+    ASSERT_EQ(ZIV_SetBDData(ZIV_GetDatabaseID("MainWiz:LCC_BR_UI_FirstCost[3]"), orlimo::kReal, &later), 0);
+    ASSERT_EQ(ZIV_WriteProjectFile(file.c_str(), 1), 1) << ZIV_GetLastError();
+    ZIV_CloseOrlimo();
+
+    ASSERT_EQ(InitFromClassesSource(now), 1);
+    ASSERT_EQ(ZIV_ReadProjectFile(file.c_str(), 1), 1) << ZIV_GetLastError();
+    int v = -1;
+    const long run = ZIV_GetDatabaseID("Project:SRR_PR_PerformRun");
+    EXPECT_TRUE(ZIV_SetDataInteger(run, &v, 0, -1, 0));
+    EXPECT_EQ(v, 1);
+    for (int e : {1, 10}) EXPECT_EQ(ZIV_GetBDDataStatus(run + e, 0, 0), 0) << e;
+    std::string name;
+    EXPECT_TRUE(ZIV_SetDataString(ZIV_GetDatabaseID("Project:AutoUpdRateNames"), name, 1, 0, -1, 0));
+    EXPECT_EQ(name, "Edison A-10");
+    EXPECT_TRUE(ZIV_SetDataInteger(ZIV_GetDatabaseID("Measures:Order"), &v, 0, -1, 0));
+    EXPECT_EQ(v, 4);
+    EXPECT_TRUE(ZIV_SetDataInteger(ZIV_GetDatabaseID("Measures:IsChecked"), &v, 0, -1, 0));
+    EXPECT_EQ(v, 1);
+    EXPECT_EQ(ZIV_GetBDDataStatus(ZIV_GetDatabaseID("Measures:IsChecked[1]"), 0, 0), 0);
+    float f = -1;
+    EXPECT_TRUE(ZIV_SetDataFloat(ZIV_GetDatabaseID("MainWiz:LCC_BR_UI_FirstCost"), &f, 0, 0, 0));
+    EXPECT_FLOAT_EQ(f, 900.0f);  // element 0 of the old array; the later elements have no place
+    ZIV_CloseOrlimo();
+    fs::remove_all(dir);
+}

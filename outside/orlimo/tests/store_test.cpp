@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 #include <fstream>
 #include <sstream>
 
@@ -311,6 +313,89 @@ TEST(OrlimoCopies, AnObjectWithItsChildrenOnePropertyAndAFreeName) {
     EXPECT_EQ(ZIV_CopyProperty(Id(2, 3, 9), 2, 0), 0);
     EXPECT_EQ(ZIV_CopyProperty(Id(2, 3, 1), 7, 0), 0);
     ZIV_CloseOrlimo();
+}
+
+}  // namespace
+
+namespace {
+
+// Stores with the rule-default status never replace a value the user
+// entered (status 7); a user's store replaces anything; the program's own
+// default stores (status 1) are the callers' to check.
+TEST_F(OrlimoStore, ARuleDefaultNeverReplacesAUsersValue) {
+    ASSERT_TRUE(ZIV_CreateObject(1, "P"));
+    const long scale = Id(1, 3);
+    struct Store {
+        float value;
+        int status;
+        int answer;  // of ZIV_SetBDData
+        float held;  // afterwards
+        int heldStatus;
+    };
+    for (const Store& s : {Store{2.0f, 2, 0, 2.0f, 2}, Store{3.0f, 7, 0, 3.0f, 7}, Store{4.0f, 2, 1, 3.0f, 7},
+                           Store{5.0f, 2, 1, 3.0f, 7}, Store{6.0f, 7, 0, 6.0f, 7}, Store{7.0f, 1, 0, 7.0f, 1},
+                           Store{8.0f, 2, 0, 8.0f, 2}, Store{9.0f, 5, 0, 9.0f, 5}, Store{9.5f, 2, 0, 9.5f, 2}}) {
+        EXPECT_EQ(ZIV_SetBDData(scale, orlimo::kReal, &s.value, 0, -1, s.status), s.answer) << s.value;
+        float f = 0;
+        ASSERT_TRUE(ZIV_SetDataFloat(scale, &f));
+        EXPECT_EQ(f, s.held) << s.value;
+        EXPECT_EQ(ZIV_GetBDDataStatus(scale), s.heldStatus) << s.value;
+    }
+}
+
+TEST_F(OrlimoStore, DeleteAllObjectsEmptiesEveryClass) {
+    ASSERT_TRUE(ZIV_CreateObject(1, "P"));
+    ASSERT_TRUE(ZIV_CreateObject(2, "D1"));
+    ASSERT_TRUE(ZIV_CreateObject(2, "D2"));
+    ASSERT_TRUE(ZIV_CreateObject(3, "Z"));
+    EXPECT_EQ(ZIV_DeleteAllObjects(2, 1), 2);
+    EXPECT_EQ(ZIV_GetNumObjects(2), 0);
+    EXPECT_EQ(ZIV_GetNumObjects(1), 1);
+    EXPECT_EQ(ZIV_DeleteAllObjects(-1, 1), 2);
+    for (int type : {1, 2, 3}) EXPECT_EQ(ZIV_GetNumObjects(type), 0) << type;
+    EXPECT_EQ(ZIV_GetActiveObjectIndex(1), -1);
+}
+
+TEST_F(OrlimoStore, DefaultNamesAndSymbolListsBuiltInOrder) {
+    ASSERT_TRUE(ZIV_CreateObject(2, "Plan"));
+    ASSERT_TRUE(ZIV_CreateObject(2, "Plan (2)"));
+    EXPECT_EQ(ZIV_GetDefaultComponentName(2, "Plan"), "Plan (3)");
+    EXPECT_EQ(ZIV_GetDefaultComponentName(2, "Other"), "Other");
+    const long units = Id(1, 4);
+    ASSERT_EQ(ZIV_OverwriteSymbolList(units, 1), 1);
+    ASSERT_EQ(ZIV_AddSymbolDepList(units, 0, -1.0, -1.0), 1);
+    ZIV_AddSymbol(units, 0, "- none -");
+    ZIV_AddSymbol(units, 1, "First (a.bin)");
+    ZIV_AddSymbol(units, 2, "Second (a.bin)");
+    int count = 0;
+    const OrlimoSymbolList* read = ZIV_GetSymbolListPointer(&count, units);
+    ASSERT_EQ(count, 3);
+    const char* expected[] = {"- none -", "First (a.bin)", "Second (a.bin)"};
+    for (int i = 0; i < 3; ++i) {
+        int value = -1;
+        EXPECT_STREQ(ZIV_GetSymbolData(&value, read, i), expected[i]);
+        EXPECT_EQ(value, i);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A definition that cannot be read leaves the database as it was; one that
+// reads replaces the definition and drops every object.
+TEST_F(OrlimoStore, ReInitSwapsTheDefinitionOnlyWhenItReads) {
+    ASSERT_TRUE(ZIV_CreateObject(1, "P"));
+    EXPECT_EQ(ZIV_ReInitOrlimo("/nonexistent/Orlimo.bin", 1, 0, 0), 0);
+    EXPECT_NE(std::string(ZIV_GetLastError()).find("/nonexistent/Orlimo.bin"), std::string::npos);
+    EXPECT_EQ(ZIV_GetNumObjects(1), 1);
+    EXPECT_EQ(ZIV_GetDBComponentID("Drawing"), 2);
+    const char* bin = std::getenv("TERMOVA_BIN_DIR");
+    ASSERT_NE(bin, nullptr);
+    ASSERT_EQ(ZIV_ReInitOrlimo((std::string(bin) + "/Orlimo.bin").c_str(), 1, 0, 0), 1) << ZIV_GetLastError();
+    EXPECT_EQ(ZIV_GetDBComponentID("Drawing"), 0);
+    EXPECT_GT(ZIV_GetDBComponentID("MainWiz"), 0);
+    EXPECT_EQ(ZIV_GetNumObjects(ZIV_GetDBComponentID("Project")), 0);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The rule processor: reading rulesets and evaluating rule lists.
 #include "quorvel/quorvel.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <sys/stat.h>
 
@@ -9,24 +11,38 @@
 #include <ctime>
 #include <iterator>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
+#include <tuple>
 #include <set>
 #include <sstream>
 #include <vector>
 
 #include "formulon/expression.hpp"
 #include "orlimo/orlimo.h"
+#include "quorvel/processor.h"
 
 namespace {
 
 constexpr int kMaxDepth = 16;      // nested list evaluations
 constexpr int kMaxIncludeDepth = 16;
 
-enum class Kind { Assign, Create, Delete, EvalList, ForEach, If };
+enum class Kind { Assign, Create, Delete, EvalList, ForEach, If, Call, Variable };
+
+// A statement's parsed expression, kept when parsing it asked the host for
+// no name (its meaning then does not depend on the objects current at the
+// time): shared by the copies of the statement.
+struct ParsedCache {
+    bool tried = false;
+    bool usable = false;
+    formulon::Expression expression;
+};
 
 struct Statement {
     Kind kind = Kind::Assign;
+    std::shared_ptr<ParsedCache> cache = std::make_shared<ParsedCache>();
+    bool force = false;      // an assignment that replaces a user value
     std::string target;      // Type:Property[n], the type, or the list's name
     std::string expression;  // the right side, or the If condition
     std::string file;
@@ -37,26 +53,62 @@ struct Statement {
 struct RuleList {
     std::string name;
     std::string file;
+    std::string forCommand;  // FOR <COMMAND>: once per component of it
+    int order = 0;           // place in the ruleset
     std::vector<Statement> statements;
 };
 
-struct State {
+}  // namespace
+
+struct quorvel::Processor::State {
     std::map<std::string, RuleList> lists;  // by upper-case name
+    int nextOrder = 0;
     int errors = 0;
     int unknownFunctions = 0;
     std::string lastError;
+    std::vector<std::string> errorTexts;
     int depth = 0;
     // The object the running statements concern (ForEach, or the list's
     // type and index): Local and Parent read from it.
     int localType = 0;
     int localIndex = -1;
     QuorvelZoningPointers zoning;
+    // The input-language component of a FOR list (command 0: none).
+    quorvel::ModelHooks* hooks = nullptr;
+    int modelCommand = 0;
+    int modelReference = 0;
+    std::string where;  // the running statement's place, for host errors
+    std::function<void(const std::string&)> messageBox;
+    std::vector<quorvel::ErrorRow> rows;
+    // (command, reference, upper-case name) -> elements
+    std::map<std::tuple<int, int, std::string>, std::map<int, quorvel::RuleValue>> variables;
+    std::map<std::tuple<int, int, std::string>, std::string> variableNames;  // as written
 };
 
-State& S() {
+namespace {
+
+using State = quorvel::Processor::State;
+
+State& DefaultState() {
     static State s;
     return s;
 }
+State* g_active = nullptr;
+
+State& S() { return g_active ? *g_active : DefaultState(); }
+
+// Makes a processor's state the one the statements and host functions use
+// while one of its operations runs.
+class Activate {
+public:
+    explicit Activate(State* s) : previous_(g_active) { g_active = s; }
+    ~Activate() { g_active = previous_; }
+    Activate(const Activate&) = delete;
+    Activate& operator=(const Activate&) = delete;
+
+private:
+    State* previous_;
+};
 
 std::string Upper(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -84,6 +136,7 @@ bool Quoted(const std::string& text, std::string& inner) {
 bool Fail(const std::string& why) {
     ++S().errors;
     S().lastError = why;
+    if (S().errorTexts.size() < 10000) S().errorTexts.push_back(why);
     return false;
 }
 
@@ -125,13 +178,158 @@ bool ParentOf(int type, int index, int& parentType, int& parentIndex) {
 
 int EvalListByName(const std::string& name);
 
+quorvel::RuleValue ToRule(const formulon::Value& v) {
+    return v.isText() ? quorvel::RuleValue::Text(v.asText()) : quorvel::RuleValue::Number(v.asNumber());
+}
+formulon::Value FromRule(const quorvel::RuleValue& v) {
+    return v.isText ? formulon::Value::text(v.text) : formulon::Value::number(v.number);
+}
+
+// "NAME[n]" -> NAME and element n - 1 (no index: element 0); false for an
+// index below 1 or a malformed one.
+bool SplitIndex(const std::string& text, std::string& name, int& element) {
+    element = 0;
+    const size_t open = text.find('[');
+    if (open == std::string::npos) {
+        name = Trim(text);
+        return !name.empty();
+    }
+    if (text.back() != ']') return false;
+    name = Trim(text.substr(0, open));
+    const std::string digits = Trim(text.substr(open + 1, text.size() - open - 2));
+    if (name.empty() || digits.empty() || digits.size() > 6 ||
+        digits.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    element = std::stoi(digits) - 1;
+    return element >= 0;
+}
+
+// An input-language item "COMMAND:KEYWORD[n]", or "KEYWORD[n]" of the
+// current component's command: its DBID and command.
+bool ModelItem(const std::string& text, long& dbid, int& command) {
+    State& s = S();
+    dbid = 0;
+    command = 0;
+    if (!s.hooks) return false;
+    std::string rest = text;
+    const size_t colon = text.find(':');
+    if (colon != std::string::npos) {
+        command = s.hooks->CommandIndex(Trim(text.substr(0, colon)));
+        rest = text.substr(colon + 1);
+    } else {
+        command = s.modelCommand;
+    }
+    std::string keyword;
+    int element = 0;
+    if (command <= 0 || !SplitIndex(rest, keyword, element)) return false;
+    dbid = s.hooks->KeywordDBID(command, keyword, element);
+    return dbid > 0;
+}
+
+bool IsVariableName(const std::string& text) {
+    return text.size() > 2 && text[0] == 'r' && text[1] == 'v' &&
+           (std::isalpha(static_cast<unsigned char>(text[2])) || text[2] == '_');
+}
+
+quorvel::RuleValue* FindVariable(int command, int reference, const std::string& name, int element) {
+    State& s = S();
+    auto it = s.variables.find({command, reference, Upper(name)});
+    if (it == s.variables.end()) return nullptr;
+    auto e = it->second.find(element);
+    return e == it->second.end() ? nullptr : &e->second;
+}
+
+void StoreVariable(int command, int reference, const std::string& name, int element, const quorvel::RuleValue& v) {
+    State& s = S();
+    const auto key = std::make_tuple(command, reference, Upper(name));
+    s.variables[key][element] = v;
+    s.variableNames.emplace(key, name);
+}
+
+// The text of a number with a fixed count of decimals (C locale).
+std::string FixedText(double v, int decimals) {
+    char b[64];
+    std::snprintf(b, sizeof b, "%.*f", std::max(0, std::min(decimals, 12)), v);
+    return b;
+}
+
+// Format("..", args): %d, %i (rounded), %f / %.Nf, %s, %g and %%; a
+// directive without an argument leaves its text as is.
+std::string FormatText(const std::string& format, const std::vector<formulon::Value>& a, size_t first) {
+    std::string out;
+    size_t next = first;
+    for (size_t i = 0; i < format.size(); ++i) {
+        if (format[i] != '%' || i + 1 >= format.size()) {
+            out += format[i];
+            continue;
+        }
+        size_t j = i + 1;
+        if (format[j] == '%') {
+            out += '%';
+            i = j;
+            continue;
+        }
+        int decimals = 6;
+        if (format[j] == '.') {
+            size_t k = j + 1;
+            int d = 0;
+            while (k < format.size() && std::isdigit(static_cast<unsigned char>(format[k])) && d < 100)
+                d = d * 10 + (format[k++] - '0');
+            decimals = d;
+            j = k;
+        }
+        if (j >= format.size() || next >= a.size() || std::string("difsg").find(format[j]) == std::string::npos) {
+            out += format.substr(i, j - i + (j < format.size() ? 1 : 0));
+            i = j;
+            continue;
+        }
+        const formulon::Value& v = a[next++];
+        const char c = format[j];
+        if (c == 's') {
+            out += v.isText() ? v.asText() : FixedText(v.asNumber(), 0);
+        } else if (v.isText()) {
+            out += v.asText();
+        } else if (c == 'd' || c == 'i') {
+            const double r = std::round(v.asNumber());
+            out += std::isfinite(r) && std::fabs(r) < 1e15 ? FixedText(r, 0) : "?";
+        } else if (c == 'g') {
+            char b[64];
+            std::snprintf(b, sizeof b, "%g", v.asNumber());
+            out += b;
+        } else {
+            out += FixedText(v.asNumber(), decimals);
+        }
+        i = j;
+    }
+    return out;
+}
+
 // Answers the names of a rule expression from the building database and
 // runs the host functions.
 class DatabaseHost : public formulon::Host {
 public:
+    int namesAsked = 0;
     formulon::NameAnswer resolveName(std::string_view name, int functionCode) override {
+        ++namesAsked;
         std::string text(name);
         State& s = S();
+        // SimResult(...) is a table call the model hooks answer.
+        if (s.hooks && functionCode == 0 && Upper(text) == "SIMRESULT") return formulon::NameAnswer::Table(kSimResultTable);
+        // A ruleset variable (rvName[n]) stands for its value wherever it is.
+        if (IsVariableName(text)) {
+            std::string variable;
+            int element = 0;
+            // The current component's variable, else the ruleset's own
+            // (command 0, reference 0: the code version, totals).
+            const quorvel::RuleValue* v =
+                SplitIndex(text, variable, element) ? FindVariable(s.modelCommand, s.modelReference, variable, element)
+                                                    : nullptr;
+            if (!v && variable.size() && (s.modelCommand != 0 || s.modelReference != 0))
+                v = FindVariable(0, 0, variable, element);
+            if (!v) return formulon::NameAnswer();
+            return v->isText ? formulon::NameAnswer::Text(v->text)
+                             : formulon::NameAnswer::Number(static_cast<float>(v->number));
+        }
         // Inside the item functions a name stands for its identifier (or a
         // type for its id), which the function reads.
         if (functionCode == kLocal || functionCode == kLocalStatus || functionCode == kParent) {
@@ -156,6 +354,15 @@ public:
             return formulon::NameAnswer();
         }
         long id = ZIV_GetDatabaseID(text.c_str(), 0);
+        long dbid = 0;
+        int command = 0;
+        if (id <= 0 && s.modelCommand > 0 && ModelItem(text, dbid, command) && command == s.modelCommand) {
+            quorvel::RuleValue value;
+            int status = 0;
+            if (!s.hooks->Read(dbid, s.modelReference, value, status)) return formulon::NameAnswer();
+            return value.isText ? formulon::NameAnswer::Text(value.text)
+                                : formulon::NameAnswer::Number(static_cast<float>(value.number));
+        }
         bool ok = false;
         formulon::Value v = ValueOf(id, -1, &ok);
         if (!ok) return formulon::NameAnswer();  // no value: the expression cannot be evaluated
@@ -178,6 +385,15 @@ public:
             else fail();
         };
         const int object = s.localIndex;
+        if (call.isTable()) {
+            double v = 0;
+            if (call.tableId() != kSimResultTable || !s.hooks || a.size() != 3 || !a[0].isNumber() ||
+                !a[1].isText() || !a[2].isNumber() || a[2].asNumber() < 0 || a[2].asNumber() > 10000 ||
+                !s.hooks->SimResult(static_cast<int>(a[0].asNumber()), a[1].asText(), static_cast<int>(a[2].asNumber()), v))
+                return fail();
+            return call.push(formulon::Value::number(v));
+        }
+        if (s.hooks && ModelCall(call, a)) return;
         switch (call.code()) {
             case kGlobal:
                 return a.size() == 1 ? item(static_cast<long>(num(0)), -1) : fail();
@@ -291,16 +507,153 @@ public:
             case kEvalRulelist:
                 if (a.size() != 1) return fail();
                 return call.push(formulon::Value::number(EvalListByName(text(0))));
+            case kPostError:
+            case kPostWarning: {
+                if (a.size() < 2 || a.size() > 3) return fail();
+                quorvel::ErrorRow row;
+                row.severity = call.code() == kPostError ? 2 : 1;
+                row.code = static_cast<int>(std::lround(num(0)));
+                row.message = a[1].isText() ? a[1].asText() : FixedText(a[1].asNumber(), 0);
+                row.reference = s.modelReference;
+                long dbid = 0;
+                int command = 0;
+                if (a.size() == 3) {
+                    if (!a[2].isText() || !ModelItem(a[2].asText(), dbid, command)) return fail();
+                    row.dbid = dbid;
+                    if (command != s.modelCommand) row.reference = 0;
+                }
+                if (s.rows.size() < 100000) s.rows.push_back(row);
+                return call.push(formulon::Value::number(1));
+            }
+            case kMessageBox:
+                if (a.empty() || !s.messageBox) return fail();
+                s.messageBox(a[0].isText() ? a[0].asText() : FixedText(a[0].asNumber(), 6));
+                return call.push(formulon::Value::number(1));
+            case kFltToStr:
+                if (a.empty() || a.size() > 2 || !a[0].isNumber()) return fail();
+                return call.push(formulon::Value::text(
+                    FixedText(a[0].asNumber(), a.size() == 2 ? static_cast<int>(num(1)) : 0)));
+            case kFormat:
+                if (a.empty() || !a[0].isText()) return fail();
+                return call.push(formulon::Value::text(FormatText(a[0].asText(), a, 1)));
             default:
                 ++s.unknownFunctions;
                 return fail();
         }
     }
 
+    // The item functions over the current input-language component, and the
+    // counts and names of a command's components: true when answered.
+    bool ModelCall(formulon::FunctionCall& call, const std::vector<formulon::Value>& a) {
+        State& s = S();
+        const int code = call.code();
+        auto fail = [&]() {
+            call.push(formulon::Value::number(0));
+            call.setError(6, "host function");
+            return true;
+        };
+        // ComponentIndex(): the current component's place (from 0) among
+        // its command's components.
+        if (code == kComponentIndex && s.modelCommand > 0) {
+            const int n = s.hooks->ComponentCount(s.modelCommand);
+            for (int i = 0; i < n; ++i)
+                if (s.hooks->ComponentReference(s.modelCommand, i) == s.modelReference) {
+                    call.push(formulon::Value::number(i));
+                    return true;
+                }
+            return fail();
+        }
+        const bool textArg = !a.empty() && a[0].isText();
+        if (!textArg) return false;
+        long dbid = 0;
+        int command = 0;
+        switch (code) {
+            case kLocal:
+            case kLocalStatus:
+            case kParent: {
+                if (s.modelCommand <= 0) return false;
+                if (a.size() != 1) return fail();
+                int reference = s.modelReference;
+                std::string item = a[0].asText();
+                if (code == kParent) {
+                    reference = s.hooks->ParentReference(reference);
+                    if (reference <= 0 || item.find(':') != std::string::npos) return fail();
+                    const int parentCommand = s.hooks->CommandOfReference(reference);
+                    if (parentCommand <= 0) return fail();
+                    std::string keyword;
+                    int element = 0;
+                    if (!SplitIndex(item, keyword, element)) return fail();
+                    dbid = s.hooks->KeywordDBID(parentCommand, keyword, element);
+                    if (dbid <= 0) return fail();
+                } else if (!ModelItem(item, dbid, command) || command != s.modelCommand) {
+                    return fail();
+                }
+                quorvel::RuleValue v;
+                int status = 0;
+                const bool have = s.hooks->Read(dbid, reference, v, status);
+                if (code == kLocalStatus) {
+                    call.push(formulon::Value::number(have ? status : 0));
+                    return true;
+                }
+                if (!have) return fail();
+                call.push(FromRule(v));
+                return true;
+            }
+            case kSumAll: {
+                if (a.size() != 1 || !ModelItem(a[0].asText(), dbid, command)) return fail();
+                double sum = 0;
+                const int n = s.hooks->ComponentCount(command);
+                for (int i = 0; i < n; ++i) {
+                    quorvel::RuleValue v;
+                    int status = 0;
+                    if (s.hooks->Read(dbid, s.hooks->ComponentReference(command, i), v, status) && !v.isText)
+                        sum += v.number;
+                }
+                call.push(formulon::Value::number(sum));
+                return true;
+            }
+            case kComponentCount:
+            case kCompExists:
+            case kCompName: {
+                command = s.hooks->CommandIndex(a[0].asText());
+                if (command <= 0) return false;  // a building-database type
+                const int n = s.hooks->ComponentCount(command);
+                if (code == kComponentCount) {
+                    if (a.size() != 1) return fail();
+                    call.push(formulon::Value::number(n));
+                    return true;
+                }
+                if (a.size() != 2) return fail();
+                if (code == kCompName) {
+                    const int i = a[1].isNumber() ? static_cast<int>(a[1].asNumber()) : -1;
+                    const int reference = i >= 0 && i < n ? s.hooks->ComponentReference(command, i) : 0;
+                    call.push(formulon::Value::text(reference > 0 ? s.hooks->ComponentName(command, reference) : ""));
+                    return true;
+                }
+                const std::string wanted = a[1].isText() ? a[1].asText() : std::string();
+                int found = 0;
+                for (int i = 0; i < n && !found; ++i)
+                    found = s.hooks->ComponentName(command, s.hooks->ComponentReference(command, i)) == wanted;
+                call.push(formulon::Value::number(found));
+                return true;
+            }
+            default:
+                return false;
+        }
+    }
+
+    static constexpr int kSimResultTable = 1;
     enum : int {
         kGlobal = 21,
         kLocal = 22,
         kParent = 23,
+        kSumAll = 32,
+        kFltToStr = 59,
+        kComponentIndex = 61,
+        kFormat = 65,
+        kPostError = 68,
+        kPostWarning = 69,
+        kMessageBox = 105,
         kSymValue = 30,
         kChildCount = 36,
         kEvalRulelist = 44,
@@ -319,24 +672,113 @@ public:
     };
 };
 
-bool Evaluate(const std::string& expression, const std::string& where, formulon::Value& out) {
+// The first function called in the expression that the processor does not
+// answer (for the message of an unknown host function).
+std::string UnknownFunctionName(const std::string& expression) {
+    static const std::set<std::string> known = {
+        "GLOBAL", "LOCAL", "PARENT", "SYMVALUE", "SUMALL", "CHILDCOUNT", "EVALRULELIST", "CREATECHILDREN",
+        "DELETECHILDREN", "CREATECOMP", "DELETECOMP", "CURRENTYEAR", "FLTTOSTR", "FORMAT", "LOCALSTATUS",
+        "POSTERROR", "POSTWARNING", "COMPEXISTS", "GLOBALSTATUS", "COMPNAME", "COMPONENTCOUNT", "FILEEXISTS",
+        "SPLITPATH", "MESSAGEBOX", "COMPONENTINDEX", "IF", "MIN", "MAX", "INT", "ABS", "EXP", "LOG", "LOG10", "SIN", "COS", "TAN",
+        "ASIN", "ACOS", "ATAN", "SQRT", "FTOA", "MOD", "STRLEN", "STRUPPER", "STRLOWER", "ERROR"};
+    for (size_t i = 0; i < expression.size(); ++i) {
+        if (!(std::isalpha(static_cast<unsigned char>(expression[i])) || expression[i] == '#')) continue;
+        if (i > 0 && (std::isalnum(static_cast<unsigned char>(expression[i - 1])) || expression[i - 1] == '_')) continue;
+        size_t j = i;
+        while (j < expression.size() &&
+               (std::isalnum(static_cast<unsigned char>(expression[j])) || expression[j] == '_' || expression[j] == '#'))
+            ++j;
+        size_t k = j;
+        while (k < expression.size() && expression[k] == ' ') ++k;
+        const std::string name = expression.substr(i, j - i);
+        if (k < expression.size() && expression[k] == '(' && !known.count(Upper(name))) return name;
+        i = j;
+    }
+    return "?";
+}
+
+bool Evaluate(const std::string& expression, const std::string& where, formulon::Value& out,
+              ParsedCache* cache = nullptr) {
     DatabaseHost host;
     formulon::Error error;
+    State& s = S();
+    const int unknownBefore = s.unknownFunctions;
+    if (cache && cache->usable) {
+        out = cache->expression.evaluate(&host, &error);
+        if (!error.ok()) {
+            if (s.unknownFunctions != unknownBefore)
+                return Fail(where + "unknown function '" + UnknownFunctionName(expression) + "' in '" + expression + "'");
+            return Fail(where + "cannot evaluate '" + expression + "'");
+        }
+        return true;
+    }
     formulon::Expression e = formulon::Expression::parse(expression, &host, &error);
-    if (!error.ok()) return Fail(where + "cannot read '" + expression + "'");
+    const bool keep = cache && !cache->tried && error.ok() && host.namesAsked == 0;
+    if (cache && error.ok()) cache->tried = true;
+    if (!error.ok()) {
+        const std::string unknown = UnknownFunctionName(expression);
+        if (unknown != "?") {
+            ++s.unknownFunctions;
+            return Fail(where + "unknown function '" + unknown + "' in '" + expression + "'");
+        }
+        return Fail(where + "cannot read '" + expression + "'");
+    }
     out = e.evaluate(&host, &error);
-    if (!error.ok()) return Fail(where + "cannot evaluate '" + expression + "'");
+    if (!error.ok()) {
+        if (s.unknownFunctions != unknownBefore)
+            return Fail(where + "unknown function '" + UnknownFunctionName(expression) + "' in '" + expression + "'");
+        return Fail(where + "cannot evaluate '" + expression + "'");
+    }
+    if (keep) {
+        cache->expression = std::move(e);
+        cache->usable = true;
+    }
     return true;
 }
 
 bool RunAll(const std::vector<Statement>& statements, const std::string& listName);
 
+// A statement storing into the input-language model: COMMAND:KEYWORD[n] of
+// the FOR list's component.
+bool AssignModel(const Statement& st, const std::string& where) {
+    State& s = S();
+    long dbid = 0;
+    int command = 0;
+    if (!ModelItem(st.target, dbid, command)) return Fail(where + "unknown item " + st.target);
+    if (command != s.modelCommand || s.modelReference <= 0)
+        return Fail(where + st.target + " outside a FOR list of its command");
+    quorvel::RuleValue current;
+    int status = 0;
+    // A value the user entered stays unless the statement forces it (the
+    // hooks check again when storing).
+    if (!st.force && s.hooks->Read(dbid, s.modelReference, current, status) && status >= 5 && status <= 10)
+        return true;
+    formulon::Value v = formulon::Value::number(0);
+    if (!Evaluate(st.expression, where, v, st.cache.get())) return false;
+    if (v.isNumber() && !std::isfinite(v.asNumber())) return Fail(where + "the result does not fit " + st.target);
+    if (s.hooks->Store(dbid, s.modelReference, ToRule(v), st.force) < 0)
+        return Fail(where + "cannot store the result in " + st.target);
+    return true;
+}
+
+bool AssignVariable(const Statement& st, const std::string& where) {
+    State& s = S();
+    std::string name;
+    int element = 0;
+    if (!SplitIndex(st.target, name, element)) return Fail(where + "malformed ruleset variable " + st.target);
+    formulon::Value v = formulon::Value::number(0);
+    if (!Evaluate(st.expression, where, v, st.cache.get())) return false;
+    StoreVariable(s.modelCommand, s.modelReference, name, element, ToRule(v));
+    return true;
+}
+
 bool Assign(const Statement& st, const std::string& where) {
     long id = ZIV_GetDatabaseID(st.target.c_str(), 0);
+    if (id <= 0 && S().hooks) return AssignModel(st, where);
     if (id <= 0) return Fail(where + "unknown item " + st.target);
     if (ZIV_GetBDDataStatus(id) >= ORLIMO_STATUS_USER_DEFAULT) return true;
     formulon::Value v = formulon::Value::number(0);
-    if (!Evaluate(st.expression, where, v)) return false;
+    if (!Evaluate(st.expression, where, v, st.cache.get())) return false;
     int type = ZIV_GetBDDataType(id);
     int stored = -1;
     if (type == orlimo::kText || type == orlimo::kReference) {
@@ -389,7 +831,7 @@ bool Run(const Statement& st, const std::string& listName) {
             return EvalListByName(st.target) ? true : Fail(where + "cannot evaluate rule list '" + st.target + "'");
         case Kind::If: {
             formulon::Value v = formulon::Value::number(0);
-            if (!Evaluate(st.expression, where, v)) return false;
+            if (!Evaluate(st.expression, where, v, st.cache.get())) return false;
             const bool yes = v.isText() ? !v.asText().empty() : v.asNumber() != 0;
             return RunAll(yes ? st.body : st.elseBody, listName);
         }
@@ -417,6 +859,12 @@ bool Run(const Statement& st, const std::string& listName) {
         }
         case Kind::Assign:
             return Assign(st, where);
+        case Kind::Variable:
+            return AssignVariable(st, where);
+        case Kind::Call: {
+            formulon::Value v = formulon::Value::number(0);
+            return Evaluate(st.expression, where, v, st.cache.get());
+        }
     }
     return true;
 }
@@ -439,17 +887,53 @@ int EvalListByName(const std::string& name) {
     // The list runs on its own copy: a list that reads a ruleset cannot pull
     // its statements away while they run.
     const RuleList list = it->second;
-    RunAll(list.statements, list.name);
+    if (!list.forCommand.empty()) {
+        const int command = s.hooks ? s.hooks->CommandIndex(list.forCommand) : 0;
+        if (command <= 0) {
+            Fail(list.file + ", rule list '" + list.name + "': no input-language command " + list.forCommand);
+        } else {
+            const int oldCommand = s.modelCommand, oldReference = s.modelReference;
+            // Once per component of the command; the references are taken
+            // first so that a list creating components does not run forever.
+            std::vector<int> references;
+            const int n = s.hooks->ComponentCount(command);
+            for (int i = 0; i < n; ++i) references.push_back(s.hooks->ComponentReference(command, i));
+            for (int reference : references) {
+                if (reference <= 0) continue;
+                s.modelCommand = command;
+                s.modelReference = reference;
+                RunAll(list.statements, list.name);
+            }
+            s.modelCommand = oldCommand;
+            s.modelReference = oldReference;
+        }
+    } else {
+        RunAll(list.statements, list.name);
+    }
     --s.depth;
     return 1;
 }
 
 // Reading ----------------------------------------------------------------------
 
+// A statement that only calls a function for what it does (an error row, a
+// message): PostError(...), PostWarning(...), MessageBox(...),
+// EvalRulelist(...).
+bool IsCallStatement(const std::string& upper) {
+    for (const char* name : {"POSTERROR", "POSTWARNING", "MESSAGEBOX", "EVALRULELIST"}) {
+        const size_t n = std::string(name).size();
+        if (upper.compare(0, n, name) != 0) continue;
+        const size_t open = upper.find_first_not_of(" \t", n);
+        if (open != std::string::npos && upper[open] == '(' && upper.back() == ')') return true;
+    }
+    return false;
+}
+
 struct Reader {
     std::map<std::string, RuleList>& out;
     std::vector<std::string> includeStack;
     std::string error;
+    int orderBase = 0;
 
     bool bad(const std::string& file, int line, const std::string& why) {
         error = file + "(" + std::to_string(line) + "): " + why;
@@ -470,6 +954,14 @@ struct Reader {
         }
         includeStack.push_back(path);
         const bool ok = readStream(in, path);
+        includeStack.pop_back();
+        return ok;
+    }
+
+    bool readText(const std::string& text, const std::string& name) {
+        std::istringstream in(text);
+        includeStack.push_back(name);
+        const bool ok = readStream(in, name);
         includeStack.pop_back();
         return ok;
     }
@@ -506,8 +998,21 @@ struct Reader {
             if (StartsWord(upper, "RULELIST")) {
                 if (current) return bad(path, lineNo, "rule list '" + current->name + "' has no EndList");
                 RuleList list;
-                if (!Quoted(Trim(t.substr(8)), list.name)) return bad(path, lineNo, "a rule list needs a quoted name");
+                std::string head = Trim(t.substr(8));
+                // RuleList "name" FOR <COMMAND>
+                const size_t close = head.size() > 1 && head[0] == '"' ? head.find('"', 1) : std::string::npos;
+                if (close != std::string::npos && close + 1 < head.size()) {
+                    std::string rest = Trim(head.substr(close + 1));
+                    head = head.substr(0, close + 1);
+                    const std::string restUpper = Upper(rest);
+                    if (!StartsWord(restUpper, "FOR") || Trim(rest.substr(3)).empty() ||
+                        Trim(rest.substr(3)).find_first_of(" \t\"") != std::string::npos)
+                        return bad(path, lineNo, "expected 'RuleList \"name\" FOR <COMMAND>'");
+                    list.forCommand = Upper(Trim(rest.substr(3)));
+                }
+                if (!Quoted(head, list.name)) return bad(path, lineNo, "a rule list needs a quoted name");
                 list.file = path;
+                list.order = orderBase + static_cast<int>(out.size());
                 auto [it, fresh] = out.emplace(Upper(list.name), list);
                 if (!fresh) return bad(path, lineNo, "rule list '" + list.name + "' appears twice");
                 current = &it->second;
@@ -550,13 +1055,28 @@ struct Reader {
                 st.kind = Kind::If;
                 st.expression = Trim(t.substr(2));
                 if (st.expression.empty()) return bad(path, lineNo, "If needs an expression");
+            } else if (IsCallStatement(upper)) {
+                st.kind = Kind::Call;
+                st.expression = t;
             } else {
-                size_t eq = t.find('=');
+                std::string body = t;
+                if (StartsWord(upper, "FORCE")) {
+                    st.force = true;
+                    body = Trim(t.substr(5));
+                }
+                size_t eq = body.find('=');
                 if (eq == std::string::npos) return bad(path, lineNo, "expected 'Type:Property = expression'");
-                st.target = Trim(t.substr(0, eq));
-                st.expression = Trim(t.substr(eq + 1));
-                if (st.target.find(':') == std::string::npos || st.expression.empty())
+                st.target = Trim(body.substr(0, eq));
+                st.expression = Trim(body.substr(eq + 1));
+                if (IsVariableName(st.target) && !st.force) {
+                    st.kind = Kind::Variable;
+                    std::string name;
+                    int element = 0;
+                    if (!SplitIndex(st.target, name, element) || st.expression.empty())
+                        return bad(path, lineNo, "expected 'rvName[n] = expression'");
+                } else if (st.target.find(':') == std::string::npos || st.expression.empty()) {
                     return bad(path, lineNo, "expected 'Type:Property = expression'");
+                }
             }
             blocks.back().into->push_back(std::move(st));
             Statement* added = &blocks.back().into->back();
@@ -577,17 +1097,15 @@ void CollectEvalLists(const std::vector<Statement>& statements, std::vector<cons
 
 }  // namespace
 
-int InitQuorvelDLL() {
-    S() = State();
-    return 1;
-}
+namespace {
 
-int RuleProcRead(const char* path, int replace) {
+// Reads a ruleset (a file, or a text held in memory) into the active state.
+int ReadRuleset(const std::string& path, const std::string* text, int replace) {
     State& s = S();
-    if (!path) return 0;
     std::map<std::string, RuleList> read;
-    Reader reader{read, {}, {}};
-    if (!reader.readFile(path, std::string(), 0)) {
+    Reader reader{read, {}, {}, s.nextOrder};
+    const bool ok = text ? reader.readText(*text, path) : reader.readFile(path, std::string(), 0);
+    if (!ok) {
         s.lastError = reader.error;
         return 0;
     }
@@ -603,12 +1121,13 @@ int RuleProcRead(const char* path, int replace) {
         }
     }
     if (replace) s.lists.clear();
+    s.nextOrder += static_cast<int>(read.size());
     for (auto& [key, list] : read) s.lists[key] = std::move(list);
     s.lastError.clear();
     return 1;
 }
 
-int RuleProcEvalList(const char* name, int type, int index) {
+int EvalListInState(const char* name, int type, int index) {
     State& s = S();
     if (!name || !s.lists.count(Upper(name))) return 0;
     int previous = -2;
@@ -628,6 +1147,27 @@ int RuleProcEvalList(const char* name, int type, int index) {
     return done;
 }
 
+std::vector<const RuleList*> ListsInOrder(const State& s) {
+    std::vector<const RuleList*> out;
+    for (const auto& entry : s.lists) out.push_back(&entry.second);
+    std::sort(out.begin(), out.end(), [](const RuleList* a, const RuleList* b) { return a->order < b->order; });
+    return out;
+}
+
+}  // namespace
+
+int InitQuorvelDLL() {
+    S() = State();
+    return 1;
+}
+
+int RuleProcRead(const char* path, int replace) {
+    if (!path) return 0;
+    return ReadRuleset(path, nullptr, replace);
+}
+
+int RuleProcEvalList(const char* name, int type, int index) { return EvalListInState(name, type, index); }
+
 int RuleProcEvalList(const char* name, int, int type, int index, void*, void*) {
     return RuleProcEvalList(name, type, index);
 }
@@ -643,6 +1183,95 @@ const char* RuleProcGetListName(int i) {
     return it->second.name.c_str();
 }
 int RuleProcHasList(const char* name) { return name && S().lists.count(Upper(name)) ? 1 : 0; }
+
+// ---- quorvel::Processor ---------------------------------------------------------
+
+namespace quorvel {
+
+ModelHooks::~ModelHooks() = default;
+
+Processor::Processor() : state_(std::make_unique<State>()) {}
+Processor::~Processor() = default;
+
+void Processor::SetModelHooks(ModelHooks* hooks) { state_->hooks = hooks; }
+void Processor::SetMessageBoxHook(std::function<void(const std::string&)> hook) {
+    state_->messageBox = std::move(hook);
+}
+
+int Processor::Read(const std::string& path, int replace) {
+    Activate active(state_.get());
+    return ReadRuleset(path, nullptr, replace);
+}
+
+int Processor::ReadText(const std::string& text, const std::string& sourceName, int replace) {
+    Activate active(state_.get());
+    return ReadRuleset(sourceName, &text, replace);
+}
+
+void Processor::Clear() {
+    ModelHooks* hooks = state_->hooks;
+    auto box = std::move(state_->messageBox);
+    *state_ = State();
+    state_->hooks = hooks;
+    state_->messageBox = std::move(box);
+}
+
+int Processor::EvalList(const std::string& name, int type, int index) {
+    Activate active(state_.get());
+    return EvalListInState(name.c_str(), type, index);
+}
+
+bool Processor::HasList(const std::string& name) const { return state_->lists.count(Upper(name)) != 0; }
+
+std::vector<RuleListInfo> Processor::Lists() const {
+    std::vector<RuleListInfo> out;
+    for (const RuleList* list : ListsInOrder(*state_)) out.push_back({list->name, list->forCommand});
+    return out;
+}
+
+int Processor::ErrorCount() const { return state_->errors; }
+int Processor::UnknownFunctionCount() const { return state_->unknownFunctions; }
+const std::string& Processor::LastError() const { return state_->lastError; }
+std::vector<std::string> Processor::Errors() const { return state_->errorTexts; }
+void Processor::ResetErrors() {
+    state_->errors = 0;
+    state_->unknownFunctions = 0;
+    state_->lastError.clear();
+    state_->errorTexts.clear();
+    state_->rows.clear();
+}
+const std::vector<ErrorRow>& Processor::ErrorRows() const { return state_->rows; }
+
+bool Processor::GetVariable(int command, int reference, const std::string& name, int element, RuleValue& out) const {
+    Activate active(state_.get());
+    const RuleValue* v = FindVariable(command, reference, name, element);
+    if (!v) return false;
+    out = *v;
+    return true;
+}
+
+void Processor::SetVariable(int command, int reference, const std::string& name, int element, const RuleValue& value) {
+    Activate active(state_.get());
+    StoreVariable(command, reference, name, element, value);
+}
+
+std::vector<Processor::Variable> Processor::Variables() const {
+    std::vector<Variable> out;
+    for (const auto& [key, elements] : state_->variables) {
+        const auto named = state_->variableNames.find(key);
+        for (const auto& [element, value] : elements)
+            out.push_back({std::get<0>(key), std::get<1>(key),
+                           named == state_->variableNames.end() ? std::get<2>(key) : named->second, element, value});
+    }
+    return out;
+}
+
+void Processor::ClearVariables() {
+    state_->variables.clear();
+    state_->variableNames.clear();
+}
+
+}  // namespace quorvel
 
 void RuleProcSetZoningPointers(Orb_WizardZoningData* zoning, Orb_WizardWindowDoorData* windowDoor,
                                Orb_WizardSkylightData* skylight, Orb_WizardDaylightingData* daylighting) {

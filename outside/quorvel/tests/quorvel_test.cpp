@@ -6,7 +6,10 @@
 #include <fstream>
 
 #include "orlimo/orlimo.h"
+#include "quorvel/processor.h"
 #include "quorvel/quorvel.h"
+
+#include <map>
 
 namespace {
 
@@ -359,6 +362,84 @@ TEST_F(Quorvel, KeepsTheZoningRecords) {
     EXPECT_EQ(z.skylight, &skylight);
     EXPECT_EQ(z.daylighting, &daylighting);
     EXPECT_EQ(z.calls, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A model of two components of command 5 ("ROOM") with one number keyword
+// "AREA" (DBIDs 5000 + element), and one summary result.
+class TwoRooms : public quorvel::ModelHooks {
+public:
+    std::map<int, double> area = {{1001, 100.0}, {1002, 250.0}};
+    std::map<int, int> status = {{1001, 1}, {1002, 5}};
+    int CommandIndex(const std::string& name) override { return name == "ROOM" ? 5 : 0; }
+    int ComponentCount(int command) override { return command == 5 ? 2 : 0; }
+    int ComponentReference(int command, int i) override { return command == 5 && i >= 0 && i < 2 ? 1001 + i : 0; }
+    std::string ComponentName(int, int reference) override { return reference == 1001 ? "A" : "B"; }
+    int ParentReference(int) override { return 0; }
+    int CommandOfReference(int reference) override { return reference >= 1001 && reference <= 1002 ? 5 : 0; }
+    long KeywordDBID(int command, const std::string& keyword, int element) override {
+        return command == 5 && keyword == "AREA" ? 5000 + element : 0;
+    }
+    int CommandOfDBID(long dbid) override { return dbid >= 5000 && dbid < 6000 ? 5 : 0; }
+    bool Read(long dbid, int reference, quorvel::RuleValue& out, int& st) override {
+        if (dbid != 5000 || !area.count(reference)) return false;
+        out = quorvel::RuleValue::Number(area[reference]);
+        st = status[reference];
+        return true;
+    }
+    int Store(long dbid, int reference, const quorvel::RuleValue& v, bool force) override {
+        if (dbid != 5000 || !area.count(reference) || v.isText) return -1;
+        if (!force && status[reference] >= 5) return 0;
+        area[reference] = v.number;
+        status[reference] = 11;
+        return 1;
+    }
+    bool SimResult(int id, const std::string& component, int index, double& out) override {
+        if (id != 2001 || component != "Building" || index != 1) return false;
+        out = 42.5;  // the second value of result 2001
+        return true;
+    }
+};
+
+TEST(QuorvelProcessor, ModelListsVariablesErrorRowsAndSimResult) {
+    TwoRooms model;
+    quorvel::Processor p;
+    p.SetModelHooks(&model);
+    ASSERT_EQ(p.ReadText("RuleList \"Rooms\" FOR ROOM\n"
+                         "   ROOM:AREA = Local(\"AREA\") * 2\n"
+                         "   rvTwice = Local(\"AREA\") * 2\n"
+                         "   If Local(\"AREA\") > 220\n"
+                         "      PostWarning(7, FltToStr(Local(\"AREA\"), 1), \"AREA\")\n"
+                         "   EndIf\n"
+                         "EndList\n"
+                         "RuleList \"Run\"\n"
+                         "   rvSite = SimResult(2001, \"Building\", 1) + SumAll(\"ROOM:AREA\")\n"
+                         "   rvMissing = SimResult(2001, \"Building\", 0)\n"
+                         "EndList\n",
+                         "model.rules", 1),
+              1)
+        << p.LastError();
+    EXPECT_EQ(p.EvalList("Rooms"), 1);
+    EXPECT_EQ(p.ErrorCount(), 0) << p.LastError();
+    EXPECT_DOUBLE_EQ(model.area[1001], 200.0);  // a default: doubled
+    EXPECT_DOUBLE_EQ(model.area[1002], 250.0);  // the user's value stays
+    quorvel::RuleValue v;
+    ASSERT_TRUE(p.GetVariable(5, 1002, "rvTwice", 0, v));
+    EXPECT_DOUBLE_EQ(v.number, 500.0);
+    ASSERT_EQ(p.ErrorRows().size(), 1u);  // room B (250) only: A holds 200 after its default
+    EXPECT_EQ(p.ErrorRows()[0].severity, 1);
+    EXPECT_EQ(p.ErrorRows()[0].message, "250.0");
+    EXPECT_EQ(p.ErrorRows()[0].dbid, 5000);
+    EXPECT_EQ(p.ErrorRows()[0].reference, 1002);
+    EXPECT_EQ(p.EvalList("Run"), 1);
+    ASSERT_TRUE(p.GetVariable(0, 0, "rvSite", 0, v));
+    EXPECT_DOUBLE_EQ(v.number, 42.5 + 200.0 + 250.0);
+    EXPECT_FALSE(p.GetVariable(0, 0, "rvMissing", 0, v));
+    EXPECT_EQ(p.ErrorCount(), 1);
+    EXPECT_EQ(p.LastError(), "model.rules(10), rule list 'Run': cannot evaluate 'SimResult(2001, \"Building\", 0)'");
 }
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "cindrel/reader.h"
+#include "vaultry/vaultry.h"
 #include "kelvoparse/control.h"
 #include "kelvoparse/standard.h"
 #include "runnagate/runnagate.h"
@@ -138,6 +139,11 @@ int writeRunFiles(const fs::path& input, const fs::path& runFolder, const std::s
     cindrel::SetUnitFactorSource([](int type) {
         const auto& units = kelvoparse::UnitTable();
         return type >= 1 && type <= static_cast<int>(units.size()) ? units[static_cast<std::size_t>(type - 1)].factor : 1.0f;
+    });
+    // LIBRARY-ENTRY names resolve through the component libraries of the
+    // program folder (Standard.lib and the libraries of its index).
+    cindrel::SetLibraryEntrySource([](const std::string& entry, const std::string& command, std::string* body) {
+        return vaultry::FindEntryText(entry, command, body);
     });
     cindrel::ReadOptions o;
     o.inputUnits = 0;

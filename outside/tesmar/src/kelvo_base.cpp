@@ -4,7 +4,6 @@
 #include "extora/extora.h"
 #include "keyloom/keyloom.h"
 #include "platform/msgbox.h"
-#include "quorvel/quorvel.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -86,13 +85,6 @@ int CKelvoBaseClass::InitKelvo(std::string& engineFolder, const std::string& key
         }
     }
     return 1;
-}
-
-int CKelvoBaseClass::Kv_RuleProcRead(const std::string& path, int replace, int* flag) {
-    InitQuorvelDLL();
-    const int ok = RuleProcRead(path.c_str(), replace) ? 1 : 0;
-    if (flag) *flag = ok;
-    return ok;
 }
 
 int CKelvoBaseClass::EliminateAllVetraLikes() {

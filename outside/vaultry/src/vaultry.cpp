@@ -176,6 +176,7 @@ bool CVetraLibrary::Parse(const std::string& path, const std::vector<std::string
             e.m_name = Trim(rest.substr(0, std::min<std::size_t>(32, rest.size())));
             const std::string after = rest.size() > 32 ? rest.substr(32) : std::string();
             e.m_command = CommandOfWord(after.substr(0, std::min<std::size_t>(16, after.size())));
+            e.m_commandName = Trim(after.substr(0, std::min<std::size_t>(16, after.size())));
             const std::string suffix = Trim(after.size() > 16 ? after.substr(16) : std::string());
             if (!suffix.empty() && std::isdigit(static_cast<unsigned char>(suffix[0])))
                 e.m_category = std::max(1, std::min(9999, std::atoi(suffix.substr(0, 4).c_str())));
@@ -226,6 +227,33 @@ void CloseAll() {
     g_opened = false;
 }
 void SetCommandLookup(CommandLookup lookup) { g_lookup = lookup; }
+
+namespace {
+std::string WithoutAlternateSuffix(std::string word) {
+    if (word.size() > 3 && word.compare(word.size() - 3, 3, "-ZQ") == 0) word.resize(word.size() - 3);
+    return word;
+}
+}  // namespace
+
+bool FindEntryText(const std::string& name, const std::string& commandName, std::string* body) {
+    const std::string wanted = WithoutAlternateSuffix(Trim(commandName));
+    Library(0);  // opens the main library on first use
+    for (int n = 0; n < NumLibraries(); ++n) {
+        const CVetraLibrary* l = Library(n);
+        if (l == nullptr) continue;
+        for (const CVetraLibEntry& e : l->m_entries.m_items) {
+            if (e.m_name != name || WithoutAlternateSuffix(e.m_commandName) != wanted) continue;
+            std::string text;
+            for (const std::string& line : e.m_body) {
+                if (Trim(line) == "..") break;
+                text += line + "\n";
+            }
+            if (body != nullptr) *body = text;
+            return true;
+        }
+    }
+    return false;
+}
 CVetraLibrary* Library(int number) {
     EnsureOpened();
     if (number < 0 || number >= static_cast<int>(g_libraries.size())) return nullptr;

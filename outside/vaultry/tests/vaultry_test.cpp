@@ -44,6 +44,18 @@ protected:
     std::filesystem::path dir_;
 };
 
+TEST_F(VaultryTest, EntryTextByNameAndCommand) {
+    std::string body;
+    ASSERT_TRUE(vaultry::FindEntryText("Big Chiller", "CHILLER", &body));
+    EXPECT_EQ(body, "   CAPACITY         = 4\n");
+    // An entry written with "-ZQ" after the command counts as the command.
+    ASSERT_TRUE(vaultry::FindEntryText("Office Sch", "SCHEDULE", &body));
+    EXPECT_EQ(body, "   TYPE             = FRACTION\n");
+    EXPECT_TRUE(vaultry::FindEntryText("Office Sch", "SCHEDULE-ZQ", &body));
+    EXPECT_FALSE(vaultry::FindEntryText("Big Chiller", "BOILER", &body));
+    EXPECT_FALSE(vaultry::FindEntryText("Nothing", "CHILLER", &body));
+}
+
 TEST_F(VaultryTest, MainLibraryEntriesAndCategories) {
     CVetraLibrary* lib = nullptr;
     ASSERT_EQ(Vaultry_GetLibrary(&lib, 0, 0), 1);

@@ -20,10 +20,24 @@ public:
     void ExitAll();
     // The open report windows, oldest first.
     QList<CTbvMainFrame*> Frames() const;
+    // The report choice a window's first listing with reports uses.
+    const QString& PendingChoice() const { return pendingChoice_; }
+    void SetPendingChoice(const QString& choice) { pendingChoice_ = choice; }
 
 private:
+    QString pendingChoice_;
     QList<QPointer<CTbvMainFrame>> frames_;
 };
+
+// The command line: the first argument that is not a switch is the listing,
+// the second the report choice ("_SRR_" before it with the switch "-srr", in
+// any letter case and either order); further arguments and other switches
+// are ignored.
+struct CommandLine {
+    QString file;
+    QString choice;
+};
+CommandLine ParseCommandLine(const QStringList& arguments);
 
 // Shows message boxes as real boxes (the program's own handler of the hook).
 void InstallMessageBoxes();

@@ -5,10 +5,14 @@
 
 #include "tabulo/listing.h"
 
+#include <QPageLayout>
+#include <QPrinter>
 #include <QTextEdit>
 #include <QTimer>
 
 #include <functional>
+
+class QComboBox;
 
 namespace tabulo {
 
@@ -48,9 +52,12 @@ public:
     // window closes when the Open dialog of a new window is cancelled.
     std::function<void(const QString&)> pagePaneSink;
     std::function<void()> closeWindow;
-    std::function<bool()> printPreviewShowing;
     // Called after a good load (the report index is built there).
     std::function<void()> buildReportList;
+    // The report choice the caller passed (empty when none) and its clearing
+    // once a listing with reports has used it.
+    std::function<QString()> pendingChoice;
+    std::function<void()> clearPendingChoice;
 
     CSimOutputDoc& Document() { return doc_; }
     // Opens a listing: with an empty path the Open dialog asks for one.
@@ -97,7 +104,49 @@ public:
 
     const FileTime& RecordedTime() const { return recorded_; }
 
+    // The report index: the frame's Report (1002) and Component (1003) boxes.
+    void SetReportBoxes(QComboBox* report, QComboBox* component);
+    // Rebuilds both boxes from the text, applies the pending report choice,
+    // selects a report, fills its components and jumps.
+    void BuildReportList();
+    // Refills the Component box for the selected report and jumps.
+    void BuildComponentList();
+    // Scrolls to the heading the two boxes name (one inch above it).
+    void JumpToSelection();
+    // The view's whole text with the form feed that ends each page, as the
+    // index reads it, and a position of that text in the document.
+    QString ListingText() const;
+    int ToDocumentPosition(int textPosition) const;
+    // Colours the hour fields and relabels the hour headers of the report
+    // with this code in `text` (the view's ListingText()); the document stays
+    // unmodified and the caret goes to the start.
+    void ApplyHighlighting(const QString& text, const QString& code);
+    // The heading-scroll target in twips (set by the last jump).
+    long HeadingScrollTarget() const { return target_; }
+
+    // Printing. The print items of the frame run these.
+    void OnFilePrint();
+    void OnPrintPage();
+    void OnPrintPreview();
+    void OnPrintSetup();
+    void OnPrintReport();
+    bool PrintPreviewShowing() const { return printPreview_; }
+    // The page range and printer set-up before the print dialog; false when
+    // the dialog was cancelled. `from` and `to` are the pages to print.
+    bool SetUpPrintJob(QPrinter& printer, int& from, int& to);
+    // Draws the view's pages from..to (1-based) as one print job.
+    bool PrintPages(QPrinter& printer, int from, int to);
+    // Prints the first listing page carrying this report's heading as one job;
+    // false when nothing printed.
+    bool PrintReportPage(const QString& title, QPrinter& printer);
+    // The hidden document of Print Report (null before its first use).
+    QTextDocument* PrintReportDocument() const { return printDocument_; }
+    // The printer defaults of a new view are taken at its first drawing.
+    bool PrinterSetupPending() const { return printerSetupPending_; }
+    void TakePrinterDefaults();
+
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void insertFromMimeData(const QMimeData*) override {}
@@ -123,6 +172,25 @@ private:
     std::vector<int> pageBlocks_;  // first block of each page
     std::vector<ReportHeading> headings_;
     QTimer scrollTimer_, pageTimer_;
+
+    void ReadyPrinter(QPrinter& printer);
+
+    QComboBox* reportBox_ = nullptr;
+    QComboBox* componentBox_ = nullptr;
+    QString reportCode_;
+    bool highlighting_ = false;
+    mutable std::vector<int> formFeeds_;  // positions of the page-end form feeds in ListingText()
+
+    bool printPage_ = false;
+    bool printPreview_ = false;
+    bool printerSetupPending_ = true;
+    struct PrinterCopy {
+        bool valid = false;
+        QPrinter::OutputFormat format = QPrinter::NativeFormat;
+        QString printerName, outputFileName;
+        QPageLayout layout;
+    } printerCopy_;
+    QTextDocument* printDocument_ = nullptr;
 };
 
 }  // namespace tabulo

@@ -21,6 +21,7 @@ enum Command : int {
     ID_FILE_SAVE = 57603,
     ID_FILE_PRINT_SETUP = 57606,
     ID_FILE_PRINT = 57607,
+    ID_FILE_PRINT_DIRECT = 57608,
     ID_FILE_PRINT_PREVIEW = 57609,
     ID_FILE_MRU_FILE1 = 57616,
     ID_EDIT_COPY = 57634,
@@ -53,6 +54,8 @@ struct FrameServices {
     std::function<void()> newWindow;   // New / Open: a new window that asks for a file
     std::function<void()> exitAll;     // Exit: every report window closes
     std::function<void()> about;       // About Tabulo
+    std::function<QString()> pendingChoice;     // the caller's report choice
+    std::function<void()> clearPendingChoice;   // once a listing with reports used it
 };
 
 class CTbvMainFrame : public QMainWindow {

@@ -162,6 +162,8 @@ struct DocumentServices {
     // Loads the project's compliance ruleset (the default one when the
     // project's was reported missing).
     std::function<void(bool takeDefault)> loadComplianceRuleset;
+    // Loads the default compliance ruleset of a project just created.
+    std::function<void()> loadNewProjectRuleset;
     // Prepares the results of the project's last run from that results file.
     std::function<void(const std::string& resultsFile)> retrieveSimulationResults;
     // Reads the parametric runs file beside the project.

@@ -254,6 +254,12 @@ public:
                                 std::function<util::ZqResult(util::ZqWParam, util::ZqLParam)> handler) {
         m_messageHandlers[type] = std::move(handler);
     }
+    // The handler given for the message (empty when none), so that a
+    // subsystem can add its reaction to another's.
+    std::function<util::ZqResult(util::ZqWParam, util::ZqLParam)> MessageHandler(QEvent::Type type) const {
+        const auto it = m_messageHandlers.find(type);
+        return it == m_messageHandlers.end() ? nullptr : it->second;
+    }
 
     // ---- bars ----
     QStatusBar* StatusBarWidget() const;

@@ -32,6 +32,9 @@ extern int g_bIncentiveRulesetActive;
 // The engine-support object whose ruleset checks apply while a ruleset is
 // active (the application object installs its own); may be null.
 void SetValueHelperEngineSupport(CKelvoBaseClass* support);
+// While a compliance ruleset is active: the engine support's symbol defaults
+// that follow the DBID (nothing otherwise).
+void DefaultRulesetSymbolValues(int dbid);
 // The component-type name of a command (the application installs the
 // edition's display names); without one the dictionary's command name.
 void SetComponentTypeNameSource(const char* (*source)(int command));

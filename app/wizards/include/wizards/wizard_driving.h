@@ -30,14 +30,12 @@ struct WizardDrivingHooks {
     std::function<int()> installedEEMRun;
 };
 
-// The hooks in force; ResetWizardDrivingHooks puts the stand-ins back: the
-// conversion answers 0 with "not converted yet", no measure run is
-// installed and none can be, settings give their defaults.
+// The hooks in force; ResetWizardDrivingHooks puts the defaults back: the
+// conversion library's Dmil_WizardToVetraFile, no measure run is installed
+// and none can be, settings give their defaults.
 WizardDrivingHooks& DrivingHooks();
 void ResetWizardDrivingHooks();
 
-// The text the conversion stand-in reports.
-extern const char* const kNotConvertedYet;
 
 // Evaluates one rule list of the ruleset: true when evaluated.
 bool EvalRuleList(const char* name);

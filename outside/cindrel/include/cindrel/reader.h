@@ -40,6 +40,7 @@
 #include "cindrel/cindrel.h"
 
 #ifdef __cplusplus
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -136,6 +137,15 @@ struct ReadResult {
     int warnings = 0;         // records of status 2
     int components = 0;       // components created
 };
+
+// Where the reader looks up a LIBRARY-ENTRY the model's library table does
+// not hold: given the entry's name and its command's name, the source answers
+// true with the entry's keyword lines (the text between the command head and
+// its "..") . The values read from them are stored with the library status;
+// the component's own keywords then override them. Process-wide; an empty
+// source (the default) leaves such entries unknown.
+using LibraryEntrySource = std::function<bool(const std::string& entry, const std::string& command, std::string* body)>;
+CINDREL_API void SetLibraryEntrySource(LibraryEntrySource source);
 
 // Reads a file into a new model built from the keyword file. Error records
 // are in the new model; on an incomplete read the result is null and, when

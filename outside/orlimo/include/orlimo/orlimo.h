@@ -146,6 +146,14 @@ ORLIMO_API const char* ZIV_GetObject(int type, int* error, int index, int kind =
 ORLIMO_API const char* ZIV_CreateObject(int type, const char* name = nullptr, int kind = 0, int reserved = 0,
                                         int makeCurrent = 1, int applyDefaults = 1);
 ORLIMO_API int ZIV_DeleteObject(int type, int index);
+// Every object of the type (-1: of every class); answers how many went.
+ORLIMO_API int ZIV_DeleteAllObjects(int type, int flag = 1);
+// Drops every file-list entry (ZIV_AddFileListDBIDEntry).
+ORLIMO_API void ZIV_ClearFileListDBIDEntries();
+// Replaces the definition and drops every object, value, file list and run-time
+// symbol list; the new definition is read whole first, so a file that cannot
+// be read leaves the database as it was (0 and ZIV_GetLastError).
+ORLIMO_API int ZIV_ReInitOrlimo(const char* definitionFile, int flag = 1, int a = 0, int b = 0);
 ORLIMO_API int ZIV_GetActiveObjectIndex(int type);
 ORLIMO_API int ZIV_SetActiveObjectIndex(int type, int index);
 ORLIMO_API int ZIV_GetCurrentObjectType(int type, int index = -1);
@@ -196,6 +204,9 @@ ORLIMO_API int ZIV_SetDataFloatArray(long id, float* out, int count = 24, int ob
 // here: that is ZIV_PerformRangeCheck's job before the store.
 ORLIMO_API int ZIV_SetBDData(long id, int valueType, const void* value, int objectKind = 0, int object = -1,
                              int status = ORLIMO_STATUS_USER_DEFINED, int reserved1 = 0, int reserved2 = 1);
+// (A store with the rule-default status 2 over a value of status 7 keeps
+// the user's value and answers 1; callers storing program defaults, status
+// 1, check the status themselves where a user's value must stay.)
 // 0 no value, 1-8 the value's status. element is added to the id's element.
 ORLIMO_API int ZIV_GetBDDataStatus(long id, int element = 0, int object = -1);
 // Puts the definition's default back (status 1, or none without a default).

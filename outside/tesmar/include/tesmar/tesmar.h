@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,6 +47,12 @@ public:
 
 // ---- Engine-support object (the members its setters touch) ----------------------
 
+namespace tesmar {
+struct KvVariantArray;
+struct RulesetFile;
+class RuleSupport;  // the loaded ruleset and its rule processor (src/kelvo_rules.cpp)
+}  // namespace tesmar
+
 class CKelvoBaseClass : public platform::Object {
 public:
     void SetRuleSetID(const std::string& s) { m_ruleSetID = s; }
@@ -74,8 +82,11 @@ public:
         message.clear();
         return 0;
     }
-    // Re-defaults the symbol values that follow the DBID.
-    void DefaultSymbolValues(int dbid, int flag) { (void)dbid, (void)flag; }
+    // Re-defaults the symbol values that follow the DBID (-1 every one): runs
+    // the loaded ruleset's "Default Symbols" list. Nothing without a ruleset.
+    void DefaultSymbolValues(int dbid, int flag) {
+        if (m_defaultSymbols) m_defaultSymbols(this, dbid, flag);
+    }
     // Whether the engine support offers a list of symbols for a numeric
     // keyword (count: its length). Without a compliance ruleset there is none.
     int HasSymbolList(int keyword, int& count) const {
@@ -99,9 +110,68 @@ public:
     int InitKelvo(std::string& engineFolder, const std::string& keywordFile, const std::string& engineKeywordFile,
                   const std::string& processorLibrary, const std::string& engineLibrary,
                   const std::string& extensionIni);
-    // Reads a ruleset into the rule processor; *flag gets 1 on success, 0 on
-    // failure; the answer is the same.
+    // Reads a ruleset into this object's rule processor (a compiled ".bin"
+    // ruleset, or a rule text); *flag gets 1 on success, 0 on failure; the
+    // answer is the same. A failed read leaves no ruleset loaded; the reason
+    // is GetLastRulesetError(). The wizard's rulesets (quorvel's own
+    // processor) are not touched.
     int Kv_RuleProcRead(const std::string& path, int replace, int* flag);
+
+    // ---- Rulesets, rule lists, the error list (src/kelvo_rules.cpp) ----------
+    //
+    // The lists a code ruleset holds by name: "File New" (a project is
+    // created), "File Open" (a project is opened), "Input" (the input rules),
+    // "Default Symbols" (DefaultSymbolValues). A list that is absent is not
+    // an error.
+    //
+    // The code versions of a ruleset file: labels, values and availability
+    // flags appended; answers their number. Throws CKelvoLibException
+    // (tesmar/ruleset_file.h) for a file that is damaged or cannot be read.
+    int LoadCodeVersionLabels(const std::string& file, std::vector<std::string>& labels, std::vector<int>& versions,
+                              std::vector<int>& flags);
+    // Empties the rule processor (lists, variables, errors); *ok gets 1.
+    int RuleProcInit(int a, int b, int* ok);
+    // The code version the ruleset runs for; stored in the ruleset's
+    // code-version variable (command 0, reference 0) when it names one.
+    void SetCodeVersion(int version);
+    int GetCodeVersion() const { return m_codeVersion; }
+    bool IsRulesetLoaded() const;
+    const std::string& GetLastRulesetError() const { return m_lastRulesetError; }
+    // The loaded ruleset's lists in their order, names only.
+    std::vector<std::string> GetRuleListNames() const;
+    // Evaluates a list: 0 when it ran without a failing statement; else 1
+    // and the reason in message (also for a list the ruleset lacks).
+    int EvalRuleList(const std::string& name, int flag, std::string& message, void* progress = nullptr, int a = 0,
+                     int b = 0, const char* text = nullptr, int c = 0);
+    // The three lists of a project's life; non-zero: show message.
+    int EvaluateFileNewRulelist(std::string& message);
+    int EvaluateFileOpenRulelist(std::string& message);
+    int EvaluateInputRulelist(std::string& message);
+    void ResetErrorListing();
+    // kind 7: every row. The rows: PostError / PostWarning rows of the rule
+    // lists, then one row per failed statement. Answers 1.
+    int GetErrorCount(int kind, long* count) const;
+    // Seven fields per row: code (Int32), message (String), navigation block
+    // (Int16: 0 when the row names a DBID and a component), DBID (Int32),
+    // severity (Int16: 1 warning, 2 error, 3 rule failure), component
+    // reference (Int32), 0 (Int16).
+    int GetErrorData(int kind, tesmar::KvVariantArray* data) const;
+    // Ruleset variables per (command, reference, name); element from 0.
+    // Non-zero when present.
+    int GetRulesetVariableFloat(int command, int reference, const std::string& name, float* out, int element = 0) const;
+    int GetRulesetVariableString(int command, int reference, const std::string& name, std::string& out,
+                                 int element = 0) const;
+    void SetRulesetVariable(int command, int reference, const std::string& name, double value, int element = 0);
+    void SetRulesetVariable(int command, int reference, const std::string& name, const std::string& value,
+                            int element = 0);
+    // The run whose summary results SimResult(id, "component", n) of the
+    // rule lists reads: the engine folder (its result list) and the run's
+    // result file path without extension. An empty file: no results.
+    void SetSimulationResultFiles(const std::string& engineFolder, const std::string& resultFile);
+    // How MessageBox(...) of a rule list reaches the user (none: ignored).
+    void SetRuleMessageBoxHook(std::function<void(const std::string&)> hook);
+    // The ruleset loaded (null when none).
+    const tesmar::RulesetFile* GetRulesetFile() const;
     // Writes the packed weather file weatherPath as CSV: a header line and one
     // line per hour of the year (month, day, hour 1-24, dry-bulb and wet-bulb
     // temperatures in F, the two solar values). The file is written beside
@@ -150,6 +220,10 @@ public:
     int m_userLibIndex = 0;
     int m_language = 0;
     std::string m_reportGraphicsPath;
+    int m_codeVersion = -1;
+    std::string m_lastRulesetError;
+    std::shared_ptr<tesmar::RuleSupport> m_rules;
+    void (*m_defaultSymbols)(CKelvoBaseClass*, int, int) = nullptr;
 };
 
 // ---- Hourly results export --------------------------------------------------------

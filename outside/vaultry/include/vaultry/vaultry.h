@@ -42,6 +42,7 @@ public:
     std::string m_description1, m_description2;
     std::string m_option1, m_option2;
     std::vector<std::string> m_body;  // keyword lines of the entry, without line ends
+    std::string m_commandName;        // the command word of the entry's header
 };
 
 // Entries of a library (owned by value).
@@ -104,6 +105,11 @@ VAULTRY_API void CloseAll();
 using CommandLookup = int (*)(const char* name);
 VAULTRY_API void SetCommandLookup(CommandLookup lookup);
 VAULTRY_API CVetraLibrary* Library(int number);  // NULL when not open
+// The keyword lines of the entry of that name whose command is commandName
+// (an entry written with "-ZQ" after the name counts as the command), from
+// the main library first, then the other open libraries: the lines between
+// the header and the entry's "..", one a line. False when no such entry.
+VAULTRY_API bool FindEntryText(const std::string& name, const std::string& commandName, std::string* body);
 VAULTRY_API int NumLibraries();
 }  // namespace vaultry
 

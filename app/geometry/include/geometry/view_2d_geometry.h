@@ -1,0 +1,255 @@
+// The "2-D Geometry" page of the main view (and "2-D Loads Plan" of the
+// loads module). Two faces:
+// - the floor plan: the current floor's spaces, walls, windows and doors
+//   (the document's 2-D objects) fitted into the window, with the menus of
+//   the objects under the pointer;
+// - the shape face (input module 1 only): the active space's (or floor's)
+//   outline over a grid, fitted, zoomed and panned.
+// Each view owns its view state; every handler makes it the current one
+// before converting or drawing (view_2d_state.h).
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QPointF>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+#include "geometry/buffer_dc.h"
+#include "geometry/geo_data.h"
+#include "geometry/view_2d_state.h"
+#include "views/view_main_tab.h"
+
+class CAutoCadData;
+class QAction;
+class QLabel;
+class QMenu;
+class QPrinter;
+class QTimer;
+class QToolBar;
+
+namespace shell {
+class CZq2Doc;
+}
+
+namespace view2d {
+
+class CPolygonVertexBar;
+
+// What the view asks of the program, replaceable by tests.
+struct View2DServices {
+    // Shows a popup at a global point and answers the chosen action (null:
+    // none). The default runs the menu.
+    std::function<QAction*(QMenu&, const QPoint&)> showMenu;
+    // The program's automatic enabling of menu items, switched off while a
+    // popup is open.
+    std::function<void(bool on)> autoMenuEnable;
+    // The pointer texts for the status bar.
+    std::function<void(const std::string&)> statusText;
+    // Sets the printer up for a print (the print dialog by default); false
+    // cancels.
+    std::function<bool(QPrinter&, QWidget* parent)> setUpPrinter;
+    // Shows the print preview of the printer, drawing pages with paint (the
+    // preview dialog by default).
+    std::function<void(QPrinter&, const std::function<void(QPrinter*)>& paint, QWidget* parent)> showPreview;
+    // The drawing's properties dialog after a drawing is opened (the CAD
+    // properties dialog when it is installed); answers whether OK.
+    std::function<bool(CAutoCadData&, QWidget* parent)> drawingProperties;
+};
+View2DServices& ViewServices();
+
+class CView2DGeometry : public QAbstractScrollArea, public views::IMainTabPage {
+    Q_OBJECT
+public:
+    explicit CView2DGeometry(shell::CZq2Doc* document, QWidget* parent = nullptr);
+    ~CView2DGeometry() override;
+
+    // --- page steps of the main tab view --------------------------------------------
+    // Ends shape editing asking, removing every bar, not reporting a cancel
+    // (the frame calls it so, by name).
+    Q_INVOKABLE void EndPolygonEditing() override { EndPolygonEditing(true, true, nullptr); }
+    bool EndPolygonEditing(bool ask, bool removeAllBars, int* cancelled);
+    void MarkJustActivated() override { m_justActivated = true; }
+    void CreateNavigationToolbar() override { CreateNavigationBar(true); }
+    bool CreateNavigationBar(bool doNotFloat);
+
+    // --- commands -------------------------------------------------------------------
+    // Runs a command of the view (32897-32926); false for an id it does not
+    // handle or a disabled one.
+    bool OnCommand(int id);
+    CommandContext CommandState() const;
+    QAction* Action(int id) const;
+    // Applies the command states to the actions (before a menu shows and on
+    // the frame's update pass).
+    void UpdateCommandStates();
+
+    // --- face, state ---------------------------------------------------------------
+    bool ShowsShapeFace() const;
+    bool ShapeFaceAvailable() const { return m_shapeFaceAvailable; }
+    ViewState& State() { return m_state; }
+    const ViewState& State() const { return m_state; }
+    int MouseMode() const { return m_mouseMode; }
+    int EditState() const { return m_editState; }
+    unsigned DisplayFilter() const { return m_filter; }
+    bool Details() const;
+    double GridResolution() const { return m_gridResolution; }
+    double ViewWidth() const { return m_viewWidth; }
+    int GridStep() const { return m_gridStep; }
+    bool GridShown() const { return m_gridShown; }
+    const FloorFit& LastFloorFit() const { return m_floorFit; }
+    const shell::PlanTransform& LastPlanTransform() const { return m_plan; }
+    // The shape face's polygon (plan units) and the floor polygon around it.
+    const std::vector<QPointF>& ShapePolygon() const { return m_shape; }
+    const std::vector<QPointF>& FloorPolygon() const { return m_floorPolygon; }
+    QToolBar* NavigationBar() const { return m_navBar; }
+    CPolygonVertexBar* VertexBar() const { return m_vertexBar; }
+    CBufferMemDC& Buffer() { return m_buffer; }
+    // The pointer texts written last (status bar, polygon line, floor line).
+    const std::string& PointerStatusText() const { return m_statusText; }
+    const QString& PolygonLine() const { return m_polygonLine; }
+    const QString& FloorLine() const { return m_floorLine; }
+
+    // The floor plan face's objects under a window point, in menu order.
+    std::vector<shell::C2DGeoData*> ObjectsAt(QPoint p) const;
+    // The popups, as built for a point (tests read them).
+    void BuildLeftClickMenu(QMenu& menu, const std::vector<shell::C2DGeoData*>& objects) const;
+    void BuildRightClickMenu(QMenu& menu, const std::vector<shell::C2DGeoData*>& objects) const;
+    void BuildShapeMenu(QMenu& menu) const;
+
+    // --- drawing, fit, zoom, pan ----------------------------------------------------
+    void DrawFloor(QPainter& p, bool details, bool region);
+    void DrawShape(QPainter& p);
+    void DrawShapeBuffered(QPainter& p);
+    // Fits the shape face to its polygons; true when it changed.
+    bool FitToExtents(bool onlyIfNeeded, bool redraw, bool keepGrid);
+    void ApplyGridSettings();
+    void ResetView();
+    void ZoomBy(double factor);
+    void PanBy(QPoint last, QPoint current);
+    void OnScrollBy(int dx, int dy);
+    // Rebuilds the shape face's polygons from the active component.
+    void RebuildPolygons();
+    // Prints the floor plan face onto the printer (one page).
+    bool PrintTo(QPrinter& printer);
+    // Renders the current face into an image of the viewport's size.
+    QImage RenderFace();
+
+    // --- the drawing underlay -------------------------------------------------------
+    // Binds the drawing the current floor's diagram data names (CADFileComp)
+    // among the document's drawings (null: this view's document); without
+    // one the view has no underlay.
+    void BindCadDrawing(shell::CZq2Doc* document = nullptr);
+    CAutoCadData* CadDrawing() const { return m_cad; }
+    // Shows a drawing held elsewhere (the polygon editor's) as the underlay.
+    void UseDrawing(CAutoCadData* drawing) { m_cad = drawing; }
+    // Command 32903: the file dialog, the read, the new CADFile of the
+    // diagram data; true when a drawing was read and bound.
+    bool OpenCadDrawing();
+    // The scroll range reaches over the drawing's extent.
+    void ExtendToDrawing();
+    // Plan point of a drawing point (the drawing's scale factor in drawing
+    // units per foot, its origin in plan feet, its azimuth in degrees
+    // clockwise).
+    static QPointF DrawingToPlan(const CAutoCadData& d, double x, double y);
+    int SnapOrder(int i) const { return m_snapOrder[i]; }
+    double ScrollExtent(int axis) const { return m_extent[axis]; }
+    // The layers the layers dialog highlights (their names).
+    std::vector<std::string> m_highlightedLayers;
+
+    // The blink of the highlighted layers (300 ms ticks).
+    void StartLayerBlink();
+    void StopLayerBlink();
+    int BlinkTicks() const { return m_blinkTicks; }
+    bool BlinkPhase() const { return m_blinkPhase; }
+
+    // Buffered drawing during drags ([preferences] Buffered2DPolygonView).
+    bool m_bufferedDrags = true;
+    bool m_dragging = false;
+
+protected:
+    bool event(QEvent* e) override;
+    bool viewportEvent(QEvent* e) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void timerEvent(QTimerEvent* e) override;
+
+private:
+    void PaintViewport(QPainter& p);
+    void PaintFloorPlan(QPainter& p, QSize size, bool printing);
+    void OnMouse(QMouseEvent* e);
+    void OnDoubleClick(QMouseEvent* e);
+    void FloorPlanLeftClick(QPoint at, QPoint global);
+    void FloorPlanRightClick(QPoint at, QPoint global);
+    void ShapeRightClick(QPoint at, QPoint global);
+    void WritePointerTexts(QPoint at);
+    void ClearPointerTexts();
+    void OnActiveObjectChanged();
+    void OnPrint();
+    void OnPrintPreview();
+    void FloatNavigationBar();
+    void SetMouseMode(int mode);
+    void StartEditing();
+    void ApplyCursor();
+    void OnScrollEnd();
+    void ApplyScrollSizes();
+    void CreateActions();
+    QAction* RunMenu(QMenu& menu, const QPoint& global);
+    shell::C2DFloorGeoData* CurrentFloor() const;
+    void SelectObject(shell::C2DGeoData* object);
+    // The DiagData object the active floor names (-1 none).
+    int DiagDataIndex() const;
+    double ReadDiag(const char* property, double fallback) const;
+    void WriteDiag(const char* property, double value, bool unlessStatus7);
+
+    shell::CZq2Doc* m_document;
+    ViewState m_state;
+    bool m_shapeFaceAvailable = false;
+    bool m_floatBarAtFirstDraw = false;
+    bool m_justActivated = false;
+    unsigned m_filter = 7;
+    int m_mouseMode = 1;
+    bool m_cadOnly = false;
+    QPoint m_lastPoint;
+    bool m_moved = false;
+    bool m_pressed = false;
+    int m_editState = 0;
+    bool m_recompute = true, m_rebuild = true;
+    bool m_showParentFloor = true, m_showChildSpaces = true;
+    int m_lastCommand = -1, m_lastReference = -1, m_lastFloor = -1;
+    int m_selectedSpace = -1;
+    double m_gridResolution = -9999, m_viewWidth = -9999, m_unitsPerPixel = 0;
+    int m_gridStep = 0;
+    bool m_gridShown = true, m_gridEnabled = true;
+    double m_clientPlan[2] = {0, 0};
+    double m_extent[2] = {0, 0};
+    int m_scrollSize[2] = {0, 0};
+    QPointF m_viewCentre;
+    std::vector<QPointF> m_shape, m_floorPolygon;
+    std::vector<std::vector<QPointF>> m_children;
+    int m_shapeReference = 0;
+    FloorFit m_floorFit;
+    ShapeFit m_fitFallback;  // the last fit, for a floor without diagram data
+    shell::PlanTransform m_plan;
+    CBufferMemDC m_buffer;
+    QToolBar* m_navBar = nullptr;
+    CPolygonVertexBar* m_vertexBar = nullptr;
+    std::vector<QAction*> m_actions;
+    int m_blinkTimer = 0;
+    int m_blinkTicks = 0;
+    bool m_blinkPhase = false;
+    bool m_printing = false;
+    bool m_disabled = false;  // while a drawing file is being opened
+    QTimer* m_scrollEnd = nullptr;
+    CAutoCadData* m_cad = nullptr;
+    int m_snapOrder[3] = {2, 3, 0};
+    void WriteCadPlacement(bool scaleToo);
+    bool m_inScroll = false;
+    std::string m_statusText;
+    QString m_polygonLine, m_floorLine;
+};
+
+// Makes the main view's "2-D Geometry" and "2-D Loads Plan" pages this view.
+void RegisterPlanPage();
+
+}  // namespace view2d

@@ -1,0 +1,142 @@
+// The conversion of wizard data into a Vetra input file: the state one
+// conversion shares between its sections, the sections the driver writes
+// itself (calendar and site, holidays, utility rates, report commands) and the
+// table of the section writers the driver calls in order.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "bricolar/text_writer.h"
+
+namespace bricolar {
+
+// Everything one call of the driver holds. Created on entry, gone on return.
+struct ConversionState {
+    std::string outputPath;     // the input file the caller asked for
+    std::string projectFolder;  // the output path up to and including its last separator
+    std::string ratesFolder;    // folder of the user's rate files ("" when none)
+    std::string windowReports;  // folder of the window program's glazing reports
+    std::string includeFolder;  // alternative include folder; empty: no include step runs
+    bool hasIncludeFolder = false;
+    std::string* messages = nullptr;
+    bool collect = false;
+    CZqTextFile* file = nullptr;  // the main writer
+
+    // Flags read once (0 when they cannot be read).
+    int kelvoVersion = 0;
+    int enduseDetails = 0;
+    int defaultMechanism = 0;
+    int wizardType = 0;
+    bool complianceRead = false;
+    int compliance = 0;
+
+    // The lists the driver hands to the plant and systems writer unchanged.
+    const std::vector<int>* measureNumbers = nullptr;
+    const std::vector<std::string>* measureNames = nullptr;
+    const std::vector<float>* ratingsA = nullptr;
+    const std::vector<float>* ratingsB = nullptr;
+    // Filled by the systems writer: the names of the systems written, one
+    // hourly demand report block per system (report kind 3).
+    std::vector<std::string> systemNames;
+    // Spaces whose occupancy type should be reviewed.
+    std::vector<std::string> occupancyReview;
+
+    // Compliance keywords are written only for engine version 0 with a
+    // compliance flag read and above 0.
+    bool ComplianceOn() const { return complianceRead && compliance > 0 && kelvoVersion == 0; }
+    void Message(const std::string& text) const { AddConversionMessage(collect, messages, text); }
+};
+
+// --- reading wizard values (the current object of the property's type) ------------------
+
+bool ReadWizInt(long id, int* value, int element = 0);
+bool ReadWizFloat(long id, float* value, int element = 0);
+bool ReadWizText(long id, std::string* value, int element = 0);
+// A rate selection (MainWiz.ElecRate, MainWiz.GasRate): a number is its code; any
+// other text names a rate file of the user and counts as code 1001 with the text.
+bool ReadRateSelection(long id, int* code, std::string* text);
+
+// --- sections the driver writes itself --------------------------------------------------
+
+// Run period, design days, holidays, compliance data, site and building
+// parameters and the baseline line.
+void WriteCalendarAndSiteSections(ConversionState& state);
+// Electric and gas rates, the four report commands and the hourly report.
+void WriteRatesAndReports(ConversionState& state);
+// "NO-SAVE", "BINARY", "FORMATTED" for MainWiz.HrlyRptFormat 0, 1, 2; null otherwise.
+const char* HourlyDataSaveWord();
+
+// --- holidays ---------------------------------------------------------------------------
+
+inline constexpr int kHolidayCount = 20;
+// Day of month of holiday index (0-19) in the year; 0 after a message.
+short GetHolidayDay(int index, int year);
+// 1 with the holiday's month and day in the year; 0 when no date is known
+// (Easter outside 1971-2030, weekday rules outside 1901-2050), outputs untouched.
+int GetHolidayDate(short* month, short* day, int year, int index);
+// Easter Sunday of the years 1971-2030 from the built-in table.
+bool EasterSunday(int year, short* month, short* day);
+// True when some element of MainWiz.HolidayChecked was set by the user (status 7).
+bool HasObservedHolidaySelection();
+// TYPE and the MONTHS and DAYS lists of the ticked holidays for the year.
+void WriteHolidayLists(CZqTextFile* file, int year);
+
+// --- custom utility rates ---------------------------------------------------------------
+
+// Month fraction of season 1 for month 1-12 with L the day before the second
+// season and E its last day (MMDD); 1 without a valid second season.
+double SeasonOneFraction(int month, int L, int E);
+// The MMDD day before the date (0101 gives 1231).
+void DayBefore(int* mmdd);
+// A second season is valid when both dates lie in 101..1231 and differ.
+bool IsValidMonthDay(int mmdd);
+
+struct RateBlocks {
+    std::vector<int> types;
+    std::vector<float> sizes;
+    std::vector<float> costs;
+};
+// The blocks of three list properties of the current rate object (up to 10);
+// the count to write (negative: nothing positive, nothing written).
+int ReadRateBlocks(long typeId, long sizeId, long costId, RateBlocks* blocks, int blocksAre);
+int WriteBlockCharge(ConversionState& state, const std::string& name, const std::string& schedule, float flag,
+                     const RateBlocks& blocks, int count, int blocksAre);
+void WriteSeasonFlagSchedule(ConversionState& state, const std::string& schedule, const std::string& base,
+                             bool secondSeason, int L, int E);
+// Hour counts per period 1-5 of seasons 1 and 2 (index 0 unused).
+struct PeriodHours {
+    int season[2][6] = {{0}};
+};
+void WriteTimeOfUseSchedule(ConversionState& state, const std::string& schedule, const std::string& base,
+                            bool secondSeason, int L, int E, PeriodHours* hours, bool onOffMode);
+// The custom electric rates of the ERateWiz objects; answers their number.
+int WriteCustomElectricRates(ConversionState& state);
+// The custom gas rate of the current FRateWiz object.
+void WriteCustomGasRate(ConversionState& state);
+// The hourly demand reports of DEERProto for report kind 1-3 and rate index.
+void WriteDemandReports(ConversionState& state, int kind, int rateIndex, const std::vector<std::string>& names);
+
+// --- the sections other writers build -----------------------------------------------------
+
+using SectionWriter = int (*)(ConversionState& state);
+// The writers of the steps the driver hands on, in the driver's order. A null
+// writer is a section not built yet: the driver adds
+// "Error:  <section> is not converted yet.", passes over it and returns 0.
+struct SectionWriters {
+    SectionWriter enduseFile = nullptr;       // end-use file header lines (step 4)
+    SectionWriter shellInfo = nullptr;        // shell information and system records (step 11)
+    SectionWriter glassAndConstructions = nullptr;
+    SectionWriter consWizConstructions = nullptr;
+    SectionWriter skylightsPolygonsShades = nullptr;
+    SectionWriter facetsAndSchedules = nullptr;  // steps 15 and 16, shell by shell
+    SectionWriter spaces = nullptr;
+    SectionWriter meters = nullptr;
+    SectionWriter hvac = nullptr;
+};
+SectionWriters& Sections();
+
+// The conversion (the body of Dmil_WizardToVetraFile).
+int WizardToVetraFile(ConversionState& state);
+
+}  // namespace bricolar

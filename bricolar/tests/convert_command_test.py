@@ -1,0 +1,88 @@
+#!/usr/bin/env python3
+"""bricolar-convert as a user runs it: usage, exit statuses, unreadable
+projects, the messages and what is left on disk (standard library only).
+
+usage: convert_command_test.py COMMAND SOURCE_DIR OFFICE_ZQ2
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+failures = []
+
+
+def check(cond, what):
+    if not cond:
+        failures.append(what)
+
+
+def run(command, *args):
+    p = subprocess.run([command] + list(args), capture_output=True, text=True, timeout=120)
+    return p.returncode, p.stdout, p.stderr
+
+
+def main(command, source, office):
+    sd_box = os.path.join(source, "examples", "wizard", "sd-box.zqt")
+    work = tempfile.mkdtemp(prefix="bricolar-convert-")
+    try:
+        # Help and usage.
+        status, out, err = run(command, "--help")
+        check(status == 0, "--help status %d" % status)
+        for option in ("--rates", "--window-reports", "--include-dir", "--sim-library", "--quiet"):
+            check(option in out, "--help lists " + option)
+        for args in ([], [sd_box], [sd_box, "a.inp", "b.inp"], ["--bogus", sd_box, "a.inp"], ["--rates"],
+                     [os.path.join(work, "p.txt"), "a.inp"]):
+            status, out, err = run(command, *args)
+            check(status == 64, "usage %r: status %d" % (args, status))
+            check("usage: bricolar-convert" in err, "usage %r: the usage text" % (args,))
+
+        # Projects that cannot be read: named with the reason, status 1, no output.
+        truncated = os.path.join(work, "cut.zq2")
+        with open(office, "rb") as f:
+            data = f.read()
+        with open(truncated, "wb") as f:
+            f.write(data[: len(data) // 2])
+        foreign = os.path.join(work, "foreign.zq2")
+        with open(foreign, "w") as f:
+            f.write("this is not a project\n")
+        bad_text = os.path.join(work, "bad.zqt")
+        with open(bad_text, "w") as f:
+            f.write("# Orlimo project text\nobject MainWiz \"W\"\n   NoSuchProperty[0] = 1\nend\n")
+        for project, reason in ((os.path.join(work, "missing.zq2"), "no such project file"), (truncated, ""),
+                                (foreign, ""), (bad_text, "bad.zqt(3)")):
+            output = os.path.join(work, "out.inp")
+            status, out, err = run(command, project, output)
+            check(status == 1, "%s: status %d" % (project, status))
+            check(project in err, "%s: named in %r" % (project, err))
+            check(reason in err, "%s: reason %r in %r" % (project, reason, err))
+            check(len(err.strip().splitlines()) >= 1 and "Messages from conversion" not in err,
+                  "%s: no conversion ran" % project)
+            check(not os.path.exists(output) and not os.path.exists(output + ".partial"), "%s: no output" % project)
+
+        # The box: converted as far as the sections built so far; the previous
+        # output stays, the text lies in the partial file, the messages under their heading.
+        output = os.path.join(work, "sd box.inp")
+        with open(output, "w") as f:
+            f.write("previous\n")
+        status, out, err = run(command, sd_box, output)
+        check(status == 1, "sd-box status %d" % status)
+        check(err.startswith("Messages from conversion of Wizard Inputs to Vetra:"), "heading first: %r" % err[:80])
+        check("Error:  The plant and system section is not converted yet." in err, "section message")
+        check(open(output).read() == "previous\n", "previous output kept")
+        partial = open(output + ".partial", newline="").read()
+        check(partial.startswith("INPUT ..\r\nLIST COMMENTS ..\r\n"), "partial starts with the input line")
+        check(partial.endswith("STOP ..\r\n"), "partial ends with STOP")
+        check(not [n for n in os.listdir(work) if ".writing" in n], "no temporary file left")
+        status, out, err = run(command, "--quiet", "--rates", work, "--include-dir", work, sd_box, output)
+        check(status == 1 and "Messages" not in err, "--quiet: %d %r" % (status, err))
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    for f in failures:
+        print("FAILED:", f)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(*sys.argv[1:4]))

@@ -1,0 +1,95 @@
+// The compliance ruleset file (".bin"): our own container, compiled by
+// tools/rulesetc from a readable source (data/rules/compliance/*.rules).
+//
+// Source: the rule processor's text (outside/quorvel, quorvel.h and
+// processor.h) with these header lines before the first RuleList:
+//     Ruleset "<identifier>" "<version>"
+//     Screens "<file>"            ToolTips "<file>"
+//     CodeVersion "<label>" <value> Available|Unavailable
+//     CodeVersionVariable <rvName> "<COMMAND:KEYWORD>"
+//     Variable <COMMAND> <rvName> Number|Text <elements>
+//     ReportList "<name>"
+//     RequiredInput <COMMAND> <KEYWORD> <flag>
+// Header lines are kept out of the rule text (as empty lines, so the rule
+// processor's line numbers stay those of the source).
+//
+// File layout (little-endian; a text is a 32-bit length and its bytes):
+//     "TMRS" magic, u32 format version (1)
+//     texts: identifier, version, screens file, tooltips file, source name
+//     u32 n, n x (text label, i32 value, u32 available)    code versions
+//     texts: code-version variable, code-version keyword
+//     u32 n, n x (text command, text name, u32 isText, u32 elements)
+//     u32 n, n x (text name, text FOR command or empty)   rule lists
+//     u32 n, n x text                                      report lists
+//     u32 n, n x (text command, text keyword, i32 flag)    required inputs
+//     text rule text
+// The reader checks every count and length against the bytes left before
+// using it; a damaged file throws CKelvoLibException naming the file and the
+// byte offset, and nothing of it is kept.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+class CKelvoLibException : public std::runtime_error {
+public:
+    explicit CKelvoLibException(const std::string& message) : std::runtime_error(message) {}
+    // The message text shown to the user.
+    std::string GetErrorMessage() const { return what(); }
+};
+
+namespace tesmar {
+
+constexpr std::uint32_t kRulesetFormatVersion = 1;
+
+struct RulesetCodeVersion {
+    std::string label;
+    int value = 0;
+    int available = 1;
+};
+
+struct RulesetVariableDecl {
+    std::string command, name;
+    int isText = 0;
+    int elements = 1;
+};
+
+struct RulesetListEntry {
+    std::string name, forCommand;
+};
+
+struct RulesetRequiredInput {
+    std::string command, keyword;
+    int flag = 0;
+};
+
+struct RulesetFile {
+    std::string identifier, version, screensFile, toolTipsFile, sourceName;
+    std::vector<RulesetCodeVersion> codeVersions;
+    std::string codeVersionVariable, codeVersionKeyword;
+    std::vector<RulesetVariableDecl> variables;
+    std::vector<RulesetListEntry> lists;
+    std::vector<std::string> reportLists;
+    std::vector<RulesetRequiredInput> requiredInputs;
+    std::string ruleText;
+};
+
+std::vector<std::uint8_t> WriteRulesetBytes(const RulesetFile& ruleset);
+// Throws CKelvoLibException("<file>: ... at byte <offset>").
+RulesetFile ReadRulesetBytes(const std::uint8_t* data, std::size_t size, const std::string& fileName);
+RulesetFile ReadRulesetFile(const std::string& path);
+// Whether the file starts with the ruleset magic (a compiled ruleset rather
+// than a rule text).
+bool IsCompiledRuleset(const std::string& path);
+
+// Splits a source into its header and rule text and checks the rule text
+// with the rule processor (the list names and FOR commands come from it).
+// False and "<file>(<line>): reason" on error.
+bool CompileRulesetSource(const std::string& text, const std::string& sourceName, RulesetFile& out,
+                          std::string& error);
+// Writes <path>.part and renames it; false and the reason on failure.
+bool WriteRulesetFile(const std::string& path, const RulesetFile& ruleset, std::string& error);
+
+}  // namespace tesmar
