@@ -107,6 +107,83 @@ function(_termova_label_folder_tests)
   endforeach()
 endfunction()
 
+# The Qt Widgets headers every window of the program includes, precompiled
+# once per library and program of the Qt folders (app/, tabulo/): they were
+# about half of such a file's compile time. Each target precompiles its own
+# copy with its own flags (the Qt modules it links differ), so the header is
+# always valid for it; the test programs keep the shared GoogleTest header.
+# TERMOVA_QT_PCH=OFF compiles them without it.
+option(TERMOVA_QT_PCH "Precompile the Qt Widgets headers of the program's libraries" ON)
+set(TERMOVA_QT_PCH_HEADERS
+  <QtCore/QObject> <QtCore/QString> <QtCore/QStringList> <QtCore/QTimer> <QtCore/QVariant>
+  <QtGui/QFont> <QtGui/QFontMetrics> <QtGui/QPainter> <QtGui/QPen>
+  <QtWidgets/QApplication> <QtWidgets/QWidget> <QtWidgets/QDialog> <QtWidgets/QComboBox>
+  <QtWidgets/QLineEdit> <QtWidgets/QPushButton> <QtWidgets/QLabel> <QtWidgets/QCheckBox>
+  <string> <vector> <map> <memory> <functional> <algorithm>)
+
+# The libraries and programs of a folder and those below it.
+function(_termova_folder_targets folder out)
+  get_property(targets DIRECTORY "${folder}" PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subfolders DIRECTORY "${folder}" PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subfolders)
+    _termova_folder_targets("${sub}" below)
+    list(APPEND targets ${below})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# Gives every library and program of the folders (and those below them)
+# that links Qt Widgets, directly or through another such target, the Qt
+# precompiled header; targets that already take another precompiled header
+# keep theirs.
+function(termova_qt_pch_in_folders)
+  if(NOT TERMOVA_QT_PCH)
+    return()
+  endif()
+  set(all)
+  foreach(folder IN LISTS ARGN)
+    _termova_folder_targets("${folder}" found)
+    list(APPEND all ${found})
+  endforeach()
+  set(candidates)
+  foreach(t IN LISTS all)
+    get_target_property(type ${t} TYPE)
+    if(type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|EXECUTABLE)$")
+      list(APPEND candidates ${t})
+    endif()
+  endforeach()
+  # Qt users: those linking Qt5::Widgets, then those linking a Qt user,
+  # until no more join.
+  set(users Qt5::Widgets)
+  set(grown TRUE)
+  while(grown)
+    set(grown FALSE)
+    foreach(t IN LISTS candidates)
+      if(t IN_LIST users)
+        continue()
+      endif()
+      get_target_property(libs ${t} LINK_LIBRARIES)
+      foreach(l IN LISTS libs)
+        if(l IN_LIST users)
+          list(APPEND users ${t})
+          set(grown TRUE)
+          break()
+        endif()
+      endforeach()
+    endforeach()
+  endwhile()
+  foreach(t IN LISTS candidates)
+    if(NOT t IN_LIST users)
+      continue()
+    endif()
+    get_target_property(reuse ${t} PRECOMPILE_HEADERS_REUSE_FROM)
+    get_target_property(own ${t} PRECOMPILE_HEADERS)
+    if(NOT reuse AND NOT own)
+      target_precompile_headers(${t} PRIVATE ${TERMOVA_QT_PCH_HEADERS})
+    endif()
+  endforeach()
+endfunction()
+
 # The host of the tests' precompiled header: a small program of its own.
 function(_termova_test_pch_host)
   if(TARGET termova_test_pch)

@@ -251,6 +251,62 @@ int WriteDaySchedule(const CWizNameAffixes* affixes, std::string* outName, bool 
     return WriteCommandEnd(file);
 }
 
+std::string WriteWeekSchedule(const float (&v)[kDayTypes][kDayHours], const std::string& dayBase,
+                              const std::string& weekName, const CWizNameAffixes* affixes, const char* type,
+                              CZqTextFile* file, bool collect, std::string* messages) {
+    auto same = [&](int a, int b) { return Equal24(v[a], v[b]); };
+    bool all = true;
+    for (int t = 1; t < kDayTypes; ++t) all = all && same(t, kMon);
+    const bool wd = same(kTue, kMon) && same(kWed, kMon) && same(kThu, kMon) && same(kFri, kMon);
+    const bool wdDd = wd && same(kHDD, kMon) && same(kCDD, kMon);
+    const bool weh = same(kSun, kSat) && same(kHol, kSat);
+    const bool we = same(kSun, kSat);
+    const bool dd = same(kCDD, kHDD);
+    std::string days[kDayTypes];
+    auto day = [&](const char* label, int from, std::initializer_list<int> uses) {
+        std::string name;
+        WriteDaySchedule(affixes, &name, false, 0, dayBase, label, type, v[from], 1.0f, file, collect, messages);
+        for (int t : uses) days[t] = name;
+    };
+    if (all) {
+        day("All", kMon, {kMon, kTue, kWed, kThu, kFri, kSat, kSun, kHol, kHDD, kCDD});
+    } else {
+        if (wd) {
+            day("WD", kMon, {kMon, kTue, kWed, kThu, kFri});
+        } else {
+            for (int t = kMon; t <= kFri; ++t) day(kDayLabels[t], t, {t});
+        }
+        if (weh) {
+            day("WEH", kSat, {kSat, kSun, kHol});
+        } else if (we) {
+            day("WE", kSat, {kSat, kSun});
+            day("Hol", kHol, {kHol});
+        } else {
+            day("Sat", kSat, {kSat});
+            day("Sun", kSun, {kSun});
+            day("Hol", kHol, {kHol});
+        }
+        if (wdDd) {
+            days[kHDD] = days[kMon];
+            days[kCDD] = days[kMon];
+        } else if (dd) {
+            day("DD", kHDD, {kHDD, kCDD});
+        } else {
+            day("HDD", kHDD, {kHDD});
+            day("CDD", kCDD, {kCDD});
+        }
+    }
+    std::string week = weekName;
+    NameWithAffixes(&week, affixes);
+    const char* dayNames[kDayTypes];
+    for (int t = 0; t < kDayTypes; ++t) dayNames[t] = days[t].c_str();
+    WriteCommandHead(file, "WEEK-SCHEDULE-ZQ", week.c_str(), collect, messages);
+    WriteRawKeyword(file, "TYPE", type);
+    WriteQuotedListKeyword(file, "DAY-SCHEDULES", dayNames, kDayTypes, kMarkWeek);
+    WriteCommandEnd(file);
+    return week;
+}
+
 int CWizHourlyProfile::WriteSchedules(const CWizSeasonPeriods& periods, const CWizNameAffixes* affixes,
                                       const char* type, CZqTextFile* file, bool collect, std::string* messages,
                                       const std::string& owner) const {
@@ -266,59 +322,9 @@ int CWizHourlyProfile::WriteSchedules(const CWizSeasonPeriods& periods, const CW
     const bool several = seasons > 1;
     std::vector<std::string> weekNames;
     for (int n = 1; n <= seasons; ++n) {
-        const float(&v)[kDayTypes][kDayHours] = m_values[n - 1];
-        auto same = [&](int a, int b) { return Equal24(v[a], v[b]); };
-        bool all = true;
-        for (int t = 1; t < kDayTypes; ++t) all = all && same(t, kMon);
-        const bool wd = same(kTue, kMon) && same(kWed, kMon) && same(kThu, kMon) && same(kFri, kMon);
-        const bool wdDd = wd && same(kHDD, kMon) && same(kCDD, kMon);
-        const bool weh = same(kSun, kSat) && same(kHol, kSat);
-        const bool we = same(kSun, kSat);
-        const bool dd = same(kCDD, kHDD);
-        std::string days[kDayTypes];
-        auto day = [&](const char* label, int from, std::initializer_list<int> uses) {
-            std::string name;
-            WriteDaySchedule(affixes, &name, several, n, m_baseName, label, type, v[from], 1.0f, file, collect,
-                             messages);
-            for (int t : uses) days[t] = name;
-        };
-        if (all) {
-            day("All", kMon, {kMon, kTue, kWed, kThu, kFri, kSat, kSun, kHol, kHDD, kCDD});
-        } else {
-            if (wd) {
-                day("WD", kMon, {kMon, kTue, kWed, kThu, kFri});
-            } else {
-                for (int t = kMon; t <= kFri; ++t) day(kDayLabels[t], t, {t});
-            }
-            if (weh) {
-                day("WEH", kSat, {kSat, kSun, kHol});
-            } else if (we) {
-                day("WE", kSat, {kSat, kSun});
-                day("Hol", kHol, {kHol});
-            } else {
-                day("Sat", kSat, {kSat});
-                day("Sun", kSun, {kSun});
-                day("Hol", kHol, {kHol});
-            }
-            if (wdDd) {
-                days[kHDD] = days[kMon];
-                days[kCDD] = days[kMon];
-            } else if (dd) {
-                day("DD", kHDD, {kHDD, kCDD});
-            } else {
-                day("HDD", kHDD, {kHDD});
-                day("CDD", kCDD, {kCDD});
-            }
-        }
-        std::string week = several ? m_baseName + " S" + std::to_string(n) + " Wk" : m_baseName + " Wk";
-        NameWithAffixes(&week, affixes);
-        const char* dayNames[kDayTypes];
-        for (int t = 0; t < kDayTypes; ++t) dayNames[t] = days[t].c_str();
-        WriteCommandHead(file, "WEEK-SCHEDULE-ZQ", week.c_str(), collect, messages);
-        WriteRawKeyword(file, "TYPE", type);
-        WriteQuotedListKeyword(file, "DAY-SCHEDULES", dayNames, kDayTypes, kMarkWeek);
-        WriteCommandEnd(file);
-        weekNames.push_back(week);
+        const std::string dayBase = several ? m_baseName + " S" + std::to_string(n) : m_baseName;
+        const std::string week = several ? m_baseName + " S" + std::to_string(n) + " Wk" : m_baseName + " Wk";
+        weekNames.push_back(WriteWeekSchedule(m_values[n - 1], dayBase, week, affixes, type, file, collect, messages));
     }
     // The table's lists hold the periods (a count set beyond them is not trusted).
     const int count = std::min({periods.m_periodCount, static_cast<int>(periods.m_endMonth.size()),

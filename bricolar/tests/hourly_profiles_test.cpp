@@ -19,25 +19,8 @@ using stest::SetInt;
 using stest::SetReal;
 using stest::SetRef;
 
-struct Range {
-    int season;  // 2 or 3
-    int start, end;
-};
-
-// Stores the seasons and their date ranges in MainWiz.
-void SetSeasons(int seasons, const std::vector<Range>& ranges) {
-    const auto& m = Wiz().MainWiz;
-    SetInt(m.NumSeasons, 0, seasons);
-    int counts[2] = {0, 0};
-    for (const Range& r : ranges) {
-        const int k = r.season - 2;
-        const int at = counts[k]++;
-        SetInt(k == 0 ? m.SecSeasStartMoDa : m.TerSeasStartMoDa, at, r.start);
-        SetInt(k == 0 ? m.SecSeasEndMoDa : m.TerSeasEndMoDa, at, r.end);
-    }
-    SetInt(m.NumDatePeriods, 0, counts[0]);
-    SetInt(m.NumDatePeriods, 1, counts[1]);
-}
+using Range = stest::SeasonRange;
+using stest::SetSeasons;
 
 struct PeriodTable {
     std::vector<int> month, day, season;

@@ -49,6 +49,27 @@ inline void SetRef(int id, int element, const char* name, int object = -1) {
     ASSERT_EQ(ZIV_SetBDData(id + element, 4, name, 0, object), 0) << id << "+" << element << " " << name;
 }
 
+// A date range of the second (2) or third (3) season, MMDD.
+struct SeasonRange {
+    int season;
+    int start, end;
+};
+
+// Stores the seasons and their date ranges in MainWiz.
+inline void SetSeasons(int seasons, const std::vector<SeasonRange>& ranges) {
+    const auto& m = Wiz().MainWiz;
+    SetInt(m.NumSeasons, 0, seasons);
+    int counts[2] = {0, 0};
+    for (const SeasonRange& r : ranges) {
+        const int k = r.season - 2;
+        const int at = counts[k]++;
+        SetInt(k == 0 ? m.SecSeasStartMoDa : m.TerSeasStartMoDa, at, r.start);
+        SetInt(k == 0 ? m.SecSeasEndMoDa : m.TerSeasEndMoDa, at, r.end);
+    }
+    SetInt(m.NumDatePeriods, 0, counts[0]);
+    SetInt(m.NumDatePeriods, 1, counts[1]);
+}
+
 // A ShapeWiz object whose percent for (day type, hour 0-23) the function gives.
 inline int MakeShape(const char* name, const std::function<float(int, int)>& percent) {
     const auto& s = Wiz().ShapeWiz;
@@ -113,7 +134,7 @@ inline std::string Python() { return btest::Env("PYTHON").empty() ? "python3" : 
 
 // Runs a command, answers its exit status and output.
 inline int Run(const std::string& command, std::string* output) {
-    const std::string out = btest::TempName("schedule-run.txt");
+    const std::string out = btest::ProcessTempDir() + "/bricolar-schedule-run.txt";
     const int status = std::system((command + " > \"" + out + "\" 2>&1").c_str());
     *output = btest::ReadFile(out);
     return status;

@@ -40,25 +40,25 @@ inline void WriteFile(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-// A fresh folder under the test's temporary folder.
-// Temporary names carry the process number: the test programs of this
-// folder run side by side and would otherwise share (and remove) them.
-// They go when the program ends.
-struct TempNamesRemoved {
-    std::string prefix = "bricolar-" + std::to_string(::getpid()) + "-";
-    ~TempNamesRemoved() {
-        std::error_code ec;
-        for (const auto& e : std::filesystem::directory_iterator(testing::TempDir(), ec))
-            if (e.path().filename().string().rfind(prefix, 0) == 0) std::filesystem::remove_all(e.path(), ec);
-    }
-};
-inline std::string TempName(const std::string& name) {
-    static TempNamesRemoved removed;
-    return testing::TempDir() + "/" + removed.prefix + name;
+// The test program's own temporary folder (test programs run side by side),
+// removed when the program ends.
+inline std::string ProcessTempDir() {
+    struct Folder {
+        std::filesystem::path path;
+        ~Folder() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    };
+    static const Folder folder{std::filesystem::path(testing::TempDir()) /
+                               ("bricolar-" + std::to_string(static_cast<long>(getpid())))};
+    std::filesystem::create_directories(folder.path);
+    return folder.path.string();
 }
 
+// A fresh folder under the test program's temporary folder.
 inline std::string FreshDir(const std::string& name) {
-    std::filesystem::path p = TempName(name);
+    std::filesystem::path p = std::filesystem::path(ProcessTempDir()) / ("bricolar-" + name);
     std::filesystem::remove_all(p);
     std::filesystem::create_directories(p);
     return p.string();
@@ -112,7 +112,7 @@ inline ::testing::AssertionResult LoadShippedDefinition() {
 
 // What the body writes through a text file, as bytes.
 inline std::string Written(const std::function<void(util::CZqTextFile*)>& body) {
-    const std::string path = TempName("written.txt");
+    const std::string path = ProcessTempDir() + "/bricolar-written.txt";
     {
         util::CZqTextFile file(path, util::CZqTextFile::modeWrite);
         body(&file);

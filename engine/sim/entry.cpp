@@ -424,7 +424,10 @@ void SETUP(RunState& rs) {
     const std::string engineDir = hostText(rs, zqargs::kTextA, zqargs::kLenA);
     const std::string runFile = hostText(rs, zqargs::kTextC, zqargs::kLenC);
     const std::string weather = hostText(rs, zqargs::kTextD, zqargs::kLenD);
-    const std::string run = runFile.substr(0, runFile.find('.'));
+    // The run name is the run file less its last extension: a project
+    // "Office v1.2" writes "Office v1.2 - Baseline Design.STD".
+    const std::size_t dot = runFile.rfind('.');
+    const std::string run = dot == std::string::npos ? runFile : runFile.substr(0, dot);
     z.setTxt(zqfile::kProjectFolder, zqfile::kTextWords, project);
     z.setTxt(zqfile::kEngineFolder, zqfile::kTextWords, engineDir);
     z.setTxt(zqfile::kWeatherPath, zqfile::kTextWords, weather);
@@ -537,9 +540,19 @@ void finishRun(RunState& rs) {
         if (unit > 0) rs.io.close(unit);
     }
     rs.io.closeAll();
+    // A finished run's files take their final names. A run stopped on errors
+    // or cancelled keeps only its listing (it says why the run stopped; the
+    // log is written under its own name): its partial result files are
+    // removed, so the last finished results of the run stay as they were.
+    const bool finished = rs.status() == wctrl::kRunning;
     for (const auto& [tmp, name] : rs.spine.pendingRenames) {
         std::error_code ec;
-        if (std::filesystem::exists(tmp, ec)) std::filesystem::rename(tmp, name, ec);
+        if (!std::filesystem::exists(tmp, ec)) continue;
+        const bool listing = name.size() >= 4 && name.compare(name.size() - 4, 4, ".SIM") == 0;
+        if (finished || listing)
+            std::filesystem::rename(tmp, name, ec);
+        else
+            std::filesystem::remove(tmp, ec);
     }
     rs.spine.pendingRenames.clear();
 }

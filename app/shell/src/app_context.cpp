@@ -1,5 +1,7 @@
 #include "shell/app_context.h"
 
+#include "util/value_helpers.h"
+
 #include "shell/global_ids.h"
 #include "util/ini_settings.h"
 
@@ -87,6 +89,7 @@ int g_bFileOnCommandLine = 0;
 int g_bStartupComplete = 0;
 int g_bProjectOpenedDuringStartup = 0;
 int g_bLauncherInitialised = 0;
+int g_bSimulationRunning = 0;
 int g_nArrowLength = 20;
 int g_nArrowHeadLength = 8;
 
@@ -260,6 +263,7 @@ void ResetAppContext() {
     g_bStartupComplete = 0;
     g_bProjectOpenedDuringStartup = 0;
     g_bLauncherInitialised = 0;
+    g_bSimulationRunning = 0;
     g_nArrowLength = 20;
     g_nArrowHeadLength = 8;
 
@@ -267,6 +271,7 @@ void ResetAppContext() {
     g_nInputModule = 0;
     g_bViewSwitchInProgress = 0;
     g_nModuleBeingCreated = -1;
+    util::SetModuleState(-1, 0);
     g_bFirstModeSwitch = 1;
     g_bFirstCreation = 1;
     g_bFirstPaint = 1;

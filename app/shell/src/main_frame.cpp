@@ -726,6 +726,36 @@ void CMainFrame::RegisterCommandHandler(int id, std::function<void()> handler) {
     MakeAction(id);
 }
 
+// The commands that stay live while a simulation runs: the bars, the
+// modes' help and the help items only look.
+static bool LiveDuringRun(int id) {
+    const FrameCommand* c = FindFrameCommand(id);
+    if (!c) return false;
+    switch (c->rule) {
+    case EnableRule::BarInInputMode:
+    case EnableRule::DataWindowBar:
+    case EnableRule::BarInResultsMode:
+    case EnableRule::ResultsActionsBar:
+    case EnableRule::PlainBar: return true;
+    default: return id == ID_MODE_HELP;
+    }
+}
+
+// A command's state: the frame's table, where an Owner command takes its
+// subsystem's rule once registered; while a simulation runs only the bars
+// and help stay enabled.
+CommandUi CMainFrame::CommandUiOf(int id, const CommandState& s) const {
+    CommandUi ui;
+    if (const FrameCommand* c = FindFrameCommand(id)) {
+        ui = EvaluateCommandUi(id, s);
+        if (ui.enabled && c->rule == EnableRule::Owner) ui.enabled = HandlerEnabled(id);
+    } else {
+        ui.enabled = HandlerEnabled(id);
+    }
+    if (g_bSimulationRunning && !LiveDuringRun(id)) ui.enabled = false;
+    return ui;
+}
+
 bool CMainFrame::HandlerEnabled(int id) const {
     if (m_handlers.count(id) == 0) return false;
     auto rule = m_updateRules.find(id);
@@ -758,11 +788,7 @@ CommandState CMainFrame::CurrentCommandState() const {
 void CMainFrame::UpdateCommandUi() {
     const CommandState s = CurrentCommandState();
     for (const auto& [id, action] : m_actions) {
-        CommandUi ui;
-        if (FindFrameCommand(id))
-            ui = EvaluateCommandUi(id, s);
-        else
-            ui.enabled = HandlerEnabled(id);
+        CommandUi ui = CommandUiOf(id, s);
         if (auto rule = m_checkRules.find(id); rule != m_checkRules.end() && rule->second) ui.checked = rule->second();
         // A subsystem's own rule for its command narrows the table's.
         if (ui.enabled && m_updateRules.count(id)) ui.enabled = HandlerEnabled(id);
@@ -778,7 +804,8 @@ void CMainFrame::UpdateCommandUi() {
 
 void CMainFrame::RunCommand(int id) {
     const CommandState s = CurrentCommandState();
-    bool enabled = FindFrameCommand(id) ? EvaluateCommandUi(id, s).enabled : HandlerEnabled(id);
+    bool enabled = CommandUiOf(id, s).enabled;
+    // A subsystem's own rule for its command narrows the table's.
     if (enabled && m_updateRules.count(id)) enabled = HandlerEnabled(id);
     if (!enabled) return;
     if (auto it = m_handlers.find(id); it != m_handlers.end()) {

@@ -9,6 +9,7 @@
 #include "shell/main_frame_private.h"
 #include "shell/zq2_app.h"
 #include "util/ini_settings.h"
+#include "util/value_helpers.h"
 #include "util/ui_strings.h"
 
 #include <QApplication>
@@ -102,14 +103,19 @@ void CMainFrame::SetInputModule(int module, bool force) {
     QWidget* old = m_pMainView ? m_pMainView.data() : centralWidget();
     if (old) old->setProperty("controlId", ID_MODULE_FIRST + module);
     EndTabViewEditing(true, old);
+    // The module state the lower layers ask (util::IsActiveModule) follows
+    // the frame's.
     g_nModuleBeingCreated = module;
+    util::SetModuleState(module, g_nInputModule);
     QWidget* view = CreateWindowOf(g_bMainViewTabbed ? "CViewMainTab" : "CViewBlank");
     g_nModuleBeingCreated = -1;
+    util::SetModuleState(-1, g_nInputModule);
     if (!view) {
         g_bViewSwitchInProgress = 0;
         return;
     }
     g_nInputModule = module;
+    util::SetModuleState(-1, module);
     if (explicitModule && StoreProjectInt("InputModule", module) >= 0) SetDocumentModified(true);
     view->setProperty("module", module);
     ReplaceMainView(view);

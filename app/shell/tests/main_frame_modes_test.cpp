@@ -1,6 +1,7 @@
 // Program modes, input modules, the main view's exchange, the frame's
 // private messages and the first paint.
 #include "frame_test_support.h"
+#include "util/value_helpers.h"
 #include "shell/dlg_start_load.h"
 
 #include <QTabWidget>
@@ -71,6 +72,9 @@ TEST_F(FrameModes, ModeAndModuleAreStoredAndRestored) {
     document.SetModifiedFlag(false);
     f.RunCommand(shell::ID_MODULE_FIRST + 3);
     EXPECT_EQ(shell::g_nInputModule, 3);
+    // The lower layers see the same module.
+    EXPECT_TRUE(util::IsActiveModule(3));
+    EXPECT_FALSE(util::IsActiveModule(0));
     EXPECT_EQ(ProjectInt("InputModule"), 3);
     EXPECT_EQ(ZIV_GetBDDataStatus(shell::OrlimoPropertyID("Project", "InputModule")), 7);
     EXPECT_TRUE(document.IsModified());
@@ -581,6 +585,42 @@ TEST_F(FrameModes, ReportAndRunSwitchesGoToTheViewAndTheRunsTree) {
     f.SetProgramMode(0, -1, true);
     f.SetProgramMode(1, -1, true);
     EXPECT_TRUE(runs->Calls().contains("RefreshRunTree /p/Office.zq2"));
+}
+
+}  // namespace
+}  // namespace frametest
+
+namespace frametest {
+namespace {
+using namespace shell;
+
+// A command the frame's table leaves to its owner takes the owner's rule
+// once registered; while a simulation runs only the bars and help stay.
+TEST_F(FrameModes, OwnerRulesAndTheRunGuard) {
+    CMainFrame& f = MakeFrame();
+    int runs = 0;
+    bool allowed = false;
+    f.RegisterCommandHandler(ID_PERFORM_SIMULATION, [&] { ++runs; });
+    f.SetCommandUpdateRule(ID_PERFORM_SIMULATION, [&] { return allowed; });
+    f.UpdateCommandUi();
+    EXPECT_FALSE(f.Action(ID_PERFORM_SIMULATION)->isEnabled());
+    f.RunCommand(ID_PERFORM_SIMULATION);
+    EXPECT_EQ(runs, 0);
+    allowed = true;
+    f.UpdateCommandUi();
+    EXPECT_TRUE(f.Action(ID_PERFORM_SIMULATION)->isEnabled());
+    f.RunCommand(ID_PERFORM_SIMULATION);
+    EXPECT_EQ(runs, 1);
+    g_bSimulationRunning = 1;
+    f.UpdateCommandUi();
+    EXPECT_FALSE(f.Action(ID_PERFORM_SIMULATION)->isEnabled());
+    f.RunCommand(ID_PERFORM_SIMULATION);
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(f.Action(ID_VIEW_STATUS_BAR)->isEnabled());
+    EXPECT_FALSE(f.Action(ID_INPUT_MODE)->isEnabled());
+    g_bSimulationRunning = 0;
+    f.UpdateCommandUi();
+    EXPECT_TRUE(f.Action(ID_PERFORM_SIMULATION)->isEnabled());
 }
 
 }  // namespace

@@ -22,6 +22,10 @@
 #include "results/dlg_export_hourly_results.h"
 #include "runs/sim_dialogs.h"
 #include "runs/weather_dialogs.h"
+#include "runs/progress_wnd.h"
+#include "runs/run_driver.h"
+#include "runnagate/runnagate.h"
+#include "exports/result_source.h"
 #include "tabulo/viewer_link.h"
 #include "../../runs/tests/local_server.h"
 #include "util/button_action.h"
@@ -70,6 +74,7 @@
 #include <QPrinter>
 
 #include <cstdio>
+#include <algorithm>
 #include <QListWidget>
 #include <sstream>
 #include <map>
@@ -2423,6 +2428,239 @@ TEST_F(Road, MissingWeatherInstalledRunListedAndViewed) {
 // a folder holding "Sub/Chicago_IL_TMY3.bin"; a damaged copy there first is
 // refused with its cause and nothing placed; the whole one is copied and the
 // dialog closes with OK.
+// Perform Simulation from the Tools menu on the office: the save prompt, the
+// weather step, the real engine through the launcher with the progress
+// window, the completion dialog, the run's files and the results index.
+struct SimulationRoadState {
+    std::vector<std::string> dates;    // the date texts the window showed
+    std::vector<std::string> stages;   // its stage texts
+    bool julyGrabbed = false;
+    bool abortClicked = false;
+    long upper = 0;
+    std::string abortedStage;
+    int callsAfterAbort = 0;
+};
+
+class SimulationRoad : public Road {
+protected:
+    // The office with its weather year in the build's weather folder.
+    void OfficeReadyToSimulate() {
+        CreateTheOffice();
+        util::WriteINIString("paths", "WeatherPath", (Bin() + "/weather/").c_str());
+        ASSERT_GE(ZIV_SetBDData(shell::OrlimoPropertyID("Project", "WeatherFile"), 3, "Chicago_IL_TMY3.bin", 0, -1, 7), 0);
+        Frame()->SetDocumentModified(true);
+        office_ = App().m_document->PathName();
+        folder_ = fs::path(office_).parent_path();
+        base_ = (folder_ / "office - Baseline Design").string();
+    }
+    // Watches the progress window from the event queue the callback pumps.
+    void WatchProgress(SimulationRoadState& st, const std::function<void(runs::CProgressWnd&)>& each) {
+        watch_ = new QTimer(Frame());
+        QObject::connect(watch_, &QTimer::timeout, Frame(), [this, &st, each] {
+            runs::CProgressWnd* w = runs::g_pCurrentProgressWnd;
+            if (!w) return;
+            st.upper = w->Upper();
+            st.dates = w->DatesShown();
+            const std::string stage = w->Static(11)->text().toStdString();
+            if (st.stages.empty() || st.stages.back() != stage) st.stages.push_back(stage);
+            each(*w);
+        });
+        watch_->start(5);
+    }
+    void StopWatching() {
+        if (watch_) watch_->stop();
+    }
+    // Tools > Perform Simulation, the save prompt answered OK, the completion
+    // dialog read and closed with the button given.
+    void PerformSimulation(const std::string& summaryWords, const char* closeButton, std::string* summary = nullptr) {
+        ExpectBox("before going on?", platform::IDOK);
+        OnDialog("CDlgSimComplete", [this, summaryWords, closeButton, summary](QDialog& d) {
+            std::string texts;
+            for (QLabel* l : d.findChildren<QLabel*>()) texts += l->text().toStdString() + "\n";
+            EXPECT_NE(texts.find(summaryWords), std::string::npos) << texts;
+            if (summary) *summary = texts;
+            EXPECT_FALSE(runs::SimulationInProgress());
+            Grab(&d, "simulations-complete");
+            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, closeButton)), Qt::LeftButton);
+        });
+        ChooseMenu("Tools", "Perform Simulation");
+        ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 60000));
+    }
+    std::string office_, base_;
+    fs::path folder_;
+    QTimer* watch_ = nullptr;
+};
+
+TEST_F(SimulationRoad, PerformSimulationOfTheOffice) {
+    OfficeReadyToSimulate();
+    EXPECT_TRUE(Frame()->Action(shell::ID_PERFORM_SIMULATION)->isEnabled());
+    // Tools > Check Building Description: the office is clean.
+    ExpectBox("No problems were found in the building description.", platform::IDOK);
+    ChooseMenu("Tools", "Check Building Description");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    SimulationRoadState st;
+    bool commandsLiveDuringRun = false;
+    WatchProgress(st, [this, &st, &commandsLiveDuringRun](runs::CProgressWnd& w) {
+        // During the run the frame refuses the project's commands.
+        if (Frame()->Action(shell::ID_PERFORM_SIMULATION)->isEnabled() ||
+            Frame()->Action(shell::ID_FILE_SAVE)->isEnabled())
+            commandsLiveDuringRun = true;
+        if (!st.julyGrabbed && w.Static(14)->text().startsWith("July")) {
+            st.julyGrabbed = true;
+            EXPECT_TRUE(w.testAttribute(Qt::WA_ShowWithoutActivating)) << "the window takes no focus";
+            Grab(&w, "progress-july");
+        }
+    });
+    PerformSimulation("1 simulation(s) completed successfully.", "1");
+    StopWatching();
+    EXPECT_FALSE(commandsLiveDuringRun);
+    EXPECT_TRUE(st.julyGrabbed) << "no July day shown";
+    EXPECT_EQ(shell::g_nProgramMode, 1) << "OK of the completion dialog is the results mode";
+    EXPECT_TRUE(fs::exists(folder_ / "office.inp")) << "the save prompt saved the project";
+    // The window's texts: the design days by their kind, weekdays with dates.
+    auto shown = [&st](const std::string& text) {
+        return std::find(st.dates.begin(), st.dates.end(), text) != st.dates.end();
+    };
+    EXPECT_TRUE(shown("Heating Design Day(s)") || shown("Cooling Design Day(s)"));
+    bool weekday = false;
+    for (const std::string& d : st.dates) weekday = weekday || d.find(", 20") != std::string::npos;
+    EXPECT_TRUE(weekday);
+    EXPECT_NE(std::find(st.stages.begin(), st.stages.end(), "Performing Loads Calculations for"), st.stages.end());
+    // The bar's range from the office's input: one run period 1 January -
+    // 31 December, two design days of one day each, no hourly reports:
+    // (365 + 8) x 25 + 2 x 365 + 3 x 50 + (2 + 2 x 8) x 25 = 10655, + 10655 / 300.
+    EXPECT_EQ(st.upper, 10655 + 35);
+    // The run's files beside the project.
+    for (const char* ext : {".STD", ".CTL", ".NHK", ".SIM", ".lrp", ".srp", ".erp"})
+        EXPECT_TRUE(fs::exists(base_ + ext)) << base_ << ext;
+    for (const auto& e : fs::directory_iterator(folder_)) EXPECT_NE(e.path().extension(), ".tmp") << e.path();
+    EXPECT_EQ(util::ReadINIString("paths", "LastSimWthr", "", false), "Chicago_IL_TMY3.bin");
+    EXPECT_EQ(results::CountProjectResultsRuns(office_, "office"), 1);
+    // The idle status text and the action button after the command.
+    if (QWidget* button = Frame()->findChild<QWidget*>("1119")) EXPECT_TRUE(button->isEnabled());
+
+    // The site energy by end use equals the command line's run of the same
+    // input on the same weather.
+    const fs::path run = dir_ / "command-run";
+    int status = -1;
+    const std::string log = CommandOutput(Bin() + "/runnagate --engine-dir " + Bin() + " --no-progress --quiet --run-dir '" +
+                                              run.string() + "' '" + (folder_ / "office.inp").string() + "' '" +
+                                              Bin() + "/weather/Chicago_IL_TMY3.bin' 2>&1",
+                                          status);
+    ASSERT_EQ(status, 0) << log;
+    exports::YieldsetResultSource program(Bin(), base_), command(Bin(), (run / "office").string());
+    std::vector<float> a, b;
+    ASSERT_GT(program.Single(2101005, "", "", 13, a), 0);
+    ASSERT_GT(command.Single(2101005, "", "", 13, b), 0);
+    EXPECT_GT(a[12], 0.0f);
+    for (int k = 0; k < 13; ++k) EXPECT_EQ(a[static_cast<std::size_t>(k)], b[static_cast<std::size_t>(k)]) << "end use " << k;
+}
+
+TEST_F(SimulationRoad, CancelASimulationFromTheProgressWindow) {
+    OfficeReadyToSimulate();
+    // A finished run first: its results are the ones to keep.
+    PerformSimulation("1 simulation(s) completed successfully.", "2");
+    const auto read = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    };
+    const std::string srp = read(base_ + ".srp"), lrp = read(base_ + ".lrp");
+    ASSERT_FALSE(srp.empty());
+    const std::string index = read(results::ResultsIndexPath(office_));
+    int runDate = 0;
+    ZIV_SetDataInteger(shell::OrlimoPropertyID("Project", "RunDate"), &runDate, 0);
+
+    // The second run is stopped with Abort on a June day.
+    Frame()->SetDocumentModified(true);
+    SimulationRoadState st;
+    WatchProgress(st, [this, &st](runs::CProgressWnd& w) {
+        if (!st.abortClicked && w.Static(14)->text().startsWith("June")) {
+            st.abortClicked = true;
+            QTest::mouseClick(w.AbortButton(), Qt::LeftButton);
+            st.abortedStage = w.Static(11)->text().toStdString();
+            Grab(&w, "progress-aborted");
+        } else if (st.abortClicked) {
+            ++st.callsAfterAbort;
+            EXPECT_EQ(w.Static(11)->text().toStdString(), "Aborting Simulation");
+        }
+    });
+    std::string summary;
+    PerformSimulation("1 simulation(s) cancelled.", "2", &summary);
+    StopWatching();
+    ASSERT_TRUE(st.abortClicked) << "no June day shown";
+    EXPECT_EQ(st.abortedStage, "Aborting Simulation");
+    EXPECT_EQ(summary.find("completed"), std::string::npos) << summary;
+    // Nothing half-written under a final name: the finished run's results
+    // stay byte for byte, the listing says where it stopped, the index and
+    // the run date are those of the finished run.
+    EXPECT_TRUE(read(base_ + ".srp") == srp) << "the finished run's summary results were replaced";
+    EXPECT_TRUE(read(base_ + ".lrp") == lrp) << "the finished run's loads results were replaced";
+    EXPECT_TRUE(fs::exists(base_ + ".SIM"));
+    for (const auto& e : fs::directory_iterator(folder_)) EXPECT_NE(e.path().extension(), ".tmp") << e.path();
+    EXPECT_EQ(read(results::ResultsIndexPath(office_)), index);
+    int after = 0;
+    ZIV_SetDataInteger(shell::OrlimoPropertyID("Project", "RunDate"), &after, 0);
+    EXPECT_EQ(after, runDate);
+    EXPECT_EQ(shell::g_nProgramMode, 0) << "Cancel of the completion dialog stays in input mode";
+}
+
+// The failures of a run through the command, a row each: the message shown
+// (the command does not log) and the run counted in the summary.
+TEST_F(SimulationRoad, SimulationFailuresAreReported) {
+    OfficeReadyToSimulate();
+    Frame()->SetDocumentModified(false);
+    struct Row {
+        const char* what;
+        int launcherAnswer;   // -1: the launcher must not be reached
+        const char* boxWords; // the message shown, or null
+        const char* summary;
+    };
+    const Row rows[] = {
+        {"no weather name", -1, "names no weather file", "1 simulation(s) failed."},
+        {"result 1", 1, nullptr, "1 simulation(s) failed."},
+        {"result 2", 2, nullptr, "1 simulation(s) cancelled."},
+        {"listing not deletable", 0, "Error deleting file:", "1 simulation(s) completed successfully."},
+    };
+    const long weatherId = shell::OrlimoPropertyID("Project", "WeatherFile");
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        int launches = 0;
+        runs::SetLauncherForTesting([&](const runs::LaunchRequest& q, int (*callback)(int, int, int, int, int)) {
+            ++launches;
+            EXPECT_EQ(q.runFile, "office - Baseline Design.inp");
+            EXPECT_EQ(callback(1, 2, 1, 1, 2001), 0);
+            if (std::string(r.what) != "listing not deletable") return r.launcherAnswer;
+            // The real run, then its listing's place taken by a folder the
+            // deletion cannot remove.
+            const int rc = Runnagate_RunSimulation(q.projectFolder.c_str(), q.engineFolder.c_str(), q.runFile.c_str(),
+                                                   q.weatherPath.c_str(), q.edition, callback);
+            fs::remove(base_ + ".SIM");
+            fs::create_directories(base_ + ".SIM");
+            std::ofstream(base_ + ".SIM/held") << "x";
+            return rc;
+        });
+        const char* weatherName = std::string(r.what) == "no weather name" ? "" : "Chicago_IL_TMY3.bin";
+        ASSERT_GE(ZIV_SetBDData(weatherId, 3, weatherName, 0, -1, 7), 0);
+        ASSERT_EQ(runs::ProjectWeatherFileName(), weatherName);
+        shell::g_bDeleteSIMOutput = std::string(r.what) == "listing not deletable" ? 1 : 0;
+        if (r.boxWords) ExpectBox(r.boxWords, platform::IDOK);
+        OnDialog("CDlgSimComplete", [&r](QDialog& d) {
+            std::string texts;
+            for (QLabel* l : d.findChildren<QLabel*>()) texts += l->text().toStdString() + "\n";
+            EXPECT_NE(texts.find(r.summary), std::string::npos) << texts;
+            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "2")), Qt::LeftButton);
+        });
+        ChooseMenu("Tools", "Perform Simulation");
+        ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 30000));
+        EXPECT_EQ(launches, r.launcherAnswer < 0 ? 0 : 1);
+        EXPECT_EQ(shell::g_nProgramMode, 0);
+        Frame()->SetDocumentModified(false);
+        fs::remove_all(base_ + ".SIM");
+    }
+    runs::SetLauncherForTesting({});
+    shell::g_bDeleteSIMOutput = 0;
+}
+
 TEST_F(Road, MissingWeatherInstalledFromTheMedium) {
     CreateTheOffice();
     const fs::path medium = dir_ / "medium";

@@ -21,6 +21,8 @@ inline constexpr int kAreaEndUses = 6;
 // Codes of CZqWizAASpace::WeightedSum (0-37).
 inline constexpr int kAreaPropertyCodes = 38;
 
+class CWizOperAnnualSchedule;
+
 // One activity-area type of the active shell.
 class CWizActivityArea {
 public:
@@ -83,6 +85,10 @@ public:
     // The end-use mixes (Occ, ILt, Msc, Ckg, Prc, Inf) and their schedule names.
     CWizHourlyProfile m_mix[kAreaEndUses];
     std::string m_gasProcessSchedule, m_elecProcessSchedule;
+    // The six operating-hours schedules (occupancy, lighting, equipment,
+    // cooling and heating thermostats, infiltration; operating_hours.h),
+    // made on first use and deleted with the record.
+    std::shared_ptr<CWizOperAnnualSchedule> m_operating[6];
     // The shell writer's flag of the zone (which zones the largest-occupancy
     // lookup may pick).
     int m_flag = 0;

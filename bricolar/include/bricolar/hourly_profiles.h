@@ -143,6 +143,13 @@ private:
 int WriteDaySchedule(const CWizNameAffixes* affixes, std::string* outName, bool severalSeasons, int season,
                      const std::string& baseName, const char* label, const char* type, const float* values,
                      float factor, CZqTextFile* file, bool collect, std::string* messages);
+// The day schedules of one season's (or week's) values, day types with equal
+// values sharing one ("All", "WD", "WEH", ...), named "dayBase label", then
+// their week schedule under weekName; both with the affixes. Returns the
+// week's name as written.
+std::string WriteWeekSchedule(const float (&values)[kDayTypes][kDayHours], const std::string& dayBase,
+                              const std::string& weekName, const CWizNameAffixes* affixes, const char* type,
+                              CZqTextFile* file, bool collect, std::string* messages);
 // The weighted sum of the profiles (the list ends with a null entry; weight k
 // belongs to profile k) written as a FRACTION schedule named
 // "first second Sch" (or "second Sch" when the first part is empty). 1 when

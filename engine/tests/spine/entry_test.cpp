@@ -195,9 +195,11 @@ TEST(Entry, ProgramChainAndItsFiles) {
     const std::string log = r.log();
     EXPECT_NE(log.find("Starting LOADS   : SAVE-FILES is On , weather is ENTRY TEST          \r\n"), std::string::npos) << log;
     EXPECT_EQ(log.find("Starting HVAC"), std::string::npos) << log;
-    for (const char* ext : {".lrp", ".lin"}) EXPECT_TRUE(fs::exists(r.project / (std::string("R") + ext))) << ext;
-    EXPECT_FALSE(fs::exists(r.project / "R.prp"));
-    EXPECT_FALSE(fs::exists(r.project / "R.erp"));
+    // A run stopped on errors keeps its listing only: its partial result
+    // files are removed, never given their names.
+    EXPECT_TRUE(fs::exists(r.project / "R.SIM"));
+    for (const char* ext : {".lrp", ".lin", ".prp", ".erp"})
+        EXPECT_FALSE(fs::exists(r.project / (std::string("R") + ext))) << ext;
     for (const auto& e : fs::directory_iterator(r.project)) EXPECT_NE(e.path().extension(), ".tmp") << e.path();
     const std::string lst = r.listing();
     EXPECT_NE(lst.find("EXCEEDED STORAGE CAPACITY OF     1000 WORDS."), std::string::npos) << lst;
@@ -256,8 +258,12 @@ TEST(Entry, HostTextsAndRunName) {
     r.host("R.case.one");
     // Padding a host leaves in the last word of a text is not part of it.
     r.rs.sim.zqargs.setTxt(zqargs::kTextC, 4, "R.case.one\0\0");
+    // The run name is the run file less its last extension (a project name
+    // may hold dots of its own); the control files of "R.case" are made here.
+    fs::copy_file(r.project / "R.STD", r.project / "R.case.STD");
+    fs::copy_file(r.project / "R.CTL", r.project / "R.case.CTL");
     EXPECT_EQ(runSim(r.rs), 0);
-    EXPECT_EQ(runName(r.rs), "R");
+    EXPECT_EQ(runName(r.rs), "R.case");
     EXPECT_EQ(projectFolder(r.rs), r.project.string() + "/");
     EXPECT_EQ(engineFolder(r.rs), r.engine.string() + "/");
     EXPECT_EQ(weatherPath(r.rs), r.weatherFile.string());

@@ -1812,9 +1812,24 @@ int Model::CheckComponents(std::string* firstProblem) {
         for (int i = 0; i < cr.numComponents; ++i) {
             int ref = cr.firstReference + i;
             int set = ComponentSet(ref);
+            // A command whose TYPE chooses between keywords (CONSTRUCTION
+            // TYPE = U-VALUE or LAYERS) requires a keyword named like one of
+            // its TYPE choices only when that choice is made.
+            const int typeKw = KeywordIndex(c, "TYPE", set);
+            std::string chosen;
+            if (typeKw > 0) {
+                const Value tv = Get(ref, typeKw, 0);
+                if (tv.word > 0 && tv.word <= t.symbolCounts()[0]) chosen = Trimmed(t.symbol(tv.word).name, 32);
+            }
             for (int j = 0; j < cr.keywordsPerSet; ++j) {
                 int k = cr.firstKeyword + (set - 1) * cr.keywordsPerSet + j;
                 if (!(t.keyword(k).flags & 8)) continue;
+                if (typeKw > 0 && !chosen.empty()) {
+                    const std::string name = Trimmed(t.keyword(k).name, 16);
+                    const int symbolType = t.keyword(typeKw).symbolType;
+                    const int alternative = symbolType > 0 ? EnumSymbol(symbolType, name) : 0;
+                    if (alternative > 0 && name != chosen) continue;
+                }
                 Value v = Get(ref, k, 0);
                 if (IsDefinedStatus(v.status) && ReservedKindOf(v.word) == 0) continue;
                 if (problems == 0 && firstProblem)

@@ -762,4 +762,30 @@ TEST_F(ReaderTest, CExportsReadImportAndKeepThePreviousModel) {
     cindrel::SetKeywordFile("");
 }
 
+// The component check on the program's own dictionary: the office example is
+// clean; a keyword named like one of its command's TYPE choices is required
+// only when that choice is made.
+TEST(ComponentCheck, TypeChoicesOnTheProgramDictionary) {
+    const char* bin = std::getenv("TERMOVA_BIN_DIR");
+    const char* src = std::getenv("TERMOVA_SOURCE_DIR");
+    ASSERT_TRUE(bin && src);
+    const std::string dictionary = std::string(bin) + "/VetraKey.bin";
+    ReadResult r;
+    auto office = cindrel::ReadModel(dictionary, std::string(src) + "/examples/office.inp", ReadOptions(), &r);
+    ASSERT_TRUE(office);
+    std::string first;
+    EXPECT_EQ(office->CheckComponents(&first), 0) << first;
+    TempDir dir;
+    const std::string flawed = dir.Write("flawed.inp",
+                                         "\"Layered\" = CONSTRUCTION TYPE = LAYERS ..\n"
+                                         "\"Plain\" = CONSTRUCTION TYPE = U-VALUE ..\n"
+                                         "\"Given\" = CONSTRUCTION TYPE = U-VALUE U-VALUE = 0.2 ..\n"
+                                         "END ..\nCOMPUTE ..\nSTOP ..\n");
+    auto m = cindrel::ReadModel(dictionary, flawed, ReadOptions(), &r);
+    ASSERT_TRUE(m);
+    first.clear();
+    EXPECT_EQ(m->CheckComponents(&first), 1);
+    EXPECT_EQ(first, "CONSTRUCTION 'Plain': U-VALUE is required");
+}
+
 }  // namespace

@@ -278,11 +278,14 @@ bool Definition::parseSource(const std::string& text, const std::string& fileNam
                     return fail("invalid help ids");
             } else if (opt == "readonly") {
                 p.editable = false;
+            } else if (opt == "date") {
+                p.isDate = true;
             } else {
                 return fail("invalid property option '" + opt + "'");
             }
         }
         if (p.dataType == kReference && p.refClass.empty()) return fail("reference property " + p.name + " needs ref=");
+        if (p.isDate && p.dataType != kReal) return fail("date property " + p.name + " must be real");
         if (p.dataType != kReference && !p.refClass.empty()) return fail("ref= on a property that is no reference");
         if (p.dataType == kSymbol && p.symbols.empty()) return fail("symbol property " + p.name + " needs symbols=");
         if (!p.defaultText.empty()) {
@@ -399,7 +402,7 @@ std::vector<std::uint8_t> Definition::toBinary() const {
             w.u8(static_cast<std::uint8_t>(p.dataType));
             w.i32(p.count);
             w.str(p.defaultText);
-            w.u8(static_cast<std::uint8_t>((p.hasMin ? 1 : 0) | (p.hasMax ? 2 : 0) | (p.editable ? 4 : 0)));
+            w.u8(static_cast<std::uint8_t>((p.hasMin ? 1 : 0) | (p.hasMax ? 2 : 0) | (p.editable ? 4 : 0) | (p.isDate ? 8 : 0)));
             w.f64(p.minValue);
             w.f64(p.maxValue);
             w.u32(static_cast<std::uint32_t>(p.symbols.size()));
@@ -471,6 +474,7 @@ bool Definition::fromBinary(const std::vector<std::uint8_t>& bytes, std::string&
             p.hasMin = flags & 1;
             p.hasMax = flags & 2;
             p.editable = flags & 4;
+            p.isDate = flags & 8;
             p.filterId = fid;
             p.filterValue = fval;
             p.itemHelpId = ih;

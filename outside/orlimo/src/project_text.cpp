@@ -19,6 +19,7 @@
 #include <set>
 #include <sstream>
 
+#include "orlimo/dates.h"
 #include "state.h"
 
 using namespace orlimo;
@@ -103,6 +104,20 @@ bool WholeReal(const std::string& text, float& out) {
     return std::isfinite(out);
 }
 
+// YYYY-MM-DD of a real day as the time value of 12:00 UTC on it.
+bool DateText(const std::string& text, float& out) {
+    int year = 0, month = 0, day = 0;
+    char tail = 0;
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-' ||
+        std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &year, &month, &day, &tail) != 3)
+        return false;
+    int y = 0, m = 0, d = 0;
+    const double value = DateTimeValue(year, month, day);
+    if (!DateOfTimeValue(value, &y, &m, &d) || y != year || m != month || d != day) return false;
+    out = static_cast<float>(value);
+    return true;
+}
+
 const char* TypeWord(int type) {
     switch (type) {
         case kInteger: return "an integer";
@@ -115,10 +130,16 @@ const char* TypeWord(int type) {
 
 // Integers and symbols as the store writes them, reals in the fewest digits
 // that read back to the same value (0.05, not 0.0500000007), texts quoted.
-std::string FormatValue(const Value& v) {
+// Reals of a date property as YYYY-MM-DD (the UTC day of the time value).
+std::string FormatValue(const Value& v, bool isDate) {
     if (v.type == kText || v.type == kReference) return Quoted(v.s);
     if (v.type != kReal) return ValueToText(v);
     char buf[64];
+    int year = 0, month = 0, day = 0;
+    if (isDate && v.f > 0 && DateOfTimeValue(v.f, &year, &month, &day) && year >= 1 && year <= 9999) {
+        std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", year, month, day);
+        return buf;
+    }
     for (int digits = 6; digits <= 9; ++digits) {
         std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(v.f));
         float back = 0;
@@ -230,7 +251,7 @@ bool ReadText(const std::string& name, const std::string& text, Store& out, std:
                 }
                 break;
             case kReal:
-                ok = !value.quoted && WholeReal(value.text, v.f);
+                ok = !value.quoted && ((p.isDate && DateText(value.text, v.f)) || WholeReal(value.text, v.f));
                 break;
             default:
                 ok = value.quoted;
@@ -327,7 +348,7 @@ std::string ProjectText() {
                      it != o.values.end() && it->first < ValueKey(p.number + 1, 0); ++it) {
                     const Value& v = it->second;
                     if (v.type < 0) continue;
-                    out += "   " + p.name + "[" + std::to_string(it->first % 1000) + "] = " + FormatValue(v);
+                    out += "   " + p.name + "[" + std::to_string(it->first % 1000) + "] = " + FormatValue(v, p.isDate);
                     if (v.status != ORLIMO_STATUS_USER_DEFINED) out += " status " + std::to_string(v.status);
                     out += "\n";
                 }

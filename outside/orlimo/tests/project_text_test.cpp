@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "orlimo/dates.h"
+#include "orlimo/definition.h"
 #include "orlimo/orlimo.h"
 #include "platform/msgbox.h"
 #include "test_definition.h"
@@ -111,6 +113,53 @@ TEST_F(OrlimoProjectText, BadLinesAreNamedAndChangeNothing) {
     EXPECT_EQ(boxes.requests()[0].text, bad + "(1): unknown class 'Nothing'");
     EXPECT_EQ(ZIV_ReadProjectText(Path("none.zqt").c_str()), 0);
     EXPECT_EQ(orlimo::DumpStore(), before);
+}
+
+}  // namespace
+
+namespace {
+
+// A real property marked date: written and read as YYYY-MM-DD (the UTC day
+// of its time value), any real still read; only reals may be dates.
+TEST(OrlimoProjectTextDates, DatesAreWrittenAndReadAsDays) {
+    const std::string source =
+        "class Plan 1\n    1 Ends real[3] date\n    2 Other real\nend\n";
+    orlimo::Definition def;
+    std::string error;
+    ASSERT_TRUE(def.parseSource(source, "dates.odl", error)) << error;
+    ASSERT_TRUE(def.finish(error)) << error;
+    // The flag survives the compiled form.
+    orlimo::Definition compiled;
+    ASSERT_TRUE(compiled.fromBinary(def.toBinary(), error)) << error;
+    ASSERT_TRUE(compiled.classes()[0].properties[0].isDate);
+    ASSERT_FALSE(compiled.classes()[0].properties[1].isDate);
+    ASSERT_EQ(orlimo::InitFromDefinition(compiled), 1);
+    const std::string text =
+        "object Plan \"P\"\n   Ends[0] = 2026-06-30\n   Ends[1] = 2000-02-29\n   Ends[2] = 1767268800\n"
+        "   Other[0] = 1767268800\nend\n";
+    ASSERT_EQ(orlimo::ReadProjectTextFrom("d.zqt", text), 1) << ZIV_GetLastError();
+    float v = 0;
+    ASSERT_EQ(ZIV_SetDataFloat(ZIV_GetDatabaseID("Plan:Ends[1]"), &v), 1);
+    EXPECT_EQ(v, static_cast<float>(orlimo::DateTimeValue(2000, 2, 29)));
+    EXPECT_EQ(orlimo::DateTimeValue(2026, 1, 1), 1767268800.0);  // date -u -d '2026-01-01 12:00' +%s
+    const std::string written = orlimo::ProjectText();
+    EXPECT_NE(written.find("Ends[0] = 2026-06-30\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("Ends[1] = 2000-02-29\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("Ends[2] = 2026-01-01\n"), std::string::npos) << written;
+    EXPECT_EQ(written.find("Other[0] = 2026"), std::string::npos) << written;
+    // No such day, or a date for a plain real: refused.
+    for (const char* bad : {"Ends[0] = 2026-02-29", "Ends[0] = 2026-13-01", "Ends[0] = 2026-6-30",
+                            "Other[0] = 2026-06-30"}) {
+        EXPECT_EQ(orlimo::ReadProjectTextFrom("d.zqt", std::string("object Plan \"P\"\n   ") + bad + "\nend\n"), 0)
+            << bad;
+    }
+    int y = 0, m = 0, d = 0;
+    ASSERT_TRUE(orlimo::DateOfTimeValue(orlimo::DateTimeValue(1900, 3, 1), &y, &m, &d));
+    EXPECT_EQ(y * 10000 + m * 100 + d, 19000301);
+    orlimo::Definition refused;
+    EXPECT_FALSE(refused.parseSource("class Plan 1\n    1 Day integer date\nend\n", "bad.odl", error) &&
+                 refused.finish(error));
+    EXPECT_NE(error.find("date property Day must be real"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -313,7 +313,7 @@ int main(int argc, char** argv) {
     req.engineFolder = fs::absolute(engineDir).string();
     req.weatherPath = packedWeather;
     req.quiet = quiet;
-    const std::string runName = req.runFile.substr(0, req.runFile.find('.'));
+    const std::string runName = req.runFile.substr(0, req.runFile.rfind('.'));  // less its last extension
     const fs::path logPath = runPath.parent_path() / (runName + ".LOG");
     const fs::path simPath = runPath.parent_path() / (runName + ".SIM");
     const std::uintmax_t logStart = fs::exists(logPath, ec) ? fs::file_size(logPath, ec) : 0;

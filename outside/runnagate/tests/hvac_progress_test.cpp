@@ -82,22 +82,19 @@ TEST(HvacProgress, EachDayPassNamesTheHvacProgram) {
     EXPECT_EQ(hvacDays.back()[2], 2001);
 }
 
-TEST(HvacProgress, ACancelDuringTheHvacProgramReturnsTwoWithTheReportsOfTheHoursDone) {
-    inproc::InProcessRun full("hvac_full", januaryBox());
-    ASSERT_EQ(full.run(), 0) << full.listing();
-    const auto whole = records(inproc::slurp(full.project / "R.srp"));
+// A cancel during the HVAC program returns 2 and the run keeps only its
+// listing, which says where it stopped: the results of a partial run never
+// take their names (those of an earlier whole run stay as they were).
+TEST(HvacProgress, ACancelDuringTheHvacProgramReturnsTwoAndKeepsOnlyItsListing) {
     inproc::InProcessRun r("hvac_cancel", januaryBox());
     const std::int32_t rc = r.run(inproc::chicagoWeather(), [&](int p, int, int m, int d, int) {
         return p == 2 && m == 1 && d == 10 ? 1 : 0;
     });
     EXPECT_EQ(rc, 2) << r.listing();
-    // The report file holds its header, selections and headings and the
-    // data records of the end-of-run reports, as the whole run's does.
-    const auto done = records(inproc::slurp(r.project / "R.srp"));
-    ASSERT_GT(whole.size(), 1u);
-    EXPECT_EQ(done.size(), whole.size());
-    ASSERT_FALSE(done.empty());
-    EXPECT_EQ(done[0][1], 2);  // written by the HVAC program
+    EXPECT_TRUE(inproc::fs::exists(r.project / "R.SIM"));
+    for (const char* ext : {".srp", ".lrp", ".hrp"}) EXPECT_FALSE(inproc::fs::exists(r.project / (std::string("R") + ext))) << ext;
+    for (const auto& e : inproc::fs::directory_iterator(r.project))
+        EXPECT_NE(e.path().extension(), ".tmp") << "a temporary file is left: " << e.path();
 }
 
 }  // namespace

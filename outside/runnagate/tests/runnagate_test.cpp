@@ -241,10 +241,14 @@ TEST(RunnagateLibrary, RequestChecks) {
     req = f.request("sub/R.STD");
     EXPECT_EQ(runnagate::RunSimulation(req, {}, {}, &why), runnagate::kErrors);
     EXPECT_NE(why.find("plain file name"), std::string::npos) << why;
-    // Folders without a trailing separator get one; the run name stops at the first dot.
-    req = f.request("R.first.second");
+    // Folders without a trailing separator get one; the run name is the run
+    // file less its last extension.
+    fs::copy_file(f.project / "R.STD", f.project / "R.v1.STD");
+    fs::copy_file(f.project / "R.CTL", f.project / "R.v1.CTL");
+    req = f.request("R.v1.STD");
     EXPECT_EQ(runnagate::RunSimulation(req), runnagate::kFinished);
-    EXPECT_TRUE(fs::exists(f.project / "R.SIM"));
+    EXPECT_TRUE(fs::exists(f.project / "R.v1.SIM"));
+    EXPECT_FALSE(fs::exists(f.project / "R.SIM"));
     // The C entry used by the application.
     EXPECT_EQ(Runnagate_RunSimulation((f.project.string() + "/").c_str(), (f.engine.string() + "/").c_str(), "R",
                                       f.weather.string().c_str(), 1, nullptr),
@@ -327,6 +331,51 @@ TEST(RunnagateCli, WriterErrorsNameFileLineComponentAndKeyword) {
     const std::string where = "R.inp:" + std::to_string(line) + ":3: error: standard file: K1: LIQUID-CKT: ";
     EXPECT_NE(r.out.find(where), std::string::npos) << where << "\n" << r.out;
     EXPECT_FALSE(fs::exists(f.project / "R.STD"));
+}
+
+// The office year under a dotted project name: the run name is the run file
+// less its last extension, so every file of the run carries the whole name.
+// A cancelled second run of the same files leaves the finished run's result
+// files as they were (the partial ones are removed) and keeps its listing.
+TEST(RunnagateLibrary, DottedRunNameAndACancelledRunKeepTheFinishedResults) {
+    const fs::path bin = std::getenv("TERMOVA_BIN_DIR");
+    const fs::path root = fs::temp_directory_path() / ("runnagate_dotted_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root);
+    const std::string name = "Office v1.2 - Baseline Design";
+    fs::copy_file(fs::path(std::getenv("TERMOVA_SOURCE_DIR")) / "examples" / "office.inp", root / (name + ".inp"));
+    const std::string weather = (bin / "weather" / "Chicago_IL_TMY3.bin").string();
+    const Shell r = sh(std::string(RUNNAGATE_CLI) + " --no-progress --quiet --engine-dir '" + bin.string() + "' '" +
+                       (root / (name + ".inp")).string() + "' '" + weather + "'");
+    ASSERT_EQ(r.rc, 0) << r.out;
+    for (const char* ext : {".STD", ".CTL", ".NHK", ".SIM", ".lrp", ".srp", ".erp"})
+        EXPECT_TRUE(fs::exists(root / (name + ext))) << name << ext;
+    EXPECT_FALSE(fs::exists(root / "Office v1.STD"));
+    const std::string srp = slurp(root / (name + ".srp")), lrp = slurp(root / (name + ".lrp"));
+    ASSERT_FALSE(srp.empty());
+
+    runnagate::RunRequest req;
+    req.projectFolder = root.string();
+    req.engineFolder = bin.string();
+    req.runFile = name + ".inp";
+    req.weatherPath = weather;
+    req.quiet = true;
+    int afterCancel = 0;
+    bool cancelled = false;
+    auto june = [&](int, int, int month, int, int) {
+        if (cancelled) ++afterCancel;
+        if (month == 6) cancelled = true;
+        return cancelled ? 1 : 0;
+    };
+    EXPECT_EQ(runnagate::RunSimulation(req, june), runnagate::kCancelled);
+    EXPECT_TRUE(cancelled);
+    EXPECT_TRUE(slurp(root / (name + ".srp")) == srp) << "the finished summary results were replaced";
+    EXPECT_TRUE(slurp(root / (name + ".lrp")) == lrp) << "the finished loads results were replaced";
+    // The cancelled run's listing and log under their own names.
+    EXPECT_TRUE(fs::exists(root / (name + ".SIM")));
+    EXPECT_FALSE(slurp(root / (name + ".LOG")).empty());
+    for (const auto& e : fs::directory_iterator(root)) EXPECT_NE(e.path().extension(), ".tmp") << e.path();
+    fs::remove_all(root);
 }
 
 }  // namespace

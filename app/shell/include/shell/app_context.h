@@ -122,6 +122,9 @@ extern int g_bFileOnCommandLine;
 extern int g_bStartupComplete;
 extern int g_bProjectOpenedDuringStartup;
 extern int g_bLauncherInitialised;
+// Set while a simulation runs: the event queue is pumped from the engine's
+// progress callback, so every command but the bars' and help's is refused.
+extern int g_bSimulationRunning;
 extern int g_nArrowLength;      // [preferences] ArrowLength (20)
 extern int g_nArrowHeadLength;  // [preferences] ArrowHeadLength (8)
 

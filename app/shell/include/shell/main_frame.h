@@ -175,6 +175,8 @@ public:
     // An enable rule for a command outside the frame's table that has a
     // handler (without one, a handler alone enables it).
     void SetCommandUpdateRule(int id, std::function<bool()> enabled) { m_updateRules[id] = std::move(enabled); }
+    // The state a command shows and obeys (table rule, owner rule, run guard).
+    CommandUi CommandUiOf(int id, const CommandState& s) const;
     // The check mark of a handler's command (a control bar's visibility).
     void SetCommandCheckRule(int id, std::function<bool()> checked) { m_checkRules[id] = std::move(checked); }
     CommandState CurrentCommandState() const;

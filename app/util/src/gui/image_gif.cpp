@@ -108,7 +108,7 @@ bool decodeImage(GifReader& in, int minCodeSize, CImageImpl& image, bool interla
     int blockLen = 0, blockPos = 0;
     bool dataEnded = false;  // the zero block was read
 
-    auto emit = [&](std::uint8_t index) {
+    auto putIndex = [&](std::uint8_t index) {
         if (order.done()) return;  // surplus pixels are ignored
         row[x] = index;
         if (++x == width) {
@@ -150,7 +150,7 @@ bool decodeImage(GifReader& in, int minCodeSize, CImageImpl& image, bool interla
         if (previous < 0) {
             if (code >= clearCode) return false;  // the first code must be a literal
             firstChar = static_cast<std::uint8_t>(code);
-            emit(firstChar);
+            putIndex(firstChar);
             previous = code;
             continue;
         }
@@ -168,7 +168,7 @@ bool decodeImage(GifReader& in, int minCodeSize, CImageImpl& image, bool interla
         }
         firstChar = suffix[cur];
         stack[sp++] = firstChar;
-        while (sp > 0) emit(stack[--sp]);
+        while (sp > 0) putIndex(stack[--sp]);
         if (nextCode < kMaxCodes) {
             prefix[nextCode] = static_cast<std::uint16_t>(previous);
             suffix[nextCode] = firstChar;

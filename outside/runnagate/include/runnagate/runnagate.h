@@ -19,7 +19,7 @@ enum Result : int { kFinished = 0, kErrors = 1, kCancelled = 2 };
 struct RunRequest {
     std::string projectFolder;  // folder of the run's files (a "/" is added when missing)
     std::string engineFolder;   // engine data folder (HDRFIL.BIN ...), likewise
-    std::string runFile;        // run file name; the text before its first "." is the run name
+    std::string runFile;        // run file name; the name less its last extension is the run name
     std::string weatherPath;    // packed weather file
     bool quiet = false;         // no message boxes from the engine
 };

@@ -1,0 +1,66 @@
+// Perform Simulation (command 32773) and the run driver: the runs' names, the
+// weather step, the input check, the engine files, the launch on the
+// launcher with the progress window, the post-run work and the accounting.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace shell {
+class CMainFrame;
+}
+
+namespace runs {
+
+// One launch as the launcher receives it.
+struct LaunchRequest {
+    std::string projectFolder;
+    std::string engineFolder;
+    std::string runFile;
+    std::string weatherPath;
+    int edition = 1;
+};
+using LaunchFn = std::function<int(const LaunchRequest&, int (*callback)(int, int, int, int, int))>;
+// Test seam: replaces Runnagate_RunSimulation (empty restores it).
+void SetLauncherForTesting(LaunchFn launch);
+
+// The driver. The counters and the log text carry the outcome.
+void RunSimulations(shell::CMainFrame& frame, std::string& log, int& finished, int& failed, int& cancelled,
+                    int runCount, bool measureRuns, int selectedCount, bool logFlag, int hourlyExportFlags,
+                    int batchRecord, int batchRecordCount);
+// The same driver under its batch name.
+inline void RunSimulationSeries(shell::CMainFrame& frame, std::string& log, int& finished, int& failed,
+                                int& cancelled, int runCount, bool measureRuns, int selectedCount, bool logFlag,
+                                int hourlyExportFlags, int batchRecord, int batchRecordCount) {
+    RunSimulations(frame, log, finished, failed, cancelled, runCount, measureRuns, selectedCount, logFlag,
+                   hourlyExportFlags, batchRecord, batchRecordCount);
+}
+
+// With log set: appended to the log text (CR LF and 20 blanks first when the
+// log is not empty, every line feed inside indented alike); else shown.
+void ReportRunMessage(bool logFlag, std::string& log, const std::string& message);
+// True when the file is absent or was deleted; else reports "Error deleting
+// file:" with the path and the system's text and answers false.
+bool DeleteRunFile(bool logFlag, std::string& log, const std::string& path);
+inline bool DeleteRunFile(const std::string& path) {
+    std::string log;
+    return DeleteRunFile(false, log, path);
+}
+
+// The components' check before a run: the number of problems; not silent,
+// a message with the count when there are any.
+int ReviewInputForSimulation(bool silent);
+
+// The bar's step count of the current building description.
+long EstimateSimProgressSteps();
+
+// The command: the run choice, the save prompt, the driver, the summary.
+void OnPerformSimulation(shell::CMainFrame& frame);
+// Registers 32773 and 32774 with their update rule on the frame.
+void RegisterSimulationCommands(shell::CMainFrame& frame);
+// Input mode, at least one Project object, no run in progress.
+bool OnUpdateSimulationCommands();
+// True while a run is being made (the commands' rules disable the rest).
+bool SimulationInProgress();
+
+}  // namespace runs

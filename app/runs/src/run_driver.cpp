@@ -1,0 +1,338 @@
+#include "runs/run_driver.h"
+
+#include "runs/progress_wnd.h"
+#include "runs/run_rules.h"
+#include "runs/sim_dialogs.h"
+#include "runs/weather_dialogs.h"
+
+#include "cindrel/cindrel.h"
+#include "cindrel/model.h"
+#include "cindrel/reader.h"
+#include "document/zq2_doc.h"
+#include "exports/post_run_csv.h"
+#include "kelvoparse/control.h"
+#include "kelvoparse/standard.h"
+#include "orlimo/orlimo.h"
+#include "platform/msgbox.h"
+#include "platform/zq_text_file.h"
+#include "results/results_index.h"
+#include "runnagate/runnagate.h"
+#include "shell/app_context.h"
+#include "shell/global_ids.h"
+#include "shell/main_frame.h"
+#include "util/ini_settings.h"
+#include "util/text_helpers.h"
+#include "util/ui_strings.h"
+
+#include <QApplication>
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace runs {
+
+namespace {
+
+LaunchFn& Launcher() {
+    static LaunchFn launch;
+    return launch;
+}
+
+std::string UI(int group, int index) {
+    const char* s = util::GetUIString(group, index);
+    return s ? s : "";
+}
+
+std::string FormatInt(const std::string& format, int n) {
+    char buf[1024];
+    std::snprintf(buf, sizeof buf, format.c_str(), n);
+    return buf;
+}
+
+std::string FormatText(const std::string& format, const std::string& text) {
+    std::string out;
+    const auto at = format.find("%s");
+    if (at == std::string::npos) return format;
+    return format.substr(0, at) + text + format.substr(at + 2);
+}
+
+std::string Slashed(std::string s) {
+    for (char& c : s)
+        if (c == '\\') c = '/';
+    return s;
+}
+
+// The engine folder: [paths] KelvoPath ("Kelvo\", "KelvoR\" in the
+// refrigeration group), made absolute, with its trailing separator.
+std::string EngineFolder() {
+    std::string folder = Slashed(util::ReadINIString(
+        "paths", "KelvoPath", shell::g_strKelvoFolder[shell::g_nEditionVariant == 1 ? 1 : 0].c_str(), true, -1));
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    return folder;
+}
+
+bool ReadProjectText(const char* property, std::string& out) {
+    const long id = shell::OrlimoPropertyID("Project", property);
+    return id > 0 && ZIV_GetBDDataStatus(id) > 0 && ZIV_SetDataString(id, out) && !out.empty();
+}
+
+void Status(shell::CMainFrame& frame, const std::string& text) { frame.SetStatusText(text.empty() ? nullptr : text.c_str()); }
+
+// Each text of the model's error records after the first `from`, with its
+// file, line and keyword.
+std::string ModelErrorTexts(int from) {
+    std::string out;
+    cindrel::Model* m = cindrel::CurrentModel();
+    if (!m) return out;
+    for (int i = from; i < m->NumErrors(); ++i) {
+        const VetraErrorStruct* e = m->ErrorStruct(i);
+        if (!e || e->status != 1) continue;
+        std::string text(e->message, strnlen(e->message, sizeof e->message));
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        out += "\n" + text;
+    }
+    return out;
+}
+
+// The launch: the current window set just before and cleared just after.
+int Launch(const LaunchRequest& r) {
+    if (Launcher()) return Launcher()(r, &EngineProgressCallback);
+    return Runnagate_RunSimulation(r.projectFolder.c_str(), r.engineFolder.c_str(), r.runFile.c_str(),
+                                   r.weatherPath.c_str(), r.edition, &EngineProgressCallback);
+}
+
+}  // namespace
+
+void SetLauncherForTesting(LaunchFn launch) { Launcher() = std::move(launch); }
+
+bool SimulationInProgress() { return shell::g_bSimulationRunning != 0; }
+
+void ReportRunMessage(bool logFlag, std::string& log, const std::string& message) {
+    exports::AppendRunMessage(logFlag, log, message);
+}
+
+bool DeleteRunFile(bool logFlag, std::string& log, const std::string& path) {
+    std::error_code ec;
+    if (!fs::exists(path, ec)) return true;
+    if (fs::remove(path, ec) && !ec) return true;
+    char buf[2048];
+    std::snprintf(buf, sizeof buf, "Error deleting file:\n   %s\n", path.c_str());
+    std::string text = buf;
+    errno = ec.value();
+    util::AppendLastErrorText(text);
+    ReportRunMessage(logFlag, log, text);
+    return false;
+}
+
+namespace {
+std::string& FirstReviewProblem() {
+    static std::string text;
+    return text;
+}
+}  // namespace
+
+int ReviewInputForSimulation(bool silent) {
+    char buffer[1024] = {0};
+    const int problems = VetraCheckComponents(buffer, sizeof buffer);
+    FirstReviewProblem() = buffer;
+    if (problems > 0 && !silent) {
+        std::string text = FormatInt(UI(10, 28), problems);
+        if (buffer[0]) text += std::string("\n\n") + buffer;
+        platform::MessageBox(text, shell::g_strEditionTitle, platform::MB_OK | platform::MB_ICONERROR);
+    }
+    return problems;
+}
+
+long EstimateSimProgressSteps() {
+    cindrel::Model* m = cindrel::CurrentModel();
+    EstimateCounts c;
+    if (m) {
+        auto components = [m](const char* name, auto&& each) {
+            const int command = m->CommandIndex(name);
+            if (command <= 0) return 0;
+            const auto cmd = m->tables().command(command);
+            for (int k = 0; k < cmd.numComponents; ++k) each(cmd.firstReference + k);
+            return static_cast<int>(cmd.numComponents);
+        };
+        auto number = [m](int reference, const char* keyword) {
+            const int kw = m->KeywordIndex(m->CommandOfReference(reference), keyword, m->ComponentSet(reference));
+            const cindrel::Value v = kw > 0 ? m->Get(reference, kw, 0) : cindrel::Value{};
+            return v.status != 0 && cindrel::ReservedKindOf(v.word) == cindrel::kReservedNone ? v.number : -1.0f;
+        };
+        c.runPeriods = components("RUN-PERIOD-PD", [&](int r) {
+            const float bm = number(r, "BEGIN-MONTH"), bd = number(r, "BEGIN-DAY"), em = number(r, "END-MONTH"),
+                        ed = number(r, "END-DAY");
+            if (bm > 0 && bd > 0 && em > 0 && ed > 0)
+                c.runDays += DayOfYear2003(static_cast<int>(em), static_cast<int>(ed)) -
+                             DayOfYear2003(static_cast<int>(bm), static_cast<int>(bd)) + 1;
+        });
+        c.designDayCommands = components("DESIGN-DAY", [&](int r) {
+            const float n = number(r, "NUMBER-OF-DAYS");
+            if (n > 0) c.designDays += static_cast<int>(n);
+        });
+        c.hourlyReports = components("HOURLY-REPORT", [](int) {});
+        c.reportBlocks = components("REPORT-BLOCK", [](int) {});
+    }
+    return EstimateStepsFromCounts(c, HourlyReportAdvance());
+}
+
+void RunSimulations(shell::CMainFrame& frame, std::string& log, int& finished, int& failed, int& cancelled,
+                    int runCount, bool measureRuns, int selectedCount, bool logFlag, int hourlyExportFlags,
+                    int batchRecord, int batchRecordCount) {
+    (void)hourlyExportFlags;
+    finished = failed = cancelled = 0;
+    shell::CZq2Doc* doc = frame.GetActiveDocument();
+    if (!doc) return;
+    const std::string projectPath = Slashed(doc->PathName());
+    const auto slash = projectPath.rfind('/');
+    const std::string projectFolder = slash == std::string::npos ? std::string("./") : projectPath.substr(0, slash + 1);
+    std::string projectName = projectPath.substr(slash == std::string::npos ? 0 : slash + 1);
+    if (const auto dot = projectName.rfind('.'); dot != std::string::npos) projectName.erase(dot);
+    const std::string engineFolder = EngineFolder();
+
+    if (!shell::g_bLauncherInitialised) {
+        Status(frame, UI(10, 32));
+        Runnagate_InitByName(shell::g_nEditionVariant == 1 ? "KelvosolveR" : "Kelvosolve");
+        shell::g_bLauncherInitialised = 1;
+    }
+    const int n = measureRuns ? (runCount > 1 ? runCount : 1) : 1;
+    const int total = measureRuns ? selectedCount : 1;
+    for (int i = 0; i < n; ++i) {
+        std::string runName;
+        if (i == 0) {
+            std::string baseline;
+            const long id = shell::OrlimoPropertyID("MainWiz", "BaselineEEMName");
+            if (id > 0 && ZIV_GetBDDataStatus(id) > 0 && ZIV_SetDataString(id, baseline) && !baseline.empty())
+                runName = baseline;
+            else
+                runName = "Baseline Design";
+        } else {
+            // Measure runs are generated by the measure wizard's input
+            // writer, which this program does not have yet: each counts failed.
+            ReportRunMessage(logFlag, log, FormatText(FormatInt(UI(10, 34), i), projectName));
+            ++failed;
+            continue;
+        }
+        const std::string runFile = projectName + " - " + runName + ".inp";
+        const std::string runBase = projectFolder + projectName + " - " + runName;
+        const std::string runLabel = projectName + " - " + runName;
+        bool good = true;
+        int result = 1;
+
+        // Weather.
+        std::string weatherPath, why;
+        if (ProjectWeatherFileName().empty()) {
+            ReportRunMessage(logFlag, log, UI(10, 38));
+            good = false;
+        } else if (!EnsureWeatherFile(&frame, logFlag, weatherPath, why)) {
+            if (logFlag || !why.empty())
+                ReportRunMessage(logFlag, log, weatherPath.empty() || !why.empty() ? why : FormatText(UI(10, 37), weatherPath));
+            good = false;
+        } else {
+            util::WriteINIString("paths", "LastSimWthr", ProjectWeatherFileName().c_str());
+        }
+        // Input check in the project folder (created when missing).
+        if (good) {
+            if (util::CreateAndEnterDirectory(projectFolder + "x").empty()) good = false;
+        }
+        if (good) {
+            const int problems = ReviewInputForSimulation(true);
+            if (problems > 0) {
+                // The count and the first problem (component and keyword).
+                std::string text = FormatInt(UI(10, 39), problems);
+                if (!FirstReviewProblem().empty()) text += "\n" + FirstReviewProblem();
+                ReportRunMessage(logFlag, log, text);
+                good = false;
+            }
+        }
+        // The engine files.
+        long steps = 0;
+        if (good) {
+            CindrelInitFileDirInfo(projectFolder.c_str(), engineFolder.c_str(), runFile.c_str(), 0);
+            Status(frame, UI(10, 40));
+            Cindrel_SetStdFileWriter(Kelvoparse_WriteStandardFiles);
+            cindrel::Model* m = cindrel::CurrentModel();
+            const int before = m ? m->NumErrors() : 0;
+            const int code = WriteVetraStdFile();
+            if (code != 0) {
+                ReportRunMessage(logFlag, log, FormatInt(UI(10, 41), code) + ModelErrorTexts(before));
+                good = false;
+            } else {
+                CindrelWriteNHKFile(projectFolder.c_str(), engineFolder.c_str(), runFile.c_str());
+                Status(frame, UI(10, 42));
+                steps = EstimateSimProgressSteps();
+            }
+        }
+        std::int64_t runTime = 0;
+        if (good) {
+            const int ordinal = finished + failed + cancelled + 1;
+            char caption[1024];
+            if (batchRecord > 0 && batchRecordCount > 0)
+                std::snprintf(caption, sizeof caption, UI(10, 214).c_str(), batchRecord, batchRecordCount, ordinal,
+                              total, runLabel.c_str());
+            else
+                std::snprintf(caption, sizeof caption, UI(10, 195).c_str(), ordinal, total, runLabel.c_str());
+            char first[2048];
+            std::snprintf(first, sizeof first, UI(10, 196).c_str(), caption, runLabel.c_str());
+            CProgressWnd window(&frame, UI(10, 44), true, first);
+            window.SetRange(0, steps, 1);
+            LaunchRequest request;
+            request.projectFolder = projectFolder;
+            request.engineFolder = engineFolder;
+            request.runFile = runFile;
+            request.weatherPath = weatherPath;
+            request.edition = 1;
+            // While the engine runs the event queue is pumped from the
+            // callback: the frame is not ready, and the commands' rules
+            // refuse everything that changes the project or starts work.
+            const int ready = frame.m_nProjectReady;
+            frame.m_nProjectReady = 0;
+            shell::g_bSimulationRunning = 1;
+            frame.UpdateCommandUi();
+            g_pCurrentProgressWnd = &window;
+            result = Launch(request);
+            g_pCurrentProgressWnd = nullptr;
+            shell::g_bSimulationRunning = 0;
+            frame.m_nProjectReady = ready;
+            runTime = static_cast<std::int64_t>(std::time(nullptr));
+            if (shell::g_bDeleteSIMOutput) DeleteRunFile(logFlag, log, runBase + ".SIM");
+            if (result == 0) exports::WritePostRunCSVFiles(engineFolder, runBase, runTime, logFlag, log);
+            window.hide();
+            frame.repaint();
+            good = result == 0;
+        }
+        if (good && result == 0) {
+            std::string title;
+            if (!ReadProjectText("Name", title)) title = projectName;
+            results::AddRunToResultsIndex(projectPath, title, runName, runLabel, static_cast<std::int32_t>(runTime));
+            const long id = shell::OrlimoPropertyID("Project", "RunDate");
+            const int stamp = static_cast<int>(runTime);
+            if (id > 0) ZIV_SetBDData(id, 0, &stamp);
+        }
+        // Accounting.
+        if (result == 2) {
+            ++cancelled;
+            const int remaining = total - (finished + failed + cancelled);
+            if (remaining > 0 &&
+                platform::MessageBox(FormatInt(UI(10, 122), remaining), shell::g_strEditionTitle,
+                                     platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2) ==
+                    platform::IDYES) {
+                cancelled += remaining;
+                break;
+            }
+        } else if (!good) {
+            ++failed;
+        } else {
+            ++finished;
+        }
+    }
+    frame.UpdateCommandUi();
+}
+
+}  // namespace runs
