@@ -122,19 +122,61 @@ void SetProjectString(const char* property, const std::string& value) {
 // its records there.
 CZq2Doc* g_pReadingDocument = nullptr;
 
-int ErrorCallback(int status) {
-    if (!g_pReadingDocument) return 0;
+std::string TrimmedField(const char* field, size_t size) {
+    std::string t(field, strnlen(field, size));
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\0')) t.pop_back();
+    return t;
+}
+
+}  // namespace
+
+VetraErrorStore MakeVetraErrorStore(const ::VetraErrorStruct& s) {
     VetraErrorStore e;
-    e.severity = status;
-    if (const VetraErrorStruct* s = VetraExpGetErrorStruct()) {
-        e.line = s->line;
-        std::string m(s->message, strnlen(s->message, sizeof(s->message)));
-        while (!m.empty() && m.back() == ' ') m.pop_back();
-        e.message = m;
+    e.code = s.code;
+    e.command = s.command;
+    e.word5 = s.keyword;
+    e.symbol = s.symbol;
+    e.word7 = s.element;
+    e.message = TrimmedField(s.message, sizeof s.message);
+    e.input = TrimmedField(s.input, sizeof s.input);
+    e.underline = TrimmedField(s.underline, sizeof s.underline);
+    e.status = s.status;
+    e.line = s.line;
+    return e;
+}
+
+bool ShouldStoreErrorReport(int status, bool haveStructure, bool haveDocument) {
+    return haveStructure && haveDocument && status != 2;
+}
+
+int VetraErrorCallback(int status) {
+    const VetraErrorStruct* s = VetraExpGetErrorStruct();
+    CZq2Doc* doc = g_pReadingDocument;
+    if (!doc)
+        if (CMainFrame* f = GetMainFrame()) doc = f->GetActiveDocument();
+    if (!s) return 0;
+    if (doc) {
+        if (status == 1) ++doc->m_readErrors;
+        if (status == 2) ++doc->m_readWarnings;
     }
-    g_pReadingDocument->AddInputError(e);
+    if (ShouldStoreErrorReport(status, true, doc != nullptr)) doc->AddInputError(MakeVetraErrorStore(*s));
     return 0;
 }
+
+void RegisterVetraErrorCallback() {
+    VetraExpSetErrorStructInfo(VetraErrorCallback,
+                               static_cast<int>(util::ReadINIInt("preferences", "MaxVetraErrorStatus", 2)));
+}
+
+int CZq2Doc::RemoveInputErrorsOf(int command, int symbol) {
+    const size_t before = m_errorStore.size();
+    m_errorStore.erase(std::remove_if(m_errorStore.begin(), m_errorStore.end(),
+                                      [&](const VetraErrorStore& e) { return e.command == command && e.symbol == symbol; }),
+                       m_errorStore.end());
+    return static_cast<int>(before - m_errorStore.size());
+}
+
+namespace {
 
 long AvailableMemoryMB() {
     std::ifstream in("/proc/meminfo");
@@ -549,7 +591,8 @@ int CZq2Doc::ReadInputFile(int inputUnits, bool noFile, const std::string& path,
     ClearInputErrors();
     if (!VetraExpSetMirrorPolyStrings(UI(20, 0).c_str(), UI(20, 1).c_str()))
         platform::MessageBox(UI(20, 2), UI(4, 0), platform::MB_OK | platform::MB_ICONINFORMATION);
-    VetraExpSetErrorStructInfo(ErrorCallback, static_cast<int>(util::ReadINIInt("preferences", "MaxVetraErrorStatus", 2)));
+    RegisterVetraErrorCallback();
+    m_readErrors = m_readWarnings = 0;
     g_pReadingDocument = this;
     int result = 0;
     int errors = 0, warnings = 0;
@@ -570,10 +613,15 @@ int CZq2Doc::ReadInputFile(int inputUnits, bool noFile, const std::string& path,
         window.Hide();
     } else {
         result = m_services.readInputFile(inputUnits, noFile ? 1 : 0, maxDeps, readerFlag ? 1 : 0);
-        for (const VetraErrorStore& e : m_errorStore) (e.severity == 1 ? errors : warnings) += e.severity <= 2 ? 1 : 0;
+        errors = m_readErrors;
+        warnings = m_readWarnings;
         m_lastPause = errors > 0 ? pauseErrors : warnings > 0 ? pauseWarnings : 0;
     }
     g_pReadingDocument = nullptr;
+    // The read's errors are the document's now (its error store); the
+    // model forgets them, so that the review after the next edit lists only
+    // what that edit raised.
+    VetraExpResetVetraErrors();
     m_inputErrors = result;
     m_plantChanged = true;  // the plant diagram is built afresh
     if (keepResult) return result;

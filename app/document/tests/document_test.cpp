@@ -277,15 +277,19 @@ TEST_F(DocumentTest, ReadInputFileForcesNoFileAndPicksThePause) {
     doc.m_services.readInputFile = [&](int, int noFile, int maxDeps, int) {
         noFileSeen = noFile;
         EXPECT_EQ(maxDeps, 12);
-        doc.AddInputError({2, 4, "a warning"});
+        ++doc.m_readWarnings;  // the error callback counts a warning and does not store it
         return 0;
     };
     EXPECT_EQ(doc.ReadInputFile(0, false, (dir_ / "none.zq2").string(), false, true, 20, 7), 0);
     EXPECT_EQ(noFileSeen, 1);
     EXPECT_EQ(doc.m_lastPause, 7);  // warnings alone: the warning pause
     doc.m_services.readInputFile = [&](int, int, int, int) {
-        doc.AddInputError({2, 4, "a warning"});
-        doc.AddInputError({1, 5, "an error"});
+        ++doc.m_readWarnings;
+        ++doc.m_readErrors;
+        shell::VetraErrorStore e;
+        e.status = 1;
+        e.message = "an error";
+        doc.AddInputError(e);
         return 1;
     };
     WriteIni("[preferences]\nVetraErrorAction=1\n");

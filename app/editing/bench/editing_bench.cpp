@@ -11,6 +11,7 @@
 #include "editing/create_dialogs.h"
 #include "editing/delete_dialog.h"
 #include "editing/dlg_required.h"
+#include "editing/error_manager.h"
 #include "editing/library_dialogs.h"
 
 #include "cindrel/cindrel.h"
@@ -24,6 +25,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
 
@@ -202,6 +204,36 @@ void BM_LibraryCategoryChangeOver2000Entries(benchmark::State& state) {
     vaultry::SetLibraryFolder("");
 }
 BENCHMARK(BM_LibraryCategoryChangeOver2000Entries)->Unit(benchmark::kMillisecond);
+
+// The error manager's refresh (the tree plan and the tree's items) over
+// 5,000 stored errors of 50 commands, on the project's components.
+void BM_ErrorManagerRefreshOver5000Errors(benchmark::State& state) {
+    Bench& b = B();
+    if (!b.tower.error.empty()) {
+        state.SkipWithError(b.tower.error.c_str());
+        return;
+    }
+    const std::vector<int> order = editing::ConfiguredCommandOrder();
+    std::vector<int> commands(order.begin(), order.begin() + std::min<size_t>(50, order.size()));
+    const int space = Cmd("SPACE");
+    const int spaces = VetraExpGetCommandNumOccurences(space);
+    std::vector<shell::VetraErrorStore>& store = b.tower.doc->m_errorStore;
+    store.clear();
+    for (int i = 0; i < 5000; ++i) {
+        shell::VetraErrorStore e;
+        e.command = i % 5 == 0 ? space : commands[static_cast<size_t>(i) % commands.size()];
+        e.symbol = e.command == space && spaces > 0
+                       ? VetraExpGetSymbolIndexOfReference(CindrelGetReferenceIndex(space, i % spaces, 1))
+                       : 0;
+        e.message = "Error " + std::to_string(i) + " of the benchmark: a value lies outside its range.";
+        store.push_back(e);
+    }
+    editing::CDlgVetraErrors dialog(b.tower.doc.get(), "Errors", nullptr);
+    for (auto _ : state) dialog.Refresh();
+    state.counters["rows"] = static_cast<double>(dialog.Tree()->topLevelItemCount());
+    store.clear();
+}
+BENCHMARK(BM_ErrorManagerRefreshOver5000Errors)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

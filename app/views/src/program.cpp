@@ -11,6 +11,9 @@
 #include "views/tree_view_project.h"
 #include "views/dlg_hourly_report_block.h"
 #include "editing/component_services.h"
+#include "editing/error_manager.h"
+#include "editing/value_viewers.h"
+#include "document/zq2_doc.h"
 #include "shell/main_frame.h"
 #include "shell/frame_services.h"
 #include "screens/data_dialogs.h"
@@ -70,6 +73,20 @@ void InstallEditingServices() {
         return t && t->IsBuilt() && t->ModsAffectTree(mods);
     };
     h.isDataFormView = [](QWidget* v) { return qobject_cast<CDataFormView*>(v) != nullptr; };
+    h.hourlyReportDialog = [](bool hourly, QWidget* parent) {
+        CDlgHourlyReportBlock dialog(hourly, parent, false);
+        shell::CMainFrame* f = shell::GetMainFrame();
+        return f ? f->RunServiceDialog(dialog) : dialog.exec();
+    };
+    h.componentIcon = [](int command) {
+        const std::vector<QPixmap>& images = ComponentImageList();
+        const int image = GetComponentImageIndex(command, 1, 0);
+        QIcon icon;
+        if (image >= 0 && image < static_cast<int>(images.size())) icon.addPixmap(images[static_cast<size_t>(image)]);
+        if (image + 1 >= 0 && image + 1 < static_cast<int>(images.size()))
+            icon.addPixmap(images[static_cast<size_t>(image + 1)], QIcon::Selected);
+        return icon;
+    };
     h.openProperties = [](int command, QWidget* parent) {
         const int reports = KLOOMGetVetraCommandIndex("REPORT-BLOCK", 0);
         const int hourly = KLOOMGetVetraCommandIndex("HOURLY-REPORT", 0);
@@ -138,6 +155,11 @@ bool StartProgram(shell::CZq2App& app, const QStringList& arguments, const std::
     shell::AddFileCommandInstaller("32974", [](shell::CMainFrame& frame) { runs::RegisterViewSimulationOutput(frame); });
     runs::InstallViewerServices();
     shell::AddFileCommandInstaller("32773", [](shell::CMainFrame& frame) { runs::RegisterSimulationCommands(frame); });
+    // The quick menu's commands and the input-file error dialogs.
+    shell::AddFileCommandInstaller("quick-menu-and-errors", [](shell::CMainFrame& frame) {
+        editing::RegisterQuickMenuCommands(frame);
+        if (shell::CZq2Doc* doc = frame.GetActiveDocument()) editing::InstallErrorDialogs(*doc);
+    });
     return app.InitInstance(arguments, moduleFile);
 }
 

@@ -84,11 +84,35 @@ int CindrelRetrieveData(int command, int keyword, void* out, int component, int 
 }
 
 int CindrelSetData(int command, int keyword, const void* value, int component, int, int, int element, int status, int,
-                   int, int, int, int, int, int) {
+                   int reset, int, int, int, int, int) {
     Model* m = M();
     if (!m || value == nullptr) return 0;
     int ref = Ref(*m, command, component);
     if (m->CommandOfReference(ref) != m->MainCommand(command)) return 0;
+    if (status == cindrel::kStatusUserDefault || status == cindrel::kStatusUserDefaultExpr) {
+        // A user default of the component's command and keyword set: a value
+        // (status 7), an expression (8), or, with the reset flag, none.
+        const int main = m->MainCommand(command);
+        const int set = std::max(1, m->ComponentSet(ref));
+        const int k = m->ShiftKeywordToSet(main, keyword, set);
+        if (k == 0) return -1;
+        const int e = std::max(0, element);
+        bool ok = false;
+        if (status == cindrel::kStatusUserDefaultExpr) {
+            ok = m->SetDefaultExpression(main, k, e, static_cast<const char*>(value), true, set);
+        } else if (reset != 0) {
+            ok = m->ClearUserDefault(main, k, e, set);
+        } else if (VetraExpKeyTypeNonAltSymbolic(k) || VetraExpGetKeywordType(k) == 20) {
+            std::int32_t symbol;
+            std::memcpy(&symbol, value, 4);
+            ok = m->SetUserDefaultSymbol(main, k, e, symbol, set);
+        } else {
+            float number;
+            std::memcpy(&number, value, 4);
+            ok = m->SetUserDefault(main, k, e, number, set);
+        }
+        return ok ? 1 : -1;
+    }
     return m->Store(ref, keyword, element, value, status);
 }
 
@@ -491,6 +515,9 @@ void VetraExpResetModStruct(void) {
 // ------------------------------------------------------------------ errors
 
 int VetraExpGetNumVetraErrors(void) { return M() ? M()->NumErrors() : 0; }
+void VetraExpResetVetraErrors(void) {
+    if (M()) M()->ResetErrors();
+}
 const VetraErrorStruct* VetraExpGetErrorStruct(void) {
     return M() && M()->NumErrors() > 0 ? M()->ErrorStruct(M()->NumErrors() - 1) : nullptr;
 }

@@ -1458,6 +1458,25 @@ bool Model::SetDefaultExpression(int command, int keyword, int element, const st
     return true;
 }
 
+bool Model::ClearUserDefault(int command, int keyword, int element, int set) {
+    if (!ValidCommand(command) || KeywordCommand(keyword) != command || !ElementOk(keyword, element) || IsList(keyword) ||
+        IsTextType(tables().keyword(keyword).type))
+        return false;
+    const CommandRecord& c = tables().command(command);
+    if (set < 1 || set > c.numSets) return false;
+    const KeywordRecord& k = tables().keyword(keyword);
+    std::int32_t idx = c.defaultStart + (4 * (set - 1) + 3) * c.valueDistance + k.dataOffset + element - 2;
+    std::int32_t word = 0;
+    int status = 0;
+    SlotDefault(command, set, keyword, element, word, status, false);
+    *WordAt(idx) = word;
+    *WordAt(idx - c.valueDistance) = status;
+    const auto engine = engineDefaultExpr_.find({command, set, k.dataOffset + element});
+    *WordAt(idx - 2 * c.valueDistance) = status == kStatusDefaultExpr && engine != engineDefaultExpr_.end() ? engine->second : 0;
+    AddMod(command, keyword, element, 0, status);
+    return true;
+}
+
 Value Model::Default(int command, int keyword, int element, int set, bool user) const {
     Value v;
     if (!ValidCommand(command) || KeywordCommand(keyword) != command || !ElementOk(keyword, element) || IsList(keyword))

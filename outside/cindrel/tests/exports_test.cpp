@@ -152,6 +152,36 @@ TEST_F(Exports, DataTypesAndStatusesThroughTheExports) {
     EXPECT_EQ(VetraExpGetNumPolygonVertices(p), 2);
 }
 
+// Status 7 and 8 set the command's user default (not the component's
+// value); status 7 with the reset flag gives the program's default back.
+TEST_F(Exports, UserDefaultsThroughTheSetDataCall) {
+    float own = 12.0f;
+    ASSERT_EQ(CindrelSetData(kSpace, 5, &own, s1, 0, 0, 0, 5, 0, 0, 0, 0, 1, 1, 1), 1);
+    float engine = 0;
+    const int engineStatus = CindrelRetrieveDefault(0, kSpace, 5, &engine, 0, s1, -1);
+    float v = 77.0f;
+    ASSERT_EQ(CindrelSetData(kSpace, 5, &v, s1, 0, 0, 0, 7, 0, 0, 0, 0, 1, 1, 0), 1);
+    float out = 0;
+    EXPECT_EQ(CindrelRetrieveDefault(1, kSpace, 5, &out, 0, s1, -1), 7);
+    EXPECT_FLOAT_EQ(out, 77.0f);
+    // The component's own value and status stay.
+    EXPECT_EQ(CindrelRetrieveData(kSpace, 5, &out, s1, 0, 0, -1, -1, -1, 0, 2), 5);
+    EXPECT_FLOAT_EQ(out, 12.0f);
+    const char* text = "70 + 7";
+    ASSERT_EQ(CindrelSetData(kSpace, 5, text, s1, 0, 0, 0, 8, 0, 0, 6, 0, 1, 1, 0), 1);
+    EXPECT_EQ(CindrelRetrieveDefault(1, kSpace, 5, &out, 0, s1, -1), 8);
+    char buffer[4096] = {0};
+    EXPECT_GT(CindrelGetExpressionText(kSpace, 5, 0, s1, buffer, 8, -1), 0);
+    EXPECT_STREQ(buffer, text);
+    const float undefined = -99999.0f;
+    ASSERT_EQ(CindrelSetData(kSpace, 5, &undefined, s1, 0, 0, 0, 7, 0, 1, 0, 0, 1, 1, 0), 1);
+    float back = 0;
+    EXPECT_EQ(CindrelRetrieveDefault(1, kSpace, 5, &back, 0, s1, -1), engineStatus);
+    EXPECT_EQ(std::memcmp(&back, &engine, 4), 0);
+    // A keyword the command does not have is refused.
+    EXPECT_EQ(CindrelSetData(kSpace, 99999, &v, s1, 0, 0, 0, 7, 0, 0, 0, 0, 1, 1, 0), -1);
+}
+
 TEST_F(Exports, ReferenceListIsAScratchListThatFills) {
     Cindrel_ClearReferenceList();
     EXPECT_EQ(Cindrel_AddToReferenceList(f1), 0);
@@ -219,7 +249,7 @@ TEST_F(Exports, ErrorCallbackAndRecords) {
     EXPECT_EQ(e->message[1023], ' ');
     const VetraErrorRecord* r = VetraExpGetVetraErrorStruct();
     EXPECT_STREQ(r[before].message, "The name 'F1' is already used by another component.");
-    cindrel::CurrentModel()->ResetErrors();
+    VetraExpResetVetraErrors();
     EXPECT_EQ(VetraExpGetNumVetraErrors(), 0);
     EXPECT_EQ(VetraExpGetErrorStruct(), nullptr);
 }

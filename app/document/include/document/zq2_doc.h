@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+struct VetraErrorStruct;
+
 namespace editing {
 class CVetraHelp;
 }
@@ -45,12 +47,36 @@ struct DocLight {
     double focalPoint[3] = {0, 0, 0};
 };
 
-// One error the data model reported while an input file was read.
+// One error the data model reported (while an input file was read or a
+// component evaluated): the words of its error structure and its three
+// texts with their trailing blanks cut. The status (1 error, 3 a note) is
+// kept for the document's error and warning counts.
 struct VetraErrorStore {
-    int severity = 0;
+    int reserved = 0;
+    int code = 0;
+    int command = 0;     // command index of the component in error
+    int word5 = 0;
+    int symbol = 0;      // symbol index of the component's name (0 none)
+    int word7 = 0;
+    std::string message;    // up to 1,024 characters
+    std::string input;      // up to 100 characters
+    std::string underline;  // up to 100 characters
+    int status = 0;
     long line = 0;
-    std::string message;
 };
+// The record the error callback makes of the data model's error structure.
+VetraErrorStore MakeVetraErrorStore(const ::VetraErrorStruct& s);
+
+// Whether the error callback stores a report of status s in the active
+// document: never status 2 (a warning), never without a document or an
+// error structure. The reader itself passes every error and warning to the
+// load log (its progress kinds 4 and 5), so the callback logs nothing.
+bool ShouldStoreErrorReport(int status, bool haveStructure, bool haveDocument);
+// The data model's error callback (registered with the maximum status of
+// [preferences] MaxVetraErrorStatus); returns 0.
+int VetraErrorCallback(int status);
+// Registers the error callback with the data model.
+void RegisterVetraErrorCallback();
 
 // What the "Create Project from Vetra File" dialog hands over.
 struct CreateProjectAnswers {
@@ -196,7 +222,14 @@ public:
     void InitActiveRefs(bool full);
     void ClearInputErrors() { m_errorStore.clear(); }
     // The error callback's record of one error.
-    void AddInputError(const VetraErrorStore& e) { m_errorStore.push_back(e); }
+    void AddInputError(const VetraErrorStore& e) {
+        m_errorStore.push_back(e);
+    }
+    // Removes the errors of one component (command and symbol index),
+    // keeping the order of the others; the number removed.
+    int RemoveInputErrorsOf(int command, int symbol);
+    // Reports of the running read by status (errors 1, warnings 2), stored or not.
+    int m_readErrors = 0, m_readWarnings = 0;
 
     // Geometry caches and picking.
     void Load2DGeometry(bool showStatus);

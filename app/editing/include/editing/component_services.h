@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <QIcon>
+
 class QWidget;
 
 namespace editing {
@@ -49,6 +51,11 @@ struct EditingHooks {
     // The data model's creation of one component (CindrelCreateObject);
     // tests inject a refusal.
     std::function<int(int command, int parent, const char* name)> createObject;
+    // The hourly report (hourly set) or report block dialog of the active
+    // component, run modally: its result (1 OK).
+    std::function<int(bool hourly, QWidget* parent)> hourlyReportDialog;
+    // The icon of a command's components in the project tree.
+    std::function<QIcon(int command)> componentIcon;
 };
 EditingHooks& Hooks();
 void ResetEditingHooks();

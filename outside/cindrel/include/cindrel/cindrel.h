@@ -198,6 +198,8 @@ CINDREL_API int VetraExpGetNumVetraErrors(void);
 CINDREL_API const VetraErrorStruct* VetraExpGetErrorStruct(void);
 CINDREL_API const VetraErrorRecord* VetraExpGetVetraErrorStruct(void);
 CINDREL_API void VetraExpSetErrorStructInfo(CindrelErrorCallback callback, int maxStatus);
+// Forgets the errors reported so far (the program has taken them over).
+CINDREL_API void VetraExpResetVetraErrors(void);
 // Expression debug file: two flags, a third word and the file (NULL none).
 CINDREL_API void VetraExpSetErrFileFlags(int a, int b, int c, const char* file);
 

@@ -185,6 +185,8 @@ public:
     bool SetUserDefault(int command, int keyword, int element, float number, int set = 1);
     bool SetUserDefaultSymbol(int command, int keyword, int element, int symbol, int set = 1);
     bool SetDefaultExpression(int command, int keyword, int element, const std::string& text, bool user, int set = 1);
+    // The user default removed: the slot holds the program's default again.
+    bool ClearUserDefault(int command, int keyword, int element, int set = 1);
     Value Default(int command, int keyword, int element, int set, bool user) const;
     std::string DefaultExpressionText(int command, int keyword, int element, int set, bool user) const;
     int DefaultFill(int reference, int phase = 1);
