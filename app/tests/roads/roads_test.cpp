@@ -2713,11 +2713,19 @@ TEST_F(SimulationRoad, CancelASimulationFromTheProgressWindow) {
     int runDate = 0;
     ZIV_SetDataInteger(shell::OrlimoPropertyID("Project", "RunDate"), &runDate, 0);
 
-    // The second run is stopped with Abort on a June day.
+    // The second run is stopped with Abort on the first day shown from June
+    // on (the window shows a day at most every 20 ms: a loaded machine may
+    // skip June's days).
     Frame()->SetDocumentModified(true);
     SimulationRoadState st;
-    WatchProgress(st, [this, &st](runs::CProgressWnd& w) {
-        if (!st.abortClicked && w.Static(14)->text().startsWith("June")) {
+    const auto fromJune = [](const QString& day) {
+        static const char* const kLater[] = {"June", "July", "August", "September", "October", "November", "December"};
+        for (const char* m : kLater)
+            if (day.startsWith(QLatin1String(m))) return true;
+        return false;
+    };
+    WatchProgress(st, [this, &st, &fromJune](runs::CProgressWnd& w) {
+        if (!st.abortClicked && fromJune(w.Static(14)->text())) {
             st.abortClicked = true;
             QTest::mouseClick(w.AbortButton(), Qt::LeftButton);
             st.abortedStage = w.Static(11)->text().toStdString();
@@ -2730,7 +2738,7 @@ TEST_F(SimulationRoad, CancelASimulationFromTheProgressWindow) {
     std::string summary;
     PerformSimulation("1 simulation(s) cancelled.", "2", &summary);
     StopWatching();
-    ASSERT_TRUE(st.abortClicked) << "no June day shown";
+    ASSERT_TRUE(st.abortClicked) << "no day from June on shown";
     EXPECT_EQ(st.abortedStage, "Aborting Simulation");
     EXPECT_EQ(summary.find("completed"), std::string::npos) << summary;
     // Nothing half-written under a final name: the finished run's results
