@@ -168,7 +168,7 @@ void Program::ExitAll() {
 QList<CTbvMainFrame*> Program::Frames() const {
     QList<CTbvMainFrame*> open;
     for (const auto& frame : frames_)
-        if (frame) open.push_back(frame.data());
+        if (auto* f = dynamic_cast<CTbvMainFrame*>(frame.data())) open.push_back(f);
     return open;
 }
 

@@ -53,7 +53,9 @@ private:
     void OnWindowListChanged(CTbvMainFrame* frame, WindowListChange code);
 
     QString pendingChoice_;
-    QList<QPointer<CTbvMainFrame>> frames_;
+    // Held as QObjects: a window's removal runs from its destroyed signal,
+    // when it is no longer a CTbvMainFrame (a downcast then is undefined).
+    QList<QPointer<QObject>> frames_;
     Arrangement arrangement_ = Arrangement::None;
     QPointer<QListWidget> selectList_;
     QPointer<CTbvMainFrame> selectOwner_;
