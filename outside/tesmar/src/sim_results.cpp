@@ -45,7 +45,9 @@ public:
             if (c == '\n') {
                 ++line;
                 ++i;
-            } else if (c == ' ' || c == '\t' || c == '\r') {
+            } else if (std::isspace(static_cast<unsigned char>(c))) {
+                // Every blank a word ends at (a vertical tab or form feed too:
+                // a word that starts at one would be empty and never advance).
                 ++i;
             } else if (c == '"') {
                 Token t{true, std::string(), line};

@@ -111,6 +111,16 @@ TEST(ResultSets, DamagedFilesThrowAndTheCallerStartsAfresh) {
         EXPECT_TRUE(set.IsInitialised());
     }
     EXPECT_THROW(CKvRPSimulationResults().ReadRulesetVariables(Temp("missing.prr")), CKelvoLibException);
+    // Vertical tabs and form feeds separate words as blanks do (a word that
+    // began at one was empty and the reading never advanced).
+    std::string blanks = good;
+    for (std::size_t at = blanks.find("\r\n"); at != std::string::npos; at = blanks.find("\r\n", at + 2))
+        blanks[at] = (at % 2 == 0) ? '\v' : '\f';
+    const std::string spaced = Temp("spaced.prr");
+    std::ofstream(spaced, std::ios::binary) << blanks;
+    CKvRPSimulationResults read;
+    ASSERT_EQ(read.ReadRulesetVariables(spaced), 1);
+    EXPECT_TRUE(read.m_components == TwoComponents().m_components);
     std::filesystem::remove_all(std::filesystem::path(path).parent_path());
 }
 
