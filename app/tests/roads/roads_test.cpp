@@ -2634,6 +2634,17 @@ protected:
     QTimer* watch_ = nullptr;
 };
 
+// Whether the progress window's day text lies in the month given or later
+// (the window shows a day at most every 20 ms: a loaded machine may skip a
+// month's days).
+bool DayFromMonth(const QString& day, int month) {
+    static const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
+                                          "July",    "August",   "September", "October", "November", "December"};
+    for (int m = month; m <= 12; ++m)
+        if (day.startsWith(QLatin1String(kMonths[m - 1]))) return true;
+    return false;
+}
+
 TEST_F(SimulationRoad, PerformSimulationOfTheOffice) {
     OfficeReadyToSimulate();
     EXPECT_TRUE(Frame()->Action(shell::ID_PERFORM_SIMULATION)->isEnabled());
@@ -2648,7 +2659,7 @@ TEST_F(SimulationRoad, PerformSimulationOfTheOffice) {
         if (Frame()->Action(shell::ID_PERFORM_SIMULATION)->isEnabled() ||
             Frame()->Action(shell::ID_FILE_SAVE)->isEnabled())
             commandsLiveDuringRun = true;
-        if (!st.julyGrabbed && w.Static(14)->text().startsWith("July")) {
+        if (!st.julyGrabbed && DayFromMonth(w.Static(14)->text(), 7)) {
             st.julyGrabbed = true;
             EXPECT_TRUE(w.testAttribute(Qt::WA_ShowWithoutActivating)) << "the window takes no focus";
             Grab(&w, "progress-july");
@@ -2657,7 +2668,7 @@ TEST_F(SimulationRoad, PerformSimulationOfTheOffice) {
     PerformSimulation("1 simulation(s) completed successfully.", "1");
     StopWatching();
     EXPECT_FALSE(commandsLiveDuringRun);
-    EXPECT_TRUE(st.julyGrabbed) << "no July day shown";
+    EXPECT_TRUE(st.julyGrabbed) << "no day from July on shown";
     EXPECT_EQ(shell::g_nProgramMode, 1) << "OK of the completion dialog is the results mode";
     EXPECT_TRUE(fs::exists(folder_ / "office.inp")) << "the save prompt saved the project";
     // The window's texts: the design days by their kind, weekdays with dates.
@@ -2713,19 +2724,11 @@ TEST_F(SimulationRoad, CancelASimulationFromTheProgressWindow) {
     int runDate = 0;
     ZIV_SetDataInteger(shell::OrlimoPropertyID("Project", "RunDate"), &runDate, 0);
 
-    // The second run is stopped with Abort on the first day shown from June
-    // on (the window shows a day at most every 20 ms: a loaded machine may
-    // skip June's days).
+    // The second run is stopped with Abort on the first day shown from June on.
     Frame()->SetDocumentModified(true);
     SimulationRoadState st;
-    const auto fromJune = [](const QString& day) {
-        static const char* const kLater[] = {"June", "July", "August", "September", "October", "November", "December"};
-        for (const char* m : kLater)
-            if (day.startsWith(QLatin1String(m))) return true;
-        return false;
-    };
-    WatchProgress(st, [this, &st, &fromJune](runs::CProgressWnd& w) {
-        if (!st.abortClicked && fromJune(w.Static(14)->text())) {
+    WatchProgress(st, [this, &st](runs::CProgressWnd& w) {
+        if (!st.abortClicked && DayFromMonth(w.Static(14)->text(), 6)) {
             st.abortClicked = true;
             QTest::mouseClick(w.AbortButton(), Qt::LeftButton);
             st.abortedStage = w.Static(11)->text().toStdString();
