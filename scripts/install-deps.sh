@@ -8,7 +8,8 @@ packages=(
   build-essential g++ cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   gfortran python3
-  # the fuzz build (scripts/fuzz.sh): clang and its libFuzzer and sanitizer runtimes
+  # the sanitizer pass and the fuzz programs (one clang build, .ci/run and
+  # scripts/fuzz.sh): clang and its libFuzzer and sanitizer runtimes
   clang libclang-rt-14-dev
   # the system's own dependencies
   zlib1g-dev libjpeg-dev libpng-dev
@@ -18,8 +19,9 @@ packages=(
   # the screens ask for "Verdana", which Debian does not ship: the program
   # substitutes DejaVu Sans, so text metrics are the same on every machine
   fonts-dejavu-core
-  # downloads, zip archives, project database
-  libcurl4-openssl-dev libminizip-dev libsqlite3-dev
+  # downloads, zip archives, project database; the download tests make their
+  # own certificate with the openssl command
+  libcurl4-openssl-dev libminizip-dev libsqlite3-dev openssl
   # headless GUI and 3-D tests
   xvfb xauth libgl1-mesa-dri
   # the report tests read the PDFs they print apart from the printing code
