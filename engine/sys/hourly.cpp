@@ -8,6 +8,7 @@
 #include "engine/hourly.h"
 #include "engine/lds/readsf.h"
 #include "engine/messages.h"
+#include "engine/plt/words.h"
 #include "engine/services.h"
 #include "engine/sys/records.h"
 #include "readss_steps.h"
@@ -54,6 +55,57 @@ void writeTo(RunState& rs, int unit, bool formatted, const std::vector<Word>& re
 // found in (part x 1000 + type): the report step looks the HVAC program's
 // blocks up in the HVAC part.
 constexpr std::int32_t kHvacPart = 2000;
+
+// The plant record kind whose records a plant block type reports: the pumps
+// (61), boilers (64), water heaters (65), meters (85), process loads (86) and
+// the refrigeration kinds (33-39, 43). Other types have no records whose
+// hourly-report word is known, and their blocks stay empty.
+int plantKindOfBlockType(std::int32_t code) {
+    namespace k = plantwords::kind;
+    switch (code) {
+    case 61: return k::kPump;
+    case 64: return k::kBoiler;
+    case 65: return k::kWaterHeater;
+    case 85: return k::kMeter;
+    case 86: return k::kProcessLoad;
+    case 33: return k::kFixture;
+    case 34: return k::kRefgCircuit;
+    case 35: return k::kSubcooler;
+    case 36: return k::kCompressor;
+    case 37: return k::kSuctionGroup;
+    case 38: return k::kDesuperheater;
+    case 39: return k::kCondenser;
+    case 43: return k::kRefgSystem;
+    default: return 0;
+    }
+}
+
+// Record index of plant record `obj` (1-based) of the kind a block type
+// reports, or 0.
+std::int64_t plantBlockObject(const RunState& rs, std::int32_t code, std::int32_t obj) {
+    const int kind = plantKindOfBlockType(code);
+    const auto& pp = rs.plt.ptrplt;
+    namespace ptr = plantwords::ptr;
+    if (kind <= 0 || obj < 1 || obj > pp.i(ptr::count(kind))) return 0;
+    return pp.i(ptr::first(kind)) + static_cast<std::int64_t>(obj - 1) * pp.i(ptr::length(kind));
+}
+
+// The result files' key of a block: the dictionary part and type. Every
+// meter reports under type 85 in the engine; the result files tell the
+// meters apart by their kind, as the run's key file does (electric 2085,
+// fuel 2086, steam 2087, chilled water 2088).
+std::int32_t blockResultKey(const RunState& rs, std::int32_t code, std::int64_t objRec) {
+    if (code == 85 && objRec > 0) {
+        namespace mw = plantwords::meter;
+        switch (rs.aa.i(objRec + mw::kType)) {
+        case mw::kFuelMeter: return kHvacPart + 86;
+        case mw::kSteam: return kHvacPart + 87;
+        case mw::kChilledWater: return kHvacPart + 88;
+        default: return kHvacPart + 85;
+        }
+    }
+    return kHvacPart + code;
+}
 
 void hourlyFiles(RunState& rs) {
     auto& s = rs.sys;
@@ -136,14 +188,18 @@ void hourlyFiles(RunState& rs) {
                 } else {
                     if (code == 114) setText(rec.data(), 8, "GLOBAL");
                     else if (code == 152) setText(rec.data(), 8, "BUILDING-HVAC");
-                    else {
+                    std::int64_t objRec = 0;
+                    if (code != 114 && code != 152) {
+                        // The object's name: the first eight words of its record.
                         const std::int32_t obj = aa.i(blk + 9);
-                        const std::int64_t objRec = code == 10 ? p.i(ptrsys::kFirstSystem) + static_cast<std::int64_t>(obj - 1) * p.i(ptrsys::kSystemLength)
-                                                               : p.i(ptrsys::kFirstZone) + static_cast<std::int64_t>(obj - 1) * p.i(ptrsys::kZoneLength);
-                        for (int w = 0; w < 8; ++w) rec[static_cast<std::size_t>(w)] = aa.w(objRec + w);
+                        if (code == 10) objRec = p.i(ptrsys::kFirstSystem) + static_cast<std::int64_t>(obj - 1) * p.i(ptrsys::kSystemLength);
+                        else if (code == 19) objRec = p.i(ptrsys::kFirstZone) + static_cast<std::int64_t>(obj - 1) * p.i(ptrsys::kZoneLength);
+                        else objRec = plantBlockObject(rs, code, obj);
+                        if (objRec > 0)
+                            for (int w = 0; w < 8; ++w) rec[static_cast<std::size_t>(w)] = aa.w(objRec + w);
                     }
                     const std::int32_t nv = aa.i(blk + 10);
-                    rec.push_back(Word::fromI(code + kHvacPart));
+                    rec.push_back(Word::fromI(blockResultKey(rs, code, objRec)));
                     rec.push_back(Word::fromI(nv));
                     for (std::int32_t v = 0; v < nv; ++v) rec.push_back(aa.w(blk + 11 + v));
                     values += nv;
@@ -263,13 +319,7 @@ void hourlyReportSetUp(RunState& rs) {
                     if (obj >= 1 && obj <= p.i(ptrsys::kZones))
                         object = p.i(ptrsys::kFirstZone) + static_cast<std::int64_t>(obj - 1) * p.i(ptrsys::kZoneLength);
                     break;
-                default: {
-                    const int kind = r - 13;  // rows 14 ... 35: plant kinds
-                    const auto& pp = rs.plt.ptrplt;
-                    if (kind >= 1 && kind <= 30 && obj >= 1 && obj <= pp.i(30 + kind))
-                        object = pp.i(kind) + static_cast<std::int64_t>(obj - 1) * pp.i(60 + kind);
-                    break;
-                }
+                default: object = plantBlockObject(rs, code, obj); break;  // rows 14 ... 35: plant kinds
                 }
                 if (object <= 0) break;
                 std::int32_t buffer = aa.i(object + word);

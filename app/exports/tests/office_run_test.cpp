@@ -4,7 +4,10 @@
 // real reader, and checked by an independent reader against the run's listing.
 #include "cindrel/model.h"
 #include "cindrel/reader.h"
+#include "exports/hourly_export.h"
 #include "exports/hvac_summary.h"
+#include "orlimo/orlimo.h"
+#include "quorvel/quorvel.h"
 #include "exports/post_run_csv.h"
 #include "model_fixture.h"
 #include "shell/app_context.h"
@@ -43,6 +46,21 @@ protected:
         // the same office with a zonal system
         zonalInput_ = dir_ + "/Office - Zonal.inp";
         zonalStatus_ = Run(zonalInput_, std::regex_replace(text, std::regex("SYSTEM TYPE = PVAVS"), "SYSTEM TYPE = PTAC"));
+        // the same office with an hourly report of its two meters' totals and
+        // end uses, as the hourly results export reads them
+        metersInput_ = dir_ + "/Office - Meters.inp";
+        std::string always;
+        for (int d = 0; d < 10; ++d) always += " \"AlwaysD\"";
+        metersStatus_ = Run(metersInput_,
+                            std::regex_replace(
+                                text, std::regex("END \\.\\."),
+                                "\"AlwaysD\" = DAY-SCHEDULE TYPE = FRACTION VALUES = ( 1 ) ..\n"
+                                "\"AlwaysW\" = WEEK-SCHEDULE TYPE = FRACTION DAY-SCHEDULES = (" + always + " ) ..\n"
+                                "\"Always\" = SCHEDULE TYPE = FRACTION MONTH = ( 12 ) DAY = ( 31 ) WEEK-SCHEDULES = ( \"AlwaysW\" ) ..\n"
+                                "\"ElecHr\" = REPORT-BLOCK VARIABLE-TYPE = \"Elec\" VARIABLE-LIST = ( 1 3 4 5 6 7 8 9 10 11 12 13 14 ) ..\n"
+                                "\"GasHr\" = REPORT-BLOCK VARIABLE-TYPE = \"Gas\" VARIABLE-LIST = ( 1 3 4 5 6 7 8 9 10 11 12 13 14 ) ..\n"
+                                "\"Meters\" = HOURLY-REPORT REPORT-SCHEDULE = \"Always\" REPORT-BLOCK = ( \"ElecHr\" \"GasHr\" ) ..\n"
+                                "END .."));
     }
     static int Run(const std::string& input, const std::string& text) {
         std::ofstream(input, std::ios::binary) << text;
@@ -73,8 +91,8 @@ protected:
     void TearDown() override { cindrel::InstallModel(nullptr); }
     static std::string Base() { return dir_ + "/Office - Baseline Design"; }
 
-    static inline std::string dir_, input_, zonalInput_;
-    static inline int runStatus_ = -1, zonalStatus_ = -1;
+    static inline std::string dir_, input_, zonalInput_, metersInput_;
+    static inline int runStatus_ = -1, zonalStatus_ = -1, metersStatus_ = -1;
 };
 
 TEST_F(OfficeRun, FilesMatchTheListing) {
@@ -102,6 +120,36 @@ TEST_F(OfficeRun, ZonalSystemTakesItsCapacitiesFromItsZones) {
     YieldsetResultSource source(BinDir(), base);
     WritePostRunCSVFiles(source, PostRunSwitches{true, true, true}, base, 1767000000, true, log);
     EXPECT_EQ(Check(base), 0);
+}
+
+// The hourly results export of a real run: the meters' hourly series come
+// from the run's hourly file through the reader, and the end uses' annual
+// totals in the CSV agree with the listing's PS-E tables (summed by the
+// plant's monthly statistics, not from the hourly series); hour by hour the
+// parts add to the total.
+TEST_F(OfficeRun, HourlyExportOfTheMetersMatchesTheListing) {
+    ASSERT_EQ(metersStatus_, 0) << ReadAll(metersInput_ + ".log");
+    Install(metersInput_);
+    // The building database the program opens at start-up, with its project.
+    ASSERT_EQ(ZIV_InitOrlimo((BinDir() + "/Orlimo.bin").c_str(), 1), 1) << ZIV_GetLastError();
+    const int project = Orbx_GetDBComponentID("Project");
+    if (Orbx_GetNumObjects(project) == 0) ASSERT_NE(Orbx_CreateObject(project, "Office"), nullptr);
+    ASSERT_NE(RuleProcRead((std::string(EXPORTS_SOURCE_DIR) + "/data/rules/Startup.rul").c_str(), 1), 0)
+        << RuleProcGetLastError();
+    const std::string base = dir_ + "/Office - Meters";
+    std::string log;
+    ExportHourlyResultFiles(kHourlyExportCSV | kHourlyExportQzVis, BinDir(), base, true, log);
+    std::printf("export messages:\n%s\n", log.c_str());
+    ASSERT_TRUE(fs::exists(base + ".csv")) << log;
+    ASSERT_TRUE(fs::exists(base + " - Qz-Vis.zip")) << log;
+    const char* python = std::getenv("PYTHON3");
+    const std::string cmd = Quote(python != nullptr ? python : "python3") + " " +
+                            Quote(std::string(EXPORTS_TESTS_DIR) + "/check_hourly_files.py") + " listing " +
+                            Quote(base + ".csv") + " " + Quote(base + " - Qz-Vis.zip") + " " +
+                            Quote("--sim=" + base + ".SIM") + " --year=2001 > " + Quote(base + ".hourly-check") + " 2>&1";
+    const int rc = std::system(cmd.c_str());
+    std::printf("%s", ReadAll(base + ".hourly-check").c_str());
+    EXPECT_EQ(rc, 0);
 }
 
 }  // namespace

@@ -1323,9 +1323,11 @@ void Writer::reports(std::vector<std::int32_t>& h) {
         cindrel::Value v;
         if (given(b, "VARIABLE-TYPE", 0, v) && v.word > 0 && v.word <= t_.symbolCounts()[0]) {
             const auto& sym = t_.symbol(v.word);
-            // The blocks of a SYSTEM or ZONE, BUILDING-HVAC and LOADS-DATA
-            // belong to the air-side part of the file.
-            hvac = sym.symbolType < 100 ? sym.command == cSystem || sym.command == cZone : sym.value == 3 || sym.value == 151;
+            // The blocks of a SYSTEM, ZONE or meter, BUILDING-HVAC and
+            // LOADS-DATA belong to the air-side part of the file.
+            hvac = sym.symbolType < 100
+                       ? sym.command == cSystem || sym.command == cZone || stdplant::IsMeterCommand(m_, sym.command)
+                       : sym.value == 3 || sym.value == 151;
             if (hvac) continue;
             if (sym.symbolType < 100) {
                 const int c = sym.command, ref = sym.reference;

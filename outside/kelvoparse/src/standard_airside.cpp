@@ -422,10 +422,13 @@ void Air::zonesAndSystems() {
 }
 
 // REPORT-BLOCKs of the air side (GLOBAL, BUILDING-HVAC, LOADS-DATA, a SYSTEM,
-// a ZONE) and the HOURLY-REPORTs whose blocks are all of the air side.
+// a ZONE, a meter) and the HOURLY-REPORTs whose blocks are all of the air
+// side. The plant runs inside the air-side program, so a meter's block is one
+// of its blocks: type 85 and the meter's number among the plant's meters.
 void Air::reports() {
     auto& B = block_[ar::block::kReports];
     const int cSystem = m_.CommandIndex("SYSTEM"), cZone = m_.CommandIndex("ZONE");
+    const stdplant::MeterNumbering meters = stdplant::meterNumbering(m_);
     std::map<int, int> rbOffset;
     std::map<int, int> kindOf;  // 1 air side, 2 loads, 3 either (GLOBAL)
     std::vector<std::int32_t> hr;
@@ -439,6 +442,7 @@ void Air::reports() {
             if (sym.symbolType < 100) {
                 if (sym.command == cSystem) codeValue = 10, object = numberIn(systemNumber_, sym.reference), kind = 1;
                 if (sym.command == cZone) codeValue = 19, object = numberIn(zoneNumber_, sym.reference), kind = 1;
+                if (stdplant::IsMeterCommand(m_, sym.command)) codeValue = 85, object = numberIn(meters.number, sym.reference), kind = 1;
             } else if (sym.value == 1) {
                 codeValue = 114, kind = 3;
             } else if (sym.value == 3) {

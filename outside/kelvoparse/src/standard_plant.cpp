@@ -427,6 +427,13 @@ std::vector<MeterEntry> meterList(const cindrel::Model& model) {
     return list;
 }
 
+bool IsMeterCommand(const cindrel::Model& model, int c) {
+    if (c <= 0) return false;
+    for (const char* name : {"ELEC-METER", "FUEL-METER", "STEAM-METER", "CHW-METER"})
+        if (model.CommandIndex(name) == c) return true;
+    return false;
+}
+
 MeterNumbering meterNumbering(const cindrel::Model& model) {
     namespace mw = pw::meter;
     const ModelValues v(model, false, nullptr);

@@ -48,6 +48,10 @@ struct MeterNumbering {
 };
 MeterNumbering meterNumbering(const cindrel::Model& model);
 
+// Whether command index c is one of the four meter commands (ELEC-METER,
+// FUEL-METER, STEAM-METER, CHW-METER).
+bool IsMeterCommand(const cindrel::Model& model, int c);
+
 // The record lengths the writer uses (the engine computes none).
 std::int32_t recordLength(int kind);
 
