@@ -9,6 +9,7 @@
 #include "engine/hourly.h"
 #include "engine/messages.h"
 #include "engine/report.h"
+#include "engine/sys/records.h"
 
 namespace engine {
 
@@ -647,7 +648,8 @@ void USERPR(RunState& rs) {
     int off = 0;
     for (const auto& r : s.reports) {
         Layout lay = GETHR(s, r);
-        if (!lay.columns.empty()) {
+        // A report kept for the result reader only is not printed.
+        if (!lay.columns.empty() && r.def[9].i() != airrec::kHourlyReportResultFileOnly) {
             if (r.def[9].i() == 2)
                 PRT22(s, r, lay, off);
             else

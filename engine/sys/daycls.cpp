@@ -660,7 +660,10 @@ void DAYCLS(RunState& rs) {
                 const std::int32_t len = p.i(ptrsys::kHourlyReportLength);
                 for (std::int32_t k = 0; k < nhrp; ++k) {
                     const auto v = static_cast<std::int32_t>(SCHVAL(rs, rs.aa.i(r + 45)));
-                    const std::int32_t type = rs.aa.i(r + 8);
+                    // A report kept for the result reader only counts as a
+                    // printed one: its values go to the same hourly file.
+                    const std::int32_t destination = rs.aa.i(r + 8);
+                    const std::int32_t type = destination == airrec::kHourlyReportResultFileOnly ? 1 : destination;
                     s.hrpsys.setI(2, s.hrpsys.i(2) + v);
                     if (type >= 1 && type <= 4) s.hrpsys.setI(2 + type, s.hrpsys.i(2 + type) + v);
                     r += len + rs.aa.i(r + 46);

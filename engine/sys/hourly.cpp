@@ -136,7 +136,7 @@ void hourlyFiles(RunState& rs) {
         if (w0 == "HEAT" && w1 == "PUMP") hpout = true;
         if (w0 == "APPE" && w1 == "NDED") append = hpoutAppend = true;
         const std::int32_t d = aa.i(r + 8);
-        const int c = d <= 2 ? 0 : d == 3 ? 1 : 2;
+        const int c = d <= 2 || d == airrec::kHourlyReportResultFileOnly ? 0 : d == 3 ? 1 : 2;
         reports[c].push_back(r);
         r += lhr + nb;
     }

@@ -553,7 +553,10 @@ void SYSTEM(RunState& rs) {
         std::int64_t r = s.ptrsys.i(ptrsys::kFirstHourlyReport);
         const std::int32_t len = s.ptrsys.i(ptrsys::kHourlyReportLength);
         for (std::int32_t k = 0; k < nhrp; ++k) {
-            if (rs.aa.i(r + 8) < 3) {
+            // The reports of the program's hourly file: the printed ones and
+            // those kept for the result reader only.
+            const std::int32_t destination = rs.aa.i(r + 8);
+            if (destination < 3 || destination == airrec::kHourlyReportResultFileOnly) {
                 s.hourlyReportHours.push_back(rs.aa.i(r + 2));
                 total += rs.aa.i(r + 2);
             }

@@ -9,6 +9,7 @@
 #include "cindrel/model.h"
 #include "cindrel/reader.h"
 #include "document/zq2_doc.h"
+#include "exports/hourly_export.h"
 #include "exports/post_run_csv.h"
 #include "kelvoparse/control.h"
 #include "kelvoparse/standard.h"
@@ -185,8 +186,16 @@ long EstimateSimProgressSteps() {
 void RunSimulations(shell::CMainFrame& frame, std::string& log, int& finished, int& failed, int& cancelled,
                     int runCount, bool measureRuns, int selectedCount, bool logFlag, int hourlyExportFlags,
                     int batchRecord, int batchRecordCount) {
-    (void)hourlyExportFlags;
     finished = failed = cancelled = 0;
+    // The hourly export flags: the caller's, the CSV when [preferences]
+    // HourlyResultsStorage names "LumatraceCSV" (so by default in the Quenza
+    // and restaurant-loads editions), the Qz-Vis export when it is on.
+    int exportFlags = hourlyExportFlags;
+    const char* storageDefault = shell::g_nEdition == 8 || shell::g_nEdition == 9 ? "LumatraceCSV" : "";
+    if (util::ReadINIString("preferences", "HourlyResultsStorage", storageDefault, false).find("LumatraceCSV") !=
+        std::string::npos)
+        exportFlags |= exports::kHourlyExportCSV;
+    if (shell::g_bExportQzVisFile) exportFlags |= exports::kHourlyExportQzVis;
     shell::CZq2Doc* doc = frame.GetActiveDocument();
     if (!doc) return;
     const std::string projectPath = Slashed(doc->PathName());
@@ -259,7 +268,11 @@ void RunSimulations(shell::CMainFrame& frame, std::string& log, int& finished, i
             Cindrel_SetStdFileWriter(Kelvoparse_WriteStandardFiles);
             cindrel::Model* m = cindrel::CurrentModel();
             const int before = m ? m->NumErrors() : 0;
+            // An export reads the meters' hourly series: the run's standard
+            // file then carries their unprinted hourly report.
+            Kelvoparse_SetMeterHourlyReport(exportFlags != 0);
             const int code = WriteVetraStdFile();
+            Kelvoparse_SetMeterHourlyReport(0);
             if (code != 0) {
                 ReportRunMessage(logFlag, log, FormatInt(UI(10, 41), code) + ModelErrorTexts(before));
                 good = false;
@@ -303,6 +316,8 @@ void RunSimulations(shell::CMainFrame& frame, std::string& log, int& finished, i
             runTime = static_cast<std::int64_t>(std::time(nullptr));
             if (shell::g_bDeleteSIMOutput) DeleteRunFile(logFlag, log, runBase + ".SIM");
             if (result == 0) exports::WritePostRunCSVFiles(engineFolder, runBase, runTime, logFlag, log);
+            if (result == 0 && exportFlags != 0)
+                exports::ExportHourlyResultFiles(exportFlags, engineFolder, runBase, logFlag, log);
             window.hide();
             frame.repaint();
             good = result == 0;

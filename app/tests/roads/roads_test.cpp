@@ -2710,6 +2710,33 @@ TEST_F(SimulationRoad, PerformSimulationOfTheOffice) {
     for (int k = 0; k < 13; ++k) EXPECT_EQ(a[static_cast<std::size_t>(k)], b[static_cast<std::size_t>(k)]) << "end use " << k;
 }
 
+// With [preferences] HourlyResultsStorage naming "LumatraceCSV" and the
+// Qz-Vis export on, a run writes the hourly export files beside its results:
+// the run's standard file carries the meters' hourly report for it, which the
+// listing does not print; the files' end uses agree with the listing's PS-E
+// (the independent checker of the export's tests).
+TEST_F(SimulationRoad, ARunWritesTheHourlyExportFiles) {
+    OfficeReadyToSimulate();
+    util::WriteINIString("preferences", "HourlyResultsStorage", "LumatraceCSV");
+    shell::g_bExportQzVisFile = 1;
+    PerformSimulation("1 simulation(s) completed successfully.", "2");
+    shell::g_bExportQzVisFile = 0;
+    util::WriteINIString("preferences", "HourlyResultsStorage", nullptr);
+    ASSERT_TRUE(fs::exists(base_ + ".csv"));
+    ASSERT_TRUE(fs::exists(base_ + " - Qz-Vis.zip"));
+    EXPECT_FALSE(fs::exists(base_ + ".csv.part"));
+    std::ifstream sim(base_ + ".SIM", std::ios::binary);
+    const std::string listing((std::istreambuf_iterator<char>(sim)), {});
+    EXPECT_EQ(listing.find("METER HOURLY EXPORT"), std::string::npos) << "the export's report is not printed";
+    int status = -1;
+    const std::string out = CommandOutput("python3 '" + Source() + "/app/exports/tests/check_hourly_files.py' listing '" +
+                                              base_ + ".csv' '" + base_ + " - Qz-Vis.zip' '--sim=" + base_ +
+                                              ".SIM' --year=2001 2>&1",
+                                          status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("annual totals compared with the listing: 18"), std::string::npos) << out;
+}
+
 TEST_F(SimulationRoad, CancelASimulationFromTheProgressWindow) {
     OfficeReadyToSimulate();
     // A finished run first: its results are the ones to keep.

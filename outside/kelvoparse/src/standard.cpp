@@ -1625,6 +1625,7 @@ StandardFile Writer::build() {
         air.interiorWallInfo = &interiorWallInfo_;
         air.runStamp = &h[static_cast<std::size_t>(hd::kRunStamp - 1)];
         air.title = &h[static_cast<std::size_t>(hd::kTitle - 1)];
+        air.meterHourlyReport = opt_.meterHourlyReport;
         airWords = WriteAirsidePart(air, rec, out_.errors);
     }
     {
@@ -1758,8 +1759,19 @@ int WriteStandardFiles(cindrel::Model& model, const std::string& folder, const s
 
 }  // namespace kelvoparse
 
+namespace {
+bool g_meterHourlyReport = false;
+}
+
+extern "C" __attribute__((visibility("default"))) void Kelvoparse_SetMeterHourlyReport(int on) {
+    g_meterHourlyReport = on != 0;
+}
+
 extern "C" __attribute__((visibility("default"))) int Kelvoparse_WriteStandardFiles(void* model, const char* folder,
                                                                                     const char* runName) {
     if (!model) return -1;
-    return kelvoparse::WriteStandardFiles(*static_cast<cindrel::Model*>(model), folder ? folder : "", runName ? runName : "");
+    kelvoparse::StandardFileOptions options;
+    options.meterHourlyReport = g_meterHourlyReport;
+    return kelvoparse::WriteStandardFiles(*static_cast<cindrel::Model*>(model), folder ? folder : "", runName ? runName : "",
+                                          options);
 }

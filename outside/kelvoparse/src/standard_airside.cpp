@@ -463,6 +463,23 @@ void Air::reports() {
         B.insert(B.end(), rec.begin(), rec.end());
         ++nrb_;
     }
+    // The run's own report of the master meters for the hourly export: their
+    // metered energy and the twelve end uses, every hour, to the hourly file
+    // only.
+    std::vector<std::int32_t> exportBlocks;
+    if (in_.meterHourlyReport) {
+        for (const int number : {meters.electric, meters.fuel}) {
+            if (number <= 0) continue;
+            std::vector<std::int32_t> rec(ar::kReportBlockLength, 0);
+            rec[8] = 85;
+            rec[9] = number;
+            for (const std::int32_t item : {1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}) rec.push_back(item);
+            rec[10] = static_cast<std::int32_t>(rec.size()) - ar::kReportBlockLength;
+            exportBlocks.push_back(static_cast<std::int32_t>(B.size()));
+            B.insert(B.end(), rec.begin(), rec.end());
+            ++nrb_;
+        }
+    }
     rbWords_ = static_cast<std::int32_t>(B.size());
     for (int r : components("HOURLY-REPORT")) {
         std::vector<int> bl;
@@ -502,6 +519,17 @@ void Air::reports() {
             B.insert(B.end(), rec.begin(), rec.end());
             ++nhrp_;
         }
+    }
+    if (!exportBlocks.empty()) {
+        std::vector<std::int32_t> rec(ar::kHourlyReportLength, 0);
+        text(rec, 0, 2, "");
+        text(rec, 9, 8, "METER HOURLY EXPORT");
+        rec[8] = ar::kHourlyReportResultFileOnly;
+        rec[45] = 0;  // no schedule: every hour
+        rec[46] = static_cast<std::int32_t>(exportBlocks.size());
+        rec.insert(rec.end(), exportBlocks.begin(), exportBlocks.end());
+        B.insert(B.end(), rec.begin(), rec.end());
+        ++nhrp_;
     }
 }
 

@@ -51,6 +51,7 @@ struct AirsideInput {
     const std::vector<InteriorWallInfo>* interiorWallInfo = nullptr;
     const std::int32_t* runStamp = nullptr;                 // 10 words (TIME 10-19)
     const std::int32_t* title = nullptr;                    // 50 words
+    bool meterHourlyReport = false;                         // StandardFileOptions::meterHourlyReport
 };
 
 // Appends the air-side blocks, the attachment block and the pointer record;

@@ -79,6 +79,11 @@ inline constexpr int kZoneEntryLength = 700;   // NZD (words 600-699: the design
 inline constexpr int kCurveLength = 60;        // curve record length (at least 59)
 inline constexpr int kReportBlockLength = 11;  // as the loads program's (list follows)
 inline constexpr int kHourlyReportLength = 47; // as the loads program's (blocks follow)
+// An HOURLY-REPORT's destination (word 8): 1 and 2 the listing, 3 the binary
+// file HRPSYS01.BIN, 4 and 5 the formatted file, 6 the program's hourly file
+// only (kept for the result reader, not printed; counted as the listing's
+// reports are while its schedule is on).
+inline constexpr int kHourlyReportResultFileOnly = 6;
 inline constexpr int kNameWords = 8;           // 32 characters in words 0-7
 
 // Kinds of reference words: the writer stores numbers (1-based, 0 none);

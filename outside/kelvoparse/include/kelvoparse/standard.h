@@ -65,6 +65,11 @@ struct StandardFileError {
 struct StandardFileOptions {
     std::string runStamp;         // 28 characters, year at 7-10; empty: now
     std::int32_t runNumber = 1;
+    // Adds, for this run only, an hourly report of the master electric and
+    // fuel meters (metered energy and the twelve end uses, items 1 and 3-14)
+    // that goes to the run's hourly file and is not printed: the hourly
+    // results export reads the meters' series from it.
+    bool meterHourlyReport = false;
 };
 
 // The file as records of words.
@@ -94,6 +99,10 @@ std::vector<std::uint8_t> RecordBytes(const std::vector<std::vector<std::int32_t
 extern "C" {
 #endif
 int Kelvoparse_WriteStandardFiles(void* model, const char* folder, const char* runName);
+// Whether the files written through Kelvoparse_WriteStandardFiles carry the
+// meters' unprinted hourly report (StandardFileOptions::meterHourlyReport);
+// off until set. The run driver sets it while the hourly export is asked for.
+void Kelvoparse_SetMeterHourlyReport(int on);
 #ifdef __cplusplus
 }
 #endif
