@@ -114,6 +114,20 @@ std::vector<int> ChildrenOf(int command, int reference, int childCommand) {
 
 long Id(const char* text) { return ZIV_GetDatabaseID(text); }
 
+// Makes custom zone n (1..200) of the active ShellWiz the active CustomZone;
+// false when the shell has fewer zones.
+bool ActivateCustomZone(int n) {
+    const int shellType = ZIV_GetDBComponentID("ShellWiz"), zoneType = ZIV_GetDBComponentID("CustomZone");
+    const int shell = shellType > 0 ? ZIV_GetActiveObjectIndex(shellType) : -1;
+    if (n < 1 || n > kMaxWizardCustomZones || zoneType <= 0 || shell < 0 ||
+        ZIV_GetNumChildren(shellType, shell, 0, zoneType) < n)
+        return false;
+    const int zone = ZIV_GetChildObjectIndex(shellType, shell, zoneType, n);
+    if (zone < 0) return false;
+    ZIV_SetActiveObjectIndex(zoneType, zone);
+    return true;
+}
+
 // ---- geometry ----------------------------------------------------------------
 
 using Pt = std::pair<double, double>;
@@ -273,7 +287,6 @@ bool CKvPolygon::Load(int owner, bool inParent, bool wizard) {
 }
 
 bool CKvPolygon::LoadWizard() {
-    const int shellType = ZIV_GetDBComponentID("ShellWiz");
     if (m_nOwner == 0) {
         int count = 0;
         if (!ZIV_SetDataInteger(Id("ShellWiz:NumFloorVertices"), &count) || count > kMaxKvPolygonVertices || count < 0)
@@ -287,14 +300,7 @@ bool CKvPolygon::LoadWizard() {
         }
         return ok;
     }
-    const int zoneType = ZIV_GetDBComponentID("CustomZone");
-    const int shell = ZIV_GetActiveObjectIndex(shellType);
-    if (m_nOwner > kMaxWizardCustomZones || shellType <= 0 || zoneType <= 0 || shell < 0 ||
-        ZIV_GetNumChildren(shellType, shell, 0, zoneType) < m_nOwner)
-        return false;
-    const int zone = ZIV_GetChildObjectIndex(shellType, shell, zoneType, m_nOwner);
-    if (zone < 0) return false;
-    ZIV_SetActiveObjectIndex(zoneType, zone);
+    if (!ActivateCustomZone(m_nOwner)) return false;
     int count = 0;
     if (!ZIV_SetDataInteger(Id("CustomZone:NumVerts"), &count) || count > kMaxKvPolygonVertices || count < 0)
         return false;
@@ -357,8 +363,8 @@ bool CKvPolygon::Save(QWidget* window) {
 }
 
 bool CKvPolygon::SaveWizard() {
-    const int shellType = ZIV_GetDBComponentID("ShellWiz");
     if (m_nOwner == 0) {
+        const int shellType = ZIV_GetDBComponentID("ShellWiz");
         const int count = m_nNumVertices;
         ZIV_SetBDData(Id("ShellWiz:NumFloorVertices"), 0, &count);
         const long xs = Id("ShellWiz:FloorVertX"), ys = Id("ShellWiz:FloorVertY");
@@ -375,13 +381,7 @@ bool CKvPolygon::SaveWizard() {
         wizards::EvalWizardInputRulelist(&flag);
         return true;
     }
-    const int zoneType = ZIV_GetDBComponentID("CustomZone");
-    const int shell = ZIV_GetActiveObjectIndex(shellType);
-    if (shellType <= 0 || zoneType <= 0 || shell < 0 || ZIV_GetNumChildren(shellType, shell, 0, zoneType) < m_nOwner)
-        return false;
-    const int zone = ZIV_GetChildObjectIndex(shellType, shell, zoneType, m_nOwner);
-    if (zone < 0) return false;
-    ZIV_SetActiveObjectIndex(zoneType, zone);
+    if (!ActivateCustomZone(m_nOwner)) return false;
     int old = 0;
     ZIV_SetDataInteger(Id("CustomZone:NumVerts"), &old);
     const int count = m_nNumVertices;
@@ -559,24 +559,26 @@ void CKvPolygon::DeleteSelectedVertex() {
     Record(std::move(action));
 }
 
+void CKvPolygon::Apply(const KvPolygonAction& a, bool redo) {
+    if (a.kind == KvPolygonAction::kMove) {
+        if (a.index >= 0 && a.index < m_nNumVertices) m_vertices[a.index] = redo ? a.newVertex : a.oldVertex;
+        return;
+    }
+    // An insert redone or a delete undone puts a vertex back; the other two
+    // take one out.
+    if ((a.kind == KvPolygonAction::kInsert) == redo) {
+        InsertAt(a.index, redo ? a.newVertex : a.oldVertex);
+    } else {
+        RemoveAt(a.index);
+        if (m_nSelectedVertex >= m_nNumVertices) m_nSelectedVertex = m_nNumVertices - 1;
+    }
+}
+
 void CKvPolygon::Undo() {
     if (m_undo.empty()) return;
     std::unique_ptr<KvPolygonAction> a = std::move(m_undo.back());
     m_undo.pop_back();
-    switch (a->kind) {
-        case KvPolygonAction::kMove:
-            if (a->index >= 0 && a->index < m_nNumVertices) m_vertices[a->index] = a->oldVertex;
-            break;
-        case KvPolygonAction::kInsert:
-            RemoveAt(a->index);
-            if (m_nSelectedVertex >= m_nNumVertices) m_nSelectedVertex = m_nNumVertices - 1;
-            break;
-        case KvPolygonAction::kDelete:
-            InsertAt(a->index, a->oldVertex);
-            break;
-        default:
-            break;
-    }
+    Apply(*a, false);
     m_redo.push_back(std::move(a));
 }
 
@@ -586,20 +588,7 @@ int CKvPolygon::Redo() {
         return kKvShapeErrorMaxVertices;
     std::unique_ptr<KvPolygonAction> a = std::move(m_redo.back());
     m_redo.pop_back();
-    switch (a->kind) {
-        case KvPolygonAction::kMove:
-            if (a->index >= 0 && a->index < m_nNumVertices) m_vertices[a->index] = a->newVertex;
-            break;
-        case KvPolygonAction::kInsert:
-            InsertAt(a->index, a->newVertex);
-            break;
-        case KvPolygonAction::kDelete:
-            RemoveAt(a->index);
-            if (m_nSelectedVertex >= m_nNumVertices) m_nSelectedVertex = m_nNumVertices - 1;
-            break;
-        default:
-            break;
-    }
+    Apply(*a, true);
     m_undo.push_back(std::move(a));
     return 0;
 }

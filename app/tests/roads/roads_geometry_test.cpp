@@ -40,18 +40,6 @@ protected:
             << "the project did not open";
         Settle();
     }
-    // The menu bar's menu of that title clicked open and its item chosen.
-    void ChooseMenu(const QString& title, const std::string& item) {
-        QMenuBar* bar = Frame()->menuBar();
-        for (QAction* a : bar->actions())
-            if (a->text().remove('&') == title) {
-                OnMenu(item);
-                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(a).center());
-                Settle();
-                return;
-            }
-        FAIL() << "no menu " << title.toStdString();
-    }
     static std::vector<std::vector<std::string>> Rows(QTreeWidget* list) {
         std::vector<std::vector<std::string>> rows;
         for (int i = 0; i < list->topLevelItemCount(); ++i) {

@@ -174,6 +174,8 @@ private:
     void InsertAt(int index, const KvVertex& v);
     void RemoveAt(int index);
     void Record(std::unique_ptr<KvPolygonAction> action);
+    // Undoes (redo false) or redoes an action on the table.
+    void Apply(const KvPolygonAction& action, bool redo);
 };
 
 // The child-location dialog's opening, replaceable by tests (the default
