@@ -687,7 +687,7 @@ int CKvPolygon::FindNearestVertex(int wx, int wy, double radius, int skipped) co
     double best = radius + 0.000001;
     for (int i = 0; i < m_nNumVertices; ++i) {
         if (i == skipped) continue;
-        const double dx = m_vertices[i].wx - wx, dy = m_vertices[i].wy - wy;
+        const double dx = static_cast<double>(m_vertices[i].wx) - wx, dy = static_cast<double>(m_vertices[i].wy) - wy;
         const double d = std::sqrt((dx * dx + dy * dy) / 2);
         if (d < best) {
             best = d;

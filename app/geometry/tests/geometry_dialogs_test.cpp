@@ -25,7 +25,9 @@
 #include "gui_test/grab.h"
 #include "keyloom/keyloom.h"
 #include "plan_model.h"
+#include "orlimo/orlimo.h"
 #include "platform/msgbox.h"
+#include "shell/app_context.h"
 #include "shell/type_strings.h"
 #include "util/shared_gdi.h"
 #include "util/ui_strings.h"
@@ -265,6 +267,20 @@ TEST_F(Dialogs, AFiveVertexFloorWhoseSpaceStandsAtVertexFiveDeletesNothing) {
     EXPECT_LT(painted[1].y + util::Y(16), dialog->List()->geometry().top() + 2);
     EXPECT_LT(painted[3].y + util::Y(16), dialog->DoneButton()->geometry().top() + 1);
     guitest::SaveGrab(dialog.get(), "child-component-location");
+}
+
+// Command 33054's rule: the input mode with a Project object.
+TEST_F(Dialogs, TheListingIsEnabledInTheInputModeWithAProject) {
+    ASSERT_EQ(ZIV_InitOrlimo((Env("TERMOVA_BIN_DIR", ".") + "/Orlimo.bin").c_str()), 1);
+    ZIV_DeleteAllObjects(-1);
+    shell::g_nProgramMode = 0;
+    EXPECT_FALSE(OnUpdateGeometryDataListing());
+    ASSERT_NE(ZIV_CreateObject(ZIV_GetDBComponentID("Project"), "P"), nullptr);
+    EXPECT_TRUE(OnUpdateGeometryDataListing());
+    shell::g_nProgramMode = 1;
+    EXPECT_FALSE(OnUpdateGeometryDataListing());
+    shell::g_nProgramMode = 0;
+    ZIV_DeleteAllObjects(-1);
 }
 
 }  // namespace

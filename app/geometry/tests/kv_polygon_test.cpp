@@ -372,6 +372,31 @@ TEST_F(Polygon, OrientationAreaCrossingContainmentAndExtents) {
     EXPECT_EQ(ccw.m_nRightIndex, 1);
 }
 
+TEST_F(Polygon, RotationIsClockwiseAboutTheOriginOrTheFirstVertex) {
+    // A quarter turn clockwise about (0, 0): east goes south, north goes east.
+    CKvPolygon p;
+    p.AppendVertex(1, 0);
+    p.AppendVertex(0, 2);
+    p.AppendVertex(-3, 0);
+    p.Rotate(static_cast<float>(kPi / 2), true);
+    const float about[3][2] = {{0, -1}, {2, 0}, {0, 3}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(p.m_vertices[i].x, about[i][0], 1e-5) << i;
+        EXPECT_NEAR(p.m_vertices[i].y, about[i][1], 1e-5) << i;
+    }
+    // About the first vertex (5, 5), which stays: (6, 5) -> (5, 4).
+    CKvPolygon q;
+    q.AppendVertex(5, 5);
+    q.AppendVertex(6, 5);
+    q.Rotate(static_cast<float>(kPi / 2), false);
+    EXPECT_FLOAT_EQ(q.m_vertices[0].x, 5);
+    EXPECT_NEAR(q.m_vertices[1].x, 5, 1e-5);
+    EXPECT_NEAR(q.m_vertices[1].y, 4, 1e-5);
+    q.Translate(1, -1);
+    EXPECT_FLOAT_EQ(q.m_vertices[0].x, 6);
+    EXPECT_FLOAT_EQ(q.m_vertices[0].y, 4);
+}
+
 TEST_F(Polygon, TheNearestVertexIsWithinTheRadiusBySquaresHalved) {
     CKvPolygon p;
     for (auto [x, y] : {std::pair{0, 0}, {10, 0}, {0, 10}}) p.AppendVertex(static_cast<float>(x), static_cast<float>(y));
