@@ -460,31 +460,32 @@ TEST_F(ModelPolygon, APolygonStopsAtItsFirstMissingVertex) {
 
 TEST_F(ModelPolygon, ASpaceInItsFloorsCoordinatesIsMovedAndTurnedAndComesBack) {
     ASSERT_TRUE(Read("\"F\" = FLOOR ..\n"
-                     "\"P\" = POLYGON V1 = ( 0 0 ) V2 = ( 20 0 ) V3 = ( 20 10 ) V4 = ( 0 10 ) ..\n"
+                     "\"P\" = POLYGON V1 = ( 2 1 ) V2 = ( 22 1 ) V3 = ( 22 11 ) V4 = ( 2 11 ) ..\n"
                      "\"S\" = SPACE SHAPE = POLYGON POLYGON = \"P\" X = 10 Y = 5 AZIMUTH = 30 ..\n"));
     CKvPolygon p;
     ASSERT_TRUE(p.Load(Ref("S"), true, false));
     ASSERT_EQ(p.m_nNumVertices, 4);
     // By hand: moved by (10, 5), then each vertex turned 30 degrees
-    // clockwise about the first, (10, 5): (dx, dy) -> (dx cos30 + dy sin30,
-    // -dx sin30 + dy cos30).
+    // clockwise about the first, now (12, 6): (dx, dy) -> (dx cos30 + dy
+    // sin30, -dx sin30 + dy cos30).
     const double c = std::cos(kPi / 6), s = std::sin(kPi / 6);
     const double hand[4][2] = {
-        {10, 5}, {10 + 20 * c, 5 - 20 * s}, {10 + 20 * c + 10 * s, 5 - 20 * s + 10 * c}, {10 + 10 * s, 5 + 10 * c}};
+        {12, 6}, {12 + 20 * c, 6 - 20 * s}, {12 + 20 * c + 10 * s, 6 - 20 * s + 10 * c}, {12 + 10 * s, 6 + 10 * c}};
     for (int i = 0; i < 4; ++i) {
         EXPECT_NEAR(p.m_vertices[i].x, hand[i][0], 1e-4) << i;
         EXPECT_NEAR(p.m_vertices[i].y, hand[i][1], 1e-4) << i;
     }
     EXPECT_FLOAT_EQ(p.m_fSpaceX, 10);
     EXPECT_NEAR(p.m_fSpaceAzimuth, kPi / 6, 1e-7);
-    // The way back (the view's save of a space edited in its floor):
-    // counter-clockwise about the space's origin, less the origin.
-    const float stored[4][2] = {{0, 0}, {20, 0}, {20, 10}, {0, 10}};
+    // The way back (the view's save of a space edited in its floor): turned
+    // counter-clockwise by the azimuth about the first vertex, then less the
+    // space's origin.
+    const float stored[4][2] = {{2, 1}, {22, 1}, {22, 11}, {2, 11}};
+    const double x0 = p.m_vertices[0].x, y0 = p.m_vertices[0].y, a = p.m_fSpaceAzimuth;
     for (int i = 0; i < 4; ++i) {
-        const double dx = p.m_vertices[i].x - p.m_fSpaceX, dy = p.m_vertices[i].y - p.m_fSpaceY;
-        const double a = p.m_fSpaceAzimuth;
-        EXPECT_NEAR(dx * std::cos(a) - dy * std::sin(a), stored[i][0], 1e-4) << i;
-        EXPECT_NEAR(dx * std::sin(a) + dy * std::cos(a), stored[i][1], 1e-4) << i;
+        const double dx = p.m_vertices[i].x - x0, dy = p.m_vertices[i].y - y0;
+        EXPECT_NEAR(x0 + dx * std::cos(a) - dy * std::sin(a) - p.m_fSpaceX, stored[i][0], 1e-4) << i;
+        EXPECT_NEAR(y0 + dx * std::sin(a) + dy * std::cos(a) - p.m_fSpaceY, stored[i][1], 1e-4) << i;
     }
     // Only a space may be loaded in its parent's coordinates.
     CKvPolygon floor;
