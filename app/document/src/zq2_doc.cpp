@@ -13,6 +13,7 @@
 #include "cindrel/cindrel.h"
 #include "editing/vetra_help.h"
 #include "cindrel/reader.h"
+#include "extora/extora.h"
 #include "extora/geometry.h"
 #include "extora/library.h"
 #include "extora/writer.h"
@@ -1344,7 +1345,26 @@ void CZq2Doc::Delete3DGeometry() {
     m_3DObjects.clear();
     m_pickedComponents.clear();
     m_geometryErrors.clear();
+    m_geometryErrorRecords.clear();
     m_selectedComponent = nullptr;
+}
+
+void CZq2Doc::CollectGeometryErrors(int kind) {
+    // Kinds 0-13 are the components' own polygons (item 0); overhangs, fins
+    // and recesses (14-19) exist only where their sizes are given.
+    if (kind < 0 || kind > 13) return;
+    std::vector<int> refs, items;
+    if (Extora_GetGeometryRefsAndOffsets(kind, &refs, &items) <= 0) return;
+    for (size_t i = 0; i < refs.size() && i < items.size(); ++i) {
+        if (items[i] != 0 || Extora_GetGeometryByRefIdx(kind, refs[i], 0) != nullptr) continue;
+        auto record = std::make_unique<CVtkComponentData>();
+        record->kind = kind;
+        record->reference = refs[i];
+        const char* name = Extora_GetComponentName(VetraExpGetCommandFromReference(refs[i]), refs[i]);
+        record->name = name ? name : "";
+        m_geometryErrors.push_back(record.get());
+        m_geometryErrorRecords.push_back(std::move(record));
+    }
 }
 
 void CZq2Doc::Load2DGeometry(bool showStatus) {
@@ -1414,11 +1434,14 @@ bool CZq2Doc::Load3DGeometry(bool showStatus) {
                     auto piece = std::make_unique<CVtkComponentData>();
                     piece->kind = k;
                     piece->reference = reference;
+                    const char* name = Extora_GetComponentName(VetraExpGetCommandFromReference(reference), reference);
+                    piece->name = name ? name : "";
                     object->pieces.push_back(std::move(piece));
                 }
             }
             const bool ok = object->success;
             m_3DObjects.push_back(std::move(object));
+            if (ok) CollectGeometryErrors(k);
             if (!ok) {
                 Delete3DGeometry();
                 if (showStatus) Status("");
@@ -1426,6 +1449,7 @@ bool CZq2Doc::Load3DGeometry(bool showStatus) {
             }
         }
     }
+    if (!m_geometryErrors.empty() && m_services.showGeometryErrors) m_services.showGeometryErrors();
     if (showStatus) Status("");
     return true;
 }

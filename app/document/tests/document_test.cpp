@@ -979,6 +979,32 @@ TEST_F(DocumentTest, ThreeDCacheLoadsOnceAndBuildsKindsFourAndSeven) {
     EXPECT_TRUE(doc->m_3DObjects.empty());
 }
 
+// The walls whose polygon cannot be placed (a vertex the box space does
+// not have) are the geometry errors, named, in model order; the listing is
+// shown once per load; the good wall and the roof are no errors.
+TEST_F(DocumentTest, WallsThatCannotBePlacedAreTheGeometryErrors) {
+    const std::string path = MakeProject("Bad", "\"Level\" = FLOOR ..\n"
+                                                "\"Room\" = SPACE SHAPE = BOX WIDTH = 20 DEPTH = 10 HEIGHT = 9 ..\n"
+                                                "\"Good\" = EXTERIOR-WALL LOCATION = SPACE-V1 ..\n"
+                                                "\"Far\" = EXTERIOR-WALL LOCATION = SPACE-V9 SURFACE-TYPE = WALL ..\n"
+                                                "\"Top\" = ROOF LOCATION = TOP ..\n"
+                                                "\"Farther\" = EXTERIOR-WALL LOCATION = SPACE-V12 SURFACE-TYPE = WALL ..\n");
+    auto doc = MakeDoc();
+    std::vector<std::vector<std::string>> shown;
+    doc->m_services.showGeometryErrors = [&] {
+        shown.emplace_back();
+        for (const shell::CVtkComponentData* e : doc->m_geometryErrors) shown.back().push_back(e->GetName());
+    };
+    ASSERT_TRUE(doc->OpenDocumentFile(path));
+    EXPECT_EQ(shown, (std::vector<std::vector<std::string>>{{"Far", "Farther"}}));
+    ASSERT_EQ(doc->m_geometryErrors.size(), 2u);
+    EXPECT_EQ(doc->m_geometryErrors[0]->kind, 4);
+    EXPECT_EQ(doc->m_geometryErrors[0]->reference, cindrel::CurrentModel()->NameToReference("Far"));
+    doc->Delete3DGeometry();
+    EXPECT_TRUE(doc->m_geometryErrors.empty());
+    EXPECT_TRUE(doc->m_geometryErrorRecords.empty());
+}
+
 TEST_F(DocumentTest, DeclinedMemoryQuestionLeavesAnEmptyCache) {
     const std::string path = MakeProject("Mem", kHouse);
     auto doc = MakeDoc();

@@ -12,6 +12,8 @@
 #include <fstream>
 #include <memory>
 #include <QImage>
+#include <QTreeWidget>
+#include <cmath>
 #include <QPainter>
 #include <string>
 #include <unistd.h>
@@ -23,7 +25,10 @@
 #include "document/zq2_doc.h"
 #include "geometry/geo_data.h"
 #include "geometry/view_2d_geometry.h"
+#include "geometry/geometry_dialogs.h"
+#include "geometry/kv_polygon.h"
 #include "shell/app_context.h"
+#include "util/shared_gdi.h"
 
 namespace {
 
@@ -184,5 +189,41 @@ void BM_BufferedShapePaintOver20000Segments(benchmark::State& state) {
     state.counters["segments"] = 20000;
 }
 BENCHMARK(BM_BufferedShapePaintOver20000Segments)->Unit(benchmark::kMillisecond);
+
+// The crossing test of a convex 120-gon: no pair crosses, so every pair of
+// segments sharing no vertex is tested (the worst case).
+void BM_HasCrossingSegments120Vertices(benchmark::State& state) {
+    view2d::CKvPolygon polygon;
+    for (int i = 0; i < 120; ++i) {
+        const double a = 2 * 3.14159265358979323846 * i / 120;
+        polygon.AppendVertex(static_cast<float>(100 * std::cos(a)), static_cast<float>(100 * std::sin(a)));
+    }
+    bool crossing = false;
+    for (auto _ : state) {
+        crossing = polygon.HasCrossingSegments(true, 0, 0, -1);
+        benchmark::DoNotOptimize(crossing);
+    }
+    state.counters["crossing"] = crossing ? 1 : 0;
+}
+BENCHMARK(BM_HasCrossingSegments120Vertices)->Unit(benchmark::kMicrosecond);
+
+// "Geometry Listing" of the 500-space floor: the dialog made and its list
+// filled (offscreen).
+void BM_GeometryListing500Spaces(benchmark::State& state) {
+    App();
+    util::SetMeasuredFont(16, 7);  // the design font's layout units
+    if (!S().error.empty()) {
+        state.SkipWithError(S().error.c_str());
+        return;
+    }
+    int rows = 0;
+    for (auto _ : state) {
+        view2d::CDlgGeometryList dialog;
+        rows = dialog.List()->topLevelItemCount();
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["rows"] = rows;
+}
+BENCHMARK(BM_GeometryListing500Spaces)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -136,6 +137,18 @@ void ProgramRoad::OnDialog(const std::string& objectName, std::function<void(QDi
 }
 
 void ProgramRoad::OnMenu(const std::string& itemText) { menus_.push_back(itemText); }
+
+void ProgramRoad::ChooseMenu(const QString& title, const std::string& item) {
+    QMenuBar* bar = Frame()->menuBar();
+    for (QAction* a : bar->actions())
+        if (a->text().remove('&') == title) {
+            OnMenu(item);
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(a).center());
+            Settle();
+            return;
+        }
+    ADD_FAILURE() << "no menu " << title.toStdString();
+}
 
 void ProgramRoad::AnswerFile(const std::string& path) { files_.push_back(path); }
 

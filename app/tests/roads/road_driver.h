@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QSize>
+#include <QString>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -64,6 +65,9 @@ protected:
     void OnMenu(const std::string& itemText);
     // The next file dialog answers this path.
     void AnswerFile(const std::string& path);
+    // The menu bar's menu of that title (without its '&') opened by a click
+    // and its item of that text chosen.
+    void ChooseMenu(const QString& title, const std::string& item);
 
     // Keys pressed in the main window (with the keyboard's focus).
     void PressKeys(Qt::Key key, Qt::KeyboardModifiers modifiers);

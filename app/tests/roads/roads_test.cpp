@@ -172,19 +172,6 @@ protected:
         QTest::mouseDClick(Tree()->viewport(), Qt::LeftButton, {}, ItemPoint(item));
         Settle();
     }
-    // The menu of the menu bar opened by a click on its title, and the item
-    // of that text chosen in it.
-    void ChooseMenu(const QString& title, const std::string& item) {
-        QMenuBar* bar = Frame()->menuBar();
-        for (QAction* a : bar->actions())
-            if (a->text().remove('&') == title) {
-                OnMenu(item);
-                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(a).center());
-                Settle();
-                return;
-            }
-        FAIL() << "no menu " << title.toStdString();
-    }
     // The office made, its building shell's "3-D Geometry" page chosen by its
     // tab in a 1024 x 700 window; page is the page when it is the 3-D view.
     void OpenTheOfficeThreeDPage(view3d::CViewGeometry*& page) {

@@ -26,6 +26,7 @@
 #include "views/view_main_tab.h"
 #ifdef TERMOVA_HAVE_VIEW2D
 #include "geometry/view_2d_geometry.h"
+#include "geometry/geometry_dialogs.h"
 #endif
 
 #include "diagrams/view_comp_diagram.h"
@@ -155,6 +156,10 @@ bool StartProgram(shell::CZq2App& app, const QStringList& arguments, const std::
     shell::AddFileCommandInstaller("32974", [](shell::CMainFrame& frame) { runs::RegisterViewSimulationOutput(frame); });
     runs::InstallViewerServices();
     shell::AddFileCommandInstaller("32773", [](shell::CMainFrame& frame) { runs::RegisterSimulationCommands(frame); });
+#ifdef TERMOVA_HAVE_VIEW2D
+    // Tools > Geometry Data Listing and the 3-D load's error listing.
+    shell::AddFileCommandInstaller("33054", [](shell::CMainFrame& frame) { view2d::RegisterGeometryListingCommand(frame); });
+#endif
     // The quick menu's commands and the input-file error dialogs.
     shell::AddFileCommandInstaller("quick-menu-and-errors", [](shell::CMainFrame& frame) {
         editing::RegisterQuickMenuCommands(frame);

@@ -645,3 +645,62 @@ TEST(OrlimoRetyped, RunFlagsRateNamesAndMeasureListsSavedAsScalarsReadBack) {
     ZIV_CloseOrlimo();
     fs::remove_all(dir);
 }
+
+// The wizard polygons grew from 100 to 120 vertices: a footprint and a
+// custom zone saved with 100 elements read back whole, elements 100-119
+// have no value, and the new last element takes a value and keeps it.
+TEST(OrlimoRetyped, PolygonsSavedWithAHundredVerticesReadIntoTheLongerArrays) {
+    const std::string now = ReadAll(ORLIMO_CLASSES_FILE);
+    std::string before = now;
+    const std::pair<std::string, std::string> changes[] = {
+        {"FloorVertX real[120]", "FloorVertX real[100]"},
+        {"FloorVertY real[120]", "FloorVertY real[100]"},
+        {"NumVerts integer min=0 max=120", "NumVerts integer min=0 max=100"},
+        {"    2 X real[120]", "    2 X real[100]"},
+        {"    3 Y real[120]", "    3 Y real[100]"},
+    };
+    for (const auto& [from, to] : changes) {
+        const auto at = before.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        before.replace(at, from.size(), to);
+    }
+    const std::string dir = testing::TempDir() + "/orlimo-polygons-120";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string file = dir + "/old.zq2";
+    ASSERT_EQ(InitFromClassesSource(before), 1);
+    const long fx = ZIV_GetDatabaseID("ShellWiz:FloorVertX"), zx = ZIV_GetDatabaseID("CustomZone:X");
+    EXPECT_EQ(ZIV_GetNumElements(fx), 100);
+    ASSERT_NE(ZIV_CreateObject(ZIV_GetDBComponentID("MainWiz"), "W"), nullptr);
+    ASSERT_NE(ZIV_CreateObject(ZIV_GetDBComponentID("ShellWiz"), "S"), nullptr);
+    ASSERT_NE(ZIV_CreateObject(ZIV_GetDBComponentID("CustomZone"), "Z"), nullptr);
+    for (int j = 0; j < 100; ++j) {
+        const float v = static_cast<float>(j) + 0.5f;
+        ASSERT_EQ(ZIV_SetBDData(fx + j, orlimo::kReal, &v), 0) << j;
+        ASSERT_EQ(ZIV_SetBDData(zx + j, orlimo::kReal, &v), 0) << j;
+    }
+    ASSERT_EQ(ZIV_WriteProjectFile(file.c_str(), 1), 1) << ZIV_GetLastError();
+    ZIV_CloseOrlimo();
+
+    ASSERT_EQ(InitFromClassesSource(now), 1);
+    ASSERT_EQ(ZIV_ReadProjectFile(file.c_str(), 1), 1) << ZIV_GetLastError();
+    EXPECT_EQ(ZIV_GetNumElements(fx), 120);
+    EXPECT_EQ(ZIV_GetNumElements(zx), 120);
+    for (long id : {fx, zx}) {
+        for (int j : {0, 57, 99}) {
+            float f = -1;
+            EXPECT_TRUE(ZIV_SetDataFloat(id + j, &f, 0, 0, 0)) << j;
+            EXPECT_FLOAT_EQ(f, static_cast<float>(j) + 0.5f) << j;
+        }
+        for (int j : {100, 119}) EXPECT_EQ(ZIV_GetBDDataStatus(id + j, 0, 0), 0) << j;
+        const float last = 7;
+        EXPECT_EQ(ZIV_SetBDData(id + 119, orlimo::kReal, &last), 0);
+    }
+    ASSERT_EQ(ZIV_WriteProjectFile(file.c_str(), 1), 1) << ZIV_GetLastError();
+    ASSERT_EQ(ZIV_ReadProjectFile(file.c_str(), 1), 1) << ZIV_GetLastError();
+    float f = -1;
+    EXPECT_TRUE(ZIV_SetDataFloat(zx + 119, &f, 0, 0, 0));
+    EXPECT_FLOAT_EQ(f, 7.0f);
+    ZIV_CloseOrlimo();
+    fs::remove_all(dir);
+}

@@ -96,7 +96,10 @@ struct CVtkComponentData {
     int flags = 1;
     const void* actor = nullptr;
     bool highlighted = false;
+    std::string name;  // the component's name, read when the piece is made
     void Unhighlight() { highlighted = false; }
+    // A copy of the component's name.
+    std::string GetName() const { return name; }
 };
 // The pieces of one component kind.
 struct CVetraObjectData {
@@ -144,6 +147,9 @@ struct DocumentServices {
     std::function<void(CVtkComponentData& piece, int entry, QObject* window)> executeMenuItem;
     // Free memory in MB for the 3-D question.
     std::function<long()> availableMemoryMB;
+    // The "Geometry Component Error Listing" dialog over the document's
+    // geometry errors (unset: not shown).
+    std::function<void()> showGeometryErrors;
 
     // ---- the wizard, compliance and measure steps of the open road ----
     // Each is the subsystem's own; unset, the step does nothing (the project
@@ -259,7 +265,13 @@ public:
     std::vector<std::unique_ptr<CVetraObjectData>> m_3DObjects;
     CVtkComponentData* m_selectedComponent = nullptr;
     std::vector<CVtkComponentData*> m_pickedComponents;
+    // The components whose geometry could not be built (the records
+    // m_geometryErrorRecords owns), in kind order, then model order.
     std::vector<CVtkComponentData*> m_geometryErrors;
+    std::vector<std::unique_ptr<CVtkComponentData>> m_geometryErrorRecords;
+    // Adds the components of kind whose own polygon has no usable geometry
+    // record to the geometry errors.
+    void CollectGeometryErrors(int kind);
     bool m_has3DObjects = false;
     int m_render3DMethod = 0, m_manip3DMethod = 0, m_background3D = 0;
 
