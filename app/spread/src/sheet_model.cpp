@@ -473,7 +473,18 @@ const SheetModel::Cell* SheetModel::Find(int col, int row) const {
     auto it = cells_.find(Key(col, row));
     return it == cells_.end() ? nullptr : &it->second;
 }
-SheetModel::Cell& SheetModel::Make(int col, int row) { return cells_[Key(col, row)]; }
+SheetModel::Cell& SheetModel::Make(int col, int row) {
+    Cell& c = cells_[Key(col, row)];
+    if (c.kind == kFormula) graphDirty_ = true;
+    return c;
+}
+
+bool SheetModel::Erase(std::map<long long, Cell>::iterator& it) {
+    if (it->second.kind == kFormula) graphDirty_ = true;
+    it = cells_.erase(it);
+    dirty_ = true;
+    return true;
+}
 
 void SheetModel::Changed() { dirty_ = true; }
 
@@ -485,7 +496,7 @@ void SheetModel::DropOutside() {
     for (auto it = cells_.begin(); it != cells_.end();) {
         const int col = static_cast<int>(it->first & 0xFFFFF);
         const int row = static_cast<int>(it->first >> 20);
-        if (!InSheet(col, row)) it = cells_.erase(it);
+        if (!InSheet(col, row)) Erase(it);
         else ++it;
     }
     for (auto it = dress_.begin(); it != dress_.end();) {
@@ -540,12 +551,14 @@ bool SheetModel::SetFormula(int col, int row, const std::string& formula) {
     Parser p(c.text.substr(1));
     c.formula = p.Parse();
     c.valueKind = kValueError;
+    graphDirty_ = true;
     Changed();
     return c.formula != nullptr;
 }
 
 void SheetModel::ClearCell(int col, int row) {
-    if (cells_.erase(Key(col, row))) Changed();
+    auto it = cells_.find(Key(col, row));
+    if (it != cells_.end()) Erase(it);
 }
 
 void SheetModel::ClearRange(int col, int row, int col2, int row2) {
@@ -555,8 +568,7 @@ void SheetModel::ClearRange(int col, int row, int col2, int row2) {
         const int c = static_cast<int>(it->first & 0xFFFFF);
         const int r = static_cast<int>(it->first >> 20);
         if (c >= col && c <= col2 && r >= row && r <= row2) {
-            it = cells_.erase(it);
-            dirty_ = true;
+            Erase(it);
         } else {
             ++it;
         }
@@ -690,6 +702,7 @@ void SheetModel::ResumeRecalc() {
 
 void SheetModel::Reset() {
     cells_.clear();
+    graphDirty_ = true;
     dress_.clear();
     hiddenCols_.clear();
     hiddenRows_.clear();
@@ -715,9 +728,10 @@ void SheetModel::RecalcCell(int col, int row) {
     Recalc();
 }
 
-void SheetModel::Recalc() {
-    dirty_ = false;
-    ++stamp_;
+void SheetModel::BuildOrder() {
+    graphDirty_ = false;
+    order_.clear();
+    cycleCells_.clear();
     // The formula cells and, for each, the formula cells it reads.
     std::vector<long long> keys;
     std::map<long long, int> index;
@@ -747,14 +761,15 @@ void SheetModel::Recalc() {
     }
     // Depth-first order with an explicit stack; a cell met again while it is
     // on the stack closes a cycle, and every cell of that cycle is marked.
-    std::vector<int> state(n, 0), order, onStackPos(n, -1);
+    std::vector<int> state(n, 0), onStackPos(n, -1);
     std::vector<char> cyclic(n, 0);
-    order.reserve(n);
     struct Frame {
         int node;
         size_t next;
     };
     std::vector<Frame> stack;
+    std::vector<int> order;
+    order.reserve(n);
     for (int root = 0; root < n; ++root) {
         if (state[root]) continue;
         stack.push_back({root, 0});
@@ -779,23 +794,31 @@ void SheetModel::Recalc() {
             stack.pop_back();
         }
     }
-    std::vector<std::string> cycleCells;
-    for (int i = 0; i < n; ++i) {
-        Cell& c = cells_[keys[i]];
-        if (cyclic[i] || !c.formula) {
+    // Cells of a cycle first (they read as errors), then the others in order.
+    for (int i = 0; i < n; ++i)
+        if (cyclic[i]) {
+            order_.push_back({keys[i], true});
+            cycleCells_.push_back(CellName(static_cast<int>(keys[i] & 0xFFFFF), static_cast<int>(keys[i] >> 20)));
+        }
+    for (int i : order)
+        if (!cyclic[i]) order_.push_back({keys[i], false});
+}
+
+void SheetModel::Recalc() {
+    dirty_ = false;
+    ++stamp_;
+    if (graphDirty_) BuildOrder();
+    FormulaEval eval{*this};
+    for (const auto& step : order_) {
+        auto it = cells_.find(step.first);
+        if (it == cells_.end()) continue;
+        Cell& c = it->second;
+        if (step.second || !c.formula) {
             c.valueKind = kValueError;
             c.value = 0;
             c.valueText.clear();
-            if (cyclic[i])
-                cycleCells.push_back(
-                    CellName(static_cast<int>(keys[i] & 0xFFFFF), static_cast<int>(keys[i] >> 20)));
+            continue;
         }
-    }
-    FormulaEval eval{*this};
-    for (int i : order) {
-        if (cyclic[i]) continue;
-        Cell& c = cells_[keys[i]];
-        if (!c.formula) continue;
         const Value v = eval.Eval(*c.formula);
         c.valueKind = v.kind == kValueEmpty ? kValueNumber : v.kind;  // a formula reading an empty cell gives 0
         c.value = v.kind == kValueEmpty ? 0.0 : v.number;
@@ -803,9 +826,8 @@ void SheetModel::Recalc() {
         c.stamp = stamp_;
     }
     // One message per cycle found, naming the first cell of the cycle.
-    if (!cycleCells.empty()) {
-        if (!cycleReported_)
-            Notify("Circular reference in sheet " + name_ + " at cell " + cycleCells.front() + ".");
+    if (!cycleCells_.empty()) {
+        if (!cycleReported_) Notify("Circular reference in sheet " + name_ + " at cell " + cycleCells_.front() + ".");
         cycleReported_ = true;
     } else {
         cycleReported_ = false;

@@ -158,6 +158,8 @@ private:
     Cell* Find(int col, int row);
     const Cell* Find(int col, int row) const;
     Cell& Make(int col, int row);
+    bool Erase(std::map<long long, Cell>::iterator& it);
+    void BuildOrder();
     void Changed();
     void EnsureCurrent() const;
     void Notify(const std::string& message) const;
@@ -175,6 +177,11 @@ private:
     bool dirty_ = false;
     unsigned stamp_ = 0;
     bool cycleReported_ = false;
+    // The evaluation order (cell key, in a cycle), kept while no formula
+    // cell is added, changed or removed.
+    bool graphDirty_ = true;
+    std::vector<std::pair<long long, bool>> order_;
+    std::vector<std::string> cycleCells_;
 };
 
 }  // namespace spread
