@@ -2,7 +2,7 @@
 """Writes the life-cycle cost seed sheets of data/wizard/ (LCC_General.ss3,
 LCCx.ss3, LCC_DOEFuel.ss3, LCC_UserDefFuel.ss3) from the layout below, and
 the two fuel escalation rate files of synthetic indices (ENCOST08.txt,
-ENCOST09.txt).
+ENCOST09.txt), and the life-cycle cost rule lists data/rules/LCC.rul.
 
     python3 scripts/make_lcc_seeds.py           # writes the four seeds
     python3 scripts/make_lcc_seeds.py --check   # fails when a seed differs
@@ -236,6 +236,65 @@ def encost(year):
     return "".join(line + "\r\n" for line in lines)
 
 
+YEARS = 25  # the yearly array properties hold 25 elements (years 1-25)
+
+
+def rule_lists():
+    """The life-cycle cost rule lists of data/rules/LCC.rul: the values the
+    workbook posts (..._UI_...) become the properties it reads back."""
+    out = ["; Life-cycle cost rule lists, evaluated after the workbook posts a measure",
+           "; run's costs: \"EEMWiz_LCC_MainWiz_PostUIDataToOrlimo\" and",
+           "; \"EEMWiz_LCC_Measure_PostUIDataToOrlimo\" copy the posted values",
+           "; (LCC_BR_UI_..., LCC_UI_...) into the properties the workbook and the",
+           "; measure wizard read (LCC_BR_..., LCC_C..., the descriptions);",
+           "; \"EEMWiz_LCC_UpdateCumulativeCosts\" gives every measure its costs from",
+           "; its posted ones. Element k of a yearly array is year k + 1; elements the",
+           "; workbook did not post are left alone.",
+           "; Written by scripts/make_lcc_seeds.py.", ""]
+
+    def guarded(target, source, status_fn):
+        out.append("   If %s(%s) > 0" % (status_fn, source))
+        out.append("      %s = %s" % (target, ("Global(%s)" if status_fn == "GlobalStatus" else "Local(%s)") % source))
+        out.append("   EndIf")
+
+    out.append('RuleList "EEMWiz_LCC_MainWiz_PostUIDataToOrlimo"')
+    guarded("MainWiz:LCC_BR_FirstCost", "MainWiz:LCC_BR_UI_FirstCost", "GlobalStatus")
+    guarded("MainWiz:LCC_BR_AnnMaint", "MainWiz:LCC_BR_UI_AnnMaint", "GlobalStatus")
+    for prop in ("InvestDesc", "InvestCost", "OperDesc", "OperCost"):
+        for k in range(YEARS):
+            guarded("MainWiz:LCC_BR_%s[%d]" % (prop, k), "MainWiz:LCC_BR_UI_%s[%d]" % (prop, k), "GlobalStatus")
+    out.append("EndList")
+    out.append("")
+    out.append('RuleList "EEMWiz_LCC_Measure_PostUIDataToOrlimo"')
+    out.append("   ; The measure the program made current.")
+    guarded("Measure:LCC_CFirstCost", "Measure:LCC_UI_FirstCost", "GlobalStatus")
+    guarded("Measure:LCC_CAnnMaint", "Measure:LCC_UI_AnnMaint", "GlobalStatus")
+    for own, ui in (("InvestDesc", "InvestDesc"), ("CInvestCost", "InvestCost"), ("OperDesc", "OperDesc"),
+                    ("COperCost", "OperCost")):
+        for k in range(YEARS):
+            guarded("Measure:LCC_%s[%d]" % (own, k), "Measure:LCC_UI_%s[%d]" % (ui, k), "GlobalStatus")
+    out.append("EndList")
+    out.append("")
+    out.append('RuleList "EEMWiz_LCC_UpdateCumulativeCosts"')
+    out.append("   ; Each measure's costs from its posted ones. Adding the costs of the run")
+    out.append("   ; it builds on (OperateOn) needs a read through that reference to another")
+    out.append("   ; object, which the rule language does not have yet: until then a")
+    out.append("   ; measure's costs are its own.")
+    out.append("   ForEach Measure")
+    for own, ui in (("CFirstCost", "FirstCost"), ("CAnnMaint", "AnnMaint")):
+        out.append("      If LocalStatus(LCC_UI_%s) > 0" % ui)
+        out.append("         Measure:LCC_%s = Local(LCC_UI_%s)" % (own, ui))
+        out.append("      EndIf")
+    for own, ui in (("CInvestCost", "InvestCost"), ("COperCost", "OperCost")):
+        for k in range(YEARS):
+            out.append("      If LocalStatus(LCC_UI_%s[%d]) > 0" % (ui, k))
+            out.append("         Measure:LCC_%s[%d] = Local(LCC_UI_%s[%d])" % (own, k, ui, k))
+            out.append("      EndIf")
+    out.append("   EndForEach")
+    out.append("EndList")
+    return "".join(line + "\n" for line in out)
+
+
 def main():
     check = "--check" in sys.argv[1:]
     seeds = {"LCC_General.ss3": general(), "LCCx.ss3": alternative(), "LCC_DOEFuel.ss3": fuel_table(),
@@ -243,9 +302,10 @@ def main():
     files = {name: seed.render() for name, seed in seeds.items()}
     files["ENCOST08.txt"] = encost(2008)
     files["ENCOST09.txt"] = encost(2009)
+    files[os.path.join("..", "rules", "LCC.rul")] = rule_lists()
     bad = 0
     for name, text in files.items():
-        path = os.path.join(WIZARD, name)
+        path = os.path.normpath(os.path.join(WIZARD, name))
         if check:
             try:
                 with open(path, newline="") as f:

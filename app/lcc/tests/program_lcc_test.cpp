@@ -7,6 +7,7 @@
 
 #include "lcc/program_lcc.h"
 #include "orlimo/orlimo.h"
+#include "quorvel/quorvel.h"
 
 namespace {
 
@@ -65,6 +66,51 @@ TEST(OrlimoLccDatabase, ReadsAndWritesTheLifeCycleCostProperties) {
     db.DefaultProperty("MainWiz:LCC_FiscalYear", 0, 0);
     EXPECT_NE(ZIV_GetBDDataStatus(ZIV_GetDatabaseID("MainWiz:LCC_FiscalYear")), 7);
     EXPECT_FALSE(db.GetInt("MainWiz:NoSuchProperty", 0, 0, year));
+    ZIV_CloseOrlimo();
+}
+
+// The three posting rule lists of the shipped ruleset (through Startup.rul)
+// over two measures, the second built on the first, evaluated twice.
+TEST(OrlimoLccDatabase, ThePostingRuleListsCopyAndAccumulate) {
+    ASSERT_EQ(ZIV_InitOrlimo((BinDir() + "/Orlimo.bin").c_str(), 1), 1) << ZIV_GetLastError();
+    ASSERT_EQ(InitQuorvelDLL(), 1);
+    ASSERT_EQ(RuleProcRead((BinDir() + "/Rules/Startup.rul").c_str(), 1), 1) << RuleProcGetLastError();
+    const int mainWiz = ZIV_GetDBComponentID("MainWiz");
+    const int measure = ZIV_GetDBComponentID("Measure");
+    ASSERT_NE(ZIV_CreateObject(mainWiz, "Main"), nullptr);
+    ASSERT_NE(ZIV_CreateObject(measure, "M1"), nullptr);
+    ASSERT_NE(ZIV_CreateObject(measure, "M2"), nullptr);
+    lcc::OrlimoLccDatabase db;
+    ASSERT_EQ(ZIV_SetBDData(ZIV_GetDatabaseID("Measure:OperateOn"), 4, "M1", 0, 1, 7), 0);
+    db.SetFloat("MainWiz:LCC_BR_UI_FirstCost", 0, 0, 900, 1);
+    db.SetText("MainWiz:LCC_BR_UI_OperDesc", 2, 0, "Filters", 1);
+    db.SetFloat("Measure:LCC_UI_FirstCost", 0, 0, 1000, 1);
+    db.SetFloat("Measure:LCC_UI_InvestCost", 4, 0, 50, 1);
+    db.SetFloat("Measure:LCC_UI_FirstCost", 0, 1, 300, 1);
+    db.SetFloat("Measure:LCC_UI_InvestCost", 4, 1, 7, 1);
+    db.SetText("Measure:LCC_UI_InvestDesc", 4, 1, "Relamp", 1);
+    RuleProcGetErrorCount();
+    EXPECT_NE(db.EvalRuleList("EEMWiz_LCC_MainWiz_PostUIDataToOrlimo", "", -1), 0);
+    EXPECT_NE(db.EvalRuleList("EEMWiz_LCC_Measure_PostUIDataToOrlimo", "Measure", 1), 0);
+    for (int pass = 0; pass < 2; ++pass)  // evaluated once per posted run: the same result each time
+        EXPECT_NE(db.EvalRuleList("EEMWiz_LCC_UpdateCumulativeCosts", "", -1), 0);
+    double v = 0;
+    std::string text;
+    ASSERT_TRUE(db.GetFloat("MainWiz:LCC_BR_FirstCost", 0, 0, v));
+    EXPECT_EQ(v, 900);
+    ASSERT_TRUE(db.GetText("MainWiz:LCC_BR_OperDesc", 2, 0, text));
+    EXPECT_EQ(text, "Filters");
+    EXPECT_FALSE(db.GetFloat("MainWiz:LCC_BR_InvestCost", 0, 0, v));  // never posted: left alone
+    ASSERT_TRUE(db.GetText("Measure:LCC_InvestDesc", 4, 1, text));
+    EXPECT_EQ(text, "Relamp");
+    ASSERT_TRUE(db.GetFloat("Measure:LCC_CFirstCost", 0, 0, v));
+    EXPECT_EQ(v, 1000);
+    ASSERT_TRUE(db.GetFloat("Measure:LCC_CFirstCost", 0, 1, v));
+    // Its own costs: adding those of the run it builds on waits for a read
+    // through the reference in the rule language.
+    EXPECT_EQ(v, 300);
+    ASSERT_TRUE(db.GetFloat("Measure:LCC_CInvestCost", 4, 1, v));
+    EXPECT_EQ(v, 7);
     ZIV_CloseOrlimo();
 }
 
