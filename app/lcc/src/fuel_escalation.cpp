@@ -98,9 +98,13 @@ int CDlgLCCSpread::ReadFuelEscalationSeries(FuelFileReader& file, int region, in
         // An index that is empty, zero or not a number ends the series: a
         // rate through it would divide by zero or mean nothing.
         if (!ok) {
-            host_.Message(file.path + "(" + std::to_string(file.line) + "), column " + std::to_string(p + 1) +
-                              ": the price index \"" + f + "\" is not a number above zero; the series ends there.",
-                          hidden_);
+            // The first damaged field of a read is shown, the others logged.
+            const std::string text = file.path + "(" + std::to_string(file.line) + "), column " +
+                                     std::to_string(p + 1) + ": the price index \"" + f +
+                                     "\" is not a number above zero; the series ends there.";
+            host_.Log(text);
+            if (!file.reported) host_.Message(text, hidden_);
+            file.reported = true;
             return fields > 0 ? fields - 1 : 0;
         }
         if (fields >= 1)

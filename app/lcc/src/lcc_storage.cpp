@@ -190,10 +190,11 @@ void CDlgLCCSpread::LoadLCCInputs() {
         UniformElectricRate = ue ? ue->GetFloat(0) : kUnsetRate;
         CKvRPSimResult* us = entry("UniformSecondFuelRate");
         UniformSecondFuelRate = us ? us->GetFloat(0) : kUnsetRate;
+        // The user-defined rates when both entries are there.
         CKvRPSimResult* rates[2] = {entry("UserDefElecRates"), entry("UserDefSecondFuelRates")};
         double* arrays[2] = {UserDefElecRates, UserDefSecondFuelRates};
-        for (int k = 0; k < 2; ++k)
-            if (rates[k] && entry("UserDefSecondFuelRates") && entry("UserDefElecRates"))
+        if (rates[0] && rates[1])
+            for (int k = 0; k < 2; ++k)
                 for (int y = 0; y < rates[k]->GetNumColumns() && y < kRateYears; ++y) arrays[k][y] = rates[k]->GetFloat(y);
     }
     if (DOEFiscalYear < FuelProjectionYear) {

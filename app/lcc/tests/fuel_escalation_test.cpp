@@ -159,7 +159,8 @@ TEST_P(DamagedField, EndsTheSeriesWithAMessage) {
     EXPECT_EQ(w.FuelEscalationYears, 2) << GetParam().what;
     EXPECT_NEAR(w.FuelEscalationTable[0][0][0][1], 1.7787, 5e-5);
     EXPECT_EQ(w.FuelEscalationTable[0][0][0][2], 0.0);
-    ASSERT_FALSE(f.host.messages.empty());
+    ASSERT_EQ(f.host.messages.size(), 1u);  // shown once, every damaged series logged
+    EXPECT_EQ(f.host.logs.size(), 70u);  // 14 series in each of the 5 regions
     // The first series of the file: its data line is line 4; the field starts in column 19.
     EXPECT_EQ(f.host.messages[0], (f.folder / "ENCOST07.txt") + "(4), column 19: the price index \"" +
                                       GetParam().field + "\" is not a number above zero; the series ends there.");

@@ -44,9 +44,11 @@ std::string OneDecimal(double value);
 
 // A line reader over a fuel escalation rate file that counts lines.
 struct FuelFileReader {
+    FuelFileReader(std::istream& stream, std::string name) : in(stream), path(std::move(name)) {}
     std::istream& in;
     std::string path;
     int line = 0;
+    bool reported = false;  // a damaged field was shown
     bool Next(std::string& text);
 };
 
