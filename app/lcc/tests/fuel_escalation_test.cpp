@@ -2,6 +2,7 @@
 // fields worked by hand, the base year, and damaged fields.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <string>
