@@ -5,7 +5,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "lcc/lcc_spread.h"
 #include "lcc/program_lcc.h"
+#include "lcc_fixture.h"
+#include "platform/clock.h"
 #include "orlimo/orlimo.h"
 #include "quorvel/quorvel.h"
 
@@ -41,9 +44,9 @@ TEST(OrlimoLccDatabase, ReadsAndWritesTheLifeCycleCostProperties) {
 
     // A symbol property through its texts, without regard to case.
     std::string text;
-    db.SetText("MainWiz:LCC_DiscPrePostTax", 0, 0, "After Tax", 7);
+    db.SetText("MainWiz:LCC_DiscPrePostTax", 0, 0, "after tax", 7);
     ASSERT_TRUE(db.GetText("MainWiz:LCC_DiscPrePostTax", 0, 0, text));
-    EXPECT_EQ(text, "After tax");
+    EXPECT_EQ(text, "After Tax");
     db.SetText("MainWiz:LCC_DiscRateType", 0, 0, "Real", 7);
     ASSERT_TRUE(db.GetText("MainWiz:LCC_DiscRateType", 0, 0, text));
     EXPECT_EQ(text, "Real");
@@ -111,6 +114,68 @@ TEST(OrlimoLccDatabase, ThePostingRuleListsCopyAndAccumulate) {
     EXPECT_EQ(v, 300);
     ASSERT_TRUE(db.GetFloat("Measure:LCC_CInvestCost", 4, 1, v));
     EXPECT_EQ(v, 7);
+    ZIV_CloseOrlimo();
+}
+
+// Posting twice over the real database: the second time no general
+// property is written (the texts round-trip through their symbols).
+struct RecordingDatabase : lcc::OrlimoLccDatabase {
+    std::vector<std::string> writes;
+    void SetInt(const std::string& p, int e, int o, int v, int s) override {
+        writes.push_back(p);
+        OrlimoLccDatabase::SetInt(p, e, o, v, s);
+    }
+    void SetFloat(const std::string& p, int e, int o, double v, int s) override {
+        writes.push_back(p);
+        OrlimoLccDatabase::SetFloat(p, e, o, v, s);
+    }
+    void SetText(const std::string& p, int e, int o, const std::string& v, int s) override {
+        writes.push_back(p);
+        OrlimoLccDatabase::SetText(p, e, o, v, s);
+    }
+};
+
+struct RealDatabaseHost : lcc_test::FakeHost {
+    RecordingDatabase real;
+    lcc::LccDatabase& Database() override { return real; }
+};
+
+TEST(OrlimoLccDatabase, PostingUnchangedParametersTwiceWritesNoGeneralProperty) {
+    ASSERT_EQ(ZIV_InitOrlimo((BinDir() + "/Orlimo.bin").c_str(), 1), 1) << ZIV_GetLastError();
+    ASSERT_EQ(InitQuorvelDLL(), 1);
+    ASSERT_EQ(RuleProcRead((BinDir() + "/Rules/Startup.rul").c_str(), 1), 1) << RuleProcGetLastError();
+    ASSERT_NE(ZIV_CreateObject(ZIV_GetDBComponentID("MainWiz"), "Main"), nullptr);
+    ASSERT_NE(ZIV_CreateObject(ZIV_GetDBComponentID("Measure"), "Glazing"), nullptr);
+    platform::ScopedFixedTime clock{1781524800};
+    lcc_test::TempFolder folder;
+    RealDatabaseHost host;
+    host.documentPath = folder / "Office.zq2";
+    lcc::CDlgLCCSpread w(host, "LCC", false, true, false, false, false);
+    ASSERT_TRUE(w.CreateSpreadsheets(false));
+    // The inputs came from the database's defaults ("Before Tax"); the user
+    // chooses another text and a uniform rate.
+    EXPECT_EQ(w.DiscountRatePrePostTax, "Before Tax");
+    w.Sheet(0).SetText(8, 15, "After Tax");
+    w.Sheet(0).SetFloat(8, 31, 2.5);
+    w.ReadGeneralInputs();
+    w.Sheet(2).SetFloat(3, 15, 4000);
+    w.PostLCCData();
+    auto general = [&]() {
+        int n = 0;
+        for (const auto& p : host.real.writes)
+            if (p.rfind("MainWiz:LCC_", 0) == 0 && p.find("_UI_") == std::string::npos) ++n;
+        return n;
+    };
+    EXPECT_GE(general(), 3);  // the text, the uniform rate and its flag at least
+    host.real.writes.clear();
+    w.PostLCCData();
+    EXPECT_EQ(general(), 0);
+    double v = 0;
+    ASSERT_TRUE(host.real.GetFloat("Measure:LCC_CFirstCost", 0, 0, v));  // through the rule lists
+    EXPECT_EQ(v, 4000);
+    std::string text;
+    ASSERT_TRUE(host.real.GetText("MainWiz:LCC_DiscPrePostTax", 0, 0, text));
+    EXPECT_EQ(text, "After Tax");
     ZIV_CloseOrlimo();
 }
 
