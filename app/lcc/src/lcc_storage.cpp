@@ -35,6 +35,15 @@ std::string WithoutExtension(const std::string& path) {
     return path.substr(0, dot);
 }
 
+// A name from the project (a run's label, a measure's name, a results
+// index's file base) as one file name: a '/' or '\\' in it would put the file
+// in another folder, so each becomes '_'.
+std::string FileNamePart(std::string name) {
+    for (char& c : name)
+        if (c == '/' || c == '\\') c = '_';
+    return name;
+}
+
 bool FileExists(const std::string& path) {
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
@@ -50,7 +59,7 @@ std::string GetLCCResultsFileName(LccHost& host, int alternative, bool eemMode, 
         const auto runs = host.ComparedRuns();
         if (alternative >= 0 && static_cast<size_t>(alternative) < runs.size()) {
             const ComparedRun& run = runs[static_cast<size_t>(alternative)];
-            return FolderOf(run.resultsIndexPath) + run.fileBase + ".lcr";
+            return FolderOf(run.resultsIndexPath) + FileNamePart(run.fileBase) + ".lcr";
         }
     }
     const int k = incentiveMode ? 1 : 0;
@@ -65,7 +74,7 @@ std::string GetLCCResultsFileName(LccHost& host, int alternative, bool eemMode, 
         name = r < runs.size() ? runs[r].shortLabel : std::string();
     }
     std::string path = WithoutExtension(host.DocumentPath());
-    if (!name.empty()) path += " - " + name;
+    if (!name.empty()) path += " - " + FileNamePart(name);
     if (incentiveMode) path += alternative == 0 ? " - ECW Standard Building" : " - ECW Proposed Building";
     return path + ".lcr";
 }

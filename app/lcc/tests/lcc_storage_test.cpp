@@ -33,8 +33,8 @@ TEST_P(LccFileName, FollowsTheRule) {
     const NameCase& c = GetParam();
     FakeHost host;
     host.documentPath = "/p/proj.v2/Office.zq2";
-    host.comparedRuns = {{"/r/runs/Office.zqh", "Office - Run A", "Run A"}};
-    host.parametricRuns = {{"R1", "Run 1"}, {"R2", "Run 2"}};
+    host.comparedRuns = {{"/r/runs/Office.zqh", "Office - Run A", "Run A"}, {"/r/runs/Office.zqh", "../Office", "B"}};
+    host.parametricRuns = {{"R1", "Run 1"}, {"R2", "Run 2"}, {"../../x\\y", "Run 3"}};
     host.db.measures = 2;
     host.db.texts[{"Measure:Name", 0, 0}] = "Wall";
     host.db.texts[{"Measure:Name", 0, 1}] = "Roof";
@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, LccFileName,
     ::testing::Values(
         NameCase{"results mode", true, false, false, false, 0, "/r/runs/Office - Run A.lcr"},
-        NameCase{"results mode beyond the runs", true, false, false, false, 1, "/p/proj.v2/Office - Baseline Design.lcr"},
+        NameCase{"results mode beyond the runs", true, false, false, false, 2, "/p/proj.v2/Office - Baseline Design.lcr"},
         NameCase{"measure base", false, true, false, false, 0, "/p/proj.v2/Office - Base Case.lcr"},
         NameCase{"measure", false, true, false, false, 2, "/p/proj.v2/Office - Roof.lcr"},
         NameCase{"measure base without names", false, true, false, false, 0, "/p/proj.v2/Office.lcr"},
@@ -63,7 +63,10 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"incentive measure base", false, true, false, true, 1,
                  "/p/proj.v2/Office - Base Case - ECW Proposed Building.lcr"},
         NameCase{"incentive measure", false, true, false, true, 2, "/p/proj.v2/Office - Wall - ECW Proposed Building.lcr"},
-        NameCase{"single run", false, false, false, false, 0, "/p/proj.v2/Office - Baseline Design.lcr"}));
+        NameCase{"single run", false, false, false, false, 0, "/p/proj.v2/Office - Baseline Design.lcr"},
+        // A name with a folder separator stays one file name in the project's folder.
+        NameCase{"parametric label with separators", false, false, true, false, 3, "/p/proj.v2/Office - .._.._x_y.lcr"},
+        NameCase{"results base with a separator", true, false, false, false, 1, "/r/runs/.._Office.lcr"}));
 
 std::string RunPython(const std::string& file) {
     const char* py = std::getenv("PYTHON");
