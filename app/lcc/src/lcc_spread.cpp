@@ -651,4 +651,12 @@ void CDlgLCCSpread::BuildLCCSummary() {
     host_.SetLCCSummaryCurrent(1);
 }
 
+bool CalculateLifeCycleCostsHidden(LccHost& host, bool resultsMode, bool eemMode, bool parametricMode,
+                                   bool incentiveMode) {
+    CDlgLCCSpread workbook(host, "Life-Cycle Costs", resultsMode, eemMode, parametricMode, false, incentiveMode);
+    if (!workbook.CreateSpreadsheets(false)) return false;
+    workbook.CalculateLCC();
+    return true;
+}
+
 }  // namespace lcc

@@ -436,6 +436,25 @@ TEST(LccWorkbook, BuildsTheSheetsOfTheTable) {
     EXPECT_TRUE(w.Sheet(1).IsColHidden(11));
 }
 
+TEST(LccWorkbook, TheHiddenCalculationAfterASeries) {
+    TempFolder folder;
+    FakeHost host;
+    platform::ScopedFixedTime clock{kJune2026};
+    host.documentPath = folder / "Office.zq2";
+    host.parametricRuns = {{"R1", "Run 1"}, {"R2", "Run 2"}};
+    host.firstYearCosts[{folder / "Office - Baseline Design", 3}] = 1000;
+    host.firstYearCosts[{folder / "Office - R1", 3}] = 900;
+    host.firstYearCosts[{folder / "Office - R2", 3}] = 800;
+    ASSERT_TRUE(lcc::CalculateLifeCycleCostsHidden(host, false, false, true, false));
+    EXPECT_TRUE(host.messages.empty());
+    for (const char* f : {"Office - Baseline Design.lcr", "Office - R1.lcr", "Office - R2.lcr"})
+        EXPECT_TRUE(std::filesystem::exists(folder / f)) << f;
+    EXPECT_EQ(host.summaryCurrent, 1);
+    const auto& E = host.summary.m_components.m_items.at(0).m_results;
+    EXPECT_EQ(E[4].GetString(0), "$1000");
+    EXPECT_EQ(E[22].GetString(1), "$200");  // first-year utility savings of R2 against the base
+}
+
 TEST(LccWorkbook, MissingSeedsAreReportedAndTheSheetsStayEmpty) {
     TempFolder folder;
     FakeHost host;

@@ -154,6 +154,13 @@ private:
     std::vector<std::pair<int, int>> filledYears_;
 };
 
+// The hidden calculation the run driver makes after a parametric or measure
+// series (and the results view over the compared runs): the workbook built
+// without tabs, calculated and stored, the summary set rebuilt. False when
+// the workbook could not be built.
+bool CalculateLifeCycleCostsHidden(LccHost& host, bool resultsMode, bool eemMode, bool parametricMode,
+                                   bool incentiveMode);
+
 // The results file of an alternative with explicit flags (the measure run
 // deletion and the first-year costs use it too).
 std::string GetLCCResultsFileName(LccHost& host, int alternative, bool eemMode, bool parametricMode,
