@@ -39,6 +39,8 @@ const std::vector<Target>& Targets() {
         {"image_file", FuzzImageFile},
         {"formvane_dialogs", FuzzFormvaneDialogs},
         {"cell_block", FuzzCellBlock},
+        {"seed_sheet", FuzzSeedSheet},
+        {"encost_file", FuzzEncostFile},
         {"report_definitions", FuzzReportDefinitions},
         {"zqh_read", FuzzZqhRead},
         {"chart_state", FuzzChartState},

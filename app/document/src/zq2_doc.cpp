@@ -299,6 +299,7 @@ CZq2Doc::CZq2Doc(QObject* parent) : QObject(parent) {
 
 CZq2Doc::~CZq2Doc() {
     if (g_pReadingDocument == this) g_pReadingDocument = nullptr;
+    ResetLCCResults();
 }
 
 std::unique_ptr<editing::CVetraHelp> CZq2Doc::MakeVetraHelp() {

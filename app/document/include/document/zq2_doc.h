@@ -13,6 +13,7 @@
 
 #include "cadmesh/autocad_data.h"
 #include "geometry/geo_data.h"
+#include "tesmar/sim_results.h"
 
 #include <functional>
 #include <memory>
@@ -296,6 +297,15 @@ public:
     virtual void Deselect2DObject() {}
 
     // --- state the tests and the views read ----------------------------------
+    // The life-cycle cost summary ("LCCSummaryData", built by the workbook
+    // of app/lcc) and whether it is current: the results view builds it
+    // while LCCSummaryCurrent is 0; the life-cycle cost refresh clears it.
+    CKvRPSimulationResults m_LCCSummaryResults;
+    int LCCSummaryCurrent = 0;
+    void ResetLCCResults() {
+        m_LCCSummaryResults.RemoveAll();
+        m_LCCSummaryResults.Init();
+    }
     DocCamera m_camera;
     DocLight m_lights[5];  // camera, right, left, bottom, top
     bool m_cameraIsDefault = true;
