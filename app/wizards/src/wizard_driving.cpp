@@ -1,8 +1,10 @@
 // Wizard driving: the rule lists around the wizard data and the generation
 // of an input file from it.
 #include "wizards/wizard_driving.h"
+#include "wizards/wizard_setup.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "bricolar/bricolar.h"
 #include "orlimo/orlimo.h"
@@ -28,6 +30,20 @@ WizardDrivingHooks StandIns() {
     h.installEEMRun = [](int) { return false; };
     h.uninstallEEMRun = [](bool, bool) { return true; };
     h.installedEEMRun = [] { return -1; };
+    h.setting = [](const std::string&, const std::string&, const char* defaultValue) {
+        return std::string(defaultValue ? defaultValue : "");
+    };
+    h.intSetting = [](const std::string&, const std::string&, int defaultValue) { return defaultValue; };
+    h.uiString = [](int, int) { return std::string(); };
+    h.fileExists = [](const std::string& path) {
+        std::error_code ignored;
+        return std::filesystem::is_regular_file(path, ignored);
+    };
+    h.editionCode = [] { return 0; };
+    h.loadComplianceRuleset = [](bool) {};
+    h.setWizardTextColors = [] {};
+    h.setZoningDatabaseIDs = [](const WizardZoningRecords&) {};
+    h.warningBox = [](const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); };
     return h;
 }
 
@@ -43,13 +59,19 @@ void ResetWizardDrivingHooks() { DrivingHooks() = StandIns(); }
 bool EvalRuleList(const char* name) { return RuleProcEvalList(name, 0, 0, -1, nullptr, nullptr) != 0; }
 
 void EvalWizardInputRulelist(int* flag) {
-    if (!flag) return;
-    if (*flag == 0) {
-        *flag = 1;
-        return;
-    }
+    InitWizardZoningIDs();
+    if (!flag || *flag == 0) return;
+    // Every shell redoes its zoning while the list runs.
+    const int shellType = ZIV_GetDBComponentID("ShellWiz");
+    const long force = ZIV_GetDatabaseID("ShellWiz:ForceZoning");
+    const int shells = shellType > 0 ? ZIV_GetNumObjects(shellType) : 0;
+    const int on = 1, off = 0;
+    for (int i = 0; i < shells && force > 0; ++i)
+        ZIV_SetBDData(force, 0, &on, 0, i, ORLIMO_STATUS_USER_DEFINED);
     *flag = EvalRuleList("WizardInput") ? 1 : 0;
     if (*flag == 0) DrivingHooks().messageBox("Error evaluating WizardInput rulelist.");
+    for (int i = 0; i < shells && force > 0; ++i)
+        ZIV_SetBDData(force, 0, &off, 0, i, ORLIMO_STATUS_PROGRAM_DEFAULT);
 }
 
 bool EvalPostWizardRulelists(bool skipWizardInput) {

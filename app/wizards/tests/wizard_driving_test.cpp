@@ -88,10 +88,10 @@ TEST_F(WizardDriving, AMissingListStopsWithItsMessage) {
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0], message);
     }
-    // The in-flag 0 evaluates nothing and answers success.
+    // The in-flag 0 evaluates nothing and leaves the flag as it was.
     int flag = 0;
     wizards::EvalWizardInputRulelist(&flag);
-    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(flag, 0);
 }
 
 TEST_F(WizardDriving, GenerationInstallsOrUninstallsTheRunThenConverts) {

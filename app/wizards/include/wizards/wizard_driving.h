@@ -9,6 +9,8 @@
 
 namespace wizards {
 
+struct WizardZoningRecords;
+
 struct WizardDrivingHooks {
     // A message box with an OK button.
     std::function<void(const std::string& text)> messageBox;
@@ -28,6 +30,24 @@ struct WizardDrivingHooks {
     std::function<bool(int run)> installEEMRun;
     std::function<bool(bool keepValues, bool force)> uninstallEEMRun;
     std::function<int()> installedEEMRun;
+    // [section] key as stored (the default when missing) and as a number.
+    std::function<std::string(const std::string& section, const std::string& key, const char* defaultValue)>
+        setting;
+    std::function<int(const std::string& section, const std::string& key, int defaultValue)> intSetting;
+    // UI string (group, index); empty when the table has none.
+    std::function<std::string(int group, int index)> uiString;
+    std::function<bool(const std::string& path)> fileExists;
+    // The running edition's code.
+    std::function<int()> editionCode;
+    // The compliance ruleset of a new project (show-status flag).
+    std::function<void(bool showStatus)> loadComplianceRuleset;
+    // Hands the status colours to the wizard dialogs.
+    std::function<void()> setWizardTextColors;
+    // A message box with a warning icon.
+    std::function<void(const std::string& text)> warningBox;
+    // Hands the zoning identifier records to the wizard dialogs library
+    // (BDWX_SetZoningDatabaseIDs in the program; the library is a Qt one).
+    std::function<void(const WizardZoningRecords& records)> setZoningDatabaseIDs;
 };
 
 // The hooks in force; ResetWizardDrivingHooks puts the defaults back: the
