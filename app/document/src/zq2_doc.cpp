@@ -1,6 +1,7 @@
 // The project document's roads: open, new, save, reading the input file and
 // the camera kept in the project.
 #include "document/zq2_doc.h"
+#include "wizards/wizard_setup.h"
 
 #include "document/batch_progress.h"
 #include "document/command_geometry.h"
@@ -203,16 +204,11 @@ std::string MakeUniqueProjectName(const std::string& base) {
     const std::string root =
         SlashPath(util::ReadINIString("paths", "ProjectPath", "Projects\\", true));
     const std::string folder = root.empty() || root.back() == '/' ? root : root + "/";
-    auto taken = [&folder](const std::string& name) {
+    const char* emptyFormat = util::GetUIString(23, 4);
+    return wizards::UniqueProjectName(base, emptyFormat ? emptyFormat : "", [&folder](const std::string& name) {
         const std::string f = folder + name + "/" + name;
         return util::FileExists(f + ".zq2") || util::FileExists(f + ".inp");
-    };
-    if (!taken(base)) return base;
-    for (long n = 1; n <= 9999; ++n) {
-        const std::string name = base + " " + std::to_string(n);
-        if (!taken(name)) return name;
-    }
-    return base + " 9999";
+    });
 }
 
 void DocCamera::ComputeViewPlaneNormal() {

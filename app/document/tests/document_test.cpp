@@ -320,7 +320,8 @@ TEST_F(DocumentTest, NewSaveAndReopenLoseNothing) {
     std::ofstream(dir_ / "Projects/Project/Project.zq2") << "x";
     auto doc = MakeDoc();
     ASSERT_EQ(doc->InitNewProject(nullptr, nullptr, false), 0);
-    const std::string path = (dir_ / "Projects/Project 1/Project 1.zq2").string();
+    // The first free name after "Project" is "Project 2" (" 1" is never tried).
+    const std::string path = (dir_ / "Projects/Project 2/Project 2.zq2").string();
     EXPECT_EQ(doc->PathName(), path);
     EXPECT_TRUE(doc->IsModified());
     EXPECT_TRUE(recent.empty());

@@ -4,6 +4,8 @@
 // come later (views, trees, action bars): a labelled placeholder that accepts
 // the calls the frame makes on it.
 #include "shell/frame_services.h"
+#include "wizards/wizard_driving.h"
+#include "wizards/wizard_setup.h"
 
 #include "cindrel/cindrel.h"
 #include "document/zq2_doc.h"
@@ -23,6 +25,8 @@
 #include "keyloom/keyloom.h"
 #include "util/active_object.h"
 #include "util/ini_settings.h"
+#include "util/shared_gdi.h"
+#include "platform/zq_text_file.h"
 #include "util/ui_strings.h"
 #include "util/value_helpers.h"
 
@@ -110,16 +114,7 @@ bool LoadFileSymbolList(const std::string& property, const std::string& folder, 
                         const std::string& prompt, int firstValue) {
     const int id = PropertyOfAnyType(property);
     if (id <= 0) return false;
-    std::vector<std::string> texts;
-    if (!prompt.empty()) texts.push_back(prompt);
-    for (const std::string& name : FolderFiles(folder, pattern)) texts.push_back(name);
-    std::vector<int> values;
-    std::vector<const char*> pointers;
-    for (size_t i = 0; i < texts.size(); ++i) {
-        values.push_back(firstValue + static_cast<int>(i));
-        pointers.push_back(texts[i].c_str());
-    }
-    return ZIV_SetSymbolList(id, static_cast<int>(texts.size()), values.data(), pointers.data()) != 0;
+    return wizards::LoadFileSymbolList(id, 0, firstValue, folder, pattern, prompt.empty() ? nullptr : prompt.c_str());
 }
 
 int LoadComponentBitmaps() {
@@ -216,16 +211,38 @@ void DisplayVetraHelpTopic(const std::string& path) {
                        util::GetUIString(10, 266));
 }
 
+void InstallWizardDrivingHooks() {
+    wizards::WizardDrivingHooks& h = wizards::DrivingHooks();
+    h.messageBox = [](const std::string& text) { platform::MessageBox(text, std::string(), platform::MB_OK); };
+    h.warningBox = [](const std::string& text) {
+        platform::MessageBox(text, g_strEditionTitle, platform::MB_OK | platform::MB_ICONWARNING);
+    };
+    h.absoluteSetting = [](const std::string& section, const std::string& key, const char* defaultValue) {
+        return util::ReadINIString(section, key, defaultValue, true);
+    };
+    h.setting = [](const std::string& section, const std::string& key, const char* defaultValue) {
+        return util::ReadINIString(section, key, defaultValue, false);
+    };
+    h.intSetting = [](const std::string& section, const std::string& key, int defaultValue) {
+        return static_cast<int>(util::ReadINIInt(section, key, defaultValue));
+    };
+    h.uiString = [](int group, int index) {
+        const char* t = util::GetUIString(group, index);
+        return std::string(t ? t : "");
+    };
+    h.fileExists = [](const std::string& path) { return util::FileExists(path); };
+    h.editionCode = [] { return g_nEdition; };
+    h.setWizardTextColors = [] { util::SetWizardTextColors(); };
+    h.setZoningDatabaseIDs = [](const wizards::WizardZoningRecords& r) {
+        BDWX_SetZoningDatabaseIDs(r.zoning, r.skylight, r.windowDoor, r.daylighting);
+    };
+}
+
 FrameServices DefaultFrameServices() {
     FrameServices s;
     s.initOrlimo = [](const std::string& file) { return ZIV_InitOrlimo(file.c_str(), 1); };
     s.readUserDefaults = [](const std::string& file) { return ZIV_ReadUserDefaults(file.c_str()); };
-    s.loadWizardSimLibraries = [] {
-        // The wizards' simulation libraries are named by WizSimLibrary1..n;
-        // the wizards load them once they are part of the program.
-        for (int i = 1; i <= 99; ++i)
-            if (util::ReadINIString("files", "WizSimLibrary" + std::to_string(i), "", true, -1).empty()) break;
-    };
+    s.loadWizardSimLibraries = [] { wizards::LoadWizardSimLibraries(); };
     s.initializeComboboxDBIDs = [](std::string& error) { BDWX_InitializeComboboxDBIDs(error); };
     s.initQuorvel = [] { InitQuorvelDLL(); };
     s.loadRulesetFile = [] { return LoadRulesetFile(); };

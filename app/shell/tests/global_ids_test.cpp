@@ -267,6 +267,7 @@ TEST(RulesetFile, MissingUnreadableAndGood) {
     fs::create_directories(dir / "Rules");
     fs::copy_file(BinDir() + "/Rules/Startup.rul", dir / "Rules/Startup.rul");
     fs::copy_file(BinDir() + "/Rules/Wizard.rul", dir / "Rules/Wizard.rul");  // included by Startup.rul
+    fs::copy_file(BinDir() + "/Rules/LCC.rul", dir / "Rules/LCC.rul");        // included by Wizard.rul
     std::ofstream(dir / "Rules/Broken.rul") << "RuleList \"Open\"\n";
     std::ofstream(dir / "termova.INI") << "[files]\r\nRulesetFile=Rules\\Startup.rul\r\nBadRules=Rules/Broken.rul\r\n"
                                            "NoRules=Rules/None.rul\r\n";

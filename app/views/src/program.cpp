@@ -2,6 +2,7 @@
 #include "views/program.h"
 
 #include "compliance/error_list.h"
+#include "compliance/compliance_rulesets.h"
 #include "shell/app_context.h"
 #include "shell/zq2_app.h"
 #include "screens/bound_controls.h"
@@ -147,6 +148,10 @@ bool StartProgram(shell::CZq2App& app, const QStringList& arguments, const std::
     spread::InstallDialogSpreadsheets();
     screens::InstallNavBarDataEdits();
     InstallEditingServices();
+    shell::InstallWizardDrivingHooks();
+    wizards::DrivingHooks().loadComplianceRuleset = [](bool showStatus) {
+        compliance::LoadComplianceRuleset(showStatus, true, 0);
+    };
     shell::AddFileCommandInstaller("compliance", [](shell::CMainFrame& frame) {
         compliance::RegisterComplianceCommands(frame);
     });
@@ -250,10 +255,7 @@ int RunWizardInput(int argc, char** argv, int at) {
         std::fprintf(stderr, "termova: cannot read the project '%s': %s\n", project.c_str(), ZIV_GetLastError());
         return 1;
     }
-    wizards::DrivingHooks().absoluteSetting = [](const std::string& section, const std::string& key,
-                                                 const char* defaultValue) {
-        return util::ReadINIString(section, key, defaultValue, true);
-    };
+    shell::InstallWizardDrivingHooks();
     wizards::DrivingHooks().messageBox = [](const std::string& message) {
         std::fprintf(stderr, "%s\n", message.c_str());
     };

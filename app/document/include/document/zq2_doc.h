@@ -372,8 +372,9 @@ private:
     bool m_modified = false;
 };
 
-// Project name " 1", " 2" ... (up to 9999) after the base name while the
-// project or its input file exists under the projects folder.
+// The base name, or " 2", " 3" ... (up to 9999) after it, while the project or
+// its input file exists under the projects folder; an empty base counts
+// with UI string (23, 4) from 1 (wizards::UniqueProjectName).
 std::string MakeUniqueProjectName(const std::string& base = "Project");
 
 // The drawing path relative to the base (a project file's path): the number

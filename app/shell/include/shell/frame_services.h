@@ -126,6 +126,10 @@ struct FrameServices {
 
 // Every entry filled with the program's own call.
 FrameServices DefaultFrameServices();
+// The wizard functions' settings, strings, messages and edition come from
+// the program's own (wizards::DrivingHooks); the conversion and measure runs
+// stay as they are.
+void InstallWizardDrivingHooks();
 
 // The input-language help index of the active document (null without one).
 // Topics of a command, at most kMaxHelpTopics; the display of one topic
