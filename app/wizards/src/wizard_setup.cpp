@@ -1,6 +1,7 @@
 // Preparing and finishing a run of the building wizard.
 #include "wizards/wizard_setup.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <string>
 
@@ -273,6 +274,42 @@ void PerformPostWizardTweaks() {
     if (h.intSetting("preferences", "EnableComplianceAnalysis", 0) != 0 && ReadInt("Project:ComplianceRules", &rules) &&
         rules > 0)
         GiveStatus("Project:ComplianceRules", user);
+}
+
+std::string ProjectFileTitle(const std::string& path) {
+    const size_t slash = path.find_last_of("/\\");
+    std::string title = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (title.size() > 4) title.resize(title.size() - 4);
+    return title;
+}
+
+namespace {
+bool EqualNoCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+}  // namespace
+
+void PromptNewProjectName(const std::string& newPath, const std::string& documentPath,
+                          const ProjectNameHooks& hooks) {
+    const int user = ORLIMO_STATUS_USER_DEFINED;
+    std::string name;
+    ReadText("Project:Name", name);
+    SetText("Project:PreviousName", name, user);
+    if (!newPath.empty() && EqualNoCase(ProjectFileTitle(documentPath), name)) {
+        const std::string title = ProjectFileTitle(newPath);
+        if (!title.empty() && SetText("Project:Name", title, user) && hooks.dataModified)
+            hooks.dataModified(2, Id("Project:Name"));
+    }
+    if (hooks.runNameScreen) hooks.runNameScreen();
+    std::string result;
+    ReadText("Project:Name", result);
+    SetText("Project:NotProjFile", result, user);
+    const int mainType = TypeOf("MainWiz");
+    if (mainType > 0 && ZIV_GetNumObjects(mainType) > 0) SetText("MainWiz:Name", result, user);
 }
 
 std::string WizardGlassSelectionsText() {

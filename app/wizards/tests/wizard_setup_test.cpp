@@ -346,3 +346,73 @@ TEST_F(WizardSetup, FileSymbolListHasThePromptFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WizardProjectName, FileTitles) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/p/Office/Office.zq2", "Office"}, {"C:\\Projects\\Shop\\Shop.zq2", "Shop"},
+        {"a.zq2", "a"},                      {"/p/abcd", "abcd"},
+        {"", ""},                            {"/p/Office 2.inp", "Office 2"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(wizards::ProjectFileTitle(c.first), c.second) << c.first;
+}
+
+TEST_F(WizardSetup, ANewFileNameRenamesAProjectNamedLikeItsFile) {
+    ASSERT_TRUE(ZIV_CreateObject(Type("Project"), "P"));
+    ASSERT_TRUE(ZIV_CreateObject(Type("MainWiz"), "W"));
+    const long nameId = ZIV_GetDatabaseID("Project:Name");
+    struct Case {
+        const char* name;
+        const char* newPath;
+        const char* documentPath;
+        const char* screenName;  // what the user types on the screen (null: leaves it)
+        const char* expected;
+        bool modified;
+    };
+    const Case cases[] = {
+        {"office", "/p/Tower/Tower.zq2", "/p/Office/Office.zq2", nullptr, "Tower", true},
+        {"Other", "/p/Tower/Tower.zq2", "/p/Office/Office.zq2", nullptr, "Other", false},
+        {"Office", "", "/p/Office/Office.zq2", nullptr, "Office", false},
+        {"Office", "/p/Tower/Tower.zq2", "/p/Office/Office.zq2", "Typed", "Typed", true},
+    };
+    for (const Case& c : cases) {
+        ASSERT_GE(ZIV_SetBDData(nameId, 3, c.name, 0, -1, ORLIMO_STATUS_USER_DEFINED), 0);
+        std::vector<std::pair<int, long>> sent;
+        wizards::ProjectNameHooks hooks;
+        hooks.dataModified = [&](int what, long id) { sent.emplace_back(what, id); };
+        hooks.runNameScreen = [&] {
+            if (c.screenName) ZIV_SetBDData(nameId, 3, c.screenName, 0, -1, ORLIMO_STATUS_USER_DEFINED);
+        };
+        wizards::PromptNewProjectName(c.newPath, c.documentPath, hooks);
+        EXPECT_EQ(Text("Project:PreviousName"), c.name) << c.name;
+        EXPECT_EQ(Text("Project:Name"), c.expected) << c.name;
+        EXPECT_EQ(Text("Project:NotProjFile"), c.expected) << c.name;
+        EXPECT_EQ(Text("MainWiz:Name"), c.expected) << c.name;
+        if (c.modified) EXPECT_EQ(sent, (std::vector<std::pair<int, long>>{{2, nameId}})) << c.name;
+        else EXPECT_TRUE(sent.empty()) << c.name;
+    }
+}
+
+TEST_F(WizardSetup, GlassCheckListsTheViolations) {
+    ASSERT_TRUE(ZIV_CreateObject(Type("MainWiz"), "W"));
+    ASSERT_TRUE(ZIV_CreateObject(Type("ShellWiz"), "A"));
+    EXPECT_EQ(wizards::WizardGlassSelectionsText(), "");
+    SetInt("ShellWiz:GTCCategory", 99, ORLIMO_STATUS_USER_DEFINED, 0);
+    ASSERT_GE(ZIV_SetBDData(ZIV_GetDatabaseID("ShellWiz:Name"), 3, "North wing", 0, 0, 7), 0);
+    const std::string head =
+        "New restrictions have been placed on selections for glass conductance and solar transmittance "
+        "specification methods.  The following user-specified glass property selections violate these new "
+        "restrictions:";
+    const std::string tail =
+        "\n\nIt is recommended that you review and revise these inputs in the wizard and re-generate your "
+        "building model.";
+    SetInt("MainWiz:WizardType", 0, ORLIMO_STATUS_USER_DEFINED);
+    EXPECT_EQ(wizards::WizardGlassSelectionsText(), head + "\n        Window Glass #1" + tail);
+    SetInt("MainWiz:WizardType", 1, ORLIMO_STATUS_USER_DEFINED);
+    EXPECT_EQ(wizards::WizardGlassSelectionsText(), head + "\n    North wing\n        Window Glass #1" + tail);
+    wizards::CheckWizardGlassSelections();
+    ASSERT_EQ(warnings.size(), 1u);
+}
+
+}  // namespace

@@ -58,6 +58,20 @@ bool InitBuildingWizard(const std::string& projectName, int wizardType, bool ski
 // After "WizardToProject": the values the wizard chose become user values.
 void PerformPostWizardTweaks();
 
+// A file's title: the path after its last separator ("/" or "\\"), without
+// its last four characters when it is longer than four.
+std::string ProjectFileTitle(const std::string& path);
+// After the project got a new file name: Project.PreviousName keeps the old
+// name; a project named like its old file takes the new file's title (and
+// the frame hears of it, dataModified(2, id)); then the name screen runs and
+// the resulting name goes to Project.NotProjFile and MainWiz.Name.
+struct ProjectNameHooks {
+    std::function<void(int what, long id)> dataModified;
+    // The project-name screen (880) with the modal-wizard flag set.
+    std::function<void()> runNameScreen;
+};
+void PromptNewProjectName(const std::string& newPath, const std::string& documentPath, const ProjectNameHooks& hooks);
+
 // The text of the glass check (empty when nothing violates the rules).
 std::string WizardGlassSelectionsText();
 // Shows that text, when there is one, as a warning.
