@@ -174,6 +174,22 @@ TEST_F(WizardSetup, ZoningRecordsHoldTheShellIdentifiersAndAreSentOnce) {
     EXPECT_EQ(r.skylight.ids[25], 0);
     for (int i : {29, 30, 31, 32, 33, 36, 39, 40, 43, 47}) EXPECT_EQ(r.windowDoor.ids[i], 0) << i;
     EXPECT_EQ(r.daylighting.ids[27], 0);
+    // Every field against an independent transcription of the table over the
+    // shipped definition.
+    const std::string dump = (dir_ / "zoning_ids.txt").string();
+    {
+        std::ofstream out(dump);
+        const long* records[] = {r.zoning.ids, r.skylight.ids, r.windowDoor.ids, r.daylighting.ids};
+        const int counts[] = {Orb_WizardZoningData::kCount, Orb_WizardSkylightData::kCount,
+                              Orb_WizardWindowDoorData::kCount, Orb_WizardDaylightingData::kCount};
+        for (int k = 0; k < 4; ++k)
+            for (int i = 0; i < counts[k]; ++i) out << k << ' ' << i << ' ' << records[k][i] << '\n';
+    }
+    const char* source = std::getenv("TERMOVA_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    const std::string command = std::string("python3 '") + source + "/app/wizards/tests/check_zoning_ids.py' '" +
+                                source + "/data/orlimo/10-classes.odl' '" + dump + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
 }
 
 TEST_F(WizardSetup, WizardInputForcesTheZoningOfEveryShellForTheListOnly) {
