@@ -1,7 +1,8 @@
 // The wizard commands' plain rules.
 #include "wizards/wizard_commands.h"
 
-#include <cctype>
+#include "platform/paths.h"
+
 
 namespace wizards {
 
@@ -18,15 +19,6 @@ bool WizardCommandEnabled(int command, const WizardCommandState& s) {
     }
 }
 
-namespace {
-bool EqualNoCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-}  // namespace
 
 WizardFileDecision DecideWizardProjectFile(
     const std::string& name, const std::string& marker, const std::string& current, const std::string& proposed,
@@ -37,8 +29,8 @@ WizardFileDecision DecideWizardProjectFile(
         d.askForFile = true;
         return d;
     }
-    if (!name.empty() && !EqualNoCase(name, marker)) {
-        if (current.empty() || EqualNoCase(current, proposed)) {
+    if (!name.empty() && !platform::EqualsNoCase(name, marker)) {
+        if (current.empty() || platform::EqualsNoCase(current, proposed)) {
             d.file = proposed;
             d.exists = current.empty() && exists(proposed);
             return d;
@@ -49,7 +41,7 @@ WizardFileDecision DecideWizardProjectFile(
             d.setMarker = true;
         } else if (a.choice == 2 && !a.chosenPath.empty()) {
             d.file = a.chosenPath;
-            d.setMarker = !EqualNoCase(a.chosenPath, name);
+            d.setMarker = !platform::EqualsNoCase(a.chosenPath, name);
         } else {
             d.file = proposed;
             d.exists = exists(proposed);

@@ -1,11 +1,11 @@
 // Preparing and finishing a run of the building wizard.
 #include "wizards/wizard_setup.h"
 
-#include <cctype>
 #include <cstdlib>
 #include <string>
 
 #include "orlimo/orlimo.h"
+#include "platform/paths.h"
 #include "quorvel/quorvel.h"
 #include "wizards/wizard_driving.h"
 
@@ -283,15 +283,6 @@ std::string ProjectFileTitle(const std::string& path) {
     return title;
 }
 
-namespace {
-bool EqualNoCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-}  // namespace
 
 void PromptNewProjectName(const std::string& newPath, const std::string& documentPath,
                           const ProjectNameHooks& hooks) {
@@ -299,7 +290,7 @@ void PromptNewProjectName(const std::string& newPath, const std::string& documen
     std::string name;
     ReadText("Project:Name", name);
     SetText("Project:PreviousName", name, user);
-    if (!newPath.empty() && EqualNoCase(ProjectFileTitle(documentPath), name)) {
+    if (!newPath.empty() && platform::EqualsNoCase(ProjectFileTitle(documentPath), name)) {
         const std::string title = ProjectFileTitle(newPath);
         if (!title.empty() && SetText("Project:Name", title, user) && hooks.dataModified)
             hooks.dataModified(2, Id("Project:Name"));
