@@ -34,7 +34,7 @@ bool ReadInt(const char* typeProperty, int* value, int object = -1) {
 
 bool ReadText(const char* typeProperty, std::string& value, int object = -1) {
     const long id = Id(typeProperty);
-    return id > 0 && ZIV_SetDataString(id, value, 1, 0, object) != 0;
+    return id > 0 && ZIV_SetDataString(id, value, 1, 0, -1, object) != 0;
 }
 
 void GiveStatus(const char* typeProperty, int status) {
@@ -313,7 +313,7 @@ std::string WizardGlassSelectionsText() {
     // A method "cannot be read or is empty": no value stored for it.
     auto noMethod = [](long id, int object) {
         std::string text;
-        return id <= 0 || ZIV_SetDataString(id, text, 1, 0, object) == 0 || text.empty();
+        return id <= 0 || ZIV_SetDataString(id, text, 1, 0, -1, object) == 0 || text.empty();
     };
     auto elementId = [](long id, int j) {
         // Element j (from 1) of an array property; a single value is entry 1.

@@ -116,7 +116,7 @@ protected:
     }
     static std::string Text(const char* property, int object = -1) {
         std::string v;
-        ZIV_SetDataString(ZIV_GetDatabaseID(property), v, 1, 0, object);
+        ZIV_SetDataString(ZIV_GetDatabaseID(property), v, 1, 0, -1, object);
         return v;
     }
     static int Status(const char* property, int object = -1) {
@@ -427,6 +427,14 @@ TEST_F(WizardSetup, GlassCheckListsTheViolations) {
     EXPECT_EQ(wizards::WizardGlassSelectionsText(), head + "\n        Window Glass #1" + tail);
     SetInt("MainWiz:WizardType", 1, ORLIMO_STATUS_USER_DEFINED);
     EXPECT_EQ(wizards::WizardGlassSelectionsText(), head + "\n    North wing\n        Window Glass #1" + tail);
+    // A second shell with only its skylight glass at 99 gets its own line.
+    ASSERT_TRUE(ZIV_CreateObject(Type("ShellWiz"), "B"));
+    ASSERT_GE(ZIV_SetBDData(ZIV_GetDatabaseID("ShellWiz:Name"), 3, "South wing", 0, 1, 7), 0);
+    SetInt("ShellWiz:GlazingCategory", 99, ORLIMO_STATUS_USER_DEFINED, 1);
+    EXPECT_EQ(wizards::WizardGlassSelectionsText(),
+              head + "\n    North wing\n        Window Glass #1\n    South wing\n        Skylight Glass" + tail);
+    SetInt("MainWiz:WizardType", 0, ORLIMO_STATUS_USER_DEFINED);
+    EXPECT_EQ(wizards::WizardGlassSelectionsText(), head + "\n        Window Glass #1\n        Skylight Glass" + tail);
     wizards::CheckWizardGlassSelections();
     ASSERT_EQ(warnings.size(), 1u);
 }
