@@ -236,6 +236,10 @@ void InstallWizardDrivingHooks() {
     h.setZoningDatabaseIDs = [](const wizards::WizardZoningRecords& r) {
         BDWX_SetZoningDatabaseIDs(r.zoning, r.skylight, r.windowDoor, r.daylighting);
     };
+    h.setEEMDatabaseIDs = [](long name, long type, long baseline) { BDWX_SetEEMDatabaseIDs(name, type, baseline); };
+    h.addAutoSymbolListRefresh = [](long refreshed, long a, long b, long c, long d) {
+        BDWX_AddAutoSymbolListRefreshDBIDs(refreshed, a, b, c, d);
+    };
 }
 
 FrameServices DefaultFrameServices() {

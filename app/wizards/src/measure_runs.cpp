@@ -2,6 +2,8 @@
 #include "wizards/measure_runs.h"
 
 #include "orlimo/orlimo.h"
+#include "wizards/wizard_driving.h"
+#include "wizards/wizard_setup.h"
 
 namespace wizards {
 
@@ -22,6 +24,23 @@ std::string MeasureName(int run) {
 }
 
 }  // namespace
+
+bool InitEEMWizard() {
+    WizardDrivingHooks& h = DrivingHooks();
+    if (!EnsureWizardComponents()) return false;
+    const long product = ZIV_GetDatabaseID("MainWiz:ProductCode");
+    const int edition = h.editionCode();
+    if (product > 0) ZIV_SetBDData(product, 0, &edition, 0, -1, ORLIMO_STATUS_USER_DEFINED);
+    if (!EvalPostWizardRulelists(false)) return false;
+    auto id = [](const char* p) { return ZIV_GetDatabaseID(p); };
+    h.setEEMDatabaseIDs(id("Measure:Name"), id("Measure:Type"), id("MainWiz:BaselineEEMName"));
+    h.addAutoSymbolListRefresh(id("Measure:Category"), id("Measure:NumCategs"), id("Measure:CategNames"),
+                               id("Measure:AllowCateg"), 0);
+    h.addAutoSymbolListRefresh(id("Measure:Type"), id("Measure:NumEEMs"), id("Measure:EEMNames"),
+                               id("Measure:AllowEEM"), id("Measure:EEMValue"));
+    h.setWizardTextColors();
+    return true;
+}
 
 std::string FormatEEMRunNameList(const std::vector<int>& runs) {
     std::string text;

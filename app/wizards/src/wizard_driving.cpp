@@ -43,6 +43,8 @@ WizardDrivingHooks StandIns() {
     h.loadComplianceRuleset = [](bool) {};
     h.setWizardTextColors = [] {};
     h.setZoningDatabaseIDs = [](const WizardZoningRecords&) {};
+    h.setEEMDatabaseIDs = [](long, long, long) {};
+    h.addAutoSymbolListRefresh = [](long, long, long, long, long) {};
     h.warningBox = [](const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); };
     return h;
 }

@@ -6,7 +6,12 @@
 #include <vector>
 
 #include "orlimo/orlimo.h"
+#include "quorvel/quorvel.h"
 #include "wizards/measure_runs.h"
+#include "wizards/wizard_driving.h"
+#include "wizards/wizard_setup.h"
+
+#include <fstream>
 
 namespace {
 
@@ -59,6 +64,39 @@ TEST_F(MeasureRuns, NamesThatCannotBeFileNamesAreListed) {
     EXPECT_EQ(wizards::CheckEEMRunNames(),
               "The following EEM Run(s) have invalid names:  0, 2, 5"
               "\n\nEEM Run names cannot contain the following characters:\n   ?  \"  /  \\  <  >  *  |  :  .");
+}
+
+TEST_F(MeasureRuns, InitEEMWizardHandsTheMeasureIdentifiersToTheDialogs) {
+    ASSERT_EQ(InitQuorvelDLL(), 1);
+    const std::string rules = testing::TempDir() + "/eem_init.rul";
+    std::ofstream(rules) << "RuleList \"WizardInput\"\nEndList\nRuleList \"PostWizardInput\"\nEndList\n"
+                            "RuleList \"EEMWizard\"\n   MainWiz:Coverage = 1\nEndList\n";
+    ASSERT_EQ(RuleProcRead(rules.c_str(), 1), 1) << RuleProcGetLastError();
+    wizards::ResetWizardDrivingHooks();
+    wizards::WizardDrivingHooks& h = wizards::DrivingHooks();
+    std::vector<std::vector<long>> sent;
+    int colours = 0;
+    h.editionCode = [] { return 9; };
+    h.setEEMDatabaseIDs = [&](long a, long b, long c) { sent.push_back({a, b, c}); };
+    h.addAutoSymbolListRefresh = [&](long a, long b, long c, long d, long e) { sent.push_back({a, b, c, d, e}); };
+    h.setWizardTextColors = [&] { ++colours; };
+    ASSERT_TRUE(ZIV_CreateObject(ZIV_GetDBComponentID("MainWiz"), "W"));
+    EXPECT_TRUE(wizards::InitEEMWizard());
+    auto id = [](const char* p) { return ZIV_GetDatabaseID(p); };
+    // Measure is class 28: Name 1, Category 5, NumCategs 2, CategNames 3,
+    // AllowCateg 4, Type 13, NumEEMs 6, EEMNames 9, AllowEEM 7, EEMValue 8.
+    const std::vector<std::vector<long>> expected = {
+        {28001000, 28013000, id("MainWiz:BaselineEEMName")},
+        {28005000, 28002000, 28003000, 28004000, 0},
+        {28013000, 28006000, 28009000, 28007000, 28008000}};
+    EXPECT_EQ(sent, expected);
+    EXPECT_EQ(colours, 1);
+    int value = 0;
+    ZIV_SetDataInteger(id("MainWiz:ProductCode"), &value);
+    EXPECT_EQ(value, 9);
+    ZIV_SetDataInteger(id("MainWiz:Coverage"), &value);
+    EXPECT_EQ(value, 1);  // "EEMWizard" ran
+    wizards::ResetWizardDrivingHooks();
 }
 
 TEST_F(MeasureRuns, UsableNamesGiveNoText) {

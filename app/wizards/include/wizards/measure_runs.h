@@ -7,6 +7,11 @@
 
 namespace wizards {
 
+// Readies the measure-run wizard: the components, the edition code, the
+// post-wizard lists (with "WizardInput"), then the measure screens'
+// identifiers and refreshed symbol lists and the status colours.
+bool InitEEMWizard();
+
 // The runs' names as "'A'", "'A' & 'B'", "'A', 'B' & 'C'" (empty for none).
 std::string FormatEEMRunNameList(const std::vector<int>& runs);
 

@@ -48,6 +48,10 @@ struct WizardDrivingHooks {
     // Hands the zoning identifier records to the wizard dialogs library
     // (BDWX_SetZoningDatabaseIDs in the program; the library is a Qt one).
     std::function<void(const WizardZoningRecords& records)> setZoningDatabaseIDs;
+    // The measure-run screens' identifiers (BDWX_SetEEMDatabaseIDs) and the
+    // symbol lists the dialogs rebuild (BDWX_AddAutoSymbolListRefreshDBIDs).
+    std::function<void(long nameId, long typeId, long baselineNameId)> setEEMDatabaseIDs;
+    std::function<void(long refreshed, long feed1, long feed2, long feed3, long feed4)> addAutoSymbolListRefresh;
 };
 
 // The hooks in force; ResetWizardDrivingHooks puts the defaults back: the
