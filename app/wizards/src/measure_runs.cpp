@@ -23,7 +23,105 @@ std::string MeasureName(int run) {
     return name;
 }
 
+int g_installedRun = -1;
+
+// The types the archive leaves out, ended by 0.
+std::vector<int> ExcludedTypes() {
+    std::vector<int> types;
+    for (const char* name : {"Measure", "ShellEEM", "HVACEEM", "DXCWEEM", "WLHPEEM", "PrimEEM", "DHWEEM"}) {
+        const int type = ZIV_GetDBComponentID(name);
+        if (type > 0) types.push_back(type);
+    }
+    types.push_back(0);
+    return types;
+}
+
+// MainWiz values that survive an uninstall: property, elements, kind (0
+// integer, 1 real, 2 symbol, 3 string).
+struct KeptProperty {
+    const char* name;
+    int elements;
+    int kind;
+};
+const KeptProperty kKept[] = {
+    {"BaselineEEMName", 1, 3},   {"LCC_FiscalYearRng", 2, 0}, {"LCC_FiscalYear", 1, 0},
+    {"LCC_FederalIncTax", 1, 1}, {"LCC_StateIncTax", 1, 1},   {"LCC_DiscRateType", 1, 2},
+    {"LCC_DiscPrePostTax", 1, 2}, {"LCC_InflationRate", 1, 1}, {"LCC_DiscountRate", 1, 1},
+    {"LCC_NumYears", 1, 0},      {"LCC_DOEFPERegion", 1, 2},  {"LCC_AnalSector", 1, 2},
+    {"LCC_SecondFuel", 1, 2},    {"LCC_UserDefRates", 2, 0},  {"LCC_UniformRates", 2, 1},
+    {"LCC_BR_FirstCost", 1, 1},  {"LCC_BR_AnnMaint", 1, 1},   {"LCC_BR_InvestDesc", 25, 3},
+    {"LCC_BR_InvestCost", 25, 1}, {"LCC_BR_OperDesc", 25, 3}, {"LCC_BR_OperCost", 25, 1},
+};
+
+struct KeptValue {
+    long id = 0;
+    int kind = 0;
+    int status = 0;
+    int integer = 0;
+    float real = 0;
+    std::string text;
+};
+
+bool SaveKeptWizardValues(std::vector<KeptValue>& kept) {
+    kept.clear();
+    for (const KeptProperty& p : kKept) {
+        if (p.kind > 4) return false;
+        const long id = ZIV_GetDatabaseID((std::string("MainWiz:") + p.name).c_str());
+        if (id <= 0) continue;
+        for (int i = 0; i < p.elements; ++i) {
+            KeptValue v;
+            v.id = id + i;
+            v.kind = p.kind;
+            v.status = ZIV_GetBDDataStatus(v.id, 0, 0);
+            if (v.status != 0) {
+                if (p.kind == 1) ZIV_SetDataFloat(v.id, &v.real, 0, 0, 0);
+                else if (p.kind == 3) ZIV_SetDataString(v.id, v.text, 1, 0, -1, 0);
+                else ZIV_SetDataInteger(v.id, &v.integer, 0, -1, 0);
+            }
+            kept.push_back(v);
+        }
+    }
+    return true;
+}
+
+void RestoreKeptWizardValues(const std::vector<KeptValue>& kept) {
+    for (const KeptValue& v : kept) {
+        if (v.status == 0) {
+            int status = 0;
+            ZIV_DefaultProperty(v.id, &status, 0, 0);
+        } else if (v.kind == 1) {
+            ZIV_SetBDData(v.id, 1, &v.real, 0, 0, v.status);
+        } else if (v.kind == 3 || v.kind == 4) {
+            ZIV_SetBDData(v.id, 3, v.text.c_str(), 0, 0, v.status);
+        } else {
+            ZIV_SetBDData(v.id, v.kind == 2 ? 2 : 0, &v.integer, 0, 0, v.status);
+        }
+    }
+}
+
 }  // namespace
+
+int InstalledEEMRun() { return g_installedRun; }
+
+void ClearInstalledEEMRun() { g_installedRun = -1; }
+
+bool ArchiveEEMComponents() {
+    const std::vector<int> excluded = ExcludedTypes();
+    const int result = ZIV_ArchiveComponents(excluded.data(), 0, 0);
+    g_installedRun = -1;
+    return result == 0;
+}
+
+bool UninstallEEMRun(bool keepValues, bool force) {
+    if (g_installedRun < 0 && !force) return true;
+    std::vector<KeptValue> kept;
+    const bool saved = keepValues && SaveKeptWizardValues(kept);
+    const std::vector<int> excluded = ExcludedTypes();
+    const int result = ZIV_ArchiveComponents(excluded.data(), 1, 0);
+    if (saved) RestoreKeptWizardValues(kept);
+    g_installedRun = -1;
+    return result == 0;
+}
 
 bool InitEEMWizard() {
     WizardDrivingHooks& h = DrivingHooks();

@@ -1,6 +1,7 @@
 // Wizard driving: the rule lists around the wizard data and the generation
 // of an input file from it.
 #include "wizards/wizard_driving.h"
+#include "wizards/measure_runs.h"
 #include "wizards/wizard_setup.h"
 
 #include <cstdio>
@@ -28,8 +29,8 @@ WizardDrivingHooks StandIns() {
                                       nullptr, nullptr, nullptr, nullptr);
     };
     h.installEEMRun = [](int) { return false; };
-    h.uninstallEEMRun = [](bool, bool) { return true; };
-    h.installedEEMRun = [] { return -1; };
+    h.uninstallEEMRun = [](bool keepValues, bool force) { return UninstallEEMRun(keepValues, force); };
+    h.installedEEMRun = [] { return InstalledEEMRun(); };
     h.setting = [](const std::string&, const std::string&, const char* defaultValue) {
         return std::string(defaultValue ? defaultValue : "");
     };

@@ -99,6 +99,57 @@ TEST_F(MeasureRuns, InitEEMWizardHandsTheMeasureIdentifiersToTheDialogs) {
     wizards::ResetWizardDrivingHooks();
 }
 
+TEST_F(MeasureRuns, UninstallPutsTheBaseBackAndKeepsTheKeptValues) {
+    const int mainType = ZIV_GetDBComponentID("MainWiz");
+    ASSERT_TRUE(ZIV_CreateObject(mainType, "W"));
+    auto id = [](const char* p) { return ZIV_GetDatabaseID(p); };
+    auto setInt = [&](const char* p, int v, int element = 0) {
+        ASSERT_GE(ZIV_SetBDData(id(p) + element, 0, &v, 0, 0, 7), 0) << p;
+    };
+    auto setReal = [&](const char* p, float v) { ASSERT_GE(ZIV_SetBDData(id(p), 1, &v, 0, 0, 7), 0) << p; };
+    setInt("MainWiz:Coverage", 1);
+    setInt("MainWiz:LCC_NumYears", 30);
+    setReal("MainWiz:LCC_DiscountRate", 3.0f);
+    Run("Base", 0);
+    ASSERT_TRUE(wizards::ArchiveEEMComponents());
+    EXPECT_EQ(wizards::InstalledEEMRun(), -1);
+    // While a run is applied: a wizard value changes (not kept), the user
+    // enters a discount rate and 25 investment descriptions (kept) and
+    // clears the study period (no value: it returns to its default, none).
+    setInt("MainWiz:Coverage", 2);
+    setReal("MainWiz:LCC_DiscountRate", 7.0f);
+    for (int i = 0; i < 25; ++i) {
+        const std::string text = "Item " + std::to_string(i + 1);
+        ASSERT_GE(ZIV_SetBDData(id("MainWiz:LCC_BR_InvestDesc") + i, 3, text.c_str(), 0, 0, 7), 0);
+    }
+    int status = 0;
+    ZIV_DefaultProperty(id("MainWiz:LCC_NumYears"), &status, 0, 0);
+    // Nothing installed: nothing happens without force.
+    EXPECT_TRUE(wizards::UninstallEEMRun(true, false));
+    int coverage = 0;
+    ZIV_SetDataInteger(id("MainWiz:Coverage"), &coverage, 0, -1, 0);
+    EXPECT_EQ(coverage, 2);
+    EXPECT_TRUE(wizards::UninstallEEMRun(true, true));
+    ZIV_SetDataInteger(id("MainWiz:Coverage"), &coverage, 0, -1, 0);
+    EXPECT_EQ(coverage, 1);  // the base building's value
+    float rate = 0;
+    ZIV_SetDataFloat(id("MainWiz:LCC_DiscountRate"), &rate, 0, 0, 0);
+    EXPECT_EQ(rate, 7.0f);
+    EXPECT_EQ(ZIV_GetBDDataStatus(id("MainWiz:LCC_DiscountRate"), 0, 0), 7);
+    for (int i = 0; i < 25; ++i) {
+        std::string text;
+        ZIV_SetDataString(id("MainWiz:LCC_BR_InvestDesc") + i, text, 1, 0, -1, 0);
+        EXPECT_EQ(text, "Item " + std::to_string(i + 1)) << i;
+    }
+    EXPECT_EQ(ZIV_GetBDDataStatus(id("MainWiz:LCC_NumYears"), 0, 0), 0);
+    // Without keep-values the archived rate comes back.
+    EXPECT_TRUE(wizards::UninstallEEMRun(false, true));
+    ZIV_SetDataFloat(id("MainWiz:LCC_DiscountRate"), &rate, 0, 0, 0);
+    EXPECT_EQ(rate, 3.0f);
+    // The measure objects are not part of the archive.
+    EXPECT_EQ(ZIV_GetNumObjects(ZIV_GetDBComponentID("Measure")), 1);
+}
+
 TEST_F(MeasureRuns, UsableNamesGiveNoText) {
     Run("Lighting 50%", 0);
     Run("Roof R-30", 0);

@@ -12,6 +12,18 @@ namespace wizards {
 // identifiers and refreshed symbol lists and the status colours.
 bool InitEEMWizard();
 
+// The installed run (its Measure index) or -1; Clear forgets it without
+// changing the building data.
+int InstalledEEMRun();
+void ClearInstalledEEMRun();
+// Archives every object but those of the measure types (Measure, ShellEEM
+// .. DHWEEM) as the base building; forgets the installed run.
+bool ArchiveEEMComponents();
+// Puts the base building back (the archive), keeping the kept MainWiz values
+// (life-cycle cost inputs, the baseline run's name) when asked; without an
+// installed run and without force nothing happens.
+bool UninstallEEMRun(bool keepValues, bool force);
+
 // The runs' names as "'A'", "'A' & 'B'", "'A', 'B' & 'C'" (empty for none).
 std::string FormatEEMRunNameList(const std::vector<int>& runs);
 

@@ -55,8 +55,9 @@ struct WizardDrivingHooks {
 };
 
 // The hooks in force; ResetWizardDrivingHooks puts the defaults back: the
-// conversion library's Dmil_WizardToVetraFile, no measure run is installed
-// and none can be, settings give their defaults.
+// conversion library's Dmil_WizardToVetraFile, the installed measure run and
+// its uninstall of measure_runs.h (installing is not built yet: refused),
+// settings give their defaults.
 WizardDrivingHooks& DrivingHooks();
 void ResetWizardDrivingHooks();
 
