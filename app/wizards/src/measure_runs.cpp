@@ -1,6 +1,8 @@
 // Measure runs: the checks of their error codes and names.
 #include "wizards/measure_runs.h"
 
+#include <algorithm>
+
 #include "orlimo/orlimo.h"
 #include "wizards/wizard_driving.h"
 #include "wizards/wizard_setup.h"
@@ -99,7 +101,116 @@ void RestoreKeptWizardValues(const std::vector<KeptValue>& kept) {
     }
 }
 
+// The six kinds: the run's measure component, the wizard component it
+// adjusts, the scratch copy, and the two component types.
+struct Kind {
+    const char* eem;
+    const char* adjust;
+    const char* display;
+    const char* eemType;
+    const char* wizardType;
+};
+const Kind kKinds[6] = {
+    {"ShellEEM", "ShellToAdjust", "ShellDisplay", "ShellEEM", "ShellWiz"},
+    {"HVACEEM", "HVACToAdjust", "HVACDisplay", "HVACEEM", "HVACWiz"},
+    {"DXCWEEM", "DXCWToAdjust", "DXCWDisplay", "DXCWEEM", "DXCWWiz"},
+    {"WLHPEEM", "WLHPToAdjust", "WLHPDisplay", "WLHPEEM", "WLHPWiz"},
+    {"PrimEEM", "PrimToAdjust", "PrimDisplay", "PrimEEM", "PrimWiz"},
+    {"DHWEEM", "DHWToAdjust", "DHWDisplay", "DHWEEM", "DHWWiz"},
+};
+
+// The object a reference of run r names (its index) or -1.
+int Referred(const std::string& property, int run) {
+    int index = -1;
+    const long id = ZIV_GetDatabaseID(("Measure:" + property).c_str());
+    return id > 0 && ZIV_SetDataObject(id, &index, 0, run) ? index : -1;
+}
+
+// Copies, position by position, the properties of the component each
+// source reference of run r names into the one the parallel target
+// reference names; only properties whose status is filter (-1: all).
+bool CopyMeasureComponentProperties(int run, bool fromEEM, int filter) {
+    for (const Kind& k : kKinds) {
+        const int source = Referred(fromEEM ? k.eem : k.adjust, run);
+        const int target = Referred(fromEEM ? k.adjust : k.display, run);
+        if (source < 0 || target < 0) continue;
+        const int sourceType = ZIV_GetDBComponentID(fromEEM ? k.eemType : k.wizardType);
+        const int targetType = ZIV_GetDBComponentID(fromEEM ? k.wizardType : k.eemType);
+        const int n = std::min(ZIV_GetNumPropertyTypes(sourceType), ZIV_GetNumPropertyTypes(targetType));
+        for (int p = 0; p < n; ++p) {
+            CBDProperty from(sourceType, source, p), to(targetType, target, p);
+            if (!from.Exists() || !to.Exists()) return false;
+            const int status = ZIV_GetBDDataStatus(from.Id(), 0, source);
+            if (filter != -1 && status != filter) continue;
+            if (from.DataType() == to.DataType()) {
+                if (!to.CopyProperty(from)) return false;
+            } else if (from.DataType() == 3 || to.DataType() == 3) {
+                const int elements = std::min(from.NumElements(), to.NumElements());
+                for (int i = 0; i < elements; ++i) {
+                    std::string text;
+                    if (!ZIV_SetDataString(from.Id() + i, text, 1, 0, -1, source)) continue;
+                    const int elementStatus = ZIV_GetBDDataStatus(from.Id(), i, source);
+                    if (ZIV_SetBDData(to.Id() + i, 3, text.c_str(), 0, target, elementStatus) < 0) return false;
+                }
+            } else {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Run r's changes applied to the wizard components; r becomes the installed
+// run and "WizardInput" derives what follows from them.
+bool ApplyEEMRunChanges(int run) {
+    const bool copied = CopyMeasureComponentProperties(run, true, ORLIMO_STATUS_USER_DEFINED);
+    g_installedRun = run;
+    if (copied) {
+        int flag = 1;
+        EvalWizardInputRulelist(&flag);
+    }
+    return copied;
+}
+
 }  // namespace
+
+bool InstallEEMRun(int run, bool display) {
+    (void)display;  // the details screen's display copies come with the measure screens
+    const int type = MeasureType();
+    const int count = MeasureCount();
+    if (run < 0) run = type > 0 ? ZIV_GetActiveObjectIndex(type) : -1;
+    if (run < 0 || run >= count) return false;
+    // The chain: r, its base, the base's base ... (the oldest last).
+    std::vector<int> chain = {run};
+    for (int current = run;;) {
+        const int base = Referred("OperateOn", current);
+        if (base < 0 || base >= count) break;
+        if (std::find(chain.begin(), chain.end(), base) != chain.end()) {
+            chain.push_back(base);
+            DrivingHooks().messageBox("EEM runs form a cycle: " + FormatEEMRunNameList(chain));
+            return false;
+        }
+        chain.push_back(base);
+        current = base;
+    }
+    const auto at = std::find(chain.begin(), chain.end(), g_installedRun);
+    const int installedAt = at == chain.end() ? -1 : static_cast<int>(at - chain.begin());
+    if (installedAt == 0) return true;
+    int from = static_cast<int>(chain.size()) - 1;
+    if (installedAt > 0) {
+        from = installedAt - 1;
+    } else if (g_installedRun >= 0 && !UninstallEEMRun(true, false)) {
+        return false;
+    }
+    for (int i = from; i >= 0; --i) {
+        if (!ApplyEEMRunChanges(chain[static_cast<size_t>(i)])) {
+            // Never leave the wizard components half changed.
+            UninstallEEMRun(true, true);
+            return false;
+        }
+    }
+    return true;
+}
 
 int InstalledEEMRun() { return g_installedRun; }
 

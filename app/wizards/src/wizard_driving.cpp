@@ -28,7 +28,7 @@ WizardDrivingHooks StandIns() {
         return Dmil_WizardToVetraFile(file.c_str(), rates.c_str(), messages, collect ? 1 : 0, windows.c_str(), nullptr,
                                       nullptr, nullptr, nullptr, nullptr);
     };
-    h.installEEMRun = [](int) { return false; };
+    h.installEEMRun = [](int run) { return InstallEEMRun(run, false); };
     h.uninstallEEMRun = [](bool keepValues, bool force) { return UninstallEEMRun(keepValues, force); };
     h.installedEEMRun = [] { return InstalledEEMRun(); };
     h.setting = [](const std::string&, const std::string&, const char* defaultValue) {

@@ -150,6 +150,115 @@ TEST_F(MeasureRuns, UninstallPutsTheBaseBackAndKeepsTheKeptValues) {
     EXPECT_EQ(ZIV_GetNumObjects(ZIV_GetDBComponentID("Measure")), 1);
 }
 
+// Runs A and B (B operates on A) over one shell: A sets PerimDepth 20 and
+// FlrToFlr 12, B sets FlrToFlr 14. "WizardInput" counts its evaluations in
+// MainWiz.Coverage (base 0), so the count tells how many runs were applied
+// since the base building.
+class MeasureChain : public MeasureRuns {
+protected:
+    void SetUp() override {
+        MeasureRuns::SetUp();
+        ASSERT_EQ(InitQuorvelDLL(), 1);
+        const std::string rules = testing::TempDir() + "/eem_chain.rul";
+        std::ofstream(rules) << "RuleList \"WizardInput\"\n   MainWiz:Coverage = Global(MainWiz:Coverage) + 1\n"
+                                "EndList\n";
+        ASSERT_EQ(RuleProcRead(rules.c_str(), 1), 1) << RuleProcGetLastError();
+        wizards::ResetWizardDrivingHooks();
+        wizards::DrivingHooks().messageBox = [this](const std::string& t) { boxes.push_back(t); };
+        ASSERT_TRUE(ZIV_CreateObject(ZIV_GetDBComponentID("MainWiz"), "W"));
+        {
+            const int zero = 0;  // a program default, which the rules may overwrite
+            ASSERT_GE(ZIV_SetBDData(ZIV_GetDatabaseID("MainWiz:Coverage"), 0, &zero, 0, 0, 1), 0);
+        }
+        ASSERT_TRUE(ZIV_CreateObject(ZIV_GetDBComponentID("ShellWiz"), "S"));
+        Set("ShellWiz:PerimDepth", 15.0f, 0);
+        Set("ShellWiz:FlrToFlr", 10.0f, 0);
+        Measure("A", "", "EA");
+        Set("ShellEEM:PerimDepth", 20.0f, 0);
+        Set("ShellEEM:FlrToFlr", 12.0f, 0);
+        Measure("B", "M0", "EB");  // the objects are M0 (A) and M1 (B)
+        Set("ShellEEM:FlrToFlr", 14.0f, 1);
+        ASSERT_TRUE(wizards::ArchiveEEMComponents());
+    }
+    void TearDown() override {
+        wizards::ClearInstalledEEMRun();
+        wizards::ResetWizardDrivingHooks();
+        MeasureRuns::TearDown();
+    }
+    void Measure(const char* name, const char* base, const char* component) {
+        Run(name, 0);
+        const int index = ZIV_GetNumObjects(ZIV_GetDBComponentID("Measure")) - 1;
+        ZIV_SetActiveObjectIndex(ZIV_GetDBComponentID("Measure"), index);
+        ASSERT_TRUE(ZIV_CreateObject(ZIV_GetDBComponentID("ShellEEM"), component));
+        Ref("Measure:ShellEEM", component, index);
+        Ref("Measure:ShellToAdjust", "S", index);
+        if (*base) Ref("Measure:OperateOn", base, index);
+    }
+    static void Ref(const char* p, const char* name, int object) {
+        ASSERT_GE(ZIV_SetBDData(ZIV_GetDatabaseID(p), 4, name, 0, object, 7), 0) << p;
+    }
+    static void Set(const char* p, int v, int object) {
+        ASSERT_GE(ZIV_SetBDData(ZIV_GetDatabaseID(p), 0, &v, 0, object, 7), 0) << p;
+    }
+    static void Set(const char* p, float v, int object) {
+        ASSERT_GE(ZIV_SetBDData(ZIV_GetDatabaseID(p), 1, &v, 0, object, 7), 0) << p;
+    }
+    static float Real(const char* p) {
+        float v = -1;
+        ZIV_SetDataFloat(ZIV_GetDatabaseID(p), &v, -1, 0, 0);
+        return v;
+    }
+    static int Applied() {
+        int v = -1;
+        ZIV_SetDataInteger(ZIV_GetDatabaseID("MainWiz:Coverage"), &v, -1, -1, 0);
+        return v;
+    }
+    std::vector<std::string> boxes;
+};
+
+TEST_F(MeasureChain, InstallingBFromTheBaseAppliesAThenB) {
+    ASSERT_TRUE(wizards::InstallEEMRun(1));
+    EXPECT_EQ(wizards::InstalledEEMRun(), 1);
+    EXPECT_EQ(Applied(), 2);
+    EXPECT_EQ(Real("ShellWiz:PerimDepth"), 20.0f);  // A's
+    EXPECT_EQ(Real("ShellWiz:FlrToFlr"), 14.0f);    // B's, applied after A's 12
+    // Installing it again changes nothing.
+    ASSERT_TRUE(wizards::InstallEEMRun(1));
+    EXPECT_EQ(Applied(), 2);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(MeasureChain, WithAInstalledOnlyBIsApplied) {
+    ASSERT_TRUE(wizards::InstallEEMRun(0));
+    EXPECT_EQ(Applied(), 1);
+    EXPECT_EQ(Real("ShellWiz:FlrToFlr"), 12.0f);
+    ASSERT_TRUE(wizards::InstallEEMRun(1));
+    EXPECT_EQ(Applied(), 2);
+    EXPECT_EQ(Real("ShellWiz:FlrToFlr"), 14.0f);
+}
+
+TEST_F(MeasureChain, InstallingAWhileBIsInstalledStartsFromTheBase) {
+    ASSERT_TRUE(wizards::InstallEEMRun(1));
+    ASSERT_TRUE(wizards::InstallEEMRun(0));
+    EXPECT_EQ(wizards::InstalledEEMRun(), 0);
+    EXPECT_EQ(Applied(), 1);  // the base's 0, then A alone
+    EXPECT_EQ(Real("ShellWiz:FlrToFlr"), 12.0f);
+    ASSERT_TRUE(wizards::UninstallEEMRun(true, false));
+    EXPECT_EQ(Applied(), 0);
+    EXPECT_EQ(Real("ShellWiz:FlrToFlr"), 10.0f);
+    EXPECT_EQ(Real("ShellWiz:PerimDepth"), 15.0f);
+}
+
+TEST_F(MeasureChain, ACycleIsRefusedAndChangesNothing) {
+    Ref("Measure:OperateOn", "M1", 0);  // A on B, B on A
+    EXPECT_FALSE(wizards::InstallEEMRun(1));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "EEM runs form a cycle: 'B', 'A' & 'B'");
+    EXPECT_EQ(wizards::InstalledEEMRun(), -1);
+    EXPECT_EQ(Applied(), 0);
+    EXPECT_EQ(Real("ShellWiz:FlrToFlr"), 10.0f);
+}
+
 TEST_F(MeasureRuns, UsableNamesGiveNoText) {
     Run("Lighting 50%", 0);
     Run("Roof R-30", 0);

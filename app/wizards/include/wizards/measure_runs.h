@@ -24,6 +24,14 @@ bool ArchiveEEMComponents();
 // installed run and without force nothing happens.
 bool UninstallEEMRun(bool keepValues, bool force);
 
+// Applies run r (from 0; -1 the active Measure) to the wizard components:
+// its chain of base runs (Measure.OperateOn) from the oldest, or only the
+// runs after the installed one when it is in the chain; another installed
+// run is uninstalled first. A chain that comes back to one of its runs is
+// refused with "EEM runs form a cycle: <names>" and nothing changes; a step
+// that fails puts the base building back before answering false.
+bool InstallEEMRun(int run, bool display = false);
+
 // The runs' names as "'A'", "'A' & 'B'", "'A', 'B' & 'C'" (empty for none).
 std::string FormatEEMRunNameList(const std::vector<int>& runs);
 
