@@ -921,7 +921,7 @@ TEST_F(DocumentTest, DrawingsLoadRelativeToTheProjectAndSkipDwg) {
     ASSERT_EQ(doc->m_drawings.size(), 1u);
     EXPECT_EQ(doc->m_drawings[0]->GetPathFileName(), (dir_ / "Projects/plan.dxf").string());
     EXPECT_NEAR(doc->m_drawings[0]->GetScaleFactor(), 0.3048, 1e-6);
-    EXPECT_EQ(doc->m_drawings[0]->Entities().size(), 1u);
+    EXPECT_EQ(doc->m_drawings[0]->TotalEntities(), 1);
     EXPECT_EQ(doc->FindCADDrawing(doc->m_drawings[0]->GetPathFileName()), 0);
     EXPECT_EQ(doc->FindCADDrawing("none"), -1);
     ASSERT_EQ(boxes.size(), 2u);

@@ -2321,7 +2321,7 @@ TEST_F(Road, TwoDPlanOfTheOffice) {
     ASSERT_TRUE(WaitUntil([this, page] { return ScriptsDone() && page->CadDrawing(); }));
     ASSERT_EQ(doc.m_drawings.size(), 1u);
     EXPECT_EQ(page->CadDrawing(), doc.m_drawings[0].get());
-    EXPECT_EQ(page->CadDrawing()->Layers().size(), 2u);
+    EXPECT_EQ(page->CadDrawing()->GetNumLayers(), 2);
     EXPECT_EQ(page->SnapOrder(0), 1);
     EXPECT_EQ(page->SnapOrder(1), 2);
     EXPECT_EQ(page->SnapOrder(2), 3);
