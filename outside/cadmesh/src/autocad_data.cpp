@@ -33,12 +33,6 @@ constexpr std::size_t kMaxLine = 1000;     // the library cuts longer lines
 constexpr std::size_t kMaxFileBytes = std::size_t(1) << 30;
 constexpr double kPi = 3.14159265358979323846;
 
-std::string Trim(const char* a, const char* b) {
-    while (a < b && std::isspace(static_cast<unsigned char>(*a))) ++a;
-    while (b > a && std::isspace(static_cast<unsigned char>(b[-1]))) --b;
-    return std::string(a, b);
-}
-
 bool EndsWithNoCase(const std::string& s, const char* tail) {
     const std::size_t n = std::strlen(tail);
     if (s.size() < n) return false;
@@ -60,6 +54,53 @@ int ValueKind(int code) {
     return 0;
 }
 
+// A line of the file without its surrounding blanks (a view into the bytes).
+struct Text {
+    const char* a = nullptr;
+    const char* b = nullptr;
+    bool empty() const { return a == b; }
+    std::size_t size() const { return static_cast<std::size_t>(b - a); }
+    bool operator==(const char* s) const {
+        const std::size_t n = std::strlen(s);
+        return size() == n && std::memcmp(a, s, n) == 0;
+    }
+    std::string str() const { return std::string(a, b); }
+};
+
+// Whether the text is a decimal number ([+-] digits [. digits] [e [+-] digits],
+// or with the digits after the point only) that is finite as a double and,
+// for an integer code, within 32 bits.
+bool FiniteNumber(const Text& t, bool integer) {
+    const char* p = t.a;
+    const char* const end = t.b;
+    if (p < end && (*p == '+' || *p == '-')) ++p;
+    int intDigits = 0, fracDigits = 0;
+    while (p < end && *p >= '0' && *p <= '9') ++p, ++intDigits;
+    if (p < end && *p == '.') {
+        ++p;
+        while (p < end && *p >= '0' && *p <= '9') ++p, ++fracDigits;
+    }
+    if (intDigits + fracDigits == 0) return false;
+    bool exponent = false;
+    if (p < end && (*p == 'e' || *p == 'E')) {
+        exponent = true;
+        ++p;
+        if (p < end && (*p == '+' || *p == '-')) ++p;
+        int expDigits = 0;
+        while (p < end && *p >= '0' && *p <= '9') ++p, ++expDigits;
+        if (expDigits == 0) return false;
+    }
+    if (p != end) return false;
+    if (!exponent && intDigits <= (integer ? 9 : 300)) return true;  // plainly in range
+    // Large or with an exponent: the value itself decides.
+    const std::string copy = t.str();
+    errno = 0;
+    const double v = std::strtod(copy.c_str(), nullptr);
+    if (errno == ERANGE && std::fabs(v) > 1) return false;  // overflow (underflow to 0 is fine)
+    if (!std::isfinite(v)) return false;
+    return !integer || (v >= -2147483648.0 && v <= 2147483647.0);
+}
+
 // The strict first pass.
 class PreScan {
 public:
@@ -70,7 +111,7 @@ public:
     long Line() const { return m_line; }
 
 private:
-    bool NextLine(std::string& out);
+    bool NextLine(Text& out);
     bool Fail(const std::string& why, long line) {
         m_why = why;
         m_line = line;
@@ -83,24 +124,27 @@ private:
     long m_line = 0;
 };
 
-bool PreScan::NextLine(std::string& out) {
+bool PreScan::NextLine(Text& out) {
     if (m_at >= m_bytes.size()) return false;
     const char* begin = m_bytes.data() + m_at;
     const void* nl = std::memchr(begin, '\n', m_bytes.size() - m_at);
     const char* end = nl ? static_cast<const char*>(nl) : m_bytes.data() + m_bytes.size();
     m_at = static_cast<std::size_t>(end - m_bytes.data()) + (nl ? 1 : 0);
     ++m_lineNo;
-    if (static_cast<std::size_t>(end - begin) > kMaxLine) return Fail("a line longer than 1000 characters", m_lineNo), false;
-    out = Trim(begin, end);
+    if (static_cast<std::size_t>(end - begin) > kMaxLine) return Fail("a line longer than 1000 characters", m_lineNo);
+    while (begin < end && std::isspace(static_cast<unsigned char>(*begin))) ++begin;
+    while (end > begin && std::isspace(static_cast<unsigned char>(end[-1]))) --end;
+    out.a = begin;
+    out.b = end;
     return true;
 }
 
 bool PreScan::Run() {
     long pairs = 0, entities = 0;
     std::string section;
-    bool inEntity = false;
+    bool inEntity = false, sectionName = false;
     std::string entity;
-    std::string codeText, value;
+    Text codeText, value;
     // the vertices an LWPOLYLINE claims and those it has so far
     long claimed = -1, vertices = 0, claimLine = 0;
     auto closeEntity = [&]() -> bool {
@@ -119,11 +163,16 @@ bool PreScan::Run() {
         }
         const long codeLine = m_lineNo;
         if (++pairs > kMaxPairs) return Fail("more than 20000000 group codes", codeLine);
-        char* end = nullptr;
-        errno = 0;
-        const long code = std::strtol(codeText.c_str(), &end, 10);
-        if (codeText.empty() || *end != '\0' || errno != 0 || code < 0 || code > 1071)
-            return Fail("a group code (0 to 1071) was expected", codeLine);
+        long code = 0;
+        bool codeOk = !codeText.empty() && codeText.size() <= 6;
+        for (const char* p = codeText.a; codeOk && p < codeText.b; ++p) {
+            if (*p < '0' || *p > '9') {
+                codeOk = false;
+                break;
+            }
+            code = code * 10 + (*p - '0');
+        }
+        if (!codeOk || code > 1071) return Fail("a group code (0 to 1071) was expected", codeLine);
         if (!NextLine(value)) {
             if (!m_why.empty()) return false;
             return Fail("the file ends inside a group (code " + std::to_string(code) + " without its value)",
@@ -131,18 +180,10 @@ bool PreScan::Run() {
         }
         const long valueLine = m_lineNo;
         const int kind = ValueKind(static_cast<int>(code));
-        double number = 0;
-        if (kind != 0) {
-            errno = 0;
-            end = nullptr;
-            number = std::strtod(value.c_str(), &end);
-            if (value.empty() || *end != '\0' || errno == ERANGE || !std::isfinite(number))
-                return Fail("a finite number was expected for group code " + std::to_string(code), valueLine);
-            if (kind == 2 && (number < -2147483648.0 || number > 2147483647.0))
-                return Fail("an integer out of range for group code " + std::to_string(code), valueLine);
-        }
+        if (kind != 0 && !FiniteNumber(value, kind == 2))
+            return Fail("a finite number was expected for group code " + std::to_string(code), valueLine);
         if (code == 0) {
-            if (!closeEntity()) return false;
+            if (inEntity && !closeEntity()) return false;
             inEntity = false;
             if (value == "EOF") {
                 if (!section.empty()) return Fail("the file ends inside section " + section, codeLine);
@@ -151,6 +192,7 @@ bool PreScan::Run() {
             if (value == "SECTION") {
                 if (!section.empty()) return Fail("a section inside section " + section, codeLine);
                 section = "?";
+                sectionName = true;
                 continue;
             }
             if (value == "ENDSEC") {
@@ -162,14 +204,15 @@ bool PreScan::Run() {
             if (section == "ENTITIES" || section == "BLOCKS") {
                 if (++entities > kMaxEntities) return Fail("more than 2000000 entities", codeLine);
                 inEntity = true;
-                entity = value;
+                entity.assign(value.a, value.b);
             }
             continue;
         }
         if (section.empty()) return Fail("a group code outside any section", codeLine);
-        if (section == "?") {
+        if (sectionName) {
             if (code != 2) return Fail("a section name was expected", codeLine);
-            section = value;
+            section = value.str();
+            sectionName = false;
             continue;
         }
         if (!inEntity) continue;
@@ -181,15 +224,16 @@ bool PreScan::Run() {
                                                   code == 95 || code == 96 || code == 97 || code == 98)) ||
                            (entity == "LEADER" && code == 76) || (entity == "MLINE" && code == 72);
         if (count) {
+            const double number = std::strtod(value.str().c_str(), nullptr);
             const long remaining = static_cast<long>((m_bytes.size() - m_at) / 4);
             if (number < 0 || number > kMaxClaimedVertices || number > remaining + 1)
-                return Fail(entity + " claims " + value + " items", valueLine);
+                return Fail(entity + " claims " + value.str() + " items", valueLine);
             if (entity == "LWPOLYLINE") {
                 claimed = static_cast<long>(number);
                 claimLine = valueLine;
             }
         }
-        if (entity == "LWPOLYLINE" && code == 10) {
+        if (code == 10 && entity == "LWPOLYLINE") {
             if (claimed >= 0 && vertices >= claimed)
                 return Fail("the polyline has more vertices than its count " + std::to_string(claimed), codeLine);
             ++vertices;
@@ -507,18 +551,33 @@ private:
 // into the drawing's layers.
 class Expander {
 public:
-    Expander(const Collector& c, std::vector<CAutoCadLayer>& layers) : m_c(c), m_layers(layers) {}
+    Expander(Collector& c, std::vector<CAutoCadLayer>& layers) : m_c(c), m_layers(layers) {}
     bool Run(std::string& why) {
-        for (const RawEntity& e : m_c.model)
-            if (!Place(e, Affine(), e.layer, 0, why)) return false;
+        for (RawEntity& e : m_c.model) {
+            if (e.kind != 0) {  // in place: its points move over
+                m_points += static_cast<long>(e.points.size());
+                if (m_points > kMaxPoints) {
+                    why = "more than 5000000 points";
+                    return false;
+                }
+                CAutoCadLayer& l = LayerOf(e.layer);
+                l.m_entities.emplace_back(e.kind, std::move(e.points), e.closed);
+                ++l.m_read[e.kindName];
+            } else if (!Place(e, Affine(), e.layer, 0, why)) {
+                return false;
+            }
+        }
         return true;
     }
 
 private:
     CAutoCadLayer& LayerOf(const std::string& name) {
-        for (CAutoCadLayer& l : m_layers)
-            if (l.GetName() == name) return l;
+        if (m_index.empty())
+            for (std::size_t i = 0; i < m_layers.size(); ++i) m_index.emplace(m_layers[i].GetName(), i);
+        const auto found = m_index.find(name);
+        if (found != m_index.end()) return m_layers[found->second];
         m_layers.emplace_back(name, true);  // an entity on a layer the table lacks
+        m_index.emplace(name, m_layers.size() - 1);
         return m_layers.back();
     }
     bool Place(const RawEntity& e, const Affine& m, const std::string& layer, int depth, std::string& why) {
@@ -574,8 +633,9 @@ private:
         m_stack.pop_back();
         return true;
     }
-    const Collector& m_c;
+    Collector& m_c;
     std::vector<CAutoCadLayer>& m_layers;
+    std::map<std::string, std::size_t> m_index;
     std::vector<std::string> m_stack;
     long m_points = 0;
 };
@@ -691,7 +751,14 @@ bool CAutoCadData::ReadBuffer(const std::string& bytes, const std::string& path,
 
     Collector c;
     try {
-        std::istringstream stream(bytes);
+        // The library reads the bytes where they lie.
+        struct View : std::streambuf {
+            explicit View(const std::string& b) {
+                char* p = const_cast<char*>(b.data());
+                setg(p, p, p + b.size());
+            }
+        } view(bytes);
+        std::istream stream(&view);
         DL_Dxf dxf;
         if (!dxf.in(stream, &c)) return refuse("the drawing cannot be read", 0);
         c.Finish();
