@@ -22,6 +22,7 @@
 #include "document/diag_data.h"
 #include "document/file_dialog.h"
 #include "document/zq2_doc.h"
+#include "geometry/cad_file_open.h"
 #include "geometry/cad_host.h"
 #include "orlimo/orlimo.h"
 #include "platform/msgbox.h"
@@ -93,32 +94,61 @@ void FillCADFileCombo(QComboBox* combo, int* choice, int diag) {
     QApplication::restoreOverrideCursor();
 }
 
+bool ChooseCadDrawingFile(CAutoCadData* drawing, QWidget* parent, std::string& path) {
+    const char* filter = "AutoCAD DWG Files (*.dwg)|*.dwg|AutoCAD DXF Files (*.dxf)|*.dxf||";
+    const std::string folder = util::ReadINIString("paths", "ProjectPath", nullptr, true);
+    // A scripted file dialog (tests, roads) answers for the real one.
+    shell::FileDialogHook hook = shell::SetFileDialogHook(nullptr);
+    shell::SetFileDialogHook(hook);
+    if (hook) {
+        shell::FileDialogRequest r;
+        r.open = true;
+        r.title = "Open";
+        r.filters = shell::ParseFilterString(filter);
+        r.defaultSuffix = "dwg";
+        r.initialFile = "*.dwg";
+        r.startFolder = folder;
+        r.fileMustExist = true;
+        r.owner = parent;
+        return shell::RunFileDialog(r, path) && !path.empty();
+    }
+    CPreviewACAD preview(drawing, folder);
+    CPreviewFileDialog dialog(&preview, true, "dwg", "*.dwg", filter, parent);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    path = dialog.selectedFiles().front().toStdString();
+    return true;
+}
+
+CNewCadFile::CNewCadFile(int diag, const std::string& path) : m_diag(diag) {
+    const long fileId = ZIV_GetDatabaseID("Project:DWGFileName");
+    if (fileId > 0) ZIV_SetBDData(fileId, 3, path.c_str(), 0, -1);
+    const int cadType = CadFileType(), diagType = DiagType();
+    m_filesBefore = cadType > 0 ? ZIV_GetNumObjects(cadType) : 0;
+    m_before = DiagText("CADFileComp", diag);
+    const long compId = ZIV_GetDatabaseID("DiagData:CADFileComp");
+    m_statusBefore = diag >= 0 && compId > 0 ? ZIV_GetBDDataStatus(compId, 0, diag) : 0;
+    if (diagType > 0 && diag >= 0) RuleProcEvalList("CreateAssignAndDefaultCADFile", diagType, diag);
+    m_name = DiagText("CADFileComp", diag);
+}
+
+void CNewCadFile::Undo() {
+    const int cadType = CadFileType();
+    if (cadType > 0 && ZIV_GetNumObjects(cadType) > m_filesBefore && !m_name.empty()) {
+        const int made = ZIV_GetObjectIndex(cadType, m_name.c_str());
+        if (made >= m_filesBefore) ZIV_DeleteObject(cadType, made);
+    }
+    const long compId = ZIV_GetDatabaseID("DiagData:CADFileComp");
+    if (m_diag < 0 || compId <= 0) return;
+    if (m_statusBefore > 0) {
+        ZIV_SetBDData(compId, 3, m_before.c_str(), 0, m_diag, m_statusBefore);
+    } else {
+        int status = 0;
+        ZIV_DefaultProperty(compId, &status, 0, m_diag);
+    }
+}
+
 std::function<bool(CAutoCadData*, QWidget*, std::string&)>& CDlgAcadProp::ChooseDrawing() {
-    static std::function<bool(CAutoCadData*, QWidget*, std::string&)> chooser =
-        [](CAutoCadData* drawing, QWidget* parent, std::string& path) {
-            const char* filter = "AutoCAD DWG Files (*.dwg)|*.dwg|AutoCAD DXF Files (*.dxf)|*.dxf||";
-            std::string folder = util::ReadINIString("paths", "ProjectPath", nullptr, true);
-            // A scripted file dialog (tests, roads) answers for the real one.
-            shell::FileDialogHook hook = shell::SetFileDialogHook(nullptr);
-            shell::SetFileDialogHook(hook);
-            if (hook) {
-                shell::FileDialogRequest r;
-                r.open = true;
-                r.title = "Open";
-                r.filters = shell::ParseFilterString(filter);
-                r.defaultSuffix = "dwg";
-                r.initialFile = "*.dwg";
-                r.startFolder = folder;
-                r.fileMustExist = true;
-                r.owner = parent;
-                return shell::RunFileDialog(r, path) && !path.empty();
-            }
-            CPreviewACAD preview(drawing, folder);
-            CPreviewFileDialog dialog(&preview, true, "dwg", "*.dwg", filter, parent);
-            if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-            path = dialog.selectedFiles().front().toStdString();
-            return true;
-        };
+    static std::function<bool(CAutoCadData*, QWidget*, std::string&)> chooser = ChooseCadDrawingFile;
     return chooser;
 }
 
@@ -398,42 +428,22 @@ void CDlgAcadProp::ReadNewFile() {
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     drawing->ClearAcadData();
-    const long fileId = ZIV_GetDatabaseID("Project:DWGFileName");
-    if (fileId > 0) ZIV_SetBDData(fileId, 3, path.c_str(), 0, -1);
-    const int diagType = DiagType(), cadType = CadFileType();
     const int diag = m_host ? m_host->CadDiagDataIndex() : -1;
-    // What the rule list changes, to put back when the file cannot be read.
-    const int cadFilesBefore = cadType > 0 ? ZIV_GetNumObjects(cadType) : 0;
-    const std::string compBefore = DiagText("CADFileComp", diag);
-    const long compId = ZIV_GetDatabaseID("DiagData:CADFileComp");
-    const int compStatusBefore = diag >= 0 && compId > 0 ? ZIV_GetBDDataStatus(compId, 0, diag) : 0;
-    if (diagType > 0 && diag >= 0) RuleProcEvalList("CreateAssignAndDefaultCADFile", diagType, diag);
-    const std::string name = DiagText("CADFileComp", diag);
+    CNewCadFile made(diag, path);
+    const std::string& name = made.Name();
     const int log = static_cast<int>(util::ReadINIInt("preferences", "WriteDWGEntityLog", 0));
     const bool read = drawing->ReadFile(path, name, log);
     QApplication::restoreOverrideCursor();
     if (!read) {
         CAutoCadData::ResetAllDWGLayerVisibilityFlags(diag);
-        // The component the rule list made goes again, and the diagram data
-        // names what it named before.
-        if (cadType > 0 && ZIV_GetNumObjects(cadType) > cadFilesBefore) {
-            const int made = name.empty() ? -1 : ZIV_GetObjectIndex(cadType, name.c_str());
-            if (made >= cadFilesBefore) ZIV_DeleteObject(cadType, made);
-        }
-        if (diag >= 0 && compId > 0) {
-            if (compStatusBefore > 0) {
-                ZIV_SetBDData(compId, 3, compBefore.c_str(), 0, diag, compStatusBefore);
-            } else {
-                int status = 0;
-                ZIV_DefaultProperty(compId, &status, 0, diag);
-            }
-        }
+        made.Undo();
         std::fprintf(stderr, "%s\n", drawing->Error().c_str());
         platform::MessageBox("An error occurred while trying to read in the AutoCAD file.", "", platform::MB_OK);
         m_drawing = nullptr;
         FillCADFileCombo(m_files, &m_fileChoice, diag);
         return;
     }
+    const int cadType = CadFileType();
     const int component = cadType > 0 && !name.empty() ? ZIV_GetObjectIndex(cadType, name.c_str()) : -1;
     drawing->SetOrlimoCADFileComponentIndex(component);
     m_drawing = drawing.get();

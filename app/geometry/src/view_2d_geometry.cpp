@@ -1,5 +1,6 @@
 // The 2-D geometry page (see the header).
 #include "geometry/view_2d_geometry.h"
+#include "geometry/cad_file_open.h"
 
 #include "geometry/vertex_bar.h"
 
@@ -1310,29 +1311,21 @@ bool CView2DGeometry::OpenCadDrawing() {
     ViewStateScope scope(m_state);
     m_disabled = true;
     auto drawing = std::make_unique<CAutoCadData>();
-    shell::FileDialogRequest r;
-    r.open = true;
-    r.title = "Open";
-    r.filters = shell::ParseFilterString("AutoCAD DWG Files (*.dwg)|*.dwg|AutoCAD DXF Files (*.dxf)|*.dxf||");
-    r.defaultSuffix = "dwg";
-    r.initialFile = "*.dwg";
-    r.startFolder = util::ReadINIString("paths", "ProjectPath", nullptr, true);
-    r.fileMustExist = true;
-    r.owner = this;
     std::string path;
     bool read = false;
-    if (shell::RunFileDialog(r, path) && !path.empty()) {
+    if (ChooseCadDrawingFile(drawing.get(), this, path)) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        const long fileId = ZIV_GetDatabaseID("Project:DWGFileName");
-        if (fileId > 0) ZIV_SetBDData(fileId, 3, path.c_str(), 0, -1);
-        const int diagType = ZIV_GetDBComponentID("DiagData");
+        drawing->ClearAcadData();
         const int diag = DiagDataIndex();
-        if (diagType > 0 && diag >= 0) RuleProcEvalList("CreateAssignAndDefaultCADFile", diagType, diag);
-        std::string name;
-        if (diag >= 0) ZIV_SetDataString(ZIV_GetDatabaseID("DiagData:CADFileComp"), name, 1, 0, -1, diag);
-        read = drawing->ReadFile(path, name, 0);
+        CNewCadFile made(diag, path);
+        const std::string name = made.Name();
+        read = drawing->ReadFile(path, name, static_cast<int>(util::ReadINIInt("preferences", "WriteDWGEntityLog", 0)));
         QApplication::restoreOverrideCursor();
         if (!read) {
+            // The CADFile the rule list made goes again with the failed read.
+            CAutoCadData::ResetAllDWGLayerVisibilityFlags(diag);
+            made.Undo();
+            std::fprintf(stderr, "%s\n", drawing->Error().c_str());
             platform::MessageBox("An error occurred while trying to read in the AutoCAD file.", "", platform::MB_OK);
         } else {
             drawing->CloseFile();
@@ -1361,7 +1354,10 @@ bool CView2DGeometry::OpenCadDrawing() {
             }
             if (m_document) m_document->m_drawings.push_back(std::move(drawing));
             m_disabled = false;
+            // A new drawing's layers start as the file has them.
+            CAutoCadData::ResetAllDWGLayerVisibilityFlags(diag);
             BindCadDrawing(nullptr);
+            if (m_cad) m_cad->InitializeDWGLayerVisibilityFlags(diag);
             if (m_cad) RunCadPropertiesDialog();
             m_snapOrder[0] = 1, m_snapOrder[1] = 2, m_snapOrder[2] = 3;
             ExtendToDrawing();
