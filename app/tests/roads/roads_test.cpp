@@ -2310,6 +2310,21 @@ TEST_F(Road, TwoDPlanOfTheOffice) {
     ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
     EXPECT_EQ(page->CadDrawing(), nullptr);
     EXPECT_TRUE(doc.m_drawings.empty());
+    // A drawing that cannot be read: the message, no drawing, and the CADFile
+    // the rule list made for it gone again.
+    const int cadFiles = ZIV_GetNumObjects(ZIV_GetDBComponentID("CADFile"));
+    const fs::path broken = dir_ / "broken.dxf";
+    std::ofstream(broken, std::ios::binary) << "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\nA\n10\n1e400\n";
+    AnswerFile(broken.string());
+    ExpectBox("An error occurred while trying to read in the AutoCAD file.", platform::IDOK);
+    QTest::mouseClick(nav->widgetForAction(open), Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    EXPECT_EQ(page->CadDrawing(), nullptr);
+    EXPECT_TRUE(doc.m_drawings.empty());
+    EXPECT_EQ(ZIV_GetNumObjects(ZIV_GetDBComponentID("CADFile")), cadFiles);
+    ASSERT_EQ(boxLog_.size(), 1u);
+    EXPECT_NE(boxLog_[0].find("An error occurred while trying to read in the AutoCAD file."), std::string::npos);
+    boxLog_.clear();
     const fs::path dxf = dir_ / "office-outline.dxf";
     std::ofstream(dxf, std::ios::binary)
         << "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n0\nLAYER\n2\nWalls\n70\n0\n0\nLAYER\n2\nGrid\n70\n0\n"
