@@ -52,6 +52,7 @@ const std::vector<Target>& Targets() {
         {"vaultry_library", FuzzVaultryLibrary},
         {"ruleset_file", FuzzRulesetFile},
         {"ruleset_variables", FuzzRulesetVariables},
+        {"cad_drawing", FuzzCadDrawing},
     };
     return targets;
 }

@@ -921,7 +921,7 @@ TEST_F(DocumentTest, DrawingsLoadRelativeToTheProjectAndSkipDwg) {
     ASSERT_EQ(doc->m_drawings.size(), 1u);
     EXPECT_EQ(doc->m_drawings[0]->GetPathFileName(), (dir_ / "Projects/plan.dxf").string());
     EXPECT_NEAR(doc->m_drawings[0]->GetScaleFactor(), 0.3048, 1e-6);
-    EXPECT_EQ(doc->m_drawings[0]->Entities().size(), 1u);
+    EXPECT_EQ(doc->m_drawings[0]->TotalEntities(), 1);
     EXPECT_EQ(doc->FindCADDrawing(doc->m_drawings[0]->GetPathFileName()), 0);
     EXPECT_EQ(doc->FindCADDrawing("none"), -1);
     ASSERT_EQ(boxes.size(), 2u);
@@ -937,6 +937,21 @@ TEST_F(DocumentTest, DrawingsLoadRelativeToTheProjectAndSkipDwg) {
     ZIV_SetDataInteger(offset, &levels, 0, -1, 0);
     EXPECT_EQ(stored, "plan.dxf");
     EXPECT_EQ(levels, 2);
+    // The project and its drawing moved together to another folder: opened
+    // there, the drawing is found by its relative path and read.
+    doc.reset();
+    const fs::path moved = dir_ / "Elsewhere" / "Projects";
+    fs::create_directories(moved.parent_path());
+    fs::rename(dir_ / "Projects", moved);
+    const std::string movedPath = (moved / fs::relative(path, dir_ / "Projects")).string();
+    ASSERT_TRUE(fs::exists(movedPath));
+    boxes.clear();
+    auto again = MakeDoc();
+    ASSERT_TRUE(again->OpenDocumentFile(movedPath));
+    ASSERT_EQ(again->m_drawings.size(), 1u);
+    EXPECT_EQ(again->m_drawings[0]->GetPathFileName(), (moved / "plan.dxf").string());
+    EXPECT_EQ(again->m_drawings[0]->TotalEntities(), 1);
+    EXPECT_EQ(boxes.size(), 2u) << "the DWG and the damaged drawing only";
 }
 
 }  // namespace

@@ -2297,6 +2297,21 @@ TEST_F(Road, TwoDPlanOfTheOffice) {
     ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
     EXPECT_EQ(page->CadDrawing(), nullptr);
     EXPECT_TRUE(doc.m_drawings.empty());
+    // A drawing that cannot be read: the message, no drawing, and the CADFile
+    // the rule list made for it gone again.
+    const int cadFiles = ZIV_GetNumObjects(ZIV_GetDBComponentID("CADFile"));
+    const fs::path broken = dir_ / "broken.dxf";
+    std::ofstream(broken, std::ios::binary) << "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\nA\n10\n1e400\n";
+    AnswerFile(broken.string());
+    ExpectBox("An error occurred while trying to read in the AutoCAD file.", platform::IDOK);
+    QTest::mouseClick(nav->widgetForAction(open), Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    EXPECT_EQ(page->CadDrawing(), nullptr);
+    EXPECT_TRUE(doc.m_drawings.empty());
+    EXPECT_EQ(ZIV_GetNumObjects(ZIV_GetDBComponentID("CADFile")), cadFiles);
+    ASSERT_EQ(boxLog_.size(), 1u);
+    EXPECT_NE(boxLog_[0].find("An error occurred while trying to read in the AutoCAD file."), std::string::npos);
+    boxLog_.clear();
     const fs::path dxf = dir_ / "office-outline.dxf";
     std::ofstream(dxf, std::ios::binary)
         << "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n0\nLAYER\n2\nWalls\n70\n0\n0\nLAYER\n2\nGrid\n70\n0\n"
@@ -2304,11 +2319,28 @@ TEST_F(Road, TwoDPlanOfTheOffice) {
            "0\nLWPOLYLINE\n8\nWalls\n90\n4\n70\n1\n10\n0\n20\n0\n10\n100\n20\n0\n10\n100\n20\n60\n10\n0\n20\n60\n"
            "0\nLINE\n8\nGrid\n10\n20.0\n20\n30.0\n11\n60.0\n21\n30.0\n0\nENDSEC\n0\nEOF\n";
     AnswerFile(dxf.string());
+    // The read drawing's properties follow: feet, 1 CAD unit = 1, the new
+    // CADFile chosen in the file list; Close keeps them.
+    std::string propsFile, propsUnits, propsScale;
+    OnDialog("CDlgAcadProp", [this, &propsFile, &propsUnits, &propsScale](QDialog& d) {
+        auto* files = qobject_cast<QComboBox*>(Child(&d, "1295"));
+        auto* units = qobject_cast<QComboBox*>(Child(&d, "1080"));
+        auto* scale = qobject_cast<QLineEdit*>(Child(&d, "1078"));
+        if (files) propsFile = files->currentText().toStdString();
+        if (units) propsUnits = units->currentText().toStdString();
+        if (scale) propsScale = scale->text().toStdString();
+        Grab(&d, "cad-drawing-properties-after-open");
+        if (auto* close = qobject_cast<QPushButton*>(Child(&d, "1"))) close->click();
+    });
     QTest::mouseClick(nav->widgetForAction(open), Qt::LeftButton);
     ASSERT_TRUE(WaitUntil([this, page] { return ScriptsDone() && page->CadDrawing(); }));
+    EXPECT_EQ(propsUnits, "feet");
+    EXPECT_EQ(propsScale, "1");
+    EXPECT_FALSE(propsFile.empty());
+    EXPECT_EQ(propsFile, page->CadDrawing()->GetName());
     ASSERT_EQ(doc.m_drawings.size(), 1u);
     EXPECT_EQ(page->CadDrawing(), doc.m_drawings[0].get());
-    EXPECT_EQ(page->CadDrawing()->Layers().size(), 2u);
+    EXPECT_EQ(page->CadDrawing()->GetNumLayers(), 2);
     EXPECT_EQ(page->SnapOrder(0), 1);
     EXPECT_EQ(page->SnapOrder(1), 2);
     EXPECT_EQ(page->SnapOrder(2), 3);
@@ -2362,6 +2394,61 @@ TEST_F(Road, TwoDPlanOfTheOffice) {
     ASSERT_TRUE(WaitUntil([page] { return page->BlinkTicks() >= 3; }, 3000));
     page->StopLayerBlink();
     EXPECT_FALSE(page->BlinkPhase());
+    // "AutoCAD Properties..." (32906) on the bar: metres with 1 CAD unit =
+    // 0.3048 is a foot again; Apply stores it with status 7 and Close ends.
+    OnDialog("CDlgAcadProp", [this](QDialog& d) {
+        auto* units = qobject_cast<QComboBox*>(Child(&d, "1080"));
+        auto* scale = qobject_cast<QLineEdit*>(Child(&d, "1078"));
+        auto* apply = qobject_cast<QPushButton*>(Child(&d, "1075"));
+        if (!units || !scale || !apply) return d.reject();
+        units->setCurrentIndex(3);
+        scale->setText("0.3048");
+        apply->click();
+        Grab(&d, "cad-drawing-properties");
+        if (auto* close = qobject_cast<QPushButton*>(Child(&d, "1"))) close->click();
+    });
+    QTest::mouseClick(nav->widgetForAction(page->Action(view2d::kCadProperties)), Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    EXPECT_EQ(page->CadDrawing()->GetUnits(), 3);
+    EXPECT_NEAR(page->CadDrawing()->GetScaleFactor(), 1, 1e-6);
+    {
+        int units = -1;
+        ZIV_SetDataInteger(ZIV_GetDatabaseID("CADFile:ScaleUnits"), &units, 0, -1, component);
+        EXPECT_EQ(units, 3);
+        EXPECT_EQ(ZIV_GetBDDataStatus(ZIV_GetDatabaseID("CADFile:ScaleUnits"), 0, component), 7);
+    }
+    // "AutoCad Drawing Layers..." (32907): both layers listed and shown; the
+    // Grid box switched off, Done stores the flags; the grid line is gone.
+    std::vector<std::string> layerRows;
+    OnDialog("CDlgAcadLayerList", [this, &layerRows](QDialog& d) {
+        auto* list = qobject_cast<QTreeWidget*>(Child(&d, "1070"));
+        if (!list) return d.reject();
+        for (int r = 0; r < list->topLevelItemCount(); ++r)
+            layerRows.push_back(list->topLevelItem(r)->text(0).toStdString() + " " +
+                                list->topLevelItem(r)->text(1).toStdString() + " " +
+                                list->topLevelItem(r)->text(2).toStdString());
+        Grab(&d, "cad-drawing-layers");
+        if (list->topLevelItemCount() > 1) list->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+        if (auto* done = qobject_cast<QPushButton*>(Child(&d, "1"))) done->click();
+    });
+    QTest::mouseClick(nav->widgetForAction(page->Action(view2d::kCadLayers)), Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    EXPECT_EQ(layerRows, (std::vector<std::string>{"Walls 1 Visible", "Grid 1 Visible"}));
+    EXPECT_FALSE(page->CadDrawing()->GetLayer(1)->IsVisible());
+    {
+        int shown = -1;
+        ZIV_SetDataInteger(ZIV_GetDatabaseID("DiagData:ShowCADLayer[1]"), &shown, -1, -1, 0);
+        EXPECT_EQ(shown, 0);
+    }
+    vp->repaint();
+    {
+        // The grid line's middle, where the drawing lies now, is not drawn.
+        const QPointF mid = view2d::CView2DGeometry::DrawingToPlan(*page->CadDrawing(), 40, 30);
+        view2d::ViewStateScope scope(page->State());
+        const QPoint at(view2d::DiagXToWnd(static_cast<float>(mid.x())), view2d::DiagYToWnd(static_cast<float>(mid.y())));
+        if (vp->rect().contains(at)) EXPECT_NE(vp->grab().toImage().pixelColor(at), QColor(0, 160, 0));
+    }
+    Grab(vp, "office-drawing-grid-layer-hidden");
 
     // "Edit" on the bar: the vertex list docks under the side bar with East's
     // four vertices and the next row open; the pointer texts go to its lines.
