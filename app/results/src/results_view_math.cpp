@@ -31,10 +31,11 @@ PageGeometry ComputePageGeometry(bool portrait, bool haveReport, int horizontalM
     return g;
 }
 
-PageLayout LayoutPage(const PageGeometry& g, int x0, int y0) {
+PageLayout LayoutPage(const PageGeometry& g, int centimetreX, int centimetreY) {
     PageLayout l;
-    l.totalWidth = g.pageWidth + 2 * x0;
-    l.totalHeight = -(g.pageHeight + 2 * y0);
+    const int x0 = centimetreX / 2, y0 = centimetreY / 2;
+    l.totalWidth = g.pageWidth + centimetreX;
+    l.totalHeight = -(g.pageHeight + centimetreY);
     l.page = {x0, -y0, x0 + g.pageWidth, -(g.pageHeight + y0)};
     l.printable.left = x0 + g.leftMargin;
     l.printable.right = l.printable.left + g.printableWidth;

@@ -33,14 +33,14 @@ struct PageGeometry {
 // margins in twips of the active report, or 0.65 inch without one.
 PageGeometry ComputePageGeometry(bool portrait, bool haveReport, int horizontalMargin, int verticalMargin);
 
-// The sheet with a border of half a centimetre on every side (LayoutPage).
 struct PageLayout {
     int totalWidth = 0, totalHeight = 0;  // the height negative
     TwipsRect page, printable;
     int originX = 0, originY = 0;  // the window origin
 };
-PageLayout LayoutPage(const PageGeometry& g, int halfCentimetreX = kHalfCentimetreTwips,
-                      int halfCentimetreY = kHalfCentimetreTwips);
+// The sheet with its border: total = page + one centimetre, the page placed
+// at half a centimetre.
+PageLayout LayoutPage(const PageGeometry& g, int centimetreX = kCentimetreTwips, int centimetreY = kCentimetreTwips);
 
 enum FitMode { kFitHeight = 0, kFitWidth = 1, kFixedZoom = 2 };
 
