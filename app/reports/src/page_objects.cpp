@@ -207,8 +207,9 @@ void CReportChartView::ApplyFill(const ChartFill& fill, const ChartFillOptions& 
             const double v = fill_.series[i].empty() || std::isnan(fill_.series[i][0]) ? 0.0 : fill_.series[i][0];
             QPieSlice* slice = pie->append(QString::fromLatin1(fill_.seriesLabels[i].c_str()), v);
             if (color(i).isValid()) slice->setBrush(color(i));
-            // The share labels of a pie show on their slices.
-            if (i < fill_.chartLabels.size() && !fill_.chartLabels[i].empty()) {
+            // Without chart labels placed by the state file, the share labels
+            // of a pie show on their slices.
+            if (labels_.empty() && i < fill_.chartLabels.size() && !fill_.chartLabels[i].empty()) {
                 slice->setLabel(QString::fromLatin1((fill_.seriesLabels[i] + " " + fill_.chartLabels[i]).c_str()));
                 slice->setLabelVisible(true);
             }
@@ -277,7 +278,7 @@ void CReportChartView::ApplyFill(const ChartFill& fill, const ChartFillOptions& 
         categoryAxis->setVisible(fill_.axis1Shown || fill_.axis2Shown);
         valueAxis->setVisible(fill_.axis1Shown || fill_.axis2Shown);
     }
-    for (std::size_t k = 0; state_.type != kChartPie && k < labels_.size() && k < fill_.chartLabels.size(); ++k)
+    for (std::size_t k = 0; k < labels_.size() && k < fill_.chartLabels.size(); ++k)
         labels_[k]->setText(QString::fromLatin1(fill_.chartLabels[k].c_str()));
     syncSceneSize();
     setUpdatesEnabled(true);

@@ -279,6 +279,14 @@ void CResultsView::SetPageOrientation(bool portrait) {
 
 void CResultsView::UpdateScrollSizes() {
     sheet_ = LayoutPage(geometry_);
+    // A fitted page follows the window's size: the scroll bar across the fit
+    // stays, or its coming and going would resize the page without end.
+    const Qt::ScrollBarPolicy vertical = fitMode_ == kFitWidth ? Qt::ScrollBarAlwaysOn
+                                         : fitMode_ == kFitHeight ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
+    const Qt::ScrollBarPolicy horizontal = fitMode_ == kFitHeight ? Qt::ScrollBarAlwaysOn
+                                           : fitMode_ == kFitWidth ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
+    if (verticalScrollBarPolicy() != vertical) setVerticalScrollBarPolicy(vertical);
+    if (horizontalScrollBarPolicy() != horizontal) setHorizontalScrollBarPolicy(horizontal);
     const QSize client = viewport()->size();
     const int w = client.width() * kTwipsPerPixel, h = client.height() * kTwipsPerPixel;
     extent_ = ScrollExtent(fitMode_, sheet_, w, h, kZoomLevels[zoomLevel_]);

@@ -7,6 +7,7 @@
 #include "results/results_index.h"
 #include "results/results_tree_data.h"
 
+#include "gui_test/grab.h"
 #include "platform/msgbox.h"
 #include "shell/app_context.h"
 #include "testsupport/temp_dir.h"
@@ -17,6 +18,7 @@
 #include "yieldset/yieldset.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -246,6 +248,36 @@ TEST_F(ResultsViewFixture, NoRunChosen) {
     ASSERT_NE(view->ChartAt(0), nullptr);
     EXPECT_EQ(view->ChartAt(0)->LastFill().header, " No Utility Bill Results Available ");
     EXPECT_TRUE(boxes.empty());
+}
+
+// Grabs of every report of the catalogue over the office run at fit width
+// (build/bin/grabs/<test>/report-NN.png), with the context menu; the
+// reports whose results the run has show a page, the others their message.
+TEST_F(ResultsViewFixture, GrabsOfEveryReport) {
+    ChooseTheOffice();
+    auto view = Show(1);
+    for (int n = 1; n <= kReportCount; ++n) {
+        boxes.clear();
+        if (n != 1) view->OnSwitchReport(n, nullptr);
+        QCoreApplication::processEvents();
+        char name[32];
+        std::snprintf(name, sizeof name, "report-%02d", n);
+        guitest::SaveGrab(view.get(), name);
+        const bool needsOtherResults = n == 12 || n == 14 || (n >= 16 && n <= 18);
+        if (needsOtherResults) {
+            ASSERT_EQ(boxes.size(), 1u) << n;
+            EXPECT_TRUE(boxes[0] == "Parametric Run Results not found." || boxes[0] == "Unable to generate LCC results.")
+                << boxes[0];
+        } else {
+            EXPECT_NE(view->Layout(), nullptr) << n;
+        }
+    }
+    view->OnSwitchReport(1, nullptr);
+    QMenu* menu = view->BuildContextMenu(0);
+    menu->popup(view->mapToGlobal(QPoint(40, 40)));
+    QCoreApplication::processEvents();
+    guitest::SaveGrab(menu, "context-menu");
+    menu->close();
 }
 
 // The traces of DebugReport 11 go to the user's settings folder.
