@@ -335,38 +335,25 @@ void CResultsView::DrawSheet(QPainter& p, const QRect& clip) {
 // ---------------------------------------------------------------------------
 // Fit and zoom.
 
-void CResultsView::FitWidth() {
+void CResultsView::FitWidth() { FitTo(kFitWidth); }
+
+void CResultsView::FitHeight() { FitTo(kFitHeight); }
+
+void CResultsView::FitTo(int mode) {
     ShowPageObjects(false);
-    fitMode_ = kFitWidth;
+    fitMode_ = mode;
     UpdateScrollSizes();
     zoom_ = FittedZoom(extent_, sheet_);
     page_->update();
     InitializeReportPage(false);
 }
 
-void CResultsView::FitHeight() {
-    ShowPageObjects(false);
-    fitMode_ = kFitHeight;
-    UpdateScrollSizes();
-    zoom_ = FittedZoom(extent_, sheet_);
-    page_->update();
-    InitializeReportPage(false);
-}
+void CResultsView::ZoomIn() { ZoomTo(ZoomInLevel(zoom_)); }
 
-void CResultsView::ZoomIn() {
-    ShowPageObjects(false);
-    const int level = ZoomInLevel(zoom_);
-    zoomLevel_ = static_cast<int>(std::find(std::begin(kZoomLevels), std::end(kZoomLevels), level) - std::begin(kZoomLevels));
-    fitMode_ = kFixedZoom;
-    zoom_ = level / 100.0f;
-    UpdateScrollSizes();
-    page_->update();
-    InitializeReportPage(false);
-}
+void CResultsView::ZoomOut() { ZoomTo(ZoomOutLevel(zoom_)); }
 
-void CResultsView::ZoomOut() {
+void CResultsView::ZoomTo(int level) {
     ShowPageObjects(false);
-    const int level = ZoomOutLevel(zoom_);
     zoomLevel_ = static_cast<int>(std::find(std::begin(kZoomLevels), std::end(kZoomLevels), level) - std::begin(kZoomLevels));
     fitMode_ = kFixedZoom;
     zoom_ = level / 100.0f;
@@ -908,33 +895,23 @@ void CResultsView::ApplyCodedFill(const CodedReportFill& fill) {
 // ---------------------------------------------------------------------------
 // Paging.
 
-void CResultsView::ViewNextPage() {
-    reports::CZq2Report* r = ActiveReport();
-    if (!r || r->pages.empty()) return;
-    std::vector<int> defs;
-    for (const auto& p : r->pages) defs.push_back(p->keyType == -1 ? -1 : std::max(0, KvR_GetNumComponents(p->keyType, -1)));
-    PageCursor c{r->currentPage, r->currentPageDef, r->CurrentPageDef() ? std::max(0, r->CurrentPageDef()->currentComponent) : 0};
-    if (!StepToNextPage(c, defs)) return;
-    DestroyPageObjects();
-    r->currentPage = c.page;
-    r->currentPageDef = c.pageDef;
-    if (reports::CReportPage* def = r->CurrentPageDef()) def->currentComponent = c.component;
-    Trace("ViewNextPage " + std::to_string(c.page));
-    AfterPageChange();
-}
+void CResultsView::ViewNextPage() { StepPage(true); }
 
-void CResultsView::ViewPreviousPage() {
+void CResultsView::ViewPreviousPage() { StepPage(false); }
+
+void CResultsView::StepPage(bool forward) {
     reports::CZq2Report* r = ActiveReport();
     if (!r || r->pages.empty()) return;
+    // The components of each definition's key type (-1: bound to none).
     std::vector<int> defs;
     for (const auto& p : r->pages) defs.push_back(p->keyType == -1 ? -1 : std::max(0, KvR_GetNumComponents(p->keyType, -1)));
     PageCursor c{r->currentPage, r->currentPageDef, r->CurrentPageDef() ? std::max(0, r->CurrentPageDef()->currentComponent) : 0};
-    if (!StepToPreviousPage(c, defs)) return;
+    if (!(forward ? StepToNextPage(c, defs) : StepToPreviousPage(c, defs))) return;
     DestroyPageObjects();
     r->currentPage = c.page;
     r->currentPageDef = c.pageDef;
     if (reports::CReportPage* def = r->CurrentPageDef()) def->currentComponent = c.component;
-    Trace("ViewPreviousPage " + std::to_string(c.page));
+    Trace(std::string(forward ? "ViewNextPage " : "ViewPreviousPage ") + std::to_string(c.page));
     AfterPageChange();
 }
 

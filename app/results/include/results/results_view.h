@@ -170,6 +170,9 @@ private:
     void RetrieveHourlyData();
     void Trace(const std::string& line);
     void AfterPageChange();
+    void StepPage(bool forward);
+    void ZoomTo(int level);
+    void FitTo(int mode);
 
     shell::CMainFrame* frame_ = nullptr;
     CResultsPage* page_ = nullptr;
