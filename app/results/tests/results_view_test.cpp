@@ -201,6 +201,13 @@ TEST_F(ResultsViewFixture, PrintedToAPdfFile) {
     const std::string script = std::string(RESULTS_TESTS_DIR) + "/check_report_pdf.py";
     const std::string cmd = std::string(std::getenv("PYTHON3")) + " '" + script + "' '" + pdf + "' 3 portrait";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    // A landscape report prints landscape pages (report 11: one page).
+    view->OnSwitchReport(11, nullptr);
+    ASSERT_EQ(view->ActiveReport()->portrait, 0);
+    const std::string wide = dir.file("report11.pdf");
+    ASSERT_TRUE(view->PrintToPdf(QString::fromStdString(wide), &error)) << error.toStdString();
+    const std::string cmd2 = std::string(std::getenv("PYTHON3")) + " '" + script + "' '" + wide + "' 1 landscape";
+    EXPECT_EQ(std::system(cmd2.c_str()), 0) << cmd2;
 }
 
 TEST_F(ResultsViewFixture, SwitchesThatDoNothingAndBrokenDefinitions) {
