@@ -183,6 +183,45 @@ TEST_F(ResultsViewFixture, MonthlyEnergyOfTheOfficeRun) {
     }
 }
 
+// Reports 2 and 3 of the office run: the electric pie's table column and
+// the bills' labels and footer against the run's values read apart.
+TEST_F(ResultsViewFixture, AnnualEnergyAndBillsOfTheOfficeRun) {
+    ChooseTheOffice();
+    auto view = Show(2);
+    ASSERT_NE(view->TableAt(6), nullptr);
+    const std::vector<float> annual = Read(2305005, 13);
+    double sum = 0;
+    for (int e = 0; e < 12; ++e) sum += std::max(0.0f, annual[static_cast<std::size_t>(e)]);
+    // Base 100: a sum above 100,000 kWh shows thousands.
+    const double divisor = sum > 1e8 ? 1e6 : sum > 1e5 ? 1e3 : 1.0;
+    const int decimals = sum / divisor >= 10000 ? 0 : sum / divisor >= 1000 ? 1 : 2;
+    for (int s = 0; s < 12; ++s) {
+        const double v = annual[static_cast<std::size_t>(kOrderA[s])] / divisor;
+        EXPECT_EQ(view->TableAt(6)->GetItemText(13 - s, 1), v > 0 ? Grouped(v, decimals) : "- ") << s;
+    }
+    EXPECT_EQ(view->TableAt(6)->GetItemText(14, 1), Grouped(sum / divisor, decimals));
+    EXPECT_EQ(view->ChartAt(0)->FooterText(), "Electricity");
+
+    view->OnSwitchReport(3, nullptr);
+    reports::CReportChartView* bills = view->ChartAt(0);
+    ASSERT_NE(bills, nullptr);
+    ASSERT_GE(KvR_LoadNHKData(Office().runPath.c_str()), 0);
+    const int rates = KvR_GetNumComponents(2005, -1);
+    ASSERT_GT(rates, 0);
+    double total = 0;
+    for (int k = 0; k < rates; ++k) {
+        char name[33] = {0};
+        ASSERT_GE(KvR_GetComponentName(2005, -1, k, name, sizeof name), 0);
+        float bill = 0;
+        ASSERT_GT(KvR_GetSingleResult((std::string(std::getenv("TERMOVA_BIN_DIR")) + "/").c_str(), Office().runPath.c_str(),
+                                      3005013, &bill, 1, name, ""),
+                  0);
+        total += bill;
+        EXPECT_EQ(bills->SeriesLabel(k), std::string(name) + " (annual bill: $ " + Grouped(bill, 0) + ")");
+    }
+    EXPECT_EQ(bills->FooterText(), " Total Annual Bill Across All Rates:  $ " + Grouped(total, 0) + " ");
+}
+
 // Report 1 printed to PDF: one page a page of the report, each with its
 // footer's page number (the file read by Python: its page objects, and
 // pdftotext when installed); the view returns to the page shown.
