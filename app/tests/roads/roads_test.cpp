@@ -68,6 +68,7 @@
 #include "results/results_view.h"
 #include "yieldset/yieldset.h"
 #include <QClipboard>
+#include <QPrintDialog>
 #include <QMenu>
 #include <QPieSeries>
 #include <QPieSlice>
@@ -2983,6 +2984,21 @@ TEST_F(Road, ResultsViewOfTheOfficeRun) {
     Settle();
     QTest::mouseClick(button(results::ID_FIT_PAGE_WIDTH), Qt::LeftButton);
     EXPECT_EQ(view->FitModeNow(), results::kFitWidth);
+    // The toolbar's Print: the print dialog over the report's pages, cancelled.
+    int fromPage = -1, toPage = -1;
+    OnDialog("QPrintDialog", [&](QDialog& d) {
+        auto* print = qobject_cast<QPrintDialog*>(&d);
+        if (print) {
+            fromPage = print->minPage();
+            toPage = print->maxPage();
+        }
+        d.reject();
+    });
+    QTimer::singleShot(0, [&] { QTest::mouseClick(button(results::ID_RESULTS_PRINT), Qt::LeftButton); });
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    EXPECT_EQ(fromPage, 1);
+    EXPECT_EQ(toPage, 3);
+    EXPECT_EQ(view->ActiveReport()->currentPage, 0);
 
     // A right click on the electric chart: the chart's two items; Copy.
     electric = view->ChartAt(0);
