@@ -49,23 +49,54 @@ std::string Grouped(double v, int decimals) {
     return whole + rest;
 }
 
-// The office run once for the whole program.
+// The office's input with one text replaced (a variant of the design).
+std::string Variant(const std::string& text, const std::string& from, const std::string& to, int occurrence = 1) {
+    std::string out = text;
+    std::size_t at = std::string::npos;
+    for (int i = 0; i < occurrence; ++i) at = out.find(from, at == std::string::npos ? 0 : at + 1);
+    if (at == std::string::npos) {
+        ADD_FAILURE() << "no " << from;
+        return out;
+    }
+    return out.replace(at, from.size(), to);
+}
+
+// The office run once for the whole program, with four variants as four
+// more runs of the same project: other glass, other thermostat set points,
+// another gas price, no core lighting.
 struct OfficeRun {
     TempDir dir{"termova_rview_"};
-    std::string project, index, runPath;
+    std::string project, index, runPath, folder;
+    std::vector<std::string> variantPaths;  // the five runs, baseline first
     OfficeRun() {
-        const std::string folder = dir.file("Projects/Office");
+        folder = dir.file("Projects/Office");
         fs::create_directories(folder);
-        const std::string base = "Office - Baseline Design";
-        fs::copy_file(std::string(RESULTS_SOURCE_DIR) + "/examples/office.inp", folder + "/" + base + ".inp");
-        const std::string cmd = std::string("'") + RESULTS_RUNNAGATE + "' --quiet --no-progress --run-dir '" + folder +
-                                "' '" + folder + "/" + base + ".inp' '" + RESULTS_WEATHER + "' > '" + folder +
-                                "/run.log' 2>&1";
-        if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << testsupport::readRaw(folder + "/run.log");
         project = folder + "/Office.zq2";
-        AddRunToResultsIndex(project, "Office", "Baseline Design", base, 1767000000);
         index = folder + "/Office.zqh";
-        runPath = folder + "/" + base;
+        const std::string office = testsupport::readRaw(std::string(RESULTS_SOURCE_DIR) + "/examples/office.inp");
+        const std::string glass = Variant(office, "SHADING-COEF = 0.6 GLASS-CONDUCT = 0.5", "SHADING-COEF = 0.3 GLASS-CONDUCT = 0.35");
+        std::string thermostat = Variant(office, "60 60 60 60 60 60 70 70 70", "60 60 60 60 60 60 68 68 68");
+        thermostat = Variant(thermostat, "82 82 82 82 82 82 75 75 75", "82 82 82 82 82 82 78 78 78");
+        const std::string gas = Variant(office, "ENERGY-CHG = 0.9", "ENERGY-CHG = 1.4");
+        // The fifth space (Core) without lights.
+        const std::string dark = Variant(office, "LIGHTING-W/AREA = ( 1.0 )", "LIGHTING-W/AREA = ( 0.0 )", 5);
+        const std::pair<const char*, const std::string*> runs[] = {{"Baseline Design", &office},
+                                                                   {"Other Glass", &glass},
+                                                                   {"Other Set Points", &thermostat},
+                                                                   {"Other Gas Price", &gas},
+                                                                   {"No Core Lighting", &dark}};
+        // Indexed oldest first: the baseline ends as the oldest of the five.
+        for (int k = 4; k >= 0; --k) {
+            const std::string base = std::string("Office - ") + runs[k].first;
+            writeRaw(folder + "/" + base + ".inp", *runs[k].second);
+            const std::string cmd = std::string("'") + RESULTS_RUNNAGATE + "' --quiet --no-progress --run-dir '" +
+                                    folder + "' '" + folder + "/" + base + ".inp' '" + RESULTS_WEATHER + "' > '" +
+                                    folder + "/run.log' 2>&1";
+            if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << testsupport::readRaw(folder + "/run.log");
+            AddRunToResultsIndex(project, "Office", runs[k].first, base, 1767000000 - 60 * k);
+        }
+        for (const auto& r : runs) variantPaths.push_back(folder + "/Office - " + r.first);
+        runPath = variantPaths[0];
     }
 };
 
@@ -107,12 +138,22 @@ struct ResultsViewFixture : ::testing::Test {
                                               std::string(std::getenv("TERMOVA_BIN_DIR")) + "/\r\n[preferences]\r\n" +
                                               preferences);
     }
-    // The office's run chosen, as the runs tree leaves it.
+    // The office's baseline run chosen, as the runs tree leaves it.
     void ChooseTheOffice() {
         index = std::make_unique<CZqResultsArray>(Office().index);
         ASSERT_TRUE(index->Read());
-        ASSERT_EQ(index->GetSize(), 1);
-        SelectedResultRuns() = {index->GetAt(0)};
+        ASSERT_EQ(index->GetSize(), 5);
+        SelectedResultRuns() = {index->FindEntryByFile("Office - Baseline Design")};
+    }
+    // The five runs in the order baseline, glass, set points, gas, lighting
+    // (repeated to fill n slots).
+    void ChooseTheVariants(int n) {
+        index = std::make_unique<CZqResultsArray>(Office().index);
+        ASSERT_TRUE(index->Read());
+        SelectedResultRuns().clear();
+        for (int k = 0; k < n; ++k)
+            SelectedResultRuns().push_back(index->FindEntryByFile(
+                fs::path(Office().variantPaths[static_cast<std::size_t>(k % 5)]).filename().string()));
     }
     std::unique_ptr<CResultsView> Show(int report) {
         shell::g_nDefaultReportID = report;
@@ -127,12 +168,12 @@ struct ResultsViewFixture : ::testing::Test {
         return view;
     }
     // The run's values of one identifier apart from the view.
-    std::vector<float> Read(int id, int count) {
+    std::vector<float> Read(int id, int count, const std::string& run = std::string()) {
         std::vector<float> values(static_cast<std::size_t>(count), -99999.0f);
         ResultQuery q{};
         q.resultId = id;
-        KvR_GetMultipleResult((std::string(std::getenv("TERMOVA_BIN_DIR")) + "/").c_str(), Office().runPath.c_str(), 1,
-                              values.data(), count, 1, &q);
+        KvR_GetMultipleResult((std::string(std::getenv("TERMOVA_BIN_DIR")) + "/").c_str(),
+                              (run.empty() ? Office().runPath : run).c_str(), 1, values.data(), count, 1, &q);
         return values;
     }
 };
@@ -220,6 +261,70 @@ TEST_F(ResultsViewFixture, AnnualEnergyAndBillsOfTheOfficeRun) {
         EXPECT_EQ(bills->SeriesLabel(k), std::string(name) + " (annual bill: $ " + Grouped(bill, 0) + ")");
     }
     EXPECT_EQ(bills->FooterText(), " Total Annual Bill Across All Rates:  $ " + Grouped(total, 0) + " ");
+}
+
+// Report 5 over the five runs and report 10 over ten (the five twice): each
+// run's monthly totals and electric end uses against its values read apart;
+// the legend numbered in local time; the variants differ from the baseline.
+TEST_F(ResultsViewFixture, ComparisonsOfTheVariants) {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    ChooseTheVariants(5);
+    auto view = Show(5);
+    reports::CReportChartView* chart = view->ChartAt(0);
+    ASSERT_NE(chart, nullptr);
+    const reports::ChartFill& fill = chart->LastFill();
+    ASSERT_EQ(fill.series.size(), 5u);
+    double largest = 0, largestYear = 0;
+    std::vector<std::vector<float>> months;
+    for (int r = 0; r < 5; ++r) {
+        months.push_back(Read(2305055, 12, Office().variantPaths[static_cast<std::size_t>(r)]));
+        double year = 0;
+        for (float v : months.back()) {
+            largest = std::max(largest, double(v));
+            year += v;
+        }
+        largestYear = std::max(largestYear, year);
+    }
+    const double divisor = largest > 1e6 ? 1e6 : largest > 1e3 ? 1e3 : 1.0;
+    const int decimals = largestYear / divisor >= 10000 ? 0 : largestYear / divisor >= 1000 ? 1 : 2;
+    for (int r = 0; r < 5; ++r) {
+        double year = 0;
+        for (int p = 0; p < 12; ++p) {
+            const double v = months[static_cast<std::size_t>(r)][static_cast<std::size_t>(p)] / divisor;
+            year += v;
+            EXPECT_NEAR(fill.series[static_cast<std::size_t>(r)][static_cast<std::size_t>(p)], v, 1e-6 * v + 1e-9);
+            EXPECT_EQ(view->TableAt(3)->GetItemText(r + 1, p + 1), Grouped(v, decimals));
+        }
+        EXPECT_EQ(view->TableAt(3)->GetItemText(r + 1, 13), Grouped(year, decimals));
+    }
+    EXPECT_EQ(fill.seriesLabels[0], "1.  Office - Baseline Design  (12/29/25 @ 09:20)");
+    EXPECT_EQ(fill.seriesLabels[4], "5.  Office - No Core Lighting  (12/29/25 @ 09:16)");
+    // No core lighting uses less electricity than the baseline in every month.
+    for (int p = 0; p < 12; ++p) EXPECT_LT(fill.series[4][static_cast<std::size_t>(p)], fill.series[0][static_cast<std::size_t>(p)]);
+
+    ChooseTheVariants(10);
+    view->OnSwitchReport(10, nullptr);
+    ASSERT_NE(view->ChartAt(0), nullptr);
+    const reports::ChartFill& electric = view->ChartAt(0)->LastFill();
+    ASSERT_EQ(electric.series.size(), 12u);
+    double most = 0;
+    std::vector<std::vector<float>> uses;
+    for (int r = 0; r < 10; ++r) {
+        uses.push_back(Read(2305005, 13, Office().variantPaths[static_cast<std::size_t>(r % 5)]));
+        double total = 0;
+        for (int e = 0; e < 12; ++e) total += std::max(0.0f, uses.back()[static_cast<std::size_t>(e)]);
+        most = std::max(most, total);
+    }
+    const double d = most > 1e6 ? 1e6 : most > 1e3 ? 1e3 : 1.0;
+    for (int s = 0; s < 12; ++s) {
+        ASSERT_EQ(electric.series[static_cast<std::size_t>(s)].size(), 10u);
+        for (int r = 0; r < 10; ++r)
+            EXPECT_NEAR(electric.series[static_cast<std::size_t>(s)][static_cast<std::size_t>(r)],
+                        std::max(0.0f, uses[static_cast<std::size_t>(r)][static_cast<std::size_t>(kOrderA[s])]) / d, 1e-6);
+    }
+    unsetenv("TZ");
+    tzset();
 }
 
 // Report 1 printed to PDF: one page a page of the report, each with its
