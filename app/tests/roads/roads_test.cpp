@@ -67,6 +67,7 @@
 #include "util/zq_messages.h"
 #include "results/results_view.h"
 #include "yieldset/yieldset.h"
+#include <QCheckBox>
 #include <QClipboard>
 #include <QPrintDialog>
 #include <QMenu>
@@ -3009,6 +3010,23 @@ TEST_F(Road, ResultsViewOfTheOfficeRun) {
     QTest::mousePress(electric->viewport(), Qt::RightButton, {}, electric->viewport()->rect().center());
     ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
     EXPECT_FALSE(QApplication::clipboard()->pixmap().isNull());
+    // "Properties...": the chart's own dialog; a new title and no legend.
+    OnMenu("Properties...");
+    OnDialog("ChartProperties", [this](QDialog& d) {
+        Grab(&d, "chart-properties");
+        auto* title = d.findChild<QLineEdit*>("title");
+        auto* legend = d.findChild<QCheckBox*>("legend");
+        ASSERT_NE(title, nullptr);
+        ASSERT_NE(legend, nullptr);
+        EXPECT_EQ(title->text(), " Electric Consumption (kWh) ");
+        title->setText("Electricity by month");
+        legend->setChecked(false);
+        d.accept();
+    });
+    QTest::mousePress(electric->viewport(), Qt::RightButton, {}, electric->viewport()->rect().center());
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    EXPECT_EQ(electric->chart()->title(), "Electricity by month");
+    EXPECT_FALSE(electric->chart()->legend()->isVisible());
 
     // Report 2 "Annual Energy Consumption by Enduse" from the reports tree:
     // a value tip over the largest slice of the electric pie.
