@@ -65,6 +65,15 @@
 #include "screens/icon_button.h"
 #include "util/active_object.h"
 #include "util/zq_messages.h"
+#include "results/results_view.h"
+#include "yieldset/yieldset.h"
+#include <QCheckBox>
+#include <QClipboard>
+#include <QPrintDialog>
+#include <QMenu>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <cmath>
 #include "util/ini_settings.h"
 
 #include <QLabel>
@@ -2951,6 +2960,221 @@ TEST_F(Road, MissingWeatherInstalledFromTheMedium) {
     const std::string sa((std::istreambuf_iterator<char>(a)), {}), sb((std::istreambuf_iterator<char>(b)), {});
     EXPECT_TRUE(!sa.empty() && sa == sb) << "the installed weather file differs from the medium's";
     EXPECT_FALSE(fs::exists(weatherPath.string() + ".part"));
+}
+
+}  // namespace
+}  // namespace road
+
+namespace road {
+namespace {
+
+// The office year run by the launcher's command into the project's folder as
+// the run "Baseline Design" and added to its results index; the run's path.
+std::string RunTheOfficeIntoItsProject(const fs::path& work, const std::string& office, const std::string& weather) {
+    const fs::path folder = fs::path(office).parent_path();
+    const fs::path run = work / "office-run";
+    int status = 0;
+    const std::string log = CommandOutput(Bin() + "/runnagate --engine-dir " + Bin() + " --no-progress --quiet --run-dir '" +
+                                              run.string() + "' '" + Source() + "/examples/office.inp' '" + Bin() +
+                                              "/weather/" + weather + "' 2>&1",
+                                          status);
+    EXPECT_EQ(status, 0) << log;
+    for (const auto& e : fs::directory_iterator(run))
+        if (e.path().stem() == "office")
+            fs::copy_file(e.path(), folder / ("office - Baseline Design" + e.path().extension().string()),
+                          fs::copy_options::overwrite_existing);
+    EXPECT_TRUE(results::AddRunToResultsIndex(office, "office", "Baseline Design", "office - Baseline Design", 1767000000));
+    return (folder / "office - Baseline Design").string();
+}
+
+// The popup menu shown now, or null.
+QMenu* ShownMenu() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
+
+QAction* MenuItem(QMenu* menu, const QString& text) {
+    for (QAction* a : menu->actions())
+        if (a->text() == text) return a;
+    return nullptr;
+}
+
+// Results mode with the office's run: the results view shows report
+// DefaultReportID with the reports toolbar at its top right; Page Down and
+// Page Up page through the report; its context menu; the toolbar's zoom; a
+// chart's menu copies it; a pie's value tip; another report from the tree.
+TEST_F(Road, ResultsViewOfTheOfficeRun) {
+    CreateTheOffice();
+    const std::string office = App().m_document->PathName();
+    const std::string runPath = RunTheOfficeIntoItsProject(dir_, office, weatherOffered_);
+
+    ChooseMenu("View", "Results Output Mode");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone() && shell::g_nProgramMode == 1; }));
+    auto* view = qobject_cast<results::CResultsView*>(Frame()->GetMainView());
+    ASSERT_NE(view, nullptr) << "the results view is still a placeholder";
+    ASSERT_TRUE(WaitUntil([view] { return view->Layout() != nullptr && view->FilledRunSlots() == 1; }));
+    Settle(100);
+    EXPECT_EQ(view->ShownReportIndex(), shell::g_nDefaultReportID - 1);
+    EXPECT_EQ(view->RunPath(0), runPath);
+    // The toolbar floats at the view's top right.
+    QToolBar* bar = view->ReportsToolBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->geometry().top(), 10);
+    EXPECT_EQ(bar->geometry().right() + 1, view->width() - 35);
+    // Report 1's first page: the electric chart filled from the run; its
+    // monthly sums are the run's monthly electric totals (read apart).
+    reports::CReportChartView* electric = view->ChartAt(0);
+    ASSERT_NE(electric, nullptr);
+    EXPECT_EQ(electric->LastFill().header, " Electric Consumption (kWh) ");
+    ASSERT_EQ(electric->LastFill().series.size(), 12u);
+    std::vector<float> months(12, 0.0f);
+    ResultQuery q{};
+    q.resultId = 2305055;
+    ASSERT_EQ(KvR_GetMultipleResult((Bin() + "/").c_str(), runPath.c_str(), 1, months.data(), 12, 1, &q), 12);
+    const double divisor = electric->LastFill().scale;
+    for (int p = 0; p < 12; ++p) {
+        double sum = 0;
+        for (const auto& s : electric->LastFill().series) sum += s[static_cast<std::size_t>(p)];
+        EXPECT_NEAR(sum * divisor, months[static_cast<std::size_t>(p)], 1e-3 * months[static_cast<std::size_t>(p)] + 1)
+            << "month " << p + 1;
+    }
+    Grab(Frame(), "report-1-page-1");
+
+    // Page Down and Page Up.
+    view->setFocus();
+    const int pages = view->ActiveReport()->GetNumPages();
+    ASSERT_EQ(pages, 3);
+    QTest::keyClick(view, Qt::Key_PageDown);
+    EXPECT_EQ(view->ActiveReport()->currentPage, 1);
+    Grab(view, "report-1-page-2");
+    QTest::keyClick(view, Qt::Key_PageDown);
+    QTest::keyClick(view, Qt::Key_PageDown);  // the last page stays
+    EXPECT_EQ(view->ActiveReport()->currentPage, 2);
+    QTest::keyClick(view, Qt::Key_PageUp);
+    QTest::keyClick(view, Qt::Key_PageUp);
+    EXPECT_EQ(view->ActiveReport()->currentPage, 0);
+
+    // The view's context menu (right button on the page).
+    const QPoint inPage(20, 20);
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, inPage, view->viewport()->mapToGlobal(inPage));
+    QApplication::sendEvent(view->viewport(), &menuEvent);
+    ASSERT_TRUE(WaitUntil([] { return ShownMenu() != nullptr; }));
+    QMenu* menu = ShownMenu();
+    QStringList texts;
+    for (QAction* a : menu->actions())
+        if (!a->isSeparator()) texts << a->text();
+    EXPECT_EQ(texts, (QStringList{"Fit Page Width", "Fit Page Height", "Zoom In", "Zoom Out", "Previous Page", "Next Page"}));
+    EXPECT_TRUE(MenuItem(menu, "Zoom In")->isEnabled());
+    EXPECT_FALSE(MenuItem(menu, "Previous Page")->isEnabled());
+    EXPECT_TRUE(MenuItem(menu, "Next Page")->isEnabled());
+    Grab(menu, "context-menu");
+    menu->close();
+    Settle();
+
+    // Zoom In on the toolbar up to 150 %: then greyed in the menu.
+    auto button = [bar](int id) {
+        for (QAction* a : bar->actions())
+            if (a->objectName() == QString::number(id)) return bar->widgetForAction(a);
+        return static_cast<QWidget*>(nullptr);
+    };
+    for (int i = 0; i < 4; ++i) QTest::mouseClick(button(results::ID_ZOOM_IN), Qt::LeftButton);
+    EXPECT_FLOAT_EQ(view->ZoomFactor(), 1.5f);
+    EXPECT_EQ(view->FitModeNow(), results::kFixedZoom);
+    QApplication::sendEvent(view->viewport(), &menuEvent);
+    ASSERT_TRUE(WaitUntil([] { return ShownMenu() != nullptr; }));
+    EXPECT_FALSE(MenuItem(ShownMenu(), "Zoom In")->isEnabled());
+    EXPECT_TRUE(MenuItem(ShownMenu(), "Zoom Out")->isEnabled());
+    ShownMenu()->close();
+    Settle();
+    QTest::mouseClick(button(results::ID_FIT_PAGE_WIDTH), Qt::LeftButton);
+    EXPECT_EQ(view->FitModeNow(), results::kFitWidth);
+    // The toolbar's Print: the print dialog over the report's pages, cancelled.
+    int fromPage = -1, toPage = -1;
+    OnDialog("QPrintDialog", [&](QDialog& d) {
+        auto* print = qobject_cast<QPrintDialog*>(&d);
+        if (print) {
+            fromPage = print->minPage();
+            toPage = print->maxPage();
+        }
+        d.reject();
+    });
+    QTimer::singleShot(0, [&] { QTest::mouseClick(button(results::ID_RESULTS_PRINT), Qt::LeftButton); });
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    EXPECT_EQ(fromPage, 1);
+    EXPECT_EQ(toPage, 3);
+    EXPECT_EQ(view->ActiveReport()->currentPage, 0);
+
+    // A right click on the electric chart: the chart's two items; Copy.
+    electric = view->ChartAt(0);
+    ASSERT_NE(electric, nullptr);
+    QApplication::clipboard()->clear();
+    OnMenu("Copy");
+    ExpectBox("Graph copied to Clipboard.", platform::IDOK);
+    QTest::mousePress(electric->viewport(), Qt::RightButton, {}, electric->viewport()->rect().center());
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    EXPECT_FALSE(QApplication::clipboard()->pixmap().isNull());
+    // "Properties...": the chart's own dialog; a new title and no legend.
+    OnMenu("Properties...");
+    OnDialog("ChartProperties", [this](QDialog& d) {
+        Grab(&d, "chart-properties");
+        auto* title = d.findChild<QLineEdit*>("title");
+        auto* legend = d.findChild<QCheckBox*>("legend");
+        ASSERT_NE(title, nullptr);
+        ASSERT_NE(legend, nullptr);
+        EXPECT_EQ(title->text(), " Electric Consumption (kWh) ");
+        title->setText("Electricity by month");
+        legend->setChecked(false);
+        d.accept();
+    });
+    QTest::mousePress(electric->viewport(), Qt::RightButton, {}, electric->viewport()->rect().center());
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    EXPECT_EQ(electric->chart()->title(), "Electricity by month");
+    EXPECT_FALSE(electric->chart()->legend()->isVisible());
+
+    // Report 2 "Annual Energy Consumption by Enduse" from the reports tree:
+    // a value tip over the largest slice of the electric pie.
+    auto* reportsTree = qobject_cast<results::CTreeViewReports*>(Frame()->ResultsTrees()->widget(0));
+    ASSERT_NE(reportsTree, nullptr);
+    Frame()->ResultsTrees()->setCurrentWidget(reportsTree);
+    Settle();
+    QTreeWidgetItem* annual = reportsTree->ReportItem(2);
+    ASSERT_NE(annual, nullptr);
+    reportsTree->scrollToItem(annual);
+    QTest::mouseClick(reportsTree->viewport(), Qt::LeftButton, {}, reportsTree->visualItemRect(annual).center());
+    ASSERT_TRUE(WaitUntil([view] { return view->ShownReportIndex() == 1 && view->ChartAt(0) != nullptr; }));
+    Settle(100);
+    results::CResultsView::SetTipTimes(100, 400);
+    reports::CReportChartView* pie = view->ChartAt(0);
+    auto* series = qobject_cast<QtCharts::QPieSeries*>(pie->chart()->series().value(0));
+    ASSERT_NE(series, nullptr);
+    QtCharts::QPieSlice* largest = nullptr;
+    for (QtCharts::QPieSlice* s : series->slices())
+        if (!largest || s->angleSpan() > largest->angleSpan()) largest = s;
+    const QRectF area = pie->chart()->plotArea();
+    const double radius = series->pieSize() * std::min(area.width(), area.height()) / 4.0;
+    const double angle = (largest->startAngle() + largest->angleSpan() / 2) * M_PI / 180.0;
+    const QPoint over = pie->mapFromScene(QPointF(area.center().x() + radius * std::sin(angle),
+                                                  area.center().y() - radius * std::cos(angle)));
+    auto hover = [&](const QPoint& at) {
+        QCursor::setPos(pie->viewport()->mapToGlobal(at));
+        QMouseEvent move(QEvent::MouseMove, at, pie->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(pie->viewport(), &move);
+    };
+    hover(over);
+    ASSERT_TRUE(WaitUntil([view] { return view->TipShown(0); }, 3000));
+    const QString tip = pie->ValueTipText();
+    EXPECT_TRUE(tip.startsWith(largest->label().section(' ', 0, 0))) << tip.toStdString();
+    EXPECT_TRUE(tip.endsWith(" kWh")) << tip.toStdString();
+    Grab(view, "value-tip");
+    // Hidden after the hide time.
+    ASSERT_TRUE(WaitUntil([view] { return !view->TipShown(0); }, 3000));
+    // A move of 5 pixels during the hover time shows nothing.
+    hover(over);
+    QCursor::setPos(pie->viewport()->mapToGlobal(over + QPoint(5, 0)));
+    Settle(300);
+    EXPECT_FALSE(view->TipShown(0));
+    results::CResultsView::SetTipTimes(1000, 2000);
+    // The one box of the road: the copy's.
+    ASSERT_EQ(boxLog_.size(), 1u);
+    EXPECT_EQ(boxLog_.front(), "Termova: Graph copied to Clipboard.");
 }
 
 }  // namespace
