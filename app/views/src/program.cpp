@@ -43,6 +43,7 @@
 #include "results/dlg_export_hourly_results.h"
 #include "runs/sim_dialogs.h"
 #include "runs/run_driver.h"
+#include "runs/batch_dialogs.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -155,6 +156,7 @@ bool StartProgram(shell::CZq2App& app, const QStringList& arguments, const std::
     shell::AddFileCommandInstaller("32974", [](shell::CMainFrame& frame) { runs::RegisterViewSimulationOutput(frame); });
     runs::InstallViewerServices();
     shell::AddFileCommandInstaller("32773", [](shell::CMainFrame& frame) { runs::RegisterSimulationCommands(frame); });
+    shell::AddFileCommandInstaller("32935", [](shell::CMainFrame& frame) { runs::RegisterBatchCommands(frame); });
     // The quick menu's commands and the input-file error dialogs.
     shell::AddFileCommandInstaller("quick-menu-and-errors", [](shell::CMainFrame& frame) {
         editing::RegisterQuickMenuCommands(frame);
