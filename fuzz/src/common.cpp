@@ -50,6 +50,8 @@ const std::vector<Target>& Targets() {
         {"vaultry_library", FuzzVaultryLibrary},
         {"ruleset_file", FuzzRulesetFile},
         {"ruleset_variables", FuzzRulesetVariables},
+        {"batch_directives", FuzzBatchDirectives},
+        {"batch_mod_table", FuzzBatchModTable},
     };
     return targets;
 }

@@ -404,3 +404,31 @@ TEST(BatchPaths, AbsoluteAndFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every cut of a directives file and of a table ends cleanly: a reading
+// error names the file, a cut inside the records says the end flag is
+// missing, nothing hangs.
+TEST_F(BatchDriver, EveryCutOfTheFilesEndsCleanly) {
+    const std::string directives = batchtest::ReadAll(kFixtures + "simulation-tables.csv");
+    const std::string table = batchtest::ReadAll(kFixtures + "Measure Values.csv");
+    dir.Write("Measure Values.csv", table);
+    for (std::size_t cut = 0; cut < directives.rfind("-1"); ++cut) {
+        host = RecordingHost();
+        const int r = RunText(directives.substr(0, cut));
+        EXPECT_TRUE(r == 0 || r == 1);
+        for (const std::string& e : host.fileErrors) EXPECT_NE(e.find("directives.csv"), std::string::npos) << e;
+        EXPECT_TRUE(host.records.empty()) << cut;  // no cut file reaches pass 2
+    }
+    for (std::size_t cut = 0; cut < table.rfind("-1"); ++cut) {
+        dir.Write("Measure Values.csv", table.substr(0, cut));
+        dir.Write("directives.csv", directives);
+        host = RecordingHost();
+        EXPECT_EQ(Run(dir.Path("directives.csv")), 0) << cut;
+        ASSERT_EQ(host.boxes.size(), 1u);
+        EXPECT_NE(host.boxes[0].find("Measure Values.csv"), std::string::npos) << host.boxes[0];
+    }
+}
+
+}  // namespace
