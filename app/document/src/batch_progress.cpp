@@ -54,11 +54,8 @@ CBatchProgressWnd::CBatchProgressWnd(QWidget* parent, const std::string& title, 
     setCursor(Qt::BusyCursor);
     if (!m_logPath.empty()) {
         // Each batch starts its log afresh.
-        if (std::FILE* f = std::fopen(m_logPath.c_str(), "wb")) {
-            std::fclose(f);
-        } else {
-            std::fprintf(stderr, "Termova: the batch log file cannot be created: %s\n", m_logPath.c_str());
-        }
+        m_logFile = std::fopen(m_logPath.c_str(), "wb");
+        if (!m_logFile) std::fprintf(stderr, "Termova: the batch log file cannot be created: %s\n", m_logPath.c_str());
     }
     setFixedSize(UX(520), UY(563));
     const QFont* font = util::GetSharedFont(1);
@@ -105,6 +102,7 @@ CBatchProgressWnd::CBatchProgressWnd(QWidget* parent, const std::string& title, 
 }
 
 CBatchProgressWnd::~CBatchProgressWnd() {
+    if (m_logFile) std::fclose(m_logFile);
     if (g_pActiveBatchProgressWnd == this) g_pActiveBatchProgressWnd = nullptr;
 }
 
@@ -137,7 +135,12 @@ void CBatchProgressWnd::EnableAbort(bool enable) { m_abortButton->setEnabled(ena
 void CBatchProgressWnd::PumpMessages(bool escapeAborts, bool ownWindowOnly) {
     (void)escapeAborts;  // Escape reaches OnAbort through the event filter
     (void)ownWindowOnly;
+    // Lines may come thousands a second: the events (the window's painting,
+    // Abort, Escape) are handled at most every pump interval.
+    if (m_pumpTimer.isValid() && m_pumpTimer.elapsed() < m_pumpInterval) return;
+    FlushLog();
     QCoreApplication::processEvents();
+    m_pumpTimer.restart();
 }
 
 void CBatchProgressWnd::Log(const std::string& text) {
@@ -153,25 +156,37 @@ void CBatchProgressWnd::Log(const std::string& text) {
     }
     line += text;
     m_logged.push_back(line);
-    if (!m_logPath.empty()) {
-        // Opened and closed per line: the file is whole whenever the batch stops.
-        if (std::FILE* f = std::fopen(m_logPath.c_str(), "ab")) {
-            std::fwrite(line.data(), 1, line.size(), f);
-            std::fwrite("\r\n", 1, 2, f);
-            std::fclose(f);
-        }
+    if (m_logFile) {
+        // Flushed per line: the file is whole whenever the batch stops.
+        std::fwrite(line.data(), 1, line.size(), m_logFile);
+        std::fwrite("\r\n", 1, 2, m_logFile);
+        std::fflush(m_logFile);
     }
-    // The new line is appended (not the whole text shown again).
+    // The new line waits for the next turn of the event loop; the lines
+    // that came meanwhile are appended together (not the whole text shown
+    // again at every line).
+    if (!m_pendingLines.isEmpty()) m_pendingLines += '\n';
+    m_pendingLines += QString::fromLatin1(line.c_str());
+    if (m_onLog) m_onLog(*this, text);
+}
+
+void CBatchProgressWnd::FlushLog() {
+    if (m_pendingLines.isEmpty()) return;
     QScrollBar* bar = m_logBox->verticalScrollBar();
     const int kept = bar->value();
-    m_logBox->appendPlainText(QString::fromLatin1(line.c_str()));
+    m_logBox->appendPlainText(m_pendingLines);
+    m_pendingLines.clear();
     const int lines = m_logBox->document()->blockCount();
     if (m_bAutoScroll) {
         bar->setValue(lines > kVisibleLogLines ? lines - kVisibleLogLines : 0);
     } else {
         bar->setValue(kept);
     }
-    if (m_onLog) m_onLog(*this, text);
+}
+
+QPlainTextEdit* CBatchProgressWnd::LogBox() {
+    FlushLog();
+    return m_logBox;
 }
 
 void CBatchProgressWnd::OnAbort() {

@@ -4,8 +4,10 @@
 // runs take the window over with their batch processing.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QWidget>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -38,8 +40,8 @@ public:
     // Handles the pending events (Escape aborts through the event filter).
     void PumpMessages(bool escapeAborts = true, bool ownWindowOnly = false);
     // Appends the text (stamped "%m/%d/%y @ %H:%M -- " while time stamps are
-    // on, else after a blank) and CR LF to the log file (opened, appended to
-    // and closed per line) and the line to the log box.
+    // on, else after a blank) and CR LF to the log file (flushed per line)
+    // and the line to the log box.
     void Log(const std::string& text);
     void OnAbort();
 
@@ -48,6 +50,8 @@ public:
     // With auto-scroll the log box shows its last 28 lines once it holds
     // more; without, the box stays where it is.
     bool m_bAutoScroll = false;
+    // The events are handled at most this often (milliseconds; 0: at every call).
+    int m_pumpInterval = 20;
     // Called after every logged line (tests press Abort from here).
     std::function<void(CBatchProgressWnd&, const std::string& text)> m_onLog;
     int Position() const { return m_pos; }
@@ -59,7 +63,10 @@ public:
     const std::string& LogPath() const { return m_logPath; }
     QString Title() const { return m_title; }
     QPushButton* AbortButton() const { return m_abortButton; }
-    QPlainTextEdit* LogBox() const { return m_logBox; }
+    // The log box with every line logged so far.
+    QPlainTextEdit* LogBox();
+    // Shows the lines logged since the last turn of the event loop.
+    void FlushLog();
     QLabel* StatusLabel() const { return m_status; }
     QProgressBar* Bar() const { return m_bar; }
 
@@ -77,6 +84,9 @@ private:
     std::string m_abortText;
     std::vector<std::string> m_logged;
     int m_lower = 0, m_upper = 100, m_step = 1, m_pos = 0, m_lastPercentage = 0;
+    QElapsedTimer m_pumpTimer;
+    QString m_pendingLines;
+    std::FILE* m_logFile = nullptr;
 };
 
 // Called with every new window at the end of its construction; null: nothing.
