@@ -20,21 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct PassOneHost : runs::BatchHost {
-    int Message(const std::string&, unsigned style) override { return platform::SafeDefaultAnswer(style); }
-    bool HasDocument() override { return true; }
-    std::string DocumentPath() override { return std::string(); }
-    bool PromptSaveModified() override { return true; }
-    bool IsDocumentModified() override { return false; }
-    void SetDocumentModified(bool) override {}
-    void SetViewDrawing(int) override {}
-    bool OpenDocumentFile(const std::string&) override { return true; }
-    void CreateProgressWindow(const std::string&, bool, const std::string&, const std::string&,
-                              const std::string&) override {}
-    int Log(const std::string&, int) override { return 0; }
-    void SetProgressRange(int, int, int) override {}
-    void HideProgressWindow() override {}
-    void DestroyProgressWindow() override {}
+struct PassOneHost : runs::QuietBatchHost {
     // Pass 2 stops at its first record: the timing is the check pass.
     void ProcessBatchRecord(runs::CBatchDriver& driver, const runs::BatchSimulationRecord&) override {
         driver.SetAbort(1);

@@ -38,22 +38,10 @@ private:
     std::string path_;
 };
 
-struct QuietHost : runs::BatchHost {
+// The records of pass 2 counted, nothing else done.
+struct QuietHost : runs::QuietBatchHost {
     int records = 0;
-    int Message(const std::string&, unsigned style) override { return platform::SafeDefaultAnswer(style); }
-    bool HasDocument() override { return true; }
     std::string DocumentPath() override { return "/nowhere/Start.zq2"; }
-    bool PromptSaveModified() override { return true; }
-    bool IsDocumentModified() override { return false; }
-    void SetDocumentModified(bool) override {}
-    void SetViewDrawing(int) override {}
-    bool OpenDocumentFile(const std::string&) override { return true; }
-    void CreateProgressWindow(const std::string&, bool, const std::string&, const std::string&,
-                              const std::string&) override {}
-    int Log(const std::string&, int) override { return 0; }
-    void SetProgressRange(int, int, int) override {}
-    void HideProgressWindow() override {}
-    void DestroyProgressWindow() override {}
     void ProcessBatchRecord(runs::CBatchDriver& driver, const runs::BatchSimulationRecord& r) override {
         ++records;
         driver.AddTotals(r.flag == 1 ? 1 : 0, 0, 0);

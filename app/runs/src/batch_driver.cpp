@@ -2,6 +2,8 @@
 // the window-library batch, the summary and the early end.
 #include "runs/batch_driver.h"
 
+#include "batch_text.h"
+
 #include "platform/file_exception.h"
 #include "platform/msgbox.h"
 #include "platform/zq_text_file.h"
@@ -16,26 +18,12 @@ namespace runs {
 
 namespace {
 
-std::string Format(const char* format, ...) {
-    char buf[4096];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(buf, sizeof buf, format, args);
-    va_end(args);
-    return buf;
-}
+using batch_detail::EqualNoCase;
+using batch_detail::Format;
 
 std::string UIText(int group, int index) {
     const char* s = util::GetUIString(group, index);
     return s ? s : "";
-}
-
-bool EqualNoCase(const std::string& a, const char* b) {
-    std::size_t i = 0;
-    for (; i < a.size() && b[i]; ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return i == a.size() && b[i] == 0;
 }
 
 void ToBackslashes(std::string& s) {
@@ -52,6 +40,11 @@ constexpr const char* kMissingTerminator =
 
 void BatchHost::ReportFileException(const util::CZqFileException& e, const char* title) {
     util::ReportZqFileException(e, title);
+}
+
+int QuietBatchHost::Message(const std::string& text, unsigned style) {
+    (void)text;
+    return platform::SafeDefaultAnswer(style);
 }
 
 void BatchHost::ProcessBatchRecord(CBatchDriver& driver, const BatchSimulationRecord& record) {

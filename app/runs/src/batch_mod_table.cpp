@@ -2,6 +2,8 @@
 // building database or to the input-language data model.
 #include "runs/batch_mod_table.h"
 
+#include "batch_text.h"
+
 #include "cindrel/cindrel.h"
 #include "extora/extora.h"
 #include "keyloom/keyloom.h"
@@ -20,23 +22,8 @@ namespace runs {
 
 namespace {
 
-std::string Format(const char* format, ...) {
-    char buf[2048];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(buf, sizeof buf, format, args);
-    va_end(args);
-    return buf;
-}
-
-bool EqualNoCase(const std::string& a, const char* b) {
-    const std::size_t n = std::strlen(b);
-    if (a.size() != n) return false;
-    for (std::size_t i = 0; i < n; ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
+using batch_detail::EqualNoCase;
+using batch_detail::Format;
 
 bool StoreFailed(int result) { return result < 0 || (result & 0x8000) != 0; }
 
@@ -45,14 +32,7 @@ std::string ReadStringValue(util::CZqTextFile& f) {
     f.SkipBlanksAndComments();
     const char c = f.GetChar();
     f.UngetChar();
-    if (c == '"') return f.ReadQuotedString(true);
-    if (c == ',') {
-        f.GetChar();
-        return std::string();
-    }
-    std::string s = f.ReadField(true, true);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
-    return s;
+    return c == '"' ? f.ReadQuotedString(true) : ReadBatchText(f, true);
 }
 
 }  // namespace

@@ -89,6 +89,27 @@ public:
     }
 };
 
+// A host that shows nothing and answers every question safely: a project
+// is open and saved, every log call goes on (fuzzing, timings).
+class QuietBatchHost : public BatchHost {
+public:
+    int Message(const std::string& text, unsigned style) override;
+    bool HasDocument() override { return true; }
+    std::string DocumentPath() override { return std::string(); }
+    bool PromptSaveModified() override { return true; }
+    bool IsDocumentModified() override { return false; }
+    void SetDocumentModified(bool) override {}
+    void SetViewDrawing(int) override {}
+    bool OpenDocumentFile(const std::string&) override { return true; }
+    void CreateProgressWindow(const std::string&, bool, const std::string&, const std::string&,
+                              const std::string&) override {}
+    int Log(const std::string&, int) override { return 0; }
+    void SetProgressRange(int, int, int) override {}
+    void HideProgressWindow() override {}
+    void DestroyProgressWindow() override {}
+    void ReportFileException(const util::CZqFileException&, const char*) override {}
+};
+
 class CBatchDriver {
 public:
     CBatchDriver(BatchHost& host, std::string directivesPath, std::string logPath, std::string resultsPath);
