@@ -2,6 +2,7 @@
 // a row to three Measure objects of the building database, and the
 // input-language tables on the office's data model.
 #include "runs/batch_mod_table.h"
+#include "runs/batch_driver.h"
 
 #include "batch_test_support.h"
 
@@ -295,6 +296,38 @@ TEST_F(BatchVetraTable, ColumnsResolveThroughTheDictionaryAndRowsStoreWithStatus
     ASSERT_TRUE(data.ReadTable(text, true, error, 2));
     EXPECT_FALSE(data.ApplyVetraMods(1, 1, error));
     EXPECT_EQ(error, "Unable to set Vetra data for component Core, column 1, string 'big'");
+}
+
+// A directives file naming an input-language table: the driver loads it in
+// pass 1, each record carries its row, and the row applies through the
+// driver's tables (as the record processing does).
+TEST_F(BatchVetraTable, TheDriverLoadsInputLanguageTablesForTheRecords) {
+    dir_.Write("Office Changes.csv", "1, SPACE:AREA, 0, -1, Float\n-1\n7, 800\n-1\n");
+    const std::string directives = dir_.Write("Set.csv",
+                                              "2, Simulation\n0\n1, Office Changes\n"
+                                              "1, new, A, unchanged, 0, 7, no, none\n-1\n");
+    struct Host : runs::QuietBatchHost {
+        std::vector<runs::BatchSimulationRecord> records;
+        std::string error;
+        void ProcessBatchRecord(runs::CBatchDriver& driver, const runs::BatchSimulationRecord& r) override {
+            records.push_back(r);
+            if (!driver.ModData().ApplyVetraMods(0, r.vetraRows.at(0), error)) driver.AddTotals(0, 1, 0);
+            else driver.AddTotals(1, 0, 0);
+        }
+    } host;
+    runs::CBatchDriver driver(host, directives, "", "");
+    EXPECT_EQ(driver.Run(), 1);
+    ASSERT_EQ(host.records.size(), 1u);
+    EXPECT_TRUE(host.records[0].orlimoRows.empty());
+    EXPECT_EQ(host.records[0].vetraRows, std::vector<int>{7});
+    EXPECT_EQ(host.error, "");
+    EXPECT_EQ(driver.Succeeded(), 1);
+    // Every space of the office now has the area (all components: index -1).
+    int status = 0;
+    for (const char* space : {"South", "East", "North", "West", "Core"}) {
+        EXPECT_FLOAT_EQ(Float("SPACE", "AREA", Ref("SPACE", space), status), 800.0f) << space;
+        EXPECT_EQ(status, 5);
+    }
 }
 
 }  // namespace
