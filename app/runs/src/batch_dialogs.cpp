@@ -189,7 +189,7 @@ void OnBatchProcessing(shell::CMainFrame& frame) {
     frame.m_batchFiles[0] = dialog.m_sInputFile;
     frame.m_batchFiles[1] = dialog.m_sLogFile;
     frame.m_batchFiles[2] = dialog.m_sCSVOutFile;
-    util::PostZqMessage(&frame, util::WM_ZQ_RUNBATCH, 0, 0);
+    util::PostZqMessage(&frame, util::WM_ZQ_PERFORMBATCH, 0, 0);
 }
 
 util::ZqResult OnPerformBatch(shell::CMainFrame& frame) {
@@ -209,7 +209,7 @@ void RegisterBatchCommands(shell::CMainFrame& frame) {
     shell::CMainFrame* f = &frame;
     frame.RegisterCommandHandler(kBatchCommand, [f] { OnBatchProcessing(*f); });
     frame.SetCommandUpdateRule(kBatchCommand, [] { return shell::g_bEnableBatchProcessing != 0; });
-    frame.RegisterMessageHandler(util::WM_ZQ_RUNBATCH,
+    frame.RegisterMessageHandler(util::WM_ZQ_PERFORMBATCH,
                                  [f](util::ZqWParam, util::ZqLParam) { return OnPerformBatch(*f); });
 }
 
