@@ -53,6 +53,8 @@ const std::vector<Target>& Targets() {
         {"ruleset_file", FuzzRulesetFile},
         {"ruleset_variables", FuzzRulesetVariables},
         {"cad_drawing", FuzzCadDrawing},
+        {"batch_directives", FuzzBatchDirectives},
+        {"batch_mod_table", FuzzBatchModTable},
     };
     return targets;
 }

@@ -721,7 +721,9 @@ void CView2DGeometry::DrawShapeBuffered(QPainter& p) {
 void CView2DGeometry::PaintViewport(QPainter& p) {
     ViewStateScope scope(m_state);
     shell::CMainFrame* frame = shell::GetMainFrame();
-    if (m_disabled || (frame && frame->m_nProjectReady == 0 && window() == frame)) return;
+    // Nothing is drawn while the project is not ready or a batch suspends the views.
+    if (m_disabled || (frame && (frame->m_nProjectReady == 0 || frame->m_nDrawViews == 0) && window() == frame))
+        return;
     if (m_state.printPreview) {
         m_state.printPreview = 0;
         if (frame) frame->RefreshProjectTabs();

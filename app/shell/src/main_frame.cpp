@@ -1062,10 +1062,8 @@ util::ZqResult CMainFrame::HandleMessage(util::ZqMessageEvent* m) {
     }
     if (t == WM_ZQ_VIEWCOMPLIANCEREPORT || t == WM_ZQ_VIEWCOMPLIANCEREPORT2)
         return OnViewComplianceReport(static_cast<int>(m->wParam()));
-    if (t == WM_ZQ_RUNBATCH) {
-        RunCommand(32935);
-        return 1;
-    }
+    // WM_ZQ_RUNBATCH (0x8033) runs the batch driver the runs area registers
+    // as its handler below; it never shows the batch dialog again.
     if (t == WM_ZQ_HELPGROUPMENU)
         return OnHelpGroupMenu(static_cast<int>(m->wParam()), reinterpret_cast<QWidget*>(m->lParam()));
     if (auto it = m_messageHandlers.find(t); it != m_messageHandlers.end()) return it->second(m->wParam(), m->lParam());

@@ -24,6 +24,9 @@
 #include "runs/weather_dialogs.h"
 #include "runs/progress_wnd.h"
 #include "runs/run_driver.h"
+#include "runs/batch_dialogs.h"
+#include "document/batch_progress.h"
+#include "util/file_edit_ctrl.h"
 #include "runnagate/runnagate.h"
 #include "exports/result_source.h"
 #include "tabulo/viewer_link.h"
@@ -80,6 +83,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QTimer>
+#include <ctime>
+#include <regex>
 #include <QPainter>
 
 #include <QPrinter>
@@ -2960,6 +2965,114 @@ TEST_F(Road, MissingWeatherInstalledFromTheMedium) {
     const std::string sa((std::istreambuf_iterator<char>(a)), {}), sb((std::istreambuf_iterator<char>(b)), {});
     EXPECT_TRUE(!sa.empty() && sa == sb) << "the installed weather file differs from the medium's";
     EXPECT_FALSE(fs::exists(weatherPath.string() + ".part"));
+}
+
+// Tools > "Batch Processing...": the initiation dialog proposes the outputs,
+// RUN posts the batch message once, the driver reads the directives file
+// twice under the progress window and ends with the summary; Cancel later
+// leaves the paths.
+TEST_F(Road, BatchProcessingFromTheToolsMenu) {
+    UserSetting("preferences", "EnableBatchProcessing", "1");
+    CreateTheOffice();
+    const fs::path batch = dir_ / "batch";
+    fs::create_directories(batch);
+    const std::string directives = (batch / "Set1.csv").string();
+    {
+        std::ofstream(batch / "Measure Values.csv", std::ios::binary) << "1, Measure:Category, 0, 1, Integer\n-1\n"
+                                                                          "10, 3\n-1\n";
+        std::ofstream(directives, std::ios::binary) << "; two active records and one skipped\n"
+                                                       "2, Simulation\n1, Measure Values\n0\n"
+                                                       "1, new, First, unchanged, 10, 0, no, none\n"
+                                                       "0, new, Skipped, unchanged, -1, 0, no, none\n"
+                                                       "1, new, Second, unchanged, -1, 0, no, none\n"
+                                                       "-1\n";
+    }
+    QAction* command = Frame()->Action(32935);
+    ASSERT_NE(command, nullptr);
+    Frame()->UpdateCommandUi();
+    EXPECT_TRUE(command->isEnabled());
+    const std::string startProject = App().m_document->PathName();
+    std::string logShown, resultsShown;
+    OnDialog("531", [&](QDialog& d) {
+        auto* edit = static_cast<util::CFileEditCtrl*>(Child(&d, "1133"));
+        ASSERT_NE(edit, nullptr);
+        QTest::keyClicks(edit->Edit(), QString::fromStdString(directives));
+        logShown = static_cast<util::CFileEditCtrl*>(Child(&d, "1134"))->Text();
+        resultsShown = static_cast<util::CFileEditCtrl*>(Child(&d, "1135"))->Text();
+        Grab(&d, "batch-initiation");
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    // The progress window grabbed while the batch runs; the views do not draw meanwhile.
+    bool grabbed = false;
+    int drawFlag = -1;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        shell::CBatchProgressWnd* w = shell::g_pActiveBatchProgressWnd;
+        if (!w || grabbed) return;
+        grabbed = true;
+        drawFlag = Frame()->m_nDrawViews;
+        EXPECT_TRUE(w->testAttribute(Qt::WA_ShowWithoutActivating));
+        Grab(w, "batch-progress");
+    });
+    watch.start(1);
+    ExpectBox("Would you like to reopen the project", platform::IDNO);
+    ChooseMenu("Tools", "Batch Processing...");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 30000));
+    Settle(100);
+    watch.stop();
+    char today[32];
+    const std::time_t now = std::time(nullptr);
+    std::strftime(today, sizeof today, " %y-%m-%d", std::localtime(&now));
+    EXPECT_EQ(logShown, (batch / "Set1").string() + today + ".log");
+    EXPECT_EQ(resultsShown, (batch / "Set1-OUT.csv").string());
+    EXPECT_EQ(Frame()->m_batchFiles[0], directives);
+    EXPECT_EQ(Frame()->m_batchFiles[1], logShown);
+    EXPECT_EQ(Frame()->m_batchFiles[2], resultsShown);
+    EXPECT_EQ(util::ReadINIString("preferences", "LastBatchInputFile", "", false), directives);
+    EXPECT_EQ(util::ReadINIString("preferences", "LastBatchLogFile", "", false), logShown);
+    EXPECT_EQ(util::ReadINIString("preferences", "LastBatchCSVOutFile", "", false), resultsShown);
+    EXPECT_TRUE(grabbed) << "no progress window shown";
+    EXPECT_EQ(drawFlag, 0);
+    EXPECT_EQ(Frame()->m_nDrawViews, 1);
+    EXPECT_EQ(shell::g_pActiveBatchProgressWnd, nullptr);
+    // The log: one batch (the message ran the driver once, not the dialog
+    // again), its lines stamped and ended with CR LF.
+    const std::string log = FileText(logShown);
+    std::vector<std::string> lines;
+    const std::regex stamp(R"(^\d\d/\d\d/\d\d @ \d\d:\d\d -- )");
+    for (std::size_t at = 0; at < log.size();) {
+        const std::size_t end = log.find("\r\n", at);
+        ASSERT_NE(end, std::string::npos) << "a line without CR LF";
+        const std::string line = log.substr(at, end - at);
+        EXPECT_TRUE(std::regex_search(line, stamp)) << line;
+        lines.push_back(std::regex_replace(line, stamp, ""));
+        at = end + 2;
+    }
+    const std::vector<std::string> expected = {
+        "Initializing Batch Processing...",
+        "Record 1: 'new' -> 'First' read; batch record processing is not available, nothing was done.",
+        "Record 3: 'new' -> 'Second' read; batch record processing is not available, nothing was done.",
+        "----------",
+        "Batch Processing Summary:",
+    };
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(App().m_document->PathName(), startProject);
+    // Cancel leaves the paths as they were.
+    OnDialog("531", [](QDialog& d) {
+        EXPECT_EQ(static_cast<util::CFileEditCtrl*>(Child(&d, "1133"))->Text(),
+                  util::ReadINIString("preferences", "LastBatchInputFile", "", false));
+        static_cast<util::CFileEditCtrl*>(Child(&d, "1133"))->SetText("/elsewhere/Other.csv");
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "2")), Qt::LeftButton);
+    });
+    ChooseMenu("Tools", "Batch Processing...");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    Settle(100);
+    EXPECT_EQ(Frame()->m_batchFiles[0], directives);
+    EXPECT_EQ(FileText(logShown), log) << "no second batch ran";
+    // Without EnableBatchProcessing the command is disabled.
+    shell::g_bEnableBatchProcessing = 0;
+    Frame()->UpdateCommandUi();
+    EXPECT_FALSE(command->isEnabled());
 }
 
 }  // namespace

@@ -44,6 +44,7 @@
 #include "results/dlg_export_hourly_results.h"
 #include "runs/sim_dialogs.h"
 #include "runs/run_driver.h"
+#include "runs/batch_dialogs.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -160,6 +161,7 @@ bool StartProgram(shell::CZq2App& app, const QStringList& arguments, const std::
     // Tools > Geometry Data Listing and the 3-D load's error listing.
     shell::AddFileCommandInstaller("33054", [](shell::CMainFrame& frame) { view2d::RegisterGeometryListingCommand(frame); });
 #endif
+    shell::AddFileCommandInstaller("32935", [](shell::CMainFrame& frame) { runs::RegisterBatchCommands(frame); });
     // The quick menu's commands and the input-file error dialogs.
     shell::AddFileCommandInstaller("quick-menu-and-errors", [](shell::CMainFrame& frame) {
         editing::RegisterQuickMenuCommands(frame);
