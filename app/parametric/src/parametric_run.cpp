@@ -24,8 +24,20 @@ bool SameText(const std::string& a, const std::string& b) {
 
 std::vector<CommandComponent> CommandComponents(int command) {
     std::vector<CommandComponent> out;
-    const int first = VetraExpGetFirstCommandReference(command);
     const int count = VetraExpGetCommandNumOccurences(command);
+    if (command == kParameterCommand) {
+        // The parameters are numbered from 1; their names come with the
+        // name pseudo keyword.
+        for (int i = 0; i < count; ++i) {
+            char name[64] = {0};
+            CommandComponent c;
+            c.index = i;
+            if (VetraRetrieveData(command, KLOOM_KEY_NAME, name, i + 1, 0, 0, -1, -1, -1, 0, 0) > 0) c.name = name;
+            out.push_back(std::move(c));
+        }
+        return out;
+    }
+    const int first = VetraExpGetFirstCommandReference(command);
     if (first <= 0) return out;
     for (int i = 0; i < count; ++i) {
         CommandComponent c;
