@@ -50,6 +50,7 @@ const std::vector<Target>& Targets() {
         {"vaultry_library", FuzzVaultryLibrary},
         {"ruleset_file", FuzzRulesetFile},
         {"ruleset_variables", FuzzRulesetVariables},
+        {"prd_file", FuzzPrdFile},
     };
     return targets;
 }

@@ -102,11 +102,13 @@ std::string RunsGridCurrentValue(const CParametricComponent& c, const CParametri
 
 int FillRunsGrid(spread::CZqGridCtrl& grid, const CParametricRunSet& runs) {
     const int columns = runs.NumRuns() + kRunsGridFixedColumns;
+    // The fixed counts and the columns first, the rows last: the fixed
+    // cells are made once.
     grid.setRowCount(0);
-    grid.SetRowCount(runs.CountParametricKeywords() + 1);
-    grid.SetColumnCount(columns);
     grid.SetFixedRowCount(1);
     grid.SetFixedColumnCount(kRunsGridFixedColumns);
+    grid.SetColumnCount(columns);
+    grid.SetRowCount(runs.CountParametricKeywords() + 1);
     const int headerFormat = Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextWordWrap;
     for (int c = 0; c < kRunsGridFixedColumns; ++c) {
         grid.SetItemText(0, c, UI(40, 2 + c));
@@ -116,6 +118,9 @@ int FillRunsGrid(spread::CZqGridCtrl& grid, const CParametricRunSet& runs) {
         grid.SetItemText(0, kRunsGridFixedColumns + k, runs.Run(k)->Name);
         grid.SetItemFormat(0, kRunsGridFixedColumns + k, headerFormat);
     }
+    // The cells are set with the model's signals held back (one repaint at
+    // the end instead of one notification per cell).
+    const bool blocked = grid.model()->blockSignals(true);
     // The chain of bases of every run, for the inherited values.
     auto basedOn = [&](int later, const CParametricRun* base) {
         for (const CParametricRun* b = runs.Run(later)->BaseRun; b; b = b->BaseRun)
@@ -176,6 +181,8 @@ int FillRunsGrid(spread::CZqGridCtrl& grid, const CParametricRunSet& runs) {
             if (numericRow[static_cast<size_t>(row)]) grid.SetItemFormat(row, column, right);
         }
     }
+    grid.model()->blockSignals(blocked);
+    grid.viewport()->update();
     for (int c = 0; c < kRunsGridFixedColumns; ++c) grid.AutoSizeColumn(c);
     grid.resizeRowToContents(0);
     grid.setEditTriggers(QAbstractItemView::NoEditTriggers);

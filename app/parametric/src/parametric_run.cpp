@@ -312,6 +312,7 @@ void CParametricRunSet::DeleteParametricRuns() {
         m_runs.clear();
         m_parametricResults.RemoveAll();
     }
+    m_readCache = ReadCache();
     m_parametricResults.Init();
     ++m_parametricResultsInits;
 }

@@ -181,10 +181,26 @@ std::string CParametricComponent::Read(util::CZqTextFile& f, int version, std::v
     m_kind = 1;
     const std::string commandName = f.ReadToken(false, false);
     f.SkipBlanksAndCommas();
-    const int command = CommandNumberOf(commandName);
+    CParametricRunSet* doc = m_pRun ? m_pRun->m_pDoc : nullptr;
+    int command = 0;
+    if (doc) {
+        auto found = doc->m_readCache.commands.find(commandName);
+        if (found == doc->m_readCache.commands.end())
+            found = doc->m_readCache.commands.emplace(commandName, CommandNumberOf(commandName)).first;
+        command = found->second;
+    } else {
+        command = CommandNumberOf(commandName);
+    }
     if (command < 1) f.Throw(27, commandName);
     Command = command;
-    CommandTypeName = CommandTypeString(command);
+    if (doc) {
+        auto found = doc->m_readCache.typeNames.find(command);
+        if (found == doc->m_readCache.typeNames.end())
+            found = doc->m_readCache.typeNames.emplace(command, CommandTypeString(command)).first;
+        CommandTypeName = found->second;
+    } else {
+        CommandTypeName = CommandTypeString(command);
+    }
     const bool v1 = version < 2;
     if (!v1) {
         HasMultipleKeywordTables = f.ReadInt();
@@ -197,7 +213,11 @@ std::string CParametricComponent::Read(util::CZqTextFile& f, int version, std::v
     }
     word = ReadWord(f);
     f.SkipBlanksAndCommas();
-    const std::vector<CommandComponent> components = CommandComponents(command);
+    std::vector<CommandComponent> own;
+    if (!doc) own = CommandComponents(command);
+    else if (!doc->m_readCache.components.count(command))
+        doc->m_readCache.components.emplace(command, CommandComponents(command));
+    const std::vector<CommandComponent>& components = doc ? doc->m_readCache.components[command] : own;
     if (word == "ALL") {
         AllComponents = 1;
         ComponentNames.clear();

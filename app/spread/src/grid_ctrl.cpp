@@ -157,13 +157,23 @@ void CGridCtrl::SetFixedColumnCount(int n) {
 }
 
 void CGridCtrl::ApplyFixed() {
-    for (int r = 0; r < rowCount(); ++r)
-        for (int c = 0; c < columnCount(); ++c)
-            if (r < fixedRows_ || c < fixedCols_) {
-                QTableWidgetItem* it = Item(r, c, true);
-                it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-                it->setBackground(palette().color(QPalette::Button));
-            }
+    // Only the fixed rows and columns are visited (a large grid has far more
+    // other cells).
+    const int rows = rowCount(), cols = columnCount();
+    const QColor button = palette().color(QPalette::Button);
+    // One repaint at the end instead of a notification per cell.
+    const bool blocked = model()->blockSignals(true);
+    auto fix = [&](int r, int c) {
+        QTableWidgetItem* it = Item(r, c, true);
+        it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        it->setBackground(button);
+    };
+    for (int r = 0; r < std::min(fixedRows_, rows); ++r)
+        for (int c = 0; c < cols; ++c) fix(r, c);
+    for (int r = fixedRows_; r < rows; ++r)
+        for (int c = 0; c < std::min(fixedCols_, cols); ++c) fix(r, c);
+    model()->blockSignals(blocked);
+    viewport()->update();
 }
 
 const QTableWidgetItem* CGridCtrl::Existing(int row, int col) const {

@@ -11,6 +11,7 @@
 
 #include "tesmar/sim_results.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -155,6 +156,14 @@ public:
     std::vector<std::unique_ptr<CParametricComponent>> m_components;
 };
 
+// The components of a command in model order: their names (empty for an
+// unnamed one) and types.
+struct CommandComponent {
+    int index = 0;  // 0-based among the command's components
+    std::string name;
+    int type = 0;
+};
+
 // The document's parametric runs and result sets (CZq2Doc holds one and
 // forwards its operations of the same names).
 class CParametricRunSet {
@@ -189,15 +198,17 @@ public:
     bool LCCSummaryCurrent = false;
     // Counts the calls of DeleteParametricRuns' re-initialisation (tests).
     int m_parametricResultsInits = 0;
+
+    // What a read of the run file looks up once per command (the model does
+    // not change while the file is read); emptied when the runs are deleted.
+    struct ReadCache {
+        std::map<std::string, int> commands;
+        std::map<int, std::vector<CommandComponent>> components;
+        std::map<int, std::string> typeNames;
+    };
+    ReadCache m_readCache;
 };
 
-// The components of a command in model order: their names (empty for an
-// unnamed one) and types.
-struct CommandComponent {
-    int index = 0;  // 0-based among the command's components
-    std::string name;
-    int type = 0;
-};
 std::vector<CommandComponent> CommandComponents(int command);
 // The display name of a command's component type (empty when unknown).
 std::string CommandTypeString(int command);
