@@ -1,5 +1,7 @@
 #include "parametric/dlg_param_runs_spread.h"
 
+#include "dialog_helpers.h"
+
 #include "cindrel/cindrel.h"
 #include "extora/extora.h"
 #include "keyloom/keyloom.h"
@@ -19,32 +21,7 @@
 #include <map>
 #include <tuple>
 
-#include "parametric/prd_file.h"
-
 namespace parametric {
-
-namespace {
-
-std::string UI(int group, int index) {
-    const char* s = util::GetUIString(group, index);
-    return s ? s : std::string();
-}
-
-QString Latin(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<int>(s.size())); }
-
-QRect Corners(int l, int t, int r, int b) { return QRect(QPoint(l, t), QPoint(r - 1, b - 1)); }
-
-int CaptionAllowance(const QWidget* w) {
-    const int caption = w->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, w);
-    return static_cast<int>(std::trunc(caption - 1.19 * util::GetLayoutMetrics().BaseFontHeight + 0.49));
-}
-
-bool IsNumericChange(const CParametricComponent& c, const CParametricKeyword& k) {
-    (void)c;
-    return k.ValueKind == kValueNumber;
-}
-
-}  // namespace
 
 std::string RunsGridComponentText(const CParametricComponent& c) {
     std::string text = c.ComponentNames.empty() ? UI(40, 7) : c.ComponentNames.front();
@@ -152,7 +129,7 @@ int FillRunsGrid(spread::CZqGridCtrl& grid, const CParametricRunSet& runs) {
                 }
                 kw->GridRow = row;
                 const std::string value = RunsGridValueText(*kw);
-                const bool numeric = IsNumericChange(*c, *kw);
+                const bool numeric = kw->ValueKind == kValueNumber;
                 auto put = [&](int column, const QColor& colour) {
                     grid.SetItemText(row, column, value);
                     grid.SetItemFgColour(row, column, colour);

@@ -1,5 +1,7 @@
 #include "parametric/dlg_parametric_runs.h"
 
+#include "dialog_helpers.h"
+
 #include "parametric/dlg_param_runs_spread.h"
 #include "parametric/prd_file.h"
 #include "parametric/run_rules.h"
@@ -41,16 +43,6 @@
 namespace parametric {
 
 namespace {
-
-std::string UI(int group, int index) {
-    const char* s = util::GetUIString(group, index);
-    return s ? s : std::string();
-}
-
-QString Latin(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<int>(s.size())); }
-std::string Text(const QString& s) { return s.toLatin1().toStdString(); }
-
-QRect Corners(int l, int t, int r, int b) { return QRect(QPoint(l, t), QPoint(r - 1, b - 1)); }
 
 const char* kNotApplicable = "N/A";
 constexpr int kTreeBitmap = 507;
@@ -136,8 +128,7 @@ bool CDlgParametricRuns::event(QEvent* e) {
 void CDlgParametricRuns::OnInitDialog() {
     m_controlsPending = false;
     if (m_firstInitDone) return;
-    const int caption = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
-    const int a = static_cast<int>(std::trunc(caption - 1.19 * util::GetLayoutMetrics().BaseFontHeight + 0.49));
+    const int a = CaptionAllowance(this);
     const int edge = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
     m_layout = ComputeRunsDialogLayout(a, edge);
     // 1. Size and place: centred across, 20 units below the middle.

@@ -19,11 +19,6 @@ namespace parametric {
 
 namespace {
 
-std::string UI(int group, int index) {
-    const char* s = util::GetUIString(group, index);
-    return s ? s : std::string();
-}
-
 std::string Upper(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
@@ -87,6 +82,11 @@ void Indent(util::CZqTextFile& f, int tabs) {
 
 }  // namespace
 
+std::string UIString(int group, int index) {
+    const char* s = util::GetUIString(group, index);
+    return s ? s : std::string();
+}
+
 std::string FillOne(const std::string& pattern, const std::string& value) {
     for (size_t i = 0; i + 1 < pattern.size(); ++i)
         if (pattern[i] == '%' && (pattern[i + 1] == 's' || pattern[i + 1] == 'd'))
@@ -127,7 +127,7 @@ bool CParametricKeyword::Read(util::CZqTextFile& f, int, std::vector<std::string
             SymbolName = f.ReadQuotedString(true);
             SymbolValue = VetraExpSymbolNameToIndex(SymbolName.c_str(), 0, 0);
             if (SymbolValue < 1) {
-                issue(FillOne(UI(39, 28), SymbolName));
+                issue(FillOne(UIString(39, 28), SymbolName));
                 return false;
             }
             return true;
@@ -257,7 +257,7 @@ std::string CParametricComponent::Read(util::CZqTextFile& f, int version, std::v
                 firstFound = false;
             }
         }
-        if (!mismatches.empty()) issue(FillOne(UI(39, 36) + UI(39, 37) + UI(39, 38), Name) + mismatches);
+        if (!mismatches.empty()) issue(FillOne(UIString(39, 36) + UIString(39, 37) + UIString(39, 38), Name) + mismatches);
     }
     word = ReadWord(f);
     while (word == "PARAMETRIC_KEYWORD") {

@@ -11,11 +11,6 @@ namespace parametric {
 
 namespace {
 
-std::string UI(int group, int index) {
-    const char* s = util::GetUIString(group, index);
-    return s ? s : std::string();
-}
-
 bool LabelTaken(const CParametricRunSet& runs, int except, const std::string& label) {
     const LabelParts p = SplitLabel(label);
     for (int i = 0; i < runs.NumRuns(); ++i) {
@@ -89,7 +84,7 @@ std::string TooManyRunsMessage() {
 std::string CheckLabelChange(const CParametricRunSet& runs, int index, const std::string& label) {
     if (index < 0 || index >= runs.NumRuns()) return {};
     const CParametricRun& run = *runs.Run(index);
-    if (LabelTaken(runs, index, label)) return FillOne(UI(39, 31), label);
+    if (LabelTaken(runs, index, label)) return FillOne(UIString(39, 31), label);
     const LabelParts p = SplitLabel(label);
     if (const CParametricRun* base = run.BaseRun) {
         const LabelParts b = SplitLabel(base->ShortLabel);

@@ -13,11 +13,7 @@ namespace {
 
 using namespace parametric;
 using ptest::DialogTest;
-
-std::string UIText(int g, int i) {
-    const char* s = util::GetUIString(g, i);
-    return s ? s : "";
-}
+using ptest::UIText;
 
 // With a 7 x 16 font the layout units are pixels.
 TEST_F(DialogTest, LayoutInLayoutUnits) {

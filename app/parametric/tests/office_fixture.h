@@ -31,6 +31,7 @@ inline std::string Env(const char* name, const char* fallback) {
 }
 inline std::string Bin() { return Env("TERMOVA_BIN_DIR", "."); }
 inline std::string Source() { return Env("TERMOVA_SOURCE_DIR", ".."); }
+inline std::string UIText(int group, int index) { return parametric::UIString(group, index); }
 
 // The office example with two parameters and two thermal storages of
 // different types (a command with one keyword set per type) added before

@@ -8,11 +8,7 @@ namespace {
 
 using namespace parametric;
 using ptest::DialogTest;
-
-std::string UIText(int g, int i) {
-    const char* s = util::GetUIString(g, i);
-    return s ? s : "";
-}
+using ptest::UIText;
 
 class RunsGridTest : public DialogTest {
 public:

@@ -40,6 +40,9 @@ bool ReadParametricRunText(CParametricRunSet& runs, const std::string& path, con
 // was written.
 bool WriteParametricRunFile(const CParametricRunSet& runs, const std::string& path, bool* written = nullptr);
 
+// The UI string (group, index), empty when the table has none.
+std::string UIString(int group, int index);
+
 // The first "%s" or "%d" of the pattern replaced by the value, taken as it
 // is (a '%' in the value stays a '%').
 std::string FillOne(const std::string& pattern, const std::string& value);
