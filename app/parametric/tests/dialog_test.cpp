@@ -4,6 +4,9 @@
 
 #include "extora/extora.h"
 #include "gui_test/grab.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
 #include "parametric/run_rules.h"
 #include "shell/app_context.h"
 #include "shell/main_frame_private.h"
@@ -361,6 +364,76 @@ TEST_F(DialogTest, Grabs) {
     grid.show();
     QApplication::processEvents();
     EXPECT_FALSE(guitest::SaveGrab(&grid, "parametric_runs_grid").empty());
+}
+
+}  // namespace
+
+namespace {
+
+using namespace parametric;
+using ptest::DialogTest;
+using ptest::UIText;
+
+// Deleting a parameter selects the following one, or the first run after
+// the last parameter; deleting the last run selects the first run.
+TEST_F(DialogTest, DeleteSelectsTheFollowingItem) {
+    auto& runs = document->m_parametricRuns;
+    runs.AddRun(std::make_unique<CParametricRun>(&runs, "Run #1", "1", 1));
+    runs.AddRun(std::make_unique<CParametricRun>(&runs, "Run #2", "2", 1));
+    for (const char* name : {"A", "B"}) {
+        auto c = std::make_unique<CParametricComponent>(runs.Run(1));
+        c->Name = name;
+        c->m_kind = 0;  // complete rule-list changes, as a run file brings them
+        c->RuleListName = "Checks";
+        runs.Run(1)->AddComponent(std::move(c));
+    }
+    auto d = Open();
+    EXPECT_EQ(d->SelectedRun(), 0);
+    ASSERT_TRUE(d->SelectItemCode(ParameterItemCode(1, 0)));
+    Click(d->Button(kIdDelete));
+    ASSERT_EQ(runs.Run(1)->NumComponents(), 1);
+    EXPECT_EQ(d->SelectedRun(), 1);
+    EXPECT_EQ(d->SelectedParameter(), 0);
+    EXPECT_EQ(d->NameEdit()->text().toStdString(), "B");
+    Click(d->Button(kIdDelete));
+    EXPECT_EQ(d->SelectedRun(), 0);
+    EXPECT_EQ(d->SelectedParameter(), -1);
+    ASSERT_TRUE(d->SelectItemCode(1));
+    answers.push_back(platform::IDYES);
+    Click(d->Button(kIdDelete));
+    EXPECT_EQ(runs.NumRuns(), 1);
+    EXPECT_EQ(d->SelectedRun(), 0);
+}
+
+// The run file's issues in the program's list dialog: its caption, text and
+// the issues as the list.
+TEST_F(DialogTest, IssuesShownInTheListDialog) {
+    shell::CMainFrame frame;
+    frame.SetDocument(document.get());
+    RegisterParametricCommands(frame);
+    std::string title, text, list;
+    frame.m_services.runModal = [&](QDialog& dialog) {
+        dialog.show();
+        QApplication::processEvents();
+        title = dialog.windowTitle().toStdString();
+        if (auto* label = dialog.findChild<QLabel*>("1248")) text = label->text().toStdString();
+        if (auto* edit = dialog.findChild<QPlainTextEdit*>("1249")) list = edit->toPlainText().toStdString();
+        dialog.accept();
+        return static_cast<int>(QDialog::Accepted);
+    };
+    // The list dialog is owned by the program's main frame.
+    shell::CMainFrame* previous = shell::GetMainFrame();
+    shell::SetMainFrame(&frame);
+    const std::string file = "2, PARAMETRIC_RUN, \"A\", \"1\", \"\", TRUE, \"Gone\",\r\nPARAMETRIC_END ,";
+    CParametricRunSet runs;
+    std::vector<std::string> issues;
+    ReadParametricRunText(runs, "shown.prd", file, &issues);
+    ASSERT_EQ(issues.size(), 1u);
+    shell::SetMainFrame(previous);
+    EXPECT_EQ(title, "Parametric Run File Issue(s)");
+    EXPECT_EQ(text, "1 Issue(s) Encountered Reading Parametric Run File:");
+    EXPECT_NE(list.find("Parametric Run Gone that A is based on"), std::string::npos) << list;
+    parametric::SetIssuesDisplay(nullptr);
 }
 
 }  // namespace
