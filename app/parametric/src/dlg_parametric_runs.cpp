@@ -47,6 +47,21 @@ namespace {
 const char* kNotApplicable = "N/A";
 constexpr int kTreeBitmap = 507;
 
+// The kind of a new keyword change by its keyword's data type (text, number,
+// symbol, tested in this order); a numeric keyword of several values starts
+// at index 1.
+void TakeKindOfKeyword(CParametricKeyword& k, int keyword, int numValues) {
+    const int type = VetraExpGetKeywordType(keyword);
+    if (util::IsTextDataType(type, keyword, true)) {
+        k.ValueKind = kValueText;
+    } else if (util::IsNumericDataType(type, true)) {
+        k.ValueKind = kValueNumber;
+        if (numValues >= 2) k.ArrayIndex = 1;
+    } else if (util::IsSymbolDataType(type, true)) {
+        k.ValueKind = kValueSymbol;
+    }
+}
+
 void UseSharedFont(QWidget* w) {
     if (const QFont* f = util::GetSharedFont(util::kFontNormal)) w->setFont(*f);
 }
@@ -824,17 +839,8 @@ void CDlgParametricRuns::SetKeywordCells(CParametricComponent& c, CParametricKey
     m_grid->SetItemText(row, 0, k.Name);
     const int type = VetraExpGetKeywordType(keyword);
     if (newChange) {
-        if (util::IsTextDataType(type, keyword, true)) {
-            k.ValueKind = kValueText;
-        } else if (util::IsNumericDataType(type, true)) {
-            k.ValueKind = kValueNumber;
-            if (info.numValues >= 2) {
-                k.ArrayIndex = 1;
-                k.ValueDBID = Extora_ComKeyArrToDBID(c.Command, keyword, 0);
-            }
-        } else if (util::IsSymbolDataType(type, true)) {
-            k.ValueKind = kValueSymbol;
-        }
+        TakeKindOfKeyword(k, keyword, info.numValues);
+        k.ValueDBID = Extora_ComKeyArrToDBID(c.Command, keyword, 0);
     }
     if (k.ArrayIndex < 0) {
         m_grid->SetItemText(row, 1, kNotApplicable);
@@ -903,15 +909,8 @@ void CDlgParametricRuns::OnGridChoice(int row, int col, const QString& chosenTex
             VetraInfo info{};
             info.commandIndex = c->Command;
             info.keywordIndex = keyword;
-            if (keyword != KLOOM_NOT_FOUND && GetVetraInfoFromKeyIdx(&info)) {
-                // The kind follows the keyword's type (see SetKeywordCells).
-                const int type = VetraExpGetKeywordType(keyword);
-                if (util::IsTextDataType(type, keyword, true)) raw->ValueKind = kValueText;
-                else if (util::IsNumericDataType(type, true)) {
-                    raw->ValueKind = kValueNumber;
-                    if (info.numValues >= 2) raw->ArrayIndex = 1;
-                } else if (util::IsSymbolDataType(type, true)) raw->ValueKind = kValueSymbol;
-            }
+            if (keyword != KLOOM_NOT_FOUND && GetVetraInfoFromKeyIdx(&info))
+                TakeKindOfKeyword(*raw, keyword, info.numValues);
         }
     } else {
         CParametricKeyword& k = *c->Keyword(row - 1);
@@ -940,14 +939,8 @@ void CDlgParametricRuns::OnGridChoice(int row, int col, const QString& chosenTex
             VetraInfo info{};
             info.commandIndex = c->Command;
             info.keywordIndex = keyword;
-            if (keyword != KLOOM_NOT_FOUND && GetVetraInfoFromKeyIdx(&info)) {
-                const int type = VetraExpGetKeywordType(keyword);
-                if (util::IsTextDataType(type, keyword, true)) k.ValueKind = kValueText;
-                else if (util::IsNumericDataType(type, true)) {
-                    k.ValueKind = kValueNumber;
-                    if (info.numValues >= 2) k.ArrayIndex = 1;
-                } else if (util::IsSymbolDataType(type, true)) k.ValueKind = kValueSymbol;
-            }
+            if (keyword != KLOOM_NOT_FOUND && GetVetraInfoFromKeyIdx(&info))
+                TakeKindOfKeyword(k, keyword, info.numValues);
         }
     }
     // The grid is filled again from the model once the kit's own handling of

@@ -22,44 +22,37 @@ using testsupport::writeRaw;
 
 std::string Fixture(const char* name) { return readRaw(ptest::Source() + "/app/parametric/tests/data/" + name); }
 
+// A change of LIGHTING-W/AREA[1] to the value on the spaces named (all
+// spaces when none are named).
+std::unique_ptr<CParametricComponent> Lighting(float value, std::vector<std::string> names) {
+    const int space = KLOOMGetVetraCommandIndex("SPACE", 0);
+    auto c = std::make_unique<CParametricComponent>();
+    c->Name = "Parameter #1";
+    c->m_kind = 1;
+    c->Command = space;
+    c->CommandTypeName = CommandTypeString(space);
+    c->AllComponents = names.empty() ? 1 : 0;
+    c->ComponentNames = std::move(names);
+    auto k = std::make_unique<CParametricKeyword>();
+    k->Name = "LIGHTING-W/AREA";
+    k->ArrayIndex = 1;
+    k->ValueKind = kValueNumber;
+    k->NumericValue = value;
+    k->ValueDBID = Extora_ComKeyArrToDBID(space, KLOOMGetVetraKeywordIndex("LIGHTING-W/AREA", space, 0), 0);
+    c->AddKeyword(std::move(k));
+    return c;
+}
+
 // The two runs of two_runs.prd, built in memory.
 void BuildTwoRuns(CParametricRunSet& doc) {
-    const int space = KLOOMGetVetraCommandIndex("SPACE", 0);
-    const int keyword = KLOOMGetVetraKeywordIndex("LIGHTING-W/AREA", space, 0);
     auto run1 = std::make_unique<CParametricRun>(&doc, "Run #1", "1", 1);
-    auto c1 = std::make_unique<CParametricComponent>();
-    c1->Name = "Parameter #1";
-    c1->m_kind = 1;
-    c1->Command = space;
-    c1->CommandTypeName = CommandTypeString(space);
-    c1->AllComponents = 0;
-    c1->ComponentNames = {"South", "East"};
-    auto k1 = std::make_unique<CParametricKeyword>();
-    k1->Name = "LIGHTING-W/AREA";
-    k1->ArrayIndex = 1;
-    k1->ValueKind = kValueNumber;
-    k1->NumericValue = 0.5f;
-    k1->ValueDBID = Extora_ComKeyArrToDBID(space, keyword, 0);
-    c1->AddKeyword(std::move(k1));
-    run1->AddComponent(std::move(c1));
+    run1->AddComponent(Lighting(0.5f, {"South", "East"}));
     CParametricRun* first = run1.get();
     doc.AddRun(std::move(run1));
     auto run2 = std::make_unique<CParametricRun>(&doc, "Run #2", "2", 0);
     run2->Description = "Brighter";
     run2->BaseRun = first;
-    auto c2 = std::make_unique<CParametricComponent>();
-    c2->Name = "Parameter #1";
-    c2->m_kind = 1;
-    c2->Command = space;
-    c2->CommandTypeName = CommandTypeString(space);
-    auto k2 = std::make_unique<CParametricKeyword>();
-    k2->Name = "LIGHTING-W/AREA";
-    k2->ArrayIndex = 1;
-    k2->ValueKind = kValueNumber;
-    k2->NumericValue = 1.5f;
-    k2->ValueDBID = Extora_ComKeyArrToDBID(space, keyword, 0);
-    c2->AddKeyword(std::move(k2));
-    run2->AddComponent(std::move(c2));
+    run2->AddComponent(Lighting(1.5f, {}));
     doc.AddRun(std::move(run2));
 }
 
