@@ -17,6 +17,8 @@
 #include "shell/app_context.h"
 #include "shell/main_frame.h"
 #include "shell/main_frame_private.h"
+#include "shell/zq2_app.h"
+#include "tesmar/tesmar.h"
 #include "spread/grid_ctrl.h"
 #include "util/dlg_display_list.h"
 #include "util/image_list.h"
@@ -565,8 +567,17 @@ void CDlgParametricRuns::BuildParameterPane() {
         m_ruleList = new QComboBox(this);
         m_ruleList->setObjectName(QString::number(kIdRuleList));
         m_ruleList->setGeometry(m_layout.ruleList);
-        if (!c->RuleListName.empty()) m_ruleList->addItem(Latin(c->RuleListName));
-        m_ruleList->setCurrentIndex(0);
+        // The rule lists of the main engine-support object, when it has a
+        // ruleset loaded; the parameter's own rule list is shown in any case.
+        if (shell::CZq2App* app = shell::GetZq2App(); app && app->m_pKelvoBase)
+            for (const std::string& name : app->m_pKelvoBase->GetRuleListNames())
+                if (!name.empty()) m_ruleList->addItem(Latin(name));
+        int at = m_ruleList->findText(Latin(c->RuleListName), Qt::MatchExactly);
+        if (at < 0 && !c->RuleListName.empty()) {
+            m_ruleList->addItem(Latin(c->RuleListName));
+            at = m_ruleList->count() - 1;
+        }
+        m_ruleList->setCurrentIndex(at);
         UseSharedFont(m_ruleList);
         m_ruleList->show();
         connect(m_ruleList, QOverload<int>::of(&QComboBox::activated), this, [this](int) { BuildPane(); });

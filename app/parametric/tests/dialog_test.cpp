@@ -390,6 +390,14 @@ TEST_F(DialogTest, DeleteSelectsTheFollowingItem) {
     auto d = Open();
     EXPECT_EQ(d->SelectedRun(), 0);
     ASSERT_TRUE(d->SelectItemCode(ParameterItemCode(1, 0)));
+    // A rule-list change shows its rule list; named, it is complete, so the
+    // tree lets the selection move (mended: it used to lock the tree).
+    auto* ruleList = d->findChild<QComboBox*>("548");
+    ASSERT_NE(ruleList, nullptr);
+    EXPECT_EQ(ruleList->currentText().toStdString(), "Checks");
+    EXPECT_EQ(d->CommandCombo(), nullptr);
+    ASSERT_TRUE(d->SelectItemCode(ParameterItemCode(1, 1)));
+    ASSERT_TRUE(d->SelectItemCode(ParameterItemCode(1, 0)));
     Click(d->Button(kIdDelete));
     ASSERT_EQ(runs.Run(1)->NumComponents(), 1);
     EXPECT_EQ(d->SelectedRun(), 1);
