@@ -55,6 +55,7 @@ const std::vector<Target>& Targets() {
         {"cad_drawing", FuzzCadDrawing},
         {"batch_directives", FuzzBatchDirectives},
         {"batch_mod_table", FuzzBatchModTable},
+        {"prd_file", FuzzPrdFile},
     };
     return targets;
 }

@@ -120,6 +120,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolBar>
+#include "document/zq2_doc.h"
+#include "spread/grid_ctrl.h"
 
 namespace road {
 namespace {
@@ -3288,6 +3290,86 @@ TEST_F(Road, ResultsViewOfTheOfficeRun) {
     // The one box of the road: the copy's.
     ASSERT_EQ(boxLog_.size(), 1u);
     EXPECT_EQ(boxLog_.front(), "Termova: Graph copied to Clipboard.");
+// Tools > Parametric Runs... on the office: two runs, a parameter on the
+// spaces with LIGHTING-W/AREA typed in its keyword grid, the runs grid
+// opened from the dialog; Ctrl+S writes office.prd beside the project and
+// the next start reads the runs back. In wizard data edit mode, with the
+// interface mode enforced, the command only explains itself.
+TEST_F(Road, ParametricRunsOfTheOffice) {
+    CreateTheOffice();
+    Frame()->UpdateCommandUi();
+    ASSERT_NE(Frame()->Action(32937), nullptr);
+    ASSERT_TRUE(Frame()->Action(32937)->isEnabled());
+    OnDialog("CDlgParametricRuns", [this](QDialog& d) {
+        auto* newRun = static_cast<QAbstractButton*>(Child(&d, "539"));
+        QTest::mouseClick(newRun, Qt::LeftButton);
+        QTest::mouseClick(newRun, Qt::LeftButton);
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "540")), Qt::LeftButton);
+        auto* command = static_cast<QComboBox*>(Child(&d, "551"));
+        ASSERT_NE(command, nullptr);
+        const int space = command->findText("Space");
+        ASSERT_GE(space, 0);
+        command->setCurrentIndex(space);
+        emit command->activated(space);
+        QApplication::processEvents();
+        auto* grid = static_cast<spread::CZqGridCtrl*>(Child(&d, "553"));
+        ASSERT_NE(grid, nullptr);
+        ASSERT_TRUE(grid->ChooseInCell(1, 0, "LIGHTING-W/AREA"));
+        QApplication::processEvents();
+        grid = static_cast<spread::CZqGridCtrl*>(Child(&d, "553"));
+        grid->EndEdit(1, 2, "1.2");
+        emit grid->cellNotify(8, 1, 1, 2);
+        Grab(&d, "parametric-runs");
+        // The runs grid: the run's own value and the current value.
+        OnDialog("CDlgParamRunsSpread", [this](QDialog& g) {
+            auto* cells = static_cast<spread::CZqGridCtrl*>(Child(&g, "555"));
+            ASSERT_NE(cells, nullptr);
+            EXPECT_EQ(cells->GetItemText(1, 2), "LIGHTING-W/AREA");
+            EXPECT_EQ(cells->GetItemText(1, 4), "1.000");
+            EXPECT_EQ(cells->GetItemText(1, 6), "1.200");
+            EXPECT_EQ(cells->GetItemText(1, 5), "1.000");
+            Grab(&g, "parametric-runs-grid");
+            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&g, "1")), Qt::LeftButton);
+        });
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "557")), Qt::LeftButton);
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    ChooseMenu("Tools", "Parametric Runs...");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    shell::CZq2Doc* doc = App().m_document.get();
+    ASSERT_EQ(doc->m_parametricRuns.NumRuns(), 2);
+    EXPECT_TRUE(doc->IsModified());
+    PressKeys(Qt::Key_S, Qt::ControlModifier);
+    const fs::path prd = projects_ / "office" / "office.prd";
+    ASSERT_TRUE(fs::exists(prd));
+    const std::string text = FileText(prd);
+    EXPECT_EQ(text.substr(0, 11), "       2,\r\n");
+    EXPECT_NE(text.find("\"Run #2\"   ,\"2\""), std::string::npos) << text;
+    EXPECT_NE(text.find("PARAMETRIC_KEYWORD ,LIGHTING-W/AREA ,       1,      1.2,"), std::string::npos) << text;
+    EXPECT_EQ(text.substr(text.size() - 16), "PARAMETRIC_END ,");
+    Quit();
+
+    // Started again on the recent project: the runs are read back.
+    OnDialog("CDlgStartLoad", [](QDialog& d) {
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1005")), Qt::LeftButton);
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(WaitUntil([this] { return !App().m_document->PathName().empty() && ScriptsDone(); }));
+    Settle();
+    doc = App().m_document.get();
+    ASSERT_EQ(doc->m_parametricRuns.NumRuns(), 2);
+    ASSERT_EQ(doc->m_parametricRuns.Run(1)->NumComponents(), 1);
+    EXPECT_EQ(doc->m_parametricRuns.Run(1)->Component(0)->Keyword(0)->GetValueText(), "1.2000");
+
+    // Wizard data edit mode: the command shows why it refuses.
+    const long mode = ZIV_GetDatabaseID("Project:InterfaceMode", 0);
+    int wizard = 0;
+    ASSERT_GE(ZIV_SetBDData(mode, orlimo::kInteger, &wizard), 0);
+    ExpectBox(util::GetUIString(10, 158), platform::IDOK);
+    ChooseMenu("Tools", "Parametric Runs...");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    EXPECT_EQ(boxLog_.size(), 1u);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The program's start, shared by main and the road tests.
 #include "views/program.h"
+#include "parametric/dlg_parametric_runs.h"
 
 #include "compliance/error_list.h"
 #include "shell/app_context.h"
@@ -150,6 +151,9 @@ bool StartProgram(shell::CZq2App& app, const QStringList& arguments, const std::
     InstallEditingServices();
     shell::AddFileCommandInstaller("compliance", [](shell::CMainFrame& frame) {
         compliance::RegisterComplianceCommands(frame);
+    });
+    shell::AddFileCommandInstaller("32937", [](shell::CMainFrame& frame) {
+        parametric::RegisterParametricCommands(frame);
     });
     shell::AddFileCommandInstaller("33097", [](shell::CMainFrame& frame) {
         results::RegisterExportHourlyResultsCommand(frame);

@@ -60,6 +60,7 @@ int FuzzTabuloLinkMessage(const std::uint8_t* data, std::size_t size);   // byte
 int FuzzCadDrawing(const std::uint8_t* data, std::size_t size);          // a DXF drawing: the pair scan, dxflib, the layers walked
 int FuzzBatchDirectives(const std::uint8_t* data, std::size_t size);  // a batch directives file, both passes
 int FuzzBatchModTable(const std::uint8_t* data, std::size_t size);    // a batch modification table
+int FuzzPrdFile(const std::uint8_t* data, std::size_t size);         // a parametric run file .prd
 
 struct Target {
     const char* name;  // folder name under fuzz/corpus and fuzz/repro, program name fuzz_<name>
