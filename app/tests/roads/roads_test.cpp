@@ -3290,6 +3290,8 @@ TEST_F(Road, ResultsViewOfTheOfficeRun) {
     // The one box of the road: the copy's.
     ASSERT_EQ(boxLog_.size(), 1u);
     EXPECT_EQ(boxLog_.front(), "Termova: Graph copied to Clipboard.");
+}
+
 // Tools > Parametric Runs... on the office: two runs, a parameter on the
 // spaces with LIGHTING-W/AREA typed in its keyword grid, the runs grid
 // opened from the dialog; Ctrl+S writes office.prd beside the project and
