@@ -1,0 +1,192 @@
+// The shells of a wizard building: one record per ShellWiz object with its
+// properties, floor groups (with the adiabatic and shared-wall bands of each
+// footprint edge), the zoning of its footprint, its roof zones and the names
+// it gives its components; the walls two shells share; the sections of the
+// conversion that write the shells' skylights, polygons and the building
+// shades, and the ConsWiz constructions.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bricolar/text_writer.h"
+#include "orlimo/zoning.h"
+
+namespace bricolar {
+
+struct ConversionState;
+
+// Floor-group types.
+enum FloorGroupType : int { kBottomBelow = 0, kOtherBelow = 1, kGround = 2, kMiddle = 3, kTop = 4 };
+
+// The band of one footprint edge in one floor group.
+struct CWizEdgeBand {
+    double left = 0, right = 0;   // positions along the edge
+    double bottom = 0, top = 0;   // offsets above the group's base elevation
+    int kind = 0;                 // 0 none, 1 adiabatic, 2 shared with another shell
+    int shell = -1, edge = -1, adjShell = -1, adjWall = -1;
+    std::string construction = " ";
+};
+
+class CWizFloorGroup {
+public:
+    int type = 0;
+    int count = 0;
+    int first = 0, last = 0;  // floor numbers (no floor 0)
+    double elevation = 0;     // base of the first floor, 0 at the ground floor's base
+    std::string code, name;
+    std::vector<CWizEdgeBand> bands;  // one per footprint edge
+};
+
+// The floor after d (floor numbers skip 0).
+inline int FloorAfter(int d) { return d == -1 ? 1 : d + 1; }
+
+class CWizFloorGroupList {
+public:
+    std::vector<CWizFloorGroup> groups;  // lowest first
+    CWizFloorGroup* FindByType(int type);
+    int Count() const { return static_cast<int>(groups.size()); }
+
+    // Step 1 of the build: the groups of a floors above and b below grade.
+    void Start(int a, int b, double h, int edges);
+    // A band on edge e from x0 to x1 between elevations zb and zt (splitting
+    // the groups it begins or ends inside). False when no group covers it.
+    bool AddBand(int e, double x0, double x1, double zb, double zt, int kind, double h, int shell = -1,
+                 int adjShell = -1, int adjWall = -1);
+    // Every group of more than one floor split into single floors.
+    void SplitIntoSingleFloors(double h);
+    // Codes and names; belowGrade: the shell has floors below grade.
+    void Name(bool belowGrade);
+
+private:
+    void SplitAfter(int d, double h);
+};
+
+// The character of "B%c" and "M%c" for the k-th group (k >= 2).
+char FloorGroupLetter(int k);
+
+// The walls shared between shells, one entry per registered side.
+class CWizSharedWallList {
+public:
+    struct Entry {
+        int shell1, wall1, shell2, wall2;  // stored crossed: the neighbour's side first
+        double left, right, bottom, top;
+        std::string name;
+    };
+    std::vector<Entry> entries;
+    // The other side's space name when it registered first (and only once);
+    // otherwise the side is registered and "" comes back.
+    std::string MatchOrAdd(int shell, int wall, int adjShell, int adjWall, double left, double right, double bottom,
+                           double top, const std::string& spaceName);
+};
+inline constexpr const char* kAdjSpaceReturned = "ADJ SPACE ALREADY RETURNED";
+
+// The ten construction kinds of a shell.
+inline constexpr int kConstructionKinds = 10;
+extern const char* const kConstructionKindWords[kConstructionKinds];
+
+class CVetraShellInfo {
+public:
+    CVetraShellInfo();
+    ~CVetraShellInfo();
+    CVetraShellInfo(const CVetraShellInfo&) = delete;
+    CVetraShellInfo& operator=(const CVetraShellInfo&) = delete;
+
+    bool Load(int index, ConversionState* conversion, bool collect, std::string* messages);
+    void Activate() const;
+    bool IsTopFloorGroup(int i) const { return floorGroups.Count() == i + 1; }
+    bool IsSingleFloorGroup(int flag) const { return flag == 0 && floorGroups.Count() == 1; }
+    bool GetAffixedName(std::string& out, const CWizFloorGroup* group) const;
+    // The floor groups from the shell's floors, bands and multipliers; the number of groups.
+    int BuildFloorGroups(int a, int b, double h);
+
+    int objectIndex = -1;
+    std::string name;
+    CWizNameAffixes affixes;
+    float bldgAzimuth = 0, flrToFlr = 0, plenumHeight = 0, calcArea = 0, calcBldgArea = 0;
+    int daylighting = 0, flrsAboveGrade = 0, flrsBelowGrade = 0;
+    double totalFloorArea = 0;
+    bool hasExposedRoof = false, hasAttic = false;
+    float atticHeight = 0, atticDesCoolTemp = 0, atticDesHeatTemp = 0;
+    std::vector<std::unique_ptr<CRoofZone>> roofZones;
+    double roofRunning = 0;
+    CZoningResult zoning;
+    int zonesPerFloor = 0;
+    std::vector<int> zoneIsPerim;
+    int multiLevelPolys = 0, mlOwnSpaces = 0, mlOwnPlenums = 0;
+    std::vector<int> zoneGroups;  // ZnGrpWiz child indexes with an area
+    std::string windowGlass[3], doorGlass[3];
+    bool windowGlassUsed[3] = {true, true, true}, doorGlassUsed[3] = {true, true, true};
+    bool skylightGlassUsed = true;
+    std::string consNames[kConstructionKinds][3];  // R-val Material, Cons Layers, Construction
+    float perimInfil = 0, coreInfil = 0, intFlrPTSlabHt = 0, grndFlrPTSlabHt = 0;
+    float minResVentArea = 0, minResVentFrac = 0, resVentACH = 0, shellMult = 1;
+    int perimInfMethod = 0, coreInfMethod = 0, infilOption = 0, infilSchedOption = 0, grndFlrExposure = 0;
+    int modelCrawlSpaces = 0;
+    std::string crawlSpaceCons[3];
+    std::string adjShellWallCons;
+    int diagLink = 0, prcBTULoadType = 0;
+    CSkylightData skylights;
+    CWizFloorGroupList floorGroups;
+};
+
+class CVetraShellInfoArray {
+public:
+    ~CVetraShellInfoArray() { DeleteContents(); }
+    void DeleteContents();
+    int InitShellInfoArray(int messageMode, std::string& messages, long allowSeveral,
+                           ConversionState* conversion = nullptr);
+    void InitAdjacentShellWallConsNames(int messageMode, std::string& messages, long reserved = 0);
+    int NumShells() const { return static_cast<int>(shells.size()); }
+    CVetraShellInfo* GetShell(int index) const {
+        return index >= 0 && index < NumShells() ? shells[static_cast<size_t>(index)].get() : nullptr;
+    }
+    CVetraShellInfo* GetShellByChildZoneGroupIdx(int zoneGroupIndex) const;
+
+    std::vector<std::unique_ptr<CVetraShellInfo>> shells;
+    CWizSharedWallList sharedWalls;
+};
+
+// --- the ConsWiz constructions ------------------------------------------------------
+
+class CWizConstruction {
+public:
+    struct Layer {
+        int kind = 0, libType = 0;
+        float thickness = -1, conductivity = 0, density = 0, specificHeat = 0, resistance = 0;
+        std::string entry;
+    };
+    bool Load(int objectIndex);
+    void Write(CZqTextFile* file, int maxName, bool collect, std::string* messages);
+
+    bool written = false, thicknessNeeded = false;
+    std::string fullName, baseName, layersName;
+    int type = 0, surfaceType = 0;
+    float absorptance = -1, roughness = -1, uEffective = -1, fictIns = -1, insideFilm = -1;
+    std::vector<Layer> layers;
+    std::vector<std::string> materials;  // layer material names in order
+    std::vector<std::pair<std::string, float>> ownMaterials;  // resistance materials written first
+};
+
+class CWizConstructionList {
+public:
+    int Load();
+    void Write(CZqTextFile* file, int maxName, bool collect, std::string* messages);
+    bool FindWritten(const std::string& fullName, std::string* constructionName, float* uEffective) const;
+    CWizConstruction* Find(const std::string& fullName);
+    std::vector<std::unique_ptr<CWizConstruction>> items;
+};
+
+// --- sections of the conversion -----------------------------------------------------
+
+// Step 14 for one shell array: skylights, polygons and the building shades.
+void PositionShellSkylights(ConversionState& state, CVetraShellInfoArray& shells);
+void WriteShellPolygons(CZqTextFile* file, CVetraShellInfoArray& shells, bool collect, std::string* messages);
+void WriteBuildingShades(CZqTextFile* file, bool collect, std::string* messages);
+
+// The conversion's shells and constructions (alive during one conversion).
+CVetraShellInfoArray& ConversionShells();
+CWizConstructionList& ConversionConstructions();
+
+}  // namespace bricolar
