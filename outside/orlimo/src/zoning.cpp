@@ -259,7 +259,7 @@ bool CustomZones(CZoningResult* result, const std::string& shell, int shellType)
     (void)base;
     const int count = zoneType > 0 ? ZIV_GetNumChildren(shellType, shellIndex, 0, zoneType) : 0;
     if (count < 1) return Fail(result, shell, "custom zoning without CustomZone components.");
-    const ZonePolygon& outline = result->polygons[0];
+    const ZonePolygon outline = MakePolygon(result->polygons[0].vertices);  // a copy: the list grows below
     double sum = 0;
     for (int k = 1; k <= count; ++k) {
         const int index = ZIV_GetChildObjectIndex(shellType, shellIndex, zoneType, k);
