@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -411,6 +412,86 @@ TEST_F(Geometry, GableAndHipRoofsByHand) {
     EXPECT_NEAR(hip.GetSumOfGableAreas(), 0, 1e-9);
     EXPECT_NEAR(hip.GetPeakHeight(), 10, 1e-3);
     EXPECT_EQ(CRoofZone().PopulateFromOrlimo(5), 0);
+}
+
+
+TEST_F(Geometry, BandsOfSharedAndAdiabaticWallsFromTheDatabase) {
+    ASSERT_EQ(ZIV_ReadProjectText((btest::SourceDir() + "/examples/wizard/two-shells.zqt").c_str()), 1)
+        << ZIV_GetLastError();
+    const auto& S = Wiz().ShellWiz;
+    const auto& A = Wiz().AdjWall;
+    ZIV_SetActiveObjectIndex(S.type, 0);
+    ASSERT_EQ(ZIV_SetBDData(S.AdjShellWallCons, 3, "Party Wall"), 0);
+    // A smaller claim on the same edge loses to the larger one.
+    ASSERT_NE(ZIV_CreateObject(A.type, "Small"), nullptr);
+    ZIV_SetBDData(A.type * 1000000L + ORLIMO_PSEUDO_PARENT, 3, "Shell 1");
+    SetI(A.WallIdx, 1);
+    SetI(A.AdjShell, 1);
+    SetI(A.AdjWallIdx, 4);
+    SetF(A.Left, 0);
+    SetF(A.Right, 10);
+    SetF(A.Bottom, 0);
+    SetF(A.Top, 13);
+    // An adiabatic band on the west edge higher than the building gives no band.
+    ZIV_SetActiveObjectIndex(S.type, 0);
+    SetF(S.AdiabaticPercent + 3, 50);
+    SetF(S.AdiabaticHeight + 3, 20);
+    CVetraShellInfoArray shells;
+    std::string messages;
+    ASSERT_EQ(shells.InitShellInfoArray(1, messages, 1), 2) << messages;
+    const CWizEdgeBand& box = shells.GetShell(0)->floorGroups.groups[0].bands[1];
+    EXPECT_EQ(box.kind, 2);
+    EXPECT_DOUBLE_EQ(box.right, 60);
+    EXPECT_DOUBLE_EQ(box.top, 13);
+    EXPECT_EQ(box.adjShell, 1);
+    EXPECT_EQ(box.adjWall, 5);
+    EXPECT_EQ(box.construction, "Party Wall");
+    EXPECT_EQ(shells.GetShell(0)->floorGroups.groups[0].bands[3].kind, 0);
+    // The wing's two storeys: the shared band on the ground floor only, named from the box.
+    const CVetraShellInfo& wing = *shells.GetShell(1);
+    ASSERT_EQ(wing.floorGroups.Count(), 2);
+    EXPECT_EQ(wing.floorGroups.groups[0].bands[5].kind, 2);
+    EXPECT_EQ(wing.floorGroups.groups[0].bands[5].construction, "Party Wall");
+    EXPECT_EQ(wing.floorGroups.groups[1].bands[5].kind, 0);
+    EXPECT_EQ(wing.zonesPerFloor, 7);
+    // At the building's height the adiabatic band is 60 x 13 x 0.5 / 13 = 30 ft long.
+    ZIV_SetActiveObjectIndex(S.type, 0);
+    SetF(S.AdiabaticHeight + 3, 13);
+    ASSERT_EQ(shells.InitShellInfoArray(1, messages, 1), 2) << messages;
+    const CWizEdgeBand& west = shells.GetShell(0)->floorGroups.groups[0].bands[3];
+    EXPECT_EQ(west.kind, 1);
+    EXPECT_DOUBLE_EQ(west.left, 0);
+    EXPECT_DOUBLE_EQ(west.right, 30);
+    EXPECT_DOUBLE_EQ(west.top, 13);
+}
+
+TEST_F(Geometry, SkylightFailuresAreReportedAndTheDebugFilesWritten) {
+    const auto& S = Wiz().ShellWiz;
+    SetF(S.SkyltCoverage, 100);  // the core cannot hold 2,100 ft2 of skylights
+    SetI(S.DebugSkyPosToLog, 1);
+    const std::string dir = btest::FreshDir("skylight-debug");
+    const std::string out = dir + "/box.inp";
+    std::string messages;
+    Dmil_WizardToVetraFile(out.c_str(), "", &messages, 1, "", nullptr, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_NE(messages.find("Wizard Skylight Positioning Failed!"), std::string::npos) << messages;
+    EXPECT_NE(btest::ReadFile(out + ".partial").find("\"Space Polygon 5\" = POLYGON"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(dir + "/box.Zq2Kv-0"));
+    EXPECT_NE(btest::ReadFile(dir + "/box.Zq2D3-0").find("zone 4:"), std::string::npos);
+}
+
+TEST_F(Geometry, AShellThatFailsToLoadStopsTheConversion) {
+    SetI(Wiz().ShellWiz.ZoneGroupsOK, 0);
+    const std::string dir = btest::FreshDir("shell-fails");
+    const std::string out = dir + "/box.inp";
+    btest::WriteFile(out, "previous\n");
+    std::string messages;
+    EXPECT_EQ(Dmil_WizardToVetraFile(out.c_str(), "", &messages, 1, "", nullptr, nullptr, nullptr, nullptr, nullptr),
+              0);
+    EXPECT_NE(messages.find("Error retrieving ShellWiz properties."), std::string::npos);
+    EXPECT_NE(messages.find("Error:  No ShellWiz components exist."), std::string::npos);
+    EXPECT_EQ(messages.find("is not converted yet"), std::string::npos) << messages;
+    EXPECT_EQ(btest::ReadFile(out), "previous\n");
+    EXPECT_EQ(btest::ReadFile(out + ".partial").find("POLYGON"), std::string::npos);
 }
 
 // --- the polygon section --------------------------------------------------------------------

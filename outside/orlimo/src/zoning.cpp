@@ -322,9 +322,21 @@ bool CustomZones(CZoningResult* result, const std::string& shell, int shellType)
     return true;
 }
 
-void StoreBack(const CZoningResult& result, long xId) {
+void StoreBack(const CZoningResult& result, long xId, long numVertsId, long vertXId, long vertYId) {
     const int shellType = static_cast<int>(xId / 1000000L);
     auto id = [shellType](const char* name) { return ZIV_GetDatabaseID(name, shellType); };
+    // A shape's outline becomes the shell's floor vertices (a custom outline already is).
+    if (result.footprint != 999 && numVertsId > 0 && vertXId > 0 && vertYId > 0) {
+        const auto& outline = result.polygons[0].vertices;
+        int n = static_cast<int>(outline.size());
+        ZIV_SetBDData(numVertsId, 0, &n, 0, -1, ORLIMO_STATUS_PROGRAM_DEFAULT);
+        for (int i = 0; i < n; ++i) {
+            float x = static_cast<float>(outline[static_cast<size_t>(i)].first),
+                  y = static_cast<float>(outline[static_cast<size_t>(i)].second);
+            ZIV_SetBDData(vertXId + i, 1, &x, 0, -1, ORLIMO_STATUS_PROGRAM_DEFAULT);
+            ZIV_SetBDData(vertYId + i, 1, &y, 0, -1, ORLIMO_STATUS_PROGRAM_DEFAULT);
+        }
+    }
     const long numZones = id("NumZones"), isPerim = id("ZoneIsPerim"), area = id("ZoneArea"),
                first = id("FirstVertIdx"), vx = id("ZoneVertX"), vy = id("ZoneVertY");
     int zones = result.NumZones();
@@ -539,7 +551,7 @@ int ZIV_PerformZoning(CZoningResult* result, long xId, long yId, long footprintI
     if (ok && !orlimo::LinkSegments(result))
         ok = orlimo::Fail(result, shell, "the zones do not cover the floor without gaps.");
     if (!ok) return fail();
-    if (storeBack) orlimo::StoreBack(*result, xId);
+    if (storeBack) orlimo::StoreBack(*result, xId, numVertsId, vertXId, vertYId);
     return 1;
 }
 

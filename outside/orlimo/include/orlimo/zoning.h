@@ -133,7 +133,8 @@ inline constexpr int ORLIMO_MAX_FLOOR_VERTICES = 120;
 // pattern, and for footprint 999 the vertex count and vertex arrays. With
 // storeBack the zones go back into the shell: NumZones, ZoneIsPerim[z],
 // ZoneArea[z], FirstVertIdx[z] (FirstVertIdx[z + 1] ends zone z) and
-// ZoneVertX/ZoneVertY (status 1, never over a user's value). 1 on success;
+// ZoneVertX/ZoneVertY, and for a footprint shape its outline as the vertex
+// count and vertex arrays (status 1: the zoning's results). 1 on success;
 // 0 with result->error and the database's last error naming the shell.
 ORLIMO_API int ZIV_PerformZoning(CZoningResult* result, long xId, long yId, long footprintId, long depthId,
                                  long minAreaId, long patternId, int storeBack, long numVertsId, long vertXId,
