@@ -494,6 +494,101 @@ TEST_F(Geometry, AShellThatFailsToLoadStopsTheConversion) {
     EXPECT_EQ(btest::ReadFile(out + ".partial").find("POLYGON"), std::string::npos);
 }
 
+
+// --- window-shading schedules ---------------------------------------------------------------
+
+class WindowShades : public Geometry {
+protected:
+    void SetUp() override {
+        Geometry::SetUp();
+        const auto& S = Wiz().ShellWiz;
+        SetI(S.WinShadeType, 1);
+        SetI(S.WShdNumSeasons, 2);
+        SetI(S.WinShadeSeasErr, 0);
+        SetI(S.NumDirections, 3);
+        SetF(S.WShdVisTransMult, 0.9f);
+        SetI(S.WShdSecSeasStMoDa, 601);
+        SetI(S.WShdSecSeasEnMoDa, 1015);
+        // Direction 2 repeats direction 0's percentages.
+        const float occ[2][3] = {{50, 30, 50}, {80, 60, 80}}, unocc[2][3] = {{10, 0, 10}, {20, 10, 20}};
+        for (int s = 0; s < 2; ++s)
+            for (int d = 0; d < 3; ++d) {
+                SetF(S.WShdOccPctClsd + 5 * s + d, occ[s][d]);
+                SetF(S.WShdUnoccPctClsd + 5 * s + d, unocc[s][d]);
+            }
+        // The occupancy profile: weekdays 0.9 from 8 to 17 in season 0 and 0.5 in
+        // season 1, weekends 0.1 by day, nights 0; profile periods to 4/30, 9/30, 12/31.
+        profiles.m_periods.m_seasonCount = 2;
+        profiles.m_periods.AddPeriod(4, 30, 0);
+        profiles.m_periods.AddPeriod(9, 30, 1);
+        profiles.m_periods.AddPeriod(12, 31, 0);
+        for (int s = 0; s < 2; ++s)
+            for (int t = 0; t < kDayTypes; ++t)
+                for (int h = 0; h < 24; ++h)
+                    profiles.m_profiles[0].m_values[s][t][h] =
+                        h >= 8 && h < 17 ? (t < 5 ? (s == 0 ? 0.9f : 0.5f) : (t < 7 ? 0.1f : 0.0f)) : 0.0f;
+        shell.name = "Shell 1";
+    }
+    std::string Write() {
+        return btest::Written([&](util::CZqTextFile* f) { shell.WriteWindowShadeSchedules(&profiles, 0, f, true, &messages); });
+    }
+    std::string InputsJson() const {
+        std::ostringstream j;
+        j << "{\"profile\": [";
+        for (int s = 0; s < 2; ++s) {
+            j << (s ? ", [" : "[");
+            for (int t = 0; t < kDayTypes; ++t) {
+                j << (t ? ", [" : "[");
+                for (int h = 0; h < 24; ++h) j << (h ? ", " : "") << profiles.m_profiles[0].m_values[s][t][h];
+                j << "]";
+            }
+            j << "]";
+        }
+        j << "], \"profile_periods\": [[430, 0], [930, 1], [1231, 0]], \"seasons\": 2, \"starts\": [101, 601],"
+             " \"ends\": [1231, 1015], \"occupied\": [[50, 30, 50], [80, 60, 80]],"
+             " \"unoccupied\": [[10, 0, 10], [20, 10, 20]], \"multiplier\": 0.9, \"directions\": 3}";
+        return j.str();
+    }
+    CWizHourlyProfiles profiles;
+    CVetraShellInfo shell;
+    std::string messages;
+};
+
+TEST_F(WindowShades, ValuesHourByHourAgainstAnIndependentComputation) {
+    const std::string text = Write();
+    EXPECT_TRUE(messages.empty()) << messages;
+    EXPECT_TRUE(shell.winShadeWritten);
+    EXPECT_EQ(shell.winShadeSchedules[0], "WinShade Year 1");
+    EXPECT_EQ(shell.winShadeSchedules[1], "WinShade Year 2");
+    EXPECT_EQ(shell.winShadeSchedules[2], "WinShade Year 1");  // the same percentages share one
+    EXPECT_EQ(text.find("WinShade Year 3"), std::string::npos);
+    const std::string dir = btest::FreshDir("window-shades");
+    btest::WriteFile(dir + "/shades.inp", text);
+    btest::WriteFile(dir + "/inputs.json", InputsJson());
+    const std::string script = btest::SourceDir() + "/bricolar/tests/check_window_shades.py";
+    const std::string command = "\"" + btest::Env("PYTHON") + "\" \"" + script + "\" \"" + dir + "/shades.inp\" \"" +
+                                dir + "/inputs.json\" 2006 > \"" + dir + "/out.txt\" 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << btest::ReadFile(dir + "/out.txt");
+}
+
+TEST_F(WindowShades, UnusableInputsWriteNothingAndAMissingDateNamesTheShell) {
+    const auto& S = Wiz().ShellWiz;
+    SetI(S.WShdNumSeasons, 4);
+    EXPECT_EQ(Write(), "");
+    SetI(S.WShdNumSeasons, 2);
+    SetI(S.NumDirections, 6);
+    EXPECT_EQ(Write(), "");
+    EXPECT_TRUE(messages.empty());
+    EXPECT_FALSE(shell.winShadeWritten);
+    SetI(S.NumDirections, 3);
+    int status = 0;
+    ZIV_DefaultProperty(S.WShdSecSeasEnMoDa, &status);
+    EXPECT_EQ(Write(), "");
+    EXPECT_NE(messages.find("Error loading window shading season #2 dates for shell component 'Shell 1'."),
+              std::string::npos)
+        << messages;
+}
+
 // --- the polygon section --------------------------------------------------------------------
 
 TEST(Polygons, NamesWithAffixesRoofListsCeilingsAndRoofZones) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bricolar/hourly_profiles.h"
 #include "bricolar/text_writer.h"
 #include "orlimo/zoning.h"
 
@@ -100,6 +101,12 @@ public:
     bool GetAffixedName(std::string& out, const CWizFloorGroup* group) const;
     // The floor groups from the shell's floors, bands and multipliers; the number of groups.
     int BuildFloorGroups(int a, int b, double h);
+    // The window-shading schedules of the shell, one annual schedule per
+    // direction (directions with equal percentages share one), from the
+    // occupancy profile in slot profileIndex of profiles; the names go to
+    // winShadeSchedules. Nothing (silently) for unusable inputs.
+    void WriteWindowShadeSchedules(const CWizHourlyProfiles* profiles, int profileIndex, CZqTextFile* file,
+                                   bool collect, std::string* messages);
 
     int objectIndex = -1;
     std::string name;
@@ -129,6 +136,8 @@ public:
     int diagLink = 0, prcBTULoadType = 0;
     CSkylightData skylights;
     CWizFloorGroupList floorGroups;
+    std::string winShadeSchedules[5];
+    bool winShadeWritten = false;
 };
 
 class CVetraShellInfoArray {
