@@ -495,6 +495,39 @@ TEST_F(Geometry, AShellThatFailsToLoadStopsTheConversion) {
 }
 
 
+
+TEST_F(Geometry, ZoneGroupsMapZonesToRecordsAndSystems) {
+    const auto& S = Wiz().ShellWiz;
+    SetI(S.ActAreaType, 1);
+    SetF(S.Percent, 100);
+    for (int j = 0; j < 4; ++j) ASSERT_EQ(ZIV_SetBDData(S.GroundZnGrp + j, 4, "Office"), 0);  // zone 4 unmapped
+    CVetraShellInfoArray shells;
+    std::string messages;
+    ASSERT_EQ(shells.InitShellInfoArray(1, messages, 0), 1) << messages;
+    CVetraShellInfo& shell = *shells.GetShell(0);
+    CWizHVACSystem serving, other;
+    serving.m_zoneGroups = {0};
+    other.m_zoneGroups = {7};
+    CWizHVACSystemArray systems;
+    systems.systems = {&other, &serving};
+    ASSERT_TRUE(shell.SetUpZoneGroups(0, &systems));
+    ASSERT_EQ(shell.zoneRecords.size(), 1u);
+    for (int j = 0; j < 4; ++j) EXPECT_EQ(shell.zoneMap[kGround][static_cast<size_t>(j)], 0) << j;
+    EXPECT_EQ(shell.zoneMap[kGround][4], -1);
+    EXPECT_EQ(shell.MappedZoneGroup(kGround, 4), nullptr);
+    EXPECT_EQ(shell.zoneSystems[0], &serving);
+    EXPECT_EQ(systems.FindByZoneGroup(7), &other);
+    EXPECT_EQ(systems.FindByZoneGroup(3), nullptr);
+    EXPECT_TRUE(shell.HasZoneGroupMatching(&serving, kGround, -1));
+    EXPECT_TRUE(shell.HasZoneGroupMatching(&serving, -1, 2));
+    EXPECT_FALSE(shell.HasZoneGroupMatching(&serving, kGround, 4));
+    EXPECT_FALSE(shell.HasZoneGroupMatching(&serving, kTop, -1));
+    EXPECT_FALSE(shell.HasZoneGroupMatching(&other, -1, -1));
+    shell.zoneRecords[0]->m_flag = 3;
+    EXPECT_EQ(shells.GetMaxOccupancyAASpacePtr(3), shell.zoneRecords[0].get());
+    EXPECT_EQ(shells.GetMaxOccupancyAASpacePtr(1), nullptr);
+}
+
 // --- window-shading schedules ---------------------------------------------------------------
 
 class WindowShades : public Geometry {

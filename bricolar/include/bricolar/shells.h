@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "bricolar/activity_areas.h"
 #include "bricolar/hourly_profiles.h"
+#include "bricolar/system_types.h"
 #include "bricolar/text_writer.h"
 #include "orlimo/zoning.h"
 
@@ -87,6 +89,17 @@ inline constexpr const char* kAdjSpaceReturned = "ADJ SPACE ALREADY RETURNED";
 inline constexpr int kConstructionKinds = 10;
 extern const char* const kConstructionKindWords[kConstructionKinds];
 
+// The air-side system records as the shells ask them: the first system
+// serving a zone group.
+class CWizHVACSystemArray {
+public:
+    std::vector<CWizHVACSystem*> systems;  // not owned
+    CWizHVACSystem* FindByZoneGroup(int zoneGroup) const;
+};
+// Whether the system serves the zone group (the membership test of the
+// systems writer).
+bool SystemServesZoneGroup(const CWizHVACSystem* system, int zoneGroup);
+
 class CVetraShellInfo {
 public:
     CVetraShellInfo();
@@ -107,6 +120,17 @@ public:
     // winShadeSchedules. Nothing (silently) for unusable inputs.
     void WriteWindowShadeSchedules(const CWizHourlyProfiles* profiles, int profileIndex, CZqTextFile* file,
                                    bool collect, std::string* messages);
+    // The activity areas, one zone-group record per zone group with an area
+    // and the zone map (floor type, zone) -> record index (-1 none); with
+    // writeMode < 1 each record's system (systems given) and residential
+    // flag (1 when its residential share reaches MinResVentFrac). False when
+    // a record cannot be made.
+    bool SetUpZoneGroups(int writeMode, const CWizHVACSystemArray* systems = nullptr);
+    // The record mapped to (floor type, zone), or null.
+    CZqWizAASpace* MappedZoneGroup(int floorType, int zone) const;
+    // True when a floor group with floors (of the type, any when negative)
+    // maps the zone (any when negative) to a record the system serves.
+    bool HasZoneGroupMatching(const CWizHVACSystem* system, int floorType, int zoneIndex) const;
 
     int objectIndex = -1;
     std::string name;
@@ -138,6 +162,11 @@ public:
     CWizFloorGroupList floorGroups;
     std::string winShadeSchedules[5];
     bool winShadeWritten = false;
+    CWizAreaList areas;
+    std::vector<std::unique_ptr<CZqWizAASpace>> zoneRecords;
+    std::vector<int> zoneMap[5];                    // per floor type, one per zone
+    std::vector<const CWizHVACSystem*> zoneSystems;  // per record (writeMode < 1)
+    std::vector<float> zoneResidential;              // per record: 1 or 0
 };
 
 class CVetraShellInfoArray {
@@ -152,6 +181,9 @@ public:
         return index >= 0 && index < NumShells() ? shells[static_cast<size_t>(index)].get() : nullptr;
     }
     CVetraShellInfo* GetShellByChildZoneGroupIdx(int zoneGroupIndex) const;
+    // Of all shells' zone-group records whose flag is the key, the one with
+    // the most occupants (the first wins ties); null when none.
+    CZqWizAASpace* GetMaxOccupancyAASpacePtr(int activityAreaKey) const;
 
     std::vector<std::unique_ptr<CVetraShellInfo>> shells;
     CWizSharedWallList sharedWalls;
