@@ -438,7 +438,33 @@ bool CVetraShellInfo::Load(int index, ConversionState*, bool collect, std::strin
             consNames[k][p] = std::string(kConstructionKindWords[k]) + kParts[p];
             affixes.Apply(&consNames[k][p], true, true);
         }
-    // Overhang and fin inputs are read by the facet section; unreadable ones are reported there.
+    // Window shading and projections (messages only; the record still loads).
+    bool read = true;
+    for (int d = 0; d < 5; ++d)
+        read = ZIV_SetDataFloat(S.OverhangDepth + d, &overhangDepth[d]) && ZIV_SetDataFloat(S.WindowFinDepth + d, &finDepth[d]) && read;
+    if (!read) message("Error Loading Window Overhang/Fin Depths!");
+    if (!(ZIV_SetDataInteger(S.OverhangOption, &overhangOption) && ZIV_SetDataInteger(S.WindowFinOption, &finOption)))
+        message("Error Loading Window Overhang/Fin Options!");
+    if (!(ZIV_SetDataFloat(S.WindowOverDist, &overhangDist) && ZIV_SetDataFloat(S.WindowFinDist, &finDist)))
+        message("Error Loading Window Overhang/Fin Distances!");
+    // Per window type arrays hold the types in elements 1-3.
+    read = true;
+    static const char* const kShadeTypes[5] = {"NO-SHADE", "MOVABLE-INTERIOR", "MOVABLE-EXTERIOR", "FIXED-INTERIOR",
+                                               "FIXED-EXTERIOR"};
+    for (int t = 0; t < 3; ++t) {
+        read = ZIV_SetDataInteger(S.OverhangPresent + t + 1, &overhangPresent[t]) &&
+               ZIV_SetDataInteger(S.FinsPresent + t + 1, &finsPresent[t]) && read;
+        ZIV_SetDataString(S.VetraWinShadeSch + t + 1, winShadeSch[t]);
+        ZIV_SetDataString(S.VetraWinConductSch + t + 1, winConductSch[t]);
+        ZIV_SetDataString(S.VetraWinMaxSolarSch + t + 1, winMaxSolarSch[t]);
+        ZIV_SetDataString(S.VetraWinOpenShdSch + t + 1, winOpenShdSch[t]);
+        ZIV_SetDataFloat(S.VetraWinSunCtrlProb + t + 1, &winSunCtrlProb[t]);
+        int shade = -1;
+        winShadeTypeWord[t].clear();
+        if (ZIV_SetDataInteger(S.VetraWinShadeType + t + 1, &shade) && shade >= 0 && shade <= 4)
+            winShadeTypeWord[t] = kShadeTypes[shade];
+    }
+    if (!read) message("Error Loading Window Overhang/Fin Present flags!");
     const int roofType = d.RoofZone.type;
     const int roofs = roofType > 0 ? ZIV_GetNumChildren(S.type, objectIndex, 0, roofType) : 0;
     for (int m = 0; m < roofs; ++m) {

@@ -454,6 +454,7 @@ TEST_F(Geometry, BandsOfSharedAndAdiabaticWallsFromTheDatabase) {
     EXPECT_EQ(wing.floorGroups.groups[0].bands[5].construction, "Party Wall");
     EXPECT_EQ(wing.floorGroups.groups[1].bands[5].kind, 0);
     EXPECT_EQ(wing.zonesPerFloor, 7);
+    EXPECT_DOUBLE_EQ(wing.zoning.Outline()->area, 80.0 * 40 + 40.0 * 20);  // 4,000 ft2
     // At the building's height the adiabatic band is 60 x 13 x 0.5 / 13 = 30 ft long.
     ZIV_SetActiveObjectIndex(S.type, 0);
     SetF(S.AdiabaticHeight + 3, 13);
@@ -526,6 +527,25 @@ TEST_F(Geometry, ZoneGroupsMapZonesToRecordsAndSystems) {
     shell.zoneRecords[0]->m_flag = 3;
     EXPECT_EQ(shells.GetMaxOccupancyAASpacePtr(3), shell.zoneRecords[0].get());
     EXPECT_EQ(shells.GetMaxOccupancyAASpacePtr(1), nullptr);
+}
+
+
+TEST_F(Geometry, UnreadableShadingInputsAreReportedAndTheShellStillLoads) {
+    const auto& S = Wiz().ShellWiz;
+    int status = 0;
+    ZIV_DefaultProperty(S.WindowFinOption, &status);
+    ZIV_DefaultProperty(S.FinsPresent + 2, &status);
+    SetI(S.VetraWinShadeType + 1, 2);
+    CVetraShellInfoArray shells;
+    std::string messages;
+    ASSERT_EQ(shells.InitShellInfoArray(1, messages, 0), 1) << messages;
+    EXPECT_NE(messages.find("Error Loading Window Overhang/Fin Options!"), std::string::npos) << messages;
+    EXPECT_NE(messages.find("Error Loading Window Overhang/Fin Present flags!"), std::string::npos);
+    EXPECT_EQ(messages.find("Depths"), std::string::npos);
+    EXPECT_EQ(shells.GetShell(0)->winShadeTypeWord[0], "MOVABLE-EXTERIOR");
+    EXPECT_EQ(shells.GetShell(0)->winShadeTypeWord[1], "");
+    EXPECT_EQ(shells.GetShell(0)->windowGlass[2], "Window Type #3 GT");
+    EXPECT_EQ(shells.GetShell(0)->consNames[7][0], "AFlr R-val Material");
 }
 
 // --- window-shading schedules ---------------------------------------------------------------

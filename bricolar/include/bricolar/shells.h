@@ -158,6 +158,13 @@ public:
     std::string crawlSpaceCons[3];
     std::string adjShellWallCons;
     int diagLink = 0, prcBTULoadType = 0;
+    // Window shading and projections: per direction (5) and per window type (3).
+    float overhangDepth[5] = {}, finDepth[5] = {};
+    int overhangOption = 0, finOption = 0;
+    float overhangDist = 0, finDist = 0;
+    int overhangPresent[3] = {}, finsPresent[3] = {};
+    std::string winShadeSch[3], winConductSch[3], winMaxSolarSch[3], winOpenShdSch[3], winShadeTypeWord[3];
+    float winSunCtrlProb[3] = {};
     CSkylightData skylights;
     CWizFloorGroupList floorGroups;
     std::string winShadeSchedules[5];
