@@ -697,7 +697,9 @@ TEST(Polygons, NamesWithAffixesRoofListsCeilingsAndRoofZones) {
     std::string line;
     std::set<std::string> seen;
     while (std::getline(lines, line))
-        if (line.find("= POLYGON") != std::string::npos) EXPECT_TRUE(seen.insert(line).second) << line;
+        if (line.find("= POLYGON") != std::string::npos) {
+            EXPECT_TRUE(seen.insert(line).second) << line;
+        }
 }
 
 // --- shells and shades through the database ---------------------------------------------------

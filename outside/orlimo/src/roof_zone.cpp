@@ -42,21 +42,6 @@ Ring ClipHalfPlane(const Ring& in, double a, double b, double c) {
     return out;
 }
 
-void AreaAndCentroid(const Ring& v, double* area, double* cx, double* cy) {
-    double a = 0, x = 0, y = 0;
-    for (size_t i = 0; i < v.size(); ++i) {
-        const auto& p = v[i];
-        const auto& q = v[(i + 1) % v.size()];
-        const double k = p.first * q.second - q.first * p.second;
-        a += k;
-        x += (p.first + q.first) * k;
-        y += (p.second + q.second) * k;
-    }
-    *area = a / 2;
-    *cx = std::fabs(a) > 1e-12 ? x / (3 * a) : 0;
-    *cy = std::fabs(a) > 1e-12 ? y / (3 * a) : 0;
-}
-
 bool SamePlane(const Plane& p, const Plane& q) {
     return std::fabs(p.a - q.a) < 1e-9 && std::fabs(p.b - q.b) < 1e-9 && std::fabs(p.c - q.c) < 1e-9;
 }
@@ -143,7 +128,7 @@ int CRoofZone::PopulateFromOrlimo(int roofZoneIndex, double* running) {
     }
 
     double area = 0, cx = 0, cy = 0;
-    AreaAndCentroid(outline, &area, &cx, &cy);
+    orlimo::PolygonAreaAndCentroid(outline, &area, &cx, &cy);
     SetPolyArea(area);
     double volume = 0, peak = 0;
     for (size_t s = 0; s < planes.size(); ++s) {
@@ -160,7 +145,7 @@ int CRoofZone::PopulateFromOrlimo(int roofZoneIndex, double* running) {
         }
         if (empty || region.size() < 3) continue;
         double ra = 0, rx = 0, ry = 0;
-        AreaAndCentroid(region, &ra, &rx, &ry);
+        orlimo::PolygonAreaAndCentroid(region, &ra, &rx, &ry);
         volume += ra * planes[s].At(rx, ry);
         for (const auto& p : region) peak = std::max(peak, planes[s].At(p.first, p.second));
     }

@@ -84,16 +84,8 @@ Ring Clean(const Ring& in) {
 
 Point Centroid(const Ring& v) {
     double a = 0, cx = 0, cy = 0;
-    for (size_t i = 0; i < v.size(); ++i) {
-        const Point& p = v[i];
-        const Point& q = v[(i + 1) % v.size()];
-        const double c = p.first * q.second - q.first * p.second;
-        a += c;
-        cx += (p.first + q.first) * c;
-        cy += (p.second + q.second) * c;
-    }
-    if (std::fabs(a) < 1e-12) return v.empty() ? Point() : v[0];
-    return {cx / (3 * a), cy / (3 * a)};
+    PolygonAreaAndCentroid(v, &a, &cx, &cy);
+    return {cx, cy};
 }
 
 ZonePolygon MakePolygon(const Ring& vertices) {
@@ -369,6 +361,22 @@ double PolygonArea(const std::vector<std::pair<double, double>>& v) {
         a += p.first * q.second - q.first * p.second;
     }
     return a / 2;
+}
+
+void PolygonAreaAndCentroid(const std::vector<std::pair<double, double>>& v, double* area, double* cx, double* cy) {
+    double a = 0, x = 0, y = 0;
+    for (size_t i = 0; i < v.size(); ++i) {
+        const Point& p = v[i];
+        const Point& q = v[(i + 1) % v.size()];
+        const double k = p.first * q.second - q.first * p.second;
+        a += k;
+        x += (p.first + q.first) * k;
+        y += (p.second + q.second) * k;
+    }
+    *area = a / 2;
+    const bool flat = std::fabs(a) < 1e-12;
+    *cx = flat ? (v.empty() ? 0 : v[0].first) : x / (3 * a);
+    *cy = flat ? (v.empty() ? 0 : v[0].second) : y / (3 * a);
 }
 
 bool PolygonIsSimple(const std::vector<std::pair<double, double>>& v) {

@@ -83,6 +83,9 @@ struct ZonePolygon {
 
 // Shoelace area of a polygon (positive counter-clockwise).
 ORLIMO_API double PolygonArea(const std::vector<std::pair<double, double>>& v);
+// Signed area and centroid of a polygon (the first vertex for a polygon of no area).
+ORLIMO_API void PolygonAreaAndCentroid(const std::vector<std::pair<double, double>>& v, double* area, double* cx,
+                                       double* cy);
 // True when no two non-adjacent edges touch and no edge has zero length.
 ORLIMO_API bool PolygonIsSimple(const std::vector<std::pair<double, double>>& v);
 // The outline of footprint shape 0-9 from the three-element X and Y (README);
