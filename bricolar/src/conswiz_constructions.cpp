@@ -1,5 +1,6 @@
 // The user's own constructions (ConsWiz objects) written as MATERIAL, LAYERS
 // and CONSTRUCTION commands.
+#include <algorithm>
 #include <cstdio>
 
 #include "bricolar/shells.h"
@@ -89,8 +90,19 @@ bool CWizConstruction::Load(int i) {
     return true;
 }
 
-void CWizConstruction::Write(CZqTextFile* file, int, bool collect, std::string* messages) {
+void CWizConstruction::Write(CZqTextFile* file, int, bool collect, std::string* messages,
+                             std::vector<std::string>* libraryWritten) {
     if (written || baseName.empty() || type != 1 || layersName.empty() || layers.empty()) return;
+    // A layer names its library material by the entry's name: the material is
+    // written once under that name so the file reads back on its own.
+    for (const Layer& l : layers) {
+        if (l.kind != 1 || !libraryWritten) continue;
+        if (std::find(libraryWritten->begin(), libraryWritten->end(), l.entry) != libraryWritten->end()) continue;
+        libraryWritten->push_back(l.entry);
+        WriteCommandHead(file, "MATERIAL", l.entry.c_str(), collect, messages);
+        WriteStringKeyword(file, "LIBRARY-ENTRY", l.entry.c_str(), kDoubleQuote);
+        WriteCommandEnd(file);
+    }
     auto resistanceMaterial = [&](const std::string& name, float value) {
         WriteCommandHead(file, "MATERIAL", name.c_str(), collect, messages);
         WriteRawKeyword(file, "TYPE", "RESISTANCE");
@@ -147,7 +159,8 @@ void CWizConstructionList::Write(CZqTextFile* file, int maxName, bool collect, s
     file->WriteTextAndBreaks(rule, 1);
     file->WriteTextAndBreaks("$ CONSTRUCTION commands corresponding to ConsWiz components", 1);
     file->WriteTextAndBreaks(rule, 1);
-    for (auto& c : items) c->Write(file, maxName, collect, messages);
+    libraryMaterials.clear();
+    for (auto& c : items) c->Write(file, maxName, collect, messages, &libraryMaterials);
 }
 
 bool CWizConstructionList::FindWritten(const std::string& fullName, std::string* constructionName,

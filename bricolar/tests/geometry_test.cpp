@@ -12,6 +12,9 @@
 #include <sstream>
 
 #include "bricolar/bricolar.h"
+#include "cindrel/reader.h"
+#include "vaultry/vaultry.h"
+#include <cstring>
 #include "bricolar/conversion.h"
 #include "bricolar/shells.h"
 #include "bricolar/wizard_dictionary.h"
@@ -642,6 +645,35 @@ TEST_F(WindowShades, UnusableInputsWriteNothingAndAMissingDateNamesTheShell) {
         << messages;
 }
 
+
+TEST_F(Geometry, TwoShellsReadBackThroughTheDataModel) {
+    cindrel::SetLibraryEntrySource([](const std::string& entry, const std::string& command, std::string* body) {
+        return vaultry::FindEntryText(entry, command, body);
+    });
+    ASSERT_EQ(ZIV_ReadProjectText((btest::SourceDir() + "/examples/wizard/two-shells.zqt").c_str()), 1)
+        << ZIV_GetLastError();
+    const std::string dir = btest::FreshDir("two-shells-read-back");
+    const std::string out = dir + "/two.inp";
+    std::string messages;
+    Dmil_WizardToVetraFile(out.c_str(), "", &messages, 1, "", nullptr, nullptr, nullptr, nullptr, nullptr);
+    std::string text = btest::ReadFile(out + ".partial");
+    const std::string baseline = "\"Baseline Data\" = BASELINE\r\n   ..\r\n\r\n";
+    const size_t at = text.find(baseline);
+    ASSERT_NE(at, std::string::npos);
+    text.insert(at + baseline.size(), "\"EM1\" = ELEC-METER\r\n   TYPE             = UTILITY\r\n   ..\r\n\r\n");
+    btest::WriteFile(out, text);
+    cindrel::ReadResult result;
+    auto model = cindrel::ReadModel(btest::BinDir() + "/VetraKey.bin", out, cindrel::ReadOptions(), &result);
+    ASSERT_TRUE(model);
+    std::string errors;
+    for (int i = 0; i < model->NumErrors(); ++i) {
+        const char* m = model->ErrorStruct(i)->message;
+        errors += std::string(m, strnlen(m, sizeof(model->ErrorStruct(i)->message))) + "\n";
+    }
+    EXPECT_EQ(result.errors, 0) << errors;
+    cindrel::SetLibraryEntrySource(nullptr);
+}
+
 // --- the polygon section --------------------------------------------------------------------
 
 TEST(Polygons, NamesWithAffixesRoofListsCeilingsAndRoofZones) {
@@ -804,6 +836,12 @@ TEST_F(ConsWizTest, NamesFictitiousInsulationAndThickness) {
               std::string::npos)
         << text;
     EXPECT_EQ(text.find("Filler"), std::string::npos);
+    // Each library material once, before the first construction naming it.
+    const std::string plywood = "\"Plywood 3/4in\" = MATERIAL\r\n   LIBRARY-ENTRY    = \"Plywood 3/4in\"\r\n   ..\r\n";
+    ASSERT_NE(text.find(plywood), std::string::npos) << text;
+    EXPECT_EQ(text.find(plywood, text.find(plywood) + 1), std::string::npos);
+    EXPECT_LT(text.find(plywood), text.find("\"" + base + " Lyr\" = LAYERS"));
+    EXPECT_EQ(list.libraryMaterials, (std::vector<std::string>{"Face Brick 4in", "Plywood 3/4in", "Gypsum 1/2in"}));
     EXPECT_EQ(text.find("Changed"), std::string::npos);
     std::string name;
     float u = 0;

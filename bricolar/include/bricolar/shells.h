@@ -206,7 +206,10 @@ public:
         std::string entry;
     };
     bool Load(int objectIndex);
-    void Write(CZqTextFile* file, int maxName, bool collect, std::string* messages);
+    // The library materials it names not yet in *written are written first
+    // (a MATERIAL of that name taking the library entry) and added there.
+    void Write(CZqTextFile* file, int maxName, bool collect, std::string* messages,
+               std::vector<std::string>* written = nullptr);
 
     bool written = false, thicknessNeeded = false;
     std::string fullName, baseName, layersName;
@@ -224,6 +227,8 @@ public:
     bool FindWritten(const std::string& fullName, std::string* constructionName, float* uEffective) const;
     CWizConstruction* Find(const std::string& fullName);
     std::vector<std::unique_ptr<CWizConstruction>> items;
+    // The library materials written as MATERIAL commands by this list.
+    std::vector<std::string> libraryMaterials;
 };
 
 // --- sections of the conversion -----------------------------------------------------
