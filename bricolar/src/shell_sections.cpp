@@ -60,10 +60,11 @@ void WriteShellPolygons(CZqTextFile* file, CVetraShellInfoArray& shells, bool co
         CVetraShellInfo& shell = *shells.GetShell(i);
         shell.Activate();
         WriteSectionBanner(file, "POLYGON", "ShellWiz", shell.name.c_str());
-        for (size_t j = 0; j < shell.zoning.polygons.size() && static_cast<int>(j) <= shell.zonesPerFloor; ++j) {
+        // A polygon without vertices is passed over without being counted.
+        int n = 0;
+        for (size_t j = 0; j < shell.zoning.polygons.size() && n <= shell.zonesPerFloor; ++j) {
             orlimo::ZonePolygon& p = shell.zoning.polygons[j];
             if (p.vertices.empty()) continue;
-            const int n = static_cast<int>(j);
             std::string name = n == 0 ? std::string("Floor Polygon") : Format("Space Polygon %d", n);
             shell.affixes.Apply(&name, true, true);
             WizPolygon polygon;
@@ -81,6 +82,7 @@ void WriteShellPolygons(CZqTextFile* file, CVetraShellInfoArray& shells, bool co
                 c.vertices = p.ceiling;
                 WritePolygon(file, c, ceiling.c_str(), collect, messages);
             }
+            ++n;
         }
         if (shell.hasExposedRoof && !shell.roofZones.empty()) {
             for (size_t r = 0; r < shell.roofZones.size(); ++r) {

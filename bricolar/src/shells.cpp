@@ -366,10 +366,7 @@ bool CVetraShellInfo::Load(int index, ConversionState*, bool collect, std::strin
     this->hasAttic = hasAttic != 0;
     modelCrawlSpaces = modelCrawl;
     totalFloorArea = static_cast<double>(flrsAboveGrade + flrsBelowGrade) * calcArea;
-    if (BuildFloorGroups(flrsAboveGrade, flrsBelowGrade, flrToFlr) < 1) {
-        message("Error building the floor groups of shell '" + name + "'.");
-        return false;
-    }
+    BuildFloorGroups(flrsAboveGrade, flrsBelowGrade, flrToFlr);
     int exposed = 0;
     ZIV_SetDataInteger(S.HasExposedRoof, &exposed);
     hasExposedRoof = exposed > 0;

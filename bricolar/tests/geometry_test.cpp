@@ -712,6 +712,8 @@ TEST(Polygons, NamesWithAffixesRoofListsCeilingsAndRoofZones) {
     CVetraShellInfoArray shells;
     shells.shells.push_back(shellWith(1, "A"));
     shells.shells.push_back(shellWith(2, "B"));
+    // A polygon without vertices in the middle is not counted: B's zones stay 1 and 2.
+    shells.shells[1]->zoning.polygons.insert(shells.shells[1]->zoning.polygons.begin() + 1, orlimo::ZonePolygon());
     const std::string text = btest::Written([&](util::CZqTextFile* f) { WriteShellPolygons(f, shells, true, nullptr); });
     const std::string vertex3 = "   V1 = (     0.00,     0.00 )\r\n";
     for (const char* name : {"\"AFloor Polygon\" = POLYGON", "\"ASpace Roof Poly 0 Wall 0\" = POLYGON",

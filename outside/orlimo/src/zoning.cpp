@@ -558,6 +558,14 @@ int ZIV_PerformZoning(CZoningResult* result, long xId, long yId, long footprintI
     }
     if (ok && !orlimo::LinkSegments(result))
         ok = orlimo::Fail(result, shell, "the zones do not cover the floor without gaps.");
+    if (ok && storeBack) {
+        // The shell's arrays hold 240 zones and 999 zone vertices.
+        size_t vertices = 0;
+        for (int z = 0; z < result->NumZones(); ++z) vertices += result->Zone(z)->vertices.size();
+        if (result->NumZones() > 240 || vertices > 999)
+            ok = orlimo::Fail(result, shell, "the zones (" + std::to_string(result->NumZones()) + " with " +
+                                                 std::to_string(vertices) + " vertices) are too many to store.");
+    }
     if (!ok) return fail();
     if (storeBack) orlimo::StoreBack(*result, xId, numVertsId, vertXId, vertYId);
     return 1;
