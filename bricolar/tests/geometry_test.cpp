@@ -551,6 +551,29 @@ TEST_F(Geometry, UnreadableShadingInputsAreReportedAndTheShellStillLoads) {
     EXPECT_EQ(shells.GetShell(0)->consNames[7][0], "AFlr R-val Material");
 }
 
+
+TEST_F(Geometry, ValuesOutOfRangeFailOrPlaceNothingWithoutHanging) {
+    const auto& S = Wiz().ShellWiz;
+    CZoningResult r;
+    // (The database refuses a value that is not a number.)
+    SetF(S.X, 1e30f);
+    EXPECT_EQ(Zone(&r), 0);
+    EXPECT_EQ(r.error, "Shell 'Shell 1': the floor outline has a vertex out of range.");
+    SetF(S.X, 100);
+    SetI(S.ZoningPattern, 0);
+    ASSERT_EQ(Zone(&r), 1);
+    EXPECT_EQ(r.NumZones(), 1);
+    SetI(S.SkyltZones, 1);
+    CSkylightData data;
+    for (float coverage : {1e30f, 100.0f}) {
+        SetF(S.SkyltCoverage, coverage);
+        SetF(S.Dimensions, 0.001f);
+        SetF(S.Dimensions + 1, 0.001f);
+        ZIV_PositionSkylights(&r, &data, S.SkyltZones, S.SkyltCoverage, S.Dimensions, 1, 0, S.SkyltOption);
+        EXPECT_EQ(data.xy.size(), 0u) << coverage;
+    }
+}
+
 // --- window-shading schedules ---------------------------------------------------------------
 
 class WindowShades : public Geometry {

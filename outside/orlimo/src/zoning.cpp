@@ -263,6 +263,8 @@ bool CustomZones(CZoningResult* result, const std::string& shell, int shellType)
             float x = 0, y = 0;
             if (!ZIV_SetDataFloat(xs + i, &x, 0, 0, index) || !ZIV_SetDataFloat(ys + i, &y, 0, 0, index))
                 return Fail(result, shell, "custom zone " + std::to_string(k) + " has an unreadable vertex.");
+            if (!std::isfinite(x) || !std::isfinite(y))
+                return Fail(result, shell, "custom zone " + std::to_string(k) + " has a vertex out of range.");
             ring.emplace_back(x, y);
         }
         ring = Clean(ring);
@@ -532,6 +534,13 @@ int ZIV_PerformZoning(CZoningResult* result, long xId, long yId, long footprintI
             return fail();
         }
     }
+    // Coordinates beyond a few hundred miles or not numbers at all are no floor.
+    for (const auto& v : outline)
+        if (!std::isfinite(v.first) || !std::isfinite(v.second) || std::fabs(v.first) > 1e7 ||
+            std::fabs(v.second) > 1e7) {
+            orlimo::Fail(result, shell, "the floor outline has a vertex out of range.");
+            return fail();
+        }
     outline = orlimo::Clean(outline);
     if (!orlimo::PolygonIsSimple(outline) || std::fabs(orlimo::PolygonArea(outline)) < 1e-6) {
         orlimo::Fail(result, shell, "the floor outline crosses itself.");
@@ -546,6 +555,8 @@ int ZIV_PerformZoning(CZoningResult* result, long xId, long yId, long footprintI
     float depth = 0, minArea = 0;
     if (depthId > 0) ZIV_SetDataFloat(depthId, &depth, 0);
     if (minAreaId > 0) ZIV_SetDataFloat(minAreaId, &minArea, 0);
+    if (!std::isfinite(depth)) depth = 0;
+    if (!std::isfinite(minArea)) minArea = 0;
     bool ok = true;
     if (pattern == ORLIMO_ZONING_CUSTOM || pattern == 998 || pattern == 6) {
         ok = orlimo::CustomZones(result, shell, shellType);
@@ -600,6 +611,9 @@ int ZIV_ShiftSpacePolygons(CZoningResult* result) {
 
 namespace {
 
+constexpr double kMaxSkylightsPerZone = 5000;
+constexpr double kMaxGridCells = 20000;
+
 bool RectangleInside(const orlimo::Ring& zone, double x, double y, double w, double h) {
     const orlimo::Ring r = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
     for (const auto& p : r)
@@ -628,9 +642,11 @@ bool LaySkylights(const orlimo::Ring& zone, double area, int count, double w, do
     double pitch = std::sqrt(area / count);
     for (int attempt = 0; attempt < 200; ++attempt, pitch *= 0.97) {
         const double px = std::max(pitch, w * 1.02), py = std::max(pitch, h * 1.02);
-        const int cols = static_cast<int>(std::floor((maxX - minX) / px)),
-                  rows = static_cast<int>(std::floor((maxY - minY) / py));
+        const double fc = std::floor((maxX - minX) / px), fr = std::floor((maxY - minY) / py);
+        if (!(fc * fr <= kMaxGridCells)) return false;
+        const int cols = static_cast<int>(fc), rows = static_cast<int>(fr);
         if (cols < 1 || rows < 1) continue;
+        if (static_cast<double>(cols) * rows > kMaxGridCells) return false;
         if (px > pitch && py > pitch && static_cast<long>(cols) * rows < count) break;
         const double x0 = minX + ((maxX - minX) - cols * px) / 2, y0 = minY + ((maxY - minY) - rows * py) / 2;
         std::vector<std::pair<double, double>> placed;
@@ -673,8 +689,16 @@ int ZIV_PositionSkylights(const CZoningResult* zoning, CSkylightData* data, long
         sz.originY = Hundredths(zone.posY);
         int flagged = 0;
         if (option != 0 && zonesId > 0) ZIV_SetDataInteger(zonesId + z, &flagged, 0);
-        if (flagged && coverage > 0 && w > 0 && h > 0) {
-            const int count = static_cast<int>(std::lround(coverage * 0.01 * zone.area / (w * h)));
+        if (flagged && coverage > 0 && w > 0 && h > 0 && std::isfinite(coverage) && std::isfinite(w) &&
+            std::isfinite(h)) {
+            // Skylights cover at most the whole roof; their number stays countable.
+            const double wanted = std::min(static_cast<double>(coverage), 100.0) * 0.01 * zone.area / (w * h);
+            if (!(wanted < kMaxSkylightsPerZone)) {
+                ok = false;
+                data->zones.push_back(sz);
+                continue;
+            }
+            const int count = static_cast<int>(std::lround(wanted));
             std::vector<std::pair<double, double>> placed;
             if (count > 0 && !LaySkylights(zone.vertices, zone.area, count, w, h, &placed)) ok = false;
             sz.count = static_cast<int>(placed.size());
