@@ -26,6 +26,16 @@ namespace {
 
 using namespace bricolar;
 
+// The meter the meter section will write, put after the baseline line (the
+// rates name it); false when the text has no baseline line.
+bool WithTheMeter(std::string* text) {
+    const std::string baseline = "\"Baseline Data\" = BASELINE\r\n   ..\r\n\r\n";
+    const size_t at = text->find(baseline);
+    if (at == std::string::npos) return false;
+    text->insert(at + baseline.size(), "\"EM1\" = ELEC-METER\r\n   TYPE             = UTILITY\r\n   ..\r\n\r\n");
+    return true;
+}
+
 // --- floor groups ----------------------------------------------------------------------
 
 struct GroupExpect {
@@ -680,10 +690,7 @@ TEST_F(Geometry, TwoShellsReadBackThroughTheDataModel) {
     std::string messages;
     Dmil_WizardToVetraFile(out.c_str(), "", &messages, 1, "", nullptr, nullptr, nullptr, nullptr, nullptr);
     std::string text = btest::ReadFile(out + ".partial");
-    const std::string baseline = "\"Baseline Data\" = BASELINE\r\n   ..\r\n\r\n";
-    const size_t at = text.find(baseline);
-    ASSERT_NE(at, std::string::npos);
-    text.insert(at + baseline.size(), "\"EM1\" = ELEC-METER\r\n   TYPE             = UTILITY\r\n   ..\r\n\r\n");
+    ASSERT_TRUE(WithTheMeter(&text));
     btest::WriteFile(out, text);
     cindrel::ReadResult result;
     auto model = cindrel::ReadModel(btest::BinDir() + "/VetraKey.bin", out, cindrel::ReadOptions(), &result);
@@ -892,11 +899,7 @@ TEST_F(Geometry, TheBoxConvertsItsShellsConstructionsAndPolygons) {
     EXPECT_NE(messages.find("The facet and schedule section is not converted yet."), std::string::npos);
     std::string text = btest::ReadFile(out + ".partial");
     EXPECT_NE(text.find("\"Space Polygon 5\" = POLYGON\r\n   V1 = (    15.00,    15.00 )\r\n"), std::string::npos);
-    // The meter the meter section will write before the rates.
-    const std::string baseline = "\"Baseline Data\" = BASELINE\r\n   ..\r\n\r\n";
-    const size_t at = text.find(baseline);
-    ASSERT_NE(at, std::string::npos);
-    text.insert(at + baseline.size(), "\"EM1\" = ELEC-METER\r\n   TYPE             = UTILITY\r\n   ..\r\n\r\n");
+    ASSERT_TRUE(WithTheMeter(&text));
     btest::WriteFile(out + ".partial", text);
     const std::string command = "\"" + btest::Env("PYTHON") + "\" \"" + btest::Env("BRICOLAR_CHECK_INP") +
                                 "\" --known US --known \"SD Box\" --known \"Cust 1 Elec Energy Blk1\" --known "
