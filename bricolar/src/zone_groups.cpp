@@ -71,6 +71,22 @@ bool CVetraShellInfo::SetUpZoneGroups(int writeMode, const CWizHVACSystemArray* 
     return true;
 }
 
+bool CVetraShellInfo::FindSpecialZoneName(std::string& out, int floorGroup, int zone) const {
+    if (floorGroup < 0 || floorGroup >= floorGroups.Count() || specialZones.empty()) return false;
+    static const char* const kKinds[5] = {"Plnm", "Attc", "ML Plnm", "ML Spc", "Spc"};
+    static const char* const kWords[5] = {"Pl Zn", "At Zn", "ML PlZn", "ML Zn", "Zn"};
+    for (int k = 0; k < 5; ++k)
+        for (int wanted : {-1, zone})
+            for (const CWizSpecialZone& e : specialZones) {
+                if (e.kind != kKinds[k] || e.floorGroup != floorGroup || e.zoneIndex != wanted) continue;
+                // A whole-floor zone is numbered plainly; a zone of a floor by its facade or as a core.
+                FormatZoneName(&affixes, &out, nullptr, e.azimuth, e.floorCode.c_str(), e.zoneNumber, kWords[k],
+                               e.zoneIndex == -1, e.perimeter, bldgAzimuth);
+                return true;
+            }
+    return false;
+}
+
 CZqWizAASpace* CVetraShellInfo::MappedZoneGroup(int floorType, int zone) const {
     if (floorType < 0 || floorType > 4 || zone < 0 || zone >= static_cast<int>(zoneMap[floorType].size()))
         return nullptr;

@@ -172,6 +172,35 @@ TEST(SharedWalls, TheSecondSideGetsTheFirstSidesNameOnce) {
     EXPECT_EQ(walls.entries.size(), 2u);
 }
 
+
+TEST(SpecialZones, WholeFloorEntriesComeFirstKindByKind) {
+    CVetraShellInfo shell;
+    shell.floorGroups.Start(2, 0, 13, 4);
+    shell.floorGroups.Name(false);
+    std::string name;
+    EXPECT_FALSE(shell.FindSpecialZoneName(name, 0, 1));
+    CWizSpecialZone spc;
+    spc.floorGroup = 1;
+    spc.floorCode = "T";
+    spc.kind = "Spc";
+    spc.zoneIndex = 2;
+    spc.zoneNumber = 3;
+    spc.perimeter = true;
+    spc.azimuth = 0;  // the south facade
+    shell.AddSpecialZone(spc);
+    EXPECT_TRUE(shell.FindSpecialZoneName(name, 1, 2));
+    EXPECT_EQ(name, "South Perim Zn (T.S3)");
+    EXPECT_FALSE(shell.FindSpecialZoneName(name, 1, 1));
+    EXPECT_FALSE(shell.FindSpecialZoneName(name, 5, 2));
+    CWizSpecialZone plenum = spc;
+    plenum.kind = "Plnm";
+    plenum.zoneIndex = -1;
+    plenum.zoneNumber = 1;
+    shell.AddSpecialZone(plenum);
+    EXPECT_TRUE(shell.FindSpecialZoneName(name, 1, 2));  // the whole-floor plenum wins
+    EXPECT_EQ(name, "Pl Zn (T.1)");
+}
+
 // --- the building database's geometry --------------------------------------------------------
 
 class Geometry : public ::testing::Test {

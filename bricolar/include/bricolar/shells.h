@@ -100,6 +100,19 @@ public:
 // systems writer).
 bool SystemServesZoneGroup(const CWizHVACSystem* system, int zoneGroup);
 
+// A plenum, attic or multi-level zone written for a shell, found again by
+// the systems writer by floor group and zone.
+struct CWizSpecialZone {
+    int floorGroup = -1;
+    const orlimo::ZonePolygon* polygon = nullptr;
+    std::string floorCode;
+    int zoneNumber = 0;
+    std::string kind;  // "Plnm", "Attc", "ML Plnm", "ML Spc", "Spc"
+    int zoneIndex = -1;  // -1 for a whole-floor zone
+    bool perimeter = false;
+    double azimuth = 0;  // of the zone's facade, radians
+};
+
 class CVetraShellInfo {
 public:
     CVetraShellInfo();
@@ -126,6 +139,11 @@ public:
     // flag (1 when its residential share reaches MinResVentFrac). False when
     // a record cannot be made.
     bool SetUpZoneGroups(int writeMode, const CWizHVACSystemArray* systems = nullptr);
+    void AddSpecialZone(const CWizSpecialZone& zone) { specialZones.push_back(zone); }
+    // The name of the special zone of the floor group (whole-floor entries
+    // first, then the zone's, kind by kind: plenum, attic, multi-level plenum,
+    // multi-level space, space); false when none matches.
+    bool FindSpecialZoneName(std::string& out, int floorGroup, int zone) const;
     // The record mapped to (floor type, zone), or null.
     CZqWizAASpace* MappedZoneGroup(int floorType, int zone) const;
     // True when a floor group with floors (of the type, any when negative)
@@ -174,6 +192,7 @@ public:
     std::vector<int> zoneMap[5];                    // per floor type, one per zone
     std::vector<const CWizHVACSystem*> zoneSystems;  // per record (writeMode < 1)
     std::vector<float> zoneResidential;              // per record: 1 or 0
+    std::vector<CWizSpecialZone> specialZones;
 };
 
 class CVetraShellInfoArray {
