@@ -1,5 +1,7 @@
 // The zone groups of a shell: activity areas, one record per zone group with
 // an area, and the map from (floor type, zone) to the record.
+#include <algorithm>
+
 #include "bricolar/shells.h"
 #include "bricolar/wizard_dictionary.h"
 #include "orlimo/orlimo.h"
@@ -69,6 +71,34 @@ bool CVetraShellInfo::SetUpZoneGroups(int writeMode, const CWizHVACSystemArray* 
         zoneResidential.push_back(residential);
     }
     return true;
+}
+
+void CVetraShellInfo::WriteDHWProcessSchedule(CZqTextFile* file, bool collect, std::string* messages) {
+    if (!dhwProcessSchedule.empty() || !file) return;
+    const int type = Wiz().ShellWiz.type;
+    const int previous = ZIV_GetActiveObjectIndex(type);
+    Activate();
+    CWizHourlyProfiles set;
+    set.m_owner = name;
+    set.m_collect = collect;
+    set.m_messages = messages;
+    set.m_category = CWizHourlyProfiles::kHotWaterLoops;
+    if (set.m_periods.Load(nullptr, collect, messages) < 1) {
+        set.m_periods.Clear();
+        set.m_periods.m_seasonCount = 1;
+        set.m_periods.AddPeriod(12, 31, 0);
+    }
+    CWizHourlyProfile& profile = set.m_profiles[0];
+    profile.m_baseName = "DHW Proc";
+    profile.m_scheduleName = "DHW Proc Sch";
+    affixes.Apply(&profile.m_scheduleName, true, true);
+    for (int s = 0; s < std::min(set.m_periods.m_seasonCount, kProfileSeasons); ++s) {
+        int shape = -1;
+        if (ZIV_SetDataObject(Wiz().ShellWiz.DHWShape + s, &shape) && shape >= 0) ReadDayShape(shape, profile.m_values[s]);
+    }
+    set.WriteSchedules(file, &affixes, collect, messages);
+    dhwProcessSchedule = profile.m_scheduleName;
+    if (previous >= 0) ZIV_SetActiveObjectIndex(type, previous);
 }
 
 bool CVetraShellInfo::FindSpecialZoneName(std::string& out, int floorGroup, int zone) const {

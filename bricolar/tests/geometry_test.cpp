@@ -613,6 +613,38 @@ TEST_F(Geometry, ValuesOutOfRangeFailOrPlaceNothingWithoutHanging) {
     }
 }
 
+
+TEST_F(Geometry, TheHotWaterProcessScheduleIsWrittenOncePerShell) {
+    const auto& H = Wiz().ShapeWiz;
+    ASSERT_NE(ZIV_CreateObject(H.type, "Hot Water"), nullptr);
+    for (long day : {H.FinalMon, H.FinalTue, H.FinalWed, H.FinalThu, H.FinalFri, H.FinalSat, H.FinalSun, H.FinalHol,
+                     H.FinalHDD, H.FinalCDD})
+        for (int h = 0; h < 24; ++h) SetF(day + h, h >= 6 && h < 22 ? 50.0f : 10.0f);
+    ZIV_SetActiveObjectIndex(Wiz().ShellWiz.type, 0);
+    ASSERT_EQ(ZIV_SetBDData(Wiz().ShellWiz.DHWShape, 4, "Hot Water"), 0);
+    CVetraShellInfoArray shells;
+    std::string messages;
+    ASSERT_EQ(shells.InitShellInfoArray(1, messages, 0), 1) << messages;
+    CVetraShellInfo& shell = *shells.GetShell(0);
+    const std::string first = btest::Written([&](util::CZqTextFile* f) { shell.WriteDHWProcessSchedule(f, true, &messages); });
+    EXPECT_EQ(shell.dhwProcessSchedule, "DHW Proc Sch");
+    EXPECT_NE(first.find("\"DHW Proc Sch\" = SCHEDULE"), std::string::npos) << first;
+    // Every hour of the year: 0.5 from 6:00 to 22:00, else 0.1 (by the independent expansion).
+    const std::string dir = btest::FreshDir("dhw-process");
+    btest::WriteFile(dir + "/dhw.inp", first);
+    const std::string command = "\"" + btest::Env("PYTHON") + "\" \"" + btest::SourceDir() +
+                                "/bricolar/tests/schedule_expand.py\" \"" + dir +
+                                "/dhw.inp\" --schedule \"DHW Proc Sch\" --year 2006 > \"" + dir + "/hours.txt\"";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::istringstream hours(btest::ReadFile(dir + "/hours.txt"));
+    int count = 0, wrong = 0;
+    for (double v; hours >> v; ++count) wrong += std::fabs(v - ((count % 24) >= 6 && (count % 24) < 22 ? 0.5 : 0.1)) > 1e-6;
+    EXPECT_EQ(count, 8760);
+    EXPECT_EQ(wrong, 0);
+    const std::string second = btest::Written([&](util::CZqTextFile* f) { shell.WriteDHWProcessSchedule(f, true, &messages); });
+    EXPECT_EQ(second, "");
+}
+
 // --- window-shading schedules ---------------------------------------------------------------
 
 class WindowShades : public Geometry {

@@ -139,6 +139,10 @@ public:
     // flag (1 when its residential share reaches MinResVentFrac). False when
     // a record cannot be made.
     bool SetUpZoneGroups(int writeMode, const CWizHVACSystemArray* systems = nullptr);
+    // Once per shell: the hot-water process schedule "DHW Proc Sch" from the
+    // shell's DHWShape day shapes (the shell made active meanwhile, the
+    // active shell restored); its name is kept in dhwProcessSchedule.
+    void WriteDHWProcessSchedule(CZqTextFile* file, bool collect, std::string* messages);
     void AddSpecialZone(const CWizSpecialZone& zone) { specialZones.push_back(zone); }
     // The name of the special zone of the floor group (whole-floor entries
     // first, then the zone's, kind by kind: plenum, attic, multi-level plenum,
@@ -193,6 +197,7 @@ public:
     std::vector<const CWizHVACSystem*> zoneSystems;  // per record (writeMode < 1)
     std::vector<float> zoneResidential;              // per record: 1 or 0
     std::vector<CWizSpecialZone> specialZones;
+    std::string dhwProcessSchedule;
 };
 
 class CVetraShellInfoArray {
