@@ -131,7 +131,7 @@ int WriteSkylightsPolygonsShades(ConversionState& state);
 // "Error:  <section> is not converted yet.", passes over it and returns 0.
 struct SectionWriters {
     SectionWriter enduseFile = nullptr;       // end-use file header lines (step 4)
-    SectionWriter shellInfo = WriteShellInformation;        // shell information and system records (step 11)
+    SectionWriter shellInfo = WriteShellInformation;  // the shell records (step 11)
     SectionWriter glassAndConstructions = nullptr;
     SectionWriter consWizConstructions = WriteConsWizSection;
     SectionWriter skylightsPolygonsShades = WriteSkylightsPolygonsShades;
