@@ -959,7 +959,27 @@ TEST_F(Geometry, TheBoxConvertsItsShellsConstructionsAndPolygons) {
         EXPECT_EQ(messages.find(gone), std::string::npos) << gone;
     EXPECT_NE(messages.find("The facet and schedule section is not converted yet."), std::string::npos);
     std::string text = btest::ReadFile(out + ".partial");
-    EXPECT_NE(text.find("\"Space Polygon 5\" = POLYGON\r\n   V1 = (    15.00,    15.00 )\r\n"), std::string::npos);
+    // The polygons worked by hand: the 100 x 60 ft outline, four perimeter zones
+    // 15 ft deep mitred at the corners, each moved to start at its outline
+    // vertex, and the 70 x 30 ft core where it lies.
+    auto polygon = [](const char* name, std::vector<std::pair<double, double>> v) {
+        std::string t = "\"" + std::string(name) + "\" = POLYGON\r\n";
+        char buf[80];
+        for (size_t i = 0; i < v.size(); ++i) {
+            std::snprintf(buf, sizeof buf, "   V%zu = ( %8.2f, %8.2f )\r\n", i + 1, v[i].first, v[i].second);
+            t += buf;
+        }
+        return t + "   ..\r\n\r\n";
+    };
+    const std::string golden =
+        "$ POLYGON commands for ShellWiz component 'Shell 1'\r\n$ " + std::string(64, '-') + "\r\n" +
+        polygon("Floor Polygon", {{0, 0}, {100, 0}, {100, 60}, {0, 60}}) +
+        polygon("Space Polygon 1", {{0, 0}, {100, 0}, {85, 15}, {15, 15}}) +
+        polygon("Space Polygon 2", {{0, 0}, {0, 60}, {-15, 45}, {-15, 15}}) +
+        polygon("Space Polygon 3", {{0, 0}, {-100, 0}, {-85, -15}, {-15, -15}}) +
+        polygon("Space Polygon 4", {{0, 0}, {0, -60}, {15, -45}, {15, -15}}) +
+        polygon("Space Polygon 5", {{15, 15}, {85, 15}, {85, 45}, {15, 45}}) + "\r\n";
+    EXPECT_NE(text.find(golden), std::string::npos) << golden << "\n---\n" << text;
     ASSERT_TRUE(WithTheMeter(&text));
     btest::WriteFile(out + ".partial", text);
     const std::string command = "\"" + btest::Env("PYTHON") + "\" \"" + btest::Env("BRICOLAR_CHECK_INP") +
