@@ -2895,6 +2895,23 @@ std::string CommandOutput(const std::string& command) {
 }
 
 class ReportRoad : public Road {
+public:
+    // An input file opened at the start (a project made from it).
+    void OpenInputAtStart(const std::string& input) {
+        OnDialog("CDlgStartLoad", [](QDialog& d) {
+            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1007")), Qt::LeftButton);
+            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+        });
+        AnswerFile(input);
+        OnDialog("CDlgVetraToProject", [](QDialog& d) {
+            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+        });
+        ASSERT_TRUE(Start());
+        ASSERT_TRUE(WaitUntil([this] { return !App().m_document->PathName().empty() && ScriptsDone(); }));
+        Settle();
+    }
+    using ProgramRoad::dir_;
+
 protected:
     // The Report tab of the module's main view, chosen by a click on it.
     reports::CViewBuildingReport* OpenReportPage() {
@@ -3148,6 +3165,66 @@ TEST_F(ReportRoad, BuildingReportsOfTheOffice) {
     EXPECT_EQ(tables[1]->cellAt(2, 2).format().background().color(), QColor(224, 224, 208));
     EXPECT_EQ(tables[1]->cellAt(2, 0).format().background().color(), QColor(240, 240, 224));
     Grab(view, "building-report-plant");
+}
+
+// The office's input changed by edit, written to the road's folder and
+// opened at the start as a project.
+void OpenOfficeVariant(ReportRoad& road, const fs::path& folder, const std::string& name,
+                       const std::function<std::string(std::string)>& edit);
+
+TEST_F(ReportRoad, BuildingReportOfAnOfficeWithAPlenumZone) {
+    // West-Z made a plenum (ZONE TYPE 3): no row, the counter skips it.
+    ASSERT_NO_FATAL_FAILURE(OpenOfficeVariant(*this, dir_, "plenum.inp", [](std::string text) {
+        const std::string zone = "\"West-Z\" = ZONE SPACE";
+        const size_t at = text.find(zone);
+        if (at != std::string::npos) text.replace(at, zone.size(), "\"West-Z\" = ZONE TYPE = PLENUM SPACE");
+        return text;
+    }));
+    OpenModule(4);
+    reports::CViewBuildingReport* view = OpenReportPage();
+    ASSERT_NE(view, nullptr);
+    SelectInTree("Office");
+    EXPECT_EQ(view->ReportCode(), "AirHVAC-System");
+    const std::vector<std::string> html = ReadReportHtml(view->HtmlPath());
+    EXPECT_EQ(html, (std::vector<std::string>{"balanced 1", "html 1", "system Office", "zone South-Z", "zone East-Z",
+                                              "zone North-Z", "zone Core-Z"}));
+    CKelvoBaseClass* base = App().m_pReportKelvoBase;
+    cindrel::Model* model = cindrel::CurrentModel();
+    ASSERT_TRUE(base && model);
+    float index = -1;
+    EXPECT_EQ(base->GetRulesetVariableFloat(55, model->NameToReference("Core-Z"), "qcrNonPlenumChildIdx", &index), 1);
+    EXPECT_FLOAT_EQ(index, 3.0f);
+    EXPECT_EQ(base->GetRulesetVariableFloat(55, model->NameToReference("West-Z"), "qcrNonPlenumChildIdx", &index), 0);
+}
+
+TEST_F(ReportRoad, BuildingReportOfAnOfficeWithoutSystems) {
+    ASSERT_NO_FATAL_FAILURE(OpenOfficeVariant(*this, dir_, "nosystems.inp", [](std::string text) {
+        const size_t from = text.find("\"Office\" = SYSTEM");
+        const size_t to = text.find("\"Gas Rate\"");
+        if (from != std::string::npos && to != std::string::npos && to > from) text.erase(from, to - from);
+        return text;
+    }));
+    ASSERT_EQ(VetraExpGetCommandNumOccurences(48), 0);
+    OpenModule(4);
+    reports::CViewBuildingReport* view = OpenReportPage();
+    ASSERT_NE(view, nullptr);
+    SelectProject();
+    EXPECT_EQ(view->Title(), "Termova System & Zone Air-Side Summary Report");
+    EXPECT_EQ(view->ReportCode(), "AirHVAC-All");
+    EXPECT_NE(FileText(view->HtmlPath()).find("No input summary"), std::string::npos);
+    EXPECT_EQ(ReadReportHtml(view->HtmlPath()), (std::vector<std::string>{"balanced 1", "html 1"}));
+    // Without a saved file the suggested PDF is "Untitled.pdf".
+    EXPECT_EQ(reports::ReportSuggestedPdf("", view->ReportCode()), "Untitled.pdf");
+}
+
+void OpenOfficeVariant(ReportRoad& road, const fs::path& folder, const std::string& name,
+                       const std::function<std::string(std::string)>& edit) {
+    const fs::path input = folder / name;
+    {
+        std::ofstream out(input, std::ios::binary);
+        out << edit(FileText(fs::path(Source()) / "examples" / "office.inp"));
+    }
+    road.OpenInputAtStart(input.string());
 }
 
 }  // namespace
