@@ -19,6 +19,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
+#include <QTimer>
 #include <QToolBar>
 
 #include <cstdio>
@@ -128,7 +129,17 @@ CReportTextView::CReportTextView(QWidget* parent)
     font.setPointSize(7);
     m_document->setDefaultFont(font);
     viewport()->setAutoFillBackground(false);
-    connect(m_document.get(), &QTextDocument::contentsChanged, this, [this] { UpdateScrollBars(); });
+    // Changes are many while a report is built: the scroll ranges follow once
+    // the building is over.
+    connect(m_document.get(), &QTextDocument::contentsChanged, this, [this] {
+        if (m_updatePending) return;
+        m_updatePending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_updatePending = false;
+            UpdateScrollBars();
+            viewport()->update();
+        });
+    });
 }
 
 CReportTextView::~CReportTextView() = default;
@@ -692,6 +703,84 @@ QTextTableFormat TableFormat(const std::vector<int>& widths) {
 
 }  // namespace
 
+int AddPlantTables(QTextDocument& document, const PlantReportSource& source) {
+    QTextCursor cursor(&document);
+    cursor.movePosition(QTextCursor::End);
+    // One edit: the document is laid out once, when the tables are whole.
+    cursor.beginEditBlock();
+    QFont arial(QStringLiteral("Arial"));
+    arial.setPointSize(7);
+    QTextCharFormat normal;
+    normal.setFont(arial);
+    QTextCharFormat bold = normal;
+    QFont boldFont(QStringLiteral("Arial"));
+    boldFont.setPointSize(8);
+    boldFont.setBold(true);
+    bold.setFont(boldFont);
+    int tables = 0;
+    for (int type = 1; type <= 9; ++type) {
+        const std::vector<CVetraCirculationLoop*> loops = source.loops ? source.loops(type) : std::vector<CVetraCirculationLoop*>();
+        for (const CVetraCirculationLoop* loop : loops) {
+            if (!loop || !loop->IsValid()) continue;
+            std::vector<PlantRow> rows;
+            CollectLoopRows(*loop, 0, rows);
+            if (rows.empty()) continue;
+            if (tables > 0)
+                for (int i = 0; i < 3; ++i) {
+                    cursor.insertBlock();
+                    cursor.insertText(QStringLiteral("  "), normal);
+                }
+            float flag = 2;
+            if (!source.number || !source.number(rows[0].command, rows[0].reference, "qcrWSRColHdrFlag", flag)) flag = 2;
+            // The group heading.
+            QTextTable* group = cursor.insertTable(1, 5, TableFormat(PlantGroupWidths()));
+            for (int c = 1; c <= 5; ++c)
+                SetCell(group, 0, c - 1, CellText(PlantGroupHeadings()[c - 1]), bold, Tint(PlantGroupHeadingTint(c)));
+            cursor.movePosition(QTextCursor::End);
+            // The details.
+            QTextTable* details = cursor.insertTable(1 + static_cast<int>(rows.size()), 18, TableFormat(PlantDetailWidths()));
+            for (int c = 1; c <= 18; ++c)
+                SetCell(details, 0, c - 1, CellText(PlantDetailHeading(c, flag)), bold, Tint(PlantDetailHeadingTint(c)));
+            for (size_t r = 0; r < rows.size(); ++r) {
+                const PlantRow& row = rows[r];
+                const int itemRow = static_cast<int>(r) + 1;
+                const std::string name = source.name ? source.name(row.command, row.reference) : std::string();
+                QTextCharFormat nameFormat = normal;
+                // Loop rows in bold (character attribute 4); top-level loops
+                // (paragraph setting 1) 6 pt lower.
+                if (row.command == kLoopCommand) nameFormat.setFontWeight(QFont::Bold);
+                const double above = row.command == kLoopCommand && row.depth == 0 ? 8.0 : 0.0;
+                SetCell(details, itemRow, 0, CellText(PlantDepthPrefix(row.depth) + name), nameFormat,
+                        Tint(PlantBodyTint(itemRow, 1)), above);
+                static const char* const kVars[] = {"qcrWSREquipType", "qcrWSRAreaServedStr", "qcrWSRDesFlowStr",
+                                                    "qcrWSRDesHeadStr"};
+                for (int c = 2; c <= 5; ++c) {
+                    std::string text;
+                    if (!source.text || !source.text(row.command, row.reference, kVars[c - 2], text)) text = "-";
+                    QTextCharFormat f = normal;
+                    float attr = 0;
+                    const char* attrName = c == 4 ? "qcrWSRDesFlowFontAttr" : c == 5 ? "qcrWSRDesHeadFontAttr" : nullptr;
+                    // The font attribute's bits: 1 bold, 2 italic, 4 underline.
+                    if (attrName && source.number && source.number(row.command, row.reference, attrName, attr) &&
+                        attr > 0) {
+                        const int bits = static_cast<int>(attr);
+                        if (bits & 1) f.setFontWeight(QFont::Bold);
+                        if (bits & 2) f.setFontItalic(true);
+                        if (bits & 4) f.setFontUnderline(true);
+                    }
+                    SetCell(details, itemRow, c - 1, CellText(text), f, Tint(PlantBodyTint(itemRow, c)));
+                }
+                for (int c = 6; c <= 18; ++c)
+                    SetCell(details, itemRow, c - 1, QStringLiteral("-"), normal, Tint(PlantBodyTint(itemRow, c)));
+            }
+            cursor.movePosition(QTextCursor::End);
+            ++tables;
+        }
+    }
+    cursor.endEditBlock();
+    return tables;
+}
+
 int CViewBuildingReport::PlantReport(CKelvoBaseClass& base, int command, int index, const std::string& folder) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const std::string path = ReportFilePath(folder);
@@ -720,78 +809,23 @@ int CViewBuildingReport::PlantReport(CKelvoBaseClass& base, int command, int ind
     if (!plant.Init() || plant.Failed()) {
         Message("Failed to initialize Vetra HVAC plant data.");
     } else {
-        QTextCursor cursor(doc);
-        cursor.movePosition(QTextCursor::End);
-        QTextCharFormat normal;
-        normal.setFont(arial);
-        QTextCharFormat bold = normal;
-        QFont boldFont(QStringLiteral("Arial"));
-        boldFont.setPointSize(8);
-        boldFont.setBold(true);
-        bold.setFont(boldFont);
-        int tables = 0;
-        for (int type = 1; type <= 9; ++type) {
+        PlantReportSource source;
+        source.loops = [&plant](int type) {
             std::vector<CVetraCirculationLoop*> loops;
             plant.GetLoops(loops, type, 1);
-            for (const CVetraCirculationLoop* loop : loops) {
-                if (!loop || !loop->IsValid()) continue;
-                std::vector<PlantRow> rows;
-                CollectLoopRows(*loop, 0, rows);
-                if (rows.empty()) continue;
-                if (tables > 0)
-                    for (int i = 0; i < 3; ++i) {
-                        cursor.insertBlock();
-                        cursor.insertText(QStringLiteral("  "), normal);
-                    }
-                float flag = 2;
-                if (!base.GetRulesetVariableFloat(rows[0].command, rows[0].reference, "qcrWSRColHdrFlag", &flag)) flag = 2;
-                // The group heading.
-                cursor.insertBlock();
-                QTextTable* group = cursor.insertTable(1, 5, TableFormat(PlantGroupWidths()));
-                for (int c = 1; c <= 5; ++c)
-                    SetCell(group, 0, c - 1, CellText(PlantGroupHeadings()[c - 1]), bold,
-                            Tint(PlantGroupHeadingTint(c)));
-                cursor.movePosition(QTextCursor::End);
-                // The details.
-                QTextTable* details =
-                    cursor.insertTable(1 + static_cast<int>(rows.size()), 18, TableFormat(PlantDetailWidths()));
-                for (int c = 1; c <= 18; ++c)
-                    SetCell(details, 0, c - 1, CellText(PlantDetailHeading(c, flag)), bold,
-                            Tint(PlantDetailHeadingTint(c)));
-                for (size_t r = 0; r < rows.size(); ++r) {
-                    const PlantRow& row = rows[r];
-                    const int itemRow = static_cast<int>(r) + 1;
-                    const char* name = Extora_GetComponentName(row.command, row.reference);
-                    QTextCharFormat nameFormat = normal;
-                    // Loop rows in bold (attribute 4), top-level loops 6 pt lower.
-                    if (row.command == kLoopCommand) nameFormat.setFontWeight(QFont::Bold);
-                    const double above = row.command == kLoopCommand && row.depth == 0 ? 8.0 : 0.0;
-                    SetCell(details, itemRow, 0, CellText(PlantDepthPrefix(row.depth) + (name ? name : "")),
-                            nameFormat, Tint(PlantBodyTint(itemRow, 1)), above);
-                    static const char* const kVars[] = {"qcrWSREquipType", "qcrWSRAreaServedStr", "qcrWSRDesFlowStr",
-                                                        "qcrWSRDesHeadStr"};
-                    for (int c = 2; c <= 5; ++c) {
-                        std::string text;
-                        if (!base.GetRulesetVariableString(row.command, row.reference, kVars[c - 2], text)) text = "-";
-                        QTextCharFormat f = normal;
-                        float attr = 0;
-                        const char* attrName = c == 4 ? "qcrWSRDesFlowFontAttr" : c == 5 ? "qcrWSRDesHeadFontAttr" : nullptr;
-                        if (attrName && base.GetRulesetVariableFloat(row.command, row.reference, attrName, &attr) &&
-                            attr > 0) {
-                            const int bits = static_cast<int>(attr);
-                            if (bits & 1) f.setFontWeight(QFont::Bold);
-                            if (bits & 2) f.setFontItalic(true);
-                            if (bits & 4) f.setFontUnderline(true);
-                        }
-                        SetCell(details, itemRow, c - 1, CellText(text), f, Tint(PlantBodyTint(itemRow, c)));
-                    }
-                    for (int c = 6; c <= 18; ++c)
-                        SetCell(details, itemRow, c - 1, QStringLiteral("-"), normal, Tint(PlantBodyTint(itemRow, c)));
-                }
-                cursor.movePosition(QTextCursor::End);
-                ++tables;
-            }
-        }
+            return loops;
+        };
+        source.name = [](int c, int r) {
+            const char* n = Extora_GetComponentName(c, r);
+            return std::string(n ? n : "");
+        };
+        source.text = [&base](int c, int r, const std::string& v, std::string& out) {
+            return base.GetRulesetVariableString(c, r, v, out) != 0;
+        };
+        source.number = [&base](int c, int r, const std::string& v, float& out) {
+            return base.GetRulesetVariableFloat(c, r, v, &out) != 0;
+        };
+        AddPlantTables(*doc, source);
     }
     m_text->SetMode(m_text->Mode());
     QApplication::restoreOverrideCursor();

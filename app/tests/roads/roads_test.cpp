@@ -72,6 +72,7 @@
 #include <QTextTable>
 #include <QTextBlock>
 #include <ctime>
+#include <chrono>
 #include "screens/icon_button.h"
 #include "util/active_object.h"
 #include "util/zq_messages.h"
@@ -3038,6 +3039,19 @@ TEST_F(ReportRoad, BuildingReportsOfTheOffice) {
     SelectInTree("Office");
     EXPECT_EQ(view->ReportCode(), "AirHVAC-System");
 
+    // Timings (printed; the targets are 0.2 s for the report and 0.5 s for
+    // its PDF on an idle machine).
+    {
+        const auto t0 = std::chrono::steady_clock::now();
+        EXPECT_EQ(view->GenerateReport(), 1);
+        view->TextView()->PageCount();
+        const auto t1 = std::chrono::steady_clock::now();
+        EXPECT_TRUE(view->TextView()->SavePdf(folder + "timing.pdf"));
+        const auto t2 = std::chrono::steady_clock::now();
+        std::printf("air-side system report: %.1f ms, its PDF: %.1f ms\n",
+                    std::chrono::duration<double, std::milli>(t1 - t0).count(),
+                    std::chrono::duration<double, std::milli>(t2 - t1).count());
+    }
     // Zoom and views through the bar.
     EXPECT_FALSE(BarButtonEnabled(view, 33028));
     ClickBarButton(view, 33029);
@@ -3164,6 +3178,12 @@ TEST_F(ReportRoad, BuildingReportsOfTheOffice) {
     EXPECT_EQ(tables[1]->cellAt(1, 2).format().background().color(), QColor(240, 240, 224));
     EXPECT_EQ(tables[1]->cellAt(2, 2).format().background().color(), QColor(224, 224, 208));
     EXPECT_EQ(tables[1]->cellAt(2, 0).format().background().color(), QColor(240, 240, 224));
+    {
+        const auto t0 = std::chrono::steady_clock::now();
+        EXPECT_EQ(view->GenerateReport(), 1);
+        const auto t1 = std::chrono::steady_clock::now();
+        std::printf("plant report (2 loops): %.1f ms\n", std::chrono::duration<double, std::milli>(t1 - t0).count());
+    }
     Grab(view, "building-report-plant");
 }
 

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "views/view_main_tab.h"
 
@@ -27,6 +28,7 @@ class QTextDocument;
 class QTextCursor;
 
 class CKelvoBaseClass;
+class CVetraCirculationLoop;
 
 namespace shell {
 class CZq2Doc;
@@ -93,8 +95,22 @@ private:
     std::unique_ptr<QTextDocument> m_document;
     int m_mode = 8;
     int m_zoom = 100;
+    bool m_updatePending = false;
     HeaderFooter m_header;
 };
+
+// What the plant report's tables are made of: the primary loops of a type
+// (1-9), component names, and the ruleset variables of a component.
+struct PlantReportSource {
+    std::function<std::vector<CVetraCirculationLoop*>(int loopType)> loops;
+    std::function<std::string(int command, int reference)> name;
+    std::function<bool(int command, int reference, const std::string& variable, std::string& out)> text;
+    std::function<bool(int command, int reference, const std::string& variable, float& out)> number;
+};
+// Adds each loop's two tables (group heading, details) to the end of the
+// document, loop types 1 to 9 in order, three short lines of two blanks
+// between loops; answers the number of loops shown.
+int AddPlantTables(QTextDocument& document, const PlantReportSource& source);
 
 class CViewBuildingReport : public QWidget, public views::IMainTabPage {
     Q_OBJECT
