@@ -39,6 +39,7 @@
 #include "orlimo/orlimo.h"
 #include "platform/msgbox.h"
 #include "platform/paper.h"
+#include "quorvel/processor.h"
 #include "reports/building_report_math.h"
 #include "shell/app_context.h"
 #include "shell/main_frame.h"
@@ -68,20 +69,6 @@ constexpr int kConstructionCommand = 6;
 constexpr int kLoopCommand = 64;
 constexpr const char* kCaption = "Termova";
 
-std::string Escape(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
-
 QString Latin1(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<int>(s.size())); }
 
 void Message(const std::string& text) { platform::MessageBox(text, kCaption, platform::MB_OK | platform::MB_ICONEXCLAMATION); }
@@ -99,7 +86,7 @@ std::string BandHtml(const std::vector<BandCell>& cells) {
     std::string html = "<table width='100%' cellspacing='0' cellpadding='0'><tr>";
     for (const BandCell& c : cells) {
         html += "<td width='" + std::to_string(c.width) + "%' align='" + (c.alignment == 4 ? "left" : "right") +
-                "' style=\"font-family:'Verdana';font-size:" + std::to_string(c.points) + "pt\">" + Escape(c.text) +
+                "' style=\"font-family:'Verdana';font-size:" + std::to_string(c.points) + "pt\">" + quorvel::EscapeHtml(c.text) +
                 "</td>";
     }
     return html + "</tr></table>";

@@ -243,23 +243,6 @@ bool IsVariableName(const std::string& text) {
            (std::isalpha(static_cast<unsigned char>(text[3])) || text[3] == '_');
 }
 
-// A text made safe inside HTML: the markup characters and quotes as entities.
-std::string EscapeHtml(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
-
 // Splits "a, f(b, c), \"d, e\"" at the commas outside quotes and brackets;
 // false for an unclosed quote or bracket.
 bool SplitArguments(const std::string& text, std::vector<std::string>& out) {
@@ -985,7 +968,7 @@ bool Run(const Statement& st, const std::string& listName) {
             for (size_t i = 0; i < st.args.size(); ++i) {
                 formulon::Value v = formulon::Value::number(0);
                 if (!Evaluate(st.args[i], where, v, st.argCaches[i].get())) return false;
-                if (i > 0 && !st.raw && v.isText()) v = formulon::Value::text(EscapeHtml(v.asText()));
+                if (i > 0 && !st.raw && v.isText()) v = formulon::Value::text(quorvel::EscapeHtml(v.asText()));
                 values.push_back(std::move(v));
             }
             if (!values[0].isText()) return Fail(where + "the format of Write is not a text");
@@ -1330,6 +1313,23 @@ int RuleProcHasList(const char* name) { return name && S().lists.count(Upper(nam
 // ---- quorvel::Processor ---------------------------------------------------------
 
 namespace quorvel {
+
+// A text made safe inside HTML: the markup characters and quotes as entities.
+std::string EscapeHtml(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            case '\'': out += "&#39;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
 
 ModelHooks::~ModelHooks() = default;
 

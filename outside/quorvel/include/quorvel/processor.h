@@ -104,6 +104,10 @@ public:
     }
 };
 
+// A text made safe inside HTML: & < > " ' as entities (what Write does to
+// the values it puts in).
+QUORVEL_API std::string EscapeHtml(const std::string& text);
+
 struct ErrorRow {
     int severity = 2;  // 1 warning, 2 error
     int code = 0;
