@@ -199,16 +199,26 @@ TEST(ReportTextView, PdfPagesAreLetterLandscapeAndWrittenWhole) {
     EXPECT_FALSE(view.SavePdf(bad));
     EXPECT_FALSE(std::filesystem::exists(bad));
     EXPECT_FALSE(std::filesystem::exists(bad + ".part"));
-    const std::string info = [&] {
+    auto output = [](const std::string& command) {
         std::string out;
-        if (FILE* p = ::popen(("pdfinfo '" + pdf + "'").c_str(), "r")) {
+        if (FILE* p = ::popen(command.c_str(), "r")) {
             char b[4096];
             size_t n = 0;
             while ((n = std::fread(b, 1, sizeof b, p)) > 0) out.append(b, n);
             ::pclose(p);
         }
         return out;
-    }();
+    };
+    const std::string info = output("pdfinfo '" + pdf + "'");
+    // The header and footer on the first and second pages.
+    for (int page = 1; page <= 2; ++page) {
+        const std::string text =
+            output("pdftotext -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf + "' -");
+        for (const std::string& words : {std::string("A <Title> & more"), std::string("December 20, 2026"),
+                                         std::string("Termova 1"), std::string("/p/x.zq2"),
+                                         "Page #" + std::to_string(page)})
+            EXPECT_NE(text.find(words), std::string::npos) << "page " << page << ": " << words << " in " << text;
+    }
     EXPECT_NE(info.find("792 x 612 pts"), std::string::npos) << info;
     const size_t at = info.find("Pages:");
     ASSERT_NE(at, std::string::npos) << info;
