@@ -11,6 +11,7 @@
 #include <QPaintEvent>
 #include <QPixmap>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScrollBar>
@@ -466,9 +467,12 @@ bool CViewBuildingReport::event(QEvent* e) {
             m->setAnswer(1);
             return true;
         }
-        if (m->type() == util::WM_ZQ_PRINT || m->type() == util::WM_ZQ_PRINT2 ||
-            m->type() == util::WM_ZQ_PRINTPREVIEW) {
+        if (m->type() == util::WM_ZQ_PRINT || m->type() == util::WM_ZQ_PRINT2) {
             m->setAnswer(Print() ? 1 : 0);
+            return true;
+        }
+        if (m->type() == util::WM_ZQ_PRINTPREVIEW) {
+            m->setAnswer(PrintPreview() ? 1 : 0);
             return true;
         }
     }
@@ -910,6 +914,26 @@ bool CViewBuildingReport::Print() {
     const bool ok = m_text->PrintTo(printer);
     m_text->SetMode(mode);
     return ok;
+}
+
+bool CViewBuildingReport::PrintPreview() {
+    FirstUpdate();
+    if (!m_text) return false;
+    QPrinter& printer = Printer();
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+    printer.setPageOrientation(QPageLayout::Landscape);
+    printer.setFullPage(true);
+    printer.setDocName(Latin1(m_title));
+    QPrintPreviewDialog dialog(&printer, this);
+    dialog.setObjectName(QStringLiteral("PrintPreview"));
+    dialog.setWindowTitle(QStringLiteral("Print Preview"));
+    int drawn = 0;
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this, &drawn](QPrinter* p) {
+        if (m_text->PrintTo(*p)) ++drawn;
+    });
+    dialog.exec();
+    m_previewPages = drawn > 0 ? m_text->PageCount() : 0;
+    return drawn > 0;
 }
 
 bool CViewBuildingReport::SaveAsPdf() {

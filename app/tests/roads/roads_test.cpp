@@ -3127,6 +3127,13 @@ TEST_F(ReportRoad, BuildingReportsOfTheOffice) {
     EXPECT_NE(CommandOutput("pdfinfo '" + printed + "'").find("792 x 612 pts"), std::string::npos);
     EXPECT_NE(CommandOutput("pdftotext '" + printed + "' -").find("PVAVS"), std::string::npos);
 
+    // File > Print Preview: the preview dialog draws the pages.
+    OnDialog("PrintPreview", [](QDialog& d) { d.reject(); });
+    Frame()->RunCommand(57609);
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 5000));
+    Settle(100);
+    EXPECT_EQ(view->PreviewPages(), page->PageCount());
+
     // ---- the building shell: a construction and a space ----
     OpenModule(1);
     view = OpenReportPage();

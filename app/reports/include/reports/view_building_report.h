@@ -131,6 +131,10 @@ public:
     void RunCommand(int command);
     bool CommandEnabled(int command) const;
     bool Print();
+    // The print preview dialog ("PrintPreview") over the kept printer; true
+    // when it drew the pages.
+    bool PrintPreview();
+    int PreviewPages() const { return m_previewPages; }
     // The save dialog, then the PDF; false when cancelled or failed.
     bool SaveAsPdf();
 
@@ -181,6 +185,7 @@ private:
     std::string m_htmlPath;
     int m_keptZoom = 100;
     int m_lastCommand = -1, m_lastIndex = -1;
+    int m_previewPages = 0;
     std::unique_ptr<QPrinter> m_printer;
 };
 
