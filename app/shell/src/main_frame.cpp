@@ -57,7 +57,7 @@ const std::map<int, const char*>& OtherMenuTexts() {
         {57616, "Recent File"}, {57665, "E&xit"}, {57643, "&Undo\tCtrl+Z"}, {57635, "Cu&t\tCtrl+X"},
         {57634, "&Copy\tCtrl+C"}, {57637, "&Paste\tCtrl+V"}, {32796, "2-D Navigation Bar"},
         {32797, "Polygon Editing Bar"}, {32799, "Shape Add Vertex Bar"}, {32798, "Shape Vertex List"},
-        {32936, "Reports Bar"}, {32963, "3-D Legend Bar"}, {33033, "Input Report Bar"},
+        {32936, "Reports Bar"}, {32963, "3-D Legend Bar"}, {33033, "Inp&ut Report Bar"},
         {57664, "&About..."},
     };
     return texts;

@@ -65,6 +65,17 @@
 #include "util/ui_strings.h"
 #include "diagrams/view_comp_diagram.h"
 #include "diagrams/view_air_system.h"
+#include "reports/view_building_report.h"
+#include "reports/building_report_math.h"
+#include "document/file_dialog.h"
+#include "shell/versions.h"
+#include "tesmar/tesmar.h"
+#include "quorvel/quorvel.h"
+#include <QTextDocument>
+#include <QTextTable>
+#include <QTextBlock>
+#include <ctime>
+#include <chrono>
 #include "screens/icon_button.h"
 #include "util/active_object.h"
 #include "util/zq_messages.h"
@@ -3372,6 +3383,397 @@ TEST_F(Road, ParametricRunsOfTheOffice) {
     ChooseMenu("Tools", "Parametric Runs...");
     ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
     EXPECT_EQ(boxLog_.size(), 1u);
+}
+
+// ---- the building input summary reports -------------------------------------------
+
+// What the independent HTML reader (app/reports/tests/check_report_html.py,
+// Python's html.parser) finds in a report file: its lines.
+std::vector<std::string> ReadReportHtml(const std::string& path) {
+    const std::string command = std::string(RUNS_PYTHON) + " " + Source() + "/app/reports/tests/check_report_html.py '" +
+                                path + "'";
+    std::vector<std::string> lines;
+    if (FILE* p = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        while (std::fgets(buffer, sizeof buffer, p)) {
+            std::string line(buffer);
+            while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+            lines.push_back(line);
+        }
+        ::pclose(p);
+    }
+    return lines;
+}
+
+// A program's output (pdfinfo, pdftotext).
+std::string CommandOutput(const std::string& command) {
+    std::string out;
+    if (FILE* p = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+        ::pclose(p);
+    }
+    return out;
+}
+
+class ReportRoad : public Road {
+public:
+    // An input file opened at the start (a project made from it).
+    void OpenInputAtStart(const std::string& input) {
+        OnDialog("CDlgStartLoad", [](QDialog& d) {
+            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1007")), Qt::LeftButton);
+            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+        });
+        AnswerFile(input);
+        OnDialog("CDlgVetraToProject", [](QDialog& d) {
+            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+        });
+        ASSERT_TRUE(Start());
+        ASSERT_TRUE(WaitUntil([this] { return !App().m_document->PathName().empty() && ScriptsDone(); }));
+        Settle();
+    }
+    using ProgramRoad::dir_;
+
+protected:
+    // The Report tab of the module's main view, chosen by a click on it.
+    reports::CViewBuildingReport* OpenReportPage() {
+        auto* tab = qobject_cast<views::CViewMainTab*>(Frame()->GetMainView());
+        if (!tab) return nullptr;
+        const int index = tab->PageClasses().indexOf("CViewBuildingReport");
+        if (index < 0) return nullptr;
+        QTabBar* bar = tab->Tabs()->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+        Settle(100);
+        return qobject_cast<reports::CViewBuildingReport*>(tab->Tabs()->currentWidget());
+    }
+    // The report bar's button of a command, clicked.
+    void ClickBarButton(reports::CViewBuildingReport* view, int id) {
+        QToolBar* bar = view->ReportBar();
+        ASSERT_NE(bar, nullptr);
+        QAction* action = bar->findChild<QAction*>(QString::number(id));
+        ASSERT_NE(action, nullptr) << id;
+        QWidget* button = bar->widgetForAction(action);
+        ASSERT_NE(button, nullptr) << id;
+        QTest::mouseClick(button, Qt::LeftButton);
+        Settle();
+    }
+    bool BarButtonEnabled(reports::CViewBuildingReport* view, int id) {
+        QAction* action = view->ReportBar()->findChild<QAction*>(QString::number(id));
+        return action && action->isEnabled();
+    }
+    void SelectInTree(const std::string& name) {
+        QTreeWidgetItem* item = TreeItem(name);
+        ASSERT_NE(item, nullptr) << name << " not in " << TreeTexts();
+        ClickItem(item);
+        Settle(100);
+    }
+    void SelectProject() {
+        ASSERT_GT(Tree()->topLevelItemCount(), 0);
+        ClickItem(Tree()->topLevelItem(0));
+        Settle(100);
+    }
+};
+
+TEST_F(ReportRoad, BuildingReportsOfTheOffice) {
+    // A fixed clock: December 20, 2026, noon.
+    std::tm noon{};
+    noon.tm_year = 126;
+    noon.tm_mon = 11;
+    noon.tm_mday = 20;
+    noon.tm_hour = 12;
+    noon.tm_isdst = -1;
+    const std::time_t fixed = std::mktime(&noon);
+    reports::CViewBuildingReport::Clock() = [fixed] { return fixed; };
+    ASSERT_NO_FATAL_FAILURE(OpenExampleAtStart("office.inp", {}));
+    CKelvoBaseClass* base = App().m_pReportKelvoBase;
+    ASSERT_NE(base, nullptr) << "the shipped INI names no reporting ruleset";
+    // The start-up ruleset's lists still run with the reporting ruleset loaded.
+    EXPECT_EQ(RuleProcHasList("OpenOrNewProject"), 1);
+    EXPECT_EQ(RuleProcEvalList("OpenOrNewProject", 0, -1), 1);
+    const std::string project = App().m_document->PathName();
+    const std::string folder = project.substr(0, project.rfind('/') + 1);
+
+    // ---- the air side, the project active ----
+    OpenModule(4);
+    reports::CViewBuildingReport* view = OpenReportPage();
+    ASSERT_NE(view, nullptr) << "no Report page in the air-side module";
+    ASSERT_NE(view->TextView(), nullptr);
+    SelectProject();
+    EXPECT_EQ(view->Title(), "Termova System & Zone Air-Side Summary Report");
+    EXPECT_EQ(view->ReportCode(), "AirHVAC-All");
+    EXPECT_EQ(view->HtmlPath(), folder + "temp.htm");
+    std::vector<std::string> html = ReadReportHtml(view->HtmlPath());
+    const std::vector<std::string> expected = {"balanced 1",   "html 1",       "system Office", "zone South-Z",
+                                               "zone East-Z",  "zone North-Z", "zone West-Z",   "zone Core-Z",
+                                               "totals Systems", "totals Zone Floor Area (sqft)",
+                                               "totals Zone Assigned Flow (cfm)", "totals System Supply Flow (cfm)"};
+    EXPECT_EQ(html, expected);
+    const std::string text = FileText(view->HtmlPath());
+    // The values of the input read by hand: 6000 cfm, 0.15 outdoor air,
+    // South-Z 1500 cfm on South (100 x 15 = 1,500 ft2), Core-Z 2000 cfm on
+    // Core (70 x 30 = 2,100 ft2), 6,000 ft2 in all.
+    EXPECT_NE(text.find("<td>Office</td><td>PVAVS</td><td>6000</td><td>0.15</td>"), std::string::npos) << text;
+    EXPECT_NE(text.find("<td>South-Z</td><td>South</td><td>1500</td><td>1500</td><td>0.3</td>"), std::string::npos);
+    EXPECT_NE(text.find("<td>Core-Z</td><td>Core</td><td>2100</td><td>2000</td>"), std::string::npos);
+    EXPECT_NE(text.find("<td>Zone Floor Area (sqft)</td><td>6000</td>"), std::string::npos);
+    const char* zones[] = {"South-Z", "East-Z", "North-Z", "West-Z", "Core-Z"};
+    cindrel::Model* model = cindrel::CurrentModel();
+    ASSERT_NE(model, nullptr);
+    for (int i = 0; i < 5; ++i) {
+        float index = -1;
+        EXPECT_EQ(base->GetRulesetVariableFloat(55, model->NameToReference(zones[i]), "qcrNonPlenumChildIdx", &index), 1);
+        EXPECT_FLOAT_EQ(index, static_cast<float>(i)) << zones[i];
+    }
+    float scale = 0;
+    EXPECT_EQ(base->GetRulesetVariableFloat(0, 1, "qcrSysResourceScale", &scale), 1);
+    EXPECT_FLOAT_EQ(scale, static_cast<float>(util::GetLayoutMetrics().BaseFontHeight * 100 / 16 * 0.01));
+    if (util::GetLayoutMetrics().BaseFontHeight == 16) EXPECT_FLOAT_EQ(scale, 1.0f);
+    EXPECT_EQ(base->GetCurrentProjectPath(), project);
+    // Header and footer.
+    const reports::CReportTextView* page = view->TextView();
+    EXPECT_TRUE(page->GetHeaderFooter().enabled);
+    EXPECT_EQ(page->GetHeaderFooter().date, "December 20, 2026");
+    EXPECT_NE(page->HeaderHtml(1).find("font-size:14pt\">Termova System &amp; Zone Air-Side Summary Report"),
+              std::string::npos);
+    EXPECT_NE(page->HeaderHtml(2).find("font-size:8pt\">Termova System &amp; Zone"), std::string::npos);
+    EXPECT_NE(page->FooterHtml(2).find("Page #2"), std::string::npos);
+    EXPECT_EQ(page->Mode(), 8);
+    EXPECT_EQ(page->Zoom(), 100);
+    // The bar floats at the view's top right.
+    ASSERT_NE(view->ReportBar(), nullptr);
+    EXPECT_TRUE(view->ReportBar()->isVisible());
+    EXPECT_FALSE(view->FirstPaintPending());
+    EXPECT_EQ(view->ReportBar()->y(), 10);
+    EXPECT_EQ(view->ReportBar()->x(), view->width() - 35 - view->ReportBar()->width());
+    Grab(view, "building-report-air-side");
+
+    // A zone: its system's report.
+    SelectInTree("Core-Z");
+    EXPECT_EQ(view->ReportCode(), "AirHVAC-Zone");
+    EXPECT_EQ(view->Title(), "Termova System & Zone Air-Side Summary Report");
+    html = ReadReportHtml(view->HtmlPath());
+    ASSERT_GE(html.size(), 8u);
+    EXPECT_EQ(std::vector<std::string>(html.begin(), html.begin() + 8),
+              std::vector<std::string>(expected.begin(), expected.begin() + 8));
+    EXPECT_EQ(html.size(), 8u);  // no project totals
+    Grab(view, "building-report-zone");
+    SelectInTree("Office");
+    EXPECT_EQ(view->ReportCode(), "AirHVAC-System");
+
+    // Timings (printed; the targets are 0.2 s for the report and 0.5 s for
+    // its PDF on an idle machine).
+    {
+        const auto t0 = std::chrono::steady_clock::now();
+        EXPECT_EQ(view->GenerateReport(), 1);
+        view->TextView()->PageCount();
+        const auto t1 = std::chrono::steady_clock::now();
+        EXPECT_TRUE(view->TextView()->SavePdf(folder + "timing.pdf"));
+        const auto t2 = std::chrono::steady_clock::now();
+        std::printf("air-side system report: %.1f ms, its PDF: %.1f ms\n",
+                    std::chrono::duration<double, std::milli>(t1 - t0).count(),
+                    std::chrono::duration<double, std::milli>(t2 - t1).count());
+    }
+    // Zoom and views through the bar.
+    EXPECT_FALSE(BarButtonEnabled(view, 33028));
+    ClickBarButton(view, 33029);
+    EXPECT_EQ(page->Zoom(), 125);
+    ClickBarButton(view, 33030);
+    ClickBarButton(view, 33030);
+    EXPECT_EQ(page->Zoom(), 75);
+    EXPECT_FALSE(BarButtonEnabled(view, 33030));
+    // The fits from the window's size when asked (client twips x 95 / page).
+    const int fitWidth = page->viewport()->width() * 15 * 95 / 15840;
+    ClickBarButton(view, 33031);
+    EXPECT_EQ(page->Zoom(), fitWidth);
+    const int fitHeight = page->viewport()->height() * 15 * 95 / 12240;
+    ClickBarButton(view, 33032);
+    EXPECT_EQ(page->Zoom(), fitHeight);
+    const int kept = page->Zoom();
+    ClickBarButton(view, 33027);
+    EXPECT_EQ(page->Mode(), 512);
+    for (int id : {33029, 33030, 33031, 33032, 33027}) EXPECT_FALSE(BarButtonEnabled(view, id)) << id;
+    EXPECT_TRUE(BarButtonEnabled(view, 33028));
+    Grab(view, "building-report-normal-view");
+    ClickBarButton(view, 33028);
+    EXPECT_EQ(page->Mode(), 8);
+    EXPECT_EQ(page->Zoom(), kept);
+    // The menu's "Inp&ut Report Bar" hides and shows the bar.
+    Frame()->RunCommand(33033);
+    EXPECT_FALSE(view->ReportBar()->isVisible());
+    Frame()->RunCommand(33033);
+    EXPECT_TRUE(view->ReportBar()->isVisible());
+
+    // Save as PDF from the bar: the suggested name, the overwrite question.
+    shell::FileDialogRequest asked;
+    const std::string pdf = folder + "office - AirHVAC-System.pdf";
+    shell::FileDialogHook previous = shell::SetFileDialogHook([&](const shell::FileDialogRequest& r, std::string& path) {
+        asked = r;
+        path = r.initialFile;
+        return true;
+    });
+    ClickBarButton(view, 33026);
+    shell::SetFileDialogHook(previous);
+    EXPECT_EQ(asked.initialFile, pdf);
+    EXPECT_EQ(asked.startFolder, folder);
+    EXPECT_TRUE(asked.overwritePrompt);
+    ASSERT_TRUE(fs::exists(pdf));
+    EXPECT_FALSE(fs::exists(pdf + ".part"));
+    const std::string info = CommandOutput("pdfinfo '" + pdf + "'");
+    EXPECT_NE(info.find("792 x 612 pts"), std::string::npos) << info;
+    const size_t pagesAt = info.find("Pages:");
+    ASSERT_NE(pagesAt, std::string::npos) << info;
+    EXPECT_EQ(std::atoi(info.c_str() + pagesAt + 6), page->PageCount()) << info;
+    const std::string first = CommandOutput("pdftotext -f 1 -l 1 '" + pdf + "' -");
+    for (const char* words : {"Termova System & Zone Air-Side Summary Report", "December 20, 2026", "Page #1"})
+        EXPECT_NE(first.find(words), std::string::npos) << words << " in " << first;
+    // (The text tools join "ffi" into one glyph: the path is found by its end.)
+    EXPECT_NE(first.find(".zq2"), std::string::npos) << first;
+    std::string version;
+    shell::FormatProgramVersion(version, true, false);
+    EXPECT_NE(first.find(version.substr(0, 7)), std::string::npos) << version << " in " << first;
+
+    // File > Print through the frame, to PDF.
+    const std::string printed = folder + "printed.pdf";
+    std::string printTitle;
+    reports::CViewBuildingReport::PreparePrinter() = [&](QPrinter& printer) {
+        printTitle = printer.docName().toStdString();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(printed));
+        return true;
+    };
+    Frame()->RunCommand(57607);
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(printed) && fs::file_size(printed) > 0; }, 5000));
+    Settle(100);
+    EXPECT_EQ(printTitle, "Termova System & Zone Air-Side Summary Report");
+    EXPECT_NE(CommandOutput("pdfinfo '" + printed + "'").find("792 x 612 pts"), std::string::npos);
+    EXPECT_NE(CommandOutput("pdftotext '" + printed + "' -").find("PVAVS"), std::string::npos);
+
+    // File > Print Preview: the preview dialog draws the pages.
+    OnDialog("PrintPreview", [](QDialog& d) { d.reject(); });
+    Frame()->RunCommand(57609);
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 5000));
+    Settle(100);
+    EXPECT_EQ(view->PreviewPages(), page->PageCount());
+
+    // ---- the building shell: a construction and a space ----
+    OpenModule(1);
+    view = OpenReportPage();
+    ASSERT_NE(view, nullptr) << "no Report page in the shell module";
+    SelectInTree("Wall");
+    EXPECT_EQ(view->Title(), "Termova Construction Summary Report");
+    EXPECT_EQ(view->ReportCode(), "Construction");
+    html = ReadReportHtml(view->HtmlPath());
+    EXPECT_EQ(html, (std::vector<std::string>{"balanced 1", "html 1", "construction Wall"}));
+    EXPECT_NE(FileText(view->HtmlPath()).find("<td>Wall</td><td>LAYERS</td><td>-</td><td>WallL</td><td>0.6</td>"),
+              std::string::npos);
+    Grab(view, "building-report-construction");
+    SelectInTree("South");
+    const char* space = shell::GetComponentTypeString(8);
+    EXPECT_EQ(view->Title(), std::string("Termova ") + (space && *space ? space : "<?}") + " Summary Report");
+    EXPECT_NE(FileText(view->HtmlPath()).find("No input summary"), std::string::npos);
+
+    // ---- the water side: the plant report ----
+    OpenModule(3);
+    view = OpenReportPage();
+    ASSERT_NE(view, nullptr) << "no Report page in the water-side module";
+    SelectProject();
+    EXPECT_EQ(view->Title(), "Termova Plant and Water-Side HVAC Summary Report");
+    EXPECT_EQ(view->ReportCode(), "WaterHVAC-All");
+    EXPECT_EQ(FileText(view->HtmlPath()), reports::PlantReportHead());
+    QTextDocument* doc = view->TextView()->Document();
+    std::vector<QTextTable*> tables;
+    for (QTextFrame* f : doc->rootFrame()->childFrames())
+        if (auto* t = qobject_cast<QTextTable*>(f)) tables.push_back(t);
+    ASSERT_EQ(tables.size(), 4u);  // two loops, two tables each
+    EXPECT_EQ(tables[0]->columns(), 5);
+    EXPECT_EQ(tables[1]->columns(), 18);
+    auto cell = [](QTextTable* t, int r, int c) { return t->cellAt(r, c).firstCursorPosition().block().text(); };
+    const QString dot = QString(QChar(0xB7)) + " ";
+    // The HW loop first (type 4), the DHW loop (type 8) after it.
+    EXPECT_EQ(cell(tables[1], 1, 0), "Hw");
+    EXPECT_EQ(cell(tables[1], 2, 0), dot + "HwPump");
+    EXPECT_EQ(cell(tables[1], 3, 0), dot + "Boiler");
+    EXPECT_EQ(cell(tables[1], 1, 1), "HW Loop");
+    EXPECT_EQ(cell(tables[1], 3, 1), "HW-BOILER");
+    EXPECT_EQ(cell(tables[1], 3, 6), "-");
+    EXPECT_EQ(cell(tables[1], 0, 5), QString("Capacity") + QChar(0x2028) + "kBtuh");
+    EXPECT_EQ(cell(tables[3], 1, 0), "Service");
+    QStringList service;
+    for (int r = 2; r < tables[3]->rows(); ++r) service << cell(tables[3], r, 0);
+    // The plant model attaches the heater to the loop; it has no process
+    // loads among its equipment, so "Sinks" has no row.
+    EXPECT_EQ(service, QStringList{dot + "Heater"});
+    EXPECT_EQ(tables[1]->cellAt(1, 2).format().background().color(), QColor(240, 240, 224));
+    EXPECT_EQ(tables[1]->cellAt(2, 2).format().background().color(), QColor(224, 224, 208));
+    EXPECT_EQ(tables[1]->cellAt(2, 0).format().background().color(), QColor(240, 240, 224));
+    {
+        const auto t0 = std::chrono::steady_clock::now();
+        EXPECT_EQ(view->GenerateReport(), 1);
+        const auto t1 = std::chrono::steady_clock::now();
+        std::printf("plant report (2 loops): %.1f ms\n", std::chrono::duration<double, std::milli>(t1 - t0).count());
+    }
+    Grab(view, "building-report-plant");
+}
+
+// The office's input changed by edit, written to the road's folder and
+// opened at the start as a project.
+void OpenOfficeVariant(ReportRoad& road, const fs::path& folder, const std::string& name,
+                       const std::function<std::string(std::string)>& edit);
+
+TEST_F(ReportRoad, BuildingReportOfAnOfficeWithAPlenumZone) {
+    // West-Z made a plenum (ZONE TYPE 3): no row, the counter skips it.
+    ASSERT_NO_FATAL_FAILURE(OpenOfficeVariant(*this, dir_, "plenum.inp", [](std::string text) {
+        const std::string zone = "\"West-Z\" = ZONE SPACE";
+        const size_t at = text.find(zone);
+        if (at != std::string::npos) text.replace(at, zone.size(), "\"West-Z\" = ZONE TYPE = PLENUM SPACE");
+        return text;
+    }));
+    OpenModule(4);
+    reports::CViewBuildingReport* view = OpenReportPage();
+    ASSERT_NE(view, nullptr);
+    SelectInTree("Office");
+    EXPECT_EQ(view->ReportCode(), "AirHVAC-System");
+    const std::vector<std::string> html = ReadReportHtml(view->HtmlPath());
+    EXPECT_EQ(html, (std::vector<std::string>{"balanced 1", "html 1", "system Office", "zone South-Z", "zone East-Z",
+                                              "zone North-Z", "zone Core-Z"}));
+    CKelvoBaseClass* base = App().m_pReportKelvoBase;
+    cindrel::Model* model = cindrel::CurrentModel();
+    ASSERT_TRUE(base && model);
+    float index = -1;
+    EXPECT_EQ(base->GetRulesetVariableFloat(55, model->NameToReference("Core-Z"), "qcrNonPlenumChildIdx", &index), 1);
+    EXPECT_FLOAT_EQ(index, 3.0f);
+    EXPECT_EQ(base->GetRulesetVariableFloat(55, model->NameToReference("West-Z"), "qcrNonPlenumChildIdx", &index), 0);
+}
+
+TEST_F(ReportRoad, BuildingReportOfAnOfficeWithoutSystems) {
+    ASSERT_NO_FATAL_FAILURE(OpenOfficeVariant(*this, dir_, "nosystems.inp", [](std::string text) {
+        const size_t from = text.find("\"Office\" = SYSTEM");
+        const size_t to = text.find("\"Gas Rate\"");
+        if (from != std::string::npos && to != std::string::npos && to > from) text.erase(from, to - from);
+        return text;
+    }));
+    ASSERT_EQ(VetraExpGetCommandNumOccurences(48), 0);
+    OpenModule(4);
+    reports::CViewBuildingReport* view = OpenReportPage();
+    ASSERT_NE(view, nullptr);
+    SelectProject();
+    EXPECT_EQ(view->Title(), "Termova System & Zone Air-Side Summary Report");
+    EXPECT_EQ(view->ReportCode(), "AirHVAC-All");
+    EXPECT_NE(FileText(view->HtmlPath()).find("No input summary"), std::string::npos);
+    EXPECT_EQ(ReadReportHtml(view->HtmlPath()), (std::vector<std::string>{"balanced 1", "html 1"}));
+    // Without a saved file the suggested PDF is "Untitled.pdf".
+    EXPECT_EQ(reports::ReportSuggestedPdf("", view->ReportCode()), "Untitled.pdf");
+}
+
+void OpenOfficeVariant(ReportRoad& road, const fs::path& folder, const std::string& name,
+                       const std::function<std::string(std::string)>& edit) {
+    const fs::path input = folder / name;
+    {
+        std::ofstream out(input, std::ios::binary);
+        out << edit(FileText(fs::path(Source()) / "examples" / "office.inp"));
+    }
+    road.OpenInputAtStart(input.string());
 }
 
 }  // namespace

@@ -32,6 +32,7 @@
 
 #include "diagrams/view_comp_diagram.h"
 #include "diagrams/view_air_system.h"
+#include "reports/view_building_report.h"
 
 #include "reports/page_layout.h"
 #include "shell/global_ids.h"
@@ -146,6 +147,8 @@ bool StartProgram(shell::CZq2App& app, const QStringList& arguments, const std::
     RegisterMainTabPage("CViewCompDiagram", [](shell::CZq2Doc* d) { return new diagrams::CViewCompDiagram(d); });
     RegisterMainTabPage("CViewRefrigDiagram", [](shell::CZq2Doc* d) { return new diagrams::CViewRefrigDiagram(d); });
     RegisterMainTabPage("CViewAirSystem", [](shell::CZq2Doc* d) { return new diagrams::CViewAirSystem(d); });
+    RegisterMainTabPage("CViewBuildingReport", [](shell::CZq2Doc* d) { return new reports::CViewBuildingReport(d); });
+    reports::RegisterBuildingReportCommands();
     spread::InstallDialogSpreadsheets();
     screens::InstallNavBarDataEdits();
     InstallEditingServices();
