@@ -52,6 +52,10 @@ const std::vector<Target>& Targets() {
         {"vaultry_library", FuzzVaultryLibrary},
         {"ruleset_file", FuzzRulesetFile},
         {"ruleset_variables", FuzzRulesetVariables},
+        {"cad_drawing", FuzzCadDrawing},
+        {"batch_directives", FuzzBatchDirectives},
+        {"batch_mod_table", FuzzBatchModTable},
+        {"prd_file", FuzzPrdFile},
     };
     return targets;
 }

@@ -57,6 +57,10 @@ int FuzzHelpContents(const std::uint8_t* data, std::size_t size);   // the engin
 int FuzzHelpIndex(const std::uint8_t* data, std::size_t size);      // the help index cache
 int FuzzTabuloListingIndex(const std::uint8_t* data, std::size_t size);  // a listing through the report viewer's index
 int FuzzTabuloLinkMessage(const std::uint8_t* data, std::size_t size);   // bytes as requests on a viewer's socket
+int FuzzCadDrawing(const std::uint8_t* data, std::size_t size);          // a DXF drawing: the pair scan, dxflib, the layers walked
+int FuzzBatchDirectives(const std::uint8_t* data, std::size_t size);  // a batch directives file, both passes
+int FuzzBatchModTable(const std::uint8_t* data, std::size_t size);    // a batch modification table
+int FuzzPrdFile(const std::uint8_t* data, std::size_t size);         // a parametric run file .prd
 
 struct Target {
     const char* name;  // folder name under fuzz/corpus and fuzz/repro, program name fuzz_<name>
