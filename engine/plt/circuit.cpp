@@ -72,8 +72,19 @@ void FLUIDCIRCUIT_DQ(RunState& rs, std::int32_t pipeNode, std::int32_t direction
         if (direction == 2 && e < 1.0f) change /= (1.0f - e);
         heat = change * c * flow;
     } else {
-        change = (ts - R(rs, circuit, cr::kMixLast)) * R(rs, circuit, cr::kDecay);
-        heat = change * R(rs, circuit, cr::kCapacity);
+        // Without flow the water standing in the circuit exchanges with the
+        // surroundings as its stored heat decays: over the hour its
+        // temperature moves the fraction 1 - exp(-UA / C) of the way to the
+        // surroundings' (C the water's heat capacity, Btu/F), unless a decay
+        // fraction is given. The heat leaves the stored water, so the water
+        // that flows again later arrives cooler (or warmer) by it.
+        const float cap = R(rs, circuit, cr::kCapacity);
+        float decay = R(rs, circuit, cr::kDecay);
+        if (!(decay > 0.0f) && ua > 0.0f && cap > 0.0f) decay = 1.0f - std::exp(-ua / cap);
+        const float stored = cap > 0.0f ? R(rs, circuit, cr::kStoredStart) / cap : R(rs, circuit, cr::kMixLast);
+        change = (ts - stored) * decay;
+        heat = change * cap;
+        if (cap > 0.0f) setR(rs, circuit, cr::kStoredEnd, R(rs, circuit, cr::kStoredStart) + heat);
     }
     // Without a UA the pipe surface takes the entering temperature.
     const float surface = ua > 0.0f ? ts - heat / ua : t;

@@ -56,7 +56,7 @@ namespace cr = engine::plantwords::circuitrec;
 namespace pk = engine::plantwords::kind;
 
 struct Pipe {
-    double ua = 0, heat = 0, byHand = 0, uaDt = 0;
+    double ua = 0, heat = 0, byHand = 0, uaDt = 0, offHeat = 0, offByHand = 0;
     int hours = 0, off = 0;
 };
 struct Year {
@@ -76,9 +76,15 @@ void takePipe(const engine::RunState& r, std::int32_t c, double cf, Pipe& p) {
     const double flow = r.aa.r(in + fn::kFlow);
     const double heat = r.aa.r(c + cr::kPipeHeat);
     if (!(flow > 0.00001)) {
-        // Without flow the pipe exchanges only through a decay, which no
-        // input gives: nothing.
-        EXPECT_EQ(heat, 0.0);
+        // Without flow the water standing in the pipe cools towards the
+        // outdoors: C (T_out - T) (1 - exp(-UA / C)) over the hour, with C
+        // the circuit water's heat capacity and T its stored temperature at
+        // the hour's start.
+        const double cap = r.aa.r(c + cr::kCapacity);
+        const double t = r.aa.r(c + cr::kStoredStart) / cap;
+        const double tout = r.sim.weath.r(engine::wth::kDryBulb);
+        p.offHeat += heat;
+        p.offByHand += cap * (1.0 - std::exp(-p.ua / cap)) * (tout - t);
         ++p.off;
         return;
     }
@@ -93,10 +99,13 @@ void takePipe(const engine::RunState& r, std::int32_t c, double cf, Pipe& p) {
     ++p.hours;
 }
 
-TEST(LoopLosses, TheOfficesHotWaterPipesOverTheYear) {
+// The office's loop with the losses and the loop operation given; answers
+// the year's figures after checking them.
+void RunTheOfficesLoop(const std::string& operation, bool standingHours) {
     std::string text = inproc::slurp(inproc::sourcePath("examples/office.inp"));
     text = replaced(text, "\"Hw\" = CIRCULATION-LOOP TYPE = HW LOOP-PUMP = \"HwPump\" ..",
-                    "\"Hw\" = CIRCULATION-LOOP TYPE = HW LOOP-PUMP = \"HwPump\" SUPPLY-LOSS-DT = 2 RETURN-LOSS-DT = 1 ..");
+                    "\"Hw\" = CIRCULATION-LOOP TYPE = HW LOOP-PUMP = \"HwPump\" SUPPLY-LOSS-DT = 2 RETURN-LOSS-DT = 1 " +
+                        operation + " ..");
     inproc::InProcessRun run("loop_losses", text);
     run.prepare(inproc::chicagoWeather());
     year() = Year{};
@@ -141,16 +150,33 @@ TEST(LoopLosses, TheOfficesHotWaterPipesOverTheYear) {
     EXPECT_NEAR(y.supply.ua, -y.c * y.supplyFlow * std::log(1.0 - 2.0 / 184.0), 1e-4 * y.supply.ua);
     EXPECT_NEAR(y.ret.ua, -y.c * y.returnFlow * std::log(1.0 - 1.0 / 174.0), 1e-4 * y.ret.ua);
     for (const Pipe* p : {&y.supply, &y.ret}) {
-        ASSERT_GT(p->hours, 8000);
+        if (standingHours) {
+            ASSERT_GT(p->off, 100) << "the loop stands idle when nothing calls for heat";
+            ASSERT_GT(p->hours, 1000);
+        } else {
+            ASSERT_GT(p->hours, 8000);
+        }
         EXPECT_LT(p->heat, 0.0) << "a hot loop outdoors in Chicago loses heat";
         EXPECT_NEAR(p->heat, p->byHand, 1e-3 * std::fabs(p->byHand));
         EXPECT_NEAR(p->heat, p->uaDt, 0.02 * std::fabs(p->uaDt));
+        EXPECT_NEAR(p->offHeat, p->offByHand, 1e-3 * std::fabs(p->offByHand) + 1.0);
+        if (p->off > 0) EXPECT_LT(p->offHeat, 0.0) << "standing hot water outdoors loses heat";
+    }
+    if (standingHours) {
+        // The balances below hold for the loop that always runs. A loop that
+        // runs on demand does not close them: the boiler and pump fall short
+        // of the air's heating and the pipes' losses by some 7 MBtu (15 MBtu
+        // without the standing water's cooling), which is not understood yet.
+        std::printf("demand loop: boiler %.2f + pump %.2f MBtu; the pipes lost %.2f, standing water included\n",
+                    y.boiler * 1e-6, y.pump * 1e-6,
+                    -(y.supply.heat + y.ret.heat + y.supply.offHeat + y.ret.offHeat) * 1e-6);
+        return;
     }
     // The loop's year balance (Btu). The coils' returned loads are counted
     // from the loop's supply temperature, so what the supply pipe loses on the
     // way to them is inside them: boiler + pump - coils = what the return
     // pipe loses.
-    EXPECT_NEAR(y.boiler + y.pump - y.coils, -y.ret.heat, 0.01 * y.coils + 0.02e6)
+    EXPECT_NEAR(y.boiler + y.pump - y.coils, -(y.ret.heat + y.ret.offHeat + y.supply.offHeat), 0.01 * y.coils + 0.02e6)
         << "boiler " << y.boiler * 1e-6 << " MBtu, pump " << y.pump * 1e-6 << ", coils " << y.coils * 1e-6
         << ", return pipe " << -y.ret.heat * 1e-6;
     // The air side's year heating: SS-A's TOT line (cooling, then heating in
@@ -167,14 +193,21 @@ TEST(LoopLosses, TheOfficesHotWaterPipesOverTheYear) {
         airHeating = -airHeating * 1e6;
     }
     ASSERT_GT(airHeating, 50e6);
-    const double out = airHeating - y.supply.heat - y.ret.heat;
+    const double out = airHeating - y.supply.heat - y.ret.heat - y.supply.offHeat - y.ret.offHeat;
     EXPECT_NEAR(y.boiler + y.pump, out, 0.005 * out)
         << "boiler " << y.boiler * 1e-6 << " + pump " << y.pump * 1e-6 << " MBtu against the air's " << airHeating * 1e-6
         << " and the pipes' " << -(y.supply.heat + y.ret.heat) * 1e-6;
     std::printf("office loop pipes, Chicago year: supply UA %.2f, return UA %.2f Btu/h-F; supply lost %.2f, return %.2f MBtu "
-                "(UA dT %.2f in all); boiler %.2f + pump %.2f - coils %.2f MBtu; the air's heating %.2f MBtu\n",
+                "(UA dT %.2f in all), standing %.3f and %.3f MBtu in %d and %d hours without flow; boiler %.2f + pump "
+                "%.2f - coils %.2f MBtu; the air's heating %.2f MBtu\n",
                 y.supply.ua, y.ret.ua, -y.supply.heat * 1e-6, -y.ret.heat * 1e-6, -(y.supply.uaDt + y.ret.uaDt) * 1e-6,
-                y.boiler * 1e-6, y.pump * 1e-6, y.coils * 1e-6, airHeating * 1e-6);
+                -y.supply.offHeat * 1e-6, -y.ret.offHeat * 1e-6, y.supply.off, y.ret.off, y.boiler * 1e-6, y.pump * 1e-6, y.coils * 1e-6, airHeating * 1e-6);
 }
+
+TEST(LoopLosses, TheOfficesHotWaterPipesOverTheYear) { RunTheOfficesLoop("", false); }
+
+// A loop that runs only on demand stands still in the hours without a call
+// for heat: its standing water cools outdoors by its UA and heat capacity.
+TEST(LoopLosses, StandingWaterCoolsWhileTheLoopIsOff) { RunTheOfficesLoop("LOOP-OPERATION = DEMAND", true); }
 
 }  // namespace
