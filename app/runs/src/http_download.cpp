@@ -111,6 +111,9 @@ DownloadResult DownloadToFile(const std::string& url, const std::string& target,
         r.message = at + "The download was cancelled.";
     } else if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
         r.message = at + "The file is larger than the " + std::to_string(limits.maxBytes) + " bytes allowed.";
+    } else if (code == CURLE_PARTIAL_FILE) {
+        r.message = at + "The answer was cut short (" + std::to_string(t.received) + " of " +
+                    std::to_string(std::int64_t(expected)) + " bytes).";
     } else if (code == CURLE_HTTP_RETURNED_ERROR) {
         r.message = at + "The server answered with status " + std::to_string(r.httpStatus) + ".";
     } else if (t.writeFailed) {

@@ -174,6 +174,9 @@ struct DocumentServices {
     std::function<void(const std::string& resultsFile)> retrieveSimulationResults;
     // Reads the parametric runs file beside the project.
     std::function<void(const std::string& path)> readParametricRunFile;
+    // Makes the rate-update components of the project's listed utility
+    // rates (called by every reset of the active references).
+    std::function<void()> createRateUpdateComponents;
 };
 
 class CZq2Doc : public QObject {
