@@ -15,6 +15,7 @@
 #include "document/import.h"
 #include "document/zq2_doc.h"
 #include "orlimo/orlimo.h"
+#include "rates/rate_tags.h"
 #include "platform/msgbox.h"
 #include "shell/app_context.h"
 #include "shell/main_frame.h"
