@@ -79,6 +79,7 @@ CDlgUtilRateUpdate::CDlgUtilRateUpdate(std::vector<RateUpdateEntry>* entries, in
     Static(this, "1233", "Check each rate you wish to update:", 7, 7, 236, 10);
     m_list = new QListWidget(this);
     m_list->setObjectName("1232");
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Place(m_list, 7, 20, 236, 100);
     m_install = Button(this, "1230", "&Install Selected Rates", 7, 128, 100, 14);
     m_cancel = Button(this, "2", "Cancel", 193, 128, 50, 14);
