@@ -50,6 +50,7 @@ const std::vector<Target>& Targets() {
         {"vaultry_library", FuzzVaultryLibrary},
         {"ruleset_file", FuzzRulesetFile},
         {"ruleset_variables", FuzzRulesetVariables},
+        {"rate_update_file", FuzzRateUpdateFile},
     };
     return targets;
 }
