@@ -1,53 +1,18 @@
-// The rate file's transfer: HTTP through the program's web download, FTP
-// through libcurl here, both into a part file checked before it is renamed.
+// The rate file's transfer through the program's download (libcurl), over
+// HTTP or FTP, into a part file checked before it is renamed.
 #include "rates/rate_download.h"
-
-#include <curl/curl.h>
 
 #include <cctype>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 
 #include "runs/http_download.h"
 
 namespace rates {
 namespace fs = std::filesystem;
 namespace {
-
-struct FtpTransfer {
-    std::FILE* file = nullptr;
-    std::int64_t received = 0;
-    std::int64_t maxBytes = 0;
-    bool tooLarge = false;
-    bool writeFailed = false;
-    const std::atomic<bool>* cancel = nullptr;
-    const RateFileProgress* progress = nullptr;
-};
-
-std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* user) {
-    auto* t = static_cast<FtpTransfer*>(user);
-    const std::size_t n = size * count;
-    if (t->received + std::int64_t(n) > t->maxBytes) {
-        t->tooLarge = true;
-        return 0;
-    }
-    if (std::fwrite(data, 1, n, t->file) != n) {
-        t->writeFailed = true;
-        return 0;
-    }
-    t->received += std::int64_t(n);
-    return n;
-}
-
-int Progress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
-    auto* t = static_cast<FtpTransfer*>(user);
-    if (t->cancel && t->cancel->load()) return 1;
-    if (t->progress && *t->progress) (*t->progress)(std::int64_t(now), std::int64_t(total));
-    return 0;
-}
 
 // The remote path as an address part: every byte but the unreserved ones
 // and '/' escaped.
@@ -84,78 +49,26 @@ std::string Scrubbed(std::string text, const std::string& secret) {
 RateFileResult FetchFtp(const RateFileRequest& rq, const std::string& part, const std::atomic<bool>* cancel,
                         const RateFileProgress& progress) {
     RateFileResult r;
-    const std::string at = RateRequestAddress(rq) + "\n";
     if (!PlainHost(rq.host)) {
         r.message = "The FTP host \"" + rq.host + "\" is not a plain host name.";
         return r;
     }
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    FtpTransfer t;
-    t.maxBytes = rq.maxBytes;
-    t.cancel = cancel;
-    t.progress = &progress;
-    t.file = std::fopen(part.c_str(), "wb");
-    if (!t.file) {
-        r.message = "Cannot write the downloaded file:\n   " + part;
-        return r;
-    }
-    CURL* curl = curl_easy_init();
-    if (!curl) {
-        std::fclose(t.file);
-        r.message = at + "The download could not be started.";
-        return r;
-    }
+    runs::DownloadLimits limits;
+    limits.maxBytes = rq.maxBytes;
+    limits.caFile = rq.caFile;
+    limits.connectTimeoutSeconds = rq.connectTimeoutSeconds;
+    limits.stallSeconds = rq.stallSeconds;
+    limits.protocols = "ftp";
+    limits.user = rq.user;
+    limits.password = rq.password;
     const std::string url = "ftp://" + rq.host + EscapedPath(rq.remotePath);
-    char error[CURL_ERROR_SIZE] = {0};
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_VERBOSE, 0L);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "ftp");
-    curl_easy_setopt(curl, CURLOPT_USERNAME, rq.user.c_str());
-    curl_easy_setopt(curl, CURLOPT_PASSWORD, rq.password.c_str());
-    // TLS when the server offers it, with its certificate checked.
-    curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!rq.caFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, rq.caFile.c_str());
-    curl_easy_setopt(curl, CURLOPT_FTP_USE_EPSV, 1L);
-    curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, 0L);  // binary
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, rq.connectTimeoutSeconds);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, rq.stallSeconds);
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(rq.maxBytes));
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, Progress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
-    const CURLcode code = curl_easy_perform(curl);
-    curl_off_t expected = -1;
-    curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
-    curl_easy_cleanup(curl);
-    const bool closed = std::fclose(t.file) == 0;
-    if (code == CURLE_OK && !closed) {
-        r.message = "Cannot write the downloaded file:\n   " + part;
-    } else if (code == CURLE_OK && expected >= 0 && expected != t.received) {
-        r.message = at + "The answer was cut short (" + std::to_string(t.received) + " of " +
-                    std::to_string(std::int64_t(expected)) + " bytes).";
-    } else if (code == CURLE_OK) {
-        r.ok = true;
-    } else if (code == CURLE_ABORTED_BY_CALLBACK && cancel && cancel->load()) {
-        r.cancelled = true;
-        r.message = at + "The download was cancelled.";
-    } else if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
-        r.message = at + "The file is larger than the " + std::to_string(rq.maxBytes) + " bytes allowed.";
-    } else if (code == CURLE_PARTIAL_FILE) {
-        r.message = at + "The answer was cut short (" + std::to_string(t.received) + " of " +
-                    std::to_string(std::int64_t(expected)) + " bytes).";
-    } else if (t.writeFailed) {
-        r.message = "Cannot write the downloaded file:\n   " + part;
-    } else {
-        r.message = at + Scrubbed(error[0] ? std::string(error) : std::string(curl_easy_strerror(code)), rq.password);
-    }
+    const runs::DownloadResult d = runs::DownloadToFile(url, part, limits, cancel, progress);
+    r.ok = d.ok;
+    r.cancelled = d.cancelled;
+    // The address shown is the one without escapes; no password in it.
+    r.message = Scrubbed(d.message, rq.password);
+    if (!r.message.empty() && r.message.compare(0, url.size(), url) == 0)
+        r.message = RateRequestAddress(rq) + r.message.substr(url.size());
     return r;
 }
 
