@@ -2891,6 +2891,7 @@ TEST_F(Road, UtilityRateUpdatedFromTheToolsMenu) {
     runs_test::LocalServer server(served);
     ASSERT_TRUE(server.Started());
     rates::Hooks().updateFolder = (dir_ / "Rates" / "Updates").string();
+    UserSetting("preferences", "DisplayUtilityDetailsTab", "1");
     CreateTheOffice();
     const std::string office = App().m_document->PathName();
     const int type = shell::OrlimoTypeID("RateUpd");
@@ -2904,7 +2905,38 @@ TEST_F(Road, UtilityRateUpdatedFromTheToolsMenu) {
     App().m_document->InitActiveRefs(true);
     ASSERT_EQ(ZIV_GetNumObjects(type), 1);
     const std::string url = server.Address() + "/rates/elec-flat.inp";
-    ASSERT_GE(ZIV_SetBDData(shell::OrlimoPropertyID("RateUpd", "HTTP_URL"), 3, url.c_str(), 0, 0, 7), 0);
+    // The user picks the rate update in the Utility module's tree and types
+    // the address on its Details page; the FTP password field stays masked.
+    OpenModule(5);
+    QTreeWidgetItem* item = TreeItem("Rate Update: Elec Rate");
+    ASSERT_NE(item, nullptr) << TreeTexts();
+    ClickItem(item);
+    ChoosePage("Details");
+    Settle(100);
+    auto* tab = qobject_cast<views::CViewMainTab*>(Frame()->GetMainView());
+    ASSERT_NE(tab, nullptr);
+    QWidget* details = tab->GetCurrentPage();
+    ASSERT_NE(details, nullptr);
+    auto orbEdit = [details](const char* property) -> screens::CZqCtrlEdit* {
+        for (screens::CZqCtrlEdit* e : details->findChildren<screens::CZqCtrlEdit*>())
+            if (e->Bound().dbid == shell::OrlimoPropertyID("RateUpd", property)) return e;
+        return nullptr;
+    };
+    screens::CZqCtrlEdit* address = orbEdit("HTTP_URL");
+    ASSERT_NE(address, nullptr) << "the Details page has no address";
+    Frame()->activateWindow();
+    QApplication::setActiveWindow(Frame());
+    Settle();
+    Type(address, url.c_str());
+    screens::CZqCtrlEdit* password = orbEdit("FTP_Password");
+    ASSERT_NE(password, nullptr);
+    Type(password, "Secret-Pw-77");
+    EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(password->displayText().indexOf("Secret-Pw-77"), -1);
+    Grab(Frame(), "rate-update-details");
+    std::string stored;
+    ZIV_SetDataString(shell::OrlimoPropertyID("RateUpd", "HTTP_URL"), stored, 0, 0, 3, 0);
+    EXPECT_EQ(stored, url);
     ASSERT_GE(ZIV_SetBDData(shell::OrlimoPropertyID("RateUpd", "RateVersion"), 3, "1.0", 0, 0, 7), 0);
     Frame()->UpdateCommandUi();
     EXPECT_TRUE(Frame()->Action(33022)->isEnabled());
