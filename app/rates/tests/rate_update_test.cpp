@@ -94,8 +94,10 @@ protected:
             return r.completed && r.errors == 0;
         };
         rates::Hooks().restoreViews = [this] { ++restoredViews; };
+        // Boxes of the layers below (the scratch file's writer) are kept apart
+        // from the check's own messages.
         previous = platform::SetMessageBoxHandler([this](const platform::MessageBoxRequest& r) {
-            messages.push_back(r.text);
+            boxes.push_back(r.text);
             return platform::SafeDefaultAnswer(r.style);
         });
         Office(Slurp(Source() + "/examples/office.inp"));
@@ -158,7 +160,7 @@ protected:
 
     fs::path dir;
     cindrel::Model* model = nullptr;
-    std::vector<std::string> messages, status, questions, shown, imports;
+    std::vector<std::string> messages, boxes, status, questions, shown, imports;
     std::vector<bool> checked;
     std::vector<rates::RateFileRequest> requests;
     std::string importFolder;
