@@ -14,25 +14,8 @@ public:
     FtpResponder(const fs::path& root, const std::string& user, const std::string& password)
         : log_(root.string() + ".ftp.log") {
         fs::remove(log_);
-        int out[2];
-        if (::pipe(out) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        std::vector<std::string> args{RATES_PYTHON, RATES_TESTS_DIR "/ftp_server.py", root.string(), user, password,
-                                      log_};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, RATES_PYTHON, &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        std::string line;
-        char c = 0;
-        while (pid_ > 0 && ::read(out[0], &c, 1) == 1 && c != '\n') line += c;
-        ::close(out[0]);
-        port_ = line.empty() ? 0 : std::stoi(line);
+        port_ = runs_test::SpawnPortServer(
+            {RATES_PYTHON, RATES_TESTS_DIR "/ftp_server.py", root.string(), user, password, log_}, pid_);
     }
     ~FtpResponder() {
         if (pid_ > 0) {
