@@ -27,6 +27,10 @@ packages=(
   # the report tests read the PDFs they print apart from the printing code
   # (pdfinfo, pdftotext)
   poppler-utils
+  # DXF drawings under the plan: dxflib reads them (GPL-2.0-or-later, see
+  # COPYING); the reader's tests check it against drawings written and read
+  # back by ezdxf (tests only, run with Debian's /usr/bin/python3)
+  libdxflib-dev python3-ezdxf
 )
 
 missing=()

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "bricolar/conversion.h"
+#include "bricolar/shells.h"
 #include "bricolar/wizard_dictionary.h"
 #include "orlimo/orlimo.h"
 
@@ -135,8 +136,10 @@ int WizardToVetraFile(ConversionState& state) {
         }
         return false;
     }();
-    if (!stop) {
-        complete &= RunSection(state, sections.shellInfo, "The shell information");
+    // Without shell records nothing of the building can be written.
+    const bool noShells = !stop && sections.shellInfo && !sections.shellInfo(state);
+    if (!stop && !sections.shellInfo) complete &= RunSection(state, nullptr, "The shell information");
+    if (!stop && !noShells) {
         // 12-17. The envelope, schedules and spaces.
         complete &= RunSection(state, sections.glassAndConstructions, "The glass-type and construction section");
         complete &= RunSection(state, sections.consWizConstructions, "The ConsWiz construction section");
@@ -157,7 +160,8 @@ int WizardToVetraFile(ConversionState& state) {
         file.WriteTextAndBreaks("COMPUTE ..", 1);
         file.WriteTextAndBreaks("STOP ..", 1);
     }
-    complete &= !stop;
+    complete &= !stop && !noShells;
+    ConversionShells().DeleteContents();
     state.file = nullptr;
     if (!file.CloseChecked()) {
         state.Message("Error:  Writing the Vetra input file failed:\n   " + state.outputPath);

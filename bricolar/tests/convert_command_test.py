@@ -77,6 +77,41 @@ def main(command, source, office):
         check(not [n for n in os.listdir(work) if ".writing" in n], "no temporary file left")
         status, out, err = run(command, "--quiet", "--rates", work, "--include-dir", work, sd_box, output)
         check(status == 1 and "Messages" not in err, "--quiet: %d %r" % (status, err))
+
+        # Steps 11, 13 and 14 are written for the box and for two shells: no
+        # message for them, the shells' polygons under their own names, and the
+        # partial text passes the independent checker (with the meter the meter
+        # section will write, and the library's materials known).
+        checker = os.path.join(source, "bricolar", "tests", "check_inp.py")
+        two = os.path.join(source, "examples", "wizard", "two-shells.zqt")
+        for project, title, names in ((sd_box, "SD Box", ["Floor Polygon", "Space Polygon 5"]),
+                                      (two, "Two Shells", ["AFloor Polygon", "BFloor Polygon", "BSpace Polygon 7",
+                                                           "Wing Wall Lyr", "Neighbour"])):
+            output = os.path.join(work, title + ".inp")
+            status, out, err = run(command, project, output)
+            check(status == 1, "%s status %d" % (title, status))
+            for gone in ("The shell information", "The ConsWiz construction section",
+                         "The skylight, polygon and shade section"):
+                check(gone + " is not converted yet." not in err, "%s: %s converted" % (title, gone))
+            check("The facet and schedule section is not converted yet." in err, "%s: later sections named" % title)
+            text = open(output + ".partial", newline="").read()
+            for name in names:
+                check('"%s" = ' % name in text, "%s: %s written" % (title, name))
+            baseline = '"Baseline Data" = BASELINE\r\n   ..\r\n\r\n'
+            at = text.find(baseline)
+            check(at >= 0, "%s: baseline" % title)
+            at += len(baseline)
+            text = text[:at] + '"EM1" = ELEC-METER\r\n   TYPE             = UTILITY\r\n   ..\r\n\r\n' + text[at:]
+            checked = os.path.join(work, title + "-checked.inp")
+            with open(checked, "w", newline="") as f:
+                f.write(text)
+            known = ["US", title, "Cust 1 Elec Energy Blk1", "Cust 1 Elec Demand Blk1", "Cust 1 Elec Energy Blk2",
+                     "Cust 1 Elec Demand Blk2", "Custom Gas Uniform Blk1", "Face Brick 4in", "Gypsum Board 1/2in"]
+            args = [sys.executable, checker]
+            for k in known:
+                args += ["--known", k]
+            p = subprocess.run(args + [checked], capture_output=True, text=True, timeout=120)
+            check(p.returncode == 0, "%s: checker: %s%s" % (title, p.stdout, p.stderr))
     finally:
         shutil.rmtree(work, ignore_errors=True)
     for f in failures:

@@ -119,6 +119,8 @@ const ExpFuncEntry kFunctions[] = {
     {"NumLibraries", EXP_KIND_HOSTFN, 103, 1}, {"#NL", EXP_KIND_HOSTFN, 103, 1},
     {"LibraryItemDescription", EXP_KIND_HOSTFN, 104, 4}, {"#LD", EXP_KIND_HOSTFN, 104, 4},
     {"MessageBox", EXP_KIND_HOSTFN, 105, kAny}, {"#MBX", EXP_KIND_HOSTFN, 105, kAny},
+    {"LocalOrDefault", EXP_KIND_HOSTFN, 106, kAny}, {"#LOD", EXP_KIND_HOSTFN, 106, kAny},
+    {"RefLocal", EXP_KIND_HOSTFN, 107, kAny}, {"#RFL", EXP_KIND_HOSTFN, 107, kAny},
     {nullptr, 0, 0, 0},
 };
 constexpr int kErrorRow = 20;

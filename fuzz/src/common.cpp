@@ -39,6 +39,8 @@ const std::vector<Target>& Targets() {
         {"image_file", FuzzImageFile},
         {"formvane_dialogs", FuzzFormvaneDialogs},
         {"cell_block", FuzzCellBlock},
+        {"seed_sheet", FuzzSeedSheet},
+        {"encost_file", FuzzEncostFile},
         {"report_definitions", FuzzReportDefinitions},
         {"zqh_read", FuzzZqhRead},
         {"chart_state", FuzzChartState},
@@ -51,6 +53,10 @@ const std::vector<Target>& Targets() {
         {"ruleset_file", FuzzRulesetFile},
         {"ruleset_variables", FuzzRulesetVariables},
         {"rate_update_file", FuzzRateUpdateFile},
+        {"cad_drawing", FuzzCadDrawing},
+        {"batch_directives", FuzzBatchDirectives},
+        {"batch_mod_table", FuzzBatchModTable},
+        {"prd_file", FuzzPrdFile},
     };
     return targets;
 }

@@ -265,6 +265,15 @@ std::uint64_t CZqTextFile::GetFilePosition() const {
 
 bool CZqTextFile::IsExhausted() const {
     if (!file_) return true;
+    if (reading_) {
+        // A file opened for reading only: the next character, looked at in
+        // the stream's buffer and put back, tells without asking the system
+        // for the position and the length at every line.
+        const int c = std::getc(file_);
+        if (c == EOF) return true;
+        std::ungetc(c, file_);
+        return false;
+    }
     return GetFilePosition() >= GetFileLength();
 }
 

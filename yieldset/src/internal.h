@@ -125,6 +125,9 @@ struct NHRListEntry {
 
 int LoadNHRList(const char* listDir);
 const NHRListEntry* LookupResult(std::int32_t id);
+// The page title name a group's queries take when they give none (a TITLE
+// rule of the list), or null.
+const std::string* GroupPageTitle(std::int32_t group);
 
 // ---------------------------------------------------------------------------
 // Result file of a call (common step 1): 0 and the file name, or an error.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <map>
 #include <stdexcept>
 #include <memory>
 
@@ -21,6 +22,9 @@ struct NHRListFileArray {
     std::vector<NHRListEntry> entries[3];
     std::vector<std::int32_t> groupKeys[3];
     std::vector<std::int32_t> starts[3];
+    // The list's rules: a group's queries without a name take this page
+    // title's group name ("Steam Meters", "CHW Meters").
+    std::map<std::int32_t, std::string> titles;
     FileStamp stamp;
     std::string path;
 
@@ -31,6 +35,7 @@ struct NHRListFileArray {
             groupKeys[k].clear();
             starts[k].clear();
         }
+        titles.clear();
     }
 };
 
@@ -102,6 +107,22 @@ void ResetResultList() {
 
 void ResetKeyTable() { g_keyTable.clear(); }
 
+// The start of the next entry: its identifier. Rule lines among the entries
+// ("TITLE, <group>, "<page title name>",") are taken on the way.
+std::int32_t ReadEntryStart(CZqTextFile& file, const std::string& path) {
+    for (;;) {
+        const char c = file.PeekField();
+        if (!std::isalpha(static_cast<unsigned char>(c))) return file.ReadInt();
+        const int line = file.lineNumber();
+        const std::string word = file.ReadToken();
+        if (word != "TITLE") throw CZqFileException(CZqFileException::kIntegerExpected, path, word, line, 0);
+        const std::int32_t group = file.ReadInt();
+        std::string name = file.ReadQuotedString();
+        if (name.size() > 32) name.resize(32);
+        g_list.titles[group] = name;
+    }
+}
+
 int LoadNHRList(const char* listDir) {
     bool haveDir = listDir && listDir[0] != '\0';
     if (!g_list.loaded && !haveDir) return YS_ERR_NO_LIST_DIR;
@@ -123,7 +144,7 @@ int LoadNHRList(const char* listDir) {
             throw CZqFileException(CZqFileException::kOpenFailed, path, "", 0, 0);
         FileStamp stamp = StampOf(path);
         std::int32_t previousGroup = INT32_MIN;
-        std::int32_t id = file.ReadInt();
+        std::int32_t id = ReadEntryStart(file, path);
         while (KindOf(id) >= 0 && KindOf(id) <= 2) {
             NHRListEntry e;
             e.f[0] = id;
@@ -137,7 +158,7 @@ int LoadNHRList(const char* listDir) {
             }
             previousGroup = group;
             g_list.entries[kind].push_back(e);
-            id = file.ReadInt();
+            id = ReadEntryStart(file, path);
         }
         file.Close();
         g_list.loaded = true;
@@ -155,6 +176,12 @@ int LoadNHRList(const char* listDir) {
                          "Yieldset.dll: ReadNHRListFile()",
                          platform::MB_OK | platform::MB_ICONERROR);
     return YS_ERR_LIST_FILE;
+}
+
+const std::string* GroupPageTitle(std::int32_t group) {
+    if (!g_list.loaded) return nullptr;
+    auto it = g_list.titles.find(group);
+    return it == g_list.titles.end() ? nullptr : &it->second;
 }
 
 const NHRListEntry* LookupResult(std::int32_t id) {

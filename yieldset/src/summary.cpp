@@ -377,6 +377,9 @@ int ResolveQuery(std::int32_t id, const char* name, const char* second, Query& q
     q.e = e;
     q.name = CutName(name);
     q.second = CutName(second);
+    // A group bound to a page title reads that page when no name is given.
+    if (q.name.empty())
+        if (const std::string* title = GroupPageTitle(id / 1000)) q.name = *title;
     if (e->secondKeyType() > 0 && q.second.empty()) return YS_ERR_NEEDS_SECOND_NAME;
     if (e->keyType() > 0 && q.name.empty()) return YS_ERR_NEEDS_NAME;
     return 0;

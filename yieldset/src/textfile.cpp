@@ -95,6 +95,11 @@ void CZqTextFile::SkipToField() {
     }
 }
 
+char CZqTextFile::PeekField() {
+    SkipToField();
+    return line_[col_];
+}
+
 std::string CZqTextFile::ReadToken() {
     SkipToField();
     char c = line_[col_];

@@ -63,6 +63,9 @@ public:
     std::string ReadToken();
     std::int32_t ReadInt();
     std::string ReadQuotedString();
+    // The first character of the next field (blanks, comments and line ends
+    // passed), not taken.
+    char PeekField();
 
     int lineNumber() const { return lineNo_; }
     const std::string& path() const { return path_; }

@@ -357,12 +357,22 @@ TEST_F(Summary, EngineLayoutsThroughTheProjectList) {
     // The meters-with-data query of the results view: four one-item queries.
     ResultQuery qs[4] = {Q(2305001), Q(2306001), Q(2307001), Q(2308001)};
     float v[4];
-    EXPECT_EQ(KvR_GetMultipleResult(list.c_str(), run.c_str(), 1, v, 4, 4, qs), 2);
+    EXPECT_EQ(KvR_GetMultipleResult(list.c_str(), run.c_str(), 1, v, 4, 4, qs), 4);
     EXPECT_FLOAT_EQ(v[0], float(Expected("eng_2305001")[0]));
     EXPECT_FLOAT_EQ(v[1], float(Expected("eng_2306005")[12]));
-    // Steam and chilled-water summaries are not listed yet (see the list's notes).
-    EXPECT_EQ(qs[2].status, -5);
-    EXPECT_EQ(qs[3].status, -5);
+    // Steam and chilled water: groups bound to their page titles by the
+    // list's rules, read without a name; the file holds a steam page only.
+    EXPECT_EQ(qs[2].status, 0);
+    EXPECT_EQ(qs[3].status, 0);
+    EXPECT_FLOAT_EQ(v[2], float(Expected("eng_2307005")[12]));
+    EXPECT_FLOAT_EQ(v[3], -99999.0f);
+    float steam[13];
+    EXPECT_EQ(KvR_GetSingleResult(list.c_str(), run.c_str(), 2307005, steam, 13, "", ""), 13);
+    for (int i = 0; i < 13; ++i) EXPECT_FLOAT_EQ(steam[i], float(Expected("eng_2307005")[std::size_t(i)])) << i;
+    // The fuel group still reads the first page of the format without a name.
+    float fuel[13];
+    EXPECT_EQ(KvR_GetSingleResult(list.c_str(), run.c_str(), 2306005, fuel, 13, "", ""), 13);
+    EXPECT_FLOAT_EQ(fuel[12], float(Expected("eng_2306005")[12]));
     // The refrigerant-cooled chiller's record has no electric input ratio:
     // its EIR result is not listed, so the query reports it and gives no value.
     float eir[1] = {-99999.0f};

@@ -460,7 +460,7 @@ def engine_layout_fixture():
     recs = [header(0, 2)]
     # PS-E of electricity (format 67) and of fuel (76); PS-B (21) between them.
     recs += [directory(20, 21), directory(21, 67), directory(22, 76), directory(23, 139),
-             directory(24, 134), directory(25, 131), directory(26, 132)]
+             directory(24, 134), directory(25, 131), directory(26, 132), directory(27, 76)]
     recs += [data(20, 1, *["JAN "] * 12), end(20)]
     recs += [title(21, "PS-E Energy End-Use Summary for all ", "Electric Meters"),
              data(21, 1)]
@@ -492,6 +492,12 @@ def engine_layout_fixture():
     fvals = fcats + [ftot] + [f32(1.0)] * 13 + [1, 1] * 13 + [f32(0.0)] * 24
     recs.append(data(22, 3, *fvals))
     recs.append(end(22))
+    # The steam meters' page: format 76 again, told apart by its title.
+    recs += [title(27, "PS-E Energy End-Use Summary for all ", "Steam Meters")]
+    scats = [f32(5000.0 + 7 * c) for c in range(12)]
+    stot = f32(sum(scats))
+    recs.append(data(27, 3, *(scats + [stot] + [f32(1.0)] * 13 + [1, 1] * 13 + [f32(0.0)] * 24)))
+    recs.append(end(27))
     # PS-H of a refrigerant-cooled chiller (format 139): line 1 without data,
     # line 2 the label, the chilled-water loop's name, design capacity,
     # design flow, refrigerant flow and auxiliary power.
@@ -554,6 +560,7 @@ def engine_layout_fixture():
     expect("eng_2305062", [c[3] for (c, _, _) in el_months])
     expect("eng_2305164", [p[3] for (_, _, p) in el_months])
     expect("eng_2306005", fcats + [ftot])
+    expect("eng_2307005", scats + [stot])
     # Economics: ES-E of two rates (type 18), year line 12 and month lines 11.
     recs = [header(0, 4), directory(1, 13), directory(2, 18), directory(3, 18)]
     recs += [data(1, 1, f32(3.0), f32(1.0), f32(1.0), f32(25.0)), end(1)]

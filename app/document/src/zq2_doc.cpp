@@ -1,6 +1,7 @@
 // The project document's roads: open, new, save, reading the input file and
 // the camera kept in the project.
 #include "document/zq2_doc.h"
+#include "parametric/prd_file.h"
 
 #include "document/batch_progress.h"
 #include "document/command_geometry.h"
@@ -294,11 +295,28 @@ CZq2Doc::CZq2Doc(QObject* parent) : QObject(parent) {
     };
     m_services.addToRecentFiles = [](const std::string&) {};
     m_services.availableMemoryMB = AvailableMemoryMB;
+    m_services.readParametricRunFile = [this](const std::string& p) { ReadParametricRunFile(p); };
+    m_services.writeParametricRunFile = [this](const std::string& p) { return WriteParametricRunFile(p.c_str()); };
     ResetCamera();
 }
 
 CZq2Doc::~CZq2Doc() {
     if (g_pReadingDocument == this) g_pReadingDocument = nullptr;
+    DeleteParametricRuns();
+    ResetAnalysisRunResults();
+    ResetLCCResults();
+}
+
+std::string CZq2Doc::GetParametricRunFilePath(const char* path) const {
+    return parametric::GetParametricRunFilePath(path ? std::string(path) : m_path);
+}
+
+bool CZq2Doc::ReadParametricRunFile(const std::string& path) {
+    return parametric::ReadParametricRunFile(m_parametricRuns, path.empty() ? GetParametricRunFilePath(nullptr) : path);
+}
+
+bool CZq2Doc::WriteParametricRunFile(const char* path) {
+    return parametric::WriteParametricRunFile(m_parametricRuns, path ? std::string(path) : m_path);
 }
 
 std::unique_ptr<editing::CVetraHelp> CZq2Doc::MakeVetraHelp() {
@@ -1081,6 +1099,7 @@ int ClearUserObjects() {
 
 int CZq2Doc::InitNewProject(const char* nameIn, const char* folderIn, bool batch) {
     DeleteCADDrawings();
+    DeleteParametricRuns();
     // The project open so far leaves the building database: one Project (and
     // its objects) at a time. The libraries' objects stay.
     ClearUserObjects();
@@ -1160,6 +1179,9 @@ bool CZq2Doc::SaveProject(const std::string& pathIn, bool writeInputFile) {
                                  platform::MB_OK | platform::MB_ICONSTOP);
             ok = false;
         }
+        // The parametric runs go beside the project, after its log and
+        // before its input file.
+        if (m_services.writeParametricRunFile) m_services.writeParametricRunFile(path);
         if (writeInputFile) {
             Status(UI(12, 11));
             const std::string input = path.substr(0, path.size() - 3) + "inp";

@@ -921,7 +921,7 @@ TEST_F(DocumentTest, DrawingsLoadRelativeToTheProjectAndSkipDwg) {
     ASSERT_EQ(doc->m_drawings.size(), 1u);
     EXPECT_EQ(doc->m_drawings[0]->GetPathFileName(), (dir_ / "Projects/plan.dxf").string());
     EXPECT_NEAR(doc->m_drawings[0]->GetScaleFactor(), 0.3048, 1e-6);
-    EXPECT_EQ(doc->m_drawings[0]->Entities().size(), 1u);
+    EXPECT_EQ(doc->m_drawings[0]->TotalEntities(), 1);
     EXPECT_EQ(doc->FindCADDrawing(doc->m_drawings[0]->GetPathFileName()), 0);
     EXPECT_EQ(doc->FindCADDrawing("none"), -1);
     ASSERT_EQ(boxes.size(), 2u);
@@ -937,6 +937,21 @@ TEST_F(DocumentTest, DrawingsLoadRelativeToTheProjectAndSkipDwg) {
     ZIV_SetDataInteger(offset, &levels, 0, -1, 0);
     EXPECT_EQ(stored, "plan.dxf");
     EXPECT_EQ(levels, 2);
+    // The project and its drawing moved together to another folder: opened
+    // there, the drawing is found by its relative path and read.
+    doc.reset();
+    const fs::path moved = dir_ / "Elsewhere" / "Projects";
+    fs::create_directories(moved.parent_path());
+    fs::rename(dir_ / "Projects", moved);
+    const std::string movedPath = (moved / fs::relative(path, dir_ / "Projects")).string();
+    ASSERT_TRUE(fs::exists(movedPath));
+    boxes.clear();
+    auto again = MakeDoc();
+    ASSERT_TRUE(again->OpenDocumentFile(movedPath));
+    ASSERT_EQ(again->m_drawings.size(), 1u);
+    EXPECT_EQ(again->m_drawings[0]->GetPathFileName(), (moved / "plan.dxf").string());
+    EXPECT_EQ(again->m_drawings[0]->TotalEntities(), 1);
+    EXPECT_EQ(boxes.size(), 2u) << "the DWG and the damaged drawing only";
 }
 
 }  // namespace
@@ -1221,6 +1236,60 @@ TEST_F(DocumentTest, OlderDatabaseVersionsAreUpgraded) {
     boxes.clear();
     doc->UpgradeFromDatabaseVersion(3);
     EXPECT_TRUE(boxes.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The parametric runs on the save and open roads: no file without runs; the
+// file written after the log and before the input file, beside the path the
+// project is saved to; read back on opening; the last run deleted leaves the
+// version and the end.
+TEST_F(DocumentTest, ParametricRunsAreSavedBesideTheProject) {
+    auto doc = MakeDoc();
+    ASSERT_EQ(doc->InitNewProject("Runs", nullptr, false), 0);
+    const std::string path = doc->PathName();
+    std::ofstream(path.substr(0, path.size() - 3) + "inp") << kHouse;
+    ASSERT_EQ(doc->ReadInputFile(0, false, path, false, true, -1, -1), 0);
+    auto& s = doc->m_services;
+    auto runs = s.writeParametricRunFile;
+    s.writeParametricRunFile = [this, runs](const std::string& p) {
+        writes.push_back("runs");
+        return runs(p);
+    };
+    const std::string prd = path.substr(0, path.size() - 3) + "prd";
+    writes.clear();
+    ASSERT_TRUE(doc->SaveProject(path, true));
+    EXPECT_EQ(writes, (std::vector<std::string>{".zq2", ".zql", "runs", ".inp"}));
+    EXPECT_FALSE(fs::exists(prd));
+    // A run: written on the next save.
+    auto run = std::make_unique<parametric::CParametricRun>(&doc->m_parametricRuns, "Run #1", "1", 1);
+    run->Description = "First";
+    doc->m_parametricRuns.AddRun(std::move(run));
+    ASSERT_TRUE(doc->SaveProject(path, true));
+    ASSERT_TRUE(fs::exists(prd));
+    EXPECT_EQ(ReadText(prd).substr(0, 10), "       2,\r");
+    // Save As: beside the new path.
+    const std::string other = (dir_ / "Projects/Other/Other.zq2").string();
+    fs::create_directories(dir_ / "Projects/Other");
+    ASSERT_TRUE(doc->SaveProject(other, true));
+    EXPECT_TRUE(fs::exists(dir_ / "Projects/Other/Other.prd"));
+    doc.reset();
+    // Opening reads the runs.
+    auto again = MakeDoc();
+    ASSERT_EQ(again->OpenProject(path, 0, 0, 1, 0, -1, -1), 1);
+    ASSERT_EQ(again->m_parametricRuns.NumRuns(), 1);
+    EXPECT_EQ(again->m_parametricRuns.Run(0)->Description, "First");
+    EXPECT_EQ(again->FindParametricRun("run #1"), 0);
+    // The last run deleted and saved: the version and the end only.
+    again->m_parametricRuns.TakeRun(0);
+    ASSERT_TRUE(again->SaveProject(path, true));
+    EXPECT_EQ(ReadText(prd), "       2,\r\nPARAMETRIC_END ,");
+    // A new project starts without runs.
+    again->m_parametricRuns.AddRun(std::make_unique<parametric::CParametricRun>(&again->m_parametricRuns, "R", "1", 1));
+    ASSERT_EQ(again->InitNewProject("Fresh", nullptr, false), 0);
+    EXPECT_EQ(again->m_parametricRuns.NumRuns(), 0);
 }
 
 }  // namespace

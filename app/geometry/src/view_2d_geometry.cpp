@@ -1,5 +1,6 @@
 // The 2-D geometry page (see the header).
 #include "geometry/view_2d_geometry.h"
+#include "geometry/cad_file_open.h"
 
 #include "geometry/vertex_bar.h"
 
@@ -163,7 +164,7 @@ CommandContext CView2DGeometry::CommandState() const {
     const util::ActiveDataObject& a = util::GetActiveDataObject();
     c.activeHasShape = a.kind == 1 && HasShapeCommand(a.objectClass);
     c.drawingBound = m_cad != nullptr;
-    c.drawingLayers = m_cad ? static_cast<int>(m_cad->Layers().size()) : 0;
+    c.drawingLayers = m_cad ? m_cad->GetNumLayers() : 0;
     c.editing = m_editState != 0;
     c.barExists[0] = m_navBar != nullptr;
     c.barExists[2] = m_vertexBar != nullptr;
@@ -204,10 +205,8 @@ bool CView2DGeometry::OnCommand(int id) {
     case kPanMode: SetMouseMode(2); break;
     case kCadOnly: m_cadOnly = !m_cadOnly; break;
     case kOpenCad: OpenCadDrawing(); break;
-    case kCadProperties:
-        if (m_cad && ViewServices().drawingProperties && ViewServices().drawingProperties(*m_cad, this))
-            viewport()->update();
-        break;
+    case kCadProperties: RunCadPropertiesDialog(); break;
+    case kCadLayers: RunCadLayersDialog(); break;
     case kEdit:
         StartEditing();
         break;
@@ -668,18 +667,22 @@ void CView2DGeometry::DrawShape(QPainter& p) {
     // layers (while they blink on) as another.
     if (m_cad) {
         QVector<QLine> lines, lit;
-        for (const CAutoCadData::Polyline& e : m_cad->Entities()) {
+        for (int li = 0; li < m_cad->GetNumLayers(); ++li) {
+            const CAutoCadLayer& layer = *m_cad->GetLayer(li);
+            if (!layer.IsVisible()) continue;
             bool on = false;
             if (m_blinkPhase)
-                for (const std::string& l : m_highlightedLayers) on = on || l == e.layer;
+                for (const std::string& l : m_highlightedLayers) on = on || l == layer.GetName();
             QVector<QLine>& out = on ? lit : lines;
-            const std::size_t n = e.points.size();
-            for (std::size_t i = 0; i + 1 < n + (e.closed && n > 2 ? 1 : 0); ++i) {
-                const CAutoCadData::Point& p1 = e.points[i];
-                const CAutoCadData::Point& p2 = e.points[(i + 1) % n];
-                const QPointF a = DrawingToPlan(*m_cad, p1.x, p1.y), b = DrawingToPlan(*m_cad, p2.x, p2.y);
-                out << QLine(DiagXToWnd(static_cast<float>(a.x())), DiagYToWnd(static_cast<float>(a.y())),
-                             DiagXToWnd(static_cast<float>(b.x())), DiagYToWnd(static_cast<float>(b.y())));
+            for (const CAutoCadEntity& e : layer.m_entities) {
+                const std::size_t n = e.Points().size();
+                for (std::size_t i = 0; i + 1 < n + (e.GetIsClosed() && n > 2 ? 1 : 0); ++i) {
+                    const Zq3DPoint& p1 = e.Points()[i];
+                    const Zq3DPoint& p2 = e.Points()[(i + 1) % n];
+                    const QPointF a = DrawingToPlan(*m_cad, p1.x, p1.y), b = DrawingToPlan(*m_cad, p2.x, p2.y);
+                    out << QLine(DiagXToWnd(static_cast<float>(a.x())), DiagYToWnd(static_cast<float>(a.y())),
+                                 DiagXToWnd(static_cast<float>(b.x())), DiagYToWnd(static_cast<float>(b.y())));
+                }
             }
         }
         p.setPen(QPen(QColor(0, 160, 0), 1));
@@ -718,7 +721,9 @@ void CView2DGeometry::DrawShapeBuffered(QPainter& p) {
 void CView2DGeometry::PaintViewport(QPainter& p) {
     ViewStateScope scope(m_state);
     shell::CMainFrame* frame = shell::GetMainFrame();
-    if (m_disabled || (frame && frame->m_nProjectReady == 0 && window() == frame)) return;
+    // Nothing is drawn while the project is not ready or a batch suspends the views.
+    if (m_disabled || (frame && (frame->m_nProjectReady == 0 || frame->m_nDrawViews == 0) && window() == frame))
+        return;
     if (m_state.printPreview) {
         m_state.printPreview = 0;
         if (frame) frame->RefreshProjectTabs();
@@ -1242,14 +1247,8 @@ void CView2DGeometry::ShapeRightClick(QPoint, QPoint global) {
 // ---- the drawing underlay ----------------------------------------------------------------
 
 QPointF CView2DGeometry::DrawingToPlan(const CAutoCadData& d, double x, double y) {
-    const double f = d.GetScaleFactor() > 0 ? d.GetScaleFactor() : 1;
-    double px = x / f, py = y / f;
-    if (d.GetAzimuth() != 0) {
-        const double a = d.GetAzimuth() * 3.14159265358979323846 / 180.0;
-        const double rx = px * std::cos(a) + py * std::sin(a), ry = -px * std::sin(a) + py * std::cos(a);
-        px = rx, py = ry;
-    }
-    return QPointF(d.GetOriginX() + px, d.GetOriginY() + py);
+    // The azimuth is kept with the drawing but does not turn it.
+    return QPointF(d.AcadXToBldgModel(x), d.AcadYToBldgModel(y));
 }
 
 void CView2DGeometry::BindCadDrawing(shell::CZq2Doc* document) {
@@ -1265,6 +1264,7 @@ void CView2DGeometry::BindCadDrawing(shell::CZq2Doc* document) {
     for (auto& d : doc->m_drawings)
         if (d && (d->GetName() == name || (component >= 0 && d->GetOrlimoCADFileComponentIndex() == component))) {
             m_cad = d.get();
+            m_cad->ApplyProjectDWGLayerVisibilityFlags(diag);  // the layers the diagram data shows
             break;
         }
 }
@@ -1287,10 +1287,11 @@ void CView2DGeometry::WriteCadPlacement(bool scaleToo) {
 }
 
 void CView2DGeometry::ExtendToDrawing() {
-    if (!m_cad || m_cad->Entities().empty()) return;
+    if (!m_cad || m_cad->TotalPoints() == 0) return;
     double dminX = 1e300, dmaxX = -1e300, dminY = 1e300, dmaxY = -1e300;
-    for (const auto& e : m_cad->Entities())
-        for (const auto& pt : e.points) {
+    for (int li = 0; li < m_cad->GetNumLayers(); ++li)
+        for (const CAutoCadEntity& e : m_cad->GetLayer(li)->m_entities)
+        for (const Zq3DPoint& pt : e.Points()) {
             const QPointF q = DrawingToPlan(*m_cad, pt.x, pt.y);
             dminX = std::min(dminX, q.x()), dmaxX = std::max(dmaxX, q.x());
             dminY = std::min(dminY, q.y()), dmaxY = std::max(dmaxY, q.y());
@@ -1312,29 +1313,21 @@ bool CView2DGeometry::OpenCadDrawing() {
     ViewStateScope scope(m_state);
     m_disabled = true;
     auto drawing = std::make_unique<CAutoCadData>();
-    shell::FileDialogRequest r;
-    r.open = true;
-    r.title = "Open";
-    r.filters = shell::ParseFilterString("AutoCAD DWG Files (*.dwg)|*.dwg|AutoCAD DXF Files (*.dxf)|*.dxf||");
-    r.defaultSuffix = "dwg";
-    r.initialFile = "*.dwg";
-    r.startFolder = util::ReadINIString("paths", "ProjectPath", nullptr, true);
-    r.fileMustExist = true;
-    r.owner = this;
     std::string path;
     bool read = false;
-    if (shell::RunFileDialog(r, path) && !path.empty()) {
+    if (ChooseCadDrawingFile(drawing.get(), this, path)) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        const long fileId = ZIV_GetDatabaseID("Project:DWGFileName");
-        if (fileId > 0) ZIV_SetBDData(fileId, 3, path.c_str(), 0, -1);
-        const int diagType = ZIV_GetDBComponentID("DiagData");
+        drawing->ClearAcadData();
         const int diag = DiagDataIndex();
-        if (diagType > 0 && diag >= 0) RuleProcEvalList("CreateAssignAndDefaultCADFile", diagType, diag);
-        std::string name;
-        if (diag >= 0) ZIV_SetDataString(ZIV_GetDatabaseID("DiagData:CADFileComp"), name, 1, 0, -1, diag);
-        read = drawing->ReadFile(path, name, 0);
+        CNewCadFile made(diag, path);
+        const std::string name = made.Name();
+        read = drawing->ReadFile(path, name, static_cast<int>(util::ReadINIInt("preferences", "WriteDWGEntityLog", 0)));
         QApplication::restoreOverrideCursor();
         if (!read) {
+            // The CADFile the rule list made goes again with the failed read.
+            CAutoCadData::ResetAllDWGLayerVisibilityFlags(diag);
+            made.Undo();
+            std::fprintf(stderr, "%s\n", drawing->Error().c_str());
             platform::MessageBox("An error occurred while trying to read in the AutoCAD file.", "", platform::MB_OK);
         } else {
             drawing->CloseFile();
@@ -1363,8 +1356,11 @@ bool CView2DGeometry::OpenCadDrawing() {
             }
             if (m_document) m_document->m_drawings.push_back(std::move(drawing));
             m_disabled = false;
+            // A new drawing's layers start as the file has them.
+            CAutoCadData::ResetAllDWGLayerVisibilityFlags(diag);
             BindCadDrawing(nullptr);
-            if (ViewServices().drawingProperties && m_cad) ViewServices().drawingProperties(*m_cad, this);
+            if (m_cad) m_cad->InitializeDWGLayerVisibilityFlags(diag);
+            if (m_cad) RunCadPropertiesDialog();
             m_snapOrder[0] = 1, m_snapOrder[1] = 2, m_snapOrder[2] = 3;
             ExtendToDrawing();
         }

@@ -27,6 +27,9 @@ QApplication& App() {
     static char name[] = "app_reports_bench";
     static char* argv[] = {name, nullptr};
     if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // One application for the program (the building report's timings may
+    // have made it).
+    if (auto* existing = qobject_cast<QApplication*>(QApplication::instance())) return *existing;
     static QApplication app(argc, argv);
     return app;
 }

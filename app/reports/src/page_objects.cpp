@@ -20,6 +20,11 @@
 #include <QPieSlice>
 #include <QStackedBarSeries>
 #include <QValueAxis>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
 
 #include <algorithm>
 #include <cmath>
@@ -142,13 +147,21 @@ PageRect CReportChartView::CreateInPage(PageRect, float, int flag) {
 int CReportChartView::FillData() {
     if (!created_) return 0;
     CZq2Report& report = layout_.Report();
-    setUpdatesEnabled(false);
     const int runs = std::max(1, layout_.Host().RunCount());
-    fill_ = PlanChartFill(report, model_, runs, state_.type, static_cast<int>(labels_.size()));
-    if (!fill_.filled) {
-        setUpdatesEnabled(true);
+    ChartFill fill = PlanChartFill(report, model_, runs, state_.type, static_cast<int>(labels_.size()));
+    if (!fill.filled) {
+        fill_ = fill;
         return 0;
     }
+    ApplyFill(fill, ChartFillOptions());
+    return 0;
+}
+
+void CReportChartView::ApplyFill(const ChartFill& fill, const ChartFillOptions& options) {
+    if (!created_) return;
+    setUpdatesEnabled(false);  // one repaint for the whole fill
+    fill_ = fill;
+    HideValueTip();
     QChart* c = chart();
     c->removeAllSeries();
     for (QAbstractAxis* axis : c->axes()) {
@@ -160,6 +173,22 @@ int CReportChartView::FillData() {
     const auto color = [&](std::size_t i) -> QColor {
         return i < state_.colors.size() && state_.colors[i] != 0 ? FromRgb(state_.colors[i]) : QColor();
     };
+    if (options.labelsOnly) {
+        // A legend chart: the labels as legend entries of empty series.
+        auto* bars = new QBarSeries();
+        for (std::size_t i = 0; i < fill_.seriesLabels.size(); ++i) {
+            if (fill_.seriesLabels[i].empty()) continue;
+            auto* set = new QBarSet(QString::fromLatin1(fill_.seriesLabels[i].c_str()));
+            if (color(i).isValid()) set->setColor(color(i));
+            bars->append(set);
+        }
+        c->addSeries(bars);
+        c->legend()->setVisible(options.legendShown && bars->count() > 0);
+        syncSceneSize();
+        setUpdatesEnabled(true);
+        return;
+    }
+    c->legend()->setVisible(options.legendShown && state_.legend != 4);
     std::size_t points = 0;
     for (const auto& s : fill_.series) points = std::max(points, s.size());
     double highest = 0.0, lowest = 0.0;
@@ -178,6 +207,12 @@ int CReportChartView::FillData() {
             const double v = fill_.series[i].empty() || std::isnan(fill_.series[i][0]) ? 0.0 : fill_.series[i][0];
             QPieSlice* slice = pie->append(QString::fromLatin1(fill_.seriesLabels[i].c_str()), v);
             if (color(i).isValid()) slice->setBrush(color(i));
+            // Without chart labels placed by the state file, the share labels
+            // of a pie show on their slices.
+            if (labels_.empty() && i < fill_.chartLabels.size() && !fill_.chartLabels[i].empty()) {
+                slice->setLabel(QString::fromLatin1((fill_.seriesLabels[i] + " " + fill_.chartLabels[i]).c_str()));
+                slice->setLabelVisible(true);
+            }
         }
         c->addSeries(pie);
     } else {
@@ -239,12 +274,14 @@ int CReportChartView::FillData() {
             QFont tf = axisFont;
             valueAxis->setTitleFont(tf);
         }
+        if (!options.valueAxisTitle.empty()) valueAxis->setTitleText(QString::fromLatin1(options.valueAxisTitle.c_str()));
+        categoryAxis->setVisible(fill_.axis1Shown || fill_.axis2Shown);
+        valueAxis->setVisible(fill_.axis1Shown || fill_.axis2Shown);
     }
     for (std::size_t k = 0; k < labels_.size() && k < fill_.chartLabels.size(); ++k)
         labels_[k]->setText(QString::fromLatin1(fill_.chartLabels[k].c_str()));
     syncSceneSize();
     setUpdatesEnabled(true);
-    return 0;
 }
 
 void CReportChartView::syncSceneSize() {
@@ -334,6 +371,122 @@ int CReportChartView::HitTest(const QPoint& at, int& pointOut) const {
 
 void CReportChartView::CopyToClipboard() { QApplication::clipboard()->setPixmap(grab()); }
 
+int CReportChartView::HitTestData(const QPoint& at, int& series, int& point) const {
+    series = point = -1;
+    QChart* c = chart();
+    const QPointF p = mapToScene(at);
+    if (!c->plotArea().contains(p)) return 0;
+    if (state_.type == kChartPie) {
+        auto* pie = c->series().isEmpty() ? nullptr : qobject_cast<QPieSeries*>(c->series().front());
+        if (!pie) return -99;
+        const QRectF area = c->plotArea();
+        const double radius = pie->pieSize() * std::min(area.width(), area.height()) / 2.0;
+        const QPointF centre(area.left() + pie->horizontalPosition() * area.width(),
+                             area.top() + pie->verticalPosition() * area.height());
+        const double dx = p.x() - centre.x(), dy = p.y() - centre.y();
+        if (std::hypot(dx, dy) > radius) return -99;
+        // Slices run clockwise from twelve o'clock.
+        double angle = std::atan2(dx, -dy) * 180.0 / M_PI;
+        if (angle < 0) angle += 360.0;
+        const QList<QPieSlice*> slices = pie->slices();
+        for (int i = 0; i < slices.size(); ++i) {
+            const double start = slices[i]->startAngle(), span = slices[i]->angleSpan();
+            if (span > 0 && angle >= start && angle < start + span) {
+                series = i;
+                point = 0;
+                return -100;
+            }
+        }
+        return -99;
+    }
+    const int s = HitTest(at, point);
+    if (s >= 0) {
+        series = s;
+        return -100;
+    }
+    point = -1;
+    return -99;
+}
+
+void CReportChartView::ShowValueTip(const QString& text, const QPoint& at, bool above) {
+    if (!tip_) {
+        tip_ = new QGraphicsSimpleTextItem(chart());
+        tip_->setZValue(100);
+        tip_->setBrush(Qt::black);
+    }
+    QFont f = tip_->font();
+    SetPointSize(f, 9);
+    f.setBold(true);
+    tip_->setFont(f);
+    tip_->setText(text);
+    const QPointF scenePoint = mapToScene(at);
+    const QRectF b = tip_->boundingRect();
+    // Anchored below the point near the top, else above it.
+    tip_->setPos(scenePoint.x() - b.width() / 2, above ? scenePoint.y() - b.height() - 4 : scenePoint.y() + 12);
+    tip_->show();
+    viewport()->update();
+}
+
+void CReportChartView::HideValueTip() {
+    if (tip_) {
+        tip_->setText(QString());
+        tip_->hide();
+    }
+}
+
+QString CReportChartView::ValueTipText() const { return tip_ && tip_->isVisible() ? tip_->text() : QString(); }
+
+double CReportChartView::SeriesValue(int series, int point) const {
+    if (series < 0 || point < 0 || static_cast<std::size_t>(series) >= fill_.series.size()) return -99999.0;
+    const auto& s = fill_.series[static_cast<std::size_t>(series)];
+    if (static_cast<std::size_t>(point) >= s.size() || std::isnan(s[static_cast<std::size_t>(point)])) return -99999.0;
+    return s[static_cast<std::size_t>(point)] * fill_.scale;
+}
+
+std::string CReportChartView::SeriesLabel(int series) const {
+    if (series < 0 || static_cast<std::size_t>(series) >= fill_.seriesLabels.size()) return std::string();
+    return fill_.seriesLabels[static_cast<std::size_t>(series)];
+}
+
+int CReportChartView::SeriesCount() const { return static_cast<int>(fill_.series.size()); }
+
+int CReportChartView::ShowPropertiesDialog(QWidget* parent, const QPoint& where) {
+    QDialog dialog(parent);
+    dialog.setObjectName("ChartProperties");
+    dialog.setWindowTitle(QStringLiteral("Chart Properties"));
+    auto* form = new QFormLayout(&dialog);
+    auto* title = new QLineEdit(chart()->title(), &dialog);
+    title->setObjectName("title");
+    auto* footer = new QLineEdit(footer_ ? footer_->text() : QString(), &dialog);
+    footer->setObjectName("footer");
+    auto* legend = new QCheckBox(QStringLiteral("Show the legend"), &dialog);
+    legend->setObjectName("legend");
+    legend->setChecked(chart()->legend()->isVisible());
+    auto* axes = new QCheckBox(QStringLiteral("Show the axes"), &dialog);
+    axes->setObjectName("axes");
+    bool anyAxis = false;
+    for (QAbstractAxis* a : chart()->axes()) anyAxis = anyAxis || a->isVisible();
+    axes->setChecked(anyAxis);
+    form->addRow(QStringLiteral("Title:"), title);
+    form->addRow(QStringLiteral("Footer:"), footer);
+    form->addRow(legend);
+    form->addRow(axes);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    form->addRow(buttons);
+    dialog.move(where);
+    const int answer = dialog.exec();
+    if (answer == QDialog::Accepted) {
+        chart()->setTitle(title->text());
+        if (footer_) footer_->setText(footer->text());
+        chart()->legend()->setVisible(legend->isChecked());
+        for (QAbstractAxis* a : chart()->axes()) a->setVisible(axes->isChecked());
+        placeTexts();
+    }
+    return answer;
+}
+
 // ---------------------------------------------------------------------------
 // Tables.
 
@@ -395,6 +548,10 @@ void CReportTableGrid::SetColumnWidths() {
     ExpandToFit();
     int stretched = 0;
     for (int c = 0; c < n; ++c) stretched += columnWidth(c);
+    // The grid only widens its columns to fit: columns wider together than
+    // the table (many columns at the default width) share the table's own
+    // width, or the percentages would run past its right edge.
+    if (percentages && width() > 0) stretched = std::min(stretched, contentsRect().width());
     const std::vector<int> widths = TableColumnWidths(n, model_.columnFractions, stretched, w0, width());
     for (std::size_t c = 0; c < widths.size(); ++c) setColumnWidth(static_cast<int>(c), widths[c]);
 }

@@ -57,7 +57,7 @@ const std::map<int, const char*>& OtherMenuTexts() {
         {57616, "Recent File"}, {57665, "E&xit"}, {57643, "&Undo\tCtrl+Z"}, {57635, "Cu&t\tCtrl+X"},
         {57634, "&Copy\tCtrl+C"}, {57637, "&Paste\tCtrl+V"}, {32796, "2-D Navigation Bar"},
         {32797, "Polygon Editing Bar"}, {32799, "Shape Add Vertex Bar"}, {32798, "Shape Vertex List"},
-        {32936, "Reports Bar"}, {32963, "3-D Legend Bar"}, {33033, "Input Report Bar"},
+        {32936, "Reports Bar"}, {32963, "3-D Legend Bar"}, {33033, "Inp&ut Report Bar"},
         {57664, "&About..."},
     };
     return texts;
@@ -1062,10 +1062,8 @@ util::ZqResult CMainFrame::HandleMessage(util::ZqMessageEvent* m) {
     }
     if (t == WM_ZQ_VIEWCOMPLIANCEREPORT || t == WM_ZQ_VIEWCOMPLIANCEREPORT2)
         return OnViewComplianceReport(static_cast<int>(m->wParam()));
-    if (t == WM_ZQ_RUNBATCH) {
-        RunCommand(32935);
-        return 1;
-    }
+    // WM_ZQ_RUNBATCH (0x8033) runs the batch driver the runs area registers
+    // as its handler below; it never shows the batch dialog again.
     if (t == WM_ZQ_HELPGROUPMENU)
         return OnHelpGroupMenu(static_cast<int>(m->wParam()), reinterpret_cast<QWidget*>(m->lParam()));
     if (auto it = m_messageHandlers.find(t); it != m_messageHandlers.end()) return it->second(m->wParam(), m->lParam());

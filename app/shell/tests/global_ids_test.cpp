@@ -265,8 +265,9 @@ TEST(RulesetFile, MissingUnreadableAndGood) {
     fs::path dir = fs::path(testing::TempDir()) / "ruleset-ini";
     fs::remove_all(dir);
     fs::create_directories(dir / "Rules");
-    fs::copy_file(BinDir() + "/Rules/Startup.rul", dir / "Rules/Startup.rul");
-    fs::copy_file(BinDir() + "/Rules/Wizard.rul", dir / "Rules/Wizard.rul");  // included by Startup.rul
+    // The start-up ruleset with the files it includes.
+    for (const auto& e : fs::directory_iterator(BinDir() + "/Rules"))
+        if (e.path().extension() == ".rul") fs::copy_file(e.path(), dir / "Rules" / e.path().filename());
     std::ofstream(dir / "Rules/Broken.rul") << "RuleList \"Open\"\n";
     std::ofstream(dir / "termova.INI") << "[files]\r\nRulesetFile=Rules\\Startup.rul\r\nBadRules=Rules/Broken.rul\r\n"
                                            "NoRules=Rules/None.rul\r\n";

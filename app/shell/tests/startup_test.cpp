@@ -330,6 +330,47 @@ TEST(Program, WizardInputRunsTheRuleListsAndReportsTheConversion) {
     fs::remove_all(dir);
 }
 
+// The wizard's box and its two-shell sibling through the program: the shells,
+// the ConsWiz constructions and the polygons are written (no message for
+// those steps), the sections still to come are named, and the partial text
+// holds each shell's polygons under its own names.
+TEST(Program, WizardInputWritesTheShellsConstructionsAndPolygons) {
+    const char* program = std::getenv("TERMOVA_PROGRAM");
+    ASSERT_NE(program, nullptr);
+    const fs::path dir = fs::path(testing::TempDir()) / ("wizard-shells-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "config");
+    const std::string env = "XDG_CONFIG_HOME=" + (dir / "config").string();
+    struct Case {
+        const char* fixture;
+        std::vector<std::string> names;
+    };
+    const std::vector<Case> cases = {
+        {"sd-box.zqt", {"\"Floor Polygon\" = POLYGON", "\"Space Polygon 5\" = POLYGON"}},
+        {"two-shells.zqt",
+         {"\"AFloor Polygon\" = POLYGON", "\"BSpace Polygon 7\" = POLYGON", "\"Wing Wall\" = CONSTRUCTION",
+          "\"Neighbour\" = BUILDING-SHADE"}},
+    };
+    for (const Case& c : cases) {
+        const fs::path project = fs::path(SourceDir()) / "examples" / "wizard" / c.fixture;
+        const fs::path out = dir / (std::string(c.fixture) + ".inp");
+        std::string output;
+        EXPECT_EQ(RunProgram(program, "--wizard-input '" + project.string() + "' '" + out.string() + "'", output, env),
+                  1);
+        for (const char* gone : {"The shell information is not converted yet.",
+                                 "The ConsWiz construction section is not converted yet.",
+                                 "The skylight, polygon and shade section is not converted yet.",
+                                 "No ShellWiz components exist."})
+            EXPECT_EQ(output.find(gone), std::string::npos) << c.fixture << ": " << output;
+        EXPECT_NE(output.find("The facet and schedule section is not converted yet."), std::string::npos) << output;
+        EXPECT_FALSE(fs::exists(out));
+        std::ifstream in(out.string() + ".partial", std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (const std::string& name : c.names) EXPECT_NE(text.find(name), std::string::npos) << c.fixture << ": " << name;
+    }
+    fs::remove_all(dir);
+}
+
 // A damaged screen-definition file (here the defaults, named by the user's
 // own settings) stops start-up: the message names the file, the status is 1.
 TEST(Program, ADamagedDefinitionsFileStopsStartUpNamingIt) {

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -84,9 +85,31 @@ public:
         QStyledItemDelegate::paint(p, option, index);
     }
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& o, const QModelIndex& index) const override {
-        if (CGridCell* c = g_->GetCell(index.row(), index.column()))
+        if (CGridCell* c = g_->GetCell(index.row(), index.column())) {
             if (!c->Edit(index.row(), index.column())) return nullptr;
+            if (auto* combo = dynamic_cast<CGridComboCell*>(c)) {
+                auto* box = new QComboBox(parent);
+                for (const std::string& choice : combo->m_choices) box->addItem(Latin(choice));
+                const int at = box->findText(index.data().toString(), Qt::MatchExactly);
+                box->setCurrentIndex(at);
+                // A choice ends the edit at once, as the kit's list cell does.
+                const int row = index.row(), col = index.column();
+                CGridCtrl* grid = g_;
+                QObject::connect(box, QOverload<int>::of(&QComboBox::activated), box, [grid, box, row, col](int) {
+                    const std::string text = box->currentText().toLatin1().toStdString();
+                    // The list closes first: the choice may fill the grid anew.
+                    emit grid->itemDelegate()->closeEditor(box);
+                    grid->ChooseInCell(row, col, text);
+                });
+                return box;
+            }
+        }
         return QStyledItemDelegate::createEditor(parent, o, index);
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        // A list cell's text is set by its choice only.
+        if (qobject_cast<QComboBox*>(editor)) return;
+        QStyledItemDelegate::setModelData(editor, model, index);
     }
 
 private:
@@ -100,6 +123,18 @@ CGridCtrl::CGridCtrl(QWidget* parent) : QTableWidget(parent) {
     verticalHeader()->setMinimumSectionSize(0);
     setItemDelegate(new GridDelegate(this));
     setSelectionMode(QAbstractItemView::ExtendedSelection);
+    connect(this, &QTableWidget::cellDoubleClicked, this, [this](int row, int col) { emit cellDoubleClick(row, col); });
+}
+
+bool CGridCtrl::ChooseInCell(int row, int col, const std::string& text) {
+    auto* combo = dynamic_cast<CGridComboCell*>(GetCell(row, col));
+    if (!combo || std::find(combo->m_choices.begin(), combo->m_choices.end(), text) == combo->m_choices.end())
+        return false;
+    SetItemText(row, col, text);
+    emit cellChoice(row, col, Latin(text));
+    if (!OnEndInPlaceEdit(row, col, text)) return true;
+    emit cellNotify(8, 1, row, col);
+    return true;
 }
 
 CGridCtrl::~CGridCtrl() = default;
@@ -122,13 +157,23 @@ void CGridCtrl::SetFixedColumnCount(int n) {
 }
 
 void CGridCtrl::ApplyFixed() {
-    for (int r = 0; r < rowCount(); ++r)
-        for (int c = 0; c < columnCount(); ++c)
-            if (r < fixedRows_ || c < fixedCols_) {
-                QTableWidgetItem* it = Item(r, c, true);
-                it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-                it->setBackground(palette().color(QPalette::Button));
-            }
+    // Only the fixed rows and columns are visited (a large grid has far more
+    // other cells).
+    const int rows = rowCount(), cols = columnCount();
+    const QColor button = palette().color(QPalette::Button);
+    // One repaint at the end instead of a notification per cell.
+    const bool blocked = model()->blockSignals(true);
+    auto fix = [&](int r, int c) {
+        QTableWidgetItem* it = Item(r, c, true);
+        it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        it->setBackground(button);
+    };
+    for (int r = 0; r < std::min(fixedRows_, rows); ++r)
+        for (int c = 0; c < cols; ++c) fix(r, c);
+    for (int r = fixedRows_; r < rows; ++r)
+        for (int c = 0; c < std::min(fixedCols_, cols); ++c) fix(r, c);
+    model()->blockSignals(blocked);
+    viewport()->update();
 }
 
 const QTableWidgetItem* CGridCtrl::Existing(int row, int col) const {

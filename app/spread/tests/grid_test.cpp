@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QTest>
 #include <QImage>
 #include <QPainter>
 
@@ -227,3 +229,77 @@ TEST(ZqGrid, VertexListValidatesAndAddsVertices) {
     grid.ClickCell(2, 1);
     EXPECT_EQ(poly.insertAt, 1);
 }
+
+namespace {
+
+// The drop-down list cell: the editor offers the cell's choices with the
+// cell's text selected; a choice sets the text and is reported (choice, then
+// the end of the edit) with row and column; a text that is no choice is
+// refused; a read-only cell opens no list.
+TEST(ZqGrid, DropDownListCellReportsTheChoice) {
+    CZqGridCtrl grid;
+    grid.resize(300, 200);
+    grid.SetRowCount(3);
+    grid.SetColumnCount(2);
+    grid.SetFixedRowCount(1);
+    auto* cell = grid.SetCellType<spread::CGridComboCell>(1, 1);
+    cell->m_choices = {"- no keyword -", "AREA", "HEIGHT"};
+    grid.SetItemText(1, 1, "AREA");
+    std::vector<std::string> events;
+    QObject::connect(&grid, &spread::CGridCtrl::cellChoice, [&](int r, int c, const QString& t) {
+        events.push_back("choice " + std::to_string(r) + "," + std::to_string(c) + " " + t.toStdString());
+    });
+    QObject::connect(&grid, &spread::CGridCtrl::cellNotify, [&](int id, int code, int r, int c) {
+        events.push_back("notify " + std::to_string(id) + " " + std::to_string(code) + " " + std::to_string(r) + "," +
+                         std::to_string(c));
+    });
+    grid.show();
+    // Through the editor, as a user opens and picks.
+    grid.setCurrentCell(1, 1);
+    grid.editItem(grid.item(1, 1));
+    QApplication::processEvents();
+    auto* box = grid.viewport()->findChild<QComboBox*>();
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->count(), 3);
+    EXPECT_EQ(box->currentText().toStdString(), "AREA");
+    box->setCurrentIndex(2);
+    emit box->activated(2);
+    QApplication::processEvents();
+    EXPECT_EQ(grid.GetItemText(1, 1), "HEIGHT");
+    EXPECT_EQ(events, (std::vector<std::string>{"choice 1,1 HEIGHT", "notify 8 1 1,1"}));
+    // Directly; a text that is no choice, and a plain cell, are refused.
+    events.clear();
+    EXPECT_TRUE(grid.ChooseInCell(1, 1, "- no keyword -"));
+    EXPECT_FALSE(grid.ChooseInCell(1, 1, "DEPTH"));
+    EXPECT_FALSE(grid.ChooseInCell(2, 1, "AREA"));
+    EXPECT_EQ(events.size(), 2u);
+    EXPECT_EQ(grid.GetItemText(1, 1), "- no keyword -");
+    // Read-only: no list opens.
+    grid.SetItemState(1, 1, spread::GVIS_READONLY);
+    grid.editItem(grid.item(1, 1));
+    QApplication::processEvents();
+    int open = 0;
+    for (QComboBox* b : grid.viewport()->findChildren<QComboBox*>()) open += b->isVisible();
+    EXPECT_EQ(open, 0);
+}
+
+TEST(ZqGrid, DoubleClickGivesRowAndColumn) {
+    CZqGridCtrl grid;
+    grid.resize(300, 200);
+    grid.SetRowCount(3);
+    grid.SetColumnCount(3);
+    grid.SetFixedRowCount(1);
+    grid.SetFixedColumnCount(1);
+    grid.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid.show();
+    std::vector<std::pair<int, int>> clicks;
+    QObject::connect(&grid, &spread::CGridCtrl::cellDoubleClick, [&](int r, int c) { clicks.push_back({r, c}); });
+    for (auto rc : {std::pair<int, int>{2, 2}, {0, 1}, {1, 0}}) {
+        const QRect rect = grid.visualRect(grid.model()->index(rc.first, rc.second));
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, rect.center());
+        QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, rect.center());
+    }
+    EXPECT_EQ(clicks, (std::vector<std::pair<int, int>>{{2, 2}, {0, 1}, {1, 0}}));
+}
+
+}  // namespace

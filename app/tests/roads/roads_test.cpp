@@ -26,6 +26,9 @@
 #include "runs/run_driver.h"
 #include "rates/rate_dialogs.h"
 #include "rates/rate_update.h"
+#include "runs/batch_dialogs.h"
+#include "document/batch_progress.h"
+#include "util/file_edit_ctrl.h"
 #include "runnagate/runnagate.h"
 #include "exports/result_source.h"
 #include "tabulo/viewer_link.h"
@@ -64,15 +67,37 @@
 #include "util/ui_strings.h"
 #include "diagrams/view_comp_diagram.h"
 #include "diagrams/view_air_system.h"
+#include "reports/view_building_report.h"
+#include "reports/building_report_math.h"
+#include "document/file_dialog.h"
+#include "shell/versions.h"
+#include "tesmar/tesmar.h"
+#include "quorvel/quorvel.h"
+#include <QTextDocument>
+#include <QTextTable>
+#include <QTextBlock>
+#include <ctime>
+#include <chrono>
 #include "screens/icon_button.h"
 #include "util/active_object.h"
 #include "util/zq_messages.h"
+#include "results/results_view.h"
+#include "yieldset/yieldset.h"
+#include <QCheckBox>
+#include <QClipboard>
+#include <QPrintDialog>
+#include <QMenu>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <cmath>
 #include "util/ini_settings.h"
 
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QTimer>
+#include <ctime>
+#include <regex>
 #include <QPainter>
 
 #include <QPrinter>
@@ -108,6 +133,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolBar>
+#include "document/zq2_doc.h"
+#include "spread/grid_ctrl.h"
 
 namespace road {
 namespace {
@@ -2299,6 +2326,21 @@ TEST_F(Road, TwoDPlanOfTheOffice) {
     ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
     EXPECT_EQ(page->CadDrawing(), nullptr);
     EXPECT_TRUE(doc.m_drawings.empty());
+    // A drawing that cannot be read: the message, no drawing, and the CADFile
+    // the rule list made for it gone again.
+    const int cadFiles = ZIV_GetNumObjects(ZIV_GetDBComponentID("CADFile"));
+    const fs::path broken = dir_ / "broken.dxf";
+    std::ofstream(broken, std::ios::binary) << "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\nA\n10\n1e400\n";
+    AnswerFile(broken.string());
+    ExpectBox("An error occurred while trying to read in the AutoCAD file.", platform::IDOK);
+    QTest::mouseClick(nav->widgetForAction(open), Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    EXPECT_EQ(page->CadDrawing(), nullptr);
+    EXPECT_TRUE(doc.m_drawings.empty());
+    EXPECT_EQ(ZIV_GetNumObjects(ZIV_GetDBComponentID("CADFile")), cadFiles);
+    ASSERT_EQ(boxLog_.size(), 1u);
+    EXPECT_NE(boxLog_[0].find("An error occurred while trying to read in the AutoCAD file."), std::string::npos);
+    boxLog_.clear();
     const fs::path dxf = dir_ / "office-outline.dxf";
     std::ofstream(dxf, std::ios::binary)
         << "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n0\nLAYER\n2\nWalls\n70\n0\n0\nLAYER\n2\nGrid\n70\n0\n"
@@ -2306,11 +2348,28 @@ TEST_F(Road, TwoDPlanOfTheOffice) {
            "0\nLWPOLYLINE\n8\nWalls\n90\n4\n70\n1\n10\n0\n20\n0\n10\n100\n20\n0\n10\n100\n20\n60\n10\n0\n20\n60\n"
            "0\nLINE\n8\nGrid\n10\n20.0\n20\n30.0\n11\n60.0\n21\n30.0\n0\nENDSEC\n0\nEOF\n";
     AnswerFile(dxf.string());
+    // The read drawing's properties follow: feet, 1 CAD unit = 1, the new
+    // CADFile chosen in the file list; Close keeps them.
+    std::string propsFile, propsUnits, propsScale;
+    OnDialog("CDlgAcadProp", [this, &propsFile, &propsUnits, &propsScale](QDialog& d) {
+        auto* files = qobject_cast<QComboBox*>(Child(&d, "1295"));
+        auto* units = qobject_cast<QComboBox*>(Child(&d, "1080"));
+        auto* scale = qobject_cast<QLineEdit*>(Child(&d, "1078"));
+        if (files) propsFile = files->currentText().toStdString();
+        if (units) propsUnits = units->currentText().toStdString();
+        if (scale) propsScale = scale->text().toStdString();
+        Grab(&d, "cad-drawing-properties-after-open");
+        if (auto* close = qobject_cast<QPushButton*>(Child(&d, "1"))) close->click();
+    });
     QTest::mouseClick(nav->widgetForAction(open), Qt::LeftButton);
     ASSERT_TRUE(WaitUntil([this, page] { return ScriptsDone() && page->CadDrawing(); }));
+    EXPECT_EQ(propsUnits, "feet");
+    EXPECT_EQ(propsScale, "1");
+    EXPECT_FALSE(propsFile.empty());
+    EXPECT_EQ(propsFile, page->CadDrawing()->GetName());
     ASSERT_EQ(doc.m_drawings.size(), 1u);
     EXPECT_EQ(page->CadDrawing(), doc.m_drawings[0].get());
-    EXPECT_EQ(page->CadDrawing()->Layers().size(), 2u);
+    EXPECT_EQ(page->CadDrawing()->GetNumLayers(), 2);
     EXPECT_EQ(page->SnapOrder(0), 1);
     EXPECT_EQ(page->SnapOrder(1), 2);
     EXPECT_EQ(page->SnapOrder(2), 3);
@@ -2364,6 +2423,61 @@ TEST_F(Road, TwoDPlanOfTheOffice) {
     ASSERT_TRUE(WaitUntil([page] { return page->BlinkTicks() >= 3; }, 3000));
     page->StopLayerBlink();
     EXPECT_FALSE(page->BlinkPhase());
+    // "AutoCAD Properties..." (32906) on the bar: metres with 1 CAD unit =
+    // 0.3048 is a foot again; Apply stores it with status 7 and Close ends.
+    OnDialog("CDlgAcadProp", [this](QDialog& d) {
+        auto* units = qobject_cast<QComboBox*>(Child(&d, "1080"));
+        auto* scale = qobject_cast<QLineEdit*>(Child(&d, "1078"));
+        auto* apply = qobject_cast<QPushButton*>(Child(&d, "1075"));
+        if (!units || !scale || !apply) return d.reject();
+        units->setCurrentIndex(3);
+        scale->setText("0.3048");
+        apply->click();
+        Grab(&d, "cad-drawing-properties");
+        if (auto* close = qobject_cast<QPushButton*>(Child(&d, "1"))) close->click();
+    });
+    QTest::mouseClick(nav->widgetForAction(page->Action(view2d::kCadProperties)), Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    EXPECT_EQ(page->CadDrawing()->GetUnits(), 3);
+    EXPECT_NEAR(page->CadDrawing()->GetScaleFactor(), 1, 1e-6);
+    {
+        int units = -1;
+        ZIV_SetDataInteger(ZIV_GetDatabaseID("CADFile:ScaleUnits"), &units, 0, -1, component);
+        EXPECT_EQ(units, 3);
+        EXPECT_EQ(ZIV_GetBDDataStatus(ZIV_GetDatabaseID("CADFile:ScaleUnits"), 0, component), 7);
+    }
+    // "AutoCad Drawing Layers..." (32907): both layers listed and shown; the
+    // Grid box switched off, Done stores the flags; the grid line is gone.
+    std::vector<std::string> layerRows;
+    OnDialog("CDlgAcadLayerList", [this, &layerRows](QDialog& d) {
+        auto* list = qobject_cast<QTreeWidget*>(Child(&d, "1070"));
+        if (!list) return d.reject();
+        for (int r = 0; r < list->topLevelItemCount(); ++r)
+            layerRows.push_back(list->topLevelItem(r)->text(0).toStdString() + " " +
+                                list->topLevelItem(r)->text(1).toStdString() + " " +
+                                list->topLevelItem(r)->text(2).toStdString());
+        Grab(&d, "cad-drawing-layers");
+        if (list->topLevelItemCount() > 1) list->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+        if (auto* done = qobject_cast<QPushButton*>(Child(&d, "1"))) done->click();
+    });
+    QTest::mouseClick(nav->widgetForAction(page->Action(view2d::kCadLayers)), Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    EXPECT_EQ(layerRows, (std::vector<std::string>{"Walls 1 Visible", "Grid 1 Visible"}));
+    EXPECT_FALSE(page->CadDrawing()->GetLayer(1)->IsVisible());
+    {
+        int shown = -1;
+        ZIV_SetDataInteger(ZIV_GetDatabaseID("DiagData:ShowCADLayer[1]"), &shown, -1, -1, 0);
+        EXPECT_EQ(shown, 0);
+    }
+    vp->repaint();
+    {
+        // The grid line's middle, where the drawing lies now, is not drawn.
+        const QPointF mid = view2d::CView2DGeometry::DrawingToPlan(*page->CadDrawing(), 40, 30);
+        view2d::ViewStateScope scope(page->State());
+        const QPoint at(view2d::DiagXToWnd(static_cast<float>(mid.x())), view2d::DiagYToWnd(static_cast<float>(mid.y())));
+        if (vp->rect().contains(at)) EXPECT_NE(vp->grab().toImage().pixelColor(at), QColor(0, 160, 0));
+    }
+    Grab(vp, "office-drawing-grid-layer-hidden");
 
     // "Edit" on the bar: the vertex list docks under the side bar with East's
     // four vertices and the next row open; the pointer texts go to its lines.
@@ -2866,6 +2980,802 @@ TEST_F(Road, MissingWeatherInstalledFromTheMedium) {
     const std::string sa((std::istreambuf_iterator<char>(a)), {}), sb((std::istreambuf_iterator<char>(b)), {});
     EXPECT_TRUE(!sa.empty() && sa == sb) << "the installed weather file differs from the medium's";
     EXPECT_FALSE(fs::exists(weatherPath.string() + ".part"));
+}
+
+// Tools > "Batch Processing...": the initiation dialog proposes the outputs,
+// RUN posts the batch message once, the driver reads the directives file
+// twice under the progress window and ends with the summary; Cancel later
+// leaves the paths.
+TEST_F(Road, BatchProcessingFromTheToolsMenu) {
+    UserSetting("preferences", "EnableBatchProcessing", "1");
+    CreateTheOffice();
+    const fs::path batch = dir_ / "batch";
+    fs::create_directories(batch);
+    const std::string directives = (batch / "Set1.csv").string();
+    {
+        std::ofstream(batch / "Measure Values.csv", std::ios::binary) << "1, Measure:Category, 0, 1, Integer\n-1\n"
+                                                                          "10, 3\n-1\n";
+        std::ofstream(directives, std::ios::binary) << "; two active records and one skipped\n"
+                                                       "2, Simulation\n1, Measure Values\n0\n"
+                                                       "1, new, First, unchanged, 10, 0, no, none\n"
+                                                       "0, new, Skipped, unchanged, -1, 0, no, none\n"
+                                                       "1, new, Second, unchanged, -1, 0, no, none\n"
+                                                       "-1\n";
+    }
+    QAction* command = Frame()->Action(32935);
+    ASSERT_NE(command, nullptr);
+    Frame()->UpdateCommandUi();
+    EXPECT_TRUE(command->isEnabled());
+    const std::string startProject = App().m_document->PathName();
+    std::string logShown, resultsShown;
+    OnDialog("531", [&](QDialog& d) {
+        auto* edit = static_cast<util::CFileEditCtrl*>(Child(&d, "1133"));
+        ASSERT_NE(edit, nullptr);
+        QTest::keyClicks(edit->Edit(), QString::fromStdString(directives));
+        logShown = static_cast<util::CFileEditCtrl*>(Child(&d, "1134"))->Text();
+        resultsShown = static_cast<util::CFileEditCtrl*>(Child(&d, "1135"))->Text();
+        Grab(&d, "batch-initiation");
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    // The progress window grabbed while the batch runs; the views do not draw meanwhile.
+    bool grabbed = false;
+    int drawFlag = -1;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        shell::CBatchProgressWnd* w = shell::g_pActiveBatchProgressWnd;
+        if (!w || grabbed) return;
+        grabbed = true;
+        drawFlag = Frame()->m_nDrawViews;
+        EXPECT_TRUE(w->testAttribute(Qt::WA_ShowWithoutActivating));
+        Grab(w, "batch-progress");
+    });
+    watch.start(1);
+    ExpectBox("Would you like to reopen the project", platform::IDNO);
+    ChooseMenu("Tools", "Batch Processing...");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 30000));
+    Settle(100);
+    watch.stop();
+    char today[32];
+    const std::time_t now = std::time(nullptr);
+    std::strftime(today, sizeof today, " %y-%m-%d", std::localtime(&now));
+    EXPECT_EQ(logShown, (batch / "Set1").string() + today + ".log");
+    EXPECT_EQ(resultsShown, (batch / "Set1-OUT.csv").string());
+    EXPECT_EQ(Frame()->m_batchFiles[0], directives);
+    EXPECT_EQ(Frame()->m_batchFiles[1], logShown);
+    EXPECT_EQ(Frame()->m_batchFiles[2], resultsShown);
+    EXPECT_EQ(util::ReadINIString("preferences", "LastBatchInputFile", "", false), directives);
+    EXPECT_EQ(util::ReadINIString("preferences", "LastBatchLogFile", "", false), logShown);
+    EXPECT_EQ(util::ReadINIString("preferences", "LastBatchCSVOutFile", "", false), resultsShown);
+    EXPECT_TRUE(grabbed) << "no progress window shown";
+    EXPECT_EQ(drawFlag, 0);
+    EXPECT_EQ(Frame()->m_nDrawViews, 1);
+    EXPECT_EQ(shell::g_pActiveBatchProgressWnd, nullptr);
+    // The log: one batch (the message ran the driver once, not the dialog
+    // again), its lines stamped and ended with CR LF.
+    const std::string log = FileText(logShown);
+    std::vector<std::string> lines;
+    const std::regex stamp(R"(^\d\d/\d\d/\d\d @ \d\d:\d\d -- )");
+    for (std::size_t at = 0; at < log.size();) {
+        const std::size_t end = log.find("\r\n", at);
+        ASSERT_NE(end, std::string::npos) << "a line without CR LF";
+        const std::string line = log.substr(at, end - at);
+        EXPECT_TRUE(std::regex_search(line, stamp)) << line;
+        lines.push_back(std::regex_replace(line, stamp, ""));
+        at = end + 2;
+    }
+    const std::vector<std::string> expected = {
+        "Initializing Batch Processing...",
+        "Record 1: 'new' -> 'First' read; batch record processing is not available, nothing was done.",
+        "Record 3: 'new' -> 'Second' read; batch record processing is not available, nothing was done.",
+        "----------",
+        "Batch Processing Summary:",
+    };
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(App().m_document->PathName(), startProject);
+    // Cancel leaves the paths as they were.
+    OnDialog("531", [](QDialog& d) {
+        EXPECT_EQ(static_cast<util::CFileEditCtrl*>(Child(&d, "1133"))->Text(),
+                  util::ReadINIString("preferences", "LastBatchInputFile", "", false));
+        static_cast<util::CFileEditCtrl*>(Child(&d, "1133"))->SetText("/elsewhere/Other.csv");
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "2")), Qt::LeftButton);
+    });
+    ChooseMenu("Tools", "Batch Processing...");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    Settle(100);
+    EXPECT_EQ(Frame()->m_batchFiles[0], directives);
+    EXPECT_EQ(FileText(logShown), log) << "no second batch ran";
+    // Without EnableBatchProcessing the command is disabled.
+    shell::g_bEnableBatchProcessing = 0;
+    Frame()->UpdateCommandUi();
+    EXPECT_FALSE(command->isEnabled());
+}
+
+}  // namespace
+}  // namespace road
+
+namespace road {
+namespace {
+
+// The office year run by the launcher's command into the project's folder as
+// the run "Baseline Design" and added to its results index; the run's path.
+std::string RunTheOfficeIntoItsProject(const fs::path& work, const std::string& office, const std::string& weather) {
+    const fs::path folder = fs::path(office).parent_path();
+    const fs::path run = work / "office-run";
+    int status = 0;
+    const std::string log = CommandOutput(Bin() + "/runnagate --engine-dir " + Bin() + " --no-progress --quiet --run-dir '" +
+                                              run.string() + "' '" + Source() + "/examples/office.inp' '" + Bin() +
+                                              "/weather/" + weather + "' 2>&1",
+                                          status);
+    EXPECT_EQ(status, 0) << log;
+    for (const auto& e : fs::directory_iterator(run))
+        if (e.path().stem() == "office")
+            fs::copy_file(e.path(), folder / ("office - Baseline Design" + e.path().extension().string()),
+                          fs::copy_options::overwrite_existing);
+    EXPECT_TRUE(results::AddRunToResultsIndex(office, "office", "Baseline Design", "office - Baseline Design", 1767000000));
+    return (folder / "office - Baseline Design").string();
+}
+
+// The popup menu shown now, or null.
+QMenu* ShownMenu() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
+
+QAction* MenuItem(QMenu* menu, const QString& text) {
+    for (QAction* a : menu->actions())
+        if (a->text() == text) return a;
+    return nullptr;
+}
+
+// Results mode with the office's run: the results view shows report
+// DefaultReportID with the reports toolbar at its top right; Page Down and
+// Page Up page through the report; its context menu; the toolbar's zoom; a
+// chart's menu copies it; a pie's value tip; another report from the tree.
+TEST_F(Road, ResultsViewOfTheOfficeRun) {
+    CreateTheOffice();
+    const std::string office = App().m_document->PathName();
+    const std::string runPath = RunTheOfficeIntoItsProject(dir_, office, weatherOffered_);
+
+    ChooseMenu("View", "Results Output Mode");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone() && shell::g_nProgramMode == 1; }));
+    auto* view = qobject_cast<results::CResultsView*>(Frame()->GetMainView());
+    ASSERT_NE(view, nullptr) << "the results view is still a placeholder";
+    ASSERT_TRUE(WaitUntil([view] { return view->Layout() != nullptr && view->FilledRunSlots() == 1; }));
+    Settle(100);
+    EXPECT_EQ(view->ShownReportIndex(), shell::g_nDefaultReportID - 1);
+    EXPECT_EQ(view->RunPath(0), runPath);
+    // The toolbar floats at the view's top right.
+    QToolBar* bar = view->ReportsToolBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->geometry().top(), 10);
+    EXPECT_EQ(bar->geometry().right() + 1, view->width() - 35);
+    // Report 1's first page: the electric chart filled from the run; its
+    // monthly sums are the run's monthly electric totals (read apart).
+    reports::CReportChartView* electric = view->ChartAt(0);
+    ASSERT_NE(electric, nullptr);
+    EXPECT_EQ(electric->LastFill().header, " Electric Consumption (kWh) ");
+    ASSERT_EQ(electric->LastFill().series.size(), 12u);
+    std::vector<float> months(12, 0.0f);
+    ResultQuery q{};
+    q.resultId = 2305055;
+    ASSERT_EQ(KvR_GetMultipleResult((Bin() + "/").c_str(), runPath.c_str(), 1, months.data(), 12, 1, &q), 12);
+    const double divisor = electric->LastFill().scale;
+    for (int p = 0; p < 12; ++p) {
+        double sum = 0;
+        for (const auto& s : electric->LastFill().series) sum += s[static_cast<std::size_t>(p)];
+        EXPECT_NEAR(sum * divisor, months[static_cast<std::size_t>(p)], 1e-3 * months[static_cast<std::size_t>(p)] + 1)
+            << "month " << p + 1;
+    }
+    Grab(Frame(), "report-1-page-1");
+
+    // Page Down and Page Up.
+    view->setFocus();
+    const int pages = view->ActiveReport()->GetNumPages();
+    ASSERT_EQ(pages, 3);
+    QTest::keyClick(view, Qt::Key_PageDown);
+    EXPECT_EQ(view->ActiveReport()->currentPage, 1);
+    Grab(view, "report-1-page-2");
+    QTest::keyClick(view, Qt::Key_PageDown);
+    QTest::keyClick(view, Qt::Key_PageDown);  // the last page stays
+    EXPECT_EQ(view->ActiveReport()->currentPage, 2);
+    QTest::keyClick(view, Qt::Key_PageUp);
+    QTest::keyClick(view, Qt::Key_PageUp);
+    EXPECT_EQ(view->ActiveReport()->currentPage, 0);
+
+    // The view's context menu (right button on the page).
+    const QPoint inPage(20, 20);
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, inPage, view->viewport()->mapToGlobal(inPage));
+    QApplication::sendEvent(view->viewport(), &menuEvent);
+    ASSERT_TRUE(WaitUntil([] { return ShownMenu() != nullptr; }));
+    QMenu* menu = ShownMenu();
+    QStringList texts;
+    for (QAction* a : menu->actions())
+        if (!a->isSeparator()) texts << a->text();
+    EXPECT_EQ(texts, (QStringList{"Fit Page Width", "Fit Page Height", "Zoom In", "Zoom Out", "Previous Page", "Next Page"}));
+    EXPECT_TRUE(MenuItem(menu, "Zoom In")->isEnabled());
+    EXPECT_FALSE(MenuItem(menu, "Previous Page")->isEnabled());
+    EXPECT_TRUE(MenuItem(menu, "Next Page")->isEnabled());
+    Grab(menu, "context-menu");
+    menu->close();
+    Settle();
+
+    // Zoom In on the toolbar up to 150 %: then greyed in the menu.
+    auto button = [bar](int id) {
+        for (QAction* a : bar->actions())
+            if (a->objectName() == QString::number(id)) return bar->widgetForAction(a);
+        return static_cast<QWidget*>(nullptr);
+    };
+    for (int i = 0; i < 4; ++i) QTest::mouseClick(button(results::ID_ZOOM_IN), Qt::LeftButton);
+    EXPECT_FLOAT_EQ(view->ZoomFactor(), 1.5f);
+    EXPECT_EQ(view->FitModeNow(), results::kFixedZoom);
+    QApplication::sendEvent(view->viewport(), &menuEvent);
+    ASSERT_TRUE(WaitUntil([] { return ShownMenu() != nullptr; }));
+    EXPECT_FALSE(MenuItem(ShownMenu(), "Zoom In")->isEnabled());
+    EXPECT_TRUE(MenuItem(ShownMenu(), "Zoom Out")->isEnabled());
+    ShownMenu()->close();
+    Settle();
+    QTest::mouseClick(button(results::ID_FIT_PAGE_WIDTH), Qt::LeftButton);
+    EXPECT_EQ(view->FitModeNow(), results::kFitWidth);
+    // The toolbar's Print: the print dialog over the report's pages, cancelled.
+    int fromPage = -1, toPage = -1;
+    OnDialog("QPrintDialog", [&](QDialog& d) {
+        auto* print = qobject_cast<QPrintDialog*>(&d);
+        if (print) {
+            fromPage = print->minPage();
+            toPage = print->maxPage();
+        }
+        d.reject();
+    });
+    QTimer::singleShot(0, [&] { QTest::mouseClick(button(results::ID_RESULTS_PRINT), Qt::LeftButton); });
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    EXPECT_EQ(fromPage, 1);
+    EXPECT_EQ(toPage, 3);
+    EXPECT_EQ(view->ActiveReport()->currentPage, 0);
+
+    // A right click on the electric chart: the chart's two items; Copy.
+    electric = view->ChartAt(0);
+    ASSERT_NE(electric, nullptr);
+    QApplication::clipboard()->clear();
+    OnMenu("Copy");
+    ExpectBox("Graph copied to Clipboard.", platform::IDOK);
+    QTest::mousePress(electric->viewport(), Qt::RightButton, {}, electric->viewport()->rect().center());
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    EXPECT_FALSE(QApplication::clipboard()->pixmap().isNull());
+    // "Properties...": the chart's own dialog; a new title and no legend.
+    OnMenu("Properties...");
+    OnDialog("ChartProperties", [this](QDialog& d) {
+        Grab(&d, "chart-properties");
+        auto* title = d.findChild<QLineEdit*>("title");
+        auto* legend = d.findChild<QCheckBox*>("legend");
+        ASSERT_NE(title, nullptr);
+        ASSERT_NE(legend, nullptr);
+        EXPECT_EQ(title->text(), " Electric Consumption (kWh) ");
+        title->setText("Electricity by month");
+        legend->setChecked(false);
+        d.accept();
+    });
+    QTest::mousePress(electric->viewport(), Qt::RightButton, {}, electric->viewport()->rect().center());
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    EXPECT_EQ(electric->chart()->title(), "Electricity by month");
+    EXPECT_FALSE(electric->chart()->legend()->isVisible());
+
+    // Report 2 "Annual Energy Consumption by Enduse" from the reports tree:
+    // a value tip over the largest slice of the electric pie.
+    auto* reportsTree = qobject_cast<results::CTreeViewReports*>(Frame()->ResultsTrees()->widget(0));
+    ASSERT_NE(reportsTree, nullptr);
+    Frame()->ResultsTrees()->setCurrentWidget(reportsTree);
+    Settle();
+    QTreeWidgetItem* annual = reportsTree->ReportItem(2);
+    ASSERT_NE(annual, nullptr);
+    reportsTree->scrollToItem(annual);
+    QTest::mouseClick(reportsTree->viewport(), Qt::LeftButton, {}, reportsTree->visualItemRect(annual).center());
+    ASSERT_TRUE(WaitUntil([view] { return view->ShownReportIndex() == 1 && view->ChartAt(0) != nullptr; }));
+    Settle(100);
+    results::CResultsView::SetTipTimes(100, 400);
+    reports::CReportChartView* pie = view->ChartAt(0);
+    auto* series = qobject_cast<QtCharts::QPieSeries*>(pie->chart()->series().value(0));
+    ASSERT_NE(series, nullptr);
+    QtCharts::QPieSlice* largest = nullptr;
+    for (QtCharts::QPieSlice* s : series->slices())
+        if (!largest || s->angleSpan() > largest->angleSpan()) largest = s;
+    const QRectF area = pie->chart()->plotArea();
+    const double radius = series->pieSize() * std::min(area.width(), area.height()) / 4.0;
+    const double angle = (largest->startAngle() + largest->angleSpan() / 2) * M_PI / 180.0;
+    const QPoint over = pie->mapFromScene(QPointF(area.center().x() + radius * std::sin(angle),
+                                                  area.center().y() - radius * std::cos(angle)));
+    auto hover = [&](const QPoint& at) {
+        QCursor::setPos(pie->viewport()->mapToGlobal(at));
+        QMouseEvent move(QEvent::MouseMove, at, pie->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(pie->viewport(), &move);
+    };
+    hover(over);
+    ASSERT_TRUE(WaitUntil([view] { return view->TipShown(0); }, 3000));
+    const QString tip = pie->ValueTipText();
+    EXPECT_TRUE(tip.startsWith(largest->label().section(' ', 0, 0))) << tip.toStdString();
+    EXPECT_TRUE(tip.endsWith(" kWh")) << tip.toStdString();
+    Grab(view, "value-tip");
+    // Hidden after the hide time.
+    ASSERT_TRUE(WaitUntil([view] { return !view->TipShown(0); }, 3000));
+    // A move of 5 pixels during the hover time shows nothing.
+    hover(over);
+    QCursor::setPos(pie->viewport()->mapToGlobal(over + QPoint(5, 0)));
+    Settle(300);
+    EXPECT_FALSE(view->TipShown(0));
+    results::CResultsView::SetTipTimes(1000, 2000);
+    // The one box of the road: the copy's.
+    ASSERT_EQ(boxLog_.size(), 1u);
+    EXPECT_EQ(boxLog_.front(), "Termova: Graph copied to Clipboard.");
+}
+
+// Tools > Parametric Runs... on the office: two runs, a parameter on the
+// spaces with LIGHTING-W/AREA typed in its keyword grid, the runs grid
+// opened from the dialog; Ctrl+S writes office.prd beside the project and
+// the next start reads the runs back. In wizard data edit mode, with the
+// interface mode enforced, the command only explains itself.
+TEST_F(Road, ParametricRunsOfTheOffice) {
+    CreateTheOffice();
+    Frame()->UpdateCommandUi();
+    ASSERT_NE(Frame()->Action(32937), nullptr);
+    ASSERT_TRUE(Frame()->Action(32937)->isEnabled());
+    OnDialog("CDlgParametricRuns", [this](QDialog& d) {
+        auto* newRun = static_cast<QAbstractButton*>(Child(&d, "539"));
+        QTest::mouseClick(newRun, Qt::LeftButton);
+        QTest::mouseClick(newRun, Qt::LeftButton);
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "540")), Qt::LeftButton);
+        auto* command = static_cast<QComboBox*>(Child(&d, "551"));
+        ASSERT_NE(command, nullptr);
+        const int space = command->findText("Space");
+        ASSERT_GE(space, 0);
+        command->setCurrentIndex(space);
+        emit command->activated(space);
+        QApplication::processEvents();
+        auto* grid = static_cast<spread::CZqGridCtrl*>(Child(&d, "553"));
+        ASSERT_NE(grid, nullptr);
+        ASSERT_TRUE(grid->ChooseInCell(1, 0, "LIGHTING-W/AREA"));
+        QApplication::processEvents();
+        grid = static_cast<spread::CZqGridCtrl*>(Child(&d, "553"));
+        grid->EndEdit(1, 2, "1.2");
+        emit grid->cellNotify(8, 1, 1, 2);
+        Grab(&d, "parametric-runs");
+        // The runs grid: the run's own value and the current value.
+        OnDialog("CDlgParamRunsSpread", [this](QDialog& g) {
+            auto* cells = static_cast<spread::CZqGridCtrl*>(Child(&g, "555"));
+            ASSERT_NE(cells, nullptr);
+            EXPECT_EQ(cells->GetItemText(1, 2), "LIGHTING-W/AREA");
+            EXPECT_EQ(cells->GetItemText(1, 4), "1.000");
+            EXPECT_EQ(cells->GetItemText(1, 6), "1.200");
+            EXPECT_EQ(cells->GetItemText(1, 5), "1.000");
+            Grab(&g, "parametric-runs-grid");
+            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&g, "1")), Qt::LeftButton);
+        });
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "557")), Qt::LeftButton);
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    ChooseMenu("Tools", "Parametric Runs...");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    shell::CZq2Doc* doc = App().m_document.get();
+    ASSERT_EQ(doc->m_parametricRuns.NumRuns(), 2);
+    EXPECT_TRUE(doc->IsModified());
+    PressKeys(Qt::Key_S, Qt::ControlModifier);
+    const fs::path prd = projects_ / "office" / "office.prd";
+    ASSERT_TRUE(fs::exists(prd));
+    const std::string text = FileText(prd);
+    EXPECT_EQ(text.substr(0, 11), "       2,\r\n");
+    EXPECT_NE(text.find("\"Run #2\"   ,\"2\""), std::string::npos) << text;
+    EXPECT_NE(text.find("PARAMETRIC_KEYWORD ,LIGHTING-W/AREA ,       1,      1.2,"), std::string::npos) << text;
+    EXPECT_EQ(text.substr(text.size() - 16), "PARAMETRIC_END ,");
+    Quit();
+
+    // Started again on the recent project: the runs are read back.
+    OnDialog("CDlgStartLoad", [](QDialog& d) {
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1005")), Qt::LeftButton);
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(WaitUntil([this] { return !App().m_document->PathName().empty() && ScriptsDone(); }));
+    Settle();
+    doc = App().m_document.get();
+    ASSERT_EQ(doc->m_parametricRuns.NumRuns(), 2);
+    ASSERT_EQ(doc->m_parametricRuns.Run(1)->NumComponents(), 1);
+    EXPECT_EQ(doc->m_parametricRuns.Run(1)->Component(0)->Keyword(0)->GetValueText(), "1.2000");
+
+    // Wizard data edit mode: the command shows why it refuses.
+    const long mode = ZIV_GetDatabaseID("Project:InterfaceMode", 0);
+    int wizard = 0;
+    ASSERT_GE(ZIV_SetBDData(mode, orlimo::kInteger, &wizard), 0);
+    ExpectBox(util::GetUIString(10, 158), platform::IDOK);
+    ChooseMenu("Tools", "Parametric Runs...");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    EXPECT_EQ(boxLog_.size(), 1u);
+}
+
+// ---- the building input summary reports -------------------------------------------
+
+// What the independent HTML reader (app/reports/tests/check_report_html.py,
+// Python's html.parser) finds in a report file: its lines.
+std::vector<std::string> ReadReportHtml(const std::string& path) {
+    const std::string command = std::string(RUNS_PYTHON) + " " + Source() + "/app/reports/tests/check_report_html.py '" +
+                                path + "'";
+    std::vector<std::string> lines;
+    if (FILE* p = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        while (std::fgets(buffer, sizeof buffer, p)) {
+            std::string line(buffer);
+            while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+            lines.push_back(line);
+        }
+        ::pclose(p);
+    }
+    return lines;
+}
+
+// A program's output (pdfinfo, pdftotext).
+std::string CommandOutput(const std::string& command) {
+    std::string out;
+    if (FILE* p = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+        ::pclose(p);
+    }
+    return out;
+}
+
+class ReportRoad : public Road {
+public:
+    // An input file opened at the start (a project made from it).
+    void OpenInputAtStart(const std::string& input) {
+        OnDialog("CDlgStartLoad", [](QDialog& d) {
+            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1007")), Qt::LeftButton);
+            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+        });
+        AnswerFile(input);
+        OnDialog("CDlgVetraToProject", [](QDialog& d) {
+            QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+        });
+        ASSERT_TRUE(Start());
+        ASSERT_TRUE(WaitUntil([this] { return !App().m_document->PathName().empty() && ScriptsDone(); }));
+        Settle();
+    }
+    using ProgramRoad::dir_;
+
+protected:
+    // The Report tab of the module's main view, chosen by a click on it.
+    reports::CViewBuildingReport* OpenReportPage() {
+        auto* tab = qobject_cast<views::CViewMainTab*>(Frame()->GetMainView());
+        if (!tab) return nullptr;
+        const int index = tab->PageClasses().indexOf("CViewBuildingReport");
+        if (index < 0) return nullptr;
+        QTabBar* bar = tab->Tabs()->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+        Settle(100);
+        return qobject_cast<reports::CViewBuildingReport*>(tab->Tabs()->currentWidget());
+    }
+    // The report bar's button of a command, clicked.
+    void ClickBarButton(reports::CViewBuildingReport* view, int id) {
+        QToolBar* bar = view->ReportBar();
+        ASSERT_NE(bar, nullptr);
+        QAction* action = bar->findChild<QAction*>(QString::number(id));
+        ASSERT_NE(action, nullptr) << id;
+        QWidget* button = bar->widgetForAction(action);
+        ASSERT_NE(button, nullptr) << id;
+        QTest::mouseClick(button, Qt::LeftButton);
+        Settle();
+    }
+    bool BarButtonEnabled(reports::CViewBuildingReport* view, int id) {
+        QAction* action = view->ReportBar()->findChild<QAction*>(QString::number(id));
+        return action && action->isEnabled();
+    }
+    void SelectInTree(const std::string& name) {
+        QTreeWidgetItem* item = TreeItem(name);
+        ASSERT_NE(item, nullptr) << name << " not in " << TreeTexts();
+        ClickItem(item);
+        Settle(100);
+    }
+    void SelectProject() {
+        ASSERT_GT(Tree()->topLevelItemCount(), 0);
+        ClickItem(Tree()->topLevelItem(0));
+        Settle(100);
+    }
+};
+
+TEST_F(ReportRoad, BuildingReportsOfTheOffice) {
+    // A fixed clock: December 20, 2026, noon.
+    std::tm noon{};
+    noon.tm_year = 126;
+    noon.tm_mon = 11;
+    noon.tm_mday = 20;
+    noon.tm_hour = 12;
+    noon.tm_isdst = -1;
+    const std::time_t fixed = std::mktime(&noon);
+    reports::CViewBuildingReport::Clock() = [fixed] { return fixed; };
+    ASSERT_NO_FATAL_FAILURE(OpenExampleAtStart("office.inp", {}));
+    CKelvoBaseClass* base = App().m_pReportKelvoBase;
+    ASSERT_NE(base, nullptr) << "the shipped INI names no reporting ruleset";
+    // The start-up ruleset's lists still run with the reporting ruleset loaded.
+    EXPECT_EQ(RuleProcHasList("OpenOrNewProject"), 1);
+    EXPECT_EQ(RuleProcEvalList("OpenOrNewProject", 0, -1), 1);
+    const std::string project = App().m_document->PathName();
+    const std::string folder = project.substr(0, project.rfind('/') + 1);
+
+    // ---- the air side, the project active ----
+    OpenModule(4);
+    reports::CViewBuildingReport* view = OpenReportPage();
+    ASSERT_NE(view, nullptr) << "no Report page in the air-side module";
+    ASSERT_NE(view->TextView(), nullptr);
+    SelectProject();
+    EXPECT_EQ(view->Title(), "Termova System & Zone Air-Side Summary Report");
+    EXPECT_EQ(view->ReportCode(), "AirHVAC-All");
+    EXPECT_EQ(view->HtmlPath(), folder + "temp.htm");
+    std::vector<std::string> html = ReadReportHtml(view->HtmlPath());
+    const std::vector<std::string> expected = {"balanced 1",   "html 1",       "system Office", "zone South-Z",
+                                               "zone East-Z",  "zone North-Z", "zone West-Z",   "zone Core-Z",
+                                               "totals Systems", "totals Zone Floor Area (sqft)",
+                                               "totals Zone Assigned Flow (cfm)", "totals System Supply Flow (cfm)"};
+    EXPECT_EQ(html, expected);
+    const std::string text = FileText(view->HtmlPath());
+    // The values of the input read by hand: 6000 cfm, 0.15 outdoor air,
+    // South-Z 1500 cfm on South (100 x 15 = 1,500 ft2), Core-Z 2000 cfm on
+    // Core (70 x 30 = 2,100 ft2), 6,000 ft2 in all.
+    EXPECT_NE(text.find("<td>Office</td><td>PVAVS</td><td>6000</td><td>0.15</td>"), std::string::npos) << text;
+    EXPECT_NE(text.find("<td>South-Z</td><td>South</td><td>1500</td><td>1500</td><td>0.3</td>"), std::string::npos);
+    EXPECT_NE(text.find("<td>Core-Z</td><td>Core</td><td>2100</td><td>2000</td>"), std::string::npos);
+    EXPECT_NE(text.find("<td>Zone Floor Area (sqft)</td><td>6000</td>"), std::string::npos);
+    const char* zones[] = {"South-Z", "East-Z", "North-Z", "West-Z", "Core-Z"};
+    cindrel::Model* model = cindrel::CurrentModel();
+    ASSERT_NE(model, nullptr);
+    for (int i = 0; i < 5; ++i) {
+        float index = -1;
+        EXPECT_EQ(base->GetRulesetVariableFloat(55, model->NameToReference(zones[i]), "qcrNonPlenumChildIdx", &index), 1);
+        EXPECT_FLOAT_EQ(index, static_cast<float>(i)) << zones[i];
+    }
+    float scale = 0;
+    EXPECT_EQ(base->GetRulesetVariableFloat(0, 1, "qcrSysResourceScale", &scale), 1);
+    EXPECT_FLOAT_EQ(scale, static_cast<float>(util::GetLayoutMetrics().BaseFontHeight * 100 / 16 * 0.01));
+    if (util::GetLayoutMetrics().BaseFontHeight == 16) EXPECT_FLOAT_EQ(scale, 1.0f);
+    EXPECT_EQ(base->GetCurrentProjectPath(), project);
+    // Header and footer.
+    const reports::CReportTextView* page = view->TextView();
+    EXPECT_TRUE(page->GetHeaderFooter().enabled);
+    EXPECT_EQ(page->GetHeaderFooter().date, "December 20, 2026");
+    EXPECT_NE(page->HeaderHtml(1).find("font-size:14pt\">Termova System &amp; Zone Air-Side Summary Report"),
+              std::string::npos);
+    EXPECT_NE(page->HeaderHtml(2).find("font-size:8pt\">Termova System &amp; Zone"), std::string::npos);
+    EXPECT_NE(page->FooterHtml(2).find("Page #2"), std::string::npos);
+    EXPECT_EQ(page->Mode(), 8);
+    EXPECT_EQ(page->Zoom(), 100);
+    // The bar floats at the view's top right.
+    ASSERT_NE(view->ReportBar(), nullptr);
+    EXPECT_TRUE(view->ReportBar()->isVisible());
+    EXPECT_FALSE(view->FirstPaintPending());
+    EXPECT_EQ(view->ReportBar()->y(), 10);
+    EXPECT_EQ(view->ReportBar()->x(), view->width() - 35 - view->ReportBar()->width());
+    Grab(view, "building-report-air-side");
+
+    // A zone: its system's report.
+    SelectInTree("Core-Z");
+    EXPECT_EQ(view->ReportCode(), "AirHVAC-Zone");
+    EXPECT_EQ(view->Title(), "Termova System & Zone Air-Side Summary Report");
+    html = ReadReportHtml(view->HtmlPath());
+    ASSERT_GE(html.size(), 8u);
+    EXPECT_EQ(std::vector<std::string>(html.begin(), html.begin() + 8),
+              std::vector<std::string>(expected.begin(), expected.begin() + 8));
+    EXPECT_EQ(html.size(), 8u);  // no project totals
+    Grab(view, "building-report-zone");
+    SelectInTree("Office");
+    EXPECT_EQ(view->ReportCode(), "AirHVAC-System");
+
+    // Timings (printed; the targets are 0.2 s for the report and 0.5 s for
+    // its PDF on an idle machine).
+    {
+        const auto t0 = std::chrono::steady_clock::now();
+        EXPECT_EQ(view->GenerateReport(), 1);
+        view->TextView()->PageCount();
+        const auto t1 = std::chrono::steady_clock::now();
+        EXPECT_TRUE(view->TextView()->SavePdf(folder + "timing.pdf"));
+        const auto t2 = std::chrono::steady_clock::now();
+        std::printf("air-side system report: %.1f ms, its PDF: %.1f ms\n",
+                    std::chrono::duration<double, std::milli>(t1 - t0).count(),
+                    std::chrono::duration<double, std::milli>(t2 - t1).count());
+    }
+    // Zoom and views through the bar.
+    EXPECT_FALSE(BarButtonEnabled(view, 33028));
+    ClickBarButton(view, 33029);
+    EXPECT_EQ(page->Zoom(), 125);
+    ClickBarButton(view, 33030);
+    ClickBarButton(view, 33030);
+    EXPECT_EQ(page->Zoom(), 75);
+    EXPECT_FALSE(BarButtonEnabled(view, 33030));
+    // The fits from the window's size when asked (client twips x 95 / page).
+    const int fitWidth = page->viewport()->width() * 15 * 95 / 15840;
+    ClickBarButton(view, 33031);
+    EXPECT_EQ(page->Zoom(), fitWidth);
+    const int fitHeight = page->viewport()->height() * 15 * 95 / 12240;
+    ClickBarButton(view, 33032);
+    EXPECT_EQ(page->Zoom(), fitHeight);
+    const int kept = page->Zoom();
+    ClickBarButton(view, 33027);
+    EXPECT_EQ(page->Mode(), 512);
+    for (int id : {33029, 33030, 33031, 33032, 33027}) EXPECT_FALSE(BarButtonEnabled(view, id)) << id;
+    EXPECT_TRUE(BarButtonEnabled(view, 33028));
+    Grab(view, "building-report-normal-view");
+    ClickBarButton(view, 33028);
+    EXPECT_EQ(page->Mode(), 8);
+    EXPECT_EQ(page->Zoom(), kept);
+    // The menu's "Inp&ut Report Bar" hides and shows the bar.
+    Frame()->RunCommand(33033);
+    EXPECT_FALSE(view->ReportBar()->isVisible());
+    Frame()->RunCommand(33033);
+    EXPECT_TRUE(view->ReportBar()->isVisible());
+
+    // Save as PDF from the bar: the suggested name, the overwrite question.
+    shell::FileDialogRequest asked;
+    const std::string pdf = folder + "office - AirHVAC-System.pdf";
+    shell::FileDialogHook previous = shell::SetFileDialogHook([&](const shell::FileDialogRequest& r, std::string& path) {
+        asked = r;
+        path = r.initialFile;
+        return true;
+    });
+    ClickBarButton(view, 33026);
+    shell::SetFileDialogHook(previous);
+    EXPECT_EQ(asked.initialFile, pdf);
+    EXPECT_EQ(asked.startFolder, folder);
+    EXPECT_TRUE(asked.overwritePrompt);
+    ASSERT_TRUE(fs::exists(pdf));
+    EXPECT_FALSE(fs::exists(pdf + ".part"));
+    const std::string info = CommandOutput("pdfinfo '" + pdf + "'");
+    EXPECT_NE(info.find("792 x 612 pts"), std::string::npos) << info;
+    const size_t pagesAt = info.find("Pages:");
+    ASSERT_NE(pagesAt, std::string::npos) << info;
+    EXPECT_EQ(std::atoi(info.c_str() + pagesAt + 6), page->PageCount()) << info;
+    const std::string first = CommandOutput("pdftotext -f 1 -l 1 '" + pdf + "' -");
+    for (const char* words : {"Termova System & Zone Air-Side Summary Report", "December 20, 2026", "Page #1"})
+        EXPECT_NE(first.find(words), std::string::npos) << words << " in " << first;
+    // (The text tools join "ffi" into one glyph: the path is found by its end.)
+    EXPECT_NE(first.find(".zq2"), std::string::npos) << first;
+    std::string version;
+    shell::FormatProgramVersion(version, true, false);
+    EXPECT_NE(first.find(version.substr(0, 7)), std::string::npos) << version << " in " << first;
+
+    // File > Print through the frame, to PDF.
+    const std::string printed = folder + "printed.pdf";
+    std::string printTitle;
+    reports::CViewBuildingReport::PreparePrinter() = [&](QPrinter& printer) {
+        printTitle = printer.docName().toStdString();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(printed));
+        return true;
+    };
+    Frame()->RunCommand(57607);
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(printed) && fs::file_size(printed) > 0; }, 5000));
+    Settle(100);
+    EXPECT_EQ(printTitle, "Termova System & Zone Air-Side Summary Report");
+    EXPECT_NE(CommandOutput("pdfinfo '" + printed + "'").find("792 x 612 pts"), std::string::npos);
+    EXPECT_NE(CommandOutput("pdftotext '" + printed + "' -").find("PVAVS"), std::string::npos);
+
+    // File > Print Preview: the preview dialog draws the pages.
+    OnDialog("PrintPreview", [](QDialog& d) { d.reject(); });
+    Frame()->RunCommand(57609);
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 5000));
+    Settle(100);
+    EXPECT_EQ(view->PreviewPages(), page->PageCount());
+
+    // ---- the building shell: a construction and a space ----
+    OpenModule(1);
+    view = OpenReportPage();
+    ASSERT_NE(view, nullptr) << "no Report page in the shell module";
+    SelectInTree("Wall");
+    EXPECT_EQ(view->Title(), "Termova Construction Summary Report");
+    EXPECT_EQ(view->ReportCode(), "Construction");
+    html = ReadReportHtml(view->HtmlPath());
+    EXPECT_EQ(html, (std::vector<std::string>{"balanced 1", "html 1", "construction Wall"}));
+    EXPECT_NE(FileText(view->HtmlPath()).find("<td>Wall</td><td>LAYERS</td><td>-</td><td>WallL</td><td>0.6</td>"),
+              std::string::npos);
+    Grab(view, "building-report-construction");
+    SelectInTree("South");
+    const char* space = shell::GetComponentTypeString(8);
+    EXPECT_EQ(view->Title(), std::string("Termova ") + (space && *space ? space : "<?}") + " Summary Report");
+    EXPECT_NE(FileText(view->HtmlPath()).find("No input summary"), std::string::npos);
+
+    // ---- the water side: the plant report ----
+    OpenModule(3);
+    view = OpenReportPage();
+    ASSERT_NE(view, nullptr) << "no Report page in the water-side module";
+    SelectProject();
+    EXPECT_EQ(view->Title(), "Termova Plant and Water-Side HVAC Summary Report");
+    EXPECT_EQ(view->ReportCode(), "WaterHVAC-All");
+    EXPECT_EQ(FileText(view->HtmlPath()), reports::PlantReportHead());
+    QTextDocument* doc = view->TextView()->Document();
+    std::vector<QTextTable*> tables;
+    for (QTextFrame* f : doc->rootFrame()->childFrames())
+        if (auto* t = qobject_cast<QTextTable*>(f)) tables.push_back(t);
+    ASSERT_EQ(tables.size(), 4u);  // two loops, two tables each
+    EXPECT_EQ(tables[0]->columns(), 5);
+    EXPECT_EQ(tables[1]->columns(), 18);
+    auto cell = [](QTextTable* t, int r, int c) { return t->cellAt(r, c).firstCursorPosition().block().text(); };
+    const QString dot = QString(QChar(0xB7)) + " ";
+    // The HW loop first (type 4), the DHW loop (type 8) after it.
+    EXPECT_EQ(cell(tables[1], 1, 0), "Hw");
+    EXPECT_EQ(cell(tables[1], 2, 0), dot + "HwPump");
+    EXPECT_EQ(cell(tables[1], 3, 0), dot + "Boiler");
+    EXPECT_EQ(cell(tables[1], 1, 1), "HW Loop");
+    EXPECT_EQ(cell(tables[1], 3, 1), "HW-BOILER");
+    EXPECT_EQ(cell(tables[1], 3, 6), "-");
+    EXPECT_EQ(cell(tables[1], 0, 5), QString("Capacity") + QChar(0x2028) + "kBtuh");
+    EXPECT_EQ(cell(tables[3], 1, 0), "Service");
+    QStringList service;
+    for (int r = 2; r < tables[3]->rows(); ++r) service << cell(tables[3], r, 0);
+    // The plant model attaches the heater to the loop; it has no process
+    // loads among its equipment, so "Sinks" has no row.
+    EXPECT_EQ(service, QStringList{dot + "Heater"});
+    EXPECT_EQ(tables[1]->cellAt(1, 2).format().background().color(), QColor(240, 240, 224));
+    EXPECT_EQ(tables[1]->cellAt(2, 2).format().background().color(), QColor(224, 224, 208));
+    EXPECT_EQ(tables[1]->cellAt(2, 0).format().background().color(), QColor(240, 240, 224));
+    {
+        const auto t0 = std::chrono::steady_clock::now();
+        EXPECT_EQ(view->GenerateReport(), 1);
+        const auto t1 = std::chrono::steady_clock::now();
+        std::printf("plant report (2 loops): %.1f ms\n", std::chrono::duration<double, std::milli>(t1 - t0).count());
+    }
+    Grab(view, "building-report-plant");
+}
+
+// The office's input changed by edit, written to the road's folder and
+// opened at the start as a project.
+void OpenOfficeVariant(ReportRoad& road, const fs::path& folder, const std::string& name,
+                       const std::function<std::string(std::string)>& edit);
+
+TEST_F(ReportRoad, BuildingReportOfAnOfficeWithAPlenumZone) {
+    // West-Z made a plenum (ZONE TYPE 3): no row, the counter skips it.
+    ASSERT_NO_FATAL_FAILURE(OpenOfficeVariant(*this, dir_, "plenum.inp", [](std::string text) {
+        const std::string zone = "\"West-Z\" = ZONE SPACE";
+        const size_t at = text.find(zone);
+        if (at != std::string::npos) text.replace(at, zone.size(), "\"West-Z\" = ZONE TYPE = PLENUM SPACE");
+        return text;
+    }));
+    OpenModule(4);
+    reports::CViewBuildingReport* view = OpenReportPage();
+    ASSERT_NE(view, nullptr);
+    SelectInTree("Office");
+    EXPECT_EQ(view->ReportCode(), "AirHVAC-System");
+    const std::vector<std::string> html = ReadReportHtml(view->HtmlPath());
+    EXPECT_EQ(html, (std::vector<std::string>{"balanced 1", "html 1", "system Office", "zone South-Z", "zone East-Z",
+                                              "zone North-Z", "zone Core-Z"}));
+    CKelvoBaseClass* base = App().m_pReportKelvoBase;
+    cindrel::Model* model = cindrel::CurrentModel();
+    ASSERT_TRUE(base && model);
+    float index = -1;
+    EXPECT_EQ(base->GetRulesetVariableFloat(55, model->NameToReference("Core-Z"), "qcrNonPlenumChildIdx", &index), 1);
+    EXPECT_FLOAT_EQ(index, 3.0f);
+    EXPECT_EQ(base->GetRulesetVariableFloat(55, model->NameToReference("West-Z"), "qcrNonPlenumChildIdx", &index), 0);
+}
+
+TEST_F(ReportRoad, BuildingReportOfAnOfficeWithoutSystems) {
+    ASSERT_NO_FATAL_FAILURE(OpenOfficeVariant(*this, dir_, "nosystems.inp", [](std::string text) {
+        const size_t from = text.find("\"Office\" = SYSTEM");
+        const size_t to = text.find("\"Gas Rate\"");
+        if (from != std::string::npos && to != std::string::npos && to > from) text.erase(from, to - from);
+        return text;
+    }));
+    ASSERT_EQ(VetraExpGetCommandNumOccurences(48), 0);
+    OpenModule(4);
+    reports::CViewBuildingReport* view = OpenReportPage();
+    ASSERT_NE(view, nullptr);
+    SelectProject();
+    EXPECT_EQ(view->Title(), "Termova System & Zone Air-Side Summary Report");
+    EXPECT_EQ(view->ReportCode(), "AirHVAC-All");
+    EXPECT_NE(FileText(view->HtmlPath()).find("No input summary"), std::string::npos);
+    EXPECT_EQ(ReadReportHtml(view->HtmlPath()), (std::vector<std::string>{"balanced 1", "html 1"}));
+    // Without a saved file the suggested PDF is "Untitled.pdf".
+    EXPECT_EQ(reports::ReportSuggestedPdf("", view->ReportCode()), "Untitled.pdf");
+}
+
+void OpenOfficeVariant(ReportRoad& road, const fs::path& folder, const std::string& name,
+                       const std::function<std::string(std::string)>& edit) {
+    const fs::path input = folder / name;
+    {
+        std::ofstream out(input, std::ios::binary);
+        out << edit(FileText(fs::path(Source()) / "examples" / "office.inp"));
+    }
+    road.OpenInputAtStart(input.string());
 }
 
 }  // namespace

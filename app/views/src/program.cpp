@@ -1,5 +1,6 @@
 // The program's start, shared by main and the road tests.
 #include "views/program.h"
+#include "parametric/dlg_parametric_runs.h"
 
 #include "compliance/error_list.h"
 #include "rates/rate_dialogs.h"
@@ -32,6 +33,7 @@
 
 #include "diagrams/view_comp_diagram.h"
 #include "diagrams/view_air_system.h"
+#include "reports/view_building_report.h"
 
 #include "reports/page_layout.h"
 #include "shell/global_ids.h"
@@ -45,6 +47,7 @@
 #include "results/dlg_export_hourly_results.h"
 #include "runs/sim_dialogs.h"
 #include "runs/run_driver.h"
+#include "runs/batch_dialogs.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -145,11 +148,16 @@ bool StartProgram(shell::CZq2App& app, const QStringList& arguments, const std::
     RegisterMainTabPage("CViewCompDiagram", [](shell::CZq2Doc* d) { return new diagrams::CViewCompDiagram(d); });
     RegisterMainTabPage("CViewRefrigDiagram", [](shell::CZq2Doc* d) { return new diagrams::CViewRefrigDiagram(d); });
     RegisterMainTabPage("CViewAirSystem", [](shell::CZq2Doc* d) { return new diagrams::CViewAirSystem(d); });
+    RegisterMainTabPage("CViewBuildingReport", [](shell::CZq2Doc* d) { return new reports::CViewBuildingReport(d); });
+    reports::RegisterBuildingReportCommands();
     spread::InstallDialogSpreadsheets();
     screens::InstallNavBarDataEdits();
     InstallEditingServices();
     shell::AddFileCommandInstaller("compliance", [](shell::CMainFrame& frame) {
         compliance::RegisterComplianceCommands(frame);
+    });
+    shell::AddFileCommandInstaller("32937", [](shell::CMainFrame& frame) {
+        parametric::RegisterParametricCommands(frame);
     });
     shell::AddFileCommandInstaller("33097", [](shell::CMainFrame& frame) {
         results::RegisterExportHourlyResultsCommand(frame);
@@ -162,6 +170,7 @@ bool StartProgram(shell::CZq2App& app, const QStringList& arguments, const std::
     // Tools > Geometry Data Listing and the 3-D load's error listing.
     shell::AddFileCommandInstaller("33054", [](shell::CMainFrame& frame) { view2d::RegisterGeometryListingCommand(frame); });
 #endif
+    shell::AddFileCommandInstaller("32935", [](shell::CMainFrame& frame) { runs::RegisterBatchCommands(frame); });
     // The quick menu's commands and the input-file error dialogs.
     shell::AddFileCommandInstaller("quick-menu-and-errors", [](shell::CMainFrame& frame) {
         editing::RegisterQuickMenuCommands(frame);

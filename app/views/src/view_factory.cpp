@@ -5,6 +5,7 @@
 #include "shell/main_frame.h"
 #include "results/results_action_bar.h"
 #include "results/results_trees.h"
+#include "results/results_view.h"
 #include "views/tree_view_project.h"
 #include "views/view_action_buttons.h"
 #include "views/view_main_tab.h"
@@ -17,6 +18,11 @@ QWidget* CreateViewWindow(const std::string& className, shell::CMainFrame* frame
     if (className == "CTreeViewReports") return new results::CTreeViewReports();
     if (className == "CTreeViewRuns") return new results::CTreeViewRuns();
     if (className == "CResultsActionBar") return new results::CResultsActionBar();
+    if (className == "CResultsView") {
+        auto* view = new results::CResultsView(frame);
+        view->OnInitialUpdate();
+        return view;
+    }
     if (className == "CViewMainTab") {
         auto* view = new CViewMainTab(frame ? frame->GetActiveDocument() : nullptr);
         view->OnInitialUpdate(frame);

@@ -288,7 +288,7 @@ bool CViewMainTab::HandleMessage(QEvent* e) {
         return true;
     }
     if (t == WM_ZQ_PRINT || t == WM_ZQ_PRINTPREVIEW) {
-        if (kind == "CView2DGeometry" || kind == "CViewAirSystem" || kind == "CViewCompDiagram" ||
+        if (kind == "CView2DGeometry" || kind == "CViewAirSystem" || kind == "CViewCompDiagram" || kind == "CViewBuildingReport" ||
             kind == "CViewGeometry")
             PostZqMessage(page, t, m->wParam(), m->lParam());
         m->setAnswer(1);

@@ -385,7 +385,12 @@ TEST_F(MainViewsTest, BlankViewAndFactory) {
     EXPECT_EQ(view->Module(), 5);
     std::unique_ptr<QWidget> other(views::CreateViewWindow("CViewBlank", nullptr));
     EXPECT_NE(qobject_cast<views::CViewBlank*>(other.get()), nullptr);
-    EXPECT_EQ(views::CreateViewWindow("CResultsView", nullptr), nullptr);
+    // The results view is made by the factory too; a class it does not know
+    // gives nothing.
+    std::unique_ptr<QWidget> results(views::CreateViewWindow("CResultsView", nullptr));
+    ASSERT_NE(results, nullptr);
+    EXPECT_EQ(results->property("viewClass").toString(), "CResultsView");
+    EXPECT_EQ(views::CreateViewWindow("CViewSomethingLater", nullptr), nullptr);
 }
 
 }  // namespace

@@ -120,15 +120,21 @@ void WriteDemandReports(ConversionState& state, int kind, int rateIndex, const s
 // --- the sections other writers build -----------------------------------------------------
 
 using SectionWriter = int (*)(ConversionState& state);
+// Step 11: the shell records (stops the conversion when none is built).
+int WriteShellInformation(ConversionState& state);
+// Step 13: the ConsWiz constructions.
+int WriteConsWizSection(ConversionState& state);
+// Step 14: skylight positioning, the shells' polygons and the building shades.
+int WriteSkylightsPolygonsShades(ConversionState& state);
 // The writers of the steps the driver hands on, in the driver's order. A null
 // writer is a section not built yet: the driver adds
 // "Error:  <section> is not converted yet.", passes over it and returns 0.
 struct SectionWriters {
     SectionWriter enduseFile = nullptr;       // end-use file header lines (step 4)
-    SectionWriter shellInfo = nullptr;        // shell information and system records (step 11)
+    SectionWriter shellInfo = WriteShellInformation;  // the shell records (step 11)
     SectionWriter glassAndConstructions = nullptr;
-    SectionWriter consWizConstructions = nullptr;
-    SectionWriter skylightsPolygonsShades = nullptr;
+    SectionWriter consWizConstructions = WriteConsWizSection;
+    SectionWriter skylightsPolygonsShades = WriteSkylightsPolygonsShades;
     SectionWriter facetsAndSchedules = nullptr;  // steps 15 and 16, shell by shell
     SectionWriter spaces = nullptr;
     SectionWriter meters = nullptr;

@@ -48,6 +48,8 @@ int FuzzRateUpdateFile(const std::uint8_t* data, std::size_t size);  // a publis
 int FuzzImageFile(const std::uint8_t* data, std::size_t size);       // BMP, JPEG, GIF and PNG image files
 int FuzzFormvaneDialogs(const std::uint8_t* data, std::size_t size); // dialog and air-system diagram definition files
 int FuzzCellBlock(const std::uint8_t* data, std::size_t size);       // the clipboard's private block of spreadsheet cells
+int FuzzSeedSheet(const std::uint8_t* data, std::size_t size);       // a seed sheet file (.ss3, .ss7)
+int FuzzEncostFile(const std::uint8_t* data, std::size_t size);      // a fuel escalation rate file ENCOSTnn.txt
 int FuzzReportDefinitions(const std::uint8_t* data, std::size_t size); // report definitions file Report.txt
 int FuzzZqhRead(const std::uint8_t* data, std::size_t size);         // a project's results index .zqh
 int FuzzChartState(const std::uint8_t* data, std::size_t size);      // a report chart's saved state
@@ -56,6 +58,10 @@ int FuzzHelpContents(const std::uint8_t* data, std::size_t size);   // the engin
 int FuzzHelpIndex(const std::uint8_t* data, std::size_t size);      // the help index cache
 int FuzzTabuloListingIndex(const std::uint8_t* data, std::size_t size);  // a listing through the report viewer's index
 int FuzzTabuloLinkMessage(const std::uint8_t* data, std::size_t size);   // bytes as requests on a viewer's socket
+int FuzzCadDrawing(const std::uint8_t* data, std::size_t size);          // a DXF drawing: the pair scan, dxflib, the layers walked
+int FuzzBatchDirectives(const std::uint8_t* data, std::size_t size);  // a batch directives file, both passes
+int FuzzBatchModTable(const std::uint8_t* data, std::size_t size);    // a batch modification table
+int FuzzPrdFile(const std::uint8_t* data, std::size_t size);         // a parametric run file .prd
 
 struct Target {
     const char* name;  // folder name under fuzz/corpus and fuzz/repro, program name fuzz_<name>

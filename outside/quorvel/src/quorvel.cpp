@@ -28,7 +28,7 @@ namespace {
 constexpr int kMaxDepth = 16;      // nested list evaluations
 constexpr int kMaxIncludeDepth = 16;
 
-enum class Kind { Assign, Create, Delete, EvalList, ForEach, If, Call, Variable };
+enum class Kind { Assign, Create, Delete, EvalList, ForEach, If, Call, Variable, Write };
 
 // A statement's parsed expression, kept when parsing it asked the host for
 // no name (its meaning then does not depend on the objects current at the
@@ -43,17 +43,23 @@ struct Statement {
     Kind kind = Kind::Assign;
     std::shared_ptr<ParsedCache> cache = std::make_shared<ParsedCache>();
     bool force = false;      // an assignment that replaces a user value
+    bool project = false;    // Project rvName = ...: the project's variable
     std::string target;      // Type:Property[n], the type, or the list's name
     std::string expression;  // the right side, or the If condition
     std::string file;
     int line = 0;
     std::vector<Statement> body, elseBody;
+    // Write / WriteRaw: the format text's expression, then one per value.
+    bool raw = false;
+    std::vector<std::string> args;
+    std::vector<std::shared_ptr<ParsedCache>> argCaches;
 };
 
 struct RuleList {
     std::string name;
     std::string file;
     std::string forCommand;  // FOR <COMMAND>: once per component of it
+    bool report = false;     // a report list (ReportList ... EndList)
     int order = 0;           // place in the ruleset
     std::vector<Statement> statements;
 };
@@ -79,6 +85,8 @@ struct quorvel::Processor::State {
     int modelReference = 0;
     std::string where;  // the running statement's place, for host errors
     std::function<void(const std::string&)> messageBox;
+    // Where Write statements put their lines (none: they fail).
+    std::function<void(const std::string&)> writer;
     std::vector<quorvel::ErrorRow> rows;
     // (command, reference, upper-case name) -> elements
     std::map<std::tuple<int, int, std::string>, std::map<int, quorvel::RuleValue>> variables;
@@ -226,9 +234,44 @@ bool ModelItem(const std::string& text, long& dbid, int& command) {
     return dbid > 0;
 }
 
+// Ruleset variables are named rv... or (the report variables) qcr...
 bool IsVariableName(const std::string& text) {
-    return text.size() > 2 && text[0] == 'r' && text[1] == 'v' &&
-           (std::isalpha(static_cast<unsigned char>(text[2])) || text[2] == '_');
+    if (text.size() > 2 && text[0] == 'r' && text[1] == 'v' &&
+        (std::isalpha(static_cast<unsigned char>(text[2])) || text[2] == '_'))
+        return true;
+    return text.size() > 3 && text.compare(0, 3, "qcr") == 0 &&
+           (std::isalpha(static_cast<unsigned char>(text[3])) || text[3] == '_');
+}
+
+// Splits "a, f(b, c), \"d, e\"" at the commas outside quotes and brackets;
+// false for an unclosed quote or bracket.
+bool SplitArguments(const std::string& text, std::vector<std::string>& out) {
+    out.clear();
+    int depth = 0;
+    bool quoted = false;
+    std::string current;
+    for (char c : text) {
+        if (quoted) {
+            current += c;
+            if (c == '"') quoted = false;
+            continue;
+        }
+        if (c == '"') quoted = true;
+        else if (c == '(' || c == '[') ++depth;
+        else if (c == ')' || c == ']') {
+            if (--depth < 0) return false;
+        } else if (c == ',' && depth == 0) {
+            out.push_back(Trim(current));
+            current.clear();
+            continue;
+        }
+        current += c;
+    }
+    if (quoted || depth != 0) return false;
+    out.push_back(Trim(current));
+    for (const std::string& a : out)
+        if (a.empty()) return false;
+    return true;
 }
 
 quorvel::RuleValue* FindVariable(int command, int reference, const std::string& name, int element) {
@@ -567,6 +610,57 @@ public:
         if (!textArg) return false;
         long dbid = 0;
         int command = 0;
+        // LocalOrDefault("KEYWORD" [, "text"]): the current component's value
+        // as a text when it holds one of its own (anything but the
+        // dictionary's default), else the text ("default" when none given).
+        // RefLocal("REFKEYWORD", "KEYWORD"): a keyword's value of the
+        // component the current one names in REFKEYWORD.
+        if ((code == kLocalOrDefault || code == kRefLocal) && s.modelCommand > 0) {
+            if (code == kLocalOrDefault && a.size() > 2) return fail();
+            if (code == kRefLocal && (a.size() < 2 || a.size() > 3 || !a[1].isText())) return fail();
+            // RefLocal's third argument stands when the value cannot be read.
+            auto fallback = [&]() {
+                if (a.size() != 3) return fail();
+                call.push(a[2]);
+                return true;
+            };
+            if (!ModelItem(a[0].asText(), dbid, command) || command != s.modelCommand) return fail();
+            quorvel::RuleValue v;
+            int status = 0;
+            const bool have = s.hooks->Read(dbid, s.modelReference, v, status);
+            if (code == kLocalOrDefault) {
+                // A number as the second argument: the value as a number.
+                if (a.size() == 2 && a[1].isNumber()) {
+                    call.push(have && status >= 3 && !v.isText ? formulon::Value::number(v.number) : a[1]);
+                    return true;
+                }
+                if (!have || status < 3) {
+                    call.push(formulon::Value::text(a.size() == 2 ? a[1].asText() : "default"));
+                    return true;
+                }
+                if (v.isText) {
+                    call.push(formulon::Value::text(v.text));
+                } else {
+                    char b[64];
+                    std::snprintf(b, sizeof b, "%g", v.number);
+                    call.push(formulon::Value::text(b));
+                }
+                return true;
+            }
+            if (!have || !v.isText) return fallback();
+            const int target = s.hooks->ReferenceOfName(v.text);
+            if (target <= 0) return fallback();
+            std::string keyword;
+            int element = 0;
+            const int targetCommand = s.hooks->CommandOfReference(target);
+            if (targetCommand <= 0 || !SplitIndex(a[1].asText(), keyword, element)) return fail();
+            dbid = s.hooks->KeywordDBID(targetCommand, keyword, element);
+            if (dbid <= 0) return fail();
+            quorvel::RuleValue value;
+            if (!s.hooks->Read(dbid, target, value, status)) return fallback();
+            call.push(FromRule(value));
+            return true;
+        }
         switch (code) {
             case kLocal:
             case kLocalStatus:
@@ -654,6 +748,8 @@ public:
         kPostError = 68,
         kPostWarning = 69,
         kMessageBox = 105,
+        kLocalOrDefault = 106,
+        kRefLocal = 107,
         kSymValue = 30,
         kChildCount = 36,
         kEvalRulelist = 44,
@@ -679,7 +775,7 @@ std::string UnknownFunctionName(const std::string& expression) {
         "GLOBAL", "LOCAL", "PARENT", "SYMVALUE", "SUMALL", "CHILDCOUNT", "EVALRULELIST", "CREATECHILDREN",
         "DELETECHILDREN", "CREATECOMP", "DELETECOMP", "CURRENTYEAR", "FLTTOSTR", "FORMAT", "LOCALSTATUS",
         "POSTERROR", "POSTWARNING", "COMPEXISTS", "GLOBALSTATUS", "COMPNAME", "COMPONENTCOUNT", "FILEEXISTS",
-        "SPLITPATH", "MESSAGEBOX", "COMPONENTINDEX", "IF", "MIN", "MAX", "INT", "ABS", "EXP", "LOG", "LOG10", "SIN", "COS", "TAN",
+        "SPLITPATH", "MESSAGEBOX", "COMPONENTINDEX", "LOCALORDEFAULT", "REFLOCAL", "IF", "MIN", "MAX", "INT", "ABS", "EXP", "LOG", "LOG10", "SIN", "COS", "TAN",
         "ASIN", "ACOS", "ATAN", "SQRT", "FTOA", "MOD", "STRLEN", "STRUPPER", "STRLOWER", "ERROR"};
     for (size_t i = 0; i < expression.size(); ++i) {
         if (!(std::isalpha(static_cast<unsigned char>(expression[i])) || expression[i] == '#')) continue;
@@ -768,7 +864,8 @@ bool AssignVariable(const Statement& st, const std::string& where) {
     if (!SplitIndex(st.target, name, element)) return Fail(where + "malformed ruleset variable " + st.target);
     formulon::Value v = formulon::Value::number(0);
     if (!Evaluate(st.expression, where, v, st.cache.get())) return false;
-    StoreVariable(s.modelCommand, s.modelReference, name, element, ToRule(v));
+    if (st.project) StoreVariable(0, 0, name, element, ToRule(v));
+    else StoreVariable(s.modelCommand, s.modelReference, name, element, ToRule(v));
     return true;
 }
 
@@ -864,6 +961,19 @@ bool Run(const Statement& st, const std::string& listName) {
         case Kind::Call: {
             formulon::Value v = formulon::Value::number(0);
             return Evaluate(st.expression, where, v, st.cache.get());
+        }
+        case Kind::Write: {
+            if (!s.writer) return Fail(where + "Write outside a report");
+            std::vector<formulon::Value> values;
+            for (size_t i = 0; i < st.args.size(); ++i) {
+                formulon::Value v = formulon::Value::number(0);
+                if (!Evaluate(st.args[i], where, v, st.argCaches[i].get())) return false;
+                if (i > 0 && !st.raw && v.isText()) v = formulon::Value::text(quorvel::EscapeHtml(v.asText()));
+                values.push_back(std::move(v));
+            }
+            if (!values[0].isText()) return Fail(where + "the format of Write is not a text");
+            s.writer(FormatText(values[0].asText(), values, 1) + "\n");
+            return true;
         }
     }
     return true;
@@ -995,10 +1105,12 @@ struct Reader {
                 if (!readFile(full, path, lineNo)) return false;
                 continue;
             }
-            if (StartsWord(upper, "RULELIST")) {
+            if (StartsWord(upper, "RULELIST") || StartsWord(upper, "REPORTLIST")) {
                 if (current) return bad(path, lineNo, "rule list '" + current->name + "' has no EndList");
                 RuleList list;
-                std::string head = Trim(t.substr(8));
+                list.report = StartsWord(upper, "REPORTLIST");
+                const char* opener = list.report ? "ReportList" : "RuleList";
+                std::string head = Trim(t.substr(list.report ? 10 : 8));
                 // RuleList "name" FOR <COMMAND>
                 const size_t close = head.size() > 1 && head[0] == '"' ? head.find('"', 1) : std::string::npos;
                 if (close != std::string::npos && close + 1 < head.size()) {
@@ -1007,10 +1119,11 @@ struct Reader {
                     const std::string restUpper = Upper(rest);
                     if (!StartsWord(restUpper, "FOR") || Trim(rest.substr(3)).empty() ||
                         Trim(rest.substr(3)).find_first_of(" \t\"") != std::string::npos)
-                        return bad(path, lineNo, "expected 'RuleList \"name\" FOR <COMMAND>'");
+                        return bad(path, lineNo, std::string("expected '") + opener + " \"name\" FOR <COMMAND>'");
                     list.forCommand = Upper(Trim(rest.substr(3)));
                 }
-                if (!Quoted(head, list.name)) return bad(path, lineNo, "a rule list needs a quoted name");
+                if (!Quoted(head, list.name))
+                    return bad(path, lineNo, list.report ? "a report list needs a quoted name" : "a rule list needs a quoted name");
                 list.file = path;
                 list.order = orderBase + static_cast<int>(out.size());
                 auto [it, fresh] = out.emplace(Upper(list.name), list);
@@ -1055,6 +1168,16 @@ struct Reader {
                 st.kind = Kind::If;
                 st.expression = Trim(t.substr(2));
                 if (st.expression.empty()) return bad(path, lineNo, "If needs an expression");
+            } else if (StartsWord(upper, "WRITE") || StartsWord(upper, "WRITERAW")) {
+                // Write "format" [, value ...]: a line of the report; the
+                // values' texts are escaped for HTML (WriteRaw: as they are).
+                st.kind = Kind::Write;
+                st.raw = StartsWord(upper, "WRITERAW");
+                st.expression = Trim(t.substr(st.raw ? 8 : 5));
+                if (st.expression.empty() || !SplitArguments(st.expression, st.args))
+                    return bad(path, lineNo, std::string("expected '") + (st.raw ? "WriteRaw" : "Write") +
+                                                 " \"format\" [, value ...]'");
+                for (size_t i = 0; i < st.args.size(); ++i) st.argCaches.push_back(std::make_shared<ParsedCache>());
             } else if (IsCallStatement(upper)) {
                 st.kind = Kind::Call;
                 st.expression = t;
@@ -1063,6 +1186,9 @@ struct Reader {
                 if (StartsWord(upper, "FORCE")) {
                     st.force = true;
                     body = Trim(t.substr(5));
+                } else if (StartsWord(upper, "PROJECT") && IsVariableName(Trim(t.substr(7)))) {
+                    st.project = true;
+                    body = Trim(t.substr(7));
                 }
                 size_t eq = body.find('=');
                 if (eq == std::string::npos) return bad(path, lineNo, "expected 'Type:Property = expression'");
@@ -1188,6 +1314,23 @@ int RuleProcHasList(const char* name) { return name && S().lists.count(Upper(nam
 
 namespace quorvel {
 
+// A text made safe inside HTML: the markup characters and quotes as entities.
+std::string EscapeHtml(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            case '\'': out += "&#39;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
 ModelHooks::~ModelHooks() = default;
 
 Processor::Processor() : state_(std::make_unique<State>()) {}
@@ -1221,11 +1364,46 @@ int Processor::EvalList(const std::string& name, int type, int index) {
     return EvalListInState(name.c_str(), type, index);
 }
 
+int Processor::EvalListForComponent(const std::string& name, int reference,
+                                    std::function<void(const std::string&)> writer) {
+    Activate active(state_.get());
+    State& s = *state_;
+    auto it = s.lists.find(Upper(name));
+    if (it == s.lists.end()) return 0;
+    auto oldWriter = std::move(s.writer);
+    s.writer = std::move(writer);
+    int done = 0;
+    if (reference <= 0 || !s.hooks) {
+        done = EvalListByName(name);
+    } else {
+        const int command = s.hooks->CommandOfReference(reference);
+        const int listCommand = it->second.forCommand.empty() ? command : s.hooks->CommandIndex(it->second.forCommand);
+        if (command <= 0 || command != listCommand) {
+            Fail(it->second.file + ", rule list '" + it->second.name + "': component " + std::to_string(reference) +
+                 " is not of command " + it->second.forCommand);
+        } else {
+            // The list runs once, for this component.
+            const RuleList list = it->second;
+            const int oldCommand = s.modelCommand, oldReference = s.modelReference;
+            s.modelCommand = command;
+            s.modelReference = reference;
+            ++s.depth;
+            RunAll(list.statements, list.name);
+            --s.depth;
+            s.modelCommand = oldCommand;
+            s.modelReference = oldReference;
+            done = 1;
+        }
+    }
+    s.writer = std::move(oldWriter);
+    return done;
+}
+
 bool Processor::HasList(const std::string& name) const { return state_->lists.count(Upper(name)) != 0; }
 
 std::vector<RuleListInfo> Processor::Lists() const {
     std::vector<RuleListInfo> out;
-    for (const RuleList* list : ListsInOrder(*state_)) out.push_back({list->name, list->forCommand});
+    for (const RuleList* list : ListsInOrder(*state_)) out.push_back({list->name, list->forCommand, list->report});
     return out;
 }
 

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "engine/entry.h"
+#include "yieldset/yieldset.h"
 #include "engine/plant.h"
 #include "engine/plt/loop.h"
 #include "engine/plt/pump.h"
@@ -66,7 +67,7 @@ std::string inputText(const std::string& zoneLoop = "CW-LOOP = \"Wl\"") {
                         "\"Wl\" = CIRCULATION-LOOP TYPE = WLHP LOOP-PUMP = \"WlPump\" ..\n"
                         "\"Rejected\" = CHW-METER CIRCULATION-LOOP = \"Wl\" ..\n"
                         "\"Units\" = SYSTEM TYPE = HP COOLING-EIR = 0.3 HEATING-EIR = 0.3 ..\n" +
-                        zones + "SYSTEMS-REPORT SUMMARY = ( SS-A ) ..\nEND ..");
+                        zones + "SYSTEMS-REPORT SUMMARY = ( SS-A ) ..\nPLANT-REPORT SUMMARY = ( PS-E ) ..\nEND ..");
 }
 
 struct Year {
@@ -172,6 +173,16 @@ TEST(WaterLoopHeatPumps, AYearOnAPurchasedSupplyLoopHoldsTheZonesAndBalancesTheL
     const double through = y.rejected - y.taken + y.pumpHeat;
     EXPECT_NEAR(y.rejected + y.taken + y.pumpHeat, y.loopCool - y.loopHeat, 0.01 * through);
     EXPECT_NEAR(y.bought, y.loopCool + y.loopHeat, 1e-4 * y.bought);
+    // The chilled-water meter's page read back by the result reader without
+    // a name (group 2308, bound to the page titled "CHW Meters" by the
+    // list's rule): its year total is what the meter bought hour by hour.
+    const std::string list = std::string(INPROC_BIN_DIR) + "/";
+    const std::string base = (run.project / "R").string();
+    float total = -1.0f, named = -2.0f;
+    ASSERT_EQ(KvR_GetSingleResult(list.c_str(), base.c_str(), 2308001, &total, 1, "", ""), 1);
+    ASSERT_EQ(KvR_GetSingleResult(list.c_str(), base.c_str(), 2306001, &named, 1, "CHW Meters", ""), 1);
+    EXPECT_EQ(total, named);
+    EXPECT_NEAR(total, y.bought, 1e-3 * y.bought + 1.0);
 }
 
 // A zone of an HP system whose unit has no water loop stops the writer.

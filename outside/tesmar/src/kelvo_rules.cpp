@@ -2,6 +2,8 @@
 // input-language model (through quorvel::Processor), ruleset variables and
 // the error list.
 #include <cmath>
+#include <cstdio>
+#include <functional>
 #include <fstream>
 #include <iterator>
 
@@ -47,6 +49,10 @@ public:
     int CommandOfReference(int reference) override {
         cindrel::Model* m = cindrel::CurrentModel();
         return m ? m->CommandOfReference(reference) : 0;
+    }
+    int ReferenceOfName(const std::string& name) override {
+        cindrel::Model* m = cindrel::CurrentModel();
+        return m && !name.empty() ? m->NameToReference(name) : 0;
     }
     long KeywordDBID(int command, const std::string& keyword, int element) override {
         cindrel::Model* m = cindrel::CurrentModel();
@@ -251,23 +257,51 @@ std::vector<std::string> CKelvoBaseClass::GetRuleListNames() const {
     return out;
 }
 
-int CKelvoBaseClass::EvalRuleList(const std::string& name, int, std::string& message, void*, int, int, const char*,
-                                  int) {
+namespace {
+
+// Runs a list of the object's ruleset for a component and words its failures.
+int RunList(CKelvoBaseClass& base, const std::string& name, std::string& message, int component,
+            std::function<void(const std::string&)> writer, const char* kind) {
     message.clear();
-    if (!IsRulesetLoaded() || !m_rules->processor.HasList(name)) {
-        message = "The ruleset holds no rule list '" + name + "'.";
+    if (!base.IsRulesetLoaded() || !base.m_rules->processor.HasList(name)) {
+        message = std::string("The ruleset holds no ") + kind + " '" + name + "'.";
         return 1;
     }
-    quorvel::Processor& p = m_rules->processor;
+    quorvel::Processor& p = base.m_rules->processor;
     const int before = p.ErrorCount();
     const size_t textsBefore = p.Errors().size();
-    p.EvalList(name);
+    if (component > 0 || writer) p.EvalListForComponent(name, component, std::move(writer));
+    else p.EvalList(name);
     const int failed = p.ErrorCount() - before;
     if (failed <= 0) return 0;
     const std::vector<std::string> texts = p.Errors();
-    message = std::to_string(failed) + (failed == 1 ? " rule failed" : " rules failed") + " in rule list '" + name +
-              "'." + (texts.size() > textsBefore ? "\n" + texts[textsBefore] : std::string());
+    message = std::to_string(failed) + (failed == 1 ? " rule failed" : " rules failed") + " in " + kind + " '" +
+              name + "'." + (texts.size() > textsBefore ? "\n" + texts[textsBefore] : std::string());
     return 1;
+}
+
+}  // namespace
+
+int CKelvoBaseClass::EvalRuleList(const std::string& name, int, std::string& message, void*, int, int, const char*,
+                                  int component) {
+    return RunList(*this, name, message, component, {}, "rule list");
+}
+
+int CKelvoBaseClass::EvalReportList(const std::string& name, int, std::string& message, std::FILE* file, void*,
+                                    int component) {
+    if (!file) {
+        message = "No file is open for the report list '" + name + "'.";
+        return 1;
+    }
+    bool writeFailed = false;
+    const int result = RunList(*this, name, message, component, [file, &writeFailed](const std::string& line) {
+        if (std::fwrite(line.data(), 1, line.size(), file) != line.size()) writeFailed = true;
+    }, "report list");
+    if (writeFailed && result == 0) {
+        message = "The report list '" + name + "' could not write its file.";
+        return 1;
+    }
+    return result;
 }
 
 int CKelvoBaseClass::EvaluateFileNewRulelist(std::string& message) { return EvaluateNamed(*this, "File New", message); }

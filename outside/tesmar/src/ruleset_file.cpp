@@ -1,5 +1,6 @@
 #include "tesmar/ruleset_file.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <fstream>
@@ -217,7 +218,30 @@ bool CompileRulesetSource(const std::string& text, const std::string& sourceName
     out.sourceName = sourceName;
     const size_t slash = sourceName.find_last_of("/\\");
     out.sourceName = slash == std::string::npos ? sourceName : sourceName.substr(slash + 1);
-    std::istringstream in(text);
+    std::vector<std::string> lines;
+    {
+        std::istringstream split(text);
+        std::string l;
+        while (std::getline(split, l)) lines.push_back(l);
+    }
+    // A ReportList line declares a report list's name when the next line
+    // that holds something is another header line, a list, or the end; else
+    // it opens the list's statements (a report list of the rule text).
+    auto opensReportList = [&](size_t at) {
+        static const char* const kHeads[] = {"RULESET", "SCREENS", "TOOLTIPS", "CODEVERSION", "CODEVERSIONVARIABLE",
+                                             "VARIABLE", "REPORTLIST", "REQUIREDINPUT", "RULELIST", "INCLUDE"};
+        for (size_t j = at + 1; j < lines.size(); ++j) {
+            const std::string n = Trim(lines[j]);
+            if (n.empty() || n[0] == ';') continue;
+            size_t end = 0;
+            while (end < n.size() && !std::isspace(static_cast<unsigned char>(n[end]))) ++end;
+            const std::string first = n.substr(0, end);
+            for (const char* h : kHeads)
+                if (Upper(first, h)) return false;
+            return true;
+        }
+        return false;
+    };
     std::string line, rules;
     int lineNo = 0;
     bool inLists = false;
@@ -226,10 +250,13 @@ bool CompileRulesetSource(const std::string& text, const std::string& sourceName
         error = sourceName + "(" + std::to_string(lineNo) + "): " + why;
         return false;
     };
-    while (std::getline(in, line)) {
+    for (size_t at = 0; at < lines.size(); ++at) {
+        line = lines[at];
         ++lineNo;
         const std::string t = Trim(line);
         if (!t.empty() && t[0] != ';' && !Words(t, w)) return bad("a quoted text without its closing quote");
+        if (!t.empty() && t[0] != ';' && !w.empty() && Upper(w[0], "REPORTLIST") && (inLists || opensReportList(at)))
+            inLists = true;
         const bool header = !t.empty() && t[0] != ';' && !inLists && !w.empty() &&
                             (Upper(w[0], "RULESET") || Upper(w[0], "SCREENS") || Upper(w[0], "TOOLTIPS") ||
                              Upper(w[0], "CODEVERSION") || Upper(w[0], "CODEVERSIONVARIABLE") ||
@@ -276,7 +303,11 @@ bool CompileRulesetSource(const std::string& text, const std::string& sourceName
         error = check.LastError();
         return false;
     }
-    for (const auto& l : check.Lists()) out.lists.push_back({l.name, l.forCommand});
+    for (const auto& l : check.Lists()) {
+        out.lists.push_back({l.name, l.forCommand});
+        if (l.report && std::find(out.reportLists.begin(), out.reportLists.end(), l.name) == out.reportLists.end())
+            out.reportLists.push_back(l.name);
+    }
     out.ruleText = rules;
     return true;
 }

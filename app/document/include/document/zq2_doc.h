@@ -13,6 +13,8 @@
 
 #include "cadmesh/autocad_data.h"
 #include "geometry/geo_data.h"
+#include "tesmar/sim_results.h"
+#include "parametric/parametric_run.h"
 
 #include <functional>
 #include <memory>
@@ -172,11 +174,15 @@ struct DocumentServices {
     std::function<void()> loadNewProjectRuleset;
     // Prepares the results of the project's last run from that results file.
     std::function<void(const std::string& resultsFile)> retrieveSimulationResults;
-    // Reads the parametric runs file beside the project.
+    // Reads the parametric runs file beside the project (default: the
+    // document's own ReadParametricRunFile).
     std::function<void(const std::string& path)> readParametricRunFile;
     // Makes the rate-update components of the project's listed utility
     // rates (called by every reset of the active references).
     std::function<void()> createRateUpdateComponents;
+    // Writes the parametric runs beside the project path given, after the log
+    // and before the input file (default: WriteParametricRunFile).
+    std::function<bool(const std::string& projectPath)> writeParametricRunFile;
 };
 
 class CZq2Doc : public QObject {
@@ -209,6 +215,23 @@ public:
     }
     bool m_plantChanged = false;
     bool IsModified() const { return m_modified; }
+
+    // --- parametric runs -----------------------------------------------------
+    // The runs and the three engine-support result sets (parametric,
+    // analysis-run and life-cycle cost summary).
+    parametric::CParametricRunSet m_parametricRuns;
+    void DeleteParametricRuns() { m_parametricRuns.DeleteParametricRuns(); }
+    int FindParametricRun(const std::string& name) const { return m_parametricRuns.FindParametricRun(name); }
+    int CountParametricKeywords() const { return m_parametricRuns.CountParametricKeywords(); }
+    void ResetAnalysisRunResults() { m_parametricRuns.ResetAnalysisRunResults(); }
+    void ResetLCCResults() { m_parametricRuns.ResetLCCResults(); }
+    // The path (the document's path when null) with its extension replaced
+    // by ".prd".
+    std::string GetParametricRunFilePath(const char* path) const;
+    // An empty path reads the file beside the document's path.
+    bool ReadParametricRunFile(const std::string& path);
+    // The run file beside the project path given (always true).
+    bool WriteParametricRunFile(const char* path);
 
     // --- own roads -----------------------------------------------------------
     virtual int OpenProject(const std::string& path, int updateViews, int readOption, int readRuns,

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "geometry/buffer_dc.h"
+#include "geometry/cad_host.h"
 #include "geometry/geo_data.h"
 #include "geometry/view_2d_state.h"
 #include "views/view_main_tab.h"
@@ -59,7 +60,7 @@ struct View2DServices {
 };
 View2DServices& ViewServices();
 
-class CView2DGeometry : public QAbstractScrollArea, public views::IMainTabPage {
+class CView2DGeometry : public QAbstractScrollArea, public views::IMainTabPage, public ICadDrawingHost {
     Q_OBJECT
 public:
     explicit CView2DGeometry(shell::CZq2Doc* document, QWidget* parent = nullptr);
@@ -139,7 +140,7 @@ public:
     // Binds the drawing the current floor's diagram data names (CADFileComp)
     // among the document's drawings (null: this view's document); without
     // one the view has no underlay.
-    void BindCadDrawing(shell::CZq2Doc* document = nullptr);
+    void BindCadDrawing(shell::CZq2Doc* document);
     CAutoCadData* CadDrawing() const { return m_cad; }
     // Shows a drawing held elsewhere (the polygon editor's) as the underlay.
     void UseDrawing(CAutoCadData* drawing) { m_cad = drawing; }
@@ -149,8 +150,7 @@ public:
     // The scroll range reaches over the drawing's extent.
     void ExtendToDrawing();
     // Plan point of a drawing point (the drawing's scale factor in drawing
-    // units per foot, its origin in plan feet, its azimuth in degrees
-    // clockwise).
+    // units per foot, its origin in plan feet; the azimuth is not applied).
     static QPointF DrawingToPlan(const CAutoCadData& d, double x, double y);
     int SnapOrder(int i) const { return m_snapOrder[i]; }
     double ScrollExtent(int axis) const { return m_extent[axis]; }
@@ -161,6 +161,27 @@ public:
     void StartLayerBlink();
     void StopLayerBlink();
     int BlinkTicks() const { return m_blinkTicks; }
+
+    // --- the drawing dialogs (view_2d_cad.cpp) ---------------------------------------
+    // Commands 32906 and 32907: "CAD Drawing Properties" and "CAD Drawing
+    // Layers" on the bound drawing (the properties service when one is set).
+    bool RunCadPropertiesDialog();
+    bool RunCadLayersDialog();
+    int CadEditKind() const override { return 0; }
+    int CadDiagDataIndex() const override { return DiagDataIndex(); }
+    void SetLastDiagDataIndex(int index) override { m_lastDiagIndex = index; }
+    int LastDiagDataIndex() const override { return m_lastDiagIndex; }
+    void BindCadDrawing() override { BindCadDrawing(nullptr); }
+    CAutoCadData* BoundCadDrawing() const override { return m_cad; }
+    void StartCadLayerBlink() override;
+    void StopCadLayerBlink() override { StopLayerBlink(); }
+    void DrawCadLayer(int layer) override;
+    int& CurrentCadLayer() override { return m_currentCadLayer; }
+    std::vector<int>& SelectedCadLayers() override { return m_selectedCadLayers; }
+    void RedrawCad(bool now) override;
+    QWidget* CadWindow() override { return this; }
+    QObject* CadFrame() override;
+    shell::CZq2Doc* CadDocument() override { return m_document; }
     bool BlinkPhase() const { return m_blinkPhase; }
 
     // Buffered drawing during drags ([preferences] Buffered2DPolygonView).
@@ -242,6 +263,9 @@ private:
     bool m_disabled = false;  // while a drawing file is being opened
     QTimer* m_scrollEnd = nullptr;
     CAutoCadData* m_cad = nullptr;
+    int m_lastDiagIndex = -1;
+    int m_currentCadLayer = -1;
+    std::vector<int> m_selectedCadLayers;
     int m_snapOrder[3] = {2, 3, 0};
     void WriteCadPlacement(bool scaleToo);
     bool m_inScroll = false;

@@ -118,6 +118,13 @@ public:
 
 class CReportLayout;
 
+// How a fill worked out elsewhere (the coded reports) is shown.
+struct ChartFillOptions {
+    bool labelsOnly = false;   // a legend chart: the labels alone
+    bool legendShown = true;
+    std::string valueAxisTitle;  // replaces the value-axis title when set
+};
+
 // A chart: the chart kit's view (object name "200 + number") over its record.
 class CReportChartView : public QtCharts::QChartView, public CReportPageObject {
     Q_OBJECT
@@ -131,6 +138,23 @@ public:
     void ShowObject(bool show) override;
     // Puts the data into the chart; 0.
     int FillData();
+    // Shows a fill worked out by the caller (series, titles, labels).
+    void ApplyFill(const ChartFill& fill, const ChartFillOptions& options);
+    // The value under a widget point: 0 outside the plot area, -99 in it
+    // away from the values, -100 over a value (its series and point, 0-based,
+    // out; a pie's slice is its series).
+    int HitTestData(const QPoint& at, int& series, int& point) const;
+    // A value tip at a widget point (above it, or below it near the top).
+    void ShowValueTip(const QString& text, const QPoint& at, bool above);
+    void HideValueTip();
+    QString ValueTipText() const;
+    // A point's value as filled (before the scale's divisor), -99999 when
+    // there is none; a series' label; the number of series.
+    double SeriesValue(int series, int point) const;
+    std::string SeriesLabel(int series) const;
+    int SeriesCount() const;
+    // The chart's own properties (titles, legend, axes): the dialog's answer.
+    int ShowPropertiesDialog(QWidget* parent, const QPoint& where);
 
     // A hit test at a widget point: -99 outside the plot area, -100 inside
     // it away from the values, else the series (0-based) of the nearest value
@@ -161,6 +185,7 @@ private:
     ChartFill fill_;
     std::vector<QGraphicsSimpleTextItem*> labels_;
     QGraphicsSimpleTextItem* footer_ = nullptr;
+    QGraphicsSimpleTextItem* tip_ = nullptr;
     std::vector<int> keptFonts_;
     bool created_ = false;
 };

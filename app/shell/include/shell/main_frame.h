@@ -339,6 +339,8 @@ public:
     int RunServiceDialog(QDialog& dialog);
     int m_nProjectReady = 0;
     std::string m_batchFiles[3];
+    // The view-drawing flag: 0 while a batch runs (the views draw nothing), else 1.
+    int m_nDrawViews = 1;
 
 protected:
     bool event(QEvent* e) override;

@@ -61,6 +61,14 @@ public:
     void OnClick(int, int) override {}
 };
 
+// The drop-down list cell: editing it offers its choices in a list; choosing
+// one sets the cell's text and is reported by the grid's cellChoice signal,
+// then as the end of the cell's edit. Read-only cells do not open.
+class CGridComboCell : public CGridCell {
+public:
+    std::vector<std::string> m_choices;
+};
+
 class CGridCtrl : public QTableWidget {
     Q_OBJECT
 public:
@@ -125,9 +133,18 @@ public:
     // The kit's drawing of one cell (its class, else plain).
     bool DrawCell(QPainter& p, int row, int col, const QRect& rect, bool eraseBkgnd) const;
 
+    // Chooses an entry of a drop-down list cell as a user does: the cell's
+    // text, cellChoice, then the end of the edit. False when the cell is no
+    // drop-down list cell or the text is none of its choices.
+    bool ChooseInCell(int row, int col, const std::string& text);
+
 signals:
     // The in-place edit window's notification (id 8, code 1) with row and column.
     void cellNotify(int id, int code, int row, int col);
+    // An entry chosen in a drop-down list cell (before its edit ends).
+    void cellChoice(int row, int col, const QString& text);
+    // A double click on a cell (fixed cells included) with its row and column.
+    void cellDoubleClick(int row, int col);
 
 protected:
     // End of an in-place edit; return false to keep the old text.

@@ -70,6 +70,8 @@ inline constexpr QEvent::Type WM_ZQ_VIEWCOMPLIANCEREPORT = ZqEventType(0x8030);
 inline constexpr QEvent::Type WM_ZQ_AFTERFIRSTPAINT = ZqEventType(0x8031);
 inline constexpr QEvent::Type WM_ZQ_VIEWCOMPLIANCEREPORT2 = ZqEventType(0x8032);
 inline constexpr QEvent::Type WM_ZQ_RUNBATCH = ZqEventType(0x8033);
+// The same message under the name the batch driver answers it by.
+inline constexpr QEvent::Type WM_ZQ_PERFORMBATCH = WM_ZQ_RUNBATCH;
 inline constexpr QEvent::Type WM_ZQ_HELPGROUPMENU = ZqEventType(0x8036);
 inline constexpr QEvent::Type WM_ZQ_BUTTONHOVER = ZqEventType(0x8037);
 inline constexpr QEvent::Type WM_ZQ_BUTTONLEAVE = ZqEventType(0x8038);

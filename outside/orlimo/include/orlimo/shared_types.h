@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "orlimo/definition.h"
 #include "platform/archive.h"
 
 // ---- Component-library descriptors ------------------------------------------
@@ -129,6 +130,13 @@ public:
     void SetPolyArea(double v) { m_polyArea = v; }
     double GetSumOfGableAreas() const { return m_sumGableAreas; }
     void SetSumOfGableAreas(double v) { m_sumGableAreas = v; }
+    // Loads the zone from RoofZone object roofZoneIndex (its outline) and its
+    // RoofWall children (one surface each), then computes the peak height,
+    // the volume under the roof, the outline area and the gable areas from
+    // the surfaces' planes (outside/orlimo/README.md). *running (when given)
+    // accumulates the volume. 1 on success; 0 for a missing object or an
+    // outline of fewer than three vertices.
+    ORLIMO_API int PopulateFromOrlimo(int roofZoneIndex, double* running = nullptr);
     // The zone owns the surfaces it is given.
     int AddSurface(CRoofSurface* surface) {
         if (!surface) return -1;

@@ -14,10 +14,23 @@
 //        rv<Name>[<n>] = expr              a ruleset variable of the current
 //                                          component (command 0, reference 0
 //                                          outside a FOR list)
+//        Project rv<Name>[<n>] = expr      the project's (command 0, reference 0)
 //        PostError(code, "message" [, "KEYWORD"])   a row of the error list,
 //        PostWarning(code, "message" [, "KEYWORD"]) naming the keyword's DBID
 //                                          and the current component
 //        MessageBox("text")                through the processor's hook
+//     ReportList "<name>" [FOR <COMMAND>]  a report list: the same statements
+//        Write "format" [, value ...]      and lines of the report, the values
+//        WriteRaw "format" [, value ...]   put in at %s, %d, %f, %g (Format's
+//                                          directives), escaped for HTML by
+//                                          Write (& < > " ' as entities)
+//     EndList
+// Ruleset variables are named rv<Name> or qcr<Name>.
+// LocalOrDefault("KEYWORD" [, "text" or number]) is the component's own value as a
+// text, or "default" (the text) where the dictionary's default stands;
+// RefLocal("REFKEYWORD", "KEYWORD" [, fallback]) reads a keyword of the
+// component named by the current one's REFKEYWORD (the fallback when there
+// is no such value).
 // In a FOR list the item functions take a keyword name as a text:
 // Local("C-AREA"), LocalStatus("C-AREA"), Parent("AREA"); SumAll("SPACE:AREA")
 // sums a keyword over every component of its command; ComponentCount,
@@ -69,6 +82,11 @@ public:
     virtual std::string ComponentName(int command, int reference) = 0;
     virtual int ParentReference(int reference) = 0;          // 0 none
     virtual int CommandOfReference(int reference) = 0;       // 0 none
+    // The component of a name (0 none).
+    virtual int ReferenceOfName(const std::string& name) {
+        (void)name;
+        return 0;
+    }
     // The DBID of element (from 0) of the command's keyword; 0 unknown.
     virtual long KeywordDBID(int command, const std::string& keyword, int element) = 0;
     virtual int CommandOfDBID(long dbid) = 0;
@@ -86,6 +104,10 @@ public:
     }
 };
 
+// A text made safe inside HTML: & < > " ' as entities (what Write does to
+// the values it puts in).
+QUORVEL_API std::string EscapeHtml(const std::string& text);
+
 struct ErrorRow {
     int severity = 2;  // 1 warning, 2 error
     int code = 0;
@@ -97,6 +119,7 @@ struct ErrorRow {
 struct RuleListInfo {
     std::string name;
     std::string forCommand;  // empty: the building database
+    bool report = false;     // a report list
 };
 
 class QUORVEL_API Processor {
@@ -117,6 +140,12 @@ public:
     void Clear();
     // Evaluates a list (as RuleProcEvalList): 0 for a list it does not hold.
     int EvalList(const std::string& name, int type = 0, int index = -1);
+    // Evaluates a list for one input-language component (reference > 0:
+    // once, that component current; a FOR list only for a component of its
+    // command) or, for reference 0, as EvalList does. Write statements hand
+    // their lines to writer. 0 for a list it does not hold.
+    int EvalListForComponent(const std::string& name, int reference,
+                             std::function<void(const std::string&)> writer = {});
     bool HasList(const std::string& name) const;
     // The lists in the order the ruleset gives them.
     std::vector<RuleListInfo> Lists() const;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -141,8 +142,19 @@ public:
     std::vector<std::string> GetRuleListNames() const;
     // Evaluates a list: 0 when it ran without a failing statement; else 1
     // and the reason in message (also for a list the ruleset lacks).
+    // component > 0: the list runs once, for that input-language component
+    // (a FOR list only for a component of its command).
     int EvalRuleList(const std::string& name, int flag, std::string& message, void* progress = nullptr, int a = 0,
-                     int b = 0, const char* text = nullptr, int c = 0);
+                     int b = 0, const char* text = nullptr, int component = 0);
+    // Evaluates a report list (or any list) for a component (0: the
+    // project), appending the lines of its Write statements to file. 0 when
+    // it ran without a failing statement; else 1 and the reason in message
+    // (also for a list the ruleset lacks, or no file). view is the caller's.
+    int EvalReportList(const std::string& name, int flag, std::string& message, std::FILE* file, void* view,
+                       int component);
+    // The project file the report lists concern (its path).
+    void SetCurrentProjectPath(const std::string& path) { m_projectPath = path; }
+    const std::string& GetCurrentProjectPath() const { return m_projectPath; }
     // The three lists of a project's life; non-zero: show message.
     int EvaluateFileNewRulelist(std::string& message);
     int EvaluateFileOpenRulelist(std::string& message);
@@ -222,6 +234,7 @@ public:
     std::string m_reportGraphicsPath;
     int m_codeVersion = -1;
     std::string m_lastRulesetError;
+    std::string m_projectPath;
     std::shared_ptr<tesmar::RuleSupport> m_rules;
     void (*m_defaultSymbols)(CKelvoBaseClass*, int, int) = nullptr;
 };

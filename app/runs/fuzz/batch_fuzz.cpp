@@ -1,0 +1,78 @@
+// The batch files: the bytes as a directives file, read by the driver's two
+// passes over a host that records the records; and as a modification table,
+// read as both kinds of table and its first row applied.
+#include "fuzz/targets.h"
+#include "platform/msgbox.h"
+#include "runs/batch_driver.h"
+#include "runs/batch_mod_table.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace fuzz {
+
+namespace {
+
+// The bytes in a file of their own (the readers take paths).
+class InputFile {
+public:
+    InputFile(const char* name, const std::uint8_t* data, std::size_t size) {
+        dir_ = std::filesystem::temp_directory_path() / ("termova-fuzz-batch-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir_);
+        path_ = (dir_ / name).string();
+        if (std::FILE* f = std::fopen(path_.c_str(), "wb")) {
+            if (size > 0) std::fwrite(data, 1, size, f);
+            std::fclose(f);
+        }
+    }
+    ~InputFile() {
+        std::error_code ec;
+        std::filesystem::remove(path_, ec);
+    }
+    const std::string& Path() const { return path_; }
+
+private:
+    std::filesystem::path dir_;
+    std::string path_;
+};
+
+// The records of pass 2 counted, nothing else done.
+struct QuietHost : runs::QuietBatchHost {
+    int records = 0;
+    std::string DocumentPath() override { return "/nowhere/Start.zq2"; }
+    void ProcessBatchRecord(runs::CBatchDriver& driver, const runs::BatchSimulationRecord& r) override {
+        ++records;
+        driver.AddTotals(r.flag == 1 ? 1 : 0, 0, 0);
+    }
+};
+
+}  // namespace
+
+int FuzzBatchDirectives(const std::uint8_t* data, std::size_t size) {
+    platform::ScopedMessageBoxCapture boxes;
+    InputFile file("directives.csv", data, size);
+    QuietHost host;
+    runs::CBatchDriver driver(host, file.Path(), "", "");
+    (void)driver.Run();
+    return 0;
+}
+
+int FuzzBatchModTable(const std::uint8_t* data, std::size_t size) {
+    platform::ScopedMessageBoxCapture boxes;
+    InputFile file("table.csv", data, size);
+    runs::CBatchRunModData tables;
+    std::string error;
+    for (bool vetra : {false, true}) {
+        if (!tables.ReadTable(file.Path(), vetra, error, 2)) continue;
+        const runs::CBatchRunModTable* t = vetra ? tables.VetraTable(0) : tables.OrlimoTable(0);
+        if (t && !t->m_records.empty()) {
+            if (vetra) tables.ApplyVetraMods(0, t->m_records.front()->m_iRecordID, error);
+            else tables.ApplyOrlimoMods(0, t->m_records.front()->m_iRecordID, error);
+        }
+    }
+    return 0;
+}
+
+}  // namespace fuzz

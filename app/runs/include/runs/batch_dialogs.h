@@ -1,0 +1,59 @@
+// Batch processing in the program: the initiation dialog (template 531), the
+// command 32935 that shows it, and the frame's message 0x8033 that runs the
+// driver over the frame, its document and the batch progress window.
+#pragma once
+
+#include "util/zq_messages.h"
+
+#include <QDialog>
+
+#include <string>
+
+class QPushButton;
+
+namespace shell {
+class CMainFrame;
+}
+namespace util {
+class CFileEditCtrl;
+}
+
+namespace runs {
+
+class CDlgBatchInit : public QDialog {
+    Q_OBJECT
+public:
+    enum Control { kRun = 1, kCancel = 2, kDirectives = 1133, kLog = 1134, kResults = 1135 };
+    explicit CDlgBatchInit(QWidget* parent = nullptr);
+
+    util::CFileEditCtrl* Directives() const { return m_directives; }
+    util::CFileEditCtrl* LogFile() const { return m_log; }
+    util::CFileEditCtrl* ResultsFile() const { return m_results; }
+    QPushButton* RunButton() const { return m_run; }
+
+    // The proposals for the directives text (on every change).
+    void OnDirectivesChanged();
+    // "&RUN": checks the directives file, writes the settings and closes.
+    void OnRun();
+
+    std::string m_dateSuffix;
+    std::string m_sInputFile, m_sLogFile, m_sCSVOutFile;
+
+private:
+    util::CFileEditCtrl* m_directives = nullptr;
+    util::CFileEditCtrl* m_log = nullptr;
+    util::CFileEditCtrl* m_results = nullptr;
+    QPushButton* m_run = nullptr;
+};
+
+// Command 32935: the dialog, then the three paths to the frame and 0x8033
+// posted to it. Nothing when batch processing is disabled.
+void OnBatchProcessing(shell::CMainFrame& frame);
+// The frame's message 0x8033: the batch driver on the frame's three paths;
+// 0 when the batch ended before its summary, else 1.
+util::ZqResult OnPerformBatch(shell::CMainFrame& frame);
+// The command, its state rule (enabled exactly with EnableBatchProcessing)
+// and the message handler.
+void RegisterBatchCommands(shell::CMainFrame& frame);
+
+}  // namespace runs

@@ -1,0 +1,216 @@
+// Batch processing in the program: the initiation dialog, command 32935 and
+// the frame's batch message running the driver.
+#include "runs/batch_dialogs.h"
+
+#include "dialog_units.h"
+#include "runs/batch_driver.h"
+#include "runs/batch_init.h"
+
+#include "document/batch_progress.h"
+#include "document/file_dialog.h"
+#include "document/zq2_doc.h"
+#include "platform/clock.h"
+#include "platform/msgbox.h"
+#include "platform/zq_text_file.h"
+#include "shell/app_context.h"
+#include "shell/main_frame.h"
+#include "util/file_edit_ctrl.h"
+#include "util/ini_settings.h"
+#include "util/shared_gdi.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <memory>
+
+namespace runs {
+
+namespace {
+
+constexpr int kBatchCommand = 32935;
+
+util::CFileEditCtrl::BrowseFunction ProgramBrowse(QWidget* owner) {
+    return [owner](const util::CFileEditCtrl::BrowseRequest& r, std::string& path) {
+        shell::FileDialogRequest request;
+        request.open = r.open;
+        request.title = r.title;
+        request.filters = shell::ParseFilterString(r.filter);
+        request.initialFile = r.initialPath;
+        request.fileMustExist = r.fileMustExist;
+        request.owner = owner;
+        return shell::RunFileDialog(request, path);
+    };
+}
+
+}  // namespace
+
+CDlgBatchInit::CDlgBatchInit(QWidget* parent) : QDialog(parent) {
+    setObjectName("531");
+    setWindowTitle("Initiate Batch Processing");
+    if (const QFont* font = util::GetSharedFont(1)) setFont(*font);
+    struct Row {
+        int id;
+        const char* label;
+        util::CFileEditCtrl** edit;
+        const char* filter;
+    } rows[] = {
+        {kDirectives, "Batch Directives (.csv) File:", &m_directives, "CSV Files (*.csv)|*.csv|All Files (*.*)|*.*||"},
+        {kLog, "Batch Output Log (text) File:", &m_log, "Log Files (*.log)|*.log|All Files (*.*)|*.*||"},
+        {kResults, "Batch Output Results (CSV) File:", &m_results, "CSV Files (*.csv)|*.csv|All Files (*.*)|*.*||"},
+    };
+    int y = 7;
+    for (const Row& r : rows) {
+        auto* label = new QLabel(r.label, this);
+        detail::Place(label, 7, y, 240, 9);
+        auto* edit = new util::CFileEditCtrl(this);
+        edit->setObjectName(QString::number(r.id));
+        detail::Place(edit, 7, y + 10, 240, 13);
+        edit->m_browse.title = r.label;
+        edit->m_browse.filter = r.filter;
+        edit->m_browseFunction = ProgramBrowse(this);
+        *r.edit = edit;
+        y += 30;
+    }
+    // The outputs need not exist yet.
+    for (util::CFileEditCtrl* out : {m_log, m_results}) {
+        out->m_browse.fileMustExist = false;
+        out->m_browse.pathMustExist = false;
+        out->m_browse.open = false;
+    }
+    m_run = new QPushButton("&RUN", this);
+    m_run->setObjectName("1");
+    m_run->setDefault(true);
+    detail::Place(m_run, 67, y + 2, 50, 14);
+    auto* cancel = new QPushButton("&Cancel", this);
+    cancel->setObjectName("2");
+    detail::Place(cancel, 137, y + 2, 50, 14);
+    const QFontMetrics fm(font());
+    setFixedSize(254 * util::DialogBaseWidth(fm) / 4, (y + 22) * fm.height() / 8);
+    if (const QFont* font = util::GetSharedFont(1))
+        for (QWidget* w : findChildren<QWidget*>()) w->setFont(*font);
+    connect(m_run, &QPushButton::clicked, this, &CDlgBatchInit::OnRun);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_directives, &util::CFileEditCtrl::textChanged, this, &CDlgBatchInit::OnDirectivesChanged);
+    m_dateSuffix = BatchDateSuffix(platform::LocalNow());
+    const std::string last = util::ReadINIString("preferences", "LastBatchInputFile", "", false);
+    if (!last.empty() && util::FileExists(last)) m_directives->SetText(last);
+}
+
+void CDlgBatchInit::OnDirectivesChanged() {
+    const std::string text = m_directives->Text();
+    if (text.empty()) return;
+    m_log->SetText(ProposeBatchLogFile(text, m_dateSuffix, [](const std::string& p) { return util::FileExists(p); }));
+    m_results->SetText(ProposeBatchResultsFile(text));
+}
+
+void CDlgBatchInit::OnRun() {
+    m_sInputFile = m_directives->Text();
+    m_sLogFile = m_log->Text();
+    m_sCSVOutFile = m_results->Text();
+    if (!m_sInputFile.empty() && util::FileExists(m_sInputFile) && util::DDV_FileEditCtrl(*m_directives, true)) {
+        util::WriteINIString("preferences", "LastBatchInputFile", m_sInputFile.c_str());
+        util::WriteINIString("preferences", "LastBatchLogFile", m_sLogFile.c_str());
+        util::WriteINIString("preferences", "LastBatchCSVOutFile", m_sCSVOutFile.c_str());
+        accept();
+        return;
+    }
+    platform::MessageBox("Batch Directives File Not Found.", shell::g_strEditionTitle, platform::MB_OK);
+    m_directives->setFocus();
+}
+
+namespace {
+
+// The driver's host in the program: the frame, its document, the batch
+// progress window and the program's message boxes.
+class FrameBatchHost : public BatchHost {
+public:
+    explicit FrameBatchHost(shell::CMainFrame& frame) : frame_(frame) {}
+    ~FrameBatchHost() override {
+        if (shell::g_pActiveBatchProgressWnd == window_.get()) shell::g_pActiveBatchProgressWnd = nullptr;
+    }
+    int Message(const std::string& text, unsigned style) override {
+        return platform::MessageBox(text, shell::g_strEditionTitle, style);
+    }
+    bool HasDocument() override { return frame_.GetActiveDocument() != nullptr; }
+    std::string DocumentPath() override {
+        shell::CZq2Doc* doc = frame_.GetActiveDocument();
+        return doc ? doc->PathName() : std::string();
+    }
+    bool PromptSaveModified() override {
+        shell::CZq2Doc* doc = frame_.GetActiveDocument();
+        return doc && doc->PromptSaveModified(false);
+    }
+    bool IsDocumentModified() override {
+        shell::CZq2Doc* doc = frame_.GetActiveDocument();
+        return doc && doc->IsModified();
+    }
+    void SetDocumentModified(bool modified) override { frame_.SetDocumentModified(modified); }
+    void SetViewDrawing(int flag) override { frame_.m_nDrawViews = flag; }
+    bool OpenDocumentFile(const std::string& path) override {
+        shell::CZq2Doc* doc = frame_.GetActiveDocument();
+        return doc && doc->OpenDocumentFile(path);
+    }
+    void CreateProgressWindow(const std::string& title, bool smooth, const std::string& statusLabel,
+                              const std::string& logPath, const std::string& abortText) override {
+        window_ = std::make_unique<shell::CBatchProgressWnd>(&frame_, title, smooth, statusLabel, logPath, abortText);
+        window_->m_bAutoScroll = true;
+        shell::g_pActiveBatchProgressWnd = window_.get();
+    }
+    int Log(const std::string& text, int steps) override { return shell::LogBatchProgress(text, steps); }
+    void SetProgressRange(int lower, int upper, int step) override {
+        if (window_) window_->SetRange(lower, upper, step);
+    }
+    void HideProgressWindow() override {
+        shell::g_pActiveBatchProgressWnd = nullptr;
+        if (window_) window_->hide();
+    }
+    void DestroyProgressWindow() override {
+        shell::g_pActiveBatchProgressWnd = nullptr;
+        window_.reset();
+    }
+    void RedrawFrame() override { frame_.repaint(); }
+    int BatchDebugID() override { return static_cast<int>(util::ReadINIInt("preferences", "BatchDebugID", 0)); }
+    std::string ProjectsRoot() override {
+        return util::ReadINIString("paths", "ProjectPath", shell::g_strProjectsFolder.c_str(), true);
+    }
+
+private:
+    shell::CMainFrame& frame_;
+    std::unique_ptr<shell::CBatchProgressWnd> window_;
+};
+
+}  // namespace
+
+void OnBatchProcessing(shell::CMainFrame& frame) {
+    if (!shell::g_bEnableBatchProcessing) return;
+    CDlgBatchInit dialog(&frame);
+    if (dialog.exec() != QDialog::Accepted) return;
+    frame.m_batchFiles[0] = dialog.m_sInputFile;
+    frame.m_batchFiles[1] = dialog.m_sLogFile;
+    frame.m_batchFiles[2] = dialog.m_sCSVOutFile;
+    util::PostZqMessage(&frame, util::WM_ZQ_PERFORMBATCH, 0, 0);
+}
+
+util::ZqResult OnPerformBatch(shell::CMainFrame& frame) {
+    // One batch at a time (a message posted during a batch waits for it).
+    static bool running = false;
+    if (running) return 0;
+    running = true;
+    FrameBatchHost host(frame);
+    CBatchDriver driver(host, frame.m_batchFiles[0], frame.m_batchFiles[1], frame.m_batchFiles[2]);
+    const int result = driver.Run();
+    frame.m_nDrawViews = 1;
+    running = false;
+    return result;
+}
+
+void RegisterBatchCommands(shell::CMainFrame& frame) {
+    shell::CMainFrame* f = &frame;
+    frame.RegisterCommandHandler(kBatchCommand, [f] { OnBatchProcessing(*f); });
+    frame.SetCommandUpdateRule(kBatchCommand, [] { return shell::g_bEnableBatchProcessing != 0; });
+    frame.RegisterMessageHandler(util::WM_ZQ_PERFORMBATCH,
+                                 [f](util::ZqWParam, util::ZqLParam) { return OnPerformBatch(*f); });
+}
+
+}  // namespace runs
