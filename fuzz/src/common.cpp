@@ -52,6 +52,7 @@ const std::vector<Target>& Targets() {
         {"vaultry_library", FuzzVaultryLibrary},
         {"ruleset_file", FuzzRulesetFile},
         {"ruleset_variables", FuzzRulesetVariables},
+        {"rate_update_file", FuzzRateUpdateFile},
         {"cad_drawing", FuzzCadDrawing},
         {"batch_directives", FuzzBatchDirectives},
         {"batch_mod_table", FuzzBatchModTable},

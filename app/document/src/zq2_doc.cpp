@@ -681,6 +681,7 @@ void CZq2Doc::InitActiveRefs(bool full) {
     Cindrel_InitializeActiveRefs();
     // Every floor names diagram data the plan can use.
     if (full) DefaultFloorDiagData();
+    if (m_services.createRateUpdateComponents) m_services.createRateUpdateComponents();
 }
 
 // --- open road --------------------------------------------------------------------

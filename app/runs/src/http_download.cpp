@@ -72,9 +72,19 @@ DownloadResult DownloadToFile(const std::string& url, const std::string& target,
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    // Only web addresses, also where a redirect points.
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    // Only the allowed protocols, and only web addresses where a redirect points.
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, limits.protocols.c_str());
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_VERBOSE, 0L);
+    if (!limits.user.empty()) {
+        curl_easy_setopt(curl, CURLOPT_USERNAME, limits.user.c_str());
+        curl_easy_setopt(curl, CURLOPT_PASSWORD, limits.password.c_str());
+    }
+    if (limits.protocols.find("ftp") != std::string::npos) {
+        curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+        curl_easy_setopt(curl, CURLOPT_FTP_USE_EPSV, 1L);
+        curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, 0L);
+    }
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, limits.maxRedirects);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, limits.connectTimeoutSeconds);
@@ -111,6 +121,10 @@ DownloadResult DownloadToFile(const std::string& url, const std::string& target,
         r.message = at + "The download was cancelled.";
     } else if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
         r.message = at + "The file is larger than the " + std::to_string(limits.maxBytes) + " bytes allowed.";
+    } else if (code == CURLE_PARTIAL_FILE) {
+        r.message = at + "The answer was cut short (" + std::to_string(t.received) + " of " +
+                    std::to_string(std::int64_t(expected)) + " bytes): " +
+                    (error[0] ? std::string(error) : std::string(curl_easy_strerror(code)));
     } else if (code == CURLE_HTTP_RETURNED_ERROR) {
         r.message = at + "The server answered with status " + std::to_string(r.httpStatus) + ".";
     } else if (t.writeFailed) {

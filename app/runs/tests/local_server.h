@@ -18,6 +18,30 @@ extern char** environ;
 
 namespace runs_test {
 
+// Starts the program of args[0] with the arguments and reads the port it
+// prints on its first line of output: the port (0 when it did not come up)
+// and its process in pid (-1 when it could not be started).
+inline int SpawnPortServer(std::vector<std::string> args, pid_t& pid) {
+    pid = -1;
+    int out[2];
+    if (::pipe(out) != 0) return 0;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    std::string line;
+    char c = 0;
+    while (pid > 0 && ::read(out[0], &c, 1) == 1 && c != '\n') line += c;
+    ::close(out[0]);
+    return line.empty() ? 0 : std::stoi(line);
+}
+
 class LocalServer {
 public:
     // Serves root; false from Started() when the server did not come up.
@@ -26,28 +50,12 @@ public:
                          const std::string& key = std::string())
         : log_(root.string() + ".log"), scheme_(cert.empty() ? "http" : "https") {
         std::filesystem::remove(log_);
-        int out[2];
-        if (::pipe(out) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
         std::vector<std::string> args{RUNS_PYTHON, RUNS_TESTS_DIR "/weather_server.py", root.string(), log_};
         if (!cert.empty()) {
             args.push_back(cert);
             args.push_back(key);
         }
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, RUNS_PYTHON, &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        std::string line;
-        char c = 0;
-        while (pid_ > 0 && ::read(out[0], &c, 1) == 1 && c != '\n') line += c;
-        ::close(out[0]);
-        port_ = line.empty() ? 0 : std::stoi(line);
+        port_ = SpawnPortServer(args, pid_);
     }
     ~LocalServer() {
         if (pid_ > 0) {

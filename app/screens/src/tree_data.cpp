@@ -7,6 +7,7 @@
 #include "platform/msgbox.h"
 #include "platform/zq_text_file.h"
 
+#include <cctype>
 #include <cstdio>
 
 namespace screens {
@@ -179,6 +180,14 @@ bool CZqTreeNode::Read(int level, util::CZqTextFile& file, int parentCommand, in
         }
     } else if (kind == "Orb") {
         m_lSource = kOrb;
+        // "Orb <Class> , ..." lists the objects of that building-database
+        // class; a bare "Orb , ..." lists nothing.
+        const char next = file.PeekChar(true);
+        if (next != ',' && !std::isdigit(static_cast<unsigned char>(next)) && next != 0) {
+            const std::string name = ReadWord(file);
+            m_lCommand = ZIV_GetDBComponentID(name.c_str());
+            if (m_lCommand <= 0) file.Throw(kErrInvalidName, name);
+        }
     } else if (kind == "FOLDER") {
         m_lSource = kHeading;
         m_lRelation = kFolder;

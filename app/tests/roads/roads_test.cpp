@@ -24,6 +24,8 @@
 #include "runs/weather_dialogs.h"
 #include "runs/progress_wnd.h"
 #include "runs/run_driver.h"
+#include "rates/rate_dialogs.h"
+#include "rates/rate_update.h"
 #include "runs/batch_dialogs.h"
 #include "document/batch_progress.h"
 #include "util/file_edit_ctrl.h"
@@ -3774,6 +3776,163 @@ void OpenOfficeVariant(ReportRoad& road, const fs::path& folder, const std::stri
         out << edit(FileText(fs::path(Source()) / "examples" / "office.inp"));
     }
     road.OpenInputAtStart(input.string());
+}
+
+}  // namespace
+}  // namespace road
+
+namespace road {
+namespace {
+
+// The office's electric rate kept up to date: the project lists "Elec Rate"
+// for automatic update (a RateUpd made when the references reset), its
+// RateUpd names the published file on a local web server. Tools > Check for
+// Utility Rate Updates... downloads it, lists the rate with both versions,
+// and Install replaces the rate and its block charge. Opened again, the
+// project asks first; No downloads nothing, Yes finds no changed version and
+// offers nothing.
+TEST_F(Road, UtilityRateUpdatedFromTheToolsMenu) {
+    const fs::path served = dir_ / "served";
+    fs::create_directories(served / "rates");
+    std::ofstream(served / "rates" / "elec-flat.inp")
+        << "$RateID: Flat electric 2027\n$RateVer: 2.0\n"
+           "\"Elec Rate\" = UTILITY-RATE TYPE = ELECTRICITY ELEC-METERS = ( \"Elec\" )\n"
+           "   ENERGY-CHG = 0.11 ..\n";
+    runs_test::LocalServer server(served);
+    ASSERT_TRUE(server.Started());
+    rates::Hooks().updateFolder = (dir_ / "Rates" / "Updates").string();
+    UserSetting("preferences", "DisplayUtilityDetailsTab", "1");
+    CreateTheOffice();
+    const std::string office = App().m_document->PathName();
+    const int type = shell::OrlimoTypeID("RateUpd");
+    ASSERT_GT(type, 0);
+    Frame()->UpdateCommandUi();
+    ASSERT_NE(Frame()->Action(33022), nullptr);
+    EXPECT_FALSE(Frame()->Action(33022)->isEnabled());  // no RateUpd yet
+    const int on = 1;
+    ASSERT_GE(ZIV_SetBDData(shell::OrlimoPropertyID("Project", "EnableAutoRateUpd"), 0, &on, 0, -1, 7), 0);
+    ASSERT_GE(ZIV_SetBDData(shell::OrlimoPropertyID("Project", "AutoUpdRateNames"), 3, "Elec Rate", 0, -1, 7), 0);
+    App().m_document->InitActiveRefs(true);
+    ASSERT_EQ(ZIV_GetNumObjects(type), 1);
+    const std::string url = server.Address() + "/rates/elec-flat.inp";
+    // The user picks the rate update in the Utility module's tree and types
+    // the address on its Details page; the FTP password field stays masked.
+    OpenModule(5);
+    QTreeWidgetItem* item = TreeItem("Rate Update: Elec Rate");
+    ASSERT_NE(item, nullptr) << TreeTexts();
+    ClickItem(item);
+    ChoosePage("Details");
+    Settle(100);
+    auto* tab = qobject_cast<views::CViewMainTab*>(Frame()->GetMainView());
+    ASSERT_NE(tab, nullptr);
+    QWidget* details = tab->GetCurrentPage();
+    ASSERT_NE(details, nullptr);
+    auto orbEdit = [details](const char* property) -> screens::CZqCtrlEdit* {
+        for (screens::CZqCtrlEdit* e : details->findChildren<screens::CZqCtrlEdit*>())
+            if (e->Bound().dbid == shell::OrlimoPropertyID("RateUpd", property)) return e;
+        return nullptr;
+    };
+    screens::CZqCtrlEdit* address = orbEdit("HTTP_URL");
+    ASSERT_NE(address, nullptr) << "the Details page has no address";
+    Frame()->activateWindow();
+    QApplication::setActiveWindow(Frame());
+    Settle();
+    Type(address, url.c_str());
+    screens::CZqCtrlEdit* password = orbEdit("FTP_Password");
+    ASSERT_NE(password, nullptr);
+    Type(password, "Secret-Pw-77");
+    EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(password->displayText().indexOf("Secret-Pw-77"), -1);
+    Grab(Frame(), "rate-update-details");
+    std::string stored;
+    ZIV_SetDataString(shell::OrlimoPropertyID("RateUpd", "HTTP_URL"), stored, 0, 0, 3, 0);
+    EXPECT_EQ(stored, url);
+    ASSERT_GE(ZIV_SetBDData(shell::OrlimoPropertyID("RateUpd", "RateVersion"), 3, "1.0", 0, 0, 7), 0);
+    Frame()->UpdateCommandUi();
+    EXPECT_TRUE(Frame()->Action(33022)->isEnabled());
+    EXPECT_GT(cindrel::CurrentModel()->NameToReference("Elec Blocks"), 0);
+
+    OnDialog("CDlgUtilRateUpdate", [this](QDialog& d) {
+        auto& dialog = static_cast<rates::CDlgUtilRateUpdate&>(d);
+        ASSERT_EQ(dialog.List()->count(), 1);
+        EXPECT_EQ(dialog.List()->item(0)->text().toStdString(), " Elec Rate (current: 1.0  update: 2.0)");
+        EXPECT_EQ(dialog.List()->item(0)->checkState(), Qt::Checked);
+        Grab(&d, "utility-rate-updates");
+        QTest::mouseClick(dialog.InstallButton(), Qt::LeftButton);
+    });
+    ExpectBox("The file was imported.", platform::IDNO);
+    ChooseMenu("Tools", "Check for Utility Rate Updates...");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 20000));
+    Settle(100);
+    EXPECT_EQ(server.Requests(), std::vector<std::string>{"/rates/elec-flat.inp"});
+    EXPECT_TRUE(fs::exists(dir_ / "Rates" / "Updates" / "elec-flat.inp"));
+    EXPECT_NEAR(Value("UTILITY-RATE", "ENERGY-CHG", "Elec Rate"), 0.11, 1e-6);
+    EXPECT_NEAR(Value("UTILITY-RATE", "ENERGY-CHG", "Gas Rate"), 0.9, 1e-6);
+    EXPECT_EQ(cindrel::CurrentModel()->NameToReference("Elec Blocks"), 0);
+    std::string version;
+    ZIV_SetDataString(shell::OrlimoPropertyID("RateUpd", "RateVersion"), version, 0, 0, 3, 0);
+    EXPECT_EQ(version, "2.0");
+    EXPECT_EQ(Frame()->ProjectTabs()->currentWidget(), Frame()->ProjectTreeView());
+    EXPECT_EQ(rates::g_nRateUpdateBusy, 0);
+    EXPECT_TRUE(App().m_document->IsModified());
+    PressKeys(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(App().m_document->IsModified());
+    ASSERT_TRUE(fs::exists(fs::path(office).parent_path() / "office.inp"));
+    fs::copy_file(fs::path(office).parent_path() / "office.inp", dir_ / "office-after.inp");
+    // The office before and after through the real engine: the flat rate's
+    // yearly bill is its price times the yearly metered energy; the gas bill
+    // and the energy do not change.
+    struct Bill {
+        double energy = -1, bill = -1;
+    };
+    auto bills = [this](const fs::path& input, const std::string& run) {
+        int status = -1;
+        const std::string log = CommandOutput(Bin() + "/runnagate --engine-dir " + Bin() + " --no-progress --run-dir '" +
+                                                  (dir_ / run).string() + "' '" + input.string() + "' '" + Bin() +
+                                                  "/weather/Chicago_IL_TMY3.bin' 2>&1",
+                                              status);
+        EXPECT_EQ(status, 0) << log;
+        std::map<std::string, Bill> out;
+        std::ifstream sim(dir_ / run / (input.stem().string() + ".SIM"));
+        for (std::string line; std::getline(sim, line);) {
+            // The ES-D table: rate, utility, meters, billed energy, unit, yearly bill.
+            for (const char* rate : {"Gas Rate", "Elec Rate"}) {
+                if (line.rfind(rate, 0) != 0 || out.count(rate)) continue;
+                std::istringstream words(line.substr(std::string(rate).size()));
+                std::string utility, meter, unit;
+                Bill b;
+                if (words >> utility >> meter >> b.energy >> unit >> b.bill) out[rate] = b;
+            }
+        }
+        return out;
+    };
+    auto before = bills(fs::path(Source()) / "examples" / "office.inp", "run-before");
+    auto after = bills(dir_ / "office-after.inp", "run-after");
+    ASSERT_EQ(before.size(), 2u);
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_NEAR(after["Elec Rate"].energy, before["Elec Rate"].energy, 0.5);
+    EXPECT_NEAR(after["Elec Rate"].bill, 0.11 * after["Elec Rate"].energy, 0.11 * 0.5 + 0.005);
+    EXPECT_NE(after["Elec Rate"].bill, before["Elec Rate"].bill);
+    EXPECT_DOUBLE_EQ(after["Gas Rate"].bill, before["Gas Rate"].bill);
+    EXPECT_DOUBLE_EQ(after["Gas Rate"].energy, before["Gas Rate"].energy);
+
+    // Opened again: the question first; No downloads nothing.
+    ExpectBox("This project is already open.", platform::IDYES);
+    ExpectBox("Updates may be available for the following utility rate(s)", platform::IDNO);
+    AnswerFile(office);
+    ChooseMenu("File", "Open...");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 20000));
+    Settle(100);
+    EXPECT_EQ(server.Requests().size(), 1u);
+    // Yes: downloaded again, the version did not change, nothing offered.
+    ExpectBox("This project is already open.", platform::IDYES);
+    ExpectBox("Updates may be available for the following utility rate(s)", platform::IDYES);
+    AnswerFile(office);
+    ChooseMenu("File", "Open...");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 20000));
+    Settle(100);
+    EXPECT_EQ(server.Requests().size(), 2u);
+    EXPECT_NEAR(Value("UTILITY-RATE", "ENERGY-CHG", "Elec Rate"), 0.11, 1e-6);
 }
 
 }  // namespace

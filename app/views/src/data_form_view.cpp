@@ -58,6 +58,18 @@ void LoadFormData(screens::CDataFormData& data, const char* key, const std::stri
 
 // ---- surface ------------------------------------------------------------------------
 
+namespace {
+
+// A building-database property whose name ends in "Password".
+bool IsPasswordProperty(long dbid) {
+    std::string name;
+    if (!ZIV_DBIDToDBCompParamString(dbid, name)) return false;
+    const std::string tail = "Password";
+    return name.size() >= tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+}  // namespace
+
 CDataFormSurface::CDataFormSurface(CDataFormView* view) : QWidget(view), m_view(view) {
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Button);
@@ -193,6 +205,8 @@ void CDataFormView::BuildForm() {
                                           p->m_nDecimals, p->m_strDescription, 2, dbid, t, p->m_nItemHelpID,
                                           p->m_nTopicHelpID, false, p->m_nEditable != 0, -1, -1, false))
                             delete edit;
+                        else if (IsPasswordProperty(dbid))
+                            edit->setEchoMode(QLineEdit::Password);  // a password is never shown
                     }
                     // Larger data types keep their row without a control.
                     p->m_nControlID = id;

@@ -4,6 +4,7 @@
 
 #include "compliance/error_list.h"
 #include "compliance/compliance_rulesets.h"
+#include "rates/rate_dialogs.h"
 #include "shell/app_context.h"
 #include "shell/zq2_app.h"
 #include "screens/bound_controls.h"
@@ -166,6 +167,7 @@ bool StartProgram(shell::CZq2App& app, const QStringList& arguments, const std::
     shell::AddFileCommandInstaller("33097", [](shell::CMainFrame& frame) {
         results::RegisterExportHourlyResultsCommand(frame);
     });
+    shell::AddFileCommandInstaller("33022", [](shell::CMainFrame& frame) { rates::RegisterRateUpdateCommands(frame); });
     shell::AddFileCommandInstaller("32974", [](shell::CMainFrame& frame) { runs::RegisterViewSimulationOutput(frame); });
     runs::InstallViewerServices();
     shell::AddFileCommandInstaller("32773", [](shell::CMainFrame& frame) { runs::RegisterSimulationCommands(frame); });

@@ -262,6 +262,12 @@ std::string CTreeViewProject::ProjectLabel(bool* hasProject) {
 
 std::string CTreeViewProject::MakeItemLabel(const screens::CZqTreeNode* node, int reference) {
     std::string label = node->m_strLabel;
+    if (node->m_lSource == screens::CZqTreeNode::kOrb && node->m_lCommand > 0) {
+        int error = 0;
+        const char* name = ZIV_GetObject(node->m_lCommand, &error, reference);
+        if (name && !error) label += name;
+        return label;
+    }
     if (node->m_lSource == screens::CZqTreeNode::kVetra && reference != 0) {
         const char* name = Extora_GetComponentName(node->m_lCommand, reference);
         if (name && *name) {
@@ -341,7 +347,12 @@ const std::vector<int>& CTreeViewProject::ParentReferences(int command, int firs
 
 void CTreeViewProject::AddNodeItems(QTreeWidgetItem* parent, const screens::CZqTreeNode* node, int parentReference) {
     using screens::CZqTreeNode;
-    if (node->m_lSource == CZqTreeNode::kOrb) return;
+    if (node->m_lSource == CZqTreeNode::kOrb) {
+        // One item per object of the node's building-database class.
+        const int objects = node->m_lCommand > 0 ? ZIV_GetNumObjects(node->m_lCommand) : 0;
+        for (int j = 0; j < objects; ++j) InsertComponentItem(parent, j, 0, node, 0);
+        return;
+    }
     if (node->m_lSource == CZqTreeNode::kHeading) {
         // The heading passes the parent reference on to its children.
         InsertComponentItem(parent, 1, 0, node, parentReference - 1);

@@ -44,6 +44,7 @@ int FuzzOrlimoProjectText(const std::uint8_t* data, std::size_t size);  // its r
 int FuzzQuorvelRuleset(const std::uint8_t* data, std::size_t size);
 int FuzzRulesetFile(const std::uint8_t* data, std::size_t size);       // a compiled ruleset .bin
 int FuzzRulesetVariables(const std::uint8_t* data, std::size_t size);  // a result-set file (.prr, .lcr, .ear)     // a ruleset .rul, its lists evaluated
+int FuzzRateUpdateFile(const std::uint8_t* data, std::size_t size);  // a published utility-rate update file
 int FuzzImageFile(const std::uint8_t* data, std::size_t size);       // BMP, JPEG, GIF and PNG image files
 int FuzzFormvaneDialogs(const std::uint8_t* data, std::size_t size); // dialog and air-system diagram definition files
 int FuzzCellBlock(const std::uint8_t* data, std::size_t size);       // the clipboard's private block of spreadsheet cells

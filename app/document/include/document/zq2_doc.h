@@ -177,6 +177,9 @@ struct DocumentServices {
     // Reads the parametric runs file beside the project (default: the
     // document's own ReadParametricRunFile).
     std::function<void(const std::string& path)> readParametricRunFile;
+    // Makes the rate-update components of the project's listed utility
+    // rates (called by every reset of the active references).
+    std::function<void()> createRateUpdateComponents;
     // Writes the parametric runs beside the project path given, after the log
     // and before the input file (default: WriteParametricRunFile).
     std::function<bool(const std::string& projectPath)> writeParametricRunFile;

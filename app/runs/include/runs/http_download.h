@@ -18,6 +18,11 @@ struct DownloadLimits {
     long maxRedirects = 5;
     // Certificate authorities to trust for https (empty: the system's).
     std::string caFile;
+    // The protocols the address may use (the rate files also take "ftp":
+    // TLS is then asked for and used when the server offers it).
+    std::string protocols = "http,https";
+    // A login (FTP) handed to libcurl as options, never part of an address.
+    std::string user, password;
 };
 
 struct DownloadResult {
@@ -33,7 +38,8 @@ struct DownloadResult {
 using DownloadProgress = std::function<void(std::int64_t received, std::int64_t total)>;
 
 // Fetches url into the file at target (created or truncated; left as it is
-// on failure, for the caller to remove). Only http and https are followed,
+// on failure, for the caller to remove). Only the limits' protocols (http
+// and https unless said otherwise) are followed,
 // also on redirects; an answer other than 2xx, a body over the size cap, a
 // stall or a set cancel flag end the transfer with a message.
 DownloadResult DownloadToFile(const std::string& url, const std::string& target, const DownloadLimits& limits,
