@@ -208,6 +208,10 @@ bool CDlgLCCSpreadWindow::OnInitDialog() {
     }
     viewFilled_.assign(views_.size(), false);
     PlaceControls();
+    // Made while the window shows: shown here.
+    for (QWidget* w : {static_cast<QWidget*>(done_), static_cast<QWidget*>(print_), static_cast<QWidget*>(formula_),
+                       static_cast<QWidget*>(tabs_)})
+        w->show();
     // 5. Sheet 0 shown.
     ShowSheet(0);
     shownTab_ = 0;

@@ -221,8 +221,12 @@ void TSpread::SetColor(int col, int row, const QColor& background, const QColor&
     for (int c = c0; c <= c1; ++c)
         for (int r = r0; r <= r1; ++r)
             if (QTableWidgetItem* it = Item(c, r, !(col == kAll && row == kAll))) {
-                it->setBackground(background);
-                it->setForeground(text);
+                // An invalid colour leaves the view's own (an invalid brush
+                // would paint black).
+                if (background.isValid()) it->setBackground(background);
+                else it->setData(Qt::BackgroundRole, QVariant());
+                if (text.isValid()) it->setForeground(text);
+                else it->setData(Qt::ForegroundRole, QVariant());
             }
 }
 QColor TSpread::GetBackColor(int col, int row) const {
