@@ -261,14 +261,22 @@ void CDlgLCCSpreadWindow::ShowSheet(int sheet) {
     spread::ShowSheetModel(*view, workbook_.Sheet(sheet));
     viewFilled_[static_cast<size_t>(sheet)] = true;
     for (LccSheetView* v : views_)
-        if (v != view) v->hide();
+        if (v != view && v->isVisible()) {
+            if (v->hasFocus()) tabs_->setFocus();
+            v->hide();
+        }
     view->show();
     view->raise();
 }
 
 void CDlgLCCSpreadWindow::OnTabChanging(int tab) {
     WaitCursor wait;
-    if (spread::TSpread* v = SheetView(tab)) v->hide();
+    if (spread::TSpread* v = SheetView(tab)) {
+        // The focus goes to the tabs first: a focused view being hidden
+        // passes the focus on as a Tab key, which would move its cursor.
+        if (v->hasFocus() || v->isAncestorOf(QApplication::focusWidget())) tabs_->setFocus();
+        v->hide();
+    }
     if (tab == 0) {
         workbook_.ReadGeneralInputs();
         workbook_.FillSheet(1);

@@ -2,6 +2,7 @@
 #include "views/program.h"
 
 #include "compliance/error_list.h"
+#include "lcc/lcc_commands.h"
 #include "shell/app_context.h"
 #include "shell/zq2_app.h"
 #include "screens/bound_controls.h"
@@ -153,6 +154,8 @@ bool StartProgram(shell::CZq2App& app, const QStringList& arguments, const std::
     shell::AddFileCommandInstaller("33097", [](shell::CMainFrame& frame) {
         results::RegisterExportHourlyResultsCommand(frame);
     });
+    // Tools > Life-Cycle Costing and EEM Run Wizard.
+    shell::AddFileCommandInstaller("32979", [](shell::CMainFrame& frame) { lcc::RegisterLifeCycleCostCommands(frame); });
     shell::AddFileCommandInstaller("32974", [](shell::CMainFrame& frame) { runs::RegisterViewSimulationOutput(frame); });
     runs::InstallViewerServices();
     shell::AddFileCommandInstaller("32773", [](shell::CMainFrame& frame) { runs::RegisterSimulationCommands(frame); });
