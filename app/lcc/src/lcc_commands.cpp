@@ -6,6 +6,7 @@
 #include "document/zq2_doc.h"
 #include "lcc/lcc_dialog.h"
 #include "lcc/lcc_dialog_rules.h"
+#include "lcc/measure_runs.h"
 #include "orlimo/orlimo.h"
 #include "platform/msgbox.h"
 #include "results/results_index.h"
@@ -17,8 +18,6 @@
 #include "util/zq_messages.h"
 
 namespace lcc {
-
-bool LCCDataChanged = false;
 
 EemWizardServices& EemServices() {
     static EemWizardServices services;

@@ -29,10 +29,6 @@ struct EemWizardServices {
 };
 EemWizardServices& EemServices();
 
-// Set while the measure wizard runs when its screens changed life-cycle
-// cost data.
-extern bool LCCDataChanged;
-
 // A host over the frame's document (path, summary, runs chosen in the
 // results view, messages in boxes titled with the program title).
 std::unique_ptr<ProgramLccHost> MakeProgramLccHost(shell::CMainFrame& frame, shell::CZq2Doc& document);
