@@ -181,7 +181,9 @@ void OnEEMRunWizard(shell::CMainFrame& frame) {
         const long id = ZIV_GetDatabaseID("MainWiz:LCC_FiscalYear");
         SetFuelBaseYearRange(host->Database(), y, id > 0 && ZIV_GetBDDataStatus(id, 0, 0) != 0);
     }
-    // 6-11 need the measure wizard's dialogs.
+    // 6. A first measure run.
+    if (Count("Measure") < 1 && !CreateEEMRun()) return;
+    // 7-11 need the measure wizard's dialog.
     if (!s.runWizardDialog) return;
     {
         WaitCursor wait;
@@ -211,6 +213,7 @@ void OnEEMRunWizard(shell::CMainFrame& frame) {
 
 void RegisterLifeCycleCostCommands(shell::CMainFrame& frame) {
     shell::CMainFrame* f = &frame;
+    MeasureServices().title = shell::g_strEditionTitle;
     frame.RegisterCommandHandler(32979, [f] { OnLifeCycleCosting(*f); });
     frame.SetCommandUpdateRule(32979, [f] { return f->GetActiveDocument() != nullptr; });
     frame.RegisterCommandHandler(33051, [f] { OnEEMRunWizard(*f); });

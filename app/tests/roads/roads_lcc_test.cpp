@@ -99,6 +99,28 @@ TEST_F(LccRoad, LifeCycleCostingOfTheOffice) {
     ChooseMenu("Tools", "Life-Cycle Costing...");
     ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
     EXPECT_EQ(fs::last_write_time(lcr), written);
+
+    // The office has no wizard data: no measure runs to define.
+    EXPECT_FALSE(Frame()->Action(33051)->isEnabled());
+
+    // In the results mode the command costs the runs chosen for comparison.
+    Frame()->SetProgramMode(1, -1, true);
+    Settle(100);
+    Frame()->UpdateCommandUi();
+    EXPECT_TRUE(Frame()->Action(32979)->isEnabled());
+    std::vector<std::string> resultTabs;
+    OnDialog("558", [&](QDialog& d) {
+        auto* bar = d.findChild<QTabBar*>("1205");
+        ASSERT_NE(bar, nullptr);
+        for (int i = 0; i < bar->count(); ++i) resultTabs.push_back(bar->tabText(i).toStdString());
+        QTest::keyClick(&d, Qt::Key_Escape);
+    });
+    ChooseMenu("Tools", "Life-Cycle Costing...");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    // No run chosen for comparison: no alternative sheet.
+    EXPECT_EQ(resultTabs, (std::vector<std::string>{"General LCC Data", "DOE Fuel Esc Rates",
+                                                    "User Defined Fuel Esc Rates"}));
+    Frame()->SetProgramMode(0, -1, true);
     EXPECT_TRUE(boxLog_.size() <= 1) << boxLog_.back();
 }
 
