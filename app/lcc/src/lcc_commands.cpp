@@ -218,6 +218,14 @@ void RegisterLifeCycleCostCommands(shell::CMainFrame& frame) {
     frame.SetCommandUpdateRule(32979, [f] { return f->GetActiveDocument() != nullptr; });
     frame.RegisterCommandHandler(33051, [f] { OnEEMRunWizard(*f); });
     frame.SetCommandUpdateRule(33051, [] { return EEMRunWizardEnabled(); });
+    // Save As under another name rewrites the measure runs' files.
+    if (shell::CZq2Doc* doc = frame.GetActiveDocument()) {
+        doc->m_services.refreshLCCFiles = [f] {
+            int have = 0;
+            if (!ReadInt("MainWiz:HaveEEMLCCData", have) || have <= 0) return true;
+            return RefreshLCCFiles(*f);
+        };
+    }
 }
 
 }  // namespace lcc

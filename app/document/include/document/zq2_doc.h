@@ -175,6 +175,9 @@ struct DocumentServices {
     std::function<void(const std::string& resultsFile)> retrieveSimulationResults;
     // Reads the parametric runs file beside the project.
     std::function<void(const std::string& path)> readParametricRunFile;
+    // Save As to another path: the measure runs' life-cycle cost files
+    // rewritten under the new name (when the project holds such data).
+    std::function<bool()> refreshLCCFiles;
 };
 
 class CZq2Doc : public QObject {
