@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "lcc/measure_runs.h"
+#include "lcc_fixture.h"
 #include "orlimo/orlimo.h"
 #include "platform/msgbox.h"
 #include "quorvel/quorvel.h"
@@ -35,6 +36,8 @@ std::string UI(int g, int i) {
 class EEMRunWizard : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Settings of the test's own (the preferences written below).
+        util::InitINIFilePaths(folder / "termova");
         ASSERT_NE(util::LoadUIStrings(Bin() + "/Screens/UIStrings.txt"), 0);
         ASSERT_EQ(ZIV_InitOrlimo((Bin() + "/Orlimo.bin").c_str(), 1), 1) << ZIV_GetLastError();
         ASSERT_EQ(RuleProcRead((Bin() + "/Rules/Startup.rul").c_str(), 1), 1) << RuleProcGetLastError();
@@ -58,6 +61,7 @@ protected:
         EXPECT_TRUE(frame.m_actionButtonState[1118]) << "the action button stays disabled";
     }
 
+    lcc_test::TempFolder folder;
     shell::CMainFrame frame;
     std::vector<std::string> boxes;
     platform::MessageBoxHandler old;
