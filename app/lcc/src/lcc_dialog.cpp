@@ -151,6 +151,9 @@ CDlgLCCSpreadWindow::~CDlgLCCSpreadWindow() {
     // checked any more.
     destroying_ = true;
     hide();
+    // The views go before the members they call into.
+    for (LccSheetView* v : views_) delete v;
+    views_.clear();
 }
 
 void CDlgLCCSpreadWindow::showEvent(QShowEvent* e) {
