@@ -453,8 +453,10 @@ bool CZq2Doc::FileSave() { return DoSave(m_path, true); }
 
 bool CZq2Doc::SaveProjectAs(int flag) {
     m_saveAsFlag = flag;
+    const std::string before = m_path;
     const bool ok = DoSave(std::string(), true);
     m_saveAsFlag = 0;
+    if (ok && m_path != before && m_services.refreshLCCFiles) m_services.refreshLCCFiles();
     return ok;
 }
 

@@ -633,7 +633,11 @@ TEST_F(ImportTest, SaveAsAsksForTheFile) {
         path = answer;
         return true;
     });
+    // The life-cycle cost files follow a new path only.
+    int refreshes = 0;
+    doc_->m_services.refreshLCCFiles = [&] { return ++refreshes, true; };
     EXPECT_FALSE(doc_->SaveProjectAs(0));
+    EXPECT_EQ(refreshes, 0);
     EXPECT_EQ(seen.title, "Save As");
     EXPECT_FALSE(seen.open);
     EXPECT_EQ(seen.initialFile, "Base.zq2");
@@ -643,6 +647,10 @@ TEST_F(ImportTest, SaveAsAsksForTheFile) {
     EXPECT_EQ(doc_->PathName(), answer);
     EXPECT_TRUE(fs::exists(answer));
     EXPECT_TRUE(fs::exists(dir_ / "Projects/Copy.inp"));
+    EXPECT_EQ(refreshes, 1);
+    // Saved again under the same name: nothing to rewrite.
+    EXPECT_TRUE(doc_->SaveProjectAs(0));
+    EXPECT_EQ(refreshes, 1);
 }
 
 // With a main frame: an import without errors asks whether to evaluate

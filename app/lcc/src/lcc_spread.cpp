@@ -435,6 +435,15 @@ void CDlgLCCSpread::WriteBaseValues(int s, const double base[26], double baseTot
     Sheet(s).SetFloat(57, 43, baseTotal);
 }
 
+void CDlgLCCSpread::HandBaseToAlternatives() {
+    if (numAlternatives_ < 1) return;
+    Sheet(1).Recalc();
+    double base[26] = {};
+    double baseTotal = 0;
+    ReadBaseValues(base, baseTotal);
+    for (int s = 2; s <= numAlternatives_; ++s) WriteBaseValues(s, base, baseTotal);
+}
+
 void CDlgLCCSpread::CalculateLCC() {
     if (numAlternatives_ >= 1) {
         double base[26] = {};

@@ -6,6 +6,7 @@
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -220,8 +221,12 @@ void TSpread::SetColor(int col, int row, const QColor& background, const QColor&
     for (int c = c0; c <= c1; ++c)
         for (int r = r0; r <= r1; ++r)
             if (QTableWidgetItem* it = Item(c, r, !(col == kAll && row == kAll))) {
-                it->setBackground(background);
-                it->setForeground(text);
+                // An invalid colour leaves the view's own (an invalid brush
+                // would paint black).
+                if (background.isValid()) it->setBackground(background);
+                else it->setData(Qt::BackgroundRole, QVariant());
+                if (text.isValid()) it->setForeground(text);
+                else it->setData(Qt::ForegroundRole, QVariant());
             }
 }
 QColor TSpread::GetBackColor(int col, int row) const {
@@ -575,8 +580,12 @@ void TSpread::commitData(QWidget* editor) {
 }
 
 void TSpread::OnCurrentCellChanged(int row, int col, int oldRow, int oldCol) {
-    if (oldRow < 0 || oldCol < 0) return;
-    OnLeaveCell(oldCol + 1, oldRow + 1, col + 1, row + 1);
+    if (oldRow < 0 || oldCol < 0 || restoringCell_) return;
+    if (OnLeaveCell(oldCol + 1, oldRow + 1, col + 1, row + 1) != 0 && row >= 0 && col >= 0) {
+        restoringCell_ = true;
+        setCurrentCell(oldRow, oldCol, QItemSelectionModel::NoUpdate);
+        restoringCell_ = false;
+    }
 }
 
 void TSpread::focusOutEvent(QFocusEvent* e) {
@@ -605,5 +614,14 @@ bool TSpread::viewportEvent(QEvent* e) {
 long TSpread::OnEditModeOff(int, int, bool) { return 0; }
 long TSpread::OnLeaveCell(int, int, int, int) { return 0; }
 long TSpread::OnTextTipQuery(TextTipRecord&) { return 0; }
+long TSpread::OnKeyDown(int) { return 0; }
+
+void TSpread::keyPressEvent(QKeyEvent* e) {
+    if (state() != QAbstractItemView::EditingState && OnKeyDown(e->key()) != 0) {
+        e->accept();
+        return;
+    }
+    QTableWidget::keyPressEvent(e);
+}
 
 }  // namespace spread

@@ -5,6 +5,7 @@
 #include "compliance/error_list.h"
 #include "compliance/compliance_rulesets.h"
 #include "rates/rate_dialogs.h"
+#include "lcc/lcc_commands.h"
 #include "shell/app_context.h"
 #include "shell/zq2_app.h"
 #include "screens/bound_controls.h"
@@ -168,6 +169,8 @@ bool StartProgram(shell::CZq2App& app, const QStringList& arguments, const std::
         results::RegisterExportHourlyResultsCommand(frame);
     });
     shell::AddFileCommandInstaller("33022", [](shell::CMainFrame& frame) { rates::RegisterRateUpdateCommands(frame); });
+    // Tools > Life-Cycle Costing and EEM Run Wizard.
+    shell::AddFileCommandInstaller("32979", [](shell::CMainFrame& frame) { lcc::RegisterLifeCycleCostCommands(frame); });
     shell::AddFileCommandInstaller("32974", [](shell::CMainFrame& frame) { runs::RegisterViewSimulationOutput(frame); });
     runs::InstallViewerServices();
     shell::AddFileCommandInstaller("32773", [](shell::CMainFrame& frame) { runs::RegisterSimulationCommands(frame); });

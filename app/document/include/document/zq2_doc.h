@@ -183,6 +183,9 @@ struct DocumentServices {
     // Writes the parametric runs beside the project path given, after the log
     // and before the input file (default: WriteParametricRunFile).
     std::function<bool(const std::string& projectPath)> writeParametricRunFile;
+    // Save As to another path: the measure runs' life-cycle cost files
+    // rewritten under the new name (when the project holds such data).
+    std::function<bool()> refreshLCCFiles;
 };
 
 class CZq2Doc : public QObject {

@@ -76,6 +76,10 @@ public:
     void ComputePaybackVsBase(int sheet);
     double ComputeIncrementalPayback(int sheet);
     void BuildLCCSummary();
+    // Recalculates sheet 1 and writes its column 24 rows 15-40 and (23,43)
+    // into column 57 rows 15-40 and (57,43) of sheets 2..n (not recalculated):
+    // every later sheet compares against the current base.
+    void HandBaseToAlternatives();
 
     // --- storage (.lcr files and the building database) -------------------
     std::string GetLCCResultsFileName(int alternative);

@@ -10,8 +10,9 @@
 // others are kept as settings. The host hears three notifications as
 // virtual calls that keep the kit's message numbers: edit mode off (0x0503:
 // column, row, changed), leave cell (0x0509: old and new cell; a new column
-// or row of 0 or less means the focus leaves the control) and the text-tip
-// query (0x0520).
+// or row of 0 or less means the focus leaves the control; a non-zero answer
+// puts the cursor back in the cell left), the text-tip query (0x0520) and
+// key down (0x050B).
 #pragma once
 
 #include <QColor>
@@ -31,6 +32,7 @@ inline constexpr int kAll = -1;
 inline constexpr int kNotifyEditModeOff = 0x0503;
 inline constexpr int kNotifyLeaveCell = 0x0509;
 inline constexpr int kNotifyTextTip = 0x0520;
+inline constexpr int kNotifyKeyDown = 0x050B;
 
 enum CellKind {
     kCellNone = 0,  // the kit's default: a plain edit cell
@@ -160,6 +162,11 @@ protected:
     virtual long OnEditModeOff(int col, int row, bool changed);
     virtual long OnLeaveCell(int col, int row, int newCol, int newRow);
     virtual long OnTextTipQuery(TextTipRecord& record);
+    // Key down (0x050B) before the kit handles the key (a Qt key code); a
+    // non-zero answer keeps the key from the kit.
+    virtual long OnKeyDown(int key);
+
+    void keyPressEvent(QKeyEvent* e) override;
 
     void focusOutEvent(QFocusEvent* e) override;
     bool viewportEvent(QEvent* e) override;
@@ -186,6 +193,7 @@ private:
     bool allLocked_ = false;
     int tipMode_ = 0, tipDelay_ = 0;
     bool filling_ = false;
+    bool restoringCell_ = false;  // the cursor being put back after a refused leave
     int editCol_ = 0, editRow_ = 0;
     std::string editBefore_;
     QPointer<QWidget> lastEditor_;  // the editor the delegate made last
