@@ -65,11 +65,17 @@ std::unique_ptr<ProgramLccHost> MakeProgramLccHost(shell::CMainFrame& frame, she
     shell::CZq2Doc* doc = &document;
     ProgramLccParts parts;
     parts.documentPath = [doc] { return doc->PathName(); };
-    parts.summary = [doc]() -> CKvRPSimulationResults& { return doc->m_LCCSummaryResults; };
-    parts.setSummaryCurrent = [doc](int v) { doc->LCCSummaryCurrent = v; };
+    parts.summary = [doc]() -> CKvRPSimulationResults& { return doc->m_parametricRuns.m_lccSummaryResults; };
+    parts.setSummaryCurrent = [doc](int v) { doc->m_parametricRuns.LCCSummaryCurrent = v != 0; };
     parts.setModified = [f] { f->SetDocumentModified(true); };
-    // The project's parametric runs join once the document holds them.
-    parts.parametricRuns = [] { return std::vector<ParametricRunTitle>(); };
+    // The project's parametric runs, in their order.
+    parts.parametricRuns = [doc] {
+        std::vector<ParametricRunTitle> runs;
+        const parametric::CParametricRunSet& set = doc->m_parametricRuns;
+        for (int i = 0; i < set.NumRuns(); ++i)
+            if (const parametric::CParametricRun* r = set.Run(i)) runs.push_back({r->ShortLabel, r->Name});
+        return runs;
+    };
     parts.comparedRuns = [] {
         std::vector<ComparedRun> runs;
         for (const results::CZqResultsEntry* e : results::SelectedResultRuns()) {
@@ -133,7 +139,7 @@ bool RefreshLCCFiles(shell::CMainFrame& frame) {
         CDlgLCCSpread workbook(*host, "caption", false, true, false, true, false);
         if (workbook.CreateSpreadsheets(false)) {
             workbook.PostLCCData();
-            doc->LCCSummaryCurrent = 0;
+            doc->m_parametricRuns.LCCSummaryCurrent = false;
             ok = true;
         } else {
             Box("Error encountered storing LCC data. (#2)", platform::MB_OK);

@@ -85,7 +85,7 @@ TEST_F(LccRoad, LifeCycleCostingOfTheOffice) {
     EXPECT_EQ(keptRow, 19);
     ASSERT_TRUE(fs::exists(lcr)) << lcr;
     // The summary was built for the reports.
-    EXPECT_EQ(App().m_document->LCCSummaryCurrent, 1);
+    EXPECT_TRUE(App().m_document->m_parametricRuns.LCCSummaryCurrent);
     const auto written = fs::last_write_time(lcr);
 
     // Opened again, closed with Esc: nothing stored.
