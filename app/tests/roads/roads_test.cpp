@@ -123,13 +123,13 @@ class Road : public ProgramRoad {
 protected:
     // The first start: "Select an existing project", the office's input
     // file, "Create Project from Vetra File" with what it offers.
-    void CreateTheOffice() {
+    void CreateTheOffice(const std::string& input = "") {
         OnDialog("CDlgStartLoad", [this](QDialog& d) {
             Grab(&d, "startup-options");
             QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1007")), Qt::LeftButton);
             QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
         });
-        AnswerFile(Source() + "/examples/office.inp");
+        AnswerFile(input.empty() ? Source() + "/examples/office.inp" : input);
         OnDialog("CDlgVetraToProject", [this](QDialog& d) {
             Grab(&d, "create-project");
             weatherOffered_ = static_cast<QLineEdit*>(Child(&d, "1043"))->text().toStdString();
@@ -2077,6 +2077,167 @@ TEST_F(Road, OpenAnInputWhoseHolidaysNameTheStandardLibrary) {
 // the navigation bar's shape button shows South's outline with the pointer
 // texts; File > Print writes one PDF page; module 2's "2-D Loads Plan" has
 // no shape face and no walls.
+// Editing the Core space's outline (on its POLYGON "Core-P") in the 2-D
+// view's shape face: refused in the wizard's interface mode, then the editing
+// bars, a vertex dragged and snapped to the grid, undo, redo, and Done
+// saving the moved vertex into the POLYGON.
+TEST_F(Road, ShapeEditingOfTheCoreSpace) {
+    UserSetting("preferences", "DisplayShell2DGeometryTab", "1");
+    CreateTheOffice(Source() + "/app/geometry/tests/data/office-polygon.inp");
+    OpenModule(1);
+    Frame()->showNormal();
+    Frame()->resize(1100, 760);
+    Settle(100);
+    ChoosePage(QString::fromUtf8(util::GetUIString(2, 3)));
+    auto* view = qobject_cast<views::CViewMainTab*>(Frame()->GetMainView());
+    ASSERT_NE(view, nullptr);
+    auto* page = qobject_cast<view2d::CView2DGeometry*>(view->Tabs()->currentWidget());
+    ASSERT_NE(page, nullptr);
+    QWidget* vp = page->viewport();
+    cindrel::Model* m = cindrel::CurrentModel();
+    const int corePolygon = m->NameToReference("Core-P");
+    ASSERT_GT(corePolygon, 0);
+    QTreeWidgetItem* core = TreeItem("Core");
+    ASSERT_NE(core, nullptr) << TreeTexts();
+    ClickItem(core);
+    ASSERT_EQ(util::GetActiveDataObject().index, m->NameToReference("Core"));
+    // The shape face through the navigation bar's button.
+    QTest::mouseClick(page->NavigationBar()->widgetForAction(page->Action(view2d::kShapeMode)), Qt::LeftButton);
+    Settle();
+    vp->repaint();
+    ASSERT_TRUE(page->ShowsShapeFace());
+    ASSERT_EQ(page->ShapePolygon().size(), 4u);
+    EXPECT_EQ(page->ShapePolygon()[2], QPointF(85, 45)) << "Core-P's V3 moved by the space's X = Y = 15";
+
+    // The project opened in the wizard's interface mode: Edit is refused.
+    QToolBar* nav = page->NavigationBar();
+    QAction* edit = page->Action(view2d::kEdit);
+    ASSERT_TRUE(edit->isEnabled());
+    ExpectBox(util::GetUIString(10, 158), platform::IDOK);
+    QTest::mouseClick(nav->widgetForAction(edit), Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    EXPECT_EQ(page->EditState(), 0);
+    EXPECT_EQ(page->EditingBar(), nullptr);
+    ASSERT_EQ(boxLog_.size(), 1u);
+    boxLog_.clear();
+    // Detailed data edit from its menu, then Edit again.
+    QString menuTitle;
+    for (QAction* top : Frame()->menuBar()->actions())
+        if (top->menu())
+            for (QAction* a : top->menu()->actions())
+                if (a->data().toInt() == shell::ID_DETAILED_EDIT) menuTitle = top->text().remove('&');
+    ASSERT_FALSE(menuTitle.isEmpty());
+    ChooseMenu(menuTitle, "Detailed Data Edit");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    Settle();
+    ChoosePage(QString::fromUtf8(util::GetUIString(2, 3)));
+    page = qobject_cast<view2d::CView2DGeometry*>(view->Tabs()->currentWidget());
+    ASSERT_NE(page, nullptr);
+    vp = page->viewport();
+    vp->repaint();
+    ASSERT_TRUE(page->ShowsShapeFace());
+    nav = page->NavigationBar();
+    ASSERT_NE(nav, nullptr);
+    QTest::mouseClick(nav->widgetForAction(page->Action(view2d::kEdit)), Qt::LeftButton);
+    Settle();
+    ASSERT_EQ(page->EditState(), 2) << (boxLog_.empty() ? "" : boxLog_.front());
+    // The three editing bars; the navigation bar is gone.
+    ASSERT_NE(page->EditingBar(), nullptr);
+    EXPECT_EQ(page->EditingBar()->objectName(), "32797");
+    ASSERT_NE(page->AddVertexBar(), nullptr);
+    EXPECT_EQ(page->AddVertexBar()->objectName(), "32799");
+    ASSERT_NE(page->VertexBar(), nullptr);
+    EXPECT_EQ(page->VertexBar()->objectName(), "32798");
+    EXPECT_EQ(page->NavigationBar(), nullptr);
+    EXPECT_EQ(page->AddVertexBar()->findChild<QLabel*>("32917")->text(), " Angle:");
+    EXPECT_EQ(page->AddVertexBar()->findChild<QLabel*>("32919")->text(), "  Distance:");
+    EXPECT_NE(page->AddVertexBar()->findChild<QWidget*>("32918"), nullptr);
+    spread::CZqGridCtrl* grid = page->VertexBar()->Grid();
+    ASSERT_NE(grid, nullptr);
+    for (int i = 1; i <= 4; ++i) EXPECT_EQ(grid->GetItemText(i, 0), "Vert. " + std::to_string(i));
+    EXPECT_EQ(grid->GetItemText(3, 1), "85.0");
+    EXPECT_EQ(grid->GetItemText(3, 2), "45.0");
+    vp->repaint();
+    Grab(Frame(), "core-editing");
+
+    // Vertex 3 pressed at its window place, dragged 40 right and 20 up.
+    view2d::CKvPolygon* polygon = page->EditPolygon();
+    ASSERT_NE(polygon, nullptr);
+    ASSERT_EQ(polygon->m_nNumVertices, 4);
+    QPoint v3;
+    float hx = 0, hy = 0;
+    {
+        view2d::ViewStateScope scope(page->State());
+        const view2d::ViewState& s = page->State();
+        v3 = QPoint(view2d::DiagXToWnd(85), view2d::DiagYToWnd(45));
+        // By hand: the window point's plan place (pixel centre), rounded to
+        // the 1 ft grid (no vertex of the floor or another space is near).
+        const double px = (v3.x() + 40 - 0.5) / s.scale + s.originX;
+        const double py = (s.clientBottom - (v3.y() - 20) + 0.5) / s.scale + s.originY;
+        hx = static_cast<float>(std::floor(px + 0.5));
+        hy = static_cast<float>(std::floor(py + 0.5));
+        EXPECT_EQ(page->GridResolution(), 1);
+    }
+    QTest::mousePress(vp, Qt::LeftButton, {}, v3);
+    EXPECT_EQ(polygon->m_nSelectedVertex, 2);
+    for (int k = 1; k <= 4; ++k) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(v3 + QPoint(10 * k, -5 * k)), Qt::LeftButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(vp, &move);
+    }
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, v3 + QPoint(40, -20));
+    ASSERT_EQ(polygon->m_nNumVertices, 4) << "a move, not an insert";
+    EXPECT_FLOAT_EQ(polygon->m_vertices[2].x, hx);
+    EXPECT_FLOAT_EQ(polygon->m_vertices[2].y, hy);
+    EXPECT_NE(hx, 85.0f);
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", hx);
+    EXPECT_EQ(grid->GetItemText(3, 1), text);
+    // Undo and Redo from the editing bar.
+    page->UpdateCommandStates();
+    QTest::mouseClick(page->EditingBar()->widgetForAction(page->Action(view2d::kUndo)), Qt::LeftButton);
+    EXPECT_FLOAT_EQ(polygon->m_vertices[2].x, 85);
+    EXPECT_FLOAT_EQ(polygon->m_vertices[2].y, 45);
+    page->UpdateCommandStates();
+    QTest::mouseClick(page->EditingBar()->widgetForAction(page->Action(view2d::kRedo)), Qt::LeftButton);
+    EXPECT_FLOAT_EQ(polygon->m_vertices[2].x, hx);
+    EXPECT_FLOAT_EQ(polygon->m_vertices[2].y, hy);
+    vp->repaint();
+    Grab(Frame(), "core-vertex-moved");
+
+    // Done: the question, Yes; Core-P's V3 holds the moved vertex in the
+    // space's own coordinates (less X = Y = 15).
+    ExpectBox("Save changes to current polygon?", platform::IDYES);
+    QTest::mouseClick(page->EditingBar()->findChild<QPushButton*>("32922"), Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    Settle();
+    EXPECT_EQ(page->EditState(), 0);
+    EXPECT_EQ(page->EditingBar(), nullptr);
+    EXPECT_EQ(page->VertexBar(), nullptr);
+    EXPECT_NE(page->NavigationBar(), nullptr);
+    const int v3Keyword = m->KeywordIndex(m->CommandIndex("POLYGON"), "V3");
+    EXPECT_FLOAT_EQ(m->Get(corePolygon, v3Keyword, 0).number, hx - 15);
+    EXPECT_FLOAT_EQ(m->Get(corePolygon, v3Keyword, 1).number, hy - 15);
+    // The plan's objects are rebuilt from it.
+    vp->repaint();
+    ASSERT_EQ(page->ShapePolygon().size(), 4u);
+    EXPECT_EQ(page->ShapePolygon()[2], QPointF(hx, hy));
+    QTest::mouseClick(page->NavigationBar()->widgetForAction(page->Action(view2d::kFloorPlanMode)), Qt::LeftButton);
+    Settle();
+    vp->repaint();
+    Grab(vp, "core-floor-plan-after-save");
+    bool found = false;
+    for (const auto& s : App().m_document->m_floors[0]->children)
+        if (s->name == "Core") {
+            found = true;
+            ASSERT_EQ(s->outline.size(), 4u);
+            EXPECT_FLOAT_EQ(static_cast<float>(s->outline[2].x), hx);
+            EXPECT_FLOAT_EQ(static_cast<float>(s->outline[2].y), hy);
+        }
+    EXPECT_TRUE(found);
+    EXPECT_TRUE(boxLog_.size() == 1u) << (boxLog_.empty() ? "" : boxLog_.back());
+}
+
 TEST_F(Road, TwoDPlanOfTheOffice) {
     UserSetting("preferences", "DisplayShell2DGeometryTab", "1");
     UserSetting("preferences", "DisplayLoads2DGeometryTab", "1");
