@@ -736,6 +736,8 @@ void CView2DGeometry::PaintViewport(QPainter& p) {
         BindCadDrawing(nullptr);
         RebuildPolygons();
         m_rebuild = false;
+        // Edit's state follows the shape now there.
+        UpdateCommandStates();
         // A new shape is fitted into the window.
         if (FitToExtents(false, false, false)) {
             m_gridResolution = -9999;

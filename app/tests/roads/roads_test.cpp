@@ -2109,13 +2109,18 @@ TEST_F(Road, ShapeEditingOfTheCoreSpace) {
     ASSERT_EQ(page->ShapePolygon().size(), 4u);
     EXPECT_EQ(page->ShapePolygon()[2], QPointF(85, 45)) << "Core-P's V3 moved by the space's X = Y = 15";
 
-    // The project opened in the wizard's interface mode: Edit is refused.
+    // A project kept in the wizard's interface mode (as the start-up rule
+    // list opens projects): Edit is refused.
+    const long interfaceMode = ZIV_GetDatabaseID("Project:InterfaceMode");
+    const int wizardMode = 0;
+    ASSERT_EQ(ZIV_SetBDData(interfaceMode, 0, &wizardMode, 0, -1), 0);
     QToolBar* nav = page->NavigationBar();
     QAction* edit = page->Action(view2d::kEdit);
     ASSERT_TRUE(edit->isEnabled());
     ExpectBox(util::GetUIString(10, 158), platform::IDOK);
     QTest::mouseClick(nav->widgetForAction(edit), Qt::LeftButton);
-    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 3000))
+        << "edit state " << page->EditState() << ", boxes " << boxLog_.size();
     EXPECT_EQ(page->EditState(), 0);
     EXPECT_EQ(page->EditingBar(), nullptr);
     ASSERT_EQ(boxLog_.size(), 1u);
@@ -2127,6 +2132,8 @@ TEST_F(Road, ShapeEditingOfTheCoreSpace) {
             for (QAction* a : top->menu()->actions())
                 if (a->data().toInt() == shell::ID_DETAILED_EDIT) menuTitle = top->text().remove('&');
     ASSERT_FALSE(menuTitle.isEmpty());
+    Frame()->UpdateCommandUi();
+    ASSERT_TRUE(Frame()->Action(shell::ID_DETAILED_EDIT)->isEnabled());
     ChooseMenu(menuTitle, "Detailed Data Edit");
     ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
     Settle();
