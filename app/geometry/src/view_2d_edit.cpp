@@ -237,10 +237,12 @@ bool CView2DGeometry::CreateEditingBars() {
     add->setObjectName(QString::number(kAddVertexBar));
     m_addBar = add;
     for (int id : {32917, 32918, 32919, 32920}) add->addAction(QString::number(id))->setData(id);
-    QRect r(0, 0, 0, 18);
-    r.setWidth(44);
-    add->InsertControl("CStatic", QStringLiteral(" Angle:"), r, 32917);
     const QFontMetrics fm(add->font());
+    auto label = [&fm, add](const QString& text, int id) {
+        QRect r(0, 0, fm.horizontalAdvance(text) + 6, fm.height() + 4);
+        add->InsertControl("CStatic", text, r, id);
+    };
+    label(QStringLiteral(" Angle:"), 32917);
     const int editWidth = fm.horizontalAdvance(QStringLiteral("0000.00")) + 10, editHeight = fm.height() + 6;
     shell::CZqNavBar::DataEditBinding angle;
     angle.controlId = 32918;
@@ -249,8 +251,7 @@ bool CView2DGeometry::CreateEditingBars() {
     angle.decimalsOrMax = 1;
     QRect er(0, 0, editWidth, editHeight);
     QWidget* angleEdit = angle.dbid > 0 ? add->InsertDataEditControl(er, 32918, angle) : nullptr;
-    r = QRect(0, 0, 60, 18);
-    add->InsertControl("CStatic", QStringLiteral("  Distance:"), r, 32919);
+    label(QStringLiteral("  Distance:"), 32919);
     shell::CZqNavBar::DataEditBinding distance = angle;
     distance.controlId = 32920;
     distance.dbid = static_cast<int>(ZIV_GetDatabaseID("Project:PolyWndAddDist"));

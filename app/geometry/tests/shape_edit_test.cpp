@@ -12,6 +12,8 @@
 #include "orlimo/orlimo.h"
 #include "plan_model.h"
 #include "platform/msgbox.h"
+#include "quorvel/quorvel.h"
+#include "util/zq_messages.h"
 #include "screens/bound_controls.h"
 #include "shell/app_context.h"
 #include "spread/grid_ctrl.h"
@@ -106,6 +108,8 @@ protected:
         InitShapeEditImages();
         util::LoadUIStrings(Env("TERMOVA_BIN_DIR", ".") + "/Screens/UIStrings.txt");
         screens::InstallNavBarDataEdits();
+        ASSERT_NE(RuleProcRead((Env("TERMOVA_SOURCE_DIR", "..") + "/data/rules/Startup.rul").c_str(), 1), 0)
+            << RuleProcGetLastError();
     }
     void SetUp() override {
         ASSERT_EQ(ZIV_InitOrlimo((Env("TERMOVA_BIN_DIR", ".") + "/Orlimo.bin").c_str(), 1), 1);
@@ -345,6 +349,19 @@ TEST_F(ShapeEditing, EndingAnEditAsksWithTheHostsButtons) {
     EXPECT_EQ(boxes[0].style & platform::MB_TYPEMASK, static_cast<unsigned>(platform::MB_YESNO));
     EXPECT_EQ(view->EditState(), 0);
     EXPECT_FLOAT_EQ(Number(M().NameToReference("Core-P"), "V2", 0), 70);
+    // A zone made active while the space is edited: asked once, then the edit ends.
+    Edit("Core");
+    Drag(Window(*view->EditPolygon(), 1), Window(*view->EditPolygon(), 1) + QPoint(14, 0));
+    boxes.clear();
+    const int zone = M().NameToReference("Core-Z");
+    ASSERT_GT(zone, 0);
+    util::SetActiveDataObject(1, M().CommandOfReference(zone), zone, nullptr, 0);
+    util::SendZqMessage(view.get(), util::WM_ZQ_ACTIVEOBJECTCHANGED, 0, 0);
+    util::SendZqMessage(view.get(), util::WM_ZQ_ACTIVEOBJECTCHANGED, 0, 0);
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(view->EditState(), 0);
+    const int coreRef = M().NameToReference("Core");
+    util::SetActiveDataObject(1, M().CommandOfReference(coreRef), coreRef, nullptr, 0);
     // Switching to the floor plan while editing asks first.
     Edit("Core");
     Drag(Window(*view->EditPolygon(), 1), Window(*view->EditPolygon(), 1) + QPoint(14, 0));
@@ -435,7 +452,15 @@ TEST_F(ShapeEditing, AnOffsetPolygonSavedUnchangedStoresWhatItRead) {
         const float v = o.second;
         ASSERT_EQ(ZIV_SetBDData(ZIV_GetDatabaseID((std::string("DiagData:") + o.first).c_str()), 1, &v, 0, diag), 0);
     }
+    // The radii the snap rule list gives, and one the user set kept.
+    const float two = 2;
+    ASSERT_EQ(ZIV_SetBDData(ZIV_GetDatabaseID("DiagData:PolyWndDWGSnapRad"), 1, &two, 0, diag), 0);
     CKvPolygon& p = Edit("Core-P");
+    EXPECT_DOUBLE_EQ(view->PolygonSnapRadius(), 0.5);
+    EXPECT_DOUBLE_EQ(view->DrawingSnapRadius(), 2);
+    EXPECT_EQ(view->SnapOrder(0), 2);
+    EXPECT_EQ(view->SnapOrder(1), 3);
+    EXPECT_EQ(view->SnapOrder(2), 0);
     ASSERT_EQ(p.m_nNumVertices, 4);
     // V2 (70, 0) turned 30 degrees clockwise about the origin, then moved:
     // (70 cos 30 + 10, -70 sin 30 + 5) = (70.6218, -30).
