@@ -2650,10 +2650,17 @@ TEST_F(Road, TwoDPlanOfTheOffice) {
     EXPECT_EQ(bar->FloorText()->text().left(15), "Floor Coord: ( ");
     EXPECT_EQ(bar->PolygonText()->text().left(15), "Space Coord: ( ");
     Grab(Frame(), "office-east-vertex-list");
-    // Back to the floor plan: editing ends and the bar goes.
-    QTest::mouseClick(nav->widgetForAction(page->Action(view2d::kFloorPlanMode)), Qt::LeftButton);
+    // The editing bars stand in for the navigation bar; back to the floor
+    // plan through the shape face's menu: editing ends and the bars go.
+    EXPECT_EQ(page->NavigationBar(), nullptr);
+    ASSERT_NE(page->EditingBar(), nullptr);
+    OnMenu("Switch to 2-D View");
+    QTest::mouseClick(vp, Qt::RightButton, {}, QPoint(100, 100));
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
     Settle();
     EXPECT_EQ(page->VertexBar(), nullptr);
+    EXPECT_EQ(page->EditingBar(), nullptr);
+    EXPECT_NE(page->NavigationBar(), nullptr);
     EXPECT_EQ(page->EditState(), 0);
     EXPECT_FALSE(page->ShowsShapeFace());
     view2d::ViewServices() = view2d::View2DServices();
