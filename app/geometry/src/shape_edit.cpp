@@ -4,8 +4,7 @@
 #include "geometry/kv_polygon.h"
 
 #include <cmath>
-#include <cstdarg>
-#include <cstdio>
+#include <QString>
 
 namespace view2d {
 
@@ -40,14 +39,10 @@ bool SnapToGridPoint(double x, double y, double r, double radius, double& snappe
 }
 
 namespace {
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...) {
-    char text[256];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    return text;
+// printf formatting into a std::string (the texts are UTF-8).
+template <typename... Args>
+std::string Format(const char* format, Args... args) {
+    return QString::asprintf(format, args...).toStdString();
 }
 constexpr double kDegrees = 57.29577951308232;
 // 360 - the clockwise angle in degrees: the counter-clockwise direction,

@@ -11,6 +11,7 @@
 #include "keyloom/keyloom.h"
 #include "orlimo/orlimo.h"
 #include "plan_model.h"
+#include "view_2d_fixture.h"
 #include "platform/msgbox.h"
 #include "quorvel/quorvel.h"
 #include "util/zq_messages.h"
@@ -128,19 +129,10 @@ protected:
             answers.pop_front();
             return a;
         });
-        doc = std::make_unique<shell::CZq2Doc>();
-        doc->Load2DGeometry(false);
-        shell::g_nInputModule = 1;
-        view = std::make_unique<CView2DGeometry>(doc.get());
-        view->resize(800, 600);
-        view->show();
-        QApplication::processEvents();
+        plan.Open();
     }
     void TearDown() override {
-        view.reset();
-        doc.reset();
-        ViewServices() = View2DServices();
-        shell::g_nInputModule = 0;
+        plan.Close();
         platform::SetMessageBoxHandler(previousBox);
         cindrel::InstallModel(nullptr);
         ZIV_CloseOrlimo();
@@ -175,8 +167,8 @@ protected:
         const int k = M().KeywordIndex(M().CommandOfReference(reference), keyword, M().ComponentSet(reference));
         return M().Get(reference, k, element).number;
     }
-    std::unique_ptr<shell::CZq2Doc> doc;
-    std::unique_ptr<CView2DGeometry> view;
+    ModuleOneView plan;
+    std::unique_ptr<CView2DGeometry>& view = plan.view;
     std::vector<platform::MessageBoxRequest> boxes;
     std::deque<int> answers;
     platform::MessageBoxHandler previousBox;

@@ -195,6 +195,20 @@ protected:
         ASSERT_NE(view, nullptr);
         page = qobject_cast<view3d::CViewGeometry*>(view->Tabs()->currentWidget());
     }
+    // The office (or another input) made, module 1's "2-D Geometry" page
+    // chosen by its tab in an 1100 x 760 window; page is the page when it is
+    // the plan view.
+    void OpenTheTwoDPage(const std::string& input, views::CViewMainTab*& view, view2d::CView2DGeometry*& page) {
+        UserSetting("preferences", "DisplayShell2DGeometryTab", "1");
+        CreateTheOffice(input);
+        OpenModule(1);
+        Frame()->showNormal();
+        Frame()->resize(1100, 760);
+        Settle(100);
+        ChoosePage(QString::fromUtf8(util::GetUIString(2, 3)));
+        view = qobject_cast<views::CViewMainTab*>(Frame()->GetMainView());
+        page = view ? qobject_cast<view2d::CView2DGeometry*>(view->Tabs()->currentWidget()) : nullptr;
+    }
     // The main view's page of that caption, chosen by its tab.
     void ChoosePage(const QString& caption) {
         auto* view = qobject_cast<views::CViewMainTab*>(Frame()->GetMainView());
@@ -2082,16 +2096,10 @@ TEST_F(Road, OpenAnInputWhoseHolidaysNameTheStandardLibrary) {
 // bars, a vertex dragged and snapped to the grid, undo, redo, and Done
 // saving the moved vertex into the POLYGON.
 TEST_F(Road, ShapeEditingOfTheCoreSpace) {
-    UserSetting("preferences", "DisplayShell2DGeometryTab", "1");
-    CreateTheOffice(Source() + "/app/geometry/tests/data/office-polygon.inp");
-    OpenModule(1);
-    Frame()->showNormal();
-    Frame()->resize(1100, 760);
-    Settle(100);
-    ChoosePage(QString::fromUtf8(util::GetUIString(2, 3)));
-    auto* view = qobject_cast<views::CViewMainTab*>(Frame()->GetMainView());
+    views::CViewMainTab* view = nullptr;
+    view2d::CView2DGeometry* page = nullptr;
+    OpenTheTwoDPage(Source() + "/app/geometry/tests/data/office-polygon.inp", view, page);
     ASSERT_NE(view, nullptr);
-    auto* page = qobject_cast<view2d::CView2DGeometry*>(view->Tabs()->currentWidget());
     ASSERT_NE(page, nullptr);
     QWidget* vp = page->viewport();
     cindrel::Model* m = cindrel::CurrentModel();
@@ -2246,17 +2254,11 @@ TEST_F(Road, ShapeEditingOfTheCoreSpace) {
 }
 
 TEST_F(Road, TwoDPlanOfTheOffice) {
-    UserSetting("preferences", "DisplayShell2DGeometryTab", "1");
     UserSetting("preferences", "DisplayLoads2DGeometryTab", "1");
-    CreateTheOffice();
-    OpenModule(1);
-    Frame()->showNormal();
-    Frame()->resize(1100, 760);
-    Settle(100);
-    ChoosePage(QString::fromUtf8(util::GetUIString(2, 3)));
-    auto* view = qobject_cast<views::CViewMainTab*>(Frame()->GetMainView());
+    views::CViewMainTab* view = nullptr;
+    view2d::CView2DGeometry* page = nullptr;
+    OpenTheTwoDPage("", view, page);
     ASSERT_NE(view, nullptr);
-    auto* page = qobject_cast<view2d::CView2DGeometry*>(view->Tabs()->currentWidget());
     ASSERT_NE(page, nullptr) << "the 2-D page is the plan view, not a placeholder";
     EXPECT_EQ(page->property("viewClass").toString(), "CView2DGeometry");
     shell::CZq2Doc& doc = *App().m_document;
