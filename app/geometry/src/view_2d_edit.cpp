@@ -83,6 +83,20 @@ void SetVertices(CKvPolygon& p, const std::vector<KvVertex>& v) {
     }
 }
 
+// A bar goes once the event being handled is over: its own button (Edit,
+// Done) may be the one whose click ends up here.
+template <typename Bar>
+void DisposeBar(Bar*& bar, bool now) {
+    if (!bar) return;
+    if (now) {
+        delete bar;
+    } else {
+        bar->hide();
+        bar->deleteLater();
+    }
+    bar = nullptr;
+}
+
 // Interface mode 0 (the wizard's) refuses detailed editing when it is
 // enforced.
 bool InterfaceModeRefuses() {
@@ -184,7 +198,7 @@ void CView2DGeometry::StartEditing() {
     m_editState = 2;
     if (!CreateEditingBars()) {
         m_editState = 0;
-        DestroyEditingBars();
+        DestroyEditingBars(false);
         platform::MessageBox("Failed to create toolbar.", shell::g_strEditionTitle, platform::MB_OK);
         return;
     }
@@ -292,20 +306,17 @@ bool CView2DGeometry::CreateEditingBars() {
         m_vertexBar->show();
     }
     // The navigation bar goes while the editing bars are up.
-    delete m_navBar;
-    m_navBar = nullptr;
+    DisposeBar(m_navBar, false);
     UpdateCommandStates();
     return true;
 }
 
-void CView2DGeometry::DestroyEditingBars() {
+
+void CView2DGeometry::DestroyEditingBars(bool now) {
     StopAutoScroll();
-    delete m_editBar;
-    m_editBar = nullptr;
-    delete m_addBar;
-    m_addBar = nullptr;
-    delete m_vertexBar;
-    m_vertexBar = nullptr;
+    DisposeBar(m_editBar, now);
+    DisposeBar(m_addBar, now);
+    DisposeBar(m_vertexBar, now);
     if (QAction* a = Action(kAddVertex)) a->setText(QStringLiteral("Add"));
 }
 
@@ -335,7 +346,7 @@ bool CView2DGeometry::EndPolygonEditing(bool ask, bool removeAllBars, int* cance
         m_rebuild = true;
     }
     if (m_editState == 0 && !removeAllBars) return false;
-    DestroyEditingBars();
+    DestroyEditingBars(false);
     m_editState = 0;
     m_edit = nullptr;
     m_base.reset();

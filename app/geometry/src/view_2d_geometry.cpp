@@ -124,7 +124,7 @@ CView2DGeometry::CView2DGeometry(shell::CZq2Doc* document, QWidget* parent)
 
 CView2DGeometry::~CView2DGeometry() {
     if (m_blinkTimer) killTimer(m_blinkTimer);
-    DestroyEditingBars();
+    DestroyEditingBars(true);
 }
 
 // ---- actions and their states -----------------------------------------------------------

@@ -251,7 +251,7 @@ private:
     void StartEditing();
     void LoadEditPolygons();
     void RefillVertexList();
-    void DestroyEditingBars();
+    void DestroyEditingBars(bool now);
     bool CreateEditingBars();
     void EditPress(QMouseEvent* e);
     void EditMove(QMouseEvent* e);
