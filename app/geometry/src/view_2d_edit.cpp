@@ -26,6 +26,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBitmap>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -216,7 +217,8 @@ bool CView2DGeometry::CreateEditingBars() {
     auto* edit = new QToolBar(QStringLiteral("Polygon Editing"), this);
     edit->setObjectName(QString::number(kEditingBar));
     m_editBar = edit;
-    const QPixmap strip(QStringLiteral(":/bitmaps/562.png"));
+    QPixmap strip(QStringLiteral(":/bitmaps/562.png"));
+    if (!strip.isNull()) strip.setMask(strip.createMaskFromColor(QColor(255, 0, 255)));
     auto icon = [&strip](QAction* a, int picture) {
         if (a && !strip.isNull() && strip.width() >= 16 * (picture + 1)) a->setIcon(QIcon(strip.copy(16 * picture, 0, 16, 15)));
     };

@@ -193,6 +193,8 @@ TEST_F(ShapeEditing, EditShowsTheBarsAndTheVertexList) {
         if (!a->isSeparator() && a->data().toInt() > 0) ids << QString::number(a->data().toInt());
     EXPECT_EQ(ids, (QStringList{"32909", "32910", "32911", "32899", "32900", "32901"}));
     EXPECT_NE(view->EditingBar()->findChild<QPushButton*>("32922"), nullptr);
+    // Pictures of strip 562 (magenta see-through).
+    for (int id : {kDeleteVertex, kUndo, kRedo}) EXPECT_FALSE(view->Action(id)->icon().isNull()) << id;
     // Nothing to undo yet.
     view->UpdateCommandStates();
     EXPECT_FALSE(view->Action(kUndo)->isEnabled());
