@@ -4,6 +4,7 @@
 // save that writes the outline back to the input model.
 #include "geometry/view_2d_geometry.h"
 
+#include "geometry/dlg_polygon_view.h"
 #include "geometry/vertex_bar.h"
 
 #include "cadmesh/autocad_data.h"
@@ -108,6 +109,18 @@ bool InterfaceModeRefuses() {
 }
 }  // namespace
 
+// ---- hosting ---------------------------------------------------------------------------------
+
+void CView2DGeometry::SetHost(CDlgPolygonView* host) {
+    m_host = host;
+    m_shapeFaceAvailable = true;
+    m_state.shapeMode = 1;
+    m_floatBarAtFirstDraw = false;
+    m_rebuild = m_recompute = true;
+    DisposeBar(m_navBar, true);
+    UpdateCommandStates();
+}
+
 // ---- loading ---------------------------------------------------------------------------------
 
 void CView2DGeometry::LoadEditPolygons() {
@@ -185,7 +198,7 @@ void CView2DGeometry::ApplySnapSettings(double drawingRadius, double polygonRadi
 void CView2DGeometry::StartEditing() {
     ViewStateScope scope(m_state);
     if (m_editState != 0) return;
-    if (InterfaceModeRefuses()) {
+    if (!m_host && InterfaceModeRefuses()) {
         const char* text = util::GetUIString(10, 158);
         platform::MessageBox(text ? text : "", shell::g_strEditionTitle, platform::MB_OK | platform::MB_ICONEXCLAMATION);
         return;
@@ -197,7 +210,9 @@ void CView2DGeometry::StartEditing() {
         return;
     }
     m_editState = 2;
-    if (!CreateEditingBars()) {
+    if (m_host) {
+        m_host->FillVertexGrid();
+    } else if (!CreateEditingBars()) {
         m_editState = 0;
         DestroyEditingBars(false);
         platform::MessageBox("Failed to create toolbar.", shell::g_strEditionTitle, platform::MB_OK);
@@ -356,8 +371,9 @@ bool CView2DGeometry::EndPolygonEditing(bool ask, bool removeAllBars, int* cance
     m_model.reset();
     m_floorChildren.clear();
     m_dragArmed = m_dragging = false;
+    if (m_host) m_host->ClearVertexGrid();
     // The navigation bar is back (on the page; a page switch shows it again).
-    if (m_shapeFaceAvailable && !m_navBar) {
+    if (m_shapeFaceAvailable && !m_navBar && !m_host) {
         CreateNavigationBar(true);
         FloatNavigationBar();
     }
@@ -369,6 +385,7 @@ bool CView2DGeometry::EndPolygonEditing(bool ask, bool removeAllBars, int* cance
 // ---- the vertex list ---------------------------------------------------------------------
 
 void CView2DGeometry::RefillVertexList() {
+    if (m_host && m_edit && m_editState != 0) m_host->FillVertexGrid();
     if (!m_vertexBar || !m_edit) return;
     std::vector<QPointF> v;
     for (int i = 0; i < m_edit->m_nNumVertices; ++i) v.emplace_back(m_edit->m_vertices[i].x, m_edit->m_vertices[i].y);

@@ -45,6 +45,7 @@
 #include "views/view_main_tab.h"
 #include "view3d/view_geometry.h"
 #include "geometry/view_2d_geometry.h"
+#include "geometry/dlg_polygon_view.h"
 #include "geometry/vertex_bar.h"
 #include "spread/grid_ctrl.h"
 #include <QLabel>
@@ -2251,6 +2252,42 @@ TEST_F(Road, ShapeEditingOfTheCoreSpace) {
         }
     EXPECT_TRUE(found);
     EXPECT_TRUE(boxLog_.size() == 1u) << (boxLog_.empty() ? "" : boxLog_.back());
+
+    // Tools > "2-D View...": the polygon editor on the active Core, its two
+    // toolbars, the grid shown while editing ("%.2f") and hidden after.
+    bool opened = false;
+    OnDialog("CDlgPolygonView", [&](QDialog& d) {
+        opened = true;
+        EXPECT_EQ(d.windowTitle(), "2-D View Test");
+        auto* editor = qobject_cast<view2d::CDlgPolygonView*>(&d);
+        ASSERT_NE(editor, nullptr);
+        ASSERT_NE(editor->MainToolBar(), nullptr);
+        EXPECT_EQ(editor->MainToolBar()->objectName(), "32941");
+        EXPECT_EQ(editor->EditToolBar()->objectName(), "32942");
+        Settle(50);
+        editor->View()->viewport()->repaint();
+        EXPECT_TRUE(editor->View()->ShowsShapeFace());
+        EXPECT_FALSE(editor->Grid()->isVisible());
+        QAction* start = editor->EditToolBar()->findChild<QAction*>("32955");
+        ASSERT_NE(start, nullptr);
+        QTest::mouseClick(editor->EditToolBar()->widgetForAction(start), Qt::LeftButton);
+        EXPECT_EQ(editor->View()->EditState(), 2);
+        EXPECT_TRUE(editor->Grid()->isVisible());
+        EXPECT_EQ(editor->Grid()->GetItemText(3, 0), "Vert. 3");
+        EXPECT_EQ(editor->Grid()->GetItemText(3, 1), QString::asprintf("%.2f", hx).toStdString());
+        editor->View()->viewport()->repaint();
+        Grab(&d, "polygon-editor-kind-0");
+        QAction* end = editor->EditToolBar()->findChild<QAction*>("32956");
+        ASSERT_NE(end, nullptr);
+        QTest::mouseClick(editor->EditToolBar()->widgetForAction(end), Qt::LeftButton);
+        EXPECT_EQ(editor->View()->EditState(), 0);
+        EXPECT_FALSE(editor->Grid()->isVisible());
+        EXPECT_EQ(editor->Grid()->GetItemText(1, 0), "");
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    ChooseMenu("Tools", "2-D View...");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    EXPECT_TRUE(opened);
 }
 
 TEST_F(Road, TwoDPlanOfTheOffice) {

@@ -41,6 +41,7 @@ class CZq2Doc;
 namespace view2d {
 
 class CPolygonVertexBar;
+class CDlgPolygonView;
 
 // What the view asks of the program, replaceable by tests.
 struct View2DServices {
@@ -218,6 +219,10 @@ public:
     // The drag's automatic scroll (50 ms steps while the pointer stays in
     // the window's outer 5 %).
     bool AutoScrolling() const;
+    // Hosted in the polygon editor: the shape face only, no navigation bar,
+    // the editor's grid in place of the editing bars.
+    void SetHost(CDlgPolygonView* host);
+    CDlgPolygonView* Host() const { return m_host; }
     // CKvPolygonView
     ViewState& PolygonViewState() override { return m_state; }
     QWidget* PolygonWindow() override { return this; }
@@ -336,6 +341,7 @@ private:
     QPointF m_snappedPlan;
     QPoint m_snappedWindow;
     QTimer* m_autoScroll = nullptr;
+    CDlgPolygonView* m_host = nullptr;
     QPoint m_autoScrollPointer;
 public:
     int m_autoScrollSteps = 0;  // steps of the drag's automatic scroll so far
