@@ -18,6 +18,9 @@
 #include <QScreen>
 #include <QToolBar>
 
+#include <utility>
+#include <vector>
+
 namespace view2d {
 
 namespace {
@@ -45,36 +48,27 @@ CDlgPolygonView::CDlgPolygonView(shell::CZq2Doc* document, const QString& title,
     m_view->SetHost(this);
     // The main toolbar: the mouse modes and the drawing's commands; the edit
     // toolbar: delete, undo, redo, view properties, edit and done.
+    // The buttons of a bar: the view's actions with the strip's pictures
+    // and their prompts as tool tips (0: a separator).
+    auto fill = [this](QToolBar* bar, const char* id, const std::vector<std::pair<int, int>>& buttons) {
+        bar->setObjectName(QString::fromLatin1(id));
+        bar->setIconSize(QSize(16, 15));
+        for (const auto& b : buttons) {
+            if (!b.first) {
+                bar->addSeparator();
+                continue;
+            }
+            QAction* a = m_view->Action(b.first);
+            a->setIcon(StripIcon(b.second));
+            a->setToolTip(a->statusTip());
+            bar->addAction(a);
+        }
+    };
     m_main = new QToolBar(this);
-    m_main->setObjectName(QStringLiteral("32941"));
-    m_main->setIconSize(QSize(16, 15));
-    const int mainIds[] = {kSelectMode, kZoomMode, kPanMode, kCadOnly, 0, kOpenCad, kCadProperties, kCadLayers};
-    const int mainPictures[] = {0, 1, 2, 3, 0, 4, 5, 6};
-    for (std::size_t i = 0; i < sizeof mainIds / sizeof mainIds[0]; ++i) {
-        if (!mainIds[i]) {
-            m_main->addSeparator();
-            continue;
-        }
-        QAction* a = m_view->Action(mainIds[i]);
-        a->setIcon(StripIcon(mainPictures[i]));
-        a->setToolTip(a->statusTip());
-        m_main->addAction(a);
-    }
+    fill(m_main, "32941", {{kSelectMode, 0}, {kZoomMode, 1}, {kPanMode, 2}, {kCadOnly, 3}, {0, 0}, {kOpenCad, 4},
+                           {kCadProperties, 5}, {kCadLayers, 6}});
     m_editBar = new QToolBar(this);
-    m_editBar->setObjectName(QStringLiteral("32942"));
-    m_editBar->setIconSize(QSize(16, 15));
-    const int editIds[] = {kDeleteVertex, kUndo, kRedo, 0, kViewProperties, 0};
-    const int editPictures[] = {7, 8, 9, 0, 10, 0};
-    for (std::size_t i = 0; i < sizeof editIds / sizeof editIds[0]; ++i) {
-        if (!editIds[i]) {
-            m_editBar->addSeparator();
-            continue;
-        }
-        QAction* a = m_view->Action(editIds[i]);
-        a->setIcon(StripIcon(editPictures[i]));
-        a->setToolTip(a->statusTip());
-        m_editBar->addAction(a);
-    }
+    fill(m_editBar, "32942", {{kDeleteVertex, 7}, {kUndo, 8}, {kRedo, 9}, {0, 0}, {kViewProperties, 10}, {0, 0}});
     // 32955 starts editing with the grid shown, 32956 ends it.
     QAction* start = m_editBar->addAction(StripIcon(11), QStringLiteral("Edit"));
     start->setData(32955);
