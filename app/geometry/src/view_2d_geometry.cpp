@@ -205,6 +205,8 @@ bool CView2DGeometry::OnCommand(int id) {
         break;
     case kFloorPlanMode:
         EndPolygonEditing(true, false, nullptr);
+        // A save that failed keeps the edit, and the shape face with it.
+        if (m_editState != 0) return false;
         m_state.shapeMode = 0;
         m_scrollSize[0] = m_scrollSize[1] = 0;
         ApplyScrollSizes();

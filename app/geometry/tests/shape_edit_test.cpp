@@ -287,6 +287,19 @@ TEST_F(ShapeEditing, TheSavesShapeErrorsKeepTheEditOpen) {
     EXPECT_FLOAT_EQ(Number(M().NameToReference("Core-P"), "V2", 0), 70);
     EXPECT_EQ(view->EditState(), 2);
     view->BasePolygon()->m_nOwner = owner;
+    // The floor plan asked for with a clockwise outline answered Yes: the
+    // save's error, and the edit and the shape face stay.
+    p.m_nNumVertices = 0;
+    for (const auto& v : cases[2].vertices) p.AppendVertex(v.first, v.second);
+    p.m_undo.push_back(std::make_unique<KvPolygonAction>());
+    boxes.clear();
+    answers = {platform::IDYES};
+    EXPECT_FALSE(view->OnCommand(kFloorPlanMode));
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, "Save changes to current polygon?");
+    EXPECT_EQ(boxes[1].text, std::string("Error : ") + ShapeErrorMessage(7));
+    EXPECT_EQ(view->EditState(), 2);
+    EXPECT_TRUE(view->ShowsShapeFace());
 }
 
 TEST_F(ShapeEditing, AddByAngleAndDistanceThroughTheBar) {
