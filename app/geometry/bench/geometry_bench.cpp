@@ -29,6 +29,11 @@
 #include "geometry/kv_polygon.h"
 #include "shell/app_context.h"
 #include "util/shared_gdi.h"
+#include "util/active_object.h"
+#include "keyloom/keyloom.h"
+#include "orlimo/orlimo.h"
+#include "screens/bound_controls.h"
+#include <QMouseEvent>
 
 namespace {
 
@@ -189,6 +194,71 @@ void BM_BufferedShapePaintOver20000Segments(benchmark::State& state) {
     state.counters["segments"] = 20000;
 }
 BENCHMARK(BM_BufferedShapePaintOver20000Segments)->Unit(benchmark::kMillisecond);
+
+// One drag step of a vertex of a 120-vertex outline: the pointer's move
+// (snapped by all three codes: the 20,000-segment drawing's vertices, the
+// other 499 spaces' vertices, the grid) and the buffered repaint of the
+// shape face with the drawing under it.
+void BM_DragStepOf120VertexPolygon(benchmark::State& state) {
+    if (!V().error.empty()) {
+        state.SkipWithError(V().error.c_str());
+        return;
+    }
+    static const bool database = [] {
+        if (ZIV_InitOrlimo((ProgramFolder() + "Orlimo.bin").c_str(), 1) != 1) return false;
+        screens::InstallNavBarDataEdits();
+        return ZIV_CreateObject(ZIV_GetDBComponentID("Project"), "Bench") != nullptr;
+    }();
+    if (!database) {
+        state.SkipWithError("the building database did not load");
+        return;
+    }
+    view2d::CView2DGeometry& view = *V().view;
+    view.show();
+    cindrel::Model& m = *cindrel::CurrentModel();
+    const int space = m.NameToReference("S12-10");
+    util::SetActiveDataObject(1, m.CommandOfReference(space), space, nullptr, 0);
+    view.OnCommand(view2d::kShapeMode);
+    view.RenderFace();
+    if (!view.OnCommand(view2d::kEdit) || !view.EditPolygon()) {
+        state.SkipWithError("editing did not start");
+        return;
+    }
+    view.UseDrawing(&V().drawing);
+    view.SetSnapOrder(1, 2, 3);
+    view2d::CKvPolygon& p = *view.EditPolygon();
+    // 120 vertices on a circle inside the space (240..260, 200..220).
+    p.m_nNumVertices = 0;
+    for (int i = 0; i < 120; ++i) {
+        const double a = 2 * 3.14159265358979323846 * i / 120;
+        p.AppendVertex(static_cast<float>(250 + 9 * std::cos(a)), static_cast<float>(210 + 9 * std::sin(a)));
+    }
+    p.SelectVertex(0);
+    view.RenderFace();
+    QPoint at;
+    {
+        view2d::ViewStateScope scope(view.State());
+        at = QPoint(view2d::DiagXToWnd(p.m_vertices[0].x), view2d::DiagYToWnd(p.m_vertices[0].y));
+    }
+    QWidget* vp = view.viewport();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(vp, &press);
+    int step = 0;
+    for (auto _ : state) {
+        const QPoint to = at + QPoint(1 + step % 20, step % 7);
+        ++step;
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(vp, &move);
+        vp->repaint();
+    }
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(vp, &release);
+    state.counters["vertices"] = p.m_nNumVertices;
+    state.counters["snapped"] = view.SnapOrder(0) == 1 ? 1 : 0;
+    view.UseDrawing(nullptr);
+    view.EndPolygonEditing(false, false, nullptr);
+}
+BENCHMARK(BM_DragStepOf120VertexPolygon)->Unit(benchmark::kMillisecond);
 
 // The crossing test of a convex 120-gon: no pair crosses, so every pair of
 // segments sharing no vertex is tested (the worst case).

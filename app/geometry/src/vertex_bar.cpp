@@ -11,6 +11,24 @@
 
 namespace view2d {
 
+void CPolygonVertexBar::SetUpVertexGrid(spread::CZqGridCtrl& grid) {
+    grid.SetRowCount(kRows);
+    grid.SetColumnCount(3);
+    grid.SetFixedRowCount(1);
+    grid.SetFixedColumnCount(1);
+    const int widths[3] = {61, 62, 62};
+    for (int c = 0; c < 3; ++c) grid.SetColumnWidthPx(c, util::X(widths[c]));
+    const QFont* font = util::GetSharedFont(1);
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < 3; ++c) {
+            if (font) grid.SetItemFont(r, c, *font);
+            grid.SetItemState(r, c, spread::GVIS_READONLY);
+            if (c > 0) grid.SetItemFormat(r, c, Qt::AlignCenter);
+        }
+    grid.SetItemText(0, 1, "X");
+    grid.SetItemText(0, 2, "Y");
+}
+
 CPolygonVertexBar::CPolygonVertexBar(QWidget* parent) : QDockWidget(QStringLiteral("Vertex Listing"), parent) {
     setObjectName(QStringLiteral("32798"));
     auto* body = new QWidget(this);
@@ -26,21 +44,7 @@ CPolygonVertexBar::CPolygonVertexBar(QWidget* parent) : QDockWidget(QStringLiter
     }
     m_grid = new spread::CZqGridCtrl(body);
     m_grid->setObjectName(QStringLiteral("32927"));
-    m_grid->SetRowCount(kRows);
-    m_grid->SetColumnCount(3);
-    m_grid->SetFixedRowCount(1);
-    m_grid->SetFixedColumnCount(1);
-    const int widths[3] = {61, 62, 62};
-    for (int c = 0; c < 3; ++c) m_grid->SetColumnWidthPx(c, util::X(widths[c]));
-    const QFont* font = util::GetSharedFont(1);
-    for (int r = 0; r < kRows; ++r)
-        for (int c = 0; c < 3; ++c) {
-            if (font) m_grid->SetItemFont(r, c, *font);
-            m_grid->SetItemState(r, c, spread::GVIS_READONLY);
-            if (c > 0) m_grid->SetItemFormat(r, c, Qt::AlignCenter);
-        }
-    m_grid->SetItemText(0, 1, "X");
-    m_grid->SetItemText(0, 2, "Y");
+    SetUpVertexGrid(*m_grid);
     m_grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     layout->addWidget(m_polygonText);
@@ -50,27 +54,32 @@ CPolygonVertexBar::CPolygonVertexBar(QWidget* parent) : QDockWidget(QStringLiter
 }
 
 void CPolygonVertexBar::FillFromPolygon(const std::vector<QPointF>& vertices, bool clearFirst) {
+    FillVertexRows(*m_grid, vertices, clearFirst, "%.1f");
+}
+
+void CPolygonVertexBar::FillVertexRows(spread::CZqGridCtrl& grid, const std::vector<QPointF>& vertices, bool clearFirst,
+                                       const char* format) {
     if (clearFirst)
         for (int r = 1; r < kRows; ++r)
             for (int c = 0; c < 3; ++c) {
-                m_grid->SetItemText(r, c, "");
-                m_grid->SetItemState(r, c, spread::GVIS_READONLY);
+                grid.SetItemText(r, c, "");
+                grid.SetItemState(r, c, spread::GVIS_READONLY);
             }
     const int n = static_cast<int>(vertices.size() < 120 ? vertices.size() : 120);
     char text[64];
     for (int i = 1; i <= n; ++i) {
         std::snprintf(text, sizeof text, "Vert. %d", i);
-        m_grid->SetItemText(i, 0, text);
-        std::snprintf(text, sizeof text, "%.1f", vertices[static_cast<std::size_t>(i - 1)].x());
-        m_grid->SetItemText(i, 1, text);
-        std::snprintf(text, sizeof text, "%.1f", vertices[static_cast<std::size_t>(i - 1)].y());
-        m_grid->SetItemText(i, 2, text);
-        m_grid->SetItemState(i, 1, 0);
-        m_grid->SetItemState(i, 2, 0);
+        grid.SetItemText(i, 0, text);
+        std::snprintf(text, sizeof text, format, vertices[static_cast<std::size_t>(i - 1)].x());
+        grid.SetItemText(i, 1, text);
+        std::snprintf(text, sizeof text, format, vertices[static_cast<std::size_t>(i - 1)].y());
+        grid.SetItemText(i, 2, text);
+        grid.SetItemState(i, 1, 0);
+        grid.SetItemState(i, 2, 0);
     }
     if (n < 120) {
-        m_grid->SetItemState(n + 1, 1, 0);
-        m_grid->SetItemState(n + 1, 2, 0);
+        grid.SetItemState(n + 1, 1, 0);
+        grid.SetItemState(n + 1, 2, 0);
     }
 }
 

@@ -124,7 +124,7 @@ CView2DGeometry::CView2DGeometry(shell::CZq2Doc* document, QWidget* parent)
 
 CView2DGeometry::~CView2DGeometry() {
     if (m_blinkTimer) killTimer(m_blinkTimer);
-    delete m_vertexBar;
+    DestroyEditingBars(true);
 }
 
 // ---- actions and their states -----------------------------------------------------------
@@ -166,8 +166,17 @@ CommandContext CView2DGeometry::CommandState() const {
     c.drawingBound = m_cad != nullptr;
     c.drawingLayers = m_cad ? m_cad->GetNumLayers() : 0;
     c.editing = m_editState != 0;
+    if (c.editing && m_edit) {
+        c.vertexSelected = m_edit->m_nSelectedVertex >= 0 && m_edit->m_nSelectedVertex < m_edit->m_nNumVertices;
+        c.canUndo = m_edit->CanUndo();
+        c.canRedo = m_edit->CanRedo();
+        c.vertexCount = m_edit->m_nNumVertices;
+        c.addTextsFilled = m_addBar != nullptr;
+    }
     c.barExists[0] = m_navBar != nullptr;
+    c.barExists[1] = m_editBar != nullptr;
     c.barExists[2] = m_vertexBar != nullptr;
+    c.barExists[3] = m_addBar != nullptr;
     return c;
 }
 
@@ -196,6 +205,8 @@ bool CView2DGeometry::OnCommand(int id) {
         break;
     case kFloorPlanMode:
         EndPolygonEditing(true, false, nullptr);
+        // A save that failed keeps the edit, and the shape face with it.
+        if (m_editState != 0) return false;
         m_state.shapeMode = 0;
         m_scrollSize[0] = m_scrollSize[1] = 0;
         ApplyScrollSizes();
@@ -212,6 +223,12 @@ bool CView2DGeometry::OnCommand(int id) {
         break;
     case kDone:
         EndPolygonEditing(true, false, nullptr);
+        break;
+    case kDeleteVertex:
+    case kUndo:
+    case kRedo:
+    case kAddVertex:
+        if (!OnEditCommand(id)) return false;
         break;
     default:
         return false;
@@ -246,39 +263,6 @@ void CView2DGeometry::ApplyCursor() {
         return;
     }
     viewport()->setCursor(mode == 2 ? Qt::SizeAllCursor : Qt::CrossCursor);
-}
-
-void CView2DGeometry::StartEditing() {
-    if (m_shape.empty()) return;
-    m_editState = 2;
-    // The vertex list docks under the frame's side bar, which keeps two
-    // thirds of the height.
-    if (!m_vertexBar) {
-        m_vertexBar = new CPolygonVertexBar(nullptr);
-        m_vertexBar->m_view = this;
-        if (auto* frame = qobject_cast<QMainWindow*>(window())) {
-            m_vertexBar->setParent(frame);
-            frame->addDockWidget(Qt::LeftDockWidgetArea, m_vertexBar, Qt::Vertical);
-            if (shell::CMainFrame* main = shell::GetMainFrame(); main && main == frame && main->ProjectTabsBar()) {
-                QDockWidget* side = main->ProjectTabsBar();
-                const int h = side->height() + m_vertexBar->height();
-                frame->resizeDocks({side, m_vertexBar}, {h * 2 / 3, h - h * 2 / 3}, Qt::Vertical);
-            }
-        }
-        m_vertexBar->show();
-    }
-    m_vertexBar->FillFromPolygon(m_shape, true);
-}
-
-bool CView2DGeometry::EndPolygonEditing(bool, bool, int* cancelled) {
-    // Nothing is changed by an edit yet, so there is nothing to ask about or
-    // save; the editing bars go (the navigation bar stays).
-    if (cancelled) *cancelled = 0;
-    m_editState = 0;
-    delete m_vertexBar;
-    m_vertexBar = nullptr;
-    UpdateCommandStates();
-    return false;
 }
 
 // ---- navigation bar -----------------------------------------------------------------------
@@ -701,6 +685,13 @@ void CView2DGeometry::DrawShape(QPainter& p) {
         for (const auto& c : m_children) p.drawPolygon(polygon(c));
         p.drawPolygon(polygon(m_floorPolygon));
     }
+    // The shape being edited draws itself (its segments, vertices, the
+    // selected vertex and the pending one).
+    if (m_editState != 0 && m_edit) {
+        p.setBrush(Qt::NoBrush);
+        m_edit->Draw(p, 0);
+        return;
+    }
     // The active shape: its outline and its vertices.
     const QPolygon shape = polygon(m_shape);
     p.setPen(QPen(QColor(0, 0, 255), 2));
@@ -749,6 +740,8 @@ void CView2DGeometry::PaintViewport(QPainter& p) {
         BindCadDrawing(nullptr);
         RebuildPolygons();
         m_rebuild = false;
+        // Edit's state follows the shape now there.
+        UpdateCommandStates();
         // A new shape is fitted into the window.
         if (FitToExtents(false, false, false)) {
             m_gridResolution = -9999;
@@ -884,7 +877,8 @@ void CView2DGeometry::OnActiveObjectChanged() {
             m_document->m_selected2D = nullptr;
         }
     }
-    if (m_editState != 0 && !(a.kind == 1 && HasShapeCommand(a.objectClass))) EndPolygonEditing(false, false, nullptr);
+    // Another kind of component made active ends the edit, asking first.
+    if (m_editState != 0 && !(a.kind == 1 && HasShapeCommand(a.objectClass))) EndPolygonEditing(true, false, nullptr);
     m_rebuild = true;
     UpdateCommandStates();
     viewport()->update();
@@ -950,6 +944,14 @@ bool CView2DGeometry::viewportEvent(QEvent* e) {
 
 void CView2DGeometry::OnMouse(QMouseEvent* e) {
     const QPoint at = e->pos();
+    // Select mode while a shape is edited: picking and dragging vertices.
+    if (m_editState == 2 && m_edit && m_mouseMode == 1 && ShowsShapeFace() &&
+        (e->type() != QEvent::MouseButtonPress || e->button() == Qt::LeftButton)) {
+        if (e->type() == QEvent::MouseButtonPress) EditPress(e);
+        else if (e->type() == QEvent::MouseButtonRelease) EditRelease(e);
+        else EditMove(e);
+        return;
+    }
     if (e->type() == QEvent::MouseButtonPress) {
         m_pressed = true;
         m_moved = false;
@@ -997,6 +999,10 @@ void CView2DGeometry::OnMouse(QMouseEvent* e) {
 }
 
 void CView2DGeometry::OnDoubleClick(QMouseEvent* e) {
+    if (m_editState == 2 && m_edit && m_mouseMode == 1 && ShowsShapeFace()) {
+        if (e->button() == Qt::LeftButton) EditDoubleClick(e);
+        return;
+    }
     if (!ShowsShapeFace() || m_cadOnly || (m_mouseMode != 2 && m_mouseMode != 3)) return;
     const QPoint at = e->pos();
     const QPointF clicked(WndXToDiag(at.x()), WndYToDiag(at.y()));

@@ -11,6 +11,7 @@
 #include "document/zq2_doc.h"
 #include "platform/msgbox.h"
 #include "plan_model.h"
+#include "view_2d_fixture.h"
 #include "util/ui_strings.h"
 #include "spread/grid_ctrl.h"
 #include "shell/app_context.h"
@@ -372,23 +373,15 @@ protected:
         text.insert(at, "\"F2\" = FLOOR X = 0 Y = 0 Z = 12 AZIMUTH = 0 FLOOR-HEIGHT = 12 ..\n"
                         "\"Upper\" = SPACE SHAPE = BOX X = 0 Y = 0 WIDTH = 50 DEPTH = 20 HEIGHT = 10 ..\n");
         ASSERT_TRUE(plantest::InstallModelFromText(text, "view-2d"));
-        doc = std::make_unique<shell::CZq2Doc>();
-        doc->Load2DGeometry(false);
-        shell::g_nInputModule = 1;
-        view = std::make_unique<CView2DGeometry>(doc.get());
-        view->resize(800, 600);
-        view->show();
-        QApplication::processEvents();
+        plan.Open();
     }
     void TearDown() override {
-        view.reset();
-        doc.reset();
-        ViewServices() = View2DServices();
-        shell::g_nInputModule = 0;
+        plan.Close();
         cindrel::InstallModel(nullptr);
     }
-    std::unique_ptr<shell::CZq2Doc> doc;
-    std::unique_ptr<CView2DGeometry> view;
+    ModuleOneView plan;
+    std::unique_ptr<shell::CZq2Doc>& doc = plan.doc;
+    std::unique_ptr<CView2DGeometry>& view = plan.view;
 };
 
 TEST_F(OfficePlan, TheFloorFittedInto800By600AndTheFloorMenu) {

@@ -50,6 +50,7 @@
 #include "views/view_main_tab.h"
 #include "view3d/view_geometry.h"
 #include "geometry/view_2d_geometry.h"
+#include "geometry/dlg_polygon_view.h"
 #include "geometry/vertex_bar.h"
 #include "spread/grid_ctrl.h"
 #include <QLabel>
@@ -143,13 +144,13 @@ class Road : public ProgramRoad {
 protected:
     // The first start: "Select an existing project", the office's input
     // file, "Create Project from Vetra File" with what it offers.
-    void CreateTheOffice() {
+    void CreateTheOffice(const std::string& input = "") {
         OnDialog("CDlgStartLoad", [this](QDialog& d) {
             Grab(&d, "startup-options");
             QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1007")), Qt::LeftButton);
             QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
         });
-        AnswerFile(Source() + "/examples/office.inp");
+        AnswerFile(input.empty() ? Source() + "/examples/office.inp" : input);
         OnDialog("CDlgVetraToProject", [this](QDialog& d) {
             Grab(&d, "create-project");
             weatherOffered_ = static_cast<QLineEdit*>(Child(&d, "1043"))->text().toStdString();
@@ -214,6 +215,20 @@ protected:
         auto* view = qobject_cast<views::CViewMainTab*>(Frame()->GetMainView());
         ASSERT_NE(view, nullptr);
         page = qobject_cast<view3d::CViewGeometry*>(view->Tabs()->currentWidget());
+    }
+    // The office (or another input) made, module 1's "2-D Geometry" page
+    // chosen by its tab in an 1100 x 760 window; page is the page when it is
+    // the plan view.
+    void OpenTheTwoDPage(const std::string& input, views::CViewMainTab*& view, view2d::CView2DGeometry*& page) {
+        UserSetting("preferences", "DisplayShell2DGeometryTab", "1");
+        CreateTheOffice(input);
+        OpenModule(1);
+        Frame()->showNormal();
+        Frame()->resize(1100, 760);
+        Settle(100);
+        ChoosePage(QString::fromUtf8(util::GetUIString(2, 3)));
+        view = qobject_cast<views::CViewMainTab*>(Frame()->GetMainView());
+        page = view ? qobject_cast<view2d::CView2DGeometry*>(view->Tabs()->currentWidget()) : nullptr;
     }
     // The main view's page of that caption, chosen by its tab.
     void ChoosePage(const QString& caption) {
@@ -2097,18 +2112,210 @@ TEST_F(Road, OpenAnInputWhoseHolidaysNameTheStandardLibrary) {
 // the navigation bar's shape button shows South's outline with the pointer
 // texts; File > Print writes one PDF page; module 2's "2-D Loads Plan" has
 // no shape face and no walls.
-TEST_F(Road, TwoDPlanOfTheOffice) {
-    UserSetting("preferences", "DisplayShell2DGeometryTab", "1");
-    UserSetting("preferences", "DisplayLoads2DGeometryTab", "1");
-    CreateTheOffice();
-    OpenModule(1);
-    Frame()->showNormal();
-    Frame()->resize(1100, 760);
-    Settle(100);
-    ChoosePage(QString::fromUtf8(util::GetUIString(2, 3)));
-    auto* view = qobject_cast<views::CViewMainTab*>(Frame()->GetMainView());
+// Editing the Core space's outline (on its POLYGON "Core-P") in the 2-D
+// view's shape face: refused in the wizard's interface mode, then the editing
+// bars, a vertex dragged and snapped to the grid, undo, redo, and Done
+// saving the moved vertex into the POLYGON.
+TEST_F(Road, ShapeEditingOfTheCoreSpace) {
+    views::CViewMainTab* view = nullptr;
+    view2d::CView2DGeometry* page = nullptr;
+    OpenTheTwoDPage(Source() + "/app/geometry/tests/data/office-polygon.inp", view, page);
     ASSERT_NE(view, nullptr);
-    auto* page = qobject_cast<view2d::CView2DGeometry*>(view->Tabs()->currentWidget());
+    ASSERT_NE(page, nullptr);
+    QWidget* vp = page->viewport();
+    cindrel::Model* m = cindrel::CurrentModel();
+    const int corePolygon = m->NameToReference("Core-P");
+    ASSERT_GT(corePolygon, 0);
+    QTreeWidgetItem* core = TreeItem("Core");
+    ASSERT_NE(core, nullptr) << TreeTexts();
+    ClickItem(core);
+    ASSERT_EQ(util::GetActiveDataObject().index, m->NameToReference("Core"));
+    // The shape face through the navigation bar's button.
+    QTest::mouseClick(page->NavigationBar()->widgetForAction(page->Action(view2d::kShapeMode)), Qt::LeftButton);
+    Settle();
+    vp->repaint();
+    ASSERT_TRUE(page->ShowsShapeFace());
+    ASSERT_EQ(page->ShapePolygon().size(), 4u);
+    EXPECT_EQ(page->ShapePolygon()[2], QPointF(85, 45)) << "Core-P's V3 moved by the space's X = Y = 15";
+
+    // A project kept in the wizard's interface mode (as the start-up rule
+    // list opens projects): Edit is refused.
+    const long interfaceMode = ZIV_GetDatabaseID("Project:InterfaceMode");
+    const int wizardMode = 0;
+    ASSERT_EQ(ZIV_SetBDData(interfaceMode, 0, &wizardMode, 0, -1), 0);
+    QToolBar* nav = page->NavigationBar();
+    QAction* edit = page->Action(view2d::kEdit);
+    ASSERT_TRUE(edit->isEnabled());
+    ExpectBox(util::GetUIString(10, 158), platform::IDOK);
+    QTest::mouseClick(nav->widgetForAction(edit), Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }, 3000))
+        << "edit state " << page->EditState() << ", boxes " << boxLog_.size();
+    EXPECT_EQ(page->EditState(), 0);
+    EXPECT_EQ(page->EditingBar(), nullptr);
+    ASSERT_EQ(boxLog_.size(), 1u);
+    boxLog_.clear();
+    // Detailed data edit from its menu, then Edit again.
+    QString menuTitle;
+    for (QAction* top : Frame()->menuBar()->actions())
+        if (top->menu())
+            for (QAction* a : top->menu()->actions())
+                if (a->data().toInt() == shell::ID_DETAILED_EDIT) menuTitle = top->text().remove('&');
+    ASSERT_FALSE(menuTitle.isEmpty());
+    Frame()->UpdateCommandUi();
+    ASSERT_TRUE(Frame()->Action(shell::ID_DETAILED_EDIT)->isEnabled());
+    ChooseMenu(menuTitle, "Detailed Data Edit");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    Settle();
+    ChoosePage(QString::fromUtf8(util::GetUIString(2, 3)));
+    page = qobject_cast<view2d::CView2DGeometry*>(view->Tabs()->currentWidget());
+    ASSERT_NE(page, nullptr);
+    vp = page->viewport();
+    vp->repaint();
+    ASSERT_TRUE(page->ShowsShapeFace());
+    nav = page->NavigationBar();
+    ASSERT_NE(nav, nullptr);
+    QTest::mouseClick(nav->widgetForAction(page->Action(view2d::kEdit)), Qt::LeftButton);
+    Settle();
+    ASSERT_EQ(page->EditState(), 2) << (boxLog_.empty() ? "" : boxLog_.front());
+    // The three editing bars; the navigation bar is gone.
+    ASSERT_NE(page->EditingBar(), nullptr);
+    EXPECT_EQ(page->EditingBar()->objectName(), "32797");
+    ASSERT_NE(page->AddVertexBar(), nullptr);
+    EXPECT_EQ(page->AddVertexBar()->objectName(), "32799");
+    ASSERT_NE(page->VertexBar(), nullptr);
+    EXPECT_EQ(page->VertexBar()->objectName(), "32798");
+    EXPECT_EQ(page->NavigationBar(), nullptr);
+    EXPECT_EQ(page->AddVertexBar()->findChild<QLabel*>("32917")->text(), " Angle:");
+    EXPECT_EQ(page->AddVertexBar()->findChild<QLabel*>("32919")->text(), "  Distance:");
+    EXPECT_NE(page->AddVertexBar()->findChild<QWidget*>("32918"), nullptr);
+    spread::CZqGridCtrl* grid = page->VertexBar()->Grid();
+    ASSERT_NE(grid, nullptr);
+    for (int i = 1; i <= 4; ++i) EXPECT_EQ(grid->GetItemText(i, 0), "Vert. " + std::to_string(i));
+    EXPECT_EQ(grid->GetItemText(3, 1), "85.0");
+    EXPECT_EQ(grid->GetItemText(3, 2), "45.0");
+    vp->repaint();
+    Grab(Frame(), "core-editing");
+
+    // Vertex 3 pressed at its window place, dragged 40 right and 20 up.
+    view2d::CKvPolygon* polygon = page->EditPolygon();
+    ASSERT_NE(polygon, nullptr);
+    ASSERT_EQ(polygon->m_nNumVertices, 4);
+    QPoint v3;
+    float hx = 0, hy = 0;
+    {
+        view2d::ViewStateScope scope(page->State());
+        const view2d::ViewState& s = page->State();
+        v3 = QPoint(view2d::DiagXToWnd(85), view2d::DiagYToWnd(45));
+        // By hand: the window point's plan place (pixel centre), rounded to
+        // the 1 ft grid (no vertex of the floor or another space is near).
+        const double px = (v3.x() + 40 - 0.5) / s.scale + s.originX;
+        const double py = (s.clientBottom - (v3.y() - 20) + 0.5) / s.scale + s.originY;
+        hx = static_cast<float>(std::floor(px + 0.5));
+        hy = static_cast<float>(std::floor(py + 0.5));
+        EXPECT_EQ(page->GridResolution(), 1);
+    }
+    QTest::mousePress(vp, Qt::LeftButton, {}, v3);
+    EXPECT_EQ(polygon->m_nSelectedVertex, 2);
+    for (int k = 1; k <= 4; ++k) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(v3 + QPoint(10 * k, -5 * k)), Qt::LeftButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(vp, &move);
+    }
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, v3 + QPoint(40, -20));
+    ASSERT_EQ(polygon->m_nNumVertices, 4) << "a move, not an insert";
+    EXPECT_FLOAT_EQ(polygon->m_vertices[2].x, hx);
+    EXPECT_FLOAT_EQ(polygon->m_vertices[2].y, hy);
+    EXPECT_NE(hx, 85.0f);
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", hx);
+    EXPECT_EQ(grid->GetItemText(3, 1), text);
+    // Undo and Redo from the editing bar.
+    page->UpdateCommandStates();
+    QTest::mouseClick(page->EditingBar()->widgetForAction(page->Action(view2d::kUndo)), Qt::LeftButton);
+    EXPECT_FLOAT_EQ(polygon->m_vertices[2].x, 85);
+    EXPECT_FLOAT_EQ(polygon->m_vertices[2].y, 45);
+    page->UpdateCommandStates();
+    QTest::mouseClick(page->EditingBar()->widgetForAction(page->Action(view2d::kRedo)), Qt::LeftButton);
+    EXPECT_FLOAT_EQ(polygon->m_vertices[2].x, hx);
+    EXPECT_FLOAT_EQ(polygon->m_vertices[2].y, hy);
+    vp->repaint();
+    Grab(Frame(), "core-vertex-moved");
+
+    // Done: the question, Yes; Core-P's V3 holds the moved vertex in the
+    // space's own coordinates (less X = Y = 15).
+    ExpectBox("Save changes to current polygon?", platform::IDYES);
+    QTest::mouseClick(page->EditingBar()->findChild<QPushButton*>("32922"), Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    Settle();
+    EXPECT_EQ(page->EditState(), 0);
+    EXPECT_EQ(page->EditingBar(), nullptr);
+    EXPECT_EQ(page->VertexBar(), nullptr);
+    EXPECT_NE(page->NavigationBar(), nullptr);
+    const int v3Keyword = m->KeywordIndex(m->CommandIndex("POLYGON"), "V3");
+    EXPECT_FLOAT_EQ(m->Get(corePolygon, v3Keyword, 0).number, hx - 15);
+    EXPECT_FLOAT_EQ(m->Get(corePolygon, v3Keyword, 1).number, hy - 15);
+    // The plan's objects are rebuilt from it.
+    vp->repaint();
+    ASSERT_EQ(page->ShapePolygon().size(), 4u);
+    EXPECT_EQ(page->ShapePolygon()[2], QPointF(hx, hy));
+    QTest::mouseClick(page->NavigationBar()->widgetForAction(page->Action(view2d::kFloorPlanMode)), Qt::LeftButton);
+    Settle();
+    vp->repaint();
+    Grab(vp, "core-floor-plan-after-save");
+    bool found = false;
+    for (const auto& s : App().m_document->m_floors[0]->children)
+        if (s->name == "Core") {
+            found = true;
+            ASSERT_EQ(s->outline.size(), 4u);
+            EXPECT_FLOAT_EQ(static_cast<float>(s->outline[2].x), hx);
+            EXPECT_FLOAT_EQ(static_cast<float>(s->outline[2].y), hy);
+        }
+    EXPECT_TRUE(found);
+    EXPECT_TRUE(boxLog_.size() == 1u) << (boxLog_.empty() ? "" : boxLog_.back());
+
+    // Tools > "2-D View...": the polygon editor on the active Core, its two
+    // toolbars, the grid shown while editing ("%.2f") and hidden after.
+    bool opened = false;
+    OnDialog("CDlgPolygonView", [&](QDialog& d) {
+        opened = true;
+        EXPECT_EQ(d.windowTitle(), "2-D View Test");
+        auto* editor = qobject_cast<view2d::CDlgPolygonView*>(&d);
+        ASSERT_NE(editor, nullptr);
+        ASSERT_NE(editor->MainToolBar(), nullptr);
+        EXPECT_EQ(editor->MainToolBar()->objectName(), "32941");
+        EXPECT_EQ(editor->EditToolBar()->objectName(), "32942");
+        Settle(50);
+        editor->View()->viewport()->repaint();
+        EXPECT_TRUE(editor->View()->ShowsShapeFace());
+        EXPECT_FALSE(editor->Grid()->isVisible());
+        QAction* start = editor->EditToolBar()->findChild<QAction*>("32955");
+        ASSERT_NE(start, nullptr);
+        QTest::mouseClick(editor->EditToolBar()->widgetForAction(start), Qt::LeftButton);
+        EXPECT_EQ(editor->View()->EditState(), 2);
+        EXPECT_TRUE(editor->Grid()->isVisible());
+        EXPECT_EQ(editor->Grid()->GetItemText(3, 0), "Vert. 3");
+        EXPECT_EQ(editor->Grid()->GetItemText(3, 1), QString::asprintf("%.2f", hx).toStdString());
+        editor->View()->viewport()->repaint();
+        Grab(&d, "polygon-editor-kind-0");
+        QAction* end = editor->EditToolBar()->findChild<QAction*>("32956");
+        ASSERT_NE(end, nullptr);
+        QTest::mouseClick(editor->EditToolBar()->widgetForAction(end), Qt::LeftButton);
+        EXPECT_EQ(editor->View()->EditState(), 0);
+        EXPECT_FALSE(editor->Grid()->isVisible());
+        EXPECT_EQ(editor->Grid()->GetItemText(1, 0), "");
+        QTest::mouseClick(static_cast<QAbstractButton*>(Child(&d, "1")), Qt::LeftButton);
+    });
+    ChooseMenu("Tools", "2-D View...");
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
+    EXPECT_TRUE(opened);
+}
+
+TEST_F(Road, TwoDPlanOfTheOffice) {
+    UserSetting("preferences", "DisplayLoads2DGeometryTab", "1");
+    views::CViewMainTab* view = nullptr;
+    view2d::CView2DGeometry* page = nullptr;
+    OpenTheTwoDPage("", view, page);
+    ASSERT_NE(view, nullptr);
     ASSERT_NE(page, nullptr) << "the 2-D page is the plan view, not a placeholder";
     EXPECT_EQ(page->property("viewClass").toString(), "CView2DGeometry");
     shell::CZq2Doc& doc = *App().m_document;
@@ -2502,10 +2709,17 @@ TEST_F(Road, TwoDPlanOfTheOffice) {
     EXPECT_EQ(bar->FloorText()->text().left(15), "Floor Coord: ( ");
     EXPECT_EQ(bar->PolygonText()->text().left(15), "Space Coord: ( ");
     Grab(Frame(), "office-east-vertex-list");
-    // Back to the floor plan: editing ends and the bar goes.
-    QTest::mouseClick(nav->widgetForAction(page->Action(view2d::kFloorPlanMode)), Qt::LeftButton);
+    // The editing bars stand in for the navigation bar; back to the floor
+    // plan through the shape face's menu: editing ends and the bars go.
+    EXPECT_EQ(page->NavigationBar(), nullptr);
+    ASSERT_NE(page->EditingBar(), nullptr);
+    OnMenu("Switch to 2-D View");
+    QTest::mouseClick(vp, Qt::RightButton, {}, QPoint(100, 100));
+    ASSERT_TRUE(WaitUntil([this] { return ScriptsDone(); }));
     Settle();
     EXPECT_EQ(page->VertexBar(), nullptr);
+    EXPECT_EQ(page->EditingBar(), nullptr);
+    EXPECT_NE(page->NavigationBar(), nullptr);
     EXPECT_EQ(page->EditState(), 0);
     EXPECT_FALSE(page->ShowsShapeFace());
     view2d::ViewServices() = view2d::View2DServices();

@@ -31,6 +31,7 @@
 #ifdef TERMOVA_HAVE_VIEW2D
 #include "geometry/view_2d_geometry.h"
 #include "geometry/geometry_dialogs.h"
+#include "geometry/dlg_polygon_view.h"
 #endif
 
 #include "diagrams/view_comp_diagram.h"
@@ -177,6 +178,7 @@ bool StartProgram(shell::CZq2App& app, const QStringList& arguments, const std::
 #ifdef TERMOVA_HAVE_VIEW2D
     // Tools > Geometry Data Listing and the 3-D load's error listing.
     shell::AddFileCommandInstaller("33054", [](shell::CMainFrame& frame) { view2d::RegisterGeometryListingCommand(frame); });
+    shell::AddFileCommandInstaller("32940", [](shell::CMainFrame& frame) { view2d::RegisterPolygonViewCommand(frame); });
 #endif
     shell::AddFileCommandInstaller("32935", [](shell::CMainFrame& frame) { runs::RegisterBatchCommands(frame); });
     // The quick menu's commands and the input-file error dialogs.

@@ -31,6 +31,11 @@ public:
     // row's X and Y are editable too (typing there adds a vertex). clear
     // first empties every row and makes it read-only.
     void FillFromPolygon(const std::vector<QPointF>& vertices, bool clearFirst);
+    // The 121 x 3 vertex grid's set-up (header "X", "Y", read-only rows)
+    // and its rows (coordinates in the format), shared with the polygon editor.
+    static void SetUpVertexGrid(spread::CZqGridCtrl& grid);
+    static void FillVertexRows(spread::CZqGridCtrl& grid, const std::vector<QPointF>& vertices, bool clearFirst,
+                               const char* format);
     // The client rectangle less the room of the two text lines and borders.
     QRect GetChildRect() const;
 

@@ -14,11 +14,14 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "geometry/buffer_dc.h"
 #include "geometry/cad_host.h"
 #include "geometry/geo_data.h"
+#include "geometry/kv_polygon.h"
+#include "geometry/shape_edit.h"
 #include "geometry/view_2d_state.h"
 #include "views/view_main_tab.h"
 
@@ -29,6 +32,7 @@ class QMenu;
 class QPrinter;
 class QTimer;
 class QToolBar;
+class QTimer;
 
 namespace shell {
 class CZq2Doc;
@@ -37,6 +41,7 @@ class CZq2Doc;
 namespace view2d {
 
 class CPolygonVertexBar;
+class CDlgPolygonView;
 
 // What the view asks of the program, replaceable by tests.
 struct View2DServices {
@@ -60,7 +65,10 @@ struct View2DServices {
 };
 View2DServices& ViewServices();
 
-class CView2DGeometry : public QAbstractScrollArea, public views::IMainTabPage, public ICadDrawingHost {
+class CView2DGeometry : public QAbstractScrollArea,
+                        public views::IMainTabPage,
+                        public ICadDrawingHost,
+                        public CKvPolygonView {
     Q_OBJECT
 public:
     explicit CView2DGeometry(shell::CZq2Doc* document, QWidget* parent = nullptr);
@@ -184,6 +192,41 @@ public:
     shell::CZq2Doc* CadDocument() override { return m_document; }
     bool BlinkPhase() const { return m_blinkPhase; }
 
+    // --- shape editing (view_2d_edit.cpp) --------------------------------------------
+    // The polygon an edit changes (the active FLOOR's, SPACE's or POLYGON's
+    // outline, in floor coordinates for a space shown in its floor), and the
+    // stored form it is written back through. Null outside the shape face.
+    CKvPolygon* EditPolygon() const { return m_edit; }
+    CKvPolygon* BasePolygon() const { return m_base.get(); }
+    // Checks and writes the edited polygon (the shape errors in a box);
+    // true when written.
+    bool SaveEditedPolygon();
+    // Snaps a window point by the snap order (codes 1 drawing vertices, 2
+    // polygon vertices, 3 grid); true with the snapped plan point.
+    bool SnapPoint(QPoint& window, QPointF& plan);
+    // The snap radii in plan units and the order (the defaulting rule list
+    // first, then the diagram data).
+    void ApplySnapSettings(double drawingRadius, double polygonRadius);
+    double DrawingSnapRadius() const { return m_drawingSnapRadius; }
+    double PolygonSnapRadius() const { return m_polygonSnapRadius; }
+    void SetSnapOrder(int a, int b, int c) { m_snapOrder[0] = a, m_snapOrder[1] = b, m_snapOrder[2] = c; }
+    QToolBar* EditingBar() const { return m_editBar; }
+    QToolBar* AddVertexBar() const { return m_addBar; }
+    // The polygons snap code 2 looks at: the floor's outline and the other
+    // spaces of the floor (floor coordinates).
+    CKvPolygon* ModelPolygon() const { return m_model.get(); }
+    const std::vector<std::unique_ptr<CKvPolygon>>& FloorChildren() const { return m_floorChildren; }
+    // The drag's automatic scroll (50 ms steps while the pointer stays in
+    // the window's outer 5 %).
+    bool AutoScrolling() const;
+    // Hosted in the polygon editor: the shape face only, no navigation bar,
+    // the editor's grid in place of the editing bars.
+    void SetHost(CDlgPolygonView* host);
+    CDlgPolygonView* Host() const { return m_host; }
+    // CKvPolygonView
+    ViewState& PolygonViewState() override { return m_state; }
+    QWidget* PolygonWindow() override { return this; }
+
     // Buffered drawing during drags ([preferences] Buffered2DPolygonView).
     bool m_bufferedDrags = true;
     bool m_dragging = false;
@@ -211,6 +254,21 @@ private:
     void FloatNavigationBar();
     void SetMouseMode(int mode);
     void StartEditing();
+    void LoadEditPolygons();
+    void RefillVertexList();
+    void DestroyEditingBars(bool now);
+    bool CreateEditingBars();
+    void EditPress(QMouseEvent* e);
+    void EditMove(QMouseEvent* e);
+    void EditRelease(QMouseEvent* e);
+    void EditDoubleClick(QMouseEvent* e);
+    void AutoScrollStep();
+    void StopAutoScroll();
+    void DragTo(QPoint at);
+    bool OnEditCommand(int id);
+    void AddVertexByAngleDistance();
+    void ShowShapeError(int code);
+    bool SaveBoxAsPolygon();
     void ApplyCursor();
     void OnScrollEnd();
     void ApplyScrollSizes();
@@ -271,6 +329,22 @@ private:
     bool m_inScroll = false;
     std::string m_statusText;
     QString m_polygonLine, m_floorLine;
+    // Shape editing.
+    std::unique_ptr<CKvPolygon> m_base, m_model, m_spaceInFloor;
+    std::vector<std::unique_ptr<CKvPolygon>> m_floorChildren;
+    CKvPolygon* m_edit = nullptr;
+    QToolBar* m_editBar = nullptr;
+    QToolBar* m_addBar = nullptr;
+    double m_drawingSnapRadius = 0.5, m_polygonSnapRadius = 0.5;
+    bool m_dragArmed = false, m_skipRelease = false, m_clickedSelected = false, m_selectionChanged = false;
+    bool m_snapped = false;
+    QPointF m_snappedPlan;
+    QPoint m_snappedWindow;
+    QTimer* m_autoScroll = nullptr;
+    CDlgPolygonView* m_host = nullptr;
+    QPoint m_autoScrollPointer;
+public:
+    int m_autoScrollSteps = 0;  // steps of the drag's automatic scroll so far
 };
 
 // Makes the main view's "2-D Geometry" and "2-D Loads Plan" pages this view.
