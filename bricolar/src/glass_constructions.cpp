@@ -324,8 +324,12 @@ bool ImportReportGlass(std::string* code, int kind, int shellIndex, int glassInd
     if (projectFolder.size() < 3) return fail("Paneview Report parsing error:  project path unknown");
     const long property = kind == kWindowGlass ? S.GTC_WindowFile : kind == kDoorGlass ? S.DGTC_WindowFile : S.GlazingType;
     const int element = kind == kSkylightGlass ? 0 : glassIndex;
+    // The file is a symbol of the report folder's file list (values from 99
+    // on, its text the file name); a project that stores the name as text
+    // names the file by that text.
     int number = 0;
-    if (!ReadWizInt(property, &number, element) || number < 99)
+    const bool asText = property > 0 && ZIV_GetBDDataType(property + element) == orlimo::kText;
+    if (!asText && (!ReadWizInt(property, &number, element) || number < 99))
         return fail(std::string("Paneview Report file not specified") + context);
     std::string name;
     if (!ReadWizText(property, &name, element) || name.empty())
