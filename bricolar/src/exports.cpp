@@ -2,6 +2,7 @@
 #include "bricolar/bricolar.h"
 
 #include "bricolar/conversion.h"
+#include "bricolar/facets.h"
 #include "bricolar/glazing_report.h"
 #include "bricolar/wizard_dictionary.h"
 
@@ -50,3 +51,5 @@ int Dmil_GenerateWindowLibrary(const std::string* reportFile, const std::string*
                                            codes ? *codes : none, entries ? *entries : none,
                                            comments1 ? *comments1 : none, comments2 ? *comments2 : none, callback);
 }
+
+void Dmil_SetPlacementFile(const char* path) { bricolar::PlacementCsvPath() = path ? path : ""; }

@@ -90,10 +90,11 @@ def main(command, source, office):
             output = os.path.join(work, title + ".inp")
             status, out, err = run(command, project, output)
             check(status == 1, "%s status %d" % (title, status))
-            for gone in ("The shell information", "The ConsWiz construction section",
-                         "The skylight, polygon and shade section"):
+            for gone in ("The shell information", "The glass-type and construction section",
+                         "The ConsWiz construction section", "The skylight, polygon and shade section",
+                         "The facet and schedule section"):
                 check(gone + " is not converted yet." not in err, "%s: %s converted" % (title, gone))
-            check("The facet and schedule section is not converted yet." in err, "%s: later sections named" % title)
+            check("The floor and space section is not converted yet." in err, "%s: later sections named" % title)
             text = open(output + ".partial", newline="").read()
             for name in names:
                 check('"%s" = ' % name in text, "%s: %s written" % (title, name))

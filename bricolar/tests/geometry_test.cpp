@@ -957,7 +957,7 @@ TEST_F(Geometry, TheBoxConvertsItsShellsConstructionsAndPolygons) {
                              "The ConsWiz construction section is not converted yet.",
                              "The skylight, polygon and shade section is not converted yet."})
         EXPECT_EQ(messages.find(gone), std::string::npos) << gone;
-    EXPECT_NE(messages.find("The facet and schedule section is not converted yet."), std::string::npos);
+    EXPECT_NE(messages.find("The floor and space section is not converted yet."), std::string::npos);
     std::string text = btest::ReadFile(out + ".partial");
     // The polygons worked by hand: the 100 x 60 ft outline, four perimeter zones
     // 15 ft deep mitred at the corners, each moved to start at its outline

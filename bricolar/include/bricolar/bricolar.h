@@ -37,6 +37,10 @@ BRICOLAR_API int Dmil_WizardToVetraFile(const char* inputFile, const char* rates
                                         const std::vector<std::string>* measureNames,
                                         const std::vector<float>* ratingsA, const std::vector<float>* ratingsB);
 
+// Names the file where the next conversions write every shell's facets,
+// doors, windows and ground-floor windows as CSV (null or "": none).
+BRICOLAR_API void Dmil_SetPlacementFile(const char* path);
+
 // True for a wizard door type above 2 (a glass door).
 BRICOLAR_API int Dmil_DoorTypeIsGlass(int doorType);
 

@@ -135,6 +135,8 @@ int WriteGlassTypesAndConstructions(ConversionState& state);
 // conversion message naming shell and glass.
 bool ImportReportGlass(std::string* code, int kind, int shellIndex, int glassIndex, const std::string& reportFolder,
                        const std::string& projectFolder, CZqTextFile* file, std::string* messages, bool collect);
+// Step 15: every shell's facets with their doors and windows (facets.h).
+int WriteShellFacets(ConversionState& state);
 // The writers of the steps the driver hands on, in the driver's order. A null
 // writer is a section not built yet: the driver adds
 // "Error:  <section> is not converted yet.", passes over it and returns 0.
@@ -144,7 +146,7 @@ struct SectionWriters {
     SectionWriter glassAndConstructions = WriteGlassTypesAndConstructions;
     SectionWriter consWizConstructions = WriteConsWizSection;
     SectionWriter skylightsPolygonsShades = WriteSkylightsPolygonsShades;
-    SectionWriter facetsAndSchedules = nullptr;  // steps 15 and 16, shell by shell
+    SectionWriter facetsAndSchedules = WriteShellFacets;  // steps 15 and 16, shell by shell
     SectionWriter spaces = nullptr;
     SectionWriter meters = nullptr;
     SectionWriter hvac = nullptr;
