@@ -11,21 +11,16 @@
 #include "orlimo/orlimo.h"
 #include "platform/msgbox.h"
 #include "test_support.h"
+#include "wizard_fixture.h"
 
 using namespace bricolar;
 
 namespace {
 
-class Facets : public ::testing::Test {
+class Facets : public btest::WizardProjectTest {
 protected:
     void SetUp() override {
-        bricolar::test::ResetWizardDictionary();
-        ASSERT_TRUE(btest::LoadShippedDefinition());
-        ASSERT_EQ(ZIV_ReadProjectText((btest::SourceDir() + "/examples/wizard/sd-box.zqt").c_str()), 1)
-            << ZIV_GetLastError();
-        std::string error;
-        ASSERT_EQ(EnsureWizardDictionary(&error), 1) << error;
-        ZIV_SetActiveObjectIndex(Wiz().ShellWiz.type, 0);
+        btest::WizardProjectTest::SetUp();
         const auto& S = Wiz().ShellWiz;
         // Every door and window property read, zero unless a test sets it.
         for (int k = 0; k < 3; ++k) {
@@ -47,12 +42,6 @@ protected:
         SetF(S.FlrToCeiling, 10);
         SetI(S.FlrsAboveGrade, 3);
     }
-    void TearDown() override {
-        ZIV_CloseOrlimo();
-        bricolar::test::ResetWizardDictionary();
-    }
-    static void SetI(long id, int v) { ASSERT_EQ(ZIV_SetBDData(id, 0, &v), 0) << id; }
-    static void SetF(long id, float v) { ASSERT_EQ(ZIV_SetBDData(id, 1, &v), 0) << id; }
     // A facet of direction 0 and the given width, 10 ft high.
     static CZqWizFacet* Facet(CZqWizFacetList& list, float width, int direction = 0) {
         CZqWizFacet* f = list.AddFacet(static_cast<int>(list.m_facets.size()), 0, direction, width, 10, 0, 0, width, 0, 0);

@@ -12,31 +12,19 @@
 #include "orlimo/orlimo.h"
 #include "platform/clock.h"
 #include "test_support.h"
+#include "wizard_fixture.h"
 
 namespace fs = std::filesystem;
 using namespace bricolar;
 
 namespace {
 
-class GlassAndConstructions : public ::testing::Test {
+class GlassAndConstructions : public btest::WizardProjectTest {
 protected:
     void SetUp() override {
-        bricolar::test::ResetWizardDictionary();
-        ASSERT_TRUE(btest::LoadShippedDefinition());
-        ASSERT_EQ(ZIV_ReadProjectText((btest::SourceDir() + "/examples/wizard/sd-box.zqt").c_str()), 1)
-            << ZIV_GetLastError();
-        std::string error;
-        ASSERT_EQ(EnsureWizardDictionary(&error), 1) << error;
-        ZIV_SetActiveObjectIndex(Wiz().ShellWiz.type, 0);
+        btest::WizardProjectTest::SetUp();
         dir_ = btest::FreshDir("glass-constructions");
     }
-    void TearDown() override {
-        ZIV_CloseOrlimo();
-        bricolar::test::ResetWizardDictionary();
-    }
-    static void SetI(long id, int v) { ASSERT_EQ(ZIV_SetBDData(id, 0, &v), 0) << id; }
-    static void SetF(long id, float v) { ASSERT_EQ(ZIV_SetBDData(id, 1, &v), 0) << id; }
-    static void SetT(long id, const char* t) { ASSERT_EQ(ZIV_SetBDData(id, 3, t), 0) << id; }
     // Converts; the text written (the conversion stops at later sections).
     std::string Convert(std::string* messages) {
         const std::string out = dir_ + "/box.inp";
