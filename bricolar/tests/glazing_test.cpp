@@ -8,6 +8,8 @@
 
 #include "bricolar/bricolar.h"
 #include "bricolar/glazing_report.h"
+#include "cindrel/reader.h"
+#include <cstring>
 #include "platform/msgbox.h"
 #include "test_support.h"
 
@@ -211,4 +213,30 @@ TEST(Glazing, NumbersAreReadWithTheCLocale) {
     EXPECT_DOUBLE_EQ(bricolar::ReportNumber("12.5abc"), 12.5);
     EXPECT_DOUBLE_EQ(bricolar::ReportNumber("  "), 0.0);
     EXPECT_DOUBLE_EQ(bricolar::ReportNumber("-0.0046"), -0.0046);
+}
+
+// Every accepted synthetic report's entry read back by the data model's own
+// reader inside an input file: no error record.
+TEST(Glazing, TheEntriesReadBackThroughTheDataModel) {
+    for (const char* file : {"single-5217.txt", "double-5217a.txt", "triple-601.txt", "double-argon.txt", "xenon.txt"}) {
+        SCOPED_TRACE(file);
+        CGlazingReportReader reader;
+        ASSERT_TRUE(reader.Open(Report(file)));
+        CZqGlazingSystem g;
+        std::vector<std::string> lines, messages;
+        ASSERT_TRUE(reader.ReadGlazingReport(&g, &lines, &messages, 1, false));
+        const std::string entry = bricolar::GlassTypeEntryText(g, false);
+        const std::string path = btest::WriteInputFile(std::string("glazing-") + file, [&](util::CZqTextFile* f) {
+            f->WriteTextAndBreaks(entry, 1);
+        });
+        cindrel::ReadResult result;
+        auto model = cindrel::ReadModel(btest::BinDir() + "/VetraKey.bin", path, cindrel::ReadOptions(), &result);
+        ASSERT_TRUE(model);
+        std::string errors;
+        for (int i = 0; i < model->NumErrors(); ++i) {
+            const char* m = model->ErrorStruct(i)->message;
+            errors += std::string(m, strnlen(m, sizeof(model->ErrorStruct(i)->message))) + "\n";
+        }
+        EXPECT_EQ(result.errors, 0) << errors << btest::ReadFile(path);
+    }
 }
