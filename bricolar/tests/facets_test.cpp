@@ -255,6 +255,55 @@ TEST_F(Facets, FinsWidenAndSideBySideColumnsShareTheFacet) {
     EXPECT_NEAR(f->m_windows[1]->m_x, extent0 + (extent1 - 10) / 2, 1e-4);
 }
 
+// The side-by-side table: one 4-ft window per type (5 % of a 40 x 10 ft
+// facet, 5 ft high, no typical width). Alone a window is centred on the
+// facet (x 18); in three columns of 40/3 ft each it is centred in its
+// column; in two columns (20 ft each) at 8 or 28; stacked types share one.
+TEST_F(Facets, SideBySideFlagsArrangeTheTypesInColumns) {
+    const auto& S = Wiz().ShellWiz;
+    const double e3 = 40.0 / 3, c3[3] = {(e3 - 4) / 2, e3 + (e3 - 4) / 2, 2 * e3 + (e3 - 4) / 2};
+    struct Row {
+        bool present[3];
+        int s12, s13, s23;
+        double x[3];
+    };
+    const Row rows[] = {
+        {{true, true, true}, 1, 1, 1, {c3[0], c3[1], c3[2]}},
+        {{true, true, true}, 1, 1, 0, {8, 28, 28}},
+        {{true, true, true}, 1, 0, 1, {8, 28, 8}},
+        {{true, true, true}, 0, 1, 1, {8, 8, 28}},
+        {{true, true, true}, 1, 0, 0, {8, 28, 18}},
+        {{true, true, true}, 0, 1, 0, {8, 18, 28}},
+        {{true, true, true}, 0, 0, 1, {18, 8, 28}},
+        {{true, true, true}, 0, 0, 0, {18, 18, 18}},
+        {{true, true, false}, 1, 0, 0, {8, 28, 0}},
+        {{true, true, false}, 0, 1, 1, {18, 18, 0}},
+        {{true, false, true}, 0, 1, 0, {8, 0, 28}},
+        {{false, true, true}, 0, 0, 1, {0, 8, 28}},
+        {{false, true, true}, 1, 1, 0, {0, 18, 18}},
+        {{false, false, true}, 1, 1, 1, {0, 0, 18}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(::testing::Message() << r.present[0] << r.present[1] << r.present[2] << " " << r.s12 << r.s13
+                                          << r.s23);
+        for (int k = 0; k < 3; ++k) {
+            Window(k, r.present[k] ? 5 : 0, 5, 3 + k, 0);
+        }
+        SetI(S.SideBySide12, r.s12);
+        SetI(S.SideBySide13, r.s13);
+        SetI(S.SideBySide23, r.s23);
+        CZqWizFacetList list;
+        CZqWizFacet* f = Facet(list, 40);
+        ASSERT_EQ(Dmil_CalculateWindowPlacement(&list, 1), 1);
+        for (const auto& w : f->m_windows) {
+            ASSERT_TRUE(r.present[w->m_type]);
+            EXPECT_FLOAT_EQ(w->m_width, 4);
+            EXPECT_NEAR(w->m_x, r.x[w->m_type], 1e-4) << "type " << w->m_type;
+        }
+        EXPECT_EQ(f->m_windows.size(), static_cast<size_t>(r.present[0] + r.present[1] + r.present[2]));
+    }
+}
+
 TEST_F(Facets, ASingleFloorSplitsWindowsAtTheDoorsAndCopiesThemToTheGroundFloor) {
     const auto& S = Wiz().ShellWiz;
     SetI(S.FlrsAboveGrade, 1);
