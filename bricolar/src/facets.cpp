@@ -670,7 +670,7 @@ int Dmil_CalculateWindowPlacement(CZqWizFacetList* facets, int geometryOnly) {
                                       shellName.c_str(), g, static_cast<int>(i), static_cast<double>(f->m_x1),
                                       static_cast<double>(f->m_y1), static_cast<double>(f->m_x2),
                                       static_cast<double>(f->m_y2));
-                        ZIV_WriteLogFile(buf, nullptr, 0);
+                        ZIV_WriteLogFile(buf, bricolar::PlacementLogPath().c_str(), 0);
                         result = 0;
                     }
                     continue;
@@ -710,6 +710,11 @@ std::vector<ShellFacets>& Placed() {
 }
 
 }  // namespace
+
+std::string& PlacementLogPath() {
+    static std::string path;
+    return path;
+}
 
 std::string& PlacementCsvPath() {
     static std::string path;

@@ -304,6 +304,33 @@ TEST_F(Facets, SideBySideFlagsArrangeTheTypesInColumns) {
     }
 }
 
+// Two columns of 144 half-foot windows each (90 % of a 40 x 10 ft facet)
+// lose one window a round: 20 rounds cannot bring 144 ft down to 40, so the
+// facet gets no windows and the log names it; the facet of direction 1
+// (5 %) keeps its one.
+TEST_F(Facets, AFacetThatCannotBeFittedIsLoggedAndLeftWithout) {
+    const auto& S = Wiz().ShellWiz;
+    const std::string log = btest::FreshDir("facet-log") + "/project.log";
+    PlacementLogPath() = log;
+    for (int k = 0; k < 2; ++k) Window(k, 90, 5, 3, 0.5f);
+    SetF(S.PercentGlass2, 5);
+    SetF(S.TypWindowWidth, 0);
+    SetF(S.PercentGlass2 + 1, 0);
+    SetI(S.SideBySide12, 1);
+    CZqWizFacetList list;
+    CZqWizFacet* north = Facet(list, 40, 0);
+    CZqWizFacet* east = Facet(list, 40, 1);
+    EXPECT_EQ(Dmil_CalculateWindowPlacement(&list, 1), 0);
+    PlacementLogPath().clear();
+    EXPECT_TRUE(north->m_windows.empty());
+    ASSERT_EQ(east->m_windows.size(), 1u);
+    EXPECT_FLOAT_EQ(east->m_windows[0]->m_width, 4);  // 5 % x 10 x 40 x 0.01 / 5
+    EXPECT_NE(btest::ReadFile(log).find(
+                  "Error positioning windows for shell 'Shell 1', direction #0, facet #0, (0, 0) -> (40, 0)"),
+              std::string::npos)
+        << btest::ReadFile(log);
+}
+
 TEST_F(Facets, ASingleFloorSplitsWindowsAtTheDoorsAndCopiesThemToTheGroundFloor) {
     const auto& S = Wiz().ShellWiz;
     SetI(S.FlrsAboveGrade, 1);

@@ -105,6 +105,9 @@ int WriteShellFacets(ConversionState& state);
 // Every shell's facets, doors, windows and ground-floor windows as CSV lines
 // (shell, zone, segment, direction, kind, x, y, width, height).
 std::string PlacementCsv();
+// The building-database log that receives the window-fitting errors ("":
+// none; the program gives its project log).
+std::string& PlacementLogPath();
 // Where bricolar-convert --placement writes PlacementCsv ("" for nowhere).
 std::string& PlacementCsvPath();
 }  // namespace bricolar
