@@ -110,14 +110,28 @@ def main(command, source, office):
                                       (two, "Two Shells", ["AFloor Polygon", "BFloor Polygon", "BSpace Polygon 7",
                                                            "Wing Wall Lyr", "Neighbour"])):
             output = os.path.join(work, title + ".inp")
-            status, out, err = run(command, project, output)
+            # The wing's first window glass comes from the glazing report
+            # beside the fixture (examples/wizard/wing-double.txt).
+            status, out, err = run(command, "--window-reports", os.path.dirname(two) + os.sep, project, output)
             check(status == 1, "%s status %d" % (title, status))
+            check("Paneview" not in err, "%s: no glazing-report message: %s" % (title, err))
             for gone in ("The shell information", "The glass-type and construction section",
                          "The ConsWiz construction section", "The skylight, polygon and shade section",
                          "The facet and schedule section"):
                 check(gone + " is not converted yet." not in err, "%s: %s converted" % (title, gone))
             check("The floor and space section is not converted yet." in err, "%s: later sections named" % title)
             text = open(output + ".partial", newline="").read()
+            if project == two:
+                # Shell 2, glass 1: "WG-2-1_<time>.inc" in the output folder,
+                # its entry numbered 0 + 1 x 7 + 0 + 1 = 8.
+                incs = [n for n in os.listdir(work) if n.startswith("WG-2-1_") and n.endswith(".inc")]
+                check(len(incs) == 1, "the wing's glass include: %r" % os.listdir(work))
+                check(bool(incs) and "##include %s\r\n\r\n" % incs[0] in text, "the include line")
+                check('GLASS-TYPE-CODE  = "Wing Double Argon-8"' in text, "the wing's glass type names the entry")
+                inc = open(os.path.join(work, incs[0])).read() if incs else ""
+                check('"Wing Double Argon-8" = GLASS-TYPE-CODE' in inc, "the include holds the entry")
+                for n in incs:
+                    os.remove(os.path.join(work, n))
             for name in names:
                 check('"%s" = ' % name in text, "%s: %s written" % (title, name))
             baseline = '"Baseline Data" = BASELINE\r\n   ..\r\n\r\n'
@@ -129,7 +143,8 @@ def main(command, source, office):
             with open(checked, "w", newline="") as f:
                 f.write(text)
             known = ["US", title, "Cust 1 Elec Energy Blk1", "Cust 1 Elec Demand Blk1", "Cust 1 Elec Energy Blk2",
-                     "Cust 1 Elec Demand Blk2", "Custom Gas Uniform Blk1", "Face Brick 4in", "Gypsum Board 1/2in"]
+                     "Cust 1 Elec Demand Blk2", "Custom Gas Uniform Blk1", "Face Brick 4in", "Gypsum Board 1/2in",
+                     "Wing Double Argon-8"]
             args = [sys.executable, checker]
             for k in known:
                 args += ["--known", k]

@@ -113,4 +113,9 @@ if __name__ == "__main__":
     write("short-tsol.txt", report(short=("Tsol", 40)))
     write("library-three.txt", report(**{**DOUBLE, "window_id": 1}) + report(window_id=2)
           + report(version="6.0.1", **{**TRIPLE, "window_id": 3}))
+    # The glass of the two-shell fixture's wing, beside the fixture.
+    with open(os.path.join(HERE, "..", "..", "..", "..", "examples", "wizard", "wing-double.txt"), "w",
+              newline="\n") as f:
+        f.write(report(version="6.0.1", desc="Wing Double Argon", panes=(CLEAR, LOWE), gaps=(("Argon", 12.7),),
+                       sc="0.49", u=1.592))
     write("library-bad-second.txt", report(window_id=1) + report(window_id=2, sc="N/A") + report(window_id=3))
