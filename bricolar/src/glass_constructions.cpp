@@ -101,17 +101,20 @@ void WriteShellGlassTypes(ConversionState& state, CVetraShellInfo& shell, int in
                            S.DGP_T24WindowType, S.DGP_T24ProductType,   S.DGP_T24NumPanes,    S.DGP_T24AirSpace,
                            S.DGP_T24LowECoat,   S.DGP_T24Tint,          S.DLibGlassTypeCode,  S.T24DoorProduct,
                            S.T24DoorFrame};
-    for (int j = 0; j < 3; ++j) {
-        int category = 0, code = 0;
-        if (!ReadWizInt(S.GTCCategory, &category, j) || !ReadWizInt(S.GlassTypeCode, &code, j) || category <= 0)
-            continue;
+    // A report glass replaces the in-use marker by the import's result.
+    const auto write = [&](int kind, int j, int category, bool* used, const std::string& name, const GlassProps& p) {
         std::string imported;
         if (category == 98)
-            shell.windowGlassUsed[j] = ImportReportGlass(&imported, kWindowGlass, index, j, state.windowReports,
-                                                         state.projectFolder, f, state.messages, state.collect);
-        if (!shell.windowGlassUsed[j]) continue;
+            *used = ImportReportGlass(&imported, kind, index, j, state.windowReports, state.projectFolder, f,
+                                      state.messages, state.collect);
+        if (!*used) return;
         Banner(f, &banner, shell, "GLASS-TYPE");
-        WriteGlassType(state, shell, shell.windowGlass[j], category, imported, windows, j);
+        WriteGlassType(state, shell, name, category, imported, p, j);
+    };
+    for (int j = 0; j < 3; ++j) {
+        int category = 0, code = 0;
+        if (ReadWizInt(S.GTCCategory, &category, j) && ReadWizInt(S.GlassTypeCode, &code, j) && category > 0)
+            write(kWindowGlass, j, category, &shell.windowGlassUsed[j], shell.windowGlass[j], windows);
     }
     for (int j = 0; j < 3; ++j) {
         int type = 0, code = 0, category = 0;
@@ -119,13 +122,7 @@ void WriteShellGlassTypes(ConversionState& state, CVetraShellInfo& shell, int in
             !Dmil_DoorTypeIsGlass(type))
             continue;
         ReadWizInt(S.DGTCCategory, &category, j);
-        std::string imported;
-        if (category == 98)
-            shell.doorGlassUsed[j] = ImportReportGlass(&imported, kDoorGlass, index, j, state.windowReports,
-                                                       state.projectFolder, f, state.messages, state.collect);
-        if (!shell.doorGlassUsed[j]) continue;
-        Banner(f, &banner, shell, "GLASS-TYPE");
-        WriteGlassType(state, shell, shell.doorGlass[j], category, imported, doors, j);
+        write(kDoorGlass, j, category, &shell.doorGlassUsed[j], shell.doorGlass[j], doors);
     }
     // The skylight glass, one per shell.
     int option = 0, category = 0;
