@@ -106,11 +106,11 @@ void DoorAndWindowPlacementOf2000Facets(benchmark::State& state) {
     ZIV_SetActiveObjectIndex(S.type, 0);
     for (long id : {S.NumExtDoors1, S.NumExtDoors2, S.NumExtDoors3, S.NumExtDoors4, S.NumExtDoors5}) {
         int one = 1;
-        ZIV_SetBDData(id, 0, &one);
+        ZIV_SetBDData(id + 1, 0, &one);
     }
     for (long id : {S.PercentGlass1, S.PercentGlass2, S.PercentGlass3, S.PercentGlass4, S.PercentGlass5}) {
         float thirty = 30;
-        ZIV_SetBDData(id, 1, &thirty);
+        ZIV_SetBDData(id + 1, 1, &thirty);
     }
     int floors = 3;
     ZIV_SetBDData(S.FlrsAboveGrade, 0, &floors);

@@ -303,12 +303,14 @@ int Dmil_CalculateDoorPlacement(CZqWizFacetList* facets, int geometryOnly) {
     const long perDirection[5] = {S.NumExtDoors1, S.NumExtDoors2, S.NumExtDoors3, S.NumExtDoors4, S.NumExtDoors5};
     for (int i = 0; i < 3; ++i) {
         Slot& s = slots[i];
-        if (!ReadI(S.DoorType, i, &s.type) || !ReadF(S.DoorHeight, i, &s.height) || !ReadF(S.DoorWidth, i, &s.width) ||
-            !ReadF(S.VetraDoorFrameWidth, i, &s.frame))
+        // Door kinds are elements 1-3 of the wizard's arrays.
+        const int e = i + 1;
+        if (!ReadI(S.DoorType, e, &s.type) || !ReadF(S.DoorHeight, e, &s.height) || !ReadF(S.DoorWidth, e, &s.width) ||
+            !ReadF(S.VetraDoorFrameWidth, e, &s.frame))
             return 0;
         for (int d = 0; d < 5; ++d)
-            if (!ReadI(perDirection[d], i, &s.counts[d])) return 0;
-        if (!geometryOnly && (!ReadF(S.DoorFrameConduct, i, &s.conductance) || !ReadI(S.DoorSpacerType, i, &s.spacer)))
+            if (!ReadI(perDirection[d], e, &s.counts[d])) return 0;
+        if (!geometryOnly && (!ReadF(S.DoorFrameConduct, e, &s.conductance) || !ReadI(S.DoorSpacerType, e, &s.spacer)))
             return 0;
         if (!Dmil_DoorTypeIsGlass(s.type)) s.frame = 0;
     }
@@ -453,14 +455,15 @@ bool ReadWindowInputs(WindowInputs* in, bool geometryOnly) {
     const long percent[5] = {S.PercentGlass1, S.PercentGlass2, S.PercentGlass3, S.PercentGlass4, S.PercentGlass5};
     for (int k = 0; k < 3; ++k) {
         WinType& t = in->types[k];
-        if (!ReadI(S.GTCCategory, k, &t.category) || !ReadI(S.WinAssignSpcType, k, &t.spaceKind) ||
-            !ReadF(S.WindowHeight, k, &t.height) || !ReadF(S.WinSillHeight, k, &t.sill) ||
-            !ReadF(S.VetraWinFrameWidth, k, &t.frame) || !ReadF(S.TypWindowWidth, k, &t.typical) ||
-            !ReadI(S.FinsPresent, k, &t.fins) || !ReadF(S.MinWindowWidth, k, &t.minWidth))
+        const int e = k + 1;  // window types are elements 1-3
+        if (!ReadI(S.GTCCategory, e, &t.category) || !ReadI(S.WinAssignSpcType, e, &t.spaceKind) ||
+            !ReadF(S.WindowHeight, e, &t.height) || !ReadF(S.WinSillHeight, e, &t.sill) ||
+            !ReadF(S.VetraWinFrameWidth, e, &t.frame) || !ReadF(S.TypWindowWidth, e, &t.typical) ||
+            !ReadI(S.FinsPresent, e, &t.fins) || !ReadF(S.MinWindowWidth, e, &t.minWidth))
             return false;
         for (int d = 0; d < 5; ++d)
-            if (!ReadF(percent[d], k, &t.percent[d])) return false;
-        if (!geometryOnly && (!ReadF(S.WinFrameConduct, k, &t.conductance) || !ReadI(S.WinSpacerType, k, &t.spacer)))
+            if (!ReadF(percent[d], e, &t.percent[d])) return false;
+        if (!geometryOnly && (!ReadF(S.WinFrameConduct, e, &t.conductance) || !ReadI(S.WinSpacerType, e, &t.spacer)))
             return false;
     }
     for (int d = 0; d < 6; ++d) ReadI(S.MLSpaceFacetsByDir, d, &in->mlByDir[d]);

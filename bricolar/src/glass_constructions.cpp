@@ -101,7 +101,8 @@ void WriteShellGlassTypes(ConversionState& state, CVetraShellInfo& shell, int in
                            S.DGP_T24WindowType, S.DGP_T24ProductType,   S.DGP_T24NumPanes,    S.DGP_T24AirSpace,
                            S.DGP_T24LowECoat,   S.DGP_T24Tint,          S.DLibGlassTypeCode,  S.T24DoorProduct,
                            S.T24DoorFrame};
-    // A report glass replaces the in-use marker by the import's result.
+    // Glass and door types j (from 0) are elements j + 1 of the wizard's
+    // arrays. A report glass replaces the in-use marker by the import's result.
     const auto write = [&](int kind, int j, int category, bool* used, const std::string& name, const GlassProps& p) {
         std::string imported;
         if (category == 98)
@@ -109,19 +110,19 @@ void WriteShellGlassTypes(ConversionState& state, CVetraShellInfo& shell, int in
                                       state.messages, state.collect);
         if (!*used) return;
         Banner(f, &banner, shell, "GLASS-TYPE");
-        WriteGlassType(state, shell, name, category, imported, p, j);
+        WriteGlassType(state, shell, name, category, imported, p, j + 1);
     };
     for (int j = 0; j < 3; ++j) {
         int category = 0, code = 0;
-        if (ReadWizInt(S.GTCCategory, &category, j) && ReadWizInt(S.GlassTypeCode, &code, j) && category > 0)
+        if (ReadWizInt(S.GTCCategory, &category, j + 1) && ReadWizInt(S.GlassTypeCode, &code, j + 1) && category > 0)
             write(kWindowGlass, j, category, &shell.windowGlassUsed[j], shell.windowGlass[j], windows);
     }
     for (int j = 0; j < 3; ++j) {
         int type = 0, code = 0, category = 0;
-        if (!ReadWizInt(S.DoorType, &type, j) || !ReadWizInt(S.DGlassTypeCode, &code, j) || type <= 0 ||
+        if (!ReadWizInt(S.DoorType, &type, j + 1) || !ReadWizInt(S.DGlassTypeCode, &code, j + 1) || type <= 0 ||
             !Dmil_DoorTypeIsGlass(type))
             continue;
-        ReadWizInt(S.DGTCCategory, &category, j);
+        ReadWizInt(S.DGTCCategory, &category, j + 1);
         write(kDoorGlass, j, category, &shell.doorGlassUsed[j], shell.doorGlass[j], doors);
     }
     // The skylight glass, one per shell.
@@ -320,7 +321,7 @@ bool ImportReportGlass(std::string* code, int kind, int shellIndex, int glassInd
     if (reportFolder.size() < 3) return fail("Paneview Report path unknown");
     if (projectFolder.size() < 3) return fail("Paneview Report parsing error:  project path unknown");
     const long property = kind == kWindowGlass ? S.GTC_WindowFile : kind == kDoorGlass ? S.DGTC_WindowFile : S.GlazingType;
-    const int element = kind == kSkylightGlass ? 0 : glassIndex;
+    const int element = kind == kSkylightGlass ? 0 : glassIndex + 1;
     // The file is a symbol of the report folder's file list (values from 99
     // on, its text the file name); a project that stores the name as text
     // names the file by that text.

@@ -22,16 +22,17 @@ protected:
     void SetUp() override {
         btest::WizardProjectTest::SetUp();
         const auto& S = Wiz().ShellWiz;
-        // Every door and window property read, zero unless a test sets it.
+        // Every door and window property read, zero unless a test sets it
+        // (door kinds and window types are elements 1-3).
         for (int k = 0; k < 3; ++k) {
             for (long id : {S.DoorType, S.NumExtDoors1, S.NumExtDoors2, S.NumExtDoors3, S.NumExtDoors4, S.NumExtDoors5,
                             S.DoorSpacerType, S.GTCCategory, S.WinAssignSpcType, S.FinsPresent, S.WinSpacerType})
-                SetI(id + k, 0);
+                SetI(id + k + 1, 0);
             for (long id : {S.DoorHeight, S.DoorWidth, S.VetraDoorFrameWidth, S.DoorFrameConduct, S.WindowHeight,
                             S.WinSillHeight, S.VetraWinFrameWidth, S.TypWindowWidth, S.MinWindowWidth,
                             S.PercentGlass1, S.PercentGlass2, S.PercentGlass3, S.PercentGlass4, S.PercentGlass5,
                             S.WinFrameConduct})
-                SetF(id + k, 0);
+                SetF(id + k + 1, 0);
         }
         for (int d = 0; d < 5; ++d) SetF(S.WindowFinDepth + d, 0);
         SetF(S.WindowFinDist, 0);
@@ -50,19 +51,19 @@ protected:
     }
     void Door(int slot, int type, float width, int countDir0, float height = 7) {
         const auto& S = Wiz().ShellWiz;
-        SetI(S.DoorType + slot, type);
-        SetF(S.DoorWidth + slot, width);
-        SetF(S.DoorHeight + slot, height);
-        SetI(S.NumExtDoors1 + slot, countDir0);
+        SetI(S.DoorType + slot + 1, type);
+        SetF(S.DoorWidth + slot + 1, width);
+        SetF(S.DoorHeight + slot + 1, height);
+        SetI(S.NumExtDoors1 + slot + 1, countDir0);
     }
     void Window(int k, float percent, float height, float sill, float typical, float minimum = 0) {
         const auto& S = Wiz().ShellWiz;
-        SetI(S.GTCCategory + k, 99);
-        SetF(S.PercentGlass1 + k, percent);
-        SetF(S.WindowHeight + k, height);
-        SetF(S.WinSillHeight + k, sill);
-        SetF(S.TypWindowWidth + k, typical);
-        SetF(S.MinWindowWidth + k, minimum);
+        SetI(S.GTCCategory + k + 1, 99);
+        SetF(S.PercentGlass1 + k + 1, percent);
+        SetF(S.WindowHeight + k + 1, height);
+        SetF(S.WinSillHeight + k + 1, sill);
+        SetF(S.TypWindowWidth + k + 1, typical);
+        SetF(S.MinWindowWidth + k + 1, minimum);
     }
 };
 
@@ -241,7 +242,7 @@ TEST_F(Facets, FinsWidenAndSideBySideColumnsShareTheFacet) {
     SetI(S.SideBySide12, 1);
     SetF(S.WindowFinDist, 0.5f);
     SetF(S.WindowFinDepth + 0, 1);
-    SetI(S.FinsPresent + 0, 1);
+    SetI(S.FinsPresent + 1, 1);
     CZqWizFacetList list;
     CZqWizFacet* f = Facet(list, 40);
     ASSERT_EQ(Dmil_CalculateWindowPlacement(&list, 1), 1);
@@ -313,9 +314,9 @@ TEST_F(Facets, AFacetThatCannotBeFittedIsLoggedAndLeftWithout) {
     const std::string log = btest::FreshDir("facet-log") + "/project.log";
     PlacementLogPath() = log;
     for (int k = 0; k < 2; ++k) Window(k, 90, 5, 3, 0.5f);
-    SetF(S.PercentGlass2, 5);
-    SetF(S.TypWindowWidth, 0);
-    SetF(S.PercentGlass2 + 1, 0);
+    SetF(S.PercentGlass2 + 1, 5);
+    SetF(S.TypWindowWidth + 1, 0);
+    SetF(S.PercentGlass2 + 2, 0);
     SetI(S.SideBySide12, 1);
     CZqWizFacetList list;
     CZqWizFacet* north = Facet(list, 40, 0);
@@ -420,7 +421,7 @@ TEST_F(Facets, RandomPlacementsKeepWindowsApartAndOnTheFacet) {
         Window(0, percent, 5, 3, typical, minimum);
         SetF(S.WindowFinDist, fins ? 0.25f : 0);
         SetF(S.WindowFinDepth, fins ? 1 : 0);
-        SetI(S.FinsPresent, fins ? 1 : 0);
+        SetI(S.FinsPresent + 1, fins ? 1 : 0);
         CZqWizFacetList list;
         CZqWizFacet* f = Facet(list, width);
         ASSERT_EQ(Dmil_CalculateDoorPlacement(&list, 1), 1);

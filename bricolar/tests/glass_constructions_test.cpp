@@ -127,21 +127,23 @@ TEST_F(GlassAndConstructions, GlassTypesOfUserValuesCodesAndReports) {
     char stamp[32];
     std::snprintf(stamp, sizeof stamp, "%02d%02d%02d-%02d%02d%02d", t.year % 100, t.month, t.day, t.hour, t.minute,
                   t.second);
-    // Window glass 1: user values; 2: a report; 3: a report that is missing.
-    SetI(S.GTCCategory, 99);
-    SetF(S.GP_VetraShadingCoef, 0.6f);
-    SetF(S.GP_VetraGlassCond, 0.5f);
-    SetI(S.GTCCategory + 1, 98);
-    SetI(S.GlassTypeCode + 1, 98);
-    SetT(S.GTC_WindowFile + 1, "double-5217a");
+    // Window glass 1: user values; 2: a report; 3: a report that is missing
+    // (glass types are elements 1-3).
+    SetI(S.GTCCategory + 1, 99);
+    SetF(S.GP_VetraShadingCoef + 1, 0.6f);
+    SetF(S.GP_VetraGlassCond + 1, 0.5f);
+    SetI(S.GlassTypeCode + 1, 99);
     SetI(S.GTCCategory + 2, 98);
     SetI(S.GlassTypeCode + 2, 98);
-    SetT(S.GTC_WindowFile + 2, "no-such-report");
+    SetT(S.GTC_WindowFile + 2, "double-5217a");
+    SetI(S.GTCCategory + 3, 98);
+    SetI(S.GlassTypeCode + 3, 98);
+    SetT(S.GTC_WindowFile + 3, "no-such-report");
     // A glass door (type 4) with a library code.
-    SetI(S.DoorType + 1, 4);
-    SetI(S.DGlassTypeCode + 1, 1);
-    SetI(S.DGTCCategory + 1, 5);
-    SetT(S.DLibGlassTypeCode + 1, "Double Clear 3mm 13mm Air");
+    SetI(S.DoorType + 2, 4);
+    SetI(S.DGlassTypeCode + 2, 1);
+    SetI(S.DGTCCategory + 2, 5);
+    SetT(S.DLibGlassTypeCode + 2, "Double Clear 3mm 13mm Air");
     // Skylight glass of user values, named by its text with the shell's affixes.
     SetI(S.GlazingCategory, 99);
     SetT(S.SkyltGlassType, "Sky Glass");
@@ -168,9 +170,9 @@ TEST_F(GlassAndConstructions, GlassTypesOfUserValuesCodesAndReports) {
 TEST_F(GlassAndConstructions, AReportNameOutsideTheFolderIsRefused) {
     const auto& S = Wiz().ShellWiz;
     reports_ = btest::SourceDir() + "/bricolar/tests/data/glazing/";
-    SetI(S.GTCCategory, 98);
-    SetI(S.GlassTypeCode, 98);
-    SetT(S.GTC_WindowFile, "../glazing/double-5217a");
+    SetI(S.GTCCategory + 1, 98);
+    SetI(S.GlassTypeCode + 1, 98);
+    SetT(S.GTC_WindowFile + 1, "../glazing/double-5217a");
     std::string messages;
     const std::string text = Convert(&messages);
     EXPECT_NE(messages.find("Paneview Report file name is not a plain file name (Shell #1, Window glass type #1)"),
