@@ -159,7 +159,8 @@ void CWizConstructionList::Write(CZqTextFile* file, int maxName, bool collect, s
     file->WriteTextAndBreaks(rule, 1);
     file->WriteTextAndBreaks("$ CONSTRUCTION commands corresponding to ConsWiz components", 1);
     file->WriteTextAndBreaks(rule, 1);
-    libraryMaterials.clear();
+    // libraryMaterials is emptied by the driver: the shells' constructions
+    // (written before) name library materials too.
     for (auto& c : items) c->Write(file, maxName, collect, messages, &libraryMaterials);
 }
 

@@ -137,6 +137,7 @@ int WizardToVetraFile(ConversionState& state) {
         return false;
     }();
     // Without shell records nothing of the building can be written.
+    ConversionConstructions().libraryMaterials.clear();
     const bool noShells = !stop && sections.shellInfo && !sections.shellInfo(state);
     if (!stop && !sections.shellInfo) complete &= RunSection(state, nullptr, "The shell information");
     if (!stop && !noShells) {

@@ -2,6 +2,8 @@
 #include "bricolar/bricolar.h"
 
 #include "bricolar/conversion.h"
+#include "bricolar/facets.h"
+#include "bricolar/glazing_report.h"
 #include "bricolar/wizard_dictionary.h"
 
 const char* Dmil_LibraryVersion() { return "Bricolar 1.0"; }
@@ -30,3 +32,24 @@ int Dmil_WizardToVetraFile(const char* inputFile, const char* ratesFolder, std::
     }
     return bricolar::WizardToVetraFile(state);
 }
+
+int Dmil_ParseWindowReportFile(void* parent, std::string* path, std::vector<std::string>* messages, int number,
+                               int unique, std::string* glassTypeName, int askOverwrite, const char* outputPath) {
+    return bricolar::ParseWindowReportFile(parent, path, messages, number, unique != 0, glassTypeName,
+                                           askOverwrite != 0, outputPath);
+}
+
+int Dmil_GenerateWindowLibrary(const std::string* reportFile, const std::string* libraryFile,
+                               const std::string* libraryName, const std::string* units,
+                               const std::vector<std::string>* codes, const std::vector<std::string>* entries,
+                               const std::vector<std::string>* comments1, const std::vector<std::string>* comments2,
+                               Dmil_GlazingCallback callback) {
+    static const std::vector<std::string> none;
+    static const std::string empty;
+    return bricolar::GenerateWindowLibrary(reportFile ? *reportFile : empty, libraryFile ? *libraryFile : empty,
+                                           libraryName ? *libraryName : empty, units ? *units : empty,
+                                           codes ? *codes : none, entries ? *entries : none,
+                                           comments1 ? *comments1 : none, comments2 ? *comments2 : none, callback);
+}
+
+void Dmil_SetPlacementFile(const char* path) { bricolar::PlacementCsvPath() = path ? path : ""; }

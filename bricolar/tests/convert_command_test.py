@@ -30,7 +30,7 @@ def main(command, source, office):
         # Help and usage.
         status, out, err = run(command, "--help")
         check(status == 0, "--help status %d" % status)
-        for option in ("--rates", "--window-reports", "--include-dir", "--sim-library", "--quiet"):
+        for option in ("--rates", "--window-reports", "--include-dir", "--sim-library", "--placement", "--quiet"):
             check(option in out, "--help lists " + option)
         for args in ([], [sd_box], [sd_box, "a.inp", "b.inp"], ["--bogus", sd_box, "a.inp"], ["--rates"],
                      [os.path.join(work, "p.txt"), "a.inp"]):
@@ -78,6 +78,28 @@ def main(command, source, office):
         status, out, err = run(command, "--quiet", "--rates", work, "--include-dir", work, sd_box, output)
         check(status == 1 and "Messages" not in err, "--quiet: %d %r" % (status, err))
 
+        # --placement: the box's facets, doors and windows for review. By hand:
+        # four perimeter facets 100, 60, 100, 60 ft, 9 ft high; one 3-ft door
+        # in directions 0 and 1, centred (48.5 on a 100-ft facet); on the
+        # single-floor box the 30 % of the north facet (54 ft of 5-ft glass,
+        # nine 6-ft windows) splits 4.5 / 4.5 beside the door: parts 47.5 ft
+        # wide, gap (47.5 - 27) / 5 = 4.1, the first window at 2.05, the half
+        # window last on the left (at 42.45) and first on the right (at 54.55).
+        csv = os.path.join(work, "placement.csv")
+        status, out, err = run(command, "--quiet", "--placement", csv, sd_box, output)
+        rows = open(csv).read().splitlines() if os.path.exists(csv) else []
+        check(rows[:1] == ["shell,zone,segment,direction,kind,x,y,width,height"], "placement head")
+        facets = [r for r in rows if ",facet," in r]
+        check([r.split(",")[7] for r in facets] == ["100.000", "60.000", "100.000", "60.000"], "facet widths %r" % facets)
+        check("Shell 1,0,0,1,door,48.500,0.000,3.000,7.000" in rows, "door centred")
+        windows = [r.split(",") for r in rows if ",window," in r]
+        check([w[5] for w in windows] == ["2.050", "12.150", "22.250", "32.350", "42.450", "54.550", "61.650",
+                                          "71.750", "81.850", "91.950"], "window positions %r" % windows)
+        check(abs(sum(float(w[7]) * float(w[8]) for w in windows) - 270) < 1e-6, "glass area 30 %% of 900 ft2")
+        check(len([r for r in rows if "ground-floor window" in r]) == len(windows), "ground floor = windows")
+        status, out, err = run(command, "--placement")
+        check(status == 64, "--placement needs a file")
+
         # Steps 11, 13 and 14 are written for the box and for two shells: no
         # message for them, the shells' polygons under their own names, and the
         # partial text passes the independent checker (with the meter the meter
@@ -88,13 +110,28 @@ def main(command, source, office):
                                       (two, "Two Shells", ["AFloor Polygon", "BFloor Polygon", "BSpace Polygon 7",
                                                            "Wing Wall Lyr", "Neighbour"])):
             output = os.path.join(work, title + ".inp")
-            status, out, err = run(command, project, output)
+            # The wing's first window glass comes from the glazing report
+            # beside the fixture (examples/wizard/wing-double.txt).
+            status, out, err = run(command, "--window-reports", os.path.dirname(two) + os.sep, project, output)
             check(status == 1, "%s status %d" % (title, status))
-            for gone in ("The shell information", "The ConsWiz construction section",
-                         "The skylight, polygon and shade section"):
+            check("Paneview" not in err, "%s: no glazing-report message: %s" % (title, err))
+            for gone in ("The shell information", "The glass-type and construction section",
+                         "The ConsWiz construction section", "The skylight, polygon and shade section",
+                         "The facet and schedule section"):
                 check(gone + " is not converted yet." not in err, "%s: %s converted" % (title, gone))
-            check("The facet and schedule section is not converted yet." in err, "%s: later sections named" % title)
+            check("The floor and space section is not converted yet." in err, "%s: later sections named" % title)
             text = open(output + ".partial", newline="").read()
+            if project == two:
+                # Shell 2, glass 1: "WG-2-1_<time>.inc" in the output folder,
+                # its entry numbered 0 + 1 x 7 + 0 + 1 = 8.
+                incs = [n for n in os.listdir(work) if n.startswith("WG-2-1_") and n.endswith(".inc")]
+                check(len(incs) == 1, "the wing's glass include: %r" % os.listdir(work))
+                check(bool(incs) and "##include %s\r\n\r\n" % incs[0] in text, "the include line")
+                check('GLASS-TYPE-CODE  = "Wing Double Argon-8"' in text, "the wing's glass type names the entry")
+                inc = open(os.path.join(work, incs[0])).read() if incs else ""
+                check('"Wing Double Argon-8" = GLASS-TYPE-CODE' in inc, "the include holds the entry")
+                for n in incs:
+                    os.remove(os.path.join(work, n))
             for name in names:
                 check('"%s" = ' % name in text, "%s: %s written" % (title, name))
             baseline = '"Baseline Data" = BASELINE\r\n   ..\r\n\r\n'
@@ -106,7 +143,8 @@ def main(command, source, office):
             with open(checked, "w", newline="") as f:
                 f.write(text)
             known = ["US", title, "Cust 1 Elec Energy Blk1", "Cust 1 Elec Demand Blk1", "Cust 1 Elec Energy Blk2",
-                     "Cust 1 Elec Demand Blk2", "Custom Gas Uniform Blk1", "Face Brick 4in", "Gypsum Board 1/2in"]
+                     "Cust 1 Elec Demand Blk2", "Custom Gas Uniform Blk1", "Face Brick 4in", "Gypsum Board 1/2in",
+                     "Wing Double Argon-8"]
             args = [sys.executable, checker]
             for k in known:
                 args += ["--known", k]

@@ -21,6 +21,7 @@
 #include "orlimo/orlimo.h"
 #include "orlimo/zoning.h"
 #include "test_support.h"
+#include "wizard_fixture.h"
 
 namespace {
 
@@ -203,25 +204,8 @@ TEST(SpecialZones, WholeFloorEntriesComeFirstKindByKind) {
 
 // --- the building database's geometry --------------------------------------------------------
 
-class Geometry : public ::testing::Test {
+class Geometry : public btest::WizardProjectTest {
 protected:
-    void SetUp() override {
-        bricolar::test::ResetWizardDictionary();
-        ASSERT_TRUE(btest::LoadShippedDefinition());
-        ASSERT_EQ(ZIV_ReadProjectText((btest::SourceDir() + "/examples/wizard/sd-box.zqt").c_str()), 1)
-            << ZIV_GetLastError();
-        std::string error;
-        ASSERT_EQ(EnsureWizardDictionary(&error), 1) << error;
-        ZIV_SetActiveObjectIndex(Wiz().ShellWiz.type, 0);
-    }
-    void TearDown() override {
-        ZIV_CloseOrlimo();
-        bricolar::test::ResetWizardDictionary();
-        GlobalNamePrefix().clear();
-        GlobalNameSuffix().clear();
-    }
-    static void SetF(long id, float v) { ASSERT_EQ(ZIV_SetBDData(id, 1, &v), 0); }
-    static void SetI(long id, int v) { ASSERT_EQ(ZIV_SetBDData(id, 0, &v), 0); }
     int Zone(CZoningResult* r) {
         const auto& S = Wiz().ShellWiz;
         return ZIV_PerformZoning(r, S.X, S.Y, S.Footprint, S.PerimDepth, S.MinSpaceArea, S.ZoningPattern, 1,
@@ -957,7 +941,7 @@ TEST_F(Geometry, TheBoxConvertsItsShellsConstructionsAndPolygons) {
                              "The ConsWiz construction section is not converted yet.",
                              "The skylight, polygon and shade section is not converted yet."})
         EXPECT_EQ(messages.find(gone), std::string::npos) << gone;
-    EXPECT_NE(messages.find("The facet and schedule section is not converted yet."), std::string::npos);
+    EXPECT_NE(messages.find("The floor and space section is not converted yet."), std::string::npos);
     std::string text = btest::ReadFile(out + ".partial");
     // The polygons worked by hand: the 100 x 60 ft outline, four perimeter zones
     // 15 ft deep mitred at the corners, each moved to start at its outline

@@ -1,7 +1,8 @@
 // bricolar-convert: converts a wizard project into a Vetra input file.
 //
 //   bricolar-convert [--rates DIR] [--window-reports DIR] [--include-dir DIR]
-//                    [--sim-library FILE]... [--quiet] PROJECT OUTPUT.inp
+//                    [--sim-library FILE]... [--placement FILE.csv] [--quiet]
+//                    PROJECT OUTPUT.inp
 //
 // The building database is opened with the program folder's Orlimo.bin, the
 // project read (.zq2 project file or .zqt project text), the data model given
@@ -36,6 +37,9 @@ const char* const kUsage =
     "  --include-dir DIR      folder the wizard's include files are taken from; without\n"
     "                         it no include file is written\n"
     "  --sim-library FILE     a simulation library to read (may be repeated)\n"
+    "  --placement FILE.csv   write every shell's facets, doors, windows and ground-floor\n"
+    "                         windows (shell, zone, segment, direction, kind, x, y,\n"
+    "                         width, height) to FILE.csv for review\n"
     "  --quiet                print no conversion messages\n"
     "  --help                 print this text\n"
     "\n"
@@ -63,7 +67,7 @@ int Usage(const char* problem) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string rates, windows, includeDir;
+    std::string rates, windows, includeDir, placement;
     bool hasInclude = false, quiet = false;
     std::vector<std::string> libraries, positional;
     for (int i = 1; i < argc; ++i) {
@@ -87,6 +91,8 @@ int main(int argc, char** argv) {
             std::string file;
             if (!value(&file)) return Usage("--sim-library needs a file");
             libraries.push_back(file);
+        } else if (a == "--placement") {
+            if (!value(&placement) || placement.empty()) return Usage("--placement needs a file");
         } else if (a == "--quiet") {
             quiet = true;
         } else if (a.size() > 1 && a[0] == '-') {
@@ -136,6 +142,7 @@ int main(int argc, char** argv) {
     cindrel::InstallModel(std::move(model));
 
     std::string messages;
+    Dmil_SetPlacementFile(placement.c_str());
     const int result = Dmil_WizardToVetraFile(output.c_str(), rates.c_str(), &messages, 1, windows.c_str(),
                                               hasInclude ? includeDir.c_str() : nullptr, nullptr, nullptr, nullptr,
                                               nullptr);

@@ -57,6 +57,7 @@ const std::vector<Target>& Targets() {
         {"batch_directives", FuzzBatchDirectives},
         {"batch_mod_table", FuzzBatchModTable},
         {"prd_file", FuzzPrdFile},
+        {"glazing_report", FuzzGlazingReport},
     };
     return targets;
 }

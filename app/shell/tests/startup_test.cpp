@@ -346,7 +346,9 @@ TEST(Program, WizardInputWritesTheShellsConstructionsAndPolygons) {
         std::vector<std::string> names;
     };
     const std::vector<Case> cases = {
-        {"sd-box.zqt", {"\"Floor Polygon\" = POLYGON", "\"Space Polygon 5\" = POLYGON"}},
+        {"sd-box.zqt",
+         {"\"Floor Polygon\" = POLYGON", "\"Space Polygon 5\" = POLYGON", "\"Window Type #1 GT\" = GLASS-TYPE",
+          "   SHADING-COEF     = 0.6\r\n"}},
         {"two-shells.zqt",
          {"\"AFloor Polygon\" = POLYGON", "\"BSpace Polygon 7\" = POLYGON", "\"Wing Wall\" = CONSTRUCTION",
           "\"Neighbour\" = BUILDING-SHADE"}},
@@ -358,11 +360,13 @@ TEST(Program, WizardInputWritesTheShellsConstructionsAndPolygons) {
         EXPECT_EQ(RunProgram(program, "--wizard-input '" + project.string() + "' '" + out.string() + "'", output, env),
                   1);
         for (const char* gone : {"The shell information is not converted yet.",
+                                 "The glass-type and construction section is not converted yet.",
                                  "The ConsWiz construction section is not converted yet.",
                                  "The skylight, polygon and shade section is not converted yet.",
+                                 "The facet and schedule section is not converted yet.",
                                  "No ShellWiz components exist."})
             EXPECT_EQ(output.find(gone), std::string::npos) << c.fixture << ": " << output;
-        EXPECT_NE(output.find("The facet and schedule section is not converted yet."), std::string::npos) << output;
+        EXPECT_NE(output.find("The floor and space section is not converted yet."), std::string::npos) << output;
         EXPECT_FALSE(fs::exists(out));
         std::ifstream in(out.string() + ".partial", std::ios::binary);
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

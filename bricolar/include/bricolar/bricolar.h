@@ -36,3 +36,38 @@ BRICOLAR_API int Dmil_WizardToVetraFile(const char* inputFile, const char* rates
                                         const std::vector<int>* measureNumbers,
                                         const std::vector<std::string>* measureNames,
                                         const std::vector<float>* ratingsA, const std::vector<float>* ratingsB);
+
+// Names the file where the next conversions write every shell's facets,
+// doors, windows and ground-floor windows as CSV (null or "": none).
+BRICOLAR_API void Dmil_SetPlacementFile(const char* path);
+
+// True for a wizard door type above 2 (a glass door).
+BRICOLAR_API int Dmil_DoorTypeIsGlass(int doorType);
+
+// --- glazing reports of the window program -------------------------------------------
+
+// Signature of the library generation's callback: code 10 progress lines, 0 errors.
+typedef void (*Dmil_GlazingCallback)(const char* text, int code);
+
+// Turns one glazing report into an include file holding one glass-type entry.
+// path holds the report on entry and the include file written on return;
+// problems go to messages (a message already in the list blocks the write);
+// number is the first number tried for the numbered name; unique asks for a
+// name not used in the building model; glassTypeName receives the name;
+// askOverwrite asks (through the message-box hook, parent its owner) before
+// replacing an existing file; outputPath (may be null) is the include file,
+// else the report's name with ".inc". 1 when written, else 0.
+BRICOLAR_API int Dmil_ParseWindowReportFile(void* parent, std::string* path, std::vector<std::string>* messages,
+                                            int number, int unique, std::string* glassTypeName, int askOverwrite,
+                                            const char* outputPath);
+// Turns a file of reports into a glass-type library file: one entry per
+// element of entries (with the code and comments of the same element), in the
+// order of the reports. The number of entries written, or -1 after the first
+// failure (the entries before it stay in the file).
+BRICOLAR_API int Dmil_GenerateWindowLibrary(const std::string* reportFile, const std::string* libraryFile,
+                                            const std::string* libraryName, const std::string* units,
+                                            const std::vector<std::string>* codes,
+                                            const std::vector<std::string>* entries,
+                                            const std::vector<std::string>* comments1,
+                                            const std::vector<std::string>* comments2,
+                                            Dmil_GlazingCallback callback);

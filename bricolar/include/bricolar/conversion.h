@@ -126,16 +126,27 @@ int WriteShellInformation(ConversionState& state);
 int WriteConsWizSection(ConversionState& state);
 // Step 14: skylight positioning, the shells' polygons and the building shades.
 int WriteSkylightsPolygonsShades(ConversionState& state);
+// Step 12: the glass types, then the constructions, of every shell.
+int WriteGlassTypesAndConstructions(ConversionState& state);
+// A glass of a glazing report (kind 1 window, 2 door, 3 skylight; shell and
+// glass from 0): the report of the wizard's file name in the report folder
+// becomes an include file in the project folder, named in the main file by
+// an "##include" line; *code receives its glass-type name. False after a
+// conversion message naming shell and glass.
+bool ImportReportGlass(std::string* code, int kind, int shellIndex, int glassIndex, const std::string& reportFolder,
+                       const std::string& projectFolder, CZqTextFile* file, std::string* messages, bool collect);
+// Step 15: every shell's facets with their doors and windows (facets.h).
+int WriteShellFacets(ConversionState& state);
 // The writers of the steps the driver hands on, in the driver's order. A null
 // writer is a section not built yet: the driver adds
 // "Error:  <section> is not converted yet.", passes over it and returns 0.
 struct SectionWriters {
     SectionWriter enduseFile = nullptr;       // end-use file header lines (step 4)
     SectionWriter shellInfo = WriteShellInformation;  // the shell records (step 11)
-    SectionWriter glassAndConstructions = nullptr;
+    SectionWriter glassAndConstructions = WriteGlassTypesAndConstructions;
     SectionWriter consWizConstructions = WriteConsWizSection;
     SectionWriter skylightsPolygonsShades = WriteSkylightsPolygonsShades;
-    SectionWriter facetsAndSchedules = nullptr;  // steps 15 and 16, shell by shell
+    SectionWriter facetsAndSchedules = WriteShellFacets;  // steps 15 and 16, shell by shell
     SectionWriter spaces = nullptr;
     SectionWriter meters = nullptr;
     SectionWriter hvac = nullptr;

@@ -62,6 +62,7 @@ int FuzzCadDrawing(const std::uint8_t* data, std::size_t size);          // a DX
 int FuzzBatchDirectives(const std::uint8_t* data, std::size_t size);  // a batch directives file, both passes
 int FuzzBatchModTable(const std::uint8_t* data, std::size_t size);    // a batch modification table
 int FuzzPrdFile(const std::uint8_t* data, std::size_t size);         // a parametric run file .prd
+int FuzzGlazingReport(const std::uint8_t* data, std::size_t size);   // a glazing report of the window program
 
 struct Target {
     const char* name;  // folder name under fuzz/corpus and fuzz/repro, program name fuzz_<name>
