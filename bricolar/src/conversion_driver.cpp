@@ -137,8 +137,10 @@ int WizardToVetraFile(ConversionState& state) {
         return false;
     }();
     // Without shell records nothing of the building can be written.
-    const bool noShells = !stop && sections.shellInfo && !sections.shellInfo(state);
+    bool noShells = !stop && sections.shellInfo && !sections.shellInfo(state);
     if (!stop && !sections.shellInfo) complete &= RunSection(state, nullptr, "The shell information");
+    // Without air-side system records neither.
+    if (!stop && !noShells && sections.airSideSystems && !sections.airSideSystems(state)) noShells = true;
     if (!stop && !noShells) {
         // 12-17. The envelope, schedules and spaces.
         complete &= RunSection(state, sections.glassAndConstructions, "The glass-type and construction section");
@@ -146,6 +148,7 @@ int WizardToVetraFile(ConversionState& state) {
         complete &= RunSection(state, sections.skylightsPolygonsShades,
                                "The skylight, polygon and shade section");
         complete &= RunSection(state, sections.facetsAndSchedules, "The facet and schedule section");
+        if (sections.schedules) complete &= sections.schedules(state) != 0;
         complete &= RunSection(state, sections.spaces, "The floor and space section");
         // 18. Meters (with the end-use file's closing line).
         complete &= RunSection(state, sections.meters, "The meter section");
@@ -161,6 +164,7 @@ int WizardToVetraFile(ConversionState& state) {
         file.WriteTextAndBreaks("STOP ..", 1);
     }
     complete &= !stop && !noShells;
+    ConversionSystems().Clear();
     ConversionShells().DeleteContents();
     state.file = nullptr;
     if (!file.CloseChecked()) {

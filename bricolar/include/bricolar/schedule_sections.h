@@ -1,0 +1,38 @@
+// Step 16 of the conversion: the space, zone, end-use and system schedules
+// (schedule_sections.cpp), with the rules the section applies itself.
+#pragma once
+
+#include <string>
+
+#include "bricolar/conversion.h"
+#include "bricolar/shells.h"
+
+namespace bricolar {
+
+// The process schedule a zone group uses: how many of the three loads are
+// non-zero, their weights (each over the sum of the non-zero ones) and,
+// for two or three, the label of the blended schedule.
+struct ProcessBlend {
+    int count = 0;
+    float weights[3] = {};
+    const char* label = "";
+};
+// Gas: misc M, cooking C and process P; weights in the order C, M, P.
+ProcessBlend ChooseGasBlend(float misc, float cooking, float process);
+// Electric: air compressors A, motors T and process P; weights A, T, P.
+ProcessBlend ChooseElectricBlend(float compressors, float motors, float process);
+
+// The number the detailed-mode system schedules carry: the position + 1
+// when there are several systems, else the system's own index + 1.
+int SystemScheduleNumber(int position, int systemCount, const CWizHVACSystem& system);
+// Whether the (residential) hot-water pump runs on this system's clock: not
+// given to an earlier system, its time-clock switch 1, its clock system this
+// one, hot water used and a fuel set, and the system serving zones.
+bool PumpCoupledToSystem(bool residential, const CWizHVACSystem& system, bool alreadyGiven);
+// The system schedules of every record; pumpSchedules[0] and [1] receive the
+// non-residential and residential pump schedule names.
+void WriteSystemSchedules(ConversionState& state, CWizHVACSystemArray& systems, std::string* pumpSchedules);
+// The hot-water pump schedule names the last conversion's systems took.
+std::string& ConversionPumpSchedule(bool residential);
+
+}  // namespace bricolar

@@ -1,0 +1,244 @@
+// Step 16 of the conversion: the schedules spaces, zones and systems name.
+// Per shell the space and zone schedules (from operating hours in the simple
+// mode, from the wizard's day shapes in the detailed mode), then the
+// building's monthly-weighted end-use schedules (detailed mode), then per
+// air-side system its fan, infiltration and thermostat schedules.
+#include <algorithm>
+
+#include "bricolar/conversion.h"
+#include "bricolar/operating_hours.h"
+#include "bricolar/period_schedule.h"
+#include "bricolar/schedule_sections.h"
+#include "bricolar/shells.h"
+#include "bricolar/wizard_dictionary.h"
+#include "orlimo/orlimo.h"
+
+namespace bricolar {
+namespace {
+
+// Building-load slots of category 1: Cook, Misc, AComp, Mtrs, Proc.
+enum : int { kSlotCook = 0, kSlotMisc = 1, kSlotAComp = 2, kSlotMotors = 3, kSlotProcess = 4 };
+// Zone mix slots: Occ, ILt, Msc, Ckg, Prc, Inf.
+enum : int { kMixMisc = 2, kMixCook = 3, kMixProcess = 4 };
+
+const CWizHourlyProfile* GroupOrBuilding(const CZqWizAASpace& zone, int mixSlot, const CWizHourlyProfiles& building,
+                                         int buildingSlot) {
+    if (mixSlot >= 0 && !zone.m_mix[mixSlot].m_scheduleName.empty()) return &zone.m_mix[mixSlot];
+    const CWizHourlyProfile& b = building.m_profiles[buildingSlot];
+    return b.m_scheduleName.empty() ? nullptr : &b;
+}
+
+// One process schedule of a zone group: the single schedule used or a
+// blended one written; the name in *out ("" when none).
+void ChooseProcessSchedule(const ProcessBlend& blend, const CZqWizAASpace& zone, const int (&mixSlots)[3],
+                           const int (&buildingSlots)[3], const CWizHourlyProfiles& building,
+                           const CVetraShellInfo& shell, std::string* out, CZqTextFile* file, bool collect,
+                           std::string* messages) {
+    out->clear();
+    if (blend.count == 0) return;
+    const CWizHourlyProfile* profiles[4] = {};
+    float weights[3] = {};
+    int n = 0;
+    for (int k = 0; k < 3; ++k) {
+        if (!(blend.weights[k] > 0)) continue;
+        const CWizHourlyProfile* p = GroupOrBuilding(zone, mixSlots[k], building, buildingSlots[k]);
+        if (!p) continue;
+        profiles[n] = p;
+        weights[n] = blend.weights[k];
+        ++n;
+    }
+    if (n == 0) return;
+    if (blend.count == 1) {
+        *out = profiles[0]->m_scheduleName;
+        return;
+    }
+    WriteBlendedSchedule(&shell.affixes, zone.m_name.c_str(), blend.label, out, building.m_periods, weights, profiles,
+                         file, collect, messages, shell.name);
+}
+
+void WriteShellSchedulesSimple(CVetraShellInfo& shell, CZqTextFile* file, bool collect, std::string* messages) {
+    CWizOperatingHours hours;
+    if (!hours.Load(CWizOperatingHours::kShell)) return;
+    for (auto& record : shell.zoneRecords) {
+        if (!(record->m_floorArea > 0)) continue;
+        for (int k = CWizOperAnnualSchedule::kOccupancy; k <= CWizOperAnnualSchedule::kEquipment; ++k) {
+            CWizOperAnnualSchedule* schedule = ZoneOperatingSchedules(record.get(), k);
+            if (schedule && schedule->BuildAreaMix(&shell.affixes, record.get(), &hours, k))
+                schedule->Write(file, collect, messages);
+        }
+    }
+}
+
+void WriteShellSchedulesDetailed(CVetraShellInfo& shell, CZqTextFile* file, bool collect, std::string* messages) {
+    CWizHourlyProfiles loadsA, loadsB;
+    for (CWizHourlyProfiles* set : {&loadsA, &loadsB}) {
+        set->m_owner = shell.name;
+        set->m_collect = collect;
+        set->m_messages = messages;
+    }
+    CWizAreaProfileSet groups;
+    groups.m_owner = shell.name;
+    const bool ok = loadsA.LoadProfiles(&shell.affixes, CWizHourlyProfiles::kBuildingLoadsA, "Bldg ") &&
+                    loadsB.LoadProfiles(&shell.affixes, CWizHourlyProfiles::kBuildingLoadsB, "Bldg ") &&
+                    groups.Load(&shell.affixes, &shell.areas, &loadsA.m_periods);
+    if (!ok) return;
+    loadsA.WriteSchedules(file, &shell.affixes, collect, messages);
+    loadsB.WriteSchedules(file, &shell.affixes, collect, messages);
+    ShellZoneLists lists(1);
+    for (auto& r : shell.zoneRecords) lists[0].push_back(r.get());
+    for (size_t z = 0; z < shell.zoneRecords.size(); ++z) {
+        CZqWizAASpace& zone = *shell.zoneRecords[z];
+        if (!(zone.m_floorArea > 0)) continue;
+        groups.WriteZoneMixes(&zone, &lists, 0, static_cast<int>(z), file, &shell.affixes, collect, messages);
+        const ProcessBlend gas = ChooseGasBlend(static_cast<float>(zone.WeightedSum(10, 0)),
+                                                static_cast<float>(zone.WeightedSum(12, 0)),
+                                                static_cast<float>(zone.WeightedSum(23, 0)));
+        // Weights in the order cooking, misc, process.
+        ChooseProcessSchedule(gas, zone, {kMixCook, kMixMisc, kMixProcess}, {kSlotCook, kSlotMisc, kSlotProcess}, loadsB,
+                              shell, &zone.m_gasProcessSchedule, file, collect, messages);
+        const ProcessBlend elec = ChooseElectricBlend(static_cast<float>(zone.WeightedSum(20, 0)),
+                                                      static_cast<float>(zone.WeightedSum(21, 0)),
+                                                      static_cast<float>(zone.WeightedSum(22, 0)));
+        ChooseProcessSchedule(elec, zone, {-1, -1, kMixProcess}, {kSlotAComp, kSlotMotors, kSlotProcess}, loadsB, shell,
+                              &zone.m_elecProcessSchedule, file, collect, messages);
+    }
+    shell.WriteWindowShadeSchedules(&loadsA, 0, file, collect, messages);
+}
+
+}  // namespace
+
+ProcessBlend ChooseGasBlend(float misc, float cooking, float process) {
+    ProcessBlend b;
+    const bool m = misc != 0, c = cooking != 0, p = process != 0;
+    b.count = (m ? 1 : 0) + (c ? 1 : 0) + (p ? 1 : 0);
+    const float sum = (m ? misc : 0) + (c ? cooking : 0) + (p ? process : 0);
+    if (b.count == 0) return b;
+    b.weights[0] = c ? cooking / sum : 0;
+    b.weights[1] = m ? misc / sum : 0;
+    b.weights[2] = p ? process / sum : 0;
+    if (b.count == 3) b.label = "MsCkPrc Gas";
+    else if (b.count == 2) b.label = !m ? "CookPrc Gas" : !c ? "MscPrc Gas" : "MscCook Gas";
+    return b;
+}
+
+ProcessBlend ChooseElectricBlend(float compressors, float motors, float process) {
+    ProcessBlend b;
+    const bool a = compressors != 0, t = motors != 0, p = process != 0;
+    b.count = (a ? 1 : 0) + (t ? 1 : 0) + (p ? 1 : 0);
+    const float sum = (a ? compressors : 0) + (t ? motors : 0) + (p ? process : 0);
+    if (b.count == 0) return b;
+    b.weights[0] = a ? compressors / sum : 0;
+    b.weights[1] = t ? motors / sum : 0;
+    b.weights[2] = p ? process / sum : 0;
+    if (b.count == 3) b.label = "ACMtPrc Elc";
+    else if (b.count == 2) b.label = !a ? "MtrsPrc Elc" : !t ? "ACmpPrc Elc" : "ACmpMtr Elc";
+    return b;
+}
+
+int SystemScheduleNumber(int position, int systemCount, const CWizHVACSystem& system) {
+    return systemCount > 1 ? position + 1 : system.m_objectIndex + 1;
+}
+
+bool PumpCoupledToSystem(bool residential, const CWizHVACSystem& system, bool alreadyGiven) {
+    if (alreadyGiven || system.m_zoneGroups.empty()) return false;
+    const auto& D = Wiz().DHWWiz;
+    int timeclock = 0, fuel = 0, object = -1;
+    float usage = 0;
+    const int clock = residential ? D.ResDHWPumpTimeclock : D.DHWPumpTimeclock;
+    const int clockSystem = residential ? D.ResDHWPumpTimeclkSys : D.DHWPumpTimeclkSys;
+    const int use = residential ? D.ResDHWUsage : D.DHWUsage;
+    const int fuelId = residential ? D.ResDHWFuel : D.DHWFuel;
+    if (clock <= 0 || !ZIV_SetDataInteger(clock, &timeclock) || timeclock != 1) return false;
+    if (clockSystem <= 0 || !ZIV_SetDataObject(clockSystem, &object) || object != system.m_objectIndex) return false;
+    if (use <= 0 || !ZIV_SetDataFloat(use, &usage) || !(usage > 0)) return false;
+    if (fuelId <= 0 || !ZIV_SetDataInteger(fuelId, &fuel)) return false;
+    return residential ? fuel > 0 : fuel >= 1;
+}
+
+void WriteSystemSchedules(ConversionState& state, CWizHVACSystemArray& systems, std::string* pumpSchedules) {
+    const bool detailed = state.enduseDetails > 0;
+    bool pumpGiven[2] = {!pumpSchedules[0].empty(), !pumpSchedules[1].empty()};
+    for (int i = 0; i < systems.Count(); ++i) {
+        CWizHVACSystem* system = systems.GetAt(i);
+        if (!system) continue;
+        system->Activate();
+        WriteSectionBanner(state.file, "SCHEDULE (system)", "HVACWiz", system->m_name.c_str());
+        if (detailed) {
+            const int number = SystemScheduleNumber(i, systems.Count(), *system);
+            int systemType = 0;
+            if (!ReadWizInt(Wiz().HVACWiz.SystemType, &systemType, system->m_subSystem) || systemType < 1 ||
+                systemType > 32)
+                continue;
+            const bool nonRes = PumpCoupledToSystem(false, *system, pumpGiven[0]);
+            const bool res = PumpCoupledToSystem(true, *system, pumpGiven[1]);
+            CWizHourlyProfiles fans, thermostats;
+            for (CWizHourlyProfiles* set : {&fans, &thermostats}) {
+                set->m_owner = system->m_name;
+                set->m_collect = state.collect;
+                set->m_messages = state.messages;
+            }
+            const bool fanLoaded = fans.LoadFanProfiles(&system->m_affixes, systemType, system->m_subSystem,
+                                                        system->m_systemType >= 1, number, nonRes, res) != 0;
+            if (fanLoaded) {
+                system->m_fanScheduleName = fans.m_profiles[0].m_scheduleName;
+                if (nonRes) {
+                    pumpSchedules[0] = fans.m_profiles[1].m_scheduleName;
+                    pumpGiven[0] = true;
+                }
+                if (res) {
+                    pumpSchedules[1] = fans.m_profiles[1].m_scheduleName;
+                    pumpGiven[1] = true;
+                }
+            }
+            const bool thermostatsLoaded =
+                thermostats.LoadThermostatProfiles(&system->m_affixes, systemType, system->m_subSystem, number,
+                                                   system->m_createCoolTempSchedule,
+                                                   system->m_createHeatTempSchedule) != 0;
+            if (thermostatsLoaded) {
+                system->m_coolScheduleName = thermostats.m_profiles[0].m_scheduleName;
+                system->m_heatScheduleName = thermostats.m_profiles[1].m_scheduleName;
+            }
+            if (fanLoaded) fans.WriteSchedules(state.file, &system->m_affixes, state.collect, state.messages);
+            if (thermostatsLoaded)
+                thermostats.WriteSchedules(state.file, &system->m_affixes, state.collect, state.messages);
+        } else if (!system->m_zoneGroups.empty()) {
+            CWizOperatingHours hours;
+            if (!hours.Load(CWizOperatingHours::kAirSide)) continue;
+            CWizOperAnnualSchedule schedule;
+            const int slot = std::clamp(system->m_subSystem, 0, kOperatingSlots - 1);
+            if (schedule.BuildEquipment(&system->m_affixes, &hours, slot, system->m_name.c_str(),
+                                        CWizOperAnnualSchedule::kFans, 1.0f, 0.0f, 0.0f) &&
+                schedule.Write(state.file, state.collect, state.messages))
+                system->m_fanScheduleName = schedule.m_name;
+        }
+    }
+}
+
+std::string& ConversionPumpSchedule(bool residential) {
+    static std::string names[2];
+    return names[residential ? 1 : 0];
+}
+
+int WriteScheduleSections(ConversionState& state) {
+    CVetraShellInfoArray& shells = ConversionShells();
+    CWizHVACSystemArray& systems = ConversionSystems();
+    const bool detailed = state.enduseDetails > 0;
+    for (int s = 0; s < shells.NumShells(); ++s) {
+        CVetraShellInfo* shell = shells.GetShell(s);
+        if (!shell) continue;
+        shell->Activate();
+        WriteSectionBanner(state.file, "SCHEDULE (space & zone)", "ShellWiz", shell->name.c_str());
+        if (!shell->SetUpZoneGroups(state.enduseDetails, &systems)) continue;
+        if (detailed)
+            WriteShellSchedulesDetailed(*shell, state.file, state.collect, state.messages);
+        else
+            WriteShellSchedulesSimple(*shell, state.file, state.collect, state.messages);
+    }
+    std::string pumps[2];
+    WriteSystemSchedules(state, systems, pumps);
+    ConversionPumpSchedule(false) = pumps[0];
+    ConversionPumpSchedule(true) = pumps[1];
+    return 1;
+}
+
+}  // namespace bricolar
